@@ -1,0 +1,74 @@
+# Helpers shared by the folder CMakeLists.
+
+# vitrel_library(<target> [GUI] [DEPS <targets...>])
+# Builds a static library from every .cpp/.h of the calling folder (not its subfolders). Sources are
+# gathered with CONFIGURE_DEPENDS, so a new file needs no edit here.
+function(vitrel_library target)
+  cmake_parse_arguments(ARG "GUI" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  if(sources)
+    set(scope PUBLIC)
+    add_library(${target} STATIC)
+    target_sources(${target} PRIVATE ${sources})
+  else()
+    # A layer with no code yet still takes part in the link order.
+    set(scope INTERFACE)
+    add_library(${target} INTERFACE)
+  endif()
+  target_include_directories(${target} ${scope} ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${target} ${scope} ${ARG_DEPS})
+  if(ARG_GUI)
+    target_link_libraries(${target} ${scope} Qt6::Widgets)
+  endif()
+endfunction()
+
+# vitrel_gtest(<name> LABEL <label> [GUI] [DEPS <targets...>] [SOURCES <files...>])
+# A GoogleTest executable registered as one CTest test. GUI tests run with the offscreen platform.
+function(vitrel_gtest name)
+  cmake_parse_arguments(ARG "GUI" "LABEL" "DEPS;SOURCES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  if(ARG_GUI)
+    target_link_libraries(${name} PRIVATE vitrel_test_support_gui)
+  else()
+    target_link_libraries(${name} PRIVATE vitrel_test_support)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+  add_dependencies(${name} vitrel_data)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}"
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VITREL_PROGRAM_DIR=${VITREL_PROGRAM_DIR}")
+endfunction()
+
+# vitrel_benchmark(<name> [DEPS <targets...>] SOURCES <files...>)
+function(vitrel_benchmark name)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  target_compile_definitions(${name} PRIVATE VITREL_PROGRAM_DIR="${VITREL_PROGRAM_DIR}")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
+
+# vitrel_folder_tests(<folder> DEPS <targets...> [GUI_DEPS <targets...>])
+# In tests/<folder>/: every *.cpp except fuzz_*.cpp -> test_<folder>; fuzz_*.cpp -> fuzz_<folder> (label
+# "fuzz", the set the sanitizer build runs); gui/*.cpp -> test_<folder>_gui (offscreen QApplication).
+function(vitrel_folder_tests folder)
+  cmake_parse_arguments(ARG "" "" "DEPS;GUI_DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(fuzz_srcs ${srcs})
+  list(FILTER srcs EXCLUDE REGEX "/fuzz_[^/]*\\.cpp$")
+  list(FILTER fuzz_srcs INCLUDE REGEX "/fuzz_[^/]*\\.cpp$")
+  if(srcs)
+    vitrel_gtest(test_${folder} LABEL ${folder} DEPS ${ARG_DEPS} SOURCES ${srcs})
+  endif()
+  if(fuzz_srcs)
+    vitrel_gtest(fuzz_${folder} LABEL "fuzz;${folder}" DEPS ${ARG_DEPS} SOURCES ${fuzz_srcs})
+  endif()
+  file(GLOB gui_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/gui/*.cpp)
+  if(gui_srcs AND NOT VITREL_ONLY_CORE)
+    vitrel_gtest(test_${folder}_gui LABEL "${folder};gui" GUI DEPS ${ARG_DEPS} ${ARG_GUI_DEPS}
+                 SOURCES ${gui_srcs})
+  endif()
+endfunction()

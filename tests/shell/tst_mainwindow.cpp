@@ -1,0 +1,22 @@
+// The program's main window opens with its title and closes again.
+#include <QtTest>
+
+#include "ufmMain.h"
+
+class TstMainWindow : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void opensAndCloses() {
+    TfmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Vitrel"));
+    QVERIFY(window.width() > 0 && window.height() > 0);
+    QVERIFY(window.close());
+    QVERIFY(!window.isVisible());
+  }
+};
+
+QTEST_MAIN(TstMainWindow)
+#include "tst_mainwindow.moc"
