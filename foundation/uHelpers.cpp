@@ -501,24 +501,31 @@ QString FormatSignificant(int digits, const QString& text, long double x) {
 // ---------------------------------------------------------------------------------------------------------
 // Tolerance comparisons
 
+// The comparison meets a NaN when an argument is one or when the difference is one (inf − inf).
+namespace {
+bool meetsNaN(long double difference, long double eps) {
+  return std::isnan(difference) || std::isnan(eps);
+}
+}  // namespace
+
 bool FloatEqualEps(long double a, long double b, long double eps) {
-  if (std::isnan(a) || std::isnan(b) || std::isnan(eps)) return true;
-  return std::fabs(a - b) < eps;
+  const long double d = a - b;
+  return meetsNaN(d, eps) || std::fabs(d) < eps;
 }
 
 bool FloatLessEps(long double a, long double b, long double eps) {
-  if (std::isnan(a) || std::isnan(b) || std::isnan(eps)) return true;
-  return a - b > eps;
+  const long double d = a - b;
+  return meetsNaN(d, eps) || d > eps;
 }
 
 bool FloatGreaterEps(long double a, long double b, long double eps) {
-  if (std::isnan(a) || std::isnan(b) || std::isnan(eps)) return true;
-  return b - a > eps;
+  const long double d = b - a;
+  return meetsNaN(d, eps) || d > eps;
 }
 
 bool FloatGreaterOrEqualEps(long double a, long double b, long double eps) {
-  if (std::isnan(a) || std::isnan(b) || std::isnan(eps)) return true;
-  return b - a > eps || std::fabs(a - b) < eps;
+  const long double d = b - a;
+  return meetsNaN(d, eps) || d > eps || std::fabs(d) < eps;
 }
 
 long double ZeroIfTiny(long double x, long double eps) {
