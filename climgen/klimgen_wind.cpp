@@ -1,11 +1,21 @@
 // Hourly wind speed.
+#include "KgStateBridge.h"
+#include "KgWind.h"
 #include "klimgen_stages.h"
 
 namespace klimgen {
 
-// Not built yet: the stage stops the call with the failure status of its group.
 void GenerateHourlyWind(State& s) {
-  s.ErrorFlag = true;
+  stages::WindInputs in;
+  in.monthlyWindSpeed = &s.MonthlyWindSpeed;
+  in.siteType = s.SiteType;
+  in.climateZoneCode = s.ClimateZoneCode;
+  in.siteLatitude = s.SiteLatitude;
+  in.dailyExtraterrestrial = &s.irr.DailyExtraterrestrial;
+  in.dailyGlobal = &s.irr.DailyGlobal;
+  in.weibullScaleFactor = [](double k) { return static_cast<double>(WeibullScaleFactor(k)); };
+  stages::StateRandom random(s);
+  s.wind.HourlyWindSpeed = stages::generateHourlyWind(in, random);
 }
 
 }  // namespace klimgen

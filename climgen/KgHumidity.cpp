@@ -1,0 +1,443 @@
+#include "KgHumidity.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace klimgen::stages {
+
+float magnusVapourPressure(float t) {
+  const double tc = t < -100.0f ? -100.0 : double(t);
+  return static_cast<float>(6.11 * std::exp(17.1 * tc / (234.2 + tc)));
+}
+
+float relativeHumidityFromDewPoint(float ta, float td) {
+  if (!(td > -80.0f && td < 50.0f && ta > -80.0f && ta < 70.0f)) return kMissing;
+  return static_cast<float>(double(magnusVapourPressure(td)) * 100.0 / magnusVapourPressure(ta));
+}
+
+float dewPointFromHumidity(float rh, float t) {
+  if (rh == 0.0f) rh = 70.0f;
+  if (!(rh > 0.0f && rh < 101.0f && t > -80.0f && t < 80.0f)) return kMissing;
+  return static_cast<float>(1.0 / (1.0 / (double(t) + 273.15) - 1.85e-4 * std::log(double(rh) / 100.0)) -
+                            273.15);
+}
+
+namespace {
+
+bool isDaylight(const SolarYear& sun, int i, float siteLatitude) {
+  const float h = sun.elevation[i];
+  return h > 0.0873f || (siteLatitude > 60.0f && h > 0.01f);
+}
+
+}  // namespace
+
+Hourly computeCloudCover(const CloudCoverInputs& in) {
+  const Daily& kt = *in.dailyClearnessIndex;
+  const Hourly& g = *in.hourlyGlobal;
+  const Hourly& gc = *in.hourlyClearSkyGlobal;
+  const Hourly& d = *in.hourlyDiffuse;
+  const Hourly& dc = *in.hourlyClearSkyDiffuse;
+  const SolarYear& sun = *in.solar;
+  Hourly cloud(kHours, kMissing);
+
+  // Work table: one row of 24 values per day of the month (row s = day s) with the first and last kept
+  // daylight hours; kept between months.
+  float row[32][25] = {};
+  int first[32] = {}, last[32] = {};
+
+  for (int m = 1; m <= 12; ++m) {
+    const int n = monthDays(m), start = monthStart(m);
+    for (int s = 1; s <= n; ++s) {
+      const int t = start + s;
+      auto darkDay = [&] {
+        std::fill(std::begin(row[s]), std::end(row[s]), 4.0f);
+        first[s] = 6;
+        last[s] = 18;
+      };
+      if (kt[t - 1] <= 0.0f) {
+        darkDay();
+        continue;
+      }
+      int count = 0, only = 0;
+      for (int k = 1; k <= 24; ++k) {
+        const int i = hourIndex(t, k);
+        if (!isDaylight(sun, i, in.siteLatitude) || !(g[i] > -5.0f)) continue;
+        ++count;
+        float v;
+        if (gc[i] > 0.0f && g[i] > 0.0f) {
+          const double e = 1.15 * (1.0 - double(d[i]) / g[i]) / (1.0 - double(dc[i]) / gc[i]);
+          v = static_cast<float>(std::clamp(e < 1.0 ? 8.0 * std::sqrt((1.0 - e) / 0.825) : 0.0, 0.0, 8.0));
+        } else {
+          // No global irradiation in daylight reads as overcast; no clear-sky reference as half cover.
+          v = g[i] <= 0.0f ? 8.0f : 4.0f;
+        }
+        row[s][k] = v;
+        if (count == 1) only = k;
+        if (count == 2) first[s] = k;
+        last[s] = k;
+      }
+      if (count == 0) {
+        darkDay();
+        continue;
+      }
+      if (count == 1) {
+        // A single daylight hour stands for the whole day.
+        std::fill(std::begin(row[s]), std::end(row[s]), row[s][only]);
+        first[s] = last[s] = only;
+      }
+      last[s] = std::min(last[s], 23);
+      first[s] = std::max(first[s], 2);
+      if (last[s] - 1 > first[s])
+        last[s] -= 1;
+      else
+        first[s] -= 1;
+    }
+
+    for (int s = 1; s <= n; ++s) {
+      const int t = start + s;
+      if (kt[t - 1] <= 0.0f) {
+        for (int k = 1; k <= 24; ++k) cloud[hourIndex(t, k)] = 4.0f;
+        continue;
+      }
+      const int f = first[s], l = last[s];
+      const double a = row[s][f], b = row[s][l];
+      const double p = s == 1 ? b : row[s - 1][last[s - 1]];
+      const int lp = s == 1 ? l : last[s - 1];
+      const double nx = s == n ? a : row[s + 1][first[s + 1]];
+      const int fn = s == n ? f : first[s + 1];
+      for (int k = 1; k <= 24; ++k) {
+        double v;
+        if (k < f)
+          v = (a == kMissing || p == kMissing) ? kMissing : p + double(24 - lp + k) / (24 - lp + f) * (a - p);
+        else if (k > l)
+          v = (nx == kMissing || b == kMissing) ? kMissing : b + double(k - l) / (24 - l + fn) * (nx - b);
+        else
+          v = row[s][k];
+        cloud[hourIndex(t, k)] = v == kMissing ? kMissing : static_cast<float>(roundHalfEven(v));
+      }
+    }
+  }
+  return cloud;
+}
+
+void generateHumidity(const HumidityInputs& in, const HumidityOutputs& out, RandomStream& random) {
+  const Monthly& mt = *in.monthlyTemperature;
+  const Monthly& mg = *in.monthlyGlobalHoriz;
+  const Monthly& mex = *in.monthlyExtraterrestrial;
+  const Daily& kt = *in.dailyClearnessIndex;
+  const Daily& dex = *in.dailyExtraterrestrial;
+  const Daily& dmt = *in.dailyMeanTemperature;
+  const Hourly& ht = *in.hourlyTemperature;
+  const Hourly& hg = *in.hourlyGlobal;
+  const Hourly& cloud = *in.hourlyCloudCover;
+  const Monthly12& upper = *in.dewPointUpperBound;
+  const Monthly12& lower = *in.dewPointLowerBound;
+  Monthly& mdp = *out.monthlyDewPoint;
+  Monthly& mrh = *out.monthlyRelHumidity;
+  DailyInt& hom = *out.hourOfMinimum;
+  Hourly& hdp = *out.hourlyDewPoint;
+  Hourly& hrh = *out.hourlyRelHumidity;
+  Hourly& hap = *out.hourlyAirPressure;
+  Hourly& hmr = *out.hourlyMixingRatio;
+
+  random.resetSeed();
+  float noise = 0.0f;
+  float prev = kMissing;
+  hdp.assign(kHours, kMissing);
+  hmr.assign(kHours, kMissing);
+  hrh.assign(kHours, kMissing);
+  hap.assign(kHours, kMissing);
+  mdp[12] = 0.0f;
+  mrh[12] = 0.0f;
+  for (int m = 1; m <= 12; ++m) mrh[m - 1] = relativeHumidityFromDewPoint(mt[m - 1], mdp[m - 1]);
+  hom[kDays - 1] = hom[kDays - 2];
+
+  // Temperature of hour 0..24 of day t (hour 0 is hour 24 of the day before; before the year, hour 1).
+  auto tempAt = [&](int t, int k) {
+    if (k >= 1) return ht[hourIndex(t, k)];
+    return t > 1 ? ht[hourIndex(t - 1, 24)] : ht[hourIndex(1, 1)];
+  };
+
+  // Daily dew points of yesterday, today and tomorrow. Before the first day that sets them (a year that
+  // starts dark) they hold the dew point of January's base humidity at the morning temperature of day 1.
+  float dMinus, d0, dPlus;
+  {
+    const float r0 = std::max(std::min(static_cast<float>(0.79 * mrh[0] + 23.0), 95.0f), 30.0f);
+    float start = dewPointFromHumidity(r0, tempAt(1, hom[0] - 1));
+    if (start == kMissing) start = mdp[0];
+    dMinus = d0 = dPlus = start;
+  }
+
+  for (int m = 1; m <= 12; ++m) {
+    const int n = monthDays(m), firstDay = monthStart(m) + 1, lastDay = monthStart(m) + n;
+    if (mdp[m - 1] < -80.0f || mdp[m - 1] > 50.0f) mdp[m - 1] = dewPointFromHumidity(mrh[m - 1], mt[m - 1]);
+    const float km = mex[m - 1] > 0.0f ? static_cast<float>(double(mg[m - 1]) / mex[m - 1]) : 0.0f;
+    const double up = upper[m - 1], lo = lower[m - 1];
+    double offset = 0.0, eps = 0.0;
+    int pass = 0;
+
+    // Coarse passes.
+    for (;;) {
+      float r0 = static_cast<float>(0.79 * mrh[m - 1] + 23.0 + offset);
+      r0 = std::min(r0, 95.0f);
+      r0 = std::max(r0, 30.0f);
+      auto dayTarget = [&](int u) {
+        double x = r0;
+        double c = 0.0;
+        for (int k = 1; k <= 5; ++k) c += cloud[hourIndex(u, k)];
+        c /= 5.0;
+        if (c > 5.0) {
+          x = std::min(std::max(x - 5.0, 25.0), 90.0);
+        } else {
+          x = std::max(std::min(x + 5.0, 95.0), 25.0);
+        }
+        x += -12.0 + 24.0 * random.nextUniform();
+        x = std::max(std::min(x, 97.0), 25.0);
+        return static_cast<float>(x);
+      };
+      double sum = 0.0;
+      int count = 0;
+      for (int t = firstDay; t <= lastDay; ++t) {
+        const int h = hom[t - 1];
+        float rd;
+        if (kt[t - 1] < 0.01f || km < 0.01f) {
+          rd = 90.0f;
+        } else {
+          rd = dayTarget(t);
+          if (t == 1) {
+            d0 = dewPointFromHumidity(rd, tempAt(1, h - 1));
+            dMinus = d0;
+          } else {
+            dMinus = d0;
+            d0 = dPlus;
+          }
+          if (t <= 363) {
+            const int hn = hom[t];
+            const float rn = dayTarget(t + 1);
+            dPlus = dewPointFromHumidity(rn, tempAt(t + 1, hn - 1));
+          } else {
+            dPlus = d0;
+          }
+        }
+        auto bound = [&](float v) {
+          if (v > up) v = static_cast<float>(up);
+          if (v < lo - 6.0) v = static_cast<float>(lo - 6.0);
+          return v;
+        };
+        d0 = bound(d0);
+        dPlus = bound(dPlus);
+
+        const int h2 = t < kDays ? hom[t] : h;
+        for (int k = 1; k <= 24; ++k) {
+          const int i = hourIndex(t, k);
+          const float temp = ht[i];
+          if (temp == kMissing) {
+            hdp[i] = kMissing;
+            hrh[i] = kMissing;
+            continue;
+          }
+          double u;
+          if (k < h)
+            u = dMinus + (double(d0) - dMinus) * (k + h + 10) / 24.0;
+          else if (k == h)
+            u = d0;
+          else
+            u = d0 + (double(dPlus) - d0) * (k - h2) / 24.0;
+          if (double(kt[t - 1]) * dex[t - 1] > 100.0 && rd > 75.0f && k >= h && k <= h + 3 && temp > 0.0f)
+            u += 0.5;
+          if (k > h + 3 && hg[i] > 0.0f && temp > 0.0f) {
+            const double dt = double(temp) - ht[hourIndex(t, std::max(h, 1))];
+            if (dt > 0.0) u -= 0.2 * dt;
+          }
+          const double e = 0.3 * random.nextUniform() * 2.0;
+          noise = static_cast<float>(0.9 * noise + e);
+          u += noise;
+          u = std::min(u, up + 2.0);
+          u = std::max(u, lo - 4.0);
+          if (prev > kMissing && std::fabs(u - prev) > 4.0) u = u - prev > 4.0 ? prev + 4.0 : prev - 4.0;
+          const float uf = static_cast<float>(u);
+          hdp[i] = uf > temp ? temp : uf;
+          hrh[i] = relativeHumidityFromDewPoint(temp, hdp[i]);
+          prev = uf;
+          sum += hdp[i];
+          ++count;
+        }
+      }
+      eps = count >= 1 ? mdp[m - 1] - sum / count : mdp[m - 1];
+      if (std::fabs(eps) <= 2.0 || pass >= 20 || r0 >= 85.0f) break;
+      ++pass;
+      if (pass > 3) offset = 0.5 * eps * pass;
+      for (int i = hourIndex(firstDay, 1); i <= hourIndex(lastDay, 24); ++i) {
+        hdp[i] = kMissing;
+        hrh[i] = kMissing;
+      }
+    }
+
+    // Fine passes: hours move by the remaining error, dry hours more than humid ones.
+    for (int j = 0; std::fabs(eps) > 0.1 && j < 20; ++j) {
+      double sum = 0.0;
+      int count = 0;
+      for (int i = hourIndex(firstDay, 1); i <= hourIndex(lastDay, 24); ++i) {
+        const float temp = ht[i];
+        if (temp == kMissing) continue;
+        const double w = 0.025 * (100.0 - hrh[i]);
+        double td = hdp[i] + eps * w;
+        td = std::min(td, double(temp));
+        td = std::min(td, up + 2.0);
+        td = std::max(td, lo - 4.0);
+        td = std::min(td, double(temp));
+        hdp[i] = static_cast<float>(td);
+        sum += hdp[i];
+        ++count;
+      }
+      // Too few hours for a mean: the month gets no result, and the hours are not shifted further.
+      if (count <= 18 * n) break;
+      eps = mdp[m - 1] - sum / count;
+    }
+
+    // Air pressure and mixing ratio.
+    auto pressure = [&](int d) {
+      const double base = 1.0 - 0.0065 * in.siteAltitude / (double(dmt[d - 1]) + 288.15);
+      if (dmt[d - 1] > kMissing && kt[d - 1] > 0.0f && base > 0.0)
+        return 1013.0 * std::pow(base, 5.264) + 20.0 * (double(kt[d - 1]) - km);
+      return 1013.0 * std::pow(1.0 - 0.0065 * in.siteAltitude / 303.15, 5.264);
+    };
+    double sum = 0.0;
+    int count = 0;
+    for (int t = firstDay; t <= lastDay; ++t) {
+      const double pm = pressure(t > 1 ? t - 1 : 1), p0 = pressure(t),
+                   pp = pressure(t < kDays ? t + 1 : kDays);
+      for (int k = 1; k <= 24; ++k) {
+        const int i = hourIndex(t, k);
+        hap[i] =
+            static_cast<float>(k < 12 ? p0 + (k - 12) / 24.0 * (p0 - pm) : p0 + (k - 12) / 24.0 * (pp - p0));
+        if (hdp[i] > -900.0f && ht[i] > -900.0f) {
+          const double e = magnusVapourPressure(hdp[i]);
+          hmr[i] = static_cast<float>(622.0 * e / (hap[i] - e));
+          sum += hdp[i];
+          ++count;
+        }
+      }
+    }
+
+    if (count > 18 * n) {
+      mdp[m - 1] = static_cast<float>(sum / count);
+      mrh[m - 1] = relativeHumidityFromDewPoint(mt[m - 1], mdp[m - 1]);
+      for (Monthly* a : {&mdp, &mrh}) {
+        float& year = (*a)[12];
+        if (year != kMissing) year = (*a)[m - 1] == kMissing ? kMissing : year + (*a)[m - 1];
+      }
+    } else {
+      mdp[m - 1] = mrh[m - 1] = kMissing;
+      mdp[12] = mrh[12] = kMissing;
+    }
+  }
+  for (Monthly* a : {&mdp, &mrh})
+    if ((*a)[12] != kMissing) (*a)[12] = static_cast<float>((*a)[12] / 12.0);
+}
+
+void computeLongWaveRadiation(const LongWaveInputs& in, Hourly& lw, Monthly& mlw) {
+  const Hourly& hg = *in.hourlyGlobal;
+  const Hourly& ht = *in.hourlyTemperature;
+  const Hourly& hdp = *in.hourlyDewPoint;
+  const SolarYear& sun = *in.solar;
+  lw.assign(kHours, kMissing);
+  mlw[12] = 0.0f;
+
+  // Hourly clearness index of the daylight hours; first and last daylight hour of each day (0: none).
+  Hourly kappa(kHours, 0.0f);
+  std::vector<int> first(kDays + 1, 0), last(kDays + 1, 0);
+  for (int t = 1; t <= kDays; ++t) {
+    const double i0 = sun.extraterrestrialNormal[t - 1];
+    for (int k = 1; k <= 24; ++k) {
+      const int i = hourIndex(t, k);
+      if (!isDaylight(sun, i, in.siteLatitude)) continue;
+      kappa[i] = hg[i] == kMissing ? kMissing : static_cast<float>(hg[i] / (i0 * sun.sinElevation[i]));
+      if (first[t] == 0) first[t] = k;
+      last[t] = k;
+    }
+  }
+  if (first[1] && first[2]) {
+    last[1] = last[2];
+    kappa[hourIndex(1, last[1])] = kappa[hourIndex(2, first[2])];
+  }
+
+  // Nearest days with daylight before and after each day (polar night spans several days).
+  auto kappaAt = [&](int t, int k) { return kappa[hourIndex(t, k)]; };
+  auto lerp = [](float p, float a, double w) -> float {
+    if (p == kMissing || a == kMissing) return kMissing;
+    return static_cast<float>(p + w * (double(a) - p));
+  };
+  std::vector<int> prevLit(kDays + 2, 0), nextLit(kDays + 2, 0);
+  for (int t = 1, lit = 0; t <= kDays; ++t) {
+    prevLit[t] = lit;
+    if (first[t]) lit = t;
+  }
+  for (int t = kDays, lit = 0; t >= 1; --t) {
+    nextLit[t] = lit;
+    if (first[t]) lit = t;
+  }
+
+  Hourly kInterp(kHours, 0.0f);
+  for (int t = 1; t <= kDays; ++t) {
+    const int f = first[t], l = last[t];
+    if (f == 0) {
+      // No daylight: the last daylight value before, else the first one after.
+      float v = 0.0f;
+      if (prevLit[t])
+        v = kappaAt(prevLit[t], last[prevLit[t]]);
+      else if (nextLit[t])
+        v = kappaAt(nextLit[t], first[nextLit[t]]);
+      for (int k = 1; k <= 24; ++k) kInterp[hourIndex(t, k)] = v;
+      continue;
+    }
+    const float a = kappaAt(t, f), b = kappaAt(t, l);
+    for (int k = 1; k <= f; ++k) {
+      float v;
+      if (t == 1 || prevLit[t] == 0) {
+        v = a;
+      } else {
+        const int pd = prevLit[t], lp = last[pd];
+        v = lerp(kappaAt(pd, lp), a, double(24 - lp + k) / (24 - lp + f));
+      }
+      kInterp[hourIndex(t, k)] = v;
+    }
+    for (int k = f; k <= l; ++k) kInterp[hourIndex(t, k)] = kappaAt(t, k);
+    for (int k = l; k <= 24; ++k) {
+      float v;
+      if (t == kDays || nextLit[t] == 0) {
+        v = b;
+      } else {
+        const int nd = nextLit[t], fn = first[nd];
+        v = lerp(b, kappaAt(nd, fn), double(k - l) / (24 - l + fn));
+      }
+      kInterp[hourIndex(t, k)] = v;
+    }
+  }
+
+  for (int m = 1; m <= 12; ++m) {
+    const int n = monthDays(m);
+    double sum = 0.0;
+    int count = 0;
+    for (int i = hourIndex(monthStart(m) + 1, 1); i <= hourIndex(monthStart(m) + n, 24); ++i) {
+      const float t = ht[i], td = hdp[i], k = kInterp[i];
+      if (t != kMissing && td > -100.0f && k > kMissing) {
+        const double ts =
+            94.0 + 12.6 * std::log(100.0 * magnusVapourPressure(td)) - 13.0 * k + 0.341 * (t + 273.15);
+        lw[i] = static_cast<float>(5.67e-8 * ts * ts * ts * ts);
+        sum += lw[i];
+        ++count;
+      }
+    }
+    if (count > 18 * n) {
+      mlw[m - 1] = static_cast<float>(sum / count);
+      if (mlw[12] != kMissing) mlw[12] += mlw[m - 1];
+    } else {
+      mlw[m - 1] = kMissing;
+      mlw[12] = kMissing;
+    }
+  }
+  if (mlw[12] != kMissing) mlw[12] = static_cast<float>(mlw[12] / 12.0);
+}
+
+}  // namespace klimgen::stages
