@@ -2,7 +2,8 @@
 
 #include "uMemTableNum.h"
 
-#include <QTimeZone>
+#include <QCollator>
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -199,11 +200,6 @@ bool MemValueFromText(TFieldType type, const QString& text, QVariant& value, con
 
 // ---------------------------------------------------------------------------------------------------------
 // Records and filter expressions
-
-struct TMemTable::TRecord {
-  QList<QVariant> v;
-  int viewPos = -1;
-};
 
 namespace {
 
@@ -819,6 +815,7 @@ void TMemTable::addField(const QString& name, TFieldType type, int size) {
   FFields.push_back(d);
   buildFieldHash();
   for (auto& r : FRows) r->v.append(QVariant());
+  invalidateView();
   notifyReset();
 }
 
@@ -891,6 +888,7 @@ void TMemTable::setState(TDataSetState s) {
 }
 
 void TMemTable::invalidateView() {
+  ++FChangeStamp;
   FViewDirty = true;
   FLocateCache.clear();
   FLocateCacheField = -1;
@@ -925,13 +923,18 @@ void TMemTable::rebuildView() const {
     const bool desc = FSortOptions & soDescending;
     const Qt::CaseSensitivity cs =
         (FSortOptions & soCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    const auto cmpCell = [cs](const QVariant& a, const QVariant& b, TFieldType t) -> int {
+    // Texts sort by the collation of the user's language (accents next to their letter), as lists of
+    // names are expected to; the C locale would sort by code points, so it falls back to English rules.
+    const QLocale loc = QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
+    QCollator collator(loc);
+    collator.setCaseSensitivity(cs);
+    const auto cmpCell = [&collator](const QVariant& a, const QVariant& b, TFieldType t) -> int {
       const bool na = !a.isValid() || a.isNull(), nb = !b.isValid() || b.isNull();
       if (na || nb) return int(nb) - int(na) == 0 ? 0 : (na ? -1 : 1);
       switch (t) {
         case TFieldType::String:
         case TFieldType::Memo:
-          return QString::compare(a.toString(), b.toString(), cs);
+          return collator.compare(a.toString(), b.toString());
         case TFieldType::Integer:
         case TFieldType::LargeInt: {
           const qint64 x = a.toLongLong(), y = b.toLongLong();
@@ -1276,6 +1279,7 @@ void TMemTable::post() {
   bool reset = false;
   if (FState == TDataSetState::Edit) {
     FCur->v = FBuffer;
+    ++FChangeStamp;
     if (simpleView && !FFiltered) {
       changedRow = FCur->viewPos;
       FLocateCache.clear();
@@ -1296,6 +1300,7 @@ void TMemTable::post() {
     } else {
       FRows.push_back(std::move(rec));
       if (simpleView && (!FFiltered || passesFilter(int(FRows.size()) - 1))) {
+        ++FChangeStamp;
         raw->viewPos = int(FView.size());
         FView.push_back(raw);
         FLocateCache.clear();

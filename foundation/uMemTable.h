@@ -275,6 +275,9 @@ class TMemTable : public QObject {
   void enableControls();
   bool controlsDisabled() const { return FDisableCount > 0; }
 
+  // Moves whenever rows are added, removed, changed or reordered, or fields added (for caches of callers).
+  quint64 changeStamp() const { return FChangeStamp; }
+
   // ---- Hooks -----------------------------------------------------------------------------------------
   // beforePost may raise (EAbort for a silent refusal) to refuse the post; the table stays in edit.
   // onNewRecord runs after insert/append has prepared the empty buffer (set defaults there).
@@ -303,7 +306,10 @@ class TMemTable : public QObject {
   friend class TMemField;
   friend class TMemTableCsv;
   friend class TMemTableFilterParser;
-  struct TRecord;
+  struct TRecord {
+    QList<QVariant> v;
+    int viewPos = -1;  // position in the view, -1 when filtered out
+  };
 
   void requireActive() const;
   void requireEditing() const;
@@ -348,6 +354,7 @@ class TMemTable : public QObject {
   QString FSortFields;
   TSortOptions FSortOptions = 0;
 
+  quint64 FChangeStamp = 0;
   int FDisableCount = 0;
   bool FPendingReset = false;
 

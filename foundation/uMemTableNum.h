@@ -1,7 +1,8 @@
 #pragma once
 
-// Numbers in the text of memory tables (files, filter texts, asString): '.' as decimal separator whatever
-// the user's locale.
+// Numbers in the text of memory tables (files, filter texts, asString), through the dot routines of
+// uHelpers:
+// '.' as decimal separator whatever the user's locale.
 
 #include <QString>
 
