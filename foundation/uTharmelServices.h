@@ -1,31 +1,94 @@
 #pragma once
 
 // Services of the central data module (TdmTharmel, implemented in shell/) that the lower layers call:
-// translation, option queries and folders. Lower layers reach them through dmTharmel(); the program
-// installs its data module at start-up and tests install a fake (tests/support/FakeTharmelServices.h).
+// translation, the developer switches, folders and the option files. Lower layers reach them through
+// dmTharmel(); the program installs its data module at start-up and tests install a fake
+// (tests/support/FakeTharmelServices.h). Services that need windows or the types of higher layers (current
+// project, stations, material registry, LCA queries, message boxes) join this interface with those types.
 
 #include <QString>
+#include <QStringList>
 
-enum class TOptLocation { optLocation_user = 0, optLocation_AppData = 1, optLocation_App = 2 };
+class QTextStream;
+class TTranslater;
+
+// Where an option file "Vitrel.opt" lives. The values are the bit numbers of a location mask.
+enum class TOptLocation {
+  optLocation_App = 0,      // the program folder
+  optLocation_AppData = 1,  // the common data folder, shared by all users of the machine
+  optLocation_user = 2      // the user data folder
+};
+
+// A set of option locations, bit n standing for location n.
+using TOptLocationMask = unsigned;
+constexpr TOptLocationMask optMaskAll = 7;
+constexpr TOptLocationMask optMaskUser = 4;
+
+// The library folders, in this order.
+enum class TLibraryFolderType {
+  libfolder_CLM,
+  libfolder_custCLM,
+  libfolder_GLZ,
+  libfolder_custGLZ,
+  libfolder_MCT,
+  libfolder_custMCT,
+  libfolder_WINDB,
+  libfolder_custWINDB,
+  libfolder_cacheMCT
+};
 
 class TTharmelServices {
  public:
   virtual ~TTharmelServices() = default;
 
-  // Translation: Translate looks up "manual_" + id; TranslateNM looks up id as given. Both return the
-  // default text when the dictionary has none.
+  // ---- Translation ----
+  // Translate looks up "manual_" + id; TranslateNM looks up id as given. Both return the default text when
+  // the dictionary has none.
   virtual QString Translate(const QString& id, const QString& defaultText) = 0;
   virtual QString TranslateNM(const QString& id, const QString& defaultText) = 0;
+  // The translated month name of 1..12 ("Month1".."Month12"); empty for any other number.
+  virtual QString InttoMonths(int nbMonth);
+  // The program's translator (forms pass it to TranslateForm); null when there is none.
+  virtual TTranslater* dico() { return nullptr; }
 
-  // Folders, each with a trailing '/'.
+  // ---- Developer switches ----
+  // A file "dev.ini" exists in the program folder.
+  virtual bool devVersion() { return false; }
+  // Key "saveDico" of section "dev" of "dev.ini": the dictionary is written back at exit.
+  virtual bool ShowAndSaveDico() { return false; }
+  // In developer mode writes the dictionary back to "dico.kbm" unless that file is read-only; silent.
+  virtual void SaveDico() {}
+
+  // ---- Folders (each with a trailing '/') ----
   virtual QString ProgramFolder() = 0;
+  // The folder of an option location, created when forceFolder is set; empty for an unknown location.
   virtual QString GetOptionsFolder(TOptLocation location, bool forceFolder) = 0;
+  virtual QString GetLibraryFolder(TLibraryFolderType folderType) = 0;
+  // The user option folder (created) followed by "Vitrel.lca"; empty when there is no user folder.
+  virtual QString GetLCAOptionsFilename();
 
-  // Option file "Vitrel.opt": user, then common, then program-folder copy.
+  // ---- Option file "Vitrel.opt": reads look in the user, common and program-folder files, in this order;
+  // writes go to the user file. ----
   virtual QString GetConfString(const QString& key, const QString& defaultValue, const QString& section) = 0;
   virtual int GetConfInt(const QString& key, int defaultValue, const QString& section) = 0;
   virtual long double GetConfFloat(const QString& key, const QString& section, long double defaultValue) = 0;
   virtual void SetConfString(const QString& key, const QString& value, const QString& section) = 0;
+  virtual void SetConfInt(const QString& key, int value, const QString& section);
+  virtual void SetConfBool(const QString& key, bool value, const QString& section);
+  virtual void setConfFloat(const QString& key, const QString& section, long double value);
+  // The key's value in the user file (empty when absent); the key is then deleted from that file.
+  virtual QString DelConf(const QString& key, const QString& section) = 0;
+
+  // ---- Start-up window and tracing ----
+  // Shows the text as the progress line of the start-up window when it is open.
+  virtual void AboutProgress(const QString& text) { (void)text; }
+  virtual void Trace() {}
+
+  // ---- Project files ----
+  // Reads "name=value" lines of a block of a project file up to a line whose first word is "END" (case
+  // ignored; consumed). Each line is trimmed of blanks and tabs; a line with "=" adds name and value, both
+  // trimmed, joined by separator; other lines are skipped. Raises std::runtime_error when reading fails.
+  virtual QStringList ReadIniBlockFromProjectfile(QTextStream& file, const QString& separator);
 };
 
 // The installed services, or nullptr when none is installed.
@@ -33,3 +96,11 @@ TTharmelServices* dmTharmel();
 
 // Installs the services (not owned); pass nullptr to remove them. Returns the previous ones.
 TTharmelServices* SetTharmelServices(TTharmelServices* services);
+
+// The French month names of 1..12 (the default texts of "Month1".."Month12").
+QString FrenchMonthName(int nbMonth);
+
+// The value rounded half away from zero to the number of decimals: Int(value·10^digits ± 0.5) / 10^digits.
+long double RoundToDigits(long double value, int digits);
+// Guard against the argument order (digits, value) that some callers know.
+long double RoundToDigits(int, double) = delete;

@@ -1,0 +1,61 @@
+#pragma once
+
+// An in-memory stand-in for the central data module's services. A test creates one, which installs itself
+// as dmTharmel() for its lifetime (the previous services come back when it is destroyed):
+//
+//   FakeTharmelServices services;                       // Translate gives the default text
+//   services.translations["manual_Loading"] = "Laden";  // ... or a fixed text per identifier
+//   services.SetConfString("lang", "de", "info");       // options live in a map
+//   services.programFolder = testsupport::programDir() + "/";
+//
+// Every identifier asked for is recorded in `asked`, in order.
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "uTharmelServices.h"
+
+class FakeTharmelServices : public TTharmelServices {
+ public:
+  FakeTharmelServices();
+  ~FakeTharmelServices() override;
+
+  QString Translate(const QString& id, const QString& defaultText) override;
+  QString TranslateNM(const QString& id, const QString& defaultText) override;
+  TTranslater* dico() override { return translater; }
+
+  bool devVersion() override { return dev; }
+  bool ShowAndSaveDico() override { return saveDico; }
+
+  QString ProgramFolder() override { return programFolder; }
+  // Folders of a temporary directory: "user/", "common/" and the program folder.
+  QString GetOptionsFolder(TOptLocation location, bool forceFolder) override;
+  QString GetLibraryFolder(TLibraryFolderType folderType) override;
+
+  QString GetConfString(const QString& key, const QString& defaultValue, const QString& section) override;
+  int GetConfInt(const QString& key, int defaultValue, const QString& section) override;
+  long double GetConfFloat(const QString& key, const QString& section, long double defaultValue) override;
+  void SetConfString(const QString& key, const QString& value, const QString& section) override;
+  QString DelConf(const QString& key, const QString& section) override;
+
+  void AboutProgress(const QString& text) override { progress.append(text); }
+
+  // Identifier (as looked up: "manual_" + id for Translate) -> text.
+  QMap<QString, QString> translations;
+  QStringList asked;
+  // "section/key" -> value.
+  QMap<QString, QString> options;
+  QStringList progress;
+  TTranslater* translater = nullptr;
+  bool dev = false;
+  bool saveDico = false;
+  QString programFolder;
+
+ private:
+  std::unique_ptr<QTemporaryDir> FTemp;
+  TTharmelServices* FPrevious = nullptr;
+};
