@@ -1,0 +1,401 @@
+#include "uHelpersFiles.h"
+
+#include "uHelpers.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+TFileOpHook& fileOpHook() {
+  static TFileOpHook hook;
+  return hook;
+}
+
+bool hookAllows(const char* op, const QString& path) {
+  const TFileOpHook& hook = fileOpHook();
+  return !hook || hook(QString::fromLatin1(op), path);
+}
+
+// lstat: a dangling symbolic link still counts as an entry that is in the way.
+bool entryExists(const QString& path) {
+  struct stat st;
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+QString sysError(int err) {
+  return QString::fromLocal8Bit(std::strerror(err));
+}
+
+// rename(2): replaces a file at `to` in one step. Consults the test hook unless `raw`.
+bool renameEntry(const QString& from, const QString& to, QString& error, bool raw = false) {
+  if (!raw && !hookAllows("rename", from)) {
+    error = QStringLiteral("Cannot move \"%1\" to \"%2\": operation refused").arg(from, to);
+    return false;
+  }
+  if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+    error = QStringLiteral("Cannot move \"%1\" to \"%2\": %3").arg(from, to, sysError(errno));
+    return false;
+  }
+  return true;
+}
+
+// Changes the extension of the last path part (the text from its last "."), or appends one.
+QString changeFileExt(const QString& file, const QString& ext) {
+  const qsizetype slash = file.lastIndexOf(u'/');
+  const qsizetype dot = file.lastIndexOf(u'.');
+  return (dot > slash ? file.left(dot) : file) + ext;
+}
+
+// The backup name and its older copies, newest first: backup, base.2.e, …, base.count.e.
+QStringList backupChain(const QString& backupName, int count) {
+  QStringList chain{backupName};
+  if (count > 1) {
+    const qsizetype slash = backupName.lastIndexOf(u'/');
+    const qsizetype dot = backupName.lastIndexOf(u'.');
+    const QString base = dot > slash ? backupName.left(dot) : backupName;
+    const QString e = dot > slash ? backupName.mid(dot) : QString();
+    for (int n = 2; n <= count; ++n) chain << base + u'.' + QString::number(n) + e;
+  }
+  return chain;
+}
+
+bool failWith(const QString& message, int flags) {
+  if (flags & bfNoRaise) return false;
+  throw EFileError(message);
+}
+
+QString asideName(const QString& path) {
+  for (;;) {
+    const QString candidate =
+        path +
+        QStringLiteral(".%1.drop").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    if (!entryExists(candidate)) return candidate;
+  }
+}
+
+// A rotation in progress: the moves done so far and the copy that drops out, set aside until the rotation
+// is committed.
+class Rotation {
+ public:
+  ~Rotation() { commit(); }
+  void moved(const QString& from, const QString& to) { done_.emplace_back(from, to); }
+  void setAside(const QString& dropped, const QString& aside) {
+    dropped_ = dropped;
+    aside_ = aside;
+  }
+  // Puts everything back where it was (best effort, without the test hook).
+  void undo() {
+    QString ignored;
+    for (auto it = done_.rbegin(); it != done_.rend(); ++it) renameEntry(it->second, it->first, ignored, true);
+    done_.clear();
+    if (!aside_.isEmpty()) renameEntry(aside_, dropped_, ignored, true);
+    aside_.clear();
+  }
+  // Drops the oldest copy for good.
+  void commit() {
+    if (!aside_.isEmpty() && hookAllows("delete", aside_)) QFile::remove(aside_);
+    aside_.clear();
+    done_.clear();
+  }
+
+ private:
+  std::vector<std::pair<QString, QString>> done_;
+  QString dropped_, aside_;
+};
+
+// Rotation without raising: "" on success, otherwise the message, with the disk as it was before.
+QString rotate(const QString& file, const QString& backupName, int count, Rotation& rotation) {
+  if (backupName == file)
+    return QStringLiteral("The backup of \"%1\" would replace the file itself").arg(file);
+  if (!entryExists(file)) return QString();
+
+  const QStringList chain = backupChain(backupName, count);
+  QString error;
+  // The copy that drops out is kept aside until everything else has moved.
+  const QString& dropped = chain.last();
+  if (entryExists(dropped)) {
+    ClearReadOnly(dropped);
+    const QString aside = asideName(dropped);
+    if (!renameEntry(dropped, aside, error)) return error;
+    rotation.setAside(dropped, aside);
+  }
+  for (qsizetype i = chain.size() - 1; i >= 1; --i) {
+    const QString& from = chain.at(i - 1);
+    if (!entryExists(from)) continue;
+    ClearReadOnly(from);
+    if (!renameEntry(from, chain.at(i), error)) {
+      rotation.undo();
+      return error;
+    }
+    rotation.moved(from, chain.at(i));
+  }
+  ClearReadOnly(file);
+  if (!renameEntry(file, backupName, error)) {
+    rotation.undo();
+    return error;
+  }
+  rotation.moved(file, backupName);
+  return QString();
+}
+
+QString rotate(const QString& file, const QString& backupName, int count) {
+  Rotation rotation;
+  return rotate(file, backupName, count, rotation);
+}
+
+QString restore(const QString& file, const QString& backupName) {
+  if (!entryExists(backupName)) return QString();
+  if (QFileInfo(file).isDir())
+    return QStringLiteral("Cannot restore \"%1\": a folder of that name is in the way").arg(file);
+  ClearReadOnly(backupName);
+  if (entryExists(file)) ClearReadOnly(file);
+  QString error;
+  renameEntry(backupName, file, error);
+  return error;
+}
+
+bool ensureFolderOf(const QString& file, QString& error) {
+  const QString folder = QFileInfo(file).absolutePath();
+  if (QFileInfo(folder).isDir() || QDir().mkpath(folder)) return true;
+  error = QStringLiteral("Cannot create the folder \"%1\"").arg(folder);
+  return false;
+}
+
+}  // namespace
+
+void SetFileOpHook(TFileOpHook hook) {
+  fileOpHook() = std::move(hook);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Backups
+
+QString BackupFileName(const QString& file, const QString& ext, int flags) {
+  const QString f = TrimBlanks(file);
+  if (f.isEmpty()) return QString();
+  return (flags & bfReplaceExtension) ? changeFileExt(f, ext) : f + ext;
+}
+
+bool RotateBackupFiles(const QString& file, const QString& ext, int flags, QString& backupName, int count) {
+  const QString f = TrimBlanks(file);
+  backupName = BackupFileName(f, ext, flags);
+  if (f.isEmpty()) return true;
+  const QString error = rotate(f, backupName, count);
+  return error.isEmpty() || failWith(error, flags);
+}
+
+bool RestoreBackupFile(const QString& file, const QString& ext, int flags, QString& backupName) {
+  const QString f = TrimBlanks(file);
+  backupName = BackupFileName(f, ext, flags);
+  if (f.isEmpty()) return true;
+  const QString error = restore(f, backupName);
+  return error.isEmpty() || failWith(error, flags);
+}
+
+QString SaveFileWithBackups(const QString& file, const QString& ext, int flags, int count,
+                            const std::function<bool(QIODevice& out, QString& error)>& writer) {
+  QString f = TrimBlanks(file);
+  if (f.isEmpty()) return QStringLiteral("No file name given");
+  // Through a symbolic link the file it leads to is replaced, not the link.
+  if (QFileInfo(f).isSymLink()) {
+    const QString target = QFileInfo(f).symLinkTarget();
+    if (!target.isEmpty()) f = target;
+  }
+  QString error;
+  if (entryExists(f) && !QFileInfo(f).isFile())
+    return QStringLiteral("Cannot write \"%1\": it is not a regular file").arg(f);
+  if (!ensureFolderOf(f, error)) return error;
+
+  QTemporaryFile tmp(f + QStringLiteral(".XXXXXX.tmp"));
+  if (!tmp.open()) return QStringLiteral("Cannot write \"%1\": %2").arg(f, tmp.errorString());
+  if (!writer(tmp, error)) return error.isEmpty() ? QStringLiteral("Cannot write \"%1\"").arg(f) : error;
+  if (!tmp.flush() || ::fsync(tmp.handle()) != 0 || tmp.error() != QFileDevice::NoError)
+    return QStringLiteral("Cannot write \"%1\": %2").arg(f, tmp.errorString());
+  const QFileDevice::Permissions perms =
+      QFileInfo::exists(f) ? QFile::permissions(f)
+                           : QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+  tmp.setPermissions(perms | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+  tmp.close();
+
+  if (count <= 0) {  // no backup: the new file replaces the old one in one rename
+    renameEntry(tmp.fileName(), f, error);
+    return error;
+  }
+  Rotation rotation;
+  error = rotate(f, BackupFileName(f, ext, flags), count, rotation);
+  if (!error.isEmpty()) return error;
+  if (!renameEntry(tmp.fileName(), f, error)) {
+    rotation.undo();  // the previous file and its copies come back
+    return error;
+  }
+  rotation.commit();
+  return QString();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Text files
+
+QString DecodeTextBytes(const QByteArray& bytes, TTextEncoding* detected) {
+  auto with = [&](TTextEncoding e, QStringConverter::Encoding enc, qsizetype bom) {
+    if (detected) *detected = e;
+    QStringDecoder d(enc, QStringConverter::Flag::Stateless);
+    return QString(d(QByteArrayView(bytes).sliced(bom)));
+  };
+  if (bytes.startsWith("\xEF\xBB\xBF")) return with(TTextEncoding::UTF8, QStringConverter::Utf8, 3);
+  if (bytes.startsWith("\xFF\xFE")) return with(TTextEncoding::UTF16LE, QStringConverter::Utf16LE, 2);
+  if (bytes.startsWith("\xFE\xFF")) return with(TTextEncoding::UTF16BE, QStringConverter::Utf16BE, 2);
+  if (detected) *detected = TTextEncoding::ANSI;
+  QStringDecoder d("windows-1252", QStringConverter::Flag::Stateless);
+  return d(bytes);
+}
+
+bool FitsAnsi(const QString& text) {
+  QStringEncoder e("windows-1252", QStringConverter::Flag::Stateless);
+  const QByteArray bytes = e(text);
+  if (e.hasError()) return false;
+  QStringDecoder d("windows-1252", QStringConverter::Flag::Stateless);
+  return QString(d(bytes)) == text;
+}
+
+QByteArray EncodeTextBytes(const QString& text, TTextEncoding encoding, bool withBOM, TTextEncoding* used) {
+  if (encoding == TTextEncoding::ANSI && !FitsAnsi(text)) {
+    encoding = TTextEncoding::UTF8;
+    withBOM = true;
+  }
+  if (used) *used = encoding;
+  switch (encoding) {
+    case TTextEncoding::ANSI: {
+      QStringEncoder e("windows-1252", QStringConverter::Flag::Stateless);
+      return e(text);
+    }
+    case TTextEncoding::UTF8:
+      return (withBOM ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
+    case TTextEncoding::UTF16LE: {
+      QStringEncoder e(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+      return e(text);
+    }
+    case TTextEncoding::UTF16BE: {
+      QStringEncoder e(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom);
+      return e(text);
+    }
+  }
+  return QByteArray();
+}
+
+QString ReadTextFileLimited(const QString& file, int maxChars) {
+  QFile f(file);
+  if (QFileInfo(file).isDir() || !f.open(QIODevice::ReadOnly))
+    throw EFileError(
+        QStringLiteral("Cannot open the file \"%1\": %2")
+            .arg(file, QFileInfo(file).isDir() ? QStringLiteral("it is a folder") : f.errorString()));
+  const QByteArray bytes = f.readAll();
+  if (f.error() != QFileDevice::NoError)
+    throw EFileError(QStringLiteral("Cannot read the file \"%1\": %2").arg(file, f.errorString()));
+  QString text = DecodeTextBytes(bytes);
+  if (maxChars > 0 && text.size() > maxChars) text.truncate(maxChars);
+  return text;
+}
+
+void SaveTextToFile(const QString& file, const QString& text, TTextEncoding encoding, bool withBOM) {
+  if (file.isEmpty()) throw EFileError(QStringLiteral("No file name given"));
+  if (IsFileReadOnly(file))
+    throw EFileError(QStringLiteral("Cannot write the file \"%1\": it is read-only").arg(file));
+  const QByteArray bytes = EncodeTextBytes(text, encoding, withBOM);
+  const QString error = SaveFileWithBackups(file, QString(), 0, 0, [&](QIODevice& out, QString& err) {
+    if (out.write(bytes) == bytes.size()) return true;
+    err = QStringLiteral("Cannot write the file \"%1\": %2").arg(file, out.errorString());
+    return false;
+  });
+  if (!error.isEmpty()) throw EFileError(error);
+}
+
+QString TrySaveTextToFile(const QString& file, const QString& text, TTextEncoding encoding) {
+  try {
+    SaveTextToFile(file, text, encoding, false);
+  } catch (const EFileError& e) {
+    return e.message();
+  }
+  return QString();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// File tests
+
+bool IsFileReadOnly(const QString& file) {
+  return QFileInfo::exists(file) && !(QFile::permissions(file) & QFileDevice::WriteOwner);
+}
+
+bool ClearReadOnly(const QString& file) {
+  const QFileDevice::Permissions p = QFile::permissions(file);
+  if (p & QFileDevice::WriteOwner) return true;
+  return QFile::setPermissions(file, p | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+}
+
+bool IsFileWritable(const QString& file, bool clearReadOnly) {
+  if (file.isEmpty() || !QFileInfo(file).isFile()) return false;
+  if (!IsFileReadOnly(file)) return true;
+  return clearReadOnly && ClearReadOnly(file) && !IsFileReadOnly(file);
+}
+
+bool ForceDeleteFile(const QString& file) {
+  if (file.isEmpty() || !entryExists(file)) return true;
+  if (QFileInfo(file).isDir()) return false;
+  if (!QFileInfo(file).isSymLink()) ClearReadOnly(file);
+  QFile::remove(file);
+  return !entryExists(file);
+}
+
+bool IsValidFileName(const QString& name, bool checkNamePart) {
+  static const QString forbidden = QStringLiteral("<>\"[]|");
+  static const QString forbiddenInName = QStringLiteral("\\:;");
+  if (name.isEmpty()) return false;
+  for (QChar c : name)
+    if (forbidden.contains(c)) return false;
+  if (checkNamePart) {
+    const QString part = name.mid(name.lastIndexOf(u'/') + 1);
+    for (QChar c : part)
+      if (forbiddenInName.contains(c)) return false;
+  }
+  return true;
+}
+
+QString SafePathUnder(const QString& folder, const QString& name) {
+  if (folder.isEmpty() || name.isEmpty() || name == u"." || name == u"..") return QString();
+  for (QChar c : name)
+    if (c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7F) return QString();
+  const QString root = QDir::cleanPath(QDir(folder).absolutePath());
+  const QString path = QDir::cleanPath(root + u'/' + name);
+  if (!path.startsWith(root + u'/') || path.size() <= root.size() + 1) return QString();
+  // A symbolic link in the folder may still point elsewhere: compare where both really lead.
+  const QFileInfo fi(path);
+  if (fi.exists()) {
+    const QString realRoot = QFileInfo(root).canonicalFilePath();
+    const QString real = fi.canonicalFilePath();
+    if (realRoot.isEmpty() || !real.startsWith(realRoot + u'/')) return QString();
+  }
+  return path;
+}
+
+void ListFileNames(QStringList& list, const QString& mask, QDir::Filters filters) {
+  const QFileInfo maskInfo(mask);
+  QDir dir(maskInfo.path());
+  const QStringList names =
+      dir.entryList(QStringList{maskInfo.fileName()}, filters | QDir::NoDotAndDotDot, QDir::Name);
+  for (const QString& n : names)
+    if (!list.contains(n, Qt::CaseInsensitive)) list << n;
+}

@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include "uHelpersFiles.h"
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+  f.write(bytes);
+}
+
+void makeReadOnly(const QString& path) {
+  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+}
+
+// Every file of the folder with its content, to compare whole states of the disk.
+QMap<QString, QByteArray> snapshot(const QString& folder) {
+  QMap<QString, QByteArray> m;
+  for (const QString& n : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+    m[n] = readAll(folder + "/" + n);
+  return m;
+}
+
+struct FileOpHookGuard {
+  ~FileOpHookGuard() { SetFileOpHook(nullptr); }
+};
+
+class Backups : public ::testing::Test {
+ protected:
+  QString path(const QString& name) const { return dir.filePath(name); }
+  QTemporaryDir dir;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Backup rotation
+
+TEST_F(Backups, ChainOfTenCopies) {
+  const QString file = path("x.cel");
+  writeAll(file, "v0");
+  QString backup;
+  for (int i = 1; i <= 12; ++i) {
+    ASSERT_TRUE(RotateBackupFiles(file, ".old", 0, backup, 10));
+    EXPECT_FALSE(QFileInfo::exists(file));
+    writeAll(file, "v" + QByteArray::number(i));
+  }
+  EXPECT_EQ(backup, file + ".old");
+  QMap<QString, QByteArray> expected{{"x.cel", "v12"}, {"x.cel.old", "v11"}};
+  for (int n = 2; n <= 10; ++n)
+    expected["x.cel." + QString::number(n) + ".old"] = "v" + QByteArray::number(12 - n);
+  EXPECT_EQ(snapshot(dir.path()), expected);
+}
+
+TEST_F(Backups, NamesAndTrivialCases) {
+  QString backup;
+  writeAll(path("x.cel"), "a");
+  ASSERT_TRUE(RotateBackupFiles(" " + path("x.cel") + "\t", ".old", bfReplaceExtension, backup, 1));
+  EXPECT_EQ(backup, path("x.old"));
+  EXPECT_EQ(snapshot(dir.path()), (QMap<QString, QByteArray>{{"x.old", "a"}}));
+
+  writeAll(path("x.cel"), "b");
+  ASSERT_TRUE(RotateBackupFiles(path("x.cel"), ".old", bfReplaceExtension, backup, 3));
+  EXPECT_EQ(snapshot(dir.path()), (QMap<QString, QByteArray>{{"x.old", "b"}, {"x.2.old", "a"}}));
+
+  // A missing file leaves the copies alone; an empty name does nothing.
+  ASSERT_TRUE(RotateBackupFiles(path("x.cel"), ".old", bfReplaceExtension, backup, 3));
+  EXPECT_EQ(snapshot(dir.path()), (QMap<QString, QByteArray>{{"x.old", "b"}, {"x.2.old", "a"}}));
+  EXPECT_TRUE(RotateBackupFiles("  ", ".old", 0, backup, 3));
+  EXPECT_TRUE(backup.isEmpty());
+  // A backup name equal to the file would destroy it.
+  writeAll(path("y"), "y");
+  EXPECT_THROW(RotateBackupFiles(path("y"), "", 0, backup, 1), EFileError);
+  EXPECT_EQ(readAll(path("y")), "y");
+}
+
+TEST_F(Backups, ReadOnlyCopiesRotate) {
+  const QString file = path("lib.xml");
+  writeAll(file, "new");
+  writeAll(file + ".old", "old");
+  writeAll(file + ".2.old", "older");
+  for (const QString& n : {file, file + ".old", file + ".2.old"}) makeReadOnly(n);
+  QString backup;
+  ASSERT_TRUE(RotateBackupFiles(file, ".old", 0, backup, 2));
+  EXPECT_EQ(snapshot(dir.path()),
+            (QMap<QString, QByteArray>{{"lib.xml.old", "new"}, {"lib.xml.2.old", "old"}}));
+  EXPECT_FALSE(IsFileReadOnly(file + ".old"));
+}
+
+TEST_F(Backups, FailedStepUndoesTheRotation) {
+  const QString file = path("x.cel");
+  writeAll(file, "v5");
+  for (int n = 1; n <= 4; ++n)
+    writeAll(n == 1 ? file + ".old" : file + "." + QString::number(n) + ".old",
+             "v" + QByteArray::number(5 - n));
+  const auto before = snapshot(dir.path());
+
+  // Each step in turn fails: the oldest shift, one in the middle, the move of the file itself, and the
+  // setting aside of the copy that drops out.
+  const QStringList refused{file + ".3.old", file + ".old", file, file + ".4.old"};
+  QString backup;
+  for (const QString& refuse : refused) {
+    FileOpHookGuard guard;
+    SetFileOpHook([&](const QString& op, const QString& p) { return !(op == "rename" && p == refuse); });
+    EXPECT_THROW(RotateBackupFiles(file, ".old", 0, backup, 4), EFileError) << refuse.toStdString();
+    EXPECT_EQ(snapshot(dir.path()), before) << refuse.toStdString();
+    EXPECT_FALSE(RotateBackupFiles(file, ".old", bfNoRaise, backup, 4)) << refuse.toStdString();
+    EXPECT_EQ(snapshot(dir.path()), before) << refuse.toStdString();
+  }
+}
+
+TEST_F(Backups, RealFileSystemFailureKeepsTheFile) {
+  // The backup would lie below a regular file: the file system refuses the move.
+  const QString file = path("x.cel");
+  writeAll(file, "data");
+  QString backup;
+  EXPECT_THROW(RotateBackupFiles(file, "/old", 0, backup, 1), EFileError);
+  EXPECT_FALSE(RotateBackupFiles(file, "/old", bfNoRaise, backup, 1));
+  EXPECT_EQ(readAll(file), "data");
+}
+
+TEST_F(Backups, Restore) {
+  const QString file = path("p.orma");
+  QString backup;
+  writeAll(file, "current");
+  EXPECT_TRUE(RestoreBackupFile(file, ".bak", 0, backup));  // no backup: nothing happens
+  EXPECT_EQ(backup, file + ".bak");
+  EXPECT_EQ(readAll(file), "current");
+
+  writeAll(file + ".bak", "saved");
+  makeReadOnly(file);
+  makeReadOnly(file + ".bak");
+  EXPECT_TRUE(RestoreBackupFile(file, ".bak", 0, backup));
+  EXPECT_EQ(snapshot(dir.path()), (QMap<QString, QByteArray>{{"p.orma", "saved"}}));
+
+  // A folder in place of the file is an error, and the backup stays.
+  QDir().mkpath(path("d.orma"));
+  writeAll(path("d.orma.bak"), "b");
+  EXPECT_THROW(RestoreBackupFile(path("d.orma"), ".bak", 0, backup), EFileError);
+  EXPECT_FALSE(RestoreBackupFile(path("d.orma"), ".bak", bfNoRaise, backup));
+  EXPECT_EQ(readAll(path("d.orma.bak")), "b");
+}
+
+TEST_F(Backups, RestoreAfterAFailedWrite) {
+  // The caller's sequence: rotate, write the new file, put the backup back when the write failed.
+  const QString file = path("opts.ini");
+  writeAll(file, "good");
+  QString backup;
+  ASSERT_TRUE(RotateBackupFiles(file, ".old", 0, backup, 3));
+  {
+    FileOpHookGuard guard;
+    SetFileOpHook([](const QString& op, const QString&) { return op != "rename"; });
+    EXPECT_THROW(SaveTextToFile(file, "new"), EFileError);
+  }
+  EXPECT_FALSE(QFileInfo::exists(file));
+  ASSERT_TRUE(RestoreBackupFile(file, ".old", 0, backup));
+  EXPECT_EQ(snapshot(dir.path()), (QMap<QString, QByteArray>{{"opts.ini", "good"}}));
+}
+
+TEST_F(Backups, SaveWithBackups) {
+  const QString file = path("lib.xml");
+  auto writer = [](QByteArray content) {
+    return [content](QIODevice& out, QString&) { return out.write(content) == content.size(); };
+  };
+  EXPECT_EQ(SaveFileWithBackups(file, ".old", 0, 10, writer("1")), "");
+  EXPECT_EQ(SaveFileWithBackups(file, ".old", 0, 10, writer("2")), "");
+  const QMap<QString, QByteArray> good{{"lib.xml", "2"}, {"lib.xml.old", "1"}};
+  EXPECT_EQ(snapshot(dir.path()), good);
+
+  // The writer fails half way: nothing changes, no temporary is left.
+  const QString err = SaveFileWithBackups(file, ".old", 0, 10, [](QIODevice& out, QString& e) {
+    out.write("partial");
+    e = "disk full";
+    return false;
+  });
+  EXPECT_EQ(err, "disk full");
+  EXPECT_EQ(snapshot(dir.path()), good);
+
+  // Rotation fails: nothing changes.
+  {
+    FileOpHookGuard guard;
+    SetFileOpHook(
+        [&](const QString& op, const QString& p) { return !(op == "rename" && p == file + ".old"); });
+    EXPECT_NE(SaveFileWithBackups(file, ".old", 0, 10, writer("3")), "");
+  }
+  EXPECT_EQ(snapshot(dir.path()), good);
+
+  // The new file cannot be moved into place: the previous one and its copies come back.
+  for (int count : {1, 2}) {
+    FileOpHookGuard guard;
+    SetFileOpHook(
+        [](const QString& op, const QString& p) { return !(op == "rename" && p.endsWith(".tmp")); });
+    EXPECT_NE(SaveFileWithBackups(file, ".old", 0, count, writer("3")), "");
+    EXPECT_EQ(snapshot(dir.path()), good) << count;
+  }
+
+  // Targets that are no regular file are refused and left alone.
+  EXPECT_NE(SaveFileWithBackups("/dev/full", ".old", 0, 1, writer("x")), "");
+  struct stat st;
+  ASSERT_EQ(::stat("/dev/full", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  EXPECT_NE(SaveFileWithBackups(dir.path(), ".old", 0, 1, writer("x")), "");
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Text files
+
+TEST(TextFiles, ReadWithByteOrderMarks) {
+  QTemporaryDir dir;
+  const QString p = dir.filePath("t.txt");
+  const QString expected = QStringLiteral("é€\u03A9");
+  const struct {
+    QByteArray bytes;
+    TTextEncoding encoding;
+  } cases[] = {
+      {QByteArray("\xEF\xBB\xBF") + expected.toUtf8(), TTextEncoding::UTF8},
+      {QByteArray("\xFF\xFE\xE9\x00\xAC\x20\xA9\x03", 8), TTextEncoding::UTF16LE},
+      {QByteArray("\xFE\xFF\x00\xE9\x20\xAC\x03\xA9", 8), TTextEncoding::UTF16BE},
+  };
+  for (const auto& c : cases) {
+    writeAll(p, c.bytes);
+    EXPECT_EQ(ReadTextFileLimited(p), expected);
+    TTextEncoding detected = TTextEncoding::ANSI;
+    DecodeTextBytes(c.bytes, &detected);
+    EXPECT_EQ(detected, c.encoding);
+  }
+  writeAll(p, "\xE9\x80 plain");  // no mark: Windows-1252
+  EXPECT_EQ(ReadTextFileLimited(p), QStringLiteral("é€ plain"));
+  EXPECT_EQ(ReadTextFileLimited(p, 2), QStringLiteral("é€"));
+  EXPECT_THROW(ReadTextFileLimited(dir.filePath("missing.txt")), EFileError);
+  EXPECT_THROW(ReadTextFileLimited(dir.path()), EFileError);
+}
+
+TEST(TextFiles, SaveEncodings) {
+  QTemporaryDir dir;
+  const QString p = dir.filePath("a/b/c.txt");  // folders are created
+  SaveTextToFile(p, QStringLiteral("é"));
+  EXPECT_EQ(readAll(p), QByteArray("\xE9"));
+  SaveTextToFile(p, QStringLiteral("é"), TTextEncoding::UTF8);
+  EXPECT_EQ(readAll(p), QByteArray("\xC3\xA9"));
+  SaveTextToFile(p, QStringLiteral("é"), TTextEncoding::UTF8, true);
+  EXPECT_EQ(readAll(p), QByteArray("\xEF\xBB\xBF\xC3\xA9"));
+  SaveTextToFile(p, QStringLiteral("é"), TTextEncoding::UTF16LE);
+  EXPECT_EQ(readAll(p), QByteArray("\xFF\xFE\xE9\x00", 4));
+  // ANSI cannot hold omega: written as UTF-8 with a mark, read back whole.
+  SaveTextToFile(p, QStringLiteral("é\u03A9"));
+  EXPECT_EQ(readAll(p), QByteArray("\xEF\xBB\xBF\xC3\xA9\xCE\xA9"));
+  EXPECT_EQ(ReadTextFileLimited(p), QStringLiteral("é\u03A9"));
+  EXPECT_TRUE(FitsAnsi(QStringLiteral("€ŒŸ\u0081")));
+  EXPECT_FALSE(FitsAnsi(QStringLiteral("\u0100")));
+
+  EXPECT_EQ(TrySaveTextToFile(p, "ok"), "");
+  EXPECT_NE(TrySaveTextToFile(p + "/under-a-file.txt", "x"), "");  // parent is a regular file
+  EXPECT_NE(TrySaveTextToFile("/dev/full", "x"), "");
+  EXPECT_NE(TrySaveTextToFile("", "x"), "");
+  EXPECT_EQ(readAll(p), "ok");
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// File tests
+
+TEST(FileTests, WritableAndDelete) {
+  QTemporaryDir dir;
+  const QString f = dir.filePath("f");
+  EXPECT_FALSE(IsFileWritable("", true));
+  EXPECT_FALSE(IsFileWritable(f, true));
+  EXPECT_FALSE(IsFileWritable(dir.path(), true));
+  writeAll(f, "x");
+  EXPECT_TRUE(IsFileWritable(f, false));
+  makeReadOnly(f);
+  EXPECT_FALSE(IsFileWritable(f, false));
+  EXPECT_TRUE(IsFileReadOnly(f));
+  EXPECT_TRUE(IsFileWritable(f, true));
+  EXPECT_FALSE(IsFileReadOnly(f));
+
+  makeReadOnly(f);
+  EXPECT_TRUE(ForceDeleteFile(f));
+  EXPECT_FALSE(QFileInfo::exists(f));
+  EXPECT_TRUE(ForceDeleteFile(f));
+  EXPECT_TRUE(ForceDeleteFile(""));
+  EXPECT_FALSE(ForceDeleteFile(dir.path()));
+  EXPECT_TRUE(QFileInfo(dir.path()).isDir());
+}
+
+TEST(FileTests, FileNames) {
+  const struct {
+    const char* name;
+    bool check;
+    bool valid;
+  } cases[] = {
+      {"", false, false},           {"a<b", false, false},    {"a]", false, false},
+      {"dir/a|b", false, false},    {"dir/a;b", false, true}, {"dir/a;b", true, false},
+      {"c:dir/ok.txt", true, true}, {"dir/a:b", true, false}, {"sub\\x", true, false},
+      {"../up/ok.txt", true, true},  // paths pass here: outside names go through SafePathUnder
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsValidFileName(c.name, c.check), c.valid) << c.name;
+}
+
+TEST(FileTests, SafePathUnder) {
+  QTemporaryDir dir;
+  const QString root = QFileInfo(dir.path()).canonicalFilePath();
+  EXPECT_EQ(SafePathUnder(root, "lib.xml"), root + "/lib.xml");
+  EXPECT_EQ(SafePathUnder(root + "/", "a..b"), root + "/a..b");
+  for (const char* bad : {"", ".", "..", "../x", "a/b", "/etc/passwd", "a\\b", "x\ny"})
+    EXPECT_EQ(SafePathUnder(root, bad), "") << bad;
+  EXPECT_EQ(SafePathUnder("", "x"), "");
+  // A link inside the folder that leads out of it is refused.
+  ASSERT_TRUE(QFile::link("/etc", root + "/link"));
+  EXPECT_EQ(SafePathUnder(root, "link"), "");
+}
+
+TEST(FileTests, ListFileNames) {
+  QTemporaryDir dir;
+  writeAll(dir.filePath("A.xml"), "");
+  writeAll(dir.filePath("b.XML"), "");
+  writeAll(dir.filePath("c.txt"), "");
+  QDir().mkpath(dir.filePath("d.xml"));
+  QStringList list{"a.XML"};
+  ListFileNames(list, dir.filePath("*.xml"));
+  EXPECT_EQ(list, (QStringList{"a.XML", "b.XML"}));
+  ListFileNames(list, dir.filePath("*.xml"), QDir::Dirs);
+  EXPECT_EQ(list, (QStringList{"a.XML", "b.XML", "d.xml"}));
+}
