@@ -402,8 +402,13 @@ void TMemTableCsv::loadFromBytes(TMemTable& table, const QByteArray& bytes, cons
       haveRecord = false;
       if (emptyLine && cols != 1) continue;
       dropRecordDelimiterCell(cells, f, cols);
-      if (cells.size() != cols)
-        sc.fail(line, QStringLiteral("%1 values where %2 columns are expected").arg(cells.size()).arg(cols));
+      if (cells.size() != cols) {
+        size_t shown = cells.size();  // without the record delimiter's empty cell
+        if (!f.recordDelimiter.isNull() && f.recordDelimiter == f.fieldDelimiter && shown > cols &&
+            cells.back().text.isEmpty() && !cells.back().quoted)
+          --shown;
+        sc.fail(line, QStringLiteral("%1 values where %2 columns are expected").arg(shown).arg(cols));
+      }
       QList<QVariant> row(qsizetype(fields.size()));
       for (size_t k = 0; k < cols; ++k) {
         const int fi = map[k];
