@@ -59,9 +59,10 @@ def esc(v):
 def fmt(x):
     if x == 0 or not math.isfinite(x):
         return "0"
-    s = "%.6g" % x
-    if "e" in s:
-        s = ("%.12f" % x).rstrip("0").rstrip(".")
+    s = "%.9g" % x
+    if "e" in s:  # the program's form of scientific numbers: "2.5E-14", "1E6"
+        mant, exp = s.split("e")
+        s = mant + "E" + str(int(exp))
     return s
 
 

@@ -1,0 +1,70 @@
+#pragma once
+
+// Display preferences of the LCA results: the colour of every impact category of tables and charts, a
+// palette of 25 colours for materials, a slope value and the indicator positions per reference database.
+// Colours are Windows colour values 0x00BBGGRR.
+//
+// File: the user option folder + "Vitrel.lca", an XML document with the root "LCAprefs", one child per
+// colour field holding the decimal integer, "colors" with "color0" .. "color24", "slope", and "indPos0" ..
+// "indPos2" (one per database) with "pos1" .. "pos4". mainPos and secondPos are not stored.
+
+#include <QString>
+#include <array>
+
+#include "uLCATypes.h"
+
+// For each indicator position 1..4, the index of an indicator of the connected database.
+using TIndPositions = TIndArray<int>;
+
+struct TLCAPrefs {
+  int colManufacturing = 0;
+  int colReplacement = 12632256;
+  int colElimination = 16777215;
+  int colTransport = 8421504;
+  int colTecProd = 6711039;
+  int colTecDistrib = 8434431;
+  int colTecSanitary = 15112576;
+  int colTecElectrical = 16761599;
+  int colTecVentilation = 11715296;
+  int colTecSTC = 12775618;
+  int colTecPV = 11730943;
+  int colEnergyHeating = 255;
+  int colEnergyCooling = 16711680;
+  int colEnergyDHW = 36095;
+  int colEnergyLighting = 65535;
+  int colEnergyVentilation = 32768;
+  int colEnergyEquipment = 32896;
+  int colTotalMaterials = 10789024;
+  int colTotalTechnical = 15780518;
+  int colTotalEnergy = 12639424;
+  int colExcavations = 32896;
+  int colTotal = 88888888;  // the number 88888888, not a colour written in hexadecimal
+  std::array<int, 25> colors{255,      16711680, 773189,   65535,   15592427, 2535675, 16711935,
+                             14089933, 16776960, 16434686, 65280,   8388736,  128,     16705969,
+                             5987163,  8618970,  12566463, 24064,   8388672,  25318,   40863,
+                             9276813,  16777215, 0,        16711808};
+  int slope = 0;
+  std::array<TIndPositions, LCADataBaseCount> IndPos{TIndPositions{{2, 1, 3, 0}}, TIndPositions{{1, 0, 2, 3}},
+                                                     TIndPositions{{1, 0, 2, 3}}};
+  std::array<int, LCADataBaseCount> mainPos{1, 1, 1};
+  std::array<int, LCADataBaseCount> secondPos{3, 2, 2};
+  friend bool operator==(const TLCAPrefs&, const TLCAPrefs&) = default;
+};
+using pTLCAPrefs = TLCAPrefs*;
+
+// The default preferences.
+TLCAPrefs DefaultLCAPrefs();
+
+// The colour of the material palette for a list index (index mod 25, any index, negative ones included).
+int LCAPaletteColor(const TLCAPrefs& prefs, int index);
+
+// Writes the preferences file, replacing the old one only when the new one is complete. False with a
+// message when it cannot be written.
+bool SaveLCAPrefs(const TLCAPrefs& prefs, const QString& fileName, QString* error = nullptr);
+// Reads the file into prefs. False, prefs untouched, when the file does not exist or is not readable XML.
+// A colour text that is not an integer reads 0; a missing element leaves its field as it was; mainPos and
+// secondPos are never changed.
+bool LoadLCAPrefs(TLCAPrefs& prefs, const QString& fileName, QString* error = nullptr);
+// The same from the document text.
+bool LoadLCAPrefsFromBytes(TLCAPrefs& prefs, const QByteArray& data, QString* error = nullptr);
+QByteArray SaveLCAPrefsToBytes(const TLCAPrefs& prefs);
