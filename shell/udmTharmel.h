@@ -1,0 +1,180 @@
+#pragma once
+
+// The central data module: owner of the translator over the interface dictionary "dico.kbm", of the developer
+// switches of "dev.ini", and the place where every part of the program finds its folders and settings.
+//
+// Folders and option files work without an instance (the main window uses them before the data module
+// exists): they are the routines of namespace udmTharmel below. The data module (TdmTharmel) implements the
+// services interface of the lower layers (uTharmelServices.h) on top of them.
+//
+// Folders on this system (each with a trailing '/'):
+// - program folder: the folder of the running executable;
+// - common data folder: the system-wide configuration folder + "Vitrel/4/" (first folder of
+//   $XDG_CONFIG_DIRS, normally /etc/xdg), or the program folder's "4/" when there is none; redirected by
+//   "CustomDataPath" of the program folder's "Vitrel.opt";
+// - user data folder: the user's configuration folder + "Vitrel/4/" ($XDG_CONFIG_HOME, normally ~/.config);
+//   redirected by "CustomUserPath".
+// A new version folder is seeded with a copy of the newest older one ("3/", then "2/", then "1/").
+//
+// Option files "Vitrel.opt" (INI) lie in the three folders. Reads look in the user, common and program files
+// in this order and the first file that holds the key gives the value; writes go to one file, in practice the
+// user's. A value that the INI file cannot keep as it is (line breaks or other control characters, blanks at
+// its ends) is stored escaped with '%' and marked by the key name + "_enc" = 1. A missing or unreadable file
+// gives the defaults; a file that cannot be read is never overwritten.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <stdexcept>
+
+#include "uTharmelServices.h"
+
+class TMemTable;
+class TTranslater;
+
+namespace udmTharmel {
+
+// The version number of the data folders ("4/").
+constexpr int kDataFolderVersion = 4;
+inline const QString kOptionFileName = QStringLiteral("Vitrel.opt");
+
+// ---- Folders ----
+
+// The program folder with a trailing '/': the executable's folder unless set by SetProgramFolder.
+QString ProgramFolder();
+// Makes folder the program folder (an empty text returns to the executable's folder) and forgets the resolved
+// folders. For tools and tests that run the program's folders elsewhere.
+void SetProgramFolder(const QString& folder);
+// Forgets the resolved folders: the next request resolves them again.
+void ResetUserDirectories();
+
+// Resolves the data folders once per process; later calls return true at once.
+bool PrepareUserDirectories();
+// The folder of a location with a trailing '/', created (with its parents) when forceFolder; empty for an
+// unknown location.
+QString GetOptionsFolder(TOptLocation optLoc, bool forceFolder);
+// The location's folder, created, followed by "Vitrel.opt"; empty when the folder is empty.
+QString GetOptionsFilename(TOptLocation optLoc);
+// The user data folder + subfolder + '/', created when asked; empty without a user data folder.
+QString GetUserFolder(const QString& subfolder, bool forceFolder);
+// Key "projects" of section "info" from any location; else the common data root + "projects/".
+QString GetProjectsFolder(bool forceFolder);
+QString GetLibraryFolder(TLibraryFolderType folderType);
+// The user data folder, created, + "Vitrel.lca"; empty without a user data folder.
+QString GetLCAOptionsFilename();
+// The user option file name with ".auto.opt" in place of ".opt".
+QString GetAppStorageUserFilename();
+// The customer logo: "CustomBmpPath" or the user data folder + "customer.bmp".
+QString GetCustomerBmpPath();
+// The location that holds the custom libraries ("CustomDataLocation").
+TOptLocation GetCustomDataLocation();
+
+// ---- Option files ----
+
+// The value of the key in the first file (user, common, program; locations outside the mask skipped) that
+// holds it, unescaped when marked; the default when none does. Unreadable files are skipped.
+QString ReadOptionString(const QString& section, const QString& key, const QString& defaultValue,
+                         TOptLocationMask locations = optMaskAll);
+// ReadOptionString with an empty default, blanks trimmed, converted; the default when empty or no integer.
+int ReadOptionInt(const QString& section, const QString& key, int defaultValue,
+                  TOptLocationMask locations = optMaskAll);
+int ReadUserOptionInt(const QString& section, const QString& key, int defaultValue);
+// The lines "name=value" of the section from the first file that holds it; the list untouched when none.
+void ReadOptionSection(const QString& section, QStringList& list, TOptLocationMask locations = optMaskAll);
+// Writes the value into the location's file (folder created); escaped and marked when it holds a line break,
+// or when the INI file could not keep it as it is, or when forceEncode. False when nothing could be written.
+bool WriteOptionString(TOptLocation location, const QString& section, const QString& key,
+                       const QString& value, bool forceEncode = false);
+bool WriteOptionInt(TOptLocation location, const QString& section, const QString& key, int value);
+bool WriteUserOptionInt(const QString& section, const QString& key, int value);
+// The key's value in that location's file (unescaped when marked; empty when missing); the key and its marker
+// are then deleted from the file. Failures are ignored.
+QString ExtractOptionString(TOptLocation location, const QString& section, const QString& key);
+// 0..3 for "0".."3" or "fr", "de", "en", "it" (case ignored); the default otherwise.
+int LangIdFromCode(const QString& code, int defaultValue);
+
+// Configuration operations (note the section last).
+QString GetConfString(const QString& aIdent, const QString& aDefault, const QString& aSection);
+void SetConfString(const QString& aIdent, const QString& aValue, const QString& aSection);
+int GetConfInt(const QString& aIdent, int aDefault, const QString& aSection);
+void SetConfInt(const QString& aIdent, int aValue, const QString& aSection);
+long double GetConfFloat(const QString& aIdent, const QString& aSection, long double aDefault);
+void setConfFloat(const QString& aIdent, const QString& aSection, long double aValue);
+void SetConfBool(const QString& aIdent, bool aValue, const QString& aSection);
+QString DelConf(const QString& aIdent, const QString& aSection);
+
+}  // namespace udmTharmel
+
+// The dictionary could not be loaded completely.
+class EDicoNotLoaded : public std::runtime_error {
+ public:
+  EDicoNotLoaded() : std::runtime_error("dico not loaded") {}
+};
+
+class TdmTharmel : public QObject, public TTharmelServices {
+  Q_OBJECT
+
+ public:
+  // Creates the data module: publishes it as dmTharmel(), reads the interface language and the developer
+  // switches, loads "dico.kbm" from the program folder and creates the translator over it. Raises
+  // EDicoNotLoaded when the dictionary does not load completely (nothing stays published then).
+  explicit TdmTharmel(QObject* parent = nullptr);
+  ~TdmTharmel() override;
+
+  // ---- Translation ----
+  QString Translate(const QString& id, const QString& defaultText) override;
+  QString TranslateNM(const QString& id, const QString& defaultText) override;
+  TTranslater* dico() override { return FDico.get(); }
+  // Translates a form with the translator.
+  void TranslateForm(QObject* form);
+  // Language read from the settings at creation (key "lang" of section "info"; 0 French .. 3 Italian).
+  int defaultLangId() const { return FdefaultLangId; }
+  TMemTable* taDico() const { return FtaDico; }
+
+  // ---- Developer switches ----
+  bool devVersion() override { return FDev; }
+  bool ShowAndSaveDico() override { return FShowAndSaveDico; }
+  QString UpgradePath() const { return FUpgradePath; }
+  QString FTPUpgradeInfo() const { return FFTPUpgradeInfo; }
+  void SaveDico() override;
+
+  // ---- Folders and options ----
+  QString ProgramFolder() override { return udmTharmel::ProgramFolder(); }
+  QString GetOptionsFolder(TOptLocation location, bool forceFolder) override {
+    return udmTharmel::GetOptionsFolder(location, forceFolder);
+  }
+  QString GetLibraryFolder(TLibraryFolderType folderType) override {
+    return udmTharmel::GetLibraryFolder(folderType);
+  }
+  QString GetLCAOptionsFilename() override { return udmTharmel::GetLCAOptionsFilename(); }
+  QString GetConfString(const QString& key, const QString& defaultValue, const QString& section) override {
+    return udmTharmel::GetConfString(key, defaultValue, section);
+  }
+  int GetConfInt(const QString& key, int defaultValue, const QString& section) override {
+    return udmTharmel::GetConfInt(key, defaultValue, section);
+  }
+  long double GetConfFloat(const QString& key, const QString& section, long double defaultValue) override {
+    return udmTharmel::GetConfFloat(key, section, defaultValue);
+  }
+  void SetConfString(const QString& key, const QString& value, const QString& section) override {
+    udmTharmel::SetConfString(key, value, section);
+  }
+  QString DelConf(const QString& key, const QString& section) override {
+    return udmTharmel::DelConf(key, section);
+  }
+
+ private:
+  void ReadDevSwitches();
+  void LoadDico();
+
+  bool FDev = false;
+  bool FShowAndSaveDico = false;
+  QString FUpgradePath;
+  QString FFTPUpgradeInfo;
+  int FdefaultLangId = 0;
+  TMemTable* FtaDico = nullptr;  // child of the data module
+  std::unique_ptr<TTranslater> FDico;
+  TTharmelServices* FPreviousServices = nullptr;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+// A private set of program, common and user folders for a test: the program folder and the XDG
+// configuration folders point into a temporary directory while the object lives.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include "udmTharmel.h"
+
+class ShellTestFolders {
+ public:
+  ShellTestFolders()
+      : FOldHome(qgetenv("XDG_CONFIG_HOME")),
+        FOldDirs(qgetenv("XDG_CONFIG_DIRS")),
+        FHadHome(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")),
+        FHadDirs(qEnvironmentVariableIsSet("XDG_CONFIG_DIRS")) {
+    program = FTemp.path() + "/program/";
+    userConfig = FTemp.path() + "/home-config/";
+    systemConfig = FTemp.path() + "/etc-xdg/";
+    QDir().mkpath(program);
+    QDir().mkpath(userConfig);
+    QDir().mkpath(systemConfig);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(userConfig));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(systemConfig));
+    udmTharmel::SetProgramFolder(program);
+  }
+
+  ~ShellTestFolders() {
+    udmTharmel::SetProgramFolder(QString());
+    if (FHadHome)
+      qputenv("XDG_CONFIG_HOME", FOldHome);
+    else
+      qunsetenv("XDG_CONFIG_HOME");
+    if (FHadDirs)
+      qputenv("XDG_CONFIG_DIRS", FOldDirs);
+    else
+      qunsetenv("XDG_CONFIG_DIRS");
+  }
+
+  QString userFolder() const { return userConfig + "Vitrel/4/"; }
+  QString commonFolder() const { return systemConfig + "Vitrel/4/"; }
+
+  // Writes a file (folders created).
+  static void write(const QString& fileName, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    QFile f(fileName);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(content);
+  }
+  static QByteArray read(const QString& fileName) {
+    QFile f(fileName);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  QString program, userConfig, systemConfig;
+
+ private:
+  QTemporaryDir FTemp;
+  QByteArray FOldHome, FOldDirs;
+  bool FHadHome, FHadDirs;
+};
