@@ -460,9 +460,16 @@ void TTranslater::TranslateComponent(QObject* comp, const QString& ident, const 
   }
 }
 
-bool TTranslater::TranslateDataSet(QObject*, const QString&) {
-  // Data sets of forms take part once the memory table exposes field labels to the translator.
-  return false;
+bool TTranslater::TranslateDataSet(QObject* comp, const QString& path) {
+  auto* table = qobject_cast<TMemTable*>(comp);
+  if (!table) return false;
+  const std::vector<TMemFieldDef> fields = table->fieldDefs();
+  for (const TMemFieldDef& field : fields) {
+    bool isRTF = false;
+    const QString label = GetTranslation(QStringLiteral("fld_") + field.name, field.caption(), path, isRTF);
+    if (label != field.caption()) table->setDisplayName(field.name, label);
+  }
+  return true;
 }
 
 void TTranslater::TranslateOneComponent(QObject* comp, const QString& ownerName) {
@@ -470,7 +477,10 @@ void TTranslater::TranslateOneComponent(QObject* comp, const QString& ownerName)
   const QString path = ownerName + u'.' + comp->objectName();
   FTranslatingInfo = path;
   if (OfferToExtensions(comp, ident)) return;
-  if (TranslateDataSet(comp, path)) return;
+  if (qobject_cast<TMemTable*>(comp)) {
+    if (FTranslateDatasetWithoutIdent || !ident.isEmpty()) TranslateDataSet(comp, path);
+    return;
+  }
   if (isFrame(comp)) {
     if (!ident.isEmpty()) TranslateOwned(comp, comp->objectName());
     return;
@@ -516,7 +526,8 @@ void TTranslater::TranslateDatamodule(QObject* dm, bool TranslateAlsoDataSets) {
       FTranslatingInfo = path;
       const QString ident = GetIdentFromName(comp->objectName());
       if (OfferToExtensions(comp, ident)) continue;
-      if (TranslateAlsoDataSets && (FTranslateDatasetWithoutIdent || !ident.isEmpty()))
+      if (TranslateAlsoDataSets && qobject_cast<TMemTable*>(comp) &&
+          (FTranslateDatasetWithoutIdent || !ident.isEmpty()))
         TranslateDataSet(comp, path);
     }
     FTranslatingInfo.clear();

@@ -204,7 +204,8 @@ class TTranslater {
   // Treatment of one component with an identifier by the engine: hint and caption through the object's
   // properties "toolTip" and its caption property.
   virtual void TranslateComponent(QObject* comp, const QString& ident, const QString& path);
-  // Field display labels of a data set ("fld_" + field name); false when comp is no data set.
+  // Field display labels of a memory table ("fld_" + field name, the current label as default); false when
+  // comp is no memory table.
   virtual bool TranslateDataSet(QObject* comp, const QString& path);
 
  private:

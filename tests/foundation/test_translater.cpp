@@ -206,6 +206,30 @@ TEST(TranslaterExtensions, NullExtensionIsNotAdded) {
   EXPECT_TRUE(t.Extensions().empty());
 }
 
+TEST_F(TranslaterTest, FieldLabelsOfDataSets) {
+  addRow(table, "fld_name_fr", {"Nom", "Name", "Name", "Nome"});
+  QObject form;
+  form.setObjectName("fmList");
+  auto* named = new TMemTable(&form);
+  named->setObjectName("mt__Results");
+  auto* plain = new TMemTable(&form);
+  plain->setObjectName("mtPlain");
+  for (TMemTable* t : {named, plain}) t->addFieldDef("name_fr", TFieldType::String, 80);
+  translater->SetActiveLang(2);
+  translater->TranslateForm(&form);
+  EXPECT_EQ(named->fieldDefs()[0].caption(), "Name");
+  EXPECT_EQ(plain->fieldDefs()[0].caption(), "Name")
+      << "every data set while datasets without identifier count";
+
+  translater->SetTranslateDatasetWithoutIdent(false);
+  plain->setDisplayName("name_fr", "");
+  named->setDisplayName("name_fr", "");
+  translater->SetActiveLang(3);
+  translater->TranslateDatamodule(&form, true);
+  EXPECT_EQ(named->fieldDefs()[0].caption(), "Nome");
+  EXPECT_EQ(plain->fieldDefs()[0].caption(), "name_fr");
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Report views
 
