@@ -2,6 +2,7 @@
 // cell holds a number made of its own row and column, so a wrong rule reads a visibly wrong number.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -271,4 +272,72 @@ TEST(ClimateDataFiles, MissingFileIsAnError) {
   EXPECT_THROW(ReadGridValue(dir.folder() + "nowhere/", kAltitudeFile, 1), FileError);
   EXPECT_STREQ(MonthAbbreviation(9), "Sep");
   EXPECT_EQ(SatelliteHighResFileName(12), "ghsat_hr_Dec_v5.bin");
+}
+
+// The data folder the build writes: every file the stages read, in its layout.
+TEST(ShippedClimateData, EveryFileInItsLayout) {
+  const std::string folder = KLIMGEN_DATA_DIR;
+  auto records = [&](const std::string& name) { return DataFile(folder, name).recordCount(); };
+  EXPECT_EQ(records(kClimateZoneFile), 1 + 140 * 360);
+  EXPECT_EQ(records(kAltitudeFile), 1 + 180 * 360);
+  EXPECT_EQ(records(kBaseAltitudeFile), 1 + 360 * 720);
+  EXPECT_EQ(records(kStationSiteTypeFile), 2 * kStationSiteTypeEntries);
+  EXPECT_EQ(records(kClearSkyTransitionFile), 1000);
+  EXPECT_EQ(records(kDirintFile), 1260);
+  EXPECT_EQ(records(kTemperatureDistributionFile) % kTemperatureDistributionInts, 0);
+  EXPECT_GT(records(kTemperatureDistributionFile), 0);
+  for (int m = 1; m <= 12; ++m) {
+    EXPECT_EQ(records(TurbidityFileName(m)), 1 + 180 * 360);
+    EXPECT_EQ(records(SatelliteFileName(m)), 1 + 372 * 1080);
+    EXPECT_EQ(records(SatelliteHighResFileName(m)), 1 + 1439LL * 1920);
+  }
+  for (const char* name : {kTemperatureFile, kTemperatureFallbackFile, kDewPointFile, kDewPointFallbackFile,
+                           kWindFile, kWindFallbackFile, kGlobalStationFile}) {
+    EXPECT_GT(records(name), 0) << name;
+    EXPECT_EQ(records(name) % kStationRecordInts, 0) << name;
+  }
+  // Transition records are probabilities in thousandths.
+  DataFile transitions(folder, kClearSkyTransitionFile);
+  for (int k = 1; k <= kTransitionRecords; ++k) {
+    int sum = 0;
+    for (int32_t v : ReadTransitionRecord(transitions, k)) sum += v;
+    EXPECT_EQ(sum, 1000) << k;
+  }
+}
+
+TEST(ShippedClimateData, SwissFiguresAndGridsAgree) {
+  const std::string folder = KLIMGEN_DATA_DIR;
+  // Zurich (SIA 2028): July global irradiation 595 MJ/m2 is 222 W/m2; the grids near it agree.
+  DataFile stations(folder, kGlobalStationFile);
+  double julyZurich = 0;
+  for (int64_t i = 1; i <= StationCount(stations); ++i) {
+    const StationRecord st = ReadStationRecord(stations, i);
+    if (std::fabs(double(st.latitude) - 47.3833) < 1e-4 && std::fabs(double(st.longitude) - 8.5667) < 1e-4)
+      julyZurich = st.months[6];
+  }
+  EXPECT_NEAR(julyZurich, 222, 1);
+  DataFile coarse(folder, SatelliteFileName(7));
+  const SatelliteCell cell = SatelliteCellOf(47.38f, 8.57f);
+  EXPECT_NEAR(coarse.readInt(cell.record()), julyZurich, 0.1 * julyZurich);
+  DataFile fine(folder, SatelliteHighResFileName(7));
+  const SatelliteHighResCell hr = SatelliteHighResCellOf(47.38f, 8.57f);
+  ASSERT_TRUE(hr.valid);
+  EXPECT_NEAR(fine.readInt(hr.record()), julyZurich, 0.1 * julyZurich);
+  // Outside the Alps the fine grid has no data.
+  EXPECT_EQ(fine.readInt(SatelliteHighResCellOf(52.0f, 0.0f).record()), 0);
+
+  // Temperature of the Swiss stations in the fallback file (latitude first, longitude west positive).
+  DataFile fallback(folder, kTemperatureFallbackFile);
+  const StationRecord first = ReadStationRecord(fallback, 1);
+  EXPECT_GT(first.latitude, 45.5);
+  EXPECT_LT(first.latitude, 48);
+  EXPECT_GT(first.longitude, 5.5);
+  EXPECT_LT(first.longitude, 10.6);
+
+  State s;
+  s.DataFolder = folder;
+  s.SiteLatitude = 47.38f;
+  s.SiteLongitude = 8.57f;
+  ReadClimateZone(s);
+  EXPECT_EQ(s.ClimateZoneCode, 303);
 }
