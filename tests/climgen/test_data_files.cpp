@@ -307,12 +307,13 @@ TEST(ShippedClimateData, EveryFileInItsLayout) {
 
 TEST(ShippedClimateData, SwissFiguresAndGridsAgree) {
   const std::string folder = KLIMGEN_DATA_DIR;
-  // Zurich (SIA 2028): July global irradiation 595 MJ/m2 is 222 W/m2; the grids near it agree.
+  // Zurich (SIA 2028, stored at 47.383 N 8.567 E): July global irradiation 595 MJ/m2 is 222 W/m2; the grids
+  // near it agree.
   DataFile stations(folder, kGlobalStationFile);
   double julyZurich = 0;
   for (int64_t i = 1; i <= StationCount(stations); ++i) {
     const StationRecord st = ReadStationRecord(stations, i);
-    if (std::fabs(double(st.latitude) - 47.3833) < 1e-4 && std::fabs(double(st.longitude) - 8.5667) < 1e-4)
+    if (std::fabs(double(st.latitude) - 47.383) < 1e-4 && std::fabs(double(st.longitude) - 8.567) < 1e-4)
       julyZurich = st.months[6];
   }
   EXPECT_NEAR(julyZurich, 222, 1);
