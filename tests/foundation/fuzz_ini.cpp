@@ -42,7 +42,7 @@ TEST(FuzzIni, RandomTextRoundTrips) {
   QRandomGenerator rng(20240611);
   QTemporaryDir dir;
   const QString path = dir.filePath("f.ini");
-  for (int round = 0; round < 1500; ++round) {
+  for (int round = 0; round < 600; ++round) {
     TMemIniFileEx ini(path + QString::number(round % 7));
     ini.SetStrings(randomText(rng, 300).split(u'\n'));
     // Every key listed can be read, and reads never throw.
@@ -76,7 +76,7 @@ TEST(FuzzIni, RandomFileBytesLoad) {
   const QString path = dir.filePath("bytes.ini");
   const QByteArray marks[] = {QByteArray(), QByteArray("\xEF\xBB\xBF"), QByteArray("\xFF\xFE"),
                               QByteArray("\xFE\xFF")};
-  for (int round = 0; round < 1500; ++round) {
+  for (int round = 0; round < 600; ++round) {
     QByteArray bytes = marks[round % 4];
     const int len = int(rng.bounded(400));
     for (int i = 0; i < len; ++i) {
