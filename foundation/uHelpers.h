@@ -185,7 +185,8 @@ long double RoundDecimals(long double x, long double n);
 QString FloatToStrRounded(long double x, int n);
 // The given text when x is 0 within 1e-12, else FloatToStrRounded(x, n).
 QString FloatToStrRoundedOrText(const QString& text, long double x, int n);
-// Guards against the (decimals, value) order: such a call does not compile.
+// Guards against the (decimals, value) order: such a call does not compile (nor does one with an integer
+// value: convert it to a real first).
 QString FloatToStrRounded(int, double) = delete;
 QString FloatToStrRoundedOrText(const QString&, int, double) = delete;
 
@@ -248,7 +249,8 @@ bool ParseFloatList(const QString& text, int from, std::span<long double> values
 // double quote, the single quote, ",", ";" and DEL become the escape character, "x" and two upper-case
 // hexadecimal digits; the escape character itself is doubled; a character of escapeSet becomes the escape
 // character, "x" and two hexadecimal digits; every other character is copied.
-// The argument order is (text, escape character, set kept, set escaped).
+// The argument order is (text, escape character, set kept, set escaped). The kept set must not hold the
+// escape character, or the text does not read back.
 QString EscapeString(const QString& text, QChar escapeChar, const TSysCharSet& keepSet,
                      const TSysCharSet& escapeSet = TSysCharSet());
 
