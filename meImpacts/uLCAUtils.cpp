@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "uHelpersGuid.h"
+#include "uLCAArith.h"
 #include "uMemTable.h"
 
 namespace {
@@ -202,6 +203,14 @@ int GetEffectiveDataVersion(TLCANorm norm, const TLCACalcOptions& options) {
   for (int v = LCADataVersionCount - 1; v >= 0; --v)
     if (s.test(static_cast<std::size_t>(v))) return v;
   return 255;
+}
+
+int GetDefaultStudyPeriod(TLCANorm norm) {
+  return norm < LCANormCount ? NormSettings[norm].studyPeriod : 0;
+}
+
+TLCANbReplType GetDefaultNbReplType(TLCANorm norm) {
+  return norm < LCANormCount ? NormSettings[norm].defaultNbReplType : nrRound;
 }
 
 QString LCACodesToStr(const TLCADataVersionLCACode& codes) {

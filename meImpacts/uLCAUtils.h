@@ -66,6 +66,10 @@ bool IsDataVersionAllowed(TLCADataVersion dv, TLCANorm norm, TLCACalcVersion cal
 // The data version a connection uses; 255 when none fits.
 int GetEffectiveDataVersion(TLCANorm norm, const TLCACalcOptions& options);
 
+// The norm's study period (years) and replacement-count mode from the per-norm settings.
+int GetDefaultStudyPeriod(TLCANorm norm);
+TLCANbReplType GetDefaultNbReplType(TLCANorm norm);
+
 // The 13 codes in data-version order joined by ';'.
 QString LCACodesToStr(const TLCADataVersionLCACode& codes);
 // The data-set identifier of a material's codes for dv, empty when none: "-" at dv stops the search; else
