@@ -7,7 +7,7 @@ namespace klimgen::stages {
 
 namespace {
 
-constexpr double kDegPerRad = 57.2957795;
+constexpr Real kDegPerRad = 57.2957795;
 
 }  // namespace
 
@@ -33,7 +33,7 @@ void splitDirectDiffuse(const SplitInputs& in, const SplitOutputs& out) {
   for (int m = 1; m <= 12; ++m) {
     const int n = monthDays(m);
     const int first = monthStart(m) + 1;
-    double sumDiffuse = 0.0, sumDirect = 0.0;
+    Real sumDiffuse = 0.0, sumDirect = 0.0;
     int count = 0;
 
     if (monthlyGlobal[m - 1] <= 0.0f) {
@@ -80,19 +80,19 @@ void splitDirectDiffuse(const SplitInputs& in, const SplitOutputs& out) {
           nextZenith = sun.zenith[hourIndex(kDays, 1)];
           nextGlobal = curGlobal;
         }
-        const double sinH = sun.sinElevation[i];
+        const Real sinH = sun.sinElevation[i];
         if (sinH <= 0.01) {
           diffuse[i] = 0.0f;
           directNormal[i] = 0.0f;
         } else {
           curGlobal = g;
           curZenith = sun.zenith[i];
-          double bn = in.directNormal(i0, kMissing, nextZenith, curZenith, prevZenith, nextGlobal, curGlobal,
-                                      prevGlobal);
-          const double cap = 1.1 * (double(clearGlobal[i]) - double(clearDiffuse[i])) / sinH;
+          Real bn = in.directNormal(i0, kMissing, nextZenith, curZenith, prevZenith, nextGlobal, curGlobal,
+                                    prevGlobal);
+          const Real cap = 1.1 * (Real(clearGlobal[i]) - Real(clearDiffuse[i])) / sinH;
           bn = std::min(bn, cap);
           const float bnStored = static_cast<float>(bn);
-          diffuse[i] = static_cast<float>(double(g) - double(bnStored) * sinH);
+          diffuse[i] = static_cast<float>(Real(g) - Real(bnStored) * sinH);
           directNormal[i] = bnStored;
         }
         sumDiffuse += diffuse[i];
@@ -115,8 +115,8 @@ void splitDirectDiffuse(const SplitInputs& in, const SplitOutputs& out) {
     }
   }
   if (completeMonths == 12) {
-    monthDiffuse[12] = static_cast<float>(double(monthDiffuse[12]) / 12.0);
-    monthDirect[12] = static_cast<float>(double(monthDirect[12]) / 12.0);
+    monthDiffuse[12] = static_cast<float>(Real(monthDiffuse[12]) / 12.0);
+    monthDirect[12] = static_cast<float>(Real(monthDirect[12]) / 12.0);
   } else {
     monthDiffuse[12] = kMissing;
     monthDirect[12] = kMissing;
@@ -124,8 +124,8 @@ void splitDirectDiffuse(const SplitInputs& in, const SplitOutputs& out) {
 }
 
 bool hasColdWinter(const Monthly& mt, float siteLatitude) {
-  const double winter =
-      siteLatitude > 0.0f ? (double(mt[11]) + mt[0] + mt[1]) / 3.0 : (double(mt[5]) + mt[6] + mt[7]) / 3.0;
+  const Real winter =
+      siteLatitude > 0.0f ? (Real(mt[11]) + mt[0] + mt[1]) / 3.0 : (Real(mt[5]) + mt[6] + mt[7]) / 3.0;
   return winter < -3.0;
 }
 
@@ -133,7 +133,7 @@ Daily computeGroundAlbedo(const Monthly& mt, float siteLatitude) {
   Daily albedo(kDays, 0.2f);
   if (mt[11] <= -900.0f) return albedo;
   const bool cold = hasColdWinter(mt, siteLatitude);
-  double temp[14];
+  Real temp[14];
   for (int m = 1; m <= 12; ++m) temp[m] = mt[m - 1];
   temp[0] = temp[12];
   temp[13] = temp[1];
@@ -141,10 +141,10 @@ Daily computeGroundAlbedo(const Monthly& mt, float siteLatitude) {
     const int n = monthDays(m);
     for (int j = 1; j <= n; ++j) {
       const int t = monthStart(m) + j;
-      const double td = j >= 15 ? temp[m] + (j - 14.0) / n * (temp[m + 1] - temp[m])
-                                : temp[m] + (j - 14.0) / n * (temp[m] - temp[m - 1]);
-      double a = cold ? 0.617726 - 0.0441622 * td : 0.422654 - 0.0424783 * td;
-      a = std::clamp(a, 0.2, 0.5);
+      const Real td = j >= 15 ? temp[m] + (j - 14.0) / n * (temp[m + 1] - temp[m])
+                              : temp[m] + (j - 14.0) / n * (temp[m] - temp[m - 1]);
+      Real a = cold ? 0.617726 - 0.0441622 * td : 0.422654 - 0.0424783 * td;
+      a = std::clamp(a, Real(0.2), Real(0.5));
       const int target = t <= 360 ? t + 5 : t - 360;
       albedo[target - 1] = static_cast<float>(a);
     }
@@ -155,34 +155,34 @@ Daily computeGroundAlbedo(const Monthly& mt, float siteLatitude) {
 PlaneOrientation setPlaneOrientation(int tiltDeg, int azimuthDeg) {
   PlaneOrientation p;
   const float beta = static_cast<float>(tiltDeg / kDegPerRad);
-  p.cosTilt = tiltDeg > 89.9 ? 0.0 : std::cos(double(beta));
-  p.sinTilt = std::sin(double(beta));
+  p.cosTilt = tiltDeg > 89.9 ? 0.0 : std::cos(Real(beta));
+  p.sinTilt = std::sin(Real(beta));
   p.azimuth = azimuthDeg / kDegPerRad;
   p.skyView = (1.0 + p.cosTilt) / 2.0;
   p.groundView = (1.0 - p.cosTilt) / 2.0;
   return p;
 }
 
-TiltedIrradiance perezTiltedIrradiance(const PlaneOrientation& plane, double i0, double elevation,
-                                       double sinH, double zenith, double solarAzimuth, double airMass,
-                                       double albedo, double bn, double dh, double gh) {
+TiltedIrradiance perezTiltedIrradiance(const PlaneOrientation& plane, Real i0, Real elevation, Real sinH,
+                                       Real zenith, Real solarAzimuth, Real airMass, Real albedo, Real bn,
+                                       Real dh, Real gh) {
   TiltedIrradiance r;
   if (gh <= 0.0 || dh <= 0.0) return r;
   if (sinH <= 0.0) bn = 0.0;
 
   struct Coefficients {
-    double f11, f12, f13, f21, f22, f23;
+    Real f11, f12, f13, f21, f22, f23;
   };
   static constexpr Coefficients kPerez[8] = {
       {-0.008, 0.588, -0.062, -0.060, 0.072, -0.022}, {0.130, 0.683, -0.151, -0.019, 0.066, -0.029},
       {0.330, 0.487, -0.221, 0.055, -0.064, -0.026},  {0.568, 0.187, -0.295, 0.109, -0.152, -0.014},
       {0.873, -0.392, -0.362, 0.226, -0.462, 0.001},  {1.132, -1.237, -0.412, 0.288, -0.823, 0.056},
       {1.060, -1.600, -0.359, 0.264, -1.127, 0.131},  {0.678, -0.327, -0.250, 0.156, -1.377, 0.251}};
-  static constexpr double kLimits[7] = {1.065, 1.23, 1.5, 1.95, 2.8, 4.5, 6.2};
+  static constexpr Real kLimits[7] = {1.065, 1.23, 1.5, 1.95, 2.8, 4.5, 6.2};
 
-  const double z3 = 1.041 * zenith * zenith * zenith;
-  const double clearness = (bn / dh + 1.0 + z3) / (1.0 + z3);
-  const double brightness = dh * airMass / i0;
+  const Real z3 = 1.041 * zenith * zenith * zenith;
+  const Real clearness = (bn / dh + 1.0 + z3) / (1.0 + z3);
+  const Real brightness = dh * airMass / i0;
   int bin = 7;
   for (int e = 0; e < 7; ++e)
     if (kLimits[e] > clearness) {
@@ -190,27 +190,27 @@ TiltedIrradiance perezTiltedIrradiance(const PlaneOrientation& plane, double i0,
       break;
     }
   const Coefficients& c = kPerez[bin];
-  const double f1 = c.f11 + c.f12 * brightness + c.f13 * zenith;
-  const double f2 = c.f21 + c.f22 * brightness + c.f23 * zenith;
+  const Real f1 = c.f11 + c.f12 * brightness + c.f13 * zenith;
+  const Real f2 = c.f21 + c.f22 * brightness + c.f23 * zenith;
 
-  const double cosTheta = std::min(
+  const Real cosTheta = std::min(
       std::cos(elevation) * plane.sinTilt * std::cos(solarAzimuth - plane.azimuth) + sinH * plane.cosTilt,
-      1.0);
-  const double a = std::max(cosTheta, 0.0);
-  const double b = std::max(sinH, 0.087);
-  double dt = dh * ((1.0 - f1) * plane.skyView + f2 * plane.sinTilt) + gh * albedo * plane.groundView;
+      Real(1));
+  const Real a = std::max(cosTheta, Real(0));
+  const Real b = std::max(sinH, Real(0.087));
+  Real dt = dh * ((1.0 - f1) * plane.skyView + f2 * plane.sinTilt) + gh * albedo * plane.groundView;
   if (sinH > 0.0) dt += dh * f1 * a / b;
-  const double gt = (sinH > 0.0 ? bn * a : 0.0) + dt;
+  const Real gt = (sinH > 0.0 ? bn * a : 0.0) + dt;
   r.beamNormal = static_cast<float>(bn);
-  r.global = static_cast<float>(std::max(gt, 0.0));
-  r.diffuse = static_cast<float>(std::max(dt, 0.0));
+  r.global = static_cast<float>(std::max(gt, Real(0)));
+  r.diffuse = static_cast<float>(std::max(dt, Real(0)));
   return r;
 }
 
-double directNormalCap(double s, double kt, double hc, double dc, double g) {
+Real directNormalCap(Real s, Real kt, Real hc, Real dc, Real g) {
   if (s <= 0.0) return 0.0;
-  const double d = kt <= 0.6 ? 1.1 : (kt <= 1.0 ? 1.175 - 0.125 * kt : 1.05);
-  const double r = (hc - dc) * d / s;
+  const Real d = kt <= 0.6 ? 1.1 : (kt <= 1.0 ? 1.175 - 0.125 * kt : 1.05);
+  const Real r = (hc - dc) * d / s;
   if (g - s * r >= 0.5 * dc) return r;
   return 0.5 * dc < g ? (g - 0.5 * dc) / s : 0.0;
 }
@@ -240,21 +240,21 @@ void irradiateVerticalPlanes(const PlanesInputs& in, const PlanesOutputs& out) {
   const Daily albedo = computeGroundAlbedo(*in.monthlyTemperature, in.siteLatitude);
   if (out.dailyGroundAlbedo) *out.dailyGroundAlbedo = albedo;
 
-  double yearSum[4] = {0, 0, 0, 0};
+  Real yearSum[4] = {0, 0, 0, 0};
   int yearHours = 0;
   for (int m = 1; m <= 12; ++m) {
     const int n = monthDays(m);
-    double monthSum[4] = {0, 0, 0, 0};
+    Real monthSum[4] = {0, 0, 0, 0};
     int count = 0;
     for (int t = monthStart(m) + 1; t <= monthStart(m) + n; ++t) {
-      const double i0 = sun.extraterrestrialNormal[t - 1];
+      const Real i0 = sun.extraterrestrialNormal[t - 1];
       for (int k = 1; k <= 24; ++k) {
         const int i = hourIndex(t, k);
-        const double g = global[i];
+        const Real g = global[i];
         if (!(global[i] > -5.0f)) continue;
-        const double sinH = sun.sinElevation[i];
-        const double cap = directNormalCap(sinH, kt[t - 1], clearGlobal[i], clearDiffuse[i], g);
-        double bn = (g > 0.0 && sinH > 0.0) ? (g - double(diffuse[i])) / sinH : 0.0;
+        const Real sinH = sun.sinElevation[i];
+        const Real cap = directNormalCap(sinH, kt[t - 1], clearGlobal[i], clearDiffuse[i], g);
+        Real bn = (g > 0.0 && sinH > 0.0) ? (g - Real(diffuse[i])) / sinH : 0.0;
         if (bn > cap) {
           bn = cap;
           diffuse[i] = static_cast<float>(g - cap * sinH);

@@ -36,7 +36,7 @@ bool hasColdWinter(const Monthly& monthlyTemperature, float siteLatitude);
 Daily computeGroundAlbedo(const Monthly& monthlyTemperature, float siteLatitude);
 
 struct PlaneOrientation {
-  double cosTilt = 0, sinTilt = 0, azimuth = 0, skyView = 0, groundView = 0;
+  Real cosTilt = 0, sinTilt = 0, azimuth = 0, skyView = 0, groundView = 0;
 };
 PlaneOrientation setPlaneOrientation(int tiltDeg, int azimuthDeg);
 
@@ -44,14 +44,13 @@ struct TiltedIrradiance {
   float beamNormal = 0, global = 0, diffuse = 0;  // diffuse includes the ground-reflected part
 };
 // One hour on a plane. elevation/sinElevation/zenith/solarAzimuth/airMass: the hour's sun position.
-TiltedIrradiance perezTiltedIrradiance(const PlaneOrientation& plane, double extraterrestrialNormal,
-                                       double elevation, double sinElevation, double zenith,
-                                       double solarAzimuth, double airMass, double albedo, double bn,
-                                       double dh, double gh);
+TiltedIrradiance perezTiltedIrradiance(const PlaneOrientation& plane, Real extraterrestrialNormal,
+                                       Real elevation, Real sinElevation, Real zenith, Real solarAzimuth,
+                                       Real airMass, Real albedo, Real bn, Real dh, Real gh);
 
 // Largest direct normal irradiance allowed for an hour (keeps at least half the clear-sky diffuse part).
-double directNormalCap(double sinElevation, double dailyClearnessIndex, double clearSkyGlobal,
-                       double clearSkyDiffuse, double global);
+Real directNormalCap(Real sinElevation, Real dailyClearnessIndex, Real clearSkyGlobal, Real clearSkyDiffuse,
+                     Real global);
 
 struct PlanesInputs {
   const Monthly* monthlyTemperature = nullptr;

@@ -6,20 +6,19 @@
 namespace klimgen::stages {
 
 float magnusVapourPressure(float t) {
-  const double tc = t < -100.0f ? -100.0 : double(t);
+  const Real tc = t < -100.0f ? -100.0 : Real(t);
   return static_cast<float>(6.11 * std::exp(17.1 * tc / (234.2 + tc)));
 }
 
 float relativeHumidityFromDewPoint(float ta, float td) {
   if (!(td > -80.0f && td < 50.0f && ta > -80.0f && ta < 70.0f)) return kMissing;
-  return static_cast<float>(double(magnusVapourPressure(td)) * 100.0 / magnusVapourPressure(ta));
+  return static_cast<float>(Real(magnusVapourPressure(td)) * 100.0 / magnusVapourPressure(ta));
 }
 
 float dewPointFromHumidity(float rh, float t) {
   if (rh == 0.0f) rh = 70.0f;
   if (!(rh > 0.0f && rh < 101.0f && t > -80.0f && t < 80.0f)) return kMissing;
-  return static_cast<float>(1.0 / (1.0 / (double(t) + 273.15) - 1.85e-4 * std::log(double(rh) / 100.0)) -
-                            273.15);
+  return static_cast<float>(1.0 / (1.0 / (Real(t) + 273.15) - 1.85e-4 * std::log(Real(rh) / 100.0)) - 273.15);
 }
 
 namespace {
@@ -65,8 +64,9 @@ Hourly computeCloudCover(const CloudCoverInputs& in) {
         ++count;
         float v;
         if (gc[i] > 0.0f && g[i] > 0.0f) {
-          const double e = 1.15 * (1.0 - double(d[i]) / g[i]) / (1.0 - double(dc[i]) / gc[i]);
-          v = static_cast<float>(std::clamp(e < 1.0 ? 8.0 * std::sqrt((1.0 - e) / 0.825) : 0.0, 0.0, 8.0));
+          const Real e = 1.15 * (1.0 - Real(d[i]) / g[i]) / (1.0 - Real(dc[i]) / gc[i]);
+          v = static_cast<float>(
+              std::clamp(e < 1 ? 8 * std::sqrt((1 - e) / Real(0.825)) : Real(0), Real(0), Real(8)));
         } else {
           // No global irradiation in daylight reads as overcast; no clear-sky reference as half cover.
           v = g[i] <= 0.0f ? 8.0f : 4.0f;
@@ -100,17 +100,17 @@ Hourly computeCloudCover(const CloudCoverInputs& in) {
         continue;
       }
       const int f = first[s], l = last[s];
-      const double a = row[s][f], b = row[s][l];
-      const double p = s == 1 ? b : row[s - 1][last[s - 1]];
+      const Real a = row[s][f], b = row[s][l];
+      const Real p = s == 1 ? b : row[s - 1][last[s - 1]];
       const int lp = s == 1 ? l : last[s - 1];
-      const double nx = s == n ? a : row[s + 1][first[s + 1]];
+      const Real nx = s == n ? a : row[s + 1][first[s + 1]];
       const int fn = s == n ? f : first[s + 1];
       for (int k = 1; k <= 24; ++k) {
-        double v;
+        Real v;
         if (k < f)
-          v = (a == kMissing || p == kMissing) ? kMissing : p + double(24 - lp + k) / (24 - lp + f) * (a - p);
+          v = (a == kMissing || p == kMissing) ? kMissing : p + Real(24 - lp + k) / (24 - lp + f) * (a - p);
         else if (k > l)
-          v = (nx == kMissing || b == kMissing) ? kMissing : b + double(k - l) / (24 - l + fn) * (nx - b);
+          v = (nx == kMissing || b == kMissing) ? kMissing : b + Real(k - l) / (24 - l + fn) * (nx - b);
         else
           v = row[s][k];
         cloud[hourIndex(t, k)] = v == kMissing ? kMissing : static_cast<float>(roundHalfEven(v));
@@ -171,9 +171,9 @@ void generateHumidity(const HumidityInputs& in, const HumidityOutputs& out, Rand
   for (int m = 1; m <= 12; ++m) {
     const int n = monthDays(m), firstDay = monthStart(m) + 1, lastDay = monthStart(m) + n;
     if (mdp[m - 1] < -80.0f || mdp[m - 1] > 50.0f) mdp[m - 1] = dewPointFromHumidity(mrh[m - 1], mt[m - 1]);
-    const float km = mex[m - 1] > 0.0f ? static_cast<float>(double(mg[m - 1]) / mex[m - 1]) : 0.0f;
-    const double up = upper[m - 1], lo = lower[m - 1];
-    double offset = 0.0, eps = 0.0;
+    const float km = mex[m - 1] > 0.0f ? static_cast<float>(Real(mg[m - 1]) / mex[m - 1]) : 0.0f;
+    const Real up = upper[m - 1], lo = lower[m - 1];
+    Real offset = 0.0, eps = 0.0;
     int pass = 0;
 
     // Coarse passes.
@@ -182,20 +182,20 @@ void generateHumidity(const HumidityInputs& in, const HumidityOutputs& out, Rand
       r0 = std::min(r0, 95.0f);
       r0 = std::max(r0, 30.0f);
       auto dayTarget = [&](int u) {
-        double x = r0;
-        double c = 0.0;
+        Real x = r0;
+        Real c = 0.0;
         for (int k = 1; k <= 5; ++k) c += cloud[hourIndex(u, k)];
         c /= 5.0;
         if (c > 5.0) {
-          x = std::min(std::max(x - 5.0, 25.0), 90.0);
+          x = std::min(std::max(x - 5, Real(25)), Real(90));
         } else {
-          x = std::max(std::min(x + 5.0, 95.0), 25.0);
+          x = std::max(std::min(x + 5, Real(95)), Real(25));
         }
         x += -12.0 + 24.0 * random.nextUniform();
-        x = std::max(std::min(x, 97.0), 25.0);
+        x = std::max(std::min(x, Real(97)), Real(25));
         return static_cast<float>(x);
       };
-      double sum = 0.0;
+      Real sum = 0.0;
       int count = 0;
       for (int t = firstDay; t <= lastDay; ++t) {
         const int h = hom[t - 1];
@@ -236,20 +236,20 @@ void generateHumidity(const HumidityInputs& in, const HumidityOutputs& out, Rand
             hrh[i] = kMissing;
             continue;
           }
-          double u;
+          Real u;
           if (k < h)
-            u = dMinus + (double(d0) - dMinus) * (k + h + 10) / 24.0;
+            u = dMinus + (Real(d0) - dMinus) * (k + h + 10) / 24.0;
           else if (k == h)
             u = d0;
           else
-            u = d0 + (double(dPlus) - d0) * (k - h2) / 24.0;
-          if (double(kt[t - 1]) * dex[t - 1] > 100.0 && rd > 75.0f && k >= h && k <= h + 3 && temp > 0.0f)
+            u = d0 + (Real(dPlus) - d0) * (k - h2) / 24.0;
+          if (Real(kt[t - 1]) * dex[t - 1] > 100.0 && rd > 75.0f && k >= h && k <= h + 3 && temp > 0.0f)
             u += 0.5;
           if (k > h + 3 && hg[i] > 0.0f && temp > 0.0f) {
-            const double dt = double(temp) - ht[hourIndex(t, std::max(h, 1))];
+            const Real dt = Real(temp) - ht[hourIndex(t, std::max(h, 1))];
             if (dt > 0.0) u -= 0.2 * dt;
           }
-          const double e = 0.3 * random.nextUniform() * 2.0;
+          const Real e = 0.3 * random.nextUniform() * 2.0;
           noise = static_cast<float>(0.9 * noise + e);
           u += noise;
           u = std::min(u, up + 2.0);
@@ -275,17 +275,17 @@ void generateHumidity(const HumidityInputs& in, const HumidityOutputs& out, Rand
 
     // Fine passes: hours move by the remaining error, dry hours more than humid ones.
     for (int j = 0; std::fabs(eps) > 0.1 && j < 20; ++j) {
-      double sum = 0.0;
+      Real sum = 0.0;
       int count = 0;
       for (int i = hourIndex(firstDay, 1); i <= hourIndex(lastDay, 24); ++i) {
         const float temp = ht[i];
         if (temp == kMissing) continue;
-        const double w = 0.025 * (100.0 - hrh[i]);
-        double td = hdp[i] + eps * w;
-        td = std::min(td, double(temp));
+        const Real w = 0.025 * (100.0 - hrh[i]);
+        Real td = hdp[i] + eps * w;
+        td = std::min(td, Real(temp));
         td = std::min(td, up + 2.0);
         td = std::max(td, lo - 4.0);
-        td = std::min(td, double(temp));
+        td = std::min(td, Real(temp));
         hdp[i] = static_cast<float>(td);
         sum += hdp[i];
         ++count;
@@ -297,22 +297,21 @@ void generateHumidity(const HumidityInputs& in, const HumidityOutputs& out, Rand
 
     // Air pressure and mixing ratio.
     auto pressure = [&](int d) {
-      const double base = 1.0 - 0.0065 * in.siteAltitude / (double(dmt[d - 1]) + 288.15);
+      const Real base = 1.0 - 0.0065 * in.siteAltitude / (Real(dmt[d - 1]) + 288.15);
       if (dmt[d - 1] > kMissing && kt[d - 1] > 0.0f && base > 0.0)
-        return 1013.0 * std::pow(base, 5.264) + 20.0 * (double(kt[d - 1]) - km);
-      return 1013.0 * std::pow(1.0 - 0.0065 * in.siteAltitude / 303.15, 5.264);
+        return 1013.0 * std::pow(base, 5.264) + 20.0 * (Real(kt[d - 1]) - km);
+      return Real(1013) * std::pow(1 - Real(0.0065) * in.siteAltitude / Real(303.15), Real(5.264));
     };
-    double sum = 0.0;
+    Real sum = 0.0;
     int count = 0;
     for (int t = firstDay; t <= lastDay; ++t) {
-      const double pm = pressure(t > 1 ? t - 1 : 1), p0 = pressure(t),
-                   pp = pressure(t < kDays ? t + 1 : kDays);
+      const Real pm = pressure(t > 1 ? t - 1 : 1), p0 = pressure(t), pp = pressure(t < kDays ? t + 1 : kDays);
       for (int k = 1; k <= 24; ++k) {
         const int i = hourIndex(t, k);
         hap[i] =
             static_cast<float>(k < 12 ? p0 + (k - 12) / 24.0 * (p0 - pm) : p0 + (k - 12) / 24.0 * (pp - p0));
         if (hdp[i] > -900.0f && ht[i] > -900.0f) {
-          const double e = magnusVapourPressure(hdp[i]);
+          const Real e = magnusVapourPressure(hdp[i]);
           hmr[i] = static_cast<float>(622.0 * e / (hap[i] - e));
           sum += hdp[i];
           ++count;
@@ -348,7 +347,7 @@ void computeLongWaveRadiation(const LongWaveInputs& in, Hourly& lw, Monthly& mlw
   Hourly kappa(kHours, 0.0f);
   std::vector<int> first(kDays + 1, 0), last(kDays + 1, 0);
   for (int t = 1; t <= kDays; ++t) {
-    const double i0 = sun.extraterrestrialNormal[t - 1];
+    const Real i0 = sun.extraterrestrialNormal[t - 1];
     for (int k = 1; k <= 24; ++k) {
       const int i = hourIndex(t, k);
       if (!isDaylight(sun, i, in.siteLatitude)) continue;
@@ -364,9 +363,9 @@ void computeLongWaveRadiation(const LongWaveInputs& in, Hourly& lw, Monthly& mlw
 
   // Nearest days with daylight before and after each day (polar night spans several days).
   auto kappaAt = [&](int t, int k) { return kappa[hourIndex(t, k)]; };
-  auto lerp = [](float p, float a, double w) -> float {
+  auto lerp = [](float p, float a, Real w) -> float {
     if (p == kMissing || a == kMissing) return kMissing;
-    return static_cast<float>(p + w * (double(a) - p));
+    return static_cast<float>(p + w * (Real(a) - p));
   };
   std::vector<int> prevLit(kDays + 2, 0), nextLit(kDays + 2, 0);
   for (int t = 1, lit = 0; t <= kDays; ++t) {
@@ -398,7 +397,7 @@ void computeLongWaveRadiation(const LongWaveInputs& in, Hourly& lw, Monthly& mlw
         v = a;
       } else {
         const int pd = prevLit[t], lp = last[pd];
-        v = lerp(kappaAt(pd, lp), a, double(24 - lp + k) / (24 - lp + f));
+        v = lerp(kappaAt(pd, lp), a, Real(24 - lp + k) / (24 - lp + f));
       }
       kInterp[hourIndex(t, k)] = v;
     }
@@ -409,7 +408,7 @@ void computeLongWaveRadiation(const LongWaveInputs& in, Hourly& lw, Monthly& mlw
         v = b;
       } else {
         const int nd = nextLit[t], fn = first[nd];
-        v = lerp(b, kappaAt(nd, fn), double(k - l) / (24 - l + fn));
+        v = lerp(b, kappaAt(nd, fn), Real(k - l) / (24 - l + fn));
       }
       kInterp[hourIndex(t, k)] = v;
     }
@@ -417,12 +416,12 @@ void computeLongWaveRadiation(const LongWaveInputs& in, Hourly& lw, Monthly& mlw
 
   for (int m = 1; m <= 12; ++m) {
     const int n = monthDays(m);
-    double sum = 0.0;
+    Real sum = 0.0;
     int count = 0;
     for (int i = hourIndex(monthStart(m) + 1, 1); i <= hourIndex(monthStart(m) + n, 24); ++i) {
       const float t = ht[i], td = hdp[i], k = kInterp[i];
       if (t != kMissing && td > -100.0f && k > kMissing) {
-        const double ts =
+        const Real ts =
             94.0 + 12.6 * std::log(100.0 * magnusVapourPressure(td)) - 13.0 * k + 0.341 * (t + 273.15);
         lw[i] = static_cast<float>(5.67e-8 * ts * ts * ts * ts);
         sum += lw[i];

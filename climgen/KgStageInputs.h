@@ -19,6 +19,8 @@ constexpr float kMissing = -999.0f;
 
 // The series of the computation state: element m - 1 holds month m (1..12) and element 12 the year;
 // element t - 1 day t (kDays values); hourIndex(t, k) hour k of day t (kHours values).
+// Arithmetic type of the build (80-bit extended in the 32-bit build).
+using Real = klimgen::Real;
 using Monthly = klimgen::Monthly;
 using Monthly12 = klimgen::MonthlyOnly;
 using Daily = klimgen::Daily;
@@ -61,12 +63,12 @@ class RandomStream {
  public:
   virtual ~RandomStream() = default;
   virtual void resetSeed() = 0;                               // seed := 0
-  virtual double nextUniform() = 0;                           // next value in [0, 1)
+  virtual Real nextUniform() = 0;                             // next value in [0, 1)
   virtual float gaussianPolar(float mean, float stdDev) = 0;  // normal deviate, polar method
 };
 
 // Rounds to the nearest whole number, halves to even (the default rounding mode).
-inline double roundHalfEven(double v) {
+inline Real roundHalfEven(Real v) {
   return std::nearbyint(v);
 }
 

@@ -26,8 +26,8 @@ SolarYear buildSolarYear(State& s) {
 void StateRandom::resetSeed() {
   s_.Seed = 0;
 }
-double StateRandom::nextUniform() {
-  return static_cast<double>(NextUniform(s_));
+Real StateRandom::nextUniform() {
+  return NextUniform(s_);
 }
 float StateRandom::gaussianPolar(float mean, float stdDev) {
   return GaussianPolar(s_, mean, stdDev);

@@ -15,7 +15,7 @@ class StateRandom final : public RandomStream {
  public:
   explicit StateRandom(State& s) : s_(s) {}
   void resetSeed() override;
-  double nextUniform() override;
+  Real nextUniform() override;
   float gaussianPolar(float mean, float stdDev) override;
 
  private:

@@ -8,42 +8,42 @@ namespace klimgen::stages {
 
 namespace {
 
-constexpr double kDegPerRad = 57.2957795;
-constexpr double kPi = 3.14159265358979323846;
+constexpr Real kDegPerRad = 57.2957795;
+constexpr Real kPi = 3.14159265358979323846;
 
-double value10(const TtdistrRecord& r, int i) {
+Real value10(const TtdistrRecord& r, int i) {
   return r[i] / 10.0;
 }
 
 }  // namespace
 
 int findTemperatureStation(const TtdistrReader& next, const TemperatureSite& site, TtdistrRecord& best) {
-  const double phi = site.latitudeRad, lam = site.longitudeRad;
-  const double phiDeg = phi * kDegPerRad, lamDeg = lam * kDegPerRad;
-  const double k = site.latitude >= 88.0 ? 40.0 : 1.0 / std::cos(phi);
-  const double w = 20.0 * k;  // longitude window, degrees
+  const Real phi = site.latitudeRad, lam = site.longitudeRad;
+  const Real phiDeg = phi * kDegPerRad, lamDeg = lam * kDegPerRad;
+  const Real k = site.latitude >= 88.0 ? 40.0 : 1.0 / std::cos(phi);
+  const Real w = 20.0 * k;  // longitude window, degrees
   float bestDistance = 20000.0f, distance = 10000.0f;
   int bestNo = 0, count = 0;
   TtdistrRecord rec;
   while (distance > 5.0f && count < 4951) {
     if (!next(rec)) break;
     ++count;
-    const double lams = rec[1] / 1000.0 / kDegPerRad, phis = rec[2] / 1000.0 / kDegPerRad;
-    const double zs = rec[3];
-    const double phisDeg = phis * kDegPerRad, lamsDeg = lams * kDegPerRad;
+    const Real lams = rec[1] / 1000.0 / kDegPerRad, phis = rec[2] / 1000.0 / kDegPerRad;
+    const Real zs = rec[3];
+    const Real phisDeg = phis * kDegPerRad, lamsDeg = lams * kDegPerRad;
     if (!(std::fabs(phisDeg - phiDeg) < 20.0)) continue;
     const bool near = std::fabs(lamsDeg - lamDeg) < w;
     const bool candidate = near || (lamDeg < w - 180.0 && lamsDeg > 360.0 - w + lamDeg) ||
                            (lamDeg > 180.0 - w && lamsDeg < lamDeg - (360.0 - w));
     if (!candidate) continue;
-    const double dx = std::cos(phis) * std::sin(lams) - std::cos(phi) * std::sin(lam);
-    const double dy = std::cos(phis) * std::cos(lams) - std::cos(phi) * std::cos(lam);
-    const double dz = std::sin(phis) - std::sin(phi);
-    const double chord = std::sqrt(dx * dx + dy * dy + dz * dz);
-    double angle = std::fabs(2.0 * std::asin(std::min(chord / 2.0, 1.0)));
+    const Real dx = std::cos(phis) * std::sin(lams) - std::cos(phi) * std::sin(lam);
+    const Real dy = std::cos(phis) * std::cos(lams) - std::cos(phi) * std::cos(lam);
+    const Real dz = std::sin(phis) - std::sin(phi);
+    const Real chord = std::sqrt(dx * dx + dy * dy + dz * dz);
+    Real angle = std::fabs(2.0 * std::asin(std::min(chord / 2, Real(1))));
     if (angle > kPi / 2.0) angle -= kPi / 2.0;
-    const double f = std::fabs(phiDeg - phisDeg) * 0.3 * ((std::sin(phis) + std::sin(phi)) / 2.0 + 1.0) + 1.0;
-    const double dAlt = (zs - site.altitude) * 0.5, dArc = 6378.0 * angle;
+    const Real f = std::fabs(phiDeg - phisDeg) * 0.3 * ((std::sin(phis) + std::sin(phi)) / 2.0 + 1.0) + 1.0;
+    const Real dAlt = (zs - site.altitude) * 0.5, dArc = 6378.0 * angle;
     distance = static_cast<float>(std::sqrt(dAlt * dAlt + dArc * dArc) * f);
     if (distance < bestDistance) {
       bestDistance = distance;
@@ -59,7 +59,7 @@ TemperatureStatistics deriveTemperatureStatistics(const TtdistrRecord& rec, cons
   TemperatureStatistics st;
   for (int m = 1; m <= 12; ++m) {
     const int b = 4 + 26 * (m - 1);
-    const double delta = value10(rec, b + 7) - mt[m - 1];
+    const Real delta = value10(rec, b + 7) - mt[m - 1];
     auto& r = st.rows[m - 1];
     r[0] = static_cast<float>(value10(rec, b + 17) - delta);
     for (int q = 1; q <= 5; ++q) r[q] = static_cast<float>(value10(rec, b + q - 1) - delta);
@@ -88,8 +88,8 @@ TemperatureStatistics deriveTemperatureStatistics(const TtdistrRecord& rec, cons
   if (siteLatitude > 30.0f) st.upperBound[6] = static_cast<float>(st.upperBound[6] + 0.5);
   if (siteLatitude < -30.0f) st.upperBound[0] = static_cast<float>(st.upperBound[0] + 0.5);
 
-  const double deltaJan = value10(rec, 4 + 7) - mt[0];
-  const double deltaJul = value10(rec, 4 + 26 * 6 + 7) - mt[6];
+  const Real deltaJan = value10(rec, 4 + 7) - mt[0];
+  const Real deltaJul = value10(rec, 4 + 26 * 6 + 7) - mt[6];
   const float janExtreme = static_cast<float>(value10(rec, 317) - deltaJan);
   const float julExtreme = static_cast<float>(value10(rec, 318) - deltaJul);
   if (siteLatitude / kDegPerRad > 0.0) {
@@ -103,7 +103,7 @@ TemperatureStatistics deriveTemperatureStatistics(const TtdistrRecord& rec, cons
   }
   for (int m = 1; m <= 12; ++m) {
     const int b = 4 + 26 * (m - 1);
-    const double k = value10(rec, b + 21) - mdp[m - 1];
+    const Real k = value10(rec, b + 21) - mdp[m - 1];
     st.dewPointUpperBound[m - 1] = static_cast<float>(value10(rec, b + 22) - k);
     st.dewPointLowerBound[m - 1] = static_cast<float>(value10(rec, b + 23) - k);
   }
@@ -113,14 +113,13 @@ TemperatureStatistics deriveTemperatureStatistics(const TtdistrRecord& rec, cons
 namespace {
 
 // Target temperature of rank k (0..n-1) of a month: the quantile rows interpolated between anchor ranks.
-double distributionTarget(const std::array<float, 7>& rows, int n, int k) {
+Real distributionTarget(const std::array<float, 7>& rows, int n, int k) {
   static constexpr int kAnchors28[7] = {0, 2, 5, 14, 23, 25, 27};
   static constexpr int kAnchors30[7] = {0, 2, 5, 15, 24, 27, 29};
   static constexpr int kAnchors31[7] = {0, 2, 5, 15, 25, 28, 30};
   const int* a = n == 28 ? kAnchors28 : (n == 30 ? kAnchors30 : kAnchors31);
   for (int q = 0; q < 6; ++q)
-    if (k <= a[q + 1])
-      return rows[q] + double(k - a[q]) / (a[q + 1] - a[q]) * (double(rows[q + 1]) - rows[q]);
+    if (k <= a[q + 1]) return rows[q] + Real(k - a[q]) / (a[q + 1] - a[q]) * (Real(rows[q + 1]) - rows[q]);
   return rows[6];
 }
 
@@ -128,9 +127,9 @@ double distributionTarget(const std::array<float, 7>& rows, int n, int k) {
 // and four neighbouring days compensate.
 void fitDesignPeriod(Daily& temp, int offset, int n, float r0, float r6, float target) {
   int start = 0;
-  double lowest = 100.0;
+  Real lowest = 100.0;
   for (int s = offset + 1; s <= offset + n - 3; ++s) {
-    const double mean = (double(temp[s - 1]) + temp[s] + temp[s + 1] + temp[s + 2]) / 4.0;
+    const Real mean = (Real(temp[s - 1]) + temp[s] + temp[s + 1] + temp[s + 2]) / 4.0;
     if (mean < lowest) {
       lowest = mean;
       start = s;
@@ -138,22 +137,22 @@ void fitDesignPeriod(Daily& temp, int offset, int n, float r0, float r6, float t
   }
   if (start == 0) return;
   const float s = static_cast<float>(lowest - target);
-  const double absS = std::fabs(s);
-  auto lower = [&](double by) {
-    double changed = 0.0;
+  const Real absS = std::fabs(s);
+  auto lower = [&](Real by) {
+    Real changed = 0.0;
     for (int d = start; d <= start + 3; ++d) {
       float& v = temp[d - 1];
       if (v == r0) continue;
       const float before = v;
       v = std::max(static_cast<float>(v - by), r0);
-      changed += double(v) - before;
+      changed += Real(v) - before;
     }
     return changed;
   };
   if (absS > 0.25 && absS < 1.0) {
     lower(s);
   } else if (absS > 1.0) {
-    const double u = lower(s);
+    const Real u = lower(s);
     if (-u / 4.0 < s) lower((4.0 * s + u) * 0.333);
     const int from = start <= offset + 15 ? start + 4 : start - 4;
     for (int d = from; d <= from + 3; ++d) {
@@ -174,7 +173,7 @@ Daily generateDailyTemperature(const DailyTemperatureInputs& in, const Temperatu
   const Daily& dcs = *in.dailyClearSkyGlobal;
   Daily temp(kDays, kMissing);
 
-  double mtc[14];
+  Real mtc[14];
   for (int m = 1; m <= 12; ++m) mtc[m] = mt[m - 1];
   mtc[0] = mt[11];
   mtc[13] = mt[0];
@@ -186,7 +185,7 @@ Daily generateDailyTemperature(const DailyTemperatureInputs& in, const Temperatu
 
   for (int m = 1; m <= 12; ++m) {
     const int n = monthDays(m), first = monthStart(m) + 1, last = first + n - 1;
-    const double g = monthlyGlobal[m - 1];
+    const Real g = monthlyGlobal[m - 1];
     if (mt[m - 1] <= -100.0f || g < 0.0) continue;  // days stay −999
     const float muL = static_cast<float>(st.lowMean[m - 1] / 24.0);
     const float sigmaL = static_cast<float>(st.lowStd[m - 1] / 24.0);
@@ -200,7 +199,7 @@ Daily generateDailyTemperature(const DailyTemperatureInputs& in, const Temperatu
         continue;
       }
       const bool high = dg[t - 1] > 0.5 * g;
-      if (dg[t - 1] >= 1.0f && dg[t - 1] > 0.8 * double(dcs[t - 1])) {
+      if (dg[t - 1] >= 1.0f && dg[t - 1] > 0.8 * Real(dcs[t - 1])) {
         muA = high ? muH : muL;
         sigmaA = high ? sigmaH : sigmaL;
         haveClearDay = true;
@@ -209,11 +208,11 @@ Daily generateDailyTemperature(const DailyTemperatureInputs& in, const Temperatu
       sigma = haveClearDay ? sigmaA : (high ? sigmaH : sigmaL);
       if (t > 1) {
         const bool highPrev = dg[t - 2] > 0.5 * g;
-        mu = static_cast<float>((double(mu) + (highPrev ? muH : muL)) / 2.0);
-        sigma = static_cast<float>((double(sigma) + (highPrev ? sigmaH : sigmaL)) / 2.0);
+        mu = static_cast<float>((Real(mu) + (highPrev ? muH : muL)) / 2.0);
+        sigma = static_cast<float>((Real(sigma) + (highPrev ? sigmaH : sigmaL)) / 2.0);
       }
       const float z = random.gaussianPolar(0.0f, 1.0f);
-      const double step = dg[t - 1] > 0.0f ? double(z) * sigma + mu : double(z) * sigma;
+      const Real step = dg[t - 1] > 0.0f ? Real(z) * sigma + mu : Real(z) * sigma;
       if (t == 1)
         temp[0] = mt[11] > 0.0f ? mt[11] : mt[0];
       else
@@ -221,12 +220,12 @@ Daily generateDailyTemperature(const DailyTemperatureInputs& in, const Temperatu
     }
 
     // Drift towards the mean of this and the next month at the month's end.
-    const double next = mtc[m + 1] > -100.0 ? mtc[m + 1] : mtc[m];
-    const double target = (mtc[m] + next) / 2.0;
-    const double e = temp[last - 1] > -100.0f ? temp[last - 2] - target : 0.0;
-    const double tol = (std::fabs(mtc[m] - next) > 4.0 || sigma > 3.0f) ? 4.0 : 2.0;
+    const Real next = mtc[m + 1] > -100.0 ? mtc[m + 1] : mtc[m];
+    const Real target = (mtc[m] + next) / 2.0;
+    const Real e = temp[last - 1] > -100.0f ? temp[last - 2] - target : 0.0;
+    const Real tol = (std::fabs(mtc[m] - next) > 4.0 || sigma > 3.0f) ? 4.0 : 2.0;
     if (std::fabs(e) > tol) {
-      const double c = e > 0.0 ? e - tol : e + tol;
+      const Real c = e > 0.0 ? e - tol : e + tol;
       for (int j = 1; j <= n; ++j)
         temp[first + j - 2] = static_cast<float>(temp[first + j - 2] - c / n * (j - 1));
     }
@@ -250,7 +249,7 @@ float computeDesignMinTemperature(const Daily& dailyMean) {
   float design = 50.0f;
   for (int s = 1; s <= 361; ++s) {
     bool missing = false;
-    double sum = 0.0;
+    Real sum = 0.0;
     for (int d = s; d <= s + 3; ++d) {
       if (dailyMean[d - 1] <= -100.0f) missing = true;
       sum += dailyMean[d - 1];
@@ -282,16 +281,16 @@ HourlyTemperatureResult generateHourlyTemperature(const HourlyTemperatureInputs&
   // 1. Daily extremes.
   Daily tmin = td, tmax = td;
   for (int m = 1; m <= 12; ++m) {
-    const double g = monthlyGlobal[m - 1];
+    const Real g = monthlyGlobal[m - 1];
     if (!(mt[m - 1] > -100.0f && g >= 0.0)) continue;
     const int first = monthStart(m) + 1, last = first + monthDays(m) - 1;
-    const double mn = st.meanDailyMin[m - 1], mx = st.meanDailyMax[m - 1];
+    const Real mn = st.meanDailyMin[m - 1], mx = st.meanDailyMax[m - 1];
     const float lo = st.lowerBound[m - 1], hi = st.upperBound[m - 1];
-    const double slope = (g > 0.0 && mx > -100.0) ? (mx - mn) / g : 0.1;
+    const Real slope = (g > 0.0 && mx > -100.0) ? (mx - mn) / g : 0.1;
     int hottest = 0, coldest = 0;
     for (int t = first; t <= last; ++t) {
       if (!(td[t - 1] > -100.0f)) continue;
-      const double a = dg[t - 1] > 0.0f ? dg[t - 1] * slope : (mx - mn) * 0.8;
+      const Real a = dg[t - 1] > 0.0f ? dg[t - 1] * slope : (mx - mn) * 0.8;
       tmin[t - 1] = std::max(static_cast<float>(td[t - 1] - a / 2.0), lo);
       tmax[t - 1] = std::min(static_cast<float>(td[t - 1] + a / 2.0), hi);
       if (hottest == 0 || tmax[t - 1] > tmax[hottest - 1]) hottest = t;
@@ -304,22 +303,22 @@ HourlyTemperatureResult generateHourlyTemperature(const HourlyTemperatureInputs&
 
   for (int m = 1; m <= 12; ++m) {
     const int n = monthDays(m), first = monthStart(m) + 1, last = first + n - 1;
-    const double g = monthlyGlobal[m - 1];
+    const Real g = monthlyGlobal[m - 1];
     if (mt[m - 1] <= -100.0f || g < 0.0) continue;  // hours stay −999
     const float lo = st.lowerBound[m - 1], hi = st.upperBound[m - 1];
     int nightDays = 0;
-    double nightSum = 0.0;
+    Real nightSum = 0.0;
 
     // 2. Hourly values.
     for (int t = first; t <= last; ++t) {
-      const double tday = td[t - 1];
+      const Real tday = td[t - 1];
       if (!valid(td[t - 1])) continue;
       if (dg[t - 1] <= 0.0f) {
-        const double prev = (t > 1 && valid(td[t - 2])) ? td[t - 2] : tday;
-        const double next = (t < kDays && valid(td[t])) ? td[t] : tday;
-        double sum = 0.0;
+        const Real prev = (t > 1 && valid(td[t - 2])) ? td[t - 2] : tday;
+        const Real next = (t < kDays && valid(td[t])) ? td[t] : tday;
+        Real sum = 0.0;
         for (int k = 1; k <= 24; ++k) {
-          double v;
+          Real v;
           if (k <= 10)
             v = tday - (tday - prev) * (11 - k) / 24.0;
           else if (k <= 13)
@@ -334,13 +333,13 @@ HourlyTemperatureResult generateHourlyTemperature(const HourlyTemperatureInputs&
         continue;
       }
 
-      const double i0 = sun.extraterrestrialNormal[t - 1];
+      const Real i0 = sun.extraterrestrialNormal[t - 1];
       int f = 0, l = 0;
-      double sg = 0.0, si = 0.0;
+      Real sg = 0.0, si = 0.0;
       float r[25] = {};
       float rmax = 0.0f;
       bool anyRatio = false;
-      double bFirst = 0.5, bLast = 0.5;
+      Real bFirst = 0.5, bLast = 0.5;
       bool firstBeam = true;
       for (int k = 1; k <= 24; ++k) {
         const int i = hourIndex(t, k);
@@ -353,9 +352,9 @@ HourlyTemperatureResult generateHourlyTemperature(const HourlyTemperatureInputs&
         if (!anyRatio || r[k] > rmax) rmax = r[k];
         anyRatio = true;
         if (sun.elevation[i] > 5.0 / 57.2957795 && hg[i] > 0.0f && hcg[i] > 0.0f) {
-          const double clearShare = 1.0 - double(hcd[i]) / hcg[i];
+          const Real clearShare = 1.0 - Real(hcd[i]) / hcg[i];
           if (clearShare != 0.0) {
-            const double b = (1.0 - double(hd[i]) / hg[i]) / clearShare;
+            const Real b = (1.0 - Real(hd[i]) / hg[i]) / clearShare;
             if (firstBeam) bFirst = b;
             bLast = b;
             firstBeam = false;
@@ -365,14 +364,14 @@ HourlyTemperatureResult generateHourlyTemperature(const HourlyTemperatureInputs&
       l = std::min(l, 22);
       f = std::max(f, 3);
 
-      const double tminDay = tmin[t - 1], tmaxDay = tmax[t - 1];
-      const double tminNext = (t < kDays && valid(tmin[t])) ? tmin[t] : tminDay;
+      const Real tminDay = tmin[t - 1], tmaxDay = tmax[t - 1];
+      const Real tminNext = (t < kDays && valid(tmin[t])) ? tmin[t] : tminDay;
       const float prevLast = t > 1 ? ht[hourIndex(t - 1, 24)] : kMissing;
-      const double t0 = valid(prevLast) ? prevLast : (0.458 * bFirst + 0.231) * (f - 1) + tminDay;
-      const double s0 = (tminDay - t0) / (f - 1);
-      double tn = tminDay, peakValue = -100.0, evening = 0.0, rise = 0.0, fall = 0.0;
+      const Real t0 = valid(prevLast) ? prevLast : (0.458 * bFirst + 0.231) * (f - 1) + tminDay;
+      const Real s0 = (tminDay - t0) / (f - 1);
+      Real tn = tminDay, peakValue = -100.0, evening = 0.0, rise = 0.0, fall = 0.0;
       bool peak = false, eveningSet = false, firstSun = true;
-      double temp[25];
+      Real temp[25];
       temp[0] = t0;
       for (int k = 1; k <= 24; ++k) {
         const int i = hourIndex(t, k);
@@ -382,9 +381,9 @@ HourlyTemperatureResult generateHourlyTemperature(const HourlyTemperatureInputs&
           } else {
             if (!eveningSet) {
               eveningSet = true;
-              const double prev = temp[k - 1];
+              const Real prev = temp[k - 1];
               if (t < kDays) {
-                const double floor = std::max(tminDay, tminNext);
+                const Real floor = std::max(tminDay, tminNext);
                 evening = -(prev - tminNext) / (24 - k + f);
                 if (prev + (25 - k) * evening < floor) evening = -(prev - floor) / (25 - k);
               } else {
@@ -401,14 +400,14 @@ HourlyTemperatureResult generateHourlyTemperature(const HourlyTemperatureInputs&
             rise = rmax > 0.0f ? (tmaxDay - tn) / rmax : 0.0;
             fall = 1.7 * rise;
           }
-          temp[k] = peak ? peakValue - (double(rmax) - r[k]) * fall : tn + rise * r[k];
+          temp[k] = peak ? peakValue - (Real(rmax) - r[k]) * fall : tn + rise * r[k];
           peakValue = std::max(peakValue, temp[k]);
           if (r[k] == rmax) peak = true;
         }
       }
-      double mean = 0.0;
+      Real mean = 0.0;
       for (int k = 1; k <= 24; ++k) mean += temp[k];
-      const double c = (mean / 24.0 - tday) / 12.0;
+      const Real c = (mean / 24.0 - tday) / 12.0;
       for (int k = 1; k <= 24; ++k) {
         float v = static_cast<float>(temp[k] - k * c);
         if (v < lo - 1.0) v = lo;
@@ -418,7 +417,7 @@ HourlyTemperatureResult generateHourlyTemperature(const HourlyTemperatureInputs&
     }
 
     // 3. Month corrections.
-    auto shiftMonth = [&](double by) {
+    auto shiftMonth = [&](Real by) {
       for (int t = first; t <= last; ++t)
         for (int k = 1; k <= 24; ++k) {
           float& v = ht[hourIndex(t, k)];
@@ -426,11 +425,11 @@ HourlyTemperatureResult generateHourlyTemperature(const HourlyTemperatureInputs&
         }
     };
     if (nightDays >= n - 1) {
-      const double diff = mt[m - 1] - nightSum / nightDays;
+      const Real diff = mt[m - 1] - nightSum / nightDays;
       if (std::fabs(diff) > 0.1) shiftMonth(diff);
     }
     auto findHourOfMinimum = [&] {
-      double running = 40.0;
+      Real running = 40.0;
       for (int t = first; t <= last; ++t) {
         res.hourOfMinimum[t - 1] = 5;
         for (int k = 1; k <= 24; ++k) {
@@ -442,7 +441,7 @@ HourlyTemperatureResult generateHourlyTemperature(const HourlyTemperatureInputs&
       }
     };
     findHourOfMinimum();
-    double sum = 0.0;
+    Real sum = 0.0;
     int count = 0;
     for (int t = first; t <= last; ++t)
       for (int k = 1; k <= 24; ++k)
@@ -458,8 +457,8 @@ HourlyTemperatureResult generateHourlyTemperature(const HourlyTemperatureInputs&
       const int c = first - 1;
       const float h22 = ht[hourIndex(c, 22)], h24 = ht[hourIndex(c, 24)];
       const float n1 = ht[hourIndex(c + 1, 1)], n3 = ht[hourIndex(c + 1, 3)];
-      if (valid(h22) && valid(h24) && valid(n1) && valid(n3) && std::fabs(double(h24) - n1) >= 2.0) {
-        const double d = double(h22) - n3;
+      if (valid(h22) && valid(h24) && valid(n1) && valid(n3) && std::fabs(Real(h24) - n1) >= 2.0) {
+        const Real d = Real(h22) - n3;
         ht[hourIndex(c, 23)] = static_cast<float>(h22 - d * 1.0 / 5.0);
         ht[hourIndex(c, 24)] = static_cast<float>(h22 - d * 2.0 / 5.0);
         ht[hourIndex(c + 1, 1)] = static_cast<float>(h22 - d * 3.0 / 5.0);

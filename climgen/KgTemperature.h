@@ -16,9 +16,9 @@ using TtdistrRecord = std::array<std::int32_t, kTtdistrValues>;
 using TtdistrReader = std::function<bool(TtdistrRecord&)>;
 
 struct TemperatureSite {
-  double latitude = 0;                       // degrees
-  double latitudeRad = 0, longitudeRad = 0;  // radians
-  double altitude = 0;                       // m, not negative
+  Real latitude = 0;                       // degrees
+  Real latitudeRad = 0, longitudeRad = 0;  // radians
+  Real altitude = 0;                       // m, not negative
 };
 
 // Searches the nearest station record. Returns its 1-based number (0: none found) and copies it to best.

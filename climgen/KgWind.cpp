@@ -20,12 +20,12 @@ constexpr int kMinClass = -20, kMaxClass = 200;
 
 }  // namespace
 
-double windWeibullShape(double v, int siteType, int z, float siteLatitude) {
-  const double lat = std::fabs(siteLatitude);
-  auto logShape = [v](double offset, double a, double b) {
+Real windWeibullShape(Real v, int siteType, int z, float siteLatitude) {
+  const Real lat = std::fabs(siteLatitude);
+  auto logShape = [v](Real offset, Real a, Real b) {
     return v <= offset ? 1.0 : a * std::log(v - offset) + b;
   };
-  double k;
+  Real k;
   if (siteType == 13) {
     k = logShape(2.079, 0.243, 1.371);
   } else if (siteType == 0 || siteType == 3) {
@@ -40,11 +40,11 @@ double windWeibullShape(double v, int siteType, int z, float siteLatitude) {
   } else {
     k = logShape(1.217, 0.366, 1.212);
   }
-  return static_cast<float>(std::clamp(k, 1.0, 4.0));
+  return static_cast<float>(std::clamp(k, Real(1), Real(4)));
 }
 
-double windAutoregression(double v, int z) {
-  double phi = (z < 16 || z == 303) ? 1.0 - 1.0 / (10.285 * v) : 1.0 - 1.0 / (7.1 * v - 9.1);
+Real windAutoregression(Real v, int z) {
+  Real phi = (z < 16 || z == 303) ? 1.0 - 1.0 / (10.285 * v) : 1.0 - 1.0 / (7.1 * v - 9.1);
   if (!(phi <= 0.99)) phi = 0.99;
   if (!(phi >= 0.75)) phi = 0.75;
   return static_cast<float>(phi);
@@ -61,17 +61,17 @@ Hourly generateHourlyWind(const WindInputs& in, RandomStream& random) {
   bool started = false;
   std::vector<int> classOf(31 * 24);
   for (int m = 1; m <= 12; ++m) {
-    const double v = mws[m - 1];
+    const Real v = mws[m - 1];
     if (!(v > 0.0)) continue;  // hours stay −999, x keeps its value
     const int n = monthDays(m), first = monthStart(m) + 1;
     const float k = static_cast<float>(windWeibullShape(v, in.siteType, in.climateZoneCode, in.siteLatitude));
-    const double f1 = in.weibullScaleFactor(k), f2 = in.weibullScaleFactor(k / 2.0);
+    const Real f1 = in.weibullScaleFactor(k), f2 = in.weibullScaleFactor(k / 2.0);
     const float c = static_cast<float>(v * f1);
     const float sigma =
-        static_cast<float>(std::sqrt(std::max(1.0 / f2 - (1.0 / f1) * (1.0 / f1), 0.0) * c * c));
+        static_cast<float>(std::sqrt(std::max(1 / f2 - (1 / f1) * (1 / f1), Real(0)) * c * c));
     const float phi = static_cast<float>(windAutoregression(v, in.climateZoneCode));
     const float a = static_cast<float>((1.0 - phi) * v);
-    const float q = static_cast<float>(std::sqrt(1.0 - double(phi) * phi) * sigma);
+    const float q = static_cast<float>(std::sqrt(1.0 - Real(phi) * phi) * sigma);
     if (!started) {
       // The first generated month (normally January) starts the process at its mean and the stream afresh.
       started = true;
@@ -82,12 +82,12 @@ Hourly generateHourlyWind(const WindInputs& in, RandomStream& random) {
     int count[kMaxClass - kMinClass + 1] = {};
     int lowest = 10, highest = -10;
     for (int t = first; t < first + n; ++t) {
-      const bool sunny = dex[t - 1] > 0.0f && double(dg[t - 1]) / dex[t - 1] > 0.45 && dg[t - 1] > 100.0f;
+      const bool sunny = dex[t - 1] > 0.0f && Real(dg[t - 1]) / dex[t - 1] > 0.45 && dg[t - 1] > 100.0f;
       for (int h = 1; h <= 24; ++h) {
         const float o = sunny ? kProfile[column][h - 1] : 0.0f;
         const float g = random.gaussianPolar(0.0f, 1.0f);
-        x = static_cast<float>(double(phi) * x + static_cast<float>(double(g) * q + a));
-        const double cls = std::clamp((double(x) + o) / 0.2 + 1.0, double(kMinClass), double(kMaxClass));
+        x = static_cast<float>(Real(phi) * x + static_cast<float>(Real(g) * q + a));
+        const Real cls = std::clamp((Real(x) + o) / 0.2 + 1.0, Real(kMinClass), Real(kMaxClass));
         const int b = static_cast<int>(std::trunc(cls));
         classOf[24 * (t - first) + h - 1] = b;
         ++count[b - kMinClass];
@@ -98,12 +98,12 @@ Hourly generateHourlyWind(const WindInputs& in, RandomStream& random) {
 
     // Each class takes the Weibull quantile of the middle of its share of the month's hours.
     float value[kMaxClass - kMinClass + 1] = {};
-    const double total = 24.0 * n;
-    double running = 0.0;
+    const Real total = 24.0 * n;
+    Real running = 0.0;
     for (int b = lowest; b <= highest; ++b) {
       const int cnt = count[b - kMinClass];
       running += cnt;
-      const double f = (running - cnt / 2.0) / total;
+      const Real f = (running - cnt / 2.0) / total;
       value[b - kMinClass] = static_cast<float>(c * std::pow(-std::log(1.0 - f), 1.0 / k));
     }
     for (int t = first; t < first + n; ++t)

@@ -16,13 +16,13 @@ struct WindInputs {
   const Daily* dailyExtraterrestrial = nullptr;
   const Daily* dailyGlobal = nullptr;
   // 1/Γ(1 + 1/k), the ratio of the Weibull scale parameter to the mean.
-  std::function<double(double)> weibullScaleFactor;
+  std::function<Real(Real)> weibullScaleFactor;
 };
 
 // Weibull shape of a month with mean speed v (limited to 1..4).
-double windWeibullShape(double v, int siteType, int climateZoneCode, float siteLatitude);
+Real windWeibullShape(Real v, int siteType, int climateZoneCode, float siteLatitude);
 // Lag-one autocorrelation of the hourly process (0.75..0.99).
-double windAutoregression(double v, int climateZoneCode);
+Real windAutoregression(Real v, int climateZoneCode);
 
 // Hourly speeds in m/s with one decimal; −999 in the hours of a month without a positive mean. Resets the
 // random stream at the first month it generates.

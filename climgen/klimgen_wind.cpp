@@ -13,7 +13,7 @@ void GenerateHourlyWind(State& s) {
   in.siteLatitude = s.SiteLatitude;
   in.dailyExtraterrestrial = &s.irr.DailyExtraterrestrial;
   in.dailyGlobal = &s.irr.DailyGlobal;
-  in.weibullScaleFactor = [](double k) { return static_cast<double>(WeibullScaleFactor(k)); };
+  in.weibullScaleFactor = [](Real k) { return WeibullScaleFactor(k); };
   stages::StateRandom random(s);
   s.wind.HourlyWindSpeed = stages::generateHourlyWind(in, random);
 }
