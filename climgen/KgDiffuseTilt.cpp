@@ -70,10 +70,7 @@ void splitDirectDiffuse(const SplitInputs& in, const SplitOutputs& out) {
         // The next hour: hour k + 1, hour 1 of the next day, or on the year's last hour hour 1 of that
         // same day with the global of the last computed hour.
         float nextZenith, nextGlobal;
-        if (k <= 23) {
-          nextZenith = sun.zenith[i + 1];
-          nextGlobal = global[i + 1];
-        } else if (t < kDays) {
+        if (t < kDays || k <= 23) {
           nextZenith = sun.zenith[i + 1];
           nextGlobal = global[i + 1];
         } else {
