@@ -1,5 +1,5 @@
 // Time of one site's monthly and hourly climate through the shared library as a caller loads it.
-// Run: build-*/bench/bench_climgen_e2e (the climate data files must be in the build's bin/klimvero/).
+// Run: build-*/bench/bench_climgen_e2e (with the climate data files of the build).
 #include <dlfcn.h>
 
 #include <benchmark/benchmark.h>
@@ -18,7 +18,7 @@ struct Library {
   }
 };
 
-const std::string kDataFolder = std::string(VITREL_PROGRAM_DIR) + "/klimvero/";
+const std::string kDataFolder = KLIMGEN_DATA_DIR;
 
 template <typename Record, typename Fn>
 void runSite(benchmark::State& state, const char* entry) {

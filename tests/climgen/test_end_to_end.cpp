@@ -13,7 +13,6 @@
 #include <memory>
 #include <string>
 
-#include "TestPaths.h"
 #include "klimgen.h"
 
 namespace {
@@ -32,8 +31,9 @@ struct Library {
   }
 };
 
+// The build's climate data folder (with the data files and the library itself).
 std::string dataFolder() {
-  return testsupport::programDir().toStdString() + "/klimvero/";
+  return KLIMGEN_DATA_DIR;
 }
 
 struct Station {
