@@ -1,0 +1,716 @@
+// The look-ups of TdmLCA on the loaded data sets: one data set into the calculation's record, its phase
+// impacts, single columns, names and categories, the lists of the dialogs, the category tree as XML, the
+// preparation of one material of an element, the quick-estimate tables and the user transports.
+
+#include <QFile>
+#include <algorithm>
+#include <pugixml.hpp>
+
+#include "uHelpersGuid.h"
+#include "uHelpersXml.h"
+#include "uLCAArith.h"
+#include "uLCAFiles.h"
+#include "uTranslater.h"
+#include "udmLCA.h"
+
+namespace {
+
+const QString kNullGuid = QStringLiteral("{00000000-0000-0000-0000-000000000000}");
+
+QString langSuffix(quint8 lang) {
+  switch (lang) {
+    case 1:
+      return QStringLiteral("de");
+    case 2:
+      return QStringLiteral("eng");
+    case 3:
+      return QStringLiteral("it");
+    default:
+      return QStringLiteral("fr");
+  }
+}
+
+bool isYes(const QVariant& v) {
+  return v.toString() == QLatin1String("1");
+}
+
+// The column of a table, raising the table's field-not-found error when it has none.
+int needField(TMemTable& t, const QString& name) {
+  const int f = t.fieldIndex(name);
+  if (f < 0) throw EMemTableError(QStringLiteral("Field '%1' not found").arg(name));
+  return f;
+}
+
+QVariant raw(TMemTable& t, int row, const QString& name) {
+  const int f = t.fieldIndex(name);
+  return f < 0 ? QVariant() : t.rawValue(row, f);
+}
+
+QString rawText(TMemTable& t, int row, const QString& name) {
+  return raw(t, row, name).toString();
+}
+
+// Physical rows of the table in view order without filter: the order of its sort fields, else stored order.
+std::vector<int> rowsInOrder(TMemTable& t, const QString& sortField = QString()) {
+  std::vector<int> rows(std::size_t(t.totalRecordCount()));
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = int(i);
+  const QString sort = sortField.isEmpty() ? t.sortFields() : sortField;
+  const int f = sort.isEmpty() ? -1 : t.fieldIndex(sort.section(u';', 0, 0));
+  if (f >= 0) {
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+      const QVariant va = t.rawValue(a, f), vb = t.rawValue(b, f);
+      if (va.isNull() || vb.isNull()) return va.isNull() && !vb.isNull();
+      if (va.typeId() == QMetaType::QString) return va.toString() < vb.toString();
+      return va.toDouble() < vb.toDouble();
+    });
+  }
+  return rows;
+}
+
+TLCARef toRef(const QVariant& v) {
+  const int r = v.toInt();
+  return r >= 0 && r < LCARefCount ? static_cast<TLCARef>(r) : TLCARef::kg;
+}
+
+}  // namespace
+
+QString LCARefUnitText(TLCARef ref, quint8 lang) {
+  if (lang > 3) return {};
+  static const char* const texts[][4] = {{"kg", "kg", "kg", "kg"},
+                                         {"m²", "m²", "m²", "m²"},
+                                         {"m³", "m³", "m³", "m³"},
+                                         {"MJ", "MJ", "MJ", "MJ"},
+                                         {"kWh", "kWh", "kWh", "kWh"},
+                                         {"tkm", "tkm", "tkm", "tkm"},
+                                         {"pkm", "pkm", "pkm", "pkm"},
+                                         {"m²SRE", "m²EBF", "m²HFA", "m²SRE"},
+                                         {"m²Capt", "m²Kapt", "m²Capt", "m²Capt"},
+                                         {"kWp", "kWp", "kWp", "kWp"},
+                                         {"m²an", "m²jahr", "m²y", "m²a"},
+                                         {"W/m²", "W/m²", "W/m²", "W/m²"},
+                                         {"pce", "stk", "pce", "pce"},
+                                         {"m", "m", "m", "m"}};
+  const int r = int(ref);
+  if (r < 0 || r >= int(sizeof(texts) / sizeof(texts[0]))) return {};
+  return QString::fromUtf8(texts[r][lang]);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+TdmLCA& TdmLCA::globalModule() {
+  TdmLCA* g = dmLCA();
+  return g ? *g : *this;
+}
+
+int TdmLCA::findDataSet(TMemTable& table, const QString& guidText) {
+  TUqidIndex* ix = nullptr;
+  for (TUqidIndex& i : FUqidIndexes)
+    if (i.table == &table) ix = &i;
+  if (!ix) {
+    FUqidIndexes.push_back({&table, ~quint64(0), -1, {}});
+    ix = &FUqidIndexes.back();
+  }
+  if (ix->stamp != table.changeStamp() || ix->rows != table.totalRecordCount()) {
+    ix->rowOf.clear();
+    const int f = table.fieldIndex("uqid");
+    for (int r = 0; f >= 0 && r < table.totalRecordCount(); ++r) {
+      const QString key = table.rawValue(r, f).toString();
+      if (!ix->rowOf.contains(key)) ix->rowOf.insert(key, r);
+    }
+    ix->stamp = table.changeStamp();
+    ix->rows = table.totalRecordCount();
+  }
+  return ix->rowOf.value(guidText, -1);
+}
+
+void TdmLCA::ReadImpacts(TMemTable& table, int row, const QString& suffix, TLCAImpacts& imp) const {
+  for (TIndPos p = LCAIndPosFirst; p <= LCAIndPosLast; ++p) {
+    const TLCAIndicator* ind = GetIndicatorAtPos(p);
+    const int f = ind ? table.fieldIndex(ind->dbcolumn + suffix) : -1;
+    imp[p] = (f >= 0 && table.fieldDefs()[std::size_t(f)].type == TFieldType::Float)
+                 ? table.rawValue(row, f).toDouble()
+                 : 0.0;
+  }
+}
+
+bool TdmLCA::GetInfos(const TGUID& guid, TLCAObjectType obj, TIMat& imat, TLCATransportType useTransport) {
+  std::lock_guard<std::recursive_mutex> lock(lcaMutex());
+  InitIMat(imat);
+  TMemTable* t = GetKBM(obj);
+  if (!t) return false;
+  const QString key = GUIDToString(guid);
+  const int row = findDataSet(*t, key);
+  if (row < 0) return false;
+
+  imat.ref = toRef(raw(*t, row, "Ref"));
+  imat.coff = isYes(raw(*t, row, "coffrage"));
+  imat.category = rawText(*t, row, "category");
+  imat.densityDef = raw(*t, row, "density").toDouble();
+  imat.areaDensity = raw(*t, row, "areaDensity").toDouble();
+  imat.assLoss = raw(*t, row, "assloss").toDouble();
+  imat.isManufData = isYes(raw(*t, row, "isManufData"));
+  imat.lifeSpan = raw(*t, row, "lifespan").toInt();
+
+  TIMat converted;
+  if (ConvertedNames(key, FDataVersion, converted)) {
+    imat.name_fr = converted.name_fr;
+    imat.name_de = converted.name_de;
+    imat.name_en = converted.name_en;
+    imat.name_it = converted.name_it;
+  } else {
+    imat.name_fr = rawText(*t, row, "name_fr");
+    imat.name_de = rawText(*t, row, "name_de");
+    imat.name_en = rawText(*t, row, "name_eng");
+    imat.name_it = rawText(*t, row, "name_it");
+  }
+  imat.desc_fr = rawText(*t, row, "desc_fr");
+  imat.desc_de = rawText(*t, row, "desc_de");
+  imat.desc_en = rawText(*t, row, "desc_eng");
+  imat.desc_it = rawText(*t, row, "desc_it");
+
+  const int dv = int(FDataVersion);
+  switch (obj) {
+    case LCAmat:
+    case LCAequip:
+    case LCAcomp:
+      if (dv < datKBOB2022) {
+        ReadImpacts(*t, row, "_manuf", imat.me_manuf);
+        ReadImpacts(*t, row, "_elim", imat.me_elim);
+        imat.me_total = AddImpacts(imat.me_manuf, imat.me_elim);
+      } else {
+        TLCAImpacts m, l;
+        ReadImpacts(*t, row, "_manuf", m);
+        ReadImpacts(*t, row, "_elim", l);
+        ReadImpacts(*t, row, "_tot", imat.me_total);
+        const TLCAImpacts s = AddImpacts(m, l);
+        for (TIndPos p = LCAIndPosFirst; p <= LCAIndPosLast; ++p) {
+          // The phase split of the recent data is scaled so that manufacture and elimination add up to
+          // the data set's total.
+          const double r = s[p] > 0 ? imat.me_total[p] / s[p] : 0.0;
+          imat.me_manuf[p] = m[p] * r;
+          imat.me_elim[p] = l[p] * r;
+          if (imat.me_manuf[p] + imat.me_elim[p] == 0 && imat.me_total[p] > 0)
+            imat.me_manuf[p] = imat.me_total[p];
+        }
+      }
+      break;
+    case LCAenergy:
+      ReadImpacts(*t, row, QString(), imat.me_manuf);
+      ClearLCAImpacts(imat.me_elim);
+      imat.me_total = imat.me_manuf;
+      break;
+    case LCATransport:
+      if (dv >= datKBOB2022) {
+        TLCAImpacts x, v, i;
+        ReadImpacts(*t, row, "_exploit", x);
+        ReadImpacts(*t, row, "_vehicle", v);
+        ReadImpacts(*t, row, "_infra", i);
+        ReadImpacts(*t, row, "_tot", imat.me_total);
+        const TLCAImpacts s = Add3Impacts(x, v, i);
+        for (TIndPos p = LCAIndPosFirst; p <= LCAIndPosLast; ++p) {
+          // The three parts scaled to the total (so that they add up to it).
+          const double r = s[p] > 0 ? imat.me_total[p] / s[p] : 0.0;
+          imat.me_exploit[p] = x[p] * r;
+          imat.me_vehicle[p] = v[p] * r;
+          imat.me_infra[p] = i[p] * r;
+        }
+      } else {
+        ReadImpacts(*t, row, "_exploit", imat.me_exploit);
+        ReadImpacts(*t, row, "_vehicle", imat.me_vehicle);
+        ReadImpacts(*t, row, "_infra", imat.me_infra);
+        imat.me_total = Add3Impacts(imat.me_exploit, imat.me_vehicle, imat.me_infra);
+      }
+      break;
+    default:
+      break;
+  }
+
+  if ((obj == LCAmat || obj == LCAequip || obj == LCAcomp) && useTransport != LCATransportNone) {
+    TdmLCA& g = globalModule();
+    TMemTable& tr = useTransport == LCATransportUser ? g.mtUTransports : g.mtTransports;
+    const int fMat = tr.fieldIndex("id_mat"), fVeh = tr.fieldIndex("id_vehicle"), fNo = tr.fieldIndex("no"),
+              fDist = tr.fieldIndex("distance"), fLoss = tr.fieldIndex("loss");
+    const std::vector<int> rows = rowsInOrder(tr);
+    for (int r : rows) {
+      if (fMat < 0 || tr.rawValue(r, fMat).toString() != key) continue;
+      TITr step;
+      step.no = fNo < 0 ? 0 : tr.rawValue(r, fNo).toInt();
+      step.distance = fDist < 0 ? 0 : tr.rawValue(r, fDist).toInt();
+      step.loss = (fLoss < 0 ? 0.0 : tr.rawValue(r, fLoss).toDouble()) / 100;
+      TIMat vehicle;
+      const QString vehicleText = fVeh < 0 ? QString() : tr.rawValue(r, fVeh).toString();
+      if (g.GetInfos(StrToGUIDEx(vehicleText), LCATransport, vehicle, LCATransportNone))
+        step.imp = vehicle.me_total;
+      imat.tr.append(step);
+    }
+  }
+  return true;
+}
+
+TLCAPhasesOutput TdmLCA::GetImpacts(const QString& guid, TLCAObjectType obj) {
+  TLCAPhasesOutput out;
+  TIMat m;
+  if (GetInfos(StrToGUIDEx(guid), obj, m, LCATransportNone)) {
+    out.impManufacturing = m.me_manuf;
+    out.impElimination = m.me_elim;
+    out.impTotal = AddImpacts(m.me_manuf, m.me_elim);
+  }
+  return out;
+}
+
+bool TdmLCA::Exists(const QString& guid, TLCAObjectType obj) {
+  TIMat m;
+  return GetInfos(StrToGUIDEx(guid), obj, m, LCATransportNone);
+}
+
+TLCARef TdmLCA::GetRef(const TGUID& guid, TLCAObjectType obj) {
+  std::lock_guard<std::recursive_mutex> lock(lcaMutex());
+  TdmLCA& g = globalModule();
+  TMemTable* t = g.GetKBM(obj);
+  if (!t) return TLCARef::kg;
+  const int row = g.findDataSet(*t, GUIDToString(guid));
+  return row < 0 ? TLCARef::kg : toRef(t->rawValue(row, needField(*t, "Ref")));
+}
+
+double TdmLCA::GetFloatProp(const TGUID& guid, TLCAObjectType obj, const QString& propName) {
+  std::lock_guard<std::recursive_mutex> lock(lcaMutex());
+  TdmLCA& g = globalModule();
+  TMemTable* t = g.GetKBM(obj);
+  if (!t) return 0;
+  const int f = needField(*t, propName);
+  const int row = g.findDataSet(*t, GUIDToString(guid));
+  return row < 0 ? 0.0 : t->rawValue(row, f).toDouble();
+}
+
+QString TdmLCA::GetName(const TGUID& guid, TLCAObjectType obj, quint8 lang, bool doShort, bool doID) {
+  std::lock_guard<std::recursive_mutex> lock(lcaMutex());
+  const QString key = GUIDToString(guid);
+  const QString converted = ConvertedName(key, FDataVersion, lang);
+  if (!converted.isEmpty()) return converted;
+  TdmLCA& g = globalModule();
+  TMemTable* t = g.GetKBM(obj);
+  if (!t) return {};
+  const int fName = needField(*t, (doShort ? "short_" : "name_") + langSuffix(lang));
+  const int fId = doID ? needField(*t, "kbob_id") : -1;
+  const int row = g.findDataSet(*t, key);
+  if (row < 0) return {};
+  QString result = t->rawValue(row, fName).toString();
+  if (doID) {
+    const QString id = t->rawValue(row, fId).toString();
+    if (!id.isEmpty()) result += " (" + id + ")";
+  }
+  return result;
+}
+
+QString TdmLCA::GetID(const TGUID& guid, TLCAObjectType obj) {
+  std::lock_guard<std::recursive_mutex> lock(lcaMutex());
+  TdmLCA& g = globalModule();
+  TMemTable* t = g.GetKBM(obj);
+  if (!t) return {};
+  const int f = needField(*t, "kbob_id");
+  const int row = g.findDataSet(*t, GUIDToString(guid));
+  return row < 0 ? QString() : t->rawValue(row, f).toString();
+}
+
+QString TdmLCA::GetCategoryID(const TGUID& guid, TLCAObjectType obj) {
+  std::lock_guard<std::recursive_mutex> lock(lcaMutex());
+  TdmLCA& g = globalModule();
+  TMemTable* t = g.GetKBM(obj);
+  if (!t) return {};
+  const int f = needField(*t, "category");
+  const int row = g.findDataSet(*t, GUIDToString(guid));
+  return row < 0 ? QString() : t->rawValue(row, f).toString();
+}
+
+QString TdmLCA::GetCategory(const TGUID& guid, TLCAObjectType obj, quint8 lang) {
+  std::lock_guard<std::recursive_mutex> lock(lcaMutex());
+  const QString code = GetCategoryID(guid, obj);
+  if (code.isEmpty()) return {};
+  TMemTable& c = globalModule().mtCateg;
+  const int fId = c.fieldIndex("id"), fName = c.fieldIndex("name_" + langSuffix(lang));
+  for (int r = 0; fId >= 0 && r < c.totalRecordCount(); ++r)
+    if (c.rawValue(r, fId).toString() == code) return fName < 0 ? QString() : c.rawValue(r, fName).toString();
+  return {};
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Lists
+
+void TdmLCA::FillMatInfo(TLCAMatInfo& info, TMemTable& t, int row, quint8 lang, const QString& categ,
+                         const QString& categID) {
+  info.isMat = true;
+  info.isOld = isYes(raw(t, row, "obsolete"));
+  info.guid = rawText(t, row, "uqid");
+  info.kbob_id = rawText(t, row, "kbob_id");
+  info.categ = categ;
+  info.categID = categID;
+  info.unitRef = LCARefUnitText(toRef(raw(t, row, "ref")), lang);
+  const QString converted = ConvertedName(info.guid, FDataVersion, lang);
+  info.name = !converted.isEmpty() ? converted : rawText(t, row, "name_" + langSuffix(lang));
+  info.desc = rawText(t, row, "desc_" + langSuffix(lang));
+  if (!NormCountsPhase(FNorm, lcaPhaseElimination)) {
+    ReadImpacts(t, row, "_manuf", info.impacts);
+  } else if (FDataVersion < datKBOB2022) {
+    TLCAImpacts m, l;
+    ReadImpacts(t, row, "_manuf", m);
+    ReadImpacts(t, row, "_elim", l);
+    info.impacts = AddImpacts(m, l);
+  } else {
+    ReadImpacts(t, row, "_tot", info.impacts);
+  }
+}
+
+void TdmLCA::FillListofMaterials(TLCAMatInfoList& list, quint8 lang, bool addObsolete, bool addCategs,
+                                 const QString& onecateg) {
+  list.clear();
+  {
+    auto none = std::make_unique<TLCAMatInfo>();
+    none->isMat = true;
+    none->guid = kNullGuid;
+    none->name = globalModule().Translate("None", "Aucun");
+    list.push_back(std::move(none));
+  }
+  TMemTable& mats = mtMaterials;
+  const std::vector<int> matRows = rowsInOrder(mats);
+  const auto catText = [&](int r) { return rawText(mats, r, "category"); };
+
+  if (addCategs) {
+    mtCateg.setFiltered(false);
+    mtCateg.sortOn("order");
+    for (int c : rowsInOrder(mtCateg, "order")) {
+      if (rawText(mtCateg, c, "type") != QLatin1String("materials")) continue;
+      auto entry = std::make_unique<TLCAMatInfo>();
+      entry->guid = kNullGuid;
+      entry->categID = rawText(mtCateg, c, "id");
+      entry->name = rawText(mtCateg, c, "name_" + langSuffix(lang));
+      const QString categ = entry->name, categID = entry->categID;
+      list.push_back(std::move(entry));
+      if (categID == QLatin1String("99")) continue;
+      for (int r : matRows) {
+        if (catText(r) != categID || isYes(raw(mats, r, "hide")) || isYes(raw(mats, r, "obsolete"))) continue;
+        auto m = std::make_unique<TLCAMatInfo>();
+        FillMatInfo(*m, mats, r, lang, categ, categID);
+        list.push_back(std::move(m));
+      }
+    }
+    if (addObsolete) {
+      auto heading = std::make_unique<TLCAMatInfo>();
+      heading->guid = kNullGuid;
+      heading->name = globalModule().Translate("ObsoleteMaterials",
+                                               QStringLiteral("Matériaux obsolètes (à ne plus utiliser)"));
+      list.push_back(std::move(heading));
+      for (int r : matRows) {
+        if (isYes(raw(mats, r, "hide")) || !isYes(raw(mats, r, "obsolete"))) continue;
+        auto m = std::make_unique<TLCAMatInfo>();
+        const QString cat = catText(r);
+        FillMatInfo(*m, mats, r, lang, cat, cat);
+        list.push_back(std::move(m));
+      }
+    }
+    return;
+  }
+  for (int r : matRows) {
+    const QString cat = catText(r);
+    if (!onecateg.isEmpty() && cat != onecateg) continue;
+    if (isYes(raw(mats, r, "hide"))) continue;
+    if (!addObsolete && isYes(raw(mats, r, "obsolete"))) continue;
+    auto m = std::make_unique<TLCAMatInfo>();
+    FillMatInfo(*m, mats, r, lang, cat, cat);
+    list.push_back(std::move(m));
+  }
+}
+
+void TdmLCA::FillListOfEnergyVectors(TLCAMatInfoList& list, quint8 lang, bool isCateg, bool isNone) {
+  list.clear();
+  if (isNone) {
+    auto none = std::make_unique<TLCAMatInfo>();
+    none->isMat = true;
+    none->guid = kNullGuid;
+    none->name = globalModule().Translate("None", "Aucun");
+    list.push_back(std::move(none));
+  }
+  mtCateg.setFiltered(false);
+  mtCateg.sortOn("order");
+  const std::vector<int> energyRows = rowsInOrder(mtEnergy);
+  const QString sfx = langSuffix(lang);
+  for (int c : rowsInOrder(mtCateg, "order")) {
+    if (rawText(mtCateg, c, "type") != QLatin1String("energy")) continue;
+    const QString id = rawText(mtCateg, c, "id");
+    QString categ, categID;
+    if (isCateg) {
+      auto entry = std::make_unique<TLCAMatInfo>();
+      entry->guid = kNullGuid;
+      entry->categID = id;
+      entry->name = rawText(mtCateg, c, "name_" + sfx);
+      categ = entry->name;
+      categID = id;
+      list.push_back(std::move(entry));
+    }
+    for (int r : energyRows) {
+      if (rawText(mtEnergy, r, "category") != id || isYes(raw(mtEnergy, r, "hide"))) continue;
+      auto e = std::make_unique<TLCAMatInfo>();
+      e->isMat = true;
+      e->isOld = isYes(raw(mtEnergy, r, "obsolete"));
+      e->guid = rawText(mtEnergy, r, "uqid");
+      e->categ = categ;
+      e->categID = categID;
+      e->name = rawText(mtEnergy, r, "short_" + sfx);
+      e->desc = rawText(mtEnergy, r, "desc_" + sfx);
+      if (FDataVersion < datKBOB2022) {
+        TLCAImpacts m, l;
+        ReadImpacts(mtEnergy, r, "_manuf", m);
+        ReadImpacts(mtEnergy, r, "_elim", l);
+        e->impacts = AddImpacts(m, l);
+      } else {
+        ReadImpacts(mtEnergy, r, "_tot", e->impacts);
+      }
+      list.push_back(std::move(e));
+    }
+  }
+}
+
+void TdmLCA::FillListOfLCAData(QStringList& list, TLCAObjectType obj, quint8 lang, const QList<int>& categs) {
+  list.clear();
+  TMemTable* t = globalModule().GetKBM(obj);
+  if (!t) return;
+  const QString shortName = lang >= 1 && lang <= 3 ? "short_" + langSuffix(lang) : QStringLiteral("short_fr");
+  for (int r : rowsInOrder(*t)) {
+    const QString cat = rawText(*t, r, "category");
+    if (cat.isEmpty()) continue;
+    bool isInt = false;
+    const int c = cat.trimmed().toInt(&isInt);
+    if (!isInt || !categs.contains(c)) continue;
+    list << rawText(*t, r, shortName) + "=" + rawText(*t, r, "uqid");
+  }
+}
+
+void TdmLCA::FillMaterialDataset(TMemTable* ds, const QString& categ, quint8 lang) {
+  if (!ds) return;
+  if (!ds->isActive()) ds->open();
+  ds->emptyTable();
+  const QString name = "name_" + langSuffix(lang);
+  for (int r : rowsInOrder(mtMaterials)) {
+    if (rawText(mtMaterials, r, "category") != categ) continue;
+    ds->append();
+    ds->setValue("id", raw(mtMaterials, r, "uqid"));
+    ds->setValue("name", raw(mtMaterials, r, name));
+    ds->post();
+  }
+}
+
+QString TdmLCA::GetCategoriesXML(const QString& typ) {
+  pugi::xml_document doc;
+  pugi::xml_node root = doc.append_child("categories");
+  const QString nameField = "name_" + langSuffix(quint8(FDico ? FDico->ActiveLang() : 0));
+  const std::vector<int> rows = rowsInOrder(mtCateg);
+  const auto findChild = [](pugi::xml_node parent, const QString& id) {
+    for (pugi::xml_node e = parent.child("category"); e; e = e.next_sibling("category"))
+      if (QString::fromUtf8(e.attribute("id").value()) == id) return e;
+    return pugi::xml_node();
+  };
+  for (int level = 0; level <= 2; ++level) {
+    for (int r : rows) {
+      if (rawText(mtCateg, r, "type").compare(typ, Qt::CaseInsensitive) != 0) continue;
+      if (raw(mtCateg, r, "level").toInt() != level || raw(mtCateg, r, "level").isNull()) continue;
+      pugi::xml_node parent;
+      const QString parentId = rawText(mtCateg, r, "parentId");
+      if (level == 0) {
+        parent = root;
+      } else if (level == 1) {
+        parent = findChild(root, parentId);
+      } else {
+        for (pugi::xml_node l0 = root.child("category"); l0 && !parent; l0 = l0.next_sibling("category"))
+          parent = findChild(l0, parentId);
+      }
+      // A category whose parent is missing has no place in the tree.
+      if (!parent) continue;
+      pugi::xml_node e = parent.append_child("category");
+      XMLSetAttr(e, "id", rawText(mtCateg, r, "id"));
+      XMLSetAttr(e, "level", QString::number(level));
+      XMLSetAttr(e, "kbob_id", rawText(mtCateg, r, "kbob_id"));
+      XMLSetAttr(e, "name", rawText(mtCateg, r, nameField));
+    }
+  }
+  return QString::fromUtf8(XMLDocumentToBytes(doc));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Material preparation
+
+void TdmLCA::GetMatLifespan(TLCAMaterial& mat, const TLCAElement& el, int indexSec, int indexMat, int BLS,
+                            TLCANorm calcNorm, const TLCACalcOptions& calcOpts) {
+  TIMat& info = mat.info;
+  if (!NormCountsPhase(calcNorm, lcaPhaseReplacement)) {
+    info.autoLifespan = NormSettings[calcNorm].studyPeriod;
+    info.lifeSpan = info.autoLifespan;
+    return;
+  }
+  const TLCALifespanRules& rules = LCALifespanRules();
+  if (calcOpts.lifespanMode == lcaLifespanModeEccc) {
+    const int fixed = mat.input.structure == structBearing ? BLS : 0;
+    info.autoLifespan = rules.lifespanECCC ? rules.lifespanECCC(mat.input.ecccbat, fixed) : fixed;
+  } else {
+    info.autoLifespan = rules.materialDefaultLifespan
+                            ? rules.materialDefaultLifespan(BLS, el, indexSec, calcOpts, indexMat)
+                            : BLS;
+  }
+  info.lifeSpan = (NormSwitch(calcNorm, TNormSwitch::userLayerLifespan) && mat.input.lifespan != 0)
+                      ? mat.input.lifespan
+                      : info.autoLifespan;
+}
+
+void TdmLCA::GetMoreInfos(TLCAMaterial& mat, const TLCAElement& el, int indexSec, int indexMat, int BLS,
+                          int ELS, bool renov, TLCANorm calcNorm, const TLCACalcOptions& calcOpts) {
+  TIMat& info = mat.info;
+  const double areaPercent =
+      indexSec >= 0 && indexSec < el.sections.size() ? el.sections[indexSec].input.areaPercent : 0.0;
+  info.area = el.input.nb * el.input.area * areaPercent;
+  GetMatLifespan(mat, el, indexSec, indexMat, BLS, calcNorm, calcOpts);
+  info.nbRepl =
+      info.lifeSpan == 0 ? 0.0 : GetReplacementCount(info.lifeSpan, BLS, ELS, calcOpts, calcNorm, renov);
+  if (info.ref == TLCARef::kg || info.ref == TLCARef::m3)
+    info.density = mat.input.density != 0 ? mat.input.density : info.densityDef;
+  else
+    info.density = 0;
+
+  info.massFinish = 0;
+  if (mat.input.mass > 0) {
+    info.massFinish = el.input.nb * mat.input.mass;
+  } else if (info.ref == TLCARef::kg) {
+    info.massFinish = mat.input.thickness * info.area * info.density;
+  } else if (info.ref == TLCARef::m2) {
+    info.massFinish = info.areaDensity * info.area;
+  } else if (info.ref == TLCARef::m3) {
+    info.massFinish = mat.input.thickness * info.area;
+  }
+
+  const bool transports =
+      NormSwitch(calcNorm, TNormSwitch::countTransport) && calcOpts.useTransport != LCATransportNone;
+  if (NormSwitch(calcNorm, TNormSwitch::countLosses) && calcOpts.useLoss) {
+    if (transports)
+      for (int k = 0; k < info.tr.size(); ++k) info.tr[k].mass = GetTransportMass(k, info);
+    info.massStart = GetStartMass(info);
+    info.trLoss = GetTransportLossFactor(info, 0);
+    info.totalLoss = 1 / ((1 - info.assLoss) * info.trLoss);
+  } else {
+    info.massStart = info.massFinish;
+    info.totalLoss = 1;
+    if (transports)
+      for (TITr& step : info.tr) step.mass = info.massFinish;
+  }
+  info.massElim = (info.nbRepl + 1) * info.massStart;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Quick-estimate tables
+
+void TdmLCA::LoadPredimFromInitFiles() {
+  LoadPredimFromFiles(mtOuvrages, mtPremises);
+}
+
+void TdmLCA::LoadPredimFromFiles(TMemTable& mtOuv, TMemTable& mtLoc) {
+  try {
+    LoadDataTable(FPathPredim + "meteo.dat", mtMeteo, true, false);
+    LoadDataTable(FPathPredim + "local.dat", mtLocal, true, false);
+    LoadDataTable(FPathPredim + "equip.dat", mtLocalEquip, true, false);
+    LoadDataTable(FPathPredim + "ouvrages.dat", mtOuv, true, false);
+    LoadDataTable(FPathPredim + "link.dat", mtLoc, true, false);
+    mtLoc.sortOn("id_ouvrage;id_local");
+    mtLoc.setFiltered(false);
+    const int fLocalId = mtLocal.fieldIndex("id");
+    const QStringList copied = {"name_fr",     "name_eng",   "name_it",    "name_de",   "cooling",
+                                "ventilation", "lighting_0", "lighting_1", "lighting_2"};
+    mtLoc.disableControls();
+    for (mtLoc.first(); !mtLoc.eof(); mtLoc.next()) {
+      const QString localId = mtLoc.field("id_local").asString();
+      int localRow = -1;
+      for (int r = 0; fLocalId >= 0 && r < mtLocal.totalRecordCount(); ++r)
+        if (mtLocal.rawValue(r, fLocalId).toString() == localId) {
+          localRow = r;
+          break;
+        }
+      mtLoc.edit();
+      for (const QString& c : copied) {
+        if (!mtLoc.hasField(c)) continue;
+        mtLoc.setValue(c, localRow < 0 ? QVariant() : raw(mtLocal, localRow, c));
+      }
+      mtLoc.post();
+    }
+    mtLoc.enableControls();
+    mtLoc.first();
+    mtLoc.setFiltered(true);
+  } catch (const std::exception& e) {
+    if (mtLoc.controlsDisabled()) mtLoc.enableControls();
+    if (mtLoc.state() == TDataSetState::Edit) mtLoc.cancel();
+    addMessage(QStringLiteral("The quick-estimate tables could not be prepared: %1")
+                   .arg(QString::fromUtf8(e.what())));
+  }
+}
+
+QString TdmLCA::SavePredim() {
+  return SavePredimXML(FpredimParams, mtOuvrages, mtPremises);
+}
+
+bool TdmLCA::LoadPredim(const QString& str) {
+  return LoadPredimXML(str, FpredimParams, &mtOuvrages, &mtPremises);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// User transports
+
+QString TdmLCA::SaveUserTransportsToStr() {
+  return SaveUserTransportsToXML(mtUTransports);
+}
+
+bool TdmLCA::LoadUserTransportsFromStr(const QString& str) {
+  try {
+    LoadUserTransportsFromXML(str, mtUTransports);
+    return true;
+  } catch (const std::exception& e) {
+    addMessage(QStringLiteral("The user transports could not be read: %1").arg(QString::fromUtf8(e.what())));
+    return false;
+  }
+}
+
+bool TdmLCA::SaveUserTransports() {
+  if (FUserPath.isEmpty()) {
+    addMessage(QStringLiteral("The user transports cannot be saved: there is no user folder."));
+    return false;
+  }
+  const QString fileName = FUserPath + "transportsUser.dat";
+  if (FUserTransportsUnreadable && QFile::exists(fileName)) {
+    // Keep the file that could not be read instead of replacing it unseen.
+    QFile::remove(fileName + ".bad");
+    if (!QFile::copy(fileName, fileName + ".bad")) {
+      addMessage(QStringLiteral("The user transports are not saved: \"%1\" could not be kept as \"%1.bad\".")
+                     .arg(fileName));
+      return false;
+    }
+    FUserTransportsUnreadable = false;
+  }
+  QString error;
+  if (!SaveUserTransportsFile(fileName, mtUTransports, &error)) {
+    addMessage(error);
+    return false;
+  }
+  return true;
+}
+
+bool TdmLCA::LoadUserTransports() {
+  const QString fileName = FUserPath + "transportsUser.dat";
+  if (!QFile::exists(fileName)) return false;
+  try {
+    if (!LoadUserTransportsFile(fileName, mtUTransports)) {
+      FUserTransportsUnreadable = true;
+      addMessage(QStringLiteral("The user transports \"%1\" could not be read.").arg(fileName));
+      return false;
+    }
+    FUserTransportsUnreadable = false;
+    return true;
+  } catch (const std::exception& e) {
+    FUserTransportsUnreadable = true;
+    addMessage(QStringLiteral("The user transports \"%1\" could not be read: %2")
+                   .arg(fileName, QString::fromUtf8(e.what())));
+    return false;
+  }
+}
