@@ -1,6 +1,7 @@
 #include "uLCALifespans.h"
 
 #include "uLCAArith.h"
+#include "udmLCA.h"
 
 #include <algorithm>
 #include <array>
@@ -197,9 +198,18 @@ int GetElementMinLifespan(TLCAElement& element, int defaultLifespan, const TLCAC
 namespace {
 
 QString referenceCategoryOf(const QUuid& guid) {
-  // TODO: the reference data module's category query.
-  Q_UNUSED(guid);
-  return QString();
+  TdmLCA* lca = dmLCA();
+  return lca ? lca->GetCategoryID(guid, LCAmat) : QString();
 }
 
 }  // namespace
+
+void RegisterLCAMaterialLifespanRule() {
+  if (LCALifespanRules().materialDefaultLifespan) return;
+  TLCALifespanRules rules = LCALifespanRules();
+  rules.materialDefaultLifespan = [](int D, const TLCAElement& element, int sectionIndex,
+                                     const TLCACalcOptions& options, int materialIndex) {
+    return GetMaterialDefaultLifespan(D, element, sectionIndex, options, materialIndex);
+  };
+  SetLCALifespanRules(rules);
+}

@@ -48,3 +48,8 @@ int GetMaterialDefaultLifespan(int defaultLifespan, const TLCAElement& element, 
 int GetElementMinLifespan(TLCAElement& element, int defaultLifespan, const TLCACalcOptions& options);
 int GetElementMinLifespan(TLCAElement& element, int defaultLifespan, const TLCACalcOptions& options,
                           const TLCACategoryLookup& categoryOf);
+
+// Makes GetMaterialDefaultLifespan the rule with which the reference data module prepares the lifespans of
+// materials (GetMatLifespan), unless a rule is registered already. The material calculation calls it; the
+// program calls it at start-up so that the constructions show the same lifespans.
+void RegisterLCAMaterialLifespanRule();

@@ -1,0 +1,53 @@
+#pragma once
+
+// Life-cycle impacts of one element (a construction with its sections and material layers): for every
+// material its quantity and its manufacture, transport, replacement and elimination impacts with their
+// total, the formwork of concrete, the reuse factor and the Luxembourg insulation indicator; then the sums
+// per section and per element, and the list of materials that could not be computed.
+//
+// The data sets come from the program's LCA reference data module (dmLCA()), which also prepares each
+// material's lifespan, replacements and quantities. The calculation writes only into the records it is
+// given: each material's info and output, each section's info and output and the element's output. Whoever
+// fills the element resets the materials' outputs (InitLCAMatOutput): the phases a norm does not count are
+// not written and keep that value.
+//
+// A material that cannot be computed is never a silent zero: its output carries the code
+// (lca_matNotExists: the data set is not in the reference data; lca_undefinedError: the computation failed,
+// for instance a given mass with an area density or density of 0), a line is appended to the failure list,
+// and the element's code becomes that of the failing material. From the first failing material on, nothing
+// more is added to the element's and sections' sums.
+
+#include <QUuid>
+
+#include "uLCATypes.h"
+
+// The formwork data set (per m² of formwork).
+extern const QUuid LCAFormworkGUID;
+
+// The Luxembourg insulation table: reference conductivity (W/(m·K)) and indicator value, by the index of
+// IndexOfLuxInsulation.
+struct TLuxInsulationValue {
+  double lambdaRef;
+  double value;
+};
+const TLuxInsulationValue& LuxInsulationValue(int index);
+
+// The impacts of one material (material is a material of element, at sectionIndex / materialIndex; its
+// info and output are written). renov: the material is part of a renovation; elementLifespan: the
+// smallest default lifespan of the element's materials (GetElementMinLifespan); studyPeriod: the
+// building's study period. A failure appends one line (elementIndex, sectionIndex, materialIndex, code).
+TLCAMatOutput CalcMaterialLCA(TLCAMaterial& material, const TLCAElement& element, int elementIndex,
+                              TLCATabLineReturn& failures, const TLCACalcOptions& options, TLCANorm norm,
+                              bool renov, int elementLifespan, int studyPeriod, int materialIndex,
+                              int sectionIndex);
+
+// The impacts of every material of the element and their sums per section (section output) and for the
+// element (its output, also returned). hasOwnData: some material used manufacturer or user data.
+TLCAMatOutput CalcElementLCACore(TLCAElement& element, int elementIndex, int studyPeriod,
+                                 TLCATabLineReturn& failures, bool& hasOwnData,
+                                 const TLCACalcOptions& options, TLCANorm norm, TLCAWorkType workType);
+
+// One element on its own (element index 0); the failures show in the element's output.returnCode and in
+// the outputs of its materials.
+TLCAMatOutput CalcElementLCA(TLCAElement& element, int studyPeriod, TLCAWorkType workType,
+                             const TLCACalcOptions& options, TLCANorm norm);
