@@ -5,10 +5,15 @@
 #include <QPainter>
 #include <QtCharts/QChart>
 #include <QtCharts/QLineSeries>
+#include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "../test_dmlca_support.h"
+#include "uHelpers.h"
 #include "uLCALimitChart.h"
 
 namespace {
@@ -133,4 +138,20 @@ TEST(LimitBarChart, WindowsColoursConvert) {
   EXPECT_EQ(LCAColorToQColor(0x0080FF), QColor(0xFF, 0x80, 0x00));
   EXPECT_EQ(LCAColorToQColor(0x008000), QColor(0x00, 0x80, 0x00));
   EXPECT_EQ(LCAColorToQColor(LCAColorNone).alpha(), 0);
+}
+
+TEST(LimitBarChart, TitleAndDecimalsFromTheIndicatorOfThePosition) {
+  dmlcatest::Shipped s;
+  ASSERT_TRUE(s.connect(cnMinergieEco, datKBOB2022v7));
+  QChart chart;
+  for (TIndPos pos = 1; pos <= 4; ++pos) {
+    DrawLimitBarChart(&chart, pos, 0xFF, 12.3456, 10, 20, LCAColorNone, true, false, limMinergieEco, true,
+                      true);
+    EXPECT_EQ(chart.title(), s.lca.GetIndicatorNameAndUnit(pos, true, true, false));
+    EXPECT_FALSE(chart.title().isEmpty());
+    const auto* mark = qobject_cast<QScatterSeries*>(chart.series().at(1));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->pointLabelsFormat(),
+              FloatToStrRounded(12.3456, std::max(0, s.lca.GetIndicatorDigits(pos) - 1)));
+  }
 }
