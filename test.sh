@@ -18,7 +18,7 @@ if [ "${VITREL_SANITIZE_RUN:-1}" != "0" ] && [ $# -eq 0 ]; then
   asan=build/asan
   cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVITREL_SANITIZE=ON \
         -DVITREL_ONLY_CORE=ON -DVITREL_BUILD_BENCH=OFF >/dev/null
-  fuzz_targets=$(ninja -C "$asan" -t targets all | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\): .*/\1/p' | sort -u)
+  fuzz_targets=$(ninja -C "$asan" -t targets all | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\): .*/\1/p' | grep -v _autogen | sort -u)
   if [ -n "$fuzz_targets" ]; then
     # shellcheck disable=SC2086
     cmake --build "$asan" -j "$jobs" --target $fuzz_targets
