@@ -1,0 +1,182 @@
+#include "uControlHelpers.h"
+
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QMessageBox>
+#include <QMetaProperty>
+#include <QPainter>
+#include <QSaveFile>
+#include <QToolTip>
+#include <QTreeView>
+#include <cfenv>
+#include <cmath>
+
+void EnableControls(QWidget* container, bool enable, bool includeContainer) {
+  if (!container) return;
+  const QList<QWidget*> children = container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  for (QWidget* child : children) {
+    child->setEnabled(enable);
+    if (child->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty()) continue;
+    const auto* box = qobject_cast<QGroupBox*>(child);
+    if (box && box->isCheckable())
+      EnableControls(child, enable && box->isChecked(), false);
+    else
+      EnableControls(child, enable, false);
+  }
+  if (includeContainer) container->setEnabled(enable);
+}
+
+void FitComboDropDownWidth(QComboBox* combo) {
+  if (!combo) return;
+  const QFontMetrics fm(combo->view() ? combo->view()->font() : combo->font());
+  int widest = 0;
+  for (int i = 0; i < combo->count(); ++i)
+    widest = std::max(widest, fm.horizontalAdvance(combo->itemText(i)));
+  const int w = std::max(widest + 30, combo->width());
+  if (combo->view()) combo->view()->setMinimumWidth(w);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+TTabableHintWindow::TTabableHintWindow(QWidget* parent) : QWidget(parent, Qt::ToolTip) {
+  QFont f = QToolTip::font();
+  f.setFamily(QStringLiteral("Arial"));
+  setFont(f);
+  setAttribute(Qt::WA_TranslucentBackground);
+  setAutoFillBackground(false);
+}
+
+int TTabableHintWindow::textFlags() const {
+  return Qt::TextExpandTabs | Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
+}
+
+QRect TTabableHintWindow::CalcHintRect(int maxWidth, const QString& hint) const {
+  const QRect r = fontMetrics().boundingRect(QRect(0, 0, maxWidth, 0), textFlags(), hint);
+  return QRect(0, 0, r.width() + 6, r.height() + 2);
+}
+
+void TTabableHintWindow::ActivateHint(const QPoint& globalPos, int maxWidth, const QString& hint) {
+  FHint = hint;
+  const QRect r = CalcHintRect(maxWidth, hint);
+  setGeometry(QRect(globalPos, r.size()));
+  show();
+  update();
+}
+
+void TTabableHintWindow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setPen(palette().color(QPalette::ToolTipText));
+  p.setBrush(Qt::NoBrush);
+  const QRect r = rect().adjusted(2, 2, 0, 0);
+  int flags = textFlags();
+  if (layoutDirection() == Qt::RightToLeft) flags = (flags & ~Qt::AlignLeft) | Qt::AlignRight;
+  p.drawText(r, flags, FHint);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+void CloneControl(QWidget* source, QWidget* target, const QString& targetName) {
+  if (!source || !target) return;
+  const QMetaObject* mo = source->metaObject();
+  const QMetaObject* tmo = target->metaObject();
+  for (int i = 0; i < mo->propertyCount(); ++i) {
+    const QMetaProperty p = mo->property(i);
+    if (!p.isWritable() || !p.isStored() || qstrcmp(p.name(), "objectName") == 0) continue;
+    const int ti = tmo->indexOfProperty(p.name());
+    if (ti < 0) continue;
+    tmo->property(ti).write(target, p.read(source));
+  }
+  for (const QByteArray& name : source->dynamicPropertyNames())
+    target->setProperty(name, source->property(name));
+  target->setObjectName(targetName);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+void ResizeBitmapBilinear(QImage& bitmap, int width, int height) {
+  if (bitmap.isNull() || width < 1 || height < 1) return;
+  const QImage src = bitmap.convertToFormat(QImage::Format_RGB888);
+  const int W = src.width(), H = src.height();
+  QImage dst(width, height, QImage::Format_RGB888);
+  const int oldRound = std::fegetround();
+  std::fesetround(FE_TONEAREST);
+  const float xScale = float(W - 1) / float(width), yScale = float(H - 1) / float(height);
+  for (int y = 0; y < height; ++y) {
+    const float sy = float(y) * yScale;
+    const int j = int(sy);
+    const float fy = sy - float(j);
+    const int j1 = std::min(j + 1, H - 1);
+    const uchar* row0 = src.constScanLine(j);
+    const uchar* row1 = src.constScanLine(j1);
+    uchar* out = dst.scanLine(y);
+    for (int x = 0; x < width; ++x) {
+      const float sx = float(x) * xScale;
+      const int i = int(sx);
+      const float fx = sx - float(i);
+      const int i1 = std::min(i + 1, W - 1);
+      const float w00 = (1 - fx) * (1 - fy), w10 = fx * (1 - fy), w01 = (1 - fx) * fy, w11 = fx * fy;
+      for (int c = 0; c < 3; ++c) {
+        const float v = float(row0[3 * i + c]) * w00 + float(row0[3 * i1 + c]) * w10 +
+                        float(row1[3 * i + c]) * w01 + float(row1[3 * i1 + c]) * w11;
+        out[3 * x + c] = uchar(std::clamp(std::nearbyint(v), 0.0f, 255.0f));
+      }
+    }
+  }
+  std::fesetround(oldRound);
+  bitmap = dst;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+namespace {
+
+QString csvCell(const QVariant& v) {
+  QString t = v.toString();
+  t.replace(u'"', QStringLiteral("\"\""));
+  return u'"' + t + u'"';
+}
+
+QString csvLine(const QAbstractItemModel* m, int columns, const QModelIndex& parent, int row) {
+  QStringList cells;
+  for (int c = 0; c < columns; ++c) cells << csvCell(m->data(m->index(row, c, parent), Qt::DisplayRole));
+  return cells.join(u';');
+}
+
+}  // namespace
+
+bool ExportTreeToCSV(QTreeView* tree, const QString& fileName, bool allChildren, QString* message) {
+  const QAbstractItemModel* m = tree ? tree->model() : nullptr;
+  if (!m || m->columnCount() == 0) return false;
+  const int columns = m->columnCount();
+  QStringList lines;
+  QStringList captions;
+  for (int c = 0; c < columns; ++c) captions << csvCell(m->headerData(c, Qt::Horizontal, Qt::DisplayRole));
+  lines << captions.join(u';');
+  for (int r = 0; r < m->rowCount(); ++r) {
+    lines << csvLine(m, columns, QModelIndex(), r);
+    const QModelIndex top = m->index(r, 0);
+    const int children = m->rowCount(top);
+    for (int k = 0; k < (allChildren ? children : std::min(children, 1)); ++k)
+      lines << csvLine(m, columns, top, k);
+  }
+  QByteArray bytes("\xEF\xBB\xBF");
+  bytes += (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    const QString error =
+        QStringLiteral("Cannot write the file \"%1\": %2").arg(fileName, file.errorString());
+    if (message)
+      *message = error;
+    else
+      QMessageBox::warning(tree, QString(), error);
+    return false;
+  }
+  const QString done = QStringLiteral("CSV Export Completed: ") + fileName;
+  if (message)
+    *message = done;
+  else
+    QMessageBox::information(tree, QString(), done);
+  return true;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+// Small routines that forms share: enabling a tree of widgets, sizing a combo box's drop-down list, a hint
+// window that honours tab characters, cloning a widget's properties, resizing an image bilinearly and
+// exporting a tree view to CSV.
+//
+// (Adding a column to a filled memory table is TMemTable::addField; recreating a table empty from its
+// field definitions is close() followed by open().)
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+class QComboBox;
+class QTreeView;
+
+// Sets the enabled state of every child widget of the container, in order; a child with children of its
+// own is handled the same way, a checkable group box passing `enable and its checked state` to its
+// children. With includeContainer the container itself is set last.
+void EnableControls(QWidget* container, bool enable, bool includeContainer);
+
+// The drop-down list becomes as wide as the widest item text plus 30 pixels, at least the combo's width.
+void FitComboDropDownWidth(QComboBox* combo);
+
+// A hint (tool-tip) window whose text may hold tab characters: the tool-tip font with the face "Arial",
+// no background of its own, the text in the tool-tip text colour 2 pixels in from the top-left corner,
+// tabs expanded and words wrapped, right to left when the window's layout direction says so.
+class TTabableHintWindow : public QWidget {
+ public:
+  explicit TTabableHintWindow(QWidget* parent = nullptr);
+  // The rectangle the text needs within maxWidth, 6 pixels wider and 2 higher.
+  QRect CalcHintRect(int maxWidth, const QString& hint) const;
+  // Shows the text at a global position, sized by CalcHintRect.
+  void ActivateHint(const QPoint& globalPos, int maxWidth, const QString& hint);
+  QString hint() const { return FHint; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  int textFlags() const;
+  QString FHint;
+};
+
+// Copies every stored, writable property of source to target (its object name excepted), then names the
+// target targetName. Dynamic properties are copied too.
+void CloneControl(QWidget* source, QWidget* target, const QString& targetName);
+
+// A new widget of source's class on parent, a clone of source named source's name + suffix, shown, with
+// its "tag" property set. The parent owns it.
+template <typename T>
+T* CreateControlClone(T* source, const QString& suffix, int tag, QWidget* parent) {
+  T* w = new T(parent);
+  CloneControl(source, w, source->objectName() + suffix);
+  w->setParent(parent);
+  w->setVisible(true);
+  w->setProperty("tag", tag);
+  return w;
+}
+
+// Replaces the image by a 24-bit copy of the new size: each target pixel (x, y) samples the source at
+// x·(W−1)/width, y·(H−1)/height with bilinear weights in single precision, rounded to the nearest value
+// (ties to even). A source one pixel wide or high repeats its last column or row. Nothing happens for an
+// empty image or a size below 1.
+void ResizeBitmapBilinear(QImage& bitmap, int width, int height);
+
+// Writes the tree's rows as ';' text, UTF-8 with a byte-order mark: the column captions, then each
+// top-level row followed by all its children (allChildren) or by its first child only. Every cell is
+// quoted with its quotes doubled. Afterwards the message "CSV Export Completed: <file>" goes to message
+// when given, else to a message box. False when there is no tree, no column or the file cannot be written
+// (then the message names the error).
+bool ExportTreeToCSV(QTreeView* tree, const QString& fileName, bool allChildren, QString* message = nullptr);

@@ -1,0 +1,186 @@
+// Widget helpers: enabling a widget tree with checkable group boxes, combo drop-down width, the tab hint
+// window, cloning widgets, bilinear resizing and the CSV export of a tree view.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "uControlHelpers.h"
+
+TEST(ControlHelpers, EnableControlsFollowsCheckableGroupBoxes) {
+  QWidget form;
+  auto* edit = new QLineEdit(&form);
+  auto* box = new QGroupBox("Options", &form);
+  box->setCheckable(true);
+  box->setChecked(true);
+  auto* inner = new QLineEdit(box);
+  auto* panel = new QWidget(box);
+  auto* deep = new QPushButton(panel);
+  auto* plain = new QGroupBox("Plain", &form);
+  auto* plainInner = new QLabel(plain);
+
+  EnableControls(&form, false, false);
+  for (QWidget* w : {static_cast<QWidget*>(edit), static_cast<QWidget*>(box), static_cast<QWidget*>(inner),
+                     static_cast<QWidget*>(deep), static_cast<QWidget*>(plainInner)})
+    EXPECT_FALSE(w->isEnabled());
+  EXPECT_TRUE(form.isEnabled());
+
+  box->setChecked(false);
+  EnableControls(&form, true, true);
+  EXPECT_TRUE(edit->isEnabled());
+  EXPECT_TRUE(box->isEnabled());
+  EXPECT_TRUE(plainInner->isEnabled());
+  EXPECT_FALSE(inner->isEnabled());  // the unchecked box keeps its content disabled
+  EXPECT_FALSE(deep->isEnabled());
+
+  box->setChecked(true);
+  EnableControls(&form, true, true);
+  EXPECT_TRUE(inner->isEnabled());
+  EXPECT_TRUE(deep->isEnabled());
+
+  EnableControls(&form, false, true);
+  EXPECT_FALSE(form.isEnabled());
+  EnableControls(nullptr, true, true);
+}
+
+TEST(ControlHelpers, ComboDropDownAsWideAsItsWidestItem) {
+  QComboBox combo;
+  combo.resize(60, 24);
+  combo.addItems({"a", "A rather long entry of the drop-down list", "b"});
+  FitComboDropDownWidth(&combo);
+  const int text =
+      QFontMetrics(combo.view()->font()).horizontalAdvance("A rather long entry of the drop-down list");
+  EXPECT_EQ(combo.view()->minimumWidth(), text + 30);
+  QComboBox narrow;
+  narrow.resize(300, 24);
+  narrow.addItem("x");
+  FitComboDropDownWidth(&narrow);
+  EXPECT_EQ(narrow.view()->minimumWidth(), 300);
+}
+
+TEST(ControlHelpers, HintWindowMeasuresTabbedText) {
+  TTabableHintWindow hint;
+  EXPECT_EQ(hint.font().family(), "Arial");
+  const QRect plain = hint.CalcHintRect(400, "ab");
+  const QRect tabbed = hint.CalcHintRect(400, "a\tb");
+  EXPECT_GT(tabbed.width(), plain.width());  // the tab is expanded, not dropped
+  const QRect r =
+      hint.fontMetrics().boundingRect(QRect(0, 0, 400, 0), Qt::TextExpandTabs | Qt::TextWordWrap, "a\tb");
+  EXPECT_EQ(tabbed.width(), r.width() + 6);
+  EXPECT_EQ(tabbed.height(), r.height() + 2);
+  // long text wraps within the width
+  const QRect wrapped = hint.CalcHintRect(80, "one two three four five six seven eight nine ten");
+  EXPECT_LE(wrapped.width(), 80 + 6);
+  EXPECT_GT(wrapped.height(), plain.height());
+  hint.ActivateHint(QPoint(10, 10), 400, "a\tb");
+  EXPECT_EQ(hint.hint(), "a\tb");
+  EXPECT_EQ(hint.size(), tabbed.size());
+}
+
+TEST(ControlHelpers, CloneCopiesPropertiesAndNamesTheCopy) {
+  QWidget parent;
+  auto* source = new QPushButton("Calculer", &parent);
+  source->setObjectName("bbCalc");
+  source->setToolTip("Compute");
+  source->setGeometry(5, 6, 70, 20);
+  source->setCheckable(true);
+  source->setProperty("ident", "calc");
+  QPushButton* copy = CreateControlClone(source, "_2", 7, &parent);
+  EXPECT_EQ(copy->objectName(), "bbCalc_2");
+  EXPECT_EQ(source->objectName(), "bbCalc");
+  EXPECT_EQ(copy->text(), "Calculer");
+  EXPECT_EQ(copy->toolTip(), "Compute");
+  EXPECT_EQ(copy->geometry(), source->geometry());
+  EXPECT_TRUE(copy->isCheckable());
+  EXPECT_EQ(copy->property("ident").toString(), "calc");
+  EXPECT_EQ(copy->property("tag").toInt(), 7);
+  EXPECT_EQ(copy->parentWidget(), &parent);
+  EXPECT_FALSE(copy->isHidden());
+}
+
+TEST(ControlHelpers, BilinearResize) {
+  // 2 × 2 image: black, white / white, black
+  QImage img(2, 2, QImage::Format_RGB32);
+  img.setPixel(0, 0, qRgb(0, 0, 0));
+  img.setPixel(1, 0, qRgb(255, 255, 255));
+  img.setPixel(0, 1, qRgb(255, 255, 255));
+  img.setPixel(1, 1, qRgb(0, 0, 0));
+  QImage up = img;
+  ResizeBitmapBilinear(up, 4, 4);
+  EXPECT_EQ(up.format(), QImage::Format_RGB888);
+  ASSERT_EQ(up.size(), QSize(4, 4));
+  // sx = x · 1/4: x = 1 samples at 0.25 -> 255 · 0.25 = 63.75 -> 64
+  EXPECT_EQ(qRed(up.pixel(1, 0)), 64);
+  // x = 2, y = 0: 127.5 rounds to even, 128
+  EXPECT_EQ(qRed(up.pixel(2, 0)), 128);
+  // x = 2, y = 2: the four weights 0.25 each: 127.5 -> 128
+  EXPECT_EQ(qRed(up.pixel(2, 2)), 128);
+  EXPECT_EQ(qRed(up.pixel(0, 0)), 0);
+
+  // To its own size the image is not reproduced: the samples sit at x · (W − 1) / W.
+  QImage same(3, 1, QImage::Format_RGB32);
+  same.setPixel(0, 0, qRgb(0, 0, 0));
+  same.setPixel(1, 0, qRgb(90, 90, 90));
+  same.setPixel(2, 0, qRgb(180, 180, 180));
+  QImage s = same;
+  ResizeBitmapBilinear(s, 3, 1);
+  EXPECT_EQ(qRed(s.pixel(1, 0)), 60);  // sample at 2/3: 90 · 2/3
+  EXPECT_EQ(qRed(s.pixel(2, 0)), 120);
+
+  // one pixel wide: the single column repeats, no read past the row
+  QImage column(1, 2, QImage::Format_RGB32);
+  column.fill(qRgb(10, 20, 30));
+  ResizeBitmapBilinear(column, 3, 3);
+  EXPECT_EQ(column.pixel(2, 2), qRgb(10, 20, 30));
+
+  QImage empty;
+  ResizeBitmapBilinear(empty, 3, 3);
+  EXPECT_TRUE(empty.isNull());
+}
+
+TEST(ControlHelpers, TreeExportToCSV) {
+  QStandardItemModel model;
+  model.setHorizontalHeaderLabels({"Name", "Value"});
+  auto* a = new QStandardItem("Wall \"A\"");
+  a->appendRow({new QStandardItem("layer 1"), new QStandardItem("")});
+  a->appendRow({new QStandardItem("layer 2"), new QStandardItem("2")});
+  model.appendRow({a, new QStandardItem("\"")});
+  model.appendRow({new QStandardItem("Roof"), new QStandardItem("3")});
+  QTreeView tree;
+  tree.setModel(&model);
+
+  QTemporaryDir dir;
+  const QString file = dir.filePath("tree.csv");
+  QString message;
+  ASSERT_TRUE(ExportTreeToCSV(&tree, file, true, &message));
+  EXPECT_EQ(message, "CSV Export Completed: " + file);
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("\xEF\xBB\xBF"
+                                    "\"Name\";\"Value\"\r\n"
+                                    "\"Wall \"\"A\"\"\";\"\"\"\"\r\n"
+                                    "\"layer 1\";\"\"\r\n"
+                                    "\"layer 2\";\"2\"\r\n"
+                                    "\"Roof\";\"3\"\r\n"));
+  f.close();
+
+  ASSERT_TRUE(ExportTreeToCSV(&tree, file, false, &message));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll().count("layer"), 1);  // the first child only
+  f.close();
+
+  EXPECT_FALSE(ExportTreeToCSV(nullptr, file, true, &message));
+  QTreeView noModel;
+  EXPECT_FALSE(ExportTreeToCSV(&noModel, file, true, &message));
+  EXPECT_FALSE(ExportTreeToCSV(&tree, dir.filePath("missing/tree.csv"), true, &message));
+  EXPECT_TRUE(message.contains("missing/tree.csv"));
+}
