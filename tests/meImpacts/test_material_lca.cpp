@@ -169,6 +169,50 @@ TEST_F(MaterialLCA, OnlyNewMaterialsCarryImpacts) {
   EXPECT_DOUBLE_EQ(e.sections[0].materials[0].info.massStart, 900);  // prepared all the same
 }
 
+TEST_F(MaterialLCA, RenovationFollowsTheElementsShortestLifespanUnderV11) {
+  // Bearing brick (60 years) behind an inner insulation (30 years): in a renovation under verMECO2011
+  // every layer follows the element's shortest lifespan, round(60 / 30) − 1 = 1 replacement.
+  TLCACalcOptions o = Options(verMECO2011);
+  struct Case {
+    TLCAWorkType work;
+    bool renoZone;
+    double brickReplacements;
+  };
+  for (const Case& c :
+       {Case{wtNew, true, 0}, Case{wtRenov, false, 1}, Case{wtMixed, true, 1}, Case{wtMixed, false, 0}}) {
+    TLCAElement e =
+        Element(LCAWall, 10, {Layer(kBrick, 0.05, 100, 0), Layer(kBrick, 0.1, 900, 1, structBearing)});
+    e.sections[0].materials[0].input.guid =
+        QUuid(QString::fromLatin1("{A3BBA042-97AF-4B5C-AF00-E049CEF1A557}"));
+    e.input.isRenoZone = c.renoZone;
+    bool own = false;
+    CalcElementLCACore(e, 0, 60, failures, own, o, cnMinergieEco, c.work);
+    EXPECT_EQ(e.sections[0].materials[1].info.lifeSpan, 60);
+    EXPECT_DOUBLE_EQ(e.sections[0].materials[1].info.nbRepl, c.brickReplacements) << c.work << c.renoZone;
+    EXPECT_DOUBLE_EQ(e.sections[0].materials[0].info.nbRepl, 1);
+  }
+}
+
+TEST_F(MaterialLCA, QuickEstimateCoversInternalAndUnheatedElementsUnderV11) {
+  TLCACalcOptions o = Options(verMECO2011);
+  o.useQuickCalc = true;
+  struct Case {
+    TLCAElementType typ;
+    int zone;
+    bool computed;
+  };
+  for (const Case& c : {Case{LCAIntWall, 1, false}, Case{LCAIntFloor, 1, false}, Case{LCAWall, 0, false},
+                        Case{LCAWall, 1, true}}) {
+    TLCAElement e =
+        Element(c.typ, 10, {Layer(kUnknown, 0.1, 900, 0), Layer(kBrick, 0.1, 900, 1, structBearing)});
+    e.input.parentZoneCateg = c.zone;
+    failures.clear();
+    const TLCAMatOutput r = Compute(e, o);
+    EXPECT_EQ(r.returnCode, c.computed ? lca_matNotExists : lca_ok) << c.typ << " " << c.zone;
+    EXPECT_EQ(failures.size(), c.computed ? 1 : 0);
+  }
+}
+
 TEST_F(MaterialLCA, FractionalReplacementsBelowOne) {
   // An 80-year layer over 60 years: 60 / 80 − 1 = −0.25 replacements.
   TLCAElement e = Element(LCAWall, 10, {Layer(kBrick, 0.1, 900, 0, structBearing)});
@@ -323,6 +367,19 @@ TEST_F(LuxMaterialLCA, RenovationCountsOnlyTheInsulations) {
   EXPECT_EQ(e.sections[0].materials[0].output, TLCAMatOutput{});
   EXPECT_NE(e.sections[0].materials[1].output.impManufacturing[pI], 0);
   EXPECT_EQ(r.impManufacturing[pI], e.sections[0].materials[1].output.impManufacturing[pI]);
+}
+
+TEST_F(LuxMaterialLCA, GenericEntriesResolveByElementType) {
+  // The generic mineral wool stands for the facade wool in a wall and the flat-roof wool under a flat roof.
+  const char* generic = "{FE4D0F26-A1EC-46E8-8095-869111B1F09F}";
+  TLCAElement wall = Element(LCAWall, 10, {Insulation(generic, 0.1, 60, 0, -1)});
+  CalcElementLCA(wall, 30, wtNew, o, cnLux);
+  EXPECT_EQ(wall.sections[0].materials[0].info.name_fr, QStringLiteral("Laine minérale, façade (exemple)"));
+  TLCAElement roof = Element(LCARoof, 10, {Insulation(generic, 0.1, 60, 0, -1)});
+  CalcElementLCA(roof, 30, wtNew, o, cnLux);
+  EXPECT_EQ(roof.sections[0].materials[0].info.name_fr,
+            QStringLiteral("Laine minérale, toit plat (exemple)"));
+  EXPECT_EQ(roof.output.returnCode, lca_ok);
 }
 
 TEST_F(LuxMaterialLCA, InsulationIndicatorFromTheTableOrComputed) {

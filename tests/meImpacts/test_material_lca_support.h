@@ -9,12 +9,12 @@
 #include "TestPaths.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 namespace lcatest {
@@ -32,11 +32,12 @@ inline QString PredimPath() {
   return QDir(testsupport::programDir()).filePath("predim") + "/";
 }
 
-// One module per norm and data version, loaded on first use and kept for the test program's run.
+// One module per norm and data version (with a user folder that does not exist: the standard transports
+// stand in for the user's), loaded on first use and kept for the test program's run. The
+// modules are never destroyed: at exit the translators' registry may already be gone.
 inline TdmLCA* ShippedModule(TLCANorm norm, TLCADataVersion dv, TLCACalcVersion cv) {
-  static std::map<std::tuple<int, int, int>, std::unique_ptr<TdmLCA>> modules;
-  static QTemporaryDir userDir;
-  auto& slot = modules[{norm, dv, cv}];
+  static auto* modules = new std::map<std::tuple<int, int, int>, std::unique_ptr<TdmLCA>>;
+  auto& slot = (*modules)[{norm, dv, cv}];
   if (!slot) {
     auto lca = std::make_unique<TdmLCA>();
     lca->setKeyText(ShippedKey());
@@ -44,7 +45,7 @@ inline TdmLCA* ShippedModule(TLCANorm norm, TLCADataVersion dv, TLCACalcVersion 
     TLCACalcOptions o;
     o.calcVersion = cv;
     o.dataVersion = dv;
-    if (!lca->Connect(LcaPath(), norm, o, userDir.path() + "/", 0)) {
+    if (!lca->Connect(LcaPath(), norm, o, testsupport::programDir() + "/no-user-folder/", 0)) {
       ADD_FAILURE() << "shipped LCA data did not connect: " << lca->loadMessages().join("; ").toStdString();
       return nullptr;
     }
