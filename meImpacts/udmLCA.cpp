@@ -210,15 +210,19 @@ bool TdmLCA::Connect(const QString& path, TLCANorm calcNorm, const TLCACalcOptio
   if (ok) ok = LoadDataTable(path + "indicators.dat", mtIndicators, true, false);
   if (ok) {
     SetupIndicators(calcNorm, calcOpts);
+    // The tables are those of the data version the connection computes with, so that the data version
+    // reported and the figures loaded always agree.
+    TLCACalcOptions files = calcOpts;
+    files.dataVersion = FDataVersion;
     switch (FDatabase) {
       case dbKBOB:
-        ok = LoadKBOBData(path, calcNorm, userPath, calcOpts);
+        ok = LoadKBOBData(path, calcNorm, userPath, files);
         break;
       case dbOkobauDat:
-        ok = LoadOkoData(path + "Oko/", calcOpts.dataVersion);
+        ok = LoadOkoData(path + "Oko/", FDataVersion);
         break;
       case dbLux:
-        ok = LoadLuxData(path + "Lux/", calcOpts.dataVersion);
+        ok = LoadLuxData(path + "Lux/", FDataVersion);
         break;
     }
   }

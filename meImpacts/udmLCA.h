@@ -92,7 +92,8 @@ class TdmLCA : public TLCAGlobalData {
   void Init(const QString& aPathLCA, const QString& aPathPredim);
   // Loads the database that the norm and options select (path: the LCA folder with trailing '/') and sets
   // the dictionary language. True when the indicator table and every data file of the database loaded.
-  // The files are those of calcOpts.dataVersion; dataVersion() reports the effective data version.
+  // The tables loaded are those of the effective data version (GetEffectiveDataVersion), which
+  // dataVersion() reports; the indicator choice follows calcOpts as given.
   bool Connect(const QString& path, TLCANorm calcNorm, const TLCACalcOptions& calcOpts,
                const QString& userPath, quint8 lang);
   // Reads one enciphered table file into the table (see LoadLCADataTable); false, the table untouched,

@@ -374,7 +374,8 @@ TEST(dmLCA, OkobaudatConversionErrorMakesTheConnectionFail) {
                 QString::fromLatin1(TMemTableCsv::saveToBytes(ind, csvRefTableFormat())));
   EXPECT_FALSE(s.lca.Connect(lca, cnDGNB, okoOptions(), QString(), 0));
   ASSERT_FALSE(s.lca.loadMessages().isEmpty());
-  EXPECT_TRUE(s.lca.loadMessages().last().contains("nothing_")) << s.lca.loadMessages().join("\n").toStdString();
+  EXPECT_TRUE(s.lca.loadMessages().last().contains("nothing_"))
+      << s.lca.loadMessages().join("\n").toStdString();
 }
 
 TEST(dmLCA, LuxembourgRowsAreDividedByTheirReferenceQuantity) {
@@ -455,4 +456,26 @@ TEST(dmLCA, PrivateModulesWorkBesideTheGlobalOne) {
   TIMat after;
   ASSERT_TRUE(s.lca.GetInfos(StrToGUIDEx(concrete), LCAmat, after, LCATransportNone));
   EXPECT_EQ(after, before);
+}
+
+TEST(dmLCA, TablesAreThoseOfTheDataVersionComputedWith) {
+  Shipped s;
+  const QString concrete = "{1C0034A0-2E93-4622-AB2F-B6C7BDC0A9A4}";
+  ASSERT_TRUE(s.connect(cnMinergieEco, datKBOB2022v7));
+  TIMat recent;
+  ASSERT_TRUE(s.lca.GetInfos(StrToGUIDEx(concrete), LCAmat, recent, LCATransportNone));
+  ASSERT_TRUE(s.connect(cnMinergieEco, datKBOB2016));
+  TIMat old;
+  ASSERT_TRUE(s.lca.GetInfos(StrToGUIDEx(concrete), LCAmat, old, LCATransportNone));
+  ASSERT_NE(old.me_total, recent.me_total);
+
+  // Options naming a data version the norm does not accept (an ÖKOBAUDAT version under Minergie-ECO):
+  // the connection computes with the newest KBOB version, and loads that version's tables.
+  TLCACalcOptions o = optionsFor(datOko2016);
+  o.calcVersion = verMECO2023;
+  ASSERT_TRUE(s.lca.Connect(lcaPath(), cnMinergieEco, o, QString(), 0));
+  EXPECT_EQ(s.lca.dataVersion(), datKBOB2022v7);
+  TIMat m;
+  ASSERT_TRUE(s.lca.GetInfos(StrToGUIDEx(concrete), LCAmat, m, LCATransportNone));
+  EXPECT_EQ(m.me_total, recent.me_total);
 }
