@@ -25,7 +25,7 @@ const char* kUnknown = "{0BADF00D-0000-4000-8000-000000000000}";
 // Luxembourg data sets.
 const char* kLuxBrick = "{228BCAEA-D7A1-5E0B-8604-3130E1FF960C}";  // kg
 const char* kLuxEps = "{BF5D59B5-1A4B-48F2-A978-CB648ACD45DB}";    // kg, 18 kg/m³
-const char* kLuxWool = "{37952004-C9C5-41F2-8000-6396B7228FF5}";   // m³
+const char* kLuxWool = "{37952004-C9C5-41F2-8000-6396B7228FF5}";   // per m³ in the source, per kg here
 
 bool Near(const TLCAImpacts& a, const TLCAImpacts& b) {
   for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
