@@ -359,12 +359,16 @@ bool TdmLCA::LoadOkoData(const QString& path, TLCADataVersion dataVersion) {
       t->emptyTable();
     }
     QString error;
-    if (!LoadCategoriesXML(path + "okoCateg.xml", mtCateg, &error)) addMessage(error);
+    if (!LoadCategoriesXML(path + "okoCateg.xml", mtCateg, &error)) {
+      addMessage(error);
+      return false;
+    }
 
     mtOko.setFiltered(false);
     mtOko.emptyTable();
     const QString x = DataVersionFolderSuffix(dataVersion);
-    LoadDataTable(path + "okobaudat" + x + ".dat", mtOko, true, true);
+    // Without the main table there is nothing to compute with; the table of new entries is optional.
+    if (!LoadDataTable(path + "okobaudat" + x + ".dat", mtOko, true, true)) return false;
     LoadDataTable(path + "okobaunew" + x + ".dat", mtOko, false, false);
 
     // Field positions, looked up once.
@@ -473,11 +477,15 @@ bool TdmLCA::LoadLuxData(const QString& path, TLCADataVersion dataVersion) {
     mtMaterials.emptyTable();
     AddLCAImpactColumns(mtMaterials, indicatorColumns(), {"_manuf", "_elim", "_tot"});
     QString error;
-    if (!LoadCategoriesXML(QDir::cleanPath(path + "../Oko/okoCateg.xml"), mtCateg, &error)) addMessage(error);
+    if (!LoadCategoriesXML(QDir::cleanPath(path + "../Oko/okoCateg.xml"), mtCateg, &error)) {
+      addMessage(error);
+      return false;
+    }
 
     mtLux.setFiltered(false);
     mtLux.emptyTable();
-    LoadDataTable(path + "lux" + DataVersionFolderSuffix(dataVersion) + ".dat", mtLux, true, true);
+    if (!LoadDataTable(path + "lux" + DataVersionFolderSuffix(dataVersion) + ".dat", mtLux, true, true))
+      return false;
 
     mtMaterials.disableControls();
     struct Enable {

@@ -479,3 +479,17 @@ TEST(dmLCA, TablesAreThoseOfTheDataVersionComputedWith) {
   ASSERT_TRUE(s.lca.GetInfos(StrToGUIDEx(concrete), LCAmat, m, LCATransportNone));
   EXPECT_EQ(m.me_total, recent.me_total);
 }
+
+TEST(dmLCA, MissingOkobaudatOrLuxembourgTablesFailTheConnection) {
+  Shipped s;
+  QTemporaryDir dir;
+  const QString lca = dir.filePath("LCA") + "/";
+  copyFile(lcaPath() + "indicators.dat", lca + "indicators.dat");
+  EXPECT_FALSE(s.lca.Connect(lca, cnDGNB, okoOptions(), QString(), 0));  // no category tree
+  copyFile(lcaPath() + "Oko/okoCateg.xml", lca + "Oko/okoCateg.xml");
+  EXPECT_FALSE(s.lca.Connect(lca, cnDGNB, okoOptions(), QString(), 0));  // no data table
+  EXPECT_TRUE(s.lca.loadMessages().join("").contains("okobaudat2016.dat"));
+  EXPECT_FALSE(s.lca.Connect(lca, cnLux, optionsFor(datLux2016), QString(), 0));
+  EXPECT_TRUE(s.lca.loadMessages().join("").contains("lux2016.dat"));
+  EXPECT_FALSE(s.lca.isConnected());
+}
