@@ -1,0 +1,311 @@
+// Building LCA: quick estimates of new buildings, unheated zones and the Luxembourg method on the shipped
+// reference data, the elements a norm skips, failing materials and their error text, and when target
+// values and statuses are computed.
+
+#include <gtest/gtest.h>
+
+#include <QUuid>
+
+#include "uLCAArith.h"
+#include "uLCABuilding.h"
+#include "uLuxembourg.h"
+
+#include "test_material_lca_support.h"
+
+namespace {
+
+constexpr const char* kBrick = "{958BA083-03C8-4336-BFC5-0DB5B6BC1B43}";
+constexpr const char* kStoneWool = "{A3BBA042-97AF-4B5C-AF00-E049CEF1A557}";
+constexpr const char* kUnknown = "{00000000-1111-2222-3333-444444444444}";
+
+TLCACalcOptions options2023() {
+  TLCACalcOptions o;
+  o.calcVersion = verMECO2023;
+  o.dataVersion = datKBOB2022v7;
+  o.threshold = limMinergieEco;
+  o.year = 60;
+  return o;
+}
+
+TLCAMaterial layer(const QString& name, const char* guid, double thickness, double density) {
+  TLCAMaterial m;
+  InitLCAMaterial(m);
+  m.input.name = name;
+  m.input.guid = QUuid::fromString(QLatin1String(guid));
+  m.input.thickness = thickness;
+  m.input.density = density;
+  m.input.structure = structBearing;
+  m.input.renovated = true;
+  return m;
+}
+
+TLCAElement element(const QString& name, TLCAElementType typ, int zone, QList<TLCAMaterial> materials = {}) {
+  TLCAElement e;
+  InitLCAElement(e);
+  e.input.name = name;
+  e.input.typ = typ;
+  e.input.parentZoneCateg = zone;
+  e.input.area = 10;
+  if (!materials.isEmpty()) {
+    TLCASection s;
+    InitLCASection(s);
+    s.input.areaPercent = 1;
+    s.materials = materials;
+    e.sections = {s};
+  }
+  return e;
+}
+
+TLCAPhasesOutput phasesOf(TdmLCA& lca, const char* guid, TLCAObjectType obj, double f, bool sumTotal) {
+  TIMat m;
+  EXPECT_TRUE(lca.GetInfos(QUuid::fromString(QLatin1String(guid)), obj, m, LCATransportNone)) << guid;
+  TLCAPhasesOutput r;
+  r.impManufacturing = ScaleImpacts(m.me_manuf, f);
+  r.impElimination = ScaleImpacts(m.me_elim, f);
+  r.impTotal = sumTotal ? AddImpacts(r.impManufacturing, r.impElimination) : ScaleImpacts(m.me_total, f);
+  return r;
+}
+
+void expectPhasesNear(const TLCAPhasesOutput& actual, const TLCAPhasesOutput& expected) {
+  for (TIndPos p = LCAIndPosFirst; p <= LCAIndPosLast; ++p) {
+    EXPECT_NEAR(actual.impManufacturing[p], expected.impManufacturing[p],
+                1e-9 * std::abs(expected.impTotal[p]));
+    EXPECT_EQ(actual.impTransport[p], 0);
+    EXPECT_EQ(actual.impReplacement[p], 0);
+    EXPECT_NEAR(actual.impElimination[p], expected.impElimination[p], 1e-9 * std::abs(expected.impTotal[p]));
+    EXPECT_NEAR(actual.impTotal[p], expected.impTotal[p], 1e-9 * std::abs(expected.impTotal[p]));
+  }
+}
+
+}  // namespace
+
+TEST(BuildingLCAQuick, NewInternalWallsAndFloors) {
+  TdmLCA* lca = lcatest::ShippedModule(cnMinergieEco, datKBOB2022v7, verMECO2023);
+  ASSERT_NE(lca, nullptr);
+  lcatest::TUseModule use(lca);
+  TLCABuilding b;
+  b.input.lifeSpan = 60;
+  b.input.catFloorArea[1] = 1000;
+  TLCACalcOptions o = options2023();
+  o.quickParams.intWallAvgHeight = 2.6;
+  o.quickParams.intWallDegree = degAvg;
+  o.quickParams.intWallType = iwLeichtbau;
+  o.quickParams.floorAreaAgainstNH = 100;
+  o.quickParams.intFloorType = ifBetondecke;
+  o.quickParams.intFloorThickness = ifT3;
+  EXPECT_EQ(CalcQuickNewInternalWallsLCA(b, o), TLCAPhasesOutput{});  // no quick estimate asked
+  o.useQuickCalc = true;
+  // f = 60 years × 2.6 m × 1000 m² × 0.4 = 62400.
+  expectPhasesNear(CalcQuickNewInternalWallsLCA(b, o),
+                   phasesOf(*lca, "{D10643DB-10B7-48D9-9EDC-2F9F8FF59926}", LCAcomp, 62400, true));
+  o.quickParams.intWallNoiseProtect = npHigh;
+  expectPhasesNear(CalcQuickNewInternalWallsLCA(b, o),
+                   phasesOf(*lca, "{A21E5BD7-7B06-4251-8B82-6D24553C16B5}", LCAcomp, 62400, true));
+  // Floors: (1000 − 100) m² × 60 years.
+  expectPhasesNear(CalcQuickNewInternalFloorsLCA(b, o),
+                   phasesOf(*lca, "{66B184CE-51CC-4178-9D7F-36E81AC73454}", LCAcomp, 900 * 60, true));
+  // A type and thickness without a data set gives nothing, and does not fail.
+  o.quickParams.intFloorThickness = ifT1;
+  EXPECT_EQ(CalcQuickNewInternalFloorsLCA(b, o), TLCAPhasesOutput{});
+}
+
+TEST(BuildingLCAQuick, ElementsOfUnheatedZones) {
+  TdmLCA* lca = lcatest::ShippedModule(cnMinergieEco, datKBOB2022v7, verMECO2023);
+  ASSERT_NE(lca, nullptr);
+  lcatest::TUseModule use(lca);
+  TLCABuildingInput in;
+  in.lifeSpan = 60;
+  in.catFloorArea[0] = 400;
+  TLCACalcOptions o = options2023();
+  o.useQuickCalc = true;
+  o.quickParams.nhFloorNb = 4;
+  o.quickParams.intWallAvgHeight = 3;
+  o.quickParams.ugFloorNb = 2;
+  o.quickParams.ugFloorArea = 300;
+  o.quickParams.floorAreaAgainstNH = 50;
+  double wallArea = 0, floorArea = 0;
+  const TLCAPhasesOutput all = CalcQuickZnhElementsLCA(in, wallArea, floorArea, o);
+  // Walls: √(400 / 4) × 4 × 3 × 6 = 720 m²; floors: 300 / 2 − 50 + 400 = 500 m².
+  EXPECT_DOUBLE_EQ(wallArea, 720);
+  EXPECT_DOUBLE_EQ(floorArea, 500);
+  const TLCAPhasesOutput walls =
+      phasesOf(*lca, "{C89CD809-A771-4007-90BB-303A605473D7}", LCAcomp, 60 * 720, false);
+  const TLCAPhasesOutput floors =
+      phasesOf(*lca, "{20AFE5C4-B2DC-4063-9AF4-EEEDFD9C3603}", LCAcomp, 60 * 500, false);
+  expectPhasesNear(all, AddPhasesOutputs(walls, floors));
+  // Later versions estimate unheated zones of new buildings only; without the quick estimate nothing.
+  in.workType = wtRenov;
+  EXPECT_EQ(CalcQuickZnhElementsLCA(in, wallArea, floorArea, o), TLCAPhasesOutput{});
+  in.workType = wtNew;
+  o.useQuickCalc = false;
+  EXPECT_EQ(CalcQuickZnhElementsLCA(in, wallArea, floorArea, o), TLCAPhasesOutput{});
+}
+
+TEST(BuildingLCAQuick, UnheatedFloorOf2011IsAMaterialSpreadOverTheLifespanInRenovations) {
+  TdmLCA* lca = lcatest::ShippedModule(cnMinergieEco, datKBOB2011, verMECO2011);
+  ASSERT_NE(lca, nullptr);
+  lcatest::TUseModule use(lca);
+  TLCABuildingInput in;
+  in.lifeSpan = 60;
+  in.catFloorArea[0] = 400;
+  TLCACalcOptions o;
+  o.calcVersion = verMECO2011;
+  o.dataVersion = datKBOB2011;
+  o.useQuickCalc = true;
+  TIMat m;
+  ASSERT_TRUE(lca->GetInfos(QUuid::fromString(QLatin1String("{95281C17-4FFF-4040-8E0B-8DD75B0B1820}")),
+                            LCAmat, m, LCATransportNone));
+  const double f = m.densityDef * 0.34 * 400;
+  ASSERT_GT(f, 0);
+  double area = 0;
+  const TLCAPhasesOutput fresh = CalcQuickZnhFloorsLCA(in, area, o);
+  EXPECT_DOUBLE_EQ(area, 400);
+  expectPhasesNear(fresh, phasesOf(*lca, "{95281C17-4FFF-4040-8E0B-8DD75B0B1820}", LCAmat, f, false));
+  in.workType = wtRenov;
+  expectPhasesNear(CalcQuickZnhFloorsLCA(in, area, o), DividePhasesOutput(fresh, 60));
+}
+
+TEST(BuildingLCAQuick, LuxembourgInternalWallsAndFloors) {
+  TdmLCA* lca = lcatest::ShippedModule(cnLux, datLux2016, verMECO2021);
+  ASSERT_NE(lca, nullptr);
+  lcatest::TUseModule use(lca);
+  TLCALuxOpts lux;
+  lux.intWall = LuxMurIntBlocBetonEnduitPlatre;
+  lux.avgFloorHeight = 2.5;  // 2.5 m × 160 m² × 0.25 = 100 m² of walls
+  EXPECT_EQ(CalcLuxInternalWallsLCA(lux, 160), TLCAPhasesOutput{});
+  lux.autoIntWall = true;
+  const TLCAPhasesOutput walls = CalcLuxInternalWallsLCA(lux, 160);
+  const TIndPos ienv = lcatest::PosOf(*lca, "Ienv"), iprim = lcatest::PosOf(*lca, "Iprim"),
+                ieco = lcatest::PosOf(*lca, "Ieco"), ieco12 = lcatest::PosOf(*lca, "Ieco12");
+  EXPECT_NEAR(walls.impManufacturing[ienv], 430, 1e-9);
+  EXPECT_NEAR(walls.impManufacturing[iprim], 7100, 1e-9);
+  EXPECT_NEAR(walls.impManufacturing[ieco], 5700, 1e-9);
+  EXPECT_EQ(walls.impManufacturing[ieco12], 0);
+  EXPECT_EQ(walls.impTotal, walls.impManufacturing);
+  EXPECT_EQ(walls.impElimination, TLCAImpacts{});
+  // Floors: the last type (6.9 / 335) over 200 m² ÷ 4 floors × 3 = 150 m².
+  lux.autoIntFloor = true;
+  lux.nbFloors = 4;
+  lux.intFloor = luxDalleIntBetonCouleSurPlaceIsolationAcoustiqueChapeGranulesBetonCellulaire;
+  const TLCAPhasesOutput floors = CalcLuxInternalFloorsLCA(lux, 200);
+  EXPECT_NEAR(floors.impManufacturing[ienv], 150 * 6.9, 1e-9);
+  EXPECT_NEAR(floors.impManufacturing[ieco], 150 * (335 + 69) * 0.5, 1e-9);
+}
+
+// Which elements a norm computes: a skipped element keeps the output it had.
+TEST(BuildingLCAElements, NormsSkipReplacedAndUnheatedElements) {
+  TdmLCA* lca = lcatest::ShippedModule(cnMinergieEco, datKBOB2022v7, verMECO2023);
+  ASSERT_NE(lca, nullptr);
+  lcatest::TUseModule use(lca);
+  struct Case {
+    TLCANorm norm;
+    TLCAWorkType work;
+    bool quick, luxWalls;
+    bool computed[4];  // external wall, internal wall, internal floor, wall of an unheated zone
+  };
+  const Case cases[] = {
+      {cnMinergieEco, wtRenov, true, false, {true, false, false, false}},
+      {cnMinergieEco, wtNew, false, false, {true, true, true, true}},
+      {cnFreeCh, wtRenov, true, false, {true, true, true, true}},  // no quick estimate under this norm
+      {cnLux, wtNew, true, true, {true, false, true, false}},
+      {cnLux, wtNew, true, false, {true, true, true, false}},
+  };
+  for (const Case& c : cases) {
+    TLCABuilding b;
+    b.input.workType = c.work;
+    b.input.catFloorArea[1] = 500;
+    b.input.catFloorAreaE[1][c.work == wtNew ? 0 : 1] = 500;
+    b.elements = {element("ext", LCAWall, 1), element("int", LCAIntWall, 1), element("slab", LCAIntFloor, 1),
+                  element("znh", LCAWall, 0)};
+    for (TLCAElement& e : b.elements) e.output.impTotal[1] = -1;  // marks an element left alone
+    TLCACalcOptions o = options2023();
+    o.useQuickCalc = c.quick;
+    o.quickParams.intWallAvgHeight = 2.6;
+    o.LuxOpts.autoIntWall = c.luxWalls;
+    o.LuxOpts.avgFloorHeight = 2.5;
+    TLCATabLineReturn failures;
+    EXPECT_TRUE(CalcElementsLCA(b, c.norm, o, failures));
+    SCOPED_TRACE(testing::Message() << "norm " << int(c.norm) << " quick " << c.quick << " lux "
+                                    << c.luxWalls);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(b.elements[i].output.impTotal[1] != -1, c.computed[i]) << i;
+    if (c.norm == cnMinergieEco && c.quick) {
+      EXPECT_NE(b.output.impQuickInternalWalls.impTotal, TLCAImpacts{});  // the renovation estimate
+    }
+    EXPECT_EQ(b.input.lifeSpan, NormSettings[c.norm].studyPeriod);
+  }
+}
+
+TEST(BuildingLCA, EmptyBuildingAndFailingMaterial) {
+  TdmLCA* lca = lcatest::ShippedModule(cnMinergieEco, datKBOB2022v7, verMECO2023);
+  ASSERT_NE(lca, nullptr);
+  lcatest::TUseModule use(lca);
+  TLCACalcOptions o = options2023();
+  TLCABuilding b;
+  b.input.catFloorArea[1] = 600;
+  b.input.catFloorAreaE[1][0] = 600;
+  QString error = "old";
+  EXPECT_TRUE(CalcBuildingLCA(b, cnMinergieEco, o, error));
+  EXPECT_TRUE(error.isEmpty());
+  EXPECT_EQ(b.output.impPhases, TLCAPhasesOutput{});
+  EXPECT_EQ(b.output.impElements, TLCAElemsOutput{});
+  EXPECT_EQ(b.input.lifeSpan, 60);
+  const TIndPos nre = lcatest::PosOf(*lca, "NRE");
+  // 600 m² of housing in all: a small building (at most 1000 m² under verMECO2023).
+  EXPECT_EQ(b.output.limits[nre].mat, (TLCALimit{28, 37}));
+  EXPECT_EQ(b.output.status[nre].mat, LCAgreen);
+
+  // One material of the second element is unknown: the building fails, names it, keeps the good element
+  // and the failed element's partial sums, computes the limits but leaves the statuses red.
+  b.elements = {element("Mur sud", LCAWall, 1, {layer("Brique", kBrick, 0.15, 900)}),
+                element("Mur nord", LCAWall, 1,
+                        {layer("Laine", kStoneWool, 0.2, 100), layer("Inconnu", kUnknown, 0.1, 500)})};
+  EXPECT_FALSE(CalcBuildingLCA(b, cnMinergieEco, o, error));
+  EXPECT_EQ(error, QString::fromUtf8(
+                       "Erreur de calcul dans \"Mur nord\", section \"1\", mat\u00e9riau \"Inconnu\""));
+  EXPECT_EQ(b.output.lcaError, error);
+  EXPECT_EQ(b.elements[1].output.returnCode, lca_matNotExists);
+  EXPECT_NEAR(b.output.impPhases.impTotal[nre],
+              b.elements[0].output.impTotal[nre] + b.elements[1].output.impTotal[nre], 1e-9);
+  EXPECT_GT(b.elements[1].output.impTotal[nre], 0);  // the stone wool before the unknown material
+  EXPECT_EQ(b.output.limits[nre].mat, (TLCALimit{28, 37}));
+  for (TIndPos p = LCAIndPosFirst; p <= LCAIndPosLast; ++p)
+    EXPECT_EQ(b.output.status[p], (TLCAIndStatus{LCAred, LCAred, LCAred}));
+}
+
+TEST(BuildingLCA, WhenTargetValuesAndStatusesAreComputed) {
+  TdmLCA* lca = lcatest::ShippedModule(cnMinergieEco, datKBOB2022v7, verMECO2023);
+  ASSERT_NE(lca, nullptr);
+  lcatest::TUseModule use(lca);
+  const TIndPos nre = lcatest::PosOf(*lca, "NRE");
+  TLCACalcOptions o = options2023();
+  QString error;
+
+  // Mixed work: no target values; the statuses against zero limits are green.
+  TLCABuilding mixed;
+  mixed.input.workType = wtMixed;
+  mixed.input.catFloorArea[1] = 600;
+  mixed.input.catFloorAreaE[1] = {300, 300};
+  mixed.elements = {element("Mur", LCAWall, 1, {layer("Brique", kBrick, 0.15, 900)})};
+  EXPECT_TRUE(CalcBuildingLCA(mixed, cnMinergieEco, o, error));
+  EXPECT_EQ(mixed.output.limits, TLCALimits{});
+  EXPECT_EQ(mixed.output.limitMinergie, 0);
+  EXPECT_EQ(mixed.output.status[nre], (TLCAIndStatus{LCAgreen, LCAgreen, LCAgreen}));
+
+  // No reference area: neither limits nor statuses.
+  TLCABuilding empty = mixed;
+  empty.input.workType = wtNew;
+  empty.input.catFloorArea = {};
+  empty.input.catFloorAreaE = {};
+  EXPECT_TRUE(CalcBuildingLCA(empty, cnMinergieEco, o, error));
+  EXPECT_EQ(empty.output.limits, TLCALimits{});
+  EXPECT_EQ(empty.output.status[nre], (TLCAIndStatus{LCAred, LCAred, LCAred}));
+
+  // A norm without target values leaves the reset output.
+  TLCABuilding free = mixed;
+  free.input.lifeSpan = 50;
+  EXPECT_TRUE(CalcBuildingLCA(free, cnFreeCh, o, error));
+  EXPECT_EQ(free.input.lifeSpan, 50);  // this norm keeps the building's own lifespan
+  EXPECT_EQ(free.output.limits, TLCALimits{});
+  EXPECT_EQ(free.output.status[nre], (TLCAIndStatus{LCAred, LCAred, LCAred}));
+  EXPECT_GT(free.output.impTotal[nre], 0);
+}
