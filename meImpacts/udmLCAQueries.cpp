@@ -598,6 +598,10 @@ void TdmLCA::GetMoreInfos(TLCAMaterial& mat, const TLCAElement& el, int indexSec
     if (transports)
       for (TITr& step : info.tr) step.mass = info.massFinish;
   }
+  // Transports count tonne-kilometres: a data set per m³ without a given mass holds a volume here, so its
+  // transported quantity is that volume times the density.
+  if (transports && info.ref == TLCARef::m3 && mat.input.mass <= 0 && info.density > 0)
+    for (TITr& step : info.tr) step.mass *= info.density;
   info.massElim = (info.nbRepl + 1) * info.massStart;
 }
 

@@ -443,6 +443,19 @@ TEST(LCAQueries, MaterialPreparationQuantitiesAndLosses) {
   s.lca.GetMoreInfos(mat, el, 0, 0, 60, 60, false, cnFreeCh, o);
   EXPECT_DOUBLE_EQ(mat.info.massFinish, 12);
   EXPECT_DOUBLE_EQ(mat.info.tr[0].mass, 12);
+
+  // m³: the built-in quantity is a volume; the transports carry its mass (tonne-kilometres need kg)
+  mat.info.ref = TLCARef::m3;
+  mat.input.mass = 0;
+  el.input.nb = 1;
+  s.lca.GetMoreInfos(mat, el, 0, 0, 60, 60, false, cnFreeCh, o);
+  EXPECT_DOUBLE_EQ(mat.info.massFinish, 0.2 * 5);
+  EXPECT_DOUBLE_EQ(mat.info.tr[0].mass, 0.2 * 5 * 2000);
+  EXPECT_DOUBLE_EQ(mat.info.tr[1].mass, 0.2 * 5 * 2000);
+  o.useLoss = true;
+  s.lca.GetMoreInfos(mat, el, 0, 0, 60, 60, false, cnFreeCh, o);
+  EXPECT_DOUBLE_EQ(mat.info.massStart, 0.2 * 5 / (0.8 * 0.5));
+  EXPECT_DOUBLE_EQ(mat.info.tr[0].mass, 0.2 * 5 / (0.8 * 0.5) * 2000);
 }
 
 TEST(LCAQueries, MaterialLifespanRules) {
