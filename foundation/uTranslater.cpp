@@ -13,14 +13,16 @@
 
 namespace {
 
+// The process-wide lists are never destroyed: translators owned by objects that live until exit (a
+// module held in a static) unregister themselves after static destruction has begun.
 QList<TTranslater*>& translaterList() {
-  static QList<TTranslater*> list;
-  return list;
+  static auto* list = new QList<TTranslater*>;
+  return *list;
 }
 
 QList<QPointer<QObject>>& dataModuleList() {
-  static QList<QPointer<QObject>> list;
-  return list;
+  static auto* list = new QList<QPointer<QObject>>;
+  return *list;
 }
 
 bool isDecimalInteger(const QString& text) {
