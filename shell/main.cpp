@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "uLCALifespans.h"
+#include "udmLCA.h"
 #include "udmTharmel.h"
 #include "ufmMain.h"
 
@@ -22,6 +24,18 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // The program-wide LCA reference data of the program folder. Files that did not load are listed together;
+  // the program stays usable with what did load.
+  RegisterLCAMaterialLifespanRule();
+  TdmLCA lca;
+  SetDmLCA(&lca);
+  const QString programFolder = dataModule->ProgramFolder();
+  lca.Init(programFolder + QStringLiteral("LCA/"), programFolder + QStringLiteral("predim/"));
+  if (!lca.loadMessages().isEmpty())
+    QMessageBox::warning(nullptr, QStringLiteral("Vitrel"), lca.loadMessages().join(QLatin1Char('\n')));
+
   mainWindow.show();
-  return QApplication::exec();
+  const int result = QApplication::exec();
+  SetDmLCA(nullptr);
+  return result;
 }
