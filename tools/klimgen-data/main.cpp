@@ -445,17 +445,20 @@ void WriteClimateZones(const fs::path& path) {
 
 // ---- Statistical tables ----
 
-// Day-to-day transitions of the clear-sky index: the next day's class spreads around a mix of the month's
-// class w and the previous day's class j.
+// Day-to-day transitions of the clear-sky index (SAMPLE): the next day's class spreads around the mean of
+// the month's class w and the previous day's class j. The wide spread (2.6 classes) gives months a mix of
+// clear and overcast days, as a real climate has; a narrow one makes nearly every day middling, and the
+// direct/diffuse split then finds too much diffuse light (Zürich: a diffuse fraction of 0.59 over the year
+// against 0.53 in the Meteonorm typical year of data-src/climate/climate_epw_meteonorm_monthly.csv).
 void WriteTransitions(const fs::path& path) {
   RecordWriter w(path);
   for (int month = 1; month <= 10; ++month)
     for (int prev = 1; prev <= 10; ++prev) {
-      const double centre = 0.6 * month + 0.4 * prev;
+      const double centre = 0.5 * month + 0.5 * prev;
       std::array<double, 10> p{};
       double sum = 0;
       for (int i = 1; i <= 10; ++i) {
-        const double z = (i - centre) / 1.6;
+        const double z = (i - centre) / 2.6;
         p[i - 1] = std::exp(-z * z / 2);
         sum += p[i - 1];
       }
