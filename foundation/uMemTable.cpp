@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -731,7 +732,18 @@ void TMemField::setValue(const QVariant& v) const {
 // ---------------------------------------------------------------------------------------------------------
 // TMemTable: structure
 
-TMemTable::TMemTable(QObject* parent) : QObject(parent) {}
+namespace {
+
+// Change stamps come from one counter of the process, so that a stamp never repeats, not even on another
+// table created later at the same address: callers may key their caches by (table, stamp).
+quint64 nextChangeStamp() {
+  static std::atomic<quint64> counter{0};
+  return ++counter;
+}
+
+}  // namespace
+
+TMemTable::TMemTable(QObject* parent) : QObject(parent), FChangeStamp(nextChangeStamp()) {}
 TMemTable::~TMemTable() = default;
 
 void TMemTable::addFieldDef(const QString& name, TFieldType type, int size, bool required) {
@@ -767,6 +779,7 @@ void TMemTable::clearFieldDefs() {
 }
 
 void TMemTable::buildFieldHash() {
+  FChangeStamp = nextChangeStamp();
   FFieldHash.clear();
   for (size_t i = 0; i < FFields.size(); ++i) FFieldHash.insert(FFields[i].name.toCaseFolded(), int(i));
   FLocateCache.clear();
@@ -888,7 +901,7 @@ void TMemTable::setState(TDataSetState s) {
 }
 
 void TMemTable::invalidateView() {
-  ++FChangeStamp;
+  FChangeStamp = nextChangeStamp();
   FViewDirty = true;
   FLocateCache.clear();
   FLocateCacheField = -1;
@@ -1279,7 +1292,7 @@ void TMemTable::post() {
   bool reset = false;
   if (FState == TDataSetState::Edit) {
     FCur->v = FBuffer;
-    ++FChangeStamp;
+    FChangeStamp = nextChangeStamp();
     if (simpleView && !FFiltered) {
       changedRow = FCur->viewPos;
       FLocateCache.clear();
@@ -1300,7 +1313,7 @@ void TMemTable::post() {
     } else {
       FRows.push_back(std::move(rec));
       if (simpleView && (!FFiltered || passesFilter(int(FRows.size()) - 1))) {
-        ++FChangeStamp;
+        FChangeStamp = nextChangeStamp();
         raw->viewPos = int(FView.size());
         FView.push_back(raw);
         FLocateCache.clear();

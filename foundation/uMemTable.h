@@ -275,7 +275,9 @@ class TMemTable : public QObject {
   void enableControls();
   bool controlsDisabled() const { return FDisableCount > 0; }
 
-  // Moves whenever rows are added, removed, changed or reordered, or fields added (for caches of callers).
+  // Moves whenever rows are added, removed, changed or reordered, or fields defined, added or removed (for
+  // caches of callers). Stamps are unique in the process: no two tables, nor two states of one table, share
+  // one.
   quint64 changeStamp() const { return FChangeStamp; }
 
   // ---- Hooks -----------------------------------------------------------------------------------------

@@ -39,9 +39,11 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "uHelpersGuid.h"
@@ -257,6 +259,10 @@ class TdmLCA : public TLCAGlobalData {
   TdmLCA& globalModule();
   // Physical row of the data set of the braced GUID text in a table, -1 when none.
   int findDataSet(TMemTable& table, const QString& guidText);
+  // The same for a GUID (its braced upper-case text), without building the text.
+  int findDataSet(TMemTable& table, const TGUID& guid);
+  // Reads the data set of one row as GetInfos hands it over, without transports, into imat (reset first).
+  void ReadDataSet(TMemTable& table, int row, const QString& guidText, TLCAObjectType obj, TIMat& imat);
   void ReadImpacts(TMemTable& table, int row, const QString& suffix, TLCAImpacts& imp) const;
   void FillMatInfo(TLCAMatInfo& info, TMemTable& t, int row, quint8 lang, const QString& categ,
                    const QString& categID);
@@ -277,13 +283,52 @@ class TdmLCA : public TLCAGlobalData {
   bool FUserTransportsUnreadable = false;
   QByteArray FKeyText;
   // uqid look-up per table: physical row of the first row of each key, rebuilt when the table changes.
+  // rowOfGuid holds the keys that are the braced upper-case text of a GUID, by that GUID.
   struct TUqidIndex {
     const TMemTable* table = nullptr;
     quint64 stamp = ~quint64(0);
     int rows = -1;
     QHash<QString, int> rowOf;
+    QHash<TGUID, int> rowOfGuid;
   };
   std::vector<TUqidIndex> FUqidIndexes;
+  TUqidIndex& uqidIndex(TMemTable& table);
+
+  // The data sets that GetInfos has read, per table and object type, valid as long as the table, the
+  // data version, the columns of the current indicators and the conversion table stay as they were.
+  struct TDataSetCache {
+    const TMemTable* table = nullptr;
+    TLCAObjectType obj{};
+    quint64 stamp = ~quint64(0);
+    TLCADataVersion dataVersion{};
+    const TMemTable* convert = nullptr;
+    quint64 convertStamp = ~quint64(0);
+    std::array<QString, LCAIndPosLast - LCAIndPosFirst + 1> columns;
+    std::array<bool, LCAIndPosLast - LCAIndPosFirst + 1> hasIndicator{};
+    struct TEntry {
+      QString guidText;
+      TIMat imat;
+    };
+    std::unordered_map<int, TEntry> rows;
+  };
+  std::vector<TDataSetCache> FDataSetCaches;
+  const TDataSetCache::TEntry& cachedDataSet(TMemTable& table, int row, TLCAObjectType obj);
+
+  // The transport steps of a transports table by material (the uqid text in "id_mat"), in the table's
+  // order, rebuilt when the table changes.
+  struct TTransportStepRow {
+    int no = 0, distance = 0;
+    double loss = 0;  // fraction
+    TGUID vehicle;
+  };
+  struct TTransportIndex {
+    const TMemTable* table = nullptr;
+    quint64 stamp = ~quint64(0);
+    QString sortFields;
+    QHash<QString, std::vector<TTransportStepRow>> stepsOf;
+  };
+  std::vector<TTransportIndex> FTransportIndexes;
+  const std::vector<TTransportStepRow>* transportSteps(TMemTable& table, const QString& materialGuidText);
 };
 
 // The program's module (nullptr before start-up created it). Registering makes it the source of the

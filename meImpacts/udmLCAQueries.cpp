@@ -102,25 +102,38 @@ TdmLCA& TdmLCA::globalModule() {
   return g ? *g : *this;
 }
 
-int TdmLCA::findDataSet(TMemTable& table, const QString& guidText) {
+TdmLCA::TUqidIndex& TdmLCA::uqidIndex(TMemTable& table) {
   TUqidIndex* ix = nullptr;
   for (TUqidIndex& i : FUqidIndexes)
     if (i.table == &table) ix = &i;
   if (!ix) {
-    FUqidIndexes.push_back({&table, ~quint64(0), -1, {}});
+    FUqidIndexes.push_back({&table, ~quint64(0), -1, {}, {}});
     ix = &FUqidIndexes.back();
   }
   if (ix->stamp != table.changeStamp() || ix->rows != table.totalRecordCount()) {
     ix->rowOf.clear();
+    ix->rowOfGuid.clear();
     const int f = table.fieldIndex("uqid");
     for (int r = 0; f >= 0 && r < table.totalRecordCount(); ++r) {
       const QString key = table.rawValue(r, f).toString();
-      if (!ix->rowOf.contains(key)) ix->rowOf.insert(key, r);
+      if (ix->rowOf.contains(key)) continue;
+      ix->rowOf.insert(key, r);
+      // Only a key written as GUIDToString writes it can be asked for by GUID.
+      const TGUID guid = QUuid::fromString(key);
+      if (GUIDToString(guid) == key) ix->rowOfGuid.insert(guid, r);
     }
     ix->stamp = table.changeStamp();
     ix->rows = table.totalRecordCount();
   }
-  return ix->rowOf.value(guidText, -1);
+  return *ix;
+}
+
+int TdmLCA::findDataSet(TMemTable& table, const QString& guidText) {
+  return uqidIndex(table).rowOf.value(guidText, -1);
+}
+
+int TdmLCA::findDataSet(TMemTable& table, const TGUID& guid) {
+  return uqidIndex(table).rowOfGuid.value(guid, -1);
 }
 
 void TdmLCA::ReadImpacts(TMemTable& table, int row, const QString& suffix, TLCAImpacts& imp) const {
@@ -133,15 +146,11 @@ void TdmLCA::ReadImpacts(TMemTable& table, int row, const QString& suffix, TLCAI
   }
 }
 
-bool TdmLCA::GetInfos(const TGUID& guid, TLCAObjectType obj, TIMat& imat, TLCATransportType useTransport) {
-  std::lock_guard<std::recursive_mutex> lock(lcaMutex());
+void TdmLCA::ReadDataSet(TMemTable& table, int row, const QString& guidText, TLCAObjectType obj,
+                         TIMat& imat) {
+  TMemTable* t = &table;
+  const QString& key = guidText;
   InitIMat(imat);
-  TMemTable* t = GetKBM(obj);
-  if (!t) return false;
-  const QString key = GUIDToString(guid);
-  const int row = findDataSet(*t, key);
-  if (row < 0) return false;
-
   imat.ref = toRef(raw(*t, row, "Ref"));
   imat.coff = isYes(raw(*t, row, "coffrage"));
   imat.category = rawText(*t, row, "category");
@@ -224,23 +233,128 @@ bool TdmLCA::GetInfos(const TGUID& guid, TLCAObjectType obj, TIMat& imat, TLCATr
     default:
       break;
   }
+}
 
-  if ((obj == LCAmat || obj == LCAequip || obj == LCAcomp) && useTransport != LCATransportNone) {
-    TdmLCA& g = globalModule();
-    TMemTable& tr = useTransport == LCATransportUser ? g.mtUTransports : g.mtTransports;
+const TdmLCA::TDataSetCache::TEntry& TdmLCA::cachedDataSet(TMemTable& table, int row, TLCAObjectType obj) {
+  TDataSetCache* cache = nullptr;
+  for (TDataSetCache& c : FDataSetCaches)
+    if (c.table == &table && c.obj == obj) cache = &c;
+  if (!cache) {
+    FDataSetCaches.emplace_back();
+    cache = &FDataSetCaches.back();
+    cache->table = &table;
+    cache->obj = obj;
+  }
+  // What a data set read depends on besides its row: the data version, the indicator columns and the
+  // conversion table of the names.
+  TLCAGlobalData* global = LCAGlobalData();
+  const TMemTable* convert = global ? global->convertTable() : nullptr;
+  bool valid = cache->stamp == table.changeStamp() && cache->dataVersion == FDataVersion &&
+               cache->convert == convert && cache->convertStamp == (convert ? convert->changeStamp() : 0);
+  for (TIndPos p = LCAIndPosFirst; valid && p <= LCAIndPosLast; ++p) {
+    const TLCAIndicator* ind = GetIndicatorAtPos(p);
+    const std::size_t i = std::size_t(p - LCAIndPosFirst);
+    valid = cache->hasIndicator[i] == (ind != nullptr) && (!ind || cache->columns[i] == ind->dbcolumn);
+  }
+  if (!valid) {
+    cache->rows.clear();
+    cache->stamp = table.changeStamp();
+    cache->dataVersion = FDataVersion;
+    cache->convert = convert;
+    cache->convertStamp = convert ? convert->changeStamp() : 0;
+    for (TIndPos p = LCAIndPosFirst; p <= LCAIndPosLast; ++p) {
+      const TLCAIndicator* ind = GetIndicatorAtPos(p);
+      const std::size_t i = std::size_t(p - LCAIndPosFirst);
+      cache->hasIndicator[i] = ind != nullptr;
+      cache->columns[i] = ind ? ind->dbcolumn : QString();
+    }
+  }
+  const auto found = cache->rows.find(row);
+  if (found != cache->rows.end()) return found->second;
+  TDataSetCache::TEntry entry;
+  entry.guidText = rawText(table, row, "uqid");
+  ReadDataSet(table, row, entry.guidText, obj, entry.imat);
+  return cache->rows.emplace(row, std::move(entry)).first->second;
+}
+
+const std::vector<TdmLCA::TTransportStepRow>* TdmLCA::transportSteps(TMemTable& tr,
+                                                                     const QString& materialGuidText) {
+  TTransportIndex* ix = nullptr;
+  for (TTransportIndex& i : FTransportIndexes)
+    if (i.table == &tr) ix = &i;
+  if (!ix) {
+    FTransportIndexes.emplace_back();
+    ix = &FTransportIndexes.back();
+    ix->table = &tr;
+  }
+  if (ix->stamp != tr.changeStamp() || ix->sortFields != tr.sortFields()) {
+    ix->stepsOf.clear();
     const int fMat = tr.fieldIndex("id_mat"), fVeh = tr.fieldIndex("id_vehicle"), fNo = tr.fieldIndex("no"),
               fDist = tr.fieldIndex("distance"), fLoss = tr.fieldIndex("loss");
-    const std::vector<int> rows = rowsInOrder(tr);
-    for (int r : rows) {
-      if (fMat < 0 || tr.rawValue(r, fMat).toString() != key) continue;
+    if (fMat >= 0) {
+      for (int r : rowsInOrder(tr)) {
+        TTransportStepRow step;
+        step.no = fNo < 0 ? 0 : tr.rawValue(r, fNo).toInt();
+        step.distance = fDist < 0 ? 0 : tr.rawValue(r, fDist).toInt();
+        step.loss = (fLoss < 0 ? 0.0 : tr.rawValue(r, fLoss).toDouble()) / 100;
+        step.vehicle = StrToGUIDEx(fVeh < 0 ? QString() : tr.rawValue(r, fVeh).toString());
+        ix->stepsOf[tr.rawValue(r, fMat).toString()].push_back(step);
+      }
+    }
+    ix->stamp = tr.changeStamp();
+    ix->sortFields = tr.sortFields();
+  }
+  const auto found = ix->stepsOf.constFind(materialGuidText);
+  return found == ix->stepsOf.constEnd() ? nullptr : &*found;
+}
+
+bool TdmLCA::GetInfos(const TGUID& guid, TLCAObjectType obj, TIMat& imat, TLCATransportType useTransport) {
+  std::lock_guard<std::recursive_mutex> lock(lcaMutex());
+  InitIMat(imat);
+  TMemTable* t = GetKBM(obj);
+  if (!t) return false;
+  const int row = findDataSet(*t, guid);
+  if (row < 0) return false;
+
+  // The fields that a data set gives; the others keep what InitIMat left (or what the caller had).
+  const TDataSetCache::TEntry& entry = cachedDataSet(*t, row, obj);
+  const TIMat& d = entry.imat;
+  imat.ref = d.ref;
+  imat.coff = d.coff;
+  imat.category = d.category;
+  imat.densityDef = d.densityDef;
+  imat.areaDensity = d.areaDensity;
+  imat.assLoss = d.assLoss;
+  imat.isManufData = d.isManufData;
+  imat.lifeSpan = d.lifeSpan;
+  imat.name_fr = d.name_fr;
+  imat.name_de = d.name_de;
+  imat.name_en = d.name_en;
+  imat.name_it = d.name_it;
+  imat.desc_fr = d.desc_fr;
+  imat.desc_de = d.desc_de;
+  imat.desc_en = d.desc_en;
+  imat.desc_it = d.desc_it;
+  imat.me_manuf = d.me_manuf;
+  imat.me_elim = d.me_elim;
+  imat.me_total = d.me_total;
+  imat.me_exploit = d.me_exploit;
+  imat.me_vehicle = d.me_vehicle;
+  imat.me_infra = d.me_infra;
+
+  if ((obj == LCAmat || obj == LCAequip || obj == LCAcomp) && useTransport != LCATransportNone) {
+    const QString key = entry.guidText;  // a copy: the vehicle look-ups below may refill the caches
+    TdmLCA& g = globalModule();
+    TMemTable& tr = useTransport == LCATransportUser ? g.mtUTransports : g.mtTransports;
+    const std::vector<TTransportStepRow>* rows = transportSteps(tr, key);
+    const std::vector<TTransportStepRow> steps = rows ? *rows : std::vector<TTransportStepRow>();
+    for (const TTransportStepRow& r : steps) {
       TITr step;
-      step.no = fNo < 0 ? 0 : tr.rawValue(r, fNo).toInt();
-      step.distance = fDist < 0 ? 0 : tr.rawValue(r, fDist).toInt();
-      step.loss = (fLoss < 0 ? 0.0 : tr.rawValue(r, fLoss).toDouble()) / 100;
+      step.no = r.no;
+      step.distance = r.distance;
+      step.loss = r.loss;
       TIMat vehicle;
-      const QString vehicleText = fVeh < 0 ? QString() : tr.rawValue(r, fVeh).toString();
-      if (g.GetInfos(StrToGUIDEx(vehicleText), LCATransport, vehicle, LCATransportNone))
-        step.imp = vehicle.me_total;
+      if (g.GetInfos(r.vehicle, LCATransport, vehicle, LCATransportNone)) step.imp = vehicle.me_total;
       imat.tr.append(step);
     }
   }
@@ -268,7 +382,7 @@ TLCARef TdmLCA::GetRef(const TGUID& guid, TLCAObjectType obj) {
   TdmLCA& g = globalModule();
   TMemTable* t = g.GetKBM(obj);
   if (!t) return TLCARef::kg;
-  const int row = g.findDataSet(*t, GUIDToString(guid));
+  const int row = g.findDataSet(*t, guid);
   return row < 0 ? TLCARef::kg : toRef(t->rawValue(row, needField(*t, "Ref")));
 }
 
@@ -278,7 +392,7 @@ double TdmLCA::GetFloatProp(const TGUID& guid, TLCAObjectType obj, const QString
   TMemTable* t = g.GetKBM(obj);
   if (!t) return 0;
   const int f = needField(*t, propName);
-  const int row = g.findDataSet(*t, GUIDToString(guid));
+  const int row = g.findDataSet(*t, guid);
   return row < 0 ? 0.0 : t->rawValue(row, f).toDouble();
 }
 
@@ -292,7 +406,7 @@ QString TdmLCA::GetName(const TGUID& guid, TLCAObjectType obj, quint8 lang, bool
   if (!t) return {};
   const int fName = needField(*t, (doShort ? "short_" : "name_") + langSuffix(lang));
   const int fId = doID ? needField(*t, "kbob_id") : -1;
-  const int row = g.findDataSet(*t, key);
+  const int row = g.findDataSet(*t, guid);
   if (row < 0) return {};
   QString result = t->rawValue(row, fName).toString();
   if (doID) {
@@ -308,7 +422,7 @@ QString TdmLCA::GetID(const TGUID& guid, TLCAObjectType obj) {
   TMemTable* t = g.GetKBM(obj);
   if (!t) return {};
   const int f = needField(*t, "kbob_id");
-  const int row = g.findDataSet(*t, GUIDToString(guid));
+  const int row = g.findDataSet(*t, guid);
   return row < 0 ? QString() : t->rawValue(row, f).toString();
 }
 
@@ -318,7 +432,7 @@ QString TdmLCA::GetCategoryID(const TGUID& guid, TLCAObjectType obj) {
   TMemTable* t = g.GetKBM(obj);
   if (!t) return {};
   const int f = needField(*t, "category");
-  const int row = g.findDataSet(*t, GUIDToString(guid));
+  const int row = g.findDataSet(*t, guid);
   return row < 0 ? QString() : t->rawValue(row, f).toString();
 }
 

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
+
 namespace {
 
 // id, category (text), hide (text, some empty), notheated (Boolean), name, area (float)
@@ -389,4 +392,28 @@ TEST(MemTable, NavigationAndClosedTable) {
   t.close();
   EXPECT_FALSE(t.isActive());
   EXPECT_EQ(t.fieldCount(), 1);
+}
+
+TEST(MemTable, ChangeStampMovesWithFieldsAndIsNeverShared) {
+  TMemTable a;
+  std::set<quint64> seen{a.changeStamp()};
+  const auto moved = [&](const TMemTable& t) { return seen.insert(t.changeStamp()).second; };
+  a.addFieldDef("id", TFieldType::Integer);
+  EXPECT_TRUE(moved(a));
+  a.open();
+  a.appendRecord({1});
+  EXPECT_TRUE(moved(a));
+  a.addField("name", TFieldType::String);
+  EXPECT_TRUE(moved(a));
+  a.clearFieldDefs();
+  EXPECT_TRUE(moved(a));
+  TMemTable b;
+  b.copyStructureFrom(a);
+  EXPECT_TRUE(moved(b));
+  // a table made later, even in the place of a destroyed one, starts with a stamp of its own
+  auto c = std::make_unique<TMemTable>();
+  EXPECT_TRUE(moved(*c));
+  c.reset();
+  c = std::make_unique<TMemTable>();
+  EXPECT_TRUE(moved(*c));
 }

@@ -279,6 +279,94 @@ TEST(LCAQueries, TransportStepsCarryTheVehicleTotal) {
   EXPECT_EQ(s.lca.mtUTransports.totalRecordCount(), 1);
 }
 
+TEST(LCAQueries, RepeatedLookUpsFollowEveryChangeOfTheirSources) {
+  Shipped s;
+  QTemporaryDir user;
+  ASSERT_TRUE(s.connect(cnMinergieEco, datKBOB2022v7, user.path() + "/"));
+  TMemTable& mats = s.lca.mtMaterials;
+  const QString c1 = s.lca.GetIndicatorAtPos(1)->dbcolumn;
+  TIMat m;
+  ASSERT_TRUE(s.lca.GetInfos(g(kConcrete), LCAmat, m, LCATransportNone));
+  const TIMat first = m;
+
+  // the fields that no data set gives keep the caller's values, as with a first look-up
+  m.index = 7;
+  m.autoLifespan = 33;
+  m.massElim = 2.5;
+  ASSERT_TRUE(s.lca.GetInfos(g(kConcrete), LCAmat, m, LCATransportNone));
+  EXPECT_EQ(m.index, 7);
+  EXPECT_EQ(m.autoLifespan, 33);
+  EXPECT_EQ(m.massElim, 2.5);
+  EXPECT_EQ(m.me_total, first.me_total);
+  EXPECT_EQ(m.name_de, first.name_de);
+
+  // an edited row
+  ASSERT_TRUE(mats.locate("uqid", kConcrete));
+  mats.edit();
+  mats.setValue("name_de", "Geändert");
+  mats.setValue(c1 + "_tot", first.me_total[1] + 1000);
+  mats.post();
+  ASSERT_TRUE(s.lca.GetInfos(g(kConcrete), LCAmat, m, LCATransportNone));
+  EXPECT_EQ(m.name_de, "Geändert");
+  EXPECT_DOUBLE_EQ(m.me_total[1], first.me_total[1] + 1000);
+  EXPECT_EQ(s.lca.GetName(g(kConcrete), LCAmat, 1, false, false), "Geändert");
+
+  // a row added after the first look-up, and a key that is not the GUID's braced upper-case text
+  const QString added = "{7D0C1E55-4A1B-4C2D-9E3F-112233445566}";
+  EXPECT_FALSE(s.lca.GetInfos(g(added), LCAmat, m, LCATransportNone));
+  addMaterial(s.lca, added, 1, 2, 3);
+  ASSERT_TRUE(s.lca.GetInfos(g(added), LCAmat, m, LCATransportNone));
+  EXPECT_DOUBLE_EQ(m.me_total[1], 3);
+  const QString lower = "{7d0c1e55-4a1b-4c2d-9e3f-665544332211}";
+  addMaterial(s.lca, lower, 1, 2, 3);
+  EXPECT_FALSE(s.lca.GetInfos(g(lower), LCAmat, m, LCATransportNone));
+  EXPECT_EQ(s.lca.GetID(g(lower), LCAmat), "");
+
+  // other indicator positions
+  TIndPositions swapped = s.lca.IndicatorPositions();
+  std::swap(swapped[1], swapped[2]);
+  s.lca.SetIndicatorPositions(swapped);
+  ASSERT_TRUE(s.lca.GetInfos(g(kConcrete), LCAmat, m, LCATransportNone));
+  EXPECT_EQ(m.me_total[2], first.me_total[1] + 1000);
+  EXPECT_EQ(m.me_total[1], first.me_total[2]);
+
+  // a conversion row added after the look-ups
+  s.lca.mtConvert.appendRecord({kConcrete, "{00000000-0000-0000-0000-0000000000AA}", 4, 12, "Converti",
+                                "Umgeschlüsselt", "Converted", "Convertito", 1});
+  ASSERT_TRUE(s.lca.GetInfos(g(kConcrete), LCAmat, m, LCATransportNone));
+  EXPECT_EQ(m.name_de, "Umgeschlüsselt");
+
+  // user transports and vehicles changed between look-ups
+  TMemTable& vehicles = s.lca.mtVehicle;
+  ASSERT_GT(vehicles.totalRecordCount(), 0);
+  const QString vehicle = vehicles.rawValue(0, "uqid").toString();
+  s.lca.mtUTransports.emptyTable();
+  s.lca.mtUTransports.appendRecord({kConcrete, "", vehicle, 1, 50, 0});
+  ASSERT_TRUE(s.lca.GetInfos(g(kConcrete), LCAmat, m, LCATransportUser));
+  ASSERT_EQ(m.tr.size(), 1);
+  EXPECT_EQ(m.tr[0].distance, 50);
+  const TLCAImpacts vehicleTotal = m.tr[0].imp;
+  s.lca.mtUTransports.appendRecord({kConcrete, "", kMissing, 2, 80, 5});
+  ASSERT_TRUE(s.lca.GetInfos(g(kConcrete), LCAmat, m, LCATransportUser));
+  ASSERT_EQ(m.tr.size(), 2);
+  EXPECT_EQ(m.tr[1].no, 2);
+  EXPECT_EQ(m.tr[1].distance, 80);
+  EXPECT_DOUBLE_EQ(m.tr[1].loss, 0.05);
+  const QString vc = s.lca.GetIndicatorAtPos(1)->dbcolumn;
+  ASSERT_TRUE(vehicles.locate("uqid", vehicle));
+  vehicles.edit();
+  vehicles.setValue(vc + "_tot", vehicleTotal[1] + 1);
+  vehicles.post();
+  ASSERT_TRUE(s.lca.GetInfos(g(kConcrete), LCAmat, m, LCATransportUser));
+  EXPECT_DOUBLE_EQ(m.tr[0].imp[1], vehicleTotal[1] + 1);
+
+  // another data version
+  ASSERT_TRUE(s.connect(cnMinergieEco, datKBOB2016, user.path() + "/"));
+  TIMat again;
+  ASSERT_TRUE(s.lca.GetInfos(g(kConcrete), LCAmat, again, LCATransportNone));
+  EXPECT_EQ(again.me_total, AddImpacts(again.me_manuf, again.me_elim));
+}
+
 TEST(LCAQueries, UserTransportsFileRoundTripAndUnreadableFileKept) {
   Shipped s;
   QTemporaryDir user;
