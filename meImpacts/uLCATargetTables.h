@@ -74,7 +74,8 @@ struct TLCATechRenovTarget {
 };
 
 // One class of the SIA 2040 table: per indicator construction and operation, each for new and renovated
-// area. The NRE values of the 2017 table are in kWh and are multiplied by 3.6 by the rule. The 2011 table
+// area. The NRE values of the 2017 table are in kWh, those of the 2011 table in MJ; the rule converts them
+// into the unit of the connected NRE indicator (MJ or kWh, after the calculation version). The 2011 table
 // carries two further values per indicator (other) that no rule reads.
 struct TLCASia2040Target {
   double nreConstrNew = 0, nreConstrRenov = 0, nreOperNew = 0, nreOperRenov = 0;

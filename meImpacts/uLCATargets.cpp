@@ -328,6 +328,27 @@ int sia2040Class(int i, const TLCACalcOptions& o) {
   }
 }
 
+// The unit of the current "NRE" indicator; empty when none is current.
+QString currentNreUnit() {
+  const TLCAIndicators indicators = LCACurrentIndicators();
+  for (int i = 0; i < indicators.size() && i < LCAIndCount; ++i) {
+    const TLCAIndicator* ind = indicators[i];
+    if (ind && ind->abr.compare(QLatin1String("NRE"), Qt::CaseInsensitive) == 0) return ind->unity.trimmed();
+  }
+  return {};
+}
+
+// The factor that turns the NRE values of a SIA 2040 table (t 0: the 2011 edition, in MJ; t 1: the 2017
+// edition, in kWh) into the unit of the connected NRE indicator: the KBOB data give it in MJ before the
+// 2021 calculation versions and in kWh from them on. An indicator without a known unit counts as MJ.
+double sia2040NreFactor(int t) {
+  const double mjPerTableUnit = t == 1 ? 3.6 : 1;
+  const QString unit = currentNreUnit();
+  const bool kWh = unit.compare(QLatin1String("kWh"), Qt::CaseInsensitive) == 0 ||
+                   unit.startsWith(QLatin1String("kWh "), Qt::CaseInsensitive);
+  return kWh ? mjPerTableUnit / 3.6 : mjPerTableUnit;
+}
+
 // The values are area-weighted over the categories that carry them, so they are divided by the area of
 // exactly those categories: 1 to 4, and 5 under the 2017 edition, where it is valid and has a class.
 void sia2040Rule(const TLCABuilding& b, const TLCACalcOptions& o, TWorkLimits& w) {
@@ -338,7 +359,7 @@ void sia2040Rule(const TLCABuilding& b, const TLCACalcOptions& o, TWorkLimits& w
     if (IsZoneValidForThreshold(i, o.threshold) && sia2040Class(i, o) != 0) A40 += in.catFloorArea[i];
   if (A40 == 0) return;
   const int t = o.threshold >= limSIA2040_2017 ? 1 : 0;
-  const double F = t == 1 ? 3.6 : 1;
+  const double F = sia2040NreFactor(t);
   for (int i = LCAZoneFirst; i <= LCAZoneLast; ++i) {
     const TLCASia2040Target r = Sia2040Targets(t, sia2040Class(i, o));
     const double n = in.catFloorAreaE[i][0], rn = in.catFloorAreaE[i][1];

@@ -11,7 +11,9 @@
 // The rules are here; the numbers are the tables of uLCATargetTables. The limits are stored at the
 // positions of the current indicators (LCACurrentIndicators) whose abbreviations are "NRE" and "GWP"; an
 // abbreviation that is not current is not stored. Only construction limits (mat) are set, and for SIA 2040
-// also the operation target (expl.L1); mobility stays 0. Nothing here fails or keeps state.
+// also the operation target (expl.L1); mobility stays 0. The SIA 2040 NRE targets come in the unit of the
+// current NRE indicator (MJ, or kWh under the 2021 and 2023 calculation versions). Nothing here fails or
+// keeps state.
 
 #include <QtGlobal>
 

@@ -231,14 +231,9 @@ TEST(GoldenBuilding, NewHousingUnderMinergieEcoWithCurrentKbobData) {
   EXPECT_EQ(again.output, b.output);
 }
 
-// 500 m² of renovated housing under SIA 2040 (2017 edition, MJ data): new insulation on the old walls and
-// roof, new windows, a new heat pump and sanitary installations; operation with gas heating and electric
-// hot water.
-TEST(GoldenBuilding, RenovatedHousingUnderSia2040) {
-  TdmLCA* lca = lcatest::ShippedModule(cn2000W, datKBOB2016, verMECO2020);
-  ASSERT_NE(lca, nullptr);
-  lcatest::TUseModule use(lca);
-
+// 500 m² of renovated housing under SIA 2040: new insulation on the old walls and roof, new windows, a new
+// heat pump and sanitary installations; operation with gas heating and electric hot water.
+TLCABuilding renovatedHousing(TLCACalcVersion cv) {
   TLCABuilding b;
   b.input.workType = wtRenov;
   b.input.catFloorArea[1] = 500;
@@ -259,12 +254,22 @@ TEST(GoldenBuilding, RenovatedHousingUnderSia2040) {
   };
   b.energies.heating = energyUse(45, kNaturalGas, 0.95);
   b.energies.dhw = energyUse(15, kElectricityCH, 1);
-  AddEquipInput(b.equipment.production.input, "{134B7CBD-AD3C-4FA2-AE6B-B6C575D5F318}", true, false,
-                verMECO2020, tecProd, QString(), 0, false, 15);
-  AddEquipInput(b.equipment.sanitary.input, "{C306397A-A612-4458-A912-5548B7494864}", true, false,
-                verMECO2020, tecSanitary, QString(), 0, false, 500);
-  AddEquipInput(b.equipment.electrical.input, "{16BABE8F-EE52-4E18-918F-992878383063}", false, false,
-                verMECO2020, tecElec, QString(), 0, false, 500);
+  AddEquipInput(b.equipment.production.input, "{134B7CBD-AD3C-4FA2-AE6B-B6C575D5F318}", true, false, cv,
+                tecProd, QString(), 0, false, 15);
+  AddEquipInput(b.equipment.sanitary.input, "{C306397A-A612-4458-A912-5548B7494864}", true, false, cv,
+                tecSanitary, QString(), 0, false, 500);
+  AddEquipInput(b.equipment.electrical.input, "{16BABE8F-EE52-4E18-918F-992878383063}", false, false, cv,
+                tecElec, QString(), 0, false, 500);
+  return b;
+}
+
+// The renovated housing under SIA 2040 (2017 edition) on MJ data.
+TEST(GoldenBuilding, RenovatedHousingUnderSia2040) {
+  TdmLCA* lca = lcatest::ShippedModule(cn2000W, datKBOB2016, verMECO2020);
+  ASSERT_NE(lca, nullptr);
+  lcatest::TUseModule use(lca);
+
+  TLCABuilding b = renovatedHousing(verMECO2020);
 
   TLCACalcOptions o;
   o.calcVersion = verMECO2020;
@@ -305,4 +310,43 @@ TEST(GoldenBuilding, RenovatedHousingUnderSia2040) {
   // above theirs. The targets serve as limits: construction is not red merely for lacking an upper limit.
   EXPECT_EQ(b.output.status[nre], (TLCAIndStatus{LCAgreen, LCAred, LCAred}));
   EXPECT_EQ(b.output.status[gwp], (TLCAIndStatus{LCAgreen, LCAred, LCAred}));
+}
+
+// The same building under the 2023 calculation version, whose KBOB data give NRE in kWh: the SIA 2040 NRE
+// targets (20 and 70 kWh/m²a for renovated housing) are taken in kWh, not converted to MJ.
+TEST(GoldenBuilding, RenovatedHousingUnderSia2040WithKWhData) {
+  TdmLCA* lca = lcatest::ShippedModule(cn2000W, datKBOB2022v7, verMECO2023);
+  ASSERT_NE(lca, nullptr);
+  lcatest::TUseModule use(lca);
+  const TIndPos nre = lcatest::PosOf(*lca, "NRE"), gwp = lcatest::PosOf(*lca, "GWP");
+  ASSERT_EQ(lca->GetIndicatorAtPos(nre)->unity, "kWh");
+
+  TLCABuilding b = renovatedHousing(verMECO2023);
+  TLCACalcOptions o;
+  o.calcVersion = verMECO2023;
+  o.dataVersion = datKBOB2022v7;
+  o.threshold = limSIA2040_2017;
+  o.year = 60;
+  QString error;
+  ASSERT_TRUE(CalcBuildingLCA(b, cn2000W, o, error)) << error.toStdString();
+  const double x = 60 * 500.0;
+
+  EXPECT_NEAR(b.output.limits[nre].mat.L1, 20, 1e-9);
+  EXPECT_NEAR(b.output.limits[nre].expl.L1, 70, 1e-9);
+  EXPECT_NEAR(b.output.limits[gwp].mat.L1, 5, 1e-9);
+  EXPECT_NEAR(b.output.limits[gwp].expl.L1, 5, 1e-9);
+  EXPECT_EQ(b.output.limits[nre].mat.L2, 0);
+
+  // Heating by hand, in kWh: 45 kWh/m²a of gas at 95 %.
+  TIMat gas;
+  ASSERT_TRUE(lca->GetInfos(QUuid::fromString(QLatin1String(kNaturalGas)), LCAenergy, gas, LCATransportNone));
+  EXPECT_NEAR(b.output.impEnergy.impHeating[nre] / x, 45 / 0.95 * gas.me_total[nre], 1e-9);
+  // The statuses compare kWh with kWh: construction (about 5 kWh/m²a) is within its 20, operation (about
+  // 90 kWh/m²a of gas and electricity) above its 70; with targets in MJ (72 and 252) operation would pass.
+  const double construction = GetEmbodiedTotal(b.output)[nre] / x,
+               operation = b.output.impEnergy.impTotal[nre] / x;
+  EXPECT_LT(construction, 20);
+  EXPECT_GT(operation, 70);
+  EXPECT_LT(operation, 252);
+  EXPECT_EQ(b.output.status[nre], (TLCAIndStatus{LCAgreen, LCAred, LCAred}));
 }

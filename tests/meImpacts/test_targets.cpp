@@ -430,6 +430,48 @@ TEST_F(TargetsTest, Sia2040ConstructionAndOperationTargets) {
   }
 }
 
+TEST_F(TargetsTest, Sia2040NreTargetsInTheUnitOfTheNreIndicator) {
+  struct Case {
+    TLCAThreshold t;
+    const char* unit;
+    int kind;
+    double nreMat, nreExpl;
+  };
+  const Case cases[] = {
+      // the 2017 edition gives kWh: converted for MJ data, taken as they are for kWh data
+      {limSIA2040_2017, "MJ", 0, 108, 216},
+      {limSIA2040_2017, "MJ", 1, 72, 252},
+      {limSIA2040_2017, "kWh", 0, 30, 60},
+      {limSIA2040_2017, "kWh", 1, 20, 70},
+      {limSIA2040_2017, " KWH ", 0, 30, 60},
+      // the 2011 edition gives MJ
+      {limSIA2040_2011, "MJ", 0, 110, 200},
+      {limSIA2040_2011, "kWh", 0, 110 / 3.6, 200 / 3.6},
+      {limSIA2040_2011, "kWh", 1, 60 / 3.6, 250 / 3.6},
+  };
+  for (const Case& c : cases) {
+    indicators_[0].unity = QString::fromLatin1(c.unit);
+    for (TLCACalcVersion cv : {verMECO2020, verMECO2023}) {
+      TLCABuilding b;
+      b.input.workType = c.kind == 1 ? wtRenov : wtNew;
+      setArea(b, 1, 100, c.kind);
+      TLCALimits limits;
+      double minergie = 0;
+      const TLCACalcOptions o = optionsOf(cv, cv == verMECO2023 ? datKBOB2022v7 : datKBOB2016, c.t);
+      if (c.kind == 1)
+        CalcRenovationLimits(b, cn2000W, o, limits);
+      else
+        CalcNewBuildingLimits(b, cn2000W, o, minergie, limits);
+      SCOPED_TRACE(testing::Message()
+                   << int(c.t) << " " << c.unit << " kind " << c.kind << " cv " << int(cv));
+      EXPECT_NEAR(limits[kNRE].mat.L1, c.nreMat, 1e-9);
+      EXPECT_NEAR(limits[kNRE].expl.L1, c.nreExpl, 1e-9);
+      // GWP is in kg whatever the energy unit
+      EXPECT_NEAR(limits[kGWP].mat.L1, c.t == limSIA2040_2017 ? (c.kind ? 5 : 9) : (c.kind ? 5 : 8.5), 1e-9);
+    }
+  }
+}
+
 TEST_F(TargetsTest, Sia2040AveragesOverTheCategoriesThatCarryValues) {
   // 100 m² of housing and 100 m² of shops under the 2017 edition: the mean of 108 and 144, not their sum
   // over the housing area alone.
