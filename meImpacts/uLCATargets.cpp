@@ -437,9 +437,14 @@ quint8 GetLimitsVersion(const TLCACalcOptions& options) {
   return 0;
 }
 
-void CalcNewBuildingLimits(const TLCABuilding& building, TLCANorm norm, const TLCACalcOptions& options,
-                           double& limitMinergie, TLCALimits& limits) {
-  InitLCALimits(limits);
+namespace {
+
+// The limits of a norm for a building; `ownRule` is the Minergie-ECO / SNBS rule of new buildings or of
+// renovations, the rest is shared by both.
+using TTargetRule = void (*)(const TLCABuilding&, const TLCACalcOptions&, TWorkLimits&);
+
+TWorkLimits normLimits(const TLCABuilding& building, TLCANorm norm, const TLCACalcOptions& options,
+                       TTargetRule ownRule) {
   TWorkLimits w;
   switch (norm) {
     case cnMinergieEco:
@@ -450,20 +455,29 @@ void CalcNewBuildingLimits(const TLCABuilding& building, TLCANorm norm, const TL
           if (options.calcVersion == verMECO2011 || options.calcVersion == verMECO2013)
             minergieARule(building, options, w);
           else
-            newBuildingRule(building, options, w);
+            ownRule(building, options, w);
         }
       } else
-        newBuildingRule(building, options, w);
+        ownRule(building, options, w);
       break;
     case cn2000W:
       sia2040Rule(building, options, w);
       break;
     case cnSNBS:
-      newBuildingRule(building, options, w);
+      ownRule(building, options, w);
       break;
     default:
       break;
   }
+  return w;
+}
+
+}  // namespace
+
+void CalcNewBuildingLimits(const TLCABuilding& building, TLCANorm norm, const TLCACalcOptions& options,
+                           double& limitMinergie, TLCALimits& limits) {
+  InitLCALimits(limits);
+  const TWorkLimits w = normLimits(building, norm, options, newBuildingRule);
   limitMinergie = w.minergie;
   storeLimits(w, limits);
 }
@@ -471,30 +485,7 @@ void CalcNewBuildingLimits(const TLCABuilding& building, TLCANorm norm, const TL
 void CalcRenovationLimits(const TLCABuilding& building, TLCANorm norm, const TLCACalcOptions& options,
                           TLCALimits& limits) {
   InitLCALimits(limits);
-  TWorkLimits w;
-  switch (norm) {
-    case cnMinergieEco:
-      if (options.threshold == limMinergieA)
-        minergieARule(building, options, w);
-      else if (options.threshold == limMinergieAEco) {
-        if (noInvalidArea(building, options) && dataVersionOfMinergieEco(options)) {
-          if (options.calcVersion == verMECO2011 || options.calcVersion == verMECO2013)
-            minergieARule(building, options, w);
-          else
-            renovationRule(building, options, w);
-        }
-      } else
-        renovationRule(building, options, w);
-      break;
-    case cn2000W:
-      sia2040Rule(building, options, w);
-      break;
-    case cnSNBS:
-      renovationRule(building, options, w);
-      break;
-    default:
-      break;
-  }
+  TWorkLimits w = normLimits(building, norm, options, renovationRule);
   w.minergie = 0;  // a renovation has no Minergie value
   storeLimits(w, limits);
 }
