@@ -346,6 +346,23 @@ void AddLCAImpactColumns(TMemTable& table, const QStringList& bases, const QStri
 
 // ---------------------------------------------------------------------------------------------------------
 
+namespace {
+
+// Opens a reference data file for reading; a missing or unreadable file gives the load message.
+bool openLCAFile(QFile& file, QString* error) {
+  if (!file.exists()) {
+    fail(error, loadMessage(file.fileName(), QStringLiteral("the file does not exist")));
+    return false;
+  }
+  if (!file.open(QIODevice::ReadOnly)) {
+    fail(error, loadMessage(file.fileName(), file.errorString()));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 QByteArray LCADataKeyText() {
   return CipherKeyText(TCipherKey::LCAData);
 }
@@ -353,14 +370,7 @@ QByteArray LCADataKeyText() {
 bool LoadCipheredLCAFile(const QByteArray& keyText, const QString& fileName, QByteArray& plain,
                          QString* error) {
   QFile file(fileName);
-  if (!file.exists()) {
-    fail(error, loadMessage(fileName, QStringLiteral("the file does not exist")));
-    return false;
-  }
-  if (!file.open(QIODevice::ReadOnly)) {
-    fail(error, loadMessage(fileName, file.errorString()));
-    return false;
-  }
+  if (!openLCAFile(file, error)) return false;
   if (keyText.isEmpty()) {
     fail(error,
          loadMessage(fileName, QStringLiteral("the key of the LCA data (setting LCADataKey) is not set")));
@@ -385,14 +395,7 @@ bool LoadLCADataTable(const QString& fileName, TMemTable& table, bool emptyFirst
 
 bool LoadPlainLCATable(const QString& fileName, TMemTable& table, QString* error) {
   QFile file(fileName);
-  if (!file.exists()) {
-    fail(error, loadMessage(fileName, QStringLiteral("the file does not exist")));
-    return false;
-  }
-  if (!file.open(QIODevice::ReadOnly)) {
-    fail(error, loadMessage(fileName, file.errorString()));
-    return false;
-  }
+  if (!openLCAFile(file, error)) return false;
   TMemTableCsvFormat format = csvRefTableFormat();
   if (table.hasField("readonly") && table.hasField("cementType")) {  // concrete recipes
     format.trueText = QStringLiteral("1");
