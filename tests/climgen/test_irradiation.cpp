@@ -178,6 +178,27 @@ TEST(DailyGlobal, ChainMeetsTheMonthlyMeansWithinItsBounds) {
   }
 }
 
+// The shipped transition table carries months of every clearness to their means, sunny ones included: a
+// month of clear-sky index 0.93 needs a chain whose days average above 0.9.
+TEST(DailyGlobal, ShippedTableReachesMonthsOfEveryClearness) {
+  constexpr std::array<double, 12> kClearSkyIndex = {0.15, 0.25, 0.35, 0.45, 0.55, 0.65,
+                                                     0.75, 0.85, 0.90, 0.93, 0.96, 0.20};
+  auto s = Site(KLIMGEN_DATA_DIR, 30.0f, 31.2f, 20, kZurich);
+  ComputeClearSkyIrradiance(*s);
+  for (int m = 1; m <= 12; ++m)
+    s->MonthlyGlobalHoriz[static_cast<std::size_t>(m - 1)] =
+        static_cast<float>(kClearSkyIndex[static_cast<std::size_t>(m - 1)] *
+                           s->irr.MonthlyClearSkyGlobal[static_cast<std::size_t>(m - 1)]);
+  GenerateDailyGlobal(*s);
+  ASSERT_FALSE(s->ErrorFlag);
+  for (int m = 1; m <= 12; ++m) {
+    const double g = s->MonthlyGlobalHoriz[static_cast<std::size_t>(m - 1)];
+    const double mean = MonthMean(s->irr.DailyGlobal, m);
+    EXPECT_TRUE(std::fabs(mean - g) <= 3 || std::fabs(mean / g - 1) <= 0.03)
+        << m << ": " << mean << " vs " << g;
+  }
+}
+
 TEST(DailyGlobal, ClearMonthsDullMonthsAndEmptyRecords) {
   climgentest::ScratchFolder dir;
   // The records of month class 4 are empty: the chain reads neighbouring records or stays in its class.

@@ -446,29 +446,93 @@ void WriteClimateZones(const fs::path& path) {
 // ---- Statistical tables ----
 
 // Day-to-day transitions of the clear-sky index (SAMPLE): the next day's class spreads around the mean of
-// the month's class w and the previous day's class j. The wide spread (2.6 classes) gives months a mix of
-// clear and overcast days, as a real climate has; a narrow one makes nearly every day middling, and the
-// direct/diffuse split then finds too much diffuse light (Zürich: a diffuse fraction of 0.59 over the year
-// against 0.53 in the Meteonorm typical year of data-src/climate/climate_epw_meteonorm_monthly.csv).
+// a centre of the month's class w and the previous day's class j. The wide spread (2.6 classes) gives months
+// a mix of clear and overcast days, as a real climate has; a narrow one makes nearly every day middling, and
+// the direct/diffuse split then finds too much diffuse light (Zürich: a diffuse fraction of 0.59 over the
+// year against 0.53 in the Meteonorm typical year of data-src/climate/climate_epw_meteonorm_monthly.csv).
+// Near the ends of the scale the spread narrows and the centre of each month class is set so that the
+// chain's long-run mean clear-sky index lies in the class: otherwise the classes 1..10 cut the spread off
+// on one side, a month of class 10 (clear-sky index 0.9..0.98) averages about 0.77, the daily chain of a
+// sunny month never reaches its monthly mean and the call fails.
+namespace transitions {
+
+constexpr int kClasses = 10;
+using Row = std::array<int32_t, kClasses>;
+
+// Long-run mean clear-sky index of the month classes: the class middle, 0.94 for class 10 (a month from
+// 0.98 on takes the clear-sky days without the chain) and 0.06 for class 1 (the chain's lowest day is 0.05).
+double TargetIndex(int month) {
+  if (month == kClasses) return 0.94;
+  if (month == 1) return 0.06;
+  return (month - 0.5) / 10;
+}
+
+double Spread(int month) {
+  const double t = TargetIndex(month) * 10;  // in classes
+  return std::min(2.6, std::max(0.6, 1.6 * std::min(t, kClasses - t)));
+}
+
+// Next-day class probabilities (thousandths) of previous class prev around the month centre.
+Row Probabilities(double centre, double spread, int prev) {
+  const double mid = 0.5 * centre + 0.5 * prev;
+  std::array<double, kClasses> p{};
+  double sum = 0;
+  for (int i = 1; i <= kClasses; ++i) {
+    const double z = (i - mid) / spread;
+    p[static_cast<std::size_t>(i - 1)] = std::exp(-z * z / 2);
+    sum += p[static_cast<std::size_t>(i - 1)];
+  }
+  Row q{};
+  int total = 0;
+  for (int i = 0; i < kClasses; ++i)
+    total += q[static_cast<std::size_t>(i)] = Round(p[static_cast<std::size_t>(i)] / sum * 1000);
+  // The rounding remainder goes to the most probable class.
+  const auto top = std::max_element(p.begin(), p.end()) - p.begin();
+  q[static_cast<std::size_t>(top)] += 1000 - total;
+  return q;
+}
+
+// Long-run mean clear-sky index of the chain (a day of class i averages (i - 0.5) / 10).
+double StationaryMean(const std::array<Row, kClasses>& rows) {
+  std::array<double, kClasses> pi{};
+  pi.fill(1.0 / kClasses);
+  for (int iteration = 0; iteration < 2000; ++iteration) {
+    std::array<double, kClasses> next{};
+    for (int j = 0; j < kClasses; ++j)
+      for (int i = 0; i < kClasses; ++i)
+        next[static_cast<std::size_t>(i)] += pi[static_cast<std::size_t>(j)] *
+                                             rows[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] /
+                                             1000.0;
+    pi = next;
+  }
+  double mean = 0;
+  for (int i = 0; i < kClasses; ++i) mean += pi[static_cast<std::size_t>(i)] * (i + 0.5) / 10;
+  return mean;
+}
+
+std::array<Row, kClasses> MonthRows(double centre, double spread) {
+  std::array<Row, kClasses> rows{};
+  for (int prev = 1; prev <= kClasses; ++prev)
+    rows[static_cast<std::size_t>(prev - 1)] = Probabilities(centre, spread, prev);
+  return rows;
+}
+
+}  // namespace transitions
+
 void WriteTransitions(const fs::path& path) {
+  using namespace transitions;
   RecordWriter w(path);
-  for (int month = 1; month <= 10; ++month)
-    for (int prev = 1; prev <= 10; ++prev) {
-      const double centre = 0.5 * month + 0.5 * prev;
-      std::array<double, 10> p{};
-      double sum = 0;
-      for (int i = 1; i <= 10; ++i) {
-        const double z = (i - centre) / 2.6;
-        p[i - 1] = std::exp(-z * z / 2);
-        sum += p[i - 1];
-      }
-      std::array<int32_t, 10> q{};
-      int total = 0;
-      for (int i = 0; i < 10; ++i) total += q[i] = Round(p[i] / sum * 1000);
-      q[static_cast<std::size_t>(std::clamp(static_cast<int>(std::lround(centre)), 1, 10) - 1)] +=
-          1000 - total;
-      for (int32_t v : q) w.put(v);
+  for (int month = 1; month <= kClasses; ++month) {
+    // The month centre by bisection: the long-run mean grows with the centre.
+    const double spread = Spread(month);
+    double low = -10, high = 20;
+    for (int step = 0; step < 60; ++step) {
+      const double centre = (low + high) / 2;
+      (StationaryMean(MonthRows(centre, spread)) < TargetIndex(month) ? low : high) = centre;
     }
+    for (const Row& row : MonthRows((low + high) / 2, spread))
+      for (int32_t v : row) w.put(v);
+  }
   w.commit();
 }
 
