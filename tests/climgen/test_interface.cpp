@@ -3,8 +3,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ClimgenTestFiles.h"
 #include "klimgen_api.h"
@@ -113,4 +116,98 @@ TEST(KlimgenStatus, SiteSetUp) {
   EXPECT_NEAR(s.SolarTimeOffset, 7.5 / 57.2957795 * 3.819715634 - 1 - 0.5, 1e-6);
   EXPECT_EQ(s.DataFolder, "/nonexistent/");
   EXPECT_NEAR(s.PressureRatio, 1.0, 1e-7);
+}
+
+namespace {
+
+// The build's climate data folder mirrored by symbolic links, with one file removed or replaced.
+class DataFolderVariant {
+ public:
+  DataFolderVariant() {
+    for (const auto& entry : std::filesystem::directory_iterator(KLIMGEN_DATA_DIR))
+      if (entry.is_regular_file())
+        std::filesystem::create_symlink(entry.path(), scratch_.file(entry.path().filename().string()));
+  }
+  void remove(const std::string& name) { std::filesystem::remove(scratch_.file(name)); }
+  void replace(const std::string& name, const std::vector<int32_t>& values) {
+    remove(name);
+    climgentest::WriteInts(scratch_.file(name), values);
+  }
+  std::string folder() const { return scratch_.folder(); }
+
+ private:
+  ScratchFolder scratch_;
+};
+
+// One weather station far away from Switzerland (sample data): 18 integers of a station file.
+std::vector<int32_t> FarStation() {
+  std::vector<int32_t> r(18, 0);
+  r[0] = 99999;
+  r[1] = 150000;  // longitude x 1000
+  r[2] = -30000;  // latitude x 1000
+  r[3] = 10;
+  for (int m = 6; m < 18; ++m) r[static_cast<std::size_t>(m)] = 150;
+  return r;
+}
+
+// One temperature-distribution record far away from Switzerland (sample data): 320 integers.
+std::vector<int32_t> FarTemperatureDistribution() {
+  std::vector<int32_t> r(320, 0);
+  r[1] = 150000;
+  r[2] = -30000;
+  r[3] = 10;
+  return r;
+}
+
+}  // namespace
+
+// A calculation that stops reports the group of the stage that failed or met a data file it could not read;
+// nothing but the status is written.
+TEST(KlimgenStatus, EachStageGroupReportsItsCode) {
+  enum class Change { Remove, FarStation, FarTemperatureDistribution };
+  struct Case {
+    const char* file;
+    const char* secondFile;  // a fallback file changed in the same way, or nullptr
+    Change change;
+    int status;
+  };
+  const Case cases[] = {
+      {"KliZo.bin", nullptr, Change::Remove, kStatusDataStage},
+      {"tl_Jul_v7.bin", nullptr, Change::Remove, kStatusDataStage},
+      {"wmo_lokaldb.bin", nullptr, Change::Remove, kStatusDataStage},
+      {"world_ff_9605v10.bin", nullptr, Change::Remove, kStatusDataStage},
+      {"world_tt_9605v10.bin", "world_tt_6190v10.bin", Change::FarStation, kStatusDataStage},
+      {"KTDlup_cs.bin", nullptr, Change::Remove, kStatusDailyGlobal},
+      {"cmtable.bin", nullptr, Change::Remove, kStatusLateStages},
+      {"ttdistr.bin", nullptr, Change::Remove, kStatusLateStages},
+      {"ttdistr.bin", nullptr, Change::FarTemperatureDistribution, kStatusLateStages},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " -> " + std::to_string(c.status));
+    DataFolderVariant data;
+    for (const char* name : {c.file, c.secondFile}) {
+      if (name == nullptr) continue;
+      if (c.change == Change::Remove) data.remove(name);
+      if (c.change == Change::FarStation) data.replace(name, FarStation());
+      if (c.change == Change::FarTemperatureDistribution) data.replace(name, FarTemperatureDistribution());
+    }
+    const std::string folder = data.folder();
+
+    State s;
+    EXPECT_EQ(RunCalculation(s, Site(46.95f, 7.43f, 553, folder.c_str()), CallKind::Monthly), c.status);
+
+    auto monthly = std::make_unique<TClimateMonthlyResult64>();
+    monthly->annualMeanTemperature = 777;
+    monthly->arrays[2][12] = 777;
+    CalculateMonthly(Site(46.95f, 7.43f, 553, folder.c_str()), *monthly);
+    EXPECT_EQ(monthly->status, c.status);
+    EXPECT_EQ(monthly->annualMeanTemperature, 777);
+    EXPECT_EQ(monthly->arrays[2][12], 777);
+
+    auto hourly = std::make_unique<TClimateHourlyResult32>();
+    hourly->hourly[0][0] = 777;
+    CalculateHourly(Site(46.95f, 7.43f, 553, folder.c_str()), *hourly);
+    EXPECT_EQ(DecodeExtended(hourly->status), static_cast<long double>(c.status));
+    EXPECT_EQ(hourly->hourly[0][0], 777);
+  }
 }
