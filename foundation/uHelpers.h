@@ -17,8 +17,12 @@
 
 #include <bitset>
 #include <exception>
+#include <memory>
 #include <span>
 #include <stdexcept>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 // ---------------------------------------------------------------------------------------------------------
 // Character sets
@@ -144,6 +148,25 @@ class TString {
   explicit TString(QString str = QString()) : Str(std::move(str)) {}
   QString Str;
 };
+
+// A list of texts each with an object hung on it (TString or any other class); the list owns the objects.
+template <typename T>
+using TStringsWithObjects = std::vector<std::pair<QString, std::unique_ptr<T>>>;
+
+// Frees the object of every entry, then empties the list. Works on lists of (text, object) pairs whose
+// object is a std::unique_ptr or an owning raw pointer (deleted here); null objects are skipped.
+template <typename List>
+void ClearStringsWithObjects(List& list) {
+  for (auto& entry : list) {
+    if constexpr (std::is_pointer_v<std::remove_reference_t<decltype(entry.second)>>) {
+      delete entry.second;
+      entry.second = nullptr;
+    } else {
+      entry.second.reset();
+    }
+  }
+  list.clear();
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // Numbers in text. Every number in a file of the program is written by FloatToStrDot and read by

@@ -275,3 +275,86 @@ void CopyLCAElement(const TLCAElement& source, TLCAElement& destination) {
   for (TLCASection& s : destination.sections)
     for (TLCAMaterial& m : s.materials) m.id.clear();
 }
+
+// ---------------------------------------------------------------------------------------------------------
+// Display texts and identifier tables
+
+const std::array<TLCADataVersionInfoRec, LCADataVersionCount> LCADataVersionInfo = {{
+    {dbKBOB, "2011", "KBOB 2009/1:2011", 2011, verMECO2011},
+    {dbKBOB, "2012", "KBOB 2009/1:2012", 2012, verMECO2013},
+    {dbKBOB, "2014", "KBOB 2009/1:2014", 2014, verMECO2016},
+    {dbOkobauDat, "2016", "ÖkobauDat 2016", 2016, verMECO2016},
+    {dbKBOB, "2016", "KBOB 2009/1:2016", 2016, verMECO2021},
+    {dbLux, "2016", "Materialdatenbank Lenoz 2016", 2016, verMECO2021},
+    {dbKBOB, "2022", "KBOB 2009/1:2022 (old version)", 2022, verMECO2021},
+    {dbKBOB, "2022 v3", "KBOB 2009/1:2022 ver 3.0", 2022.3, verMECO2023},
+    {dbKBOB, "2022 v4", "KBOB 2009/1:2022 ver 4.0", 2022.4, verMECO2023},
+    {dbKBOB, "2022 v5", "KBOB 2009/1:2022 ver 5.0", 2022.5, verMECO2023},
+    {dbKBOB, "2022 v6", "KBOB 2009/1:2022 ver 6.0", 2022.6, verMECO2023},
+    {dbKBOB, "2022 v6.2", "KBOB 2009/1:2022 ver 6.2", 2022.62, verMECO2023},
+    {dbKBOB, "2022 v7", "KBOB 2009/1:2022 ver 7", 2022.7, verMECO2023},
+}};
+
+const std::array<const char*, LCADataBaseCount> LCADataBaseNames = {"KBOB", "ÖkobauDat",
+                                                                    "Materialdatenbank für LENOZ"};
+
+const TLCAOptionTextsRec LCAOptionTexts = {
+    {"Minergie ECO 2011", "Minergie ECO 2013", "Minergie ECO 2016", "Minergie ECO 2018", "Minergie ECO 2020",
+     "Minergie ECO 2021", "Minergie ECO 2023"},
+    {"2011", "2013", "2016", "2018", "2020", "2021", "2023"},
+    {"2013", "2020"},
+    {"none", "armed", "all"},
+};
+
+const std::array<const char*, LCARefCount> LCARefTexts = {
+    "kg",  "m²",  "m³", "MJ",  "kWh", "tkm",  "pkm", "m²(SRE)", "m²(capteur)",
+    "kWp", "m²a", "kW", "stk", "m",   "kgkm", "a",   "km"};
+
+QString LCARefText(TLCARef ref) {
+  const auto i = static_cast<std::size_t>(ref);
+  return i < LCARefTexts.size() ? QString::fromUtf8(LCARefTexts[i]) : QString();
+}
+
+const std::array<const char*, 3> LCAExcavMachineIds = {"99999999-9999-9999-9999-999999999999",
+                                                       "31C68BD2-24F8-44BD-A763-2DE09AB86940",
+                                                       "ED15BCC8-D5D3-4BB1-A1D0-2874A3D25168"};
+
+const std::array<const char*, 4> LCAExcavVehicleIds = {
+    "A0E4FC19-6E03-4778-A8EF-CA0AEFEF522E", "36072CC1-2920-4D0D-95AD-7D34993A70DB",
+    "42556BE8-5D22-49AB-9A2E-E73BA9A4BE89", "15348E73-20A4-475D-96A0-63C44D761A66"};
+
+const std::array<const char*, LCACalcVersionCount> LCACalcVersionIds = {
+    "07F1BA2D-6FC2-478A-B440-20A31795AC2E", "DB1AC798-BFDC-4399-BBBF-EB91C403E5EC",
+    "9D140E26-D859-4504-9EC4-8AB75F183892", "CB64ED2D-D062-480E-B898-859D56A7DB54",
+    "C158C83D-7123-4740-A264-BEA00EAFFF25", "D8A6244F-F9EC-4674-922D-F92C1A38C460",
+    "7364DC41-E707-47CC-A442-D2D56BDDEC0E"};
+
+const std::array<const char*, LCAThresholdCount> LCAThresholdIds = {
+    "CCE66E23-02C1-469B-A310-01032DF4BCB1", "5B622791-752F-44E7-9035-42A164821FC9",
+    "72127FAC-50F9-4A47-A7B7-7CC00923895C", "D68E2FFE-9227-4639-B001-597AC736DB6D",
+    "4F2181B9-2428-468F-B3AC-7EF90B2DD8CD", "40717892-D173-4FC4-9861-277738A6E3A5",
+    "48FC3096-307E-4250-96D1-4983C9E65AF7", "88763673-C31D-45D4-AECC-CA293C4F93CB",
+    "AF3D5CB0-8B24-4993-9F39-7DABFA40AEAC"};
+
+const std::array<const char*, 3> LCACoffrageIds = {"0C0429D4-D4AB-4BE9-BBEB-6538A6FF8C2F",
+                                                   "DDC48B95-3377-4491-B66C-DF12F42B5B8A",
+                                                   "49FDE5E2-1AA6-4AF4-8D4B-93D7FA0DB07C"};
+
+const std::array<const char*, 2> LCALifespanModeIds = {"8DAEFF19-EE83-4A03-B9BD-DE2D69B7B561",
+                                                       "8BCDD0CF-3FDB-4C24-961E-B4072FE5C87D"};
+
+const std::array<const char*, 3> LCASmallBuildingIds = {"EFFF14FE-D0A5-43BA-896A-10629FA714CC",
+                                                        "5B44590F-45F2-41DB-ADBD-7B9504029B5D",
+                                                        "B44484B3-08D7-4CA2-B752-C1C8971DFD61"};
+
+const std::array<const char*, 4> LCAShutterIds = {
+    "00000000-0000-0000-0000-000000000000", "E236578E-CD94-4A5B-8102-258340AD9D3E",
+    "9E4B8BDA-989A-484D-BFB1-E6CB90491CC4", "D69BFDA2-373D-4794-BF31-42FAD621E4FB"};
+
+int IndexOfLCAIdentifier(const char* const* table, int count, const QString& id) {
+  const QString key = id.trimmed();
+  if (key.isEmpty()) return -1;
+  for (int i = 0; i < count; ++i)
+    if (key.compare(QLatin1String(table[i]), Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}

@@ -767,3 +767,54 @@ void CopyLCASection(const TLCASection& source, TLCASection& destination);
 // input, output, info and Uvalue are the source's; id becomes empty; the sections are copied entry by
 // entry.
 void CopyLCAElement(const TLCAElement& source, TLCAElement& destination);
+
+// ---------------------------------------------------------------------------------------------------------
+// Display texts and identifier tables of the enumerations. Texts are UTF-8 (QString::fromUtf8); the display
+// texts are the untranslated defaults that forms and reports show or pass to the translation.
+
+// What belongs to one data version: its reference database, short and display names, version number and
+// the calculation version that goes with it.
+struct TLCADataVersionInfoRec {
+  TLCADataBase database;
+  const char* shortName;    // "2011" … "2022 v7"
+  const char* displayName;  // "KBOB 2009/1:2011" …
+  double versionNumber;     // 2011 … 2022.7
+  TLCACalcVersion calcVersion;
+};
+// Indexed by TLCADataVersion.
+extern const std::array<TLCADataVersionInfoRec, LCADataVersionCount> LCADataVersionInfo;
+// Display names of the databases, indexed by TLCADataBase: "KBOB", "ÖkobauDat", "Materialdatenbank für
+// LENOZ".
+extern const std::array<const char*, LCADataBaseCount> LCADataBaseNames;
+
+// Display texts of option enumerations, indexed by ordinal.
+struct TLCAOptionTextsRec {
+  std::array<const char*, LCACalcVersionCount> calcVersionNames;  // "Minergie ECO 2011" …
+  std::array<const char*, LCACalcVersionCount> calcVersionYears;  // "2011" …
+  std::array<const char*, 2> ct2032Versions;                      // TLCA2032Version: "2013", "2020"
+  std::array<const char*, 3> coffrage;  // TLCACoffrage (formwork): "none", "armed", "all"
+};
+extern const TLCAOptionTextsRec LCAOptionTexts;
+
+// Reference-unit texts, indexed by TLCARef: "kg", "m²", "m³", "MJ", "kWh", …
+extern const std::array<const char*, LCARefCount> LCARefTexts;
+QString LCARefText(TLCARef ref);
+
+// Identifiers (GUID texts without braces) under which project files store option values, indexed by
+// ordinal. The shutter identifiers are also the LCA data sets of the motorised shading.
+extern const std::array<const char*, 3> LCAExcavMachineIds;                   // TLCAExcavMachine
+extern const std::array<const char*, 4> LCAExcavVehicleIds;                   // TLCAExcavVehicle
+extern const std::array<const char*, LCACalcVersionCount> LCACalcVersionIds;  // TLCACalcVersion
+extern const std::array<const char*, LCAThresholdCount> LCAThresholdIds;      // TLCAThreshold
+extern const std::array<const char*, 3> LCACoffrageIds;                       // TLCACoffrage
+extern const std::array<const char*, 2> LCALifespanModeIds;                   // TLCALifespanMode
+extern const std::array<const char*, 3> LCASmallBuildingIds;                  // TLCASmallBuilding
+extern const std::array<const char*, 4> LCAShutterIds;                        // TLCAShutter
+
+// The index of the identifier in a table, comparing without regard to case (white space around it
+// ignored, braces not accepted); -1 when no entry matches.
+int IndexOfLCAIdentifier(const char* const* table, int count, const QString& id);
+template <std::size_t N>
+int IndexOfLCAIdentifier(const std::array<const char*, N>& table, const QString& id) {
+  return IndexOfLCAIdentifier(table.data(), int(N), id);
+}

@@ -3,6 +3,7 @@
 // Luxembourg quick-estimate routines of the LCA engine: the areas assumed for the automatic internal walls
 // and floors, the constructions assumed for them, and the table of the 25 insulation categories.
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -51,6 +52,49 @@ QString LuxIntFloorName(TLuxIntFloor floor);
 // The identifiers (GUID texts without braces) of the 25 insulation categories, indexed 0..24.
 constexpr int LuxInsulationCount = 25;
 extern const std::array<const char*, LuxInsulationCount> LuxInsulationIds;
+
+// The insulation categories as the selection lists show them: a name and the identifier, indexed 0..24.
+// The data give no names of their own; each name is "Isolant Lux " and the two-digit category number
+// (01..25), so that the lists stay in table order.
+struct TLuxInsulationEntry {
+  const char* name;
+  const char* guid;
+};
+extern const std::array<TLuxInsulationEntry, LuxInsulationCount> LuxInsulationTable;
+
+// ---------------------------------------------------------------------------------------------------------
+// Result of a building under the Luxembourg rules, as the Luxembourg report reads it.
+
+// The three indicators: environmental index (new buildings), primary-energy index, Ieco12 (renovations).
+struct TLuxI {
+  double Ienv = 0, Iprim = 0, Ieco12 = 0;
+  friend bool operator==(const TLuxI&, const TLuxI&) = default;
+};
+
+// One element: its identifier and name, area (m²), whether it is a window, its indicators and those of
+// the reference element, and the Ieco12 points.
+struct TLuxElemResult {
+  QString Id, Name;
+  long double Area = 0;
+  bool IsWindow = false;
+  TLuxI IBat, IRef;
+  long double Ieco12Pts = 0;
+  friend bool operator==(const TLuxElemResult&, const TLuxElemResult&) = default;
+};
+
+struct TLuxEcoResult {
+  QList<TLuxElemResult> elems;
+  TLuxI IElem_tot, IElemRef_tot;     // totals of the material part: building and reference
+  long double Qp = 0, QpRef = 0;     // primary-energy demand of operation: building and reference
+  TLuxI IBat_tot, IRef_tot;          // building and reference totals
+  TLuxI IPts;                        // points
+  long double autoIntWallsArea = 0;  // m² of the automatic internal walls
+  TLuxIntWall autoIntWalls = LuxMurIntBlocPierrePonceEnduitPlatre;
+  long double autoIntFloorsArea = 0;  // m² of the automatic internal floors
+  TLuxIntFloor autoIntFloors = luxDalleIntPoutresBoisMassifIsolationAcoustiqueChapeCiment;
+  QString errMsg;  // the calculation's error text, empty on success
+  friend bool operator==(const TLuxEcoResult&, const TLuxEcoResult&) = default;
+};
 
 // Area of internal walls assumed by the quick estimate: floor height × floor area × 0.25 (m²).
 long double LuxInternalWallArea(long double avgFloorHeight, long double floorArea);

@@ -1610,3 +1610,13 @@ void TMemTable::appendRowFrom(const TMemTable& source) {
     throw;
   }
 }
+
+void AddMemTableField(TMemTable& table, const QString& fieldName, TFieldType fieldType, int size) {
+  table.addField(fieldName, fieldType, size);
+  if (!table.isActive()) table.open();
+}
+
+void RecreateMemTable(TMemTable& table) {
+  table.close();
+  table.open();
+}

@@ -365,3 +365,11 @@ class TMemTable : public QObject {
   mutable int FLocateCacheField = -1;
   mutable bool FLocateCacheCi = false;
 };
+
+// Adds a field to a memory table that may already hold records: every record keeps its values, the new
+// field is empty and the table is open afterwards. A pending edit is posted first; errors of the table
+// (a field of that name exists, a refused post) pass to the caller and leave the table as it was.
+void AddMemTableField(TMemTable& table, const QString& fieldName, TFieldType fieldType, int size = 0);
+
+// Drops every record and creates the table anew from its field definitions: empty and open.
+void RecreateMemTable(TMemTable& table);

@@ -199,6 +199,30 @@ const QList<TTranslater*>& TTranslater::Translaters() {
   return translaterList();
 }
 
+namespace {
+TTranslater::TDictionaryEditor& dictionaryEditor() {
+  static auto* editor = new TTranslater::TDictionaryEditor;
+  return *editor;
+}
+}  // namespace
+
+void TTranslater::SetDictionaryEditor(TDictionaryEditor editor) {
+  dictionaryEditor() = std::move(editor);
+}
+
+bool TTranslater::EditTranslations() {
+  const TDictionaryEditor editor = dictionaryEditor();  // a copy: the editor may replace itself
+  if (!editor) return false;
+  editor(*this);
+  return true;
+}
+
+TTranslateProc TTranslater::TranslateNotManualProc() {
+  return [this](const QString& ident, const QString& defaultText) {
+    return TranslateNotManual(ident, defaultText);
+  };
+}
+
 void TTranslater::RegisterDataModule(QObject* dm) {
   if (!dm) return;
   auto& list = dataModuleList();

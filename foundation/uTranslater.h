@@ -21,10 +21,16 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class TTranslater;
+
+// A translation function: an identifier and a default text in, the text to show out. Units that know
+// neither the central data module nor the engine take one from their caller, who passes the engine's
+// lookup (TTranslater::TranslateNotManualProc) or a function of its own.
+using TTranslateProc = std::function<QString(const QString& ident, const QString& defaultText)>;
 
 // ---------------------------------------------------------------------------------------------------------
 // The dictionary as the translator sees it: rows with named fields (names compared without regard to case)
@@ -138,6 +144,9 @@ class TTranslater {
   QString TranslateNotManual(const QString& ident, const QString& defaultLang, const QString& callerIdent,
                              bool& isRTF);
 
+  // TranslateNotManual bound to this translator, as a TTranslateProc (valid while the translator lives).
+  TTranslateProc TranslateNotManualProc();
+
   // Form, frame and data-module translation.
   void TranslateForm(QObject* form);
   void TranslateDatamodule(QObject* dm, bool TranslateAlsoDataSets);
@@ -184,6 +193,13 @@ class TTranslater {
   // Colours of the dictionary editor's grid (0xRRGGBB).
   std::uint32_t DkBkg = 0xF0F0F0, LHiBkg = 0xFFFFFF, LDkBkg = 0xFFFFFF, SelFont = 0x000000,
                 NorFont = 0x000000, SelColor = 0x99B4D1;
+
+  // Opens the dictionary editor modally over this translator and its dictionary. The editor (a widget
+  // library) registers itself with SetDictionaryEditor; false when none is registered.
+  bool EditTranslations();
+  using TDictionaryEditor = std::function<void(TTranslater& translater)>;
+  // Installs the editor that EditTranslations opens (an empty function removes it).
+  static void SetDictionaryEditor(TDictionaryEditor editor);
 
   // The identifier carried by a component name: the rest after the first "__", cut before the next "__";
   // none when there is no "__" or when the whole rest is empty or reads as a decimal integer.

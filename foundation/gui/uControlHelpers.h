@@ -4,8 +4,8 @@
 // window that honours tab characters, cloning a widget's properties, resizing an image bilinearly and
 // exporting a tree view to CSV.
 //
-// (Adding a column to a filled memory table is TMemTable::addField; recreating a table empty from its
-// field definitions is close() followed by open().)
+// (Adding a field to a filled memory table and recreating a table empty from its field definitions are
+// AddMemTableField and RecreateMemTable of uMemTable.h.)
 
 #include <QImage>
 #include <QString>

@@ -310,6 +310,25 @@ TEST(IfThenVarAndTString, Basic) {
   EXPECT_EQ(t.Str, QStringLiteral("held"));
 }
 
+TEST(ClearStringsWithObjects, FreesEveryObjectAndEmptiesTheList) {
+  static int alive = 0;
+  struct Counted {
+    Counted() { ++alive; }
+    ~Counted() { --alive; }
+  };
+  TStringsWithObjects<Counted> owned;
+  owned.emplace_back(QStringLiteral("a"), std::make_unique<Counted>());
+  owned.emplace_back(QStringLiteral("b"), nullptr);
+  std::vector<std::pair<QString, Counted*>> raw{{QStringLiteral("c"), new Counted},
+                                                {QStringLiteral("d"), nullptr}};
+  EXPECT_EQ(alive, 2);
+  ClearStringsWithObjects(owned);
+  ClearStringsWithObjects(raw);
+  EXPECT_EQ(alive, 0);
+  EXPECT_TRUE(owned.empty());
+  EXPECT_TRUE(raw.empty());
+}
+
 TEST(WideTextToUTF8, Table) {
   EXPECT_EQ(WideTextToUTF8(QString()), QByteArray());
   EXPECT_EQ(WideTextToUTF8(QStringLiteral("aé€")), QByteArray("a\xC3\xA9\xE2\x82\xAC"));

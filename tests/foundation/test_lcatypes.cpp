@@ -1,6 +1,8 @@
 // LCA calculation records: resetters, disposers and copies.
 #include "uLCATypes.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -535,4 +537,60 @@ TEST(LCATypes, CopyLCAMaterialAndSection) {
   EXPECT_TRUE(self.sections[1].materials[2].id.isEmpty());
   EXPECT_EQ(self.input, before.input);
   EXPECT_EQ(self.sections[1].materials[2].info, before.sections[1].materials[2].info);
+}
+
+TEST(LCATypes, DataVersionInfoAndOptionTexts) {
+  // Each data version belongs to the database its name says.
+  for (int v = 0; v < LCADataVersionCount; ++v) {
+    const TLCADataVersionInfoRec& info = LCADataVersionInfo[v];
+    const QString name = QString::fromUtf8(info.displayName);
+    const TLCADataBase expected = name.startsWith("KBOB")     ? dbKBOB
+                                  : name.startsWith("Ökobau") ? dbOkobauDat
+                                                              : dbLux;
+    EXPECT_EQ(info.database, expected) << v;
+    EXPECT_LE(info.calcVersion, verMECO2023);
+  }
+  EXPECT_EQ(LCADataVersionInfo[datKBOB2022v62].versionNumber, 2022.62);
+  EXPECT_STREQ(LCADataVersionInfo[datKBOB2022v62].shortName, "2022 v6.2");
+  EXPECT_EQ(LCADataVersionInfo[datKBOB2016].calcVersion, verMECO2021);
+  EXPECT_EQ(LCADataVersionInfo[datKBOB2022v3].calcVersion, verMECO2023);
+  EXPECT_EQ(QString::fromUtf8(LCADataBaseNames[dbOkobauDat]), QStringLiteral("ÖkobauDat"));
+
+  EXPECT_STREQ(LCAOptionTexts.calcVersionNames[verMECO2023], "Minergie ECO 2023");
+  EXPECT_STREQ(LCAOptionTexts.calcVersionYears[verMECO2018], "2018");
+  EXPECT_STREQ(LCAOptionTexts.ct2032Versions[ct2032_2020], "2020");
+  EXPECT_STREQ(LCAOptionTexts.coffrage[cofAllConcrete], "all");
+
+  EXPECT_EQ(LCARefText(TLCARef::m2sre), QStringLiteral("m²(SRE)"));
+  EXPECT_EQ(LCARefText(TLCARef::m2y), QStringLiteral("m²a"));
+  EXPECT_EQ(LCARefText(TLCARef::km), QStringLiteral("km"));
+}
+
+TEST(LCATypes, IdentifierTables) {
+  EXPECT_EQ(IndexOfLCAIdentifier(LCAExcavVehicleIds, "42556be8-5d22-49ab-9a2e-e73ba9a4be89"),
+            lcaExcavVehicle320);
+  EXPECT_EQ(IndexOfLCAIdentifier(LCAThresholdIds, " AF3D5CB0-8B24-4993-9F39-7DABFA40AEAC "), limSIA3901);
+  EXPECT_EQ(IndexOfLCAIdentifier(LCAShutterIds, "00000000-0000-0000-0000-000000000000"), lcaShutterNone);
+  EXPECT_EQ(IndexOfLCAIdentifier(LCACalcVersionIds, "{7364DC41-E707-47CC-A442-D2D56BDDEC0E}"), -1);
+  EXPECT_EQ(IndexOfLCAIdentifier(LCASmallBuildingIds, ""), -1);
+  EXPECT_EQ(IndexOfLCAIdentifier(LCALifespanModeIds, LCACoffrageIds[0]), -1);  // tables do not mix
+
+  // No identifier stands for two values of one table or reappears in another table.
+  QSet<QString> all;
+  int count = 0;
+  auto add = [&](const auto& table) {
+    for (const char* id : table) {
+      all.insert(QString::fromLatin1(id).toUpper());
+      ++count;
+    }
+  };
+  add(LCAExcavMachineIds);
+  add(LCAExcavVehicleIds);
+  add(LCACalcVersionIds);
+  add(LCAThresholdIds);
+  add(LCACoffrageIds);
+  add(LCALifespanModeIds);
+  add(LCASmallBuildingIds);
+  add(LCAShutterIds);
+  EXPECT_EQ(all.size(), count);
 }

@@ -44,3 +44,21 @@ TEST(Luxembourg, Names) {
                    .isEmpty());
   EXPECT_TRUE(LuxIntWallName(TLuxIntWall(LuxIntWallCount)).isEmpty());
 }
+
+TEST(Luxembourg, InsulationTableAndResultRecords) {
+  QSet<QString> names;
+  for (int i = 0; i < LuxInsulationCount; ++i) {
+    const TLuxInsulationEntry& e = LuxInsulationTable[i];
+    int index = -1;
+    EXPECT_TRUE(IndexOfLuxInsulation(QString::fromLatin1(e.guid), index));
+    EXPECT_EQ(index, i);
+    names.insert(QString::fromUtf8(e.name));
+  }
+  EXPECT_EQ(names.size(), LuxInsulationCount);  // every entry can be told apart in a list
+
+  const TLuxEcoResult r;
+  EXPECT_TRUE(r.elems.isEmpty());
+  EXPECT_EQ(r.IBat_tot, TLuxI{});
+  EXPECT_EQ(r.Qp, 0);
+  EXPECT_TRUE(r.errMsg.isEmpty());
+}

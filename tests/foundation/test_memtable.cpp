@@ -327,6 +327,30 @@ TEST(MemTable, AddFieldToAFilledTableKeepsRowsAndState) {
   EXPECT_THROW(t.addFieldDef("x", TFieldType::String), EMemTableError);  // definitions only while closed
 }
 
+TEST(MemTable, AddMemTableFieldAndRecreate) {
+  TMemTable t;
+  fillSample(t);
+  AddMemTableField(t, "remark", TFieldType::Memo);
+  EXPECT_EQ(t.fieldCount(), 7);
+  EXPECT_EQ(t.recordCount(), 5);
+  t.first();
+  EXPECT_TRUE(t.field("remark").isNull());
+  EXPECT_THROW(AddMemTableField(t, "REMARK", TFieldType::String), EMemTableError);
+  EXPECT_EQ(t.recordCount(), 5);
+
+  // A closed table is open afterwards, with the new field.
+  TMemTable closed;
+  closed.addFieldDef("id", TFieldType::Integer);
+  AddMemTableField(closed, "name", TFieldType::String, 40);
+  EXPECT_TRUE(closed.isActive());
+  EXPECT_TRUE(closed.hasField("name"));
+
+  RecreateMemTable(t);
+  EXPECT_TRUE(t.isActive());
+  EXPECT_EQ(t.totalRecordCount(), 0);
+  EXPECT_EQ(t.fieldCount(), 7);
+}
+
 TEST(MemTable, CopyRowsMatchesFieldsByName) {
   TMemTable src;
   fillSample(src);

@@ -206,6 +206,20 @@ TEST(TranslaterExtensions, NullExtensionIsNotAdded) {
   EXPECT_TRUE(t.Extensions().empty());
 }
 
+TEST_F(TranslaterTest, TranslateProcAndDictionaryEditor) {
+  translater->SetActiveLang(1);
+  const TTranslateProc proc = translater->TranslateNotManualProc();
+  EXPECT_EQ(proc("CliAltitude", "x"), QStringLiteral("Höhe"));
+
+  EXPECT_FALSE(translater->EditTranslations());  // no editor registered
+  TTranslater* edited = nullptr;
+  TTranslater::SetDictionaryEditor([&](TTranslater& t) { edited = &t; });
+  EXPECT_TRUE(translater->EditTranslations());
+  EXPECT_EQ(edited, translater.get());
+  TTranslater::SetDictionaryEditor({});
+  EXPECT_FALSE(translater->EditTranslations());
+}
+
 TEST_F(TranslaterTest, FieldLabelsOfDataSets) {
   addRow(table, "fld_name_fr", {"Nom", "Name", "Name", "Nome"});
   QObject form;
