@@ -120,6 +120,9 @@ TLCAPhasesOutput Div(const TLCAPhasesOutput& p, double x) {
 }  // namespace
 
 double RenovWallFactor(int group, TLCATypeRenovation type, bool v11) {
+  // A group or renovation type outside the table (a value read from an older or damaged file) has no
+  // factor.
+  if (group < 0 || group >= 7 || type > renov_c) return 0;
   return RenovWallFactors[v11 ? 0 : 1][group][type];
 }
 
@@ -190,7 +193,10 @@ TLCAPhasesOutput CalcQuickRenovInternalWallsLCA(const TLCABuilding& building,
 
   // Group 4: new walls.
   const double x4 = v11 ? W * T[4] * T[2] : W * T[4];
-  const TLCAPhasesOutput G4 = d.Imp(WallComponents[qp.intWallType], LCAcomp, x4);
+  // A wall type outside the table has no component: no new walls, as in the estimate of new buildings.
+  const TLCAPhasesOutput G4 = qp.intWallType < WallComponents.size()
+                                  ? d.Imp(WallComponents[qp.intWallType], LCAcomp, x4)
+                                  : TLCAPhasesOutput{};
 
   // Group 5: plaster.
   const double rho = isRecentData(options) ? d.densityDef(M2) : OldPlasterDensity;

@@ -85,6 +85,10 @@ TEST(RenoEstimateFactors, RowsDifferInTheGroupsTwoToFour) {
   EXPECT_EQ(RenovWallFactor(6, renov_a, true), 1);
   EXPECT_EQ(RenovFloorScreedFactor(renov_b), 0.1);
   EXPECT_EQ(RenovFloorCoveringFactor(renov_c), 1);
+  // Outside the table (a value read from an older or damaged file): no factor, no read past the table.
+  EXPECT_EQ(RenovWallFactor(7, renov_c, false), 0);
+  EXPECT_EQ(RenovWallFactor(-1, renov_c, true), 0);
+  EXPECT_EQ(RenovWallFactor(2, static_cast<TLCATypeRenovation>(3), false), 0);
 }
 
 TEST_F(RenoEstimate, LaterVersionWallsWorkedExample) {
@@ -99,6 +103,21 @@ TEST_F(RenoEstimate, LaterVersionWallsWorkedExample) {
   const TLCAPhasesOutput G6 = Mat(M7, 0.78 * 1000 / 0.3 / 30);  // paint at 0.3 kg/m²
   const TLCAPhasesOutput expected = ScalePhasesOutput(Sum({G0, G1, G2, G3, G4, G5, G6}), 60);
   EXPECT_TRUE(Near(CalcQuickRenovInternalWallsLCA(building, options), expected));
+}
+
+TEST_F(RenoEstimate, UnknownWallTypeBuildsNoNewWalls) {
+  // renov_c: the new walls are group 4, 140 m² of the wall type's component over 60 years. A wall type the
+  // table does not hold leaves out just that group.
+  const TLCAPhasesOutput known = CalcQuickRenovInternalWallsLCA(building, options);
+  options.quickParams.intWallType = static_cast<TLCAIntWallType>(7);
+  const TLCAPhasesOutput unknown = CalcQuickRenovInternalWallsLCA(building, options);
+  EXPECT_TRUE(Near(AddPhasesOutputs(unknown, Imp(Massivbau, 140 * 60)), known));
+  // The same under verMECO2011, where the group-4 area is W × 0.5 × 0.27 = 135 m².
+  options.calcVersion = verMECO2011;
+  const TLCAPhasesOutput unknown11 = CalcQuickRenovInternalWallsLCA(building, options);
+  options.quickParams.intWallType = iwMassivbau;
+  EXPECT_TRUE(Near(AddPhasesOutputs(unknown11, Imp(Massivbau, 135 * 60)),
+                   CalcQuickRenovInternalWallsLCA(building, options)));
 }
 
 TEST_F(RenoEstimate, V11WallsWorkedExample) {
