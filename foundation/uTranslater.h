@@ -149,7 +149,8 @@ class TTranslater {
 
   // Form, frame and data-module translation.
   void TranslateForm(QObject* form);
-  void TranslateDatamodule(QObject* dm, bool TranslateAlsoDataSets);
+  // Without the second argument the field labels of its data sets are translated too.
+  void TranslateDatamodule(QObject* dm, bool TranslateAlsoDataSets = true);
   void TranslateAllForms();
 
   // Languages: one line per language, "code=display name", the line index being the language id.

@@ -16,8 +16,8 @@ class QTreeView;
 
 // Sets the enabled state of every child widget of the container, in order; a child with children of its
 // own is handled the same way, a checkable group box passing `enable and its checked state` to its
-// children. With includeContainer the container itself is set last.
-void EnableControls(QWidget* container, bool enable, bool includeContainer);
+// children. With includeContainer (the default) the container itself is set last.
+void EnableControls(QWidget* container, bool enable, bool includeContainer = true);
 
 // The drop-down list becomes as wide as the widest item text plus 30 pixels, at least the combo's width.
 void FitComboDropDownWidth(QComboBox* combo);
