@@ -5,10 +5,23 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "uBaseDatatypes.h"
 #include "uHelpers.h"
 
 namespace {
 TTharmelServices* gServices = nullptr;
+
+// The option keys of the fields of an address block, in their order.
+struct TAdresseKey {
+  const char16_t* key;
+  QString TAdresseBlock::*field;
+};
+const TAdresseKey kAdresseKeys[] = {
+    {u"company", &TAdresseBlock::company}, {u"firstlastname", &TAdresseBlock::firstlastname},
+    {u"tel", &TAdresseBlock::tel},         {u"fax", &TAdresseBlock::fax},
+    {u"EMail", &TAdresseBlock::EMail},     {u"Adresse", &TAdresseBlock::anAdresse},
+    {u"city", &TAdresseBlock::city},       {u"PostalCode", &TAdresseBlock::PostalCode},
+};
 
 QString trimBlanksAndTabs(const QString& s) {
   qsizetype b = 0, e = s.size();
@@ -42,6 +55,11 @@ long double RoundToDigits(long double value, int digits) {
   return std::trunc(value > 0 ? scaled + 0.5L : scaled - 0.5L) / factor;
 }
 
+QString RoundedFloatToStr(int digits, long double value) {
+  // FloatToStrRounded rounds half away from zero as RoundToDigits does.
+  return FloatToStrRounded(value, digits);
+}
+
 QString TTharmelServices::InttoMonths(int nbMonth) {
   if (nbMonth < 1 || nbMonth > 12) return QString();
   return Translate(QStringLiteral("Month") + QString::number(nbMonth), FrenchMonthName(nbMonth));
@@ -62,6 +80,31 @@ void TTharmelServices::SetConfBool(const QString& key, bool value, const QString
 
 void TTharmelServices::setConfFloat(const QString& key, const QString& section, long double value) {
   SetConfString(key, FloatToStrDot(value), section);
+}
+
+void TTharmelServices::SaveAdresseBlock(const QString& aSection, const TAdresseBlock& addrBlock) {
+  for (const TAdresseKey& k : kAdresseKeys)
+    SetConfString(QString::fromUtf16(k.key), addrBlock.*(k.field), aSection);
+}
+
+void TTharmelServices::LoadAdresseBlock(const QString& aSection, TAdresseBlock& addrBlock) {
+  for (const TAdresseKey& k : kAdresseKeys)
+    addrBlock.*(k.field) = GetConfString(QString::fromUtf16(k.key), QString(), aSection);
+  addrBlock.LuxPassNummer.clear();
+}
+
+void TTharmelServices::ClearAdresseBlock(TAdresseBlock& addrBlock) {
+  addrBlock = TAdresseBlock();
+}
+
+void TTharmelServices::SaveCommentBlock(const QString& aSection, const TCommentBlock& CommentBlock) {
+  SetConfString(QStringLiteral("title"), CommentBlock.Title, aSection);
+  SetConfString(QStringLiteral("Comment"), CommentBlock.Comment, aSection);
+}
+
+void TTharmelServices::LoadCommentBlock(const QString& aSection, TCommentBlock& CommentBlock) {
+  CommentBlock.Title = GetConfString(QStringLiteral("title"), QString(), aSection);
+  CommentBlock.Comment = GetConfString(QStringLiteral("Comment"), QString(), aSection);
 }
 
 QStringList TTharmelServices::ReadIniBlockFromProjectfile(QTextStream& file, const QString& separator) {

@@ -10,6 +10,8 @@
 #include <QStringList>
 
 class QTextStream;
+struct TAdresseBlock;  // uBaseDatatypes.h
+struct TCommentBlock;
 class TTranslater;
 
 // Where an option file "Vitrel.opt" lives. The values are the bit numbers of a location mask.
@@ -79,6 +81,20 @@ class TTharmelServices {
   // The key's value in the user file (empty when absent); the key is then deleted from that file.
   virtual QString DelConf(const QString& key, const QString& section) = 0;
 
+  // ---- Address and comment blocks: defaults the user keeps in the option files, in a section named by the
+  // caller (for example the default author of new projects). ----
+  // Writes company, first and last name, telephone, fax, e-mail, address, city and postal code to the user
+  // file under the keys "company", "firstlastname", "tel", "fax", "EMail", "Adresse", "city" and
+  // "PostalCode". The Luxembourg pass number is not stored.
+  void SaveAdresseBlock(const QString& aSection, const TAdresseBlock& addrBlock);
+  // Reads the same eight keys from any option file (empty when absent); the pass number comes back empty.
+  void LoadAdresseBlock(const QString& aSection, TAdresseBlock& addrBlock);
+  // Empties all nine texts.
+  static void ClearAdresseBlock(TAdresseBlock& addrBlock);
+  // Writes "title" and "Comment" to the user file; LoadCommentBlock reads them from any option file.
+  void SaveCommentBlock(const QString& aSection, const TCommentBlock& CommentBlock);
+  void LoadCommentBlock(const QString& aSection, TCommentBlock& CommentBlock);
+
   // ---- Start-up window and tracing ----
   // Shows the text as the progress line of the start-up window when it is open.
   virtual void AboutProgress(const QString& text) { (void)text; }
@@ -104,3 +120,9 @@ QString FrenchMonthName(int nbMonth);
 long double RoundToDigits(long double value, int digits);
 // Guard against the argument order (digits, value) that some callers know.
 long double RoundToDigits(int, double) = delete;
+
+// RoundToDigits of the value, written in the user's number format (locale decimal separator, no thousands
+// separators; display only). Note the argument order: digits first.
+QString RoundedFloatToStr(int digits, long double value);
+// Guard against the order (value, digits): such a call does not compile (nor does one with an integer value).
+QString RoundedFloatToStr(double, int) = delete;

@@ -5,7 +5,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -102,6 +106,24 @@ bool needsEscape(const QString& value) {
 
 const QString kEncSuffix = QStringLiteral("_enc");
 
+// Option and switch files edited by hand on this system are UTF-8 without byte-order mark, which the INI
+// layer takes for Windows-1252. A file without mark whose bytes are valid UTF-8 and not plain ASCII is read
+// again as UTF-8. The program itself writes Windows-1252 or UTF-8 with a mark, and Windows-1252 text is
+// practically never valid UTF-8.
+void rereadHandWrittenUtf8(TMemIniFileEx& ini) {
+  QFile file(ini.FileName());
+  if (ini.FileName().isEmpty() || !file.open(QIODevice::ReadOnly)) return;
+  const QByteArray bytes = file.readAll();
+  if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+    return;
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return;
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = utf8(bytes);
+  if (utf8.hasError()) return;
+  ini.SetStrings(text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))));
+}
+
 QString optionFileOf(TOptLocation location) {
   const QString folder = GetOptionsFolder(location, false);
   return folder.isEmpty() ? QString() : folder + kOptionFileName;
@@ -159,7 +181,8 @@ bool PrepareUserDirectories() {
   const QString programOpt = ProgramFolder() + kOptionFileName;
   if (QFileInfo::exists(programOpt)) {
     try {
-      const TMemIniFileEx ini(programOpt);
+      TMemIniFileEx ini(programOpt);
+      rereadHandWrittenUtf8(ini);
       const QString info = QStringLiteral("info");
       customData = TrimBlanks(ini.ReadString(info, QStringLiteral("CustomDataPath"), QString()));
       customUser = TrimBlanks(ini.ReadString(info, QStringLiteral("CustomUserPath"), QString()));
@@ -293,7 +316,8 @@ QString ReadOptionString(const QString& section, const QString& key, const QStri
     const QString fileName = optionFileOf(location);
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) continue;
     try {
-      const TMemIniFileEx ini(fileName);
+      TMemIniFileEx ini(fileName);
+      rereadHandWrittenUtf8(ini);
       if (ini.ValueExists(section, key)) return readMarked(ini, section, key);
     } catch (...) {
       // An unreadable file is skipped.
@@ -319,7 +343,8 @@ void ReadOptionSection(const QString& section, QStringList& list, TOptLocationMa
     const QString fileName = optionFileOf(location);
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) continue;
     try {
-      const TMemIniFileEx ini(fileName);
+      TMemIniFileEx ini(fileName);
+      rereadHandWrittenUtf8(ini);
       if (ini.SectionExists(section)) {
         list = ini.ReadSectionValues(section);
         return;
@@ -336,6 +361,7 @@ bool WriteOptionString(TOptLocation location, const QString& section, const QStr
   try {
     // An existing file that cannot be read raises here and is left as it is.
     TMemIniFileEx ini(folder + kOptionFileName);
+    rereadHandWrittenUtf8(ini);
     if (!forceEncode && !needsEscape(value)) {
       ini.WriteString(section, key, value);
       ini.DeleteKey(section, key + kEncSuffix);
@@ -368,6 +394,7 @@ QString ExtractOptionString(TOptLocation location, const QString& section, const
   QString value;
   try {
     TMemIniFileEx ini(fileName);
+    rereadHandWrittenUtf8(ini);
     if (!ini.ValueExists(section, key)) return QString();
     value = readMarked(ini, section, key);
     ini.DeleteKey(section, key);
@@ -462,7 +489,8 @@ void TdmTharmel::ReadDevSwitches() {
   FDev = QFileInfo::exists(devIni);
   if (!FDev) return;
   try {
-    const TMemIniFileEx ini(devIni);
+    TMemIniFileEx ini(devIni);
+    udmTharmel::rereadHandWrittenUtf8(ini);
     FShowAndSaveDico = ini.ReadBool(QStringLiteral("dev"), QStringLiteral("saveDico"), false);
     FUpgradePath = ini.ReadString(QStringLiteral("Upgrade"), QStringLiteral("UpgradePath"), QString());
     FFTPUpgradeInfo = ini.ReadString(QStringLiteral("Upgrade"), QStringLiteral("FTPUpgradeInfo"), QString());

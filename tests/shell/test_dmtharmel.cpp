@@ -4,9 +4,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 #include "ShellTestFolders.h"
 #include "TestPaths.h"
+#include "uBaseDatatypes.h"
+#include "uHelpersIni.h"
 #include "uMemTable.h"
 #include "uMemTableCsv.h"
 #include "uTranslater.h"
@@ -120,6 +123,74 @@ TEST_F(DataModuleTest, NormalModeNeverWritesTheDictionary) {
     dm.SaveDico();
   }
   EXPECT_EQ(ShellTestFolders::read(folders.program + "dico.kbm"), before);
+}
+
+TEST_F(DataModuleTest, AddressAndCommentBlocksKeepWhatTheUserTyped) {
+  TdmTharmel dm;
+  const TAdresseBlock typed{"Bureau \"Müller\"; Partner",
+                            " Anna  Müller ",
+                            "+41 21 000 00 00",
+                            "",
+                            "a.m@example.ch",
+                            "Rue du Lac 5\r\n2e étage\nCase 12",
+                            "Genève",
+                            "1200",
+                            "LU-123"};
+  dm.SaveAdresseBlock("defaultAuthor", typed);
+  const TMemIniFileEx userFile(folders.userFolder() + "Vitrel.opt");
+  EXPECT_EQ(userFile.ReadSection("defaultAuthor"),
+            (QStringList{"company", "firstlastname", "firstlastname_enc", "tel", "fax", "EMail", "Adresse",
+                         "Adresse_enc", "city", "PostalCode"}))
+      << "the pass number is not stored";
+
+  TAdresseBlock read;
+  read.LuxPassNummer = "stale";
+  dm.LoadAdresseBlock("defaultAuthor", read);
+  TAdresseBlock expected = typed;
+  expected.LuxPassNummer.clear();
+  const auto fields = [](const TAdresseBlock& b) {
+    return QStringList{b.company,   b.firstlastname, b.tel,        b.fax,          b.EMail,
+                       b.anAdresse, b.city,          b.PostalCode, b.LuxPassNummer};
+  };
+  EXPECT_EQ(fields(read), fields(expected));
+  TTharmelServices::ClearAdresseBlock(read);
+  EXPECT_EQ(fields(read), QStringList(9, QString()));
+
+  // Blocks are read from any option file; missing keys give empty texts.
+  ShellTestFolders::write(folders.program + "Vitrel.opt",
+                          "[Owner]\ncompany=Maître d'ouvrage SA\ncity=Sion\n");
+  read.tel = "stale";
+  dm.LoadAdresseBlock("Owner", read);
+  EXPECT_EQ(fields(read), (QStringList{"Maître d'ouvrage SA", "", "", "", "", "", "Sion", "", ""}));
+
+  const TCommentBlock comment{"Variante: B, isolée", "Première ligne\n\n  troisième ligne  "};
+  dm.SaveCommentBlock("CommentBlock", comment);
+  TCommentBlock readComment{"x", "y"};
+  dm.LoadCommentBlock("CommentBlock", readComment);
+  EXPECT_EQ(readComment.Title, comment.Title);
+  EXPECT_EQ(readComment.Comment, comment.Comment);
+  dm.LoadCommentBlock("NoSuchSection", readComment);
+  EXPECT_TRUE(readComment.Title.isEmpty() && readComment.Comment.isEmpty());
+}
+
+TEST(ServicesRoutines, RoundedFloatToStrInTheUsersFormat) {
+  const QLocale before;
+  struct Case {
+    QLocale::Language language;
+    int digits;
+    long double value;
+    QString text;
+  };
+  const Case cases[] = {
+      {QLocale::English, 2, 2.375L, "2.38"}, {QLocale::German, 2, 2.375L, "2,38"},
+      {QLocale::French, 0, -2.5L, "-3"},     {QLocale::German, 1, 12345.67L, "12345,7"},
+      {QLocale::English, 2, -0.001L, "0"},   {QLocale::English, 3, 1.0L, "1"},
+  };
+  for (const Case& c : cases) {
+    QLocale::setDefault(QLocale(c.language));
+    EXPECT_EQ(RoundedFloatToStr(c.digits, c.value), c.text) << double(c.value) << " " << c.digits;
+  }
+  QLocale::setDefault(before);
 }
 
 TEST(ServicesRoutines, RoundToDigitsHalfAwayFromZero) {

@@ -140,6 +140,32 @@ TEST_F(OptionsTest, EveryTypedTextComesBackUnchanged) {
   EXPECT_FALSE(TMemIniFileEx(userOpt()).ValueExists("Test", "value_enc"));
 }
 
+TEST_F(OptionsTest, HandWrittenFilesInEveryEncodingReadTheSame) {
+  const QString accented = QString::fromUtf8("/srv/Données/Genève");
+  struct Case {
+    const char* name;
+    QByteArray mark, bytes;
+  };
+  const Case cases[] = {
+      {"UTF-8 without mark", "", accented.toUtf8()},
+      {"UTF-8 with mark", "\xEF\xBB\xBF", accented.toUtf8()},
+      {"Windows-1252", "", accented.toLatin1()},
+  };
+  for (const Case& c : cases) {
+    ShellTestFolders::write(programOpt(),
+                            c.mark + "[info]\nCustomDataPath=" + c.bytes + "/\nprojects=" + c.bytes + "\n");
+    ResetUserDirectories();
+    EXPECT_EQ(GetConfString("projects", "", "info"), accented) << c.name;
+    EXPECT_EQ(GetOptionsFolder(kCommon, false), accented + "/Vitrel/4/") << c.name;
+  }
+  // Writing into a hand-written UTF-8 file keeps its other texts.
+  ShellTestFolders::write(userOpt(), "[info]\nprojects=" + accented.toUtf8() + "\n");
+  SetConfString("city", QString::fromUtf8("Zürich"), "info");
+  EXPECT_EQ(GetConfString("projects", "", "info"), accented);
+  EXPECT_EQ(GetConfString("city", "", "info"), QString::fromUtf8("Zürich"));
+  EXPECT_EQ(DelConf("projects", "info"), accented);
+}
+
 TEST_F(OptionsTest, ForcedEncodingKeepsPunctuationLiteral) {
   ASSERT_TRUE(WriteOptionString(kUser, "Test", "k", "a\"b',c:d;e%f", true));
   const TMemIniFileEx ini(userOpt());
