@@ -576,17 +576,19 @@ QString SavePredimXML(const TPredimParams& params, TMemTable& works, TMemTable& 
   setAttr(root, "norm_id", QString::number(params.norm));
   setAttr(root, "fact_forme", FloatToStrDot(params.factForm));
 
+  // Every row is written, whatever filter the quick-estimate dialog has set on the tables: a room hidden by
+  // the filter of the work type shown would otherwise lose its area when the text is read back.
   pugi::xml_node ouvrages = root.append_child("Ouvrages");
   if (!works.isActive()) works.open();
   const auto worksText = [&](int r, const char* f) {
     const int i = works.fieldIndex(QString::fromLatin1(f));
-    return i < 0 ? QString() : works.valueAt(r, i).toString();
+    return i < 0 ? QString() : works.rawValue(r, i).toString();
   };
   const auto worksFloat = [&](int r, const char* f) {
     const int i = works.fieldIndex(QString::fromLatin1(f));
-    return i < 0 ? 0.0 : works.valueAt(r, i).toDouble();
+    return i < 0 ? 0.0 : works.rawValue(r, i).toDouble();
   };
-  for (int r = 0; r < works.recordCount(); ++r) {
+  for (int r = 0; r < works.totalRecordCount(); ++r) {
     pugi::xml_node o = ouvrages.append_child("Ouvrage");
     setAttr(o, "id", worksText(r, "id"));
     setAttr(o, "surface", FloatToStrDot(worksFloat(r, "surface")));
@@ -597,17 +599,17 @@ QString SavePredimXML(const TPredimParams& params, TMemTable& works, TMemTable& 
 
   pugi::xml_node locaux = root.append_child("Locaux");
   if (!premises.isActive()) premises.open();
-  for (int r = 0; r < premises.recordCount(); ++r) {
+  for (int r = 0; r < premises.totalRecordCount(); ++r) {
     pugi::xml_node l = locaux.append_child("Local");
     const auto text = [&](const char* f) {
       const int i = premises.fieldIndex(QString::fromLatin1(f));
-      return i < 0 ? QString() : premises.valueAt(r, i).toString();
+      return i < 0 ? QString() : premises.rawValue(r, i).toString();
     };
     setAttr(l, "id", text("id"));
     setAttr(l, "id_Ouvrage", text("id_ouvrage"));
     setAttr(l, "id_Local", text("id_local"));
     const int fa = premises.fieldIndex("area");
-    setAttr(l, "area", FloatToStrDot(fa < 0 ? 0.0 : premises.valueAt(r, fa).toDouble()));
+    setAttr(l, "area", FloatToStrDot(fa < 0 ? 0.0 : premises.rawValue(r, fa).toDouble()));
   }
   return nodeText(root);
 }
@@ -622,12 +624,19 @@ bool LoadPredimXML(const QString& text, TPredimParams& params, TMemTable* works,
 
   // Everything is read and checked first; the tables change only when the whole text is good.
   struct WorkChange {
-    int viewRow;
+    int id;
     bool hasEquipment;
     int ints[6];
     double frigo[12];
   };
   std::vector<WorkChange> workChanges;
+  // The work types are looked up among all rows, whatever the dialog's filter hides.
+  const int fWorkId = works->fieldIndex("id");
+  const auto hasWork = [&](int id) {
+    for (int r = 0; fWorkId >= 0 && r < works->totalRecordCount(); ++r)
+      if (!works->rawValue(r, fWorkId).isNull() && works->rawValue(r, fWorkId).toInt() == id) return true;
+    return false;
+  };
   std::vector<std::pair<int, double>> areas;  // premises id -> area
   TPredimParams p = params;
   try {
@@ -638,9 +647,8 @@ bool LoadPredimXML(const QString& text, TPredimParams& params, TMemTable* works,
       for (pugi::xml_node o = ouvrages.first_child(); o; o = o.next_sibling()) {
         if (o.type() != pugi::node_element) continue;
         const int id = attrInt(o, "id", 0);
-        const int row = works->findRow("id", id);
-        if (row < 0) continue;
-        WorkChange c{row, false, {0, 3, 0, 0, 0, 0}, {}};
+        if (!hasWork(id)) continue;
+        WorkChange c{id, false, {0, 3, 0, 0, 0, 0}, {}};
         if (const pugi::xml_node eq = XMLGetChild(o, QStringLiteral("Equipment"), false, false)) {
           c.hasEquipment = true;
           for (int k = 0; k < 6; ++k) c.ints[k] = attrInt(eq, kEquipInts[k], k == 1 ? 3 : 0);
@@ -660,14 +668,16 @@ bool LoadPredimXML(const QString& text, TPredimParams& params, TMemTable* works,
   }
 
   params = p;
+  const bool worksFiltered = works->filtered();
+  works->setFiltered(false);
   for (const WorkChange& c : workChanges) {
-    if (!c.hasEquipment) continue;
-    works->setRecNo(c.viewRow);
+    if (!c.hasEquipment || !works->locate("id", c.id)) continue;
     works->edit();
     for (int k = 0; k < 6; ++k) works->setValue(QString::fromLatin1(kEquipInts[k]), c.ints[k]);
     for (int k = 0; k < 12; ++k) works->setValue(QString::fromLatin1(kFrigo[k]), c.frigo[k]);
     works->post();
   }
+  works->setFiltered(worksFiltered);
   const bool wasFiltered = premises->filtered();
   premises->setFiltered(false);
   for (int r = 0; r < premises->recordCount(); ++r) {

@@ -140,11 +140,12 @@ bool LoadUserTransportsFile(const QString& fileName, TMemTable& transports);
 // ---- quick-estimate XML (project block and "*.nrj" files) ----
 
 // The root element "predim" as text: the parameters, the work types ("Ouvrages"/"Ouvrage" with their
-// "Equipment") and the premises ("Locaux"/"Local").
+// "Equipment") and the premises ("Locaux"/"Local"), every row of both tables whatever their filters.
 QString SavePredimXML(const TPredimParams& params, TMemTable& works, TMemTable& premises);
 // Reads the text back into params and the tables: the equipment values of each known work type and the
-// area of each premises row (rows the text omits get area 0). False when a table is missing or the text is
-// malformed (bad XML or a bad number); then params and both tables are left as they were.
+// area of each premises row (rows the text omits get area 0), rows hidden by a filter included; the filters
+// stay as they were. False when a table is missing or the text is malformed (bad XML or a bad number); then
+// params and both tables are left as they were.
 bool LoadPredimXML(const QString& text, TPredimParams& params, TMemTable* works, TMemTable* premises);
 // Writes the document to the file (through a temporary file); false on any error.
 bool SavePredimXMLFile(const QString& fileName, const TPredimParams& params, TMemTable& works,

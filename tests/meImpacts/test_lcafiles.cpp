@@ -422,6 +422,55 @@ TEST(LCAFiles, PredimRoundTrip) {
   EXPECT_FALSE(LoadPredimXMLFile(dir.filePath("none.nrj"), fromFile, &c.works, &c.premises));
 }
 
+// The quick-estimate dialog filters both tables (the work types without "none", the rooms of the work type
+// it shows). The text holds every work type and every room whatever the filters at saving and at reading,
+// and the filters stay as they were.
+TEST(LCAFiles, PredimRoundTripIgnoresTheTableFilters) {
+  PredimFixture a;
+  a.works.locate("id", 0);
+  a.works.edit();
+  a.works.setValue("adm_nb10", 4);
+  a.works.post();
+  a.works.locate("id", 2);
+  a.works.edit();
+  a.works.setValue("typ", 6);
+  a.works.post();
+  a.works.setFilterText("id <> 0 and id <> 2");
+  a.works.setFiltered(true);
+  a.premises.setFilterText("id_ouvrage = 1");
+  a.premises.setFiltered(true);
+  const QString text = SavePredimXML(TPredimParams{1, 2, 1.5}, a.works, a.premises);
+  EXPECT_TRUE(a.works.filtered());
+  EXPECT_TRUE(a.premises.filtered());
+  EXPECT_EQ(a.premises.recordCount(), 2);
+
+  PredimFixture b;
+  b.works.setFilterText("id <> 0");
+  b.works.setFiltered(true);
+  b.premises.setFilterText("id_ouvrage = 2");
+  b.premises.setFiltered(true);
+  TPredimParams read;
+  ASSERT_TRUE(LoadPredimXML(text, read, &b.works, &b.premises));
+  EXPECT_TRUE(b.works.filtered());
+  EXPECT_TRUE(b.premises.filtered());
+  EXPECT_EQ(b.works.recordCount(), 2);
+  b.works.setFiltered(false);
+  b.premises.setFiltered(false);
+  struct Room {
+    int id;
+    double area;
+  };
+  for (const Room& r : {Room{1, 10}, Room{2, 20}, Room{3, 30}}) {
+    SCOPED_TRACE(r.id);
+    ASSERT_TRUE(b.premises.locate("id", r.id));
+    EXPECT_DOUBLE_EQ(b.premises.field("area").asFloat(), r.area);
+  }
+  ASSERT_TRUE(b.works.locate("id", 0));
+  EXPECT_EQ(b.works.field("adm_nb10").asInteger(), 4);
+  ASSERT_TRUE(b.works.locate("id", 2));
+  EXPECT_EQ(b.works.field("typ").asInteger(), 6);
+}
+
 TEST(LCAFiles, PredimReadingRules) {
   PredimFixture f;
   f.premises.setFilterText("id <> 2");
