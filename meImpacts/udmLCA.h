@@ -264,6 +264,8 @@ class TdmLCA : public TLCAGlobalData {
   // Reads the data set of one row as GetInfos hands it over, without transports, into imat (reset first).
   void ReadDataSet(TMemTable& table, int row, const QString& guidText, TLCAObjectType obj, TIMat& imat);
   void ReadImpacts(TMemTable& table, int row, const QString& suffix, TLCAImpacts& imp) const;
+  // The impacts per unit of the energy carrier of one row of the energy table.
+  void ReadEnergyImpacts(TMemTable& table, int row, TLCAImpacts& imp) const;
   void FillMatInfo(TLCAMatInfo& info, TMemTable& t, int row, quint8 lang, const QString& categ,
                    const QString& categID);
 

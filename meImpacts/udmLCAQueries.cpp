@@ -146,6 +146,12 @@ void TdmLCA::ReadImpacts(TMemTable& table, int row, const QString& suffix, TLCAI
   }
 }
 
+void TdmLCA::ReadEnergyImpacts(TMemTable& table, int row, TLCAImpacts& imp) const {
+  // KBOB carriers hold one value per indicator (columns without suffix); the ÖKOBAUDAT carriers are
+  // stored like its other data sets, with production, elimination and their total.
+  ReadImpacts(table, row, FDatabase == dbOkobauDat ? QStringLiteral("_tot") : QString(), imp);
+}
+
 void TdmLCA::ReadDataSet(TMemTable& table, int row, const QString& guidText, TLCAObjectType obj,
                          TIMat& imat) {
   TMemTable* t = &table;
@@ -204,12 +210,19 @@ void TdmLCA::ReadDataSet(TMemTable& table, int row, const QString& guidText, TLC
       }
       break;
     case LCAenergy:
-      ReadImpacts(*t, row, QString(), imat.me_manuf);
+      ReadEnergyImpacts(*t, row, imat.me_manuf);
       ClearLCAImpacts(imat.me_elim);
       imat.me_total = imat.me_manuf;
       break;
     case LCATransport:
-      if (dv >= datKBOB2022) {
+      if (FDatabase == dbOkobauDat) {
+        // ÖKOBAUDAT transport data sets hold production and elimination of the transport process, no
+        // vehicle or infrastructure share: their total is all operation.
+        ReadImpacts(*t, row, "_tot", imat.me_total);
+        imat.me_exploit = imat.me_total;
+        ClearLCAImpacts(imat.me_vehicle);
+        ClearLCAImpacts(imat.me_infra);
+      } else if (dv >= datKBOB2022) {
         TLCAImpacts x, v, i;
         ReadImpacts(*t, row, "_exploit", x);
         ReadImpacts(*t, row, "_vehicle", v);
@@ -570,14 +583,8 @@ void TdmLCA::FillListOfEnergyVectors(TLCAMatInfoList& list, quint8 lang, bool is
       e->categID = categID;
       e->name = rawText(mtEnergy, r, "short_" + sfx);
       e->desc = rawText(mtEnergy, r, "desc_" + sfx);
-      if (FDataVersion < datKBOB2022) {
-        TLCAImpacts m, l;
-        ReadImpacts(mtEnergy, r, "_manuf", m);
-        ReadImpacts(mtEnergy, r, "_elim", l);
-        e->impacts = AddImpacts(m, l);
-      } else {
-        ReadImpacts(mtEnergy, r, "_tot", e->impacts);
-      }
+      // The carrier's impact per unit, as the calculation reads it.
+      ReadEnergyImpacts(mtEnergy, r, e->impacts);
       list.push_back(std::move(e));
     }
   }

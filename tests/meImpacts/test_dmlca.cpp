@@ -345,6 +345,18 @@ TEST(dmLCA, OkobaudatRowsGoToTheirTablesWithRecomputedIndices) {
   EXPECT_EQ(m.me_total, (TLCAImpacts{{2.5, 1.5, 3.5, 4.5}}));
   EXPECT_EQ(m.areaDensity, 12);
 
+  // Energy carriers and vehicles keep their figures too: a carrier's impact per unit is its total, a
+  // vehicle's is all operation.
+  TIMat e;
+  ASSERT_TRUE(s.lca.GetInfos(StrToGUIDEx(guid(4)), LCAenergy, e, LCATransportNone));
+  EXPECT_EQ(e.me_manuf, (TLCAImpacts{{2.5, 1.5, 3.5, 4.5}}));
+  EXPECT_EQ(e.me_elim, (TLCAImpacts{{0, 0, 0, 0}}));
+  EXPECT_EQ(e.me_total, (TLCAImpacts{{2.5, 1.5, 3.5, 4.5}}));
+  TIMat v;
+  ASSERT_TRUE(s.lca.GetInfos(StrToGUIDEx(guid(1)), LCATransport, v, LCATransportNone));
+  EXPECT_EQ(v.me_exploit, (TLCAImpacts{{2.5, 1.5, 3.5, 4.5}}));
+  EXPECT_EQ(v.me_total, (TLCAImpacts{{2.5, 1.5, 3.5, 4.5}}));
+
   // The indices replaced the file's 999: gwp 3, ap 4, pocp 5, ep 6, odp 7 in production.
   const double ienv =
       (0.54 * 3 / 11209 + 0.09 * 7 / 0.0146 + 0.12 * 5 / 60 + 0.09 * 4 / 51 + 0.16 * 6 / 0.75) * 1000;

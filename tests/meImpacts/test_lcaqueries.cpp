@@ -199,10 +199,18 @@ TEST(LCAQueries, ShippedDataSetsAddUpPerDataVersion) {
       TIMat m;
       ASSERT_TRUE(s.lca.GetInfos(g(s.lca.mtVehicle.rawValue(r, "uqid").toString()), LCATransport, m,
                                  LCATransportNone));
-      if (dv == datOko2016) continue;
       for (TIndPos p = 1; p <= 4; ++p)
         EXPECT_NEAR(m.me_exploit[p] + m.me_vehicle[p] + m.me_infra[p], m.me_total[p], 1e-9);
     }
+    // The energy carriers of every database carry their figures.
+    int carriersWithFigures = 0;
+    for (int r = 0; r < s.lca.mtEnergy.totalRecordCount(); ++r) {
+      TIMat m;
+      ASSERT_TRUE(
+          s.lca.GetInfos(g(s.lca.mtEnergy.rawValue(r, "uqid").toString()), LCAenergy, m, LCATransportNone));
+      carriersWithFigures += m.me_total != TLCAImpacts{};
+    }
+    EXPECT_GT(carriersWithFigures, s.lca.mtEnergy.totalRecordCount() / 2);
   }
 }
 
@@ -234,6 +242,13 @@ TEST(LCAQueries, EnergyCarriersAndVehicles) {
   s.lca.FillListOfEnergyVectors(list, 0, false, false);
   EXPECT_EQ(int(list.size()), e.totalRecordCount());
   EXPECT_TRUE(list[0]->categID.isEmpty());
+  // the list shows each carrier's impact per unit, as the calculation reads it
+  for (const auto& i : list) {
+    TIMat c;
+    ASSERT_TRUE(s.lca.GetInfos(g(i->guid), LCAenergy, c, LCATransportNone));
+    EXPECT_EQ(i->impacts, c.me_total) << i->guid.toStdString();
+  }
+  EXPECT_DOUBLE_EQ(list[0]->impacts[4], s.lca.mtEnergy.lookup("uqid", list[0]->guid, "ubp").toDouble());
 
   QStringList lines;
   s.lca.FillListOfLCAData(lines, LCAenergy, 1, {50});
