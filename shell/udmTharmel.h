@@ -20,7 +20,9 @@
 // in this order and the first file that holds the key gives the value; writes go to one file, in practice the
 // user's. A value that the INI file cannot keep as it is (line breaks or other control characters, blanks at
 // its ends) is stored escaped with '%' and marked by the key name + "_enc" = 1. A missing or unreadable file
-// gives the defaults; a file that cannot be read is never overwritten.
+// gives the defaults; a file that cannot be read is never overwritten. Files are read as the INI layer
+// writes them (Windows-1252, or UTF-8/UTF-16 with a byte-order mark); a file edited by hand in UTF-8 without
+// mark ("Vitrel.opt", "dev.ini") is recognised and read as UTF-8.
 
 #include <QObject>
 #include <QString>

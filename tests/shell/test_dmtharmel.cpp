@@ -91,13 +91,13 @@ TEST_F(DataModuleTest, MissingOrBrokenDictionaryIsReportedAndNothingStaysPublish
 
 TEST_F(DataModuleTest, DeveloperModeWritesTheDictionaryBack) {
   ShellTestFolders::write(folders.program + "dev.ini",
-                          "[dev]\nsaveDico=1\n[Upgrade]\nUpgradePath=/srv/upgrade\n");
+                          "[dev]\nsaveDico=1\n[Upgrade]\nUpgradePath=/srv/mises-à-jour\n");  // UTF-8, no mark
   const QString dicoFile = folders.program + "dico.kbm";
   {
     TdmTharmel dm;
     EXPECT_TRUE(dm.devVersion());
     EXPECT_TRUE(dm.ShowAndSaveDico());
-    EXPECT_EQ(dm.UpgradePath(), "/srv/upgrade");
+    EXPECT_EQ(dm.UpgradePath(), QString::fromUtf8("/srv/mises-à-jour"));
     dm.Translate("AddedInDevMode", "Ajouté");
   }
   TMemTable saved;
