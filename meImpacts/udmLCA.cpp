@@ -445,6 +445,10 @@ bool TdmLCA::LoadOkoData(const QString& path, TLCADataVersion dataVersion) {
       const QVariant name = mtOko.value(fName);
       for (const char* n : {"name_fr", "name_de", "name_eng", "name_it"})
         t.setValue(QString::fromLatin1(n), name);
+      // Energy carriers are listed and named by their short names: they take the one name there is.
+      if (target == &mtEnergy)
+        for (const char* n : {"short_fr", "short_de", "short_eng", "short_it"})
+          t.setValue(QString::fromLatin1(n), name);
       t.setValue("ref", mtOko.value(fRef));
       t.setValue("density", mtOko.value(fDensity));
       t.setValue("areaDensity", mtOko.value(fSurf));

@@ -352,6 +352,7 @@ TEST(dmLCA, OkobaudatRowsGoToTheirTablesWithRecomputedIndices) {
   EXPECT_EQ(e.me_manuf, (TLCAImpacts{{2.5, 1.5, 3.5, 4.5}}));
   EXPECT_EQ(e.me_elim, (TLCAImpacts{{0, 0, 0, 0}}));
   EXPECT_EQ(e.me_total, (TLCAImpacts{{2.5, 1.5, 3.5, 4.5}}));
+  EXPECT_EQ(s.lca.GetName(StrToGUIDEx(guid(4)), LCAenergy, 2, true, false), "Row " + guid(4));
   TIMat v;
   ASSERT_TRUE(s.lca.GetInfos(StrToGUIDEx(guid(1)), LCATransport, v, LCATransportNone));
   EXPECT_EQ(v.me_exploit, (TLCAImpacts{{2.5, 1.5, 3.5, 4.5}}));
