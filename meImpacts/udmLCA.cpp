@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <exception>
 
 #include "uLCAArith.h"
@@ -464,7 +465,23 @@ bool TdmLCA::LoadOkoData(const QString& path, TLCADataVersion dataVersion) {
       }
       t.post();
     }
-    for (TMemTable* t : {&mtMaterials, &mtEnergy, &mtVehicle, &mtTechnical}) t->first();
+    // The category tree knows no kinds of data sets: the categories that hold energy carriers are the
+    // energy categories, by which the carriers are listed.
+    QSet<QString> energyCategories;
+    const int fEnergyCategory = mtEnergy.fieldIndex("category");
+    for (int r = 0; fEnergyCategory >= 0 && r < mtEnergy.totalRecordCount(); ++r)
+      energyCategories.insert(mtEnergy.rawValue(r, fEnergyCategory).toString());
+    const bool categFiltered = mtCateg.filtered();
+    mtCateg.setFiltered(false);
+    for (int r = 0; r < mtCateg.recordCount(); ++r) {
+      mtCateg.setRecNo(r);
+      if (!energyCategories.contains(mtCateg.field("id").asString())) continue;
+      mtCateg.edit();
+      mtCateg.setValue("type", QStringLiteral("energy"));
+      mtCateg.post();
+    }
+    mtCateg.setFiltered(categFiltered);
+    for (TMemTable* t : {&mtMaterials, &mtEnergy, &mtVehicle, &mtTechnical, &mtCateg}) t->first();
     return true;
   } catch (const std::exception& e) {
     for (TMemTable* t : {&mtOko, &mtMaterials, &mtEnergy, &mtVehicle})

@@ -357,6 +357,17 @@ TEST(dmLCA, OkobaudatRowsGoToTheirTablesWithRecomputedIndices) {
   ASSERT_TRUE(s.lca.GetInfos(StrToGUIDEx(guid(1)), LCATransport, v, LCATransportNone));
   EXPECT_EQ(v.me_exploit, (TLCAImpacts{{2.5, 1.5, 3.5, 4.5}}));
   EXPECT_EQ(v.me_total, (TLCAImpacts{{2.5, 1.5, 3.5, 4.5}}));
+  // The carriers are listed under their categories, which leave the material categories.
+  TLCAMatInfoList carriers;
+  s.lca.FillListOfEnergyVectors(carriers, 0, true, false);
+  QStringList listed;
+  for (const auto& c : carriers) listed << c->categID + ":" + (c->isMat ? c->name : QString());
+  EXPECT_EQ(listed, (QStringList{"8.6.01:", "8.6.01:Row " + guid(4), "9.2:", "9.2:Row " + guid(7)}));
+  for (const auto& c : carriers)
+    if (c->isMat) EXPECT_EQ(c->impacts, (TLCAImpacts{{2.5, 1.5, 3.5, 4.5}}));
+  const QString tree = s.lca.GetCategoriesXML("materials");
+  EXPECT_FALSE(tree.contains("\"8.6.01\"")) << tree.toStdString();
+  EXPECT_TRUE(tree.contains("\"8.1.01\""));
 
   // The indices replaced the file's 999: gwp 3, ap 4, pocp 5, ep 6, odp 7 in production.
   const double ienv =
