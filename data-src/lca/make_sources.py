@@ -609,6 +609,10 @@ def dico():
         ("Excavation", "Excavation", "Aushub", "Excavation", "Scavo"),
         ("Backfill", "Remblai", "Hinterfüllung", "Backfill", "Riempimento"),
         ("ExcTransport", "Transport", "Transport", "Transport", "Trasporto"),
+        ("LCACalcError", 'Erreur de calcul dans "#elem", section "#sec", matériau "#mat"',
+         'Berechnungsfehler in "#elem", Abschnitt "#sec", Material "#mat"',
+         'Calculation error in "#elem", section "#sec", material "#mat"',
+         'Errore di calcolo in "#elem", sezione "#sec", materiale "#mat"'),
     ]
     return [{"ident": k, "txt0": a, "txt1": b, "txt2": c, "txt3": e, "isRTF": False, "maj": "",
              "createInfo": "sample"} for k, a, b, c, e in d]
