@@ -102,8 +102,9 @@ TEST_F(Association, RoundTrip) {
       apps.contains("text/plain=editor.desktop;\napplication/x-vitrel.project=Vitrel.Project.desktop;\n"))
       << apps.constData();
   EXPECT_TRUE(apps.contains("[Added Associations]\nimage/png=viewer.desktop;\n"));
-  if (!QStandardPaths::findExecutable("update-mime-database").isEmpty())
+  if (!QStandardPaths::findExecutable("update-mime-database").isEmpty()) {
     EXPECT_TRUE(readAll(data + "/mime/globs2").contains("application/x-vitrel.project:*.orma"));
+  }
 
   // Registering again replaces the program and the default; no second line appears.
   ASSERT_TRUE(RegisterFileAssociation("orma", "Vitrel.Project", "/usr/bin/vitrel", "", "", false));
