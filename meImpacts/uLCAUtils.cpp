@@ -150,21 +150,7 @@ TLCADataVersionSet NormCalcVersionDataVersions(TLCANorm norm, TLCACalcVersion ca
 }
 
 TLCACalcVersion DataVersionCalcVersion(TLCADataVersion dv) {
-  switch (dv) {
-    case datKBOB2011:
-      return verMECO2011;
-    case datKBOB2012:
-      return verMECO2013;
-    case datKBOB2014:
-    case datOko2016:
-      return verMECO2016;
-    case datKBOB2016:
-    case datLux2016:
-    case datKBOB2022:
-      return verMECO2021;
-    default:
-      return verMECO2023;
-  }
+  return dv < LCADataVersionCount ? LCADataVersionInfo[dv].calcVersion : verMECO2023;
 }
 
 TLCADataBase GetDataVersionDatabase(TLCADataVersion dv) {
