@@ -101,7 +101,8 @@ class Rotation {
   // Puts everything back where it was (best effort, without the test hook).
   void undo() {
     QString ignored;
-    for (auto it = done_.rbegin(); it != done_.rend(); ++it) renameEntry(it->second, it->first, ignored, true);
+    for (auto it = done_.rbegin(); it != done_.rend(); ++it)
+      renameEntry(it->second, it->first, ignored, true);
     done_.clear();
     if (!aside_.isEmpty()) renameEntry(aside_, dropped_, ignored, true);
     aside_.clear();

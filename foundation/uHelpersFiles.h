@@ -55,10 +55,10 @@ bool RestoreBackupFile(const QString& file, const QString& ext, int flags, QStri
 // Writes a file after rotating its backups: the content is first written to a temporary file beside the
 // target; only when that succeeded are the backups rotated and the new file moved into place. When the
 // writer fails, nothing on disk changes; when the final move fails, the rotation is undone, so the previous
-// file and its copies are back as they were. The writer returns false (with a message in error) to abort. Returns "" on success, otherwise
-// the error message. A target that exists but is no regular file is refused; through a symbolic link the
-// file it leads to is written. With count <= 0 no backup is kept: the new file replaces the old one in one
-// rename.
+// file and its copies are back as they were. The writer returns false (with a message in error) to abort.
+// Returns "" on success, otherwise the error message. A target that exists but is no regular file is refused;
+// through a symbolic link the file it leads to is written. With count <= 0 no backup is kept: the new file
+// replaces the old one in one rename.
 QString SaveFileWithBackups(const QString& file, const QString& ext, int flags, int count,
                             const std::function<bool(QIODevice& out, QString& error)>& writer);
 

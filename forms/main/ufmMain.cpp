@@ -19,8 +19,8 @@ void TfmMain::FormCreate() {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
     const QSize size(area.width() * 94 / 100, area.height() * 94 / 100);
-    setGeometry(QRect(area.topLeft() + QPoint((area.width() - size.width()) / 2,
-                                              (area.height() - size.height()) / 2),
-                      size));
+    setGeometry(
+        QRect(area.topLeft() + QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2),
+              size));
   }
 }
