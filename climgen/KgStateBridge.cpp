@@ -23,6 +23,11 @@ SolarYear buildSolarYear(State& s) {
   return sun;
 }
 
+const SolarYear& solarYearOf(State& s) {
+  if (!s.SunOfYear) s.SunOfYear = std::make_shared<const SolarYear>(buildSolarYear(s));
+  return *s.SunOfYear;
+}
+
 void StateRandom::resetSeed() {
   s_.Seed = 0;
 }

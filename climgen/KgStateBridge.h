@@ -10,6 +10,10 @@ namespace klimgen::stages {
 // The sun of every hour for the site of s (leaves the current day and hour of s at the last hour).
 SolarYear buildSolarYear(State& s);
 
+// The same table, built on first use and kept in s for the rest of the call (the site does not change
+// within a call, and each call starts from a fresh state).
+const SolarYear& solarYearOf(State& s);
+
 // The library's one generator (seed in State::Seed).
 class StateRandom final : public RandomStream {
  public:

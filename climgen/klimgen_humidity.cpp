@@ -6,7 +6,7 @@
 namespace klimgen {
 
 void ComputeCloudCover(State& s) {
-  const stages::SolarYear sun = stages::buildSolarYear(s);
+  const stages::SolarYear& sun = stages::solarYearOf(s);
   stages::CloudCoverInputs in;
   in.dailyClearnessIndex = &s.irr.DailyClearnessIndex;
   in.hourlyGlobal = &s.irr.HourlyGlobal;
@@ -45,7 +45,7 @@ void GenerateHumidity(State& s) {
 }
 
 void ComputeLongWaveRadiation(State& s) {
-  const stages::SolarYear sun = stages::buildSolarYear(s);
+  const stages::SolarYear& sun = stages::solarYearOf(s);
   stages::LongWaveInputs in;
   in.hourlyGlobal = &s.irr.HourlyGlobal;
   in.hourlyTemperature = &s.temp.HourlyTemperature;

@@ -52,6 +52,7 @@ void ResetStageSeries(State& s) {
   s.MonthlyDewPoint.fill(kMissing);
   s.planes.MonthlyDiffuseHoriz.fill(kMissing);
   s.planes.MonthlyDirectNormal.fill(kMissing);
+  s.SunOfYear.reset();  // the sun table belongs to the site of one call
 }
 
 }  // namespace

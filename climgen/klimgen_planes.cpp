@@ -8,7 +8,7 @@ namespace klimgen {
 
 void SplitDirectDiffuse(State& s) {
   ReadDirintTable(s.DataFolder, s.planes.DirintTable);
-  const stages::SolarYear sun = stages::buildSolarYear(s);
+  const stages::SolarYear& sun = stages::solarYearOf(s);
   stages::SplitInputs in;
   in.monthlyGlobalHoriz = &s.MonthlyGlobalHoriz;
   in.dailyGlobal = &s.irr.DailyGlobal;
@@ -28,7 +28,7 @@ void SplitDirectDiffuse(State& s) {
 }
 
 void IrradiateVerticalPlanes(State& s) {
-  const stages::SolarYear sun = stages::buildSolarYear(s);
+  const stages::SolarYear& sun = stages::solarYearOf(s);
   stages::PlanesInputs in;
   in.monthlyTemperature = &s.MonthlyTemperature;
   in.siteLatitude = s.SiteLatitude;

@@ -12,10 +12,15 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace klimgen {
+
+namespace stages {
+struct SolarYear;
+}
 
 #if defined(__i386__)
 using Real = long double;
@@ -160,6 +165,9 @@ struct State {
   TemperatureState temp;
   HumidityState hum;
   WindState wind;
+
+  // The sun of every hour of the year, built once by the first stage that needs it (stages::solarYearOf).
+  std::shared_ptr<const stages::SolarYear> SunOfYear;
 
   // Set by any stage to stop the call.
   bool ErrorFlag = false;

@@ -52,7 +52,7 @@ void GenerateHourlyTemperature(State& s) {
   st.meanDailyMax = ts.MonthlyMeanDailyMax;
   st.lowerBound = ts.MonthlyTempLowerBound;
   st.upperBound = ts.MonthlyTempUpperBound;
-  const stages::SolarYear sun = stages::buildSolarYear(s);
+  const stages::SolarYear& sun = stages::solarYearOf(s);
   stages::HourlyTemperatureInputs in;
   in.monthlyTemperature = &s.MonthlyTemperature;
   in.monthlyGlobalHoriz = &s.MonthlyGlobalHoriz;

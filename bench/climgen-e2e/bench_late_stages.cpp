@@ -42,7 +42,7 @@ void BM_LateStagesZurich(benchmark::State& state) {
   const TtdistrRecord rec = station();
   for (auto _ : state) {
     stagetest::Irradiation irr = base;
-    const SolarYear sun = buildSolarYear(s);  // each stage recomputes the sun in the pipeline
+    const SolarYear sun = buildSolarYear(s);  // the pipeline builds the sun table once per call
     Hourly diffuse(kHours), direct(kHours);
     Monthly md{}, mb{};
     SplitInputs sin{&irr.monthlyGlobal,
