@@ -53,11 +53,7 @@ TMemTableCsvFormat csvAdvertsFormat() {
 }
 
 TMemTableCsvFormat csvTransportFormat() {
-  TMemTableCsvFormat f;
-  f.fieldDelimiter = u';';
-  f.recordDelimiter = u';';
-  f.quote = QChar();
-  f.escape = u'%';
+  TMemTableCsvFormat f = csvRefTableFormat();
   f.header = false;
   f.encoding = TCsvEncoding::Utf8;
   f.writeBom = false;

@@ -139,9 +139,11 @@ TEST(ClearSky, CapLowersAMonthAboveAVeryClearSkyAndCorrectsTheYear) {
   EXPECT_GT(cap, 0.9 * s->irr.MonthlyClearSkyGlobal[5]);
   EXPECT_LT(cap, 1.15 * s->irr.MonthlyClearSkyGlobal[5]);
   EXPECT_NEAR(s->MonthlyGlobalHoriz[12], (cap + 12 * year - 600) / 12, 0.01);
-  for (int m = 0; m < 12; ++m)
-    if (m != 5)
+  for (int m = 0; m < 12; ++m) {
+    if (m != 5) {
       EXPECT_EQ(s->MonthlyGlobalHoriz[static_cast<std::size_t>(m)], kZurich[static_cast<std::size_t>(m)]);
+    }
+  }
 
   // A missing year is not corrected; a missing month stays missing.
   auto t = Site(dir.folder(), 47.38f, 8.57f, 556, global);
