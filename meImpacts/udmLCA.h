@@ -222,6 +222,16 @@ class TdmLCA : public TLCAGlobalData {
   QString SavePredim();
   bool LoadPredim(const QString& str);
 
+  // ---- Constituents of concrete (UVEK table) --------------------------------------------------------------
+
+  // The row of this module's UVEK table whose "guid" equals guid without regard to case (filters ignored);
+  // false, data unchanged, when there is none.
+  struct TLCAUVEKData {
+    QString name, unit;
+    double CEDtot = 0, CEDnre = 0, CEDre = 0, GWP = 0, UBP = 0;
+  };
+  bool GetUVEKData(const QString& guid, TLCAUVEKData& data);
+
   // ---- User transports ----------------------------------------------------------------------------------
 
   QString SaveUserTransportsToStr();
