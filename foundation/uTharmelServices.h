@@ -13,6 +13,7 @@ class QTextStream;
 struct TAdresseBlock;  // uBaseDatatypes.h
 struct TCommentBlock;
 class TTranslater;
+class TMeteo;  // climate station (physics)
 
 // Where an option file "Vitrel.opt" lives. The values are the bit numbers of a location mask.
 enum class TOptLocation {
@@ -80,6 +81,15 @@ class TTharmelServices {
   virtual void setConfFloat(const QString& key, const QString& section, long double value);
   // The key's value in the user file (empty when absent); the key is then deleted from that file.
   virtual QString DelConf(const QString& key, const QString& section) = 0;
+
+  // ---- Climate stations of the station list ----
+  // The default station of new calculation options; none when no station is listed.
+  virtual TMeteo* GetDefaultMeteo() { return nullptr; }
+  // The listed station with that identifier (compared without regard to case); none when not listed.
+  virtual TMeteo* GetMeteoById(const QString& stationId) {
+    (void)stationId;
+    return nullptr;
+  }
 
   // ---- Address and comment blocks: defaults the user keeps in the option files, in a section named by the
   // caller (for example the default author of new projects). ----

@@ -44,6 +44,9 @@ class FakeTharmelServices : public TTharmelServices {
 
   void AboutProgress(const QString& text) override { progress.append(text); }
 
+  TMeteo* GetDefaultMeteo() override { return defaultMeteo; }
+  TMeteo* GetMeteoById(const QString& stationId) override { return meteos.value(stationId.toUpper()); }
+
   // Identifier (as looked up: "manual_" + id for Translate) -> text.
   QMap<QString, QString> translations;
   QStringList asked;
@@ -54,6 +57,9 @@ class FakeTharmelServices : public TTharmelServices {
   bool dev = false;
   bool saveDico = false;
   QString programFolder;
+  // Stations: the default one and those found by identifier (keys in upper case).
+  TMeteo* defaultMeteo = nullptr;
+  QMap<QString, TMeteo*> meteos;
 
  private:
   std::unique_ptr<QTemporaryDir> FTemp;
