@@ -1,0 +1,218 @@
+#pragma once
+
+// The construction model: a construction (wall, roof, floor, door) is a list of sections side by side, each
+// section a stack of layers listed from the interior surface (index 0) to the exterior surface. Thicknesses,
+// depths and lengths are metres, depths measured from the interior surface.
+//
+// The records are plain values: copying a TMatSections copies every section and layer (texts share their
+// storage until one copy changes them), so a calculation that works on its own copy never changes the
+// caller's construction. A layer refers to its material without owning it; the material registry owns the
+// materials. TConstruction is a short-lived object that owns one copy of a construction and carries the
+// operations on it.
+
+#include <QString>
+#include <QtGlobal>
+
+#include <vector>
+
+#include "uBaseDatatypes.h"
+
+class TMaterial;
+class TMaterialList;
+
+// ---------------------------------------------------------------------------------------------------------
+// Layer options
+
+// Ventilation of an air layer: unventilated; slightly ventilated towards the exterior with the opening
+// class 750, 1000 or 1250 (mm2 per m); strongly ventilated towards the exterior.
+enum TMatLayerAirOption : quint8 {
+  airStatic,
+  airLow750VentilExt,
+  airLow1000VentilExt,
+  airLow1250VentilExt,
+  airStrongVentilExt
+};
+constexpr int MatLayerAirOptionCount = 5;
+
+// Heating integrated in the layer; layer kept (not renewed) in a renovation; part of the bearing structure;
+// part of the non-bearing structure; not counted in the U-value (its LCA mass is massLCA); reused material.
+enum TMatLayerOtherOption : quint8 {
+  layOptIntegratedHeating,
+  layOptNotRenewed,
+  layOptSupStruct,
+  layOptSupStructNonBearing,
+  layOptNotInUValue,
+  layOptReused
+};
+constexpr int MatLayerOtherOptionCount = 6;
+using TMatLayerOtherOptions = TEnumSet<TMatLayerOtherOption, quint8>;
+
+// Air-void correction level (EN ISO 6946 levels 0, 1, 2).
+enum TMatLayerAirVoidsLevel : quint8 { airVo_none, airVo_noCirculation, airVo_Circulation };
+constexpr int MatLayerAirVoidsLevelCount = 3;
+
+// Mechanical fasteners: correction computed from the fastener's data; given point thermal transmittance and
+// number per m2; given linear thermal transmittance and length per m2.
+enum TMechFastType : quint8 { mfCalc, mfChi, mfPSI };
+constexpr int MechFastTypeCount = 3;
+
+// Mechanical fasteners crossing a layer.
+struct TMatLayerMechFastener {
+  QString MeFaProduct;               // product name
+  TMechFastType MeFaType = mfCalc;   // which of the values below apply
+  long double MeFaChi = 0;           // point thermal transmittance of one fastener, W/K (mfChi)
+  long double MeFaPsi = 0;           // linear thermal transmittance, W/(m K) (mfPSI)
+  long double meFaPsiLength = 0;     // length of the linear bridge per m2 of construction, m/m2 (mfPSI)
+  long double MeFaLambda = 0;        // conductivity of the fastener, W/(m K) (mfCalc)
+  long double MeFaNumPerM2 = 0;      // number per m2 (mfCalc, mfChi)
+  long double MeFaArea = 0;          // cross-section of one fastener, m2 (mfCalc)
+  long double MeFad1 = 0;            // length that penetrates the layer, m (mfCalc)
+  bool MeFaTotalypenetrate = false;  // passes through the whole layer (mfCalc)
+
+  friend bool operator==(const TMatLayerMechFastener&, const TMatLayerMechFastener&) = default;
+};
+
+// Inverted-roof correction of an insulation layer above the waterproofing.
+struct TMatLayerInvertedRoof {
+  bool IvRfIsCorrection = false;      // apply the correction
+  long double IvRfAvgRain = 0;        // average rainfall in the heating season, mm per day
+  bool IvRfCalcfx = false;            // use the two factors below (else the fixed product f x = 0.04)
+  long double IvRfDrainage = 0;       // drainage factor f
+  long double IvRfThermalLosses = 0;  // factor x of the increased heat loss
+
+  friend bool operator==(const TMatLayerInvertedRoof&, const TMatLayerInvertedRoof&) = default;
+};
+
+// LCA data of the mechanical fixings of a layer.
+struct TMatLayerMechFixLCA {
+  bool meFixIsLCA = false;  // the fixings are counted in the LCA
+  int meFixDataType = 0;    // 0: an LCA data set named by meFixKBOB; 1: the impacts per kg below
+  QString meFixKBOB;        // GUID text of the LCA data set (type 0)
+  long double meFixImpNRE = 0, meFixImpGWP = 0, meFixImpCED = 0, meFixImpUBP = 0;  // per kg (type 1)
+  bool meFixIsMass = false;                                                        // meFixMass is given
+  long double meFixMass = 0;                                                       // mass of one fixing, kg
+  long double meFixL2 = 0;       // length of the fixing beyond the layer, m
+  bool meFixIsDensity = false;   // meFixDensity is given (else the density of the LCA data set)
+  long double meFixDensity = 0;  // density of the fixing material, kg/m3
+
+  friend bool operator==(const TMatLayerMechFixLCA&, const TMatLayerMechFixLCA&) = default;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// Layers, sections, constructions
+
+struct TMatLayer {
+  const TMaterial* material = nullptr;  // not owned; never null in a parsed layer
+  // Thickness in m (the construction-string reader puts the material's fixed thickness here when it has one).
+  long double Thickness = 0;
+  int Lifespan = 0;  // years given by the user; 0 = the LCA engine's default
+  QString eBKPh;     // building-element cost code of the layer; empty = derived by the lifespan tables
+  TMatLayerAirOption AirOption = airStatic;
+  TMatLayerOtherOptions OtherOptions;
+  TMatLayerAirVoidsLevel AirVoidsLevel = airVo_none;
+  TMatLayerMechFastener MechFastener;
+  TMatLayerInvertedRoof InvertedRoof;
+  // Index of the layer among the effective layers of its section in the U-value calculation (-1 when it
+  // does not count); 0 after parsing.
+  int LRef = 0;
+  long double FileThickness = 0;  // thickness as written in the construction string
+  long double massLCA = 0;        // LCA mass in kg per m2 of element, for a layer not counted in the U-value
+  TMatLayerMechFixLCA MechFixLCA;
+};
+using TMatLayers = std::vector<TMatLayer>;
+
+struct TMatSection {
+  TMatLayers layers;  // interior first
+  // Share of the section in the construction's area on any positive scale (users divide by the sum).
+  long double relativeProportion = 1;
+  // Area shown for the first section; another section shows this times its relativeProportion. A value not
+  // greater than 0 counts as 1.
+  long double FirstSectionDisplayArea = 1;
+  long double offset = 0;  // depth at which the first layer starts, from the interior reference face
+  QString caption;
+  int ref = 0;
+  long double Rse = 0, Rsi = 0;  // surface resistances in m2 K/W, 0 when not set
+};
+using TMatSections = std::vector<TMatSection>;
+
+// ---------------------------------------------------------------------------------------------------------
+// Keywords and compact codes of the layer options. Keywords compare without regard to case; an unknown
+// keyword gives the first value (no option for the other options). Numbers are written by FloatToStrDot and
+// read by TryStrToFloatDot.
+
+// "", "SLE750", "SLE1000", "SLE1250", "SVE"
+QString AirOptionToStr(TMatLayerAirOption option);
+TMatLayerAirOption StrToAirOption(const QString& keyword);
+// Construction-string keywords "IH", "NR", "SP", "SN", "NU", "RU".
+QString OtherOptionToStr(TMatLayerOtherOption option);
+TMatLayerOtherOptions StrToOtherOption(const QString& keyword);
+// The keywords of the options in enumeration order joined by the separator.
+QString OtherOptionsToStr(TMatLayerOtherOptions options, const QString& separator);
+// XML element names "integratedHeating", "notRenewed", "structureNotReplaced", "structureReplaced",
+// "notForThermal", "reUsed".
+QString OtherOptionToXMLName(TMatLayerOtherOption option);
+TMatLayerOtherOptions XMLNameToOtherOption(const QString& name);
+// "", "L1", "L2"
+QString AirVoidsLevelToStr(TMatLayerAirVoidsLevel level);
+TMatLayerAirVoidsLevel StrToAirVoidsLevel(const QString& keyword);
+// XML names "calc", "chi", "psi".
+QString MechFastTypeToXMLName(TMechFastType type);
+TMechFastType XMLNameToMechFastType(const QString& name);
+
+void InitMechFastener(TMatLayerMechFastener& fastener);
+// mfChi "c<chi>n<number>^<product>", mfPSI "p<psi>l<length>^<product>", mfCalc
+// "l<lambda>n<number>A<area>d<depth>p<1|0>" (empty when none of the four values is positive).
+QString MechFastenerToStr(const TMatLayerMechFastener& fastener);
+// Reads a fastener code; what does not parse keeps its reset value and parsing stops there.
+TMatLayerMechFastener StrToMechFastener(const QString& code);
+// "0" when not counted, else "1t<type>" + "<GUID>" (type 0) or "<nre=..,gwp=..,ced=..,ubp=..>" (type 1)
+// + "s<1|0>m<mass>l<L2>e<1|0>d<density>".
+QString MechFixLCAToStr(const TMatLayerMechFixLCA& fix);
+TMatLayerMechFixLCA StrToMechFixLCA(const QString& code);
+// "<1|0>r<rain>f<1|0>d<drainage>t<losses>"; never empty.
+QString InvertedRoofToStr(const TMatLayerInvertedRoof& roof);
+TMatLayerInvertedRoof StrToInvertedRoof(const QString& code);
+
+// ---------------------------------------------------------------------------------------------------------
+// Record routines
+
+// Material null, thickness, lifespan and LCA mass 0, no options, fastener reset, inverted roof and fixings
+// cleared, LRef 0; eBKPh and FileThickness keep their values.
+void ClearMatLayer(TMatLayer& layer);
+// Layers removed; caption empty, proportion and display area 1, offset, ref, Rse and Rsi 0.
+void ClearMatSection(TMatSection& section);
+void ClearMatSections(TMatSections& sections);
+// The destination becomes an independent copy of the source.
+void CopyMatSections(const TMatSections& source, TMatSections& destination);
+// Same material object, thickness, options, fastener values of its type, inverted roof, lifespan, cost
+// code, LCA mass and fixings (reals exactly, texts with case). LRef and FileThickness are not compared.
+bool SameMatLayer(const TMatLayer& a, const TMatLayer& b);
+bool SameMatSections(const TMatSections& a, const TMatSections& b);
+
+// ---------------------------------------------------------------------------------------------------------
+
+// One construction for the time of one operation: owns a copy of the sections given to it.
+class TConstruction {
+ public:
+  TConstruction(TMaterialList* aMaterialList, const TMatSections& aMatSections);
+  virtual ~TConstruction();
+  TConstruction(const TConstruction&) = delete;
+  TConstruction& operator=(const TConstruction&) = delete;
+
+  const TMatSections& MatSections() const { return FMatSections; }
+  TMaterialList* MaterialList() const { return FMaterialList; }
+
+  // Leaves an empty construction.
+  void clear();
+  // Reverses the layers of one section, or of every section for -1; another index changes nothing.
+  void InvertLayersOrder(int aSectionID);
+  // opts: union of the other options of all layers; air: some air layer is ventilated; airVoid: some layer
+  // has an air-void level; fix: some layer has a fastener code.
+  void GetOptions(bool& air, bool& airVoid, bool& fix, TMatLayerOtherOptions& opts) const;
+  // Number of layers over all sections that are kept (not renewed) in a renovation.
+  int GetNbNonRenovatedLayers() const;
+
+ protected:
+  TMaterialList* FMaterialList = nullptr;  // not owned
+  TMatSections FMatSections;
+};
