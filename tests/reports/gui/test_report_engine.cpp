@@ -1,0 +1,307 @@
+// Layout of band reports into the display list: pagination with repeated headers, sums and page fields,
+// keep-together and new-page records, rules, hidden columns, substitutions, composite reports, translation.
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include "ReportTestSupport.h"
+#include "uReportEngine.h"
+#include "uTranslater.h"
+#include "uTranslaterForFastReport.h"
+
+using namespace reporttest;
+
+namespace {
+
+std::vector<const TReportItem*> Named(const TReportPreparedPage& pg, const char* name) {
+  return pg.itemsNamed(QString::fromLatin1(name));
+}
+
+// The texts of items with that name over all pages, in order.
+QStringList AllTexts(const TPreparedReport& rep, const char* name) {
+  QStringList out;
+  for (const auto& pg : rep.pages)
+    for (const TReportItem* it : Named(pg, name)) out << it->text;
+  return out;
+}
+
+TEST(ReportLayout, ThreeLevelReportPaginatesWithRepeatedHeadersSumsAndPageNumbers) {
+  auto w = MakeWallReport();
+  const TPreparedReport rep = w->report->prepare();
+  const int pages = rep.pageCount();
+  ASSERT_GE(pages, 3) << "about 90 cm of bands on pages with 26 cm of body";
+
+  // Every page: "page N of M" in its header, and nothing below the page's printable area.
+  for (int i = 0; i < pages; ++i) {
+    const auto head = Named(rep.pages[i], "mePage");
+    ASSERT_EQ(head.size(), 1u) << "page " << i + 1;
+    EXPECT_EQ(head[0]->text, QStringLiteral("page %1 of %2").arg(i + 1).arg(pages));
+    for (const TReportItem& it : rep.pages[i].items)
+      EXPECT_LE(it.rect.bottom(), A4HeightMm - DefaultReportMarginMm);
+  }
+
+  // Every layer row printed once, in order.
+  QStringList expectedRows;
+  for (int wall = 0; wall < WallCount; ++wall)
+    for (int s = 0; s < SectionsPerWall; ++s)
+      for (int l = 0; l < LayersPerSection; ++l)
+        expectedRows << QStringLiteral("Layer %1").arg(l + 1) +
+                            (wall == ReusedWall && s == ReusedSection && l == ReusedLayer ? " *" : "");
+  EXPECT_EQ(AllTexts(rep, "meLayerName"), expectedRows);
+
+  // Sums per section and per wall.
+  EXPECT_EQ(AllTexts(rep, "meSectionTotal"),
+            QStringList(WallCount * SectionsPerWall, QStringLiteral("Total %1").arg(SectionTotal)));
+  EXPECT_EQ(AllTexts(rep, "meWallTotal"),
+            QStringList(WallCount, QStringLiteral("Wall total %1").arg(WallTotal)));
+  EXPECT_EQ(AllTexts(rep, "meGrandTotal"), QStringList{QStringLiteral("Grand total %1").arg(GrandTotal)});
+
+  // A page that goes on with a layer list starts it with the repeated layer header.
+  int continued = 0;
+  for (int i = 1; i < pages; ++i) {
+    const auto rows = Named(rep.pages[i], "meLayerName");
+    if (rows.empty() || rows.front()->text == "Layer 1") continue;
+    ++continued;
+    const auto heads = Named(rep.pages[i], "meLayerHead");
+    ASSERT_FALSE(heads.empty()) << "page " << i + 1;
+    EXPECT_LT(heads.front()->rect.top(), rows.front()->rect.top());
+  }
+  EXPECT_GE(continued, 1) << "at least one layer list runs over a page break";
+
+  // Rows with a warning are red and bold, others black.
+  for (const auto& pg : rep.pages)
+    for (const TReportItem* it : Named(pg, "meLayerName")) {
+      const int layer = it->text.section(u' ', 1, 1).toInt() - 1;
+      EXPECT_EQ(it->color, LayerWarns(layer) ? QColor(Qt::red) : QColor(Qt::black)) << it->text.toStdString();
+      EXPECT_EQ(it->font.bold(), LayerWarns(layer));
+    }
+
+  // The footnote shows on the page of the reused layer and after it, not before.
+  int reusedPage = -1;
+  for (int i = 0; i < pages && reusedPage < 0; ++i)
+    for (const TReportItem* it : Named(rep.pages[i], "meLayerName"))
+      if (it->text.endsWith(" *")) reusedPage = i;
+  ASSERT_GE(reusedPage, 1) << "the reused layer is not on the first page";
+  for (int i = 0; i < pages; ++i)
+    EXPECT_EQ(Named(rep.pages[i], "meFootnote").size(), i >= reusedPage ? 1u : 0u) << "page " << i + 1;
+}
+
+TEST(ReportLayout, KeepTogetherMovesAWholeRecordAndNewPageRecordsStartPages) {
+  struct Case {
+    bool keep;
+    bool newPage;
+    int masterPage;  // page of the first record's band
+    int pages;
+  } cases[] = {
+      // Body 80 mm: a 50 mm title, then records of 20 mm with two 10 mm details (40 mm each).
+      {false, false, 0, 2},  // record 1 starts on page 1, its details run over; record 2 on page 2
+      {true, false, 1, 2},   // record 1 moves whole to page 2; record 2 follows it there
+      {false, true, 0, 3},   // record 1's second row runs over to page 2; record 2 starts page 3
+  };
+  for (const Case& c : cases) {
+    TReport r(QStringLiteral("frKeep"));
+    TMemTable t;
+    t.addFieldDef("name", TFieldType::String);
+    t.open();
+    t.appendRecord({"R1"});
+    t.appendRecord({"R2"});
+    auto* master = r.addSource(std::make_unique<TReportTableSource>("dfMaster", &t));
+    auto* rows = r.addSource(std::make_unique<TReportRowSource>(
+        "dfRows", [] { return 2; }, [](int row, const QString&) { return row; }));
+    TReportPage& pg = r.addPage("P");
+    pg.paperSize = QSizeF(100, 100);
+    pg.addBand("baTitle", 50).addText("meTitle", {0, 0, 80, 5}, "Title");
+    TReportBand& m = pg.addData("baMaster", master, 20);
+    m.keepTogether = c.keep;
+    m.startNewPage = c.newPage;
+    m.addText("meMaster", {0, 0, 80, 5}, "[dfMaster.name]");
+    m.addDetail("baRow", rows, 10).addText("meRow", {0, 0, 80, 5}, "row [dfRows.x]");
+    const TPreparedReport rep = r.prepare();
+    SCOPED_TRACE(testing::Message() << "keep " << c.keep << " newPage " << c.newPage);
+    ASSERT_EQ(rep.pageCount(), c.pages);
+    for (int i = 0; i < rep.pageCount(); ++i) {
+      const auto masters = Named(rep.pages[i], "meMaster");
+      const bool hasFirst =
+          std::any_of(masters.begin(), masters.end(), [](auto* it) { return it->text == "R1"; });
+      EXPECT_EQ(hasFirst, i == c.masterPage) << "page " << i + 1;
+    }
+    if (c.keep) {
+      EXPECT_EQ(Named(rep.pages[1], "meRow").size(), 4u) << "both records' rows together on page 2";
+    }
+  }
+}
+
+TEST(ReportLayout, RulesHidePagesBandsObjectsAndEmptyPages) {
+  TReport r(QStringLiteral("frRules"));
+  r.setVariable("showFirstPage", "0");
+  r.setVariable("showLCA", true);
+  r.setVariable("isFull", 0);
+  auto* none = r.addSource(std::make_unique<TReportRowSource>(
+      "dfNone", [] { return 0; }, [](int, const QString&) { return QVariant(); }));
+  TReportPage& first = r.addPage("paFirst");
+  first.visibleRule = [](const TReportContext& c) { return c.flag("showFirstPage"); };
+  first.addBand("baTitle", 10).addText("meTitle", {0, 0, 50, 5}, "Title page");
+  TReportPage& body = r.addPage("Page2");
+  TReportBand& lca = body.addBand("baLCA", 10);
+  lca.visibleRule = [](const TReportContext& c) { return c.flag("showLCA"); };
+  lca.addText("meLCA", {0, 0, 50, 5}, "LCA");
+  TReportObject& energy = lca.addText("meEnergy", {50, 0, 50, 5}, "Energy");
+  energy.visibleRule = [](const TReportContext& c) { return c.flag("isFull"); };
+  TReportPage& empty = r.addPage("Page4");
+  empty.printIfEmpty = false;
+  empty.pageHeader(10).addText("meHead", {0, 0, 50, 5}, "Windows");
+  empty.addData("baWindows", none, 5).addText("meWin", {0, 0, 50, 5}, "x");
+
+  const TPreparedReport rep = r.prepare();
+  ASSERT_EQ(rep.pageCount(), 1);
+  EXPECT_EQ(rep.pages[0].pageName, "Page2");
+  EXPECT_EQ(rep.pages[0].texts(), QStringList{"LCA"});
+}
+
+TEST(ReportLayout, HiddenColumnsGiveTheirWidthToTheirNeighbours) {
+  struct Case {
+    bool renovation;
+    int indicators;
+    double nameWidth, impX, impWidth;
+    bool showsR, showsImp2;
+  } cases[] = {
+      // Columns from x = 5: name 60, R 10 (into name), imp1 30, imp2 30 (into imp1).
+      {true, 2, 60, 75, 30, true, true},
+      {false, 2, 70, 75, 30, false, true},
+      {true, 1, 60, 75, 60, true, false},
+      {false, 1, 70, 75, 60, false, false},
+  };
+  for (const Case& c : cases) {
+    TReport r(QStringLiteral("frCols"));
+    r.setVariable("renovation", c.renovation ? "1" : "0");
+    r.setVariable("nbIndicators", c.indicators);
+    TReportColumnSet& cols = r.addColumnSet("cols", 5);
+    cols.addColumn("name", 60);
+    cols.addColumn("R", 10, "name").visibleRule = [](const TReportContext& x) {
+      return x.flag("renovation");
+    };
+    cols.addColumn("imp1", 30);
+    cols.addColumn("imp2", 30, "imp1").visibleRule = [](const TReportContext& x) {
+      return x.variable("nbIndicators").toInt() == 2;
+    };
+    TReportBand& b = r.addPage("P").addBand("baRow", 5);
+    b.addText("meName", {0, 0, 0, 5}, "name").bindColumns("cols", "name");
+    b.addCheckBox("ckR", {0, 0, 0, 5}, "1").bindColumns("cols", "R");
+    b.addText("meImp1", {0, 0, 0, 5}, "1").bindColumns("cols", "imp1");
+    b.addText("meImp2", {0, 0, 0, 5}, "2").bindColumns("cols", "imp2");
+    const TPreparedReport rep = r.prepare();
+    SCOPED_TRACE(testing::Message() << "renovation " << c.renovation << " indicators " << c.indicators);
+    const auto& pg = rep.pages.at(0);
+    const double left = DefaultReportMarginMm;
+    ASSERT_EQ(Named(pg, "meName").size(), 1u);
+    EXPECT_DOUBLE_EQ(Named(pg, "meName")[0]->rect.width(), c.nameWidth);
+    EXPECT_EQ(Named(pg, "ckR").size(), c.showsR ? 1u : 0u);
+    ASSERT_EQ(Named(pg, "meImp1").size(), 1u);
+    EXPECT_DOUBLE_EQ(Named(pg, "meImp1")[0]->rect.left(), left + c.impX);
+    EXPECT_DOUBLE_EQ(Named(pg, "meImp1")[0]->rect.width(), c.impWidth);
+    EXPECT_EQ(Named(pg, "meImp2").size(), c.showsImp2 ? 1u : 0u);
+  }
+}
+
+TEST(ReportLayout, SubstitutesVariablesFieldsAndSystemFieldsOnce) {
+  TReport r(QStringLiteral("frText"));
+  r.locale = QLocale::c();
+  r.setPrintTime(QDateTime(QDate(2026, 3, 4), QTime(5, 6)));
+  r.setVariable("projectname", "Tower [PAGE#] <b>");
+  r.setVariable("nbIndicators", 2);
+  r.setVariable("limit", 12.5);
+  auto one = std::make_unique<TReportOneRowSource>("dfProject");
+  one->setValue("Owner_Company", "ACME");
+  r.addSource(std::move(one));
+  struct Case {
+    const char* caption;
+    int decimals;
+    const char* expected;
+  } cases[] = {
+      {"Projet: [projectname]", -1, "Projet: Tower [PAGE#] <b>"},  // a value is never read as a field
+      {"[nbIndicators] indicators", -1, "2 indicators"},
+      {"[limit]", 2, "12.50"},
+      {"[limit]", -1, "12.5"},
+      {"Surface [m²] [unknown]", -1, "Surface [m²] [unknown]"},
+      {"[dfProject.\"owner_company\"] / [dfProject.OWNER_COMPANY]", -1, "ACME / ACME"},
+      {"page [Page#] de [TotalPages#]", -1, "page 1 de 1"},
+      {"[DATE] [TIME]", -1, ""},  // filled below from the locale
+      {"open [bracket", -1, "open [bracket"},
+  };
+  TReportBand& b = r.addPage("P").addBand("ba", 5);
+  int i = 0;
+  for (const Case& c : cases)
+    b.addText(QStringLiteral("me%1").arg(i++), {0, 0, 100, 5}, c.caption).decimals = c.decimals;
+  b.addRichText("riProject", {0, 0, 100, 5}, "<b>[projectname]</b> CO<sub>2</sub>");
+  const TPreparedReport rep = r.prepare();
+  i = 0;
+  for (const Case& c : cases) {
+    QString expected = QString::fromUtf8(c.expected);
+    if (expected.isEmpty())
+      expected = QLocale::c().toString(QDate(2026, 3, 4), QLocale::ShortFormat) + " " +
+                 QLocale::c().toString(QTime(5, 6), QLocale::ShortFormat);
+    EXPECT_EQ(rep.pages[0].itemsNamed(QStringLiteral("me%1").arg(i++)).at(0)->text, expected) << c.caption;
+  }
+  const auto rich = rep.pages[0].itemsNamed("riProject").at(0);
+  EXPECT_EQ(rich->text, "<b>Tower [PAGE#] &lt;b&gt;</b> CO<sub>2</sub>") << "values are escaped in rich text";
+  EXPECT_TRUE(rep.pages[0].texts().contains("Tower [PAGE#] <b> CO2"));
+}
+
+TEST(ReportLayout, StretchedTextGrowsItsBandAndEndlessPageFitsItsContent) {
+  TReport r(QStringLiteral("frLegend"));
+  TReportPage& pg = r.addPage("Legend");
+  pg.paperSize = QSizeF(250, 0);
+  pg.endlessHeight = true;
+  QString longText;
+  for (int i = 0; i < 60; ++i) longText += QStringLiteral("word%1 ").arg(i);
+  TReportBand& b = pg.addBand("baText", 5);
+  b.addText("meLong", {0, 0, 40, 5}, longText).stretch = true;
+  pg.addBand("baNext", 10).addText("meNext", {0, 0, 40, 5}, "next");
+  const TPreparedReport rep = r.prepare();
+  ASSERT_EQ(rep.pageCount(), 1);
+  const TReportItem* text = rep.pages[0].itemsNamed("meLong").at(0);
+  const TReportItem* next = rep.pages[0].itemsNamed("meNext").at(0);
+  EXPECT_GT(text->rect.height(), 20.0) << "sixty words in 4 cm take many lines";
+  EXPECT_NEAR(next->rect.top(), text->rect.bottom(), 1e-9);
+  EXPECT_NEAR(rep.pages[0].size.height(), next->rect.top() + 10 + DefaultReportMarginMm, 1e-9);
+}
+
+TEST(ReportLayout, CompositeReportHoldsThePagesOfBoth) {
+  auto a = MakeWallReport(1);
+  auto b = MakeWallReport(3);
+  const TPreparedReport ra = a->report->prepare();
+  const TPreparedReport rb = b->report->prepare();
+  TPreparedReport composite;
+  composite.append(ra);
+  composite.append(rb);
+  EXPECT_EQ(composite.pageCount(), ra.pageCount() + rb.pageCount());
+  EXPECT_EQ(composite.pages.front().itemsNamed("mePage")[0]->text,
+            QStringLiteral("page 1 of %1").arg(ra.pageCount()));
+  EXPECT_EQ(composite.pages.back().itemsNamed("mePage")[0]->text,
+            QStringLiteral("page %1 of %1").arg(rb.pageCount()));
+}
+
+TEST(ReportLayout, ObjectsAreTranslatedByTheIdentifiersInTheirNames) {
+  TMemTable dico;
+  dico.addFieldDef("ident", TFieldType::String, 255);
+  dico.addFieldDef("maj", TFieldType::DateTime);
+  dico.addFieldDef("CreateInfo", TFieldType::String, 255);
+  for (int i = 0; i < 4; ++i) dico.addFieldDef(QStringLiteral("txt%1").arg(i), TFieldType::Memo);
+  dico.open();
+  dico.appendRecord({"RPT_reportListeParois", QVariant(), QVariant(), "Liste des parois", "Wandliste"});
+  TTranslater tr(&dico, 1);
+  tr.Langsdef() << "fr=Français"
+                << "de=Deutsch"
+                << "en=English"
+                << "it=Italian";
+  TTranslaterForFastReport ext(&tr, "RPT_");
+  TReport r(QStringLiteral("frModels"));
+  TReportBand& b = r.addPage("P").addBand("ba", 5);
+  b.addText("me__reportListeParois", {0, 0, 50, 5}, "Liste des parois");
+  b.addText("meValue", {0, 0, 50, 5}, "[x]");
+  ext.TranslateReport(r);
+  EXPECT_EQ(r.findObject("me__reportListeParois")->text, "Wandliste");
+  EXPECT_EQ(r.findObject("meValue")->text, "[x]");
+}
+
+}  // namespace
