@@ -1,0 +1,77 @@
+#include "uLCAUtilsFormat.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "uHelpers.h"
+#include "udmLCA.h"
+
+namespace {
+
+// Values above this take the scientific form.
+constexpr double kLargestFixedImpact = 999999;
+// More decimals than a double holds make no sense.
+constexpr int kMaxImpactDigits = 15;
+
+// Drops trailing zeros of the fraction and then an unneeded point ("1.50" → "1.5", "2.00" → "2").
+QString StripFraction(QString s) {
+  if (!s.contains('.')) return s;
+  while (s.endsWith('0')) s.chop(1);
+  if (s.endsWith('.')) s.chop(1);
+  return s;
+}
+
+}  // namespace
+
+QString FormatImpactValueDigits(int digits, bool pointDecimal, double value) {
+  if (std::isnan(value)) return QStringLiteral("NAN");
+  if (std::isinf(value)) return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+  const int d = std::clamp(digits, 0, kMaxImpactDigits);
+  const QString point = pointDecimal ? QStringLiteral(".") : QLocale().decimalPoint();
+  const double smallest = std::pow(10.0, -d);
+
+  QString text;
+  if ((value > 0 && value < smallest) || value > kLargestFixedImpact) {
+    // QString::number writes "1.23e+06": mantissa, "e", sign and at least two exponent digits.
+    const QString s = QString::number(value, 'e', d);
+    const qsizetype e = s.indexOf('e');
+    text = StripFraction(s.left(e)) + QStringLiteral("E") + s.mid(e + 1);
+  } else {
+    text = StripFraction(QString::number(value, 'f', d));
+    if (text == QStringLiteral("-0")) text = QStringLiteral("0");
+  }
+  text.replace('.', point);
+  return text;
+}
+
+QString FormatImpactValue(TIndPos aPos, bool pointDecimal, double value) {
+  const TdmLCA* lca = dmLCA();
+  return FormatImpactValueDigits(lca ? lca->GetIndicatorDigits(aPos) : 0, pointDecimal, value);
+}
+
+QString FormatImpactValueForXML(TIndPos aPos, double value) {
+  return FormatImpactValue(aPos, true, value);
+}
+
+QString FormatImpactPerUnit(const TLCAImpacts& impacts, TIndPos aPos, bool pointDecimal, double divisor) {
+  if (divisor == 0) return QStringLiteral("-");
+  return FormatImpactValue(aPos, pointDecimal, impacts[aPos] / divisor);
+}
+
+QString FormatImpactPerUnitForXML(const TLCAImpacts& impacts, TIndPos aPos, double divisor) {
+  return FormatImpactPerUnit(impacts, aPos, true, divisor);
+}
+
+int HexToColor(const QString& text) {
+  constexpr int kHexDigits = 6;
+  bool ok = text.size() == kHexDigits;
+  for (const QChar c : text) ok = ok && c.unicode() < 0x80 && std::isxdigit(c.unicode());
+  if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid colour value").arg(text).toStdString());
+  const int red = text.mid(0, 2).toInt(nullptr, 16);
+  const int green = text.mid(2, 2).toInt(nullptr, 16);
+  const int blue = text.mid(4, 2).toInt(nullptr, 16);
+  return red + 256 * green + 65536 * blue;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+// Number texts and colours of unit uLCAUtils, kept in a file of their own: impact values written with the
+// decimals of their indicator (scientific form for the very small and the very large), the same per unit
+// of a divisor, and the colour value of a hexadecimal RGB text. Nothing here keeps state.
+
+#include <QString>
+
+#include "uLCATypes.h"
+
+// The value with up to `digits` decimals (trailing zeros and an unneeded separator dropped) and no thousands
+// grouping. Scientific form "m.mmE+xx" (mantissa with up to `digits` decimals, signed exponent of at least
+// two digits) when 0 < value < 10^−digits or value > 999999; negative values always take the fixed form. The
+// decimal separator is "." with pointDecimal, else that of the user's locale. A value that rounds to zero is
+// "0" (never "-0"); NaN gives "NAN", infinities "INF" and "-INF".
+QString FormatImpactValueDigits(int digits, bool pointDecimal, double value);
+
+// FormatImpactValueDigits with the decimals of the indicator at aPos of the program's LCA reference data
+// module (0 without a module or indicator).
+QString FormatImpactValue(TIndPos aPos, bool pointDecimal, double value);
+// FormatImpactValue with "." as decimal separator.
+QString FormatImpactValueForXML(TIndPos aPos, double value);
+// "-" when the divisor is 0, else FormatImpactValue of impacts[aPos] / divisor.
+QString FormatImpactPerUnit(const TLCAImpacts& impacts, TIndPos aPos, bool pointDecimal, double divisor);
+QString FormatImpactPerUnitForXML(const TLCAImpacts& impacts, TIndPos aPos, double divisor);
+
+// The colour value (Windows order 0x00BBGGRR, as in the LCA preferences) of a text of six hexadecimal digits
+// red, green, blue ("FF8000" → 0x0080FF). Raises EConvertError when the text is not six hexadecimal digits.
+int HexToColor(const QString& text);

@@ -1,0 +1,162 @@
+#include "uLCAChartsData.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "uHelpers.h"
+#include "uLCAUtilsFormat.h"
+#include "uLCAUtilsResults.h"
+#include "udmLCA.h"
+
+namespace {
+
+// Gauge scale for limSNBS: from b − 1.5 (a − b) to 1.8a.
+constexpr double kSnbsBelowTarget = 1.5;
+constexpr double kSnbsScaleTop = 1.8;
+// Band limits as multiples of the limit value.
+constexpr double kBand3Top = 1.2;
+constexpr double kBand2Top = 1.5;
+// Other thresholds: the scale reaches at least 1.1 times the project value.
+constexpr double kValueHeadroom = 1.1;
+// Decimals of the line labels of the gauge.
+constexpr int kGaugeLabelDecimals = 2;
+
+int Rgb(int red, int green, int blue) {
+  return red | (green << 8) | (blue << 16);
+}
+
+int NearestInt(double x) {
+  return std::isfinite(x) ? int(std::lround(x)) : 0;
+}
+
+}  // namespace
+
+const int ChartTargetColor = Rgb(0, 128, 0);
+const int ChartLimitColor = Rgb(255, 128, 0);
+const std::array<int, 7> RatingBandColors{
+    0, Rgb(255, 0, 0), Rgb(255, 140, 0), Rgb(255, 255, 0), Rgb(173, 255, 47), Rgb(0, 128, 0), Rgb(0, 100, 0)};
+
+void AddImpactGraphique(TTabImpactGraphique& tab, const TLCAImpacts& impacts, int couleur,
+                        Qt::BrushStyle brushStyle, int id, const QString& name, bool selected) {
+  TImpactGraphique g;
+  g.impacts = impacts;
+  g.couleur = couleur;
+  g.brushStyle = brushStyle;
+  g.id = id;
+  g.nom = name;
+  g.selected = selected;
+  tab.append(g);
+}
+
+void AppendImpactGraphique(TTabImpactGraphique& tab, const TLCAImpacts& impacts, int couleur) {
+  TImpactGraphique g;
+  g.impacts = impacts;
+  g.couleur = couleur;
+  tab.append(g);
+}
+
+QString ChartUnitDivisor(bool bym2, bool byYear) {
+  if (!bym2 && !byYear) return {};
+  if (TdmLCA* lca = dmLCA()) {
+    const QString divisor = lca->GetUnitDivisor(bym2, byYear, false);
+    if (!divisor.isEmpty()) return divisor;
+  }
+  if (bym2 && byYear) return QStringLiteral("m²an");
+  return bym2 ? QStringLiteral("m²") : QStringLiteral("a");
+}
+
+QString IndicatorChartTitle(const TLCAIndicator* indicator, bool bym2, bool byYear) {
+  if (!indicator) return {};
+  QString unit = indicator->unity;
+  if (bym2 || byYear) unit += "/" + ChartUnitDivisor(bym2, byYear);
+  return indicator->abr + " [" + unit + "]";
+}
+
+QString ChartMarkText(int showValues, int idElem, int digits, double value) {
+  if (showValues == 2) return QString::number(idElem);
+  return FormatImpactValueDigits(digits, false, value);
+}
+
+TChartRange SideChartRange(int n) {
+  return {0, double(std::max(n, 1) + 1)};
+}
+
+TChartRange EvolutionChartRange(const TTabTabImpactGraphique& series) {
+  const qsizetype records = series.isEmpty() ? 0 : series.first().size();
+  return {1, double(std::max<qsizetype>(1, records))};
+}
+
+TChartLimitLines ChartLimitLines(const TChartParams& params, TIndPos position) {
+  TChartLimitLines lines;
+  const TLCAIndLimit& l = params.limits[position];
+  lines.target = l.mat.L1 + l.expl.L1;
+  lines.limit = l.mat.L2 + l.expl.L2;
+  lines.draw = params.showLimits && !(lines.target == 0 && lines.limit == 0);
+  return lines;
+}
+
+TChartRange ChartValueRange(const QList<double>& values) {
+  TChartRange r{0, 0};
+  for (const double v : values) {
+    if (!std::isfinite(v)) continue;
+    r.min = std::min(r.min, v);
+    r.max = std::max(r.max, v);
+  }
+  if (!(r.max > r.min)) r.max = r.min + 1;
+  return r;
+}
+
+int RatingBandOf(double a, double b, double c) {
+  return GetLimitRatingClass(c, b, a);
+}
+
+TLimitGauge LimitGaugeLayout(const QString& title, double c, double b, double a, TLCAThreshold threshold) {
+  TLimitGauge g;
+  g.visible = a + b > 0;
+  if (!g.visible) return g;
+  g.value = c;
+  if (threshold == limSNBS) {
+    g.bands = true;
+    g.band = RatingBandOf(a, b, c);
+    g.barColor = RatingBandColors[std::size_t(g.band)];
+    g.scale = {b - kSnbsBelowTarget * (a - b), kSnbsScaleTop * a};
+  } else {
+    g.title = title;
+    const double top = (a > 0 && b > 0) ? a + b : 2 * (a + b);
+    g.scale = {0, std::max(top, kValueHeadroom * c)};
+    if (c <= b)
+      g.barColor = HexToColor(QStringLiteral("CCFFB2"));
+    else if (c <= a)
+      g.barColor = HexToColor(QStringLiteral("FFE0A3"));
+    else
+      g.barColor = HexToColor(QStringLiteral("FF9999"));
+  }
+  g.targetLine = b > 0;
+  g.limitLine = a > 0;
+  g.target = b;
+  g.limit = a;
+  g.targetLabel = FloatToStrRounded(b, kGaugeLabelDecimals);
+  g.limitLabel = FloatToStrRounded(a, kGaugeLabelDecimals);
+  return g;
+}
+
+std::array<int, 7> RatingBandWidths(double a, double b, const TChartRange& scale, int width) {
+  std::array<int, 7> w{};
+  const double range = scale.max - scale.min;
+  if (!(range > 0) || width <= 0) {
+    w[1] = std::max(width, 0);
+    return w;
+  }
+  auto part = [&](double from, double to) { return std::max(0, NearestInt((to - from) / range * width)); };
+  w[6] = part(scale.min, b);
+  w[5] = part(b, b + (a - b) / 2);
+  w[4] = w[5];
+  w[3] = part(a, kBand3Top * a);
+  w[2] = part(kBand3Top * a, kBand2Top * a);
+  w[1] = std::max(0, width - w[2] - w[3] - w[4] - w[5] - w[6]);
+  return w;
+}
+
+int RatingBandMargin(double chartWidth, double plotWidth) {
+  return NearestInt((chartWidth - plotWidth) / 2);
+}

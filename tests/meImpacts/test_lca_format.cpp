@@ -1,0 +1,74 @@
+// Impact value texts and hexadecimal colours.
+#include <gtest/gtest.h>
+#include <QLocale>
+
+#include <cmath>
+#include <limits>
+
+#include "uHelpers.h"
+#include "uLCAUtilsFormat.h"
+
+namespace {
+
+struct ValueCase {
+  int digits;
+  double value;
+  const char* text;
+};
+
+// Restores the default locale at the end of a test.
+struct LocaleGuard {
+  QLocale saved;
+  ~LocaleGuard() { QLocale::setDefault(saved); }
+};
+
+}  // namespace
+
+TEST(ImpactValueText, FixedOrScientificAfterTheIndicatorsDecimals) {
+  const ValueCase cases[] = {
+      {2, 0.004, "4E-03"},        // below 10^-2: scientific
+      {2, 0.01, "0.01"},          // 10^-2 itself: fixed
+      {2, 1234567, "1.23E+06"},   // above 999999: scientific, mantissa with two decimals
+      {2, 999999, "999999"},      // no thousands grouping
+      {2, -0.004, "0"},           // negative values stay fixed; no "-0"
+      {2, -1234567, "-1234567"},  // negative values stay fixed
+      {2, 12.5, "12.5"},          // trailing zeros dropped
+      {2, 3, "3"},                // and an unneeded point
+      {2, 0, "0"},
+      {2, 0.00001234, "1.23E-05"},
+      {0, 0.5, "5E-01"},  // no decimals: everything below 1 is small
+      {0, 2.4, "2"},
+      {3, 1.23456, "1.235"},
+  };
+  for (const ValueCase& c : cases)
+    EXPECT_EQ(FormatImpactValueDigits(c.digits, true, c.value), c.text) << c.digits << " " << c.value;
+  EXPECT_EQ(FormatImpactValueDigits(2, true, std::numeric_limits<double>::quiet_NaN()), "NAN");
+  EXPECT_EQ(FormatImpactValueDigits(2, true, -std::numeric_limits<double>::infinity()), "-INF");
+}
+
+TEST(ImpactValueText, DecimalSeparatorOfTheUsersLocaleUnlessDot) {
+  LocaleGuard guard;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_EQ(FormatImpactValueDigits(2, false, 1234.5), "1234,5");  // comma, no grouping
+  EXPECT_EQ(FormatImpactValueDigits(2, false, 0.004), "4E-03");
+  EXPECT_EQ(FormatImpactValueDigits(2, false, 2e7), "2E+07");
+  EXPECT_EQ(FormatImpactValueDigits(2, false, 2.5e7), "2,5E+07");
+  EXPECT_EQ(FormatImpactValueDigits(2, true, 1234.5), "1234.5");
+}
+
+TEST(ImpactValueText, PerUnitGivesADashForNoDivisor) {
+  TLCAImpacts impacts;
+  impacts[2] = 10;
+  EXPECT_EQ(FormatImpactPerUnit(impacts, 2, true, 0), "-");
+  EXPECT_EQ(FormatImpactPerUnitForXML(impacts, 2, 0), "-");
+  // Without reference data the indicator has no decimals.
+  EXPECT_EQ(FormatImpactPerUnitForXML(impacts, 2, 3), "3");
+}
+
+TEST(HexColour, RedGreenBlueBecomeAWindowsColourValue) {
+  EXPECT_EQ(HexToColor("FF8000"), 0x0080FF);
+  EXPECT_EQ(HexToColor("ccffb2"), 0xB2FFCC);
+  EXPECT_EQ(HexToColor("000000"), 0);
+  for (const char* bad : {"", "FF80", "FF80000", "GG0000", " FF800", "FF80 0"})
+    EXPECT_THROW(HexToColor(bad), EConvertError) << bad;
+}
