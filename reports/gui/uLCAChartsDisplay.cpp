@@ -50,6 +50,8 @@ constexpr int kMaxYearTicks = 10;
 // Decimals of the percentages of pie slices.
 constexpr int kPercentDecimals = 2;
 constexpr double kPercent = 100;
+// Room beyond the largest value on the value axis, as a share of the range.
+constexpr double kValueAxisRoom = 0.05;
 
 QColor Col(int color) {
   return LCAColorToQColor(color);
@@ -72,9 +74,14 @@ QValueAxis* AddValueAxis(QChart* chart, Qt::Alignment alignment, const TChartRan
   return axis;
 }
 
-// A value axis over the values, widened to round numbers.
+// A value axis over the values, with some room for the marks and the lines at its ends, widened to round
+// numbers.
 QValueAxis* AddValueAxis(QChart* chart, const QList<double>& values) {
-  QValueAxis* axis = AddValueAxis(chart, Qt::AlignLeft, ChartValueRange(values), true);
+  TChartRange range = ChartValueRange(values);
+  const double room = (range.max - range.min) * kValueAxisRoom;
+  if (range.max > 0) range.max += room;
+  if (range.min < 0) range.min -= room;
+  QValueAxis* axis = AddValueAxis(chart, Qt::AlignLeft, range, true);
   axis->applyNiceNumbers();
   return axis;
 }
