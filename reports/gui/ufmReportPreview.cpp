@@ -1,0 +1,186 @@
+#include "ufmReportPreview.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "uReportRender.h"
+#include "uTharmelServices.h"
+
+namespace {
+
+QString T(const char* ident, const QString& defaultText) {
+  TTharmelServices* s = dmTharmel();
+  return s ? s->Translate(QString::fromLatin1(ident), defaultText) : defaultText;
+}
+
+constexpr double ScreenFallbackDpi = 96.0;
+constexpr double ZoomFactors[] = {0.5, 0.75, 1.0, 1.5, 2.0};
+constexpr int PageViewMargin = 8;  // pixels round the page inside the scroll area
+constexpr int PercentPerUnit = 100;
+
+}  // namespace
+
+TfmReportPreview::TfmReportPreview(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("fmReportPreview"));
+  setWindowTitle(T("PreviewTitle", QStringLiteral("Aperçu avant impression")));
+  auto* layout = new QVBoxLayout(this);
+  auto* bar = new QToolBar(this);
+  bar->setObjectName(QStringLiteral("tbPreview"));
+  const auto addAction = [&](const char* name, const char* ident, const QString& text,
+                             const QKeySequence& key) {
+    QAction* a = bar->addAction(T(ident, text));
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcut(key);
+    return a;
+  };
+  FFirst = addAction("acFirstPage", "PreviewFirstPage", QStringLiteral("Première page"),
+                     QKeySequence(Qt::Key_Home));
+  FPrior = addAction("acPriorPage", "PreviewPriorPage", QStringLiteral("Page précédente"),
+                     QKeySequence(Qt::Key_PageUp));
+  FPageLabel = new QLabel(this);
+  FPageLabel->setObjectName(QStringLiteral("laPage"));
+  bar->addWidget(FPageLabel);
+  FNext = addAction("acNextPage", "PreviewNextPage", QStringLiteral("Page suivante"),
+                    QKeySequence(Qt::Key_PageDown));
+  FLast =
+      addAction("acLastPage", "PreviewLastPage", QStringLiteral("Dernière page"), QKeySequence(Qt::Key_End));
+  bar->addSeparator();
+  FZoomBox = new QComboBox(this);
+  FZoomBox->setObjectName(QStringLiteral("cbZoom"));
+  for (double z : ZoomFactors) FZoomBox->addItem(QStringLiteral("%1 %").arg(z * PercentPerUnit), z);
+  FZoomBox->addItem(T("PreviewPageWidth", QStringLiteral("Largeur de page")), ZoomPageWidth);
+  FZoomBox->addItem(T("PreviewWholePage", QStringLiteral("Page entière")), ZoomWholePage);
+  FZoomBox->setCurrentIndex(FZoomBox->findData(1.0));
+  bar->addWidget(FZoomBox);
+  bar->addSeparator();
+  FPrint = addAction("acPrint", "PreviewPrint", QStringLiteral("Imprimer..."), QKeySequence::Print);
+  FExport =
+      addAction("acExportPdf", "PreviewExportPdf", QStringLiteral("Exporter en PDF..."), QKeySequence());
+  layout->addWidget(bar);
+
+  FScroll = new QScrollArea(this);
+  FScroll->setObjectName(QStringLiteral("saPage"));
+  FScroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  FScroll->setBackgroundRole(QPalette::Dark);
+  FPageView = new QLabel;
+  FPageView->setObjectName(QStringLiteral("laPageView"));
+  FPageView->setMargin(PageViewMargin);
+  FScroll->setWidget(FPageView);
+  layout->addWidget(FScroll, 1);
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  buttons->setObjectName(QStringLiteral("bbClose"));
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(buttons);
+
+  connect(FFirst, &QAction::triggered, this, &TfmReportPreview::firstPage);
+  connect(FPrior, &QAction::triggered, this, &TfmReportPreview::priorPage);
+  connect(FNext, &QAction::triggered, this, &TfmReportPreview::nextPage);
+  connect(FLast, &QAction::triggered, this, &TfmReportPreview::lastPage);
+  connect(FPrint, &QAction::triggered, this, &TfmReportPreview::onPrint);
+  connect(FExport, &QAction::triggered, this, &TfmReportPreview::onExport);
+  connect(FZoomBox, &QComboBox::currentIndexChanged, this,
+          [this](int index) { setZoom(FZoomBox->itemData(index).toDouble()); });
+  showPage();
+}
+
+void TfmReportPreview::setReport(const TPreparedReport& report) {
+  FReport = report;
+  FPage = 0;
+  setCurrentPage(1);
+  if (FReport.isEmpty()) showPage();
+}
+
+void TfmReportPreview::setCurrentPage(int page) {
+  const int clamped = FReport.isEmpty() ? 0 : std::clamp(page, 1, pageCount());
+  if (clamped == FPage) return;
+  FPage = clamped;
+  showPage();
+  emit currentPageChanged(FPage);
+}
+
+void TfmReportPreview::setZoom(double zoom) {
+  FZoom = zoom;
+  const int index = FZoomBox->findData(zoom);
+  if (index >= 0 && index != FZoomBox->currentIndex()) {
+    const QSignalBlocker block(FZoomBox);
+    FZoomBox->setCurrentIndex(index);
+  }
+  showPage();
+}
+
+double TfmReportPreview::pageDpi() const {
+  const double screenDpi = logicalDpiX() > 0 ? logicalDpiX() : ScreenFallbackDpi;
+  if (FPage < 1) return screenDpi;
+  const QSizeF size = FReport.pages[FPage - 1].size;
+  const QSize view = FScroll->viewport()->size() - QSize(2 * PageViewMargin, 2 * PageViewMargin);
+  const double widthDpi = view.width() / (size.width() / MillimetresPerInch);
+  if (FZoom == ZoomPageWidth) return std::max(1.0, widthDpi);
+  if (FZoom == ZoomWholePage)
+    return std::max(1.0, std::min(widthDpi, view.height() / (size.height() / MillimetresPerInch)));
+  return screenDpi * FZoom;
+}
+
+void TfmReportPreview::showPage() {
+  const bool any = FPage >= 1;
+  FFirst->setEnabled(any && FPage > 1);
+  FPrior->setEnabled(any && FPage > 1);
+  FNext->setEnabled(any && FPage < pageCount());
+  FLast->setEnabled(any && FPage < pageCount());
+  FPrint->setEnabled(any);
+  FExport->setEnabled(any);
+  FPageLabel->setText(T("PreviewPageOf", QStringLiteral("Page %1 de %2")).arg(FPage).arg(pageCount()));
+  if (!any) {
+    FPageView->setPixmap(QPixmap());
+    FPageView->adjustSize();
+    return;
+  }
+  const double ratio = devicePixelRatioF();
+  QImage img = RenderReportPageImage(FReport.pages[FPage - 1], pageDpi() * ratio);
+  img.setDevicePixelRatio(ratio);
+  FPageView->setPixmap(QPixmap::fromImage(img));
+  FPageView->adjustSize();
+}
+
+void TfmReportPreview::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (FZoom == ZoomPageWidth || FZoom == ZoomWholePage) showPage();
+}
+
+bool TfmReportPreview::exportPdf(const QString& fileName, QString& error) const {
+  return ExportReportToPdf(FReport, fileName, error);
+}
+
+void TfmReportPreview::onExport() {
+  const QString fileName =
+      QFileDialog::getSaveFileName(this, T("PreviewExportPdf", QStringLiteral("Exporter en PDF")), QString(),
+                                   T("PreviewPdfFilter", QStringLiteral("PDF (*.pdf)")));
+  if (fileName.isEmpty()) return;
+  QString error;
+  if (!exportPdf(fileName, error))
+    QMessageBox::warning(
+        this, windowTitle(),
+        T("PreviewExportFailed", QStringLiteral("Le PDF n'a pas pu être écrit.")) + u'\n' + error);
+}
+
+void TfmReportPreview::onPrint() {
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintDialog dialog(&printer, this);
+  dialog.setMinMax(1, pageCount());
+  if (dialog.exec() != QDialog::Accepted) return;
+  const bool range = printer.printRange() == QPrinter::PageRange;
+  if (!PrintReport(FReport, printer, range ? printer.fromPage() : 0, range ? printer.toPage() : 0))
+    QMessageBox::warning(this, windowTitle(),
+                         T("PreviewPrintFailed", QStringLiteral("Le rapport n'a pas pu être imprimé.")));
+}

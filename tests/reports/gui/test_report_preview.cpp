@@ -1,0 +1,96 @@
+// The preview window, driven as a user would: page keys and toolbar actions step through a composite report,
+// the zoom box scales the page, the export writes the pages shown.
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "ReportTestSupport.h"
+#include "ufmReportPreview.h"
+
+using namespace reporttest;
+
+namespace {
+
+struct PreviewFixture : ::testing::Test {
+  void SetUp() override {
+    first = MakeWallReport(1);
+    second = MakeWallReport(3);
+    composite.append(first->report->prepare());
+    composite.append(second->report->prepare());
+    preview.resize(800, 600);
+    preview.setReport(composite);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+  }
+  QString pageLabel() const { return preview.findChild<QLabel*>("laPage")->text(); }
+  QSize pageImageSize() const {
+    return preview.findChild<QLabel*>("laPageView")->pixmap().deviceIndependentSize().toSize();
+  }
+  QAction* action(const char* name) const { return preview.findChild<QAction*>(name); }
+
+  std::unique_ptr<WallReport> first, second;
+  TPreparedReport composite;
+  TfmReportPreview preview;
+};
+
+TEST_F(PreviewFixture, StepsThroughThePagesOfAComposite) {
+  const int pages = composite.pageCount();
+  ASSERT_GE(pages, 4);
+  EXPECT_EQ(preview.pageCount(), pages);
+  EXPECT_EQ(preview.currentPage(), 1);
+  EXPECT_EQ(pageLabel(), QStringLiteral("Page 1 de %1").arg(pages));
+  EXPECT_FALSE(action("acPriorPage")->isEnabled());
+
+  for (int p = 2; p <= pages; ++p) {
+    QTest::keyClick(&preview, Qt::Key_PageDown);
+    EXPECT_EQ(preview.currentPage(), p);
+    EXPECT_EQ(pageLabel(), QStringLiteral("Page %1 de %2").arg(p).arg(pages));
+  }
+  EXPECT_FALSE(action("acNextPage")->isEnabled());
+  QTest::keyClick(&preview, Qt::Key_PageDown);
+  EXPECT_EQ(preview.currentPage(), pages) << "stays on the last page";
+
+  action("acFirstPage")->trigger();
+  EXPECT_EQ(preview.currentPage(), 1);
+  QTest::keyClick(&preview, Qt::Key_End);
+  EXPECT_EQ(preview.currentPage(), pages);
+  action("acPriorPage")->trigger();
+  EXPECT_EQ(preview.currentPage(), pages - 1);
+}
+
+TEST_F(PreviewFixture, ZoomScalesTheDrawnPage) {
+  auto* zoom = preview.findChild<QComboBox*>("cbZoom");
+  zoom->setCurrentIndex(zoom->findData(1.0));
+  const QSize actual = pageImageSize();
+  zoom->setCurrentIndex(zoom->findData(2.0));
+  const QSize doubled = pageImageSize();
+  EXPECT_NEAR(doubled.width(), 2 * actual.width(), 2);
+  EXPECT_NEAR(double(actual.height()) / actual.width(), A4HeightMm / A4WidthMm, 0.01) << "an A4 page";
+
+  zoom->setCurrentIndex(zoom->findData(TfmReportPreview::ZoomWholePage));
+  const QSize whole = pageImageSize();
+  EXPECT_LE(whole.height(), preview.findChild<QWidget*>("saPage")->height());
+}
+
+TEST_F(PreviewFixture, ExportsEveryPage) {
+  QTemporaryDir dir;
+  QString error;
+  ASSERT_TRUE(preview.exportPdf(dir.filePath("preview.pdf"), error)) << error.toStdString();
+  EXPECT_GT(QFileInfo(dir.filePath("preview.pdf")).size(), 0);
+}
+
+TEST(ReportPreview, EmptyReportDisablesItsActions) {
+  TfmReportPreview preview;
+  preview.setReport(TPreparedReport());
+  EXPECT_EQ(preview.currentPage(), 0);
+  for (const char* name :
+       {"acFirstPage", "acPriorPage", "acNextPage", "acLastPage", "acPrint", "acExportPdf"})
+    EXPECT_FALSE(preview.findChild<QAction*>(name)->isEnabled()) << name;
+}
+
+}  // namespace
