@@ -144,6 +144,29 @@ TLCADataVersion NormDefaultDataVersion(TLCANorm norm) {
   return norm == cnLux ? datLux2016 : datKBOB2022v7;
 }
 
+TLCACalcVersionSet NormCalcVersions(TLCANorm norm) {
+  TLCACalcVersionSet set;
+  switch (norm) {
+    case cnLux:
+      break;
+    case cnDGNB:
+      for (int v = verMECO2016; v <= verMECO2023; ++v) set.set(v);
+      break;
+    case cn3901:
+      set.set(verMECO2023);
+      break;
+    default:
+      if (norm < LCANormCount) set.set();
+  }
+  return set;
+}
+
+TLCACalcVersion NormDefaultCalcVersion(TLCANorm norm) {
+  static constexpr TLCACalcVersion defaults[LCANormCount] = {
+      verMECO2023, verMECO2023, verMECO2021, verMECO2021, verMECO2023, verMECO2021, verMECO2023};
+  return norm < LCANormCount ? defaults[norm] : verMECO2023;
+}
+
 TLCADataVersionSet NormCalcVersionDataVersions(TLCANorm norm, TLCACalcVersion calcVersion) {
   if (norm >= LCANormCount || calcVersion >= LCACalcVersionCount) return {};
   return calcVersionSets()[norm][calcVersion];

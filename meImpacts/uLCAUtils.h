@@ -20,6 +20,8 @@ class TMemTable;
 
 // A set of data versions (bit = TLCADataVersion ordinal).
 using TLCADataVersionSet = std::bitset<LCADataVersionCount>;
+// A set of calculation versions (bit = TLCACalcVersion ordinal).
+using TLCACalcVersionSet = std::bitset<LCACalcVersionCount>;
 // A set of databases (bit = TLCADataBase ordinal).
 using TLCADataBaseSet = std::bitset<LCADataBaseCount>;
 
@@ -50,6 +52,9 @@ TLCADataVersionSet NormDataVersions(TLCANorm norm);
 TLCADataVersion NormDefaultDataVersion(TLCANorm norm);
 // The further restriction of a norm under a calculation version; empty = no restriction.
 TLCADataVersionSet NormCalcVersionDataVersions(TLCANorm norm, TLCACalcVersion calcVersion);
+// The calculation versions a project of the norm may choose (none for cnLux) and the norm's default one.
+TLCACalcVersionSet NormCalcVersions(TLCANorm norm);
+TLCACalcVersion NormDefaultCalcVersion(TLCANorm norm);
 // The calculation version that belongs to a data version.
 TLCACalcVersion DataVersionCalcVersion(TLCADataVersion dv);
 

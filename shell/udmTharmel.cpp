@@ -15,7 +15,11 @@
 #include <unistd.h>
 
 #include "uHelpers.h"
+#include "uHelpersFiles.h"
 #include "uHelpersIni.h"
+#include "uHelpersSystem.h"
+#include "uLCAArith.h"
+#include "uLCAUtils.h"
 #include "uMemTable.h"
 #include "uMemTableCsv.h"
 #include "uTranslater.h"
@@ -405,6 +409,25 @@ QString ExtractOptionString(TOptLocation location, const QString& section, const
   return value;
 }
 
+QStringList DamagedOptionFiles() {
+  QStringList damaged;
+  for (TOptLocation location : kReadOrder) {
+    const QString fileName = optionFileOf(location);
+    if (fileName.isEmpty() || !QFileInfo::exists(fileName)) continue;
+    QFile file(fileName);
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) {
+      damaged << fileName;
+      continue;
+    }
+    const QString text = DecodeTextBytes(file.readAll());
+    const bool binary = std::any_of(text.begin(), text.end(), [](QChar c) {
+      return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
+    });
+    if (binary) damaged << fileName;
+  }
+  return damaged;
+}
+
 int LangIdFromCode(const QString& code, int defaultValue) {
   static const char16_t* const codes[4] = {u"fr", u"de", u"en", u"it"};
   for (int n = 0; n < 4; ++n) {
@@ -471,6 +494,18 @@ TdmTharmel::TdmTharmel(QObject* parent) : QObject(parent) {
     AddWidgetTranslation(FDico.get());
     FDico->SetTranslateDatasetWithoutIdent(false);
     TTranslater::RegisterDataModule(this);
+    FApplicationOwner = QStringLiteral("Vitrel");
+    FLibraries = CreateEmptyLibraries(GetLibraryFolder(TLibraryFolderType::libfolder_custGLZ) +
+                                      QStringLiteral("customs.GL4"));
+    FmtAllTecs = new TMemTable(this);
+    FmtAllTecs->setObjectName(QStringLiteral("mtAllTecs"));
+    FLCAPrefs = DefaultLCAPrefs();
+    const QString prefsFile = GetLCAOptionsFilename();
+    if (!prefsFile.isEmpty() && QFileInfo::exists(prefsFile)) {
+      TLCAPrefs prefs = DefaultLCAPrefs();
+      // A damaged preferences file leaves the defaults; it is rewritten when the user saves new ones.
+      if (LoadLCAPrefs(prefs, prefsFile)) FLCAPrefs = prefs;
+    }
   } catch (...) {
     SetTharmelServices(FPreviousServices);
     throw;
@@ -479,6 +514,9 @@ TdmTharmel::TdmTharmel(QObject* parent) : QObject(parent) {
 
 TdmTharmel::~TdmTharmel() {
   if (FShowAndSaveDico) SaveDico();
+  FLCAMatList.clear();
+  FLCAVectorsList.clear();
+  FLibraries = TShellLibraries();
   TTranslater::UnregisterDataModule(this);
   FDico.reset();
   if (dmTharmel() == this) SetTharmelServices(FPreviousServices);
@@ -540,4 +578,342 @@ QString TdmTharmel::TranslateNM(const QString& id, const QString& defaultText) {
 
 void TdmTharmel::TranslateForm(QObject* form) {
   if (FDico) FDico->TranslateForm(form);
+}
+
+void TdmTharmel::AboutProgress(const QString& text) {
+  progress(text);
+}
+
+void TdmTharmel::progress(const QString& text) {
+  if (FProgress) FProgress(text);
+}
+
+void TdmTharmel::ShowMessage(const QString& caption, const QString& text) {
+  if (FMessage)
+    FMessage(caption, text);
+  else
+    qWarning("%s: %s", qUtf8Printable(caption), qUtf8Printable(text));
+}
+
+void TdmTharmel::ReplaceLibraries(TShellLibraries libraries) {
+  if (libraries.winDB) FLibraries.winDB = std::move(libraries.winDB);
+  if (libraries.meteos) FLibraries.meteos = std::move(libraries.meteos);
+  if (libraries.glazings) FLibraries.glazings = std::move(libraries.glazings);
+  if (libraries.materials) FLibraries.materials = std::move(libraries.materials);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Libraries
+
+namespace {
+
+// The files of the folder matching the mask (letter case ignored), sorted by name.
+QStringList filesOf(const QString& folder, const QString& mask) {
+  if (folder.isEmpty()) return {};
+  QDir dir(folder);
+  QStringList names = dir.entryList(QStringList{mask}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+  for (QString& name : names) name = dir.filePath(name);
+  return names;
+}
+
+QString quotedBaseName(const QString& fileName) {
+  return QStringLiteral(" \"%1\"").arg(QFileInfo(fileName).completeBaseName());
+}
+
+bool sameName(const QString& fileName, const QString& name) {
+  return QFileInfo(fileName).fileName().compare(name, Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+bool TdmTharmel::loadStationFile(const QString& fileName, QStringList& readComments) {
+  bool added = false;
+  const bool ok = MeteoList().loadFromIniFile(fileName, readComments, added);
+  if (ok && !added) {
+    // A file that defines no station is set aside, so that it is not read again at the next start.
+    QString backup;
+    RotateBackupFiles(fileName, QStringLiteral(".old"), bfNoRaise, backup, 1);
+  }
+  return ok;
+}
+
+bool TdmTharmel::LoadMeteos(QStringList& readComments) {
+  const QString text = Translate(QStringLiteral("Loading"), QStringLiteral("Chargement")) +
+                       QStringLiteral(": ") +
+                       TranslateNM(QStringLiteral("fmMeteos_caption"), QStringLiteral("Climats"));
+  progress(text);
+  bool result = true;
+  MeteoList().clear();
+  const QString folder = GetLibraryFolder(TLibraryFolderType::libfolder_CLM);
+  for (const QString& file : filesOf(folder, QStringLiteral("*.MET"))) {
+    progress(text + quotedBaseName(file));
+    result = MeteoList().LoadFromMETFile(file, readComments) && result;
+  }
+  const QString customName = QStringLiteral("custom.CLM");
+  for (const QString& file : filesOf(folder, QStringLiteral("*.CLM"))) {
+    if (sameName(file, customName)) continue;
+    progress(text + quotedBaseName(file));
+    result = loadStationFile(file, readComments) && result;
+  }
+  const QString customFolder = GetLibraryFolder(TLibraryFolderType::libfolder_custCLM);
+  if (!customFolder.isEmpty()) {
+    const QStringList custom = filesOf(customFolder, customName);
+    if (!custom.isEmpty()) {
+      progress(text + quotedBaseName(custom.front()));
+      result = loadStationFile(custom.front(), readComments) && result;
+    }
+  }
+  MeteoList().sort();
+  return result;
+}
+
+bool TdmTharmel::LoadMaterials(QStringList& readComments) {
+  QCoreApplication::processEvents();
+  MaterialList().clear();
+  return MaterialList().LoadFromDirectories(readComments);
+}
+
+bool TdmTharmel::LoadGlazings(QStringList& readComments) {
+  const QString text = Translate(QStringLiteral("Loading"), QStringLiteral("Chargement")) +
+                       QStringLiteral(": ") +
+                       TranslateNM(QStringLiteral("GlazingsTGLZ1"), QStringLiteral("Vitrage"));
+  progress(text);
+  bool result = true;
+  GlazingList().clear();
+  const QString folder = GetLibraryFolder(TLibraryFolderType::libfolder_GLZ);
+  const QString mainName = QStringLiteral("glazings.GL4");
+  // Only files that exist are handed to the readers: a folder without a catalogue has nothing to load.
+  for (const QString& file : filesOf(folder, mainName))
+    result = GlazingList().loadFromGL4(file, readComments) && result;
+  for (const QString& file : filesOf(folder, QStringLiteral("*.GL4"))) {
+    if (sameName(file, mainName) || GlazingList().isCustomFilename(file)) continue;
+    progress(text + quotedBaseName(file));
+    // Further catalogues of the glazing folder are in the older form.
+    result = GlazingList().loadFromGL3(file, readComments) && result;
+  }
+  const QString custom = GlazingList().GetCustomFilename();
+  if (!custom.isEmpty()) {
+    if (QFileInfo::exists(custom)) {
+      result = GlazingList().loadFromGL4(custom, readComments) && result;
+    } else {
+      QString older = custom;
+      const qsizetype at = older.indexOf(QStringLiteral("GL4"));
+      if (at >= 0) older.replace(at, 3, QStringLiteral("GL3"));
+      if (at >= 0 && QFileInfo::exists(older))
+        result = GlazingList().loadFromGL3(older, readComments) && result;
+    }
+  }
+  GlazingList().sort();
+  return result;
+}
+
+bool TdmTharmel::LoadWinDBs(QStringList& readComments) {
+  const QString text =
+      Translate(QStringLiteral("Loading"), QStringLiteral("Chargement")) + QStringLiteral(": windowsDB");
+  progress(text);
+  bool result = true;
+  WinDBList().clear();
+  for (const QString& file :
+       filesOf(GetLibraryFolder(TLibraryFolderType::libfolder_WINDB), QStringLiteral("*.WDB"))) {
+    progress(text + quotedBaseName(file));
+    result = WinDBList().LoadFromWDBFile(file, readComments) && result;
+  }
+  WinDBList().sort();
+  return result;
+}
+
+void TdmTharmel::LCALoadMaterialsList() {
+  FLCAMatList.clear();
+  if (TdmLCA* lca = dmLCA())
+    lca->FillListofMaterials(FLCAMatList, quint8(FDico ? FDico->ActiveLang() : 0), false, false, QString());
+}
+
+void TdmTharmel::LCALoadVectorsList() {
+  FLCAVectorsList.clear();
+  if (TdmLCA* lca = dmLCA())
+    lca->FillListOfEnergyVectors(FLCAVectorsList, quint8(FDico ? FDico->ActiveLang() : 0), true, false);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// First run of a new build
+
+void TdmTharmel::PerformActionsAtNewBuildFirstRun() {
+  const QString section = QStringLiteral("info"), key = QStringLiteral("LastBuildRun");
+  // A missing key (new or lost option file) names no earlier build: nothing was left by one.
+  constexpr int kUnknown = -1;
+  const int lastBuild = udmTharmel::ReadUserOptionInt(section, key, kUnknown);
+  int major = 0, minor = 0, build = 0;
+  if (!GetFileVersionNumbers(GetAppExeName(), major, minor, build)) return;
+  if (lastBuild != kUnknown && lastBuild < kProjectLibraryChangeBuild &&
+      build >= kProjectLibraryChangeBuild) {
+    const QString file = MaterialList().MatDBProjFileName();
+    if (!file.isEmpty() && QFileInfo::exists(file)) {
+      // Set aside in its backups, never deleted: the user can take the materials back from there.
+      constexpr int kBackupGenerations = 10;
+      QString backup;
+      ClearReadOnly(file);
+      RotateBackupFiles(file, QStringLiteral(".old"), bfNoRaise, backup, kBackupGenerations);
+    }
+  }
+  udmTharmel::WriteUserOptionInt(section, key, build);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// LCA queries
+
+bool TdmTharmel::IsPHB() const {
+  return FProject && (FProject->analysisMode() == 0 || FProject->analysisMode() == 2);
+}
+
+bool TdmTharmel::IsLCA() const {
+  return FProject && (FProject->analysisMode() == 1 || FProject->analysisMode() == 2);
+}
+
+bool TdmTharmel::IsBLD() const {
+  return IsLCA() && FProject->content() == 1;
+}
+
+bool TdmTharmel::IsTransformation() const {
+  return FProject && FProject->isRenovation();
+}
+
+bool TdmTharmel::IsLCAEnergy() const {
+  return FProject && IsBLD() && NormSwitch(FProject->calcNorm(), TNormSwitch::countEnergy);
+}
+
+bool TdmTharmel::IsLCATechnical() const {
+  if (!FProject || !IsBLD()) return false;
+  const TLCANorm norm = FProject->calcNorm();
+  if (!NormSwitch(norm, TNormSwitch::countSystems)) return false;
+  return !NormSwitch(norm, TNormSwitch::quickEstimate) || !FProject->lcaCalcOptions().useQuickCalc;
+}
+
+bool TdmTharmel::LCAIsQuickCalc() const {
+  if (!IsLCA()) return false;
+  TLCACalcOptions opts;
+  LCAGetCalcOptions(opts);
+  const TLCANorm norm = LCAGetCalcNorm();
+  return opts.useQuickCalc && NormSwitch(norm, TNormSwitch::quickEstimate) && norm != cnLux;
+}
+
+TLCANorm TdmTharmel::LCAGetCalcNorm() const {
+  return FProject ? FProject->calcNorm() : cnMinergieEco;
+}
+
+TLCACalcVersion TdmTharmel::LCAGetCalcVersion() const {
+  const TLCANorm norm = LCAGetCalcNorm();
+  if (FProject) {
+    const TLCACalcVersion v = FProject->lcaCalcOptions().calcVersion;
+    if (v < LCACalcVersionCount && NormCalcVersions(norm).test(v)) return v;
+  }
+  return NormDefaultCalcVersion(norm);
+}
+
+TLCADataVersion TdmTharmel::LCAGetDataVersion() const {
+  const TLCANorm norm = LCAGetCalcNorm();
+  if (!FProject) return NormDefaultDataVersion(norm);
+  const TLCACalcVersion calcVersion = LCAGetCalcVersion();
+  const TLCADataVersion own = FProject->lcaCalcOptions().dataVersion;
+  if (IsDataVersionAllowed(own, norm, calcVersion)) return own;
+  for (int dv = LCADataVersionCount - 1; dv >= 0; --dv)
+    if (IsDataVersionAllowed(TLCADataVersion(dv), norm, calcVersion)) return TLCADataVersion(dv);
+  return NormDefaultDataVersion(norm);
+}
+
+void TdmTharmel::LCAGetCalcOptions(TLCACalcOptions& opts) const {
+  if (!FProject) return;
+  opts = FProject->lcaCalcOptions();
+  opts.calcVersion = LCAGetCalcVersion();
+  opts.dataVersion = LCAGetDataVersion();
+}
+
+int TdmTharmel::LCAGetLifespan() const {
+  return FProject ? FProject->buildingLifespan() : GetDefaultStudyPeriod(LCAGetCalcNorm());
+}
+
+long double TdmTharmel::LCAGetSurfRef() const {
+  return FProject ? FProject->referenceArea() : 0.0L;
+}
+
+TLCAWorkType TdmTharmel::LCAWorkType() const {
+  return IsTransformation() ? wtRenov : wtNew;
+}
+
+void TdmTharmel::LCAGetOptions(int& BLS, TLCAWorkType& workType) const {
+  BLS = LCAGetLifespan();
+  workType = LCAWorkType();
+}
+
+int TdmTharmel::GetLCAColor(int idx) const {
+  constexpr int kPaletteUsed = 24;
+  return FLCAPrefs.colors[std::max(idx, 0) % kPaletteUsed];
+}
+
+TLCAElementType TdmTharmel::GetLCAElementType(TParentEnveloppeType aEnvType, bool aIsInternal, bool aIsDoor) {
+  if (aIsDoor) return LCADoor;
+  switch (aEnvType) {
+    case evtp_roof:
+      return aIsInternal ? LCAIntFloor : LCARoof;
+    case evtp_floor:
+      return aIsInternal ? LCAIntFloor : LCAFloor;
+    default:
+      return aIsInternal ? LCAIntWall : LCAWall;
+  }
+}
+
+TLCAAgainst TdmTharmel::GetLCAElementAgainst(TOrmaAgainst aAgainst, bool aIsInternal) {
+  if (aIsInternal) return LCAagInt;
+  switch (aAgainst) {
+    case uag_Earth:
+      return LCAagGrd;
+    case uag_others:
+      return LCAagZnh;
+    default:
+      return LCAagExt;
+  }
+}
+
+bool TdmTharmel::ConnectLCALibrary() {
+  const QString caption = Translate(QStringLiteral("LCAConnectCaption"), QStringLiteral("Données ACV"));
+  TdmLCA* lca = dmLCA();
+  if (!lca) {
+    ShowMessage(caption, Translate(QStringLiteral("LCANotInitialised"),
+                                   QStringLiteral("Les données de référence ACV ne sont pas chargées.")));
+    return false;
+  }
+  // Without a project the module is connected to the norm's default versions, the ones the queries name.
+  TLCACalcOptions opts;
+  opts.calcVersion = LCAGetCalcVersion();
+  opts.dataVersion = LCAGetDataVersion();
+  LCAGetCalcOptions(opts);
+  const QString userFolder = GetOptionsFolder(TOptLocation::optLocation_user, true);
+  const quint8 lang = quint8(FDico ? FDico->ActiveLang() : 0);
+  const bool connected =
+      lca->Connect(ProgramFolder() + QStringLiteral("LCA/"), LCAGetCalcNorm(), opts, userFolder, lang);
+
+  FmtAllTecs->setFiltered(false);
+  FmtAllTecs->close();
+  if (TMemTable* tecs = lca->GetKBM(LCAequip)) {
+    FmtAllTecs->copyStructureFrom(*tecs);
+    FmtAllTecs->open();
+    FmtAllTecs->copyRowsFrom(*tecs, true);
+    if (FmtAllTecs->hasField(QStringLiteral("category"))) {
+      FmtAllTecs->setFilterText(QStringLiteral("category='1'"));
+      FmtAllTecs->setFiltered(true);
+    }
+    if (FmtAllTecs->hasField(QStringLiteral("name_fr"))) FmtAllTecs->sortOn(QStringLiteral("name_fr"));
+  } else {
+    FmtAllTecs->open();
+  }
+  FmtAllTecs->first();
+
+  if (!connected) {
+    QString text =
+        Translate(QStringLiteral("LCAConnectFailed"),
+                  QStringLiteral("Les données de référence ACV n'ont pas pu être chargées complètement. "
+                                 "Les résultats ACV ne sont pas calculés avec ces données."));
+    if (!lca->loadMessages().isEmpty()) text += QStringLiteral("\n\n") + lca->loadMessages().join(u'\n');
+    ShowMessage(caption, text);
+  }
+  return connected;
 }

@@ -28,10 +28,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
+#include "uBaseDatatypes.h"
+#include "uLCAPrefs.h"
+#include "uLCATypes.h"
+#include "uMemTable.h"
+#include "uShellLibraries.h"
 #include "uTharmelServices.h"
+#include "udmLCA.h"
 
 class TMemTable;
 class TTranslater;
@@ -94,6 +101,10 @@ bool WriteUserOptionInt(const QString& section, const QString& key, int value);
 // The key's value in that location's file (unescaped when marked; empty when missing); the key and its marker
 // are then deleted from the file. Failures are ignored.
 QString ExtractOptionString(TOptLocation location, const QString& section, const QString& key);
+// The option files of the three locations that exist but cannot be used: unreadable, or not text (control
+// characters other than tabs and line breaks). The start reports them to the user; the files stay as they
+// are.
+QStringList DamagedOptionFiles();
 // 0..3 for "0".."3" or "fr", "de", "en", "it" (case ignored); the default otherwise.
 int LangIdFromCode(const QString& code, int defaultValue);
 
@@ -115,12 +126,30 @@ class EDicoNotLoaded : public std::runtime_error {
   EDicoNotLoaded() : std::runtime_error("dico not loaded") {}
 };
 
+// What the LCA queries of the data module read of the current project.
+class TCurrentProjectLCA {
+ public:
+  virtual ~TCurrentProjectLCA() = default;
+  // 0 building physics only, 1 LCA only, 2 both.
+  virtual int analysisMode() const = 0;
+  // 0 single elements, 1 the whole building.
+  virtual int content() const = 0;
+  virtual bool isRenovation() const = 0;
+  virtual TLCANorm calcNorm() const = 0;
+  virtual TLCACalcOptions lcaCalcOptions() const = 0;
+  // Years.
+  virtual int buildingLifespan() const = 0;
+  // m².
+  virtual long double referenceArea() const = 0;
+};
+
 class TdmTharmel : public QObject, public TTharmelServices {
   Q_OBJECT
 
  public:
   // Creates the data module: publishes it as dmTharmel(), reads the interface language and the developer
-  // switches, loads "dico.kbm" from the program folder and creates the translator over it. Raises
+  // switches, loads "dico.kbm" from the program folder and creates the translator over it, creates the four
+  // libraries (empty; loaded later by the Load operations) and reads the LCA display preferences. Raises
   // EDicoNotLoaded when the dictionary does not load completely (nothing stays published then).
   explicit TdmTharmel(QObject* parent = nullptr);
   ~TdmTharmel() override;
@@ -166,10 +195,85 @@ class TdmTharmel : public QObject, public TTharmelServices {
   QString DelConf(const QString& key, const QString& section) override {
     return udmTharmel::DelConf(key, section);
   }
+  void AboutProgress(const QString& text) override;
+
+  // ---- Properties ----
+  QString ApplicationOwner() const { return FApplicationOwner; }
+  int PrecisionCalculation() const { return FPrecisionCalculation; }
+  void setPrecisionCalculation(int value) { FPrecisionCalculation = value; }
+  TLCAPrefs& LCAprefs() { return FLCAPrefs; }
+  void setLCAprefs(const TLCAPrefs& prefs) { FLCAPrefs = prefs; }
+  const TLCAMatInfoList& LCAMatList() const { return FLCAMatList; }
+  const TLCAMatInfoList& LCAVectorsList() const { return FLCAVectorsList; }
+  TStationLibrary& MeteoList() { return *FLibraries.meteos; }
+  TGlazingLibrary& GlazingList() { return *FLibraries.glazings; }
+  TWindowProductLibrary& WinDBList() { return *FLibraries.winDB; }
+  TMaterialLibrary& MaterialList() { return *FLibraries.materials; }
+  // Puts other libraries in place of the ones held (each one given; the others stay).
+  void ReplaceLibraries(TShellLibraries libraries);
+  // Progress texts of the start-up window go here (nothing when none is set).
+  void setProgressHandler(std::function<void(const QString&)> handler) { FProgress = std::move(handler); }
+  // Messages for the user (caption, text) go here; without a handler they go to the warning log.
+  void setMessageHandler(std::function<void(const QString&, const QString&)> handler) {
+    FMessage = std::move(handler);
+  }
+  void ShowMessage(const QString& caption, const QString& text);
+
+  // ---- Libraries: each empties its library and loads it again from its folders. The messages of files
+  // that did not load are appended to readComments; false when any file failed. ----
+  bool LoadMeteos(QStringList& readComments);
+  bool LoadMaterials(QStringList& readComments);
+  bool LoadGlazings(QStringList& readComments);
+  bool LoadWinDBs(QStringList& readComments);
+  // The reference materials and energy vectors of the connected LCA data in the active language.
+  void LCALoadMaterialsList();
+  void LCALoadVectorsList();
+
+  // ---- First run of a new build ----
+  // The build number at which the library gathered from projects changed its form.
+  static constexpr int kProjectLibraryChangeBuild = 95;
+  // Runs once per new build: when the user's option file names a last build run below the change build and
+  // the running build is at or above it, the library gathered from projects is moved into its backup
+  // (".old", ten generations), never deleted. Then the running build is stored as the last build run.
+  void PerformActionsAtNewBuildFirstRun();
+
+  // ---- Current project and LCA queries ----
+  // The project the queries answer for (not owned; null: no project is open).
+  void setCurrentProject(const TCurrentProjectLCA* project) { FProject = project; }
+  const TCurrentProjectLCA* currentProject() const { return FProject; }
+  bool IsPHB() const;
+  bool IsLCA() const;
+  bool IsBLD() const;
+  bool IsTransformation() const;
+  bool IsLCAEnergy() const;
+  bool IsLCATechnical() const;
+  bool LCAIsQuickCalc() const;
+  TLCANorm LCAGetCalcNorm() const;
+  TLCACalcVersion LCAGetCalcVersion() const;
+  TLCADataVersion LCAGetDataVersion() const;
+  // The project's options with the resolved versions; without a project opts stays as given.
+  void LCAGetCalcOptions(TLCACalcOptions& opts) const;
+  int LCAGetLifespan() const;
+  TLCALifespanMode LCAGetLifespanMode() const { return lcaLifespanModeOld; }
+  long double LCAGetSurfRef() const;
+  TLCAWorkType LCAWorkType() const;
+  void LCAGetOptions(int& BLS, TLCAWorkType& workType) const;
+  // Palette entry idx modulo 24 (negative indices count as 0).
+  int GetLCAColor(int idx) const;
+  static TLCAElementType GetLCAElementType(TParentEnveloppeType aEnvType, bool aIsInternal, bool aIsDoor);
+  static TLCAAgainst GetLCAElementAgainst(TOrmaAgainst aAgainst, bool aIsInternal);
+  // Connects the program's LCA module (dmLCA()) to the data the current project needs and refills
+  // mtAllTecs. False when the module is missing or the connection failed or was partial; the reason is
+  // then shown to the user (ShowMessage) and the caller must not compute on the connection.
+  bool ConnectLCALibrary();
+  // The technical components of the connected data (category 1, sorted by French name).
+  TMemTable* mtAllTecs() const { return FmtAllTecs; }
 
  private:
   void ReadDevSwitches();
   void LoadDico();
+  void progress(const QString& text);
+  bool loadStationFile(const QString& fileName, QStringList& readComments);
 
   bool FDev = false;
   bool FShowAndSaveDico = false;
@@ -179,4 +283,15 @@ class TdmTharmel : public QObject, public TTharmelServices {
   TMemTable* FtaDico = nullptr;  // child of the data module
   std::unique_ptr<TTranslater> FDico;
   TTharmelServices* FPreviousServices = nullptr;
+  QString FApplicationOwner;
+  int FPrecisionCalculation = 1;
+  TShellLibraries FLibraries;
+  TLCAMatInfoList FLCAMatList;
+  TLCAMatInfoList FLCAVectorsList;
+  TLCAPrefs FLCAPrefs;
+  bool FInitializingGlazings = false;
+  TMemTable* FmtAllTecs = nullptr;  // child of the data module
+  const TCurrentProjectLCA* FProject = nullptr;
+  std::function<void(const QString&)> FProgress;
+  std::function<void(const QString&, const QString&)> FMessage;
 };

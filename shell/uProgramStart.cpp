@@ -1,0 +1,54 @@
+#include "uProgramStart.h"
+
+#include "uLCALifespans.h"
+#include "udmLCA.h"
+#include "udmTharmel.h"
+
+TProgramModules::TProgramModules() = default;
+
+TProgramModules::~TProgramModules() {
+  if (FLCA) {
+    SetDmLCA(FPreviousLCA);
+    FLCA.reset();
+  }
+  FData.reset();
+}
+
+bool TProgramModules::Create(QString& error) {
+  try {
+    FData = std::make_unique<TdmTharmel>();
+  } catch (const std::exception& e) {
+    error = QString::fromUtf8(e.what());
+    return false;
+  }
+  for (const QString& file : udmTharmel::DamagedOptionFiles())
+    FOptionMessages << FData
+                           ->Translate(QStringLiteral("OptionFileDamaged"),
+                                       QStringLiteral("Le fichier d'options %s est endommagé ou illisible. "
+                                                      "Vérifiez-le ou supprimez-le."))
+                           .replace(QStringLiteral("%s"), file);
+  RegisterLCAMaterialLifespanRule();
+  FLCA = std::make_unique<TdmLCA>();
+  FPreviousLCA = SetDmLCA(FLCA.get());
+  const QString programFolder = FData->ProgramFolder();
+  FLCA->Init(programFolder + QStringLiteral("LCA/"), programFolder + QStringLiteral("predim/"));
+  return true;
+}
+
+QStringList TProgramModules::initMessages() const {
+  return FOptionMessages + (FLCA ? FLCA->loadMessages() : QStringList());
+}
+
+bool TProgramModules::LoadLibraries(QStringList& messages) {
+  if (!FData) return false;
+  FData->PerformActionsAtNewBuildFirstRun();
+  bool ok = FData->LoadMeteos(messages);
+  ok = FData->LoadMaterials(messages) && ok;
+  ok = FData->LoadGlazings(messages) && ok;
+  ok = FData->LoadWinDBs(messages) && ok;
+  if (!FData->ConnectLCALibrary()) {
+    if (FLCA) messages.append(FLCA->loadMessages());
+    ok = false;
+  }
+  return ok;
+}

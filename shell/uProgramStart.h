@@ -1,0 +1,46 @@
+#pragma once
+
+// The long-lived modules of a run of the program and their order. The program entry creates the main window
+// first (it may use only the folder and option routines of udmTharmel then), then these modules; when the
+// main window is first shown, the libraries are loaded. The modules are freed in the reverse order of their
+// creation.
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class TdmTharmel;
+class TdmLCA;
+
+class TProgramModules {
+ public:
+  TProgramModules();
+  // Frees the LCA reference data module, then the central data module.
+  ~TProgramModules();
+  TProgramModules(const TProgramModules&) = delete;
+  TProgramModules& operator=(const TProgramModules&) = delete;
+
+  // Creates the central data module (dictionary, translator, empty libraries, LCA display preferences) and
+  // the LCA reference data module, and initialises the latter with the program folder's "LCA/" and
+  // "predim/". False with the reason in error when the data module cannot be created ("dico not loaded"):
+  // nothing is left then and the start must end. Damaged option files and files of the reference data
+  // that did not load are listed in initMessages(); the program stays usable with what did load.
+  bool Create(QString& error);
+  QStringList initMessages() const;
+
+  // What follows the first showing of the main window: the first-run actions of a new build, the four
+  // libraries and the connection of the LCA reference data. The messages of whatever did not load are
+  // appended to messages; false when anything failed (a failed LCA connection is also shown by the data
+  // module).
+  bool LoadLibraries(QStringList& messages);
+
+  TdmTharmel* dataModule() const { return FData.get(); }
+  TdmLCA* lca() const { return FLCA.get(); }
+
+ private:
+  std::unique_ptr<TdmTharmel> FData;
+  std::unique_ptr<TdmLCA> FLCA;
+  TdmLCA* FPreviousLCA = nullptr;
+  QStringList FOptionMessages;
+};

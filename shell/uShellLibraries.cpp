@@ -1,0 +1,77 @@
+#include "uShellLibraries.h"
+
+#include <QFileInfo>
+
+namespace {
+
+bool refuse(const QString& fileName, QStringList& readComments) {
+  readComments.append(
+      QStringLiteral("%1: this build cannot read this kind of library file; it was not loaded")
+          .arg(fileName));
+  return false;
+}
+
+class TEmptyStationLibrary final : public TStationLibrary {
+ public:
+  void clear() override {}
+  void sort() override {}
+  int count() const override { return 0; }
+  bool LoadFromMETFile(const QString& fileName, QStringList& readComments) override {
+    return refuse(fileName, readComments);
+  }
+  bool loadFromIniFile(const QString& fileName, QStringList& readComments, bool& atLeastOneAdded) override {
+    atLeastOneAdded = false;
+    return refuse(fileName, readComments);
+  }
+};
+
+class TEmptyGlazingLibrary final : public TGlazingLibrary {
+ public:
+  explicit TEmptyGlazingLibrary(const QString& customFile) : FCustomFile(customFile) {}
+  void clear() override {}
+  void sort() override {}
+  int count() const override { return 0; }
+  bool loadFromGL4(const QString& fileName, QStringList& readComments) override {
+    return refuse(fileName, readComments);
+  }
+  bool loadFromGL3(const QString& fileName, QStringList& readComments) override {
+    return refuse(fileName, readComments);
+  }
+  QString GetCustomFilename() const override { return FCustomFile; }
+  bool isCustomFilename(const QString& fileName) const override {
+    return QFileInfo(fileName).fileName().compare(QFileInfo(FCustomFile).fileName(), Qt::CaseInsensitive) ==
+           0;
+  }
+
+ private:
+  QString FCustomFile;
+};
+
+class TEmptyWindowProductLibrary final : public TWindowProductLibrary {
+ public:
+  void clear() override {}
+  void sort() override {}
+  int count() const override { return 0; }
+  bool LoadFromWDBFile(const QString& fileName, QStringList& readComments) override {
+    return refuse(fileName, readComments);
+  }
+};
+
+class TEmptyMaterialLibrary final : public TMaterialLibrary {
+ public:
+  void clear() override {}
+  int count() const override { return 0; }
+  bool LoadFromDirectories(QStringList&) override { return true; }
+  QString MatDBProjFileName() const override { return QString(); }
+};
+
+}  // namespace
+
+TShellLibraries CreateEmptyLibraries(const QString& customGlazingFile) {
+  TShellLibraries libraries;
+  libraries.winDB = std::make_unique<TEmptyWindowProductLibrary>();
+  libraries.meteos = std::make_unique<TEmptyStationLibrary>();
+  libraries.glazings = std::make_unique<TEmptyGlazingLibrary>(customGlazingFile);
+  libraries.materials = std::make_unique<TEmptyMaterialLibrary>();
+  return libraries;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+// The four libraries that the central data module owns, as the data module uses them: the climate stations,
+// the glazing catalogue, the window-product database and the material registry. The data module decides
+// which files of which folder are handed to which reader (TdmTharmel::LoadMeteos and its siblings); the
+// library reads them, holds the records and answers the rest of the program.
+//
+// A build without the reader of a library holds an empty library (CreateEmptyLibraries): it holds no
+// records, and a file handed to it is refused with a message in the load comments, so a folder with such
+// files is reported at start-up and never taken as loaded.
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// The climate station list.
+class TStationLibrary {
+ public:
+  virtual ~TStationLibrary() = default;
+  virtual void clear() = 0;
+  virtual void sort() = 0;
+  virtual int count() const = 0;
+  // An enciphered station file "*.MET". False when it could not be read.
+  virtual bool LoadFromMETFile(const QString& fileName, QStringList& readComments) = 0;
+  // A station file "*.CLM": success, and whether at least one station was added.
+  virtual bool loadFromIniFile(const QString& fileName, QStringList& readComments, bool& atLeastOneAdded) = 0;
+};
+
+// The glazing catalogue.
+class TGlazingLibrary {
+ public:
+  virtual ~TGlazingLibrary() = default;
+  virtual void clear() = 0;
+  virtual void sort() = 0;
+  virtual int count() const = 0;
+  virtual bool loadFromGL4(const QString& fileName, QStringList& readComments) = 0;
+  virtual bool loadFromGL3(const QString& fileName, QStringList& readComments) = 0;
+  // The user's own glazings ("customs.GL4" in the custom glazing folder).
+  virtual QString GetCustomFilename() const = 0;
+  virtual bool isCustomFilename(const QString& fileName) const = 0;
+};
+
+// The window-product database.
+class TWindowProductLibrary {
+ public:
+  virtual ~TWindowProductLibrary() = default;
+  virtual void clear() = 0;
+  virtual void sort() = 0;
+  virtual int count() const = 0;
+  virtual bool LoadFromWDBFile(const QString& fileName, QStringList& readComments) = 0;
+};
+
+// The material registry.
+class TMaterialLibrary {
+ public:
+  virtual ~TMaterialLibrary() = default;
+  virtual void clear() = 0;
+  virtual int count() const = 0;
+  // Loads every library of the main and the custom materials folders.
+  virtual bool LoadFromDirectories(QStringList& readComments) = 0;
+  // The file of the library gathered from projects; empty when there is none.
+  virtual QString MatDBProjFileName() const = 0;
+};
+
+struct TShellLibraries {
+  std::unique_ptr<TWindowProductLibrary> winDB;
+  std::unique_ptr<TStationLibrary> meteos;
+  std::unique_ptr<TGlazingLibrary> glazings;
+  std::unique_ptr<TMaterialLibrary> materials;
+};
+
+// Empty libraries for a build without their readers. customGlazingFile is the name the glazing catalogue
+// gives the user's own glazings (the custom glazing folder + "customs.GL4").
+TShellLibraries CreateEmptyLibraries(const QString& customGlazingFile);

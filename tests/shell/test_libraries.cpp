@@ -1,0 +1,211 @@
+// Loading the data module's libraries from their folders (which file goes to which reader), the empty
+// libraries of a build without readers, and the first run of a new build.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include "ShellTestFolders.h"
+#include "TestPaths.h"
+#include "udmTharmel.h"
+
+namespace {
+
+// Readers that write down what they were handed ("kind:file name").
+struct Calls {
+  QStringList log;
+  QString add(const QString& kind, const QString& file) {
+    log << kind + ":" + QFileInfo(file).fileName();
+    return file;
+  }
+};
+
+struct RecordingStations : TStationLibrary {
+  explicit RecordingStations(Calls& c) : calls(c) {}
+  Calls& calls;
+  QStringList withoutStations;  // file names that load but define no station
+  QStringList broken;
+  void clear() override { calls.log << "clear"; }
+  void sort() override { calls.log << "sort"; }
+  int count() const override { return 0; }
+  bool LoadFromMETFile(const QString& f, QStringList&) override {
+    calls.add("MET", f);
+    return !broken.contains(QFileInfo(f).fileName());
+  }
+  bool loadFromIniFile(const QString& f, QStringList& comments, bool& added) override {
+    calls.add("CLM", f);
+    added = !withoutStations.contains(QFileInfo(f).fileName());
+    if (broken.contains(QFileInfo(f).fileName())) {
+      comments << "broken " + QFileInfo(f).fileName();
+      return false;
+    }
+    return true;
+  }
+};
+
+struct RecordingGlazings : TGlazingLibrary {
+  RecordingGlazings(Calls& c, QString custom) : calls(c), customFile(std::move(custom)) {}
+  Calls& calls;
+  QString customFile;
+  void clear() override { calls.log << "clear"; }
+  void sort() override { calls.log << "sort"; }
+  int count() const override { return 0; }
+  bool loadFromGL4(const QString& f, QStringList&) override { return !calls.add("GL4", f).isEmpty(); }
+  bool loadFromGL3(const QString& f, QStringList&) override { return !calls.add("GL3", f).isEmpty(); }
+  QString GetCustomFilename() const override { return customFile; }
+  bool isCustomFilename(const QString& f) const override {
+    return QFileInfo(f).fileName().compare("customs.GL4", Qt::CaseInsensitive) == 0;
+  }
+};
+
+struct ProjectLibrary : TMaterialLibrary {
+  QString file;
+  void clear() override {}
+  int count() const override { return 0; }
+  bool LoadFromDirectories(QStringList&) override { return true; }
+  QString MatDBProjFileName() const override { return file; }
+};
+
+class LibrariesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(QFile::copy(testsupport::programDir() + "/dico.kbm", folders.program + "dico.kbm"));
+  }
+  void touch(const QString& file) { ShellTestFolders::write(file, "x"); }
+  ShellTestFolders folders;
+  Calls calls;
+};
+
+TEST_F(LibrariesTest, StationFilesGoToTheirReadersAndEmptyOnesAreSetAside) {
+  TdmTharmel dm;
+  const QString clm = dm.GetLibraryFolder(TLibraryFolderType::libfolder_CLM);
+  const QString custom = dm.GetLibraryFolder(TLibraryFolderType::libfolder_custCLM);
+  ASSERT_NE(clm, custom);
+  for (const char* name : {"b.MET", "a.met", "zurich.CLM", "empty.CLM", "custom.CLM", "notes.txt"})
+    touch(clm + name);
+  touch(custom + "custom.CLM");
+  auto stations = std::make_unique<RecordingStations>(calls);
+  stations->withoutStations << "empty.CLM";
+  TShellLibraries libraries;
+  libraries.meteos = std::move(stations);
+  dm.ReplaceLibraries(std::move(libraries));
+  QStringList shownProgress;
+  dm.setProgressHandler([&](const QString& text) { shownProgress << text; });
+
+  QStringList comments;
+  EXPECT_TRUE(dm.LoadMeteos(comments));
+  // The main folder's "custom.CLM" is skipped; the custom folder's one is read after the others.
+  EXPECT_EQ(calls.log, (QStringList{"clear", "MET:a.met", "MET:b.MET", "CLM:empty.CLM", "CLM:zurich.CLM",
+                                    "CLM:custom.CLM", "sort"}));
+  EXPECT_FALSE(QFile::exists(clm + "empty.CLM"));
+  EXPECT_TRUE(QFile::exists(clm + "empty.CLM.old"));
+  EXPECT_TRUE(QFile::exists(clm + "zurich.CLM"));
+  EXPECT_EQ(shownProgress.front(), "Chargement: Climats");
+  EXPECT_TRUE(shownProgress.contains("Chargement: Climats \"zurich\""));
+
+  // At the next start the set-aside file is not read again; a broken file makes the load fail.
+  calls.log.clear();
+  static_cast<RecordingStations&>(dm.MeteoList()).broken << "zurich.CLM";
+  comments.clear();
+  EXPECT_FALSE(dm.LoadMeteos(comments));
+  EXPECT_FALSE(calls.log.contains("CLM:empty.CLM"));
+  EXPECT_TRUE(calls.log.contains("CLM:custom.CLM")) << "a failure does not stop the load";
+  EXPECT_EQ(comments, QStringList{"broken zurich.CLM"});
+  EXPECT_TRUE(QFile::exists(clm + "zurich.CLM"));
+}
+
+TEST_F(LibrariesTest, GlazingCataloguesByForm) {
+  TdmTharmel dm;
+  const QString glz = dm.GetLibraryFolder(TLibraryFolderType::libfolder_GLZ);
+  for (const char* name : {"glazings.GL4", "customs.GL4", "extra.GL4"}) touch(glz + name);
+  TShellLibraries libraries;
+  libraries.glazings = std::make_unique<RecordingGlazings>(calls, glz + "customs.GL4");
+  dm.ReplaceLibraries(std::move(libraries));
+  QStringList comments;
+  EXPECT_TRUE(dm.LoadGlazings(comments));
+  EXPECT_EQ(calls.log,
+            (QStringList{"clear", "GL4:glazings.GL4", "GL3:extra.GL4", "GL4:customs.GL4", "sort"}));
+
+  // Without the user's own file, its older form is read.
+  QFile::remove(glz + "customs.GL4");
+  touch(glz + "customs.GL3");
+  calls.log.clear();
+  EXPECT_TRUE(dm.LoadGlazings(comments));
+  EXPECT_EQ(calls.log,
+            (QStringList{"clear", "GL4:glazings.GL4", "GL3:extra.GL4", "GL3:customs.GL3", "sort"}));
+}
+
+TEST_F(LibrariesTest, EmptyLibrariesRefuseFilesAndSayWhich) {
+  TdmTharmel dm;
+  QStringList comments;
+  // Nothing in the folders: everything loads.
+  EXPECT_TRUE(dm.LoadMeteos(comments));
+  EXPECT_TRUE(dm.LoadGlazings(comments));
+  EXPECT_TRUE(dm.LoadWinDBs(comments));
+  EXPECT_TRUE(dm.LoadMaterials(comments));
+  EXPECT_TRUE(comments.isEmpty());
+
+  const QString winDB = dm.GetLibraryFolder(TLibraryFolderType::libfolder_WINDB);
+  const QString clm = dm.GetLibraryFolder(TLibraryFolderType::libfolder_CLM);
+  touch(winDB + "maker.wdb");
+  touch(clm + "lonely.CLM");
+  EXPECT_FALSE(dm.LoadWinDBs(comments));
+  EXPECT_FALSE(dm.LoadMeteos(comments));
+  ASSERT_EQ(comments.size(), 2);
+  EXPECT_TRUE(comments[0].contains("maker.wdb"));
+  EXPECT_TRUE(comments[1].contains("lonely.CLM"));
+  // A refused station file is not taken for one without stations.
+  EXPECT_TRUE(QFile::exists(clm + "lonely.CLM"));
+  EXPECT_EQ(dm.MeteoList().count(), 0);
+}
+
+TEST_F(LibrariesTest, FirstRunOfANewBuildSetsTheProjectLibraryAsideOnce) {
+  struct Case {
+    const char* name;
+    const char* lastBuildRun;  // nullptr: no key
+    const char* version;
+    bool movedAside;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"upgrade across the change", "94", "4.0.0.120", true, "120"},
+      {"no earlier build known", nullptr, "4.0.0.120", false, "120"},
+      {"already past the change", "95", "4.0.0.121", false, "121"},
+      {"a build before the change", "12", "4.0.0.50", false, "50"},
+  };
+  const QString before = QCoreApplication::applicationVersion();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShellTestFolders each;
+    ASSERT_TRUE(QFile::copy(testsupport::programDir() + "/dico.kbm", each.program + "dico.kbm"));
+    QCoreApplication::setApplicationVersion(c.version);
+    if (c.lastBuildRun)
+      ShellTestFolders::write(each.userFolder() + "Vitrel.opt",
+                              QByteArray("[info]\nLastBuildRun=") + c.lastBuildRun);
+    const QString file = each.userFolder() + "customdata/projects.cel";
+    ShellTestFolders::write(file, "gathered from projects");
+    QFile::setPermissions(file, QFileDevice::ReadOwner);
+    TdmTharmel dm;
+    auto library = std::make_unique<ProjectLibrary>();
+    library->file = file;
+    TShellLibraries libraries;
+    libraries.materials = std::move(library);
+    dm.ReplaceLibraries(std::move(libraries));
+
+    dm.PerformActionsAtNewBuildFirstRun();
+    EXPECT_EQ(QFile::exists(file), !c.movedAside);
+    if (c.movedAside) {
+      EXPECT_EQ(ShellTestFolders::read(file + ".old"), "gathered from projects");
+    }
+    EXPECT_EQ(udmTharmel::ReadUserOptionInt("info", "LastBuildRun", -1), QString(c.stored).toInt());
+    // The next start of the same build changes nothing.
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ShellTestFolders::write(file, "new");
+    dm.PerformActionsAtNewBuildFirstRun();
+    EXPECT_EQ(ShellTestFolders::read(file), "new");
+  }
+  QCoreApplication::setApplicationVersion(before);
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// The program's start-up path without windows: the long-lived modules on the shipped program folder and a
+// private user folder, their loading and their freeing; and starts that must end with a message.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "ShellTestFolders.h"
+#include "TestPaths.h"
+#include "uProgramStart.h"
+#include "uTranslater.h"
+#include "udmLCA.h"
+#include "udmTharmel.h"
+
+namespace {
+
+TEST(StartUp, ShippedProgramFolderStartsLoadsAndShutsDown) {
+  ShellTestFolders folders;
+  udmTharmel::SetProgramFolder(testsupport::programDir());
+  TTharmelServices* servicesBefore = dmTharmel();
+  TdmLCA* lcaBefore = dmLCA();
+  {
+    TProgramModules modules;
+    QString error;
+    ASSERT_TRUE(modules.Create(error)) << error.toStdString();
+    EXPECT_EQ(dmTharmel(), modules.dataModule());
+    EXPECT_EQ(dmLCA(), modules.lca());
+    EXPECT_TRUE(modules.initMessages().isEmpty()) << modules.initMessages().join("; ").toStdString();
+    ASSERT_NE(modules.dataModule()->dico(), nullptr);
+    EXPECT_EQ(modules.lca()->pathLCA(), testsupport::programDir() + "/LCA/");
+    EXPECT_EQ(modules.lca()->pathPredim(), testsupport::programDir() + "/predim/");
+
+    QStringList shown;
+    modules.dataModule()->setMessageHandler([&](const QString&, const QString& text) { shown << text; });
+    QStringList messages;
+    EXPECT_TRUE(modules.LoadLibraries(messages)) << messages.join("; ").toStdString();
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(modules.lca()->isConnected());
+    EXPECT_EQ(modules.lca()->IndicatorsCount() > 0, true);
+    // The user's folders were made in the private user folder, nothing in the program folder.
+    EXPECT_TRUE(QFileInfo(folders.userFolder()).isDir());
+    EXPECT_EQ(modules.dataModule()->GetOptionsFolder(TOptLocation::optLocation_user, false),
+              folders.userFolder());
+  }
+  EXPECT_EQ(dmTharmel(), servicesBefore);
+  EXPECT_EQ(dmLCA(), lcaBefore);
+}
+
+TEST(StartUp, ADictionaryThatDoesNotLoadEndsTheStartWithItsMessage) {
+  const QByteArray damaged[] = {QByteArray(), QByteArray("\x00\x01\x02garbage", 10),
+                                QByteArray("ident,txt0\n\"unterminated")};
+  for (const QByteArray& content : damaged) {
+    ShellTestFolders folders;
+    if (!content.isNull()) ShellTestFolders::write(folders.program + "dico.kbm", content);
+    TTharmelServices* before = dmTharmel();
+    TProgramModules modules;
+    QString error;
+    EXPECT_FALSE(modules.Create(error));
+    EXPECT_EQ(error, "dico not loaded");
+    EXPECT_EQ(modules.dataModule(), nullptr);
+    EXPECT_EQ(modules.lca(), nullptr);
+    EXPECT_EQ(dmTharmel(), before);
+  }
+}
+
+TEST(StartUp, DamagedOptionAndPreferenceFilesAreReportedAndLeaveTheDefaults) {
+  ShellTestFolders folders;
+  ASSERT_TRUE(QFile::copy(testsupport::programDir() + "/dico.kbm", folders.program + "dico.kbm"));
+  const QString userOpt = folders.userFolder() + "Vitrel.opt";
+  ShellTestFolders::write(userOpt, QByteArray("PK\x03\x04\x00\x01lang=de", 14));
+  ShellTestFolders::write(folders.program + "Vitrel.opt", "[info]\nlang=it\n");
+  ShellTestFolders::write(folders.userFolder() + "Vitrel.lca", "<LCAprefs><colTotal>12");
+  TProgramModules modules;
+  QString error;
+  ASSERT_TRUE(modules.Create(error));
+  TdmTharmel& dm = *modules.dataModule();
+  ASSERT_FALSE(modules.initMessages().isEmpty());
+  EXPECT_EQ(modules.initMessages().front(),
+            "Le fichier d'options " + userOpt + " est endommagé ou illisible. Vérifiez-le ou supprimez-le.");
+  EXPECT_EQ(dm.LCAprefs(), DefaultLCAPrefs());
+  // The damaged files are left for the user to look at.
+  EXPECT_EQ(ShellTestFolders::read(folders.userFolder() + "Vitrel.lca"), "<LCAprefs><colTotal>12");
+  EXPECT_EQ(ShellTestFolders::read(userOpt).size(), 14);
+}
+
+}  // namespace
