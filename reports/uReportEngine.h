@@ -304,7 +304,9 @@ class TReportBand {
   // Data bands
   TReportDataSource* source = nullptr;
   bool startNewPage = false;  // every record after the first starts a new page
-  bool keepTogether = false;  // a record with its children and details moves whole to a new page
+  // A record with its children and details moves whole to a new page. Such a record is laid out again on
+  // the new page, so its rules and callbacks run twice; state they keep must allow for that.
+  bool keepTogether = false;
   bool reprintHeader = true;  // the header is printed again at the top of each new page
   bool printIfEmpty = false;  // header and footer are printed even without records
   std::unique_ptr<TReportBand> header, footer;

@@ -266,6 +266,28 @@ TEST(ReportLayout, StretchedTextGrowsItsBandAndEndlessPageFitsItsContent) {
   EXPECT_NEAR(rep.pages[0].size.height(), next->rect.top() + 10 + DefaultReportMarginMm, 1e-9);
 }
 
+TEST(ReportLayout, EndlessPagesWithANewPagePerRecordFitEachRecord) {
+  TReport r(QStringLiteral("frMaterialsLegend"));
+  auto* rows = static_cast<TReportRowSource*>(r.addSource(std::make_unique<TReportRowSource>(
+      "dfModelsWall", [] { return 2; }, [](int row, const QString&) { return row + 1; })));
+  auto* layers = r.addSource(std::make_unique<TReportRowSource>(
+      "dfModelsLayers", [rows] { return rows->row() == 0 ? 3 : 30; },
+      [](int row, const QString&) { return row + 1; }));
+  TReportPage& pg = r.addPage("Legend");
+  pg.paperSize = QSizeF(250, 0);
+  pg.endlessHeight = true;
+  TReportBand& wall = pg.addData("baWall", rows, 10);
+  wall.startNewPage = true;
+  wall.addText("meWall", {0, 0, 50, 5}, "[dfModelsWall.n]");
+  wall.addDetail("baLayers", layers, 10).addText("meLayer", {0, 0, 50, 5}, "[dfModelsLayers.n]");
+  const TPreparedReport rep = r.prepare();
+  ASSERT_EQ(rep.pageCount(), 2);
+  // Margins 10 + 10, the record band 10 and 10 mm per layer: 3 layers 60 mm, 30 layers 330 mm.
+  EXPECT_DOUBLE_EQ(rep.pages[0].size.height(), 60.0);
+  EXPECT_DOUBLE_EQ(rep.pages[1].size.height(), 330.0);
+  EXPECT_DOUBLE_EQ(rep.pages[1].size.width(), 250.0);
+}
+
 TEST(ReportLayout, CompositeReportHoldsThePagesOfBoth) {
   auto a = MakeWallReport(1);
   auto b = MakeWallReport(3);
@@ -302,6 +324,55 @@ TEST(ReportLayout, ObjectsAreTranslatedByTheIdentifiersInTheirNames) {
   ext.TranslateReport(r);
   EXPECT_EQ(r.findObject("me__reportListeParois")->text, "Wandliste");
   EXPECT_EQ(r.findObject("meValue")->text, "[x]");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReportLayout, FirstPageHeaderAndPerRecordChildBandsFollowTheirRules) {
+  TReport r(QStringLiteral("frModels"));
+  r.setVariable("showFirstPage", "0");
+  TMemTable t;
+  t.addFieldDef("name", TFieldType::String);
+  t.addFieldDef("basicmattype", TFieldType::Integer);
+  t.open();
+  t.appendRecord({"Wall", 2});
+  t.appendRecord({"Board", 1});
+  t.appendRecord({"Roof", 2});
+  auto* walls = r.addSource(std::make_unique<TReportTableSource>("dfModelsWall", &t));
+  TReportPage& pg = r.addPage("Page2");
+  pg.pageHeader(8).addText("meHead", {0, 0, 100, 5}, "Normal header");
+  TReportBand& first = pg.firstPageHeader(20);
+  first.addText("meLongHead", {0, 0, 100, 5}, "Long header");
+  first.visibleRule = [](const TReportContext& c) { return !c.flag("showFirstPage"); };
+  TReportBand& mat = pg.addData("baMat", walls, 6);
+  mat.startNewPage = true;
+  mat.addText("meMat", {0, 0, 100, 5}, "[dfModelsWall.name]");
+  TReportBand& cons = mat.addChild("childConstruction", 5);
+  cons.visibleRule = [](const TReportContext& c) {
+    return c.value("dfModelsWall", "basicmattype").toInt() == 2;
+  };
+  cons.addText("meCons", {0, 0, 100, 5}, "construction [dfModelsWall.name]");
+  cons.addChild("ChildConsMeteo", 5).addText("meMeteo", {0, 0, 100, 5}, "station of [dfModelsWall.name]");
+  TReportBand& btk = mat.addChild("ChildBTK", 5);
+  btk.visibleRule = [](const TReportContext& c) {
+    return c.value("dfModelsWall", "basicmattype").toInt() != 2;
+  };
+  btk.addText("meBTK", {0, 0, 100, 5}, "component [dfModelsWall.name]");
+
+  const TPreparedReport rep = r.prepare();
+  ASSERT_EQ(rep.pageCount(), 3);
+  const QStringList expected[] = {
+      {"Long header", "Wall", "construction Wall", "station of Wall"},
+      {"Normal header", "Board", "component Board"},
+      {"Normal header", "Roof", "construction Roof", "station of Roof"},
+  };
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(rep.pages[i].texts(), expected[i]) << "page " << i + 1;
+
+  r.setVariable("showFirstPage", "1");
+  EXPECT_EQ(r.prepare().pages[0].texts().first(), "Normal header")
+      << "the long header only without title page";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QChart>
 #include <QFile>
 #include <QGraphicsScene>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -113,6 +114,28 @@ TEST(ReportPdf, FailedExportKeepsTheOldFile) {
   EXPECT_FALSE(ExportReportToPdf(TPreparedReport(), old, error)) << "nothing to export";
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), QByteArray("keep"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReportPdf, PrintsAPageRangeOnAPrinter) {
+  auto w = MakeWallReport();
+  const TPreparedReport rep = w->report->prepare();
+  ASSERT_GE(rep.pageCount(), 3);
+  QTemporaryDir dir;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(dir.filePath("printed.pdf"));
+  ASSERT_TRUE(PrintReport(rep, printer, 2, 3));
+  const QString info = RunTool("pdfinfo", {dir.filePath("printed.pdf")});
+  EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+2\\n"))) << info.toStdString();
+  const QString text = RunTool("pdftotext", {dir.filePath("printed.pdf"), "-"});
+  EXPECT_TRUE(text.contains(QStringLiteral("page 2 of %1").arg(rep.pageCount())));
+  EXPECT_FALSE(text.contains(QStringLiteral("page 1 of")));
+
+  EXPECT_FALSE(PrintReport(rep, printer, 3, 2)) << "an empty range prints nothing";
 }
 
 }  // namespace

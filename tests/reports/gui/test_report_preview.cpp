@@ -2,13 +2,18 @@
 // the zoom box scales the page, the export writes the pages shown.
 #include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include "FakeTharmelServices.h"
 #include "ReportTestSupport.h"
 #include "ufmReportPreview.h"
 
@@ -91,6 +96,65 @@ TEST(ReportPreview, EmptyReportDisablesItsActions) {
   for (const char* name :
        {"acFirstPage", "acPriorPage", "acNextPage", "acLastPage", "acPrint", "acExportPdf"})
     EXPECT_FALSE(preview.findChild<QAction*>(name)->isEnabled()) << name;
+}
+
+}  // namespace
+
+namespace {
+
+// The preview in German and English: every tool button and the page label get the room their text needs.
+TEST(ReportPreview, ToolbarFitsItsTextsInGermanAndEnglish) {
+  struct Lang {
+    const char* code;
+    QMap<QString, QString> texts;
+  } langs[] = {
+      {"de",
+       {{"manual_PreviewFirstPage", "Erste Seite"},
+        {"manual_PreviewPriorPage", "Vorherige Seite"},
+        {"manual_PreviewNextPage", "Nächste Seite"},
+        {"manual_PreviewLastPage", "Letzte Seite"},
+        {"manual_PreviewPageWidth", "Seitenbreite"},
+        {"manual_PreviewWholePage", "Ganze Seite"},
+        {"manual_PreviewPrint", "Drucken..."},
+        {"manual_PreviewExportPdf", "Als PDF exportieren..."},
+        {"manual_PreviewPageOf", "Seite %1 von %2"},
+        {"manual_PreviewClose", "Schließen"}}},
+      {"en",
+       {{"manual_PreviewFirstPage", "First page"},
+        {"manual_PreviewPriorPage", "Previous page"},
+        {"manual_PreviewNextPage", "Next page"},
+        {"manual_PreviewLastPage", "Last page"},
+        {"manual_PreviewPageWidth", "Page width"},
+        {"manual_PreviewWholePage", "Whole page"},
+        {"manual_PreviewPrint", "Print..."},
+        {"manual_PreviewExportPdf", "Export to PDF..."},
+        {"manual_PreviewPageOf", "Page %1 of %2"},
+        {"manual_PreviewClose", "Close"}}},
+  };
+  auto w = MakeWallReport();
+  const TPreparedReport rep = w->report->prepare();
+  for (const Lang& lang : langs) {
+    FakeTharmelServices services;
+    services.translations = lang.texts;
+    TfmReportPreview preview;
+    preview.resize(1100, 800);
+    preview.setReport(rep);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    SCOPED_TRACE(lang.code);
+    EXPECT_EQ(preview.findChild<QLabel*>("laPage")->text(),
+              lang.texts.value("manual_PreviewPageOf").arg(1).arg(rep.pageCount()));
+    for (QToolButton* b : preview.findChild<QToolBar*>("tbPreview")->findChildren<QToolButton*>()) {
+      if (b->defaultAction() == nullptr) continue;  // the toolbar's own extension button
+      EXPECT_TRUE(b->isVisible()) << b->text().toStdString() << " moved out of the toolbar";
+      EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+    }
+    auto* close = preview.findChild<QDialogButtonBox*>("bbClose")->button(QDialogButtonBox::Close);
+    EXPECT_EQ(close->text(), lang.texts.value("manual_PreviewClose"));
+    auto* label = preview.findChild<QLabel*>("laPage");
+    EXPECT_GE(label->width(), label->sizeHint().width());
+    preview.grab().save(QStringLiteral("report_preview_%1.png").arg(lang.code));
+  }
 }
 
 }  // namespace
