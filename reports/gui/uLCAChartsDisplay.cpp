@@ -25,6 +25,7 @@
 #include <QtCharts/QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "uHelpers.h"
@@ -311,9 +312,11 @@ void DrawPieChart(QChart* chart, const TLCAIndicator* indicator, TIndPos positio
   // Percentages are known once every slice is in.
   const QList<QPieSlice*> slices = series->slices();
   for (int i = 0; i < slices.size(); ++i) {
+    // Slices that sum to nothing have no share.
+    const double share = std::isfinite(slices[i]->percentage()) ? slices[i]->percentage() : 0.0;
     const QString text = params.showValues == 2
                              ? QString::number(records[i].idElem)
-                             : FloatToStrRounded(slices[i]->percentage() * kPercent, kPercentDecimals) + " %";
+                             : FloatToStrRounded(share * kPercent, kPercentDecimals) + " %";
     slices[i]->setLabel(text);
     slices[i]->setLabelVisible(params.showValues > 0);
   }

@@ -255,6 +255,13 @@ TEST(LcaCharts, PieSlicesShowPercentagesOrElementNumbers) {
   pie = qobject_cast<QPieSeries*>(chart->series().value(0));
   ASSERT_TRUE(pie);
   EXPECT_EQ(pie->slices()[1]->label(), "9");
+
+  // Slices that sum to nothing show no share.
+  p.showValues = 1;
+  DisplayImpactCharts(charts.all(), ind.list, {Rec(0, kRedish), Rec(0, kBlue)}, p);
+  pie = qobject_cast<QPieSeries*>(chart->series().value(0));
+  ASSERT_TRUE(pie);
+  EXPECT_EQ(pie->slices()[0]->label(), "0 %");
 }
 
 TEST(LcaCharts, EvolutionLinesOverTheYears) {
