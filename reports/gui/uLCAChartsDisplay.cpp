@@ -163,6 +163,7 @@ QList<double> WithLines(QList<double> values, const TChartParams& params, TIndPo
 
 // Lays the chart out now (plot area, series geometry) rather than at the next turn of the event loop.
 void LayoutChart(QChart* chart) {
+  if (QGraphicsLayout* layout = chart->legend()->layout()) layout->activate();
   if (QGraphicsLayout* layout = chart->layout()) layout->activate();
 }
 

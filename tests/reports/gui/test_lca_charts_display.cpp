@@ -306,6 +306,11 @@ TEST(LcaCharts, EvolutionLinesOverTheYears) {
   // Year 4: two bars side by side, the materials (40) left of the energy (5).
   EXPECT_TRUE(Near(At(bars, chart->mapToPosition(QPointF(3.8, 20), any)), Q(kRedish)));
   EXPECT_TRUE(Near(At(bars, chart->mapToPosition(QPointF(4.2, 2), any)), Q(kBlue)));
+  // The legend above the plot shows the new series' markers, not those of the series drawn before.
+  int legendPixels = 0;
+  for (int y = 0; y < int(chart->plotArea().top()) - 2; ++y)
+    for (int x = 0; x < kW; ++x) legendPixels += Near(bars.pixelColor(x, y), Q(kRedish), 10);
+  EXPECT_GT(legendPixels, 20);
 }
 
 TEST(LcaCharts, ComparisonStacksTheSeriesPerBuilding) {
