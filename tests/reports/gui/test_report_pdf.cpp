@@ -58,7 +58,7 @@ TEST(ReportPdf, ExportedReportReadsBackWithPageNumbersAndSums) {
   EXPECT_TRUE(text.contains("Layer 11 *"));
 }
 
-TEST(ReportPdf, ChartPictureLandsAsVectorContent) {
+TEST(ReportPdf, ChartPictureLandsAsVectorContentBesideALogoAndRichText) {
   TReport r(QStringLiteral("frChart"));
   TReportBand& b = r.addPage("P").addBand("baEval", 80);
   TReportObject& pic = b.addPicture("piChart1", {0, 0, 120, 80});
@@ -81,6 +81,10 @@ TEST(ReportPdf, ChartPictureLandsAsVectorContent) {
     scene.render(&p, target, QRectF(QPointF(0, 0), target.size()));
   };
   b.addPicture("piEmpty", {0, 0, 10, 10});  // no image and no callback: draws nothing
+  QImage logo(37, 23, QImage::Format_RGB32);
+  logo.fill(Qt::darkBlue);
+  b.addPicture("imLogo0", {150, 0, 30, 20}).image = logo;
+  b.addRichText("riUnit", {125, 30, 60, 10}, "<b>Total</b> kg CO<sub>2</sub>-eq/m²");
   const TPreparedReport rep = r.prepare();
   const TReportItem* item = rep.pages.at(0).itemsNamed("piChart1").at(0);
   EXPECT_FALSE(item->picture.isNull());
@@ -93,9 +97,12 @@ TEST(ReportPdf, ChartPictureLandsAsVectorContent) {
   const QString text = RunTool("pdftotext", {pdf, "-"});
   EXPECT_TRUE(text.contains("Evaluation Minergie ECO"));
   EXPECT_TRUE(text.contains("Materials"));
-  // pdfimages lists its two header lines and one line per raster image: a vector chart has none.
+  EXPECT_TRUE(text.contains("Total kg CO")) << text.toStdString();
+  // pdfimages lists two header lines and one line per raster image: the logo is the only one, the chart is
+  // drawn as vector content.
   const QStringList images = RunTool("pdfimages", {"-list", pdf}).split(u'\n', Qt::SkipEmptyParts);
-  EXPECT_EQ(images.size(), 2) << images.join(u'\n').toStdString();
+  ASSERT_EQ(images.size(), 3) << images.join(u'\n').toStdString();
+  EXPECT_TRUE(images[2].simplified().startsWith("1 0 image 37 23")) << images[2].toStdString();
 }
 
 TEST(ReportPdf, FailedExportKeepsTheOldFile) {
