@@ -1,0 +1,55 @@
+#include "uProgramEntry.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include "uMessageDlg.h"
+#include "uProgramStart.h"
+#include "udmTharmel.h"
+#include "ufmBigMessage.h"
+
+namespace {
+
+void warn(QWidget* parent, const QString& caption, const QString& text) {
+  std::unique_ptr<QMessageBox> box(
+      CreateMessageDlgEx(QString(), text, TMsgDlgType::mtWarning, QMessageBox::Ok, parent));
+  if (!caption.isEmpty()) box->setWindowTitle(caption);
+  box->exec();
+}
+
+}  // namespace
+
+int RunProgram(const std::function<std::unique_ptr<QWidget>()>& createMainWindow,
+               const std::function<void(TProgramModules&, QWidget&)>& afterLoad) {
+  // The main window first: until the data module exists it may use only the folder and option routines.
+  std::unique_ptr<QWidget> mainWindow = createMainWindow();
+  {
+    TProgramModules modules;
+    QString error;
+    if (!modules.Create(error)) {
+      // Without the dictionary there is no translator and no library: nothing later could work.
+      mainWindow.reset();
+      QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), error);
+      return 1;
+    }
+    TdmTharmel& data = *modules.dataModule();
+    QWidget* window = mainWindow.get();
+    data.setMessageHandler(
+        [window](const QString& caption, const QString& text) { warn(window, caption, text); });
+    if (!modules.initMessages().isEmpty())
+      warn(nullptr, QApplication::applicationDisplayName(), modules.initMessages().join(u'\n'));
+
+    mainWindow->show();
+    QTimer::singleShot(0, window, [&] {
+      QStringList messages;
+      if (!modules.LoadLibraries(messages) && !messages.isEmpty())
+        ShowBigMessage(
+            data.Translate(QStringLiteral("LoadErrorsCaption"), QStringLiteral("Erreurs de chargement")),
+            messages.join(u'\n'), {data.TranslateNM(QStringLiteral("rscOK"), QStringLiteral("OK"))}, 0, 0);
+      if (afterLoad) afterLoad(modules, *window);
+    });
+    const int result = QApplication::exec();
+    // The modules go first (the LCA data, then the data module), the main window last.
+    return result;
+  }
+}

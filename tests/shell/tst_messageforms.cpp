@@ -1,0 +1,240 @@
+// The message and waiting forms offscreen, in the four interface languages: the big message window's button
+// row, its results and its search, the translated message box and the single waiting form.
+#include <QtTest>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include "ShellTestFolders.h"
+#include "uMessageDlg.h"
+#include "uTranslater.h"
+#include "udmTharmel.h"
+#include "ufmBigMessage.h"
+#include "ufmWaitingForm.h"
+
+namespace {
+
+QString programDir() {
+  const QByteArray env = qgetenv("VITREL_PROGRAM_DIR");
+  return QString::fromLocal8Bit(env) + "/";
+}
+
+// Every button shows its whole caption.
+void checkNothingCut(const QWidget& form) {
+  for (const QAbstractButton* b : form.findChildren<QAbstractButton*>())
+    if (b->isVisible()) QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+  for (const QLabel* l : form.findChildren<QLabel*>())
+    if (l->isVisible() && !l->wordWrap())
+      QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->text()));
+}
+
+void saveImage(QWidget& form, const QString& name) {
+  form.grab().save(QDir::currentPath() + "/" + name + ".png");
+}
+
+}  // namespace
+
+class TstMessageForms : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<ShellTestFolders> folders;
+  std::unique_ptr<TdmTharmel> dm;
+
+ private slots:
+  void init() {
+    folders = std::make_unique<ShellTestFolders>();
+    QVERIFY(QFile::copy(programDir() + "dico.kbm", folders->program + "dico.kbm"));
+    dm = std::make_unique<TdmTharmel>();
+  }
+  void cleanup() {
+    CloseWaitingForm();
+    dm.reset();
+    folders.reset();
+  }
+
+  void bigMessageInEveryLanguage_data() {
+    QTest::addColumn<int>("lang");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<QString>("findNext");
+    QTest::addColumn<QString>("copy");
+    QTest::newRow("fr") << 0 << "Che&rcher..."
+                        << "Chercher le suivant"
+                        << "&Copier...";
+    QTest::newRow("de") << 1 << "&Suchen..."
+                        << "Weitersuchen"
+                        << "&Kopieren...";
+    QTest::newRow("en") << 2 << "&Find..."
+                        << "Find next"
+                        << "&Copy...";
+    QTest::newRow("it") << 3 << "&Cerca..."
+                        << "Cerca successivo"
+                        << "&Copia...";
+  }
+  void bigMessageInEveryLanguage() {
+    QFETCH(int, lang);
+    QFETCH(QString, find);
+    QFETCH(QString, findNext);
+    QFETCH(QString, copy);
+    dm->dico()->SetActiveLang(lang);
+    TfmBigMessage form;
+    QCOMPARE(form.me__find->text(), find);
+    QCOMPARE(form.me__findNext->text(), findNext);
+    QCOMPARE(form.me__Copy->text(), copy);
+    const QString yes = dm->TranslateNM("rscYes", "&Oui"), no = dm->TranslateNM("rscNo", "&Non");
+    form.Prepare("Vitrel", "Une longue liste\nde messages", {yes, "Ok", no}, 0, 2);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QList<QPushButton*>& b = form.buttons();
+    QCOMPARE(b.size(), 3);
+    // The first button of the list is the rightmost and the default; the others follow to its left.
+    QVERIFY(b[0]->x() > b[1]->x() && b[1]->x() > b[2]->x());
+    QVERIFY(b[0]->isDefault() && !b[1]->isDefault());
+    QCOMPARE(b[0]->text(), yes);
+    // A short caption still gets a button of the minimum width plus its padding.
+    QVERIFY(b[1]->width() >= TfmBigMessage::kMinButtonWidth + TfmBigMessage::kButtonPadding);
+    checkNothingCut(form);
+    // The window cannot be made narrower than its button row.
+    form.resize(10, form.height());
+    QVERIFY(form.width() >= b[0]->width() + b[1]->width() + b[2]->width());
+    QVERIFY(form.meInfo->isReadOnly());
+    QCOMPARE(form.meInfo->textCursor().position(), 0);
+    saveImage(form, QStringLiteral("fmBigMessage-%1").arg(lang));
+  }
+
+  void bigMessageResults() {
+    struct Case {
+      const char* name;
+      std::function<void(TfmBigMessage&)> act;
+      int expected;
+    };
+    const Case cases[] = {
+        {"second button", [](TfmBigMessage& f) { QTest::mouseClick(f.buttons()[1], Qt::LeftButton); }, 1},
+        {"closed by the title bar", [](TfmBigMessage& f) { f.close(); }, -1},
+        {"Escape clicks the cancel button", [](TfmBigMessage& f) { QTest::keyClick(&f, Qt::Key_Escape); }, 1},
+        {"Enter clicks the default button",
+         [](TfmBigMessage& f) { QTest::keyClick(f.buttons()[0], Qt::Key_Return); }, 0},
+    };
+    for (const Case& c : cases) {
+      TfmBigMessage form;
+      QTimer::singleShot(0, &form, [&] { c.act(form); });
+      QCOMPARE(form.ShowBigMessage("Vitrel", "Texte", {"Fermer", "Détails"}, 0, 1), c.expected);
+      QVERIFY2(!form.isVisible(), c.name);
+    }
+  }
+
+  void bigMessageSearchAndCopy() {
+    TfmBigMessage form;
+    form.Prepare("Vitrel", "alpha beta alpha gamma ALPHA", {"Fermer"}, 0, 0);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // Find next before any search opens the search with the word under the caret.
+    form.me__findNextClick();
+    QCOMPARE(form.dlgFind->findText(), QStringLiteral("alpha"));
+    QVERIFY(form.dlgFind->isVisible());
+    QTest::mouseClick(form.dlgFind->btFind, Qt::LeftButton);
+    QCOMPARE(form.meInfo->textCursor().selectionStart(), 0);
+    // Each further search goes on after the occurrence found, letter case ignored.
+    form.me__findNextClick();
+    QCOMPARE(form.meInfo->textCursor().selectionStart(), 11);
+    form.me__findNextClick();
+    QCOMPARE(form.meInfo->textCursor().selectionStart(), 23);
+    form.me__findNextClick();
+    QCOMPARE(form.meInfo->textCursor().selectionStart(), 23);  // no further one: the selection stays
+    form.me__Copy->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ALPHA"));
+
+    // With the letter case respected the upper-case one is skipped.
+    QTextCursor start = form.meInfo->textCursor();
+    start.setPosition(0);
+    form.meInfo->setTextCursor(start);
+    form.dlgFind->cbMatchCase->setChecked(true);
+    QTest::mouseClick(form.dlgFind->btFind, Qt::LeftButton);
+    form.me__findNextClick();
+    QCOMPARE(form.meInfo->textCursor().selectionStart(), 11);
+    form.me__findNextClick();
+    QCOMPARE(form.meInfo->textCursor().selectionStart(), 11);
+    // The search dialog reads in every language.
+    for (int lang = 0; lang < 4; ++lang) {
+      dm->dico()->SetActiveLang(lang);
+      TfdFind find;
+      find.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&find));
+      checkNothingCut(find);
+      if (lang == 1) QCOMPARE(find.windowTitle(), QStringLiteral("Suchen"));
+    }
+  }
+
+  void translatedMessageBox_data() {
+    QTest::addColumn<int>("lang");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("yes");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("fr") << 0 << "Avertissement"
+                        << "&Oui"
+                        << "Les fichiers .%s";
+    QTest::newRow("de") << 1 << "Warnung"
+                        << "&Ja"
+                        << "Die Dateien .%s";
+    QTest::newRow("en") << 2 << "Warning"
+                        << "&Yes"
+                        << "The .%s files";
+    QTest::newRow("it") << 3 << "Avviso"
+                        << "&Sì"
+                        << "I file .%s";
+  }
+  void translatedMessageBox() {
+    QFETCH(int, lang);
+    QFETCH(QString, title);
+    QFETCH(QString, yes);
+    QFETCH(QString, start);
+    dm->dico()->SetActiveLang(lang);
+    std::unique_ptr<QMessageBox> box(CreateMessageDlgEx(
+        "FileAlreadyAssociated",
+        "Les fichiers .%s sont déjà associés a:\r\n%s\r\nVoulez-vous les associés à ce programme ?",
+        TMsgDlgType::mtWarning, QMessageBox::Yes | QMessageBox::No));
+    QCOMPARE(box->windowTitle(), title);
+    QCOMPARE(box->button(QMessageBox::Yes)->text(), yes);
+    QVERIFY2(box->text().startsWith(start), qPrintable(box->text()));
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    checkNothingCut(*box);
+    QTimer::singleShot(0, box.get(), [&] { box->button(QMessageBox::No)->click(); });
+    QCOMPARE(box->exec(), int(QMessageBox::No));
+  }
+
+  void oneWaitingFormAtATime() {
+    QWidget owner;
+    owner.setGeometry(100, 100, 600, 400);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    showWaitingForm(&owner);
+    TfmWaitingForm* first = fmWaitingForm();
+    QVERIFY(first != nullptr);
+    showWaitingForm(&owner);
+    QCOMPARE(fmWaitingForm(), first);
+    HideWaitingForm();
+    QCOMPARE(fmWaitingForm(), nullptr);
+    HideWaitingForm();  // nothing left to close
+    QCOMPARE(fmWaitingForm(), nullptr);
+
+    for (int lang = 0; lang < 4; ++lang) {
+      dm->dico()->SetActiveLang(lang);
+      const QString text = dm->Translate("Loading", "Chargement");
+      OpenWaitingForm(&owner, text);
+      TfmWaitingForm* form = fmWaitingForm();
+      QVERIFY(QTest::qWaitForWindowExposed(form));
+      QCOMPARE(form->laWaiting->text(), text);
+      checkNothingCut(*form);
+      const QPoint centre = form->geometry().center(), ownerCentre = owner.geometry().center();
+      QVERIFY((centre - ownerCentre).manhattanLength() <= 2);
+      CloseWaitingForm();
+    }
+  }
+};
+
+QTEST_MAIN(TstMessageForms)
+#include "tst_messageforms.moc"
