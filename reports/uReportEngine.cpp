@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "uMemTable.h"
+#include "uReportRichText.h"
 
 namespace {
 
@@ -153,13 +154,22 @@ TReportObject& TReportObject::bindColumns(const QString& set, const QString& fir
 }
 
 TReportViewKind TReportObject::ViewKind() const {
-  // Rich texts are kept as HTML, so the translation treats them as plain captions.
+  // Rich texts are kept as HTML, so the translation treats them as captions (and marks no HTML as RTF).
   return kind == TReportObjectKind::Text || kind == TReportObjectKind::RichText ? TReportViewKind::Memo
                                                                                 : TReportViewKind::Other;
 }
 
 void TReportObject::SetViewText(const QString& aText, bool) {
-  text = aText;
+  // A translation kept as RTF becomes the HTML of a rich text, or the plain text of a caption.
+  if (!IsRtfText(aText)) {
+    text = aText;
+  } else if (kind == TReportObjectKind::RichText) {
+    text = RtfToHtml(aText);
+  } else {
+    QTextDocument doc;
+    doc.setHtml(RtfToHtml(aText));
+    text = doc.toPlainText();
+  }
 }
 
 namespace {

@@ -311,6 +311,9 @@ TEST(ReportLayout, ObjectsAreTranslatedByTheIdentifiersInTheirNames) {
   for (int i = 0; i < 4; ++i) dico.addFieldDef(QStringLiteral("txt%1").arg(i), TFieldType::Memo);
   dico.open();
   dico.appendRecord({"RPT_reportListeParois", QVariant(), QVariant(), "Liste des parois", "Wandliste"});
+  dico.appendRecord(
+      {"RPT_Unit", QVariant(), QVariant(), "kg CO<sub>2</sub>", R"({\rtf1\ansi \b kg\b0  CO{\sub 2}})"});
+  dico.appendRecord({"RPT_Title", QVariant(), QVariant(), "Titre", R"({\rtf1\ansi Bauteil\'fcbersicht})"});
   TTranslater tr(&dico, 1);
   tr.Langsdef() << "fr=Français"
                 << "de=Deutsch"
@@ -321,9 +324,14 @@ TEST(ReportLayout, ObjectsAreTranslatedByTheIdentifiersInTheirNames) {
   TReportBand& b = r.addPage("P").addBand("ba", 5);
   b.addText("me__reportListeParois", {0, 0, 50, 5}, "Liste des parois");
   b.addText("meValue", {0, 0, 50, 5}, "[x]");
+  b.addRichText("ri__Unit", {0, 0, 50, 5}, "kg CO<sub>2</sub>");
+  b.addText("me__Title", {0, 0, 50, 5}, "Titre");
   ext.TranslateReport(r);
   EXPECT_EQ(r.findObject("me__reportListeParois")->text, "Wandliste");
   EXPECT_EQ(r.findObject("meValue")->text, "[x]");
+  EXPECT_EQ(r.findObject("ri__Unit")->text, "<b>kg</b> CO<sub>2</sub>")
+      << "an RTF translation becomes rich text";
+  EXPECT_EQ(r.findObject("me__Title")->text, "Bauteilübersicht") << "and plain text in a caption";
 }
 
 }  // namespace
