@@ -135,7 +135,7 @@ void fillFromStation(TOrmaCalcOptions& o) {
   if (o.meteo) o.meteo->FillOrmaOptions(o);
 }
 
-// A value that reads as the key's text: which key failed and why.
+// The message naming the key that failed and why.
 QString failedKeyText(const QString& key, const QString& cause) {
   return tr(QStringLiteral("CalcOptionsKeyFailed"), QStringLiteral("Option de calcul \"%1\" : %2"))
       .replace(QLatin1String("%1"), key)
@@ -453,7 +453,7 @@ QString CalcOptionsToHTML(const QString& title, const QString& subtitle, const T
 
 QString CalcOptionsClimateToStr(const TOrmaCalcOptions& options) {
   if (!options.meteo) return QString();
-  // The general format with 15 significant digits in the user's locale.
+  // Rounded to 15 decimals, in the general format of the user's locale.
   const auto num = [](long double v) { return FloatToStrRounded(v, 15); };
   QString key = QString::number(int(options.NormForCalc)) + QLatin1Char('|') +
                 QString::number(int(options.OwnerEnvAgainst)) + QLatin1Char('|') +
@@ -571,7 +571,6 @@ bool LoadCalcOptionsFromConf(TOrmaCalcOptions& options, QString* error) {
     readBool("isUserResistances", work.isUserResistances);
     for (const TRealKey& r : UserResistanceKeys) readReal(r.key, work.*r.field);
 
-    key = QStringLiteral("meteo");
     fillFromStation(work);
     if (!work.DefaultAltitude) readReal("alt", work.BldAltitude);
     for (const TMonthsKey& mk : MonthKeys) {

@@ -74,8 +74,10 @@ QString CalcOptionsClimateToStr(const TOrmaCalcOptions& options);
 // ---------------------------------------------------------------------------------------------------------
 // Option file (section "OrmaCalcOptions" through the central data module's option services)
 
-// Writes every stored field; the station by its identifier (the key is deleted without station). Returns
-// false when a write fails; error (when given) then names the key and the cause.
+// Writes every stored field, the norm version included, and the station by its identifier (the key is
+// deleted without station); the element fields (door, slope, LCA flags) and the option flags other than
+// the overridden sides are not stored. Returns false when a write fails; error (when given) then names the
+// key and the cause.
 bool SaveCalcOptionsToConf(const TOrmaCalcOptions& options, QString* error = nullptr);
 // Starts from the defaults and reads every key that is present; an absent key or an unreadable value keeps
 // the current value. When reading fails (the option services raise), the record is left at the defaults,
