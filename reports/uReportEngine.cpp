@@ -140,7 +140,7 @@ void TReportOneRowSource::setValue(const QString& field, const QVariant& v) {
   FValues.insert(field.toLower(), v);
 }
 QVariant TReportOneRowSource::value(const QString& field) const {
-  return FRow == 0 ? FValues.value(field.toLower()) : QVariant();
+  return FValues.value(field.toLower());
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -672,6 +672,10 @@ void TReportLayout::printBandTree(const TReportBand& band, bool isBody) {
 }
 
 void TReportLayout::collectSums(const TReportBand& band, Active& a) const {
+  for (QString key : band.sums) {
+    if (!key.contains(u'.') && band.source) key = band.source->name() + u'.' + key;
+    a.sums.insert(key.toLower(), 0.0);
+  }
   if (!band.footer) return;
   for (const auto& o : band.footer->objects) {
     int from = 0;

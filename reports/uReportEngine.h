@@ -210,6 +210,7 @@ class TReportOneRowSource : public TReportDataSource {
   void next() override { ++FRow; }
   void prior() override { FRow = 0; }
   bool eof() const override { return FRow > 0; }
+  // The row's value, also once the cursor has passed it.
   QVariant value(const QString& field) const override;
 
  private:
@@ -310,6 +311,9 @@ class TReportBand {
   bool reprintHeader = true;  // the header is printed again at the top of each new page
   bool printIfEmpty = false;  // header and footer are printed even without records
   std::unique_ptr<TReportBand> header, footer;
+  // Fields ("field" of the band's source or "source.field") summed over the band's records besides those its
+  // footer shows; rules read running sums through TReportContext::sum.
+  QStringList sums;
   std::vector<std::unique_ptr<TReportBand>> details;  // nested data bands, printed for each record
 
   TReportObject& addText(const QString& name, const QRectF& rect, const QString& text);

@@ -288,6 +288,19 @@ TEST(ReportLayout, EndlessPagesWithANewPagePerRecordFitEachRecord) {
   EXPECT_DOUBLE_EQ(rep.pages[1].size.width(), 250.0);
 }
 
+TEST(ReportLayout, RulesReadRunningSums) {
+  TReport r(QStringLiteral("frRunning"));
+  auto* rows = r.addSource(std::make_unique<TReportRowSource>(
+      "dfRows", [] { return 4; }, [](int row, const QString&) { return row + 1; }));
+  TReportBand& b = r.addPage("P").addData("baRows", rows, 5);
+  b.sums << "n";
+  b.addText("meRunning", {0, 0, 50, 5}, "").beforePrint = [](TReportObject& o, const TReportContext& ctx) {
+    o.text = QString::number(ctx.sum("dfRows.n"));
+  };
+  const TPreparedReport rep = r.prepare();
+  EXPECT_EQ(rep.pages.at(0).texts(), (QStringList{"1", "3", "6", "10"}));
+}
+
 TEST(ReportLayout, CompositeReportHoldsThePagesOfBoth) {
   auto a = MakeWallReport(1);
   auto b = MakeWallReport(3);
