@@ -5,7 +5,6 @@
 #include <QBarSet>
 #include <QChart>
 #include <QFile>
-#include <QGraphicsScene>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -16,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "ReportTestSupport.h"
+#include "uLCAChartsDisplay.h"
 #include "uReportRender.h"
 
 using namespace reporttest;
@@ -63,7 +63,6 @@ TEST(ReportPdf, ChartPictureLandsAsVectorContentBesideALogoAndRichText) {
   TReportBand& b = r.addPage("P").addBand("baEval", 80);
   TReportObject& pic = b.addPicture("piChart1", {0, 0, 120, 80});
   pic.draw = [](QPainter& p, const QRectF& target, const TReportContext&) {
-    QGraphicsScene scene;
     auto* chart = new QChart;
     chart->setTitle("Evaluation Minergie ECO");
     auto* set = new QBarSet("GWP");
@@ -75,10 +74,8 @@ TEST(ReportPdf, ChartPictureLandsAsVectorContentBesideALogoAndRichText) {
     cats->append({"Materials", "Operation"});
     chart->addAxis(cats, Qt::AlignBottom);
     series->attachAxis(cats);
-    chart->setAnimationOptions(QChart::NoAnimation);
-    scene.addItem(chart);
-    chart->setGeometry(QRectF(QPointF(0, 0), target.size()));
-    scene.render(&p, target, QRectF(QPointF(0, 0), target.size()));
+    RenderChart(chart, &p, target);  // the chart library's own rendering
+    delete chart;
   };
   b.addPicture("piEmpty", {0, 0, 10, 10});  // no image and no callback: draws nothing
   QImage logo(37, 23, QImage::Format_RGB32);
