@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 
+#include <array>
 #include <bit>
 #include <cstring>
 #include <limits>

@@ -147,6 +147,10 @@ const QString& CountryCodeListText();
 // the modulus, the private key the private exponent, the exponent the public exponent. Signing happens in
 // the producer's tools; a private key is held only in memory for the call and never stored by the program.
 
+// The public exponent the library passes to the check: 65537, the exponent of every key pair that
+// MakeMaterialsKeyPair makes.
+inline constexpr char kMaterialsSignatureExponent[] = "AQAB";
+
 // A signing failure: a key text that is no base64 number or does not form an RSA key.
 class EMatDBSignatureError : public std::runtime_error {
  public:

@@ -186,6 +186,7 @@ TEST_F(MaterialsDBSignature, SignedTextVerifiesAndAnyChangeFails) {
   QString sig;
   SignMaterialsText(pub, priv, exp, sig, text);
   EXPECT_TRUE(VerifyMaterialsSignature(pub, exp, sig, text));
+  EXPECT_EQ(exp, kMaterialsSignatureExponent);  // 65537 = 0x010001
 
   QString changedText = text;
   changedText[10] = 'J';
