@@ -170,6 +170,14 @@ std::unique_ptr<TOMatDBBase> MatDBFactory(TOMatDBBase* owner) {
     return cls;                                                                                          \
   }
 
+// The same for a class that is only a base (no objects of its own: Create raises).
+#define MATDB_DEFINE_ABSTRACT_CLASS(ClassIdent, ParentIdent, ...)                                        \
+  const TOMatDBClass& ClassIdent::StaticClass() {                                                        \
+    static const TOMatDBClass cls(QStringLiteral(#ClassIdent), &ParentIdent::StaticClass(), __VA_ARGS__, \
+                                  nullptr);                                                              \
+    return cls;                                                                                          \
+  }
+
 // An owned array of sub-objects, in file order.
 using TArrayOfOMatDB = std::vector<std::unique_ptr<TOMatDBBase>>;
 

@@ -10,11 +10,20 @@
 namespace matdbtest {
 namespace {  // each test program defines its own copy
 
-class TOMatdb_sample : public TOMatDBSubInfo {
-  MATDB_CLASS(TOMatdb_sample)
+// A base without objects of its own, holding the country code (inherited properties come first).
+class TOMatdb_coded : public TOMatDBSubInfo {
+  MATDB_CLASS(TOMatdb_coded)
  public:
   using TOMatDBSubInfo::TOMatDBSubInfo;
   QString country;
+};
+MATDB_DEFINE_ABSTRACT_CLASS(TOMatdb_coded, TOMatDBSubInfo,
+                            {PropShortCode("country", &TOMatdb_coded::country)})
+
+class TOMatdb_sample : public TOMatdb_coded {
+  MATDB_CLASS(TOMatdb_sample)
+ public:
+  using TOMatdb_coded::TOMatdb_coded;
   QString lang;
   QString title;
   qint32 count = 0;
@@ -28,9 +37,8 @@ class TOMatdb_sample : public TOMatDBSubInfo {
   QString GetCountrySpeciferPropname() const override { return QStringLiteral("Country"); }
   QString GetLangSpeciferPropname() const override { return QStringLiteral("Lang"); }
 };
-MATDB_DEFINE_CLASS(TOMatdb_sample, TOMatDBSubInfo,
-                   {PropShortCode("country", &TOMatdb_sample::country),
-                    PropShortCode("lang", &TOMatdb_sample::lang), PropString("title", &TOMatdb_sample::title),
+MATDB_DEFINE_CLASS(TOMatdb_sample, TOMatdb_coded,
+                   {PropShortCode("lang", &TOMatdb_sample::lang), PropString("title", &TOMatdb_sample::title),
                     PropInteger("count", &TOMatdb_sample::count), PropInt64("big", &TOMatdb_sample::big),
                     PropBoolean("flag", &TOMatdb_sample::flag),
                     PropEnum("database", &TOMatdb_sample::database, {"dbKBOB", "dbOkobauDat", "dbLux"}),

@@ -38,6 +38,9 @@ TEST(MatDBBase, TagNamesAndClassTable) {
   EXPECT_EQ(&made->ClassType(), &TOMatdb_label::StaticClass());
   EXPECT_EQ(static_cast<TOMatDBSubInfo*>(made.get())->Owner(), &v);
   EXPECT_THROW(TOMatDBSubInfo::StaticClass().Create(), std::logic_error);
+  EXPECT_THROW(TOMatdb_coded::StaticClass().Create(), std::logic_error);
+  EXPECT_EQ(TOMatdb_sample::StaticClass().Properties().front().Name, "country");
+  EXPECT_TRUE(TOMatdb_sample::StaticClass().InheritsFrom(TOMatdb_coded::StaticClass()));
 
   // Children are matched ignoring case: "lcaVersion" elements load.
   pugi::xml_document doc;
