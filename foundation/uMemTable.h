@@ -260,6 +260,8 @@ class TMemTable : public QObject {
   // Stable: equal rows keep their physical order. Empty cells come first. An empty list removes the sort.
   void sortOn(const QString& fieldNames, TSortOptions options = 0);
   QString sortFields() const { return FSortFields; }
+  // The options of the active sort order (0 without one).
+  TSortOptions sortOptions() const { return FSortOptions; }
 
   // ---- Copy ------------------------------------------------------------------------------------------
   // Appends the rows of source (its view, in view order; every row when allRows) to this table, field

@@ -1,0 +1,176 @@
+#include "uLCAUtilsWidgets.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+#include <QTableView>
+#include <QTableWidget>
+#include <algorithm>
+
+#include "uHelpersFiles.h"
+#include "uLCAArith.h"
+#include "uLCALimitChart.h"
+#include "uTharmelServices.h"
+
+namespace {
+
+constexpr int kSwatchSize = 12;
+
+QString tr(const QString& id, const QString& defaultText) {
+  TTharmelServices* s = dmTharmel();
+  return s ? s->Translate(id, defaultText) : defaultText;
+}
+
+QString cellText(const QAbstractItemModel* m, const QModelIndex& index) {
+  const QVariant display = m->data(index, Qt::DisplayRole);
+  if (display.isValid()) return display.toString();
+  const QVariant check = m->data(index, Qt::CheckStateRole);
+  if (check.isValid())
+    return check.value<Qt::CheckState>() == Qt::Checked ? QStringLiteral("True") : QStringLiteral("False");
+  return QString();
+}
+
+void setCell(QTableWidget* grid, int row, int column, const QString& text) {
+  if (row < 0 || column < 0 || row >= grid->rowCount() || column >= grid->columnCount()) return;
+  QTableWidgetItem* item = grid->item(row, column);
+  if (item)
+    item->setText(text);
+  else
+    grid->setItem(row, column, new QTableWidgetItem(text));
+}
+
+// Writes the export; false with a message box when the file cannot be written.
+bool saveExport(QWidget* parent, const TGridExportData& data, const QString& fileName,
+                TGridExportFormat format) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QString error;
+  try {
+    SaveGridExport(data, fileName, format);
+  } catch (const EFileError& e) {
+    error = e.message();
+  }
+  QApplication::restoreOverrideCursor();
+  if (error.isEmpty()) return true;
+  QMessageBox::warning(parent, QString(), error);
+  return false;
+}
+
+}  // namespace
+
+void FillImpactGridRow(QTableWidget* grid, const TLCAImpacts& impacts, int aRow, double divisor, int firstCol,
+                       int count) {
+  if (!grid) return;
+  const TLCAImpacts v = DivideImpacts(impacts, std::max(divisor, 1.0));
+  for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
+    setCell(grid, aRow, firstCol + k - LCAIndPosFirst, FormatImpactPerUnit(v, k, false, 1));
+  if (count >= 0) setCell(grid, aRow, firstCol + LCAIndCount, QString::number(count));
+}
+
+TGridExportData GridExportDataOfView(const QTableView* view, const QString& title) {
+  TGridExportData data;
+  data.title = title;
+  const QAbstractItemModel* m = view ? view->model() : nullptr;
+  if (!m) return data;
+  const QHeaderView* header = view->horizontalHeader();
+  std::vector<int> columns;
+  for (int visual = 0; visual < header->count(); ++visual) {
+    const int logical = header->logicalIndex(visual);
+    if (logical >= 0 && !view->isColumnHidden(logical)) columns.push_back(logical);
+  }
+  for (int c : columns) data.captions << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+  for (int r = 0; r < m->rowCount(); ++r) {
+    if (view->isRowHidden(r)) continue;
+    QStringList cells;
+    for (int c : columns) cells << cellText(m, m->index(r, c));
+    data.rows.push_back(cells);
+  }
+  return data;
+}
+
+TGridExportData GridExportDataOfStringGrid(const QTableWidget* grid) {
+  TGridExportData data;
+  if (!grid) return data;
+  if (!grid->horizontalHeader()->isHidden())
+    for (int c = 0; c < grid->columnCount(); ++c) {
+      const QTableWidgetItem* h = grid->horizontalHeaderItem(c);
+      data.captions << (h ? h->text() : QString::number(c + 1));
+    }
+  for (int r = 0; r < grid->rowCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+      const QTableWidgetItem* item = grid->item(r, c);
+      cells << (item ? item->text() : QString());
+    }
+    data.rows.push_back(cells);
+  }
+  return data;
+}
+
+bool ExportDBGridToFile(QTableView* grid, const QString& title) {
+  if (!grid) return false;
+  const QString csv = tr(QStringLiteral("CSVFile"), QStringLiteral("CSV file")) + QStringLiteral(" (*.csv)");
+  const QString html =
+      tr(QStringLiteral("HTMLFile"), QStringLiteral("HTML file")) + QStringLiteral(" (*.html)");
+  const QString xml = tr(QStringLiteral("XMLFile"), QStringLiteral("XML file")) + QStringLiteral(" (*.xml)");
+  QString filter = csv;
+  const QString name = QFileDialog::getSaveFileName(
+      grid, QString(), QString(), QStringList{csv, html, xml}.join(QStringLiteral(";;")), &filter);
+  if (name.isEmpty()) return false;
+  const TGridExportFormat format = filter == html  ? TGridExportFormat::HTML
+                                   : filter == xml ? TGridExportFormat::XML
+                                                   : TGridExportFormat::CSV;
+  return saveExport(grid, GridExportDataOfView(grid, title), GridExportFileName(name, format), format);
+}
+
+bool ExportStringGridToCSV(QTableWidget* grid) {
+  if (!grid) return false;
+  const QString name = QFileDialog::getSaveFileName(
+      grid, QString(), QString(), tr(QStringLiteral("CSVFiles"), QStringLiteral("CSV files")) + " (*.csv)");
+  if (name.isEmpty()) return false;
+  return saveExport(grid, GridExportDataOfStringGrid(grid), GridExportFileName(name, TGridExportFormat::CSV),
+                    TGridExportFormat::CSV);
+}
+
+void PaintColorSwatch(QImage& image, int colour, Qt::BrushStyle brushStyle) {
+  if (image.isNull()) return;
+  const QColor c = LCAColorToQColor(colour);
+  QPainter p(&image);
+  p.setPen(QPen(c, 1));
+  p.setBrush(QBrush(c, brushStyle));
+  // The outline runs on the square's last row and column, so the square covers 12 × 12 pixels.
+  p.drawRect(0, 0, kSwatchSize - 1, kSwatchSize - 1);
+}
+
+void PaintColorSwatch(QLabel* image, int colour, Qt::BrushStyle brushStyle) {
+  if (!image) return;
+  QImage img = image->pixmap().toImage();
+  if (img.isNull()) {
+    img = QImage(std::max(kSwatchSize, image->width()), std::max(kSwatchSize, image->height()),
+                 QImage::Format_RGB888);
+    img.fill(image->palette().color(QPalette::Window));
+  }
+  PaintColorSwatch(img, colour, brushStyle);
+  image->setPixmap(QPixmap::fromImage(img));
+}
+
+void CaptureControlBitmap(QWidget* control, QImage& bitmap) {
+  if (!control) return;
+  bitmap = control->grab().toImage().convertToFormat(QImage::Format_RGB888);
+}
+
+void ReplaceBitmapColor(QImage& bitmap, int colour, quint8 grey) {
+  if (bitmap.format() != QImage::Format_RGB888) bitmap.convertTo(QImage::Format_RGB888);
+  const QColor c = LCAColorToQColor(colour);
+  const uchar r = uchar(c.red()), g = uchar(c.green()), b = uchar(c.blue());
+  for (int y = 0; y < bitmap.height(); ++y) {
+    uchar* line = bitmap.scanLine(y);
+    for (int x = 0; x < bitmap.width(); ++x) {
+      uchar* px = line + 3 * x;
+      if (px[0] == r && px[1] == g && px[2] == b) px[0] = px[1] = px[2] = grey;
+    }
+  }
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+// Widget routines of the LCA screens (unit uLCAUtils, widget side): impact cells of string grids, the
+// export of a grid as CSV, HTML or XML (formats and escaping in uLCAUtilsGrids.h), the colour swatch of a
+// preference button, and the capture of a control for printing. Colours are Windows colour values
+// 0x00BBGGRR as in the LCA preferences.
+
+#include <QImage>
+#include <QString>
+
+#include "uLCATypes.h"
+#include "uLCAUtilsGrids.h"
+
+QT_BEGIN_NAMESPACE
+class QLabel;
+class QTableView;
+class QTableWidget;
+class QWidget;
+QT_END_NAMESPACE
+
+// Writes the four impacts divided by max(divisor, 1) into the cells (firstCol .. firstCol + 3, aRow) of
+// the grid (FormatImpactPerUnit with the user's decimal separator) and, when count >= 0, count into cell
+// (firstCol + 4, aRow). Cells outside the grid are left out.
+void FillImpactGridRow(QTableWidget* grid, const TLCAImpacts& impacts, int aRow, double divisor, int firstCol,
+                       int count);
+
+// What a view shows: the captions and display texts of its visible columns in their visual order, every
+// row of its model (check boxes as "True"/"False").
+TGridExportData GridExportDataOfView(const QTableView* view, const QString& title);
+// The cells of a string grid: the horizontal header labels first when the header is shown, then every
+// row.
+TGridExportData GridExportDataOfStringGrid(const QTableWidget* grid);
+
+// Asks for a file ("CSV file", "HTML file", "XML file") and writes the grid in the chosen format; the
+// extension of the format is appended when the name lacks it. False when cancelled or when the file
+// cannot be written (a message says why; the previous file stays as it was).
+bool ExportDBGridToFile(QTableView* grid, const QString& title);
+// Asks for a ".csv" file and writes the string grid's cells as ';' CSV. False for no grid, when
+// cancelled or when the file cannot be written (with a message).
+bool ExportStringGridToCSV(QTableWidget* grid);
+
+// A 12 × 12 pixel square of the colour at the top-left corner of the image, filled with the brush style
+// (the pen in the same colour); the label shows the image again.
+void PaintColorSwatch(QImage& image, int colour, Qt::BrushStyle brushStyle);
+void PaintColorSwatch(QLabel* image, int colour, Qt::BrushStyle brushStyle);
+// The control as it is drawn, 24 bits per pixel, the size of the control.
+void CaptureControlBitmap(QWidget* control, QImage& bitmap);
+// Every pixel of the colour becomes grey (all three components); the image is made 24 bits per pixel
+// first when it is not.
+void ReplaceBitmapColor(QImage& bitmap, int colour, quint8 grey);
