@@ -43,6 +43,8 @@ bool TProgramModules::LoadLibraries(QStringList& messages) {
   if (!FData) return false;
   FData->PerformActionsAtNewBuildFirstRun();
   bool ok = FData->LoadMeteos(messages);
+  // The default options name their station: after the stations.
+  FData->LoadOrmaOptions();
   ok = FData->LoadMaterials(messages) && ok;
   ok = FData->LoadGlazings(messages) && ok;
   ok = FData->LoadWinDBs(messages) && ok;

@@ -16,6 +16,7 @@ class TEmptyStationLibrary final : public TStationLibrary {
   void clear() override {}
   void sort() override {}
   int count() const override { return 0; }
+  TMeteo* GetMeteo(int) const override { return nullptr; }
   bool LoadFromMETFile(const QString& fileName, QStringList& readComments) override {
     return refuse(fileName, readComments);
   }

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+class TMeteo;
+
 // The climate station list.
 class TStationLibrary {
  public:
@@ -21,6 +23,8 @@ class TStationLibrary {
   virtual void clear() = 0;
   virtual void sort() = 0;
   virtual int count() const = 0;
+  // The station at index 0..count()-1 (owned by the list); null outside.
+  virtual TMeteo* GetMeteo(int index) const = 0;
   // An enciphered station file "*.MET". False when it could not be read.
   virtual bool LoadFromMETFile(const QString& fileName, QStringList& readComments) = 0;
   // A station file "*.CLM": success, and whether at least one station was added.

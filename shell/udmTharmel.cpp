@@ -20,8 +20,11 @@
 #include "uHelpersSystem.h"
 #include "uLCAArith.h"
 #include "uLCAUtils.h"
+#include "uLCAUtilsFormat.h"
 #include "uMemTable.h"
 #include "uMemTableCsv.h"
+#include "uMeteos.h"
+#include "uOrmaCalcOptions.h"
 #include "uTranslater.h"
 #include "uTranslaterForFastReport.h"
 #include "uTranslaterWidgets.h"
@@ -735,6 +738,48 @@ void TdmTharmel::LCALoadVectorsList() {
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// Climate stations
+
+TMeteo* TdmTharmel::GetMeteoById(const QString& stationId) {
+  for (int i = 0; i < MeteoList().count(); ++i)
+    if (TMeteo* m = MeteoList().GetMeteo(i); m && m->MeteoId().compare(stationId, Qt::CaseInsensitive) == 0)
+      return m;
+  return nullptr;
+}
+
+TMeteo* TdmTharmel::GetDefaultMeteo() {
+  if (TMeteo* m = GetMeteoById(kDefaultMeteoId)) return m;
+  return MeteoList().count() > 0 ? MeteoList().GetMeteo(0) : nullptr;
+}
+
+void TdmTharmel::FillMeteoStationsOf(const QString& aCountry, QStringList& names, QList<TMeteo*>& stations) {
+  names.clear();
+  stations.clear();
+  const QString country = TrimBlanks(aCountry);
+  for (int i = 0; i < MeteoList().count(); ++i) {
+    TMeteo* m = MeteoList().GetMeteo(i);
+    if (m && TrimBlanks(m->Country()).compare(country, Qt::CaseInsensitive) == 0) {
+      names << m->station();
+      stations << m;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Default building-physics calculation options
+
+void TdmTharmel::LoadOrmaOptions() {
+  LoadCalcOptionsFromConf(FDefaultORMAopts);
+  FDefaultORMAopts.EnableCondensationCalc = true;
+}
+
+void TdmTharmel::updateDefaultOrmaOptions(const TOrmaCalcOptions& opts) {
+  if (opts.options.contains(ormaOOpt_readonly)) return;
+  FDefaultORMAopts = opts;
+  SaveCalcOptionsToConf(opts);
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // First run of a new build
 
 void TdmTharmel::PerformActionsAtNewBuildFirstRun() {
@@ -842,6 +887,20 @@ TLCAWorkType TdmTharmel::LCAWorkType() const {
 void TdmTharmel::LCAGetOptions(int& BLS, TLCAWorkType& workType) const {
   BLS = LCAGetLifespan();
   workType = LCAWorkType();
+}
+
+QString TdmTharmel::LCAMainImpactStr(const TLCAImpacts& imp, bool bym2, bool byYear, bool isHtml) const {
+  (void)isHtml;  // every caller shows the plain form
+  TdmLCA* lca = dmLCA();
+  if (!lca) return QString();
+  const TIndPos p = lca->mainIndicatorPos();
+  long double d = 1;
+  if (bym2) d = LCAGetSurfRef();
+  if (byYear) d *= LCAGetLifespan();
+  if (d == 0) return QString();
+  return lca->GetIndicatorShortName(p) + QStringLiteral(" : ") +
+         FormatImpactPerUnit(imp, p, false, double(d)) + u' ' +
+         lca->GetIndicatorUnit(p, bym2, byYear, false, false);
 }
 
 int TdmTharmel::GetLCAColor(int idx) const {

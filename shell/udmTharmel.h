@@ -229,6 +229,24 @@ class TdmTharmel : public QObject, public TTharmelServices {
   void LCALoadMaterialsList();
   void LCALoadVectorsList();
 
+  // ---- Climate stations ----
+  static inline const QString kDefaultMeteoId = QStringLiteral("26349B37-FEE1-47A4-8C62-FEC7DEE360A9");
+  // The default station when listed, else the first station, else none.
+  TMeteo* GetDefaultMeteo() override;
+  // The listed station with that identifier (case ignored), else none.
+  TMeteo* GetMeteoById(const QString& stationId) override;
+  // The names (and stations) of the listed stations of a country, in list order; blanks around either
+  // country and letter case are ignored. The lists are emptied first.
+  void FillMeteoStationsOf(const QString& aCountry, QStringList& names, QList<TMeteo*>& stations);
+
+  // ---- Default building-physics calculation options ----
+  const TOrmaCalcOptions& DefaultORMAopts() const { return FDefaultORMAopts; }
+  void setDefaultORMAopts(const TOrmaCalcOptions& opts) { FDefaultORMAopts = opts; }
+  // Reads them from the option files and switches their condensation check on.
+  void LoadOrmaOptions();
+  // Makes them the defaults and saves them to the user's option file, unless they are marked read-only.
+  void updateDefaultOrmaOptions(const TOrmaCalcOptions& opts);
+
   // ---- First run of a new build ----
   // The build number at which the library gathered from projects changed its form.
   static constexpr int kProjectLibraryChangeBuild = 95;
@@ -258,6 +276,10 @@ class TdmTharmel : public QObject, public TTharmelServices {
   long double LCAGetSurfRef() const;
   TLCAWorkType LCAWorkType() const;
   void LCAGetOptions(int& BLS, TLCAWorkType& workType) const;
+  // The main indicator of the impacts as a line: "short name : value unit", the value divided by the
+  // reference area (bym2) and the lifespan (byYear), the unit per m² and/or per year in brackets. Empty when
+  // the divisor is 0 or there is no LCA module. isHtml gives the same plain text.
+  QString LCAMainImpactStr(const TLCAImpacts& imp, bool bym2, bool byYear, bool isHtml) const;
   // Palette entry idx modulo 24 (negative indices count as 0).
   int GetLCAColor(int idx) const;
   static TLCAElementType GetLCAElementType(TParentEnveloppeType aEnvType, bool aIsInternal, bool aIsDoor);
@@ -289,7 +311,7 @@ class TdmTharmel : public QObject, public TTharmelServices {
   TLCAMatInfoList FLCAMatList;
   TLCAMatInfoList FLCAVectorsList;
   TLCAPrefs FLCAPrefs;
-  bool FInitializingGlazings = false;
+  TOrmaCalcOptions FDefaultORMAopts;
   TMemTable* FmtAllTecs = nullptr;  // child of the data module
   const TCurrentProjectLCA* FProject = nullptr;
   std::function<void(const QString&)> FProgress;

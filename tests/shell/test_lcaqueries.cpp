@@ -209,6 +209,35 @@ TEST_F(ConnectionTest, ConnectsTheProjectsDataAndCopiesTheTechnicalComponents) {
   EXPECT_EQ(lca.dataVersion(), datKBOB2022v7);
 }
 
+TEST_F(ConnectionTest, MainImpactLine) {
+  TdmTharmel dm;
+  ProjectFixture p = project(1, 1, cnMinergieEco, 6, 12, false);
+  p.area = 200;
+  p.lifespan = 50;
+  dm.setCurrentProject(&p);
+  ASSERT_TRUE(dm.ConnectLCALibrary());
+  const TIndPos main = lca.mainIndicatorPos();
+  TLCAImpacts imp{};
+  imp[main] = 30000;
+  const QString name = lca.GetIndicatorShortName(main) + " : ";
+  ASSERT_FALSE(lca.GetIndicatorShortName(main).isEmpty());
+  struct Case {
+    bool m2, year;
+    double value;
+  };
+  // 30000 per 200 m², per 50 years, per both: 150, 600, 3.
+  for (const Case& c :
+       {Case{false, false, 30000}, Case{true, false, 150}, Case{false, true, 600}, Case{true, true, 3}}) {
+    const QString unit = lca.GetIndicatorUnit(main, c.m2, c.year, false, false);
+    EXPECT_TRUE(unit.startsWith('[')) << unit.toStdString();
+    EXPECT_EQ(dm.LCAMainImpactStr(imp, c.m2, c.year, false), name + QString::number(c.value) + " " + unit);
+  }
+  // No reference area: nothing to show per m².
+  p.area = 0;
+  EXPECT_EQ(dm.LCAMainImpactStr(imp, true, false, false), "");
+  EXPECT_EQ(dm.LCAMainImpactStr(imp, true, true, false), "");
+}
+
 TEST_F(ConnectionTest, AFailedConnectionIsReportedAndShown) {
   // A program folder without the reference data.
   udmTharmel::SetProgramFolder(folders.program);

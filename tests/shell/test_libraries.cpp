@@ -8,6 +8,7 @@
 
 #include "ShellTestFolders.h"
 #include "TestPaths.h"
+#include "uMeteos.h"
 #include "udmTharmel.h"
 
 namespace {
@@ -24,11 +25,13 @@ struct Calls {
 struct RecordingStations : TStationLibrary {
   explicit RecordingStations(Calls& c) : calls(c) {}
   Calls& calls;
+  std::vector<std::unique_ptr<TMeteo>> stations;
+  TMeteo* GetMeteo(int i) const override { return i >= 0 && i < count() ? stations[i].get() : nullptr; }
   QStringList withoutStations;  // file names that load but define no station
   QStringList broken;
   void clear() override { calls.log << "clear"; }
   void sort() override { calls.log << "sort"; }
-  int count() const override { return 0; }
+  int count() const override { return int(stations.size()); }
   bool LoadFromMETFile(const QString& f, QStringList&) override {
     calls.add("MET", f);
     return !broken.contains(QFileInfo(f).fileName());
@@ -115,6 +118,40 @@ TEST_F(LibrariesTest, StationFilesGoToTheirReadersAndEmptyOnesAreSetAside) {
   EXPECT_TRUE(QFile::exists(clm + "zurich.CLM"));
 }
 
+TEST_F(LibrariesTest, DefaultStationAndStationsOfACountry) {
+  TdmTharmel dm;
+  EXPECT_EQ(dm.GetDefaultMeteo(), nullptr);
+  QStringList names{"left over"};
+  QList<TMeteo*> found;
+  dm.FillMeteoStationsOf("CH", names, found);
+  EXPECT_TRUE(names.isEmpty());
+
+  auto list = std::make_unique<RecordingStations>(calls);
+  auto add = [&](const char* name, const char* country, const QString& id) {
+    auto m = std::make_unique<TMeteo>();
+    m->SetInfos(name, country, "", "", "", 0, false);
+    m->setMeteoId(id);
+    list->stations.push_back(std::move(m));
+  };
+  add("Genève", "ch", "A1");
+  add("Lyon", "FR", "B2");
+  add("Zürich", "CH", TdmTharmel::kDefaultMeteoId.toLower());
+  RecordingStations* stations = list.get();
+  TShellLibraries libraries;
+  libraries.meteos = std::move(list);
+  dm.ReplaceLibraries(std::move(libraries));
+
+  EXPECT_EQ(dm.GetDefaultMeteo(), stations->stations[2].get());
+  EXPECT_EQ(dm.GetMeteoById("b2"), stations->stations[1].get());
+  EXPECT_EQ(dm.GetMeteoById("C3"), nullptr);
+  dm.FillMeteoStationsOf("  CH ", names, found);
+  EXPECT_EQ(names, (QStringList{"Genève", "Zürich"}));
+  EXPECT_EQ(found, (QList<TMeteo*>{stations->stations[0].get(), stations->stations[2].get()}));
+  // Without the default station the first one stands in.
+  stations->stations.pop_back();
+  EXPECT_EQ(dm.GetDefaultMeteo(), stations->stations[0].get());
+}
+
 TEST_F(LibrariesTest, GlazingCataloguesByForm) {
   TdmTharmel dm;
   const QString glz = dm.GetLibraryFolder(TLibraryFolderType::libfolder_GLZ);
@@ -158,6 +195,28 @@ TEST_F(LibrariesTest, EmptyLibrariesRefuseFilesAndSayWhich) {
   // A refused station file is not taken for one without stations.
   EXPECT_TRUE(QFile::exists(clm + "lonely.CLM"));
   EXPECT_EQ(dm.MeteoList().count(), 0);
+}
+
+TEST_F(LibrariesTest, DefaultCalculationOptionsKeptInTheOptionFiles) {
+  {
+    TdmTharmel dm;
+    TOrmaCalcOptions opts = dm.DefaultORMAopts();
+    opts.BldAltitude = 777;
+    opts.EnableCondensationCalc = false;
+    dm.updateDefaultOrmaOptions(opts);
+    EXPECT_EQ(dm.DefaultORMAopts().BldAltitude, 777);
+    // Read-only options change neither the defaults nor the option file.
+    const QByteArray stored = ShellTestFolders::read(folders.userFolder() + "Vitrel.opt");
+    opts.BldAltitude = 1500;
+    opts.options.include(ormaOOpt_readonly);
+    dm.updateDefaultOrmaOptions(opts);
+    EXPECT_EQ(dm.DefaultORMAopts().BldAltitude, 777);
+    EXPECT_EQ(ShellTestFolders::read(folders.userFolder() + "Vitrel.opt"), stored);
+  }
+  TdmTharmel next;
+  next.LoadOrmaOptions();
+  EXPECT_EQ(next.DefaultORMAopts().BldAltitude, 777);
+  EXPECT_TRUE(next.DefaultORMAopts().EnableCondensationCalc);
 }
 
 TEST_F(LibrariesTest, FirstRunOfANewBuildSetsTheProjectLibraryAsideOnce) {
