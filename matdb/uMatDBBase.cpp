@@ -1,5 +1,6 @@
 #include "uMatDBBase.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -439,9 +440,196 @@ void TOMatDBBase::ResetProperty(const QString& propname) {
   }
 }
 
-QVariant TOMatDBBase::GetValueOf(const QString& /*CountrySpec*/, const QString& /*langSpec*/,
-                                 const QString& fullpropname, bool /*ReturnDefaultIfNotFound*/) const {
-  return GetPropValue(fullpropname);
+// ---------------------------------------------------------------------------------------------------------
+// Country and language selection
+
+namespace {
+
+const QString kAnyCode = QStringLiteral("*");
+
+bool codeMatches(const TMatDBProperty* prop, const TOMatDBBase& obj, const QString& requested) {
+  if (!prop || requested == kAnyCode) return true;
+  return requested.compare(prop->GetText(obj), Qt::CaseInsensitive) == 0;
+}
+
+// Splits a property path at its first "."; false for an empty head.
+bool splitPath(const QString& fullpropname, QString& head, QString& rest, bool& hasDot) {
+  const qsizetype dot = fullpropname.indexOf(u'.');
+  hasDot = dot >= 0;
+  head = TrimBlanks(hasDot ? fullpropname.left(dot) : fullpropname);
+  rest = hasDot ? fullpropname.mid(dot + 1) : QString();
+  return !head.isEmpty();
+}
+
+const TMatDBPathGroup* findGroup(const std::vector<TMatDBPathGroup>& groups, const QString& name) {
+  for (const TMatDBPathGroup& g : groups) {
+    if (g.name.compare(name, Qt::CaseInsensitive) == 0) return &g;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool TOMatDBBase::isForCountry(const QString& aCountry) const {
+  return codeMatches(propSpecCountry(), *this, aCountry);
+}
+
+bool TOMatDBBase::isForLang(const QString& aLang) const {
+  return codeMatches(propSpecLang(), *this, aLang);
+}
+
+QString TOMatDBBase::CountrySpecifierValue() const {
+  const TMatDBProperty* prop = propSpecCountry();
+  return prop ? prop->GetText(*this) : QString();
+}
+
+QString TOMatDBBase::LangSpecifierValue() const {
+  const TMatDBProperty* prop = propSpecLang();
+  return prop ? prop->GetText(*this) : QString();
+}
+
+QVariant TOMatDBBase::GetValueFromArray(const QString& CountrySpec, const QString& langSpec,
+                                        bool ReturnDefaultIfNotFound, const TOMatDBClass& itemClass,
+                                        const TArrayOfOMatDB& items, const QString& propname) {
+  const QVariant hardDefault = GetHardDefaultPropValue(itemClass, propname);
+  if (ReturnDefaultIfNotFound && items.empty()) return hardDefault;
+  QVariant countryCandidate, langCandidate, otherCandidate;
+  for (const auto& item : items) {
+    const bool c = item->isForCountry(CountrySpec);
+    const bool l = item->isForLang(langSpec);
+    if (c && l) return item->GetPropValue(propname);
+    QVariant& candidate = c ? countryCandidate : (l ? langCandidate : otherCandidate);
+    if (candidate.isNull()) candidate = item->GetPropValue(propname);
+  }
+  if (!ReturnDefaultIfNotFound) return QVariant();
+  for (const QVariant* v : {&countryCandidate, &langCandidate, &otherCandidate}) {
+    if (!v->isNull()) return *v;
+  }
+  return hardDefault;
+}
+
+void TOMatDBBase::GetLangValuesFromArray(const QString& CountrySpec, const QString& propname,
+                                         TA2String& aLangValues, const TArrayOfOMatDB& items) {
+  aLangValues.clear();
+  if (items.empty()) return;
+  const TMatDBProperty* prop = items.front()->ClassType().FindProperty(propname);
+  if (!prop || !prop->IsText()) return;
+  for (const auto& item : items) {
+    if (!item->isForCountry(CountrySpec)) continue;
+    const TMatDBProperty* own = item->ClassType().FindProperty(propname);
+    aLangValues.emplace_back(item->LangSpecifierValue(),
+                             own && own->IsText() ? own->GetText(*item) : QString());
+  }
+}
+
+void TOMatDBBase::SimplifyArray(TArrayOfOMatDB& items, const QStringList& keys, bool removeDuplicates) {
+  if (items.empty()) return;
+  auto keyTexts = [&keys](const TOMatDBBase& item) {
+    QStringList texts;
+    for (const QString& key : keys) {
+      const TMatDBProperty* prop = item.ClassType().FindProperty(key);
+      texts << (prop && prop->IsText() ? prop->GetText(item) : QString());
+    }
+    return texts;
+  };
+  auto sameKeys = [](const QStringList& a, const QStringList& b) {
+    for (qsizetype k = 0; k < a.size(); ++k) {
+      if (a[k].compare(b[k], Qt::CaseInsensitive) != 0) return false;
+    }
+    return true;
+  };
+  if (!keys.isEmpty() && removeDuplicates) {
+    for (std::size_t i = 0; i + 1 < items.size(); ++i) {
+      const QStringList first = keyTexts(*items[i]);
+      for (std::size_t j = i + 1; j < items.size();) {
+        if (sameKeys(first, keyTexts(*items[j])))
+          items.erase(items.begin() + std::ptrdiff_t(j));
+        else
+          ++j;
+      }
+    }
+  }
+  if (!keys.isEmpty()) {
+    std::size_t front = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const QStringList texts = keyTexts(*items[i]);
+      const bool blank =
+          std::all_of(texts.begin(), texts.end(), [](const QString& t) { return TrimBlanks(t).isEmpty(); });
+      if (blank) std::swap(items[i], items[front++]);
+    }
+  }
+  for (const auto& item : items) item->SimplifyArrays();
+}
+
+void TOMatDBBase::FillAllCountries(QStringList& Countries) const {
+  if (!propSpecCountry()) return;
+  const QString code = CountrySpecifierValue();
+  if (!Countries.contains(code, Qt::CaseInsensitive)) Countries << code;
+}
+
+QVariant TOMatDBBase::GetValueOf(const QString& CountrySpec, const QString& langSpec,
+                                 const QString& fullpropname, bool ReturnDefaultIfNotFound) const {
+  const std::vector<TMatDBPathGroup> groups = PathGroups();
+  if (groups.empty()) return GetPropValue(fullpropname);
+  QString head, rest;
+  bool hasDot = false;
+  if (!splitPath(fullpropname, head, rest, hasDot)) return QVariant();
+  if (!hasDot) return GetPropValue(head);
+  const TMatDBPathGroup* group = findGroup(groups, head);
+  if (!group) return QVariant();
+  return GetValueFromArray(CountrySpec, langSpec, ReturnDefaultIfNotFound, *group->itemClass, *group->items,
+                           rest);
+}
+
+void TOMatDBBase::GetLangSpecificStrValuesOf(const QString& CountrySpec, const QString& fullpropname,
+                                             TA2String& aLangValues) const {
+  aLangValues.clear();
+  QString head, rest;
+  bool hasDot = false;
+  if (!splitPath(fullpropname, head, rest, hasDot) || !hasDot) return;
+  const TMatDBPathGroup* group = findGroup(PathGroups(), head);
+  if (!group || !group->langValues) return;
+  GetLangValuesFromArray(CountrySpec, rest, aLangValues, *group->items);
+}
+
+int TOMatDBBase::IndexOfCountryItem(const TArrayOfOMatDB& items, const QString& acountry) {
+  const QString country = TrimBlanks(acountry);
+  if (country == kAnyCode) return items.empty() ? -1 : 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (items[i]->CountrySpecifierValue().compare(country, Qt::CaseInsensitive) == 0) return int(i);
+  }
+  return -1;
+}
+
+TOMatDBBase* TOMatDBBase::GetCountryItem(const TArrayOfOMatDB& items, const QString& acountry) {
+  if (items.empty()) return nullptr;
+  int index = IndexOfCountryItem(items, acountry);
+  if (index < 0 && !TrimBlanks(acountry).isEmpty()) index = IndexOfCountryItem(items, QString());
+  return items[std::size_t(index < 0 ? 0 : index)].get();
+}
+
+int TOMatDBBase::AddCountryItem(TArrayOfOMatDB& items, const TOMatDBClass& itemClass, const QString& acountry,
+                                const std::function<bool(const TOMatDBBase&)>& hasSameValues,
+                                const std::function<void(TOMatDBBase&)>& setValues) {
+  const QString country = TrimBlanks(acountry).toUpper();
+  if (!country.isEmpty() && !IsValidCountryCode(country)) return -1;
+  if (!country.isEmpty()) {
+    for (const auto& item : items) {
+      if (!item->CountrySpecifierValue().isEmpty() || !hasSameValues(*item)) continue;
+      // A country with the generic values needs no entry of its own.
+      const TOMatDBBase* generic = item.get();
+      DeleteArrayItem(items, IndexOfCountryItem(items, country));
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].get() == generic) return int(i);
+      }
+    }
+  }
+  int index = IndexOfCountryItem(items, country);
+  if (index < 0) index = AppendArrayItem(items, itemClass);
+  TOMatDBBase& entry = *items[std::size_t(index)];
+  if (const TMatDBProperty* code = entry.propSpecCountry()) code->SetText(entry, country);
+  setValues(entry);
+  return index;
 }
 
 std::unique_ptr<TOMatDBBase> TOMatDBBase::duplicate() const {

@@ -46,6 +46,7 @@
 #include <memory>
 #include <pugixml.hpp>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "uMatDBStream.h"
@@ -181,6 +182,19 @@ std::unique_ptr<TOMatDBBase> MatDBFactory(TOMatDBBase* owner) {
 // An owned array of sub-objects, in file order.
 using TArrayOfOMatDB = std::vector<std::unique_ptr<TOMatDBBase>>;
 
+// Pairs of texts (language code, value), as answered by GetLangSpecificStrValuesOf.
+using TA2String = std::vector<std::pair<QString, QString>>;
+
+// One group of a holder reachable by a property path "group.property" (GetValueOf): its name (compared
+// ignoring case), the class of its entries and its array. langValues is false for a group that
+// GetLangSpecificStrValuesOf does not answer.
+struct TMatDBPathGroup {
+  QString name;
+  const TOMatDBClass* itemClass = nullptr;
+  const TArrayOfOMatDB* items = nullptr;
+  bool langValues = true;
+};
+
 // The root of the tree.
 class TOMatDBBase {
  public:
@@ -224,16 +238,28 @@ class TOMatDBBase {
   // Names of the properties holding the object's country and language code; empty for none.
   virtual QString GetCountrySpeciferPropname() const { return QString(); }
   virtual QString GetLangSpeciferPropname() const { return QString(); }
-  // A value by property path; the base answers GetPropValue(fullpropname).
+  // A value by property path. A class without path groups answers GetPropValue(fullpropname). A holder
+  // splits the path at its first "." (head trimmed): an empty head gives null, a path without "." its own
+  // property of that name, otherwise the head names a group (PathGroups) whose entries answer the rest by
+  // GetValueFromArray; an unknown group gives null.
   virtual QVariant GetValueOf(const QString& CountrySpec, const QString& langSpec,
                               const QString& fullpropname, bool ReturnDefaultIfNotFound) const;
+  // The same path rule for the (language, text) pairs of a group's entries for a country
+  // (GetLangValuesFromArray); empty for a path without group.
+  virtual void GetLangSpecificStrValuesOf(const QString& CountrySpec, const QString& fullpropname,
+                                          TA2String& aLangValues) const;
+  // The groups a property path may name; none in the base.
+  virtual std::vector<TMatDBPathGroup> PathGroups() const { return {}; }
   virtual bool SimplifyPropertiesArray() { return false; }
   virtual void LoadFromXML(pugi::xml_node item, int XMLVersion) { LoadPublishedFromXML(item, XMLVersion); }
   // Adds a child element named tagname() to ParentItem with the published properties; returns it.
   virtual pugi::xml_node SaveToXML(pugi::xml_node ParentItem) const;
   virtual void BinaryRead(TMatDBReader& reader) { ReadPublishedBinary(reader); }
   virtual void BinaryWrite(TMatDBWriter& writer) const { WritePublishedBinary(writer); }
-  virtual void FillAllCountries(QStringList& /*Countries*/) const {}
+  // Adds the object's country code to the list unless the list holds it (ignoring case); an object
+  // without code adds the empty text; a class without country code adds nothing. Holders pass the list
+  // on to the entries of every array they hold.
+  virtual void FillAllCountries(QStringList& Countries) const;
 
   // ---- property access by name (ignoring case) ----
 
@@ -247,6 +273,45 @@ class TOMatDBBase {
   // GetCountrySpeciferPropname / GetLangSpeciferPropname among the leading text properties).
   const TMatDBProperty* propSpecCountry() const;
   const TMatDBProperty* propSpecLang() const;
+
+  // ---- country and language selection ----
+  //
+  // A requested country or language is a code, the empty text (only entries without code) or "*" (every
+  // entry). Codes are compared ignoring case.
+
+  // True when the class has no country code, when aCountry is "*", or when it equals the object's code.
+  bool isForCountry(const QString& aCountry) const;
+  // The same with the language code.
+  bool isForLang(const QString& aLang) const;
+  // The object's codes; empty when the class has none.
+  QString CountrySpecifierValue() const;
+  QString LangSpecifierValue() const;
+
+  // The value of propname chosen from the entries for a country and language: the first entry for both;
+  // failing that, when ReturnDefaultIfNotFound is set, the first non-null of: the first entry for the
+  // country, the first for the language, the first for neither, the hard default of propname in
+  // itemClass (also the answer for an empty array); null otherwise.
+  static QVariant GetValueFromArray(const QString& CountrySpec, const QString& langSpec,
+                                    bool ReturnDefaultIfNotFound, const TOMatDBClass& itemClass,
+                                    const TArrayOfOMatDB& items, const QString& propname);
+  // Empties aLangValues, then appends (language code, text of propname) for each entry for the country, in
+  // order; nothing when the array is empty or propname is no text property of the first entry's class.
+  static void GetLangValuesFromArray(const QString& CountrySpec, const QString& propname,
+                                     TA2String& aLangValues, const TArrayOfOMatDB& items);
+  // With keys (names of text properties; a key the class lacks reads as empty): with removeDuplicates,
+  // every later entry whose key texts all equal an earlier one's (ignoring case) is freed; then the
+  // entries whose key texts are all blank are swapped to the front, in one walk. Every remaining entry
+  // then runs its own SimplifyArrays. An empty array is left alone.
+  static void SimplifyArray(TArrayOfOMatDB& items, const QStringList& keys, bool removeDuplicates);
+
+  // ---- per-country entries of a holder's group ----
+
+  // The country trimmed: "*" gives 0 when the array has entries; otherwise the first entry whose country
+  // code equals it ignoring case (the empty text finds the first entry without code); -1 when none.
+  static int IndexOfCountryItem(const TArrayOfOMatDB& items, const QString& acountry);
+  // The entry to use for a country: none for an empty array; the entry of IndexOfCountryItem; for a
+  // country without entry, the entry without code; failing that the first entry.
+  static TOMatDBBase* GetCountryItem(const TArrayOfOMatDB& items, const QString& acountry);
 
   // A copy of the object: a new object of the same class, without owner, read from this object's value
   // stream, so every value (80-bit reals included) is copied exactly. The caller owns it.
@@ -274,6 +339,16 @@ class TOMatDBBase {
   static void FreeArray(TArrayOfOMatDB& items);
 
  protected:
+  // Sets the entry of a country in a group (the adders of the holders). The country is trimmed and
+  // upper-cased; a country that is not empty and no valid country code gives -1 and changes nothing. When
+  // a country is given and an entry without code has the same values (hasSameValues), the country's own
+  // entry is freed and the index of the entry without code answered. Otherwise the country's entry, or a
+  // new one of itemClass owned by this object appended, takes the code and the values (setValues); its
+  // index is answered.
+  int AddCountryItem(TArrayOfOMatDB& items, const TOMatDBClass& itemClass, const QString& acountry,
+                     const std::function<bool(const TOMatDBBase&)>& hasSameValues,
+                     const std::function<void(TOMatDBBase&)>& setValues);
+
   // Resolves the specifier properties; called on first use.
   virtual void FindSpecifierProperties() const;
   void setTagName(const QString& tag) { FTagName = tag; }

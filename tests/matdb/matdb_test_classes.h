@@ -117,6 +117,24 @@ class TOMatdb_holder : public TOMatDBSubInfo {
     return TOMatDBSubInfo::GetElementText() + GetArrayText(samples, QString()) +
            GetArrayText(labels, "labels");
   }
+  std::vector<TMatDBPathGroup> PathGroups() const override {
+    return {{"Sample", &TOMatdb_sample::StaticClass(), &samples, true},
+            {"label", &TOMatdb_label::StaticClass(), &labels, false}};
+  }
+  // The per-country adder of the samples: the value and the title.
+  int addSample(const QString& acountry, long double aValue, const QString& aTitle) {
+    return AddCountryItem(
+        samples, TOMatdb_sample::StaticClass(), acountry,
+        [&](const TOMatDBBase& e) {
+          const auto& s = static_cast<const TOMatdb_sample&>(e);
+          return s.value == aValue && s.title == aTitle;
+        },
+        [&](TOMatDBBase& e) {
+          auto& s = static_cast<TOMatdb_sample&>(e);
+          s.value = aValue;
+          s.title = aTitle;
+        });
+  }
 };
 MATDB_DEFINE_CLASS(TOMatdb_holder, TOMatDBSubInfo,
                    {PropString("id", &TOMatdb_holder::id),
