@@ -230,11 +230,6 @@ QChar LocaleDecimalSeparator() {
   return d.isEmpty() ? QChar(u'.') : d[0];
 }
 
-QString RemoveNulChars(const QString& text) {
-  QString t = text;
-  return t.remove(QChar(u'\0'));
-}
-
 QString FormatFloatLCA(const QString& pattern, double value) {
   TdmLCA* lca = dmLCA();
   const TLCAFormatSettings fs = lca ? lca->formatSettings() : TLCAFormatSettings();

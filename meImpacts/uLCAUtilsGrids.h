@@ -29,6 +29,7 @@
 
 #include "uLCATypes.h"
 #include "uLCAUtilsFormat.h"
+#include "uMaterialsDB.h"
 
 class TMemTable;
 class TTranslater;
@@ -43,8 +44,7 @@ QString FormatFloatPattern(const QString& pattern, double value, QChar decimalSe
 // The decimal separator of the user's locale (the default QLocale).
 QChar LocaleDecimalSeparator();
 
-// The text without its #0 characters.
-QString RemoveNulChars(const QString& text);
+// RemoveNulChars (the text without its NUL characters) is the materials database's (uMaterialsDB.h).
 // The value after the pattern with the number format of the LCA module ("." and "'", "," in English;
 // "." and "'" without a module).
 QString FormatFloatLCA(const QString& pattern, double value);
