@@ -579,6 +579,23 @@ QString TdmTharmel::TranslateNM(const QString& id, const QString& defaultText) {
   return FDico ? FDico->TranslateNotManual(id, defaultText) : defaultText;
 }
 
+QString TdmTharmel::TranslateSetValue(const QStringList& names, const QStringList& DefaultValues,
+                                      int aValue) {
+  if (aValue < 0 || aValue >= DefaultValues.size()) return QString();
+  return TranslateNM(names.value(aValue), DefaultValues[aValue]);
+}
+
+void TdmTharmel::TranslateSetList(QStringList& lst, QList<int>& values, const QStringList& names,
+                                  const QStringList& DefaultValues, const QSet<int>& FilterValues) {
+  lst.clear();
+  values.clear();
+  for (int i = 0; i < DefaultValues.size(); ++i) {
+    if (!FilterValues.isEmpty() && !FilterValues.contains(i)) continue;
+    lst << TranslateSetValue(names, DefaultValues, i);
+    values << i;
+  }
+}
+
 void TdmTharmel::TranslateForm(QObject* form) {
   if (FDico) FDico->TranslateForm(form);
 }

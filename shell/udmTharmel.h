@@ -24,7 +24,9 @@
 // writes them (Windows-1252, or UTF-8/UTF-16 with a byte-order mark); a file edited by hand in UTF-8 without
 // mark ("Vitrel.opt", "dev.ini") is recognised and read as UTF-8.
 
+#include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -158,6 +160,14 @@ class TdmTharmel : public QObject, public TTharmelServices {
   QString Translate(const QString& id, const QString& defaultText) override;
   QString TranslateNM(const QString& id, const QString& defaultText) override;
   TTranslater* dico() override { return FDico.get(); }
+  // Enumeration texts. names are the declared names of the enumeration's values by ordinal (the dictionary
+  // identifiers of their texts); DefaultValues the French texts by ordinal.
+  // The text of aValue (0..last index of DefaultValues); empty outside.
+  QString TranslateSetValue(const QStringList& names, const QStringList& DefaultValues, int aValue);
+  // The texts of every value (in ordinal order; only those in FilterValues when it is not empty) into lst,
+  // their ordinals into values; both are emptied first.
+  void TranslateSetList(QStringList& lst, QList<int>& values, const QStringList& names,
+                        const QStringList& DefaultValues, const QSet<int>& FilterValues = {});
   // Translates a form with the translator.
   void TranslateForm(QObject* form);
   // Language read from the settings at creation (key "lang" of section "info"; 0 French .. 3 Italian).

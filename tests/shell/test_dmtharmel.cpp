@@ -200,3 +200,37 @@ TEST(ServicesRoutines, RoundToDigitsHalfAwayFromZero) {
 }
 
 }  // namespace
+
+namespace {
+
+class EnumerationTextsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(QFile::copy(testsupport::programDir() + "/dico.kbm", folders.program + "dico.kbm"));
+  }
+  ShellTestFolders folders;
+};
+
+TEST_F(EnumerationTextsTest, ValuesAndListsByDeclaredName) {
+  TdmTharmel dm;
+  // An enumeration whose value names are dictionary identifiers; the last one has no entry.
+  const QStringList names{"fmMeteos_caption", "GlazingsTGLZ1", "NotInTheDictionary"};
+  const QStringList french{"Climats", "Vitrage", "Valeur"};
+  dm.dico()->SetActiveLang(1);
+  EXPECT_EQ(dm.TranslateSetValue(names, french, 0), "Klimadaten");
+  EXPECT_EQ(dm.TranslateSetValue(names, french, 3), "");
+  EXPECT_EQ(dm.TranslateSetValue(names, french, -1), "");
+  dm.dico()->SetActiveLang(0);
+  EXPECT_EQ(dm.TranslateSetValue(names, french, 2), "Valeur");
+
+  QStringList texts{"old"};
+  QList<int> values{7};
+  dm.TranslateSetList(texts, values, names, french);
+  EXPECT_EQ(texts, (QStringList{"Climats", "Vitrage", "Valeur"}));
+  EXPECT_EQ(values, (QList<int>{0, 1, 2}));
+  dm.TranslateSetList(texts, values, names, french, {2, 0, 9});
+  EXPECT_EQ(texts, (QStringList{"Climats", "Valeur"}));
+  EXPECT_EQ(values, (QList<int>{0, 2}));
+}
+
+}  // namespace

@@ -209,6 +209,27 @@ TEST_F(ConnectionTest, ConnectsTheProjectsDataAndCopiesTheTechnicalComponents) {
   EXPECT_EQ(lca.dataVersion(), datKBOB2022v7);
 }
 
+TEST_F(ConnectionTest, SelectionListsOfTheConnectedData) {
+  TdmTharmel dm;
+  ASSERT_TRUE(dm.ConnectLCALibrary());
+  dm.LCALoadMaterialsList();
+  dm.LCALoadVectorsList();
+  // Materials: data sets only (after the "none" entry), no obsolete ones; vectors: with their categories.
+  ASSERT_GT(dm.LCAMatList().size(), 1u);
+  for (const auto& m : dm.LCAMatList()) {
+    EXPECT_TRUE(m->isMat) << m->name.toStdString();
+    EXPECT_FALSE(m->isOld) << m->name.toStdString();
+  }
+  EXPECT_TRUE(std::any_of(dm.LCAVectorsList().begin(), dm.LCAVectorsList().end(),
+                          [](const auto& v) { return !v->isMat; }));
+  EXPECT_TRUE(std::any_of(dm.LCAVectorsList().begin(), dm.LCAVectorsList().end(),
+                          [](const auto& v) { return v->isMat; }));
+  // Refilling replaces the entries.
+  const size_t count = dm.LCAMatList().size();
+  dm.LCALoadMaterialsList();
+  EXPECT_EQ(dm.LCAMatList().size(), count);
+}
+
 TEST_F(ConnectionTest, MainImpactLine) {
   TdmTharmel dm;
   ProjectFixture p = project(1, 1, cnMinergieEco, 6, 12, false);

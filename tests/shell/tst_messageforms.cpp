@@ -5,12 +5,14 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
 
 #include "ShellTestFolders.h"
 #include "uMessageDlg.h"
+#include "uTranslatedCombo.h"
 #include "uTranslater.h"
 #include "udmTharmel.h"
 #include "ufmBigMessage.h"
@@ -204,6 +206,26 @@ class TstMessageForms : public QObject {
     checkNothingCut(*box);
     QTimer::singleShot(0, box.get(), [&] { box->button(QMessageBox::No)->click(); });
     QCOMPARE(box->exec(), int(QMessageBox::No));
+  }
+
+  void enumerationCombo() {
+    QComboBox combo;
+    const QStringList names{"fmMeteos_caption", "GlazingsTGLZ1", "rscClose"};
+    const QStringList french{"Climats", "Vitrage", "&Fermer"};
+    HelpUpdateListOfSetCombobox(&combo, names, french, false);
+    QCOMPARE(combo.count(), 3);
+    combo.setCurrentIndex(1);
+    // In German, sorted: the value chosen stays chosen.
+    dm->dico()->SetActiveLang(1);
+    HelpUpdateListOfSetCombobox(&combo, names, french, true);
+    QCOMPARE(combo.itemText(0), dm->TranslateNM("rscClose", ""));
+    QCOMPARE(combo.currentData().toInt(), 1);
+    QCOMPARE(combo.currentText(), dm->TranslateNM("GlazingsTGLZ1", ""));
+    QVERIFY(combo.currentText() != QStringLiteral("Vitrage"));
+    // A filter that leaves the chosen value out leaves nothing chosen.
+    HelpUpdateListOfSetCombobox(&combo, names, french, false, {0, 2});
+    QCOMPARE(combo.count(), 2);
+    QCOMPARE(combo.currentIndex(), -1);
   }
 
   void oneWaitingFormAtATime() {
