@@ -3,7 +3,8 @@
 #   ./test.sh                 all tests
 #   ./test.sh -R climgen      extra arguments go to ctest
 # Then the readers of outside files (tests labelled "fuzz") run once more in an AddressSanitizer /
-# UndefinedBehaviorSanitizer build of the layers below the windows; VITREL_SANITIZE_RUN=0 skips that step.
+# UndefinedBehaviorSanitizer build of the layers below the windows (the report layer without its windows);
+# VITREL_SANITIZE_RUN=0 skips that step.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
