@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <cmath>
@@ -409,6 +410,14 @@ TEST(LCAUtilsExport, HTMLParsesAsXHTMLWithEveryTextEscaped) {
   for (const QStringList& row : d.rows) expected << row;
   expected[6] = "ctlchar";  // a control character cannot be written
   EXPECT_EQ(cells, expected);
+
+  // Browsers read HTML, where "<title/>" or "<td/>" would open an element that never closes.
+  TGridExportData empty;
+  empty.captions = {""};
+  empty.rows.push_back({""});
+  const QString html = GridExportHTMLText(empty);
+  EXPECT_TRUE(html.contains("<title></title>")) << html.toStdString();
+  EXPECT_FALSE(html.contains(QRegularExpression("<(title|th|td)/>"))) << html.toStdString();
 }
 
 TEST(LCAUtilsExport, XMLParsesWithQtXml) {
