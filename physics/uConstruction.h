@@ -19,6 +19,10 @@
 
 class TMaterial;
 class TMaterialList;
+struct TLambdaConstruction;  // uLambdaConstruction.h
+struct TUValueResult;        // uConstructionCalc.h
+enum TAgainst_p : quint8;    // uConstructionCalc.h
+enum TCalcNorm : quint8;     // uConstructionCalc.h
 
 // ---------------------------------------------------------------------------------------------------------
 // Layer options
@@ -190,6 +194,22 @@ bool SameMatLayer(const TMatLayer& a, const TMatLayer& b);
 bool SameMatSections(const TMatSections& a, const TMatSections& b);
 
 // ---------------------------------------------------------------------------------------------------------
+// Warnings of the U-value calculation about the data of a construction (uLambdaConstruction.h).
+
+enum TNormalizeMatWarning : quint8 {
+  wnmatPropotionNegOrNul,           // the section's proportion is not positive
+  wnmatEmptySec,                    // no layer of the section is left
+  wnmatThickNegOrNul,               // a layer without positive thickness
+  wnmatSectionOutOfRange,           // kept for stored sets; never set by the calculation
+  wnmatBorderInAir,                 // air layers on a border were dropped
+  wnmatLayerWithIntegratedHeating,  // the section was cut at a heating layer (internal)
+  wnmatNoSections,                  // no usable section
+  wnmatLayerWithNullLambda,         // a material without positive conductivity
+  wnmatLayerWithNullMu  // a material whose smallest or largest vapour resistance factor is not positive
+};
+using TNormalizeMatWarnings = TEnumSet<TNormalizeMatWarning, quint16>;
+
+// ---------------------------------------------------------------------------------------------------------
 
 // One construction for the time of one operation: owns a copy of the sections given to it.
 class TConstruction {
@@ -211,6 +231,47 @@ class TConstruction {
   void GetOptions(bool& air, bool& airVoid, bool& fix, TMatLayerOtherOptions& opts) const;
   // Number of layers over all sections that are kept (not renewed) in a renovation.
   int GetNbNonRenovatedLayers() const;
+
+  // ---- Building physics (uConstructionCalc.cpp). Surface resistances in m2 K/W; the user's resistances
+  // count only with isUserResistances, which also keeps the layers before a heating layer and the exterior
+  // resistance behind a ventilated air layer.
+
+  // The U-value calculation on the construction's own sections (it writes their Rsi, Rse and ref and the
+  // layers' LRef). The warnings say what was wrong with the data; LambdaConstruction.UValid says whether
+  // LambdaConstruction.U is a result.
+  TNormalizeMatWarnings GetLambdaConstruction(TOrmaAgainst aOwnerEnvAg, TParentEnveloppeType anEnvType,
+                                              bool isDoor, TOrmaNorm aNormForUCalc, bool isUserResistances,
+                                              long double userRsi, long double userRse,
+                                              TLambdaConstruction& LambdaConstruction);
+  // The U-value in W/(m2 K) rounded half away from zero to 4 decimals. A failed calculation (bad data or an
+  // exception) comes back with valid false and U 0.
+  TUValueResult CalcUValue(TOrmaAgainst ExternalType, TParentEnveloppeType anEnvType, bool IsDoor,
+                           TOrmaNorm aNormForUCalc, bool isUserResistances, long double userRsi,
+                           long double userRse);
+  // As CalcUValue, rounded to 3 decimals; aTotalThickness (m, unrounded) is 0 when the calculation raised.
+  TUValueResult CalcUValueAndThickness(TOrmaAgainst ExternalType, TParentEnveloppeType anEnvType, bool IsDoor,
+                                       TOrmaNorm aNormForUCalc, bool isUserResistances, long double userRsi,
+                                       long double userRse, long double& aTotalThickness);
+  // CalcUValue for a fine situation and a calculation norm (converted by their tables; no envelope type
+  // computes a wall against the exterior air), with the effective heat capacities within the two depths
+  // (kJ/(m2 K); 0 for a depth that is not positive or when a material has no heat capacity).
+  TUValueResult CalcUValueAndCM(TAgainst_p ExternalType, TParentEnveloppeType anEnvType, bool isDoor,
+                                TCalcNorm aNorm, bool isUserResistances, long double userRsi,
+                                long double userRse, long double aMaxCM1Thick, long double aMaxCM2Thick,
+                                long double& cm1, long double& cm2);
+  // First section: the summed thickness (m) of its insulation layers; res their thermal resistance (m2 K/W).
+  // 0 and 0 without section.
+  long double CalcInsulationThick(long double& res) const;
+  // The sum of the sections' proportions, whatever their sign.
+  long double TotalProportion() const;
+  // The first air layer met (sections and layers in order) is strongly ventilated.
+  bool CheckIfVentilated() const;
+  // One section that is one layer, or a layer between thin mineral layers (two layers: the thinner one
+  // thin and mineral).
+  bool IsMonolithic() const;
+  // The effective areal heat capacity within maxThick from the interior surface, kJ/(m2 K), weighted by
+  // the sections' proportions; 0 with InvalidMat set to the first material met without heat capacity.
+  long double calcCM(long double maxThick, const TMaterial*& InvalidMat) const;
 
  protected:
   TMaterialList* FMaterialList = nullptr;  // not owned
