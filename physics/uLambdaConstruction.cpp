@@ -247,22 +247,6 @@ bool SectionCorrections(TLambdaSection& section, LayerAt layerAt, TParentEnvelop
   return applied;
 }
 
-// Lower limit: slices are built in eqLayers with Thickness holding the end depth and lambda0 the summed
-// conductivity x area, then turned into equivalent layers.
-void SplitSliceAt(TLambdaLayers& slices, long double depth) {
-  long double previousEnd = 0;
-  for (std::size_t j = 0; j < slices.size(); ++j) {
-    const long double end = slices[j].Thickness;
-    if (depth > previousEnd + DepthTolerance && depth < end - DepthTolerance) {
-      TLambdaLayer part = slices[j];
-      part.Thickness = depth;
-      slices.insert(slices.begin() + std::ptrdiff_t(j), part);
-      return;
-    }
-    previousEnd = end;
-  }
-}
-
 void CalcSectionOfConstruction(TLambdaSection& ls, long double& depth, bool& minOffsetSet,
                                TLambdaConstruction& result, const TWorkLayer* work, std::size_t count,
                                TParentEnveloppeType airDirection, bool userResistances,
@@ -515,7 +499,8 @@ long double CalcEquivalentLayers(const TLambdaSections& sections, TLambdaLayers&
   eqRsi = eqRse = 0;
   if (sections.empty()) return 0;
 
-  // The first section defines the slices.
+  // Slices are built in eqLayers with Thickness holding their end depth and lambda0 the summed conductivity
+  // x area; the first section defines them.
   const TLambdaSection& firstSection = sections.front();
   long double limit = depthLimit;
   if (limit < 0) {
@@ -538,28 +523,50 @@ long double CalcEquivalentLayers(const TLambdaSections& sections, TLambdaLayers&
     const long double lastEnd = eqLayers.back().Thickness;
     long double depth = section.offset;
     const std::size_t count = section.layers.size();
-    for (std::size_t j = 0; j < count; ++j) {
-      const TLambdaLayer& l = section.layers[j];
+    std::size_t j = 0;  // the slice at the running depth, which spans [previousEnd, its end]
+    long double previousEnd = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      const TLambdaLayer& l = section.layers[k];
       long double start = std::max(depth, 0.0L);
       long double stop = std::min(depth + l.Thickness, lastEnd);
       depth += l.Thickness;
       if (!(stop - start > DepthTolerance)) continue;
       long double value = l.lambda * section.area;
-      if (j == 0 && start > DepthTolerance) {
+      if (k == 0 && start > DepthTolerance) {
         value *= stop / (stop - start);
         start = 0;
       }
-      if (j + 1 == count && stop < lastEnd - DepthTolerance) {
+      if (k + 1 == count && stop < lastEnd - DepthTolerance) {
         value *= (lastEnd - start) / (stop - start);
         stop = lastEnd;
       }
-      SplitSliceAt(eqLayers, start);
-      SplitSliceAt(eqLayers, stop);
-      long double previousEnd = 0;
-      for (TLambdaLayer& slice : eqLayers) {
-        if (previousEnd >= start - DepthTolerance && slice.Thickness <= stop + DepthTolerance)
-          slice.lambda0 += value;
-        previousEnd = slice.Thickness;
+      // Move to the slice that holds the start, split it there, then add to every slice down to the stop,
+      // splitting the last one at the stop.
+      while (j < eqLayers.size() && eqLayers[j].Thickness <= start + DepthTolerance)
+        previousEnd = eqLayers[j++].Thickness;
+      if (j == eqLayers.size()) break;
+      if (start > previousEnd + DepthTolerance) {
+        TLambdaLayer part = eqLayers[j];
+        part.Thickness = start;
+        eqLayers.insert(eqLayers.begin() + std::ptrdiff_t(j), part);
+        previousEnd = start;
+        ++j;
+      }
+      while (j < eqLayers.size()) {
+        const long double sliceEnd = eqLayers[j].Thickness;
+        if (sliceEnd > stop + DepthTolerance) {
+          TLambdaLayer part = eqLayers[j];
+          part.Thickness = stop;
+          part.lambda0 += value;
+          eqLayers.insert(eqLayers.begin() + std::ptrdiff_t(j), part);
+          previousEnd = stop;
+          ++j;
+          break;
+        }
+        eqLayers[j].lambda0 += value;
+        previousEnd = sliceEnd;
+        ++j;
+        if (sliceEnd >= stop - DepthTolerance) break;
       }
     }
   }

@@ -511,7 +511,7 @@ TEST(CalcOptions, HtmlSummaryTablesAndResistances) {
   o.TiType = ormaTT_varCustom;
   for (int m = 1; m <= 12; ++m) o.TiCustMth[m] = 18 + m * 0.25L;
 
-  SetCalcOptionsSurfResistances(nullptr);
+  const auto installed = SetCalcOptionsSurfResistances(nullptr);
   QString html = CalcOptionsToHTML("", "", o, 1, true);
   EXPECT_FALSE(html.contains("<h1>"));
   EXPECT_FALSE(html.contains("Type d'enveloppe"));
@@ -525,7 +525,7 @@ TEST(CalcOptions, HtmlSummaryTablesAndResistances) {
   EXPECT_TRUE(html.contains("<tr><td class=\"header\">Mars</td><td>3</td><td>66</td></tr>"))
       << html.toStdString();
 
-  const auto previous = SetCalcOptionsSurfResistances(&fakeResistances);
+  SetCalcOptionsSurfResistances(&fakeResistances);
   html = CalcOptionsToHTML("", "", o, 2, true);
   EXPECT_TRUE(html.contains("<h4>Rsi</h4>\r\n<p>2.25</p>"));
   EXPECT_TRUE(html.contains("<h4>Rse</h4>\r\n<p>0.04</p>"));
@@ -533,7 +533,7 @@ TEST(CalcOptions, HtmlSummaryTablesAndResistances) {
   html = CalcOptionsToHTML("", "", o, 2, false);
   EXPECT_EQ(rsiSeen, -1);
   EXPECT_FALSE(html.contains("Rsi"));
-  SetCalcOptionsSurfResistances(previous);
+  SetCalcOptionsSurfResistances(installed);  // the routine installed at start-up
 }
 
 TEST(CalcOptions, ClimateKey) {
