@@ -2,11 +2,14 @@
 
 #include <QChar>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
+#include <QGraphicsObject>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QPainter>
 #include <QPalette>
+#include <QPointer>
 #include <QWidget>
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QBarCategoryAxis>
@@ -51,6 +54,9 @@ constexpr int kMaxYearTicks = 10;
 // Decimals of the percentages of pie slices.
 constexpr int kPercentDecimals = 2;
 constexpr double kPercent = 100;
+// Marks: above the other items of the chart, this many pixels above their point.
+constexpr double kMarksZ = 100;
+constexpr double kMarkGap = 3;
 // Room beyond the largest value on the value axis, as a share of the range.
 constexpr double kValueAxisRoom = 0.05;
 
@@ -97,20 +103,42 @@ void HideFromLegend(QChart* chart, QAbstractSeries* series) {
   for (QLegendMarker* marker : chart->legend()->markers(series)) marker->setVisible(false);
 }
 
-// A mark: a text above a point. Each mark is a scatter series of one invisible point whose label is the
-// text (a label format holds no @xPoint / @yPoint tag, so it is shown as it stands).
-void AddMark(QChart* chart, double x, double y, const QString& text, QAbstractAxis* ax, QAbstractAxis* ay) {
-  auto* s = new QScatterSeries;
-  s->setName(QStringLiteral("mark"));
-  s->append(x, y);
-  s->setMarkerSize(1);
-  s->setColor(Qt::transparent);
-  s->setBorderColor(Qt::transparent);
-  s->setPointLabelsFormat(text);
-  s->setPointLabelsVisible(true);
-  s->setPointLabelsClipping(false);
-  Attach(chart, s, ax, ay);
-  HideFromLegend(chart, s);
+// The marks of a chart: texts above points given in the values of the chart's axes, drawn by one item that
+// is a child of the chart (so it is drawn, rendered and freed with it) and follows the chart's layout.
+class TChartMarksItem : public QGraphicsObject {
+ public:
+  enum { Type = UserType + 0x4C43 };
+  TChartMarksItem(QChart* chart, QAbstractSeries* series, QList<TChartMark> marks)
+      : QGraphicsObject(chart), FChart(chart), FSeries(series), FMarks(std::move(marks)) {
+    setZValue(kMarksZ);
+    connect(chart, &QGraphicsWidget::geometryChanged, this, [this] { prepareGeometryChange(); });
+    connect(chart, &QChart::plotAreaChanged, this, [this] { update(); });
+  }
+  int type() const override { return Type; }
+  QRectF boundingRect() const override { return FChart->rect(); }
+  void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+    if (!FSeries) return;
+    const QFont font = FChart->legend()->font();
+    const QFontMetricsF metrics(font);
+    painter->setFont(font);
+    painter->setPen(FChart->legend()->labelColor());
+    for (const TChartMark& m : FMarks) {
+      const QPointF at = FChart->mapToPosition(m.value, FSeries);
+      painter->drawText(
+          QPointF(at.x() - metrics.horizontalAdvance(m.text) / 2, at.y() - kMarkGap - metrics.descent()),
+          m.text);
+    }
+  }
+  const QList<TChartMark>& marks() const { return FMarks; }
+
+ private:
+  QChart* FChart;
+  QPointer<QAbstractSeries> FSeries;  // any series on the chart's axes, for the mapping of values
+  QList<TChartMark> FMarks;
+};
+
+void AddMarks(QChart* chart, QAbstractSeries* series, QList<TChartMark> marks) {
+  if (!marks.isEmpty()) new TChartMarksItem(chart, series, std::move(marks));
 }
 
 // Category labels made distinct (an axis cannot hold one label twice): a repeated label gets invisible
@@ -170,10 +198,20 @@ void LayoutChart(QChart* chart) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
-// Clearing and titles
+// Clearing, titles and marks
+
+QList<TChartMark> ChartMarks(const QChart* chart) {
+  QList<TChartMark> out;
+  if (!chart) return out;
+  for (QGraphicsItem* item : chart->childItems())
+    if (item->type() == TChartMarksItem::Type) out << static_cast<TChartMarksItem*>(item)->marks();
+  return out;
+}
 
 void ClearChart(QChart* chart) {
   if (!chart) return;
+  for (QGraphicsItem* item : chart->childItems())
+    if (item->type() == TChartMarksItem::Type) delete item;
   chart->removeAllSeries();
   for (QAbstractAxis* axis : chart->axes()) {
     chart->removeAxis(axis);
@@ -231,18 +269,25 @@ void DrawSideChart(QChart* chart, const TLCAIndicator* indicator, TIndPos positi
   chart->addAxis(ax, Qt::AlignBottom);
   QValueAxis* ay = AddValueAxis(chart, WithLines(values, params, position));
 
-  // Bar i sits in category i + 1; each bar is a set of its own (so it has its own colour) that is zero
-  // elsewhere, stacked on nothing.
+  // Bar i sits in category i + 1. A set has one colour: the bars of one colour form a set that is zero
+  // elsewhere, and the sets are stacked on nothing.
   auto* series = new QStackedBarSeries;
   series->setBarWidth(kSideBarWidth);
-  for (int i = 0; i < n; ++i) {
-    QBarSet* set = NewBarSet(records[i].nom, records[i].couleur, Qt::SolidPattern);
-    for (int k = 0; k <= n; ++k) set->append(k == i + 1 ? values[i] : 0.0);
+  QList<int> colours;
+  for (const TImpactGraphique& r : records)
+    if (!colours.contains(r.couleur)) colours << r.couleur;
+  for (const int colour : colours) {
+    QBarSet* set = NewBarSet(QString(), colour, Qt::SolidPattern);
+    set->append(0.0);
+    for (int i = 0; i < n; ++i) set->append(records[i].couleur == colour ? values[i] : 0.0);
     series->append(set);
   }
   Attach(chart, series, ax, ay);
-  if (params.showValues > 0)
-    for (int i = 0; i < n; ++i) AddMark(chart, i + 1, values[i], texts[i], ax, ay);
+  if (params.showValues > 0) {
+    QList<TChartMark> marks;
+    for (int i = 0; i < n; ++i) marks.append({QPointF(i + 1, values[i]), texts[i]});
+    AddMarks(chart, series, std::move(marks));
+  }
   DrawLimitLines(chart, indicator, params, range.min, range.max, position);
 }
 
@@ -287,14 +332,17 @@ void DrawStackedChart(QChart* chart, const TLCAIndicator* indicator, TIndPos pos
     series->append(set);
   }
   Attach(chart, series, ax, ay);
-  if (params.showValues > 0)
+  if (params.showValues > 0) {
+    QList<TChartMark> marks;
     for (int i = 0; i < records.size(); ++i) {
       const int k = int(groups.indexOf(records[i].id));
       double& level = values[i] >= 0 ? up[k] : down[k];
       level += values[i];
-      AddMark(chart, k, level, ChartMarkText(params.showValues, records[i].idElem, digits, values[i]), ax,
-              ay);
+      marks.append(
+          {QPointF(k, level), ChartMarkText(params.showValues, records[i].idElem, digits, values[i])});
     }
+    AddMarks(chart, series, std::move(marks));
+  }
   DrawLimitLines(chart, indicator, params, xRange.min, xRange.max, position);
 }
 
@@ -342,6 +390,7 @@ void DrawEvolutionChart(QChart* chart, const TLCAIndicator* indicator, TIndPos p
   QValueAxis* ay = AddValueAxis(chart, values);
 
   QBarSeries* bars = nullptr;
+  QList<TChartMark> marks;
   for (const TTabImpactGraphique& s : series) {
     if (s.isEmpty()) continue;
     const TImpactGraphique& first = s.first();
@@ -369,10 +418,11 @@ void DrawEvolutionChart(QChart* chart, const TLCAIndicator* indicator, TIndPos p
     }
     if (params.showValues > 0)
       for (int j = 0; j < s.size(); ++j)
-        AddMark(chart, j + 1, s[j].impacts[position],
-                ChartMarkText(params.showValues, s[j].idElem, digits, s[j].impacts[position]), ax, ay);
+        marks.append({QPointF(j + 1, s[j].impacts[position]),
+                      ChartMarkText(params.showValues, s[j].idElem, digits, s[j].impacts[position])});
   }
   if (bars) Attach(chart, bars, ax, ay);
+  if (!chart->series().isEmpty()) AddMarks(chart, chart->series().first(), std::move(marks));
 }
 
 void DrawComparisonChart(QChart* chart, const TLCAIndicator* indicator, TIndPos position,
@@ -409,6 +459,7 @@ void DrawComparisonChart(QChart* chart, const TLCAIndicator* indicator, TIndPos 
   }
   Attach(chart, bars, ax, ay);
   if (params.showValues > 0) {
+    QList<TChartMark> marks;
     std::fill(up.begin(), up.end(), 0.0);
     std::fill(down.begin(), down.end(), 0.0);
     for (const TTabImpactGraphique& s : series)
@@ -416,8 +467,9 @@ void DrawComparisonChart(QChart* chart, const TLCAIndicator* indicator, TIndPos 
         const double v = s[j].impacts[position];
         double& level = v >= 0 ? up[j] : down[j];
         level += v;
-        AddMark(chart, j, level, ChartMarkText(params.showValues, s[j].idElem, digits, v), ax, ay);
+        marks.append({QPointF(j, level), ChartMarkText(params.showValues, s[j].idElem, digits, v)});
       }
+    AddMarks(chart, bars, std::move(marks));
   }
 }
 

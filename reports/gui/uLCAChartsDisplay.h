@@ -16,6 +16,8 @@
 // PDF or SVG page of a report) through RenderChart.
 
 #include <QImage>
+#include <QList>
+#include <QPointF>
 #include <QRectF>
 #include <QSize>
 
@@ -51,8 +53,16 @@ void DisplayComparisonCharts(const TLCACharts& charts, const TTabTabImpactGraphi
                              const TLCAIndicators& indicators);
 // ClearChart on each.
 void ClearCharts(const TLCACharts& charts);
-// Frees and removes every series and axis of the chart; nothing with a null chart.
+// Frees and removes every series, axis and mark of the chart; nothing with a null chart.
 void ClearChart(QChart* chart);
+
+// A mark: a text shown above a point of the chart (x, y in the values of its axes).
+struct TChartMark {
+  QPointF value;
+  QString text;
+};
+// The marks the chart shows, in drawing order.
+QList<TChartMark> ChartMarks(const QChart* chart);
 
 // ---------------------------------------------------------------------------------------------------------
 // One chart (the display routines call these; each sets the title first)

@@ -102,8 +102,7 @@ QList<QAbstractSeries*> SeriesNamed(QChart* chart, const QString& name) {
 
 QStringList MarkTexts(QChart* chart) {
   QStringList out;
-  for (QAbstractSeries* s : SeriesNamed(chart, "mark"))
-    out << static_cast<QScatterSeries*>(s)->pointLabelsFormat();
+  for (const TChartMark& m : ChartMarks(chart)) out << m.text;
   return out;
 }
 
@@ -168,6 +167,18 @@ TEST(LcaCharts, SideBarsInProportionWithTargetAndLimitLines) {
   EXPECT_TRUE(Near(At(image, chart->mapToPosition(QPointF(0.3, 25), any)), kGreen));
   EXPECT_TRUE(Near(At(image, chart->mapToPosition(QPointF(0.3, 35), any)), kOrange));
   EXPECT_FALSE(Near(At(image, chart->mapToPosition(QPointF(0.3, 30), any)), kGreen));
+  // The mark "10" is drawn just above the first bar.
+  const QPointF top = chart->mapToPosition(QPointF(1, 10), any);
+  int ink = 0;
+  for (int y = int(top.y()) - 16; y < int(top.y()) - 2; ++y)
+    for (int x = int(top.x()) - 10; x <= int(top.x()) + 10; ++x)
+      ink += image.pixelColor(x, y).lightness() < 128;
+  EXPECT_GT(ink, 5);
+
+  // Drawn again without values: no mark is left.
+  p.showValues = 0;
+  DisplayImpactCharts(charts.all(), ind.list, records, p);
+  EXPECT_TRUE(ChartMarks(chart).isEmpty());
 }
 
 TEST(LcaCharts, SideChartOfOneRecordCentresItsBar) {
