@@ -632,6 +632,21 @@ int TOMatDBBase::AddCountryItem(TArrayOfOMatDB& items, const TOMatDBClass& itemC
   return index;
 }
 
+bool TOMatDBBase::SamePublishedValues(const TOMatDBBase& other) const {
+  if (&other.ClassType() != &ClassType()) return false;
+  for (const TMatDBProperty& prop : PropList()) {
+    bool same = true;
+    if (prop.GetInt)
+      same = prop.GetInt(*this) == prop.GetInt(other);
+    else if (prop.GetFloat)
+      same = prop.GetFloat(*this) == prop.GetFloat(other);
+    else if (prop.GetText)
+      same = prop.GetText(*this) == prop.GetText(other);
+    if (!same) return false;
+  }
+  return true;
+}
+
 std::unique_ptr<TOMatDBBase> TOMatDBBase::duplicate() const {
   TMatDBWriter writer;
   BinaryWrite(writer);

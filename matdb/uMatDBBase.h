@@ -313,6 +313,10 @@ class TOMatDBBase {
   // country without entry, the entry without code; failing that the first entry.
   static TOMatDBBase* GetCountryItem(const TArrayOfOMatDB& items, const QString& acountry);
 
+  // True when other is of the same class and every published value equals this object's: texts and codes
+  // with case, numbers exactly (arrays are not compared).
+  bool SamePublishedValues(const TOMatDBBase& other) const;
+
   // A copy of the object: a new object of the same class, without owner, read from this object's value
   // stream, so every value (80-bit reals included) is copied exactly. The caller owns it.
   std::unique_ptr<TOMatDBBase> duplicate() const;
