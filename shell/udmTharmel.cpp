@@ -821,6 +821,30 @@ void TdmTharmel::PerformActionsAtNewBuildFirstRun() {
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// Project files of the desktop
+
+void TdmTharmel::CheckFilesAssociation(const std::function<bool(const QString& question)>& ask) {
+  const QString extension = QStringLiteral("orma");
+  const QString exe = GetAppExeName();
+  QString programId, command, description, icon;
+  const bool associated = GetFileAssociation(extension, programId, command, false, description, icon);
+  // The command is the program's path (unquoted already when it was quoted), maybe followed by arguments.
+  const QString program = QFileInfo::exists(command) ? command : command.section(u' ', 0, 0);
+  if (associated && program.compare(exe, Qt::CaseInsensitive) == 0) return;
+  if (associated) {
+    QString question = Translate(QStringLiteral("FileAlreadyAssociated"),
+                                 QStringLiteral("Les fichiers .%s sont déjà associés a:\r\n%s\r\n"
+                                                "Voulez-vous les associés à ce programme ?"));
+    for (const QString& value : {extension, programId}) {
+      const qsizetype at = question.indexOf(QStringLiteral("%s"));
+      if (at >= 0) question.replace(at, 2, value);
+    }
+    if (!ask || !ask(question)) return;
+  }
+  RegisterFileAssociation(extension, QStringLiteral("Vitrel"), exe, exe, QString(), false);
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // LCA queries
 
 bool TdmTharmel::IsPHB() const {

@@ -265,6 +265,12 @@ class TdmTharmel : public QObject, public TTharmelServices {
   // (".old", ten generations), never deleted. Then the running build is stored as the last build run.
   void PerformActionsAtNewBuildFirstRun();
 
+  // ---- Project files of the desktop ----
+  // Makes this program the one that opens "*.orma" files for the user: registers it when no program does;
+  // when another program does, asks first (ask receives the question and answers true for yes); nothing
+  // when this program does already. A failed registration is not reported.
+  void CheckFilesAssociation(const std::function<bool(const QString& question)>& ask);
+
   // ---- Current project and LCA queries ----
   // The project the queries answer for (not owned; null: no project is open).
   void setCurrentProject(const TCurrentProjectLCA* project) { FProject = project; }

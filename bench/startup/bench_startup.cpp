@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
   QTemporaryDir home;
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
   qputenv("XDG_CONFIG_DIRS", QFile::encodeName(home.path() + "/etc"));
+  qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/data"));
   QApplication app(argc, argv);
   udmTharmel::SetProgramFolder(programDir());
   const bool ok = startOnce(true);

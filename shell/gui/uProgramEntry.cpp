@@ -46,6 +46,10 @@ int RunProgram(const std::function<std::unique_ptr<QWidget>()>& createMainWindow
         ShowBigMessage(
             data.Translate(QStringLiteral("LoadErrorsCaption"), QStringLiteral("Erreurs de chargement")),
             messages.join(u'\n'), {data.TranslateNM(QStringLiteral("rscOK"), QStringLiteral("OK"))}, 0, 0);
+      data.CheckFilesAssociation([](const QString& question) {
+        return MessageDlgEx(QString(), question, TMsgDlgType::mtWarning, QMessageBox::Yes | QMessageBox::No,
+                            0) == QMessageBox::Yes;
+      });
       if (afterLoad) afterLoad(modules, *window);
     });
     const int result = QApplication::exec();

@@ -1,7 +1,8 @@
 #pragma once
 
-// A private set of program, common and user folders for a test: the program folder and the XDG
-// configuration folders point into a temporary directory while the object lives.
+// A private set of program, common and user folders for a test: the program folder, the XDG configuration
+// folders and the user's XDG data folder (desktop file types) point into a temporary directory while the
+// object lives.
 
 #include <QByteArray>
 #include <QDir>
@@ -16,16 +17,20 @@ class ShellTestFolders {
   ShellTestFolders()
       : FOldHome(qgetenv("XDG_CONFIG_HOME")),
         FOldDirs(qgetenv("XDG_CONFIG_DIRS")),
+        FOldData(qgetenv("XDG_DATA_HOME")),
         FHadHome(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")),
-        FHadDirs(qEnvironmentVariableIsSet("XDG_CONFIG_DIRS")) {
+        FHadDirs(qEnvironmentVariableIsSet("XDG_CONFIG_DIRS")),
+        FHadData(qEnvironmentVariableIsSet("XDG_DATA_HOME")) {
     program = FTemp.path() + "/program/";
     userConfig = FTemp.path() + "/home-config/";
     systemConfig = FTemp.path() + "/etc-xdg/";
+    userData = FTemp.path() + "/home-data/";
     QDir().mkpath(program);
     QDir().mkpath(userConfig);
     QDir().mkpath(systemConfig);
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(userConfig));
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(systemConfig));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(userData));
     udmTharmel::SetProgramFolder(program);
   }
 
@@ -39,6 +44,10 @@ class ShellTestFolders {
       qputenv("XDG_CONFIG_DIRS", FOldDirs);
     else
       qunsetenv("XDG_CONFIG_DIRS");
+    if (FHadData)
+      qputenv("XDG_DATA_HOME", FOldData);
+    else
+      qunsetenv("XDG_DATA_HOME");
   }
 
   QString userFolder() const { return userConfig + "Vitrel/4/"; }
@@ -56,10 +65,10 @@ class ShellTestFolders {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
 
-  QString program, userConfig, systemConfig;
+  QString program, userConfig, systemConfig, userData;
 
  private:
   QTemporaryDir FTemp;
-  QByteArray FOldHome, FOldDirs;
-  bool FHadHome, FHadDirs;
+  QByteArray FOldHome, FOldDirs, FOldData;
+  bool FHadHome, FHadDirs, FHadData;
 };

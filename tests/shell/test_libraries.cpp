@@ -8,6 +8,7 @@
 
 #include "ShellTestFolders.h"
 #include "TestPaths.h"
+#include "uHelpersSystem.h"
 #include "uMeteos.h"
 #include "udmTharmel.h"
 
@@ -217,6 +218,40 @@ TEST_F(LibrariesTest, DefaultCalculationOptionsKeptInTheOptionFiles) {
   next.LoadOrmaOptions();
   EXPECT_EQ(next.DefaultORMAopts().BldAltitude, 777);
   EXPECT_TRUE(next.DefaultORMAopts().EnableCondensationCalc);
+}
+
+TEST_F(LibrariesTest, ProjectFilesOpenWithThisProgram) {
+  TdmTharmel dm;
+  QStringList asked;
+  bool answer = false;
+  const auto ask = [&](const QString& q) {
+    asked << q;
+    return answer;
+  };
+  const auto opener = [] {
+    QString id, command, description, icon;
+    GetFileAssociation("orma", id, command, false, description, icon);
+    return command;
+  };
+  const QString exe = GetAppExeName();
+  // No program yet: registered without a question; the next check changes nothing.
+  dm.CheckFilesAssociation(ask);
+  EXPECT_EQ(opener(), exe);
+  dm.CheckFilesAssociation(ask);
+  EXPECT_TRUE(asked.isEmpty());
+  // Another program took the type: asked, and only a yes changes the association.
+  ShellTestFolders::write(folders.userData + "applications/Other.desktop",
+                          "[Desktop Entry]\nType=Application\nName=Other\nExec=/opt/other/bin/other %f\n");
+  ShellTestFolders::write(folders.userConfig + "mimeapps.list",
+                          "[Default Applications]\napplication/x-vitrel=Other.desktop\n");
+  dm.CheckFilesAssociation(ask);
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked[0].startsWith("Les fichiers .orma sont déjà associés a:\r\nOther"))
+      << asked[0].toStdString();
+  EXPECT_EQ(opener(), "/opt/other/bin/other %f");
+  answer = true;
+  dm.CheckFilesAssociation(ask);
+  EXPECT_EQ(opener(), exe);
 }
 
 TEST_F(LibrariesTest, FirstRunOfANewBuildSetsTheProjectLibraryAsideOnce) {
