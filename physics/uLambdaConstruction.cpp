@@ -1,6 +1,7 @@
 #include "uLambdaConstruction.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "uConstructionMaterial.h"
@@ -21,36 +22,36 @@ constexpr long double RsTempFactorDoorOld = 0.15L;
 constexpr long double RsTempFactorWallOld = 0.35L;
 
 // Unventilated air layers.
-constexpr long double DefaultEmissivity = 0.9L;
-constexpr long double AirConvectionThickness = 0.025L;    // h_a = 0.025/d for thin layers, m W/(m2 K)
-constexpr long double AirConvectionUpward = 1.95L;        // W/(m2 K)
-constexpr long double AirConvectionHorizontal = 1.25L;    // W/(m2 K)
-constexpr long double AirConvectionDownwardCoef = 0.12L;  // 0.12 d^-0.44
-constexpr long double AirConvectionDownwardExp = -0.44L;
-constexpr long double FourSigma = 2.268e-7L;              // 4 x Stefan-Boltzmann constant, W/(m2 K4)
-constexpr long double AirLayerMeanTemperature = 283.15L;  // K
+constexpr double DefaultEmissivity = 0.9;
+constexpr double AirConvectionThickness = 0.025;    // h_a = 0.025/d for thin layers, m W/(m2 K)
+constexpr double AirConvectionUpward = 1.95;        // W/(m2 K)
+constexpr double AirConvectionHorizontal = 1.25;    // W/(m2 K)
+constexpr double AirConvectionDownwardCoef = 0.12;  // 0.12 d^-0.44
+constexpr double AirConvectionDownwardExp = -0.44;
+constexpr double FourSigma = 2.268e-7;              // 4 x Stefan-Boltzmann constant, W/(m2 K4)
+constexpr double AirLayerMeanTemperature = 283.15;  // K
 
 // Ventilation: weights (1500 - A_v)/1000 and (A_v - 500)/1000, written as 1.5 - Z and Z - 0.5 with Z =
 // A_v/1000.
-constexpr long double OpeningAreaScale = 1000.0L;
-constexpr long double StaticWeightBase = 1.5L;
-constexpr long double VentWeightBase = 0.5L;
+constexpr double OpeningAreaScale = 1000.0;
+constexpr double StaticWeightBase = 1.5;
+constexpr double VentWeightBase = 0.5;
 
 // Corrections.
-constexpr long double InvertedRoofDefaultFx = 0.04L;  // f x, W day/(m2 K mm)
-constexpr long double FastenerAlpha = 0.8L;
-constexpr long double FastenerMinLambda = 1.0L;  // a computed fastener needs at least this conductivity
-constexpr long double MaxSpreadLambda = 1000.0L;
+constexpr double InvertedRoofDefaultFx = 0.04;  // f x, W day/(m2 K mm)
+constexpr double FastenerAlpha = 0.8;
+constexpr double FastenerMinLambda = 1.0;  // a computed fastener needs at least this conductivity
+constexpr double MaxSpreadLambda = 1000.0;
 
-constexpr long double DepthTolerance = 1e-12L;
+constexpr double DepthTolerance = 1e-12;
 
 bool IsAirMaterial(const TMaterial* m) {
   return m && m->IsAir();
 }
-long double ConductivityOf(const TMaterial* m) {
+double ConductivityOf(const TMaterial* m) {
   return m ? m->Conductivity() : 0;
 }
-long double EmissivityOf(const TMaterial* m) {
+double EmissivityOf(const TMaterial* m) {
   return m ? m->Emissivity() : 0;
 }
 
@@ -79,14 +80,50 @@ long double ByDirection(TParentEnveloppeType envType) {
 
 // A kept layer of a section during the calculation: the section's layer, its effective thickness and index.
 struct TWorkLayer {
-  const TMatLayer* layer = nullptr;
-  long double thickness = 0;
-  int ref = 0;
+  const TMatLayer* layer;
+  double thickness;
+  int ref;
 };
+
+// A list of at most the capacity given at its creation, held on the stack up to N items: the calculation
+// makes no allocation for ordinary constructions.
+template <typename T, std::size_t N>
+class TScratchList {
+ public:
+  explicit TScratchList(std::size_t capacity) {
+    if (capacity > N) {
+      heap_.resize(capacity);
+      data_ = heap_.data();
+    }
+  }
+  TScratchList(const TScratchList&) = delete;
+  TScratchList& operator=(const TScratchList&) = delete;
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  T* data() { return data_; }
+  T& operator[](std::size_t i) { return data_[i]; }
+  T& front() { return data_[0]; }
+  T& back() { return data_[size_ - 1]; }
+  void push_back(const T& item) { data_[size_++] = item; }
+  void pop_back() { --size_; }
+  T* begin() { return data_; }
+  T* end() { return data_ + size_; }
+
+ private:
+  std::array<T, N> local_;  // left uninitialised: items are written before they are read
+  std::vector<T> heap_;
+  T* data_ = local_.data();
+  std::size_t size_ = 0;
+};
+
+// Stack capacities of the calculation's scratch lists.
+constexpr std::size_t ScratchLayers = 64;
+constexpr std::size_t ScratchSections = 16;
+using TWorkLayers = TScratchList<TWorkLayer, ScratchLayers>;
 
 // Appends the effective layers of the section to kept and returns the warnings; offset receives the depth
 // at which the first kept layer starts, cut whether layers were cut off at a heating layer.
-TNormalizeMatWarnings NormalizeInto(TMatSection& section, bool cutAtHeating, std::vector<TWorkLayer>& kept,
+TNormalizeMatWarnings NormalizeInto(TMatSection& section, bool cutAtHeating, TWorkLayers& kept,
                                     long double& offset, bool& cut) {
   TNormalizeMatWarnings warnings;
   offset = section.offset;
@@ -125,7 +162,7 @@ TNormalizeMatWarnings NormalizeInto(TMatSection& section, bool cutAtHeating, std
       warnings.include(wnmatBorderInAir);
     } else if (thickness > 0 && !notInU) {
       layer.LRef = int(kept.size() - first);
-      kept.push_back({&layer, thickness, i});
+      kept.push_back({&layer, double(thickness), i});
     }
   }
 
@@ -141,27 +178,26 @@ TNormalizeMatWarnings NormalizeInto(TMatSection& section, bool cutAtHeating, std
 }
 
 struct TLayerCorrection {
-  long double invertedRoof = 0;
-  long double airVoids = 0;
-  long double fastener = 0;
-  long double sum() const { return invertedRoof + airVoids + fastener; }
+  double invertedRoof = 0;
+  double airVoids = 0;
+  double fastener = 0;
+  double sum() const { return invertedRoof + airVoids + fastener; }
 };
 
 // The corrections of one computed layer (positive thickness and conductivity) in a section of total
 // resistance RT. waterproofInside: some layer nearer the interior is a waterproofing.
-TLayerCorrection LayerCorrection(const TLambdaLayer& computed, const TMatLayer& layer, long double RT,
+TLayerCorrection LayerCorrection(const TLambdaLayer& computed, const TMatLayer& layer, double RT,
                                  TParentEnveloppeType envType, bool waterproofInside) {
   TLayerCorrection c;
-  const long double d0 = computed.Thickness;
-  const long double lambda = computed.lambda;
-  const long double R = d0 / lambda;
-  const long double share = (R / RT) * (R / RT);
+  const double d0 = computed.Thickness;
+  const double lambda = computed.lambda;
+  const double R = d0 / lambda;
+  const double share = (R / RT) * (R / RT);
 
   const TMatLayerInvertedRoof& roof = layer.InvertedRoof;
   if (envType == evtp_roof && roof.IvRfIsCorrection && layer.material &&
       layer.material->GroupKind() == mdbGrpInsulation && waterproofInside) {
-    const long double fx =
-        roof.IvRfCalcfx ? roof.IvRfDrainage * roof.IvRfThermalLosses : InvertedRoofDefaultFx;
+    const double fx = roof.IvRfCalcfx ? roof.IvRfDrainage * roof.IvRfThermalLosses : InvertedRoofDefaultFx;
     c.invertedRoof = share * roof.IvRfAvgRain * fx;
   }
 
@@ -177,10 +213,10 @@ TLayerCorrection LayerCorrection(const TLambdaLayer& computed, const TMatLayer& 
         c.fastener = f.MeFaPsi * f.meFaPsiLength;
         break;
       case mfCalc: {
-        long double alpha = FastenerAlpha;
-        long double R1 = R;
+        double alpha = FastenerAlpha;
+        double R1 = R;
         if (!f.MeFaTotalypenetrate) {
-          const long double d1 = std::min(f.MeFad1, d0);
+          const double d1 = std::min(double(f.MeFad1), d0);
           alpha = FastenerAlpha * d1 / d0;
           R1 = d1 / lambda;
         }
@@ -196,11 +232,11 @@ TLayerCorrection LayerCorrection(const TLambdaLayer& computed, const TMatLayer& 
 template <typename LayerAt>
 bool SectionCorrections(TLambdaSection& section, LayerAt layerAt, TParentEnveloppeType envType,
                         bool spreadIntoLayers) {
-  const long double RT = section.RT;
+  const double RT = section.RT;
   if (!(RT > 0)) return false;
   bool applied = false;
-  long double totalDU = 0;
-  long double shares = 0;  // C: the sum of the layers' changes of RT
+  double totalDU = 0;
+  double shares = 0;  // C: the sum of the layers' changes of RT
   bool waterproofInside = false;
   const std::size_t n = section.layers.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -212,7 +248,7 @@ bool SectionCorrections(TLambdaSection& section, LayerAt layerAt, TParentEnvelop
       section.dUAirVoids += c.airVoids;
       section.dUmechFastner += c.fastener;
       if (c.airVoids > 0 || c.fastener > 0) applied = true;
-      const long double s = c.sum();
+      const double s = c.sum();
       if (s > 0) {
         totalDU += s;
         shares += -s * RT * RT / (s * RT + 1);
@@ -222,10 +258,10 @@ bool SectionCorrections(TLambdaSection& section, LayerAt layerAt, TParentEnvelop
   }
   if (!(totalDU > 0)) return applied;
 
-  const long double RTCorrected = 1 / (1 / RT + totalDU);
+  const double RTCorrected = 1 / (1 / RT + totalDU);
   section.RTCorr = RT - RTCorrected;
   section.RT = RTCorrected;
-  const long double denominator = RT + shares;
+  const double denominator = RT + shares;
   if (!spreadIntoLayers || !(shares < 0) || denominator == 0) return applied;
 
   waterproofInside = false;
@@ -233,11 +269,11 @@ bool SectionCorrections(TLambdaSection& section, LayerAt layerAt, TParentEnvelop
     TLambdaLayer& computed = section.layers[i];
     const TMatLayer& layer = layerAt(i);
     if (computed.Thickness > 0 && computed.lambda > 0) {
-      const long double s = LayerCorrection(computed, layer, RT, envType, waterproofInside).sum();
+      const double s = LayerCorrection(computed, layer, RT, envType, waterproofInside).sum();
       if (s > 0) {
-        const long double share = -s * RT * RT / (s * RT + 1);
-        const long double R = computed.Thickness / computed.lambda;
-        const long double corrected = R + share * RTCorrected / denominator;
+        const double share = -s * RT * RT / (s * RT + 1);
+        const double R = computed.Thickness / computed.lambda;
+        const double corrected = R + share * RTCorrected / denominator;
         computed.lambda =
             corrected > 0 ? std::min(computed.Thickness / corrected, MaxSpreadLambda) : MaxSpreadLambda;
       }
@@ -247,7 +283,7 @@ bool SectionCorrections(TLambdaSection& section, LayerAt layerAt, TParentEnvelop
   return applied;
 }
 
-void CalcSectionOfConstruction(TLambdaSection& ls, long double& depth, bool& minOffsetSet,
+void CalcSectionOfConstruction(TLambdaSection& ls, double& depth, bool& minOffsetSet,
                                TLambdaConstruction& result, const TWorkLayer* work, std::size_t count,
                                TParentEnveloppeType airDirection, bool userResistances,
                                bool& needsCorrections) {
@@ -258,7 +294,7 @@ void CalcSectionOfConstruction(TLambdaSection& ls, long double& depth, bool& min
     computed.Thickness = wl.thickness;
     computed.mat = layer.material;
     computed.ref = wl.ref;
-    long double lambda = 0;
+    double lambda = 0;
     if (IsAirMaterial(layer.material)) {
       if (ls.FirstVentilatedLayer < 0 && layer.AirOption != airStatic) {
         ls.FirstVentilatedLayer = int(m);
@@ -271,8 +307,8 @@ void CalcSectionOfConstruction(TLambdaSection& ls, long double& depth, bool& min
           minOffsetSet = true;
         }
       }
-      const long double before = m > 0 ? EmissivityOf(work[m - 1].layer->material) : DefaultEmissivity;
-      const long double after = m + 1 < count ? EmissivityOf(work[m + 1].layer->material) : DefaultEmissivity;
+      const double before = m > 0 ? EmissivityOf(work[m - 1].layer->material) : DefaultEmissivity;
+      const double after = m + 1 < count ? EmissivityOf(work[m + 1].layer->material) : DefaultEmissivity;
       lambda = AirLayerLambda(layer.material, airDirection, wl.thickness, before, after);
     } else {
       lambda = ConductivityOf(layer.material);
@@ -294,10 +330,10 @@ void CalcSectionOfConstruction(TLambdaSection& ls, long double& depth, bool& min
 
 // The normalization of one section as the calculation keeps it.
 struct TWorkSection {
-  std::size_t first = 0, count = 0;  // range in the kept layers
-  long double offset = 0;
-  long double Rsi = 0, Rse = 0;
-  int index = 0;  // in the construction
+  std::size_t first, count;  // range in the kept layers
+  long double offset;
+  double Rsi, Rse;
+  int index;  // in the construction
 };
 
 void CalcOptionsSurfResistancesRoutine(const TOrmaCalcOptions& options, quint8 purpose, long double& Rsi,
@@ -313,7 +349,7 @@ const bool gSurfResistancesInstalled =
 
 // ---------------------------------------------------------------------------------------------------------
 
-long double AirLayerOpeningArea(TMatLayerAirOption option) {
+double AirLayerOpeningArea(TMatLayerAirOption option) {
   switch (option) {
     case airLow750VentilExt:
       return 750;
@@ -328,12 +364,12 @@ long double AirLayerOpeningArea(TMatLayerAirOption option) {
   }
 }
 
-long double AirVoidsDeltaU(TMatLayerAirVoidsLevel level) {
+double AirVoidsDeltaU(TMatLayerAirVoidsLevel level) {
   switch (level) {
     case airVo_noCirculation:
-      return 0.01L;
+      return 0.01;
     case airVo_Circulation:
-      return 0.04L;
+      return 0.04;
     default:
       return 0;
   }
@@ -342,6 +378,7 @@ long double AirVoidsDeltaU(TMatLayerAirVoidsLevel level) {
 void ClearLambdaConstruction(TLambdaConstruction& lc) {
   TLambdaSections sections = std::move(lc.ls);
   TLambdaLayers eq = std::move(lc.eqSect);
+  TLambdaLayers eqVent = std::move(lc.eqSectVent);
   for (TLambdaSection& s : sections) {
     TLambdaLayers layers = std::move(s.layers);
     layers.clear();
@@ -349,9 +386,11 @@ void ClearLambdaConstruction(TLambdaConstruction& lc) {
     s.layers = std::move(layers);
   }
   eq.clear();
+  eqVent.clear();
   lc = TLambdaConstruction();
   lc.ls = std::move(sections);
   lc.eqSect = std::move(eq);
+  lc.eqSectVent = std::move(eqVent);
 }
 
 void GetSurfaceResistances(TOrmaAgainst against, TParentEnveloppeType envType, bool isDoor, TOrmaNorm norm,
@@ -406,8 +445,7 @@ TNormalizeMatWarnings NormalizeMatSection(TMatSection& section, TMatSection& nor
   normalized.relativeProportion = section.relativeProportion;
   normalized.FirstSectionDisplayArea = section.FirstSectionDisplayArea;
   normalized.caption = section.caption;
-  std::vector<TWorkLayer> kept;
-  kept.reserve(section.layers.size());
+  TWorkLayers kept(section.layers.size());
   bool cut = false;
   const TNormalizeMatWarnings warnings = NormalizeInto(section, cutAtHeating, kept, normalized.offset, cut);
   normalized.layers.reserve(kept.size());
@@ -415,7 +453,8 @@ TNormalizeMatWarnings NormalizeMatSection(TMatSection& section, TMatSection& nor
     const TMatLayer& source = *wl.layer;
     TMatLayer layer;
     layer.material = source.material;
-    layer.Thickness = wl.thickness;
+    const long double fixed = source.material ? source.material->FixedThickness() : 0;
+    layer.Thickness = fixed > 0 ? fixed : source.Thickness;
     layer.AirOption = source.AirOption;
     layer.OtherOptions = source.OtherOptions;
     layer.AirVoidsLevel = source.AirVoidsLevel;
@@ -455,14 +494,14 @@ double CalcMechFixMass(const TMatLayerMechFixLCA& fixings, double depth, double 
   return (double(fixings.meFixL2) + depth) * area * density;
 }
 
-long double AirLayerLambda(const TMaterial* material, TParentEnveloppeType direction, long double thickness,
-                           long double emissivityBefore, long double emissivityAfter) {
+double AirLayerLambda(const TMaterial* material, TParentEnveloppeType direction, double thickness,
+                      double emissivityBefore, double emissivityAfter) {
   (void)material;
   if (!(thickness > 0)) return 0;
-  const long double e1 = emissivityBefore > 0 ? emissivityBefore : DefaultEmissivity;
-  const long double e2 = emissivityAfter > 0 ? emissivityAfter : DefaultEmissivity;
-  const long double thin = AirConvectionThickness / thickness;
-  long double ha = 0;
+  const double e1 = emissivityBefore > 0 ? emissivityBefore : DefaultEmissivity;
+  const double e2 = emissivityAfter > 0 ? emissivityAfter : DefaultEmissivity;
+  const double thin = AirConvectionThickness / thickness;
+  double ha = 0;
   switch (direction) {
     case evtp_roof:
       ha = std::max(thin, AirConvectionUpward);
@@ -476,9 +515,9 @@ long double AirLayerLambda(const TMaterial* material, TParentEnveloppeType direc
     default:
       ha = 0;
   }
-  const long double E = 1 / (1 / e1 + 1 / e2 - 1);
-  const long double T = AirLayerMeanTemperature;
-  const long double hr = E * FourSigma * T * T * T;
+  const double E = 1 / (1 / e1 + 1 / e2 - 1);
+  const double T = AirLayerMeanTemperature;
+  const double hr = E * FourSigma * T * T * T;
   return thickness * (ha + hr);
 }
 
@@ -493,8 +532,8 @@ bool CalcSectionCorrections(TLambdaSection& section, const TMatSection& normaliz
       envType, spreadIntoLayers);
 }
 
-long double CalcEquivalentLayers(const TLambdaSections& sections, TLambdaLayers& eqLayers, long double& eqRsi,
-                                 long double& eqRse, long double totalArea, long double depthLimit) {
+double CalcEquivalentLayers(const TLambdaSections& sections, TLambdaLayers& eqLayers, double& eqRsi,
+                            double& eqRse, double totalArea, double depthLimit) {
   eqLayers.clear();
   eqRsi = eqRse = 0;
   if (sections.empty()) return 0;
@@ -502,12 +541,12 @@ long double CalcEquivalentLayers(const TLambdaSections& sections, TLambdaLayers&
   // Slices are built in eqLayers with Thickness holding their end depth and lambda0 the summed conductivity
   // x area; the first section defines them.
   const TLambdaSection& firstSection = sections.front();
-  long double limit = depthLimit;
+  double limit = depthLimit;
   if (limit < 0) {
     limit = 0;
     for (const TLambdaLayer& l : firstSection.layers) limit += l.Thickness;
   }
-  long double end = 0;
+  double end = 0;
   for (const TLambdaLayer& l : firstSection.layers) {
     end = std::min(end + l.Thickness, limit);
     TLambdaLayer slice;
@@ -520,18 +559,18 @@ long double CalcEquivalentLayers(const TLambdaSections& sections, TLambdaLayers&
   // The further sections add their conductivities over the depths of their layers.
   for (std::size_t q = 1; q < sections.size() && !eqLayers.empty(); ++q) {
     const TLambdaSection& section = sections[q];
-    const long double lastEnd = eqLayers.back().Thickness;
-    long double depth = section.offset;
+    const double lastEnd = eqLayers.back().Thickness;
+    double depth = section.offset;
     const std::size_t count = section.layers.size();
     std::size_t j = 0;  // the slice at the running depth, which spans [previousEnd, its end]
-    long double previousEnd = 0;
+    double previousEnd = 0;
     for (std::size_t k = 0; k < count; ++k) {
       const TLambdaLayer& l = section.layers[k];
-      long double start = std::max(depth, 0.0L);
-      long double stop = std::min(depth + l.Thickness, lastEnd);
+      double start = std::max(depth, 0.0);
+      double stop = std::min(depth + l.Thickness, lastEnd);
       depth += l.Thickness;
       if (!(stop - start > DepthTolerance)) continue;
-      long double value = l.lambda * section.area;
+      double value = l.lambda * section.area;
       if (k == 0 && start > DepthTolerance) {
         value *= stop / (stop - start);
         start = 0;
@@ -553,7 +592,7 @@ long double CalcEquivalentLayers(const TLambdaSections& sections, TLambdaLayers&
         ++j;
       }
       while (j < eqLayers.size()) {
-        const long double sliceEnd = eqLayers[j].Thickness;
+        const double sliceEnd = eqLayers[j].Thickness;
         if (sliceEnd > stop + DepthTolerance) {
           TLambdaLayer part = eqLayers[j];
           part.Thickness = stop;
@@ -571,11 +610,11 @@ long double CalcEquivalentLayers(const TLambdaSections& sections, TLambdaLayers&
     }
   }
 
-  long double R = 0;
-  long double previousEnd = 0;
+  double R = 0;
+  double previousEnd = 0;
   for (TLambdaLayer& slice : eqLayers) {
-    const long double slEnd = slice.Thickness;
-    const long double lambda = totalArea != 0 ? slice.lambda0 / totalArea : 0;
+    const double slEnd = slice.Thickness;
+    const double lambda = totalArea != 0 ? slice.lambda0 / totalArea : 0;
     slice.Thickness = slEnd - previousEnd;
     slice.lambda = slice.lambda0 = lambda;
     slice.RStat = slice.RVent = lambda != 0 ? slice.Thickness / lambda : 0;
@@ -583,8 +622,8 @@ long double CalcEquivalentLayers(const TLambdaSections& sections, TLambdaLayers&
     previousEnd = slEnd;
   }
 
-  long double sumRse = 0;
-  long double sumRsi = 0;
+  double sumRse = 0;
+  double sumRsi = 0;
   for (const TLambdaSection& s : sections) {
     if (s.RSe > 0) sumRse += s.area / s.RSe;
     if (s.RSi > 0) sumRsi += s.area / s.RSi;
@@ -604,19 +643,17 @@ TNormalizeMatWarnings CalcLambdaConstruction(TMatSections& sections, bool userRe
 
   std::size_t layerCount = 0;
   for (const TMatSection& s : sections) layerCount += s.layers.size();
-  std::vector<TWorkLayer> kept;
-  kept.reserve(layerCount);
-  std::vector<TWorkSection> work;
-  work.reserve(sections.size());
+  TWorkLayers kept(layerCount);
+  TScratchList<TWorkSection, ScratchSections> work(sections.size());
 
   TNormalizeMatWarnings warnings;
   bool nullLambda = false;
-  long double minStart = 0, maxEnd = 0;
+  double minStart = 0, maxEnd = 0;
   for (std::size_t i = 0; i < sections.size(); ++i) {
     TMatSection& section = sections[i];
     section.Rse = Rse;
     section.Rsi = Rsi;
-    TWorkSection ws;
+    TWorkSection ws{};
     ws.first = kept.size();
     ws.index = int(i);
     bool cut = false;
@@ -634,11 +671,11 @@ TNormalizeMatWarnings CalcLambdaConstruction(TMatSections& sections, bool userRe
     const TMatLayers& layers = section.layers;
     std::size_t from = 0;
     std::size_t to = layers.size();
-    long double start = section.offset;
+    double start = section.offset;
     if (!cut)
       for (; from < to && IsAirMaterial(layers[from].material); ++from) start += layers[from].Thickness;
     while (to > from && IsAirMaterial(layers[to - 1].material)) --to;
-    long double end = start;
+    double end = start;
     for (std::size_t j = from; j < to; ++j) end += layers[j].Thickness;
 
     ws.Rsi = cut ? 0 : Rsi;
@@ -653,10 +690,10 @@ TNormalizeMatWarnings CalcLambdaConstruction(TMatSections& sections, bool userRe
 
   result.TotalThickness = maxEnd - minStart;
   result.ls.resize(work.size());
-  const long double baseOffset = work.front().offset;
+  const double baseOffset = work.front().offset;
   bool minOffsetSet = false;
   bool resistancesOk = true;
-  long double sumStat = 0, sumVent = 0, sum = 0;
+  double sumStat = 0, sumVent = 0, sum = 0;
   for (std::size_t k = 0; k < work.size(); ++k) {
     const TWorkSection& ws = work[k];
     TLambdaSection& ls = result.ls[k];
@@ -667,7 +704,7 @@ TNormalizeMatWarnings CalcLambdaConstruction(TMatSections& sections, bool userRe
     ls.RsiStat = ls.RsiVent = ws.Rsi;
     ls.RseStat = ls.RseVent = ws.Rse;
     ls.layers.reserve(ws.count);
-    long double depth = ls.offset;
+    double depth = ls.offset;
     bool needsCorrections = false;
     const TWorkLayer* wl = kept.data() + ws.first;
     CalcSectionOfConstruction(ls, depth, minOffsetSet, result, wl, ws.count, airDirection, userResistances,
@@ -675,9 +712,9 @@ TNormalizeMatWarnings CalcLambdaConstruction(TMatSections& sections, bool userRe
 
     ls.RTStat += ls.RsiStat + ls.RseStat;
     ls.RTVent += ls.RsiVent + ls.RseVent;
-    const long double Z = AirLayerOpeningArea(ls.FirstAirLayerType) / OpeningAreaScale;
-    const long double wStat = StaticWeightBase - Z;
-    const long double wVent = Z - VentWeightBase;
+    const double Z = AirLayerOpeningArea(ls.FirstAirLayerType) / OpeningAreaScale;
+    const double wStat = StaticWeightBase - Z;
+    const double wVent = Z - VentWeightBase;
     ls.RT = wStat * ls.RTStat + wVent * ls.RTVent;
     ls.RSi = wStat * ls.RsiStat + wVent * ls.RsiVent;
     ls.RSe = wStat * ls.RseStat + wVent * ls.RseVent;
@@ -716,13 +753,14 @@ TNormalizeMatWarnings CalcLambdaConstruction(TMatSections& sections, bool userRe
       default: {
         result.R2Stat = CalcEquivalentLayers(result.ls, result.eqSect, result.eqRsi, result.eqRse,
                                              result.TotalArea, NoDepthLimit);
-        TLambdaLayers scratch;
-        long double ventRsi = 0, ventRse = 0;
-        result.R2Vent = CalcEquivalentLayers(result.ls, scratch, ventRsi, ventRse, result.TotalArea,
+        // The ventilated run goes through eqSectVent as scratch space, which is left empty.
+        double ventRsi = 0, ventRse = 0;
+        result.R2Vent = CalcEquivalentLayers(result.ls, result.eqSectVent, ventRsi, ventRse, result.TotalArea,
                                              result.MinOffsetOfFirstVentilatedLayer);
-        const long double Z = AirLayerOpeningArea(result.AirLayerType) / OpeningAreaScale;
-        const long double wStat = StaticWeightBase - Z;
-        const long double wVent = Z - VentWeightBase;
+        result.eqSectVent.clear();
+        const double Z = AirLayerOpeningArea(result.AirLayerType) / OpeningAreaScale;
+        const double wStat = StaticWeightBase - Z;
+        const double wVent = Z - VentWeightBase;
         result.R2 = wStat * result.R2Stat + wVent * result.R2Vent;
         result.eqRsi = wStat * result.eqRsi + wVent * ventRsi;
         result.eqRse = wStat * result.eqRse + wVent * ventRse;

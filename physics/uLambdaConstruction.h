@@ -9,9 +9,10 @@
 // Units: thicknesses and depths in m (depths from the interior surface), conductivities in W/(m K),
 // resistances in m2 K/W, transmittances in W/(m2 K). Layer index 0 is the interior side.
 //
-// The calculation takes the sections and the resistances and reads nothing global. A result record can be
-// given again to a later calculation: its arrays keep their capacity. Data faults come back as warnings
-// (TNormalizeMatWarnings, uConstruction.h) and the record's UValid says whether U is a result.
+// The calculation runs in double precision (the inputs carry a few significant digits; extended reals would
+// make it several times slower) and takes the sections and the resistances and reads nothing global. A result
+// record can be given again to a later calculation: its arrays keep their capacity. Data faults come back as
+// warnings (TNormalizeMatWarnings, uConstruction.h) and the record's UValid says whether U is a result.
 
 #include "uConstruction.h"
 
@@ -23,21 +24,21 @@ constexpr quint8 SurfPurposeCondensation = 1;
 constexpr quint8 SurfPurposeTemperatureFactor = 2;
 
 // The depth limit that means none (CalcEquivalentLayers).
-constexpr long double NoDepthLimit = -1.0L;
+constexpr double NoDepthLimit = -1.0;
 
 // Opening area A_v in mm2 per m of the ventilation classes of an air layer (500 unventilated .. 1500 strongly
 // ventilated); the static result weighs (1500 - A_v)/1000, the ventilated one (A_v - 500)/1000.
-long double AirLayerOpeningArea(TMatLayerAirOption option);
+double AirLayerOpeningArea(TMatLayerAirOption option);
 // Air-void correction Delta U'' of a level, W/(m2 K): none 0, without circulation 0.01, with circulation
 // 0.04.
-long double AirVoidsDeltaU(TMatLayerAirVoidsLevel level);
+double AirVoidsDeltaU(TMatLayerAirVoidsLevel level);
 
 struct TLambdaLayer {
-  long double lambda = 0;          // conductivity used, after corrections
-  long double lambda0 = 0;         // conductivity before corrections
-  long double Thickness = 0;       // m
-  long double RStat = 0;           // Thickness / lambda0; 0 without conductivity
-  long double RVent = 0;           // RStat before the first ventilated air layer, 0 from it outwards
+  double lambda = 0;               // conductivity used, after corrections
+  double lambda0 = 0;              // conductivity before corrections
+  double Thickness = 0;            // m
+  double RStat = 0;                // Thickness / lambda0; 0 without conductivity
+  double RVent = 0;                // RStat before the first ventilated air layer, 0 from it outwards
   const TMaterial* mat = nullptr;  // not owned
   int ref = -1;                    // index of the layer in the construction's section
   bool notInUValue = false;
@@ -46,38 +47,38 @@ using TLambdaLayers = std::vector<TLambdaLayer>;
 
 struct TLambdaSection {
   TLambdaLayers layers;
-  long double area = 0;           // the section's relative proportion
+  double area = 0;                // the section's relative proportion
   int ref = -1;                   // index of the section in the construction
-  long double offset = 0;         // start depth relative to the first kept section
+  double offset = 0;              // start depth relative to the first kept section
   int FirstVentilatedLayer = -1;  // first air layer that is not unventilated, -1 when none
   TMatLayerAirOption FirstAirLayerType = airStatic;
   // Surface and total resistances: static variant, ventilated variant, result weighted by ventilation.
-  long double RSi = 0, RsiStat = 0, RsiVent = 0;
-  long double RSe = 0, RseStat = 0, RseVent = 0;
-  long double RTStat = 0, RTVent = 0, RT = 0;
-  long double dUmechFastner = 0, dUAirVoids = 0, dUinvertedRoof = 0;  // corrections
-  long double RTCorr = 0;                                             // reduction of RT by the corrections
+  double RSi = 0, RsiStat = 0, RsiVent = 0;
+  double RSe = 0, RseStat = 0, RseVent = 0;
+  double RTStat = 0, RTVent = 0, RT = 0;
+  double dUmechFastner = 0, dUAirVoids = 0, dUinvertedRoof = 0;  // corrections
+  double RTCorr = 0;                                             // reduction of RT by the corrections
 };
 using TLambdaSections = std::vector<TLambdaSection>;
 
 struct TLambdaConstruction {
   TLambdaSections ls;
-  long double Rsi = 0, Rse = 0;  // surface resistances used
-  TLambdaLayers eqSect;          // equivalent layers of the lower limit
-  long double eqRse = 0, eqRsi = 0;
-  long double R1Stat = 0, R2Stat = 0;  // upper and lower limit, static variant
-  TLambdaLayers eqSectVent;            // always empty
-  long double R1Vent = 0, R2Vent = 0;  // upper and lower limit, ventilated variant
-  long double R1 = 0, R2 = 0;          // upper and lower limit used
-  long double U = 0;
+  double Rsi = 0, Rse = 0;  // surface resistances used
+  TLambdaLayers eqSect;     // equivalent layers of the lower limit
+  double eqRse = 0, eqRsi = 0;
+  double R1Stat = 0, R2Stat = 0;  // upper and lower limit, static variant
+  TLambdaLayers eqSectVent;       // always empty
+  double R1Vent = 0, R2Vent = 0;  // upper and lower limit, ventilated variant
+  double R1 = 0, R2 = 0;          // upper and lower limit used
+  double U = 0;
   // U is a result: the calculation ran to its end on usable data. False after an empty section, without
   // usable section, with a material without conductivity or without positive total resistance (U is 0).
   bool UValid = false;
   // Dynamic values, filled by the dynamic calculation.
-  long double UDynAvg = 0, k1Avg = 0, dUDynAvg = 0, dUDynAvg24 = 0, k2Avg = 0;
-  long double TotalThickness = 0;
-  long double TotalArea = 0;  // sum of the kept sections' proportions
-  long double MinOffsetOfFirstVentilatedLayer = 0;
+  double UDynAvg = 0, k1Avg = 0, dUDynAvg = 0, dUDynAvg24 = 0, k2Avg = 0;
+  double TotalThickness = 0;
+  double TotalArea = 0;  // sum of the kept sections' proportions
+  double MinOffsetOfFirstVentilatedLayer = 0;
   TMatLayerAirOption AirLayerType = airStatic;  // the ventilation that governs the construction
 };
 
@@ -111,8 +112,8 @@ double CalcMechFixMass(const TMatLayerMechFixLCA& fixings, double depth, double 
 // emissivities (not positive counts as 0.9), for the heat-flow direction of the envelope type (roof upward,
 // floor downward, wall horizontal, none without convection). 0 for a thickness that is not positive. The
 // material is not read.
-long double AirLayerLambda(const TMaterial* material, TParentEnveloppeType direction, long double thickness,
-                           long double emissivityBefore, long double emissivityAfter);
+double AirLayerLambda(const TMaterial* material, TParentEnveloppeType direction, double thickness,
+                      double emissivityBefore, double emissivityAfter);
 
 // Applies the air-void, fastener and inverted-roof corrections to a computed section (its layers in the
 // order of normalized's layers): RT is lowered, the dU fields and RTCorr set and, with spreadIntoLayers, the
@@ -123,8 +124,8 @@ bool CalcSectionCorrections(TLambdaSection& section, const TMatSection& normaliz
 // The lower limit of the total resistance of sections side by side: the equivalent layers (conductivities
 // weighted by area) down to depthLimit (NoDepthLimit: the first section's thickness) plus the area-weighted
 // surface resistances.
-long double CalcEquivalentLayers(const TLambdaSections& sections, TLambdaLayers& eqLayers, long double& eqRsi,
-                                 long double& eqRse, long double totalArea, long double depthLimit);
+double CalcEquivalentLayers(const TLambdaSections& sections, TLambdaLayers& eqLayers, double& eqRsi,
+                            double& eqRse, double totalArea, double depthLimit);
 
 // The U-value of the sections. Writes Rse, Rsi and ref of the sections and LRef of their layers. airDirection
 // is the heat-flow direction of the air layers, roofEnvType the envelope type the inverted-roof correction

@@ -448,7 +448,7 @@ TEST_F(UValue, AirVoidsAndFasteners) {
     EXPECT_NEAR(s.RTCorr, 4 - 1 / (0.25L + c.dUg + c.dUf), 1e-12L) << c.name;
     // The correction is spread into the layer: the layers add up to the corrected resistance.
     EXPECT_NEAR(0.08L / s.layers[0].lambda + 0.08L / s.layers[1].lambda, s.RT, 1e-12L) << c.name;
-    EXPECT_EQ(s.layers[1].lambda0, 0.04L);
+    EXPECT_DOUBLE_EQ(s.layers[1].lambda0, 0.04);
   }
 }
 
