@@ -128,7 +128,10 @@ TNormalizeMatWarnings NormalizeInto(TMatSection& section, bool cutAtHeating, TWo
   TNormalizeMatWarnings warnings;
   offset = section.offset;
   cut = false;
-  if (!(section.relativeProportion > 0)) return warnings.include(wnmatPropotionNegOrNul);
+  if (!(section.relativeProportion > 0)) {
+    for (TMatLayer& layer : section.layers) layer.LRef = -1;  // the section takes no part
+    return warnings.include(wnmatPropotionNegOrNul);
+  }
 
   const int count = int(section.layers.size());
   int heating = -1;

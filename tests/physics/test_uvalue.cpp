@@ -452,6 +452,20 @@ TEST_F(UValue, AirVoidsAndFasteners) {
   }
 }
 
+TEST_F(UValue, CorrectionLargerThanTheLayerGivesTheCappedConductivity) {
+  // chi x n = 100 W/(m2 K) on a layer of R = 2: the layer's share of the drop exceeds its resistance.
+  TMatLayer layer = L(Mat(mdbGrpInsulation, 0.04L), 0.08L);
+  layer.MechFastener.MeFaType = mfChi;
+  layer.MechFastener.MeFaChi = 10;
+  layer.MechFastener.MeFaNumPerM2 = 10;
+  TMatSections sections{S({L(Mat(mdbGrpDrywall, 0.04L), 0.08L), layer})};
+  TLambdaConstruction lc;
+  Calc(sections, lc, 0, 0, true);
+  EXPECT_NEAR(lc.U, 0.25L + 100, 1e-9L);
+  EXPECT_EQ(lc.ls[0].layers[1].lambda, 1000);
+  EXPECT_DOUBLE_EQ(lc.ls[0].layers[0].lambda, 0.04);
+}
+
 TEST(MechFasteners, Validity) {
   auto make = [](TMechFastType type, long double chi, long double psi, long double len, long double lambda,
                  long double n, long double area, long double d1, bool through) {
@@ -576,6 +590,7 @@ TEST_F(UValue, FailuresAreReportedNotComputed) {
   EXPECT_EQ(Calc(sections, lc), TNormalizeMatWarnings({wnmatPropotionNegOrNul}));
   EXPECT_NEAR(lc.U, 1 / (0.13L + 0.1L / 0.035L + 0.04L), 1e-12L);
   EXPECT_TRUE(lc.UValid);
+  EXPECT_EQ(sections[1].layers[0].LRef, -1);
   // Surface resistances and layers that give no resistance at all.
   sections = {S({L(wool, 0.1L)})};
   Calc(sections, lc, -5, 0, true);
