@@ -363,8 +363,11 @@ TEST(dmLCA, OkobaudatRowsGoToTheirTablesWithRecomputedIndices) {
   QStringList listed;
   for (const auto& c : carriers) listed << c->categID + ":" + (c->isMat ? c->name : QString());
   EXPECT_EQ(listed, (QStringList{"8.6.01:", "8.6.01:Row " + guid(4), "9.2:", "9.2:Row " + guid(7)}));
-  for (const auto& c : carriers)
-    if (c->isMat) EXPECT_EQ(c->impacts, (TLCAImpacts{{2.5, 1.5, 3.5, 4.5}}));
+  for (const auto& c : carriers) {
+    if (c->isMat) {
+      EXPECT_EQ(c->impacts, (TLCAImpacts{{2.5, 1.5, 3.5, 4.5}}));
+    }
+  }
   const QString tree = s.lca.GetCategoriesXML("materials");
   EXPECT_FALSE(tree.contains("\"8.6.01\"")) << tree.toStdString();
   EXPECT_TRUE(tree.contains("\"8.1.01\""));

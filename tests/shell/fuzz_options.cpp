@@ -43,7 +43,9 @@ TEST(FuzzOptions, RandomFilesAndValues) {
     const QString value = randomText(rng, 40);
     udmTharmel::SetConfString(key, value, "Fuzz");
     ASSERT_EQ(udmTharmel::GetConfString(key, "<default>", "Fuzz"), value) << "round " << round;
-    if (round % 11 == 0) ASSERT_EQ(udmTharmel::DelConf(key, "Fuzz"), value);
+    if (round % 11 == 0) {
+      ASSERT_EQ(udmTharmel::DelConf(key, "Fuzz"), value);
+    }
   }
 }
 
