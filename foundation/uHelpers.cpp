@@ -283,7 +283,7 @@ int IndexOfToken(const QString& list, const QString& token, QStringView separato
 }
 
 QStringList SplitCommaText(const QString& text) {
-  // A NUL character ends the text, as in the zero-terminated original.
+  // A NUL character ends the text: what follows it is not part of the list.
   const qsizetype nul = text.indexOf(QChar(0));
   const QString s = nul >= 0 ? text.left(nul) : text;
   auto isSpace = [&](qsizetype i) { return i < s.size() && s[i].unicode() <= ' '; };

@@ -347,7 +347,7 @@ struct TLCAOutput {
 // the section's materials, and the outcome.
 struct TLCALineReturn {
   int element = 0, section = 0, material = 0;
-  TLCAReturn returnCode = lca_ok;  // "return" of the original record
+  TLCAReturn returnCode = lca_ok;  // outcome of the material's calculation
   friend bool operator==(const TLCALineReturn&, const TLCALineReturn&) = default;
 };
 using TLCATabLineReturn = QList<TLCALineReturn>;
@@ -359,7 +359,7 @@ using TLCATabLineReturn = QList<TLCALineReturn>;
 struct TITr {
   QUuid uqid;        // the transport data set
   TLCAImpacts imp;   // impacts of the step
-  QString name;      // short text (at most 255 characters in the original short string)
+  QString name;      // short text of the step
   int no = 0;        // number of the step
   int distance = 0;  // km
   double loss = 0;   // loss fraction of the step

@@ -88,7 +88,8 @@ QString nullGuidText() {
   return QStringLiteral("{00000000-0000-0000-0000-000000000000}");
 }
 
-// Delphi's Round: to the nearest integer, halves to the even one.
+// Rounds to the nearest integer, halves to the even one (banker's rounding), as the stored figures
+// were rounded.
 int roundHalfEven(long double x) {
   const int old = std::fegetround();
   std::fesetround(FE_TONEAREST);

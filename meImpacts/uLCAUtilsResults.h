@@ -1,6 +1,6 @@
 #pragma once
 
-// Result routines of the LCA engine (unit uLCAUtils, kept in a file of their own): the grouping of the
+// Result routines of the LCA engine: the grouping of the
 // element results of a building by kind of element, the setting of one indicator value by its
 // abbreviation, the quantity of an energy carrier over a number of years and the conversion of an energy
 // consumption between units, the test for renovated materials in an element, the six-class rating of a

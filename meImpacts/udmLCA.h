@@ -78,9 +78,9 @@ using TLCAMatInfoList = std::vector<std::unique_ptr<TLCAMatInfo>>;
 
 class TdmLCA : public TLCAGlobalData {
  public:
-  // DataModuleCreate: the number format, the (empty) dictionary and its translator, four empty indicators.
+  // An empty module: the number format, the (empty) dictionary and its translator, four empty indicators.
   TdmLCA();
-  // DataModuleDestroy; a module registered as the program's module unregisters itself.
+  // A module registered as the program's module unregisters itself.
   ~TdmLCA() override;
   TdmLCA(const TdmLCA&) = delete;
   TdmLCA& operator=(const TdmLCA&) = delete;
