@@ -31,8 +31,8 @@ void splitDirectDiffuse(const SplitInputs& in, const SplitOutputs& out) {
   int completeMonths = 0;
 
   for (int m = 1; m <= 12; ++m) {
-    const int n = monthDays(m);
-    const int first = monthStart(m) + 1;
+    const int n = DaysInMonth(m);
+    const int first = MonthStart(m) + 1;
     Real sumDiffuse = 0.0, sumDirect = 0.0;
     int count = 0;
 
@@ -40,8 +40,8 @@ void splitDirectDiffuse(const SplitInputs& in, const SplitOutputs& out) {
       const float v = monthlyGlobal[m - 1] < 0.0f ? kMissing : 0.0f;
       for (int t = first; t < first + n; ++t)
         for (int k = 1; k <= 24; ++k) {
-          diffuse[hourIndex(t, k)] = v;
-          directNormal[hourIndex(t, k)] = v;
+          diffuse[HourIndex(t, k)] = v;
+          directNormal[HourIndex(t, k)] = v;
         }
       monthDiffuse[m - 1] = v;
       monthDirect[m - 1] = v;
@@ -52,15 +52,15 @@ void splitDirectDiffuse(const SplitInputs& in, const SplitOutputs& out) {
       if (dailyGlobal[t - 1] <= 0.0f) {
         const float v = dailyGlobal[t - 1] < 0.0f ? kMissing : 0.0f;
         for (int k = 1; k <= 24; ++k) {
-          diffuse[hourIndex(t, k)] = v;
-          directNormal[hourIndex(t, k)] = v;
+          diffuse[HourIndex(t, k)] = v;
+          directNormal[HourIndex(t, k)] = v;
         }
         if (v == 0.0f) count += 24;
         continue;
       }
       const float i0 = sun.extraterrestrialNormal[t - 1];
       for (int k = 1; k <= 24; ++k) {
-        const int i = hourIndex(t, k);
+        const int i = HourIndex(t, k);
         const float g = global[i];
         if (g < -9.0f) {
           global[i] = kMissing;
@@ -70,11 +70,11 @@ void splitDirectDiffuse(const SplitInputs& in, const SplitOutputs& out) {
         // The next hour: hour k + 1, hour 1 of the next day, or on the year's last hour hour 1 of that
         // same day with the global of the last computed hour.
         float nextZenith, nextGlobal;
-        if (t < kDays || k <= 23) {
+        if (t < kDaysPerYear || k <= 23) {
           nextZenith = sun.zenith[i + 1];
           nextGlobal = global[i + 1];
         } else {
-          nextZenith = sun.zenith[hourIndex(kDays, 1)];
+          nextZenith = sun.zenith[HourIndex(kDaysPerYear, 1)];
           nextGlobal = curGlobal;
         }
         const Real sinH = sun.sinElevation[i];
@@ -127,7 +127,7 @@ bool hasColdWinter(const Monthly& mt, float siteLatitude) {
 }
 
 Daily computeGroundAlbedo(const Monthly& mt, float siteLatitude) {
-  Daily albedo(kDays, 0.2f);
+  Daily albedo(kDaysPerYear, 0.2f);
   if (mt[11] <= -900.0f) return albedo;
   const bool cold = hasColdWinter(mt, siteLatitude);
   Real temp[14];
@@ -135,9 +135,9 @@ Daily computeGroundAlbedo(const Monthly& mt, float siteLatitude) {
   temp[0] = temp[12];
   temp[13] = temp[1];
   for (int m = 1; m <= 12; ++m) {
-    const int n = monthDays(m);
+    const int n = DaysInMonth(m);
     for (int j = 1; j <= n; ++j) {
-      const int t = monthStart(m) + j;
+      const int t = MonthStart(m) + j;
       const Real td = j >= 15 ? temp[m] + (j - 14.0) / n * (temp[m + 1] - temp[m])
                               : temp[m] + (j - 14.0) / n * (temp[m] - temp[m - 1]);
       Real a = cold ? 0.617726 - 0.0441622 * td : 0.422654 - 0.0424783 * td;
@@ -230,8 +230,8 @@ void irradiateVerticalPlanes(const PlanesInputs& in, const PlanesOutputs& out) {
   for (int p = 0; p < 4; ++p) orient[p] = setPlaneOrientation(kPlanes[p].tilt, kPlanes[p].azimuth);
 
   for (int p = 0; p < 4; ++p) {
-    out.hourlyGlobalPlane[p]->assign(kHours, kMissing);
-    out.hourlyDiffusePlane[p]->assign(kHours, kMissing);
+    out.hourlyGlobalPlane[p]->assign(kHoursPerYear, kMissing);
+    out.hourlyDiffusePlane[p]->assign(kHoursPerYear, kMissing);
     (*out.monthlyGlobalPlane[p])[12] = 0.0f;
   }
   const Daily albedo = computeGroundAlbedo(*in.monthlyTemperature, in.siteLatitude);
@@ -240,13 +240,13 @@ void irradiateVerticalPlanes(const PlanesInputs& in, const PlanesOutputs& out) {
   Real yearSum[4] = {0, 0, 0, 0};
   int yearHours = 0;
   for (int m = 1; m <= 12; ++m) {
-    const int n = monthDays(m);
+    const int n = DaysInMonth(m);
     Real monthSum[4] = {0, 0, 0, 0};
     int count = 0;
-    for (int t = monthStart(m) + 1; t <= monthStart(m) + n; ++t) {
+    for (int t = MonthStart(m) + 1; t <= MonthStart(m) + n; ++t) {
       const Real i0 = sun.extraterrestrialNormal[t - 1];
       for (int k = 1; k <= 24; ++k) {
-        const int i = hourIndex(t, k);
+        const int i = HourIndex(t, k);
         const Real g = global[i];
         if (!(global[i] > -5.0f)) continue;
         const Real sinH = sun.sinElevation[i];

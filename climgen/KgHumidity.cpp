@@ -37,7 +37,7 @@ Hourly computeCloudCover(const CloudCoverInputs& in) {
   const Hourly& d = *in.hourlyDiffuse;
   const Hourly& dc = *in.hourlyClearSkyDiffuse;
   const SolarYear& sun = *in.solar;
-  Hourly cloud(kHours, kMissing);
+  Hourly cloud(kHoursPerYear, kMissing);
 
   // Work table: one row of 24 values per day of the month (row s = day s) with the first and last kept
   // daylight hours; kept between months.
@@ -45,7 +45,7 @@ Hourly computeCloudCover(const CloudCoverInputs& in) {
   int first[32] = {}, last[32] = {};
 
   for (int m = 1; m <= 12; ++m) {
-    const int n = monthDays(m), start = monthStart(m);
+    const int n = DaysInMonth(m), start = MonthStart(m);
     for (int s = 1; s <= n; ++s) {
       const int t = start + s;
       auto darkDay = [&] {
@@ -59,7 +59,7 @@ Hourly computeCloudCover(const CloudCoverInputs& in) {
       }
       int count = 0, only = 0;
       for (int k = 1; k <= 24; ++k) {
-        const int i = hourIndex(t, k);
+        const int i = HourIndex(t, k);
         if (!isDaylight(sun, i, in.siteLatitude) || !(g[i] > -5.0f)) continue;
         ++count;
         float v;
@@ -96,7 +96,7 @@ Hourly computeCloudCover(const CloudCoverInputs& in) {
     for (int s = 1; s <= n; ++s) {
       const int t = start + s;
       if (kt[t - 1] <= 0.0f) {
-        for (int k = 1; k <= 24; ++k) cloud[hourIndex(t, k)] = 4.0f;
+        for (int k = 1; k <= 24; ++k) cloud[HourIndex(t, k)] = 4.0f;
         continue;
       }
       const int f = first[s], l = last[s];
@@ -113,7 +113,7 @@ Hourly computeCloudCover(const CloudCoverInputs& in) {
           v = (nx == kMissing || b == kMissing) ? kMissing : b + Real(k - l) / (24 - l + fn) * (nx - b);
         else
           v = row[s][k];
-        cloud[hourIndex(t, k)] = v == kMissing ? kMissing : static_cast<float>(roundHalfEven(v));
+        cloud[HourIndex(t, k)] = v == kMissing ? kMissing : static_cast<float>(roundHalfEven(v));
       }
     }
   }
@@ -143,19 +143,19 @@ void generateHumidity(const HumidityInputs& in, const HumidityOutputs& out, Rand
   random.resetSeed();
   float noise = 0.0f;
   float prev = kMissing;
-  hdp.assign(kHours, kMissing);
-  hmr.assign(kHours, kMissing);
-  hrh.assign(kHours, kMissing);
-  hap.assign(kHours, kMissing);
+  hdp.assign(kHoursPerYear, kMissing);
+  hmr.assign(kHoursPerYear, kMissing);
+  hrh.assign(kHoursPerYear, kMissing);
+  hap.assign(kHoursPerYear, kMissing);
   mdp[12] = 0.0f;
   mrh[12] = 0.0f;
   for (int m = 1; m <= 12; ++m) mrh[m - 1] = relativeHumidityFromDewPoint(mt[m - 1], mdp[m - 1]);
-  hom[kDays - 1] = hom[kDays - 2];
+  hom[kDaysPerYear - 1] = hom[kDaysPerYear - 2];
 
   // Temperature of hour 0..24 of day t (hour 0 is hour 24 of the day before; before the year, hour 1).
   auto tempAt = [&](int t, int k) {
-    if (k >= 1) return ht[hourIndex(t, k)];
-    return t > 1 ? ht[hourIndex(t - 1, 24)] : ht[hourIndex(1, 1)];
+    if (k >= 1) return ht[HourIndex(t, k)];
+    return t > 1 ? ht[HourIndex(t - 1, 24)] : ht[HourIndex(1, 1)];
   };
 
   // Daily dew points of yesterday, today and tomorrow. Before the first day that sets them (a year that
@@ -169,7 +169,7 @@ void generateHumidity(const HumidityInputs& in, const HumidityOutputs& out, Rand
   }
 
   for (int m = 1; m <= 12; ++m) {
-    const int n = monthDays(m), firstDay = monthStart(m) + 1, lastDay = monthStart(m) + n;
+    const int n = DaysInMonth(m), firstDay = MonthStart(m) + 1, lastDay = MonthStart(m) + n;
     if (mdp[m - 1] < -80.0f || mdp[m - 1] > 50.0f) mdp[m - 1] = dewPointFromHumidity(mrh[m - 1], mt[m - 1]);
     const float km = mex[m - 1] > 0.0f ? static_cast<float>(Real(mg[m - 1]) / mex[m - 1]) : 0.0f;
     const Real up = upper[m - 1], lo = lower[m - 1];
@@ -184,7 +184,7 @@ void generateHumidity(const HumidityInputs& in, const HumidityOutputs& out, Rand
       auto dayTarget = [&](int u) {
         Real x = r0;
         Real c = 0.0;
-        for (int k = 1; k <= 5; ++k) c += cloud[hourIndex(u, k)];
+        for (int k = 1; k <= 5; ++k) c += cloud[HourIndex(u, k)];
         c /= 5.0;
         if (c > 5.0) {
           x = std::min(std::max(x - 5, Real(25)), Real(90));
@@ -227,9 +227,9 @@ void generateHumidity(const HumidityInputs& in, const HumidityOutputs& out, Rand
         d0 = bound(d0);
         dPlus = bound(dPlus);
 
-        const int h2 = t < kDays ? hom[t] : h;
+        const int h2 = t < kDaysPerYear ? hom[t] : h;
         for (int k = 1; k <= 24; ++k) {
-          const int i = hourIndex(t, k);
+          const int i = HourIndex(t, k);
           const float temp = ht[i];
           if (temp == kMissing) {
             hdp[i] = kMissing;
@@ -246,7 +246,7 @@ void generateHumidity(const HumidityInputs& in, const HumidityOutputs& out, Rand
           if (Real(kt[t - 1]) * dex[t - 1] > 100.0 && rd > 75.0f && k >= h && k <= h + 3 && temp > 0.0f)
             u += 0.5;
           if (k > h + 3 && hg[i] > 0.0f && temp > 0.0f) {
-            const Real dt = Real(temp) - ht[hourIndex(t, std::max(h, 1))];
+            const Real dt = Real(temp) - ht[HourIndex(t, std::max(h, 1))];
             if (dt > 0.0) u -= 0.2 * dt;
           }
           const Real e = 0.3 * random.nextUniform() * 2.0;
@@ -267,7 +267,7 @@ void generateHumidity(const HumidityInputs& in, const HumidityOutputs& out, Rand
       if (std::fabs(eps) <= 2.0 || pass >= 20 || r0 >= 85.0f) break;
       ++pass;
       if (pass > 3) offset = 0.5 * eps * pass;
-      for (int i = hourIndex(firstDay, 1); i <= hourIndex(lastDay, 24); ++i) {
+      for (int i = HourIndex(firstDay, 1); i <= HourIndex(lastDay, 24); ++i) {
         hdp[i] = kMissing;
         hrh[i] = kMissing;
       }
@@ -277,7 +277,7 @@ void generateHumidity(const HumidityInputs& in, const HumidityOutputs& out, Rand
     for (int j = 0; std::fabs(eps) > 0.1 && j < 20; ++j) {
       Real sum = 0.0;
       int count = 0;
-      for (int i = hourIndex(firstDay, 1); i <= hourIndex(lastDay, 24); ++i) {
+      for (int i = HourIndex(firstDay, 1); i <= HourIndex(lastDay, 24); ++i) {
         const float temp = ht[i];
         if (temp == kMissing) continue;
         const Real w = 0.025 * (100.0 - hrh[i]);
@@ -305,9 +305,9 @@ void generateHumidity(const HumidityInputs& in, const HumidityOutputs& out, Rand
     Real sum = 0.0;
     int count = 0;
     for (int t = firstDay; t <= lastDay; ++t) {
-      const Real pm = pressure(t > 1 ? t - 1 : 1), p0 = pressure(t), pp = pressure(t < kDays ? t + 1 : kDays);
+      const Real pm = pressure(t > 1 ? t - 1 : 1), p0 = pressure(t), pp = pressure(t < kDaysPerYear ? t + 1 : kDaysPerYear);
       for (int k = 1; k <= 24; ++k) {
-        const int i = hourIndex(t, k);
+        const int i = HourIndex(t, k);
         hap[i] =
             static_cast<float>(k < 12 ? p0 + (k - 12) / 24.0 * (p0 - pm) : p0 + (k - 12) / 24.0 * (pp - p0));
         if (hdp[i] > -900.0f && ht[i] > -900.0f) {
@@ -340,16 +340,16 @@ void computeLongWaveRadiation(const LongWaveInputs& in, Hourly& lw, Monthly& mlw
   const Hourly& ht = *in.hourlyTemperature;
   const Hourly& hdp = *in.hourlyDewPoint;
   const SolarYear& sun = *in.solar;
-  lw.assign(kHours, kMissing);
+  lw.assign(kHoursPerYear, kMissing);
   mlw[12] = 0.0f;
 
   // Hourly clearness index of the daylight hours; first and last daylight hour of each day (0: none).
-  Hourly kappa(kHours, 0.0f);
-  std::vector<int> first(kDays + 1, 0), last(kDays + 1, 0);
-  for (int t = 1; t <= kDays; ++t) {
+  Hourly kappa(kHoursPerYear, 0.0f);
+  std::vector<int> first(kDaysPerYear + 1, 0), last(kDaysPerYear + 1, 0);
+  for (int t = 1; t <= kDaysPerYear; ++t) {
     const Real i0 = sun.extraterrestrialNormal[t - 1];
     for (int k = 1; k <= 24; ++k) {
-      const int i = hourIndex(t, k);
+      const int i = HourIndex(t, k);
       if (!isDaylight(sun, i, in.siteLatitude)) continue;
       kappa[i] = hg[i] == kMissing ? kMissing : static_cast<float>(hg[i] / (i0 * sun.sinElevation[i]));
       if (first[t] == 0) first[t] = k;
@@ -358,27 +358,27 @@ void computeLongWaveRadiation(const LongWaveInputs& in, Hourly& lw, Monthly& mlw
   }
   if (first[1] && first[2]) {
     last[1] = last[2];
-    kappa[hourIndex(1, last[1])] = kappa[hourIndex(2, first[2])];
+    kappa[HourIndex(1, last[1])] = kappa[HourIndex(2, first[2])];
   }
 
   // Nearest days with daylight before and after each day (polar night spans several days).
-  auto kappaAt = [&](int t, int k) { return kappa[hourIndex(t, k)]; };
+  auto kappaAt = [&](int t, int k) { return kappa[HourIndex(t, k)]; };
   auto lerp = [](float p, float a, Real w) -> float {
     if (p == kMissing || a == kMissing) return kMissing;
     return static_cast<float>(p + w * (Real(a) - p));
   };
-  std::vector<int> prevLit(kDays + 2, 0), nextLit(kDays + 2, 0);
-  for (int t = 1, lit = 0; t <= kDays; ++t) {
+  std::vector<int> prevLit(kDaysPerYear + 2, 0), nextLit(kDaysPerYear + 2, 0);
+  for (int t = 1, lit = 0; t <= kDaysPerYear; ++t) {
     prevLit[t] = lit;
     if (first[t]) lit = t;
   }
-  for (int t = kDays, lit = 0; t >= 1; --t) {
+  for (int t = kDaysPerYear, lit = 0; t >= 1; --t) {
     nextLit[t] = lit;
     if (first[t]) lit = t;
   }
 
-  Hourly kInterp(kHours, 0.0f);
-  for (int t = 1; t <= kDays; ++t) {
+  Hourly kInterp(kHoursPerYear, 0.0f);
+  for (int t = 1; t <= kDaysPerYear; ++t) {
     const int f = first[t], l = last[t];
     if (f == 0) {
       // No daylight: the last daylight value before, else the first one after.
@@ -387,7 +387,7 @@ void computeLongWaveRadiation(const LongWaveInputs& in, Hourly& lw, Monthly& mlw
         v = kappaAt(prevLit[t], last[prevLit[t]]);
       else if (nextLit[t])
         v = kappaAt(nextLit[t], first[nextLit[t]]);
-      for (int k = 1; k <= 24; ++k) kInterp[hourIndex(t, k)] = v;
+      for (int k = 1; k <= 24; ++k) kInterp[HourIndex(t, k)] = v;
       continue;
     }
     const float a = kappaAt(t, f), b = kappaAt(t, l);
@@ -399,26 +399,26 @@ void computeLongWaveRadiation(const LongWaveInputs& in, Hourly& lw, Monthly& mlw
         const int pd = prevLit[t], lp = last[pd];
         v = lerp(kappaAt(pd, lp), a, Real(24 - lp + k) / (24 - lp + f));
       }
-      kInterp[hourIndex(t, k)] = v;
+      kInterp[HourIndex(t, k)] = v;
     }
-    for (int k = f; k <= l; ++k) kInterp[hourIndex(t, k)] = kappaAt(t, k);
+    for (int k = f; k <= l; ++k) kInterp[HourIndex(t, k)] = kappaAt(t, k);
     for (int k = l; k <= 24; ++k) {
       float v;
-      if (t == kDays || nextLit[t] == 0) {
+      if (t == kDaysPerYear || nextLit[t] == 0) {
         v = b;
       } else {
         const int nd = nextLit[t], fn = first[nd];
         v = lerp(b, kappaAt(nd, fn), Real(k - l) / (24 - l + fn));
       }
-      kInterp[hourIndex(t, k)] = v;
+      kInterp[HourIndex(t, k)] = v;
     }
   }
 
   for (int m = 1; m <= 12; ++m) {
-    const int n = monthDays(m);
+    const int n = DaysInMonth(m);
     Real sum = 0.0;
     int count = 0;
-    for (int i = hourIndex(monthStart(m) + 1, 1); i <= hourIndex(monthStart(m) + n, 24); ++i) {
+    for (int i = HourIndex(MonthStart(m) + 1, 1); i <= HourIndex(MonthStart(m) + n, 24); ++i) {
       const float t = ht[i], td = hdp[i], k = kInterp[i];
       if (t != kMissing && td > -100.0f && k > kMissing) {
         const Real ts =

@@ -7,12 +7,12 @@ namespace klimgen::stages {
 SolarYear buildSolarYear(State& s) {
   SolarYear sun;
   sun.resize();
-  for (int t = 1; t <= kDays; ++t) {
+  for (int t = 1; t <= kDaysPerYear; ++t) {
     ComputeDailyProducts(s, t);
     sun.extraterrestrialNormal[t - 1] = static_cast<float>(ExtraterrestrialNormal(t));
     for (int k = 1; k <= 24; ++k) {
       ComputeSolarAngles(s, k);
-      const int i = hourIndex(t, k);
+      const int i = HourIndex(t, k);
       sun.elevation[i] = s.SolarElevation;
       sun.sinElevation[i] = s.SinElevation;
       sun.zenith[i] = s.SolarZenith;

@@ -171,7 +171,7 @@ Daily generateDailyTemperature(const DailyTemperatureInputs& in, const Temperatu
   const Monthly& monthlyGlobal = *in.monthlyGlobalHoriz;
   const Daily& dg = *in.dailyGlobal;
   const Daily& dcs = *in.dailyClearSkyGlobal;
-  Daily temp(kDays, kMissing);
+  Daily temp(kDaysPerYear, kMissing);
 
   Real mtc[14];
   for (int m = 1; m <= 12; ++m) mtc[m] = mt[m - 1];
@@ -184,7 +184,7 @@ Daily generateDailyTemperature(const DailyTemperatureInputs& in, const Temperatu
   bool haveClearDay = false;
 
   for (int m = 1; m <= 12; ++m) {
-    const int n = monthDays(m), first = monthStart(m) + 1, last = first + n - 1;
+    const int n = DaysInMonth(m), first = MonthStart(m) + 1, last = first + n - 1;
     const Real g = monthlyGlobal[m - 1];
     if (mt[m - 1] <= -100.0f || g < 0.0) continue;  // days stay −999
     const float muL = static_cast<float>(st.lowMean[m - 1] / 24.0);
@@ -275,15 +275,15 @@ HourlyTemperatureResult generateHourlyTemperature(const HourlyTemperatureInputs&
 
   HourlyTemperatureResult res;
   Hourly& ht = res.temperature;
-  ht.assign(kHours, kMissing);
-  res.hourOfMinimum.assign(kDays, 5);
+  ht.assign(kHoursPerYear, kMissing);
+  res.hourOfMinimum.assign(kDaysPerYear, 5);
 
   // 1. Daily extremes.
   Daily tmin = td, tmax = td;
   for (int m = 1; m <= 12; ++m) {
     const Real g = monthlyGlobal[m - 1];
     if (!(mt[m - 1] > -100.0f && g >= 0.0)) continue;
-    const int first = monthStart(m) + 1, last = first + monthDays(m) - 1;
+    const int first = MonthStart(m) + 1, last = first + DaysInMonth(m) - 1;
     const Real mn = st.meanDailyMin[m - 1], mx = st.meanDailyMax[m - 1];
     const float lo = st.lowerBound[m - 1], hi = st.upperBound[m - 1];
     const Real slope = (g > 0.0 && mx > -100.0) ? (mx - mn) / g : 0.1;
@@ -302,7 +302,7 @@ HourlyTemperatureResult generateHourlyTemperature(const HourlyTemperatureInputs&
   auto valid = [](float v) { return v > -100.0f; };
 
   for (int m = 1; m <= 12; ++m) {
-    const int n = monthDays(m), first = monthStart(m) + 1, last = first + n - 1;
+    const int n = DaysInMonth(m), first = MonthStart(m) + 1, last = first + n - 1;
     const Real g = monthlyGlobal[m - 1];
     if (mt[m - 1] <= -100.0f || g < 0.0) continue;  // hours stay −999
     const float lo = st.lowerBound[m - 1], hi = st.upperBound[m - 1];
@@ -315,7 +315,7 @@ HourlyTemperatureResult generateHourlyTemperature(const HourlyTemperatureInputs&
       if (!valid(td[t - 1])) continue;
       if (dg[t - 1] <= 0.0f) {
         const Real prev = (t > 1 && valid(td[t - 2])) ? td[t - 2] : tday;
-        const Real next = (t < kDays && valid(td[t])) ? td[t] : tday;
+        const Real next = (t < kDaysPerYear && valid(td[t])) ? td[t] : tday;
         Real sum = 0.0;
         for (int k = 1; k <= 24; ++k) {
           Real v;
@@ -325,8 +325,8 @@ HourlyTemperatureResult generateHourlyTemperature(const HourlyTemperatureInputs&
             v = tday;
           else
             v = tday + (next - tday) * (k - 13) / 24.0;
-          ht[hourIndex(t, k)] = static_cast<float>(v);
-          sum += ht[hourIndex(t, k)];
+          ht[HourIndex(t, k)] = static_cast<float>(v);
+          sum += ht[HourIndex(t, k)];
         }
         ++nightDays;
         nightSum += sum / 24.0;
@@ -342,7 +342,7 @@ HourlyTemperatureResult generateHourlyTemperature(const HourlyTemperatureInputs&
       Real bFirst = 0.5, bLast = 0.5;
       bool firstBeam = true;
       for (int k = 1; k <= 24; ++k) {
-        const int i = hourIndex(t, k);
+        const int i = HourIndex(t, k);
         if (!(sun.sinElevation[i] > 0.0f)) continue;
         if (f == 0) f = k;
         l = k;
@@ -365,8 +365,8 @@ HourlyTemperatureResult generateHourlyTemperature(const HourlyTemperatureInputs&
       f = std::max(f, 3);
 
       const Real tminDay = tmin[t - 1], tmaxDay = tmax[t - 1];
-      const Real tminNext = (t < kDays && valid(tmin[t])) ? tmin[t] : tminDay;
-      const float prevLast = t > 1 ? ht[hourIndex(t - 1, 24)] : kMissing;
+      const Real tminNext = (t < kDaysPerYear && valid(tmin[t])) ? tmin[t] : tminDay;
+      const float prevLast = t > 1 ? ht[HourIndex(t - 1, 24)] : kMissing;
       const Real t0 = valid(prevLast) ? prevLast : (0.458 * bFirst + 0.231) * (f - 1) + tminDay;
       const Real s0 = (tminDay - t0) / (f - 1);
       Real tn = tminDay, peakValue = -100.0, evening = 0.0, rise = 0.0, fall = 0.0;
@@ -374,7 +374,7 @@ HourlyTemperatureResult generateHourlyTemperature(const HourlyTemperatureInputs&
       Real temp[25];
       temp[0] = t0;
       for (int k = 1; k <= 24; ++k) {
-        const int i = hourIndex(t, k);
+        const int i = HourIndex(t, k);
         if (sun.elevation[i] < 0.0f || k < f || k > l) {
           if (k <= 12) {
             temp[k] = k * s0 + t0;
@@ -382,7 +382,7 @@ HourlyTemperatureResult generateHourlyTemperature(const HourlyTemperatureInputs&
             if (!eveningSet) {
               eveningSet = true;
               const Real prev = temp[k - 1];
-              if (t < kDays) {
+              if (t < kDaysPerYear) {
                 const Real floor = std::max(tminDay, tminNext);
                 evening = -(prev - tminNext) / (24 - k + f);
                 if (prev + (25 - k) * evening < floor) evening = -(prev - floor) / (25 - k);
@@ -412,7 +412,7 @@ HourlyTemperatureResult generateHourlyTemperature(const HourlyTemperatureInputs&
         float v = static_cast<float>(temp[k] - k * c);
         if (v < lo - 1.0) v = lo;
         if (v > hi + 1.0) v = hi;
-        ht[hourIndex(t, k)] = v;
+        ht[HourIndex(t, k)] = v;
       }
     }
 
@@ -420,7 +420,7 @@ HourlyTemperatureResult generateHourlyTemperature(const HourlyTemperatureInputs&
     auto shiftMonth = [&](Real by) {
       for (int t = first; t <= last; ++t)
         for (int k = 1; k <= 24; ++k) {
-          float& v = ht[hourIndex(t, k)];
+          float& v = ht[HourIndex(t, k)];
           if (v != kMissing) v = static_cast<float>(v + by);
         }
     };
@@ -433,7 +433,7 @@ HourlyTemperatureResult generateHourlyTemperature(const HourlyTemperatureInputs&
       for (int t = first; t <= last; ++t) {
         res.hourOfMinimum[t - 1] = 5;
         for (int k = 1; k <= 24; ++k) {
-          const float v = ht[hourIndex(t, k)];
+          const float v = ht[HourIndex(t, k)];
           if (v == kMissing || !(v < running)) continue;
           running = v;
           if (k < 12) res.hourOfMinimum[t - 1] = k;
@@ -445,8 +445,8 @@ HourlyTemperatureResult generateHourlyTemperature(const HourlyTemperatureInputs&
     int count = 0;
     for (int t = first; t <= last; ++t)
       for (int k = 1; k <= 24; ++k)
-        if (ht[hourIndex(t, k)] != kMissing) {
-          sum += ht[hourIndex(t, k)];
+        if (ht[HourIndex(t, k)] != kMissing) {
+          sum += ht[HourIndex(t, k)];
           ++count;
         }
     if (count > 0 && std::fabs(sum / count - mt[m - 1]) > 0.2) {
@@ -455,14 +455,14 @@ HourlyTemperatureResult generateHourlyTemperature(const HourlyTemperatureInputs&
     }
     if (m > 1) {
       const int c = first - 1;
-      const float h22 = ht[hourIndex(c, 22)], h24 = ht[hourIndex(c, 24)];
-      const float n1 = ht[hourIndex(c + 1, 1)], n3 = ht[hourIndex(c + 1, 3)];
+      const float h22 = ht[HourIndex(c, 22)], h24 = ht[HourIndex(c, 24)];
+      const float n1 = ht[HourIndex(c + 1, 1)], n3 = ht[HourIndex(c + 1, 3)];
       if (valid(h22) && valid(h24) && valid(n1) && valid(n3) && std::fabs(Real(h24) - n1) >= 2.0) {
         const Real d = Real(h22) - n3;
-        ht[hourIndex(c, 23)] = static_cast<float>(h22 - d * 1.0 / 5.0);
-        ht[hourIndex(c, 24)] = static_cast<float>(h22 - d * 2.0 / 5.0);
-        ht[hourIndex(c + 1, 1)] = static_cast<float>(h22 - d * 3.0 / 5.0);
-        ht[hourIndex(c + 1, 2)] = static_cast<float>(h22 - d * 4.0 / 5.0);
+        ht[HourIndex(c, 23)] = static_cast<float>(h22 - d * 1.0 / 5.0);
+        ht[HourIndex(c, 24)] = static_cast<float>(h22 - d * 2.0 / 5.0);
+        ht[HourIndex(c + 1, 1)] = static_cast<float>(h22 - d * 3.0 / 5.0);
+        ht[HourIndex(c + 1, 2)] = static_cast<float>(h22 - d * 4.0 / 5.0);
       }
     }
   }

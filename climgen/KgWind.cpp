@@ -54,7 +54,7 @@ Hourly generateHourlyWind(const WindInputs& in, RandomStream& random) {
   const Monthly& mws = *in.monthlyWindSpeed;
   const Daily& dex = *in.dailyExtraterrestrial;
   const Daily& dg = *in.dailyGlobal;
-  Hourly speed(kHours, kMissing);
+  Hourly speed(kHoursPerYear, kMissing);
   const int column = in.climateZoneCode > 303 ? 2 : ((in.climateZoneCode == 302 && in.siteType == 3) ? 1 : 0);
 
   float x = 0.0f;
@@ -63,7 +63,7 @@ Hourly generateHourlyWind(const WindInputs& in, RandomStream& random) {
   for (int m = 1; m <= 12; ++m) {
     const Real v = mws[m - 1];
     if (!(v > 0.0)) continue;  // hours stay −999, x keeps its value
-    const int n = monthDays(m), first = monthStart(m) + 1;
+    const int n = DaysInMonth(m), first = MonthStart(m) + 1;
     const float k = static_cast<float>(windWeibullShape(v, in.siteType, in.climateZoneCode, in.siteLatitude));
     const Real f1 = in.weibullScaleFactor(k), f2 = in.weibullScaleFactor(k / 2.0);
     const float c = static_cast<float>(v * f1);
@@ -89,7 +89,7 @@ Hourly generateHourlyWind(const WindInputs& in, RandomStream& random) {
         x = static_cast<float>(Real(phi) * x + static_cast<float>(Real(g) * q + a));
         const Real cls = std::clamp((Real(x) + o) / 0.2 + 1.0, Real(kMinClass), Real(kMaxClass));
         const int b = static_cast<int>(std::trunc(cls));
-        classOf[24 * (t - first) + h - 1] = b;
+        classOf[kHoursPerDay * (t - first) + h - 1] = b;
         ++count[b - kMinClass];
         lowest = std::min(lowest, b);
         highest = std::max(highest, b);
@@ -108,9 +108,9 @@ Hourly generateHourlyWind(const WindInputs& in, RandomStream& random) {
     }
     for (int t = first; t < first + n; ++t)
       for (int h = 1; h <= 24; ++h) {
-        const float vb = value[classOf[24 * (t - first) + h - 1] - kMinClass];
+        const float vb = value[classOf[kHoursPerDay * (t - first) + h - 1] - kMinClass];
         const float rounded = static_cast<float>(roundHalfEven(vb / 0.1) * 0.1);
-        speed[hourIndex(t, h)] = rounded < 0.0f ? 0.0f : rounded;
+        speed[HourIndex(t, h)] = rounded < 0.0f ? 0.0f : rounded;
       }
   }
   return speed;

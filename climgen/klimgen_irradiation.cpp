@@ -128,7 +128,7 @@ void ComputeClearSkyIrradiance(State& s) {
     const Real sigma = Real(0.1) * tl(m);
     Real sumG = 0, sumE = 0;
     for (int j = 1; j <= n; ++j) {
-      const int t = Cum(m - 1) + j;
+      const int t = MonthStart(m) + j;
       irr.DailyClearSkyGlobal[D(t)] = 0;
       irr.DailyExtraterrestrial[D(t)] = 0;
       ComputeDailySolar(s, t);
@@ -211,7 +211,7 @@ void CapMonthlyGlobalAtClearSky(State& s) {
     const int n = DaysInMonth(m);
     Real sum = 0;
     for (int j = 1; j <= n; ++j) {
-      const int day = Cum(m - 1) + j;
+      const int day = MonthStart(m) + j;
       ComputeDailySolar(s, day);
       const Real delta = s.Declination;
       const Real ws = s.SunsetHourAngle;
@@ -289,7 +289,7 @@ void GenerateDailyGlobal(State& s) {
 
   for (int m = 1; m <= 12; ++m) {
     const int n = DaysInMonth(m);
-    const int first = Cum(m - 1) + 1;
+    const int first = MonthStart(m) + 1;
     Real month = g[M(m)];
     if (month > 2 && kc[M(m)] < Real(0.98)) {
       if (kc[M(m)] < Real(0.02)) {
@@ -404,7 +404,7 @@ void GenerateDailyGlobal(State& s) {
 void ShapeHourlyGlobalProfile(State& s) {
   IrradiationState& irr = s.irr;
   for (int m = 1; m <= 12; ++m) {
-    const int first = Cum(m - 1) + 1, n = DaysInMonth(m);
+    const int first = MonthStart(m) + 1, n = DaysInMonth(m);
     if (s.MonthlyGlobalHoriz[M(m)] <= 0) {
       for (int t = first; t < first + n; ++t)
         for (int k = 1; k <= 24; ++k) irr.HourlyGlobalProfile[H(t, k)] = kMissing;
@@ -455,7 +455,7 @@ void GenerateHourlyGlobal(State& s) {
   std::vector<std::array<float, 25>> kappa(32);
 
   for (int m = 1; m <= 12; ++m) {
-    const int first = Cum(m - 1) + 1, n = DaysInMonth(m);
+    const int first = MonthStart(m) + 1, n = DaysInMonth(m);
     const Real g = s.MonthlyGlobalHoriz[M(m)];
     if (g <= 2) {
       for (int t = first; t < first + n; ++t) {

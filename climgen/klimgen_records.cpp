@@ -139,7 +139,7 @@ void FillHourly(const State& s, float latitude, float longitude, float altitude,
   for (int day = 1; day <= kDaysPerYear; ++day)
     for (int hour = 1; hour <= 24; ++hour) {
       const std::size_t i = static_cast<std::size_t>(HourIndex(day, hour));
-      const std::size_t at = static_cast<std::size_t>(365 * (hour - 1) + day - 1);
+      const std::size_t at = static_cast<std::size_t>(kDaysPerYear * (hour - 1) + day - 1);
       for (int k = 0; k < KLIMGEN_HOURLY_ARRAYS; ++k) {
         r.hourly[k][at] = k == 2 ? SkyTemperature(s.hum.HourlyLongWave[i]) : (*series[k])[i];
       }

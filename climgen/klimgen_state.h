@@ -5,7 +5,7 @@
 // owns one State for its entry points (module-level, overwritten by every call); tests make their own.
 //
 // Series are stored from index 0 (see Monthly, Daily, Hourly below). Values are 32-bit floats stored after
-// every step; -999 marks a missing value. Arithmetic runs in Real: long double in the 32-bit build, double
+// every step; kMissing marks a missing value. Arithmetic runs in Real: long double in the 32-bit build, double
 // otherwise.
 #pragma once
 
@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "klimgen_calendar.h"
 
 namespace klimgen {
 
@@ -28,19 +30,6 @@ using Real = long double;
 using Real = double;
 #endif
 
-inline constexpr float kMissing = -999.0f;
-inline constexpr int kDaysPerYear = 365;
-inline constexpr int kHoursPerYear = 8760;
-
-// Cumulative day table: Cum(m) = days before the end of month m; Cum(-1) = -31 makes the month before January
-// 31 days long. Days of month m: Cum(m) - Cum(m - 1); day j of month m is Cum(m - 1) + j.
-int Cum(int month);
-inline int DaysInMonth(int month) {
-  return Cum(month) - Cum(month - 1);
-}
-// Month 1..12 of day t (1..365).
-int MonthOfDay(int day);
-
 // Series. Months, days and hours are numbered from 1 in the algorithms and stored from 0:
 //   Monthly: element m - 1 holds month m (1..12), element 12 the year;
 //   Daily:   365 values, element t - 1 holds day t;
@@ -51,9 +40,6 @@ using Daily = std::vector<float>;
 using Hourly = std::vector<float>;
 inline constexpr int kYearElement = 12;
 
-inline int HourIndex(int day, int hour) {
-  return 24 * (day - 1) + (hour - 1);
-}
 inline Daily MakeDaily() {
   return Daily(kDaysPerYear, 0.0f);
 }

@@ -43,7 +43,7 @@ void BM_LateStagesZurich(benchmark::State& state) {
   for (auto _ : state) {
     stagetest::Irradiation irr = base;
     const SolarYear sun = buildSolarYear(s);  // the pipeline builds the sun table once per call
-    Hourly diffuse(kHours), direct(kHours);
+    Hourly diffuse(kHoursPerYear), direct(kHoursPerYear);
     Monthly md{}, mb{};
     SplitInputs sin{&irr.monthlyGlobal,
                     &irr.dailyGlobal,

@@ -29,10 +29,10 @@ inline klimgen::State siteState(float lat, float lon, float altitude = 400.0f, f
 // diffuse); each day a fixed share of it between 0.3 and 0.9 (reproducible), its diffuse share falling as
 // the day gets clearer.
 struct Irradiation {
-  Hourly clearGlobal = Hourly(kHours, 0.0f), clearDiffuse = Hourly(kHours, 0.0f);
-  Hourly global = Hourly(kHours, 0.0f), diffuse = Hourly(kHours, 0.0f);
-  Daily dailyGlobal = Daily(kDays, 0.0f), dailyClear = Daily(kDays, 0.0f);
-  Daily dailyExtra = Daily(kDays, 0.0f), clearness = Daily(kDays, 0.0f);
+  Hourly clearGlobal = Hourly(kHoursPerYear, 0.0f), clearDiffuse = Hourly(kHoursPerYear, 0.0f);
+  Hourly global = Hourly(kHoursPerYear, 0.0f), diffuse = Hourly(kHoursPerYear, 0.0f);
+  Daily dailyGlobal = Daily(kDaysPerYear, 0.0f), dailyClear = Daily(kDaysPerYear, 0.0f);
+  Daily dailyExtra = Daily(kDaysPerYear, 0.0f), clearness = Daily(kDaysPerYear, 0.0f);
   Monthly monthlyGlobal{}, monthlyExtra{};
 };
 
@@ -45,11 +45,11 @@ inline Irradiation syntheticIrradiation(const SolarYear& sun) {
   Irradiation r;
   for (int m = 1; m <= 12; ++m) {
     double sumG = 0, sumE = 0;
-    for (int t = monthStart(m) + 1; t <= monthStart(m) + monthDays(m); ++t) {
+    for (int t = MonthStart(m) + 1; t <= MonthStart(m) + DaysInMonth(m); ++t) {
       const double share = dayShare(t);
       double g = 0, c = 0, e = 0;
       for (int k = 1; k <= 24; ++k) {
-        const int i = hourIndex(t, k);
+        const int i = HourIndex(t, k);
         const double sinH = sun.sinElevation[i];
         const double extra = sinH > 0 ? sun.extraterrestrialNormal[t - 1] * sinH : 0.0;
         e += extra;
@@ -68,8 +68,8 @@ inline Irradiation syntheticIrradiation(const SolarYear& sun) {
       sumG += g / 24;
       sumE += e / 24;
     }
-    r.monthlyGlobal[m - 1] = static_cast<float>(sumG / monthDays(m));
-    r.monthlyExtra[m - 1] = static_cast<float>(sumE / monthDays(m));
+    r.monthlyGlobal[m - 1] = static_cast<float>(sumG / DaysInMonth(m));
+    r.monthlyExtra[m - 1] = static_cast<float>(sumE / DaysInMonth(m));
   }
   return r;
 }

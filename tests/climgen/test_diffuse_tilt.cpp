@@ -46,7 +46,7 @@ class SplitTest : public ::testing::Test {
   // The hour a call belongs to: the next hour with this zenith and global, scanning from the last call.
   int current(float zc, float gc) {
     int from = calls.empty() ? 0 : calls.back().hour + 1;
-    for (int i = from; i < kHours; ++i)
+    for (int i = from; i < kHoursPerYear; ++i)
       if (sun.zenith[i] == zc && irr.global[i] == gc) return i;
     return -1;
   }
@@ -56,7 +56,7 @@ class SplitTest : public ::testing::Test {
   stagetest::Irradiation irr;
   SplitInputs in;
   SplitOutputs out;
-  Hourly diffuse = Hourly(kHours, 0.0f), direct = Hourly(kHours, 0.0f);
+  Hourly diffuse = Hourly(kHoursPerYear, 0.0f), direct = Hourly(kHoursPerYear, 0.0f);
   Monthly monthDiffuse{}, monthDirect{};
   std::vector<DirintCall> calls;
 };
@@ -64,7 +64,7 @@ class SplitTest : public ::testing::Test {
 TEST_F(SplitTest, DirectNormalIsCappedAndDiffuseKeepsTheRest) {
   run(5000.0f);  // a model far above any physical value
   int sunny = 0;
-  for (int i = 0; i < kHours; ++i) {
+  for (int i = 0; i < kHoursPerYear; ++i) {
     const double sinH = sun.sinElevation[i];
     if (sinH <= 0.01) {
       EXPECT_EQ(diffuse[i], 0.0f) << i;
@@ -80,7 +80,7 @@ TEST_F(SplitTest, DirectNormalIsCappedAndDiffuseKeepsTheRest) {
   // Monthly means are over all hours of the month; the year over the twelve months.
   double sum = 0;
   for (int t = 1; t <= 31; ++t)
-    for (int k = 1; k <= 24; ++k) sum += diffuse[hourIndex(t, k)];
+    for (int k = 1; k <= 24; ++k) sum += diffuse[HourIndex(t, k)];
   EXPECT_NEAR(monthDiffuse[0], sum / 744, 1e-3);
   double year = 0;
   for (int m = 0; m < 12; ++m) year += monthDirect[m];
@@ -100,7 +100,7 @@ TEST_F(SplitTest, NeighbourHoursRunThroughNightsAndTheYearEnd) {
     EXPECT_EQ(calls[c].gp, calls[c - 1].gc);
     EXPECT_EQ(calls[c].zp, calls[c - 1].zc);
     const int i = calls[c].hour;
-    if (i + 1 < kHours) {
+    if (i + 1 < kHoursPerYear) {
       EXPECT_EQ(calls[c].zn, sun.zenith[i + 1]);
       EXPECT_EQ(calls[c].gn, irr.global[i + 1]);
     }
@@ -109,7 +109,7 @@ TEST_F(SplitTest, NeighbourHoursRunThroughNightsAndTheYearEnd) {
 
 TEST_F(SplitTest, LastHourOfTheYearTakesHourOneOfTheLastDay) {
   // Make the last hour of the year sunny (as at a site in the far east of its time zone).
-  const int last = kHours - 1;
+  const int last = kHoursPerYear - 1;
   sun.sinElevation[last] = 0.2f;
   sun.zenith[last] = static_cast<float>(std::acos(0.2));
   irr.clearGlobal[last] = 200.0f;
@@ -117,20 +117,20 @@ TEST_F(SplitTest, LastHourOfTheYearTakesHourOneOfTheLastDay) {
   irr.global[last] = 120.0f;
   run(100.0f);
   ASSERT_EQ(calls.back().hour, last);
-  EXPECT_EQ(calls.back().zn, sun.zenith[hourIndex(365, 1)]);
+  EXPECT_EQ(calls.back().zn, sun.zenith[HourIndex(365, 1)]);
   EXPECT_EQ(calls.back().gn, calls[calls.size() - 2].gc);  // the global of the last computed hour
 }
 
 TEST_F(SplitTest, MissingAndDarkMonthsAndRejectedHours) {
   irr.monthlyGlobal[0] = -999.0f;  // January missing
   irr.monthlyGlobal[1] = 0.0f;     // February dark
-  const int rejected = hourIndex(100, 12);
+  const int rejected = HourIndex(100, 12);
   irr.global[rejected] = -50.0f;
   run(100.0f);
-  EXPECT_EQ(diffuse[hourIndex(10, 12)], -999.0f);
-  EXPECT_EQ(direct[hourIndex(10, 12)], -999.0f);
+  EXPECT_EQ(diffuse[HourIndex(10, 12)], -999.0f);
+  EXPECT_EQ(direct[HourIndex(10, 12)], -999.0f);
   EXPECT_EQ(monthDiffuse[0], -999.0f);
-  EXPECT_EQ(diffuse[hourIndex(40, 12)], 0.0f);
+  EXPECT_EQ(diffuse[HourIndex(40, 12)], 0.0f);
   EXPECT_EQ(monthDirect[1], 0.0f);
   EXPECT_EQ(irr.global[rejected], -999.0f);
   EXPECT_EQ(diffuse[rejected], -999.0f);
@@ -157,7 +157,7 @@ TEST(GroundAlbedo, FollowsTemperatureFiveDaysLaterAndWraps) {
     EXPECT_LE(v, 0.5f);
   }
   // Day 14 of a month carries the monthly mean; its albedo lands on day 19.
-  EXPECT_NEAR(a[monthStart(4) + 19 - 1], 0.617726 - 0.0441622 * 5.0, 1e-6);
+  EXPECT_NEAR(a[MonthStart(4) + 19 - 1], 0.617726 - 0.0441622 * 5.0, 1e-6);
   // Day 361 (27 December) gives the albedo of 1 January.
   const double td = -3.0 + 13.0 / 31.0 * (-4.0 - -3.0);
   EXPECT_NEAR(a[0], std::clamp(0.617726 - 0.0441622 * td, 0.2, 0.5), 1e-6);
@@ -254,15 +254,15 @@ TEST_F(PlanesTest, FacadesAreConsistent) {
   }
   EXPECT_GT(planeMonthly[kSouth][0], 2.0f * planeMonthly[kNorth][0]);  // winter sun on the south façade
   // A vertical plane never receives more than the beam plus the whole sky and ground.
-  for (int i = 0; i < kHours; ++i)
+  for (int i = 0; i < kHoursPerYear; ++i)
     for (int p = 0; p < 4; ++p) {
       EXPECT_GE(planeDiffuse[p][i], 0.0f);
       EXPECT_LE(planeDiffuse[p][i], planeGlobal[p][i] + 1e-3f);
     }
   // The year is the mean over all hours: the months weighted by their hour counts.
   double sum = 0;
-  for (int m = 1; m <= 12; ++m) sum += double(planeMonthly[kEast][m - 1]) * monthDays(m) * 24;
-  EXPECT_NEAR(planeMonthly[kEast][12], sum / kHours, 1e-2);
+  for (int m = 1; m <= 12; ++m) sum += double(planeMonthly[kEast][m - 1]) * DaysInMonth(m) * 24;
+  EXPECT_NEAR(planeMonthly[kEast][12], sum / kHoursPerYear, 1e-2);
 }
 
 TEST_F(PlanesTest, BeamIsCappedToKeepHalfTheClearSkyDiffuse) {
@@ -270,7 +270,7 @@ TEST_F(PlanesTest, BeamIsCappedToKeepHalfTheClearSkyDiffuse) {
   // the diffuse part keeps at least half the clear-sky diffuse irradiance.
   runPlanes();
   int sunny = 0;
-  for (int i = 0; i < kHours; ++i) {
+  for (int i = 0; i < kHoursPerYear; ++i) {
     if (sun.sinElevation[i] <= 0.01f) continue;
     const double cap = directNormalCap(sun.sinElevation[i], irr.clearness[i / 24], irr.clearGlobal[i],
                                        irr.clearDiffuse[i], irr.global[i]);
@@ -285,16 +285,16 @@ TEST_F(PlanesTest, BeamIsCappedToKeepHalfTheClearSkyDiffuse) {
 }
 
 TEST_F(PlanesTest, TooFewHoursMakeTheYearMissing) {
-  irr.global[hourIndex(1, 1)] = -999.0f;  // one hour out: the year stays
+  irr.global[HourIndex(1, 1)] = -999.0f;  // one hour out: the year stays
   runPlanes();
   EXPECT_NE(planeMonthly[kSouth][12], -999.0f);
   // Without two months (1416 h) the year holds fewer than 7885 hours.
-  for (int i = hourIndex(1, 1); i <= hourIndex(59, 24); ++i) irr.global[i] = -999.0f;
+  for (int i = HourIndex(1, 1); i <= HourIndex(59, 24); ++i) irr.global[i] = -999.0f;
   irr.monthlyGlobal[0] = irr.monthlyGlobal[1] = -999.0f;
   runPlanes();
   EXPECT_EQ(planeMonthly[kSouth][0], -999.0f);
   EXPECT_EQ(planeMonthly[kSouth][12], -999.0f);
-  EXPECT_EQ(planeGlobal[kSouth][hourIndex(10, 12)], -999.0f);
+  EXPECT_EQ(planeGlobal[kSouth][HourIndex(10, 12)], -999.0f);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ class LateStagesTest : public ::testing::Test {
     s.irr.HourlyClearSkyGlobal = irr.clearGlobal;
     s.irr.HourlyClearSkyDiffuse = irr.clearDiffuse;
     s.irr.HourlyGlobal = irr.global;
-    s.irr.HourlyDiffuse.assign(kHours, -999.0f);
+    s.irr.HourlyDiffuse.assign(kHoursPerYear, -999.0f);
     s.irr.DailyGlobal = irr.dailyGlobal;
     s.irr.DailyClearSkyGlobal = irr.dailyClear;
     s.irr.DailyExtraterrestrial = irr.dailyExtra;
@@ -97,7 +97,7 @@ TEST_F(LateStagesTest, StateIsFilledForTheRecords) {
     EXPECT_GT(s.hum.MonthlyLongWave[m], 200.0f) << m;
     EXPECT_LT(s.hum.MonthlyLongWave[m], 400.0f) << m;
   }
-  for (int i = 0; i < kHours; ++i) {
+  for (int i = 0; i < kHoursPerYear; ++i) {
     ASSERT_GT(s.temp.HourlyTemperature[i], -40.0f) << i;
     ASSERT_LE(s.hum.HourlyDewPoint[i], s.temp.HourlyTemperature[i]) << i;
     ASSERT_GT(s.hum.HourlyMixingRatio[i], 0.0f) << i;

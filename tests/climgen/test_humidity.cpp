@@ -40,10 +40,10 @@ class HumidityTest : public ::testing::Test {
     for (int m = 1; m <= 12; ++m) {
       upper[m - 1] = mdpTarget[m - 1] + 8.0f;
       lower[m - 1] = mdpTarget[m - 1] - 8.0f;
-      for (int t = monthStart(m) + 1; t <= monthStart(m) + monthDays(m); ++t) {
+      for (int t = MonthStart(m) + 1; t <= MonthStart(m) + DaysInMonth(m); ++t) {
         dmt[t - 1] = mt[m - 1];
         for (int k = 1; k <= 24; ++k)
-          ht[hourIndex(t, k)] = static_cast<float>(mt[m - 1] + 4.0 * std::sin(2 * M_PI * (k - 9) / 24.0));
+          ht[HourIndex(t, k)] = static_cast<float>(mt[m - 1] + 4.0 * std::sin(2 * M_PI * (k - 9) / 24.0));
       }
     }
   }
@@ -80,9 +80,9 @@ class HumidityTest : public ::testing::Test {
   Monthly mt = {0, 1, 5, 9, 13, 17, 19, 18, 15, 10, 5, 1, 9};
   Monthly mdpTarget = {-3, -3, 0, 3, 7, 11, 13, 13, 10, 6, 2, -2, 5};
   Monthly12 upper{}, lower{};
-  Daily dmt = Daily(kDays, 0.0f);
-  Hourly ht = Hourly(kHours, 0.0f), cloud;
-  DailyInt hom = DailyInt(kDays, 5);
+  Daily dmt = Daily(kDaysPerYear, 0.0f);
+  Hourly ht = Hourly(kHoursPerYear, 0.0f), cloud;
+  DailyInt hom = DailyInt(kDaysPerYear, 5);
   Monthly mdp{}, mrh{};
   Hourly hdp, hrh, hap, hmr;
 };
@@ -91,7 +91,7 @@ TEST_F(HumidityTest, CloudCoverInOktasWithDarkDaysAtFour) {
   irr.clearness[1] = 0.0f;  // 2 January dark
   // 3 January clear: direct share as under the clear sky, so no cloud in daylight.
   for (int k = 1; k <= 24; ++k) {
-    const int i = hourIndex(3, k);
+    const int i = HourIndex(3, k);
     irr.global[i] = irr.clearGlobal[i];
     irr.diffuse[i] = irr.clearDiffuse[i];
   }
@@ -101,11 +101,11 @@ TEST_F(HumidityTest, CloudCoverInOktasWithDarkDaysAtFour) {
     EXPECT_LE(v, 8.0f);
     EXPECT_EQ(v, std::round(v));
   }
-  for (int k = 1; k <= 24; ++k) EXPECT_EQ(c[hourIndex(2, k)], 4.0f);
+  for (int k = 1; k <= 24; ++k) EXPECT_EQ(c[HourIndex(2, k)], 4.0f);
   // 3 January's morning runs from the dark day's evening value (4, at hour 18) to its own first kept hour.
   int count = 0, f = 0, l = 0;
   for (int k = 1; k <= 24; ++k)
-    if (sun.elevation[hourIndex(3, k)] > 0.0873f) {
+    if (sun.elevation[HourIndex(3, k)] > 0.0873f) {
       if (++count == 2) f = k;
       l = k;
     }
@@ -115,8 +115,8 @@ TEST_F(HumidityTest, CloudCoverInOktasWithDarkDaysAtFour) {
     --l;
   else
     --f;
-  EXPECT_EQ(c[hourIndex(3, f)], 0.0f);
-  EXPECT_EQ(c[hourIndex(3, 1)], std::nearbyint(4.0 + (24.0 - 18 + 1) / (24.0 - 18 + f) * (0.0 - 4.0)));
+  EXPECT_EQ(c[HourIndex(3, f)], 0.0f);
+  EXPECT_EQ(c[HourIndex(3, 1)], std::nearbyint(4.0 + (24.0 - 18 + 1) / (24.0 - 18 + f) * (0.0 - 4.0)));
 }
 
 TEST_F(HumidityTest, DewPointFollowsTheMonthlyMeansBelowTheAirTemperature) {
@@ -130,7 +130,7 @@ TEST_F(HumidityTest, DewPointFollowsTheMonthlyMeansBelowTheAirTemperature) {
   double sum = 0;
   for (int m = 0; m < 12; ++m) sum += mrh[m];
   EXPECT_NEAR(mrh[12], sum / 12, 1e-3);
-  for (int i = 0; i < kHours; ++i) {
+  for (int i = 0; i < kHoursPerYear; ++i) {
     ASSERT_LE(hdp[i], ht[i]) << i;
     ASSERT_GT(hmr[i], 0.0f) << i;
     const double e = magnusVapourPressure(hdp[i]);
@@ -149,11 +149,11 @@ TEST_F(HumidityTest, SameInputsSameSeries) {
 }
 
 TEST_F(HumidityTest, MonthWithoutTemperatureHasNoHumidity) {
-  for (int t = monthStart(4) + 1; t <= monthStart(4) + 30; ++t)
-    for (int k = 1; k <= 24; ++k) ht[hourIndex(t, k)] = -999.0f;
+  for (int t = MonthStart(4) + 1; t <= MonthStart(4) + 30; ++t)
+    for (int k = 1; k <= 24; ++k) ht[HourIndex(t, k)] = -999.0f;
   runHumidity();
-  EXPECT_EQ(hdp[hourIndex(monthStart(4) + 3, 12)], -999.0f);
-  EXPECT_EQ(hmr[hourIndex(monthStart(4) + 3, 12)], -999.0f);
+  EXPECT_EQ(hdp[HourIndex(MonthStart(4) + 3, 12)], -999.0f);
+  EXPECT_EQ(hmr[HourIndex(MonthStart(4) + 3, 12)], -999.0f);
   EXPECT_EQ(mdp[3], -999.0f);
   EXPECT_EQ(mrh[3], -999.0f);
   EXPECT_EQ(mrh[12], -999.0f);
@@ -165,8 +165,8 @@ TEST_F(HumidityTest, LongWaveIsPlausibleAndHoldsTheEdgesOfTheYear) {
   // Constant air and dew point on the first and the last day: the long wave then only follows the
   // clearness index, which is held before the first and after the last daylight hour of the year.
   for (int k = 1; k <= 24; ++k) {
-    ht[hourIndex(1, k)] = ht[hourIndex(365, k)] = 2.0f;
-    hdp[hourIndex(1, k)] = hdp[hourIndex(365, k)] = -1.0f;
+    ht[HourIndex(1, k)] = ht[HourIndex(365, k)] = 2.0f;
+    hdp[HourIndex(1, k)] = hdp[HourIndex(365, k)] = -1.0f;
   }
   Hourly lw;
   Monthly mlw{};
@@ -179,16 +179,16 @@ TEST_F(HumidityTest, LongWaveIsPlausibleAndHoldsTheEdgesOfTheYear) {
   EXPECT_LT(mlw[0], mlw[6]);
   int f1 = 0, l365 = 0;
   for (int k = 1; k <= 24; ++k) {
-    if (!f1 && sun.elevation[hourIndex(1, k)] > 0.0873f) f1 = k;
-    if (sun.elevation[hourIndex(365, k)] > 0.0873f) l365 = k;
+    if (!f1 && sun.elevation[HourIndex(1, k)] > 0.0873f) f1 = k;
+    if (sun.elevation[HourIndex(365, k)] > 0.0873f) l365 = k;
   }
-  for (int k = 1; k < f1; ++k) EXPECT_EQ(lw[hourIndex(1, k)], lw[hourIndex(1, f1)]) << k;
-  for (int k = l365 + 1; k <= 24; ++k) EXPECT_EQ(lw[hourIndex(365, k)], lw[hourIndex(365, l365)]) << k;
+  for (int k = 1; k < f1; ++k) EXPECT_EQ(lw[HourIndex(1, k)], lw[HourIndex(1, f1)]) << k;
+  for (int k = l365 + 1; k <= 24; ++k) EXPECT_EQ(lw[HourIndex(365, k)], lw[HourIndex(365, l365)]) << k;
   // Hours without a dew point have no long wave; too few of them in a month make the month missing.
-  for (int t = monthStart(6) + 1; t <= monthStart(6) + 10; ++t)
-    for (int k = 1; k <= 24; ++k) hdp[hourIndex(t, k)] = -999.0f;
+  for (int t = MonthStart(6) + 1; t <= MonthStart(6) + 10; ++t)
+    for (int k = 1; k <= 24; ++k) hdp[HourIndex(t, k)] = -999.0f;
   computeLongWaveRadiation(in, lw, mlw);
-  EXPECT_EQ(lw[hourIndex(monthStart(6) + 2, 3)], -999.0f);
+  EXPECT_EQ(lw[HourIndex(MonthStart(6) + 2, 3)], -999.0f);
   EXPECT_EQ(mlw[5], -999.0f);
   EXPECT_EQ(mlw[12], -999.0f);
   EXPECT_NE(mlw[6], -999.0f);

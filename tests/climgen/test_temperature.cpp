@@ -125,7 +125,7 @@ TEST(TemperatureStatistics, StationValuesMoveToTheSite) {
 
 struct DailyRun {
   Monthly mt = monthly(10.0f), mg = monthly(150.0f);
-  Daily dg = Daily(kDays, 150.0f), dcs = Daily(kDays, 250.0f);
+  Daily dg = Daily(kDaysPerYear, 150.0f), dcs = Daily(kDaysPerYear, 250.0f);
   Daily run(const TtdistrRecord& rec, float lat) {
     const TemperatureStatistics st = deriveTemperatureStatistics(rec, mt, monthly(5.0f), lat);
     DailyTemperatureInputs in{&mt, &mg, &dg, &dcs, lat};
@@ -149,7 +149,7 @@ TEST(DailyTemperature, AllButTheColdestDayTakeTheDistribution) {
   const Daily t = r.run(rec, 0.0f);  // at the equator no design period is fitted
   const TemperatureStatistics st = deriveTemperatureStatistics(rec, r.mt, monthly(5.0f), 0.0f);
   for (int m : {3, 5, 8}) {  // months of 31 days
-    std::vector<float> left(t.begin() + monthStart(m), t.begin() + monthStart(m) + 31);
+    std::vector<float> left(t.begin() + MonthStart(m), t.begin() + MonthStart(m) + 31);
     for (int k = 1; k < 31; ++k) {
       const double v = target31(st.rows[m - 1], k);
       const auto hit =
@@ -179,9 +179,9 @@ TEST(DailyTemperature, MissingMonthStaysMissing) {
   r.mt[4] = -999.0f;
   r.mg[6] = -999.0f;
   const Daily t = r.run(wideStation(), 47.0f);
-  EXPECT_EQ(t[monthStart(5) + 10], -999.0f);
-  EXPECT_EQ(t[monthStart(7) + 10], -999.0f);
-  EXPECT_NE(t[monthStart(6) + 10], -999.0f);
+  EXPECT_EQ(t[MonthStart(5) + 10], -999.0f);
+  EXPECT_EQ(t[MonthStart(7) + 10], -999.0f);
+  EXPECT_NE(t[MonthStart(6) + 10], -999.0f);
   EXPECT_NE(computeDesignMinTemperature(t), -999.0f);
   EXPECT_GT(computeDesignMinTemperature(t), -100.0f);
 }
@@ -204,7 +204,7 @@ TEST(DailyTemperature, WinterDesignPeriodIsFittedInJanuaryOnly) {
   const Daily fitted = r.run(rec, 47.0f);
   EXPECT_NEAR(lowestJanuaryWindow(fitted), rec[316] / 10.0, 0.01);
   int changed = 0;
-  for (int t = 1; t <= kDays; ++t)
+  for (int t = 1; t <= kDaysPerYear; ++t)
     if (fitted[t - 1] != plain[t - 1]) {
       ++changed;
       EXPECT_LE(t, 31);
@@ -218,10 +218,10 @@ TEST(DailyTemperature, WinterDesignPeriodIsFittedInJanuaryOnly) {
 }
 
 TEST(DesignMinimum, FourDayWindows) {
-  Daily t(kDays, 5.0f);
+  Daily t(kDaysPerYear, 5.0f);
   t[364] = -30.0f;  // day 365 is never in a window
   EXPECT_FLOAT_EQ(computeDesignMinTemperature(t), 5.0f);
-  Daily warm(kDays, 60.0f);
+  Daily warm(kDaysPerYear, 60.0f);
   EXPECT_FLOAT_EQ(computeDesignMinTemperature(warm), 50.0f);
   t[99] = t[100] = t[101] = t[102] = -8.0f;
   t[101] = -12.0f;
@@ -254,39 +254,39 @@ class HourlyTemperatureTest : public ::testing::Test {
   SolarYear sun;
   stagetest::Irradiation irr;
   Monthly mt = {0, 1, 5, 9, 13, 17, 19, 18, 15, 10, 5, 1, 9};
-  Daily td = Daily(kDays, 0.0f);
+  Daily td = Daily(kDaysPerYear, 0.0f);
   TemperatureStatistics st;
 };
 
 TEST_F(HourlyTemperatureTest, DaysWithoutSunFollowTheNeighbouringMeans) {
   std::fill(irr.dailyGlobal.begin(), irr.dailyGlobal.end(), 0.0f);
-  for (int t = 1; t <= kDays; ++t) td[t - 1] = static_cast<float>(0.1 * t);
+  for (int t = 1; t <= kDaysPerYear; ++t) td[t - 1] = static_cast<float>(0.1 * t);
   for (int m = 1; m <= 12; ++m)
-    mt[m - 1] = static_cast<float>(0.1 * (monthStart(m) + (monthDays(m) + 1) / 2.0));
+    mt[m - 1] = static_cast<float>(0.1 * (MonthStart(m) + (DaysInMonth(m) + 1) / 2.0));
   const Hourly h = run().temperature;
   for (int t : {2, 100, 200}) {
-    EXPECT_NEAR(h[hourIndex(t, 1)], td[t - 1] - 0.1 * 10 / 24, 1e-4);
-    EXPECT_NEAR(h[hourIndex(t, 12)], td[t - 1], 1e-4);
-    EXPECT_NEAR(h[hourIndex(t, 24)], td[t - 1] + 0.1 * 11 / 24, 1e-4);
+    EXPECT_NEAR(h[HourIndex(t, 1)], td[t - 1] - 0.1 * 10 / 24, 1e-4);
+    EXPECT_NEAR(h[HourIndex(t, 12)], td[t - 1], 1e-4);
+    EXPECT_NEAR(h[HourIndex(t, 24)], td[t - 1] + 0.1 * 11 / 24, 1e-4);
   }
-  EXPECT_NEAR(h[hourIndex(1, 1)], td[0], 1e-6);       // day 1 has no day before
-  EXPECT_NEAR(h[hourIndex(365, 24)], td[364], 1e-6);  // day 365 no day after
+  EXPECT_NEAR(h[HourIndex(1, 1)], td[0], 1e-6);       // day 1 has no day before
+  EXPECT_NEAR(h[HourIndex(365, 24)], td[364], 1e-6);  // day 365 no day after
 }
 
 TEST_F(HourlyTemperatureTest, SunnyDaysRiseTowardsTheAfternoonAndKeepTheMonthlyMean) {
   for (int m = 1; m <= 12; ++m)
-    for (int t = monthStart(m) + 1; t <= monthStart(m) + monthDays(m); ++t)
+    for (int t = MonthStart(m) + 1; t <= MonthStart(m) + DaysInMonth(m); ++t)
       td[t - 1] = static_cast<float>(mt[m - 1] + 3 * std::sin(t * 0.7));
   const HourlyTemperatureResult r = run();
   for (int m = 1; m <= 12; ++m) {
     double sum = 0;
-    for (int t = monthStart(m) + 1; t <= monthStart(m) + monthDays(m); ++t)
-      for (int k = 1; k <= 24; ++k) sum += r.temperature[hourIndex(t, k)];
-    EXPECT_NEAR(sum / (24 * monthDays(m)), mt[m - 1], 0.2 + 1e-4) << m;
+    for (int t = MonthStart(m) + 1; t <= MonthStart(m) + DaysInMonth(m); ++t)
+      for (int k = 1; k <= 24; ++k) sum += r.temperature[HourIndex(t, k)];
+    EXPECT_NEAR(sum / (24 * DaysInMonth(m)), mt[m - 1], 0.2 + 1e-4) << m;
   }
   int afternoonPeaks = 0;
-  for (int t = 1; t <= kDays; ++t) {
-    const auto first = r.temperature.begin() + hourIndex(t, 1);
+  for (int t = 1; t <= kDaysPerYear; ++t) {
+    const auto first = r.temperature.begin() + HourIndex(t, 1);
     const int peak = static_cast<int>(std::max_element(first, first + 24) - first) + 1;
     if (peak >= 12 && peak <= 18) ++afternoonPeaks;
     EXPECT_GE(r.hourOfMinimum[t - 1], 1);
@@ -298,12 +298,12 @@ TEST_F(HourlyTemperatureTest, SunnyDaysRiseTowardsTheAfternoonAndKeepTheMonthlyM
 TEST_F(HourlyTemperatureTest, MissingMonthGivesMissingHours) {
   mt[2] = -999.0f;
   for (float& v : td) v = 5.0f;
-  for (int t = monthStart(3) + 1; t <= monthStart(3) + 31; ++t) td[t - 1] = -999.0f;
+  for (int t = MonthStart(3) + 1; t <= MonthStart(3) + 31; ++t) td[t - 1] = -999.0f;
   const Hourly h = run().temperature;
-  EXPECT_EQ(h[hourIndex(monthStart(3) + 5, 12)], -999.0f);
-  EXPECT_NE(h[hourIndex(monthStart(4) + 5, 12)], -999.0f);
+  EXPECT_EQ(h[HourIndex(MonthStart(3) + 5, 12)], -999.0f);
+  EXPECT_NE(h[HourIndex(MonthStart(4) + 5, 12)], -999.0f);
   // The transition next to the missing month stays finite.
-  EXPECT_GT(h[hourIndex(monthStart(4) + 1, 1)], -100.0f);
+  EXPECT_GT(h[HourIndex(MonthStart(4) + 1, 1)], -100.0f);
 }
 
 }  // namespace

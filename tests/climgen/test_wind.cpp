@@ -73,13 +73,13 @@ TEST_F(WindTest, MonthlyDistributionAroundTheMean) {
   for (int m = 1; m <= 12; ++m) {
     double sum = 0;
     std::set<float> distinct;
-    for (int i = hourIndex(monthStart(m) + 1, 1); i <= hourIndex(monthStart(m) + monthDays(m), 24); ++i) {
+    for (int i = HourIndex(MonthStart(m) + 1, 1); i <= HourIndex(MonthStart(m) + DaysInMonth(m), 24); ++i) {
       ASSERT_GE(w[i], 0.0f);
       EXPECT_NEAR(w[i] * 10, std::round(w[i] * 10), 1e-3);  // one decimal
       sum += w[i];
       distinct.insert(w[i]);
     }
-    EXPECT_NEAR(sum / (24 * monthDays(m)), mws[m - 1], 0.15 * mws[m - 1]) << m;
+    EXPECT_NEAR(sum / (24 * DaysInMonth(m)), mws[m - 1], 0.15 * mws[m - 1]) << m;
     EXPECT_GT(distinct.size(), 10u) << m;
   }
 }
@@ -96,15 +96,15 @@ TEST_F(WindTest, MissingMonthsAndAStartAfterJanuary) {
   const Hourly full = run();
   mws[4] = 0.0f;
   const Hourly gap = run();
-  EXPECT_EQ(gap[hourIndex(monthStart(5) + 1, 1)], -999.0f);
-  EXPECT_EQ(gap[hourIndex(monthStart(5) + 31, 24)], -999.0f);
+  EXPECT_EQ(gap[HourIndex(MonthStart(5) + 1, 1)], -999.0f);
+  EXPECT_EQ(gap[HourIndex(MonthStart(5) + 31, 24)], -999.0f);
   // The months before are unchanged; a missing month draws nothing.
-  for (int i = 0; i < hourIndex(monthStart(5) + 1, 1); ++i) ASSERT_EQ(gap[i], full[i]);
+  for (int i = 0; i < HourIndex(MonthStart(5) + 1, 1); ++i) ASSERT_EQ(gap[i], full[i]);
   // Without January the series starts in February at its mean with a fresh stream.
   mws[0] = -999.0f;
   const Hourly late = run();
   EXPECT_EQ(late[0], -999.0f);
-  EXPECT_NE(late[hourIndex(monthStart(2) + 1, 1)], -999.0f);
+  EXPECT_NE(late[HourIndex(MonthStart(2) + 1, 1)], -999.0f);
   EXPECT_EQ(run(), late);
 }
 
@@ -120,7 +120,7 @@ TEST_F(WindTest, ProfileOnlyOnSunnyDays) {
   irr.dailyGlobal[9] = 300.0f;
   const Hourly oneSunny = run();
   EXPECT_NE(oneSunny, dull);
-  for (int i = hourIndex(32, 1); i < kHours; ++i) ASSERT_EQ(oneSunny[i], dull[i]) << i;
+  for (int i = HourIndex(32, 1); i < kHoursPerYear; ++i) ASSERT_EQ(oneSunny[i], dull[i]) << i;
   // On sunny days the afternoon is windier than the early morning.
   stagetest::Irradiation sunny = stagetest::syntheticIrradiation(sun);
   std::fill(sunny.dailyGlobal.begin(), sunny.dailyGlobal.end(), 300.0f);
@@ -129,9 +129,9 @@ TEST_F(WindTest, ProfileOnlyOnSunnyDays) {
   in.dailyExtraterrestrial = &sunny.dailyExtra;
   const Hourly w = run();
   double early = 0, afternoon = 0;
-  for (int t = 1; t <= kDays; ++t) {
-    early += w[hourIndex(t, 5)];
-    afternoon += w[hourIndex(t, 15)];
+  for (int t = 1; t <= kDaysPerYear; ++t) {
+    early += w[HourIndex(t, 5)];
+    afternoon += w[HourIndex(t, 15)];
   }
   EXPECT_GT(afternoon, early * 1.2);
 }
