@@ -1,4 +1,5 @@
 #include "KgDiffuseTilt.h"
+#include "klimgen_constants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +8,8 @@ namespace klimgen::stages {
 
 namespace {
 
-constexpr Real kDegPerRad = 57.2957795;
+// Days by which the ground albedo follows the temperature it is derived from.
+constexpr int kAlbedoLagDays = 5;
 
 }  // namespace
 
@@ -100,7 +102,7 @@ void splitDirectDiffuse(const SplitInputs& in, const SplitOutputs& out) {
       }
     }
 
-    if (count > 18 * n) {
+    if (count > kMinValidHoursPerDay * n) {
       monthDiffuse[m - 1] = static_cast<float>(sumDiffuse / count);
       monthDirect[m - 1] = static_cast<float>(sumDirect / count);
       monthDiffuse[12] += monthDiffuse[m - 1];
@@ -142,7 +144,9 @@ Daily computeGroundAlbedo(const Monthly& mt, float siteLatitude) {
                               : temp[m] + (j - 14.0) / n * (temp[m] - temp[m - 1]);
       Real a = cold ? 0.617726 - 0.0441622 * td : 0.422654 - 0.0424783 * td;
       a = std::clamp(a, Real(0.2), Real(0.5));
-      const int target = t <= 360 ? t + 5 : t - 360;
+      // The albedo of day t is stored kAlbedoLagDays later, wrapping round the end of the year.
+      const int target =
+          t <= kDaysPerYear - kAlbedoLagDays ? t + kAlbedoLagDays : t + kAlbedoLagDays - kDaysPerYear;
       albedo[target - 1] = static_cast<float>(a);
     }
   }
@@ -151,10 +155,10 @@ Daily computeGroundAlbedo(const Monthly& mt, float siteLatitude) {
 
 PlaneOrientation setPlaneOrientation(int tiltDeg, int azimuthDeg) {
   PlaneOrientation p;
-  const float beta = static_cast<float>(tiltDeg / kDegPerRad);
+  const float beta = static_cast<float>(tiltDeg / kDegreesPerRadian);
   p.cosTilt = tiltDeg > 89.9 ? 0.0 : std::cos(Real(beta));
   p.sinTilt = std::sin(Real(beta));
-  p.azimuth = azimuthDeg / kDegPerRad;
+  p.azimuth = azimuthDeg / kDegreesPerRadian;
   p.skyView = (1.0 + p.cosTilt) / 2.0;
   p.groundView = (1.0 - p.cosTilt) / 2.0;
   return p;
@@ -273,7 +277,7 @@ void irradiateVerticalPlanes(const PlanesInputs& in, const PlanesOutputs& out) {
     for (int p = 0; p < 4; ++p) {
       yearSum[p] += monthSum[p];
       (*out.monthlyGlobalPlane[p])[m - 1] =
-          count > 18 * n ? static_cast<float>(monthSum[p] / count) : kMissing;
+          count > kMinValidHoursPerDay * n ? static_cast<float>(monthSum[p] / count) : kMissing;
     }
   }
   for (int p = 0; p < 4; ++p)

@@ -3,11 +3,48 @@
 #include <algorithm>
 #include <cmath>
 
+#include "klimgen_constants.h"
+
 namespace klimgen::stages {
 
+namespace {
+
+// Magnus formula of the saturation vapour pressure over water: E(t) = 6.11 hPa · exp(17.1 t / (234.2 °C +
+// t)), used down to -100 °C.
+constexpr double kMagnusPressure = 6.11;  // hPa at 0 °C
+constexpr double kMagnusSlope = 17.1;
+constexpr double kMagnusOffset = 234.2;  // °C
+constexpr float kMagnusLowestTemperature = -100.0f;
+// Clausius–Clapeyron slope of the dew point: gas constant of water vapour over its latent heat, 1/K.
+constexpr double kVapourGasConstantOverLatentHeat = 1.85e-4;
+// Relative humidity taken for a humidity of exactly 0 %.
+constexpr float kHumidityForZero = 70.0f;
+
+// Standard atmosphere: sea-level pressure, temperature lapse rate and the barometric exponent g·M / (R·L).
+constexpr double kSeaLevelPressure = 1013.0;     // hPa
+constexpr double kLapseRate = 0.0065;            // K/m
+constexpr double kSeaLevelTemperature = 288.15;  // K, added to the day's mean temperature in °C
+constexpr double kBarometricExponent = 5.264;
+// Temperature of the barometric formula for a day without a usable mean: a 15 °C day (288.15 K + 15 K).
+constexpr double kFallbackPressureTemperature = 303.15;  // K
+// Pressure change per unit of the day's clearness index above the month's, hPa.
+constexpr double kPressurePerClearness = 20.0;
+// Ratio of the molar masses of water and dry air, in g of vapour per kg of air.
+constexpr double kMolarMassRatioGramsPerKg = 622.0;
+
+// An hour counts as daylight while the sun is above 5° (0.0873 rad); beyond 60° latitude, above 0.01 rad.
+constexpr float kDaylightElevation = 0.0873f;
+constexpr float kHighLatitude = 60.0f;
+constexpr float kHighLatitudeDaylightElevation = 0.01f;
+
+// The next day's dew-point target is drawn up to this day; the last two days of the year keep their own.
+constexpr int kLastDayWithNextDayTarget = kDaysPerYear - 2;
+
+}  // namespace
+
 float magnusVapourPressure(float t) {
-  const Real tc = t < -100.0f ? -100.0 : Real(t);
-  return static_cast<float>(6.11 * std::exp(17.1 * tc / (234.2 + tc)));
+  const Real tc = t < kMagnusLowestTemperature ? Real(kMagnusLowestTemperature) : Real(t);
+  return static_cast<float>(kMagnusPressure * std::exp(kMagnusSlope * tc / (kMagnusOffset + tc)));
 }
 
 float relativeHumidityFromDewPoint(float ta, float td) {
@@ -16,16 +53,18 @@ float relativeHumidityFromDewPoint(float ta, float td) {
 }
 
 float dewPointFromHumidity(float rh, float t) {
-  if (rh == 0.0f) rh = 70.0f;
+  if (rh == 0.0f) rh = kHumidityForZero;
   if (!(rh > 0.0f && rh < 101.0f && t > -80.0f && t < 80.0f)) return kMissing;
-  return static_cast<float>(1.0 / (1.0 / (Real(t) + 273.15) - 1.85e-4 * std::log(Real(rh) / 100.0)) - 273.15);
+  return static_cast<float>(1.0 / (1.0 / (Real(t) + kCelsiusToKelvin) -
+                                   kVapourGasConstantOverLatentHeat * std::log(Real(rh) / 100.0)) -
+                            kCelsiusToKelvin);
 }
 
 namespace {
 
 bool isDaylight(const SolarYear& sun, int i, float siteLatitude) {
   const float h = sun.elevation[i];
-  return h > 0.0873f || (siteLatitude > 60.0f && h > 0.01f);
+  return h > kDaylightElevation || (siteLatitude > kHighLatitude && h > kHighLatitudeDaylightElevation);
 }
 
 }  // namespace
@@ -211,7 +250,7 @@ void generateHumidity(const HumidityInputs& in, const HumidityOutputs& out, Rand
             dMinus = d0;
             d0 = dPlus;
           }
-          if (t <= 363) {
+          if (t <= kLastDayWithNextDayTarget) {
             const int hn = hom[t];
             const float rn = dayTarget(t + 1);
             dPlus = dewPointFromHumidity(rn, tempAt(t + 1, hn - 1));
@@ -291,35 +330,39 @@ void generateHumidity(const HumidityInputs& in, const HumidityOutputs& out, Rand
         ++count;
       }
       // Too few hours for a mean: the month gets no result, and the hours are not shifted further.
-      if (count <= 18 * n) break;
+      if (count <= kMinValidHoursPerDay * n) break;
       eps = mdp[m - 1] - sum / count;
     }
 
     // Air pressure and mixing ratio.
     auto pressure = [&](int d) {
-      const Real base = 1.0 - 0.0065 * in.siteAltitude / (Real(dmt[d - 1]) + 288.15);
+      const Real base = 1.0 - kLapseRate * in.siteAltitude / (Real(dmt[d - 1]) + kSeaLevelTemperature);
       if (dmt[d - 1] > kMissing && kt[d - 1] > 0.0f && base > 0.0)
-        return 1013.0 * std::pow(base, 5.264) + 20.0 * (Real(kt[d - 1]) - km);
-      return Real(1013) * std::pow(1 - Real(0.0065) * in.siteAltitude / Real(303.15), Real(5.264));
+        return kSeaLevelPressure * std::pow(base, kBarometricExponent) +
+               kPressurePerClearness * (Real(kt[d - 1]) - km);
+      return Real(kSeaLevelPressure) *
+             std::pow(1 - Real(kLapseRate) * in.siteAltitude / Real(kFallbackPressureTemperature),
+                      Real(kBarometricExponent));
     };
     Real sum = 0.0;
     int count = 0;
     for (int t = firstDay; t <= lastDay; ++t) {
-      const Real pm = pressure(t > 1 ? t - 1 : 1), p0 = pressure(t), pp = pressure(t < kDaysPerYear ? t + 1 : kDaysPerYear);
+      const Real pm = pressure(t > 1 ? t - 1 : 1), p0 = pressure(t),
+                 pp = pressure(t < kDaysPerYear ? t + 1 : kDaysPerYear);
       for (int k = 1; k <= 24; ++k) {
         const int i = HourIndex(t, k);
         hap[i] =
             static_cast<float>(k < 12 ? p0 + (k - 12) / 24.0 * (p0 - pm) : p0 + (k - 12) / 24.0 * (pp - p0));
         if (hdp[i] > -900.0f && ht[i] > -900.0f) {
           const Real e = magnusVapourPressure(hdp[i]);
-          hmr[i] = static_cast<float>(622.0 * e / (hap[i] - e));
+          hmr[i] = static_cast<float>(kMolarMassRatioGramsPerKg * e / (hap[i] - e));
           sum += hdp[i];
           ++count;
         }
       }
     }
 
-    if (count > 18 * n) {
+    if (count > kMinValidHoursPerDay * n) {
       mdp[m - 1] = static_cast<float>(sum / count);
       mrh[m - 1] = relativeHumidityFromDewPoint(mt[m - 1], mdp[m - 1]);
       for (Monthly* a : {&mdp, &mrh}) {
@@ -421,14 +464,14 @@ void computeLongWaveRadiation(const LongWaveInputs& in, Hourly& lw, Monthly& mlw
     for (int i = HourIndex(MonthStart(m) + 1, 1); i <= HourIndex(MonthStart(m) + n, 24); ++i) {
       const float t = ht[i], td = hdp[i], k = kInterp[i];
       if (t != kMissing && td > -100.0f && k > kMissing) {
-        const Real ts =
-            94.0 + 12.6 * std::log(100.0 * magnusVapourPressure(td)) - 13.0 * k + 0.341 * (t + 273.15);
-        lw[i] = static_cast<float>(5.67e-8 * ts * ts * ts * ts);
+        const Real ts = 94.0 + 12.6 * std::log(100.0 * magnusVapourPressure(td)) - 13.0 * k +
+                        0.341 * (t + kCelsiusToKelvin);
+        lw[i] = static_cast<float>(kStefanBoltzmann * ts * ts * ts * ts);
         sum += lw[i];
         ++count;
       }
     }
-    if (count > 18 * n) {
+    if (count > kMinValidHoursPerDay * n) {
       mlw[m - 1] = static_cast<float>(sum / count);
       if (mlw[12] != kMissing) mlw[12] += mlw[m - 1];
     } else {

@@ -33,6 +33,9 @@ using Daily = klimgen::Daily;
 using Hourly = klimgen::Hourly;
 using DailyInt = std::vector<int>;
 
+// A monthly mean of an hourly series needs more than this many valid hours per day of the month on average.
+constexpr int kMinValidHoursPerDay = 18;
+
 // The sun's position for every hour of the year and the day's extraterrestrial normal irradiance, as the
 // solar geometry computes them for the site (every value stored as a 32-bit float).
 struct SolarYear {

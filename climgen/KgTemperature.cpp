@@ -1,15 +1,14 @@
 #include "KgTemperature.h"
+#include "klimgen_constants.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 
 namespace klimgen::stages {
 
 namespace {
-
-constexpr Real kDegPerRad = 57.2957795;
-constexpr Real kPi = 3.14159265358979323846;
 
 Real value10(const TtdistrRecord& r, int i) {
   return r[i] / 10.0;
@@ -19,7 +18,7 @@ Real value10(const TtdistrRecord& r, int i) {
 
 int findTemperatureStation(const TtdistrReader& next, const TemperatureSite& site, TtdistrRecord& best) {
   const Real phi = site.latitudeRad, lam = site.longitudeRad;
-  const Real phiDeg = phi * kDegPerRad, lamDeg = lam * kDegPerRad;
+  const Real phiDeg = phi * kDegreesPerRadian, lamDeg = lam * kDegreesPerRadian;
   const Real k = site.latitude >= 88.0 ? 40.0 : 1.0 / std::cos(phi);
   const Real w = 20.0 * k;  // longitude window, degrees
   float bestDistance = 20000.0f, distance = 10000.0f;
@@ -28,9 +27,9 @@ int findTemperatureStation(const TtdistrReader& next, const TemperatureSite& sit
   while (distance > 5.0f && count < 4951) {
     if (!next(rec)) break;
     ++count;
-    const Real lams = rec[1] / 1000.0 / kDegPerRad, phis = rec[2] / 1000.0 / kDegPerRad;
+    const Real lams = rec[1] / 1000.0 / kDegreesPerRadian, phis = rec[2] / 1000.0 / kDegreesPerRadian;
     const Real zs = rec[3];
-    const Real phisDeg = phis * kDegPerRad, lamsDeg = lams * kDegPerRad;
+    const Real phisDeg = phis * kDegreesPerRadian, lamsDeg = lams * kDegreesPerRadian;
     if (!(std::fabs(phisDeg - phiDeg) < 20.0)) continue;
     const bool near = std::fabs(lamsDeg - lamDeg) < w;
     const bool candidate = near || (lamDeg < w - 180.0 && lamsDeg > 360.0 - w + lamDeg) ||
@@ -92,7 +91,7 @@ TemperatureStatistics deriveTemperatureStatistics(const TtdistrRecord& rec, cons
   const Real deltaJul = value10(rec, 4 + 26 * 6 + 7) - mt[6];
   const float janExtreme = static_cast<float>(value10(rec, 317) - deltaJan);
   const float julExtreme = static_cast<float>(value10(rec, 318) - deltaJul);
-  if (siteLatitude / kDegPerRad > 0.0) {
+  if (siteLatitude / kDegreesPerRadian > 0.0) {
     st.rows[0][0] = std::min(st.rows[0][0], janExtreme);
     st.rows[6][6] = std::max(st.rows[6][6], julExtreme);
     st.designTarget = static_cast<float>(value10(rec, 316) - deltaJan);
@@ -219,7 +218,8 @@ Daily generateDailyTemperature(const DailyTemperatureInputs& in, const Temperatu
         temp[t - 1] = temp[t - 2] > -100.0f ? static_cast<float>(temp[t - 2] + 24.0 * step) : mt[m - 1];
     }
 
-    // Drift towards the mean of this and the next month at the month's end.
+    // Drift towards the mean of this and the next month at the month's end. When the next month's mean is
+    // missing, the drift aims at this month's own mean instead of at a mean with −999.
     const Real next = mtc[m + 1] > -100.0 ? mtc[m + 1] : mtc[m];
     const Real target = (mtc[m] + next) / 2.0;
     const Real e = temp[last - 1] > -100.0f ? temp[last - 2] - target : 0.0;
@@ -246,16 +246,18 @@ Daily generateDailyTemperature(const DailyTemperatureInputs& in, const Temperatu
 }
 
 float computeDesignMinTemperature(const Daily& dailyMean) {
+  // Windows of four days starting at days 1..361: day 365 stays out of every window.
+  constexpr int kWindowDays = 4, kLastWindowStart = kDaysPerYear - kWindowDays;
   float design = 50.0f;
-  for (int s = 1; s <= 361; ++s) {
+  for (int s = 1; s <= kLastWindowStart; ++s) {
     bool missing = false;
     Real sum = 0.0;
-    for (int d = s; d <= s + 3; ++d) {
+    for (int d = s; d < s + kWindowDays; ++d) {
       if (dailyMean[d - 1] <= -100.0f) missing = true;
       sum += dailyMean[d - 1];
     }
     if (missing) continue;
-    const float mean = static_cast<float>(sum / 4.0);
+    const float mean = static_cast<float>(sum / kWindowDays);
     if (mean < design) design = mean;
   }
   return design;
@@ -300,16 +302,19 @@ HourlyTemperatureResult generateHourlyTemperature(const HourlyTemperatureInputs&
     if (coldest) tmin[coldest - 1] = std::min(tmin[coldest - 1], static_cast<float>(lo + 0.5));
   }
   auto valid = [](float v) { return v > -100.0f; };
+  auto hasHourlyValues = [&](int m) { return mt[m - 1] > -100.0f && monthlyGlobal[m - 1] >= 0.0f; };
 
+  // 2. Hourly values of every month (a month without them keeps −999). The first day of a month starts from
+  // the last hour the day before was given here, before the corrections of its month below.
+  std::array<int, kMonthsPerYear> nightDaysOf{};
+  std::array<Real, kMonthsPerYear> nightSumOf{};
   for (int m = 1; m <= 12; ++m) {
-    const int n = DaysInMonth(m), first = MonthStart(m) + 1, last = first + n - 1;
-    const Real g = monthlyGlobal[m - 1];
-    if (mt[m - 1] <= -100.0f || g < 0.0) continue;  // hours stay −999
+    if (!hasHourlyValues(m)) continue;
+    const int first = MonthStart(m) + 1, last = MonthStart(m) + DaysInMonth(m);
     const float lo = st.lowerBound[m - 1], hi = st.upperBound[m - 1];
-    int nightDays = 0;
-    Real nightSum = 0.0;
+    int& nightDays = nightDaysOf[m - 1];
+    Real& nightSum = nightSumOf[m - 1];
 
-    // 2. Hourly values.
     for (int t = first; t <= last; ++t) {
       const Real tday = td[t - 1];
       if (!valid(td[t - 1])) continue;
@@ -339,6 +344,8 @@ HourlyTemperatureResult generateHourlyTemperature(const HourlyTemperatureInputs&
       float r[25] = {};
       float rmax = 0.0f;
       bool anyRatio = false;
+      // Beam share of the first and last hour with the sun above 5°. A day without such an hour (low winter
+      // sun, or no usable clear-sky split) takes 0.5, half beam, for the night cooling rates that use it.
       Real bFirst = 0.5, bLast = 0.5;
       bool firstBeam = true;
       for (int k = 1; k <= 24; ++k) {
@@ -351,7 +358,7 @@ HourlyTemperatureResult generateHourlyTemperature(const HourlyTemperatureInputs&
         r[k] = static_cast<float>(si > 0.0 ? sg / si : 0.0);
         if (!anyRatio || r[k] > rmax) rmax = r[k];
         anyRatio = true;
-        if (sun.elevation[i] > 5.0 / 57.2957795 && hg[i] > 0.0f && hcg[i] > 0.0f) {
+        if (sun.elevation[i] > 5.0 / kDegreesPerRadian && hg[i] > 0.0f && hcg[i] > 0.0f) {
           const Real clearShare = 1.0 - Real(hcd[i]) / hcg[i];
           if (clearShare != 0.0) {
             const Real b = (1.0 - Real(hd[i]) / hg[i]) / clearShare;
@@ -415,8 +422,14 @@ HourlyTemperatureResult generateHourlyTemperature(const HourlyTemperatureInputs&
         ht[HourIndex(t, k)] = v;
       }
     }
+  }
 
-    // 3. Month corrections.
+  // 3. Month corrections, month by month once every month has its hourly values.
+  for (int m = 1; m <= 12; ++m) {
+    if (!hasHourlyValues(m)) continue;
+    const int n = DaysInMonth(m), first = MonthStart(m) + 1, last = first + n - 1;
+    const int nightDays = nightDaysOf[m - 1];
+    const Real nightSum = nightSumOf[m - 1];
     auto shiftMonth = [&](Real by) {
       for (int t = first; t <= last; ++t)
         for (int k = 1; k <= 24; ++k) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "klimgen_constants.h"
 #include "klimgen_files.h"
 #include "klimgen_stages.h"
 
@@ -34,8 +35,6 @@ float GaussianPolar(State& s, float mean, float stddev) {
 }
 
 namespace {
-
-constexpr Real kPi = 3.14159265358979323846L;
 
 float F(Real x) {
   return static_cast<float>(x);

@@ -1,4 +1,5 @@
 #include "klimgen_pipeline.h"
+#include "klimgen_constants.h"
 
 #include <cmath>
 
@@ -27,8 +28,6 @@ float ChooseTimeZone(float latitude, float longitude, float timeZone) {
 }
 
 namespace {
-
-constexpr Real kDegreesPerRadian = Real(57.2957795);
 
 void SetUpSite(State& s, const CallInputs& in) {
   s.SiteAltitude = in.altitude < 0 ? 0.0f : in.altitude;

@@ -1,4 +1,5 @@
 #include "klimgen_records.h"
+#include "klimgen_constants.h"
 
 #include <cmath>
 #include <cstddef>
@@ -120,7 +121,8 @@ void FillMonthly(const State& s, Record& r, auto&& arrayElement) {
 // Sky temperature (degC) of a long-wave sky radiation (W/m2); -999 when the radiation is missing.
 float SkyTemperature(float longWave) {
   if (!(longWave > 0)) return kMissing;
-  return static_cast<float>(std::pow(Real(longWave) / Real(5.67e-8), Real(0.25)) - Real(273.15));
+  return static_cast<float>(std::pow(Real(longWave) / Real(kStefanBoltzmann), Real(0.25)) -
+                            Real(kCelsiusToKelvin));
 }
 
 template <typename Record>

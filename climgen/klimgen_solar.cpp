@@ -2,12 +2,11 @@
 // site and of weather stations.
 #include <cmath>
 
+#include "klimgen_constants.h"
 #include "klimgen_stages.h"
 
 namespace klimgen {
 namespace {
-
-constexpr Real kPi = 3.14159265358979323846L;
 
 float F(Real x) {
   return static_cast<float>(x);

@@ -5,8 +5,8 @@
 // owns one State for its entry points (module-level, overwritten by every call); tests make their own.
 //
 // Series are stored from index 0 (see Monthly, Daily, Hourly below). Values are 32-bit floats stored after
-// every step; kMissing marks a missing value. Arithmetic runs in Real: long double in the 32-bit build, double
-// otherwise.
+// every step; kMissing marks a missing value. Arithmetic runs in Real: long double in the 32-bit build,
+// double otherwise.
 #pragma once
 
 #include <array>

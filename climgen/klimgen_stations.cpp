@@ -1,5 +1,6 @@
 // Site look-ups in the climate data files and the monthly station interpolation.
 #include "klimgen_stations.h"
+#include "klimgen_constants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,9 +57,6 @@ int32_t StationSiteType(const State& s, int32_t identifier) {
 }
 
 namespace {
-
-constexpr Real kPi = 3.14159265358979323846L;
-constexpr Real kDegreesPerRadian = Real(57.2957795);
 
 float F(Real x) {
   return static_cast<float>(x);

@@ -295,6 +295,26 @@ TEST_F(HourlyTemperatureTest, SunnyDaysRiseTowardsTheAfternoonAndKeepTheMonthlyM
   EXPECT_GT(afternoonPeaks, 300);
 }
 
+// Every month's hourly values are generated before any month is corrected to its mean, so the first day
+// of February starts from January's generated last hour, not from the shifted one. Two years whose January
+// means differ by 3 K (January shifted by 3 K more) give the same February from hour 3 of its first day on;
+// only the smoothing of the jump between the months (hours 23, 24 of January 31, 1 and 2 of February 1)
+// may differ.
+TEST_F(HourlyTemperatureTest, MonthCorrectionsFollowTheWholeYearsHourlyValues) {
+  for (int m = 1; m <= 12; ++m)
+    for (int t = MonthStart(m) + 1; t <= MonthStart(m) + DaysInMonth(m); ++t)
+      td[t - 1] = static_cast<float>(mt[m - 1] + 3 * std::sin(t * 0.7));
+  const int feb1 = MonthStart(2) + 1;
+  ASSERT_GT(irr.dailyGlobal[feb1 - 1], 0.0f);  // a sunny day starts from the hour before it
+  const Hourly base = run().temperature;
+  mt[0] += 3.0f;
+  const Hourly shifted = run().temperature;
+  EXPECT_NEAR(shifted[HourIndex(15, 12)] - base[HourIndex(15, 12)], 3.0, 0.01);  // January moved
+  for (int t = feb1; t <= MonthStart(2) + DaysInMonth(2); ++t)
+    for (int k = t == feb1 ? 3 : 1; k <= 24; ++k)
+      ASSERT_EQ(shifted[HourIndex(t, k)], base[HourIndex(t, k)]) << "day " << t << " hour " << k;
+}
+
 TEST_F(HourlyTemperatureTest, MissingMonthGivesMissingHours) {
   mt[2] = -999.0f;
   for (float& v : td) v = 5.0f;
