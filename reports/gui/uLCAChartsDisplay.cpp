@@ -590,6 +590,9 @@ int DisplayLimitGauge(QChart* chart, const QString& title, int /*studyPeriod*/, 
   lower->append(std::clamp(0.0, lo, hi), kGaugeBarY - kGaugeBarHalfHeight);
   lower->append(std::clamp(g.value, lo, hi), kGaugeBarY - kGaugeBarHalfHeight);
   auto* bar = new QAreaSeries(upper, lower);
+  // The area series does not own its edges: they go with it.
+  upper->setParent(bar);
+  lower->setParent(bar);
   bar->setName(QStringLiteral("bar"));
   Attach(chart, bar, ax, ay);
 
