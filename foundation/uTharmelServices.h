@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "uLCATypes.h"
+
 class QTextStream;
 struct TAdresseBlock;  // uBaseDatatypes.h
 struct TCommentBlock;
@@ -90,6 +92,32 @@ class TTharmelServices {
     (void)stationId;
     return nullptr;
   }
+
+  // ---- LCA settings of the current project: which analysis it asks for, with which norm, versions,
+  // lifespan and reference area. The answers here are those without a project (the defaults of the norm
+  // cnMinergieEco); the central data module answers for its current project. ----
+  // Building physics, LCA, LCA of the whole building, renovation project.
+  virtual bool IsPHB() const { return false; }
+  virtual bool IsLCA() const { return false; }
+  virtual bool IsBLD() const { return false; }
+  virtual bool IsTransformation() const { return false; }
+  // The whole building's LCA counts its operational energy / its technical systems.
+  virtual bool IsLCAEnergy() const { return false; }
+  virtual bool IsLCATechnical() const { return false; }
+  virtual bool LCAIsQuickCalc() const { return false; }
+  virtual TLCANorm LCAGetCalcNorm() const { return cnMinergieEco; }
+  virtual TLCACalcVersion LCAGetCalcVersion() const { return verMECO2023; }
+  virtual TLCADataVersion LCAGetDataVersion() const { return datKBOB2022v7; }
+  // The project's LCA options with the two versions above; without a project opts stays as given.
+  virtual void LCAGetCalcOptions(TLCACalcOptions& opts) const { (void)opts; }
+  // Years; the norm's study period without a project.
+  virtual int LCAGetLifespan() const { return kDefaultStudyPeriod; }
+  virtual TLCALifespanMode LCAGetLifespanMode() const { return lcaLifespanModeOld; }
+  // m².
+  virtual long double LCAGetSurfRef() const { return 0; }
+  virtual TLCAWorkType LCAWorkType() const { return wtNew; }
+  // The study period of cnMinergieEco.
+  static constexpr int kDefaultStudyPeriod = 60;
 
   // ---- Address and comment blocks: defaults the user keeps in the option files, in a section named by the
   // caller (for example the default author of new projects). ----

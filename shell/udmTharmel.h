@@ -275,22 +275,21 @@ class TdmTharmel : public QObject, public TTharmelServices {
   // The project the queries answer for (not owned; null: no project is open).
   void setCurrentProject(const TCurrentProjectLCA* project) { FProject = project; }
   const TCurrentProjectLCA* currentProject() const { return FProject; }
-  bool IsPHB() const;
-  bool IsLCA() const;
-  bool IsBLD() const;
-  bool IsTransformation() const;
-  bool IsLCAEnergy() const;
-  bool IsLCATechnical() const;
-  bool LCAIsQuickCalc() const;
-  TLCANorm LCAGetCalcNorm() const;
-  TLCACalcVersion LCAGetCalcVersion() const;
-  TLCADataVersion LCAGetDataVersion() const;
+  bool IsPHB() const override;
+  bool IsLCA() const override;
+  bool IsBLD() const override;
+  bool IsTransformation() const override;
+  bool IsLCAEnergy() const override;
+  bool IsLCATechnical() const override;
+  bool LCAIsQuickCalc() const override;
+  TLCANorm LCAGetCalcNorm() const override;
+  TLCACalcVersion LCAGetCalcVersion() const override;
+  TLCADataVersion LCAGetDataVersion() const override;
   // The project's options with the resolved versions; without a project opts stays as given.
-  void LCAGetCalcOptions(TLCACalcOptions& opts) const;
-  int LCAGetLifespan() const;
-  TLCALifespanMode LCAGetLifespanMode() const { return lcaLifespanModeOld; }
-  long double LCAGetSurfRef() const;
-  TLCAWorkType LCAWorkType() const;
+  void LCAGetCalcOptions(TLCACalcOptions& opts) const override;
+  int LCAGetLifespan() const override;
+  long double LCAGetSurfRef() const override;
+  TLCAWorkType LCAWorkType() const override;
   void LCAGetOptions(int& BLS, TLCAWorkType& workType) const;
   // The main indicator of the impacts as a line: "short name : value unit", the value divided by the
   // reference area (bym2) and the lifespan (byYear), the unit per m² and/or per year in brackets. Empty when

@@ -2,6 +2,7 @@
 // program's LCA reference data for that project.
 #include <gtest/gtest.h>
 
+#include "FakeTharmelServices.h"
 #include "ShellTestFolders.h"
 #include "TestPaths.h"
 #include "udmLCA.h"
@@ -99,7 +100,15 @@ TEST_F(LCAQueriesTest, AnswersForTheProjectsSettings) {
 }
 
 TEST_F(LCAQueriesTest, LifespanAreaAndWorkType) {
+  // The lower layers' services without a data module answer as the data module without a project.
+  FakeTharmelServices lowerLayers;
   TdmTharmel dm;
+  const TTharmelServices& base = lowerLayers;
+  EXPECT_EQ(base.LCAGetCalcNorm(), dm.LCAGetCalcNorm());
+  EXPECT_EQ(base.LCAGetCalcVersion(), dm.LCAGetCalcVersion());
+  EXPECT_EQ(base.LCAGetDataVersion(), dm.LCAGetDataVersion());
+  EXPECT_EQ(base.LCAGetLifespan(), dm.LCAGetLifespan());
+  EXPECT_EQ(base.IsLCA(), dm.IsLCA());
   // No project: the norm's study period, no area, a new building, the caller's options untouched.
   EXPECT_EQ(dm.LCAGetCalcNorm(), cnMinergieEco);
   EXPECT_EQ(dm.LCAGetCalcVersion(), verMECO2023);
@@ -119,6 +128,8 @@ TEST_F(LCAQueriesTest, LifespanAreaAndWorkType) {
   p.lifespan = 45;
   p.area = 1234.5L;
   dm.setCurrentProject(&p);
+  // Through the services of the lower layers.
+  EXPECT_EQ(static_cast<TTharmelServices*>(&dm)->LCAGetLifespan(), 45);
   int bls = 0;
   TLCAWorkType work = wtMixed;
   dm.LCAGetOptions(bls, work);
