@@ -544,6 +544,9 @@ double CalcEquivalentLayers(const TLambdaSections& sections, TLambdaLayers& eqLa
   // Slices are built in eqLayers with Thickness holding their end depth and lambda0 the summed conductivity
   // x area; the first section defines them.
   const TLambdaSection& firstSection = sections.front();
+  std::size_t slicesAtMost = firstSection.layers.size();  // each further layer splits at most two slices
+  for (std::size_t q = 1; q < sections.size(); ++q) slicesAtMost += 2 * sections[q].layers.size();
+  eqLayers.reserve(slicesAtMost);
   double limit = depthLimit;
   if (limit < 0) {
     limit = 0;
