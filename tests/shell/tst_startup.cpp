@@ -2,11 +2,16 @@
 // shows, the libraries and the LCA data load, the window closes and everything is freed in order.
 #include <QtTest>
 
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextEdit>
+
 #include "ShellTestFolders.h"
 #include "uProgramEntry.h"
 #include "uProgramStart.h"
 #include "udmLCA.h"
 #include "udmTharmel.h"
+#include "ufmBigMessage.h"
 #include "ufmMain.h"
 
 class TstStartUp : public QObject {
@@ -33,6 +38,63 @@ class TstStartUp : public QObject {
     QVERIFY(loaded);
     QCOMPARE(dmTharmel(), nullptr);
     QCOMPARE(dmLCA(), nullptr);
+  }
+
+  void withoutReferenceDataTheUserIsTold() {
+    ShellTestFolders folders;  // a program folder with the dictionary only
+    QVERIFY(QFile::copy(QString::fromLocal8Bit(qgetenv("VITREL_PROGRAM_DIR")) + "/dico.kbm",
+                        folders.program + "dico.kbm"));
+    QStringList shown;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        shown << box->text();
+        box->accept();
+      } else if (auto* big = qobject_cast<TfmBigMessage*>(QApplication::activeModalWidget())) {
+        shown << big->windowTitle() + ": " + big->meInfo->toPlainText();
+        big->buttons().value(0)->click();
+      }
+    });
+    answer.start(0);
+    bool connected = true;
+    const int result = RunProgram([] { return std::make_unique<TfmMain>(); },
+                                  [&](TProgramModules& modules, QWidget& window) {
+                                    connected = modules.lca()->isConnected();
+                                    window.close();
+                                  });
+    QCOMPARE(result, 0);
+    QVERIFY(!connected);
+    // The files that did not load at start, the failed connection, and the list of load errors.
+    QCOMPARE(shown.size(), 3);
+    QVERIFY2(shown[1].startsWith("Les données de référence ACV n'ont pas pu être chargées complètement."),
+             qPrintable(shown[1]));
+    QVERIFY2(shown[2].startsWith("Erreurs de chargement: "), qPrintable(shown[2]));
+  }
+
+  void withoutDictionaryTheStartEndsWithItsMessage() {
+    ShellTestFolders folders;  // an empty program folder
+    QString shown;
+    // Answers the message box as soon as it is up.
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        shown = box->text();
+        box->accept();
+      }
+    });
+    answer.start(0);
+    bool created = false;
+    const int result = RunProgram([&] {
+      created = true;
+      return std::make_unique<TfmMain>();
+    });
+    QCOMPARE(result, 1);
+    QVERIFY(created);
+    QCOMPARE(shown, QStringLiteral("dico not loaded"));
+    QCOMPARE(dmTharmel(), nullptr);
+    QVERIFY(QApplication::topLevelWidgets().isEmpty() ||
+            std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
+                         [](QWidget* w) { return w->isVisible(); }));
   }
 };
 
