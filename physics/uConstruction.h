@@ -12,7 +12,8 @@
 
 #include <QString>
 #include <QtGlobal>
-
+#include <memory>
+#include <pugixml.hpp>
 #include <vector>
 
 #include "uBaseDatatypes.h"
@@ -23,6 +24,7 @@ struct TLambdaConstruction;  // uLambdaConstruction.h
 struct TUValueResult;        // uConstructionCalc.h
 enum TAgainst_p : quint8;    // uConstructionCalc.h
 enum TCalcNorm : quint8;     // uConstructionCalc.h
+class TMaterialResolver;
 
 // ---------------------------------------------------------------------------------------------------------
 // Layer options
@@ -272,6 +274,19 @@ class TConstruction {
   // The effective areal heat capacity within maxThick from the interior surface, kJ/(m2 K), weighted by
   // the sections' proportions; 0 with InvalidMat set to the first material met without heat capacity.
   long double calcCM(long double maxThick, const TMaterial*& InvalidMat) const;
+
+  // Text forms (uConstructionString).
+  // Identifier of the construction, from its construction string (ConstructionHashGUID).
+  QString GetHashGUID() const;
+  // A new document whose element "construction" (attribute "id", empty "name", "sections") holds the
+  // construction.
+  std::unique_ptr<pugi::xml_document> SaveToXML() const;
+  // The text of that "construction" element, indented by two blanks, without XML declaration.
+  QString SaveToXMLStr() const;
+  // Replaces the sections by those of a "construction" element, the first section getting proportion 1
+  // and the others their share relative to it. False, leaving no sections, for no element, a section
+  // whose share is missing or not above 0, or a layer whose material the registry does not know.
+  bool LoadFromXML(pugi::xml_node it, const TMaterialResolver* materialList);
 
  protected:
   TMaterialList* FMaterialList = nullptr;  // not owned
