@@ -55,7 +55,8 @@ double EmissivityOf(const TMaterial* m) {
   return m ? m->Emissivity() : 0;
 }
 
-// Rule R: the exterior resistance by what the construction borders.
+// The exterior resistance by what the construction borders: exterior air, the ground, or another space
+// (the interior resistance again).
 long double ExteriorResistance(TOrmaAgainst against, long double Rsi) {
   switch (against) {
     case uag_ext:
