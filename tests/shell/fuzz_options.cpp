@@ -38,6 +38,12 @@ TEST(FuzzOptions, RandomFilesAndValues) {
       QStringList section;
       udmTharmel::ReadOptionSection("info", section);
     });
+    // Random bytes are almost never plain text; the written user file always is.
+    const QStringList damaged = udmTharmel::DamagedOptionFiles();
+    EXPECT_FALSE(damaged.contains(folders.userFolder() + "Vitrel.opt")) << "round " << round;
+    if (junk.contains('\0')) {
+      EXPECT_TRUE(damaged.contains(commonOpt)) << "round " << round;
+    }
 
     const QString key = QStringLiteral("k%1").arg(round % 7);
     const QString value = randomText(rng, 40);
