@@ -1,7 +1,10 @@
 #pragma once
 
 // The central data module: owner of the translator over the interface dictionary "dico.kbm", of the developer
-// switches of "dev.ini", and the place where every part of the program finds its folders and settings.
+// switches of "dev.ini", of the four libraries (stations, glazings, window products, materials; see
+// uShellLibraries.h), of the default building-physics options and the LCA display preferences, and the
+// place where every part of the program finds its folders and settings and asks which LCA the current
+// project needs. It connects the program's LCA reference data (dmLCA()) to that project.
 //
 // Folders and option files work without an instance (the main window uses them before the data module
 // exists): they are the routines of namespace udmTharmel below. The data module (TdmTharmel) implements the
