@@ -1,5 +1,6 @@
 #include "uShellLibraries.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -60,19 +61,38 @@ class TEmptyWindowProductLibrary final : public TWindowProductLibrary {
 
 class TEmptyMaterialLibrary final : public TMaterialLibrary {
  public:
+  explicit TEmptyMaterialLibrary(const QString& folder) : FFolder(folder) {}
   void clear() override {}
   int count() const override { return 0; }
-  bool LoadFromDirectories(QStringList&) override { return true; }
+  // Company libraries "*.cel" of the main materials folder are refused (the user's own libraries are not
+  // company libraries).
+  bool LoadFromDirectories(QStringList& readComments) override {
+    if (FFolder.isEmpty()) return true;
+    bool result = true;
+    const QDir dir(FFolder);
+    for (const QString& name :
+         dir.entryList({QStringLiteral("*.cel")}, QDir::Files, QDir::Name | QDir::IgnoreCase)) {
+      const QString base = QFileInfo(name).completeBaseName();
+      if (base.compare(QStringLiteral("MaterialsDBCustom"), Qt::CaseInsensitive) == 0 ||
+          base.compare(QStringLiteral("ProjectsDBCustom"), Qt::CaseInsensitive) == 0)
+        continue;
+      result = refuse(dir.filePath(name), readComments) && result;
+    }
+    return result;
+  }
   QString MatDBProjFileName() const override { return QString(); }
+
+ private:
+  QString FFolder;
 };
 
 }  // namespace
 
-TShellLibraries CreateEmptyLibraries(const QString& customGlazingFile) {
+TShellLibraries CreateEmptyLibraries(const QString& customGlazingFile, const QString& materialsFolder) {
   TShellLibraries libraries;
   libraries.winDB = std::make_unique<TEmptyWindowProductLibrary>();
   libraries.meteos = std::make_unique<TEmptyStationLibrary>();
   libraries.glazings = std::make_unique<TEmptyGlazingLibrary>(customGlazingFile);
-  libraries.materials = std::make_unique<TEmptyMaterialLibrary>();
+  libraries.materials = std::make_unique<TEmptyMaterialLibrary>(materialsFolder);
   return libraries;
 }

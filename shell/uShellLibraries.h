@@ -75,5 +75,6 @@ struct TShellLibraries {
 };
 
 // Empty libraries for a build without their readers. customGlazingFile is the name the glazing catalogue
-// gives the user's own glazings (the custom glazing folder + "customs.GL4").
-TShellLibraries CreateEmptyLibraries(const QString& customGlazingFile);
+// gives the user's own glazings (the custom glazing folder + "customs.GL4"); materialsFolder the main
+// materials folder, whose company libraries the empty registry refuses.
+TShellLibraries CreateEmptyLibraries(const QString& customGlazingFile, const QString& materialsFolder);

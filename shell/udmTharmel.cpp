@@ -498,8 +498,9 @@ TdmTharmel::TdmTharmel(QObject* parent) : QObject(parent) {
     FDico->SetTranslateDatasetWithoutIdent(false);
     TTranslater::RegisterDataModule(this);
     FApplicationOwner = QStringLiteral("Vitrel");
-    FLibraries = CreateEmptyLibraries(GetLibraryFolder(TLibraryFolderType::libfolder_custGLZ) +
-                                      QStringLiteral("customs.GL4"));
+    FLibraries = CreateEmptyLibraries(
+        GetLibraryFolder(TLibraryFolderType::libfolder_custGLZ) + QStringLiteral("customs.GL4"),
+        GetLibraryFolder(TLibraryFolderType::libfolder_MCT));
     FmtAllTecs = new TMemTable(this);
     FmtAllTecs->setObjectName(QStringLiteral("mtAllTecs"));
     FLCAPrefs = DefaultLCAPrefs();

@@ -186,13 +186,18 @@ TEST_F(LibrariesTest, EmptyLibrariesRefuseFilesAndSayWhich) {
 
   const QString winDB = dm.GetLibraryFolder(TLibraryFolderType::libfolder_WINDB);
   const QString clm = dm.GetLibraryFolder(TLibraryFolderType::libfolder_CLM);
+  const QString mct = dm.GetLibraryFolder(TLibraryFolderType::libfolder_MCT);
   touch(winDB + "maker.wdb");
   touch(clm + "lonely.CLM");
+  touch(mct + "00000000-0000-0000-0000-000000000000_maker.cel");
+  touch(mct + "MaterialsDBCustom.cel");
   EXPECT_FALSE(dm.LoadWinDBs(comments));
   EXPECT_FALSE(dm.LoadMeteos(comments));
-  ASSERT_EQ(comments.size(), 2);
+  EXPECT_FALSE(dm.LoadMaterials(comments));
+  ASSERT_EQ(comments.size(), 3);
   EXPECT_TRUE(comments[0].contains("maker.wdb"));
   EXPECT_TRUE(comments[1].contains("lonely.CLM"));
+  EXPECT_TRUE(comments[2].contains("_maker.cel"));
   // A refused station file is not taken for one without stations.
   EXPECT_TRUE(QFile::exists(clm + "lonely.CLM"));
   EXPECT_EQ(dm.MeteoList().count(), 0);
