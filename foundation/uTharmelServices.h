@@ -92,6 +92,12 @@ class TTharmelServices {
     (void)stationId;
     return nullptr;
   }
+  // Whether the open project uses the station (its calculation options refer to it); such a station must
+  // not be deleted. False when no project is open.
+  virtual bool IsMeteoUsedByProject(const QString& stationId) {
+    (void)stationId;
+    return false;
+  }
 
   // ---- LCA settings of the current project: which analysis it asks for, with which norm, versions,
   // lifespan and reference area. The answers here are those without a project (the defaults of the norm

@@ -5,9 +5,17 @@
 // interior temperature and relative humidity of each month and of the design condition.
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "uBaseDatatypes.h"
 
+class QTextStream;
+class TMemIniFileEx;
 class TMeteoList;  // the station list that owns the stations
 
 // ---------------------------------------------------------------------------------------------------------
@@ -69,6 +77,29 @@ constexpr long double MeteoUnknownCoordinate = 1000000;
 // Tem of a station when the year has no days.
 constexpr long double MeteoNoMean = -99999;
 
+// What a generation asks of the climate generator library: monthly data, hourly data.
+enum TKlimveroCreateInfo : quint8 { KlimveroM, KlimveroH };
+using TKlimveroCreate = TEnumSet<TKlimveroCreateInfo, quint8>;
+
+// The type of a site, passed to the climate generator library as its ordinal.
+enum TMeteoSiteDef : quint8 {
+  hoMetSite_Auto,
+  hoMetSite_VeryFlat,
+  hoMetSite_ExtensiveColdHollows,
+  hoMetSite_ShoreOfSea,
+  hoMetSite_LargerCity,
+  hoMetSite_SEWIncl10hi200,
+  hoMetSite_SWNIncl10hi200,
+  hoMetSite_FlatValley,
+  hoMetSite_FloorLargeValley,
+  hoMetSite_WarmDescAir,
+  hoMetSite_ValleyFloor,
+  hoMetSite_SEWIncl10Lt200,
+  hoMetSite_SWNIncl10Lt200,
+  hoMetSite_SummitAbove500
+};
+constexpr int MeteoSiteDefCount = hoMetSite_SummitAbove500 + 1;
+
 // ---------------------------------------------------------------------------------------------------------
 // A climate station. The station list owns it.
 
@@ -110,6 +141,37 @@ class TMeteo {
 
   TMeteoClass MeteoClass() const;
 
+  // ---- Station files ----
+  // Reads the station from one section of a station file of that version: version 2 and above name the
+  // section by the identifier, version 1 by the station name (an "id" key missing there gets a new
+  // identifier, set into the section and, with the station, into a section named by it: IdCreated).
+  // False when a humidity value is present but no number; the station is then incomplete.
+  bool ReadFromIniFile(TMemIniFileEx& iniFile, const QString& section, int iniVersion, bool& IdCreated);
+  // Replaces the station's section (named by its identifier) in the INI object by its keys.
+  void WriteToIniFile(TMemIniFileEx& iniFile) const;
+  // Writes the station into its own station file when that is a ".CLM" file. Raises EFileError when the
+  // file cannot be read or written; the file on disk then stays as it was.
+  void SaveToIniFile() const;
+  // Removes the station's section from its ".CLM" file, keeping the previous file as file + ".old"; a file
+  // left without stations is deleted. Raises EFileError when the file cannot be read or written.
+  void DeleteFromIniFile() const;
+  // Reads a project-file climate block from the line after "BEGIN METEO" up to and including its "END"
+  // line. Without "END" nothing is taken and stationName stays empty.
+  void ReadFromProjectFile(QTextStream& file, bool& IdCreated, QString& stationName, bool& isProtected);
+
+  // ---- Climate generator library ----
+  // Fills the station's climate for a site through the climate generator library (KlimveroM: monthly
+  // data; KlimveroH asks for nothing more). errM receives the library's status code on its failure (0 when
+  // it gave none), errH is always 0. The site and the climate change together, and only on success: on any
+  // failure the station keeps its old coordinates, climate and references. Stations of class
+  // metClass_SIA2028 and sites with a coordinate above 100000 (unknown) are refused.
+  bool KlimveroCreate(long double alatitude, long double alongitude, long double aaltitude,
+                      TMeteoSiteDef aSiteDefinition, int& errM, int& errH, TKlimveroCreate MeteoCreation,
+                      float atimezone);
+
+  // The file the station belongs to (asked of its list); empty without list.
+  QString Filename() const;
+
   // The station name followed by the country in brackets.
   QString DisplayNameWithCountry() const;
 
@@ -146,6 +208,7 @@ class TMeteo {
   int ParentFileIndex() const { return FParentFileIndex; }
   void setParentFileIndex(int i) { FParentFileIndex = i; }
   TMeteoList* ParentList() const { return FParentList; }
+  void setParentList(TMeteoList* list) { FParentList = list; }
 
  private:
   TMeteoList* FParentList = nullptr;
@@ -169,3 +232,96 @@ class TMeteo {
   QString FWind_Speed;
   QString FRel_Hum;
 };
+
+// ---------------------------------------------------------------------------------------------------------
+// The station list: every climate station of the running program, keyed by identifier, with the files the
+// stations came from and their countries.
+//
+// Loaders never raise: a file that cannot be read, is damaged or cannot be deciphered is skipped, the result
+// is false and a translated message naming the file goes to the message list.
+
+// Translation of the list's messages (identifier, French default).
+using TTranslateCLMFunc = std::function<QString(const QString& id, const QString& defaultText)>;
+
+// The file of the user's own stations, in the custom climate folder.
+inline constexpr char CustomStationFileName[] = "custom.CLM";
+// Backup extension of rewritten station files.
+inline constexpr char StationFileBackupExt[] = ".old";
+
+class TMeteoList {
+ public:
+  // Folders get a trailing '/'. Without translation function the messages keep their French defaults.
+  TMeteoList(const QString& aMainFolder, const QString& aCustFolder, TTranslateCLMFunc aTranslateFunc = {});
+  ~TMeteoList();
+  TMeteoList(const TMeteoList&) = delete;
+  TMeteoList& operator=(const TMeteoList&) = delete;
+
+  // Frees every station, empties the station and file-name lists; the countries stay.
+  void clear();
+  // Orders the stations by name (case ignored; equal names keep their order).
+  void sort();
+  int count() const { return int(FList.size()); }
+  const QStringList& countries() const { return FCountries; }
+  const QString& MainFolder() const { return FMainFolder; }
+  const QString& CustFolder() const { return FCustFolder; }
+
+  TMeteo* GetMeteo(int idx) const;
+  int IndexOfStationId(const QString& aStationId) const;
+  TMeteo* GetMeteoById(const QString& aStationId) const;
+  int IndexOfStationName(const QString& aStationName) const;
+
+  // Frees the station at that position.
+  void Delete(int Index);
+  // Removes the station from its station file and from the list, and frees it. False for none, for a
+  // station not listed and for a station that the open project uses (asked through the services).
+  bool DeleteMeteo(TMeteo* mto);
+  // Appends the station (the list takes it: meteo is empty afterwards), saves it into its station file and
+  // sorts. False, with meteo left to the caller, for none or an identifier already listed.
+  bool AddMeteo(std::unique_ptr<TMeteo>& meteo);
+  // Saves a listed station into its station file and sorts. False for none or a station not listed.
+  bool UpdateMeteo(TMeteo* meteo);
+
+  // Reads one station file "*.CLM" (messages into ReadComments when given).
+  bool loadFromIniFile(const QString& aFileName, QStringList* ReadComments, bool& AtLeastOneMeteoWasAdded);
+  // Reads one climate block of a project file: the listed station of that identifier (or name), the block's
+  // station appended and saved into the custom station file, or, for a protected station that is not
+  // listed, the default station with a warning in messages (when given). None when the block names no
+  // station.
+  TMeteo* loadFromProjectFile(QTextStream& file, QStringList* messages = nullptr);
+  // Reads one binary station file "*.MET". Enciphered payloads take the station-file key of the option
+  // file.
+  bool LoadFromMETFile(const QString& aFilename, QStringList* ReadComments);
+
+  int AddFileName(const QString& fileName);
+  // The file name at that position, or the custom station file for a position outside the list.
+  QString GetFileName(int index) const;
+  // Registers the trimmed country; -1 for an empty one.
+  int AddCountry(const QString& country);
+  // A file delivered with the program: it lies in the climate folder and is not the custom station file.
+  // Such files are never moved aside or rewritten by the loaders.
+  bool IsShippedFile(const QString& fileName) const;
+
+ private:
+  QString tr(const char* id, const char* defaultText) const;
+
+  TTranslateCLMFunc FTranslate;
+  std::vector<std::pair<QString, std::unique_ptr<TMeteo>>> FList;
+  QStringList FCountries;
+  QStringList FFileNames;
+  QString FMainFolder;
+  QString FCustFolder;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// Binary station files "*.MET"
+
+// Layout constants of the binary station file.
+inline constexpr char MetFileMagic[] = "MET";
+inline constexpr int MetFileVersion = 1;
+inline constexpr int MetFileHeaderSize = 128;
+inline constexpr int MetRecordSize = 1179;
+
+// Writes the stations into a binary station file (written to a temporary file, then moved into place).
+// With a key text the payload is enciphered (the station-file key). Returns "" or the error message.
+QString SaveToMETFile(const QString& fileName, const std::vector<const TMeteo*>& stations,
+                      const QByteArray& keyText);

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "uMeteos.h"
+
 namespace {
 
 bool refuse(const QString& fileName, QStringList& readComments) {
@@ -95,4 +97,35 @@ TShellLibraries CreateEmptyLibraries(const QString& customGlazingFile, const QSt
   libraries.glazings = std::make_unique<TEmptyGlazingLibrary>(customGlazingFile);
   libraries.materials = std::make_unique<TEmptyMaterialLibrary>(materialsFolder);
   return libraries;
+}
+
+namespace {
+
+class TMeteoListLibrary final : public TStationLibrary {
+ public:
+  TMeteoListLibrary(const QString& mainFolder, const QString& customFolder, TTranslateCLMFunc translate)
+      : FList(mainFolder, customFolder, std::move(translate)) {}
+  TMeteoList* meteoList() override { return &FList; }
+  bool mayMoveAside(const QString& fileName) const override { return !FList.IsShippedFile(fileName); }
+  void clear() override { FList.clear(); }
+  void sort() override { FList.sort(); }
+  int count() const override { return FList.count(); }
+  TMeteo* GetMeteo(int index) const override { return FList.GetMeteo(index); }
+  bool LoadFromMETFile(const QString& fileName, QStringList& readComments) override {
+    return FList.LoadFromMETFile(fileName, &readComments);
+  }
+  bool loadFromIniFile(const QString& fileName, QStringList& readComments, bool& atLeastOneAdded) override {
+    return FList.loadFromIniFile(fileName, &readComments, atLeastOneAdded);
+  }
+
+ private:
+  TMeteoList FList;
+};
+
+}  // namespace
+
+std::unique_ptr<TStationLibrary> CreateStationLibrary(
+    const QString& mainFolder, const QString& customFolder,
+    std::function<QString(const QString&, const QString&)> translate) {
+  return std::make_unique<TMeteoListLibrary>(mainFolder, customFolder, std::move(translate));
 }

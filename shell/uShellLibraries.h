@@ -12,14 +12,23 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class TMeteo;
+class TMeteoList;
 
 // The climate station list.
 class TStationLibrary {
  public:
   virtual ~TStationLibrary() = default;
+  // The station list itself; none in a build without its reader.
+  virtual TMeteoList* meteoList() { return nullptr; }
+  // Whether the loaders may move the file aside (files delivered with the program stay as they are).
+  virtual bool mayMoveAside(const QString& fileName) const {
+    (void)fileName;
+    return true;
+  }
   virtual void clear() = 0;
   virtual void sort() = 0;
   virtual int count() const = 0;
@@ -78,3 +87,9 @@ struct TShellLibraries {
 // gives the user's own glazings (the custom glazing folder + "customs.GL4"); materialsFolder the main
 // materials folder, whose company libraries the empty registry refuses.
 TShellLibraries CreateEmptyLibraries(const QString& customGlazingFile, const QString& materialsFolder);
+
+// The station list over the climate folder and the custom climate folder; messages are translated by the
+// function (identifier, French default).
+std::unique_ptr<TStationLibrary> CreateStationLibrary(
+    const QString& mainFolder, const QString& customFolder,
+    std::function<QString(const QString&, const QString&)> translate);

@@ -1,5 +1,7 @@
 #include "udmTharmel.h"
 
+#include "uMeteos.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -501,6 +503,10 @@ TdmTharmel::TdmTharmel(QObject* parent) : QObject(parent) {
     FLibraries = CreateEmptyLibraries(
         GetLibraryFolder(TLibraryFolderType::libfolder_custGLZ) + QStringLiteral("customs.GL4"),
         GetLibraryFolder(TLibraryFolderType::libfolder_MCT));
+    FLibraries.meteos = CreateStationLibrary(
+        GetLibraryFolder(TLibraryFolderType::libfolder_CLM),
+        GetLibraryFolder(TLibraryFolderType::libfolder_custCLM),
+        [this](const QString& id, const QString& defaultText) { return Translate(id, defaultText); });
     FmtAllTecs = new TMemTable(this);
     FmtAllTecs->setObjectName(QStringLiteral("mtAllTecs"));
     FLCAPrefs = DefaultLCAPrefs();
@@ -650,8 +656,9 @@ bool sameName(const QString& fileName, const QString& name) {
 bool TdmTharmel::loadStationFile(const QString& fileName, QStringList& readComments) {
   bool added = false;
   const bool ok = MeteoList().loadFromIniFile(fileName, readComments, added);
-  if (ok && !added) {
-    // A file that defines no station is set aside, so that it is not read again at the next start.
+  if (ok && !added && MeteoList().mayMoveAside(fileName)) {
+    // A file that defines no station is set aside, so that it is not read again at the next start. Files
+    // delivered with the program stay where they are.
     QString backup;
     RotateBackupFiles(fileName, QStringLiteral(".old"), bfNoRaise, backup, 1);
   }
@@ -686,6 +693,16 @@ bool TdmTharmel::LoadMeteos(QStringList& readComments) {
   }
   MeteoList().sort();
   return result;
+}
+
+bool TdmTharmel::AddCustomMeteo(std::unique_ptr<TMeteo>& meteo) {
+  TMeteoList* list = MeteoList().meteoList();
+  return list && list->AddMeteo(meteo);
+}
+
+bool TdmTharmel::UpdateMeteo(TMeteo* meteo) {
+  TMeteoList* list = MeteoList().meteoList();
+  return list && list->UpdateMeteo(meteo);
 }
 
 bool TdmTharmel::LoadMaterials(QStringList& readComments) {

@@ -238,6 +238,7 @@ class TdmTharmel : public QObject, public TTharmelServices {
   bool LoadMaterials(QStringList& readComments);
   bool LoadGlazings(QStringList& readComments);
   bool LoadWinDBs(QStringList& readComments);
+
   // The reference materials and energy vectors of the connected LCA data in the active language.
   void LCALoadMaterialsList();
   void LCALoadVectorsList();
@@ -251,6 +252,11 @@ class TdmTharmel : public QObject, public TTharmelServices {
   // The names (and stations) of the listed stations of a country, in list order; blanks around either
   // country and letter case are ignored. The lists are emptied first.
   void FillMeteoStationsOf(const QString& aCountry, QStringList& names, QList<TMeteo*>& stations);
+  // Adds a station made by the user to the list and saves it into the custom station file (the list takes
+  // it on success); saves a changed station into its file. False without a station list or when the list
+  // refuses.
+  bool AddCustomMeteo(std::unique_ptr<TMeteo>& meteo);
+  bool UpdateMeteo(TMeteo* meteo);
 
   // ---- Default building-physics calculation options ----
   const TOrmaCalcOptions& DefaultORMAopts() const { return FDefaultORMAopts; }

@@ -46,6 +46,9 @@ class FakeTharmelServices : public TTharmelServices {
 
   TMeteo* GetDefaultMeteo() override { return defaultMeteo; }
   TMeteo* GetMeteoById(const QString& stationId) override { return meteos.value(stationId.toUpper()); }
+  bool IsMeteoUsedByProject(const QString& stationId) override {
+    return meteosOfProject.contains(stationId, Qt::CaseInsensitive);
+  }
 
   // Identifier (as looked up: "manual_" + id for Translate) -> text.
   QMap<QString, QString> translations;
@@ -60,6 +63,8 @@ class FakeTharmelServices : public TTharmelServices {
   // Stations: the default one and those found by identifier (keys in upper case).
   TMeteo* defaultMeteo = nullptr;
   QMap<QString, TMeteo*> meteos;
+  // Identifiers of the stations that the open project uses.
+  QStringList meteosOfProject;
 
  private:
   std::unique_ptr<QTemporaryDir> FTemp;
