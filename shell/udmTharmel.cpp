@@ -1,6 +1,7 @@
 #include "udmTharmel.h"
 
 #include "uMeteos.h"
+#include "ufmMeteos.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -698,6 +699,11 @@ bool TdmTharmel::LoadMeteos(QStringList& readComments) {
 bool TdmTharmel::AddCustomMeteo(std::unique_ptr<TMeteo>& meteo) {
   TMeteoList* list = MeteoList().meteoList();
   return list && list->AddMeteo(meteo);
+}
+
+void TdmTharmel::ShowMeteos(QWidget* parent) {
+  if (TMeteoList* list = MeteoList().meteoList())
+    ::ShowMeteos(list, GetLibraryFolder(TLibraryFolderType::libfolder_CLM), parent);
 }
 
 bool TdmTharmel::UpdateMeteo(TMeteo* meteo) {

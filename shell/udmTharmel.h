@@ -45,6 +45,7 @@
 #include "uTharmelServices.h"
 #include "udmLCA.h"
 
+class QWidget;
 class TMemTable;
 class TTranslater;
 
@@ -257,6 +258,8 @@ class TdmTharmel : public QObject, public TTharmelServices {
   // refuses.
   bool AddCustomMeteo(std::unique_ptr<TMeteo>& meteo);
   bool UpdateMeteo(TMeteo* meteo);
+  // Opens the station browser on the station list (modal).
+  void ShowMeteos(QWidget* parent = nullptr);
 
   // ---- Default building-physics calculation options ----
   const TOrmaCalcOptions& DefaultORMAopts() const { return FDefaultORMAopts; }

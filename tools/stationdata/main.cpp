@@ -12,12 +12,16 @@
 // Identifiers are fixed name-based GUIDs of the station code, so the stations keep them from build to build;
 // Zürich-MeteoSchweiz carries the identifier of the program's default station.
 // The file is enciphered with the station-file key of the option file (--opt, default data/Vitrel.opt).
+// Beside it the tool writes the site lists of the new-station dialog, "countries.dat" and "cities.dat"
+// (header line, then "code;name;" and "name;country code;;latitude;longitude;altitude;site type"), with the
+// stations as sites of the open site type 0.
 // The tool stops at the first bad line with a message naming it and exits with 1.
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStringList>
 #include <QUuid>
 #include <cstdio>
@@ -28,6 +32,7 @@
 #include "uCipherKeys.h"
 #include "uHelpers.h"
 #include "uMeteos.h"
+#include "uuue.h"
 
 namespace {
 
@@ -36,6 +41,7 @@ const QUuid StationIdNamespace(QStringLiteral("{31f11520-2a3f-45ab-a139-f75d5cf7
 const QString DefaultStationCode = QStringLiteral("SMA");
 const QString DefaultStationId = QStringLiteral("26349B37-FEE1-47A4-8C62-FEC7DEE360A9");
 const QString Country = QStringLiteral("CH");
+const QString CountryName = QStringLiteral("Suisse");
 const QString Reference = QStringLiteral("SIA 2028");
 const QString ReferenceEdition = QStringLiteral("2015");
 constexpr int ReferenceVersion = 1;
@@ -152,6 +158,23 @@ int main(int argc, char** argv) {
   QDir().mkpath(QFileInfo(out).absolutePath());
   error = SaveToMETFile(out, list, keyText);
   if (!error.isEmpty()) return fail(out + QStringLiteral(": ") + error);
+  // Site lists (Windows-1252, like the other plain files of the climate folder).
+  const QString folder = QFileInfo(out).absolutePath() + QLatin1Char('/');
+  QByteArray countries =
+      "code;name\r\n" + AnsiBytes(Country + QLatin1Char(';') + CountryName + QLatin1Char(';')) + "\r\n";
+  QByteArray cities = "name;country;;latitude;longitude;altitude;site\r\n";
+  for (const TMeteo* st : list)
+    cities += AnsiBytes(QStringList{st->station(), st->Country(), QString(), FloatToStrDot(st->Latitude()),
+                                    FloatToStrDot(st->Longitude()), FloatToStrDot(st->Altitude()),
+                                    QStringLiteral("0")}
+                            .join(QLatin1Char(';'))) +
+              "\r\n";
+  for (const auto& [name, bytes] : {std::pair{QStringLiteral("countries.dat"), countries},
+                                    std::pair{QStringLiteral("cities.dat"), cities}}) {
+    QSaveFile f(folder + name);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+      return fail(folder + name + QStringLiteral(": ") + f.errorString());
+  }
   std::printf("vitrel-stationdata: %zu stations written to %s\n", list.size(), qPrintable(out));
   return 0;
 }

@@ -1,0 +1,276 @@
+// The station dialogs driven as a user would: the new-station wizard's site list and generation through the
+// program's climate library, the edit dialog's OK rule, and the browser's filters, rights and deletion.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#include <memory>
+
+#include "FakeTharmelServices.h"
+#include "TestPaths.h"
+#include "uHelpersIni.h"
+#include "uKlimvero.h"
+#include "uMeteos.h"
+#include "ufmMeteoEdit.h"
+#include "ufmMeteoNew.h"
+#include "ufmMeteos.h"
+
+namespace {
+
+void writeLatin1(const QString& fileName, const char* text) {
+  QFile f(fileName);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QString::fromUtf8(text).toLatin1());
+}
+
+// A climate folder with site files, a custom folder, and a list with stations of every kind.
+struct StationScene {
+  FakeTharmelServices services;
+  QTemporaryDir temp;
+  QString climate = temp.path() + QStringLiteral("/CLM/");
+  QString custom = temp.path() + QStringLiteral("/custom/");
+  std::unique_ptr<TMeteoList> list;
+  TMeteo *shipped = nullptr, *lausanne = nullptr, *noCountry = nullptr, *paris = nullptr;
+
+  StationScene() {
+    services.programFolder = testsupport::programDir() + QStringLiteral("/");
+    QDir().mkpath(climate);
+    QDir().mkpath(custom);
+    writeLatin1(climate + QStringLiteral("countries.dat"), "code;name\nCH;Suisse;\nFR;France;\n");
+    writeLatin1(climate + QStringLiteral("cities.dat"),
+                "name;country;x;lat;lon;alt;site\n"
+                "Bern;CH;;46.95;7.44;553;0\n"
+                "Bernina Hospiz;CH;;46.41;10.02;2307;13\n"
+                "Sion;CH;;46.22;7.33;482;8\n"
+                "Besançon;FR;;47.24;6.02;307;0\n"
+                "Nowhere;XX;;abc;;;99\n");
+    list = std::make_unique<TMeteoList>(climate, custom);
+    shipped = add("Davos", "CH", "GR", 0, "SIA 2028");
+    lausanne = add("Lausanne", "CH", "VD", 1, "Klimvero");
+    noCountry = add("Sans pays", "", "", 1, "Klimvero");
+    paris = add("Paris", "FR", "", 1, "RT2005");
+  }
+  TMeteo* add(const char* name, const char* country, const char* state, int level, const char* ref) {
+    auto m = std::make_unique<TMeteo>(list.get(), -1);
+    m->SetInfos(QString::fromUtf8(name), QString::fromUtf8(country), QString::fromUtf8(state), QString(),
+                QString(), level, true);
+    m->setMReference(MakeMETReferences(QString::fromUtf8(ref), QString(), 0, 0));
+    m->Data().Te_min = -8;
+    TMeteo* raw = m.get();
+    EXPECT_TRUE(list->AddMeteo(m));
+    return raw;
+  }
+};
+
+QStringList shownNames(QTreeView* view, int column) {
+  QStringList names;
+  for (int r = 0; r < view->model()->rowCount(); ++r)
+    names << view->model()->index(r, column).data().toString();
+  names.sort();
+  return names;
+}
+
+}  // namespace
+
+TEST(StationWizard, SiteListReadsItsFilesAndFilters) {
+  StationScene s;
+  TfmMeteoNew wizard(s.list.get(), s.climate);
+  EXPECT_EQ(wizard.countries(), (QStringList{"France", "Suisse", "XX"}));
+  ASSERT_EQ(wizard.cities().size(), 5u);
+  EXPECT_EQ(wizard.cities()[4].lat, 0);      // unreadable number
+  EXPECT_EQ(wizard.cities()[4].siteDef, 0);  // site type outside the list
+  EXPECT_EQ(wizard.cbCountryFilter->itemText(0), QString("(pas de filtre)"));
+
+  struct Case {
+    int country;  // item of the country filter
+    const char* city;
+    QStringList shown;
+  };
+  const Case cases[] = {
+      {0, "", {"Bern", "Bernina Hospiz", "Besançon", "Nowhere", "Sion"}},
+      {0, "ber", {"Bern", "Bernina Hospiz"}},  // lower case finds any case
+      {2, "", {"Bern", "Bernina Hospiz", "Sion"}},
+      {1, "  be ", {"Besançon"}},
+      {0, "zz", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.city);
+    wizard.cbCountryFilter->setCurrentIndex(c.country);
+    wizard.edCityFilter->setText(QString::fromUtf8(c.city));
+    EXPECT_EQ(shownNames(wizard.tvCities, 0), c.shown);
+  }
+}
+
+TEST(StationWizard, RefusesIncompleteInputAndUnservedSites) {
+  StationScene s;
+  TfmMeteoNew wizard(s.list.get(), s.climate);
+  wizard.show();
+  wizard.edCountry->setText("CH");
+  QTest::mouseClick(wizard.btNext, Qt::LeftButton);
+  EXPECT_EQ(wizard.currentPage(), 0);
+  EXPECT_EQ(wizard.focusWidget(), wizard.edStation);
+  EXPECT_FALSE(wizard.laError->isVisible());
+
+  // A site the library refuses: the program's message with the library's code, and no station.
+  wizard.edStation->setText("Sommet");
+  wizard.edLatitude->setValue(46);
+  wizard.edLongitude->setValue(7);
+  wizard.edAltitude->setValue(9000);
+  QTest::mouseClick(wizard.btNext, Qt::LeftButton);
+  EXPECT_EQ(wizard.currentPage(), 0);
+  ASSERT_TRUE(wizard.laError->isVisible());
+  EXPECT_TRUE(wizard.laError->text().startsWith("Erreur de génération des données mensuelles (-999)"))
+      << wizard.laError->text().toStdString();
+  EXPECT_TRUE(wizard.laError->text().contains(KlimveroErrorText(KlimgenRefused)));
+  wizard.reject();
+  EXPECT_EQ(wizard.GetSelectedMeteo(), nullptr);
+  EXPECT_EQ(s.list->count(), 4);
+}
+
+TEST(StationWizard, GeneratesAStationFromAPickedSite) {
+  StationScene s;
+  for (bool finish : {false, true}) {
+    SCOPED_TRACE(finish);
+    TfmMeteoNew wizard(s.list.get(), s.climate);
+    wizard.show();
+    wizard.edCityFilter->setText("bern");
+    // Pick Bern (the list is sorted by name).
+    wizard.tvCities->setCurrentIndex(wizard.tvCities->model()->index(0, 0));
+    EXPECT_EQ(wizard.edStation->text(), QString("Bern"));
+    EXPECT_EQ(wizard.edCountry->text(), QString("Suisse"));
+    EXPECT_DOUBLE_EQ(wizard.edAltitude->value(), 553);
+    wizard.edState->setText("BE");
+    QTest::mouseClick(wizard.btNext, Qt::LeftButton);
+    ASSERT_EQ(wizard.currentPage(), 1) << wizard.laError->text().toStdString();
+    EXPECT_EQ(wizard.findChild<QLabel*>("laResultTitle")->text(), QString("Météo calculé: Bern (Suisse)"));
+    EXPECT_EQ(wizard.grMonthly->rowCount(), 12);
+    EXPECT_EQ(wizard.grMonthly->item(0, 0)->text(), QString("Janvier"));
+    EXPECT_NE(wizard.grMonthly->item(6, 1)->text(), QString("---"));
+    if (!finish) {
+      QTest::mouseClick(wizard.btCancel, Qt::LeftButton);
+      EXPECT_EQ(wizard.GetSelectedMeteo(), nullptr);
+      EXPECT_EQ(s.list->count(), 4);
+      continue;
+    }
+    QTest::mouseClick(wizard.btFinish, Qt::LeftButton);
+    TMeteo* made = wizard.GetSelectedMeteo();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(s.list->count(), 5);
+    EXPECT_EQ(s.list->GetMeteoById(made->MeteoId()), made);
+    EXPECT_EQ(made->Level(), 1);
+    EXPECT_EQ(made->State(), QString("BE"));
+    EXPECT_EQ(made->MReference().reference, QString("Klimvero"));
+    EXPECT_TRUE(TMemIniFileEx(s.custom + "custom.CLM").SectionExists(made->MeteoId()));
+  }
+}
+
+TEST(StationEdit, OKOnlyWhileATextDiffersAndSavesTheStation) {
+  StationScene s;
+  TfmMeteoEdit dialog(s.lausanne, s.list.get());
+  EXPECT_FALSE(dialog.btOK->isEnabled());
+  dialog.edSituation->setText("Bord du lac");
+  EXPECT_TRUE(dialog.btOK->isEnabled());
+  dialog.edSituation->setText("");
+  EXPECT_FALSE(dialog.btOK->isEnabled());
+  dialog.edStation->setText("Lausanne-Pully");
+  dialog.edClimRegion->setText("5");
+  QTest::mouseClick(dialog.btOK, Qt::LeftButton);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(s.lausanne->station(), QString("Lausanne-Pully"));
+  EXPECT_EQ(s.lausanne->ClimRegion(), QString("5"));
+  EXPECT_EQ(TMemIniFileEx(s.custom + "custom.CLM").ReadString(s.lausanne->MeteoId(), "Name", ""),
+            QString("Lausanne-Pully"));
+}
+
+TEST(StationBrowser, FiltersAndGuardsStationsThatMustStay) {
+  StationScene s;
+  TfmMeteos browser(s.list.get(), s.climate);
+  browser.show();
+  constexpr int NameColumn = 2;
+  EXPECT_EQ(browser.shownRows(), 4);
+  EXPECT_EQ(browser.laStatus->text(), QString("4"));
+  EXPECT_EQ(browser.cbReference->count(), 4);  // no filter, Klimvero, RT2005, SIA 2028
+  EXPECT_EQ(browser.cbCountry->count(), 3);    // no filter, CH, FR
+
+  // The station without country stays whatever country is chosen.
+  browser.cbCountry->setCurrentText("FR");
+  EXPECT_EQ(shownNames(browser.tvMeteos, NameColumn), (QStringList{"Paris", "Sans pays"}));
+  browser.cbCountry->setCurrentIndex(0);
+  browser.cbReference->setCurrentText("Klimvero");
+  EXPECT_EQ(shownNames(browser.tvMeteos, NameColumn), (QStringList{"Lausanne", "Sans pays"}));
+  QTest::keyClicks(browser.edSearch, "laus");
+  EXPECT_EQ(shownNames(browser.tvMeteos, NameColumn), QStringList{"Lausanne"});
+  EXPECT_EQ(browser.laStatus->text(), QString("1"));
+  browser.edSearch->clear();
+  browser.cbReference->setCurrentIndex(0);
+
+  // A shipped station: neither edited nor deleted, its reference in maroon.
+  browser.focusMeteo(s.shipped);
+  ASSERT_EQ(browser.focusedMeteo(), s.shipped);
+  EXPECT_FALSE(browser.btEdit->isEnabled());
+  EXPECT_FALSE(browser.btDelete->isEnabled());
+  EXPECT_EQ(
+      browser.tvMeteos->currentIndex().siblingAtColumn(3).data(Qt::ForegroundRole).value<QBrush>().color(),
+      QColor(0x80, 0, 0));
+  EXPECT_EQ(browser.findChild<QLabel*>("laTeMin")->text(), QString("-8"));
+
+  // The station of the open project: refused, with a message, and kept in the list and its file.
+  s.services.meteosOfProject = {s.lausanne->MeteoId()};
+  browser.focusMeteo(s.lausanne);
+  EXPECT_FALSE(browser.btDelete->isEnabled());
+  EXPECT_FALSE(browser.btEdit->isEnabled());
+  QStringList shown;
+  bool asked = false;
+  browser.showMessage = [&](const QString& text) { shown << text; };
+  browser.confirmDelete = [&](const QString&) { return asked = true; };
+  browser.deleteMeteo();
+  EXPECT_FALSE(asked);
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown.front().contains("Lausanne (CH)"));
+  EXPECT_EQ(s.list->count(), 4);
+  EXPECT_TRUE(TMemIniFileEx(s.custom + "custom.CLM").SectionExists(s.lausanne->MeteoId()));
+
+  // A free user station: asked, then gone from the list, its file and the rows.
+  browser.focusMeteo(s.paris);
+  EXPECT_TRUE(browser.btDelete->isEnabled());
+  QString question;
+  browser.confirmDelete = [&](const QString& q) {
+    question = q;
+    return true;
+  };
+  const QString parisId = s.paris->MeteoId();
+  QTest::mouseClick(browser.btDelete, Qt::LeftButton);
+  EXPECT_EQ(question, QString("Voulez-vous vraiment effecer la météo:\nParis (FR)"));
+  EXPECT_EQ(s.list->count(), 3);
+  EXPECT_EQ(s.list->GetMeteoById(parisId), nullptr);
+  EXPECT_FALSE(TMemIniFileEx(s.custom + "custom.CLM").SectionExists(parisId));
+  EXPECT_EQ(browser.shownRows(), 3);
+
+  // A station made by the wizard is selected in the rebuilt list.
+  TMeteo* made = s.add("Neu", "DE", "", 1, "Klimvero");
+  browser.runNewStationWizard = [&] { return made; };
+  QTest::mouseClick(browser.btAdd, Qt::LeftButton);
+  EXPECT_EQ(browser.focusedMeteo(), made);
+  EXPECT_EQ(browser.shownRows(), 4);
+  EXPECT_EQ(browser.cbCountry->count(), 3);  // CH, DE and no filter (FR has gone)
+}
+
+TEST(StationWizard, ShippedSiteListHoldsTheSwissStations) {
+  FakeTharmelServices services;
+  TfmMeteoNew wizard(nullptr, testsupport::programDir() + "/CLM");
+  EXPECT_EQ(wizard.countries(), QStringList{"Suisse"});
+  EXPECT_EQ(wizard.shownSites(), 30);
+  wizard.edCityFilter->setText("zürich");
+  EXPECT_EQ(shownNames(wizard.tvCities, 0), (QStringList{"Zürich-Kloten", "Zürich-MeteoSchweiz"}));
+}
