@@ -86,9 +86,10 @@ bool LoadKlimgenLibrary(const QString& libraryPath) {
 
 void UnloadKlimgenLibrary() {
   std::lock_guard lock(callMutex());
-  Binding& b = binding();
-  if (b.library) b.library->unload();
-  b = Binding();
+  // The binding is forgotten; the library's code stays mapped until the process ends, since unmapping a
+  // library that carries its own C++ run-time library loses that run-time's buffers. A later binding maps
+  // the same file again.
+  binding() = Binding();
 }
 
 bool KlimgenLibraryLoaded() {

@@ -28,7 +28,7 @@ inline constexpr int KlimgenErrorLimit = -100;
 // Binds the library (empty path: the program folder's "klimvero/" + KlimgenLibraryName). True when it is
 // bound (already, or now); a failed binding leaves nothing loaded and a later call tries again.
 bool LoadKlimgenLibrary(const QString& libraryPath = QString());
-// Unloads the library (the program's end; tests).
+// Forgets the binding (the program's end; tests): the next generation binds the library again.
 void UnloadKlimgenLibrary();
 // Whether the library is bound.
 bool KlimgenLibraryLoaded();
