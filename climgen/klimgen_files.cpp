@@ -176,6 +176,15 @@ int32_t ReadGridValue(const std::string& folder, const std::string& name, int64_
   return file.readInt(record);
 }
 
+int32_t ReadGridValueInRange(const std::string& folder, const std::string& name, int64_t record,
+                             int32_t lowest, int32_t highest) {
+  const int32_t v = ReadGridValue(folder, name, record);
+  if (v < lowest || v > highest)
+    throw FileError("grid value " + std::to_string(v) + " out of range in record " + std::to_string(record) +
+                    ": " + name);
+  return v;
+}
+
 std::vector<int32_t> ReadSatelliteRow(DataFile& file, int row) {
   if (row < 1) throw FileError("satellite grid row out of range: " + file.name());
   std::vector<int32_t> values(static_cast<std::size_t>(kSatelliteGrid.width));

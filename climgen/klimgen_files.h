@@ -4,7 +4,8 @@
 // A file's path is the data folder followed directly by its name. Grid files begin with one record that is
 // never read: row r (1-based) of width W begins at record (r - 1)*W + 1, so column c (1-based) of row r is
 // record (r - 1)*W + c. Station files have no leading record; station s (1-based) of 18 integers begins at
-// record (s - 1)*18. Readers throw FileError when a file cannot be opened or a record lies beyond its end.
+// record (s - 1)*18. Readers throw FileError when a file cannot be opened, a record lies beyond its end or a
+// checked grid value lies outside its physical range.
 #pragma once
 
 #include <array>
@@ -132,6 +133,19 @@ SatelliteHighResCell SatelliteHighResCellOf(Real lat, Real lon);
 
 // One integer of a grid file.
 int32_t ReadGridValue(const std::string& folder, const std::string& name, int64_t record);
+// One integer of a grid file that must lie in [lowest, highest]; a value outside that physical range means
+// a damaged file and throws FileError like an unreadable record.
+int32_t ReadGridValueInRange(const std::string& folder, const std::string& name, int64_t record,
+                             int32_t lowest, int32_t highest);
+
+// Physical ranges of grid values. Terrain altitude (m): from below the shore of the Dead Sea to above the
+// highest summit. Linke turbidity: 1 is a clean, dry atmosphere; monthly means of real atmospheres stay
+// well below 12. The turbidity grids store the factor times 100.
+inline constexpr int32_t kLowestTerrainAltitude = -500;
+inline constexpr int32_t kHighestTerrainAltitude = 9000;
+inline constexpr int32_t kLowestLinkeTurbidity = 1;
+inline constexpr int32_t kHighestLinkeTurbidity = 12;
+inline constexpr int32_t kTurbidityGridScale = 100;
 // Row r (1-based) of a satellite grid, 1080 integers.
 std::vector<int32_t> ReadSatelliteRow(DataFile& file, int row);
 

@@ -73,17 +73,26 @@ bool Valid(float v) {
 void ReadLinkeTurbidity(State& s) {
   const GridCell a = AltitudeCellOf(s.SiteLatitude, s.SiteLongitude);
   const Real cellAltitude =
-      ReadGridValue(s.DataFolder, kAltitudeFile, GridRecord(kAltitudeGrid, a.row, a.column));
+      ReadGridValueInRange(s.DataFolder, kAltitudeFile, GridRecord(kAltitudeGrid, a.row, a.column),
+                           kLowestTerrainAltitude, kHighestTerrainAltitude);
   const Real f = std::exp((cellAltitude - s.SiteAltitude) / 6000);
   const GridCell c = TurbidityCellOf(s.SiteLatitude, s.SiteLongitude);
   Real sum = 0;
   for (int m = 1; m <= 12; ++m) {
-    const Real v =
-        ReadGridValue(s.DataFolder, TurbidityFileName(m), GridRecord(kTurbidityGrid, c.row, c.column));
-    const Real g = v / 100 * f;
+    const std::string name = TurbidityFileName(m);
+    const Real v = ReadGridValueInRange(s.DataFolder, name, GridRecord(kTurbidityGrid, c.row, c.column),
+                                        kLowestLinkeTurbidity * kTurbidityGridScale,
+                                        kHighestLinkeTurbidity * kTurbidityGridScale);
+    const Real g = v / kTurbidityGridScale * f;
     Real q = Real(1.133) - Real(0.0667) * g;
     if (q <= Real(0.8)) q = Real(0.8);
     if (q >= Real(1.05)) q = Real(1.05);
+    // A cell far above the site raises the turbidity with it. Beyond the physical range the clear-sky model
+    // leaves the irradiation stages nothing they can meet, and they would run their retries to the end:
+    // the grids do not fit the site, which is a data failure of the call.
+    if (g * q > kHighestLinkeTurbidity)
+      throw FileError("Linke turbidity " + std::to_string(static_cast<double>(g * q)) +
+                      " out of range at the site (" + kAltitudeFile + ", " + name + ")");
     s.LinkeTurbidity[m - 1] = F(g * q);
     sum += s.LinkeTurbidity[m - 1];
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "ClimgenTestFiles.h"
 #include "klimgen_api.h"
+#include "klimgen_files.h"
 #include "klimgen_records.h"
 
 using namespace klimgen;
@@ -133,6 +135,17 @@ class DataFolderVariant {
     remove(name);
     climgentest::WriteInts(scratch_.file(name), values);
   }
+  // The file as shipped with one record changed.
+  void patch(const std::string& name, int64_t record, int32_t value) {
+    remove(name);
+    std::filesystem::copy_file(std::filesystem::path(KLIMGEN_DATA_DIR) / name, scratch_.file(name));
+    std::fstream f(scratch_.file(name), std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(record * 4);
+    const uint32_t u = static_cast<uint32_t>(value);
+    const char b[4] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
+                       static_cast<char>((u >> 16) & 0xFF), static_cast<char>((u >> 24) & 0xFF)};
+    f.write(b, 4);
+  }
   std::string folder() const { return scratch_.folder(); }
 
  private:
@@ -209,5 +222,38 @@ TEST(KlimgenStatus, EachStageGroupReportsItsCode) {
     CalculateHourly(Site(46.95f, 7.43f, 553, folder.c_str()), *hourly);
     EXPECT_EQ(DecodeExtended(hourly->status), static_cast<long double>(c.status));
     EXPECT_EQ(hourly->hourly[0][0], 777);
+  }
+}
+
+// A damaged grid value at the site ends the call in the data stages with the data-file status. Before the
+// values were checked, these records let the clear-sky model feed the daily and hourly irradiation stages
+// a sky they could not meet, and the call ran their retries to the limit before failing there.
+TEST(KlimgenStatus, DamagedGridValueAtTheSiteIsADataFailure) {
+  const float lat = 46.95f, lon = 7.43f, alt = 553;
+  const GridCell t = TurbidityCellOf(lat, lon);
+  const GridCell a = AltitudeCellOf(lat, lon);
+  struct Case {
+    std::string file;
+    int64_t record;
+    int32_t value;
+  };
+  const Case cases[] = {
+      {"tl_Jan_v7.bin", GridRecord(kTurbidityGrid, t.row, t.column), 5000},
+      {"tl_Jul_v7.bin", GridRecord(kTurbidityGrid, t.row, t.column), -500},
+      {"tl_Mar_v7.bin", GridRecord(kTurbidityGrid, t.row, t.column), 0},
+      {"tl_Dec_v7.bin", GridRecord(kTurbidityGrid, t.row, t.column), std::numeric_limits<int32_t>::max()},
+      {kAltitudeFile, GridRecord(kAltitudeGrid, a.row, a.column), 1000000},
+      {kAltitudeFile, GridRecord(kAltitudeGrid, a.row, a.column), -20000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file + " = " + std::to_string(c.value));
+    DataFolderVariant data;
+    data.patch(c.file, c.record, c.value);
+    const std::string folder = data.folder();
+    State s;
+    EXPECT_EQ(RunCalculation(s, Site(lat, lon, alt, folder.c_str()), CallKind::Monthly), kStatusDataStage);
+    auto hourly = std::make_unique<TClimateHourlyResult64>();
+    CalculateHourly(Site(lat, lon, alt, folder.c_str()), *hourly);
+    EXPECT_EQ(hourly->status, kStatusDataStage);
   }
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -119,20 +120,67 @@ TEST(LinkeTurbidity, CellAltitudeScalingAndTheLimitsOfTheFactor) {
   const GridCell a = AltitudeCellOf(lat, lon);
   WriteCells(dir, kAltitudeFile, 1 + 180 * 360, {{GridRecord(kAltitudeGrid, a.row, a.column), 1200}});
   const GridCell t = TurbidityCellOf(lat, lon);
-  const int32_t values[12] = {300, 1000, 80, 300, 300, 300, 300, 300, 300, 300, 300, 300};
+  const int32_t values[12] = {300, 1000, 100, 300, 300, 300, 300, 300, 300, 300, 300, 300};
   for (int m = 1; m <= 12; ++m)
     WriteCells(dir, TurbidityFileName(m), 1 + 180 * 360,
                {{GridRecord(kTurbidityGrid, t.row, t.column), values[m - 1]}});
   auto s = Site(dir, lat, lon, 600);
   ReadLinkeTurbidity(*s);
   // The cell lies 600 m above the site: factor exp(0.1). 3.0 -> 3.3155 times 0.91186; 10 -> 11.05 times
-  // the lower limit 0.8; 0.8 -> 0.884 times the upper limit 1.05.
+  // the lower limit 0.8; 1.0 -> 1.10517 times the upper limit 1.05.
   EXPECT_NEAR(s->LinkeTurbidity[0], 3.02327, 1e-4);
   EXPECT_NEAR(s->LinkeTurbidity[1], 8.84137, 1e-4);
-  EXPECT_NEAR(s->LinkeTurbidity[2], 0.928344, 1e-5);
+  EXPECT_NEAR(s->LinkeTurbidity[2], std::exp(0.1) * 1.05, 1e-5);
   double sum = 0;
   for (int m = 0; m < 12; ++m) sum += s->LinkeTurbidity[static_cast<std::size_t>(m)];
   EXPECT_NEAR(s->LinkeTurbidity[12], sum / 12, 1e-4);
+}
+
+// Grid values outside their physical range, and a site turbidity that the altitude factor drives beyond it,
+// are data failures (FileError naming the file) instead of numbers for the irradiation stages.
+TEST(LinkeTurbidity, ValuesOutsideThePhysicalRangeAreDataFailures) {
+  const float lat = 46.5f, lon = 7.5f;
+  const GridCell a = AltitudeCellOf(lat, lon);
+  const GridCell t = TurbidityCellOf(lat, lon);
+  struct Case {
+    int32_t cellAltitude, turbidity;  // turbidity x 100 of every month
+    float siteAltitude;
+    const char* file;  // named in the error, or nullptr when the values are accepted
+  };
+  const Case cases[] = {
+      {-500, 100, 0, nullptr},  // the bounds themselves
+      {9000, 1200, 8900, nullptr},
+      {-501, 300, 0, kAltitudeFile},
+      {9001, 300, 0, kAltitudeFile},
+      {std::numeric_limits<int32_t>::min(), 300, 0, kAltitudeFile},
+      {1000, 99, 0, "tl_Jan_v7.bin"},
+      {1000, 0, 0, "tl_Jan_v7.bin"},
+      {1000, -300, 0, "tl_Jan_v7.bin"},
+      {1000, 1201, 0, "tl_Jan_v7.bin"},
+      {1000, std::numeric_limits<int32_t>::max(), 0, "tl_Jan_v7.bin"},
+      // Both values in range, but the cell lies 4000 m above the site: 12 * exp(4000/6000) * 0.8 = 18.7.
+      {4000, 1200, 0, "tl_Jan_v7.bin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cellAltitude) + " m, " + std::to_string(c.turbidity));
+    climgentest::ScratchFolder dir;
+    WriteCells(dir, kAltitudeFile, 1 + 180 * 360,
+               {{GridRecord(kAltitudeGrid, a.row, a.column), c.cellAltitude}});
+    for (int m = 1; m <= 12; ++m)
+      WriteCells(dir, TurbidityFileName(m), 1 + 180 * 360,
+                 {{GridRecord(kTurbidityGrid, t.row, t.column), c.turbidity}});
+    auto s = Site(dir, lat, lon, c.siteAltitude);
+    if (c.file == nullptr) {
+      EXPECT_NO_THROW(ReadLinkeTurbidity(*s));
+      continue;
+    }
+    try {
+      ReadLinkeTurbidity(*s);
+      ADD_FAILURE() << "accepted";
+    } catch (const FileError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.file), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST(SatelliteGrid, PlausibilityWindow) {
