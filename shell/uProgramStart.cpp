@@ -1,6 +1,7 @@
 #include "uProgramStart.h"
 
 #include "uLCALifespans.h"
+#include "udmECCCbat.h"
 #include "udmLCA.h"
 #include "udmTharmel.h"
 
@@ -10,6 +11,10 @@ TProgramModules::~TProgramModules() {
   if (FLCA) {
     SetDmLCA(FPreviousLCA);
     FLCA.reset();
+  }
+  if (FECCC) {
+    SetdmECCCbat(FPreviousECCC);
+    FECCC.reset();
   }
   FData.reset();
 }
@@ -28,15 +33,18 @@ bool TProgramModules::Create(QString& error) {
                                                       "Vérifiez-le ou supprimez-le."))
                            .replace(QStringLiteral("%s"), file);
   RegisterLCAMaterialLifespanRule();
+  const QString programFolder = FData->ProgramFolder();
+  FECCC = std::make_unique<TdmECCCbat>(programFolder);
+  FPreviousECCC = SetdmECCCbat(FECCC.get());
   FLCA = std::make_unique<TdmLCA>();
   FPreviousLCA = SetDmLCA(FLCA.get());
-  const QString programFolder = FData->ProgramFolder();
   FLCA->Init(programFolder + QStringLiteral("LCA/"), programFolder + QStringLiteral("predim/"));
   return true;
 }
 
 QStringList TProgramModules::initMessages() const {
-  return FOptionMessages + (FLCA ? FLCA->loadMessages() : QStringList());
+  return FOptionMessages + (FECCC ? FECCC->loadMessages() : QStringList()) +
+         (FLCA ? FLCA->loadMessages() : QStringList());
 }
 
 bool TProgramModules::LoadLibraries(QStringList& messages) {

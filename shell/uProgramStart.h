@@ -12,17 +12,19 @@
 
 class TdmTharmel;
 class TdmLCA;
+class TdmECCCbat;
 
 class TProgramModules {
  public:
   TProgramModules();
-  // Frees the LCA reference data module, then the central data module.
+  // Frees the LCA reference data module, the lifespan-table module, then the central data module.
   ~TProgramModules();
   TProgramModules(const TProgramModules&) = delete;
   TProgramModules& operator=(const TProgramModules&) = delete;
 
-  // Creates the central data module (dictionary, translator, empty libraries, LCA display preferences) and
-  // the LCA reference data module, and initialises the latter with the program folder's "LCA/" and
+  // Creates the central data module (dictionary, translator, empty libraries, LCA display preferences), the
+  // lifespan-table module (ECCC-Bat tables of the program folder's "eccc/") and the LCA reference data
+  // module, and initialises the latter with the program folder's "LCA/" and
   // "predim/". False with the reason in error when the data module cannot be created ("dico not loaded"):
   // nothing is left then and the start must end. Damaged option files and files of the reference data
   // that did not load are listed in initMessages(); the program stays usable with what did load.
@@ -37,9 +39,12 @@ class TProgramModules {
 
   TdmTharmel* dataModule() const { return FData.get(); }
   TdmLCA* lca() const { return FLCA.get(); }
+  TdmECCCbat* eccc() const { return FECCC.get(); }
 
  private:
   std::unique_ptr<TdmTharmel> FData;
+  std::unique_ptr<TdmECCCbat> FECCC;
+  TdmECCCbat* FPreviousECCC = nullptr;
   std::unique_ptr<TdmLCA> FLCA;
   TdmLCA* FPreviousLCA = nullptr;
   QStringList FOptionMessages;

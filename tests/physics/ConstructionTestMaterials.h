@@ -22,6 +22,8 @@ class TestMaterials : public TMaterialResolver {
   static constexpr const char* Board = "A1000000-0000-4000-8000-000000000007.CH";  // fixed 12.5 mm
   static constexpr const char* Earth = "A1000000-0000-4000-8000-000000000008";
   static constexpr const char* Membrane = "A1000000-0000-4000-8000-000000000009.CH";
+  static constexpr const char* Foil = "A1000000-0000-4000-8000-00000000000A.CH";  // no density
+  static constexpr const char* Screed = "A1000000-0000-4000-8000-00000000000B.CH";
 
   TestMaterials() {
     Add(Plaster, mdbGrpPlaster, 0.7L, 1400);
@@ -33,6 +35,8 @@ class TestMaterials : public TMaterialResolver {
     Add(Board, mdbGrpPlaster, 0.25L, 900, 0.0125L);
     Add(Earth, mdbGrpOthers, 2, 2000, 0, "earthMat");
     Add(Membrane, mdbGrpWater_Proof, 0.2L, 1000);
+    Add(Foil, mdbGrpFilms, 0.2L, 0);
+    Add(Screed, mdbGrpMortar, 1.4L, 2000);
   }
 
   const TMaterial* FindMaterial(const QString& id) const override {

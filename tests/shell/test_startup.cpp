@@ -8,6 +8,7 @@
 #include "TestPaths.h"
 #include "uProgramStart.h"
 #include "uTranslater.h"
+#include "udmECCCbat.h"
 #include "udmLCA.h"
 #include "udmTharmel.h"
 
@@ -18,12 +19,16 @@ TEST(StartUp, ShippedProgramFolderStartsLoadsAndShutsDown) {
   udmTharmel::SetProgramFolder(testsupport::programDir());
   TTharmelServices* servicesBefore = dmTharmel();
   TdmLCA* lcaBefore = dmLCA();
+  TdmECCCbat* ecccBefore = dmECCCbat();
   {
     TProgramModules modules;
     QString error;
     ASSERT_TRUE(modules.Create(error)) << error.toStdString();
     EXPECT_EQ(dmTharmel(), modules.dataModule());
     EXPECT_EQ(dmLCA(), modules.lca());
+    EXPECT_EQ(dmECCCbat(), modules.eccc());
+    ASSERT_NE(modules.eccc(), nullptr);
+    EXPECT_GT(modules.eccc()->kbmECCCbat().recordCount(), 0);  // the shipped lifespan tables
     EXPECT_TRUE(modules.initMessages().isEmpty()) << modules.initMessages().join("; ").toStdString();
     ASSERT_NE(modules.dataModule()->dico(), nullptr);
     EXPECT_EQ(modules.lca()->pathLCA(), testsupport::programDir() + "/LCA/");
@@ -43,6 +48,7 @@ TEST(StartUp, ShippedProgramFolderStartsLoadsAndShutsDown) {
   }
   EXPECT_EQ(dmTharmel(), servicesBefore);
   EXPECT_EQ(dmLCA(), lcaBefore);
+  EXPECT_EQ(dmECCCbat(), ecccBefore);
 }
 
 TEST(StartUp, ADictionaryThatDoesNotLoadEndsTheStartWithItsMessage) {
