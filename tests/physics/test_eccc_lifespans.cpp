@@ -95,7 +95,9 @@ TEST(ECCCbat, MissingOrDamagedFilesLeaveEmptyTables) {
   bad.write("code;lifespan2020;\r\nC02.01;not a number;\r\n");
   bad.close();
   const TdmECCCbat damaged(dir.path() + "/");
-  EXPECT_EQ(damaged.loadMessages().size(), 1);
+  ASSERT_EQ(damaged.loadMessages().size(), 1);
+  EXPECT_TRUE(damaged.loadMessages().front().contains("ecccbat2020.ecc"))
+      << damaged.loadMessages().front().toStdString();
   EXPECT_EQ(damaged.GetLifespanECCC("C02.01", 0), 0);
 }
 
