@@ -49,10 +49,10 @@ QStringList TProgramModules::initMessages() const {
 
 bool TProgramModules::LoadLibraries(QStringList& messages) {
   if (!FData) return false;
-  FData->PerformActionsAtNewBuildFirstRun();
   bool ok = FData->LoadMeteos(messages);
   // The default options name their station: after the stations.
   FData->LoadOrmaOptions();
+  FData->PerformActionsAtNewBuildFirstRun();
   ok = FData->LoadMaterials(messages) && ok;
   ok = FData->LoadGlazings(messages) && ok;
   ok = FData->LoadWinDBs(messages) && ok;

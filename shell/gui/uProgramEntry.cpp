@@ -41,15 +41,20 @@ int RunProgram(const std::function<std::unique_ptr<QWidget>()>& createMainWindow
 
     mainWindow->show();
     QTimer::singleShot(0, window, [&] {
-      QStringList messages;
-      if (!modules.LoadLibraries(messages) && !messages.isEmpty())
-        ShowBigMessage(
-            data.Translate(QStringLiteral("LoadErrorsCaption"), QStringLiteral("Erreurs de chargement")),
-            messages.join(u'\n'), {data.TranslateNM(QStringLiteral("rscOK"), QStringLiteral("OK"))}, 0, 0);
       data.CheckFilesAssociation([](const QString& question) {
-        return MessageDlgEx(QString(), question, TMsgDlgType::mtWarning, QMessageBox::Yes | QMessageBox::No,
-                            0) == QMessageBox::Yes;
+        return MessageDlgEx(QString(), question, TMsgDlgType::mtWarning, QMessageBox::Yes | QMessageBox::No, 0) ==
+               QMessageBox::Yes;
       });
+      QStringList messages;
+      constexpr int kCloseProgram = 1;
+      if (!modules.LoadLibraries(messages) && !messages.isEmpty() &&
+          ShowBigMessage(data.Translate(QStringLiteral("warning"), QStringLiteral("Attention")), messages.join(u'\n'),
+                         {data.Translate(QStringLiteral("ok"), QStringLiteral("ok")),
+                          data.Translate(QStringLiteral("CloseProgram"), QStringLiteral("Fermer l'application"))},
+                         0, kCloseProgram) == kCloseProgram) {
+        window->close();
+        return;
+      }
       if (afterLoad) afterLoad(modules, *window);
     });
     const int result = QApplication::exec();

@@ -11,9 +11,10 @@
 class TProgramModules;
 
 // Creates the main window (createMainWindow), then the modules; when the dictionary does not load the start
-// ends with that message (exit code 1). Shows the main window, loads the libraries and connects the LCA data
-// once it shows, lists whatever did not load in one message window, checks that project files open with
-// this program (afterLoad runs then, for tools and tests), and runs the event loop until the main window has
+// ends with that message (exit code 1). Shows the main window; once it shows, checks that project files open
+// with this program, loads the libraries and connects the LCA data, and lists whatever did not load in one
+// message window, whose second button closes the program (afterLoad runs otherwise, for tools and tests);
+// runs the event loop until the main window has
 // closed. Returns the exit code.
 int RunProgram(const std::function<std::unique_ptr<QWidget>()>& createMainWindow,
                const std::function<void(TProgramModules&, QWidget&)>& afterLoad = {});

@@ -40,7 +40,13 @@ class TstStartUp : public QObject {
     QCOMPARE(dmLCA(), nullptr);
   }
 
+  void withoutReferenceDataTheUserIsTold_data() {
+    QTest::addColumn<int>("choice");
+    QTest::newRow("ok") << 0;
+    QTest::newRow("close the program") << 1;
+  }
   void withoutReferenceDataTheUserIsTold() {
+    QFETCH(int, choice);
     ShellTestFolders folders;  // a program folder with the dictionary only
     QVERIFY(QFile::copy(QString::fromLocal8Bit(qgetenv("VITREL_PROGRAM_DIR")) + "/dico.kbm",
                         folders.program + "dico.kbm"));
@@ -52,23 +58,24 @@ class TstStartUp : public QObject {
         box->accept();
       } else if (auto* big = qobject_cast<TfmBigMessage*>(QApplication::activeModalWidget())) {
         shown << big->windowTitle() + ": " + big->meInfo->toPlainText();
-        big->buttons().value(0)->click();
+        big->buttons().value(choice)->click();
       }
     });
     answer.start(0);
-    bool connected = true;
+    bool goesOn = false;
     const int result = RunProgram([] { return std::make_unique<TfmMain>(); },
                                   [&](TProgramModules& modules, QWidget& window) {
-                                    connected = modules.lca()->isConnected();
+                                    goesOn = true;
+                                    QVERIFY(!modules.lca()->isConnected());
                                     window.close();
                                   });
     QCOMPARE(result, 0);
-    QVERIFY(!connected);
+    QCOMPARE(goesOn, choice == 0);
     // The files that did not load at start, the failed connection, and the list of load errors.
     QCOMPARE(shown.size(), 3);
     QVERIFY2(shown[1].startsWith("Les données de référence ACV n'ont pas pu être chargées complètement."),
              qPrintable(shown[1]));
-    QVERIFY2(shown[2].startsWith("Erreurs de chargement: "), qPrintable(shown[2]));
+    QVERIFY2(shown[2].startsWith("Attention: "), qPrintable(shown[2]));
   }
 
   void withoutDictionaryTheStartEndsWithItsMessage() {
