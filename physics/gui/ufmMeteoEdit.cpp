@@ -62,8 +62,11 @@ TfmMeteoEdit::TfmMeteoEdit(TMeteo* meteo, TMeteoList* list, QWidget* parent)
 
   auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   btOK = box->button(QDialogButtonBox::Ok);
-  btOK->setObjectName(QStringLiteral("btOK"));
-  box->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btCancel"));
+  btOK->setObjectName(QStringLiteral("bt__rscOK"));
+  btOK->setText(QStringLiteral("OK"));
+  QPushButton* cancel = box->button(QDialogButtonBox::Cancel);
+  cancel->setObjectName(QStringLiteral("bt__rscCancel"));
+  cancel->setText(QStringLiteral("Annuler"));
   connect(box, &QDialogButtonBox::accepted, this, &TfmMeteoEdit::accept);
   connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
   for (QLineEdit* ed : {edCountry, edStation, edState, edClimRegion, edSituation})

@@ -139,8 +139,8 @@ TfmMeteos::TfmMeteos(TMeteoList* list, const QString& climateFolder, QWidget* pa
   detail("la__Latitude", "Latitude [°]", "laLatitude");
   detail("la__Longitude", "Longitude [°]", "laLongitude");
   detail("la__Altitude", "Altitude [m]", "laAltitude");
-  detail("la__ClimRegion", "Région climatique", "laClimRegion");
-  detail("la__Situation", "Situation", "laSituation");
+  detail("la__CliRegion", "Région climatique", "laClimRegion");
+  detail("la__CliSituation", "Situation", "laSituation");
   detail("la__FileName", "Fichier", "laFileName");
 
   auto* box = new QDialogButtonBox(this);
@@ -151,8 +151,8 @@ TfmMeteos::TfmMeteos(TMeteoList* list, const QString& climateFolder, QWidget* pa
   btDelete = box->addButton(QStringLiteral("&Supprimer"), QDialogButtonBox::ActionRole);
   btDelete->setObjectName(QStringLiteral("bt__Delete"));
   btClose = box->addButton(QDialogButtonBox::Close);
-  btClose->setObjectName(QStringLiteral("bt__Close"));
-  btClose->setText(QStringLiteral("Fermer"));
+  btClose->setObjectName(QStringLiteral("bt__rscClose"));
+  btClose->setText(QStringLiteral("&Fermer"));
   connect(btAdd, &QPushButton::clicked, this, &TfmMeteos::addMeteo);
   connect(btEdit, &QPushButton::clicked, this, &TfmMeteos::editMeteo);
   connect(btDelete, &QPushButton::clicked, this, &TfmMeteos::deleteMeteo);
@@ -235,7 +235,7 @@ void TfmMeteos::rebuild(TMeteo* select) {
   if (select)
     focusMeteo(select);
   else if (FProxy->rowCount() > 0)
-    tvMeteos->setCurrentIndex(FProxy->index(0, ColName));
+    tvMeteos->setCurrentIndex(FProxy->index(0, ColCountry));
   focusChanged();
 }
 
@@ -261,8 +261,9 @@ void TfmMeteos::focusMeteo(const TMeteo* meteo) {
   for (int r = 0; r < FProxy->rowCount(); ++r) {
     const QModelIndex index = FProxy->index(r, ColName);
     if (meteoOf(index) == meteo) {
-      tvMeteos->setCurrentIndex(index);
-      tvMeteos->scrollTo(index);
+      // The row's first column: the view scrolls to the row without moving sideways.
+      tvMeteos->setCurrentIndex(index.siblingAtColumn(ColCountry));
+      tvMeteos->scrollTo(index.siblingAtColumn(ColCountry));
       return;
     }
   }

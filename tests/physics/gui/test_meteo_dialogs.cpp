@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
@@ -21,7 +23,11 @@
 #include "TestPaths.h"
 #include "uHelpersIni.h"
 #include "uKlimvero.h"
+#include "uMemTable.h"
+#include "uMemTableCsv.h"
 #include "uMeteos.h"
+#include "uTranslater.h"
+#include "uTranslaterWidgets.h"
 #include "ufmMeteoEdit.h"
 #include "ufmMeteoNew.h"
 #include "ufmMeteos.h"
@@ -273,4 +279,51 @@ TEST(StationWizard, ShippedSiteListHoldsTheSwissStations) {
   EXPECT_EQ(wizard.shownSites(), 30);
   wizard.edCityFilter->setText("zürich");
   EXPECT_EQ(shownNames(wizard.tvCities, 0), (QStringList{"Zürich-Kloten", "Zürich-MeteoSchweiz"}));
+}
+
+// Every dialog in German and English: translated from the program's dictionary, no label or button cut.
+TEST(StationDialogs, ReadInGermanAndEnglishWithoutCutTexts) {
+  StationScene s;
+  TMemTable dico;
+  TMemTableCsv::loadFromFile(dico, testsupport::programDir() + "/dico.kbm", csvDicoFormat());
+  TTranslater translater(&dico, 0);
+  AddWidgetTranslation(&translater);
+  s.services.translater = &translater;
+  struct Language {
+    int lang;
+    const char* browserTitle;
+    const char* deleteButton;
+    const char* siteType;
+  };
+  const Language languages[] = {{1, "Klimadaten", "&Löschen", "Offene Lage"},
+                                {2, "Climates", "&Delete", "Open site"}};
+  for (const Language& l : languages) {
+    SCOPED_TRACE(l.lang);
+    translater.SetActiveLang(l.lang);
+    TfmMeteos browser(s.list.get(), s.climate);
+    TfmMeteoNew wizard(s.list.get(), s.climate);
+    TfmMeteoEdit edit(s.lausanne, s.list.get());
+    EXPECT_EQ(browser.windowTitle(), QString(l.browserTitle));
+    EXPECT_EQ(browser.btDelete->text(), QString::fromUtf8(l.deleteButton));
+    EXPECT_TRUE(wizard.cbSiteDef->itemText(0).startsWith(l.siteType));
+    for (QDialog* form : std::initializer_list<QDialog*>{&browser, &wizard, &edit}) {
+      form->resize(form->sizeHint());
+      form->show();
+      QCoreApplication::processEvents();
+      for (QLabel* label : form->findChildren<QLabel*>()) {
+        if (label->isVisible() && !label->wordWrap() && !label->text().isEmpty()) {
+          EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        }
+      }
+      for (QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
+        if (button->isVisible()) {
+          EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+        }
+      }
+      form->grab().save(QDir::currentPath() +
+                        QStringLiteral("/%1-%2.png").arg(form->objectName()).arg(l.lang));
+      form->hide();
+    }
+  }
+  s.services.translater = nullptr;
 }
