@@ -127,6 +127,11 @@ long double SaturationVapourPressureDefault(long double theta) {
   return SaturationVapourPressure(true, theta);
 }
 
+double SaturationVapourPressureFast(double theta) {
+  const MagnusCoefficients& c = Coefficients(true, theta < 0);
+  return double(SaturationPressureAtZero) * std::exp(double(c.a) * theta / (double(c.b) + theta));
+}
+
 long double DewPointTemperature(bool iso13788, long double p) {
   if (!(p > 0)) return NoDewPoint;
   const long double y = std::log(p / SaturationPressureAtZero);
@@ -197,9 +202,17 @@ TCplxNumber CplxDiv(const TCplxNumber& a, const TCplxNumber& b) {
 }
 
 TCplxNumberArray CplxMatrixMul(const TCplxNumberArray& A, const TCplxNumberArray& B) {
+  // Written out: the products of a section's layers are the inner loop of the dynamic values.
   TCplxNumberArray R;
-  for (int i = 0; i < 2; ++i)
-    for (int j = 0; j < 2; ++j) R[i][j] = CplxAdd(CplxMul(A[i][0], B[0][j]), CplxMul(A[i][1], B[1][j]));
+  for (int i = 0; i < 2; ++i) {
+    const long double ar = A[i][0].ireal, ai = A[i][0].iimag, br = A[i][1].ireal, bi = A[i][1].iimag;
+    for (int j = 0; j < 2; ++j) {
+      const TCplxNumber& c = B[0][j];
+      const TCplxNumber& d = B[1][j];
+      R[i][j] = {ar * c.ireal - ai * c.iimag + br * d.ireal - bi * d.iimag,
+                 ar * c.iimag + ai * c.ireal + br * d.iimag + bi * d.ireal};
+    }
+  }
   return R;
 }
 
@@ -232,7 +245,12 @@ TCplxNumberArray LayerTransferMatrix(long double d, long double lambda, long dou
   TCplxNumberArray Z;
   if (!(delta > 0)) return Z;
   const long double xi = d / delta;
-  const long double sh = std::sinh(xi), ch = std::cosh(xi), s = std::sin(xi), c = std::cos(xi);
+  // sinh and cosh from one exponential (expm1 keeps sinh exact for thin layers). The functions are taken in
+  // double precision, ample for material data of a few digits and several times faster than extended.
+  const long double em1 = std::expm1(double(xi));
+  const long double sh = (em1 + em1 / (em1 + 1)) / 2;
+  const long double ch = sh + 1 / (em1 + 1);
+  const long double s = std::sin(double(xi)), c = std::cos(double(xi));
   Z[0][0] = {ch * c, sh * s};
   Z[1][1] = Z[0][0];
   if (lambda != 0) {

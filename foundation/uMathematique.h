@@ -44,6 +44,9 @@ constexpr long double NoDewPoint = -1000000.0L;
 long double SaturationVapourPressure(bool iso13788, long double theta);
 // Always the EN ISO 13788 set.
 long double SaturationVapourPressureDefault(long double theta);
+// SaturationVapourPressureDefault in double precision, for loops over many points (the monthly condensation
+// check of every sublayer boundary).
+double SaturationVapourPressureFast(double theta);
 // The temperature whose saturation pressure is p (the inverse of SaturationVapourPressure); NoDewPoint
 // for p <= 0 or not a number.
 long double DewPointTemperature(bool iso13788, long double p);

@@ -13,10 +13,12 @@
 #include <QString>
 #include <QtGlobal>
 #include <memory>
+#include <optional>
 #include <pugixml.hpp>
 #include <vector>
 
 #include "uBaseDatatypes.h"
+#include "uMathematique.h"
 
 class TMaterial;
 class TMaterialList;
@@ -25,6 +27,9 @@ struct TUValueResult;        // uConstructionCalc.h
 enum TAgainst_p : quint8;    // uConstructionCalc.h
 enum TCalcNorm : quint8;     // uConstructionCalc.h
 class TMaterialResolver;
+struct TGlaserSection;      // uGlaser.h
+struct TGlaserProblem;      // uGlaser.h
+enum TGlaserRisk : quint8;  // uGlaser.h
 
 // ---------------------------------------------------------------------------------------------------------
 // Layer options
@@ -287,6 +292,61 @@ class TConstruction {
   // and the others their share relative to it. False, leaving no sections, for no element, a section
   // whose share is missing or not above 0, or a layer whose material the registry does not know.
   bool LoadFromXML(pugi::xml_node it, const TMaterialResolver* materialList);
+
+  // ---- Dynamic thermal characteristics for the daily period (uConstructionDynamic.cpp)
+
+  // The heat-transfer matrix of every section (in order, whatever its proportion) from its exterior to its
+  // interior layer, layers not counted in the U-value left out, with the surface resistances of the U-value
+  // when asked for. A section without any counting layer gets the zero matrix (no transmittance). Empty
+  // when the calculation fails.
+  TCplxNumberArrays CalcUDynValue(TOrmaAgainst ExternalType, TParentEnveloppeType anEnvType, bool isDoor,
+                                  TOrmaNorm aNormForUCalc, bool WithRsi, bool WithRse, bool isUserResistances,
+                                  long double userRsi, long double userRse);
+  // The U-value of the options into lc, completed by its dynamic values: the periodic thermal transmittance
+  // (UDynAvg, W/(m2 K)) of the mean of the sections' transmittances weighted by their shares, the time shift
+  // by which the heat flow follows the exterior temperature (dUDynAvg in [0, 24) h; dUDynAvg24 the same in
+  // (0, 24] h) and the mean internal and external areal heat capacities (k1Avg, k2Avg, kJ/(m2 K)). normused
+  // names the norm of the surface resistances. False, with every dynamic value 0, when the construction has
+  // no usable section, no valid U-value, or a section (of positive share) without transmittance (no
+  // counting layer, a material without penetration depth).
+  bool GetDynamicValues(TLambdaConstruction& lc, const TOrmaCalcOptions& calcOpts, QString& normused);
+  // The sum over all sections and layers of thickness x specific heat x density, Wh/(m2 K), not weighted.
+  double ThermCapa() const;
+  // The interior half of the construction (of its inverted layers with aInvert) up to the middle of each
+  // section, behind its first strongly ventilated air layer removed; owned by the caller. Null without
+  // section.
+  std::unique_ptr<TConstruction> CreateHalfIntConstruction(bool aInvert) const;
+  // U-value, periodic transmittance and surface resistances of the options, the areal heat capacities of
+  // the interior (ki), exterior (ke) side and of the middle plane (km), kJ/(m2 K); sides swapped with
+  // bInvert. False, with every output 0, when the dynamic values fail.
+  bool GetUandK(bool bInvert, const TOrmaCalcOptions& opts, double& Uval, double& UdynAvg, double& ki,
+                double& km, double& ke, double& Rsi, double& Rse);
+
+  // ---- Condensation and temperature factors (uGlaser.cpp)
+
+  // The monthly Glaser check of section sectionId with the climate and surface resistances of the options;
+  // problems lists its condensation zones that reach the problem quantity. An index out of range gives an
+  // unchecked, empty section.
+  TGlaserSection CalcGlaserSection(const TOrmaCalcOptions& OrmaCalcOpts, int sectionId,
+                                   std::vector<TGlaserProblem>& problems);
+  // The most serious risk of the sections, with all their problems. allChecked (when given) tells whether
+  // every section was checked: false without section or when a section's data do not allow the check, so
+  // that glarisk_never is not mistaken for a result.
+  TGlaserRisk CalcGlaser(const TOrmaCalcOptions& OrmaCalcOpts, std::vector<TGlaserProblem>& problems,
+                         bool* allChecked = nullptr);
+  // The minimum temperature factor of the interior surface for month aMonth (1..12: against mould, surface
+  // humidity 80 %; 0: against surface condensation at the design condition). FRsiNone for a month beyond
+  // 0..12 or interior and exterior temperatures that are equal.
+  static long double calcFRsiMinN(const TOrmaCalcOptions& opts, int aMonth);
+  // The larger of the factor against condensation and the largest against mould over October..April.
+  static long double calcFRsiMin(const TOrmaCalcOptions& opts, long double& frsiMinConde,
+                                 long double& frsiminMoist);
+  // The temperature factor the interior surface of a construction of U (W/(m2 K), including the correction
+  // dUCor) reaches with the surface resistances of the temperature factor. None when U is not positive, U
+  // equals dUCor, or the resistance left for the construction is not positive. isDoor is not read: the
+  // options' door flag decides.
+  static std::optional<long double> calcFRsi(const TOrmaCalcOptions& opts, bool isDoor, long double U,
+                                             long double dUCor);
 
  protected:
   TMaterialList* FMaterialList = nullptr;  // not owned
