@@ -92,3 +92,35 @@ function(vitrel_warnings_on_targets dir)
     vitrel_warnings_on_targets(${subdir})
   endforeach()
 endfunction()
+
+# vitrel_fuzz_harness(<name> DEPS <targets...> [SOURCE <file>] [CORPUS <folder>])
+# A coverage-guided fuzz harness of one reader of outside files: SOURCE (default harness/<name>.cpp in the
+# calling tests folder) defines LLVMFuzzerTestOneInput, CORPUS (default corpus/<name>) holds its seed inputs.
+# With VITREL_LIBFUZZER (clang) the executable harness_<name> is a libFuzzer program; otherwise it is linked
+# with the replay driver, which runs the harness once on every file of the corpus. Either way CTest runs the
+# corpus as test replay_<name> (labels "fuzz" and the folder), so ./test.sh replays it under ASan/UBSan.
+# tools/fuzz-campaign.sh runs timed campaigns over every harness listed here.
+function(vitrel_fuzz_harness name)
+  cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "DEPS" ${ARGN})
+  if(NOT ARG_SOURCE)
+    set(ARG_SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/harness/${name}.cpp)
+  endif()
+  if(NOT ARG_CORPUS)
+    set(ARG_CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+  endif()
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(target harness_${name})
+  add_executable(${target} ${ARG_SOURCE})
+  target_link_libraries(${target} PRIVATE vitrel_fuzz_support ${ARG_DEPS})
+  if(VITREL_LIBFUZZER)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_link_libraries(${target} PRIVATE vitrel_fuzz_replay)
+  endif()
+  add_dependencies(${target} vitrel_data)
+  add_dependencies(fuzz_harnesses ${target})
+  add_test(NAME replay_${name} COMMAND ${target} -runs=0 ${ARG_CORPUS})
+  set_tests_properties(replay_${name} PROPERTIES LABELS "fuzz;${folder}"
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VITREL_PROGRAM_DIR=${VITREL_PROGRAM_DIR}")
+  set_property(GLOBAL APPEND PROPERTY VITREL_FUZZ_HARNESSES "${name}|${ARG_CORPUS}")
+endfunction()

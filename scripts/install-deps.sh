@@ -17,6 +17,12 @@ if [ "$(dpkg --print-architecture 2>/dev/null)" = "amd64" ]; then
   packages+=(g++-multilib)
 fi
 
+# The libFuzzer build of the fuzz harnesses (tools/fuzz-campaign.sh, which passes --libfuzzer) needs clang
+# and its sanitizer and fuzzer run-time libraries; the normal build and ./test.sh do not.
+if [ "${1:-}" = "--libfuzzer" ]; then
+  packages+=(clang libclang-rt-dev)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
