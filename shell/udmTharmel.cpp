@@ -706,6 +706,20 @@ void TdmTharmel::ShowMeteos(QWidget* parent) {
     ::ShowMeteos(list, GetLibraryFolder(TLibraryFolderType::libfolder_CLM), parent);
 }
 
+TMeteo* TdmTharmel::LoadMeteoFromProjectFile(QTextStream& file) {
+  TMeteoList* list = MeteoList().meteoList();
+  if (!list) return nullptr;
+  QStringList warnings;
+  TMeteo* station = list->loadFromProjectFile(file, &warnings);
+  for (const QString& warning : warnings)
+    ShowMessage(TranslateNM(QStringLiteral("rscWarning"), QStringLiteral("Avertissement")), warning);
+  return station;
+}
+
+bool TdmTharmel::IsMeteoUsedByProject(const QString& stationId) {
+  return FProject && FProject->usesMeteo(stationId);
+}
+
 bool TdmTharmel::UpdateMeteo(TMeteo* meteo) {
   TMeteoList* list = MeteoList().meteoList();
   return list && list->UpdateMeteo(meteo);

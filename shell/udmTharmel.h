@@ -147,6 +147,11 @@ class TCurrentProjectLCA {
   virtual int buildingLifespan() const = 0;
   // m².
   virtual long double referenceArea() const = 0;
+  // Whether the project's calculation options (its own or a situation's) refer to the station.
+  virtual bool usesMeteo(const QString& stationId) const {
+    (void)stationId;
+    return false;
+  }
 };
 
 class TdmTharmel : public QObject, public TTharmelServices {
@@ -260,6 +265,11 @@ class TdmTharmel : public QObject, public TTharmelServices {
   bool UpdateMeteo(TMeteo* meteo);
   // Opens the station browser on the station list (modal).
   void ShowMeteos(QWidget* parent = nullptr);
+  // Reads a climate block of a project file into the station list (the station it names, or the default
+  // station with a warning when a protected station is not listed); none when the block names no station.
+  TMeteo* LoadMeteoFromProjectFile(QTextStream& file);
+  // The open project's stations stay: they are neither edited nor deleted.
+  bool IsMeteoUsedByProject(const QString& stationId) override;
 
   // ---- Default building-physics calculation options ----
   const TOrmaCalcOptions& DefaultORMAopts() const { return FDefaultORMAopts; }
