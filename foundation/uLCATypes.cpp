@@ -295,6 +295,13 @@ const std::array<TLCADataVersionInfoRec, LCADataVersionCount> LCADataVersionInfo
     {dbKBOB, "2022 v7", "KBOB 2009/1:2022 ver 7", 2022.7, verMECO2023},
 }};
 
+QString DataVersionFolderSuffix(TLCADataVersion dv) {
+  static const char* const suffixes[LCADataVersionCount] = {"2011",   "2012",    "2014",   "2016",   "2016",
+                                                            "2016",   "2022",    "2022v3", "2022v4", "2022v5",
+                                                            "2022v6", "2022v62", "2022v7"};
+  return dv < LCADataVersionCount ? QString::fromLatin1(suffixes[dv]) : QString();
+}
+
 const std::array<const char*, LCADataBaseCount> LCADataBaseNames = {"KBOB", "ÖkobauDat",
                                                                     "Materialdatenbank für LENOZ"};
 

@@ -783,6 +783,10 @@ struct TLCADataVersionInfoRec {
 };
 // Indexed by TLCADataVersion.
 extern const std::array<TLCADataVersionInfoRec, LCADataVersionCount> LCADataVersionInfo;
+// The version text of a data version, which names its files and folder and, within its database, the
+// version entries of a material's LCA links: "2011", "2012", "2014", "2016", "2016", "2016", "2022",
+// "2022v3", "2022v4", "2022v5", "2022v6", "2022v62", "2022v7"; empty for a value outside the enumeration.
+QString DataVersionFolderSuffix(TLCADataVersion dv);
 // Display names of the databases, indexed by TLCADataBase: "KBOB", "ÖkobauDat", "Materialdatenbank für
 // LENOZ".
 extern const std::array<const char*, LCADataBaseCount> LCADataBaseNames;

@@ -163,13 +163,6 @@ QString PredimFolderName() {
   return QStringLiteral("predim/");
 }
 
-QString DataVersionFolderSuffix(TLCADataVersion dv) {
-  static const char* const suffixes[LCADataVersionCount] = {"2011",   "2012",    "2014",   "2016",   "2016",
-                                                            "2016",   "2022",    "2022v3", "2022v4", "2022v5",
-                                                            "2022v6", "2022v62", "2022v7"};
-  return dv < LCADataVersionCount ? QString::fromLatin1(suffixes[dv]) : QString();
-}
-
 QString KBOBFolderName(TLCADataVersion dv) {
   return "KBOB" + DataVersionFolderSuffix(dv) + "/";
 }

@@ -26,9 +26,7 @@ class TMemTable;
 // Subfolders of the program folder, with trailing '/'.
 QString LCAFolderName();     // "LCA/"
 QString PredimFolderName();  // "predim/"
-// The text that names the files or folder of a data version: "2011", "2012", "2014", "2016", "2016",
-// "2016", "2022", "2022v3", "2022v4", "2022v5", "2022v6", "2022v62", "2022v7".
-QString DataVersionFolderSuffix(TLCADataVersion dv);
+// The text that names the files or folder of a data version: DataVersionFolderSuffix (uLCATypes.h).
 // The KBOB folder of a data version below the LCA folder: "KBOB" + suffix + "/".
 QString KBOBFolderName(TLCADataVersion dv);
 

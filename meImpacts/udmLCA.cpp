@@ -7,6 +7,7 @@
 
 #include "uLCAArith.h"
 #include "uLCAFiles.h"
+#include "uMatDBLCA.h"
 #include "uMemTableCsv.h"
 #include "uTranslater.h"
 
@@ -85,10 +86,24 @@ TdmLCA* dmLCA() {
   return gModule;
 }
 
+namespace {
+
+// The indicator names the materials database asks for, answered by the registered module.
+class TMatDBLCAFromModule : public TMatDBLCAServices {
+ public:
+  QString GetIndicatorName(TIndPos aPos) const override {
+    return gModule ? gModule->GetIndicatorName(aPos) : QString();
+  }
+};
+
+}  // namespace
+
 TdmLCA* SetDmLCA(TdmLCA* module) {
+  static TMatDBLCAFromModule matdbServices;
   TdmLCA* old = gModule;
   gModule = module;
   SetLCAGlobalData(module);
+  SetMatDBLCAServices(module ? &matdbServices : nullptr);
   if (module)
     SetLCACurrentIndicatorsSource([] { return gModule ? gModule->currentIndicators() : TLCAIndicators(); });
   else
