@@ -68,8 +68,11 @@ void TOMatdb_layerBase::clear() {
 void TOMatdb_layerBase::LoadFromXML(pugi::xml_node item, int XMLVersion) {
   TOMatDBSubInfo::LoadFromXML(item, XMLVersion);
   PostLoadInfo().clear();
-  for (const TGroup& g : Groups())
-    LoadArrayFromXML(item, XMLVersion, kCountryAttr, *g.itemClass, QString(), this->*g.items);
+  // Entries without country come first; impact and LCA entries have no country and keep their order.
+  for (const TGroup& g : Groups()) {
+    const QString genericAttr = g.itemClass->FindProperty(kCountryAttr) ? kCountryAttr : QString();
+    LoadArrayFromXML(item, XMLVersion, genericAttr, *g.itemClass, QString(), this->*g.items);
+  }
 }
 
 pugi::xml_node TOMatdb_layerBase::SaveToXML(pugi::xml_node ParentItem) const {
