@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "uGlazing.h"
 #include "uMeteos.h"
+#include "uWinDB.h"
 
 namespace {
 
@@ -128,4 +130,61 @@ std::unique_ptr<TStationLibrary> CreateStationLibrary(
     const QString& mainFolder, const QString& customFolder,
     std::function<QString(const QString&, const QString&)> translate) {
   return std::make_unique<TMeteoListLibrary>(mainFolder, customFolder, std::move(translate));
+}
+
+namespace {
+
+class TGlazingListLibrary final : public TGlazingLibrary {
+ public:
+  TGlazingListLibrary(const QString& mainFolder, const QString& customFolder, TTranslater* dico,
+                      TGlazingTranslateFunc translate)
+      : FList(mainFolder, customFolder, dico, std::move(translate)) {}
+  TGlazingList* glazingList() override { return &FList; }
+  void clear() override { FList.Clear(); }
+  void sort() override { FList.sort(); }
+  int count() const override { return FList.count(); }
+  bool loadFromGL4(const QString& fileName, QStringList& readComments) override {
+    return FList.loadFromGL4(fileName, &readComments);
+  }
+  bool loadFromGL3(const QString& fileName, QStringList& readComments) override {
+    return FList.loadFromGL3(fileName, &readComments);
+  }
+  QString GetCustomFilename() const override { return FList.GetCustomFilename(); }
+  bool isCustomFilename(const QString& fileName) const override {
+    return TGlazingList::isCustomFilename(fileName);
+  }
+
+ private:
+  TGlazingList FList;
+};
+
+class TWinDBListLibrary final : public TWindowProductLibrary {
+ public:
+  TWinDBListLibrary(const QString& mainFolder, const QString& customFolder, const QString& logoFolder,
+                    TGlazingTranslateFunc translate)
+      : FList(mainFolder, customFolder, logoFolder, std::move(translate)) {}
+  TWinDBList* winDBList() override { return &FList; }
+  void clear() override { FList.clear(); }
+  void sort() override { FList.sort(); }
+  int count() const override { return FList.count(); }
+  bool LoadFromWDBFile(const QString& fileName, QStringList& readComments) override {
+    return FList.LoadFromWDBFile(fileName, &readComments);
+  }
+
+ private:
+  TWinDBList FList;
+};
+
+}  // namespace
+
+std::unique_ptr<TGlazingLibrary> CreateGlazingLibrary(
+    const QString& mainFolder, const QString& customFolder, TTranslater* dico,
+    std::function<QString(const QString&, const QString&)> translate) {
+  return std::make_unique<TGlazingListLibrary>(mainFolder, customFolder, dico, std::move(translate));
+}
+
+std::unique_ptr<TWindowProductLibrary> CreateWindowProductLibrary(
+    const QString& mainFolder, const QString& customFolder, const QString& logoFolder,
+    std::function<QString(const QString&, const QString&)> translate) {
+  return std::make_unique<TWinDBListLibrary>(mainFolder, customFolder, logoFolder, std::move(translate));
 }

@@ -15,8 +15,11 @@
 #include <functional>
 #include <memory>
 
+class TGlazingList;
 class TMeteo;
 class TMeteoList;
+class TTranslater;
+class TWinDBList;
 
 // The climate station list.
 class TStationLibrary {
@@ -44,6 +47,8 @@ class TStationLibrary {
 class TGlazingLibrary {
  public:
   virtual ~TGlazingLibrary() = default;
+  // The catalogue itself; none in a build without its reader.
+  virtual TGlazingList* glazingList() { return nullptr; }
   virtual void clear() = 0;
   virtual void sort() = 0;
   virtual int count() const = 0;
@@ -58,6 +63,8 @@ class TGlazingLibrary {
 class TWindowProductLibrary {
  public:
   virtual ~TWindowProductLibrary() = default;
+  // The database itself; none in a build without its reader.
+  virtual TWinDBList* winDBList() { return nullptr; }
   virtual void clear() = 0;
   virtual void sort() = 0;
   virtual int count() const = 0;
@@ -92,4 +99,15 @@ TShellLibraries CreateEmptyLibraries(const QString& customGlazingFile, const QSt
 // function (identifier, French default).
 std::unique_ptr<TStationLibrary> CreateStationLibrary(
     const QString& mainFolder, const QString& customFolder,
+    std::function<QString(const QString&, const QString&)> translate);
+
+// The glazing catalogue over the program's glazing folder and the user's glazing folder; dico gives the
+// languages of the display names (not owned); messages are translated by the function.
+std::unique_ptr<TGlazingLibrary> CreateGlazingLibrary(
+    const QString& mainFolder, const QString& customFolder, TTranslater* dico,
+    std::function<QString(const QString&, const QString&)> translate);
+
+// The window-product database over the window-database folders; logos are cached in logoFolder.
+std::unique_ptr<TWindowProductLibrary> CreateWindowProductLibrary(
+    const QString& mainFolder, const QString& customFolder, const QString& logoFolder,
     std::function<QString(const QString&, const QString&)> translate);

@@ -508,6 +508,15 @@ TdmTharmel::TdmTharmel(QObject* parent) : QObject(parent) {
         GetLibraryFolder(TLibraryFolderType::libfolder_CLM),
         GetLibraryFolder(TLibraryFolderType::libfolder_custCLM),
         [this](const QString& id, const QString& defaultText) { return Translate(id, defaultText); });
+    FLibraries.glazings = CreateGlazingLibrary(
+        GetLibraryFolder(TLibraryFolderType::libfolder_GLZ),
+        GetLibraryFolder(TLibraryFolderType::libfolder_custGLZ), FDico.get(),
+        [this](const QString& id, const QString& defaultText) { return Translate(id, defaultText); });
+    FLibraries.winDB = CreateWindowProductLibrary(
+        GetLibraryFolder(TLibraryFolderType::libfolder_WINDB),
+        GetLibraryFolder(TLibraryFolderType::libfolder_custWINDB),
+        udmTharmel::GetUserFolder(QStringLiteral("WinDBPNG"), false),
+        [this](const QString& id, const QString& defaultText) { return Translate(id, defaultText); });
     FmtAllTecs = new TMemTable(this);
     FmtAllTecs->setObjectName(QStringLiteral("mtAllTecs"));
     FLCAPrefs = DefaultLCAPrefs();
@@ -746,8 +755,8 @@ bool TdmTharmel::LoadGlazings(QStringList& readComments) {
   for (const QString& file : filesOf(folder, QStringLiteral("*.GL4"))) {
     if (sameName(file, mainName) || GlazingList().isCustomFilename(file)) continue;
     progress(text + quotedBaseName(file));
-    // Further catalogues of the glazing folder are in the older form.
-    result = GlazingList().loadFromGL3(file, readComments) && result;
+    // Every GL4 file is in the GL4 form, whatever its name.
+    result = GlazingList().loadFromGL4(file, readComments) && result;
   }
   const QString custom = GlazingList().GetCustomFilename();
   if (!custom.isEmpty()) {

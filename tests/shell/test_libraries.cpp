@@ -163,7 +163,7 @@ TEST_F(LibrariesTest, GlazingCataloguesByForm) {
   QStringList comments;
   EXPECT_TRUE(dm.LoadGlazings(comments));
   EXPECT_EQ(calls.log,
-            (QStringList{"clear", "GL4:glazings.GL4", "GL3:extra.GL4", "GL4:customs.GL4", "sort"}));
+            (QStringList{"clear", "GL4:glazings.GL4", "GL4:extra.GL4", "GL4:customs.GL4", "sort"}));
 
   // Without the user's own file, its older form is read.
   QFile::remove(glz + "customs.GL4");
@@ -171,7 +171,7 @@ TEST_F(LibrariesTest, GlazingCataloguesByForm) {
   calls.log.clear();
   EXPECT_TRUE(dm.LoadGlazings(comments));
   EXPECT_EQ(calls.log,
-            (QStringList{"clear", "GL4:glazings.GL4", "GL3:extra.GL4", "GL3:customs.GL3", "sort"}));
+            (QStringList{"clear", "GL4:glazings.GL4", "GL4:extra.GL4", "GL3:customs.GL3", "sort"}));
 }
 
 TEST_F(LibrariesTest, EmptyLibrariesRefuseFilesAndSayWhich) {
@@ -308,3 +308,36 @@ TEST_F(LibrariesTest, FirstRunOfANewBuildSetsTheProjectLibraryAsideOnce) {
 }
 
 }  // namespace
+
+TEST_F(LibrariesTest, ShippedGlazingsAndWindowProductsLoad) {
+  TdmTharmel dm;
+  const QString glz = dm.GetLibraryFolder(TLibraryFolderType::libfolder_GLZ);
+  const QString winDB = dm.GetLibraryFolder(TLibraryFolderType::libfolder_WINDB);
+  QDir().mkpath(glz);
+  QDir().mkpath(winDB);
+  const QString shipped = testsupport::programDir();
+  ASSERT_TRUE(QFile::copy(shipped + "/GLZ/glazings.GL4", glz + "glazings.GL4"));
+  for (const char* name : {"sample-alpha.wdb", "sample-beta.wdb"})
+    ASSERT_TRUE(QFile::copy(shipped + "/winDB/" + name, winDB + name));
+  QStringList comments;
+  EXPECT_TRUE(dm.LoadGlazings(comments));
+  EXPECT_TRUE(dm.LoadWinDBs(comments));
+  EXPECT_TRUE(comments.isEmpty()) << comments.join('\n').toStdString();
+  ASSERT_NE(dm.GlazingList().glazingList(), nullptr);
+  EXPECT_EQ(dm.GlazingList().count(), 76);
+  ASSERT_NE(dm.WinDBList().winDBList(), nullptr);
+  EXPECT_EQ(dm.WinDBList().count(), 2);
+
+  // A further catalogue is read in the catalogue form: a second copy of the main one repeats every key,
+  // and a damaged one is named.
+  ASSERT_TRUE(QFile::copy(shipped + "/GLZ/glazings.GL4", glz + "again.GL4"));
+  QFile damaged(glz + "damaged.GL4");
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write("@@TABLE@@;1;5;\r\n@@FIELD@@;uqid;string;255;0;;\r\n");
+  damaged.close();
+  comments.clear();
+  EXPECT_FALSE(dm.LoadGlazings(comments));
+  EXPECT_EQ(dm.GlazingList().count(), 76);
+  EXPECT_EQ(comments.size(), 77);
+  EXPECT_TRUE(comments.last().contains("damaged.GL4")) << comments.last().toStdString();
+}
