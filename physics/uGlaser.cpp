@@ -163,7 +163,8 @@ void BuildGlaserSection(TMatSection& section, TParentEnveloppeType envType, TGla
     sumR += g.R;
     result.layers.push_back(g);
 
-    counts.push_back(isAir ? 1 : std::max(1, int(std::ceil(g.R / maxSublayerR - SublayerCountTolerance))));
+    const double n = std::ceil(g.R / maxSublayerR - SublayerCountTolerance);
+    counts.push_back(isAir || !(n > 1) ? 1 : n < GlaserMaxSublayers ? int(n) : GlaserMaxSublayers);
   }
 
   std::size_t total = 0;

@@ -27,6 +27,9 @@ class TMaterial;
 constexpr double GlaserAirSd = 0.01;
 // Largest thermal resistance of one sublayer in the condensation check, m2 K/W.
 constexpr double GlaserMaxSublayerR = 0.1;
+// Most sublayers of one layer: a layer of very high resistance (a conductivity near 0) gets this many
+// thicker sublayers instead of an unbounded count.
+constexpr int GlaserMaxSublayers = 1000;
 // Vapour permeability of still air, kg/(m s Pa).
 constexpr double AirVapourPermeability = 2e-10;
 constexpr double SecondsPerDay = 86400.0;
@@ -147,8 +150,8 @@ void ClearGlaserSection(TGlaserSection& section);
 // The Glaser layers and sublayers of a section: normalised without a cut at heating layers (the section's
 // layers get their LRef), up to its first strongly ventilated air layer; air layers take the equivalent
 // conductivity for the heat-flow direction of envType and one sublayer of s_d GlaserAirSd, other layers
-// ceil(R / maxSublayerR) equal sublayers. Leaves no layer when the data lack a conductivity or a vapour
-// resistance factor.
+// ceil(R / maxSublayerR) equal sublayers, at most GlaserMaxSublayers. Leaves no layer when the data lack a
+// conductivity or a vapour resistance factor.
 void BuildGlaserSection(TMatSection& section, TParentEnveloppeType envType, TGlaserSection& result,
                         double Rsi, double Rse, double maxSublayerR);
 // Temperatures, saturation and straight-line vapour pressures of month m (1..12) for the interior and

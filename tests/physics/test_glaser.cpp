@@ -213,6 +213,25 @@ TEST_F(Glaser, ProblemNamesTheDryAndLowestMonths) {
   EXPECT_GT(problems[0].Ma[2], problems[0].Ma[1]);
 }
 
+TEST_F(Glaser, CondensationInsideALayerIsReportedWithItsAmounts) {
+  // A hard winter: in January the tangent from the interior touches the saturation line inside the
+  // insulation, just before the interface.
+  const Months hardWinter = {-8, -6, -2, 3, 8, 11, 13, 12, 9, 4, -1, -5};
+  TConstruction construction(nullptr, {TwoLayerWall(1, 5000)});
+  TGlaserProblems problems;
+  const TGlaserSection s = construction.CalcGlaserSection(Climate(hardWinter), 0, problems);
+  ASSERT_EQ(problems.size(), 2u);
+  const TGlaserProblem& inLayer = problems[0];
+  EXPECT_FALSE(inLayer.AsInterface);
+  EXPECT_EQ(inLayer.zoneName, QString("Couche 1"));
+  EXPECT_GT(inLayer.Ma[1], 1);  // g/m2
+  for (int m = 1; m <= 12; ++m)
+    EXPECT_DOUBLE_EQ(double(inLayer.Ma[std::size_t(m)]),
+                     1000 * double(s.layers[0].months[std::size_t(m)].LayerMa));
+  EXPECT_EQ(inLayer.FirstDryMonth, 2);
+  EXPECT_TRUE(problems[1].AsInterface);
+}
+
 TEST_F(Glaser, ConstructionTakesTheWorstSectionAndItsProblems) {
   TConstruction construction(nullptr, {TwoLayerWall(1, 5000), TwoLayerWall(1, 1)});
   TGlaserProblems problems;
@@ -274,6 +293,12 @@ TEST_F(Glaser, LayersAndSublayers) {
   const double E = 1 / (1 / 0.9 + 1 / 0.9 - 1);
   const double Rair = 1 / (1.25 + E * 4 * 5.67e-8 * std::pow(283.15, 3));
   EXPECT_NEAR(double(g.U), 1 / (kRsi + 0.25 + Rair + 0.5 + kRse), 1e-9);
+
+  // A conductivity near 0 does not make an unbounded number of sublayers.
+  TMatSection nearlyAdiabatic = S({L(Mat(1e-9L, 10), 0.1L)});
+  BuildGlaserSection(nearlyAdiabatic, evtp_wall, g, kRsi, kRse, GlaserMaxSublayerR);
+  EXPECT_EQ(g.sublayers.size(), std::size_t(GlaserMaxSublayers));
+  EXPECT_NEAR(double(g.sublayers.back().X), 0.1, 1e-12);
 }
 
 TEST_F(Glaser, NegligibleMonthlyCondensationCountsAsNone) {
