@@ -280,6 +280,8 @@ TEST_F(Glaser, LayersAndSublayers) {
       S({L(board, 0.05L), L(air, 0.03L), L(wool, 0.02L), L(air, 0.02L, airStrongVentilExt), L(board, 0.02L)});
   TGlaserSection g;
   BuildGlaserSection(section, evtp_wall, g, kRsi, kRse, GlaserMaxSublayerR);
+  EXPECT_FALSE(IsSectionStronglyVentilated(section));  // its first air layer is still
+  EXPECT_TRUE(IsSectionStronglyVentilated(S({L(board, 0.05L), L(air, 0.02L, airStrongVentilExt)})));
   ASSERT_EQ(g.layers.size(), 3u);  // the ventilated air layer and what lies outside it are left out
   ASSERT_EQ(g.sublayers.size(), 3u + 1u + 5u);
   EXPECT_NEAR(double(g.sublayers[0].Ws), 0.05 / 3 * 40, 1e-12);
