@@ -42,6 +42,20 @@ enum class TLibraryFolderType {
   libfolder_cacheMCT
 };
 
+// The translated message box of the services: its kind and its buttons. The button values are those of the
+// window library's standard buttons, so the answer is one of them (0 when no box could be shown).
+enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum TMsgDlgBtn : unsigned {
+  mbOK = 0x00000400,
+  mbYes = 0x00004000,
+  mbNo = 0x00010000,
+  mbAbort = 0x00040000,
+  mbRetry = 0x00080000,
+  mbIgnore = 0x00100000,
+  mbCancel = 0x00400000,
+};
+using TMsgDlgButtons = unsigned;  // TMsgDlgBtn values or-ed
+
 class TTharmelServices {
  public:
   virtual ~TTharmelServices() = default;
@@ -97,6 +111,15 @@ class TTharmelServices {
   virtual bool IsMeteoUsedByProject(const QString& stationId) {
     (void)stationId;
     return false;
+  }
+
+  // ---- Questions to the user ----
+  // Shows the message box with the dictionary text of ident (Msg its French default) and returns the button
+  // chosen. Without windows no box is shown and the answer is 0: callers take it as "no".
+  virtual int MessageDlgEx(const QString& ident, const QString& Msg, TMsgDlgType DlgType,
+                           TMsgDlgButtons Buttons, int HelpCtx) {
+    (void)ident, (void)Msg, (void)DlgType, (void)Buttons, (void)HelpCtx;
+    return 0;
   }
 
   // ---- LCA settings of the current project: which analysis it asks for, with which norm, versions,

@@ -32,9 +32,9 @@ class TProgramModules {
   QStringList initMessages() const;
 
   // What follows the first showing of the main window: the stations, the default calculation options, the
-  // first-run actions of a new build, the other libraries and the connection of the LCA reference data. The messages of whatever did not load are
-  // appended to messages; false when anything failed (a failed LCA connection is also shown by the data
-  // module).
+  // first-run actions of a new build, the other libraries and the connection of the LCA reference data. The
+  // messages of whatever did not load are appended to messages; false when anything failed (a failed LCA
+  // connection is also shown by the data module).
   bool LoadLibraries(QStringList& messages);
 
   TdmTharmel* dataModule() const { return FData.get(); }

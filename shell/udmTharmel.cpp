@@ -632,6 +632,17 @@ void TdmTharmel::ShowMessage(const QString& caption, const QString& text) {
     qWarning("%s: %s", qUtf8Printable(caption), qUtf8Printable(text));
 }
 
+int TdmTharmel::MessageDlgEx(const QString& ident, const QString& Msg, TMsgDlgType DlgType,
+                             TMsgDlgButtons Buttons, int HelpCtx) {
+  (void)HelpCtx;  // the help file opens from the program's help command
+  const QString text = ident.isEmpty() ? Msg : Translate(ident, Msg);
+  if (!FDialog) {
+    qWarning("%s", qUtf8Printable(text));
+    return 0;
+  }
+  return FDialog(text, DlgType, Buttons);
+}
+
 void TdmTharmel::ReplaceLibraries(TShellLibraries libraries) {
   if (libraries.winDB) FLibraries.winDB = std::move(libraries.winDB);
   if (libraries.meteos) FLibraries.meteos = std::move(libraries.meteos);

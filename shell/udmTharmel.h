@@ -237,6 +237,11 @@ class TdmTharmel : public QObject, public TTharmelServices {
     FMessage = std::move(handler);
   }
   void ShowMessage(const QString& caption, const QString& text);
+  // The translated message boxes go here (the program's windows install it); without one the answer is 0.
+  using TDialogHandler = std::function<int(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons)>;
+  void setDialogHandler(TDialogHandler handler) { FDialog = std::move(handler); }
+  int MessageDlgEx(const QString& ident, const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                   int HelpCtx) override;
 
   // ---- Libraries: each empties its library and loads it again from its folders. The messages of files
   // that did not load are appended to readComments; false when any file failed. ----
@@ -353,4 +358,5 @@ class TdmTharmel : public QObject, public TTharmelServices {
   const TCurrentProjectLCA* FProject = nullptr;
   std::function<void(const QString&)> FProgress;
   std::function<void(const QString&, const QString&)> FMessage;
+  TDialogHandler FDialog;
 };

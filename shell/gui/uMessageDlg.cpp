@@ -6,6 +6,16 @@
 #include <memory>
 
 #include "uTharmelServices.h"
+#include "udmTharmel.h"
+
+// The services' button values are the window library's.
+constexpr bool sameButton(TMsgDlgBtn ours, QMessageBox::StandardButton theirs) {
+  return unsigned(ours) == unsigned(theirs);
+}
+static_assert(sameButton(mbOK, QMessageBox::Ok) && sameButton(mbYes, QMessageBox::Yes) &&
+              sameButton(mbNo, QMessageBox::No) && sameButton(mbAbort, QMessageBox::Abort) &&
+              sameButton(mbRetry, QMessageBox::Retry) && sameButton(mbIgnore, QMessageBox::Ignore) &&
+              sameButton(mbCancel, QMessageBox::Cancel));
 
 namespace {
 
@@ -76,4 +86,12 @@ QMessageBox::StandardButton MessageDlgEx(const QString& ident, const QString& ms
   std::unique_ptr<QMessageBox> box(
       CreateMessageDlgEx(ident, msg, dlgType, buttons, QApplication::activeWindow()));
   return QMessageBox::StandardButton(box->exec());
+}
+
+void InstallMessageDlg() {
+  auto* data = dynamic_cast<TdmTharmel*>(dmTharmel());
+  if (!data) return;
+  data->setDialogHandler([](const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) {
+    return int(MessageDlgEx(QString(), text, type, QMessageBox::StandardButtons(int(buttons)), 0));
+  });
 }

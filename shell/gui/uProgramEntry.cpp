@@ -41,17 +41,17 @@ int RunProgram(const std::function<std::unique_ptr<QWidget>()>& createMainWindow
 
     mainWindow->show();
     QTimer::singleShot(0, window, [&] {
-      data.CheckFilesAssociation([](const QString& question) {
-        return MessageDlgEx(QString(), question, TMsgDlgType::mtWarning, QMessageBox::Yes | QMessageBox::No, 0) ==
-               QMessageBox::Yes;
+      data.CheckFilesAssociation([&data](const QString& question) {
+        return data.MessageDlgEx(QString(), question, TMsgDlgType::mtWarning, mbYes | mbNo, 0) == mbYes;
       });
       QStringList messages;
       constexpr int kCloseProgram = 1;
       if (!modules.LoadLibraries(messages) && !messages.isEmpty() &&
-          ShowBigMessage(data.Translate(QStringLiteral("warning"), QStringLiteral("Attention")), messages.join(u'\n'),
-                         {data.Translate(QStringLiteral("ok"), QStringLiteral("ok")),
-                          data.Translate(QStringLiteral("CloseProgram"), QStringLiteral("Fermer l'application"))},
-                         0, kCloseProgram) == kCloseProgram) {
+          ShowBigMessage(
+              data.Translate(QStringLiteral("warning"), QStringLiteral("Attention")), messages.join(u'\n'),
+              {data.Translate(QStringLiteral("ok"), QStringLiteral("ok")),
+               data.Translate(QStringLiteral("CloseProgram"), QStringLiteral("Fermer l'application"))},
+              0, kCloseProgram) == kCloseProgram) {
         window->close();
         return;
       }

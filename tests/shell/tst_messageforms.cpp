@@ -228,6 +228,27 @@ class TstMessageForms : public QObject {
     QCOMPARE(combo.currentIndex(), -1);
   }
 
+  void questionsOfTheLowerLayersAreMessageBoxes() {
+    TTharmelServices* services = dmTharmel();
+    // Without windows installed: no box, the answer 0.
+    QCOMPARE(services->MessageDlgEx("ProjectFileVersionToHigh", "Continuer ?", TMsgDlgType::mtWarning,
+                                    mbYes | mbNo, 0),
+             0);
+    InstallMessageDlg();
+    dm->dico()->SetActiveLang(2);
+    QString shown;
+    QTimer::singleShot(0, this, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      shown = box->text();
+      box->button(QMessageBox::Yes)->click();
+    });
+    QCOMPARE(services->MessageDlgEx("FileAlreadyAssociated", "Les fichiers .%s", TMsgDlgType::mtWarning,
+                                    mbYes | mbNo, 0),
+             int(mbYes));
+    QVERIFY2(shown.startsWith("The .%s files"), qPrintable(shown));
+  }
+
   void oneWaitingFormAtATime() {
     QWidget owner;
     owner.setGeometry(100, 100, 600, 400);
