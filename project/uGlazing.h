@@ -187,6 +187,8 @@ class TGlazingList {
   QString MainFolder() const { return FMainFolder; }
   QString CustFolder() const { return FCustFolder; }
   QString GlazingErrorinProject() const { return FGlazingErrorinProject; }
+  // The dictionary of the display-name languages; none when the catalogue has none.
+  TTranslater* Dico() const { return FDico; }
   QString Translate(const QString& id, const QString& defaultText) const;
 
  private:
