@@ -12,6 +12,7 @@
 #include <array>
 #include <initializer_list>
 #include <type_traits>
+#include <vector>
 
 // The climate station (physics layer). The options only point at a station that the station list owns.
 class TMeteo;
@@ -118,6 +119,12 @@ enum TOrmacalcOptOpt : quint8 {
 };
 // Stored in two bytes.
 using TOrmacalcOptOpts = TEnumSet<TOrmacalcOptOpt, quint16>;
+
+// Horizontal axis of the condensation diagram: thickness, thickness with air layers, thermal resistance.
+enum TGlaserDrawOption : quint8 { gldwopt_ThickAsX, gldwopt_AirThickAsX, gldwopt_ResistAsX };
+
+// Lifespans in years of the layers of a construction: one row per section, one entry per layer.
+using TLifespans = std::vector<std::vector<qint32>>;
 
 // Sort keys of the report models.
 enum TOrderParam : quint8 { orNone, orType, orModel, orParent, orOri, orName };

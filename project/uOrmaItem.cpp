@@ -1,0 +1,423 @@
+#include "uOrmaItem.h"
+
+#include <QTextStream>
+
+#include "uHelpers.h"
+#include "uMaterialsDB.h"
+#include "uOrmaGroup.h"
+#include "uOrmaProject.h"
+#include "uOrmaProjectFile.h"
+#include "uProjectServices.h"
+
+namespace {
+
+const QString kLineEnd = QString::fromLatin1(ProjectFileLineEnd);
+constexpr int kLastMonth = 12;
+
+QString boolText(bool value) {
+  return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// The lifespans as stored: each entry followed by a space, each row closed by ';'.
+QString lifespansToText(const TLifespans& lifespans) {
+  QString text;
+  for (const auto& row : lifespans) {
+    for (qint32 v : row) text += QString::number(v) + QLatin1Char(' ');
+    text += QLatin1Char(';');
+  }
+  return text;
+}
+
+// The rows of a stored text: cut at ';' into rows and each row at ' ' into entries; an entry that is no
+// integer is -1.
+TLifespans textToLifespans(const QString& stored) {
+  TLifespans rows;
+  QString text = stored;
+  while (!text.isEmpty()) {
+    QString row = ExtractToken(text, QLatin1Char(';'), 1);
+    std::vector<qint32> entries;
+    while (!row.isEmpty()) {
+      const QString entry = ExtractToken(row, QLatin1Char(' '), 1);
+      if (entry.isEmpty()) continue;
+      bool ok = false;
+      const int v = entry.toInt(&ok);
+      entries.push_back(ok ? v : -1);
+    }
+    rows.push_back(std::move(entries));
+  }
+  return rows;
+}
+
+// An enumeration value 0..last read from the keys; outside the range: the default and a message.
+template <typename E>
+E readEnum(const TProjectKeyList& keys, const char* name, E defaultValue, int last,
+           TProjectFileReader* file) {
+  const QString key = QString::fromLatin1(name);
+  const int v = keys.integer(key, int(defaultValue), file);
+  if (v >= 0 && v <= last) return static_cast<E>(v);
+  const TProjectKey* k = keys.find(key);
+  if (k && file)
+    file->warnAt(k->line,
+                 ProjectText(QStringLiteral("ProjectFileValueOutOfRange"),
+                             QStringLiteral("la valeur \"%2\" de \"%1\" est hors limites, la valeur par "
+                                            "défaut est prise"))
+                     .replace(QLatin1String("%1"), k->name)
+                     .replace(QLatin1String("%2"), k->value));
+  return defaultValue;
+}
+
+}  // namespace
+
+TOrmaItem::TOrmaItem(TOrmaElem* aParent) : TOrmaElem(aParent) {
+  reset();
+}
+
+TOrmaItem::~TOrmaItem() = default;
+
+void TOrmaItem::reset() {
+  FName.clear();
+  FConsOrVariationId.clear();
+  FPresentInReport = true;
+  FGlaserWantedMonth = 0;
+  FGlaserDrawOpt = gldwopt_AirThickAsX;
+  FIsDoor = false;
+  FOwnerEnvType = evtp_wall;
+  FIsInternal = false;
+  Farea = 1;
+  FRoofType = roofFlat;
+  clearResolution();
+  FLifespans.clear();
+}
+
+void TOrmaItem::clearResolution() {
+  FMatDB = nullptr;
+  FMatDBListId = 0;
+  FMatDBVarId = 0;
+  FMatDBCountry.clear();
+  FMatDBName.clear();
+  FcachedUValue = -1;
+}
+
+std::unique_ptr<TOrmaItem> TOrmaItem::CreateCopyOf(const TOrmaItem* src) {
+  if (!src) return std::make_unique<TOrmaItem>(nullptr);
+  auto item = std::make_unique<TOrmaItem>(src->Parent());
+  item->FConsOrVariationId = src->FConsOrVariationId;
+  item->FOwnerEnvType = src->FOwnerEnvType;
+  item->FName = src->FName;
+  item->FPresentInReport = src->FPresentInReport;
+  item->FGlaserWantedMonth = src->FGlaserWantedMonth;
+  item->FGlaserDrawOpt = src->FGlaserDrawOpt;
+  item->FIsDoor = src->FIsDoor;
+  // A copy of an internal wall or floor stays internal.
+  item->FIsInternal = src->FIsInternal;
+  item->FIdxList = src->FIdxList;
+  item->Farea = src->Farea;
+  item->FRoofType = src->FRoofType;
+  item->FParentZone = src->FParentZone;
+  item->FIsUserResistances = src->FIsUserResistances;
+  item->FUSerRsi = src->FUSerRsi;
+  item->FUserRse = src->FUserRse;
+  item->FAgainst = src->GetAgainst();
+  item->FSelectedGroup = src->FSelectedGroup;
+  item->FLifespans = src->FLifespans;
+  return item;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Lifespans
+
+int TOrmaItem::GetLifespan(int idx1, int idx2) const {
+  if (idx1 < 0 || idx1 >= int(FLifespans.size())) return -1;
+  const auto& row = FLifespans[size_t(idx1)];
+  if (idx2 < 0 || idx2 >= int(row.size())) return -1;
+  return row[size_t(idx2)];
+}
+
+void TOrmaItem::SetLifespan(int idx1, int idx2, int value) {
+  if (idx1 < 0 || idx1 >= int(FLifespans.size())) return;
+  auto& row = FLifespans[size_t(idx1)];
+  if (idx2 < 0 || idx2 >= int(row.size())) return;
+  row[size_t(idx2)] = value;
+}
+
+void TOrmaItem::SetLifespansLength(int len) {
+  FLifespans.resize(size_t(std::max(0, len)));
+}
+
+void TOrmaItem::SetLifespansLength(int idx, int len) {
+  if (idx < 0 || idx >= int(FLifespans.size())) return;
+  FLifespans[size_t(idx)].resize(size_t(std::max(0, len)));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Resolution
+
+const TProjectMatDB* TOrmaItem::getBasicMaterialDB(QString& aCountry, QString& anOrgName, int& aVarId) const {
+  anOrgName.clear();
+  aVarId = 0;
+  QString id = FConsOrVariationId;
+  SplitMaterialIdSuffix(id, aCountry);
+  TProjectMaterialRegistry* registry = ProjectServices()->MaterialRegistry();
+  if (!registry || id.isEmpty()) return nullptr;
+  int listIdx = -1;
+  const TProjectMatDB* rec = registry->FindMaterialDB(id, listIdx);
+  if (!rec) {
+    int varIdx = -1;
+    rec = registry->FindVariationFromMatDB(id, listIdx, varIdx);
+    if (rec) aVarId = varIdx;
+  }
+  if (rec) anOrgName = rec->GetDisplayName(aCountry);
+  return rec;
+}
+
+bool TOrmaItem::LoadMatDB(bool useCacheIfPossible) {
+  if (useCacheIfPossible && FMatDB) return true;
+  return getMatDBInfos(FMatDBCountry, FMatDBName, FMatDBVarId) != nullptr;
+}
+
+const TProjectMatDB* TOrmaItem::getMatDBInfos(QString& aCountry, QString& anOrgName, int& aVarId) {
+  if (!FMatDB) {
+    QString country;
+    QString name;
+    int varId = 0;
+    FMatDB = getBasicMaterialDB(country, name, varId);
+    if (!FMatDB) {
+      clearResolution();
+    } else {
+      FMatDBCountry = country;
+      FMatDBName = name;
+      FMatDBVarId = varId;
+    }
+  }
+  aCountry = FMatDBCountry;
+  anOrgName = FMatDBName;
+  aVarId = FMatDBVarId;
+  return FMatDB;
+}
+
+const TProjectMatDB* TOrmaItem::GetMatDB() {
+  LoadMatDB(true);
+  return FMatDB;
+}
+
+bool TOrmaItem::GetSections(TMatSections& sections, QString* error) {
+  sections.clear();
+  const TProjectMatDB* rec = GetMatDB();
+  QString err;
+  bool ok = false;
+  if (!rec)
+    err = ProjectText(QStringLiteral("ItemConstructionNotFound"),
+                      QStringLiteral("la construction \"%1\" est introuvable"))
+              .replace(QLatin1String("%1"), FConsOrVariationId);
+  else if (rec->kind() != TProjectMatDBKind::construction)
+    err = ProjectText(QStringLiteral("ItemNotAConstruction"),
+                      QStringLiteral("\"%1\" n'est pas une construction"))
+              .replace(QLatin1String("%1"), FConsOrVariationId);
+  else
+    ok = rec->GetSections(sections, err);
+  if (!ok) sections.clear();
+  if (error) *error = err;
+  return ok;
+}
+
+void TOrmaItem::SetInfos(const QString& aConsOrVariationId, bool forceUpdateEnvType, bool forceUpdateName) {
+  FConsOrVariationId = aConsOrVariationId;
+  clearResolution();
+  if (const TProjectMatDB* rec = GetMatDB()) {
+    if (aConsOrVariationId.isEmpty() || FName.isEmpty() || forceUpdateName) FName = FMatDBName;
+    if (forceUpdateEnvType && rec->hasInformation()) {
+      const TProjectMatDBUsages usages = rec->kindUsages();
+      FIsDoor = false;
+      if (usages.contains(mdbUsageWall)) {
+        FOwnerEnvType = evtp_wall;
+      } else if (usages.contains(mdbUsageRoof)) {
+        FOwnerEnvType = evtp_roof;
+      } else if (usages.contains(mdbUsageFloor)) {
+        FOwnerEnvType = evtp_floor;
+      } else if (usages.contains(mdbUsageDoor)) {
+        FOwnerEnvType = evtp_wall;
+        FIsDoor = true;
+      } else {
+        FOwnerEnvType = evpt_none;
+      }
+    }
+    TMatSections sections;
+    if (rec->kind() == TProjectMatDBKind::construction && GetSections(sections)) {
+      FLifespans.clear();
+      for (const TMatSection& s : sections) {
+        std::vector<qint32> row;
+        for (const TMatLayer& l : s.layers) row.push_back(l.Lifespan);
+        FLifespans.push_back(std::move(row));
+      }
+    }
+  }
+  if (FOwnerEnvType == evpt_none) FOwnerEnvType = evtp_wall;
+  SetModified();
+}
+
+void TOrmaItem::FillUsedMaterialsDB(QList<const TProjectMatDB*>& list) {
+  TProjectMaterialRegistry* registry = ProjectServices()->MaterialRegistry();
+  if (registry && !FConsOrVariationId.isEmpty()) registry->FillUsedMaterialsDBBTK(list, FConsOrVariationId);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Calculations
+
+TLCAAgainst TOrmaItem::GetAgainst() const {
+  const TOrmaProject* project = Project();
+  if (!project || !project->IsPHB()) return FAgainst;
+  if (!FSelectedGroup) return LCAagExt;
+  switch (FSelectedGroup->calcoptions().OwnerEnvAgainst) {
+    case uag_Earth:
+      return LCAagGrd;
+    case uag_others:
+      return LCAagZnh;
+    default:
+      return LCAagExt;
+  }
+}
+
+TOrmaCalcOptions TOrmaItem::calcoptions() const {
+  const TOrmaProject* project = Project();
+  TOrmaCalcOptions opts = FSelectedGroup ? FSelectedGroup->calcoptions()
+                          : project      ? project->calcoptions()
+                                         : ProjectServices()->DefaultORMAopts();
+  opts.OwnerEnvType = FOwnerEnvType;
+  opts.options.include(ormaOOpt_readonly);
+  opts.Slope = FRoofType == roofSlanted ? SlantedRoofSlope : 0;
+  opts.IsDoor = FIsDoor;
+  opts.IsInternal = FIsInternal;
+  opts.LCAUserData = project && project->LCACalcOpts().useDataUser;
+  opts.LCAManufData = project && project->LCACalcOpts().useDataManuf;
+  if (!project || !project->IsPHB()) opts.OwnerEnvAgainst = uag_ext;
+  opts.isRenoZone = project && project->IsRenovation();
+  opts.isUserResistances = FIsUserResistances;
+  opts.userRsi = FUSerRsi;
+  opts.userRse = FUserRse;
+  return opts;
+}
+
+int TOrmaItem::GetNbRenovatedLayers() {
+  TMatSections sections;
+  if (!GetSections(sections)) return 0;
+  int n = 0;
+  for (const TMatSection& s : sections)
+    for (const TMatLayer& l : s.layers)
+      if (!l.OtherOptions.contains(layOptNotRenewed)) ++n;
+  return n;
+}
+
+bool TOrmaItem::IsReadyForCalculus(QString& err) {
+  err.clear();
+  bool ok = true;
+  const TOrmaProject* project = Project();
+  if (project && project->IsLCA()) ok = AppendCalcErrorMessage(Farea > 0, QStringLiteral("Area"), err);
+  if (project && project->IsPHB() && ok)
+    ok = AppendCalcErrorMessage(FIsInternal || FIsDoor || FSelectedGroup, QStringLiteral("SelectedGroup"),
+                                err);
+  // Nothing to compute from: an identifier that resolves to nothing, or a construction that does not parse.
+  bool resolves = false;
+  if (const TProjectMatDB* rec = GetMatDB()) {
+    TMatSections sections;
+    resolves = rec->kind() == TProjectMatDBKind::catalogue ||
+               (rec->kind() == TProjectMatDBKind::construction && GetSections(sections));
+  }
+  return AppendCalcErrorMessage(resolves, QStringLiteral("Construction"), err) && ok;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Block "ORMAITEM"
+
+void TOrmaItem::SaveToProjectFile(QTextStream& file, const QString& indent) {
+  const QString in = indent + QLatin1String(ProjectFileIndentStep);
+  file << indent << "BEGIN " << OrmaItemBlock << kLineEnd;
+  WriteProjectKey(file, QStringLiteral("name"), FName, in);
+  WriteProjectKey(file, QStringLiteral("idxList"), QString::number(FIdxList), in);
+  WriteProjectKey(file, QStringLiteral("BTKId"), FConsOrVariationId, in);
+  WriteProjectKey(file, QStringLiteral("OwnerEnvType"), QString::number(FOwnerEnvType), in);
+  WriteProjectKey(file, QStringLiteral("PresentInReport"), boolText(FPresentInReport), in);
+  WriteProjectKey(file, QStringLiteral("isDoor"), boolText(FIsDoor), in);
+  WriteProjectKey(file, QStringLiteral("isInternal"), boolText(FIsInternal), in);
+  WriteProjectKey(file, QStringLiteral("area"), FloatToStrDot(Farea), in);
+  WriteProjectKey(file, QStringLiteral("roofType"), QString::number(FRoofType), in);
+  WriteProjectKey(file, QStringLiteral("parentZone"), QString::number(FParentZone), in);
+  WriteProjectKey(file, QStringLiteral("against"), QString::number(FAgainst), in);
+  WriteProjectKey(file, QStringLiteral("isUserResistances"), boolText(FIsUserResistances), in);
+  WriteProjectKey(file, QStringLiteral("userRsi"), FloatToStrDot(FUSerRsi), in);
+  WriteProjectKey(file, QStringLiteral("userRse"), FloatToStrDot(FUserRse), in);
+  if (FGlaserWantedMonth != 0)
+    WriteProjectKey(file, QStringLiteral("GlaserWantedMonth"), QString::number(FGlaserWantedMonth), in);
+  WriteProjectKey(file, QStringLiteral("GlaserDrawOpt"), QString::number(FGlaserDrawOpt), in);
+  WriteProjectKey(file, QStringLiteral("lifespans"), lifespansToText(FLifespans), in);
+  file << indent << "END" << kLineEnd;
+  FModified = false;
+}
+
+void TOrmaItem::applyKeys(const TProjectKeyList& keys, TProjectFileReader* file) {
+  FName = keys.text(QStringLiteral("name"));
+  FIdxList = keys.integer(QStringLiteral("idxList"), 0, file);
+  FConsOrVariationId = keys.text(QStringLiteral("BTKId"));
+  FOwnerEnvType = readEnum(keys, "OwnerEnvType", evpt_none, evtp_wall, file);
+  FPresentInReport = keys.raw(QStringLiteral("PresentInReport")) != QLatin1String("0");
+  FIsDoor = keys.isOne(QStringLiteral("isDoor"));
+  FIsInternal = keys.isOne(QStringLiteral("isInternal"));
+  Farea = keys.number(QStringLiteral("area"), 0, file);
+  FRoofType = readEnum(keys, "roofType", roofFlat, roofSlanted, file);
+  if (keys.raw(QStringLiteral("parentZone")).isEmpty())
+    FParentZone = keys.raw(QStringLiteral("isZoneNH")) == QLatin1String("1") ? 0 : -1;
+  else
+    FParentZone = keys.integer(QStringLiteral("parentZone"), -1, file);
+  FAgainst = readEnum(keys, "against", LCAagExt, LCAagInt, file);
+  FIsUserResistances = keys.isOne(QStringLiteral("isUserResistances"));
+  FUSerRsi = keys.number(QStringLiteral("userRsi"), 0, file);
+  FUserRse = keys.number(QStringLiteral("userRse"), 0, file);
+  FGlaserWantedMonth = keys.integer(QStringLiteral("GlaserWantedMonth"), 0, file);
+  if (FGlaserWantedMonth < 0 || FGlaserWantedMonth > kLastMonth) FGlaserWantedMonth = 0;
+  FGlaserDrawOpt = readEnum(keys, "GlaserDrawOpt", gldwopt_AirThickAsX, gldwopt_ResistAsX, file);
+
+  clearResolution();
+  const TLifespans stored = textToLifespans(keys.raw(QStringLiteral("lifespans")));
+  if (!LoadMatDB(true)) {
+    // The construction is not at hand: the stored lifespans are kept as they are, so that saving the project
+    // does not lose them.
+    FLifespans = stored;
+    return;
+  }
+  TMatSections sections;
+  if (!GetSections(sections)) {
+    FLifespans.clear();
+    return;
+  }
+  FLifespans.assign(sections.size(), {});
+  for (size_t i = 0; i < sections.size(); ++i) {
+    FLifespans[i].assign(sections[i].layers.size(), 0);
+    if (i < stored.size())
+      for (size_t j = 0; j < FLifespans[i].size() && j < stored[i].size(); ++j)
+        FLifespans[i][j] = stored[i][j];
+  }
+}
+
+void TOrmaItem::ReadFromProjectFile(TProjectFileReader& file) {
+  clearResolution();
+  const int openedAt = file.lineNo();
+  TProjectKeyList keys;
+  while (!file.atEnd()) {
+    const QString line = file.readLine();
+    QString nested;
+    if (IsProjectBlockEnd(line)) {
+      applyKeys(keys, &file);
+      FModified = false;
+      return;
+    }
+    if (IsProjectBlockBegin(line, &nested)) {
+      applyKeys(keys, nullptr);
+      SkipProjectBlock(file, TrimBlanks(nested));
+      continue;
+    }
+    keys.addLine(line, file.lineNo());
+  }
+  // Cut off by the end of the file: what was read is kept, and the reading is marked incomplete.
+  file.unclosedBlock(QString::fromLatin1(OrmaItemBlock), openedAt);
+  applyKeys(keys, &file);
+  FModified = false;
+}

@@ -1,0 +1,165 @@
+#pragma once
+
+// An opaque construction element of a project (TOrmaItem): a wall, roof, floor or door of the building, or an
+// internal wall or floor. It refers to a construction record of the materials database, or to a variation of
+// a catalogue record, by identifier (a GUID, optionally followed by a separator and a country code); holds
+// its area, adjacency, situation and the lifespans of its layers; and writes and reads its block "ORMAITEM"
+// of the project file.
+//
+// The record is resolved through the material registry (uProjectServices.h) and the result cached until
+// the identifier changes or the block is read again. An identifier that resolves to nothing, or to a
+// construction whose layers do not parse, makes the element not ready for calculation
+// ("errMsgVitrel_Construction"); its U-value is then not valid and never taken as 0.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+#include "uBaseDatatypes.h"
+#include "uConstruction.h"
+#include "uLCATypes.h"
+#include "uOrmaElem.h"
+
+class TOrmaGroup;
+class TProjectMatDB;
+class TProjectKeyList;
+
+// A U-value of an element: valid is false when there is nothing to compute it from (the construction does not
+// resolve or its calculation failed); U is then 0 and error says why.
+struct TOrmaItemUValue {
+  long double U = 0;  // W/(m2 K)
+  bool valid = false;
+  QString error;
+};
+
+class TOrmaItem : public TOrmaElem {
+ public:
+  explicit TOrmaItem(TOrmaElem* aParent);
+  ~TOrmaItem() override;
+
+  // A new element (own identifier) under the source's parent with the source's data, its internal flag
+  // included, and its own copy of the lifespans; the resolution starts empty. A null source gives a plain new
+  // element without parent.
+  static std::unique_ptr<TOrmaItem> CreateCopyOf(const TOrmaItem* aSrcItem);
+
+  // ---- TOrmaElem
+  TOrmaElemType elemtype() const override { return eltOrmaItem; }
+  QString Getcaption() const override { return FName; }
+  void Setcaption(const QString& value) override { FName = value; }
+  void SaveToProjectFile(QTextStream& file, const QString& indent) override;
+  void ReadFromProjectFile(TProjectFileReader& file) override;
+  // LCA projects: the area must be above 0 ("Area"). Building-physics projects: the element must be
+  // internal, a door or have a situation ("SelectedGroup"). Always: the identifier must resolve to a
+  // catalogue variation or to a construction whose layers parse ("Construction").
+  bool IsReadyForCalculus(QString& err) override;
+
+  // ---- Data
+  QString name() const { return FName; }
+  void setName(const QString& value) { FName = value; }
+  QString ConsOrVariationId() const { return FConsOrVariationId; }
+  bool PresentInReport() const { return FPresentInReport; }
+  void setPresentInReport(bool value) { FPresentInReport = value; }
+  TParentEnveloppeType OwnerEnvType() const { return FOwnerEnvType; }
+  void setOwnerEnvType(TParentEnveloppeType value) { FOwnerEnvType = value; }
+  bool IsInternal() const { return FIsInternal; }
+  void setIsInternal(bool value) { FIsInternal = value; }
+  int GlaserWantedMonth() const { return FGlaserWantedMonth; }
+  void setGlaserWantedMonth(int value) { FGlaserWantedMonth = value; }
+  TGlaserDrawOption GlaserDrawOpt() const { return FGlaserDrawOpt; }
+  void setGlaserDrawOpt(TGlaserDrawOption value) { FGlaserDrawOpt = value; }
+  bool IsDoor() const { return FIsDoor; }
+  void setIsDoor(bool value) { FIsDoor = value; }
+  long double area() const { return Farea; }
+  void setArea(long double value) { Farea = value; }
+  TOrmaRoofType RoofType() const { return FRoofType; }
+  void setRoofType(TOrmaRoofType value) { FRoofType = value; }
+  // Building category 0..12 of the zone the element bounds (0 the unheated zone); -1 none.
+  int ParentZone() const { return FParentZone; }
+  void setParentZone(int value) { FParentZone = value; }
+  bool IsUserResistances() const { return FIsUserResistances; }
+  void setIsUserResistances(bool value) { FIsUserResistances = value; }
+  long double USerRsi() const { return FUSerRsi; }
+  void setUSerRsi(long double value) { FUSerRsi = value; }
+  long double UserRse() const { return FUserRse; }
+  void setUserRse(long double value) { FUserRse = value; }
+  // The adjacency as stored (used when the project does not include building physics).
+  void setAgainst(TLCAAgainst value) { FAgainst = value; }
+  TLCAAgainst StoredAgainst() const { return FAgainst; }
+  TOrmaGroup* SelectedGroup() const { return FSelectedGroup; }
+  void setSelectedGroup(TOrmaGroup* value) { FSelectedGroup = value; }
+  const TLCAMatOutput& Impacts() const { return FImpacts; }
+
+  // ---- Lifespans: -1 for a row or entry that does not exist; writes outside the array are ignored.
+  const TLifespans& Lifespans() const { return FLifespans; }
+  void setLifespans(const TLifespans& value) { FLifespans = value; }
+  int GetLifespan(int idx1, int idx2) const;
+  void SetLifespan(int idx1, int idx2, int value);
+  void SetLifespansLength(int len);
+  void SetLifespansLength(int idx, int len);
+
+  // ---- The record
+  // Sets the record reference and derives name, envelope type and lifespans from the record; marks the
+  // element modified.
+  void SetInfos(const QString& aConsOrVariationId, bool forceUpdateEnvType, bool forceUpdateName);
+  // Resolves the identifier (again unless useCacheIfPossible and a record is held); true when found.
+  bool LoadMatDB(bool useCacheIfPossible);
+  // Resolves without touching the cache: the record, the country of the identifier, its display name and
+  // the variation index.
+  const TProjectMatDB* getBasicMaterialDB(QString& aCountry, QString& anOrgName, int& aVarId) const;
+  // The same through the cache (cleared when nothing is found).
+  const TProjectMatDB* getMatDBInfos(QString& aCountry, QString& anOrgName, int& aVarId);
+  const TProjectMatDB* GetMatDB();
+  const TProjectMatDB* MatDB() const { return FMatDB; }
+  int MatDBListId() const { return FMatDBListId; }
+  // The sections of the construction record; false when the record is no construction or does not parse.
+  bool GetSections(TMatSections& sections, QString* error = nullptr);
+
+  // ---- Calculations
+  // What the element stands against for the LCA: the situation's adjacency when the project includes
+  // building physics (the exterior without situation), else the stored one.
+  TLCAAgainst GetAgainst() const;
+  // The calculation options of the element: its situation's, else its project's, else the defaults, with the
+  // element's own envelope type, door and internal flags, slope and surface resistances.
+  TOrmaCalcOptions calcoptions() const;
+  // Number of layers over all sections that are renewed in a renovation; 0 without a construction.
+  int GetNbRenovatedLayers();
+  // Adds the records the element uses to list, each once.
+  void FillUsedMaterialsDB(QList<const TProjectMatDB*>& list);
+
+ protected:
+  // Back to the defaults of a new element (the fields noted in the header stay).
+  void reset();
+  void clearResolution();
+  // Messages about values that do not read go to file when given.
+  void applyKeys(const TProjectKeyList& keys, TProjectFileReader* file);
+
+  QString FName;
+  QString FConsOrVariationId;
+  bool FPresentInReport = true;
+  TParentEnveloppeType FOwnerEnvType = evtp_wall;
+  bool FIsInternal = false;
+  int FGlaserWantedMonth = 0;
+  TGlaserDrawOption FGlaserDrawOpt = gldwopt_AirThickAsX;
+  bool FIsDoor = false;
+  long double Farea = 1;
+  TOrmaRoofType FRoofType = roofFlat;
+  int FParentZone = 0;
+  bool FIsUserResistances = false;
+  long double FUSerRsi = 0;
+  long double FUserRse = 0;
+  long double FcachedUValue = -1;
+  const TProjectMatDB* FMatDB = nullptr;  // owned by the material registry
+  int FMatDBListId = 0;
+  int FMatDBVarId = 0;
+  QString FMatDBCountry;
+  QString FMatDBName;
+  TLCAMatOutput FImpacts;
+  TLifespans FLifespans;
+  TLCAAgainst FAgainst = LCAagExt;
+  TOrmaGroup* FSelectedGroup = nullptr;  // not owned
+};
+
+// Keys of the block "ORMAITEM".
+inline constexpr char OrmaItemBlock[] = "ORMAITEM";

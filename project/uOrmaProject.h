@@ -1,0 +1,174 @@
+#pragma once
+
+// The root of a building project (TOrmaProject) and the file-level reader and writer of the project file
+// "*.orma" (LoadProject, SaveProject).
+//
+// This is the part of the root that the file format, the construction elements, the situations and the
+// energy use need: the element and situation lists, the energy element, the building-physics options, the
+// mode, content, project type, LCA norm and options, the building lifespan and a first set of project keys
+// ("bls", "projectType", "lcaCalcNorm", "mode", "content"). The other project keys, the windows and the
+// technical parts are blocks the reader skips for now and the writer does not write.
+//
+// Layout of a file written here (indent in spaces):
+//   0  header (4 lines); "BEGIN MATERIALS" … "END" when the elements use records; "BEGIN ORMAGROUPS"
+//   2  project keys; "BEGIN OrmaCalcOptions" block; "BEGIN ORMAENERGY" block; one "BEGIN ORMAITEM" block per
+//      element without situation (list order); one "BEGIN ORMAGROUP" block per situation, holding the
+//      elements of that situation
+//   0  "END"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+#include "uBaseDatatypes.h"
+#include "uLCATypes.h"
+#include "uOrmaElem.h"
+#include "uOrmaProjectFile.h"
+
+class TOrmaItem;
+class TOrmaGroup;
+class TOrmaEnergy;
+class TProjectMatDB;
+class TProjectKeyList;
+
+enum TOrmaMode : quint8 { modPHB, modECO, modPHBECO };
+enum TOrmaContent : quint8 { contElems, contBuilding };
+enum TOrmaProjectType : quint8 { prjNew, prjRenov };
+
+// Backup of the previous project file ("name.bak").
+inline constexpr char ProjectBackupExt[] = ".bak";
+
+class TOrmaProject : public TOrmaElem {
+ public:
+  TOrmaProject();
+  ~TOrmaProject() override;
+
+  // Empties the project and sets the defaults of a new project.
+  void Clear();
+
+  // ---- TOrmaElem
+  TOrmaElemType elemtype() const override { return eltOrmaProject; }
+  QString Getcaption() const override;
+  bool GetModified() const override;
+  void ResetModified(bool doUpdateMenu) override;
+  // The content of the block "ORMAGROUPS" at the indent.
+  void SaveToProjectFile(QTextStream& file, const QString& indent) override;
+  void ReadFromProjectFile(TProjectFileReader& file) override;
+  // Every element, then the energy element; the message collects the reasons of all that are not ready.
+  bool IsReadyForCalculus(QString& err) override;
+
+  // ---- Files
+  // Reads a project file into the project. Raises EFileError when the file cannot be read, and EAbort when
+  // the file was written by a newer version and the user chose not to read it. A damaged file is read as
+  // far as it goes: LoadMessages() name the lines, LoadIncomplete() tells a file cut off inside a block.
+  void LoadProject(const QString& fileName);
+  // The reading of LoadProject on the bytes of a file (fileName is stored as the project's file name).
+  void LoadProjectFromBytes(const QByteArray& bytes, const QString& fileName);
+  // Writes the project file: the text is written to a temporary file first; only then does the previous
+  // file become "name.bak" (replacing the older one) and the new file take its place. A file of another
+  // format or program version is also kept as "name.<file version>.<program version>.bak". Raises EFileError
+  // when writing fails: the previous file and its backups are then as they were.
+  void SaveProject(const QString& fileName);
+  // The whole file as text (what SaveProject encodes).
+  QString ProjectFileText();
+
+  QString Filename() const { return FFilename; }
+  QDateTime LastWriteDate() const { return FLastWriteDate; }
+  const TOrmaProjectFileHeader& FileHeader() const { return FFileHeader; }
+  const QStringList& LoadMessages() const { return FLoadMessages; }
+  bool LoadIncomplete() const { return FLoadIncomplete; }
+  // Encoding of the last file read or written.
+  TTextEncoding FileEncoding() const { return FFileEncoding; }
+  bool ForceReplaceExistingMatDBinProjectsDB = false;
+  int AddedMatCount() const { return FAddedMatCount; }
+  int RedMatCount() const { return FRedMatCount; }
+  QStringList& newIds() { return FNewIds; }
+
+  // ---- Settings
+  TOrmaMode Mode() const { return FMode; }
+  void setMode(TOrmaMode value) { FMode = value; }
+  // The mode includes the LCA / building physics.
+  bool IsLCA() const { return FMode != modPHB; }
+  bool IsPHB() const { return FMode != modECO; }
+  TOrmaContent Content() const { return FContent; }
+  void setContent(TOrmaContent value) { FContent = value; }
+  TOrmaProjectType ProjectType() const { return FProjectType; }
+  void setProjectType(TOrmaProjectType value) { FProjectType = value; }
+  bool IsRenovation() const { return FProjectType == prjRenov; }
+  TLCANorm LCACalcNorm() const { return FLCACalcNorm; }
+  void setLCACalcNorm(TLCANorm value) { FLCACalcNorm = value; }
+  const TLCACalcOptions& LCACalcOpts() const { return FLCACalcOpts; }
+  TLCACalcOptions& LCACalcOpts() { return FLCACalcOpts; }
+  // The building lifespan as entered, and as it counts (the norm's study period unless the norm lets the
+  // user set it).
+  int BLSStored() const { return FBLS; }
+  void setBLS(int value) { FBLS = value; }
+  int bls() const;
+  // Energy reference area, m² (the floor areas are kept by the project keys still to come: 0 until then).
+  long double sre() const { return FSre; }
+  void setSre(long double value) { FSre = value; }
+
+  const TOrmaCalcOptions& calcoptions() const { return FCalcOptions; }
+  // Stores the options and copies norm, altitudes and station into every situation's own options.
+  void setCalcoptions(const TOrmaCalcOptions& value);
+
+  // ---- Elements (construction elements; windows to come)
+  int ElementsCount() const { return int(FElementsList.size()); }
+  TOrmaElem* Element(int i) const;
+  int ItemsCount() const;
+  // The i-th construction element in list order; null outside.
+  TOrmaItem* Items(int i) const;
+  TOrmaItem* AddItem(bool updModified);
+  // Appends the element (owned from now on); its IdxList becomes its position.
+  void AddElem(std::unique_ptr<TOrmaElem> elem, bool updModified);
+  // Removes and frees the element; the following elements are renumbered. False when not in the list.
+  bool DeleteItem(TOrmaItem*& anItem, bool updModified);
+  int IndexOf(const TOrmaElem* anElem) const;
+  TOrmaElem* GetElementById(const QString& id) const;
+  // Sorts the list by IdxList.
+  void ManualSort();
+  // The records every construction element uses, each once.
+  void FillUsedMaterialsDB(QList<const TProjectMatDB*>& list);
+
+  // ---- Situations
+  int GroupsCount() const { return int(FGroupList.size()); }
+  TOrmaGroup* Groups(int i) const;
+  TOrmaGroup* AddGroup(bool updModified);
+  int IndexOfGroup(const TOrmaGroup* aGrp) const;
+  // Elements that selected the situation lose it; the situation is freed. False when not in the list.
+  bool DeleteGroup(TOrmaGroup* aGrp, bool updModified);
+  TOrmaGroup* GetGroupById(const QString& id) const;
+
+  TOrmaEnergy* energy() const { return FEnergy.get(); }
+
+ protected:
+  void WriteProjectKeys(QTextStream& file, const QString& indent);
+  void ReadProjectKeys(const TProjectKeyList& keys, TProjectFileReader& file);
+  // Station, condensation check, situation and option flags of the project's options.
+  void normaliseCalcOptions(TOrmaCalcOptions& options) const;
+
+  QString FFilename;
+  QDateTime FLastWriteDate;
+  TOrmaProjectFileHeader FFileHeader;
+  QStringList FLoadMessages;
+  bool FLoadIncomplete = false;
+  TTextEncoding FFileEncoding = TTextEncoding::ANSI;
+  int FAddedMatCount = 0;
+  int FRedMatCount = 0;
+  TOrmaCalcOptions FCalcOptions;
+  std::vector<std::unique_ptr<TOrmaGroup>> FGroupList;
+  std::vector<std::unique_ptr<TOrmaElem>> FElementsList;
+  std::unique_ptr<TOrmaEnergy> FEnergy;
+  QStringList FNewIds;
+  int FBLS = 60;
+  long double FSre = 0;
+  TOrmaMode FMode = modPHBECO;
+  TOrmaContent FContent = contBuilding;
+  TLCANorm FLCACalcNorm = cnMinergieEco;
+  TLCACalcOptions FLCACalcOpts;
+  TOrmaProjectType FProjectType = prjNew;
+};

@@ -1,0 +1,343 @@
+#include "uOrmaProjectFile.h"
+
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QTextStream>
+
+#include "uBaseDatatypes.h"
+#include "uHelpers.h"
+#include "uHelpersSystem.h"
+#include "uProjectServices.h"
+
+namespace {
+
+const QChar kEsc(ProjectFileEscapeChar);
+const QString kLineEnd = QString::fromLatin1(ProjectFileLineEnd);
+// Day 0 of the stored dates.
+const QDate kDayZero(1899, 12, 30);
+// Length of the date part "yyyy.mm.dd" of the header date.
+constexpr int kHeaderDateLength = 10;
+
+TProjectFileClock& clockHook() {
+  static TProjectFileClock clock;
+  return clock;
+}
+
+QDateTime now() {
+  const TProjectFileClock& clock = clockHook();
+  return clock ? clock() : QDateTime::currentDateTime();
+}
+
+QString lineText(int line, const QString& text) {
+  return ProjectText(QStringLiteral("ProjectFileLineMsg"), QStringLiteral("Ligne %1 : %2"))
+      .replace(QLatin1String("%1"), QString::number(line))
+      .replace(QLatin1String("%2"), text);
+}
+
+QString badValueText(const TProjectKey& key) {
+  return ProjectText(
+             QStringLiteral("ProjectFileBadValue"),
+             QStringLiteral("la valeur \"%2\" de \"%1\" n'est pas un nombre, la valeur par défaut est prise"))
+      .replace(QLatin1String("%1"), key.name)
+      .replace(QLatin1String("%2"), key.value);
+}
+
+// The text after the first word and its one separator.
+QString restAfterFirstWord(const QString& line) {
+  for (qsizetype i = 0; i < line.size(); ++i)
+    if (line[i] == u' ' || line[i] == u'\t') return line.mid(i + 1);
+  return QString();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+
+QString EscapeProjectValue(const QString& value) {
+  static const TSysCharSet keep = MakeCharSet(u",;");
+  static const TSysCharSet escaped = MakeCharSet(u"\"/<>");
+  return EscapeString(value, kEsc, keep, escaped);
+}
+
+QString UnescapeProjectValue(const QString& value) {
+  return UnescapeString(value, kEsc);
+}
+
+QString ProjectLineFirstWord(const QString& line) {
+  for (qsizetype i = 0; i < line.size(); ++i)
+    if (line[i] == u' ' || line[i] == u'\t') return line.left(i);
+  return line;
+}
+
+bool IsProjectBlockBegin(const QString& line, QString* name) {
+  if (ProjectLineFirstWord(line).compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) != 0) return false;
+  if (name) *name = restAfterFirstWord(line);
+  return true;
+}
+
+bool IsProjectBlockEnd(const QString& line) {
+  return ProjectLineFirstWord(line).compare(QLatin1String("END"), Qt::CaseInsensitive) == 0;
+}
+
+double DateToProjectDays(const QDate& date) {
+  return date.isValid() ? double(kDayZero.daysTo(date)) : 0.0;
+}
+
+QDate ProjectDaysToDate(double days) {
+  if (days == 0 || !std::isfinite(days) || std::abs(days) > 3e6) return QDate();
+  return kDayZero.addDays(qint64(days));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Reader
+
+TProjectFileReader::TProjectFileReader(const QString& text) {
+  FLines = text.split(QLatin1Char('\n'));
+  // A final line break gives no further line.
+  if (!FLines.isEmpty() && FLines.last().isEmpty()) FLines.removeLast();
+  for (QString& l : FLines)
+    if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+}
+
+TProjectFileReader TProjectFileReader::fromBytes(const QByteArray& bytes, TTextEncoding* encoding) {
+  TTextEncoding found = TTextEncoding::ANSI;
+  QString text = DecodeTextBytes(bytes, &found);
+  if (found == TTextEncoding::ANSI) {
+    // Without byte-order mark: valid UTF-8 holding non-ASCII bytes was written by hand in UTF-8.
+    bool nonAscii = false;
+    for (char c : bytes)
+      if (static_cast<unsigned char>(c) >= 0x80) {
+        nonAscii = true;
+        break;
+      }
+    if (nonAscii) {
+      QStringDecoder utf8(QStringDecoder::Utf8);
+      QString asUtf8 = utf8(bytes);
+      if (!utf8.hasError()) {
+        text = asUtf8;
+        found = TTextEncoding::UTF8;
+      }
+    }
+  }
+  if (encoding) *encoding = found;
+  return TProjectFileReader(text);
+}
+
+QString TProjectFileReader::readLine() {
+  if (atEnd()) return QString();
+  return TrimBlanks(FLines[FNext++]);
+}
+
+void TProjectFileReader::warn(const QString& text) {
+  warnAt(lineNo(), text);
+}
+
+void TProjectFileReader::warnAt(int line, const QString& text) {
+  FMessages.append(lineText(line, text));
+}
+
+void TProjectFileReader::unclosedBlock(const QString& blockName, int openedAt) {
+  FIncomplete = true;
+  warnAt(openedAt,
+         ProjectText(QStringLiteral("ProjectFileUnclosedBlock"),
+                     QStringLiteral("le bloc \"%1\" ouvert ici n'est pas fermé, le fichier se termine à "
+                                    "la ligne %2 : le projet n'est pas lu en entier"))
+             .replace(QLatin1String("%1"), blockName)
+             .replace(QLatin1String("%2"), QString::number(lineCount())));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Key lists
+
+bool TProjectKeyList::addLine(const QString& line, int lineNo) {
+  TProjectKey key;
+  if (!SplitNameValue(line, key.name, key.value)) return false;
+  key.line = lineNo;
+  FKeys.append(key);
+  return true;
+}
+
+const TProjectKey* TProjectKeyList::find(const QString& name) const {
+  for (const TProjectKey& k : FKeys)
+    if (k.name.compare(name, Qt::CaseInsensitive) == 0) return &k;
+  return nullptr;
+}
+
+QString TProjectKeyList::raw(const QString& name) const {
+  const TProjectKey* k = find(name);
+  return k ? k->value : QString();
+}
+
+QString TProjectKeyList::text(const QString& name) const {
+  return UnescapeProjectValue(raw(name));
+}
+
+int TProjectKeyList::integer(const QString& name, int defaultValue, TProjectFileReader* reader) const {
+  const TProjectKey* k = find(name);
+  if (!k || k->value.isEmpty()) return defaultValue;
+  bool ok = false;
+  const int v = k->value.toInt(&ok);
+  if (ok) return v;
+  if (reader) reader->warnAt(k->line, badValueText(*k));
+  return defaultValue;
+}
+
+long double TProjectKeyList::number(const QString& name, long double defaultValue,
+                                    TProjectFileReader* reader) const {
+  const TProjectKey* k = find(name);
+  if (!k || k->value.isEmpty()) return defaultValue;
+  long double v = 0;
+  if (TryStrToFloatDot(k->value, v) && std::isfinite(v)) return v;
+  if (reader) reader->warnAt(k->line, badValueText(*k));
+  return defaultValue;
+}
+
+bool TProjectKeyList::isOne(const QString& name) const {
+  return raw(name) == QLatin1String("1");
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Header, blocks, addresses
+
+QString ReadProjectFileHeader(TProjectFileReader& file, TOrmaProjectFileHeader& header, bool* blockMet) {
+  header = TOrmaProjectFileHeader();
+  if (blockMet) *blockMet = false;
+  while (!file.atEnd()) {
+    const QString line = file.readLine();
+    QString name;
+    if (IsProjectBlockBegin(line, &name)) {
+      if (blockMet) *blockMet = true;
+      return name;
+    }
+    QString rest = line;
+    const QString ident = ExtractIdentifier(rest).toUpper();
+    if (ident == QLatin1String("FILE_VERSION")) {
+      bool ok = false;
+      const int v = TrimLeftBlanks(rest).toInt(&ok);
+      header.FileVersion = ok ? v : -1;
+    } else if (ident == QLatin1String("PRG_VERSION")) {
+      header.ProgVersion = TrimLeftBlanks(rest);
+    } else if (ident == QLatin1String("WRITEN_DATE")) {
+      const qsizetype space = rest.indexOf(QLatin1Char(' '));
+      const QString date = space >= 0 ? rest.left(space) : rest;
+      if (date.size() != kHeaderDateLength) {
+        file.warn(
+            ProjectText(QStringLiteral("ProjectFileHeaderDateForm"),
+                        QStringLiteral("la date d'écriture \"%1\" n'a pas la forme aaaa.mm.jj, l'en-tête "
+                                       "s'arrête ici"))
+                .replace(QLatin1String("%1"), rest));
+        return QString();
+      }
+      bool okY = false, okM = false, okD = false;
+      const int y = date.mid(0, 4).toInt(&okY);
+      const int m = date.mid(5, 2).toInt(&okM);
+      const int d = date.mid(8, 2).toInt(&okD);
+      const QDate day(y, m, d);
+      if (okY && okM && okD && day.isValid()) {
+        header.Writen_date = DateToProjectDays(day);
+      } else {
+        header.Writen_date = 0;
+        file.warn(
+            ProjectText(QStringLiteral("ProjectFileHeaderDateBad"),
+                        QStringLiteral("la date d'écriture \"%1\" n'est pas une date, elle est ignorée"))
+                .replace(QLatin1String("%1"), date));
+      }
+    }
+  }
+  return QString();
+}
+
+void SkipProjectBlock(TProjectFileReader& file, const QString& blockName) {
+  const int openedAt = file.lineNo();
+  int depth = 1;
+  while (!file.atEnd()) {
+    const QString line = file.readLine();
+    if (IsProjectBlockEnd(line)) {
+      if (depth == 1) return;
+      --depth;
+    } else if (IsProjectBlockBegin(line)) {
+      ++depth;
+    }
+  }
+  file.unclosedBlock(blockName, openedAt);
+}
+
+void ReadProjectBlockToList(TProjectFileReader& file, QStringList* list, const QString& prefix,
+                            const QString& blockName) {
+  const int openedAt = file.lineNo();
+  while (!file.atEnd()) {
+    const QString line = file.readLine();
+    QString nested;
+    if (IsProjectBlockEnd(line)) return;
+    if (IsProjectBlockBegin(line, &nested)) {
+      nested = TrimBlanks(nested);
+      ReadProjectBlockToList(file, list, prefix + nested + QLatin1Char('.'), nested);
+      continue;
+    }
+    QString name, value;
+    if (list && SplitNameValue(line, name, value)) list->append(prefix + name + QLatin1Char('=') + value);
+  }
+  file.unclosedBlock(blockName, openedAt);
+}
+
+namespace {
+
+struct TAddressKey {
+  const char* readName;
+  const char* writeName;
+  QString TAdresseBlock::*field;
+};
+
+const TAddressKey kAddressKeys[] = {
+    {"Company", "company", &TAdresseBlock::company},
+    {"firstlastname", "firstlastname", &TAdresseBlock::firstlastname},
+    {"tel", "tel", &TAdresseBlock::tel},
+    {"fax", "fax", &TAdresseBlock::fax},
+    {"EMail", "EMail", &TAdresseBlock::EMail},
+    {"Adresse", "Adresse", &TAdresseBlock::anAdresse},
+    {"city", "city", &TAdresseBlock::city},
+    {"PostalCode", "PostalCode", &TAdresseBlock::PostalCode},
+};
+
+}  // namespace
+
+void ReadAddressBlock(const QString& prefix, const TProjectKeyList& keys, TAdresseBlock& block) {
+  for (const TAddressKey& k : kAddressKeys) block.*k.field = keys.text(prefix + QLatin1String(k.readName));
+}
+
+void WriteAddressBlock(QTextStream& file, const QString& prefix, const TAdresseBlock& block,
+                       const QString& indent) {
+  for (const TAddressKey& k : kAddressKeys)
+    WriteProjectKey(file, prefix + QLatin1String(k.writeName), block.*k.field, indent);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Writing
+
+QString ProjectProgramVersion() {
+  return GetFileVersionString(GetAppExeName());
+}
+
+void WriteProjectFileHeader(QTextStream& file) {
+  const QString version = ProjectProgramVersion();
+  const QDateTime t = now();
+  file << "# HEADING " << QFileInfo(GetAppExeName()).fileName() << ' ' << version << kLineEnd;
+  file << "PRG_VERSION=" << version << kLineEnd;
+  // The time separator is always ':'.
+  file << "WRITEN_DATE=" << t.toString(QStringLiteral("yyyy.MM.dd HH:mm")) << kLineEnd;
+  file << "FILE_VERSION=" << ProjectFileVersion << kLineEnd;
+}
+
+void WriteProjectKey(QTextStream& file, const QString& key, const QString& value, const QString& indent) {
+  if (value.isEmpty()) return;
+  file << indent << PadRight(key, int(indent.size()) + ProjectFileKeyWidth) << "= "
+       << EscapeProjectValue(value) << kLineEnd;
+}
+
+QByteArray EncodeProjectText(const QString& text, TTextEncoding* encoding) {
+  return EncodeTextBytes(text, TTextEncoding::ANSI, false, encoding);
+}
+
+void SetProjectFileClock(TProjectFileClock clock) {
+  clockHook() = std::move(clock);
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+// What the project model asks of the layers above it and of the material registry: the central data module
+// (shell/) implements TProjectServices and installs it with SetProjectServices; tests install their own.
+// Without an installed service the defaults below answer: no question is answered yes, the MATERIALS and
+// METEO blocks of a file are skipped, no record of the materials database resolves.
+//
+// The material registry is reached through TProjectMaterialRegistry, which hands out records as
+// TProjectMatDB: the few things a construction element needs of a materials-database record.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "uBaseDatatypes.h"
+#include "uConstruction.h"
+
+class QTextStream;
+class TMaterialList;
+class TOrmaElem;
+class TProjectFileReader;
+
+// The kind of a record of the materials database.
+enum class TProjectMatDBKind { other, construction, catalogue };
+
+// The usages a record declares (bit n for the value of ordinal n).
+enum TProjectMatDBUsage : quint8 { mdbUsageWall, mdbUsageRoof, mdbUsageFloor, mdbUsageDoor };
+using TProjectMatDBUsages = TEnumSet<TProjectMatDBUsage, quint8>;
+
+// A record of the materials database as the project model uses it. Owned by the material registry.
+class TProjectMatDB {
+ public:
+  virtual ~TProjectMatDB() = default;
+  virtual QString id() const = 0;
+  virtual TProjectMatDBKind kind() const = 0;
+  // The record's name for the country in the active language.
+  virtual QString GetDisplayName(const QString& country) const = 0;
+  // The record carries general information (and so its usages).
+  virtual bool hasInformation() const = 0;
+  virtual TProjectMatDBUsages kindUsages() const = 0;
+  // A construction record: the sections of its construction string with the registry's materials. False
+  // (error says why) when the string does not parse or the record is no construction record.
+  virtual bool GetSections(TMatSections& sections, QString& error) const = 0;
+  // A catalogue record: the property "Thermal.U_value_with" of the variation for the country. False when
+  // the variation or the value is missing.
+  virtual bool GetVariationUValue(int varIdx, const QString& country, long double& u) const = 0;
+  // The record's lines of the block "MATERIALS": "  BEGIN <id>", "    MaterialDB=<record text>", "  END".
+  virtual void SaveToProjectFile(QTextStream& file) const = 0;
+};
+
+// The material registry as the project model uses it.
+class TProjectMaterialRegistry {
+ public:
+  virtual ~TProjectMaterialRegistry() = default;
+  // The library record with that identifier (braces ignored); listIdx the library's index. Null when none.
+  virtual const TProjectMatDB* FindMaterialDB(const QString& id, int& listIdx) = 0;
+  // The catalogue record holding a variation of that identifier, with the variation's index. Null when
+  // none.
+  virtual const TProjectMatDB* FindVariationFromMatDB(const QString& id, int& listIdx, int& varIdx) = 0;
+  // For a construction record adds the records of its layers and the record itself, for a catalogue
+  // variation the catalogue record; each record once.
+  virtual void FillUsedMaterialsDBBTK(QList<const TProjectMatDB*>& list, const QString& id) = 0;
+  // The registry the constructions of its records are computed with.
+  virtual TMaterialList* MaterialList() = 0;
+};
+
+class TProjectServices {
+ public:
+  virtual ~TProjectServices() = default;
+
+  // A warning with the buttons Yes and No, identified by ident (translation and "do not ask again");
+  // true only for Yes. Default: false.
+  virtual bool AskYesNo(const QString& ident, const QString& text);
+
+  // Reads the records of a "MATERIALS" block up to its "END" into the project library; forceReplace
+  // replaces records already there; the identifiers of new records are added to newIds and addedCount is
+  // incremented for every record added or updated. Returns the number of records read. Default: the block
+  // is skipped, 0.
+  virtual int LoadMaterialsFromProjectFile(TProjectFileReader& file, bool forceReplace, QStringList& newIds,
+                                           int& addedCount);
+  // Reads a "METEO" block (a climate station of older files) up to its "END" and makes the station known
+  // to the station list. Default: the block is skipped.
+  virtual void LoadMeteoFromProjectFile(TProjectFileReader& file);
+
+  // The element changed: refresh its node in the project tree. Default: nothing.
+  virtual void UpdateInspectorNode(TOrmaElem* elem) { (void)elem; }
+  // Refresh the state of the actions. Default: nothing.
+  virtual void EnableActions() {}
+
+  // The default building-physics options of new projects and situations. Default: InitCalcOptions.
+  virtual TOrmaCalcOptions DefaultORMAopts();
+
+  // The material registry; null when there is none (no identifier resolves then).
+  virtual TProjectMaterialRegistry* MaterialRegistry() { return nullptr; }
+};
+
+// The installed services; a default instance when none is installed (never null).
+TProjectServices* ProjectServices();
+// Installs the services (not owned); nullptr restores the default. Returns the previous ones (null when the
+// default was in place).
+TProjectServices* SetProjectServices(TProjectServices* services);
+
+// The translation of a text identifier through the central data module (dictionary lookup without manual
+// entries); the default text when none is installed.
+QString ProjectText(const QString& id, const QString& defaultText);
