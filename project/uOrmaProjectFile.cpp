@@ -4,6 +4,8 @@
 #include <QStringDecoder>
 #include <QTextStream>
 
+#include <algorithm>
+
 #include "uBaseDatatypes.h"
 #include "uHelpers.h"
 #include "uHelpersSystem.h"
@@ -47,6 +49,19 @@ QString restAfterFirstWord(const QString& line) {
   for (qsizetype i = 0; i < line.size(); ++i)
     if (line[i] == u' ' || line[i] == u'\t') return line.mid(i + 1);
   return QString();
+}
+
+// Bytes without byte-order mark that hold non-ASCII bytes and are valid UTF-8 were written by hand in UTF-8;
+// text gets their text.
+bool readsAsUtf8(const QByteArray& bytes, QString& text) {
+  const bool nonAscii =
+      std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  if (!nonAscii) return false;
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  QString decoded = utf8(bytes);
+  if (utf8.hasError()) return false;
+  text = decoded;
+  return true;
 }
 
 }  // namespace
@@ -102,23 +117,7 @@ TProjectFileReader::TProjectFileReader(const QString& text) {
 TProjectFileReader TProjectFileReader::fromBytes(const QByteArray& bytes, TTextEncoding* encoding) {
   TTextEncoding found = TTextEncoding::ANSI;
   QString text = DecodeTextBytes(bytes, &found);
-  if (found == TTextEncoding::ANSI) {
-    // Without byte-order mark: valid UTF-8 holding non-ASCII bytes was written by hand in UTF-8.
-    bool nonAscii = false;
-    for (char c : bytes)
-      if (static_cast<unsigned char>(c) >= 0x80) {
-        nonAscii = true;
-        break;
-      }
-    if (nonAscii) {
-      QStringDecoder utf8(QStringDecoder::Utf8);
-      QString asUtf8 = utf8(bytes);
-      if (!utf8.hasError()) {
-        text = asUtf8;
-        found = TTextEncoding::UTF8;
-      }
-    }
-  }
+  if (found == TTextEncoding::ANSI && readsAsUtf8(bytes, text)) found = TTextEncoding::UTF8;
   if (encoding) *encoding = found;
   return TProjectFileReader(text);
 }
@@ -335,7 +334,15 @@ void WriteProjectKey(QTextStream& file, const QString& key, const QString& value
 }
 
 QByteArray EncodeProjectText(const QString& text, TTextEncoding* encoding) {
-  return EncodeTextBytes(text, TTextEncoding::ANSI, false, encoding);
+  TTextEncoding used = TTextEncoding::ANSI;
+  QByteArray bytes = EncodeTextBytes(text, TTextEncoding::ANSI, false, &used);
+  // Windows-1252 bytes that would read as UTF-8 (rare sequences such as "Ã©") get the mark, so that the
+  // file reads back as written.
+  QString ignored;
+  if (used == TTextEncoding::ANSI && readsAsUtf8(bytes, ignored))
+    bytes = EncodeTextBytes(text, TTextEncoding::UTF8, true, &used);
+  if (encoding) *encoding = used;
+  return bytes;
 }
 
 void SetProjectFileClock(TProjectFileClock clock) {

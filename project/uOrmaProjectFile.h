@@ -175,8 +175,8 @@ void WriteProjectKey(QTextStream& file, const QString& key, const QString& value
 void WriteAddressBlock(QTextStream& file, const QString& prefix, const TAdresseBlock& block,
                        const QString& indent);
 
-// The bytes of a project file text: Windows-1252 when every character fits, otherwise UTF-8 with its
-// byte-order mark. encoding gets the form used.
+// The bytes of a project file text: Windows-1252 when every character fits (and the bytes would not read
+// as UTF-8), otherwise UTF-8 with its byte-order mark. encoding gets the form used.
 QByteArray EncodeProjectText(const QString& text, TTextEncoding* encoding = nullptr);
 
 // The program's version text: major.minor (build n); empty when the program carries no version.

@@ -193,6 +193,8 @@ TEST(ProjectFileEncoding, KeepsWindows1252WhenTextsFitAndUtf8OtherwiseWithoutLos
       {"name = Zürich – Genève €\r\n", TTextEncoding::ANSI},
       {"name = Αθήνα\r\n", TTextEncoding::UTF8},
       {"name = 北京 😀\r\n", TTextEncoding::UTF8},
+      // Windows-1252 text whose bytes would read as UTF-8.
+      {"name = Ã©tÃ©\r\n", TTextEncoding::UTF8},
   };
   for (const Case& c : cases) {
     TTextEncoding used = TTextEncoding::UTF16LE;

@@ -1,0 +1,384 @@
+// Project files as a whole: round trips, older and damaged files, safe writing, the version question.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "ProjectFakes.h"
+#include "TestPaths.h"
+#include "uHelpers.h"
+#include "uHelpersFiles.h"
+#include "uHelpersGuid.h"
+#include "uMeteos.h"
+#include "uOrmaEnergy.h"
+#include "uOrmaGroup.h"
+#include "uOrmaItem.h"
+#include "uOrmaProject.h"
+
+using namespace projecttest;
+
+namespace {
+
+const QString kWallId = "3A1F2B4C-5D6E-4F70-8192-A3B4C5D6E7F8";
+const QString kTwoId = "0B1C2D3E-4F50-4617-8293-A4B5C6D7E8F9";
+const QString kCatalogueId = "7D8E9F00-1122-4334-8556-778899AABBCC";
+const QString kVariationId = "A1B2C3D4-E5F6-4708-9A0B-1C2D3E4F5A6B";
+const QString kUnknownId = "DEADBEEF-0000-4000-8000-000000000001";
+const QString kStationId = "26349B37-FEE1-47A4-8C62-FEC7DEE360A9";
+const QString kVectorId = "6F1C0C5E-0A41-4C2B-9E0D-0D1B2C3D4E5F";
+
+QByteArray readBytes(const QString& file) {
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString fixture(const QString& name) {
+  return testsupport::fixturesDir() + "/project/" + name;
+}
+
+// Services, a station and a registry with a one-section wall, a construction of two one-layer sections and
+// a catalogue record with one variation. Sample data.
+struct Env {
+  FakeTharmelServices dm;
+  FakeProjectServices ps;
+  TMeteo station;
+  std::unique_ptr<TMaterial> plaster = makeMaterial("plaster", 0.7L, 1400, 0.28L);
+  std::unique_ptr<TMaterial> brick = makeMaterial("brick", 0.44L, 1100, 0.25L);
+  std::unique_ptr<TMaterial> insulation = makeMaterial("insulation", 0.035L, 30, 0.4L);
+  QTemporaryDir dir;
+
+  Env() {
+    station.setMeteoId(kStationId);
+    station.SetInfos("Bern", "CH", "", "", "", 0, false);
+    station.setAltitude(550);
+    dm.defaultMeteo = &station;
+    dm.meteos.insert(kStationId.toUpper(), &station);
+    SetProjectFileClock([] { return QDateTime(QDate(2025, 3, 7), QTime(9, 5)); });
+
+    FakeMatDB& wall = ps.registry.add(kWallId, TProjectMatDBKind::construction, "Mur brique isolé");
+    wall.usages = {mdbUsageWall};
+    TMatSection s;
+    s.layers = {layer(plaster.get(), 0.015L, 30), layer(brick.get(), 0.175L, 60),
+                layer(insulation.get(), 0.16L, 40)};
+    wall.sections = {s};
+
+    FakeMatDB& two = ps.registry.add(kTwoId, TProjectMatDBKind::construction, "Toiture deux parties");
+    two.usages = {mdbUsageRoof};
+    TMatSection a, b;
+    a.layers = {layer(insulation.get(), 0.2L)};
+    a.relativeProportion = 0.9L;
+    b.layers = {layer(brick.get(), 0.2L)};
+    b.relativeProportion = 0.1L;
+    two.sections = {a, b};
+
+    FakeMatDB& cat = ps.registry.add(kCatalogueId, TProjectMatDBKind::catalogue, "Porte bois");
+    cat.usages = {mdbUsageDoor};
+    cat.variantU[2] = 1.2L;
+    ps.registry.variations[kVariationId.toUpper()] = {kCatalogueId, 2};
+  }
+  ~Env() { SetProjectFileClock(nullptr); }
+  QString path(const QString& name) const { return dir.filePath(name); }
+};
+
+// A project holding every kind of construction element, two situations and the energy use.
+void fillSample(TOrmaProject& p, const QString& specialName) {
+  TOrmaGroup* ext = p.AddGroup(false);
+  ext->setName("Contre extérieur");
+  TOrmaGroup* ground = p.AddGroup(false);
+  ground->setName("Contre terrain");
+  TOrmaCalcOptions g = ground->ownCalcoptions();
+  g.OwnerEnvAgainst = uag_Earth;
+  g.DepthEnv = 1.5L;
+  ground->setCalcoptions(g);
+
+  TOrmaItem* wall = p.AddItem(false);
+  wall->SetInfos(kWallId, true, true);
+  wall->setName("Façade sud 50% \"neu\" / <alt>\r\nZeile 2");
+  wall->setArea(42.5L);
+  wall->setSelectedGroup(ext);
+  wall->setGlaserWantedMonth(1);
+  wall->setIsUserResistances(true);
+  wall->setUSerRsi(0.13L);
+  wall->setUserRse(0.04L);
+
+  TOrmaItem* roof = p.AddItem(false);
+  roof->SetInfos(kTwoId, true, false);
+  roof->setRoofType(roofSlanted);
+  roof->setParentZone(0);
+  roof->setAgainst(LCAagZnh);
+  roof->setArea(80);
+
+  TOrmaItem* floor = p.AddItem(false);
+  floor->SetInfos(kWallId, false, false);
+  floor->setName("Dalle");
+  floor->setOwnerEnvType(evtp_floor);
+  floor->setSelectedGroup(ground);
+  floor->setGlaserDrawOpt(gldwopt_ResistAsX);
+
+  TOrmaItem* intWall = p.AddItem(false);
+  intWall->SetInfos(kWallId, true, false);
+  intWall->setName("Mur intérieur");
+  intWall->setIsInternal(true);
+  intWall->setPresentInReport(false);
+
+  TOrmaItem* intFloor = p.AddItem(false);
+  intFloor->SetInfos(kWallId, false, false);
+  intFloor->setName("Plancher intérieur");
+  intFloor->setOwnerEnvType(evtp_floor);
+  intFloor->setIsInternal(true);
+  intFloor->setParentZone(3);
+
+  TOrmaItem* door = p.AddItem(false);
+  door->SetInfos(kVariationId + "_CH", true, true);
+  door->setArea(2.1L);
+
+  TOrmaItem* unknown = p.AddItem(false);
+  unknown->SetInfos(kUnknownId, false, false);
+  unknown->setName(specialName);
+  unknown->setLifespans({{40, 30}, {50}});
+
+  TLCAEnergies e;
+  e.heating.consumption = 120;
+  e.heating.unity = enKwh_ym2;
+  TLCAEnergyVector v;
+  v.input.guid = StrToGUIDEx(kVectorId);
+  v.input.cover = 1;
+  v.input.efficiency = 0.9;
+  e.heating.vectors.append(v);
+  v.input.cover = 0.25;
+  v.input.efficiency = 3.2;
+  v.input.renovated = true;
+  e.dhw.vectors.append(v);
+  e.dhw.consumption = 50.5;
+  e.dhw.unity = enKwh_y;
+  e.lighting.consumption = 12;
+  p.energy()->setInput(e);
+  p.setProjectType(prjRenov);
+}
+
+TEST(ProjectFileRoundTrip, EveryElementKindAndSituationByteForByte) {
+  struct Case {
+    QString name;
+    TTextEncoding encoding;
+  };
+  const Case cases[] = {{"Élément inconnu – 3€", TTextEncoding::ANSI},
+                        {"Στοιχείο 北 😀", TTextEncoding::UTF8}};
+  for (const Case& c : cases) {
+    Env env;
+    TOrmaProject p1;
+    fillSample(p1, c.name);
+    const QString f1 = env.path("a.orma"), f2 = env.path("b.orma");
+    p1.SaveProject(f1);
+    EXPECT_EQ(p1.FileEncoding(), c.encoding);
+    EXPECT_FALSE(p1.Modified());
+
+    TOrmaProject p2;
+    p2.LoadProject(f1);
+    EXPECT_TRUE(p2.LoadMessages().isEmpty()) << p2.LoadMessages().join("\n").toStdString();
+    EXPECT_FALSE(p2.LoadIncomplete());
+    p2.SaveProject(f2);
+    const QByteArray b1 = readBytes(f1), b2 = readBytes(f2);
+    EXPECT_EQ(b1, b2);
+    EXPECT_EQ(b1.startsWith("\xEF\xBB\xBF"), c.encoding == TTextEncoding::UTF8);
+
+    // What came back.
+    ASSERT_EQ(p2.ItemsCount(), 7);
+    ASSERT_EQ(p2.GroupsCount(), 2);
+    EXPECT_EQ(p2.Items(0)->name(), "Façade sud 50% \"neu\" / <alt>\r\nZeile 2");
+    EXPECT_EQ(p2.Items(0)->SelectedGroup(), p2.Groups(0));
+    EXPECT_EQ(p2.Items(2)->SelectedGroup(), p2.Groups(1));
+    EXPECT_EQ(p2.Groups(1)->ownCalcoptions().OwnerEnvAgainst, uag_Earth);
+    EXPECT_EQ(p2.Groups(1)->ownCalcoptions().DepthEnv, 1.5L);
+    EXPECT_EQ(p2.Items(0)->Lifespans(), (TLifespans{{30, 60, 40}}));
+    EXPECT_EQ(p2.Items(1)->RoofType(), roofSlanted);
+    EXPECT_TRUE(p2.Items(3)->IsInternal());
+    EXPECT_TRUE(p2.Items(4)->IsInternal());
+    EXPECT_EQ(p2.Items(4)->OwnerEnvType(), evtp_floor);
+    EXPECT_TRUE(p2.Items(5)->IsDoor());
+    EXPECT_EQ(p2.Items(6)->name(), c.name);
+    EXPECT_EQ(p2.Items(6)->Lifespans(), (TLifespans{{40, 30}, {50}}));
+    EXPECT_EQ(p2.energy()->input(), p1.energy()->input());
+    EXPECT_EQ(p2.ProjectType(), prjRenov);
+    EXPECT_EQ(p2.calcoptions().meteo, &env.station);
+    EXPECT_EQ(p2.FileHeader().FileVersion, 8);
+  }
+}
+
+TEST(ProjectFileRoundTrip, MaterialsBlockListsEachUsedRecordOnceSorted) {
+  Env env;
+  TOrmaProject p;
+  fillSample(p, "x");
+  const QString text = p.ProjectFileText();
+  const qsizetype m = text.indexOf("BEGIN MATERIALS\r\n");
+  ASSERT_GE(m, 0);
+  EXPECT_LT(m, text.indexOf("BEGIN ORMAGROUPS"));
+  EXPECT_EQ(text.count("  BEGIN " + kWallId), 1);
+  const qsizetype a = text.indexOf("  BEGIN " + kTwoId), b = text.indexOf("  BEGIN " + kWallId),
+                  c = text.indexOf("  BEGIN " + kCatalogueId);
+  EXPECT_LT(a, b);
+  EXPECT_LT(b, c);
+}
+
+TEST(ProjectFileReading, OlderFileWithUnknownBlocksAndOldKeys) {
+  Env env;
+  TOrmaProject p;
+  p.LoadProject(fixture("old_v7.orma"));
+  EXPECT_TRUE(env.ps.asked.isEmpty());
+  EXPECT_TRUE(p.LoadMessages().isEmpty()) << p.LoadMessages().join("\n").toStdString();
+  EXPECT_FALSE(p.LoadIncomplete());
+  EXPECT_EQ(p.FileHeader().FileVersion, 7);
+  EXPECT_EQ(p.FileHeader().ProgVersion, "3.1 (build 7)");
+  EXPECT_EQ(ProjectDaysToDate(p.FileHeader().Writen_date), QDate(2019, 11, 4));
+  EXPECT_EQ(p.Mode(), modPHBECO);
+  ASSERT_EQ(p.ItemsCount(), 2);
+  // Sorted by the stored position.
+  const TOrmaItem* dalle = p.Items(0);
+  const TOrmaItem* mur = p.Items(1);
+  EXPECT_EQ(dalle->name(), "Dalle");
+  EXPECT_EQ(dalle->area(), 12.0L);
+  EXPECT_EQ(dalle->ParentZone(), -1);
+  EXPECT_EQ(mur->name(), "Ancien mur d'angle");
+  EXPECT_EQ(mur->ParentZone(), 0);
+  EXPECT_EQ(mur->GlaserWantedMonth(), 0);
+  EXPECT_EQ(mur->Lifespans(), (TLifespans{{40}, {50}}));
+  EXPECT_EQ(p.energy()->input().heating.consumption, 120);
+  EXPECT_EQ(p.energy()->input().heating.unity, enKwh_ym2);
+  ASSERT_EQ(p.energy()->input().heating.vectors.size(), 1);
+  EXPECT_EQ(p.energy()->input().heating.vectors[0].input.efficiency, 0.9);
+  EXPECT_EQ(p.energy()->input().dhw.consumption, 50);
+  EXPECT_EQ(p.energy()->input().dhw.unity, enKwh_y);
+  EXPECT_TRUE(p.energy()->input().dhw.vectors.isEmpty());
+}
+
+TEST(ProjectFileReading, DamagedValuesTakeDefaultsWithMessagesNamingTheLines) {
+  Env env;
+  TOrmaProject p;
+  p.LoadProject(fixture("damaged.orma"));
+  EXPECT_FALSE(p.LoadIncomplete());
+  EXPECT_EQ(p.FileHeader().Writen_date, 0);
+  EXPECT_EQ(p.FileHeader().FileVersion, 8);
+  const QStringList& m = p.LoadMessages();
+  const QStringList expectedStarts = {"Ligne 2 ", "Ligne 5 ",  "Ligne 8 ",
+                                      "Ligne 9 ", "Ligne 10 ", "Ligne 13 "};
+  ASSERT_EQ(m.size(), expectedStarts.size()) << m.join("\n").toStdString();
+  for (int i = 0; i < m.size(); ++i) EXPECT_TRUE(m[i].startsWith(expectedStarts[i])) << m[i].toStdString();
+  EXPECT_EQ(p.Mode(), modPHB);
+  ASSERT_EQ(p.ItemsCount(), 1);
+  EXPECT_EQ(p.Items(0)->name(), "Mur");
+  EXPECT_EQ(p.Items(0)->area(), 0);
+  EXPECT_EQ(p.Items(0)->RoofType(), roofFlat);
+  EXPECT_EQ(p.Items(0)->ParentZone(), -1);
+  const TLCAEnergy& h = p.energy()->input().heating;
+  EXPECT_EQ(h.consumption, 0);
+  ASSERT_EQ(h.vectors.size(), 1);
+  EXPECT_TRUE(h.vectors[0].input.guid.isNull());
+  EXPECT_EQ(h.vectors[0].input.cover, 0);
+  EXPECT_EQ(h.vectors[0].input.efficiency, 0.9);
+  EXPECT_TRUE(h.vectors[0].input.renovated);
+}
+
+TEST(ProjectFileReading, TruncatedFileIsMarkedIncompleteAndKeepsWhatWasRead) {
+  Env env;
+  TOrmaProject p;
+  p.LoadProject(fixture("truncated.orma"));
+  EXPECT_TRUE(p.LoadIncomplete());
+  const QString all = p.LoadMessages().join("\n");
+  ASSERT_EQ(p.LoadMessages().size(), 3) << all.toStdString();
+  EXPECT_TRUE(p.LoadMessages()[0].startsWith("Ligne 5 ") && p.LoadMessages()[0].contains("ORMAITEM"));
+  EXPECT_TRUE(p.LoadMessages()[1].startsWith("Ligne 3 ") && p.LoadMessages()[1].contains("ORMAGROUP"));
+  EXPECT_TRUE(p.LoadMessages()[2].startsWith("Ligne 2 ") && p.LoadMessages()[2].contains("ORMAGROUPS"));
+  ASSERT_EQ(p.GroupsCount(), 1);
+  EXPECT_EQ(p.Groups(0)->name(), "Situation");
+  ASSERT_EQ(p.ItemsCount(), 1);
+  EXPECT_EQ(p.Items(0)->name(), "Mur coupé");
+  EXPECT_EQ(p.Items(0)->area(), 3.0L);
+  EXPECT_EQ(p.Items(0)->SelectedGroup(), p.Groups(0));
+}
+
+TEST(ProjectFileReading, NonLatinNamesFromAUtf8File) {
+  Env env;
+  TOrmaProject p;
+  p.LoadProject(fixture("nonlatin_utf8.orma"));
+  EXPECT_EQ(p.FileEncoding(), TTextEncoding::UTF8);
+  ASSERT_EQ(p.ItemsCount(), 2);
+  EXPECT_EQ(p.Items(0)->name(), "Τοίχος βορρά");
+  EXPECT_EQ(p.Items(1)->name(), "北墙 / Стена");
+}
+
+TEST(ProjectFileReading, NewerVersionAsksBeforeReading) {
+  for (bool yes : {false, true}) {
+    Env env;
+    env.ps.answerYes = yes;
+    TOrmaProject p;
+    if (yes) {
+      p.LoadProject(fixture("newer.orma"));
+      ASSERT_EQ(p.ItemsCount(), 1);
+      EXPECT_EQ(p.Items(0)->name(), "Futur");
+    } else {
+      EXPECT_THROW(p.LoadProject(fixture("newer.orma")), EAbort);
+      EXPECT_EQ(p.ItemsCount(), 0);
+    }
+    EXPECT_EQ(env.ps.asked, QStringList{"ProjectFileVersionToHigh"});
+  }
+}
+
+TEST(ProjectFileReading, MissingFileRaises) {
+  Env env;
+  TOrmaProject p;
+  EXPECT_THROW(p.LoadProject(env.path("none.orma")), EFileError);
+}
+
+TEST(ProjectFileReading, SecondProjectBlockAddsItsElements) {
+  Env env;
+  const QString text =
+      "FILE_VERSION=8\r\nBEGIN ORMAGROUPS\r\n  BEGIN ORMAITEM\r\n    name = A\r\n  END\r\nEND\r\n"
+      "BEGIN ORMAGROUPS\r\n  BEGIN ORMAITEM\r\n    name = B\r\n    idxList = 1\r\n  END\r\nEND\r\n";
+  TOrmaProject p;
+  p.LoadProjectFromBytes(text.toLatin1(), "x.orma");
+  ASSERT_EQ(p.ItemsCount(), 2);
+  EXPECT_EQ(p.Items(0)->name(), "A");
+  EXPECT_EQ(p.Items(1)->name(), "B");
+}
+
+TEST(ProjectFileWriting, FailedWriteLeavesFileAndBackupAsTheyWere) {
+  Env env;
+  const QString f = env.path("p.orma"), bak = env.path("p.bak");
+  TOrmaProject p;
+  fillSample(p, "v1");
+  p.SaveProject(f);
+  const QByteArray v1 = readBytes(f);
+  p.Items(0)->setName("v2");
+  p.SaveProject(f);
+  const QByteArray v2 = readBytes(f);
+  EXPECT_EQ(readBytes(bak), v1);
+  EXPECT_NE(v1, v2);
+
+  p.Items(0)->setName("v3");
+  SetFileOpHook([](const QString& op, const QString&) { return op != "rename"; });
+  EXPECT_THROW(p.SaveProject(f), EFileError);
+  SetFileOpHook(nullptr);
+  EXPECT_EQ(readBytes(f), v2);
+  EXPECT_EQ(readBytes(bak), v1);
+  EXPECT_EQ(p.Filename(), f);
+  EXPECT_EQ(QDir(env.dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+TEST(ProjectFileWriting, FileOfAnotherVersionIsKeptUnderItsVersionName) {
+  Env env;
+  const QString f = env.path("old.orma");
+  ASSERT_TRUE(QFile::copy(fixture("old_v7.orma"), f));
+  const QByteArray original = readBytes(f);
+  TOrmaProject p;
+  p.LoadProject(f);
+  p.SaveProject(f);
+  EXPECT_EQ(readBytes(env.path("old.7.3.1 (build 7).bak")), original);
+  EXPECT_EQ(readBytes(env.path("old.bak")), original);
+  EXPECT_EQ(p.FileHeader().FileVersion, 8);
+  // Saved again by the same version: no further copy.
+  p.SaveProject(f);
+  EXPECT_EQ(QDir(env.dir.path()).entryList(QDir::Files).size(), 3);
+}
+
+}  // namespace
