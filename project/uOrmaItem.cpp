@@ -2,6 +2,7 @@
 
 #include <QTextStream>
 
+#include "uConstructionCalc.h"
 #include "uHelpers.h"
 #include "uMaterialsDB.h"
 #include "uOrmaGroup.h"
@@ -295,6 +296,36 @@ TOrmaCalcOptions TOrmaItem::calcoptions() const {
   opts.userRsi = FUSerRsi;
   opts.userRse = FUserRse;
   return opts;
+}
+
+TOrmaItemUValue TOrmaItem::UValue() {
+  TOrmaItemUValue result;
+  const TProjectMatDB* rec = GetMatDB();
+  if (rec && rec->kind() == TProjectMatDBKind::catalogue) {
+    long double u = 0;
+    result.valid = rec->GetVariationUValue(FMatDBVarId, FMatDBCountry, u);
+    if (result.valid)
+      result.U = u;
+    else
+      result.error = ProjectText(QStringLiteral("ItemVariationWithoutU"),
+                                 QStringLiteral("la variante \"%1\" n'a pas de valeur U"))
+                         .replace(QLatin1String("%1"), FConsOrVariationId);
+    return result;
+  }
+  TMatSections sections;
+  if (!GetSections(sections, &result.error)) return result;
+  const TOrmaCalcOptions opts = calcoptions();
+  TProjectMaterialRegistry* registry = ProjectServices()->MaterialRegistry();
+  TConstruction construction(registry ? registry->MaterialList() : nullptr, sections);
+  long double thickness = 0;
+  const TUValueResult r = construction.CalcUValueAndThickness(
+      opts.OwnerEnvAgainst, opts.OwnerEnvType, opts.IsDoor, opts.NormForCalc, opts.isUserResistances,
+      opts.userRsi, opts.userRse, thickness);
+  result.valid = r.valid;
+  result.U = r.valid ? r.U : 0;
+  result.error = r.error;
+  FcachedUValue = result.U;
+  return result;
 }
 
 int TOrmaItem::GetNbRenovatedLayers() {

@@ -123,6 +123,10 @@ class TOrmaItem : public TOrmaElem {
   // The calculation options of the element: its situation's, else its project's, else the defaults, with the
   // element's own envelope type, door and internal flags, slope and surface resistances.
   TOrmaCalcOptions calcoptions() const;
+  // The U-value: of the construction under the element's options (adjacency, envelope type, door, norm and
+  // its own surface resistances), rounded to 3 decimals; of a catalogue variation, its stated value for the
+  // element's country. Not valid (U 0) when nothing resolves or the calculation fails.
+  TOrmaItemUValue UValue();
   // Number of layers over all sections that are renewed in a renovation; 0 without a construction.
   int GetNbRenovatedLayers();
   // Adds the records the element uses to list, each once.
