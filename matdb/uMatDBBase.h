@@ -13,6 +13,11 @@
 //
 // The property order is the order of XML attributes, of stream values and of the normalised text.
 //
+// The record classes: uMatDBInfo.h (information block and its entries), uMatDBGroups.h (per-country
+// property groups), uMatDBLCA.h (impact and LCA entries, indicator names through TMatDBLCAServices),
+// uMatDBLayers.h (layers and variations). Entries are chosen per country and language by isForCountry,
+// GetValueFromArray and GetValueOf below; holders set per-country entries through AddCountryItem.
+//
 // Adding a class (extension points):
 //
 //   class TOMatdb_label : public TOMatDBSubInfo {

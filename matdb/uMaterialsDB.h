@@ -6,7 +6,8 @@
 // library text.
 //
 // The property objects of the database (TOMatDBBase and its tree) are in uMatDBBase.h, their binary
-// value stream in uMatDBStream.h.
+// value stream in uMatDBStream.h, the record classes in uMatDBInfo.h, uMatDBGroups.h, uMatDBLCA.h and
+// uMatDBLayers.h.
 
 #include <QByteArray>
 #include <QString>

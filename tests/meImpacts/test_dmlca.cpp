@@ -9,6 +9,7 @@
 #include "test_dmlca_support.h"
 #include "uLCAArith.h"
 #include "uLCAFiles.h"
+#include "uMatDBLayers.h"
 #include "uMemTableCsv.h"
 #include "uTranslater.h"
 
@@ -166,6 +167,22 @@ TEST(dmLCA, IndicatorPositionTextOfTheOptions) {
   EXPECT_FALSE(s.lca.GetPosOfInd("gwp", pos));
   EXPECT_TRUE(s.lca.GetPosOfInd("ubp", pos));
   EXPECT_EQ(pos, 1);  // the first position that shows it
+}
+
+TEST(dmLCA, MaterialImpactsStoredUnderTheModulesIndicatorNames) {
+  Shipped s;
+  ASSERT_TRUE(s.connect(cnMinergieEco, datKBOB2022v7));
+  TdmLCA* previous = SetDmLCA(&s.lca);
+  ASSERT_NE(MatDBLCAServices(), nullptr);
+  EXPECT_EQ(MatDBLCAServices()->GetIndicatorName(3), "GWP");
+  TOMatdb_layer layer;
+  TLCAImpacts manufacturer;
+  manufacturer[3] = 5;
+  manufacturer[4] = 7;
+  layer.AddLCIA(manufacturer);
+  EXPECT_EQ(layer.GetLCIAInfo()->GWP, 5);
+  EXPECT_EQ(layer.GetLCIAInfo()->UBP, 7);
+  SetDmLCA(previous);
 }
 
 TEST(dmLCA, NamesUnitsAndLanguage) {
