@@ -13,6 +13,7 @@
 #include "uOrmaEnergy.h"
 #include "uOrmaGroup.h"
 #include "uOrmaItem.h"
+#include "uOrmaWindow.h"
 #include "uProjectServices.h"
 #include "uTharmelServices.h"
 
@@ -184,6 +185,25 @@ TOrmaItem* TOrmaProject::AddItem(bool updModified) {
   return p;
 }
 
+int TOrmaProject::WindowsCount() const {
+  return int(std::count_if(FElementsList.begin(), FElementsList.end(),
+                           [](const auto& e) { return e->elemtype() == eltOrmaWindow; }));
+}
+
+TOrmaWindow* TOrmaProject::Windows(int i) const {
+  if (i < 0) return nullptr;
+  for (const auto& e : FElementsList)
+    if (e->elemtype() == eltOrmaWindow && i-- == 0) return static_cast<TOrmaWindow*>(e.get());
+  return nullptr;
+}
+
+TOrmaWindow* TOrmaProject::AddWindow(bool updModified) {
+  auto window = std::make_unique<TOrmaWindow>(this);
+  TOrmaWindow* p = window.get();
+  AddElem(std::move(window), updModified);
+  return p;
+}
+
 int TOrmaProject::IndexOf(const TOrmaElem* anElem) const {
   for (int i = 0; i < ElementsCount(); ++i)
     if (FElementsList[size_t(i)].get() == anElem) return i;
@@ -299,6 +319,7 @@ void TOrmaProject::SaveToProjectFile(QTextStream& file, const QString& indent) {
   FEnergy->SaveToProjectFile(file, indent);
   for (int i = 0; i < ItemsCount(); ++i)
     if (!Items(i)->SelectedGroup()) Items(i)->SaveToProjectFile(file, indent);
+  for (int i = 0; i < WindowsCount(); ++i) Windows(i)->SaveToProjectFile(file, indent);
   for (const auto& g : FGroupList) g->SaveToProjectFile(file, indent);
   FModified = false;
 }
@@ -338,10 +359,12 @@ void TOrmaProject::ReadFromProjectFile(TProjectFileReader& file) {
         AddGroup(false)->ReadFromProjectFile(file);
       } else if (sameName(nested, OrmaItemBlock)) {
         AddItem(false)->ReadFromProjectFile(file);
+      } else if (sameName(nested, OrmaWindowBlock)) {
+        AddWindow(false)->ReadFromProjectFile(file);
       } else if (sameName(nested, OrmaEnergyBlock)) {
         FEnergy->ReadFromProjectFile(file);
       } else {
-        // Windows and technical parts are read by their own classes once they exist.
+        // Technical parts are read by their own classes once they exist.
         SkipProjectBlock(file, nested);
       }
     }

@@ -6,13 +6,14 @@
 // This is the part of the root that the file format, the construction elements, the situations and the
 // energy use need: the element and situation lists, the energy element, the building-physics options, the
 // mode, content, project type, LCA norm and options, the building lifespan and a first set of project keys
-// ("bls", "projectType", "lcaCalcNorm", "mode", "content"). The other project keys, the windows and the
+// ("bls", "projectType", "lcaCalcNorm", "mode", "content"), and the windows. The other project keys and the
 // technical parts are blocks the reader skips for now and the writer does not write.
 //
 // Layout of a file written here (indent in spaces):
 //   0  header (4 lines); "BEGIN MATERIALS" … "END" when the elements use records; "BEGIN ORMAGROUPS"
 //   2  project keys; "BEGIN OrmaCalcOptions" block; "BEGIN ORMAENERGY" block; one "BEGIN ORMAITEM" block per
-//      element without situation (list order); one "BEGIN ORMAGROUP" block per situation, holding the
+//      element without situation (list order); one "BEGIN ORMAWindow" block per window (list order); one
+//      "BEGIN ORMAGROUP" block per situation, holding the
 //      elements of that situation
 //   0  "END"
 
@@ -30,6 +31,7 @@
 #include "uOrmaProjectFile.h"
 
 class TOrmaItem;
+class TOrmaWindow;
 class TOrmaGroup;
 class TOrmaEnergy;
 class TProjectMatDB;
@@ -116,13 +118,17 @@ class TOrmaProject : public TOrmaElem {
   // Stores the options and copies norm, altitudes and station into every situation's own options.
   void setCalcoptions(const TOrmaCalcOptions& value);
 
-  // ---- Elements (construction elements; windows to come)
+  // ---- Elements (construction elements and windows)
   int ElementsCount() const { return int(FElementsList.size()); }
   TOrmaElem* Element(int i) const;
   int ItemsCount() const;
   // The i-th construction element in list order; null outside.
   TOrmaItem* Items(int i) const;
   TOrmaItem* AddItem(bool updModified);
+  int WindowsCount() const;
+  // The i-th window in list order; null outside.
+  TOrmaWindow* Windows(int i) const;
+  TOrmaWindow* AddWindow(bool updModified);
   // Appends the element (owned from now on); its IdxList becomes its position.
   void AddElem(std::unique_ptr<TOrmaElem> elem, bool updModified);
   // Removes and frees the element; the following elements are renumbered. False when not in the list.

@@ -16,7 +16,9 @@
 #include "uConstruction.h"
 
 class QTextStream;
+class TGlazingList;
 class TMaterialList;
+class TWinDBList;
 class TOrmaElem;
 class TProjectFileReader;
 
@@ -92,6 +94,11 @@ class TProjectServices {
 
   // The material registry; null when there is none (no identifier resolves then).
   virtual TProjectMaterialRegistry* MaterialRegistry() { return nullptr; }
+
+  // The program's glazing catalogue and window-product database; null when there is none (no glazing key or
+  // product identifier resolves then).
+  virtual TGlazingList* GlazingList() { return nullptr; }
+  virtual TWinDBList* WinDBList() { return nullptr; }
 };
 
 // The installed services; a default instance when none is installed (never null).

@@ -28,6 +28,7 @@
 #include "uMemTableCsv.h"
 #include "uMeteos.h"
 #include "uOrmaCalcOptions.h"
+#include "uProjectServices.h"
 #include "uTranslater.h"
 #include "uTranslaterForFastReport.h"
 #include "uTranslaterWidgets.h"
@@ -484,6 +485,21 @@ QString DelConf(const QString& aIdent, const QString& aSection) {
 // ---------------------------------------------------------------------------------------------------------
 // TdmTharmel
 
+namespace {
+
+// The data module's answers to the project model: its glazing catalogue and window-product database.
+class TdmProjectServices final : public TProjectServices {
+ public:
+  explicit TdmProjectServices(TdmTharmel& dm) : FDm(dm) {}
+  TGlazingList* GlazingList() override { return FDm.GlazingList().glazingList(); }
+  TWinDBList* WinDBList() override { return FDm.WinDBList().winDBList(); }
+
+ private:
+  TdmTharmel& FDm;
+};
+
+}  // namespace
+
 TdmTharmel::TdmTharmel(QObject* parent) : QObject(parent) {
   setObjectName(QStringLiteral("dmTharmel"));
   FPreviousServices = SetTharmelServices(this);
@@ -530,9 +546,12 @@ TdmTharmel::TdmTharmel(QObject* parent) : QObject(parent) {
     SetTharmelServices(FPreviousServices);
     throw;
   }
+  FProjectServices = std::make_unique<TdmProjectServices>(*this);
+  FPreviousProjectServices = SetProjectServices(FProjectServices.get());
 }
 
 TdmTharmel::~TdmTharmel() {
+  if (ProjectServices() == FProjectServices.get()) SetProjectServices(FPreviousProjectServices);
   if (FShowAndSaveDico) SaveDico();
   FLCAMatList.clear();
   FLCAVectorsList.clear();

@@ -47,6 +47,7 @@
 
 class QWidget;
 class TMemTable;
+class TProjectServices;
 class TTranslater;
 
 namespace udmTharmel {
@@ -347,6 +348,9 @@ class TdmTharmel : public QObject, public TTharmelServices {
   TMemTable* FtaDico = nullptr;  // child of the data module
   std::unique_ptr<TTranslater> FDico;
   TTharmelServices* FPreviousServices = nullptr;
+  // What the project model asks of the data module (its catalogues), installed while the module lives.
+  std::unique_ptr<TProjectServices> FProjectServices;
+  TProjectServices* FPreviousProjectServices = nullptr;
   QString FApplicationOwner;
   int FPrecisionCalculation = 1;
   TShellLibraries FLibraries;

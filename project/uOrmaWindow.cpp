@@ -1,0 +1,520 @@
+#include "uOrmaWindow.h"
+
+#include <QTextStream>
+
+#include <cmath>
+
+#include "uHelpers.h"
+#include "uHelpersGuid.h"
+#include "uMathematique.h"
+#include "uOrmaProjectFile.h"
+#include "uProjectServices.h"
+#include "uTharmelServices.h"
+#include "uWinDB.h"
+#include "udmLCA.h"
+
+namespace {
+
+const std::array<TWinFrameTypeData, kWinFrameTypeCount> kFrameTypes = {{
+    {1.9L, 0.06L, typMen_Wood_met},  // FrmWoodMetal
+    {2.5L, 0.06L, typMen_PVC},       // FrmPVC
+    {3.3L, 0.05L, typMen_MET},       // FrmMetIso
+    {2.6L, 0.02L, typMen_wood},      // FrmWood0
+    {2.2L, 0.03L, typMen_wood},      // FrmWood1
+    {2.0L, 0.04L, typMen_wood},      // FrmWood2
+    {1.9L, 0.05L, typMen_wood},      // FrmWood3
+    {1.65L, 0.07L, typMen_wood},     // FrmWood4
+    {1.42L, 0.10L, typMen_wood},     // FrmWood5
+    {1.22L, 0.13L, typMen_wood},     // FrmWood6
+    {1.1L, 0.16L, typMen_wood},      // FrmWood7
+    {2.6L, 0.05L, typMen_MET},       // FrmPVCMetal
+    {2.0L, 0.05L, typMen_PVC},       // FrmPVCEmpty0
+    {1.8L, 0.05L, typMen_PVC},       // FrmPVCEmpty1
+    {1.4L, 0.12L, typMen_PVC},       // FrmPVCAluins
+    {1.2L, 0.12L, typMen_Wood_alu},  // FrmWoodAluXL
+    {1.0L, 0.12L, typMen_PVC},       // FrmPVCXL
+    {4.2L, 0.05L, typMen_MET},       // FrmMetal0
+    {3.7L, 0.05L, typMen_MET},       // FrmMetal1
+    {3.5L, 0.06L, typMen_MET},       // FrmMetal2
+    {3.3L, 0.06L, typMen_MET},       // FrmMetal3
+    {3.2L, 0.08L, typMen_MET},       // FrmMetal4
+    {3.1L, 0.08L, typMen_MET},       // FrmMetal5
+    {3.0L, 0.10L, typMen_MET},       // FrmMetal6
+}};
+
+const std::array<const char*, kTypeMenuiserieCount> kMenuiserieNames = {"typMen_wood",
+                                                                        "typMen_PVC",
+                                                                        "typMen_ALU",
+                                                                        "typMen_MET",
+                                                                        "typMen_Wood_met",
+                                                                        "typMen_Wood_alu",
+                                                                        "typMen_FacAluGlas",
+                                                                        "typMen_ALU_Wicline75Evo",
+                                                                        "typMen_wood_SaphirIntegral",
+                                                                        "typMen_wood_met_SaphirIntegral"};
+const std::array<const char*, kTypeMenuiserieCount> kMenuiserieTexts = {
+    "Bois",
+    "PVC",
+    "Aluminium",
+    "Métal",
+    "Bois-Métal",
+    "Bois-Alu",
+    "Façades montants et traverses, alu/verre",
+    "Aluminium - WICLINE 75evo, fabriqué avec Hydro CIRCAL 75R",
+    "Bois - Saphir intégral 67/55, G. Baumgartner AG",
+    "Bois-métal - Saphir intégral 55/55, G. Baumgartner AG"};
+
+// Frame ratio of a ratio class.
+constexpr long double kRatioClassStep = 20;
+// Spacer length per m² of window by frame-ratio class.
+constexpr long double kEdgePerAreaSmall = 1.5L;   // classes up to 2
+constexpr long double kEdgePerAreaMedium = 2.5L;  // classes 3 to 5
+constexpr long double kEdgePerAreaLarge = 4;      // class 6
+constexpr long double kEdgePerAreaHuge = 6;       // classes above 6
+constexpr int kDimCount = 11;
+constexpr long double kCm2PerM2 = 10000;
+constexpr long double kCmPerM = 100;
+const QString kEol = QStringLiteral("\r\n");
+
+QString boolText(bool b) {
+  return b ? QStringLiteral("1") : QStringLiteral("0");
+}
+QString num(long double v) {
+  return FloatToStrDot(v);
+}
+
+TGlazingList* catalogue() {
+  return ProjectServices()->GlazingList();
+}
+TWinDBList* productDB() {
+  return ProjectServices()->WinDBList();
+}
+
+}  // namespace
+
+const TWinFrameTypeData& WinFrameTypeData(TWinFrameType frameType) {
+  const int i = int(frameType);
+  return kFrameTypes[size_t(i >= 0 && i < kWinFrameTypeCount ? i : 0)];
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+TOrmaWindow::TOrmaWindow(TOrmaElem* aParent) : TOrmaElem(aParent) {
+  Clear();
+  if (TGlazingList* glz = catalogue())
+    FWinGlazing = glz->FindByName(QLatin1String(DefaultWindowGlazingKey), true);
+  if (TWinDBList* db = productDB(); db && db->count() > 0)
+    FWinDBProducer = db->GetWinProducer(0)->FidWinProducer;
+}
+
+TOrmaWindow::~TOrmaWindow() = default;
+
+void TOrmaWindow::Clear() {
+  FName.clear();
+  FParentZone = 0;
+  FPresentInReport = true;
+  FNbObjects = 1;
+  FArea = 1.0;
+  FRenovated = true;
+  FWinFrameCheck = false;
+  FWinFrame = FrmWoodMetal;
+  FWinGlazingCheck = false;
+  FWinGlazing = nullptr;
+  FisLCAGlazing = false;
+  FLCAGlazing = QLatin1String(DefaultWindowLCAGlazing);
+  FMenuiserie = typMen_wood;
+  FUFrame = 1.9L;
+  FRatioFrameCheck = false;
+  FRatioFrame = 0;
+  FRatioFrameBar = 5;
+  FKie = 1.1L;
+  FGp = 0.6L;
+  FTLum = 0.7L;
+  FGlzNb = 1;
+  FInterLength = 0;
+  FInterLengthCheck = false;
+  FInterPSI = 0.07L;
+  FDimType = 0;
+  FDims.clear();
+  FIsWinDBProduct = false;
+  FWinDBProducer.clear();
+  FWinDBGroupProd.clear();
+  FWinDBWinSpaceBar.clear();
+  FWinDBShape = 0;
+  FWinDBFrame.clear();
+  FWinDBFixNumber = 0;
+  FWinDBHautTraverse = 0;
+  FWinDBPoteauCheck = false;
+  FWinDBSecure = false;
+  FWinDBSelfCleaning = false;
+  FShd_WinHeight = 0;
+  FShd_WinWidth = 0;
+  FLCAShutter = lcaShutterNone;
+  FLifespan = 30;
+  FLifespanAuto = true;
+  FUserLCAFrame.clear();
+  FUserLCAGlazing.clear();
+  FUserLCAShutter.clear();
+  FIdxList = 0;
+}
+
+std::unique_ptr<TOrmaWindow> TOrmaWindow::CreateCopyOf(const TOrmaWindow& src) {
+  auto w = std::make_unique<TOrmaWindow>(src.FParent);
+  const QString ownId = w->FGUID;
+  // Every value of the source; the element part (identifier, parent, list position, flag) stays the copy's.
+  w->FName = src.FName;
+  w->FParentZone = src.FParentZone;
+  w->FPresentInReport = src.FPresentInReport;
+  w->FNbObjects = src.FNbObjects;
+  w->FArea = src.FArea;
+  w->FRenovated = src.FRenovated;
+  w->FWinFrameCheck = src.FWinFrameCheck;
+  w->FWinFrame = src.FWinFrame;
+  w->FWinGlazingCheck = src.FWinGlazingCheck;
+  w->FWinGlazing = src.FWinGlazing;
+  w->FisLCAGlazing = src.FisLCAGlazing;
+  w->FLCAGlazing = src.FLCAGlazing;
+  w->FMenuiserie = src.FMenuiserie;
+  w->FUFrame = src.FUFrame;
+  w->FRatioFrameCheck = src.FRatioFrameCheck;
+  w->FRatioFrame = src.FRatioFrame;
+  w->FRatioFrameBar = src.FRatioFrameBar;
+  w->FKie = src.FKie;
+  w->FGp = src.FGp;
+  w->FTLum = src.FTLum;
+  w->FGlzNb = src.FGlzNb;
+  w->FInterLength = src.FInterLength;
+  w->FInterLengthCheck = src.FInterLengthCheck;
+  w->FInterPSI = src.FInterPSI;
+  w->FDimType = src.FDimType;
+  w->FDims = src.FDims;
+  w->FIsWinDBProduct = src.FIsWinDBProduct;
+  w->FWinDBProducer = src.FWinDBProducer;
+  w->FWinDBGroupProd = src.FWinDBGroupProd;
+  w->FWinDBWinSpaceBar = src.FWinDBWinSpaceBar;
+  w->FWinDBShape = src.FWinDBShape;
+  w->FWinDBFrame = src.FWinDBFrame;
+  w->FWinDBFixNumber = src.FWinDBFixNumber;
+  w->FWinDBHautTraverse = src.FWinDBHautTraverse;
+  w->FWinDBPoteauCheck = src.FWinDBPoteauCheck;
+  w->FWinDBSecure = src.FWinDBSecure;
+  w->FWinDBSelfCleaning = src.FWinDBSelfCleaning;
+  w->FShd_WinHeight = src.FShd_WinHeight;
+  w->FShd_WinWidth = src.FShd_WinWidth;
+  w->FLCAShutter = src.FLCAShutter;
+  w->FLifespan = src.FLifespan;
+  w->FLifespanAuto = src.FLifespanAuto;
+  w->FUserLCAFrame = src.FUserLCAFrame;
+  w->FUserLCAGlazing = src.FUserLCAGlazing;
+  w->FUserLCAShutter = src.FUserLCAShutter;
+  w->FGUID = ownId;
+  w->FIdxList = 0;
+  return w;
+}
+
+// ---- Computed values -----------------------------------------------------------------------------------
+
+long double TOrmaWindow::areaCalc() const {
+  return FNbObjects * FArea;
+}
+
+long double TOrmaWindow::ratFrameCalc() const {
+  if (FDimType != 0 || FRatioFrameCheck) return FRatioFrame;
+  return FRatioFrameBar / kRatioClassStep;
+}
+
+long double TOrmaWindow::interLengthCalc() const {
+  if (FIsWinDBProduct || FDimType != 0 || FInterLengthCheck) return FInterLength;
+  long double perArea = kEdgePerAreaHuge;
+  if (FRatioFrameBar <= 2)
+    perArea = kEdgePerAreaSmall;
+  else if (FRatioFrameBar <= 5)
+    perArea = kEdgePerAreaMedium;
+  else if (FRatioFrameBar == 6)
+    perArea = kEdgePerAreaLarge;
+  // The length of one piece, from the area of one piece: the number of pieces is counted once, in the
+  // U-value.
+  return perArea * FArea;
+}
+
+long double TOrmaWindow::uFrmCalc() const {
+  return FWinFrameCheck ? FUFrame : WinFrameTypeData(FWinFrame).U;
+}
+
+long double TOrmaWindow::uGlazCalc() const {
+  if (FWinGlazingCheck) return FKie;
+  return FWinGlazing ? FWinGlazing->FData.Kie : 0;
+}
+
+long double TOrmaWindow::uValueCalc() {
+  return Calc().uGlob;
+}
+
+TWindowCalc TOrmaWindow::Calc() {
+  if (FDimType == 1) UpdSizes();
+  TWindowCalc c;
+  c.uFrm = uFrmCalc();
+  c.uGlaz = uGlazCalc();
+  c.ratFrm = ratFrameCalc();
+  c.interLen = interLengthCalc();
+  const long double A = areaCalc();
+  if (A > 0)
+    c.uGlob = (A * (c.uFrm * c.ratFrm + c.uGlaz * (1 - c.ratFrm)) + FNbObjects * c.interLen * FInterPSI) / A;
+  return c;
+}
+
+QString TOrmaWindow::GetTypeofFrame() const {
+  const TTypeMenuiserie m = FWinFrameCheck ? FMenuiserie : WinFrameTypeData(FWinFrame).material;
+  const size_t i = size_t(int(m) >= 0 && int(m) < kTypeMenuiserieCount ? int(m) : 0);
+  return ProjectText(QString::fromLatin1(kMenuiserieNames[i]), QString::fromUtf8(kMenuiserieTexts[i]));
+}
+
+// ---- Dimensions ----------------------------------------------------------------------------------------
+
+std::array<long double, 11> TOrmaWindow::ExtractConstruction() const {
+  std::array<long double, kDimCount> d{};
+  const QStringList parts = FDims.split(u';');
+  for (int i = 0; i < kDimCount && i < parts.size(); ++i) {
+    long double v = 0;
+    d[size_t(i)] = TryStrToFloatDot(parts[i].trimmed(), v) ? v : 0;
+  }
+  return d;
+}
+
+void TOrmaWindow::UpdSizesFromConstruction(const std::array<long double, 11>& dims) {
+  FDimType = 1;
+  QStringList parts;
+  for (long double v : dims) parts << FloatToStrDot(v);
+  FDims = parts.join(u';');
+  const TWindowFrameFraction f = CalcWindowFrameFraction(dims[0], dims[1], dims[2], dims[3], dims[4], dims[5],
+                                                         dims[6], dims[7], dims[8], dims[9], dims[10]);
+  FArea = RoundToDigits(f.area / kCm2PerM2, 2);
+  FInterLength = RoundToDigits(f.edgeLength / kCmPerM, 2);
+  FRatioFrame = RoundToDigits(f.frameFraction, 3);
+}
+
+void TOrmaWindow::UpdSizes() {
+  UpdSizesFromConstruction(ExtractConstruction());
+}
+
+// ---- Window database -----------------------------------------------------------------------------------
+
+bool TOrmaWindow::UpdateFromWinDB(QString* error) {
+  TWinDBList* db = productDB();
+  if (!db) {
+    if (error)
+      *error = ProjectText(QStringLiteral("errMsgVitrel_WinDBProduct"),
+                           QStringLiteral("errMsgVitrel_WinDBProduct"));
+    return false;
+  }
+  const long double area = FShd_WinWidth * FShd_WinHeight;
+  long double uf = FUFrame, ratio = FRatioFrame, length = FInterLength, psi = FInterPSI;
+  const TWinDBCalcStatus status = CalcWinDBFrameValues(
+      *db, uf, ratio, length, psi, FShd_WinWidth, FShd_WinHeight, FWinDBProducer, FWinDBWinSpaceBar,
+      FWinDBShape, FWinDBFrame, FWinDBFixNumber, FWinDBPoteauCheck, FWinDBHautTraverse, error);
+  if (status == TWinDBCalcStatus::Unresolved) return false;
+  FArea = area;
+  FDimType = 0;
+  FWinFrameCheck = true;
+  FInterPSI = psi;
+  FUFrame = uf;
+  FRatioFrameCheck = true;
+  FRatioFrame = ratio;
+  FWinGlazingCheck = false;
+  FInterLengthCheck = true;
+  FInterLength = length;
+  TWinProducer* producer = db->GetWinProducerById(FWinDBProducer);
+  if (!producer) return true;
+  TWinGroup* group = producer->FWinGroups.getObjectByStr(FWinDBGroupProd);
+  if (!group) return true;
+  FMenuiserie = group->FMenuiserie;
+  for (int i = 0; i < producer->FWinSpacebars.count(); ++i) {
+    TWinSpacebar* s = producer->FWinSpacebars.object(i);
+    if (s->FidSpacebar != FWinDBWinSpaceBar) continue;
+    if (TGlazing* g = s->getGlazing(catalogue())) FWinGlazing = g;
+    break;
+  }
+  return true;
+}
+
+// ---- Readiness -----------------------------------------------------------------------------------------
+
+bool TOrmaWindow::IsReadyForCalculus(QString& err) {
+  if (FIsWinDBProduct) {
+    if (!AppendCalcErrorMessage(!FWinDBProducer.isEmpty(), QStringLiteral("WinDBProducer"), err))
+      return false;
+    if (!AppendCalcErrorMessage(!FWinDBWinSpaceBar.isEmpty(), QStringLiteral("WinDBWinSpaceBar"), err))
+      return false;
+    if (!AppendCalcErrorMessage(!FWinDBFrame.isEmpty(), QStringLiteral("WinDBFrame"), err)) return false;
+    if (!AppendCalcErrorMessage(FShd_WinHeight > 0, QStringLiteral("Shd_WinHeight"), err)) return false;
+    if (!AppendCalcErrorMessage(FShd_WinWidth > 0, QStringLiteral("Shd_WinWidth"), err)) return false;
+    // The product must still be in the database: its values come from there.
+    bool resolves = false;
+    if (TWinDBList* db = productDB())
+      if (const TWinProducer* p = db->GetWinProducerById(FWinDBProducer))
+        resolves =
+            p->FWinSpacebars.getObjectByStr(FWinDBWinSpaceBar) && p->FWinFrames.getObjectByStr(FWinDBFrame);
+    return AppendCalcErrorMessage(resolves, QStringLiteral("WinDBProduct"), err);
+  }
+  bool ok = true;
+  if (FisLCAGlazing && dmTharmel() && dmTharmel()->IsLCA()) {
+    TdmLCA* lca = dmLCA();
+    TGUID guid;
+    const bool known =
+        lca && TryStrToGUIDEx(FLCAGlazing, guid) && !lca->GetName(guid, LCAmat, 0, false, false).isEmpty();
+    if (!AppendCalcErrorMessage(known, QStringLiteral("LCAGlazing"), err)) return false;
+  }
+  ok = AppendCalcErrorMessage(FArea > 0, QStringLiteral("Area"), err);
+  if (ok)
+    ok =
+        AppendCalcErrorMessage(FWinGlazing != nullptr || FWinGlazingCheck, QStringLiteral("WinGlazing"), err);
+  return ok;
+}
+
+// ---- Project file --------------------------------------------------------------------------------------
+
+void TOrmaWindow::SaveToProjectFile(QTextStream& file, const QString& indent) {
+  const QString in = indent + QLatin1String(ProjectFileIndentStep);
+  file << indent << "BEGIN " << OrmaWindowBlock << kEol;
+  auto key = [&](const char* name, const QString& value) {
+    WriteProjectKey(file, QString::fromLatin1(name), value, in);
+  };
+  key("name", FName);
+  key("parentZone", QString::number(FParentZone));
+  key("idxList", QString::number(FIdxList));
+  key("PresentInReport", boolText(FPresentInReport));
+  key("nbObjects", QString::number(FNbObjects));
+  key("area", num(FArea));
+  key("renovated", boolText(FRenovated));
+  key("winFrameCheck", boolText(FWinFrameCheck));
+  key("winFrame", WinFrameTypeId(FWinFrame));
+  key("winGlazingCheck", boolText(FWinGlazingCheck));
+  if (FWinGlazing) key("winGlazing", StripGUIDBraces(FWinGlazing->FUqName));
+  key("isLCAGlazing", boolText(FisLCAGlazing));
+  key("LCAGlazing", FLCAGlazing);
+  key("menuiserie", QString::number(int(FMenuiserie)));
+  key("UFrame", num(FUFrame));
+  key("ratioFrameCheck", boolText(FRatioFrameCheck));
+  key("ratioFrame", num(FRatioFrame));
+  key("ratioFrameBar", QString::number(FRatioFrameBar));
+  key("kie", num(FKie));
+  key("gp", num(FGp));
+  key("tLum", num(FTLum));
+  key("glzNb", num(FGlzNb));
+  key("interLength", num(FInterLength));
+  key("interLengthCheck", boolText(FInterLengthCheck));
+  key("interPSI", num(FInterPSI));
+  key("dimType", QString::number(FDimType));
+  key("dims", FDims);
+  key("isWinDBProduct", boolText(FIsWinDBProduct));
+  key("winDBProducer", FWinDBProducer);
+  key("winDBGroupProd", FWinDBGroupProd);
+  key("winDBWinSpaceBar", FWinDBWinSpaceBar);
+  key("winDBShape", QString::number(FWinDBShape));
+  key("winDBFrame", FWinDBFrame);
+  key("winDBFixNumber", QString::number(FWinDBFixNumber));
+  key("winDBHautTraverse", num(FWinDBHautTraverse));
+  key("winDBPoteauCheck", boolText(FWinDBPoteauCheck));
+  key("winDBSecure", boolText(FWinDBSecure));
+  key("winDBSelfCleaning", boolText(FWinDBSelfCleaning));
+  key("shd_WinHeight", num(FShd_WinHeight));
+  key("shd_WinWidth", num(FShd_WinWidth));
+  key("LCAShutter", QString::fromLatin1(LCAShutterIds[size_t(FLCAShutter)]));
+  key("Lifespan", QString::number(FLifespan));
+  key("LifespanAuto", boolText(FLifespanAuto));
+  key("userLCAFrame", FUserLCAFrame);
+  key("userLCAGlazing", FUserLCAGlazing);
+  key("userLCAShutter", FUserLCAShutter);
+  file << indent << "END" << kEol;
+  FModified = false;
+}
+
+void TOrmaWindow::applyKeys(const TProjectKeyList& keys, TProjectFileReader* file) {
+  auto integer = [&](const char* name, int def) {
+    return keys.integer(QString::fromLatin1(name), def, file);
+  };
+  auto number = [&](const char* name, long double def) {
+    return keys.number(QString::fromLatin1(name), def, file);
+  };
+  auto flag = [&](const char* name, bool def) { return integer(name, def ? 1 : 0) != 0; };
+  auto raw = [&](const char* name) { return keys.raw(QString::fromLatin1(name)); };
+
+  FName = keys.text(QStringLiteral("name"));
+  FParentZone = integer("parentZone", -1);
+  FIdxList = integer("idxList", 1);
+  FPresentInReport = raw("PresentInReport").trimmed() != QStringLiteral("0");
+  FNbObjects = integer("nbObjects", 1);
+  FArea = number("area", 1.0L);
+  FRenovated = flag("renovated", false);
+  FWinFrameCheck = flag("winFrameCheck", false);
+  FWinFrame = WinFrameTypeFromId(raw("winFrame"));
+  FWinGlazingCheck = flag("winGlazingCheck", false);
+  const QString glazingKey = raw("winGlazing");
+  TGlazingList* glz = catalogue();
+  FWinGlazing = glz && !glazingKey.isEmpty() ? glz->FindByName(glazingKey, false) : nullptr;
+  FisLCAGlazing = flag("isLCAGlazing", false);
+  FLCAGlazing = raw("LCAGlazing");
+  const int m = integer("menuiserie", 0);
+  FMenuiserie = TTypeMenuiserie(m >= 0 && m < kTypeMenuiserieCount ? m : 0);
+  FUFrame = number("UFrame", 0);
+  FRatioFrameCheck = flag("ratioFrameCheck", false);
+  FRatioFrame = number("ratioFrame", 0.25L);
+  FRatioFrameBar = integer("ratioFrameBar", 0);
+  FKie = number("kie", 0);
+  FGp = number("gp", 0);
+  FTLum = number("tLum", 0);
+  FGlzNb = number("glzNb", 1);
+  FInterLength = number("interLength", 0);
+  FInterLengthCheck = flag("interLengthCheck", false);
+  FInterPSI = number("interPSI", 0);
+  FDimType = integer("dimType", 0);
+  FDims = raw("dims");
+  FIsWinDBProduct = flag("isWinDBProduct", false);
+  const QString producer = raw("winDBProducer");
+  if (!producer.isEmpty())
+    FWinDBProducer = producer;
+  else if (TWinDBList* db = productDB(); db && db->count() > 0)
+    FWinDBProducer = db->GetWinProducer(0)->FidWinProducer;
+  FWinDBGroupProd = raw("winDBGroupProd");
+  FWinDBWinSpaceBar = raw("winDBWinSpaceBar");
+  FWinDBShape = integer("winDBShape", 0);
+  FWinDBFrame = raw("winDBFrame");
+  FWinDBFixNumber = integer("winDBFixNumber", 0);
+  FWinDBHautTraverse = number("winDBHautTraverse", 0);
+  FWinDBPoteauCheck = flag("winDBPoteauCheck", false);
+  FWinDBSecure = flag("winDBSecure", false);
+  FWinDBSelfCleaning = flag("winDBSelfCleaning", false);
+  FShd_WinHeight = number("shd_WinHeight", 0);
+  FShd_WinWidth = number("shd_WinWidth", 0);
+  const int shutter = IndexOfLCAIdentifier(LCAShutterIds, raw("LCAShutter"));
+  FLCAShutter = TLCAShutter(shutter >= 0 ? shutter : 0);
+  FLifespan = integer("Lifespan", 30);
+  FLifespanAuto = flag("LifespanAuto", true);
+  FUserLCAFrame = raw("userLCAFrame");
+  FUserLCAGlazing = raw("userLCAGlazing");
+  FUserLCAShutter = raw("userLCAShutter");
+}
+
+void TOrmaWindow::ReadFromProjectFile(TProjectFileReader& file) {
+  const int openedAt = file.lineNo();
+  TProjectKeyList keys;
+  while (!file.atEnd()) {
+    const QString line = file.readLine();
+    QString nested;
+    if (IsProjectBlockEnd(line)) {
+      applyKeys(keys, &file);
+      FModified = false;
+      return;
+    }
+    if (IsProjectBlockBegin(line, &nested)) {
+      // Nested blocks are not used by windows.
+      SkipProjectBlock(file, TrimBlanks(nested));
+      continue;
+    }
+    keys.addLine(line, file.lineNo());
+  }
+  // Cut off by the end of the file: what was read is kept, and the reading is marked incomplete.
+  file.unclosedBlock(QString::fromLatin1(OrmaWindowBlock), openedAt);
+  applyKeys(keys, &file);
+  FModified = false;
+}

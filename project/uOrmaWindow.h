@@ -1,0 +1,144 @@
+#pragma once
+
+// A window element of a project (TOrmaWindow): one kind of window or glazed door of the building, with the
+// number of identical pieces, the area of one piece, its frame (a frame type of the catalogue or a frame
+// material with its own U-value), its glazing (a glazing of the glazing catalogue or values typed in), its
+// spacer, and optionally a product of the window-product database from which frame and spacer are taken.
+// It computes the window's U-value after EN ISO 10077-1 and writes and reads its block "ORMAWindow".
+//
+// U-value of the window (per piece; identical pieces give the same value):
+//   U = (A·(Uf·r + Ug·(1 − r)) + N·L·psi) / A,  A = N·area,
+// with r the frame ratio, L the spacer (glass-edge) length of ONE piece and N the number of pieces. When no
+// spacer length is given, L is estimated from the area of one piece and the frame-ratio class.
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+
+#include "uGlazing.h"
+#include "uLCATypes.h"
+#include "uOrmaElem.h"
+
+class TProjectKeyList;
+class TWinDBList;
+
+// Frame-type catalogue of windows: frame U-value, frame thickness counted in the LCA and frame material.
+struct TWinFrameTypeData {
+  long double U;      // W/(m²·K)
+  long double thick;  // m
+  TTypeMenuiserie material;
+};
+const TWinFrameTypeData& WinFrameTypeData(TWinFrameType frameType);
+
+// Key of the catalogue glazing new windows start with.
+inline constexpr char DefaultWindowGlazingKey[] = "{073E76B1-7CD6-42E5-AC83-AA86929338DA}";
+// LCA data set of the glazing new windows start with.
+inline constexpr char DefaultWindowLCAGlazing[] = "F9C5864D-7143-472A-A4CB-7ED4DC0B447F";
+// Name of the block of the project file.
+inline constexpr char OrmaWindowBlock[] = "ORMAWindow";
+
+// The values of one U-value computation.
+struct TWindowCalc {
+  long double uFrm = 0;      // frame U-value, W/(m²·K)
+  long double uGlaz = 0;     // glazing U-value, W/(m²·K)
+  long double uGlob = 0;     // window U-value, W/(m²·K)
+  long double ratFrm = 0;    // frame ratio 0..1
+  long double interLen = 0;  // spacer length of one piece, m
+};
+
+class TOrmaWindow : public TOrmaElem {
+ public:
+  // A new window under aParent with the defaults; it starts with the catalogue glazing of
+  // DefaultWindowGlazingKey and the first loaded producer when the project services hold them.
+  explicit TOrmaWindow(TOrmaElem* aParent);
+  ~TOrmaWindow() override;
+
+  // A new window (own identifier, list position 0) under the source's parent with every value of the source.
+  static std::unique_ptr<TOrmaWindow> CreateCopyOf(const TOrmaWindow& aSrcItem);
+  // Back to the defaults (list position 0).
+  void Clear();
+
+  // ---- TOrmaElem
+  TOrmaElemType elemtype() const override { return eltOrmaWindow; }
+  QString Getcaption() const override { return FName; }
+  void Setcaption(const QString& value) override { FName = value; }
+  void SaveToProjectFile(QTextStream& file, const QString& indent) override;
+  void ReadFromProjectFile(TProjectFileReader& file) override;
+  // A product of the window database needs producer, spacer, frame, height and width ("WinDBProducer",
+  // "WinDBWinSpaceBar", "WinDBFrame", "Shd_WinHeight", "Shd_WinWidth"; the first failing one); a product
+  // whose identifiers no longer resolve is not ready either ("WinDBProduct"). Otherwise: in LCA projects a
+  // directly chosen glazing data set must be known ("LCAGlazing"); the area must be above 0 ("Area"); then a
+  // glazing must be chosen or given ("WinGlazing").
+  bool IsReadyForCalculus(QString& err) override;
+
+  // ---- Computed values
+  long double areaCalc() const;
+  long double ratFrameCalc() const;
+  // Spacer length of one piece: given, or estimated from the area of one piece.
+  long double interLengthCalc() const;
+  long double uFrmCalc() const;
+  long double uGlazCalc() const;
+  // With dimensions from the frame calculator the sizes are first computed again from them.
+  long double uValueCalc();
+  TWindowCalc Calc();
+
+  QString GetTypeofFrame() const;
+  // The eleven frame-calculator dimensions N1, N2, C1, D1, B1, B2, B3, B4, A1, A2, A3 (0 for a missing one).
+  std::array<long double, 11> ExtractConstruction() const;
+  // Stores the dimensions, and area, spacer length and frame ratio computed from them.
+  void UpdSizesFromConstruction(const std::array<long double, 11>& dims);
+  void UpdSizes();
+  // Takes frame, spacer and glazing from the chosen product of the window database. False (error says
+  // why) when the product's identifiers do not resolve; the window then keeps its values.
+  bool UpdateFromWinDB(QString* error = nullptr);
+
+  // ---- Data (public as the pages edit them directly)
+  QString FName;
+  int FParentZone = 0;
+  bool FPresentInReport = true;
+  int FNbObjects = 1;
+  long double FArea = 1.0;
+  bool FRenovated = true;
+  bool FWinFrameCheck = false;
+  TWinFrameType FWinFrame = FrmWoodMetal;
+  bool FWinGlazingCheck = false;
+  TGlazing* FWinGlazing = nullptr;  // not owned
+  bool FisLCAGlazing = false;
+  QString FLCAGlazing;
+  TTypeMenuiserie FMenuiserie = typMen_wood;
+  long double FUFrame = 1.9;
+  bool FRatioFrameCheck = false;
+  long double FRatioFrame = 0;
+  int FRatioFrameBar = 5;
+  long double FKie = 1.1;
+  long double FGp = 0.6;
+  long double FTLum = 0.7;
+  long double FGlzNb = 1;
+  long double FInterLength = 0;
+  bool FInterLengthCheck = false;
+  long double FInterPSI = 0.07;
+  int FDimType = 0;
+  QString FDims;
+  bool FIsWinDBProduct = false;
+  QString FWinDBProducer;
+  QString FWinDBGroupProd;
+  QString FWinDBWinSpaceBar;
+  int FWinDBShape = 0;
+  QString FWinDBFrame;
+  int FWinDBFixNumber = 0;
+  long double FWinDBHautTraverse = 0;
+  bool FWinDBPoteauCheck = false;
+  bool FWinDBSecure = false;
+  bool FWinDBSelfCleaning = false;
+  long double FShd_WinHeight = 0;
+  long double FShd_WinWidth = 0;
+  TLCAShutter FLCAShutter = lcaShutterNone;
+  int FLifespan = 30;
+  bool FLifespanAuto = true;
+  QString FUserLCAFrame, FUserLCAGlazing, FUserLCAShutter;
+
+ private:
+  void applyKeys(const TProjectKeyList& keys, TProjectFileReader* file);
+};

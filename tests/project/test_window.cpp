@@ -1,0 +1,274 @@
+// Windows: the U-value after EN ISO 10077-1 worked out by hand, identical pieces, products of the window
+// database, readiness and its texts, and the block of the project file.
+
+#include <gtest/gtest.h>
+
+#include <QTextStream>
+
+#include "TestPaths.h"
+#include "uMemTable.h"
+#include "uMemTableCsv.h"
+#include "uOrmaProject.h"
+#include "uOrmaProjectFile.h"
+#include "uOrmaWindow.h"
+#include "uProjectServices.h"
+#include "uWinDB.h"
+
+namespace {
+
+// The shipped glazing catalogue and sample window database, handed to the windows as the data module does.
+struct Catalogues : TProjectServices {
+  TGlazingList glazings{testsupport::programDir() + QStringLiteral("/GLZ"), QString(), nullptr};
+  TWinDBList products{testsupport::programDir() + QStringLiteral("/winDB"), QString()};
+  TProjectServices* previous = nullptr;
+  Catalogues() {
+    glazings.loadFromGL4(glazings.MainFolder() + QStringLiteral("glazings.GL4"), nullptr);
+    products.LoadFromWDBFile(products.MainFolder() + QStringLiteral("sample-alpha.wdb"), nullptr);
+    previous = SetProjectServices(this);
+  }
+  ~Catalogues() override { SetProjectServices(previous); }
+  TGlazingList* GlazingList() override { return &glazings; }
+  TWinDBList* WinDBList() override { return &products; }
+};
+
+// EN ISO 10077-1: Uw = (Ag·Ug + Af·Uf + lg·psi) / (Ag + Af) over the whole of the identical pieces.
+long double en10077(long double Ag, long double Ug, long double Af, long double Uf, long double lg,
+                    long double psi) {
+  return (Ag * Ug + Af * Uf + lg * psi) / (Ag + Af);
+}
+
+QString blockOf(TOrmaWindow& w) {
+  QString text;
+  QTextStream out(&text);
+  w.SaveToProjectFile(out, QStringLiteral("  "));
+  out.flush();
+  return text;
+}
+
+void readBlock(TOrmaWindow& w, const QString& text) {
+  TProjectFileReader reader(text);
+  reader.readLine();  // "BEGIN ORMAWindow"
+  w.ReadFromProjectFile(reader);
+}
+
+}  // namespace
+
+TEST(Window, UValueAfterEN10077DoesNotDependOnThePieceCount) {
+  // Frame type FrmWoodMetal (Uf 1.9), own glazing Ug 1.1, frame-ratio class 5 (ratio 0.25), spacer psi 0.07,
+  // no spacer length given: 2.5 m of glass edge per m² of one piece.
+  for (int n : {1, 2, 3, 10}) {
+    TOrmaWindow w(nullptr);
+    w.FArea = 2;
+    w.FNbObjects = n;
+    w.FWinGlazingCheck = true;
+    w.FKie = 1.1L;
+    const long double A = n * 2.0L, Af = 0.25L * A, Ag = A - Af, lg = n * 2.5L * 2.0L;
+    const long double expected = en10077(Ag, 1.1L, Af, 1.9L, lg, 0.07L);
+    EXPECT_NEAR(double(expected), 1.475, 1e-12);  // (1.5·1.1 + 0.5·1.9 + 5·0.07) / 2 for one piece
+    const TWindowCalc c = w.Calc();
+    EXPECT_NEAR(double(c.uGlob), double(expected), 1e-12) << n;
+    EXPECT_NEAR(double(c.interLen), 5.0, 1e-12) << "spacer length of one piece";
+  }
+}
+
+TEST(Window, UValueFromCatalogueGlazingAndOwnValues) {
+  Catalogues cat;
+  TOrmaWindow w(nullptr);
+  // The shipped sample triple glazing, Ug 0.6.
+  w.FWinGlazing = cat.glazings.FindByName(QStringLiteral("SAMPLE Triple glazing EN 673 low-E argon"), true);
+  ASSERT_NE(w.FWinGlazing, nullptr);
+  w.FWinFrame = FrmWood5;  // Uf 1.42
+  w.FRatioFrameCheck = true;
+  w.FRatioFrame = 0.3L;
+  w.FInterLengthCheck = true;
+  w.FInterLength = 4.2L;
+  w.FInterPSI = 0.04L;
+  w.FArea = 1.5L;
+  w.FNbObjects = 4;
+  // Ag = 4·1.5·0.7 = 4.2, Af = 1.8, lg = 4·4.2 = 16.8: (4.2·0.6 + 1.8·1.42 + 16.8·0.04) / 6 = 0.958.
+  EXPECT_NEAR(double(w.uValueCalc()), 0.958, 1e-12);
+  // Frame given by its own value, glazing by its own values; a frame-ratio class 7 edge estimate of 6 m/m².
+  w.FWinFrameCheck = true;
+  w.FUFrame = 1.0L;
+  w.FWinGlazingCheck = true;
+  w.FKie = 0.5L;
+  w.FRatioFrameCheck = false;
+  w.FRatioFrameBar = 7;
+  w.FInterLengthCheck = false;
+  EXPECT_NEAR(double(w.uValueCalc()), double(en10077(6 * 0.65L, 0.5L, 6 * 0.35L, 1.0L, 4 * 6 * 1.5L, 0.04L)),
+              1e-12);
+  // No area: no U-value and not ready.
+  w.FArea = 0;
+  EXPECT_EQ(w.uValueCalc(), 0);
+  QString err;
+  EXPECT_FALSE(w.IsReadyForCalculus(err));
+  EXPECT_EQ(err, QStringLiteral("errMsgVitrel_Area"));
+}
+
+TEST(Window, NewWindowsTakeTheDefaultGlazingAndTheFirstProducer) {
+  Catalogues cat;
+  TOrmaWindow w(nullptr);
+  ASSERT_NE(w.FWinGlazing, nullptr);
+  EXPECT_EQ(w.FWinGlazing->FUqName, QLatin1String(DefaultWindowGlazingKey));
+  EXPECT_EQ(w.FWinDBProducer, cat.products.GetWinProducer(0)->FidWinProducer);
+  QString err;
+  EXPECT_TRUE(w.IsReadyForCalculus(err)) << err.toStdString();
+}
+
+TEST(Window, ProductOfTheWindowDatabase) {
+  Catalogues cat;
+  TOrmaWindow w(nullptr);
+  w.FIsWinDBProduct = true;
+  w.FWinGlazing = nullptr;
+  w.FWinDBProducer = QStringLiteral("5A1A0001-0000-4000-8000-000000000001");
+  w.FWinDBGroupProd = QStringLiteral("5A1A0001-0000-4000-8000-0000000000G1");
+  w.FWinDBWinSpaceBar = QStringLiteral("5A1A0001-0000-4000-8000-0000000000S1");
+  w.FWinDBFrame = QStringLiteral("5A1A0001-0000-4000-8000-0000000000F1");
+  w.FWinDBShape = 1;
+  w.FWinDBFixNumber = 1;
+  w.FShd_WinWidth = 1.2L;
+  w.FShd_WinHeight = 1.5L;
+  QString error;
+  ASSERT_TRUE(w.UpdateFromWinDB(&error)) << error.toStdString();
+  // One fixed pane of frame F1 (sides and top 0.10 m, bottom 0.12 m, Uf 1.20), spacer psi 0.040 carrying the
+  // sample double glazing (Ug 1.1): visible glass 1.0 m × 1.28 m.
+  const long double A = 1.2L * 1.5L, Ag = 1.0L * 1.28L, Af = A - Ag, lg = 2 * 1.0L + 2 * 1.28L;
+  EXPECT_NEAR(double(w.FArea), 1.8, 1e-12);
+  EXPECT_NEAR(double(w.FRatioFrame), double(Af / A), 1e-12);
+  EXPECT_NEAR(double(w.FInterLength), double(lg), 1e-12);
+  EXPECT_EQ(w.FMenuiserie, typMen_wood);
+  ASSERT_NE(w.FWinGlazing, nullptr);
+  EXPECT_EQ(w.FWinGlazing->FUqName, QLatin1String(DefaultWindowGlazingKey));
+  EXPECT_NEAR(double(w.uValueCalc()), double(en10077(Ag, 1.1L, Af, 1.2L, lg, 0.04L)), 1e-12);
+  QString err;
+  EXPECT_TRUE(w.IsReadyForCalculus(err)) << err.toStdString();
+
+  // A product whose frame is no longer in the database: an error the caller sees; the values stay.
+  w.FWinDBFrame = QStringLiteral("gone");
+  error.clear();
+  EXPECT_FALSE(w.UpdateFromWinDB(&error));
+  EXPECT_TRUE(error.contains(QStringLiteral("gone")));
+  EXPECT_NEAR(double(w.FArea), 1.8, 1e-12);
+  err.clear();
+  EXPECT_FALSE(w.IsReadyForCalculus(err));
+  EXPECT_EQ(err, QStringLiteral("errMsgVitrel_WinDBProduct"));
+
+  // Readiness stops at the first missing part.
+  const struct {
+    void (*spoil)(TOrmaWindow&);
+    const char* message;
+  } cases[] = {
+      {[](TOrmaWindow& x) { x.FWinDBProducer.clear(); }, "errMsgVitrel_WinDBProducer"},
+      {[](TOrmaWindow& x) { x.FWinDBWinSpaceBar.clear(); }, "errMsgVitrel_WinDBWinSpaceBar"},
+      {[](TOrmaWindow& x) { x.FWinDBFrame.clear(); }, "errMsgVitrel_WinDBFrame"},
+      {[](TOrmaWindow& x) { x.FShd_WinHeight = 0; }, "errMsgVitrel_Shd_WinHeight"},
+      {[](TOrmaWindow& x) { x.FShd_WinWidth = -1; }, "errMsgVitrel_Shd_WinWidth"},
+  };
+  for (const auto& c : cases) {
+    TOrmaWindow x(nullptr);
+    x.FIsWinDBProduct = true;
+    x.FWinDBProducer = w.FWinDBProducer;
+    x.FWinDBWinSpaceBar = w.FWinDBWinSpaceBar;
+    x.FWinDBFrame = w.FWinDBFrame;
+    x.FShd_WinHeight = x.FShd_WinWidth = 1;
+    c.spoil(x);
+    QString e;
+    EXPECT_FALSE(x.IsReadyForCalculus(e));
+    EXPECT_EQ(e, QString::fromLatin1(c.message));
+  }
+}
+
+TEST(Window, ReadinessTextsAreTranslatedInEveryLanguage) {
+  TMemTable dico;
+  TMemTableCsv::loadFromFile(dico, testsupport::programDir() + QStringLiteral("/dico.kbm"), csvDicoFormat());
+  for (const char* id : {"Area", "WinGlazing", "LCAGlazing", "WinDBProducer", "WinDBWinSpaceBar",
+                         "WinDBFrame", "Shd_WinHeight", "Shd_WinWidth", "WinDBProduct"}) {
+    const QString ident = QStringLiteral("errMsgVitrel_") + QLatin1String(id);
+    ASSERT_TRUE(dico.locate(QStringLiteral("ident"), ident, loCaseInsensitive)) << id;
+    for (const char* lang : {"txt0", "txt1", "txt2", "txt3"}) {
+      const QString text = dico.field(QString::fromLatin1(lang)).asString();
+      EXPECT_FALSE(text.isEmpty()) << id << " " << lang;
+      EXPECT_TRUE(text.endsWith(u'.')) << id << " " << lang;
+      EXPECT_FALSE(text.contains(u'{')) << id << " " << lang;
+    }
+  }
+}
+
+TEST(Window, ProjectFileBlock) {
+  Catalogues cat;
+  TOrmaWindow w(nullptr);
+  w.FName = QStringLiteral("Fenêtre 50% / sud");
+  w.FNbObjects = 3;
+  w.FArea = 1.75L;
+  w.FRenovated = false;
+  w.FWinFrame = FrmMetal6;
+  w.FRatioFrameBar = 3;
+  w.FKie = 0.55L;
+  w.FDimType = 0;
+  w.FLCAShutter = lcaRolladenStorenMotor;
+  w.FLifespanAuto = false;
+  w.FLifespan = 25;
+  w.FWinDBShape = 5;
+  w.FWinDBHautTraverse = 0.4L;
+  w.FUserLCAFrame = QStringLiteral("1#UBP=12");
+  const QString text = blockOf(w);
+  EXPECT_TRUE(text.contains(QStringLiteral("winGlazing")));
+  EXPECT_TRUE(text.contains(QStringLiteral("EABDD4DF-F9CF-427B-8EEE-9FDC6F2FA400")));
+
+  TOrmaWindow r(nullptr);
+  r.FWinGlazing = nullptr;
+  readBlock(r, text);
+  EXPECT_EQ(r.FName, w.FName);
+  EXPECT_EQ(r.FNbObjects, 3);
+  EXPECT_EQ(double(r.FArea), 1.75);
+  EXPECT_FALSE(r.FRenovated);
+  EXPECT_EQ(r.FWinFrame, FrmMetal6);
+  EXPECT_EQ(r.FRatioFrameBar, 3);
+  EXPECT_EQ(double(r.FKie), 0.55);
+  EXPECT_EQ(r.FWinGlazing, w.FWinGlazing);
+  EXPECT_EQ(r.FLCAShutter, lcaRolladenStorenMotor);
+  EXPECT_FALSE(r.FLifespanAuto);
+  EXPECT_EQ(r.FLifespan, 25);
+  EXPECT_EQ(r.FWinDBShape, 5);
+  EXPECT_EQ(double(r.FWinDBHautTraverse), 0.4);
+  EXPECT_EQ(r.FUserLCAFrame, w.FUserLCAFrame);
+  EXPECT_EQ(r.FWinDBProducer, w.FWinDBProducer);
+  EXPECT_EQ(r.uValueCalc(), w.uValueCalc());
+  EXPECT_FALSE(r.Modified());
+
+  // A sparse block: the reading defaults, an unknown frame type and glazing key.
+  TOrmaWindow s(nullptr);
+  readBlock(s, QStringLiteral(
+                   "BEGIN ORMAWindow\r\n  name = x\r\n  winFrame = 00000000-0000-0000-0000-000000000001\r\n"
+                   "  winGlazing = 99999999-0000-0000-0000-000000000000\r\n  LCAShutter = "
+                   "d69bfda2-373d-4794-bf31-42fad621e4fb\r\n  nbObjects = two\r\nEND\r\n"));
+  EXPECT_EQ(double(s.FRatioFrame), 0.25);
+  EXPECT_EQ(s.IdxList(), 1);
+  EXPECT_FALSE(s.FRenovated);
+  EXPECT_EQ(s.FParentZone, -1);
+  EXPECT_TRUE(s.FPresentInReport);
+  EXPECT_EQ(s.FWinFrame, FrmWoodMetal);
+  EXPECT_EQ(s.FWinGlazing, nullptr);
+  EXPECT_EQ(s.FLCAShutter, lcaRolladenStorenMotor);
+  EXPECT_EQ(s.FNbObjects, 1);
+}
+
+TEST(Window, ProjectKeepsItsWindows) {
+  Catalogues cat;
+  TOrmaProject p;
+  TOrmaWindow* w = p.AddWindow(false);
+  w->FName = QStringLiteral("Nord");
+  w->FNbObjects = 2;
+  TOrmaProject back;
+  back.LoadProjectFromBytes(p.ProjectFileText().toUtf8(), QStringLiteral("x.orma"));
+  ASSERT_EQ(back.WindowsCount(), 1);
+  EXPECT_EQ(back.Windows(0)->FName, QStringLiteral("Nord"));
+  EXPECT_EQ(back.Windows(0)->FNbObjects, 2);
+
+  // A copy has every value of its source but its own identifier and no list position yet.
+  auto dup = TOrmaWindow::CreateCopyOf(*w);
+  EXPECT_NE(dup->GUId(), w->GUId());
+  EXPECT_EQ(dup->IdxList(), 0);
+  EXPECT_EQ(dup->FName, w->FName);
+  EXPECT_EQ(dup->Parent(), w->Parent());
+}
