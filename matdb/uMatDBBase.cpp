@@ -663,10 +663,12 @@ std::unique_ptr<TOMatDBBase> TOMatDBBase::duplicate() const {
 int CollectChildElements(pugi::xml_node elem, const QString& tag, std::vector<pugi::xml_node>& list,
                          const QString& genericAttr) {
   list.clear();
+  // Generic entries first, each part in document order, so that saving and loading again keeps the order.
+  std::size_t generic = 0;
   for (pugi::xml_node child = elem.first_child(); child; child = child.next_sibling()) {
     if (child.type() != pugi::node_element || XMLName(child).compare(tag, Qt::CaseInsensitive) != 0) continue;
     if (!genericAttr.isEmpty() && TrimBlanks(XMLReadAttrString(child, genericAttr, QString())).isEmpty())
-      list.insert(list.begin(), child);
+      list.insert(list.begin() + std::ptrdiff_t(generic++), child);
     else
       list.push_back(child);
   }

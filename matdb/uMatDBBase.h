@@ -392,8 +392,8 @@ class TOMatDBSubInfo : public TOMatDBBase {
 };
 
 // Empties the list and collects the children of elem named tag (ignoring case) in document order; with a
-// generic attribute, a child whose attribute is missing or blank goes to the front instead of the end (so
-// those come first, in reverse document order). Answers their number.
+// generic attribute, the children whose attribute is missing or blank come first; each part keeps document
+// order. Answers their number.
 int CollectChildElements(pugi::xml_node elem, const QString& tag, std::vector<pugi::xml_node>& list,
                          const QString& genericAttr);
 

@@ -275,7 +275,7 @@ TEST(MatDBBase, ArraysInXML) {
   ASSERT_EQ(h.samples.size(), 4u);
   QStringList order;
   for (const auto& item : h.samples) order << static_cast<TOMatdb_sample*>(item.get())->title;
-  EXPECT_EQ(order, QStringList({"4", "2", "1", "3"}));
+  EXPECT_EQ(order, QStringList({"2", "4", "1", "3"}));  // entries without code first, in document order
   ASSERT_EQ(h.labels.size(), 1u);
   EXPECT_EQ(MatDBItem<TOMatdb_label>(h.labels, 0)->name, "a");
 
