@@ -1,0 +1,70 @@
+// Damaged library files: the library reader answers a result code and an error text for every mutated or
+// truncated file, never crashes, and a library that loaded saves and loads again to the same text.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <random>
+
+#include "TestPaths.h"
+#include "uMatDBLibrary.h"
+
+namespace {
+
+constexpr unsigned kSeed = 20261214;
+constexpr int kRounds = 300;
+
+QByteArray fixtureBytes(const char* name) {
+  QFile f(testsupport::fixturesDir() + QStringLiteral("/matdb/") + QString::fromLatin1(name));
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray mutate(QByteArray bytes, std::mt19937& rng) {
+  const int edits = 1 + int(rng() % 6);
+  for (int i = 0; i < edits && !bytes.isEmpty(); ++i) {
+    const qsizetype at = qsizetype(rng() % bytes.size());
+    switch (rng() % 4) {
+      case 0:
+        bytes[at] = char(rng());
+        break;
+      case 1:
+        bytes.truncate(at);
+        break;
+      case 2:
+        bytes.insert(at, char("<>\"'= /\0"[rng() % 8]));
+        break;
+      default:
+        bytes.remove(at, 1 + qsizetype(rng() % 24));
+        break;
+    }
+  }
+  return bytes;
+}
+
+TEST(FuzzMaterialsLibrary, DamagedFilesGiveCodes) {
+  const QByteArray seeds[] = {fixtureBytes("current.cel"), fixtureBytes("legacy.cel")};
+  ASSERT_FALSE(seeds[0].isEmpty());
+  std::mt19937 rng(kSeed);
+  for (int round = 0; round < kRounds; ++round) {
+    const QByteArray bytes = mutate(seeds[round % 2], rng);
+    TMaterialsDB lib(nullptr, matorgProductor, false);
+    const int code = lib.LoadFromBytes(bytes, "fuzz");
+    ASSERT_TRUE(code == mdbOk || code == mdbLoadFailed || code == mdbParseFailed) << code;
+    EXPECT_EQ(lib.LastError().isEmpty(), code == mdbOk);
+    if (code != mdbOk) continue;
+    QByteArray saved;
+    ASSERT_EQ(lib.SaveToBytes(saved, "fuzz"), mdbOk);
+    TMaterialsDB again(nullptr, matorgProductor, false);
+    ASSERT_EQ(again.LoadFromBytes(saved, "again"), mdbOk) << again.LastError().toStdString();
+    EXPECT_EQ(again.GetNormalizedText(), lib.GetNormalizedText());
+    TMatDBWriter w;
+    lib.BinaryWrite(w);
+    TMaterialsDB cached(nullptr, matorgProductor, false);
+    TMatDBReader r(w.Data());
+    cached.BinaryRead(r);
+    EXPECT_EQ(cached.GetNormalizedText(), lib.GetNormalizedText());
+  }
+}
+
+}  // namespace
