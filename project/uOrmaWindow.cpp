@@ -2,10 +2,14 @@
 
 #include <QTextStream>
 
+#include <cfenv>
 #include <cmath>
 
 #include "uHelpers.h"
 #include "uHelpersGuid.h"
+#include "uLCAArith.h"
+#include "uLCAMaterials.h"
+#include "uLCAUtils.h"
 #include "uMathematique.h"
 #include "uOrmaProjectFile.h"
 #include "uProjectServices.h"
@@ -75,6 +79,119 @@ constexpr int kDimCount = 11;
 constexpr long double kCm2PerM2 = 10000;
 constexpr long double kCmPerM = 100;
 const QString kEol = QStringLiteral("\r\n");
+
+// ---- LCA code tables: one data-set code per data version; only KBOB 2011, ÖKOBAUDAT 2016, KBOB 2016,
+// Luxembourg 2016 and KBOB 2022 carry entries.
+struct TCodeRow {
+  const char* k11;
+  const char* o16;
+  const char* k16;
+  const char* l16;
+  const char* k22;
+};
+
+TLCADataVersionLCACode codesOf(const TCodeRow& r) {
+  TLCADataVersionLCACode c;
+  c[datKBOB2011] = QLatin1String(r.k11);
+  c[datOko2016] = QLatin1String(r.o16);
+  c[datKBOB2016] = QLatin1String(r.k16);
+  c[datLux2016] = QLatin1String(r.l16);
+  c[datKBOB2022] = QLatin1String(r.k22);
+  return c;
+}
+
+#define WOOD_K11 "{E65D5066-3C25-440A-A67B-44AACF067AD5}"
+#define WOOD_O16 "{77565B0D-27F5-4678-9408-A9723FF50570}"
+#define WOOD_L16 "{306D0267-DA19-4D81-AAA8-ED1B62670E44}"
+#define WOODMET_K11 "{5D3F1239-2A50-4539-8DEF-341218D0F70A}"
+#define METAL_O16 "{9068273E-0099-4F30-B1F2-AC098B21D77F}"
+#define WOODMET_L16 "{2958861C-5F96-497E-8F50-EDB6E6B56A64}"
+#define ALU_K11 "{9F6858EE-648D-43AA-A72E-46D8A0B25E11}"
+#define ALU_L16 "{4C589A32-F5E1-4F9A-AB5F-D7B050691951}"
+// Frame code used for metal frames of poorer U-value under the Luxembourg norm, and the ÖKOBAUDAT code of the
+// metal frame types.
+#define METAL_FRAME_ALT "{32DB8432-578E-4055-858F-D2FD3F23A3BB}"
+
+const std::array<TCodeRow, kTypeMenuiserieCount> kFrameMaterialCodes = {{
+    {WOOD_K11, WOOD_O16, "", WOOD_L16, ""},  // wood
+    {"{84E9C627-DD03-4A9F-AB74-C19202145195}", "{B9842226-3DB1-43FB-9AEF-68BD57D83221}", "",
+     "{F4C76E41-20DC-4B02-BDD5-F009EA45A3A6}", ""},  // PVC
+    {ALU_K11, METAL_O16, "", ALU_L16, ""},           // ALU
+    {ALU_K11, METAL_O16, "", ALU_L16, ""},           // MET
+    {WOODMET_K11, METAL_O16, "", WOODMET_L16, ""},   // Wood_met
+    {WOODMET_K11, METAL_O16, "", WOODMET_L16, ""},   // Wood_alu
+    {"{297C8AF9-6B6F-47A2-9F51-A0D37EFCB892}", "{1D2945E3-856E-4C5F-9894-E75BAFAD3A76}", "", ALU_L16,
+     ""},  // FacAluGlas
+    {ALU_K11, "{A4A06F21-D291-4225-99D1-EAEAAD11A2A3}", "{A4A06F21-D291-4225-99D1-EAEAAD11A2A3}", ALU_L16,
+     ""},                                                                                 // Wicline
+    {WOOD_K11, WOOD_O16, "", WOOD_L16, "{7FC677AB-2FC6-41F9-A1A0-7524D56EA307}"},         // wood Saphir
+    {WOODMET_K11, METAL_O16, "", WOODMET_L16, "{11D36A08-6653-4405-BB9E-2DBBD8E71D8E}"},  // wood-met Saphir
+}};
+
+#define GLZ1_K11 "{8A03A7D4-FB51-48D0-BA86-9D13EE70A0D9}"
+#define GLZ1_O16 "{1490B480-2C36-43F2-BA8B-4EA49948F7C3}"
+#define GLZ2_K11 "{F9C5864D-7143-472A-A4CB-7ED4DC0B447F}"
+#define GLZ2S_K11 "{7D185B01-5484-4A8B-A8F5-73CB990EE890}"
+#define GLZ2_O16 "{D941F45E-1244-419C-A083-E4A49FB5498E}"
+#define GLZ3_K11 "{43101D99-1D7B-4082-B62D-BF509227B57E}"
+#define GLZ3_O16 "{FA9F6670-3170-4597-92AB-A2FDEC7F1451}"
+
+// By number of panes 1..3, each without and with security glazing.
+const std::array<TCodeRow, 6> kGlazingByPanes = {{{GLZ1_K11, GLZ1_O16, "", "", ""},
+                                                  {GLZ1_K11, GLZ1_O16, "", "", ""},
+                                                  {GLZ2_K11, GLZ2_O16, "", "", ""},
+                                                  {GLZ2S_K11, GLZ2_O16, "", "", ""},
+                                                  {GLZ3_K11, GLZ3_O16, "", "", ""},
+                                                  {GLZ3_K11, GLZ3_O16, "", "", ""}}};
+// By glazing class 1..5, each without and with security glazing.
+const std::array<TCodeRow, 10> kGlazingByClass = {{{GLZ1_K11, GLZ1_O16, "", "", ""},
+                                                   {GLZ1_K11, GLZ1_O16, "", "", ""},
+                                                   {GLZ2_K11, GLZ2_O16, GLZ2_K11, "", ""},
+                                                   {GLZ2_K11, GLZ2_O16, GLZ2S_K11, "", ""},
+                                                   {GLZ2S_K11, GLZ2_O16, GLZ2_K11, "", ""},
+                                                   {GLZ2S_K11, GLZ2_O16, GLZ2S_K11, "", ""},
+                                                   {GLZ3_K11, GLZ3_O16, "", "", ""},
+                                                   {GLZ3_K11, GLZ3_O16, "", "", ""},
+                                                   {GLZ3_K11, GLZ3_O16, "", "", ""},
+                                                   {GLZ3_K11, GLZ3_O16, "", "", ""}}};
+
+TLCADataVersionLCACode frameTypeCodes(TWinFrameType t) {
+  TCodeRow r = kFrameMaterialCodes[size_t(WinFrameTypeData(t).material)];
+  r.k16 = "";
+  r.k22 = "";
+  if (t >= FrmMetal0 && t <= FrmMetal6) r.o16 = METAL_FRAME_ALT;
+  return codesOf(r);
+}
+
+// Glass thickness counted in the LCA by number of panes 1..3 (m).
+constexpr std::array<double, 3> kGlassThickness = {0.006, 0.01, 0.012};
+// Window U-values (W/(m²·K)) that bound the glazing classes 1 to 5.
+constexpr long double kClass1From = 3.5L, kClass2From = 1.7L, kClass3From = 1.0L, kClass4From = 0.7L;
+constexpr int kMaxPanesInTable = 3;
+
+QUuid guidOrNull(const QString& code) {
+  TGUID g;
+  return TryStrToGUIDEx(code, g) ? g : QUuid();
+}
+
+// The services of the current project, or the answers without a project.
+const TTharmelServices& settings() {
+  struct TNoProject : TTharmelServices {
+    QString Translate(const QString&, const QString& d) override { return d; }
+    QString TranslateNM(const QString&, const QString& d) override { return d; }
+    QString ProgramFolder() override { return {}; }
+    QString GetOptionsFolder(TOptLocation, bool) override { return {}; }
+    QString GetLibraryFolder(TLibraryFolderType) override { return {}; }
+    QString GetConfString(const QString&, const QString& d, const QString&) override { return d; }
+    int GetConfInt(const QString&, int d, const QString&) override { return d; }
+    long double GetConfFloat(const QString&, const QString&, long double d) override { return d; }
+    void SetConfString(const QString&, const QString&, const QString&) override {}
+    QString DelConf(const QString&, const QString&) override { return {}; }
+  };
+  static TNoProject none;
+  const TTharmelServices* s = dmTharmel();
+  return s ? *s : none;
+}
 
 QString boolText(bool b) {
   return b ? QStringLiteral("1") : QStringLiteral("0");
@@ -335,6 +452,143 @@ bool TOrmaWindow::UpdateFromWinDB(QString* error) {
     break;
   }
   return true;
+}
+
+// ---- LCA -----------------------------------------------------------------------------------------------
+
+void TOrmaWindow::FillLCA(TLCAElement& el) {
+  const TTharmelServices& prj = settings();
+  el = TLCAElement();
+  el.id = FGUID;
+  el.input.name = FName;
+  el.input.nb = prj.IsBLD() ? FNbObjects : 1;
+  el.input.typ = LCAWindow;
+  el.input.area = double(FArea);
+  el.input.parentZoneCateg = FParentZone;
+  el.input.isRenoZone = prj.IsTransformation();
+  const TLCADataVersion dv = prj.LCAGetDataVersion();
+  const TLCANorm norm = prj.LCAGetCalcNorm();
+  const TLCACalcVersion calcVersion = prj.LCAGetCalcVersion();
+  const bool wholeWindow = dv == datLux2016;
+  const bool withShutter = dv == datKBOB2016 || dv >= datKBOB2022;
+  const bool renovated = FRenovated || !prj.IsTransformation();
+  const int lifespan = FLifespanAuto ? 0 : FLifespan;
+  auto material = [&](const QUuid& guid, const QString& userValues) {
+    TLCAMaterial m;
+    m.input.guid = guid;
+    m.input.renovated = renovated;
+    m.input.lifespan = lifespan;
+    bool hasValues = false;
+    TLCAImpacts values{};
+    ParseIndicatorValues(userValues, calcVersion, hasValues, values);
+    m.input.isMatDBUser = hasValues;
+    m.input.impMatDB.impTotal = values;
+    return m;
+  };
+  const int sectionCount = wholeWindow ? 1 : withShutter ? 3 : 2;
+  for (int i = 0; i < sectionCount; ++i) el.sections.append(TLCASection());
+
+  // Frame, or the whole window.
+  const long double r = ratFrameCalc();
+  TLCASection& frame = el.sections[0];
+  frame.input.areaPercent = wholeWindow ? 1.0 : double(r);
+  QString frameCode;
+  if (FWinFrameCheck) {
+    const bool poorMetal = (FMenuiserie == typMen_ALU || FMenuiserie == typMen_MET ||
+                            FMenuiserie == typMen_Wood_met || FMenuiserie == typMen_Wood_alu) &&
+                           FUFrame > 1.4L;
+    frameCode = norm == cnLux && dv != datLux2016 && poorMetal
+                    ? QStringLiteral(METAL_FRAME_ALT)
+                    : GetLCACodeForDataVersion(codesOf(kFrameMaterialCodes[size_t(FMenuiserie)]), dv, false);
+  } else {
+    frameCode = GetLCACodeForDataVersion(frameTypeCodes(FWinFrame), dv, false);
+  }
+  TLCAMaterial fm = material(guidOrNull(frameCode), FUserLCAFrame);
+  fm.id = FGUID + QStringLiteral("_frm");
+  fm.input.name = wholeWindow ? ProjectText(QStringLiteral("FullWindow"), QStringLiteral("Fenêtre complète"))
+                              : GetTypeofFrame();
+  fm.input.thickness = double(WinFrameTypeData(FWinFrame).thick);
+  frame.materials.append(fm);
+  if (wholeWindow) return;
+
+  // Glazing.
+  TLCASection& glazing = el.sections[1];
+  glazing.input.areaPercent = double(1 - r);
+  if (norm != cnLux && FWinFrameCheck && FMenuiserie == typMen_FacAluGlas) {
+    TLCAMaterial gm = material(guidOrNull(frameCode), FUserLCAGlazing);
+    glazing.materials.append(gm);
+  } else {
+    TLCAMaterial gm;
+    if (FisLCAGlazing) {
+      gm = material(guidOrNull(FLCAGlazing), FUserLCAGlazing);
+      if (TdmLCA* lca = dmLCA(); lca && !gm.input.guid.isNull())
+        gm.input.name = lca->GetName(
+            gm.input.guid, LCAmat,
+            quint8(FWinGlazing && FWinGlazing->Parent() ? FWinGlazing->Parent()->ActiveLang() : 0), false,
+            false);
+    } else {
+      int panes = 0;
+      QString name;
+      if (FWinGlazingCheck) {
+        const int saved = std::fegetround();
+        std::fesetround(FE_TONEAREST);  // halves to even
+        panes = int(std::nearbyint(FGlzNb));
+        std::fesetround(saved);
+        name = ProjectText(QStringLiteral("custom_glz"), QStringLiteral("Vitrage particulier"));
+      } else if (FWinGlazing) {
+        panes = FWinGlazing->FNbGlz;
+        name =
+            FWinGlazing->GetTranslatedName(FWinGlazing->Parent() ? FWinGlazing->Parent()->ActiveLang() : 0);
+      }
+      const int secure = FWinDBSecure ? 1 : 0;
+      QString code;
+      double thickness = 0;
+      if (panes >= 1) {
+        // More panes than the table holds count as the last row (triple glazing).
+        const int p = std::min(panes, kMaxPanesInTable);
+        code = GetLCACodeForDataVersion(codesOf(kGlazingByPanes[size_t(2 * (p - 1) + secure)]), dv, false);
+        thickness = kGlassThickness[size_t(p - 1)];
+      } else {
+        // Without panes the window's U-value gives the glazing class.
+        const long double u = uValueCalc();
+        const int cls = u >= kClass1From   ? 1
+                        : u >= kClass2From ? 2
+                        : u >= kClass3From ? 3
+                        : u >= kClass4From ? 4
+                                           : 5;
+        code = GetLCACodeForDataVersion(codesOf(kGlazingByClass[size_t(2 * (cls - 1) + secure)]), dv, false);
+        thickness = kGlassThickness[size_t(cls == 1 ? 0 : cls <= 3 ? 1 : 2)];
+      }
+      gm = material(guidOrNull(code), FUserLCAGlazing);
+      gm.input.name = name;
+      gm.input.thickness = thickness;
+    }
+    gm.id = FGUID + QStringLiteral("_glz");
+    glazing.materials.append(gm);
+  }
+
+  if (withShutter) {
+    TLCASection& shutter = el.sections[2];
+    shutter.input.areaPercent = 1.0;
+    TLCAMaterial sm = material(guidOrNull(QString::fromLatin1(LCAShutterIds[size_t(FLCAShutter)])),
+                               FLCAShutter != lcaShutterNone ? FUserLCAShutter : QString());
+    sm.input.name = ProjectText(QStringLiteral("Shutter"), QStringLiteral("Shutter"));
+    shutter.materials.append(sm);
+  }
+}
+
+bool TOrmaWindow::CalcLCA(TLCAElement& el) {
+  try {
+    FillLCA(el);
+    const TTharmelServices& prj = settings();
+    TLCACalcOptions options;
+    prj.LCAGetCalcOptions(options);
+    CalcElementLCA(el, prj.LCAGetLifespan(), prj.IsTransformation() ? TLCAWorkType(1) : TLCAWorkType(0),
+                   options, prj.LCAGetCalcNorm());
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 // ---- Readiness -----------------------------------------------------------------------------------------

@@ -94,6 +94,14 @@ class TOrmaWindow : public TOrmaElem {
   // why) when the product's identifiers do not resolve; the window then keeps its values.
   bool UpdateFromWinDB(QString* error = nullptr);
 
+  // ---- LCA
+  // The element record of the window for the LCA engine under the current project's settings: sections
+  // frame and glazing (and shutter from KBOB 2016 on), or the whole window in one section for the
+  // Luxembourg data.
+  void FillLCA(TLCAElement& el);
+  // FillLCA, then the engine's calculation over the building lifespan; false on any failure.
+  bool CalcLCA(TLCAElement& el);
+
   // ---- Data (public as the pages edit them directly)
   QString FName;
   int FParentZone = 0;

@@ -5,6 +5,7 @@
 
 #include <QTextStream>
 
+#include "FakeTharmelServices.h"
 #include "TestPaths.h"
 #include "uMemTable.h"
 #include "uMemTableCsv.h"
@@ -271,4 +272,104 @@ TEST(Window, ProjectKeepsItsWindows) {
   EXPECT_EQ(dup->IdxList(), 0);
   EXPECT_EQ(dup->FName, w->FName);
   EXPECT_EQ(dup->Parent(), w->Parent());
+}
+
+namespace {
+
+// The LCA settings of a project.
+struct LCAProject : FakeTharmelServices {
+  TLCADataVersion dv = datKBOB2011;
+  TLCANorm norm = cnMinergieEco;
+  bool building = false;
+  TLCADataVersion LCAGetDataVersion() const override { return dv; }
+  TLCANorm LCAGetCalcNorm() const override { return norm; }
+  bool IsBLD() const override { return building; }
+};
+
+QString codeOf(const TLCAMaterial& m) {
+  return m.input.guid.toString(QUuid::WithBraces).toUpper();
+}
+
+}  // namespace
+
+TEST(Window, LCARecordBySectionsAndCodes) {
+  LCAProject prj;
+  TOrmaWindow w(nullptr);
+  w.FNbObjects = 4;
+  w.FWinFrame = FrmWood3;  // wood
+  w.FWinGlazingCheck = true;
+  w.FGlzNb = 2.5L;  // halves to even: 2 panes
+  TLCAElement el;
+
+  // Older KBOB data: frame and glazing.
+  w.FillLCA(el);
+  EXPECT_EQ(el.input.nb, 1);
+  EXPECT_EQ(el.input.typ, LCAWindow);
+  ASSERT_EQ(el.sections.size(), 2);
+  EXPECT_DOUBLE_EQ(el.sections[0].input.areaPercent, 0.25);
+  EXPECT_DOUBLE_EQ(el.sections[1].input.areaPercent, 0.75);
+  EXPECT_EQ(codeOf(el.sections[0].materials[0]), QStringLiteral("{E65D5066-3C25-440A-A67B-44AACF067AD5}"));
+  EXPECT_DOUBLE_EQ(el.sections[0].materials[0].input.thickness, 0.05);
+  EXPECT_EQ(codeOf(el.sections[1].materials[0]), QStringLiteral("{F9C5864D-7143-472A-A4CB-7ED4DC0B447F}"));
+  EXPECT_DOUBLE_EQ(el.sections[1].materials[0].input.thickness, 0.01);
+  EXPECT_EQ(el.sections[1].materials[0].id, w.GUId() + QStringLiteral("_glz"));
+  // Security glazing of two panes has its own code.
+  w.FWinDBSecure = true;
+  w.FillLCA(el);
+  EXPECT_EQ(codeOf(el.sections[1].materials[0]), QStringLiteral("{7D185B01-5484-4A8B-A8F5-73CB990EE890}"));
+
+  // Whole-building project from KBOB 2016 on: a shutter section, the null GUID without shutter.
+  prj.dv = datKBOB2016;
+  prj.building = true;
+  w.FillLCA(el);
+  EXPECT_EQ(el.input.nb, 4);
+  ASSERT_EQ(el.sections.size(), 3);
+  EXPECT_TRUE(el.sections[2].materials[0].input.guid.isNull());
+  EXPECT_DOUBLE_EQ(el.sections[2].input.areaPercent, 1.0);
+
+  // Luxembourg data: one section holding the whole window.
+  prj.dv = datLux2016;
+  w.FillLCA(el);
+  ASSERT_EQ(el.sections.size(), 1);
+  EXPECT_DOUBLE_EQ(el.sections[0].input.areaPercent, 1.0);
+  EXPECT_EQ(codeOf(el.sections[0].materials[0]), QStringLiteral("{306D0267-DA19-4D81-AAA8-ED1B62670E44}"));
+
+  // Luxembourg norm without its data: a metal frame of its own U above 1.4 takes the other metal code.
+  prj.dv = datKBOB2011;
+  prj.norm = cnLux;
+  w.FWinFrameCheck = true;
+  w.FMenuiserie = typMen_ALU;
+  w.FUFrame = 1.6L;
+  w.FillLCA(el);
+  EXPECT_EQ(codeOf(el.sections[0].materials[0]), QStringLiteral("{32DB8432-578E-4055-858F-D2FD3F23A3BB}"));
+}
+
+TEST(Window, LCAGlazingClassWithoutPanes) {
+  LCAProject prj;
+  const struct {
+    long double ug;
+    const char* code;
+    double thickness;
+  } cases[] = {
+      // Window U-values (own frame U equal to Ug, no spacer loss): classes 1, 2/3 and 4/5.
+      {4.0L, "{8A03A7D4-FB51-48D0-BA86-9D13EE70A0D9}", 0.006},
+      {1.8L, "{F9C5864D-7143-472A-A4CB-7ED4DC0B447F}", 0.01},
+      {1.2L, "{7D185B01-5484-4A8B-A8F5-73CB990EE890}", 0.01},
+      {0.8L, "{43101D99-1D7B-4082-B62D-BF509227B57E}", 0.012},
+      {0.5L, "{43101D99-1D7B-4082-B62D-BF509227B57E}", 0.012},
+  };
+  for (const auto& c : cases) {
+    TOrmaWindow w(nullptr);
+    w.FWinGlazingCheck = true;
+    w.FGlzNb = 0;
+    w.FKie = c.ug;
+    w.FWinFrameCheck = true;
+    w.FUFrame = c.ug;
+    w.FInterPSI = 0;
+    ASSERT_NEAR(double(w.uValueCalc()), double(c.ug), 1e-12);
+    TLCAElement el;
+    w.FillLCA(el);
+    EXPECT_EQ(codeOf(el.sections[1].materials[0]), QLatin1String(c.code)) << double(c.ug);
+    EXPECT_DOUBLE_EQ(el.sections[1].materials[0].input.thickness, c.thickness);
+  }
 }
