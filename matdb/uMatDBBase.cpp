@@ -587,7 +587,8 @@ void TOMatDBBase::GetLangSpecificStrValuesOf(const QString& CountrySpec, const Q
   QString head, rest;
   bool hasDot = false;
   if (!splitPath(fullpropname, head, rest, hasDot) || !hasDot) return;
-  const TMatDBPathGroup* group = findGroup(PathGroups(), head);
+  const std::vector<TMatDBPathGroup> groups = PathGroups();
+  const TMatDBPathGroup* group = findGroup(groups, head);
   if (!group || !group->langValues) return;
   GetLangValuesFromArray(CountrySpec, rest, aLangValues, *group->items);
 }
