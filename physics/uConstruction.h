@@ -30,6 +30,12 @@ class TMaterialResolver;
 struct TGlaserSection;      // uGlaser.h
 struct TGlaserProblem;      // uGlaser.h
 enum TGlaserRisk : quint8;  // uGlaser.h
+class QColor;
+class QPainter;
+struct TGraphicsXPos;             // uConstructionDraw.h
+enum TGlaserDrawOption : quint8;  // uConstructionDraw.h
+// Pixel positions of a drawn cross-section (uConstructionDraw.h).
+using TGraphicPositions = std::vector<TGraphicsXPos>;
 
 // ---------------------------------------------------------------------------------------------------------
 // Layer options
@@ -347,6 +353,22 @@ class TConstruction {
   // options' door flag decides.
   static std::optional<long double> calcFRsi(const TOrmaCalcOptions& opts, bool isDoor, long double U,
                                              long double dUCor);
+
+  // ---- Drawing (uConstructionDraw.cpp). The painter is left as it was found.
+
+  // Paints the w x h drawing (and one pixel around it) in the colour.
+  static void ClearCanvas(QPainter& canvas, int w, int h, const QColor& color);
+  // The cross-section on white, interior at the left; returns the pixel positions of the sections and
+  // their cells (empty with noGraphicPositions).
+  TGraphicPositions DrawTo(QPainter& canvas, int w, int h, bool noGraphicPositions) const;
+  // DrawTo turned for the envelope element: a roof with its interior at the bottom, a floor with its
+  // interior at the top, others as DrawTo. The positions are those of the unturned drawing (h x w).
+  TGraphicPositions Draw2(QPainter& canvas, int w, int h, TParentEnveloppeType envType,
+                          bool noGraphicPositions) const;
+  // The Glaser diagram of month m (1..12) of a checked section; the section's layers get their drawing
+  // widths and scales. White only for a section without layers or a month out of range.
+  static void DrawGlaserTo(TGlaserSection& glsect, int m, QPainter& canvas, int w, int h, int minPix,
+                           TGlaserDrawOption drawOption, int fontSize, bool dottedLines);
 
  protected:
   TMaterialList* FMaterialList = nullptr;  // not owned
