@@ -32,8 +32,7 @@ struct TGlaserProblem;      // uGlaser.h
 enum TGlaserRisk : quint8;  // uGlaser.h
 class QColor;
 class QPainter;
-struct TGraphicsXPos;             // uConstructionDraw.h
-enum TGlaserDrawOption : quint8;  // uConstructionDraw.h
+struct TGraphicsXPos;  // uConstructionDraw.h
 // Pixel positions of a drawn cross-section (uConstructionDraw.h).
 using TGraphicPositions = std::vector<TGraphicsXPos>;
 

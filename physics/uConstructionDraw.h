@@ -56,9 +56,7 @@ struct TGraphicsXPos {
 };
 // TGraphicPositions (uConstruction.h): one entry per section, then one whose y is the bottom of the drawing.
 
-// How the layer widths of the Glaser diagram are measured: thickness, diffusion-equivalent thickness
-// (thickness x mean vapour resistance factor), thermal resistance.
-enum TGlaserDrawOption : quint8 { gldwopt_ThickAsX, gldwopt_AirThickAsX, gldwopt_ResistAsX };
+// The layer widths of the Glaser diagram follow TGlaserDrawOption (uBaseDatatypes.h).
 
 // Pixel layout of the cross-section: smallest cell and margins.
 constexpr int DrawMinCellPixels = 6;
