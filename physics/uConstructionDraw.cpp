@@ -58,8 +58,11 @@ constexpr int TemperatureDecimals = 1;
 const QList<qreal> DotPattern{0.5, 2};
 const QList<qreal> DashPattern{4, 2};
 
+// Rounded half to even, within the range of pixel coordinates (0 for not a number).
 int RoundHalfEven(long double v) {
-  return int(std::nearbyint(v));
+  constexpr long double limit = 1 << 30;
+  if (!(v == v)) return 0;
+  return int(std::nearbyint(std::clamp(v, -limit, limit)));
 }
 
 QString tr(const QString& id, const QString& defaultText) {
@@ -326,7 +329,8 @@ std::vector<int> ProportionalPixelWidths(const std::vector<long double>& shares,
   }
   for (std::size_t i = 0; i < share.size(); ++i)
     if (widths[i] < 0)
-      widths[i] = remainingShare > 0 ? RoundHalfEven(share[i] / remainingShare * remainingPixels) : 0;
+      widths[i] =
+          remainingShare > 0 ? std::max(0, RoundHalfEven(share[i] / remainingShare * remainingPixels)) : 0;
   return widths;
 }
 

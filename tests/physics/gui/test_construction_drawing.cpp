@@ -8,10 +8,12 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -413,4 +415,75 @@ TEST_F(GlaserDrawing, WidthsByResistanceAndNothingForAMonthOutOfRange) {
   QImage white(w, h, QImage::Format_RGB32);
   white.fill(Qt::white);
   EXPECT_EQ(blank, white);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Random constructions, sizes and options: every drawing ends, leaves the painter as it was, and returns
+// positions that describe the rows it drew.
+
+namespace {
+
+long double Pick(QRandomGenerator& rng, std::initializer_list<long double> values) {
+  return *(values.begin() + rng.bounded(int(values.size())));
+}
+
+}  // namespace
+
+TEST_F(GlaserDrawing, RandomConstructionsDrawWithoutFault) {
+  QRandomGenerator rng(29);
+  const long double nan = std::numeric_limits<long double>::quiet_NaN();
+  const long double inf = std::numeric_limits<long double>::infinity();
+  std::vector<const TMaterial*> mats;
+  for (int i = 0; i < 8; ++i)
+    mats.push_back(Mat(i < 2 ? mdbGrpAir : TMaterialsDBGroupKind(rng.bounded(kMaterialsDBGroupCount)),
+                       Pick(rng, {0.03L, 0.5L, 2.3L}), Pick(rng, {1, 10, 5000})));
+  const int sizes[] = {0, 1, 7, 40, 260};
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    TMatSections sections(std::size_t(rng.bounded(5)));
+    for (TMatSection& s : sections) {
+      s.relativeProportion = Pick(rng, {1, 1, 3, 0, -1, 1e-9L});
+      s.offset = Pick(rng, {0, 0, 0.05L, -0.1L, 1e9L});
+      s.layers.resize(std::size_t(rng.bounded(6)));
+      for (TMatLayer& l : s.layers) {
+        l.material = rng.bounded(10) == 0 ? nullptr : mats[std::size_t(rng.bounded(int(mats.size())))];
+        l.Thickness = Pick(rng, {0.2L, 0.05L, 0.001L, 0, -0.1L, 1e-13L, 1e6L, nan, inf});
+        l.AirOption = TMatLayerAirOption(rng.bounded(MatLayerAirOptionCount));
+        l.AirVoidsLevel = TMatLayerAirVoidsLevel(rng.bounded(MatLayerAirVoidsLevelCount));
+        l.OtherOptions.set(layOptIntegratedHeating, rng.bounded(2) == 1);
+        l.OtherOptions.set(layOptNotRenewed, rng.bounded(2) == 1);
+        l.MechFastener.MeFaType = TMechFastType(rng.bounded(MechFastTypeCount));
+        l.MechFastener.MeFaChi = l.MechFastener.MeFaNumPerM2 = Pick(rng, {0, 2, -1});
+        l.MechFastener.MeFad1 = Pick(rng, {0, 0.05L, 5, -1});
+      }
+    }
+    const int w = sizes[rng.bounded(5)], h = sizes[rng.bounded(5)];
+    QImage image = NewImage(std::max(1, w), std::max(1, h));
+    QPainter painter(&image);
+    const QPen pen(Qt::green, 3);
+    painter.setPen(pen);
+    const TConstruction c(nullptr, sections);
+    const TParentEnveloppeType type = TParentEnveloppeType(rng.bounded(4));
+    const TGraphicPositions p = c.Draw2(painter, w, h, type, false);
+    EXPECT_TRUE(painter.transform().isIdentity());
+    EXPECT_EQ(painter.pen(), pen);
+    if (!p.empty()) {
+      EXPECT_EQ(p.size(), sections.size() + 1);
+      for (std::size_t r = 0; r + 1 < p.size(); ++r) {
+        EXPECT_LE(p[r].y, p[r + 1].y);
+        EXPECT_TRUE(p[r].x.empty() ? p[r].layers.empty() : p[r].x.size() == p[r].layers.size() + 1);
+        EXPECT_TRUE(std::is_sorted(p[r].x.begin(), p[r].x.end()));
+      }
+    }
+
+    // The condensation diagram of a random two-layer wall and climate.
+    std::vector<TGlaserProblem> problems;
+    TGlaserSection g =
+        Section(double(Pick(rng, {-20, -3, 0, 12, 20, 35})), Pick(rng, {1, 200, 1e5L}), problems);
+    TConstruction::DrawGlaserTo(g, rng.bounded(15) - 1, painter, w, h, int(Pick(rng, {0, 6, 50, -1})),
+                                TGlaserDrawOption(rng.bounded(3)), int(Pick(rng, {0, 8, 30})),
+                                rng.bounded(2) == 1);
+    EXPECT_TRUE(painter.transform().isIdentity());
+    EXPECT_EQ(painter.pen(), pen);
+  }
 }
