@@ -4,6 +4,7 @@
 
 #include "uConstructionCalc.h"
 #include "uHelpers.h"
+#include "uLambdaConstruction.h"
 #include "uMaterialsDB.h"
 #include "uOrmaGroup.h"
 #include "uOrmaProject.h"
@@ -326,6 +327,24 @@ TOrmaItemUValue TOrmaItem::UValue() {
   result.error = r.error;
   FcachedUValue = result.U;
   return result;
+}
+
+bool TOrmaItem::CalcDynamicValues(long double& uDyn, long double& capa) {
+  uDyn = 0;
+  capa = 0;
+  const TProjectMatDB* rec = GetMatDB();
+  if (rec && rec->kind() == TProjectMatDBKind::catalogue)
+    return rec->GetVariationUValue(FMatDBVarId, FMatDBCountry, uDyn);
+  TMatSections sections;
+  if (!GetSections(sections)) return false;
+  TProjectMaterialRegistry* registry = ProjectServices()->MaterialRegistry();
+  TConstruction construction(registry ? registry->MaterialList() : nullptr, sections);
+  TLambdaConstruction lc;
+  QString normUsed;
+  if (!construction.GetDynamicValues(lc, calcoptions(), normUsed)) return false;
+  uDyn = lc.UDynAvg;
+  capa = lc.k1Avg;
+  return true;
 }
 
 int TOrmaItem::GetNbRenovatedLayers() {

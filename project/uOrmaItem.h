@@ -127,6 +127,10 @@ class TOrmaItem : public TOrmaElem {
   // its own surface resistances), rounded to 3 decimals; of a catalogue variation, its stated value for the
   // element's country. Not valid (U 0) when nothing resolves or the calculation fails.
   TOrmaItemUValue UValue();
+  // The dynamic values of the daily period under the element's options: the mean periodic transmittance
+  // uDyn (W/(m2 K)) and the mean interior areal heat capacity capa (kJ/(m2 K)); a catalogue variation gives
+  // its stated U-value and no capacity. False, both 0, when nothing resolves or the calculation fails.
+  bool CalcDynamicValues(long double& uDyn, long double& capa);
   // Number of layers over all sections that are renewed in a renovation; 0 without a construction.
   int GetNbRenovatedLayers();
   // Adds the records the element uses to list, each once.

@@ -127,6 +127,24 @@ QString TProjectFileReader::readLine() {
   return TrimBlanks(FLines[FNext++]);
 }
 
+QString TProjectFileReader::takeBlockText(const QString& blockName) {
+  const int openedAt = lineNo();
+  QString text;
+  int depth = 1;
+  while (!atEnd()) {
+    const QString raw = FLines[FNext];
+    const QString line = readLine();
+    text += raw + kLineEnd;
+    if (IsProjectBlockEnd(line)) {
+      if (--depth == 0) return text;
+    } else if (IsProjectBlockBegin(line)) {
+      ++depth;
+    }
+  }
+  unclosedBlock(blockName, openedAt);
+  return text;
+}
+
 void TProjectFileReader::warn(const QString& text) {
   warnAt(lineNo(), text);
 }

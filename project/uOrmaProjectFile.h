@@ -85,6 +85,10 @@ class TProjectFileReader {
   int lineNo() const { return FNext; }
   int lineCount() const { return int(FLines.size()); }
 
+  // Consumes the rest of a block whose opening line was just read (nested blocks included) and returns its
+  // lines as they stand in the file, up to and including its "END", each ending with CR LF; for readers that
+  // take a text stream. A block cut off by the end of the file is reported (unclosedBlock).
+  QString takeBlockText(const QString& blockName);
   // Adds a message about the last line read: "Line <n>: <text>".
   void warn(const QString& text);
   // Adds a message about line n.

@@ -16,9 +16,8 @@ TProjectServices* installed = nullptr;
 }  // namespace
 
 bool TProjectServices::AskYesNo(const QString& ident, const QString& text) {
-  (void)ident;
-  (void)text;
-  return false;
+  TTharmelServices* dm = dmTharmel();
+  return dm && dm->MessageDlgEx(ident, text, TMsgDlgType::mtWarning, mbYes | mbNo, 0) == mbYes;
 }
 
 int TProjectServices::LoadMaterialsFromProjectFile(TProjectFileReader& file, bool forceReplace,

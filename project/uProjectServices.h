@@ -2,8 +2,14 @@
 
 // What the project model asks of the layers above it and of the material registry: the central data module
 // (shell/) implements TProjectServices and installs it with SetProjectServices; tests install their own.
-// Without an installed service the defaults below answer: no question is answered yes, the MATERIALS and
-// METEO blocks of a file are skipped, no record of the materials database resolves.
+// Without an installed service the defaults below answer: questions go to the central data module's message
+// box, the MATERIALS and METEO blocks of a file are skipped, no record of the materials database resolves.
+//
+// The readers of the MATERIALS and METEO blocks read a text stream: an implementation hands them the block's
+// lines with TProjectFileReader::takeBlockText, e.g.
+//   QString block = file.takeBlockText("METEO");
+//   QTextStream in(&block);
+//   dm.LoadMeteoFromProjectFile(in);
 //
 // The material registry is reached through TProjectMaterialRegistry, which hands out records as
 // TProjectMatDB: the few things a construction element needs of a materials-database record.
@@ -70,8 +76,8 @@ class TProjectServices {
  public:
   virtual ~TProjectServices() = default;
 
-  // A warning with the buttons Yes and No, identified by ident (translation and "do not ask again");
-  // true only for Yes. Default: false.
+  // A warning with the buttons Yes and No, identified by ident (its dictionary text; text is the default);
+  // true only for Yes. Default: the central data module's message box (no box without windows: false).
   virtual bool AskYesNo(const QString& ident, const QString& text);
 
   // Reads the records of a "MATERIALS" block up to its "END" into the project library; forceReplace

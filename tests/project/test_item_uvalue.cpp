@@ -7,6 +7,7 @@
 
 #include "ProjectFakes.h"
 #include "uConstructionCalc.h"
+#include "uLambdaConstruction.h"
 #include "uOrmaGroup.h"
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
@@ -70,6 +71,21 @@ TEST(ConstructionElementUValue, SameAsTheConstructionAndByHand) {
     const TUValueResult d = direct.CalcUValueAndThickness(uag_ext, c.env, false, p.calcoptions().NormForCalc,
                                                           c.userResistances, 0.25L, 0.08L, thickness);
     EXPECT_EQ(u.U, d.U) << c.what;
+
+    long double uDyn = -1, capa = -1;
+    TLambdaConstruction lc;
+    QString norm;
+    TConstruction again(nullptr, {s});
+    const bool directOk = again.GetDynamicValues(lc, item->calcoptions(), norm);
+    EXPECT_EQ(item->CalcDynamicValues(uDyn, capa), directOk) << c.what;
+    EXPECT_EQ(uDyn, (long double)lc.UDynAvg) << c.what;
+    EXPECT_EQ(capa, (long double)lc.k1Avg) << c.what;
+    // A periodic transmittance is damped below the steady one.
+    if (directOk) {
+      EXPECT_GT(uDyn, 0);
+      EXPECT_LT(uDyn, u.U);
+      EXPECT_GT(capa, 0);
+    }
   }
 }
 
@@ -96,6 +112,10 @@ TEST(ConstructionElementUValue, CatalogueVariationAndNothingToComputeFrom) {
     const TOrmaItemUValue u = item->UValue();
     EXPECT_EQ(u.valid, c.valid) << c.id.toStdString();
     EXPECT_EQ(u.U, c.u) << c.id.toStdString();
+    long double uDyn = -1, capa = -1;
+    EXPECT_EQ(item->CalcDynamicValues(uDyn, capa), c.valid);
+    EXPECT_EQ(uDyn, c.u);
+    EXPECT_EQ(capa, 0);
     if (!c.valid) {
       EXPECT_FALSE(u.error.isEmpty()) << c.id.toStdString();
     }

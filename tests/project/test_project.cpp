@@ -324,6 +324,32 @@ TEST(ProjectFileReading, NewerVersionAsksBeforeReading) {
   }
 }
 
+// The data module's message box answers the question when no project services are installed.
+struct AskingDataModule : FakeTharmelServices {
+  int answer = 0;
+  QStringList asked;
+  int MessageDlgEx(const QString& ident, const QString&, TMsgDlgType type, TMsgDlgButtons buttons,
+                   int) override {
+    asked.append(ident);
+    EXPECT_EQ(type, TMsgDlgType::mtWarning);
+    EXPECT_EQ(buttons, TMsgDlgButtons(mbYes | mbNo));
+    return answer;
+  }
+};
+
+TEST(ProjectFileReading, NewerVersionQuestionGoesToTheDataModule) {
+  for (int answer : {0, int(mbNo), int(mbYes)}) {
+    AskingDataModule dm;
+    dm.answer = answer;
+    TOrmaProject p;
+    if (answer == mbYes)
+      EXPECT_NO_THROW(p.LoadProject(fixture("newer.orma")));
+    else
+      EXPECT_THROW(p.LoadProject(fixture("newer.orma")), EAbort);
+    EXPECT_EQ(dm.asked, QStringList{"ProjectFileVersionToHigh"});
+  }
+}
+
 TEST(ProjectFileReading, MissingFileRaises) {
   Env env;
   TOrmaProject p;

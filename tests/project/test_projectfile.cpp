@@ -173,6 +173,17 @@ TEST(ProjectFileBlocks, SkipAndListFollowNesting) {
   EXPECT_FALSE(s.incomplete());
 }
 
+TEST(ProjectFileBlocks, BlockTextForStreamReaders) {
+  TProjectFileReader r("BEGIN METEO\r\n  id=1\r\n  begin X\r\n  end\r\nEND\r\nafter\r\n");
+  r.readLine();
+  EXPECT_EQ(r.takeBlockText("METEO"), "  id=1\r\n  begin X\r\n  end\r\nEND\r\n");
+  EXPECT_EQ(r.readLine(), "after");
+  TProjectFileReader cut("BEGIN METEO\r\n  id=1\r\n");
+  cut.readLine();
+  EXPECT_EQ(cut.takeBlockText("METEO"), "  id=1\r\n");
+  EXPECT_TRUE(cut.incomplete());
+}
+
 TEST(ProjectFileBlocks, BlockCutOffByTheEndOfTheFileIsReported) {
   TProjectFileReader r("x\r\nBEGIN TOP\r\nBEGIN INNER\r\nk=1\r\nEND\r\n");
   r.readLine();
