@@ -4,6 +4,7 @@
 
 #include "uConstructionCalc.h"
 #include "uHelpers.h"
+#include "uLCAMaterials.h"
 #include "uLambdaConstruction.h"
 #include "uMaterialsDB.h"
 #include "uOrmaGroup.h"
@@ -68,7 +69,18 @@ E readEnum(const TProjectKeyList& keys, const char* name, E defaultValue, int la
   return defaultValue;
 }
 
+TConstructionLCAFiller& lcaFiller() {
+  static TConstructionLCAFiller filler;
+  return filler;
+}
+
 }  // namespace
+
+TConstructionLCAFiller SetConstructionLCAFiller(TConstructionLCAFiller filler) {
+  TConstructionLCAFiller previous = std::move(lcaFiller());
+  lcaFiller() = std::move(filler);
+  return previous;
+}
 
 TOrmaItem::TOrmaItem(TOrmaElem* aParent) : TOrmaElem(aParent) {
   reset();
@@ -345,6 +357,61 @@ bool TOrmaItem::CalcDynamicValues(long double& uDyn, long double& capa) {
   uDyn = lc.UDynAvg;
   capa = lc.k1Avg;
   return true;
+}
+
+bool TOrmaItem::FillLCA(TLCAElement& el) {
+  FreeLCAElement(el);
+  TMatSections sections;
+  if (!GetSections(sections) || !lcaFiller()) return false;
+  const TOrmaProject* project = Project();
+  el.id = FGUID;
+  el.input.area = double(Farea);
+  el.input.slope = FRoofType == roofSlanted ? double(SlantedRoofSlope) : 0;
+  el.input.nb = 1;
+  el.input.name = FName;
+  el.input.parentZoneCateg = FParentZone;
+  el.input.isRenoZone = project && project->IsRenovation();
+  if (FIsDoor) {
+    el.input.typ = LCADoor;
+  } else {
+    switch (FOwnerEnvType) {
+      case evtp_roof:
+        el.input.typ = LCARoof;
+        break;
+      case evtp_floor:
+        el.input.typ = FIsInternal ? LCAIntFloor : LCAFloor;
+        break;
+      case evtp_wall:
+        el.input.typ = FIsInternal ? LCAIntWall : LCAWall;
+        break;
+      default:
+        el.input.typ = LCABTK;
+        break;
+    }
+  }
+  el.input.against = GetAgainst();
+  TProjectMaterialRegistry* registry = ProjectServices()->MaterialRegistry();
+  TConstruction construction(registry ? registry->MaterialList() : nullptr, sections);
+  const TLCACalcVersion version = project ? project->LCACalcOpts().calcVersion : verMECO2023;
+  QString error;
+  if (!lcaFiller()(construction, el, calcoptions(), version, error)) {
+    FreeLCAElement(el);
+    return false;
+  }
+  return true;
+}
+
+bool TOrmaItem::CalcLCA(TLCAElement& el) {
+  const TOrmaProject* project = Project();
+  if (!project) return false;
+  try {
+    if (!FillLCA(el)) return false;
+    FImpacts = CalcElementLCA(el, project->bls(), project->IsRenovation() ? wtRenov : wtNew,
+                              project->LCACalcOpts(), project->LCACalcNorm());
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 int TOrmaItem::GetNbRenovatedLayers() {

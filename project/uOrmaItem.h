@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 #include "uBaseDatatypes.h"
@@ -25,6 +26,15 @@
 class TOrmaGroup;
 class TProjectMatDB;
 class TProjectKeyList;
+
+// Fills the sections and materials of an element record from a construction under the element's options and
+// the calculation version; false (error says why) when it cannot. The construction layer installs it; while
+// none is installed, element records get no sections and FillLCA answers false.
+using TConstructionLCAFiller =
+    std::function<bool(TConstruction& construction, TLCAElement& el, const TOrmaCalcOptions& options,
+                       TLCACalcVersion version, QString& error)>;
+// Installs the routine (nullptr removes it); returns the previous one.
+TConstructionLCAFiller SetConstructionLCAFiller(TConstructionLCAFiller filler);
 
 // A U-value of an element: valid is false when there is nothing to compute it from (the construction does not
 // resolve or its calculation failed); U is then 0 and error says why.
@@ -131,6 +141,13 @@ class TOrmaItem : public TOrmaElem {
   // uDyn (W/(m2 K)) and the mean interior areal heat capacity capa (kJ/(m2 K)); a catalogue variation gives
   // its stated U-value and no capacity. False, both 0, when nothing resolves or the calculation fails.
   bool CalcDynamicValues(long double& uDyn, long double& capa);
+  // The element record of the LCA: reset, then identifier, area, slope, count 1, name, zone category,
+  // renovation flag, element type and adjacency, then the construction's sections and materials. False, the
+  // record left reset, when the element has no construction record or its sections cannot be filled.
+  bool FillLCA(TLCAElement& el);
+  // FillLCA, then the element's impacts over the project's building lifespan into Impacts(). False (Impacts
+  // unchanged) without project, when the record cannot be filled, or when the calculation fails.
+  bool CalcLCA(TLCAElement& el);
   // Number of layers over all sections that are renewed in a renovation; 0 without a construction.
   int GetNbRenovatedLayers();
   // Adds the records the element uses to list, each once.

@@ -390,3 +390,75 @@ TEST(Project, ElementListOperations) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ConstructionElementLCA, RecordHeaderTypesAndAdjacency) {
+  struct Case {
+    TParentEnveloppeType env;
+    bool internal, door, slanted;
+    TLCAElementType typ;
+    double slope;
+  };
+  const Case cases[] = {
+      {evtp_wall, false, false, false, LCAWall, 0},   {evtp_wall, true, false, false, LCAIntWall, 0},
+      {evtp_floor, false, false, false, LCAFloor, 0}, {evtp_floor, true, false, false, LCAIntFloor, 0},
+      {evtp_roof, false, false, true, LCARoof, 60},   {evpt_none, false, false, false, LCABTK, 0},
+      {evtp_roof, true, true, false, LCADoor, 0},
+  };
+  Env env;
+  int filled = 0;
+  SetConstructionLCAFiller(
+      [&](TConstruction& c, TLCAElement& el, const TOrmaCalcOptions& o, TLCACalcVersion v, QString&) {
+        ++filled;
+        EXPECT_EQ(c.MatSections().size(), 1u);
+        EXPECT_EQ(v, verMECO2023);
+        EXPECT_EQ(o.Slope, el.input.slope);
+        el.sections.append(TLCASection());
+        return true;
+      });
+  for (const Case& c : cases) {
+    TOrmaProject p;
+    p.setMode(modECO);
+    p.setProjectType(prjRenov);
+    TOrmaItem* item = p.AddItem(false);
+    item->SetInfos(kWallId, false, false);
+    item->setOwnerEnvType(c.env);
+    item->setIsInternal(c.internal);
+    item->setIsDoor(c.door);
+    item->setRoofType(c.slanted ? roofSlanted : roofFlat);
+    item->setArea(12.5L);
+    item->setParentZone(2);
+    item->setAgainst(LCAagGrd);
+    TLCAElement el;
+    ASSERT_TRUE(item->FillLCA(el));
+    EXPECT_EQ(el.input.typ, c.typ);
+    EXPECT_EQ(el.input.slope, c.slope);
+    EXPECT_EQ(el.input.area, 12.5);
+    EXPECT_EQ(el.input.nb, 1);
+    EXPECT_EQ(el.input.parentZoneCateg, 2);
+    EXPECT_TRUE(el.input.isRenoZone);
+    EXPECT_EQ(el.input.against, LCAagGrd);
+    EXPECT_EQ(el.id, item->GUId());
+    EXPECT_EQ(el.sections.size(), 1);
+  }
+  EXPECT_EQ(filled, int(std::size(cases)));
+
+  // Nothing to fill from: the record stays empty and no impacts are computed.
+  TOrmaProject p;
+  TOrmaItem* item = p.AddItem(false);
+  item->SetInfos(kVariationId, false, false);
+  TLCAElement el;
+  el.input.name = "old";
+  EXPECT_FALSE(item->FillLCA(el));
+  EXPECT_FALSE(item->CalcLCA(el));
+  EXPECT_TRUE(el.input.name.isEmpty());
+  EXPECT_TRUE(el.sections.isEmpty());
+  SetConstructionLCAFiller(nullptr);
+  item->SetInfos(kWallId, false, false);
+  EXPECT_FALSE(item->FillLCA(el));
+  TOrmaItem orphan(nullptr);
+  EXPECT_FALSE(orphan.CalcLCA(el));
+}
+
+}  // namespace
