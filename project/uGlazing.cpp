@@ -12,6 +12,7 @@
 #include "uHelpersGuid.h"
 #include "uMemTable.h"
 #include "uMemTableCsv.h"
+#include "uProjectServices.h"
 #include "uTranslater.h"
 
 namespace {
@@ -92,6 +93,11 @@ TWinFrameType WinFrameTypeFromId(const QString& id) {
   for (int i = 0; i < kWinFrameTypeCount; ++i)
     if (id == QLatin1String(kFrameTypeIds[size_t(i)])) return TWinFrameType(i);
   return FrmWoodMetal;
+}
+
+TGlazing* FindCatalogGlazing(const QString& name) {
+  const TGlazingList* list = ProjectServices()->GlazingList();
+  return list ? list->FindByName(name, false) : nullptr;
 }
 
 void DefineGlazingFileFields(TMemTable& table) {

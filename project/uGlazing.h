@@ -127,6 +127,10 @@ class TGlazing {
 using TGlazingTranslateFunc = std::function<QString(const QString& id, const QString& defaultText)>;
 using TTraceGLZProc = std::function<void(const QString& unit, const QString& message)>;
 
+// The entry of that key (braces optional) in the program's catalogue (the project services'); none when there
+// is no catalogue.
+TGlazing* FindCatalogGlazing(const QString& name);
+
 // The columns of catalogue files, in the order the program writes them.
 void DefineGlazingFileFields(TMemTable& table);
 // The columns of the catalogue tables that lists and searches show (see TGlazingList::fillDataSet).

@@ -112,6 +112,7 @@ TEST(Window, NewWindowsTakeTheDefaultGlazingAndTheFirstProducer) {
   ASSERT_NE(w.FWinGlazing, nullptr);
   EXPECT_EQ(w.FWinGlazing->FUqName, QLatin1String(DefaultWindowGlazingKey));
   EXPECT_EQ(w.FWinDBProducer, cat.products.GetWinProducer(0)->FidWinProducer);
+  EXPECT_EQ(FindCatalogGlazing(QStringLiteral("073e76b1-7cd6-42e5-ac83-aa86929338da")), w.FWinGlazing);
   QString err;
   EXPECT_TRUE(w.IsReadyForCalculus(err)) << err.toStdString();
 }
@@ -372,4 +373,18 @@ TEST(Window, LCAGlazingClassWithoutPanes) {
     EXPECT_EQ(codeOf(el.sections[1].materials[0]), QLatin1String(c.code)) << double(c.ug);
     EXPECT_DOUBLE_EQ(el.sections[1].materials[0].input.thickness, c.thickness);
   }
+}
+
+TEST(Window, SizesFromTheFrameCalculator) {
+  TOrmaWindow w(nullptr);
+  // N1, N2, C1, D1, B1, B2, B3, B4, A1, A2, A3 in cm: one pane 120 × 150 with 10 cm frames all round.
+  w.UpdSizesFromConstruction({0, 0, 120, 150, 0, 10, 0, 10, 10, 0, 10});
+  EXPECT_EQ(w.FDimType, 1);
+  EXPECT_EQ(w.ExtractConstruction()[2], 120);
+  // Glass 100 × 130: area 1.8 m², frame (18000 − 13000) / 18000 = 0.278, glass edge 2·(100 + 130) cm = 4.6 m.
+  EXPECT_NEAR(double(w.FArea), 1.8, 1e-12);
+  EXPECT_NEAR(double(w.FRatioFrame), 0.278, 1e-12);
+  EXPECT_NEAR(double(w.FInterLength), 4.6, 1e-12);
+  EXPECT_NEAR(double(w.ratFrameCalc()), 0.278, 1e-12);
+  EXPECT_NEAR(double(w.interLengthCalc()), 4.6, 1e-12);
 }
