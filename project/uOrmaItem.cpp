@@ -1,8 +1,10 @@
 #include "uOrmaItem.h"
 
+#include <QPainter>
 #include <QTextStream>
 
 #include "uConstructionCalc.h"
+#include "uConstructionDraw.h"
 #include "uHelpers.h"
 #include "uLCAMaterials.h"
 #include "uLambdaConstruction.h"
@@ -412,6 +414,15 @@ bool TOrmaItem::CalcLCA(TLCAElement& el) {
   } catch (...) {
     return false;
   }
+}
+
+bool TOrmaItem::DrawTo(QPainter& canvas, int width, int height) {
+  TMatSections sections;
+  if (!canvas.isActive() || !GetSections(sections)) return false;
+  TProjectMaterialRegistry* registry = ProjectServices()->MaterialRegistry();
+  const TConstruction construction(registry ? registry->MaterialList() : nullptr, sections);
+  construction.Draw2(canvas, width, height, FOwnerEnvType, true);
+  return true;
 }
 
 int TOrmaItem::GetNbRenovatedLayers() {

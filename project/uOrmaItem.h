@@ -23,6 +23,7 @@
 #include "uLCATypes.h"
 #include "uOrmaElem.h"
 
+class QPainter;
 class TOrmaGroup;
 class TProjectMatDB;
 class TProjectKeyList;
@@ -148,6 +149,9 @@ class TOrmaItem : public TOrmaElem {
   // FillLCA, then the element's impacts over the project's building lifespan into Impacts(). False (Impacts
   // unchanged) without project, when the record cannot be filled, or when the calculation fails.
   bool CalcLCA(TLCAElement& el);
+  // Draws the cross-section of the construction for the element's envelope type into the width x height
+  // area of the painter; nothing (false) when the painter is not active or there is no construction.
+  bool DrawTo(QPainter& canvas, int width, int height);
   // Number of layers over all sections that are renewed in a renovation; 0 without a construction.
   int GetNbRenovatedLayers();
   // Adds the records the element uses to list, each once.
