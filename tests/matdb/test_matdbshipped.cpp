@@ -1,0 +1,135 @@
+// The shipped material libraries of the program folder: the generic company library with its source
+// values, KBOB 2022 links, sample component and constructions, and the empty user library; and the data tool
+// that refuses a link the KBOB 2022 table does not hold.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "TestPaths.h"
+#include "uMatDBLibrary.h"
+
+namespace {
+
+QString mct(const QString& name) {
+  return testsupport::programDir() + QStringLiteral("/MCT/") + name;
+}
+
+QString dataSrc(const QString& path) {
+  return QDir::cleanPath(testsupport::fixturesDir() + QStringLiteral("/../../data-src/") + path);
+}
+
+const TSimpleMaterialDB* byEnglishName(const TMaterialsDB& lib, const QString& name) {
+  for (int i = 0; i < lib.Count(); ++i)
+    if (lib.GetMaterials(i)->GetDisplayName("", "en") == name)
+      return dynamic_cast<const TSimpleMaterialDB*>(lib.GetMaterials(i));
+  return nullptr;
+}
+
+TEST(MatDBShipped, GenericLibraryHoldsSourceValues) {
+  TMaterialsDB lib(nullptr, matorgApplication, false);
+  ASSERT_EQ(lib.LoadFromFile(mct("VitrelGeneric.cel")), 0) << lib.LastError().toStdString();
+  EXPECT_EQ(lib.CompanyId(), kApplicationCompanyId);
+  int simple = 0, linked = 0;
+  for (int i = 0; i < lib.Count(); ++i) {
+    const auto* m = dynamic_cast<const TSimpleMaterialDB*>(lib.GetMaterials(i));
+    if (!m) continue;
+    ++simple;
+    ASSERT_GT(m->LayerCount(), 0);
+    EXPECT_FALSE(m->GetDisplayName("", "fr").isEmpty());
+    for (int l = 0; l < m->LayerCount(); ++l) {
+      EXPECT_GT(double(m->GetLayer(l)->GetThermalInfo("CH")->lambda_value), 0);
+      EXPECT_GT(double(m->GetLayer(l)->GetPhysicalInfo("CH")->density), 0);
+    }
+    if (!m->GetLayer(0)->GetLCACodes()[datKBOB2022].isEmpty()) ++linked;
+  }
+  EXPECT_GE(simple, 60);
+  EXPECT_GE(linked, simple - 6);  // only air layers and topsoil have no data set
+
+  // Spot checks against the reference rows (CTE catalogue and DIN V 4108-4 records), and their KBOB links.
+  const struct {
+    const char* name;
+    double lambda, rho, c, mu;
+    const char* kbob;
+  } rows[] = {
+      {"EPS 037", 0.0375, 30, 1000, 20, "{9F6CB547-DC00-4900-8FB4-A37135F510B4}"},
+      {"Reinforced concrete", 2.3, 2400, 1000, 80, "{F6DCDEFA-AFE6-44CB-8B68-3527ABFDC011}"},
+      {"Sand-lime brick 1800", 0.99, 1800, 1000, 28, "{17BF48A3-72AD-4EBB-A2DE-3256129F7031}"},
+      {"Gypsum plasterboard", 0.25, 825, 1000, 4, "{38A83C73-92BD-492B-B435-97332A84863E}"},
+  };
+  for (const auto& r : rows) {
+    const TSimpleMaterialDB* m = byEnglishName(lib, r.name);
+    ASSERT_NE(m, nullptr) << r.name;
+    const TOMatdb_layer* layer = m->GetLayer(0);
+    EXPECT_EQ(double(layer->GetThermalInfo("CH")->lambda_value), r.lambda) << r.name;
+    EXPECT_EQ(double(layer->GetPhysicalInfo("CH")->density), r.rho) << r.name;
+    EXPECT_EQ(double(layer->GetThermalInfo("CH")->therm_capa), r.c) << r.name;
+    EXPECT_EQ(double(layer->GetThermalInfo("CH")->mu_min), r.mu) << r.name;
+    EXPECT_EQ(layer->GetLCACodes()[datKBOB2022], r.kbob) << r.name;
+  }
+}
+
+TEST(MatDBShipped, ComponentAndConstructionsReferToTheLibrary) {
+  TMaterialsDB lib(nullptr, matorgApplication, false);
+  ASSERT_EQ(lib.LoadFromFile(mct("VitrelGeneric.cel")), 0);
+  int components = 0;
+  std::set<int> usages;
+  const QRegularExpression layerRef(QStringLiteral("@([0-9A-F-]{36})\\.CH;"));
+  for (int i = 0; i < lib.Count(); ++i) {
+    if (const auto* b = dynamic_cast<const TBTKMaterialDB*>(lib.GetMaterials(i))) {
+      ++components;
+      EXPECT_GE(b->VariationCount(), 2);
+      EXPECT_FALSE(b->GetVariation(0)->GetLCACodes()[datKBOB2022].isEmpty());
+    }
+    const auto* c = dynamic_cast<const TConstructionMaterialDB*>(lib.GetMaterials(i));
+    if (!c) continue;
+    usages.insert(c->construction()->DesignUsage);
+    int found = 0;
+    for (const auto& match : layerRef.globalMatch(c->construction()->Construction)) {
+      bool inLibrary = false;
+      for (int j = 0; j < lib.Count() && !inLibrary; ++j)
+        if (const auto* m = dynamic_cast<const TSimpleMaterialDB*>(lib.GetMaterials(j)))
+          inLibrary = m->FindLayer(match.captured(1), false) != nullptr;
+      EXPECT_TRUE(inLibrary) << match.captured(1).toStdString();
+      ++found;
+    }
+    EXPECT_GE(found, 3);
+  }
+  EXPECT_GE(components, 1);
+  EXPECT_EQ(usages, std::set<int>({consDesignForWall, consDesignForRoof, consDesignForFloor}));
+}
+
+TEST(MatDBShipped, EmptyUserLibrary) {
+  TMaterialsDB user(nullptr, matorgUser, true);
+  ASSERT_EQ(user.LoadFromFile(mct("MaterialsDBCustom.cel")), 0);
+  EXPECT_EQ(user.Count(), 0);
+  EXPECT_EQ(user.Company(), "Custom");
+}
+
+TEST(MatDBShipped, ToolRefusesAnUnknownDataSet) {
+  QTemporaryDir dir;
+  QFile in(dataSrc("matdb/materials.csv"));
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  QByteArray csv = in.readAll();
+  csv.replace("{9F6CB547-DC00-4900-8FB4-A37135F510B4}", "{00000000-1111-2222-3333-444444444444}");
+  QFile out(dir.filePath("materials.csv"));
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(csv);
+  out.close();
+  const QString target = dir.filePath("out.cel");
+  QProcess tool;
+  tool.start(testsupport::programDir() + QStringLiteral("/vitrel-matdbdata"),
+             {"--materials", dir.filePath("materials.csv"), "--components", dataSrc("matdb/components.csv"),
+              "--constructions", dataSrc("matdb/constructions.csv"), "--kbob2022",
+              dataSrc("lca/kbob2022/meData.csv"), "--out", target, "--user", dir.filePath("user.cel")});
+  ASSERT_TRUE(tool.waitForFinished());
+  EXPECT_EQ(tool.exitCode(), 1);
+  EXPECT_TRUE(tool.readAllStandardError().contains("{00000000-1111-2222-3333-444444444444}"));
+  EXPECT_FALSE(QFile::exists(target));
+}
+
+}  // namespace
