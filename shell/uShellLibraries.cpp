@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "uGlazing.h"
+#include "uMatDBLibrary.h"
 #include "uMeteos.h"
 #include "uWinDB.h"
 
@@ -63,14 +64,20 @@ class TEmptyWindowProductLibrary final : public TWindowProductLibrary {
   }
 };
 
+// Reads the company libraries "*.cel" of the main materials folder and keeps them, so that a library that
+// does not read is reported with its file and reason (the user's own libraries are not company libraries).
+// It stands in for the material registry: no material is indexed or looked up.
 class TEmptyMaterialLibrary final : public TMaterialLibrary {
  public:
   explicit TEmptyMaterialLibrary(const QString& folder) : FFolder(folder) {}
-  void clear() override {}
-  int count() const override { return 0; }
-  // Company libraries "*.cel" of the main materials folder are refused (the user's own libraries are not
-  // company libraries).
+  void clear() override { FLibraries.clear(); }
+  int count() const override {
+    int n = 0;
+    for (const auto& lib : FLibraries) n += lib->Count();
+    return n;
+  }
   bool LoadFromDirectories(QStringList& readComments) override {
+    clear();
     if (FFolder.isEmpty()) return true;
     bool result = true;
     const QDir dir(FFolder);
@@ -80,7 +87,13 @@ class TEmptyMaterialLibrary final : public TMaterialLibrary {
       if (base.compare(QStringLiteral("MaterialsDBCustom"), Qt::CaseInsensitive) == 0 ||
           base.compare(QStringLiteral("ProjectsDBCustom"), Qt::CaseInsensitive) == 0)
         continue;
-      result = refuse(dir.filePath(name), readComments) && result;
+      auto lib = std::make_unique<TMaterialsDB>(this, matorgProductor, false);
+      if (lib->LoadFromFile(dir.filePath(name)) != mdbOk) {
+        readComments.append(lib->LastError());
+        result = false;
+        continue;
+      }
+      FLibraries.push_back(std::move(lib));
     }
     return result;
   }
@@ -88,6 +101,7 @@ class TEmptyMaterialLibrary final : public TMaterialLibrary {
 
  private:
   QString FFolder;
+  std::vector<std::unique_ptr<TMaterialsDB>> FLibraries;
 };
 
 }  // namespace

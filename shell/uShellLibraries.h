@@ -92,7 +92,7 @@ struct TShellLibraries {
 
 // Empty libraries for a build without their readers. customGlazingFile is the name the glazing catalogue
 // gives the user's own glazings (the custom glazing folder + "customs.GL4"); materialsFolder the main
-// materials folder, whose company libraries the empty registry refuses.
+// materials folder, whose company libraries the stand-in registry reads (and reports when they do not read).
 TShellLibraries CreateEmptyLibraries(const QString& customGlazingFile, const QString& materialsFolder);
 
 // The station list over the climate folder and the custom climate folder; messages are translated by the
