@@ -225,14 +225,30 @@ bool TdmLCA::Connect(const QString& path, TLCANorm calcNorm, const TLCACalcOptio
   FNorm = calcNorm;
   if (ok) ok = LoadDataTable(path + "indicators.dat", mtIndicators, true, false);
   if (ok) {
-    SetupIndicators(calcNorm, calcOpts);
+    // Every indicator of the connection needs its row and its column in the indicator table: the data
+    // tables get one impact column per indicator.
+    const QStringList lacking = SetupIndicators(calcNorm, calcOpts);
+    if (!lacking.isEmpty()) {
+      addMessage(QStringLiteral("The indicator table \"%1\" lacks the indicator %2.")
+                     .arg(path + "indicators.dat", lacking.join(QStringLiteral(", "))));
+      ok = false;
+    }
+  }
+  if (ok) {
     // The tables are those of the data version the connection computes with, so that the data version
     // reported and the figures loaded always agree.
     TLCACalcOptions files = calcOpts;
     files.dataVersion = FDataVersion;
     switch (FDatabase) {
       case dbKBOB:
-        ok = LoadKBOBData(path, calcNorm, userPath, files);
+        // Like the other loaders, a table that cannot be taken ends the connection with a message.
+        try {
+          ok = LoadKBOBData(path, calcNorm, userPath, files);
+        } catch (const std::exception& e) {
+          addMessage(QStringLiteral("The KBOB data of \"%1\" could not be loaded: %2")
+                         .arg(path + KBOBFolderName(FDataVersion), QString::fromUtf8(e.what())));
+          ok = false;
+        }
         break;
       case dbOkobauDat:
         ok = LoadOkoData(path + "Oko/", FDataVersion);
@@ -247,8 +263,9 @@ bool TdmLCA::Connect(const QString& path, TLCANorm calcNorm, const TLCACalcOptio
   return ok;
 }
 
-void TdmLCA::SetupIndicators(TLCANorm calcNorm, const TLCACalcOptions& calcOpts) {
+QStringList TdmLCA::SetupIndicators(TLCANorm calcNorm, const TLCACalcOptions& calcOpts) {
   const QStringList ids = indicatorIds(FDatabase, calcNorm, calcOpts);
+  QStringList lacking;
   Findicators.clear();
   const int fId = mtIndicators.fieldIndex("id");
   for (const QString& id : ids) {
@@ -282,6 +299,7 @@ void TdmLCA::SetupIndicators(TLCANorm calcNorm, const TLCACalcOptions& calcOpts)
       const int fd = mtIndicators.fieldIndex("digits");
       ind->digits = fd < 0 ? 0 : mtIndicators.rawValue(row, fd).toInt();
     }
+    if (ind->dbcolumn.trimmed().isEmpty()) lacking << id;
     Findicators.push_back(std::move(ind));
   }
 
@@ -296,6 +314,7 @@ void TdmLCA::SetupIndicators(TLCANorm calcNorm, const TLCACalcOptions& calcOpts)
   } else {
     FIndPos = defaults;
   }
+  return lacking;
 }
 
 QStringList TdmLCA::indicatorColumns() const {

@@ -258,7 +258,9 @@ class TdmLCA : public TLCAGlobalData {
  private:
   void addMessage(const QString& message);
   QByteArray keyText() const;
-  void SetupIndicators(TLCANorm calcNorm, const TLCACalcOptions& calcOpts);
+  // Fills the indicators of the connection from the indicator table; answers the identifiers of those the
+  // table lacks or gives no column.
+  QStringList SetupIndicators(TLCANorm calcNorm, const TLCACalcOptions& calcOpts);
   bool LoadKBOBData(const QString& path, TLCANorm calcNorm, const QString& userPath,
                     const TLCACalcOptions& calcOpts);
   bool LoadOkoData(const QString& path, TLCADataVersion dataVersion);

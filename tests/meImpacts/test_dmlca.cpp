@@ -537,3 +537,51 @@ TEST(dmLCA, MissingOkobaudatOrLuxembourgTablesFailTheConnection) {
   EXPECT_TRUE(s.lca.loadMessages().join("").contains("lux2016.dat"));
   EXPECT_FALSE(s.lca.isConnected());
 }
+
+// An indicator table that lacks an indicator the connection needs (a table with its header only, or the
+// real table without the row of one indicator) fails the connection with a message naming the table, for
+// every database, instead of ending the program with an error about a column without a name.
+TEST(dmLCA, IndicatorTableWithoutANeededIndicatorFailsTheConnectionNamingTheTable) {
+  Shipped s;
+  ASSERT_TRUE(s.connect(cnMinergieEco, datKBOB2022v7));
+  const QString neededId = s.lca.GetIndicator(0)->id;
+  QByteArray plain;
+  ASSERT_TRUE(LoadCipheredLCAFile(CipherKeyTextFromSetting(TCipherKey::LCAData, shippedKeySetting()),
+                                  lcaPath() + "indicators.dat", plain));
+  const QList<QByteArray> lines = plain.split('\n');
+  QByteArray withoutOne;
+  for (const QByteArray& line : lines)
+    if (!line.startsWith(neededId.toLatin1() + ";")) withoutOne += line + "\n";
+  ASSERT_EQ(withoutOne.count('\n'), lines.size() - 1);
+
+  struct Case {
+    const char* what;
+    QByteArray table;
+    TLCANorm norm;
+    TLCACalcOptions options;
+  };
+  TLCACalcOptions oko = optionsFor(datOko2016);
+  oko.calcVersion = verMECO2011;
+  const Case cases[] = {
+      {"header only, KBOB", lines.first() + "\n", cnMinergieEco, optionsFor(datKBOB2022v7)},
+      {"one row missing, KBOB", withoutOne, cnMinergieEco, optionsFor(datKBOB2022v7)},
+      {"header only, ÖKOBAUDAT", lines.first() + "\n", cnDGNB, oko},
+      {"header only, Luxembourg", lines.first() + "\n", cnLux, optionsFor(datLux2016)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QString lca = dir.filePath("LCA") + "/";
+    copyFolder(lcaPath(), lca);
+    for (const char* sub : {"KBOB2022v7", "Oko", "Lux"}) copyFolder(lcaPath() + sub, lca + sub);
+    QStringDecoder fromFile("windows-1252");
+    writeCiphered(lca + "indicators.dat", fromFile(c.table));
+    bool connected = true;
+    ASSERT_NO_THROW(connected = s.lca.Connect(lca, c.norm, c.options, QString(), 0));
+    EXPECT_FALSE(connected);
+    EXPECT_FALSE(s.lca.isConnected());
+    ASSERT_FALSE(s.lca.loadMessages().isEmpty());
+    EXPECT_TRUE(s.lca.loadMessages().join("\n").contains(lca + "indicators.dat"))
+        << s.lca.loadMessages().join("\n").toStdString();
+  }
+}
