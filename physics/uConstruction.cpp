@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "uConstructionMaterial.h"
 #include "uHelpers.h"
@@ -35,6 +36,17 @@ QString TakeUpTo(QString& code, QChar marker) {
 
 QString Flag(bool value) {
   return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// A number of a field that the letter "E" ends: never in scientific notation, whose "E" would end the field
+// early. Very large and very small values are written with all their digits.
+QString NumberBeforeE(long double x) {
+  const QString text = FloatToStrDot(x);
+  if (!text.contains(u'E') || !std::isfinite(double(x))) return text;
+  constexpr int kSignificantDigits = 15;
+  const int decimals =
+      std::max(0, kSignificantDigits - 1 - int(std::floor(std::log10(std::fabs(double(x))))));
+  return QString::number(double(x), 'f', decimals);
 }
 
 // Prepares a code for reading: blanks trimmed, upper case.
@@ -166,7 +178,7 @@ QString MechFixLCAToStr(const TMatLayerMechFixLCA& fix) {
     code += "<nre=" + FloatToStrDot(fix.meFixImpNRE) + ",gwp=" + FloatToStrDot(fix.meFixImpGWP) +
             ",ced=" + FloatToStrDot(fix.meFixImpCED) + ",ubp=" + FloatToStrDot(fix.meFixImpUBP) + ">";
   code += "s" + Flag(fix.meFixIsMass) + "m" + FloatToStrDot(fix.meFixMass) + "l" +
-          FloatToStrDot(fix.meFixL2) + "e" + Flag(fix.meFixIsDensity) + "d" + FloatToStrDot(fix.meFixDensity);
+          NumberBeforeE(fix.meFixL2) + "e" + Flag(fix.meFixIsDensity) + "d" + FloatToStrDot(fix.meFixDensity);
   return code;
 }
 

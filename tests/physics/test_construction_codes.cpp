@@ -121,6 +121,26 @@ TEST(ConstructionCodes, MechFixLCA) {
   EXPECT_EQ(bad.meFixDensity, 0);
 }
 
+// The fixing length is the field that the letter "E" ends: lengths that would be written in scientific
+// notation (below 0.00001 or with more than 15 integer digits) are written in full, and every field reads
+// back.
+TEST(ConstructionCodes, MechFixLCAExtremeLengthsReadBack) {
+  for (const long double length : {2.2222222222222e109L, 2.5e-7L, 1e15L, 0.05L}) {
+    TMatLayerMechFixLCA fix;
+    fix.meFixIsLCA = true;
+    fix.meFixDataType = 1;
+    fix.meFixMass = 0.012L;
+    fix.meFixL2 = length;
+    fix.meFixIsDensity = true;
+    fix.meFixDensity = 7850;
+    const QString code = MechFixLCAToStr(fix);
+    const TMatLayerMechFixLCA back = StrToMechFixLCA(code);
+    EXPECT_NEAR(double(back.meFixL2 / length), 1.0, 1e-13) << code.toStdString();
+    EXPECT_TRUE(back.meFixIsDensity) << code.toStdString();
+    EXPECT_EQ(back.meFixDensity, 7850) << code.toStdString();
+  }
+}
+
 TEST(ConstructionCodes, InvertedRoof) {
   TMatLayerInvertedRoof roof;
   roof.IvRfIsCorrection = true;
