@@ -3,9 +3,12 @@
 #include <QPainter>
 #include <QTextStream>
 
+#include <sstream>
+
 #include "uConstructionCalc.h"
 #include "uConstructionDraw.h"
 #include "uHelpers.h"
+#include "uHelpersGuid.h"
 #include "uLCAMaterials.h"
 #include "uLambdaConstruction.h"
 #include "uMaterialsDB.h"
@@ -414,6 +417,68 @@ bool TOrmaItem::CalcLCA(TLCAElement& el) {
   } catch (...) {
     return false;
   }
+}
+
+namespace {
+
+void attr(pugi::xml_node node, const char* name, const QString& value) {
+  node.append_attribute(name).set_value(value.toUtf8().constData());
+}
+void attr(pugi::xml_node node, const char* name, double value) {
+  attr(node, name, FloatToStrDot(value));
+}
+void attr(pugi::xml_node node, const char* name, int value) {
+  attr(node, name, QString::number(value));
+}
+
+// Largest element type written as itself; any other is written as 7.
+constexpr int kLastXmlElementType = 6;
+constexpr int kOtherXmlElementType = 7;
+
+}  // namespace
+
+void WriteLCAElementXML(const TLCAElement& el, pugi::xml_node root) {
+  attr(root, "name", el.input.name);
+  attr(root, "factor", el.input.area);
+  attr(root, "slope", el.input.slope);
+  attr(root, "againstGround", el.input.against == LCAagGrd ? 1 : 0);
+  attr(root, "nb", el.input.nb);
+  attr(root, "against", int(el.input.against));
+  attr(root, "parentZoneCateg", el.input.parentZoneCateg);
+  attr(root, "typ", int(el.input.typ) <= kLastXmlElementType ? int(el.input.typ) : kOtherXmlElementType);
+  pugi::xml_node sections = root.append_child("sections");
+  for (int i = 0; i < el.sections.size(); ++i) {
+    const TLCASection& s = el.sections[i];
+    pugi::xml_node section = sections.append_child("section");
+    attr(section, "id", i);
+    attr(section, "areaPercent", s.input.areaPercent);
+    pugi::xml_node materials = section.append_child("materials");
+    for (const TLCAMaterial& m : s.materials) {
+      pugi::xml_node mat = materials.append_child("material");
+      attr(mat, "guid", GUIDToString(m.input.guid));
+      attr(mat, "mass", m.input.mass);
+      attr(mat, "thickness", m.input.thickness);
+      attr(mat, "density", m.input.density);
+      attr(mat, "structure", int(m.input.structure));
+      attr(mat, "position", m.input.position);
+      attr(mat, "renovated", m.input.renovated ? 1 : 0);
+      attr(mat, "air", int(m.input.air.status));
+      attr(mat, "lambda", m.input.lambda);
+      attr(mat, "isHeated", m.input.isHeated ? 1 : 0);
+      attr(mat, "lifespan", m.input.lifespan);
+    }
+  }
+}
+
+QString TOrmaItem::QUMOstring() {
+  TLCAElement el;
+  if (!FillLCA(el)) return QString();
+  pugi::xml_document doc;
+  WriteLCAElementXML(el, doc.append_child("element"));
+  std::ostringstream out;
+  doc.save(out);
+  FreeLCAElement(el);
+  return QString::fromStdString(out.str());
 }
 
 bool TOrmaItem::DrawTo(QPainter& canvas, int width, int height) {

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <pugixml.hpp>
 
 #include "uBaseDatatypes.h"
 #include "uConstruction.h"
@@ -149,6 +150,9 @@ class TOrmaItem : public TOrmaElem {
   // FillLCA, then the element's impacts over the project's building lifespan into Impacts(). False (Impacts
   // unchanged) without project, when the record cannot be filled, or when the calculation fails.
   bool CalcLCA(TLCAElement& el);
+  // The element record as an XML text for the optimal-insulation tool (root "element", see
+  // WriteLCAElementXML); empty when the record cannot be filled.
+  QString QUMOstring();
   // Draws the cross-section of the construction for the element's envelope type into the width x height
   // area of the painter; nothing (false) when the painter is not active or there is no construction.
   bool DrawTo(QPainter& canvas, int width, int height);
@@ -189,6 +193,13 @@ class TOrmaItem : public TOrmaElem {
   TLCAAgainst FAgainst = LCAagExt;
   TOrmaGroup* FSelectedGroup = nullptr;  // not owned
 };
+
+// Writes an element record as attributes of root: "name", "factor" (area), "slope", "againstGround",
+// "nb", "against", "parentZoneCateg", "typ" (0..6, any other type 7), then "sections" with one "section" per
+// section ("id", "areaPercent") holding "materials" with one "material" per material ("guid" in braces,
+// "mass", "thickness", "density", "structure", "position", "renovated", "air", "lambda", "isHeated",
+// "lifespan"). Reals with '.' as decimal separator.
+void WriteLCAElementXML(const TLCAElement& el, pugi::xml_node root);
 
 // Keys of the block "ORMAITEM".
 inline constexpr char OrmaItemBlock[] = "ORMAITEM";

@@ -5,6 +5,8 @@
 
 #include <QTextStream>
 
+#include <sstream>
+
 #include "ProjectFakes.h"
 #include "uHelpersGuid.h"
 #include "uOrmaEnergy.h"
@@ -441,8 +443,9 @@ TEST(ConstructionElementLCA, RecordHeaderTypesAndAdjacency) {
     EXPECT_EQ(el.input.against, LCAagGrd);
     EXPECT_EQ(el.id, item->GUId());
     EXPECT_EQ(el.sections.size(), 1);
+    EXPECT_TRUE(item->QUMOstring().contains(QString("typ=\"%1\"").arg(int(c.typ))));
   }
-  EXPECT_EQ(filled, int(std::size(cases)));
+  EXPECT_EQ(filled, 2 * int(std::size(cases)));
 
   // Nothing to fill from: the record stays empty and no impacts are computed.
   TOrmaProject p;
@@ -452,6 +455,7 @@ TEST(ConstructionElementLCA, RecordHeaderTypesAndAdjacency) {
   el.input.name = "old";
   EXPECT_FALSE(item->FillLCA(el));
   EXPECT_FALSE(item->CalcLCA(el));
+  EXPECT_TRUE(item->QUMOstring().isEmpty());
   EXPECT_TRUE(el.input.name.isEmpty());
   EXPECT_TRUE(el.sections.isEmpty());
   SetConstructionLCAFiller(nullptr);
@@ -459,6 +463,45 @@ TEST(ConstructionElementLCA, RecordHeaderTypesAndAdjacency) {
   EXPECT_FALSE(item->FillLCA(el));
   TOrmaItem orphan(nullptr);
   EXPECT_FALSE(orphan.CalcLCA(el));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ConstructionElementLCA, ElementXmlForTheInsulationTool) {
+  TLCAElement el;
+  el.input.name = "Mur <sud>";
+  el.input.area = 12.5;
+  el.input.slope = 60;
+  el.input.nb = 1;
+  el.input.against = LCAagGrd;
+  el.input.parentZoneCateg = 2;
+  el.input.typ = LCABTK;
+  TLCASection s;
+  s.input.areaPercent = 0.75;
+  TLCAMaterial m;
+  m.input.guid = StrToGUIDEx("6F1C0C5E-0A41-4C2B-9E0D-0D1B2C3D4E5F");
+  m.input.thickness = 0.2;
+  m.input.density = 1100;
+  m.input.lambda = 0.44;
+  m.input.position = 0;
+  m.input.renovated = true;
+  m.input.lifespan = 60;
+  s.materials.append(m);
+  el.sections.append(s);
+  pugi::xml_document doc;
+  WriteLCAElementXML(el, doc.append_child("element"));
+  std::ostringstream out;
+  doc.save(out, "", pugi::format_raw);
+  EXPECT_EQ(
+      out.str(),
+      "<?xml version=\"1.0\"?><element name=\"Mur &lt;sud>\" factor=\"12.5\" slope=\"60\" "
+      "againstGround=\"1\" "
+      "nb=\"1\" against=\"2\" parentZoneCateg=\"2\" typ=\"7\"><sections><section id=\"0\" "
+      "areaPercent=\"0.75\"><materials><material guid=\"{6F1C0C5E-0A41-4C2B-9E0D-0D1B2C3D4E5F}\" mass=\"0\" "
+      "thickness=\"0.2\" density=\"1100\" structure=\"0\" position=\"0\" renovated=\"1\" air=\"0\" "
+      "lambda=\"0.44\" isHeated=\"0\" lifespan=\"60\"/></materials></section></sections></element>");
 }
 
 }  // namespace
