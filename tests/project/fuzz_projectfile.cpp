@@ -64,6 +64,13 @@ QByteArray mutate(QByteArray data, std::mt19937& rng) {
 }
 
 TEST(FuzzProjectFile, ReaderSurvivesMutatedFiles) {
+  // A fixed header date: two texts written a minute apart would differ in it.
+  struct FixedClock {
+    FixedClock() {
+      SetProjectFileClock([] { return QDateTime(QDate(2025, 3, 7), QTime(9, 5)); });
+    }
+    ~FixedClock() { SetProjectFileClock(nullptr); }
+  } clock;
   FakeTharmelServices dm;
   FakeProjectServices ps;
   ps.answerYes = true;
