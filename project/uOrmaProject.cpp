@@ -35,6 +35,8 @@ bool sameName(const QString& a, const char* b) {
 TOrmaProject::TOrmaProject() : TOrmaElem(nullptr) {
   FParent = this;
   FEnergy = std::make_unique<TOrmaEnergy>(this);
+  for (int k = 0; k < OrmaTecTypeCount; ++k)
+    FTechnical[size_t(k)] = std::make_unique<TOrmaTechnical>(this, TOrmaTecType(k));
   FBLS = kDefaultBLS;
   Clear();
   TLCACalcOptions& o = FLCACalcOpts;
@@ -60,8 +62,10 @@ TOrmaProject::~TOrmaProject() {
 void TOrmaProject::Clear() {
   FAddedMatCount = 0;
   FRedMatCount = 0;
+  FCatFloorArea.fill(0);
   FElementsList.clear();
   FGroupList.clear();
+  for (const auto& t : FTechnical) t->Clear();
   FMode = modPHBECO;
   FContent = contBuilding;
   FLCACalcNorm = cnMinergieEco;
@@ -126,12 +130,16 @@ bool TOrmaProject::GetModified() const {
   if (FModified) return true;
   for (const auto& e : FElementsList)
     if (e->Modified()) return true;
-  return FEnergy->Modified();
+  if (FEnergy->Modified()) return true;
+  for (const auto& t : FTechnical)
+    if (t->Modified()) return true;
+  return false;
 }
 
 void TOrmaProject::ResetModified(bool doUpdateMenu) {
   for (const auto& e : FElementsList) e->ResetModified(false);
   FEnergy->ResetModified(true);
+  for (const auto& t : FTechnical) t->ResetModified(true);
   TOrmaElem::ResetModified(doUpdateMenu);
 }
 
@@ -146,7 +154,41 @@ bool TOrmaProject::IsReadyForCalculus(QString& err) {
   };
   for (const auto& e : FElementsList) ask(e.get());
   ask(FEnergy.get());
+  for (const auto& t : FTechnical) ask(t.get());
   return ready;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Floor areas and technical parts
+
+double TOrmaProject::catFloorArea(int category) const {
+  return category >= 0 && category < LCAZoneCount ? FCatFloorArea[size_t(category)] : 0;
+}
+
+void TOrmaProject::setCatFloorArea(int category, double value) {
+  if (category >= 0 && category < LCAZoneCount) FCatFloorArea[size_t(category)] = value;
+}
+
+int TOrmaProject::NbTechnicalValid() const {
+  return int(std::count_if(FTechnical.begin(), FTechnical.end(), [](const auto& t) { return t->isValid(); }));
+}
+
+TOrmaTecType TOrmaProject::GetTecAtPos(int pos, bool& found) const {
+  found = false;
+  for (int k = 0; k < OrmaTecTypeCount; ++k) {
+    if (!FTechnical[size_t(k)]->isValid()) continue;
+    if (pos-- == 0) {
+      found = true;
+      return TOrmaTecType(k);
+    }
+  }
+  return itProd;
+}
+
+bool TOrmaProject::ReplaceTechnicalPart(std::unique_ptr<TOrmaTechnical> part) {
+  if (!part || !part->knownType()) return false;
+  FTechnical[size_t(part->tecType())] = std::move(part);
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -321,6 +363,7 @@ void TOrmaProject::SaveToProjectFile(QTextStream& file, const QString& indent) {
     if (!Items(i)->SelectedGroup()) Items(i)->SaveToProjectFile(file, indent);
   for (int i = 0; i < WindowsCount(); ++i) Windows(i)->SaveToProjectFile(file, indent);
   for (const auto& g : FGroupList) g->SaveToProjectFile(file, indent);
+  for (const auto& t : FTechnical) t->SaveToProjectFile(file, indent);
   FModified = false;
 }
 
@@ -363,8 +406,17 @@ void TOrmaProject::ReadFromProjectFile(TProjectFileReader& file) {
         AddWindow(false)->ReadFromProjectFile(file);
       } else if (sameName(nested, OrmaEnergyBlock)) {
         FEnergy->ReadFromProjectFile(file);
+      } else if (sameName(nested, OrmaTechnicalBlock)) {
+        const int partAt = file.lineNo();
+        auto part = std::make_unique<TOrmaTechnical>(this, itProd);
+        part->ReadFromProjectFile(file);
+        const int kind = part->tecTypeValue();
+        if (!ReplaceTechnicalPart(std::move(part)))
+          file.warnAt(partAt, ProjectText(QStringLiteral("ProjectFileUnknownTechnical"),
+                                          QStringLiteral("installation technique de type inconnu (%1) : "
+                                                         "elle n'est pas lue"))
+                                  .replace(QLatin1String("%1"), QString::number(kind)));
       } else {
-        // Technical parts are read by their own classes once they exist.
         SkipProjectBlock(file, nested);
       }
     }

@@ -6,15 +6,15 @@
 // This is the part of the root that the file format, the construction elements, the situations and the
 // energy use need: the element and situation lists, the energy element, the building-physics options, the
 // mode, content, project type, LCA norm and options, the building lifespan and a first set of project keys
-// ("bls", "projectType", "lcaCalcNorm", "mode", "content"), and the windows. The other project keys and the
-// technical parts are blocks the reader skips for now and the writer does not write.
+// ("bls", "projectType", "lcaCalcNorm", "mode", "content"), the windows and the seven technical parts. The
+// other project keys are not read or written yet.
 //
 // Layout of a file written here (indent in spaces):
 //   0  header (4 lines); "BEGIN MATERIALS" … "END" when the elements use records; "BEGIN ORMAGROUPS"
 //   2  project keys; "BEGIN OrmaCalcOptions" block; "BEGIN ORMAENERGY" block; one "BEGIN ORMAITEM" block per
 //      element without situation (list order); one "BEGIN ORMAWindow" block per window (list order); one
-//      "BEGIN ORMAGROUP" block per situation, holding the
-//      elements of that situation
+//      "BEGIN ORMAGROUP" block per situation, holding the elements of that situation; seven
+//      "BEGIN ORMATECHNICAL" blocks (production … solar thermal)
 //   0  "END"
 
 #include <QDateTime>
@@ -22,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "uLCATypes.h"
 #include "uOrmaElem.h"
 #include "uOrmaProjectFile.h"
+#include "uOrmaTechnical.h"
 
 class TOrmaItem;
 class TOrmaWindow;
@@ -113,6 +115,10 @@ class TOrmaProject : public TOrmaElem {
   // Energy reference area, m² (the floor areas are kept by the project keys still to come: 0 until then).
   long double sre() const { return FSre; }
   void setSre(long double value) { FSre = value; }
+  // Floor area of building category 0..12 (0 the unheated zone), m²; 0 outside.
+  double catFloorArea(int category) const;
+  void setCatFloorArea(int category, double value);
+  const TCatFloorArea& catFloorAreaTab() const { return FCatFloorArea; }
 
   const TOrmaCalcOptions& calcoptions() const { return FCalcOptions; }
   // Stores the options and copies norm, altitudes and station into every situation's own options.
@@ -151,6 +157,23 @@ class TOrmaProject : public TOrmaElem {
 
   TOrmaEnergy* energy() const { return FEnergy.get(); }
 
+  // ---- Technical parts (always present, one of each kind)
+  TOrmaTechnical* Technical(TOrmaTecType kind) const { return FTechnical[size_t(kind)].get(); }
+  TOrmaTechnical* TecProd() const { return Technical(itProd); }
+  TOrmaTechnical* TecDistrib() const { return Technical(itDistrib); }
+  TOrmaTechnical* TecSanitary() const { return Technical(itSanitary); }
+  TOrmaTechnical* TecElectrical() const { return Technical(itElectrical); }
+  TOrmaTechnical* TecVentil() const { return Technical(itVentil); }
+  TOrmaTechnical* TecPV() const { return Technical(itPV); }
+  TOrmaTechnical* TecSTC() const { return Technical(itSTC); }
+  bool IsTechnical(TOrmaTecType kind) const { return Technical(kind)->isValid(); }
+  int NbTechnicalValid() const;
+  // The kind of the pos-th used part (from 0, in kind order); found false and itProd when there are fewer.
+  TOrmaTecType GetTecAtPos(int pos, bool& found) const;
+  // Puts the part in place of the project's part of its kind (which is freed). A part of no known kind is
+  // refused (false).
+  bool ReplaceTechnicalPart(std::unique_ptr<TOrmaTechnical> part);
+
  protected:
   void WriteProjectKeys(QTextStream& file, const QString& indent);
   void ReadProjectKeys(const TProjectKeyList& keys, TProjectFileReader& file);
@@ -169,6 +192,8 @@ class TOrmaProject : public TOrmaElem {
   std::vector<std::unique_ptr<TOrmaGroup>> FGroupList;
   std::vector<std::unique_ptr<TOrmaElem>> FElementsList;
   std::unique_ptr<TOrmaEnergy> FEnergy;
+  std::array<std::unique_ptr<TOrmaTechnical>, OrmaTecTypeCount> FTechnical;
+  TCatFloorArea FCatFloorArea{};
   QStringList FNewIds;
   int FBLS = 60;
   long double FSre = 0;

@@ -31,6 +31,10 @@ QByteArray mutate(QByteArray data, std::mt19937& rng) {
                                       "%x",
                                       "BEGIN ORMAITEM\r\n",
                                       "BEGIN ORMAGROUP\r\n",
+                                      "BEGIN ORMATECHNICAL\r\n",
+                                      "BEGIN ORMASYSPROD\r\n",
+                                      "tecType=",
+                                      "areas=1 x ",
                                       "lifespans=",
                                       ";",
                                       " ",
@@ -82,8 +86,8 @@ TEST(FuzzProjectFile, ReaderSurvivesMutatedFiles) {
   two.sections = {a, a};
 
   std::vector<QByteArray> seeds;
-  for (const char* name :
-       {"old_v7.orma", "damaged.orma", "truncated.orma", "nonlatin_utf8.orma", "newer.orma"})
+  for (const char* name : {"old_v7.orma", "damaged.orma", "truncated.orma", "nonlatin_utf8.orma",
+                           "newer.orma", "technical.orma"})
     seeds.push_back(readFixture(name));
   ASSERT_FALSE(seeds.front().isEmpty());
 
