@@ -1,0 +1,852 @@
+#include "uMaterialList.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+
+#include <algorithm>
+
+#include "uLCAUtils.h"
+#include "uMatDBStream.h"
+
+namespace {
+
+constexpr char16_t kCustomKey[] = u"~";
+constexpr char kCacheMagic[] = "MACA0002";
+constexpr int kCacheMagicChars = 8;
+constexpr int kCacheVersion = 2;
+constexpr int kCacheDigestChars = 32;
+constexpr int kCacheTrailer = 4;
+constexpr int kCacheHeaderSize = 2 * kCacheMagicChars + 1 + kCacheDigestChars + 4;
+constexpr int kGuidLength = 36;
+constexpr long double kMillimetresPerMetre = 1000.0L;
+constexpr char kOldSuffix[] = ".old";
+constexpr char kProgramCompanyName[] = "Tharmel";
+
+bool isReservedCompany(const QString& id) {
+  return id == QLatin1String(kApplicationCompanyId) || id == QStringView(kCustomKey) ||
+         id.compare(QLatin1String(kSavedCompanyId), Qt::CaseInsensitive) == 0;
+}
+
+// Character by character with ASCII letters folded to upper case.
+bool entryLess(const TMaterialsDBEntry& a, const TMaterialsDBEntry& b) {
+  const QString ta = a.Text(), tb = b.Text();
+  const qsizetype n = std::min(ta.size(), tb.size());
+  for (qsizetype i = 0; i < n; ++i) {
+    char16_t ca = ta[i].unicode(), cb = tb[i].unicode();
+    if (ca >= u'a' && ca <= u'z') ca = char16_t(ca - u'a' + u'A');
+    if (cb >= u'a' && cb <= u'z') cb = char16_t(cb - u'a' + u'A');
+    if (ca != cb) return ca < cb;
+  }
+  return ta.size() < tb.size();
+}
+
+QString fileDigest(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return QString();
+  QCryptographicHash hash(QCryptographicHash::Md5);
+  if (!hash.addData(&f)) return QString();
+  return QString::fromLatin1(hash.result().toHex());
+}
+
+QString keyDigest(const QString& keyText) {
+  return QString::fromLatin1(
+      QCryptographicHash::hash(keyText.toLocal8Bit(), QCryptographicHash::Md5).toHex());
+}
+
+long double layerValue(const TOMatdb_layer* layer, const QString& country, const char* path) {
+  bool ok = false;
+  const long double v = layer->GetValueOf(country, QString(), QString::fromLatin1(path), true).toDouble(&ok);
+  return ok ? v : 0;
+}
+
+bool keepsZeroConductivity(TMaterialsDBGroupKind g) {
+  return g == mdbGrpWater_Proof || g == mdbGrpVapour_Proof || g == mdbGrpFilms || g == mdbGrpCovering;
+}
+
+QString numberText(long double v) {
+  return QString::number(double(v), 'g', 17);
+}
+
+}  // namespace
+
+QString TMaterialsDBEntry::Text() const {
+  return companyKey + u'=' + QString::number(version) + u':' + QString::number(date, 'f', 6) + u'|' + path;
+}
+
+TMaterialList::TMaterialList(const QString& aMainFolder, const QString& aCustFolder, TTranslater* aDico,
+                             TTranslateProc aTrnFunc)
+    : FTranslate(std::move(aTrnFunc)),
+      FDico(aDico),
+      FMainFolder(aMainFolder.isEmpty() ? QString() : QDir(aMainFolder).absolutePath() + u'/'),
+      FCustFolder(aCustFolder.isEmpty() ? QString() : QDir(aCustFolder).absolutePath() + u'/') {}
+
+TMaterialList::~TMaterialList() {
+  clear();
+}
+
+void TMaterialList::clear() {
+  for (auto& reg : FMaterialsDBList)
+    if (reg.db)
+      for (int i = 0; i < reg.db->Count(); ++i)
+        if (auto* s = dynamic_cast<TSimpleMaterialDB*>(reg.db->GetMaterials(i)))
+          s->setCutomReference(nullptr);
+  FMaterialsAliases.clear();
+  FMaterialsGbXml.clear();
+  FMaterialsKeys.clear();
+  FMaterialsList.clear();
+  FMaterialsDBList.clear();
+  ResetPositions();
+}
+
+QString TMaterialList::Translate(const QString& ident, const QString& defaultText) const {
+  return FTranslate ? FTranslate(ident, defaultText) : defaultText;
+}
+
+void TMaterialList::Message(QStringList* readComments, const QString& ident, const QString& defaultText,
+                            const QString& path) const {
+  if (!readComments) return;
+  QString text = Translate(QStringLiteral("loadMCT_") + ident, defaultText);
+  text.replace(QStringLiteral("%f%"), path, Qt::CaseInsensitive);
+  readComments->append(text);
+}
+
+bool TMaterialList::isCustomFilename(const QString& aFilename) {
+  const QString base = QFileInfo(aFilename).completeBaseName();
+  return base.compare(QLatin1String(kUserLibraryName), Qt::CaseInsensitive) == 0 ||
+         base.compare(QLatin1String(kProjectLibraryName), Qt::CaseInsensitive) == 0;
+}
+
+bool TMaterialList::LoadFromDirectories(QStringList* readComments) {
+  clear();
+  ScanMaterialsDBFiles(readComments);
+  for (const TMaterialsDBSaveError& e : SaveMaterialsDBList())
+    if (readComments) readComments->append(e.message);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Folder scan
+
+void TMaterialList::AddEntry(std::vector<TMaterialsDBEntry>& entries, const QString& path,
+                             QStringList* readComments) {
+  TMaterialsDBFileInfo info;
+  if (!ReadMaterialsDBFileInfo(path, info)) {
+    Message(readComments, QStringLiteral("UnableToReadMatDBInfo"),
+            QStringLiteral("Impossible de lire le format du fichier \"%f%\""), path);
+    return;
+  }
+  TMaterialsDBEntry entry;
+  // A library that names no company is one of the program's own: it sorts, loads and is kept as one.
+  entry.companyKey = info.CompanyId == QStringView(kCustomKey) || info.CompanyId.isEmpty()
+                         ? QString::fromLatin1(kApplicationCompanyId)
+                         : info.CompanyId;
+  entry.version = info.Version;
+  entry.date = info.CreationDate;
+  entry.path = path;
+  if (!isReservedCompany(entry.companyKey)) {
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+      if (it->companyKey.compare(entry.companyKey, Qt::CaseInsensitive) != 0) continue;
+      const bool newWins = entry.version != it->version ? entry.version > it->version : entry.date > it->date;
+      const bool byVersion = entry.version != it->version;
+      const QString loser = newWins ? it->path : entry.path;
+      if (byVersion)
+        Message(readComments, QStringLiteral("FileIgnoredVer"),
+                QStringLiteral("Fichier \"%f%\" ignoré car un fichier de version plus récente a été trouvé"),
+                loser);
+      else
+        Message(readComments, QStringLiteral("FileIgnoredDate"),
+                QStringLiteral("Fichier \"%f%\" ignoré car un fichier plus récent a été trouvé"), loser);
+      ArchiveFile(loser, readComments);
+      if (!newWins) return;
+      entries.erase(it);
+      break;
+    }
+  }
+  entries.push_back(entry);
+}
+
+void TMaterialList::ArchiveFile(const QString& path, QStringList* readComments) {
+  const QString old = path + QLatin1String(kOldSuffix);
+  QFile::remove(old);
+  if (QFile::copy(path, old) && QFile::remove(path))
+    Message(readComments, QStringLiteral("FileIsArchived"),
+            QStringLiteral("J'ai archivé ce fichier en \"%f%.old\""), path);
+}
+
+void TMaterialList::ScanMaterialsDBFiles(QStringList* readComments) {
+  std::vector<TMaterialsDBEntry> entries;
+  if (!FMainFolder.isEmpty()) {
+    QDir dir(FMainFolder);
+    QStringList names = dir.entryList({QStringLiteral("*") + QLatin1String(kLibraryExtension)}, QDir::Files);
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    for (const QString& name : names)
+      if (!isCustomFilename(name)) AddEntry(entries, FMainFolder + name, readComments);
+  }
+  std::stable_sort(entries.begin(), entries.end(), entryLess);
+  FMaterialsDBList.clear();
+  ResetPositions();
+  LoadPass(entries, cachePassProducers, readComments);
+
+  if (!FCustFolder.isEmpty()) {
+    auto custom = [](const QString& path) {
+      TMaterialsDBEntry e;
+      e.companyKey = QStringLiteral("~");
+      e.path = path;
+      return e;
+    };
+    LoadPass({custom(MatDBProjFileName()),
+              custom(FCustFolder + QLatin1String(kGbXmlLibraryName) + QLatin1String(kLibraryExtension))},
+             cachePassOthers, readComments);
+    LoadPass({custom(FCustFolder + QLatin1String(kUserLibraryName) + QLatin1String(kLibraryExtension))},
+             cachePassCustoms, readComments);
+    if (TMaterialsDB* db = GetCustMaterialsDB(true)) db->UpdateCompanyAndConsRef(QStringLiteral("Custom"));
+    if (TMaterialsDB* db = GetProjMaterialsDB(true)) db->UpdateCompanyAndConsRef(QStringLiteral("Project"));
+    if (TMaterialsDB* db = GetGbXmlMaterialsDB(true)) db->UpdateCompanyAndConsRef(QStringLiteral("BIM"));
+  }
+}
+
+void TMaterialList::LoadPass(const std::vector<TMaterialsDBEntry>& entries, TMaterialCachePass pass,
+                             QStringList* readComments) {
+  QStringList digests;
+  if (LoadMaterialsDBCache(entries, pass, digests)) return;
+  LoadMaterialsDBFiles(entries, pass == cachePassProducers, readComments);
+  SaveMaterialsDBCache(entries, pass, digests);
+}
+
+void TMaterialList::LoadMaterialsDBFiles(const std::vector<TMaterialsDBEntry>& entries, bool producers,
+                                         QStringList* readComments) {
+  for (const TMaterialsDBEntry& entry : entries) {
+    if (producers == (entry.companyKey == QStringView(kCustomKey))) continue;
+    TMaterialsOrigin origin = matorgOther;
+    bool canModify = true;
+    if (producers) {
+      if (entry.companyKey.isEmpty() || entry.companyKey == QLatin1String(kApplicationCompanyId))
+        origin = matorgApplication;
+      else if (entry.companyKey.compare(QLatin1String(kSavedCompanyId), Qt::CaseInsensitive) == 0)
+        origin = matorgORMASaved;
+      else
+        origin = matorgProductor;
+      canModify = false;
+    } else {
+      const QString base = QFileInfo(entry.path).completeBaseName();
+      if (base.compare(QLatin1String(kUserLibraryName), Qt::CaseInsensitive) == 0)
+        origin = matorgUser;
+      else if (base.compare(QLatin1String(kProjectLibraryName), Qt::CaseInsensitive) == 0)
+        origin = matorgProjects;
+      else if (base.compare(QLatin1String(kGbXmlLibraryName), Qt::CaseInsensitive) == 0)
+        origin = matorgGbXml;
+    }
+    const bool forceRO = origin != matorgUser && origin != matorgGbXml;
+    const int idx = AddMaterialsDB(entry.path, origin, canModify, forceRO, readComments, -1);
+    if (idx >= 0 && origin == matorgApplication) {
+      TMaterialsDB* db = MaterialsDBFromIndex(idx);
+      if (db->Company().isEmpty()) db->SetCompany(QLatin1String(kProgramCompanyName));
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// One library
+
+int TMaterialList::Register(const QString& path, std::unique_ptr<TMaterialsDB> db, int insertIndex) {
+  TRegisteredDB reg{path, std::move(db)};
+  if (insertIndex < 0 || insertIndex >= int(FMaterialsDBList.size())) {
+    FMaterialsDBList.push_back(std::move(reg));
+    return int(FMaterialsDBList.size()) - 1;
+  }
+  FMaterialsDBList.insert(FMaterialsDBList.begin() + insertIndex, std::move(reg));
+  ResetPositions();
+  return insertIndex;
+}
+
+int TMaterialList::AddMaterialsDB(const QString& aFileName, TMaterialsOrigin anOrigin, bool aCanModify,
+                                  bool forceChildsToRO, QStringList* readComments, int insertIndex) {
+  if (!QFileInfo::exists(aFileName)) return -1;
+  const TIndexSizes before = IndexSizes();
+  auto db = std::make_unique<TMaterialsDB>(this, anOrigin, aCanModify);
+  try {
+    if (db->LoadFromFile(aFileName) != mdbOk || !db->LastError().isEmpty()) {
+      if (readComments) readComments->append(db->LastError());
+      return -1;
+    }
+    // A library of the program's own is never taken for a second copy of a producer's library.
+    if (anOrigin != matorgApplication && GetMaterialsDBOfSupplierID(db->CompanyId())) {
+      if (readComments)
+        readComments->append(QStringLiteral("Duplicate company Id found with : ") + aFileName);
+      const QString old = aFileName + QLatin1String(kOldSuffix);
+      QFile::remove(old);
+      QFile::rename(aFileName, old);
+      return -1;
+    }
+    for (int i = db->Count() - 1; i >= 0; --i) {
+      TBasicMaterialDB* mat = db->GetMaterials(i);
+      if (forceChildsToRO) mat->readonly = true;
+      int other = -1;
+      if (FindMaterialDB(mat->id, other)) {
+        if (anOrigin == matorgApplication || anOrigin == matorgProductor) {
+          QString text = Translate(QStringLiteral("loadMCT_DuplicateMatId"),
+                                   QStringLiteral("Le materiel \"%name%\" a été ignoré lors de la lecture du "
+                                                  "fichier \"%f1%\" car il avait déjà été trouvé dans le "
+                                                  "fichier \"%f2%\"."));
+          const QString lang = FDico ? FDico->ActiveLangName() : QString();
+          text.replace(QStringLiteral("%name%"), mat->GetDisplayName(QString(), lang), Qt::CaseInsensitive);
+          text.replace(QStringLiteral("%f1%"), aFileName, Qt::CaseInsensitive);
+          text.replace(QStringLiteral("%f2%"), other >= 0 ? MaterialsDBPath(other) : QStringLiteral("?"),
+                       Qt::CaseInsensitive);
+          if (readComments) readComments->append(text);
+        }
+        db->remove(mat, true);
+        continue;
+      }
+      auto* simple = dynamic_cast<TSimpleMaterialDB*>(mat);
+      if (!simple) continue;
+      if (anOrigin == matorgProjects) {
+        for (int l = simple->LayerCount() - 1; l >= 0; --l) {
+          int lid = -1;
+          TSimpleMaterialDB* owner = nullptr;
+          if (FindLayerFromMatDB(simple->GetLayer(l)->id, lid, owner))
+            simple->DeleteLayer(simple->GetLayer(l)->id);
+        }
+        if (simple->LayerCount() == 0) {
+          db->remove(mat, true);
+          continue;
+        }
+      }
+      AddSimpleMaterialInIndex(simple, anOrigin);
+    }
+    if (db->Count() == 0) {
+      TruncateIndex(before);
+      return -1;
+    }
+    return Register(aFileName, std::move(db), insertIndex);
+  } catch (...) {
+    // Nothing made from a library that did not load stays in the index.
+    TruncateIndex(before);
+    return -1;
+  }
+}
+
+std::vector<TMaterialsDBSaveError> TMaterialList::SaveMaterialsDBList() {
+  std::vector<TMaterialsDBSaveError> errors;
+  for (auto& reg : FMaterialsDBList) {
+    if (!reg.db || !reg.db->CanModify() || !reg.db->Modified()) continue;
+    if (reg.db->SaveToFile(reg.path) != mdbOk)
+      errors.push_back({reg.path, QStringLiteral("Unable to save library to file \"") + reg.path +
+                                      QStringLiteral("\"\r\n") + reg.db->LastError()});
+  }
+  return errors;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Library access
+
+TMaterialsDB* TMaterialList::MaterialsDBFromIndex(int idx) const {
+  if (idx < 0 || idx >= int(FMaterialsDBList.size())) return nullptr;
+  return FMaterialsDBList[std::size_t(idx)].db.get();
+}
+
+QString TMaterialList::MaterialsDBPath(int idx) const {
+  if (idx < 0 || idx >= int(FMaterialsDBList.size())) return QString();
+  return FMaterialsDBList[std::size_t(idx)].path;
+}
+
+int TMaterialList::IndexOfMaterialsDB(const TMaterialsDB* lst) const {
+  for (std::size_t i = 0; i < FMaterialsDBList.size(); ++i)
+    if (lst && FMaterialsDBList[i].db.get() == lst) return int(i);
+  return -1;
+}
+
+int TMaterialList::IndexOfMaterialsDBFilename(const QString& afilename) const {
+  QString path = afilename;
+  if (!path.contains(u'/') && !path.contains(u'\\')) path = FMainFolder + path;
+  for (std::size_t i = 0; i < FMaterialsDBList.size(); ++i)
+    if (FMaterialsDBList[i].path.compare(path, Qt::CaseInsensitive) == 0) return int(i);
+  return -1;
+}
+
+int TMaterialList::IndexOfMaterialsDBCompany(const QString& aCompanyName) const {
+  for (std::size_t i = 0; i < FMaterialsDBList.size(); ++i)
+    if (FMaterialsDBList[i].db &&
+        FMaterialsDBList[i].db->Company().compare(aCompanyName, Qt::CaseInsensitive) == 0)
+      return int(i);
+  return -1;
+}
+
+QString TMaterialList::GetMaterialsDBFileName(const TMaterialsDB* aMatdb) const {
+  return MaterialsDBPath(IndexOfMaterialsDB(aMatdb));
+}
+
+TMaterialsDB* TMaterialList::GetMaterialsDBOfSupplierID(const QString& CompanyId) const {
+  if (CompanyId.isEmpty() || CompanyId == QLatin1String(kApplicationCompanyId) ||
+      CompanyId.compare(QLatin1String(kSavedCompanyId), Qt::CaseInsensitive) == 0)
+    return nullptr;
+  for (const auto& reg : FMaterialsDBList)
+    if (reg.db && reg.db->CompanyId().compare(CompanyId, Qt::CaseInsensitive) == 0) return reg.db.get();
+  return nullptr;
+}
+
+TMaterialsDB* TMaterialList::CustomDB(int& idx, const QString& name, TMaterialsOrigin origin, bool create) {
+  if (FCustFolder.isEmpty()) return nullptr;
+  const QString path = FCustFolder + name + QLatin1String(kLibraryExtension);
+  if (idx < 0 || idx >= int(FMaterialsDBList.size()) ||
+      FMaterialsDBList[std::size_t(idx)].path.compare(path, Qt::CaseInsensitive) != 0)
+    idx = IndexOfMaterialsDBFilename(path);
+  if (idx < 0 && create) idx = Register(path, std::make_unique<TMaterialsDB>(this, origin, true), -1);
+  return MaterialsDBFromIndex(idx);
+}
+
+TMaterialsDB* TMaterialList::GetCustMaterialsDB(bool CreateIfNotFound) {
+  return CustomDB(FUserDBIdx, QLatin1String(kUserLibraryName), matorgUser, CreateIfNotFound);
+}
+TMaterialsDB* TMaterialList::GetProjMaterialsDB(bool CreateIfNotFound) {
+  return CustomDB(FProjDBIdx, QLatin1String(kProjectLibraryName), matorgProjects, CreateIfNotFound);
+}
+TMaterialsDB* TMaterialList::GetGbXmlMaterialsDB(bool CreateIfNotFound) {
+  return CustomDB(FGbxmlDBIdx, QLatin1String(kGbXmlLibraryName), matorgGbXml, CreateIfNotFound);
+}
+
+TMaterialsDB* TMaterialList::MaterialsDBFromOrigin(TMaterialsOrigin origin) {
+  switch (origin) {
+    case matorgUser:
+      return GetCustMaterialsDB(true);
+    case matorgProjects:
+      return GetProjMaterialsDB(true);
+    case matorgGbXml:
+      return GetGbXmlMaterialsDB(true);
+    default:
+      return nullptr;
+  }
+}
+
+QString TMaterialList::MatDBProjFileName() const {
+  if (FCustFolder.isEmpty()) return QString();
+  return FCustFolder + QLatin1String(kProjectLibraryName) + QLatin1String(kLibraryExtension);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Library materials
+
+TBasicMaterialDB* TMaterialList::FindMaterialDB(const QString& aUniqName, int& ListId, bool) const {
+  ListId = -1;
+  QString id = aUniqName.trimmed();
+  id.remove(u'{');
+  id.remove(u'}');
+  if (id.isEmpty()) return nullptr;
+  for (std::size_t i = 0; i < FMaterialsDBList.size(); ++i) {
+    const TMaterialsDB* db = FMaterialsDBList[i].db.get();
+    if (!db) continue;
+    const int m = db->IndexOfMaterialId(id);
+    if (m >= 0) {
+      ListId = int(i);
+      return db->GetMaterials(m);
+    }
+  }
+  return nullptr;
+}
+
+TOMatdb_layer* TMaterialList::FindLayerFromMatDB(const QString& aUniqName, int& ListId,
+                                                 TSimpleMaterialDB*& Material,
+                                                 bool SearchAlsoOldNames) const {
+  ListId = -1;
+  Material = nullptr;
+  QString id = aUniqName, suffix;
+  SplitMaterialIdSuffix(id, suffix);
+  for (std::size_t i = 0; i < FMaterialsDBList.size(); ++i) {
+    const TMaterialsDB* db = FMaterialsDBList[i].db.get();
+    if (!db) continue;
+    for (int m = 0; m < db->Count(); ++m) {
+      auto* s = dynamic_cast<TSimpleMaterialDB*>(db->GetMaterials(m));
+      if (!s) continue;
+      if (TOMatdb_layer* layer = s->FindLayer(id, SearchAlsoOldNames)) {
+        ListId = int(i);
+        Material = s;
+        return layer;
+      }
+    }
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Index
+
+TMaterial* TMaterialList::GetMct(int idx) const {
+  if (idx < 0 || idx >= int(FMaterialsList.size())) return nullptr;
+  return FMaterialsList[std::size_t(idx)].second.get();
+}
+
+void TMaterialList::AddSimpleMaterialInIndex(TSimpleMaterialDB* matDB, TMaterialsOrigin anOrigin) {
+  if (!matDB) return;
+  QStringList countries;
+  matDB->FillAllCountries(countries);
+  if (countries.isEmpty()) countries.append(QString());
+  const TOMatdb_information* info = matDB->information();
+  const TMaterialsDBGroupKind group = info ? info->groupkind() : TMaterialsDBGroupKind(0);
+  const auto& groupInfo = MaterialsDBGroups()[std::size_t(group)];
+  const int color = info && info->color != 0 ? info->color : int(groupInfo.Color);
+  const int brush = int(groupInfo.Hatch);
+  const QStringList langs = FDico ? FDico->Langsdef() : QStringList();
+  QSet<QString> recorded;
+  TLCADataVersionLCACode codes;
+  for (qsizetype c = 0; c < countries.size(); ++c) {
+    const QString& country = countries[c];
+    TDateTime sellingFrom = 0;
+    if (const TOMatdb_country* ci = matDB->GetCountryInfo(country)) sellingFrom = ci->sellingfrom;
+    for (int l = 0; l < matDB->LayerCount(); ++l) {
+      const TOMatdb_layer* layer = matDB->GetLayer(l);
+      TMaterialValues v;
+      v.layerId = layer->id;
+      v.countrySpecifier = country;
+      for (const QString& lang : langs)
+        v.displayNames.append(lang + u'=' + matDB->GetDisplayName(country, lang));
+      v.groupKind = group;
+      v.color = color;
+      v.brushStyle = brush;
+      v.date = sellingFrom;
+      v.conductivity = layerValue(layer, country, "thermal.lambda_value");
+      v.muMin = layerValue(layer, country, "thermal.mu_min");
+      v.muMax = layerValue(layer, country, "thermal.mu_max");
+      v.thermCapa = layerValue(layer, country, "thermal.therm_capa");
+      v.density = layerValue(layer, country, "physical.density");
+      v.emissivity = layerValue(layer, country, "other.Rademissivity");
+      v.fixedThickness =
+          std::max<long double>(0, layerValue(layer, country, "geometry.thick") / kMillimetresPerMetre);
+      v.formaldehide = layer->GetEmissionInfo(country) ? layerValue(layer, country, "emission.Formaldehide")
+                                                       : EmissionNotGiven;
+      v.tvoc =
+          layer->GetEmissionInfo(country) ? layerValue(layer, country, "emission.TVOC") : EmissionNotGiven;
+      if (v.conductivity == 0 && !keepsZeroConductivity(group) && anOrigin != matorgGbXml) continue;
+      if (!layer->lca.empty()) {
+        codes = layer->GetLCACodes();
+        for (int d = 0; d < LCADataVersionCount; ++d) codes[d] = ConvertKBOBId(codes[d], TLCADataVersion(d));
+      }
+      v.lcaCodes = codes;
+      v.luxInsulation = layer->GetLuxInsulation();
+      v.locked = matDB->readonly;
+      v.gbId = matDB->gbId;
+      QString valueText = v.displayNames.join(u'\n');
+      for (const QString& part :
+           {QString::number(group), QString::number(color), QString::number(brush), numberText(sellingFrom),
+            QStringList(codes.begin(), codes.end()).join(u','), v.luxInsulation, numberText(v.formaldehide),
+            numberText(v.tvoc), QString::number(int(v.locked)), numberText(v.fixedThickness),
+            numberText(v.conductivity), numberText(v.emissivity), numberText(v.muMin), numberText(v.muMax),
+            numberText(v.density), numberText(v.thermCapa), layer->id})
+        valueText += u'|' + part;
+      if (recorded.contains(valueText)) continue;
+      if (c > 0) {
+        const QString withCountry = valueText + u'|' + country;
+        if (recorded.contains(withCountry)) continue;
+        recorded.insert(withCountry);
+      } else {
+        recorded.insert(valueText);
+      }
+      auto mat = std::make_unique<TMaterial>(this, matDB, layer, v, FDico);
+      TMaterial* raw = mat.get();
+      matDB->setCutomReference(raw);
+      const QString key = raw->id();
+      if (!FMaterialsKeys.contains(key.toUpper()))
+        FMaterialsKeys.insert(key.toUpper(), raw);  // first one wins
+      FMaterialsList.emplace_back(key, std::move(mat));
+      if (!matDB->gbId.isEmpty()) FMaterialsGbXml.emplace_back(matDB->gbId, raw);
+      for (const QString& alias : layer->aliases.split(u',', Qt::SkipEmptyParts))
+        FMaterialsAliases.emplace_back(alias, raw);
+      for (const QString& name : v.displayNames) {
+        const QString value = name.mid(name.indexOf(u'=') + 1);
+        if (!value.isEmpty()) FMaterialsAliases.emplace_back(value, raw);
+      }
+    }
+  }
+}
+
+TMaterialList::TIndexSizes TMaterialList::IndexSizes() const {
+  return {FMaterialsList.size(), FMaterialsAliases.size(), FMaterialsGbXml.size()};
+}
+
+void TMaterialList::TruncateIndex(const TIndexSizes& sizes) {
+  FMaterialsAliases.resize(std::min(sizes.aliases, FMaterialsAliases.size()));
+  FMaterialsGbXml.resize(std::min(sizes.gbxml, FMaterialsGbXml.size()));
+  for (std::size_t i = sizes.materials; i < FMaterialsList.size(); ++i) {
+    TMaterial* m = FMaterialsList[i].second.get();
+    if (auto* parent = const_cast<TSimpleMaterialDB*>(m->ParentMaterial()))
+      if (parent->getCutomReference() == m) parent->setCutomReference(nullptr);
+  }
+  while (FMaterialsList.size() > sizes.materials) FMaterialsList.pop_back();
+  FMaterialsKeys.clear();
+  for (auto it = FMaterialsList.rbegin(); it != FMaterialsList.rend(); ++it)
+    FMaterialsKeys.insert(it->first.toUpper(), it->second.get());
+}
+
+void TMaterialList::RemoveIndexEntries(const std::function<bool(const TMaterial*)>& match) {
+  auto dropRefs = [&](std::vector<std::pair<QString, TMaterial*>>& list) {
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& e) { return match(e.second); }),
+               list.end());
+  };
+  dropRefs(FMaterialsAliases);
+  dropRefs(FMaterialsGbXml);
+  for (auto& e : FMaterialsList)
+    if (match(e.second.get()))
+      if (auto* parent = const_cast<TSimpleMaterialDB*>(e.second->ParentMaterial()))
+        if (parent->getCutomReference() == e.second.get()) parent->setCutomReference(nullptr);
+  FMaterialsList.erase(std::remove_if(FMaterialsList.begin(), FMaterialsList.end(),
+                                      [&](const auto& e) { return match(e.second.get()); }),
+                       FMaterialsList.end());
+  FMaterialsKeys.clear();
+  for (auto it = FMaterialsList.rbegin(); it != FMaterialsList.rend(); ++it)
+    FMaterialsKeys.insert(it->first.toUpper(), it->second.get());
+}
+
+void TMaterialList::RemoveSimpleMaterialFromIndex(TSimpleMaterialDB* matDB) {
+  if (!matDB) return;
+  const void* ref = matDB->getCutomReference();
+  if (!ref) return;
+  RemoveIndexEntries([ref](const TMaterial* m) { return m == ref; });
+}
+
+int TMaterialList::RemoveMatDBLayerFromIndex(const TSimpleMaterialDB* matDB, const QString& aLayerID) {
+  const std::size_t before = FMaterialsList.size();
+  RemoveIndexEntries([&](const TMaterial* m) {
+    return m->ParentMaterial() == matDB &&
+           (aLayerID.isEmpty() || (m->ParentMatLayer() && m->ParentMatLayer()->id == aLayerID));
+  });
+  return int(before - FMaterialsList.size());
+}
+
+TMaterial* TMaterialList::FindMaterial(const QString& aMatId, const QString& aPreferedCountry) const {
+  QString id = aMatId.trimmed();
+  id.remove(u'{');
+  id.remove(u'}');
+  if (id.isEmpty()) return nullptr;
+  if (TMaterial* m = FMaterialsKeys.value(id.toUpper())) return m;
+  QString bare = id, suffix;
+  SplitMaterialIdSuffix(bare, suffix);
+  TMaterial* found = nullptr;
+  if (!suffix.isEmpty()) {
+    found = FMaterialsKeys.value(bare.toUpper());
+  } else if (id.size() == kGuidLength) {
+    if (!aPreferedCountry.isEmpty()) found = FMaterialsKeys.value((id + u'.' + aPreferedCountry).toUpper());
+    if (!found)
+      for (const auto& e : FMaterialsList)
+        if (e.first.size() > kGuidLength &&
+            QStringView(e.first).left(kGuidLength).compare(id, Qt::CaseInsensitive) == 0) {
+          found = e.second.get();
+          break;
+        }
+  }
+  if (found) return found;
+  const QString aliasKey = suffix.isEmpty() ? id : bare;
+  for (const auto& e : FMaterialsAliases)
+    if (e.first.compare(aliasKey, Qt::CaseInsensitive) == 0) return e.second;
+  return nullptr;
+}
+
+TMaterial* TMaterialList::FindGbXmlMaterial(const QString& aGbId) const {
+  for (const auto& e : FMaterialsGbXml)
+    if (e.first == aGbId) return e.second;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Changes
+
+int TMaterialList::AddMaterialDB(std::unique_ptr<TBasicMaterialDB>& aMatDB, TMaterialsOrigin origin) {
+  TMaterialsDB* db = MaterialsDBFromOrigin(origin);
+  if (!db) return -1;
+  return AddMaterialDBInDB(aMatDB, db);
+}
+
+int TMaterialList::AddMaterialDBInDB(std::unique_ptr<TBasicMaterialDB>& aMatDB, TMaterialsDB* db) {
+  if (!aMatDB || !db) return -1;
+  if (!db->CanModify())
+    throw EMatDBLoadError(QStringLiteral("You have not the right to modify library \"") +
+                          QFileInfo(GetMaterialsDBFileName(db)).fileName() + u'"');
+  db->checkNewMaterial(*aMatDB);
+  TBasicMaterialDB* raw = aMatDB.get();
+  const int pos = db->add(std::move(aMatDB), QString());
+  if (auto* s = dynamic_cast<TSimpleMaterialDB*>(raw)) AddSimpleMaterialInIndex(s, db->Origin());
+  return pos;
+}
+
+bool TMaterialList::RemoveMaterialDB(TBasicMaterialDB* aMatDB, std::unique_ptr<TBasicMaterialDB>* taken) {
+  if (!aMatDB) return false;
+  for (auto& reg : FMaterialsDBList) {
+    if (!reg.db) continue;
+    const int m = reg.db->IndexOfMaterialId(aMatDB->id);
+    if (m < 0 || reg.db->GetMaterials(m) != aMatDB) continue;
+    if (auto* s = dynamic_cast<TSimpleMaterialDB*>(aMatDB)) RemoveMatDBLayerFromIndex(s, QString());
+    std::unique_ptr<TBasicMaterialDB> out = reg.db->remove(aMatDB, false);
+    reg.db->SetModified(true);
+    if (taken) *taken = std::move(out);
+    return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Caches
+
+QString TMaterialList::CacheFileName(TMaterialCachePass pass) const {
+  if (FCustFolder.isEmpty()) return QString();
+  switch (pass) {
+    case cachePassProducers:
+      return FCustFolder + QLatin1String(kProducersCacheName);
+    case cachePassCustoms:
+      return FCustFolder + QLatin1String(kCustomsCacheName);
+    case cachePassOthers:
+      return FCustFolder + QLatin1String(kOthersCacheName);
+  }
+  return QString();
+}
+
+bool TMaterialList::InPass(const TMaterialsDBEntry& entry, TMaterialCachePass pass) {
+  return (pass == cachePassProducers) != (entry.companyKey == QStringView(kCustomKey));
+}
+
+bool TMaterialList::OriginInPass(TMaterialsOrigin origin, TMaterialCachePass pass) {
+  switch (pass) {
+    case cachePassProducers:
+      return origin == matorgApplication || origin == matorgProductor || origin == matorgORMASaved;
+    case cachePassCustoms:
+      return origin == matorgUser;
+    case cachePassOthers:
+      return origin == matorgProjects || origin == matorgOther || origin == matorgGbXml;
+  }
+  return false;
+}
+
+QStringList TMaterialList::PassPaths(const std::vector<TMaterialsDBEntry>& entries,
+                                     TMaterialCachePass pass) const {
+  QStringList paths;
+  for (const TMaterialsDBEntry& e : entries) {
+    if (!InPass(e, pass)) break;
+    paths.append(e.path);
+  }
+  return paths;
+}
+
+namespace {
+
+QString keyText(const QStringList& paths, const QStringList& digests) {
+  QString key;
+  for (qsizetype i = 0; i < paths.size(); ++i)
+    key += u':' + QFileInfo(paths[i]).fileName().toLower() + u':' +
+           (i < digests.size() ? digests[i] : QString());
+  return key;
+}
+
+QByteArray cacheHeader(const QString& digest) {
+  QByteArray h;
+  for (const char c : std::string_view(kCacheMagic)) {
+    h.append(c);
+    h.append('\0');
+  }
+  h.append(char(kCacheDigestChars));
+  h.append(digest.toLatin1().leftJustified(kCacheDigestChars, '\0', true));
+  const std::int32_t trailer = kCacheTrailer;
+  for (int i = 0; i < 4; ++i) h.append(char((trailer >> (8 * i)) & 0xFF));
+  return h;
+}
+
+}  // namespace
+
+bool TMaterialList::LoadMaterialsDBCache(const std::vector<TMaterialsDBEntry>& entries,
+                                         TMaterialCachePass pass, QStringList& digests) {
+  const QStringList paths = PassPaths(entries, pass);
+  digests.clear();
+  for (const QString& p : paths) digests.append(QFileInfo::exists(p) ? fileDigest(p) : QString());
+  const QString key = keyText(paths, digests);
+  const QString cacheFile = CacheFileName(pass);
+  if (key.isEmpty() || cacheFile.isEmpty() || !QFileInfo::exists(cacheFile)) return false;
+
+  auto reject = [&] {
+    QFile::remove(cacheFile);
+    return false;
+  };
+  QFile f(cacheFile);
+  if (!f.open(QIODevice::ReadOnly)) return reject();
+  const QByteArray data = f.readAll();
+  f.close();
+  if (data.size() < kCacheHeaderSize) return reject();
+  const QString magic =
+      QString::fromUtf16(reinterpret_cast<const char16_t*>(data.constData()), kCacheMagicChars);
+  bool ok = false;
+  if (magic.mid(4).toInt(&ok) != kCacheVersion || !ok) return reject();
+  const int digestOffset = 2 * kCacheMagicChars;
+  if (quint8(data[digestOffset]) != kCacheDigestChars) return reject();
+  if (data.mid(digestOffset + 1, kCacheDigestChars) != keyDigest(key).toLatin1()) return reject();
+  const int trailerOffset = digestOffset + 1 + kCacheDigestChars;
+  std::int32_t trailer = 0;
+  for (int i = 0; i < 4; ++i) trailer |= std::int32_t(quint8(data[trailerOffset + i])) << (8 * i);
+  if (trailer != kCacheTrailer) return reject();
+
+  // Everything is read before anything is registered, so that a cache failing part-way leaves nothing.
+  std::vector<TRegisteredDB> read;
+  try {
+    const QByteArray body = data.mid(kCacheHeaderSize);
+    TMatDBReader reader(body);
+    const int n = reader.ReadInteger();
+    if (n < 0 || n > paths.size() + 1) return reject();
+    for (int i = 0; i < n; ++i) {
+      const QString path = reader.ReadString();
+      // Only files of this very scan may be registered from a cache.
+      if (!paths.contains(path)) return reject();
+      TRegisteredDB reg{path, nullptr};
+      if (reader.ReadBoolean()) {
+        const int origin = reader.ReadInteger();
+        if (origin < 0 || origin > matorgGbXml || !OriginInPass(TMaterialsOrigin(origin), pass))
+          return reject();
+        const bool canModify = reader.ReadBoolean();
+        reg.db = std::make_unique<TMaterialsDB>(this, TMaterialsOrigin(origin), canModify);
+        reg.db->BinaryRead(reader);
+      }
+      read.push_back(std::move(reg));
+    }
+    if (!reader.EndOfData()) return reject();
+  } catch (...) {
+    return reject();
+  }
+  for (auto& reg : read) {
+    if (reg.db) {
+      for (int m = reg.db->Count() - 1; m >= 0; --m)
+        if (auto* s = dynamic_cast<TSimpleMaterialDB*>(reg.db->GetMaterials(m)))
+          AddSimpleMaterialInIndex(s, reg.db->Origin());
+    }
+    FMaterialsDBList.push_back(std::move(reg));
+  }
+  ResetPositions();
+  return true;
+}
+
+void TMaterialList::SaveMaterialsDBCache(const std::vector<TMaterialsDBEntry>& entries,
+                                         TMaterialCachePass pass, const QStringList& digests) {
+  const QString cacheFile = CacheFileName(pass);
+  if (cacheFile.isEmpty()) return;
+  QDir().mkpath(FCustFolder);
+  QFile::remove(cacheFile);
+  const QString key = keyText(PassPaths(entries, pass), digests);
+  if (key.isEmpty()) return;
+  try {
+    TMatDBWriter writer(cacheHeader(keyDigest(key)));
+    int n = 0;
+    for (const auto& reg : FMaterialsDBList)
+      if (reg.db && OriginInPass(reg.db->Origin(), pass)) ++n;
+    writer.WriteInteger(n);
+    for (const auto& reg : FMaterialsDBList) {
+      if (!reg.db || !OriginInPass(reg.db->Origin(), pass)) continue;
+      writer.WriteString(reg.path);
+      writer.WriteBoolean(true);
+      writer.WriteInteger(int(reg.db->Origin()));
+      writer.WriteBoolean(reg.db->CanModify());
+      reg.db->BinaryWrite(writer);
+    }
+    QSaveFile out(cacheFile);
+    if (!out.open(QIODevice::WriteOnly) || out.write(writer.Data()) != writer.Data().size() || !out.commit())
+      QFile::remove(cacheFile);
+  } catch (...) {
+    QFile::remove(cacheFile);
+  }
+}

@@ -1,0 +1,202 @@
+#pragma once
+
+// The material registry: every company library the program loaded (TMaterialsDB) under its file path, and
+// an index of construction materials (TMaterial) under the identifiers that construction strings use
+// (layer identifier, optionally "." and a country code).
+//
+// Loading (LoadFromDirectories) reads, in this order:
+//   1. the libraries "*.cel" of the main folder (program, common and producers' libraries); per company
+//      only the newest file is kept (higher version, then later creation date), an older one is archived
+//      to "<file>.old". A library without company identifier is one of the program's own: it is never
+//      de-duplicated by company and never moved aside;
+//   2. the project library "ProjectsDBCustom.cel" and the building-model library "gbXMLDBCustom.cel" of
+//      the custom folder;
+//   3. the user library "MaterialsDBCustom.cel" of the custom folder.
+// A material identifier held by several libraries stays with the library loaded first. Each pass keeps a
+// cache in the custom folder ("@@materials.cache", "@@others.cache", "@@customs.cache") that is used only
+// when the MD5 digests of the pass's file names and contents are those it was written for and every path
+// it names is a file of that pass; any other cache is deleted and rebuilt from the files. A library or
+// cache that fails part-way leaves neither libraries nor index entries behind.
+//
+// Messages for the user (ignored files, duplicates, load errors) are collected in a list and loading goes
+// on; nothing here raises for a bad file.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "uConstructionMaterial.h"
+#include "uMatDBLibrary.h"
+#include "uMaterialResolver.h"
+#include "uTranslater.h"
+
+// The custom libraries' file names (without extension) and the extension of library files.
+inline constexpr char kUserLibraryName[] = "MaterialsDBCustom";
+inline constexpr char kProjectLibraryName[] = "ProjectsDBCustom";
+inline constexpr char kGbXmlLibraryName[] = "gbXMLDBCustom";
+inline constexpr char kLibraryExtension[] = ".cel";
+// The caches of the three loading passes, in the custom folder.
+inline constexpr char kProducersCacheName[] = "@@materials.cache";
+inline constexpr char kCustomsCacheName[] = "@@customs.cache";
+inline constexpr char kOthersCacheName[] = "@@others.cache";
+
+enum TMaterialCachePass : int { cachePassProducers = 0, cachePassCustoms = 1, cachePassOthers = 2 };
+
+// A library found by the folder scan: company key ("~" for the custom passes), version, creation date
+// and path.
+struct TMaterialsDBEntry {
+  QString companyKey;
+  int version = 0;
+  TDateTime date = 0;
+  QString path;
+  // companyKey "=" version ":" date "|" path: the text the scan sorts by.
+  QString Text() const;
+};
+
+// One library that could not be saved.
+struct TMaterialsDBSaveError {
+  QString path;
+  QString message;
+};
+
+class TMaterialList : public TMaterialResolver {
+ public:
+  TMaterialList(const QString& aMainFolder, const QString& aCustFolder, TTranslater* aDico,
+                TTranslateProc aTrnFunc);
+  ~TMaterialList() override;
+  TMaterialList(const TMaterialList&) = delete;
+  TMaterialList& operator=(const TMaterialList&) = delete;
+
+  // Frees every indexed material and every library.
+  void clear();
+  // Loads every library of the main and custom folders (see above), then saves modified libraries;
+  // messages are appended to readComments when given. Always true.
+  bool LoadFromDirectories(QStringList* readComments);
+  // The file name without folder and extension is one of the user or project library names.
+  static bool isCustomFilename(const QString& aFilename);
+
+  // Loads one library file at the end (insertIndex -1) or at insertIndex of the list, indexing its layered
+  // materials; its position, or -1 when the file is missing, does not load, holds no new material or
+  // repeats the company of a registered library (that file is then moved to "<file>.old", except a
+  // library of the program's own).
+  int AddMaterialsDB(const QString& aFileName, TMaterialsOrigin anOrigin, bool aCanModify,
+                     bool forceChildsToRO, QStringList* readComments, int insertIndex = -1);
+  // Saves every modifiable library marked modified. A failure is reported for that library and the others
+  // are still saved; the answer lists the failures (empty when all went well).
+  std::vector<TMaterialsDBSaveError> SaveMaterialsDBList();
+
+  // ---- libraries ----
+  int MaterialsDBCount() const { return int(FMaterialsDBList.size()); }
+  // The library at the position (null for an entry without library or out of range).
+  TMaterialsDB* MaterialsDBFromIndex(int idx) const;
+  QString MaterialsDBPath(int idx) const;
+  int IndexOfMaterialsDB(const TMaterialsDB* lst) const;
+  // A name without folder is taken in the main folder; the path is compared ignoring case.
+  int IndexOfMaterialsDBFilename(const QString& afilename) const;
+  int IndexOfMaterialsDBCompany(const QString& aCompanyName) const;
+  QString GetMaterialsDBFileName(const TMaterialsDB* aMatdb) const;
+  // Null for an empty or reserved identifier.
+  TMaterialsDB* GetMaterialsDBOfSupplierID(const QString& CompanyId) const;
+  TMaterialsDB* GetCustMaterialsDB(bool CreateIfNotFound);
+  TMaterialsDB* GetProjMaterialsDB(bool CreateIfNotFound);
+  TMaterialsDB* GetGbXmlMaterialsDB(bool CreateIfNotFound);
+  // The custom library of the user, project and building-model origins (created when absent); null for
+  // other origins.
+  TMaterialsDB* MaterialsDBFromOrigin(TMaterialsOrigin origin);
+  QString MatDBProjFileName() const;
+  QString CustomFolder() const { return FCustFolder; }
+  QString MainFolder() const { return FMainFolder; }
+  int UserDBIdx() const { return FUserDBIdx; }
+  int ProjDBIdx() const { return FProjDBIdx; }
+  int gbXMLDBIdx() const { return FGbxmlDBIdx; }
+
+  // ---- library materials ----
+  // The first library (load order) holding the identifier (braces ignored) and, with SearchAlsoOldNames,
+  // a material naming it as "OldName" company reference; ListId its library position, -1 when none.
+  TBasicMaterialDB* FindMaterialDB(const QString& aUniqName, int& ListId,
+                                   bool SearchAlsoOldNames = false) const;
+  TOMatdb_layer* FindLayerFromMatDB(const QString& aUniqName, int& ListId, TSimpleMaterialDB*& Material,
+                                    bool SearchAlsoOldNames = false) const;
+
+  // ---- index ----
+  int mctCount() const { return int(FMaterialsList.size()); }
+  TMaterial* GetMct(int idx) const;
+  const TMaterial* FindMaterial(const QString& aMatId) const override {
+    return FindMaterial(aMatId, QString());
+  }
+  // Exact identifier (braces and blanks ignored); the bare GUID of an identifier with country suffix; for
+  // a bare GUID the preferred country's entry, then the first country entry; then aliases and display
+  // names. Null when nothing matches.
+  TMaterial* FindMaterial(const QString& aMatId, const QString& aPreferedCountry) const;
+  TMaterial* FindGbXmlMaterial(const QString& aGbId) const;
+  void AddSimpleMaterialInIndex(TSimpleMaterialDB* matDB, TMaterialsOrigin anOrigin);
+  void RemoveSimpleMaterialFromIndex(TSimpleMaterialDB* matDB);
+  // Index entries of the material (of one layer when aLayerID is not empty) removed; their number.
+  int RemoveMatDBLayerFromIndex(const TSimpleMaterialDB* matDB, const QString& aLayerID);
+
+  // ---- changes ----
+  // Adds the material to the custom library of the origin; see AddMaterialDBInDB.
+  int AddMaterialDB(std::unique_ptr<TBasicMaterialDB>& aMatDB, TMaterialsOrigin origin);
+  // Adds the material to the library (which takes it) and indexes a layered material; its position, -1
+  // for null. Raises EMatDBLoadError for a library that may not be modified or an identifier it holds
+  // already (aMatDB then stays with the caller).
+  int AddMaterialDBInDB(std::unique_ptr<TBasicMaterialDB>& aMatDB, TMaterialsDB* db);
+  // Takes the material out of its library and the index; true when it was found. The material is handed
+  // to taken when given, else freed.
+  bool RemoveMaterialDB(TBasicMaterialDB* aMatDB, std::unique_ptr<TBasicMaterialDB>* taken = nullptr);
+
+  // ---- caches ----
+  // The pass's libraries taken from its cache; false (cache deleted when it existed) otherwise. digests
+  // receives the files' digests for SaveMaterialsDBCache.
+  bool LoadMaterialsDBCache(const std::vector<TMaterialsDBEntry>& entries, TMaterialCachePass pass,
+                            QStringList& digests);
+  void SaveMaterialsDBCache(const std::vector<TMaterialsDBEntry>& entries, TMaterialCachePass pass,
+                            const QStringList& digests);
+  QString CacheFileName(TMaterialCachePass pass) const;
+
+  TTranslater* Dico() const { return FDico; }
+  QString Translate(const QString& ident, const QString& defaultText) const;
+
+ private:
+  struct TRegisteredDB {
+    QString path;
+    std::unique_ptr<TMaterialsDB> db;
+  };
+  struct TIndexSizes {
+    std::size_t materials, aliases, gbxml;
+  };
+
+  void ScanMaterialsDBFiles(QStringList* readComments);
+  void AddEntry(std::vector<TMaterialsDBEntry>& entries, const QString& path, QStringList* readComments);
+  void LoadPass(const std::vector<TMaterialsDBEntry>& entries, TMaterialCachePass pass,
+                QStringList* readComments);
+  void LoadMaterialsDBFiles(const std::vector<TMaterialsDBEntry>& entries, bool producers,
+                            QStringList* readComments);
+  void ArchiveFile(const QString& path, QStringList* readComments);
+  void Message(QStringList* readComments, const QString& ident, const QString& defaultText,
+               const QString& path) const;
+  TMaterialsDB* CustomDB(int& idx, const QString& name, TMaterialsOrigin origin, bool create);
+  int Register(const QString& path, std::unique_ptr<TMaterialsDB> db, int insertIndex);
+  TIndexSizes IndexSizes() const;
+  void TruncateIndex(const TIndexSizes& sizes);
+  void RemoveIndexEntries(const std::function<bool(const TMaterial*)>& match);
+  void ResetPositions() { FUserDBIdx = FProjDBIdx = FGbxmlDBIdx = -1; }
+  QStringList PassPaths(const std::vector<TMaterialsDBEntry>& entries, TMaterialCachePass pass) const;
+  static bool InPass(const TMaterialsDBEntry& entry, TMaterialCachePass pass);
+  static bool OriginInPass(TMaterialsOrigin origin, TMaterialCachePass pass);
+
+  TTranslateProc FTranslate;
+  TTranslater* FDico;
+  QString FMainFolder, FCustFolder;
+  std::vector<std::pair<QString, std::unique_ptr<TMaterial>>> FMaterialsList;
+  QHash<QString, TMaterial*> FMaterialsKeys;  // upper-case key -> first material listed under it
+  std::vector<std::pair<QString, TMaterial*>> FMaterialsAliases;
+  std::vector<std::pair<QString, TMaterial*>> FMaterialsGbXml;
+  std::vector<TRegisteredDB> FMaterialsDBList;
+  int FUserDBIdx = -1, FProjDBIdx = -1, FGbxmlDBIdx = -1;
+};

@@ -1,0 +1,328 @@
+// Material registry on temporary folders: folder scan and precedence of libraries, the index and its
+// lookups, changes, per-library saving, and the caches (used when valid, rebuilt when stale, damaged or
+// crafted).
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "MaterialLibraryFiles.h"
+#include "TestPaths.h"
+#include "uMaterialList.h"
+
+using namespace testlib;
+
+namespace {
+
+const QString kProducer = QStringLiteral("company=\"P\" companyid=\"3C1D2B4A-5E6F-4708-9A1B-2C3D4E5F6071\"");
+
+struct Folders {
+  QTemporaryDir dir;
+  QString main() const { return dir.path() + QStringLiteral("/main/"); }
+  QString cust() const { return dir.path() + QStringLiteral("/cust/"); }
+  Folders() {
+    QDir().mkpath(main());
+    QDir().mkpath(cust());
+  }
+  void lib(const QString& name, const QString& attrs, const std::vector<Material>& mats,
+           bool custom = false) {
+    ASSERT_TRUE(WriteFile((custom ? cust() : main()) + name, LibraryXml(attrs, mats)));
+  }
+  std::unique_ptr<TMaterialList> load(QStringList* comments = nullptr) const {
+    auto list = std::make_unique<TMaterialList>(main(), cust(), nullptr, nullptr);
+    list->LoadFromDirectories(comments);
+    return list;
+  }
+};
+
+bool anyContains(const QStringList& lines, const QString& text) {
+  for (const QString& l : lines)
+    if (l.contains(text)) return true;
+  return false;
+}
+
+// The registry's content as comparable text: libraries with their origins, then every indexed material.
+QString snapshot(const TMaterialList& list) {
+  QString s;
+  for (int i = 0; i < list.MaterialsDBCount(); ++i) {
+    const TMaterialsDB* db = list.MaterialsDBFromIndex(i);
+    s += QFileInfo(list.MaterialsDBPath(i)).fileName() + u'/' + QString::number(db ? int(db->Origin()) : -1) +
+         u'/' + QString::number(db ? db->Count() : -1) + u'\n';
+  }
+  for (int i = 0; i < list.mctCount(); ++i)
+    s += list.GetMct(i)->id() + u'=' + QString::number(double(list.GetMct(i)->Conductivity())) + u'\n';
+  return s;
+}
+
+TEST(MaterialList, FolderScanPrecedenceAndOrigins) {
+  Folders f;
+  // Two libraries of the program's own (no company identifier); the second repeats material 1.
+  f.lib("a-own.cel", "company=\"Own\"", {Simple(1, "First")});
+  f.lib("b-own.cel", "company=\"\"", {Simple(1, "Repeated"), Simple(2, "Second")});
+  // One producer in versions 3 and 5.
+  f.lib("p3.cel", kProducer + " ver=\"3\" crd=\"46000\"", {Simple(3, "Old")});
+  f.lib("p5.cel", kProducer + " ver=\"5\" crd=\"45000\"", {Simple(4, "New")});
+  f.lib("MaterialsDBCustom.cel", "company=\"Me\"", {Simple(5, "Mine")}, true);
+  QStringList comments;
+  auto list = f.load(&comments);
+
+  // Neither own library is moved aside; the older producer file is archived and named.
+  EXPECT_TRUE(QFile::exists(f.main() + "a-own.cel"));
+  EXPECT_TRUE(QFile::exists(f.main() + "b-own.cel"));
+  EXPECT_FALSE(QFile::exists(f.main() + "b-own.cel.old"));
+  EXPECT_FALSE(QFile::exists(f.main() + "p3.cel"));
+  EXPECT_TRUE(QFile::exists(f.main() + "p3.cel.old"));
+  EXPECT_TRUE(anyContains(comments, f.main() + "p3.cel")) << comments.join('\n').toStdString();
+  // Material 1 stays with the library loaded first, and the duplicate is reported.
+  EXPECT_TRUE(anyContains(comments, "Repeated"));
+  ASSERT_NE(list->FindMaterial(Guid(1, u'B')), nullptr);
+  EXPECT_EQ(list->FindMaterial(Guid(1, u'B'))->GetTranslatedName(0), QString());  // no translator: no names
+  int listId = -1;
+  ASSERT_NE(list->FindMaterialDB(Guid(1, u'A'), listId), nullptr);
+  EXPECT_EQ(list->MaterialsDBPath(listId), f.main() + "a-own.cel");
+
+  const struct {
+    const char* file;
+    TMaterialsOrigin origin;
+    const char* company;
+  } expected[] = {
+      {"a-own.cel", matorgApplication, "Own"},
+      {"b-own.cel", matorgApplication, "Tharmel"},
+      {"p5.cel", matorgProductor, "P"},
+      // the user's file exists; the two others are created empty after it
+      {"MaterialsDBCustom.cel", matorgUser, "Custom"},
+      {"ProjectsDBCustom.cel", matorgProjects, "Project"},
+      {"gbXMLDBCustom.cel", matorgGbXml, "BIM"}};
+  ASSERT_EQ(list->MaterialsDBCount(), int(std::size(expected))) << snapshot(*list).toStdString();
+  for (int i = 0; i < list->MaterialsDBCount(); ++i) {
+    SCOPED_TRACE(expected[i].file);
+    EXPECT_EQ(QFileInfo(list->MaterialsDBPath(i)).fileName().toStdString(), expected[i].file);
+    EXPECT_EQ(int(list->MaterialsDBFromIndex(i)->Origin()), int(expected[i].origin));
+    EXPECT_EQ(list->MaterialsDBFromIndex(i)->Company().toStdString(), expected[i].company);
+  }
+  // Producer materials are read-only, the user's are not.
+  EXPECT_TRUE(list->FindMaterial(Guid(4, u'B'))->Locked());
+  EXPECT_FALSE(list->FindMaterial(Guid(5, u'B'))->Locked());
+  EXPECT_EQ(list->FindMaterial(Guid(3, u'B')), nullptr);
+}
+
+TEST(MaterialList, EqualVersionsTheLaterDateWins) {
+  Folders f;
+  f.lib("p-later.cel", kProducer + " ver=\"4\" crd=\"46000\"", {Simple(1, "Later")});
+  f.lib("p-earlier.cel", kProducer + " ver=\"4\" crd=\"45000\"", {Simple(2, "Earlier")});
+  auto list = f.load();
+  EXPECT_NE(list->FindMaterial(Guid(1, u'B')), nullptr);
+  EXPECT_EQ(list->FindMaterial(Guid(2, u'B')), nullptr);
+  EXPECT_TRUE(QFile::exists(f.main() + "p-earlier.cel.old"));
+}
+
+TEST(MaterialList, LibraryFailingPartWayLeavesNothing) {
+  Folders f;
+  // The fixture's first material loads, the second has an unknown kind.
+  ASSERT_TRUE(QFile::copy(testsupport::fixturesDir() + "/matdb/damaged.cel", f.main() + "damaged.cel"));
+  f.lib("good.cel", "company=\"Own\"", {Simple(1, "Good")});
+  QStringList comments;
+  auto list = f.load(&comments);
+  EXPECT_EQ(list->IndexOfMaterialsDBFilename("damaged.cel"), -1);
+  EXPECT_TRUE(anyContains(comments, "damaged.cel"));
+  EXPECT_EQ(list->mctCount(), 1) << snapshot(*list).toStdString();
+  // Loading it again by hand leaves the index as it was.
+  EXPECT_EQ(list->AddMaterialsDB(f.main() + "damaged.cel", matorgProductor, false, true, nullptr), -1);
+  EXPECT_EQ(list->mctCount(), 1);
+  EXPECT_EQ(list->AddMaterialsDB(f.main() + "missing.cel", matorgProductor, false, true, nullptr), -1);
+}
+
+TEST(MaterialList, IndexCountriesZeroConductivityAndLookups) {
+  Folders f;
+  const QString g = Guid(1, u'B'), h = Guid(2, u'B'), k = Guid(3, u'B');
+  f.lib("own.cel", "company=\"Own\"",
+        {// CH equal to the country-less values: one material; DE with another density: a second one.
+         Material{Guid(1),
+                  "Brick",
+                  "Masonry",
+                  {Layer{g, 0.5, 1200, ""}, Layer{g, 0.5, 1200, "CH"}, Layer{g, 0.5, 1400, "DE"}}},
+         Simple(2, "No lambda insulation", 0, "Insulation"), Simple(3, "Foil", 0, "Films")});
+  auto list = f.load();
+  EXPECT_NE(list->FindMaterial(g), nullptr);
+  EXPECT_EQ(list->FindMaterial(g + ".CH"), list->FindMaterial(g));  // the bare identifier stands for CH
+  ASSERT_NE(list->FindMaterial(g + ".DE"), nullptr);
+  EXPECT_EQ(double(list->FindMaterial(g + ".DE")->Density()), 1400);
+  EXPECT_EQ(double(list->FindMaterial(g)->Density()), 1200);
+  EXPECT_EQ(list->FindMaterial(h), nullptr);
+  EXPECT_NE(list->FindMaterial(k), nullptr);
+  // Braces and blanks, preferred country, display names.
+  EXPECT_EQ(list->FindMaterial(" {" + g.toLower() + "} "), list->FindMaterial(g));
+  EXPECT_EQ(list->FindMaterial(g, "DE"), list->FindMaterial(g));  // an exact key wins over the country
+  EXPECT_EQ(list->FindMaterial(Guid(9, u'B') + ".DE"), nullptr);
+  EXPECT_EQ(list->FindMaterial("not there"), nullptr);
+  EXPECT_EQ(list->FindMaterial(QString()), nullptr);
+}
+
+TEST(MaterialList, ChangesAndRemoval) {
+  Folders f;
+  f.lib("p.cel", kProducer + " ver=\"1\"", {Simple(1, "Producer")});
+  auto list = f.load();
+  TMaterialsDB* producer = list->MaterialsDBFromIndex(list->IndexOfMaterialsDBFilename("p.cel"));
+  ASSERT_NE(producer, nullptr);
+  std::unique_ptr<TBasicMaterialDB> mat = TBasicMaterialDB::CreateOfType(mdbmatTypeSimple);
+  mat->initNew("New", QString());
+  auto* simple = static_cast<TSimpleMaterialDB*>(mat.get());
+  simple->GetLayer(0)->addThermal("", 0.1L, 0, 1, 1, 0.3L, 0, 0, 0, 0, 0);
+  const QString layerId = simple->GetLayer(0)->id;
+  EXPECT_THROW(list->AddMaterialDBInDB(mat, producer), EMatDBLoadError);
+  ASSERT_NE(mat, nullptr);  // still the caller's
+  EXPECT_GE(list->AddMaterialDB(mat, matorgUser), 0);
+  EXPECT_EQ(mat, nullptr);
+  ASSERT_NE(list->FindMaterial(layerId), nullptr);
+
+  EXPECT_TRUE(list->RemoveMaterialDB(simple));
+  EXPECT_EQ(list->FindMaterial(layerId), nullptr);
+  EXPECT_FALSE(list->RemoveMaterialDB(simple));  // freed with the first removal: not listed any more
+  TSimpleMaterialDB stranger;
+  EXPECT_FALSE(list->RemoveMaterialDB(&stranger));
+  EXPECT_FALSE(list->RemoveMaterialDB(nullptr));
+}
+
+TEST(MaterialList, FailingSaveIsReportedAndOthersAreSaved) {
+  Folders f;
+  f.lib("MaterialsDBCustom.cel", "company=\"Own\"", {Simple(1, "Mine")}, true);
+  f.lib("ProjectsDBCustom.cel", "company=\"Own\"", {Simple(2, "Project")}, true);
+  auto list = f.load();
+  // The project library's path becomes a folder: it cannot be written there.
+  ASSERT_TRUE(QFile::remove(f.cust() + "ProjectsDBCustom.cel"));
+  ASSERT_TRUE(QDir().mkpath(f.cust() + "ProjectsDBCustom.cel"));
+  list->GetProjMaterialsDB(false)->SetModified(true);
+  list->GetCustMaterialsDB(false)->SetModified(true);
+  list->GetCustMaterialsDB(false)->SetCompany("Renamed");
+  const auto errors = list->SaveMaterialsDBList();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].path, f.cust() + "ProjectsDBCustom.cel");
+  EXPECT_TRUE(errors[0].message.contains("Unable to save library to file"));
+  EXPECT_TRUE(ReadFile(f.cust() + "MaterialsDBCustom.cel").contains("Renamed"));
+}
+
+// ---- caches ----
+
+struct CacheCase : ::testing::Test {
+  Folders f;
+  QString fromFiles;
+  void SetUp() override {
+    f.lib("own.cel", "company=\"Own\"", {Simple(1, "Own")});
+    f.lib("prod.cel", kProducer + " ver=\"2\"", {Simple(2, "Producer"), Simple(3, "Other")});
+    f.lib("MaterialsDBCustom.cel", "company=\"Own\"", {Simple(4, "Mine")}, true);
+    fromFiles = snapshot(*f.load());
+  }
+  QString cache(const char* name) const { return f.cust() + name; }
+};
+
+TEST_F(CacheCase, WrittenPerPassAndUsedWhenValid) {
+  for (const char* name : {kProducersCacheName, kOthersCacheName, kCustomsCacheName})
+    EXPECT_TRUE(QFile::exists(cache(name))) << name;
+  const QByteArray header = ReadFile(cache(kProducersCacheName)).left(16);
+  EXPECT_EQ(header, QByteArray("M\0A\0C\0A\0"
+                               "0\0"
+                               "0\0"
+                               "0\0"
+                               "2\0",
+                               16));
+  EXPECT_EQ(snapshot(*f.load()), fromFiles);
+  // A cache with the right digest is what the registry takes: a changed name inside it shows.
+  QByteArray bytes = ReadFile(cache(kProducersCacheName));
+  ASSERT_TRUE(bytes.contains("Producer"));
+  bytes.replace("Producer", "Qroducer");
+  ASSERT_TRUE(WriteFile(cache(kProducersCacheName), bytes));
+  auto list = f.load();
+  int id = -1;
+  EXPECT_EQ(list->FindMaterialDB(Guid(2), id)->GetDisplayName("", "en"), "Qroducer");
+}
+
+TEST_F(CacheCase, RejectedCachesAreRebuiltWithoutHarm) {
+  const QByteArray good = ReadFile(cache(kProducersCacheName));
+  const QByteArray customs = ReadFile(cache(kCustomsCacheName));
+  QByteArray version3 = good;
+  version3[14] = '3';
+  QByteArray otherMagic = good;
+  otherMagic[0] = 'X';
+  QByteArray foreignPath = good;
+  foreignPath.replace("prod.cel", "prox.cel");
+  QByteArray trailer = good;
+  trailer[49] = 5;
+  const struct {
+    const char* what;
+    QByteArray bytes;
+    bool used;
+  } cases[] = {
+      {"truncated body", good.left(good.size() - 7), false},
+      {"header only", good.left(53), false},
+      {"short header", good.left(20), false},
+      {"version 0003", version3, false},
+      {"other first characters", otherMagic, true},
+      {"path not of this scan", foreignPath, false},
+      {"trailer not 4", trailer, false},
+      {"trailing bytes", good + QByteArray(3, '\x02'), false},
+      {"empty", QByteArray(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteFile(cache(kProducersCacheName), c.bytes));
+    EXPECT_EQ(snapshot(*f.load()), fromFiles);
+    // A rejected cache was deleted and written again from the files.
+    EXPECT_EQ(ReadFile(cache(kProducersCacheName)), c.used ? c.bytes : good);
+    // Nothing was moved aside as a duplicate company.
+    EXPECT_EQ(QDir(f.main()).entryList({"*.old"}).size(), 0);
+    EXPECT_EQ(ReadFile(cache(kCustomsCacheName)), customs);
+  }
+}
+
+TEST_F(CacheCase, ChangedRenamedOrAddedFilesInvalidateOnlyTheirPass) {
+  const QByteArray customs = ReadFile(cache(kCustomsCacheName));
+  // One byte of a producer file.
+  QByteArray prod = ReadFile(f.main() + "prod.cel");
+  prod.replace("Other", "Otxer");
+  ASSERT_TRUE(WriteFile(f.main() + "prod.cel", prod));
+  auto list = f.load();
+  int id = -1;
+  EXPECT_EQ(list->FindMaterialDB(Guid(3), id)->GetDisplayName("", "en"), "Otxer");
+  EXPECT_EQ(ReadFile(cache(kCustomsCacheName)), customs);
+  // The same content under another name.
+  const QByteArray before = ReadFile(cache(kProducersCacheName));
+  ASSERT_TRUE(QFile::rename(f.main() + "own.cel", f.main() + "own2.cel"));
+  f.load();
+  EXPECT_NE(ReadFile(cache(kProducersCacheName)), before);
+  // Deleting a cache only slows the next start.
+  ASSERT_TRUE(QFile::remove(cache(kProducersCacheName)));
+  const QString again = snapshot(*f.load());
+  EXPECT_TRUE(QFile::exists(cache(kProducersCacheName)));
+  EXPECT_EQ(snapshot(*f.load()), again);
+}
+
+TEST(MaterialListCache, NoProducerFilesNoProducerCache) {
+  Folders f;
+  f.load();
+  EXPECT_FALSE(QFile::exists(f.cust() + kProducersCacheName));
+  EXPECT_TRUE(QFile::exists(f.cust() + kCustomsCacheName));
+}
+
+TEST(MaterialListCache, PrivateKeyNeverReachesTheCache) {
+  Folders f;
+  auto list = f.load();
+  TMaterialsDB* user = list->GetCustMaterialsDB(true);
+  const QString privateKey = QStringLiteral("PRIVATEKEYTEXT0123456789");
+  user->SetKeyPair(QStringLiteral("PUBLICKEYTEXT"), privateKey);
+  std::unique_ptr<TBasicMaterialDB> mat = TBasicMaterialDB::CreateOfType(mdbmatTypeSimple);
+  mat->initNew("Signed", QString());
+  static_cast<TSimpleMaterialDB*>(mat.get())->GetLayer(0)->addThermal("", 0.1L, 0, 1, 1, 0.3L, 0, 0, 0, 0, 0);
+  list->AddMaterialDB(mat, matorgUser);
+  std::vector<TMaterialsDBEntry> entries(1);
+  entries[0].companyKey = "~";
+  entries[0].path = f.cust() + "MaterialsDBCustom.cel";
+  list->SaveMaterialsDBCache(entries, cachePassCustoms, {QString()});
+  const QByteArray bytes = ReadFile(f.cust() + kCustomsCacheName);
+  ASSERT_FALSE(bytes.isEmpty());
+  EXPECT_FALSE(bytes.contains(privateKey.toLatin1()));
+  EXPECT_FALSE(bytes.contains(privateKey.toUtf8().toHex()));
+}
+
+}  // namespace
