@@ -21,6 +21,7 @@ constexpr int kCacheVersion = 2;
 constexpr int kCacheDigestChars = 32;
 constexpr int kCacheTrailer = 4;
 constexpr int kCacheHeaderSize = 2 * kCacheMagicChars + 1 + kCacheDigestChars + 4;
+constexpr int kCacheBodyDigestSize = 16;  // MD5
 constexpr int kGuidLength = 36;
 constexpr long double kMillimetresPerMetre = 1000.0L;
 constexpr char kOldSuffix[] = ".old";
@@ -786,7 +787,12 @@ bool TMaterialList::LoadMaterialsDBCache(const std::vector<TMaterialsDBEntry>& e
   // Everything is read before anything is registered, so that a cache failing part-way leaves nothing.
   std::vector<TRegisteredDB> read;
   try {
-    const QByteArray body = data.mid(kCacheHeaderSize);
+    // The body ends with the MD5 digest of what precedes it: a cache changed after it was written is not
+    // taken for the libraries it claims to hold.
+    if (data.size() < kCacheHeaderSize + kCacheBodyDigestSize) return reject();
+    const QByteArray body = data.mid(kCacheHeaderSize, data.size() - kCacheHeaderSize - kCacheBodyDigestSize);
+    if (QCryptographicHash::hash(body, QCryptographicHash::Md5) != data.right(kCacheBodyDigestSize))
+      return reject();
     TMatDBReader reader(body);
     const int n = reader.ReadInteger();
     if (n < 0 || n > paths.size() + 1) return reject();
@@ -843,8 +849,11 @@ void TMaterialList::SaveMaterialsDBCache(const std::vector<TMaterialsDBEntry>& e
       writer.WriteBoolean(reg.db->CanModify());
       reg.db->BinaryWrite(writer);
     }
+    QByteArray bytes = writer.TakeData();
+    bytes +=
+        QCryptographicHash::hash(QByteArrayView(bytes).sliced(kCacheHeaderSize), QCryptographicHash::Md5);
     QSaveFile out(cacheFile);
-    if (!out.open(QIODevice::WriteOnly) || out.write(writer.Data()) != writer.Data().size() || !out.commit())
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
       QFile::remove(cacheFile);
   } catch (...) {
     QFile::remove(cacheFile);

@@ -15,7 +15,8 @@
 // A material identifier held by several libraries stays with the library loaded first. Each pass keeps a
 // cache in the custom folder ("@@materials.cache", "@@others.cache", "@@customs.cache") that is used only
 // when the MD5 digests of the pass's file names and contents are those it was written for and every path
-// it names is a file of that pass; any other cache is deleted and rebuilt from the files. A library or
+// it names is a file of that pass, and the body still has the MD5 digest written after it; any other cache
+// is deleted and rebuilt from the files. A library or
 // cache that fails part-way leaves neither libraries nor index entries behind.
 //
 // Messages for the user (ignored files, duplicates, load errors) are collected in a list and loading goes

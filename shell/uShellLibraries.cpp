@@ -1,5 +1,7 @@
 #include "uShellLibraries.h"
 
+#include "uMaterialList.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -201,4 +203,31 @@ std::unique_ptr<TWindowProductLibrary> CreateWindowProductLibrary(
     const QString& mainFolder, const QString& customFolder, const QString& logoFolder,
     std::function<QString(const QString&, const QString&)> translate) {
   return std::make_unique<TWinDBListLibrary>(mainFolder, customFolder, logoFolder, std::move(translate));
+}
+
+namespace {
+
+class TMaterialListLibrary final : public TMaterialLibrary {
+ public:
+  TMaterialListLibrary(const QString& mainFolder, const QString& customFolder, TTranslater* dico,
+                       TTranslateProc translate)
+      : FList(mainFolder, customFolder, dico, std::move(translate)) {}
+  TMaterialList* materialList() override { return &FList; }
+  void clear() override { FList.clear(); }
+  int count() const override { return FList.mctCount(); }
+  bool LoadFromDirectories(QStringList& readComments) override {
+    return FList.LoadFromDirectories(&readComments);
+  }
+  QString MatDBProjFileName() const override { return FList.MatDBProjFileName(); }
+
+ private:
+  TMaterialList FList;
+};
+
+}  // namespace
+
+std::unique_ptr<TMaterialLibrary> CreateMaterialLibrary(
+    const QString& mainFolder, const QString& customFolder, TTranslater* dico,
+    std::function<QString(const QString&, const QString&)> translate) {
+  return std::make_unique<TMaterialListLibrary>(mainFolder, customFolder, dico, std::move(translate));
 }

@@ -16,6 +16,7 @@
 #include <memory>
 
 class TGlazingList;
+class TMaterialList;
 class TMeteo;
 class TMeteoList;
 class TTranslater;
@@ -75,6 +76,8 @@ class TWindowProductLibrary {
 class TMaterialLibrary {
  public:
   virtual ~TMaterialLibrary() = default;
+  // The registry itself; none in a build without its reader.
+  virtual TMaterialList* materialList() { return nullptr; }
   virtual void clear() = 0;
   virtual int count() const = 0;
   // Loads every library of the main and the custom materials folders.
@@ -110,4 +113,10 @@ std::unique_ptr<TGlazingLibrary> CreateGlazingLibrary(
 // The window-product database over the window-database folders; logos are cached in logoFolder.
 std::unique_ptr<TWindowProductLibrary> CreateWindowProductLibrary(
     const QString& mainFolder, const QString& customFolder, const QString& logoFolder,
+    std::function<QString(const QString&, const QString&)> translate);
+
+// The material registry over the program's materials folder and the user's custom materials folder (which
+// also holds the registry's caches); dico gives the languages of the display names (not owned).
+std::unique_ptr<TMaterialLibrary> CreateMaterialLibrary(
+    const QString& mainFolder, const QString& customFolder, TTranslater* dico,
     std::function<QString(const QString&, const QString&)> translate);

@@ -528,6 +528,10 @@ TdmTharmel::TdmTharmel(QObject* parent) : QObject(parent) {
         GetLibraryFolder(TLibraryFolderType::libfolder_GLZ),
         GetLibraryFolder(TLibraryFolderType::libfolder_custGLZ), FDico.get(),
         [this](const QString& id, const QString& defaultText) { return Translate(id, defaultText); });
+    FLibraries.materials = CreateMaterialLibrary(
+        GetLibraryFolder(TLibraryFolderType::libfolder_MCT),
+        GetLibraryFolder(TLibraryFolderType::libfolder_custMCT), FDico.get(),
+        [this](const QString& id, const QString& defaultText) { return Translate(id, defaultText); });
     FLibraries.winDB = CreateWindowProductLibrary(
         GetLibraryFolder(TLibraryFolderType::libfolder_WINDB),
         GetLibraryFolder(TLibraryFolderType::libfolder_custWINDB),

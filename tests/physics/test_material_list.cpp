@@ -228,14 +228,6 @@ TEST_F(CacheCase, WrittenPerPassAndUsedWhenValid) {
                                "2\0",
                                16));
   EXPECT_EQ(snapshot(*f.load()), fromFiles);
-  // A cache with the right digest is what the registry takes: a changed name inside it shows.
-  QByteArray bytes = ReadFile(cache(kProducersCacheName));
-  ASSERT_TRUE(bytes.contains("Producer"));
-  bytes.replace("Producer", "Qroducer");
-  ASSERT_TRUE(WriteFile(cache(kProducersCacheName), bytes));
-  auto list = f.load();
-  int id = -1;
-  EXPECT_EQ(list->FindMaterialDB(Guid(2), id)->GetDisplayName("", "en"), "Qroducer");
 }
 
 TEST_F(CacheCase, RejectedCachesAreRebuiltWithoutHarm) {
@@ -247,6 +239,8 @@ TEST_F(CacheCase, RejectedCachesAreRebuiltWithoutHarm) {
   otherMagic[0] = 'X';
   QByteArray foreignPath = good;
   foreignPath.replace("prod.cel", "prox.cel");
+  QByteArray renamed = good;  // a valid stream with another name in it
+  renamed.replace("Producer", "Qroducer");
   QByteArray trailer = good;
   trailer[49] = 5;
   const struct {
@@ -262,6 +256,7 @@ TEST_F(CacheCase, RejectedCachesAreRebuiltWithoutHarm) {
       {"path not of this scan", foreignPath, false},
       {"trailer not 4", trailer, false},
       {"trailing bytes", good + QByteArray(3, '\x02'), false},
+      {"name changed in the body", renamed, false},
       {"empty", QByteArray(), false},
   };
   for (const auto& c : cases) {

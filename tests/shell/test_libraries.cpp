@@ -193,7 +193,9 @@ TEST_F(LibrariesTest, EmptyLibrariesRefuseFilesAndSayWhich) {
   touch(mct + "MaterialsDBCustom.cel");
   EXPECT_FALSE(dm.LoadWinDBs(comments));
   EXPECT_FALSE(dm.LoadMeteos(comments));
-  EXPECT_FALSE(dm.LoadMaterials(comments));
+  // The material registry reads its folders itself: an unreadable library is named and skipped.
+  EXPECT_TRUE(dm.LoadMaterials(comments));
+  EXPECT_EQ(dm.MaterialList().count(), 0);
   ASSERT_EQ(comments.size(), 3);
   EXPECT_TRUE(comments[0].contains("maker.wdb"));
   EXPECT_TRUE(comments[1].contains("lonely.CLM"));
