@@ -438,6 +438,30 @@ void ClearGraphicPositions(TGraphicPositions& positions) {
   positions.clear();
 }
 
+TDrawnCell CellAtPoint(const TGraphicPositions& positions, const QPoint& point) {
+  TDrawnCell found;
+  for (std::size_t r = 0; r + 1 < positions.size(); ++r) {
+    if (point.y() < positions[r].y || point.y() >= positions[r + 1].y) continue;
+    found.section = int(r);
+    const TGraphicsXPos& row = positions[r];
+    for (std::size_t c = 0; c < row.layers.size() && c + 1 < row.x.size(); ++c)
+      if (point.x() >= row.x[c] && point.x() < row.x[c + 1]) found.layer = row.layers[c].LayerId;
+    break;
+  }
+  return found;
+}
+
+QPoint UnturnedPoint(const QPoint& pixel, int w, int h, TParentEnveloppeType envType) {
+  switch (envType) {
+    case evtp_roof:
+      return {h - 1 - pixel.y(), pixel.x()};
+    case evtp_floor:
+      return {pixel.y(), w - 1 - pixel.x()};
+    default:
+      return pixel;
+  }
+}
+
 void DrawMaterialRect(const TMaterial* material, QPainter& canvas, const QRect& rect) {
   if (!material) return;
   canvas.save();

@@ -96,6 +96,16 @@ void GetGraphicPositions(const TMatSections& sections, int width, int height, TG
                          int marginH = DrawMarginPixels);
 void ClearGraphicPositions(TGraphicPositions& positions);
 
+// The section and layer drawn at a point of the positions' drawing: section -1 outside every row, layer -1
+// outside the section's cells or on an empty cell.
+struct TDrawnCell {
+  int section = -1;
+  int layer = -1;
+};
+TDrawnCell CellAtPoint(const TGraphicPositions& positions, const QPoint& point);
+// The point of the unturned drawing (as Draw2 returns its positions) under a pixel of a w x h Draw2 drawing.
+QPoint UnturnedPoint(const QPoint& pixel, int w, int h, TParentEnveloppeType envType);
+
 // Fills the rectangle with the colour and hatch of the material's group (nothing for no material).
 void DrawMaterialRect(const TMaterial* material, QPainter& canvas, const QRect& rect);
 

@@ -208,3 +208,34 @@ TEST(ConstructionDraw, GlaserAxes) {
     EXPECT_DOUBLE_EQ(a.top, c.axis.top);
   }
 }
+
+TEST(ConstructionDraw, PointsFindTheirSectionAndLayer) {
+  TestMaterials mats;
+  const TMatLayer a = mats.Layer(TestMaterials::Plaster, 0.1L), b = mats.Layer(TestMaterials::Concrete, 0.2L);
+  const TMatLayer e = mats.Layer(TestMaterials::Insulation, 0.25L);
+  TGraphicPositions p;
+  // Rows 5..200 and 200..395; first row cells 5..105 and 105..305; second row empty 5..55, then 55..305.
+  GetGraphicPositions({Section({a, b}), Section({e}, 1, 0.05L)}, 310, 400, p);
+  struct Case {
+    QPoint point;
+    int section, layer;
+  };
+  const Case cases[] = {
+      {{50, 100}, 0, 0},  {{200, 100}, 0, 1},  {{30, 300}, 1, -1},
+      {{200, 300}, 1, 0}, {{2, 100}, 0, -1},  // in the margin beside the cells
+      {{50, 2}, -1, -1},  {{50, 398}, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.point.x() * 1000 + c.point.y());
+    const TDrawnCell cell = CellAtPoint(p, c.point);
+    EXPECT_EQ(cell.section, c.section);
+    EXPECT_EQ(cell.layer, c.layer);
+  }
+  // A roof drawn 100 x 300 is the unturned 300 x 100 drawing with its interior at the bottom.
+  EXPECT_EQ(UnturnedPoint({10, 299}, 100, 300, evtp_roof), QPoint(0, 10));
+  EXPECT_EQ(UnturnedPoint({99, 0}, 100, 300, evtp_roof), QPoint(299, 99));
+  // A floor: interior at the top, the unturned drawing's rows from right to left.
+  EXPECT_EQ(UnturnedPoint({99, 0}, 100, 300, evtp_floor), QPoint(0, 0));
+  EXPECT_EQ(UnturnedPoint({0, 299}, 100, 300, evtp_floor), QPoint(299, 99));
+  EXPECT_EQ(UnturnedPoint({7, 8}, 100, 300, evtp_wall), QPoint(7, 8));
+}

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <algorithm>
 #include <array>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "uConstructionDraw.h"
+#include "uConstructionDrawing.h"
 #include "uConstructionMaterial.h"
 #include "uGlaser.h"
 #include "uOrmaCalcOptions.h"
@@ -486,4 +489,47 @@ TEST_F(GlaserDrawing, RandomConstructionsDrawWithoutFault) {
     EXPECT_TRUE(painter.transform().isIdentity());
     EXPECT_EQ(painter.pen(), pen);
   }
+}
+
+TEST_F(Drawing, WidgetShowsTheSectionAndNamesTheClickedLayer) {
+  const TMaterial* inside = Mat(mdbGrpComposite);
+  const TMaterial* outside = Mat(mdbGrpGlas);
+  struct Case {
+    TParentEnveloppeType type;
+    QPoint insidePixel, outsidePixel;
+  };
+  const Case cases[] = {
+      {evtp_wall, {50, 150}, {150, 150}},
+      {evtp_roof, {100, 250}, {100, 50}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(int(k.type));
+    TConstructionDrawing view;
+    view.setSections({S({L(inside, 0.1L), L(outside, 0.1L)})}, k.type);
+    view.resize(200, 300);
+    const QImage image = view.grab().toImage();
+    EXPECT_EQ(image.pixel(k.insidePixel), GroupRgb(mdbGrpComposite));
+    EXPECT_EQ(image.pixel(k.outsidePixel), GroupRgb(mdbGrpGlas));
+    QSignalSpy spy(&view, &TConstructionDrawing::cellClicked);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, k.outsidePixel);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, k.insidePixel);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(1, 1));
+    ASSERT_EQ(spy.count(), 3);
+    EXPECT_EQ(spy[0], (QList<QVariant>{0, 1}));
+    EXPECT_EQ(spy[1], (QList<QVariant>{0, 0}));
+    EXPECT_EQ(spy[2][1].toInt(), -1);
+  }
+}
+
+TEST_F(GlaserDrawing, DiagramWidgetDrawsTheMonth) {
+  std::vector<TGlaserProblem> problems;
+  TGlaserDiagram view;
+  view.setSection(Section(-3, 2000, problems), 1, gldwopt_ThickAsX);
+  view.resize(600, 400);
+  const QImage image = view.grab().toImage();
+  Save(image, "glaser_widget");
+  int blue = 0;
+  for (int x = 0; x < 600; ++x)
+    blue += image.pixelColor(x, 400 - GlaserLegendHeight / 2) == GlaserCondensationColor;
+  EXPECT_GT(blue, 0);
 }

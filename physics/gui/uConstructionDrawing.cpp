@@ -1,0 +1,70 @@
+#include "uConstructionDrawing.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+// Preferred sizes in multiples of the font height, so that the drawings follow the system font.
+constexpr int SectionHintWidth = 24, SectionHintHeight = 8;
+constexpr int GlaserHintWidth = 40, GlaserHintHeight = 24;
+constexpr int GlaserMinLayerPixels = 6;
+
+}  // namespace
+
+TConstructionDrawing::TConstructionDrawing(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("ConstructionDrawing"));
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void TConstructionDrawing::setSections(const TMatSections& sections, TParentEnveloppeType envType) {
+  CopyMatSections(sections, FSections);
+  FEnvType = envType;
+  update();
+}
+
+QSize TConstructionDrawing::sizeHint() const {
+  const int unit = fontMetrics().height();
+  return {SectionHintWidth * unit, SectionHintHeight * unit};
+}
+
+void TConstructionDrawing::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const TConstruction construction(nullptr, FSections);
+  FPositions = construction.Draw2(painter, width(), height(), FEnvType, false);
+}
+
+void TConstructionDrawing::mousePressEvent(QMouseEvent* event) {
+  const TDrawnCell cell =
+      CellAtPoint(FPositions, UnturnedPoint(event->position().toPoint(), width(), height(), FEnvType));
+  emit cellClicked(cell.section, cell.layer);
+  QWidget::mousePressEvent(event);
+}
+
+TGlaserDiagram::TGlaserDiagram(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("GlaserDiagram"));
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void TGlaserDiagram::setSection(const TGlaserSection& section, int month, TGlaserDrawOption option) {
+  FSection = section;
+  FMonth = month;
+  FOption = option;
+  update();
+}
+
+void TGlaserDiagram::setMonth(int month) {
+  FMonth = month;
+  update();
+}
+
+QSize TGlaserDiagram::sizeHint() const {
+  const int unit = fontMetrics().height();
+  return {GlaserHintWidth * unit, GlaserHintHeight * unit};
+}
+
+void TGlaserDiagram::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  TConstruction::DrawGlaserTo(FSection, FMonth, painter, width(), height(), GlaserMinLayerPixels, FOption,
+                              font().pointSize(), true);
+}
