@@ -530,21 +530,25 @@ void TMaterialList::AddSimpleMaterialInIndex(TSimpleMaterialDB* matDB, TMaterial
       v.luxInsulation = layer->GetLuxInsulation();
       v.locked = matDB->readonly;
       v.gbId = matDB->gbId;
-      QString valueText = v.displayNames.join(u'\n');
-      for (const QString& part :
-           {QString::number(group), QString::number(color), QString::number(brush), numberText(sellingFrom),
-            QStringList(codes.begin(), codes.end()).join(u','), v.luxInsulation, numberText(v.formaldehide),
-            numberText(v.tvoc), QString::number(int(v.locked)), numberText(v.fixedThickness),
-            numberText(v.conductivity), numberText(v.emissivity), numberText(v.muMin), numberText(v.muMax),
-            numberText(v.density), numberText(v.thermCapa), layer->id})
-        valueText += u'|' + part;
-      if (recorded.contains(valueText)) continue;
-      if (c > 0) {
-        const QString withCountry = valueText + u'|' + country;
-        if (recorded.contains(withCountry)) continue;
-        recorded.insert(withCountry);
-      } else {
-        recorded.insert(valueText);
+      // Values of a later country equal to the first country's add no material. The text names the layer,
+      // so with a single country it can never repeat and is not built.
+      if (countries.size() > 1) {
+        QString valueText = v.displayNames.join(u'\n');
+        for (const QString& part :
+             {QString::number(group), QString::number(color), QString::number(brush), numberText(sellingFrom),
+              QStringList(codes.begin(), codes.end()).join(u','), v.luxInsulation, numberText(v.formaldehide),
+              numberText(v.tvoc), QString::number(int(v.locked)), numberText(v.fixedThickness),
+              numberText(v.conductivity), numberText(v.emissivity), numberText(v.muMin), numberText(v.muMax),
+              numberText(v.density), numberText(v.thermCapa), layer->id})
+          valueText += u'|' + part;
+        if (recorded.contains(valueText)) continue;
+        if (c > 0) {
+          const QString withCountry = valueText + u'|' + country;
+          if (recorded.contains(withCountry)) continue;
+          recorded.insert(withCountry);
+        } else {
+          recorded.insert(valueText);
+        }
       }
       auto mat = std::make_unique<TMaterial>(this, matDB, layer, v, FDico);
       TMaterial* raw = mat.get();
