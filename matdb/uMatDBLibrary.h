@@ -146,6 +146,7 @@ class TMaterialsDB {
   int Version() const { return FVersion; }
   void SetVersion(int v) { FVersion = v; }
   const QString& LastError() const { return FLastError; }
+  void SetLastError(const QString& text) { FLastError = text; }
   bool CanModify() const { return FCanModify; }
   void SetCanModify(bool b) { FCanModify = b; }
   bool Modified() const { return FModified; }

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "TestPaths.h"
+#include "uMatDBCsv.h"
 #include "uMatDBLibrary.h"
 
 namespace {
@@ -64,6 +65,23 @@ TEST(FuzzMaterialsLibrary, DamagedFilesGiveCodes) {
     TMatDBReader r(w.Data());
     cached.BinaryRead(r);
     EXPECT_EQ(cached.GetNormalizedText(), lib.GetNormalizedText());
+  }
+}
+
+TEST(FuzzMaterialsLibrary, DamagedTablesRaiseOrLoad) {
+  TMaterialsDB lib(nullptr, matorgProductor, false);
+  ASSERT_EQ(lib.LoadFromBytes(fixtureBytes("current.cel"), "seed"), mdbOk);
+  const QByteArray seed = LibraryToCSV(lib).toUtf8();
+  std::mt19937 rng(kSeed + 1);
+  for (int round = 0; round < kRounds; ++round) {
+    TMaterialsDB back(nullptr, matorgUser, true);
+    try {
+      LibraryFromCSV(back, QString::fromUtf8(mutate(seed, rng)));
+    } catch (const std::runtime_error&) {
+      continue;  // a refused table is an answer
+    }
+    // What loaded writes again.
+    EXPECT_FALSE(LibraryToCSV(back).isEmpty());
   }
 }
 
