@@ -4,11 +4,15 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <QUuid>
+
 #include <algorithm>
+#include <cmath>
 
 #include "uHelpers.h"
 #include "uHelpersFiles.h"
 #include "uLCAArith.h"
+#include "uLCAUtils.h"
 #include "uOrmaCalcOptions.h"
 #include "uOrmaEnergy.h"
 #include "uOrmaGroup.h"
@@ -75,6 +79,19 @@ void TOrmaProject::Clear() {
   FFileHeader = TOrmaProjectFileHeader();
   FLoadMessages.clear();
   FLoadIncomplete = false;
+  CreatedProgVersion = ProjectProgramVersion();
+  CreatedDate = QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd hh:mm:ss"));
+  CommentTitle0.clear();
+  CommentTitle1.clear();
+  CommentContain0.clear();
+  CommentContain1.clear();
+  OwnerAddr = TAdresseBlock();
+  ProjectAddr = TAdresseBlock();
+  PVAutoConso = 1;
+  PVAutoConsoMode = 0;
+  PVEfficiencyData = 1;
+  Transports.clear();
+  Predim.clear();
 
   TOrmaCalcOptions opts = ProjectServices()->DefaultORMAopts();
   opts.options = TOrmacalcOptOpts{ormaOOpt_hideEnvType, ormaOOpt_hideEnvAgainst};
@@ -87,6 +104,27 @@ void TOrmaProject::Clear() {
   opts.TeVarDelta = 0;
   normaliseCalcOptions(opts);
   FCalcOptions = opts;
+  LoadAuthorAddress();
+}
+
+void TOrmaProject::LoadAuthorAddress() {
+  AuthorAddr = TAdresseBlock();
+  if (TTharmelServices* dm = dmTharmel()) dm->LoadAdresseBlock(QStringLiteral("defaultAuthor"), AuthorAddr);
+}
+
+void TOrmaProject::SaveAuthorAddress() {
+  if (TTharmelServices* dm = dmTharmel()) dm->SaveAdresseBlock(QStringLiteral("defaultAuthor"), AuthorAddr);
+}
+
+int TOrmaProject::ExcavMode() const {
+  return FLCACalcOpts.calcVersion < verMECO2020 || FLCACalcOpts.dataVersion < datKBOB2016 ? 0
+                                                                                          : ExcavModeStored;
+}
+
+TLCAExcavMachine TOrmaProject::ExcavMachine() const {
+  return FLCACalcOpts.calcVersion < verMECO2020 || FLCACalcOpts.dataVersion < datKBOB2016
+             ? lcaExcavMachineAvg
+             : ExcavMachineStored;
 }
 
 void TOrmaProject::normaliseCalcOptions(TOrmaCalcOptions& options) const {
@@ -262,6 +300,34 @@ bool TOrmaProject::DeleteItem(TOrmaItem*& anItem, bool updModified) {
   return true;
 }
 
+bool TOrmaProject::DeleteWindow(TOrmaWindow* aWin, bool updModified) {
+  const int idx = aWin ? IndexOf(aWin) : -1;
+  if (idx < 0 || FElementsList[size_t(idx)]->elemtype() != eltOrmaWindow) return false;
+  FElementsList.erase(FElementsList.begin() + idx);
+  for (int i = idx; i < ElementsCount(); ++i) FElementsList[size_t(i)]->setIdxList(i);
+  if (updModified) SetModified();
+  return true;
+}
+
+void TOrmaProject::AutoSort() {
+  const auto rank = [](const TOrmaElem* e) {
+    // 0 envelope elements, 1 internal elements, 2 doors, 3 windows.
+    if (e->elemtype() != eltOrmaItem) return 3;
+    const auto* it = static_cast<const TOrmaItem*>(e);
+    return it->IsDoor() ? 2 : it->IsInternal() ? 1 : 0;
+  };
+  std::stable_sort(FElementsList.begin(), FElementsList.end(), [&](const auto& a, const auto& b) {
+    const int ra = rank(a.get()), rb = rank(b.get());
+    if (ra != rb) return ra < rb;
+    if (ra < 2) {
+      const int ea = static_cast<const TOrmaItem*>(a.get())->OwnerEnvType();
+      const int eb = static_cast<const TOrmaItem*>(b.get())->OwnerEnvType();
+      if (ea != eb) return ea > eb;
+    }
+    return a->caption().compare(b->caption(), Qt::CaseInsensitive) < 0;
+  });
+}
+
 TOrmaElem* TOrmaProject::GetElementById(const QString& id) const {
   for (const auto& e : FElementsList)
     if (e->GUId() == id) return e.get();
@@ -320,32 +386,283 @@ TOrmaGroup* TOrmaProject::GetGroupById(const QString& id) const {
 // Block "ORMAGROUPS"
 
 void TOrmaProject::WriteProjectKeys(QTextStream& file, const QString& indent) {
-  WriteProjectKey(file, QStringLiteral("bls"), QString::number(FBLS), indent);
-  WriteProjectKey(file, QStringLiteral("projectType"), QString::number(FProjectType), indent);
-  WriteProjectKey(file, QStringLiteral("lcaCalcNorm"), QString::number(FLCACalcNorm), indent);
-  WriteProjectKey(file, QStringLiteral("mode"), QString::number(FMode), indent);
-  WriteProjectKey(file, QStringLiteral("content"), QString::number(FContent), indent);
+  const auto key = [&](const char* name, const QString& value) {
+    WriteProjectKey(file, QString::fromLatin1(name), value, indent);
+  };
+  const auto num = [](long double v) { return FloatToStrDot(v); };
+  const auto flag = [](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); };
+  const auto id = [](const auto& table, int i) {
+    return i >= 0 && i < int(table.size()) ? QLatin1String(table[size_t(i)]) : QLatin1String();
+  };
+  const TLCACalcOptions& o = FLCACalcOpts;
+  const TQuickParams& q = o.quickParams;
+  key("CreatedProgVersion", CreatedProgVersion);
+  key("CreatedDate", CreatedDate);
+  key("File", FFilename);
+  key("CommentTitle0", CommentTitle0);
+  key("CommentTitle1", CommentTitle1);
+  key("CommentContain0", CommentContain0);
+  key("CommentContain1", CommentContain1);
+  WriteAddressBlock(file, QStringLiteral("auth_"), AuthorAddr, indent);
+  WriteAddressBlock(file, QStringLiteral("proj_"), ProjectAddr, indent);
+  WriteAddressBlock(file, QStringLiteral("owner_"), OwnerAddr, indent);
+  key("lenozDate_", num(DateToProjectDays(LenozDate)));
+  key("lenotExpertNr_", LenozExpertNr);
+  key("bls", QString::number(FBLS));
+  key("excavHeight", num(ExcavHeight));
+  key("excavLength", num(ExcavLength));
+  key("excavWidth", num(ExcavWidth));
+  key("PVautoconso", num(PVAutoConso));
+  key("PVautoconsoMode", QString::number(PVAutoConsoMode));
+  key("PVEfficiencyData", QString::number(PVEfficiencyData));
+  key("excavMode", QString::number(ExcavModeStored));
+  key("excavMachine", id(LCAExcavMachineIds, ExcavMachineStored));
+  key("excavDistance", num(ExcavDistance));
+  key("excavDensity", num(ExcavDensity));
+  key("excavVehicle", id(LCAExcavVehicleIds, ExcavVehicle));
+  key("excavVolume", num(ExcavVolume));
+  key("excavBackfill", num(ExcavBackfill));
+  key("prepWorkShoring", PrepWorkShoring);
+  key("prepWorkPiles", PrepWorkPiles);
+  key("prepWorkWaterPumping", PrepWorkWaterPumping);
+  key("projectType", QString::number(FProjectType));
+  key("lcaCalcNorm", QString::number(FLCACalcNorm));
+  key("mode", QString::number(FMode));
+  key("content", QString::number(FContent));
+  key("useAllZones", flag(o.useAllZones));
+  key("useLoss", flag(o.useLoss));
+  key("useTransport", QString::number(o.useTransport));
+  key("useQuickCalc", flag(o.useQuickCalc));
+  key("nbReplType", QString::number(o.nbReplType));
+  key("calcVersion", id(LCACalcVersionIds, o.calcVersion));
+  key("dataVersion", QString::number(o.dataVersion));
+  key("threshold", id(LCAThresholdIds, o.threshold));
+  key("useDataManuf", flag(o.useDataManuf));
+  key("useDataUser", flag(o.useDataUser));
+  key("is2040OccupPrecrip", flag(o.is2040OccupPrecrip));
+  key("is2040FoodShop", flag(o.is2040FoodShop));
+  key("shuttering", id(LCACoffrageIds, o.coffrage));
+  key("lifespanmode", id(LCALifespanModeIds, o.lifespanMode));
+  key("smallbuilding", id(LCASmallBuildingIds, o.smallBuilding));
+  key("intWallType", QString::number(q.intWallType));
+  key("intWallDegree", QString::number(q.intWallDegree));
+  key("intWallNoiseProtect", QString::number(q.intWallNoiseProtect));
+  key("intWallAvgHeight", num(q.intWallAvgHeight));
+  key("intFloorType", QString::number(q.intFloorType));
+  key("intFloorThickness", QString::number(q.intFloorThickness));
+  key("floorAreaAgainstNH", num(q.floorAreaAgainstNH));
+  key("nhFloorNb", QString::number(q.nhFloorNb));
+  key("ugFloorArea", num(q.ugFloorArea));
+  key("ugFloorNb", QString::number(q.ugFloorNb));
+  key("useBHE", flag(q.useBHE));
+  key("pvArea", num(q.pvArea));
+  key("stcArea", num(q.stcArea));
+  key("renovationType", QString::number(q.renovationType));
+  const TLCAQuickRenovTechnical& r = q.renovTechnical;
+  key("renovHeatProd", flag(r.renovHeatProd));
+  key("renovHeatDist", flag(r.renovHeatDist));
+  key("renovHeatDiff", flag(r.renovHeatDiff));
+  key("renovVentilEvac", flag(r.renovVentilEvac));
+  key("renovVentilStd", flag(r.renovVentilStd));
+  key("renovVentilCanadian", flag(r.renovVentilCanadian));
+  key("renovSanitary", flag(r.renovSanitary));
+  key("renovElectrical", flag(r.renovElectrical));
+  QString areas;
+  for (double a : FCatFloorArea) areas += QLatin1Char(' ') + num(a);
+  key("catFloorArea", areas);
+  key("transport", Transports);
+  key("predim", Predim);
 }
 
+namespace {
+
+// The default calculation version of a norm for older files that hold no readable version.
+TLCACalcVersion normFileDefaultCalcVersion(TLCANorm norm) {
+  switch (norm) {
+    case cn2000W:
+    case cnDGNB:
+    case cnLux:
+      return verMECO2021;
+    default:
+      return verMECO2023;
+  }
+}
+
+// The data version of a project whose stored one the norm and calculation version do not allow: the norm's
+// default when allowed, else the newest allowed one.
+TLCADataVersion AllowedDataVersion(TLCANorm norm, TLCACalcVersion calcVersion) {
+  const TLCADataVersion def = NormDefaultDataVersion(norm);
+  if (IsDataVersionAllowed(def, norm, calcVersion)) return def;
+  for (int dv = LCADataVersionCount - 1; dv >= 0; --dv)
+    if (IsDataVersionAllowed(TLCADataVersion(dv), norm, calcVersion)) return TLCADataVersion(dv);
+  return def;
+}
+
+}  // namespace
+
 void TOrmaProject::ReadProjectKeys(const TProjectKeyList& keys, TProjectFileReader& file) {
-  const auto ranged = [&](const char* name, int last) {
-    const int v = keys.integer(QString::fromLatin1(name), 0, &file);
-    if (v >= 0 && v <= last) return v;
+  const auto warnKey = [&](const char* name, const char* ident, const char* text) {
     if (const TProjectKey* k = keys.find(QString::fromLatin1(name)))
-      file.warnAt(k->line,
-                  ProjectText(QStringLiteral("ProjectFileValueOutOfRange"),
-                              QStringLiteral("la valeur \"%2\" de \"%1\" est hors limites, la valeur par "
-                                             "défaut est prise"))
-                      .replace(QLatin1String("%1"), k->name)
-                      .replace(QLatin1String("%2"), k->value));
-    return 0;
+      file.warnAt(k->line, ProjectText(QString::fromLatin1(ident), QString::fromUtf8(text))
+                               .replace(QLatin1String("%1"), k->name)
+                               .replace(QLatin1String("%2"), k->value));
   };
-  FBLS = keys.integer(QStringLiteral("bls"), kDefaultBLS, &file);
+  const auto ranged = [&](const char* name, int last, int defaultValue = 0) {
+    const int v = keys.integer(QString::fromLatin1(name), defaultValue, &file);
+    if (v >= 0 && v <= last) return v;
+    warnKey(name, "ProjectFileValueOutOfRange",
+            "la valeur \"%2\" de \"%1\" est hors limites, la valeur par défaut est prise");
+    return defaultValue;
+  };
+  const auto number = [&](const char* name, long double def = 0) {
+    return keys.number(QString::fromLatin1(name), def, &file);
+  };
+  const auto integer = [&](const char* name, int def = 0) {
+    return keys.integer(QString::fromLatin1(name), def, &file);
+  };
+  const auto one = [&](const char* name) { return keys.isOne(QString::fromLatin1(name)); };
+  const auto text = [&](const char* name) { return keys.text(QString::fromLatin1(name)); };
+  // An identifier of a table; def (with a message when a value was given) when none matches.
+  const auto ident = [&](const char* name, const auto& table, int def) {
+    const QString v = TrimBlanks(keys.raw(QString::fromLatin1(name)));
+    const int i = IndexOfLCAIdentifier(table, v);
+    if (i >= 0) return i;
+    if (!v.isEmpty())
+      warnKey(name, "ProjectFileUnknownId",
+              "l'identifiant \"%2\" de \"%1\" est inconnu, la valeur par défaut est prise");
+    return def;
+  };
+
+  CreatedProgVersion = text("CreatedProgVersion");
+  CreatedDate = text("CreatedDate");
+  LenozDate = ProjectDaysToDate(double(number("lenozDate_")));
+  LenozExpertNr = text("lenotExpertNr_");
+  CommentTitle0 = text("CommentTitle0");
+  CommentTitle1 = text("CommentTitle1");
+  CommentContain0 = text("CommentContain0");
+  CommentContain1 = text("CommentContain1");
+  ReadAddressBlock(QStringLiteral("auth_"), keys, AuthorAddr);
+  ReadAddressBlock(QStringLiteral("proj_"), keys, ProjectAddr);
+  ReadAddressBlock(QStringLiteral("owner_"), keys, OwnerAddr);
+
+  FBLS = integer("bls", kDefaultBLS);
+  ExcavHeight = number("excavHeight");
+  ExcavLength = number("excavLength");
+  ExcavWidth = number("excavWidth");
+  PVAutoConso = number("PVAutoconso", 1);
+  PVAutoConsoMode = integer("PVAutoConsoMode");
+  PVEfficiencyData = integer("PVEfficiencyData");
+  ExcavModeStored = integer("excavMode");
+  ExcavMachineStored = TLCAExcavMachine(ident("excavMachine", LCAExcavMachineIds, lcaExcavMachineAvg));
+  ExcavDistance = number("excavDistance");
+  ExcavDensity = number("excavDensity");
+  ExcavVehicle = TLCAExcavVehicle(ident("excavVehicle", LCAExcavVehicleIds, lcaExcavVehicle320));
+  ExcavVolume = number("excavVolume");
+  ExcavBackfill = number("excavBackfill");
+  PrepWorkShoring = text("prepWorkShoring");
+  PrepWorkPiles = text("prepWorkPiles");
+  PrepWorkWaterPumping = text("prepWorkWaterPumping");
+
   FProjectType = TOrmaProjectType(ranged("projectType", prjRenov));
   FLCACalcNorm = TLCANorm(ranged("lcaCalcNorm", LCANormCount - 1));
   FMode = TOrmaMode(ranged("mode", modPHBECO));
-  // The content counts only in a whole-building LCA project.
+  // The content counts only in a whole-building LCA project; the mode is the one just read.
   FContent = IsLCA() && FContent == contBuilding ? TOrmaContent(ranged("content", contBuilding)) : contElems;
+
+  TLCACalcOptions& o = FLCACalcOpts;
+  if (IsLCA()) {
+    o.useAllZones = one("useAllZones");
+    o.useLoss = one("useLoss");
+    o.useQuickCalc = one("useQuickCalc");
+    o.useTransport = TLCATransportType(ranged("useTransport", LCATransportUser));
+    o.nbReplType = TLCANbReplType(ranged("nbReplType", nrNone));
+    const QString cv = TrimBlanks(keys.raw(QStringLiteral("calcVersion")));
+    const TLCACalcVersion normDefault = normFileDefaultCalcVersion(FLCACalcNorm);
+    if (QUuid::fromString(cv).isNull() &&
+        QUuid::fromString(QLatin1Char('{') + cv + QLatin1Char('}')).isNull()) {
+      // Older files: numbers, shifted by two from 6 on.
+      if (cv == QLatin1String("4")) {
+        o.calcVersion = verMECO2013;
+        o.threshold = limSIA2040_2011;
+      } else if (cv == QLatin1String("5")) {
+        o.calcVersion = verMECO2020;
+        o.threshold = limSIA2040_2017;
+      } else {
+        bool ok = false;
+        int v = cv.toInt(&ok);
+        if (ok) v -= cv.compare(QLatin1String("5")) > 0 ? 2 : 0;
+        if (ok && (v < 0 || v >= LCACalcVersionCount)) {
+          warnKey("calcVersion", "ProjectFileValueOutOfRange",
+                  "la valeur \"%2\" de \"%1\" est hors limites, la valeur par défaut est prise");
+          ok = false;
+        }
+        o.calcVersion = ok ? TLCACalcVersion(v) : normDefault;
+        o.threshold = TLCAThreshold(ranged("threshold", LCAThresholdCount - 1, limMinergieEco));
+      }
+    } else {
+      o.calcVersion = TLCACalcVersion(ident("calcVersion", LCACalcVersionIds, normDefault));
+      o.threshold = TLCAThreshold(ident("threshold", LCAThresholdIds, limMinergieEco));
+    }
+    o.ct2032version = o.calcVersion >= verMECO2021 ? ct2032_2020 : ct2032_Old;
+    const int dv = integer("dataVersion", datKBOB2022v7);
+    if (dv >= 0 && dv < LCADataVersionCount &&
+        IsDataVersionAllowed(TLCADataVersion(dv), FLCACalcNorm, o.calcVersion))
+      o.dataVersion = TLCADataVersion(dv);
+    else
+      o.dataVersion = AllowedDataVersion(FLCACalcNorm, o.calcVersion);
+    o.useDataManuf = one("useDataManuf");
+    o.useDataUser = one("useDataUser");
+    o.is2040OccupPrecrip = one("is2040OccupPrecrip");
+    o.is2040FoodShop = one("is2040FoodShop");
+    o.coffrage = TLCACoffrage(ident("shuttering", LCACoffrageIds, cofReinforcedConcrete));
+    o.lifespanMode = TLCALifespanMode(ident("lifespanMode", LCALifespanModeIds, lcaLifespanModeOld));
+    o.smallBuilding = TLCASmallBuilding(ident("smallbuilding", LCASmallBuildingIds, small1000));
+  } else {
+    o.useAllZones = o.useLoss = o.useQuickCalc = false;
+    o.useTransport = LCATransportNone;
+    o.calcVersion = verMECO2023;
+    o.dataVersion = datKBOB2022v7;
+    o.threshold = limMinergieEco;
+  }
+  o.LuxOpts.autoIntWall = o.LuxOpts.autoIntFloor = false;
+  o.LuxOpts.nbFloors = 1;
+  o.LuxOpts.iEco12Method = luxIEco12MethodCalcLambdaDensity;
+
+  TQuickParams& q = o.quickParams;
+  q.intWallType = TLCAIntWallType(ranged("intWallType", iwGlasbau));
+  q.intWallDegree = TLCAIntWallDegree(ranged("intWallDegree", degHigh));
+  q.intWallNoiseProtect = TLCANoiseProtect(ranged("intWallNoiseProtect", npHigh));
+  q.intWallAvgHeight = double(number("intWallAvgHeight"));
+  q.intFloorType = TLCAIntFloorType(ranged("intFloorType", ifHolzhohlkastendecke));
+  q.intFloorThickness = TLCAIntFloorThickness(ranged("intFloorThickness", ifT10));
+  q.floorAreaAgainstNH = double(number("floorAreaAgainstNH"));
+  q.nhFloorNb = integer("nhFloorNb");
+  q.ugFloorArea = double(number("ugFloorArea"));
+  q.ugFloorNb = integer("ugFloorNb");
+  q.useBHE = one("useBHE");
+  q.pvArea = double(number("pvArea"));
+  q.stcArea = double(number("stcArea"));
+  q.renovationType = TLCATypeRenovation(ranged("renovationType", renov_c));
+  TLCAQuickRenovTechnical& r = q.renovTechnical;
+  r.renovHeatProd = one("renovHeatProd");
+  r.renovHeatDist = one("renovHeatDist");
+  // Files written before the emission had its own key take it from the distribution.
+  r.renovHeatDiff = TrimBlanks(keys.raw(QStringLiteral("renovHeatDiff"))).isEmpty() ? r.renovHeatDist
+                                                                                    : one("renovHeatDiff");
+  r.renovVentilEvac = one("renovVentilEvac");
+  r.renovVentilStd = one("renovVentilStd");
+  r.renovVentilCanadian = one("renovVentilCanadian");
+  r.renovSanitary = one("renovSanitary");
+  r.renovElectrical = one("renovElectrical");
+
+  const QStringList areas = TrimBlanks(text("catFloorArea")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  for (int c = 0; c < LCAZoneCount; ++c) {
+    long double v = 0;
+    FCatFloorArea[size_t(c)] =
+        c < areas.size() && TryStrToFloatDot(areas[c], v) && std::isfinite(v) ? double(v) : 0;
+  }
+  Transports = text("transport");
+  Predim = text("predim");
 }
 
 void TOrmaProject::SaveToProjectFile(QTextStream& file, const QString& indent) {

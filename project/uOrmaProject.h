@@ -17,6 +17,7 @@
 //      "BEGIN ORMATECHNICAL" blocks (production … solar thermal)
 //   0  "END"
 
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -140,6 +141,8 @@ class TOrmaProject : public TOrmaElem {
   // Removes and frees the element; the following elements are renumbered. False when not in the list.
   bool DeleteItem(TOrmaItem*& anItem, bool updModified);
   int IndexOf(const TOrmaElem* anElem) const;
+  // Removes and frees the window; the following elements are renumbered. False when not in the list.
+  bool DeleteWindow(TOrmaWindow* aWin, bool updModified);
   TOrmaElem* GetElementById(const QString& id) const;
   // Sorts the list by IdxList.
   void ManualSort();
@@ -156,6 +159,48 @@ class TOrmaProject : public TOrmaElem {
   TOrmaGroup* GetGroupById(const QString& id) const;
 
   TOrmaEnergy* energy() const { return FEnergy.get(); }
+
+  // ---- Descriptive data
+  TAdresseBlock AuthorAddr, OwnerAddr, ProjectAddr;
+  QString CommentTitle0, CommentTitle1, CommentContain0, CommentContain1;
+  bool hasComment0() const { return !(CommentContain0 + CommentTitle0).trimmed().isEmpty(); }
+  bool hasComment1() const { return !(CommentContain1 + CommentTitle1).trimmed().isEmpty(); }
+  QDate LenozDate;        // Luxembourg energy-pass certificate
+  QString LenozExpertNr;  // number of the certifying expert
+  // Version of the program that created the project and its creation time "yyyy.MM.dd hh:mm:ss"; a file
+  // that names neither leaves both empty.
+  QString CreatedProgVersion, CreatedDate;
+
+  // ---- Excavation, preparatory works, photovoltaic self-consumption
+  long double ExcavHeight = 0, ExcavLength = 0, ExcavWidth = 0;  // m
+  int ExcavModeStored = 0;
+  TLCAExcavMachine ExcavMachineStored = lcaExcavMachineAvg;
+  long double ExcavDistance = 0, ExcavDensity = 0;  // km, kg/m³
+  TLCAExcavVehicle ExcavVehicle = lcaExcavVehicle320;
+  long double ExcavVolume = 0, ExcavBackfill = 0;  // m³
+  // The excavation mode and machine count from calculation version and data version 4 on.
+  int ExcavMode() const;
+  TLCAExcavMachine ExcavMachine() const;
+  // Lists "data-set id=quantity|…".
+  QString PrepWorkShoring, PrepWorkPiles, PrepWorkWaterPumping;
+  long double PVAutoConso = 1;
+  int PVAutoConsoMode = 0, PVEfficiencyData = 1;
+  int PVDataType = 0;  // held in memory only
+
+  // The project's own transports ("id_mat;id_vehicle;no;distance;loss" rows, each closed by '|') and its
+  // pre-dimensioning data, as stored in the file. They belong to the project: reading a project leaves
+  // the user's own transport table of the LCA data alone.
+  QString Transports, Predim;
+
+  // The default author of new projects, kept in the user's settings.
+  void LoadAuthorAddress();
+  void SaveAuthorAddress();
+  void clearAuthorAddress() { AuthorAddr = TAdresseBlock(); }
+
+  // ---- Element order
+  // Windows after the other elements, doors after the other construction elements, envelope before
+  // internal elements, then walls, floors, roofs, then by caption (case ignored).
+  void AutoSort();
 
   // ---- Technical parts (always present, one of each kind)
   TOrmaTechnical* Technical(TOrmaTecType kind) const { return FTechnical[size_t(kind)].get(); }

@@ -156,6 +156,40 @@ void fillSample(TOrmaProject& p, const QString& specialName) {
   e.lighting.consumption = 12;
   p.energy()->setInput(e);
   p.setProjectType(prjRenov);
+
+  // Project keys and technical installations.
+  p.CommentTitle0 = "Remarque";
+  p.CommentContain0 = "Ligne 1\r\nLigne 2 ; 100% <ok>";
+  p.ProjectAddr.company = "Coop \"Les Prés\"";
+  p.ProjectAddr.city = "Neuchâtel";
+  p.OwnerAddr.EMail = "owner@example.org";
+  p.LenozDate = QDate(2024, 5, 17);
+  p.LenozExpertNr = "LU-12/34 %5";
+  p.ExcavHeight = 3.2L;
+  p.ExcavModeStored = 1;
+  p.ExcavMachineStored = lcaExcavMachineFAP;
+  p.ExcavVehicle = lcaExcavVehicle400;
+  p.PrepWorkPiles = "{9B0C6C8E-1E2B-4C54-9B2E-3E6B2D8A1F00}=12.5|";
+  p.setCatFloorArea(0, 40);
+  p.setCatFloorArea(1, 320.5);
+  TLCACalcOptions& o = p.LCACalcOpts();
+  o.useLoss = true;
+  o.threshold = limSIA2040_2017;
+  o.ct2032version = ct2032_2020;
+  o.coffrage = cofAllConcrete;
+  o.lifespanMode = lcaLifespanModeEccc;
+  o.smallBuilding = small500;
+  o.quickParams.intWallType = iwMassivbau;
+  o.quickParams.ugFloorArea = 85;
+  o.quickParams.renovTechnical.renovHeatDist = true;
+  p.Transports = "{A}; {B};1;35;0|";
+  p.TecProd()->setIsValid(true);
+  p.TecProd()->AddSys(itProd)->name = "Chaudière, bois";
+  p.TecElectrical()->setIsValid(true);
+  p.TecElectrical()->setIsDetails(true);
+  p.TecElectrical()->AddTec("{5D4A0C9E-7D8B-4C38-9B2E-1F0A6C3D2E11}")->factor = 320.5L;
+  p.TecPV()->setIsValid(true);
+  p.TecPV()->AddSys(itPV);
 }
 
 TEST(ProjectFileRoundTrip, EveryElementKindAndSituationByteForByte) {
@@ -169,7 +203,7 @@ TEST(ProjectFileRoundTrip, EveryElementKindAndSituationByteForByte) {
     Env env;
     TOrmaProject p1;
     fillSample(p1, c.name);
-    const QString f1 = env.path("a.orma"), f2 = env.path("b.orma");
+    const QString f1 = env.path("a.orma");
     p1.SaveProject(f1);
     EXPECT_EQ(p1.FileEncoding(), c.encoding);
     EXPECT_FALSE(p1.Modified());
@@ -178,8 +212,10 @@ TEST(ProjectFileRoundTrip, EveryElementKindAndSituationByteForByte) {
     p2.LoadProject(f1);
     EXPECT_TRUE(p2.LoadMessages().isEmpty()) << p2.LoadMessages().join("\n").toStdString();
     EXPECT_FALSE(p2.LoadIncomplete());
-    p2.SaveProject(f2);
-    const QByteArray b1 = readBytes(f1), b2 = readBytes(f2);
+    // The file names itself ("File"), so the cycle writes the same file again.
+    const QByteArray b1 = readBytes(f1);
+    p2.SaveProject(f1);
+    const QByteArray b2 = readBytes(f1);
     EXPECT_EQ(b1, b2);
     EXPECT_EQ(b1.startsWith("\xEF\xBB\xBF"), c.encoding == TTextEncoding::UTF8);
 

@@ -379,7 +379,7 @@ TEST(Technical, ProjectHoldsSevenPartsAndSkipsUnknownKinds) {
   EXPECT_FALSE(back.Modified());
 
   TOrmaProject again;
-  again.LoadProjectFromBytes(text.toUtf8(), "x.orma");
+  again.LoadProjectFromBytes(text.toUtf8(), f.p.Filename());
   EXPECT_EQ(again.ProjectFileText().section("\r\n", 4), text.section("\r\n", 4));
 }
 
@@ -404,6 +404,6 @@ TEST(Technical, OlderFileWithDamagedItemsLoadsTheRest) {
   // What was read writes and reads back unchanged.
   const QString text = p.ProjectFileText();
   TOrmaProject q;
-  q.LoadProjectFromBytes(EncodeProjectText(text), "again.orma");
+  q.LoadProjectFromBytes(EncodeProjectText(text), "technical.orma");
   EXPECT_EQ(q.ProjectFileText(), text);
 }
