@@ -34,6 +34,24 @@ bool sameName(const QString& a, const char* b) {
   return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
+// The LCA options of a new project.
+TLCACalcOptions NewProjectLCAOptions(int buildingLifespan) {
+  TLCACalcOptions o;
+  o.nbReplType = nrFrac;
+  o.calcVersion = verMECO2023;
+  o.dataVersion = datKBOB2022v7;
+  o.coffrage = cofNone;
+  o.lifespanMode = lcaLifespanModeOld;
+  o.smallBuilding = small1000tot;
+  o.isCorrLimitRenov = true;
+  o.useQuickCalc = o.useLoss = o.useAllZones = o.useFixedLifespans = o.useDataManuf = o.useDataUser = false;
+  o.year = buildingLifespan;
+  o.useTransport = LCATransportNone;
+  o.LuxOpts.autoIntWall = o.LuxOpts.autoIntFloor = false;
+  o.LuxOpts.iEco12Method = luxIEco12MethodCalcLambdaDensity;
+  return o;
+}
+
 }  // namespace
 
 TOrmaProject::TOrmaProject() : TOrmaElem(nullptr) {
@@ -43,19 +61,7 @@ TOrmaProject::TOrmaProject() : TOrmaElem(nullptr) {
     FTechnical[size_t(k)] = std::make_unique<TOrmaTechnical>(this, TOrmaTecType(k));
   FBLS = kDefaultBLS;
   Clear();
-  TLCACalcOptions& o = FLCACalcOpts;
-  o.nbReplType = nrFrac;
-  o.calcVersion = verMECO2023;
-  o.dataVersion = datKBOB2022v7;
-  o.coffrage = cofNone;
-  o.lifespanMode = lcaLifespanModeOld;
-  o.smallBuilding = small1000tot;
-  o.isCorrLimitRenov = true;
-  o.useQuickCalc = o.useLoss = o.useAllZones = o.useFixedLifespans = o.useDataManuf = o.useDataUser = false;
-  o.year = FBLS;
-  o.useTransport = LCATransportNone;
-  o.LuxOpts.autoIntWall = o.LuxOpts.autoIntFloor = false;
-  o.LuxOpts.iEco12Method = luxIEco12MethodCalcLambdaDensity;
+  FLCACalcOpts = NewProjectLCAOptions(FBLS);
 }
 
 TOrmaProject::~TOrmaProject() {
@@ -618,9 +624,21 @@ void TOrmaProject::ReadProjectKeys(const TProjectKeyList& keys, TProjectFileRead
     o.lifespanMode = TLCALifespanMode(ident("lifespanMode", LCALifespanModeIds, lcaLifespanModeOld));
     o.smallBuilding = TLCASmallBuilding(ident("smallbuilding", LCASmallBuildingIds, small1000));
   } else {
+    // The options the file does not give are those of a new project, so that a project read twice (or
+    // a file holding two project blocks) writes what a fresh reading gives.
+    const TLCACalcOptions fresh = NewProjectLCAOptions(FBLS);
+    o.nbReplType = fresh.nbReplType;
+    o.useDataManuf = fresh.useDataManuf;
+    o.useDataUser = fresh.useDataUser;
+    o.is2040OccupPrecrip = fresh.is2040OccupPrecrip;
+    o.is2040FoodShop = fresh.is2040FoodShop;
+    o.coffrage = fresh.coffrage;
+    o.lifespanMode = fresh.lifespanMode;
+    o.smallBuilding = fresh.smallBuilding;
     o.useAllZones = o.useLoss = o.useQuickCalc = false;
     o.useTransport = LCATransportNone;
     o.calcVersion = verMECO2023;
+    o.ct2032version = ct2032_2020;
     o.dataVersion = datKBOB2022v7;
     o.threshold = limMinergieEco;
   }

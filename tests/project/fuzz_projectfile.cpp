@@ -99,7 +99,7 @@ TEST(FuzzProjectFile, ReaderSurvivesMutatedFiles) {
     // Whatever was read can be written and read again to the same text.
     const QString text = p.ProjectFileText();
     TOrmaProject q;
-    q.LoadProjectFromBytes(EncodeProjectText(text), "again.orma");
+    q.LoadProjectFromBytes(EncodeProjectText(text), "fuzz.orma");  // same name: the file names itself
     ASSERT_FALSE(q.LoadIncomplete()) << i;
     const QString again = q.ProjectFileText();
     if (again != text) {

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   p.LoadProjectFromBytes(fuzzsupport::Bytes(data, size), "fuzz.orma");
   const QString text = p.ProjectFileText();
   TOrmaProject q;
-  q.LoadProjectFromBytes(EncodeProjectText(text), "again.orma");
+  q.LoadProjectFromBytes(EncodeProjectText(text), "fuzz.orma");  // same name: the file names itself
   FUZZ_CHECK(!q.LoadIncomplete());
   FUZZ_CHECK(q.ProjectFileText() == text);
   return 0;
