@@ -68,6 +68,7 @@ using TCatFloorAreaE = std::array<std::array<double, 2>, LCAZoneCount>;
 
 enum TLCANorm : quint8 { cnMinergieEco, cnFreeCh, cn2000W, cnDGNB, cnSNBS, cnLux, cn3901 };
 constexpr int LCANormCount = 7;
+static_assert(cn3901 == 6, "norm numbering is fixed");
 
 enum TLCADataBase : quint8 { dbKBOB, dbOkobauDat, dbLux };
 constexpr int LCADataBaseCount = 3;
@@ -88,6 +89,7 @@ enum TLCADataVersion : quint8 {
   datKBOB2022v7
 };
 constexpr int LCADataVersionCount = 13;
+static_assert(datLux2016 == 5 && datKBOB2022v7 == LCADataVersionCount - 1, "data-version numbering is fixed");
 
 enum TLCA2032Version : quint8 { ct2032_Old, ct2032_2020 };
 
@@ -101,6 +103,7 @@ enum TLCACalcVersion : quint8 {
   verMECO2023
 };
 constexpr int LCACalcVersionCount = 7;
+static_assert(verMECO2023 == LCACalcVersionCount - 1, "calculation-version numbering is fixed");
 
 enum TLCAThreshold : quint8 {
   limNone,
@@ -114,6 +117,7 @@ enum TLCAThreshold : quint8 {
   limSIA3901
 };
 constexpr int LCAThresholdCount = 9;
+static_assert(limSIA2040_2017 == 7 && limSIA3901 == LCAThresholdCount - 1, "threshold numbering is fixed");
 
 // What an element borders: exterior, unheated zone, ground, interior.
 enum TLCAAgainst : quint8 { LCAagExt, LCAagZnh, LCAagGrd, LCAagInt };
@@ -127,6 +131,7 @@ enum TLCAConsumer : quint8 {
   enEquipment,
   enELectricity
 };
+static_assert(enELectricity == 6, "consumer numbering is fixed");
 
 enum TLCAObjectType : quint8 { LCAmat, LCAequip, LCAenergy, LCATransport, LCAcomp, LCAundefined };
 
@@ -144,6 +149,7 @@ enum TLCAElementType : quint8 {
   LCAIntFloor,
   LCABTK
 };
+static_assert(LCABTK == 7, "element-type numbering is fixed");
 
 // Reference unit of a data set (scoped: its value names are short common words).
 enum class TLCARef : quint8 {
@@ -166,6 +172,8 @@ enum class TLCARef : quint8 {
   km
 };
 constexpr int LCARefCount = 17;
+static_assert(static_cast<int>(TLCARef::m2sre) == 7 && static_cast<int>(TLCARef::km) == LCARefCount - 1,
+              "reference-unit numbering is fixed");
 
 enum TLCAStatus : quint8 { LCAgreen, LCAyellow, LCAred };
 
@@ -179,6 +187,7 @@ enum TLCAIntWallType : quint8 { iwLeichtbau, iwMassivbau, iwGlasbau };
 enum TLCAIntFloorType : quint8 { ifBetondecke, ifBrettstapeldecke, ifHolzhohlkastendecke };
 
 enum TLCAIntFloorThickness : quint8 { ifT1, ifT2, ifT3, ifT4, ifT5, ifT6, ifT7, ifT8, ifT9, ifT10 };
+static_assert(ifT10 == 9, "floor-thickness numbering is fixed");
 
 enum TLCANoiseProtect : quint8 { npAvg, npHigh };
 
@@ -187,6 +196,7 @@ enum TLCAIntWallDegree : quint8 { degLow, degAvg, degHigh };
 enum TLCAWorkType : quint8 { wtNew, wtRenov, wtMixed };
 
 enum TLCAReturn : quint8 { lca_ok, lca_matNotExists, lca_noStruct, lca_undefinedError };
+static_assert(lca_undefinedError == 3, "calculation-outcome numbering is fixed");
 
 enum TLCATransportType : quint8 { LCATransportNone, LCATRansportStd, LCATransportUser };
 
@@ -197,6 +207,7 @@ enum TLuxIEco12Method : quint8 {
   luxIEco12MethodTab12orCalc1,
   luxIEco12MethodTab12orCalc2
 };
+static_assert(luxIEco12MethodTab12orCalc2 == 4, "Luxembourg method numbering is fixed");
 
 // Formwork counted: none, for reinforced concrete, for all concrete.
 enum TLCACoffrage : quint8 { cofNone, cofReinforcedConcrete, cofAllConcrete };
@@ -221,6 +232,7 @@ enum TLCAShutter : quint8 {
   lcaShutterLamellenStorenMotor,
   lcaRolladenStorenMotor
 };
+static_assert(lcaRolladenStorenMotor == 3, "blind numbering is fixed");
 
 enum TLCAElectrical : quint8 { lcaElecDwelling, lcaElecOffice, lcaElecAverage };
 
@@ -246,12 +258,15 @@ enum TTecCateg : quint8 {
   tecSTC,
   tecPV
 };
+static_assert(tecPV == 11, "technical-system numbering is fixed");
 
 // Air layer of a material: none, unventilated, weakly, moderately, strongly ventilated.
 enum TAirStatus : quint8 { asNoAir, asAirVenNot, asAirVenLow, asAirVenAvg, asAirVenHigh };
+static_assert(asAirVenHigh == 4, "air-layer numbering is fixed");
 
 // How the number of replacements is counted: rounded, fractional, rounded up, none.
 enum TLCANbReplType : quint8 { nrRound, nrFrac, nrRoundSup, nrNone };
+static_assert(nrNone == 3, "replacement-count numbering is fixed");
 
 // The LCA codes of one material, one per data version.
 using TLCADataVersionLCACode = std::array<QString, LCADataVersionCount>;

@@ -301,21 +301,10 @@ bool ConvertedNames(const QString& guid, TLCADataVersion dv, TIMat& mat) {
   return convert && ConvertedNames(*convert, guid, dv, mat);
 }
 
-QString ConvertedName(const QString& guid, TLCADataVersion dv, quint8 lang) {
+QString ConvertedName(const QString& guid, TLCADataVersion dv, TLCALang lang) {
   TIMat mat;
-  if (!ConvertedNames(guid, dv, mat)) return {};
-  switch (lang) {
-    case 0:
-      return mat.name_fr;
-    case 1:
-      return mat.name_de;
-    case 2:
-      return mat.name_en;
-    case 3:
-      return mat.name_it;
-    default:
-      return {};
-  }
+  if (!lang.isValid() || !ConvertedNames(guid, dv, mat)) return {};
+  return lang.pick(mat.name_fr, mat.name_de, mat.name_en, mat.name_it, mat.name_fr);
 }
 
 QString GetCalcNormName(TLCANorm norm) {

@@ -14,6 +14,7 @@
 #include <bitset>
 #include <mutex>
 
+#include "uLCALang.h"
 #include "uLCATypes.h"
 
 class TMemTable;
@@ -90,7 +91,7 @@ QString ConvertKBOBId(TMemTable& convert, const QString& id, TLCADataVersion dv)
 bool ConvertedNames(const QString& guid, TLCADataVersion dv, TIMat& mat);
 bool ConvertedNames(TMemTable& convert, const QString& guid, TLCADataVersion dv, TIMat& mat);
 // The name of ConvertedNames in language lang (0 French, 1 German, 2 English, 3 Italian); empty otherwise.
-QString ConvertedName(const QString& guid, TLCADataVersion dv, quint8 lang);
+QString ConvertedName(const QString& guid, TLCADataVersion dv, TLCALang lang);
 // The dictionary text "LCACalcNorm_<ordinal>" of the global module; empty without a module.
 QString GetCalcNormName(TLCANorm norm);
 

@@ -207,7 +207,7 @@ void TdmLCA::Init(const QString& aPathLCA, const QString& aPathPredim) {
 }
 
 bool TdmLCA::Connect(const QString& path, TLCANorm calcNorm, const TLCACalcOptions& calcOpts,
-                     const QString& userPath, quint8 lang) {
+                     const QString& userPath, TLCALang lang) {
   std::lock_guard<std::recursive_mutex> lock(lcaMutex());
   FMessages.clear();
   FConnected = false;
@@ -630,31 +630,13 @@ QString TdmLCA::GetIndicatorName(TIndPos aPos) const {
 QString TdmLCA::GetIndicatorShortName(TIndPos aPos) const {
   const TLCAIndicator* i = GetIndicatorAtPos(aPos);
   if (!i) return {};
-  switch (FDico->ActiveLang()) {
-    case 1:
-      return i->short_de;
-    case 2:
-      return i->short_eng;
-    case 3:
-      return i->short_it;
-    default:
-      return i->short_fr;
-  }
+  return TLCALang(FDico->ActiveLang()).pick(i->short_fr, i->short_de, i->short_eng, i->short_it, i->short_fr);
 }
 
 QString TdmLCA::GetIndicatorFullName(TIndPos aPos) const {
   const TLCAIndicator* i = GetIndicatorAtPos(aPos);
   if (!i) return {};
-  switch (FDico->ActiveLang()) {
-    case 1:
-      return i->name_de;
-    case 2:
-      return i->name_eng;
-    case 3:
-      return i->name_it;
-    default:
-      return i->name_fr;
-  }
+  return TLCALang(FDico->ActiveLang()).pick(i->name_fr, i->name_de, i->name_eng, i->name_it, i->name_fr);
 }
 
 QString TdmLCA::GetIndicatorDescription(TIndPos aPos) const {
@@ -745,7 +727,7 @@ QString TdmLCA::TranslateNM(const QString& id, const QString& val) {
   return FDico ? FDico->TranslateNotManual(id, val) : val;
 }
 
-void TdmLCA::SetDicoLang(quint8 lang) {
-  if (FDico) FDico->SetActiveLang(lang);
-  FformatSettings.thousandSeparator = lang == 2 ? u',' : u'\'';
+void TdmLCA::SetDicoLang(TLCALang lang) {
+  if (FDico) FDico->SetActiveLang(lang.index());
+  FformatSettings.thousandSeparator = lang == TLCALang::English ? u',' : u'\'';
 }

@@ -97,7 +97,7 @@ class TdmLCA : public TLCAGlobalData {
   // The tables loaded are those of the effective data version (GetEffectiveDataVersion), which
   // dataVersion() reports; the indicator choice follows calcOpts as given.
   bool Connect(const QString& path, TLCANorm calcNorm, const TLCACalcOptions& calcOpts,
-               const QString& userPath, quint8 lang);
+               const QString& userPath, TLCALang lang);
   // Reads one enciphered table file into the table (see LoadLCADataTable); false, the table untouched,
   // when the file is missing or cannot be read. A failure adds a line to loadMessages().
   bool LoadDataTable(const QString& fileName, TMemTable& table, bool emptyFirst, bool rebuildColumns);
@@ -168,7 +168,7 @@ class TdmLCA : public TLCAGlobalData {
   // The row id as given (TTranslater::TranslateNotManual).
   QString TranslateNM(const QString& id, const QString& val);
   // The translator's language (0 French, 1 German, 2 English, 3 Italian) and the thousands separator.
-  void SetDicoLang(quint8 lang);
+  void SetDicoLang(TLCALang lang);
   // "m²a", "m²an", "m²", "an" or "a" (translated) after the flags; empty when neither flag is set.
   QString GetUnitDivisor(bool aM2, bool aYear, bool aShortYear);
 
@@ -187,23 +187,23 @@ class TdmLCA : public TLCAGlobalData {
   double GetFloatProp(const TGUID& guid, TLCAObjectType obj, const QString& propName);
   // name_* (short_* with doShort) after lang, with " (<kbob_id>)" when doID and the row has one; the
   // translated name of a converted data set comes first.
-  QString GetName(const TGUID& guid, TLCAObjectType obj, quint8 lang, bool doShort, bool doID);
-  QString GetID(const TGUID& guid, TLCAObjectType obj);                     // kbob_id
-  QString GetCategory(const TGUID& guid, TLCAObjectType obj, quint8 lang);  // category name
-  QString GetCategoryID(const TGUID& guid, TLCAObjectType obj);             // category code
+  QString GetName(const TGUID& guid, TLCAObjectType obj, TLCALang lang, bool doShort, bool doID);
+  QString GetID(const TGUID& guid, TLCAObjectType obj);                       // kbob_id
+  QString GetCategory(const TGUID& guid, TLCAObjectType obj, TLCALang lang);  // category name
+  QString GetCategoryID(const TGUID& guid, TLCAObjectType obj);               // category code
 
   // ---- Lists
   // -------------------------------------------------------------------------------------------------
 
   // Materials (after a "None" entry), by category with addCategs (obsolete ones under their own heading
   // with addObsolete), or all / of one category without.
-  void FillListofMaterials(TLCAMatInfoList& list, quint8 lang, bool addObsolete, bool addCategs,
+  void FillListofMaterials(TLCAMatInfoList& list, TLCALang lang, bool addObsolete, bool addCategs,
                            const QString& onecateg);
-  void FillListOfEnergyVectors(TLCAMatInfoList& list, quint8 lang, bool isCateg, bool isNone);
+  void FillListOfEnergyVectors(TLCAMatInfoList& list, TLCALang lang, bool isCateg, bool isNone);
   // "short name=uqid" of every data set of the global module's table whose category is in categs.
-  void FillListOfLCAData(QStringList& list, TLCAObjectType obj, quint8 lang, const QList<int>& categs);
+  void FillListOfLCAData(QStringList& list, TLCAObjectType obj, TLCALang lang, const QList<int>& categs);
   // Rows "id", "name" of the materials of one category.
-  void FillMaterialDataset(TMemTable* ds, const QString& categ, quint8 lang);
+  void FillMaterialDataset(TMemTable* ds, const QString& categ, TLCALang lang);
   // The category tree of one type as XML (root "categories", children "category").
   QString GetCategoriesXML(const QString& typ);
 
@@ -243,19 +243,22 @@ class TdmLCA : public TLCAGlobalData {
   bool SaveUserTransports();
   bool LoadUserTransports();
 
-  // ---- Tables
-  // -------------------------------------------------------------------------------------------------
-
-  TMemTable kbmDico, mtIndicators, mtConvert, mtMaterials, mtUData, mtTechnical, mtEnergy, mtVehicle,
-      mtComponents, mtCateg, mtTransports, mtUTransports, mtOko, mtLux, mtUVEK, mtOuvrages, mtPremises,
-      mtMeteo, mtLocal, mtLocalEquip;
-
   // ---- TLCAGlobalData
   // ---------------------------------------------------------------------------------------
   TMemTable* convertTable() override { return &mtConvert; }
   std::recursive_mutex& lcaMutex() override;
 
  private:
+  // Test fixtures fill and inspect the tables directly (tests/meImpacts/dmLCATestAccess.h).
+  friend class TdmLCATestAccess;
+
+  // The tables: dictionary, indicator definitions, conversion table, the data sets per object type and
+  // their categories, standard and user transports, the ÖKOBAUDAT and Luxembourg sources, the cement
+  // values and the quick-estimate tables.
+  TMemTable kbmDico, mtIndicators, mtConvert, mtMaterials, mtUData, mtTechnical, mtEnergy, mtVehicle,
+      mtComponents, mtCateg, mtTransports, mtUTransports, mtOko, mtLux, mtUVEK, mtOuvrages, mtPremises,
+      mtMeteo, mtLocal, mtLocalEquip;
+
   void addMessage(const QString& message);
   QByteArray keyText() const;
   // Fills the indicators of the connection from the indicator table; answers the identifiers of those the
@@ -278,7 +281,7 @@ class TdmLCA : public TLCAGlobalData {
   void ReadImpacts(TMemTable& table, int row, const QString& suffix, TLCAImpacts& imp) const;
   // The impacts per unit of the energy carrier of one row of the energy table.
   void ReadEnergyImpacts(TMemTable& table, int row, TLCAImpacts& imp) const;
-  void FillMatInfo(TLCAMatInfo& info, TMemTable& t, int row, quint8 lang, const QString& categ,
+  void FillMatInfo(TLCAMatInfo& info, TMemTable& t, int row, TLCALang lang, const QString& categ,
                    const QString& categID);
 
   std::vector<std::unique_ptr<TLCAIndicator>> Findicators;
@@ -352,4 +355,4 @@ TdmLCA* dmLCA();
 TdmLCA* SetDmLCA(TdmLCA* module);
 
 // The translated unit text of a reference unit in a language (0..3); empty for kgkm, a, km.
-QString LCARefUnitText(TLCARef ref, quint8 lang);
+QString LCARefUnitText(TLCARef ref, TLCALang lang);

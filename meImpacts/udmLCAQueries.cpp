@@ -17,19 +17,6 @@ namespace {
 
 const QString kNullGuid = QStringLiteral("{00000000-0000-0000-0000-000000000000}");
 
-QString langSuffix(quint8 lang) {
-  switch (lang) {
-    case 1:
-      return QStringLiteral("de");
-    case 2:
-      return QStringLiteral("eng");
-    case 3:
-      return QStringLiteral("it");
-    default:
-      return QStringLiteral("fr");
-  }
-}
-
 bool isYes(const QVariant& v) {
   return v.toString() == QLatin1String("1");
 }
@@ -74,25 +61,25 @@ TLCARef toRef(const QVariant& v) {
 
 }  // namespace
 
-QString LCARefUnitText(TLCARef ref, quint8 lang) {
-  if (lang > 3) return {};
-  static const char* const texts[][4] = {{"kg", "kg", "kg", "kg"},
-                                         {"m²", "m²", "m²", "m²"},
-                                         {"m³", "m³", "m³", "m³"},
-                                         {"MJ", "MJ", "MJ", "MJ"},
-                                         {"kWh", "kWh", "kWh", "kWh"},
-                                         {"tkm", "tkm", "tkm", "tkm"},
-                                         {"pkm", "pkm", "pkm", "pkm"},
-                                         {"m²SRE", "m²EBF", "m²HFA", "m²SRE"},
-                                         {"m²Capt", "m²Kapt", "m²Capt", "m²Capt"},
-                                         {"kWp", "kWp", "kWp", "kWp"},
-                                         {"m²an", "m²jahr", "m²y", "m²a"},
-                                         {"W/m²", "W/m²", "W/m²", "W/m²"},
-                                         {"pce", "stk", "pce", "pce"},
-                                         {"m", "m", "m", "m"}};
+QString LCARefUnitText(TLCARef ref, TLCALang lang) {
+  if (!lang.isValid()) return {};
+  static const char* const texts[][TLCALang::kCount] = {{"kg", "kg", "kg", "kg"},
+                                                        {"m²", "m²", "m²", "m²"},
+                                                        {"m³", "m³", "m³", "m³"},
+                                                        {"MJ", "MJ", "MJ", "MJ"},
+                                                        {"kWh", "kWh", "kWh", "kWh"},
+                                                        {"tkm", "tkm", "tkm", "tkm"},
+                                                        {"pkm", "pkm", "pkm", "pkm"},
+                                                        {"m²SRE", "m²EBF", "m²HFA", "m²SRE"},
+                                                        {"m²Capt", "m²Kapt", "m²Capt", "m²Capt"},
+                                                        {"kWp", "kWp", "kWp", "kWp"},
+                                                        {"m²an", "m²jahr", "m²y", "m²a"},
+                                                        {"W/m²", "W/m²", "W/m²", "W/m²"},
+                                                        {"pce", "stk", "pce", "pce"},
+                                                        {"m", "m", "m", "m"}};
   const int r = int(ref);
   if (r < 0 || r >= int(sizeof(texts) / sizeof(texts[0]))) return {};
-  return QString::fromUtf8(texts[r][lang]);
+  return QString::fromUtf8(texts[r][lang.index()]);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -409,7 +396,7 @@ double TdmLCA::GetFloatProp(const TGUID& guid, TLCAObjectType obj, const QString
   return row < 0 ? 0.0 : t->rawValue(row, f).toDouble();
 }
 
-QString TdmLCA::GetName(const TGUID& guid, TLCAObjectType obj, quint8 lang, bool doShort, bool doID) {
+QString TdmLCA::GetName(const TGUID& guid, TLCAObjectType obj, TLCALang lang, bool doShort, bool doID) {
   std::lock_guard<std::recursive_mutex> lock(lcaMutex());
   const QString key = GUIDToString(guid);
   const QString converted = ConvertedName(key, FDataVersion, lang);
@@ -417,7 +404,7 @@ QString TdmLCA::GetName(const TGUID& guid, TLCAObjectType obj, quint8 lang, bool
   TdmLCA& g = globalModule();
   TMemTable* t = g.GetKBM(obj);
   if (!t) return {};
-  const int fName = needField(*t, (doShort ? "short_" : "name_") + langSuffix(lang));
+  const int fName = needField(*t, (doShort ? "short_" : "name_") + lang.columnSuffix());
   const int fId = doID ? needField(*t, "kbob_id") : -1;
   const int row = g.findDataSet(*t, guid);
   if (row < 0) return {};
@@ -449,12 +436,12 @@ QString TdmLCA::GetCategoryID(const TGUID& guid, TLCAObjectType obj) {
   return row < 0 ? QString() : t->rawValue(row, f).toString();
 }
 
-QString TdmLCA::GetCategory(const TGUID& guid, TLCAObjectType obj, quint8 lang) {
+QString TdmLCA::GetCategory(const TGUID& guid, TLCAObjectType obj, TLCALang lang) {
   std::lock_guard<std::recursive_mutex> lock(lcaMutex());
   const QString code = GetCategoryID(guid, obj);
   if (code.isEmpty()) return {};
   TMemTable& c = globalModule().mtCateg;
-  const int fId = c.fieldIndex("id"), fName = c.fieldIndex("name_" + langSuffix(lang));
+  const int fId = c.fieldIndex("id"), fName = c.fieldIndex("name_" + lang.columnSuffix());
   for (int r = 0; fId >= 0 && r < c.totalRecordCount(); ++r)
     if (c.rawValue(r, fId).toString() == code) return fName < 0 ? QString() : c.rawValue(r, fName).toString();
   return {};
@@ -463,7 +450,7 @@ QString TdmLCA::GetCategory(const TGUID& guid, TLCAObjectType obj, quint8 lang) 
 // ---------------------------------------------------------------------------------------------------------
 // Lists
 
-void TdmLCA::FillMatInfo(TLCAMatInfo& info, TMemTable& t, int row, quint8 lang, const QString& categ,
+void TdmLCA::FillMatInfo(TLCAMatInfo& info, TMemTable& t, int row, TLCALang lang, const QString& categ,
                          const QString& categID) {
   info.isMat = true;
   info.isOld = isYes(raw(t, row, "obsolete"));
@@ -473,8 +460,8 @@ void TdmLCA::FillMatInfo(TLCAMatInfo& info, TMemTable& t, int row, quint8 lang, 
   info.categID = categID;
   info.unitRef = LCARefUnitText(toRef(raw(t, row, "ref")), lang);
   const QString converted = ConvertedName(info.guid, FDataVersion, lang);
-  info.name = !converted.isEmpty() ? converted : rawText(t, row, "name_" + langSuffix(lang));
-  info.desc = rawText(t, row, "desc_" + langSuffix(lang));
+  info.name = !converted.isEmpty() ? converted : rawText(t, row, "name_" + lang.columnSuffix());
+  info.desc = rawText(t, row, "desc_" + lang.columnSuffix());
   if (!NormCountsPhase(FNorm, lcaPhaseElimination)) {
     ReadImpacts(t, row, "_manuf", info.impacts);
   } else if (FDataVersion < datKBOB2022) {
@@ -487,7 +474,7 @@ void TdmLCA::FillMatInfo(TLCAMatInfo& info, TMemTable& t, int row, quint8 lang, 
   }
 }
 
-void TdmLCA::FillListofMaterials(TLCAMatInfoList& list, quint8 lang, bool addObsolete, bool addCategs,
+void TdmLCA::FillListofMaterials(TLCAMatInfoList& list, TLCALang lang, bool addObsolete, bool addCategs,
                                  const QString& onecateg) {
   list.clear();
   {
@@ -509,7 +496,7 @@ void TdmLCA::FillListofMaterials(TLCAMatInfoList& list, quint8 lang, bool addObs
       auto entry = std::make_unique<TLCAMatInfo>();
       entry->guid = kNullGuid;
       entry->categID = rawText(mtCateg, c, "id");
-      entry->name = rawText(mtCateg, c, "name_" + langSuffix(lang));
+      entry->name = rawText(mtCateg, c, "name_" + lang.columnSuffix());
       const QString categ = entry->name, categID = entry->categID;
       list.push_back(std::move(entry));
       if (categID == QLatin1String("99")) continue;
@@ -547,7 +534,7 @@ void TdmLCA::FillListofMaterials(TLCAMatInfoList& list, quint8 lang, bool addObs
   }
 }
 
-void TdmLCA::FillListOfEnergyVectors(TLCAMatInfoList& list, quint8 lang, bool isCateg, bool isNone) {
+void TdmLCA::FillListOfEnergyVectors(TLCAMatInfoList& list, TLCALang lang, bool isCateg, bool isNone) {
   list.clear();
   if (isNone) {
     auto none = std::make_unique<TLCAMatInfo>();
@@ -559,7 +546,7 @@ void TdmLCA::FillListOfEnergyVectors(TLCAMatInfoList& list, quint8 lang, bool is
   mtCateg.setFiltered(false);
   mtCateg.sortOn("order");
   const std::vector<int> energyRows = rowsInOrder(mtEnergy);
-  const QString sfx = langSuffix(lang);
+  const QString sfx = lang.columnSuffix();
   for (int c : rowsInOrder(mtCateg, "order")) {
     if (rawText(mtCateg, c, "type") != QLatin1String("energy")) continue;
     const QString id = rawText(mtCateg, c, "id");
@@ -590,11 +577,12 @@ void TdmLCA::FillListOfEnergyVectors(TLCAMatInfoList& list, quint8 lang, bool is
   }
 }
 
-void TdmLCA::FillListOfLCAData(QStringList& list, TLCAObjectType obj, quint8 lang, const QList<int>& categs) {
+void TdmLCA::FillListOfLCAData(QStringList& list, TLCAObjectType obj, TLCALang lang,
+                               const QList<int>& categs) {
   list.clear();
   TMemTable* t = globalModule().GetKBM(obj);
   if (!t) return;
-  const QString shortName = lang >= 1 && lang <= 3 ? "short_" + langSuffix(lang) : QStringLiteral("short_fr");
+  const QString shortName = "short_" + lang.columnSuffix();
   for (int r : rowsInOrder(*t)) {
     const QString cat = rawText(*t, r, "category");
     if (cat.isEmpty()) continue;
@@ -605,11 +593,11 @@ void TdmLCA::FillListOfLCAData(QStringList& list, TLCAObjectType obj, quint8 lan
   }
 }
 
-void TdmLCA::FillMaterialDataset(TMemTable* ds, const QString& categ, quint8 lang) {
+void TdmLCA::FillMaterialDataset(TMemTable* ds, const QString& categ, TLCALang lang) {
   if (!ds) return;
   if (!ds->isActive()) ds->open();
   ds->emptyTable();
-  const QString name = "name_" + langSuffix(lang);
+  const QString name = "name_" + lang.columnSuffix();
   for (int r : rowsInOrder(mtMaterials)) {
     if (rawText(mtMaterials, r, "category") != categ) continue;
     ds->append();
@@ -622,7 +610,7 @@ void TdmLCA::FillMaterialDataset(TMemTable* ds, const QString& categ, quint8 lan
 QString TdmLCA::GetCategoriesXML(const QString& typ) {
   pugi::xml_document doc;
   pugi::xml_node root = doc.append_child("categories");
-  const QString nameField = "name_" + langSuffix(quint8(FDico ? FDico->ActiveLang() : 0));
+  const QString nameField = "name_" + TLCALang(FDico ? FDico->ActiveLang() : TLCALang::French).columnSuffix();
   const std::vector<int> rows = rowsInOrder(mtCateg);
   const auto findChild = [](pugi::xml_node parent, const QString& id) {
     for (pugi::xml_node e = parent.child("category"); e; e = e.next_sibling("category"))

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include "dmLCATestAccess.h"
 #include "uCipherKeys.h"
 #include "uLCAUtils.h"
 #include "udmLCA.h"
@@ -45,7 +46,7 @@ void BM_StartupInitAndConnect(benchmark::State& state) {
     lca.setKeyText(k);
     lca.Init(programDir() + "LCA/", programDir() + "predim/");
     if (!connect(lca, datKBOB2022v7)) state.SkipWithError("connection failed");
-    benchmark::DoNotOptimize(lca.mtMaterials.totalRecordCount());
+    benchmark::DoNotOptimize(tablesOf(lca).mtMaterials.totalRecordCount());
   }
 }
 BENCHMARK(BM_StartupInitAndConnect)->Unit(benchmark::kMillisecond);
@@ -86,7 +87,7 @@ void BM_GetInfosWithTransports(benchmark::State& state) {
   lca.Init(programDir() + "LCA/", programDir() + "predim/");
   TdmLCA* previous = SetDmLCA(&lca);
   connect(lca, datKBOB2022v7);
-  const TGUID guid = StrToGUIDEx(lca.mtTransports.rawValue(0, "id_mat").toString());
+  const TGUID guid = StrToGUIDEx(tablesOf(lca).mtTransports.rawValue(0, "id_mat").toString());
   TIMat m;
   for (auto _ : state) benchmark::DoNotOptimize(lca.GetInfos(guid, LCAmat, m, LCATRansportStd));
   SetDmLCA(previous);

@@ -183,26 +183,6 @@ void ExpectOutputReset(const TLCAOutput& o) {
 
 }  // namespace
 
-TEST(LCATypes, EnumerationOrdinals) {
-  EXPECT_EQ(cn3901, 6);
-  EXPECT_EQ(datKBOB2022v7, LCADataVersionCount - 1);
-  EXPECT_EQ(datLux2016, 5);
-  EXPECT_EQ(verMECO2023, LCACalcVersionCount - 1);
-  EXPECT_EQ(limSIA3901, LCAThresholdCount - 1);
-  EXPECT_EQ(limSIA2040_2017, 7);
-  EXPECT_EQ(static_cast<int>(TLCARef::km), LCARefCount - 1);
-  EXPECT_EQ(static_cast<int>(TLCARef::m2sre), 7);
-  EXPECT_EQ(LCABTK, 7);
-  EXPECT_EQ(tecPV, 11);
-  EXPECT_EQ(ifT10, 9);
-  EXPECT_EQ(nrNone, 3);
-  EXPECT_EQ(lca_undefinedError, 3);
-  EXPECT_EQ(asAirVenHigh, 4);
-  EXPECT_EQ(luxIEco12MethodTab12orCalc2, 4);
-  EXPECT_EQ(lcaRolladenStorenMotor, 3);
-  EXPECT_EQ(enELectricity, 6);
-}
-
 TEST(LCATypes, ImpactsAreIndexedByPosition1To4) {
   TLCAImpacts i = Imp(1, 2, 3, 4);
   EXPECT_EQ(i.items[0], 1);

@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "dmLCATestAccess.h"
 #include "test_dmlca_support.h"
 #include "uLCAArith.h"
 #include "uLCAFiles.h"
@@ -47,20 +48,20 @@ std::vector<std::tuple<TLCANorm, TLCADataVersion, TLCACalcVersion>> allowedPairs
 TEST(dmLCA, InitLoadsDictionaryConversionsIndicatorsAndQuickEstimateTables) {
   Shipped s;
   EXPECT_TRUE(s.lca.loadMessages().isEmpty()) << s.lca.loadMessages().join("\n").toStdString();
-  EXPECT_GT(s.lca.kbmDico.totalRecordCount(), 10);
-  EXPECT_GT(s.lca.mtConvert.totalRecordCount(), 0);
-  EXPECT_EQ(s.lca.mtIndicators.totalRecordCount(), 20);
-  EXPECT_GT(s.lca.mtOuvrages.totalRecordCount(), 0);
-  EXPECT_GT(s.lca.mtPremises.totalRecordCount(), 0);
-  EXPECT_GT(s.lca.mtMeteo.totalRecordCount(), 0);
+  EXPECT_GT(tablesOf(s.lca).kbmDico.totalRecordCount(), 10);
+  EXPECT_GT(tablesOf(s.lca).mtConvert.totalRecordCount(), 0);
+  EXPECT_EQ(tablesOf(s.lca).mtIndicators.totalRecordCount(), 20);
+  EXPECT_GT(tablesOf(s.lca).mtOuvrages.totalRecordCount(), 0);
+  EXPECT_GT(tablesOf(s.lca).mtPremises.totalRecordCount(), 0);
+  EXPECT_GT(tablesOf(s.lca).mtMeteo.totalRecordCount(), 0);
   // Before the first connection: four empty indicators, every position 0, empty data-set tables.
   EXPECT_EQ(s.lca.IndicatorsCount(), 4);
   EXPECT_EQ(s.lca.GetIndicatorAtPos(3)->abr, QString());
-  EXPECT_EQ(s.lca.mtMaterials.totalRecordCount(), 0);
+  EXPECT_EQ(tablesOf(s.lca).mtMaterials.totalRecordCount(), 0);
   EXPECT_EQ(s.lca.prefs(), DefaultLCAPrefs());
   // The premises took the names of their room types.
-  s.lca.mtPremises.setFiltered(false);
-  EXPECT_EQ(s.lca.mtPremises.lookup("id_local", "L01", "name_de").toString(), "Wohnen");
+  tablesOf(s.lca).mtPremises.setFiltered(false);
+  EXPECT_EQ(tablesOf(s.lca).mtPremises.lookup("id_local", "L01", "name_de").toString(), "Wohnen");
 }
 
 TEST(dmLCA, ConnectsEveryAllowedNormAndDataVersion) {
@@ -85,10 +86,11 @@ TEST(dmLCA, ConnectsEveryAllowedNormAndDataVersion) {
     for (int i = 0; i < s.lca.IndicatorsCount(); ++i) {
       const TLCAIndicator* ind = s.lca.GetIndicator(i);
       EXPECT_FALSE(ind->dbcolumn.isEmpty()) << i;
-      EXPECT_TRUE(s.lca.mtMaterials.hasField(ind->dbcolumn + "_manuf")) << ind->dbcolumn.toStdString();
+      EXPECT_TRUE(tablesOf(s.lca).mtMaterials.hasField(ind->dbcolumn + "_manuf"))
+          << ind->dbcolumn.toStdString();
     }
-    EXPECT_GT(s.lca.mtMaterials.totalRecordCount(), 0);
-    EXPECT_GT(s.lca.mtCateg.totalRecordCount(), 0);
+    EXPECT_GT(tablesOf(s.lca).mtMaterials.totalRecordCount(), 0);
+    EXPECT_GT(tablesOf(s.lca).mtCateg.totalRecordCount(), 0);
   }
   EXPECT_EQ(versionsSeen.size(), std::size_t(LCADataVersionCount));
 }
@@ -220,7 +222,7 @@ TEST(dmLCA, UnitWithoutDictionaryTextFallsBackToDefault) {
   Shipped s;
   ASSERT_TRUE(s.connect(cnMinergieEco, datKBOB2022v7));
   // Without the dictionary rows the French defaults are used.
-  s.lca.kbmDico.emptyTable();
+  tablesOf(s.lca).kbmDico.emptyTable();
   TLCACalcOptions o = optionsFor(datKBOB2022v7);
   o.indStr = "3,0,1,2";
   ASSERT_TRUE(s.lca.Connect(lcaPath(), cnMinergieEco, o, QString(), 0));
@@ -237,7 +239,7 @@ TEST(dmLCA, MissingDictionaryIsReportedAndTextsKeepTheirDefaults) {
   m.Init(lca, dir.filePath("predim") + "/");
   ASSERT_FALSE(m.loadMessages().isEmpty());
   EXPECT_EQ(m.loadMessages().first(), "File missing");
-  EXPECT_EQ(m.mtIndicators.totalRecordCount(), 20);
+  EXPECT_EQ(tablesOf(m).mtIndicators.totalRecordCount(), 20);
   EXPECT_EQ(m.GetUnitDivisor(true, false, false), "m²");
 }
 
@@ -245,7 +247,7 @@ TEST(dmLCA, KeyMissingMakesEveryTableUnreadable) {
   FakeTharmelServices services;  // no key setting
   TdmLCA m;
   m.Init(lcaPath(), predimPath());
-  EXPECT_EQ(m.mtIndicators.totalRecordCount(), 0);
+  EXPECT_EQ(tablesOf(m).mtIndicators.totalRecordCount(), 0);
   EXPECT_FALSE(m.Connect(lcaPath(), cnMinergieEco, optionsFor(datKBOB2022v7), QString(), 0));
   EXPECT_FALSE(m.isConnected());
   ASSERT_FALSE(m.loadMessages().isEmpty());
@@ -255,8 +257,8 @@ TEST(dmLCA, KeyMissingMakesEveryTableUnreadable) {
 TEST(dmLCA, KBOBChainStopsAtTheMissingFileAndKeepsEarlierRows) {
   Shipped s;
   ASSERT_TRUE(s.connect(cnMinergieEco, datKBOB2022v7));
-  const int energyRows = s.lca.mtEnergy.totalRecordCount();
-  const int vehicleRows = s.lca.mtVehicle.totalRecordCount();
+  const int energyRows = tablesOf(s.lca).mtEnergy.totalRecordCount();
+  const int vehicleRows = tablesOf(s.lca).mtVehicle.totalRecordCount();
   ASSERT_GT(energyRows, 0);
 
   QTemporaryDir dir;
@@ -264,20 +266,20 @@ TEST(dmLCA, KBOBChainStopsAtTheMissingFileAndKeepsEarlierRows) {
   copyFile(lcaPath() + "indicators.dat", lca + "indicators.dat");
   copyFile(lcaPath() + "transports.dat", lca + "transports.dat");
   copyFolder(lcaPath() + "KBOB2016", lca + "KBOB2016", {"energy.dat"});
-  s.lca.mtUVEK.emptyTable();
-  s.lca.mtTransports.emptyTable();
+  tablesOf(s.lca).mtUVEK.emptyTable();
+  tablesOf(s.lca).mtTransports.emptyTable();
 
   EXPECT_FALSE(s.lca.Connect(lca, cnMinergieEco, optionsFor(datKBOB2016), QString(), 1));
   EXPECT_FALSE(s.lca.isConnected());
   ASSERT_EQ(s.lca.loadMessages().size(), 1);
   EXPECT_TRUE(s.lca.loadMessages().first().contains("energy.dat"));
   // materials and additional materials loaded and merged ...
-  EXPECT_GE(s.lca.mtMaterials.findRow("uqid", "{4F2E91D3-033E-4738-8882-EAF93B70E0ED}"), 0);
+  EXPECT_GE(tablesOf(s.lca).mtMaterials.findRow("uqid", "{4F2E91D3-033E-4738-8882-EAF93B70E0ED}"), 0);
   // ... the later tables keep the earlier connection's rows, the cement values and transports still load
-  EXPECT_EQ(s.lca.mtEnergy.totalRecordCount(), energyRows);
-  EXPECT_EQ(s.lca.mtVehicle.totalRecordCount(), vehicleRows);
-  EXPECT_GT(s.lca.mtUVEK.totalRecordCount(), 0);
-  EXPECT_GT(s.lca.mtTransports.totalRecordCount(), 0);
+  EXPECT_EQ(tablesOf(s.lca).mtEnergy.totalRecordCount(), energyRows);
+  EXPECT_EQ(tablesOf(s.lca).mtVehicle.totalRecordCount(), vehicleRows);
+  EXPECT_GT(tablesOf(s.lca).mtUVEK.totalRecordCount(), 0);
+  EXPECT_GT(tablesOf(s.lca).mtTransports.totalRecordCount(), 0);
   EXPECT_EQ(s.lca.dico()->ActiveLang(), 1);  // the language is set all the same
 }
 
@@ -341,18 +343,20 @@ TEST(dmLCA, OkobaudatRowsGoToTheirTablesWithRecomputedIndices) {
   ASSERT_TRUE(s.lca.Connect(lca, cnDGNB, okoOptions(), QString(), 0))
       << s.lca.loadMessages().join("\n").toStdString();
   const auto in = [&](TMemTable& t, int n) { return t.findRow("uqid", guid(n)) >= 0; };
-  EXPECT_TRUE(in(s.lca.mtVehicle, 1));
+  EXPECT_TRUE(in(tablesOf(s.lca).mtVehicle, 1));
   for (int n : {2, 5, 8})
-    EXPECT_FALSE(in(s.lca.mtMaterials, n) || in(s.lca.mtEnergy, n) || in(s.lca.mtVehicle, n)) << n;
-  EXPECT_TRUE(in(s.lca.mtMaterials, 3));
-  EXPECT_TRUE(in(s.lca.mtEnergy, 4));
-  EXPECT_TRUE(in(s.lca.mtMaterials, 6));
-  EXPECT_TRUE(in(s.lca.mtEnergy, 7));
-  EXPECT_TRUE(in(s.lca.mtMaterials, 9));  // the second file is appended
-  EXPECT_EQ(s.lca.mtMaterials.totalRecordCount(), 3);
-  EXPECT_EQ(s.lca.mtEnergy.lookup("uqid", guid(4), "category").toString(), "8.6.01");
-  EXPECT_EQ(s.lca.mtMaterials.lookup("uqid", guid(6), "category").toString(), "9.0");
-  EXPECT_EQ(s.lca.mtMaterials.lookup("uqid", guid(3), "category").toString(), "x");
+    EXPECT_FALSE(in(tablesOf(s.lca).mtMaterials, n) || in(tablesOf(s.lca).mtEnergy, n) ||
+                 in(tablesOf(s.lca).mtVehicle, n))
+        << n;
+  EXPECT_TRUE(in(tablesOf(s.lca).mtMaterials, 3));
+  EXPECT_TRUE(in(tablesOf(s.lca).mtEnergy, 4));
+  EXPECT_TRUE(in(tablesOf(s.lca).mtMaterials, 6));
+  EXPECT_TRUE(in(tablesOf(s.lca).mtEnergy, 7));
+  EXPECT_TRUE(in(tablesOf(s.lca).mtMaterials, 9));  // the second file is appended
+  EXPECT_EQ(tablesOf(s.lca).mtMaterials.totalRecordCount(), 3);
+  EXPECT_EQ(tablesOf(s.lca).mtEnergy.lookup("uqid", guid(4), "category").toString(), "8.6.01");
+  EXPECT_EQ(tablesOf(s.lca).mtMaterials.lookup("uqid", guid(6), "category").toString(), "9.0");
+  EXPECT_EQ(tablesOf(s.lca).mtMaterials.lookup("uqid", guid(3), "category").toString(), "x");
 
   // Positions 1..4: PENRT, PERT, GWP, AP; total = production + elimination.
   TIMat m;
@@ -392,10 +396,11 @@ TEST(dmLCA, OkobaudatRowsGoToTheirTablesWithRecomputedIndices) {
   // The indices replaced the file's 999: gwp 3, ap 4, pocp 5, ep 6, odp 7 in production.
   const double ienv =
       (0.54 * 3 / 11209 + 0.09 * 7 / 0.0146 + 0.12 * 5 / 60 + 0.09 * 4 / 51 + 0.16 * 6 / 0.75) * 1000;
-  EXPECT_NEAR(s.lca.mtOko.lookup("id", guid(3), "Ienv_manuf").toDouble(), ienv, 1e-9);
-  EXPECT_NEAR(s.lca.mtOko.lookup("id", guid(3), "Iprim_manuf").toDouble(), 2 / 3.6, 1e-12);
-  EXPECT_NEAR(s.lca.mtOko.lookup("id", guid(3), "Ieco_manuf").toDouble(), (10 * ienv + 2 / 3.6) * 0.5, 1e-9);
-  EXPECT_EQ(s.lca.mtOko.lookup("id", guid(3), "Ieco12_manuf").toDouble(), 0);
+  EXPECT_NEAR(tablesOf(s.lca).mtOko.lookup("id", guid(3), "Ienv_manuf").toDouble(), ienv, 1e-9);
+  EXPECT_NEAR(tablesOf(s.lca).mtOko.lookup("id", guid(3), "Iprim_manuf").toDouble(), 2 / 3.6, 1e-12);
+  EXPECT_NEAR(tablesOf(s.lca).mtOko.lookup("id", guid(3), "Ieco_manuf").toDouble(),
+              (10 * ienv + 2 / 3.6) * 0.5, 1e-9);
+  EXPECT_EQ(tablesOf(s.lca).mtOko.lookup("id", guid(3), "Ieco12_manuf").toDouble(), 0);
 }
 
 TEST(dmLCA, OkobaudatConversionErrorMakesTheConnectionFail) {
@@ -452,8 +457,8 @@ TEST(dmLCA, LuxembourgRowsAreDividedByTheirReferenceQuantity) {
 
   ASSERT_TRUE(s.lca.Connect(lca, cnLux, optionsFor(datLux2016), QString(), 0))
       << s.lca.loadMessages().join("\n").toStdString();
-  EXPECT_EQ(s.lca.mtMaterials.totalRecordCount(), 5);
-  EXPECT_EQ(s.lca.mtCateg.lookup("id", "2", "level").toInt(), 0);  // the ÖKOBAUDAT category tree
+  EXPECT_EQ(tablesOf(s.lca).mtMaterials.totalRecordCount(), 5);
+  EXPECT_EQ(tablesOf(s.lca).mtCateg.lookup("id", "2", "level").toInt(), 0);  // the ÖKOBAUDAT category tree
   TIMat m;
   // Positions: Ienv, Iprim, Ieco, Ieco12
   ASSERT_TRUE(s.lca.GetInfos(StrToGUIDEx(guid(1)), LCAmat, m, LCATransportNone));

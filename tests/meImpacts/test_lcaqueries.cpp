@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "dmLCATestAccess.h"
 #include "test_dmlca_support.h"
 #include "uHelpersXml.h"
 #include "uLCAArith.h"
@@ -27,7 +28,7 @@ TGUID g(const QString& text) {
 // Appends a material whose first-position indicator (UBP under KBOB) has the given columns.
 void addMaterial(TdmLCA& lca, const QString& uqid, double manuf, double elim, double tot,
                  const QString& category = "1", const QString& obsolete = "0", const QString& hide = "0") {
-  TMemTable& t = lca.mtMaterials;
+  TMemTable& t = tablesOf(lca).mtMaterials;
   const QString c = lca.GetIndicatorAtPos(1)->dbcolumn;
   t.append();
   t.setValue("uqid", uqid);
@@ -195,29 +196,29 @@ TEST(LCAQueries, ShippedDataSetsAddUpPerDataVersion) {
         EXPECT_GT(checked, 100);
       }
     }
-    for (int r = 0; r < s.lca.mtVehicle.totalRecordCount(); ++r) {
+    for (int r = 0; r < tablesOf(s.lca).mtVehicle.totalRecordCount(); ++r) {
       TIMat m;
-      ASSERT_TRUE(s.lca.GetInfos(g(s.lca.mtVehicle.rawValue(r, "uqid").toString()), LCATransport, m,
+      ASSERT_TRUE(s.lca.GetInfos(g(tablesOf(s.lca).mtVehicle.rawValue(r, "uqid").toString()), LCATransport, m,
                                  LCATransportNone));
       for (TIndPos p = 1; p <= 4; ++p)
         EXPECT_NEAR(m.me_exploit[p] + m.me_vehicle[p] + m.me_infra[p], m.me_total[p], 1e-9);
     }
     // The energy carriers of every database carry their figures.
     int carriersWithFigures = 0;
-    for (int r = 0; r < s.lca.mtEnergy.totalRecordCount(); ++r) {
+    for (int r = 0; r < tablesOf(s.lca).mtEnergy.totalRecordCount(); ++r) {
       TIMat m;
-      ASSERT_TRUE(
-          s.lca.GetInfos(g(s.lca.mtEnergy.rawValue(r, "uqid").toString()), LCAenergy, m, LCATransportNone));
+      ASSERT_TRUE(s.lca.GetInfos(g(tablesOf(s.lca).mtEnergy.rawValue(r, "uqid").toString()), LCAenergy, m,
+                                 LCATransportNone));
       carriersWithFigures += m.me_total != TLCAImpacts{};
     }
-    EXPECT_GT(carriersWithFigures, s.lca.mtEnergy.totalRecordCount() / 2);
+    EXPECT_GT(carriersWithFigures, tablesOf(s.lca).mtEnergy.totalRecordCount() / 2);
   }
 }
 
 TEST(LCAQueries, EnergyCarriersAndVehicles) {
   Shipped s;
   ASSERT_TRUE(s.connect(cnMinergieEco, datKBOB2022v7));
-  TMemTable& e = s.lca.mtEnergy;
+  TMemTable& e = tablesOf(s.lca).mtEnergy;
   const QString carrier = e.rawValue(0, "uqid").toString();
   TIMat m;
   ASSERT_TRUE(s.lca.GetInfos(g(carrier), LCAenergy, m, LCATRansportStd));
@@ -248,7 +249,8 @@ TEST(LCAQueries, EnergyCarriersAndVehicles) {
     ASSERT_TRUE(s.lca.GetInfos(g(i->guid), LCAenergy, c, LCATransportNone));
     EXPECT_EQ(i->impacts, c.me_total) << i->guid.toStdString();
   }
-  EXPECT_DOUBLE_EQ(list[0]->impacts[4], s.lca.mtEnergy.lookup("uqid", list[0]->guid, "ubp").toDouble());
+  EXPECT_DOUBLE_EQ(list[0]->impacts[4],
+                   tablesOf(s.lca).mtEnergy.lookup("uqid", list[0]->guid, "ubp").toDouble());
 
   QStringList lines;
   s.lca.FillListOfLCAData(lines, LCAenergy, 1, {50});
@@ -262,7 +264,7 @@ TEST(LCAQueries, TransportStepsCarryTheVehicleTotal) {
   Shipped s;
   QTemporaryDir user;
   ASSERT_TRUE(s.connect(cnMinergieEco, datKBOB2022v7, user.path() + "/"));
-  TMemTable& tr = s.lca.mtTransports;
+  TMemTable& tr = tablesOf(s.lca).mtTransports;
   ASSERT_GT(tr.totalRecordCount(), 0);
   const QString mat = tr.rawValue(0, "id_mat").toString();
   const QString vehicle = tr.rawValue(0, "id_vehicle").toString();
@@ -279,8 +281,8 @@ TEST(LCAQueries, TransportStepsCarryTheVehicleTotal) {
   EXPECT_TRUE(m.tr[0].uqid.isNull());
 
   // User transports: the global module's, even when a private module is asked.
-  s.lca.mtUTransports.emptyTable();
-  s.lca.mtUTransports.appendRecord({mat, "x", kMissing, 7, 120, 10});
+  tablesOf(s.lca).mtUTransports.emptyTable();
+  tablesOf(s.lca).mtUTransports.appendRecord({mat, "x", kMissing, 7, 120, 10});
   TdmLCA priv;
   ASSERT_TRUE(priv.Connect(lcaPath(), cnMinergieEco, optionsFor(datKBOB2022v7), QString(), 0));
   ASSERT_TRUE(priv.GetInfos(g(mat), LCAmat, m, LCATransportUser));
@@ -291,14 +293,14 @@ TEST(LCAQueries, TransportStepsCarryTheVehicleTotal) {
   EXPECT_EQ(m.tr[0].imp, TLCAImpacts{});  // unknown vehicle: 0
   // the user's edits survive a new connection
   ASSERT_TRUE(s.connect(cnMinergieEco, datKBOB2016, user.path() + "/"));
-  EXPECT_EQ(s.lca.mtUTransports.totalRecordCount(), 1);
+  EXPECT_EQ(tablesOf(s.lca).mtUTransports.totalRecordCount(), 1);
 }
 
 TEST(LCAQueries, RepeatedLookUpsFollowEveryChangeOfTheirSources) {
   Shipped s;
   QTemporaryDir user;
   ASSERT_TRUE(s.connect(cnMinergieEco, datKBOB2022v7, user.path() + "/"));
-  TMemTable& mats = s.lca.mtMaterials;
+  TMemTable& mats = tablesOf(s.lca).mtMaterials;
   const QString c1 = s.lca.GetIndicatorAtPos(1)->dbcolumn;
   TIMat m;
   ASSERT_TRUE(s.lca.GetInfos(g(kConcrete), LCAmat, m, LCATransportNone));
@@ -346,22 +348,22 @@ TEST(LCAQueries, RepeatedLookUpsFollowEveryChangeOfTheirSources) {
   EXPECT_EQ(m.me_total[1], first.me_total[2]);
 
   // a conversion row added after the look-ups
-  s.lca.mtConvert.appendRecord({kConcrete, "{00000000-0000-0000-0000-0000000000AA}", 4, 12, "Converti",
-                                "Umgeschlüsselt", "Converted", "Convertito", 1});
+  tablesOf(s.lca).mtConvert.appendRecord({kConcrete, "{00000000-0000-0000-0000-0000000000AA}", 4, 12,
+                                          "Converti", "Umgeschlüsselt", "Converted", "Convertito", 1});
   ASSERT_TRUE(s.lca.GetInfos(g(kConcrete), LCAmat, m, LCATransportNone));
   EXPECT_EQ(m.name_de, "Umgeschlüsselt");
 
   // user transports and vehicles changed between look-ups
-  TMemTable& vehicles = s.lca.mtVehicle;
+  TMemTable& vehicles = tablesOf(s.lca).mtVehicle;
   ASSERT_GT(vehicles.totalRecordCount(), 0);
   const QString vehicle = vehicles.rawValue(0, "uqid").toString();
-  s.lca.mtUTransports.emptyTable();
-  s.lca.mtUTransports.appendRecord({kConcrete, "", vehicle, 1, 50, 0});
+  tablesOf(s.lca).mtUTransports.emptyTable();
+  tablesOf(s.lca).mtUTransports.appendRecord({kConcrete, "", vehicle, 1, 50, 0});
   ASSERT_TRUE(s.lca.GetInfos(g(kConcrete), LCAmat, m, LCATransportUser));
   ASSERT_EQ(m.tr.size(), 1);
   EXPECT_EQ(m.tr[0].distance, 50);
   const TLCAImpacts vehicleTotal = m.tr[0].imp;
-  s.lca.mtUTransports.appendRecord({kConcrete, "", kMissing, 2, 80, 5});
+  tablesOf(s.lca).mtUTransports.appendRecord({kConcrete, "", kMissing, 2, 80, 5});
   ASSERT_TRUE(s.lca.GetInfos(g(kConcrete), LCAmat, m, LCATransportUser));
   ASSERT_EQ(m.tr.size(), 2);
   EXPECT_EQ(m.tr[1].no, 2);
@@ -387,20 +389,21 @@ TEST(LCAQueries, UserTransportsFileRoundTripAndUnreadableFileKept) {
   QTemporaryDir user;
   const QString folder = user.path() + "/";
   ASSERT_TRUE(s.connect(cnMinergieEco, datKBOB2022v7, folder));
-  const int standard = s.lca.mtTransports.totalRecordCount();
-  EXPECT_EQ(s.lca.mtUTransports.totalRecordCount(), standard);  // no user file: the standard transports
-  s.lca.mtUTransports.emptyTable();
-  s.lca.mtUTransports.appendRecord({kConcrete, "", kMissing, 2, 35, 3});
+  const int standard = tablesOf(s.lca).mtTransports.totalRecordCount();
+  EXPECT_EQ(tablesOf(s.lca).mtUTransports.totalRecordCount(),
+            standard);  // no user file: the standard transports
+  tablesOf(s.lca).mtUTransports.emptyTable();
+  tablesOf(s.lca).mtUTransports.appendRecord({kConcrete, "", kMissing, 2, 35, 3});
   ASSERT_TRUE(s.lca.SaveUserTransports());
   const QString text = s.lca.SaveUserTransportsToStr();
 
   {
     Shipped again;  // a new start reads the user file
     ASSERT_TRUE(again.connect(cnMinergieEco, datKBOB2022v7, folder));
-    ASSERT_EQ(again.lca.mtUTransports.totalRecordCount(), 1);
-    EXPECT_EQ(again.lca.mtUTransports.rawValue(0, "Distance").toInt(), 35);
+    ASSERT_EQ(tablesOf(again.lca).mtUTransports.totalRecordCount(), 1);
+    EXPECT_EQ(tablesOf(again.lca).mtUTransports.rawValue(0, "Distance").toInt(), 35);
     EXPECT_FALSE(again.lca.LoadUserTransportsFromStr("<userTransports><transport"));
-    EXPECT_EQ(again.lca.mtUTransports.totalRecordCount(), 1);
+    EXPECT_EQ(tablesOf(again.lca).mtUTransports.totalRecordCount(), 1);
     EXPECT_TRUE(again.lca.LoadUserTransportsFromStr(text));
   }
 
@@ -412,7 +415,7 @@ TEST(LCAQueries, UserTransportsFileRoundTripAndUnreadableFileKept) {
   f.close();
   Shipped broken;
   EXPECT_TRUE(broken.connect(cnMinergieEco, datKBOB2022v7, folder));
-  EXPECT_EQ(broken.lca.mtUTransports.totalRecordCount(), standard);
+  EXPECT_EQ(tablesOf(broken.lca).mtUTransports.totalRecordCount(), standard);
   EXPECT_TRUE(broken.lca.loadMessages().join("").contains("transportsUser.dat"));
   ASSERT_TRUE(broken.lca.SaveUserTransports());
   QFile kept(folder + "transportsUser.dat.bad");
@@ -427,9 +430,9 @@ TEST(LCAQueries, ConvertedDataSetsTakeTheirTranslatedNames) {
   Shipped s;
   ASSERT_TRUE(s.connect(cnMinergieEco, datKBOB2022v7));
   // A conversion row that translates the concrete's name from data version 4 on.
-  s.lca.mtConvert.emptyTable();
-  s.lca.mtConvert.appendRecord({kConcrete, "{00000000-0000-0000-0000-0000000000AA}", 4, 12, "Converti",
-                                "Umgeschlüsselt", "Converted", "Convertito", 1});
+  tablesOf(s.lca).mtConvert.emptyTable();
+  tablesOf(s.lca).mtConvert.appendRecord({kConcrete, "{00000000-0000-0000-0000-0000000000AA}", 4, 12,
+                                          "Converti", "Umgeschlüsselt", "Converted", "Convertito", 1});
   TIMat m;
   ASSERT_TRUE(s.lca.GetInfos(g(kConcrete), LCAmat, m, LCATransportNone));
   EXPECT_EQ(m.name_de, "Umgeschlüsselt");
@@ -447,7 +450,7 @@ TEST(LCAQueries, CategoriesAsXML) {
   EXPECT_EQ(XMLCountChildren(doc.document_element(), "category"), 3);
 
   // A small tree with a level-2 category and an orphan.
-  TMemTable& c = s.lca.mtCateg;
+  TMemTable& c = tablesOf(s.lca).mtCateg;
   c.emptyTable();
   const auto add = [&](const QString& id, int level, const QString& parent) {
     c.append();
@@ -601,32 +604,32 @@ TEST(LCAQueries, MaterialLifespanRules) {
 
 TEST(LCAQueries, QuickEstimateTablesAndTheirXML) {
   Shipped s;
-  const int works = s.lca.mtOuvrages.totalRecordCount();
+  const int works = tablesOf(s.lca).mtOuvrages.totalRecordCount();
   ASSERT_GT(works, 0);
   s.lca.predimParams() = TPredimParams{2, 3, 1.25};
-  s.lca.mtPremises.setFiltered(false);
-  s.lca.mtPremises.first();
-  s.lca.mtPremises.edit();
-  s.lca.mtPremises.setValue("area", 140.5);
-  s.lca.mtPremises.post();
-  const int premisesId = s.lca.mtPremises.field("id").asInteger();
+  tablesOf(s.lca).mtPremises.setFiltered(false);
+  tablesOf(s.lca).mtPremises.first();
+  tablesOf(s.lca).mtPremises.edit();
+  tablesOf(s.lca).mtPremises.setValue("area", 140.5);
+  tablesOf(s.lca).mtPremises.post();
+  const int premisesId = tablesOf(s.lca).mtPremises.field("id").asInteger();
   const QString xml = s.lca.SavePredim();
 
   s.lca.LoadPredimFromInitFiles();  // back to the files
-  EXPECT_EQ(s.lca.mtPremises.lookup("id", premisesId, "area").toDouble(), 0);
+  EXPECT_EQ(tablesOf(s.lca).mtPremises.lookup("id", premisesId, "area").toDouble(), 0);
   s.lca.predimParams() = TPredimParams{};
   ASSERT_TRUE(s.lca.LoadPredim(xml));
   EXPECT_EQ(s.lca.predimParams(), (TPredimParams{2, 3, 1.25}));
-  EXPECT_DOUBLE_EQ(s.lca.mtPremises.lookup("id", premisesId, "area").toDouble(), 140.5);
+  EXPECT_DOUBLE_EQ(tablesOf(s.lca).mtPremises.lookup("id", premisesId, "area").toDouble(), 140.5);
   EXPECT_FALSE(s.lca.LoadPredim("<predim fact_forme=\"x\"/>"));
   EXPECT_EQ(s.lca.predimParams(), (TPredimParams{2, 3, 1.25}));
-  EXPECT_EQ(s.lca.mtOuvrages.totalRecordCount(), works);
+  EXPECT_EQ(tablesOf(s.lca).mtOuvrages.totalRecordCount(), works);
 
   // A folder without the files leaves the tables as they were.
   QTemporaryDir empty;
   TdmLCA other;
   other.Init(lcaPath(), empty.path() + "/");
-  EXPECT_EQ(other.mtOuvrages.totalRecordCount(), 0);
-  other.LoadPredimFromFiles(s.lca.mtOuvrages, s.lca.mtPremises);
-  EXPECT_EQ(s.lca.mtOuvrages.totalRecordCount(), works);
+  EXPECT_EQ(tablesOf(other).mtOuvrages.totalRecordCount(), 0);
+  other.LoadPredimFromFiles(tablesOf(s.lca).mtOuvrages, tablesOf(s.lca).mtPremises);
+  EXPECT_EQ(tablesOf(s.lca).mtOuvrages.totalRecordCount(), works);
 }
