@@ -257,7 +257,7 @@ TLCAMatOutput CalcMaterialLCA(TLCAMaterial& material, const TLCAElement& element
   RegisterLCAMaterialLifespanRule();
   TLCAReturn code = lca_undefinedError;
   TdmLCA* lca = dmLCA();
-  if (lca) {
+  if (lca && HasStudyPeriod(options)) {
     try {
       code = computeMaterial(*lca, material, element, options, norm, renov, elementLifespan, studyPeriod,
                              materialIndex, sectionIndex)
@@ -278,6 +278,10 @@ TLCAMatOutput CalcMaterialLCA(TLCAMaterial& material, const TLCAElement& element
   return failed;
 }
 
+bool HasStudyPeriod(const TLCACalcOptions& options) {
+  return options.year > 0;
+}
+
 TLCAMatOutput CalcElementLCACore(TLCAElement& element, int elementIndex, int studyPeriod,
                                  TLCATabLineReturn& failures, bool& hasOwnData,
                                  const TLCACalcOptions& options, TLCANorm norm, TLCAWorkType workType) {
@@ -289,6 +293,8 @@ TLCAMatOutput CalcElementLCACore(TLCAElement& element, int elementIndex, int stu
                            options.useQuickCalc &&
                            (element.input.parentZoneCateg == 0 || element.input.typ == LCAIntWall ||
                             element.input.typ == LCAIntFloor);
+  // Without a study period there is nothing to compute over: the element fails instead of summing zeros.
+  if (!HasStudyPeriod(options)) element.output.returnCode = lca_undefinedError;
 
   for (qsizetype s = 0; s < element.sections.size(); ++s) {
     TLCASection& section = element.sections[s];

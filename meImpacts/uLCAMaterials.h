@@ -32,6 +32,10 @@ struct TLuxInsulationValue {
 };
 const TLuxInsulationValue& LuxInsulationValue(int index);
 
+// Whether the calculation has a study period: the years of the options (options.year) are at least one.
+// Element and material calculations without one fail with lca_undefinedError instead of giving zeros.
+bool HasStudyPeriod(const TLCACalcOptions& options);
+
 // The impacts of one material (material is a material of element, at sectionIndex / materialIndex; its
 // info and output are written). renov: the material is part of a renovation; elementLifespan: the
 // smallest default lifespan of the element's materials (GetElementMinLifespan); studyPeriod: the

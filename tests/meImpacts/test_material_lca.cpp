@@ -424,3 +424,27 @@ TEST_F(LuxMaterialLCA, InsulationIndicatorFromTheTableOrComputed) {
   EXPECT_EQ(ms[2].info.densityDef, 0);
   EXPECT_NEAR(ms[2].output.impManufacturing[p12], 0.6 * ms[2].output.impManufacturing[pI], 1e-12);
 }
+
+// A calculation without a study period (the years of the options left at 0 or negative) fails instead of
+// giving zeros: the material and the element carry the error and the failure list names it.
+TEST_F(MaterialLCA, NoStudyPeriodIsAnError) {
+  for (const int year : {0, -5}) {
+    SCOPED_TRACE(year);
+    failures.clear();
+    TLCACalcOptions o = Options();
+    o.year = year;
+    TLCAElement e = Element(LCAWall, 10, {Layer(kBrick, 0.1, 900, 0, structBearing)});
+    bool own = false;
+    const TLCAMatOutput r = CalcElementLCACore(e, 0, 60, failures, own, o, cnMinergieEco, wtNew);
+    EXPECT_EQ(r.returnCode, lca_undefinedError);
+    EXPECT_EQ(e.sections[0].materials[0].output.returnCode, lca_undefinedError);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0].returnCode, lca_undefinedError);
+    EXPECT_TRUE(Near(r.impTotal, kZero));
+  }
+  // An element without materials fails as well.
+  TLCACalcOptions o = Options();
+  o.year = 0;
+  TLCAElement empty = Element(LCAWall, 10, {});
+  EXPECT_EQ(CalcElementLCA(empty, 60, wtNew, o, cnMinergieEco).returnCode, lca_undefinedError);
+}
