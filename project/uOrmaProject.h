@@ -116,6 +116,8 @@ class TOrmaProject : public TOrmaElem {
   // Energy reference area, m² (the floor areas are kept by the project keys still to come: 0 until then).
   long double sre() const { return FSre; }
   void setSre(long double value) { FSre = value; }
+  // Renovation for a renovation project, else new building.
+  TLCAWorkType LCAWorkType() const { return IsRenovation() ? wtRenov : wtNew; }
   // Floor area of building category 0..12 (0 the unheated zone), m²; 0 outside.
   double catFloorArea(int category) const;
   void setCatFloorArea(int category, double value);

@@ -59,6 +59,13 @@ class TOrmaTec : public TOrmaElem {
   QString id;
   long double factor = 0;
   int lifespan = 0;
+
+  // Appends the component's line (init first empties tec): its identifier as data set (braces optional; no
+  // data set when it is no GUID), its factor and lifespan, the equipment kind of its part.
+  void FillLCA(TLCAEquip& tec, bool init) const;
+  // The impacts of the line with the settings of the component's project; zero without a project.
+  TLCAPhasesOutput CalcLCA() const;
+  TLCAPhasesOutput impacts() const { return CalcLCA(); }
 };
 
 // Base of the systems of a standard part.
@@ -79,6 +86,21 @@ class TOrmaSys : public TOrmaElem {
   virtual TTecCateg categ() const = 0;
   virtual TOrmaTecType kind() const = 0;
 
+  // Appends the system's LCA lines for the areas cfa (per category, m²), with the settings of the
+  // system's project.
+  void FillLCA(TLCAEquipInputs& inputs, const TTecAreas& cfa) const { fillLines(inputs, cfa, cfa, true); }
+  // The system's impacts over its project's building lifespan for the areas the project counts (zone
+  // filter, categories the project has a floor area in); zero without a project.
+  TLCAPhasesOutput CalcLCA() const;
+  TLCAPhasesOutput impacts() const { return CalcLCA(); }
+  // The share of CalcLCA that falls on building category idx (1..12): the lines that follow the areas
+  // count idx's area; the lines that do not (photovoltaics, solar thermal, heat pumps by mass or count,
+  // probes, bathrooms, single-room units) count in proportion to idx's share of the area they serve, so
+  // the twelve categories add up to CalcLCA. Zero outside 1..12 and without a project.
+  TLCAPhasesOutput CalcLCAForAffect(int idx) const;
+  // The areas CalcLCA counts.
+  TTecAreas countedAreas() const;
+
   QString name;
   int lifespan = 0;
   bool lifespanAuto = false;
@@ -97,6 +119,14 @@ class TOrmaSys : public TOrmaElem {
   // The lifespan check; true under a norm that does not take entered lifespans.
   bool lifespanOk(int value) const;
   TLCADataVersion dataVersion() const;
+  // Appends the lines for the counted areas cfa, which are whole or the part of whole of some categories
+  // (isWhole false): quantities that follow no area are then scaled by the share of the served area.
+  // Choices of data set are made on whole.
+  virtual void fillLines(TLCAEquipInputs& inputs, const TTecAreas& cfa, const TTecAreas& whole,
+                         bool isWhole) const = 0;
+  // One line with the system's calculation version, lifespan and renovated set.
+  void addLine(TLCAEquipInputs& inputs, const char* guid, TTecCateg kind, double factor) const;
+  void addLine(TLCAEquipInputs& inputs, const char* guid, TTecCateg kind, double factor, int ls) const;
 
   TTecAreas FAreas{};
 };
@@ -109,6 +139,8 @@ class TOrmaSysProd : public TOrmaSys {
   void SaveToProjectFile(QTextStream& file, const QString& indent) override;
   void ReadFromProjectFile(TProjectFileReader& file) override;
   bool IsReadyForCalculus(QString& err) override;
+  void fillLines(TLCAEquipInputs& inputs, const TTecAreas& cfa, const TTecAreas& whole,
+                 bool isWhole) const override;
   // Default of the borehole probes when lifespanBHEAuto, else LifespanBHE.
   int ProbeLS() const;
 
@@ -130,6 +162,8 @@ class TOrmaSysDistrib : public TOrmaSys {
   void SaveToProjectFile(QTextStream& file, const QString& indent) override;
   void ReadFromProjectFile(TProjectFileReader& file) override;
   bool IsReadyForCalculus(QString& err) override;
+  void fillLines(TLCAEquipInputs& inputs, const TTecAreas& cfa, const TTecAreas& whole,
+                 bool isWhole) const override;
 
   long double Power = 0;
   TDistribType Distrib = distribRadiator;
@@ -143,6 +177,8 @@ class TOrmaSysSanitary : public TOrmaSys {
   void SaveToProjectFile(QTextStream& file, const QString& indent) override;
   void ReadFromProjectFile(TProjectFileReader& file) override;
   bool IsReadyForCalculus(QString& err) override;
+  void fillLines(TLCAEquipInputs& inputs, const TTecAreas& cfa, const TTecAreas& whole,
+                 bool isWhole) const override;
 
   TSanitaryDegree Degree = sanOfficeLow;
   std::array<int, BathroomTypeCount> NbBathroom{};
@@ -159,6 +195,8 @@ class TOrmaSysElectrical : public TOrmaSys {
   void SaveToProjectFile(QTextStream& file, const QString& indent) override;
   void ReadFromProjectFile(TProjectFileReader& file) override;
   bool IsReadyForCalculus(QString& err) override;
+  void fillLines(TLCAEquipInputs& inputs, const TTecAreas& cfa, const TTecAreas& whole,
+                 bool isWhole) const override;
 
   bool elecAuto = false;
   TLCAElectrical elecTyp = lcaElecDwelling;
@@ -172,6 +210,8 @@ class TOrmaSysVentil : public TOrmaSys {
   void SaveToProjectFile(QTextStream& file, const QString& indent) override;
   void ReadFromProjectFile(TProjectFileReader& file) override;
   bool IsReadyForCalculus(QString& err) override;
+  void fillLines(TLCAEquipInputs& inputs, const TTecAreas& cfa, const TTecAreas& whole,
+                 bool isWhole) const override;
 
   bool IsEvac = false;
   bool IsVMC = false;
@@ -190,6 +230,8 @@ class TOrmaSysPV : public TOrmaSys {
   void SaveToProjectFile(QTextStream& file, const QString& indent) override;
   void ReadFromProjectFile(TProjectFileReader& file) override;
   bool IsReadyForCalculus(QString& err) override;
+  void fillLines(TLCAEquipInputs& inputs, const TTecAreas& cfa, const TTecAreas& whole,
+                 bool isWhole) const override;
 
   long double area = 0;  // module area, m²
   TPVMontage montage = pvMontSlantedRoof;
@@ -209,6 +251,8 @@ class TOrmaSysSTC : public TOrmaSys {
   void SaveToProjectFile(QTextStream& file, const QString& indent) override;
   void ReadFromProjectFile(TProjectFileReader& file) override;
   bool IsReadyForCalculus(QString& err) override;
+  void fillLines(TLCAEquipInputs& inputs, const TTecAreas& cfa, const TTecAreas& whole,
+                 bool isWhole) const override;
 
   long double area = 0;  // collector area, m²
   TSTCUsage usage = stcECS;
@@ -235,6 +279,13 @@ class TOrmaTechnical : public TOrmaElem {
   // not a number) is left out with a message; a part whose kind is unknown reads nothing into systems.
   void ReadFromProjectFile(TProjectFileReader& file) override;
   bool IsReadyForCalculus(QString& err) override;
+
+  // Appends the part's lines (init first empties tec); nothing when the part is not used. A detailed part
+  // gives its components' lines, a standard part its systems' lines for their areas that the project's
+  // LCA options count (all zones, or the zones the norm counts).
+  void FillLCA(TLCAEquip& tec, bool init) const;
+  // The impacts of the whole part with its project's settings; zero without a project.
+  TLCAPhasesOutput CalcLCA() const;
 
   // A new system of the class of typ under the part (null for a value that names no kind); marks modified.
   TOrmaSys* AddSys(int typ);
