@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
+#include "TestPaths.h"
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
 #include "uOrmaProjectFile.h"
@@ -147,4 +151,35 @@ TEST(ProjectRoot, TransportsBelongToTheProject) {
   q.LoadProjectFromBytes(text.toUtf8(), p.Filename());
   EXPECT_EQ(q.Transports, p.Transports);
   EXPECT_EQ(q.ProjectFileText(), text);
+}
+
+TEST(ProjectRoot, ShippedSampleProjectsLoadAndRoundTrip) {
+  SetProjectFileClock([] { return QDateTime(QDate(2026, 12, 13), QTime(12, 0)); });
+  const QDir dir(testsupport::programDir() + "/samples");
+  const QStringList files = dir.entryList({"*.orma"}, QDir::Files);
+  ASSERT_EQ(files.size(), 2);
+  for (const QString& name : files) {
+    SCOPED_TRACE(name.toStdString());
+    QFile f(dir.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    TOrmaProject p;
+    p.LoadProjectFromBytes(bytes, name);
+    EXPECT_TRUE(p.LoadMessages().isEmpty()) << p.LoadMessages().join("\n").toStdString();
+    EXPECT_EQ(p.ItemsCount(), 3);
+    EXPECT_GE(p.NbTechnicalValid(), 3);
+    EXPECT_TRUE(p.CommentContain0.startsWith("Sample data"));
+    QString err;
+    for (int k = 0; k < OrmaTecTypeCount; ++k)
+      EXPECT_TRUE(p.Technical(TOrmaTecType(k))->IsReadyForCalculus(err));
+    // The shipped file is what the program writes (below the header, which names the writing program):
+    // save, open and save change nothing.
+    const QByteArray saved = EncodeProjectText(p.ProjectFileText());
+    const auto body = [](const QByteArray& b) { return b.mid(b.indexOf("BEGIN ORMAGROUPS")); };
+    EXPECT_EQ(body(saved), body(bytes));
+    TOrmaProject q;
+    q.LoadProjectFromBytes(saved, name);
+    EXPECT_EQ(EncodeProjectText(q.ProjectFileText()), saved);
+  }
+  SetProjectFileClock(nullptr);
 }
