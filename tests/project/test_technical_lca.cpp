@@ -215,3 +215,24 @@ TEST_F(TechnicalLCA, CategoryResultsAddUpToTheSystem) {
   EXPECT_NEAR(hp.CalcLCAForAffect(3).impManufacturing[gwp], 1128 * 2 * 60 / 200.0, 1e-6);
   EXPECT_EQ(hp.CalcLCAForAffect(5).impTotal[gwp], 0);
 }
+
+TEST_F(TechnicalLCA, DetailedPartCountsItsComponents) {
+  // Dwelling sanitary, 2.068 kg GWP of manufacture per m²; a component whose identifier is no data set
+  // counts nothing; the systems of a detailed part are not counted.
+  Building b({{1, 100}});
+  b.sys<TOrmaSysSanitary>(itSanitary, {{1, 100}});
+  TOrmaTechnical& part = *b.p.TecSanitary();
+  part.setIsDetails(true);
+  TOrmaTec* t = part.AddTec(kSanDwelling.mid(1, 36));  // without braces
+  t->factor = 10;
+  t->lifespan = 30;
+  part.AddTec(QStringLiteral("not a data set"))->factor = 5;
+  EXPECT_NEAR(t->impacts().impManufacturing[gwp], 20.68, 1e-9);
+  EXPECT_EQ(part.tec(1)->impacts().impTotal[gwp], 0);
+  EXPECT_NEAR(part.CalcLCA().impManufacturing[gwp], 20.68, 1e-9);
+  TLCAEquip group;
+  part.FillLCA(group, true);
+  ASSERT_EQ(group.input.size(), 2);
+  EXPECT_EQ(group.input[0].categ, tecSanitary);
+  EXPECT_TRUE(group.input[1].guid.isNull());
+}
