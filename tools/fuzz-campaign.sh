@@ -45,6 +45,8 @@ run_one() {
   local name=${1%%|*} seeds=${1#*|}
   local dir=$build/campaign/$name
   mkdir -p "$dir/corpus" "$dir/findings"
+  # What an earlier campaign found was copied into the seed corpus then: this run reports only its own.
+  rm -f "$dir"/findings/*
   # A reader that takes longer than 10 s for one input, or more than 2 GB, is a finding too.
   (cd "$dir" && VITREL_PROGRAM_DIR="$PWD/../../bin" ASAN_OPTIONS=detect_leaks=1 \
      "../../bin/harness_$name" corpus "$seeds" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
