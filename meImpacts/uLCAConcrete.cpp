@@ -90,16 +90,7 @@ QString ConcreteNameColumn(int lang) {
 
 QString ConcreteCementDataSet(const QString& cementType) {
   TdmLCA* lca = dmLCA();
-  // No cement type names no cement: the rows of the other constituents have an empty cementID too.
-  if (!lca || cementType.isEmpty()) return QString();
-  std::lock_guard<std::recursive_mutex> lock(lca->lcaMutex());
-  const TMemTable& uvek = lca->mtUVEK;
-  const int c = uvek.fieldIndex(QStringLiteral("cementID"));
-  const int g = uvek.fieldIndex(QStringLiteral("guid"));
-  if (c < 0 || g < 0) return QString();
-  for (int row = 0; row < uvek.totalRecordCount(); ++row)
-    if (uvek.rawValue(row, c).toString() == cementType) return uvek.rawValue(row, g).toString();
-  return QString();
+  return lca ? lca->GetUVEKCementDataSet(cementType) : QString();
 }
 
 QString ConcreteProcessDataSet(const QString& use) {

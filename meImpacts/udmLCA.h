@@ -231,6 +231,11 @@ class TdmLCA : public TLCAGlobalData {
     double CEDtot = 0, CEDnre = 0, CEDre = 0, GWP = 0, UBP = 0;
   };
   bool GetUVEKData(const QString& guid, TLCAUVEKData& data);
+  // The "guid" of the first row of the UVEK table whose "cementID" equals cementID (case included); empty
+  // when there is none or cementID is empty.
+  QString GetUVEKCementDataSet(const QString& cementID);
+  // The non-empty "cementID" values of the UVEK table, in table order.
+  QStringList GetUVEKCementIDs();
 
   // ---- User transports ----------------------------------------------------------------------------------
 

@@ -25,3 +25,26 @@ bool TdmLCA::GetUVEKData(const QString& guid, TLCAUVEKData& data) {
   }
   return false;
 }
+
+QString TdmLCA::GetUVEKCementDataSet(const QString& cementID) {
+  std::lock_guard<std::recursive_mutex> lock(lcaMutex());
+  const int c = mtUVEK.fieldIndex(QStringLiteral("cementID"));
+  const int g = mtUVEK.fieldIndex(QStringLiteral("guid"));
+  // No cement type names no cement: the rows of the other constituents have an empty cementID too.
+  if (c < 0 || g < 0 || cementID.isEmpty()) return QString();
+  for (int row = 0; row < mtUVEK.totalRecordCount(); ++row)
+    if (mtUVEK.rawValue(row, c).toString() == cementID) return mtUVEK.rawValue(row, g).toString();
+  return QString();
+}
+
+QStringList TdmLCA::GetUVEKCementIDs() {
+  std::lock_guard<std::recursive_mutex> lock(lcaMutex());
+  QStringList ids;
+  const int c = mtUVEK.fieldIndex(QStringLiteral("cementID"));
+  if (c < 0) return ids;
+  for (int row = 0; row < mtUVEK.totalRecordCount(); ++row) {
+    const QString id = mtUVEK.rawValue(row, c).toString();
+    if (!id.trimmed().isEmpty()) ids << id;
+  }
+  return ids;
+}

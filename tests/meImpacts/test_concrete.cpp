@@ -298,3 +298,7 @@ TEST(ConcreteRecipes, MaterialValuesPerKilogram) {
   EXPECT_EQ(density, -1);
   EXPECT_TRUE(lines.isEmpty());
 }
+
+TEST_F(Concrete, CementListOfTheUVEKTable) {
+  EXPECT_EQ(dmLCA()->GetUVEKCementIDs(), (QStringList{"CEM I", "CEM II/A", "CEM II/B", "CEM III/A"}));
+}
