@@ -229,3 +229,23 @@ bool ConcreteMaterialValues(const TLCAInventory& inv, const TLCAImpact& elimPerK
   };
   return true;
 }
+
+std::vector<TConcreteSlice> ConcreteChartSlices(const TLCAInventory& inv, const QString& indicator) {
+  const auto pick = [&](const TLCAImpact& i) {
+    if (indicator.compare(QLatin1String("NRE"), Qt::CaseInsensitive) == 0) return i.CEDnre;
+    if (indicator.compare(QLatin1String("CED"), Qt::CaseInsensitive) == 0) return i.CEDtot;
+    if (indicator.compare(QLatin1String("UBP"), Qt::CaseInsensitive) == 0) return i.UBP;
+    return i.GWP;
+  };
+  std::vector<TConcreteSlice> slices;
+  for (size_t p = 0; p < inv.entries.size(); ++p) {
+    const TLCAEntry& e = inv.entries[p];
+    if (!(e.quantity > 0) || int(p) == cepGravelCorrection || int(p) == cepSandCorrection) continue;
+    slices.push_back({int(p), e.name, pick(e.impact)});
+  }
+  return slices;
+}
+
+TLCAImpact ConcreteResult(const TLCAInventory& inv, bool withElimination) {
+  return withElimination ? inv.impact + CalcConcreteElimination(inv.density) : inv.impact;
+}

@@ -98,3 +98,19 @@ void AppendConcreteRecipeCopy(const TMemTable& source, TMemTable& recipes);
 // mass (density ≤ 0): there are no per-kilogram values then.
 bool ConcreteMaterialValues(const TLCAInventory& inv, const TLCAImpact& elimPerKg, int& density,
                             QStringList& lines);
+
+// ---- What the calculator shows ----
+
+// One slice of the constituents' chart: the entry's position (the colour key), its name and its impact for
+// the chosen indicator.
+struct TConcreteSlice {
+  int position = 0;
+  QString name;
+  double value = 0;
+};
+// The slices of a calculated inventory for the indicator "GWP", "NRE", "CED" or "UBP" (case ignored; any
+// other text gives GWP): every entry with a quantity > 0 except the two resource corrections, in order.
+std::vector<TConcreteSlice> ConcreteChartSlices(const TLCAInventory& inv, const QString& indicator);
+// The impact per m³ shown as result: the calculated inventory's, plus the elimination of its whole mass when
+// withElimination is set.
+TLCAImpact ConcreteResult(const TLCAInventory& inv, bool withElimination);

@@ -302,3 +302,19 @@ TEST(ConcreteRecipes, MaterialValuesPerKilogram) {
 TEST_F(Concrete, CementListOfTheUVEKTable) {
   EXPECT_EQ(dmLCA()->GetUVEKCementIDs(), (QStringList{"CEM I", "CEM II/A", "CEM II/B", "CEM III/A"}));
 }
+
+TEST_F(Concrete, ChartLeavesOutEmptyEntriesAndCorrections) {
+  QVariantMap r = plainRecipe();
+  r["steelKgM3"] = 78.5;
+  build(r);
+  inv.Calc();
+  const auto slices = ConcreteChartSlices(inv, "ubp");
+  std::vector<int> positions;
+  for (const TConcreteSlice& s : slices) positions.push_back(s.position);
+  EXPECT_EQ(positions, (std::vector<int>{0, 2, 5, 7, cepBase, cepSteel}));  // gravel, sand, cement, water
+  EXPECT_NEAR(slices[1].value, 0.99 * 800 * kUbpSand, 1e-6);
+  EXPECT_NEAR(ConcreteChartSlices(inv, "GWP")[2].value, 0.99 * 300 * kGwpCemI, 1e-9);
+
+  EXPECT_EQ(ConcreteResult(inv, false), inv.impact);
+  EXPECT_NEAR(ConcreteResult(inv, true).GWP, inv.impact.GWP + inv.density * kGwpElim, 1e-9);
+}
