@@ -8,6 +8,7 @@
 
 #include <random>
 
+#include "MatDBTestSupport.h"
 #include "matdb_test_classes.h"
 #include "uHelpersXml.h"
 #include "uMaterialsDB.h"
@@ -16,6 +17,8 @@ using namespace matdbtest;
 
 namespace {
 
+constexpr int kMaxEdits = 8, kMaxRemoved = 16;
+const char kInsertable[] = "<>\"'= \t\0";
 constexpr unsigned kSeed = 20261213;
 constexpr int kRounds = 400;
 
@@ -26,35 +29,13 @@ const QByteArray kHeaderSeeds[] = {
     "<!--" + QByteArray(1100, '-') + "--><materials company=\"P\" crd=\"1\" ver=\"2\"/>",
 };
 
-QByteArray mutate(QByteArray bytes, std::mt19937& rng) {
-  const int edits = 1 + int(rng() % 8);
-  for (int i = 0; i < edits && !bytes.isEmpty(); ++i) {
-    const qsizetype at = qsizetype(rng() % bytes.size());
-    switch (rng() % 4) {
-      case 0:
-        bytes[at] = char(rng());
-        break;
-      case 1:
-        bytes.truncate(at);
-        break;
-      case 2:
-        bytes.insert(at, char("<>\"'= \t\0"[rng() % 8]));
-        break;
-      default:
-        bytes.remove(at, 1 + qsizetype(rng() % 16));
-        break;
-    }
-  }
-  return bytes;
-}
-
 TEST(FuzzMaterialsDB, HeaderSniffOfDamagedFiles) {
   std::mt19937 rng(kSeed);
   QTemporaryDir dir;
   const QString path = dir.filePath("lib.xml");
   for (int round = 0; round < kRounds; ++round) {
     const QByteArray& seed = kHeaderSeeds[round % std::size(kHeaderSeeds)];
-    QByteArray bytes = mutate(seed, rng);
+    QByteArray bytes = mutate(seed, rng, kMaxEdits, kInsertable, kMaxRemoved);
     if (round % 5 == 0) {
       bytes.resize(qsizetype(rng() % 2000));
       for (char& c : bytes) c = char(rng());
@@ -118,7 +99,7 @@ TEST(FuzzMaterialsDB, ValueStreamTruncatedMutatedAndRandom) {
       bytes.resize(qsizetype(rng() % 300));
       for (char& c : bytes) c = char(rng() % 24);  // mostly valid tags
     } else {
-      bytes = mutate(bytes, rng);
+      bytes = mutate(bytes, rng, kMaxEdits, kInsertable, kMaxRemoved);
     }
     TMatDBReader r(bytes);
     TOMatdb_holder h;
@@ -138,7 +119,7 @@ TEST(FuzzMaterialsDB, XMLOfDamagedRecords) {
   sampleHolder()->SaveToXML(seedDoc);
   const QByteArray good = XMLDocumentToBytes(seedDoc);
   for (int round = 0; round < kRounds; ++round) {
-    const QByteArray bytes = mutate(good, rng);
+    const QByteArray bytes = mutate(good, rng, kMaxEdits, kInsertable, kMaxRemoved);
     pugi::xml_document doc;
     if (!XMLLoadDocument(doc, bytes)) continue;
     TOMatdb_holder h;

@@ -5,36 +5,19 @@
 
 #include <random>
 
+#include "MatDBTestSupport.h"
 #include "matdb_generated.h"
 #include "uHelpersXml.h"
 
+using matdbtest::mutate;
+
 namespace {
 
+constexpr int kMaxEdits = 6, kMaxRemoved = 16;
+const char kInsertable[] = "<>\"'= \t\0-{}";
 constexpr unsigned kSeed = 20261214;
 constexpr int kSeedsPerKind = 6;
 constexpr int kRoundsPerSeed = 120;
-
-QByteArray mutate(QByteArray bytes, std::mt19937& rng) {
-  const int edits = 1 + int(rng() % 6);
-  for (int i = 0; i < edits && !bytes.isEmpty(); ++i) {
-    const qsizetype at = qsizetype(rng() % bytes.size());
-    switch (rng() % 4) {
-      case 0:
-        bytes[at] = char(rng());
-        break;
-      case 1:
-        bytes.truncate(at);
-        break;
-      case 2:
-        bytes.insert(at, char("<>\"'= \t\0-{}"[rng() % 11]));
-        break;
-      default:
-        bytes.remove(at, 1 + qsizetype(rng() % 16));
-        break;
-    }
-  }
-  return bytes;
-}
 
 // Generated objects of the three kinds with a factory for an empty one of the same class.
 std::vector<std::unique_ptr<TOMatDBBase>> seeds() {
@@ -72,7 +55,7 @@ TEST(FuzzMaterialsDBEntries, DamagedXML) {
     const QByteArray good = XMLDocumentToBytes(doc);
     for (int round = 0; round < kRoundsPerSeed; ++round) {
       pugi::xml_document damaged;
-      if (!XMLLoadDocument(damaged, mutate(good, rng))) continue;
+      if (!XMLLoadDocument(damaged, mutate(good, rng, kMaxEdits, kInsertable, kMaxRemoved))) continue;
       std::unique_ptr<TOMatDBBase> o = seed->ClassType().Create();
       o->LoadFromXML(damaged.document_element(), int(rng() % 5));
       useObject(*o);
@@ -94,7 +77,7 @@ TEST(FuzzMaterialsDBEntries, DamagedValueStreams) {
       EXPECT_THROW(o->BinaryRead(r), EMatDBReadError) << n;
     }
     for (int round = 0; round < kRoundsPerSeed; ++round) {
-      const QByteArray bytes = mutate(good, rng);
+      const QByteArray bytes = mutate(good, rng, kMaxEdits, kInsertable, kMaxRemoved);
       TMatDBReader r(bytes);
       std::unique_ptr<TOMatDBBase> o = seed->ClassType().Create();
       try {

@@ -7,12 +7,17 @@
 
 #include <random>
 
+#include "MatDBTestSupport.h"
 #include "TestPaths.h"
 #include "uMatDBCsv.h"
 #include "uMatDBLibrary.h"
 
+using matdbtest::mutate;
+
 namespace {
 
+constexpr int kMaxEdits = 6, kMaxRemoved = 24;
+const char kInsertable[] = "<>\"'= /\0";
 constexpr unsigned kSeed = 20261214;
 constexpr int kRounds = 300;
 
@@ -21,34 +26,12 @@ QByteArray fixtureBytes(const char* name) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QByteArray mutate(QByteArray bytes, std::mt19937& rng) {
-  const int edits = 1 + int(rng() % 6);
-  for (int i = 0; i < edits && !bytes.isEmpty(); ++i) {
-    const qsizetype at = qsizetype(rng() % bytes.size());
-    switch (rng() % 4) {
-      case 0:
-        bytes[at] = char(rng());
-        break;
-      case 1:
-        bytes.truncate(at);
-        break;
-      case 2:
-        bytes.insert(at, char("<>\"'= /\0"[rng() % 8]));
-        break;
-      default:
-        bytes.remove(at, 1 + qsizetype(rng() % 24));
-        break;
-    }
-  }
-  return bytes;
-}
-
 TEST(FuzzMaterialsLibrary, DamagedFilesGiveCodes) {
   const QByteArray seeds[] = {fixtureBytes("current.cel"), fixtureBytes("legacy.cel")};
   ASSERT_FALSE(seeds[0].isEmpty());
   std::mt19937 rng(kSeed);
   for (int round = 0; round < kRounds; ++round) {
-    const QByteArray bytes = mutate(seeds[round % 2], rng);
+    const QByteArray bytes = mutate(seeds[round % 2], rng, kMaxEdits, kInsertable, kMaxRemoved);
     TMaterialsDB lib(nullptr, matorgProductor, false);
     const int code = lib.LoadFromBytes(bytes, "fuzz");
     ASSERT_TRUE(code == mdbOk || code == mdbLoadFailed || code == mdbParseFailed) << code;
@@ -76,7 +59,7 @@ TEST(FuzzMaterialsLibrary, DamagedTablesRaiseOrLoad) {
   for (int round = 0; round < kRounds; ++round) {
     TMaterialsDB back(nullptr, matorgUser, true);
     try {
-      LibraryFromCSV(back, QString::fromUtf8(mutate(seed, rng)));
+      LibraryFromCSV(back, QString::fromUtf8(mutate(seed, rng, kMaxEdits, kInsertable, kMaxRemoved)));
     } catch (const std::runtime_error&) {
       continue;  // a refused table is an answer
     }

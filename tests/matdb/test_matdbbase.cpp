@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "MatDBTestSupport.h"
 #include "matdb_test_classes.h"
 #include "uHelpersXml.h"
 
@@ -14,17 +15,8 @@ namespace {
 
 const QChar NUL(0);
 
-pugi::xml_node loadRoot(pugi::xml_document& doc, const char* xml) {
-  EXPECT_TRUE(XMLLoadDocument(doc, QByteArray(xml)));
-  return doc.document_element();
-}
-
 QString savedXML(const TOMatDBBase& obj) {
-  pugi::xml_document doc;
-  obj.SaveToXML(doc);
-  QByteArray text = XMLDocumentToBytes(doc);
-  text = text.mid(text.indexOf("?>") + 2).trimmed();
-  return QString::fromUtf8(text);
+  return QString::fromUtf8(savedXMLBody(obj).trimmed());
 }
 
 TEST(MatDBBase, TagNamesAndClassTable) {

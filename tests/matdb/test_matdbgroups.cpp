@@ -3,15 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "MatDBTestSupport.h"
 #include "uHelpersXml.h"
 #include "uMatDBGroups.h"
 
-namespace {
+using matdbtest::loadRoot;
 
-pugi::xml_node loadRoot(pugi::xml_document& doc, const char* xml) {
-  EXPECT_TRUE(XMLLoadDocument(doc, QByteArray(xml)));
-  return doc.document_element();
-}
+namespace {
 
 TEST(MatDBGroups, CombinedFireClassSplit) {
   const struct {

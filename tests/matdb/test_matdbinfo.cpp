@@ -6,24 +6,19 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include "MatDBTestSupport.h"
 #include "uHelpersXml.h"
 #include "uMatDBInfo.h"
+
+using matdbtest::loadRoot;
+using matdbtest::savedXMLBody;
 
 namespace {
 
 const QChar NUL(0);
 
-pugi::xml_node loadRoot(pugi::xml_document& doc, const char* xml) {
-  EXPECT_TRUE(XMLLoadDocument(doc, QByteArray(xml)));
-  return doc.document_element();
-}
-
 QString savedXML(const TOMatDBBase& obj) {
-  pugi::xml_document doc;
-  obj.SaveToXML(doc);
-  QByteArray text = XMLDocumentToBytes(doc);
-  text = text.mid(text.indexOf("?>") + 2);
-  return QString::fromUtf8(text).remove(QRegularExpression("\\n\\s*"));
+  return QString::fromUtf8(savedXMLBody(obj)).remove(QRegularExpression("\\n\\s*"));
 }
 
 TDateTime dayOf(int y, int m, int d) {

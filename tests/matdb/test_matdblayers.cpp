@@ -3,17 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include "MatDBTestSupport.h"
 #include "uHelpersXml.h"
 #include "uMatDBLayers.h"
+
+using matdbtest::loadRoot;
 
 namespace {
 
 const QString kGuid = "5F2A1C3E-0B4D-4E6F-8A9B-0C1D2E3F4A5B";
-
-pugi::xml_node loadRoot(pugi::xml_document& doc, const char* xml) {
-  EXPECT_TRUE(XMLLoadDocument(doc, QByteArray(xml)));
-  return doc.document_element();
-}
 
 // Indicator names as the LCA reference data would give them, installed for one test.
 class FakeLCANames : public TMatDBLCAServices {

@@ -3,18 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include "MatDBTestSupport.h"
 #include "uHelpersXml.h"
 #include "uMatDBLCA.h"
+
+using matdbtest::loadRoot;
 
 namespace {
 
 const QString kGuid = "5F2A1C3E-0B4D-4E6F-8A9B-0C1D2E3F4A5B";
 const QString kBraced = "{" + kGuid + "}";
-
-pugi::xml_node loadRoot(pugi::xml_document& doc, const char* xml) {
-  EXPECT_TRUE(XMLLoadDocument(doc, QByteArray(xml)));
-  return doc.document_element();
-}
 
 TLCADataVersionLCACode codesWith(std::initializer_list<std::pair<TLCADataVersion, QString>> set) {
   TLCADataVersionLCACode codes;
