@@ -9,16 +9,15 @@
 #include <memory>
 #include <vector>
 
+#include "PhysicsTestSupport.h"
 #include "uConstructionDraw.h"
 #include "uConstructionMaterial.h"
 
 namespace {
 
-constexpr int kRounds = 2000;
+using physicstest::Pick;
 
-long double Pick(QRandomGenerator& rng, std::initializer_list<long double> values) {
-  return *(values.begin() + rng.bounded(int(values.size())));
-}
+constexpr int kRounds = 2000;
 
 }  // namespace
 

@@ -9,17 +9,16 @@
 #include <memory>
 #include <vector>
 
+#include "PhysicsTestSupport.h"
 #include "uConstructionMaterial.h"
 #include "uGlaser.h"
 #include "uLambdaConstruction.h"
 
 namespace {
 
-constexpr int kRounds = 800;
+using physicstest::Pick;
 
-long double Pick(QRandomGenerator& rng, std::initializer_list<long double> values) {
-  return *(values.begin() + rng.bounded(int(values.size())));
-}
+constexpr int kRounds = 800;
 
 bool Finite(long double x) {
   return std::isfinite(double(x));

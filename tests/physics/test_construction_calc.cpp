@@ -6,39 +6,27 @@
 #include <memory>
 #include <vector>
 
+#include "PhysicsTestSupport.h"
 #include "uConstructionCalc.h"
 #include "uConstructionMaterial.h"
 
 namespace {
 
+using physicstest::L;
+using physicstest::S;
+
 struct ConstructionCalc : ::testing::Test {
-  std::vector<std::unique_ptr<TMaterial>> store;
+  physicstest::MaterialStore store{"M"};
 
   const TMaterial* Mat(TMaterialsDBGroupKind group, long double lambda, long double density = 0,
                        long double heatWh = 0) {
     TMaterialValues v;
-    v.forceId = QString("M%1").arg(store.size());
     v.groupKind = group;
     v.conductivity = lambda;
     v.muMin = v.muMax = 10;
     v.density = density;
     v.thermCapa = heatWh;
-    store.push_back(std::make_unique<TMaterial>(nullptr, nullptr, nullptr, v, nullptr));
-    return store.back().get();
-  }
-
-  static TMatLayer L(const TMaterial* m, long double d, TMatLayerAirOption air = airStatic) {
-    TMatLayer l;
-    l.material = m;
-    l.Thickness = d;
-    l.AirOption = air;
-    return l;
-  }
-  static TMatSection S(std::vector<TMatLayer> layers, long double proportion = 1) {
-    TMatSection s;
-    s.layers = std::move(layers);
-    s.relativeProportion = proportion;
-    return s;
+    return store.Add(v);
   }
 };
 

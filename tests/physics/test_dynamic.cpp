@@ -10,11 +10,15 @@
 #include <numbers>
 #include <vector>
 
+#include "PhysicsTestSupport.h"
 #include "uConstructionDynamic.h"
 #include "uConstructionMaterial.h"
 #include "uLambdaConstruction.h"
 
 namespace {
+
+using physicstest::L;
+using physicstest::S;
 
 using C = std::complex<double>;
 constexpr double kPi = std::numbers::pi;
@@ -71,7 +75,7 @@ void ExpectRel(double actual, double expected, const char* what) {
 }
 
 struct Dynamic : ::testing::Test {
-  std::vector<std::unique_ptr<TMaterial>> store;
+  physicstest::MaterialStore store{"D"};
 
   const TMaterial* Mat(const Props& p, TMaterialsDBGroupKind group = mdbGrpOthers) {
     return MatWh(p.lambda, p.rho, p.c / 3600, group);
@@ -80,38 +84,17 @@ struct Dynamic : ::testing::Test {
   const TMaterial* MatWh(long double lambda, long double rho, long double cWh,
                          TMaterialsDBGroupKind group = mdbGrpOthers) {
     TMaterialValues v;
-    v.forceId = QString("D%1").arg(store.size());
     v.groupKind = group;
     v.conductivity = lambda;
     v.density = rho;
     v.thermCapa = cWh;
     v.emissivity = 0.9L;
     v.muMin = v.muMax = 10;
-    store.push_back(std::make_unique<TMaterial>(nullptr, nullptr, nullptr, v, nullptr));
-    return store.back().get();
-  }
-  static TMatLayer L(const TMaterial* m, long double d) {
-    TMatLayer l;
-    l.material = m;
-    l.Thickness = d;
-    return l;
-  }
-  static TMatSection S(std::vector<TMatLayer> layers, long double proportion = 1) {
-    TMatSection s;
-    s.layers = std::move(layers);
-    s.relativeProportion = proportion;
-    return s;
+    return store.Add(v);
   }
   TMatSection ConcreteWall() { return S({L(Mat(kConcrete), 0.2L)}); }
   TMatSection InsulatedWall() { return S({L(Mat(kConcrete), 0.2L), L(Mat(kEps, mdbGrpInsulation), 0.16L)}); }
-  static TOrmaCalcOptions WallOptions() {
-    TOrmaCalcOptions o;
-    o.NormForCalc = ormanorm_ISO;
-    o.NormVersion = unVer2014;
-    o.OwnerEnvAgainst = uag_ext;
-    o.OwnerEnvType = evtp_wall;
-    return o;
-  }
+  static TOrmaCalcOptions WallOptions() { return physicstest::IsoWallOptions(); }
 };
 
 const M2 kConcreteZ = Surface(kRse) * Layer(0.2, kConcrete) * Surface(kRsi);

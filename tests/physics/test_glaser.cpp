@@ -9,11 +9,15 @@
 #include <memory>
 #include <vector>
 
+#include "PhysicsTestSupport.h"
 #include "uConstructionMaterial.h"
 #include "uGlaser.h"
 #include "uLambdaConstruction.h"
 
 namespace {
+
+using physicstest::L;
+using physicstest::S;
 
 using Months = std::array<double, 12>;  // January..December
 
@@ -86,53 +90,25 @@ Hand HandGlaser(const Months& te, double R1, double sd1, double R2, double sd2) 
 }
 
 struct Glaser : ::testing::Test {
-  std::vector<std::unique_ptr<TMaterial>> store;
+  physicstest::MaterialStore store{"G"};
 
   const TMaterial* Mat(long double lambda, long double mu, TMaterialsDBGroupKind group = mdbGrpOthers,
                        long double emissivity = 0.9L) {
     TMaterialValues v;
-    v.forceId = QString("G%1").arg(store.size());
     v.groupKind = group;
     v.conductivity = lambda;
     v.emissivity = emissivity;
     v.muMin = v.muMax = mu;
     v.density = 1000;
     v.thermCapa = 0.3L;
-    store.push_back(std::make_unique<TMaterial>(nullptr, nullptr, nullptr, v, nullptr));
-    return store.back().get();
-  }
-  static TMatLayer L(const TMaterial* m, long double d, TMatLayerAirOption air = airStatic) {
-    TMatLayer l;
-    l.material = m;
-    l.Thickness = d;
-    l.AirOption = air;
-    return l;
-  }
-  static TMatSection S(std::vector<TMatLayer> layers, long double proportion = 1) {
-    TMatSection s;
-    s.layers = std::move(layers);
-    s.relativeProportion = proportion;
-    return s;
+    return store.Add(v);
   }
   // 0.1 m of insulation (R 2.5, 25 sublayers) inside a 0.01 m board (R 0.05).
   TMatSection TwoLayerWall(long double mu1, long double mu2) {
     return S({L(Mat(0.04L, mu1, mdbGrpInsulation), 0.1L), L(Mat(0.2L, mu2), 0.01L)});
   }
   static TOrmaCalcOptions Climate(const Months& te) {
-    TOrmaCalcOptions o;
-    o.NormForCalc = ormanorm_ISO;
-    o.NormVersion = unVer2014;
-    o.OwnerEnvAgainst = uag_ext;
-    o.OwnerEnvType = evtp_wall;
-    o.TiType = ormaTT_Constant;
-    o.TiConst = kTi;
-    o.HriType = ormaHT_Constant;
-    o.HriConst = kHRi;
-    for (int m = 1; m <= 12; ++m) {
-      o.TeMetoMth[m] = te[m - 1];
-      o.HreMth[m] = kHRe;
-    }
-    return o;
+    return physicstest::IsoWallClimate(kTi, kHRi, te, kHRe);
   }
 };
 

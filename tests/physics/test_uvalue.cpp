@@ -6,11 +6,15 @@
 #include <memory>
 #include <vector>
 
+#include "PhysicsTestSupport.h"
 #include "uConstructionMaterial.h"
 #include "uLambdaConstruction.h"
 #include "uOrmaCalcOptions.h"
 
 namespace {
+
+using physicstest::L;
+using physicstest::S;
 
 // EN ISO 6946 values used to work out the expectations.
 constexpr long double kRsiHorizontal = 0.13L, kRsiUp = 0.10L, kRsiDown = 0.17L, kRse = 0.04L;
@@ -29,35 +33,19 @@ long double IsoAirLayerR(long double d, TParentEnveloppeType dir) {
 }
 
 struct UValue : ::testing::Test {
-  std::vector<std::unique_ptr<TMaterial>> store;
+  physicstest::MaterialStore store{"M"};
 
   const TMaterial* Mat(TMaterialsDBGroupKind group, long double lambda, long double emissivity = 0.9L,
                        long double fixedThickness = 0) {
     TMaterialValues v;
-    v.forceId = QString("M%1").arg(store.size());
     v.groupKind = group;
     v.conductivity = lambda;
     v.emissivity = emissivity;
     v.muMin = v.muMax = 10;
     v.fixedThickness = fixedThickness;
-    store.push_back(std::make_unique<TMaterial>(nullptr, nullptr, nullptr, v, nullptr));
-    return store.back().get();
+    return store.Add(v);
   }
   const TMaterial* Air() { return Mat(mdbGrpAir, 0.025L); }
-
-  static TMatLayer L(const TMaterial* m, long double d, TMatLayerAirOption air = airStatic) {
-    TMatLayer l;
-    l.material = m;
-    l.Thickness = d;
-    l.AirOption = air;
-    return l;
-  }
-  static TMatSection S(std::vector<TMatLayer> layers, long double proportion = 1) {
-    TMatSection s;
-    s.layers = std::move(layers);
-    s.relativeProportion = proportion;
-    return s;
-  }
 
   // An ISO wall (horizontal heat flow) against exterior air unless other resistances are given.
   TNormalizeMatWarnings Calc(TMatSections& sections, TLambdaConstruction& lc,

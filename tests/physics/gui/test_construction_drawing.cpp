@@ -21,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+#include "../PhysicsTestSupport.h"
 #include "uConstructionDraw.h"
 #include "uConstructionDrawing.h"
 #include "uConstructionMaterial.h"
@@ -28,6 +29,10 @@
 #include "uOrmaCalcOptions.h"
 
 namespace {
+
+using physicstest::L;
+using physicstest::Pick;
+using physicstest::S;
 
 QRgb Rgb(int r, int g, int b) {
   return qRgb(r, g, b);
@@ -46,30 +51,16 @@ QImage NewImage(int w, int h) {
 }
 
 struct Drawing : ::testing::Test {
-  std::vector<std::unique_ptr<TMaterial>> store;
+  physicstest::MaterialStore store{"D"};
 
   const TMaterial* Mat(TMaterialsDBGroupKind group, long double lambda = 0.5L, long double mu = 10) {
     TMaterialValues v;
-    v.forceId = QString("D%1").arg(store.size());
     v.groupKind = group;
     v.conductivity = lambda;
     v.muMin = v.muMax = mu;
     v.emissivity = 0.9L;
     v.density = 1000;
-    store.push_back(std::make_unique<TMaterial>(nullptr, nullptr, nullptr, v, nullptr));
-    return store.back().get();
-  }
-  static TMatLayer L(const TMaterial* m, long double d) {
-    TMatLayer l;
-    l.material = m;
-    l.Thickness = d;
-    return l;
-  }
-  static TMatSection S(std::vector<TMatLayer> layers, long double proportion = 1) {
-    TMatSection s;
-    s.layers = std::move(layers);
-    s.relativeProportion = proportion;
-    return s;
+    return store.Add(v);
   }
   static QRgb GroupRgb(TMaterialsDBGroupKind g, double shade = 0) {
     return ShadeColor(ColorOfBGR(GroupKindColor(g)), shade).rgb();
@@ -273,19 +264,9 @@ namespace {
 // 0.1 m of open insulation inside a 0.01 m board, 20 °C and 50 % inside, 80 % outside.
 struct GlaserDrawing : Drawing {
   TGlaserSection Section(double tExt, long double boardMu, std::vector<TGlaserProblem>& problems) {
-    TOrmaCalcOptions o;
-    o.NormForCalc = ormanorm_ISO;
-    o.NormVersion = unVer2014;
-    o.OwnerEnvAgainst = uag_ext;
-    o.OwnerEnvType = evtp_wall;
-    o.TiType = ormaTT_Constant;
-    o.TiConst = 20;
-    o.HriType = ormaHT_Constant;
-    o.HriConst = 0.5L;
-    for (int m = 1; m <= 12; ++m) {
-      o.TeMetoMth[m] = tExt;
-      o.HreMth[m] = 0.8L;
-    }
+    std::array<double, 12> te;
+    te.fill(tExt);
+    const TOrmaCalcOptions o = physicstest::IsoWallClimate(20, 0.5L, te, 0.8L);
     TConstruction c(
         nullptr,
         {S({L(Mat(mdbGrpInsulation, 0.04L, 1), 0.1L), L(Mat(mdbGrpComposite, 0.2L, boardMu), 0.01L)})});
@@ -424,13 +405,7 @@ TEST_F(GlaserDrawing, WidthsByResistanceAndNothingForAMonthOutOfRange) {
 // Random constructions, sizes and options: every drawing ends, leaves the painter as it was, and returns
 // positions that describe the rows it drew.
 
-namespace {
-
-long double Pick(QRandomGenerator& rng, std::initializer_list<long double> values) {
-  return *(values.begin() + rng.bounded(int(values.size())));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TEST_F(GlaserDrawing, RandomConstructionsDrawWithoutFault) {
   QRandomGenerator rng(29);
