@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "uBaseDatatypes.h"
+#include "uLCATypes.h"
 #include "uMathematique.h"
 
 class TMaterial;
@@ -326,6 +327,28 @@ class TConstruction {
   // bInvert. False, with every output 0, when the dynamic values fail.
   bool GetUandK(bool bInvert, const TOrmaCalcOptions& opts, double& Uval, double& UdynAvg, double& ki,
                 double& km, double& ke, double& Rsi, double& Rse);
+
+  // ---- Life-cycle assessment (uConstructionLCA.cpp). The LCA reference data, the lifespan tables, the
+  // lifespan mode and the translator are those of the program's modules when registered.
+
+  // One LCA section per construction section (share of the element area) and one LCA material per layer with
+  // a material, plus one for the mechanical fixings a user entered for the LCA. Problems are appended to
+  // LCAError as lines; only a construction without positive proportions or without layers stops the filling.
+  void FillLCA(TLCAElement& LCAelement, const TOrmaCalcOptions& aOpts, TLCACalcVersion aLCACalcVersion,
+               QString& LCAError);
+  // A new element of 1 m2 filled from the options; computed with the study period and work type given
+  // (studyPeriod 0: only filled). ErrMsg receives the error lines.
+  TLCAElement FillAndCalcLCA(const TOrmaCalcOptions& opts, TLCANorm calcNorm, const TLCACalcOptions& calcOpts,
+                             int studyPeriod, TLCAWorkType workType, QString& ErrMsg);
+  // Every layer of positive thickness, in a section of positive proportion, that is renewed has a material
+  // with LCA data for the data version.
+  bool isLCAOk(TLCADataVersion dataVersion) const;
+  // Writes the codes the lifespan tables derive into the layers without code (and without lifespan unless
+  // bAllLayers).
+  void FillECCCbat(const TOrmaCalcOptions& opts, bool bAllLayers);
+  // The standard lifespan in years of one layer by its code (its own or the derived one); a bearing layer
+  // takes fixedBearingLifespan when it is above 0. 0 for indexes out of range or an unknown code.
+  int GetLayerLifespanECCC(int isec, int ilay, const TOrmaCalcOptions& opts, int fixedBearingLifespan) const;
 
   // ---- Condensation and temperature factors (uGlaser.cpp)
 

@@ -87,6 +87,14 @@ TConstructionLCAFiller SetConstructionLCAFiller(TConstructionLCAFiller filler) {
   return previous;
 }
 
+TConstructionLCAFiller ConstructionLCABridge() {
+  return [](TConstruction& construction, TLCAElement& el, const TOrmaCalcOptions& options,
+            TLCACalcVersion version, QString& error) {
+    construction.FillLCA(el, options, version, error);
+    return !el.sections.isEmpty();
+  };
+}
+
 TOrmaItem::TOrmaItem(TOrmaElem* aParent) : TOrmaElem(aParent) {
   reset();
 }

@@ -37,6 +37,9 @@ using TConstructionLCAFiller =
                        TLCACalcVersion version, QString& error)>;
 // Installs the routine (nullptr removes it); returns the previous one.
 TConstructionLCAFiller SetConstructionLCAFiller(TConstructionLCAFiller filler);
+// The construction layer's own filler (TConstruction::FillLCA): false only when the construction has no
+// section of positive proportion or no layer; other problems come back as lines in the error text.
+TConstructionLCAFiller ConstructionLCABridge();
 
 // A U-value of an element: valid is false when there is nothing to compute it from (the construction does not
 // resolve or its calculation failed); U is then 0 and error says why.

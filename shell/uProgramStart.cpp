@@ -1,6 +1,7 @@
 #include "uProgramStart.h"
 
 #include "uLCALifespans.h"
+#include "uOrmaItem.h"
 #include "udmECCCbat.h"
 #include "udmLCA.h"
 #include "udmTharmel.h"
@@ -16,6 +17,7 @@ TProgramModules::~TProgramModules() {
     SetdmECCCbat(FPreviousECCC);
     FECCC.reset();
   }
+  if (FBridgeInstalled) SetConstructionLCAFiller(nullptr);
   FData.reset();
 }
 
@@ -33,6 +35,8 @@ bool TProgramModules::Create(QString& error) {
                                                       "Vérifiez-le ou supprimez-le."))
                            .replace(QStringLiteral("%s"), file);
   RegisterLCAMaterialLifespanRule();
+  SetConstructionLCAFiller(ConstructionLCABridge());
+  FBridgeInstalled = true;
   const QString programFolder = FData->ProgramFolder();
   FECCC = std::make_unique<TdmECCCbat>(programFolder);
   FPreviousECCC = SetdmECCCbat(FECCC.get());

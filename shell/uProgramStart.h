@@ -47,5 +47,6 @@ class TProgramModules {
   TdmECCCbat* FPreviousECCC = nullptr;
   std::unique_ptr<TdmLCA> FLCA;
   TdmLCA* FPreviousLCA = nullptr;
+  bool FBridgeInstalled = false;  // the construction layer fills the LCA records of project elements
   QStringList FOptionMessages;
 };

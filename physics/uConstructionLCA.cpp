@@ -1,0 +1,273 @@
+// The construction as input of the LCA engine: sections and layers into an element record, lifespans and
+// ECCC-Bat codes of the layers.
+
+#include "uConstruction.h"
+#include "uConstructionMaterial.h"
+#include "uHelpersGuid.h"
+#include "uLCAMaterials.h"
+#include "uLambdaConstruction.h"
+#include "uTharmelServices.h"
+#include "udmECCCbat.h"
+#include "udmLCA.h"
+
+namespace {
+
+constexpr double kLCAInsulationLambda = 0.07;  // W/(m K): below it a material counts as insulation in the LCA
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString tr(const QString& id, const QString& defaultText) {
+  TTharmelServices* services = dmTharmel();
+  return services ? services->TranslateNM(id, defaultText) : defaultText;
+}
+
+TLCALifespanMode lifespanMode() {
+  TTharmelServices* services = dmTharmel();
+  return services ? services->LCAGetLifespanMode() : lcaLifespanModeOld;
+}
+
+TLCADataVersion dataVersion() {
+  TdmLCA* lca = dmLCA();
+  if (lca) return lca->dataVersion();
+  TTharmelServices* services = dmTharmel();
+  return services ? services->LCAGetDataVersion() : datKBOB2022v7;
+}
+
+QString databaseName(TLCADataBase db) {
+  switch (db) {
+    case dbOkobauDat:
+      return QStringLiteral("ÖkobauDat");
+    case dbLux:
+      return QStringLiteral("Materialdatenbank für LENOZ");
+    default:
+      return QStringLiteral("KBOB");
+  }
+}
+
+TLCATypeStructure layerStructure(const TMatLayer& layer) {
+  if (layer.OtherOptions.contains(layOptSupStructNonBearing)) return structNotBearing;
+  if (layer.OtherOptions.contains(layOptSupStruct)) return structBearing;
+  return structNone;
+}
+
+TAirStatus airStatus(const TMatLayer& layer) {
+  if (!layer.material || !layer.material->IsAir()) return asNoAir;
+  switch (layer.AirOption) {
+    case airStatic:
+      return asAirVenNot;
+    case airStrongVentilExt:
+      return asAirVenHigh;
+    default:
+      return asAirVenLow;
+  }
+}
+
+bool isLCAInsulation(const TMaterial& m) {
+  return m.GroupKind() == mdbGrpInsulation || m.Conductivity() < kLCAInsulationLambda;
+}
+
+// The GUID of an LCA data-set code the reference data know as a material; the null GUID otherwise (or when
+// no reference data are loaded).
+QUuid knownMaterialGuid(const QString& code) {
+  if (code.isEmpty()) return QUuid();
+  TdmLCA* lca = dmLCA();
+  const QString braced = QStringLiteral("{") + StripGUIDBraces(code) + QStringLiteral("}");
+  if (!lca || !lca->Exists(braced, LCAmat)) return QUuid();
+  return StrToGUIDEx(braced);
+}
+
+}  // namespace
+
+void TConstruction::FillLCA(TLCAElement& LCAelement, const TOrmaCalcOptions& aOpts,
+                            TLCACalcVersion aLCACalcVersion, QString& LCAError) {
+  (void)aLCACalcVersion;
+  const QString elementName =
+      LCAelement.input.name.isEmpty() ? QStringLiteral("construction") : LCAelement.input.name;
+  if (lifespanMode() == lcaLifespanModeEccc) FillECCCbat(aOpts, false);
+
+  long double sum = 0;
+  int layerCount = 0;
+  for (const TMatSection& s : FMatSections) {
+    sum += s.relativeProportion;
+    layerCount += int(s.layers.size());
+  }
+  LCAelement.sections.clear();
+  if (!(sum > 0) || layerCount == 0) {
+    LCAError +=
+        QStringLiteral("invalid proportions or no layers: ") + elementName + QStringLiteral("; ") + kCrLf;
+    return;
+  }
+  const TLCADataVersion version = dataVersion();
+  const TdmLCA* lca = dmLCA();
+  const TLCADataBase db = lca ? lca->database() : dbKBOB;
+  const bool lux = lca && lca->norm() == cnLux;
+  const TdmECCCbat* eccc = dmECCCbat();
+  const bool ecccMode = lifespanMode() == lcaLifespanModeEccc;
+
+  LCAelement.sections.resize(qsizetype(FMatSections.size()));
+  for (size_t i = 0; i < FMatSections.size(); ++i) {
+    const TMatSection& section = FMatSections[i];
+    TLCASection& lsec = LCAelement.sections[qsizetype(i)];
+    lsec.materials.clear();
+    const double share = double(section.relativeProportion / sum);
+    lsec.input.areaPercent = share;
+    const double sectionArea = share * LCAelement.input.area;
+    for (size_t j = 0; j < section.layers.size(); ++j) {
+      const TMatLayer& layer = section.layers[j];
+      if (!layer.material) continue;
+      const TMaterial& m = *layer.material;
+      const TLCATypeStructure structure = layerStructure(layer);
+      QString ecccCode = layer.eBKPh;
+      if (ecccCode.isEmpty() && eccc) ecccCode = eccc->GetConsLayerECCC(*this, aOpts, int(i), int(j));
+
+      TLCAMaterial mat;
+      const int position = int(lsec.materials.size());
+      mat.id = m.id() + "_" + LCAelement.id + "_" + QString::number(i) + "_" + QString::number(position);
+      mat.input.originalLayerID = int(j);
+      mat.input.name = m.TranslatedName();
+      const QString code = m.LCACode(version);
+      mat.input.guid = knownMaterialGuid(code);
+      mat.input.mass = layer.OtherOptions.contains(layOptNotInUValue) && layer.massLCA > 0
+                           ? double(layer.massLCA) * LCAelement.input.area
+                           : 0;
+      mat.input.thickness = double(layer.Thickness);
+      mat.input.density = double(m.Density());
+      mat.input.lambda = double(m.Conductivity());
+      mat.input.position = position;
+      mat.input.structure = structure;
+      mat.input.isInsulation = isLCAInsulation(m);
+      mat.input.renovated = (lux && LCAelement.input.isRenoZone && !mat.input.isInsulation)
+                                ? false
+                                : !layer.OtherOptions.contains(layOptNotRenewed);
+      mat.input.isHeated = layer.OtherOptions.contains(layOptIntegratedHeating);
+      mat.input.air.status = airStatus(layer);
+      mat.input.reused = layer.OtherOptions.contains(layOptReused);
+      mat.input.lifespan = layer.Lifespan;
+      mat.input.ecccbat = ecccCode;
+      if (ecccMode && layer.Lifespan == 0 && structure != structBearing &&
+          (!eccc || eccc->GetLifespanECCC(ecccCode, 0) == 0)) {
+        LCAError +=
+            LCAelement.input.name + QStringLiteral(": ") +
+            tr(QStringLiteral("LCAerrorNoECCCLifespan"),
+               QStringLiteral("Le code ECCC-Bat attribué au matériau \"XXX\" ne permet pas de connaitre "
+                              "la durée de vie\""))
+                .replace(QStringLiteral("XXX"), m.TranslatedName()) +
+            kCrLf;
+      }
+      if (mat.input.guid.isNull() && !layer.OtherOptions.contains(layOptNotRenewed)) {
+        QString text = tr(QStringLiteral("LCAerrorNoLCALink"),
+                          QStringLiteral("Le matériau \"XXX\" n'est pas lié à \"YYY\""));
+        const qsizetype x = text.indexOf(QStringLiteral("XXX"));
+        if (x >= 0) text.replace(x, 3, m.TranslatedName());
+        const qsizetype y = text.indexOf(QStringLiteral("YYY"));
+        if (y >= 0) text.replace(y, 3, databaseName(db));
+        LCAError += LCAelement.input.name + QStringLiteral(": ") + text + kCrLf;
+      }
+      lsec.materials.append(mat);
+
+      // Fixings a user entered for the LCA always count.
+      const TMatLayerMechFixLCA& fix = layer.MechFixLCA;
+      if (!fix.meFixIsLCA) continue;
+      TLCAMaterial fm;
+      fm.input.name = tr(QStringLiteral("MechFastener"), QStringLiteral("Fixations mécaniques"));
+      if (fix.meFixDataType == 0) {
+        fm.input.guid =
+            StrToGUIDEx(QStringLiteral("{") + StripGUIDBraces(fix.meFixKBOB) + QStringLiteral("}"));
+      } else {
+        fm.input.isMatDBUser = true;
+        const struct {
+          const char* abr;
+          long double value;
+        } imps[] = {{"NRE", fix.meFixImpNRE},
+                    {"CED", fix.meFixImpCED},
+                    {"GWP", fix.meFixImpGWP},
+                    {"UBP", fix.meFixImpUBP}};
+        for (const auto& imp : imps) {
+          TIndPos pos = 0;
+          if (lca && lca->GetPosOfInd(QString::fromLatin1(imp.abr), pos) && pos >= LCAIndPosFirst &&
+              pos <= LCAIndPosLast)
+            fm.input.impMatDB.impTotal[pos] = double(imp.value);
+        }
+        fm.input.impMatDB.impManufacturing = fm.input.impMatDB.impTotal;
+      }
+      const TMatLayerMechFastener& fa = layer.MechFastener;
+      const double depth = fa.MeFaTotalypenetrate ? double(layer.Thickness) : double(fa.MeFad1);
+      fm.input.mass =
+          CalcMechFixMass(fix, depth, double(fa.MeFaArea)) * double(fa.MeFaNumPerM2) * sectionArea;
+      fm.input.structure = structure;
+      fm.input.renovated = !layer.OtherOptions.contains(layOptNotRenewed);
+      fm.input.reused = mat.input.reused;
+      fm.input.lifespan = layer.Lifespan;
+      fm.input.originalLayerID = int(j);
+      fm.input.ecccbat = ecccCode;
+      lsec.materials.append(fm);
+    }
+  }
+}
+
+TLCAElement TConstruction::FillAndCalcLCA(const TOrmaCalcOptions& opts, TLCANorm calcNorm,
+                                          const TLCACalcOptions& calcOpts, int studyPeriod,
+                                          TLCAWorkType workType, QString& ErrMsg) {
+  TLCAElement el;
+  el.input.area = 1;
+  el.input.slope = double(opts.Slope);
+  if (opts.IsDoor) {
+    el.input.typ = LCADoor;
+  } else if (opts.OwnerEnvType == evtp_roof) {
+    el.input.typ = opts.IsInternal ? LCAIntFloor : LCARoof;
+  } else if (opts.OwnerEnvType == evtp_floor) {
+    el.input.typ = opts.IsInternal ? LCAIntFloor : LCAFloor;
+  } else {
+    el.input.typ = opts.IsInternal ? LCAIntWall : LCAWall;
+  }
+  if (opts.IsInternal) {
+    el.input.against = LCAagInt;
+  } else if (opts.OwnerEnvAgainst == uag_Earth) {
+    el.input.against = LCAagGrd;
+  } else if (opts.OwnerEnvAgainst == uag_others) {
+    el.input.against = LCAagZnh;
+  } else {
+    el.input.against = LCAagExt;
+  }
+  el.input.parentZoneCateg = 1;
+  el.input.nb = 1;
+  ErrMsg.clear();
+  FillLCA(el, opts, calcOpts.calcVersion, ErrMsg);
+  if (studyPeriod > 0) CalcElementLCA(el, studyPeriod, workType, calcOpts, calcNorm);
+  return el;
+}
+
+bool TConstruction::isLCAOk(TLCADataVersion dataVersion) const {
+  for (const TMatSection& s : FMatSections) {
+    if (!(s.relativeProportion > 0)) continue;
+    for (const TMatLayer& l : s.layers) {
+      if (!(l.Thickness > 0) || l.OtherOptions.contains(layOptNotRenewed)) continue;
+      if (!l.material || !l.material->IsLCAOk(dataVersion)) return false;
+    }
+  }
+  return true;
+}
+
+void TConstruction::FillECCCbat(const TOrmaCalcOptions& opts, bool bAllLayers) {
+  const TdmECCCbat* eccc = dmECCCbat();
+  if (!eccc) return;
+  for (size_t i = 0; i < FMatSections.size(); ++i) {
+    TMatLayers& layers = FMatSections[i].layers;
+    for (size_t j = 0; j < layers.size(); ++j) {
+      if (!layers[j].eBKPh.isEmpty() || (!bAllLayers && layers[j].Lifespan != 0)) continue;
+      layers[j].eBKPh = eccc->GetConsLayerECCC(*this, opts, int(i), int(j));
+    }
+  }
+}
+
+int TConstruction::GetLayerLifespanECCC(int isec, int ilay, const TOrmaCalcOptions& opts,
+                                        int fixedBearingLifespan) const {
+  if (isec < 0 || ilay < 0 || size_t(isec) >= FMatSections.size() ||
+      size_t(ilay) >= FMatSections[size_t(isec)].layers.size())
+    return 0;
+  const TdmECCCbat* eccc = dmECCCbat();
+  if (!eccc) return 0;
+  const TMatLayer& layer = FMatSections[size_t(isec)].layers[size_t(ilay)];
+  const QString code = layer.eBKPh.isEmpty() ? eccc->GetConsLayerECCC(*this, opts, isec, ilay) : layer.eBKPh;
+  const int fixed = layer.OtherOptions.contains(layOptSupStruct) ? fixedBearingLifespan : 0;
+  return eccc->GetLifespanECCC(code, fixed);
+}
