@@ -222,6 +222,17 @@ QString EnvTypeToText(TParentEnveloppeType type) {
   }
 }
 
+TMaterialsDBConsDesignUsage EnvTypeToDesignUsage(TParentEnveloppeType type) {
+  switch (type) {
+    case evtp_roof:
+      return consDesignForRoof;
+    case evtp_floor:
+      return consDesignForFloor;
+    default:
+      return consDesignForWall;
+  }
+}
+
 namespace {
 QString degrees(long double value) {
   return FormatSignificant(SignificantDigits, QStringLiteral("0"), value) + QStringLiteral(" °C");

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "uBaseDatatypes.h"
+#include "uMatDBMaterials.h"
 
 class QTextStream;
 
@@ -42,6 +43,8 @@ void InitCalcOptions(TOrmaCalcOptions& options);
 QString AgainstToText(TOrmaAgainst against, long double depth);
 // Roof, floor or wall (any other value).
 QString EnvTypeToText(TParentEnveloppeType type);
+// Design usage of a library construction made for an element of this envelope type.
+TMaterialsDBConsDesignUsage EnvTypeToDesignUsage(TParentEnveloppeType type);
 // A temperature type with its constant or difference (2 significant digits, " °C"); the fallback for an
 // unknown type.
 QString TempTypeToText(TOrmaTempType type, const QString& fallback, long double varDelta,

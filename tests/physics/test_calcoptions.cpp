@@ -257,6 +257,10 @@ TEST(CalcOptions, Texts) {
   EXPECT_EQ(EnvTypeToText(evtp_roof), "Plafond");
   EXPECT_EQ(EnvTypeToText(evtp_floor), "Plancher");
   EXPECT_EQ(EnvTypeToText(evpt_none), QString::fromUtf8("Façade"));
+  EXPECT_EQ(EnvTypeToDesignUsage(evtp_roof), consDesignForRoof);
+  EXPECT_EQ(EnvTypeToDesignUsage(evtp_floor), consDesignForFloor);
+  EXPECT_EQ(EnvTypeToDesignUsage(evtp_wall), consDesignForWall);
+  EXPECT_EQ(EnvTypeToDesignUsage(evpt_none), consDesignForWall);
 
   const QString deg = QString::fromUtf8(" °C");
   EXPECT_EQ(TempTypeToText(ormaTT_Constant, "?", 3, 19.96L),
