@@ -86,8 +86,10 @@ bool normTakesLifespans(const TOrmaElem* elem) {
   return NormSwitch(p ? p->LCACalcNorm() : cnMinergieEco, TNormSwitch::systemsNeedLifespan);
 }
 
-TTecCateg partCateg(TOrmaTecType t) {
-  switch (t) {
+}  // namespace
+
+TTecCateg TecCategOfType(TOrmaTecType type, TTecCateg fallback) {
+  switch (type) {
     case itProd:
       return tecProd;
     case itDistrib:
@@ -103,10 +105,8 @@ TTecCateg partCateg(TOrmaTecType t) {
     case itSTC:
       return tecSTC;
   }
-  return tecVMC;
+  return fallback;
 }
-
-}  // namespace
 
 TOrmaProject* TechnicalProject(const TOrmaElem* elem) {
   // Component or system → part → project; a part's parent is the project.
@@ -166,7 +166,7 @@ TOrmaSys::TOrmaSys(TOrmaElem* aParent) : TOrmaElem(aParent) {
   if (const TOrmaTechnical* part = parentPart(this)) {
     FAreas = part->remAreas();
     lifespanAuto = true;
-    lifespan = DefaultEquipLifespan(partCateg(part->tecType()), ct2032Of(this));
+    lifespan = DefaultEquipLifespan(TecCategOfType(part->tecType(), tecVMC), ct2032Of(this));
   }
 }
 

@@ -22,6 +22,10 @@
 class TProjectKeyList;
 
 enum TOrmaTecType : quint8 { itProd, itDistrib, itSanitary, itElectrical, itVentil, itPV, itSTC };
+
+// Equipment category of a part's kind (lifespans and LCA lines); `fallback` for a value outside the
+// enumeration.
+TTecCateg TecCategOfType(TOrmaTecType type, TTecCateg fallback);
 inline constexpr int OrmaTecTypeCount = 7;
 
 enum TProdType : quint8 { prodStd, prodPAC, prodBHE };

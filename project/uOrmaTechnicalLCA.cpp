@@ -88,23 +88,7 @@ double share(double counted, double served, bool isWhole) {
 TTecCateg partKind(const TOrmaElem* elem) {
   const TOrmaElem* p = elem->Parent();
   if (!p || p == elem || p->elemtype() != eltOrmaTechnical) return tecProd;
-  switch (static_cast<const TOrmaTechnical*>(p)->tecType()) {
-    case itProd:
-      return tecProd;
-    case itDistrib:
-      return tecDistrib;
-    case itSanitary:
-      return tecSanitary;
-    case itElectrical:
-      return tecElec;
-    case itVentil:
-      return tecVMC;
-    case itPV:
-      return tecPV;
-    case itSTC:
-      return tecSTC;
-  }
-  return tecProd;
+  return TecCategOfType(static_cast<const TOrmaTechnical*>(p)->tecType(), tecProd);
 }
 
 bool zoneCounted(const TOrmaProject& p, int category) {
