@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "XmlWalk.h"
 #include "uHelpersXml.h"
 
 namespace {
@@ -14,55 +15,6 @@ const char* kSeeds[] = {
     R"(<?xml version="1.0" encoding="windows-1252"?><materials company="X" crd="44927.5" ver="12"><material type="simple" id="{A}"><![CDATA[x<y]]></material></materials>)",
     R"(<!DOCTYPE r [<!ENTITY a "aa"><!ENTITY b "&a;&a;">]><r x="&b;"><!-- c --><?pi x?><s/></r>)",
 };
-
-// Exercises the reading routines on every element of the document.
-void walk(pugi::xml_node root) {
-  int visited = 0;
-  for (pugi::xml_node e = root; e && visited < 2000; ++visited) {
-    XMLName(e);
-    XMLText(e);
-    XMLCountChildren(e, "layer");
-    XMLFindPath(e, "layers/layer");
-    XMLFindChildByAttr(e, "layers/layer", "id", "L1");
-    XMLFindInChildrenByAttr(e, "variant", "layers/layer", "typ", "wall");
-    XMLReadPathString(e, "layers/layer", "id", "d");
-    XMLReadPathInt(e, "layers/layer", "d", 0);
-    XMLReadPathFloat(e, "", "d", 0.0);
-    XMLReadPathBool(e, "", "on", false);
-    XMLReadAttrFloat(e, "crd", 0.0);
-    for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
-      const QString name = QString::fromUtf8(a.name());
-      try {
-        XMLRequireAttrInt(e, name);
-      } catch (const EXMLError&) {
-      }
-      try {
-        XMLRequireAttrFloat(e, name);
-      } catch (const EXMLError&) {
-      }
-      try {
-        XMLRequireAttrEnum(e, name, {"wall", "roof"});
-      } catch (const EXMLError&) {
-      }
-    }
-    try {
-      XMLCheckTag(e, "construction");
-    } catch (const EXMLError&) {
-    }
-    try {
-      XMLGetChild(e, "layers", false, true);
-    } catch (const EXMLError&) {
-    }
-    // Depth-first walk without recursion.
-    if (e.first_child()) {
-      e = e.first_child();
-    } else {
-      while (e && !e.next_sibling() && e != root) e = e.parent();
-      if (!e || e == root) break;
-      e = e.next_sibling();
-    }
-  }
-}
 
 TEST(FuzzXml, MutatedDocuments) {
   std::mt19937 rng(1703);
@@ -90,7 +42,7 @@ TEST(FuzzXml, MutatedDocuments) {
     QString error;
     if (XMLLoadDocument(doc, text, &error)) {
       ++loaded;
-      walk(doc.document_element());
+      WalkXmlReaders(doc.document_element());
       // A loaded document writes and reads back.
       pugi::xml_document again;
       ASSERT_TRUE(XMLLoadDocument(again, XMLDocumentToBytes(doc), &error)) << error.toStdString();
@@ -111,7 +63,7 @@ TEST(FuzzXml, DeepNestingAndLargeTexts) {
   pugi::xml_document doc;
   QString error;
   ASSERT_TRUE(XMLLoadDocument(doc, text, &error)) << error.toStdString();
-  walk(doc.document_element());
+  WalkXmlReaders(doc.document_element());
   EXPECT_EQ(XMLReadPathInt(doc.document_element(), "a/a/a/a", "x", 0), 1);
   // Writing indents by depth, so its check uses a shallower document.
   pugi::xml_document shallow;
