@@ -67,7 +67,8 @@ TEST(MatDBShipped, GenericLibraryHoldsSourceValues) {
     const TOMatdb_layer* layer = m->GetLayer(0);
     EXPECT_EQ(double(layer->GetThermalInfo("CH")->lambda_value), r.lambda) << r.name;
     EXPECT_EQ(double(layer->GetPhysicalInfo("CH")->density), r.rho) << r.name;
-    EXPECT_EQ(double(layer->GetThermalInfo("CH")->therm_capa), r.c) << r.name;
+    // The library holds the specific heat in Wh/(kg K): 1000 J/(kg K) / 3600 s/h.
+    EXPECT_NEAR(double(layer->GetThermalInfo("CH")->therm_capa), r.c / 3600.0, 1e-12) << r.name;
     EXPECT_EQ(double(layer->GetThermalInfo("CH")->mu_min), r.mu) << r.name;
     EXPECT_EQ(layer->GetLCACodes()[datKBOB2022], r.kbob) << r.name;
   }

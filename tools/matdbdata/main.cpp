@@ -23,6 +23,7 @@
 
 #include "uHelpers.h"
 #include "uMatDBLibrary.h"
+#include "uMathematique.h"
 
 namespace {
 
@@ -185,7 +186,8 @@ int main(int argc, char** argv) {
         auto* layer = mat->AddLayer();
         layer->id = keyId(key + u'/' + t.trimmed());
         layer->addGeometry(QString(), thick, QString(), QString(), QString());
-        layer->addThermal(QString(), lambda, 0, mu, mu, c, 0, 0, 0, 0, 0);
+        // Libraries hold the specific heat in Wh/(kg K); the sources give J/(kg K).
+        layer->addThermal(QString(), lambda, 0, mu, mu, c / double(SecondsPerHour), 0, 0, 0, 0, 0);
         layer->addPhysical(QString(), 0, 0, 0, 0, rho, 0, QString(), QString(), QString(), QString());
         if (!code.isEmpty()) layer->AddLCA(kbobCode(code), QString());
       }
