@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "uLCAUtils.h"
+#include "uMatDBMaterials.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
 
@@ -40,6 +41,7 @@ TMaterial::TMaterial(TMaterialList* aList, const TSimpleMaterialDB* aMatDB, cons
       FParentcountry(values.countrySpecifier),
       FIsAir(values.groupKind == mdbGrpAir),
       FGroupKind(values.groupKind),
+      FkindUsages(values.kindUsages),
       FId(values.layerId.isEmpty() ? values.forceId
                                    : MaterialIdOfLayer(values.layerId, values.countrySpecifier)),
       FgbId(values.gbId),
@@ -88,6 +90,14 @@ QString TMaterial::LCACode(TLCADataVersion dataVersion) const {
 
 bool TMaterial::IsInsulation() const {
   return !(FConductivity >= InsulationConductivityLimit) && !FIsAir;
+}
+
+QString TMaterial::displayReference() const {
+  return FParentMaterial ? FParentMaterial->FCompany : QString();
+}
+
+void TMaterial::AddParentMaterialDB(QList<const TBasicMaterialDB*>& str) const {
+  if (FParentMaterial && !str.contains(FParentMaterial)) str.append(FParentMaterial);
 }
 
 long double TMaterial::AreaHeatCapacity(long double depth, long double thickness) const {

@@ -6,16 +6,19 @@
 // their identifier and frees them; construction layers refer to them without owning them. A material does
 // not change after creation except through the registry when the user edits it.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include "uLCATypes.h"
+#include "uMatDBInfo.h"
 #include "uMaterialsDB.h"
 
 class TMaterialList;
 class TSimpleMaterialDB;
 class TOMatdb_layer;
 class TTranslater;
+class TBasicMaterialDB;
 
 // Conductivity below which a material that is not air counts as insulation, W/(m K).
 constexpr long double InsulationConductivityLimit = 0.095L;
@@ -30,9 +33,10 @@ struct TMaterialValues {
   QString countrySpecifier;
   QStringList displayNames;  // "language code=name" lines
   TMaterialsDBGroupKind groupKind = mdbGrpOthers;
-  int color = 0;       // drawing colour (0x00BBGGRR)
-  int brushStyle = 0;  // hatch of the drawing brush
-  TDateTime date = 0;  // date of the material data (day number)
+  TMaterialsDBKindUsages kindUsages;  // the element kinds the material is meant for
+  int color = 0;                      // drawing colour (0x00BBGGRR)
+  int brushStyle = 0;                 // hatch of the drawing brush
+  TDateTime date = 0;                 // date of the material data (day number)
   TLCADataVersionLCACode lcaCodes;
   QString luxInsulation;
   QString ecoProduct;
@@ -70,6 +74,8 @@ class TMaterial {
   QString gbId() const { return FgbId; }
   bool IsAir() const { return FIsAir; }
   TMaterialsDBGroupKind GroupKind() const { return FGroupKind; }
+  // The element kinds (wall, roof, floor, door) the material is meant for.
+  TMaterialsDBKindUsages kindUsages() const { return FkindUsages; }
   int Color() const { return FColor; }
   int BrushStyle() const { return FBrushStyle; }
   TDateTime Date() const { return FDate; }
@@ -107,6 +113,10 @@ class TMaterial {
   // Heat capacity per m2 over the thickness limited to the remaining depth, kJ/(m2 K):
   // density x specific heat x 3600 x min(depth, thickness) / 1000.
   long double AreaHeatCapacity(long double depth, long double thickness) const;
+  // The company of the library record the material comes from; empty without one.
+  QString displayReference() const;
+  // Appends the library record the material comes from to the list unless it is listed already.
+  void AddParentMaterialDB(QList<const TBasicMaterialDB*>& str) const;
 
  protected:
   friend class TMaterialList;  // the registry updates a material the user edits
@@ -116,6 +126,7 @@ class TMaterial {
   QString FParentcountry;
   bool FIsAir = false;
   TMaterialsDBGroupKind FGroupKind = mdbGrpOthers;
+  TMaterialsDBKindUsages FkindUsages;
   QString FId;
   QString FgbId;
   TMaterialList* FParent = nullptr;

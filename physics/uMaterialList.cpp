@@ -491,7 +491,11 @@ void TMaterialList::AddSimpleMaterialInIndex(TSimpleMaterialDB* matDB, TMaterial
   const auto& groupInfo = MaterialsDBGroups()[std::size_t(group)];
   const int color = info && info->color != 0 ? info->color : int(groupInfo.Color);
   const int brush = int(groupInfo.Hatch);
-  const QStringList langs = FDico ? FDico->Langsdef() : QStringList();
+  // Display names are listed per language code ("fr"), not per language definition line ("fr=Français").
+  QStringList langs;
+  if (FDico)
+    for (int i = 0; i < FDico->Langsdef().size(); ++i) langs.append(FDico->GetLangName(i));
+  const TMaterialsDBKindUsages usages = info ? info->kindUsages() : TMaterialsDBKindUsages();
   QSet<QString> recorded;
   TLCADataVersionLCACode codes;
   for (qsizetype c = 0; c < countries.size(); ++c) {
@@ -506,6 +510,7 @@ void TMaterialList::AddSimpleMaterialInIndex(TSimpleMaterialDB* matDB, TMaterial
       for (const QString& lang : langs)
         v.displayNames.append(lang + u'=' + matDB->GetDisplayName(country, lang));
       v.groupKind = group;
+      v.kindUsages = usages;
       v.color = color;
       v.brushStyle = brush;
       v.date = sellingFrom;

@@ -65,6 +65,40 @@ struct TMaterialsDBSaveError {
   QString message;
 };
 
+// One layered material of the user as the material editor, the construction editor and the concrete
+// calculator exchange it with the registry (FillSimpleMatEditRec, CreateNewMaterial, UpdateMaterial). The
+// record owns nothing: mat points into the registry's index.
+struct TSimpleMatEditRec {
+  TMaterial* mat = nullptr;  // the indexed material being edited; null for a new one
+  QStringList display;       // one display name per interface language, in the translator's order
+  TMaterialsDBGroupKind GroupKind = mdbGrpOthers;
+  // 1: usable for that kind of element, else 0.
+  int KindUsageDoor = 0, KindUsagewall = 0, KindUsageRoof = 0, KindUsageFloor = 0;
+  QString Reference;             // company name of the material's library
+  long double Density = 0;       // kg/m3
+  long double Conductivity = 0;  // W/(m K)
+  long double Therm_capa = 0;    // Wh/(kg K)
+  long double Mu_Min = 0, Mu_Max = 0;
+  long double Emissivity = 0;
+  long double FixedThicknessMM = 0;  // mm; 0 = none
+  TLCADataVersionLCACode LCACodes;
+  QString LuxInsulation;
+  TIndArray<double> LCAManufView;  // the manufacturer's impacts of the four current indicators
+  QStringList LCAManufData;        // the manufacturer's impacts, "indicator=value" lines
+  QString EcoProduct;
+  // Emission values; EmissionNotGiven (or 0) when not given.
+  long double Formaldehide = EmissionNotGiven, TVOC = EmissionNotGiven;
+  QString gbId;
+
+  // The usage fields as a set: one member per field equal to 1.
+  TMaterialsDBKindUsages KindUsages() const;
+  // Each field 1 when the set holds its kind or is empty, else 0.
+  void SetKindUsages(TMaterialsDBKindUsages usages);
+};
+
+// The identifiers of the library records the open project uses (empty without a project).
+using TProjectUsedMaterialsFunc = std::function<QStringList()>;
+
 class TMaterialList : public TMaterialResolver {
  public:
   TMaterialList(const QString& aMainFolder, const QString& aCustFolder, TTranslater* aDico,
@@ -151,6 +185,34 @@ class TMaterialList : public TMaterialResolver {
   // to taken when given, else freed.
   bool RemoveMaterialDB(TBasicMaterialDB* aMatDB, std::unique_ptr<TBasicMaterialDB>* taken = nullptr);
 
+  // ---- user materials (uMaterialListUser.cpp) ----
+  // Fills the record from an indexed material (its library company as Reference, heat capacity rounded to
+  // 3 decimals, thickness in mm, manufacturer's impacts of its layer), else as a new material of the user
+  // ("Custom") from a template's values, else with the default group, every usage, emissivity 0.9 and
+  // nothing else. One display name per language of the translator.
+  void FillSimpleMatEditRec(TSimpleMatEditRec& EditData, const TMaterial* material, const TMaterial* templ,
+                            TMaterialsDBGroupKind defaultGroup) const;
+  // Makes a new layered material of the record in the custom library of the origin and indexes it;
+  // EditData.mat becomes its indexed material and Reference its company. Only the user library's materials
+  // may be edited later (others are read-only). An origin without custom library adds nothing and leaves
+  // mat null. Raises EMatDBLoadError when the library may not be modified. The caller saves the libraries
+  // (SaveMaterialsDBList).
+  void CreateNewMaterial(TSimpleMatEditRec& EditData, TMaterialsOrigin origin);
+  // Writes the record back into the library material, its layer (for the material's country) and the
+  // indexed material, and marks the library modified. Values of the library entries that the record does
+  // not hold stay. Raises EMatDBLoadError, changing nothing, for a material of a library that may not be
+  // modified or a read-only material; false without material.
+  bool UpdateMaterial(TSimpleMatEditRec& EditData);
+  // Deletes from a modifiable library its layered materials (bMat) and its components and constructions
+  // (bCons), except what the open project uses and the layered materials a remaining stored construction
+  // uses; those are counted in nUnable. Answers the number deleted. Raises EMatDBLoadError for a library
+  // that may not be modified.
+  int DeleteMatOrCons(TMaterialsDB* db, int& nUnable, bool bMat, bool bCons);
+  // Whether the construction string of some stored construction of some library names the layer.
+  bool DidConstructionDBUseMatDBLayer(const QString& LayerId) const;
+  // Where DeleteMatOrCons learns what the open project uses; none: nothing is used.
+  void SetProjectUsedMaterials(TProjectUsedMaterialsFunc func) { FProjectUsedMaterials = std::move(func); }
+
   // ---- caches ----
   // The pass's libraries taken from its cache; false (cache deleted when it existed) otherwise. digests
   // receives the files' digests for SaveMaterialsDBCache.
@@ -200,4 +262,5 @@ class TMaterialList : public TMaterialResolver {
   std::vector<std::pair<QString, TMaterial*>> FMaterialsGbXml;
   std::vector<TRegisteredDB> FMaterialsDBList;
   int FUserDBIdx = -1, FProjDBIdx = -1, FGbxmlDBIdx = -1;
+  TProjectUsedMaterialsFunc FProjectUsedMaterials;
 };
