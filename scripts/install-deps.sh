@@ -10,7 +10,7 @@ packages=(
   libpugixml-dev libssl-dev libcurl4-openssl-dev libzip-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils ccache python3 clang-format
-  fonts-dejavu-core poppler-utils
+  fonts-dejavu-core poppler-utils libxml2-utils
 )
 # The 32-bit build of the climate library needs the multilib toolchain; it exists on amd64 only.
 if [ "$(dpkg --print-architecture 2>/dev/null)" = "amd64" ]; then

@@ -1,0 +1,1028 @@
+#include "uLCAReport.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <exception>
+#include <pugixml.hpp>
+
+#include "uHelpers.h"
+#include "uHelpersGuid.h"
+#include "uHelpersXml.h"
+#include "uLCAArith.h"
+#include "uLCABuilding.h"
+#include "uLCAMaterials.h"
+#include "uLCASystems.h"
+#include "uLCAUtils.h"
+#include "uLCAUtilsFormat.h"
+#include "uLCAUtilsGrids.h"
+#include "uLCAUtilsResults.h"
+#include "uLuxembourg.h"
+#include "udmLCA.h"
+
+namespace {
+
+// The heat-emission line of older data that the report folds into the next line of its group.
+const char* const kFoldedEquipmentGUID = "{20B64073-D43C-4EF4-8BAB-EBE0C52E72D3}";
+
+// Floor-area limits of the small-building labels (m²).
+constexpr int kSmallBuildingLimit1000 = 1000;
+constexpr int kSmallBuildingLimit500 = 500;
+
+// Heated categories of the floor areas and the categories whose 2023 label names the building size.
+constexpr int kHeatedCategoryFirst = 1;
+constexpr int kHeatedCategoryLast = 12;
+
+// Prepwork categories of the reference data.
+const char* const kCategoryShoring = "37";
+const char* const kCategoryPiles = "38";
+const char* const kCategoryWaterPumping = "39";
+
+// Element groups of the building result (TLCAElemsOutput), in order.
+constexpr int kGroupEnvWalls = 0, kGroupEnvWinDoors = 3, kGroupIntWalls = 4, kGroupIntFloors = 5,
+              kGroupZnh = 6;
+
+// Meters to centimetres, fractions to per cent.
+constexpr double kCentimetresPerMetre = 100;
+constexpr double kPerCent = 100;
+constexpr double kWattsPerKilowatt = 1000;
+
+// Raised while writing: the message says what could not be described.
+class EReportError : public std::runtime_error {
+ public:
+  explicit EReportError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+QString errorMessage(const std::exception& e) {
+  return QString::fromUtf8(e.what());
+}
+
+// The text with the characters XML 1.0 cannot hold replaced by U+FFFD: control characters other than tab,
+// line feed and carriage return, unpaired surrogates, U+FFFE and U+FFFF.
+QString xmlSafeText(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    const char16_t u = c.unicode();
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+      out += c;
+      out += text.at(++i);
+    } else if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || c.isSurrogate() || u == 0xFFFE ||
+               u == 0xFFFF) {
+      out += QChar(QChar::ReplacementCharacter);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// Whether the text can name an XML element or attribute of the documents (letters of ASCII, digits, "_",
+// "-", "."; not beginning with a digit, "-" or ".").
+bool isXmlName(const QString& name) {
+  static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.\\-]*$"));
+  return re.match(name).hasMatch();
+}
+
+// What both documents share: the module, the indicator names, the number texts and the writers.
+class TReportWriter {
+ public:
+  TReportWriter(TdmLCA& lca, TLCALang lang) : FLca(lca), FLang(lang) {
+    for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k) {
+      const QString name = lca.GetIndicatorName(k);
+      if (!isXmlName(name))
+        throw EReportError(QStringLiteral("The indicator \"%1\" at position %2 cannot name a value of the "
+                                          "results document.")
+                               .arg(name)
+                               .arg(k));
+      FIndicators[k] = name;
+    }
+  }
+
+  TdmLCA& lca() { return FLca; }
+  TLCALang lang() const { return FLang; }
+  const QString& ind(TIndPos k) const { return FIndicators[k]; }
+
+  // ---- texts of the dictionary ----
+  QString T(const char* id, const QString& defaultText = QString()) {
+    return FLca.Translate(QString::fromLatin1(id), defaultText);
+  }
+  QString T(const QString& id, const QString& defaultText = QString()) {
+    return FLca.Translate(id, defaultText);
+  }
+  QString TNM(const char* id, const QString& defaultText = QString()) {
+    return FLca.TranslateNM(QString::fromLatin1(id), defaultText);
+  }
+
+  // ---- numbers ----
+  // IMP: the value with the decimals of indicator k.
+  QString imp(double v, TIndPos k) const { return FormatImpactValueForXML(k, finite(v)); }
+  // PER: "-" when q is 0, else IMP of x[k] / q.
+  QString per(const TLCAImpacts& x, TIndPos k, double q) const {
+    finite(x[k]);
+    finite(q);
+    return FormatImpactPerUnitForXML(x, k, q);
+  }
+  // F: the general format.
+  static QString F(double v) { return FloatToStrDot(finite(v)); }
+  // R1, R2, R3: rounded to n decimals, then the general format.
+  static QString R(int n, double v) { return RoundedFloatToStrForXML(n, finite(v)); }
+  static QString I(long long n) { return QString::number(n); }
+
+  // ---- nodes ----
+  static pugi::xml_node node(pugi::xml_node parent, const QString& name) {
+    return parent.append_child(name.toUtf8().constData());
+  }
+  static pugi::xml_node elem(pugi::xml_node parent, const QString& name, const QString& value) {
+    pugi::xml_node n = node(parent, name);
+    n.append_child(pugi::node_pcdata).set_value(xmlSafeText(value).toUtf8().constData());
+    return n;
+  }
+  static void attr(pugi::xml_node n, const QString& name, const QString& value) {
+    n.append_attribute(name.toUtf8().constData()).set_value(xmlSafeText(value).toUtf8().constData());
+  }
+  // The four indicator attributes {I1} … {I4} (with a suffix) of PER(x, k, q).
+  void impactAttrs(pugi::xml_node n, const TLCAImpacts& x, double q, const QString& suffix = QString()) {
+    for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k) attr(n, ind(k) + suffix, per(x, k, q));
+  }
+  void noImpactAttrs(pugi::xml_node n, const QString& suffix) {
+    for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k) attr(n, ind(k) + suffix, QStringLiteral("-"));
+  }
+
+  // ---- labels ----
+  QString elementTypeLabel(TLCAElementType typ) {
+    switch (typ) {
+      case LCAWall:
+      case LCAIntWall:
+        return T("repElementTypeWall", QStringLiteral("Mur"));
+      case LCARoof:
+        return T("repElementTypeRoof", QStringLiteral("Plafond"));
+      case LCAFloor:
+      case LCAIntFloor:
+        return T("repElementTypeFloor", QStringLiteral("Plancher"));
+      case LCAWindow:
+        return T("repElementTypeWindow", QString::fromUtf8("Fen\u00eatre"));
+      case LCADoor:
+        return T("repElementTypeDoor", QStringLiteral("Porte"));
+      default:
+        return QString();
+    }
+  }
+  QString againstLabel(TLCAAgainst against) {
+    switch (against) {
+      case LCAagExt:
+        return T("exterior", QString::fromUtf8("Ext\u00e9rieur"));
+      case LCAagZnh:
+        return T("znh", QString::fromUtf8("Zone non chauff\u00e9e"));
+      case LCAagGrd:
+        return T("ground", QStringLiteral("Terre"));
+      default:
+        return interiorLabel();
+    }
+  }
+  QString interiorLabel() { return T("interior", QString::fromUtf8("Int\u00e9rieur")); }
+  QString structureLabel(TLCATypeStructure s) {
+    switch (s) {
+      case structNotBearing:
+        return T("notBearing", QStringLiteral("Structure non porteuse"));
+      case structBearing:
+        return T("bearing", QStringLiteral("Structure porteuse"));
+      default:
+        return QString();
+    }
+  }
+  QString sectionName(qsizetype index) {
+    return T("section", QStringLiteral("section")) + " " + I(index + 1);
+  }
+  QString yesNo(bool b) { return b ? T("yes", QStringLiteral("oui")) : T("no", QStringLiteral("non")); }
+
+ private:
+  // Every number of the documents passes here: a value that is not a number cannot be described.
+  static double finite(double v) {
+    if (!std::isfinite(v))
+      throw EReportError(QStringLiteral("The LCA result holds a value that is not a number."));
+    return v;
+  }
+
+  TdmLCA& FLca;
+  TLCALang FLang;
+  TIndArray<QString> FIndicators;
+};
+
+QString documentText(const pugi::xml_document& doc) {
+  return QString::fromUtf8(XMLDocumentToBytes(doc));
+}
+
+// The reference data module, connected, with its dictionary in the report language.
+TdmLCA& reportModule(TLCALang lang) {
+  TdmLCA* lca = dmLCA();
+  if (!lca || !lca->isConnected())
+    throw EReportError(
+        QStringLiteral("The LCA reference data are not loaded: no results document can be made."));
+  if (!lang.isValid())
+    throw EReportError(QStringLiteral("The report language %1 is unknown.").arg(lang.index()));
+  lca->SetDicoLang(lang);
+  return *lca;
+}
+
+// The calculation error of the first material of the element that could not be computed.
+QString failedMaterialText(TdmLCA& lca, const TLCAElement& element) {
+  QString pattern = lca.Translate(QStringLiteral("LCACalcError"),
+                                  QString::fromUtf8("Erreur de calcul dans \"#elem\", section \"#sec\", "
+                                                    "mat\u00e9riau \"#mat\""));
+  for (qsizetype s = 0; s < element.sections.size(); ++s)
+    for (const TLCAMaterial& m : element.sections[s].materials)
+      if (m.output.returnCode != lca_ok)
+        return pattern.replace(QLatin1String("#elem"), element.input.name)
+            .replace(QLatin1String("#sec"), QString::number(s + 1))
+            .replace(QLatin1String("#mat"), m.input.name);
+  return QStringLiteral("The LCA of the element \"%1\" could not be computed.").arg(element.input.name);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Element document
+
+void writeElementDocument(TReportWriter& w, pugi::xml_node root, const TLCAElement& e, const TLCAElement& ref,
+                          const TLCAElement* own, int lifespan, TLCAWorkType workType, TLCANorm norm,
+                          const TLCACalcOptions& options) {
+  const double x = double(lifespan) * e.input.area;
+  w.attr(root, "name", e.input.name);
+  w.attr(root, "worktype", w.I(workType));
+  w.attr(root, "norm", GetCalcNormName(norm));
+  w.attr(root, "bls", w.I(lifespan) + " " + w.T("years", QStringLiteral("ans")));
+  w.attr(root, "typ", w.elementTypeLabel(e.input.typ));
+  w.attr(root, "slope", w.F(e.input.slope));
+  w.attr(root, "area", w.F(e.input.area));
+  switch (workType) {
+    case wtNew:
+      w.attr(root, "projectType", w.T("newBuilding", QString::fromUtf8("Nouveau b\u00e2timent")));
+      break;
+    case wtRenov:
+      w.attr(root, "projectType", w.T("renovation", QString::fromUtf8("R\u00e9novation")));
+      break;
+    case wtMixed:
+      w.attr(root, "projectType", w.T("mixedNewRenov", QString::fromUtf8("R\u00e9novation / Nouveau")));
+      break;
+  }
+  if (e.input.against != LCAagInt) w.attr(root, "against", w.againstLabel(e.input.against));
+  w.impactAttrs(root, ref.output.impTotal, x, QStringLiteral("_kbob"));
+  if (own)
+    w.impactAttrs(root, own->output.impTotal, x, QStringLiteral("_manuf"));
+  else
+    w.noImpactAttrs(root, QStringLiteral("_manuf"));
+
+  pugi::xml_node sections = w.node(root, "sections");
+  for (qsizetype s = 0; s < e.sections.size(); ++s) {
+    const TLCASection& sec = e.sections[s];
+    pugi::xml_node sn = w.node(sections, "section");
+    w.attr(sn, "name", w.sectionName(s));
+    w.attr(sn, "areaPercent", w.I(std::llrint(sec.input.areaPercent * kPerCent)) + " %");
+    pugi::xml_node materials = w.node(sn, "materials");
+    for (qsizetype i = 0; i < sec.materials.size(); ++i) {
+      const TLCAMaterial& m = sec.materials[i];
+      const TLCAMaterial& rm = ref.sections[s].materials[i];
+      pugi::xml_node mn = w.node(materials, "material");
+      w.attr(mn, "nameGui", m.input.name);
+      w.attr(mn, "nameKBOB", w.lca().GetName(m.input.guid, LCAmat, w.lang(), false, true));
+      w.attr(mn, "id", GUIDToString(m.input.guid));
+      w.attr(mn, "mass", w.R(2, m.input.mass));
+      w.attr(mn, "thickness", w.F(m.input.thickness * kCentimetresPerMetre));
+      w.attr(mn, "density", w.R(1, m.input.density));
+      w.attr(mn, "structure", w.structureLabel(m.input.structure));
+      w.attr(mn, "lifespan", w.I(rm.info.lifeSpan));
+      w.attr(mn, "mLS", rm.info.lifeSpan != rm.info.autoLifespan ? QStringLiteral("1") : QStringLiteral("0"));
+      w.attr(mn, "position", w.I(m.input.position));
+      w.attr(mn, "renovated", w.I(m.input.renovated ? 1 : 0));
+      w.attr(mn, "reused", w.I(m.input.reused ? 1 : 0));
+      const TLCAImpacts& db = m.input.impMatDB.impTotal;
+      const bool noDBImpacts = db[1] == 0 && db[2] == 0 && db[3] == 0 && db[4] == 0;
+      w.attr(mn, "isMaterialsDB", noDBImpacts ? QStringLiteral("1") : QStringLiteral("0"));
+      w.attr(mn, "ecccbat", m.input.ecccbat);
+      w.impactAttrs(mn, rm.output.impTotal, x, QStringLiteral("_kbob"));
+      const TLCAMaterial* om = own ? &own->sections[s].materials[i] : nullptr;
+      if (om && UsesOwnLCAData(*om, options))
+        w.impactAttrs(mn, om->output.impTotal, x, QStringLiteral("_manuf"));
+      else
+        w.noImpactAttrs(mn, QStringLiteral("_manuf"));
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Building document
+
+// A construction model of the building document: one per group of equal elements.
+struct TReportModel {
+  QString id, display;
+  const TLCAElement* el = nullptr;  // the element that stands for the model (not owned)
+};
+using TReportModels = QList<TReportModel>;
+using TTabModelIDs = QList<QString>;
+
+// Same layers with the same data: elements that one model describes. Name, area and count do not matter.
+bool sameModelElement(const TLCAElement& a, const TLCAElement& b) {
+  if (a.input.typ != b.input.typ || a.input.slope != b.input.slope || a.input.against != b.input.against ||
+      a.sections.size() != b.sections.size())
+    return false;
+  for (qsizetype s = 0; s < a.sections.size(); ++s) {
+    const TLCASection& sa = a.sections[s];
+    const TLCASection& sb = b.sections[s];
+    if (sa.input.areaPercent != sb.input.areaPercent || sa.materials.size() != sb.materials.size())
+      return false;
+    for (qsizetype i = 0; i < sa.materials.size(); ++i) {
+      const TLCAMaterialInput& ma = sa.materials[i].input;
+      const TLCAMaterialInput& mb = sb.materials[i].input;
+      if (ma.thickness != mb.thickness || ma.guid != mb.guid || ma.density != mb.density ||
+          ma.structure != mb.structure || ma.renovated != mb.renovated || ma.reused != mb.reused ||
+          ma.isMatDBManuf != mb.isMatDBManuf || ma.isMatDBUser != mb.isMatDBUser)
+        return false;
+    }
+    if (!sa.materials.isEmpty()) {
+      const TLCAMaterialInput& first = sa.materials.first().input;
+      if ((first.isMatDBManuf || first.isMatDBUser) &&
+          !SameManufacturerImpacts(first.impMatDB, sb.materials.first().input.impMatDB))
+        return false;
+    }
+  }
+  return true;
+}
+
+// A renovation leaves out the elements of renovated zones that have no renovated material.
+bool leftOutOfRenovation(const TLCABuilding& b, const TLCAElement& e) {
+  return b.input.workType != wtNew && e.input.isRenoZone && !HasRenovatedMaterials(e);
+}
+
+class TBuildingDocument {
+ public:
+  TBuildingDocument(TReportWriter& w, const TLCABuilding& b, TLCANorm norm, const TLCACalcOptions& o,
+                    int unitType)
+      : w(w), b(b), out(b.output), norm(norm), o(o), unitType(unitType) {
+    refArea = GetReferenceArea(b, norm);
+    LCAReportUnitFactors(unitType, b.input.lifeSpan, refArea, D, M);
+    Q = norm == cnLux ? (o.LuxOpts.autoIntWall || o.LuxOpts.autoIntFloor) : o.useQuickCalc;
+    renovation = b.input.workType != wtNew;
+    ownDataFlag = NormSwitch(norm, TNormSwitch::manufDataWarning2);
+    buildElementList();
+    buildModels();
+  }
+
+  void write(pugi::xml_node root) {
+    w.node(root, "building");
+    try {
+      writeMeta(root);
+      writeParams(root);
+      writeQuickParams(root);
+    } catch (const std::exception& e) {
+      throw EReportError(QStringLiteral("problem in bld parameters: ") + errorMessage(e));
+    }
+    writeResults(root);
+    writeElements(root);
+    if (!Q) {
+      writeTechnical(w.node(root, "technical"), b.equipment);
+      writePrepwork(root);
+    }
+    writeQuickResults(root);
+    writeModels(root);
+    writeEnergy(root);
+    writeTotals(root);
+  }
+
+ private:
+  // ---- ordered element list and models ----
+  void buildElementList() {
+    for (const TLCAElement& e : b.elements)
+      if (!o.useQuickCalc || e.input.parentZoneCateg != 0) list.append(&e);
+    std::stable_sort(list.begin(), list.end(), [](const TLCAElement* x, const TLCAElement* y) {
+      if (x->input.typ != y->input.typ) return x->input.typ < y->input.typ;
+      return x->input.name < y->input.name;
+    });
+    modelIds = TTabModelIDs(list.size());
+  }
+
+  void buildModelPass(TReportModels& models, std::initializer_list<TLCAElementType> types,
+                      const char* prefix) {
+    for (qsizetype n = 0; n < list.size(); ++n) {
+      const TLCAElement& e = *list[n];
+      auto same = std::find_if(models.cbegin(), models.cend(),
+                               [&](const TReportModel& m) { return sameModelElement(*m.el, e); });
+      if (same != models.cend()) {
+        modelIds[n] = same->id;
+        continue;
+      }
+      if (std::find(types.begin(), types.end(), e.input.typ) == types.end() || e.input.against == LCAagInt)
+        continue;
+      TReportModel m;
+      m.id = m.display = QString::fromLatin1(prefix) + "_" + QString::number(models.size());
+      m.el = &e;
+      models.append(m);
+      modelIds[n] = m.id;
+    }
+  }
+
+  void buildModels() {
+    buildModelPass(envModels, {LCAWall, LCARoof, LCAFloor}, "Env");
+    buildModelPass(doorModels, {LCADoor}, "Door");
+    buildModelPass(intModels, {LCAIntWall, LCAIntFloor}, "Int");
+    buildModelPass(windowModels, {LCAWindow}, "Window");
+  }
+
+  // ---- meta, params, quick params ----
+  void writeMeta(pugi::xml_node root) {
+    pugi::xml_node meta = w.node(root, "meta");
+    w.elem(meta, "project", b.input.meta.project);
+    w.elem(meta, "software", b.input.meta.softwareName + " " + b.input.meta.softwareVersion);
+    w.elem(meta, "author", b.input.meta.author);
+    w.elem(meta, "collab", b.input.meta.collab);
+    w.elem(meta, "date", QDate::currentDate().toString(Qt::ISODate));
+  }
+
+  QString thresholdName() {
+    switch (o.threshold) {
+      case limMinergieEco:
+        return QStringLiteral("Minergie ECO");
+      case limMinergiePEco:
+        return QStringLiteral("Minergie-P ECO");
+      case limMinergieA:
+        return QStringLiteral("Minergie-A");
+      case limMinergieAEco:
+        return QStringLiteral("Minergie-A ECO");
+      case limSIA2040_2011:
+        return QStringLiteral("SIA2040:2011");
+      case limSIA2040_2017:
+        return QStringLiteral("SIA2040:2017");
+      default:
+        return w.T("other", QStringLiteral("Autre"));
+    }
+  }
+
+  // The label of heated category i (1..12).
+  QString categoryLabel(int i) {
+    const bool sizeLabel = o.calcVersion == verMECO2023 && (i == 1 || i == 2 || i == 4);
+    if (!sizeLabel) return w.T("catAffectation_" + QString::number(i));
+    double v = b.input.catFloorArea[size_t(i)];
+    int limit = kSmallBuildingLimit1000;
+    QString s = w.T("SRE", QStringLiteral("SRE"));
+    switch (o.smallBuilding) {
+      case small1000:
+        break;
+      case small500:
+        limit = kSmallBuildingLimit500;
+        break;
+      case small1000tot:
+        v = refArea;
+        s = w.T("SREtot", QStringLiteral("SRE tot"));
+        break;
+    }
+    const QString n = QString::number(i);
+    if (v <= limit)
+      return w.T("catAffectationSmall_" + n) + " (" + s + " <= " + w.I(limit) + QString::fromUtf8("m\u00b2)");
+    return w.T("catAffectationNormal_" + n) + " (" + s + " > " + w.I(limit) + QString::fromUtf8("m\u00b2)");
+  }
+
+  void writeParams(pugi::xml_node root) {
+    pugi::xml_node p = w.node(root, "params");
+    const auto& texts = LCAOptionTexts;
+    const int cv = o.calcVersion;
+    if (cv < 0 || cv >= LCACalcVersionCount || o.dataVersion >= LCADataVersionCount ||
+        o.coffrage > cofAllConcrete || o.ct2032version > ct2032_2020)
+      throw EReportError(QStringLiteral("unknown LCA option value"));
+    w.elem(p, "calcVersion", QString::fromUtf8(texts.calcVersionNames[size_t(cv)]));
+    w.elem(p, "calcVersionYear", QString::fromUtf8(texts.calcVersionYears[size_t(cv)]));
+    w.elem(p, "dataVersion", QString::fromUtf8(LCADataVersionInfo[o.dataVersion].displayName));
+    w.elem(p, "ct2032Version", QString::fromUtf8(texts.ct2032Versions[o.ct2032version]));
+    w.elem(p, "hasManufDataWarning",
+           out.hasManufData && !ownDataFlag ? QStringLiteral("1") : QStringLiteral("0"));
+    w.elem(p, "shuttering", QString::fromUtf8(texts.coffrage[o.coffrage]));
+    w.elem(p, "reuseFactor", w.F(o.reuseFactor));
+    w.elem(p, "refFloorArea", w.R(1, refArea));
+    w.elem(p, "norm", thresholdName());
+    w.elem(p, "calcNorm", w.I(norm));
+    switch (b.input.workType) {
+      case wtNew:
+        w.elem(p, "projectType", w.T("newBuilding", QString::fromUtf8("Nouveau b\u00e2timent")));
+        break;
+      case wtRenov:
+        w.elem(p, "projectType", w.T("renovation", QString::fromUtf8("R\u00e9novation")));
+        break;
+      case wtMixed:
+        w.elem(p, "projectType", w.T("mixed", QString::fromUtf8("Nouveau / R\u00e9novation")));
+        break;
+    }
+    if (!o.useQuickCalc) {
+      w.elem(p, "excArea", w.R(1, b.input.lengthExc * b.input.widthExc));
+      w.elem(p, "excHeight", w.R(1, b.input.heightExc));
+    }
+    w.elem(p, "buildingLifeSpan", w.I(b.input.lifeSpan));
+    w.elem(p, "workType", w.I(b.input.workType));
+    w.elem(p, "quickCalc", Q ? QStringLiteral("1") : QStringLiteral("0"));
+    w.elem(p, "unheatedFloorArea", w.R(1, b.input.catFloorArea[0]));
+    pugi::xml_node cats = w.node(p, "catFloorArea");
+    for (int i = kHeatedCategoryFirst; i <= kHeatedCategoryLast; ++i) {
+      pugi::xml_node c = w.node(cats, "cat_" + QString::number(i));
+      w.attr(c, "name", categoryLabel(i));
+      w.attr(c, "area", w.F(b.input.catFloorArea[size_t(i)]));
+    }
+    pugi::xml_node c0 = w.node(cats, "cat_0");
+    w.attr(c0, "name", w.T("catAffectation_0"));
+    w.attr(c0, "area", w.R(1, b.input.catFloorArea[0]));
+  }
+
+  void writeQuickParams(pugi::xml_node root) {
+    if (!Q) return;
+    pugi::xml_node q = w.node(root, "quickParams");
+    if (norm == cnLux) {
+      const TLCALuxOpts& l = o.LuxOpts;
+      if (l.intWall >= LuxIntWallNames.size() || l.intFloor >= LuxIntFloorNames.size())
+        throw EReportError(QStringLiteral("unknown Luxembourg construction"));
+      w.elem(q, "intWallAuto", w.I(l.autoIntWall ? 1 : 0));
+      w.elem(q, "intFloorAuto", w.I(l.autoIntFloor ? 1 : 0));
+      w.elem(q, "intWallType", QString::fromUtf8(LuxIntWallNames[l.intWall]));
+      w.elem(q, "intFloorType", QString::fromUtf8(LuxIntFloorNames[l.intFloor]));
+      w.elem(q, "avgFloorHeight", w.F(l.avgFloorHeight));
+      w.elem(q, "nbFloors", w.I(l.nbFloors));
+      return;
+    }
+    const TQuickParams& qp = o.quickParams;
+    auto numbered = [&](const char* id, int n) { return w.T(QString::fromLatin1(id) + QString::number(n)); };
+    w.elem(q, "intWallType", numbered("intWallType", qp.intWallType));
+    w.elem(q, "intWallDegree", numbered("intWallDegree", qp.intWallDegree));
+    w.elem(q, "intWallNoiseProtect", numbered("intNoiseProtect", qp.intWallNoiseProtect));
+    w.elem(q, "intWallAvgHeight", w.F(qp.intWallAvgHeight));
+    w.elem(q, "intFloorType", numbered("intFloorType", qp.intFloorType));
+    w.elem(q, "intFloorThickness", numbered("intFloorThickness", qp.intFloorThickness));
+    w.elem(q, "floorAreaAgainstNH", w.F(qp.floorAreaAgainstNH));
+    w.elem(q, "nhFloorNb", w.I(qp.nhFloorNb));
+    w.elem(q, "ugFloorNb", w.I(qp.ugFloorNb));
+    w.elem(q, "ugFloorArea", w.F(qp.ugFloorArea));
+    w.elem(q, "useBHE", w.yesNo(qp.useBHE));
+    const TLCAQuickRenovTechnical& r = qp.renovTechnical;
+    w.elem(q, "renovHeatProd", w.yesNo(r.renovHeatProd));
+    w.elem(q, "renovHeatDist", w.yesNo(r.renovHeatDist));
+    w.elem(q, "renovHeatDiff", w.yesNo(r.renovHeatDiff));
+    w.elem(q, "renovVentilEvac", w.yesNo(r.renovVentilEvac));
+    w.elem(q, "renovVentilStd", w.yesNo(r.renovVentilStd));
+    w.elem(q, "renovVentilCanadian", w.yesNo(r.renovVentilCanadian));
+    w.elem(q, "renovSanitary", w.yesNo(r.renovSanitary));
+    w.elem(q, "renovElectrical", w.yesNo(r.renovElectrical));
+    w.elem(q, "pvPower", w.F(qp.pvPower));
+    w.elem(q, "pvArea", w.F(qp.pvArea));
+    w.elem(q, "stcArea", w.F(qp.stcArea));
+    w.elem(q, "renovationType", numbered("renovationType", qp.renovationType));
+  }
+
+  // ---- results ----
+  QString target(double t, TIndPos k) { return t == 0 ? QStringLiteral("-") : w.imp(t * M, k); }
+
+  void writeResults(pugi::xml_node root) {
+    pugi::xml_node r = w.node(root, "results");
+    for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k) w.elem(r, w.ind(k), w.per(out.impTotal, k, D));
+    const TLCAImpacts embodied = GetEmbodiedTotal(out);
+    for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k) {
+      w.elem(r, w.ind(k) + "_mat", w.per(embodied, k, D));
+      w.elem(r, w.ind(k) + "_expl",
+             out.impEnergy.impTotal[k] == 0 ? QStringLiteral("-") : w.per(out.impEnergy.impTotal, k, D));
+    }
+    for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k) {
+      const TLCAIndLimit& l = out.limits[k];
+      w.elem(r, "limit1_" + w.ind(k), target(l.mat.L1 + l.expl.L1, k));
+      w.elem(r, "limit2_" + w.ind(k), target(l.mat.L2 + l.expl.L2, k));
+      w.elem(r, "limitMat1_" + w.ind(k), target(l.mat.L1, k));
+      w.elem(r, "limitMat2_" + w.ind(k), target(l.mat.L2, k));
+      w.elem(r, "limitExpl1_" + w.ind(k), target(l.expl.L1, k));
+      w.elem(r, "limitExpl2_" + w.ind(k), target(l.expl.L2, k));
+    }
+    w.elem(r, "limitMinergie", out.limitMinergie == 0 ? QStringLiteral("-") : w.F(out.limitMinergie * M));
+  }
+
+  // ---- element rows ----
+  enum TRowGroup { rgEnvelopes, rgInternalWalls, rgInternalFloors, rgNhElements };
+
+  bool takesRow(TRowGroup g, const TLCAElement& e) {
+    if (!(e.input.nb * e.input.area > 0)) return false;
+    if (leftOutOfRenovation(b, e)) return false;
+    const bool heated = e.input.parentZoneCateg != 0;
+    if ((g == rgNhElements) == heated) return false;
+    const TLCAElementType t = e.input.typ;
+    const bool opening = t == LCAWindow || t == LCADoor;
+    if (opening && g == rgEnvelopes && e.input.internal) return false;
+    if (opening && g == rgInternalWalls && !e.input.internal) return false;
+    switch (g) {
+      case rgEnvelopes:
+        return t == LCAWall || t == LCARoof || t == LCAFloor || opening;
+      case rgInternalWalls:
+        return opening || t == LCAIntWall;
+      case rgInternalFloors:
+        return t == LCAIntFloor;
+      case rgNhElements:
+        return t <= LCAIntFloor;
+    }
+    return false;
+  }
+
+  void writeRows(pugi::xml_node parent, TRowGroup g) {
+    for (qsizetype n = 0; n < list.size(); ++n) {
+      const TLCAElement& e = *list[n];
+      if (!takesRow(g, e)) continue;
+      try {
+        pugi::xml_node row = w.node(parent, "element");
+        w.attr(row, "name", e.input.name);
+        w.attr(row, "area", w.F(e.input.nb * e.input.area));
+        w.attr(row, "idModel", modelIds[n]);
+        w.impactAttrs(row, e.output.impTotal, D);
+      } catch (const std::exception& ex) {
+        throw EReportError(
+            QStringLiteral("problem in element %1 (\"%2\"): %3").arg(n).arg(e.input.name, errorMessage(ex)));
+      }
+    }
+  }
+
+  void writeElements(pugi::xml_node root) {
+    pugi::xml_node el = w.node(root, "elements");
+    writeRows(w.node(el, "envelopes"), rgEnvelopes);
+    if (Q) return;
+    writeRows(w.node(el, "internalWalls"), rgInternalWalls);
+    writeRows(w.node(el, "internalFloors"), rgInternalFloors);
+    writeRows(w.node(el, "nhElements"), rgNhElements);
+  }
+
+  // ---- technical entries ----
+  struct TTecRow {
+    TLCAEquipInput input;
+    TLCAImpacts total;
+  };
+
+  void writeTecRow(pugi::xml_node parent, const char* group, const TTecRow& row) {
+    const TLCAEquipInput& in = row.input;
+    pugi::xml_node n = w.node(parent, group);
+    w.attr(n, "id", GUIDToString(in.guid));
+    if (in.bUserData) {
+      const QString c = QString::number(in.categ);
+      w.attr(n, "name",
+             w.T("tec" + c, "tec" + c) + " - " +
+                 w.TNM("LCAManufOrUserData", QStringLiteral("valeur fabricant ou utilisateur")));
+      w.attr(n, "unity", QStringLiteral("-"));
+      w.attr(n, "factor", QStringLiteral("-"));
+      w.attr(n, "hasManufDataWarning", ownDataFlag ? QStringLiteral("2") : QStringLiteral("1"));
+    } else {
+      w.attr(n, "name", w.lca().GetName(in.guid, LCAequip, w.lang(), false, false));
+      w.attr(n, "unity", LCARefUnitText(in.iEq.ref, w.lang()));
+      w.attr(n, "factor",
+             in.iEq.ref == TLCARef::kw ? w.R(1, in.factor * kWattsPerKilowatt / std::max(refArea, 1.0))
+                                       : w.R(1, in.factor));
+      w.attr(n, "hasManufDataWarning", QStringLiteral("0"));
+    }
+    w.attr(n, "renovated", w.I(in.renovated ? 1 : 0));
+    w.attr(n, "reused", w.I(in.reused ? 1 : 0));
+    w.attr(n, "lifespan", w.I(in.iEq.lifeSpan));
+    w.attr(n, "mLS", in.iEq.lifeSpan != in.iEq.autoLifespan ? QStringLiteral("1") : QStringLiteral("0"));
+    w.impactAttrs(n, row.total, D);
+  }
+
+  void writeTecGroup(pugi::xml_node parent, const char* group, const TLCAEquip& equip) {
+    QList<TTecRow> rows;
+    TLCAImpacts carried;
+    bool carrying = false;
+    TTecRow folded;
+    for (const TLCAEquipInput& source : equip.input) {
+      if (renovation && !source.renovated) continue;
+      TTecRow row{source, {}};
+      bool ownData = false;
+      row.total = CalcEquipInputLCA(row.input, b.input.lifeSpan, b.input.workType, ownData, o, norm).impTotal;
+      if (GUIDToString(source.guid) == QLatin1String(kFoldedEquipmentGUID)) {
+        carried = AddImpacts(carried, row.total);
+        if (!carrying) folded = row;
+        carrying = true;
+        continue;
+      }
+      row.total = AddImpacts(row.total, carried);
+      ClearLCAImpacts(carried);
+      carrying = false;
+      rows.append(row);
+    }
+    // A folded line that no line follows still counts: with the last line of its group, or on its own.
+    if (carrying) {
+      if (rows.isEmpty()) {
+        folded.total = carried;
+        rows.append(folded);
+      } else {
+        rows.last().total = AddImpacts(rows.last().total, carried);
+      }
+    }
+    for (const TTecRow& row : rows) writeTecRow(parent, group, row);
+  }
+
+  void writeTechnical(pugi::xml_node parent, const TLCAEquipments& eq) {
+    writeTecGroup(parent, "production", eq.production);
+    writeTecGroup(parent, "distribution", eq.distribution);
+    writeTecGroup(parent, "sanitary", eq.sanitary);
+    writeTecGroup(parent, "electrical", eq.electrical);
+    writeTecGroup(parent, "ventilation", eq.ventilation);
+    writeTecGroup(parent, "stc", eq.stc);
+    writeTecGroup(parent, "pv", eq.pv);
+  }
+
+  // ---- preparatory works ----
+  void writePrepwork(pugi::xml_node root) {
+    const TLCAPrepWorkOutput& pw = out.impPrepWork;
+    pugi::xml_node p = w.node(root, "prepwork");
+    w.impactAttrs(p, pw.impTotal, D);
+    pugi::xml_node excavation = w.node(p, "excavation");
+    w.impactAttrs(excavation, pw.impExcavation, D);
+    pugi::xml_node shoring = w.node(p, "shoring");
+    w.impactAttrs(shoring, pw.impShoring, D);
+    pugi::xml_node piles = w.node(p, "piles");
+    w.impactAttrs(piles, pw.impPiles, D);
+    pugi::xml_node pumping = w.node(p, "waterpumping");
+    w.impactAttrs(pumping, pw.impWaterPumping, D);
+    for (const TLCAPrepWork& item : b.input.prepworks) {
+      const QString categ = item.info.category.trimmed();
+      pugi::xml_node group = categ == QLatin1String(kCategoryShoring)        ? shoring
+                             : categ == QLatin1String(kCategoryPiles)        ? piles
+                             : categ == QLatin1String(kCategoryWaterPumping) ? pumping
+                                                                             : excavation;
+      pugi::xml_node n = w.node(group, "item");
+      w.attr(n, "id", item.input.guid);
+      TGUID guid;
+      const bool hasGuid = TryStrToGUIDEx(item.input.guid, guid);
+      QString name;
+      if (!item.input.name.isEmpty())
+        name = item.input.name + " - " +
+               (hasGuid ? w.lca().GetName(guid, LCATransport, w.lang(), false, false) : QString());
+      else if (hasGuid)
+        name = w.lca().GetName(guid, LCAmat, w.lang(), false, false);
+      w.attr(n, "name", name);
+      w.attr(n, "factor", w.F(item.input.factor));
+      w.attr(n, "ref", w.I(int(item.info.ref)));
+      w.impactAttrs(n, item.output, D);
+    }
+  }
+
+  // ---- quick results ----
+  void writeQuickResults(pugi::xml_node root) {
+    if (!Q) return;
+    pugi::xml_node q = w.node(root, "quickCalcResults");
+    const double floorArea = refArea - o.quickParams.floorAreaAgainstNH;
+    if (norm == cnLux) {
+      pugi::xml_node walls = w.node(q, "quickInternalWalls");
+      w.impactAttrs(walls, out.impQuickInternalWalls.impTotal, D);
+      w.attr(walls, "area", w.F(double(LuxInternalWallArea(o.LuxOpts.avgFloorHeight, refArea))));
+      pugi::xml_node floors = w.node(q, "quickInternalFloors");
+      w.impactAttrs(floors, out.impQuickInternalFloors.impTotal, D);
+      w.attr(floors, "area", w.F(double(LuxInternalFloorArea(o.LuxOpts.nbFloors, refArea))));
+      return;
+    }
+    pugi::xml_node exc = w.node(q, "quickExcavation");
+    w.attr(exc, w.ind(1), w.per(out.impPrepWork.impExcavation, 1, D));
+    w.attr(exc, "va", w.R(1, b.info.va));
+    w.attr(exc, "vf", w.R(1, b.info.vf));
+    for (TIndPos k = 2; k <= LCAIndPosLast; ++k)
+      w.attr(exc, w.ind(k), w.per(out.impPrepWork.impExcavation, k, D));
+    pugi::xml_node walls = w.node(q, "quickInternalWalls");
+    w.impactAttrs(walls, out.impQuickInternalWalls.impTotal, D);
+    w.attr(walls, "area", w.F(GetInternalWallArea(b, norm, o)));
+    pugi::xml_node floors = w.node(q, "quickInternalFloors");
+    w.impactAttrs(floors, out.impQuickInternalFloors.impTotal, D);
+    w.attr(floors, "area", w.F(floorArea));
+    pugi::xml_node znh = w.node(q, "quickZNhElements");
+    w.impactAttrs(znh, out.impQuickZnhElements.impTotal, D);
+    w.attr(znh, "area", w.F(floorArea));
+    double wallArea = 0, znhFloorArea = 0;
+    CalcQuickZnhElementsLCA(b.input, wallArea, znhFloorArea, o);
+    w.attr(znh, "areaWall", w.R(1, wallArea));
+    w.attr(znh, "areaFloor", w.R(1, znhFloorArea));
+    pugi::xml_node tec = w.node(q, "quickTechnical");
+    w.impactAttrs(tec, out.impEquipment.impTotal, D);
+    TLCAEquipments quick;
+    BuildQuickEquipmentInputs(b, o, quick);
+    writeTechnical(tec, quick);
+  }
+
+  // ---- models ----
+  void writeModel(pugi::xml_node parent, const TReportModel& model) {
+    const TLCAElement& e = *model.el;
+    if (leftOutOfRenovation(b, e)) return;
+    pugi::xml_node n = w.node(parent, "model");
+    w.attr(n, "display", model.display);
+    w.attr(n, "id", model.id);
+    w.attr(n, "typ", w.elementTypeLabel(e.input.typ));
+    w.attr(n, "slope", w.F(e.input.slope));
+    const bool internal = e.input.typ == LCAIntWall || e.input.typ == LCAIntFloor;
+    w.attr(n, "against", internal ? w.interiorLabel() : w.againstLabel(e.input.against));
+    const double J = unitType == lcaUnitPerM2Year || unitType == lcaUnitPerYear ? b.input.lifeSpan : 1;
+    for (qsizetype s = 0; s < e.sections.size(); ++s) {
+      const TLCASection& sec = e.sections[s];
+      pugi::xml_node sn = w.node(n, "section");
+      w.attr(sn, "name", w.sectionName(s));
+      w.attr(sn, "areaPercent", w.R(3, sec.input.areaPercent * kPerCent) + " %");
+      for (const TLCAMaterial& m : sec.materials) {
+        pugi::xml_node mn = w.node(sn, "material");
+        const bool own = UsesOwnLCAData(m, o);
+        w.attr(mn, "nameGui", m.input.name);
+        w.attr(mn, "manufDataWarning",
+               own ? (ownDataFlag ? QStringLiteral("2") : QStringLiteral("1")) : QStringLiteral("0"));
+        w.attr(mn, "name",
+               own ? w.T("ManufOrUserLCAData", QStringLiteral("Donn\u00e9e fabricant ou utilisateur"))
+                   : w.lca().GetName(m.input.guid, LCAmat, w.lang(), false, true));
+        w.attr(mn, "id", GUIDToString(m.input.guid));
+        w.attr(mn, "mass", w.F(m.input.mass));
+        w.attr(mn, "thickness", w.F(m.input.thickness * kCentimetresPerMetre));
+        w.attr(mn, "density", w.F(m.input.density));
+        w.attr(mn, "structure", w.structureLabel(m.input.structure));
+        w.attr(mn, "lifespan", w.I(m.info.lifeSpan));
+        w.attr(mn, "nbRepl", w.I(LCAReportReplacements(b.input.lifeSpan, m.info.lifeSpan)));
+        w.attr(mn, "mLS", m.info.lifeSpan != m.info.autoLifespan ? QStringLiteral("1") : QStringLiteral("0"));
+        w.attr(mn, "massCalc",
+               e.input.area > 0 ? w.R(1, m.info.massStart / e.input.area) : QStringLiteral("-"));
+        w.attr(mn, "position", w.I(m.input.position));
+        w.attr(mn, "renovated", w.I(m.input.renovated ? 1 : 0));
+        w.attr(mn, "reused", w.I(m.input.reused ? 1 : 0));
+        w.attr(mn, "isMaterialsDB",
+               m.input.isMatDBManuf || m.input.isMatDBUser ? QStringLiteral("1") : QStringLiteral("0"));
+        const bool perElement = m.input.mass > 0 && m.input.mass == m.info.massFinish;
+        const TLCAImpacts x =
+            DivideImpacts(m.output.impTotal, perElement ? double(e.input.nb) : e.input.nb * e.input.area);
+        if (J == 0)
+          w.noImpactAttrs(mn, QString());
+        else
+          w.impactAttrs(mn, x, J);
+      }
+    }
+  }
+
+  void writeModels(pugi::xml_node root) {
+    pugi::xml_node models = w.node(root, "models");
+    const std::array<std::pair<const char*, const TReportModels*>, 4> groups{{{"mod_envelope", &envModels},
+                                                                              {"mod_internal", &intModels},
+                                                                              {"mod_Window", &windowModels},
+                                                                              {"mod_Door", &doorModels}}};
+    for (const auto& [name, array] : groups) {
+      pugi::xml_node g = w.node(models, QString::fromLatin1(name));
+      for (const TReportModel& m : *array) writeModel(g, m);
+    }
+  }
+
+  // ---- energy and totals ----
+  void writeEnergy(pugi::xml_node root) {
+    pugi::xml_node en = w.node(root, "energy");
+    const TLCAEnergyOutput& ie = out.impEnergy;
+    const std::array<std::tuple<const char*, const TLCAEnergy*, const TLCAImpacts*>, 6> uses{
+        {{"heating", &b.energies.heating, &ie.impHeating},
+         {"dhw", &b.energies.dhw, &ie.impDHW},
+         {"cooling", &b.energies.cooling, &ie.impCooling},
+         {"ventilation", &b.energies.ventilation, &ie.impVentilation},
+         {"lighting", &b.energies.lighting, &ie.impLighting},
+         {"equipment", &b.energies.equipment, &ie.impEquipment}}};
+    for (const auto& [id, use, impacts] : uses) {
+      pugi::xml_node n = w.node(en, "enegyItem");
+      w.attr(n, "name", w.T(id));
+      w.attr(n, "conso", w.R(1, ConvertEnergyConsumption(*use, enKwh_ym2, refArea)));
+      w.impactAttrs(n, *impacts, D);
+    }
+  }
+
+  void totalRow(pugi::xml_node parent, const char* element, const QString& name, const QString& area,
+                const TLCAImpacts& x) {
+    pugi::xml_node n = w.node(parent, QString::fromLatin1(element));
+    w.attr(n, "name", name);
+    w.attr(n, "area", area);
+    w.impactAttrs(n, x, D);
+  }
+
+  void writeTotals(pugi::xml_node root) {
+    const TLCAElemsOutput& ie = out.impElements;
+    pugi::xml_node res = w.node(root, "elemTotalRes");
+    const std::array<const char*, 6> groups{"envWalls",    "envRoofs", "envFloors",
+                                            "envWinDoors", "intWalls", "intFloors"};
+    for (size_t c = 0; c < groups.size(); ++c)
+      totalRow(res, groups[c], w.T(QStringLiteral("Elem") + QString::fromLatin1(groups[c])),
+               w.R(1, ie.area[c]), ie.imp[c]);
+    totalRow(res, "elZnh", w.T("ElemZNH"), w.R(1, ie.area[kGroupZnh]), ie.imp[kGroupZnh]);
+    totalRow(res, "technical", w.T("equipEquipment"), QStringLiteral("-"), out.impEquipment.impTotal);
+    totalRow(res, "energy", w.TNM("Operation"), QStringLiteral("-"), out.impEnergy.impTotal);
+    totalRow(res, "prepwork", w.TNM("PrepWork", QStringLiteral("Preparatory work")), QStringLiteral("-"),
+             out.impPrepWork.impTotal);
+
+    pugi::xml_node imp = w.node(root, "elemTotalImp");
+    w.impactAttrs(w.node(imp, "prepwork"), out.impPrepWork.impTotal, D);
+    TLCAImpacts envelope;
+    for (int c = kGroupEnvWalls; c <= kGroupEnvWinDoors; ++c)
+      envelope = AddImpacts(envelope, ie.imp[size_t(c)]);
+    w.impactAttrs(w.node(imp, "envelope"), envelope, D);
+    w.impactAttrs(w.node(imp, "internal"), AddImpacts(ie.imp[kGroupIntWalls], ie.imp[kGroupIntFloors]), D);
+    w.impactAttrs(w.node(imp, "nhelems"), ie.imp[kGroupZnh], D);
+    w.impactAttrs(w.node(imp, "technical"), out.impEquipment.impTotal, D);
+  }
+
+  TReportWriter& w;
+  const TLCABuilding& b;
+  const TLCAOutput& out;
+  TLCANorm norm;
+  const TLCACalcOptions& o;
+  int unitType;
+  double refArea = 0, D = 1, M = 1;
+  bool Q = false, renovation = false, ownDataFlag = false;
+  QList<const TLCAElement*> list;
+  TTabModelIDs modelIds;
+  TReportModels envModels, doorModels, intModels, windowModels;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+
+bool LCAReportUnitFactors(int unitType, int lifespan, double referenceArea, double& divisor,
+                          double& multiplier) {
+  const double life = lifespan;
+  switch (unitType) {
+    case lcaUnitPerM2Year:
+      divisor = life * referenceArea;
+      multiplier = 1;
+      break;
+    case lcaUnitPerYear:
+      divisor = life;
+      multiplier = referenceArea;
+      break;
+    case lcaUnitPerM2:
+      divisor = referenceArea;
+      multiplier = life;
+      break;
+    case lcaUnitTotal:
+      divisor = 1;
+      multiplier = life * referenceArea;
+      break;
+    default:
+      return false;
+  }
+  divisor = std::max(divisor, 1.0);
+  return true;
+}
+
+int LCAReportReplacements(int buildingLife, int lifespan) {
+  const double ratio = double(buildingLife) / double(std::max(lifespan, 1));
+  return std::max(0, int(std::nearbyint(ratio)) - 1);
+}
+
+bool BuildLCAElementReportXML(const TLCAElement& element, int lifespan, TLCAWorkType workType, TLCANorm norm,
+                              const TLCACalcOptions& options, TLCALang lang, QString& xml,
+                              QString& errorText) {
+  xml.clear();
+  errorText.clear();
+  try {
+    TdmLCA& lca = reportModule(lang);
+    TReportWriter w(lca, lang);
+
+    // The reference-data result, then the own-data result when the element uses such data.
+    const bool usesOwnData = ElementUsesOwnLCAData(element, options);
+    TLCACalcOptions refOptions = options;
+    refOptions.useDataManuf = false;
+    refOptions.useDataUser = false;
+    TLCAElement ref;
+    CopyLCAElement(element, ref);
+    CalcElementLCA(ref, lifespan, workType, refOptions, norm);
+    if (ref.output.returnCode != lca_ok) throw EReportError(failedMaterialText(lca, ref));
+    TLCAElement own;
+    if (usesOwnData) {
+      CopyLCAElement(element, own);
+      CalcElementLCA(own, lifespan, workType, options, norm);
+      if (own.output.returnCode != lca_ok) throw EReportError(failedMaterialText(lca, own));
+    }
+
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("LCAreportElement");
+    writeElementDocument(w, root, element, ref, usesOwnData ? &own : nullptr, lifespan, workType, norm,
+                         options);
+    xml = documentText(doc);
+    return true;
+  } catch (const std::exception& e) {
+    xml.clear();
+    errorText = errorMessage(e);
+    return false;
+  }
+}
+
+bool BuildLCAReportXML(const TLCABuilding& building, TLCANorm norm, const TLCACalcOptions& options,
+                       TLCALang lang, int unitType, QString& xml, QString& errorText) {
+  xml.clear();
+  errorText.clear();
+  try {
+    double divisor = 1, multiplier = 1;
+    if (!LCAReportUnitFactors(unitType, building.input.lifeSpan, 0, divisor, multiplier))
+      throw EReportError(QStringLiteral("The report unit %1 is unknown.").arg(unitType));
+    if (!building.output.lcaError.isEmpty()) throw EReportError(building.output.lcaError);
+    TdmLCA& lca = reportModule(lang);
+    TReportWriter w(lca, lang);
+    TBuildingDocument document(w, building, norm, options, unitType);
+    pugi::xml_document doc;
+    document.write(doc.append_child("LCAreport"));
+    xml = documentText(doc);
+    return true;
+  } catch (const std::exception& e) {
+    xml.clear();
+    errorText = errorMessage(e);
+    return false;
+  }
+}
