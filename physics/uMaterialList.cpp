@@ -432,7 +432,8 @@ QString TMaterialList::MatDBProjFileName() const {
 // ---------------------------------------------------------------------------------------------------------
 // Library materials
 
-TBasicMaterialDB* TMaterialList::FindMaterialDB(const QString& aUniqName, int& ListId, bool) const {
+TBasicMaterialDB* TMaterialList::FindMaterialDB(const QString& aUniqName, int& ListId,
+                                                bool SearchAlsoOldNames) const {
   ListId = -1;
   QString id = aUniqName.trimmed();
   id.remove(u'{');
@@ -441,7 +442,8 @@ TBasicMaterialDB* TMaterialList::FindMaterialDB(const QString& aUniqName, int& L
   for (std::size_t i = 0; i < FMaterialsDBList.size(); ++i) {
     const TMaterialsDB* db = FMaterialsDBList[i].db.get();
     if (!db) continue;
-    const int m = db->IndexOfMaterialId(id);
+    int m = db->IndexOfMaterialId(id);
+    if (m < 0 && SearchAlsoOldNames) m = db->IndexOfMaterialCompanyRef(QStringLiteral("OldName"), id);
     if (m >= 0) {
       ListId = int(i);
       return db->GetMaterials(m);

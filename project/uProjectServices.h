@@ -81,9 +81,9 @@ class TProjectServices {
   virtual bool AskYesNo(const QString& ident, const QString& text);
 
   // Reads the records of a "MATERIALS" block up to its "END" into the project library; forceReplace
-  // replaces records already there; the identifiers of new records are added to newIds and addedCount is
-  // incremented for every record added or updated. Returns the number of records read. Default: the block
-  // is skipped, 0.
+  // replaces records already there; newIds receives lines "old layer id=new layer id" for layers that
+  // took a new identifier, and addedCount the number of records added or updated. Returns the number of
+  // records read. Default: the block is skipped, 0.
   virtual int LoadMaterialsFromProjectFile(TProjectFileReader& file, bool forceReplace, QStringList& newIds,
                                            int& addedCount);
   // Reads a "METEO" block (a climate station of older files) up to its "END" and makes the station known

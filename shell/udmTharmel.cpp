@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QTextStream>
 
 #include <algorithm>
 
@@ -28,6 +29,8 @@
 #include "uMemTableCsv.h"
 #include "uMeteos.h"
 #include "uOrmaCalcOptions.h"
+#include "uOrmaProjectFile.h"
+#include "uProjectMaterials.h"
 #include "uProjectServices.h"
 #include "uTranslater.h"
 #include "uTranslaterForFastReport.h"
@@ -493,6 +496,19 @@ class TdmProjectServices final : public TProjectServices {
   explicit TdmProjectServices(TdmTharmel& dm) : FDm(dm) {}
   TGlazingList* GlazingList() override { return FDm.GlazingList().glazingList(); }
   TWinDBList* WinDBList() override { return FDm.WinDBList().winDBList(); }
+  // The project's materials merge into the registry; what could not be taken is reported with the
+  // project's reading messages.
+  int LoadMaterialsFromProjectFile(TProjectFileReader& file, bool forceReplace, QStringList& newIds,
+                                   int& addedCount) override {
+    TMaterialList* list = FDm.MaterialList().materialList();
+    if (!list) return TProjectServices::LoadMaterialsFromProjectFile(file, forceReplace, newIds, addedCount);
+    QString block = file.takeBlockText(QStringLiteral("MATERIALS"));
+    QTextStream in(&block);
+    QStringList messages;
+    const int read = loadFromProjectFile(*list, in, forceReplace, newIds, addedCount, &messages);
+    for (const QString& m : messages) file.warn(m);
+    return read;
+  }
 
  private:
   TdmTharmel& FDm;

@@ -1,0 +1,43 @@
+#pragma once
+
+// The materials a project file carries. The project writer puts a block "BEGIN MATERIALS" … "END" into the
+// file with one block per library record its elements use ("BEGIN <id>", "MaterialDB=<escaped text form>",
+// "END"; TBasicMaterialDB::SaveToProjectFile); older files hold plain blocks of old materials and composite
+// materials instead (uLegacyMaterials.h). Reading such a block merges it into the registry:
+//
+//   - a record the libraries hold unchanged adds nothing;
+//   - a record no library holds goes to the project library ("ProjectsDBCustom"), read-only;
+//   - a layered record whose layers differ from the library's goes to the project library as a copy with
+//     only the changed layers; a changed layer gets a new identifier and the pair "old=new" is added to the
+//     identifier list, so that the project can rewrite its construction strings; a changed layer found
+//     already in the project library is only reported as a pair;
+//   - a stored construction that differs goes to the project library under a new identifier (or replaces
+//     its earlier copy there), and the identifier pairs are applied to its construction string;
+//   - with forceReplace every record of the file replaces the library's version as above.
+//
+// Bad blocks never stop the reading: a record text that does not load, an old block with a bad identifier,
+// colour or fill, or a record the project library refuses is skipped with a message, and the other blocks
+// are read. Constructions of the project and building-model libraries whose materials are missing are taken
+// out with a message; those of the user's own library are only reported and stay in the library. Libraries
+// that changed are saved; a library that cannot be saved is reported.
+
+#include <QString>
+#include <QStringList>
+
+class QTextStream;
+class TMaterialList;
+class TMaterialsDB;
+
+// Reads the blocks of a materials block whose opening line was just read, up to and including its "END"
+// (or to the end of the text). Returns the number of material blocks read; addedMatCount is set to the
+// number of records added to the libraries; newIds receives lines "old layer id=new layer id"; messages
+// (when given) the messages for the user.
+int loadFromProjectFile(TMaterialList& registry, QTextStream& file, bool forceReplace, QStringList& newIds,
+                        int& addedMatCount, QStringList* messages = nullptr);
+
+// Parses every stored construction of the library against the registry, last to first. A construction whose
+// string parses is written again (and stored when that text differs). One that does not parse is reported
+// in list as " -" + its display name and, when removeInvalid, deleted from the library. True when any was
+// reported.
+bool RemoveInvalidConstructions(TMaterialList& registry, TMaterialsDB* db, QStringList* list,
+                                bool removeInvalid = true);
