@@ -1,0 +1,241 @@
+// The material records a project file carries, merged into the registry: unchanged records add nothing,
+// changed layers go to the project library under new identifiers that the construction strings take,
+// unknown records join the project library and stay there after a restart, damaged records are reported.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include "MaterialLibraryFiles.h"
+#include "uConstructionString.h"
+#include "uMaterialList.h"
+#include "uProjectMaterials.h"
+
+using namespace testlib;
+
+namespace {
+
+const QString kWool = Guid(1, u'A'), kWoolLayer = Guid(1, u'B');
+const QString kBrick = Guid(2, u'A'), kBrickLayer = Guid(2, u'B');
+const QString kWall = Guid(9, u'C');
+
+// A program library with wool and brick, and a wall of both in the user's library.
+struct Registry {
+  QTemporaryDir dir;
+  QString main, cust;
+  std::unique_ptr<TMaterialList> list;
+
+  Registry() {
+    main = dir.path() + "/main/";
+    cust = dir.path() + "/cust/";
+    QDir().mkpath(main);
+    QDir().mkpath(cust);
+    WriteFile(main + "own.cel",
+              LibraryXml("company=\"Own\"", {Simple(1, "Wool", 0.04), Simple(2, "Brick", 0.5, "Masonry")}));
+    restart();
+    auto wall = std::make_unique<TConstructionMaterialDB>();
+    wall->id = kWall;
+    wall->addName("", "", "Wall");
+    wall->construction()->Construction = wallString(0.2);
+    std::unique_ptr<TBasicMaterialDB> basic = std::move(wall);
+    list->AddMaterialDB(basic, matorgUser);
+    list->SaveMaterialsDBList();
+  }
+  void restart() {
+    list = std::make_unique<TMaterialList>(main, cust, nullptr, nullptr);
+    list->LoadFromDirectories(nullptr);
+  }
+  // Wool 0.1 m inside, brick outside.
+  QString wallString(long double brick) const {
+    TMatSection s;
+    for (const auto& [id, d] : {std::pair{kWoolLayer, 0.1L}, std::pair{kBrickLayer, brick}}) {
+      TMatLayer l;
+      l.material = list->FindMaterial(id);
+      l.Thickness = d;
+      s.layers.push_back(l);
+    }
+    return MatSectionsToStr({s});
+  }
+  TBasicMaterialDB* find(const QString& id, int& listId) const { return list->FindMaterialDB(id, listId); }
+  TMaterialsDB* project() const { return list->GetProjMaterialsDB(false); }
+
+  struct Result {
+    int read = 0, added = -1;
+    QStringList newIds, messages;
+  };
+  Result load(QString text, bool force = false) {
+    Result r;
+    QTextStream in(&text);
+    r.read = loadFromProjectFile(*list, in, force, r.newIds, r.added, &r.messages);
+    return r;
+  }
+};
+
+QString blocks(std::initializer_list<const TBasicMaterialDB*> mats, bool closed = true) {
+  QString text;
+  for (const TBasicMaterialDB* m : mats) text += m->SaveToProjectFile().join("\r\n") + "\r\n";
+  return closed ? text + "END\r\n" : text;
+}
+
+// A copy of a library record with the conductivity of its first layer set.
+std::unique_ptr<TSimpleMaterialDB> withLambda(const TBasicMaterialDB* m, long double lambda) {
+  std::unique_ptr<TBasicMaterialDB> c = m->CreateCopy();
+  auto* s = static_cast<TSimpleMaterialDB*>(c.release());
+  s->GetLayer(0)->GetThermalInfo("")->lambda_value = lambda;
+  return std::unique_ptr<TSimpleMaterialDB>(s);
+}
+
+std::unique_ptr<TConstructionMaterialDB> consCopy(const TBasicMaterialDB* m, const QString& text) {
+  std::unique_ptr<TBasicMaterialDB> c = m->CreateCopy();
+  auto* cons = static_cast<TConstructionMaterialDB*>(c.release());
+  cons->construction()->Construction = text;
+  return std::unique_ptr<TConstructionMaterialDB>(cons);
+}
+
+TEST(ProjectMaterials, RecordsEqualToTheLibrariesAddNothing) {
+  Registry reg;
+  int at = -1;
+  const auto r = reg.load(blocks({reg.find(kWool, at), reg.find(kBrick, at), reg.find(kWall, at)}));
+  EXPECT_EQ(r.read, 3);
+  EXPECT_EQ(r.added, 0);
+  EXPECT_TRUE(r.newIds.isEmpty());
+  EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join('\n').toStdString();
+  ASSERT_NE(reg.project(), nullptr);
+  EXPECT_EQ(reg.project()->Count(), 0);
+}
+
+TEST(ProjectMaterials, ChangedLayerTakesANewIdentifierThatTheConstructionsTake) {
+  Registry reg;
+  int at = -1;
+  const auto wool = withLambda(reg.find(kWool, at), 0.035L);
+  const auto wall = consCopy(reg.find(kWall, at), reg.wallString(0.25L));
+  const QString text = blocks({wool.get(), wall.get()});
+  auto r = reg.load(text);
+  EXPECT_EQ(r.read, 2);
+  EXPECT_EQ(r.added, 2);
+  ASSERT_EQ(r.newIds.size(), 1);
+  ASSERT_TRUE(r.newIds[0].startsWith(kWoolLayer + "="));
+  const QString newLayer = r.newIds[0].mid(kWoolLayer.size() + 1);
+  EXPECT_EQ(newLayer.size(), 36);
+  EXPECT_NE(newLayer, kWoolLayer);
+
+  TMaterialsDB* proj = reg.project();
+  ASSERT_NE(proj, nullptr);
+  ASSERT_EQ(proj->Count(), 2);
+  auto* copy = dynamic_cast<TSimpleMaterialDB*>(proj->GetMaterials(0));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy->id, kWool);
+  ASSERT_EQ(copy->LayerCount(), 1);
+  EXPECT_EQ(copy->GetLayer(0)->id, newLayer);
+  const TMaterial* m = reg.list->FindMaterial(newLayer);
+  ASSERT_NE(m, nullptr);
+  EXPECT_NEAR(double(m->Conductivity()), 0.035, 1e-12);
+  // The library's own wool is untouched.
+  EXPECT_NEAR(double(reg.list->FindMaterial(kWoolLayer)->Conductivity()), 0.04, 1e-12);
+
+  auto* wallCopy = dynamic_cast<TConstructionMaterialDB*>(proj->GetMaterials(1));
+  ASSERT_NE(wallCopy, nullptr);
+  EXPECT_NE(wallCopy->id, kWall);
+  const QString cons = wallCopy->construction()->Construction;
+  EXPECT_TRUE(cons.contains(newLayer, Qt::CaseInsensitive)) << cons.toStdString();
+  EXPECT_FALSE(cons.contains(kWoolLayer, Qt::CaseInsensitive)) << cons.toStdString();
+  TMatSections sections;
+  ASSERT_TRUE(StrToMatSections(reg.list.get(), cons, sections));
+  EXPECT_EQ(sections[0].layers[0].material, m);
+  EXPECT_NEAR(double(sections[0].layers[1].Thickness), 0.25, 1e-12);
+
+  // Opened again: the changed layer is found in the project library; only the pair comes back.
+  r = reg.load(blocks({wool.get()}));
+  EXPECT_EQ(r.added, 0);
+  EXPECT_EQ(r.newIds, QStringList{kWoolLayer + "=" + newLayer});
+  EXPECT_EQ(proj->Count(), 2);
+}
+
+TEST(ProjectMaterials, UnknownRecordsJoinTheProjectLibraryAndAreReplacedThereByNewerVersions) {
+  Registry reg;
+  int at = -1;
+  auto stone = withLambda(reg.find(kBrick, at), 2.3L);
+  stone->id = Guid(5, u'A');
+  stone->GetLayer(0)->id = Guid(5, u'B');
+  stone->readonly = false;
+  auto gable = consCopy(reg.find(kWall, at), reg.wallString(0.3L));
+  gable->id = Guid(8, u'C');
+  gable->construction()->consref = "W-7";
+  auto r = reg.load(blocks({stone.get(), gable.get()}));
+  EXPECT_EQ(r.added, 2);
+  EXPECT_TRUE(r.newIds.isEmpty());
+  EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join('\n').toStdString();
+
+  auto* added = dynamic_cast<TConstructionMaterialDB*>(reg.find(Guid(8, u'C'), at));
+  ASSERT_NE(added, nullptr);
+  EXPECT_TRUE(added->construction()->consref.isEmpty());
+
+  // Saved with the project library: a registry started afresh has both, read-only.
+  reg.restart();
+  TBasicMaterialDB* s = reg.find(Guid(5, u'A'), at);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(at, reg.list->ProjDBIdx());
+  EXPECT_TRUE(s->readonly);
+  EXPECT_NEAR(double(reg.list->FindMaterial(Guid(5, u'B'))->Conductivity()), 2.3, 1e-12);
+  auto* g = dynamic_cast<TConstructionMaterialDB*>(reg.find(Guid(8, u'C'), at));
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(at, reg.list->ProjDBIdx());
+  EXPECT_TRUE(g->readonly);
+
+  // A newer version of each replaces the project library's copy in place.
+  auto stone2 = withLambda(stone.get(), 2.1L);
+  auto gable2 = consCopy(gable.get(), reg.wallString(0.35L));
+  r = reg.load(blocks({stone2.get(), gable2.get()}));
+  EXPECT_EQ(r.added, 2);
+  EXPECT_TRUE(r.newIds.isEmpty());
+  EXPECT_EQ(reg.project()->Count(), 2);
+  EXPECT_NEAR(double(reg.list->FindMaterial(Guid(5, u'B'))->Conductivity()), 2.1, 1e-12);
+  g = dynamic_cast<TConstructionMaterialDB*>(reg.find(Guid(8, u'C'), at));
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->construction()->Construction, reg.wallString(0.35L));
+}
+
+TEST(ProjectMaterials, DamagedRecordIsReportedAndABlockCutOffByTheEndIsRead) {
+  Registry reg;
+  int at = -1;
+  auto stone = withLambda(reg.find(kBrick, at), 2.3L);
+  stone->id = Guid(5, u'A');
+  stone->GetLayer(0)->id = Guid(5, u'B');
+  auto gable = consCopy(reg.find(kWall, at), reg.wallString(0.3L));
+  gable->id = Guid(8, u'C');
+  QString text = "  BEGIN BROKEN-1\r\n    MaterialDB=V4;simple;<material id=\r\n  END\r\n" +
+                 blocks({stone.get()}, false) + blocks({gable.get()}, false);
+  text.chop(QStringLiteral("  END\r\n").size());  // the last block loses its END, the file its final END
+  const auto r = reg.load(text);
+  EXPECT_EQ(r.read, 3);
+  EXPECT_EQ(r.added, 2);
+  ASSERT_EQ(r.messages.size(), 1);
+  EXPECT_TRUE(r.messages[0].contains("BROKEN-1")) << r.messages[0].toStdString();
+  EXPECT_NE(reg.find(Guid(8, u'C'), at), nullptr);
+}
+
+TEST(ProjectMaterials, ConstructionsWithMissingMaterialsLeaveTheProjectLibraryButStayInTheUsers) {
+  Registry reg;
+  int at = -1;
+  const QString missing = Guid(77, u'B');
+  QString broken = reg.wallString(0.2L);
+  broken.replace(kBrickLayer, missing);
+  auto mine = consCopy(reg.find(kWall, at), broken);
+  mine->id = Guid(6, u'C');
+  std::unique_ptr<TBasicMaterialDB> basic = std::move(mine);
+  reg.list->AddMaterialDB(basic, matorgUser);
+  auto theirs = consCopy(reg.find(kWall, at), broken);
+  theirs->id = Guid(7, u'C');
+  theirs->information()->clear();
+  theirs->addName("", "", "Gable");
+  const auto r = reg.load(blocks({theirs.get()}));
+  ASSERT_EQ(r.messages.size(), 1);
+  EXPECT_TRUE(r.messages[0].contains(" -Wall")) << r.messages[0].toStdString();
+  EXPECT_TRUE(r.messages[0].contains(" -Gable")) << r.messages[0].toStdString();
+  EXPECT_NE(reg.find(Guid(6, u'C'), at), nullptr);
+  EXPECT_EQ(reg.find(Guid(7, u'C'), at), nullptr);
+}
+
+}  // namespace
