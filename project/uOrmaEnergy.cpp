@@ -111,7 +111,6 @@ void TOrmaEnergy::SaveToProjectFile(QTextStream& file, const QString& indent) {
   for (const TEnergyUse& use : kFileOrder)
     WriteProjectKey(file, QString::fromLatin1(use.key), EnergyToText(FInput.*use.field), in);
   file << indent << "END" << kLineEnd;
-  FModified = false;
 }
 
 void TOrmaEnergy::ReadFromProjectFile(TProjectFileReader& file) {

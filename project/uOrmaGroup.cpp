@@ -85,7 +85,6 @@ void TOrmaGroup::SaveToProjectFile(QTextStream& file, const QString& indent) {
       if (item->SelectedGroup() == this) item->SaveToProjectFile(file, in);
     }
   file << indent << "END" << kLineEnd;
-  FModified = false;
 }
 
 void TOrmaGroup::ReadFromProjectFile(TProjectFileReader& file) {

@@ -551,7 +551,6 @@ void TOrmaItem::SaveToProjectFile(QTextStream& file, const QString& indent) {
   WriteProjectKey(file, QStringLiteral("GlaserDrawOpt"), QString::number(FGlaserDrawOpt), in);
   WriteProjectKey(file, QStringLiteral("lifespans"), lifespansToText(FLifespans), in);
   file << indent << "END" << kLineEnd;
-  FModified = false;
 }
 
 void TOrmaItem::applyKeys(const TProjectKeyList& keys, TProjectFileReader* file) {

@@ -699,7 +699,6 @@ void TOrmaProject::SaveToProjectFile(QTextStream& file, const QString& indent) {
   for (int i = 0; i < WindowsCount(); ++i) Windows(i)->SaveToProjectFile(file, indent);
   for (const auto& g : FGroupList) g->SaveToProjectFile(file, indent);
   for (const auto& t : FTechnical) t->SaveToProjectFile(file, indent);
-  FModified = false;
 }
 
 void TOrmaProject::ReadFromProjectFile(TProjectFileReader& file) {

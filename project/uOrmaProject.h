@@ -76,9 +76,10 @@ class TOrmaProject : public TOrmaElem {
   // Writes the project file: the text is written to a temporary file first; only then does the previous
   // file become "name.bak" (replacing the older one) and the new file take its place. A file of another
   // format or program version is also kept as "name.<file version>.<program version>.bak". Raises EFileError
-  // when writing fails: the previous file and its backups are then as they were.
+  // when writing fails: the previous file and its backups are then as they were, and the project keeps its
+  // name and its modified state. Only a save that succeeded clears the modified flags.
   void SaveProject(const QString& fileName);
-  // The whole file as text (what SaveProject encodes).
+  // The whole file as text (what SaveProject encodes); writing the text changes no modified flag.
   QString ProjectFileText();
 
   QString Filename() const { return FFilename; }

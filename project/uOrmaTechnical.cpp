@@ -136,7 +136,6 @@ void TOrmaTec::SaveToProjectFile(QTextStream& file, const QString& indent) {
   key(file, "factor", numText(factor), in);
   key(file, "lifespan", QString::number(lifespan), in);
   file << indent << "END" << kLineEnd;
-  FModified = false;
 }
 
 void TOrmaTec::ReadFromProjectFile(TProjectFileReader& file) {
@@ -208,7 +207,6 @@ void TOrmaSys::writeBegin(QTextStream& file, const QString& indent, const char* 
 
 void TOrmaSys::writeEnd(QTextStream& file, const QString& indent) {
   file << indent << "END" << kLineEnd;
-  FModified = false;
 }
 
 void TOrmaSys::readBlockKeys(TProjectFileReader& file, TProjectKeyList& keys) {
@@ -690,7 +688,6 @@ void TOrmaTechnical::SaveToProjectFile(QTextStream& file, const QString& indent)
   for (const auto& t : FTecList) t->SaveToProjectFile(file, in);
   for (const auto& s : FSysList) s->SaveToProjectFile(file, in);
   file << indent << "END" << kLineEnd;
-  FModified = false;
 }
 
 void TOrmaTechnical::ReadFromProjectFile(TProjectFileReader& file) {

@@ -680,7 +680,6 @@ void TOrmaWindow::SaveToProjectFile(QTextStream& file, const QString& indent) {
   key("userLCAGlazing", FUserLCAGlazing);
   key("userLCAShutter", FUserLCAShutter);
   file << indent << "END" << kEol;
-  FModified = false;
 }
 
 void TOrmaWindow::applyKeys(const TProjectKeyList& keys, TProjectFileReader* file) {

@@ -1,9 +1,12 @@
 #include "uShellLibraries.h"
 
 #include "uMaterialList.h"
+#include "uOrmaProjectFile.h"
+#include "uProjectMaterials.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTextStream>
 
 #include "uGlazing.h"
 #include "uMatDBLibrary.h"
@@ -230,4 +233,19 @@ std::unique_ptr<TMaterialLibrary> CreateMaterialLibrary(
     const QString& mainFolder, const QString& customFolder, TTranslater* dico,
     std::function<QString(const QString&, const QString&)> translate) {
   return std::make_unique<TMaterialListLibrary>(mainFolder, customFolder, dico, std::move(translate));
+}
+
+int TMaterialLibrary::loadFromProjectFile(TProjectFileReader& file, bool forceReplace, QStringList& newIds,
+                                          int& addedCount) {
+  TMaterialList* list = materialList();
+  if (!list) {
+    SkipProjectBlock(file, QStringLiteral("MATERIALS"));
+    return 0;
+  }
+  QString block = file.takeBlockText(QStringLiteral("MATERIALS"));
+  QTextStream in(&block);
+  QStringList messages;
+  const int read = ::loadFromProjectFile(*list, in, forceReplace, newIds, addedCount, &messages);
+  for (const QString& m : messages) file.warn(m);
+  return read;
 }

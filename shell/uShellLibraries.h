@@ -19,6 +19,7 @@ class TGlazingList;
 class TMaterialList;
 class TMeteo;
 class TMeteoList;
+class TProjectFileReader;
 class TTranslater;
 class TWinDBList;
 
@@ -84,6 +85,14 @@ class TMaterialLibrary {
   virtual bool LoadFromDirectories(QStringList& readComments) = 0;
   // The file of the library gathered from projects; empty when there is none.
   virtual QString MatDBProjFileName() const = 0;
+  // Reads the "MATERIALS" block of a project file (the file positioned after its opening line, read up to
+  // and including its "END") into the library gathered from projects; forceReplace replaces the records
+  // that library holds already. The identifiers of changed layers are added to newIds as "old=new",
+  // addedCount counts the records added or updated; the answer is the number of records read. What could not
+  // be taken is reported among the file's reading messages. A library without registry skips the block and
+  // reads nothing.
+  virtual int loadFromProjectFile(TProjectFileReader& file, bool forceReplace, QStringList& newIds,
+                                  int& addedCount);
 };
 
 struct TShellLibraries {

@@ -18,6 +18,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "uCurrentProject.h"
 #include "uHelpers.h"
 #include "uHelpersFiles.h"
 #include "uHelpersIni.h"
@@ -29,8 +30,8 @@
 #include "uMemTableCsv.h"
 #include "uMeteos.h"
 #include "uOrmaCalcOptions.h"
+#include "uOrmaProject.h"
 #include "uOrmaProjectFile.h"
-#include "uProjectMaterials.h"
 #include "uProjectServices.h"
 #include "uTranslater.h"
 #include "uTranslaterForFastReport.h"
@@ -490,7 +491,8 @@ QString DelConf(const QString& aIdent, const QString& aSection) {
 
 namespace {
 
-// The data module's answers to the project model: its glazing catalogue and window-product database.
+// The data module's answers to the project model: its glazing catalogue and window-product database, the
+// readers of the materials and climate blocks of project files, and the refreshing of the window.
 class TdmProjectServices final : public TProjectServices {
  public:
   explicit TdmProjectServices(TdmTharmel& dm) : FDm(dm) {}
@@ -500,15 +502,15 @@ class TdmProjectServices final : public TProjectServices {
   // project's reading messages.
   int LoadMaterialsFromProjectFile(TProjectFileReader& file, bool forceReplace, QStringList& newIds,
                                    int& addedCount) override {
-    TMaterialList* list = FDm.MaterialList().materialList();
-    if (!list) return TProjectServices::LoadMaterialsFromProjectFile(file, forceReplace, newIds, addedCount);
-    QString block = file.takeBlockText(QStringLiteral("MATERIALS"));
-    QTextStream in(&block);
-    QStringList messages;
-    const int read = loadFromProjectFile(*list, in, forceReplace, newIds, addedCount, &messages);
-    for (const QString& m : messages) file.warn(m);
-    return read;
+    return FDm.MaterialList().loadFromProjectFile(file, forceReplace, newIds, addedCount);
   }
+  void LoadMeteoFromProjectFile(TProjectFileReader& file) override {
+    QString block = file.takeBlockText(QStringLiteral("METEO"));
+    QTextStream in(&block);
+    FDm.LoadMeteoFromProjectFile(in);
+  }
+  void UpdateInspectorNode(TOrmaElem* elem) override { FDm.UpdateInspectorNode(elem); }
+  void EnableActions() override { FDm.EnableActions(); }
 
  private:
   TdmTharmel& FDm;
@@ -571,6 +573,10 @@ TdmTharmel::TdmTharmel(QObject* parent) : QObject(parent) {
 }
 
 TdmTharmel::~TdmTharmel() {
+  // The project goes first, while the services it may call are still in place.
+  FProject = nullptr;
+  FOrmaProjectLCA.reset();
+  FOrmaProject.reset();
   if (ProjectServices() == FProjectServices.get()) SetProjectServices(FPreviousProjectServices);
   if (FShowAndSaveDico) SaveDico();
   FLCAMatList.clear();
@@ -1113,4 +1119,163 @@ bool TdmTharmel::ConnectLCALibrary() {
     ShowMessage(caption, text);
   }
   return connected;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Project lifecycle
+
+namespace {
+
+// The window's side of the lifecycle when no window is installed.
+TMainWindowServices& noWindow() {
+  static TMainWindowServices none;
+  return none;
+}
+
+}  // namespace
+
+void TdmTharmel::AfterProjectCreated() {
+  TMainWindowServices& w = FMainWindow ? *FMainWindow : noWindow();
+  w.UpdateFormData();
+  w.updateInspector();
+}
+
+void TdmTharmel::EnableActions() {
+  if (FMainWindow) FMainWindow->EnableActions();
+}
+
+void TdmTharmel::UpdateInspectorNode(TOrmaElem* elem) {
+  if (FMainWindow) FMainWindow->UpdateInspectorNode(elem, false);
+}
+
+QString TdmTharmel::CurrentFileName() const {
+  return FOrmaProject ? FOrmaProject->Filename() : QString();
+}
+
+QString TdmTharmel::currentfilenamename() const {
+  return FOrmaProject ? QFileInfo(FOrmaProject->Filename()).fileName() : QString();
+}
+
+int TdmTharmel::ReadingFileVersion() const {
+  return FOrmaProject ? FOrmaProject->FileHeader().FileVersion : -1;
+}
+
+QString TdmTharmel::ReadingProgVersion() const {
+  return FOrmaProject ? FOrmaProject->FileHeader().ProgVersion : QString();
+}
+
+bool TdmTharmel::CloseProject(bool CheckForSave) {
+  bool result = true;
+  if (FOrmaProject && CheckForSave && (FMainWindow ? *FMainWindow : noWindow()).WarnIfProjectNotSaved() &&
+      FOrmaProject->Modified()) {
+    const int answer =
+        MessageDlgEx(QStringLiteral("WouldYouLikeToSave"), QStringLiteral("Voulez-vous sauver votre projet"),
+                     TMsgDlgType::mtWarning, mbYes | mbNo | mbCancel, 0);
+    if (answer == mbYes) {
+      if (FMainWindow) {
+        FMainWindow->FileSave();
+      } else if (!FOrmaProject->Filename().isEmpty()) {
+        // Without a window the project is saved under its own name; a failure is shown and keeps it open.
+        try {
+          SaveProject(FOrmaProject->Filename(), {psa_checklastwrite});
+        } catch (const std::exception& e) {
+          ShowMessage(TranslateNM(QStringLiteral("rscError"), QStringLiteral("Erreur")),
+                      QString::fromUtf8(e.what()));
+        }
+      }
+      result = !FOrmaProject->Modified();
+    } else {
+      result = answer == mbNo;
+    }
+    if (!result) return false;
+  }
+  FProject = nullptr;
+  FOrmaProjectLCA.reset();
+  FOrmaProject.reset();
+  AfterProjectCreated();
+  return result;
+}
+
+TOrmaProject* TdmTharmel::NewProject(TNewProjectOptions opts) {
+  if (!CloseProject(opts.contains(npoCheckForSave))) return nullptr;
+  FOrmaProject = std::make_unique<TOrmaProject>();
+  FOrmaProjectLCA = std::make_unique<TOrmaProjectLCA>(*FOrmaProject);
+  FProject = FOrmaProjectLCA.get();
+  // A failed connection is reported to the user by the connection itself.
+  if (ConnectLCALibrary()) dmLCA()->LoadPredimFromInitFiles();
+  AfterProjectCreated();
+  return FOrmaProject.get();
+}
+
+bool TdmTharmel::LoadProject(const QString& aFilename, bool aAutosort) {
+  if (!CloseProject(true)) return false;
+  const QFileInfo info(aFilename);
+  if (info.absoluteDir().exists())
+    (FMainWindow ? *FMainWindow : noWindow()).SetDefaultProjectFolder(info.absolutePath());
+  try {
+    FOrmaProject = std::make_unique<TOrmaProject>();
+    FOrmaProjectLCA = std::make_unique<TOrmaProjectLCA>(*FOrmaProject);
+    FProject = FOrmaProjectLCA.get();
+    FOrmaProject->LoadProject(aFilename);
+    if (aAutosort) FOrmaProject->AutoSort();
+    ConnectLCALibrary();
+    AfterProjectCreated();
+  } catch (...) {
+    CloseProject(false);
+    throw;
+  }
+  if (!FOrmaProject->LoadMessages().isEmpty())
+    ShowMessage(Translate(QStringLiteral("ProjectReadWithRemarks"),
+                          QStringLiteral("Le projet a été lu, avec les remarques suivantes :")),
+                FOrmaProject->LoadMessages().join(QLatin1Char('\n')));
+  return true;
+}
+
+bool TdmTharmel::SaveProject(const QString& aFilename, TProjectSaveOptions opts) {
+  if (!FOrmaProject) return false;
+  TOrmaProject& p = *FOrmaProject;
+  // Another user or program wrote the file since this project read or wrote it. Only the project's own
+  // file is compared: a date of another file says nothing about this project.
+  const QFileInfo onDisk(aFilename);
+  if (opts.contains(psa_checklastwrite) && p.LastWriteDate().isValid() && onDisk.exists() &&
+      QFileInfo(p.Filename()) == onDisk && onDisk.lastModified().isValid() &&
+      onDisk.lastModified() != p.LastWriteDate()) {
+    const int answer = MessageDlgEx(QStringLiteral("SaveAndFileWasOverwritten"),
+                                    QStringLiteral("Le fichier a probablement été modifié par quelqu'un "
+                                                   "d'autre.\r\nVoulez-vous ecraser ce fichier avec votre "
+                                                   "version ?"),
+                                    TMsgDlgType::mtWarning, mbYes | mbNo, 0);
+    if (answer != mbYes) return false;
+  }
+  try {
+    p.SaveProject(aFilename);
+  } catch (const std::exception& e) {
+    throw EFileError(Translate(QStringLiteral("ExceptionWhileSaving"),
+                               QStringLiteral("Votre fichier n'a pas été enregistré car une erreur est "
+                                              "survenue lors de sa sauvegarde:")) +
+                     QStringLiteral("\r\n") + QString::fromUtf8(e.what()));
+  }
+  return true;
+}
+
+bool TdmTharmel::ImportOrmaproject(const QString& aFileName) {
+  try {
+    TOrmaProject other;
+    other.ForceReplaceExistingMatDBinProjectsDB = true;
+    other.LoadProject(aFileName);
+    QString summary = Translate(QStringLiteral("readORMAProjSumary"),
+                                QStringLiteral("Trouvé %n1% constructions/materiel nouveau ou mis-à-jour sur "
+                                               "%n2% lus."));
+    summary.replace(QLatin1String("%n1%"), QString::number(other.AddedMatCount()), Qt::CaseInsensitive);
+    summary.replace(QLatin1String("%n2%"), QString::number(other.RedMatCount()), Qt::CaseInsensitive);
+    MessageDlgEx(QString(), summary, TMsgDlgType::mtInformation, mbOK, 0);
+    return true;
+  } catch (const std::exception& e) {
+    MessageDlgEx(QString(),
+                 Translate(QStringLiteral("ErrorOpeningORMAProj"),
+                           QStringLiteral("Erreur lors de l'ouverture de votre projet")) +
+                     QStringLiteral(":\r\n") + QString::fromUtf8(e.what()),
+                 TMsgDlgType::mtError, mbOK, 0);
+    return false;
+  }
 }

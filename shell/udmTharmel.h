@@ -40,6 +40,7 @@
 #include "uBaseDatatypes.h"
 #include "uLCAPrefs.h"
 #include "uLCATypes.h"
+#include "uMainWindowServices.h"
 #include "uMemTable.h"
 #include "uShellLibraries.h"
 #include "uTharmelServices.h"
@@ -47,6 +48,8 @@
 
 class QWidget;
 class TMemTable;
+class TOrmaElem;
+class TOrmaProject;
 class TProjectServices;
 class TTranslater;
 
@@ -154,6 +157,15 @@ class TCurrentProjectLCA {
     return false;
   }
 };
+
+// Options of a new project: only npoCheckForSave changes what NewProject does (the save question before the
+// previous project is closed); the others are for the window that asks.
+enum TNewProjectOption : quint8 { npoShowInspector, npoShowMainForm, npoCheckForSave };
+using TNewProjectOptions = TEnumSet<TNewProjectOption, quint8>;
+// Options of a save: psa_checklastwrite asks before overwriting a file that changed on disk since the
+// project read or last wrote it.
+enum TProjectSaveOption : quint8 { psa_checklastwrite };
+using TProjectSaveOptions = TEnumSet<TProjectSaveOption, quint8>;
 
 class TdmTharmel : public QObject, public TTharmelServices {
   Q_OBJECT
@@ -334,6 +346,51 @@ class TdmTharmel : public QObject, public TTharmelServices {
   // The technical components of the connected data (category 1, sorted by French name).
   TMemTable* mtAllTecs() const { return FmtAllTecs; }
 
+  // ---- Project lifecycle ----
+  // The main window (not owned; null: none, the defaults of TMainWindowServices answer).
+  void setMainWindow(TMainWindowServices* window) { FMainWindow = window; }
+  TMainWindowServices* mainWindow() const { return FMainWindow; }
+  // The current project, owned by the module; null when no project is open. The LCA queries answer for it.
+  TOrmaProject* project() const { return FOrmaProject.get(); }
+  // Closes the current project (asking first when npoCheckForSave is given), then makes a new empty one
+  // current, connects the LCA data to it and refreshes the window. Null when the user kept the previous
+  // project.
+  TOrmaProject* NewProject(TNewProjectOptions opts);
+  // Closes the current project. With CheckForSave, a modified project and the window's warning option set,
+  // asks "WouldYouLikeToSave" (Yes, No, Cancel): Yes runs the window's save command and closes only when
+  // the project is saved afterwards; Cancel keeps it open. False when the project stays open.
+  bool CloseProject(bool CheckForSave);
+  // Closes the current project (with the save question), then reads the file as the new current project;
+  // aAutosort orders its elements. False (nothing read, no error) when the user kept the previous project.
+  // A file that cannot be read raises (EFileError, or EAbort when the user declined a file of a newer
+  // version) and leaves no project open. Remarks of a damaged file that was read as far as it goes are
+  // shown to the user and stay in the project's LoadMessages.
+  bool LoadProject(const QString& aFilename, bool aAutosort);
+  // Writes the current project to the file (nothing without a project). With psa_checklastwrite, when the
+  // file is the project's own and its date on disk differs from the date the project read or last wrote,
+  // asks "SaveAndFileWasOverwritten" first; any answer but Yes abandons the save (false, nothing
+  // written). The write itself is safe: the text goes to a temporary file that replaces the file only when
+  // complete, the previous file becomes "name.bak" (a failed move stops the save before anything is
+  // replaced), and a file of another format or program version is also kept under its version name. A
+  // failed save raises EFileError with the text "ExceptionWhileSaving" and the cause; the file on disk and
+  // its backups are then as they were, and the project keeps its name and stays modified.
+  bool SaveProject(const QString& aFilename, TProjectSaveOptions opts);
+  // Merges the constructions and materials of another project file into the libraries (the material
+  // library's project-file reader, replacing the project library's own copies of records it reads). The
+  // current project is not touched. Shows the counts ("readORMAProjSumary") or the error
+  // ("ErrorOpeningORMAProj"); false on an error.
+  bool ImportOrmaproject(const QString& aFileName);
+  // The current project's file with and without folder; empty without project.
+  QString CurrentFileName() const;
+  QString currentfilenamename() const;
+  // File and program version of the current project's file; -1 and empty without project.
+  int ReadingFileVersion() const;
+  QString ReadingProgVersion() const;
+  // The window shows the current state: pages first, then the tree.
+  void AfterProjectCreated();
+  void EnableActions();
+  void UpdateInspectorNode(TOrmaElem* elem);
+
  private:
   void ReadDevSwitches();
   void LoadDico();
@@ -360,6 +417,9 @@ class TdmTharmel : public QObject, public TTharmelServices {
   TOrmaCalcOptions FDefaultORMAopts;
   TMemTable* FmtAllTecs = nullptr;  // child of the data module
   const TCurrentProjectLCA* FProject = nullptr;
+  TMainWindowServices* FMainWindow = nullptr;
+  std::unique_ptr<TOrmaProject> FOrmaProject;
+  std::unique_ptr<TCurrentProjectLCA> FOrmaProjectLCA;
   std::function<void(const QString&)> FProgress;
   std::function<void(const QString&, const QString&)> FMessage;
   TDialogHandler FDialog;

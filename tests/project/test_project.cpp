@@ -425,6 +425,17 @@ TEST(ProjectFileWriting, FailedWriteLeavesFileAndBackupAsTheyWere) {
   EXPECT_EQ(readBytes(bak), v1);
   EXPECT_EQ(p.Filename(), f);
   EXPECT_EQ(QDir(env.dir.path()).entryList(QDir::Files).size(), 2);
+
+  // Edits in every kind of block stay marked after a failed write, so the project still asks to be saved;
+  // the write that succeeds clears them.
+  const std::vector<TOrmaElem*> edited = {p.Items(0), p.energy(), p.TecProd(), p.TecProd()->sys(0)};
+  for (TOrmaElem* e : edited) e->SetModified();
+  SetFileOpHook([](const QString& op, const QString&) { return op != "rename"; });
+  EXPECT_THROW(p.SaveProject(f), EFileError);
+  SetFileOpHook(nullptr);
+  for (TOrmaElem* e : edited) EXPECT_TRUE(e->Modified());
+  p.SaveProject(f);
+  for (TOrmaElem* e : edited) EXPECT_FALSE(e->Modified());
 }
 
 TEST(ProjectFileWriting, FileOfAnotherVersionIsKeptUnderItsVersionName) {

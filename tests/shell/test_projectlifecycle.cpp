@@ -1,0 +1,364 @@
+// The current project of the central data module: new, open, save, close with their questions, the safe
+// save (date check, backup, failed writes that lose nothing) and the merge of another project file's
+// materials into the libraries. The window and the message boxes are stand-ins that record what they are
+// asked.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "ShellTestFolders.h"
+#include "TestPaths.h"
+#include "uHelpersFiles.h"
+#include "uOrmaItem.h"
+#include "uOrmaProject.h"
+#include "uOrmaProjectFile.h"
+#include "udmTharmel.h"
+
+namespace {
+
+class RecordingWindow : public TMainWindowServices {
+ public:
+  explicit RecordingWindow(TdmTharmel& dm) : FDm(dm) {}
+  QStringList calls;
+  bool warnIfNotSaved = true;
+  QString defaultFolder;
+
+  void UpdateFormData() override { calls << "pages"; }
+  void updateInspector() override { calls << "tree"; }
+  bool WarnIfProjectNotSaved() const override { return warnIfNotSaved; }
+  void SetDefaultProjectFolder(const QString& folder) override { defaultFolder = folder; }
+  // The window's save command: saves under the project's name and shows a failure.
+  void FileSave() override {
+    calls << "save";
+    try {
+      FDm.SaveProject(FDm.CurrentFileName(), {psa_checklastwrite});
+    } catch (const EFileError&) {
+      calls << "save failed";
+    }
+  }
+
+ private:
+  TdmTharmel& FDm;
+};
+
+// A material library whose project-file reader takes every record block and adds those it does not hold;
+// it records what it was asked.
+class RecordingMaterials : public TMaterialLibrary {
+ public:
+  QStringList held;
+  bool lastForceReplace = false;
+  void clear() override { held.clear(); }
+  int count() const override { return int(held.size()); }
+  bool LoadFromDirectories(QStringList&) override { return true; }
+  QString MatDBProjFileName() const override { return QString(); }
+  int loadFromProjectFile(TProjectFileReader& file, bool forceReplace, QStringList&, int& added) override {
+    lastForceReplace = forceReplace;
+    int read = 0;
+    while (!file.atEnd()) {
+      QString id;
+      const QString line = file.readLine();
+      if (IsProjectBlockEnd(line)) break;
+      if (!IsProjectBlockBegin(line, &id)) continue;
+      SkipProjectBlock(file, id);
+      ++read;
+      if (!held.contains(id)) {
+        held << id;
+        ++added;
+      }
+    }
+    return read;
+  }
+};
+
+class ProjectLifecycle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(QFile::copy(testsupport::programDir() + "/dico.kbm", folders.program + "dico.kbm"));
+    dm = std::make_unique<TdmTharmel>();
+    window = std::make_unique<RecordingWindow>(*dm);
+    dm->setMainWindow(window.get());
+    dm->setMessageHandler(
+        [this](const QString& caption, const QString& text) { messages << caption + ": " + text; });
+    dm->setDialogHandler([this](const QString& text, TMsgDlgType, TMsgDlgButtons) {
+      asked << text;
+      return answer;
+    });
+    SetProjectFileClock([] { return QDateTime(QDate(2026, 12, 13), QTime(12, 0)); });
+  }
+  void TearDown() override {
+    SetFileOpHook(nullptr);
+    SetProjectFileClock(nullptr);
+    dm->setMainWindow(nullptr);
+  }
+
+  QString path(const QString& name) const { return folders.program + name; }
+  // A new current project with one wall, saved as the file.
+  TOrmaProject* savedProject(const QString& file, const QString& wallName) {
+    TOrmaProject* p = dm->NewProject({});
+    p->AddItem(true)->setName(wallName);
+    EXPECT_TRUE(dm->SaveProject(file, {psa_checklastwrite}));
+    return p;
+  }
+  // Gives the file another content and another date, as another program would.
+  static void changeOnDisk(const QString& file, const QByteArray& content) {
+    ShellTestFolders::write(file, content);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+  }
+
+  ShellTestFolders folders;
+  std::unique_ptr<TdmTharmel> dm;
+  std::unique_ptr<RecordingWindow> window;
+  QStringList messages, asked;
+  int answer = 0;
+};
+
+}  // namespace
+
+TEST_F(ProjectLifecycle, NewProjectBecomesCurrentAndTheWindowFollows) {
+  EXPECT_FALSE(dm->IsLCA());
+  TOrmaProject* p = dm->NewProject({npoCheckForSave});
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(dm->project(), p);
+  EXPECT_EQ(window->calls, (QStringList{"pages", "tree", "pages", "tree"}));  // close, then new
+  // The LCA queries answer for the new project (building physics and LCA of the whole building).
+  EXPECT_TRUE(dm->IsLCA());
+  EXPECT_TRUE(dm->IsBLD());
+  EXPECT_EQ(dm->LCAGetLifespan(), 60);
+  EXPECT_EQ(dm->CurrentFileName(), "");
+  EXPECT_EQ(dm->ReadingFileVersion(), -1);
+  p->setMode(modPHB);
+  EXPECT_FALSE(dm->IsLCA());
+
+  EXPECT_TRUE(dm->CloseProject(true));  // not modified: no question
+  EXPECT_EQ(dm->project(), nullptr);
+  EXPECT_FALSE(dm->IsPHB());
+  EXPECT_TRUE(asked.isEmpty());
+  EXPECT_EQ(window->calls.mid(4), (QStringList{"pages", "tree"}));
+}
+
+TEST_F(ProjectLifecycle, SaveQuestionOnClose) {
+  struct Case {
+    const char* what;
+    bool warn;
+    int answer;
+    bool saveFails;
+    bool closed;
+    bool asked;
+    bool written;
+  };
+  const Case cases[] = {
+      {"warning option off", false, 0, false, true, false, false},
+      {"no", true, mbNo, false, true, true, false},
+      {"cancel", true, mbCancel, false, false, true, false},
+      {"box closed", true, 0, false, false, true, false},
+      {"yes", true, mbYes, false, true, true, true},
+      {"yes, the save fails", true, mbYes, true, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString file = path("close.orma");
+    QFile::remove(file);
+    savedProject(file, "Mur");
+    const QByteArray saved = ShellTestFolders::read(file);
+    dm->project()->AddItem(true)->setName("Toit");
+    asked.clear();
+    window->warnIfNotSaved = c.warn;
+    answer = c.answer;
+    if (c.saveFails) SetFileOpHook([](const QString& op, const QString&) { return op != "rename"; });
+    TOrmaProject* before = dm->project();
+    EXPECT_EQ(dm->CloseProject(true), c.closed) << window->calls.join(",").toStdString();
+    SetFileOpHook(nullptr);
+    EXPECT_EQ(dm->project(), c.closed ? nullptr : before);
+    EXPECT_EQ(asked.size(), c.asked ? 1 : 0);
+    if (c.asked) {
+      EXPECT_EQ(asked.value(0), "Voulez-vous sauver votre projet");
+    }
+    EXPECT_EQ(ShellTestFolders::read(file) != saved, c.written);
+    if (!c.closed) {
+      // The project stays as it was, and opening another file reads nothing.
+      EXPECT_TRUE(before->Modified());
+      EXPECT_EQ(before->ItemsCount(), 2);
+      answer = mbCancel;
+      EXPECT_FALSE(dm->LoadProject(file, false));
+      EXPECT_EQ(dm->project(), before);
+      EXPECT_TRUE(dm->CloseProject(false));
+    }
+  }
+}
+
+TEST_F(ProjectLifecycle, SavedProjectOpensAgainWithOneBackup) {
+  const QString file = path("house.orma");
+  savedProject(file, "Mur nord");
+  const QByteArray first = ShellTestFolders::read(file);
+  dm->project()->AddItem(true)->setName("Toit");
+  EXPECT_TRUE(dm->SaveProject(file, {psa_checklastwrite}));  // its own last write: no question
+  EXPECT_TRUE(asked.isEmpty());
+  EXPECT_EQ(ShellTestFolders::read(path("house.bak")), first);
+  EXPECT_FALSE(QFileInfo::exists(path("house.8..bak")));
+  EXPECT_FALSE(dm->project()->Modified());
+
+  ASSERT_TRUE(dm->LoadProject(file, true));
+  ASSERT_NE(dm->project(), nullptr);
+  EXPECT_EQ(dm->project()->ItemsCount(), 2);
+  EXPECT_EQ(dm->CurrentFileName(), file);
+  EXPECT_EQ(dm->currentfilenamename(), "house.orma");
+  EXPECT_EQ(dm->ReadingFileVersion(), 8);
+  EXPECT_EQ(dm->ReadingProgVersion(), ProjectProgramVersion());
+  EXPECT_EQ(window->defaultFolder, QFileInfo(file).absolutePath());
+  EXPECT_TRUE(messages.filter("remarques").isEmpty()) << messages.join("\n").toStdString();
+}
+
+TEST_F(ProjectLifecycle, FileChangedByAnotherProgramIsOverwrittenOnlyWhenTheUserSaysSo) {
+  const QString file = path("shared.orma");
+  const QByteArray theirs = "# HEADING other\r\nFILE_VERSION=8\r\n";
+  struct Case {
+    const char* what;
+    TProjectSaveOptions opts;
+    int answer;
+    bool asked;
+    bool written;
+  };
+  const Case cases[] = {
+      {"no", {psa_checklastwrite}, mbNo, true, false},
+      {"box closed", {psa_checklastwrite}, 0, true, false},
+      {"yes", {psa_checklastwrite}, mbYes, true, true},
+      {"without the date check", {}, 0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    savedProject(file, "Mur");
+    dm->project()->AddItem(true);
+    changeOnDisk(file, theirs);
+    asked.clear();
+    answer = c.answer;
+    EXPECT_EQ(dm->SaveProject(file, c.opts), c.written);
+    EXPECT_EQ(asked.size(), c.asked ? 1 : 0);
+    if (c.asked) {
+      EXPECT_TRUE(asked.value(0).startsWith("Le fichier a probablement été modifié"));
+    }
+    EXPECT_EQ(ShellTestFolders::read(file) == theirs, !c.written);
+    EXPECT_EQ(dm->project()->Modified(), !c.written);
+    if (c.written) {
+      EXPECT_EQ(ShellTestFolders::read(path("shared.bak")), theirs);  // theirs is kept too
+    }
+  }
+
+  // A project never saved has no file date: it writes over an existing file without question (the save
+  // dialog asked), and so does a project saved under another name.
+  asked.clear();
+  dm->NewProject({});
+  changeOnDisk(file, theirs);
+  EXPECT_TRUE(dm->SaveProject(file, {psa_checklastwrite}));
+  savedProject(path("other.orma"), "Mur");
+  changeOnDisk(file, theirs);
+  EXPECT_TRUE(dm->SaveProject(file, {psa_checklastwrite}));
+  EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_F(ProjectLifecycle, FailedSaveLosesNothing) {
+  // Each step of the save that can fail on disk: the move of the previous file to its backup, and the move
+  // of the complete new text into place.
+  struct Case {
+    const char* what;
+    bool (*refuse)(const QString& from, const QString& file);
+  };
+  const Case cases[] = {
+      {"previous file to backup", [](const QString& from, const QString& file) { return from == file; }},
+      {"new text into place", [](const QString& from, const QString&) { return from.endsWith(".tmp"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString file = path("safe.orma"), backup = path("safe.bak");
+    QFile::remove(file);
+    QFile::remove(backup);
+    savedProject(file, "Mur");
+    dm->project()->AddItem(true)->setName("Toit");
+    dm->SaveProject(file, {});  // a backup to keep as well
+    const QByteArray saved = ShellTestFolders::read(file), older = ShellTestFolders::read(backup);
+    dm->project()->AddItem(true)->setName("Dalle");
+
+    SetFileOpHook(
+        [&](const QString& op, const QString& from) { return op != "rename" || !c.refuse(from, file); });
+    try {
+      dm->SaveProject(file, {psa_checklastwrite});
+      ADD_FAILURE() << "the save did not fail";
+    } catch (const EFileError& e) {
+      EXPECT_TRUE(
+          e.message().startsWith("Votre fichier n'a pas été enregistré car une erreur est survenue lors "
+                                 "de sa sauvegarde:\r\n"))
+          << e.message().toStdString();
+    }
+    // Save as another name that fails: the project keeps its own name.
+    SetFileOpHook(
+        [](const QString& op, const QString& from) { return op != "rename" || !from.endsWith(".tmp"); });
+    EXPECT_THROW(dm->SaveProject(path("copy.orma"), {}), EFileError);
+    SetFileOpHook(nullptr);
+
+    EXPECT_EQ(ShellTestFolders::read(file), saved);
+    EXPECT_EQ(ShellTestFolders::read(backup), older);
+    EXPECT_FALSE(QFileInfo::exists(path("copy.orma")));
+    EXPECT_TRUE(dm->project()->Modified());
+    EXPECT_EQ(dm->CurrentFileName(), file);
+    // Nothing is left half-written beside the file.
+    EXPECT_EQ(QDir(folders.program).entryList({"*.tmp"}, QDir::Files), QStringList());
+    // The next save works and asks nothing: the file is still the one the project wrote.
+    asked.clear();
+    EXPECT_TRUE(dm->SaveProject(file, {psa_checklastwrite}));
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(ShellTestFolders::read(backup), saved);
+  }
+}
+
+TEST_F(ProjectLifecycle, FileThatCannotBeReadLeavesNoProject) {
+  dm->NewProject({});
+  window->calls.clear();
+  EXPECT_THROW(dm->LoadProject(path("missing.orma"), false), EFileError);
+  EXPECT_EQ(dm->project(), nullptr);
+  EXPECT_FALSE(dm->IsLCA());
+  EXPECT_EQ(window->calls.mid(window->calls.size() - 2), (QStringList{"pages", "tree"}));
+
+  // A damaged file is read as far as it goes and the user is told what was left out.
+  const QString file = path("damaged.orma");
+  ShellTestFolders::write(file, "PRG_VERSION=4.0\r\nFILE_VERSION=8\r\nBEGIN ORMAGROUPS\r\n  bls = abc\r\n");
+  messages.clear();
+  ASSERT_TRUE(dm->LoadProject(file, false));
+  const QStringList remarks = messages.filter("remarques");
+  ASSERT_EQ(remarks.size(), 1) << messages.join("\n").toStdString();
+  EXPECT_TRUE(remarks[0].contains("Ligne 4 : la valeur \"abc\" de \"bls\"")) << remarks[0].toStdString();
+}
+
+TEST_F(ProjectLifecycle, MergeOfAnotherProjectLeavesTheCurrentProjectAlone) {
+  TShellLibraries libs;
+  libs.materials = std::make_unique<RecordingMaterials>();
+  auto* materials = static_cast<RecordingMaterials*>(libs.materials.get());
+  materials->held << "{A1}";
+  dm->ReplaceLibraries(std::move(libs));
+
+  const QString other = path("other.orma");
+  ShellTestFolders::write(other,
+                          "PRG_VERSION=4.0\r\nFILE_VERSION=8\r\nBEGIN MATERIALS\r\n  BEGIN {A1}\r\n    "
+                          "MaterialDB=x\r\n  END\r\n  BEGIN {B2}\r\n    MaterialDB=y\r\n  END\r\nEND\r\n"
+                          "BEGIN ORMAGROUPS\r\n  mode = 0\r\n  bls = 30\r\nEND\r\n");
+  TOrmaProject* current = savedProject(path("current.orma"), "Mur");
+  current->AddItem(true);
+  EXPECT_TRUE(dm->ImportOrmaproject(other));
+  EXPECT_EQ(asked, (QStringList{"Trouvé 1 constructions/materiel nouveau ou mis-à-jour sur 2 lus."}));
+  EXPECT_TRUE(materials->lastForceReplace);
+  EXPECT_EQ(materials->held, (QStringList{"{A1}", "{B2}"}));
+  EXPECT_EQ(dm->project(), current);
+  EXPECT_TRUE(current->Modified());
+  EXPECT_EQ(current->ItemsCount(), 2);
+  EXPECT_EQ(current->Mode(), modPHBECO);
+  EXPECT_TRUE(dm->IsLCA());
+
+  asked.clear();
+  EXPECT_FALSE(dm->ImportOrmaproject(path("missing.orma")));
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked[0].startsWith("Erreur lors de l'ouverture de votre projet:\r\n"))
+      << asked[0].toStdString();
+  EXPECT_EQ(dm->project(), current);
+}
