@@ -1,0 +1,770 @@
+#include "ufmConcrete.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "uControlHelpers.h"
+#include "uHelpersFiles.h"
+#include "uLCAFiles.h"
+#include "uOrmaProjectFile.h"
+#include "uReportConcrete.h"
+#include "uTharmelServices.h"
+#include "uTranslater.h"
+#include "uTranslaterForFastReport.h"
+#include "udmLCA.h"
+#include "udmTharmel.h"
+#include "ufmReportPreview.h"
+
+namespace {
+
+TConcreteMaterialCreator& materialCreator() {
+  static TConcreteMaterialCreator creator;
+  return creator;
+}
+
+// Where the chart colours are kept from one run to the next.
+const QString kColourSection = QStringLiteral("forms\\TfmConcrete");
+const char* const kColourNames[TfmConcrete::ColourCount] = {
+    "colGravelRound", "colGravelCrushed", "colSand",   "colRecC",     "colRecM", "colCement",
+    "colFlyAsh",      "colWater",         "colReduce", "colOtherAdd", "colInfra"};
+const QColor kInfraColour(255, 255, 255);
+const QColor kSteelColour(255, 0, 0);
+
+// Result decimals.
+constexpr int kEnergyDecimals = 1;
+constexpr int kGWPDecimals = 3;
+constexpr int kUBPDecimals = 0;
+constexpr int kDensityDecimals = 1;
+constexpr int kSwatchSize = 14;
+constexpr int kChartMinHeight = 220;
+constexpr double kLabelledShare = 0.03;
+
+QString translated(const char* id, const char* defaultText) {
+  const QString def = QString::fromUtf8(defaultText);
+  TTharmelServices* s = dmTharmel();
+  return s ? s->Translate(QString::fromLatin1(id), def) : def;
+}
+
+QLocale displayLocale() {
+  QLocale l;
+  l.setNumberOptions(QLocale::OmitGroupSeparator);
+  return l;
+}
+
+QString numberText(const QVariant& v) {
+  if (v.isNull() || !v.isValid()) return QString();
+  return displayLocale().toString(v.toDouble(), 'f', QLocale::FloatingPointShortest);
+}
+
+// A number typed by the user: the locale's form, or with '.' as decimal separator; empty is 0.
+bool parseNumber(const QString& text, double& value) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) {
+    value = 0;
+    return true;
+  }
+  bool ok = false;
+  value = QLocale().toDouble(t, &ok);
+  if (!ok) value = QLocale::c().toDouble(t, &ok);
+  return ok;
+}
+
+QString resultText(double value, int decimals) {
+  return QLocale().toString(value, 'f', decimals);
+}
+
+QLineEdit* numberEdit(QWidget* parent, const QString& name) {
+  auto* ed = new QLineEdit(parent);
+  ed->setObjectName(name);
+  ed->setAlignment(Qt::AlignRight);
+  return ed;
+}
+
+QLabel* label(QWidget* parent, const char* name, const char* text, QWidget* buddy = nullptr) {
+  auto* l = new QLabel(QString::fromUtf8(text), parent);
+  l->setObjectName(QString::fromLatin1(name));
+  if (buddy) l->setBuddy(buddy);
+  return l;
+}
+
+QIcon swatch(const QColor& colour) {
+  QPixmap pm(kSwatchSize, kSwatchSize);
+  pm.fill(colour);
+  QPainter p(&pm);
+  p.setPen(Qt::black);
+  p.drawRect(0, 0, kSwatchSize - 1, kSwatchSize - 1);
+  return QIcon(pm);
+}
+
+}  // namespace
+
+void SetConcreteMaterialCreator(TConcreteMaterialCreator creator) {
+  materialCreator() = std::move(creator);
+}
+
+TfmConcrete::TfmConcrete(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("fmConcrete"));
+  setWindowTitle(QStringLiteral("Creation d'un béton"));
+  FLoading = true;
+  buildControls();
+  loadColours();
+  if (TTharmelServices* s = dmTharmel())
+    if (TTranslater* dico = s->dico()) dico->TranslateForm(this);
+  loadRecipes();
+  FLoading = false;
+  showRecipe();
+  UpdateRecipeControls();
+  RefreshConcreteResults();
+}
+
+TfmConcrete::~TfmConcrete() = default;
+
+void TfmConcrete::buildControls() {
+  // Recipes: generic and user's, new and delete.
+  rbDefaultConcrete = new QRadioButton(QStringLiteral("Bétons génériques"), this);
+  rbDefaultConcrete->setObjectName(QStringLiteral("rb__DefaultConcrete"));
+  rbUserConcrete = new QRadioButton(QStringLiteral("Vos bétons"), this);
+  rbUserConcrete->setObjectName(QStringLiteral("rb__UserConcrete"));
+  cbDefaultConcrete = new QComboBox(this);
+  cbDefaultConcrete->setObjectName(QStringLiteral("cbDefaultConcrete"));
+  cbUserConcrete = new QComboBox(this);
+  cbUserConcrete->setObjectName(QStringLiteral("cbUserConcrete"));
+  bbNew = new QToolButton(this);
+  bbNew->setObjectName(QStringLiteral("bb__NewConcrete"));
+  bbNew->setText(QStringLiteral("Nouveau béton"));
+  bbNew->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+  bbNew->setToolTip(QStringLiteral("Nouveau béton"));
+  bbDelete = new QToolButton(this);
+  bbDelete->setObjectName(QStringLiteral("bb__DeleteConcrete"));
+  bbDelete->setText(QStringLiteral("Supprimer ce béton"));
+  bbDelete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+  bbDelete->setToolTip(QStringLiteral("Supprimer ce béton"));
+  for (QComboBox* c : {cbDefaultConcrete, cbUserConcrete})
+    c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+
+  auto* recipes = new QGridLayout;
+  recipes->addWidget(rbDefaultConcrete, 0, 0);
+  recipes->addWidget(cbDefaultConcrete, 0, 1);
+  recipes->addWidget(rbUserConcrete, 1, 0);
+  recipes->addWidget(cbUserConcrete, 1, 1);
+  recipes->addWidget(bbNew, 1, 2);
+  recipes->addWidget(bbDelete, 1, 3);
+  recipes->setColumnStretch(1, 1);
+
+  edName = new QLineEdit(this);
+  edName->setObjectName(QStringLiteral("edName"));
+  cbUse = new QComboBox(this);
+  cbUse->setObjectName(QStringLiteral("cb__ConcreteUse"));
+  cbUse->addItem(QStringLiteral("Béton pour bâtiment"), QStringLiteral("building"));
+  cbUse->addItem(QStringLiteral("Béton pour travaux de génie civil"), QStringLiteral("civil"));
+  cbUse->addItem(QStringLiteral("Béton pour pieux"), QStringLiteral("piles"));
+  cbNPK = new QComboBox(this);
+  cbNPK->setObjectName(QStringLiteral("cbNPK"));
+  cbNPK->addItems({QStringLiteral("NPK A"), QStringLiteral("NPK B"), QStringLiteral("NPK C")});
+  auto* top = new QFormLayout;
+  top->addRow(label(this, "la__ConcreteName", "Nom", edName), edName);
+  top->addRow(label(this, "la__ConcreteUse", "Type d'utilisation", cbUse), cbUse);
+  top->addRow(label(this, "la__ConcreteNPK", "Classe NPK", cbNPK), cbNPK);
+
+  // Composition: one row per constituent with its colour, quantity and distances.
+  gbComposition = new QGroupBox(QStringLiteral("Composition"), this);
+  gbComposition->setObjectName(QStringLiteral("gb__Composition"));
+  auto* comp = new QGridLayout(gbComposition);
+  comp->addWidget(label(gbComposition, "la__QuantityKgM3", "Quantité [kg/m³]"), 0, 2, Qt::AlignRight);
+  comp->addWidget(label(gbComposition, "la__LorryKm", "Camion [km]"), 0, 3, Qt::AlignRight);
+  comp->addWidget(label(gbComposition, "la__TrainKm", "Train [km]"), 0, 4, Qt::AlignRight);
+  const auto colourButton = [&](QWidget* parent, const QString& name, int position) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setProperty("tag", position);
+    b->setAutoRaise(true);
+    connect(b, &QToolButton::clicked, this, [this, position] { chooseColour(position); });
+    return b;
+  };
+  const auto& constituents = ConcreteConstituents();
+  for (int i = 0; i < cepBase; ++i) {
+    const TConcreteConstituent& c = constituents[size_t(i)];
+    const int row = i + 1;
+    colButtons[size_t(i)] = colourButton(gbComposition, QString::fromLatin1(kColourNames[i]), i);
+    comp->addWidget(colButtons[size_t(i)], row, 0);
+    auto* l = new QLabel(c.label, gbComposition);
+    l->setObjectName(QStringLiteral("la__Concrete_") + c.name);
+    edQuantity[size_t(i)] = numberEdit(gbComposition, QStringLiteral("ed_") + c.name);
+    l->setBuddy(edQuantity[size_t(i)]);
+    if (c.name == QLatin1String("cement")) {
+      cbCement = new QComboBox(gbComposition);
+      cbCement->setObjectName(QStringLiteral("cbCement"));
+      auto* box = new QHBoxLayout;
+      box->addWidget(l);
+      box->addWidget(cbCement, 1);
+      comp->addLayout(box, row, 1);
+    } else {
+      comp->addWidget(l, row, 1);
+    }
+    comp->addWidget(edQuantity[size_t(i)], row, 2);
+    connect(edQuantity[size_t(i)], &QLineEdit::textEdited, this,
+            [this, name = c.name](const QString& t) { writeNumber(name, t); });
+    if (c.name == QLatin1String("water")) continue;  // water travels with nothing
+    edLorry[size_t(i)] = numberEdit(gbComposition, QStringLiteral("ed_lorry_") + c.name);
+    edTrain[size_t(i)] = numberEdit(gbComposition, QStringLiteral("ed_train_") + c.name);
+    comp->addWidget(edLorry[size_t(i)], row, 3);
+    comp->addWidget(edTrain[size_t(i)], row, 4);
+    connect(edLorry[size_t(i)], &QLineEdit::textEdited, this,
+            [this, name = c.name](const QString& t) { writeNumber(QStringLiteral("lorry_") + name, t); });
+    connect(edTrain[size_t(i)], &QLineEdit::textEdited, this,
+            [this, name = c.name](const QString& t) { writeNumber(QStringLiteral("train_") + name, t); });
+  }
+  colButtons[cepBase] = colourButton(gbComposition, QString::fromLatin1(kColourNames[cepBase]), cepBase);
+  comp->addWidget(colButtons[cepBase], cepBase + 1, 0);
+  comp->addWidget(label(gbComposition, "la__ConcreteInfra", "Infrastrucutres, consommables, déchets"),
+                  cepBase + 1, 1);
+  comp->setColumnStretch(1, 1);
+
+  // Reinforcing steel.
+  gbSteel = new QGroupBox(QStringLiteral("Acier d'armature"), this);
+  gbSteel->setObjectName(QStringLiteral("gb__ReinforcingSteel"));
+  rbSteelKg = new QRadioButton(QStringLiteral("[kg/m³]"), gbSteel);
+  rbSteelKg->setObjectName(QStringLiteral("rb__SteelKgM3"));
+  rbSteelPercent = new QRadioButton(QStringLiteral("[% volume]"), gbSteel);
+  rbSteelPercent->setObjectName(QStringLiteral("rb__SteelPercentVol"));
+  edSteelKg = numberEdit(gbSteel, QStringLiteral("edSteelKgM3"));
+  edSteelPercent = numberEdit(gbSteel, QStringLiteral("edSteelPercentVol"));
+  cbSteelType = new QComboBox(gbSteel);
+  cbSteelType->setObjectName(QStringLiteral("cb__SteelType"));
+  cbSteelType->addItem(QStringLiteral("Acier d'armature standard"), 0);
+  cbSteelType->addItem(QStringLiteral("Stahl Gerlafingen"), 1);
+  colSteel = colourButton(gbSteel, QStringLiteral("colSteel"), cepSteel);
+  auto* steel = new QGridLayout(gbSteel);
+  steel->addWidget(edSteelKg, 0, 0);
+  steel->addWidget(rbSteelKg, 0, 1);
+  steel->addWidget(edSteelPercent, 1, 0);
+  steel->addWidget(rbSteelPercent, 1, 1);
+  steel->addWidget(cbSteelType, 2, 0, 1, 2);
+  steel->addWidget(colSteel, 0, 2);
+  connect(edSteelKg, &QLineEdit::textEdited, this,
+          [this](const QString& t) { writeNumber(QStringLiteral("steelKgM3"), t); });
+  connect(edSteelPercent, &QLineEdit::textEdited, this,
+          [this](const QString& t) { writeNumber(QStringLiteral("steelPercentVol"), t); });
+  connect(rbSteelKg, &QRadioButton::clicked, this, [this] { onSteelUnit(0); });
+  connect(rbSteelPercent, &QRadioButton::clicked, this, [this] { onSteelUnit(1); });
+  connect(cbSteelType, &QComboBox::activated, this,
+          [this](int i) { writeValue(QStringLiteral("steelType"), cbSteelType->itemData(i)); });
+
+  // Results.
+  auto* results = new QGroupBox(QStringLiteral("Résultats"), this);
+  results->setObjectName(QStringLiteral("gb__ConcreteResults"));
+  const auto resultEdit = [&](const char* name) {
+    QLineEdit* e = numberEdit(results, QString::fromLatin1(name));
+    e->setReadOnly(true);
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0000000.000")));
+    return e;
+  };
+  edDensity = resultEdit("edDensity");
+  edNRE = resultEdit("edNRE");
+  edCED = resultEdit("edCED");
+  edGWP = resultEdit("edGWP");
+  edUBP = resultEdit("edUBP");
+  auto* res = new QGridLayout(results);
+  const auto resultRow = [&](int row, const char* name, const char* text, QLineEdit* ed, const char* unitName,
+                             const char* unit) {
+    res->addWidget(label(results, name, text, ed), row, 0);
+    res->addWidget(ed, row, 1);
+    res->addWidget(label(results, unitName, unit), row, 2);
+  };
+  resultRow(0, "la__ConcreteDensity", "Masse volumique", edDensity, "laDensityUnit", "[kg/m³]");
+  resultRow(1, "la__ConcreteNRE", "Energie primaire non renouvelable (NRE)", edNRE, "laNREUnit", "[kWh/m³]");
+  resultRow(2, "la__ConcreteCED", "Energie primaire totale (CED)", edCED, "laCEDUnit", "[kWh/m³]");
+  resultRow(3, "la__ConcreteGWP", "Emissions de gaz à effet de serre (GWP)", edGWP, "laGWPUnit",
+            "[kg CO2-eq/m³]");
+  resultRow(4, "la__ConcreteUBP", "Ecopoints (UBP)", edUBP, "laUBPUnit", "[UBP/m³]");
+  rbManufOnly = new QRadioButton(QStringLiteral("Fabrication uniquement"), results);
+  rbManufOnly->setObjectName(QStringLiteral("rb__ManufOnly"));
+  rbManufElim = new QRadioButton(QStringLiteral("Fabrication + élimination"), results);
+  rbManufElim->setObjectName(QStringLiteral("rb__ManufElim"));
+  rbManufElim->setChecked(true);
+  res->addWidget(rbManufOnly, 5, 0, 1, 3);
+  res->addWidget(rbManufElim, 6, 0, 1, 3);
+  cbIndicator = new QComboBox(results);
+  cbIndicator->setObjectName(QStringLiteral("cbIndicator"));
+  cbIndicator->addItems(
+      {QStringLiteral("GWP"), QStringLiteral("NRE"), QStringLiteral("CED"), QStringLiteral("UBP")});
+  res->addWidget(cbIndicator, 7, 0, 1, 3, Qt::AlignLeft);
+  FPie = new QPieSeries(this);
+  auto* ch = new QChart;
+  ch->legend()->hide();
+  ch->addSeries(FPie);
+  chart = new QChartView(ch, results);
+  chart->setObjectName(QStringLiteral("chConcrete"));
+  chart->setRenderHint(QPainter::Antialiasing);
+  chart->setMinimumHeight(kChartMinHeight);
+  res->addWidget(chart, 8, 0, 1, 3);
+  res->setRowStretch(8, 1);
+  res->setColumnStretch(1, 1);
+  connect(cbIndicator, &QComboBox::activated, this, [this] { RefreshConcreteResults(); });
+  for (QRadioButton* rb : {rbManufOnly, rbManufElim})
+    connect(rb, &QRadioButton::clicked, this, [this] {
+      RefreshConcreteResults();
+      UpdateRecipeControls();
+    });
+
+  // Buttons.
+  auto* box = new QDialogButtonBox(this);
+  btOK = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+  btOK->setObjectName(QStringLiteral("bt__rscOK"));
+  btOK->setDefault(true);
+  btCancel = box->addButton(QStringLiteral("Annuler"), QDialogButtonBox::RejectRole);
+  btCancel->setObjectName(QStringLiteral("bt__rscCancel"));
+  btClose = box->addButton(QStringLiteral("&Fermer"), QDialogButtonBox::RejectRole);
+  btClose->setObjectName(QStringLiteral("bt__rscClose"));
+  btCreateMaterial = box->addButton(QStringLiteral("Créer matériau"), QDialogButtonBox::ActionRole);
+  btCreateMaterial->setObjectName(QStringLiteral("bt__CreateMaterial"));
+  btReport = box->addButton(QStringLiteral("Rapport"), QDialogButtonBox::ActionRole);
+  btReport->setObjectName(QStringLiteral("bt__ConcreteReport"));
+  btOK->hide();
+  btCancel->hide();
+  connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
+  connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(btClose, &QPushButton::clicked, this, &QDialog::reject);
+  connect(btCreateMaterial, &QPushButton::clicked, this, [this] { CreateMaterial(); });
+  connect(btReport, &QPushButton::clicked, this, &TfmConcrete::showReport);
+
+  // Recipe choice and recipe fields.
+  connect(rbDefaultConcrete, &QRadioButton::clicked, this, [this] {
+    setWorking(&kbmRecipesDef);
+    RefreshConcreteResults();
+    UpdateRecipeControls();
+  });
+  connect(rbUserConcrete, &QRadioButton::clicked, this, [this] {
+    setWorking(&kbmRecipes);
+    RefreshConcreteResults();
+    UpdateRecipeControls();
+  });
+  connect(cbDefaultConcrete, &QComboBox::activated, this,
+          [this](int i) { onRecipeChosen(cbDefaultConcrete, kbmRecipesDef, i); });
+  connect(cbUserConcrete, &QComboBox::activated, this,
+          [this](int i) { onRecipeChosen(cbUserConcrete, kbmRecipes, i); });
+  connect(bbNew, &QToolButton::clicked, this, &TfmConcrete::NewRecipe);
+  connect(bbDelete, &QToolButton::clicked, this, &TfmConcrete::DeleteRecipe);
+  connect(edName, &QLineEdit::textEdited, this, &TfmConcrete::onNameEdited);
+  connect(cbUse, &QComboBox::activated, this,
+          [this](int i) { writeValue(QStringLiteral("use"), cbUse->itemData(i)); });
+  connect(cbNPK, &QComboBox::activated, this,
+          [this](int i) { writeValue(QStringLiteral("npk"), cbNPK->itemText(i)); });
+  connect(cbCement, &QComboBox::activated, this,
+          [this](int i) { writeValue(QStringLiteral("cementType"), cbCement->itemText(i)); });
+
+  auto* left = new QVBoxLayout;
+  left->addLayout(recipes);
+  left->addLayout(top);
+  left->addWidget(gbComposition);
+  left->addWidget(gbSteel);
+  left->addStretch(1);
+  auto* columns = new QHBoxLayout;
+  columns->addLayout(left, 3);
+  columns->addWidget(results, 2);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(columns, 1);
+  layout->addWidget(box);
+}
+
+int TfmConcrete::activeLang() const {
+  TTharmelServices* s = dmTharmel();
+  TTranslater* dico = s ? s->dico() : nullptr;
+  return dico ? dico->ActiveLang() : 0;
+}
+
+void TfmConcrete::loadColours() {
+  TTharmelServices* s = dmTharmel();
+  const auto stored = [&](const char* name, const QColor& def) {
+    const QString text =
+        s ? s->GetConfString(QString::fromLatin1(name), QString(), kColourSection) : QString();
+    const QColor c = QColor::fromString(text);
+    return c.isValid() ? c : def;
+  };
+  const auto& constituents = ConcreteConstituents();
+  for (int i = 0; i < ColourCount; ++i) {
+    QColor def = kInfraColour;
+    if (i < cepBase) {
+      const TConcreteConstituent& c = constituents[size_t(i)];
+      def = c.red < 0 ? palette().color(QPalette::Shadow) : QColor(c.red, c.green, c.blue);
+    }
+    FColours[size_t(i)] = stored(kColourNames[i], def);
+    colButtons[size_t(i)]->setIcon(swatch(FColours[size_t(i)]));
+  }
+  FSteelColour = stored("colSteel", kSteelColour);
+  colSteel->setIcon(swatch(FSteelColour));
+}
+
+QColor TfmConcrete::colour(int position) const {
+  if (position == cepSteel) return FSteelColour;
+  if (position >= 0 && position < ColourCount) return FColours[size_t(position)];
+  return Qt::white;
+}
+
+void TfmConcrete::setColour(int position, const QColor& c) {
+  if (!c.isValid()) return;
+  QString name;
+  if (position == cepSteel) {
+    FSteelColour = c;
+    colSteel->setIcon(swatch(c));
+    name = QStringLiteral("colSteel");
+  } else if (position >= 0 && position < ColourCount) {
+    FColours[size_t(position)] = c;
+    colButtons[size_t(position)]->setIcon(swatch(c));
+    name = QString::fromLatin1(kColourNames[position]);
+  } else {
+    return;
+  }
+  if (TTharmelServices* s = dmTharmel()) s->SetConfString(name, c.name(), kColourSection);
+  if (!FLoading) RefreshConcreteResults();
+}
+
+void TfmConcrete::chooseColour(int position) {
+  const QColor c = QColorDialog::getColor(colour(position), this);
+  if (c.isValid()) setColour(position, c);
+}
+
+void TfmConcrete::loadRecipes() {
+  DefineLCATable(kbmRecipesDef, TLCATableKind::ConcreteRecipes);
+  DefineLCATable(kbmRecipes, TLCATableKind::ConcreteRecipes);
+  TTharmelServices* s = dmTharmel();
+  const QString program = s ? s->ProgramFolder() : QString();
+  QString error;
+  if (!program.isEmpty() && !LoadConcreteRecipes(ConcreteDefaultRecipesFile(program + QStringLiteral("LCA/")),
+                                                 kbmRecipesDef, &error))
+    showMessage(translated("msgConcreteDefaultUnreadable", "Les bétons génériques n'ont pas pu être lus.") +
+                QStringLiteral("\n") + error);
+  FUserFile = ConcreteUserRecipesFile();
+  if (!FUserFile.isEmpty() && QFileInfo::exists(FUserFile) &&
+      !LoadConcreteRecipes(FUserFile, kbmRecipes, &error)) {
+    // An unreadable file of the user's is kept as it is: saving would replace it with an empty table.
+    showMessage(
+        translated("msgConcreteUserFileUnreadable",
+                   "Vos bétons n'ont pas pu être lus; le fichier reste tel quel et ne sera pas remplacé.") +
+        QStringLiteral("\n") + error);
+    FUserFile.clear();
+  }
+  kbmRecipesDef.first();
+  kbmRecipes.first();
+  fillCombo(cbDefaultConcrete, kbmRecipesDef);
+  fillCombo(cbUserConcrete, kbmRecipes);
+  const bool user = kbmRecipes.recordCount() > 0;
+  rbUserConcrete->setChecked(user);
+  rbDefaultConcrete->setChecked(!user);
+  FWorking = user ? &kbmRecipes : &kbmRecipesDef;
+
+  cbCement->clear();
+  if (TdmLCA* lca = dmLCA()) cbCement->addItems(lca->GetUVEKCementIDs());
+}
+
+void TfmConcrete::fillCombo(QComboBox* combo, TMemTable& table) {
+  const QSignalBlocker block(combo);
+  combo->clear();
+  const int f = table.fieldIndex(ConcreteNameColumn(activeLang()));
+  for (int r = 0; r < table.recordCount(); ++r)
+    combo->addItem(f >= 0 ? table.valueAt(r, f).toString() : QString());
+  combo->setCurrentIndex(table.recordCount() > 0 ? table.recNo() : -1);
+}
+
+void TfmConcrete::AfterTranslate() {
+  if (FLoading || !FWorking) return;
+  fillCombo(cbDefaultConcrete, kbmRecipesDef);
+  fillCombo(cbUserConcrete, kbmRecipes);
+  showRecipe();
+}
+
+void TfmConcrete::setWorking(TMemTable* table) {
+  FWorking = table;
+  const QSignalBlocker b1(rbDefaultConcrete), b2(rbUserConcrete);
+  rbDefaultConcrete->setChecked(table == &kbmRecipesDef);
+  rbUserConcrete->setChecked(table == &kbmRecipes);
+  showRecipe();
+}
+
+void TfmConcrete::onRecipeChosen(QComboBox* combo, TMemTable& table, int index) {
+  (void)combo;
+  if (FLoading || index < 0 || index >= table.recordCount()) return;
+  table.setRecNo(index);
+  if (&table == FWorking) showRecipe();
+  UpdateRecipeControls();
+  RefreshConcreteResults();
+}
+
+void TfmConcrete::showRecipe() {
+  if (!FWorking) return;
+  FShowingRecipe = true;
+  TMemTable& t = *FWorking;
+  const bool has = t.recordCount() > 0;
+  const auto value = [&](const QString& column) {
+    return has && t.hasField(column) ? t.value(column) : QVariant();
+  };
+  {
+    const QSignalBlocker b1(cbDefaultConcrete), b2(cbUserConcrete);
+    cbDefaultConcrete->setCurrentIndex(kbmRecipesDef.recordCount() > 0 ? kbmRecipesDef.recNo() : -1);
+    cbUserConcrete->setCurrentIndex(kbmRecipes.recordCount() > 0 ? kbmRecipes.recNo() : -1);
+  }
+  edName->setText(value(ConcreteNameColumn(activeLang())).toString());
+  const QString use = value(QStringLiteral("use")).toString();
+  int useIndex = -1;
+  for (int i = 0; i < cbUse->count(); ++i)
+    if (cbUse->itemData(i).toString().compare(use, Qt::CaseInsensitive) == 0) useIndex = i;
+  cbUse->setCurrentIndex(useIndex);
+  cbNPK->setCurrentIndex(cbNPK->findText(value(QStringLiteral("npk")).toString()));
+  const auto& constituents = ConcreteConstituents();
+  for (int i = 0; i < cepBase; ++i) {
+    const QString& name = constituents[size_t(i)].name;
+    edQuantity[size_t(i)]->setText(numberText(value(name)));
+    if (edLorry[size_t(i)]) edLorry[size_t(i)]->setText(numberText(value(QStringLiteral("lorry_") + name)));
+    if (edTrain[size_t(i)]) edTrain[size_t(i)]->setText(numberText(value(QStringLiteral("train_") + name)));
+  }
+  const QString cement = value(QStringLiteral("cementType")).toString();
+  int ci = cbCement->findText(cement);
+  if (ci < 0 && !cement.isEmpty()) {
+    // A cement type that the reference data does not know: shown, valued as nothing.
+    cbCement->addItem(cement);
+    ci = cbCement->count() - 1;
+  }
+  cbCement->setCurrentIndex(ci);
+  const int unit = value(QStringLiteral("steelunit")).toInt();
+  rbSteelKg->setChecked(unit == 0);
+  rbSteelPercent->setChecked(unit == 1);
+  edSteelKg->setText(numberText(value(QStringLiteral("steelKgM3"))));
+  edSteelPercent->setText(numberText(value(QStringLiteral("steelPercentVol"))));
+  cbSteelType->setCurrentIndex(cbSteelType->findData(value(QStringLiteral("steelType")).toInt()));
+  FShowingRecipe = false;
+}
+
+void TfmConcrete::UpdateRecipeControls() {
+  if (!FWorking) return;
+  cbDefaultConcrete->setEnabled(rbDefaultConcrete->isChecked());
+  cbUserConcrete->setEnabled(rbUserConcrete->isChecked());
+  const bool has = FWorking->recordCount() > 0;
+  const bool ro = !has || FWorking->value(QStringLiteral("readonly")).toBool();
+  for (QWidget* w : std::initializer_list<QWidget*>{edName, cbUse, cbNPK, cbCement}) w->setEnabled(!ro);
+  // Only a recipe of the user's own can be deleted.
+  bbDelete->setEnabled(!ro && FWorking == &kbmRecipes);
+  bbNew->setEnabled(has || kbmRecipesDef.recordCount() == 0);
+  for (int i = 0; i < cepBase; ++i)
+    for (QLineEdit* e : {edQuantity[size_t(i)], edLorry[size_t(i)], edTrain[size_t(i)]})
+      if (e) e->setEnabled(!ro);
+  // The steel's colour belongs to the chart, not to the recipe: it stays enabled.
+  EnableControls(gbSteel, !ro, false);
+  colSteel->setEnabled(true);
+  const int unit = has ? FWorking->value(QStringLiteral("steelunit")).toInt() : 0;
+  edSteelKg->setEnabled(unit == 0 && !ro);
+  edSteelPercent->setEnabled(unit == 1 && !ro);
+  btCreateMaterial->setEnabled(has);
+  btReport->setEnabled(has);
+}
+
+void TfmConcrete::writeValue(const QString& column, const QVariant& value) {
+  if (FLoading || FShowingRecipe || !FWorking || FWorking->recordCount() == 0) return;
+  if (FWorking->value(QStringLiteral("readonly")).toBool()) return;  // the controls are disabled too
+  FWorking->edit();
+  FWorking->setValue(column, value);
+  FWorking->post();
+  UpdateRecipeControls();
+  RefreshConcreteResults();
+}
+
+void TfmConcrete::writeNumber(const QString& column, const QString& text) {
+  double v = 0;
+  if (!parseNumber(text, v)) return;  // half typed: the recipe keeps its value until the text is a number
+  writeValue(column, v);
+}
+
+void TfmConcrete::onNameEdited(const QString& text) {
+  if (FWorking != &kbmRecipes) return;
+  writeValue(ConcreteNameColumn(activeLang()), text);
+  if (kbmRecipes.recordCount() > 0) cbUserConcrete->setItemText(kbmRecipes.recNo(), text);
+}
+
+void TfmConcrete::onSteelUnit(int unit) {
+  writeValue(QStringLiteral("steelunit"), unit);
+  showRecipe();
+}
+
+void TfmConcrete::BuildConcreteInventory(TLCAInventory& inv) const {
+  ::BuildConcreteInventory(*FWorking, activeLang(), inv);
+}
+
+void TfmConcrete::RefreshConcreteResults() {
+  if (FLoading || !FWorking) return;
+  BuildConcreteInventory(FInventory);
+  FInventory.Calc();
+  FResult = ConcreteResult(FInventory, rbManufElim->isChecked());
+
+  FPie->clear();
+  for (const TConcreteSlice& s : ConcreteChartSlices(FInventory, cbIndicator->currentText())) {
+    QPieSlice* slice = FPie->append(s.name, s.value);
+    slice->setColor(colour(s.position));
+    slice->setProperty("position", s.position);
+  }
+  for (QPieSlice* slice : FPie->slices()) {
+    slice->setLabel(QStringLiteral("%1 (%2 %)")
+                        .arg(slice->label(), resultText(slice->percentage() * 100, kEnergyDecimals)));
+    // Small slices keep their share to the tool tip of the chart: their labels would overlap.
+    slice->setLabelVisible(slice->percentage() >= kLabelledShare);
+  }
+
+  edDensity->setText(resultText(FInventory.density, kDensityDecimals));
+  edNRE->setText(resultText(FResult.CEDnre, kEnergyDecimals));
+  edCED->setText(resultText(FResult.CEDtot, kEnergyDecimals));
+  edGWP->setText(resultText(FResult.GWP, kGWPDecimals));
+  edUBP->setText(resultText(FResult.UBP, kUBPDecimals));
+}
+
+void TfmConcrete::NewRecipe() {
+  TMemTable& source = *FWorking;
+  if (source.recordCount() > 0) {
+    AppendConcreteRecipeCopy(source, kbmRecipes);
+  } else {
+    kbmRecipes.append();
+    kbmRecipes.setValue(QStringLiteral("readonly"), false);
+    kbmRecipes.setValue(QStringLiteral("name_fr"), QStringLiteral("nouveau"));
+    kbmRecipes.setValue(QStringLiteral("name_de"), QStringLiteral("neu"));
+    kbmRecipes.setValue(QStringLiteral("name_en"), QStringLiteral("new"));
+    kbmRecipes.setValue(QStringLiteral("name_it"), QStringLiteral("nuovo"));
+    kbmRecipes.setValue(QStringLiteral("use"), QStringLiteral("building"));
+    kbmRecipes.setValue(QStringLiteral("steelunit"), 0);
+    kbmRecipes.setValue(QStringLiteral("steelType"), 0);
+    kbmRecipes.post();
+  }
+  kbmRecipes.last();
+  fillCombo(cbUserConcrete, kbmRecipes);
+  setWorking(&kbmRecipes);
+  UpdateRecipeControls();
+  RefreshConcreteResults();
+}
+
+void TfmConcrete::DeleteRecipe() {
+  if (FWorking != &kbmRecipes || kbmRecipes.recordCount() == 0 ||
+      kbmRecipes.value(QStringLiteral("readonly")).toBool())
+    return;
+  TTharmelServices* s = dmTharmel();
+  const int answer = s ? s->MessageDlgEx(QStringLiteral("msgWarnDeleteConcrete"),
+                                         QStringLiteral("Voulez-vous vraiement supprimer ce béton?"),
+                                         TMsgDlgType::mtWarning, mbOK | mbCancel, 0)
+                       : 0;
+  if (answer != mbOK) return;
+  kbmRecipes.deleteRecord();
+  fillCombo(cbUserConcrete, kbmRecipes);
+  // Without recipes of the user's own the generic ones are shown.
+  setWorking(kbmRecipes.recordCount() > 0 ? &kbmRecipes : &kbmRecipesDef);
+  UpdateRecipeControls();
+  RefreshConcreteResults();
+}
+
+bool TfmConcrete::SaveUserRecipes() {
+  if (FUserFile.isEmpty()) return true;  // no user folder, or a file that could not be read
+  QString error;
+  if (SaveConcreteRecipes(FUserFile, kbmRecipes, &error)) return true;
+  showMessage(translated("msgConcreteSaveFailed",
+                         "Vos bétons n'ont pas pu être enregistrés; le fichier précédent reste "
+                         "tel quel.") +
+              QStringLiteral("\n") + error);
+  return false;
+}
+
+void TfmConcrete::done(int r) {
+  // "Annuler" of a selection leaves the user's recipes as they were on disk; every other close keeps them.
+  const bool keep = !(FSelecting && r == QDialog::Rejected);
+  if (keep) SaveUserRecipes();
+  QDialog::done(r);
+}
+
+int TfmConcrete::SelectConcrete(TLCAInventory& inv) {
+  FSelecting = true;
+  btClose->hide();
+  btCreateMaterial->hide();
+  btOK->show();
+  btCancel->show();
+  const int result = exec();
+  BuildConcreteInventory(inv);
+  return result;
+}
+
+int TfmConcrete::ShowConcrete(TLCAInventory& inv) {
+  FSelecting = false;
+  btOK->hide();
+  btCancel->hide();
+  btClose->show();
+  btCreateMaterial->show();
+  inv.Init();
+  return exec();
+}
+
+TPreparedReport TfmConcrete::PrepareReport() {
+  TLCAInventory inv;
+  BuildConcreteInventory(inv);
+  inv.Calc();
+  const TLCAImpact elim = CalcConcreteElimination(1);
+  TConcreteReport rpt;
+  rpt.report().locale = QLocale();
+  QString owner;
+  if (auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel())) owner = dm->ApplicationOwner();
+  rpt.SetApplication(QStringLiteral("Vitrel ") + ProjectProgramVersion(), owner);
+  if (TTharmelServices* s = dmTharmel())
+    if (TTranslater* dico = s->dico())
+      for (const auto& ext : dico->Extensions())
+        if (auto* fr = dynamic_cast<TTranslaterForFastReport*>(ext.get())) fr->TranslateReport(rpt.report());
+  rpt.Fill(inv, elim, ConcreteReportPairs(*FWorking, cbCement->currentText(), QLocale()));
+  return rpt.report().prepare();
+}
+
+void TfmConcrete::showReport() {
+  TfmReportPreview preview(this);
+  preview.setReport(PrepareReport());
+  preview.exec();
+}
+
+bool TfmConcrete::CreateMaterial() {
+  TLCAInventory inv;
+  BuildConcreteInventory(inv);
+  inv.Calc();
+  TConcreteMaterial m;
+  m.name = edName->text();
+  if (!ConcreteMaterialValues(inv, CalcConcreteElimination(1), m.density, m.lcaData)) {
+    showMessage(
+        translated("msgConcreteNoMass", "Ce béton n'a pas de masse: aucun matériau ne peut en être créé."));
+    return false;
+  }
+  if (!materialCreator()) {
+    showMessage(
+        translated("msgConcreteNoMaterials",
+                   "Les bibliothèques de matériaux ne sont pas ouvertes: aucun matériau ne peut être créé."));
+    return false;
+  }
+  const QString error = materialCreator()(m);
+  if (!error.isEmpty()) {
+    showMessage(translated("msgConcreteMaterialFailed", "Le matériau n'a pas pu être créé.") +
+                QStringLiteral("\n") + error);
+    return false;
+  }
+  FLastMessage.clear();
+  return true;
+}
+
+void TfmConcrete::showMessage(const QString& text) {
+  FLastMessage = text;
+  if (TTharmelServices* s = dmTharmel()) s->MessageDlgEx(QString(), text, TMsgDlgType::mtWarning, mbOK, 0);
+}
