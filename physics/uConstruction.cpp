@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "uConstructionMaterial.h"
+#include "uConstructionString.h"
 #include "uHelpers.h"
 #include "uHelpersGuid.h"
+#include "uMaterialList.h"
 
 namespace {
 
@@ -318,6 +320,16 @@ bool SameMatSections(const TMatSections& a, const TMatSections& b) {
 TConstruction::TConstruction(TMaterialList* aMaterialList, const TMatSections& aMatSections)
     : FMaterialList(aMaterialList), FMatSections(aMatSections) {}
 
+TConstruction::TConstruction(TMaterialList* aMaterialList, const QString& aConstructionAsString)
+    : FMaterialList(aMaterialList) {
+  TMatSections sections;
+  if (StrToMatSections(aMaterialList, aConstructionAsString, sections)) FMatSections = std::move(sections);
+}
+
+TConstruction::TConstruction(TMaterialList* aMaterialList, const TConstructionMaterialDB* MatDB)
+    : TConstruction(aMaterialList,
+                    MatDB && MatDB->construction() ? MatDB->construction()->Construction : QString()) {}
+
 TConstruction::~TConstruction() {
   clear();
 }
@@ -354,4 +366,25 @@ int TConstruction::GetNbNonRenovatedLayers() const {
     for (const TMatLayer& layer : section.layers)
       if (layer.OtherOptions.contains(layOptNotRenewed)) ++n;
   return n;
+}
+
+void TConstruction::ReplaceMaterial(int idSec, int idLay, long double thick, long double lambda,
+                                    long double density, long double mu) {
+  if (idSec < 0 || idSec >= int(FMatSections.size())) return;
+  TMatLayers& layers = FMatSections[std::size_t(idSec)].layers;
+  if (idLay < 0 || idLay >= int(layers.size())) return;
+  TMatLayer& layer = layers[std::size_t(idLay)];
+  // Without a new value the material stays: the user's library gets no copy that differs in nothing.
+  if (FMaterialList && layer.material && (lambda > 0 || density > 0 || mu > 0)) {
+    if (const TMaterial* current = FMaterialList->FindMaterial(layer.material->id(), QString())) {
+      TSimpleMatEditRec rec;
+      FMaterialList->FillSimpleMatEditRec(rec, current, nullptr, current->GroupKind());
+      if (lambda > 0) rec.Conductivity = lambda;
+      if (mu > 0) rec.Mu_Min = rec.Mu_Max = mu;
+      if (density > 0) rec.Density = density;
+      FMaterialList->CreateNewMaterial(rec, matorgUser);
+      if (rec.mat) layer.material = rec.mat;
+    }
+  }
+  layer.Thickness = thick;
 }

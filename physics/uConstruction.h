@@ -23,6 +23,7 @@
 
 class TMaterial;
 class TMaterialList;
+class TConstructionMaterialDB;
 struct TLambdaConstruction;  // uLambdaConstruction.h
 struct TUValueResult;        // uConstructionCalc.h
 enum TAgainst_p : quint8;    // uConstructionCalc.h
@@ -228,6 +229,10 @@ using TNormalizeMatWarnings = TEnumSet<TNormalizeMatWarning, quint16>;
 class TConstruction {
  public:
   TConstruction(TMaterialList* aMaterialList, const TMatSections& aMatSections);
+  // The sections of a construction string parsed against the registry; none when it does not parse.
+  TConstruction(TMaterialList* aMaterialList, const QString& aConstructionAsString);
+  // The same with the construction string of a stored construction; none for null.
+  TConstruction(TMaterialList* aMaterialList, const TConstructionMaterialDB* MatDB);
   virtual ~TConstruction();
   TConstruction(const TConstruction&) = delete;
   TConstruction& operator=(const TConstruction&) = delete;
@@ -244,6 +249,11 @@ class TConstruction {
   void GetOptions(bool& air, bool& airVoid, bool& fix, TMatLayerOtherOptions& opts) const;
   // Number of layers over all sections that are kept (not renewed) in a renovation.
   int GetNbNonRenovatedLayers() const;
+  // The layer takes the thickness thick (m); when one of lambda (W/(m K)), density (kg/m3) and mu is above
+  // 0, its material is replaced by a new material of the user's library made from the registry's material
+  // with these values. Indexes out of range change nothing.
+  void ReplaceMaterial(int idSec, int idLay, long double thick, long double lambda, long double density,
+                       long double mu);
 
   // ---- Building physics (uConstructionCalc.cpp). Surface resistances in m2 K/W; the user's resistances
   // count only with isUserResistances, which also keeps the layers before a heating layer and the exterior

@@ -443,6 +443,7 @@ TBasicMaterialDB* TMaterialList::FindMaterialDB(const QString& aUniqName, int& L
     const TMaterialsDB* db = FMaterialsDBList[i].db.get();
     if (!db) continue;
     int m = db->IndexOfMaterialId(id);
+    // A material may name the identifier it had before as its "OldName" reference.
     if (m < 0 && SearchAlsoOldNames) m = db->IndexOfMaterialCompanyRef(QStringLiteral("OldName"), id);
     if (m >= 0) {
       ListId = int(i);

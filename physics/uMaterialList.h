@@ -96,6 +96,9 @@ struct TSimpleMatEditRec {
   void SetKindUsages(TMaterialsDBKindUsages usages);
 };
 
+// The origin answered for a material that no library holds.
+inline constexpr TMaterialsOrigin kNoMaterialsOrigin = TMaterialsOrigin(255);
+
 // The identifiers of the library records the open project uses (empty without a project).
 using TProjectUsedMaterialsFunc = std::function<QStringList()>;
 
@@ -157,6 +160,28 @@ class TMaterialList : public TMaterialResolver {
                                    bool SearchAlsoOldNames = false) const;
   TOMatdb_layer* FindLayerFromMatDB(const QString& aUniqName, int& ListId, TSimpleMaterialDB*& Material,
                                     bool SearchAlsoOldNames = false) const;
+
+  // ---- lookups, groups and constructions (uMaterialListServices.cpp) ----
+  // The origin of the first library holding the material (FindMaterialDB); kNoMaterialsOrigin when none does.
+  TMaterialsOrigin FindMaterialDBOrigin(const QString& aUniqName, bool SearchAlsoOldNames = false) const;
+  // The first material (load order) with that building-model identifier; ListId its library, -1 when none.
+  TBasicMaterialDB* FindMaterialDBWithGbId(const QString& aGbId, int& ListId) const;
+  // The variation (country suffix ignored; with SearchAlsoOldNames also by alias) of the first component
+  // holding it, the component, its library and the variation's position; null and -1 when none does.
+  TOMatdb_variation* FindVariationFromMatDB(const QString& aUniqName, int& ListId, int& VarId,
+                                            TBTKMaterialDB*& Material, bool SearchAlsoOldNames = false) const;
+  // Path and library of every registered library of one of the origins, in load order.
+  void GetMaterialListFromOrigins(const QList<TMaterialsOrigin>& origins,
+                                  std::vector<std::pair<QString, TMaterialsDB*>>& lst) const;
+  // The translated group names in group order (the position is the group): "mdbGrp" + group name, the
+  // group name by default.
+  void FillTranslatedGroups(QStringList& ResultList) const;
+  // Appends the library records of the layers of a construction string, each once, in the order met.
+  void FillUsedMaterialsDBConstruction(QList<const TBasicMaterialDB*>& str, const QString& aConstruction);
+  // Parses every stored construction of the library against the registry: one that parses is written back
+  // in its current form (the library marked modified when that changed its text); one that does not (a
+  // material the registry does not know) is deleted, and " -" + its name is appended to list when given.
+  void RemoveInvalidConstructions(TMaterialsDB* library, QStringList* list);
 
   // ---- index ----
   int mctCount() const { return int(FMaterialsList.size()); }

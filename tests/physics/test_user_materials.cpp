@@ -1,7 +1,8 @@
 // The user's own materials in the registry, on temporary library folders: the edit record, creating a
 // material in the custom libraries, writing an edit back, saving (also when the save fails) and deleting
 // what a project or a stored construction does not use. Materials of the program's and producers'
-// libraries are never changed.
+// libraries are never changed. Then the registry's lookups of records, its group names and its work on
+// stored constructions, on the same folders.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include "MaterialLibraryFiles.h"
+#include "uConstruction.h"
+#include "uConstructionString.h"
 #include "uHelpersFiles.h"
 #include "uMaterialList.h"
 #include "uTranslater.h"
@@ -283,6 +286,151 @@ TEST_F(UserMaterials, DeleteKeepsWhatTheProjectOrAStoredConstructionUses) {
   EXPECT_EQ(db->Count(), 1);
   EXPECT_EQ(list->DeleteMatOrCons(nullptr, nUnable, true, true), 0);
   EXPECT_EQ(nUnable, 0);
+}
+
+// ---- lookups, groups and constructions ----
+
+using RegistryServices = UserMaterials;
+
+// A stored construction of the user library; its identifier.
+QString AddConstruction(TMaterialList& list, const QString& name, const QString& text) {
+  auto cons = std::make_unique<TConstructionMaterialDB>();
+  cons->initNew(name, QString());
+  cons->construction()->Construction = text;
+  const QString id = cons->id;
+  std::unique_ptr<TBasicMaterialDB> added(std::move(cons));
+  list.AddMaterialDB(added, matorgUser);
+  return id;
+}
+
+TEST_F(RegistryServices, RecordsByOldNameOriginBuildingModelIdAndVariation) {
+  TSimpleMatEditRec rec = concrete({"Beton", "", "", ""});
+  rec.gbId = "gb-7";
+  list->CreateNewMaterial(rec, matorgUser);
+  auto* mine = const_cast<TSimpleMaterialDB*>(rec.mat->ParentMaterial());
+  mine->information()->addCompanyRef("OldName", "OLD-CONCRETE");
+  auto btk = std::make_unique<TBTKMaterialDB>();
+  btk->initNew("Window", QString());
+  const QString variationId = btk->GetVariation(0)->id;
+  TBTKMaterialDB* window = btk.get();
+  std::unique_ptr<TBasicMaterialDB> added(std::move(btk));
+  ASSERT_GE(list->AddMaterialDB(added, matorgUser), 0);
+  const int userIdx = list->IndexOfMaterialsDB(list->GetCustMaterialsDB(false));
+
+  int listId = 5;
+  EXPECT_EQ(list->FindMaterialDB("OLD-CONCRETE", listId), nullptr);
+  EXPECT_EQ(list->FindMaterialDB("old-concrete", listId, true), mine);
+  EXPECT_EQ(listId, userIdx);
+  EXPECT_EQ(list->FindMaterialDBWithGbId("gb-7", listId), mine);
+  EXPECT_EQ(list->FindMaterialDBWithGbId("gb-8", listId), nullptr);
+  EXPECT_EQ(listId, -1);
+
+  struct Case {
+    QString id;
+    TMaterialsOrigin origin;
+  };
+  for (const Case& c : {Case{Guid(1), matorgProductor}, Case{Guid(2), matorgApplication},
+                        Case{mine->id, matorgUser}, Case{Guid(9), kNoMaterialsOrigin}})
+    EXPECT_EQ(list->FindMaterialDBOrigin(c.id), c.origin) << c.id.toStdString();
+
+  int varId = -1;
+  TBTKMaterialDB* holder = nullptr;
+  ASSERT_NE(list->FindVariationFromMatDB(variationId + ".DE", listId, varId, holder), nullptr);
+  EXPECT_EQ(holder, window);
+  EXPECT_EQ(varId, 0);
+  EXPECT_EQ(listId, userIdx);
+  EXPECT_EQ(list->FindVariationFromMatDB(Guid(1, u'B'), listId, varId, holder), nullptr);
+  EXPECT_EQ(holder, nullptr);
+  EXPECT_EQ(varId, -1);
+
+  std::vector<std::pair<QString, TMaterialsDB*>> libs{{"stale", nullptr}};
+  list->GetMaterialListFromOrigins({matorgProductor, matorgUser}, libs);
+  ASSERT_EQ(libs.size(), 2u);
+  EXPECT_EQ(libs[0].first, main() + "acme.cel");
+  EXPECT_EQ(libs[1].first, userFile());
+}
+
+TEST_F(RegistryServices, TranslatedGroupsInGroupOrder) {
+  TMaterialList translated(main(), cust(), &dico, [](const QString& id, const QString& text) {
+    return id == "mdbGrpConcrete" ? QStringLiteral("Béton") : text;
+  });
+  QStringList groups{"stale"};
+  translated.FillTranslatedGroups(groups);
+  ASSERT_EQ(groups.size(), kMaterialsDBGroupCount);
+  EXPECT_EQ(groups[mdbGrpConcrete], "Béton");
+  EXPECT_EQ(groups[mdbGrpMasonry], GroupKindName(mdbGrpMasonry));
+}
+
+TEST_F(RegistryServices, ConstructionsFromStringsAndTheirRecords) {
+  const QString board = Guid(1, u'B'), brick = Guid(2, u'B');
+  const QString wall = "001[1;0:0$0.1@" + brick + ";0$0.2@" + board + ";0$0.015@" + brick + ";]";
+  const TConstruction fromString(list.get(), wall);
+  ASSERT_EQ(fromString.MatSections().size(), 1u);
+  EXPECT_EQ(fromString.MatSections()[0].layers.size(), 3u);
+  EXPECT_TRUE(TConstruction(list.get(), QString("001[1;0:0$0.1@unknown;]")).MatSections().empty());
+  EXPECT_TRUE(
+      TConstruction(list.get(), static_cast<const TConstructionMaterialDB*>(nullptr)).MatSections().empty());
+
+  // Each record once, in the order met; nothing for an empty string.
+  QList<const TBasicMaterialDB*> used;
+  list->FillUsedMaterialsDBConstruction(used, wall);
+  list->FillUsedMaterialsDBConstruction(used, wall);
+  list->FillUsedMaterialsDBConstruction(used, QString());
+  int listId = -1;
+  EXPECT_EQ(used, (QList<const TBasicMaterialDB*>{list->FindMaterialDB(Guid(2), listId),
+                                                  list->FindMaterialDB(Guid(1), listId)}));
+
+  // A construction that parses is brought to the current form; one naming an unknown material goes and is
+  // named.
+  const QString valid = AddConstruction(*list, "Wall", wall);
+  const QString broken = AddConstruction(*list, "Lost wall", "001[1;0:0$0.1@" + Guid(9, u'B') + ";]");
+  TMaterialsDB* db = list->GetCustMaterialsDB(false);
+  int consIdx = -1;
+  auto* record = static_cast<TConstructionMaterialDB*>(list->FindMaterialDB(valid, consIdx));
+  TConstruction fromRecord(list.get(), record);
+  EXPECT_TRUE(SameMatSections(fromRecord.MatSections(), fromString.MatSections()));
+  db->SetModified(false);
+  QStringList removed;
+  list->RemoveInvalidConstructions(db, &removed);
+  EXPECT_EQ(removed, QStringList{" -Lost wall"});
+  EXPECT_EQ(list->FindMaterialDB(broken, listId), nullptr);
+  EXPECT_EQ(record->construction()->Construction, MatSectionsToStr(fromString.MatSections()));
+  EXPECT_NE(record->construction()->Construction, wall);
+  EXPECT_TRUE(db->Modified());
+  // Written in its current form, it stays as it is.
+  db->SetModified(false);
+  list->RemoveInvalidConstructions(db, nullptr);
+  EXPECT_FALSE(db->Modified());
+}
+
+TEST_F(RegistryServices, ReplaceMaterialMakesAUserMaterialOnlyForNewValues) {
+  const QString brick = Guid(2, u'B');
+  TConstruction c(list.get(), "001[1;0:0$0.1@" + brick + ";0$0.2@" + brick + ";]");
+  ASSERT_EQ(c.MatSections().size(), 1u);
+  const TMaterial* original = c.MatSections()[0].layers[0].material;
+  const int before = list->mctCount();
+
+  c.ReplaceMaterial(0, 0, 0.12L, 0, 0, 0);  // the thickness alone
+  EXPECT_EQ(c.MatSections()[0].layers[0].material, original);
+  EXPECT_EQ(double(c.MatSections()[0].layers[0].Thickness), 0.12);
+  EXPECT_EQ(list->mctCount(), before);
+
+  c.ReplaceMaterial(0, 1, 0.25L, 0.5L, 0, 12);
+  const TMaterial* replaced = c.MatSections()[0].layers[1].material;
+  ASSERT_NE(replaced, original);
+  EXPECT_EQ(list->mctCount(), before + 1);
+  EXPECT_EQ(double(replaced->Conductivity()), 0.5);
+  EXPECT_EQ(double(replaced->Mu_Min()), 12);
+  EXPECT_EQ(double(replaced->Mu_Max()), 12);
+  EXPECT_EQ(replaced->Density(), original->Density());
+  EXPECT_EQ(replaced->GroupKind(), original->GroupKind());
+  EXPECT_EQ(replaced->displayReference(), "Custom");
+  EXPECT_FALSE(replaced->Locked());
+  EXPECT_EQ(double(c.MatSections()[0].layers[1].Thickness), 0.25);
+
+  c.ReplaceMaterial(1, 0, 1, 1, 1, 1);  // no such section
+  c.ReplaceMaterial(0, 2, 1, 1, 1, 1);  // no such layer
+  EXPECT_EQ(list->mctCount(), before + 1);
 }
 
 }  // namespace
