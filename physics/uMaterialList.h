@@ -180,7 +180,8 @@ class TMaterialList : public TMaterialResolver {
   void FillUsedMaterialsDBConstruction(QList<const TBasicMaterialDB*>& str, const QString& aConstruction);
   // Parses every stored construction of the library against the registry: one that parses is written back
   // in its current form (the library marked modified when that changed its text); one that does not (a
-  // material the registry does not know) is deleted, and " -" + its name is appended to list when given.
+  // material the registry does not know) is deleted, and " -" + its name is appended to list when given
+  // (the free RemoveInvalidConstructions of uProjectMaterials.h with removal).
   void RemoveInvalidConstructions(TMaterialsDB* library, QStringList* list);
 
   // ---- index ----

@@ -4,6 +4,7 @@
 #include "uConstruction.h"
 #include "uConstructionString.h"
 #include "uMaterialList.h"
+#include "uProjectMaterials.h"
 
 TMaterialsOrigin TMaterialList::FindMaterialDBOrigin(const QString& aUniqName,
                                                      bool SearchAlsoOldNames) const {
@@ -78,28 +79,5 @@ void TMaterialList::FillUsedMaterialsDBConstruction(QList<const TBasicMaterialDB
 }
 
 void TMaterialList::RemoveInvalidConstructions(TMaterialsDB* library, QStringList* list) {
-  if (!library) return;
-  const QString lang = FDico ? FDico->ActiveLangName() : QString();
-  for (int i = library->Count() - 1; i >= 0; --i) {
-    auto* cons = dynamic_cast<TConstructionMaterialDB*>(library->GetMaterials(i));
-    if (!cons || !cons->construction()) continue;
-    QString& text = cons->construction()->Construction;
-    TMatSections sections;
-    if (StrToMatSections(this, text, sections)) {
-      // A construction without layers has nothing to bring up to date.
-      if (sections.empty()) continue;
-      const QString written = MatSectionsToStr(sections);
-      if (written != text) {
-        text = written;
-        library->SetModified(true);
-      }
-      continue;
-    }
-    if (list) {
-      QString id = cons->id, country;
-      SplitMaterialIdSuffix(id, country);
-      list->append(QStringLiteral(" -") + cons->GetDisplayName(country, lang));
-    }
-    library->remove(cons, true);
-  }
+  ::RemoveInvalidConstructions(*this, library, list, true);
 }
