@@ -349,6 +349,33 @@ void TOrmaProject::FillUsedMaterialsDB(QList<const TProjectMatDB*>& list) {
   for (int i = 0; i < ItemsCount(); ++i) Items(i)->FillUsedMaterialsDB(list);
 }
 
+TOrmaStatus TOrmaProject::statusOfItems(const std::function<bool(const TOrmaItem&)>& inGroup) {
+  bool any = false;
+  for (int i = 0; i < ItemsCount(); ++i) {
+    TOrmaItem* it = Items(i);
+    if (!inGroup(*it)) continue;
+    any = true;
+    QString err;
+    if (!it->IsReadyForCalculus(err)) return staKO;
+  }
+  return any ? staOk : staNOT;
+}
+
+TOrmaStatus TOrmaProject::StatusElemsEnv() {
+  if (!IsBLD()) return ItemsCount() == 0 ? staNOT : staOk;
+  return statusOfItems([](const TOrmaItem& it) { return !it.IsInternal() && it.ParentZone() != 0; });
+}
+
+TOrmaStatus TOrmaProject::StatusElemsZNH() {
+  if (!IsBLD()) return staNOT;
+  return statusOfItems([](const TOrmaItem& it) { return it.ParentZone() == 0; });
+}
+
+TOrmaStatus TOrmaProject::StatusElemsInt() {
+  if (!IsBLD()) return staNOT;
+  return statusOfItems([](const TOrmaItem& it) { return it.IsInternal(); });
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Situations
 

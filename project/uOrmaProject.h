@@ -24,6 +24,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -100,6 +101,8 @@ class TOrmaProject : public TOrmaElem {
   // The mode includes the LCA / building physics.
   bool IsLCA() const { return FMode != modPHB; }
   bool IsPHB() const { return FMode != modECO; }
+  // An LCA of the whole building.
+  bool IsBLD() const { return IsLCA() && FContent == contBuilding; }
   TOrmaContent Content() const { return FContent; }
   void setContent(TOrmaContent value) { FContent = value; }
   TOrmaProjectType ProjectType() const { return FProjectType; }
@@ -151,6 +154,16 @@ class TOrmaProject : public TOrmaElem {
   void ManualSort();
   // The records every construction element uses, each once.
   void FillUsedMaterialsDB(QList<const TProjectMatDB*>& list);
+
+  // ---- What the project tree shows for the groups of construction elements (windows do not count).
+  // Envelope: outside an LCA of the whole building, staNOT without construction elements, else staOk; in
+  // one, over the elements that are not internal and bound a zone other than the unheated one (0).
+  // Unheated zone: over the elements bounding zone 0. Internal: over the internal elements. Both staNOT
+  // outside an LCA of the whole building. Over a group: staKO as soon as one element is not ready, staNOT
+  // when there is none, else staOk.
+  TOrmaStatus StatusElemsEnv();
+  TOrmaStatus StatusElemsZNH();
+  TOrmaStatus StatusElemsInt();
 
   // ---- Situations
   int GroupsCount() const { return int(FGroupList.size()); }
@@ -227,6 +240,8 @@ class TOrmaProject : public TOrmaElem {
   void ReadProjectKeys(const TProjectKeyList& keys, TProjectFileReader& file);
   // Station, condensation check, situation and option flags of the project's options.
   void normaliseCalcOptions(TOrmaCalcOptions& options) const;
+  // The status over the construction elements that belong to the group.
+  TOrmaStatus statusOfItems(const std::function<bool(const TOrmaItem&)>& inGroup);
 
   QString FFilename;
   QDateTime FLastWriteDate;

@@ -6,6 +6,7 @@
 #include <QTextStream>
 
 #include <sstream>
+#include <vector>
 
 #include "ProjectFakes.h"
 #include "uHelpersGuid.h"
@@ -14,6 +15,7 @@
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
 #include "uOrmaProjectFile.h"
+#include "uOrmaWindow.h"
 
 using namespace projecttest;
 
@@ -98,6 +100,65 @@ TEST(ConstructionElement, Readiness) {
     QString err;
     EXPECT_EQ(item->IsReadyForCalculus(err), c.ready) << c.message.toStdString();
     EXPECT_EQ(err, c.message);
+  }
+}
+
+TEST(Project, StatusOfTheElementGroups) {
+  // A construction element of a group: internal or not, the zone it bounds (0 the unheated zone), ready or
+  // not (no area).
+  struct Elem {
+    bool internal;
+    int zone;
+    bool ready;
+  };
+  struct Case {
+    const char* what;
+    TOrmaMode mode;
+    TOrmaContent content;
+    std::vector<Elem> elems;
+    TOrmaStatus env, znh, internal;
+  };
+  const Case cases[] = {
+      {"building, no element", modECO, contBuilding, {}, staNOT, staNOT, staNOT},
+      {"single elements, none", modECO, contElems, {}, staNOT, staNOT, staNOT},
+      // Outside an LCA of the whole building only the presence of elements counts.
+      {"single elements", modECO, contElems, {{false, 1, false}}, staOk, staNOT, staNOT},
+      {"building physics", modPHB, contBuilding, {{true, 0, false}}, staOk, staNOT, staNOT},
+      {"building, internal not ready",
+       modECO,
+       contBuilding,
+       {{false, 1, true}, {true, 1, false}, {false, 0, true}},
+       staOk,
+       staOk,
+       staKO},
+      {"building, envelope not ready",
+       modPHBECO,
+       contBuilding,
+       {{false, 2, false}, {true, 0, true}},
+       staKO,
+       staOk,
+       staOk},
+      {"building, unheated zone only", modECO, contBuilding, {{false, 0, true}}, staNOT, staOk, staNOT},
+      {"building, unheated zone not ready", modECO, contBuilding, {{true, 0, false}}, staNOT, staKO, staKO},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Env env;
+    TOrmaProject p;
+    p.setMode(c.mode);
+    p.setContent(c.content);
+    for (const Elem& e : c.elems) {
+      TOrmaItem* it = p.AddItem(false);
+      it->SetInfos(kWallId, false, false);
+      it->setIsInternal(e.internal);
+      it->setParentZone(e.zone);
+      it->setArea(e.ready ? 5 : 0);
+      if (c.mode == modPHBECO) it->setSelectedGroup(p.AddGroup(false));
+    }
+    p.AddWindow(false)->FArea = 0;  // windows are not construction elements
+    EXPECT_EQ(p.StatusElemsEnv(), c.env);
+    EXPECT_EQ(p.StatusElemsZNH(), c.znh);
+    EXPECT_EQ(p.StatusElemsInt(), c.internal);
   }
 }
 

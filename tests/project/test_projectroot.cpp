@@ -10,6 +10,7 @@
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
 #include "uOrmaProjectFile.h"
+#include "uOrmaTechnical.h"
 #include "uOrmaWindow.h"
 
 namespace {
@@ -129,6 +130,129 @@ TEST(ProjectRoot, AutoSortAndDeletion) {
   EXPECT_EQ(items[3]->IdxList(), 2);
   EXPECT_TRUE(q.Modified());
   EXPECT_FALSE(q.DeleteItem(second, true));
+}
+
+TEST(ProjectRoot, EveryKindOfElementWindowAndInstallationCopiesAndOrders) {
+  SetProjectFileClock([] { return QDateTime(QDate(2026, 12, 13), QTime(12, 0)); });
+  TOrmaProject p;
+  struct Elem {
+    const char* name;
+    TParentEnveloppeType env;
+    bool internal, door;
+  };
+  const Elem elems[] = {
+      {"toit plat", evtp_roof, false, false},
+      {"Mur sud", evtp_wall, false, false},
+      {"dalle sur terre", evtp_floor, false, false},
+      {"Écran", evpt_none, false, false},
+      {"paroi interne", evtp_wall, true, false},
+      {"Plancher interne", evtp_floor, true, false},
+      {"porte", evtp_wall, false, true},
+      {"mur nord", evtp_wall, false, false},
+      {"Plafond interne", evtp_roof, true, false},
+  };
+  for (const Elem& e : elems) {
+    TOrmaItem* it = p.AddItem(false);
+    it->setName(e.name);
+    it->setOwnerEnvType(e.env);
+    it->setIsInternal(e.internal);
+    it->setIsDoor(e.door);
+    it->setParentZone(e.internal ? 1 : 2);
+  }
+  // Windows: a product of the window database, glazing values typed in, a glazing chosen by its LCA data.
+  TOrmaWindow* product = p.AddWindow(false);
+  product->Setcaption("fenêtre C produit");
+  product->FIsWinDBProduct = true;
+  product->FWinDBProducer = "5A1A0001-0000-4000-8000-000000000001";
+  product->FWinDBFrame = "5A1A0001-0000-4000-8000-0000000000F1";
+  TOrmaWindow* typed = p.AddWindow(false);
+  typed->Setcaption("Fenêtre A saisie");
+  typed->FWinGlazingCheck = true;
+  typed->FKie = 0.9L;
+  TOrmaWindow* lca = p.AddWindow(false);
+  lca->Setcaption("fenêtre B ACV");
+  lca->FisLCAGlazing = true;
+  lca->FLCAGlazing = DefaultWindowLCAGlazing;
+  // One system of every installation kind, and components in the two parts that can be detailed.
+  for (int k = 0; k < OrmaTecTypeCount; ++k) {
+    TOrmaTechnical* t = p.Technical(TOrmaTecType(k));
+    t->setIsValid(true);
+    ASSERT_NE(t->AddSys(k), nullptr) << k;
+  }
+  p.TecSanitary()->setIsDetails(true);
+  p.TecSanitary()->AddTec("{5D4A0C9E-7D8B-4C38-9B2E-1F0A6C3D2E11}");
+  p.TecElectrical()->setIsDetails(true);
+  p.TecElectrical()->AddTec("{6E5B1DAF-8E9C-4D49-8C3F-2A1B7D4E3F22}");
+  p.ResetModified(false);
+
+  // Copy every element inside the project: a copy has its own identifier and keeps its kind.
+  const int count = p.ElementsCount();
+  for (int i = 0; i < count; ++i) {
+    TOrmaElem* src = p.Element(i);
+    std::unique_ptr<TOrmaElem> copy;
+    if (src->elemtype() == eltOrmaItem)
+      copy = TOrmaItem::CreateCopyOf(static_cast<TOrmaItem*>(src));
+    else
+      copy = TOrmaWindow::CreateCopyOf(*static_cast<TOrmaWindow*>(src));
+    EXPECT_NE(copy->GUId(), src->GUId());
+    EXPECT_EQ(copy->caption(), src->caption());
+    p.AddElem(std::move(copy), true);
+  }
+  EXPECT_TRUE(p.Modified());
+  ASSERT_EQ(p.ElementsCount(), 2 * count);
+  for (int i = 0; i < p.ItemsCount() / 2; ++i) {
+    const TOrmaItem *src = p.Items(i), *copy = p.Items(i + p.ItemsCount() / 2);
+    SCOPED_TRACE(src->name().toStdString());
+    EXPECT_EQ(copy->IsInternal(), src->IsInternal());  // an internal wall or floor stays internal
+    EXPECT_EQ(copy->IsDoor(), src->IsDoor());
+    EXPECT_EQ(copy->OwnerEnvType(), src->OwnerEnvType());
+    EXPECT_EQ(copy->ParentZone(), src->ParentZone());
+  }
+  for (int i = 0; i < p.WindowsCount() / 2; ++i) {
+    const TOrmaWindow *src = p.Windows(i), *copy = p.Windows(i + p.WindowsCount() / 2);
+    EXPECT_EQ(copy->FIsWinDBProduct, src->FIsWinDBProduct);
+    EXPECT_EQ(copy->FWinDBFrame, src->FWinDBFrame);
+    EXPECT_EQ(copy->FWinGlazingCheck, src->FWinGlazingCheck);
+    EXPECT_EQ(copy->FKie, src->FKie);
+    EXPECT_EQ(copy->FisLCAGlazing, src->FisLCAGlazing);
+    EXPECT_EQ(copy->FLCAGlazing, src->FLCAGlazing);
+  }
+
+  // Copy the whole project through its file: the same elements in the same order, every installation.
+  const QString text = p.ProjectFileText();
+  TOrmaProject c;
+  c.LoadProjectFromBytes(EncodeProjectText(text), QString());
+  EXPECT_TRUE(c.LoadMessages().isEmpty()) << c.LoadMessages().join("\n").toStdString();
+  ASSERT_EQ(c.ElementsCount(), p.ElementsCount());
+  for (int i = 0; i < c.ElementsCount(); ++i) {
+    EXPECT_EQ(c.Element(i)->caption(), p.Element(i)->caption());
+  }
+  for (int i = 0; i < c.ItemsCount(); ++i) EXPECT_EQ(c.Items(i)->IsInternal(), p.Items(i)->IsInternal());
+  for (int k = 0; k < OrmaTecTypeCount; ++k) {
+    const TOrmaTechnical* t = c.Technical(TOrmaTecType(k));
+    EXPECT_TRUE(t->isValid()) << k;
+    ASSERT_EQ(t->sysCount(), 1) << k;
+    EXPECT_EQ(t->sys(0)->kind(), TOrmaTecType(k));
+  }
+  EXPECT_EQ(c.TecSanitary()->tecCount(), 1);
+  EXPECT_EQ(c.TecElectrical()->tecCount(), 1);
+  EXPECT_EQ(c.ProjectFileText(), text);
+
+  // Order: envelope before internal elements, walls, floors, roofs, then the others; doors, then windows;
+  // captions without regard to case. Copies stand beside their originals.
+  const QStringList expected = {"mur nord", "Mur sud",          "dalle sur terre",  "toit plat",
+                                "Écran",    "paroi interne",    "Plancher interne", "Plafond interne",
+                                "porte",    "Fenêtre A saisie", "fenêtre B ACV",    "fenêtre C produit"};
+  for (TOrmaProject* q : {&p, &c}) {
+    q->AutoSort();
+    QStringList order;
+    for (int i = 0; i < q->ElementsCount(); i += 2) {
+      EXPECT_EQ(q->Element(i)->caption(), q->Element(i + 1)->caption());
+      order << q->Element(i)->caption();
+    }
+    EXPECT_EQ(order, expected);
+  }
+  SetProjectFileClock(nullptr);
 }
 
 TEST(ProjectRoot, ReadinessNamesEveryReason) {
