@@ -22,9 +22,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "uConstructionMaterial.h"
 #include "uControlHelpers.h"
 #include "uHelpersFiles.h"
 #include "uLCAFiles.h"
+#include "uMatDBMaterials.h"
+#include "uMaterialList.h"
 #include "uOrmaProjectFile.h"
 #include "uReportConcrete.h"
 #include "uTharmelServices.h"
@@ -57,6 +60,12 @@ constexpr int kDensityDecimals = 1;
 constexpr int kSwatchSize = 14;
 constexpr int kChartMinHeight = 220;
 constexpr double kLabelledShare = 0.03;
+// Thermal values of concrete without and with reinforcement (W/(m·K), Wh/(kg·K) for 1000 J/(kg·K), vapour
+// resistance factor): the CTE catalogue's figures that the shipped library gives its concrete.
+constexpr long double kConcreteConductivity = 2.0L;
+constexpr long double kReinforcedConcreteConductivity = 2.3L;
+constexpr long double kConcreteHeatCapacity = 1000.0L / 3600.0L;
+constexpr long double kConcreteMu = 80;
 
 QString translated(const char* id, const char* defaultText) {
   const QString def = QString::fromUtf8(defaultText);
@@ -119,6 +128,43 @@ QIcon swatch(const QColor& colour) {
 
 void SetConcreteMaterialCreator(TConcreteMaterialCreator creator) {
   materialCreator() = std::move(creator);
+}
+
+QString CreateConcreteUserMaterial(TMaterialList& list, const TConcreteMaterial& material, QString* id) {
+  constexpr int kDisplayLanguages = 4;
+  TSimpleMatEditRec rec;
+  list.FillSimpleMatEditRec(rec, nullptr, nullptr, mdbGrpConcrete);
+  rec.display = QStringList(std::max<qsizetype>(kDisplayLanguages, rec.display.size()), material.name);
+  rec.Density = material.density;
+  // Without thermal values the registry would not list the material: those of the shipped library's
+  // concrete, which the user may change in the material editor.
+  rec.Conductivity = material.reinforced ? kReinforcedConcreteConductivity : kConcreteConductivity;
+  rec.Therm_capa = kConcreteHeatCapacity;
+  rec.Mu_Min = rec.Mu_Max = kConcreteMu;
+  rec.LCAManufData = material.lcaData;
+  try {
+    list.CreateNewMaterial(rec, matorgUser);
+  } catch (const EMatDBLoadError& e) {
+    return QString::fromStdString(e.what());
+  }
+  if (!rec.mat)
+    return translated("msgConcreteNoUserLibrary", "La bibliothèque de vos matériaux n'est pas disponible.");
+  if (id) *id = rec.mat->id();
+  QStringList failures;
+  for (const TMaterialsDBSaveError& e : list.SaveMaterialsDBList())
+    failures << e.path + QStringLiteral(": ") + e.message;
+  if (!failures.isEmpty())
+    return translated(
+               "msgConcreteMaterialNotSaved",
+               "Le matériau est créé, mais la bibliothèque de vos matériaux n'a pas pu être enregistrée.") +
+           QStringLiteral("\n") + failures.join(u'\n');
+  return QString();
+}
+
+int ShowConcretes(QWidget* parent) {
+  TfmConcrete dlg(parent);
+  TLCAInventory inv;
+  return dlg.ShowConcrete(inv);
 }
 
 TfmConcrete::TfmConcrete(QWidget* parent) : QDialog(parent) {
@@ -743,24 +789,34 @@ bool TfmConcrete::CreateMaterial() {
   inv.Calc();
   TConcreteMaterial m;
   m.name = edName->text();
+  m.reinforced = ConcreteSteelVolumeFraction(*FWorking) > 0;
   if (!ConcreteMaterialValues(inv, CalcConcreteElimination(1), m.density, m.lcaData)) {
     showMessage(
         translated("msgConcreteNoMass", "Ce béton n'a pas de masse: aucun matériau ne peut en être créé."));
     return false;
   }
-  if (!materialCreator()) {
+  TConcreteMaterialCreator creator = materialCreator();
+  if (!creator) {
+    auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel());
+    if (TMaterialList* list = dm ? dm->MaterialList().materialList() : nullptr)
+      creator = [list](const TConcreteMaterial& made) { return CreateConcreteUserMaterial(*list, made); };
+  }
+  if (!creator) {
     showMessage(
         translated("msgConcreteNoMaterials",
                    "Les bibliothèques de matériaux ne sont pas ouvertes: aucun matériau ne peut être créé."));
     return false;
   }
-  const QString error = materialCreator()(m);
+  const QString error = creator(m);
   if (!error.isEmpty()) {
     showMessage(translated("msgConcreteMaterialFailed", "Le matériau n'a pas pu être créé.") +
                 QStringLiteral("\n") + error);
     return false;
   }
-  FLastMessage.clear();
+  FLastMessage = translated("msgConcreteMaterialCreated", "Le matériau a été créé dans vos matériaux:") +
+                 QStringLiteral(" ") + m.name;
+  if (TTharmelServices* s = dmTharmel())
+    s->MessageDlgEx(QString(), FLastMessage, TMsgDlgType::mtInformation, mbOK, 0);
   return true;
 }
 

@@ -45,11 +45,24 @@ struct TConcreteMaterial {
   QString name;         // the recipe's name in the active language
   int density = 0;      // kg/m³, rounded
   QStringList lcaData;  // "NRE=…", "CED=…" (MJ/kg), "GWP=…", "UBP=…", "CBIO=…" per kg, '.' decimals
+  bool reinforced = false;  // the recipe holds reinforcing steel
 };
 // Creates the material; returns an empty text when it was created, else the reason in the program's words.
 using TConcreteMaterialCreator = std::function<QString(const TConcreteMaterial&)>;
-// The program installs its creator (the material registry's user materials); none by default.
+// Puts another creator in place of the program's material registry (none: the registry of the central
+// data module, when it has one).
 void SetConcreteMaterialCreator(TConcreteMaterialCreator creator);
+
+class TMaterialList;
+// A new material of the user's library in the registry, of group concrete with every usage, named by the
+// recipe in every language, with the recipe's density and its per-kilogram values as the material's own
+// LCA data, and the thermal values of plain or reinforced concrete of the shipped library (conductivity
+// 2.0 or 2.3 W/(m·K), 1000 J/(kg·K), μ 80; CTE catalogue); the libraries are then saved. An empty text when
+// it was made and saved (its identifier in *id), else the reason.
+QString CreateConcreteUserMaterial(TMaterialList& list, const TConcreteMaterial& material,
+                                   QString* id = nullptr);
+// Opens the calculator for browsing (modal) and frees it; the dialog's result.
+int ShowConcretes(QWidget* parent = nullptr);
 
 class TfmConcrete : public QDialog {
   Q_OBJECT

@@ -16,13 +16,16 @@
 #include <QPieSlice>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
 #include "../../meImpacts/test_dmlca_support.h"
+#include "uConstructionMaterial.h"
 #include "uLCAConcrete.h"
 #include "uLCAFiles.h"
+#include "uMaterialList.h"
 #include "uMemTableCsv.h"
 #include "uTranslater.h"
 #include "uTranslaterWidgets.h"
@@ -279,6 +282,57 @@ TEST(ConcreteDialog, MaterialValuesPerKilogramGoToTheCreator) {
   EXPECT_FALSE(dlg.CreateMaterial());
   SetConcreteMaterialCreator({});
   EXPECT_TRUE(dlg.lastMessage().contains("masse")) << dlg.lastMessage().toStdString();
+}
+
+TEST(ConcreteDialog, CreatedMaterialIsAUserMaterialWithTheRecipesValuesPerKilogram) {
+  Scene s;
+  s.writeUserRecipe();
+  QTemporaryDir libs;
+  const QString mainFolder = libs.filePath("main") + "/", custFolder = libs.filePath("cust") + "/";
+  QDir().mkpath(mainFolder);
+  QDir().mkpath(custFolder);
+  TTranslater dico{static_cast<TTranslaterDico*>(nullptr), 0};
+  dico.Langsdef() = QStringList{"fr=Français", "de=Deutsch", "en=English", "it=Italiano"};
+  auto list = std::make_unique<TMaterialList>(mainFolder, custFolder, &dico, nullptr);
+  list->LoadFromDirectories(nullptr);
+
+  QString id;
+  SetConcreteMaterialCreator(
+      [&](const TConcreteMaterial& m) { return CreateConcreteUserMaterial(*list, m, &id); });
+  {
+    TfmConcrete dlg;
+    dlg.show();
+    QTest::mouseClick(dlg.btCreateMaterial, Qt::LeftButton);
+    EXPECT_TRUE(dlg.lastMessage().endsWith("Mon béton")) << dlg.lastMessage().toStdString();
+    SetConcreteMaterialCreator({});
+    ASSERT_FALSE(id.isEmpty()) << dlg.lastMessage().toStdString();
+  }
+
+  // Read back from the saved user library.
+  list = std::make_unique<TMaterialList>(mainFolder, custFolder, &dico, nullptr);
+  list->LoadFromDirectories(nullptr);
+  const TMaterial* mat = list->FindMaterial(id);
+  ASSERT_NE(mat, nullptr);
+  EXPECT_FALSE(mat->Locked());
+  EXPECT_EQ(mat->GroupKind(), mdbGrpConcrete);
+  EXPECT_EQ(mat->DisplayList(), QStringList(4, "Mon béton"));
+  EXPECT_EQ(double(mat->Density()), 2260);
+  EXPECT_EQ(double(mat->Conductivity()), 2.0);  // plain concrete: the recipe has no steel
+  TSimpleMatEditRec rec;
+  list->FillSimpleMatEditRec(rec, mat, nullptr, mdbGrpOthers);
+  EXPECT_EQ(rec.Reference, "Custom");
+  QMap<QString, double> values;
+  for (const QString& line : rec.LCAManufData)
+    values[line.section('=', 0, 0).toUpper()] = line.section('=', 1).toDouble();
+  // Per m³ from the UVEK figures, then per kg with the disposal of 1 kg; energies from kWh to MJ.
+  const double nre = 1000 * 0.02 + 800 * 0.022 + 300 * 0.93 + 160 * 0.0008 + 18;
+  const double ubp = 1000 * 9 + 800 * 9.5 + 300 * 760 + 160 * 0.6 + 7500 - (900 + 720) * 1.2;
+  const double gwp = 1000 * kGwpGravel + 800 * kGwpSand + 300 * kGwpCemI + 160 * kGwpWater + kGwpBuilding;
+  EXPECT_NEAR(values.value("NRE"), (nre / 2260 + 0.03) * 3.6, 0.005);  // 0.64 MJ
+  EXPECT_NEAR(values.value("UBP"), ubp / 2260 + 40, 0.5);              // 151
+  EXPECT_NEAR(values.value("GWP"), gwp / 2260 + kGwpElim, 0.0005);     // 0.127
+  EXPECT_TRUE(values.contains("CED"));
+  EXPECT_TRUE(values.contains("CBIO"));
 }
 
 TEST(ConcreteDialog, ReportOfTheWorkingRecipe) {
