@@ -6,10 +6,15 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
+#include "../physics/MaterialLibraryFiles.h"
 #include "ShellTestFolders.h"
 #include "TestPaths.h"
 #include "uHelpersFiles.h"
+#include "uMatDBLayers.h"
+#include "uMatDBMaterials.h"
+#include "uMaterialList.h"
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
 #include "uOrmaProjectFile.h"
@@ -198,7 +203,8 @@ TEST_F(ProjectLifecycle, SavedProjectOpensAgainWithOneBackup) {
   EXPECT_TRUE(dm->SaveProject(file, {psa_checklastwrite}));  // its own last write: no question
   EXPECT_TRUE(asked.isEmpty());
   EXPECT_EQ(ShellTestFolders::read(path("house.bak")), first);
-  EXPECT_FALSE(QFileInfo::exists(path("house.8..bak")));
+  EXPECT_EQ(QDir(folders.program).entryList({"house*"}, QDir::Files),
+            (QStringList{"house.bak", "house.orma"}));
   EXPECT_FALSE(dm->project()->Modified());
 
   ASSERT_TRUE(dm->LoadProject(file, true));
@@ -361,4 +367,64 @@ TEST_F(ProjectLifecycle, MergeOfAnotherProjectLeavesTheCurrentProjectAlone) {
   EXPECT_TRUE(asked[0].startsWith("Erreur lors de l'ouverture de votre projet:\r\n"))
       << asked[0].toStdString();
   EXPECT_EQ(dm->project(), current);
+}
+
+TEST_F(ProjectLifecycle, MergeOfAnotherProjectFileOverwritesNoLibrary) {
+  using namespace testlib;
+  const QString wool = Guid(1, u'A'), woolLayer = Guid(1, u'B'), brick = Guid(2, u'A'), cork = Guid(5, u'A');
+  const QString programLibrary = dm->GetLibraryFolder(TLibraryFolderType::libfolder_MCT) + "own.cel";
+  QDir().mkpath(QFileInfo(programLibrary).absolutePath());
+  ASSERT_TRUE(WriteFile(programLibrary, LibraryXml("company=\"Own\"", {Simple(1, "Wool", 0.04),
+                                                                       Simple(2, "Brick", 0.5, "Masonry")})));
+  const QByteArray programBytes = ReadFile(programLibrary);
+  QStringList comments;
+  dm->LoadMaterials(comments);
+  TMaterialList* registry = dm->MaterialList().materialList();
+  ASSERT_NE(registry, nullptr);
+
+  // The other project carries brick as the library has it, wool with another conductivity and cork, which
+  // no library here knows (taken from another machine's library).
+  int at = -1;
+  const TBasicMaterialDB* libraryWool = registry->FindMaterialDB(wool, at);
+  ASSERT_NE(libraryWool, nullptr);
+  std::unique_ptr<TBasicMaterialDB> changedWool = libraryWool->CreateCopy();
+  static_cast<TSimpleMaterialDB*>(changedWool.get())->GetLayer(0)->GetThermalInfo("")->lambda_value = 0.035L;
+  QTemporaryDir elsewhere;
+  ASSERT_TRUE(
+      WriteFile(elsewhere.path() + "/theirs.cel", LibraryXml("company=\"Theirs\"", {Simple(5, "Cork")})));
+  TMaterialList theirs(elsewhere.path() + "/", elsewhere.path() + "/cust/", nullptr, nullptr);
+  theirs.LoadFromDirectories(nullptr);
+  QString text = "PRG_VERSION=4.0\r\nFILE_VERSION=8\r\nBEGIN MATERIALS\r\n";
+  for (const TBasicMaterialDB* m :
+       {registry->FindMaterialDB(brick, at), changedWool.get(), theirs.FindMaterialDB(cork, at)}) {
+    ASSERT_NE(m, nullptr);
+    text += m->SaveToProjectFile().join("\r\n") + "\r\n";
+  }
+  text += "END\r\nBEGIN ORMAGROUPS\r\n  bls = 40\r\nEND\r\n";
+  const QString other = path("other.orma");
+  ShellTestFolders::write(other, text.toUtf8());
+
+  TOrmaProject* current = dm->NewProject({});
+  EXPECT_TRUE(dm->ImportOrmaproject(other));
+  EXPECT_EQ(asked, (QStringList{"Trouvé 2 constructions/materiel nouveau ou mis-à-jour sur 3 lus."}));
+  // The program's library is as it was; wool keeps its conductivity there.
+  EXPECT_EQ(ReadFile(programLibrary), programBytes);
+  const TBasicMaterialDB* stillWool = registry->FindMaterialDB(wool, at);
+  ASSERT_NE(stillWool, nullptr);
+  EXPECT_EQ(at, registry->IndexOfMaterialsDBFilename(programLibrary));
+  EXPECT_NEAR(
+      double(static_cast<const TSimpleMaterialDB*>(stillWool)->GetLayer(0)->GetThermalInfo("")->lambda_value),
+      0.04, 1e-12);
+  // The library gathered from projects holds cork and the changed wool under new identifiers, on disk.
+  TMaterialsDB* gathered = registry->GetProjMaterialsDB(false);
+  ASSERT_NE(gathered, nullptr);
+  EXPECT_EQ(gathered->Count(), 2);
+  ASSERT_NE(registry->FindMaterialDB(cork, at), nullptr);
+  EXPECT_EQ(at, registry->ProjDBIdx());
+  const QByteArray saved = ReadFile(registry->MatDBProjFileName());
+  EXPECT_TRUE(saved.contains(cork.toUtf8()));
+  EXPECT_FALSE(saved.contains(woolLayer.toUtf8()));  // the changed layer went in under a new identifier
+  EXPECT_EQ(dm->project(), current);
+  EXPECT_FALSE(current->Modified());
+  EXPECT_EQ(current->BLSStored(), 60);
 }
