@@ -18,7 +18,7 @@ constexpr int kShortStringMax = 255;
 constexpr int kExtendedSize = 10;
 constexpr std::uint8_t kFirstNonAscii = 0x80;
 
-bool allAscii(const QByteArray& bytes) {
+bool allAscii(QByteArrayView bytes) {
   for (char c : bytes) {
     if (static_cast<std::uint8_t>(c) >= kFirstNonAscii) return false;
   }
@@ -213,6 +213,9 @@ QString TMatDBReader::ReadString() {
   const QByteArrayView bytes = FData.sliced(FPos, qsizetype(count));
   FPos += qsizetype(count);
   if (tag == vaUTF8String) return QString::fromUtf8(bytes);
+  // Text of ASCII characters, the usual case, needs no code page (creating a decoder for every string took
+  // most of the time of reading a library's value stream).
+  if (allAscii(bytes)) return QString::fromLatin1(bytes);
   QStringDecoder ansi("windows-1252");
   return ansi.decode(bytes);
 }

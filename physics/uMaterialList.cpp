@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSet>
 
 #include <algorithm>
+#include <cmath>
 
 #include "uLCAUtils.h"
 #include "uMatDBStream.h"
@@ -58,18 +58,53 @@ QString keyDigest(const QString& keyText) {
       QCryptographicHash::hash(keyText.toLocal8Bit(), QCryptographicHash::Md5).toHex());
 }
 
-long double layerValue(const TOMatdb_layer* layer, const QString& country, const char* path) {
-  bool ok = false;
-  const long double v = layer->GetValueOf(country, QString(), QString::fromLatin1(path), true).toDouble(&ok);
-  return ok ? v : 0;
+// The entry of a per-country group of a layer that a value by path ("thermal.lambda_value", ...) reads:
+// the first entry of the country ("*": any), else the first entry; null for a group without entries
+// (whose values then read as 0). Reading the typed entry directly spares the index build the generic path
+// lookup, which took most of the start from the caches.
+template <class T>
+const T* groupEntry(const TArrayOfOMatDB& items, const QString& country) {
+  if (items.empty()) return nullptr;
+  for (const auto& item : items) {
+    const auto* entry = static_cast<const T*>(item.get());
+    if (country == u'*' || entry->country.compare(country, Qt::CaseInsensitive) == 0) return entry;
+  }
+  return static_cast<const T*>(items.front().get());
 }
+
+// A library value as values by path give it: in double precision.
+long double asRead(long double v) {
+  return double(v);
+}
+
+// Two values that read the same (the same double, zero signs included; any NaN equals any NaN).
+bool sameRead(long double a, long double b) {
+  const double x = double(a), y = double(b);
+  if (std::isnan(x) || std::isnan(y)) return std::isnan(x) && std::isnan(y);
+  return x == y && std::signbit(x) == std::signbit(y);
+}
+
+// What decides whether a later country of a layered material adds a material of its own.
+struct TIndexedValues {
+  TMaterialValues values;
+  TLCADataVersionLCACode codes;
+  bool plain = true;  // recorded for the first country; else for `country`
+  QString country;
+
+  bool SameValues(const TIndexedValues& o) const {
+    const TMaterialValues &a = values, &b = o.values;
+    return a.layerId == b.layerId && a.displayNames == b.displayNames && a.groupKind == b.groupKind &&
+           a.color == b.color && a.brushStyle == b.brushStyle && sameRead(a.date, b.date) &&
+           codes == o.codes && a.luxInsulation == b.luxInsulation &&
+           sameRead(a.formaldehide, b.formaldehide) && sameRead(a.tvoc, b.tvoc) && a.locked == b.locked &&
+           sameRead(a.fixedThickness, b.fixedThickness) && sameRead(a.conductivity, b.conductivity) &&
+           sameRead(a.emissivity, b.emissivity) && sameRead(a.muMin, b.muMin) && sameRead(a.muMax, b.muMax) &&
+           sameRead(a.density, b.density) && sameRead(a.thermCapa, b.thermCapa);
+  }
+};
 
 bool keepsZeroConductivity(TMaterialsDBGroupKind g) {
   return g == mdbGrpWater_Proof || g == mdbGrpVapour_Proof || g == mdbGrpFilms || g == mdbGrpCovering;
-}
-
-QString numberText(long double v) {
-  return QString::number(double(v), 'g', 17);
 }
 
 }  // namespace
@@ -499,7 +534,7 @@ void TMaterialList::AddSimpleMaterialInIndex(TSimpleMaterialDB* matDB, TMaterial
   if (FDico)
     for (int i = 0; i < FDico->Langsdef().size(); ++i) langs.append(FDico->GetLangName(i));
   const TMaterialsDBKindUsages usages = info ? info->kindUsages() : TMaterialsDBKindUsages();
-  QSet<QString> recorded;
+  std::vector<TIndexedValues> recorded;
   TLCADataVersionLCACode codes;
   for (qsizetype c = 0; c < countries.size(); ++c) {
     const QString& country = countries[c];
@@ -517,18 +552,23 @@ void TMaterialList::AddSimpleMaterialInIndex(TSimpleMaterialDB* matDB, TMaterial
       v.color = color;
       v.brushStyle = brush;
       v.date = sellingFrom;
-      v.conductivity = layerValue(layer, country, "thermal.lambda_value");
-      v.muMin = layerValue(layer, country, "thermal.mu_min");
-      v.muMax = layerValue(layer, country, "thermal.mu_max");
-      v.thermCapa = layerValue(layer, country, "thermal.therm_capa");
-      v.density = layerValue(layer, country, "physical.density");
-      v.emissivity = layerValue(layer, country, "other.Rademissivity");
-      v.fixedThickness =
-          std::max<long double>(0, layerValue(layer, country, "geometry.thick") / kMillimetresPerMetre);
-      v.formaldehide = layer->GetEmissionInfo(country) ? layerValue(layer, country, "emission.Formaldehide")
-                                                       : EmissionNotGiven;
-      v.tvoc =
-          layer->GetEmissionInfo(country) ? layerValue(layer, country, "emission.TVOC") : EmissionNotGiven;
+      if (const auto* t = groupEntry<TOMatdb_thermal>(layer->thermal, country)) {
+        v.conductivity = asRead(t->lambda_value);
+        v.muMin = asRead(t->mu_min);
+        v.muMax = asRead(t->mu_max);
+        v.thermCapa = asRead(t->therm_capa);
+      }
+      if (const auto* p = groupEntry<TOMatdb_physical>(layer->physical, country))
+        v.density = asRead(p->density);
+      if (const auto* o = groupEntry<TOMatdb_other>(layer->other, country))
+        v.emissivity = asRead(o->Rademissivity);
+      if (const auto* g = groupEntry<TOMatdb_geometry>(layer->geometry, country))
+        v.fixedThickness = std::max<long double>(0, asRead(g->thick) / kMillimetresPerMetre);
+      if (layer->GetEmissionInfo(country)) {
+        const auto* e = groupEntry<TOMatdb_emission>(layer->emission, country);
+        v.formaldehide = asRead(e->Formaldehide);
+        v.tvoc = asRead(e->TVOC);
+      }
       if (v.conductivity == 0 && !keepsZeroConductivity(group) && anOrigin != matorgGbXml) continue;
       if (!layer->lca.empty()) {
         codes = layer->GetLCACodes();
@@ -538,25 +578,17 @@ void TMaterialList::AddSimpleMaterialInIndex(TSimpleMaterialDB* matDB, TMaterial
       v.luxInsulation = layer->GetLuxInsulation();
       v.locked = matDB->readonly;
       v.gbId = matDB->gbId;
-      // Values of a later country equal to the first country's add no material. The text names the layer,
-      // so with a single country it can never repeat and is not built.
+      // Values of a later country equal to the first country's add no material. The values belong to the
+      // layer, so with a single country they can never repeat and are not recorded.
       if (countries.size() > 1) {
-        QString valueText = v.displayNames.join(u'\n');
-        for (const QString& part :
-             {QString::number(group), QString::number(color), QString::number(brush), numberText(sellingFrom),
-              QStringList(codes.begin(), codes.end()).join(u','), v.luxInsulation, numberText(v.formaldehide),
-              numberText(v.tvoc), QString::number(int(v.locked)), numberText(v.fixedThickness),
-              numberText(v.conductivity), numberText(v.emissivity), numberText(v.muMin), numberText(v.muMax),
-              numberText(v.density), numberText(v.thermCapa), layer->id})
-          valueText += u'|' + part;
-        if (recorded.contains(valueText)) continue;
-        if (c > 0) {
-          const QString withCountry = valueText + u'|' + country;
-          if (recorded.contains(withCountry)) continue;
-          recorded.insert(withCountry);
-        } else {
-          recorded.insert(valueText);
-        }
+        TIndexedValues entry{v, codes, c == 0, c == 0 ? QString() : country};
+        const auto seen = [&](bool plain) {
+          return std::any_of(recorded.begin(), recorded.end(), [&](const TIndexedValues& r) {
+            return r.plain == plain && (plain || r.country == entry.country) && r.SameValues(entry);
+          });
+        };
+        if (seen(true) || (c > 0 && seen(false))) continue;
+        recorded.push_back(std::move(entry));
       }
       auto mat = std::make_unique<TMaterial>(this, matDB, layer, v, FDico);
       TMaterial* raw = mat.get();

@@ -52,7 +52,7 @@ Generated& generated() {
 
 void removeCaches(const QString& cust) {
   for (const char* name : {kProducersCacheName, kOthersCacheName, kCustomsCacheName})
-    QFile::remove(cust + name);
+    QFile::remove(QDir(cust).filePath(QString::fromLatin1(name)));
 }
 
 void run(benchmark::State& state, const QString& main, const QString& cust, bool fromCache) {

@@ -87,14 +87,13 @@ TEST(MaterialList, FolderScanPrecedenceAndOrigins) {
     const char* file;
     TMaterialsOrigin origin;
     const char* company;
-  } expected[] = {
-      {"a-own.cel", matorgApplication, "Own"},
-      {"b-own.cel", matorgApplication, "Tharmel"},
-      {"p5.cel", matorgProductor, "P"},
-      // the user's file exists; the two others are created empty after it
-      {"MaterialsDBCustom.cel", matorgUser, "Custom"},
-      {"ProjectsDBCustom.cel", matorgProjects, "Project"},
-      {"gbXMLDBCustom.cel", matorgGbXml, "BIM"}};
+  } expected[] = {{"a-own.cel", matorgApplication, "Own"},
+                  {"b-own.cel", matorgApplication, "Tharmel"},
+                  {"p5.cel", matorgProductor, "P"},
+                  // the user's file exists; the two others are created empty after it
+                  {"MaterialsDBCustom.cel", matorgUser, "Custom"},
+                  {"ProjectsDBCustom.cel", matorgProjects, "Project"},
+                  {"gbXMLDBCustom.cel", matorgGbXml, "BIM"}};
   ASSERT_EQ(list->MaterialsDBCount(), int(std::size(expected))) << snapshot(*list).toStdString();
   for (int i = 0; i < list->MaterialsDBCount(); ++i) {
     SCOPED_TRACE(expected[i].file);
@@ -158,6 +157,64 @@ TEST(MaterialList, IndexCountriesZeroConductivityAndLookups) {
   EXPECT_EQ(list->FindMaterial(Guid(9, u'B') + ".DE"), nullptr);
   EXPECT_EQ(list->FindMaterial("not there"), nullptr);
   EXPECT_EQ(list->FindMaterial(QString()), nullptr);
+}
+
+// Each country a layered material mentions gets a material that reads, in every property group of the
+// layer, the first entry of that country, else the group's first entry, else 0 (emissions: not given); a
+// country whose values equal the first country's adds none.
+TEST(MaterialList, IndexReadsEachGroupForTheCountry) {
+  Folders f;
+  const QString layer = Guid(1, u'B');
+  const QString xml =
+      QStringLiteral(
+          "  <material id=\"%1\" readonly=\"0\" type=\"simple\">\n"
+          "    <information group=\"Masonry\"><names><name lang=\"en\">Block</name></names>"
+          "<countries><country name=\"CH\"/><country name=\"DE\"/></countries></information>\n"
+          "    <layers><layer id=\"%2\">"
+          "<geometry thick=\"20\"/>"
+          "<thermal lambda_value=\"0.5\" mu_min=\"4\" mu_max=\"6\" therm_capa=\"0.25\"/>"
+          "<thermal country=\"DE\" lambda_value=\"0.7\" mu_min=\"10\" mu_max=\"12\" therm_capa=\"0.3\"/>"
+          "<physical country=\"CH\" density=\"1000\"/>"
+          "<other country=\"DE\" Rademissivity=\"0.6\"/>"
+          "<emission country=\"CH\" TVOC=\"5\" Formaldehide=\"7\"/>"
+          "</layer></layers>\n  </material>\n")
+          .arg(Guid(1), layer);
+  QByteArray lib = LibraryXml(kProducer, {Simple(2, "Plain")});
+  lib.replace("</materials>", xml.toUtf8() + "</materials>");
+  ASSERT_TRUE(WriteFile(f.main() + "p.cel", lib));
+  const struct {
+    QString id;
+    double lambda, muMin, muMax, c, density, emissivity, thickness, tvoc, formaldehyde;
+  } cases[] = {
+      // Names without country make the country-less material; CH reads the same values and adds none.
+      {layer, 0.5, 4, 6, 0.25, 1000, 0.6, 0.02, 5, 7},
+      {layer + ".DE", 0.7, 10, 12, 0.3, 1000, 0.6, 0.02, 5, 7},
+      // Thermal and physical entries only (MaterialLibraryFiles.h).
+      {Guid(2, u'B'), 0.04, 1, 2, 0.28, 30, 0, 0, EmissionNotGiven, EmissionNotGiven},
+  };
+  // From the library file, then from the cache the first start wrote.
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    auto list = f.load();
+    EXPECT_EQ(list->mctCount(), 3);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.id.toStdString());
+      const TMaterial* m = nullptr;
+      for (int i = 0; i < list->mctCount(); ++i)
+        if (list->GetMct(i)->id() == c.id) m = list->GetMct(i);
+      ASSERT_NE(m, nullptr);
+      EXPECT_DOUBLE_EQ(double(m->Conductivity()), c.lambda);
+      EXPECT_DOUBLE_EQ(double(m->Mu_Min()), c.muMin);
+      EXPECT_DOUBLE_EQ(double(m->Mu_Max()), c.muMax);
+      EXPECT_DOUBLE_EQ(double(m->Therm_capa()), c.c);
+      EXPECT_DOUBLE_EQ(double(m->Density()), c.density);
+      EXPECT_DOUBLE_EQ(double(m->Emissivity()), c.emissivity);
+      EXPECT_DOUBLE_EQ(double(m->FixedThickness()), c.thickness);
+      EXPECT_DOUBLE_EQ(double(m->TVOC()), c.tvoc);
+      EXPECT_DOUBLE_EQ(double(m->Formaldehide()), c.formaldehyde);
+    }
+  }
+  EXPECT_TRUE(QFile::exists(f.cust() + kProducersCacheName));
 }
 
 TEST(MaterialList, ChangesAndRemoval) {
