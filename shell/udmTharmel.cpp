@@ -26,12 +26,14 @@
 #include "uLCAArith.h"
 #include "uLCAUtils.h"
 #include "uLCAUtilsFormat.h"
+#include "uMaterialList.h"
 #include "uMemTable.h"
 #include "uMemTableCsv.h"
 #include "uMeteos.h"
 #include "uOrmaCalcOptions.h"
 #include "uOrmaProject.h"
 #include "uOrmaProjectFile.h"
+#include "uProjectMaterialRegistry.h"
 #include "uProjectServices.h"
 #include "uTranslater.h"
 #include "uTranslaterForFastReport.h"
@@ -511,10 +513,30 @@ class TdmProjectServices final : public TProjectServices {
   }
   void UpdateInspectorNode(TOrmaElem* elem) override { FDm.UpdateInspectorNode(elem); }
   void EnableActions() override { FDm.EnableActions(); }
+  // The program's material registry; none in a build without its reader.
+  TProjectMaterialRegistry* MaterialRegistry() override {
+    return FDm.MaterialList().materialList() ? &FRegistry : nullptr;
+  }
 
  private:
   TdmTharmel& FDm;
+  TMaterialListProjectRegistry FRegistry{[this] { return FDm.MaterialList().materialList(); }};
 };
+
+// The registry learns from the open project which library records it must not delete.
+void ConnectProjectUse(TdmTharmel& dm) {
+  TMaterialList* registry = dm.MaterialList().materialList();
+  if (!registry) return;
+  registry->SetProjectUsedMaterials([&dm] {
+    QStringList ids;
+    if (TOrmaProject* project = dm.project()) {
+      QList<const TProjectMatDB*> used;
+      project->FillUsedMaterialsDB(used);
+      for (const TProjectMatDB* record : used) ids.append(record->id());
+    }
+    return ids;
+  });
+}
 
 }  // namespace
 
@@ -568,6 +590,7 @@ TdmTharmel::TdmTharmel(QObject* parent) : QObject(parent) {
     SetTharmelServices(FPreviousServices);
     throw;
   }
+  ConnectProjectUse(*this);
   FProjectServices = std::make_unique<TdmProjectServices>(*this);
   FPreviousProjectServices = SetProjectServices(FProjectServices.get());
 }
@@ -692,7 +715,10 @@ void TdmTharmel::ReplaceLibraries(TShellLibraries libraries) {
   if (libraries.winDB) FLibraries.winDB = std::move(libraries.winDB);
   if (libraries.meteos) FLibraries.meteos = std::move(libraries.meteos);
   if (libraries.glazings) FLibraries.glazings = std::move(libraries.glazings);
-  if (libraries.materials) FLibraries.materials = std::move(libraries.materials);
+  if (libraries.materials) {
+    FLibraries.materials = std::move(libraries.materials);
+    ConnectProjectUse(*this);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------------

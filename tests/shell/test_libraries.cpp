@@ -5,11 +5,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTextStream>
 
 #include "ShellTestFolders.h"
 #include "TestPaths.h"
 #include "uHelpersSystem.h"
+#include "uMaterialList.h"
 #include "uMeteos.h"
+#include "uOrmaItem.h"
+#include "uOrmaProject.h"
+#include "uProjectServices.h"
 #include "udmTharmel.h"
 
 namespace {
@@ -342,4 +347,79 @@ TEST_F(LibrariesTest, ShippedGlazingsAndWindowProductsLoad) {
   EXPECT_EQ(dm.GlazingList().count(), 76);
   EXPECT_EQ(comments.size(), 77);
   EXPECT_TRUE(comments.last().contains("damaged.GL4")) << comments.last().toStdString();
+}
+
+namespace {
+
+// A stored construction of the user library; its identifier.
+QString AddUserConstruction(TMaterialList& registry, const QString& text) {
+  auto cons = std::make_unique<TConstructionMaterialDB>();
+  cons->initNew("Wall", QString());
+  cons->construction()->Construction = text;
+  const QString id = cons->id;
+  std::unique_ptr<TBasicMaterialDB> added(std::move(cons));
+  registry.AddMaterialDB(added, matorgUser);
+  return id;
+}
+
+}  // namespace
+
+TEST_F(LibrariesTest, ProjectModelWorksOnTheProgramsMaterialRegistry) {
+  TdmTharmel dm;
+  QStringList comments;
+  ASSERT_TRUE(dm.LoadMaterials(comments));
+  TMaterialList* registry = dm.MaterialList().materialList();
+  ASSERT_NE(registry, nullptr);
+  TProjectMaterialRegistry* projectRegistry = ProjectServices()->MaterialRegistry();
+  ASSERT_NE(projectRegistry, nullptr);
+  EXPECT_EQ(projectRegistry->MaterialList(), registry);
+
+  // A user material and a stored construction of it.
+  TSimpleMatEditRec rec;
+  registry->FillSimpleMatEditRec(rec, nullptr, nullptr, mdbGrpMasonry);
+  rec.display = QStringList{"Brique", "", "", ""};
+  rec.Conductivity = 0.44L;
+  registry->CreateNewMaterial(rec, matorgUser);
+  ASSERT_NE(rec.mat, nullptr);
+  const QString materialId = rec.mat->ParentMaterial()->id;
+  const QString consId = AddUserConstruction(*registry, "001[1;0:0$0.3@" + rec.mat->id() + ";]");
+
+  int listIdx = -1;
+  const TProjectMatDB* cons = projectRegistry->FindMaterialDB("{" + consId + "}", listIdx);
+  ASSERT_NE(cons, nullptr);
+  EXPECT_EQ(listIdx, registry->IndexOfMaterialsDB(registry->GetCustMaterialsDB(false)));
+  EXPECT_EQ(cons->kind(), TProjectMatDBKind::construction);
+  EXPECT_EQ(cons->GetDisplayName(QString()), "Wall");
+  TMatSections sections;
+  QString error;
+  ASSERT_TRUE(cons->GetSections(sections, error)) << error.toStdString();
+  ASSERT_EQ(sections.size(), 1u);
+  ASSERT_EQ(sections[0].layers.size(), 1u);
+  EXPECT_EQ(sections[0].layers[0].material, rec.mat);
+  QString written;
+  QTextStream out(&written);
+  cons->SaveToProjectFile(out);
+  out.flush();
+  EXPECT_TRUE(written.startsWith("  BEGIN " + consId + "\r\n    MaterialDB=")) << written.toStdString();
+  EXPECT_EQ(projectRegistry->FindMaterialDB("not a record", listIdx), nullptr);
+
+  // The records an element of the construction uses: its material, then itself, each once.
+  QList<const TProjectMatDB*> used;
+  projectRegistry->FillUsedMaterialsDBBTK(used, consId + ".CH");
+  projectRegistry->FillUsedMaterialsDBBTK(used, consId);
+  ASSERT_EQ(used.size(), 2);
+  EXPECT_EQ(used[0]->id(), materialId);
+  EXPECT_EQ(used[1], cons);
+
+  // Deleting the user's records keeps what the open project uses.
+  TOrmaProject* project = dm.NewProject(TNewProjectOptions());
+  ASSERT_NE(project, nullptr);
+  project->AddItem(false)->SetInfos(consId, false, false);
+  int nUnable = 0;
+  EXPECT_EQ(registry->DeleteMatOrCons(registry->GetCustMaterialsDB(false), nUnable, true, true), 0);
+  EXPECT_EQ(nUnable, 2);
+  project->Items(0)->SetInfos(QString(), false, false);
+  EXPECT_EQ(registry->DeleteMatOrCons(registry->GetCustMaterialsDB(false), nUnable, true, true), 2);
+  EXPECT_EQ(nUnable, 0);
+  EXPECT_EQ(projectRegistry->FindMaterialDB(consId, listIdx), nullptr);
 }

@@ -1,0 +1,124 @@
+#include "uProjectMaterialRegistry.h"
+
+#include <QTextStream>
+
+#include "uConstructionString.h"
+#include "uMaterialList.h"
+#include "uOrmaProjectFile.h"
+#include "uTharmelServices.h"
+#include "uTranslater.h"
+
+namespace {
+
+class TLibraryRecordView final : public TProjectMatDB {
+ public:
+  TLibraryRecordView(const TBasicMaterialDB* record, std::function<TMaterialList*()> registry)
+      : FRecord(record), FRegistry(std::move(registry)) {}
+
+  QString id() const override { return FRecord->id; }
+  TProjectMatDBKind kind() const override {
+    switch (FRecord->getMaterialType()) {
+      case mdbmatTypeConstruction:
+        return TProjectMatDBKind::construction;
+      case mdbmatTypeBTK:
+        return TProjectMatDBKind::catalogue;
+      default:
+        return TProjectMatDBKind::other;
+    }
+  }
+  QString GetDisplayName(const QString& country) const override {
+    TTharmelServices* services = dmTharmel();
+    const TTranslater* dico = services ? services->dico() : nullptr;
+    return FRecord->GetDisplayName(country, dico ? dico->ActiveLangName() : QString());
+  }
+  bool hasInformation() const override { return FRecord->information() != nullptr; }
+  TProjectMatDBUsages kindUsages() const override {
+    // Both sets number wall, roof, floor and door alike.
+    const TOMatdb_information* info = FRecord->information();
+    return TProjectMatDBUsages::fromBits(info ? quint8(info->kindUsages().to_ulong()) : quint8(0));
+  }
+  bool GetSections(TMatSections& sections, QString& error) const override {
+    ClearMatSections(sections);
+    const auto* cons = dynamic_cast<const TConstructionMaterialDB*>(FRecord);
+    if (!cons || !cons->construction()) {
+      error = QStringLiteral("\"%1\" is no stored construction").arg(FRecord->id);
+      return false;
+    }
+    TMaterialList* registry = FRegistry ? FRegistry() : nullptr;
+    if (registry && StrToMatSections(registry, cons->construction()->Construction, sections)) return true;
+    error = QStringLiteral("The construction \"%1\" names a material that no library holds")
+                .arg(FRecord->GetDisplayName(QString(), QString()));
+    return false;
+  }
+  bool GetVariationUValue(int varIdx, const QString& country, long double& u) const override {
+    const auto* btk = dynamic_cast<const TBTKMaterialDB*>(FRecord);
+    const TOMatdb_variation* variation = btk ? btk->GetVariation(varIdx) : nullptr;
+    if (!variation) return false;
+    const QVariant value =
+        variation->GetValueOf(country, QString(), QStringLiteral("thermal.U_value_with"), false);
+    bool ok = false;
+    const double read = value.isNull() ? 0 : value.toDouble(&ok);
+    if (!ok) return false;
+    u = read;
+    return true;
+  }
+  void SaveToProjectFile(QTextStream& file) const override {
+    for (const QString& line : FRecord->SaveToProjectFile()) file << line << ProjectFileLineEnd;
+  }
+
+ private:
+  const TBasicMaterialDB* FRecord;
+  std::function<TMaterialList*()> FRegistry;
+};
+
+}  // namespace
+
+TMaterialListProjectRegistry::TMaterialListProjectRegistry(std::function<TMaterialList*()> registry)
+    : FRegistry(std::move(registry)) {}
+
+TMaterialListProjectRegistry::~TMaterialListProjectRegistry() = default;
+
+const TProjectMatDB* TMaterialListProjectRegistry::RecordOf(const TBasicMaterialDB* record) {
+  if (!record) return nullptr;
+  std::unique_ptr<TProjectMatDB>& view = FViews[record];
+  if (!view) view = std::make_unique<TLibraryRecordView>(record, FRegistry);
+  return view.get();
+}
+
+const TProjectMatDB* TMaterialListProjectRegistry::FindMaterialDB(const QString& id, int& listIdx) {
+  listIdx = -1;
+  TMaterialList* registry = MaterialList();
+  return registry ? RecordOf(registry->FindMaterialDB(id, listIdx)) : nullptr;
+}
+
+const TProjectMatDB* TMaterialListProjectRegistry::FindVariationFromMatDB(const QString& id, int& listIdx,
+                                                                          int& varIdx) {
+  listIdx = varIdx = -1;
+  TMaterialList* registry = MaterialList();
+  if (!registry) return nullptr;
+  TBTKMaterialDB* component = nullptr;
+  registry->FindVariationFromMatDB(id, listIdx, varIdx, component);
+  return RecordOf(component);
+}
+
+void TMaterialListProjectRegistry::FillUsedMaterialsDBBTK(QList<const TProjectMatDB*>& list,
+                                                          const QString& id) {
+  TMaterialList* registry = MaterialList();
+  if (!registry) return;
+  QString bare = id, country;
+  SplitMaterialIdSuffix(bare, country);
+  int listIdx = -1;
+  if (const auto* cons =
+          dynamic_cast<const TConstructionMaterialDB*>(registry->FindMaterialDB(bare, listIdx))) {
+    QList<const TBasicMaterialDB*> records;
+    if (cons->construction())
+      registry->FillUsedMaterialsDBConstruction(records, cons->construction()->Construction);
+    records.append(cons);
+    for (const TBasicMaterialDB* record : records)
+      if (const TProjectMatDB* view = RecordOf(record); !list.contains(view)) list.append(view);
+    return;
+  }
+  int varIdx = -1;
+  if (const TProjectMatDB* component = FindVariationFromMatDB(bare, listIdx, varIdx))
+    if (!list.contains(component)) list.append(component);
+}

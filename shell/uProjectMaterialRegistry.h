@@ -1,0 +1,35 @@
+#pragma once
+
+// The material registry as the project model asks for it (TProjectMaterialRegistry): library records found
+// by identifier or by one of their variations, the records an element uses, and the registry itself, over
+// the program's TMaterialList. Records are handed out as small views that read the library record when
+// asked; a view stays with its record's address for the registry's lifetime.
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "uProjectServices.h"
+
+class TBasicMaterialDB;
+class TMaterialList;
+
+class TMaterialListProjectRegistry final : public TProjectMaterialRegistry {
+ public:
+  // registry answers the program's registry at the time of each call (none: no record resolves).
+  explicit TMaterialListProjectRegistry(std::function<TMaterialList*()> registry);
+  ~TMaterialListProjectRegistry() override;
+
+  const TProjectMatDB* FindMaterialDB(const QString& id, int& listIdx) override;
+  const TProjectMatDB* FindVariationFromMatDB(const QString& id, int& listIdx, int& varIdx) override;
+  // A stored construction adds the records of its layers, then itself; a variation its component.
+  void FillUsedMaterialsDBBTK(QList<const TProjectMatDB*>& list, const QString& id) override;
+  TMaterialList* MaterialList() override { return FRegistry ? FRegistry() : nullptr; }
+
+  // The view of a library record (null for null).
+  const TProjectMatDB* RecordOf(const TBasicMaterialDB* record);
+
+ private:
+  std::function<TMaterialList*()> FRegistry;
+  std::map<const TBasicMaterialDB*, std::unique_ptr<TProjectMatDB>> FViews;
+};
