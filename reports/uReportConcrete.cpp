@@ -17,8 +17,8 @@ constexpr int kDensityDecimals = 2;
 // Layout, millimetres.
 constexpr double kWidth = A4WidthMm - 2 * DefaultReportMarginMm;
 constexpr double kRow = 5;
-constexpr double kLabelWidth = 70;
-constexpr double kValueWidth = 40;
+constexpr double kLabelWidth = 82;
+constexpr double kValueWidth = 36;
 constexpr double kSmallFont = 8;
 constexpr double kTitleFont = 14;
 
@@ -211,7 +211,7 @@ void TConcreteReport::build() {
   // Composition: quantity, lorry and train distance of each constituent.
   const double colQ = kLabelWidth, colL = colQ + kValueWidth, colT = colL + kValueWidth;
   const auto right = Qt::AlignRight | Qt::AlignVCenter;
-  TReportBand& compHead = pg.addBand(QStringLiteral("baCompositionHead"), kRow + 1);
+  TReportBand& compHead = pg.addBand(QStringLiteral("baCompositionHead"), 2 * kRow + 1);
   cell(compHead, QStringLiteral("Me__QuantityM3"), colQ, kValueWidth, QStringLiteral("Quantité par m³"),
        right);
   cell(compHead, QStringLiteral("Me__TransportLorry"), colL, kValueWidth,
@@ -219,8 +219,13 @@ void TConcreteReport::build() {
   cell(compHead, QStringLiteral("Me__TransportTrain"), colT, kValueWidth,
        QStringLiteral("Transport en train [km]"), right);
   for (TReportObject* o : {compHead.object("Me__QuantityM3"), compHead.object("Me__TransportLorry"),
-                           compHead.object("Me__TransportTrain")})
+                           compHead.object("Me__TransportTrain")}) {
+    // Column heads take two lines where one is too narrow.
     o->font.setBold(true);
+    o->wordWrap = true;
+    o->rect.setHeight(2 * kRow);
+    o->align = Qt::AlignRight | Qt::AlignBottom;
+  }
   struct Row {
     const char* object;
     const char* label;
@@ -266,12 +271,15 @@ void TConcreteReport::build() {
 
   // Impacts per m³ and per kg.
   constexpr double kImpactWidth = (kWidth - kLabelWidth) / 4;
-  TReportBand& impHead = pg.addBand(QStringLiteral("baImpactHead"), kRow + 4);
+  TReportBand& impHead = pg.addBand(QStringLiteral("baImpactHead"), 2 * kRow + 4);
   for (size_t i = 0; i < std::size(kImpactColumns); ++i) {
     TReportObject& o = cell(impHead, QStringLiteral("meHead") + QString::fromLatin1(kImpactColumns[i].prefix),
                             kLabelWidth + i * kImpactWidth, kImpactWidth,
                             QString::fromLatin1(kImpactColumns[i].caption), right);
     o.rect.moveTop(4);
+    o.rect.setHeight(2 * kRow);
+    o.wordWrap = true;
+    o.align = Qt::AlignRight | Qt::AlignBottom;
     o.font.setBold(true);
   }
   struct ImpactRow {

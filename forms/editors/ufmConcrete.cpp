@@ -376,7 +376,6 @@ void TfmConcrete::buildControls() {
   auto* box = new QDialogButtonBox(this);
   btOK = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
   btOK->setObjectName(QStringLiteral("bt__rscOK"));
-  btOK->setDefault(true);
   btCancel = box->addButton(QStringLiteral("Annuler"), QDialogButtonBox::RejectRole);
   btCancel->setObjectName(QStringLiteral("bt__rscCancel"));
   btClose = box->addButton(QStringLiteral("&Fermer"), QDialogButtonBox::RejectRole);
@@ -385,6 +384,11 @@ void TfmConcrete::buildControls() {
   btCreateMaterial->setObjectName(QStringLiteral("bt__CreateMaterial"));
   btReport = box->addButton(QStringLiteral("Rapport"), QDialogButtonBox::ActionRole);
   btReport->setObjectName(QStringLiteral("bt__ConcreteReport"));
+  // Enter in a number field must not create a material or print: only OK (selection) or Close (browsing)
+  // answer it.
+  btCreateMaterial->setAutoDefault(false);
+  btReport->setAutoDefault(false);
+  btClose->setDefault(true);
   btOK->hide();
   btCancel->hide();
   connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
@@ -744,6 +748,7 @@ int TfmConcrete::SelectConcrete(TLCAInventory& inv) {
   btCreateMaterial->hide();
   btOK->show();
   btCancel->show();
+  btOK->setDefault(true);
   const int result = exec();
   BuildConcreteInventory(inv);
   return result;
@@ -755,6 +760,7 @@ int TfmConcrete::ShowConcrete(TLCAInventory& inv) {
   btCancel->hide();
   btClose->show();
   btCreateMaterial->show();
+  btClose->setDefault(true);
   inv.Init();
   return exec();
 }

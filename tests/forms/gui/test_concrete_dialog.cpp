@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -254,6 +255,61 @@ TEST(ConcreteDialog, DeleteAsksAndTouchesOnlyTheUsersWorkingRecipe) {
   QTest::mouseClick(dlg.bbDelete, Qt::LeftButton);
   EXPECT_EQ(dlg.userRecipes().recordCount(), 0);
   EXPECT_TRUE(dlg.rbDefaultConcrete->isChecked()) << "the generic recipes are shown again";
+}
+
+TEST(ConcreteDialog, AnUnreadableUserFileIsReportedAndKeptAsItIs) {
+  Scene s;
+  QDir().mkpath(QFileInfo(s.userFile).absolutePath());
+  const QByteArray damaged = "id;readonly;name_fr;gravelRound\nU1;0;Mon béton;beaucoup\n";
+  {
+    QFile f(s.userFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(damaged);
+  }
+  {
+    TfmConcrete dlg;
+    EXPECT_TRUE(dlg.rbDefaultConcrete->isChecked());
+    EXPECT_EQ(dlg.userRecipes().recordCount(), 0);
+    EXPECT_TRUE(dlg.lastMessage().contains("Vos bétons n'ont pas pu être lus"))
+        << dlg.lastMessage().toStdString();
+    QTest::mouseClick(dlg.bbNew, Qt::LeftButton);  // a recipe made now is not written over the file
+    dlg.reject();
+  }
+  EXPECT_EQ(fileBytes(s.userFile), damaged);
+}
+
+TEST(ConcreteDialog, ChartColoursAreKeptFromOneRunToTheNext) {
+  Scene s;
+  {
+    TfmConcrete dlg;
+    dlg.setColour(2, QColor(10, 20, 30));
+    dlg.setColour(cepSteel, QColor(40, 50, 60));
+  }
+  TfmConcrete again;
+  EXPECT_EQ(again.colour(2), QColor(10, 20, 30));
+  EXPECT_EQ(again.colour(cepSteel), QColor(40, 50, 60));
+  EXPECT_EQ(again.colour(0), QColor(128, 128, 128));  // unchanged: its default
+  EXPECT_EQ(again.colour(cepBase), QColor(255, 255, 255));
+}
+
+TEST(ConcreteDialog, EnterInANumberFieldClosesWithoutMakingAMaterial) {
+  Scene s;
+  s.writeUserRecipe();
+  int made = 0;
+  SetConcreteMaterialCreator([&](const TConcreteMaterial&) {
+    ++made;
+    return QString();
+  });
+  TfmConcrete dlg;
+  dlg.show();
+  typeInto(dlg.edQuantity[0], "1200");
+  QTest::keyClick(dlg.edQuantity[0], Qt::Key_Return);
+  SetConcreteMaterialCreator({});
+  EXPECT_EQ(made, 0);
+  EXPECT_FALSE(dlg.isVisible());
+  TMemTable saved;
+  ASSERT_TRUE(LoadConcreteRecipes(s.userFile, saved));
+  EXPECT_EQ(saved.value("gravelRound").toDouble(), 1200);
 }
 
 TEST(ConcreteDialog, MaterialValuesPerKilogramGoToTheCreator) {

@@ -1,6 +1,7 @@
 // The concrete recipe report end to end: a recipe valued against the shipped UVEK table (sample figures of
 // data-src/lca/kbob2022/UVEK.csv), exported to PDF and read back with pdftotext.
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -38,6 +39,9 @@ TEST(ConcreteReportPdf, RecipeImpactsAndInventoryReadBack) {
   rpt.Fill(inv, CalcConcreteElimination(1), ConcreteReportPairs(recipes, "CEM I", QLocale::c()));
   const TPreparedReport rep = rpt.report().prepare();
 
+  // The page as a picture beside the test, for a look at the layout.
+  constexpr double kPictureDpi = 100;
+  RenderReportPageImage(rep.pages.at(0), kPictureDpi).save(QDir::currentPath() + "/concrete_report.png");
   QTemporaryDir dir;
   const QString pdf = dir.filePath("concrete.pdf");
   QString error;
