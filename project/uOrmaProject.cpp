@@ -79,6 +79,8 @@ void TOrmaProject::Clear() {
   FMode = modPHBECO;
   FContent = contBuilding;
   FLCACalcNorm = cnMinergieEco;
+  FreeLCABuilding(FLCABuilding);
+  FLCAMessages.clear();
   FModified = false;
   FFilename.clear();
   FLastWriteDate = QDateTime();

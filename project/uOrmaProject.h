@@ -3,11 +3,10 @@
 // The root of a building project (TOrmaProject) and the file-level reader and writer of the project file
 // "*.orma" (LoadProject, SaveProject).
 //
-// This is the part of the root that the file format, the construction elements, the situations and the
-// energy use need: the element and situation lists, the energy element, the building-physics options, the
-// mode, content, project type, LCA norm and options, the building lifespan and a first set of project keys
-// ("bls", "projectType", "lcaCalcNorm", "mode", "content"), the windows and the seven technical parts. The
-// other project keys are not read or written yet.
+// The root holds the element and situation lists, the energy element, the building-physics options, the
+// mode, content, project type, LCA norm and options, the building lifespan, floor areas, excavation and
+// preparatory works, the windows and the seven technical parts, and computes the building LCA of the
+// project (uOrmaProjectLCA.cpp) from its own settings.
 //
 // Layout of a file written here (indent in spaces):
 //   0  header (4 lines); "BEGIN MATERIALS" … "END" when the elements use records; "BEGIN ORMAGROUPS"
@@ -117,9 +116,14 @@ class TOrmaProject : public TOrmaElem {
   int BLSStored() const { return FBLS; }
   void setBLS(int value) { FBLS = value; }
   int bls() const;
-  // Energy reference area, m² (the floor areas are kept by the project keys still to come: 0 until then).
-  long double sre() const { return FSre; }
-  void setSre(long double value) { FSre = value; }
+  // Energy reference area, m²: the floor areas of categories 1-12 that count for the LCA norm (all of them
+  // with useAllZones).
+  long double sre() const;
+  // The reference area of the LCA results, m²: sre, plus the unheated floor area (category 0) under cnDGNB.
+  long double sRef() const;
+  // Whether the project's options or a situation's own options refer to the climate station (identifiers
+  // compared without regard to case).
+  bool usesMeteo(const QString& stationId) const;
   // Renovation for a renovation project, else new building.
   TLCAWorkType LCAWorkType() const { return IsRenovation() ? wtRenov : wtNew; }
   // Floor area of building category 0..12 (0 the unheated zone), m²; 0 outside.
@@ -213,6 +217,35 @@ class TOrmaProject : public TOrmaElem {
   void SaveAuthorAddress();
   void clearAuthorAddress() { AuthorAddr = TAdresseBlock(); }
 
+  // ---- Building LCA
+  // Fills the building record from this project's own settings: metadata, lifespan, work type, floor
+  // areas (categories that do not count for the norm enter 0 unless useAllZones), excavation, preparatory
+  // works, the element records, and in a whole-building project the energy and the equipment as far as
+  // the norm counts them. What cannot be filled is left out with a line in LCAMessages(): a preparatory
+  // work whose quantity is not a number, a construction element whose construction does not resolve.
+  void FillLCA(TLCABuilding& aBld);
+  void FillLCA() { FillLCA(FLCABuilding); }
+  // The element records: construction elements of a construction record with at least one renewed layer,
+  // and every window, in list order. (renomode is not used.)
+  void FillLCAElems(TLCAElements& els, bool renomode = false);
+  // The seven technical groups, each part in its complete form. (aFull is not used.)
+  void FillLCATec(TLCAEquipments& tec, bool aFull = true) const;
+  // The equipment alone over the building lifespan; year -1 the whole lifespan (the LCA option year is
+  // set to it).
+  TLCAEquipmentOutput CalcLCATec(TLCAEquipments& tec, int year);
+  // Fills the project's record and computes the building with its norm and options; year -1 means the
+  // building's whole lifespan. The results stay in LCABuilding() until the next fill. False when the
+  // engine reports a failure or when something was left out (LCAMessages() says what); what could be
+  // computed is computed either way.
+  bool CalcLCA(int year = -1);
+  const TLCABuilding& LCABuilding() const { return FLCABuilding; }
+  TLCABuilding& LCABuilding() { return FLCABuilding; }
+  // What the last FillLCA left out, one line each.
+  const QStringList& LCAMessages() const { return FLCAMessages; }
+  // Some category with an area above 0 does not count for the norm, and useAllZones is set (resp. not).
+  bool HasZoneNotValidForLCA() const;
+  bool DoesNotIncludeAllZonesForLCA() const;
+
   // ---- Element order
   // Windows after the other elements, doors after the other construction elements, envelope before
   // internal elements, then walls, floors, roofs, then by caption (case ignored).
@@ -259,10 +292,11 @@ class TOrmaProject : public TOrmaElem {
   TCatFloorArea FCatFloorArea{};
   QStringList FNewIds;
   int FBLS = 60;
-  long double FSre = 0;
   TOrmaMode FMode = modPHBECO;
   TOrmaContent FContent = contBuilding;
   TLCANorm FLCACalcNorm = cnMinergieEco;
   TLCACalcOptions FLCACalcOpts;
   TOrmaProjectType FProjectType = prjNew;
+  TLCABuilding FLCABuilding;
+  QStringList FLCAMessages;
 };

@@ -11,6 +11,7 @@
 #include "uLCAMaterials.h"
 #include "uLCAUtils.h"
 #include "uMathematique.h"
+#include "uOrmaProject.h"
 #include "uOrmaProjectFile.h"
 #include "uProjectServices.h"
 #include "uTharmelServices.h"
@@ -193,6 +194,37 @@ const TTharmelServices& settings() {
   return s ? *s : none;
 }
 
+// The LCA settings a window computes with: those of the project it belongs to; a window without project
+// takes those of the program's current project.
+struct TWindowLCASettings {
+  bool wholeBuilding = false;
+  bool renovation = false;
+  TLCANorm norm = cnMinergieEco;
+  TLCACalcOptions options;
+  int lifespan = 0;
+};
+
+TWindowLCASettings lcaSettings(const TOrmaWindow& w) {
+  TWindowLCASettings s;
+  if (const TOrmaProject* p = w.Project()) {
+    s.wholeBuilding = p->IsBLD();
+    s.renovation = p->IsRenovation();
+    s.norm = p->LCACalcNorm();
+    s.options = p->LCACalcOpts();
+    s.lifespan = p->bls();
+    return s;
+  }
+  const TTharmelServices& prj = settings();
+  s.wholeBuilding = prj.IsBLD();
+  s.renovation = prj.IsTransformation();
+  s.norm = prj.LCAGetCalcNorm();
+  prj.LCAGetCalcOptions(s.options);
+  s.options.calcVersion = prj.LCAGetCalcVersion();
+  s.options.dataVersion = prj.LCAGetDataVersion();
+  s.lifespan = prj.LCAGetLifespan();
+  return s;
+}
+
 QString boolText(bool b) {
   return b ? QStringLiteral("1") : QStringLiteral("0");
 }
@@ -237,6 +269,7 @@ void TOrmaWindow::Clear() {
   FWinFrame = FrmWoodMetal;
   FWinGlazingCheck = false;
   FWinGlazing = nullptr;
+  FWinGlazingKeyNotFound.clear();
   FisLCAGlazing = false;
   FLCAGlazing = QLatin1String(DefaultWindowLCAGlazing);
   FMenuiserie = typMen_wood;
@@ -289,6 +322,7 @@ std::unique_ptr<TOrmaWindow> TOrmaWindow::CreateCopyOf(const TOrmaWindow& src) {
   w->FWinFrame = src.FWinFrame;
   w->FWinGlazingCheck = src.FWinGlazingCheck;
   w->FWinGlazing = src.FWinGlazing;
+  w->FWinGlazingKeyNotFound = src.FWinGlazingKeyNotFound;
   w->FisLCAGlazing = src.FisLCAGlazing;
   w->FLCAGlazing = src.FLCAGlazing;
   w->FMenuiserie = src.FMenuiserie;
@@ -457,21 +491,21 @@ bool TOrmaWindow::UpdateFromWinDB(QString* error) {
 // ---- LCA -----------------------------------------------------------------------------------------------
 
 void TOrmaWindow::FillLCA(TLCAElement& el) {
-  const TTharmelServices& prj = settings();
+  const TWindowLCASettings prj = lcaSettings(*this);
   el = TLCAElement();
   el.id = FGUID;
   el.input.name = FName;
-  el.input.nb = prj.IsBLD() ? FNbObjects : 1;
+  el.input.nb = prj.wholeBuilding ? FNbObjects : 1;
   el.input.typ = LCAWindow;
   el.input.area = double(FArea);
   el.input.parentZoneCateg = FParentZone;
-  el.input.isRenoZone = prj.IsTransformation();
-  const TLCADataVersion dv = prj.LCAGetDataVersion();
-  const TLCANorm norm = prj.LCAGetCalcNorm();
-  const TLCACalcVersion calcVersion = prj.LCAGetCalcVersion();
+  el.input.isRenoZone = prj.renovation;
+  const TLCADataVersion dv = prj.options.dataVersion;
+  const TLCANorm norm = prj.norm;
+  const TLCACalcVersion calcVersion = prj.options.calcVersion;
   const bool wholeWindow = dv == datLux2016;
   const bool withShutter = dv == datKBOB2016 || dv >= datKBOB2022;
-  const bool renovated = FRenovated || !prj.IsTransformation();
+  const bool renovated = FRenovated || !prj.renovation;
   const int lifespan = FLifespanAuto ? 0 : FLifespan;
   auto material = [&](const QUuid& guid, const QString& userValues) {
     TLCAMaterial m;
@@ -570,6 +604,8 @@ void TOrmaWindow::FillLCA(TLCAElement& el) {
   if (withShutter) {
     TLCASection& shutter = el.sections[2];
     shutter.input.areaPercent = 1.0;
+    // Without shutter the section stays empty: there is no data set of "no shutter" to compute.
+    if (FLCAShutter == lcaShutterNone) return;
     TLCAMaterial sm = material(guidOrNull(QString::fromLatin1(LCAShutterIds[size_t(FLCAShutter)])),
                                FLCAShutter != lcaShutterNone ? FUserLCAShutter : QString());
     sm.input.name = ProjectText(QStringLiteral("Shutter"), QStringLiteral("Shutter"));
@@ -580,11 +616,8 @@ void TOrmaWindow::FillLCA(TLCAElement& el) {
 bool TOrmaWindow::CalcLCA(TLCAElement& el) {
   try {
     FillLCA(el);
-    const TTharmelServices& prj = settings();
-    TLCACalcOptions options;
-    prj.LCAGetCalcOptions(options);
-    CalcElementLCA(el, prj.LCAGetLifespan(), prj.IsTransformation() ? TLCAWorkType(1) : TLCAWorkType(0),
-                   options, prj.LCAGetCalcNorm());
+    const TWindowLCASettings prj = lcaSettings(*this);
+    CalcElementLCA(el, prj.lifespan, prj.renovation ? wtRenov : wtNew, prj.options, prj.norm);
     return true;
   } catch (...) {
     return false;
@@ -643,7 +676,10 @@ void TOrmaWindow::SaveToProjectFile(QTextStream& file, const QString& indent) {
   key("winFrameCheck", boolText(FWinFrameCheck));
   key("winFrame", WinFrameTypeId(FWinFrame));
   key("winGlazingCheck", boolText(FWinGlazingCheck));
-  if (FWinGlazing) key("winGlazing", StripGUIDBraces(FWinGlazing->FUqName));
+  if (FWinGlazing)
+    key("winGlazing", StripGUIDBraces(FWinGlazing->FUqName));
+  else
+    key("winGlazing", FWinGlazingKeyNotFound);
   key("isLCAGlazing", boolText(FisLCAGlazing));
   key("LCAGlazing", FLCAGlazing);
   key("menuiserie", QString::number(int(FMenuiserie)));
@@ -705,6 +741,8 @@ void TOrmaWindow::applyKeys(const TProjectKeyList& keys, TProjectFileReader* fil
   const QString glazingKey = raw("winGlazing");
   TGlazingList* glz = catalogue();
   FWinGlazing = glz && !glazingKey.isEmpty() ? glz->FindByName(glazingKey, false) : nullptr;
+  // A key the catalogue does not hold (a glazing of another user's catalogue) is kept and written back.
+  FWinGlazingKeyNotFound = FWinGlazing ? QString() : glazingKey.trimmed();
   FisLCAGlazing = flag("isLCAGlazing", false);
   FLCAGlazing = raw("LCAGlazing");
   const int m = integer("menuiserie", 0);

@@ -95,7 +95,8 @@ class TOrmaWindow : public TOrmaElem {
   bool UpdateFromWinDB(QString* error = nullptr);
 
   // ---- LCA
-  // The element record of the window for the LCA engine under the current project's settings: sections
+  // The element record of the window for the LCA engine under the settings of its project (a window without
+  // project: the current project's): sections
   // frame and glazing (and shutter from KBOB 2016 on), or the whole window in one section for the
   // Luxembourg data.
   void FillLCA(TLCAElement& el);
@@ -113,6 +114,9 @@ class TOrmaWindow : public TOrmaElem {
   TWinFrameType FWinFrame = FrmWoodMetal;
   bool FWinGlazingCheck = false;
   TGlazing* FWinGlazing = nullptr;  // not owned
+  // The glazing key read from the file when the catalogue does not hold it; written back while no glazing
+  // of the catalogue is chosen, so that saving loses nothing.
+  QString FWinGlazingKeyNotFound;
   bool FisLCAGlazing = false;
   QString FLCAGlazing;
   TTypeMenuiserie FMenuiserie = typMen_wood;

@@ -253,6 +253,10 @@ TEST(Window, ProjectFileBlock) {
   EXPECT_EQ(s.FWinGlazing, nullptr);
   EXPECT_EQ(s.FLCAShutter, lcaRolladenStorenMotor);
   EXPECT_EQ(s.FNbObjects, 1);
+  // The glazing the catalogue does not hold is not lost by saving.
+  EXPECT_TRUE(
+      blockOf(s).contains(QStringLiteral("winGlazing           = 99999999-0000-0000-0000-000000000000")))
+      << blockOf(s).toStdString();
 }
 
 TEST(Window, ProjectKeepsItsWindows) {
@@ -319,14 +323,21 @@ TEST(Window, LCARecordBySectionsAndCodes) {
   w.FillLCA(el);
   EXPECT_EQ(codeOf(el.sections[1].materials[0]), QStringLiteral("{7D185B01-5484-4A8B-A8F5-73CB990EE890}"));
 
-  // Whole-building project from KBOB 2016 on: a shutter section, the null GUID without shutter.
+  // Whole-building project from KBOB 2016 on: a shutter section, empty without shutter (no data set to
+  // compute, so no calculation error), the shutter's data set with one.
   prj.dv = datKBOB2016;
   prj.building = true;
   w.FillLCA(el);
   EXPECT_EQ(el.input.nb, 4);
   ASSERT_EQ(el.sections.size(), 3);
-  EXPECT_TRUE(el.sections[2].materials[0].input.guid.isNull());
+  EXPECT_TRUE(el.sections[2].materials.isEmpty());
   EXPECT_DOUBLE_EQ(el.sections[2].input.areaPercent, 1.0);
+  w.FLCAShutter = lcaRolladenStorenMotor;
+  w.FillLCA(el);
+  ASSERT_EQ(el.sections[2].materials.size(), 1);
+  EXPECT_EQ(el.sections[2].materials[0].input.guid,
+            QUuid::fromString(QLatin1String(LCAShutterIds[size_t(lcaRolladenStorenMotor)])));
+  w.FLCAShutter = lcaShutterNone;
 
   // Luxembourg data: one section holding the whole window.
   prj.dv = datLux2016;

@@ -1,0 +1,212 @@
+// The building LCA of a project: the building record filled from the project's own settings and elements,
+// and its calculation. Every setting is read from this project, never from the program's current project,
+// so that several projects (the comparison of projects) compute side by side.
+#include <QRegularExpression>
+
+#include <cmath>
+
+#include "uHelpers.h"
+#include "uHelpersGuid.h"
+#include "uLCAArith.h"
+#include "uLCABuilding.h"
+#include "uLCASystems.h"
+#include "uMeteos.h"
+#include "uOrmaEnergy.h"
+#include "uOrmaGroup.h"
+#include "uOrmaItem.h"
+#include "uOrmaProject.h"
+#include "uOrmaWindow.h"
+#include "uProjectServices.h"
+
+namespace {
+
+const char kSoftwareName[] = "Vitrel";
+const char kSoftwareVersion[] = "1.0";
+
+bool zoneCounts(const TOrmaProject& p, int category) {
+  const TLCACalcOptions& o = p.LCACalcOpts();
+  return o.useAllZones || IsZoneValidForLCA(category, p.LCACalcNorm(), o.calcVersion, o.threshold);
+}
+
+bool hasUncountedArea(const TOrmaProject& p) {
+  const TLCACalcOptions& o = p.LCACalcOpts();
+  return HasAreaInZoneNotValidForLCA(p.catFloorAreaTab(), p.LCACalcNorm(), o.calcVersion, o.threshold);
+}
+
+QString message(const char* id, const char* defaultText) {
+  return ProjectText(QString::fromLatin1(id), QString::fromUtf8(defaultText));
+}
+
+}  // namespace
+
+long double TOrmaProject::sre() const {
+  long double sum = 0;
+  for (int c = 1; c < LCAZoneCount; ++c)
+    if (zoneCounts(*this, c)) sum += FCatFloorArea[size_t(c)];
+  return sum;
+}
+
+long double TOrmaProject::sRef() const {
+  return sre() + (FLCACalcNorm == cnDGNB ? FCatFloorArea[0] : 0);
+}
+
+bool TOrmaProject::usesMeteo(const QString& stationId) const {
+  const auto uses = [&](const TOrmaCalcOptions& o) {
+    return o.meteo && o.meteo->MeteoId().compare(stationId, Qt::CaseInsensitive) == 0;
+  };
+  if (stationId.isEmpty()) return false;
+  if (uses(FCalcOptions)) return true;
+  for (const auto& g : FGroupList)
+    if (uses(g->ownCalcoptions())) return true;
+  return false;
+}
+
+bool TOrmaProject::HasZoneNotValidForLCA() const {
+  return FLCACalcOpts.useAllZones && hasUncountedArea(*this);
+}
+
+bool TOrmaProject::DoesNotIncludeAllZonesForLCA() const {
+  return !FLCACalcOpts.useAllZones && hasUncountedArea(*this);
+}
+
+void TOrmaProject::FillLCA(TLCABuilding& aBld) {
+  FreeLCABuilding(aBld);
+  FLCAMessages.clear();
+  TLCABuildingInput& in = aBld.input;
+  in.meta.project = ProjectAddr.company;
+  in.meta.author = AuthorAddr.company;
+  in.meta.collab = AuthorAddr.firstlastname;
+  in.meta.softwareName = QString::fromLatin1(kSoftwareName);
+  in.meta.softwareVersion = QString::fromLatin1(kSoftwareVersion);
+  in.lifeSpan = bls();
+  in.workType = LCAWorkType();
+
+  // Floor areas: the norm filters the areas of the calculation; the split into new and renovated areas
+  // takes every category.
+  const int column = in.workType == wtRenov ? 1 : 0;
+  for (int c = 0; c < LCAZoneCount; ++c) {
+    const double area = FCatFloorArea[size_t(c)];
+    in.catFloorArea[size_t(c)] = c == 0 || zoneCounts(*this, c) ? area : 0;
+    in.catFloorAreaE[size_t(c)][size_t(column)] = area;
+    in.catFloorAreaE[size_t(c)][size_t(1 - column)] = 0;
+  }
+
+  in.lengthExc = double(ExcavLength);
+  in.widthExc = double(ExcavWidth);
+  in.heightExc = double(ExcavHeight);
+  in.excavMode = ExcavMode();
+  in.excavMachine = QString::fromLatin1(LCAExcavMachineIds[size_t(ExcavMachine())]);
+  in.excavdistance = double(ExcavDistance);
+  in.excavDensity = double(ExcavDensity);
+  in.excavVehicle = QString::fromLatin1(LCAExcavVehicleIds[size_t(ExcavVehicle)]);
+  in.excavVolume = double(ExcavVolume);
+  in.excavBackfill = double(ExcavBackfill);
+
+  // Preparatory works: entries "data-set id=quantity" separated by '|' or blanks. An entry whose quantity
+  // is not a number, or whose data set is no identifier, is left out with a message; the others count.
+  in.prepworks.clear();
+  static const QRegularExpression separators(QStringLiteral("[|\\s]+"));
+  for (const QString* list : {&PrepWorkShoring, &PrepWorkPiles, &PrepWorkWaterPumping}) {
+    for (const QString& entry : list->split(separators, Qt::SkipEmptyParts)) {
+      const qsizetype eq = entry.indexOf(QLatin1Char('='));
+      const QString guid = eq < 0 ? entry : entry.left(eq);
+      const QString quantity = eq < 0 ? QString() : entry.mid(eq + 1);
+      long double factor = 0;
+      TGUID dataSet;
+      if (!TryStrToGUIDEx(guid, dataSet)) {
+        FLCAMessages << message(
+                            "LCAPrepWorkNotADataSet",
+                            "Travaux préparatoires : \"%1\" n'est pas l'identifiant d'un jeu de données ; ce "
+                            "travail n'est pas compté")
+                            .replace(QLatin1String("%1"), guid);
+        continue;
+      }
+      if (!TryStrToFloatDot(quantity, factor) || !std::isfinite(factor)) {
+        FLCAMessages << message("LCAPrepWorkNotANumber",
+                                "Travaux préparatoires : la quantité \"%2\" de \"%1\" n'est pas un nombre ; "
+                                "ce travail n'est pas compté")
+                            .replace(QLatin1String("%1"), guid)
+                            .replace(QLatin1String("%2"), quantity);
+        continue;
+      }
+      TLCAPrepWork work;
+      work.input.guid = guid;
+      work.input.factor = double(factor);
+      in.prepworks.append(work);
+    }
+  }
+
+  FillLCAElems(aBld.elements);
+
+  if (IsBLD()) {
+    if (NormSwitch(FLCACalcNorm, TNormSwitch::countEnergy)) aBld.energies = FEnergy->input();
+    if (NormSwitch(FLCACalcNorm, TNormSwitch::countSystems)) FillLCATec(aBld.equipment);
+  }
+}
+
+void TOrmaProject::FillLCAElems(TLCAElements& els, bool renomode) {
+  (void)renomode;
+  for (TLCAElement& e : els) FreeLCAElement(e);
+  els.clear();
+  for (const auto& e : FElementsList) {
+    if (e->elemtype() == eltOrmaWindow) {
+      TLCAElement el;
+      static_cast<TOrmaWindow*>(e.get())->FillLCA(el);
+      els.append(el);
+      continue;
+    }
+    if (e->elemtype() != eltOrmaItem) continue;
+    auto* item = static_cast<TOrmaItem*>(e.get());
+    const TProjectMatDB* rec = item->GetMatDB();
+    // A component of the catalogue has no construction record: it is no part of the building LCA.
+    if (rec && rec->kind() == TProjectMatDBKind::catalogue) continue;
+    QString why;
+    TMatSections sections;
+    if (!rec || !item->GetSections(sections, &why)) {
+      FLCAMessages << message("LCAElementNotResolved",
+                              "L'élément \"%1\" n'est pas compté dans l'écobilan du bâtiment : %2")
+                          .replace(QLatin1String("%1"), item->name())
+                          .replace(QLatin1String("%2"), why);
+      continue;
+    }
+    // An element whose layers are all kept as they are adds nothing to the building.
+    if (item->GetNbRenovatedLayers() == 0) continue;
+    TLCAElement el;
+    if (!item->FillLCA(el)) {
+      FLCAMessages << message("LCAElementNotFilled",
+                              "L'élément \"%1\" n'est pas compté dans l'écobilan du bâtiment : ses couches "
+                              "ne donnent pas d'écobilan")
+                          .replace(QLatin1String("%1"), item->name());
+      continue;
+    }
+    els.append(el);
+  }
+}
+
+void TOrmaProject::FillLCATec(TLCAEquipments& tec, bool aFull) const {
+  (void)aFull;
+  InitLCAEquipments(tec);
+  TecProd()->FillLCA(tec.production, true);
+  TecDistrib()->FillLCA(tec.distribution, true);
+  TecSanitary()->FillLCA(tec.sanitary, true);
+  TecElectrical()->FillLCA(tec.electrical, true);
+  TecVentil()->FillLCA(tec.ventilation, true);
+  TecPV()->FillLCA(tec.pv, true);
+  TecSTC()->FillLCA(tec.stc, true);
+}
+
+TLCAEquipmentOutput TOrmaProject::CalcLCATec(TLCAEquipments& tec, int year) {
+  FillLCATec(tec);
+  FLCACalcOpts.year = year == -1 ? bls() : year;
+  bool hasOwnData = false;
+  return CalcEquipmentsLCA(tec, bls(), LCAWorkType(), hasOwnData, FLCACalcOpts, FLCACalcNorm);
+}
+
+bool TOrmaProject::CalcLCA(int year) {
+  FillLCA();
+  FLCACalcOpts.year = year == -1 ? bls() : year;
+  FLCACalcOpts.ct2032version = FLCACalcOpts.calcVersion >= verMECO2021 ? ct2032_2020 : ct2032_Old;
+  QString error;
+  const bool computed = CalcBuildingLCA(FLCABuilding, FLCACalcNorm, FLCACalcOpts, error);
+  return computed && FLCAMessages.isEmpty();
+}

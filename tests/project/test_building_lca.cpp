@@ -1,0 +1,216 @@
+// The building LCA record of a project: floor areas by work type and norm, energy and equipment by norm and
+// content, preparatory works, the elements taken and the messages for what is left out, and settings that
+// come from the element's own project.
+
+#include <gtest/gtest.h>
+
+#include "ProjectFakes.h"
+#include "uLCAArith.h"
+#include "uOrmaItem.h"
+#include "uOrmaProject.h"
+#include "uOrmaWindow.h"
+
+using namespace projecttest;
+
+namespace {
+
+const QString kWallId = QStringLiteral("7B1D2C3E-0000-4000-8000-00000000A001");
+const QString kKeptWallId = QStringLiteral("7B1D2C3E-0000-4000-8000-00000000A002");
+
+// A project read from its key lines and blocks (the text below "BEGIN ORMAGROUPS").
+void load(TOrmaProject& p, const QString& body) {
+  const QString text =
+      "# HEADING Vitrel.exe 4.0\r\nPRG_VERSION=4.0\r\nFILE_VERSION=8\r\nBEGIN ORMAGROUPS\r\n" + body +
+      "END\r\n";
+  p.LoadProjectFromBytes(text.toUtf8(), "building.orma");
+  ASSERT_TRUE(p.LoadMessages().isEmpty()) << p.LoadMessages().join("\n").toStdString();
+}
+
+// A heat pump serving 180 m² of category 2, and heating by electricity.
+const char kTechnicalAndEnergy[] =
+    "  BEGIN ORMAENERGY\r\n    heating = 30;3;{1A97BFB4-83B0-594C-9CE9-55AEDB8BA053} 1 4 1;\r\n  END\r\n"
+    "  BEGIN ORMATECHNICAL\r\n    isValid = 1\r\n    isDetails = 0\r\n    tecType = 0\r\n"
+    "    BEGIN ORMASYSPROD\r\n      name = HP\r\n      prodType = 2\r\n      power = 25\r\n      nb = 1\r\n"
+    "      areas = 0 180 0 0 0 0 0 0 0 0 0 0\r\n      lifespan = 20\r\n      lifespanAuto = 1\r\n"
+    "      ProdLenProbe = 160\r\n    END\r\n  END\r\n";
+
+// Sample records: a wall of one renewed layer and a wall whose every layer is kept.
+struct Records {
+  FakeTharmelServices dm;
+  FakeProjectServices ps;
+  std::unique_ptr<TMaterial> brick = makeMaterial("brick", 0.44L, 1100, 0.25L);
+  TConstructionLCAFiller previous = SetConstructionLCAFiller(ConstructionLCABridge());
+  Records() {
+    TMatSection renewed;
+    renewed.layers = {layer(brick.get(), 0.2L, 60)};
+    ps.registry.add(kWallId, TProjectMatDBKind::construction, "Mur").sections = {renewed};
+    TMatSection kept = renewed;
+    kept.layers[0].OtherOptions.include(layOptNotRenewed);
+    ps.registry.add(kKeptWallId, TProjectMatDBKind::construction, "Mur gardé").sections = {kept};
+  }
+  ~Records() { SetConstructionLCAFiller(previous); }
+};
+
+}  // namespace
+
+TEST(BuildingLCARecord, FloorAreasByWorkTypeAndNorm) {
+  // Category 10 does not count for Minergie-ECO from the 2018 calculation version on.
+  TOrmaProject p;
+  p.setProjectType(prjRenov);
+  p.setCatFloorArea(0, 40);
+  p.setCatFloorArea(1, 500);
+  p.setCatFloorArea(10, 200);
+  TLCABuilding b;
+  p.FillLCA(b);
+  EXPECT_EQ(b.input.workType, wtRenov);
+  EXPECT_EQ(b.input.catFloorArea[0], 40);
+  EXPECT_EQ(b.input.catFloorArea[1], 500);
+  EXPECT_EQ(b.input.catFloorArea[10], 0);
+  EXPECT_EQ(b.input.catFloorAreaE[1], (std::array<double, 2>{0, 500}));
+  EXPECT_EQ(b.input.catFloorAreaE[10], (std::array<double, 2>{0, 200}));
+  EXPECT_EQ(b.input.catFloorAreaE[0], (std::array<double, 2>{0, 40}));
+  EXPECT_EQ(p.sre(), 500);
+  EXPECT_TRUE(p.DoesNotIncludeAllZonesForLCA());
+  EXPECT_FALSE(p.HasZoneNotValidForLCA());
+
+  // The same project as a new building, on the very next fill; then with every zone counted.
+  p.setProjectType(prjNew);
+  p.FillLCA(b);
+  EXPECT_EQ(b.input.workType, wtNew);
+  EXPECT_EQ(b.input.catFloorAreaE[1], (std::array<double, 2>{500, 0}));
+  p.LCACalcOpts().useAllZones = true;
+  p.FillLCA(b);
+  EXPECT_EQ(b.input.catFloorArea[10], 200);
+  EXPECT_EQ(b.input.catFloorAreaE[10], (std::array<double, 2>{200, 0}));
+  EXPECT_EQ(p.sre(), 700);
+  EXPECT_EQ(p.sRef(), 700);
+  EXPECT_TRUE(p.HasZoneNotValidForLCA());
+  EXPECT_FALSE(p.DoesNotIncludeAllZonesForLCA());
+  // The gross floor area of DGNB counts the unheated zone too.
+  p.setLCACalcNorm(cnDGNB);
+  EXPECT_EQ(p.sRef(), 740);
+}
+
+TEST(BuildingLCARecord, EnergyAndEquipmentByNormAndContent) {
+  struct Case {
+    TLCANorm norm;
+    int mode, content;
+    bool energy, equipment;
+  };
+  const Case cases[] = {
+      {cnFreeCh, 2, 1, true, true}, {cnMinergieEco, 2, 1, false, true},
+      {cnLux, 2, 1, false, false},  {cnFreeCh, 2, 0, false, false},  // single elements
+      {cn2000W, 1, 1, true, true},  {cnFreeCh, 0, 1, false, false},  // building physics only
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "norm " << int(c.norm) << " mode " << c.mode << " content "
+                                    << c.content);
+    TOrmaProject p;
+    load(p, QString("  lcaCalcNorm = %1\r\n  mode = %2\r\n  content = %3\r\n  catFloorArea = 0 0 180\r\n")
+                    .arg(int(c.norm))
+                    .arg(c.mode)
+                    .arg(c.content) +
+                kTechnicalAndEnergy);
+    TLCABuilding b;
+    p.FillLCA(b);
+    EXPECT_EQ(b.energies.heating.vectors.size(), c.energy ? 1 : 0);
+    EXPECT_EQ(b.energies.heating.consumption, c.energy ? 30 : 0);
+    EXPECT_EQ(!b.equipment.production.input.isEmpty(), c.equipment);
+  }
+}
+
+TEST(BuildingLCARecord, PreparatoryWorksInOrderAndEntriesThatDoNotRead) {
+  const QString s1 = "{0A1B2C3D-0000-4000-8000-000000000001}", s2 = "{0A1B2C3D-0000-4000-8000-000000000002}",
+                p1 = "{0A1B2C3D-0000-4000-8000-000000000003}", p2 = "{0A1B2C3D-0000-4000-8000-000000000004}",
+                w1 = "{0A1B2C3D-0000-4000-8000-000000000005}";
+  TOrmaProject p;
+  p.PrepWorkShoring = s1 + "=2.5|" + s2 + "=1";
+  p.PrepWorkPiles = p1 + "=12 " + p2 + "=x";
+  p.PrepWorkWaterPumping = w1 + "=3.75|pump=2";
+  TLCABuilding b;
+  p.FillLCA(b);
+  ASSERT_EQ(b.input.prepworks.size(), 4);
+  const std::pair<QString, double> expected[] = {{s1, 2.5}, {s2, 1}, {p1, 12}, {w1, 3.75}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(b.input.prepworks[i].input.guid, expected[i].first);
+    EXPECT_EQ(b.input.prepworks[i].input.factor, expected[i].second);
+  }
+  // The entries that do not read are named; the calculation says that something was left out and computes
+  // the rest.
+  ASSERT_EQ(p.LCAMessages().size(), 2);
+  EXPECT_TRUE(p.LCAMessages()[0].contains(p2));
+  EXPECT_TRUE(p.LCAMessages()[0].contains("\"x\""));
+  EXPECT_TRUE(p.LCAMessages()[1].contains("\"pump\""));
+  EXPECT_FALSE(p.CalcLCA(-1));
+  ASSERT_GE(p.LCABuilding().input.prepworks.size(), 4);  // the excavation adds its own lines
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(p.LCABuilding().input.prepworks[i].input.guid, expected[i].first);
+  // Mended, the messages go.
+  p.PrepWorkPiles = p1 + "=12 " + p2 + "=7";
+  p.PrepWorkWaterPumping = w1 + "=3.75";
+  p.FillLCA();
+  EXPECT_TRUE(p.LCAMessages().isEmpty());
+  EXPECT_EQ(p.LCABuilding().input.prepworks.size(), 5);
+}
+
+TEST(BuildingLCARecord, ElementsTakenAndElementsLeftOutWithAMessage) {
+  Records rec;
+  TOrmaProject p;
+  TOrmaItem* wall = p.AddItem(false);
+  wall->SetInfos(kWallId, false, false);
+  wall->setName("Façade");
+  TOrmaItem* kept = p.AddItem(false);
+  kept->SetInfos(kKeptWallId, false, false);
+  TOrmaItem* lost = p.AddItem(false);
+  lost->SetInfos("7B1D2C3E-0000-4000-8000-00000000DEAD", false, false);
+  lost->setName("Mur disparu");
+  TOrmaWindow* window = p.AddWindow(false);
+  window->FName = "Fenêtres";
+  window->FNbObjects = 3;
+
+  TLCABuilding b;
+  p.FillLCA(b);
+  // The wall and the window; the kept wall adds nothing; the lost wall is named.
+  ASSERT_EQ(b.elements.size(), 2);
+  EXPECT_EQ(b.elements[0].input.name, "Façade");
+  EXPECT_EQ(b.elements[1].input.name, "Fenêtres");
+  EXPECT_EQ(b.elements[1].input.nb, 3);  // a whole-building project counts every piece
+  ASSERT_EQ(p.LCAMessages().size(), 1);
+  EXPECT_TRUE(p.LCAMessages()[0].contains("Mur disparu"));
+  EXPECT_FALSE(p.CalcLCA(-1));
+  EXPECT_EQ(p.LCABuilding().elements.size(), 2);
+}
+
+TEST(BuildingLCARecord, SettingsComeFromTheElementsOwnProject) {
+  // No program project is current: each project answers for its own elements.
+  FakeTharmelServices dm;
+  TOrmaProject dgnb, free;
+  dgnb.setLCACalcNorm(cnDGNB);
+  dgnb.setBLS(80);
+  dgnb.setContent(contElems);
+  free.setLCACalcNorm(cnFreeCh);
+  free.setBLS(40);
+  free.setProjectType(prjRenov);
+  for (TOrmaProject* p : {&dgnb, &free}) {
+    TOrmaWindow* w = p->AddWindow(false);
+    w->FNbObjects = 4;
+    w->FRenovated = false;
+  }
+  TLCABuilding b;
+  dgnb.FillLCA(b);
+  EXPECT_EQ(b.input.lifeSpan, 50);       // the norm's study period, whatever is stored
+  EXPECT_EQ(b.elements[0].input.nb, 1);  // single elements: one piece
+  EXPECT_FALSE(b.elements[0].input.isRenoZone);
+  EXPECT_TRUE(b.elements[0].sections[0].materials[0].input.renovated);
+  free.FillLCA(b);
+  EXPECT_EQ(b.input.lifeSpan, 40);
+  EXPECT_EQ(b.elements[0].input.nb, 4);
+  EXPECT_TRUE(b.elements[0].input.isRenoZone);
+  EXPECT_FALSE(b.elements[0].sections[0].materials[0].input.renovated);
+
+  dgnb.CalcLCA(-1);
+  EXPECT_EQ(dgnb.LCACalcOpts().year, 50);
+  free.CalcLCA(-1);
+  EXPECT_EQ(free.LCACalcOpts().year, 40);
+  free.CalcLCA(25);
+  EXPECT_EQ(free.LCACalcOpts().year, 25);
+}

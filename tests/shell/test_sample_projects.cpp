@@ -1,0 +1,264 @@
+// The shipped sample projects with the program's own libraries: the material registry of the program
+// folder, its glazing catalogue and window-product database, and its KBOB 2022 LCA data. Every element is
+// ready and has the U-value of its construction; the building LCA of each sample matches its golden file
+// and survives save and open.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cmath>
+#include <map>
+
+#include "../meImpacts/test_material_lca_support.h"
+#include "TestPaths.h"
+#include "uConstruction.h"
+#include "uConstructionCalc.h"
+#include "uConstructionString.h"
+#include "uGlazing.h"
+#include "uHelpers.h"
+#include "uLCAArith.h"
+#include "uMatDBMaterials.h"
+#include "uMaterialList.h"
+#include "uOrmaGroup.h"
+#include "uOrmaItem.h"
+#include "uOrmaProject.h"
+#include "uOrmaProjectFile.h"
+#include "uOrmaWindow.h"
+#include "uProjectMaterialRegistry.h"
+#include "uWinDB.h"
+
+namespace {
+
+const char kHouse[] = "Sample single-family house.orma";
+const char kApartments[] = "Sample renovated apartment building.orma";
+
+// The libraries of the program folder, handed to the project model as the data module does.
+struct ProgramLibraries : TProjectServices {
+  QTemporaryDir custom;
+  TMaterialList materials{testsupport::programDir() + "/MCT/", custom.path() + "/", nullptr, nullptr};
+  TMaterialListProjectRegistry registry{[this] { return &materials; }};
+  TGlazingList glazings{testsupport::programDir() + QStringLiteral("/GLZ"), QString(), nullptr};
+  TWinDBList products{testsupport::programDir() + QStringLiteral("/winDB"), QString()};
+  TProjectServices* previous = nullptr;
+  TConstructionLCAFiller previousFiller;
+
+  ProgramLibraries() {
+    QStringList comments;
+    materials.LoadFromDirectories(&comments);
+    glazings.loadFromGL4(glazings.MainFolder() + QStringLiteral("glazings.GL4"), nullptr);
+    for (const char* f : {"sample-alpha.wdb", "sample-beta.wdb"})
+      products.LoadFromWDBFile(products.MainFolder() + QLatin1String(f), nullptr);
+    previous = SetProjectServices(this);
+    previousFiller = SetConstructionLCAFiller(ConstructionLCABridge());
+  }
+  ~ProgramLibraries() override {
+    SetConstructionLCAFiller(previousFiller);
+    SetProjectServices(previous);
+  }
+  TGlazingList* GlazingList() override { return &glazings; }
+  TWinDBList* WinDBList() override { return &products; }
+  TProjectMaterialRegistry* MaterialRegistry() override { return &registry; }
+};
+
+QString samplePath(const char* name) {
+  return testsupport::programDir() + "/samples/" + QLatin1String(name);
+}
+
+std::unique_ptr<TOrmaProject> openSample(const char* name) {
+  auto p = std::make_unique<TOrmaProject>();
+  p->LoadProject(samplePath(name));
+  EXPECT_TRUE(p->LoadMessages().isEmpty()) << p->LoadMessages().join("\n").toStdString();
+  return p;
+}
+
+// The figures of a golden file: "name = value" lines; '#' starts a comment.
+using TFigures = std::map<std::string, double>;
+
+const char* const kStatus[] = {"green", "yellow", "red"};
+
+// The building result per m² of reference area and year, the targets and the statuses, as the golden
+// files hold them. Statuses are written as 0 green, 1 yellow, 2 red.
+TFigures figuresOf(const TOrmaProject& p, const TdmLCA& lca) {
+  const TLCAOutput& o = p.LCABuilding().output;
+  const double x = double(p.sRef()) * p.LCABuilding().input.lifeSpan;
+  TFigures f;
+  f["reference area"] = double(p.sRef());
+  f["lifespan"] = p.LCABuilding().input.lifeSpan;
+  f["elements"] = p.LCABuilding().elements.size();
+  for (const char* ind : {"NRE", "GWP"}) {
+    const TIndPos k = lcatest::PosOf(lca, ind);
+    const std::string i = ind;
+    f[i + " manufacture"] = o.impPhases.impManufacturing[k] / x;
+    f[i + " transport"] = o.impPhases.impTransport[k] / x;
+    f[i + " replacement"] = o.impPhases.impReplacement[k] / x;
+    f[i + " elimination"] = o.impPhases.impElimination[k] / x;
+    f[i + " elements"] = o.impPhases.impTotal[k] / x;
+    f[i + " systems"] = o.impEquipment.impTotal[k] / x;
+    f[i + " preparatory works"] = o.impPrepWork.impTotal[k] / x;
+    f[i + " energy"] = o.impEnergy.impTotal[k] / x;
+    f[i + " total"] = o.impTotal[k] / x;
+    f[i + " construction target"] = o.limits[k].mat.L1;
+    f[i + " construction limit"] = o.limits[k].mat.L2;
+    f[i + " construction status"] = o.status[k].mat;
+    f[i + " operation status"] = o.status[k].expl;
+    f[i + " overall status"] = o.status[k].global;
+  }
+  return f;
+}
+
+TFigures readGolden(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << path.toStdString();
+  TFigures f;
+  QTextStream in(&file);
+  while (!in.atEnd()) {
+    const QString line = in.readLine().trimmed();
+    if (line.isEmpty() || line.startsWith('#')) continue;
+    const qsizetype eq = line.indexOf('=');
+    QString value = line.mid(eq + 1).trimmed();
+    for (int s = 0; s < 3; ++s)
+      if (value == QLatin1String(kStatus[s])) value = QString::number(s);
+    f[line.left(eq).trimmed().toStdString()] = value.toDouble();
+  }
+  return f;
+}
+
+QString goldenPath(const char* sample) {
+  return testsupport::fixturesDir() + "/project/" + QString::fromLatin1(sample).replace(".orma", ".golden");
+}
+
+void expectGolden(const TFigures& actual, const TFigures& golden) {
+  EXPECT_EQ(actual.size(), golden.size());
+  for (const auto& [name, value] : golden) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(actual.count(name), 1u);
+    // Nine significant digits are kept.
+    EXPECT_NEAR(actual.at(name), value, 1e-8 * std::abs(value) + 1e-12);
+  }
+}
+
+}  // namespace
+
+TEST(SampleProjects, EveryElementIsReadyWithTheUValueOfItsConstruction) {
+  ProgramLibraries libs;
+  for (const char* name : {kHouse, kApartments}) {
+    SCOPED_TRACE(name);
+    auto p = openSample(name);
+    QString err;
+    EXPECT_TRUE(p->IsReadyForCalculus(err)) << err.toStdString();
+    EXPECT_EQ(p->WindowsCount(), 2);
+    for (int i = 0; i < p->ItemsCount(); ++i) {
+      TOrmaItem* item = p->Items(i);
+      SCOPED_TRACE(item->name().toStdString());
+      ASSERT_NE(item->SelectedGroup(), nullptr);
+      // The construction straight from its record in the registry, under the element's envelope type and
+      // its situation's adjacency.
+      int listIdx = -1;
+      const auto* rec = dynamic_cast<const TConstructionMaterialDB*>(
+          libs.materials.FindMaterialDB(item->ConsOrVariationId(), listIdx));
+      ASSERT_NE(rec, nullptr);
+      TMatSections sections;
+      ASSERT_TRUE(StrToMatSections(&libs.materials, rec->construction()->Construction, sections));
+      long double thickness = 0;
+      const TUValueResult direct =
+          TConstruction(&libs.materials, sections)
+              .CalcUValueAndThickness(item->SelectedGroup()->calcoptions().OwnerEnvAgainst,
+                                      item->OwnerEnvType(), false, item->calcoptions().NormForCalc, false, 0,
+                                      0, thickness);
+      ASSERT_TRUE(direct.valid);
+      const TOrmaItemUValue u = item->UValue();
+      ASSERT_TRUE(u.valid) << u.error.toStdString();
+      EXPECT_EQ(u.U, direct.U);
+    }
+  }
+  // By hand, EN ISO 6946, the house's external wall: 15 mm gypsum plaster (λ 0.57), 175 mm hollow brick
+  // (0.44), 160 mm EPS (0.0375), 5 mm render (0.7), Rsi 0.13, Rse 0.04: R = 4.86785 m²K/W, U = 0.205.
+  auto house = openSample(kHouse);
+  const double R = 0.13 + 0.015 / 0.57 + 0.175 / 0.44 + 0.16 / 0.0375 + 0.005 / 0.7 + 0.04;
+  EXPECT_NEAR(double(house->Items(0)->UValue().U), std::round(1000 / R) / 1000, 1e-12);
+}
+
+TEST(SampleProjects, WindowsTakeTheirValuesFromTheShippedGlazingsAndProducts) {
+  ProgramLibraries libs;
+  auto house = openSample(kHouse);
+  // Product of the sample window database: frame Uf 1.20, spacer psi 0.040 with the sample double glazing
+  // (Ug 1.1); EN ISO 10077-1 over one piece of 1.2 m × 1.5 m with its frame ratio and glass-edge length.
+  TOrmaWindow* south = house->Windows(0);
+  ASSERT_NE(south->FWinGlazing, nullptr);
+  const double r = double(south->FRatioFrame), A = 1.2 * 1.5, L = double(south->FInterLength);
+  EXPECT_NEAR(double(south->uValueCalc()), (1 - r) * 1.1 + r * 1.2 + L * 0.040 / A, 1e-12);
+  // Catalogue glazing: the sample triple glazing (Ug 0.6) in a wood frame of the frame-type catalogue
+  // (Uf 1.65), frame-ratio class 5 (0.25) and 2.5 m of glass edge per m² at psi 0.07:
+  // 0.75 × 0.6 + 0.25 × 1.65 + 2.5 × 0.07 = 1.0375.
+  TOrmaWindow* north = house->Windows(1);
+  ASSERT_NE(north->FWinGlazing, nullptr);
+  EXPECT_NEAR(double(north->uGlazCalc()), 0.6, 1e-12);
+  EXPECT_NEAR(double(north->uValueCalc()), 1.0375, 1e-12);
+}
+
+namespace {
+
+// The figures as the lines of a golden file.
+QString goldenLines(const TFigures& f) {
+  QString text;
+  for (const auto& [name, value] : f) {
+    QString v = QString::number(value, 'g', 9);
+    if (name.find("status") != std::string::npos) v = QLatin1String(kStatus[int(value)]);
+    text += QString::fromStdString(name) + " = " + v + "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST(SampleProjects, BuildingLCAMatchesTheGoldenFileAndSurvivesSaveAndOpen) {
+  ProgramLibraries libs;
+  TdmLCA* lca = lcatest::ShippedModule(cnMinergieEco, datKBOB2022v7, verMECO2023);
+  ASSERT_NE(lca, nullptr);
+  lcatest::TUseModule use(lca);
+  QTemporaryDir dir;
+  for (const char* name : {kHouse, kApartments}) {
+    SCOPED_TRACE(name);
+    auto p = openSample(name);
+    EXPECT_TRUE(p->CalcLCA(-1)) << p->LCAMessages().join("\n").toStdString()
+                                << p->LCABuilding().output.lcaError.toStdString();
+    const TFigures figures = figuresOf(*p, *lca);
+    if (!QFile::exists(goldenPath(name))) {
+      ADD_FAILURE() << "no golden file; the result is:\n" << goldenLines(figures).toStdString();
+      continue;
+    }
+    expectGolden(figures, readGolden(goldenPath(name)));
+    // The parts add up: the phases to the elements, the elements, systems, preparatory works and energy to
+    // the building (no quick estimates in these projects).
+    for (const std::string ind : {"NRE", "GWP"}) {
+      SCOPED_TRACE(ind);
+      const auto at = [&](const char* what) { return figures.at(ind + " " + what); };
+      EXPECT_NEAR(at("manufacture") + at("transport") + at("replacement") + at("elimination"), at("elements"),
+                  1e-9 * at("elements"));
+      EXPECT_NEAR(at("elements") + at("systems") + at("preparatory works") + at("energy"), at("total"),
+                  1e-9 * at("total"));
+    }
+
+    if (QLatin1String(name) == QLatin1String(kHouse)) {
+      // Targets of the 2023 tables for a small building: 180 m² of dwelling at 28 (limit 37), 30 m² unheated
+      // at 8.3 (13.3), photovoltaics of 30 m² at 215 Wp/m² = 6.45 kWp counted at 5 m²/kWp at 25.5, and the
+      // borehole bonus of 1.4.
+      EXPECT_NEAR(figures.at("NRE construction target"), (180 * 28 + 30 * 8.3 + 6.45 * 5 * 25.5) / 180 + 1.4,
+                  1e-9);
+      EXPECT_NEAR(figures.at("NRE construction limit"), (180 * 37 + 30 * 13.3 + 6.45 * 5 * 25.5) / 180 + 1.4,
+                  1e-9);
+    }
+
+    // Saved and opened again, the project computes the same numbers.
+    const QString copy = dir.filePath(QLatin1String(name));
+    p->SaveProject(copy);
+    TOrmaProject q;
+    q.LoadProject(copy);
+    EXPECT_TRUE(q.CalcLCA(-1));
+    EXPECT_EQ(q.LCABuilding().output, p->LCABuilding().output);
+  }
+}
