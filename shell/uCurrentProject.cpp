@@ -1,7 +1,5 @@
 #include "uCurrentProject.h"
 
-#include "uMeteos.h"
-#include "uOrmaGroup.h"
 #include "uOrmaProject.h"
 
 int TOrmaProjectLCA::analysisMode() const {
@@ -29,15 +27,9 @@ int TOrmaProjectLCA::buildingLifespan() const {
 }
 
 long double TOrmaProjectLCA::referenceArea() const {
-  return FProject.sre();
+  return FProject.sRef();
 }
 
 bool TOrmaProjectLCA::usesMeteo(const QString& stationId) const {
-  const auto names = [&](const TMeteo* m) {
-    return m && m->MeteoId().compare(stationId, Qt::CaseInsensitive) == 0;
-  };
-  if (names(FProject.calcoptions().meteo)) return true;
-  for (int i = 0; i < FProject.GroupsCount(); ++i)
-    if (names(FProject.Groups(i)->ownCalcoptions().meteo)) return true;
-  return false;
+  return FProject.usesMeteo(stationId);
 }
