@@ -642,21 +642,27 @@ TEST_F(BuildingDocument, BuildingsThatCannotBeDescribedGiveAnErrorAndNoDocument)
   TLCABuilding infiniteElement = handBuilding();
   infiniteElement.elements = {element("Wall", LCAWall, 10, {{layer("Brick", kBrick, 0.2, 1100)}})};
   infiniteElement.elements[0].output.impTotal[1] = HUGE_VAL;
+  const TLCABuilding good = handBuilding();
+  const TLCACalcOptions o = options2023();
+  TLCACalcOptions unknownVersion = o;
+  unknownVersion.calcVersion = TLCACalcVersion(LCACalcVersionCount);
   struct Case {
     const TLCABuilding* building;
+    const TLCACalcOptions* options;
     int unitType;
     const char* message;  // a part of the error text
   };
   const Case cases[] = {
-      {&failed, 0, "Erreur de calcul"},
-      {&notANumber, 0, "not a number"},
-      {&infiniteElement, 0, "problem in element 0 (\"Wall\")"},
-      {&failed, 4, "report unit 4"},
+      {&failed, &o, 0, "Erreur de calcul"},
+      {&notANumber, &o, 0, "not a number"},
+      {&infiniteElement, &o, 0, "problem in element 0 (\"Wall\")"},
+      {&failed, &o, 4, "report unit 4"},
+      {&good, &unknownVersion, 0, "problem in bld parameters"},
   };
   for (const Case& c : cases) {
     QString xml = "old", error;
-    EXPECT_FALSE(BuildLCAReportXML(*c.building, cnMinergieEco, options2023(), TLCALang::French, c.unitType,
-                                   xml, error));
+    EXPECT_FALSE(
+        BuildLCAReportXML(*c.building, cnMinergieEco, *c.options, TLCALang::French, c.unitType, xml, error));
     EXPECT_TRUE(xml.isEmpty());
     EXPECT_TRUE(error.contains(c.message)) << error.toStdString();
   }
