@@ -524,6 +524,11 @@ void TfmConcrete::loadRecipes() {
 
   cbCement->clear();
   if (TdmLCA* lca = dmLCA()) cbCement->addItems(lca->GetUVEKCementIDs());
+  // Without the UVEK table every impact would show as 0: say so rather than show false results.
+  if (cbCement->count() == 0)
+    showMessage(translated("msgConcreteNoUVEK",
+                           "Les données UVEK des bétons ne sont pas chargées: les impacts "
+                           "affichés sont nuls et ne doivent pas être utilisés."));
 }
 
 void TfmConcrete::fillCombo(QComboBox* combo, TMemTable& table) {

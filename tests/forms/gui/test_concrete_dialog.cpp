@@ -160,6 +160,20 @@ TEST(ConcreteDialog, TypedQuantitiesAndSteelChangeTheShownResults) {
   EXPECT_NEAR(dlg.pieSeries()->slices()[1]->value(), 0.99 * 900 * 9.5, 1e-6);  // sand: 9.5 UBP per kg
 }
 
+TEST(ConcreteDialog, WithoutTheUVEKTableTheUserIsToldTheImpactsAreMissing) {
+  AnsweringServices services;
+  services.programFolder = testsupport::programDir() + "/";
+  TdmLCA* previous = SetDmLCA(nullptr);
+  {
+    TfmConcrete dlg;
+    EXPECT_EQ(services.shown.size(), 1);
+    EXPECT_TRUE(dlg.lastMessage().contains("UVEK")) << dlg.lastMessage().toStdString();
+    EXPECT_GT(dlg.inventory().density, 0);  // the recipe's mass is still known
+    EXPECT_EQ(dlg.result().GWP, 0);
+  }
+  SetDmLCA(previous);
+}
+
 TEST(ConcreteDialog, GenericRecipesAreReadOnlyAndNewRecipesGoToTheUser) {
   Scene s;
   ASSERT_FALSE(QFile::exists(s.userFile));
