@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,7 @@
 #include "uTranslater.h"
 #include "uTranslaterWidgets.h"
 #include "ufmConcrete.h"
+#include "ufmReportPreview.h"
 
 namespace {
 
@@ -417,6 +419,19 @@ TEST(ConcreteDialog, ReportOfTheWorkingRecipe) {
   EXPECT_TRUE(texts.contains("Masse volumique globale :"));
   EXPECT_TRUE(texts.contains("2260 [kg/m³]"));
   EXPECT_TRUE(texts.contains("Zement CEM I"));
+
+  // "Rapport" shows the same report in the preview.
+  dlg.show();
+  int shownPages = -1;
+  QTimer::singleShot(0, &dlg, [&] {
+    if (auto* preview = qobject_cast<TfmReportPreview*>(QApplication::activeModalWidget())) {
+      shownPages = preview->pageCount();
+      EXPECT_TRUE(preview->report().pages.at(0).texts().contains("Mon béton"));
+      preview->reject();
+    }
+  });
+  QTest::mouseClick(dlg.btReport, Qt::LeftButton);
+  EXPECT_EQ(shownPages, 1);
 }
 
 // German and English from the program's dictionary: texts, the recipes' names in the language, nothing cut.
