@@ -901,6 +901,10 @@ void TOrmaProject::SaveProject(const QString& fileName) {
                                               return true;
                                             });
   if (!error.isEmpty()) {
+    // The text that could not take the file's place is kept beside it, for the user to recover by hand
+    // should the program not get to save it again; a failure here changes nothing.
+    QFile failed(BackupFileName(fileName, QString::fromLatin1(ProjectFailedExt), bfReplaceExtension));
+    if (failed.open(QIODevice::WriteOnly | QIODevice::Truncate)) failed.write(bytes);
     FFilename = previousName;
     throw EFileError(error);
   }

@@ -46,6 +46,8 @@ enum TOrmaProjectType : quint8 { prjNew, prjRenov };
 
 // Backup of the previous project file ("name.bak").
 inline constexpr char ProjectBackupExt[] = ".bak";
+// The text of a save that failed ("name.err").
+inline constexpr char ProjectFailedExt[] = ".err";
 
 class TOrmaProject : public TOrmaElem {
  public:
@@ -76,8 +78,9 @@ class TOrmaProject : public TOrmaElem {
   // Writes the project file: the text is written to a temporary file first; only then does the previous
   // file become "name.bak" (replacing the older one) and the new file take its place. A file of another
   // format or program version is also kept as "name.<file version>.<program version>.bak". Raises EFileError
-  // when writing fails: the previous file and its backups are then as they were, and the project keeps its
-  // name and its modified state. Only a save that succeeded clears the modified flags.
+  // when writing fails: the previous file and its backups are then as they were, the text that could not
+  // take the file's place is kept as "name.err" when that can be written, and the project keeps its name
+  // and its modified state. Only a save that succeeded clears the modified flags.
   void SaveProject(const QString& fileName);
   // The whole file as text (what SaveProject encodes); writing the text changes no modified flag.
   QString ProjectFileText();

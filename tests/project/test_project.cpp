@@ -424,7 +424,9 @@ TEST(ProjectFileWriting, FailedWriteLeavesFileAndBackupAsTheyWere) {
   EXPECT_EQ(readBytes(f), v2);
   EXPECT_EQ(readBytes(bak), v1);
   EXPECT_EQ(p.Filename(), f);
-  EXPECT_EQ(QDir(env.dir.path()).entryList(QDir::Files).size(), 2);
+  // Beside them only the text that could not be put in place.
+  EXPECT_EQ(QDir(env.dir.path()).entryList(QDir::Files), (QStringList{"p.bak", "p.err", "p.orma"}));
+  EXPECT_TRUE(readBytes(env.path("p.err")).contains("v3"));
 
   // Edits in every kind of block stay marked after a failed write, so the project still asks to be saved;
   // the write that succeeds clears them.

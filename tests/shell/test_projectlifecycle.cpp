@@ -309,8 +309,9 @@ TEST_F(ProjectLifecycle, FailedSaveLosesNothing) {
     EXPECT_FALSE(QFileInfo::exists(path("copy.orma")));
     EXPECT_TRUE(dm->project()->Modified());
     EXPECT_EQ(dm->CurrentFileName(), file);
-    // Nothing is left half-written beside the file.
+    // Nothing is left half-written beside the file; the text that failed is kept aside.
     EXPECT_EQ(QDir(folders.program).entryList({"*.tmp"}, QDir::Files), QStringList());
+    EXPECT_TRUE(ShellTestFolders::read(path("safe.err")).contains("Dalle"));
     // The next save works and asks nothing: the file is still the one the project wrote.
     asked.clear();
     EXPECT_TRUE(dm->SaveProject(file, {psa_checklastwrite}));
