@@ -240,12 +240,17 @@ bool TMaterialList::UpdateMaterial(TSimpleMatEditRec& EditData) {
   layer->lcia.clear();
   if (impacts) layer->lcia.push_back(std::move(impacts));
 
-  // The indexed material follows, with the values the registry gives it when it indexes the library.
-  m->FGroupKind = info->groupkind();
-  m->FkindUsages = info->kindUsages();
-  m->FIsAir = m->FGroupKind == mdbGrpAir;
-  m->FColor = info->color != 0 ? info->color : int(GroupKindColor(m->FGroupKind));
-  m->FBrushStyle = int(MaterialsDBGroups()[std::size_t(m->FGroupKind)].Hatch);
+  // The indexed material follows, with the values the registry gives it when it indexes the library. The
+  // group and usages belong to the whole library material: its other layers and countries follow too.
+  for (auto& entry : FMaterialsList) {
+    TMaterial* other = entry.second.get();
+    if (other->ParentMaterial() != matDB) continue;
+    other->FGroupKind = info->groupkind();
+    other->FkindUsages = info->kindUsages();
+    other->FIsAir = other->FGroupKind == mdbGrpAir;
+    other->FColor = info->color != 0 ? info->color : int(GroupKindColor(other->FGroupKind));
+    other->FBrushStyle = int(MaterialsDBGroups()[std::size_t(other->FGroupKind)].Hatch);
+  }
   m->FDisplayList.clear();
   for (int i = 0; i < langs.size(); ++i)
     m->FDisplayList.append(i < EditData.display.size() ? TrimBlanks(EditData.display[i]) : QString());

@@ -200,6 +200,89 @@ TEST_F(UserMaterials, UpdateWritesBackAndKeepsWhatTheRecordDoesNotHold) {
   EXPECT_EQ(again->kindUsages(), TMaterialsDBKindUsages().set(matdbForWall).set(matdbForFloor));
 }
 
+TEST_F(UserMaterials, GroupAndUsagesOfAllLayersFollowTheEdit) {
+  ASSERT_TRUE(
+      WriteFile(userFile(), LibraryXml("company=\"Me\"", {Material{Guid(5),
+                                                                   "Board",
+                                                                   "Insulation",
+                                                                   {Layer{Guid(5, u'B'), 0.04, 30, ""},
+                                                                    Layer{Guid(6, u'B'), 0.035, 30, ""}}}})));
+  reload();
+  TMaterial* thin = list->FindMaterial(Guid(5, u'B'), QString());
+  const TMaterial* thick = list->FindMaterial(Guid(6, u'B'));
+  ASSERT_NE(thin, nullptr);
+  ASSERT_NE(thick, nullptr);
+  TSimpleMatEditRec rec;
+  list->FillSimpleMatEditRec(rec, thin, nullptr, mdbGrpOthers);
+  rec.GroupKind = mdbGrpWood_Timberproducts;
+  rec.KindUsageRoof = 1;
+  rec.KindUsagewall = rec.KindUsageFloor = rec.KindUsageDoor = 0;
+  ASSERT_TRUE(list->UpdateMaterial(rec));
+  for (const TMaterial* m : {static_cast<const TMaterial*>(thin), thick}) {
+    EXPECT_EQ(m->GroupKind(), mdbGrpWood_Timberproducts);
+    EXPECT_EQ(m->kindUsages(), TMaterialsDBKindUsages().set(matdbForRoof));
+    EXPECT_EQ(m->Color(), int(GroupKindColor(mdbGrpWood_Timberproducts)));
+  }
+  EXPECT_EQ(double(thick->Conductivity()), 0.035);  // the other layer keeps its own values
+}
+
+// The indicator names of the four current positions, as the LCA reference data give them.
+class IndicatorNames : public TMatDBLCAServices {
+ public:
+  IndicatorNames() { FOld = SetMatDBLCAServices(this); }
+  ~IndicatorNames() override { SetMatDBLCAServices(FOld); }
+  QString GetIndicatorName(TIndPos pos) const override {
+    return QStringList{"UBP", "GWP", "NRE", "CED"}.value(pos - LCAIndPosFirst);
+  }
+
+ private:
+  TMatDBLCAServices* FOld = nullptr;
+};
+
+TEST_F(UserMaterials, LCACodesAndManufacturerImpactsTravelWithTheMaterial) {
+  IndicatorNames names;
+  const QString code = "C0FFEE00-1111-4222-8333-444455556666";
+  TSimpleMatEditRec rec = concrete({"Beton", "", "", ""});
+  rec.LCACodes[datKBOB2022v7] = code;
+  rec.LCAManufData = QStringList{"GWP=0.12", "UBP=150"};
+  list->CreateNewMaterial(rec, matorgUser);
+  ASSERT_NE(rec.mat, nullptr);
+  const TOMatdb_layer* layer = rec.mat->ParentMatLayer();
+  EXPECT_EQ(layer->GetLCACodes()[datKBOB2022v7], "{" + code + "}");
+  ASSERT_NE(layer->GetLCIAInfo(), nullptr);
+  EXPECT_EQ(double(layer->GetLCIAInfo()->GWP), 0.12);
+
+  TSimpleMatEditRec edit;
+  list->FillSimpleMatEditRec(edit, rec.mat, nullptr, mdbGrpOthers);
+  EXPECT_EQ(edit.LCAManufView[1], 150);   // UBP
+  EXPECT_EQ(edit.LCAManufView[2], 0.12);  // GWP
+  EXPECT_EQ(edit.LCAManufView[3], 0);     // NRE not given
+  EXPECT_TRUE(edit.LCAManufData.contains("GWP=0.12"));
+
+  // Codes and impacts are replaced, not merged.
+  edit.LCACodes = TLCADataVersionLCACode();
+  edit.LCAManufData = QStringList{"NRE=3"};
+  ASSERT_TRUE(list->UpdateMaterial(edit));
+  EXPECT_EQ(layer->GetLCACodes()[datKBOB2022v7], "");
+  EXPECT_EQ(double(layer->GetLCIAInfo()->GWP), 0);
+  EXPECT_EQ(double(layer->GetLCIAInfo()->NRE), 3);
+
+  // An indicator that does not exist is refused before anything changes.
+  const int materials = list->mctCount(), records = list->GetCustMaterialsDB(false)->Count();
+  TSimpleMatEditRec bad = concrete({"Mortier", "", "", ""});
+  bad.LCAManufData = QStringList{"XYZ=1"};
+  EXPECT_THROW(list->CreateNewMaterial(bad, matorgUser), EMatDBLoadError);
+  EXPECT_EQ(bad.mat, nullptr);
+  EXPECT_EQ(list->mctCount(), materials);
+  EXPECT_EQ(list->GetCustMaterialsDB(false)->Count(), records);
+  list->FillSimpleMatEditRec(edit, rec.mat, nullptr, mdbGrpOthers);
+  edit.Conductivity = 9;
+  edit.LCAManufData = QStringList{"XYZ=1"};
+  EXPECT_THROW(list->UpdateMaterial(edit), EMatDBLoadError);
+  EXPECT_EQ(double(rec.mat->Conductivity()), 2.3);
+  EXPECT_EQ(double(layer->GetLCIAInfo()->NRE), 3);
+}
+
 TEST_F(UserMaterials, MaterialsOfTheProgramAndProducersAreNeverChanged) {
   const QByteArray producerFile = ReadFile(main() + "acme.cel");
   for (const QString& id : {Guid(1, u'B'), Guid(2, u'B')}) {
