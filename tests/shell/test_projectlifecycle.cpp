@@ -11,6 +11,7 @@
 #include "../physics/MaterialLibraryFiles.h"
 #include "ShellTestFolders.h"
 #include "TestPaths.h"
+#include "uHelpers.h"
 #include "uHelpersFiles.h"
 #include "uMatDBLayers.h"
 #include "uMatDBMaterials.h"
@@ -29,7 +30,15 @@ class RecordingWindow : public TMainWindowServices {
   bool warnIfNotSaved = true;
   QString defaultFolder;
 
+  QList<TOrmaElem*> nodes;
+  int actions = 0;
+
   void UpdateFormData() override { calls << "pages"; }
+  void UpdateInspectorNode(TOrmaElem* elem, bool emptyChildren) override {
+    EXPECT_FALSE(emptyChildren);
+    nodes << elem;
+  }
+  void EnableActions() override { ++actions; }
   void updateInspector() override { calls << "tree"; }
   bool WarnIfProjectNotSaved() const override { return warnIfNotSaved; }
   void SetDefaultProjectFolder(const QString& folder) override { defaultFolder = folder; }
@@ -137,6 +146,12 @@ TEST_F(ProjectLifecycle, NewProjectBecomesCurrentAndTheWindowFollows) {
   EXPECT_EQ(dm->ReadingFileVersion(), -1);
   p->setMode(modPHB);
   EXPECT_FALSE(dm->IsLCA());
+  // A change of an element refreshes its node and the actions.
+  window->actions = 0;
+  TOrmaItem* wall = p->AddItem(true);
+  EXPECT_TRUE(window->nodes.contains(wall));
+  EXPECT_GT(window->actions, 0);
+  p->ResetModified(true);
 
   EXPECT_TRUE(dm->CloseProject(true));  // not modified: no question
   EXPECT_EQ(dm->project(), nullptr);
@@ -327,6 +342,18 @@ TEST_F(ProjectLifecycle, FileThatCannotBeReadLeavesNoProject) {
   EXPECT_EQ(dm->project(), nullptr);
   EXPECT_FALSE(dm->IsLCA());
   EXPECT_EQ(window->calls.mid(window->calls.size() - 2), (QStringList{"pages", "tree"}));
+
+  // A file of a newer version is read only when the user agrees.
+  const QString newer = path("newer.orma");
+  ShellTestFolders::write(newer,
+                          "PRG_VERSION=9.0\r\nFILE_VERSION=9\r\nBEGIN ORMAGROUPS\r\n  bls = 45\r\nEND\r\n");
+  answer = mbNo;
+  EXPECT_THROW(dm->LoadProject(newer, false), EAbort);
+  EXPECT_EQ(dm->project(), nullptr);
+  answer = mbYes;
+  ASSERT_TRUE(dm->LoadProject(newer, false));
+  EXPECT_EQ(dm->project()->BLSStored(), 45);
+  EXPECT_EQ(asked.size(), 2);
 
   // A damaged file is read as far as it goes and the user is told what was left out.
   const QString file = path("damaged.orma");
