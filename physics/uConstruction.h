@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "uBaseDatatypes.h"
+#include "uConstructionMaterial.h"
 #include "uLCATypes.h"
 #include "uMathematique.h"
 
@@ -350,9 +351,23 @@ class TConstruction {
   // (studyPeriod 0: only filled). ErrMsg receives the error lines.
   TLCAElement FillAndCalcLCA(const TOrmaCalcOptions& opts, TLCANorm calcNorm, const TLCACalcOptions& calcOpts,
                              int studyPeriod, TLCAWorkType workType, QString& ErrMsg);
+  // The impacts per phase of 1 m2 of the construction, computed as FillAndCalcLCA does (zeros when it is
+  // only filled).
+  TLCAPhasesOutput CalcLCA(const TOrmaCalcOptions& opts, TLCANorm calcNorm, const TLCACalcOptions& calcOpts,
+                           int studyPeriod, TLCAWorkType workType, QString& ErrMsg);
   // Every layer of positive thickness, in a section of positive proportion, that is renewed has a material
   // with LCA data for the data version.
   bool isLCAOk(TLCADataVersion dataVersion) const;
+  // Appends the library record of each layer's material, each record once, in the order first met.
+  void FillUsedMaterialsDB(TUsedMaterialsDB& list) const;
+  // The default lifespan in years of one layer: by its ECCC-Bat code (a bearing layer keeps the project's
+  // building lifespan), or by the position rules of the LCA engine for the project's options with the
+  // calculation version ver. 0 for indexes out of range or a layer without material.
+  int GetLayerLifespan(int isec, int ilay, TLCACalcVersion ver, TLCALifespanMode mode,
+                       const TOrmaCalcOptions& opts);
+  // Writes the default lifespans into the layers without lifespan (every layer with bAllLayers).
+  void FillLifespans(TLCACalcVersion ver, TLCALifespanMode mode, const TOrmaCalcOptions& opts,
+                     bool bAllLayers);
   // Writes the codes the lifespan tables derive into the layers without code (and without lifespan unless
   // bAllLayers).
   void FillECCCbat(const TOrmaCalcOptions& opts, bool bAllLayers);

@@ -4,8 +4,12 @@
 #include "uConstruction.h"
 #include "uConstructionMaterial.h"
 #include "uHelpersGuid.h"
+#include "uLCAArith.h"
+#include "uLCALifespans.h"
 #include "uLCAMaterials.h"
 #include "uLambdaConstruction.h"
+#include "uMatDBLayers.h"
+#include "uMaterialList.h"
 #include "uTharmelServices.h"
 #include "udmECCCbat.h"
 #include "udmLCA.h"
@@ -75,11 +79,31 @@ QUuid knownMaterialGuid(const QString& code) {
   return StrToGUIDEx(braced);
 }
 
+// Divisor of the manufacturer's energy figures (MJ) for the calculation versions that report kWh.
+constexpr double kMegajoulesPerKilowattHour = 3.6;
+
+bool sameText(const QString& a, const char* b) {
+  return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
 }  // namespace
+
+TLCAImpacts ManufacturerImpacts(const TOMatdb_lcia& lcia, TLCACalcVersion calcVersion) {
+  TLCAImpacts values;
+  const TdmLCA* lca = dmLCA();
+  if (!lca) return values;
+  for (TIndPos pos = LCAIndPosFirst; pos <= LCAIndPosLast; ++pos) {
+    const QString abr = lca->GetIndicatorName(pos);
+    if (abr.isEmpty()) continue;
+    const bool energy = sameText(abr, "NRE") || sameText(abr, "CED");
+    const double divisor = energy && IsCalcVersionInKWh(calcVersion) ? kMegajoulesPerKilowattHour : 1;
+    values[pos] = double(lcia.GetManufacturerData(abr)) / divisor;
+  }
+  return values;
+}
 
 void TConstruction::FillLCA(TLCAElement& LCAelement, const TOrmaCalcOptions& aOpts,
                             TLCACalcVersion aLCACalcVersion, QString& LCAError) {
-  (void)aLCACalcVersion;
   const QString elementName =
       LCAelement.input.name.isEmpty() ? QStringLiteral("construction") : LCAelement.input.name;
   if (lifespanMode() == lcaLifespanModeEccc) FillECCCbat(aOpts, false);
@@ -153,7 +177,29 @@ void TConstruction::FillLCA(TLCAElement& LCAelement, const TOrmaCalcOptions& aOp
                 .replace(QStringLiteral("XXX"), m.TranslatedName()) +
             kCrLf;
       }
-      if (mat.input.guid.isNull() && !layer.OtherOptions.contains(layOptNotRenewed)) {
+      // Library origin and the manufacturer's figures of the library layer.
+      const TSimpleMaterialDB* record = m.ParentMaterial();
+      const TMaterialList* registry = m.Parent();
+      if (record && registry) {
+        const int origin = registry->FindMaterialDBOrigin(record->id);
+        mat.input.isMatDBManuf =
+            origin == matorgApplication || origin == matorgProductor || origin == matorgORMASaved;
+        mat.input.isMatDBUser = origin == matorgUser || origin == matorgProjects || origin == matorgOther ||
+                                origin == matorgGbXml;
+        if (const TOMatdb_layer* libraryLayer = m.ParentMatLayer()) {
+          if (libraryLayer->GetLCAInfo(db)) mat.input.luxInsul = libraryLayer->GetLuxInsulation();
+          if (const TOMatdb_lcia* lcia = libraryLayer->GetLCIAInfo()) {
+            mat.input.impMatDB.impManufacturing = ManufacturerImpacts(*lcia, aLCACalcVersion);
+            mat.input.impMatDB.impTotal = mat.input.impMatDB.impManufacturing;
+          }
+        }
+        const bool hasFigures = !SameImpacts(mat.input.impMatDB.impTotal, TLCAImpacts{});
+        mat.input.isMatDBManuf = mat.input.isMatDBManuf && hasFigures;
+        mat.input.isMatDBUser = mat.input.isMatDBUser && hasFigures;
+      }
+      const bool ownFigures =
+          (mat.input.isMatDBManuf && aOpts.LCAManufData) || (mat.input.isMatDBUser && aOpts.LCAUserData);
+      if (mat.input.guid.isNull() && !ownFigures && !layer.OtherOptions.contains(layOptNotRenewed)) {
         QString text = tr(QStringLiteral("LCAerrorNoLCALink"),
                           QStringLiteral("Le matériau \"XXX\" n'est pas lié à \"YYY\""));
         const qsizetype x = text.indexOf(QStringLiteral("XXX"));
@@ -270,4 +316,97 @@ int TConstruction::GetLayerLifespanECCC(int isec, int ilay, const TOrmaCalcOptio
   const QString code = layer.eBKPh.isEmpty() ? eccc->GetConsLayerECCC(*this, opts, isec, ilay) : layer.eBKPh;
   const int fixed = layer.OtherOptions.contains(layOptSupStruct) ? fixedBearingLifespan : 0;
   return eccc->GetLifespanECCC(code, fixed);
+}
+
+TLCAPhasesOutput TConstruction::CalcLCA(const TOrmaCalcOptions& opts, TLCANorm calcNorm,
+                                        const TLCACalcOptions& calcOpts, int studyPeriod,
+                                        TLCAWorkType workType, QString& ErrMsg) {
+  TLCAElement el = FillAndCalcLCA(opts, calcNorm, calcOpts, studyPeriod, workType, ErrMsg);
+  TLCAPhasesOutput result;
+  result.impManufacturing = el.output.impManufacturing;
+  result.impTransport = el.output.impTransport;
+  result.impReplacement = el.output.impReplacement;
+  result.impElimination = el.output.impElimination;
+  result.impTotal = el.output.impTotal;
+  FreeLCAElement(el);
+  return result;
+}
+
+void TConstruction::FillUsedMaterialsDB(TUsedMaterialsDB& list) const {
+  for (const TMatSection& s : FMatSections)
+    for (const TMatLayer& l : s.layers)
+      if (l.material) l.material->AddParentMaterialDB(list);
+}
+
+namespace {
+
+int projectLifespan() {
+  const TTharmelServices* services = dmTharmel();
+  return services ? services->LCAGetLifespan() : TTharmelServices::kDefaultStudyPeriod;
+}
+
+TLCACalcOptions projectCalcOptions(TLCACalcVersion ver) {
+  TLCACalcOptions o;
+  o.calcVersion = ver;
+  if (const TTharmelServices* services = dmTharmel()) services->LCAGetCalcOptions(o);
+  o.calcVersion = ver;
+  return o;
+}
+
+// The index of the material standing for layer ilay in an LCA section; -1 when none does.
+int materialOfLayer(const TLCASection& section, int ilay) {
+  for (qsizetype k = 0; k < section.materials.size(); ++k)
+    if (section.materials[k].input.originalLayerID == ilay) return int(k);
+  return -1;
+}
+
+}  // namespace
+
+int TConstruction::GetLayerLifespan(int isec, int ilay, TLCACalcVersion ver, TLCALifespanMode mode,
+                                    const TOrmaCalcOptions& opts) {
+  if (isec < 0 || ilay < 0 || size_t(isec) >= FMatSections.size() ||
+      size_t(ilay) >= FMatSections[size_t(isec)].layers.size())
+    return 0;
+  const int lifespan = projectLifespan();
+  if (mode == lcaLifespanModeEccc) return GetLayerLifespanECCC(isec, ilay, opts, lifespan);
+
+  TLCAElement el;
+  el.input.area = 1;
+  QString dropped;
+  FillLCA(el, opts, ver, dropped);
+  int result = 0;
+  if (isec < el.sections.size()) {
+    GetSectionStructureInfo(el.sections[isec].info, el, isec);
+    const int k = materialOfLayer(el.sections[isec], ilay);
+    if (k >= 0) result = GetMaterialDefaultLifespan(lifespan, el, isec, projectCalcOptions(ver), k);
+  }
+  FreeLCAElement(el);
+  return result;
+}
+
+void TConstruction::FillLifespans(TLCACalcVersion ver, TLCALifespanMode mode, const TOrmaCalcOptions& opts,
+                                  bool bAllLayers) {
+  const int lifespan = projectLifespan();
+  if (mode == lcaLifespanModeEccc) {
+    for (size_t i = 0; i < FMatSections.size(); ++i)
+      for (size_t j = 0; j < FMatSections[i].layers.size(); ++j)
+        if (bAllLayers || FMatSections[i].layers[j].Lifespan == 0)
+          FMatSections[i].layers[j].Lifespan = GetLayerLifespanECCC(int(i), int(j), opts, lifespan);
+    return;
+  }
+  TLCAElement el;
+  el.input.area = 1;
+  QString dropped;
+  FillLCA(el, opts, ver, dropped);
+  const TLCACalcOptions calcOpts = projectCalcOptions(ver);
+  for (size_t i = 0; i < FMatSections.size() && qsizetype(i) < el.sections.size(); ++i) {
+    GetSectionStructureInfo(el.sections[qsizetype(i)].info, el, int(i));
+    for (size_t j = 0; j < FMatSections[i].layers.size(); ++j) {
+      TMatLayer& layer = FMatSections[i].layers[j];
+      if (!bAllLayers && layer.Lifespan != 0) continue;
+      const int k = materialOfLayer(el.sections[qsizetype(i)], int(j));
+      if (k >= 0) layer.Lifespan = GetMaterialDefaultLifespan(lifespan, el, int(i), calcOpts, k);
+    }
+  }
+  FreeLCAElement(el);
 }

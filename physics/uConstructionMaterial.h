@@ -15,8 +15,10 @@
 #include "uMaterialsDB.h"
 
 class TMaterialList;
+class TBasicMaterialDB;
 class TSimpleMaterialDB;
 class TOMatdb_layer;
+class TOMatdb_lcia;
 class TTranslater;
 class TBasicMaterialDB;
 
@@ -52,6 +54,9 @@ struct TMaterialValues {
   QString gbId;               // identifier used by building-model imports
   QString forceId;            // identifier of a material without library layer
 };
+
+// Library material records in the order first met, each once.
+using TUsedMaterialsDB = QList<const TBasicMaterialDB*>;
 
 class TMaterial {
  public:
@@ -108,6 +113,9 @@ class TMaterial {
   // Conductivity below 0.095 W/(m K) (or not a number), and not air.
   bool IsInsulation() const;
   bool IsWood() const { return FGroupKind == mdbGrpWood_Timberproducts; }
+  // Appends the library record the material comes from unless the list holds it already; nothing for a
+  // material without record.
+  void AddParentMaterialDB(TUsedMaterialsDB& list) const;
   // Both emission values given.
   bool IsHealthyOk() const { return FFormaldehide != EmissionNotGiven && FTVOC != EmissionNotGiven; }
   // Heat capacity per m2 over the thickness limited to the remaining depth, kJ/(m2 K):
@@ -151,3 +159,8 @@ class TMaterial {
 // The identifier of a material made from a library layer for a country: the layer identifier, followed by
 // "." and the upper-case country specifier when that is not empty.
 QString MaterialIdOfLayer(const QString& layerId, const QString& countrySpecifier);
+
+// The manufacturer's figures of an impact entry at the positions 1..4 of the program's LCA reference data
+// (by the indicators' abbreviations). The manufacturer's energy figures (NRE, CED) are given in MJ; the
+// calculation versions that report kWh get them divided by 3.6. All zero without reference data.
+TLCAImpacts ManufacturerImpacts(const TOMatdb_lcia& lcia, TLCACalcVersion calcVersion);
