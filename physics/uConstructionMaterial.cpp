@@ -88,10 +88,6 @@ QString TMaterial::LCACode(TLCADataVersion dataVersion) const {
   return GetLCACodeForDataVersion(FLCACodes, dataVersion, false);
 }
 
-void TMaterial::AddParentMaterialDB(TUsedMaterialsDB& list) const {
-  if (FParentMaterial && !list.contains(FParentMaterial)) list.append(FParentMaterial);
-}
-
 bool TMaterial::IsInsulation() const {
   return !(FConductivity >= InsulationConductivityLimit) && !FIsAir;
 }

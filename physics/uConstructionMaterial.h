@@ -113,9 +113,6 @@ class TMaterial {
   // Conductivity below 0.095 W/(m K) (or not a number), and not air.
   bool IsInsulation() const;
   bool IsWood() const { return FGroupKind == mdbGrpWood_Timberproducts; }
-  // Appends the library record the material comes from unless the list holds it already; nothing for a
-  // material without record.
-  void AddParentMaterialDB(TUsedMaterialsDB& list) const;
   // Both emission values given.
   bool IsHealthyOk() const { return FFormaldehide != EmissionNotGiven && FTVOC != EmissionNotGiven; }
   // Heat capacity per m2 over the thickness limited to the remaining depth, kJ/(m2 K):
