@@ -46,9 +46,6 @@ inline constexpr char kProducersCacheName[] = "@@materials.cache";
 inline constexpr char kCustomsCacheName[] = "@@customs.cache";
 inline constexpr char kOthersCacheName[] = "@@others.cache";
 
-// The origin answered for an identifier that no library holds.
-inline constexpr int kNoMaterialsOrigin = 255;
-
 enum TMaterialCachePass : int { cachePassProducers = 0, cachePassCustoms = 1, cachePassOthers = 2 };
 
 // A library found by the folder scan: company key ("~" for the custom passes), version, creation date
@@ -163,12 +160,6 @@ class TMaterialList : public TMaterialResolver {
                                    bool SearchAlsoOldNames = false) const;
   TOMatdb_layer* FindLayerFromMatDB(const QString& aUniqName, int& ListId, TSimpleMaterialDB*& Material,
                                     bool SearchAlsoOldNames = false) const;
-  // The origin of the library FindMaterialDB finds the identifier in; kNoMaterialsOrigin when none holds it.
-  int FindMaterialDBOrigin(const QString& aUniqName, bool SearchAlsoOldNames = false) const;
-  // The variation of a component (country suffix split off, aliases with SearchAlsoOldNames) with the
-  // library position, its component and its position in the component; null, -1 and null when none.
-  TOMatdb_variation* FindVariationFromMatDB(const QString& aUniqName, int& ListId, int& VarId,
-                                            TBTKMaterialDB*& Material, bool SearchAlsoOldNames = false) const;
 
   // ---- lookups, groups and constructions (uMaterialListServices.cpp) ----
   // The origin of the first library holding the material (FindMaterialDB); kNoMaterialsOrigin when none does.

@@ -27,53 +27,7 @@ QString elementName(const TLCAElement& el) {
   return el.input.name.isEmpty() ? kElementWithoutName : el.input.name;
 }
 
-// The sections of a stored construction with the registry's materials; empty when its string does not
-// parse.
-TMatSections sectionsOf(TMaterialList& registry, const TConstructionMaterialDB& cons) {
-  TMatSections sections;
-  if (!cons.construction() || !StrToMatSections(&registry, cons.construction()->Construction, sections))
-    sections.clear();
-  return sections;
-}
-
 }  // namespace
-
-// ---------------------------------------------------------------------------------------------------------
-// Registry look-ups
-
-int TMaterialList::FindMaterialDBOrigin(const QString& aUniqName, bool SearchAlsoOldNames) const {
-  int listId = -1;
-  if (!FindMaterialDB(aUniqName, listId, SearchAlsoOldNames)) return kNoMaterialsOrigin;
-  const TMaterialsDB* db = MaterialsDBFromIndex(listId);
-  return db ? int(db->Origin()) : kNoMaterialsOrigin;
-}
-
-TOMatdb_variation* TMaterialList::FindVariationFromMatDB(const QString& aUniqName, int& ListId, int& VarId,
-                                                         TBTKMaterialDB*& Material,
-                                                         bool SearchAlsoOldNames) const {
-  ListId = -1;
-  VarId = -1;
-  Material = nullptr;
-  QString id = aUniqName, suffix;
-  SplitMaterialIdSuffix(id, suffix);
-  if (id.isEmpty()) return nullptr;
-  for (int i = 0; i < MaterialsDBCount(); ++i) {
-    const TMaterialsDB* db = MaterialsDBFromIndex(i);
-    if (!db) continue;
-    for (int m = 0; m < db->Count(); ++m) {
-      auto* btk = dynamic_cast<TBTKMaterialDB*>(db->GetMaterials(m));
-      if (!btk) continue;
-      int v = -1;
-      if (TOMatdb_variation* variation = btk->FindVariation(id, SearchAlsoOldNames, v)) {
-        ListId = i;
-        VarId = v;
-        Material = btk;
-        return variation;
-      }
-    }
-  }
-  return nullptr;
-}
 
 // ---------------------------------------------------------------------------------------------------------
 // Catalogue elements
@@ -106,7 +60,7 @@ void FillUsedMaterialsDBBTK(TMaterialList& registry, TUsedMaterialsDB& list,
   const TBasicMaterialDB* m = GetBTKMaterialMatInfo(registry, aConsOrVariationId, country, variation);
   if (!m) return;
   if (const auto* cons = dynamic_cast<const TConstructionMaterialDB*>(m))
-    TConstruction(&registry, sectionsOf(registry, *cons)).FillUsedMaterialsDB(list);
+    TConstruction(&registry, cons).FillUsedMaterialsDB(list);
   if (!list.contains(m)) list.append(m);
 }
 
@@ -130,7 +84,7 @@ long double GetMaterialUValue(TMaterialList& registry, const QString& aConsOrVar
     cm2 = value("thermal.CM2");
     return value("thermal.U_value_with");
   }
-  TConstruction c(&registry, sectionsOf(registry, static_cast<const TConstructionMaterialDB&>(*m)));
+  TConstruction c(&registry, static_cast<const TConstructionMaterialDB*>(m));
   long double c1 = 0, c2 = 0;
   const TUValueResult r = c.CalcUValueAndCM(ExternalType, anEnvType, isDoor, aNormForUCalc, isUserResistances,
                                             userRsi, userRse, kCM1Depth, kCM2Depth, c1, c2);
@@ -148,7 +102,7 @@ TCplxNumberArrays GetMaterialUDyn(TMaterialList& registry, const QString& aConsO
   const auto* cons = dynamic_cast<const TConstructionMaterialDB*>(
       GetBTKMaterialMatInfo(registry, aConsOrVariationId, country, variation));
   if (!cons) return {};
-  TConstruction c(&registry, sectionsOf(registry, *cons));
+  TConstruction c(&registry, cons);
   return c.CalcUDynValue(ToOrmaAgainst(ExternalType), anEnvType, false, aNormForUCalc, true, true,
                          isUserResistances, userRsi, userRse);
 }
