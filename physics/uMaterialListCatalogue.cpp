@@ -208,7 +208,7 @@ bool FillDFXML(TMaterialList& registry, pugi::xml_node xml, const TLCAElement& e
     pugi::xml_node materials = sx.append_child("materials");
     for (const TLCAMaterial& m : section.materials) {
       pugi::xml_node mx = materials.append_child("material");
-      child(mx, "guid", StripGUIDBraces(m.input.guid.toString()));
+      child(mx, "guid", StripGUIDBraces(GUIDToString(m.input.guid)));
       child(mx, "mass", number(m.input.mass));
       child(mx, "thickness", number(m.input.thickness));
       child(mx, "density", number(m.input.density));
