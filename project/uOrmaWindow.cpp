@@ -644,7 +644,10 @@ bool TOrmaWindow::IsReadyForCalculus(QString& err) {
     return AppendCalcErrorMessage(resolves, QStringLiteral("WinDBProduct"), err);
   }
   bool ok = true;
-  if (FisLCAGlazing && dmTharmel() && dmTharmel()->IsLCA()) {
+  // The mode of the window's own project counts (another project may be the current one).
+  const TOrmaProject* project = Project();
+  const bool lcaProject = project ? project->IsLCA() : dmTharmel() && dmTharmel()->IsLCA();
+  if (FisLCAGlazing && lcaProject) {
     TdmLCA* lca = dmLCA();
     TGUID guid;
     const bool known =

@@ -196,6 +196,30 @@ TEST(Window, ReadinessTextsAreTranslatedInEveryLanguage) {
   }
 }
 
+TEST(Window, GlazingByLCADataCountsOnlyInAnLCAOfItsOwnProject) {
+  // The program's current project (the test's services) does not ask for an LCA; the window's own project
+  // decides. No LCA data is loaded here, so the data set is unknown.
+  struct Case {
+    TOrmaMode mode;
+    bool ready;
+    QString message;
+  };
+  const Case cases[] = {{modPHB, true, ""},
+                        {modECO, false, "errMsgVitrel_LCAGlazing"},
+                        {modPHBECO, false, "errMsgVitrel_LCAGlazing"}};
+  for (const Case& c : cases) {
+    TOrmaProject p;
+    p.setMode(c.mode);
+    TOrmaWindow* w = p.AddWindow(false);
+    w->FisLCAGlazing = true;
+    w->FLCAGlazing = "00000000-1111-4222-8333-444444444444";
+    w->FWinGlazingCheck = true;
+    QString err;
+    EXPECT_EQ(w->IsReadyForCalculus(err), c.ready) << int(c.mode);
+    EXPECT_EQ(err, c.message);
+  }
+}
+
 TEST(Window, ProjectFileBlock) {
   Catalogues cat;
   TOrmaWindow w(nullptr);
