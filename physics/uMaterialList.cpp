@@ -11,6 +11,7 @@
 
 #include "uLCAUtils.h"
 #include "uMatDBStream.h"
+#include "uTharmelServices.h"
 
 namespace {
 
@@ -303,6 +304,11 @@ int TMaterialList::Register(const QString& path, std::unique_ptr<TMaterialsDB> d
 int TMaterialList::AddMaterialsDB(const QString& aFileName, TMaterialsOrigin anOrigin, bool aCanModify,
                                   bool forceChildsToRO, QStringList* readComments, int insertIndex) {
   if (!QFileInfo::exists(aFileName)) return -1;
+  if (TTharmelServices* services = dmTharmel())
+    services->AboutProgress(Translate(QStringLiteral("Loading"), QStringLiteral("Chargement")) +
+                            QStringLiteral(": ") +
+                            Translate(QStringLiteral("fmMaterials_caption"), QStringLiteral("Materiaux")) +
+                            QStringLiteral(" \"") + QFileInfo(aFileName).completeBaseName() + u'"');
   const TIndexSizes before = IndexSizes();
   auto db = std::make_unique<TMaterialsDB>(this, anOrigin, aCanModify);
   try {

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "FakeTharmelServices.h"
 #include "MaterialLibraryFiles.h"
 #include "uConstruction.h"
 #include "uConstructionString.h"
@@ -224,6 +225,20 @@ TEST_F(UserMaterials, GroupAndUsagesOfAllLayersFollowTheEdit) {
     EXPECT_EQ(m->Color(), int(GroupKindColor(mdbGrpWood_Timberproducts)));
   }
   EXPECT_EQ(double(thick->Conductivity()), 0.035);  // the other layer keeps its own values
+}
+
+TEST_F(UserMaterials, EachLibraryFileLoadedIsShownOnTheStartWindow) {
+  FakeTharmelServices services;
+  // Read from the files, not from the caches the fixture's loading wrote.
+  for (const QString& cache : QDir(cust()).entryList({"@@*.cache"}, QDir::Files))
+    QFile::remove(cust() + cache);
+  TMaterialList translated(main(), cust(), &dico, [](const QString& id, const QString& text) {
+    return id == "Loading" ? QStringLiteral("Laden") : text;
+  });
+  translated.LoadFromDirectories(nullptr);
+  EXPECT_TRUE(services.progress.contains("Laden: Materiaux \"acme\""))
+      << services.progress.join('\n').toStdString();
+  EXPECT_TRUE(services.progress.contains("Laden: Materiaux \"own\""));
 }
 
 // The indicator names of the four current positions, as the LCA reference data give them.
