@@ -30,6 +30,7 @@
 #include "uMaterialList.h"
 #include "uMemTableCsv.h"
 #include "uTranslater.h"
+#include "uTranslaterForFastReport.h"
 #include "uTranslaterWidgets.h"
 #include "ufmConcrete.h"
 #include "ufmReportPreview.h"
@@ -441,12 +442,15 @@ TEST(ConcreteDialog, ReadsInGermanAndEnglishWithoutCutTexts) {
   TMemTableCsv::loadFromFile(dico, testsupport::programDir() + "/dico.kbm", csvDicoFormat());
   TTranslater translater(&dico, 0);
   AddWidgetTranslation(&translater);
+  translater.AddTranslaterExtension(new TTranslaterForFastReport(&translater, "RPT_"));
   s.services.translater = &translater;
   struct Language {
     int lang;
-    const char *title, *composition, *use, *nameColumn;
-  } languages[] = {{1, "Beton zusammenstellen", "Zusammensetzung", "Hochbaubeton", "name_de"},
-                   {2, "Compose a concrete", "Composition", "Concrete for buildings", "name_en"}};
+    const char *title, *composition, *use, *nameColumn, *reportTitle, *inventory;
+  } languages[] = {{1, "Beton zusammenstellen", "Zusammensetzung", "Hochbaubeton", "name_de", "Betonrezept",
+                    "Inventar für 1 m³"},
+                   {2, "Compose a concrete", "Composition", "Concrete for buildings", "name_en",
+                    "Concrete recipe", "Inventory of 1 m³"}};
   for (const Language& l : languages) {
     SCOPED_TRACE(l.lang);
     translater.SetActiveLang(l.lang);
@@ -456,6 +460,10 @@ TEST(ConcreteDialog, ReadsInGermanAndEnglishWithoutCutTexts) {
     EXPECT_EQ(dlg.cbUse->itemText(0), QString::fromUtf8(l.use));
     EXPECT_EQ(dlg.cbDefaultConcrete->currentText(), dlg.genericRecipes().value(l.nameColumn).toString());
     EXPECT_EQ(dlg.edName->text(), dlg.genericRecipes().value(l.nameColumn).toString());
+    const QStringList report = dlg.PrepareReport().pages.at(0).texts();
+    EXPECT_TRUE(report.contains(QString::fromUtf8(l.reportTitle)));
+    EXPECT_TRUE(report.contains(QString::fromUtf8(l.inventory)));
+    EXPECT_TRUE(report.contains(dlg.genericRecipes().value(l.nameColumn).toString()));
     dlg.resize(dlg.sizeHint());
     dlg.show();
     QCoreApplication::processEvents();
