@@ -733,17 +733,24 @@ bool TfmConcrete::SaveUserRecipes() {
   if (FUserFile.isEmpty()) return true;  // no user folder, or a file that could not be read
   QString error;
   if (SaveConcreteRecipes(FUserFile, kbmRecipes, &error)) return true;
-  showMessage(translated("msgConcreteSaveFailed",
-                         "Vos bétons n'ont pas pu être enregistrés; le fichier précédent reste "
-                         "tel quel.") +
-              QStringLiteral("\n") + error);
+  FLastMessage =
+      translated("msgConcreteSaveFailed",
+                 "Vos bétons n'ont pas pu être enregistrés; le fichier précédent reste tel quel.") +
+      QStringLiteral("\n") + error;
   return false;
 }
 
 void TfmConcrete::done(int r) {
   // "Annuler" of a selection leaves the user's recipes as they were on disk; every other close keeps them.
   const bool keep = !(FSelecting && r == QDialog::Rejected);
-  if (keep) SaveUserRecipes();
+  if (keep && !SaveUserRecipes()) {
+    // The recipes live only in this dialog now: it stays open unless the user lets them go.
+    TTharmelServices* s = dmTharmel();
+    const QString question =
+        FLastMessage + QStringLiteral("\n\n") +
+        translated("msgConcreteCloseUnsaved", "Fermer quand même et perdre les modifications de vos bétons?");
+    if (!s || s->MessageDlgEx(QString(), question, TMsgDlgType::mtWarning, mbYes | mbNo, 0) != mbYes) return;
+  }
   QDialog::done(r);
 }
 

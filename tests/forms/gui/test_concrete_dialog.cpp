@@ -250,6 +250,31 @@ TEST(ConcreteDialog, CancelOfASelectionLeavesTheUserFileAndOkHandsTheInventory) 
   EXPECT_EQ(saved.value("gravelRound").toDouble(), 1100);
 }
 
+TEST(ConcreteDialog, AFailedSaveKeepsTheDialogOpenUnlessTheUserLetsTheRecipesGo) {
+  Scene s;
+  s.writeUserRecipe();
+  TfmConcrete dlg;
+  dlg.show();
+  typeInto(dlg.edQuantity[0], "1300");
+  // The folder of the user's file is taken by a file: the recipes cannot be written.
+  const QString folder = QFileInfo(s.userFile).absolutePath();
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  QFile blocker(folder);
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+
+  s.services.answer = mbNo;
+  dlg.reject();
+  EXPECT_TRUE(dlg.isVisible());
+  ASSERT_EQ(s.services.shown.size(), 1);
+  EXPECT_TRUE(s.services.shown[0].contains("Vos bétons n'ont pas pu être enregistrés"));
+  EXPECT_EQ(dlg.userRecipes().value("gravelRound").toDouble(), 1300);
+
+  s.services.answer = mbYes;
+  dlg.reject();
+  EXPECT_FALSE(dlg.isVisible());
+}
+
 TEST(ConcreteDialog, DeleteAsksAndTouchesOnlyTheUsersWorkingRecipe) {
   Scene s;
   s.writeUserRecipe();
