@@ -361,8 +361,9 @@ class TConstruction {
   // Appends the library record of each layer's material, each record once, in the order first met.
   void FillUsedMaterialsDB(TUsedMaterialsDB& list) const;
   // The default lifespan in years of one layer: by its ECCC-Bat code (a bearing layer keeps the project's
-  // building lifespan), or by the position rules of the LCA engine for the project's options with the
-  // calculation version ver. 0 for indexes out of range or a layer without material.
+  // building lifespan), or by the position rules of the LCA engine for an element of the type, situation
+  // and slope of opts, with the project's options and the calculation version ver. 0 for indexes out of
+  // range or a layer without material.
   int GetLayerLifespan(int isec, int ilay, TLCACalcVersion ver, TLCALifespanMode mode,
                        const TOrmaCalcOptions& opts);
   // Writes the default lifespans into the layers without lifespan (every layer with bAllLayers).

@@ -86,6 +86,34 @@ bool sameText(const QString& a, const char* b) {
   return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
+// A new element of 1 m2 of the type, situation and slope the options give.
+TLCAElement ElementOfOptions(const TOrmaCalcOptions& opts) {
+  TLCAElement el;
+  el.input.area = 1;
+  el.input.slope = double(opts.Slope);
+  if (opts.IsDoor) {
+    el.input.typ = LCADoor;
+  } else if (opts.OwnerEnvType == evtp_roof) {
+    el.input.typ = opts.IsInternal ? LCAIntFloor : LCARoof;
+  } else if (opts.OwnerEnvType == evtp_floor) {
+    el.input.typ = opts.IsInternal ? LCAIntFloor : LCAFloor;
+  } else {
+    el.input.typ = opts.IsInternal ? LCAIntWall : LCAWall;
+  }
+  if (opts.IsInternal) {
+    el.input.against = LCAagInt;
+  } else if (opts.OwnerEnvAgainst == uag_Earth) {
+    el.input.against = LCAagGrd;
+  } else if (opts.OwnerEnvAgainst == uag_others) {
+    el.input.against = LCAagZnh;
+  } else {
+    el.input.against = LCAagExt;
+  }
+  el.input.parentZoneCateg = 1;
+  el.input.nb = 1;
+  return el;
+}
+
 }  // namespace
 
 TLCAImpacts ManufacturerImpacts(const TOMatdb_lcia& lcia, TLCACalcVersion calcVersion) {
@@ -253,29 +281,7 @@ void TConstruction::FillLCA(TLCAElement& LCAelement, const TOrmaCalcOptions& aOp
 TLCAElement TConstruction::FillAndCalcLCA(const TOrmaCalcOptions& opts, TLCANorm calcNorm,
                                           const TLCACalcOptions& calcOpts, int studyPeriod,
                                           TLCAWorkType workType, QString& ErrMsg) {
-  TLCAElement el;
-  el.input.area = 1;
-  el.input.slope = double(opts.Slope);
-  if (opts.IsDoor) {
-    el.input.typ = LCADoor;
-  } else if (opts.OwnerEnvType == evtp_roof) {
-    el.input.typ = opts.IsInternal ? LCAIntFloor : LCARoof;
-  } else if (opts.OwnerEnvType == evtp_floor) {
-    el.input.typ = opts.IsInternal ? LCAIntFloor : LCAFloor;
-  } else {
-    el.input.typ = opts.IsInternal ? LCAIntWall : LCAWall;
-  }
-  if (opts.IsInternal) {
-    el.input.against = LCAagInt;
-  } else if (opts.OwnerEnvAgainst == uag_Earth) {
-    el.input.against = LCAagGrd;
-  } else if (opts.OwnerEnvAgainst == uag_others) {
-    el.input.against = LCAagZnh;
-  } else {
-    el.input.against = LCAagExt;
-  }
-  el.input.parentZoneCateg = 1;
-  el.input.nb = 1;
+  TLCAElement el = ElementOfOptions(opts);
   ErrMsg.clear();
   FillLCA(el, opts, calcOpts.calcVersion, ErrMsg);
   if (studyPeriod > 0) CalcElementLCA(el, studyPeriod, workType, calcOpts, calcNorm);
@@ -370,8 +376,7 @@ int TConstruction::GetLayerLifespan(int isec, int ilay, TLCACalcVersion ver, TLC
   const int lifespan = projectLifespan();
   if (mode == lcaLifespanModeEccc) return GetLayerLifespanECCC(isec, ilay, opts, lifespan);
 
-  TLCAElement el;
-  el.input.area = 1;
+  TLCAElement el = ElementOfOptions(opts);
   QString dropped;
   FillLCA(el, opts, ver, dropped);
   int result = 0;
@@ -394,8 +399,7 @@ void TConstruction::FillLifespans(TLCACalcVersion ver, TLCALifespanMode mode, co
           FMatSections[i].layers[j].Lifespan = GetLayerLifespanECCC(int(i), int(j), opts, lifespan);
     return;
   }
-  TLCAElement el;
-  el.input.area = 1;
+  TLCAElement el = ElementOfOptions(opts);
   QString dropped;
   FillLCA(el, opts, ver, dropped);
   const TLCACalcOptions calcOpts = projectCalcOptions(ver);

@@ -310,3 +310,45 @@ TEST(LibraryElementLCA, OriginAndManufacturerFiguresOfTheLibraryLayer) {
     EXPECT_EQ(error.count("\r\n"), o.lines) << o.manufData << o.userData << error.toStdString();
   }
 }
+
+TEST(LibraryElementLCA, DefaultLifespansFollowTheElementType) {
+  QTemporaryDir dir;
+  auto registry = ShippedRegistry(dir);
+  // Without a project the building lifespan is 60 years; the calculation version 2023 follows the current
+  // rules. The bearing layer keeps the building lifespan. Wall: the plaster inside the structure 30; EPS and
+  // render outside it 40 (an insulation lies outside, so the outer finish rule does not apply). Flat roof
+  // (slope 0 ≤ 10°) against the exterior: every layer above the structure 30.
+  const struct {
+    const char* name;
+    TParentEnveloppeType envType;
+    int bearing;
+    std::vector<int> lifespans;
+  } cases[] = {
+      {"External wall, brick with rendered external insulation", evtp_wall, 1, {30, 60, 40, 40}},
+      {"Flat roof, reinforced concrete, warm roof", evtp_roof, 0, {60, 30, 30, 30, 30}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    const auto* stored = ByEnglishName<TConstructionMaterialDB>(*registry, k.name);
+    ASSERT_NE(stored, nullptr);
+    TMatSections sections;
+    ASSERT_TRUE(StrToMatSections(registry.get(), stored->construction()->Construction, sections));
+    sections[0].layers[std::size_t(k.bearing)].OtherOptions = {layOptSupStruct};
+    sections[0].layers[0].Lifespan = 0;   // only this one is filled without bAllLayers
+    sections[0].layers[1].Lifespan = 25;  // given by the user
+    TOrmaCalcOptions opts;
+    opts.OwnerEnvType = k.envType;
+    TConstruction c(registry.get(), sections);
+    for (std::size_t j = 0; j < k.lifespans.size(); ++j)
+      EXPECT_EQ(c.GetLayerLifespan(0, int(j), verMECO2023, lcaLifespanModeOld, opts), k.lifespans[j]) << j;
+    EXPECT_EQ(c.GetLayerLifespan(0, int(k.lifespans.size()), verMECO2023, lcaLifespanModeOld, opts), 0);
+    EXPECT_EQ(c.GetLayerLifespan(1, 0, verMECO2023, lcaLifespanModeOld, opts), 0);
+
+    c.FillLifespans(verMECO2023, lcaLifespanModeOld, opts, false);
+    EXPECT_EQ(c.MatSections()[0].layers[0].Lifespan, k.lifespans[0]);
+    EXPECT_EQ(c.MatSections()[0].layers[1].Lifespan, 25);
+    c.FillLifespans(verMECO2023, lcaLifespanModeOld, opts, true);
+    for (std::size_t j = 0; j < k.lifespans.size(); ++j)
+      EXPECT_EQ(c.MatSections()[0].layers[j].Lifespan, k.lifespans[j]) << j;
+  }
+}
