@@ -527,15 +527,7 @@ class TdmProjectServices final : public TProjectServices {
 void ConnectProjectUse(TdmTharmel& dm) {
   TMaterialList* registry = dm.MaterialList().materialList();
   if (!registry) return;
-  registry->SetProjectUsedMaterials([&dm] {
-    QStringList ids;
-    if (TOrmaProject* project = dm.project()) {
-      QList<const TProjectMatDB*> used;
-      project->FillUsedMaterialsDB(used);
-      for (const TProjectMatDB* record : used) ids.append(record->id());
-    }
-    return ids;
-  });
+  registry->SetProjectUsedMaterials([&dm] { return dm.UsedMaterialDBIds(); });
 }
 
 }  // namespace
@@ -709,6 +701,27 @@ int TdmTharmel::MessageDlgEx(const QString& ident, const QString& Msg, TMsgDlgTy
     return 0;
   }
   return FDialog(text, DlgType, Buttons);
+}
+
+QStringList TdmTharmel::UsedMaterialDBIds() {
+  QStringList ids;
+  if (TOrmaProject* current = project()) {
+    QList<const TProjectMatDB*> used;
+    current->FillUsedMaterialsDB(used);
+    for (const TProjectMatDB* record : used) ids.append(record->id());
+  }
+  return ids;
+}
+
+bool TdmTharmel::DidCurrentProjectUseMatDB(const QString& MatDBId, const QStringList* aMctList) {
+  if (!project()) return false;
+  if (aMctList) return aMctList->contains(MatDBId, Qt::CaseInsensitive);
+  return UsedMaterialDBIds().contains(MatDBId, Qt::CaseInsensitive);
+}
+
+bool TdmTharmel::DidConstructionDBUseMatDBLayer(const QString& LayerId) {
+  TMaterialList* registry = MaterialList().materialList();
+  return registry && registry->DidConstructionDBUseMatDBLayer(LayerId);
 }
 
 void TdmTharmel::ReplaceLibraries(TShellLibraries libraries) {

@@ -260,6 +260,13 @@ class TdmTharmel : public QObject, public TTharmelServices {
   // that did not load are appended to readComments; false when any file failed. ----
   bool LoadMeteos(QStringList& readComments);
   bool LoadMaterials(QStringList& readComments);
+  // Whether the open project uses the library record: listed in aMctList when given, else among the records
+  // its elements use (identifiers compared ignoring case). False when no project is open.
+  bool DidCurrentProjectUseMatDB(const QString& MatDBId, const QStringList* aMctList = nullptr);
+  // The identifiers of the library records the open project's elements use; empty without project.
+  QStringList UsedMaterialDBIds();
+  // Whether the construction string of a stored construction of some library names the layer.
+  bool DidConstructionDBUseMatDBLayer(const QString& LayerId);
   bool LoadGlazings(QStringList& readComments);
   bool LoadWinDBs(QStringList& readComments);
 

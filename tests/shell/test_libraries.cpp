@@ -414,7 +414,14 @@ TEST_F(LibrariesTest, ProjectModelWorksOnTheProgramsMaterialRegistry) {
   // Deleting the user's records keeps what the open project uses.
   TOrmaProject* project = dm.NewProject(TNewProjectOptions());
   ASSERT_NE(project, nullptr);
+  EXPECT_FALSE(dm.DidCurrentProjectUseMatDB(materialId));
   project->AddItem(false)->SetInfos(consId, false, false);
+  EXPECT_TRUE(dm.DidCurrentProjectUseMatDB(materialId.toLower()));
+  EXPECT_TRUE(dm.DidCurrentProjectUseMatDB(consId));
+  const QStringList otherList{consId};
+  EXPECT_FALSE(dm.DidCurrentProjectUseMatDB(materialId, &otherList));
+  EXPECT_TRUE(dm.DidConstructionDBUseMatDBLayer(rec.mat->ParentMatLayer()->id.toLower()));
+  EXPECT_FALSE(dm.DidConstructionDBUseMatDBLayer(QString()));
   int nUnable = 0;
   EXPECT_EQ(registry->DeleteMatOrCons(registry->GetCustMaterialsDB(false), nUnable, true, true), 0);
   EXPECT_EQ(nUnable, 2);
