@@ -189,6 +189,12 @@ TEST_F(UserMaterials, UpdateWritesBackAndKeepsWhatTheRecordDoesNotHold) {
   EXPECT_EQ(matDB->GetDisplayName(QString(), "de"), "Luftschicht");
   EXPECT_EQ(matDB->GetDisplayName(QString(), "en"), "Beton");  // the language entry follows the edit
   EXPECT_EQ(matDB->information()->groupkind(), mdbGrpAir);
+  // An edit that does not touch the emission values keeps them.
+  list->FillSimpleMatEditRec(rec, m, nullptr, mdbGrpOthers);
+  rec.Density = 1.3L;
+  ASSERT_TRUE(list->UpdateMaterial(rec));
+  EXPECT_EQ(double(m->TVOC()), 5);
+  EXPECT_EQ(double(layer->GetEmissionInfo(QString())->TVOC), 5);
 
   // Saved and read again, the material is what the edit made it.
   EXPECT_TRUE(list->SaveMaterialsDBList().empty());
