@@ -781,12 +781,19 @@ void TMemTable::clearFieldDefs() {
 void TMemTable::buildFieldHash() {
   FChangeStamp = nextChangeStamp();
   FFieldHash.clear();
-  for (size_t i = 0; i < FFields.size(); ++i) FFieldHash.insert(FFields[i].name.toCaseFolded(), int(i));
+  FFieldHashAsDeclared.clear();
+  for (size_t i = 0; i < FFields.size(); ++i) {
+    FFieldHash.insert(FFields[i].name.toCaseFolded(), int(i));
+    FFieldHashAsDeclared.insert(FFields[i].name, int(i));
+  }
   FLocateCache.clear();
   FLocateCacheField = -1;
 }
 
 int TMemTable::fieldIndex(const QString& name) const {
+  // Most callers spell the name as declared: that look-up needs no case folding.
+  const auto declared = FFieldHashAsDeclared.constFind(name);
+  if (declared != FFieldHashAsDeclared.constEnd()) return *declared;
   return FFieldHash.value(name.toCaseFolded(), -1);
 }
 

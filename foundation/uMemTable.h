@@ -334,7 +334,8 @@ class TMemTable : public QObject {
   void replaceRows(std::vector<QList<QVariant>>&& rows);
 
   std::vector<TMemFieldDef> FFields;
-  QHash<QString, int> FFieldHash;  // case-folded name -> index
+  QHash<QString, int> FFieldHash;            // case-folded name -> index
+  QHash<QString, int> FFieldHashAsDeclared;  // name as declared -> index
   std::vector<TMemIndexDef> FIndexes;
   QString FIndexName;
 

@@ -1,7 +1,10 @@
 #include "uLCAUtils.h"
 
+#include <QHash>
+
 #include <array>
 #include <initializer_list>
+#include <mutex>
 
 #include "uHelpersGuid.h"
 #include "uLCAArith.h"
@@ -255,16 +258,35 @@ QString GetLCACodeForDataVersion(const TLCADataVersionLCACode& codes, TLCADataVe
 QString ConvertKBOBId(TMemTable& convert, const QString& id, TLCADataVersion dv) {
   const int fOld = convert.fieldIndex(QStringLiteral("oldId"));
   if (fOld < 0) return id;
-  const int fNew = convert.fieldIndex(QStringLiteral("newId"));
-  const int fFrom = convert.fieldIndex(QStringLiteral("fromDataVersion"));
-  const int fTo = convert.fieldIndex(QStringLiteral("toDataVersion"));
-  for (int r = 0; r < convert.totalRecordCount(); ++r) {
-    if (convertText(convert, r, fOld) != id) continue;
-    // only the first row of an old identifier counts
-    const int from = convertInt(convert, r, fFrom), to = convertInt(convert, r, fTo);
-    if (from <= int(dv) && int(dv) <= to) return convertText(convert, r, fNew);
-    return id;
+  // The first row of each old identifier, kept while the table is unchanged (every material of every
+  // element asks, and the table is scanned once per change instead of once per question).
+  struct TFirstRows {
+    const TMemTable* table = nullptr;
+    quint64 stamp = 0;
+    QHash<QString, int> rows;
+  };
+  static std::mutex guard;
+  static TFirstRows index;
+  int r = -1;
+  {
+    std::lock_guard<std::mutex> lock(guard);
+    if (index.table != &convert || index.stamp != convert.changeStamp()) {
+      index.table = &convert;
+      index.stamp = convert.changeStamp();
+      index.rows.clear();
+      for (int row = 0; row < convert.totalRecordCount(); ++row) {
+        const QString old = convertText(convert, row, fOld);
+        if (!index.rows.contains(old)) index.rows.insert(old, row);
+      }
+    }
+    r = index.rows.value(id, -1);
   }
+  if (r < 0) return id;
+  // only the first row of an old identifier counts
+  const int from = convertInt(convert, r, convert.fieldIndex(QStringLiteral("fromDataVersion")));
+  const int to = convertInt(convert, r, convert.fieldIndex(QStringLiteral("toDataVersion")));
+  if (from <= int(dv) && int(dv) <= to)
+    return convertText(convert, r, convert.fieldIndex(QStringLiteral("newId")));
   return id;
 }
 

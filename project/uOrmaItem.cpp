@@ -373,9 +373,17 @@ bool TOrmaItem::CalcDynamicValues(long double& uDyn, long double& capa) {
 }
 
 bool TOrmaItem::FillLCA(TLCAElement& el) {
-  FreeLCAElement(el);
   TMatSections sections;
-  if (!GetSections(sections) || !lcaFiller()) return false;
+  if (!GetSections(sections)) {
+    FreeLCAElement(el);
+    return false;
+  }
+  return FillLCA(el, sections);
+}
+
+bool TOrmaItem::FillLCA(TLCAElement& el, const TMatSections& sections) {
+  FreeLCAElement(el);
+  if (sections.empty() || !lcaFiller()) return false;
   const TOrmaProject* project = Project();
   el.id = FGUID;
   el.input.area = double(Farea);
@@ -500,7 +508,10 @@ bool TOrmaItem::DrawTo(QPainter& canvas, int width, int height) {
 
 int TOrmaItem::GetNbRenovatedLayers() {
   TMatSections sections;
-  if (!GetSections(sections)) return 0;
+  return GetSections(sections) ? RenovatedLayers(sections) : 0;
+}
+
+int TOrmaItem::RenovatedLayers(const TMatSections& sections) {
   int n = 0;
   for (const TMatSection& s : sections)
     for (const TMatLayer& l : s.layers)

@@ -150,6 +150,8 @@ class TOrmaItem : public TOrmaElem {
   // renovation flag, element type and adjacency, then the construction's sections and materials. False, the
   // record left reset, when the element has no construction record or its sections cannot be filled.
   bool FillLCA(TLCAElement& el);
+  // The same from the sections of the element's construction, already read (GetSections).
+  bool FillLCA(TLCAElement& el, const TMatSections& sections);
   // FillLCA, then the element's impacts over the project's building lifespan into Impacts(). False (Impacts
   // unchanged) without project, when the record cannot be filled, or when the calculation fails.
   bool CalcLCA(TLCAElement& el);
@@ -161,6 +163,8 @@ class TOrmaItem : public TOrmaElem {
   bool DrawTo(QPainter& canvas, int width, int height);
   // Number of layers over all sections that are renewed in a renovation; 0 without a construction.
   int GetNbRenovatedLayers();
+  // The layers over all sections that are renewed in a renovation (no layOptNotRenewed).
+  static int RenovatedLayers(const TMatSections& sections);
   // Adds the records the element uses to list, each once.
   void FillUsedMaterialsDB(QList<const TProjectMatDB*>& list);
 

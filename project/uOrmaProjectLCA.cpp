@@ -1,6 +1,7 @@
 // The building LCA of a project: the building record filled from the project's own settings and elements,
 // and its calculation. Every setting is read from this project, never from the program's current project,
 // so that several projects (the comparison of projects) compute side by side.
+#include <QHash>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -148,6 +149,8 @@ void TOrmaProject::FillLCAElems(TLCAElements& els, bool renomode) {
   (void)renomode;
   for (TLCAElement& e : els) FreeLCAElement(e);
   els.clear();
+  // Elements of one construction share its sections: each construction string is read once per fill.
+  QHash<const TProjectMatDB*, TMatSections> read;
   for (const auto& e : FElementsList) {
     if (e->elemtype() == eltOrmaWindow) {
       TLCAElement el;
@@ -161,18 +164,22 @@ void TOrmaProject::FillLCAElems(TLCAElements& els, bool renomode) {
     // A component of the catalogue has no construction record: it is no part of the building LCA.
     if (rec && rec->kind() == TProjectMatDBKind::catalogue) continue;
     QString why;
-    TMatSections sections;
-    if (!rec || !item->GetSections(sections, &why)) {
-      FLCAMessages << message("LCAElementNotResolved",
-                              "L'élément \"%1\" n'est pas compté dans l'écobilan du bâtiment : %2")
-                          .replace(QLatin1String("%1"), item->name())
-                          .replace(QLatin1String("%2"), why);
-      continue;
+    auto known = rec ? read.constFind(rec) : read.constEnd();
+    if (known == read.constEnd()) {
+      TMatSections sections;
+      if (!rec || !item->GetSections(sections, &why)) {
+        FLCAMessages << message("LCAElementNotResolved",
+                                "L'élément \"%1\" n'est pas compté dans l'écobilan du bâtiment : %2")
+                            .replace(QLatin1String("%1"), item->name())
+                            .replace(QLatin1String("%2"), why);
+        continue;
+      }
+      known = read.insert(rec, std::move(sections));
     }
     // An element whose layers are all kept as they are adds nothing to the building.
-    if (item->GetNbRenovatedLayers() == 0) continue;
+    if (TOrmaItem::RenovatedLayers(*known) == 0) continue;
     TLCAElement el;
-    if (!item->FillLCA(el)) {
+    if (!item->FillLCA(el, *known)) {
       FLCAMessages << message("LCAElementNotFilled",
                               "L'élément \"%1\" n'est pas compté dans l'écobilan du bâtiment : ses couches "
                               "ne donnent pas d'écobilan")

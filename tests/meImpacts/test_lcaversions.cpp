@@ -195,6 +195,10 @@ TEST_F(LCAVersions, ConversionUsesTheFirstRowAndExactCase) {
   EXPECT_EQ(ConvertKBOBId(A, datKBOB2022), B);
   EXPECT_EQ(ConvertKBOBId(A, datKBOB2022v7), A);
   EXPECT_EQ(ConvertKBOBId(A.toLower(), datKBOB2022), A.toLower());
+  // A row added later is found at once.
+  EXPECT_EQ(ConvertKBOBId(C, datKBOB2022), C);
+  global.addConversion(C, B, datKBOB2016, datKBOB2022v7);
+  EXPECT_EQ(ConvertKBOBId(C, datKBOB2022), B);
   SetLCAGlobalData(nullptr);
   EXPECT_EQ(ConvertKBOBId(A, datKBOB2022), A);
 }

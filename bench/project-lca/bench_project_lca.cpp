@@ -1,0 +1,179 @@
+// Opening a project and computing its building LCA, as the program does when a project is opened and its
+// results page shown: a generated project file (the shipped sample house grown to 2,000 and to 4,400
+// construction elements and windows of the shipped library constructions, glazings and window products;
+// 2.3 MB and 5 MB) is read with the program's material registry, glazing catalogue and window-product
+// database, then its building LCA is computed on the shipped KBOB 2022 data under Minergie-ECO. The open, the
+// LCA and the two together are measured apart; the target is 200 ms for both. Run by hand:
+//   build/release/bench/bench_project_lca
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <map>
+
+#include "uCipherKeys.h"
+#include "uGlazing.h"
+#include "uMaterialList.h"
+#include "uOrmaItem.h"
+#include "uOrmaProject.h"
+#include "uOrmaProjectFile.h"
+#include "uOrmaWindow.h"
+#include "uProjectMaterialRegistry.h"
+#include "uWinDB.h"
+#include "udmLCA.h"
+
+namespace {
+
+// Every second element of the generated projects is a window.
+constexpr int kWindowEvery = 2;
+
+QString programDir() {
+  const QByteArray env = qgetenv("VITREL_PROGRAM_DIR");
+  return QDir(env.isEmpty() ? QStringLiteral(VITREL_PROGRAM_DIR) : QString::fromLocal8Bit(env))
+             .absolutePath() +
+         "/";
+}
+
+// The program's libraries and LCA data, handed to the project model as the data module does; set up once
+// for the run (the start of the program is not part of what is measured).
+struct TProgram : TProjectServices {
+  QTemporaryDir custom;
+  TMaterialList materials{programDir() + "MCT/", custom.path() + "/", nullptr, nullptr};
+  TMaterialListProjectRegistry registry{[this] { return &materials; }};
+  TGlazingList glazings{programDir() + "GLZ", QString(), nullptr};
+  TWinDBList products{programDir() + "winDB", QString()};
+  TdmLCA lca;
+  bool ready = false;
+  std::map<int, QString> files;  // by element count
+
+  TProgram() {
+    QStringList comments;
+    materials.LoadFromDirectories(&comments);
+    glazings.loadFromGL4(glazings.MainFolder() + "glazings.GL4", nullptr);
+    products.LoadFromWDBFile(products.MainFolder() + "sample-alpha.wdb", nullptr);
+    SetProjectServices(this);
+    SetConstructionLCAFiller(ConstructionLCABridge());
+    QString key;
+    ReadCipherKeySetting(programDir() + "Vitrel.opt", TCipherKey::LCAData, key);
+    lca.setKeyText(CipherKeyTextFromSetting(TCipherKey::LCAData, key));
+    lca.Init(programDir() + "LCA/", programDir() + "predim/");
+    TLCACalcOptions o;
+    o.calcVersion = verMECO2023;
+    o.dataVersion = datKBOB2022v7;
+    if (!lca.Connect(programDir() + "LCA/", cnMinergieEco, o, QString(), 0)) return;
+    SetDmLCA(&lca);
+    ready = true;
+  }
+  TGlazingList* GlazingList() override { return &glazings; }
+  TWinDBList* WinDBList() override { return &products; }
+  TProjectMaterialRegistry* MaterialRegistry() override { return &registry; }
+
+  // The sample house grown to that many elements: copies of its construction elements and windows; the
+  // file is written once per count. Empty when the sample does not load.
+  QString file(int elements) {
+    QString& name = files[elements];
+    if (!name.isEmpty()) return name;
+    TOrmaProject p;
+    p.LoadProject(programDir() + "samples/Sample single-family house.orma");
+    if (p.ItemsCount() == 0 || p.WindowsCount() == 0) return QString();
+    const int items = p.ItemsCount(), windows = p.WindowsCount();
+    for (int i = p.ElementsCount(); i < elements; ++i) {
+      if (i % kWindowEvery == 0) {
+        auto w = TOrmaWindow::CreateCopyOf(*p.Windows(i % windows));
+        w->FName = QStringLiteral("Window %1").arg(i);
+        p.AddElem(std::move(w), false);
+      } else {
+        auto item = TOrmaItem::CreateCopyOf(p.Items(i % items));
+        item->setName(QStringLiteral("Element %1").arg(i));
+        item->setArea(10 + i % 17);
+        p.AddElem(std::move(item), false);
+      }
+    }
+    name = custom.filePath(QStringLiteral("generated-%1.orma").arg(elements));
+    p.SaveProject(name);
+    return name;
+  }
+};
+
+TProgram& program() {
+  static auto* p = new TProgram;  // kept for the run
+  return *p;
+}
+
+// The generated project of state.range(0) elements; empty (and the benchmark skipped) when the program's
+// data did not load.
+QString generated(benchmark::State& state) {
+  const QString f = program().ready ? program().file(int(state.range(0))) : QString();
+  if (f.isEmpty()) state.SkipWithError("the program's libraries, LCA data or sample project did not load");
+  return f;
+}
+
+void counters(benchmark::State& state, const QString& file) {
+  state.counters["file MB"] = double(QFileInfo(file).size()) / 1e6;
+}
+
+void BM_OpenProject(benchmark::State& state) {
+  const QString f = generated(state);
+  if (f.isEmpty()) return;
+  for (auto _ : state) {
+    TOrmaProject p;
+    p.LoadProject(f);
+    benchmark::DoNotOptimize(p.ElementsCount());
+  }
+  counters(state, f);
+}
+
+void BM_BuildingLCAOfOpenedProject(benchmark::State& state) {
+  const QString f = generated(state);
+  if (f.isEmpty()) return;
+  TOrmaProject p;
+  p.LoadProject(f);
+  for (auto _ : state) {
+    if (!p.CalcLCA(-1)) {
+      state.SkipWithError("the project did not compute");
+      break;
+    }
+    benchmark::DoNotOptimize(p.LCABuilding().output.impTotal);
+  }
+  counters(state, f);
+}
+
+void BM_OpenAndComputeProject(benchmark::State& state) {
+  const QString f = generated(state);
+  if (f.isEmpty()) return;
+  for (auto _ : state) {
+    TOrmaProject p;
+    p.LoadProject(f);
+    if (!p.CalcLCA(-1)) {
+      state.SkipWithError("the project did not compute");
+      break;
+    }
+    benchmark::DoNotOptimize(p.LCABuilding().output.impTotal);
+  }
+  counters(state, f);
+}
+
+// About 2,000 elements (2.3 MB in this format) and a file of about 5 MB (4,400 elements).
+BENCHMARK(BM_OpenProject)->ArgName("elements")->Arg(2000)->Arg(4400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildingLCAOfOpenedProject)
+    ->ArgName("elements")
+    ->Arg(2000)
+    ->Arg(4400)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndComputeProject)->ArgName("elements")->Arg(2000)->Arg(4400)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
