@@ -21,6 +21,10 @@
 
 namespace {
 
+// The longest byte-order mark (UTF-8) and the most bytes one character takes in the encodings read.
+constexpr int kMaxBomBytes = 3;
+constexpr int kMaxBytesPerChar = 4;
+
 TFileOpHook& fileOpHook() {
   static TFileOpHook hook;
   return hook;
@@ -304,7 +308,10 @@ QString ReadTextFileLimited(const QString& file, int maxChars) {
     throw EFileError(
         QStringLiteral("Cannot open the file \"%1\": %2")
             .arg(file, QFileInfo(file).isDir() ? QStringLiteral("it is a folder") : f.errorString()));
-  const QByteArray bytes = f.readAll();
+  // A cut text needs only its first bytes: a byte-order mark and at most four bytes per character (one
+  // character more, so that a sequence cut at the end of the bytes read lies beyond the cut).
+  const QByteArray bytes =
+      maxChars > 0 ? f.read(qint64(kMaxBomBytes) + kMaxBytesPerChar * (qint64(maxChars) + 1)) : f.readAll();
   if (f.error() != QFileDevice::NoError)
     throw EFileError(QStringLiteral("Cannot read the file \"%1\": %2").arg(file, f.errorString()));
   QString text = DecodeTextBytes(bytes);

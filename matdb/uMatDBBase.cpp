@@ -139,7 +139,13 @@ void TOMatDBBase::FindSpecifierProperties() const {
 
 const TMatDBProperty* TOMatDBBase::propSpecCountry() const {
   if (!FSpecifiersResolved) {
-    FindSpecifierProperties();
+    const TOMatDBClass& cls = ClassType();
+    std::call_once(cls.FSpecifiersOnce, [&] {
+      FindSpecifierProperties();
+      cls.FSpecifiers = {FpropSpecCountry, FPropSpecLang};
+    });
+    FpropSpecCountry = cls.FSpecifiers.country;
+    FPropSpecLang = cls.FSpecifiers.lang;
     FSpecifiersResolved = true;
   }
   return FpropSpecCountry;

@@ -49,6 +49,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <pugixml.hpp>
 #include <type_traits>
 #include <utility>
@@ -144,10 +145,20 @@ class TOMatDBClass {
   std::unique_ptr<TOMatDBBase> Create(TOMatDBBase* owner = nullptr) const;
 
  private:
+  friend class TOMatDBBase;
+  // The specifier properties of the class's objects: every object of a class names the same ones, so the
+  // first object to ask resolves them for all (a library holds tens of thousands of such objects).
+  struct TSpecifiers {
+    const TMatDBProperty* country = nullptr;
+    const TMatDBProperty* lang = nullptr;
+  };
+
   QString FClassName;
   const TOMatDBClass* FParent;
   TMatDBPropList FProperties;
   Factory FFactory;
+  mutable std::once_flag FSpecifiersOnce;
+  mutable TSpecifiers FSpecifiers;
 };
 
 template <class T>
@@ -358,7 +369,7 @@ class TOMatDBBase {
                      const std::function<bool(const TOMatDBBase&)>& hasSameValues,
                      const std::function<void(TOMatDBBase&)>& setValues);
 
-  // Resolves the specifier properties; called on first use.
+  // Resolves the specifier properties; called by the first object of its class that asks for them.
   virtual void FindSpecifierProperties() const;
   void setTagName(const QString& tag) { FTagName = tag; }
 

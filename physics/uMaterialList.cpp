@@ -1,6 +1,5 @@
 #include "uMaterialList.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +11,7 @@
 #include "uLCAUtils.h"
 #include "uMatDBStream.h"
 #include "uTharmelServices.h"
+#include "uuue.h"
 
 namespace {
 
@@ -46,17 +46,23 @@ bool entryLess(const TMaterialsDBEntry& a, const TMaterialsDBEntry& b) {
   return ta.size() < tb.size();
 }
 
+// Digests of the cache key (text form 1: lower-case hex, each 32-bit word as one number) and of the cache
+// body (raw bytes).
+constexpr int kDigestKeyForm = 1;
+constexpr int kDigestRawForm = 0;
+
 QString fileDigest(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return QString();
-  QCryptographicHash hash(QCryptographicHash::Md5);
-  if (!hash.addData(&f)) return QString();
-  return QString::fromLatin1(hash.result().toHex());
+  bool ok = false;
+  const QByteArray digest = MD5OfFile(path, kDigestKeyForm, &ok);
+  return ok ? QString::fromLatin1(digest) : QString();
 }
 
 QString keyDigest(const QString& keyText) {
-  return QString::fromLatin1(
-      QCryptographicHash::hash(keyText.toLocal8Bit(), QCryptographicHash::Md5).toHex());
+  return QString::fromLatin1(MD5OfString(keyText, kDigestKeyForm));
+}
+
+QByteArray bodyDigest(const QByteArray& body) {
+  return MD5OfString(body, kDigestRawForm);
 }
 
 // The entry of a per-country group of a layer that a value by path ("thermal.lambda_value", ...) reads:
@@ -600,8 +606,8 @@ void TMaterialList::AddSimpleMaterialInIndex(TSimpleMaterialDB* matDB, TMaterial
       TMaterial* raw = mat.get();
       matDB->setCutomReference(raw);
       const QString key = raw->id();
-      if (!FMaterialsKeys.contains(key.toUpper()))
-        FMaterialsKeys.insert(key.toUpper(), raw);  // first one wins
+      const QString upperKey = key.toUpper();
+      if (!FMaterialsKeys.contains(upperKey)) FMaterialsKeys.insert(upperKey, raw);  // first one wins
       FMaterialsList.emplace_back(key, std::move(mat));
       if (!matDB->gbId.isEmpty()) FMaterialsGbXml.emplace_back(matDB->gbId, raw);
       for (const QString& alias : layer->aliases.split(u',', Qt::SkipEmptyParts))
@@ -841,8 +847,7 @@ bool TMaterialList::LoadMaterialsDBCache(const std::vector<TMaterialsDBEntry>& e
     // taken for the libraries it claims to hold.
     if (data.size() < kCacheHeaderSize + kCacheBodyDigestSize) return reject();
     const QByteArray body = data.mid(kCacheHeaderSize, data.size() - kCacheHeaderSize - kCacheBodyDigestSize);
-    if (QCryptographicHash::hash(body, QCryptographicHash::Md5) != data.right(kCacheBodyDigestSize))
-      return reject();
+    if (bodyDigest(body) != data.right(kCacheBodyDigestSize)) return reject();
     TMatDBReader reader(body);
     const int n = reader.ReadInteger();
     if (n < 0 || n > paths.size() + 1) return reject();
@@ -867,6 +872,8 @@ bool TMaterialList::LoadMaterialsDBCache(const std::vector<TMaterialsDBEntry>& e
   }
   for (auto& reg : read) {
     if (reg.db) {
+      // At least one material per library material: the key table grows once.
+      FMaterialsKeys.reserve(FMaterialsKeys.size() + reg.db->Count());
       for (int m = reg.db->Count() - 1; m >= 0; --m)
         if (auto* s = dynamic_cast<TSimpleMaterialDB*>(reg.db->GetMaterials(m)))
           AddSimpleMaterialInIndex(s, reg.db->Origin());
@@ -900,8 +907,7 @@ void TMaterialList::SaveMaterialsDBCache(const std::vector<TMaterialsDBEntry>& e
       reg.db->BinaryWrite(writer);
     }
     QByteArray bytes = writer.TakeData();
-    bytes +=
-        QCryptographicHash::hash(QByteArrayView(bytes).sliced(kCacheHeaderSize), QCryptographicHash::Md5);
+    bytes += bodyDigest(bytes.mid(kCacheHeaderSize));
     QSaveFile out(cacheFile);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
       QFile::remove(cacheFile);

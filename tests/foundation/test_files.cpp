@@ -233,6 +233,7 @@ TEST(TextFiles, ReadWithByteOrderMarks) {
   for (const auto& c : cases) {
     writeAll(p, c.bytes);
     EXPECT_EQ(ReadTextFileLimited(p), expected);
+    EXPECT_EQ(ReadTextFileLimited(p, 2), expected.left(2));
     TTextEncoding detected = TTextEncoding::ANSI;
     DecodeTextBytes(c.bytes, &detected);
     EXPECT_EQ(detected, c.encoding);
@@ -240,6 +241,12 @@ TEST(TextFiles, ReadWithByteOrderMarks) {
   writeAll(p, "\xE9\x80 plain");  // no mark: Windows-1252
   EXPECT_EQ(ReadTextFileLimited(p), QStringLiteral("é€ plain"));
   EXPECT_EQ(ReadTextFileLimited(p, 2), QStringLiteral("é€"));
+  // A cut long text reads as the start of the whole text, wherever the cut falls in a character of four
+  // UTF-8 bytes (two UTF-16 units).
+  const QString clefs = QStringLiteral("a\U0001D11E").repeated(500);
+  writeAll(p, QByteArray("\xEF\xBB\xBF") + clefs.toUtf8());
+  for (int n : {1, 2, 3, 4, 5, 100, 1499, 1500, 2000})
+    EXPECT_EQ(ReadTextFileLimited(p, n), clefs.left(n)) << n;
   EXPECT_THROW(ReadTextFileLimited(dir.filePath("missing.txt")), EFileError);
   EXPECT_THROW(ReadTextFileLimited(dir.path()), EFileError);
 }
