@@ -1,5 +1,6 @@
 #include "uConstructionString.h"
 
+#include <QHash>
 #include <QStringList>
 #include <cmath>
 #include <sstream>
@@ -119,10 +120,61 @@ TMainLayerMark MarkInSection(const TMatSections& sections, std::size_t s, const 
   return {LayerAtDepth(sections[s], depth), OtherSectionMark};
 }
 
+// An identifier as the pairs and the layers compare it: without blanks and braces around it, in capitals.
+QString ComparableId(const QString& id) {
+  QString t = TrimBlanks(id);
+  if (t.startsWith(u'{')) t.remove(0, 1);
+  if (t.endsWith(u'}')) t.chop(1);
+  return TrimBlanks(t).toUpper();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
 // Construction string
+
+QString ReplaceLayerIds(const QString& construction, const QStringList& pairs) {
+  QHash<QString, QString> newIds;
+  for (const QString& pair : pairs) {
+    const qsizetype eq = pair.indexOf(u'=');
+    if (eq <= 0) continue;
+    const QString oldId = ComparableId(pair.left(eq));
+    const QString newId = TrimBlanks(pair.mid(eq + 1));
+    if (!oldId.isEmpty() && !newId.isEmpty() && !newIds.contains(oldId)) newIds.insert(oldId, newId);
+  }
+  if (newIds.isEmpty()) return construction;
+
+  // A section head runs from "[" to ":", layer options from "(" to ")"; a layer's identifier follows its
+  // "@" up to its options, its end ";" or the end of the section.
+  QString out;
+  out.reserve(construction.size());
+  const qsizetype n = construction.size();
+  bool inHead = false, inOptions = false;
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = construction[i];
+    if (inHead) {
+      inHead = c != u':';
+    } else if (inOptions) {
+      inOptions = c != u')';
+    } else if (c == u'[') {
+      inHead = true;
+    } else if (c == u'(') {
+      inOptions = true;
+    } else if (c == u'@') {
+      qsizetype end = i + 1;
+      while (end < n && construction[end] != u'(' && construction[end] != u';' && construction[end] != u']')
+        ++end;
+      const QString id = construction.mid(i + 1, end - i - 1);
+      const auto found = newIds.constFind(ComparableId(id));
+      out += c;
+      out += found != newIds.cend() ? *found : id;
+      i = end - 1;
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
 
 QString MatLayerToStr(const TMatLayer& layer) {
   QStringList items;

@@ -22,6 +22,7 @@
 // string naming a material it does not know does not parse.
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <pugixml.hpp>
 
@@ -46,6 +47,11 @@ QString MatSectionToStr(const TMatSection& section, int version);
 // Consumes one section text from the front of the text. A version of 0 or less is not yet known: it is
 // read from the text before the "[" (which must be 1 or 2); later sections ignore that prefix.
 bool StrToMatSection(const TMaterialResolver* registry, QString& text, int& version, TMatSection& section);
+// The construction string with the material identifier of each layer replaced where the identifier pairs
+// (lines "old=new") name it: whole identifiers only, case ignored, braces of neither side taken into
+// account; the first pair of an identifier counts. Section heads (captions) and layer options are left
+// as they are; a text that is no construction string comes back unchanged where it holds no "@".
+QString ReplaceLayerIds(const QString& construction, const QStringList& pairs);
 QString MatLayerToStr(const TMatLayer& layer);
 // Consumes one layer text from the front of the text. The material's fixed thickness, when it has one,
 // replaces the thickness read (which stays in FileThickness).

@@ -156,8 +156,10 @@ class TMeteo {
   // left without stations is deleted. Raises EFileError when the file cannot be read or written.
   void DeleteFromIniFile() const;
   // Reads a project-file climate block from the line after "BEGIN METEO" up to and including its "END"
-  // line. Without "END" nothing is taken and stationName stays empty.
-  void ReadFromProjectFile(QTextStream& file, bool& IdCreated, QString& stationName, bool& isProtected);
+  // line. Without "END" nothing is taken and stationName stays empty. False when a value of the block is
+  // there but does not read ("HumTeMin", "HumTeMin2", "HumTeMth", "HumRelHum"): the climate is then not
+  // taken from the block.
+  bool ReadFromProjectFile(QTextStream& file, bool& IdCreated, QString& stationName, bool& isProtected);
 
   // ---- Climate generator library ----
   // Fills the station's climate for a site through the climate generator library (KlimveroM: monthly
@@ -286,8 +288,10 @@ class TMeteoList {
   // Reads one climate block of a project file: the listed station of that identifier (or name), the block's
   // station appended and saved into the custom station file, or, for a protected station that is not
   // listed, the default station with a warning in messages (when given). None when the block names no
-  // station.
-  TMeteo* loadFromProjectFile(QTextStream& file, QStringList* messages = nullptr);
+  // station, and none when the block's station would be added but its climate does not read: it is then
+  // neither listed nor saved, and a message naming it goes to dataErrors (to messages when not given).
+  TMeteo* loadFromProjectFile(QTextStream& file, QStringList* messages = nullptr,
+                              QStringList* dataErrors = nullptr);
   // Reads one binary station file "*.MET". Enciphered payloads take the station-file key of the option
   // file.
   bool LoadFromMETFile(const QString& aFilename, QStringList* ReadComments);

@@ -303,7 +303,7 @@ void TMeteo::DeleteFromIniFile() const {
   if (holdsNoStation(ini)) QFile::remove(fileName);
 }
 
-void TMeteo::ReadFromProjectFile(QTextStream& file, bool& IdCreated, QString& stationName,
+bool TMeteo::ReadFromProjectFile(QTextStream& file, bool& IdCreated, QString& stationName,
                                  bool& isProtected) {
   IdCreated = false;
   isProtected = false;
@@ -322,15 +322,16 @@ void TMeteo::ReadFromProjectFile(QTextStream& file, bool& IdCreated, QString& st
       }
       isProtected = fields.value(key::BlockProtected) == QStringLiteral("1");
       TMonthlyCli data;
-      if (readStationFields(fields, FieldsForm::ProjectBlock, data, FReference, FHumRef, FCountry, FLatitude,
-                            FLongitude, FAltitude, FState, FClimRegion, FSituation, FLevel, FStationAbv,
-                            FWind_Speed, FRel_Hum))
-        FData = data;
+      const bool readable = readStationFields(fields, FieldsForm::ProjectBlock, data, FReference, FHumRef,
+                                              FCountry, FLatitude, FLongitude, FAltitude, FState, FClimRegion,
+                                              FSituation, FLevel, FStationAbv, FWind_Speed, FRel_Hum);
+      if (readable) FData = data;
       FDataPresent = dataFlagsOf(FData, FLatitude, FLongitude);
-      return;
+      return readable;
     }
     if (line.contains(QLatin1Char('='))) fields.add(line);
   }
+  return true;
 }
 
 QString TMeteo::Filename() const {
@@ -530,11 +531,11 @@ bool TMeteoList::loadFromIniFile(const QString& aFileName, QStringList* ReadComm
   return result;
 }
 
-TMeteo* TMeteoList::loadFromProjectFile(QTextStream& file, QStringList* messages) {
+TMeteo* TMeteoList::loadFromProjectFile(QTextStream& file, QStringList* messages, QStringList* dataErrors) {
   auto station = std::make_unique<TMeteo>(this, -1);
   bool idCreated = false, isProtected = false;
   QString name;
-  station->ReadFromProjectFile(file, idCreated, name, isProtected);
+  const bool readable = station->ReadFromProjectFile(file, idCreated, name, isProtected);
   if (name.isEmpty()) return nullptr;
   const int found = idCreated ? IndexOfStationName(name) : IndexOfStationId(station->MeteoId());
   if (found >= 0) return GetMeteo(found);
@@ -547,6 +548,16 @@ TMeteo* TMeteoList::loadFromProjectFile(QTextStream& file, QStringList* messages
     }
     TTharmelServices* services = dmTharmel();
     return services ? services->GetDefaultMeteo() : nullptr;
+  }
+  // A climate that does not read never enters the list nor the custom station file.
+  if (!readable) {
+    if (QStringList* to = dataErrors ? dataErrors : messages) {
+      QString text = tr("MeteoInProjectDataError",
+                        "Les données du climat \"%1\" du projet sont erronées : ce climat n'est pas "
+                        "ajouté à la liste des climats.");
+      to->append(text.replace(QStringLiteral("%1"), name));
+    }
+    return nullptr;
   }
   TMeteo* raw = station.get();
   AddCountry(raw->Country());

@@ -293,12 +293,7 @@ void TProjectMaterialsReader::applyNewIds() {
     int listId = -1;
     auto* cons = dynamic_cast<TConstructionMaterialDB*>(FReg.FindMaterialDB(id, listId, false));
     if (!cons || listId != FProjIdx || FProjIdx < 0) continue;
-    QString text = cons->construction()->Construction;
-    for (const QString& pair : FNewIds) {
-      const qsizetype eq = pair.indexOf(u'=');
-      if (eq <= 0) continue;
-      text.replace(pair.left(eq), pair.mid(eq + 1), Qt::CaseInsensitive);
-    }
+    const QString text = ReplaceLayerIds(cons->construction()->Construction, FNewIds);
     if (text != cons->construction()->Construction) {
       cons->construction()->Construction = text;
       FProj->SetModified(true);
@@ -312,6 +307,45 @@ int loadFromProjectFile(TMaterialList& registry, QTextStream& file, bool forceRe
                         int& addedMatCount, QStringList* messages) {
   TProjectMaterialsReader reader(registry, newIds, addedMatCount, messages);
   return reader.run(file, forceReplace);
+}
+
+QString ConstructionWithNewIds(TMaterialList& registry, const QString& consId, const QStringList& newIds,
+                               bool& added, QString& error) {
+  added = false;
+  error.clear();
+  int listId = -1;
+  const auto* cons =
+      dynamic_cast<const TConstructionMaterialDB*>(registry.FindMaterialDB(consId, listId, false));
+  if (!cons || newIds.isEmpty()) return QString();
+  const QString text = ReplaceLayerIds(cons->construction()->Construction, newIds);
+  if (text == cons->construction()->Construction) return QString();
+
+  // A copy made when the project was read before is taken again.
+  TMaterialsDB* proj = registry.GetProjMaterialsDB(true);
+  for (int m = 0; m < proj->Count(); ++m) {
+    const auto* own = dynamic_cast<const TConstructionMaterialDB*>(proj->GetMaterials(m));
+    if (own && own->construction()->Construction.compare(text, Qt::CaseInsensitive) == 0) return own->id;
+  }
+  std::unique_ptr<TBasicMaterialDB> copy = cons->CreateCopy();
+  auto* consCopy = static_cast<TConstructionMaterialDB*>(copy.get());
+  consCopy->id = NewGUIDString();
+  consCopy->readonly = true;
+  consCopy->construction()->Construction = text;
+  consCopy->construction()->consref.clear();
+  const QString id = consCopy->id;
+  try {
+    if (registry.AddMaterialDBInDB(copy, proj) < 0) return QString();
+  } catch (const EMatDBLoadError& e) {
+    error = registry
+                .Translate(QStringLiteral("ProjectMaterialNotAdded"),
+                           QStringLiteral("Le matériau \"%id%\" du projet n'a pas pu être ajouté à la "
+                                          "bibliothèque du projet : %why%"))
+                .replace(QStringLiteral("%id%"), id, Qt::CaseInsensitive)
+                .replace(QStringLiteral("%why%"), QString::fromStdString(e.what()), Qt::CaseInsensitive);
+    return QString();
+  }
+  added = true;
+  return id;
 }
 
 bool RemoveInvalidConstructions(TMaterialList& registry, TMaterialsDB* db, QStringList* list,

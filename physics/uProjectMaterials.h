@@ -35,6 +35,17 @@ class TMaterialsDB;
 int loadFromProjectFile(TMaterialList& registry, QTextStream& file, bool forceReplace, QStringList& newIds,
                         int& addedMatCount, QStringList* messages = nullptr);
 
+// The project library's construction that stands for the construction record consId once the identifier
+// pairs (lines "old=new") are applied to its construction string, so that an element of the project computes
+// with the project's own layers and not with the library's layers of the old identifiers. Empty when the
+// record is no construction or its string names none of the old identifiers (the element keeps its record).
+// A construction of the project library with that very string (case ignored) is taken again; otherwise a
+// read-only copy of the record under a new identifier and with the rewritten string is added to the project
+// library (added true; the caller saves the libraries). The record itself, in whatever library, is left as it
+// is. When the project library refuses the copy, the result is empty and error says why.
+QString ConstructionWithNewIds(TMaterialList& registry, const QString& consId, const QStringList& newIds,
+                               bool& added, QString& error);
+
 // Parses every stored construction of the library against the registry, last to first. A construction whose
 // string parses is written again (and stored when that text differs). One that does not parse is reported
 // in list as " -" + its display name and, when removeInvalid, deleted from the library. True when any was

@@ -247,6 +247,13 @@ bool TOrmaItem::GetSections(TMatSections& sections, QString* error) {
   return ok;
 }
 
+void TOrmaItem::RedirectConstruction(const QString& aConsId) {
+  QString id = FConsOrVariationId, country;
+  SplitMaterialIdSuffix(id, country);
+  FConsOrVariationId = country.isEmpty() ? aConsId : aConsId + u'.' + country;
+  clearResolution();
+}
+
 void TOrmaItem::SetInfos(const QString& aConsOrVariationId, bool forceUpdateEnvType, bool forceUpdateName) {
   FConsOrVariationId = aConsOrVariationId;
   clearResolution();

@@ -118,6 +118,9 @@ class TOrmaItem : public TOrmaElem {
   // Sets the record reference and derives name, envelope type and lifespans from the record; marks the
   // element modified.
   void SetInfos(const QString& aConsOrVariationId, bool forceUpdateEnvType, bool forceUpdateName);
+  // Points the element at another construction record that stands for its own (the same layers, so the
+  // lifespans, name and country stay); the resolution starts again. Not marked modified.
+  void RedirectConstruction(const QString& aConsId);
   // Resolves the identifier (again unless useCacheIfPossible and a record is held); true when found.
   bool LoadMatDB(bool useCacheIfPossible);
   // Resolves without touching the cache: the record, the country of the identifier, its display name and

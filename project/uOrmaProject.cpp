@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTextStream>
 
 #include <QUuid>
@@ -13,11 +14,14 @@
 #include "uHelpersFiles.h"
 #include "uLCAArith.h"
 #include "uLCAUtils.h"
+#include "uMaterialList.h"
+#include "uMaterialsDB.h"
 #include "uOrmaCalcOptions.h"
 #include "uOrmaEnergy.h"
 #include "uOrmaGroup.h"
 #include "uOrmaItem.h"
 #include "uOrmaWindow.h"
+#include "uProjectMaterials.h"
 #include "uProjectServices.h"
 #include "uTharmelServices.h"
 
@@ -840,6 +844,7 @@ void TOrmaProject::LoadProject(const QString& fileName) {
 void TOrmaProject::LoadProjectFromBytes(const QByteArray& bytes, const QString& fileName) {
   FAddedMatCount = 0;
   FRedMatCount = 0;
+  FNewIds.clear();
   FFilename = fileName;
   FLastWriteDate = QDateTime();
   TProjectFileReader reader = TProjectFileReader::fromBytes(bytes, &FFileEncoding);
@@ -868,9 +873,40 @@ void TOrmaProject::LoadProjectFromBytes(const QByteArray& bytes, const QString& 
     else
       SkipProjectBlock(reader, name);
   }
+  ApplyNewIds(reader);
   FLoadMessages = reader.messages();
   FLoadIncomplete = reader.incomplete();
   ResetModified(true);
+}
+
+void TOrmaProject::ApplyNewIds(TProjectFileReader& file) {
+  if (FNewIds.isEmpty()) return;
+  TProjectMaterialRegistry* registry = ProjectServices()->MaterialRegistry();
+  TMaterialList* list = registry ? registry->MaterialList() : nullptr;
+  if (!list) return;
+  QHash<QString, QString> taken;  // construction identifier in capitals -> the project library's one
+  bool changed = false;
+  for (int i = 0; i < ItemsCount(); ++i) {
+    TOrmaItem* item = Items(i);
+    QString consId = item->ConsOrVariationId(), country;
+    SplitMaterialIdSuffix(consId, country);
+    if (consId.isEmpty()) continue;
+    const QString key = consId.toUpper();
+    auto found = taken.constFind(key);
+    if (found == taken.cend()) {
+      bool added = false;
+      QString error;
+      found = taken.insert(key, ConstructionWithNewIds(*list, consId, FNewIds, added, error));
+      if (added) {
+        ++FAddedMatCount;
+        changed = true;
+      }
+      if (!error.isEmpty()) file.warn(error);
+    }
+    if (!found->isEmpty()) item->RedirectConstruction(*found);
+  }
+  if (changed)
+    for (const TMaterialsDBSaveError& e : list->SaveMaterialsDBList()) file.warn(e.message);
 }
 
 void TOrmaProject::SaveProject(const QString& fileName) {

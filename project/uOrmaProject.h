@@ -95,6 +95,8 @@ class TOrmaProject : public TOrmaElem {
   bool ForceReplaceExistingMatDBinProjectsDB = false;
   int AddedMatCount() const { return FAddedMatCount; }
   int RedMatCount() const { return FRedMatCount; }
+  // Lines "old layer id=new layer id" of the last reading: layers of the file that the libraries hold under
+  // the old identifier with other values. The elements' constructions take the new identifiers.
   QStringList& newIds() { return FNewIds; }
 
   // ---- Settings
@@ -272,6 +274,10 @@ class TOrmaProject : public TOrmaElem {
   bool ReplaceTechnicalPart(std::unique_ptr<TOrmaTechnical> part);
 
  protected:
+  // After reading: the elements whose construction names layers that the materials block gave new
+  // identifiers (FNewIds) compute with the project library's construction of the new identifiers; what
+  // cannot be done is reported among the reading messages.
+  void ApplyNewIds(TProjectFileReader& file);
   void WriteProjectKeys(QTextStream& file, const QString& indent);
   void ReadProjectKeys(const TProjectKeyList& keys, TProjectFileReader& file);
   // Station, condensation check, situation and option flags of the project's options.

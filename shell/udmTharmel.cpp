@@ -506,10 +506,14 @@ class TdmProjectServices final : public TProjectServices {
                                    int& addedCount) override {
     return FDm.MaterialList().loadFromProjectFile(file, forceReplace, newIds, addedCount);
   }
+  // A climate that does not read is named among the project's reading messages, at the block's line.
   void LoadMeteoFromProjectFile(TProjectFileReader& file) override {
+    const int openedAt = file.lineNo();
     QString block = file.takeBlockText(QStringLiteral("METEO"));
     QTextStream in(&block);
-    FDm.LoadMeteoFromProjectFile(in);
+    QStringList dataErrors;
+    FDm.LoadMeteoFromProjectFile(in, &dataErrors);
+    for (const QString& e : dataErrors) file.warnAt(openedAt, e);
   }
   void UpdateInspectorNode(TOrmaElem* elem) override { FDm.UpdateInspectorNode(elem); }
   void EnableActions() override { FDm.EnableActions(); }
@@ -810,11 +814,11 @@ void TdmTharmel::ShowMeteos(QWidget* parent) {
     ::ShowMeteos(list, GetLibraryFolder(TLibraryFolderType::libfolder_CLM), parent);
 }
 
-TMeteo* TdmTharmel::LoadMeteoFromProjectFile(QTextStream& file) {
+TMeteo* TdmTharmel::LoadMeteoFromProjectFile(QTextStream& file, QStringList* dataErrors) {
   TMeteoList* list = MeteoList().meteoList();
   if (!list) return nullptr;
   QStringList warnings;
-  TMeteo* station = list->loadFromProjectFile(file, &warnings);
+  TMeteo* station = list->loadFromProjectFile(file, &warnings, dataErrors);
   for (const QString& warning : warnings)
     ShowMessage(TranslateNM(QStringLiteral("rscWarning"), QStringLiteral("Avertissement")), warning);
   return station;

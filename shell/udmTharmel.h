@@ -291,8 +291,9 @@ class TdmTharmel : public QObject, public TTharmelServices {
   // Opens the station browser on the station list (modal).
   void ShowMeteos(QWidget* parent = nullptr);
   // Reads a climate block of a project file into the station list (the station it names, or the default
-  // station with a warning when a protected station is not listed); none when the block names no station.
-  TMeteo* LoadMeteoFromProjectFile(QTextStream& file);
+  // station with a warning when a protected station is not listed); none when the block names no station
+  // or its climate does not read. That last message goes to dataErrors when given, else it is shown.
+  TMeteo* LoadMeteoFromProjectFile(QTextStream& file, QStringList* dataErrors = nullptr);
   // The open project's stations stay: they are neither edited nor deleted.
   bool IsMeteoUsedByProject(const QString& stationId) override;
 

@@ -239,3 +239,29 @@ TEST(ProjectMaterials, ConstructionsWithMissingMaterialsLeaveTheProjectLibraryBu
 }
 
 }  // namespace
+
+TEST(ProjectMaterials, IdentifierPairsReplaceWholeLayerIdentifiersOnly) {
+  const QStringList pairs{"abc=NEW1", "12=99", "ABC=ignored", "{F00D}=NEW2", "broken", "=x"};
+  struct Case {
+    const char* construction;
+    const char* expected;
+  };
+  const Case cases[] = {
+      // Identifiers compared without regard to case, with or without braces.
+      {"001[1;0:0$0.1@ABC(I0|M0);]", "001[1;0:0$0.1@NEW1(I0|M0);]"},
+      {"001[1;0:0$0.1@{abc}(I0|M0);]", "001[1;0:0$0.1@NEW1(I0|M0);]"},
+      {"001[1;0:0$0.1@f00d(I0|M0);]", "001[1;0:0$0.1@NEW2(I0|M0);]"},
+      // A layer without options, and one closing the section without its ";".
+      {"001[1;0:0$0.1@12;]", "001[1;0:0$0.1@99;]"},
+      {"001[1;0:0$0.1@12]", "001[1;0:0$0.1@99]"},
+      // Only whole identifiers: "123" and "abcd" hold an old identifier but are others.
+      {"001[1;0:0$0.1@123(I0|M0);0$0.2@abcd(I0|M0);]", "001[1;0:0$0.1@123(I0|M0);0$0.2@abcd(I0|M0);]"},
+      // Every layer of every section; captions and options are not identifiers.
+      {"002[DA=1;name=mail@12:0$0.1@12(I0|M0)E1;0$0.2@abc(I0|M12);][RP=0.5:40$0.3@ABC(OSN|I0|M0);]",
+       "002[DA=1;name=mail@12:0$0.1@99(I0|M0)E1;0$0.2@NEW1(I0|M12);][RP=0.5:40$0.3@NEW1(OSN|I0|M0);]"},
+      {"", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ReplaceLayerIds(c.construction, pairs), QString(c.expected)) << c.construction;
+  EXPECT_EQ(ReplaceLayerIds("001[1;0:0$0.1@abc;]", {}), QString("001[1;0:0$0.1@abc;]"));
+}

@@ -1,0 +1,187 @@
+// A project file opened through the data module: its own version of a library layer reaches its elements'
+// U-values while the library keeps its own; its climate block brings its station into the station list, and
+// a climate block that does not read is reported while the rest of the project loads.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTextStream>
+
+#include "../physics/MaterialLibraryFiles.h"
+#include "ShellTestFolders.h"
+#include "TestPaths.h"
+#include "uConstructionString.h"
+#include "uMaterialList.h"
+#include "uMeteos.h"
+#include "uOrmaItem.h"
+#include "uOrmaProject.h"
+#include "udmTharmel.h"
+
+using namespace testlib;
+
+namespace {
+
+const QString kWool = Guid(1, u'A'), kWoolLayer = Guid(1, u'B');
+const QString kBrickLayer = Guid(2, u'B');
+const QString kWall = Guid(9, u'C');
+constexpr long double kRsi = 0.13L, kRse = 0.04L;  // m2 K/W, the element's own surface resistances
+constexpr long double kWoolThickness = 0.1L, kBrickThickness = 0.2L;  // m
+constexpr long double kLibraryWoolLambda = 0.04L, kProjectWoolLambda = 0.035L, kBrickLambda = 0.5L;
+
+// U of the wall (wool inside, brick outside) from the sum of its resistances, rounded to 3 decimals as the
+// element states it.
+long double wallU(long double woolLambda) {
+  const long double r = kRsi + kWoolThickness / woolLambda + kBrickThickness / kBrickLambda + kRse;
+  return std::round(1000 / r) / 1000;
+}
+
+// The data module over a private program folder holding the dictionary and options.
+struct DataModule {
+  ShellTestFolders folders;
+  std::unique_ptr<TdmTharmel> dm;
+  DataModule(std::initializer_list<const char*> files) {
+    for (const char* name : files)
+      ShellTestFolders::write(folders.program + name,
+                              ShellTestFolders::read(testsupport::programDir() + "/" + name));
+    dm = std::make_unique<TdmTharmel>();
+  }
+};
+
+// The file text of a project around its materials and climate blocks: the header and the block
+// "ORMAGROUPS" are the project's own.
+QByteArray projectFile(TOrmaProject& p, const QString& materials, const QString& meteo = QString()) {
+  const QString text = p.ProjectFileText();
+  const qsizetype groups = text.indexOf("BEGIN ORMAGROUPS");
+  const qsizetype header = text.indexOf("BEGIN ");
+  return (text.left(header) +
+          (materials.isEmpty() ? QString() : "BEGIN MATERIALS\r\n" + materials + "END\r\n") + meteo +
+          text.mid(groups))
+      .toUtf8();
+}
+
+TEST(DataModuleProjectBlocks, ProjectsOwnLayerReachesItsElementsAndTheLibraryKeepsItsOwn) {
+  DataModule d({"dico.kbm", "Vitrel.opt"});
+  TdmTharmel& dm = *d.dm;
+  ShellTestFolders::write(
+      dm.GetLibraryFolder(TLibraryFolderType::libfolder_MCT) + "own.cel",
+      LibraryXml("company=\"Own\"", {Simple(1, "Wool", double(kLibraryWoolLambda)),
+                                     Simple(2, "Brick", double(kBrickLambda), "Masonry")}));
+  QStringList comments;
+  dm.MaterialList().LoadFromDirectories(comments);
+  TMaterialList* registry = dm.MaterialList().materialList();
+  ASSERT_NE(registry, nullptr);
+  TMatSection section;
+  for (const auto& [id, d] :
+       {std::pair{kWoolLayer, kWoolThickness}, std::pair{kBrickLayer, kBrickThickness}}) {
+    TMatLayer l;
+    l.material = registry->FindMaterial(id);
+    ASSERT_NE(l.material, nullptr);
+    l.Thickness = d;
+    section.layers.push_back(l);
+  }
+  const QString wallString = MatSectionsToStr({section});
+  {
+    auto wall = std::make_unique<TConstructionMaterialDB>();
+    wall->id = kWall;
+    wall->addName("", "", "Wall");
+    wall->construction()->Construction = wallString;
+    std::unique_ptr<TBasicMaterialDB> basic = std::move(wall);
+    registry->AddMaterialDB(basic, matorgUser);
+  }
+
+  // The project's wall stands in the library unchanged; its wool conducts less than the library's.
+  TOrmaProject source;
+  TOrmaItem* item = source.AddItem(false);
+  item->SetInfos(kWall, true, true);
+  item->setIsUserResistances(true);
+  item->setUSerRsi(kRsi);
+  item->setUserRse(kRse);
+  ASSERT_NEAR(double(item->UValue().U), double(wallU(kLibraryWoolLambda)), 1e-9);
+  int at = -1;
+  std::unique_ptr<TBasicMaterialDB> wool = registry->FindMaterialDB(kWool, at)->CreateCopy();
+  static_cast<TSimpleMaterialDB*>(wool.get())->GetLayer(0)->GetThermalInfo("")->lambda_value =
+      kProjectWoolLambda;
+  const QString materials = wool->SaveToProjectFile().join("\r\n") + "\r\n" +
+                            registry->FindMaterialDB(kWall, at)->SaveToProjectFile().join("\r\n") + "\r\n";
+  const QByteArray file = projectFile(source, materials);
+
+  QString wallCopyId;
+  for (int opening = 0; opening < 2; ++opening) {
+    TOrmaProject p;
+    p.LoadProjectFromBytes(file, "own-wool.orma");
+    SCOPED_TRACE(opening);
+    EXPECT_TRUE(p.LoadMessages().isEmpty()) << p.LoadMessages().join('\n').toStdString();
+    ASSERT_EQ(p.ItemsCount(), 1);
+    ASSERT_EQ(p.newIds().size(), 1);
+    EXPECT_TRUE(p.newIds()[0].startsWith(kWoolLayer + "="));
+    const TOrmaItemUValue u = p.Items(0)->UValue();
+    ASSERT_TRUE(u.valid) << u.error.toStdString();
+    EXPECT_NEAR(double(u.U), double(wallU(kProjectWoolLambda)), 1e-9);
+    // The element now names the project library's wall; opened again, the same one, nothing added.
+    const QString consId = p.Items(0)->ConsOrVariationId();
+    EXPECT_NE(consId, kWall);
+    registry->FindMaterialDB(consId, at);
+    EXPECT_EQ(at, registry->ProjDBIdx());
+    if (opening == 0) {
+      wallCopyId = consId;
+      EXPECT_EQ(p.AddedMatCount(), 2);  // the wool of the project and its wall
+    } else {
+      EXPECT_EQ(consId, wallCopyId);
+      EXPECT_EQ(p.AddedMatCount(), 0);
+    }
+    EXPECT_FALSE(p.GetModified());
+  }
+
+  // The library keeps its wool and its wall; the project library was saved with the copies.
+  EXPECT_NEAR(double(registry->FindMaterial(kWoolLayer)->Conductivity()), double(kLibraryWoolLambda), 1e-12);
+  auto* libWall = dynamic_cast<TConstructionMaterialDB*>(registry->FindMaterialDB(kWall, at));
+  ASSERT_NE(libWall, nullptr);
+  EXPECT_EQ(libWall->construction()->Construction, wallString);
+  EXPECT_EQ(registry->GetProjMaterialsDB(false)->Count(), 2);
+  comments.clear();
+  dm.MaterialList().LoadFromDirectories(comments);
+  registry = dm.MaterialList().materialList();
+  EXPECT_NE(registry->FindMaterialDB(wallCopyId, at), nullptr);
+}
+
+TEST(DataModuleProjectBlocks, ClimateBlockBringsItsStationAndADamagedOneIsReported) {
+  DataModule d({"dico.kbm", "Vitrel.opt", "CLM/SIA2028.MET"});
+  TdmTharmel& dm = *d.dm;
+  QStringList comments;
+  dm.LoadMeteos(comments);
+  const int shipped = dm.MeteoList().count();
+  QStringList shown;
+  dm.setMessageHandler([&](const QString& caption, const QString& text) { shown << caption + ": " + text; });
+
+  TOrmaProject source;
+  source.setBLS(45);
+  const QString ownId = "0EEEEEEE-1111-2222-3333-444444444444";
+  const QString own =
+      "BEGIN METEO\r\n  station=Bergdorf\r\n  id=" + ownId +
+      "\r\n  Pays=CH\r\n  Te_min=-11\r\n  Te_Mth=0,-2,-1,3,7,11,14,16,15,12,8,3,-1\r\nEND\r\n";
+  const QString damagedId = "0FFFFFFF-1111-2222-3333-444444444444";
+  const QString damaged = "BEGIN METEO\r\n  station=Talboden\r\n  id=" + damagedId +
+                          "\r\n  Te_min=-8\r\n  HumTeMin=minus acht\r\nEND\r\n";
+
+  TOrmaProject p;
+  p.LoadProjectFromBytes(projectFile(source, QString(), own + damaged), "climate.orma");
+  EXPECT_TRUE(shown.isEmpty()) << shown.join('\n').toStdString();
+  EXPECT_EQ(p.BLSStored(), 45);  // the project after the blocks loads
+  EXPECT_FALSE(p.LoadIncomplete());
+
+  TMeteo* station = dm.GetMeteoById(ownId);
+  ASSERT_NE(station, nullptr);
+  EXPECT_EQ(station->station(), QString("Bergdorf"));
+  EXPECT_EQ(station->Data().Te_Mth[7], 16);
+  EXPECT_EQ(dm.MeteoList().count(), shipped + 1);
+  EXPECT_EQ(dm.GetMeteoById(damagedId), nullptr);
+  ASSERT_EQ(p.LoadMessages().size(), 1);
+  EXPECT_TRUE(p.LoadMessages()[0].contains("\"Talboden\"")) << p.LoadMessages()[0].toStdString();
+
+  // The station stays in the list after a reload of the station files; the damaged one never got there.
+  comments.clear();
+  dm.LoadMeteos(comments);
+  EXPECT_NE(dm.GetMeteoById(ownId), nullptr);
+  EXPECT_EQ(dm.GetMeteoById(damagedId), nullptr);
+}
+
+}  // namespace
