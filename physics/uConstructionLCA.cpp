@@ -209,7 +209,7 @@ void TConstruction::FillLCA(TLCAElement& LCAelement, const TOrmaCalcOptions& aOp
       const TSimpleMaterialDB* record = m.ParentMaterial();
       const TMaterialList* registry = m.Parent();
       if (record && registry) {
-        const int origin = registry->FindMaterialDBOrigin(record->id);
+        const TMaterialsOrigin origin = registry->FindMaterialDBOrigin(record->id);
         mat.input.isMatDBManuf =
             origin == matorgApplication || origin == matorgProductor || origin == matorgORMASaved;
         mat.input.isMatDBUser = origin == matorgUser || origin == matorgProjects || origin == matorgOther ||
