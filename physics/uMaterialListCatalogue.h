@@ -14,8 +14,9 @@
 //
 // Element LCA: FillLCAFromElem fills an LCA element from a construction string (calcType 1) or from a
 // catalogue identifier (calcType 2): a stored construction through its construction string, a variation
-// through the manufacturer's figures it carries. A catalogue element that cannot be found, or a variation
-// without figures, answers false with a line naming it in the error text.
+// through the manufacturer's figures it carries. A catalogue identifier that cannot be found answers false
+// with a line naming the identifier, a variation without figures or a construction string that does not
+// read answers false with a line naming the element.
 
 #include <QString>
 #include <QVariant>
@@ -79,7 +80,8 @@ bool GetRoomEmissionInfo(TMaterialList& registry, long double anArea, int U_Elem
 // Fills the element's sections and materials (calcType 1, from consStr, or 2, from the catalogue
 // identifier matDBStr) for the options and calculation version; an element of catalogue type for a
 // variation. Nothing is done, and the answer is true, unless the element's area is positive. Problems are
-// appended to LCAError as lines; false when the element has no LCA data.
+// appended to LCAError as lines; false when the element gets no LCA data (another calcType included). The
+// layers' own problems (FillLCA) are lines too but leave the answer true.
 bool FillLCAFromElem(TMaterialList& registry, TLCAElement& LCAelement, int calcType, const QString& consStr,
                      const QString& matDBStr, const TOrmaCalcOptions& aOpts, TLCACalcVersion aLCACalcVersion,
                      QString& LCAError);

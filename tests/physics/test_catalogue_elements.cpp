@@ -209,6 +209,22 @@ TEST(CatalogueElements, ElementLCAOfAVariation) {
     }
   }
 
+  // A construction string: read, its layers fill the element; not read, a line names the element.
+  for (const auto& [consStr, answer, line] :
+       {std::tuple{c.wall->construction()->Construction, true, QString()},
+        std::tuple{QString("002[garbage"), false,
+                   QString("Window: La construction ne peut pas être lue\r\n")}}) {
+    TLCAElement el;
+    el.input.name = "Window";
+    el.input.area = 1;
+    QString lines;
+    EXPECT_EQ(FillLCAFromElem(*c.registry, el, catCalcConstruction, consStr, QString(), TOrmaCalcOptions(),
+                              verMECO2023, lines),
+              answer);
+    EXPECT_EQ(lines, line);
+    EXPECT_EQ(el.sections.size(), answer ? 1 : 0);
+  }
+
   // An element without area is left as it is.
   TLCAElement empty;
   QString error;
