@@ -31,49 +31,11 @@
 #include "uProjectMaterialRegistry.h"
 #include "uWinDB.h"
 
+#include "sample_projects_support.h"
+
+using namespace sampletest;
+
 namespace {
-
-const char kHouse[] = "Sample single-family house.orma";
-const char kApartments[] = "Sample renovated apartment building.orma";
-
-// The libraries of the program folder, handed to the project model as the data module does.
-struct ProgramLibraries : TProjectServices {
-  QTemporaryDir custom;
-  TMaterialList materials{testsupport::programDir() + "/MCT/", custom.path() + "/", nullptr, nullptr};
-  TMaterialListProjectRegistry registry{[this] { return &materials; }};
-  TGlazingList glazings{testsupport::programDir() + QStringLiteral("/GLZ"), QString(), nullptr};
-  TWinDBList products{testsupport::programDir() + QStringLiteral("/winDB"), QString()};
-  TProjectServices* previous = nullptr;
-  TConstructionLCAFiller previousFiller;
-
-  ProgramLibraries() {
-    QStringList comments;
-    materials.LoadFromDirectories(&comments);
-    glazings.loadFromGL4(glazings.MainFolder() + QStringLiteral("glazings.GL4"), nullptr);
-    for (const char* f : {"sample-alpha.wdb", "sample-beta.wdb"})
-      products.LoadFromWDBFile(products.MainFolder() + QLatin1String(f), nullptr);
-    previous = SetProjectServices(this);
-    previousFiller = SetConstructionLCAFiller(ConstructionLCABridge());
-  }
-  ~ProgramLibraries() override {
-    SetConstructionLCAFiller(previousFiller);
-    SetProjectServices(previous);
-  }
-  TGlazingList* GlazingList() override { return &glazings; }
-  TWinDBList* WinDBList() override { return &products; }
-  TProjectMaterialRegistry* MaterialRegistry() override { return &registry; }
-};
-
-QString samplePath(const char* name) {
-  return testsupport::programDir() + "/samples/" + QLatin1String(name);
-}
-
-std::unique_ptr<TOrmaProject> openSample(const char* name) {
-  auto p = std::make_unique<TOrmaProject>();
-  p->LoadProject(samplePath(name));
-  EXPECT_TRUE(p->LoadMessages().isEmpty()) << p->LoadMessages().join("\n").toStdString();
-  return p;
-}
 
 // The figures of a golden file: "name = value" lines; '#' starts a comment.
 using TFigures = std::map<std::string, double>;
