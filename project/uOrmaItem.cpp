@@ -1,5 +1,7 @@
 #include "uOrmaItem.h"
 
+#include <QHash>
+
 #include <QPainter>
 #include <QTextStream>
 
@@ -227,9 +229,36 @@ const TProjectMatDB* TOrmaItem::GetMatDB() {
   return FMatDB;
 }
 
+namespace {
+
+// The constructions read while a TOrmaItemReadScope is open, by record.
+thread_local QHash<const TProjectMatDB*, TMatSections>* readSections = nullptr;
+
+}  // namespace
+
+TOrmaItemReadScope::TOrmaItemReadScope() {
+  if (readSections) return;
+  readSections = new QHash<const TProjectMatDB*, TMatSections>;
+  FOwner = true;
+}
+
+TOrmaItemReadScope::~TOrmaItemReadScope() {
+  if (!FOwner) return;
+  delete readSections;
+  readSections = nullptr;
+}
+
 bool TOrmaItem::GetSections(TMatSections& sections, QString* error) {
   sections.clear();
   const TProjectMatDB* rec = GetMatDB();
+  if (rec && readSections) {
+    const auto known = readSections->constFind(rec);
+    if (known != readSections->constEnd()) {
+      sections = *known;
+      if (error) error->clear();
+      return true;
+    }
+  }
   QString err;
   bool ok = false;
   if (!rec)
@@ -243,6 +272,7 @@ bool TOrmaItem::GetSections(TMatSections& sections, QString* error) {
   else
     ok = rec->GetSections(sections, err);
   if (!ok) sections.clear();
+  if (ok && readSections) readSections->insert(rec, sections);
   if (error) *error = err;
   return ok;
 }

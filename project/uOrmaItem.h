@@ -204,6 +204,20 @@ class TOrmaItem : public TOrmaElem {
   TOrmaGroup* FSelectedGroup = nullptr;  // not owned
 };
 
+// While one is open (on this thread), construction elements of one record share the reading of its
+// construction string (GetSections): for work during which the registry does not change, such as reading a
+// project file. Scopes nest; the outermost one ends the sharing.
+class TOrmaItemReadScope {
+ public:
+  TOrmaItemReadScope();
+  ~TOrmaItemReadScope();
+  TOrmaItemReadScope(const TOrmaItemReadScope&) = delete;
+  TOrmaItemReadScope& operator=(const TOrmaItemReadScope&) = delete;
+
+ private:
+  bool FOwner = false;
+};
+
 // Writes an element record as attributes of root: "name", "factor" (area), "slope", "againstGround",
 // "nb", "against", "parentZoneCateg", "typ" (0..6, any other type 7), then "sections" with one "section" per
 // section ("id", "areaPercent") holding "materials" with one "material" per material ("guid" in braces,

@@ -842,6 +842,7 @@ void TOrmaProject::LoadProject(const QString& fileName) {
 }
 
 void TOrmaProject::LoadProjectFromBytes(const QByteArray& bytes, const QString& fileName) {
+  const TOrmaItemReadScope sharedConstructions;
   FAddedMatCount = 0;
   FRedMatCount = 0;
   FNewIds.clear();

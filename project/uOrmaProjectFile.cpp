@@ -170,13 +170,26 @@ bool TProjectKeyList::addLine(const QString& line, int lineNo) {
   TProjectKey key;
   if (!SplitNameValue(line, key.name, key.value)) return false;
   key.line = lineNo;
+  key.folded = ProjectKeyDigest(key.name);
   FKeys.append(key);
   return true;
 }
 
+quint64 ProjectKeyDigest(const QString& name) {
+  // FNV-1a over the case-folded UTF-16 units.
+  constexpr quint64 kOffset = 14695981039346656037ULL, kPrime = 1099511628211ULL;
+  quint64 h = kOffset;
+  for (const QChar c : name) {
+    h ^= c.toCaseFolded().unicode();
+    h *= kPrime;
+  }
+  return h;
+}
+
 const TProjectKey* TProjectKeyList::find(const QString& name) const {
+  const quint64 folded = ProjectKeyDigest(name);
   for (const TProjectKey& k : FKeys)
-    if (k.name.compare(name, Qt::CaseInsensitive) == 0) return &k;
+    if (k.folded == folded && k.name.compare(name, Qt::CaseInsensitive) == 0) return &k;
   return nullptr;
 }
 

@@ -111,7 +111,11 @@ struct TProjectKey {
   QString name;
   QString value;
   int line = 0;
+  quint64 folded = 0;  // digest of the name without regard to case (ProjectKeyDigest)
 };
+
+// A digest of a key name without regard to case: equal names (ignoring case) have equal digests.
+quint64 ProjectKeyDigest(const QString& name);
 
 // The key lines of a block, looked up by name without regard to case; the first of two equal names wins.
 // The typed readers take the key's default for an absent or empty value and, for a value that does not

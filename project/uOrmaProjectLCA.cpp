@@ -150,6 +150,7 @@ void TOrmaProject::FillLCAElems(TLCAElements& els, bool renomode) {
   for (TLCAElement& e : els) FreeLCAElement(e);
   els.clear();
   // Elements of one construction share its sections: each construction string is read once per fill.
+  const TOrmaItemReadScope sharedConstructions;
   QHash<const TProjectMatDB*, TMatSections> read;
   for (const auto& e : FElementsList) {
     if (e->elemtype() == eltOrmaWindow) {
