@@ -215,6 +215,10 @@ TEST(SampleProjects, BuildingLCAMatchesTheGoldenFileAndSurvivesSaveAndOpen) {
                   1e-9);
     }
 
+    // The equipment alone, as the technical page computes it, is the building's equipment.
+    TLCAEquipments equipment;
+    EXPECT_EQ(p->CalcLCATec(equipment, -1), p->LCABuilding().output.impEquipment);
+
     // Saved and opened again, the project computes the same numbers.
     const QString copy = dir.filePath(QLatin1String(name));
     p->SaveProject(copy);
