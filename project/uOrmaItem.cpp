@@ -409,18 +409,31 @@ bool TOrmaItem::CalcDynamicValues(long double& uDyn, long double& capa) {
   return true;
 }
 
-bool TOrmaItem::FillLCA(TLCAElement& el) {
+bool TOrmaItem::FillLCA(TLCAElement& el, QString* error) {
+  const TProjectMatDB* rec = GetMatDB();
+  if (rec && rec->kind() == TProjectMatDBKind::catalogue) {
+    // A variation of the catalogue carries its own LCA data: the registry fills the record from it.
+    FreeLCAElement(el);
+    fillLCAHeader(el);
+    const TOrmaProject* project = Project();
+    const TLCACalcVersion version = project ? project->LCACalcOpts().calcVersion : verMECO2023;
+    QString lines;
+    TProjectMaterialRegistry* registry = ProjectServices()->MaterialRegistry();
+    if (registry && registry->FillLCAFromElem(el, FConsOrVariationId, calcoptions(), version, lines))
+      return true;
+    FreeLCAElement(el);
+    if (error) *error = lines.trimmed().replace(QStringLiteral("\r\n"), QStringLiteral("; "));
+    return false;
+  }
   TMatSections sections;
-  if (!GetSections(sections)) {
+  if (!GetSections(sections, error)) {
     FreeLCAElement(el);
     return false;
   }
   return FillLCA(el, sections);
 }
 
-bool TOrmaItem::FillLCA(TLCAElement& el, const TMatSections& sections) {
-  FreeLCAElement(el);
-  if (sections.empty() || !lcaFiller()) return false;
+void TOrmaItem::fillLCAHeader(TLCAElement& el) const {
   const TOrmaProject* project = Project();
   el.id = FGUID;
   el.input.area = double(Farea);
@@ -448,6 +461,13 @@ bool TOrmaItem::FillLCA(TLCAElement& el, const TMatSections& sections) {
     }
   }
   el.input.against = GetAgainst();
+}
+
+bool TOrmaItem::FillLCA(TLCAElement& el, const TMatSections& sections) {
+  FreeLCAElement(el);
+  if (sections.empty() || !lcaFiller()) return false;
+  fillLCAHeader(el);
+  const TOrmaProject* project = Project();
   TProjectMaterialRegistry* registry = ProjectServices()->MaterialRegistry();
   TConstruction construction(registry ? registry->MaterialList() : nullptr, sections);
   const TLCACalcVersion version = project ? project->LCACalcOpts().calcVersion : verMECO2023;

@@ -150,9 +150,11 @@ class TOrmaItem : public TOrmaElem {
   // its stated U-value and no capacity. False, both 0, when nothing resolves or the calculation fails.
   bool CalcDynamicValues(long double& uDyn, long double& capa);
   // The element record of the LCA: reset, then identifier, area, slope, count 1, name, zone category,
-  // renovation flag, element type and adjacency, then the construction's sections and materials. False, the
-  // record left reset, when the element has no construction record or its sections cannot be filled.
-  bool FillLCA(TLCAElement& el);
+  // renovation flag, element type and adjacency, then the construction's sections and materials; for a
+  // variation of a catalogue record, the LCA data the material registry gives for it (FillLCAFromElem).
+  // False, the record left reset and error (when given) saying why, when the record cannot be found or
+  // gives nothing to fill from.
+  bool FillLCA(TLCAElement& el, QString* error = nullptr);
   // The same from the sections of the element's construction, already read (GetSections).
   bool FillLCA(TLCAElement& el, const TMatSections& sections);
   // FillLCA, then the element's impacts over the project's building lifespan into Impacts(). False (Impacts
@@ -172,6 +174,8 @@ class TOrmaItem : public TOrmaElem {
   void FillUsedMaterialsDB(QList<const TProjectMatDB*>& list);
 
  protected:
+  // The identifying fields of the element record (identifier to adjacency), on a reset record.
+  void fillLCAHeader(TLCAElement& el) const;
   // Back to the defaults of a new element (the fields noted in the header stay).
   void reset();
   void clearResolution();

@@ -227,11 +227,13 @@ class TOrmaProject : public TOrmaElem {
   // areas (categories that do not count for the norm enter 0 unless useAllZones), excavation, preparatory
   // works, the element records, and in a whole-building project the energy and the equipment as far as
   // the norm counts them. What cannot be filled is left out with a line in LCAMessages(): a preparatory
-  // work whose quantity is not a number, a construction element whose construction does not resolve.
+  // work whose quantity is not a number, a construction element whose construction does not resolve, a
+  // catalogue variation that gives no LCA data.
   void FillLCA(TLCABuilding& aBld);
   void FillLCA() { FillLCA(FLCABuilding); }
   // The element records: construction elements of a construction record with at least one renewed layer,
-  // and every window, in list order. (renomode is not used.)
+  // elements of a catalogue variation (with the LCA data it carries), and every window, in list order.
+  // (renomode is not used.)
   void FillLCAElems(TLCAElements& els, bool renomode = false);
   // The seven technical groups, each part in its complete form. (aFull is not used.)
   void FillLCATec(TLCAEquipments& tec, bool aFull = true) const;

@@ -162,9 +162,19 @@ void TOrmaProject::FillLCAElems(TLCAElements& els, bool renomode) {
     if (e->elemtype() != eltOrmaItem) continue;
     auto* item = static_cast<TOrmaItem*>(e.get());
     const TProjectMatDB* rec = item->GetMatDB();
-    // A component of the catalogue has no construction record: it is no part of the building LCA.
-    if (rec && rec->kind() == TProjectMatDBKind::catalogue) continue;
     QString why;
+    // A variation of the catalogue has no layers: it counts with the LCA data it carries.
+    if (rec && rec->kind() == TProjectMatDBKind::catalogue) {
+      TLCAElement el;
+      if (item->FillLCA(el, &why))
+        els.append(el);
+      else
+        FLCAMessages << message("LCAElementNotResolved",
+                                "L'élément \"%1\" n'est pas compté dans l'écobilan du bâtiment : %2")
+                            .replace(QLatin1String("%1"), item->name())
+                            .replace(QLatin1String("%2"), why);
+      continue;
+    }
     auto known = rec ? read.constFind(rec) : read.constEnd();
     if (known == read.constEnd()) {
       TMatSections sections;

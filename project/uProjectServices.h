@@ -20,6 +20,7 @@
 
 #include "uBaseDatatypes.h"
 #include "uConstruction.h"
+#include "uLCATypes.h"
 
 class QTextStream;
 class TGlazingList;
@@ -68,6 +69,13 @@ class TProjectMaterialRegistry {
   // For a construction record adds the records of its layers and the record itself, for a catalogue
   // variation the catalogue record; each record once.
   virtual void FillUsedMaterialsDBBTK(QList<const TProjectMatDB*>& list, const QString& id) = 0;
+  // Fills the LCA data of an element record whose identifying fields (area, name, type, ...) are set, from
+  // the catalogue element id names (optionally with a country code): a stored construction through its
+  // layers, a variation through the manufacturer's figures it carries, under the options and calculation
+  // version. False, with lines naming the element appended to error, when the identifier cannot be found
+  // or gives no LCA data. An element without positive area is left as it is (true).
+  virtual bool FillLCAFromElem(TLCAElement& el, const QString& id, const TOrmaCalcOptions& options,
+                               TLCACalcVersion version, QString& error) = 0;
   // The registry the constructions of its records are computed with.
   virtual TMaterialList* MaterialList() = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "uConstructionString.h"
 #include "uMaterialList.h"
+#include "uMaterialListCatalogue.h"
 #include "uOrmaProjectFile.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
@@ -105,20 +106,23 @@ void TMaterialListProjectRegistry::FillUsedMaterialsDBBTK(QList<const TProjectMa
                                                           const QString& id) {
   TMaterialList* registry = MaterialList();
   if (!registry) return;
-  QString bare = id, country;
-  SplitMaterialIdSuffix(bare, country);
-  int listIdx = -1;
-  if (const auto* cons =
-          dynamic_cast<const TConstructionMaterialDB*>(registry->FindMaterialDB(bare, listIdx))) {
-    QList<const TBasicMaterialDB*> records;
-    if (cons->construction())
-      registry->FillUsedMaterialsDBConstruction(records, cons->construction()->Construction);
-    records.append(cons);
-    for (const TBasicMaterialDB* record : records)
-      if (const TProjectMatDB* view = RecordOf(record); !list.contains(view)) list.append(view);
-    return;
+  TUsedMaterialsDB records;
+  ::FillUsedMaterialsDBBTK(*registry, records, id);
+  for (const TBasicMaterialDB* record : records)
+    if (const TProjectMatDB* view = RecordOf(record); !list.contains(view)) list.append(view);
+}
+
+bool TMaterialListProjectRegistry::FillLCAFromElem(TLCAElement& el, const QString& id,
+                                                   const TOrmaCalcOptions& options, TLCACalcVersion version,
+                                                   QString& error) {
+  TMaterialList* registry = MaterialList();
+  if (!registry) {
+    error += el.input.name + QStringLiteral(": ") +
+             ProjectText(QStringLiteral("LCABTKNotFound"),
+                         QStringLiteral("L'élément de catalogue \"XXX\" est introuvable"))
+                 .replace(QStringLiteral("XXX"), id) +
+             QStringLiteral("\r\n");
+    return false;
   }
-  int varIdx = -1;
-  if (const TProjectMatDB* component = FindVariationFromMatDB(bare, listIdx, varIdx))
-    if (!list.contains(component)) list.append(component);
+  return ::FillLCAFromElem(*registry, el, catCalcCatalogue, QString(), id, options, version, error);
 }

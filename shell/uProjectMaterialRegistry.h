@@ -24,6 +24,10 @@ class TMaterialListProjectRegistry final : public TProjectMaterialRegistry {
   const TProjectMatDB* FindVariationFromMatDB(const QString& id, int& listIdx, int& varIdx) override;
   // A stored construction adds the records of its layers, then itself; a variation its component.
   void FillUsedMaterialsDBBTK(QList<const TProjectMatDB*>& list, const QString& id) override;
+  // Through the registry's own service for catalogue elements; without registry false with a line naming
+  // the element.
+  bool FillLCAFromElem(TLCAElement& el, const QString& id, const TOrmaCalcOptions& options,
+                       TLCACalcVersion version, QString& error) override;
   TMaterialList* MaterialList() override { return FRegistry ? FRegistry() : nullptr; }
 
   // The view of a library record (null for null).

@@ -91,6 +91,21 @@ class FakeRegistry : public TProjectMaterialRegistry {
     if (!rec) rec = FindVariationFromMatDB(id.left(36), l, v);
     if (rec && !list.contains(rec)) list.append(rec);
   }
+  // Manufacturer's figures of variations (id, upper case): the figures of a listed one fill an element, any
+  // other element gets a line naming it.
+  std::map<QString, TLCAImpacts> variationFigures;
+  bool FillLCAFromElem(TLCAElement& el, const QString& id, const TOrmaCalcOptions&, TLCACalcVersion,
+                       QString& error) override {
+    if (!(el.input.area > 0)) return true;
+    auto it = variationFigures.find(id.left(36).toUpper());
+    if (it == variationFigures.end()) {
+      error += el.input.name + ": no LCA data\r\n";
+      return false;
+    }
+    el.input.typ = LCABTK;
+    el.input.impactsBTK.impManufacturing = el.input.impactsBTK.impTotal = it->second;
+    return true;
+  }
   TMaterialList* MaterialList() override { return nullptr; }
 };
 

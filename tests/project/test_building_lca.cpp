@@ -1,6 +1,6 @@
 // The building LCA record of a project: floor areas by work type and norm, energy and equipment by norm and
-// content, preparatory works, the elements taken and the messages for what is left out, and settings that
-// come from the element's own project.
+// content, preparatory works, the elements taken (catalogue variations with their own figures) and the
+// messages for what is left out, and settings that come from the element's own project.
 
 #include <gtest/gtest.h>
 
@@ -178,6 +178,53 @@ TEST(BuildingLCARecord, ElementsTakenAndElementsLeftOutWithAMessage) {
   EXPECT_TRUE(p.LCAMessages()[0].contains("Mur disparu"));
   EXPECT_FALSE(p.CalcLCA(-1));
   EXPECT_EQ(p.LCABuilding().elements.size(), 2);
+}
+
+TEST(BuildingLCARecord, CatalogueVariationsCountWithTheirOwnFiguresOrAreNamed) {
+  // A catalogue record with two variations: the first carries manufacturer's figures, the second none.
+  const QString catalogueId = "7B1D2C3E-0000-4000-8000-00000000C000";
+  const QString withFigures = "7B1D2C3E-0000-4000-8000-00000000C001";
+  const QString withoutFigures = "7B1D2C3E-0000-4000-8000-00000000C002";
+  Records rec;
+  rec.ps.registry.add(catalogueId, TProjectMatDBKind::catalogue, "Fenêtre bois");
+  rec.ps.registry.variations[withFigures] = {catalogueId, 0};
+  rec.ps.registry.variations[withoutFigures] = {catalogueId, 1};
+  TLCAImpacts figures;
+  figures.items = {1000, 30, 10, 0.5};
+  rec.ps.registry.variationFigures[withFigures] = figures;
+
+  TOrmaProject p;
+  const struct {
+    QString id, name;
+  } items[] = {
+      {withoutFigures, "Porte sans données"},
+      {withFigures + ".CH", "Fenêtre séjour"},
+      {"7B1D2C3E-0000-4000-8000-00000000DEAD", "Mur disparu"},
+      {kWallId, "Façade"},
+  };
+  for (const auto& i : items) {
+    TOrmaItem* item = p.AddItem(false);
+    item->SetInfos(i.id, false, false);
+    item->setName(i.name);
+    item->setArea(4);
+  }
+
+  TLCABuilding b;
+  p.FillLCA(b);
+  // The variation with figures counts as a catalogue element of its area; the wall computes as before.
+  ASSERT_EQ(b.elements.size(), 2);
+  EXPECT_EQ(b.elements[0].input.name, "Fenêtre séjour");
+  EXPECT_EQ(b.elements[0].input.typ, LCABTK);
+  EXPECT_EQ(b.elements[0].input.area, 4);
+  EXPECT_EQ(b.elements[0].input.impactsBTK.impTotal, figures);
+  EXPECT_TRUE(b.elements[0].sections.isEmpty());
+  EXPECT_EQ(b.elements[1].input.name, "Façade");
+  EXPECT_EQ(b.elements[1].sections.size(), 1);
+  // The variation without figures and the unknown identifier are named, with the registry's reason.
+  ASSERT_EQ(p.LCAMessages().size(), 2) << p.LCAMessages().join("\n").toStdString();
+  EXPECT_TRUE(p.LCAMessages()[0].contains("\"Porte sans données\""));
+  EXPECT_TRUE(p.LCAMessages()[0].contains("Porte sans données: no LCA data"));
+  EXPECT_TRUE(p.LCAMessages()[1].contains("\"Mur disparu\""));
 }
 
 TEST(BuildingLCARecord, SettingsComeFromTheElementsOwnProject) {

@@ -1,7 +1,8 @@
 // The shipped sample projects with the program's own libraries: the material registry of the program
 // folder, its glazing catalogue and window-product database, and its KBOB 2022 LCA data. Every element is
 // ready and has the U-value of its construction; the building LCA of each sample matches its golden file
-// and survives save and open.
+// and survives save and open; elements naming catalogue entries of the shipped library get their LCA data
+// or a message.
 
 #include <gtest/gtest.h>
 
@@ -227,4 +228,63 @@ TEST(SampleProjects, BuildingLCAMatchesTheGoldenFileAndSurvivesSaveAndOpen) {
     EXPECT_TRUE(q.CalcLCA(-1));
     EXPECT_EQ(q.LCABuilding().output, p->LCABuilding().output);
   }
+}
+
+TEST(SampleProjects, CatalogueElementsGetTheirLCADataOrAMessageNamingThem) {
+  ProgramLibraries libs;
+  TdmLCA* lca = lcatest::ShippedModule(cnMinergieEco, datKBOB2022v7, verMECO2023);
+  ASSERT_NE(lca, nullptr);
+  lcatest::TUseModule use(lca);
+  ASSERT_GE(libs.materials.AddMaterialsDB(testsupport::fixturesDir() + "/matdb/window-with-figures.cel",
+                                          matorgProductor, false, true, nullptr),
+            0);
+  const auto byEnglishName = [&](const QString& name) -> TBasicMaterialDB* {
+    for (int d = 0; d < libs.materials.MaterialsDBCount(); ++d) {
+      const TMaterialsDB* db = libs.materials.MaterialsDBFromIndex(d);
+      for (int i = 0; db && i < db->Count(); ++i)
+        if (db->GetMaterials(i)->GetDisplayName("", "en") == name) return db->GetMaterials(i);
+    }
+    return nullptr;
+  };
+  const auto* wall = byEnglishName("External wall, brick with rendered external insulation");
+  const auto* window = dynamic_cast<TBTKMaterialDB*>(byEnglishName("Timber window (sample)"));
+  ASSERT_NE(wall, nullptr);
+  ASSERT_NE(window, nullptr);
+
+  TOrmaProject p;
+  const struct {
+    QString id, name;
+  } items[] = {
+      {wall->id + ".CH", "Façade"},
+      {window->GetVariation(0)->id + ".CH", "Fenêtre bois"},  // no manufacturer's figures
+      {"C0FFEE00-0000-4000-8000-0000000000B1.CH", "Fenêtre séjour"},
+      {"C0FFEE00-0000-4000-8000-00000000DEAD", "Mur disparu"},
+  };
+  for (const auto& i : items) {
+    TOrmaItem* item = p.AddItem(false);
+    item->SetInfos(i.id, false, false);
+    item->setName(i.name);
+    item->setArea(2);
+  }
+  TLCABuilding b;
+  p.FillLCA(b);
+  ASSERT_EQ(b.elements.size(), 2);
+  // The stored wall computes through its layers.
+  EXPECT_EQ(b.elements[0].input.name, "Façade");
+  EXPECT_FALSE(b.elements[0].sections.isEmpty());
+  // The variation with figures takes them per element: UBP 100000, NRE 3600 MJ = 1000 kWh, GWP 120 kg.
+  const TLCAElement& figures = b.elements[1];
+  EXPECT_EQ(figures.input.name, "Fenêtre séjour");
+  EXPECT_EQ(figures.input.typ, LCABTK);
+  EXPECT_EQ(figures.input.area, 2);
+  for (const auto& [abr, value] : {std::pair{"UBP", 100000.0}, {"NRE", 1000.0}, {"GWP", 120.0}}) {
+    const TIndPos k = lcatest::PosOf(*lca, abr);
+    EXPECT_DOUBLE_EQ(figures.input.impactsBTK.impManufacturing[k], value) << abr;
+    EXPECT_DOUBLE_EQ(figures.input.impactsBTK.impTotal[k], value) << abr;
+  }
+  // The shipped window's variation carries no figures and the last identifier names nothing: both named.
+  ASSERT_EQ(p.LCAMessages().size(), 2) << p.LCAMessages().join("\n").toStdString();
+  EXPECT_TRUE(p.LCAMessages()[0].contains("Fenêtre bois: La construction ne contient pas de données LCA"))
+      << p.LCAMessages()[0].toStdString();
+  EXPECT_TRUE(p.LCAMessages()[1].contains("\"Mur disparu\"")) << p.LCAMessages()[1].toStdString();
 }
