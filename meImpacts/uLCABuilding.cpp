@@ -276,13 +276,7 @@ bool CalcElementsLCA(TLCABuilding& building, TLCANorm norm, const TLCACalcOption
     element.info.min_dv = lifeSpan;
     TLCAMatOutput result;
     if (typ == LCABTK) {
-      const TLCAPhasesOutput& btk = element.input.impactsBTK;
-      result.returnCode = lca_ok;
-      result.impManufacturing = btk.impManufacturing;
-      result.impTransport = btk.impTransport;
-      result.impReplacement = btk.impReplacement;
-      result.impElimination = btk.impElimination;
-      result.impTotal = btk.impTotal;
+      result = CatalogueElementLCA(element);
     } else {
       bool own = false;
       result =

@@ -340,8 +340,21 @@ TLCAMatOutput CalcElementLCACore(TLCAElement& element, int elementIndex, int stu
   return element.output;
 }
 
+TLCAMatOutput CatalogueElementLCA(TLCAElement& element) {
+  const TLCAPhasesOutput& btk = element.input.impactsBTK;
+  TLCAMatOutput& out = element.output;
+  out.returnCode = lca_ok;
+  out.impManufacturing = btk.impManufacturing;
+  out.impTransport = btk.impTransport;
+  out.impReplacement = btk.impReplacement;
+  out.impElimination = btk.impElimination;
+  out.impTotal = btk.impTotal;
+  return out;
+}
+
 TLCAMatOutput CalcElementLCA(TLCAElement& element, int studyPeriod, TLCAWorkType workType,
                              const TLCACalcOptions& options, TLCANorm norm) {
+  if (element.input.typ == LCABTK) return CatalogueElementLCA(element);
   TLCATabLineReturn failures;
   bool hasOwnData = false;
   return CalcElementLCACore(element, 0, studyPeriod, failures, hasOwnData, options, norm, workType);

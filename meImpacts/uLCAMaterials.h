@@ -51,7 +51,12 @@ TLCAMatOutput CalcElementLCACore(TLCAElement& element, int elementIndex, int stu
                                  TLCATabLineReturn& failures, bool& hasOwnData,
                                  const TLCACalcOptions& options, TLCANorm norm, TLCAWorkType workType);
 
-// One element on its own (element index 0); the failures show in the element's output.returnCode and in
+// A catalogue element (LCABTK): the impacts per phase it carries (input.impactsBTK) as its output, also
+// returned.
+TLCAMatOutput CatalogueElementLCA(TLCAElement& element);
+
+// One element on its own (element index 0); a catalogue element takes the impacts it carries. The failures
+// show in the element's output.returnCode and in
 // the outputs of its materials.
 TLCAMatOutput CalcElementLCA(TLCAElement& element, int studyPeriod, TLCAWorkType workType,
                              const TLCACalcOptions& options, TLCANorm norm);

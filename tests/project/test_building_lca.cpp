@@ -202,12 +202,26 @@ TEST(BuildingLCARecord, CatalogueVariationsCountWithTheirOwnFiguresOrAreNamed) {
       {"7B1D2C3E-0000-4000-8000-00000000DEAD", "Mur disparu"},
       {kWallId, "Façade"},
   };
+  std::vector<TOrmaItem*> added;
   for (const auto& i : items) {
     TOrmaItem* item = p.AddItem(false);
     item->SetInfos(i.id, false, false);
     item->setName(i.name);
     item->setArea(4);
+    added.push_back(item);
   }
+
+  // On its own the variation with figures has them as its impacts; the one without computes nothing.
+  TLCAElement el;
+  ASSERT_TRUE(added[1]->CalcLCA(el));
+  EXPECT_EQ(added[1]->Impacts().impTotal, figures);
+  EXPECT_EQ(added[1]->Impacts().impManufacturing, figures);
+  EXPECT_EQ(added[1]->Impacts().impElimination, TLCAImpacts{});
+  QString why;
+  EXPECT_FALSE(added[0]->FillLCA(el, &why));
+  EXPECT_EQ(why, "Porte sans données: no LCA data");
+  EXPECT_FALSE(added[0]->CalcLCA(el));
+  FreeLCAElement(el);
 
   TLCABuilding b;
   p.FillLCA(b);
