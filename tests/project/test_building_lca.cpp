@@ -275,3 +275,34 @@ TEST(BuildingLCARecord, SettingsComeFromTheElementsOwnProject) {
   free.CalcLCA(25);
   EXPECT_EQ(free.LCACalcOpts().year, 25);
 }
+
+TEST(BuildingLCARecord, HeaderAndExcavationFromTheProject) {
+  TOrmaProject p;
+  p.ProjectAddr.company = "Maison Dupont";
+  p.AuthorAddr.company = "Bureau d'études";
+  p.AuthorAddr.firstlastname = "Anne Muster";
+  p.ExcavLength = 20;
+  p.ExcavWidth = 10;
+  p.ExcavHeight = 3;
+  p.ExcavModeStored = 1;
+  p.ExcavMachineStored = lcaExcavMachineFAP;
+  p.ExcavVehicle = lcaExcavVehicle160;
+  p.ExcavVolume = 650;
+  TLCABuilding b;
+  p.FillLCA(b);
+  EXPECT_EQ(b.input.meta.project, "Maison Dupont");
+  EXPECT_EQ(b.input.meta.author, "Bureau d'études");
+  EXPECT_EQ(b.input.meta.collab, "Anne Muster");
+  EXPECT_EQ(b.input.meta.softwareName, "Vitrel");
+  EXPECT_EQ(b.input.lifeSpan, 60);
+  EXPECT_EQ(b.input.lengthExc * b.input.widthExc * b.input.heightExc, 600);
+  EXPECT_EQ(b.input.excavMode, 1);
+  EXPECT_EQ(b.input.excavMachine, "31C68BD2-24F8-44BD-A763-2DE09AB86940");
+  EXPECT_EQ(b.input.excavVehicle, "36072CC1-2920-4D0D-95AD-7D34993A70DB");
+  EXPECT_EQ(b.input.excavVolume, 650);
+  // Before the 2020 calculation version the excavation mode and machine do not count.
+  p.LCACalcOpts().calcVersion = verMECO2018;
+  p.FillLCA(b);
+  EXPECT_EQ(b.input.excavMode, 0);
+  EXPECT_EQ(b.input.excavMachine, "99999999-9999-9999-9999-999999999999");
+}
