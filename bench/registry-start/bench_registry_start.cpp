@@ -1,8 +1,10 @@
 // Start of the material registry (LoadFromDirectories) on a generated producer library of 10,000 layered
 // materials, and on the shipped libraries (the folder named by VITREL_BENCH_MATERIALS, skipped when unset):
 // once from the library files (the caches are deleted before each run) and once from the caches written by
-// the previous start. Peak memory is seen with /usr/bin/time -v and a --benchmark_filter for one case.
+// the previous start. The counters base_MiB and peak_MiB give the resident memory before a start and its
+// peak during the start (Linux: the peak is reset before each start; elsewhere they stay 0).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <QDir>
 #include <QFile>
@@ -50,6 +52,23 @@ Generated& generated() {
   return g;
 }
 
+// Resident memory in MiB from /proc/self/status ("VmRSS", "VmHWM"); 0 where there is none.
+double residentMiB(const char* field) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith(field))
+      return line.mid(int(qstrlen(field)) + 1).trimmed().split(' ').value(0).toDouble() / 1024;
+  return 0;
+}
+
+// Frees what the allocator keeps and makes the current resident size the peak.
+void resetPeak() {
+  malloc_trim(0);
+  QFile refs(QStringLiteral("/proc/self/clear_refs"));
+  if (refs.open(QIODevice::WriteOnly)) refs.write("5");
+}
+
 void removeCaches(const QString& cust) {
   for (const char* name : {kProducersCacheName, kOthersCacheName, kCustomsCacheName})
     QFile::remove(QDir(cust).filePath(QString::fromLatin1(name)));
@@ -62,18 +81,26 @@ void run(benchmark::State& state, const QString& main, const QString& cust, bool
     warm.LoadFromDirectories(nullptr);
   }
   int count = 0;
+  double base = 0, peak = 0;
   for (auto _ : state) {
-    if (!fromCache) {
+    state.PauseTiming();
+    if (!fromCache) removeCaches(cust);
+    resetPeak();
+    base = std::max(base, residentMiB("VmRSS:"));
+    state.ResumeTiming();
+    {
+      TMaterialList list(main, cust, nullptr, nullptr);
+      list.LoadFromDirectories(nullptr);
+      count = list.mctCount();
+      benchmark::DoNotOptimize(count);
       state.PauseTiming();
-      removeCaches(cust);
+      peak = std::max(peak, residentMiB("VmHWM:"));
       state.ResumeTiming();
     }
-    TMaterialList list(main, cust, nullptr, nullptr);
-    list.LoadFromDirectories(nullptr);
-    count = list.mctCount();
-    benchmark::DoNotOptimize(count);
   }
   state.counters["materials"] = count;
+  state.counters["base_MiB"] = base;
+  state.counters["peak_MiB"] = peak;
   state.SetItemsProcessed(state.iterations() * count);
 }
 
