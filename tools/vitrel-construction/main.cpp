@@ -352,6 +352,8 @@ int run(const QCommandLineParser& parser, const QString& programFolder) {
 
   long double fMinCondensation = 0, fMinMould = 0;
   printValue(QStringLiteral("fRsi_min"), TConstruction::calcFRsiMin(opts, fMinCondensation, fMinMould));
+  // The corrections of U (fasteners, air voids, inverted roof) count as part of the construction's own
+  // resistance here.
   if (const auto f = TConstruction::calcFRsi(opts, opts.IsDoor, lc.U, 0))
     printValue(QStringLiteral("fRsi"), *f);
   else
