@@ -1,6 +1,7 @@
 #include "uMatDBLCA.h"
 
 #include <algorithm>
+#include <array>
 
 #include "uHelpers.h"
 #include "uHelpersGuid.h"
@@ -199,6 +200,21 @@ void TOMatdb_lca::BinaryWrite(TMatDBWriter& writer) const {
   WriteArrayBinary(writer, versions);
 }
 
+namespace {
+
+// The folder suffixes of the data versions, made once: the registry asks for the codes of every layer.
+const std::array<QString, LCADataVersionCount>& versionSuffixes() {
+  static const std::array<QString, LCADataVersionCount> suffixes = [] {
+    std::array<QString, LCADataVersionCount> s;
+    for (int dv = 0; dv < LCADataVersionCount; ++dv)
+      s[std::size_t(dv)] = DataVersionFolderSuffix(TLCADataVersion(dv));
+    return s;
+  }();
+  return suffixes;
+}
+
+}  // namespace
+
 TLCADataVersionLCACode TOMatdb_lca::LCACodes() const {
   TLCADataVersionLCACode codes;
   for (const auto& item : versions) {
@@ -206,7 +222,7 @@ TLCADataVersionLCACode TOMatdb_lca::LCACodes() const {
     for (int dv = 0; dv < LCADataVersionCount; ++dv) {
       const auto d = TLCADataVersion(dv);
       if (IsDataVersionOfDatabase(d, database) &&
-          DataVersionFolderSuffix(d).compare(v.id, Qt::CaseInsensitive) == 0)
+          versionSuffixes()[std::size_t(dv)].compare(v.id, Qt::CaseInsensitive) == 0)
         codes[std::size_t(dv)] = v.EffectiveCode();
     }
   }
