@@ -96,6 +96,10 @@ TEST(FuzzProjectFile, ReaderSurvivesMutatedFiles) {
     const QByteArray input = mutate(seeds[size_t(i) % seeds.size()], rng);
     TOrmaProject p;
     p.LoadProjectFromBytes(input, "fuzz.orma");
+    // Whatever was read fills a building record: what does not read is left out with a message.
+    TLCABuilding building;
+    p.FillLCA(building);
+    ASSERT_LE(building.elements.size(), p.ElementsCount()) << i;
     // Whatever was read can be written and read again to the same text.
     const QString text = p.ProjectFileText();
     TOrmaProject q;
