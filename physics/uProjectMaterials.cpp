@@ -63,6 +63,7 @@ class TProjectMaterialsReader {
   // Adds the record to the project library; true on success (a refusal is reported).
   bool addToProject(std::unique_ptr<TBasicMaterialDB>& mat);
   bool inProjectLibrary(const QString& layerId, const TOMatdb_layer* layer, QString& sameId) const;
+  void addChangedConstructions();
   void applyNewIds();
   void message(const QString& ident, const QString& defaultText, const QString& id, const QString& why);
 
@@ -73,6 +74,9 @@ class TProjectMaterialsReader {
   TMaterialsDB* FProj = nullptr;
   int FProjIdx = -1;
   QStringList FConstructions;  // identifiers whose construction strings take the identifier pairs
+  // Constructions of the file that differ from the library's of their identifier, under that identifier;
+  // they go to the project library once every layer of the file is known (addChangedConstructions).
+  std::vector<std::unique_ptr<TConstructionMaterialDB>> FChanged;
 };
 
 void TProjectMaterialsReader::message(const QString& ident, const QString& defaultText, const QString& id,
@@ -129,6 +133,7 @@ int TProjectMaterialsReader::run(QTextStream& file, bool forceReplace) {
   }
   for (const auto& [id, block] : composites)
     if (ImportOldCompositeMaterial(FReg, id, block) >= 0) ++FAdded;
+  addChangedConstructions();
   applyNewIds();
 
   QStringList removed;
@@ -209,13 +214,12 @@ void TProjectMaterialsReader::currentBlock(const QString& id, const QString& val
       importLayers(std::unique_ptr<TSimpleMaterialDB>(simple), libSimple);
       return;
     }
-    parsed->id = NewGUIDString();
-    const bool isCons = dynamic_cast<TConstructionMaterialDB*>(parsed.get()) != nullptr;
-    const QString newId = parsed->id;
-    if (addToProject(parsed)) {
-      ++FAdded;
-      if (isCons) FConstructions.append(newId);
+    if (dynamic_cast<TConstructionMaterialDB*>(parsed.get())) {
+      FChanged.emplace_back(static_cast<TConstructionMaterialDB*>(parsed.release()));
+      return;
     }
+    parsed->id = NewGUIDString();
+    if (addToProject(parsed)) ++FAdded;
   } else if (libSimple) {
     // The project's own earlier copy is replaced by the file's version.
     std::unique_ptr<TBasicMaterialDB> old;
@@ -285,6 +289,30 @@ void TProjectMaterialsReader::importLayers(std::unique_ptr<TSimpleMaterialDB> pa
   if (!copy) return;
   std::unique_ptr<TBasicMaterialDB> basic = std::move(copy);
   if (addToProject(basic)) ++FAdded;
+}
+
+void TProjectMaterialsReader::addChangedConstructions() {
+  for (std::unique_ptr<TConstructionMaterialDB>& cons : FChanged) {
+    const QString oldId = cons->id;
+    const QString text = ReplaceLayerIds(cons->construction()->Construction, FNewIds);
+    // The copy that an earlier opening of the project made is taken again.
+    QString newId;
+    if (FProj)
+      for (int m = 0; m < FProj->Count() && newId.isEmpty(); ++m) {
+        const auto* own = dynamic_cast<const TConstructionMaterialDB*>(FProj->GetMaterials(m));
+        if (own && own->construction()->Construction.compare(text, Qt::CaseInsensitive) == 0) newId = own->id;
+      }
+    if (newId.isEmpty()) {
+      cons->id = NewGUIDString();
+      newId = cons->id;
+      std::unique_ptr<TBasicMaterialDB> basic = std::move(cons);
+      if (!addToProject(basic)) continue;
+      ++FAdded;
+      FConstructions.append(newId);
+    }
+    FNewIds.append(oldId + u'=' + newId);
+  }
+  FChanged.clear();
 }
 
 void TProjectMaterialsReader::applyNewIds() {

@@ -11,8 +11,11 @@
 //     only the changed layers; a changed layer gets a new identifier and the pair "old=new" is added to the
 //     identifier list, so that the project can rewrite its construction strings; a changed layer found
 //     already in the project library is only reported as a pair;
-//   - a stored construction that differs goes to the project library under a new identifier (or replaces
-//     its earlier copy there), and the identifier pairs are applied to its construction string;
+//   - a stored construction that differs from the library's goes to the project library under a new
+//     identifier, reported as the pair "old=new" so that the project's elements take it; the identifier
+//     pairs of the layers are applied to its construction string, and a construction of the project library
+//     with that very string (an earlier opening's copy) is taken again instead of a new copy. One that
+//     differs from its own earlier copy in the project library replaces it there;
 //   - with forceReplace every record of the file replaces the library's version as above.
 //
 // Bad blocks never stop the reading: a record text that does not load, an old block with a bad identifier,
@@ -30,7 +33,8 @@ class TMaterialsDB;
 
 // Reads the blocks of a materials block whose opening line was just read, up to and including its "END"
 // (or to the end of the text). Returns the number of material blocks read; addedMatCount is set to the
-// number of records added to the libraries; newIds receives lines "old layer id=new layer id"; messages
+// number of records added to the libraries; newIds receives lines "old id=new id" of layers and of stored
+// constructions; messages
 // (when given) the messages for the user.
 int loadFromProjectFile(TMaterialList& registry, QTextStream& file, bool forceReplace, QStringList& newIds,
                         int& addedMatCount, QStringList* messages = nullptr);

@@ -892,6 +892,15 @@ void TOrmaProject::ApplyNewIds(TProjectFileReader& file) {
     QString consId = item->ConsOrVariationId(), country;
     SplitMaterialIdSuffix(consId, country);
     if (consId.isEmpty()) continue;
+    // A stored construction of the file that differs from the library's took a new identifier.
+    for (const QString& pair : FNewIds) {
+      const qsizetype eq = pair.indexOf(u'=');
+      if (eq > 0 && TrimBlanks(pair.left(eq)).compare(consId, Qt::CaseInsensitive) == 0) {
+        consId = TrimBlanks(pair.mid(eq + 1));
+        item->RedirectConstruction(consId);
+        break;
+      }
+    }
     const QString key = consId.toUpper();
     auto found = taken.constFind(key);
     if (found == taken.cend()) {

@@ -95,8 +95,8 @@ class TOrmaProject : public TOrmaElem {
   bool ForceReplaceExistingMatDBinProjectsDB = false;
   int AddedMatCount() const { return FAddedMatCount; }
   int RedMatCount() const { return FRedMatCount; }
-  // Lines "old layer id=new layer id" of the last reading: layers of the file that the libraries hold under
-  // the old identifier with other values. The elements' constructions take the new identifiers.
+  // Lines "old id=new id" of the last reading: layers and stored constructions of the file that the
+  // libraries hold under the old identifier with other values. The elements take the new identifiers.
   QStringList& newIds() { return FNewIds; }
 
   // ---- Settings
@@ -276,9 +276,10 @@ class TOrmaProject : public TOrmaElem {
   bool ReplaceTechnicalPart(std::unique_ptr<TOrmaTechnical> part);
 
  protected:
-  // After reading: the elements whose construction names layers that the materials block gave new
-  // identifiers (FNewIds) compute with the project library's construction of the new identifiers; what
-  // cannot be done is reported among the reading messages.
+  // After reading: an element of a stored construction that the materials block gave a new identifier
+  // takes it, and one whose construction names layers that took new identifiers (FNewIds) computes with the
+  // project library's construction of the new identifiers; what cannot be done is reported among the
+  // reading messages.
   void ApplyNewIds(TProjectFileReader& file);
   void WriteProjectKeys(QTextStream& file, const QString& indent);
   void ReadProjectKeys(const TProjectKeyList& keys, TProjectFileReader& file);

@@ -115,7 +115,7 @@ TEST(ProjectMaterials, ChangedLayerTakesANewIdentifierThatTheConstructionsTake) 
   auto r = reg.load(text);
   EXPECT_EQ(r.read, 2);
   EXPECT_EQ(r.added, 2);
-  ASSERT_EQ(r.newIds.size(), 1);
+  ASSERT_EQ(r.newIds.size(), 2);  // the wool's layer, then the wall
   ASSERT_TRUE(r.newIds[0].startsWith(kWoolLayer + "="));
   const QString newLayer = r.newIds[0].mid(kWoolLayer.size() + 1);
   EXPECT_EQ(newLayer.size(), 36);
@@ -138,6 +138,7 @@ TEST(ProjectMaterials, ChangedLayerTakesANewIdentifierThatTheConstructionsTake) 
   auto* wallCopy = dynamic_cast<TConstructionMaterialDB*>(proj->GetMaterials(1));
   ASSERT_NE(wallCopy, nullptr);
   EXPECT_NE(wallCopy->id, kWall);
+  EXPECT_EQ(r.newIds[1], kWall + "=" + wallCopy->id);
   const QString cons = wallCopy->construction()->Construction;
   EXPECT_TRUE(cons.contains(newLayer, Qt::CaseInsensitive)) << cons.toStdString();
   EXPECT_FALSE(cons.contains(kWoolLayer, Qt::CaseInsensitive)) << cons.toStdString();
@@ -150,6 +151,11 @@ TEST(ProjectMaterials, ChangedLayerTakesANewIdentifierThatTheConstructionsTake) 
   r = reg.load(blocks({wool.get()}));
   EXPECT_EQ(r.added, 0);
   EXPECT_EQ(r.newIds, QStringList{kWoolLayer + "=" + newLayer});
+  EXPECT_EQ(proj->Count(), 2);
+  // With its wall: the wall's copy of the first opening is taken again.
+  r = reg.load(blocks({wall.get(), wool.get()}));
+  EXPECT_EQ(r.added, 0);
+  EXPECT_EQ(r.newIds, (QStringList{kWoolLayer + "=" + newLayer, kWall + "=" + wallCopy->id}));
   EXPECT_EQ(proj->Count(), 2);
 }
 

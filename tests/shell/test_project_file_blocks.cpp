@@ -1,6 +1,7 @@
-// A project file opened through the data module: its own version of a library layer reaches its elements'
-// U-values while the library keeps its own; its climate block brings its station into the station list, and
-// a climate block that does not read is reported while the rest of the project loads.
+// A project file opened through the data module: its own versions of a library layer and of a library
+// construction reach its elements' U-values while the library keeps its own; its climate block brings its
+// station into the station list, and a climate block that does not read is reported while the rest of the
+// project loads.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -22,15 +23,15 @@ namespace {
 
 const QString kWool = Guid(1, u'A'), kWoolLayer = Guid(1, u'B');
 const QString kBrickLayer = Guid(2, u'B');
-const QString kWall = Guid(9, u'C');
+const QString kWall = Guid(9, u'C'), kGable = Guid(8, u'C');
 constexpr long double kRsi = 0.13L, kRse = 0.04L;  // m2 K/W, the element's own surface resistances
-constexpr long double kWoolThickness = 0.1L, kBrickThickness = 0.2L;  // m
+constexpr long double kWoolThickness = 0.1L, kBrickThickness = 0.2L, kGableBrickThickness = 0.25L;  // m
 constexpr long double kLibraryWoolLambda = 0.04L, kProjectWoolLambda = 0.035L, kBrickLambda = 0.5L;
 
 // U of the wall (wool inside, brick outside) from the sum of its resistances, rounded to 3 decimals as the
 // element states it.
-long double wallU(long double woolLambda) {
-  const long double r = kRsi + kWoolThickness / woolLambda + kBrickThickness / kBrickLambda + kRse;
+long double wallU(long double woolLambda, long double brickThickness = kBrickThickness) {
+  const long double r = kRsi + kWoolThickness / woolLambda + brickThickness / kBrickLambda + kRse;
   return std::round(1000 / r) / 1000;
 }
 
@@ -58,7 +59,7 @@ QByteArray projectFile(TOrmaProject& p, const QString& materials, const QString&
       .toUtf8();
 }
 
-TEST(DataModuleProjectBlocks, ProjectsOwnLayerReachesItsElementsAndTheLibraryKeepsItsOwn) {
+TEST(DataModuleProjectBlocks, ProjectsOwnLayerAndConstructionReachItsElementsAndTheLibraryKeepsItsOwn) {
   DataModule d({"dico.kbm", "Vitrel.opt"});
   TdmTharmel& dm = *d.dm;
   ShellTestFolders::write(
@@ -69,78 +70,93 @@ TEST(DataModuleProjectBlocks, ProjectsOwnLayerReachesItsElementsAndTheLibraryKee
   dm.MaterialList().LoadFromDirectories(comments);
   TMaterialList* registry = dm.MaterialList().materialList();
   ASSERT_NE(registry, nullptr);
-  TMatSection section;
-  for (const auto& [id, d] :
-       {std::pair{kWoolLayer, kWoolThickness}, std::pair{kBrickLayer, kBrickThickness}}) {
-    TMatLayer l;
-    l.material = registry->FindMaterial(id);
-    ASSERT_NE(l.material, nullptr);
-    l.Thickness = d;
-    section.layers.push_back(l);
-  }
-  const QString wallString = MatSectionsToStr({section});
-  {
-    auto wall = std::make_unique<TConstructionMaterialDB>();
-    wall->id = kWall;
-    wall->addName("", "", "Wall");
-    wall->construction()->Construction = wallString;
-    std::unique_ptr<TBasicMaterialDB> basic = std::move(wall);
+  // Wool inside, brick outside.
+  const auto wallString = [registry](long double brick) {
+    TMatSection section;
+    for (const auto& [id, d] : {std::pair{kWoolLayer, kWoolThickness}, std::pair{kBrickLayer, brick}}) {
+      TMatLayer l;
+      l.material = registry->FindMaterial(id);
+      l.Thickness = d;
+      section.layers.push_back(l);
+    }
+    return MatSectionsToStr({section});
+  };
+  for (const QString& id : {kWall, kGable}) {
+    auto cons = std::make_unique<TConstructionMaterialDB>();
+    cons->id = id;
+    cons->addName("", "", id == kWall ? "Wall" : "Gable");
+    cons->construction()->Construction = wallString(kBrickThickness);
+    std::unique_ptr<TBasicMaterialDB> basic = std::move(cons);
     registry->AddMaterialDB(basic, matorgUser);
   }
 
-  // The project's wall stands in the library unchanged; its wool conducts less than the library's.
+  // The project's wall stands in the library unchanged, its gable has more brick than the library's; its
+  // wool conducts less than the library's.
   TOrmaProject source;
-  TOrmaItem* item = source.AddItem(false);
-  item->SetInfos(kWall, true, true);
-  item->setIsUserResistances(true);
-  item->setUSerRsi(kRsi);
-  item->setUserRse(kRse);
-  ASSERT_NEAR(double(item->UValue().U), double(wallU(kLibraryWoolLambda)), 1e-9);
+  for (const QString& id : {kWall, kGable}) {
+    TOrmaItem* item = source.AddItem(false);
+    item->SetInfos(id, true, true);
+    item->setIsUserResistances(true);
+    item->setUSerRsi(kRsi);
+    item->setUserRse(kRse);
+    ASSERT_NEAR(double(item->UValue().U), double(wallU(kLibraryWoolLambda)), 1e-9);
+  }
   int at = -1;
   std::unique_ptr<TBasicMaterialDB> wool = registry->FindMaterialDB(kWool, at)->CreateCopy();
   static_cast<TSimpleMaterialDB*>(wool.get())->GetLayer(0)->GetThermalInfo("")->lambda_value =
       kProjectWoolLambda;
-  const QString materials = wool->SaveToProjectFile().join("\r\n") + "\r\n" +
-                            registry->FindMaterialDB(kWall, at)->SaveToProjectFile().join("\r\n") + "\r\n";
+  std::unique_ptr<TBasicMaterialDB> gable = registry->FindMaterialDB(kGable, at)->CreateCopy();
+  static_cast<TConstructionMaterialDB*>(gable.get())->construction()->Construction =
+      wallString(kGableBrickThickness);
+  QString materials;
+  for (const TBasicMaterialDB* m : {wool.get(), registry->FindMaterialDB(kWall, at), gable.get()})
+    materials += m->SaveToProjectFile().join("\r\n") + "\r\n";
   const QByteArray file = projectFile(source, materials);
 
-  QString wallCopyId;
+  const long double expected[] = {wallU(kProjectWoolLambda), wallU(kProjectWoolLambda, kGableBrickThickness)};
+  QStringList firstIds;
   for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
     TOrmaProject p;
     p.LoadProjectFromBytes(file, "own-wool.orma");
-    SCOPED_TRACE(opening);
     EXPECT_TRUE(p.LoadMessages().isEmpty()) << p.LoadMessages().join('\n').toStdString();
-    ASSERT_EQ(p.ItemsCount(), 1);
-    ASSERT_EQ(p.newIds().size(), 1);
-    EXPECT_TRUE(p.newIds()[0].startsWith(kWoolLayer + "="));
-    const TOrmaItemUValue u = p.Items(0)->UValue();
-    ASSERT_TRUE(u.valid) << u.error.toStdString();
-    EXPECT_NEAR(double(u.U), double(wallU(kProjectWoolLambda)), 1e-9);
-    // The element now names the project library's wall; opened again, the same one, nothing added.
-    const QString consId = p.Items(0)->ConsOrVariationId();
-    EXPECT_NE(consId, kWall);
-    registry->FindMaterialDB(consId, at);
-    EXPECT_EQ(at, registry->ProjDBIdx());
+    ASSERT_EQ(p.ItemsCount(), 2);
+    EXPECT_EQ(p.newIds().size(), 2) << p.newIds().join(' ').toStdString();
+    QStringList ids;
+    for (int i = 0; i < 2; ++i) {
+      const TOrmaItemUValue u = p.Items(i)->UValue();
+      ASSERT_TRUE(u.valid) << u.error.toStdString();
+      EXPECT_NEAR(double(u.U), double(expected[i]), 1e-9) << i;
+      // The elements name the project library's constructions.
+      ids << p.Items(i)->ConsOrVariationId();
+      registry->FindMaterialDB(ids.back(), at);
+      EXPECT_EQ(at, registry->ProjDBIdx()) << i;
+    }
+    EXPECT_NE(ids[0], kWall);
+    EXPECT_NE(ids[1], kGable);
+    // Opened again: the same copies, nothing added.
     if (opening == 0) {
-      wallCopyId = consId;
-      EXPECT_EQ(p.AddedMatCount(), 2);  // the wool of the project and its wall
+      firstIds = ids;
+      EXPECT_EQ(p.AddedMatCount(), 3);  // the project's wool, gable and wall
     } else {
-      EXPECT_EQ(consId, wallCopyId);
+      EXPECT_EQ(ids, firstIds);
       EXPECT_EQ(p.AddedMatCount(), 0);
     }
     EXPECT_FALSE(p.GetModified());
   }
 
-  // The library keeps its wool and its wall; the project library was saved with the copies.
+  // The library keeps its wool and its constructions; the project library was saved with the copies.
   EXPECT_NEAR(double(registry->FindMaterial(kWoolLayer)->Conductivity()), double(kLibraryWoolLambda), 1e-12);
-  auto* libWall = dynamic_cast<TConstructionMaterialDB*>(registry->FindMaterialDB(kWall, at));
-  ASSERT_NE(libWall, nullptr);
-  EXPECT_EQ(libWall->construction()->Construction, wallString);
-  EXPECT_EQ(registry->GetProjMaterialsDB(false)->Count(), 2);
+  for (const QString& id : {kWall, kGable}) {
+    auto* own = dynamic_cast<TConstructionMaterialDB*>(registry->FindMaterialDB(id, at));
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->construction()->Construction, wallString(kBrickThickness));
+  }
+  EXPECT_EQ(registry->GetProjMaterialsDB(false)->Count(), 3);
   comments.clear();
   dm.MaterialList().LoadFromDirectories(comments);
   registry = dm.MaterialList().materialList();
-  EXPECT_NE(registry->FindMaterialDB(wallCopyId, at), nullptr);
+  for (const QString& id : firstIds) EXPECT_NE(registry->FindMaterialDB(id, at), nullptr);
 }
 
 TEST(DataModuleProjectBlocks, ClimateBlockBringsItsStationAndADamagedOneIsReported) {
