@@ -543,11 +543,14 @@ TEST_F(BuildingDocument, CategoryLabelsOfSmallBuildings) {
     TLCASmallBuilding small;
     const char *cat1, *cat2, *cat4;
   };
-  // The dictionary has no category names: the labels show their size part. Reference area 1120 m².
+  // The small and normal names of the sized categories, then their size part. Reference area 1120 m².
   const Case cases[] = {
-      {small500, " (SRE <= 500m\u00b2)", " (SRE > 500m\u00b2)", " (SRE <= 500m\u00b2)"},
-      {small1000, " (SRE <= 1000m\u00b2)", " (SRE <= 1000m\u00b2)", " (SRE <= 1000m\u00b2)"},
-      {small1000tot, " (SRE tot > 1000m\u00b2)", " (SRE tot > 1000m\u00b2)", " (SRE tot > 1000m\u00b2)"},
+      {small500, "Petit habitat collectif (SRE <= 500m\u00b2)", "Habitat individuel (SRE > 500m\u00b2)",
+       "Petite \u00e9cole (SRE <= 500m\u00b2)"},
+      {small1000, "Petit habitat collectif (SRE <= 1000m\u00b2)",
+       "Petit habitat individuel (SRE <= 1000m\u00b2)", "Petite \u00e9cole (SRE <= 1000m\u00b2)"},
+      {small1000tot, "Habitat collectif (SRE tot > 1000m\u00b2)",
+       "Habitat individuel (SRE tot > 1000m\u00b2)", "Ecole (SRE tot > 1000m\u00b2)"},
   };
   for (const Case& c : cases) {
     o.smallBuilding = c.small;
@@ -556,14 +559,14 @@ TEST_F(BuildingDocument, CategoryLabelsOfSmallBuildings) {
     EXPECT_EQ(attr(cats.child("cat_1"), "name"), QString::fromUtf8(c.cat1));
     EXPECT_EQ(attr(cats.child("cat_2"), "name"), QString::fromUtf8(c.cat2));
     EXPECT_EQ(attr(cats.child("cat_4"), "name"), QString::fromUtf8(c.cat4));
-    EXPECT_EQ(attr(cats.child("cat_3"), "name"), "");
+    EXPECT_EQ(attr(cats.child("cat_3"), "name"), "Administration");
     EXPECT_EQ(attr(cats.child("cat_1"), "area"), "500");
   }
   // Other calculation versions name the categories only.
   o.calcVersion = verMECO2021;
   pugi::xml_document doc;
   EXPECT_EQ(attr(parse(doc, build(b, o, 0)).child("params").child("catFloorArea").child("cat_1"), "name"),
-            "");
+            "Habitat collectif");
 }
 
 TEST_F(BuildingDocument, QuickEstimateOfANewBuilding) {

@@ -78,3 +78,52 @@ TEST_F(SampleProjectDocuments, ValidateAndCarryTheBuildingLCATotals) {
     }
   }
 }
+
+// Every label of the building document is taken from the LCA dictionary: none is empty, and each is in the
+// report language (the names of the energy uses and of a category checked against their known wording).
+TEST_F(SampleProjectDocuments, BuildingDocumentLabelsAreInTheReportLanguage) {
+  sampletest::ProgramLibraries libs;
+  auto p = sampletest::openSample(sampletest::kApartments);
+  ASSERT_TRUE(p->CalcLCA(-1)) << p->LCAMessages().join("\n").toStdString();
+  const TLCABuilding& b = p->LCABuilding();
+  const struct {
+    TLCALang lang;
+    const char* heating;
+    const char* category1;
+    const char* interiorWalls;
+  } cases[] = {{TLCALang::French, "Chauffage", "Habitat collectif", "Murs int\u00e9rieurs"},
+               {TLCALang::German, "Heizung", "Mehrfamilienhaus", "Innenw\u00e4nde"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.heating);
+    QString xml, error;
+    ASSERT_TRUE(BuildLCAReportXML(b, p->LCACalcNorm(), p->LCACalcOpts(), c.lang, 0, xml, error))
+        << error.toStdString();
+    pugi::xml_document doc;
+    const pugi::xml_node root = parse(doc, xml);
+    // (path of the labelled nodes, attribute holding the label)
+    const struct {
+      const char* xpath;
+      const char* attribute;
+    } labels[] = {{"/LCAreport/params/catFloorArea/*", "name"},
+                  {"/LCAreport/energy/enegyItem", "name"},
+                  {"/LCAreport/elemTotalRes/*", "name"},
+                  {"/LCAreport/technical/*", "name"},
+                  {"/LCAreport/models/*/model", "typ"},
+                  {"/LCAreport/models/*/model", "against"},
+                  {"/LCAreport/models/*/model/section", "name"},
+                  {"/LCAreport/models/*/model/section/material", "name"}};
+    for (const auto& l : labels) {
+      SCOPED_TRACE(l.xpath);
+      const pugi::xpath_node_set nodes = root.root().select_nodes(l.xpath);
+      EXPECT_GT(nodes.size(), 0U);
+      for (const pugi::xpath_node& n : nodes)
+        EXPECT_FALSE(attr(n.node(), QString::fromLatin1(l.attribute)).trimmed().isEmpty()) << n.node().name();
+    }
+    EXPECT_EQ(attr(root.select_node("energy/enegyItem[1]").node(), "name"), QString::fromUtf8(c.heating));
+    // Under the 2023 version the housing categories carry their size behind the name.
+    EXPECT_TRUE(attr(root.select_node("params/catFloorArea/cat_1").node(), "name")
+                    .startsWith(QString::fromUtf8(c.category1)))
+        << attr(root.select_node("params/catFloorArea/cat_1").node(), "name").toStdString();
+    EXPECT_EQ(attr(root.child("elemTotalRes").child("intWalls"), "name"), QString::fromUtf8(c.interiorWalls));
+  }
+}
