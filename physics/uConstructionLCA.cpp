@@ -9,8 +9,10 @@
 #include "uLCAMaterials.h"
 #include "uLambdaConstruction.h"
 #include "uMatDBLayers.h"
+#include "uMatDBMaterials.h"
 #include "uMaterialList.h"
 #include "uTharmelServices.h"
+#include "uTranslater.h"
 #include "udmECCCbat.h"
 #include "udmLCA.h"
 
@@ -22,6 +24,20 @@ const QString kCrLf = QStringLiteral("\r\n");
 QString tr(const QString& id, const QString& defaultText) {
   TTharmelServices* services = dmTharmel();
   return services ? services->TranslateNM(id, defaultText) : defaultText;
+}
+
+// Language code of the material names when the program has no translator.
+const QString kFrenchLangCode = QStringLiteral("fr");
+
+// The display name of a layer's material in the program's active language. A material made without the
+// program's translator holds no names of its own; its library record then names it in the active language
+// (French without a translator).
+QString layerDisplayName(const TMaterial& m) {
+  QString name = m.TranslatedName();
+  if (!name.isEmpty() || !m.ParentMaterial()) return name;
+  TTharmelServices* services = dmTharmel();
+  const TTranslater* dico = services ? services->dico() : nullptr;
+  return m.ParentMaterial()->GetDisplayName(m.CountryCode(), dico ? dico->ActiveLangName() : kFrenchLangCode);
 }
 
 TLCALifespanMode lifespanMode() {
@@ -171,11 +187,12 @@ void TConstruction::FillLCA(TLCAElement& LCAelement, const TOrmaCalcOptions& aOp
       QString ecccCode = layer.eBKPh;
       if (ecccCode.isEmpty() && eccc) ecccCode = eccc->GetConsLayerECCC(*this, aOpts, int(i), int(j));
 
+      const QString materialName = layerDisplayName(m);
       TLCAMaterial mat;
       const int position = int(lsec.materials.size());
       mat.id = m.id() + "_" + LCAelement.id + "_" + QString::number(i) + "_" + QString::number(position);
       mat.input.originalLayerID = int(j);
-      mat.input.name = m.TranslatedName();
+      mat.input.name = materialName;
       const QString code = m.LCACode(version);
       mat.input.guid = knownMaterialGuid(code);
       mat.input.mass = layer.OtherOptions.contains(layOptNotInUValue) && layer.massLCA > 0
@@ -202,7 +219,7 @@ void TConstruction::FillLCA(TLCAElement& LCAelement, const TOrmaCalcOptions& aOp
             tr(QStringLiteral("LCAerrorNoECCCLifespan"),
                QStringLiteral("Le code ECCC-Bat attribué au matériau \"XXX\" ne permet pas de connaitre "
                               "la durée de vie\""))
-                .replace(QStringLiteral("XXX"), m.TranslatedName()) +
+                .replace(QStringLiteral("XXX"), materialName) +
             kCrLf;
       }
       // Library origin and the manufacturer's figures of the library layer.
@@ -231,7 +248,7 @@ void TConstruction::FillLCA(TLCAElement& LCAelement, const TOrmaCalcOptions& aOp
         QString text = tr(QStringLiteral("LCAerrorNoLCALink"),
                           QStringLiteral("Le matériau \"XXX\" n'est pas lié à \"YYY\""));
         const qsizetype x = text.indexOf(QStringLiteral("XXX"));
-        if (x >= 0) text.replace(x, 3, m.TranslatedName());
+        if (x >= 0) text.replace(x, 3, materialName);
         const qsizetype y = text.indexOf(QStringLiteral("YYY"));
         if (y >= 0) text.replace(y, 3, databaseName(db));
         LCAError += LCAelement.input.name + QStringLiteral(": ") + text + kCrLf;

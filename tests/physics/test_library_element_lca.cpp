@@ -2,15 +2,18 @@
 // construction's LCA filling on the shipped KBOB 2022 data, checked phase by phase against a hand
 // calculation from the KBOB figures.
 #include "../meImpacts/test_material_lca_support.h"
+#include "FakeTharmelServices.h"
 #include "uConstructionString.h"
 #include "uLCAMaterials.h"
 #include "uMaterialList.h"
 #include "uMaterialListCatalogue.h"
+#include "uTranslater.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -350,5 +353,47 @@ TEST(LibraryElementLCA, DefaultLifespansFollowTheElementType) {
     c.FillLifespans(verMECO2023, lcaLifespanModeOld, opts, true);
     for (std::size_t j = 0; j < k.lifespans.size(); ++j)
       EXPECT_EQ(c.MatSections()[0].layers[j].Lifespan, k.lifespans[j]) << j;
+  }
+}
+
+// A registry made without the program's translator gives its materials no names of their own: the layers of
+// the element record take the names of their library records, in the program's language (French without a
+// translator). Names as data-src/matdb/materials.csv gives them.
+TEST(LibraryElementLCA, LayersAreNamedInTheProgramLanguage) {
+  QTemporaryDir dir;
+  auto registry = ShippedRegistry(dir);
+  const auto* stored = ByEnglishName<TConstructionMaterialDB>(
+      *registry, "External wall, brick with rendered external insulation");
+  ASSERT_NE(stored, nullptr);
+  TMatSections sections;
+  ASSERT_TRUE(StrToMatSections(registry.get(), stored->construction()->Construction, sections));
+  TConstruction construction(registry.get(), sections);
+  TTranslater translater(static_cast<TTranslaterDico*>(nullptr), 0);
+  translater.Langsdef() = QStringList{"fr=Fran\u00e7ais", "de=Deutsch", "en=English", "it=Italiano"};
+
+  const struct {
+    int lang;  // -1: no translator
+    std::array<const char*, 4> names;
+  } cases[] = {
+      {-1,
+       {"Enduit au pl\u00e2tre", "Brique terre cuite perfor\u00e9e", "EPS 037", "Enduit synth\u00e9tique"}},
+      {1, {"Gipsputz", "Backstein Lochziegel", "EPS 037", "Kunstharzputz"}},
+      {3, {"Intonaco di gesso", "Mattone forato", "EPS 037", "Intonaco sintetico"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    FakeTharmelServices services;
+    if (c.lang >= 0) {
+      services.translater = &translater;
+      translater.SetActiveLang(c.lang);
+    }
+    TLCAElement el;
+    el.input.area = 1;
+    QString error;
+    construction.FillLCA(el, TOrmaCalcOptions(), verMECO2023, error);
+    ASSERT_EQ(el.sections.size(), 1);
+    ASSERT_EQ(el.sections[0].materials.size(), qsizetype(c.names.size()));
+    for (std::size_t i = 0; i < c.names.size(); ++i)
+      EXPECT_EQ(el.sections[0].materials[qsizetype(i)].input.name, QString::fromUtf8(c.names[i]));
   }
 }

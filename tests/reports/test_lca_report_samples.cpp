@@ -75,6 +75,10 @@ TEST_F(SampleProjectDocuments, ValidateAndCarryTheBuildingLCATotals) {
                                            p->LCACalcOpts(), TLCALang::German, xml, error))
           << error.toStdString();
       EXPECT_VALID_DOCUMENT(xml);
+      // Every layer carries the name of its material.
+      pugi::xml_document doc;
+      for (const pugi::xpath_node& m : parse(doc, xml).select_nodes("sections/section/materials/material"))
+        EXPECT_FALSE(attr(m.node(), "nameGui").isEmpty()) << attr(m.node(), "id").toStdString();
     }
   }
 }
@@ -111,7 +115,8 @@ TEST_F(SampleProjectDocuments, BuildingDocumentLabelsAreInTheReportLanguage) {
                   {"/LCAreport/models/*/model", "typ"},
                   {"/LCAreport/models/*/model", "against"},
                   {"/LCAreport/models/*/model/section", "name"},
-                  {"/LCAreport/models/*/model/section/material", "name"}};
+                  {"/LCAreport/models/*/model/section/material", "name"},
+                  {"/LCAreport/models/*/model/section/material", "nameGui"}};
     for (const auto& l : labels) {
       SCOPED_TRACE(l.xpath);
       const pugi::xpath_node_set nodes = root.root().select_nodes(l.xpath);
