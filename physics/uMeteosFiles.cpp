@@ -562,7 +562,18 @@ TMeteo* TMeteoList::loadFromProjectFile(QTextStream& file, QStringList* messages
   TMeteo* raw = station.get();
   AddCountry(raw->Country());
   FList.emplace_back(raw->MeteoId(), std::move(station));
-  raw->SaveToIniFile();
+  // The project's climate stays usable for this session even when the custom station file cannot take it.
+  try {
+    raw->SaveToIniFile();
+  } catch (const std::exception& e) {
+    if (QStringList* to = dataErrors ? dataErrors : messages) {
+      QString text = tr("MeteoInProjectNotSaved",
+                        "Le climat \"%1\" du projet n'a pas pu être enregistré dans \"%2\" : %3");
+      to->append(text.replace(QStringLiteral("%1"), raw->station())
+                     .replace(QStringLiteral("%2"), raw->Filename())
+                     .replace(QStringLiteral("%3"), QString::fromUtf8(e.what())));
+    }
+  }
   return raw;
 }
 

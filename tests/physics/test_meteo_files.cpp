@@ -494,3 +494,30 @@ TEST(StationList, ProjectBlocksBringTheirStationIntoTheList) {
   EXPECT_EQ(list.loadFromProjectFile(in, &messages), nullptr);    // no END
   EXPECT_EQ(list.count(), 2);
 }
+
+TEST(StationList, ProjectStationThatCannotBeSavedStaysListedWithAMessage) {
+  FakeTharmelServices services;
+  QTemporaryDir temp;
+  const QString main = temp.path() + QStringLiteral("/CLM/");
+  QDir().mkpath(main);
+  // The custom folder's place is taken by a file, so the custom station file cannot be written.
+  const QString blocker = temp.path() + QStringLiteral("/custom");
+  {
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  TMeteoList list(main, blocker + QStringLiteral("/"));
+  QString text = QStringLiteral(
+      "  station=Bloc\n  id=0EEEEEEE-1111-2222-3333-444444444444\n  Te_min=-5\n"
+      "  Te_Mth=0,1,2,3,4,5,6,7,8,9,10,11,12\n  HumRelHum=0.5,0.5\nEND\n"
+      "BEGIN NEXT\n");
+  QTextStream in(&text);
+  QStringList messages, dataErrors;
+  TMeteo* bloc = list.loadFromProjectFile(in, &messages, &dataErrors);
+  ASSERT_NE(bloc, nullptr);
+  EXPECT_EQ(list.GetMeteoById(bloc->MeteoId()), bloc);
+  ASSERT_EQ(dataErrors.size(), 1);
+  EXPECT_TRUE(dataErrors.front().contains(QStringLiteral("Bloc")));
+  EXPECT_TRUE(messages.isEmpty());
+  EXPECT_EQ(in.readLine(), QStringLiteral("BEGIN NEXT"));  // the reader goes on after the block
+}
