@@ -11,6 +11,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "uCalendar.h"
 #include "uConstructionMaterial.h"
 #include "uGlaser.h"
 #include "uLambdaConstruction.h"
@@ -21,7 +22,6 @@ namespace {
 // Depths closer than this are one position of the section matrix, m.
 constexpr long double DepthTolerance = 1e-12L;
 constexpr int ChannelMax = 255;
-constexpr int MonthsPerYear = 12;
 
 // Marks of the cross-section.
 const QColor AirWaveColor{46, 190, 197};

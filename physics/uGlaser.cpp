@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "uCalendar.h"
 #include "uConstructionMaterial.h"
 #include "uHelpers.h"
 #include "uLambdaConstruction.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr int MonthsPerYear = 12;
 // Sublayers count from a resistance ratio this much above a whole number (rounding of R / maxSublayerR).
 constexpr double SublayerCountTolerance = 1e-9;
 // Interior vapour pressure following the exterior temperature (negative interior humidity), Pa:

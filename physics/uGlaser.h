@@ -19,6 +19,7 @@
 #include <array>
 #include <vector>
 
+#include "uCalendar.h"
 #include "uConstruction.h"
 
 class TMaterial;
@@ -32,7 +33,6 @@ constexpr double GlaserMaxSublayerR = 0.1;
 constexpr int GlaserMaxSublayers = 1000;
 // Vapour permeability of still air, kg/(m s Pa).
 constexpr double AirVapourPermeability = 2e-10;
-constexpr double SecondsPerDay = 86400.0;
 // Month in which the condensation period is looked for first (October).
 constexpr int GlaserStartMonth = 10;
 // Moisture from which an accumulated quantity is a problem, kg/m2.

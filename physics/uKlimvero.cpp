@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "klimgen.h"
+#include "uCalendar.h"
 #include "uHelpers.h"
 #include "uTharmelServices.h"
 
@@ -23,8 +24,6 @@ constexpr int KlimveroSubver = 1;
 constexpr int VersionScale = 100;
 constexpr int YearScale = 100;
 constexpr int Percent = 100;
-constexpr int FirstMonth = 1;
-constexpr int MonthCount = 12;
 // Digits kept of the library's values.
 constexpr quint8 KlimveroDigits = 4;
 
@@ -118,7 +117,7 @@ TMonthlyCli KlimgenResultToMonthlyCli(const void* result, bool humidityOnly, qui
   if (!humidityOnly) {
     out.Te_min = rs(src.status);
     out.Te_avr = rs(src.annualMeanTemperature);
-    for (int m = FirstMonth; m <= MonthCount; ++m) {
+    for (int m = FirstMonth; m <= MonthsPerYear; ++m) {
       out.Te_Mth[m] = rs(value(ArrTemperature, m));
       out.GH_Mth[m] = rs(value(ArrGH, m));
       out.GS_Mth[m] = rs(value(ArrGS, m));
@@ -128,7 +127,7 @@ TMonthlyCli KlimgenResultToMonthlyCli(const void* result, bool humidityOnly, qui
     }
   }
   out.HumTeMin = out.HumTeMin2 = rs(src.status);
-  for (int m = FirstMonth; m <= MonthCount; ++m) {
+  for (int m = FirstMonth; m <= MonthsPerYear; ++m) {
     out.HumRelHum[m] = rs(value(ArrHumidity, m) / Percent);
     out.HumTeMth[m] = rs(value(ArrTemperature, m));
   }

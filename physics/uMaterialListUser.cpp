@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include "uCalendar.h"
 #include "uHelpers.h"
 #include "uLCAUtils.h"
 #include "uMaterialList.h"
@@ -14,7 +15,6 @@ namespace {
 constexpr long double kMillimetresPerMetre = 1000.0L;
 constexpr long double kDefaultEmissivity = 0.9L;
 constexpr int kHeatCapacityDigits = 3;
-constexpr double kSecondsPerDay = 86400.0;
 constexpr char kCustomReference[] = "Custom";
 
 // The interface languages of the display names: the translator's language codes, or the program's four
@@ -30,7 +30,7 @@ QStringList LanguageCodes(const TTranslater* dico) {
 TDateTime NowDayNumber() {
   const QDateTime now = QDateTime::currentDateTime();
   return double(QDate(1899, 12, 30).daysTo(now.date())) +
-         now.time().msecsSinceStartOfDay() / 1000.0 / kSecondsPerDay;
+         now.time().msecsSinceStartOfDay() / 1000.0 / SecondsPerDay;
 }
 
 void FillManufacturerImpacts(TSimpleMatEditRec& rec, const TOMatdb_layer* layer) {

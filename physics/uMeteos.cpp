@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "uCalendar.h"
 #include "uHelpers.h"
 #include "uHelpersGuid.h"
 #include "uMathematique.h"
@@ -28,9 +29,6 @@ constexpr long double SIAGroundDepth = 3;
 constexpr long double KelvinOffset = 273.15L;
 constexpr long double RT2005HumidityFactorOld = 0.59690052L;
 constexpr long double RT2005HumidityFactor2014 = 0.597366L;
-
-constexpr int FirstMonth = 1;
-constexpr int LastMonth = 12;
 
 bool isMonth(int m) {
   return m >= FirstMonth && m <= LastMonth;

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <map>
 
+#include "uCalendar.h"
 #include "uCipherKeys.h"
 #include "uExtendedReal.h"
 #include "uHelpers.h"
@@ -26,9 +27,6 @@
 #include "uuue.h"
 
 namespace {
-
-constexpr int FirstMonth = 1;
-constexpr int MonthCount = 12;
 
 // Station file: the version section, the version written and the version of a file without one.
 const QString VersionSection = QStringLiteral("*version*");
@@ -592,7 +590,7 @@ constexpr int IdSize = 36;
 constexpr int StationSize = 80;
 constexpr int AbvSize = 5;
 constexpr int RealSize = 10;
-constexpr int MonthsSize = MonthCount * RealSize;
+constexpr int MonthsSize = MonthsPerYear * RealSize;
 
 constexpr int RecIdAt = 0;
 constexpr int RecStationAt = RecIdAt + 1 + IdSize;          // 37
@@ -648,11 +646,11 @@ void writeReal(char* at, long double value) {
 }
 
 void readMonths(const char* at, TAExtended12& values) {
-  for (int m = 0; m < MonthCount; ++m) values[size_t(FirstMonth + m)] = readReal(at + m * RealSize);
+  for (int m = 0; m < MonthsPerYear; ++m) values[size_t(FirstMonth + m)] = readReal(at + m * RealSize);
 }
 
 void writeMonths(char* at, const TAExtended12& values) {
-  for (int m = 0; m < MonthCount; ++m) writeReal(at + m * RealSize, values[size_t(FirstMonth + m)]);
+  for (int m = 0; m < MonthsPerYear; ++m) writeReal(at + m * RealSize, values[size_t(FirstMonth + m)]);
 }
 
 qint32 readInt32(const char* at) {

@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "uCalendar.h"
 #include "uHelpers.h"
 #include "uMeteos.h"
 #include "uTharmelServices.h"
@@ -17,9 +18,6 @@ const QString CrLf = QStringLiteral("\r\n");
 // The humidity reference under which the summary shows the building altitude for the ISO norm.
 const QString RT2005Reference = QStringLiteral("RT2005");
 
-constexpr int FirstMonth = 1;
-constexpr int LastMonth = 12;
-constexpr int MonthCount = 12;
 // Digits of the numbers of the texts and the summary.
 constexpr int SignificantDigits = 2;
 constexpr int AltitudeDigits = 3;
@@ -100,9 +98,9 @@ QString monthsToText(const TAExtended12& values) {
 bool textToMonths(const QString& text, TAExtended12& values) {
   if (TrimBlanks(text).isEmpty()) return true;
   const QStringList items = text.split(QLatin1Char(','));
-  if (items.size() != MonthCount) return false;
+  if (items.size() != MonthsPerYear) return false;
   TAExtended12 read = values;
-  for (int i = 0; i < MonthCount; ++i)
+  for (int i = 0; i < MonthsPerYear; ++i)
     if (!TryStrToFloatDot(items[i].trimmed(), read[FirstMonth + i])) return false;
   values = read;
   return true;

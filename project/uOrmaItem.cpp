@@ -7,6 +7,7 @@
 
 #include <sstream>
 
+#include "uCalendar.h"
 #include "uConstructionCalc.h"
 #include "uConstructionDraw.h"
 #include "uHelpers.h"
@@ -22,7 +23,6 @@
 namespace {
 
 const QString kLineEnd = QString::fromLatin1(ProjectFileLineEnd);
-constexpr int kLastMonth = 12;
 
 QString boolText(bool value) {
   return value ? QStringLiteral("1") : QStringLiteral("0");
@@ -640,7 +640,7 @@ void TOrmaItem::applyKeys(const TProjectKeyList& keys, TProjectFileReader* file)
   FUSerRsi = keys.number(QStringLiteral("userRsi"), 0, file);
   FUserRse = keys.number(QStringLiteral("userRse"), 0, file);
   FGlaserWantedMonth = keys.integer(QStringLiteral("GlaserWantedMonth"), 0, file);
-  if (FGlaserWantedMonth < 0 || FGlaserWantedMonth > kLastMonth) FGlaserWantedMonth = 0;
+  if (FGlaserWantedMonth < 0 || FGlaserWantedMonth > LastMonth) FGlaserWantedMonth = 0;
   FGlaserDrawOpt = readEnum(keys, "GlaserDrawOpt", gldwopt_AirThickAsX, gldwopt_ResistAsX, file);
 
   clearResolution();

@@ -5,6 +5,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include "uCalendar.h"
 #include "uHelpers.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
@@ -13,7 +14,6 @@ namespace meteowidgets {
 
 namespace {
 
-constexpr int MonthCount = 12;
 constexpr int HumidityDigits = 2;
 constexpr long double Percent = 100;
 constexpr int BlinkMilliseconds = 150;
@@ -40,7 +40,7 @@ QString oneDecimal(long double value, bool zeroIsMissing) {
 }
 
 QTableWidget* createMonthlyGrid(QWidget* parent) {
-  auto* grid = new QTableWidget(MonthCount, int(std::size(GridColumns)), parent);
+  auto* grid = new QTableWidget(MonthsPerYear, int(std::size(GridColumns)), parent);
   grid->setObjectName(QStringLiteral("grMonthly"));
   QStringList captions;
   // Captions are translated with the caption itself as identifier and default.
@@ -54,7 +54,7 @@ QTableWidget* createMonthlyGrid(QWidget* parent) {
 
 void fillMonthlyGrid(QTableWidget* grid, const TMonthlyCli* data, bool zeroIsMissing) {
   TTharmelServices* services = dmTharmel();
-  for (int row = 0; row < MonthCount; ++row) {
+  for (int row = 0; row < MonthsPerYear; ++row) {
     const int m = row + 1;
     QStringList cells;
     cells << (services ? services->InttoMonths(m) : FrenchMonthName(m));
