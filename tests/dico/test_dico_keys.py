@@ -1,0 +1,86 @@
+"""The dictionary check finds the texts each call form asks for and reports those without a row."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TOOL = os.path.join(HERE, "..", "..", "tools", "dicocheck", "dico_keys.py")
+sys.path.insert(0, os.path.dirname(TOOL))
+import dico_keys  # noqa: E402
+
+# (file, source text, identifiers looked up in the dictionary)
+SOURCES = [
+    ("physics/uGlaser.cpp",
+     'x = tr(QStringLiteral("Layer"),\n       QStringLiteral("Cou" "che"));\n'
+     '// tr(QStringLiteral("Commented"), QStringLiteral("non"));\n'
+     'y = tr(QStringLiteral("Computed"), name);\n',
+     ["manual_Layer"]),
+    ("physics/uConstructionLCA.cpp", 'tr(QStringLiteral("MechFastener"), QStringLiteral("Fixations"));\n',
+     ["MechFastener"]),
+    ("project/uOrmaProject.cpp",
+     'ProjectText(QStringLiteral("Project"), QStringLiteral("Projet"));\n'
+     'warnKey("calcVersion", "ValueOutOfRange", "la valeur \\"%2\\" de \\"%1\\"");\n'
+     'ProjectServices()->AskYesNo(QStringLiteral("VersionTooHigh"), QStringLiteral("Continuer ?"));\n',
+     ["Project", "ValueOutOfRange", "manual_VersionTooHigh"]),
+    ("shell/udmTharmel.cpp",
+     'dmTharmel()->TranslateNM(QStringLiteral("fmMeteos_caption"), QStringLiteral("Climats"));\n'
+     'MessageDlgEx(QStringLiteral("WouldYouLikeToSave"), QStringLiteral("Sauver ?"), t, b, 0);\n',
+     ["fmMeteos_caption", "manual_WouldYouLikeToSave"]),
+    ("physics/gui/ufmMeteoEdit.cpp", 'row("la__City", "&Ville", edStation);\nfilter("ed__Name__2");\n',
+     ["City", "Name"]),
+    ("reports/uReportConcrete.cpp", '{"Me__Sand", "Sable", "sand"},\n', ["RPT_Sand"]),
+    ("meImpacts/uLCASystems.cpp", 'translate(QStringLiteral("Excavation"), QStringLiteral("Fouilles"));\n', []),
+]
+
+
+class DicoKeysTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.root = self.dir.name
+        for rel, text, _ in SOURCES:
+            path = os.path.join(self.root, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def write(self, name, text, encoding="utf-8"):
+        path = os.path.join(self.root, name)
+        with open(path, "w", encoding=encoding) as f:
+            f.write(text)
+        return path
+
+    def test_each_call_form_gives_the_identifier_it_looks_up(self):
+        found = dico_keys.scan(self.root)
+        for rel, _, idents in SOURCES:
+            with self.subTest(rel):
+                self.assertEqual(sorted(i for i, _, place in found if place.startswith(rel + ":")), sorted(idents))
+        defaults = {i: d for i, d, _ in found}
+        self.assertEqual(defaults["manual_Layer"], "Couche")
+        self.assertEqual(defaults["ValueOutOfRange"], 'la valeur "%2" de "%1"')
+
+    def test_reports_the_identifiers_without_row_and_takes_case_and_allow_list_into_account(self):
+        present = ["manual_layer", "MECHFASTENER", "Project", "ValueOutOfRange", "manual_VersionTooHigh",
+                   "fmMeteos_caption", "manual_WouldYouLikeToSave", "City"]
+        rows = "".join(f'"{i}",2026-12-13T10:00:00.000,"t",False,"Fr","De","En","Itàlia"\n' for i in present)
+        dico = self.write("dico.kbm", '@@TABLE@@,1,1\n@@DATA@@\n"ident","maj"\n' + rows, "latin-1")
+        allow = self.write("allow.txt", "# built at run time\nName  # ed__Name__ + number\n")
+        run = subprocess.run([sys.executable, TOOL, self.root, dico, allow], capture_output=True, text=True)
+        self.assertEqual(run.returncode, 1)
+        self.assertEqual([l.split()[3] for l in run.stdout.splitlines() if l.startswith("no row for")], ["RPT_Sand"])
+        with open(allow, "a", encoding="utf-8") as f:
+            f.write("RPT_Sand  # report view\n")
+        run = subprocess.run([sys.executable, TOOL, self.root, dico, allow], capture_output=True, text=True)
+        self.assertEqual(run.returncode, 0, run.stdout)
+
+    def test_bad_arguments(self):
+        run = subprocess.run([sys.executable, TOOL, self.root], capture_output=True, text=True)
+        self.assertEqual(run.returncode, 2)
+
+
+if __name__ == "__main__":
+    unittest.main()

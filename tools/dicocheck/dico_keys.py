@@ -1,0 +1,209 @@
+#!/usr/bin/env python3
+"""Lists the interface texts the program's sources ask for and checks that the dictionary has a row for each.
+
+    dico_keys.py SOURCE_ROOT DICO.kbm ALLOW_LIST [--list]
+
+A text is asked for by one of the call forms in CALL_FORMS (a translation helper called with a literal
+identifier and a literal French default), or by a component name ("la__City", "Me__Sand") that the form and
+report translation turn into an identifier. Identifiers built at run time cannot be seen here: the allow
+list names them, one a line, with the reason after a '#'. Exit code 0 when every identifier has a row,
+1 otherwise (the missing ones are printed with the place that asks for them), 2 on bad arguments.
+"""
+import os
+import re
+import sys
+
+FOLDERS = ["foundation", "matdb", "meImpacts", "physics", "climgen", "project", "shell", "reports", "forms"]
+
+# How an identifier is looked up in the interface dictionary.
+MANUAL = "manual_"  # TTharmelServices::Translate, TTranslater::Translate
+AS_GIVEN = ""  # TTharmelServices::TranslateNM, TTranslater::TranslateNotManual
+
+# (file name pattern, callee name, position of the identifier argument, lookup prefix). The default text is
+# the argument after the identifier. Callees of the LCA module's own dictionary (TdmLCA::Translate) are not
+# listed: that dictionary is checked by its own tools.
+CALL_FORMS = [
+    (r"meImpacts/gui/uLCAUtilsWidgets\.cpp", "tr", 0, MANUAL),
+    (r"meImpacts/uLCAUtilsGrids\.cpp", "Translate", 0, MANUAL),
+    (r"physics/(uOrmaCalcOptions|uGlaser|uConstructionDraw)\.cpp", "tr", 0, MANUAL),
+    (r"physics/uConstructionLCA\.cpp", "tr", 0, AS_GIVEN),
+    (r"physics/uMeteosFiles\.cpp", "tr", 0, MANUAL),
+    (r"physics/(gui/\w+|uKlimvero)\.cpp", "translate", 0, MANUAL),
+    (r"physics/uMaterialList\w*\.cpp", "Translate", 0, MANUAL),
+    (r"physics/uMaterialList\.cpp", "Message", 1, MANUAL + "loadMCT_"),
+    (r"physics/uProjectMaterials\.cpp", "Translate", 0, MANUAL),
+    (r"physics/uProjectMaterials\.cpp", "message", 0, MANUAL),
+    (r"(project|shell)/.*\.cpp", "ProjectText", 0, AS_GIVEN),
+    (r"project/uOrmaProjectLCA\.cpp", "message", 0, AS_GIVEN),
+    (r"project/uOrmaProject\.cpp", "warnKey", 1, AS_GIVEN),
+    (r"project/.*\.cpp", "AskYesNo", 0, MANUAL),
+    (r"project/(uGlazing|gui/ufmSearchGlazing)\.cpp", "Translate", 0, MANUAL),
+    (r"shell/.*\.cpp", "Translate", 0, MANUAL),
+    (r"shell/.*\.cpp", "TranslateNM", 0, AS_GIVEN),
+    (r"shell/gui/uMessageDlg\.cpp", "text", 0, AS_GIVEN),
+    (r"reports/gui/ufmReportPreview\.cpp", "T", 0, MANUAL),
+    (r"reports/gui/ufmReportPreview\.cpp", "addAction", 1, MANUAL),
+    (r"forms/editors/ufmConcrete\.cpp", "translated", 0, MANUAL),
+    (r".*", "MessageDlgEx", 0, MANUAL),
+    (r".*", "dmTharmel()->Translate", 0, MANUAL),
+    (r".*", "dmTharmel()->TranslateNM", 0, AS_GIVEN),
+]
+
+# A component name carrying an identifier: prefix, "__", identifier, optionally "__" and a number. Views of
+# reports are looked up with the report prefix.
+COMPONENT = re.compile(r"^[A-Za-z]+__([A-Za-z_][A-Za-z0-9_]*?)(?:__\d+)?$")
+REPORT_PREFIX = "RPT_"
+COMPONENT_FOLDERS = re.compile(r"^(forms/|reports/|[A-Za-z]+/gui/)")
+
+STRING = r'"(?:[^"\\\n]|\\.)*"'
+WRAPPED = re.compile(
+    r"^(?:QStringLiteral|QString::fromLatin1|QString::fromUtf8|QLatin1String|QString|tr)?\s*\(?\s*((?:"
+    + STRING
+    + r"\s*)+)\)?$",
+    re.S,
+)
+LITERAL = re.compile(STRING)
+ESCAPE = re.compile(r"\\(.)")
+ESCAPES = {"n": "\n", "r": "\r", "t": "\t", '"': '"', "'": "'", "\\": "\\"}
+
+
+def strip_comments(text):
+    out, i, n = [], 0, len(text)
+    while i < n:
+        if text.startswith("//", i):
+            j = text.find("\n", i)
+            i = n if j < 0 else j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            i = n if j < 0 else j + 2
+        elif text[i] == '"' or (text[i] == "'" and not text[i - 1 : i].isalnum()):
+            q = text[i]
+            j = i + 1
+            while j < n and text[j] != q:
+                j += 2 if text[j] == "\\" else 1
+            out.append(text[i : j + 1])
+            i = j + 1
+        else:
+            out.append(text[i])
+            i += 1
+    return "".join(out)
+
+
+def literal_value(arg):
+    """The text of an argument made of string literals only, None otherwise."""
+    m = WRAPPED.match(arg.strip())
+    if not m:
+        return None
+    parts = LITERAL.findall(m.group(1))
+    return "".join(ESCAPE.sub(lambda e: ESCAPES.get(e.group(1), e.group(0)), p[1:-1]) for p in parts)
+
+
+def call_args(text, start):
+    """Arguments (raw text) of the call whose '(' is at start."""
+    depth, args, cur, i = 0, [], [], start
+    while i < len(text):
+        c = text[i]
+        if c == '"':
+            m = LITERAL.match(text, i)
+            if m:
+                cur.append(m.group(0))
+                i = m.end()
+                continue
+        if c in "([{":
+            depth += 1
+            if depth > 1:
+                cur.append(c)
+        elif c in ")]}":
+            depth -= 1
+            if depth == 0:
+                args.append("".join(cur))
+                return args
+            cur.append(c)
+        elif c == "," and depth == 1:
+            args.append("".join(cur))
+            cur = []
+        else:
+            cur.append(c)
+        i += 1
+    return args
+
+
+def line_of(text, pos):
+    return text.count("\n", 0, pos) + 1
+
+
+def scan(root):
+    """(lookup identifier, default text, place) of every text the sources ask for."""
+    found = []
+    for folder in FOLDERS:
+        for dirpath, _, files in os.walk(os.path.join(root, folder)):
+            for name in sorted(files):
+                if not name.endswith((".cpp", ".h")):
+                    continue
+                path = os.path.join(dirpath, name)
+                rel = os.path.relpath(path, root).replace(os.sep, "/")
+                with open(path, encoding="utf-8") as f:
+                    text = strip_comments(f.read())
+                for pattern, callee, pos, prefix in CALL_FORMS:
+                    if not re.fullmatch(pattern, rel):
+                        continue
+                    head = re.escape(callee).replace(r"\(\)", r"\(\s*\)")
+                    for m in re.finditer(r"(?<![\w:])" + head + r"\s*\(", text):
+                        args = call_args(text, m.end() - 1)
+                        if len(args) <= pos + 1:
+                            continue
+                        ident, default = literal_value(args[pos]), literal_value(args[pos + 1])
+                        if ident is None or default is None or not ident:
+                            continue
+                        entry = (prefix + ident, default, f"{rel}:{line_of(text, m.start())}")
+                        if entry not in found:  # "dmTharmel()->Translate" is also a "Translate" call
+                            found.append(entry)
+                if COMPONENT_FOLDERS.match(rel):
+                    for m in LITERAL.finditer(text):
+                        c = COMPONENT.match(m.group(0)[1:-1])
+                        if c:
+                            prefix = REPORT_PREFIX if rel.startswith("reports/") else ""
+                            found.append((prefix + c.group(1), None, f"{rel}:{line_of(text, m.start())}"))
+    return found
+
+
+def dico_idents(path):
+    with open(path, encoding="latin-1") as f:
+        text = f.read()
+    data = text.split("@@DATA@@", 1)[-1]
+    return {m.group(1).replace('""', '"').lower() for m in re.finditer(r'^"((?:[^"]|"")*)",\d{4}-', data, re.M)}
+
+
+def allow_list(path):
+    allowed = set()
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            ident = line.split("#", 1)[0].strip()
+            if ident:
+                allowed.add(ident.lower())
+    return allowed
+
+
+def main(argv):
+    if len(argv) not in (4, 5) or (len(argv) == 5 and argv[4] != "--list"):
+        print(__doc__.strip().splitlines()[2].strip(), file=sys.stderr)
+        return 2
+    root, dico, allow = argv[1], argv[2], argv[3]
+    found = scan(root)
+    if len(argv) == 5:
+        for ident, default, place in found:
+            print(f"{ident}\t{default if default is not None else ''}\t{place}")
+        return 0
+    rows, allowed = dico_idents(dico), allow_list(allow)
+    missing = {}
+    for ident, default, place in found:
+        if ident.lower() not in rows and ident.lower() not in allowed:
+            missing.setdefault(ident, (default, place))
+    for ident, (default, place) in sorted(missing.items()):
+        print(f"no row for {ident} ({place}): {default if default is not None else '(component)'}")
+    print(f"{len({i.lower() for i, _, _ in found})} identifiers asked for, {len(missing)} without a row")
+    return 1 if missing else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
