@@ -190,6 +190,13 @@ bool computeMaterial(TdmLCA& lca, TLCAMaterial& m, const TLCAElement& e, const T
       info.category.clear();
       return true;
     }
+    if (m.input.air.status != asNoAir && m.input.guid.isNull()) {
+      // An air layer has no material of its own: without a data set it carries no impacts and is no
+      // failure. An air layer linked to a data set is computed like any other material.
+      InitIMat(info);
+      info.category.clear();
+      return true;
+    }
     QUuid guid = m.input.guid;
     if (lca.database() == dbOkobauDat)
       guid = ResolveGenericOkoGUID(guid, e.input.typ, e.input.slope, false, true);

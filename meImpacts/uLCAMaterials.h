@@ -40,6 +40,7 @@ bool HasStudyPeriod(const TLCACalcOptions& options);
 // info and output are written). renov: the material is part of a renovation; elementLifespan: the
 // smallest default lifespan of the element's materials (GetElementMinLifespan); studyPeriod: the
 // building's study period. A failure appends one line (elementIndex, sectionIndex, materialIndex, code).
+// An air layer (air status other than asNoAir) without a data set carries no impacts and is no failure.
 TLCAMatOutput CalcMaterialLCA(TLCAMaterial& material, const TLCAElement& element, int elementIndex,
                               TLCATabLineReturn& failures, const TLCACalcOptions& options, TLCANorm norm,
                               bool renov, int elementLifespan, int studyPeriod, int materialIndex,

@@ -344,7 +344,8 @@ class TConstruction {
 
   // One LCA section per construction section (share of the element area) and one LCA material per layer with
   // a material, plus one for the mechanical fixings a user entered for the LCA. Problems are appended to
-  // LCAError as lines; only a construction without positive proportions or without layers stops the filling.
+  // LCAError as lines (an air layer without a data set is none); only a construction without positive
+  // proportions or without layers stops the filling.
   void FillLCA(TLCAElement& LCAelement, const TOrmaCalcOptions& aOpts, TLCACalcVersion aLCACalcVersion,
                QString& LCAError);
   // A new element of 1 m2 filled from the options; computed with the study period and work type given
@@ -356,7 +357,7 @@ class TConstruction {
   TLCAPhasesOutput CalcLCA(const TOrmaCalcOptions& opts, TLCANorm calcNorm, const TLCACalcOptions& calcOpts,
                            int studyPeriod, TLCAWorkType workType, QString& ErrMsg);
   // Every layer of positive thickness, in a section of positive proportion, that is renewed has a material
-  // with LCA data for the data version.
+  // with LCA data for the data version; an air layer needs none (air has no material impacts).
   bool isLCAOk(TLCADataVersion dataVersion) const;
   // Appends the library record of each layer's material, each record once, in the order first met.
   void FillUsedMaterialsDB(TUsedMaterialsDB& list) const;

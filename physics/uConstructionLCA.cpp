@@ -244,7 +244,9 @@ void TConstruction::FillLCA(TLCAElement& LCAelement, const TOrmaCalcOptions& aOp
       }
       const bool ownFigures =
           (mat.input.isMatDBManuf && aOpts.LCAManufData) || (mat.input.isMatDBUser && aOpts.LCAUserData);
-      if (mat.input.guid.isNull() && !ownFigures && !layer.OtherOptions.contains(layOptNotRenewed)) {
+      // Air has no material impacts: an air layer without a data set is no missing link.
+      if (mat.input.guid.isNull() && !ownFigures && !layer.OtherOptions.contains(layOptNotRenewed) &&
+          !m.IsAir()) {
         QString text = tr(QStringLiteral("LCAerrorNoLCALink"),
                           QStringLiteral("Le matériau \"XXX\" n'est pas lié à \"YYY\""));
         const qsizetype x = text.indexOf(QStringLiteral("XXX"));
@@ -310,7 +312,8 @@ bool TConstruction::isLCAOk(TLCADataVersion dataVersion) const {
     if (!(s.relativeProportion > 0)) continue;
     for (const TMatLayer& l : s.layers) {
       if (!(l.Thickness > 0) || l.OtherOptions.contains(layOptNotRenewed)) continue;
-      if (!l.material || !l.material->IsLCAOk(dataVersion)) return false;
+      if (!l.material) return false;
+      if (!l.material->IsAir() && !l.material->IsLCAOk(dataVersion)) return false;
     }
   }
   return true;

@@ -161,6 +161,40 @@ TEST_F(MaterialLCA, MissingDataSetStopsTheSumsAndIsReportedOnTheMaterial) {
   EXPECT_EQ(single.sections[0].materials[0].output.returnCode, lca_matNotExists);
 }
 
+TEST_F(MaterialLCA, AirLayerWithoutDataSetCarriesNothing) {
+  struct Case {
+    const char* what;
+    TAirStatus air;
+    const char* guid;  // "" for none
+    TLCAReturn code;
+    bool carriesImpacts;
+  };
+  for (const Case& c : {
+           Case{"unventilated air without data set", asAirVenNot, "", lca_ok, false},
+           Case{"strongly ventilated air without data set", asAirVenHigh, "", lca_ok, false},
+           Case{"air linked to a data set is computed", asAirVenLow, kBrick, lca_ok, true},
+           Case{"air linked to an unknown data set", asAirVenLow, kUnknown, lca_matNotExists, false},
+           Case{"a material without data set", asNoAir, "", lca_matNotExists, false},
+       }) {
+    SCOPED_TRACE(c.what);
+    failures.clear();
+    TLCAElement e =
+        Element(LCAWall, 10, {Layer(kBrick, 0.1, 900, 0, structBearing), Layer(c.guid, 0.05, 1.2, 1)});
+    e.sections[0].materials[1].input.air.status = c.air;
+    const TLCAMatOutput r = Compute(e, Options());
+    const QList<TLCAMaterial>& ms = e.sections[0].materials;
+    EXPECT_EQ(r.returnCode, c.code);
+    EXPECT_EQ(ms[1].output.returnCode, c.code);
+    EXPECT_EQ(ms[1].output.impTotal != kZero, c.carriesImpacts);
+    if (c.code == lca_ok) {
+      EXPECT_TRUE(failures.isEmpty());
+      EXPECT_TRUE(Near(r.impTotal, AddImpacts(ms[0].output.impTotal, ms[1].output.impTotal)));
+    } else {
+      EXPECT_EQ(failures, (TLCATabLineReturn{{0, 0, 1, c.code}}));
+    }
+  }
+}
+
 TEST_F(MaterialLCA, OnlyNewMaterialsCarryImpacts) {
   TLCAElement e = Element(LCAWall, 10, {Layer(kBrick, 0.1, 900, 0, structBearing)});
   e.sections[0].materials[0].input.renovated = false;

@@ -75,14 +75,16 @@ TEST(ConstructionLCA, LayerOptionsReachTheMaterial) {
     bool renovated, noLinkLine;
   };
   const TMatLayerOtherOptions both = {layOptSupStruct, layOptSupStructNonBearing};
+  // None of these materials has an LCA data set: each renewed one is reported, except air, which has no
+  // material impacts.
   const Case cases[] = {
       {TestMaterials::Concrete, {layOptSupStruct}, airStatic, 0, structBearing, asNoAir, 0, true, true},
       {TestMaterials::Concrete, both, airStatic, 0, structNotBearing, asNoAir, 0, true, true},
       {TestMaterials::Concrete, {layOptNotInUValue}, airStatic, 12, structNone, asNoAir, 24, true, true},
       {TestMaterials::Concrete, {}, airStatic, 12, structNone, asNoAir, 0, true, true},
-      {TestMaterials::Air, {}, airLow1000VentilExt, 0, structNone, asAirVenLow, 0, true, true},
-      {TestMaterials::Air, {}, airStatic, 0, structNone, asAirVenNot, 0, true, true},
-      {TestMaterials::Air, {}, airStrongVentilExt, 0, structNone, asAirVenHigh, 0, true, true},
+      {TestMaterials::Air, {}, airLow1000VentilExt, 0, structNone, asAirVenLow, 0, true, false},
+      {TestMaterials::Air, {}, airStatic, 0, structNone, asAirVenNot, 0, true, false},
+      {TestMaterials::Air, {}, airStrongVentilExt, 0, structNone, asAirVenHigh, 0, true, false},
       {TestMaterials::Concrete, {}, airStrongVentilExt, 0, structNone, asNoAir, 0, true, true},
       {TestMaterials::Concrete, {layOptNotRenewed}, airStatic, 0, structNone, asNoAir, 0, false, false},
   };
@@ -140,6 +142,13 @@ TEST(ConstructionLCA, LCADataOfEveryCountedLayer) {
   EXPECT_TRUE(TConstruction(nullptr, {Section({mats().Layer(TestMaterials::Concrete, 0.1L)}, 0)})
                   .isLCAOk(datKBOB2022v7));
   EXPECT_FALSE(TConstruction(nullptr, {Section({mats().Layer(TestMaterials::Concrete, 0.1L)}, 1)})
+                   .isLCAOk(datKBOB2022v7));
+  // An air layer needs no LCA data; beside it a material without data still fails the check.
+  EXPECT_TRUE(TConstruction(nullptr, {Section({kept, mats().Layer(TestMaterials::Air, 0.05L)}, 1)})
+                  .isLCAOk(datKBOB2022v7));
+  EXPECT_FALSE(TConstruction(nullptr, {Section({mats().Layer(TestMaterials::Air, 0.05L),
+                                                mats().Layer(TestMaterials::Concrete, 0.1L)},
+                                               1)})
                    .isLCAOk(datKBOB2022v7));
   TConstruction c(nullptr, {Section({mats().Layer(TestMaterials::Concrete, 0.1L)}, 1)});
   EXPECT_EQ(c.GetLayerLifespanECCC(0, 1, TOrmaCalcOptions(), 60), 0);

@@ -1,6 +1,6 @@
-// Two constructions of the shipped library, an external wall and a flat roof, computed through the
-// construction's LCA filling on the shipped KBOB 2022 data, checked phase by phase against a hand
-// calculation from the KBOB figures.
+// Constructions of the shipped library, two external walls (one with a ventilated air layer) and a flat
+// roof, computed through the construction's LCA filling on the shipped KBOB 2022 data, checked phase by
+// phase against a hand calculation from the KBOB figures.
 #include "../meImpacts/test_material_lca_support.h"
 #include "FakeTharmelServices.h"
 #include "uConstructionString.h"
@@ -35,6 +35,7 @@ struct TLayerFigures {
   double density;    // kg/m3, of the library material
   int lifespan;      // years, given by the stored construction
   TFigure ubp, nre, gwp;
+  bool air = false;  // an air layer: no data set, no impacts
 };
 
 constexpr double kMJ = 3.6;  // MJ per kWh
@@ -52,6 +53,18 @@ const TLayerFigures kWall[] = {
     {"EPS", 0.16, 30, 40, {9800, 6520, 3280}, {108, 108, 0}, {7.6, 4.51, 3.09}},
     // 04.003 Kunststoffputz (Dispersionsputz)
     {"synthetic render", 0.005, 1350, 30, {1740, 1700, 42.5}, {18.72, 18, 0}, {0.97, 0.957, 0.0127}},
+};
+const TLayerFigures kVentilatedWall[] = {
+    // 04.001 Gips-/Weissputz
+    {"gypsum plaster", 0.010, 1150, 30, {241, 199, 42.5}, {2.52, 3.6, 0}, {0.15, 0.14, 0.0127}},
+    // 01.042 Betonfertigteil, Normalbeton, ab Werk
+    {"reinforced concrete", 0.2, 2400, 60, {282, 248, 33.9}, {1.5552, 1.5552, 0}, {0.177, 0.165, 0.0121}},
+    // 10.008 Steinwolle
+    {"rock wool", 0.2, 40, 40, {1790, 1670, 116}, {16.2, 14.4, 0}, {1.19, 1.13, 0.0592}},
+    // slightly ventilated air layer (the library links it to no data set)
+    {"air layer", 0.05, 1.2, 40, {}, {}, {}, true},
+    // 07.011 Massivholz Fichte / Tanne / Laerche, kammergetr., gehobelt
+    {"softwood cladding", 0.027, 430, 40, {476, 413, 62.9}, {2.808, 3.6, 0}, {0.173, 0.134, 0.039}},
 };
 const TLayerFigures kRoof[] = {
     // 01.042 Betonfertigteil, Normalbeton, ab Werk
@@ -73,6 +86,7 @@ struct TPhases {
 // 1 m2 of a layer: mass q = thickness x density; n = 60 / lifespan - 1 replacements over the study period;
 // manufacture q m, replacement q n (m + e), elimination q e; the norm counts no transport.
 TPhases Expected(const TLayerFigures& l, const TFigure& f, double unit) {
+  if (l.air) return TPhases{};
   const double q = l.thickness * l.density;
   const double n = double(kStudyPeriod) / l.lifespan - 1;
   TPhases p;
@@ -144,6 +158,10 @@ TEST(LibraryElementLCA, ShippedWallAndRoofMatchTheHandCalculation) {
       // = 5.175 + 54.4635 + 54.72 + 13.095 = 127.4535 kg CO2-eq
       {"External wall, brick with rendered external insulation", evtp_wall, kWall, std::size(kWall),
        127.4535},
+      // 11.5 × 0.15 × 2 + 480 × 0.177 + 8 × 1.19 × 1.5 + 0 (air) + 11.61 × 0.173 × 1.5
+      // = 3.45 + 84.96 + 14.28 + 3.012795 = 105.702795 kg CO2-eq
+      {"External wall, reinforced concrete with ventilated facade", evtp_wall, kVentilatedWall,
+       std::size(kVentilatedWall), 105.702795},
       // 600 × 0.177 + 4.4 × 3.64 × 2 + 7.2 × 7.44 × 2 + 8.8 × 3.33 × 2 + 72.5 × 0.0157 × 2
       // = 106.2 + 32.032 + 107.136 + 58.608 + 2.2765 = 306.2525 kg CO2-eq
       {"Flat roof, reinforced concrete, warm roof", evtp_roof, kRoof, std::size(kRoof), 306.2525},
