@@ -31,7 +31,13 @@ SOURCES = [
     ("physics/gui/ufmMeteoEdit.cpp", 'row("la__City", "&Ville", edStation);\nfilter("ed__Name__2");\n',
      ["City", "Name"]),
     ("reports/uReportConcrete.cpp", '{"Me__Sand", "Sable", "sand"},\n', ["RPT_Sand"]),
-    ("meImpacts/uLCASystems.cpp", 'translate(QStringLiteral("Excavation"), QStringLiteral("Fouilles"));\n', []),
+    ("meImpacts/uLCASystems.cpp",
+     'translate(QStringLiteral("Excavation"), QStringLiteral("Fouilles"));\n'
+     'translate(QStringLiteral("Backfill"), QStringLiteral("Remblai"));\n',
+     ["lca:Excavation", "lca:Backfill"]),
+    ("reports/uLCAReport.cpp", 'T("bearing", QStringLiteral("Porteur"));\nTNM("PrepWork", QStringLiteral("Travaux"));\n'
+     'T("noDefault");\n',
+     ["lca:bearing", "lca=PrepWork"]),
 ]
 
 
@@ -68,13 +74,18 @@ class DicoKeysTest(unittest.TestCase):
                    "fmMeteos_caption", "manual_WouldYouLikeToSave", "City"]
         rows = "".join(f'"{i}",2026-12-13T10:00:00.000,"t",False,"Fr","De","En","Itàlia"\n' for i in present)
         dico = self.write("dico.kbm", '@@TABLE@@,1,1\n@@DATA@@\n"ident","maj"\n' + rows, "latin-1")
+        # The LCA dictionary: a manual row or a plain row answers Translate, only a plain row TranslateNM.
+        lca = self.write("meDico.csv", "ident;txt0;txt1;txt2;txt3\nmanual_Excavation;F;D;E;I\nbearing;F;D;E;I\n"
+                                       "manual_PrepWork;F;D;E;I\n")
         allow = self.write("allow.txt", "# built at run time\nName  # ed__Name__ + number\n")
-        run = subprocess.run([sys.executable, TOOL, self.root, dico, allow], capture_output=True, text=True)
+        command = [sys.executable, TOOL, self.root, dico, lca, allow]
+        run = subprocess.run(command, capture_output=True, text=True)
         self.assertEqual(run.returncode, 1)
-        self.assertEqual([l.split()[3] for l in run.stdout.splitlines() if l.startswith("no row for")], ["RPT_Sand"])
+        self.assertEqual([l.split()[3] for l in run.stdout.splitlines() if l.startswith("no row for")],
+                         ["RPT_Sand", "lca:Backfill", "lca=PrepWork"])
         with open(allow, "a", encoding="utf-8") as f:
-            f.write("RPT_Sand  # report view\n")
-        run = subprocess.run([sys.executable, TOOL, self.root, dico, allow], capture_output=True, text=True)
+            f.write("RPT_Sand  # report view\nlca:Backfill\nlca=PrepWork\n")
+        run = subprocess.run(command, capture_output=True, text=True)
         self.assertEqual(run.returncode, 0, run.stdout)
 
     def test_bad_arguments(self):

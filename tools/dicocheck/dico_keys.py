@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Lists the interface texts the program's sources ask for and checks that the dictionary has a row for each.
 
-    dico_keys.py SOURCE_ROOT DICO.kbm ALLOW_LIST [--list]
+    dico_keys.py SOURCE_ROOT DICO.kbm LCA_DICO.csv ALLOW_LIST [--list]
 
 A text is asked for by one of the call forms in CALL_FORMS (a translation helper called with a literal
-identifier and a literal French default), or by a component name ("la__City", "Me__Sand") that the form and
+identifier and a literal French default) from the interface dictionary DICO.kbm or from the LCA module's
+own dictionary (its source table LCA_DICO.csv), or by a component name ("la__City", "Me__Sand") that the form and
 report translation turn into an identifier. Identifiers built at run time cannot be seen here: the allow
 list names them, one a line, with the reason after a '#'. Exit code 0 when every identifier has a row,
 1 otherwise (the missing ones are printed with the place that asks for them), 2 on bad arguments.
@@ -18,10 +19,12 @@ FOLDERS = ["foundation", "matdb", "meImpacts", "physics", "climgen", "project", 
 # How an identifier is looked up in the interface dictionary.
 MANUAL = "manual_"  # TTharmelServices::Translate, TTranslater::Translate
 AS_GIVEN = ""  # TTharmelServices::TranslateNM, TTranslater::TranslateNotManual
+# TdmLCA::Translate: the LCA dictionary's row "manual_" + identifier, else its row of the identifier.
+LCA_EITHER = "lca:"
+LCA_AS_GIVEN = "lca="  # TdmLCA::TranslateNM
 
 # (file name pattern, callee name, position of the identifier argument, lookup prefix). The default text is
-# the argument after the identifier. Callees of the LCA module's own dictionary (TdmLCA::Translate) are not
-# listed: that dictionary is checked by its own tools.
+# the argument after the identifier.
 CALL_FORMS = [
     (r"meImpacts/gui/uLCAUtilsWidgets\.cpp", "tr", 0, MANUAL),
     (r"meImpacts/uLCAUtilsGrids\.cpp", "Translate", 0, MANUAL),
@@ -45,6 +48,11 @@ CALL_FORMS = [
     (r"reports/gui/ufmReportPreview\.cpp", "addAction", 1, MANUAL),
     (r"forms/editors/ufmConcrete\.cpp", "translated", 0, MANUAL),
     (r".*", "MessageDlgEx", 0, MANUAL),
+    (r"meImpacts/udmLCA\.cpp", "Translate", 0, LCA_EITHER),
+    (r"meImpacts/\w+\.cpp", "globalModule().Translate", 0, LCA_EITHER),
+    (r"meImpacts/uLCASystems\.cpp", "translate", 0, LCA_EITHER),
+    (r"reports/uLCAReport\.cpp", "T", 0, LCA_EITHER),
+    (r"reports/uLCAReport\.cpp", "TNM", 0, LCA_AS_GIVEN),
     (r".*", "dmTharmel()->Translate", 0, MANUAL),
     (r".*", "dmTharmel()->TranslateNM", 0, AS_GIVEN),
 ]
@@ -174,6 +182,21 @@ def dico_idents(path):
     return {m.group(1).replace('""', '"').lower() for m in re.finditer(r'^"((?:[^"]|"")*)",\d{4}-', data, re.M)}
 
 
+def lca_dico_idents(path):
+    """Identifiers of the LCA dictionary's source table (';' between fields, identifier first)."""
+    with open(path, encoding="utf-8") as f:
+        return {line.split(";", 1)[0].strip().lower() for line in f if line.strip()}
+
+
+def has_row(ident, rows, lca_rows):
+    if ident.startswith(LCA_EITHER):
+        plain = ident[len(LCA_EITHER) :].lower()
+        return plain in lca_rows or MANUAL.lower() + plain in lca_rows
+    if ident.startswith(LCA_AS_GIVEN):
+        return ident[len(LCA_AS_GIVEN) :].lower() in lca_rows
+    return ident.lower() in rows
+
+
 def allow_list(path):
     allowed = set()
     with open(path, encoding="utf-8") as f:
@@ -185,22 +208,23 @@ def allow_list(path):
 
 
 def main(argv):
-    if len(argv) not in (4, 5) or (len(argv) == 5 and argv[4] != "--list"):
+    if len(argv) not in (5, 6) or (len(argv) == 6 and argv[5] != "--list"):
         print(__doc__.strip().splitlines()[2].strip(), file=sys.stderr)
         return 2
-    root, dico, allow = argv[1], argv[2], argv[3]
+    root, dico, lca_dico, allow = argv[1], argv[2], argv[3], argv[4]
     found = scan(root)
-    if len(argv) == 5:
+    if len(argv) == 6:
         for ident, default, place in found:
             print(f"{ident}\t{default if default is not None else ''}\t{place}")
         return 0
-    rows, allowed = dico_idents(dico), allow_list(allow)
+    rows, lca_rows, allowed = dico_idents(dico), lca_dico_idents(lca_dico), allow_list(allow)
     missing = {}
     for ident, default, place in found:
-        if ident.lower() not in rows and ident.lower() not in allowed:
+        if not has_row(ident, rows, lca_rows) and ident.lower() not in allowed:
             missing.setdefault(ident, (default, place))
     for ident, (default, place) in sorted(missing.items()):
-        print(f"no row for {ident} ({place}): {default if default is not None else '(component)'}")
+        where = "the LCA dictionary" if ident.startswith((LCA_EITHER, LCA_AS_GIVEN)) else "the dictionary"
+        print(f"no row for {ident} in {where} ({place}): {default if default is not None else '(component)'}")
     print(f"{len({i.lower() for i, _, _ in found})} identifiers asked for, {len(missing)} without a row")
     return 1 if missing else 0
 
