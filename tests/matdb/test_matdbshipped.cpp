@@ -1,6 +1,6 @@
 // The shipped material libraries of the program folder: the generic company library with its source
 // values, KBOB 2022 links, sample component and constructions, and the empty user library; and the data tool
-// that refuses a link the KBOB 2022 table does not hold.
+// that refuses a link the KBOB 2022 table does not hold or a bad air option of a construction.
 
 #include <gtest/gtest.h>
 
@@ -79,7 +79,7 @@ TEST(MatDBShipped, ComponentAndConstructionsReferToTheLibrary) {
   ASSERT_EQ(lib.LoadFromFile(mct("VitrelGeneric.cel")), 0);
   int components = 0;
   std::set<int> usages;
-  const QRegularExpression layerRef(QStringLiteral("@([0-9A-F-]{36})\\.CH;"));
+  const QRegularExpression layerRef(QStringLiteral("@([0-9A-F-]{36})\\.CH(\\([^)]*\\))?;"));
   for (int i = 0; i < lib.Count(); ++i) {
     if (const auto* b = dynamic_cast<const TBTKMaterialDB*>(lib.GetMaterials(i))) {
       ++components;
@@ -131,6 +131,53 @@ TEST(MatDBShipped, ToolRefusesAnUnknownDataSet) {
   EXPECT_EQ(tool.exitCode(), 1);
   EXPECT_TRUE(tool.readAllStandardError().contains("{00000000-1111-2222-3333-444444444444}"));
   EXPECT_FALSE(QFile::exists(target));
+}
+
+// The air option of a construction is written on its air layer only; an option the construction string does
+// not know, or one on a construction without air layer, fails like a bad data set.
+TEST(MatDBShipped, ConstructionAirOptions) {
+  TMaterialsDB lib(nullptr, matorgApplication, false);
+  ASSERT_EQ(lib.LoadFromFile(mct("VitrelGeneric.cel")), 0);
+  const QString ventilated = QStringLiteral("External wall, reinforced concrete with ventilated facade");
+  for (int i = 0; i < lib.Count(); ++i) {
+    const auto* c = dynamic_cast<const TConstructionMaterialDB*>(lib.GetMaterials(i));
+    if (!c) continue;
+    const QString name = c->GetDisplayName("", "en");
+    EXPECT_EQ(c->construction()->Construction.count("(ASLE1000)"), name == ventilated ? 1 : 0)
+        << name.toStdString();
+  }
+
+  const struct {
+    const char *from, *to, *message;
+  } cases[] = {
+      {"ventilated facade;SLE1000;", "ventilated facade;SLE900;", "bad air option SLE900"},
+      {"rendered external insulation;;", "rendered external insulation;SVE;", "SVE without an air layer"},
+  };
+  QFile in(dataSrc("matdb/constructions.csv"));
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  const QByteArray shipped = in.readAll();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    QTemporaryDir dir;
+    QByteArray csv = shipped;
+    ASSERT_TRUE(csv.contains(c.from));
+    csv.replace(c.from, c.to);
+    QFile out(dir.filePath("constructions.csv"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(csv);
+    out.close();
+    const QString target = dir.filePath("out.cel");
+    QProcess tool;
+    tool.start(
+        testsupport::programDir() + QStringLiteral("/vitrel-matdbdata"),
+        {"--materials", dataSrc("matdb/materials.csv"), "--components", dataSrc("matdb/components.csv"),
+         "--constructions", dir.filePath("constructions.csv"), "--kbob2022",
+         dataSrc("lca/kbob2022/meData.csv"), "--out", target, "--user", dir.filePath("user.cel")});
+    ASSERT_TRUE(tool.waitForFinished());
+    EXPECT_EQ(tool.exitCode(), 1);
+    EXPECT_TRUE(tool.readAllStandardError().contains(c.message));
+    EXPECT_FALSE(QFile::exists(target));
+  }
 }
 
 }  // namespace

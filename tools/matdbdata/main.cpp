@@ -8,7 +8,9 @@
 // keep finding them when the library is made again. Every KBOB 2022 data set named by a material or a
 // variation must be a material of the KBOB 2022 table (--kbob2022, the table the LCA data files are made
 // from), and every layer of a construction must be one of its material's thicknesses: otherwise the tool
-// names the line and exits with 1, which fails the build.
+// names the line and exits with 1, which fails the build. The "air" column of a construction gives the air
+// option (ventilation) written on each of its layers of a material of group Air; an option the
+// construction string does not know, or one on a construction without air layer, fails the build too.
 
 #include <QCoreApplication>
 #include <QDate>
@@ -21,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "uConstruction.h"
 #include "uHelpers.h"
 #include "uMatDBLibrary.h"
 #include "uMathematique.h"
@@ -156,6 +159,7 @@ int main(int argc, char** argv) {
 
   // ---- layered materials ----
   QSet<QString> layered;  // keys of the layered materials
+  QSet<QString> airKeys;  // keys of the layered materials of group Air
   {
     QList<QStringList> rows;
     QList<int> lines;
@@ -192,6 +196,7 @@ int main(int argc, char** argv) {
         if (!code.isEmpty()) layer->AddLCA(kbobCode(code), QString());
       }
       layered.insert(key);
+      if (mat->information()->groupkind() == mdbGrpAir) airKeys.insert(key);
       try {
         lib.add(std::move(mat), QString());
       } catch (const std::exception& e) {
@@ -254,6 +259,11 @@ int main(int argc, char** argv) {
       const QString key = cols.at(row, "key");
       if (key.isEmpty() || !usages.contains(cols.at(row, "usage")))
         return fail(where + QStringLiteral(": bad key or usage"));
+      // The ventilation of the construction's air layers, as the construction string's air option writes it.
+      const QString air = cols.at(row, "air").toUpper();
+      const TMatLayerAirOption airOption = StrToAirOption(air);
+      if (AirOptionToStr(airOption) != air) return fail(where + QStringLiteral(": bad air option ") + air);
+      bool hasAir = false;
       QString text = ConstructionStringHead;
       for (const QString& item : cols.at(row, "layers").split(u'|')) {
         const QStringList parts = item.split(u':');
@@ -267,9 +277,16 @@ int main(int argc, char** argv) {
         if (!layer ||
             std::abs(double(layer->GetGeometryInfo(ShippedCountry)->thick) - thick) > ThicknessTolerance)
           return fail(where + QStringLiteral(": %1 has no layer of %2 mm").arg(parts[0], parts[1]));
+        QString options;
+        if (airKeys.contains(parts[0])) {
+          hasAir = true;
+          if (airOption != airStatic) options = QStringLiteral("(A") + air + u')';
+        }
         text += QString::number(int(life)) + u'$' + FloatToStrDot(thick / MillimetresPerMetre) + u'@' +
-                layer->id + u'.' + ShippedCountry + u';';
+                layer->id + u'.' + ShippedCountry + options + u';';
       }
+      if (airOption != airStatic && !hasAir)
+        return fail(where + QStringLiteral(": air option %1 without an air layer").arg(air));
       text += u']';
       auto cons = std::make_unique<TConstructionMaterialDB>();
       cons->id = keyId(key);
