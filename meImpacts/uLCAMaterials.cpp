@@ -190,7 +190,7 @@ bool computeMaterial(TdmLCA& lca, TLCAMaterial& m, const TLCAElement& e, const T
       info.category.clear();
       return true;
     }
-    if (m.input.air.status != asNoAir && m.input.guid.isNull()) {
+    if (IsAirWithoutDataSet(m.input)) {
       // An air layer has no material of its own: without a data set it carries no impacts and is no
       // failure. An air layer linked to a data set is computed like any other material.
       InitIMat(info);
@@ -283,6 +283,10 @@ TLCAMatOutput CalcMaterialLCA(TLCAMaterial& material, const TLCAElement& element
   material.output = failed;
   failures.append(TLCALineReturn{elementIndex, sectionIndex, materialIndex, code});
   return failed;
+}
+
+bool IsAirWithoutDataSet(const TLCAMaterialInput& input) {
+  return input.air.status != asNoAir && input.guid.isNull();
 }
 
 bool HasStudyPeriod(const TLCACalcOptions& options) {

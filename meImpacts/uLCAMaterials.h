@@ -32,6 +32,10 @@ struct TLuxInsulationValue {
 };
 const TLuxInsulationValue& LuxInsulationValue(int index);
 
+// An air layer (air status other than asNoAir) without a data set: it carries no impacts by design, which
+// is no failure of the calculation and no missing data set in the results.
+bool IsAirWithoutDataSet(const TLCAMaterialInput& input);
+
 // Whether the calculation has a study period: the years of the options (options.year) are at least one.
 // Element and material calculations without one fail with lca_undefinedError instead of giving zeros.
 bool HasStudyPeriod(const TLCACalcOptions& options);
@@ -40,7 +44,7 @@ bool HasStudyPeriod(const TLCACalcOptions& options);
 // info and output are written). renov: the material is part of a renovation; elementLifespan: the
 // smallest default lifespan of the element's materials (GetElementMinLifespan); studyPeriod: the
 // building's study period. A failure appends one line (elementIndex, sectionIndex, materialIndex, code).
-// An air layer (air status other than asNoAir) without a data set carries no impacts and is no failure.
+// An air layer without a data set (IsAirWithoutDataSet) carries no impacts and is no failure.
 TLCAMatOutput CalcMaterialLCA(TLCAMaterial& material, const TLCAElement& element, int elementIndex,
                               TLCATabLineReturn& failures, const TLCACalcOptions& options, TLCANorm norm,
                               bool renov, int elementLifespan, int studyPeriod, int materialIndex,

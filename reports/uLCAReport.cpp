@@ -105,6 +105,18 @@ class TReportWriter {
 
   TdmLCA& lca() { return FLca; }
   TLCALang lang() const { return FLang; }
+
+  // The data-set name of a layer (the "KBOB" name; removeCode drops the data set's number). An air layer
+  // without a data set carries no impacts by design: it is named by its material with the label that says
+  // so, in place of an empty data-set name.
+  QString dataSetName(const TLCAMaterialInput& in, bool removeCode) {
+    if (IsAirWithoutDataSet(in))
+      return in.name + QStringLiteral(" (") + T("LCANoImpacts", QStringLiteral("sans impacts")) + u')';
+    return FLca.GetName(in.guid, LCAmat, FLang, false, removeCode);
+  }
+  static QString noImpactsFlag(const TLCAMaterialInput& in) {
+    return IsAirWithoutDataSet(in) ? QStringLiteral("1") : QStringLiteral("0");
+  }
   const QString& ind(TIndPos k) const { return FIndicators[k]; }
 
   // ---- texts of the dictionary ----
@@ -287,8 +299,9 @@ void writeElementDocument(TReportWriter& w, pugi::xml_node root, const TLCAEleme
       const TLCAMaterial& rm = ref.sections[s].materials[i];
       pugi::xml_node mn = w.node(materials, "material");
       w.attr(mn, "nameGui", m.input.name);
-      w.attr(mn, "nameKBOB", w.lca().GetName(m.input.guid, LCAmat, w.lang(), false, true));
+      w.attr(mn, "nameKBOB", w.dataSetName(m.input, true));
       w.attr(mn, "id", GUIDToString(m.input.guid));
+      w.attr(mn, "noImpacts", TReportWriter::noImpactsFlag(m.input));
       w.attr(mn, "mass", w.R(2, m.input.mass));
       w.attr(mn, "thickness", w.F(m.input.thickness * kCentimetresPerMetre));
       w.attr(mn, "density", w.R(1, m.input.density));
@@ -826,8 +839,9 @@ class TBuildingDocument {
                own ? (ownDataFlag ? QStringLiteral("2") : QStringLiteral("1")) : QStringLiteral("0"));
         w.attr(mn, "name",
                own ? w.T("ManufOrUserLCAData", QStringLiteral("Donn\u00e9e fabricant ou utilisateur"))
-                   : w.lca().GetName(m.input.guid, LCAmat, w.lang(), false, true));
+                   : w.dataSetName(m.input, true));
         w.attr(mn, "id", GUIDToString(m.input.guid));
+        w.attr(mn, "noImpacts", TReportWriter::noImpactsFlag(m.input));
         w.attr(mn, "mass", w.F(m.input.mass));
         w.attr(mn, "thickness", w.F(m.input.thickness * kCentimetresPerMetre));
         w.attr(mn, "density", w.F(m.input.density));
@@ -1025,4 +1039,15 @@ bool BuildLCAReportXML(const TLCABuilding& building, TLCANorm norm, const TLCACa
     errorText = errorMessage(e);
     return false;
   }
+}
+
+TLCAReportLayerStyle LCAReportLayerStyle(const QString& id, const QString& noImpacts,
+                                         const QString& manufDataWarning, bool envelope,
+                                         const QString& lifespan) {
+  // A layer that carries no impacts by design has neither a data set nor a lifespan of its own.
+  if (noImpacts.trimmed() == QLatin1String("1")) return TLCAReportLayerStyle::Plain;
+  if (id.trimmed() == GUIDToString(TGUID()) || (envelope && lifespan.trimmed() == QLatin1String("0")))
+    return TLCAReportLayerStyle::Error;
+  if (manufDataWarning.trimmed() == QLatin1String("1")) return TLCAReportLayerStyle::Warning;
+  return TLCAReportLayerStyle::Plain;
 }

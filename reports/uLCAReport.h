@@ -57,3 +57,13 @@ bool BuildLCAReportXML(const TLCABuilding& building, TLCANorm norm, const TLCACa
 bool BuildLCAElementReportXML(const TLCAElement& element, int lifespan, TLCAWorkType workType, TLCANorm norm,
                               const TLCACalcOptions& options, TLCALang lang, QString& xml,
                               QString& errorText);
+
+// How a report layout draws a layer row ("material") of either document, from the row's attribute texts:
+// plain for a layer that carries no impacts by design ("noImpacts" "1": an air layer without a data set,
+// whose lifespan the calculation leaves at 0); otherwise an error (red and bold) for a layer without a data
+// set ("id" the null identifier) and for an envelope layer of lifespan 0, a warning (red) for a layer
+// computed with manufacturer or user data ("manufDataWarning" "1"), plain for the rest.
+enum class TLCAReportLayerStyle { Plain, Warning, Error };
+TLCAReportLayerStyle LCAReportLayerStyle(const QString& id, const QString& noImpacts,
+                                         const QString& manufDataWarning, bool envelope,
+                                         const QString& lifespan);

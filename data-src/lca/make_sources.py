@@ -653,6 +653,7 @@ REPORT_TEXTS = [
      "manufacturer or user value", "valore del produttore o dell'utente"),
     ("ManufOrUserLCAData", "Donnée fabricant ou utilisateur", "Hersteller- oder Benutzerdaten",
      "Manufacturer or user data", "Dato del produttore o dell'utente"),
+    ("LCANoImpacts", "sans impacts", "ohne Umweltwirkungen", "no impacts", "senza impatti"),
     ("catAffectation_0", "Surface non chauffée", "Unbeheizte Fläche", "Unheated area", "Superficie non riscaldata"),
     ("catAffectation_1", "Habitat collectif", "Mehrfamilienhaus", "Multi-family house", "Abitazione plurifamiliare"),
     ("catAffectation_2", "Habitat individuel", "Einfamilienhaus", "Single-family house", "Casa unifamiliare"),

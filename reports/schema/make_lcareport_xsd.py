@@ -162,11 +162,15 @@ TEMPLATE = """<?xml version="1.0" encoding="UTF-8"?>
     <xs:attribute name="area" type="number" use="required"/>
   </xs:complexType>
 
+  <!-- A layer ("material") with noImpacts 1 is an air layer without a data set: it carries no impacts by
+       design, its id is the null identifier and its data-set name is its material name with a label that
+       says so; a layout draws it as a valid layer, never as a missing data set. -->
   <xs:complexType name="modelMaterial">
     <xs:attribute name="nameGui" type="xs:string" use="required"/>
     <xs:attribute name="manufDataWarning" type="warning" use="required"/>
     <xs:attribute name="name" type="xs:string" use="required"/>
     <xs:attribute name="id" type="guid" use="required"/>
+    <xs:attribute name="noImpacts" type="flag" use="required"/>
     <xs:attribute name="mass" type="number" use="required"/>
     <xs:attribute name="thickness" type="number" use="required"/>
     <xs:attribute name="density" type="number" use="required"/>
@@ -446,6 +450,7 @@ TEMPLATE = """<?xml version="1.0" encoding="UTF-8"?>
                               <xs:attribute name="nameGui" type="xs:string" use="required"/>
                               <xs:attribute name="nameKBOB" type="xs:string" use="required"/>
                               <xs:attribute name="id" type="guid" use="required"/>
+                              <xs:attribute name="noImpacts" type="flag" use="required"/>
                               <xs:attribute name="mass" type="number" use="required"/>
                               <xs:attribute name="thickness" type="number" use="required"/>
                               <xs:attribute name="density" type="number" use="required"/>
