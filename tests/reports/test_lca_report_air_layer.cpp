@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <memory>
 
 #include "lca_report_support.h"
 #include "uConstruction.h"
 #include "uConstructionString.h"
+#include "uLCABuilding.h"
 #include "uLCAReport.h"
 #include "uMaterialList.h"
 
@@ -18,33 +20,52 @@ namespace {
 
 constexpr const char* kNullId = "{00000000-0000-0000-0000-000000000000}";
 
-class AirLayerDocument : public ShippedData {};
+// The shipped library in a registry of its own, with the shipped reference data.
+class AirLayerDocument : public ShippedData {
+ protected:
+  void SetUp() override {
+    ShippedData::SetUp();
+    registry = std::make_unique<TMaterialList>(dir.path() + "/", dir.path() + "/", nullptr, nullptr);
+    ASSERT_GE(registry->AddMaterialsDB(testsupport::programDir() + "/MCT/VitrelGeneric.cel",
+                                       matorgApplication, false, true, nullptr),
+              0);
+  }
+  // The shipped "External wall, reinforced concrete with ventilated facade" as a wall element of 1 m²
+  // filled by the construction (computed over studyPeriod years; 0: only filled).
+  TLCAElement shippedWall(int studyPeriod);
 
-}  // namespace
-
-TEST_F(AirLayerDocument, ShippedVentilatedWallNamesItsAirLayerAndDrawsNoError) {
   QTemporaryDir dir;
-  TMaterialList registry(dir.path() + "/", dir.path() + "/", nullptr, nullptr);
-  ASSERT_GE(registry.AddMaterialsDB(testsupport::programDir() + "/MCT/VitrelGeneric.cel", matorgApplication,
-                                    false, true, nullptr),
-            0);
+  std::unique_ptr<TMaterialList> registry;
+};
+
+TLCAElement AirLayerDocument::shippedWall(int studyPeriod) {
   const TConstructionMaterialDB* stored = nullptr;
-  for (int d = 0; d < registry.MaterialsDBCount() && !stored; ++d) {
-    const TMaterialsDB* db = registry.MaterialsDBFromIndex(d);
+  for (int d = 0; d < registry->MaterialsDBCount() && !stored; ++d) {
+    const TMaterialsDB* db = registry->MaterialsDBFromIndex(d);
     for (int i = 0; db && i < db->Count() && !stored; ++i)
       if (auto* c = dynamic_cast<const TConstructionMaterialDB*>(db->GetMaterials(i));
           c && c->GetDisplayName("", "en") == "External wall, reinforced concrete with ventilated facade")
         stored = c;
   }
-  ASSERT_NE(stored, nullptr);
+  EXPECT_NE(stored, nullptr);
+  if (!stored) return {};
   TMatSections sections;
-  ASSERT_TRUE(StrToMatSections(&registry, stored->construction()->Construction, sections));
-  TConstruction construction(&registry, sections);
+  EXPECT_TRUE(StrToMatSections(registry.get(), stored->construction()->Construction, sections));
+  TConstruction construction(registry.get(), sections);
   TOrmaCalcOptions opts;
   opts.OwnerEnvType = evtp_wall;
   QString fillError;
-  TLCAElement wall = construction.FillAndCalcLCA(opts, cnMinergieEco, options2023(), 0, wtNew, fillError);
+  TLCAElement wall =
+      construction.FillAndCalcLCA(opts, cnMinergieEco, options2023(), studyPeriod, wtNew, fillError);
   EXPECT_TRUE(fillError.isEmpty()) << fillError.toStdString();
+  return wall;
+}
+
+}  // namespace
+
+TEST_F(AirLayerDocument, ShippedVentilatedWallNamesItsAirLayerAndDrawsNoError) {
+  const TLCAElement wall = shippedWall(0);
+  ASSERT_EQ(wall.sections.size(), 1);
 
   QString xml, error;
   ASSERT_TRUE(
@@ -77,6 +98,35 @@ TEST_F(AirLayerDocument, ShippedVentilatedWallNamesItsAirLayerAndDrawsNoError) {
                                   attr(m, "lifespan")),
               TLCAReportLayerStyle::Plain);
   }
+}
+
+// The same layer in the construction models of a building document (the wall's element computed and set in
+// a building of 250 m² over 60 years by hand).
+TEST_F(AirLayerDocument, BuildingModelNamesTheAirLayerToo) {
+  TLCAElement wall = shippedWall(60);
+  ASSERT_EQ(wall.sections.size(), 1);
+  wall.input.nb = 1;
+  TLCABuilding b;
+  b.input.lifeSpan = 60;
+  b.input.catFloorArea[1] = 250;
+  b.elements = {wall};
+  QString xml, error;
+  ASSERT_TRUE(BuildLCAReportXML(b, cnMinergieEco, options2023(), TLCALang::French, 0, xml, error))
+      << error.toStdString();
+  EXPECT_VALID_DOCUMENT(xml);
+  pugi::xml_document doc;
+  const pugi::xml_node section =
+      parse(doc, xml).child("models").child("mod_envelope").child("model").child("section");
+  ASSERT_EQ(XMLCountChildren(section, "material"), 5);
+  pugi::xml_node air = section.first_child();
+  for (int i = 0; i < 3; ++i) air = air.next_sibling();
+  EXPECT_EQ(attr(air, "name"), QString::fromUtf8("Lame d'air verticale faiblement ventilée (sans impacts)"));
+  EXPECT_EQ(attr(air, "noImpacts"), "1");
+  EXPECT_EQ(attr(air, "manufDataWarning"), "0");
+  EXPECT_EQ(attr(section.first_child(), "noImpacts"), "0");
+  EXPECT_EQ(LCAReportLayerStyle(attr(air, "id"), attr(air, "noImpacts"), attr(air, "manufDataWarning"), true,
+                                attr(air, "lifespan")),
+            TLCAReportLayerStyle::Plain);
 }
 
 TEST(LCAReportLayerStyle, OnlyAMissingDataSetOrLifespanIsAnError) {
