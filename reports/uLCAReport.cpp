@@ -197,6 +197,19 @@ class TReportWriter {
     }
   }
   QString interiorLabel() { return T("interior", QString::fromUtf8("Int\u00e9rieur")); }
+  // The work type of the study; a mixed building and a mixed element are worded differently.
+  QString projectTypeLabel(TLCAWorkType workType, bool building) {
+    switch (workType) {
+      case wtNew:
+        return T("newBuilding", QString::fromUtf8("Nouveau b\u00e2timent"));
+      case wtRenov:
+        return T("renovation", QString::fromUtf8("R\u00e9novation"));
+      case wtMixed:
+        return building ? T("mixed", QString::fromUtf8("Nouveau / R\u00e9novation"))
+                        : T("mixedNewRenov", QString::fromUtf8("R\u00e9novation / Nouveau"));
+    }
+    return QString();
+  }
   QString structureLabel(TLCATypeStructure s) {
     switch (s) {
       case structNotBearing:
@@ -269,17 +282,8 @@ void writeElementDocument(TReportWriter& w, pugi::xml_node root, const TLCAEleme
   w.attr(root, "typ", w.elementTypeLabel(e.input.typ));
   w.attr(root, "slope", w.F(e.input.slope));
   w.attr(root, "area", w.F(e.input.area));
-  switch (workType) {
-    case wtNew:
-      w.attr(root, "projectType", w.T("newBuilding", QString::fromUtf8("Nouveau b\u00e2timent")));
-      break;
-    case wtRenov:
-      w.attr(root, "projectType", w.T("renovation", QString::fromUtf8("R\u00e9novation")));
-      break;
-    case wtMixed:
-      w.attr(root, "projectType", w.T("mixedNewRenov", QString::fromUtf8("R\u00e9novation / Nouveau")));
-      break;
-  }
+  if (const QString type = w.projectTypeLabel(workType, false); !type.isEmpty())
+    w.attr(root, "projectType", type);
   if (e.input.against != LCAagInt) w.attr(root, "against", w.againstLabel(e.input.against));
   w.impactAttrs(root, ref.output.impTotal, x, QStringLiteral("_kbob"));
   if (own)
@@ -514,17 +518,8 @@ class TBuildingDocument {
     w.elem(p, "refFloorArea", w.R(1, refArea));
     w.elem(p, "norm", thresholdName());
     w.elem(p, "calcNorm", w.I(norm));
-    switch (b.input.workType) {
-      case wtNew:
-        w.elem(p, "projectType", w.T("newBuilding", QString::fromUtf8("Nouveau b\u00e2timent")));
-        break;
-      case wtRenov:
-        w.elem(p, "projectType", w.T("renovation", QString::fromUtf8("R\u00e9novation")));
-        break;
-      case wtMixed:
-        w.elem(p, "projectType", w.T("mixed", QString::fromUtf8("Nouveau / R\u00e9novation")));
-        break;
-    }
+    if (const QString type = w.projectTypeLabel(b.input.workType, true); !type.isEmpty())
+      w.elem(p, "projectType", type);
     if (!o.useQuickCalc) {
       w.elem(p, "excArea", w.R(1, b.input.lengthExc * b.input.widthExc));
       w.elem(p, "excHeight", w.R(1, b.input.heightExc));
