@@ -114,20 +114,8 @@ void TOrmaEnergy::SaveToProjectFile(QTextStream& file, const QString& indent) {
 }
 
 void TOrmaEnergy::ReadFromProjectFile(TProjectFileReader& file) {
-  const int openedAt = file.lineNo();
   TProjectKeyList keys;
-  bool closed = false;
-  while (!file.atEnd() && !closed) {
-    const QString line = file.readLine();
-    QString nested;
-    if (IsProjectBlockEnd(line))
-      closed = true;
-    else if (IsProjectBlockBegin(line, &nested))
-      SkipProjectBlock(file, TrimBlanks(nested));
-    else
-      keys.addLine(line, file.lineNo());
-  }
-  if (!closed) file.unclosedBlock(QString::fromLatin1(OrmaEnergyBlock), openedAt);
+  ReadProjectBlockKeys(file, keys, QString::fromLatin1(OrmaEnergyBlock));
   for (const TEnergyUse& use : kFileOrder) {
     const TProjectKey* k = keys.find(QString::fromLatin1(use.key));
     const QString text = k ? k->value : QString();

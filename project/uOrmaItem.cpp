@@ -667,25 +667,13 @@ void TOrmaItem::applyKeys(const TProjectKeyList& keys, TProjectFileReader* file)
 
 void TOrmaItem::ReadFromProjectFile(TProjectFileReader& file) {
   clearResolution();
-  const int openedAt = file.lineNo();
   TProjectKeyList keys;
-  while (!file.atEnd()) {
-    const QString line = file.readLine();
-    QString nested;
-    if (IsProjectBlockEnd(line)) {
-      applyKeys(keys, &file);
-      FModified = false;
-      return;
-    }
-    if (IsProjectBlockBegin(line, &nested)) {
-      applyKeys(keys, nullptr);
-      SkipProjectBlock(file, TrimBlanks(nested));
-      continue;
-    }
-    keys.addLine(line, file.lineNo());
-  }
-  // Cut off by the end of the file: what was read is kept, and the reading is marked incomplete.
-  file.unclosedBlock(QString::fromLatin1(OrmaItemBlock), openedAt);
+  // The keys read so far apply before a nested block; a block cut off by the end of the file keeps what was
+  // read, and the reading is marked incomplete.
+  ReadProjectBlockKeys(file, keys, QString::fromLatin1(OrmaItemBlock), [&](const QString& nested) {
+    applyKeys(keys, nullptr);
+    SkipProjectBlock(file, nested);
+  });
   applyKeys(keys, &file);
   FModified = false;
 }

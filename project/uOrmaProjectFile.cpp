@@ -292,6 +292,27 @@ void SkipProjectBlock(TProjectFileReader& file, const QString& blockName) {
   file.unclosedBlock(blockName, openedAt);
 }
 
+bool ReadProjectBlockKeys(TProjectFileReader& file, TProjectKeyList& keys, const QString& blockName,
+                          const std::function<void(const QString& nested)>& onNested) {
+  const int openedAt = file.lineNo();
+  while (!file.atEnd()) {
+    const QString line = file.readLine();
+    QString nested;
+    if (IsProjectBlockEnd(line)) return true;
+    if (IsProjectBlockBegin(line, &nested)) {
+      nested = TrimBlanks(nested);
+      if (onNested)
+        onNested(nested);
+      else
+        SkipProjectBlock(file, nested);
+      continue;
+    }
+    keys.addLine(line, file.lineNo());
+  }
+  file.unclosedBlock(blockName, openedAt);
+  return false;
+}
+
 void ReadProjectBlockToList(TProjectFileReader& file, QStringList* list, const QString& prefix,
                             const QString& blockName) {
   const int openedAt = file.lineNo();

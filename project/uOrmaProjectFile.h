@@ -155,6 +155,12 @@ QString ReadProjectFileHeader(TProjectFileReader& file, TOrmaProjectFileHeader& 
 // the message of a block cut off by the end of the file.
 void SkipProjectBlock(TProjectFileReader& file, const QString& blockName = QString());
 
+// Consumes the rest of a block whose opening line was just read, up to its END, adding its key lines to keys.
+// A nested block is handed to onNested with its trimmed name, which must consume it; without onNested it is
+// skipped. False when the file ends first: the block is then reported as cut off under blockName.
+bool ReadProjectBlockKeys(TProjectFileReader& file, TProjectKeyList& keys, const QString& blockName,
+                          const std::function<void(const QString& nested)>& onNested = {});
+
 // Consumes the rest of a block whose opening line was just read and appends each key line to list (when
 // given) as prefix + name + "=" + value (values still escaped). Keys of a nested block "X" arrive as
 // prefix + "X." + name. Lines that are no key lines are ignored.

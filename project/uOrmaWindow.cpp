@@ -790,25 +790,10 @@ void TOrmaWindow::applyKeys(const TProjectKeyList& keys, TProjectFileReader* fil
 }
 
 void TOrmaWindow::ReadFromProjectFile(TProjectFileReader& file) {
-  const int openedAt = file.lineNo();
   TProjectKeyList keys;
-  while (!file.atEnd()) {
-    const QString line = file.readLine();
-    QString nested;
-    if (IsProjectBlockEnd(line)) {
-      applyKeys(keys, &file);
-      FModified = false;
-      return;
-    }
-    if (IsProjectBlockBegin(line, &nested)) {
-      // Nested blocks are not used by windows.
-      SkipProjectBlock(file, TrimBlanks(nested));
-      continue;
-    }
-    keys.addLine(line, file.lineNo());
-  }
-  // Cut off by the end of the file: what was read is kept, and the reading is marked incomplete.
-  file.unclosedBlock(QString::fromLatin1(OrmaWindowBlock), openedAt);
+  // Nested blocks are not used by windows; a block cut off by the end of the file keeps what was read, and
+  // the reading is marked incomplete.
+  ReadProjectBlockKeys(file, keys, QString::fromLatin1(OrmaWindowBlock));
   applyKeys(keys, &file);
   FModified = false;
 }
