@@ -98,6 +98,19 @@ enum TOrmaNorm : quint8 { ormanorm_ISO, ormanorm_SIA };
 enum TOrmaNormVersion : quint8 { unVerOld, unVer2014 };
 // What the construction borders.
 enum TOrmaAgainst : quint8 { uag_ext, uag_Earth, uag_others };
+
+// The side an element faces, as the LCA counts it: an internal element is interior whatever it is against.
+inline TLCAAgainst LCAAgainstOf(TOrmaAgainst against, bool isInternal = false) {
+  if (isInternal) return LCAagInt;
+  switch (against) {
+    case uag_Earth:
+      return LCAagGrd;
+    case uag_others:
+      return LCAagZnh;
+    default:
+      return LCAagExt;
+  }
+}
 enum TParentEnveloppeType : quint8 { evpt_none, evtp_roof, evtp_floor, evtp_wall };
 // A temperature: constant, climate plus a difference, monthly values given.
 enum TOrmaTempType : quint8 { ormaTT_Constant, ormaTT_varDelta, ormaTT_varCustom };

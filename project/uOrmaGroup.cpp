@@ -110,14 +110,7 @@ void TOrmaGroup::ReadFromProjectFile(TProjectFileReader& file) {
     }
     applyKeys();
     if (nested.compare(QLatin1String(OrmaCalcOptionsSection), Qt::CaseInsensitive) == 0) {
-      const int optionsAt = file.lineNo();
-      QStringList lines;
-      ReadProjectBlockToList(file, &lines, QString(), nested);
-      bool stationMissing = true;
-      QStringList messages;
-      TOrmaCalcOptions opts;
-      ReadCalcOptionsFromProject(&lines, stationMissing, opts, &messages);
-      for (const QString& m : messages) file.warnAt(optionsAt, m);
+      TOrmaCalcOptions opts = ReadProjectCalcOptionsBlock(file, nested);
       opts.options = TOrmacalcOptOpts{ormaOOpt_hideEnvType, ormaOOpt_lockNorm, ormaOOpt_lockMeteo};
       FcalcOptions = opts;
     } else if (nested.compare(QLatin1String(OrmaItemBlock), Qt::CaseInsensitive) == 0 && Project()) {

@@ -331,14 +331,7 @@ TLCAAgainst TOrmaItem::GetAgainst() const {
   const TOrmaProject* project = Project();
   if (!project || !project->IsPHB()) return FAgainst;
   if (!FSelectedGroup) return LCAagExt;
-  switch (FSelectedGroup->calcoptions().OwnerEnvAgainst) {
-    case uag_Earth:
-      return LCAagGrd;
-    case uag_others:
-      return LCAagZnh;
-    default:
-      return LCAagExt;
-  }
+  return LCAAgainstOf(FSelectedGroup->calcoptions().OwnerEnvAgainst);
 }
 
 TOrmaCalcOptions TOrmaItem::calcoptions() const {

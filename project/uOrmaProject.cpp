@@ -755,14 +755,7 @@ void TOrmaProject::ReadFromProjectFile(TProjectFileReader& file) {
     } else {
       applyKeys();
       if (sameName(nested, OrmaCalcOptionsSection)) {
-        const int optionsAt = file.lineNo();
-        QStringList lines;
-        ReadProjectBlockToList(file, &lines, QString(), nested);
-        bool stationMissing = true;
-        QStringList messages;
-        TOrmaCalcOptions opts;
-        ReadCalcOptionsFromProject(&lines, stationMissing, opts, &messages);
-        for (const QString& m : messages) file.warnAt(optionsAt, m);
+        TOrmaCalcOptions opts = ReadProjectCalcOptionsBlock(file, nested);
         normaliseCalcOptions(opts);
         FCalcOptions = opts;
       } else if (sameName(nested, OrmaGroupBlock)) {

@@ -9,6 +9,7 @@
 #include "uBaseDatatypes.h"
 #include "uHelpers.h"
 #include "uHelpersSystem.h"
+#include "uOrmaCalcOptions.h"
 #include "uProjectServices.h"
 
 namespace {
@@ -311,6 +312,18 @@ bool ReadProjectBlockKeys(TProjectFileReader& file, TProjectKeyList& keys, const
   }
   file.unclosedBlock(blockName, openedAt);
   return false;
+}
+
+TOrmaCalcOptions ReadProjectCalcOptionsBlock(TProjectFileReader& file, const QString& blockName) {
+  const int optionsAt = file.lineNo();
+  QStringList lines;
+  ReadProjectBlockToList(file, &lines, QString(), blockName);
+  bool stationMissing = true;
+  QStringList messages;
+  TOrmaCalcOptions opts;
+  ReadCalcOptionsFromProject(&lines, stationMissing, opts, &messages);
+  for (const QString& m : messages) file.warnAt(optionsAt, m);
+  return opts;
 }
 
 void ReadProjectBlockToList(TProjectFileReader& file, QStringList* list, const QString& prefix,

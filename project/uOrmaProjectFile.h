@@ -29,6 +29,7 @@
 #include "uHelpersFiles.h"
 
 class QTextStream;
+struct TOrmaCalcOptions;
 struct TAdresseBlock;
 
 // Version of the file form written by this program.
@@ -160,6 +161,10 @@ void SkipProjectBlock(TProjectFileReader& file, const QString& blockName = QStri
 // skipped. False when the file ends first: the block is then reported as cut off under blockName.
 bool ReadProjectBlockKeys(TProjectFileReader& file, TProjectKeyList& keys, const QString& blockName,
                           const std::function<void(const QString& nested)>& onNested = {});
+
+// Reads a calculation-options block whose opening line was just read; the messages of its reading become
+// warnings at that line.
+TOrmaCalcOptions ReadProjectCalcOptionsBlock(TProjectFileReader& file, const QString& blockName);
 
 // Consumes the rest of a block whose opening line was just read and appends each key line to list (when
 // given) as prefix + name + "=" + value (values still escaped). Keys of a nested block "X" arrive as

@@ -1108,15 +1108,7 @@ TLCAElementType TdmTharmel::GetLCAElementType(TParentEnveloppeType aEnvType, boo
 }
 
 TLCAAgainst TdmTharmel::GetLCAElementAgainst(TOrmaAgainst aAgainst, bool aIsInternal) {
-  if (aIsInternal) return LCAagInt;
-  switch (aAgainst) {
-    case uag_Earth:
-      return LCAagGrd;
-    case uag_others:
-      return LCAagZnh;
-    default:
-      return LCAagExt;
-  }
+  return LCAAgainstOf(aAgainst, aIsInternal);
 }
 
 bool TdmTharmel::ConnectLCALibrary() {
