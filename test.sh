@@ -2,6 +2,7 @@
 # Installs what is missing, builds, and runs every test through CTest.
 #   ./test.sh                 all tests
 #   ./test.sh -R climgen      extra arguments go to ctest
+#   VITREL_JOBS=3 ./test.sh   at most 3 build and test jobs (default: the number of cores)
 # Then the readers of outside files (tests labelled "fuzz") run once more in an AddressSanitizer /
 # UndefinedBehaviorSanitizer build of the layers below the windows (the report layer without its windows);
 # VITREL_SANITIZE_RUN=0 skips that step.
@@ -9,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${VITREL_JOBS:-$(nproc 2>/dev/null || echo 2)}
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j "$jobs"
