@@ -474,7 +474,7 @@ void GenerateConstructionIFC(TConstruction* construction, const QString& name,
     } catch (const std::exception& ex) {
       error = QString::fromUtf8(ex.what());
     }
-    if (error.isEmpty()) {
+    if (error.isEmpty() && el.output.returnCode == lca_ok) {
       auto value = [&](const char* abbreviation) {
         TIndPos pos = 0;
         return lca->GetPosOfInd(QLatin1String(abbreviation), pos) ? el.output.impTotal[pos] : 0.0;

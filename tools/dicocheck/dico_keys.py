@@ -47,6 +47,8 @@ CALL_FORMS = [
     (r"reports/gui/ufmReportPreview\.cpp", "T", 0, MANUAL),
     (r"reports/gui/ufmReportPreview\.cpp", "addAction", 1, MANUAL),
     (r"forms/editors/ufmConcrete\.cpp", "translated", 0, MANUAL),
+    (r"forms/editors/ufmEditMaterials\.cpp", "translated", 0, MANUAL),
+    (r"forms/editors/ufmEditMaterials\.cpp", "translatedNM", 0, AS_GIVEN),
     (r".*", "MessageDlgEx", 0, MANUAL),
     (r"meImpacts/udmLCA\.cpp", "Translate", 0, LCA_EITHER),
     (r"meImpacts/\w+\.cpp", "globalModule().Translate", 0, LCA_EITHER),

@@ -1,0 +1,2039 @@
+#include "ufmEditMaterials.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "uCalendar.h"
+#include "uConstructionCalc.h"
+#include "uConstructionDrawing.h"
+#include "uConstructionMaterial.h"
+#include "uConstructionString.h"
+#include "uHelpers.h"
+#include "uIFCexport.h"
+#include "uLCAArith.h"
+#include "uLCAPrefs.h"
+#include "uLCAUtilsGrids.h"
+#include "uLCAUtilsWidgets.h"
+#include "uMaterialList.h"
+#include "uMemTableModel.h"
+#include "uMeteos.h"
+#include "uOrmaCalcOptions.h"
+#include "uTharmelServices.h"
+#include "uTranslater.h"
+#include "udmLCA.h"
+#include "udmTharmel.h"
+
+namespace {
+
+TLayerMaterialChooser& materialChooser() {
+  static TLayerMaterialChooser chooser;
+  return chooser;
+}
+
+QString translated(const char* id, const char* defaultText) {
+  const QString def = QString::fromUtf8(defaultText);
+  TTharmelServices* s = dmTharmel();
+  return s ? s->Translate(QString::fromLatin1(id), def) : def;
+}
+
+QString translatedNM(const char* id, const char* defaultText) {
+  const QString def = QString::fromUtf8(defaultText);
+  TTharmelServices* s = dmTharmel();
+  return s ? s->TranslateNM(QString::fromLatin1(id), def) : def;
+}
+
+// ---- numeric fields: one place to make and read them ----
+
+QLineEdit* newNumericEdit(QWidget* parent, const QString& name) {
+  auto* ed = new QLineEdit(parent);
+  ed->setObjectName(name);
+  ed->setAlignment(Qt::AlignRight);
+  return ed;
+}
+
+void setNumber(QLineEdit* ed, double value, int decimals) {
+  QLocale l;
+  l.setNumberOptions(QLocale::OmitGroupSeparator);
+  ed->setText(l.toString(value, 'f', decimals));
+}
+
+// The field's number: the locale's form or with '.'; false for a text that is no number.
+bool readNumber(const QLineEdit* ed, double& value) {
+  const QString t = ed->text().trimmed();
+  bool ok = false;
+  value = QLocale().toDouble(t, &ok);
+  if (!ok) value = QLocale::c().toDouble(t, &ok);
+  return ok && std::isfinite(value);
+}
+
+QString shown(double value, int decimals, bool dashForZero = false) {
+  if (dashForZero && value == 0) return QStringLiteral("---");
+  return QLocale().toString(value, 'f', decimals);
+}
+
+QLabel* label(QWidget* parent, const char* name, const char* text) {
+  auto* l = new QLabel(QString::fromUtf8(text), parent);
+  l->setObjectName(QString::fromLatin1(name));
+  return l;
+}
+
+// Units and display factors.
+constexpr double kCentimetres = 100;
+constexpr double kPercent = 100;
+constexpr int kUDecimals = 3;
+constexpr int kThicknessDecimals = 1;
+constexpr int kResistanceDecimals = 3;
+constexpr int kRowDecimals = 2;
+constexpr int kLambdaDecimals = 3;
+constexpr int kPercentDecimals = 1;
+constexpr int kNameBlinkColour = 11711229;  // light red (0x00BBGGRR)
+constexpr int kBlinkInterval = 70;
+constexpr int kBlinkSteps = 3;
+constexpr int kBalloonMs = 5000;
+constexpr long double kSiaVentilatedRse = 0.1L;
+// Opening areas of the ventilation classes (mm² per m), for the resistance of a layer.
+constexpr double kStaticArea = 500, kStrongArea = 1500, kAreaSpan = 1000;
+constexpr int kTreeMinHeight = 12;  // rows of text
+
+// The fixed texts of the ventilation actions in their order.
+struct TAirAction {
+  TMatLayerAirOption option;
+  const char* id;
+  const char* text;
+};
+constexpr TAirAction kAirActions[] = {
+    {airStatic, "AirOptStatic", "Air immobile"},
+    {airLow750VentilExt, "AirOptLowVentilExt750", "Air faiblement ventilé avec l'exterieur ( 750 mm²/m)"},
+    {airLow1000VentilExt, "AirOptLowVentilExt1000", "Air faiblement ventilé avec l'exterieur (1000 mm²/m)"},
+    {airLow1250VentilExt, "AirOptLowVentilExt1250", "Air faiblement ventilé avec l'exterieur (1250 mm²/m)"},
+    {airStrongVentilExt, "AirOptStrongVentilExt", "Air fortement ventilé avec l'exterieur"},
+};
+struct TOptionAction {
+  TMatLayerOtherOption option;
+  const char* id;
+  const char* text;
+};
+constexpr TOptionAction kOptionActions[] = {
+    {layOptIntegratedHeating, "LayerWithIntegratedHeating", "Chauffage intégré"},
+    {layOptNotRenewed, "LayerNotrenewed", "Hors rénovation"},
+    {layOptSupStruct, "LayerSuppStruct", "Structure porteuse"},
+    {layOptSupStructNonBearing, "LayerSuppStructNonP", "Structure non porteuse"},
+    {layOptNotInUValue, "LayerNotInUValue", "Pour calcul LCA uniquement"},
+    {layOptReused, "LayerReused", "Matériau issu de la réutilisation"},
+};
+
+bool isLowVentilation(TMatLayerAirOption o) {
+  return o == airLow750VentilExt || o == airLow1000VentilExt || o == airLow1250VentilExt;
+}
+
+// The thickness the layer shows: the material's fixed one when it has one.
+long double displayedThickness(const TMatLayer& l) {
+  return l.material && l.material->FixedThickness() > 0 ? l.material->FixedThickness() : l.Thickness;
+}
+
+// Sum of the thicknesses from the first to the last layer that is not air.
+long double sectionThickness(const TMatSection& s) {
+  int first = -1, last = -1;
+  for (int i = 0; i < int(s.layers.size()); ++i)
+    if (s.layers[size_t(i)].material && !s.layers[size_t(i)].material->IsAir()) {
+      if (first < 0) first = i;
+      last = i;
+    }
+  long double sum = 0;
+  for (int i = first; first >= 0 && i <= last; ++i) sum += displayedThickness(s.layers[size_t(i)]);
+  return sum;
+}
+
+// Item texts and looks are set only when they change: every change costs the view a relayout.
+void setCell(QTreeWidgetItem* item, int column, const QString& text) {
+  if (item->text(column) != text) item->setText(column, text);
+}
+void setCellLook(QTreeWidgetItem* item, int column, bool bold, const QBrush& foreground) {
+  QFont f = item->font(column);
+  if (f.bold() != bold) {
+    f.setBold(bold);
+    item->setFont(column, f);
+  }
+  if (item->foreground(column) != foreground) item->setForeground(column, foreground);
+}
+
+// The thickness column accepts a number in cm.
+class TThicknessDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+    auto* ed = newNumericEdit(parent, QStringLiteral("seThickness"));
+    return ed;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    static_cast<QLineEdit*>(editor)->setText(index.data(Qt::EditRole).toString());
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    model->setData(index, static_cast<QLineEdit*>(editor)->text(), Qt::EditRole);
+  }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Entry points
+
+void SetLayerMaterialChooser(TLayerMaterialChooser chooser) {
+  materialChooser() = std::move(chooser);
+}
+
+bool SelectLayerMaterial(QWidget* parent, TMaterialList* registry, const TMaterial*& material,
+                         long double& thickness) {
+  if (materialChooser()) return materialChooser()(parent, registry, material, thickness);
+  if (!registry) return false;
+  QDialog dlg(parent);
+  dlg.setObjectName(QStringLiteral("fmSelectLayerMaterial"));
+  dlg.setWindowTitle(translated("SelectLayerMaterial", "Matériau de la couche"));
+  auto* filter = new QLineEdit(&dlg);
+  filter->setObjectName(QStringLiteral("edFilter"));
+  filter->setPlaceholderText(translated("FilterMaterials", "Filtrer"));
+  filter->setClearButtonEnabled(true);
+  auto* list = new QListWidget(&dlg);
+  list->setObjectName(QStringLiteral("lbMaterials"));
+  for (int i = 0; i < registry->mctCount(); ++i) {
+    const TMaterial* m = registry->GetMct(i);
+    if (!m) continue;
+    auto* item = new QListWidgetItem(m->TranslatedName().isEmpty() ? m->id() : m->TranslatedName(), list);
+    item->setData(Qt::UserRole, QVariant::fromValue(static_cast<const void*>(m)));
+    if (m == material) list->setCurrentItem(item);
+  }
+  list->sortItems();
+  QObject::connect(filter, &QLineEdit::textChanged, list, [list](const QString& t) {
+    for (int i = 0; i < list->count(); ++i)
+      list->item(i)->setHidden(!list->item(i)->text().contains(t, Qt::CaseInsensitive));
+  });
+  auto* thick = newNumericEdit(&dlg, QStringLiteral("enThickness"));
+  setNumber(thick, double(thickness * kCentimetres), kRowDecimals);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+  QObject::connect(list, &QListWidget::itemDoubleClicked, &dlg, &QDialog::accept);
+  auto* form = new QFormLayout;
+  form->addRow(translated("fld_Thickness", "Epaisseur [cm]"), thick);
+  auto* lay = new QVBoxLayout(&dlg);
+  lay->addWidget(filter);
+  lay->addWidget(list);
+  lay->addLayout(form);
+  lay->addWidget(buttons);
+  double cm = 0;
+  if (dlg.exec() != QDialog::Accepted || !list->currentItem() || !readNumber(thick, cm) || cm < 0)
+    return false;
+  material = static_cast<const TMaterial*>(list->currentItem()->data(Qt::UserRole).value<const void*>());
+  thickness = cm / kCentimetres;
+  return material != nullptr;
+}
+
+bool EditConstruction(const QString& title, TOrmaCalcOptions& options, TMaterialEditInfo& record,
+                      QWidget* parent, TMaterialList* registry) {
+  TfmEditMaterials form(parent, registry);
+  form.setup(title, options, record);
+  if (form.exec() != QDialog::Accepted) return false;
+  return form.CheckModifications(options, record, true);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Form
+
+TfmEditMaterials::TfmEditMaterials(QWidget* parent, TMaterialList* registry) : QDialog(parent) {
+  setObjectName(QStringLiteral("fmEditMaterials"));
+  setWindowTitle(QStringLiteral("Edition du matériel"));
+  FRegistry = registry;
+  if (!FRegistry)
+    if (auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel())) FRegistry = dm->MaterialList().materialList();
+  if (TTharmelServices* s = dmTharmel()) {
+    FIsLCA = s->IsLCA();
+    FIsPHB = s->IsPHB();
+  }
+  FLoading = true;
+  buildControls();
+  if (TTharmelServices* s = dmTharmel())
+    if (TTranslater* dico = s->dico()) dico->TranslateForm(this);
+}
+
+TfmEditMaterials::~TfmEditMaterials() {
+  FreeLCAElement(FLCAElement);
+}
+
+void TfmEditMaterials::buildActions() {
+  auto make = [this](QAction*& a, const char* name, const char* text, const QKeySequence& key = {}) {
+    a = new QAction(QString::fromUtf8(text), this);
+    a->setObjectName(QString::fromLatin1(name));
+    if (!key.isEmpty()) a->setShortcut(key);
+    return a;
+  };
+  connect(make(acAddSection, "acSection__AddSection", "Ajouter une section"), &QAction::triggered, this,
+          [this] { addSection(); });
+  connect(make(acDuplicateSection, "acSection__DuplicateSection", "Dupliquer cette section"),
+          &QAction::triggered, this, [this] {
+            int s, l;
+            if (selectedIndexes(s, l) && l < 0) DuplicateSection(s);
+          });
+  connect(make(acDeleteSection, "acSection__DeleteSection", "Effacer cette section"), &QAction::triggered,
+          this, [this] {
+            int s, l;
+            if (selectedIndexes(s, l) && l < 0) DeleteSection(s, true, false, true);
+          });
+  connect(make(acInvertLayers, "acSection__InvertLayers", "Inverser l'ordre des couches"),
+          &QAction::triggered, this, [this] {
+            int s, l;
+            if (selectedIndexes(s, l) && l < 0) InvertLayers(s);
+          });
+  make(acAddComposite, "acSection__AddComposite", "Ajouter un composite");
+  acAddComposite->setEnabled(false);  // needs the construction library
+  connect(make(acAddLayer, "acLayer__AddLayer", "Ajouter une couche", QKeySequence(Qt::Key_Insert)),
+          &QAction::triggered, this, [this] { addLayer(false); });
+  connect(make(acInsertLayerBefore, "acLayer__InsertLayerBefore", "Inserer une couche avant"),
+          &QAction::triggered, this, [this] { addLayer(true); });
+  connect(make(acModifyLayer, "acLayer__ModifyLayer", "Modifier cette couche"), &QAction::triggered, this,
+          [this] { modifyLayer(); });
+  connect(make(acDeleteLayer, "acLayer__DeleteLayer", "Effacer cette couche"), &QAction::triggered, this,
+          [this] {
+            int s, l;
+            if (selectedIndexes(s, l) && l >= 0) DeleteLayer(s, l, true, true);
+          });
+  make(acReplaceMaterial, "acLayer__ReplaceMaterial", "Remplacer ce materiel...");
+  acReplaceMaterial->setEnabled(false);  // needs the material replacement dialog
+  connect(make(acMoveInter, "acLayer__MoveInter", "Vers int."), &QAction::triggered, this, [this] {
+    int s, l;
+    if (!selectedIndexes(s, l)) return;
+    if (l < 0)
+      MoveSection(s, -1);
+    else
+      MoveLayer(s, l, -1);
+  });
+  connect(make(acMoveExter, "acLayer__MoveExter", "Vers ext."), &QAction::triggered, this, [this] {
+    int s, l;
+    if (!selectedIndexes(s, l)) return;
+    if (l < 0)
+      MoveSection(s, 1);
+    else
+      MoveLayer(s, l, 1);
+  });
+  connect(make(acCopy, "ac__CopyRow", "Copier"), &QAction::triggered, this, [this] { CopyRow(); });
+  connect(make(acCut, "ac__CutRow", "Couper"), &QAction::triggered, this, [this] { CutRow(); });
+  connect(make(acPaste, "ac__PasteRow", "Coller"), &QAction::triggered, this, [this] { PasteRow(); });
+  connect(
+      make(acAllLayersNotRenewed, "me__AllLayersNotInLCA", "Mettre toutes les couches \"Hors rénovation\""),
+      &QAction::triggered, this, [this] {
+        for (TMatSection& s : FSections)
+          for (TMatLayer& l : s.layers) {
+            l.OtherOptions.include(layOptNotRenewed);
+            l.OtherOptions.exclude(layOptNotInUValue);
+          }
+        UpdateConstruction();
+      });
+}
+
+void TfmEditMaterials::buildOptionsMenu() {
+  pmOptions = new QMenu(this);
+  pmOptions->setObjectName(QStringLiteral("pmOptions"));
+  connect(pmOptions, &QMenu::aboutToShow, this, &TfmEditMaterials::showOptionsMenu);
+}
+
+void TfmEditMaterials::showOptionsMenu() {
+  pmOptions->clear();
+  int s, l;
+  if (!selectedIndexes(s, l) || l < 0) return;
+  const TMatLayer& layer = FSections[size_t(s)].layers[size_t(l)];
+  const bool air = layer.material && layer.material->IsAir();
+  if (air) {
+    auto* group = new QActionGroup(pmOptions);
+    const QList<TMatLayerAirOption> allowed = AllowedLowVentilation(s, l);
+    for (const TAirAction& a : kAirActions) {
+      QAction* act = pmOptions->addAction(translated(a.id, a.text));
+      act->setObjectName(QStringLiteral("ac__") + QLatin1String(a.id));
+      act->setCheckable(true);
+      act->setChecked(layer.AirOption == a.option);
+      act->setActionGroup(group);
+      act->setEnabled(!isLowVentilation(a.option) || allowed.contains(a.option));
+      const TMatLayerAirOption opt = a.option;
+      connect(act, &QAction::triggered, this, [this, s, l, opt] { SetLayerAirOption(s, l, opt); });
+    }
+    pmOptions->addSeparator();
+  }
+  for (const TOptionAction& o : kOptionActions) {
+    const bool solidOnly = o.option != layOptNotInUValue;
+    if (air && solidOnly) continue;
+    const bool lcaOnly = o.option == layOptNotRenewed || o.option == layOptSupStruct ||
+                         o.option == layOptSupStructNonBearing || o.option == layOptReused;
+    if (lcaOnly && !FIsLCA) continue;
+    if (o.option == layOptSupStructNonBearing && (FOrmaCalcOpts.IsDoor || FOrmaCalcOpts.IsInternal)) continue;
+    QAction* act = pmOptions->addAction(translated(o.id, o.text));
+    act->setObjectName(QStringLiteral("ac__") + QLatin1String(o.id));
+    act->setCheckable(true);
+    act->setChecked(layer.OtherOptions.contains(o.option));
+    const bool notRenewed = layer.OtherOptions.contains(layOptNotRenewed);
+    const bool lcaOnlyLayer = layer.OtherOptions.contains(layOptNotInUValue);
+    if (o.option == layOptNotInUValue) act->setEnabled(!(notRenewed && !lcaOnlyLayer));
+    if (o.option == layOptNotRenewed) act->setEnabled(!(lcaOnlyLayer && !notRenewed));
+    const TMatLayerOtherOption opt = o.option;
+    connect(act, &QAction::triggered, this, [this, s, l, opt](bool on) { SetLayerOption(s, l, opt, on); });
+  }
+}
+
+void TfmEditMaterials::buildControls() {
+  buildActions();
+  buildOptionsMenu();
+
+  auto* menuBar = new QMenuBar(this);
+  menuBar->setObjectName(QStringLiteral("MainMenu"));
+  QMenu* meCons = menuBar->addMenu(QStringLiteral("&Constructions"));
+  meCons->setObjectName(QStringLiteral("me__Constructions"));
+  meCons->addAction(acAllLayersNotRenewed);
+  QMenu* meLayers = menuBar->addMenu(QStringLiteral("Couches"));
+  meLayers->setObjectName(QStringLiteral("me__Layers"));
+  for (QAction* a : {acAddLayer, acInsertLayerBefore, acModifyLayer, acDeleteLayer, acReplaceMaterial})
+    meLayers->addAction(a);
+  meLayers->addSeparator();
+  for (QAction* a : {acCopy, acCut, acPaste}) meLayers->addAction(a);
+  QMenu* meSections = menuBar->addMenu(QStringLiteral("Sections"));
+  meSections->setObjectName(QStringLiteral("me__Sections"));
+  for (QAction* a : {acAddSection, acDuplicateSection, acDeleteSection, acInvertLayers, acAddComposite})
+    meSections->addAction(a);
+
+  auto* toolBar = new QToolBar(this);
+  toolBar->setObjectName(QStringLiteral("paToolTop"));
+  for (QAction* a : {acAddSection, acDuplicateSection, acDeleteSection}) toolBar->addAction(a);
+  toolBar->addSeparator();
+  for (QAction* a : {acAddLayer, acInsertLayerBefore, acModifyLayer, acDeleteLayer}) toolBar->addAction(a);
+  auto* tbOptions = new QToolButton(toolBar);
+  tbOptions->setObjectName(QStringLiteral("tb__LayerProperties"));
+  tbOptions->setText(QStringLiteral("Propriétés de la couche"));
+  tbOptions->setMenu(pmOptions);
+  tbOptions->setPopupMode(QToolButton::InstantPopup);
+  toolBar->addWidget(tbOptions);
+  toolBar->addSeparator();
+  for (QAction* a : {acMoveInter, acMoveExter}) toolBar->addAction(a);
+
+  edConstructionName = new QLineEdit(this);
+  edConstructionName->setObjectName(QStringLiteral("edConstructionName"));
+  auto* laName = label(this, "la__ConstructionName", "Nom de la construction");
+  laName->setBuddy(edConstructionName);
+  laGreyEnergy = label(this, "laGreyEnergy", "");
+  auto* nameRow = new QHBoxLayout;
+  nameRow->addWidget(laName);
+  nameRow->addWidget(edConstructionName, 1);
+  nameRow->addWidget(laGreyEnergy);
+
+  // Sections tree.
+  vtSections = new QTreeWidget(this);
+  vtSections->setObjectName(QStringLiteral("vtSections"));
+  vtSections->setColumnCount(ColumnCount);
+  vtSections->setRootIsDecorated(true);
+  vtSections->setSelectionMode(QAbstractItemView::SingleSelection);
+  vtSections->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+                              QAbstractItemView::DoubleClicked);
+  vtSections->setItemDelegateForColumn(colThickness, new TThicknessDelegate(vtSections));
+  vtSections->setItemDelegateForColumn(colLifespan, new TThicknessDelegate(vtSections));
+  vtSections->setContextMenuPolicy(Qt::CustomContextMenu);
+  vtSections->setDragEnabled(true);
+  vtSections->setAcceptDrops(true);
+  vtSections->setDragDropMode(QAbstractItemView::DragDrop);
+  vtSections->setMinimumHeight(kTreeMinHeight * fontMetrics().height());
+  vtSections->installEventFilter(this);
+  vtSections->viewport()->installEventFilter(this);
+  const QStringList captions = {QString(),
+                                QString(),
+                                QString(),
+                                QString(),
+                                QString(),
+                                QString(),
+                                QString(),
+                                QString(),
+                                translatedNM("fld_Thickness", "Epaisseur [cm]"),
+                                translatedNM("fld_matName", "Matériau"),
+                                translatedNM("fld_Lifespan", "Durée de vie"),
+                                translatedNM("fld_EcccBat", "eCCC-Bât"),
+                                QStringLiteral("LCA"),
+                                translatedNM("fld_Conductivity", "Lambda [W/mK]"),
+                                translatedNM("fld_Density", "Masse vol. [kg/m³]"),
+                                translatedNM("fld_Emissivity", "Emissivité"),
+                                translatedNM("fld_Mu_Min", "Mu min"),
+                                translatedNM("fld_Mu_Max", "Mu max"),
+                                translatedNM("fld_thermalCapacity", "Capacité thermique"),
+                                translatedNM("fld_Resitance", "Résistance")};
+  vtSections->setHeaderLabels(captions);
+  // Widths follow the contents when rows come and go, not at every value change (that would cost a frame).
+  vtSections->header()->setSectionResizeMode(QHeaderView::Interactive);
+  connect(vtSections, &QTreeWidget::itemSelectionChanged, this, &TfmEditMaterials::onSelectionChanged);
+  connect(vtSections, &QTreeWidget::itemChanged, this, &TfmEditMaterials::onTreeItemChanged);
+  connect(vtSections, &QTreeWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { pmOptions->popup(vtSections->viewport()->mapToGlobal(p)); });
+
+  // Options and resistances beside the tree.
+  auto* paCliTopLeft = new QWidget(this);
+  paCliTopLeft->setObjectName(QStringLiteral("paCliTopLeft"));
+  laCalcOpts = label(paCliTopLeft, "laCalcOpts", "");
+  laCalcOpts->setWordWrap(true);
+  gbKindUsage = new QGroupBox(QStringLiteral("Utilisation pour"), paCliTopLeft);
+  gbKindUsage->setObjectName(QStringLiteral("gb__KindUsage"));
+  auto* usageLayout = new QVBoxLayout(gbKindUsage);
+  auto usage = [&](QCheckBox*& box, const char* name, const char* text) {
+    box = new QCheckBox(QString::fromUtf8(text), gbKindUsage);
+    box->setObjectName(QString::fromLatin1(name));
+    usageLayout->addWidget(box);
+  };
+  usage(ckKindUsageWall, "ck__KindUsageWall", "mur");
+  usage(ckKindUsageRoof, "ck__KindUsageRoof", "plafond");
+  usage(ckKindUsageFloor, "ck__KindUsageFloor", "plancher");
+  usage(ckKindUsageDoor, "ck__KindUsageDoor", "porte");
+  bbCalculusOptions = new QPushButton(QStringLiteral("options de calculs"), paCliTopLeft);
+  bbCalculusOptions->setObjectName(QStringLiteral("bb__CalculusOptions"));
+  bbCalculusOptions->setEnabled(false);  // the calculation-options editor is a dialog of its own
+  auto* paRsiRse = new QGroupBox(paCliTopLeft);
+  paRsiRse->setObjectName(QStringLiteral("paRsiRse"));
+  ckAutoResistances = new QCheckBox(QStringLiteral("EN ISO 6946"), paRsiRse);
+  ckAutoResistances->setObjectName(QStringLiteral("ckAutoResistances"));
+  laRsiValue = label(paRsiRse, "laRsiValue", "");
+  laRseValue = label(paRsiRse, "laRseValue", "");
+  enUserRsi = newNumericEdit(paRsiRse, QStringLiteral("enUSerRsi"));
+  enUserRse = newNumericEdit(paRsiRse, QStringLiteral("enUserRse"));
+  auto* rsGrid = new QGridLayout(paRsiRse);
+  rsGrid->addWidget(ckAutoResistances, 0, 0, 1, 3);
+  rsGrid->addWidget(label(paRsiRse, "la__Rsi", "Rsi"), 1, 0);
+  rsGrid->addWidget(laRsiValue, 1, 1);
+  rsGrid->addWidget(enUserRsi, 1, 1);
+  rsGrid->addWidget(label(paRsiRse, "la__RsiUnit", "[m²K/W]"), 1, 2);
+  rsGrid->addWidget(label(paRsiRse, "la__Rse", "Rse"), 2, 0);
+  rsGrid->addWidget(laRseValue, 2, 1);
+  rsGrid->addWidget(enUserRse, 2, 1);
+  rsGrid->addWidget(label(paRsiRse, "la__RseUnit", "[m²K/W]"), 2, 2);
+  connect(ckAutoResistances, &QCheckBox::toggled, this, &TfmEditMaterials::onResistanceChoice);
+  connect(enUserRsi, &QLineEdit::textEdited, this, &TfmEditMaterials::onUserResistanceEdited);
+  connect(enUserRse, &QLineEdit::textEdited, this, &TfmEditMaterials::onUserResistanceEdited);
+  auto* leftLayout = new QVBoxLayout(paCliTopLeft);
+  leftLayout->addWidget(laCalcOpts);
+  leftLayout->addWidget(gbKindUsage);
+  leftLayout->addWidget(bbCalculusOptions);
+  leftLayout->addWidget(paRsiRse);
+  leftLayout->addStretch(1);
+  auto* top = new QSplitter(Qt::Horizontal, this);
+  top->setObjectName(QStringLiteral("spTop"));
+  top->addWidget(vtSections);
+  top->addWidget(paCliTopLeft);
+  top->setStretchFactor(0, 1);
+
+  // Pages.
+  pcInfo = new QTabWidget(this);
+  pcInfo->setObjectName(QStringLiteral("pcInfo"));
+  tsConstructionGraph = buildConstructionPage();
+  pcInfo->addTab(tsConstructionGraph, QStringLiteral("Construction"));
+  tsCondensation = buildCondensationPage();
+  pcInfo->addTab(tsCondensation, QStringLiteral("Condensation analyse"));
+  tsEcobilan = buildLCAPage();
+  pcInfo->addTab(tsEcobilan, QStringLiteral("Ecobilan"));
+  tsIFC = buildIFCPage();
+  pcInfo->addTab(tsIFC, QStringLiteral("IFC"));
+  connect(pcInfo, &QTabWidget::currentChanged, this, [this] {
+    drawCondensation();
+    fillCondensationDetail();
+  });
+
+  // Bottom: results and buttons.
+  auto* paButtonBottom = new QWidget(this);
+  paButtonBottom->setObjectName(QStringLiteral("paButtonBottom"));
+  enUValue = newNumericEdit(paButtonBottom, QStringLiteral("enUValue"));
+  enUValue->setReadOnly(true);
+  enTotalThickness = newNumericEdit(paButtonBottom, QStringLiteral("enTotalThickness"));
+  enTotalThickness->setReadOnly(true);
+  imStatus = label(paButtonBottom, "imStatus", "");
+  auto* buttons = new QDialogButtonBox(paButtonBottom);
+  bbOk = buttons->addButton(QStringLiteral("&Ok"), QDialogButtonBox::AcceptRole);
+  bbOk->setObjectName(QStringLiteral("bb__Ok"));
+  bbCancel = buttons->addButton(QStringLiteral("&Annuler"), QDialogButtonBox::RejectRole);
+  bbCancel->setObjectName(QStringLiteral("bb__Cancel"));
+  bbPrint = buttons->addButton(QStringLiteral("&Imprimer"), QDialogButtonBox::ActionRole);
+  bbPrint->setObjectName(QStringLiteral("bb__Print"));
+  bbPrint->setEnabled(false);  // the construction report is a module of its own
+  connect(buttons, &QDialogButtonBox::accepted, this, &TfmEditMaterials::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &TfmEditMaterials::reject);
+  auto* bottom = new QHBoxLayout(paButtonBottom);
+  bottom->addWidget(label(paButtonBottom, "la__UValue", "Coeff. U calculé"));
+  bottom->addWidget(enUValue);
+  bottom->addWidget(label(paButtonBottom, "la__UValueUnit", "[W/m²K]"));
+  bottom->addWidget(label(paButtonBottom, "la__TotalThickness", "Epaisseur totale"));
+  bottom->addWidget(enTotalThickness);
+  bottom->addWidget(label(paButtonBottom, "la__TotalThicknessUnit", "[cm]"));
+  bottom->addWidget(imStatus);
+  bottom->addStretch(1);
+  bottom->addWidget(buttons);
+
+  auto* main = new QVBoxLayout(this);
+  main->setMenuBar(menuBar);
+  main->addWidget(toolBar);
+  main->addLayout(nameRow);
+  main->addWidget(top, 1);
+  main->addWidget(pcInfo, 2);
+  main->addWidget(paButtonBottom);
+}
+
+QWidget* TfmEditMaterials::buildConstructionPage() {
+  auto* page = new QWidget(this);
+  page->setObjectName(QStringLiteral("ts__ConstructionGraph"));
+  auto* panel = new QWidget(page);
+  panel->setObjectName(QStringLiteral("paSection"));
+  enOffset = newNumericEdit(panel, QStringLiteral("enOffset"));
+  edSectionCaption = new QLineEdit(panel);
+  edSectionCaption->setObjectName(QStringLiteral("edSectionCaption"));
+  pcSectionPart = new QTabWidget(panel);
+  pcSectionPart->setObjectName(QStringLiteral("pcSectionPart"));
+  auto* absolute = new QWidget(pcSectionPart);
+  absolute->setObjectName(QStringLiteral("ts__AbsolutePart"));
+  enSectArea = newNumericEdit(absolute, QStringLiteral("enSectArea"));
+  auto* fa = new QFormLayout(absolute);
+  fa->addRow(label(absolute, "la__SectArea", "Surface ou longueur de cette section"));
+  auto* areaRow = new QHBoxLayout;
+  areaRow->addWidget(enSectArea);
+  areaRow->addWidget(label(absolute, "la__SectAreaUnit", "[m²] ou [m]"));
+  fa->addRow(areaRow);
+  auto* relative = new QWidget(pcSectionPart);
+  relative->setObjectName(QStringLiteral("ts__RelativePart"));
+  enProportion = newNumericEdit(relative, QStringLiteral("enProportion"));
+  auto* fr = new QFormLayout(relative);
+  fr->addRow(label(relative, "la__Proportion", "Proportion de cette section"));
+  auto* propRow = new QHBoxLayout;
+  propRow->addWidget(enProportion);
+  propRow->addWidget(label(relative, "la__ProportionUnit", "[%]"));
+  fr->addRow(propRow);
+  fr->addRow(label(relative, "la__ProportionRef", "par rapport à la première section"));
+  pcSectionPart->addTab(absolute, QStringLiteral("Part absolue"));
+  pcSectionPart->addTab(relative, QStringLiteral("Part relative"));
+  auto* fp = new QFormLayout(panel);
+  fp->addRow(label(panel, "la__SectionCaption", "Nom de cette section"), edSectionCaption);
+  auto* offsetRow = new QHBoxLayout;
+  offsetRow->addWidget(enOffset);
+  offsetRow->addWidget(label(panel, "la__OffsetUnit", "[cm]"));
+  fp->addRow(label(panel, "la__Offset", "Décalage de cette section"), offsetRow);
+  fp->addRow(pcSectionPart);
+  connect(enOffset, &QLineEdit::textEdited, this, &TfmEditMaterials::onOffsetEdited);
+  connect(edSectionCaption, &QLineEdit::textEdited, this, &TfmEditMaterials::onCaptionEdited);
+  connect(enSectArea, &QLineEdit::editingFinished, this, &TfmEditMaterials::onAreaEdited);
+  connect(enProportion, &QLineEdit::editingFinished, this, &TfmEditMaterials::onProportionEdited);
+
+  pbDraw = new TConstructionDrawing(page);
+  pbDraw->setObjectName(QStringLiteral("pbDraw"));
+  connect(pbDraw, &TConstructionDrawing::cellClicked, this, &TfmEditMaterials::onDrawingClicked);
+  paPercentsRight = new QWidget(page);
+  paPercentsRight->setObjectName(QStringLiteral("paPercentsRight"));
+  new QVBoxLayout(paPercentsRight);
+  paPercentsBottom = new QWidget(page);
+  paPercentsBottom->setObjectName(QStringLiteral("paPercentsBottom"));
+  new QHBoxLayout(paPercentsBottom);
+  auto* drawing = new QGridLayout;
+  drawing->addWidget(label(page, "la__Interior__1", "Interieur"), 0, 0, Qt::AlignCenter);
+  drawing->addWidget(label(page, "la__Exterior__1", "Exterieur"), 0, 2, Qt::AlignCenter);
+  drawing->addWidget(label(page, "la__Exterior__2", "Exterieur"), 0, 1, Qt::AlignCenter);
+  drawing->addWidget(label(page, "la__Interior__3", "Interieur"), 0, 1, Qt::AlignCenter);
+  drawing->addWidget(pbDraw, 1, 1);
+  drawing->addWidget(paPercentsRight, 1, 3);
+  drawing->addWidget(paPercentsBottom, 2, 1);
+  drawing->addWidget(label(page, "la__Interior__2", "Interieur"), 3, 1, Qt::AlignCenter);
+  drawing->addWidget(label(page, "la__Exterior__3", "Exterieur"), 3, 1, Qt::AlignCenter);
+  drawing->setColumnStretch(1, 1);
+  drawing->setRowStretch(1, 1);
+  auto* lay = new QHBoxLayout(page);
+  lay->addWidget(panel);
+  lay->addLayout(drawing, 1);
+  return page;
+}
+
+QWidget* TfmEditMaterials::buildCondensationPage() {
+  auto* page = new QWidget(this);
+  page->setObjectName(QStringLiteral("ts__CondensationAnalyse"));
+  pcCondensation = new QTabWidget(page);
+  pcCondensation->setObjectName(QStringLiteral("pcCondensation"));
+  auto* global = new QWidget(pcCondensation);
+  global->setObjectName(QStringLiteral("ts__CondGlobal"));
+  grCondensation = new QTableWidget(global);
+  grCondensation->setObjectName(QStringLiteral("grCondensation"));
+  grCondensation->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grCondensation->verticalHeader()->hide();
+  laCondInfo = label(global, "laCondInfo", "");
+  laCondInfo->setWordWrap(true);
+  auto* gl = new QVBoxLayout(global);
+  gl->addWidget(label(global, "la__GlaserEvaluation", "Evaluation selon Glaser :"));
+  gl->addWidget(laCondInfo);
+  gl->addWidget(grCondensation, 1);
+  gl->addWidget(label(global, "la__GlaserLegend",
+                      "Ma: teneur en eau accumulée par unité de surface dans une interface / Gc: taux de "
+                      "production d’humidité intérieure"));
+  auto* draw = new QWidget(pcCondensation);
+  draw->setObjectName(QStringLiteral("ts__CondDraw"));
+  cbCondMonth = new QComboBox(draw);
+  cbCondMonth->setObjectName(QStringLiteral("cbCondMonth"));
+  rbAbscisse = new QComboBox(draw);
+  rbAbscisse->setObjectName(QStringLiteral("rbAbscisse"));
+  rbAbscisse->addItems({translated("AbscisseThick", "Epaisseur"),
+                        translated("AbscisseAirThick", "Ep. d'air eq."),
+                        translated("AbscisseResist", "Résistance Th.")});
+  rbAbscisse->setCurrentIndex(1);
+  pbDrawCond = new TGlaserDiagram(draw);
+  pbDrawCond->setObjectName(QStringLiteral("pbDrawCond"));
+  auto* dl = new QGridLayout(draw);
+  dl->addWidget(label(draw, "la__Month", "Mois"), 0, 0);
+  dl->addWidget(cbCondMonth, 0, 1);
+  dl->addWidget(label(draw, "la__Abscisse", "Abscisse"), 0, 2);
+  dl->addWidget(rbAbscisse, 0, 3);
+  dl->addWidget(pbDrawCond, 1, 0, 1, 5);
+  dl->setColumnStretch(4, 1);
+  dl->setRowStretch(1, 1);
+  connect(cbCondMonth, &QComboBox::currentIndexChanged, this, [this] { drawCondensation(); });
+  connect(rbAbscisse, &QComboBox::currentIndexChanged, this, [this] { drawCondensation(); });
+  auto* details = new QWidget(pcCondensation);
+  details->setObjectName(QStringLiteral("ts__CondDetails"));
+  meCondDetail = new QPlainTextEdit(details);
+  meCondDetail->setObjectName(QStringLiteral("meCondDetail"));
+  meCondDetail->setReadOnly(true);
+  meCondDetail->setTabStopDistance(6 * fontMetrics().horizontalAdvance(u'x'));
+  (new QVBoxLayout(details))->addWidget(meCondDetail);
+  auto* impossible = new QWidget(pcCondensation);
+  impossible->setObjectName(QStringLiteral("ts__CondImpossible"));
+  auto* il = new QVBoxLayout(impossible);
+  il->addWidget(
+      label(impossible, "la__CondImpossible",
+            "L'analyse de condensation est impossible avec les conditions d'utilisation de cette paroi."));
+  il->addStretch(1);
+  pcCondensation->addTab(global, QStringLiteral("Résultats par mois"));
+  pcCondensation->addTab(draw, QStringLiteral("Graphique mensuel"));
+  pcCondensation->addTab(details, QStringLiteral("détails de calcul"));
+  pcCondensation->addTab(impossible, QStringLiteral("Erreur"));
+  connect(pcCondensation, &QTabWidget::currentChanged, this, [this] { fillCondensationDetail(); });
+  (new QVBoxLayout(page))->addWidget(pcCondensation);
+  return page;
+}
+
+QWidget* TfmEditMaterials::buildLCAPage() {
+  auto* page = new QWidget(this);
+  page->setObjectName(QStringLiteral("ts__Ecobilan"));
+  ckImpactsByYear = new QCheckBox(QStringLiteral("Impacts/an"), page);
+  ckImpactsByYear->setObjectName(QStringLiteral("ckItem__ImpactsByYear"));
+  ckImpactsByYear->setChecked(true);
+  connect(ckImpactsByYear, &QCheckBox::toggled, this, [this] { UpdateLCADisplay(); });
+
+  const QStringList fields = {
+      "orma_id",       "section_id",     "layer_id",   "GUID",      "Name",       "color",    "checked",
+      "category",      "imp1",           "imp2",       "imp3",      "imp4",       "num_imp1", "num_imp2",
+      "num_imp3",      "num_imp4",       "area",       "thickness", "massFinish", "weight",   "num_area",
+      "num_thickness", "num_massFinish", "num_weight", "Structure", "matname"};
+  for (const QString& f : fields) {
+    TFieldType type = TFieldType::String;
+    if (f == "section_id" || f == "layer_id" || f == "color" || f == "category" || f == "Structure")
+      type = TFieldType::Integer;
+    else if (f == "checked")
+      type = TFieldType::Boolean;
+    else if (f.startsWith("num_"))
+      type = TFieldType::Float;
+    kbmItemMaterials.addFieldDef(f, type, type == TFieldType::String ? 255 : 0);
+  }
+  kbmItemMaterials.open();
+  FMaterialsModel = new TMemTableModel(&kbmItemMaterials, this);
+  FMaterialsModel->setColumns({"matname", "section_id", "massFinish", "imp1", "imp2", "imp3", "imp4"});
+  FMaterialsModel->setReadOnly(true);
+  gdItemMaterials = new QTableView(page);
+  gdItemMaterials->setObjectName(QStringLiteral("gdItemMaterials"));
+  gdItemMaterials->setModel(FMaterialsModel);
+  gdItemMaterials->verticalHeader()->hide();
+  gdItemMaterials->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+
+  gdItemLCANum = new QTableWidget(6, 5, page);
+  gdItemLCANum->setObjectName(QStringLiteral("gdItemLCANum"));
+  gdItemLCANum->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  gdItemLCANum->horizontalHeader()->hide();
+  gdItemLCANum->verticalHeader()->hide();
+  gdItemLCANum->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  const QStringList rows = {translated("phases", "Phases"),
+                            translated("phManufacturing", "Fabrication"),
+                            translated("phTransport", "transport"),
+                            translated("phReplacement", "Remplacement"),
+                            translated("phEelimination", "Elimination"),
+                            translated("total", "Total")};
+  for (int r = 0; r < rows.size(); ++r) gdItemLCANum->setItem(r, 0, new QTableWidgetItem(rows[r]));
+
+  auto* materials = new QGroupBox(QStringLiteral("Matériaux"), page);
+  materials->setObjectName(QStringLiteral("gb__LCAMaterials"));
+  (new QVBoxLayout(materials))->addWidget(gdItemMaterials);
+  auto* phases = new QGroupBox(QStringLiteral("Cycle de vie"), page);
+  phases->setObjectName(QStringLiteral("gb__LCALifeCycle"));
+  (new QVBoxLayout(phases))->addWidget(gdItemLCANum);
+  auto* lay = new QVBoxLayout(page);
+  lay->addWidget(ckImpactsByYear);
+  auto* row = new QHBoxLayout;
+  row->addWidget(materials, 3);
+  row->addWidget(phases, 2);
+  lay->addLayout(row, 1);
+  return page;
+}
+
+QWidget* TfmEditMaterials::buildIFCPage() {
+  auto* page = new QWidget(this);
+  page->setObjectName(QStringLiteral("tsIFC"));
+  auto* warning =
+      label(page, "la__IFCWarning",
+            "Attention : seules les constructions de 2 sections maximum sont exportées. Les longueurs "
+            "des sections doivent avoir été définies de manière réaliste.");
+  warning->setWordWrap(true);
+  meIFC = new QPlainTextEdit(page);
+  meIFC->setObjectName(QStringLiteral("meIFC"));
+  meIFC->setReadOnly(true);
+  meIFC->setLineWrapMode(QPlainTextEdit::NoWrap);
+  bbIFCgen = new QPushButton(QStringLiteral("Générer"), page);
+  bbIFCgen->setObjectName(QStringLiteral("bb__IFCgen"));
+  bbIFCgen->setToolTip(QStringLiteral("Générer l'ifc correspondant à cette construction"));
+  bbIFCexport = new QPushButton(QStringLiteral("Exporter"), page);
+  bbIFCexport->setObjectName(QStringLiteral("bb__IFCexport"));
+  bbIFCexport->setToolTip(QStringLiteral("Exporter dans un fichier IFC"));
+  bbIFCexport->setEnabled(false);
+  connect(bbIFCgen, &QPushButton::clicked, this, &TfmEditMaterials::GenerateIFC);
+  connect(bbIFCexport, &QPushButton::clicked, this, [this] {
+    const QString name = QFileDialog::getSaveFileName(
+        this, bbIFCexport->toolTip(), edConstructionName->text().trimmed() + QStringLiteral(".ifc"),
+        QStringLiteral("ifc file (*.ifc)"));
+    if (name.isEmpty()) return;
+    const QString error = ExportIFC(
+        name.endsWith(QStringLiteral(".ifc"), Qt::CaseInsensitive) ? name : name + QStringLiteral(".ifc"));
+    if (!error.isEmpty()) showMessage(error);
+  });
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(bbIFCgen);
+  buttons->addWidget(bbIFCexport);
+  buttons->addStretch(1);
+  auto* lay = new QVBoxLayout(page);
+  lay->addWidget(warning);
+  lay->addLayout(buttons);
+  lay->addWidget(meIFC, 1);
+  return page;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Opening
+
+void TfmEditMaterials::setup(const QString& title, const TOrmaCalcOptions& options,
+                             const TMaterialEditInfo& record) {
+  FLoading = true;
+  CopyMatSections(record.sections, FSections);
+  FOrmaCalcOpts = options;
+  FOrginfo = record;
+  FTitle = title;
+  gbKindUsage->setVisible(record.DisplayMaterialsDBKindUsage);
+  ckKindUsageWall->setChecked(record.MaterialsDBKindUsage.test(matdbForWall));
+  ckKindUsageRoof->setChecked(record.MaterialsDBKindUsage.test(matdbForRoof));
+  ckKindUsageFloor->setChecked(record.MaterialsDBKindUsage.test(matdbForFloor));
+  ckKindUsageDoor->setChecked(record.MaterialsDBKindUsage.test(matdbForDoor));
+  FOrmaCalcOpts.IsDoor = record.IsDoor;
+  edConstructionName->setText(record.ConstructionName);
+  ckAutoResistances->setChecked(!options.isUserResistances);
+  if (options.isUserResistances) {
+    setNumber(enUserRsi, double(options.userRsi), kResistanceDecimals);
+    setNumber(enUserRse, double(options.userRse), kResistanceDecimals);
+  }
+  if (FSections.empty()) FSections.emplace_back();
+  FSections[0].relativeProportion = 1;
+  FSections[0].offset = 0;
+  pcInfo->setTabVisible(pcInfo->indexOf(tsEcobilan), FIsLCA);
+  laGreyEnergy->setVisible(FIsLCA);
+  pcInfo->setTabVisible(pcInfo->indexOf(tsCondensation), FIsPHB);
+  const bool cond = FOrmaCalcOpts.EnableCondensationCalc;
+  for (int i = 0; i < 3; ++i) pcCondensation->setTabVisible(i, cond);
+  pcCondensation->setTabVisible(3, !cond);
+  pcCondensation->setCurrentIndex(cond ? 0 : 3);
+  cbCondMonth->clear();
+  for (int m = 1; m <= MonthsPerYear; ++m)
+    cbCondMonth->addItem(dmTharmel() ? dmTharmel()->InttoMonths(m) : FrenchMonthName(m), m);
+  UpdateCalcOptionsText();
+  FillSectionsTree();
+  FLoading = false;
+  SelectLayerNode(0, FSections[0].layers.empty() ? -1 : 0);
+  vtSections->setFocus();
+  UpdateConstruction();
+}
+
+void TfmEditMaterials::UpdateCalcOptionsText() {
+  QString text = EnvTypeToText(FOrmaCalcOpts.OwnerEnvType);
+  if (FOrmaCalcOpts.IsDoor)
+    text = translated("envDoor", "Porte") + QStringLiteral(" (") + text + QStringLiteral(")");
+  laCalcOpts->setText(text + u'\n' + AgainstToText(FOrmaCalcOpts.OwnerEnvAgainst, -1));
+  ckAutoResistances->setText(FOrmaCalcOpts.NormForCalc == ormanorm_SIA ? QStringLiteral("SIA 180")
+                                                                       : QStringLiteral("EN ISO 6946"));
+}
+
+TMaterialsDBKindUsages TfmEditMaterials::GetKindUsages() const {
+  TMaterialsDBKindUsages u;
+  if (ckKindUsageWall->isChecked()) u.set(matdbForWall);
+  if (ckKindUsageRoof->isChecked()) u.set(matdbForRoof);
+  if (ckKindUsageFloor->isChecked()) u.set(matdbForFloor);
+  if (ckKindUsageDoor->isChecked()) u.set(matdbForDoor);
+  return u;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Tree
+
+void TfmEditMaterials::FillSectionsTree() {
+  const QSignalBlocker block(vtSections);
+  vtSections->clear();
+  for (int s = 0; s < int(FSections.size()); ++s) {
+    auto* row = new QTreeWidgetItem(vtSections);
+    row->setData(0, Qt::UserRole, int(rowSection));
+    row->setData(0, Qt::UserRole + 1, s);
+    row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled);
+    for (const TMatLayer& l : FSections[size_t(s)].layers) {
+      if (!l.material) continue;
+      auto* child = new QTreeWidgetItem(row);
+      child->setData(0, Qt::UserRole, int(rowLayer));
+      child->setData(0, Qt::UserRole + 1, s);
+      child->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled |
+                      Qt::ItemIsDropEnabled);
+    }
+    row->setExpanded(true);
+  }
+  refreshTreeTexts();
+  for (int c = 0; c < ColumnCount; ++c) vtSections->resizeColumnToContents(c);
+}
+
+void TfmEditMaterials::refreshTreeTexts() {
+  const QSignalBlocker block(vtSections);
+  const bool mm = false;
+  for (int s = 0; s < vtSections->topLevelItemCount() && s < int(FSections.size()); ++s) {
+    QTreeWidgetItem* row = vtSections->topLevelItem(s);
+    const TMatSection& sec = FSections[size_t(s)];
+    const TLambdaSection* ls = nullptr;
+    for (const TLambdaSection& x : FLambdaConstruction.ls)
+      if (x.ref == s) ls = &x;
+    setCell(row, colName, translated("section", "Section") + QStringLiteral(" n°") + QString::number(s + 1));
+    setCell(row, colThickness, shown(double(sectionThickness(sec) * kCentimetres), kRowDecimals));
+    setCell(row, colMaterial,
+            (sec.caption + QStringLiteral(" ( Rsi = ") + shown(ls ? ls->RSi : 0, kRowDecimals, true) +
+             QStringLiteral(", Rse = ") + shown(ls ? ls->RSe : 0, kRowDecimals, true) + QStringLiteral(")"))
+                .trimmed());
+    setCell(row, colResistance, shown(ls ? ls->RT : 0, kResistanceDecimals, true));
+    setCellLook(row, colResistance, true, QBrush());
+    double av = kStaticArea;
+    if (ls) av = AirLayerOpeningArea(ls->FirstAirLayerType);
+    for (int l = 0; l < row->childCount() && l < int(sec.layers.size()); ++l) {
+      QTreeWidgetItem* child = row->child(l);
+      const TMatLayer& layer = sec.layers[size_t(l)];
+      const TMaterial* m = layer.material;
+      if (!m) continue;
+      const bool ventilatedAir = m->IsAir() && layer.AirOption != airStatic;
+      setCell(child, colName, QString());
+      child->setBackground(colName,
+                           QColor(m->Color() & 0xFF, (m->Color() >> 8) & 0xFF, (m->Color() >> 16) & 0xFF));
+      setCell(child, colHeating,
+              layer.OtherOptions.contains(layOptIntegratedHeating) ? QStringLiteral("H") : QString());
+      setCell(child, colAirVentilated, ventilatedAir ? QStringLiteral("V") : QString());
+      setCell(child, colAirVoids,
+              layer.AirVoidsLevel != airVo_none && !ventilatedAir ? QStringLiteral("A") : QString());
+      setCell(child, colFastener, IsMechFastenerValid(layer.MechFastener) ? QStringLiteral("F") : QString());
+      setCell(
+          child, colStructure,
+          layer.OtherOptions.contains(layOptSupStruct)
+              ? QStringLiteral("S")
+              : (layer.OtherOptions.contains(layOptSupStructNonBearing) ? QStringLiteral("s") : QString()));
+      QString reno;
+      if (layer.OtherOptions.contains(layOptNotRenewed))
+        reno = QStringLiteral("R");
+      else if (layer.OtherOptions.contains(layOptNotInUValue))
+        reno = layer.massLCA > 0 ? QStringLiteral("M") : QStringLiteral("L");
+      setCell(child, colRenovation, reno);
+      setCell(child, colReused, layer.OtherOptions.contains(layOptReused) ? QStringLiteral("U") : QString());
+      const bool fixedMass = layer.OtherOptions.contains(layOptNotInUValue) && layer.massLCA > 0;
+      const double thick = double(displayedThickness(layer)) * (mm ? 1000 : kCentimetres);
+      setCell(child, colThickness, fixedMass ? QStringLiteral("-") : shown(thick, mm ? 1 : kRowDecimals));
+      setCell(child, colMaterial, m->TranslatedName());
+      int lifespan = layer.Lifespan;
+      if (lifespan == 0 && s < FLCAElement.sections.size())
+        for (const TLCAMaterial& lm : FLCAElement.sections[s].materials)
+          if (lm.input.originalLayerID == l) lifespan = lm.info.lifeSpan;
+      setCell(child, colLifespan, QString::number(lifespan));
+      setCellLook(child, colLifespan, layer.Lifespan != 0, layer.Lifespan != 0 ? QBrush(Qt::blue) : QBrush());
+      setCell(child, colEccc, layer.eBKPh);
+      setCell(child, colLCA,
+              m->IsLCAOk(dmTharmel() ? dmTharmel()->LCAGetDataVersion() : datKBOB2022v7) ? QStringLiteral("✓")
+                                                                                         : QString());
+      double lambda = 0, resistance = 0;
+      if (ls)
+        for (const TLambdaLayer& ll : ls->layers)
+          if (ll.ref == l) {
+            lambda = ll.lambda;
+            resistance +=
+                (kStrongArea - av) / kAreaSpan * ll.RStat + (av - kStaticArea) / kAreaSpan * ll.RVent;
+          }
+      setCell(child, colConductivity, shown(lambda, kLambdaDecimals, true));
+      setCell(child, colDensity, shown(double(m->Density()), 0, true));
+      setCell(child, colEmissivity, shown(double(m->Emissivity()), kRowDecimals));
+      setCell(child, colMuMin, shown(double(m->Mu_Min()), kRowDecimals));
+      setCell(child, colMuMax, shown(double(m->Mu_Max()), kRowDecimals));
+      setCell(child, colHeatCapacity, shown(double(m->Therm_capa()), kLambdaDecimals, true));
+      setCell(child, colResistance, shown(resistance, kResistanceDecimals, true));
+    }
+  }
+}
+
+void TfmEditMaterials::updateColumnVisibility() {
+  bool air = false, voids = false, fix = false;
+  TMatLayerOtherOptions opts;
+  TConstruction(FRegistry, FSections).GetOptions(air, voids, fix, opts);
+  vtSections->setColumnHidden(colHeating, !opts.contains(layOptIntegratedHeating));
+  vtSections->setColumnHidden(colAirVentilated, !air);
+  vtSections->setColumnHidden(colAirVoids, !voids);
+  vtSections->setColumnHidden(colFastener, !fix);
+  vtSections->setColumnHidden(colStructure,
+                              !opts.contains(layOptSupStruct) && !opts.contains(layOptSupStructNonBearing));
+  vtSections->setColumnHidden(colRenovation,
+                              !opts.contains(layOptNotRenewed) && !opts.contains(layOptNotInUValue));
+  vtSections->setColumnHidden(colReused, !opts.contains(layOptReused));
+  vtSections->setColumnHidden(colLifespan, !FIsLCA);
+  for (int c : {int(colLCA), int(colDensity), int(colEmissivity), int(colHeatCapacity)})
+    vtSections->setColumnHidden(c, true);
+}
+
+bool TfmEditMaterials::selectedIndexes(int& section, int& layer) const {
+  section = layer = -1;
+  const QList<QTreeWidgetItem*> sel = vtSections->selectedItems();
+  if (sel.isEmpty()) return false;
+  QTreeWidgetItem* item = sel.first();
+  section = item->data(0, Qt::UserRole + 1).toInt();
+  if (item->data(0, Qt::UserRole).toInt() == rowLayer) layer = item->parent()->indexOfChild(item);
+  return section >= 0 && section < int(FSections.size());
+}
+
+void TfmEditMaterials::SelectLayerNode(int section, int layer) {
+  if (section < 0 || section >= vtSections->topLevelItemCount()) {
+    vtSections->clearSelection();
+    onSelectionChanged();
+    return;
+  }
+  QTreeWidgetItem* row = vtSections->topLevelItem(section);
+  if (layer >= 0 && layer < row->childCount()) row = row->child(layer);
+  vtSections->setCurrentItem(row);
+  row->setSelected(true);
+  vtSections->scrollToItem(row);
+}
+
+void TfmEditMaterials::onSelectionChanged() {
+  int s, l;
+  selectedIndexes(s, l);
+  enProportion->setEnabled(s > 0);
+  enOffset->setEnabled(s > 0);
+  enSectArea->setEnabled(s >= 0);
+  acAddLayer->setEnabled(s >= 0);
+  for (QAction* a : {acInsertLayerBefore, acModifyLayer, acDeleteLayer}) a->setEnabled(l >= 0);
+  for (QAction* a : {acMoveInter, acMoveExter}) a->setEnabled(s >= 0);
+  for (QAction* a : {acDuplicateSection, acDeleteSection, acInvertLayers}) a->setEnabled(s >= 0 && l < 0);
+  fillSectionPanel();
+  if (!FLoading && s != FGlaserSectionIndex) CalcCondensation();
+}
+
+void TfmEditMaterials::fillSectionPanel() {
+  int s, l;
+  if (!selectedIndexes(s, l)) return;
+  const bool was = FLoading;
+  FLoading = true;
+  const TMatSection& sec = FSections[size_t(s)];
+  setNumber(enProportion, double(sec.relativeProportion * kPercent), kPercentDecimals);
+  const long double a = FSections[0].FirstSectionDisplayArea > 0 ? FSections[0].FirstSectionDisplayArea : 1;
+  setNumber(enSectArea, double(s == 0 ? a : a * sec.relativeProportion), kRowDecimals);
+  setNumber(enOffset, double(sec.offset * kCentimetres), kRowDecimals);
+  edSectionCaption->setText(sec.caption);
+  FLoading = was;
+}
+
+void TfmEditMaterials::onProportionEdited() {
+  int s, l;
+  if (FLoading || !selectedIndexes(s, l) || s == 0) return;
+  double v = 0;
+  if (!readNumber(enProportion, v)) return fillSectionPanel();
+  v /= kPercent;
+  if (v > 1 || v < 0) {
+    QToolTip::showText(
+        enProportion->mapToGlobal(QPoint(0, enProportion->height())),
+        translated("FirstSectionMustBeTheBigger", "La première section doit être la plus grande"),
+        enProportion, {}, kBalloonMs);
+    FLastMessage = translated("FirstSectionMustBeTheBigger", "La première section doit être la plus grande");
+    return fillSectionPanel();
+  }
+  FSections[size_t(s)].relativeProportion = v;
+  fillSectionPanel();
+  UpdateConstruction();
+}
+
+void TfmEditMaterials::onAreaEdited() {
+  int s, l;
+  if (FLoading || !selectedIndexes(s, l)) return;
+  double v = 0;
+  const bool ok = readNumber(enSectArea, v);
+  if (s == 0) {
+    if (ok && v > 0) FSections[0].FirstSectionDisplayArea = v;
+  } else {
+    const long double a = FSections[0].FirstSectionDisplayArea > 0 ? FSections[0].FirstSectionDisplayArea : 1;
+    double ratio = ok ? double(v / a) : 1;
+    if (!(ratio >= 0 && ratio <= 1)) {
+      ratio = 1;
+      FLastMessage =
+          translated("FirstSectionMustBeTheBigger", "La première section doit être la plus grande");
+      QToolTip::showText(enSectArea->mapToGlobal(QPoint(0, enSectArea->height())), FLastMessage, enSectArea,
+                         {}, kBalloonMs);
+    }
+    FSections[size_t(s)].relativeProportion = ratio;
+  }
+  fillSectionPanel();
+  UpdateConstruction();
+}
+
+void TfmEditMaterials::onOffsetEdited() {
+  int s, l;
+  double v = 0;
+  if (FLoading || !selectedIndexes(s, l) || s == 0 || !readNumber(enOffset, v)) return;
+  FSections[size_t(s)].offset = v / kCentimetres;
+  UpdateConstruction();
+}
+
+void TfmEditMaterials::onCaptionEdited() {
+  int s, l;
+  if (FLoading || !selectedIndexes(s, l)) return;
+  FSections[size_t(s)].caption = edSectionCaption->text();
+  refreshTreeTexts();
+}
+
+void TfmEditMaterials::onResistanceChoice() {
+  if (FLoading) return;
+  FOrmaCalcOpts.isUserResistances = !ckAutoResistances->isChecked();
+  UpdateConstruction();
+}
+
+void TfmEditMaterials::onUserResistanceEdited() {
+  if (FLoading) return;
+  double rsi = 0, rse = 0;
+  if (readNumber(enUserRsi, rsi) && rsi >= 0) FOrmaCalcOpts.userRsi = rsi;
+  if (readNumber(enUserRse, rse) && rse >= 0) FOrmaCalcOpts.userRse = rse;
+  UpdateConstruction();
+}
+
+void TfmEditMaterials::onTreeItemChanged(QTreeWidgetItem* item, int column) {
+  if (FLoading || !item || item->data(0, Qt::UserRole).toInt() != rowLayer) return;
+  const int s = item->data(0, Qt::UserRole + 1).toInt();
+  const int l = item->parent()->indexOfChild(item);
+  const QString text = item->data(column, Qt::EditRole).toString();
+  bool ok = false;
+  double v = QLocale().toDouble(text, &ok);
+  if (!ok) v = QLocale::c().toDouble(text, &ok);
+  if (column == colThickness && ok && v > 0)
+    SetLayerThickness(s, l, v / kCentimetres);
+  else if (column == colLifespan && ok && v >= 0)
+    SetLayerLifespan(s, l, int(std::lround(v)));
+  else
+    refreshTreeTexts();
+}
+
+void TfmEditMaterials::onDrawingClicked(int section, int layer) {
+  if (section >= 0) SelectLayerNode(section, layer);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Commands
+
+int TfmEditMaterials::GetSelectedSection(bool addNew) {
+  int s, l;
+  if (!addNew && selectedIndexes(s, l)) return s;
+  if (!addNew && !FSections.empty()) return 0;
+  TMatSection sec;
+  ClearMatSection(sec);
+  FSections.push_back(sec);
+  FillSectionsTree();
+  return int(FSections.size()) - 1;
+}
+
+bool TfmEditMaterials::InsertLayer(int section, int position, const TMatLayer& layer, bool select,
+                                   bool recalc) {
+  if (!layer.material || section < 0 || section >= int(FSections.size())) return false;
+  TMatLayers& layers = FSections[size_t(section)].layers;
+  if (position < 0 || position > int(layers.size())) position = int(layers.size());
+  layers.insert(layers.begin() + position, layer);
+  FillSectionsTree();
+  if (select) SelectLayerNode(section, position);
+  if (recalc) UpdateConstruction();
+  return true;
+}
+
+void TfmEditMaterials::DeleteLayer(int section, int layer, bool selectNeighbour, bool recalc) {
+  if (section < 0 || section >= int(FSections.size())) return;
+  TMatLayers& layers = FSections[size_t(section)].layers;
+  if (layer < 0 || layer >= int(layers.size())) return;
+  layers.erase(layers.begin() + layer);
+  FillSectionsTree();
+  if (selectNeighbour) {
+    const int n = int(layers.size());
+    SelectLayerNode(section, n == 0 ? -1 : std::min(layer, n - 1));
+  }
+  if (recalc) UpdateConstruction();
+}
+
+bool TfmEditMaterials::DeleteSection(int section, bool selectNext, bool noConfirm, bool recalc) {
+  if (section < 0 || section >= int(FSections.size())) return false;
+  if (!noConfirm &&
+      !confirm("deleteSection", (translated("deleteSection", "Voulez-vous vraiment effacer la section n°") +
+                                 QString::number(section + 1))))
+    return false;
+  if (FSections.size() > 1) {
+    FSections.erase(FSections.begin() + section);
+    if (section == 0) {
+      const long double first = FSections[0].relativeProportion;
+      for (TMatSection& s : FSections)
+        s.relativeProportion = first > 0 ? std::min<long double>(1, s.relativeProportion / first) : 1;
+      FSections[0].relativeProportion = 1;
+      FSections[0].offset = 0;
+    }
+  } else {
+    FSections[0].layers.clear();
+  }
+  FillSectionsTree();
+  if (selectNext) SelectLayerNode(std::min(section, int(FSections.size()) - 1), -1);
+  if (recalc) UpdateConstruction();
+  return true;
+}
+
+void TfmEditMaterials::DuplicateSection(int section) {
+  if (section < 0 || section >= int(FSections.size())) return;
+  TMatSection copy;
+  ClearMatSection(copy);
+  copy.relativeProportion = FSections[size_t(section)].relativeProportion;
+  copy.offset = FSections[size_t(section)].offset;
+  for (TMatLayer l : FSections[size_t(section)].layers) {
+    l.LRef = 0;
+    l.FileThickness = 0;
+    copy.layers.push_back(l);
+  }
+  FSections.push_back(copy);
+  FillSectionsTree();
+  SelectLayerNode(int(FSections.size()) - 1, -1);
+  UpdateConstruction();
+}
+
+void TfmEditMaterials::InvertLayers(int section) {
+  if (section < 0 || section >= int(FSections.size())) return;
+  TMatLayers& layers = FSections[size_t(section)].layers;
+  std::reverse(layers.begin(), layers.end());
+  FillSectionsTree();
+  SelectLayerNode(section, -1);
+  UpdateConstruction();
+}
+
+void TfmEditMaterials::MoveSection(int section, int step) {
+  const int n = int(FSections.size());
+  if (section < 0 || section >= n) return;
+  int target = section + step;
+  if (target < 0) target = n - 1;
+  if (target >= n) target = 0;
+  if (target == section) return;
+  // Proportions stay with the positions; everything else moves with the section.
+  std::vector<long double> proportions;
+  for (const TMatSection& s : FSections) proportions.push_back(s.relativeProportion);
+  TMatSection moved = FSections[size_t(section)];
+  FSections.erase(FSections.begin() + section);
+  FSections.insert(FSections.begin() + target, moved);
+  for (int i = 0; i < n; ++i) FSections[size_t(i)].relativeProportion = proportions[size_t(i)];
+  FSections[0].offset = 0;
+  FillSectionsTree();
+  SelectLayerNode(target, -1);
+  UpdateConstruction();
+}
+
+void TfmEditMaterials::MoveLayer(int section, int layer, int step) {
+  if (section < 0 || section >= int(FSections.size())) return;
+  TMatLayers& layers = FSections[size_t(section)].layers;
+  const int n = int(layers.size());
+  if (layer < 0 || layer >= n) return;
+  int target = layer + step;
+  if (target < 0) target = n - 1;
+  if (target >= n) target = 0;
+  if (target == layer) return;
+  TMatLayer moved = layers[size_t(layer)];
+  layers.erase(layers.begin() + layer);
+  layers.insert(layers.begin() + target, moved);
+  FillSectionsTree();
+  SelectLayerNode(section, target);
+  UpdateConstruction();
+}
+
+bool TfmEditMaterials::SetLayerThickness(int section, int layer, long double thickness) {
+  if (section < 0 || section >= int(FSections.size())) return false;
+  TMatLayers& layers = FSections[size_t(section)].layers;
+  if (layer < 0 || layer >= int(layers.size()) || !(thickness > 0)) return false;
+  TMatLayer& l = layers[size_t(layer)];
+  if (l.material && l.material->FixedThickness() != 0) {
+    refreshTreeTexts();
+    return false;
+  }
+  l.Thickness = thickness;
+  UpdateConstruction();
+  return true;
+}
+
+bool TfmEditMaterials::SetLayerLifespan(int section, int layer, int lifespan) {
+  if (section < 0 || section >= int(FSections.size()) || !FIsLCA) return false;
+  TMatLayers& layers = FSections[size_t(section)].layers;
+  if (layer < 0 || layer >= int(layers.size()) || lifespan < 0) return false;
+  int automatic = 0;
+  if (section < FLCAElement.sections.size())
+    for (const TLCAMaterial& lm : FLCAElement.sections[section].materials)
+      if (lm.input.originalLayerID == layer) automatic = lm.info.autoLifespan;
+  layers[size_t(layer)].Lifespan = lifespan == automatic ? 0 : lifespan;
+  UpdateConstruction();
+  return true;
+}
+
+bool TfmEditMaterials::SetLayerOption(int section, int layer, TMatLayerOtherOption option, bool on) {
+  if (section < 0 || section >= int(FSections.size())) return false;
+  TMatLayers& layers = FSections[size_t(section)].layers;
+  if (layer < 0 || layer >= int(layers.size())) return false;
+  TMatLayerOtherOptions& o = layers[size_t(layer)].OtherOptions;
+  // "Not renewed" and "LCA only" exclude each other.
+  if (on && option == layOptNotInUValue && o.contains(layOptNotRenewed)) return false;
+  if (on && option == layOptNotRenewed && o.contains(layOptNotInUValue)) return false;
+  o.set(option, on);
+  if (option == layOptSupStruct) o.exclude(layOptSupStructNonBearing);
+  if (option == layOptSupStructNonBearing) o.exclude(layOptSupStruct);
+  UpdateConstruction();
+  return true;
+}
+
+QList<TMatLayerAirOption> TfmEditMaterials::AllowedLowVentilation(int section, int layer) const {
+  // The first such layer of the last section holding one counts.
+  TMatLayerAirOption used = airStatic;
+  for (int s = 0; s < int(FSections.size()); ++s) {
+    bool found = false;
+    for (int l = 0; l < int(FSections[size_t(s)].layers.size()) && !found; ++l) {
+      if (s == section && l == layer) continue;
+      const TMatLayer& x = FSections[size_t(s)].layers[size_t(l)];
+      if (x.material && x.material->IsAir() && isLowVentilation(x.AirOption)) {
+        used = x.AirOption;
+        found = true;
+      }
+    }
+  }
+  if (used == airStatic) return {airLow750VentilExt, airLow1000VentilExt, airLow1250VentilExt};
+  return {used};
+}
+
+bool TfmEditMaterials::SetLayerAirOption(int section, int layer, TMatLayerAirOption option) {
+  if (section < 0 || section >= int(FSections.size())) return false;
+  TMatLayers& layers = FSections[size_t(section)].layers;
+  if (layer < 0 || layer >= int(layers.size())) return false;
+  TMatLayer& l = layers[size_t(layer)];
+  if (!l.material || !l.material->IsAir()) return false;
+  if (isLowVentilation(option) && !AllowedLowVentilation(section, layer).contains(option)) return false;
+  l.AirOption = option;
+  UpdateConstruction();
+  return true;
+}
+
+bool TfmEditMaterials::DropLayer(int section, int layer, int targetSection, int position, bool copy) {
+  if (section < 0 || section >= int(FSections.size()) || targetSection < 0 ||
+      targetSection >= int(FSections.size()))
+    return false;
+  TMatLayers& src = FSections[size_t(section)].layers;
+  if (layer < 0 || layer >= int(src.size())) return false;
+  TMatLayers& dest = FSections[size_t(targetSection)].layers;
+  position = std::clamp(position, 0, int(dest.size()));
+  // A move onto itself is refused.
+  if (!copy && targetSection == section && (position == layer || position == layer + 1)) return false;
+  TMatLayer moved = src[size_t(layer)];
+  moved.LRef = 0;
+  dest.insert(dest.begin() + position, moved);
+  if (!copy) {
+    const bool before = targetSection == section && position <= layer;
+    src.erase(src.begin() + (before ? layer + 1 : layer));
+    if (targetSection == section && position > layer) --position;
+  }
+  FillSectionsTree();
+  SelectLayerNode(targetSection, position);
+  UpdateConstruction();
+  return true;
+}
+
+void TfmEditMaterials::addSection() {
+  const TMaterial* mat = nullptr;
+  long double thick = 0;
+  if (!SelectLayerMaterial(this, FRegistry, mat, thick) || !mat) return;
+  const int s = GetSelectedSection(true);
+  TMatLayer layer;
+  ClearMatLayer(layer);
+  layer.material = mat;
+  layer.Thickness = mat->FixedThickness() > 0 ? mat->FixedThickness() : thick;
+  InsertLayer(s, -1, layer, true, true);
+  vtSections->setFocus();
+}
+
+void TfmEditMaterials::addLayer(bool before) {
+  int s, l;
+  if (!selectedIndexes(s, l)) s = GetSelectedSection(false);
+  if (before && l < 0) return;
+  const TMaterial* mat = nullptr;
+  long double thick = 0;
+  if (!SelectLayerMaterial(this, FRegistry, mat, thick) || !mat) return;
+  TMatLayer layer;
+  ClearMatLayer(layer);
+  layer.material = mat;
+  layer.Thickness = mat->FixedThickness() > 0 ? mat->FixedThickness() : thick;
+  InsertLayer(s, before ? l : -1, layer, true, true);
+  vtSections->setFocus();
+}
+
+void TfmEditMaterials::modifyLayer() {
+  int s, l;
+  if (!selectedIndexes(s, l) || l < 0) return;
+  TMatLayer& layer = FSections[size_t(s)].layers[size_t(l)];
+  const TMaterial* mat = layer.material;
+  long double thick = displayedThickness(layer);
+  if (!SelectLayerMaterial(this, FRegistry, mat, thick) || !mat) return;
+  layer.material = mat;
+  layer.Thickness = mat->FixedThickness() > 0 ? mat->FixedThickness() : thick;
+  if (mat->IsAir())
+    layer.OtherOptions = {};
+  else
+    layer.AirOption = airStatic;
+  FillSectionsTree();
+  SelectLayerNode(s, l);
+  UpdateConstruction();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Clipboard and keys
+
+QString TfmEditMaterials::GetClipboardText() const {
+  int s, l;
+  if (!selectedIndexes(s, l)) return QString();
+  const QString head = QStringLiteral(":") + QLatin1String(kClipboardFormat) + u':';
+  if (l >= 0)
+    return QLatin1String(kClipboardLayerKind) + head + MatLayerToStr(FSections[size_t(s)].layers[size_t(l)]);
+  return QLatin1String(kClipboardSectionKind) + head +
+         QStringLiteral("%1").arg(ConstructionStringVersion2, 3, 10, QChar(u'0')) +
+         MatSectionToStr(FSections[size_t(s)], ConstructionStringVersion2);
+}
+
+TClipboardContent TfmEditMaterials::ParseClipboardText(const QString& text, TMatSection& section,
+                                                       TMatLayer& layer, QString* error) const {
+  auto fail = [error](const QString& why) {
+    if (error) *error = why;
+    return clipNothing;
+  };
+  QString rest = text;
+  while (!rest.isEmpty() && QStringLiteral(" \t\r\n").contains(rest.front())) rest.remove(0, 1);
+  while (!rest.isEmpty() && QStringLiteral(" \t\r\n").contains(rest.back())) rest.chop(1);
+  const qsizetype p1 = rest.indexOf(u':');
+  const qsizetype p2 = p1 < 0 ? -1 : rest.indexOf(u':', p1 + 1);
+  const QString notConstruction =
+      translated("ClipboardNotALayer", "Le presse-papiers ne contient ni couche ni section de construction.");
+  if (p2 < 0) return fail(notConstruction);
+  const QString kind = rest.left(p1);
+  bool ok = false;
+  const int format = rest.mid(p1 + 1, p2 - p1 - 1).toInt(&ok);
+  if (!ok || format <= 0) return fail(notConstruction);
+  rest = rest.mid(p2 + 1);
+  const QString unreadable =
+      translated("ClipboardUnreadable",
+                 "Le texte du presse-papiers ne peut pas être lu (format inconnu ou matériau absent de la "
+                 "bibliothèque).");
+  if (kind == QLatin1String(kClipboardLayerKind)) {
+    TMatLayer read;
+    if (!StrToMatLayer(FRegistry, rest, read) || !read.material) return fail(unreadable);
+    layer = read;
+    return clipLayer;
+  }
+  if (kind == QLatin1String(kClipboardSectionKind)) {
+    TMatSection read;
+    int version = 0;
+    if (!StrToMatSection(FRegistry, rest, version, read) || read.layers.empty()) return fail(unreadable);
+    section = read;
+    return clipSection;
+  }
+  return fail(notConstruction);
+}
+
+void TfmEditMaterials::CopyRow() {
+  const QString text = GetClipboardText();
+  if (!text.isEmpty()) QApplication::clipboard()->setText(text);
+}
+
+void TfmEditMaterials::CutRow() {
+  int s, l;
+  if (!selectedIndexes(s, l)) return;
+  CopyRow();
+  if (l >= 0)
+    DeleteLayer(s, l, true, true);
+  else
+    DeleteSection(s, true, true, true);
+}
+
+bool TfmEditMaterials::PasteRow() {
+  TMatSection section;
+  TMatLayer layer;
+  QString error;
+  const TClipboardContent what =
+      ParseClipboardText(QApplication::clipboard()->text(), section, layer, &error);
+  if (what == clipNothing) {
+    showMessage(error);
+    return false;
+  }
+  int s, l;
+  if (!selectedIndexes(s, l)) s = GetSelectedSection(false);
+  if (what == clipLayer) return InsertLayer(s, l, layer, true, true);
+  const int target = GetSelectedSection(true);
+  TMatSection& t = FSections[size_t(target)];
+  t.offset = section.offset;
+  t.relativeProportion = section.relativeProportion;
+  t.caption = section.caption;
+  t.ref = section.ref;
+  t.Rse = section.Rse;
+  t.Rsi = section.Rsi;
+  t.layers = section.layers;
+  FillSectionsTree();
+  SelectLayerNode(target, -1);
+  UpdateConstruction();
+  return true;
+}
+
+bool TfmEditMaterials::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == vtSections && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    int s, l;
+    if (!selectedIndexes(s, l)) return QDialog::eventFilter(watched, event);
+    if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+      if (l >= 0)
+        DeleteLayer(s, l, true, true);
+      else
+        DeleteSection(s, true, false, true);
+      return true;
+    }
+    if (key->modifiers() == Qt::ControlModifier) {
+      if (key->key() == Qt::Key_C) {
+        CopyRow();
+        return true;
+      }
+      if (key->key() == Qt::Key_X) {
+        CutRow();
+        return true;
+      }
+      if (key->key() == Qt::Key_V) {
+        PasteRow();
+        return true;
+      }
+    }
+  }
+  if (watched == vtSections->viewport() && event->type() == QEvent::Drop) {
+    auto* drop = static_cast<QDropEvent*>(event);
+    int s, l;
+    QTreeWidgetItem* target = vtSections->itemAt(drop->position().toPoint());
+    if (drop->source() == vtSections && target && selectedIndexes(s, l) && l >= 0) {
+      const int ts = target->data(0, Qt::UserRole + 1).toInt();
+      int tl = 0;
+      if (target->data(0, Qt::UserRole).toInt() == rowLayer) {
+        tl = target->parent()->indexOfChild(target);
+        if (drop->position().y() > vtSections->visualItemRect(target).center().y()) ++tl;
+      }
+      DropLayer(s, l, ts, tl, drop->modifiers().testFlag(Qt::ControlModifier));
+    }
+    // The tree itself moves nothing.
+    drop->setDropAction(Qt::IgnoreAction);
+    drop->accept();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Recalculation
+
+void TfmEditMaterials::UpdateConstruction(bool drawOnly) {
+  if (FLoading) return;
+  const bool autoRes = ckAutoResistances->isChecked();
+  enUserRsi->setVisible(!autoRes);
+  enUserRse->setVisible(!autoRes);
+  laRsiValue->setVisible(autoRes);
+  laRseValue->setVisible(autoRes);
+  const TParentEnveloppeType env = FOrmaCalcOpts.OwnerEnvType;
+  const bool roofOrFloor = env == evtp_roof || env == evtp_floor;
+  paPercentsBottom->setVisible(roofOrFloor);
+  paPercentsRight->setVisible(!roofOrFloor);
+  findChild<QLabel*>(QStringLiteral("la__Interior__1"))->setVisible(env == evpt_none || env == evtp_wall);
+  findChild<QLabel*>(QStringLiteral("la__Exterior__1"))->setVisible(env == evpt_none || env == evtp_wall);
+  findChild<QLabel*>(QStringLiteral("la__Interior__2"))->setVisible(env == evtp_roof);
+  findChild<QLabel*>(QStringLiteral("la__Exterior__2"))->setVisible(env == evtp_roof);
+  findChild<QLabel*>(QStringLiteral("la__Interior__3"))->setVisible(env == evtp_floor);
+  findChild<QLabel*>(QStringLiteral("la__Exterior__3"))->setVisible(env == evtp_floor);
+
+  if (!drawOnly) {
+    TConstruction c(FRegistry, FSections);
+    ClearLambdaConstruction(FLambdaConstruction);
+    FConstructionWarnings = c.GetLambdaConstruction(
+        FOrmaCalcOpts.OwnerEnvAgainst, env, FOrmaCalcOpts.IsDoor, FOrmaCalcOpts.NormForCalc,
+        FOrmaCalcOpts.isUserResistances, FOrmaCalcOpts.userRsi, FOrmaCalcOpts.userRse, FLambdaConstruction);
+    const bool was = FLoading;
+    FLoading = true;
+    laRsiValue->setText(FloatToStrDot(FLambdaConstruction.Rsi));
+    laRseValue->setText(FloatToStrDot(FLambdaConstruction.Rse));
+    if (autoRes) {
+      // The computed values reach the working options as the user's would.
+      setNumber(enUserRsi, FLambdaConstruction.Rsi, kResistanceDecimals);
+      setNumber(enUserRse, FLambdaConstruction.Rse, kResistanceDecimals);
+      double rsi = 0, rse = 0;
+      if (readNumber(enUserRsi, rsi)) FOrmaCalcOpts.userRsi = rsi;
+      if (readNumber(enUserRse, rse)) FOrmaCalcOpts.userRse = rse;
+    }
+    FLoading = was;
+    setNumber(enUValue, FLambdaConstruction.UValid ? FLambdaConstruction.U : 0, kUDecimals);
+    setNumber(enTotalThickness, FLambdaConstruction.TotalThickness * kCentimetres, kThicknessDecimals);
+    if (FIsLCA) {
+      FreeLCAElement(FLCAElement);
+      TTharmelServices* sv = dmTharmel();
+      TLCACalcOptions calcOpts;
+      sv->LCAGetCalcOptions(calcOpts);
+      QString error;
+      try {
+        FLCAElement = c.FillAndCalcLCA(FOrmaCalcOpts, sv->LCAGetCalcNorm(), calcOpts, sv->LCAGetLifespan(),
+                                       sv->LCAWorkType(), error);
+      } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+      }
+      tsEcobilan->setToolTip(error);
+      UpdateLCADisplay();
+    }
+    updateColumnVisibility();
+    refreshTreeTexts();
+    CalcCondensation();
+    updateStatus();
+  }
+  pbDraw->setSections(FSections, env);
+  updatePercentLabels();
+  bbIFCgen->setEnabled(FSections.size() == 1 || FSections.size() == 2);
+  drawCondensation();
+}
+
+void TfmEditMaterials::updatePercentLabels() {
+  const TParentEnveloppeType env = FOrmaCalcOpts.OwnerEnvType;
+  const bool horizontal = env == evtp_roof || env == evtp_floor;
+  QWidget* panel = horizontal ? paPercentsBottom : paPercentsRight;
+  auto* lay = static_cast<QBoxLayout*>(panel->layout());
+  for (QWidget* w : {paPercentsRight, paPercentsBottom})
+    for (QLabel* l : w->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) delete l;
+  while (QLayoutItem* item = lay->takeAt(0)) delete item;
+  long double sum = 0;
+  for (const TMatSection& s : FSections) sum += s.relativeProportion;
+  QList<QLabel*> labels;
+  for (int i = 0; i < int(FSections.size()); ++i) {
+    const long double r = sum != 0 ? FSections[size_t(i)].relativeProportion / sum : 0;
+    auto* l = new QLabel(
+        translated("section", "Section") + QStringLiteral(" n°") + QString::number(i + 1) + u' ' +
+            QLocale().toString(double(RoundToDigits(r * kPercent, kPercentDecimals)), 'f', kPercentDecimals) +
+            u'%',
+        panel);
+    l->setObjectName(QStringLiteral("laSec%1").arg(i));
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignCenter);
+    labels << l;
+    lay->addWidget(l, std::max(1, int(std::lround(double(r) * 1000))));
+  }
+  // A floor is drawn with its first section at the right.
+  if (env == evtp_floor) {
+    while (QLayoutItem* item = lay->takeAt(0)) delete item;
+    for (int i = int(labels.size()) - 1; i >= 0; --i) {
+      const long double r = sum != 0 ? FSections[size_t(i)].relativeProportion / sum : 0;
+      lay->addWidget(labels[i], std::max(1, int(std::lround(double(r) * 1000))));
+    }
+  }
+}
+
+void TfmEditMaterials::updateStatus() {
+  QString status;
+  if (FConstructionWarnings.contains(wnmatEmptySec) || FConstructionWarnings.contains(wnmatNoSections) ||
+      FGlaserSection.risk == glarisk_ko)
+    status = QStringLiteral("⛔");
+  else if (!FConstructionWarnings.isEmpty() || FGlaserSection.risk != glarisk_never)
+    status = QStringLiteral("⚠");
+  imStatus->setText(status);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Condensation
+
+void TfmEditMaterials::CalcCondensation() {
+  int s, l;
+  if (!selectedIndexes(s, l)) s = FSections.empty() ? -1 : 0;
+  FGlaserSectionIndex = s;
+  ClearGlaserSection(FGlaserSection);
+  FGlaserSection.NormalizeWarning = {};
+  if (s < 0 || !FIsPHB || !FOrmaCalcOpts.EnableCondensationCalc) {
+    fillCondensationTable();
+    return;
+  }
+  long double rsi = 0, rse = 0;
+  GetCalcOptionsSurfResistances(FOrmaCalcOpts, FOrmaCalcOpts.IsDoor, SurfPurposeCondensation, rsi, rse);
+  TMatSection section = FSections[size_t(s)];
+  if (FOrmaCalcOpts.NormForCalc == ormanorm_SIA && IsSectionStronglyVentilated(section))
+    rse = kSiaVentilatedRse;
+  BuildGlaserSection(section, FOrmaCalcOpts.OwnerEnvType, FGlaserSection, double(rsi), double(rse),
+                     GlaserMaxSublayerR);
+  const TNormalizeMatWarnings& w = FGlaserSection.NormalizeWarning;
+  if (!(w.contains(wnmatEmptySec) || w.contains(wnmatLayerWithNullLambda) ||
+        w.contains(wnmatLayerWithNullMu) || FGlaserSection.layers.empty())) {
+    FGlaserSection.Checked = true;
+    for (int m = 1; m <= MonthsPerYear; ++m)
+      CalcGlaserMonthState(m, FGlaserSection, double(TMeteo::GetOrmaTi(FOrmaCalcOpts, m)),
+                           double(TMeteo::GetOrmaTe(FOrmaCalcOpts, m, false)),
+                           double(TMeteo::GetOrmaHri(FOrmaCalcOpts, m)),
+                           double(TMeteo::GetOrmaHre(FOrmaCalcOpts, m)));
+    const int first = FindGlaserFirstMonth(FGlaserSection, GlaserStartMonth);
+    if (first != 0) {
+      int m = first;
+      for (int i = 0; i < MonthsPerYear; ++i, m = m % MonthsPerYear + 1)
+        CalcGlaserMonthBalance(m, FGlaserSection);
+      const int lastMonth = first == 1 ? MonthsPerYear : first - 1;
+      for (const TGlaserSubLayer& sub : FGlaserSection.sublayers)
+        FGlaserSection.MaLeft += sub.glasers[size_t(lastMonth)].Ma;
+      if (FGlaserSection.MaLeft > 0) FGlaserSection.risk = glarisk_ko;
+    }
+  }
+  fillCondensationTable();
+}
+
+void TfmEditMaterials::fillCondensationTable() {
+  grCondensation->clear();
+  grCondensation->setRowCount(0);
+  FCondDetailStale = true;
+  if (!FGlaserSection.Checked) {
+    meCondDetail->clear();
+    grCondensation->setColumnCount(0);
+    laCondInfo->setText(
+        FOrmaCalcOpts.EnableCondensationCalc
+            ? translated("CondNotAnalysed",
+                         "Cette section ne peut pas être analysée (section sans couche, ou couche "
+                         "avec lambda ou mu nul).")
+            : QString());
+    return;
+  }
+  struct TSpot {
+    QString caption;
+    int layer;
+    bool interface;
+  };
+  QList<TSpot> spots;
+  if (FGlaserSection.FirstMonth != 0)
+    for (int j = 0; j < int(FGlaserSection.layers.size()); ++j) {
+      const TGlaserLayer& gl = FGlaserSection.layers[size_t(j)];
+      if (gl.HaveCondensation.contains(condensationInLayer) && GlaserLayerHasProblem(gl, GlaserInLayer))
+        spots.append({translated("Layer", "Couche") + u' ' + QString::number(j + 1), j, false});
+      if (gl.HaveCondensation.contains(condensationInInterface) &&
+          GlaserLayerHasProblem(gl, GlaserAtInterface))
+        spots.append({translated("Interface", "Interface") + u' ' + QString::number(j + 1) +
+                          QStringLiteral(" - ") + QString::number(j + 2),
+                      j, true});
+    }
+  QStringList headers = {
+      translated("Month", "Mois"),
+      translated("Interior", "Intérieur") + QStringLiteral(": ") + translated("Temperature", "T [°C]"),
+      translated("Interior", "Intérieur") + QStringLiteral(": ") + translated("RelativeHumidity", "HR [%]"),
+      translated("Exterior", "Extérieur") + QStringLiteral(": ") + translated("Temperature", "T [°C]"),
+      translated("Exterior", "Extérieur") + QStringLiteral(": ") + translated("RelativeHumidity", "HR [%]")};
+  for (const TSpot& sp : spots)
+    headers << sp.caption + QStringLiteral(" gc [g/m²]") << sp.caption + QStringLiteral(" Ma [g/m²]");
+  grCondensation->setColumnCount(int(headers.size()));
+  grCondensation->setHorizontalHeaderLabels(headers);
+  grCondensation->setRowCount(MonthsPerYear);
+  const int start = FGlaserSection.FirstMonth != 0 ? FGlaserSection.FirstMonth : 1;
+  auto sig3 = [](double v) { return QLocale().toString(v, 'g', 3); };
+  for (int r = 0, m = start; r < MonthsPerYear; ++r, m = m % MonthsPerYear + 1) {
+    const TGlaserSectionResult& mr = FGlaserSection.months[size_t(m)];
+    auto* monthItem = new QTableWidgetItem(dmTharmel() ? dmTharmel()->InttoMonths(m) : FrenchMonthName(m));
+    monthItem->setData(Qt::UserRole, m);
+    grCondensation->setItem(r, 0, monthItem);
+    grCondensation->setItem(r, 1, new QTableWidgetItem(sig3(mr.TInt)));
+    grCondensation->setItem(r, 2, new QTableWidgetItem(sig3(mr.HRInt * kPercent)));
+    grCondensation->setItem(r, 3, new QTableWidgetItem(sig3(mr.TExt)));
+    grCondensation->setItem(r, 4, new QTableWidgetItem(sig3(mr.HRExt * kPercent)));
+    for (int k = 0; k < spots.size(); ++k) {
+      const TGlaserLayerResult& lr = FGlaserSection.layers[size_t(spots[k].layer)].months[size_t(m)];
+      const double gc = spots[k].interface ? lr.InterGc : lr.LayerGc;
+      const double ma = spots[k].interface ? lr.InterMa : lr.LayerMa;
+      grCondensation->setItem(r, 5 + 2 * k, new QTableWidgetItem(QString::number(std::lround(gc * 1000))));
+      grCondensation->setItem(r, 6 + 2 * k, new QTableWidgetItem(QString::number(std::lround(ma * 1000))));
+    }
+  }
+  QString verdict = translated("glsrisk_never", "La section est exempt de condensation");
+  const bool problem = GlaserSectionHasProblem(FGlaserSection, GlaserInLayerOrInterface);
+  laCondInfo->setToolTip(QString());
+  if (FGlaserSection.risk == glarisk_ok && problem) {
+    verdict = translated("glsrisk_ok", "La section a de la condensation qui seche une fois par ans") +
+              QStringLiteral(" (") +
+              (dmTharmel() ? dmTharmel()->InttoMonths(FGlaserSection.FirstDryMonth)
+                           : FrenchMonthName(FGlaserSection.FirstDryMonth)) +
+              u')';
+    laCondInfo->setToolTip(translated(
+        "glsrisk_hint",
+        "Vous devez verifier que la quantité d'eau condensée accumulée pendant la période de condensation\n "
+        "ne "
+        "dépasse pas les valeurs suivantes dans les couches voisines de la zone de condensation:\n - bois et "
+        "matériaux ligneux\t3% de la masse de la couche\n - matériaux isolants\t1% du volume de la couche\n "
+        "- "
+        "matériaux poreux avec capacité de transport capillaire\t800 g/m²"));
+  } else if (FGlaserSection.risk == glarisk_ko && problem) {
+    verdict = translated("glsrisk_ko", "La section a de la condensation qui ne seche pas");
+  }
+  laCondInfo->setText(verdict);
+  grCondensation->resizeColumnsToContents();
+  FCondDetailStale = true;
+  fillCondensationDetail();
+}
+
+void TfmEditMaterials::fillCondensationDetail() {
+  // The text dump is long: written only when its page is shown.
+  if (!FCondDetailStale || pcCondensation->currentWidget() != meCondDetail->parentWidget() ||
+      pcInfo->currentWidget() != tsCondensation)
+    return;
+  FCondDetailStale = false;
+  meCondDetail->setPlainText(FGlaserSection.Checked ? GlaserSectionToText(FGlaserSection, 3) : QString());
+}
+
+void TfmEditMaterials::drawCondensation() {
+  if (!pbDrawCond) return;
+  const int idx = rbAbscisse->currentIndex();
+  const TGlaserDrawOption opt =
+      idx == 1 ? gldwopt_AirThickAsX : (idx == 2 ? gldwopt_ResistAsX : gldwopt_ThickAsX);
+  const int month = cbCondMonth->currentData().isValid() ? cbCondMonth->currentData().toInt() : 1;
+  pbDrawCond->setSection(FGlaserSection, month, opt);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// LCA
+
+double TfmEditMaterials::lcaDivisor() const {
+  if (!ckImpactsByYear->isChecked()) return 1;
+  const int years = dmTharmel() ? dmTharmel()->LCAGetLifespan() : 1;
+  return std::max(1, years);
+}
+
+void TfmEditMaterials::UpdateLCADisplay() {
+  if (!FIsLCA) return;
+  const double divisor = lcaDivisor();
+  const TLCAMatOutput& out = FLCAElement.output;
+  auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel());
+  TdmLCA* lca = dmLCA();
+  if (dm)
+    laGreyEnergy->setText(dm->LCAMainImpactStr(out.impTotal, false, ckImpactsByYear->isChecked(), false));
+  else
+    laGreyEnergy->setText(FormatImpactValue(1, false, out.impTotal[1] / divisor));
+  const TLCAImpacts* phases[] = {&out.impManufacturing, &out.impTransport, &out.impReplacement,
+                                 &out.impElimination, &out.impTotal};
+  for (int r = 0; r < 5; ++r) FillImpactGridRow(gdItemLCANum, *phases[r], r + 1, divisor, 1, -1);
+  for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k) {
+    const QString title =
+        lca ? lca->GetIndicatorNameAndUnit(k, true, ckImpactsByYear->isChecked(), true) : QString::number(k);
+    gdItemLCANum->setItem(0, k, new QTableWidgetItem(title));
+  }
+  // The current row stays on the same material.
+  const QModelIndex current = gdItemMaterials->currentIndex();
+  const QString currentId =
+      current.isValid() ? kbmItemMaterials.value(QStringLiteral("orma_id")).toString() : QString();
+  TLCAPrefs prefs = dm ? dm->LCAprefs() : DefaultLCAPrefs();
+  FillProjectMaterialsDataset(kbmItemMaterials, FLCAElement, prefs,
+                              dmTharmel() ? dmTharmel()->dico() : nullptr, divisor);
+  if (!currentId.isEmpty()) kbmItemMaterials.locate(QStringLiteral("orma_id"), currentId);
+  for (int k = 0; k < 4; ++k) {
+    const QString title = lca ? lca->GetIndicatorNameAndUnit(k + 1, true, ckImpactsByYear->isChecked(), true)
+                              : QStringLiteral("imp%1").arg(k + 1);
+    kbmItemMaterials.setDisplayName(QStringLiteral("imp%1").arg(k + 1), title);
+  }
+  kbmItemMaterials.setDisplayName(QStringLiteral("matname"), translated("material", "Matériau"));
+  kbmItemMaterials.setDisplayName(QStringLiteral("section_id"), translated("section", "Section"));
+  kbmItemMaterials.setDisplayName(QStringLiteral("massFinish"), translated("mass", "Masse[kg]"));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// IFC
+
+void TfmEditMaterials::GenerateIFC() {
+  TConstruction c(FRegistry, FSections);
+  const QString name = edConstructionName->text().trimmed();
+  QString text;
+  GenerateConstructionIFC(&c, name, FOrmaCalcOpts, text, name + QStringLiteral(".ifc"));
+  meIFC->setPlainText(text);
+  meIFC->setProperty("ifcText", text);
+  meIFC->moveCursor(QTextCursor::Start);
+  pcInfo->setCurrentWidget(tsIFC);
+  bbIFCexport->setEnabled(!text.isEmpty());
+}
+
+QString TfmEditMaterials::ExportIFC(const QString& fileName) {
+  const QString text = meIFC->property("ifcText").toString();
+  if (text.isEmpty()) return translated("IFCNothingGenerated", "Aucun fichier IFC n'a été généré.");
+  return SaveConstructionIFC(fileName, text);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// OK, Cancel and checks
+
+void TfmEditMaterials::showMessage(const QString& text) {
+  FLastMessage = text;
+  if (TTharmelServices* s = dmTharmel())
+    s->MessageDlgEx(QString(), text, TMsgDlgType::mtInformation, mbOK, 0);
+}
+
+bool TfmEditMaterials::confirm(const QString& ident, const QString& text) {
+  FLastMessage = text;
+  TTharmelServices* s = dmTharmel();
+  return s && s->MessageDlgEx(ident, text, TMsgDlgType::mtWarning, mbYes | mbNo, 0) == mbYes;
+}
+
+bool TfmEditMaterials::ValidateConstruction(QString& message) {
+  TNormalizeMatWarnings w;
+  bool biggerThanFirst = false;
+  for (size_t i = 0; i < FSections.size(); ++i) {
+    TMatSection copy = FSections[i], normalized;
+    w = TNormalizeMatWarnings::fromBits(w.bits() | NormalizeMatSection(copy, normalized, false).bits());
+    if (i > 0 && FSections[i].relativeProportion > FSections[0].relativeProportion) biggerThanFirst = true;
+  }
+  QStringList lines;
+  auto add = [&lines](const char* id, const char* text) {
+    lines << QStringLiteral("-") + translatedNM(id, text);
+  };
+  if (biggerThanFirst) add("FirstSectionMustBeTheBigger", "la première section doit être la plus grande");
+  if (w.contains(wnmatPropotionNegOrNul))
+    add("wnmatPropotionNegOrNul", "section de proportion nulle ou négative");
+  if (w.contains(wnmatEmptySec)) add("wnmatEmptySec", "section sans couche");
+  if (w.contains(wnmatThickNegOrNul)) add("wnmatThickNegOrNul", "épaisseur de couche nulle ou négative");
+  if (w.contains(wnmatSectionOutOfRange)) add("wnmatSectionOutOfRange", "section hors limites");
+  if (w.contains(wnmatBorderInAir)) add("wnmatBorderInAir", "section avec couche extrême d'air");
+  if (w.contains(wnmatLayerWithNullLambda)) add("wnmatLayerWithNullLambda", "couche avec Lambda nulle");
+  message = lines.join(u'\n');
+  return message.isEmpty();
+}
+
+void TfmEditMaterials::accept() {
+  QString message;
+  if (!ValidateConstruction(message)) {
+    FLastMessage = message;
+    QToolTip::showText(bbOk->mapToGlobal(QPoint(0, 0)),
+                       translated("InvalidConstruction", "Erreur dans la construction") + u'\n' + message,
+                       bbOk, {}, kBalloonMs);
+    return;
+  }
+  if (edConstructionName->text().trimmed().isEmpty()) {
+    const int count = property("blinked").toInt() + 1;
+    setProperty("blinked", count);
+    edConstructionName->setFocus();
+    auto* timer = new QTimer(this);
+    timer->setInterval(kBlinkInterval);
+    auto steps = std::make_shared<int>(kBlinkSteps);
+    const QPalette normal = edConstructionName->palette();
+    QPalette red = normal;
+    red.setColor(QPalette::Base, QColor(kNameBlinkColour & 0xFF, (kNameBlinkColour >> 8) & 0xFF,
+                                        (kNameBlinkColour >> 16) & 0xFF));
+    edConstructionName->setPalette(red);
+    connect(timer, &QTimer::timeout, this, [this, timer, steps, normal, red] {
+      --*steps;
+      edConstructionName->setPalette(*steps == 1 ? red : normal);
+      if (*steps <= 0) timer->deleteLater();
+    });
+    timer->start();
+    if (count >= 2)
+      showMessage(translated("ConstructionNeedAName", "Vous devez nommer votre construction."));
+    else
+      FLastMessage = translated("ConstructionNeedAName", "Vous devez nommer votre construction.");
+    return;
+  }
+  FOkClosing = true;
+  QDialog::accept();
+}
+
+void TfmEditMaterials::reject() {
+  if (!FOkClosing) {
+    TOrmaCalcOptions opts = FOrmaCalcOpts;
+    TMaterialEditInfo rec = FOrginfo;
+    bool changed = edConstructionName->text().trimmed() != rec.ConstructionName ||
+                   !SameMatSections(rec.sections, FSections) ||
+                   (rec.DisplayMaterialsDBKindUsage && GetKindUsages() != rec.MaterialsDBKindUsage);
+    if (changed &&
+        !confirm("CloseAndLooseModification",
+                 translated("CloseAndLooseModification",
+                            "Des modifications ont été faites, Voulez-vous fermer cet écran et les "
+                            "perdre ?")))
+      return;
+  }
+  QDialog::reject();
+}
+
+bool TfmEditMaterials::CheckModifications(TOrmaCalcOptions& options, TMaterialEditInfo& record, bool apply) {
+  bool result = false;
+  const QString name = edConstructionName->text().trimmed();
+  if (name != record.ConstructionName) {
+    result = true;
+    if (apply) record.ConstructionName = name;
+  }
+  if (!SameMatSections(record.sections, FSections)) {
+    result = true;
+    if (apply) CopyMatSections(FSections, record.sections);
+  }
+  if (!gbKindUsage->isHidden() && GetKindUsages() != record.MaterialsDBKindUsage) {
+    result = true;
+    if (apply) record.MaterialsDBKindUsage = GetKindUsages();
+  }
+  if (!options.options.contains(ormaOOpt_readonly)) {
+    TOrmaCalcOptions mine = FOrmaCalcOpts;
+    mine.IsDoor = options.IsDoor;
+    if (!SameOrmaCalcOptions(options, mine)) {
+      result = true;
+      if (apply) options = mine;
+    }
+  }
+  const bool user = !ckAutoResistances->isChecked();
+  double rsi = 0, rse = 0;
+  readNumber(enUserRsi, rsi);
+  readNumber(enUserRse, rse);
+  if (user != options.isUserResistances || std::fabs(rsi - double(options.userRsi)) > 1e-12 ||
+      std::fabs(rse - double(options.userRse)) > 1e-12) {
+    result = true;
+    if (apply) {
+      options.isUserResistances = user;
+      options.userRsi = rsi;
+      options.userRse = rse;
+    }
+  }
+  return result;
+}

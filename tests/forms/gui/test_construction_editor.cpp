@@ -1,0 +1,528 @@
+// The construction editor driven offscreen on the shipped material library and LCA data: a construction built
+// with the section and layer commands shows the U-value, Glaser table and LCA the physics library computes;
+// the clipboard texts of layers and sections read back (with escapes) and unreadable texts are refused with a
+// message; options, drag and drop, OK and Cancel; the IFC page; every page rendered in German and English.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <deque>
+
+#include "../../meImpacts/test_dmlca_support.h"
+#include "TestPaths.h"
+#include "uConstructionCalc.h"
+#include "uConstructionString.h"
+#include "uGlaser.h"
+#include "uLambdaConstruction.h"
+#include "uMaterialList.h"
+#include "uMemTableCsv.h"
+#include "uTranslater.h"
+#include "uTranslaterWidgets.h"
+#include "ufmEditMaterials.h"
+
+namespace {
+
+class EditorServices : public FakeTharmelServices {
+ public:
+  int answer = mbYes;
+  QStringList shown;
+  bool lca = true;
+  bool IsLCA() const override { return lca; }
+  bool IsPHB() const override { return true; }
+  void LCAGetCalcOptions(TLCACalcOptions& opts) const override { opts = lcaOptions(); }
+  static TLCACalcOptions lcaOptions() {
+    TLCACalcOptions o = dmlcatest::optionsFor(datKBOB2022v7);
+    o.year = kDefaultStudyPeriod;
+    return o;
+  }
+  int MessageDlgEx(const QString& ident, const QString& msg, TMsgDlgType, TMsgDlgButtons, int) override {
+    shown << (ident.isEmpty() ? msg : ident);
+    return answer;
+  }
+};
+
+struct Scene {
+  EditorServices services;
+  TdmLCA lca;
+  TdmLCA* previous = nullptr;
+  QTemporaryDir dir;
+  TTranslater names{static_cast<TTranslaterDico*>(nullptr), 0};
+  std::unique_ptr<TMaterialList> registry;
+  std::deque<std::pair<const TMaterial*, long double>> picks;  // what the material chooser answers
+
+  Scene() {
+    QLocale::setDefault(QLocale::c());
+    services.programFolder = testsupport::programDir() + "/";
+    services.SetConfString(CipherKeySetting(TCipherKey::LCAData), dmlcatest::shippedKeySetting(),
+                           kCipherKeySection);
+    previous = SetDmLCA(&lca);
+    lca.Init(dmlcatest::lcaPath(), dmlcatest::predimPath());
+    EXPECT_TRUE(
+        lca.Connect(dmlcatest::lcaPath(), cnMinergieEco, dmlcatest::optionsFor(datKBOB2022v7), QString(), 0));
+    names.Langsdef() = QStringList{"fr=Français", "de=Deutsch", "en=English", "it=Italiano"};
+    registry = std::make_unique<TMaterialList>(dir.path() + "/", dir.path() + "/", &names, nullptr);
+    EXPECT_GE(registry->AddMaterialsDB(testsupport::programDir() + "/MCT/VitrelGeneric.cel",
+                                       matorgApplication, false, true, nullptr),
+              0);
+    SetLayerMaterialChooser([this](QWidget*, TMaterialList*, const TMaterial*& m, long double& t) {
+      if (picks.empty()) return false;
+      m = picks.front().first;
+      t = picks.front().second;
+      picks.pop_front();
+      return true;
+    });
+  }
+  ~Scene() {
+    SetLayerMaterialChooser(nullptr);
+    SetDmLCA(previous);
+    QLocale::setDefault(QLocale::system());
+  }
+  // A material of the user's library made from the shipped material of that English name (its values and
+  // LCA codes), of free thickness: the shipped layers all have a fixed thickness.
+  const TMaterial* material(const QString& english) const {
+    for (int i = 0; i < registry->mctCount(); ++i) {
+      const TMaterial* m = registry->GetMct(i);
+      if (!m || m->GetTranslatedName(2) != english) continue;
+      TSimpleMatEditRec rec;
+      registry->FillSimpleMatEditRec(rec, nullptr, m, m->GroupKind());
+      rec.display =
+          QStringList{m->GetTranslatedName(0), m->GetTranslatedName(1), english, m->GetTranslatedName(3)};
+      rec.FixedThicknessMM = 0;
+      registry->CreateNewMaterial(rec, matorgUser);
+      return rec.mat;
+    }
+    ADD_FAILURE() << "no material " << english.toStdString();
+    return nullptr;
+  }
+  const TMaterial* air() const { return material("Unventilated vertical air layer"); }
+  // An exterior wall after EN ISO 6946 with a constant inside and a cold outside climate.
+  static TOrmaCalcOptions wallOptions() {
+    TOrmaCalcOptions o;
+    o.NormForCalc = ormanorm_ISO;
+    o.NormVersion = unVer2014;
+    o.OwnerEnvAgainst = uag_ext;
+    o.OwnerEnvType = evtp_wall;
+    o.EnableCondensationCalc = true;
+    o.TiType = ormaTT_Constant;
+    o.TiConst = 20;
+    o.HriType = ormaHT_Constant;
+    o.HriConst = 0.6L;
+    o.TeType = ormaTT_varCustom;
+    o.HreType = ormaHT_Constant;
+    o.HreConst = 0.8L;
+    const double te[12] = {-5, -3, 2, 7, 12, 15, 17, 16, 13, 8, 3, -2};
+    for (int m = 1; m <= 12; ++m) o.TeCustMth[m] = te[m - 1];
+    return o;
+  }
+};
+
+TMatLayer layerOf(const TMaterial* m, long double d) {
+  TMatLayer l;
+  l.material = m;
+  l.Thickness = d;
+  return l;
+}
+
+void typeInto(QLineEdit* ed, const QString& text) {
+  ed->setFocus();
+  ed->selectAll();
+  QTest::keyClicks(ed, text);
+  QTest::keyClick(ed, Qt::Key_Return);
+}
+
+}  // namespace
+
+TEST(ConstructionEditor, BuiltConstructionShowsThePhysicsLibrarysValues) {
+  Scene s;
+  const TMaterial* concrete = s.material("Reinforced concrete");
+  const TMaterial* wool = s.material("Rock wool");
+  const TMaterial* plaster = s.material("Gypsum plaster");
+  ASSERT_TRUE(concrete && wool && plaster);
+  TfmEditMaterials form(nullptr, s.registry.get());
+  TMaterialEditInfo rec;
+  rec.ConstructionName = "Mur";
+  form.setup("Edit construction", Scene::wallOptions(), rec);
+  ASSERT_EQ(form.sections().size(), 1u);  // one empty section to start with
+  EXPECT_TRUE(form.sections()[0].layers.empty());
+
+  // Section 1: plaster, concrete, wool (added, then one inserted before, then moved).
+  s.picks = {{concrete, 0.2L}, {wool, 0.16L}, {plaster, 0.015L}};
+  form.SelectLayerNode(0, -1);
+  form.acAddLayer->trigger();
+  form.acAddLayer->trigger();
+  form.SelectLayerNode(0, 0);
+  form.acInsertLayerBefore->trigger();
+  ASSERT_EQ(form.sections()[0].layers.size(), 3u);
+  EXPECT_EQ(form.sections()[0].layers[0].material, plaster);
+  form.SelectLayerNode(0, 2);
+  form.acMoveInter->trigger();  // wool one place towards the interior, then back
+  EXPECT_EQ(form.sections()[0].layers[1].material, wool);
+  form.acMoveExter->trigger();
+  EXPECT_EQ(form.sections()[0].layers[2].material, wool);
+
+  // Section 2: a duplicate at 50 %, its wool thinner; a third section deleted again.
+  form.SelectLayerNode(0, -1);
+  form.acDuplicateSection->trigger();
+  ASSERT_EQ(form.sections().size(), 2u);
+  form.SelectLayerNode(1, -1);
+  typeInto(form.enProportion, "50");
+  EXPECT_DOUBLE_EQ(double(form.sections()[1].relativeProportion), 0.5);
+  typeInto(form.enProportion, "120");  // larger than the first: refused
+  EXPECT_DOUBLE_EQ(double(form.sections()[1].relativeProportion), 0.5);
+  EXPECT_EQ(form.lastMessage(), "La première section doit être la plus grande");
+  EXPECT_TRUE(form.SetLayerThickness(1, 2, 0.1L));
+  form.acDuplicateSection->trigger();
+  ASSERT_EQ(form.sections().size(), 3u);
+  EXPECT_FALSE(form.bbIFCgen->isEnabled());
+  s.services.answer = mbYes;
+  form.SelectLayerNode(2, -1);
+  form.acDeleteSection->trigger();
+  EXPECT_TRUE(s.services.shown.contains("deleteSection"));
+  ASSERT_EQ(form.sections().size(), 2u);
+  EXPECT_TRUE(form.bbIFCgen->isEnabled());
+  // A layer deleted and its row count follows.
+  form.SelectLayerNode(1, 0);
+  form.acDeleteLayer->trigger();
+  EXPECT_EQ(form.sections()[1].layers.size(), 2u);
+  EXPECT_EQ(form.vtSections->topLevelItem(1)->childCount(), 2);
+
+  // The thickness typed in the tree (cm) reaches the layer and the results.
+  QTreeWidgetItem* woolRow = form.vtSections->topLevelItem(0)->child(2);
+  woolRow->setData(TfmEditMaterials::colThickness, Qt::EditRole, "20");
+  EXPECT_DOUBLE_EQ(double(form.sections()[0].layers[2].Thickness), 0.2);
+
+  // The values equal the physics library's for the same sections and options.
+  const TOrmaCalcOptions opts = Scene::wallOptions();
+  TConstruction c(s.registry.get(), form.sections());
+  long double thick = 0;
+  const TUValueResult u = c.CalcUValueAndThickness(opts.OwnerEnvAgainst, opts.OwnerEnvType, false,
+                                                   opts.NormForCalc, false, 0, 0, thick);
+  ASSERT_TRUE(u.valid);
+  EXPECT_EQ(form.enUValue->text(), QString::number(double(u.U), 'f', 3));
+  EXPECT_EQ(form.enTotalThickness->text(), QString::number(double(thick * 100), 'f', 1));
+
+  form.SelectLayerNode(0, -1);
+  TGlaserProblems problems;
+  const TGlaserSection g = c.CalcGlaserSection(opts, 0, problems);
+  ASSERT_TRUE(g.Checked);
+  EXPECT_EQ(form.glaserSection().risk, g.risk);
+  EXPECT_EQ(form.glaserSection().FirstMonth, g.FirstMonth);
+  ASSERT_EQ(form.grCondensation->rowCount(), 12);
+  const int first = g.FirstMonth ? g.FirstMonth : 1;
+  EXPECT_EQ(form.grCondensation->item(0, 0)->data(Qt::UserRole).toInt(), first);
+  EXPECT_EQ(form.grCondensation->item(0, 3)->text(), QString::number(g.months[size_t(first)].TExt, 'g', 3));
+  EXPECT_EQ(form.grCondensation->columnCount(), 5 + 2 * int(problems.size()));
+  EXPECT_TRUE(form.meCondDetail->toPlainText().isEmpty());  // written when its page is shown
+  form.pcInfo->setCurrentWidget(form.tsCondensation);
+  form.pcCondensation->setCurrentIndex(2);
+  EXPECT_EQ(form.meCondDetail->toPlainText(), GlaserSectionToText(g, 3).replace("\r\n", "\n"));
+
+  QString err;
+  const TLCACalcOptions lcaOpts = EditorServices::lcaOptions();
+  const TLCAPhasesOutput lcaOut = c.CalcLCA(opts, cnMinergieEco, lcaOpts, 60, wtNew, err);
+  EXPECT_EQ(form.lcaElement().output.impTotal, lcaOut.impTotal);
+  EXPECT_GT(lcaOut.impTotal[1], 0) << err.toStdString();
+  EXPECT_EQ(form.materialsTable().recordCount(), 5);  // one row per layer
+  EXPECT_FALSE(form.gdItemLCANum->item(5, 1)->text().isEmpty());
+}
+
+TEST(ConstructionEditor, ClipboardTextsReadBackAndUnreadableTextsAreRefused) {
+  Scene s;
+  const TMaterial* wool = s.material("Rock wool");
+  const TMaterial* air = s.air();
+  ASSERT_TRUE(wool && air);
+  TMaterialEditInfo rec;
+  TMatSection sec;
+  sec.caption = "Feld; [A] & B";  // separators of the construction string in the caption
+  TMatLayer l1 = layerOf(wool, 0.12L);
+  TMatLayer l2 = layerOf(air, 0.04L);
+  l2.AirOption = airStrongVentilExt;
+  l2.OtherOptions.include(layOptNotInUValue);
+  l2.MechFastener.MeFaType = mfChi;
+  l2.MechFastener.MeFaChi = 0.002L;
+  l2.MechFastener.MeFaNumPerM2 = 4;
+  l2.MechFastener.MeFaProduct = "Dübel; Typ (A)";
+  sec.layers = {l1, l2};
+  rec.sections = {sec};
+  rec.ConstructionName = "Clip";
+  TfmEditMaterials form(nullptr, s.registry.get());
+  form.setup("t", Scene::wallOptions(), rec);
+
+  // A layer: its text, pasted on the section row, appends an identical layer.
+  form.SelectLayerNode(0, 0);
+  QTest::keyClick(form.vtSections, Qt::Key_C, Qt::ControlModifier);
+  const QString layerText = QApplication::clipboard()->text();
+  EXPECT_TRUE(layerText.startsWith("ORMA-clipboard-Layer:001:0$0.12@" + wool->id()))
+      << layerText.toStdString();
+  form.SelectLayerNode(0, -1);
+  QTest::keyClick(form.vtSections, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(form.sections()[0].layers.size(), 3u);
+  EXPECT_TRUE(SameMatLayer(form.sections()[0].layers[2], l1));
+
+  // The layer with options and escaped texts, both ways.
+  form.SelectLayerNode(0, 1);
+  const QString optionText = form.GetClipboardText();
+  TMatSection readSection;
+  TMatLayer readLayer;
+  ASSERT_EQ(form.ParseClipboardText("  " + optionText + "\r\n", readSection, readLayer), clipLayer);
+  EXPECT_TRUE(SameMatLayer(readLayer, l2));
+  EXPECT_EQ(readLayer.MechFastener.MeFaProduct, "Dübel; Typ (A)");
+
+  // A section: the text of format 2 pasted as a new section with its caption.
+  form.SelectLayerNode(0, -1);
+  const QString sectionText = form.GetClipboardText();
+  EXPECT_TRUE(sectionText.startsWith("ORMA-clipboard-Section:001:002[")) << sectionText.toStdString();
+  QApplication::clipboard()->setText(sectionText);
+  EXPECT_TRUE(form.PasteRow());
+  ASSERT_EQ(form.sections().size(), 2u);
+  EXPECT_EQ(form.sections()[1].caption, "Feld; [A] & B");
+  ASSERT_EQ(form.sections()[1].layers.size(), 3u);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_TRUE(SameMatLayer(form.sections()[1].layers[size_t(i)], form.sections()[0].layers[size_t(i)]));
+
+  // Texts that do not read: nothing pasted, a message.
+  const TMatSections before = form.sections();
+  const QString layerCode = layerText.mid(QString("ORMA-clipboard-Layer:001:").size());
+  for (const QString& bad :
+       {QString("ORMA-clipboard-Layer:000:") + layerCode, QString("Other-Kind:001:") + layerCode,
+        QString("ORMA-clipboard-Layer:001:0$0.12@00000000-0000-0000-0000-000000000000;"),
+        QString("ORMA-clipboard-Section:001:002"), QString("ORMA-clipboard-Layer:001:0$abc@x;"),
+        QString("just some text")}) {
+    SCOPED_TRACE(bad.toStdString());
+    QApplication::clipboard()->setText(bad);
+    s.services.shown.clear();
+    EXPECT_FALSE(form.PasteRow());
+    EXPECT_EQ(s.services.shown.size(), 1);
+    EXPECT_FALSE(form.lastMessage().isEmpty());
+    EXPECT_TRUE(SameMatSections(form.sections(), before));
+  }
+
+  // Ctrl+Shift+C copies nothing; Ctrl+X on a layer cuts it.
+  QApplication::clipboard()->setText("unchanged");
+  form.SelectLayerNode(0, 0);
+  QTest::keyClick(form.vtSections, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), "unchanged");
+  QTest::keyClick(form.vtSections, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(form.sections()[0].layers.size(), 2u);
+  EXPECT_TRUE(QApplication::clipboard()->text().startsWith("ORMA-clipboard-Layer:001:"));
+}
+
+TEST(ConstructionEditor, LayerOptionsDragAndDropAndSectionMoves) {
+  Scene s;
+  const TMaterial* wool = s.material("Rock wool");
+  const TMaterial* concrete = s.material("Reinforced concrete");
+  const TMaterial* air = s.air();
+  ASSERT_TRUE(wool && concrete && air);
+  TMaterialEditInfo rec;
+  TMatSection a, b, c;
+  a.layers = {layerOf(concrete, 0.2L), layerOf(air, 0.04L), layerOf(wool, 0.1L)};
+  b.layers = {layerOf(wool, 0.12L), layerOf(air, 0.03L)};
+  b.relativeProportion = 0.6L;
+  c.layers = {layerOf(concrete, 0.18L)};
+  c.relativeProportion = 0.3L;
+  rec.sections = {a, b, c};
+  rec.ConstructionName = "Opt";
+  TfmEditMaterials form(nullptr, s.registry.get());
+  form.setup("t", Scene::wallOptions(), rec);
+
+  // Slightly ventilated: another layer at 750 leaves only 750 for this one.
+  EXPECT_TRUE(form.SetLayerAirOption(0, 1, airLow750VentilExt));
+  EXPECT_EQ(form.AllowedLowVentilation(1, 1), QList<TMatLayerAirOption>{airLow750VentilExt});
+  EXPECT_FALSE(form.SetLayerAirOption(1, 1, airLow1000VentilExt));
+  EXPECT_FALSE(form.SetLayerAirOption(0, 0, airStrongVentilExt));  // not an air layer
+  // Bearing replaces non-bearing; "not renewed" and "LCA only" exclude each other.
+  EXPECT_TRUE(form.SetLayerOption(0, 0, layOptSupStructNonBearing, true));
+  EXPECT_TRUE(form.SetLayerOption(0, 0, layOptSupStruct, true));
+  EXPECT_EQ(form.sections()[0].layers[0].OtherOptions, TMatLayerOtherOptions{layOptSupStruct});
+  EXPECT_TRUE(form.SetLayerOption(0, 2, layOptNotRenewed, true));
+  EXPECT_FALSE(form.SetLayerOption(0, 2, layOptNotInUValue, true));
+  EXPECT_TRUE(form.SetLayerOption(0, 2, layOptNotRenewed, false));
+  EXPECT_TRUE(form.SetLayerOption(0, 2, layOptNotInUValue, true));
+  EXPECT_FALSE(form.SetLayerOption(0, 2, layOptNotRenewed, true));
+
+  // Drag and drop: copied as first layer of another section, moved within one, a move onto itself refused.
+  EXPECT_TRUE(form.DropLayer(0, 0, 2, 0, true));
+  EXPECT_EQ(form.sections()[2].layers.size(), 2u);
+  EXPECT_EQ(form.sections()[0].layers.size(), 3u);
+  EXPECT_TRUE(form.DropLayer(0, 0, 0, 3, false));  // concrete to the end
+  EXPECT_EQ(form.sections()[0].layers[2].material, concrete);
+  EXPECT_FALSE(form.DropLayer(0, 2, 0, 2, false));
+  EXPECT_TRUE(form.DropLayer(1, 0, 2, 1, false));
+  EXPECT_EQ(form.sections()[1].layers.size(), 1u);
+  EXPECT_EQ(form.sections()[2].layers[1].material, wool);
+
+  // Moving the first of three sections towards the last: B, A, C with the proportions kept in place.
+  const TMatLayers firstLayers = form.sections()[0].layers;
+  form.MoveSection(0, 1);
+  EXPECT_TRUE(form.sections()[1].layers.size() == firstLayers.size());
+  EXPECT_DOUBLE_EQ(double(form.sections()[0].relativeProportion), 1);
+  EXPECT_DOUBLE_EQ(double(form.sections()[1].relativeProportion), 0.6);
+  form.MoveSection(2, 1);  // wraps to the first place: C, B, A
+  EXPECT_EQ(form.sections()[0].layers.size(), 3u);
+  EXPECT_EQ(form.sections()[1].layers.size(), 1u);
+  // Deleting the first section renormalises against the new first one.
+  EXPECT_TRUE(form.DeleteSection(0, true, true, true));
+  EXPECT_DOUBLE_EQ(double(form.sections()[0].relativeProportion), 1);
+  EXPECT_DOUBLE_EQ(double(form.sections()[1].relativeProportion), 0.5);  // 0.3 / 0.6
+}
+
+TEST(ConstructionEditor, CancelKeepsTheCallersRecordsAndOkReturnsTheEditedSections) {
+  Scene s;
+  const TMaterial* wool = s.material("Rock wool");
+  const TMaterial* concrete = s.material("Reinforced concrete");
+  TMaterialEditInfo rec;
+  TMatSection a;
+  a.layers = {layerOf(concrete, 0.2L), layerOf(wool, 0.16L)};
+  rec.sections = {a};
+  rec.ConstructionName = "Original";
+  TOrmaCalcOptions opts = Scene::wallOptions();
+  opts.isUserResistances = true;  // stored resistances: nothing but the edits counts as a change
+  opts.userRsi = 0.13L;
+  opts.userRse = 0.04L;
+  const TMaterialEditInfo original = rec;
+  const TOrmaCalcOptions originalOpts = opts;
+
+  // Cancel after a change: "No" keeps the form open, "Yes" closes it; nothing is written.
+  int asked = 0;
+  QTimer::singleShot(0, [&] {
+    auto* form = qobject_cast<TfmEditMaterials*>(QApplication::activeModalWidget());
+    ASSERT_NE(form, nullptr);
+    form->SetLayerThickness(0, 1, 0.3L);
+    s.services.answer = mbNo;
+    form->bbCancel->click();
+    asked = s.services.shown.count("CloseAndLooseModification");
+    EXPECT_TRUE(form->isVisible());
+    s.services.answer = mbYes;
+    form->bbCancel->click();
+  });
+  EXPECT_FALSE(EditConstruction("Edit construction", opts, rec, nullptr, s.registry.get()));
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(SameMatSections(rec.sections, original.sections));
+  EXPECT_EQ(rec.ConstructionName, "Original");
+  EXPECT_TRUE(SameOrmaCalcOptions(opts, originalOpts));
+
+  // OK without a change: false. OK refused for an invalid construction and an empty name.
+  QTimer::singleShot(
+      0, [&] { qobject_cast<TfmEditMaterials*>(QApplication::activeModalWidget())->bbOk->click(); });
+  EXPECT_FALSE(EditConstruction("Edit construction", opts, rec, nullptr, s.registry.get()));
+  QTimer::singleShot(0, [&] {
+    auto* form = qobject_cast<TfmEditMaterials*>(QApplication::activeModalWidget());
+    form->SelectLayerNode(0, -1);
+    form->acDuplicateSection->trigger();
+    form->SelectLayerNode(1, -1);
+    typeInto(form->enProportion, "100");
+    form->SetLayerThickness(1, 0, 0.25L);
+    form->edConstructionName->clear();
+    s.services.shown.clear();
+    form->bbOk->click();
+    EXPECT_EQ(form->lastMessage(), "Vous devez nommer votre construction.");
+    EXPECT_TRUE(s.services.shown.isEmpty());  // the first refusal only blinks
+    form->bbOk->click();
+    EXPECT_EQ(s.services.shown.size(), 1);
+    form->edConstructionName->setText("  Nouveau  ");
+    form->bbOk->click();
+  });
+  EXPECT_TRUE(EditConstruction("Edit construction", opts, rec, nullptr, s.registry.get()));
+  EXPECT_EQ(rec.ConstructionName, "Nouveau");
+  ASSERT_EQ(rec.sections.size(), 2u);
+  EXPECT_DOUBLE_EQ(double(rec.sections[1].layers[0].Thickness), 0.25);
+  EXPECT_TRUE(SameMatLayer(rec.sections[0].layers[1], original.sections[0].layers[1]));
+}
+
+TEST(ConstructionEditor, ValidationMessagesAndTheIFCPage) {
+  Scene s;
+  const TMaterial* wool = s.material("Rock wool");
+  TMaterialEditInfo rec;
+  TMatSection a, b;
+  a.layers = {layerOf(wool, 0.16L)};
+  b.layers = {layerOf(wool, 0)};
+  b.relativeProportion = 1.2L;
+  rec.sections = {a, b};
+  rec.ConstructionName = "V";
+  TfmEditMaterials form(nullptr, s.registry.get());
+  form.setup("t", Scene::wallOptions(), rec);
+  QString message;
+  EXPECT_FALSE(form.ValidateConstruction(message));
+  EXPECT_EQ(message, QString::fromUtf8("-la première section doit être la plus grande\n-section sans "
+                                       "couche\n-épaisseur de couche nulle ou négative"));
+  form.bbOk->click();
+  EXPECT_TRUE(form.lastMessage().startsWith("-la première section"));
+
+  // The IFC page: generated for two sections, exported to a file.
+  EXPECT_FALSE(form.bbIFCexport->isEnabled());
+  form.bbIFCgen->click();
+  EXPECT_EQ(form.pcInfo->currentWidget(), form.tsIFC);
+  EXPECT_TRUE(form.meIFC->toPlainText().startsWith("ISO-10303-21;"));
+  ASSERT_TRUE(form.bbIFCexport->isEnabled());
+  QTemporaryDir dir;
+  ASSERT_EQ(form.ExportIFC(dir.filePath("v.ifc")), "");
+  QFile f(dir.filePath("v.ifc"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  EXPECT_TRUE(bytes.contains("IFCWALL('"));
+  EXPECT_TRUE(bytes.endsWith("END-ISO-10303-21;"));
+}
+
+// Every page rendered in German and English from the program's dictionary, nothing cut.
+TEST(ConstructionEditor, PagesReadInGermanAndEnglish) {
+  Scene s;
+  TMemTable dico;
+  TMemTableCsv::loadFromFile(dico, testsupport::programDir() + "/dico.kbm", csvDicoFormat());
+  TTranslater translater(&dico, 0);
+  AddWidgetTranslation(&translater);
+  s.services.translater = &translater;
+  const TMaterial* concrete = s.material("Reinforced concrete");
+  const TMaterial* wool = s.material("Rock wool");
+  const TMaterial* plaster = s.material("Gypsum plaster");
+  TMaterialEditInfo rec;
+  TMatSection a, b;
+  a.layers = {layerOf(plaster, 0.015L), layerOf(concrete, 0.2L), layerOf(wool, 0.16L)};
+  b.layers = {layerOf(plaster, 0.015L), layerOf(concrete, 0.2L), layerOf(wool, 0.08L)};
+  b.relativeProportion = 0.4L;
+  rec.sections = {a, b};
+  rec.ConstructionName = "Wall";
+  struct Language {
+    int lang;
+    const char *page, *uvalue;
+  } languages[] = {{1, "Konstruktion", "Berechneter U-Wert"}, {2, "Construction", "Calculated U-value"}};
+  for (const Language& l : languages) {
+    SCOPED_TRACE(l.lang);
+    translater.SetActiveLang(l.lang);
+    TfmEditMaterials form(nullptr, s.registry.get());
+    form.setup("t", Scene::wallOptions(), rec);
+    EXPECT_EQ(form.pcInfo->tabText(0), QString::fromUtf8(l.page));
+    EXPECT_EQ(form.findChild<QLabel*>("la__UValue")->text(), QString::fromUtf8(l.uvalue));
+    form.resize(form.sizeHint().expandedTo(QSize(1200, 900)));
+    form.show();
+    form.bbIFCgen->click();
+    for (int page = 0; page < form.pcInfo->count(); ++page) {
+      if (!form.pcInfo->isTabVisible(page)) continue;
+      form.pcInfo->setCurrentIndex(page);
+      QCoreApplication::processEvents();
+      for (QLabel* label : form.pcInfo->currentWidget()->findChildren<QLabel*>())
+        if (label->isVisible() && !label->text().isEmpty() && !label->wordWrap()) {
+          EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        }
+      form.grab().save(QDir::currentPath() + QStringLiteral("/fmEditMaterials-%1-%2.png")
+                                                 .arg(l.lang)
+                                                 .arg(form.pcInfo->currentWidget()->objectName()));
+    }
+    form.hide();
+  }
+  s.services.translater = nullptr;
+}
