@@ -55,6 +55,7 @@
 #include "uTranslater.h"
 #include "udmLCA.h"
 #include "udmTharmel.h"
+#include "ufmEditConstructionLayerOptions.h"
 
 namespace {
 
@@ -406,6 +407,16 @@ void TfmEditMaterials::showOptionsMenu() {
     if (o.option == layOptNotRenewed) act->setEnabled(!(lcaOnlyLayer && !notRenewed));
     const TMatLayerOtherOption opt = o.option;
     connect(act, &QAction::triggered, this, [this, s, l, opt](bool on) { SetLayerOption(s, l, opt, on); });
+  }
+  if (!air) {
+    QAction* all = pmOptions->addAction(translated("LayerAllOptions", "Toutes les options..."));
+    all->setObjectName(QStringLiteral("ac__LayerAllOptions"));
+    connect(all, &QAction::triggered, this, [this, s, l] {
+      TMatLayer layer = FSections[size_t(s)].layers[size_t(l)];
+      if (!EditLayerOptions(layer, FOrmaCalcOpts.OwnerEnvType, this)) return;
+      FSections[size_t(s)].layers[size_t(l)] = layer;
+      UpdateConstruction();
+    });
   }
 }
 

@@ -49,6 +49,7 @@ CALL_FORMS = [
     (r"forms/editors/ufmConcrete\.cpp", "translated", 0, MANUAL),
     (r"forms/editors/ufmEditMaterials\.cpp", "translated", 0, MANUAL),
     (r"forms/editors/ufmEditMaterials\.cpp", "translatedNM", 0, AS_GIVEN),
+    (r"forms/editors/ufmEditConstructionLayerOptions\.cpp", "translated", 0, MANUAL),
     (r".*", "MessageDlgEx", 0, MANUAL),
     (r"meImpacts/udmLCA\.cpp", "Translate", 0, LCA_EITHER),
     (r"meImpacts/\w+\.cpp", "globalModule().Translate", 0, LCA_EITHER),

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -344,6 +346,20 @@ TEST(ConstructionEditor, LayerOptionsDragAndDropAndSectionMoves) {
   EXPECT_TRUE(form.SetLayerAirOption(0, 1, airLow750VentilExt));
   EXPECT_EQ(form.AllowedLowVentilation(1, 1), QList<TMatLayerAirOption>{airLow750VentilExt});
   EXPECT_FALSE(form.SetLayerAirOption(1, 1, airLow1000VentilExt));
+  form.SelectLayerNode(1, 1);
+  emit form.pmOptions->aboutToShow();
+  auto action = [&form](const char* name) -> QAction* {
+    for (QAction* a : form.pmOptions->actions())
+      if (a->objectName() == QLatin1String(name)) return a;
+    return nullptr;
+  };
+  ASSERT_TRUE(action("ac__AirOptLowVentilExt750") && action("ac__AirOptLowVentilExt1000"));
+  EXPECT_TRUE(action("ac__AirOptLowVentilExt750")->isEnabled());
+  EXPECT_FALSE(action("ac__AirOptLowVentilExt1000")->isEnabled());
+  EXPECT_EQ(action("ac__LayerAllOptions"), nullptr);  // not for an air layer
+  form.SelectLayerNode(1, 0);
+  emit form.pmOptions->aboutToShow();
+  EXPECT_NE(action("ac__LayerAllOptions"), nullptr);
   EXPECT_FALSE(form.SetLayerAirOption(0, 0, airStrongVentilExt));  // not an air layer
   // Bearing replaces non-bearing; "not renewed" and "LCA only" exclude each other.
   EXPECT_TRUE(form.SetLayerOption(0, 0, layOptSupStructNonBearing, true));
