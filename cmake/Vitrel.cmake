@@ -52,12 +52,16 @@ function(vitrel_benchmark name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
-# vitrel_folder_tests(<folder> DEPS <targets...> [GUI_DEPS <targets...>])
+# vitrel_folder_tests(<folder> DEPS <targets...> [GUI_DEPS <targets...>] [EXCLUDE <files...>])
 # In tests/<folder>/: every *.cpp except fuzz_*.cpp -> test_<folder>; fuzz_*.cpp -> fuzz_<folder> (label
 # "fuzz", the set the sanitizer build runs); gui/*.cpp -> test_<folder>_gui (offscreen QApplication).
+# EXCLUDE names files of the folder that build into test programs of their own.
 function(vitrel_folder_tests folder)
-  cmake_parse_arguments(ARG "" "" "DEPS;GUI_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;GUI_DEPS;EXCLUDE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
   set(fuzz_srcs ${srcs})
   list(FILTER srcs EXCLUDE REGEX "/fuzz_[^/]*\\.cpp$")
   list(FILTER fuzz_srcs INCLUDE REGEX "/fuzz_[^/]*\\.cpp$")

@@ -10,5 +10,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationDisplayName(QStringLiteral("Vitrel"));
   QApplication::setOrganizationName(QStringLiteral("Vitrel"));
   QApplication::setApplicationVersion(QStringLiteral(VITREL_VERSION));
-  return RunProgram([] { return std::make_unique<TfmMain>(); });
+  return RunProgram([] { return std::make_unique<TfmMain>(); }, {},
+                    [](TProgramModules& modules, QWidget& window) {
+                      static_cast<TfmMain&>(window).StartUp(modules, QApplication::arguments().mid(1));
+                    });
 }

@@ -1,26 +1,938 @@
 #include "ufmMain.h"
 
-#include <QGuiApplication>
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "uHelpers.h"
+#include "uLCAPrefs.h"
+#include "uMessageDlg.h"
+#include "uOrmaProject.h"
+#include "uProgramEntry.h"
+#include "uProgramStart.h"
+#include "uTranslater.h"
+#include "udmLCA.h"
+#include "udmTharmel.h"
+#include "ufmAbout.h"
+
+namespace {
+
+// One action of the window: name, French caption, shortcut, check state.
+struct TActionDef {
+  const char* name;
+  const char* caption;
+  QKeySequence shortcut;
+  bool checkable = false;
+  bool checked = false;
+};
+
+const QList<TActionDef>& actionTable() {
+  static const QList<TActionDef> rows = {
+      // File
+      {"ac__FileNew", "&Nouveau", QKeySequence::New},
+      {"ac__FileOpen", "&Ouvrir", QKeySequence::Open},
+      {"ac__FileSave", "&Sauver", QKeySequence::Save},
+      {"ac__FileSaveAs", "S&auver sous...", {}},
+      {"ac__FileClose", "&Fermer", {}},
+      {"ac__FilePrint", "&Imprimer", QKeySequence::Print},
+      {"ac__ConstructionExportLib", "&Sauvegarder dans une librairie...", {}},
+      {"ac__FileQuit", "&Quitter", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+      {"ac__Import", "Importer...", {}},
+      {"me__FileExportWindowsDB", "Exporter les modèles de fenêtres...", {}},
+      // Tools
+      {"ac__EditMaterials", "Edition des types de &matériaux...",
+       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)},
+      {"ac__EditConstructions", "Edition des &constructions...",
+       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
+      {"ac__EditGlazings", "Edition des vitrages...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G)},
+      {"ac__ConcreteCalculator", "Calculateur de béton", {}},
+      {"ac__ShowMeteos", "Voir &climats...", {}},
+      {"ac__UpdateConstructions", "&Téléchargement des nouvelles constructions...", {}},
+      {"ac__OrmaProjectLCA", "Ecobilan du bâtiment", {}},
+      {"ac__OrmaOptionsLCA", "Options LCA", {}},
+      {"ac__OrmaOptionsPHB", "Options Physique du bâtiment", {}},
+      {"ac__BuildingsCompare", "Comparaison de bâtiments", {}},
+      {"ac__Evolution", "Evolution des impacts dans le temps", {}},
+      {"ac__TransportEditor", "Editeur de transports", {}},
+      // LCA options (hidden menu)
+      {"me__UseLoss", "Compter les pertes", {}, true},
+      {"me__TransportNone", "Sans transports", {}, true},
+      {"me__TransportStd", "Transports standard", {}, true},
+      {"me__TransportUser", "Transports de l'utilisateur", {}, true},
+      // Options
+      {"ac__OptionsLangEdit", "Editer les &traductions...", {}},
+      {"acOptions__LCACalcOptions",
+       "Utiliser les valeurs fabricants pour les calculs du cycle de vie",
+       {},
+       true},
+      {"acOptions__WarnIfProjectNotSaved", "Prévenir si projet non sauvé", {}, true, true},
+      {"acOptions__OpenLastProject", "Réouvrir le dernier projet", {}, true, true},
+      {"acOptions__ImportCustBMP", "Importer Logo", {}},
+      {"meOptionsLayersThicknessMM", "Epaisseur des couches en [mm]", {}, true},
+      {"me__AppFolderProgram", "Dossier d'installation...", {}},
+      {"me__AppFolderCommon", "Dossier des  options partagées...", {}},
+      {"me__AppFolderUser", "Dossier des options personnelles...", {}},
+      {"me__LCADisplayOptions", "Options graphiques", {}},
+      // Help
+      {"ac__HelpIndex", "&Index", {}},
+      {"acHelpFlash", "Help (Flash)", {}},
+      {"ac__HelpIntroORMA", "Introduction à Orma (5 min, Flash)", {}},
+      {"ac__HelpUpgrade", "Mise à jour de l'application...", {}},
+      {"ac__HelpAbout", "&A propos de...", {}},
+      {"acHelp__OpenNewsVitrel", "Afficher les news...", {}},
+      {"meTestFastReportsItem", "Test reports Item 10x", {}},
+      // Address
+      {"ac__DefaultAddrLoad", "Retrouver l'adresse par défaut", {}},
+      {"ac__DefaultAddrSave", "Sauvegarder l'adresse par défaut", {}},
+      {"ac__DefaultAddrClear", "Effacer le bloc d'adresse", {}},
+      // Tree and technical installations
+      {"acORMA__ItemAdd", "Ajouter un élement", {}},
+      {"acORMA__ItemCopy", "Dupliquer cet élément", {}},
+      {"acORMA__ItemDelete", "Supprimer cet élément", {}},
+      {"acOrma__ItemChange", "Sélectionner", {}},
+      {"acORMAItem__Print", "&Imprimer", {}},
+      {"acOrma__ItemEdit", "Modifier", {}},
+      {"ac__DownloadImage", "Télécharger l'image depuis Internet", {}},
+      {"ac__ORMATecAdd", "Ajouter installations techniques", {}},
+      {"ac__ORMATecDelete", "Supprimer installations techniques", {}},
+      {"ac__ORMAWindowAdd", "Ajouter une fenêtre", {}},
+      {"ac__ORMAWindowDelete", "Supprimer la fenêtre", {}},
+      {"ac__OrmaDoorAdd", "Ajouter une porte", {}},
+      {"ac__OrmaDoorDelete", "Supprimer la porte", {}},
+      {"ac__ORMAaddTechnical", "Ajouter une IT", {}},
+      // Without a command of their own
+      {"acOrmaOptionsProject__EditOrmaOpts", "Editer", {}},
+      {"acOrmaOptionsGroup__EditOrmaOpts", "Editer", {}},
+      {"ac__ORMAGroupAdd", "Ajouter un groupe", {}},
+      {"ac__ORMAGroupDelete", "Supprimer ce groupe", {}},
+      {"acORMAGroup__Print", "&Imprimer", {}},
+      {"acNormChange", "Norm Change", {}},
+  };
+  return rows;
+}
+
+// The language entries: tag = language id.
+struct TLangDef {
+  const char* name;
+  const char* caption;
+  Qt::Key key;
+};
+const TLangDef kLanguages[] = {{"meOptionsLangFr", "Français", Qt::Key_F},
+                               {"meOptionsLangDe", "Deutsch", Qt::Key_D},
+                               {"meOptionsLangEn", "English", Qt::Key_E},
+                               {"meOptionsLangIt", "Italiano", Qt::Key_I}};
+
+const char kProjectExtension[] = "orma";
+const char kProgramName[] = "Vitrel";
+const QString kSettingsRoot = QStringLiteral("forms\\TfmMain\\");
+
+}  // namespace
 
 TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("fmMain"));
   FormCreate();
 }
 
-void TfmMain::FormCreate() {
-  setWindowTitle(QStringLiteral("Vitrel"));
-  auto* welcome = new QLabel(QStringLiteral("Vitrel"), this);
-  welcome->setAlignment(Qt::AlignCenter);
-  setCentralWidget(welcome);
-
-  // 94 % of the monitor's work area, centred.
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    const QSize size(area.width() * 94 / 100, area.height() * 94 / 100);
-    setGeometry(
-        QRect(area.topLeft() + QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2),
-              size));
+TfmMain::~TfmMain() {
+  if (FData && FData->mainWindow() == this) {
+    FData->setMainWindow(nullptr);
+    FData->setProgressHandler({});
   }
+}
+
+TdmTharmel* TfmMain::data() const {
+  return FData;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Creation: only the folder and option routines of the data module are used here, never its instance.
+
+void TfmMain::FormCreate() {
+  FInitialized = false;
+  FUpdatingFromData = true;
+  QApplication::setApplicationName(QLatin1String(kProgramName));
+  setWindowTitle(QLatin1String(kProgramName));
+  setMinimumSize(kMinWidth, kMinHeight);
+  setAcceptDrops(true);
+
+  if (udmTharmel::PrepareUserDirectories()) FDialogFolder = udmTharmel::GetProjectsFolder(false);
+
+  createActions();
+  createMenus();
+  createLayout();
+  connectOwnCommands();
+  showSheet(TSheet::tsEmpty);
+
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    setGeometry(DefaultMainWindowGeometry(screen->availableGeometry()));
+  EnableActions();
+}
+
+void TfmMain::createActions() {
+  for (const TActionDef& def : actionTable()) {
+    auto* a = new QAction(QString::fromUtf8(def.caption), this);
+    a->setObjectName(QString::fromLatin1(def.name));
+    a->setShortcut(def.shortcut);
+    a->setCheckable(def.checkable);
+    a->setChecked(def.checked);
+    // Check options take effect by their check mark alone: usable at once. Commands wait for their handler.
+    a->setEnabled(def.checkable);
+    if (def.checkable) FAvailable.insert(a->objectName());
+    connect(a, &QAction::triggered, this, [this, name = a->objectName()] {
+      if (const auto handler = FHandlers.value(name); handler && isActionAvailable(name)) handler();
+    });
+    FActions.insert(a->objectName(), a);
+  }
+  // The transport choice is one of three.
+  auto* transports = new QActionGroup(this);
+  for (const char* name : {"me__TransportNone", "me__TransportStd", "me__TransportUser"})
+    transports->addAction(FActions.value(QLatin1String(name)));
+  // Options take effect at once; the LCA options follow the project (their sheet connects them).
+  for (const char* name : {"me__UseLoss", "me__TransportNone", "me__TransportStd", "me__TransportUser"}) {
+    FActions.value(QLatin1String(name))->setEnabled(false);
+    FAvailable.remove(QLatin1String(name));
+  }
+
+  auto* langs = new QActionGroup(this);
+  for (int i = 0; i < 4; ++i) {
+    auto* a = new QAction(QString::fromUtf8(kLanguages[i].caption), this);
+    a->setObjectName(QString::fromLatin1(kLanguages[i].name));
+    a->setCheckable(true);
+    a->setData(i);
+    a->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | kLanguages[i].key));
+    langs->addAction(a);
+    connect(a, &QAction::triggered, this, [this, i] { SetLanguage(i); });
+    FActions.insert(a->objectName(), a);
+    FLangActions << a;
+  }
+}
+
+void TfmMain::createMenus() {
+  const auto add = [this](QMenu* menu, const char* name) {
+    menu->addAction(FActions.value(QLatin1String(name)));
+  };
+  const auto menuNamed = [this](QMenu* parentMenu, const char* name, const char* title) {
+    QMenu* m = parentMenu ? parentMenu->addMenu(QString::fromUtf8(title))
+                          : menuBar()->addMenu(QString::fromUtf8(title));
+    m->setObjectName(QString::fromLatin1(name));
+    // The entry that opens the menu follows its title; its name carries no identifier of its own.
+    m->menuAction()->setObjectName(QString::fromLatin1(name).remove(QStringLiteral("__")) +
+                                   QStringLiteral("Item"));
+    FActions.insert(m->objectName(), m->menuAction());
+    return m;
+  };
+
+  QMenu* file = menuNamed(nullptr, "me__File", "&Fichier");
+  add(file, "ac__FileNew");
+  add(file, "ac__FileOpen");
+  add(file, "ac__Import");
+  me__FileOpenRecent = menuNamed(file, "me__FileOpenRecent", "Projet &récent");
+  me__FileOpenRecentFolder = menuNamed(file, "me__FileOpenRecentFolder", "Dossiers récent");
+  file->addSeparator();
+  add(file, "ac__FileSave");
+  add(file, "ac__FileSaveAs");
+  add(file, "ac__FileClose");
+  file->addSeparator();
+  add(file, "ac__FilePrint");
+  add(file, "ac__ConstructionExportLib");
+  add(file, "me__FileExportWindowsDB");
+  file->addSeparator();
+  add(file, "ac__FileQuit");
+
+  QMenu* tools = menuNamed(nullptr, "me__Tools", "&Outils");
+  for (const char* name :
+       {"ac__EditMaterials", "ac__EditConstructions", "ac__EditGlazings", "ac__ConcreteCalculator",
+        "ac__ShowMeteos", "ac__TransportEditor", "ac__Evolution", "ac__BuildingsCompare"})
+    add(tools, name);
+  tools->addSeparator();
+  for (const char* name : {"ac__OrmaProjectLCA", "ac__OrmaOptionsLCA", "ac__OrmaOptionsPHB"})
+    add(tools, name);
+
+  QMenu* lca = menuNamed(nullptr, "me__LCAOptions", "Options &LCA");
+  add(lca, "me__UseLoss");
+  QMenu* transport = menuNamed(lca, "me__UseTransport", "Transports");
+  for (const char* name : {"me__TransportNone", "me__TransportStd", "me__TransportUser"})
+    add(transport, name);
+  lca->menuAction()->setVisible(false);
+
+  QMenu* options = menuNamed(nullptr, "me__Options", "O&ptions");
+  QMenu* langs = menuNamed(options, "me__Translations", "&Traductions");
+  for (QAction* a : FLangActions) langs->addAction(a);
+  QAction* sep = langs->addSeparator();
+  sep->setObjectName(QStringLiteral("meOptionsLangSep"));
+  FActions.insert(sep->objectName(), sep);
+  add(langs, "ac__OptionsLangEdit");
+  for (const char* name :
+       {"acOptions__LCACalcOptions", "acOptions__WarnIfProjectNotSaved", "acOptions__OpenLastProject"})
+    add(options, name);
+  options->addSeparator();
+  add(options, "ac__ConstructionExportLib");
+  add(options, "meOptionsLayersThicknessMM");
+  QMenu* folders = menuNamed(options, "me__AppFolders", "Dossiers de l'application");
+  for (const char* name : {"me__AppFolderProgram", "me__AppFolderCommon", "me__AppFolderUser"})
+    add(folders, name);
+  add(options, "acOptions__ImportCustBMP");
+  add(options, "me__LCADisplayOptions");
+
+  QMenu* help = menuNamed(nullptr, "me__Help", "&?");
+  add(help, "ac__HelpIndex");
+  add(help, "acHelpFlash");
+  FActions.value(QStringLiteral("acHelpFlash"))->setVisible(false);
+  add(help, "ac__HelpIntroORMA");
+  add(help, "ac__HelpUpgrade");
+  add(help, "ac__UpdateConstructions");
+  add(help, "acHelp__OpenNewsVitrel");
+  add(help, "ac__HelpAbout");
+  QMenu* dev = menuNamed(help, "meDevonly", "dev only");
+  FActions.insert(QStringLiteral("meDevonly"), dev->menuAction());
+  add(dev, "meTestFastReportsItem");
+}
+
+void TfmMain::createLayout() {
+  FSplitter = new QSplitter(Qt::Horizontal, this);
+  FSplitter->setObjectName(QStringLiteral("spMain"));
+  FSplitter->setChildrenCollapsible(false);
+
+  paLeft = new QWidget(FSplitter);
+  paLeft->setObjectName(QStringLiteral("paLeft"));
+  FLeftLayout = new QVBoxLayout(paLeft);
+  FLeftLayout->setContentsMargins(0, 0, 0, 0);
+  // The tool bar spans the window: its eight commands carry text, which the tree's width could not hold.
+  tbAll = new QToolBar(this);
+  tbAll->setObjectName(QStringLiteral("tbAll"));
+  tbAll->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  tbAll->setMovable(false);
+  for (const char* name : {"ac__FileNew", "ac__FileSave", "ac__FileOpen", "acHelp__OpenNewsVitrel",
+                           "ac__OrmaOptionsPHB", "ac__OrmaOptionsLCA", "ac__FilePrint", "ac__OrmaProjectLCA"})
+    tbAll->addAction(FActions.value(QLatin1String(name)));
+  addToolBar(Qt::TopToolBarArea, tbAll);
+  // The project tree's place until the tree is given.
+  FTree = new QWidget(paLeft);
+  FTree->setObjectName(QStringLiteral("vtProject"));
+  FTree->setMinimumWidth(220);
+  FLeftLayout->addWidget(FTree, 1);
+  ck__AutoSort = new QCheckBox(QStringLiteral("Tri automatique"), paLeft);
+  ck__AutoSort->setObjectName(QStringLiteral("ck__AutoSort"));
+  ck__AutoSort->setChecked(true);
+  FLeftLayout->addWidget(ck__AutoSort);
+
+  FpcInfo = new QStackedWidget(FSplitter);
+  FpcInfo->setObjectName(QStringLiteral("pcInfo"));
+  auto* tsEmpty = new QWidget;
+  tsEmpty->setObjectName(QStringLiteral("tsEmpty"));
+  registerSheet(TSheet::tsEmpty, tsEmpty);
+  auto* tsNone = new QLabel;
+  tsNone->setObjectName(QStringLiteral("tsNone"));
+  tsNone->setAlignment(Qt::AlignCenter);
+  registerSheet(TSheet::tsNone, tsNone);
+  connect(FpcInfo, &QStackedWidget::currentChanged, this, [this] {
+    if (FInitialized) EnableActions();
+  });
+
+  FSplitter->addWidget(paLeft);
+  FSplitter->addWidget(FpcInfo);
+  FSplitter->setStretchFactor(0, 0);
+  FSplitter->setStretchFactor(1, 1);
+  FSplitter->setSizes({320, 900});
+  setCentralWidget(FSplitter);
+  statusBar()->setObjectName(QStringLiteral("sbMain"));
+}
+
+void TfmMain::connectOwnCommands() {
+  setActionHandler(QStringLiteral("ac__FileNew"), [this] { FileNew(); });
+  setActionHandler(QStringLiteral("ac__FileOpen"), [this] { FileOpen(); });
+  setActionHandler(QStringLiteral("ac__FileSave"), [this] { FileSave(); });
+  setActionHandler(QStringLiteral("ac__FileSaveAs"), [this] { SaveProjectAs(); });
+  setActionHandler(QStringLiteral("ac__FileClose"), [this] { FileClose(); });
+  setActionHandler(QStringLiteral("ac__FileQuit"), [this] { close(); });
+  setActionHandler(QStringLiteral("ac__HelpAbout"), [this] { Showabout(false); });
+  setActionHandler(QStringLiteral("ac__ShowMeteos"), [this] {
+    if (FData) FData->ShowMeteos(this);
+  });
+  setActionHandler(QStringLiteral("me__AppFolderProgram"), [this] { openFolder(0); });
+  setActionHandler(QStringLiteral("me__AppFolderCommon"), [this] { openFolder(1); });
+  setActionHandler(QStringLiteral("me__AppFolderUser"), [this] { openFolder(2); });
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Plugging in
+
+void TfmMain::setProjectTree(QWidget* tree) {
+  if (!tree || tree == FTree) return;
+  const int at = FLeftLayout->indexOf(FTree);
+  FLeftLayout->insertWidget(at, tree, 1);
+  delete FTree;
+  FTree = tree;
+  applyStoredProperties(tree);
+}
+
+void TfmMain::registerSheet(TSheet kind, QWidget* sheet) {
+  if (!sheet) return;
+  if (QWidget* old = FSheets.value(kind); old && old != sheet) {
+    FpcInfo->removeWidget(old);
+    delete old;
+  }
+  FSheets.insert(kind, sheet);
+  FpcInfo->addWidget(sheet);
+  applyStoredProperties(sheet);
+}
+
+void TfmMain::showSheet(TSheet kind) {
+  if (QWidget* w = FSheets.value(kind)) FpcInfo->setCurrentWidget(w);
+}
+
+TfmMain::TSheet TfmMain::currentSheet() const {
+  QWidget* current = FpcInfo->currentWidget();
+  for (auto it = FSheets.cbegin(); it != FSheets.cend(); ++it)
+    if (it.value() == current) return it.key();
+  return TSheet::tsEmpty;
+}
+
+void TfmMain::setActionHandler(const QString& name, std::function<void()> handler) {
+  QAction* a = FActions.value(name);
+  if (!a) return;
+  FHandlers.insert(name, std::move(handler));
+  FAvailable.insert(name);
+  if (!ActionsWithRules().contains(name)) a->setEnabled(true);
+  EnableActions();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// What the data module asks of the window
+
+void TfmMain::UpdateFormData() {
+  TUpdatingFromData filling(*this);
+  for (QWidget* w : FSheets)
+    if (auto* s = dynamic_cast<TMainSheet*>(w)) s->fill();
+}
+
+void TfmMain::updateInspector() {
+  if (FTreeHooks.rebuild) FTreeHooks.rebuild();
+}
+
+void TfmMain::UpdateInspectorNode(TOrmaElem* elem, bool emptyChildren) {
+  if (FTreeHooks.updateNode) FTreeHooks.updateNode(elem, emptyChildren);
+}
+
+bool TfmMain::WarnIfProjectNotSaved() const {
+  return FActions.value(QStringLiteral("acOptions__WarnIfProjectNotSaved"))->isChecked();
+}
+
+void TfmMain::SetDefaultProjectFolder(const QString& folder) {
+  if (!folder.isEmpty()) FDialogFolder = folder;
+}
+
+void TfmMain::EnableActions() {
+  TMainState s;
+  s.initialized = FInitialized;
+  if (TdmTharmel* d = data()) {
+    s.hasProject = d->project() != nullptr;
+    s.isLCA = d->IsLCA();
+    s.isPHB = d->IsPHB();
+    s.isBLD = d->IsBLD();
+    s.modified = s.hasProject && d->project()->Modified();
+    s.devVersion = d->devVersion();
+    s.showAndSaveDico = d->ShowAndSaveDico();
+    if (s.hasProject) {
+      s.norm = d->LCAGetCalcNorm();
+      s.dataVersion = d->LCAGetDataVersion();
+    }
+  }
+  for (const TActionState& state : EvaluateActionStates(s)) {
+    if (state.name == objectName()) {
+      // The menus and the pages wait for the start-up; the window itself stays movable and closable.
+      menuBar()->setEnabled(*state.enabled);
+      centralWidget()->setEnabled(*state.enabled);
+      continue;
+    }
+    QAction* a = FActions.value(state.name);
+    if (!a) continue;
+    // An action whose command is not built yet stays disabled whatever its rule says.
+    if (state.enabled) a->setEnabled(*state.enabled && isActionAvailable(state.name));
+    if (state.visible) a->setVisible(*state.visible);
+  }
+  UpdateMainCaption();
+  if (FInitialized && !s.hasProject) showSheet(TSheet::tsNone);
+  if (FTreeHooks.refreshCurrentPage) FTreeHooks.refreshCurrentPage();
+}
+
+void TfmMain::UpdateMainCaption() {
+  const QString file = FData ? FData->CurrentFileName() : QString();
+  const QString version = QApplication::applicationVersion();
+  setWindowTitle(MainCaption(QLatin1String(kProgramName), ShortVersion(version), version, file));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Start-up
+
+void TfmMain::Showabout(bool autoClose) {
+  if (!FAbout) {
+    FAbout = new TfmAbout(this);
+    if (FData) FData->TranslateForm(FAbout);
+  }
+  if (autoClose) {
+    FAbout->setModal(false);
+    FAbout->show();
+    FAbout->raise();
+  } else {
+    FAbout->exec();
+  }
+}
+
+void TfmMain::StartUp(TProgramModules& modules, const QStringList& arguments) {
+  FData = modules.dataModule();
+  if (!FData) return;
+  FData->setMainWindow(this);
+  InstallMessageDlg();
+  FStartupFailures.clear();
+
+  const auto step = [this](const QString& what, const std::function<void()>& run) {
+    try {
+      run();
+    } catch (const std::exception& e) {
+      FStartupFailures << what + QStringLiteral(": ") + QString::fromUtf8(e.what());
+    } catch (...) {
+      FStartupFailures << what;
+    }
+  };
+  const auto stepName = [this](const char* id, const char* defaultText) {
+    return FData->Translate(QString::fromLatin1(id), QString::fromUtf8(defaultText));
+  };
+
+  LoadSettings();
+  const bool splash = ShowSplashAtStartup(arguments);
+  bool closeProgram = false;
+  QElapsedTimer shown;
+  step(stepName("StartupStepTranslate", "Traduction de la fenêtre"), [&] {
+    if (TTranslater* dico = FData->dico()) dico->SetActiveLang(FData->defaultLangId());
+    FData->setPrecisionCalculation(0);
+    for (QAction* a : FLangActions) a->setChecked(a->data().toInt() == FData->defaultLangId());
+    FData->TranslateForm(this);
+  });
+  if (splash) {
+    step(stepName("StartupStepSplash", "Affichage de l'écran d'accueil"), [&] {
+      Showabout(true);
+      shown.start();
+      FData->setProgressHandler([this](const QString& text) {
+        if (FAbout && FAbout->isVisible()) FAbout->ShowProgress(text);
+      });
+    });
+  }
+  QCoreApplication::processEvents();
+  // A failed check of the file association does not stop the start.
+  try {
+    CheckProjectFileAssociation(*FData);
+  } catch (...) {
+  }
+  step(stepName("StartupStepLibraries", "Chargement des bibliothèques"),
+       [&] { closeProgram = !LoadLibrariesAtStart(modules); });
+  if (closeProgram) {
+    if (FAbout) FAbout->close();
+    FInitialized = true;
+    QTimer::singleShot(0, this, &QWidget::close);
+    return;
+  }
+  FData->AboutProgress(FData->Translate(QStringLiteral("DBsLoaded"), QStringLiteral("Chargements terminé")));
+  FInitialized = true;
+
+  step(stepName("StartupStepProject", "Ouverture du projet"), [&] {
+    const TStartupChoice choice = ChooseStartupProject(
+        arguments, FMRU.items(), FActions.value(QStringLiteral("acOptions__OpenLastProject"))->isChecked(),
+        [](const QString& f) { return QFileInfo(f).isFile(); });
+    switch (choice.open) {
+      case TStartupOpen::CommandLineFile:
+        doFileOpen(choice.fileName);
+        break;
+      case TStartupOpen::RecentFile:
+        // Not moved in the recent lists: it is their first entry already.
+        try {
+          FData->LoadProject(choice.fileName, ck__AutoSort->isChecked());
+        } catch (const std::exception& e) {
+          showError(FData->Translate(QStringLiteral("ErrorOpeningORMAProj"),
+                                     QStringLiteral("Erreur lors de l'ouverture de votre projet")) +
+                    QStringLiteral(":\n") + QString::fromUtf8(e.what()));
+        }
+        break;
+      case TStartupOpen::NewProject:
+        break;
+    }
+    if (!FData->project()) FData->NewProject({npoShowInspector, npoShowMainForm, npoCheckForSave});
+  });
+
+  if (FAbout && FAbout->isVisible()) {
+    if (!FStartupFailures.isEmpty() || !shown.isValid())
+      FAbout->close();
+    else
+      FAbout->closeDelayed(static_cast<quint32>(qMin<qint64>(shown.elapsed(), TfmAbout::kMinSplashMs)));
+  }
+  step(stepName("StartupStepRecentFolders", "Dossiers récents"), [&] {
+    if (!FMRU.isEmpty()) {
+      const QString folder = RecentFolderOf(FMRU.items().first());
+      if (QFileInfo(folder).isDir()) FDialogFolder = folder;
+    }
+    AddProjectFoldersToRecentFolders(FMRU, FMRUFolders);
+    fillRecentMenus();
+  });
+  FUpdatingFromData = false;
+  EnableActions();
+  if (!FStartupFailures.isEmpty())
+    FData->ShowMessage(
+        FData->Translate(QStringLiteral("warning"), QStringLiteral("Attention")),
+        FData->Translate(QStringLiteral("StartupStepsFailed"),
+                         QStringLiteral("Le démarrage n'a pas pu terminer ces étapes ; le programme "
+                                        "continue avec ce qui a été chargé :")) +
+            u'\n' + FStartupFailures.join(u'\n'));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// File commands
+
+QString TfmMain::askFile(bool save, const QString& proposed) {
+  if (FFileDialog) return FFileDialog(save, FDialogFolder, proposed);
+  const QString filter =
+      (FData ? FData->Translate(QStringLiteral("OrmaFiles"), QStringLiteral("Fichier projet"))
+             : QStringLiteral("Fichier projet")) +
+      QStringLiteral(" (*.orma);;") +
+      (FData ? FData->Translate(QStringLiteral("AllFiles"), QStringLiteral("Tous les fichiers"))
+             : QStringLiteral("Tous les fichiers")) +
+      QStringLiteral(" (*)");
+  QFileDialog dialog(this, QString(), FDialogFolder, filter);
+  dialog.setObjectName(save ? QStringLiteral("dlgSave") : QStringLiteral("dlgOpen"));
+  dialog.setDefaultSuffix(QLatin1String(kProjectExtension));
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (!proposed.isEmpty()) dialog.selectFile(proposed);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first();
+}
+
+void TfmMain::FileNew() {
+  if (!FData) return;
+  FData->NewProject({npoShowInspector, npoShowMainForm, npoCheckForSave});
+  EnableActions();
+}
+
+void TfmMain::FileOpen() {
+  const QString file = askFile(false, QString());
+  if (!file.isEmpty()) doFileOpen(file);
+}
+
+void TfmMain::restoreAfterFailedOpen(bool hadProject, const QString& previousFile) {
+  if (!hadProject || FData->project()) return;
+  // The previous project was saved or given up at the save question: what is on disk is what it was.
+  if (!previousFile.isEmpty() && QFileInfo(previousFile).isFile()) {
+    try {
+      FData->LoadProject(previousFile, ck__AutoSort->isChecked());
+      return;
+    } catch (const std::exception& e) {
+      showError(QString::fromUtf8(e.what()));
+    }
+  }
+  FData->NewProject({});
+}
+
+void TfmMain::doFileOpen(const QString& fileName) {
+  if (!FData || fileName.isEmpty()) return;
+  const QString file = QFileInfo(fileName).absoluteFilePath();
+  const bool hadProject = FData->project() != nullptr;
+  FSavedAs.clear();
+  const QString before = FData->CurrentFileName();
+  bool opened = false;
+  try {
+    opened = FData->LoadProject(file, ck__AutoSort->isChecked());
+  } catch (const EAbort&) {
+    // The user declined a file of a newer version: nothing to report.
+    restoreAfterFailedOpen(hadProject, FSavedAs.isEmpty() ? before : FSavedAs);
+  } catch (const std::exception& e) {
+    showError(FData->Translate(QStringLiteral("ErrorOpeningORMAProj"),
+                               QStringLiteral("Erreur lors de l'ouverture de votre projet")) +
+              QStringLiteral(":\n") + QString::fromUtf8(e.what()));
+    restoreAfterFailedOpen(hadProject, FSavedAs.isEmpty() ? before : FSavedAs);
+  }
+  if (opened) {
+    AddToRecentLists(FMRU, FMRUFolders, file);
+    fillRecentMenus();
+  }
+  EnableActions();
+}
+
+void TfmMain::FileSave() {
+  if (!FData || !FData->project()) return;
+  const QString file = FData->CurrentFileName();
+  if (file.isEmpty()) {
+    SaveProjectAs();
+    return;
+  }
+  try {
+    if (FData->SaveProject(file, {psa_checklastwrite})) FSavedAs = file;
+  } catch (const std::exception& e) {
+    showError(QString::fromUtf8(e.what()));
+  }
+  EnableActions();
+}
+
+void TfmMain::SaveProjectAs() {
+  if (!FData || !FData->project()) return;
+  QString proposed = FData->CurrentFileName();
+  if (proposed.isEmpty()) {
+    const QString name =
+        FData->Translate(QStringLiteral("Newfilename"), QStringLiteral("nouveau projet.bld"));
+    proposed = QDir(FDialogFolder)
+                   .filePath(QFileInfo(name).completeBaseName() + u'.' + QLatin1String(kProjectExtension));
+  }
+  const QString file = askFile(true, proposed);
+  if (file.isEmpty()) return;
+  try {
+    if (FData->SaveProject(file, {})) {
+      FSavedAs = file;
+      FMRU.add(file);
+      fillRecentMenus();
+    }
+  } catch (const std::exception& e) {
+    showError(QString::fromUtf8(e.what()));
+  }
+  EnableActions();
+}
+
+void TfmMain::FileClose() {
+  if (!FData) return;
+  FData->CloseProject(true);
+  EnableActions();
+}
+
+void TfmMain::MRUClick(const QString& fileName) {
+  if (QFileInfo(fileName).isFile()) {
+    doFileOpen(fileName);
+    return;
+  }
+  FMRU.remove(fileName);
+  fillRecentMenus();
+}
+
+void TfmMain::MRUFoldersClick(const QString& folder) {
+  if (!QFileInfo(folder).isDir()) {
+    FMRUFolders.remove(folder);
+    fillRecentMenus();
+    return;
+  }
+  FDialogFolder = folder;
+  FileOpen();
+}
+
+void TfmMain::fillRecentMenus() {
+  const auto fill = [this](QMenu* menu, const TRecentList& list, bool folders) {
+    menu->clear();
+    int n = 0;
+    for (const QString& item : list.items()) {
+      ++n;
+      const QString label = (n < 10 ? QStringLiteral("&%1 ").arg(n) : QStringLiteral("1&0 ")) + item;
+      QAction* a = menu->addAction(label);
+      a->setData(item);
+      connect(a, &QAction::triggered, this, [this, item, folders] {
+        if (folders)
+          MRUFoldersClick(item);
+        else
+          MRUClick(item);
+      });
+    }
+    menu->setEnabled(!list.isEmpty());
+    menu->menuAction()->setEnabled(!list.isEmpty());
+  };
+  fill(me__FileOpenRecent, FMRU, false);
+  fill(me__FileOpenRecentFolder, FMRUFolders, true);
+}
+
+void TfmMain::showError(const QString& text) {
+  if (FData)
+    FData->ShowMessage(FData->TranslateNM(QStringLiteral("rscError"), QStringLiteral("Erreur")), text);
+}
+
+void TfmMain::openFolder(int location) {
+  if (location < 0 || location > 2) return;
+  const QString folder = udmTharmel::GetOptionsFolder(static_cast<TOptLocation>(location), true);
+  if (!folder.isEmpty()) QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Language and settings
+
+void TfmMain::SetLanguage(int langId) {
+  if (!FData || !FData->dico()) return;
+  TTranslater* dico = FData->dico();
+  dico->SetActiveLang(langId);
+  udmTharmel::WriteOptionString(TOptLocation::optLocation_user, QStringLiteral("info"),
+                                QStringLiteral("lang"), dico->GetLangName(langId));
+  for (QAction* a : FLangActions) a->setChecked(a->data().toInt() == langId);
+  dico->TranslateAllForms();
+}
+
+void TfmMain::AfterTranslate(int langId) {
+  (void)langId;
+  UpdateMainCaption();
+  if (FData) {
+    // "About" + the program's name; the translator has just put back the bare caption.
+    QAction* about = FActions.value(QStringLiteral("ac__HelpAbout"));
+    const QString suffix = u' ' + QLatin1String(kProgramName) + QStringLiteral("...");
+    if (!about->text().endsWith(suffix)) {
+      QString caption = about->text();
+      if (caption.endsWith(QLatin1String("..."))) caption.chop(3);
+      about->setText(caption.trimmed() + suffix);
+    }
+    FActions.value(QStringLiteral("meOptionsLayersThicknessMM"))
+        ->setText(FData->Translate(QStringLiteral("OptionsLayersThicknessMM"),
+                                   QStringLiteral("Epaisseur des couches en [mm]")));
+    qobject_cast<QLabel*>(FSheets.value(TSheet::tsNone))
+        ->setText(FData->Translate(
+            QStringLiteral("NoProjectOpen"),
+            QStringLiteral("Aucun projet n'est ouvert. Créez-en un ou ouvrez un fichier projet.")));
+    if (FAbout) FData->TranslateForm(FAbout);
+  }
+  for (QWidget* w : FSheets)
+    if (auto* s = dynamic_cast<TMainSheet*>(w)) s->afterTranslate();
+}
+
+QString TfmMain::settingsFileName() const {
+  if (!udmTharmel::PrepareUserDirectories()) return {};
+  return udmTharmel::GetAppStorageUserFilename();
+}
+
+void TfmMain::LoadSettings() {
+  const QString file = settingsFileName();
+  if (file.isEmpty()) return;
+  if (!FStore.load(file) && FData)
+    FData->ShowMessage(
+        FData->Translate(QStringLiteral("warning"), QStringLiteral("Attention")),
+        FData->Translate(QStringLiteral("SettingsFileDamaged"),
+                         QStringLiteral("Les réglages de la fenêtre (%s) n'ont pas pu être lus ; les "
+                                        "réglages par défaut sont utilisés."))
+                .replace(QStringLiteral("%s"), file) +
+            u'\n' + FStore.loadError());
+  FMRU.setItems(FStore.readList(kSettingsRoot + QStringLiteral("MRU")));
+  FMRUFolders.setItems(FStore.readList(kSettingsRoot + QStringLiteral("MRUFolders")));
+  applyStoredProperties(this);
+  const QRect stored(FStore.readInt(kSettingsRoot + QStringLiteral("Left"), 0),
+                     FStore.readInt(kSettingsRoot + QStringLiteral("Top"), 0),
+                     FStore.readInt(kSettingsRoot + QStringLiteral("Width"), 0),
+                     FStore.readInt(kSettingsRoot + QStringLiteral("Height"), 0));
+  QList<QRect> areas;
+  for (const QScreen* screen : QGuiApplication::screens()) areas << screen->availableGeometry();
+  if (StoredGeometryUsable(stored, minimumSize(), areas)) setGeometry(stored);
+  if (FStore.readBool(kSettingsRoot + QStringLiteral("Maximized"), false))
+    setWindowState(windowState() | Qt::WindowMaximized);
+  fillRecentMenus();
+}
+
+void TfmMain::applyStoredProperties(QObject* root) {
+  for (const TStoredProperty& p : MainFormStoredProperties()) {
+    const QString key = MainFormSettingKey(p.object, p.property);
+    if (!FStore.contains(key)) continue;
+    QObject* target = root->objectName() == p.object ? root : root->findChild<QObject*>(p.object);
+    if (!target && root == this) target = FActions.value(p.object);
+    if (!target) continue;
+    if (p.property == QLatin1String("Width")) {
+      if (target == paLeft) {
+        const int width = qMax(FStore.readInt(key, paLeft->width()), 100);
+        FSplitter->setSizes({width, qMax(FSplitter->width() - width, 100)});
+      }
+    } else if (p.property == QLatin1String("ItemIndex")) {
+      target->setProperty("currentIndex", FStore.readInt(key, 0));
+    } else {
+      target->setProperty("checked", FStore.readBool(key, target->property("checked").toBool()));
+    }
+  }
+}
+
+void TfmMain::storeProperties() {
+  for (const TStoredProperty& p : MainFormStoredProperties()) {
+    QObject* target = findChild<QObject*>(p.object);
+    if (!target) target = FActions.value(p.object);
+    if (!target) continue;  // built by a later sheet: its stored value stays
+    const QString key = MainFormSettingKey(p.object, p.property);
+    if (p.property == QLatin1String("Width"))
+      FStore.writeInt(key, paLeft->width());
+    else if (p.property == QLatin1String("ItemIndex"))
+      FStore.writeInt(key, target->property("currentIndex").toInt());
+    else
+      FStore.writeBool(key, target->property("checked").toBool());
+  }
+}
+
+bool TfmMain::SaveSettings(QString* error) {
+  const QString file = settingsFileName();
+  if (file.isEmpty()) return false;
+  storeProperties();
+  FStore.writeList(kSettingsRoot + QStringLiteral("MRU"), FMRU.items());
+  FStore.writeList(kSettingsRoot + QStringLiteral("MRUFolders"), FMRUFolders.items());
+  const QRect g = normalGeometry();
+  FStore.writeInt(kSettingsRoot + QStringLiteral("Left"), g.left());
+  FStore.writeInt(kSettingsRoot + QStringLiteral("Top"), g.top());
+  FStore.writeInt(kSettingsRoot + QStringLiteral("Width"), g.width());
+  FStore.writeInt(kSettingsRoot + QStringLiteral("Height"), g.height());
+  FStore.writeBool(kSettingsRoot + QStringLiteral("Maximized"), isMaximized());
+  return FStore.save(file, error);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Window events
+
+void TfmMain::closeEvent(QCloseEvent* event) {
+  if (FData && FInitialized && !FData->CloseProject(true)) {
+    event->ignore();
+    return;
+  }
+  if (FData && FInitialized) {
+    QString error;
+    if (!SaveSettings(&error) && !error.isEmpty()) qWarning("%s", qUtf8Printable(error));
+    if (TdmLCA* lca = dmLCA()) lca->SaveUserTransports();
+    const QString prefs = FData->GetLCAOptionsFilename();
+    if (!prefs.isEmpty()) SaveLCAPrefs(FData->LCAprefs(), prefs);
+  }
+  if (FAbout) FAbout->close();
+  event->accept();
+}
+
+void TfmMain::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && FInitialized) EnableActions();
+  if (event->type() == QEvent::LanguageChange) UpdateMainCaption();
+  QMainWindow::changeEvent(event);
+}
+
+void TfmMain::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TfmMain::dropEvent(QDropEvent* event) {
+  QStringList files;
+  for (const QUrl& url : event->mimeData()->urls()) files << url.toLocalFile();
+  if (DragDropDrop(files)) event->acceptProposedAction();
+}
+
+bool TfmMain::DragDropDrop(const QStringList& files) {
+  for (const QString& file : files) {
+    if (!file.isEmpty() && QFileInfo(file).isFile()) {
+      doFileOpen(file);
+      return true;
+    }
+  }
+  return false;
 }

@@ -1,14 +1,227 @@
 #pragma once
 
-#include <QMainWindow>
+// The program's main window: a small frame. It holds the actions and menus, the tool bar, the project tree
+// on the left (paLeft), the page stack pcInfo on the right, the status bar, the deferred start-up, the file
+// commands and recent lists, the close query, the stored settings and the language menu. It owns no project:
+// the current project belongs to the central data module (dmTharmel), which the frame reads whenever it
+// needs it; the frame implements TMainWindowServices for the data module.
+//
+// How the other parts of the window plug in:
+// - The project tree: setProjectTree(widget) puts it in paLeft (above ck__AutoSort) in
+//   place of the placeholder; setTreeHooks() gives the routines the data module asks for (rebuild the tree,
+//   refresh one node, refresh the page of the selected node).
+// - Sheets: one class per kind of tree node. registerSheet(kind, widget) adds the widget to pcInfo (the frame
+//   owns it); showSheet(kind) brings it up. A sheet that also derives from TMainSheet is filled from the
+//   project on UpdateFormData() and told after every translation (afterTranslate()).
+// - Commands: every action of the window exists from creation with its caption and shortcut, found by its
+//   objectName with action(name). An action stays disabled until a handler is given with
+//   setActionHandler(name, handler); from then on the enabling rules (EnableActions) decide. Actions without
+//   a rule of the frame (the tree commands) are enabled when their handler is set; their owner may change
+//   that later.
+// - Filling: while the pages are filled from the project, UpdatingFromData() is true; change handlers of the
+//   sheets return at once then. Fill through a TUpdatingFromData guard, which also clears the flag when the
+//   filling raises.
+// - Settings: the 71 stored properties (MainFormStoredProperties) are read from the user's ".auto.opt" at
+//   start-up and applied to whatever object of the window carries the name; a sheet registered later gets
+//   its values in registerSheet. Values of objects not built yet are kept as they were read.
 
-// The program's main window.
-class TfmMain : public QMainWindow {
+#include <QHash>
+#include <QMainWindow>
+#include <QMap>
+#include <QSet>
+#include <QStringList>
+
+#include <functional>
+
+#include "uAutoOptStore.h"
+#include "uMainState.h"
+#include "uMainWindowServices.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class QToolBar;
+class QVBoxLayout;
+class QSplitter;
+class TdmTharmel;
+class TfmAbout;
+class TOrmaElem;
+class TProgramModules;
+
+// A sheet of pcInfo that the frame fills and retranslates.
+class TMainSheet {
+ public:
+  virtual ~TMainSheet() = default;
+  // Model → controls, for the current project (none: show the empty state).
+  virtual void fill() {}
+  // The texts made in code, after the translator has translated the window.
+  virtual void afterTranslate() {}
+};
+
+class TfmMain : public QMainWindow, public TMainWindowServices {
   Q_OBJECT
 
  public:
+  // The sheets of pcInfo, one per kind of tree node.
+  enum class TSheet {
+    tsEmpty,        // before the start-up
+    tsNone,         // no project
+    tsHome,         // home page
+    tsProject,      // project data and options
+    tsItem,         // construction element
+    tsWin,          // window
+    tsTec,          // technical installations
+    tsEnergy,       // energy
+    tsProjectLCA,   // building LCA results
+    tsElemsFolder,  // LCA of the construction elements folder
+    tsTecFolder,    // LCA of the technical installations folder
+    tsPreview       // report preview
+  };
+
+  // The window's minimum size.
+  static constexpr int kMinWidth = 1090;
+  static constexpr int kMinHeight = 550;
+
   explicit TfmMain(QWidget* parent = nullptr);
+  ~TfmMain() override;
+
+  // ---- Plugging in ----
+  void setProjectTree(QWidget* tree);
+  QWidget* projectTree() const { return FTree; }
+  struct TTreeHooks {
+    std::function<void()> rebuild;                                   // updateInspector
+    std::function<void(TOrmaElem*, bool emptyChildren)> updateNode;  // UpdateInspectorNode
+    std::function<void()> refreshCurrentPage;                        // the page of the selected node
+  };
+  void setTreeHooks(TTreeHooks hooks) { FTreeHooks = std::move(hooks); }
+  void registerSheet(TSheet kind, QWidget* sheet);
+  QWidget* sheet(TSheet kind) const { return FSheets.value(kind); }
+  void showSheet(TSheet kind);
+  TSheet currentSheet() const;
+  QStackedWidget* pcInfo() const { return FpcInfo; }
+
+  QAction* action(const QString& name) const { return FActions.value(name); }
+  QStringList actionNames() const { return FActions.keys(); }
+  void setActionHandler(const QString& name, std::function<void()> handler);
+  bool isActionAvailable(const QString& name) const { return FAvailable.contains(name); }
+
+  bool UpdatingFromData() const { return FUpdatingFromData; }
+  class TUpdatingFromData {
+   public:
+    explicit TUpdatingFromData(TfmMain& frame) : FFrame(frame), FWas(frame.FUpdatingFromData) {
+      frame.FUpdatingFromData = true;
+    }
+    ~TUpdatingFromData() { FFrame.FUpdatingFromData = FWas; }
+    TUpdatingFromData(const TUpdatingFromData&) = delete;
+    TUpdatingFromData& operator=(const TUpdatingFromData&) = delete;
+
+   private:
+    TfmMain& FFrame;
+    bool FWas;
+  };
+
+  // ---- TMainWindowServices ----
+  void UpdateFormData() override;
+  void updateInspector() override;
+  void EnableActions() override;
+  void UpdateInspectorNode(TOrmaElem* elem, bool emptyChildren) override;
+  bool WarnIfProjectNotSaved() const override;
+  void FileSave() override;
+  void SetDefaultProjectFolder(const QString& folder) override;
+
+  // ---- Start-up ----
+  // The deferred start-up, run once the window shows (arguments: the command line without the program):
+  // translation, the splash when there is no argument, the file association, the libraries (their load
+  // errors together in one window whose second button closes the program), the first project, the recent
+  // folders. A step that fails is reported in one message and the program goes on with what did load.
+  void StartUp(TProgramModules& modules, const QStringList& arguments);
+  bool Initialized() const { return FInitialized; }
+  // The messages of start-up steps that failed (also shown to the user).
+  const QStringList& startupFailures() const { return FStartupFailures; }
+  TfmAbout* aboutBox() const { return FAbout; }
+  // The about box: modeless as splash (autoClose), modal otherwise.
+  void Showabout(bool autoClose);
+
+  // ---- File commands ----
+  void FileNew();
+  void FileOpen();
+  // Opens a project file (menu, recent entry, drop, command line). A file that does not open is reported
+  // with the reader's messages, stays off the recent lists and leaves the project that was open before.
+  void doFileOpen(const QString& fileName);
+  void SaveProjectAs();
+  void FileClose();
+  const TRecentList& MRU() const { return FMRU; }
+  const TRecentList& MRUFolders() const { return FMRUFolders; }
+  // Files dropped on the window: the first name that is not empty and names an existing file opens; the
+  // rest are ignored. False when none did.
+  bool DragDropDrop(const QStringList& files);
+  void MRUClick(const QString& fileName);
+  void MRUFoldersClick(const QString& folder);
+  QString defaultProjectFolder() const { return FDialogFolder; }
+  // Asks for a file name (save: a name to write, else one to open) starting in folder, with a proposed name;
+  // empty when cancelled. By default the desktop's file dialog; tests put their own answer here.
+  using TFileDialog = std::function<QString(bool save, const QString& folder, const QString& proposed)>;
+  void setFileDialog(TFileDialog dialog) { FFileDialog = std::move(dialog); }
+
+  // ---- Language and settings ----
+  void SetLanguage(int langId);
+  Q_INVOKABLE void AfterTranslate(int langId);
+  void LoadSettings();
+  bool SaveSettings(QString* error = nullptr);
+  const TAutoOptStore& settings() const { return FStore; }
+  QString settingsFileName() const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void FormCreate();
+  void createActions();
+  void createMenus();
+  void createLayout();
+  void connectOwnCommands();
+  void UpdateMainCaption();
+  void fillRecentMenus();
+  void applyStoredProperties(QObject* root);
+  void storeProperties();
+  void showError(const QString& text);
+  TdmTharmel* data() const;
+  QString askFile(bool save, const QString& proposed);
+  void openFolder(int location);
+  void restoreAfterFailedOpen(bool hadProject, const QString& previousFile);
+
+  bool FInitialized = false;
+  bool FUpdatingFromData = true;
+  TdmTharmel* FData = nullptr;
+  TfmAbout* FAbout = nullptr;
+  QStringList FStartupFailures;
+
+  QHash<QString, QAction*> FActions;
+  QHash<QString, std::function<void()>> FHandlers;
+  QSet<QString> FAvailable;
+  QMap<TSheet, QWidget*> FSheets;
+  TTreeHooks FTreeHooks;
+
+  QSplitter* FSplitter = nullptr;
+  QWidget* paLeft = nullptr;
+  QVBoxLayout* FLeftLayout = nullptr;
+  QToolBar* tbAll = nullptr;
+  QWidget* FTree = nullptr;
+  QCheckBox* ck__AutoSort = nullptr;
+  QStackedWidget* FpcInfo = nullptr;
+  QMenu* me__FileOpenRecent = nullptr;
+  QMenu* me__FileOpenRecentFolder = nullptr;
+  QList<QAction*> FLangActions;
+
+  TRecentList FMRU;
+  TRecentList FMRUFolders;
+  QString FDialogFolder;
+  QString FSavedAs;  // the name the last save wrote (a save asked for while another file opens)
+  TFileDialog FFileDialog;
+  TAutoOptStore FStore;
 };

@@ -19,8 +19,29 @@ void warn(QWidget* parent, const QString& caption, const QString& text) {
 
 }  // namespace
 
+void CheckProjectFileAssociation(TdmTharmel& data) {
+  data.CheckFilesAssociation([&data](const QString& question) {
+    return data.MessageDlgEx(QString(), question, TMsgDlgType::mtWarning, mbYes | mbNo, 0) == mbYes;
+  });
+}
+
+bool LoadLibrariesAtStart(TProgramModules& modules) {
+  TdmTharmel& data = *modules.dataModule();
+  QStringList messages;
+  constexpr int kCloseProgram = 1;
+  if (!modules.LoadLibraries(messages) && !messages.isEmpty() &&
+      ShowBigMessage(data.Translate(QStringLiteral("warning"), QStringLiteral("Attention")),
+                     messages.join(u'\n'),
+                     {data.Translate(QStringLiteral("ok"), QStringLiteral("ok")),
+                      data.Translate(QStringLiteral("CloseProgram"), QStringLiteral("Fermer l'application"))},
+                     0, kCloseProgram) == kCloseProgram)
+    return false;
+  return true;
+}
+
 int RunProgram(const std::function<std::unique_ptr<QWidget>()>& createMainWindow,
-               const std::function<void(TProgramModules&, QWidget&)>& afterLoad) {
+               const std::function<void(TProgramModules&, QWidget&)>& afterLoad,
+               const std::function<void(TProgramModules&, QWidget&)>& startUp) {
   // The main window first: until the data module exists it may use only the folder and option routines.
   std::unique_ptr<QWidget> mainWindow = createMainWindow();
   {
@@ -41,17 +62,12 @@ int RunProgram(const std::function<std::unique_ptr<QWidget>()>& createMainWindow
 
     mainWindow->show();
     QTimer::singleShot(0, window, [&] {
-      data.CheckFilesAssociation([&data](const QString& question) {
-        return data.MessageDlgEx(QString(), question, TMsgDlgType::mtWarning, mbYes | mbNo, 0) == mbYes;
-      });
-      QStringList messages;
-      constexpr int kCloseProgram = 1;
-      if (!modules.LoadLibraries(messages) && !messages.isEmpty() &&
-          ShowBigMessage(
-              data.Translate(QStringLiteral("warning"), QStringLiteral("Attention")), messages.join(u'\n'),
-              {data.Translate(QStringLiteral("ok"), QStringLiteral("ok")),
-               data.Translate(QStringLiteral("CloseProgram"), QStringLiteral("Fermer l'application"))},
-              0, kCloseProgram) == kCloseProgram) {
+      if (startUp) {
+        startUp(modules, *window);
+        return;
+      }
+      CheckProjectFileAssociation(data);
+      if (!LoadLibrariesAtStart(modules)) {
         window->close();
         return;
       }

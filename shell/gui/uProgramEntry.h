@@ -16,5 +16,15 @@ class TProgramModules;
 // message window, whose second button closes the program (afterLoad runs otherwise, for tools and tests);
 // runs the event loop until the main window has
 // closed. Returns the exit code.
+// With startUp, that function runs once the window shows instead of the steps above (the main window's own
+// start-up, which calls the two routines below).
 int RunProgram(const std::function<std::unique_ptr<QWidget>()>& createMainWindow,
-               const std::function<void(TProgramModules&, QWidget&)>& afterLoad = {});
+               const std::function<void(TProgramModules&, QWidget&)>& afterLoad = {},
+               const std::function<void(TProgramModules&, QWidget&)>& startUp = {});
+
+class TdmTharmel;
+// Makes this program the one that opens project files, asking the user first when another program does.
+void CheckProjectFileAssociation(TdmTharmel& data);
+// Loads the libraries and connects the LCA data; whatever did not load is listed in one message window
+// whose second button closes the program. False when the user chose to close it.
+bool LoadLibrariesAtStart(TProgramModules& modules);

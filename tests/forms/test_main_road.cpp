@@ -1,0 +1,312 @@
+// The program's main window on the shipped program folder, driven as a user would: it starts with a sample
+// project on the command line, shows its title, tree and actions, opens, saves, saves under a new name and
+// closes projects, answers the save question, and is photographed in German and English.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStackedWidget>
+#include <QTest>
+
+#include "ShellTestFolders.h"
+#include "uMainState.h"
+#include "uOrmaProject.h"
+#include "uProgramStart.h"
+#include "uTranslater.h"
+#include "udmTharmel.h"
+#include "ufmAbout.h"
+#include "ufmMain.h"
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) {
+  *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+  *os << '[' << l.join(", ").toStdString() << ']';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+const char kHouse[] = "Sample single-family house.orma";
+const char kApartments[] = "Sample renovated apartment building.orma";
+
+QString programDir() {
+  return QString::fromLocal8Bit(qgetenv("VITREL_PROGRAM_DIR"));
+}
+
+class MainRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    udmTharmel::SetProgramFolder(programDir());
+    work = folders.userConfig + "projects/";
+    QDir().mkpath(work);
+    for (const char* name : {kHouse, kApartments})
+      ASSERT_TRUE(QFile::copy(programDir() + "/samples/" + name, work + name)) << name;
+    QString error;
+    ASSERT_TRUE(modules.Create(error)) << error.toStdString();
+    dm = modules.dataModule();
+    dm->setMessageHandler(
+        [this](const QString& caption, const QString& text) { messages << caption + ": " + text; });
+    window = std::make_unique<TfmMain>();
+    window->setFileDialog([this](bool save, const QString&, const QString& proposed) {
+      proposals << proposed;
+      return save ? saveAnswer : openAnswer;
+    });
+    window->show();
+  }
+
+  void TearDown() override {
+    if (window) {
+      answer = mbNo;
+      window->close();
+      window.reset();
+    }
+    udmTharmel::SetProgramFolder(QString());
+  }
+
+  // The start-up installs the program's message boxes; the test answers them itself.
+  void start(const QStringList& arguments) {
+    window->StartUp(modules, arguments);
+    dm->setDialogHandler([this](const QString& text, TMsgDlgType, TMsgDlgButtons) {
+      questions << text;
+      return answer;
+    });
+  }
+
+  // Every action with a rule shows it; one whose command is not built yet is disabled.
+  void expectActionsByTheTable() {
+    TMainState s;
+    s.initialized = window->Initialized();
+    s.hasProject = dm->project() != nullptr;
+    s.isLCA = dm->IsLCA();
+    s.isPHB = dm->IsPHB();
+    s.isBLD = dm->IsBLD();
+    s.modified = s.hasProject && dm->project()->Modified();
+    s.devVersion = dm->devVersion();
+    s.showAndSaveDico = dm->ShowAndSaveDico();
+    if (s.hasProject) {
+      s.norm = dm->LCAGetCalcNorm();
+      s.dataVersion = dm->LCAGetDataVersion();
+    }
+    for (const TActionState& st : EvaluateActionStates(s)) {
+      if (st.name == "fmMain") {
+        EXPECT_EQ(window->menuBar()->isEnabled(), *st.enabled);
+        continue;
+      }
+      QAction* a = window->action(st.name);
+      ASSERT_NE(a, nullptr) << st.name.toStdString();
+      if (st.enabled) {
+        EXPECT_EQ(a->isEnabled(), *st.enabled && window->isActionAvailable(st.name)) << st.name.toStdString();
+      }
+      if (st.visible) {
+        EXPECT_EQ(a->isVisible(), *st.visible) << st.name.toStdString();
+      }
+    }
+    for (const QString& name : window->actionNames()) {
+      if (!window->isActionAvailable(name) && !ActionsWithRules().contains(name) && !name.startsWith("me")) {
+        EXPECT_FALSE(window->action(name)->isEnabled()) << name.toStdString() << " has no command yet";
+      }
+    }
+  }
+
+  ShellTestFolders folders;
+  QString work;
+  TProgramModules modules;
+  TdmTharmel* dm = nullptr;
+  std::unique_ptr<TfmMain> window;
+  QStringList messages, questions, proposals;
+  int answer = mbNo;
+  QString saveAnswer, openAnswer;
+};
+
+}  // namespace
+
+TEST_F(MainRoad, StartsWithTheProjectOfTheCommandLineAndWorksItsFiles) {
+  const QString house = work + kHouse;
+  start({house});
+  ASSERT_TRUE(window->Initialized());
+  EXPECT_TRUE(window->startupFailures().isEmpty()) << window->startupFailures().join("\n").toStdString();
+  EXPECT_EQ(window->aboutBox(), nullptr);  // a command-line argument: no splash
+  ASSERT_NE(dm->project(), nullptr);
+  EXPECT_EQ(dm->CurrentFileName(), house);
+  EXPECT_EQ(window->windowTitle(),
+            "Vitrel " + ShortVersion(QApplication::applicationVersion()) + ": " + house);
+  ASSERT_NE(window->projectTree(), nullptr);
+  EXPECT_TRUE(window->projectTree()->isVisible());
+  EXPECT_NE(window->pcInfo(), nullptr);
+  EXPECT_EQ(window->MRU().items(), QStringList{house});
+  EXPECT_EQ(window->MRUFolders().items(), QStringList{work});
+  EXPECT_FALSE(window->action("ac__FileSave")->isEnabled());
+  expectActionsByTheTable();
+
+  // Open another project through the dialog: the recent lists take it at the top.
+  const QString apartments = work + kApartments;
+  openAnswer = apartments;
+  window->action("ac__FileOpen")->trigger();
+  EXPECT_EQ(dm->CurrentFileName(), apartments);
+  EXPECT_EQ(window->MRU().items(), (QStringList{apartments, house}));
+  expectActionsByTheTable();
+
+  // A file that cannot be read is reported, stays off the recent lists and leaves the open project.
+  const QString unreadable = work + "unreadable.orma";
+  QDir().mkpath(unreadable);  // a folder under a project's name
+  messages.clear();
+  window->doFileOpen(unreadable);
+  ASSERT_FALSE(messages.isEmpty());
+  EXPECT_TRUE(messages.join("\n").contains("Erreur lors de l'ouverture de votre projet"))
+      << messages.join("\n").toStdString();
+  ASSERT_NE(dm->project(), nullptr);
+  EXPECT_EQ(dm->CurrentFileName(), apartments);
+  EXPECT_EQ(window->MRU().items(), (QStringList{apartments, house}));
+
+  // A damaged file is read as far as it goes and the reader's remarks are shown.
+  const QString damaged = work + "damaged.orma";
+  ShellTestFolders::write(damaged,
+                          "PRG_VERSION=4.0\r\nFILE_VERSION=8\r\nBEGIN ORMAGROUPS\r\n  bls = abc\r\n");
+  messages.clear();
+  window->doFileOpen(damaged);
+  EXPECT_TRUE(messages.join("\n").contains("abc")) << messages.join("\n").toStdString();
+  EXPECT_EQ(dm->CurrentFileName(), damaged);
+  window->doFileOpen(apartments);
+  EXPECT_EQ(window->MRU().items(), (QStringList{apartments, damaged, house}));
+
+  // Save as: the current name is proposed; the new name goes on the recent projects, not the folders.
+  const QString copy = work + "copy/apartments copy.orma";
+  QDir().mkpath(work + "copy");
+  saveAnswer = copy;
+  proposals.clear();
+  window->action("ac__FileSaveAs")->trigger();
+  EXPECT_EQ(proposals, QStringList{apartments});
+  EXPECT_TRUE(QFileInfo(copy).isFile());
+  EXPECT_EQ(dm->CurrentFileName(), copy);
+  EXPECT_EQ(window->MRU().items().first(), copy);
+  EXPECT_FALSE(window->MRUFolders().items().contains(work + "copy/"));
+
+  // Save after a change writes the file and disables Save again.
+  dm->project()->SetModified();
+  window->EnableActions();
+  EXPECT_TRUE(window->action("ac__FileSave")->isEnabled());
+  const QDateTime before = QFileInfo(copy).lastModified();
+  QTest::qWait(20);
+  window->action("ac__FileSave")->trigger();
+  EXPECT_FALSE(dm->project()->Modified());
+  EXPECT_FALSE(window->action("ac__FileSave")->isEnabled());
+  EXPECT_GE(QFileInfo(copy).lastModified(), before);
+
+  // Close: no project, the empty sheet, the file commands off.
+  window->action("ac__FileClose")->trigger();
+  EXPECT_EQ(dm->project(), nullptr);
+  EXPECT_EQ(window->currentSheet(), TfmMain::TSheet::tsNone);
+  for (const char* name : {"ac__FileSave", "ac__FileSaveAs", "ac__FileClose", "ac__FilePrint"})
+    EXPECT_FALSE(window->action(name)->isEnabled()) << name;
+  expectActionsByTheTable();
+
+  // A new untitled project proposes the translated default name with the project extension.
+  window->action("ac__FileNew")->trigger();
+  ASSERT_NE(dm->project(), nullptr);
+  saveAnswer.clear();
+  proposals.clear();
+  window->SaveProjectAs();
+  ASSERT_EQ(proposals.size(), 1);
+  EXPECT_EQ(QFileInfo(proposals[0]).fileName(), "nouveau projet.orma");
+}
+
+TEST_F(MainRoad, SaveQuestionBeforeAModifiedProjectIsClosed) {
+  const QString house = work + kHouse;
+  start({house});
+  ASSERT_NE(dm->project(), nullptr);
+  struct Case {
+    const char* what;
+    bool warn;
+    int answer;
+    bool asked;
+    bool closed;
+    bool written;
+  };
+  const QList<Case> cases = {
+      {"yes saves and closes", true, mbYes, true, true, true},
+      {"no closes without saving", true, mbNo, true, true, false},
+      {"cancel keeps the project", true, mbCancel, true, false, false},
+      {"without the option nothing is asked", false, mbCancel, false, true, false},
+  };
+  for (const Case& c : cases) {
+    if (!dm->project()) window->doFileOpen(house);
+    ASSERT_NE(dm->project(), nullptr) << c.what;
+    dm->project()->SetModified();
+    window->action("acOptions__WarnIfProjectNotSaved")->setChecked(c.warn);
+    const QDateTime before = QFileInfo(house).lastModified();
+    QTest::qWait(20);
+    questions.clear();
+    answer = c.answer;
+    window->action("ac__FileClose")->trigger();
+    EXPECT_EQ(!questions.isEmpty(), c.asked) << c.what;
+    EXPECT_EQ(dm->project() == nullptr, c.closed) << c.what;
+    EXPECT_EQ(QFileInfo(house).lastModified() != before, c.written) << c.what;
+  }
+  // The window's close asks the same question; Cancel keeps the program open.
+  if (!dm->project()) window->doFileOpen(house);
+  window->action("acOptions__WarnIfProjectNotSaved")->setChecked(true);
+  dm->project()->SetModified();
+  answer = mbCancel;
+  EXPECT_FALSE(window->close());
+  EXPECT_TRUE(window->isVisible());
+  answer = mbNo;
+  EXPECT_TRUE(window->close());
+  // The settings went to the user's ".auto.opt": the recent project and the warning option.
+  TAutoOptStore stored;
+  ASSERT_TRUE(stored.load(udmTharmel::GetAppStorageUserFilename()));
+  EXPECT_EQ(stored.readList("forms\\TfmMain\\MRU"), QStringList{house});
+  EXPECT_TRUE(stored.readBool("forms\\TfmMain\\acOptions__WarnIfProjectNotSaved.Checked", false));
+  window.reset();
+}
+
+TEST_F(MainRoad, DroppedFilesAndRecentEntries) {
+  start({});
+  ASSERT_NE(dm->project(), nullptr);  // a new project without argument or recent file
+  EXPECT_TRUE(dm->CurrentFileName().isEmpty());
+  if (window->aboutBox()) window->aboutBox()->close();
+
+  // Only the first existing dropped file opens.
+  EXPECT_FALSE(window->DragDropDrop({"", work + "missing.orma"}));
+  EXPECT_TRUE(window->DragDropDrop({work + "missing.orma", work + kApartments, work + kHouse}));
+  EXPECT_EQ(dm->CurrentFileName(), work + kApartments) << messages.join("\n").toStdString();
+
+  // A recent entry whose file is gone leaves the list; the current project stays.
+  window->doFileOpen(work + kHouse);
+  QFile::remove(work + kApartments);
+  window->MRUClick(work + kApartments);
+  EXPECT_EQ(window->MRU().items(), QStringList{work + kHouse});
+  EXPECT_EQ(dm->CurrentFileName(), work + kHouse);
+}
+
+TEST_F(MainRoad, LanguageMenuRetranslatesTheWindowAndScreenshots) {
+  start({work + kHouse});
+  ASSERT_NE(dm->dico(), nullptr);
+  window->resize(1280, 800);
+  const QString out = QDir::currentPath() + "/";
+  struct Lang {
+    int id;
+    const char* file;
+    const char* fileMenu;
+    const char* newAction;
+  };
+  for (const Lang& l : {Lang{1, "main_de.png", "&Datei", "&Neu"}, Lang{2, "main_en.png", "&File", "&New"},
+                        Lang{0, "main_fr.png", "&Fichier", "&Nouveau"}}) {
+    window->action(QString("meOptionsLang") + QStringList{"Fr", "De", "En", "It"}[l.id])->trigger();
+    EXPECT_EQ(dm->dico()->ActiveLang(), l.id);
+    auto* file = window->menuBar()->findChild<QMenu*>("me__File");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->title(), l.fileMenu);
+    EXPECT_EQ(window->action("ac__FileNew")->text(), l.newAction);
+    EXPECT_TRUE(window->action("ac__HelpAbout")->text().endsWith(" Vitrel..."));
+    EXPECT_TRUE(window->windowTitle().endsWith(work + kHouse));
+    QApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(out + l.file)) << l.file;
+  }
+  EXPECT_EQ(udmTharmel::ReadOptionString("info", "lang", ""), "fr");
+}
