@@ -42,6 +42,7 @@ QString programDir() {
 class MainRoad : public ::testing::Test {
  protected:
   void SetUp() override {
+    QApplication::setApplicationVersion("0.1.0.0");
     udmTharmel::SetProgramFolder(programDir());
     work = folders.userConfig + "projects/";
     QDir().mkpath(work);
@@ -134,8 +135,7 @@ TEST_F(MainRoad, StartsWithTheProjectOfTheCommandLineAndWorksItsFiles) {
   EXPECT_EQ(window->aboutBox(), nullptr);  // a command-line argument: no splash
   ASSERT_NE(dm->project(), nullptr);
   EXPECT_EQ(dm->CurrentFileName(), house);
-  EXPECT_EQ(window->windowTitle(),
-            "Vitrel " + ShortVersion(QApplication::applicationVersion()) + ": " + house);
+  EXPECT_EQ(window->windowTitle(), "Vitrel 0.1: " + house);
   ASSERT_NE(window->projectTree(), nullptr);
   EXPECT_TRUE(window->projectTree()->isVisible());
   EXPECT_NE(window->pcInfo(), nullptr);
