@@ -156,6 +156,27 @@ constexpr TOptionAction kOptionActions[] = {
     {layOptReused, "LayerReused", "Matériau issu de la réutilisation"},
 };
 
+// The column choice of the menu "Affichage": item, caption, column, ticked by default.
+struct TColumnChoice {
+  const char* name;
+  const char* text;
+  int column;
+  bool ticked;
+};
+constexpr TColumnChoice kColumnChoices[] = {
+    {"me__LifespanLayer", "Durée de vie", TfmEditMaterials::colLifespan, true},
+    {"me__CodeECCCbat", "Code eCCC-Bât", TfmEditMaterials::colEccc, true},
+    {"me__Emissivity", "Emissivité", TfmEditMaterials::colEmissivity, false},
+    {"me__MuMin", "Mu min", TfmEditMaterials::colMuMin, true},
+    {"me__MuMax", "Mu max", TfmEditMaterials::colMuMax, true},
+    {"me__Resistance", "Resistance", TfmEditMaterials::colResistance, true},
+    {"meLCAOK", "LCA OK", TfmEditMaterials::colLCA, false},
+    {"me__ThermalCapacity", "Capacité thermique", TfmEditMaterials::colHeatCapacity, false},
+    {"me__Density", "Masse volumique", TfmEditMaterials::colDensity, false},
+};
+// Where the ticked states are kept from one use of the program to the next.
+const QString kFormStorageSection = QStringLiteral("forms\\TfmEditMaterials");
+
 bool isLowVentilation(TMatLayerAirOption o) {
   return o == airLow750VentilExt || o == airLow1000VentilExt || o == airLow1250VentilExt;
 }
@@ -439,6 +460,23 @@ void TfmEditMaterials::buildControls() {
   meSections->setObjectName(QStringLiteral("me__Sections"));
   for (QAction* a : {acAddSection, acDuplicateSection, acDeleteSection, acInvertLayers, acAddComposite})
     meSections->addAction(a);
+
+  QMenu* meView = menuBar->addMenu(QStringLiteral("Affichage"));
+  meView->setObjectName(QStringLiteral("me__View"));
+  for (const TColumnChoice& c : kColumnChoices) {
+    QAction* a = meView->addAction(QString::fromUtf8(c.text));
+    a->setObjectName(QString::fromLatin1(c.name));
+    a->setCheckable(true);
+    TTharmelServices* sv = dmTharmel();
+    a->setChecked(sv ? sv->GetConfInt(a->objectName(), c.ticked ? 1 : 0, kFormStorageSection) != 0
+                     : c.ticked);
+    if (c.column == colLifespan) a->setEnabled(FIsLCA);
+    connect(a, &QAction::toggled, this, [this, a](bool on) {
+      if (TTharmelServices* sv = dmTharmel())
+        sv->SetConfInt(a->objectName(), on ? 1 : 0, kFormStorageSection);
+      updateColumnVisibility();
+    });
+  }
 
   auto* toolBar = new QToolBar(this);
   toolBar->setObjectName(QStringLiteral("paToolTop"));
@@ -1031,9 +1069,9 @@ void TfmEditMaterials::updateColumnVisibility() {
   vtSections->setColumnHidden(colRenovation,
                               !opts.contains(layOptNotRenewed) && !opts.contains(layOptNotInUValue));
   vtSections->setColumnHidden(colReused, !opts.contains(layOptReused));
-  vtSections->setColumnHidden(colLifespan, !FIsLCA);
-  for (int c : {int(colLCA), int(colDensity), int(colEmissivity), int(colHeatCapacity)})
-    vtSections->setColumnHidden(c, true);
+  for (const TColumnChoice& c : kColumnChoices)
+    if (const QAction* a = findChild<QAction*>(QString::fromLatin1(c.name)))
+      vtSections->setColumnHidden(c.column, !(a->isChecked() && a->isEnabled()));
 }
 
 bool TfmEditMaterials::selectedIndexes(int& section, int& layer) const {

@@ -542,3 +542,33 @@ TEST(ConstructionEditor, PagesReadInGermanAndEnglish) {
   }
   s.services.translater = nullptr;
 }
+
+// The column choice of the menu "Affichage" applies at once and is kept for the next form.
+TEST(ConstructionEditor, ColumnChoiceIsKept) {
+  Scene s;
+  TMaterialEditInfo rec;
+  TMatSection a;
+  a.layers = {layerOf(s.material("Rock wool"), 0.1L)};
+  rec.sections = {a};
+  rec.ConstructionName = "C";
+  {
+    TfmEditMaterials form(nullptr, s.registry.get());
+    form.setup("t", Scene::wallOptions(), rec);
+    EXPECT_TRUE(form.vtSections->isColumnHidden(TfmEditMaterials::colEmissivity));
+    EXPECT_FALSE(form.vtSections->isColumnHidden(TfmEditMaterials::colMuMin));
+    form.findChild<QAction*>("me__Emissivity")->setChecked(true);
+    form.findChild<QAction*>("me__MuMin")->setChecked(false);
+    EXPECT_FALSE(form.vtSections->isColumnHidden(TfmEditMaterials::colEmissivity));
+    EXPECT_TRUE(form.vtSections->isColumnHidden(TfmEditMaterials::colMuMin));
+  }
+  TfmEditMaterials again(nullptr, s.registry.get());
+  again.setup("t", Scene::wallOptions(), rec);
+  EXPECT_FALSE(again.vtSections->isColumnHidden(TfmEditMaterials::colEmissivity));
+  EXPECT_TRUE(again.vtSections->isColumnHidden(TfmEditMaterials::colMuMin));
+  // Outside LCA mode the lifespan column stays hidden whatever its item says.
+  s.services.lca = false;
+  TfmEditMaterials physicsOnly(nullptr, s.registry.get());
+  physicsOnly.setup("t", Scene::wallOptions(), rec);
+  EXPECT_TRUE(physicsOnly.vtSections->isColumnHidden(TfmEditMaterials::colLifespan));
+  EXPECT_FALSE(physicsOnly.pcInfo->isTabVisible(physicsOnly.pcInfo->indexOf(physicsOnly.tsEcobilan)));
+}
