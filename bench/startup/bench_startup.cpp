@@ -1,11 +1,13 @@
 // Start-up time of the program on the shipped program folder, with a private user folder and the offscreen
 // platform. Run by hand:
 //   build/release/bench/bench_startup
-// It prints first the time from the start of this process to the main window shown with the libraries
-// loaded and the LCA data connected (one cold start), then the benchmarks of the repeated start-up steps.
+// It prints first the time from the start of this process to a usable main window: the window's own
+// start-up run with the sample house on the command line (libraries loaded, LCA data connected, the project
+// open), with the machine's load; then the benchmarks of the repeated start-up steps.
 
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -42,6 +44,33 @@ double secondsSinceProcessStart() {
   return up - startTicks / double(sysconf(_SC_CLK_TCK));
 }
 
+const char kSample[] = "samples/Sample single-family house.orma";
+
+// The machine's load averages over 1, 5 and 15 minutes.
+QString loadAverage() {
+  QFile f(QStringLiteral("/proc/loadavg"));
+  if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("unknown");
+  return QString::fromLatin1(f.readAll()).section(u' ', 0, 2);
+}
+
+// The program's start as the user sees it: the main window's start-up with the sample project on the
+// command line, until the window is usable with the project open.
+bool startWithProject() {
+  TfmMain window;
+  TProgramModules modules;
+  QString error;
+  if (!modules.Create(error)) return false;
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window)) return false;
+  window.StartUp(modules, {programDir() + kSample});
+  const bool ok = window.Initialized() && window.startupFailures().isEmpty() &&
+                  modules.dataModule()->project() != nullptr &&
+                  modules.dataModule()->CurrentFileName() == programDir() + kSample;
+  window.action(QStringLiteral("acOptions__WarnIfProjectNotSaved"))->setChecked(false);
+  window.close();
+  return ok;
+}
+
 // One start as the program makes it: main window, modules, window shown, libraries and LCA connection.
 bool startOnce(bool showWindow) {
   TfmMain window;
@@ -73,6 +102,12 @@ void BM_StartWithMainWindowShown(benchmark::State& state) {
 }
 BENCHMARK(BM_StartWithMainWindowShown)->Unit(benchmark::kMillisecond);
 
+void BM_StartWithSampleProject(benchmark::State& state) {
+  for (auto _ : state)
+    if (!startWithProject()) state.SkipWithError("start failed");
+}
+BENCHMARK(BM_StartWithSampleProject)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,9 +118,10 @@ int main(int argc, char** argv) {
   qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/data"));
   QApplication app(argc, argv);
   udmTharmel::SetProgramFolder(programDir());
-  const bool ok = startOnce(true);
-  std::printf("process start to main window shown with libraries and LCA data: %.0f ms%s\n",
-              secondsSinceProcessStart() * 1000.0, ok ? "" : " (start FAILED)");
+  const bool ok = startWithProject();
+  std::printf(
+      "process start to a usable main window with the sample project open: %.0f ms%s (load average %s)\n",
+      secondsSinceProcessStart() * 1000.0, ok ? "" : " (start FAILED)", qUtf8Printable(loadAverage()));
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

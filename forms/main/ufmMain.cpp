@@ -462,6 +462,7 @@ void TfmMain::EnableActions() {
     if (state.name == objectName()) {
       // The menus and the pages wait for the start-up; the window itself stays movable and closable.
       menuBar()->setEnabled(*state.enabled);
+      tbAll->setEnabled(*state.enabled);
       centralWidget()->setEnabled(*state.enabled);
       continue;
     }

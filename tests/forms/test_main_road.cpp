@@ -310,3 +310,35 @@ TEST_F(MainRoad, LanguageMenuRetranslatesTheWindowAndScreenshots) {
   }
   EXPECT_EQ(udmTharmel::ReadOptionString("info", "lang", ""), "fr");
 }
+
+// A sheet whose filling fails on first use stands for any start-up step that raises.
+class TFailingSheet : public QWidget, public TMainSheet {
+ public:
+  void fill() override {
+    if (!failed) {
+      failed = true;
+      throw std::runtime_error("the sheet could not be filled");
+    }
+  }
+  bool failed = false;
+};
+
+TEST_F(MainRoad, AFailedStartupStepIsReportedAndTheProgramStaysUsable) {
+  auto* sheet = new TFailingSheet;
+  window->registerSheet(TfmMain::TSheet::tsHome, sheet);
+  start({});
+  if (window->aboutBox()) window->aboutBox()->close();
+  EXPECT_TRUE(sheet->failed);
+  EXPECT_TRUE(window->Initialized());
+  ASSERT_EQ(window->startupFailures().size(), 1);
+  EXPECT_TRUE(window->startupFailures()[0].contains("the sheet could not be filled"));
+  // Told in the program's words, once, with the step that failed.
+  const QStringList told = messages.filter("Le démarrage n'a pas pu terminer ces étapes");
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_TRUE(told[0].contains("Ouverture du projet")) << told[0].toStdString();
+  // The window works: its menus are enabled and a project can be opened.
+  EXPECT_TRUE(window->menuBar()->isEnabled());
+  window->doFileOpen(work + kHouse);
+  EXPECT_EQ(dm->CurrentFileName(), work + kHouse);
+  expectActionsByTheTable();
+}

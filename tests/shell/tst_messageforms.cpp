@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTextEdit>
 
@@ -15,6 +16,7 @@
 #include "uTranslatedCombo.h"
 #include "uTranslater.h"
 #include "udmTharmel.h"
+#include "ufmAbout.h"
 #include "ufmBigMessage.h"
 #include "ufmWaitingForm.h"
 
@@ -276,6 +278,52 @@ class TstMessageForms : public QObject {
       QVERIFY((centre - ownerCentre).manhattanLength() <= 2);
       CloseWaitingForm();
     }
+  }
+
+  // The about box as splash: its minimum time on screen, its progress line, its closing by a click on any
+  // window's title bar, and one title-bar watch however often it is shown.
+  void aboutBoxAndSplash() {
+    TfmAbout about;
+    QCOMPARE(about.watchingTitleBars(), false);
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QVERIFY(about.watchingTitleBars());
+    QVERIFY(about.laPrgVer->text().startsWith("Prg Ver:"));
+    QVERIFY(!about.laLoading->isVisible());
+    dm->dico()->SetActiveLang(1);
+    about.ShowProgress(dm->Translate("DBsLoaded", "Chargements terminé"));
+    QVERIFY(about.laLoading->isVisible());
+    QCOMPARE(about.laLoading->text(), QStringLiteral("Laden beendet"));
+    about.updateTexts();
+    QCOMPARE(about.laWinVersion->text(), QStringLiteral("64-Bit-Version"));
+    checkNothingCut(about);
+    saveImage(about, QStringLiteral("fmAbout-de"));
+
+    // Loading took 1200 ms: the splash stays 1800 ms more; after 3000 ms or more it closes at once.
+    about.closeDelayed(1200);
+    QVERIFY(about.tmCloseDelayed.isActive());
+    QCOMPARE(about.tmCloseDelayed.interval(), 1800);
+    QVERIFY(about.isVisible());
+    about.closeDelayed(TfmAbout::kMinSplashMs);
+    QVERIFY(!about.isVisible());
+    QVERIFY(!about.watchingTitleBars());
+    QVERIFY(!about.tmCloseDelayed.isActive());
+
+    // Shown again: the same box, one watch; a press on another window's title bar closes it.
+    about.show();
+    about.show();
+    QVERIFY(about.watchingTitleBars());
+    QWidget other;
+    other.show();
+    QMouseEvent press(QEvent::NonClientAreaMouseButtonPress, QPointF(5, 5), QPointF(5, 5), QPointF(5, 5),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&other, &press);
+    QVERIFY(!about.isVisible());
+    QVERIFY(!about.watchingTitleBars());
+    // A click on the box itself closes it too.
+    about.show();
+    QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(20, 20));
+    QVERIFY(!about.isVisible());
   }
 };
 

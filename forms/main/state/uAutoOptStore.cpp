@@ -26,7 +26,9 @@ QString validName(const QString& part) {
   return name;
 }
 
-void readNode(pugi::xml_node node, const QString& path, int depth, QMap<QString, QString>& values) {
+// The leaves below node as (key, value) pairs in document order.
+void readNode(pugi::xml_node node, const QString& path, int depth,
+              QList<std::pair<QString, QString>>& values) {
   if (depth > kMaxDepth) return;
   bool hasElement = false;
   for (pugi::xml_node child : node.children()) {
@@ -35,7 +37,7 @@ void readNode(pugi::xml_node node, const QString& path, int depth, QMap<QString,
     const QString name = XMLName(child);
     readNode(child, path.isEmpty() ? name : path + kSeparator + name, depth + 1, values);
   }
-  if (!hasElement && !path.isEmpty()) values.insert(TAutoOptStore::normalizedKey(path), XMLText(node));
+  if (!hasElement && !path.isEmpty()) values.append({path, XMLText(node)});
 }
 
 void fillDocument(const QMap<QString, QString>& values, pugi::xml_document& doc) {
@@ -81,7 +83,11 @@ bool TAutoOptStore::loadFromBytes(const QByteArray& bytes) {
     FLoadError = QStringLiteral("root element is not ") + QLatin1String(kRoot);
     return false;
   }
-  readNode(root, QString(), 0, FValues);
+  // Written one by one, so that names that become one key on reading (characters replaced) leave one value
+  // and never a value beside a folder of the same name.
+  QList<std::pair<QString, QString>> values;
+  readNode(root, QString(), 0, values);
+  for (const auto& [key, value] : values) writeString(key, value);
   return true;
 }
 
@@ -120,9 +126,7 @@ void TAutoOptStore::writeString(const QString& key, const QString& value) {
   const QString k = normalizedKey(key);
   if (k.isEmpty()) return;
   // A key cannot be a value and a folder at once: the deeper entries under it go.
-  const QString folder = k + kSeparator;
-  for (auto it = FValues.begin(); it != FValues.end();)
-    it = it.key().startsWith(folder) ? FValues.erase(it) : std::next(it);
+  removeBelow(k);
   // Nor can a folder of it hold a value.
   QString parent = k;
   while (parent.contains(kSeparator)) {
@@ -160,7 +164,12 @@ void TAutoOptStore::writeList(const QString& folder, const QStringList& items) {
 void TAutoOptStore::remove(const QString& key) {
   const QString k = normalizedKey(key);
   FValues.remove(k);
-  const QString folder = k + kSeparator;
-  for (auto it = FValues.begin(); it != FValues.end();)
-    it = it.key().startsWith(folder) ? FValues.erase(it) : std::next(it);
+  removeBelow(k);
+}
+
+void TAutoOptStore::removeBelow(const QString& key) {
+  // The keys below it follow each other in the map's order.
+  const QString folder = key + kSeparator;
+  for (auto it = FValues.lowerBound(folder); it != FValues.end() && it.key().startsWith(folder);)
+    it = FValues.erase(it);
 }

@@ -26,6 +26,8 @@ class TAutoOptStore {
   QByteArray saveToBytes() const;
 
   bool contains(const QString& key) const { return FValues.contains(normalizedKey(key)); }
+  // Every key held, in order.
+  QStringList keys() const { return FValues.keys(); }
   QString readString(const QString& key, const QString& defaultValue = QString()) const;
   int readInt(const QString& key, int defaultValue) const;
   bool readBool(const QString& key, bool defaultValue) const;
@@ -41,6 +43,8 @@ class TAutoOptStore {
   static QString normalizedKey(const QString& key);
 
  private:
+  // Removes every key below the key (not the key itself).
+  void removeBelow(const QString& key);
   QMap<QString, QString> FValues;
   QString FLoadError;
 };
