@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,11 +43,13 @@
 #include "uConstructionMaterial.h"
 #include "uConstructionString.h"
 #include "uHelpers.h"
+#include "uHelpersGuid.h"
 #include "uIFCexport.h"
 #include "uLCAArith.h"
 #include "uLCAPrefs.h"
 #include "uLCAUtilsGrids.h"
 #include "uLCAUtilsWidgets.h"
+#include "uMatDBMaterials.h"
 #include "uMaterialList.h"
 #include "uMemTableModel.h"
 #include "uMeteos.h"
@@ -372,6 +375,15 @@ void TfmEditMaterials::buildActions() {
   connect(make(acCopy, "ac__CopyRow", "Copier"), &QAction::triggered, this, [this] { CopyRow(); });
   connect(make(acCut, "ac__CutRow", "Couper"), &QAction::triggered, this, [this] { CutRow(); });
   connect(make(acPaste, "ac__PasteRow", "Coller"), &QAction::triggered, this, [this] { PasteRow(); });
+  connect(make(acSaveToConstruction, "ac__SaveToConstruction", "Sauver dans une nouvelle construction..."),
+          &QAction::triggered, this, [this] {
+            bool ok = false;
+            const QString name =
+                QInputDialog::getText(this, acSaveToConstruction->text(),
+                                      findChild<QLabel*>(QStringLiteral("la__ConstructionName"))->text(),
+                                      QLineEdit::Normal, edConstructionName->text(), &ok);
+            if (ok) SaveToNewConstruction(name);
+          });
   connect(
       make(acAllLayersNotRenewed, "me__AllLayersNotInLCA", "Mettre toutes les couches \"Hors rénovation\""),
       &QAction::triggered, this, [this] {
@@ -382,6 +394,36 @@ void TfmEditMaterials::buildActions() {
           }
         UpdateConstruction();
       });
+}
+
+bool TfmEditMaterials::SaveToNewConstruction(const QString& name) {
+  const QString n = name.trimmed();
+  if (n.isEmpty() || FSections.empty() || FSections[0].layers.empty() || !FRegistry) return false;
+  auto record = std::make_unique<TConstructionMaterialDB>();
+  record->id = NewGUIDString();
+  record->addName(QString(), QString(), n);
+  record->information()->setKindUsages(GetKindUsages());
+  record->construction()->consref = QStringLiteral("Custom");
+  record->construction()->Construction = MatSectionsToStr(FSections);
+  record->construction()->DesignUsage = EnvTypeToDesignUsage(FOrmaCalcOpts.OwnerEnvType);
+  record->readonly = false;
+  std::unique_ptr<TBasicMaterialDB> added = std::move(record);
+  try {
+    if (FRegistry->AddMaterialDB(added, matorgUser) < 0) return false;
+  } catch (const EMatDBLoadError& e) {
+    showMessage(QString::fromUtf8(e.what()));
+    return false;
+  }
+  QStringList failures;
+  for (const TMaterialsDBSaveError& e : FRegistry->SaveMaterialsDBList())
+    failures << e.path + QStringLiteral(": ") + e.message;
+  if (!failures.isEmpty())
+    showMessage(
+        translated("ConstructionNotSaved",
+                   "La construction est créée, mais la bibliothèque de vos constructions n'a pas pu être "
+                   "enregistrée.") +
+        u'\n' + failures.join(u'\n'));
+  return true;
 }
 
 void TfmEditMaterials::buildOptionsMenu() {
@@ -449,6 +491,7 @@ void TfmEditMaterials::buildControls() {
   menuBar->setObjectName(QStringLiteral("MainMenu"));
   QMenu* meCons = menuBar->addMenu(QStringLiteral("&Constructions"));
   meCons->setObjectName(QStringLiteral("me__Constructions"));
+  meCons->addAction(acSaveToConstruction);
   meCons->addAction(acAllLayersNotRenewed);
   QMenu* meLayers = menuBar->addMenu(QStringLiteral("Couches"));
   meLayers->setObjectName(QStringLiteral("me__Layers"));

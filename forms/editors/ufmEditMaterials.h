@@ -158,6 +158,11 @@ class TfmEditMaterials : public QDialog {
   // The slightly ventilated options that another layer of the construction already uses (empty: all).
   QList<TMatLayerAirOption> AllowedLowVentilation(int section, int layer) const;
 
+  // A new construction of the user's library with the name (trimmed), the kind of usage, the construction
+  // string and the design usage of the envelope type; saved with the libraries. False, adding nothing, for
+  // an empty name, no section or a first section without layer, or when the library refuses (message).
+  bool SaveToNewConstruction(const QString& name);
+
   // ---- clipboard ----
   // The text of the selected row (empty without one).
   QString GetClipboardText() const;
@@ -247,6 +252,7 @@ class TfmEditMaterials : public QDialog {
   QAction* acCut = nullptr;
   QAction* acPaste = nullptr;
   QAction* acAllLayersNotRenewed = nullptr;
+  QAction* acSaveToConstruction = nullptr;
   QMenu* pmOptions = nullptr;
 
  public slots:

@@ -31,6 +31,7 @@
 #include "uConstructionString.h"
 #include "uGlaser.h"
 #include "uLambdaConstruction.h"
+#include "uMatDBMaterials.h"
 #include "uMaterialList.h"
 #include "uMemTableCsv.h"
 #include "uTranslater.h"
@@ -571,4 +572,42 @@ TEST(ConstructionEditor, ColumnChoiceIsKept) {
   physicsOnly.setup("t", Scene::wallOptions(), rec);
   EXPECT_TRUE(physicsOnly.vtSections->isColumnHidden(TfmEditMaterials::colLifespan));
   EXPECT_FALSE(physicsOnly.pcInfo->isTabVisible(physicsOnly.pcInfo->indexOf(physicsOnly.tsEcobilan)));
+}
+
+// "Sauver dans une nouvelle construction...": a construction of the user's library that reads back as the
+// edited sections; nothing without a name or layers.
+TEST(ConstructionEditor, SavesANewLibraryConstruction) {
+  Scene s;
+  TMaterialEditInfo rec;
+  TMatSection a;
+  a.layers = {layerOf(s.material("Reinforced concrete"), 0.2L), layerOf(s.material("Rock wool"), 0.14L)};
+  rec.sections = {a};
+  rec.ConstructionName = "C";
+  rec.DisplayMaterialsDBKindUsage = true;
+  rec.MaterialsDBKindUsage.set(matdbForWall);
+  TfmEditMaterials form(nullptr, s.registry.get());
+  form.setup("t", Scene::wallOptions(), rec);
+  EXPECT_FALSE(form.SaveToNewConstruction("  "));
+  ASSERT_TRUE(form.SaveToNewConstruction(" Meine Wand "));
+  const TMaterialsDB* user = s.registry->GetCustMaterialsDB(false);
+  ASSERT_NE(user, nullptr);
+  const TConstructionMaterialDB* saved = nullptr;
+  for (int i = 0; i < user->Count(); ++i)
+    if (auto* c = dynamic_cast<const TConstructionMaterialDB*>(user->GetMaterials(i))) saved = c;
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->GetDisplayName("", ""), "Meine Wand");
+  EXPECT_FALSE(saved->readonly);
+  EXPECT_TRUE(saved->information()->kindUsages().test(matdbForWall));
+  EXPECT_FALSE(saved->information()->kindUsages().test(matdbForRoof));
+  TMatSections read;
+  ASSERT_TRUE(StrToMatSections(s.registry.get(), saved->construction()->Construction, read));
+  EXPECT_TRUE(SameMatSections(read, form.sections()));
+  EXPECT_TRUE(QFile::exists(s.dir.path() + "/MaterialsDBCustom.cel"));
+
+  // Ctrl+X on the only section copies it and leaves one empty section.
+  form.SelectLayerNode(0, -1);
+  QTest::keyClick(form.vtSections, Qt::Key_X, Qt::ControlModifier);
+  ASSERT_EQ(form.sections().size(), 1u);
+  EXPECT_TRUE(form.sections()[0].layers.empty());
+  EXPECT_TRUE(QApplication::clipboard()->text().startsWith("ORMA-clipboard-Section:001:002["));
 }
