@@ -56,6 +56,7 @@
 #include "uOrmaCalcOptions.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
+#include "udmECCCbat.h"
 #include "udmLCA.h"
 #include "udmTharmel.h"
 #include "ufmEditConstructionLayerOptions.h"
@@ -426,6 +427,104 @@ bool TfmEditMaterials::SaveToNewConstruction(const QString& name) {
   return true;
 }
 
+void TfmEditMaterials::BuildEcccMenu() {
+  pmECCCbat = new QMenu(this);
+  pmECCCbat->setObjectName(QStringLiteral("pmECCCbat"));
+  QAction* byDefault = pmECCCbat->addAction(translated("ByDefault", "Par défaut"));
+  byDefault->setObjectName(QStringLiteral("ac__EcccDefault"));
+  connect(byDefault, &QAction::triggered, this, [this] {
+    int s, l;
+    if (selectedIndexes(s, l) && l >= 0) SetLayerEcccCode(s, l, QString());
+  });
+  pmLifespan = new QMenu(this);
+  pmLifespan->setObjectName(QStringLiteral("pmLifespan"));
+  QAction* lifespanDefault = pmLifespan->addAction(translated("ByDefault", "Par défaut"));
+  lifespanDefault->setObjectName(QStringLiteral("ac__LifespanDefault"));
+  connect(lifespanDefault, &QAction::triggered, this, [this] {
+    int s, l;
+    if (selectedIndexes(s, l) && l >= 0) {
+      FSections[size_t(s)].layers[size_t(l)].Lifespan = 0;
+      UpdateConstruction();
+    }
+  });
+  TdmECCCbat* eccc = dmECCCbat();
+  if (!eccc) return;
+  // Rows in table order: level 0 at the top, level 1 under the last level 0, level 2 under the last level 1;
+  // a row without level or parent is not placed. The tables mark only the codes of material layers ("mat",
+  // the level-2 rows): the levels above are their headings, and a heading without such a code is left out.
+  struct TNode {
+    QString caption;
+    bool material = false;
+    std::vector<TNode> children;
+  };
+  std::vector<TNode> roots;
+  TMemTable& t = eccc->kbmECCCbat();
+  const int lang = dmTharmel() && dmTharmel()->dico() ? dmTharmel()->dico()->ActiveLang() : 0;
+  const char* nameFields[] = {"name_fr", "name_de", "name_en", "name_it"};
+  for (int r = 0; r < t.totalRecordCount(); ++r) {
+    const bool material = t.rawValue(r, QStringLiteral("type")).toString() == QLatin1String("mat");
+    TNode node{t.rawValue(r, QStringLiteral("code")).toString() + QStringLiteral(" - ") +
+                   t.rawValue(r, QString::fromLatin1(nameFields[qBound(0, lang, 3)])).toString(),
+               material,
+               {}};
+    if (!t.rawValue(r, QStringLiteral("code_0")).toString().isEmpty())
+      roots.push_back(node);
+    else if (!t.rawValue(r, QStringLiteral("code_1")).toString().isEmpty() && !roots.empty())
+      roots.back().children.push_back(node);
+    else if (!t.rawValue(r, QStringLiteral("code_2")).toString().isEmpty() && !roots.empty() &&
+             !roots.back().children.empty())
+      roots.back().children.back().children.push_back(node);
+  }
+  std::function<bool(const TNode&)> hasMaterial = [&](const TNode& n) {
+    if (n.material) return true;
+    for (const TNode& c : n.children)
+      if (hasMaterial(c)) return true;
+    return false;
+  };
+  std::function<void(QMenu*, const TNode&)> place = [&](QMenu* menu, const TNode& node) {
+    if (!hasMaterial(node)) return;
+    if (node.children.empty()) {
+      QAction* a = menu->addAction(node.caption);
+      const QString code = node.caption.section(QStringLiteral(" - "), 0, 0);
+      connect(a, &QAction::triggered, this, [this, code] {
+        int s, l;
+        if (selectedIndexes(s, l) && l >= 0) SetLayerEcccCode(s, l, code);
+      });
+      return;
+    }
+    QMenu* sub = menu->addMenu(node.caption);
+    for (const TNode& child : node.children) place(sub, child);
+  };
+  for (const TNode& root : roots) place(pmECCCbat, root);
+}
+
+bool TfmEditMaterials::SetLayerEcccCode(int section, int layer, const QString& code) {
+  if (section < 0 || section >= int(FSections.size())) return false;
+  TMatLayers& layers = FSections[size_t(section)].layers;
+  if (layer < 0 || layer >= int(layers.size())) return false;
+  layers[size_t(layer)].eBKPh = code;
+  // The default code changes the lifespan as much as an own code: recomputed at once.
+  UpdateConstruction();
+  return true;
+}
+
+QString TfmEditMaterials::GetDefaultEcccCode(int section, int layer) const {
+  const TdmECCCbat* eccc = dmECCCbat();
+  if (!eccc) return QString();
+  TOrmaCalcOptions opts = FOrmaCalcOpts;
+  if (!gbKindUsage->isHidden()) {
+    opts = TOrmaCalcOptions();
+    opts.OwnerEnvAgainst = FOrmaCalcOpts.OwnerEnvAgainst;
+    const TMaterialsDBKindUsages u = GetKindUsages();
+    opts.OwnerEnvType = u.test(matdbForWall)    ? evtp_wall
+                        : u.test(matdbForRoof)  ? evtp_roof
+                        : u.test(matdbForFloor) ? evtp_floor
+                        : u.test(matdbForDoor)  ? evtp_wall
+                                                : evpt_none;
+  }
+  return eccc->GetConsLayerECCC(TConstruction(FRegistry, FSections), opts, section, layer);
+}
+
 void TfmEditMaterials::buildOptionsMenu() {
   pmOptions = new QMenu(this);
   pmOptions->setObjectName(QStringLiteral("pmOptions"));
@@ -486,6 +585,7 @@ void TfmEditMaterials::showOptionsMenu() {
 void TfmEditMaterials::buildControls() {
   buildActions();
   buildOptionsMenu();
+  BuildEcccMenu();
 
   auto* menuBar = new QMenuBar(this);
   menuBar->setObjectName(QStringLiteral("MainMenu"));
@@ -587,8 +687,11 @@ void TfmEditMaterials::buildControls() {
   vtSections->header()->setSectionResizeMode(QHeaderView::Interactive);
   connect(vtSections, &QTreeWidget::itemSelectionChanged, this, &TfmEditMaterials::onSelectionChanged);
   connect(vtSections, &QTreeWidget::itemChanged, this, &TfmEditMaterials::onTreeItemChanged);
-  connect(vtSections, &QTreeWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { pmOptions->popup(vtSections->viewport()->mapToGlobal(p)); });
+  connect(vtSections, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+    const int column = vtSections->columnAt(p.x());
+    QMenu* menu = column == colEccc ? pmECCCbat : (column == colLifespan ? pmLifespan : pmOptions);
+    menu->popup(vtSections->viewport()->mapToGlobal(p));
+  });
 
   // Options and resistances beside the tree.
   auto* paCliTopLeft = new QWidget(this);
@@ -1076,7 +1179,9 @@ void TfmEditMaterials::refreshTreeTexts() {
           if (lm.input.originalLayerID == l) lifespan = lm.info.lifeSpan;
       setCell(child, colLifespan, QString::number(lifespan));
       setCellLook(child, colLifespan, layer.Lifespan != 0, layer.Lifespan != 0 ? QBrush(Qt::blue) : QBrush());
-      setCell(child, colEccc, layer.eBKPh);
+      setCell(child, colEccc, layer.eBKPh.isEmpty() ? GetDefaultEcccCode(s, l) : layer.eBKPh);
+      setCellLook(child, colEccc, !layer.eBKPh.isEmpty(),
+                  layer.eBKPh.isEmpty() ? QBrush() : QBrush(Qt::blue));
       setCell(child, colLCA,
               m->IsLCAOk(dmTharmel() ? dmTharmel()->LCAGetDataVersion() : datKBOB2022v7) ? QStringLiteral("✓")
                                                                                          : QString());

@@ -163,6 +163,12 @@ class TfmEditMaterials : public QDialog {
   // an empty name, no section or a first section without layer, or when the library refuses (message).
   bool SaveToNewConstruction(const QString& name);
 
+  // The layer's cost code (empty: the default code of its place, shown as such), from the eCCC-Bât menu.
+  bool SetLayerEcccCode(int section, int layer, const QString& code);
+  // The default code of a layer: by its place in the construction and the element of the options, or for a
+  // library construction of the element its first ticked usage names.
+  QString GetDefaultEcccCode(int section, int layer) const;
+
   // ---- clipboard ----
   // The text of the selected row (empty without one).
   QString GetClipboardText() const;
@@ -254,6 +260,8 @@ class TfmEditMaterials : public QDialog {
   QAction* acAllLayersNotRenewed = nullptr;
   QAction* acSaveToConstruction = nullptr;
   QMenu* pmOptions = nullptr;
+  QMenu* pmECCCbat = nullptr;   // the cost codes of the lifespan tables, over the code column
+  QMenu* pmLifespan = nullptr;  // over the lifespan column
 
  public slots:
   void accept() override;
@@ -270,6 +278,7 @@ class TfmEditMaterials : public QDialog {
   QWidget* buildIFCPage();
   void buildActions();
   void buildOptionsMenu();
+  void BuildEcccMenu();
   void FillSectionsTree();
   void refreshTreeTexts();
   void updateColumnVisibility();

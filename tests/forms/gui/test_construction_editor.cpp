@@ -36,6 +36,7 @@
 #include "uMemTableCsv.h"
 #include "uTranslater.h"
 #include "uTranslaterWidgets.h"
+#include "udmECCCbat.h"
 #include "ufmEditMaterials.h"
 
 namespace {
@@ -610,4 +611,47 @@ TEST(ConstructionEditor, SavesANewLibraryConstruction) {
   ASSERT_EQ(form.sections().size(), 1u);
   EXPECT_TRUE(form.sections()[0].layers.empty());
   EXPECT_TRUE(QApplication::clipboard()->text().startsWith("ORMA-clipboard-Section:001:002["));
+}
+
+// The cost-code menu of the lifespan tables: built from the material codes, a chosen code is the layer's own,
+// "Par défaut" returns to the code of its place (recomputed at once); the lifespan menu resets the lifespan.
+TEST(ConstructionEditor, CostCodeAndLifespanMenus) {
+  Scene s;
+  TdmECCCbat eccc(testsupport::programDir() + "/");
+  TdmECCCbat* previous = SetdmECCCbat(&eccc);
+  TMaterialEditInfo rec;
+  TMatSection a;
+  a.layers = {layerOf(s.material("Reinforced concrete"), 0.2L), layerOf(s.material("Rock wool"), 0.14L)};
+  a.layers[1].Lifespan = 25;
+  rec.sections = {a};
+  rec.ConstructionName = "C";
+  TfmEditMaterials form(nullptr, s.registry.get());
+  form.setup("t", Scene::wallOptions(), rec);
+  // The first entry is "Par défaut", then the material codes; the first code without entries below.
+  QList<QAction*> actions = form.pmECCCbat->actions();
+  ASSERT_GT(actions.size(), 1);
+  EXPECT_EQ(actions[0]->objectName(), "ac__EcccDefault");
+  QAction* leaf = nullptr;
+  for (QMenu* menu = form.pmECCCbat; menu && !leaf;) {
+    QAction* next = menu->actions().value(menu == form.pmECCCbat ? 1 : 0);
+    if (!next) break;
+    if (next->menu())
+      menu = next->menu();
+    else
+      leaf = next;
+  }
+  ASSERT_NE(leaf, nullptr);
+  const QString code = leaf->text().section(" - ", 0, 0);
+  const QString byPlace = form.GetDefaultEcccCode(0, 1);
+  EXPECT_EQ(form.vtSections->topLevelItem(0)->child(1)->text(TfmEditMaterials::colEccc), byPlace);
+  form.SelectLayerNode(0, 1);
+  leaf->trigger();
+  EXPECT_EQ(form.sections()[0].layers[1].eBKPh, code);
+  EXPECT_EQ(form.vtSections->topLevelItem(0)->child(1)->text(TfmEditMaterials::colEccc), code);
+  actions[0]->trigger();
+  EXPECT_TRUE(form.sections()[0].layers[1].eBKPh.isEmpty());
+  EXPECT_EQ(form.vtSections->topLevelItem(0)->child(1)->text(TfmEditMaterials::colEccc), byPlace);
+  form.pmLifespan->actions().at(0)->trigger();
+  EXPECT_EQ(form.sections()[0].layers[1].Lifespan, 0);
+  SetdmECCCbat(previous);
 }
