@@ -655,3 +655,66 @@ TEST(ConstructionEditor, CostCodeAndLifespanMenus) {
   EXPECT_EQ(form.sections()[0].layers[1].Lifespan, 0);
   SetdmECCCbat(previous);
 }
+
+// The section shares beside the drawing, an empty construction at OK, read-only options and the exterior
+// surface resistance of the Glaser check under SIA with a strongly ventilated air layer.
+TEST(ConstructionEditor, SharesEmptyConstructionReadOnlyOptionsAndSiaVentilation) {
+  Scene s;
+  const TMaterial* wool = s.material("Rock wool");
+  const TMaterial* air = s.air();
+  TMaterialEditInfo rec;
+  TMatSection a, b;
+  a.layers = {layerOf(wool, 0.1L)};
+  b.layers = {layerOf(wool, 0.05L)};
+  b.relativeProportion = 0.5L;
+  rec.sections = {a, b};
+  rec.ConstructionName = "S";
+  {
+    TfmEditMaterials form(nullptr, s.registry.get());
+    form.setup("t", Scene::wallOptions(), rec);
+    QStringList shares;
+    for (QLabel* l : form.paPercentsRight->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+      shares << l->text();
+    EXPECT_EQ(shares, (QStringList{"Section n°1 66.7%", "Section n°2 33.3%"}));
+  }
+  {
+    TMaterialEditInfo empty;
+    empty.ConstructionName = "E";
+    TfmEditMaterials form(nullptr, s.registry.get());
+    form.setup("t", Scene::wallOptions(), empty);
+    ASSERT_EQ(form.sections().size(), 1u);
+    form.bbOk->click();
+    EXPECT_EQ(form.lastMessage(), "-section sans couche");
+  }
+  {
+    // Read-only options: a changed option is neither written nor counted; the resistances still are.
+    TOrmaCalcOptions opts = Scene::wallOptions();
+    opts.options.include(ormaOOpt_readonly);
+    opts.isUserResistances = true;
+    opts.userRsi = 0.13L;
+    opts.userRse = 0.04L;
+    TfmEditMaterials form(nullptr, s.registry.get());
+    form.setup("t", opts, rec);
+    TOrmaCalcOptions out = opts;
+    TMaterialEditInfo same = rec;
+    EXPECT_FALSE(form.CheckModifications(out, same, true));
+    form.enUserRse->setText("0.1");
+    emit form.enUserRse->textEdited("0.1");
+    EXPECT_TRUE(form.CheckModifications(out, same, true));
+    EXPECT_DOUBLE_EQ(double(out.userRse), 0.1);
+  }
+  {
+    // SIA with a strongly ventilated first air layer: Rse 0.1 m²K/W in the Glaser check.
+    TMatSection v;
+    v.layers = {layerOf(wool, 0.12L), layerOf(air, 0.04L), layerOf(wool, 0.02L)};
+    v.layers[1].AirOption = airStrongVentilExt;
+    TMaterialEditInfo ventilated;
+    ventilated.sections = {v};
+    ventilated.ConstructionName = "V";
+    TOrmaCalcOptions sia = Scene::wallOptions();
+    sia.NormForCalc = ormanorm_SIA;
+    TfmEditMaterials form(nullptr, s.registry.get());
+    form.setup("t", sia, ventilated);
+    EXPECT_DOUBLE_EQ(form.glaserSection().RSe, 0.1);
+  }
+}
