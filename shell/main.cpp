@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "uProgramEntry.h"
+#include "ufmConcrete.h"
 #include "ufmMain.h"
 
 int main(int argc, char** argv) {
@@ -10,8 +11,16 @@ int main(int argc, char** argv) {
   QApplication::setApplicationDisplayName(QStringLiteral("Vitrel"));
   QApplication::setOrganizationName(QStringLiteral("Vitrel"));
   QApplication::setApplicationVersion(QStringLiteral(VITREL_VERSION));
-  return RunProgram([] { return std::make_unique<TfmMain>(); }, {},
-                    [](TProgramModules& modules, QWidget& window) {
-                      static_cast<TfmMain&>(window).StartUp(modules, QApplication::arguments().mid(1));
-                    });
+  return RunProgram(
+      [] {
+        auto window = std::make_unique<TfmMain>();
+        // The commands of the editors and library dialogs: the main window's library does not link them.
+        TfmMain* w = window.get();
+        w->setActionHandler(QStringLiteral("ac__ConcreteCalculator"), [w] { ShowConcretes(w); });
+        return window;
+      },
+      {},
+      [](TProgramModules& modules, QWidget& window) {
+        static_cast<TfmMain&>(window).StartUp(modules, QApplication::arguments().mid(1));
+      });
 }

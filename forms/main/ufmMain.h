@@ -18,6 +18,8 @@
 //   setActionHandler(name, handler); from then on the enabling rules (EnableActions) decide. Actions without
 //   a rule of the frame (the tree commands) are enabled when their handler is set; their owner may change
 //   that later.
+//   Commands of the editors and library dialogs, which this library does not link, are given by the
+//   program entry (shell/main.cpp) the same way.
 // - Filling: while the pages are filled from the project, UpdatingFromData() is true; change handlers of the
 //   sheets return at once then. Fill through a TUpdatingFromData guard, which also clears the flag when the
 //   filling raises.

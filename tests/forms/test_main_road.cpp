@@ -3,6 +3,7 @@
 // closes projects, answers the save question, and is photographed in German and English.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -256,13 +257,23 @@ TEST_F(MainRoad, SaveQuestionBeforeAModifiedProjectIsClosed) {
   EXPECT_FALSE(window->close());
   EXPECT_TRUE(window->isVisible());
   answer = mbNo;
+  window->action("acOptions__OpenLastProject")->setChecked(false);
+  const QRect placed(40, 30, 1200, 700);
+  window->setGeometry(placed);
   EXPECT_TRUE(window->close());
-  // The settings went to the user's ".auto.opt": the recent project and the warning option.
+  // The settings went to the user's ".auto.opt": the recent project, the options and the placement.
   TAutoOptStore stored;
   ASSERT_TRUE(stored.load(udmTharmel::GetAppStorageUserFilename()));
   EXPECT_EQ(stored.readList("forms\\TfmMain\\MRU"), QStringList{house});
   EXPECT_TRUE(stored.readBool("forms\\TfmMain\\acOptions__WarnIfProjectNotSaved.Checked", false));
   window.reset();
+  // The next window takes them back.
+  TfmMain next;
+  next.LoadSettings();
+  EXPECT_EQ(next.MRU().items(), QStringList{house});
+  EXPECT_FALSE(next.action("acOptions__OpenLastProject")->isChecked());
+  EXPECT_TRUE(next.action("acOptions__WarnIfProjectNotSaved")->isChecked());
+  EXPECT_EQ(next.geometry(), placed);
 }
 
 TEST_F(MainRoad, DroppedFilesAndRecentEntries) {
@@ -306,6 +317,12 @@ TEST_F(MainRoad, LanguageMenuRetranslatesTheWindowAndScreenshots) {
     EXPECT_TRUE(window->action("ac__HelpAbout")->text().endsWith(" Vitrel..."));
     EXPECT_TRUE(window->windowTitle().endsWith(work + kHouse));
     QApplication::processEvents();
+    // No caption is cut in any language.
+    for (const QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+      if (b->isVisible()) {
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+      }
+    }
     EXPECT_TRUE(window->grab().save(out + l.file)) << l.file;
   }
   EXPECT_EQ(udmTharmel::ReadOptionString("info", "lang", ""), "fr");
