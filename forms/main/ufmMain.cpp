@@ -34,6 +34,8 @@
 #include "udmLCA.h"
 #include "udmTharmel.h"
 #include "ufmAbout.h"
+#include "ufmEvolution.h"
+#include "utsProjectLCA.h"
 
 namespace {
 
@@ -181,6 +183,7 @@ void TfmMain::FormCreate() {
   createMenus();
   createLayout();
   connectOwnCommands();
+  connectLCAViews();
   showSheet(TSheet::tsEmpty);
 
   if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -372,6 +375,26 @@ void TfmMain::connectOwnCommands() {
   setActionHandler(QStringLiteral("me__AppFolderProgram"), [this] { openFolder(0); });
   setActionHandler(QStringLiteral("me__AppFolderCommon"), [this] { openFolder(1); });
   setActionHandler(QStringLiteral("me__AppFolderUser"), [this] { openFolder(2); });
+}
+
+void TfmMain::connectLCAViews() {
+  auto* lcaPage = new TtsProjectLCA;
+  registerSheet(TSheet::tsProjectLCA, lcaPage);
+  // "Ecobilan du bâtiment": the building's results, recalculated, in front.
+  setActionHandler(QStringLiteral("ac__OrmaProjectLCA"), [this, lcaPage] {
+    if (!FData || !FData->project()) return;
+    lcaPage->setLCAPrefs(FData->LCAprefs());
+    lcaPage->setProject(FData->project());
+    lcaPage->ShowBuildingLCA(true);
+    showSheet(TSheet::tsProjectLCA);
+  });
+  setActionHandler(QStringLiteral("ac__Evolution"), [this] {
+    if (!FData || !FData->project()) return;
+    TfmEvolution evolution(this);
+    evolution.setLCAPrefs(FData->LCAprefs());
+    evolution.setProject(FData->project());
+    evolution.ShowEvolution();
+  });
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -187,6 +187,8 @@ class TfmMain : public QMainWindow, public TMainWindowServices {
   void createMenus();
   void createLayout();
   void connectOwnCommands();
+  // The building LCA page and the evolution of impacts.
+  void connectLCAViews();
   void UpdateMainCaption();
   void fillRecentMenus();
   void applyStoredProperties(QObject* root);

@@ -13,14 +13,20 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <QCheckBox>
+#include <QTabWidget>
+#include <QTableWidget>
 #include "ShellTestFolders.h"
+#include "uLCAUtilsFormat.h"
 #include "uMainState.h"
 #include "uOrmaProject.h"
 #include "uProgramStart.h"
+#include "uProjectLCAState.h"
 #include "uTranslater.h"
 #include "udmTharmel.h"
 #include "ufmAbout.h"
 #include "ufmMain.h"
+#include "utsProjectLCA.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -358,4 +364,42 @@ TEST_F(MainRoad, AFailedStartupStepIsReportedAndTheProgramStaysUsable) {
   window->doFileOpen(work + kHouse);
   EXPECT_EQ(dm->CurrentFileName(), work + kHouse);
   expectActionsByTheTable();
+}
+
+// "Ecobilan du bâtiment" brings the building LCA page to the front with the project's results; the unit
+// switches divide them; the project is not changed by looking at it. Photographed in German and English.
+TEST_F(MainRoad, BuildingLCAPageAfterEcobilanDuBatiment) {
+  start({work + kApartments});
+  TOrmaProject* project = dm->project();
+  ASSERT_NE(project, nullptr);
+  const QString fileText = project->ProjectFileText();
+  QAction* command = window->action("ac__OrmaProjectLCA");
+  ASSERT_TRUE(command->isEnabled());
+  command->trigger();
+  EXPECT_EQ(window->currentSheet(), TfmMain::TSheet::tsProjectLCA);
+  auto* page = qobject_cast<TtsProjectLCA*>(window->sheet(TfmMain::TSheet::tsProjectLCA));
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->project(), project);
+  const TLCAOutput& out = project->LCABuilding().output;
+  ASSERT_GT(out.impTotal[1], 0);
+  const int totalRow = ProjectLCAGridRows - 1;
+  EXPECT_EQ(page->grid()->item(totalRow, 1)->text(), FormatImpactValue(1, false, out.impTotal[1]));
+  page->byM2Switch()->setChecked(true);
+  page->byYearSwitch()->setChecked(true);
+  const double perM2Year = std::max(1.0, double(project->sRef())) * std::max(1, project->bls());
+  EXPECT_EQ(page->grid()->item(totalRow, 1)->text(),
+            FormatImpactValue(1, false, out.impTotal[1] / perM2Year));
+  EXPECT_EQ(project->ProjectFileText(), fileText);
+  EXPECT_FALSE(project->Modified());
+  expectActionsByTheTable();
+
+  window->resize(1280, 800);
+  const QString folder = QDir::currentPath() + "/";
+  for (const char* lang : {"De", "En"}) {
+    window->action(QString("meOptionsLang") + lang)->trigger();
+    page->tabs()->setCurrentIndex(2);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(folder + "main_projectlca_" + QString(lang).toLower() + ".png")) << lang;
+  }
+  window->action("meOptionsLangFr")->trigger();
 }

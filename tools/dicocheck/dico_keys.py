@@ -54,6 +54,10 @@ CALL_FORMS = [
     (r"forms/main/ufmMain\.cpp", "Translate", 0, MANUAL),
     (r"forms/main/ufmMain\.cpp", "TranslateNM", 0, AS_GIVEN),
     (r"forms/main/ufmMain\.cpp", "stepName", 0, MANUAL),
+    (r"forms/main/pages/utsProjectLCA\.cpp", "T", 0, MANUAL),
+    (r"forms/main/pages/utsProjectLCA\.cpp", "TNM", 0, AS_GIVEN),
+    (r"forms/main/pages/utsProjectLCA\.cpp", "codeLabel", 2, MANUAL),
+    (r"reports/gui/ufmEvolution\.cpp", "T", 0, MANUAL),
     (r".*", "MessageDlgEx", 0, MANUAL),
     (r"meImpacts/udmLCA\.cpp", "Translate", 0, LCA_EITHER),
     (r"meImpacts/\w+\.cpp", "globalModule().Translate", 0, LCA_EITHER),
@@ -69,6 +73,8 @@ CALL_FORMS = [
 COMPONENT = re.compile(r"^[A-Za-z]+__([A-Za-z_][A-Za-z0-9_]*?)(?:__\d+)?$")
 REPORT_PREFIX = "RPT_"
 COMPONENT_FOLDERS = re.compile(r"^(forms/|reports/|[A-Za-z]+/gui/)")
+# Report views are the reports' units; the windows of the reports folder (units ufm*) are forms.
+REPORT_VIEWS = re.compile(r"^reports/(?!gui/ufm)")
 
 STRING = r'"(?:[^"\\\n]|\\.)*"'
 WRAPPED = re.compile(
@@ -177,7 +183,7 @@ def scan(root):
                     for m in LITERAL.finditer(text):
                         c = COMPONENT.match(m.group(0)[1:-1])
                         if c:
-                            prefix = REPORT_PREFIX if rel.startswith("reports/") else ""
+                            prefix = REPORT_PREFIX if REPORT_VIEWS.match(rel) else ""
                             found.append((prefix + c.group(1), None, f"{rel}:{line_of(text, m.start())}"))
     return found
 
