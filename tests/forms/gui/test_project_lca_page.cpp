@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -23,6 +24,7 @@
 #include "uLCAArith.h"
 #include "uLCAChartsDisplay.h"
 #include "uLCALimitChart.h"
+#include "uLCAUtilsFormat.h"
 #include "uMemTableCsv.h"
 #include "uOrmaProject.h"
 #include "uTranslater.h"
@@ -312,4 +314,40 @@ TEST_F(ProjectLCAPage, ReadsInGermanAndEnglish) {
   }
   lca->SetDicoLang(TLCALang::French);
   services.translater = nullptr;
+}
+
+// SIA 2040: the three targets per indicator in the page's unit and the verdict of the whole; a norm without
+// targets leaves the tab as it was.
+TEST_F(ProjectLCAPage, Sia2040TargetsAndOtherNorms) {
+  auto p = sampletest::openSample(sampletest::kApartments);
+  TtsProjectLCA page;
+  page.setProject(p.get());
+  page.ShowBuildingLCA(true);
+  page.byM2Switch()->setChecked(true);
+  page.byYearSwitch()->setChecked(true);
+  const TIndPos nre = lcatest::PosOf(*lca, "NRE");
+  const double d = 60 * double(p->sRef());
+  TLCAOutput& o = p->LCABuilding().output;
+  const double total = o.impTotal[nre] / d;
+  p->setLCACalcNorm(cn2000W);
+  auto* sheets = page.findChild<QStackedWidget*>("pcProjectLimits");
+  auto* thumbs = page.findChild<QLabel*>("imThumbs2040_NRE");
+  auto* totalTarget = page.findChild<QLabel*>("laLimit2040nreTotal");
+  ASSERT_TRUE(sheets && thumbs && totalTarget);
+  const struct {
+    double share;  // of the total, split 1:3 between construction and operation
+    TLCAVerdict verdict;
+  } cases[] = {{1.2, TLCAVerdict::good}, {1.0, TLCAVerdict::good}, {0.8, TLCAVerdict::exceeded}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.share);
+    o.limits[nre] = {{0.25 * c.share * total, 0}, {0.75 * c.share * total, 0}, {}};
+    page.ShowBuildingLCA(false);
+    EXPECT_EQ(sheets->currentWidget()->objectName(), "tsProjectLimitsSIA2040");
+    EXPECT_EQ(thumbs->property("verdict").toInt(), int(c.verdict));
+    EXPECT_TRUE(totalTarget->text().startsWith(FormatImpactValue(nre, false, c.share * total)))
+        << totalTarget->text().toStdString();
+  }
+  p->setLCACalcNorm(cnLux);
+  page.ShowBuildingLCA(false);
+  EXPECT_EQ(sheets->currentWidget()->objectName(), "tsProjectLimitsSIA2040");
 }
