@@ -32,6 +32,7 @@ CALL_FORMS = [
     (r"physics/uConstructionLCA\.cpp", "tr", 0, AS_GIVEN),
     (r"physics/uMeteosFiles\.cpp", "tr", 0, MANUAL),
     (r"physics/(gui/\w+|uKlimvero)\.cpp", "translate", 0, MANUAL),
+    (r"foundation/gui/uNumericEdit\.cpp", "translate", 0, MANUAL),
     (r"physics/uMaterialList\w*\.cpp", "Translate", 0, MANUAL),
     (r"physics/uMaterialList\.cpp", "Message", 1, MANUAL + "loadMCT_"),
     (r"physics/uProjectMaterials\.cpp", "Translate", 0, MANUAL),
