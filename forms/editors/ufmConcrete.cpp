@@ -28,6 +28,7 @@
 #include "uLCAFiles.h"
 #include "uMatDBMaterials.h"
 #include "uMaterialList.h"
+#include "uNumericEdit.h"
 #include "uOrmaProjectFile.h"
 #include "uReportConcrete.h"
 #include "uTharmelServices.h"
@@ -73,39 +74,26 @@ QString translated(const char* id, const char* defaultText) {
   return s ? s->Translate(QString::fromLatin1(id), def) : def;
 }
 
-QLocale displayLocale() {
-  QLocale l;
-  l.setNumberOptions(QLocale::OmitGroupSeparator);
-  return l;
-}
-
-QString numberText(const QVariant& v) {
-  if (v.isNull() || !v.isValid()) return QString();
-  return displayLocale().toString(v.toDouble(), 'f', QLocale::FloatingPointShortest);
-}
-
-// A number typed by the user: the locale's form, or with '.' as decimal separator; empty is 0.
-bool parseNumber(const QString& text, double& value) {
-  const QString t = text.trimmed();
-  if (t.isEmpty()) {
-    value = 0;
-    return true;
-  }
-  bool ok = false;
-  value = QLocale().toDouble(t, &ok);
-  if (!ok) value = QLocale::c().toDouble(t, &ok);
-  return ok;
-}
-
 QString resultText(double value, int decimals) {
   return QLocale().toString(value, 'f', decimals);
 }
 
-QLineEdit* numberEdit(QWidget* parent, const QString& name) {
-  auto* ed = new QLineEdit(parent);
+// A quantity, distance or steel content of the recipe: any number not below 0, shown as written.
+TNumericEdit* numberEdit(QWidget* parent, const QString& name) {
+  auto* ed = new TNumericEdit(parent);
   ed->setObjectName(name);
   ed->setAlignment(Qt::AlignRight);
+  ed->SetValueType(vtFloat);
+  ed->SetFloatFormat(ffGeneral);
+  ed->SetValueRange(vrPositiveOrNull);
   return ed;
+}
+
+// A recipe's number in its edit; a missing one shows an empty text.
+void showNumber(TNumericEdit* ed, const QVariant& v) {
+  const bool missing = v.isNull() || !v.isValid();
+  ed->SetValue(missing ? 0 : v.toDouble());
+  if (missing) ed->setText(QString());
 }
 
 QLabel* label(QWidget* parent, const char* name, const char* text, QWidget* buddy = nullptr) {
@@ -267,17 +255,19 @@ void TfmConcrete::buildControls() {
       comp->addWidget(l, row, 1);
     }
     comp->addWidget(edQuantity[size_t(i)], row, 2);
-    connect(edQuantity[size_t(i)], &QLineEdit::textEdited, this,
-            [this, name = c.name](const QString& t) { writeNumber(name, t); });
+    connect(edQuantity[size_t(i)], &TNumericEdit::changed, this,
+            [this, name = c.name, ed = edQuantity[size_t(i)]] { writeNumber(name, ed); });
     if (c.name == QLatin1String("water")) continue;  // water travels with nothing
     edLorry[size_t(i)] = numberEdit(gbComposition, QStringLiteral("ed_lorry_") + c.name);
     edTrain[size_t(i)] = numberEdit(gbComposition, QStringLiteral("ed_train_") + c.name);
     comp->addWidget(edLorry[size_t(i)], row, 3);
     comp->addWidget(edTrain[size_t(i)], row, 4);
-    connect(edLorry[size_t(i)], &QLineEdit::textEdited, this,
-            [this, name = c.name](const QString& t) { writeNumber(QStringLiteral("lorry_") + name, t); });
-    connect(edTrain[size_t(i)], &QLineEdit::textEdited, this,
-            [this, name = c.name](const QString& t) { writeNumber(QStringLiteral("train_") + name, t); });
+    connect(edLorry[size_t(i)], &TNumericEdit::changed, this, [this, name = c.name, ed = edLorry[size_t(i)]] {
+      writeNumber(QStringLiteral("lorry_") + name, ed);
+    });
+    connect(edTrain[size_t(i)], &TNumericEdit::changed, this, [this, name = c.name, ed = edTrain[size_t(i)]] {
+      writeNumber(QStringLiteral("train_") + name, ed);
+    });
   }
   colButtons[cepBase] = colourButton(gbComposition, QString::fromLatin1(kColourNames[cepBase]), cepBase);
   comp->addWidget(colButtons[cepBase], cepBase + 1, 0);
@@ -306,10 +296,10 @@ void TfmConcrete::buildControls() {
   steel->addWidget(rbSteelPercent, 1, 1);
   steel->addWidget(cbSteelType, 2, 0, 1, 2);
   steel->addWidget(colSteel, 0, 2);
-  connect(edSteelKg, &QLineEdit::textEdited, this,
-          [this](const QString& t) { writeNumber(QStringLiteral("steelKgM3"), t); });
-  connect(edSteelPercent, &QLineEdit::textEdited, this,
-          [this](const QString& t) { writeNumber(QStringLiteral("steelPercentVol"), t); });
+  connect(edSteelKg, &TNumericEdit::changed, this,
+          [this] { writeNumber(QStringLiteral("steelKgM3"), edSteelKg); });
+  connect(edSteelPercent, &TNumericEdit::changed, this,
+          [this] { writeNumber(QStringLiteral("steelPercentVol"), edSteelPercent); });
   connect(rbSteelKg, &QRadioButton::clicked, this, [this] { onSteelUnit(0); });
   connect(rbSteelPercent, &QRadioButton::clicked, this, [this] { onSteelUnit(1); });
   connect(cbSteelType, &QComboBox::activated, this,
@@ -318,20 +308,24 @@ void TfmConcrete::buildControls() {
   // Results.
   auto* results = new QGroupBox(QStringLiteral("Résultats"), this);
   results->setObjectName(QStringLiteral("gb__ConcreteResults"));
-  const auto resultEdit = [&](const char* name) {
-    QLineEdit* e = numberEdit(results, QString::fromLatin1(name));
+  const auto resultEdit = [&](const char* name, int decimals) {
+    auto* e = new TNumericEdit(results);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setAlignment(Qt::AlignRight);
+    e->SetValueType(vtFloat);
+    e->SetDecimal(decimals);
     e->setReadOnly(true);
     e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0000000.000")));
     return e;
   };
-  edDensity = resultEdit("edDensity");
-  edNRE = resultEdit("edNRE");
-  edCED = resultEdit("edCED");
-  edGWP = resultEdit("edGWP");
-  edUBP = resultEdit("edUBP");
+  edDensity = resultEdit("edDensity", kDensityDecimals);
+  edNRE = resultEdit("edNRE", kEnergyDecimals);
+  edCED = resultEdit("edCED", kEnergyDecimals);
+  edGWP = resultEdit("edGWP", kGWPDecimals);
+  edUBP = resultEdit("edUBP", kUBPDecimals);
   auto* res = new QGridLayout(results);
-  const auto resultRow = [&](int row, const char* name, const char* text, QLineEdit* ed, const char* unitName,
-                             const char* unit) {
+  const auto resultRow = [&](int row, const char* name, const char* text, TNumericEdit* ed,
+                             const char* unitName, const char* unit) {
     res->addWidget(label(results, name, text, ed), row, 0);
     res->addWidget(ed, row, 1);
     res->addWidget(label(results, unitName, unit), row, 2);
@@ -587,9 +581,9 @@ void TfmConcrete::showRecipe() {
   const auto& constituents = ConcreteConstituents();
   for (int i = 0; i < cepBase; ++i) {
     const QString& name = constituents[size_t(i)].name;
-    edQuantity[size_t(i)]->setText(numberText(value(name)));
-    if (edLorry[size_t(i)]) edLorry[size_t(i)]->setText(numberText(value(QStringLiteral("lorry_") + name)));
-    if (edTrain[size_t(i)]) edTrain[size_t(i)]->setText(numberText(value(QStringLiteral("train_") + name)));
+    showNumber(edQuantity[size_t(i)], value(name));
+    if (edLorry[size_t(i)]) showNumber(edLorry[size_t(i)], value(QStringLiteral("lorry_") + name));
+    if (edTrain[size_t(i)]) showNumber(edTrain[size_t(i)], value(QStringLiteral("train_") + name));
   }
   const QString cement = value(QStringLiteral("cementType")).toString();
   int ci = cbCement->findText(cement);
@@ -602,8 +596,8 @@ void TfmConcrete::showRecipe() {
   const int unit = value(QStringLiteral("steelunit")).toInt();
   rbSteelKg->setChecked(unit == 0);
   rbSteelPercent->setChecked(unit == 1);
-  edSteelKg->setText(numberText(value(QStringLiteral("steelKgM3"))));
-  edSteelPercent->setText(numberText(value(QStringLiteral("steelPercentVol"))));
+  showNumber(edSteelKg, value(QStringLiteral("steelKgM3")));
+  showNumber(edSteelPercent, value(QStringLiteral("steelPercentVol")));
   cbSteelType->setCurrentIndex(cbSteelType->findData(value(QStringLiteral("steelType")).toInt()));
   FShowingRecipe = false;
 }
@@ -641,10 +635,10 @@ void TfmConcrete::writeValue(const QString& column, const QVariant& value) {
   RefreshConcreteResults();
 }
 
-void TfmConcrete::writeNumber(const QString& column, const QString& text) {
-  double v = 0;
-  if (!parseNumber(text, v)) return;  // half typed: the recipe keeps its value until the text is a number
-  writeValue(column, v);
+// Called on the edit's change notification only, which a text that does not read never gives: a half-typed
+// text leaves the recipe with its last number.
+void TfmConcrete::writeNumber(const QString& column, const TNumericEdit* edit) {
+  writeValue(column, double(edit->Value()));
 }
 
 void TfmConcrete::onNameEdited(const QString& text) {
@@ -681,11 +675,11 @@ void TfmConcrete::RefreshConcreteResults() {
     slice->setLabelVisible(slice->percentage() >= kLabelledShare);
   }
 
-  edDensity->setText(resultText(FInventory.density, kDensityDecimals));
-  edNRE->setText(resultText(FResult.CEDnre, kEnergyDecimals));
-  edCED->setText(resultText(FResult.CEDtot, kEnergyDecimals));
-  edGWP->setText(resultText(FResult.GWP, kGWPDecimals));
-  edUBP->setText(resultText(FResult.UBP, kUBPDecimals));
+  edDensity->SetValue(FInventory.density);
+  edNRE->SetValue(FResult.CEDnre);
+  edCED->SetValue(FResult.CEDtot);
+  edGWP->SetValue(FResult.GWP);
+  edUBP->SetValue(FResult.UBP);
 }
 
 void TfmConcrete::NewRecipe() {

@@ -39,6 +39,7 @@ class QPieSeries;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
+class TNumericEdit;
 
 // The per-kilogram values of a material made from a recipe, handed to whoever creates the material.
 struct TConcreteMaterial {
@@ -122,23 +123,23 @@ class TfmConcrete : public QDialog {
   QComboBox* cbUse = nullptr;
   QComboBox* cbNPK = nullptr;
   QGroupBox* gbComposition = nullptr;
-  std::array<QLineEdit*, cepBase> edQuantity{};
-  std::array<QLineEdit*, cepBase> edLorry{};  // none for water
-  std::array<QLineEdit*, cepBase> edTrain{};  // none for water
+  std::array<TNumericEdit*, cepBase> edQuantity{};
+  std::array<TNumericEdit*, cepBase> edLorry{};  // none for water
+  std::array<TNumericEdit*, cepBase> edTrain{};  // none for water
   QComboBox* cbCement = nullptr;
   std::array<QToolButton*, ColourCount> colButtons{};
   QToolButton* colSteel = nullptr;
   QGroupBox* gbSteel = nullptr;
   QRadioButton* rbSteelKg = nullptr;
   QRadioButton* rbSteelPercent = nullptr;
-  QLineEdit* edSteelKg = nullptr;
-  QLineEdit* edSteelPercent = nullptr;
+  TNumericEdit* edSteelKg = nullptr;
+  TNumericEdit* edSteelPercent = nullptr;
   QComboBox* cbSteelType = nullptr;
-  QLineEdit* edDensity = nullptr;
-  QLineEdit* edNRE = nullptr;
-  QLineEdit* edCED = nullptr;
-  QLineEdit* edGWP = nullptr;
-  QLineEdit* edUBP = nullptr;
+  TNumericEdit* edDensity = nullptr;
+  TNumericEdit* edNRE = nullptr;
+  TNumericEdit* edCED = nullptr;
+  TNumericEdit* edGWP = nullptr;
+  TNumericEdit* edUBP = nullptr;
   QRadioButton* rbManufOnly = nullptr;
   QRadioButton* rbManufElim = nullptr;
   QComboBox* cbIndicator = nullptr;
@@ -161,7 +162,7 @@ class TfmConcrete : public QDialog {
   void setWorking(TMemTable* table);
   void fillCombo(QComboBox* combo, TMemTable& table);
   void showRecipe();
-  void writeNumber(const QString& column, const QString& text);
+  void writeNumber(const QString& column, const TNumericEdit* edit);
   void writeValue(const QString& column, const QVariant& value);
   void onRecipeChosen(QComboBox* combo, TMemTable& table, int index);
   void onNameEdited(const QString& text);

@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -28,6 +27,7 @@
 #include "uKlimvero.h"
 #include "uMeteoWidgets.h"
 #include "uMeteos.h"
+#include "uNumericEdit.h"
 #include "uTharmelServices.h"
 
 using namespace meteowidgets;
@@ -110,12 +110,15 @@ class SiteFilter : public QSortFilterProxyModel {
   QString FCountry, FCity;
 };
 
-QDoubleSpinBox* numberField(QWidget* parent, const char* name, double min, double max, int decimals) {
-  auto* ed = new QDoubleSpinBox(parent);
+TNumericEdit* numberField(QWidget* parent, const char* name, double min, double max, int decimals) {
+  auto* ed = new TNumericEdit(parent);
   ed->setObjectName(QString::fromLatin1(name));
-  ed->setRange(min, max);
-  ed->setDecimals(decimals);
-  ed->setValue(0);
+  ed->SetValueType(vtFloat);
+  ed->SetMinValue(min);
+  ed->SetMaxValue(max);
+  ed->SetDecimal(decimals);
+  ed->setAlignment(Qt::AlignRight);
+  ed->SetValue(0);
   return ed;
 }
 
@@ -365,9 +368,9 @@ void TfmMeteoNew::siteFocused() {
   const TVTCity& c = FCities[size_t(index)];
   edStation->setText(c.cityname);
   edCountry->setText(c.idcountry >= 0 ? FCountries[c.idcountry] : QString());
-  edLatitude->setValue(double(c.lat));
-  edLongitude->setValue(double(c.lon));
-  edAltitude->setValue(double(c.alt));
+  edLatitude->SetValue(c.lat);
+  edLongitude->SetValue(c.lon);
+  edAltitude->SetValue(c.alt);
   cbSiteDef->setCurrentIndex(c.siteDef);
 }
 
@@ -381,14 +384,21 @@ void TfmMeteoNew::next() {
     blinkControl(edStation);
     return;
   }
+  // A coordinate that does not read is pointed at, not replaced by a value the user did not type.
+  for (TNumericEdit* ed : {edLatitude, edLongitude, edAltitude})
+    if (!ed->IsValid()) {
+      blinkControl(ed);
+      return;
+    }
   laError->hide();
   if (!FMeteo) FMeteo = std::make_unique<TMeteo>(FList, -1);
   FMeteo->SetInfos(edStation->text(), edCountry->text(), edState->text(), edClimRegion->text(),
                    edSituation->text(), 1, true);
   int errM = 0, errH = 0;
-  const bool made = FMeteo->KlimveroCreate(edLatitude->value(), edLongitude->value(), edAltitude->value(),
-                                           TMeteoSiteDef(cbSiteDef->currentIndex()), errM, errH,
-                                           TKlimveroCreate{KlimveroM}, DeriveTimeZone);
+  // The values as shown: inside their bounds, rounded to the shown decimals.
+  const bool made = FMeteo->KlimveroCreate(edLatitude->asFloat(), edLongitude->asFloat(),
+                                           edAltitude->asFloat(), TMeteoSiteDef(cbSiteDef->currentIndex()),
+                                           errM, errH, TKlimveroCreate{KlimveroM}, DeriveTimeZone);
   if (!made) {
     // The generic text with the library's code, then why the site could not be served.
     laError->setText(FErrM + QStringLiteral(" (") + QString::number(errM) + QStringLiteral(")\n") +

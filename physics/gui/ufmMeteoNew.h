@@ -11,7 +11,6 @@
 #include <vector>
 
 class QComboBox;
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -22,6 +21,7 @@ class QTableWidget;
 class QTreeView;
 class TMeteo;
 class TMeteoList;
+class TNumericEdit;
 
 // One site of the site list.
 struct TVTCity {
@@ -57,9 +57,9 @@ class TfmMeteoNew : public QDialog {
   QLineEdit* edState = nullptr;
   QLineEdit* edClimRegion = nullptr;
   QLineEdit* edSituation = nullptr;
-  QDoubleSpinBox* edLatitude = nullptr;
-  QDoubleSpinBox* edLongitude = nullptr;
-  QDoubleSpinBox* edAltitude = nullptr;
+  TNumericEdit* edLatitude = nullptr;
+  TNumericEdit* edLongitude = nullptr;
+  TNumericEdit* edAltitude = nullptr;
   QComboBox* cbSiteDef = nullptr;
   QLabel* laError = nullptr;
   QLabel* laResultTitle = nullptr;

@@ -7,7 +7,6 @@
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +25,7 @@
 #include "uMemTable.h"
 #include "uMemTableCsv.h"
 #include "uMeteos.h"
+#include "uNumericEdit.h"
 #include "uTranslater.h"
 #include "uTranslaterWidgets.h"
 #include "ufmMeteoEdit.h"
@@ -128,11 +128,21 @@ TEST(StationWizard, RefusesIncompleteInputAndUnservedSites) {
   EXPECT_EQ(wizard.focusWidget(), wizard.edStation);
   EXPECT_FALSE(wizard.laError->isVisible());
 
-  // A site the library refuses: the program's message with the library's code, and no station.
+  // A latitude that does not read is pointed at; nothing is generated from a value nobody typed.
   wizard.edStation->setText("Sommet");
-  wizard.edLatitude->setValue(46);
-  wizard.edLongitude->setValue(7);
-  wizard.edAltitude->setValue(9000);
+  wizard.edLatitude->setText("4x6");
+  QTest::mouseClick(wizard.btNext, Qt::LeftButton);
+  EXPECT_EQ(wizard.currentPage(), 0);
+  EXPECT_EQ(wizard.focusWidget(), wizard.edLatitude);
+  EXPECT_FALSE(wizard.laError->isVisible());
+  EXPECT_EQ(wizard.edLatitude->text(), QString("4x6"));
+
+  // A site the library refuses: the program's message with the library's code, and no station. An altitude
+  // beyond its bound is shown and taken at the bound.
+  wizard.edLatitude->setText("46");
+  wizard.edLongitude->SetValue(7);
+  wizard.edAltitude->SetValue(12000);
+  EXPECT_EQ(wizard.edAltitude->text(), QString("9000"));
   QTest::mouseClick(wizard.btNext, Qt::LeftButton);
   EXPECT_EQ(wizard.currentPage(), 0);
   ASSERT_TRUE(wizard.laError->isVisible());
@@ -155,7 +165,7 @@ TEST(StationWizard, GeneratesAStationFromAPickedSite) {
     wizard.tvCities->setCurrentIndex(wizard.tvCities->model()->index(0, 0));
     EXPECT_EQ(wizard.edStation->text(), QString("Bern"));
     EXPECT_EQ(wizard.edCountry->text(), QString("Suisse"));
-    EXPECT_DOUBLE_EQ(wizard.edAltitude->value(), 553);
+    EXPECT_DOUBLE_EQ(double(wizard.edAltitude->Value()), 553);
     wizard.edState->setText("BE");
     QTest::mouseClick(wizard.btNext, Qt::LeftButton);
     ASSERT_EQ(wizard.currentPage(), 1) << wizard.laError->text().toStdString();
