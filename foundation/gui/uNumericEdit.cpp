@@ -255,6 +255,7 @@ void TNumericEdit::ShowInvalid(bool invalid) {
   setProperty("invalid", invalid);
   if (invalid) {
     FNormalPalette = palette();
+    FNormalToolTip = toolTip();
     QPalette pal = FNormalPalette;
     pal.setColor(QPalette::Base, InvalidBackground);
     setPalette(pal);
@@ -262,7 +263,7 @@ void TNumericEdit::ShowInvalid(bool invalid) {
         translate("NumericEdit_Invalid", "Ce texte n'est pas un nombre : la dernière valeur est gardée."));
   } else {
     setPalette(FNormalPalette);
-    setToolTip(QString());
+    setToolTip(FNormalToolTip);
   }
 }
 

@@ -177,5 +177,6 @@ class TNumericEdit : public QLineEdit {
   long double FLastGoodValue = 0;  // the last value shown by code or notified: Value() of an unreadable text
   bool FMouseOver = false;
   bool FInvalidShown = false;
-  QPalette FNormalPalette;  // the palette before the invalid tint
+  QPalette FNormalPalette;  // the palette and tool tip before the invalid mark
+  QString FNormalToolTip;
 };

@@ -131,6 +131,7 @@ void TstNumericEdit::typedNumbers_data() {
       {"de caret behind the comma", German, "1,2,3", "1,32", true, 1.32, "1,32"},
       {"fr point becomes comma", French, "2.5", "2,5", true, 2.5, "2,50"},
       {"en garbage kept", English, "12abc", "12abc", false, 12, "12abc"},
+      {"de garbage kept", German, "7x", "7x", false, 7, "7x"},
       {"de empty gives the last value back", German, "", "", false, 7, "7,00"},
       {"en lone minus", English, "-", "-", false, 7, "-"},
   };
@@ -161,6 +162,8 @@ void TstNumericEdit::typedNumbers() {
   QCOMPARE(form.edit->text(), shown);
   QCOMPARE(double(form.edit->Value()), value);
   QCOMPARE(form.edit->property("invalid").toBool(), !valid && !typed.isEmpty());
+  if (QByteArray(QTest::currentDataTag()).endsWith("garbage kept"))
+    form.dialog.grab().save(QStringLiteral("numericedit_invalid_%1.png").arg(locale.name()));
   // Leaving with an unreadable text notifies nothing.
   if (!valid) QCOMPARE(int(changes.count()), notified);
   if (!valid && !typed.isEmpty()) {
