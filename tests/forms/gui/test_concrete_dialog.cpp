@@ -29,6 +29,7 @@
 #include "uLCAFiles.h"
 #include "uMaterialList.h"
 #include "uMemTableCsv.h"
+#include "uNumericEdit.h"
 #include "uTranslater.h"
 #include "uTranslaterForFastReport.h"
 #include "uTranslaterWidgets.h"
