@@ -1,6 +1,7 @@
 // Program entry of Vitrel.
 #include <QApplication>
 
+#include "uLCAReportShow.h"
 #include "uProgramEntry.h"
 #include "ufmConcrete.h"
 #include "ufmMain.h"
@@ -22,5 +23,6 @@ int main(int argc, char** argv) {
       {},
       [](TProgramModules& modules, QWidget& window) {
         static_cast<TfmMain&>(window).StartUp(modules, QApplication::arguments().mid(1));
-      });
+      },
+      CreateProgramReportModule);
 }

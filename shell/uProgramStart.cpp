@@ -9,6 +9,7 @@
 TProgramModules::TProgramModules() = default;
 
 TProgramModules::~TProgramModules() {
+  FReport.reset();
   if (FLCA) {
     SetDmLCA(FPreviousLCA);
     FLCA.reset();
@@ -21,7 +22,7 @@ TProgramModules::~TProgramModules() {
   FData.reset();
 }
 
-bool TProgramModules::Create(QString& error) {
+bool TProgramModules::Create(QString& error, const TModuleFactory& createReportModule) {
   try {
     FData = std::make_unique<TdmTharmel>();
   } catch (const std::exception& e) {
@@ -43,6 +44,7 @@ bool TProgramModules::Create(QString& error) {
   FLCA = std::make_unique<TdmLCA>();
   FPreviousLCA = SetDmLCA(FLCA.get());
   FLCA->Init(programFolder + QStringLiteral("LCA/"), programFolder + QStringLiteral("predim/"));
+  if (createReportModule) FReport = createReportModule();
   return true;
 }
 

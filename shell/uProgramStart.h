@@ -5,19 +5,26 @@
 // main window is first shown, the libraries are loaded. The modules are freed in the reverse order of their
 // creation.
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class TdmTharmel;
 class TdmLCA;
 class TdmECCCbat;
 
+// Makes a long-lived module of a higher layer (the LCA report module of the reports layer, which installs
+// itself as the program's module).
+using TModuleFactory = std::function<std::unique_ptr<QObject>()>;
+
 class TProgramModules {
  public:
   TProgramModules();
-  // Frees the LCA reference data module, the lifespan-table module, then the central data module.
+  // Frees the LCA report module, the LCA reference data module, the lifespan-table module, then the central
+  // data module.
   ~TProgramModules();
   TProgramModules(const TProgramModules&) = delete;
   TProgramModules& operator=(const TProgramModules&) = delete;
@@ -25,10 +32,11 @@ class TProgramModules {
   // Creates the central data module (dictionary, translator, empty libraries, LCA display preferences), the
   // lifespan-table module (ECCC-Bat tables of the program folder's "eccc/") and the LCA reference data
   // module, and initialises the latter with the program folder's "LCA/" and
-  // "predim/". False with the reason in error when the data module cannot be created ("dico not loaded"):
-  // nothing is left then and the start must end. Damaged option files and files of the reference data
-  // that did not load are listed in initMessages(); the program stays usable with what did load.
-  bool Create(QString& error);
+  // "predim/", then the LCA report module through createReportModule when one is given. False with the
+  // reason in error when the data module cannot be created ("dico not loaded"): nothing is left then and
+  // the start must end. Damaged option files and files of the reference data that did not load are listed
+  // in initMessages(); the program stays usable with what did load.
+  bool Create(QString& error, const TModuleFactory& createReportModule = {});
   QStringList initMessages() const;
 
   // What follows the first showing of the main window: the stations, the default calculation options, the
@@ -40,6 +48,7 @@ class TProgramModules {
   TdmTharmel* dataModule() const { return FData.get(); }
   TdmLCA* lca() const { return FLCA.get(); }
   TdmECCCbat* eccc() const { return FECCC.get(); }
+  QObject* reportModule() const { return FReport.get(); }
 
  private:
   std::unique_ptr<TdmTharmel> FData;
@@ -49,4 +58,5 @@ class TProgramModules {
   TdmLCA* FPreviousLCA = nullptr;
   bool FBridgeInstalled = false;  // the construction layer fills the LCA records of project elements
   QStringList FOptionMessages;
+  std::unique_ptr<QObject> FReport;
 };

@@ -41,13 +41,14 @@ bool LoadLibrariesAtStart(TProgramModules& modules) {
 
 int RunProgram(const std::function<std::unique_ptr<QWidget>()>& createMainWindow,
                const std::function<void(TProgramModules&, QWidget&)>& afterLoad,
-               const std::function<void(TProgramModules&, QWidget&)>& startUp) {
+               const std::function<void(TProgramModules&, QWidget&)>& startUp,
+               const std::function<std::unique_ptr<QObject>()>& createReportModule) {
   // The main window first: until the data module exists it may use only the folder and option routines.
   std::unique_ptr<QWidget> mainWindow = createMainWindow();
   {
     TProgramModules modules;
     QString error;
-    if (!modules.Create(error)) {
+    if (!modules.Create(error, createReportModule)) {
       // Without the dictionary there is no translator and no library: nothing later could work.
       mainWindow.reset();
       QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), error);

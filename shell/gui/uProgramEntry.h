@@ -15,12 +15,13 @@ class TProgramModules;
 // with this program, loads the libraries and connects the LCA data, and lists whatever did not load in one
 // message window, whose second button closes the program (afterLoad runs otherwise, for tools and tests);
 // runs the event loop until the main window has
-// closed. Returns the exit code.
+// closed. createReportModule makes the LCA report module after the other modules. Returns the exit code.
 // With startUp, that function runs once the window shows instead of the steps above (the main window's own
 // start-up, which calls the two routines below).
 int RunProgram(const std::function<std::unique_ptr<QWidget>()>& createMainWindow,
                const std::function<void(TProgramModules&, QWidget&)>& afterLoad = {},
-               const std::function<void(TProgramModules&, QWidget&)>& startUp = {});
+               const std::function<void(TProgramModules&, QWidget&)>& startUp = {},
+               const std::function<std::unique_ptr<QObject>()>& createReportModule = {});
 
 class TdmTharmel;
 // Makes this program the one that opens project files, asking the user first when another program does.

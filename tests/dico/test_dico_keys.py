@@ -31,6 +31,10 @@ SOURCES = [
     ("physics/gui/ufmMeteoEdit.cpp", 'row("la__City", "&Ville", edStation);\nfilter("ed__Name__2");\n',
      ["City", "Name"]),
     ("reports/uReportConcrete.cpp", '{"Me__Sand", "Sable", "sand"},\n', ["RPT_Sand"]),
+    # A form of the report layer is translated as a form, not as a report.
+    ("reports/gui/ufmSelectReportOrma.cpp",
+     'ck->setObjectName("ck__JustHumid");\nT("SelectReportsTitle", QStringLiteral("Rapports"));\n',
+     ["JustHumid", "manual_SelectReportsTitle"]),
     ("meImpacts/uLCASystems.cpp",
      'translate(QStringLiteral("Excavation"), QStringLiteral("Fouilles"));\n'
      'translate(QStringLiteral("Backfill"), QStringLiteral("Remblai"));\n',
@@ -71,7 +75,7 @@ class DicoKeysTest(unittest.TestCase):
 
     def test_reports_the_identifiers_without_row_and_takes_case_and_allow_list_into_account(self):
         present = ["manual_layer", "MECHFASTENER", "Project", "ValueOutOfRange", "manual_VersionTooHigh",
-                   "fmMeteos_caption", "manual_WouldYouLikeToSave", "City"]
+                   "fmMeteos_caption", "manual_WouldYouLikeToSave", "City", "JustHumid", "manual_SelectReportsTitle"]
         rows = "".join(f'"{i}",2026-12-13T10:00:00.000,"t",False,"Fr","De","En","Itàlia"\n' for i in present)
         dico = self.write("dico.kbm", '@@TABLE@@,1,1\n@@DATA@@\n"ident","maj"\n' + rows, "latin-1")
         # The LCA dictionary: a manual row or a plain row answers Translate, only a plain row TranslateNM.

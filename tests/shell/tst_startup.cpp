@@ -7,6 +7,7 @@
 #include <QTextEdit>
 
 #include "ShellTestFolders.h"
+#include "uLCAReportShow.h"
 #include "uProgramEntry.h"
 #include "uProgramStart.h"
 #include "udmLCA.h"
@@ -32,12 +33,17 @@ class TstStartUp : public QObject {
                                     QVERIFY(modules.lca()->isConnected());
                                     QVERIFY(modules.dataModule()->dico() != nullptr);
                                     QVERIFY(QFileInfo(folders.userFolder()).isDir());
+                                    // The LCA report module is made after the LCA reference data.
+                                    QVERIFY(dmReportLCA() != nullptr);
+                                    QCOMPARE(static_cast<QObject*>(dmReportLCA()), modules.reportModule());
                                     window.close();
-                                  });
+                                  },
+                                  {}, CreateProgramReportModule);
     QCOMPARE(result, 0);
     QVERIFY(loaded);
     QCOMPARE(dmTharmel(), nullptr);
     QCOMPARE(dmLCA(), nullptr);
+    QCOMPARE(dmReportLCA(), nullptr);
   }
 
   void withoutReferenceDataTheUserIsTold_data() {

@@ -1,0 +1,109 @@
+#include "uLCAReportShow.h"
+
+#include <QChart>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPainter>
+
+#include "uLCAChartsDisplay.h"
+#include "uLCALimitChart.h"
+#include "uOrmaProject.h"
+#include "uReportRender.h"
+#include "uReportSettings.h"
+#include "uTharmelServices.h"
+#include "uTranslater.h"
+#include "udmLCA.h"
+
+#include <algorithm>
+#include "ufmReportPreview.h"
+
+void PaintLCAReportChart(QPainter& painter, const QRectF& target, const TLCAReportChart& chart) {
+  QString title;
+  int digits = 1;
+  if (TdmLCA* lca = dmLCA()) {
+    title = lca->GetIndicatorNameAndUnit(chart.position, chart.perM2, chart.perYear, false);
+    digits = lca->GetIndicatorDigits(chart.position);
+  }
+  TLimitChartLayout layout = LimitBarChartLayout(title, digits, chart.barColor, chart.value, chart.target,
+                                                 chart.limit, LCAColorNone, true, false, chart.threshold);
+  // The axis reaches past every line and the bar: the Minergie chart has a target and no limit, which the
+  // range of the layout (limit + two thirds of the target) would leave outside the chart.
+  constexpr double kAxisHeadroom = 1.1;
+  layout.axisMax = std::max({layout.axisMax, chart.target * kAxisHeadroom, chart.limit * kAxisHeadroom,
+                             chart.value * kAxisHeadroom});
+  QChart c;
+  DrawLimitBarChart(&c, layout);
+  RenderChart(&c, &painter, target);
+}
+
+std::unique_ptr<TdmReportLCA> CreateReportLCAModule(QObject* parent) {
+  auto module = std::make_unique<TdmReportLCA>(parent);
+  module->setChartPainter(PaintLCAReportChart);
+  return module;
+}
+
+std::unique_ptr<QObject> CreateProgramReportModule() {
+  std::unique_ptr<TdmReportLCA> module = CreateReportLCAModule();
+  SetDmReportLCA(module.get());
+  return module;
+}
+
+namespace {
+
+void putOnClipboard(const QString& xml) {
+  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(xml);
+}
+
+void preview(const TPreparedReport& pages, QWidget* parent) {
+  TfmReportPreview form(parent);
+  form.setReport(pages);
+  form.exec();
+}
+
+}  // namespace
+
+bool ShowLCAReport(TdmReportLCA& module, const QString& xmlString, const TLCAReportArgs& args,
+                   QWidget* parent, QString& error) {
+  putOnClipboard(xmlString);
+  TPreparedReport pages;
+  if (!module.PrepareReport(xmlString, args, pages, error)) return false;
+  preview(pages, parent);
+  return true;
+}
+
+bool ShowBuildingLCAReport(TdmReportLCA& module, TOrmaProject& project, const TLCAReportArgs& args, int lang,
+                           QWidget* parent, QString& error) {
+  TPreparedReport pages;
+  QString xml;
+  const bool ok = PrepareBuildingLCAReport(module, project, args, lang, pages, xml, error);
+  if (!xml.isEmpty()) putOnClipboard(xml);
+  if (!ok) return false;
+  preview(pages, parent);
+  return true;
+}
+
+bool ShowStoredBuildingLCAReport(TOrmaProject& project, QWidget* parent, QString& error) {
+  TdmReportLCA* module = dmReportLCA();
+  if (!module) {
+    error = QStringLiteral("The LCA report module is not created.");
+    return false;
+  }
+  TTharmelServices* services = dmTharmel();
+  TTranslater* dico = services ? services->dico() : nullptr;
+  const TLCAReportArgs args =
+      LCAReportArgsOf(udmTharmel::GetReportOpts(), udmTharmel::GetReportChecks().contains(RepEcoEcccBat),
+                      project.LCACalcNorm(), project.LCACalcOpts());
+  return ShowBuildingLCAReport(*module, project, args, dico ? dico->ActiveLang() : 0, parent, error);
+}
+
+bool ExportBuildingLCAReportPdf(TdmReportLCA& module, TOrmaProject& project, const TLCAReportArgs& args,
+                                int lang, const QString& fileName, QString& error) {
+  TPreparedReport pages;
+  QString xml;
+  if (!PrepareBuildingLCAReport(module, project, args, lang, pages, xml, error)) return false;
+  if (pages.isEmpty()) {
+    error = QStringLiteral("The LCA report has no page.");
+    return false;
+  }
+  return ExportReportToPdf(pages, fileName, error);
+}

@@ -1,0 +1,369 @@
+// The building LCA report module filled from building documents: the document of the renovated sample
+// apartment building, and copies of it changed where a rule of the filling shows. Layout rules are read from
+// the prepared pages (texts of named objects), without drawing.
+
+#include <gtest/gtest.h>
+
+#include "../../shell/sample_projects_support.h"
+#include "../lca_report_support.h"
+#include "uLCAReport.h"
+#include "uOrmaProject.h"
+#include "udmReportLCA.h"
+
+using namespace lcareporttest;
+
+namespace {
+
+constexpr int kRed = 0x0000FF, kYellow = 0x00FFFF, kGreen = 0x008000;
+constexpr int Rgb(int r, int g, int b) {
+  return r | (g << 8) | (b << 16);
+}
+
+class ReportModule : public ShippedData {
+ protected:
+  void SetUp() override {
+    ShippedData::SetUp();
+    static QString sampleXml;
+    if (sampleXml.isEmpty()) {
+      sampletest::ProgramLibraries libs;
+      auto p = sampletest::openSample(sampletest::kApartments);
+      ASSERT_TRUE(p->CalcLCA(-1));
+      QString error;
+      ASSERT_TRUE(BuildLCAReportXML(p->LCABuilding(), p->LCACalcNorm(), p->LCACalcOpts(), TLCALang::French, 0,
+                                    sampleXml, error))
+          << error.toStdString();
+    }
+    xml = sampleXml;
+    args.norm = cnMinergieEco;
+    args.opts = options2023();
+    // The indicator positions of GWP and NRE in the shipped data.
+    for (TIndPos k = 1; k <= 4; ++k) {
+      if (ind(k) == "GWP") gwp = k;
+      if (ind(k) == "NRE") nre = k;
+    }
+    ASSERT_GT(gwp, 0);
+    ASSERT_GT(nre, 0);
+    for (TIndPos k = 1; k <= 4; ++k)
+      if (k != gwp && k != nre) other = k;
+  }
+
+  // The document with a change made to it.
+  QString changed(const std::function<void(pugi::xml_node root)>& change) const {
+    pugi::xml_document doc;
+    EXPECT_TRUE(XMLLoadDocument(doc, xml.toUtf8()));
+    change(doc.document_element());
+    return QString::fromUtf8(XMLDocumentToBytes(doc));
+  }
+  bool fill(const QString& document) {
+    QString error;
+    const bool ok = module.FillLCAReport(document, args, error);
+    EXPECT_TRUE(ok) << error.toStdString();
+    return ok;
+  }
+  QString var(const char* name) { return module.report().variable(QString::fromLatin1(name)).toString(); }
+
+  QString xml;
+  TLCAReportArgs args;
+  TdmReportLCA module;
+  TIndPos gwp = 0, nre = 0, other = 0;
+};
+
+void setParam(pugi::xml_node root, const char* name, const char* value) {
+  root.child("params").child(name).text().set(value);
+}
+
+TEST_F(ReportModule, LimitFlagsFollowNormVersionIndicatorsAndWorkType) {
+  struct Case {
+    const char* what;
+    bool showLimits;
+    const char* calcNorm;
+    TLCANorm argNorm;
+    TLCACalcVersion version;
+    int pos1, pos2;  // 1 GWP, 2 NRE, 3 the other indicator
+    const char* workType;
+    const char* limits1;
+    const char* limits2;
+    const char* minergie;
+    const char* nbIndicators;
+  };
+  const Case cases[] = {
+      {"all shown", true, "0", cnMinergieEco, verMECO2023, 1, 2, "0", "1", "1", "1", "2"},
+      {"showLimits off", false, "0", cnMinergieEco, verMECO2023, 1, 2, "0", "0", "0", "0", "2"},
+      {"renovation: no Minergie chart", true, "0", cnMinergieEco, verMECO2023, 1, 2, "1", "1", "1", "0", "2"},
+      {"2021: no Minergie chart", true, "0", cnMinergieEco, verMECO2021, 2, 1, "0", "1", "1", "0", "2"},
+      {"other indicator first", true, "0", cnMinergieEco, verMECO2023, 3, 1, "0", "0", "1", "1", "2"},
+      {"same indicator twice", true, "0", cnMinergieEco, verMECO2023, 1, 1, "0", "1", "0", "1", "1"},
+      {"2018: one indicator, GWP not", true, "0", cnMinergieEco, verMECO2018, 1, 2, "0", "0", "0", "0", "1"},
+      {"2018: one indicator, NRE", true, "0", cnMinergieEco, verMECO2018, 2, 1, "0", "1", "0", "0", "1"},
+      {"free norm: limits unknown", true, "1", cnFreeCh, verMECO2023, 1, 2, "0", "0", "0", "0", "2"},
+      {"SNBS", true, "4", cnSNBS, verMECO2023, 2, 1, "0", "1", "1", "0", "2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TIndPos positions[] = {0, gwp, nre, other};
+    args.showLimits = c.showLimits;
+    args.norm = c.argNorm;
+    args.opts.calcVersion = c.version;
+    args.indpos1 = positions[c.pos1];
+    args.indpos2 = positions[c.pos2];
+    ASSERT_TRUE(fill(changed([&](pugi::xml_node root) {
+      setParam(root, "calcNorm", c.calcNorm);
+      setParam(root, "workType", c.workType);
+    })));
+    EXPECT_EQ(var("showLimits1"), c.limits1);
+    EXPECT_EQ(var("showLimits2"), c.limits2);
+    EXPECT_EQ(var("showLimitsMinergie"), c.minergie);
+    EXPECT_EQ(var("nbIndicators"), c.nbIndicators);
+    EXPECT_EQ(var("indname").contains("\r\n"), QString(c.nbIndicators) == "2");
+    EXPECT_EQ(module.report().variable("limit1_ind2").isValid(), QString(c.nbIndicators) == "2");
+    // The charts are drawn whatever the flags say.
+    EXPECT_TRUE(module.chart(0).drawn);
+    EXPECT_TRUE(module.chart(1).drawn);
+  }
+}
+
+TEST_F(ReportModule, BarColoursOfTheLimitCharts) {
+  struct Case {
+    TLCANorm norm;
+    double value, target, limit;
+    int colour;
+  };
+  const Case cases[] = {
+      {cnSNBS, 1.3 * 10, 6, 10, Rgb(235, 105, 11)},
+      {cnSNBS, 6, 6, 10, Rgb(0, 144, 54)},
+      {cnSNBS, 16, 6, 10, Rgb(255, 0, 0)},
+      {cnSNBS, 7, 6, 10, Rgb(87, 171, 39)},
+      {cnMinergieEco, 8, 6, 10, kYellow},
+      {cnMinergieEco, 10.5, 6, 10, kRed},
+      {cnMinergieEco, 6, 6, 10, kGreen},
+      {cn2000W, 12, 6, 10, kRed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(LCAReportBarColor(c.norm, c.value, c.target, c.limit), c.colour);
+  }
+}
+
+TEST_F(ReportModule, LimitVariablesRoundedPerIndicatorAndNotAvailable) {
+  args.indpos1 = gwp;
+  args.indpos2 = nre;
+  const QString g = ind(gwp), n = ind(nre);
+  ASSERT_TRUE(fill(changed([&](pugi::xml_node root) {
+    pugi::xml_node r = root.child("results");
+    r.child(("limit1_" + g).toUtf8().constData()).text().set("12.34");
+    r.child(("limit1_" + n).toUtf8().constData()).text().set("12.34");
+    r.child(("limit2_" + g).toUtf8().constData()).text().set("-");
+    r.child(("limitExpl1_" + n).toUtf8().constData()).text().set("7.006");
+    r.child(("limitMat2_" + g).toUtf8().constData()).text().set("not a number");
+  })));
+  EXPECT_EQ(var("limit1"), "12.3");
+  EXPECT_EQ(var("limit1_ind2"), "12.34");
+  EXPECT_EQ(var("limit2"), "Non disponible");
+  EXPECT_EQ(var("limitExpl1_ind2"), "7.01");
+  EXPECT_EQ(var("limitMat2"), "Non disponible");
+}
+
+TEST_F(ReportModule, TableRowsOfTheDocument) {
+  ASSERT_TRUE(fill(changed([&](pugi::xml_node root) {
+    pugi::xml_node cats = root.child("params").child("catFloorArea");
+    cats.child("cat_3").attribute("area").set_value("0.0");
+    cats.child("cat_4").attribute("area").set_value("0");
+    // A thirteenth category after cat_0.
+    pugi::xml_node extra = cats.append_child("cat_13");
+    extra.append_attribute("name").set_value("Extra");
+    extra.append_attribute("area").set_value("5");
+    pugi::xml_node tec = root.child("technical").first_child();
+    tec.remove_attribute("mLS");
+    tec.append_attribute("mLS").set_value("1");
+    root.child("elements").child("envelopes").first_child().attribute("idModel").set_value("Env_999");
+  })));
+  TMemTable& aff = *module.table("kbmAffectations");
+  QStringList ids, names;
+  for (aff.first(); !aff.eof(); aff.next()) {
+    ids << aff.value("id").toString();
+    names << aff.value("name").toString();
+  }
+  EXPECT_TRUE(ids.contains("3")) << "\"0.0\" is not the text \"0\": a row";
+  EXPECT_FALSE(ids.contains("4")) << "an area \"0\": no row";
+  EXPECT_EQ(ids.last(), "-") << "the thirteenth child";
+  TMemTable& tec = *module.table("kbmTechnical");
+  tec.first();
+  EXPECT_TRUE(tec.value("mLs").toBool());
+  TMemTable& env = *module.table("kbmEnvs");
+  env.first();
+  EXPECT_EQ(env.value("idModel").toString(), "Env_999");
+  EXPECT_EQ(env.value("typ").toString(), "");
+  EXPECT_EQ(env.value("against").toString(), "");
+  env.next();
+  EXPECT_FALSE(env.value("typ").toString().isEmpty()) << "a known model gives its type";
+  // The ten parts of the totals, in their fixed order.
+  EXPECT_EQ(module.table("kbmElemRes")->recordCount(), 10);
+}
+
+TEST_F(ReportModule, WindowPartsFollowTheDataVersion) {
+  const auto rows = [&](const char* source) {
+    TReportDataSource* windows = module.report().source("dfLCAModWindow");
+    TReportDataSource* part = module.report().source(QString::fromLatin1(source));
+    windows->first();
+    if (windows->eof()) return -1;
+    int n = 0;
+    for (part->first(); !part->eof() && n < 10; part->next()) ++n;
+    return n;
+  };
+  // The sample's window models have a frame, a glazing and a shutter part without material.
+  enum Parts { kTwo, kThreeEmpty, kThree };
+  const struct {
+    TLCADataVersion version;
+    Parts parts;
+    int frame, glazing, shutter;
+  } cases[] = {{datKBOB2022v7, kThree, 1, 1, 1}, {datKBOB2022v7, kThreeEmpty, 1, 1, 0},
+               {datKBOB2016, kThree, 1, 1, 1},   {datKBOB2016, kTwo, 1, 1, 0},
+               {datLux2016, kThree, 1, 0, 0},    {datKBOB2014, kThree, 1, 1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.version) * 10 + int(c.parts));
+    args.opts.dataVersion = c.version;
+    ASSERT_TRUE(fill(changed([&](pugi::xml_node root) {
+      for (pugi::xml_node m : root.child("models").child("mod_Window").children()) {
+        ASSERT_EQ(XMLCountChildren(m, "section"), 3);
+        pugi::xml_node shutter = m.last_child();
+        if (c.parts == kTwo) m.remove_child(shutter);
+        if (c.parts == kThree && !shutter.first_child())
+          shutter.append_child("material").append_attribute("nameGui").set_value("Store");
+      }
+    })));
+    EXPECT_EQ(rows("dfLCAModWindowFrame"), c.frame);
+    EXPECT_EQ(rows("dfLCAModWindowGlazing"), c.glazing);
+    EXPECT_EQ(rows("dfLCAModWindowShutter"), c.shutter);
+  }
+}
+
+TEST_F(ReportModule, DocumentsThatCannotBeReadGiveAReasonAndNoPage) {
+  const struct {
+    const char* what;
+    std::function<void(pugi::xml_node)> change;
+    const char* expected;
+  } cases[] = {
+      {"empty area",
+       [](pugi::xml_node r) {
+         r.child("elements").child("envelopes").first_child().attribute("area").set_value("");
+       },
+       "area"},
+      {"impact not a number",
+       [this](pugi::xml_node r) {
+         r.child("energy").first_child().attribute(ind(1).toUtf8().constData()).set_value("1,5");
+       },
+       "1,5"},
+      {"conso missing", [](pugi::xml_node r) { r.child("energy").first_child().remove_attribute("conso"); },
+       "conso"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TPreparedReport pages;
+    QString error;
+    EXPECT_FALSE(module.PrepareReport(changed(c.change), args, pages, error));
+    EXPECT_TRUE(pages.isEmpty());
+    EXPECT_TRUE(error.contains(QString::fromLatin1(c.expected))) << error.toStdString();
+  }
+  TPreparedReport pages;
+  QString error;
+  EXPECT_FALSE(module.PrepareReport("<LCAreport><unclosed></LCAreport>", args, pages, error));
+  EXPECT_TRUE(pages.isEmpty());
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_FALSE(module.PrepareReport("<LCAreportElement/>", args, pages, error));
+  EXPECT_TRUE(pages.isEmpty());
+  // The module serves the next report all the same.
+  EXPECT_TRUE(module.PrepareReport(xml, args, pages, error)) << error.toStdString();
+  EXPECT_GE(pages.pageCount(), 3);
+}
+
+// Texts of the prepared report's objects of that name, over all pages.
+QStringList textsOf(const TPreparedReport& r, const char* name) {
+  QStringList out;
+  for (const TReportPreparedPage& p : r.pages)
+    for (const TReportItem* it : p.itemsNamed(QString::fromLatin1(name))) out << it->text;
+  return out;
+}
+
+TEST_F(ReportModule, PagesShowAndHideAfterTheVariables) {
+  struct Case {
+    const char* what;
+    bool full;
+    const char* quickCalc;
+    const char* workType;
+    const char* dataVersion;  // empty: as written
+    bool internalGroup, quickParts, renovatedColumn, evaluationWarning, energyPage;
+  };
+  const Case cases[] = {
+      {"renovation, detailed", true, "0", "1", "", true, false, true, false, false},
+      {"new building", true, "0", "0", "", true, false, false, false, false},
+      {"quick estimate", true, "1", "0", "", false, true, false, false, false},
+      {"KBOB 2022 first version", true, "0", "0", "KBOB 2009/1:2022 (old version)", true, false, false, true,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    args.full = c.full;
+    args.indpos1 = gwp;
+    args.indpos2 = nre;
+    TPreparedReport pages;
+    QString error;
+    ASSERT_TRUE(module.PrepareReport(changed([&](pugi::xml_node root) {
+                                       setParam(root, "quickCalc", c.quickCalc);
+                                       setParam(root, "workType", c.workType);
+                                       if (*c.dataVersion) setParam(root, "dataVersion", c.dataVersion);
+                                     }),
+                                     args, pages, error))
+        << error.toStdString();
+    EXPECT_EQ(!textsOf(pages, "Me__InternalElements").isEmpty(), c.internalGroup);
+    EXPECT_EQ(!textsOf(pages, "Me__QuickIntWallsGroup").isEmpty(), c.quickParts);
+    EXPECT_EQ(!textsOf(pages, "Me__QuickZnhCalc").isEmpty(), c.quickParts);
+    EXPECT_EQ(!textsOf(pages, "Me__RenovatedShort").isEmpty(), c.renovatedColumn);
+    EXPECT_EQ(!textsOf(pages, "Me__LimitsUnknownKBOB2022").isEmpty(), c.evaluationWarning);
+    EXPECT_EQ(textsOf(pages, "Me__EvaluationMinergie").isEmpty(),
+              c.evaluationWarning || c.workType[0] == '1');
+    // Minergie-ECO counts no operational energy: no energy page.
+    EXPECT_EQ(!textsOf(pages, "meEnergyName").isEmpty(), c.energyPage);
+    // Page header on every page.
+    EXPECT_EQ(textsOf(pages, "Me__PageOf").size(), pages.pageCount());
+    EXPECT_EQ(textsOf(pages, "Me__PageOf").last(), QStringLiteral("page %1 de %1").arg(pages.pageCount()));
+  }
+}
+
+TEST_F(ReportModule, LayerRowsOfTheModelsPage) {
+  args.indpos1 = gwp;
+  args.indpos2 = gwp;
+  TPreparedReport pages;
+  QString error;
+  ASSERT_TRUE(module.PrepareReport(
+      changed([&](pugi::xml_node root) {
+        pugi::xml_node m =
+            root.child("models").child("mod_envelope").first_child().first_child().first_child();
+        m.attribute("mass").set_value("12.5");
+        m.attribute("reused").set_value("1");
+        m.attribute("id").set_value("{00000000-0000-0000-0000-000000000000}");
+        setParam(root, "reuseFactor", "0.5");
+      }),
+      args, pages, error))
+      << error.toStdString();
+  std::vector<const TReportItem*> names, thick, mass;
+  for (const TReportPreparedPage& p : pages.pages) {
+    for (const TReportItem* it : p.itemsNamed("meLayNameGuiEnv")) names.push_back(it);
+    for (const TReportItem* it : p.itemsNamed("meLaythicknessEnv")) thick.push_back(it);
+    for (const TReportItem* it : p.itemsNamed("meLayMassEnv")) mass.push_back(it);
+  }
+  ASSERT_GT(names.size(), 2U);
+  EXPECT_TRUE(names[0]->text.endsWith(" 50%*")) << names[0]->text.toStdString();
+  EXPECT_EQ(names[0]->color, QColor(Qt::red)) << "no data set: red and bold";
+  EXPECT_TRUE(names[0]->font.bold());
+  EXPECT_EQ(thick[0]->text, "-") << "a mass given directly";
+  EXPECT_TRUE(mass[0]->font.bold());
+  EXPECT_NE(thick[1]->text, "-");
+  EXPECT_FALSE(names[1]->text.endsWith("*"));
+  // The reuse footnote follows the first reused row.
+  EXPECT_FALSE(textsOf(pages, "Me__ReuseFootnote").isEmpty());
+  // One indicator: the second impact column is not printed.
+  EXPECT_TRUE(textsOf(pages, "meLayEnvImp2").isEmpty());
+  EXPECT_FALSE(textsOf(pages, "meLayEnvImp1").isEmpty());
+}
+
+}  // namespace
