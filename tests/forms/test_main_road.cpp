@@ -17,11 +17,13 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include "ShellTestFolders.h"
+#include "uLCAReportShow.h"
 #include "uLCAUtilsFormat.h"
 #include "uMainState.h"
 #include "uOrmaProject.h"
 #include "uProgramStart.h"
 #include "uProjectLCAState.h"
+#include "uReportSettings.h"
 #include "uTranslater.h"
 #include "udmTharmel.h"
 #include "ufmAbout.h"
@@ -131,6 +133,27 @@ class MainRoad : public ::testing::Test {
   int answer = mbNo;
   QString saveAnswer, openAnswer;
 };
+
+// The building LCA report of the open project, as File > Print will make it: the stored report options, the
+// program's report module, written to PDF; its total is the project's own.
+TEST_F(MainRoad, BuildingLCAReportOfTheOpenProjectToPdf) {
+  start({work + kHouse});
+  TOrmaProject* project = dm->project();
+  ASSERT_NE(project, nullptr);
+  std::unique_ptr<QObject> module = CreateProgramReportModule();
+  ASSERT_NE(dmReportLCA(), nullptr);
+  TReportOpts opts = udmTharmel::GetReportOpts();
+  const TLCAReportArgs args = LCAReportArgsOf(opts, udmTharmel::GetReportChecks().contains(RepEcoEcccBat),
+                                              project->LCACalcNorm(), project->LCACalcOpts());
+  const QString pdf = work + "report.pdf";
+  QString error;
+  ASSERT_TRUE(ExportBuildingLCAReportPdf(*dmReportLCA(), *project, args, 0, pdf, error))
+      << error.toStdString();
+  EXPECT_GT(QFile(pdf).size(), 10000);
+  EXPECT_FALSE(project->Modified());
+  module.reset();
+  EXPECT_EQ(dmReportLCA(), nullptr);
+}
 
 }  // namespace
 
