@@ -49,6 +49,8 @@ CALL_FORMS = [
     (r"reports/uReportWindowsDB\.cpp", "T", 0, MANUAL),
     (r"reports/uReportWindowsDB\.cpp", "TNM", 0, AS_GIVEN),
     (r"reports/(uWinDBResellers|gui/ufmWinDBRessellers)\.cpp", "T", 0, MANUAL),
+    (r"reports/uReportGlaser\.cpp", "T", 0, MANUAL),
+    (r"reports/uReportGlaser\.cpp", "TNM", 0, AS_GIVEN),
     (r"reports/gui/ufmReportPreview\.cpp", "addAction", 1, MANUAL),
     (r"forms/editors/ufmConcrete\.cpp", "translated", 0, MANUAL),
     (r"forms/editors/ufmEditMaterials\.cpp", "translated", 0, MANUAL),
