@@ -1,0 +1,39 @@
+#pragma once
+
+// Records of the construction report. Each record is computed once when it is made; the report only reads
+// and formats it.
+//
+// TWindowsModel: one window of the project in the report's window table.
+
+#include <QString>
+
+class TOrmaWindow;
+
+struct TWindowsModel {
+  QString glzId;
+  QString ConstrName;
+  int iColor = 0;
+  double Area = 0;
+  double Crtn_Fraction = 0;
+  double Frm_Fraction = 0;
+  double Frm_U_Value1 = 0;  // frame U-value, W/(m²·K)
+  double UCalc = 0;
+  double Lenght1 = 0;
+  double UValueLin1 = 0;  // spacer psi, W/(m·K)
+  QString GlzName;
+  double glzGg = 0, glzGp = 0;
+  double GlzU = 0;  // glazing U-value, W/(m²·K)
+  double gLzTlum = 0;
+  int glzNb = 0;
+  QString norme, producteur, TypeFrame, ConstrNamePartA, ConstrNamePartB;
+  bool isUlys = false;
+  double UspHoriz = 0, UspVert = 0, TliSp = 0, TlidSp = 0, Sw1sp = 0, Sw2sp = 0, Sw3sp = 0, Sw1spe = 0,
+         Sw2spe = 0, Sw3spe = 0;
+  double UGlobal = 0;  // window U-value, W/(m²·K)
+};
+
+// The report row of a window: name, frame and glazing U-values, spacer psi, frame material and window
+// U-value; with its own glazing values "-" as glazing name, standard and producer, else the catalogue
+// glazing's display name in language langId, its standard, supplier and g-values (a glazing the catalogue
+// no longer holds keeps its key and empty texts).
+TWindowsModel MakeWindowsModel(TOrmaWindow& window, int langId);
