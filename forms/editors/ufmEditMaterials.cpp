@@ -53,6 +53,8 @@
 #include "uMaterialList.h"
 #include "uMemTableModel.h"
 #include "uMeteos.h"
+#include "uNumericEdit.h"
+#include "uNumericText.h"
 #include "uOrmaCalcOptions.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
@@ -83,25 +85,35 @@ QString translatedNM(const char* id, const char* defaultText) {
 // ---- numeric fields: one place to make and read them ----
 
 QLineEdit* newNumericEdit(QWidget* parent, const QString& name) {
-  auto* ed = new QLineEdit(parent);
+  auto* ed = new TNumericEdit(parent);
   ed->setObjectName(name);
+  ed->SetValueType(vtFloat);
   ed->setAlignment(Qt::AlignRight);
   return ed;
 }
 
 void setNumber(QLineEdit* ed, double value, int decimals) {
+  if (auto* num = qobject_cast<TNumericEdit*>(ed)) {
+    num->SetDecimal(decimals);
+    num->SetValue(value);
+    return;
+  }
   QLocale l;
   l.setNumberOptions(QLocale::OmitGroupSeparator);
   ed->setText(l.toString(value, 'f', decimals));
 }
 
-// The field's number: the locale's form or with '.'; false for a text that is no number.
+// The field's number; false for a text that is no number (it is never taken for 0).
 bool readNumber(const QLineEdit* ed, double& value) {
-  const QString t = ed->text().trimmed();
-  bool ok = false;
-  value = QLocale().toDouble(t, &ok);
-  if (!ok) value = QLocale::c().toDouble(t, &ok);
-  return ok && std::isfinite(value);
+  if (const auto* num = qobject_cast<const TNumericEdit*>(ed)) {
+    if (!num->IsValid()) return false;
+    value = static_cast<double>(num->Value());
+    return std::isfinite(value);
+  }
+  long double v = 0;
+  if (!TryTextToFloat(ed->text().trimmed(), v, QLocale())) return false;
+  value = static_cast<double>(v);
+  return std::isfinite(value);
 }
 
 QString shown(double value, int decimals, bool dashForZero = false) {
@@ -2220,7 +2232,8 @@ bool TfmEditMaterials::CheckModifications(TOrmaCalcOptions& options, TMaterialEd
     }
   }
   const bool user = !ckAutoResistances->isChecked();
-  double rsi = 0, rse = 0;
+  // A field whose text does not read keeps the last value it gave.
+  double rsi = double(FOrmaCalcOpts.userRsi), rse = double(FOrmaCalcOpts.userRse);
   readNumber(enUserRsi, rsi);
   readNumber(enUserRse, rse);
   if (user != options.isUserResistances || std::fabs(rsi - double(options.userRsi)) > 1e-12 ||

@@ -718,3 +718,34 @@ TEST(ConstructionEditor, SharesEmptyConstructionReadOnlyOptionsAndSiaVentilation
     EXPECT_DOUBLE_EQ(form.glaserSection().RSe, 0.1);
   }
 }
+
+TEST(ConstructionEditor, NumericFieldsReadTheLocaleAndNeverTakeAnUnreadableTextForZero) {
+  Scene s;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  const TMaterial* wool = s.material("Rock wool");
+  TMatSection a;
+  a.layers = {layerOf(wool, 0.1L)};
+  TMaterialEditInfo rec;
+  rec.sections = {a};
+  rec.ConstructionName = "R";
+  TOrmaCalcOptions opts = Scene::wallOptions();
+  opts.isUserResistances = true;
+  opts.userRsi = 0.13L;
+  opts.userRse = 0.04L;
+  TfmEditMaterials form(nullptr, s.registry.get());
+  form.setup("t", opts, rec);
+  form.show();
+  struct Case {
+    const char* typed;
+    double rse;  // what the options hold afterwards
+  };
+  const Case cases[] = {{"0,1", 0.1}, {"0.2", 0.2}, {"abc", 0.2}, {"", 0.2}};
+  for (const Case& c : cases) {
+    typeInto(form.enUserRse, QString::fromUtf8(c.typed));
+    emit form.enUserRse->textEdited(form.enUserRse->text());
+    TOrmaCalcOptions out = opts;
+    TMaterialEditInfo same = rec;
+    form.CheckModifications(out, same, true);
+    EXPECT_NEAR(double(out.userRse), c.rse, 1e-12) << c.typed;
+  }
+}
