@@ -1,6 +1,9 @@
 #include "uReportModels.h"
 
+#include <iterator>
+
 #include "uGlazing.h"
+#include "uHelpers.h"
 #include "uOrmaWindow.h"
 
 TWindowsModel MakeWindowsModel(TOrmaWindow& window, int langId) {
@@ -31,4 +34,46 @@ TWindowsModel MakeWindowsModel(TOrmaWindow& window, int langId) {
   r.TypeFrame = window.GetTypeofFrame();
   r.UGlobal = double(window.uValueCalc());
   return r;
+}
+
+namespace {
+constexpr double HoursHalfDay = 12, HoursDay = 24;
+constexpr long double CmPerM = 100;
+constexpr int ShareDecimals = 1, OffsetDigits = 2;
+constexpr double AirOpenings[] = {500, 750, 1000, 1250, 1500};  // mm² per m, by air-layer type
+constexpr double AirOpeningScale = 1000;
+constexpr double StillAirFactor = 0.5;
+constexpr double AirInterpolationTop = 1.5;
+}  // namespace
+
+QString ReportSectionName(const QString& stSection, int index, const QString& caption, int sectionCount,
+                          long double sharePercent, const QString& stProportion, long double offset,
+                          const QString& stOffset) {
+  QString name = stSection + QLatin1Char(' ') + QString::number(index + 1);
+  const QString c = caption.trimmed();
+  if (!c.isEmpty()) name += QStringLiteral(": ") + c;
+  if (sectionCount >= 2) {
+    name += QStringLiteral(" (") + stProportion + QLatin1Char(' ') +
+            FloatToStrRoundedOrText(QStringLiteral("---"), sharePercent, ShareDecimals) + QLatin1Char('%');
+    if (offset != 0)
+      name += QStringLiteral(", ") + stOffset + QLatin1Char(' ') +
+              FormatSignificant(OffsetDigits, QStringLiteral("0"), offset * CmPerM) + QStringLiteral("cm");
+    name += QLatin1Char(')');
+  }
+  return name;
+}
+
+double ReportTimeShift12(double hours) {
+  if (hours > HoursHalfDay) return hours - HoursDay;
+  if (hours < -HoursHalfDay) return hours + HoursDay;
+  return hours;
+}
+
+double ReportAirFactor(int airOption) {
+  if (airOption < 0 || airOption >= int(std::size(AirOpenings))) return StillAirFactor;
+  return AirOpenings[airOption] / AirOpeningScale;
+}
+
+double ReportLayerR(double X, double RStat, double RVent) {
+  return (AirInterpolationTop - X) * RStat + (X - StillAirFactor) * RVent;
 }

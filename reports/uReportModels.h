@@ -37,3 +37,20 @@ struct TWindowsModel {
 // glazing's display name in language langId, its standard, supplier and g-values (a glazing the catalogue
 // no longer holds keeps its key and empty texts).
 TWindowsModel MakeWindowsModel(TOrmaWindow& window, int langId);
+
+// Title of section index (from 0) of a construction with sectionCount sections: stSection, " ", index + 1,
+// ": " and the trimmed caption when there is one; with two or more sections " (" stProportion, " ", the
+// share in percent to 1 decimal ("---" for 0), "%", and, for a non-zero offset (m), ", " stOffset, " ",
+// the offset in cm to 2 significant digits, "cm", then ")".
+QString ReportSectionName(const QString& stSection, int index, const QString& caption, int sectionCount,
+                          long double sharePercent, const QString& stProportion, long double offset,
+                          const QString& stOffset);
+
+// A time shift in hours brought into −12..+12 (−13 h is 11 h, 13 h is −11 h).
+double ReportTimeShift12(double hours);
+
+// The air factor X of EN ISO 6946 for the air-layer type (its ventilation opening in mm² per m / 1000):
+// 0.5 still, 0.75, 1, 1.25 slightly ventilated, 1.5 strongly ventilated; and the resistance of a layer
+// between its resistance as still air and as ventilated air: (1.5 − X) RStat + (X − 0.5) RVent.
+double ReportAirFactor(int airOption);
+double ReportLayerR(double X, double RStat, double RVent);

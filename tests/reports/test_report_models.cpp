@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include "../shell/sample_projects_support.h"
+
+#include "uConstruction.h"
 #include "uOrmaWindow.h"
 #include "uReportModels.h"
 
@@ -64,6 +67,39 @@ TEST(ReportModels, WindowRowsTakeTheGlazingFromTheCatalogueOrTheWindow) {
   EXPECT_EQ(lost.glzId, w.FWinGlazingKeyNotFound);
   EXPECT_TRUE(lost.GlzName.isEmpty());
   EXPECT_TRUE(lost.producteur.isEmpty());
+}
+
+TEST(ReportModels, SectionNamesTimeShiftsAndAirLayers) {
+  const QLocale before;
+  QLocale::setDefault(QLocale::c());
+  struct NameCase {
+    int index, count;
+    const char* caption;
+    long double share, offset;
+    const char* name;
+  };
+  const NameCase names[] = {
+      {0, 1, "  Main  ", 100, 0.02L, "section 1: Main"},
+      {0, 1, "", 100, 0, "section 1"},
+      {1, 2, "Studs", 12.54L, 0.0453L, "section 2: Studs (share 12.5%, offset 4.5cm)"},
+      {0, 2, "", 87.46L, 0, "section 1 (share 87.5%)"},
+      {1, 3, "", 0, 0, "section 2 (share ---%)"},
+  };
+  for (const NameCase& c : names)
+    EXPECT_EQ(ReportSectionName("section", c.index, c.caption, c.count, c.share, "share", c.offset, "offset"),
+              c.name)
+        << c.name;
+
+  const std::pair<double, double> shifts[] = {{-13, 11}, {13, -11}, {12, 12}, {-12, -12}, {5.5, 5.5}};
+  for (const auto& [in, out] : shifts) EXPECT_DOUBLE_EQ(ReportTimeShift12(in), out) << in;
+
+  // Still air keeps the static resistance; the 1000 mm²/m layer takes half of each.
+  EXPECT_DOUBLE_EQ(ReportLayerR(ReportAirFactor(airStatic), 0.18, 0.09), 0.18);
+  EXPECT_DOUBLE_EQ(ReportLayerR(ReportAirFactor(airLow1000VentilExt), 0.18, 0.08), 0.5 * 0.18 + 0.5 * 0.08);
+  EXPECT_DOUBLE_EQ(ReportAirFactor(airLow750VentilExt), 0.75);
+  EXPECT_DOUBLE_EQ(ReportAirFactor(airLow1250VentilExt), 1.25);
+  EXPECT_DOUBLE_EQ(ReportLayerR(ReportAirFactor(airStrongVentilExt), 0.18, 0.08), 0.08);
+  QLocale::setDefault(before);
 }
 
 }  // namespace
