@@ -926,7 +926,12 @@ void TfmMain::closeEvent(QCloseEvent* event) {
   }
   if (FData && FInitialized) {
     QString error;
-    if (!SaveSettings(&error) && !error.isEmpty()) qWarning("%s", qUtf8Printable(error));
+    if (!SaveSettings(&error) && !error.isEmpty())
+      FData->ShowMessage(
+          FData->Translate(QStringLiteral("warning"), QStringLiteral("Attention")),
+          FData->Translate(QStringLiteral("SettingsNotSaved"),
+                           QStringLiteral("Les réglages de la fenêtre n'ont pas pu être enregistrés.")) +
+              u'\n' + error);
     if (TdmLCA* lca = dmLCA()) lca->SaveUserTransports();
     const QString prefs = FData->GetLCAOptionsFilename();
     if (!prefs.isEmpty()) SaveLCAPrefs(FData->LCAprefs(), prefs);

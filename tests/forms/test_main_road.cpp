@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStackedWidget>
@@ -306,10 +307,17 @@ TEST_F(MainRoad, SaveQuestionBeforeAModifiedProjectIsClosed) {
 }
 
 TEST_F(MainRoad, DroppedFilesAndRecentEntries) {
+  // Until the start-up has run, no command reaches the half-loaded program.
+  EXPECT_FALSE(window->menuBar()->isEnabled());
+  EXPECT_FALSE(window->action("ac__FileOpen")->isEnabled());
   start({});
+  EXPECT_TRUE(window->menuBar()->isEnabled());
   ASSERT_NE(dm->project(), nullptr);  // a new project without argument or recent file
   EXPECT_TRUE(dm->CurrentFileName().isEmpty());
-  if (window->aboutBox()) window->aboutBox()->close();
+  // Without argument the about box was the splash and showed the loading steps to their end.
+  ASSERT_NE(window->aboutBox(), nullptr);
+  EXPECT_EQ(window->aboutBox()->laLoading->text(), "Chargements terminé");
+  window->aboutBox()->close();
 
   // Only the first existing dropped file opens.
   EXPECT_FALSE(window->DragDropDrop({"", work + "missing.orma"}));
