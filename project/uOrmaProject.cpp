@@ -351,6 +351,16 @@ void TOrmaProject::ManualSort() {
                    [](const auto& a, const auto& b) { return a->IdxList() < b->IdxList(); });
 }
 
+bool TOrmaProject::MoveElement(int from, int to) {
+  const int n = ElementsCount();
+  if (from < 0 || from >= n || to < 0 || to >= n) return false;
+  auto moved = std::move(FElementsList[size_t(from)]);
+  FElementsList.erase(FElementsList.begin() + from);
+  FElementsList.insert(FElementsList.begin() + to, std::move(moved));
+  for (int i = 0; i < n; ++i) FElementsList[size_t(i)]->setIdxList(i);
+  return true;
+}
+
 void TOrmaProject::FillUsedMaterialsDB(QList<const TProjectMatDB*>& list) {
   for (int i = 0; i < ItemsCount(); ++i) Items(i)->FillUsedMaterialsDB(list);
 }

@@ -161,6 +161,9 @@ class TOrmaProject : public TOrmaElem {
   TOrmaElem* GetElementById(const QString& id) const;
   // Sorts the list by IdxList.
   void ManualSort();
+  // Moves the element at from to position to (the entries in between shift by one) and numbers every
+  // element's IdxList by its new position. False, nothing moved, when either position is outside the list.
+  bool MoveElement(int from, int to);
   // The records every construction element uses, each once.
   void FillUsedMaterialsDB(QList<const TProjectMatDB*>& list);
 

@@ -16,6 +16,7 @@
 
 #include <map>
 
+#include "GeneratedProject.h"
 #include "uCipherKeys.h"
 #include "uGlazing.h"
 #include "uMaterialList.h"
@@ -28,9 +29,6 @@
 #include "udmLCA.h"
 
 namespace {
-
-// Every second element of the generated projects is a window.
-constexpr int kWindowEvery = 2;
 
 QString programDir() {
   const QByteArray env = qgetenv("VITREL_PROGRAM_DIR");
@@ -80,20 +78,7 @@ struct TProgram : TProjectServices {
     if (!name.isEmpty()) return name;
     TOrmaProject p;
     p.LoadProject(programDir() + "samples/Sample single-family house.orma");
-    if (p.ItemsCount() == 0 || p.WindowsCount() == 0) return QString();
-    const int items = p.ItemsCount(), windows = p.WindowsCount();
-    for (int i = p.ElementsCount(); i < elements; ++i) {
-      if (i % kWindowEvery == 0) {
-        auto w = TOrmaWindow::CreateCopyOf(*p.Windows(i % windows));
-        w->FName = QStringLiteral("Window %1").arg(i);
-        p.AddElem(std::move(w), false);
-      } else {
-        auto item = TOrmaItem::CreateCopyOf(p.Items(i % items));
-        item->setName(QStringLiteral("Element %1").arg(i));
-        item->setArea(10 + i % 17);
-        p.AddElem(std::move(item), false);
-      }
-    }
+    if (!benchsupport::GrowProject(p, elements)) return QString();
     name = custom.filePath(QStringLiteral("generated-%1.orma").arg(elements));
     p.SaveProject(name);
     return name;

@@ -26,6 +26,7 @@
 
 #include "uHelpers.h"
 #include "uLCAPrefs.h"
+#include "uMainTree.h"
 #include "uMessageDlg.h"
 #include "uOrmaProject.h"
 #include "uProgramEntry.h"
@@ -184,6 +185,7 @@ void TfmMain::FormCreate() {
   createLayout();
   connectOwnCommands();
   connectLCAViews();
+  new TMainTree(*this);
   showSheet(TSheet::tsEmpty);
 
   if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -811,7 +813,8 @@ void TfmMain::SetLanguage(int langId) {
 }
 
 void TfmMain::AfterTranslate(int langId) {
-  (void)langId;
+  // The LCA reference data speak the window's language (norm names, indicators, data sets).
+  if (TdmLCA* lca = dmLCA()) lca->SetDicoLang(TLCALang(langId));
   UpdateMainCaption();
   if (FData) {
     // "About" + the program's name; the translator has just put back the bare caption.

@@ -6,13 +6,17 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTextBrowser>
 
 #include <QCheckBox>
 #include <QTabWidget>
@@ -21,14 +25,18 @@
 #include "uLCAReportShow.h"
 #include "uLCAUtilsFormat.h"
 #include "uMainState.h"
+#include "uMemTable.h"
+#include "uOrmaItem.h"
 #include "uOrmaProject.h"
 #include "uProgramStart.h"
 #include "uProjectLCAState.h"
+#include "uProjectTree.h"
 #include "uReportSettings.h"
 #include "uTranslater.h"
 #include "udmTharmel.h"
 #include "ufmAbout.h"
 #include "ufmMain.h"
+#include "utsHome.h"
 #include "utsProjectLCA.h"
 
 QT_BEGIN_NAMESPACE
@@ -433,4 +441,162 @@ TEST_F(MainRoad, BuildingLCAPageAfterEcobilanDuBatiment) {
     EXPECT_TRUE(window->grab().save(folder + "main_projectlca_" + QString(lang).toLower() + ".png")) << lang;
   }
   window->action("meOptionsLangFr")->trigger();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The project tree and the home page
+
+namespace {
+
+QStringList elementNames(const TOrmaProject& p) {
+  QStringList l;
+  for (int i = 0; i < p.ElementsCount(); ++i) l << p.Element(i)->caption();
+  return l;
+}
+
+}  // namespace
+
+TEST_F(MainRoad, TreeCommandsOnTheSampleSurviveSaveAndReopen) {
+  const QString house = work + kHouse;
+  start({house});
+  auto* tree = window->findChild<TProjectTree*>();
+  auto* commands = window->findChild<TProjectTreeCommands*>();
+  ASSERT_TRUE(tree && commands);
+  EXPECT_EQ(window->projectTree(), tree);
+  TOrmaProject* p = dm->project();
+  ASSERT_NE(p, nullptr);
+  // The tree shows the project's roots in the order of its mode and norm; the project node shows the home
+  // page with the norm's summary.
+  EXPECT_EQ(tree->model()->rowCount(), GetTreeRootCount(TreeModeOf(p, dm)));
+  EXPECT_EQ(tree->GetSelectedElement(false), p);
+  EXPECT_EQ(window->currentSheet(), TfmMain::TSheet::tsHome);
+  auto* home = qobject_cast<TtsHome*>(window->sheet(TfmMain::TSheet::tsHome));
+  ASSERT_NE(home, nullptr);
+  EXPECT_TRUE(home->htmlMode()->toPlainText().contains(NormDisplayName(p->LCACalcNorm())));
+  EXPECT_FALSE(p->Modified());
+
+  auto* wall = static_cast<TOrmaItem*>(p->Items(0));
+  auto* roof = static_cast<TOrmaItem*>(p->Items(1));
+  QString chosen = wall->ConsOrVariationId();
+  TProjectTreeHost host;  // questions go to the data module's message box (answered below)
+  host.chooseConstruction = [&chosen](const TOrmaCalcOptions&, const QString&, QString& id) {
+    id = chosen;
+    return true;
+  };
+  commands->setHost(host);
+  answer = mbYes;
+
+  // Add from the elements folder.
+  const int before = p->ElementsCount();
+  tree->SelectElementsFolder();
+  window->action("acORMA__ItemAdd")->trigger();
+  ASSERT_EQ(p->ElementsCount(), before + 1);
+  auto* added = dynamic_cast<TOrmaItem*>(tree->GetSelectedElement(false));
+  ASSERT_NE(added, nullptr);
+  EXPECT_TRUE(p->Modified());
+  EXPECT_TRUE(window->action("ac__FileSave")->isEnabled());
+  added->setName("Added wall");
+  // Copy, then replace the copy's construction.
+  window->action("acORMA__ItemCopy")->trigger();
+  ASSERT_EQ(p->ElementsCount(), before + 2);
+  TOrmaElem* copy = tree->GetSelectedElement(false);
+  EXPECT_EQ(copy->caption(), "Added wall (1)");
+  chosen = roof->ConsOrVariationId();
+  window->action("acOrma__ItemChange")->trigger();
+  EXPECT_EQ(static_cast<TOrmaItem*>(copy)->ConsOrVariationId(), chosen);
+  // Delete the first element, answering the question.
+  const QString firstName = p->Element(0)->caption();
+  tree->SelectElementNode(p->Element(0));
+  questions.clear();
+  window->action("acORMA__ItemDelete")->trigger();
+  ASSERT_EQ(questions.size(), 1);
+  EXPECT_TRUE(questions[0].contains(firstName));
+  EXPECT_EQ(p->ElementsCount(), before + 1);
+  // Reorder: the third element dropped on the first (automatic sorting off, else nothing can be dragged).
+  TProjectTreeModel* m = tree->model();
+  auto* autoSort = window->findChild<QCheckBox*>("ck__AutoSort");
+  ASSERT_NE(autoSort, nullptr);
+  ASSERT_EQ(tree->autoSortBox(), autoSort);
+  EXPECT_EQ(window->findChildren<QCheckBox*>("ck__AutoSort").size(), 1);
+  EXPECT_EQ(m->mimeData({m->index(2, 0, m->FindTreeNode(nullptr, pnkElementsFolder))}), nullptr);
+  autoSort->setChecked(false);
+  const QModelIndex folder = m->FindTreeNode(nullptr, pnkElementsFolder);
+  std::unique_ptr<QMimeData> drag(m->mimeData({m->index(2, 0, folder)}));
+  ASSERT_TRUE(drag);
+  ASSERT_TRUE(m->dropMimeData(drag.get(), Qt::MoveAction, -1, 0, m->index(0, 0, folder)));
+  const QStringList order = elementNames(*p);
+
+  // Saved and opened again: the elements, their names and order are there.
+  window->action("ac__FileSave")->trigger();
+  EXPECT_FALSE(p->Modified());
+  window->doFileOpen(work + kApartments);
+  window->doFileOpen(house);
+  ASSERT_NE(dm->project(), nullptr);
+  EXPECT_EQ(elementNames(*dm->project()), order);
+  EXPECT_TRUE(order.contains("Added wall (1)"));
+  EXPECT_FALSE(order.contains(firstName));
+  EXPECT_EQ(tree->GetSelectedElement(false), dm->project());
+}
+
+TEST_F(MainRoad, LanguageSwitchRetranslatesTheTreeAndTheHomePage) {
+  start({work + kHouse});
+  window->resize(1280, 800);
+  auto* tree = window->findChild<TProjectTree*>();
+  QWidget* home = window->sheet(TfmMain::TSheet::tsHome);
+  ASSERT_TRUE(tree && home);
+  // The visible texts of the tree pane and the home page.
+  const auto texts = [&] {
+    QStringList l;
+    TProjectTreeModel* m = tree->model();
+    for (int c = 0; c < m->columnCount(); ++c) l << m->headerData(c, Qt::Horizontal).toString();
+    l << m->FindTreeNode(nullptr, pnkElementsFolder).data().toString();
+    if (m->FindTreeNode(nullptr, pnkTechnicalFolder).isValid())
+      l << m->FindTreeNode(nullptr, pnkTechnicalFolder).data().toString();
+    // (The norm button and menu show the LCA data's own names, checked below.)
+    for (auto* b : home->findChildren<QAbstractButton*>())
+      if (b->objectName() != "sbNorm") l << b->text();
+    for (auto* g : home->findChildren<QGroupBox*>()) l << g->title();
+    for (auto* la : home->findChildren<QLabel*>())
+      if (!la->objectName().startsWith("im")) l << la->text();
+    for (auto* menu : home->findChildren<QMenu*>())
+      if (menu->objectName() != "popupNorms")
+        for (QAction* a : menu->actions()) l << a->text();
+    return l;
+  };
+  // Words that are the same in French and in the language (the dictionary says so).
+  TMemTable* d = dm->taDico();
+  ASSERT_NE(d, nullptr);
+  const auto sameWord = [d](const QString& text, int lang) {
+    const int f0 = d->fieldIndex("txt0"), fl = d->fieldIndex(QString("txt%1").arg(lang));
+    for (int r = 0; r < d->totalRecordCount(); ++r)
+      if (d->rawValue(r, f0).toString() == text && d->rawValue(r, fl).toString() == text) return true;
+    return false;
+  };
+  window->action("meOptionsLangFr")->trigger();
+  const QStringList french = texts();
+  const QString out = QDir::currentPath() + "/";
+  const char* const actions[] = {"meOptionsLangFr", "meOptionsLangDe", "meOptionsLangEn", "meOptionsLangIt"};
+  const char* const shots[] = {nullptr, "main_tree_de.png", "main_tree_en.png", nullptr};
+  for (int lang = 1; lang <= 3; ++lang) {
+    window->action(actions[lang])->trigger();
+    const QStringList now = texts();
+    ASSERT_EQ(now.size(), french.size());
+    for (int i = 0; i < now.size(); ++i) {
+      EXPECT_FALSE(now[i].trimmed().isEmpty()) << "language " << lang << ", text " << i;
+      if (now[i] == french[i] && !sameWord(french[i], lang))
+        ADD_FAILURE() << "language " << lang << " shows the French \"" << french[i].toStdString() << "\"";
+    }
+    // The norms are named by the LCA data in the same language.
+    auto* norms = home->findChild<QMenu*>("popupNorms");
+    ASSERT_NE(norms, nullptr);
+    ASSERT_EQ(norms->actions().size(), LCANormCount);
+    for (int n = 0; n < LCANormCount; ++n) EXPECT_EQ(norms->actions()[n]->text(), NormDisplayName(n));
+    EXPECT_NE(norms->actions()[cnFreeCh]->text(), "Calcul libre (Suisse)") << "language " << lang;
+    if (shots[lang]) {
+      QApplication::processEvents();
+      EXPECT_TRUE(window->grab().save(out + shots[lang])) << shots[lang];
+    }
+  }
+  window->action("meOptionsLangFr")->trigger();
+  EXPECT_EQ(texts(), french);
 }

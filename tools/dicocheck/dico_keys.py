@@ -64,6 +64,8 @@ CALL_FORMS = [
     (r"forms/main/pages/utsProjectLCA\.cpp", "TNM", 0, AS_GIVEN),
     (r"forms/main/pages/utsProjectLCA\.cpp", "codeLabel", 2, MANUAL),
     (r"reports/gui/ufmEvolution\.cpp", "T", 0, MANUAL),
+    (r"forms/main/uProjectTree\.cpp", "translated", 0, MANUAL),
+    (r"forms/main/state/uHomePageState\.cpp", "tr", 1, MANUAL),
     (r".*", "MessageDlgEx", 0, MANUAL),
     (r"meImpacts/udmLCA\.cpp", "Translate", 0, LCA_EITHER),
     (r"meImpacts/\w+\.cpp", "globalModule().Translate", 0, LCA_EITHER),

@@ -1,0 +1,318 @@
+#include "utsHome.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "uHomePageState.h"
+#include "uLCAArith.h"
+#include "uLCAUtils.h"
+#include "uOrmaProject.h"
+#include "uOrmaTechnical.h"
+#include "udmTharmel.h"
+
+namespace {
+
+QString translated(const char* id, const char* defaultText) {
+  const QString def = QString::fromUtf8(defaultText);
+  TTharmelServices* s = dmTharmel();
+  return s ? s->Translate(QString::fromLatin1(id), def) : def;
+}
+
+TTranslateProc translator() {
+  return [](const QString& id, const QString& def) {
+    TTharmelServices* s = dmTharmel();
+    return s ? s->Translate(id, def) : def;
+  };
+}
+
+// Mode entries: tag, object name, identifier, French text.
+struct TModeEntry {
+  int tag;
+  const char *name, *id, *text;
+};
+const TModeEntry kModes[] = {
+    {modPHB, "me__PHB", "PHB", "Physique du bâtiment"},
+    {modECO, "me__ecobilan", "ecobilan", "Ecobilan"},
+    {modPHBECO, "me__PHBEcobilan", "PHBEcobilan", "Physique du bâtiment + Ecobilan"}};
+
+// The picture of the mode: building physics, LCA or both.
+constexpr int kModePictureSize = 48;
+QPixmap modePicture(int mode) {
+  QPixmap pm(kModePictureSize, kModePictureSize);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor phb(0x3d, 0x8f, 0xc6), eco(0x27, 0xae, 0x60);
+  const QRectF left(4, 8, 26, 32), right(18, 8, 26, 32);
+  if (mode != modECO) {
+    p.setBrush(phb);
+    p.setPen(phb.darker(130));
+    p.drawRoundedRect(mode == modPHB ? QRectF(11, 8, 26, 32) : left, 4, 4);
+  }
+  if (mode != modPHB) {
+    QColor c = eco;
+    if (mode == modPHBECO) c.setAlpha(200);
+    p.setBrush(c);
+    p.setPen(eco.darker(130));
+    p.drawEllipse(mode == modECO ? QRectF(8, 8, 32, 32) : right);
+  }
+  return pm;
+}
+
+// The add buttons of the page: object name, identifier, French text, what they add.
+struct TAddButton {
+  const char *name, *id, *text;
+  int tecTag;  // -1: a construction element
+  bool internal;
+  int zone;
+};
+const TAddButton kAddButtons[] = {
+    {"bbAddThermalEnvelope", "AddThermalEnvelope", "Enveloppe thermique", -1, false, -1},
+    {"bbDescAddInternal", "DescAddInternal", "Eléments intérieurs", -1, true, -1},
+    {"bbDescAddZNH", "DescAddZNH", "Eléments de zone non chauffée", -1, false, 0},
+    {"bbDescAddProd", "AddTecProduction", "Production de chaleur", itProd, false, 0},
+    {"bbDescAddDistrib", "AddTecDistribDiff", "Distribution et diffusion", itDistrib, false, 0},
+    {"bbDescAddSanitary", "AddTecSanitary", "Installations sanitaires", itSanitary, false, 0},
+    {"bbDescAddElec", "AddTecElectrical", "Installations électriques", itElectrical, false, 0},
+    {"bbDescAddVentil", "AddTecVentilation", "Ventilation", itVentil, false, 0},
+    {"bbDescAddPV", "AddTecPV", "Solaire photovoltaïque", itPV, false, 0},
+    {"bbDescAddSTC", "AddTecSTC", "Solaire thermique", itSTC, false, 0}};
+
+void fillCombo(QComboBox* combo, const std::vector<TChoiceEntry>& entries, int index) {
+  combo->clear();
+  for (const TChoiceEntry& e : entries) combo->addItem(e.text, e.value);
+  combo->setCurrentIndex(index);
+}
+
+}  // namespace
+
+TdmTharmel* currentDataModule() {
+  return dynamic_cast<TdmTharmel*>(dmTharmel());
+}
+
+QString NormDisplayName(int norm) {
+  static const char* const fallback[LCANormCount] = {
+      "Minergie-ECO", "Calcul libre (Suisse)", "SIA 2040", "DGNB", "SNBS", "Luxembourg", "SIA 390/1"};
+  if (norm < 0 || norm >= LCANormCount) return QString();
+  const QString name = GetCalcNormName(TLCANorm(norm));
+  return name.isEmpty() ? QString::fromUtf8(fallback[norm]) : name;
+}
+
+TtsHome::TtsHome(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("ts__Project"));
+  build();
+  translateTexts();
+}
+
+void TtsHome::build() {
+  auto* analyse = new QGroupBox(QStringLiteral("Que voulez-vous analyser?"), this);
+  analyse->setObjectName(QStringLiteral("gb__WhatToAnalyse"));
+  FConstrElements = new QRadioButton(QStringLiteral("Eléments de construction"), analyse);
+  FConstrElements->setObjectName(QStringLiteral("rb__ConstrElements"));
+  FCompleteBuilding = new QRadioButton(QStringLiteral("Bâtiment complet"), analyse);
+  FCompleteBuilding->setObjectName(QStringLiteral("rb__CompleteBuiding"));
+  FContentGroup = new QButtonGroup(this);
+  FContentGroup->addButton(FConstrElements, contElems);
+  FContentGroup->addButton(FCompleteBuilding, contBuilding);
+  connect(FContentGroup, &QButtonGroup::idClicked, this, &TtsHome::onContent);
+  auto* analyseLay = new QVBoxLayout(analyse);
+  analyseLay->addWidget(FConstrElements);
+  analyseLay->addWidget(FCompleteBuilding);
+
+  FModeButton = new QToolButton(this);
+  FModeButton->setObjectName(QStringLiteral("sbMode"));
+  FModeButton->setPopupMode(QToolButton::InstantPopup);
+  FModeButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  FModeMenu = new QMenu(FModeButton);
+  FModeMenu->setObjectName(QStringLiteral("popupModes"));
+  for (const TModeEntry& m : kModes) {
+    QAction* a = FModeMenu->addAction(QString::fromUtf8(m.text));
+    a->setObjectName(QLatin1String(m.name));
+    const int tag = m.tag;
+    connect(a, &QAction::triggered, this, [this, tag] { onMode(tag); });
+  }
+  FModeButton->setMenu(FModeMenu);
+  FModePicture = new QLabel(this);
+  FModePicture->setObjectName(QStringLiteral("imMode"));
+
+  FNormButton = new QToolButton(this);
+  FNormButton->setObjectName(QStringLiteral("sbNorm"));
+  FNormButton->setPopupMode(QToolButton::InstantPopup);
+  FNormButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  FNormMenu = new QMenu(FNormButton);
+  FNormMenu->setObjectName(QStringLiteral("popupNorms"));
+  FNormButton->setMenu(FNormMenu);
+
+  FLimits = new QComboBox(this);
+  FLimits->setObjectName(QStringLiteral("cbLimits"));
+  FCalcVersion = new QComboBox(this);
+  FCalcVersion->setObjectName(QStringLiteral("cbCalcVersion"));
+  FDataVersion = new QComboBox(this);
+  FDataVersion->setObjectName(QStringLiteral("cbDataVersion"));
+  auto* limitsLabel = new QLabel(QStringLiteral("Valeurs limites"), this);
+  limitsLabel->setObjectName(QStringLiteral("la__Threshold"));
+  limitsLabel->setBuddy(FLimits);
+  FCalcVersionLabel = new QLabel(QStringLiteral("Version de calcul"), this);
+  FCalcVersionLabel->setObjectName(QStringLiteral("la__CalcVersion"));
+  FCalcVersionLabel->setBuddy(FCalcVersion);
+  FDataVersionLabel = new QLabel(QStringLiteral("Version des données"), this);
+  FDataVersionLabel->setObjectName(QStringLiteral("la__DataVersion"));
+  FDataVersionLabel->setBuddy(FDataVersion);
+
+  auto* how = new QFormLayout;
+  auto* modeRow = new QHBoxLayout;
+  modeRow->addWidget(FModePicture);
+  modeRow->addWidget(FModeButton, 1);
+  auto* modeLabel = new QLabel(QStringLiteral("Analyse"), this);
+  modeLabel->setObjectName(QStringLiteral("la__AnalysisMode"));
+  how->addRow(modeLabel, modeRow);
+  auto* normLabel = new QLabel(QStringLiteral("Norme"), this);
+  normLabel->setObjectName(QStringLiteral("la__LCANorm"));
+  how->addRow(normLabel, FNormButton);
+  how->addRow(limitsLabel, FLimits);
+  how->addRow(FCalcVersionLabel, FCalcVersion);
+  how->addRow(FDataVersionLabel, FDataVersion);
+
+  FHtml = new QTextBrowser(this);
+  FHtml->setObjectName(QStringLiteral("htmlMode"));
+  FHtml->setOpenLinks(false);
+
+  auto* add = new QGroupBox(QStringLiteral("Ajouter"), this);
+  add->setObjectName(QStringLiteral("gb__AddToProject"));
+  auto* addLay = new QGridLayout(add);
+  int i = 0;
+  for (const TAddButton& b : kAddButtons) {
+    auto* button = new QPushButton(QString::fromUtf8(b.text), add);
+    button->setObjectName(QLatin1String(b.name));
+    const TAddButton def = b;
+    connect(button, &QPushButton::clicked, this, [this, def] {
+      if (def.tecTag >= 0) {
+        if (FHooks.addTechnical) FHooks.addTechnical(def.tecTag);
+      } else if (FHooks.addElement) {
+        FHooks.addElement(false, def.internal, def.zone);
+      }
+    });
+    addLay->addWidget(button, i % 5, i / 5);
+    ++i;
+  }
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(analyse);
+  top->addLayout(how, 1);
+  auto* lay = new QVBoxLayout(this);
+  lay->addLayout(top);
+  lay->addWidget(FHtml, 1);
+  lay->addWidget(add);
+}
+
+bool TtsHome::filling() const {
+  return FFilling || (FHooks.updatingFromData && FHooks.updatingFromData());
+}
+
+void TtsHome::afterTranslate() {
+  translateTexts();
+  if (FHooks.translated) FHooks.translated();
+  UpdateHomePage();
+}
+
+void TtsHome::translateTexts() {
+  for (const TModeEntry& m : kModes)
+    if (QAction* a = FModeMenu->findChild<QAction*>(QLatin1String(m.name)))
+      a->setText(translated(m.id, m.text));
+  for (const TAddButton& b : kAddButtons)
+    if (auto* button = findChild<QPushButton*>(QLatin1String(b.name)))
+      button->setText(translated(b.id, b.text));
+  // The norm menu: one entry per offered norm.
+  FNormMenu->clear();
+  for (int n = 0; n < LCANormCount; ++n) {
+    if (!NormSettings[size_t(n)].listed) continue;
+    QAction* a = FNormMenu->addAction(NormDisplayName(n));
+    a->setObjectName(QStringLiteral("meNorm%1").arg(n));
+    connect(a, &QAction::triggered, this, [this, n] { onNorm(n); });
+  }
+}
+
+QStringList TtsHome::UpdateHomePage() {
+  TdmTharmel* dm = currentDataModule();
+  TOrmaProject* p = dm ? dm->project() : nullptr;
+  setEnabled(p != nullptr);
+  if (!p) {
+    FHtml->clear();
+    return {};
+  }
+  const bool was = FFilling;
+  FFilling = true;
+  struct Restore {
+    bool& flag;
+    bool value;
+    ~Restore() { flag = value; }
+  } restore{FFilling, was};
+
+  FConstrElements->setChecked(p->Content() == contElems);
+  FCompleteBuilding->setChecked(p->Content() == contBuilding);
+  FNormButton->setText(NormDisplayName(p->LCACalcNorm()));
+  for (const TModeEntry& m : kModes)
+    if (m.tag == p->Mode())
+      if (QAction* a = FModeMenu->findChild<QAction*>(QLatin1String(m.name))) FModeButton->setText(a->text());
+  FModePicture->setPixmap(modePicture(p->Mode()));
+  FHtml->setHtml(
+      HomePageHtml(p->Mode(), p->IsLCA(), p->LCACalcNorm(), NormDisplayName(p->LCACalcNorm()), translator()));
+
+  const THomePageLists lists = HomePageListsOf(*p, dm->LCAGetDataVersion());
+  fillCombo(FLimits, lists.thresholds, lists.thresholdIndex);
+  fillCombo(FCalcVersion, lists.calcVersions, lists.calcVersionIndex);
+  fillCombo(FDataVersion, lists.dataVersions, lists.dataVersionIndex);
+  for (QWidget* w : {static_cast<QWidget*>(FCalcVersion), static_cast<QWidget*>(FDataVersion),
+                     static_cast<QWidget*>(FCalcVersionLabel), static_cast<QWidget*>(FDataVersionLabel)})
+    w->setVisible(p->IsLCA());
+  // A value the norm does not allow is a change of the project: saved, asked about at close, and told.
+  const QStringList said = ApplyHomePageCorrections(*p, lists, translator());
+  if (!said.isEmpty() && FHooks.statusMessage) FHooks.statusMessage(said.join(QStringLiteral("; ")));
+  return said;
+}
+
+void TtsHome::changed() {
+  if (FHooks.projectChanged) FHooks.projectChanged();
+  UpdateHomePage();
+}
+
+void TtsHome::onContent(int tag) {
+  TdmTharmel* dm = currentDataModule();
+  TOrmaProject* p = dm ? dm->project() : nullptr;
+  if (filling() || !p) return;
+  p->setContent(TOrmaContent(tag));
+  p->SetModified();
+  changed();
+}
+
+void TtsHome::onMode(int tag) {
+  TdmTharmel* dm = currentDataModule();
+  TOrmaProject* p = dm ? dm->project() : nullptr;
+  if (filling() || !p) return;
+  p->setMode(TOrmaMode(tag));
+  if (tag == modPHB) p->setContent(contElems);
+  p->SetModified();
+  changed();
+}
+
+void TtsHome::onNorm(int norm) {
+  TdmTharmel* dm = currentDataModule();
+  TOrmaProject* p = dm ? dm->project() : nullptr;
+  if (filling() || !p) return;
+  p->setLCACalcNorm(TLCANorm(norm));
+  p->SetModified();
+  if (FHooks.normChanged) FHooks.normChanged();
+  changed();
+}

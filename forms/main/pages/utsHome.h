@@ -1,0 +1,95 @@
+#pragma once
+
+// The project's home page: what is analysed (construction elements or the whole building), how (building
+// physics, LCA or both), under which LCA norm with a summary of the norm's rules, the target values and
+// versions the norm allows, and the buttons that add elements and technical installations.
+//
+// Filling the page changes no project field silently: a stored threshold, calculation version or data
+// version the norm does not allow is corrected, the project marked modified and the correction told through
+// the status hook.
+
+#include <QWidget>
+
+#include <functional>
+
+#include "ufmMain.h"
+
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QRadioButton;
+class QTextBrowser;
+class QToolButton;
+class TdmTharmel;
+class TOrmaProject;
+
+class TtsHome : public QWidget, public TMainSheet {
+  Q_OBJECT
+
+ public:
+  // What the page asks of the window around it (each may be empty).
+  struct THooks {
+    // The project changed in structure or settings: enable the actions, refresh the current page, rebuild
+    // the tree.
+    std::function<void()> projectChanged;
+    // The norm changed: the LCA options page follows its data version.
+    std::function<void()> normChanged;
+    // A sentence for the status bar.
+    std::function<void(const QString&)> statusMessage;
+    // The window is filling its pages (change handlers do nothing then).
+    std::function<bool()> updatingFromData;
+    // The add buttons: a construction element (door, internal, zone) and a technical part (tag 0..6).
+    std::function<void(bool isDoor, bool isInternal, int parentZone)> addElement;
+    std::function<void(int tag)> addTechnical;
+    // After the page's texts were translated (the window's other texts follow).
+    std::function<void()> translated;
+  };
+
+  explicit TtsHome(QWidget* parent = nullptr);
+  void setHooks(THooks hooks) { FHooks = std::move(hooks); }
+
+  // Rebuilds the page from the current project (nothing without one). Corrections of values the norm does
+  // not allow are written into the project and told; they are returned too.
+  QStringList UpdateHomePage();
+  // ---- TMainSheet: fill is UpdateHomePage; afterTranslate makes the texts made in code (norm menu, mode
+  // captions, buttons), then fills the page again.
+  void fill() override { UpdateHomePage(); }
+  void afterTranslate() override;
+
+  // For the window and the tests.
+  QTextBrowser* htmlMode() const { return FHtml; }
+  QMenu* normMenu() const { return FNormMenu; }
+  QMenu* modeMenu() const { return FModeMenu; }
+
+ private:
+  void build();
+  void translateTexts();
+  void onContent(int tag);
+  void onMode(int tag);
+  void onNorm(int norm);
+  bool filling() const;
+  void changed();
+
+  THooks FHooks;
+  bool FFilling = false;
+  QRadioButton* FConstrElements = nullptr;
+  QRadioButton* FCompleteBuilding = nullptr;
+  QButtonGroup* FContentGroup = nullptr;
+  QToolButton* FModeButton = nullptr;
+  QToolButton* FNormButton = nullptr;
+  QMenu* FModeMenu = nullptr;
+  QMenu* FNormMenu = nullptr;
+  QLabel* FModePicture = nullptr;
+  QTextBrowser* FHtml = nullptr;
+  QComboBox* FLimits = nullptr;
+  QComboBox* FCalcVersion = nullptr;
+  QComboBox* FDataVersion = nullptr;
+  QLabel* FCalcVersionLabel = nullptr;
+  QLabel* FDataVersionLabel = nullptr;
+};
+
+// The current data module (null when none is running).
+TdmTharmel* currentDataModule();
+// The display name of the LCA norm in the active language.
+QString NormDisplayName(int norm);

@@ -1,0 +1,243 @@
+#include "uHomePageState.h"
+
+#include <algorithm>
+
+#include "uLCAArith.h"
+#include "uLCAUtils.h"
+#include "uOrmaProject.h"
+
+namespace {
+
+const char* const kThresholdNames[LCAThresholdCount] = {"Aucune limite", "Minergie-ECO",   "Minergie-P ECO",
+                                                        "Minergie-A",    "Minergie-A ECO", "SIA2040:2011",
+                                                        "SNBS",          "SIA2040:2017",   "SIA3901:2025"};
+const char* const kCalcVersionNames[LCACalcVersionCount] = {"2011", "2013", "2016", "2018",
+                                                            "2020", "2021", "2023"};
+const char* const kDataVersionNames[LCADataVersionCount] = {"KBOB 2009/1:2011",
+                                                            "KBOB 2009/1:2012",
+                                                            "KBOB 2009/1:2014",
+                                                            "ÖkobauDat 2016",
+                                                            "KBOB 2009/1:2016",
+                                                            "Materialdatenbank Lenoz 2016",
+                                                            "KBOB 2009/1:2022 (old version)",
+                                                            "KBOB 2009/1:2022 ver 3.0",
+                                                            "KBOB 2009/1:2022 ver 4.0",
+                                                            "KBOB 2009/1:2022 ver 5.0",
+                                                            "KBOB 2009/1:2022 ver 6.0",
+                                                            "KBOB 2009/1:2022 ver 6.2",
+                                                            "KBOB 2009/1:2022 ver 7"};
+const char* const kDataBaseNames[LCADataBaseCount] = {"KBOB", "ÖkobauDat", "Materialdatenbank für LENOZ"};
+
+// The summary table's cell and border styles.
+const char kCellStyle[] = "padding:2px 10px 2px 10px;";
+const char kTableStyle[] = "border-width:1px; border-style:solid; border-color:DarkGray;";
+
+QString nameOf(const char* const* names, int count, int i) {
+  return i >= 0 && i < count ? QString::fromUtf8(names[i]) : QString();
+}
+
+QString tr(const TTranslateProc& translate, const QString& id, const QString& def) {
+  return translate ? translate(id, def) : def;
+}
+
+}  // namespace
+
+TLCAThresholdSet NormThresholds(TLCANorm norm) {
+  TLCAThresholdSet s;
+  switch (norm) {
+    case cnMinergieEco:
+      for (int t = limMinergieEco; t <= limMinergieAEco; ++t) s.set(size_t(t));
+      break;
+    case cn2000W:
+      s.set(limSIA2040_2011).set(limSIA2040_2017);
+      break;
+    case cnSNBS:
+      s.set(limSNBS);
+      break;
+    case cn3901:
+      s.set(limSIA3901);
+      break;
+    default:
+      s.set(limNone);
+      break;
+  }
+  return s;
+}
+
+QString ThresholdName(int threshold) {
+  return nameOf(kThresholdNames, LCAThresholdCount, threshold);
+}
+QString CalcVersionName(int calcVersion) {
+  return nameOf(kCalcVersionNames, LCACalcVersionCount, calcVersion);
+}
+QString DataVersionName(int dataVersion) {
+  return nameOf(kDataVersionNames, LCADataVersionCount, dataVersion);
+}
+
+QString NormDataSetNames(TLCANorm norm) {
+  QStringList names;
+  const TLCADataBaseSet dbs = NormDatabases(norm);
+  for (int db = 0; db < LCADataBaseCount; ++db)
+    if (dbs.test(size_t(db))) names << QString::fromUtf8(kDataBaseNames[db]);
+  return names.join(QStringLiteral(", "));
+}
+
+QString NormIndicatorsText(TLCANorm norm) {
+  switch (norm) {
+    case cnFreeCh:
+      return QStringLiteral("CED, NRE, GWP, UBP");
+    case cnDGNB:
+      return QStringLiteral("CED, NRE, GWP");
+    case cnLux:
+      return QStringLiteral("Ienv, Iprim, Ieco12");
+    default:
+      return QStringLiteral("NRE, GWP");
+  }
+}
+
+THomePageLists HomePageLists(TLCANorm norm, bool isLCA, int threshold, int calcVersion, int dataVersion) {
+  THomePageLists l;
+  l.threshold = threshold;
+  l.calcVersion = calcVersion;
+  l.dataVersion = dataVersion;
+
+  const TLCAThresholdSet ths = NormThresholds(norm);
+  for (int t = 0; t < LCAThresholdCount; ++t)
+    if (ths.test(size_t(t))) l.thresholds.push_back({ThresholdName(t), t});
+  for (size_t i = 0; i < l.thresholds.size(); ++i)
+    if (l.thresholds[i].value == threshold) l.thresholdIndex = int(i);
+  if (l.thresholdIndex < 0 && !l.thresholds.empty()) {
+    l.thresholdIndex = 0;
+    l.threshold = l.thresholds.front().value;
+    l.thresholdCorrected = true;
+  }
+  if (!isLCA) return l;
+
+  const TLCACalcVersionSet cvs = NormCalcVersions(norm);
+  for (int v = 0; v < LCACalcVersionCount; ++v)
+    if (cvs.test(size_t(v))) l.calcVersions.push_back({CalcVersionName(v), v});
+  for (size_t i = 0; i < l.calcVersions.size(); ++i)
+    if (l.calcVersions[i].value == calcVersion) l.calcVersionIndex = int(i);
+  if (l.calcVersionIndex < 0 && !l.calcVersions.empty()) {
+    l.calcVersionIndex = int(l.calcVersions.size()) - 1;
+    l.calcVersion = l.calcVersions.back().value;
+    l.calcVersionCorrected = true;
+  }
+
+  for (int d = 0; d < LCADataVersionCount; ++d)
+    if (IsDataVersionAllowed(TLCADataVersion(d), norm, TLCACalcVersion(l.calcVersion)))
+      l.dataVersions.push_back({DataVersionName(d), d});
+  std::stable_sort(l.dataVersions.begin(), l.dataVersions.end(),
+                   [](const TChoiceEntry& a, const TChoiceEntry& b) {
+                     return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
+                   });
+  for (size_t i = 0; i < l.dataVersions.size(); ++i)
+    if (l.dataVersions[i].value == dataVersion) l.dataVersionIndex = int(i);
+  if (l.dataVersionIndex < 0 && !l.dataVersions.empty()) {
+    l.dataVersionIndex = int(l.dataVersions.size()) - 1;
+    l.dataVersion = l.dataVersions.back().value;
+    l.dataVersionCorrected = true;
+  }
+  return l;
+}
+
+THomePageLists HomePageListsOf(const TOrmaProject& project, int effectiveDataVersion) {
+  const TLCACalcOptions& o = project.LCACalcOpts();
+  return HomePageLists(project.LCACalcNorm(), project.IsLCA(), o.threshold, o.calcVersion,
+                       effectiveDataVersion);
+}
+
+QStringList ApplyHomePageCorrections(TOrmaProject& project, const THomePageLists& lists,
+                                     const TTranslateProc& translate) {
+  QStringList said;
+  TLCACalcOptions& o = project.LCACalcOpts();
+  const QString pattern = tr(translate, QStringLiteral("ValueNotAllowedByNorm"),
+                             QStringLiteral("%1 non admis par la norme : %2 remplacé par %3"));
+  if (lists.thresholdCorrected && o.threshold != lists.threshold) {
+    said << pattern.arg(tr(translate, QStringLiteral("Threshold"), QStringLiteral("Valeurs limites")),
+                        ThresholdName(o.threshold), ThresholdName(lists.threshold));
+    o.threshold = TLCAThreshold(lists.threshold);
+  }
+  if (lists.calcVersionCorrected && o.calcVersion != lists.calcVersion) {
+    said << pattern.arg(tr(translate, QStringLiteral("CalcVersion"), QStringLiteral("Version de calcul")),
+                        CalcVersionName(o.calcVersion), CalcVersionName(lists.calcVersion));
+    o.calcVersion = TLCACalcVersion(lists.calcVersion);
+  }
+  if (lists.dataVersionCorrected && o.dataVersion != lists.dataVersion) {
+    said << pattern.arg(tr(translate, QStringLiteral("DataVersion"), QStringLiteral("Version des données")),
+                        DataVersionName(o.dataVersion), DataVersionName(lists.dataVersion));
+    o.dataVersion = TLCADataVersion(lists.dataVersion);
+  }
+  if (!said.isEmpty()) project.SetModified();
+  return said;
+}
+
+QString HomePageRow(const QString& labelKey, const QString& value, bool translateValue,
+                    const TTranslateProc& translate) {
+  const QString label = tr(translate, labelKey, labelKey);
+  const QString text = translateValue ? tr(translate, value, value) : value;
+  const QString cell = QStringLiteral("<td style=\"%1\">").arg(QLatin1String(kCellStyle));
+  return QStringLiteral("<tr>") + cell + label.toHtmlEscaped() + QStringLiteral("</td>") + cell +
+         text.toHtmlEscaped() + QStringLiteral("</td></tr>");
+}
+
+QString ModeDescriptionKey(int mode) {
+  switch (mode) {
+    case 0:
+      return QStringLiteral("OrmaModeDescElemsPHB");
+    case 1:
+      return QStringLiteral("OrmaModeDescECO");
+    default:
+      return QStringLiteral("OrmaModeDescPHBECO");
+  }
+}
+
+QString HomePageHtml(int mode, bool isLCA, TLCANorm norm, const QString& normName,
+                     const TTranslateProc& translate) {
+  const QString key = ModeDescriptionKey(mode);
+  QString html = QStringLiteral("<p>") + tr(translate, key, key).toHtmlEscaped() + QStringLiteral("</p>");
+  if (!isLCA) return html;
+  const TNormSettings& ns = NormSettings[norm];
+  html += QStringLiteral("<hr><h3><font color=\"blue\">") + normName.toHtmlEscaped() +
+          QStringLiteral("</font></h3>");
+  html += QStringLiteral("<table style=\"%1\">").arg(QLatin1String(kTableStyle));
+  html += HomePageRow(QStringLiteral("lcadata"), NormDataSetNames(norm), false, translate);
+  html += HomePageRow(QStringLiteral("indicators"), NormIndicatorsText(norm), false, translate);
+  html += HomePageRow(QStringLiteral("areaRef"), QStringLiteral("lcaAreaRef_%1").arg(ns.areaReference), true,
+                      translate);
+  QString zones;
+  if (norm == cnMinergieEco || norm == cnSNBS)
+    zones = tr(translate, QStringLiteral("OnlyMecoZones"), QStringLiteral("meco"));
+  else if (norm == cn2000W)
+    zones = tr(translate, QStringLiteral("Only2040Zones"), QStringLiteral("2040"));
+  else
+    zones = tr(translate, QStringLiteral("AllZoneTypes"), QStringLiteral("Tous types d'affectations"));
+  html += HomePageRow(QStringLiteral("zoneTypes"), zones, false, translate);
+  html += HomePageRow(
+      QStringLiteral("info_materials"),
+      norm == cnLux ? QStringLiteral("lca_info_materials_lenoz") : QStringLiteral("lca_info_materials"), true,
+      translate);
+  const char* transport[] = {"no", "yes", "lca_info_transport"};
+  html += HomePageRow(QStringLiteral("matTransport"),
+                      QLatin1String(transport[std::min<int>(ns.transportNote, 2)]), true, translate);
+  html += HomePageRow(QStringLiteral("operation"),
+                      NormSwitch(norm, TNormSwitch::countEnergy)
+                          ? QStringLiteral("lca_info_operations_%1").arg(int(norm))
+                          : QStringLiteral("no"),
+                      true, translate);
+  if (NormSwitch(norm, TNormSwitch::userStudyPeriod))
+    html += HomePageRow(QStringLiteral("evalspan"), QStringLiteral("lca_info_evalspan_any"), true, translate);
+  else
+    html += HomePageRow(QStringLiteral("evalspan"), QString::number(ns.studyPeriod), false, translate);
+  html += HomePageRow(QStringLiteral("matrepl"),
+                      NormSwitch(norm, TNormSwitch::userReplacementMode)
+                          ? QStringLiteral("lca_info_matrepl_any")
+                          : QStringLiteral("LCAnbReplType_%1").arg(int(ns.defaultNbReplType)),
+                      true, translate);
+  html += HomePageRow(QStringLiteral("quickcalc"),
+                      NormSwitch(norm, TNormSwitch::quickEstimate) ? QStringLiteral("lca_info_quickcalc")
+                                                                   : QStringLiteral("no"),
+                      true, translate);
+  html += QStringLiteral("</table>");
+  return html;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+// The project tree in the main window: the tree takes the frame's left-hand area and its automatic-sorting
+// switch, rebuilds and refreshes itself when the data module asks the frame, brings up the sheet of the
+// focused node, runs the tree commands from the frame's actions and its pop-up menu, and the home page
+// joins the frame's sheets.
+
+#include <QObject>
+
+#include "uProjectTreeRules.h"
+
+class TfmMain;
+class TProjectTree;
+class TProjectTreeCommands;
+class TtsHome;
+
+class TMainTree : public QObject {
+  Q_OBJECT
+
+ public:
+  // Installs itself into the frame (which owns it).
+  explicit TMainTree(TfmMain& frame);
+
+  TProjectTree* tree() const { return FTree; }
+  TProjectTreeCommands* commands() const { return FCommands; }
+  TtsHome* home() const { return FHome; }
+
+  // The sheet of a node: the home page for the project, the element and folder sheets for the others (the
+  // empty sheet while a kind has none registered).
+  void showNode(const TProjectNodeData& node);
+
+ private:
+  void rebuild();
+  void connectActions();
+
+  TfmMain& FFrame;
+  TProjectTree* FTree = nullptr;
+  TProjectTreeCommands* FCommands = nullptr;
+  TtsHome* FHome = nullptr;
+};

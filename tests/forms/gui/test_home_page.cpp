@@ -1,0 +1,106 @@
+// The home page on the data module's current project: the norm summary renders, a value the norm does not
+// allow is corrected visibly (project modified, status sentence), and the content, mode and norm choices
+// change the project and tell the window.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTextBrowser>
+
+#include "../../shell/ShellTestFolders.h"
+#include "TestPaths.h"
+#include "uOrmaProject.h"
+#include "udmTharmel.h"
+#include "utsHome.h"
+
+namespace {
+
+class HomePage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    udmTharmel::SetProgramFolder(testsupport::programDir());
+    dm = std::make_unique<TdmTharmel>();
+    dm->setMessageHandler([](const QString&, const QString&) {});
+    project = dm->NewProject({});
+    ASSERT_TRUE(project);
+  }
+  void TearDown() override {
+    page.reset();
+    dm.reset();
+  }
+  void makePage() {
+    page = std::make_unique<TtsHome>();
+    TtsHome::THooks hooks;
+    hooks.statusMessage = [this](const QString& s) { status << s; };
+    hooks.projectChanged = [this] { ++changes; };
+    page->setHooks(hooks);
+  }
+  ShellTestFolders folders;
+  std::unique_ptr<TdmTharmel> dm;
+  TOrmaProject* project = nullptr;
+  std::unique_ptr<TtsHome> page;
+  QStringList status;
+  int changes = 0;
+};
+
+TEST_F(HomePage, RendersTheNormSummaryAndCorrectsRefusedValuesVisibly) {
+  project->setMode(modECO);
+  project->setContent(contBuilding);
+  project->setLCACalcNorm(cn3901);
+  project->LCACalcOpts().threshold = limMinergieEco;  // not a SIA 390/1 threshold
+  project->LCACalcOpts().calcVersion = verMECO2023;
+  project->LCACalcOpts().dataVersion = datKBOB2022v7;
+  project->ResetModified(false);
+  makePage();
+  EXPECT_FALSE(project->Modified());  // making the page fills nothing
+  const QStringList said = page->UpdateHomePage();
+  ASSERT_EQ(said.size(), 1);
+  EXPECT_TRUE(said[0].contains("SIA3901:2025"));
+  EXPECT_EQ(status, said);
+  EXPECT_EQ(project->LCACalcOpts().threshold, limSIA3901);
+  EXPECT_TRUE(project->Modified());
+  // Filled again: nothing more to correct.
+  status.clear();
+  EXPECT_TRUE(page->UpdateHomePage().isEmpty());
+  EXPECT_TRUE(status.isEmpty());
+
+  const QString html = page->htmlMode()->toHtml();
+  EXPECT_TRUE(html.contains("SIA 390/1"));
+  EXPECT_TRUE(html.contains("NRE, GWP"));
+  EXPECT_TRUE(html.contains("Energie d'exploitation comprise (SIA 390/1)"));
+  auto* limits = page->findChild<QComboBox*>("cbLimits");
+  ASSERT_TRUE(limits);
+  EXPECT_EQ(limits->count(), 1);
+  EXPECT_EQ(limits->currentText(), "SIA3901:2025");
+  EXPECT_EQ(page->findChild<QComboBox*>("cbDataVersion")->count(), 3);
+}
+
+TEST_F(HomePage, ChoicesChangeTheProjectAndMarkItModified) {
+  project->setMode(modPHBECO);
+  project->setContent(contBuilding);
+  makePage();
+  page->UpdateHomePage();
+  project->ResetModified(false);
+
+  page->findChild<QRadioButton*>("rb__ConstrElements")->click();
+  EXPECT_EQ(project->Content(), contElems);
+  EXPECT_TRUE(project->Modified());
+  EXPECT_EQ(changes, 1);
+
+  project->setContent(contBuilding);
+  page->modeMenu()->findChild<QAction*>("me__PHB")->trigger();
+  EXPECT_EQ(project->Mode(), modPHB);
+  EXPECT_EQ(project->Content(), contElems);  // building physics alone: construction elements
+  EXPECT_TRUE(page->findChild<QRadioButton*>("rb__ConstrElements")->isChecked());
+
+  page->modeMenu()->findChild<QAction*>("me__ecobilan")->trigger();
+  ASSERT_EQ(page->normMenu()->actions().size(), 7);
+  page->normMenu()->findChild<QAction*>("meNorm2")->trigger();
+  EXPECT_EQ(project->LCACalcNorm(), cn2000W);
+  EXPECT_EQ(changes, 4);
+}
+
+}  // namespace

@@ -1,0 +1,312 @@
+// The project tree on the shipped single-family house: the model checked by QAbstractItemModelTester while
+// it is rebuilt and changed, its texts, the commands of its pop-up menu (each marking the project modified),
+// reordering by drop surviving save and reopen, the Delete key and the readiness hint.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTreeView>
+
+#include "../../shell/sample_projects_support.h"
+#include "FakeTharmelServices.h"
+#include "uOrmaEnergy.h"
+#include "uOrmaWindow.h"
+#include "uProjectTree.h"
+#include "ufmPickConstruction.h"
+
+namespace {
+
+// The data module's answers for a whole-building LCA that counts energy and technical installations.
+struct BuildingServices : FakeTharmelServices {
+  bool IsLCA() const override { return true; }
+  bool IsBLD() const override { return true; }
+  bool IsLCAEnergy() const override { return true; }
+  bool IsLCATechnical() const override { return true; }
+  bool LCAIsQuickCalc() const override { return false; }
+};
+
+QStringList folderCaptions(const TProjectTreeModel& m) {
+  QStringList l;
+  const QModelIndex folder = m.FindTreeNode(nullptr, pnkElementsFolder);
+  for (int r = 0; r < m.rowCount(folder); ++r) l << m.index(r, 0, folder).data().toString();
+  return l;
+}
+
+QStringList listCaptions(const TOrmaProject& p) {
+  QStringList l;
+  for (int i = 0; i < p.ElementsCount(); ++i) l << p.Element(i)->caption();
+  return l;
+}
+
+class ProjectTreeGui : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    project = sampletest::openSample(sampletest::kHouse);
+    project->ResetModified(false);
+    tree = std::make_unique<TProjectTree>();
+    tester = std::make_unique<QAbstractItemModelTester>(
+        tree->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    host.confirm = [this](const QString& q) {
+      questions << q;
+      return answer;
+    };
+    host.chooseConstruction = [this](const TOrmaCalcOptions&, const QString& current, QString& id) {
+      lastCurrentId = current;
+      id = chosenId;
+      return !chosenId.isEmpty();
+    };
+    host.showElementLCA = [this](TOrmaElem* e) { shown = e; };
+    commands = std::make_unique<TProjectTreeCommands>(tree.get(), host);
+    QObject::connect(tree.get(), &TProjectTree::nodeFocused,
+                     [this](const TProjectNodeData& d) { focused = d; });
+    tree->model()->setProject(project.get());
+    tree->updateInspector();
+  }
+  void TearDown() override {
+    commands.reset();
+    tester.reset();
+    tree.reset();
+  }
+  TOrmaElem* elementAt(int i) const { return project->Element(i); }
+
+  BuildingServices services;
+  sampletest::ProgramLibraries libs;
+  std::unique_ptr<TOrmaProject> project;
+  std::unique_ptr<TProjectTree> tree;
+  std::unique_ptr<QAbstractItemModelTester> tester;
+  std::unique_ptr<TProjectTreeCommands> commands;
+  TProjectTreeHost host;
+  QStringList questions;
+  bool answer = true;
+  QString chosenId, lastCurrentId;
+  TOrmaElem* shown = nullptr;
+  TProjectNodeData focused;
+};
+
+TEST_F(ProjectTreeGui, ShowsTheSampleWithTextsAndFocusesTheProject) {
+  TProjectTreeModel& m = *tree->model();
+  ASSERT_EQ(m.rowCount(), 4);
+  EXPECT_EQ(m.index(0, 0).data().toString(), project->caption());
+  EXPECT_EQ(m.nodeData(m.index(1, 0)).Element, project->energy());
+  EXPECT_EQ(m.nodeData(m.index(2, 0)).Kind, pnkTechnicalFolder);
+  EXPECT_EQ(m.index(3, 0).data().toString(), "Eléments de construction");
+  EXPECT_EQ(m.headerData(0, Qt::Horizontal).toString(), "Groupe/Construction");
+  EXPECT_EQ(folderCaptions(m), listCaptions(*project));
+  // The U-value column: two decimals for every element of the sample.
+  const QModelIndex folder = m.FindTreeNode(nullptr, pnkElementsFolder);
+  for (int r = 0; r < m.rowCount(folder); ++r) {
+    const QString u = m.index(r, 1, folder).data().toString();
+    EXPECT_TRUE(u.contains(QRegularExpression("^\\d+[.,]\\d\\d$"))) << u.toStdString();
+  }
+  // The project node is focused and its page asked for.
+  EXPECT_EQ(focused.Element, project.get());
+  EXPECT_EQ(tree->GetSelectedNodeKind(), pnkElement);
+  // Nothing of the filling changed the project.
+  EXPECT_FALSE(project->Modified());
+  // A technical part switched off drops its node; find and select work by element and by folder.
+  EXPECT_TRUE(tree->FindTreeNode(nullptr, pnkTechnicalFolder).isValid());
+  EXPECT_FALSE(tree->FindTreeNode(nullptr, 3).isValid());
+  EXPECT_EQ(tree->SelectEnergyNode(), m.index(1, 0));
+  EXPECT_EQ(focused.Element, project->energy());
+}
+
+TEST_F(ProjectTreeGui, CommandsChangeTheProjectAndMarkItModified) {
+  TProjectTreeModel& m = *tree->model();
+  const int before = project->ElementsCount();
+  auto* first = static_cast<TOrmaItem*>(project->Items(0));
+  chosenId = first->ConsOrVariationId();
+
+  // Add: needs a chosen construction; a cancelled search adds nothing.
+  tree->SelectElementsFolder();
+  chosenId.clear();
+  EXPECT_EQ(commands->AddProjectElement(false, false, -1), nullptr);
+  EXPECT_EQ(project->ElementsCount(), before);
+  EXPECT_FALSE(project->Modified());
+  chosenId = first->ConsOrVariationId();
+  TOrmaItem* added = commands->AddProjectElement(false, false, -1);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(project->ElementsCount(), before + 1);
+  EXPECT_TRUE(project->Modified());
+  EXPECT_EQ(tree->GetSelectedElement(false), added);
+  EXPECT_EQ(shown, added);
+  // A new element is named after its construction.
+  QString country, recordName;
+  int variation = 0;
+  added->getMatDBInfos(country, recordName, variation);
+  EXPECT_FALSE(recordName.isEmpty());
+  EXPECT_EQ(added->caption(), recordName);
+
+  // Copy, and copy of the copy.
+  project->ResetModified(false);
+  TOrmaElem* copy = commands->CopyElement();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->caption(), added->caption() + " (1)");
+  EXPECT_TRUE(project->Modified());
+  TOrmaElem* copy2 = commands->CopyElement();
+  ASSERT_NE(copy2, nullptr);
+  EXPECT_EQ(copy2->caption(), added->caption() + " (1) (1)");
+
+  // Replace: the element takes another construction; the search starts from its own.
+  project->ResetModified(false);
+  tree->SelectElementNode(copy2);
+  chosenId = static_cast<TOrmaItem*>(project->Items(1))->ConsOrVariationId();
+  ASSERT_TRUE(commands->ReplaceConstruction());
+  EXPECT_EQ(lastCurrentId, first->ConsOrVariationId());
+  EXPECT_EQ(static_cast<TOrmaItem*>(copy2)->ConsOrVariationId(), chosenId);
+  EXPECT_TRUE(project->Modified());
+
+  // Delete, answered No: nothing changes. Yes: the element goes, the next node is focused.
+  project->ResetModified(false);
+  tree->SelectElementNode(copy);
+  answer = false;
+  EXPECT_FALSE(commands->DeleteElement());
+  EXPECT_TRUE(questions.last().contains(copy->caption()));
+  EXPECT_TRUE(m.FindTreeNode(copy, pnkElement).isValid());
+  EXPECT_FALSE(project->Modified());
+  answer = true;
+  ASSERT_TRUE(commands->DeleteElement());
+  EXPECT_EQ(project->ElementsCount(), before + 2);
+  EXPECT_EQ(tree->GetSelectedElement(false), copy2);
+  EXPECT_TRUE(project->Modified());
+  EXPECT_EQ(folderCaptions(m), listCaptions(*project));
+
+  // A window: added under the folder, then deleted; it was last, so the one before it is focused.
+  project->ResetModified(false);
+  tree->SelectElementsFolder();
+  TOrmaWindow* win = commands->AddWindow();
+  ASSERT_NE(win, nullptr);
+  EXPECT_EQ(win->caption(), "Nouvelle fenêtre");
+  EXPECT_TRUE(project->Modified());
+  EXPECT_EQ(tree->GetSelectedElement(false), win);
+  EXPECT_EQ(commands->AddWindow(), nullptr);  // only from the folder
+  TOrmaElem* previous = project->Element(project->ElementsCount() - 2);
+  ASSERT_TRUE(commands->DeleteWindow());
+  EXPECT_EQ(project->IndexOf(win), -1);
+  EXPECT_EQ(tree->GetSelectedElement(false), previous);
+}
+
+TEST_F(ProjectTreeGui, TechnicalPartsSwitchOnOnceAndOff) {
+  TProjectTreeModel& m = *tree->model();
+  for (int k = 0; k < OrmaTecTypeCount; ++k) project->Technical(TOrmaTecType(k))->setIsValid(false);
+  tree->updateInspector();
+  const QModelIndex folder = m.FindTreeNode(nullptr, pnkTechnicalFolder);
+  EXPECT_EQ(m.rowCount(folder), 0);
+  EXPECT_FALSE(m.hasChildren(folder));
+
+  project->ResetModified(false);
+  EXPECT_FALSE(commands->AddTechnical(7));  // no part of that tag: the project node is focused
+  EXPECT_EQ(tree->GetSelectedElement(false), project.get());
+  EXPECT_FALSE(project->Modified());
+  EXPECT_TRUE(commands->AddTechnical(itProd));
+  EXPECT_TRUE(commands->AddTechnical(itProd));
+  EXPECT_TRUE(commands->AddTechnical(itPV));
+  EXPECT_TRUE(project->Modified());
+  EXPECT_EQ(m.rowCount(m.FindTreeNode(nullptr, pnkTechnicalFolder)), 2);
+  EXPECT_EQ(tree->GetSelectedElement(false), project->TecPV());
+  // Its pop-up entry is disabled once in use.
+  tree->view()->setCurrentIndex(m.FindTreeNode(nullptr, pnkTechnicalFolder));
+  std::unique_ptr<QMenu> menu(commands->buildMenu(nullptr));
+  ASSERT_TRUE(menu);
+  auto* prod = menu->findChild<QAction*>("me__AddTecProduction");
+  ASSERT_TRUE(prod);
+  EXPECT_FALSE(prod->isEnabled());
+  EXPECT_TRUE(menu->findChild<QAction*>("me__AddTecSanitary")->isEnabled());
+
+  // Off: the next part, else the previous one is focused; the systems stay.
+  project->ResetModified(false);
+  tree->SelectElementNode(project->TecProd());
+  ASSERT_TRUE(commands->DeleteTechnical());
+  EXPECT_FALSE(project->TecProd()->isValid());
+  EXPECT_TRUE(project->Modified());
+  EXPECT_EQ(tree->GetSelectedElement(false), project->TecPV());
+}
+
+TEST_F(ProjectTreeGui, DropReordersMarksModifiedAndSurvivesSaveAndReopen) {
+  TProjectTreeModel& m = *tree->model();
+  const QStringList before = listCaptions(*project);
+  ASSERT_GE(before.size(), 3);
+  const QModelIndex folder = m.FindTreeNode(nullptr, pnkElementsFolder);
+  const QModelIndex third = m.index(2, 0, folder), firstNode = m.index(0, 0, folder);
+  EXPECT_TRUE(m.flags(third) & Qt::ItemIsDragEnabled);
+  EXPECT_FALSE(m.flags(m.index(0, 0)) & Qt::ItemIsDragEnabled);  // the project node
+  EXPECT_FALSE(m.flags(m.index(1, 0)) & Qt::ItemIsDropEnabled);  // the energy node
+
+  // With automatic sorting nothing moves.
+  tree->autoSortBox()->setChecked(true);
+  EXPECT_FALSE(m.flags(third) & Qt::ItemIsDragEnabled);
+  std::unique_ptr<QMimeData> data(m.mimeData({third}));
+  EXPECT_FALSE(data);
+  tree->autoSortBox()->setChecked(false);
+
+  data.reset(m.mimeData({third}));
+  ASSERT_TRUE(data);
+  TOrmaElem* moved = project->Element(2);
+  EXPECT_FALSE(m.canDropMimeData(data.get(), Qt::MoveAction, -1, 0, m.index(0, 0)));
+  ASSERT_TRUE(m.dropMimeData(data.get(), Qt::MoveAction, -1, 0, firstNode));
+  QStringList expected = before;
+  expected.move(2, 0);
+  EXPECT_EQ(listCaptions(*project), expected);
+  for (int i = 0; i < project->ElementsCount(); ++i) EXPECT_EQ(project->Element(i)->IdxList(), i);
+  EXPECT_EQ(folderCaptions(m), expected);
+  EXPECT_TRUE(project->Modified());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(tree->GetSelectedElement(false), moved);
+
+  QTemporaryDir dir;
+  const QString file = dir.filePath("moved.orma");
+  project->SaveProject(file);
+  TOrmaProject reopened;
+  reopened.LoadProject(file);
+  EXPECT_EQ(listCaptions(reopened), expected);
+}
+
+TEST_F(ProjectTreeGui, DeleteKeyAndHints) {
+  TProjectTreeModel& m = *tree->model();
+  // The Delete key on the energy and project nodes does nothing.
+  for (const TOrmaElem* e :
+       {static_cast<const TOrmaElem*>(project->energy()), static_cast<const TOrmaElem*>(project.get())}) {
+    tree->SelectElementNode(e);
+    QTest::keyClick(tree->view(), Qt::Key_Delete);
+  }
+  EXPECT_TRUE(questions.isEmpty());
+  // On an element it asks first.
+  answer = false;
+  tree->SelectElementNode(project->Element(0));
+  QTest::keyClick(tree->view(), Qt::Key_Delete);
+  EXPECT_EQ(questions.size(), 1);
+
+  // Hints: a ready element hides the panel; a folder leaves it; an element that is not ready shows it.
+  auto* item = static_cast<TOrmaItem*>(project->Items(0));
+  item->setName("<b>bold</b>");
+  item->setArea(0);
+  tree->showHintFor(m.FindTreeNode(item, pnkElement));
+  EXPECT_FALSE(tree->hintPanel()->isHidden());
+  EXPECT_TRUE(tree->hintPanel()->toHtml().contains("&lt;b&gt;bold&lt;/b&gt;"));
+  EXPECT_TRUE(m.FindTreeNode(item, pnkElement).data(TProjectTreeModel::NotReadyRole).toBool());
+  tree->showHintFor(m.FindTreeNode(nullptr, pnkElementsFolder));
+  EXPECT_FALSE(tree->hintPanel()->isHidden());
+  tree->showHintFor(m.FindTreeNode(project->Element(1), pnkElement));
+  EXPECT_TRUE(tree->hintPanel()->isHidden());
+}
+
+TEST_F(ProjectTreeGui, ConstructionChoiceListsTheLibrariesConstructionsWithAFilter) {
+  auto* item = static_cast<TOrmaItem*>(project->Items(0));
+  TfmPickConstruction pick(&libs.materials, item->ConsOrVariationId());
+  ASSERT_GT(pick.recordCount(), 1);
+  EXPECT_EQ(pick.chosenId().compare(item->ConsOrVariationId(), Qt::CaseInsensitive), 0);
+  auto* filter = pick.findChild<QLineEdit*>("edFilter");
+  ASSERT_TRUE(filter);
+  QTest::keyClicks(filter, "no construction has this name");
+  EXPECT_TRUE(pick.chosenId().isEmpty());
+  filter->clear();
+  EXPECT_FALSE(pick.chosenId().isEmpty());
+}
+
+}  // namespace
