@@ -77,3 +77,35 @@ double ReportAirFactor(int airOption) {
 double ReportLayerR(double X, double RStat, double RVent) {
   return (AirInterpolationTop - X) * RStat + (X - StillAirFactor) * RVent;
 }
+
+QString ReportNormUsed(TOrmaNorm norm, TOrmaNormVersion version) {
+  if (norm != ormanorm_SIA) return QStringLiteral("EN ISO 6946");
+  return version == unVer2014 ? QStringLiteral("SIA 180 (2014)") : QStringLiteral("SIA 180 (1999)");
+}
+
+QString ReportInfoLine(const QString& label) {
+  return QStringLiteral("\r\n") + label + QStringLiteral(": ");
+}
+
+QString ReportInfoBlock(const QString& title, const QString& text) {
+  if (text.isEmpty()) return QString();
+  return QStringLiteral("\r\n<b>") + title + QStringLiteral("</b>") + text + QStringLiteral("\r\n");
+}
+
+QString ReportOtherInfoCMs(double cm1, double cm2) {
+  constexpr int digits = 3;
+  QString s;
+  if (cm1 > 0) s = QStringLiteral("Cm 10cm (24h):  ") + FormatSignificant(digits, QStringLiteral("0"), cm1);
+  if (cm2 > 0) {
+    if (!s.isEmpty()) s += QStringLiteral("\r\n");
+    s += QStringLiteral("Cm 3cm (2h):      ") + FormatSignificant(digits, QStringLiteral("0"), cm2);
+  }
+  return s;
+}
+
+QString ReportOtherInfoUDyn(double k1Avg) {
+  constexpr int digits = 3;
+  if (!(k1Avg > 0)) return QString();
+  return QStringLiteral("k1¹ :                     <b>") +
+         FormatSignificant(digits, QStringLiteral("0"), k1Avg) + QStringLiteral("</b>");
+}

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include "uBaseDatatypes.h"
+
 class TOrmaWindow;
 
 struct TWindowsModel {
@@ -54,3 +56,13 @@ double ReportTimeShift12(double hours);
 // between its resistance as still air and as ventilated air: (1.5 − X) RStat + (X − 0.5) RVent.
 double ReportAirFactor(int airOption);
 double ReportLayerR(double X, double RStat, double RVent);
+
+// Name of the norm of the U-value: "EN ISO 6946", "SIA 180 (2014)" or "SIA 180 (1999)".
+QString ReportNormUsed(TOrmaNorm norm, TOrmaNormVersion version);
+// Description texts: an info line is CR LF, the label, ": "; an info block is empty for an empty text,
+// else CR LF, "<b>", the title, "</b>", the text, CR LF (the report memos render the bold tags).
+QString ReportInfoLine(const QString& label);
+QString ReportInfoBlock(const QString& title, const QString& text);
+// The heat-capacity lines (kJ/(m²·K), 3 significant digits) of the values above 0, and the k1 line.
+QString ReportOtherInfoCMs(double cm1, double cm2);
+QString ReportOtherInfoUDyn(double k1Avg);

@@ -102,4 +102,26 @@ TEST(ReportModels, SectionNamesTimeShiftsAndAirLayers) {
   QLocale::setDefault(before);
 }
 
+TEST(ReportModels, DescriptionTexts) {
+  const QLocale before;
+  QLocale::setDefault(QLocale::c());
+  EXPECT_EQ(ReportNormUsed(ormanorm_ISO, unVer2014), "EN ISO 6946");
+  EXPECT_EQ(ReportNormUsed(ormanorm_SIA, unVer2014), "SIA 180 (2014)");
+  EXPECT_EQ(ReportNormUsed(ormanorm_SIA, unVerOld), "SIA 180 (1999)");
+  EXPECT_EQ(ReportInfoLine("Pays"), "\r\nPays: ");
+  EXPECT_EQ(ReportInfoBlock("Géometrie", ""), "");
+  EXPECT_EQ(ReportInfoBlock("Géometrie", "\r\nx: 1"), "\r\n<b>Géometrie</b>\r\nx: 1\r\n");
+  const struct {
+    double cm1, cm2;
+    const char* text;
+  } cms[] = {{0, 0, ""},
+             {5, 0, "Cm 10cm (24h):  5"},
+             {0, 12.345, "Cm 3cm (2h):      12.3"},
+             {61.26, 20, "Cm 10cm (24h):  61.3\r\nCm 3cm (2h):      20"}};
+  for (const auto& c : cms) EXPECT_EQ(ReportOtherInfoCMs(c.cm1, c.cm2), QString::fromUtf8(c.text)) << c.text;
+  EXPECT_EQ(ReportOtherInfoUDyn(0), "");
+  EXPECT_EQ(ReportOtherInfoUDyn(0.04567), QString::fromUtf8("k1¹ :                     <b>0.0457</b>"));
+  QLocale::setDefault(before);
+}
+
 }  // namespace
