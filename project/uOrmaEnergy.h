@@ -8,6 +8,7 @@
 // efficiency renovated" and ';'. Example: "120;3;{…} 1 0.9 0;".
 
 #include <QString>
+#include <pugixml.hpp>
 
 #include "uLCATypes.h"
 #include "uOrmaElem.h"
@@ -22,6 +23,9 @@ class TOrmaEnergy : public TOrmaElem {
   QString Getcaption() const override;
   void SaveToProjectFile(QTextStream& file, const QString& indent) override;
   void ReadFromProjectFile(TProjectFileReader& file) override;
+  // The six uses from the element "Energies" of another LCA tool's project export (see uOrmaPravix.h); no
+  // element gives six empty uses.
+  void LoadFromPravixXML(pugi::xml_node energies);
   // Ready unless the status is staKO; err names each incomplete use in bold and what it lacks.
   bool IsReadyForCalculus(QString& err) override;
 

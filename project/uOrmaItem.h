@@ -163,6 +163,9 @@ class TOrmaItem : public TOrmaElem {
   // The element record as an XML text for the optimal-insulation tool (root "element", see
   // WriteLCAElementXML); empty when the record cannot be filled.
   QString QUMOstring();
+  // Fills the element from one element of another LCA tool's project export (see uOrmaPravix.h) and adds
+  // its construction record to the project library; nothing for no element.
+  void LoadFromPravixXML(pugi::xml_node elem);
   // Draws the cross-section of the construction for the element's envelope type into the width x height
   // area of the painter; nothing (false) when the painter is not active or there is no construction.
   bool DrawTo(QPainter& canvas, int width, int height);

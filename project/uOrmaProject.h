@@ -73,6 +73,13 @@ class TOrmaProject : public TOrmaElem {
   // the file was written by a newer version and the user chose not to read it. A damaged file is read as
   // far as it goes: LoadMessages() name the lines, LoadIncomplete() tells a file cut off inside a block.
   void LoadProject(const QString& fileName);
+  // Reads the XML project export of another LCA tool ("*.pvx", see uOrmaPravix.h) into this project, which
+  // should be new: false (nothing changed) when the file does not exist. Raises EFileError naming the file
+  // and the place when the file cannot be read or is no XML document. The project keeps no file name and
+  // nothing is marked modified.
+  bool LoadFromPravix(const QString& aFileName);
+  // The same on the bytes of such a file; fileName only names it in messages.
+  void LoadFromPravixBytes(const QByteArray& bytes, const QString& fileName);
   // The reading of LoadProject on the bytes of a file (fileName is stored as the project's file name).
   void LoadProjectFromBytes(const QByteArray& bytes, const QString& fileName);
   // Writes the project file: the text is written to a temporary file first; only then does the previous

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <memory>
+#include <pugixml.hpp>
 
 #include "uGlazing.h"
 #include "uLCATypes.h"
@@ -66,6 +67,9 @@ class TOrmaWindow : public TOrmaElem {
   void Setcaption(const QString& value) override { FName = value; }
   void SaveToProjectFile(QTextStream& file, const QString& indent) override;
   void ReadFromProjectFile(TProjectFileReader& file) override;
+  // Fills the window from one element of another LCA tool's project export (see uOrmaPravix.h); nothing
+  // for no element.
+  void LoadFromPravixXML(pugi::xml_node elem);
   // A product of the window database needs producer, spacer, frame, height and width ("WinDBProducer",
   // "WinDBWinSpaceBar", "WinDBFrame", "Shd_WinHeight", "Shd_WinWidth"; the first failing one); a product
   // whose identifiers no longer resolve is not ready either ("WinDBProduct"). Otherwise: in LCA projects a

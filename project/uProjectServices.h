@@ -22,7 +22,10 @@
 #include "uConstruction.h"
 #include "uLCATypes.h"
 
+#include <memory>
+
 class QTextStream;
+class TBasicMaterialDB;
 class TGlazingList;
 class TMaterialList;
 class TWinDBList;
@@ -61,6 +64,19 @@ class TProjectMatDB {
 class TProjectMaterialRegistry {
  public:
   virtual ~TProjectMaterialRegistry() = default;
+  // Adds the record to the project library (created when missing), which takes it. False (the record stays
+  // with the caller) when there is no such library, or it holds that identifier already. Default: false.
+  virtual bool AddProjectRecord(std::unique_ptr<TBasicMaterialDB>& record) {
+    (void)record;
+    return false;
+  }
+  // The identifier of a layer whose LCA data set (of the current data version) is the GUID given (braces
+  // and case ignored), preferring the layer whose thickness (m) is nearest; empty when none. Default: empty.
+  virtual QString LayerIdForDataSet(const QString& dataSet, double thickness) {
+    (void)dataSet;
+    (void)thickness;
+    return QString();
+  }
   // The library record with that identifier (braces ignored); listIdx the library's index. Null when none.
   virtual const TProjectMatDB* FindMaterialDB(const QString& id, int& listIdx) = 0;
   // The catalogue record holding a variation of that identifier, with the variation's index. Null when

@@ -2,7 +2,11 @@
 
 #include <QTextStream>
 
+#include <cmath>
+
+#include "uConstructionMaterial.h"
 #include "uConstructionString.h"
+#include "uHelpersGuid.h"
 #include "uMaterialList.h"
 #include "uMaterialListCatalogue.h"
 #include "uOrmaProjectFile.h"
@@ -125,4 +129,35 @@ bool TMaterialListProjectRegistry::FillLCAFromElem(TLCAElement& el, const QStrin
     return false;
   }
   return ::FillLCAFromElem(*registry, el, catCalcCatalogue, QString(), id, options, version, error);
+}
+
+bool TMaterialListProjectRegistry::AddProjectRecord(std::unique_ptr<TBasicMaterialDB>& record) {
+  TMaterialList* registry = MaterialList();
+  if (!registry || !record) return false;
+  TMaterialsDB* library = registry->GetProjMaterialsDB(true);
+  if (!library) return false;
+  try {
+    return registry->AddMaterialDBInDB(record, library) >= 0;
+  } catch (const std::exception&) {
+    // A record of that identifier is there already: it stays.
+    return false;
+  }
+}
+
+QString TMaterialListProjectRegistry::LayerIdForDataSet(const QString& dataSet, double thickness) {
+  TMaterialList* registry = MaterialList();
+  const QString wanted = StripGUIDBraces(dataSet.trimmed());
+  if (!registry || wanted.isEmpty()) return QString();
+  QString best;
+  long double bestGap = 0;
+  for (int i = 0; i < registry->mctCount(); ++i) {
+    const TMaterial* m = registry->GetMct(i);
+    if (!m || StripGUIDBraces(m->LCACode(datKBOB2022v7)).compare(wanted, Qt::CaseInsensitive) != 0) continue;
+    const long double gap = std::fabs(m->FixedThickness() > 0 ? m->FixedThickness() - thickness : 0);
+    if (best.isEmpty() || gap < bestGap) {
+      best = m->id();
+      bestGap = gap;
+    }
+  }
+  return best;
 }

@@ -29,6 +29,10 @@ class TMaterialListProjectRegistry final : public TProjectMaterialRegistry {
   bool FillLCAFromElem(TLCAElement& el, const QString& id, const TOrmaCalcOptions& options,
                        TLCACalcVersion version, QString& error) override;
   TMaterialList* MaterialList() override { return FRegistry ? FRegistry() : nullptr; }
+  // Into the registry's project library (created when missing).
+  bool AddProjectRecord(std::unique_ptr<TBasicMaterialDB>& record) override;
+  // Over the registry's indexed materials, in index order.
+  QString LayerIdForDataSet(const QString& dataSet, double thickness) override;
 
   // The view of a library record (null for null).
   const TProjectMatDB* RecordOf(const TBasicMaterialDB* record);

@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -35,6 +36,7 @@
 #include "uOrmaProjectFile.h"
 #include "uProjectMaterialRegistry.h"
 #include "uProjectServices.h"
+#include "uQumoBridge.h"
 #include "uTranslater.h"
 #include "uTranslaterForFastReport.h"
 #include "uTranslaterWidgets.h"
@@ -1263,6 +1265,70 @@ bool TdmTharmel::LoadProject(const QString& aFilename, bool aAutosort) {
     ShowMessage(Translate(QStringLiteral("ProjectReadWithRemarks"),
                           QStringLiteral("Le projet a été lu, avec les remarques suivantes :")),
                 FOrmaProject->LoadMessages().join(QLatin1Char('\n')));
+  return true;
+}
+
+bool TdmTharmel::ImportPravixProject(const QString& aFileName) {
+  // The export is read aside first: a file that does not read leaves the current project as it was.
+  auto imported = std::make_unique<TOrmaProject>();
+  if (!imported->LoadFromPravix(aFileName))
+    throw EFileError(
+        Translate(QStringLiteral("PravixNotFound"), QStringLiteral("Le fichier exporté est introuvable :")) +
+        u' ' + aFileName);
+  if (!CloseProject(true)) return false;
+  try {
+    FOrmaProject = std::move(imported);
+    FOrmaProjectLCA = std::make_unique<TOrmaProjectLCA>(*FOrmaProject);
+    FProject = FOrmaProjectLCA.get();
+    ConnectLCALibrary();
+    AfterProjectCreated();
+  } catch (...) {
+    CloseProject(false);
+    throw;
+  }
+  return true;
+}
+
+QString TdmTharmel::QumoUnavailableReason() {
+  QLibrary lib(udmTharmel::ProgramFolder() + QLatin1String(QumoLibraryName));
+  if (lib.load()) {
+    lib.unload();
+    return QString();
+  }
+  return Translate(QStringLiteral("QumoNotAvailable"),
+                   QStringLiteral("L'outil d'isolation optimale n'est pas installé dans le dossier du "
+                                  "programme :")) +
+         u' ' + lib.errorString();
+}
+
+bool TdmTharmel::ShowQUMO(const QString& str) {
+  const QString folder = udmTharmel::ProgramFolder();
+  QLibrary lib(folder + QLatin1String(QumoLibraryName));
+  if (!lib.load()) return false;
+  // The entry points in this order; a missing one is named and the library unloaded.
+  const auto entry = [&](const char* name) -> QFunctionPointer {
+    QFunctionPointer p = lib.resolve(name);
+    if (!p)
+      ShowMessage(QString(), QStringLiteral("Error while loading function \"%1\" : %2")
+                                 .arg(QLatin1String(name), lib.errorString()));
+    return p;
+  };
+  const auto init = reinterpret_cast<TQUMOInitProc>(entry("Init"));
+  const auto show = init ? reinterpret_cast<TQUMOShowProc>(entry("ShowQUMO")) : nullptr;
+  if (!init || !show) {
+    lib.unload();
+    return false;
+  }
+  init(reinterpret_cast<const char16_t*>(folder.utf16()), FDico ? FDico->ActiveLang() : FdefaultLangId);
+  TLCACalcOptions lcaOpts;
+  LCAGetCalcOptions(lcaOpts);
+  const TQumoText meteoId{QString::fromLatin1(QumoDefaultMeteoId)},
+      canton{QString::fromLatin1(QumoDefaultCanton)}, indStr{lcaOpts.indStr};
+  TQUMOoptions options{};
+  SetDefaultQUMOOptions(options, meteoId, canton);
+  show(reinterpret_cast<const char16_t*>(str.utf16()), options, std::int32_t(LCAGetCalcNorm()),
+       QumoCalcOptions(lcaOpts, indStr));
+  lib.unload();
   return true;
 }
 

@@ -374,6 +374,21 @@ class TdmTharmel : public QObject, public TTharmelServices {
   // version) and leaves no project open. Remarks of a damaged file that was read as far as it goes are
   // shown to the user and stay in the project's LoadMessages.
   bool LoadProject(const QString& aFilename, bool aAutosort);
+  // Reads another LCA tool's project export ("*.pvx") into a new project and, once it is read, closes the
+  // current project (with the save question) and makes the new one current, without file name. False when
+  // the user kept the previous project. A file that is missing or cannot be read raises EFileError naming
+  // the file and the place; the current project is then as it was.
+  bool ImportPravixProject(const QString& aFileName);
+
+  // ---- Optimal-insulation tool (uQumoTypes.h) ----
+  // Why the tool cannot be offered (its library is not in the program folder or does not load), in the
+  // user's language; empty when it can.
+  QString QumoUnavailableReason();
+  // Hands the element's description (TOrmaItem::QUMOstring) to the tool with the default tool options and
+  // the current project's LCA norm and options, and returns when the user has closed the tool; the library
+  // is loaded for this call only. False without library (nothing shown), or when an entry point is missing:
+  // the message then names it.
+  bool ShowQUMO(const QString& str);
   // Writes the current project to the file (nothing without a project). With psa_checklastwrite, when the
   // file is the project's own and its date on disk differs from the date the project read or last wrote,
   // asks "SaveAndFileWasOverwritten" first; any answer but Yes abandons the save (false, nothing

@@ -369,6 +369,21 @@ void TfmMain::connectOwnCommands() {
   setActionHandler(QStringLiteral("ac__FileSave"), [this] { FileSave(); });
   setActionHandler(QStringLiteral("ac__FileSaveAs"), [this] { SaveProjectAs(); });
   setActionHandler(QStringLiteral("ac__FileClose"), [this] { FileClose(); });
+  // A project from another LCA tool's export; a file that does not read keeps the current project.
+  setActionHandler(QStringLiteral("ac__Import"), [this] {
+    if (!FData) return;
+    const QString file = QFileDialog::getOpenFileName(
+        this, QString(), FDialogFolder,
+        FData->Translate(QStringLiteral("PravixFiles"), QStringLiteral("Export d'un autre outil ACV")) +
+            QStringLiteral(" (*.pvx)"));
+    if (file.isEmpty()) return;
+    try {
+      FData->ImportPravixProject(file);
+    } catch (const std::exception& e) {
+      showError(QString::fromUtf8(e.what()));
+    }
+    EnableActions();
+  });
   setActionHandler(QStringLiteral("ac__FileQuit"), [this] { close(); });
   setActionHandler(QStringLiteral("ac__HelpAbout"), [this] { Showabout(false); });
   setActionHandler(QStringLiteral("ac__ShowMeteos"), [this] {

@@ -13,6 +13,7 @@
 #include "FakeTharmelServices.h"
 #include "uConstruction.h"
 #include "uConstructionMaterial.h"
+#include "uMatDBMaterials.h"
 #include "uOrmaCalcOptions.h"
 #include "uProjectServices.h"
 
@@ -107,6 +108,17 @@ class FakeRegistry : public TProjectMaterialRegistry {
     return true;
   }
   TMaterialList* MaterialList() override { return nullptr; }
+  // Records handed to the project library, in order; layers by data set (upper-case GUID without braces).
+  std::vector<std::unique_ptr<TBasicMaterialDB>> projectRecords;
+  std::map<QString, QString> dataSetLayers;
+  bool AddProjectRecord(std::unique_ptr<TBasicMaterialDB>& record) override {
+    projectRecords.push_back(std::move(record));
+    return true;
+  }
+  QString LayerIdForDataSet(const QString& dataSet, double) override {
+    auto it = dataSetLayers.find(dataSet.toUpper().remove(u'{').remove(u'}'));
+    return it == dataSetLayers.end() ? QString() : it->second;
+  }
 };
 
 class FakeProjectServices : public TProjectServices {
