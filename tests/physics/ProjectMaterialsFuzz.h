@@ -6,12 +6,12 @@
 // construction in the project library whose materials are missing.
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QTextStream>
 
 #include <string>
 
 #include "MaterialLibraryFiles.h"
+#include "uHelpers.h"
 #include "uHelpersGuid.h"
 #include "uLegacyMaterials.h"
 #include "uMaterialList.h"
@@ -26,12 +26,18 @@ inline void WriteProgramLibrary(const QString& mainFolder) {
                                                              testlib::Simple(2, "Brick", 0.5, "Masonry")}));
 }
 
-inline int OpenedBlocks(const QString& text) {
-  static const QRegularExpression begin(
-      QStringLiteral("^[ \\t]*BEGIN([ \\t]|$)"),
-      QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+// Lines whose first word (after the blanks the reader trims) is BEGIN; lines end as the reader's text
+// stream ends them: at LF, CR LF or a CR alone.
+inline int OpenedBlocks(QString text) {
+  QTextStream in(&text);
   int n = 0;
-  for (auto it = begin.globalMatch(text); it.hasNext(); it.next()) ++n;
+  QString line;
+  while (in.readLineInto(&line)) {
+    const QString t = TrimBlanks(line);
+    qsizetype end = 0;
+    while (end < t.size() && t[end] != u' ' && t[end] != u'\t') ++end;
+    if (t.left(end).compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) == 0) ++n;
+  }
   return n;
 }
 

@@ -1,5 +1,8 @@
 // Project files: any file reads (completely or reported incomplete), and whatever was read writes a text
-// that reads back completely to the same text.
+// that reads back completely to the same text. The clock is pinned: the header's date of the two writes
+// would otherwise differ whenever a minute turns between them.
+#include <QDateTime>
+
 #include <memory>
 
 #include "../ProjectFakes.h"
@@ -15,6 +18,7 @@ struct Setting {
   FakeProjectServices ps;
   std::unique_ptr<TMaterial> brick = makeMaterial("brick", 0.44L, 1100, 0.25L);
   Setting() {
+    SetProjectFileClock([] { return QDateTime(QDate(2025, 3, 7), QTime(9, 5)); });
     ps.answerYes = true;
     FakeMatDB& two =
         ps.registry.add("0B1C2D3E-4F50-4617-8293-A4B5C6D7E8F9", TProjectMatDBKind::construction, "R");
