@@ -69,6 +69,7 @@ void readRootAttributes(QString rest, TMaterialsDBFileInfo& info) {
   }
   // A root without company id reads as the parsed path reads it.
   if (!sawCompanyId) info.CompanyId = QString::fromUtf16(kNoCompanyId);
+  info.CompanyIdGiven = sawCompanyId;
 }
 
 // ---- codes ----
@@ -173,7 +174,11 @@ bool ReadMaterialsDBFileInfoFromXML(const pugi::xml_document& document, TMateria
   const pugi::xml_node root = document.document_element();
   if (!root || XMLName(root).compare(kRootName, Qt::CaseInsensitive) != 0) return false;
   info.Company = TrimBlanks(XMLReadAttrString(root, "company", QString()));
-  info.CompanyId = companyIdOrNone(XMLReadAttrString(root, "companyid", QString()));
+  // A NUL character cannot stand in an attribute: it tells a missing attribute from an empty one.
+  const QString absent(QChar(u'\0'));
+  const QString companyId = XMLReadAttrString(root, "companyid", absent);
+  info.CompanyIdGiven = companyId != absent;
+  info.CompanyId = companyIdOrNone(info.CompanyIdGiven ? companyId : QString());
   info.CreationDate =
       static_cast<TDateTime>(StrToFloatDotDef(TrimBlanks(XMLReadAttrString(root, "crd", QString())), 0));
   info.Version = headerInt(XMLReadAttrString(root, "ver", QString()));

@@ -24,11 +24,12 @@ using TDateTime = double;
 // Library header
 
 struct TMaterialsDBFileInfo {
-  QString Company;             // the producer's name
-  QString CompanyId;           // the producer's identifier; "~" when the library names none
-  TDateTime CreationDate = 0;  // day number
-  int Version = 0;             // the library's version
-  int verXML = 0;              // the version of the XML form (read by the fast path only)
+  QString Company;              // the producer's name
+  QString CompanyId;            // the producer's identifier; "~" when the library names none
+  bool CompanyIdGiven = false;  // the root carries a "companyid" attribute (even an empty one)
+  TDateTime CreationDate = 0;   // day number
+  int Version = 0;              // the library's version
+  int verXML = 0;               // the version of the XML form (read by the fast path only)
 };
 
 // The company id of a library header that names none (attribute missing or empty).

@@ -4,12 +4,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
 
 #include "uLCAUtils.h"
 #include "uMatDBStream.h"
+#include "uProjectMaterials.h"
 #include "uTharmelServices.h"
 #include "uuue.h"
 
@@ -166,6 +168,21 @@ bool TMaterialList::isCustomFilename(const QString& aFilename) {
 bool TMaterialList::LoadFromDirectories(QStringList* readComments) {
   clear();
   ScanMaterialsDBFiles(readComments);
+  // Stored constructions whose materials are missing are taken out and named in a warning box. The user's
+  // own are named but kept: they come back whole once their materials are there again.
+  QStringList removed;
+  const TMaterialsDB* user = GetCustMaterialsDB(false);
+  for (auto& reg : FMaterialsDBList)
+    ::RemoveInvalidConstructions(*this, reg.db.get(), &removed, reg.db.get() != user);
+  if (!removed.isEmpty())
+    if (TTharmelServices* services = dmTharmel())
+      services->MessageDlgEx(
+          QString(),
+          Translate(QStringLiteral("WarningLoadedConstructions"),
+                    QStringLiteral("Les constructions suivantes n'ont pas pu être chargées. "
+                                   "Certains matériaux sont manquants :")) +
+              QStringLiteral("\r\n") + removed.join(QStringLiteral("\r\n")),
+          TMsgDlgType::mtWarning, mbOK, 0);
   for (const TMaterialsDBSaveError& e : SaveMaterialsDBList())
     if (readComments) readComments->append(e.message);
   return true;
@@ -183,10 +200,10 @@ void TMaterialList::AddEntry(std::vector<TMaterialsDBEntry>& entries, const QStr
     return;
   }
   TMaterialsDBEntry entry;
-  // A library that names no company is one of the program's own: it sorts, loads and is kept as one.
-  entry.companyKey = info.CompanyId == QStringView(kCustomKey) || info.CompanyId.isEmpty()
-                         ? QString::fromLatin1(kApplicationCompanyId)
-                         : info.CompanyId;
+  // A root without "companyid" gives the empty key: such files load as the program's own but count as one
+  // company, so only the newest of them is kept. An empty "companyid" gives "~": the file is no producer's
+  // library and the producers' pass leaves it.
+  entry.companyKey = !info.CompanyIdGiven ? QString() : info.CompanyId;
   entry.version = info.Version;
   entry.date = info.CreationDate;
   entry.path = path;
@@ -286,7 +303,7 @@ void TMaterialList::LoadMaterialsDBFiles(const std::vector<TMaterialsDBEntry>& e
     }
     const bool forceRO = origin != matorgUser && origin != matorgGbXml;
     const int idx = AddMaterialsDB(entry.path, origin, canModify, forceRO, readComments, -1);
-    if (idx >= 0 && origin == matorgApplication) {
+    if (idx >= 0 && entry.companyKey == QLatin1String(kApplicationCompanyId)) {
       TMaterialsDB* db = MaterialsDBFromIndex(idx);
       if (db->Company().isEmpty()) db->SetCompany(QLatin1String(kProgramCompanyName));
     }

@@ -74,6 +74,8 @@ TEST(MaterialsDBHeader, FastAndParsedPaths) {
     EXPECT_DOUBLE_EQ(info.CreationDate, c.crd);
     EXPECT_EQ(info.Version, c.version);
     EXPECT_EQ(info.verXML, c.verXML);
+    // A missing attribute and an empty one both read "~", but only the empty one counts as given.
+    EXPECT_EQ(info.CompanyIdGiven, c.answer && c.content.toLower().contains("companyid"));
   }
 }
 

@@ -4,12 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "FakeTharmelServices.h"
+#include "MaterialCacheFiles.h"
 #include "MaterialLibraryFiles.h"
+#include "PhysicsTestSupport.h"
 #include "TestPaths.h"
+#include "uConstruction.h"
+#include "uConstructionString.h"
+#include "uLambdaConstruction.h"
 #include "uMaterialList.h"
 
 using namespace testlib;
@@ -58,23 +65,36 @@ QString snapshot(const TMaterialList& list) {
 
 TEST(MaterialList, FolderScanPrecedenceAndOrigins) {
   Folders f;
-  // Two libraries of the program's own (no company identifier); the second repeats material 1.
-  f.lib("a-own.cel", "company=\"Own\"", {Simple(1, "First")});
-  f.lib("b-own.cel", "company=\"\"", {Simple(1, "Repeated"), Simple(2, "Second")});
+  const QString own = QStringLiteral("companyid=\"00000000-0000-0000-0000-000000000000\"");
+  // Two libraries of the program's own (identifier of zeros); the second repeats material 1.
+  f.lib("a-own.cel", own + " company=\"Own\"", {Simple(1, "First")});
+  f.lib("b-own.cel", own + " company=\"\"", {Simple(1, "Repeated"), Simple(2, "Second")});
   // One producer in versions 3 and 5.
   f.lib("p3.cel", kProducer + " ver=\"3\" crd=\"46000\"", {Simple(3, "Old")});
   f.lib("p5.cel", kProducer + " ver=\"5\" crd=\"45000\"", {Simple(4, "New")});
+  // Files without company identifier count as one company: the newer is kept.
+  f.lib("c-noid.cel", "company=\"NoId\" crd=\"45000\"", {Simple(6, "Older")});
+  f.lib("d-noid.cel", "company=\"NoId\" crd=\"46000\"", {Simple(7, "Newer")});
+  // An empty company identifier is no producer's: not loaded, not moved aside.
+  f.lib("e-emptyid.cel", "company=\"E\" companyid=\"\"", {Simple(8, "Skipped")});
   f.lib("MaterialsDBCustom.cel", "company=\"Me\"", {Simple(5, "Mine")}, true);
   QStringList comments;
   auto list = f.load(&comments);
 
-  // Neither own library is moved aside; the older producer file is archived and named.
+  // Neither own library is moved aside; the older producer file and the older file without identifier are
+  // archived and named.
   EXPECT_TRUE(QFile::exists(f.main() + "a-own.cel"));
   EXPECT_TRUE(QFile::exists(f.main() + "b-own.cel"));
   EXPECT_FALSE(QFile::exists(f.main() + "b-own.cel.old"));
-  EXPECT_FALSE(QFile::exists(f.main() + "p3.cel"));
-  EXPECT_TRUE(QFile::exists(f.main() + "p3.cel.old"));
-  EXPECT_TRUE(anyContains(comments, f.main() + "p3.cel")) << comments.join('\n').toStdString();
+  EXPECT_TRUE(QFile::exists(f.main() + "e-emptyid.cel"));
+  for (const char* archived : {"p3.cel", "c-noid.cel"}) {
+    SCOPED_TRACE(archived);
+    EXPECT_FALSE(QFile::exists(f.main() + archived));
+    EXPECT_TRUE(QFile::exists(f.main() + archived + ".old"));
+    EXPECT_TRUE(anyContains(comments, f.main() + archived)) << comments.join('\n').toStdString();
+  }
+  EXPECT_TRUE(anyContains(comments, "ignoré car un fichier plus récent"));  // c-noid: by date
+  EXPECT_TRUE(anyContains(comments, "version plus récente"));               // p3: by version
   // Material 1 stays with the library loaded first, and the duplicate is reported.
   EXPECT_TRUE(anyContains(comments, "Repeated"));
   ASSERT_NE(list->FindMaterial(Guid(1, u'B')), nullptr);
@@ -83,6 +103,8 @@ TEST(MaterialList, FolderScanPrecedenceAndOrigins) {
   ASSERT_NE(list->FindMaterialDB(Guid(1, u'A'), listId), nullptr);
   EXPECT_EQ(list->MaterialsDBPath(listId), f.main() + "a-own.cel");
 
+  // Entries sort as texts: the zeros first, then the producer's identifier "3C1D…", then the empty
+  // identifier (its text starts with "=").
   const struct {
     const char* file;
     TMaterialsOrigin origin;
@@ -90,6 +112,7 @@ TEST(MaterialList, FolderScanPrecedenceAndOrigins) {
   } expected[] = {{"a-own.cel", matorgApplication, "Own"},
                   {"b-own.cel", matorgApplication, "Tharmel"},
                   {"p5.cel", matorgProductor, "P"},
+                  {"d-noid.cel", matorgApplication, "NoId"},
                   // the user's file exists; the two others are created empty after it
                   {"MaterialsDBCustom.cel", matorgUser, "Custom"},
                   {"ProjectsDBCustom.cel", matorgProjects, "Project"},
@@ -104,7 +127,118 @@ TEST(MaterialList, FolderScanPrecedenceAndOrigins) {
   // Producer materials are read-only, the user's are not.
   EXPECT_TRUE(list->FindMaterial(Guid(4, u'B'))->Locked());
   EXPECT_FALSE(list->FindMaterial(Guid(5, u'B'))->Locked());
-  EXPECT_EQ(list->FindMaterial(Guid(3, u'B')), nullptr);
+  for (int gone : {3, 6, 8}) EXPECT_EQ(list->FindMaterial(Guid(gone, u'B')), nullptr) << gone;
+  EXPECT_NE(list->FindMaterial(Guid(7, u'B')), nullptr);
+}
+
+// Two files without company identifier hold the same insulation; the older one (λ 0.040) used to load
+// first and win. Now only the newer file (λ 0.035) is loaded: 200 mm concrete (λ 2.3) with 160 mm of the
+// insulation as a wall gives R = 0.13 + 0.2/2.3 + 0.16/0.035 + 0.04 = 4.8284 m²K/W, U = 0.2071 (with the
+// older value 0.2349).
+TEST(MaterialList, NewestFileWithoutCompanyIdentifierWins) {
+  Folders f;
+  f.lib("lib-2023.cel", "company=\"A\" crd=\"45000\"",
+        {Simple(1, "Wool", 0.040), Simple(2, "Concrete", 2.3, "Masonry")});
+  f.lib("lib-2024.cel", "company=\"A\" crd=\"45400\"",
+        {Simple(1, "Wool", 0.035), Simple(2, "Concrete", 2.3, "Masonry")});
+  QStringList comments;
+  auto list = f.load(&comments);
+  EXPECT_EQ(list->IndexOfMaterialsDBFilename("lib-2023.cel"), -1);
+  EXPECT_TRUE(QFile::exists(f.main() + "lib-2023.cel.old"));
+  EXPECT_TRUE(anyContains(comments, f.main() + "lib-2023.cel")) << comments.join('\n').toStdString();
+  const TMaterial* wool = list->FindMaterial(Guid(1, u'B'));
+  const TMaterial* concrete = list->FindMaterial(Guid(2, u'B'));
+  ASSERT_NE(wool, nullptr);
+  ASSERT_NE(concrete, nullptr);
+  EXPECT_DOUBLE_EQ(double(wool->Conductivity()), 0.035);
+  TMatSection section;
+  section.layers = {physicstest::L(concrete, 0.2L), physicstest::L(wool, 0.16L)};
+  TConstruction wall(list.get(), TMatSections{section});
+  TLambdaConstruction lc;
+  wall.GetLambdaConstruction(uag_ext, evtp_wall, false, ormanorm_ISO, false, 0, 0, lc);
+  ASSERT_TRUE(lc.UValid);
+  EXPECT_NEAR(double(lc.U), 1 / (0.13 + 0.2 / 2.3 + 0.16 / 0.035 + 0.04), 1e-9);
+  EXPECT_NEAR(double(lc.U), 0.2071, 1e-4);
+}
+
+// A stored construction as a library material.
+QString ConstructionXml(const QString& id, const QString& name, const QString& construction) {
+  return QStringLiteral(
+             "  <material id=\"%1\" type=\"construction\"><information><names><name lang=\"en\">%2</name>"
+             "</names></information><construction Construction=\"%3\"/></material>\n")
+      .arg(id, name, construction.toHtmlEscaped());
+}
+
+class BoxServices : public FakeTharmelServices {
+ public:
+  QStringList boxes;
+  int MessageDlgEx(const QString& ident, const QString& msg, TMsgDlgType, TMsgDlgButtons, int) override {
+    boxes << (ident.isEmpty() ? msg : ident);
+    return 0;
+  }
+};
+
+// Constructions whose materials are missing are named in one warning box at load; they leave the program's
+// and the project library (which is saved without them) and stay in the user's library.
+TEST(MaterialList, ConstructionsWithMissingMaterialsAreReported) {
+  Folders f;
+  const std::vector<Material> own{Simple(1, "Wool"), Simple(2, "Brick", 0.5, "Masonry")};
+  f.lib("own.cel", "company=\"Own\"", own);
+  QString good, bad;
+  {
+    auto list = f.load();
+    TMatSection section;
+    section.layers = {physicstest::L(list->FindMaterial(Guid(2, u'B')), 0.2L),
+                      physicstest::L(list->FindMaterial(Guid(1, u'B')), 0.1L)};
+    ASSERT_NE(section.layers[0].material, nullptr);
+    good = MatSectionsToStr({section});
+    bad = QString(good).replace(Guid(2, u'B'), Guid(9, u'B'));
+    ASSERT_NE(bad, good);
+  }
+  auto withConstructions = [](QByteArray lib, const QString& xml) {
+    return lib.replace("</materials>", xml.toUtf8() + "</materials>");
+  };
+  ASSERT_TRUE(WriteFile(f.main() + "own.cel",
+                        withConstructions(LibraryXml("company=\"Own\"", own),
+                                          ConstructionXml(Guid(1, u'C'), "Good wall", good) +
+                                              ConstructionXml(Guid(2, u'C'), "Broken wall", bad))));
+  ASSERT_TRUE(WriteFile(f.cust() + "MaterialsDBCustom.cel",
+                        withConstructions(LibraryXml("company=\"Me\"", {Simple(5, "Mine")}),
+                                          ConstructionXml(Guid(3, u'C'), "My broken wall", bad))));
+  ASSERT_TRUE(WriteFile(f.cust() + "ProjectsDBCustom.cel",
+                        withConstructions(LibraryXml("company=\"Pr\"", {Simple(6, "Project")}),
+                                          ConstructionXml(Guid(4, u'C'), "Project broken wall", bad) +
+                                              ConstructionXml(Guid(5, u'C'), "Project wall", good))));
+  BoxServices services;
+  auto list = f.load();
+  ASSERT_EQ(services.boxes.size(), 1) << services.boxes.join('|').toStdString();
+  const QString box = services.boxes[0];
+  EXPECT_TRUE(
+      box.startsWith("Les constructions suivantes n'ont pas pu être chargées. Certains matériaux "
+                     "sont manquants :\r\n -"))
+      << box.toStdString();
+  for (const char* name : {"Broken wall", "My broken wall", "Project broken wall"})
+    EXPECT_TRUE(box.contains(QStringLiteral("\r\n -") + name)) << name;
+  EXPECT_FALSE(box.contains("Good wall"));
+  EXPECT_FALSE(box.contains(" -Project wall"));
+  int at = -1;
+  EXPECT_NE(list->FindMaterialDB(Guid(1, u'C'), at), nullptr);
+  EXPECT_EQ(list->FindMaterialDB(Guid(2, u'C'), at), nullptr);
+  EXPECT_NE(list->FindMaterialDB(Guid(3, u'C'), at), nullptr);  // the user's: kept
+  EXPECT_EQ(list->FindMaterialDB(Guid(4, u'C'), at), nullptr);
+  EXPECT_NE(list->FindMaterialDB(Guid(5, u'C'), at), nullptr);
+  const QByteArray project = ReadFile(f.cust() + "ProjectsDBCustom.cel");
+  EXPECT_FALSE(project.contains(Guid(4, u'C').toUtf8()));
+  EXPECT_TRUE(project.contains(Guid(5, u'C').toUtf8()));
+  EXPECT_TRUE(ReadFile(f.cust() + "MaterialsDBCustom.cel").contains(Guid(3, u'C').toUtf8()));
+  EXPECT_TRUE(ReadFile(f.main() + "own.cel").contains(Guid(2, u'C').toUtf8()));  // never written
+
+  // Nothing missing: no box.
+  services.boxes.clear();
+  ASSERT_TRUE(QFile::remove(f.cust() + "MaterialsDBCustom.cel"));
+  ASSERT_TRUE(WriteFile(f.main() + "own.cel", LibraryXml("company=\"Own\"", own)));
+  f.load();
+  EXPECT_TRUE(services.boxes.isEmpty()) << services.boxes.join('|').toStdString();
 }
 
 TEST(MaterialList, EqualVersionsTheLaterDateWins) {
