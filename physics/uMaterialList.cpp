@@ -866,12 +866,16 @@ bool TMaterialList::LoadMaterialsDBCache(const std::vector<TMaterialsDBEntry>& e
     const QByteArray body = data.mid(kCacheHeaderSize, data.size() - kCacheHeaderSize - kCacheBodyDigestSize);
     if (bodyDigest(body) != data.right(kCacheBodyDigestSize)) return reject();
     TMatDBReader reader(body);
+    // A cache lists every library file of the pass once, loaded or not: one that leaves a file out would
+    // hide its materials until the files change.
     const int n = reader.ReadInteger();
-    if (n < 0 || n > paths.size() + 1) return reject();
+    if (n != paths.size()) return reject();
+    QSet<QString> listed;
     for (int i = 0; i < n; ++i) {
       const QString path = reader.ReadString();
       // Only files of this very scan may be registered from a cache.
-      if (!paths.contains(path)) return reject();
+      if (!paths.contains(path) || listed.contains(path)) return reject();
+      listed.insert(path);
       TRegisteredDB reg{path, nullptr};
       if (reader.ReadBoolean()) {
         const int origin = reader.ReadInteger();
@@ -880,21 +884,21 @@ bool TMaterialList::LoadMaterialsDBCache(const std::vector<TMaterialsDBEntry>& e
         const bool canModify = reader.ReadBoolean();
         reg.db = std::make_unique<TMaterialsDB>(this, TMaterialsOrigin(origin), canModify);
         reg.db->BinaryRead(reader);
+        read.push_back(std::move(reg));
       }
-      read.push_back(std::move(reg));
+      // A file that gave no library (damaged, empty, another copy of a company) is not registered, as
+      // when the files are loaded.
     }
     if (!reader.EndOfData()) return reject();
   } catch (...) {
     return reject();
   }
   for (auto& reg : read) {
-    if (reg.db) {
-      // At least one material per library material: the key table grows once.
-      FMaterialsKeys.reserve(FMaterialsKeys.size() + reg.db->Count());
-      for (int m = reg.db->Count() - 1; m >= 0; --m)
-        if (auto* s = dynamic_cast<TSimpleMaterialDB*>(reg.db->GetMaterials(m)))
-          AddSimpleMaterialInIndex(s, reg.db->Origin());
-    }
+    // At least one material per library material: the key table grows once.
+    FMaterialsKeys.reserve(FMaterialsKeys.size() + reg.db->Count());
+    for (int m = reg.db->Count() - 1; m >= 0; --m)
+      if (auto* s = dynamic_cast<TSimpleMaterialDB*>(reg.db->GetMaterials(m)))
+        AddSimpleMaterialInIndex(s, reg.db->Origin());
     FMaterialsDBList.push_back(std::move(reg));
   }
   ResetPositions();
@@ -907,21 +911,26 @@ void TMaterialList::SaveMaterialsDBCache(const std::vector<TMaterialsDBEntry>& e
   if (cacheFile.isEmpty()) return;
   QDir().mkpath(FCustFolder);
   QFile::remove(cacheFile);
-  const QString key = keyText(PassPaths(entries, pass), digests);
+  const QStringList paths = PassPaths(entries, pass);
+  const QString key = keyText(paths, digests);
   if (key.isEmpty()) return;
   try {
     TMatDBWriter writer(cacheHeader(keyDigest(key)));
-    int n = 0;
-    for (const auto& reg : FMaterialsDBList)
-      if (reg.db && OriginInPass(reg.db->Origin(), pass)) ++n;
-    writer.WriteInteger(n);
-    for (const auto& reg : FMaterialsDBList) {
-      if (!reg.db || !OriginInPass(reg.db->Origin(), pass)) continue;
-      writer.WriteString(reg.path);
-      writer.WriteBoolean(true);
-      writer.WriteInteger(int(reg.db->Origin()));
-      writer.WriteBoolean(reg.db->CanModify());
-      reg.db->BinaryWrite(writer);
+    // Every file of the pass in scan order, with its library when it gave one.
+    writer.WriteInteger(int(paths.size()));
+    for (const QString& path : paths) {
+      const TRegisteredDB* found = nullptr;
+      for (const auto& reg : FMaterialsDBList)
+        if (reg.db && reg.path == path && OriginInPass(reg.db->Origin(), pass)) {
+          found = &reg;
+          break;
+        }
+      writer.WriteString(path);
+      writer.WriteBoolean(found != nullptr);
+      if (!found) continue;
+      writer.WriteInteger(int(found->db->Origin()));
+      writer.WriteBoolean(found->db->CanModify());
+      found->db->BinaryWrite(writer);
     }
     QByteArray bytes = writer.TakeData();
     bytes += bodyDigest(bytes.mid(kCacheHeaderSize));

@@ -462,6 +462,69 @@ TEST_F(CacheCase, RejectedCachesAreRebuiltWithoutHarm) {
   }
 }
 
+// Caches made by hand with a correct digest: one is taken only when it lists every library file of the pass
+// once; a cache leaving a file out would hide that file's materials until the files change.
+TEST_F(CacheCase, TakenOnlyWhenListingEveryFileOnce) {
+  const QByteArray good = ReadFile(cache(kProducersCacheName));
+  const QByteArray header = good.left(kCacheHeaderBytes);
+  const CacheEntry own{f.main() + "own.cel", f.main() + "own.cel", matorgApplication, false};
+  const CacheEntry prod{f.main() + "prod.cel", f.main() + "prod.cel", matorgProductor, false};
+  // A cache made by hand that lists both files is taken as it stands (the producer's identifier sorts
+  // before the empty one).
+  const QByteArray complete = CacheWithDigest(header, CacheBody({prod, own}));
+  ASSERT_TRUE(WriteFile(cache(kProducersCacheName), complete));
+  EXPECT_EQ(snapshot(*f.load()), fromFiles);
+  EXPECT_EQ(ReadFile(cache(kProducersCacheName)), complete);
+  const struct {
+    const char* what;
+    std::vector<CacheEntry> entries;
+  } cases[] = {
+      {"one file left out", {own}},
+      {"one file twice", {prod, prod}},
+      {"one file twice, one left out", {own, own}},
+      {"a third entry", {prod, own, own}},
+      {"none", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteFile(cache(kProducersCacheName), CacheWithDigest(header, CacheBody(c.entries))));
+    EXPECT_EQ(snapshot(*f.load()), fromFiles);
+    EXPECT_EQ(ReadFile(cache(kProducersCacheName)), good);
+  }
+  // The files listed in another order, each once: taken.
+  const QByteArray reordered = CacheWithDigest(header, CacheBody({own, prod}));
+  ASSERT_TRUE(WriteFile(cache(kProducersCacheName), reordered));
+  f.load();
+  EXPECT_EQ(ReadFile(cache(kProducersCacheName)), reordered);
+}
+
+// A library file that gives no library is listed without one, so that the cache stays valid.
+TEST(MaterialListCache, FileWithoutLibraryIsListedAndTheCacheTaken) {
+  Folders f;
+  f.lib("own.cel", "company=\"Own\"", {Simple(1, "Own")});
+  f.lib("empty.cel", kProducer, {});
+  const QString fromFiles = snapshot(*f.load());
+  EXPECT_EQ(fromFiles.count(".cel/"), 4) << fromFiles.toStdString();  // own and the three custom ones
+  // The written body lists the empty file (without library) first, then the program's own.
+  const QByteArray written = ReadFile(f.cust() + kProducersCacheName);
+  const QByteArray rest = written.mid(kCacheHeaderBytes);
+  TMatDBReader body(rest);
+  EXPECT_EQ(body.ReadInteger(), 2);
+  EXPECT_EQ(body.ReadString(), f.main() + "empty.cel");
+  EXPECT_FALSE(body.ReadBoolean());
+  EXPECT_EQ(body.ReadString(), f.main() + "own.cel");
+  EXPECT_TRUE(body.ReadBoolean());
+  {
+    QFile cache(f.cust() + kProducersCacheName);
+    ASSERT_TRUE(cache.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        cache.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime));
+  }
+  EXPECT_EQ(snapshot(*f.load()), fromFiles);
+  // Taken, not written again.
+  EXPECT_EQ(QFileInfo(f.cust() + kProducersCacheName).lastModified().date().year(), 2020);
+}
+
 TEST_F(CacheCase, ChangedRenamedOrAddedFilesInvalidateOnlyTheirPass) {
   const QByteArray customs = ReadFile(cache(kCustomsCacheName));
   // One byte of a producer file.
