@@ -331,11 +331,14 @@ class TConstruction {
   double ThermCapa() const;
   // The interior half of the construction (of its inverted layers with aInvert) up to the middle of each
   // section, behind its first strongly ventilated air layer removed; owned by the caller. Null without
-  // section.
+  // section. The middle is half the section's remaining thickness, reached by a depth that starts at the
+  // section's offset: a section offset at or beyond it keeps no layer.
   std::unique_ptr<TConstruction> CreateHalfIntConstruction(bool aInvert) const;
   // U-value, periodic transmittance and surface resistances of the options, the areal heat capacities of
   // the interior (ki), exterior (ke) side and of the middle plane (km), kJ/(m2 K); sides swapped with
-  // bInvert. False, with every output 0, when the dynamic values fail.
+  // bInvert. False when any of them fails; what did compute is still given (the U-value and the surface
+  // resistances when the U-value is valid, ki and ke when the dynamic values are, km when those of the
+  // half construction are), the rest is 0.
   bool GetUandK(bool bInvert, const TOrmaCalcOptions& opts, double& Uval, double& UdynAvg, double& ki,
                 double& km, double& ke, double& Rsi, double& Rse);
 

@@ -152,9 +152,14 @@ std::unique_ptr<TConstruction> TConstruction::CreateHalfIntConstruction(bool aIn
     long double total = 0;
     for (const TMatLayer& layer : layers) total += layer.Thickness;
     const long double middle = total / 2;
-    // The depth from the section's first layer (its offset only moves the section as a whole).
-    long double depth = 0;
+    // The running depth starts at the section's offset from the interior reference face. A section that
+    // starts at or beyond the middle keeps no layer.
+    long double depth = section.offset;
     for (std::size_t i = 0; i < layers.size(); ++i) {
+      if (depth > middle || FloatEqualEps(depth, middle, MiddleTolerance)) {
+        layers.resize(i);
+        break;
+      }
       depth += layers[i].Thickness;
       if (FloatEqualEps(depth, middle, MiddleTolerance)) {
         layers.resize(i + 1);
@@ -174,15 +179,22 @@ bool TConstruction::GetUandK(bool bInvert, const TOrmaCalcOptions& opts, double&
                              double& ki, double& km, double& ke, double& Rsi, double& Rse) {
   Uval = UdynAvg = ki = km = ke = Rsi = Rse = 0;
   TLambdaConstruction lc, halfLc;
-  QString norm;
+  QString norm, halfNorm;
+  const bool dynamic = GetDynamicValues(lc, opts, norm);
+  // The U-value and the surface resistances stand on their own when the dynamic values fail (a material
+  // without penetration depth, say).
+  if (lc.UValid) {
+    Rsi = lc.Rsi;
+    Rse = lc.Rse;
+    Uval = lc.U;
+  }
+  if (dynamic) {
+    UdynAvg = lc.UDynAvg;
+    ki = bInvert ? lc.k2Avg : lc.k1Avg;
+    ke = bInvert ? lc.k1Avg : lc.k2Avg;
+  }
   const std::unique_ptr<TConstruction> half = CreateHalfIntConstruction(bInvert);
-  if (!GetDynamicValues(lc, opts, norm) || !half || !half->GetDynamicValues(halfLc, opts, norm)) return false;
-  Rsi = lc.Rsi;
-  Rse = lc.Rse;
-  Uval = lc.U;
-  UdynAvg = lc.UDynAvg;
-  ki = bInvert ? lc.k2Avg : lc.k1Avg;
-  ke = bInvert ? lc.k1Avg : lc.k2Avg;
-  km = halfLc.k2Avg;  // the areal heat capacity at the middle plane
-  return true;
+  const bool middle = half && half->GetDynamicValues(halfLc, opts, halfNorm);
+  if (middle) km = halfLc.k2Avg;  // the areal heat capacity at the middle plane
+  return lc.UValid && dynamic && middle;
 }

@@ -224,6 +224,11 @@ TEST_F(Dynamic, PenetrationDepthAndHeatCapacity) {
   EXPECT_NEAR(construction.ThermCapa(), (0.3 * 2400 * 1000 + 0.16 * 20 * 1450) / 3600, 1e-9);
 }
 
+TMatSection Offset(TMatSection section, long double offset) {
+  section.offset = offset;
+  return section;
+}
+
 TEST_F(Dynamic, HalfConstruction) {
   const TMaterial* a = Mat(kConcrete);
   const TMaterial* b = Mat(kEps);
@@ -240,6 +245,11 @@ TEST_F(Dynamic, HalfConstruction) {
       {"inverted", S({L(a, 0.1L), L(b, 0.3L)}), true, {0.2}},
       {"middle on a layer boundary", S({L(a, 0.2L), L(b, 0.2L)}), false, {0.2}},
       {"cladding behind a ventilated cavity left out", S({L(a, 0.2L), vent, L(b, 0.5L)}), false, {0.1}},
+      // The depth runs from the section's offset: 0.05 + 0.1 + 0.05 reaches the middle at 0.2.
+      {"offset 0.05 m", Offset(S({L(a, 0.1L), L(b, 0.3L)}), 0.05L), false, {0.1, 0.05}},
+      {"offset 0.1 m: middle on a layer boundary", Offset(S({L(a, 0.1L), L(b, 0.3L)}), 0.1L), false, {0.1}},
+      {"offset at the middle", Offset(S({L(a, 0.1L), L(b, 0.3L)}), 0.2L), false, {}},
+      {"offset beyond the middle", Offset(S({L(a, 0.1L), L(b, 0.3L)}), 0.3L), false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -284,4 +294,39 @@ TEST_F(Dynamic, HeatCapacitiesOfBothSidesAndTheMiddle) {
   double U = 1, Ud = 1, ki = 1, km = 1, ke = 1, rsi = 1, rse = 1;
   EXPECT_FALSE(empty.GetUandK(false, WallOptions(), U, Ud, ki, km, ke, rsi, rse));
   EXPECT_EQ(U + Ud + ki + km + ke + rsi + rse, 0);
+}
+
+// When the dynamic values fail, what did compute is still given and the failure is flagged.
+TEST_F(Dynamic, UValueAndSurfaceResistancesStandWhenDynamicValuesFail) {
+  const double uConcrete = 1 / (kRsi + 0.2 / kConcrete.lambda + kRse);
+  struct Case {
+    const char* name;
+    TMatSection section;
+    double U;
+    bool sides, middle;  // ki and ke, km computed
+  };
+  const Case cases[] = {
+      // A specific heat typed in J/(kg K) (1000 where 0.28 Wh/(kg K) is meant): no penetration depth.
+      {"specific heat in J", S({L(MatWh(2, 2400, 1000), 0.2L)}), uConcrete, false, false},
+      // The interior half is concrete only: its dynamic values compute, those of the whole wall do not.
+      {"exterior layer without heat capacity", S({L(Mat(kConcrete), 0.2L), L(MatWh(2, 2400, 0), 0.1L)}),
+       1 / (kRsi + 0.3 / kConcrete.lambda + kRse), false, true},
+      // The section starts beyond its middle: its half keeps no layer.
+      {"offset beyond the middle", Offset(S({L(Mat(kConcrete), 0.2L)}), 0.15L), uConcrete, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TConstruction construction(nullptr, {c.section});
+    double U = 0, Ud = 0, ki = 0, km = 0, ke = 0, rsi = 0, rse = 0;
+    EXPECT_FALSE(construction.GetUandK(false, WallOptions(), U, Ud, ki, km, ke, rsi, rse));
+    ExpectRel(U, c.U, "U");
+    EXPECT_EQ(rsi, kRsi);
+    EXPECT_EQ(rse, kRse);
+    EXPECT_EQ(Ud > 0, c.sides);
+    EXPECT_EQ(ki > 0 && ke > 0, c.sides);
+    EXPECT_EQ(km > 0, c.middle);
+    if (!c.sides) {
+      EXPECT_EQ(Ud + ki + ke, 0);
+    }
+  }
 }
