@@ -323,6 +323,29 @@ QString LibraryToCSV(const TMaterialsDB& lib) {
   return text;
 }
 
+namespace {
+
+// Every emissivity of a material's layers and variations within 0..1, else the import stops.
+void checkEmissivities(const TBasicMaterialDB& material) {
+  auto check = [&](long double e) {
+    if (!IsValidEmissivity(e))
+      throw std::runtime_error(
+          QStringLiteral("Invalid value in column \"Rademissivity\" of material %1: %2, expected 0 to 1")
+              .arg(material.id)
+              .arg(double(e))
+              .toStdString());
+  };
+  if (const auto* s = dynamic_cast<const TSimpleMaterialDB*>(&material))
+    for (int l = 0; l < s->LayerCount(); ++l)
+      for (const auto& o : s->GetLayer(l)->other) check(static_cast<const TOMatdb_other&>(*o).Rademissivity);
+  if (const auto* b = dynamic_cast<const TBTKMaterialDB*>(&material))
+    for (int v = 0; v < b->VariationCount(); ++v)
+      for (const auto& o : b->GetVariation(v)->other)
+        check(static_cast<const TOMatdb_vother&>(*o).Rademissivity);
+}
+
+}  // namespace
+
 void LibraryFromCSV(TMaterialsDB& lib, const QString& text) {
   QStringList lines = text.split(u'\n');
   for (QString& l : lines)
@@ -340,6 +363,7 @@ void LibraryFromCSV(TMaterialsDB& lib, const QString& text) {
   std::unique_ptr<TBasicMaterialDB> current;
   auto finish = [&]() {
     if (!current) return;
+    checkEmissivities(*current);
     current->CheckAndUpdateValidity();
     current->information()->SimplifyArrays();
     current->SimplifyPropertiesArray();

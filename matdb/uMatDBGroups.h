@@ -108,6 +108,12 @@ class TOMatdb_other : public TOMatdb_countryGroup {
                      long double aTargetPrice) const;
 };
 
+// An emissivity is a fraction from 0 to 1 (0: not given). A percentage (90) or any other value is none:
+// entry and import refuse it, and the calculations flag it instead of computing with it.
+inline bool IsValidEmissivity(long double e) {
+  return e >= 0 && e <= 1;
+}
+
 // The value of an emission that was not measured.
 inline constexpr long double kEmissionNotMeasured = -1000;
 

@@ -220,7 +220,8 @@ enum TNormalizeMatWarning : quint8 {
   wnmatLayerWithIntegratedHeating,  // the section was cut at a heating layer (internal)
   wnmatNoSections,                  // no usable section
   wnmatLayerWithNullLambda,         // a material without positive conductivity
-  wnmatLayerWithNullMu  // a material whose smallest or largest vapour resistance factor is not positive
+  wnmatLayerWithNullMu,      // a material whose smallest or largest vapour resistance factor is not positive
+  wnmatEmissivityOutOfRange  // an air layer or a layer facing one whose material's emissivity is not in 0..1
 };
 using TNormalizeMatWarnings = TEnumSet<TNormalizeMatWarning, quint16>;
 

@@ -127,7 +127,7 @@ void BuildGlaserSection(TMatSection& section, TParentEnveloppeType envType, TGla
   result.RSi = Rsi;
   result.RSe = Rse;
   if (warnings.contains(wnmatLayerWithNullLambda) || warnings.contains(wnmatLayerWithNullMu) ||
-      normalized.layers.empty())
+      warnings.contains(wnmatEmissivityOutOfRange) || normalized.layers.empty())
     return;
 
   const TMatLayers& layers = normalized.layers;
@@ -443,7 +443,7 @@ TGlaserSection TConstruction::CalcGlaserSection(const TOrmaCalcOptions& OrmaCalc
                      GlaserMaxSublayerR);
   const TNormalizeMatWarnings& w = result.NormalizeWarning;
   if (w.contains(wnmatEmptySec) || w.contains(wnmatLayerWithNullLambda) || w.contains(wnmatLayerWithNullMu) ||
-      result.layers.empty())
+      w.contains(wnmatEmissivityOutOfRange) || result.layers.empty())
     return result;
 
   result.Checked = true;

@@ -6,6 +6,7 @@
 
 #include "uConstructionMaterial.h"
 #include "uHelpersGuid.h"
+#include "uMatDBGroups.h"
 #include "uOrmaCalcOptions.h"
 #include "udmLCA.h"
 
@@ -158,6 +159,12 @@ TNormalizeMatWarnings NormalizeInto(TMatSection& section, bool cutAtHeating, TWo
     if (!(thickness > 0)) warnings.include(wnmatThickNegOrNul);
     if (!(ConductivityOf(m) > 0)) warnings.include(wnmatLayerWithNullLambda);
     if (!m || !(m->Mu_Min() > 0) || !(m->Mu_Max() > 0)) warnings.include(wnmatLayerWithNullMu);
+    // The surfaces of an air layer exchange heat by radiation with the emissivities of both faces.
+    if (IsAirMaterial(m))
+      for (int j = std::max(0, i - 1); j <= std::min(count - 1, i + 1); ++j)
+        if (const TMaterial* face = section.layers[std::size_t(j)].material;
+            face && !IsValidEmissivity(face->Emissivity()))
+          warnings.include(wnmatEmissivityOutOfRange);
     const bool notInU = layer.OtherOptions.contains(layOptNotInUValue);
     if (i <= heating) {
       offset += thickness;
@@ -671,7 +678,8 @@ TNormalizeMatWarnings CalcLambdaConstruction(TMatSections& sections, bool userRe
       warnings.exclude(wnmatLayerWithIntegratedHeating);
       return warnings;
     }
-    if (w.contains(wnmatLayerWithNullLambda)) nullLambda = true;
+    // A material without conductivity, or an emissivity that is none, gives no U-value.
+    if (w.contains(wnmatLayerWithNullLambda) || w.contains(wnmatEmissivityOutOfRange)) nullLambda = true;
     ws.count = kept.size() - ws.first;
 
     // The section's span from its own layer thicknesses, border air left out.

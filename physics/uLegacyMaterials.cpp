@@ -7,6 +7,7 @@
 #include "uConstructionString.h"
 #include "uHelpers.h"
 #include "uHelpersGuid.h"
+#include "uMatDBGroups.h"
 #include "uMaterialList.h"
 
 namespace {
@@ -189,6 +190,11 @@ bool ReadOldMaterialRec(const QString& id, const QStringList& block, TOldMateria
   rec.Mu_Min = number(block, "Mu_Min");
   rec.Mu_Max = number(block, "Mu_Max");
   rec.Emissivity = number(block, "Emissivity");
+  if (!IsValidEmissivity(rec.Emissivity)) {
+    error = QStringLiteral("emissivity \"%1\" is outside 0 to 1")
+                .arg(OldBlockValue(block, QStringLiteral("Emissivity")));
+    return false;
+  }
   rec.En_Content = number(block, "En_Content");
   rec.Porosity = number(block, "Porosity");
   rec.Allwd_Moisture = number(block, "Allwd_Moisture");

@@ -10,10 +10,10 @@
 //   - ImportOldCompositeMaterial / ImportOldConstruction make a composite a stored construction of the
 //     user library.
 //
-// An old block is outside input: an identifier of at most five characters that is not a whole number, or
-// a colour ("BackQBColor") or fill ("FillCStyle") that is not an index of its table, makes the block
-// unreadable. ReadOldMaterialRec then answers false with a message naming the block, and the caller skips
-// that one material; nothing here raises for a bad block.
+// An old block is outside input: an identifier of at most five characters that is not a whole number, a
+// colour ("BackQBColor") or fill ("FillCStyle") that is not an index of its table, or an emissivity outside
+// 0 to 1 makes the block unreadable. ReadOldMaterialRec then answers false with a message naming the block,
+// and the caller skips that one material; nothing here raises for a bad block.
 
 #include <QString>
 #include <QStringList>
@@ -65,7 +65,8 @@ TDateTime OldMaterialDate(int code2);
 
 // Reads an old material block (lines "name=value"; names and values may carry blanks around them) for the
 // identifier id. rec starts empty. False, with error saying why, for an identifier of at most five
-// characters that is not a whole number or a colour or fill index outside its table.
+// characters that is not a whole number, a colour or fill index outside its table or an emissivity outside
+// 0 to 1.
 bool ReadOldMaterialRec(const QString& id, const QStringList& block, TOldMaterialRec& rec, QString& error);
 
 // Adds the material to the project library (created when absent) unless some library already has a layer

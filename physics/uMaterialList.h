@@ -221,13 +221,13 @@ class TMaterialList : public TMaterialResolver {
   // Makes a new layered material of the record in the custom library of the origin and indexes it;
   // EditData.mat becomes its indexed material and Reference its company. Only the user library's materials
   // may be edited later (others are read-only). An origin without custom library adds nothing and leaves
-  // mat null. Raises EMatDBLoadError when the library may not be modified. The caller saves the libraries
-  // (SaveMaterialsDBList).
+  // mat null. Raises EMatDBLoadError when the library may not be modified or the emissivity is outside 0..1
+  // (nothing is added then). The caller saves the libraries (SaveMaterialsDBList).
   void CreateNewMaterial(TSimpleMatEditRec& EditData, TMaterialsOrigin origin);
   // Writes the record back into the library material, its layer (for the material's country) and the
   // indexed material, and marks the library modified. Values of the library entries that the record does
   // not hold stay. Raises EMatDBLoadError, changing nothing, for a material of a library that may not be
-  // modified or a read-only material; false without material.
+  // modified, a read-only material or an emissivity outside 0..1; false without material.
   bool UpdateMaterial(TSimpleMatEditRec& EditData);
   // Deletes from a modifiable library its layered materials (bMat) and its components and constructions
   // (bCons), except what the open project uses and the layered materials a remaining stored construction

@@ -7,6 +7,7 @@
 #include "uCalendar.h"
 #include "uHelpers.h"
 #include "uLCAUtils.h"
+#include "uMatDBGroups.h"
 #include "uMaterialList.h"
 #include "uTharmelServices.h"
 
@@ -58,6 +59,16 @@ std::unique_ptr<TOMatdb_lcia> ManufacturerEntry(const TSimpleMatEditRec& rec, TO
     throw EMatDBLoadError(QString::fromStdString(e.what()));
   }
   return entry;
+}
+
+// An emissivity outside 0..1 (a percentage typed for the fraction) is refused before anything changes.
+void CheckEmissivity(const TMaterialList& registry, const TSimpleMatEditRec& rec) {
+  if (IsValidEmissivity(rec.Emissivity)) return;
+  throw EMatDBLoadError(registry
+                            .Translate(QStringLiteral("EmissivityOutOfRange"),
+                                       QStringLiteral("L'émissivité doit être comprise entre 0 et 1 (valeur "
+                                                      "saisie : %1)."))
+                            .arg(double(rec.Emissivity)));
 }
 
 }  // namespace
@@ -126,6 +137,7 @@ void TMaterialList::FillSimpleMatEditRec(TSimpleMatEditRec& EditData, const TMat
 
 void TMaterialList::CreateNewMaterial(TSimpleMatEditRec& EditData, TMaterialsOrigin origin) {
   EditData.mat = nullptr;
+  CheckEmissivity(*this, EditData);
   TMaterialsDB* db = MaterialsDBFromOrigin(origin);
   if (!db) return;
   auto matDB = std::make_unique<TSimpleMaterialDB>();
@@ -189,6 +201,7 @@ bool TMaterialList::UpdateMaterial(TSimpleMatEditRec& EditData) {
     throw EMatDBLoadError(QStringLiteral("You have not the right to modify library \"") +
                           QFileInfo(MaterialsDBPath(listId)).fileName() + u'"');
   // Everything that can fail is checked before the first change.
+  CheckEmissivity(*this, EditData);
   std::unique_ptr<TOMatdb_lcia> impacts = ManufacturerEntry(EditData, layer);
   const QString country = m->CountryCode();
   const QStringList langs = LanguageCodes(FDico);

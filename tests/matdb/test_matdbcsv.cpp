@@ -117,6 +117,11 @@ TEST(MatDBCsv, ImportFailuresAndAnsiFiles) {
        "Invalid value in column \"type\"", 0},
       {"dup.csv", "id;reflayerorvar;type;lang;country;name\nA;;0;;;\n;;;fr;;x\na;;simple;;;\n", 11,
        "Material a already exists", 1},
+      // An emissivity typed as a percentage.
+      {"percent.csv", "id;reflayerorvar;type;lang;country;name;Rademissivity\nA;;simple;;;\n;1;;;;;90\n", 11,
+       "Invalid value in column \"Rademissivity\" of material A: 90, expected 0 to 1", 0},
+      {"variation.csv", "id;reflayerorvar;type;lang;country;name;Rademissivity\nB;;btk;;;\n;1;;;;;-0.2\n", 11,
+       "Rademissivity", 0},
       // Windows-1252 without byte-order mark; a component read from three rows.
       {"ansi.csv",
        "id,reflayerorvar,type,lang,country,name,U_value_without\r\nB,,btk,,,\r\n,,,fr,,Fen\xEAtre\r\n,1,,,,,"

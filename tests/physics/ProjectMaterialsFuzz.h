@@ -73,8 +73,8 @@ inline std::string CheckLoad(const QString& mainFolder, const QString& custFolde
   return std::string();
 }
 
-// Reads an old block: either a record with a GUID identifier, a colour and a fill of their tables, or a
-// refusal that says why. The broken promise, or an empty text.
+// Reads an old block: either a record with a GUID identifier, a colour and a fill of their tables and an
+// emissivity from 0 to 1, or a refusal that says why. The broken promise, or an empty text.
 inline std::string CheckOldRecord(const QString& id, const QStringList& block) {
   TOldMaterialRec rec;
   QString error;
@@ -85,6 +85,7 @@ inline std::string CheckOldRecord(const QString& id, const QStringList& block) {
   for (int c = 0; !colour && OldColorOfIndex(c, bgr); ++c) colour = bgr == rec.Color;
   if (!colour) return "colour outside the table";
   if (rec.BrushStyle < hatchClear || rec.BrushStyle > hatchDiagCross) return "fill outside the table";
+  if (!IsValidEmissivity(rec.Emissivity)) return "emissivity outside 0 to 1";
   return std::string();
 }
 

@@ -124,6 +124,27 @@ TEST(LegacyMaterials, ColourAndFillIndexesInsideTheirTablesOnly) {
   }
 }
 
+// An emissivity is a fraction from 0 to 1; a percentage refuses the block with a reason.
+TEST(LegacyMaterials, EmissivityOutsideZeroToOneRefusesTheBlock) {
+  const struct {
+    const char* value;
+    bool ok;
+  } cases[] = {{"0.9", true}, {"0", true}, {"1", true}, {"90", false}, {"-0.1", false}, {"1.01", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    TOldMaterialRec rec;
+    QString error;
+    ASSERT_EQ(
+        ReadOldMaterialRec("1234", {"Conductivity=0.5", QStringLiteral("Emissivity=") + c.value}, rec, error),
+        c.ok);
+    if (c.ok) {
+      EXPECT_DOUBLE_EQ(double(rec.Emissivity), QString(c.value).toDouble());
+    } else {
+      EXPECT_EQ(error, QStringLiteral("emissivity \"%1\" is outside 0 to 1").arg(c.value));
+    }
+  }
+}
+
 TEST(LegacyMaterials, FirstNameFillsTheMissingOnes) {
   TOldMaterialRec rec;
   QString error;

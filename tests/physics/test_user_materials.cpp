@@ -304,6 +304,42 @@ TEST_F(UserMaterials, LCACodesAndManufacturerImpactsTravelWithTheMaterial) {
   EXPECT_EQ(double(layer->GetLCIAInfo()->NRE), 3);
 }
 
+// An emissivity typed as a percentage is refused with a message before anything changes.
+TEST_F(UserMaterials, EmissivityOutsideZeroToOneIsRefused) {
+  TSimpleMatEditRec rec = created();
+  ASSERT_NE(rec.mat, nullptr);
+  const int materials = list->mctCount(), records = list->GetCustMaterialsDB(false)->Count();
+  for (const long double e : {90.0L, -0.1L, 1.0001L}) {
+    SCOPED_TRACE(double(e));
+    TSimpleMatEditRec bad = concrete({"Mortier", "", "", ""});
+    bad.Emissivity = e;
+    try {
+      list->CreateNewMaterial(bad, matorgUser);
+      ADD_FAILURE() << "not refused";
+    } catch (const EMatDBLoadError& error) {
+      EXPECT_EQ(QString::fromStdString(error.what()),
+                QStringLiteral("L'émissivité doit être comprise entre 0 et 1 (valeur saisie : %1).")
+                    .arg(double(e)));
+    }
+    EXPECT_EQ(bad.mat, nullptr);
+    EXPECT_EQ(list->mctCount(), materials);
+    EXPECT_EQ(list->GetCustMaterialsDB(false)->Count(), records);
+    TSimpleMatEditRec edit;
+    list->FillSimpleMatEditRec(edit, rec.mat, nullptr, mdbGrpOthers);
+    edit.Conductivity = 9;
+    edit.Emissivity = e;
+    EXPECT_THROW(list->UpdateMaterial(edit), EMatDBLoadError);
+    EXPECT_EQ(double(rec.mat->Conductivity()), 2.3);
+    EXPECT_EQ(double(rec.mat->Emissivity()), 0.9);
+  }
+  // The limits themselves are emissivities.
+  TSimpleMatEditRec edit;
+  list->FillSimpleMatEditRec(edit, rec.mat, nullptr, mdbGrpOthers);
+  edit.Emissivity = 1;
+  ASSERT_TRUE(list->UpdateMaterial(edit));
+  EXPECT_EQ(double(rec.mat->Emissivity()), 1);
+}
+
 TEST_F(UserMaterials, MaterialsOfTheProgramAndProducersAreNeverChanged) {
   const QByteArray producerFile = ReadFile(main() + "acme.cel");
   for (const QString& id : {Guid(1, u'B'), Guid(2, u'B')}) {

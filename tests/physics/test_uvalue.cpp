@@ -549,6 +549,7 @@ TEST_F(UValue, NormalisationDropsBorderAirAndCutsAtHeating) {
 TEST_F(UValue, FailuresAreReportedNotComputed) {
   const TMaterial* wool = Mat(mdbGrpInsulation, 0.035L);
   const TMaterial* nothing = Mat(mdbGrpOthers, 0);
+  const TMaterial* board = Mat(mdbGrpOthers, 0.2L);
   struct Case {
     const char* name;
     TMatSections sections;
@@ -562,6 +563,16 @@ TEST_F(UValue, FailuresAreReportedNotComputed) {
        {S({L(wool, 0.1L), L(nullptr, 0.05L)})},
        {wnmatLayerWithNullLambda, wnmatLayerWithNullMu}},
       {"no proportion", {S({L(wool, 0.1L)}, 0)}, {wnmatPropotionNegOrNul, wnmatNoSections}},
+      // Emissivities typed as percentages: of the air layer itself, of a face of it.
+      {"air layer's emissivity 90",
+       {S({L(wool, 0.1L), L(Mat(mdbGrpAir, 0.025L, 90), 0.05L), L(board, 0.02L)})},
+       {wnmatEmissivityOutOfRange}},
+      {"facing emissivity 90",
+       {S({L(wool, 0.1L), L(Air(), 0.05L), L(Mat(mdbGrpOthers, 0.2L, 90), 0.02L)})},
+       {wnmatEmissivityOutOfRange}},
+      {"facing emissivity -0.5",
+       {S({L(Mat(mdbGrpOthers, 0.2L, -0.5L), 0.02L), L(Air(), 0.05L), L(board, 0.02L)})},
+       {wnmatEmissivityOutOfRange}},
       {"no sections", {}, {wnmatNoSections}},
   };
   for (const Case& c : cases) {
@@ -571,6 +582,17 @@ TEST_F(UValue, FailuresAreReportedNotComputed) {
     EXPECT_EQ(Calc(sections, lc), c.warnings) << c.name;
     EXPECT_FALSE(lc.UValid) << c.name;
     EXPECT_EQ(lc.U, 0) << c.name;
+  }
+  // An emissivity that no air layer sees does not matter; 0 and 1 are emissivities.
+  for (const long double e : {0.0L, 1.0L, 90.0L}) {
+    TMatSections plain{S({L(wool, 0.1L), L(Mat(mdbGrpOthers, 0.2L, e), 0.02L)})};
+    TLambdaConstruction lc;
+    EXPECT_EQ(Calc(plain, lc), TNormalizeMatWarnings()) << double(e);
+    EXPECT_TRUE(lc.UValid) << double(e);
+    if (e > 1) continue;
+    TMatSections withAir{S({L(wool, 0.1L), L(Air(), 0.05L), L(Mat(mdbGrpOthers, 0.2L, e), 0.02L)})};
+    EXPECT_EQ(Calc(withAir, lc), TNormalizeMatWarnings()) << double(e);
+    EXPECT_TRUE(lc.UValid) << double(e);
   }
   // A section without proportion takes no part, and its warning is still given.
   TMatSections sections{S({L(wool, 0.1L)}), S({L(Mat(mdbGrpMasonry, 0.44L), 0.3L)}, -1)};
