@@ -388,9 +388,14 @@ class TConstruction {
   // unchecked, empty section.
   TGlaserSection CalcGlaserSection(const TOrmaCalcOptions& OrmaCalcOpts, int sectionId,
                                    std::vector<TGlaserProblem>& problems);
-  // The most serious risk of the sections, with all their problems. allChecked (when given) tells whether
-  // every section was checked: false without section or when a section's data do not allow the check, so
-  // that glarisk_never is not mistaken for a result.
+  // The options with which the program checks section sectionId for condensation: those given, except that
+  // under SIA a section whose first air layer is strongly ventilated takes the exterior surface resistance
+  // of a ventilated construction, GlaserVentilatedRse, beside the interior one of the options (surface
+  // resistances the user set stay as they are).
+  TOrmaCalcOptions GlaserCheckOptions(const TOrmaCalcOptions& OrmaCalcOpts, int sectionId) const;
+  // The most serious risk of the sections, each checked with GlaserCheckOptions, with all their problems.
+  // allChecked (when given) tells whether every section was checked: false without section or when a
+  // section's data do not allow the check, so that glarisk_never is not mistaken for a result.
   TGlaserRisk CalcGlaser(const TOrmaCalcOptions& OrmaCalcOpts, std::vector<TGlaserProblem>& problems,
                          bool* allChecked = nullptr);
   // The minimum temperature factor of the interior surface for month aMonth (1..12: against mould, surface

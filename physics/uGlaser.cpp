@@ -459,7 +459,11 @@ TGlaserSection TConstruction::CalcGlaserSection(const TOrmaCalcOptions& OrmaCalc
     // earlier condensation period had dried out.
     const int lastMonth = PreviousMonth(first);
     for (const TGlaserSubLayer& s : result.sublayers) result.MaLeft += s.glasers[std::size_t(lastMonth)].Ma;
-    if (result.MaLeft > 0) result.risk = glarisk_ko;
+    // Moisture left over has not dried: no dry month, even when an earlier period had dried.
+    if (result.MaLeft > 0) {
+      result.risk = glarisk_ko;
+      result.FirstDryMonth = 0;
+    }
   }
 
   for (std::size_t j = 0; j < result.layers.size(); ++j) {
@@ -473,6 +477,21 @@ TGlaserSection TConstruction::CalcGlaserSection(const TOrmaCalcOptions& OrmaCalc
   return result;
 }
 
+TOrmaCalcOptions TConstruction::GlaserCheckOptions(const TOrmaCalcOptions& OrmaCalcOpts,
+                                                   int sectionId) const {
+  TOrmaCalcOptions opts = OrmaCalcOpts;
+  if (opts.NormForCalc != ormanorm_SIA || opts.isUserResistances || sectionId < 0 ||
+      std::size_t(sectionId) >= FMatSections.size() ||
+      !IsSectionStronglyVentilated(FMatSections[std::size_t(sectionId)]))
+    return opts;
+  long double Rsi = 0, Rse = 0;
+  GetCalcOptionsSurfResistances(opts, opts.IsDoor, SurfPurposeCondensation, Rsi, Rse);
+  opts.isUserResistances = true;
+  opts.userRsi = Rsi;
+  opts.userRse = GlaserVentilatedRse;
+  return opts;
+}
+
 TGlaserRisk TConstruction::CalcGlaser(const TOrmaCalcOptions& OrmaCalcOpts, TGlaserProblems& problems,
                                       bool* allChecked) {
   problems.clear();
@@ -480,7 +499,8 @@ TGlaserRisk TConstruction::CalcGlaser(const TOrmaCalcOptions& OrmaCalcOpts, TGla
   bool checked = !FMatSections.empty();
   TGlaserProblems sectionProblems;
   for (std::size_t i = 0; i < FMatSections.size(); ++i) {
-    const TGlaserSection s = CalcGlaserSection(OrmaCalcOpts, int(i), sectionProblems);
+    const TGlaserSection s =
+        CalcGlaserSection(GlaserCheckOptions(OrmaCalcOpts, int(i)), int(i), sectionProblems);
     problems.insert(problems.end(), sectionProblems.begin(), sectionProblems.end());
     risk = std::max(risk, s.risk);
     checked = checked && s.Checked;

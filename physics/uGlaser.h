@@ -39,6 +39,9 @@ constexpr int GlaserStartMonth = 10;
 constexpr double GlaserProblemMa = 0.001;
 // Monthly condensation or evaporation smaller than this counts as none, kg/m2.
 constexpr double GlaserNegligibleGc = 1e-4;
+// Exterior surface resistance of the condensation check of a construction ventilated behind its cladding
+// under SIA, m2 K/W.
+constexpr double GlaserVentilatedRse = 0.1;
 // Days of each month (index 0 unused).
 constexpr std::array<int, 13> GlaserMonthDays{0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 

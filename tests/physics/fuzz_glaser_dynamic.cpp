@@ -107,9 +107,12 @@ TEST(FuzzGlaserDynamic, RandomConstructionsAndClimates) {
     ASSERT_LE(int(risk), int(glarisk_ko));
     for (int i = 0; i < int(sections.size()); ++i) {
       TGlaserProblems sectionProblems;
-      const TGlaserSection s = c.CalcGlaserSection(o, i, sectionProblems);
+      // The construction checks each section with the options it makes for it.
+      const TGlaserSection s = c.CalcGlaserSection(c.GlaserCheckOptions(o, i), i, sectionProblems);
       ASSERT_LE(int(s.risk), int(risk)) << round;
       ASSERT_EQ(s.risk == glarisk_ko, s.MaLeft > 0) << round;
+      // A dry month exactly when the moisture dried out.
+      ASSERT_EQ(s.risk == glarisk_ok, s.FirstDryMonth != 0) << round;
       if (!s.Checked) {
         ASSERT_FALSE(checked) << round;
         ASSERT_TRUE(sectionProblems.empty()) << round;

@@ -149,9 +149,8 @@ TEST_F(Glaser, VerdictsAndMonthlyAmountsMatchTheHandComputation) {
     EXPECT_TRUE(s.Checked);
     EXPECT_EQ(s.risk, c.risk);
     EXPECT_EQ(s.FirstMonth, c.first);
-    if (c.risk != glarisk_ko) {
-      EXPECT_EQ(s.FirstDryMonth, c.firstDry);
-    }
+    // Moisture left over at the end of the year has no dry month, even after an earlier period dried.
+    EXPECT_EQ(s.FirstDryMonth, c.risk == glarisk_ko ? 0 : c.firstDry);
     EXPECT_NEAR(double(s.MaLeft), h.left, 1e-9);
     EXPECT_EQ(s.MaLeft > 0, c.risk == glarisk_ko);
     EXPECT_NEAR(double(s.U), 1 / (kRsi + 2.5 + 0.05 + kRse), 1e-12);
@@ -206,6 +205,84 @@ TEST_F(Glaser, CondensationInsideALayerIsReportedWithItsAmounts) {
                      1000 * double(s.layers[0].months[std::size_t(m)].LayerMa));
   EXPECT_EQ(inLayer.FirstDryMonth, 2);
   EXPECT_TRUE(problems[1].AsInterface);
+}
+
+// Under SIA a section whose first air layer is strongly ventilated is checked with the exterior surface
+// resistance 0.1 m2K/W of a ventilated construction; the section's own check keeps the options' value.
+TEST_F(Glaser, VentilatedConstructionUnderSiaTakesRse01) {
+  TMatSection ventilated = TwoLayerWall(1, 2000);
+  TMatLayer cavity = L(Mat(0.025L, 1, mdbGrpAir), 0.04L);
+  cavity.AirOption = airStrongVentilExt;
+  ventilated.layers.push_back(cavity);
+  ventilated.layers.push_back(L(Mat(0.13L, 50), 0.027L));  // cladding
+  TMatLayer still = cavity;
+  still.AirOption = airStatic;
+  TMatSection unventilated = ventilated;
+  unventilated.layers[2] = still;
+  struct Case {
+    const char* name;
+    TOrmaNorm norm;
+    bool vent, user;
+    double rse;  // of the construction's check; NaN: the options' own
+  };
+  const double kOwn = std::nan("");
+  const Case cases[] = {
+      {"SIA, ventilated", ormanorm_SIA, true, false, 0.1},
+      {"SIA, still air layer", ormanorm_SIA, false, false, kOwn},
+      {"ISO, ventilated", ormanorm_ISO, true, false, kOwn},
+      {"SIA, ventilated, the user's resistances", ormanorm_SIA, true, true, kOwn},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TOrmaCalcOptions opts = Climate(kCold);
+    opts.NormForCalc = c.norm;
+    if (c.user) {
+      opts.isUserResistances = true;
+      opts.userRsi = 0.2L;
+      opts.userRse = 0.05L;
+    }
+    TConstruction construction(nullptr, {c.vent ? ventilated : unventilated});
+    TGlaserProblems plain, checked, whole;
+    const TGlaserSection own = construction.CalcGlaserSection(opts, 0, plain);
+    const TGlaserSection s =
+        construction.CalcGlaserSection(construction.GlaserCheckOptions(opts, 0), 0, checked);
+    EXPECT_EQ(s.RSi, own.RSi);
+    EXPECT_DOUBLE_EQ(s.RSe, std::isnan(c.rse) ? own.RSe : c.rse);
+    if (c.user) {
+      EXPECT_DOUBLE_EQ(s.RSe, 0.05);
+    }
+    if (c.vent) {  // cavity and cladding left out
+      EXPECT_NEAR(s.U, 1 / (s.RSi + 2.5 + 0.05 + s.RSe), 1e-12);
+    }
+    // The construction's check is the section's check with these options.
+    EXPECT_EQ(construction.CalcGlaser(opts, whole), s.risk);
+    ASSERT_EQ(whole.size(), checked.size());
+    ASSERT_FALSE(whole.empty());
+    for (std::size_t i = 0; i < whole.size(); ++i)
+      for (int m = 1; m <= 12; ++m) EXPECT_EQ(whole[i].Ma[std::size_t(m)], checked[i].Ma[std::size_t(m)]);
+    if (!std::isnan(c.rse)) {
+      EXPECT_NE(whole[0].Ma[1], plain[0].Ma[1]);
+    }
+  }
+}
+
+// An emissivity typed as a percentage next to an air layer is flagged; no check is computed with it.
+TEST_F(Glaser, EmissivityOutsideZeroToOneIsNotChecked) {
+  TConstruction construction(
+      nullptr, {S({L(Mat(0.04L, 1, mdbGrpInsulation), 0.1L), L(Mat(0.025L, 1, mdbGrpAir), 0.03L),
+                   L(Mat(0.2L, 50, mdbGrpOthers, 90), 0.02L)})});
+  TGlaserProblems problems;
+  const TGlaserSection s = construction.CalcGlaserSection(Climate(kCold), 0, problems);
+  EXPECT_TRUE(s.NormalizeWarning.contains(wnmatEmissivityOutOfRange));
+  EXPECT_FALSE(s.Checked);
+  EXPECT_TRUE(problems.empty());
+  bool checked = true;
+  construction.CalcGlaser(Climate(kCold), problems, &checked);
+  EXPECT_FALSE(checked);
+  TLambdaConstruction lc;
+  QString norm;
+  EXPECT_FALSE(construction.GetDynamicValues(lc, Climate(kCold), norm));
+  EXPECT_FALSE(lc.UValid);
 }
 
 TEST_F(Glaser, ConstructionTakesTheWorstSectionAndItsProblems) {

@@ -365,7 +365,8 @@ int run(const QCommandLineParser& parser, const QString& programFolder) {
   bool allChecked = true;
   for (int s = 0; s < int(sections.size()); ++s) {
     TGlaserProblems problems;
-    const TGlaserSection gs = construction.CalcGlaserSection(opts, s, problems);
+    const TGlaserSection gs =
+        construction.CalcGlaserSection(construction.GlaserCheckOptions(opts, s), s, problems);
     allChecked = allChecked && gs.Checked;
     risk = std::max(risk, gs.risk);
     if (gs.Checked) {
