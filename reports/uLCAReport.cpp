@@ -345,6 +345,15 @@ bool sameModelElement(const TLCAElement& a, const TLCAElement& b) {
   if (a.input.typ != b.input.typ || a.input.slope != b.input.slope || a.input.against != b.input.against ||
       a.sections.size() != b.sections.size())
     return false;
+  // A catalogue element has no layers: its figures are what it is.
+  if (a.input.typ == LCABTK) {
+    const TLCAPhasesOutput &pa = a.input.impactsBTK, &pb = b.input.impactsBTK;
+    if (!SameImpacts(pa.impManufacturing, pb.impManufacturing) ||
+        !SameImpacts(pa.impTransport, pb.impTransport) ||
+        !SameImpacts(pa.impReplacement, pb.impReplacement) ||
+        !SameImpacts(pa.impElimination, pb.impElimination) || !SameImpacts(pa.impTotal, pb.impTotal))
+      return false;
+  }
   for (qsizetype s = 0; s < a.sections.size(); ++s) {
     const TLCASection& sa = a.sections[s];
     const TLCASection& sb = b.sections[s];
@@ -441,7 +450,7 @@ class TBuildingDocument {
   }
 
   void buildModels() {
-    buildModelPass(envModels, {LCAWall, LCARoof, LCAFloor}, "Env");
+    buildModelPass(envModels, {LCAWall, LCARoof, LCAFloor, LCABTK}, "Env");
     buildModelPass(doorModels, {LCADoor}, "Door");
     buildModelPass(intModels, {LCAIntWall, LCAIntFloor}, "Int");
     buildModelPass(windowModels, {LCAWindow}, "Window");
@@ -618,15 +627,17 @@ class TBuildingDocument {
     const bool opening = t == LCAWindow || t == LCADoor;
     if (opening && g == rgEnvelopes && e.input.internal) return false;
     if (opening && g == rgInternalWalls && !e.input.internal) return false;
+    // A catalogue element counts with the envelope walls in the building's totals (or with the elements
+    // of unheated zones): its row stands with them.
     switch (g) {
       case rgEnvelopes:
-        return t == LCAWall || t == LCARoof || t == LCAFloor || opening;
+        return t == LCAWall || t == LCARoof || t == LCAFloor || opening || t == LCABTK;
       case rgInternalWalls:
         return opening || t == LCAIntWall;
       case rgInternalFloors:
         return t == LCAIntFloor;
       case rgNhElements:
-        return t <= LCAIntFloor;
+        return t <= LCABTK;
     }
     return false;
   }

@@ -431,7 +431,29 @@ TEST_F(BuildingDocument, TotalsOfAComputedBuildingEqualItsLCA) {
   partition.input.against = LCAagInt;
   TLCAElement cellar = element("Cellar wall", LCAWall, 60, {{layer("Concrete", kConcrete, 0.25, 2400)}});
   cellar.input.parentZoneCateg = 0;
-  b.elements = {facade, window, partition, cellar};
+  // Catalogue elements (window variations with their own figures, per element): one in the heated zone,
+  // one in an unheated zone.
+  const auto catalogue = [](const char* name, double area, int zone, double figure) {
+    TLCAElement e;
+    e.input.typ = LCABTK;
+    e.input.name = name;
+    e.input.area = area;
+    e.input.nb = 2;
+    e.input.parentZoneCateg = zone;
+    InitLCAPhasesOutput(e.input.impactsBTK);
+    for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k) {
+      e.input.impactsBTK.impManufacturing[k] = figure * k;
+      e.input.impactsBTK.impElimination[k] = figure;
+      e.input.impactsBTK.impTotal[k] = figure * (k + 1);
+    }
+    return e;
+  };
+  b.elements = {facade,
+                window,
+                partition,
+                cellar,
+                catalogue("Catalogue window", 3, 1, 4000),
+                catalogue("Cellar window", 1.5, 0, 2500)};
   b.energies.heating = electricity(20);
   b.equipment.production.input = {equip(kGasBoiler, 12, tecProd)};
   TLCACalcOptions o = options2023();
@@ -484,8 +506,15 @@ TEST_F(BuildingDocument, TotalsOfAComputedBuildingEqualItsLCA) {
       for (pugi::xml_node g : root.child("elements").children())
         for (pugi::xml_node e : g.children("element")) rows += num(attr(e, ind(k)));
       for (const TLCAElement& e : b.elements) outputs += e.output.impTotal[k];
-      EXPECT_NEAR(rows, outputs / D, 4 * halfUnit(k));
+      EXPECT_NEAR(rows, outputs / D, 6 * halfUnit(k));
       EXPECT_NEAR(outputs, elements[k], 1e-9 * outputs);
+      // Group by group, the rows add up to the group's total.
+      const auto rowsOf = [&](const char* group) {
+        return sumOf(root.child("elements").child(group), "element", k);
+      };
+      EXPECT_NEAR(rowsOf("envelopes"), groupSum(0, 3), 3 * halfUnit(k));
+      EXPECT_NEAR(rowsOf("internalWalls") + rowsOf("internalFloors"), groupSum(4, 5), 2 * halfUnit(k));
+      EXPECT_NEAR(rowsOf("nhElements"), groupSum(6, 6), 2 * halfUnit(k));
       // The preparatory works: each group carries its part, its items add up to it.
       const pugi::xml_node pw = root.child("prepwork");
       expectImpact(attr(pw, ind(k)), out.impPrepWork.impTotal[k] / D, d);
@@ -497,6 +526,19 @@ TEST_F(BuildingDocument, TotalsOfAComputedBuildingEqualItsLCA) {
       // Energy per use.
       expectImpact(attr(root.child("energy").first_child(), ind(k)), out.impEnergy.impHeating[k] / D, d);
     }
+    // The catalogue elements stand with the envelope and the unheated zone, each with its model.
+    QStringList catalogueRows;
+    for (const char* group : {"envelopes", "nhElements"})
+      for (pugi::xml_node e : root.child("elements").child(group).children("element"))
+        if (attr(e, "name").endsWith("window") && attr(e, "name") != "Window")
+          catalogueRows << QString::fromLatin1(group) + ":" + attr(e, "name") + "=" + attr(e, "idModel");
+    EXPECT_EQ(catalogueRows,
+              QStringList({"envelopes:Catalogue window=Env_2", "nhElements:Cellar window=Env_3"}));
+    QStringList models;
+    for (pugi::xml_node m : root.child("models").child("mod_envelope").children("model"))
+      models << attr(m, "id") + ":" + attr(m, "typ");
+    EXPECT_EQ(models, QStringList({"Env_0:Mur", "Env_1:Mur", "Env_2:", "Env_3:"}));
+    EXPECT_EQ(attr(root.child("elements").child("envelopes").last_child(), "area"), "6");  // 2 × 3 m²
     EXPECT_EQ(attr(root.child("energy").first_child(), "conso"), "20");
     EXPECT_EQ(XMLReadPathString(root, "params/excArea", "", ""), "200");
     const pugi::xml_node pilesItem = root.child("prepwork").child("excavation").child("item");
