@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTextStream>
 
 #include "FakeTharmelServices.h"
@@ -281,6 +282,77 @@ TEST(Window, ProjectFileBlock) {
   EXPECT_TRUE(
       blockOf(s).contains(QStringLiteral("winGlazing           = 99999999-0000-0000-0000-000000000000")))
       << blockOf(s).toStdString();
+}
+
+// A window block written by hand from the documented key list, every key with a value other than its
+// default: each key reads into its field, and the window writes the same keys in the same order with the
+// same values.
+TEST(Window, HandWrittenBlockReadsAndWritesEveryKey) {
+  Catalogues cat;
+  QFile f(testsupport::fixturesDir() + QStringLiteral("/project/window-block.txt"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(f.readAll());
+  TOrmaWindow w(nullptr);
+  readBlock(w, text);
+  EXPECT_EQ(w.FName, QStringLiteral("Fenêtre séjour sud"));
+  EXPECT_EQ(w.FParentZone, 3);
+  EXPECT_EQ(w.IdxList(), 7);
+  EXPECT_FALSE(w.FPresentInReport);
+  EXPECT_EQ(w.FNbObjects, 4);
+  EXPECT_EQ(double(w.FArea), 1.85);
+  EXPECT_TRUE(w.FRenovated);
+  EXPECT_TRUE(w.FWinFrameCheck);
+  EXPECT_EQ(w.FWinFrame, FrmWood6);
+  EXPECT_TRUE(w.FWinGlazingCheck);
+  ASSERT_NE(w.FWinGlazing, nullptr);
+  EXPECT_EQ(w.FWinGlazing->UqName().toUpper(), QStringLiteral("{073E76B1-7CD6-42E5-AC83-AA86929338DA}"));
+  EXPECT_TRUE(w.FisLCAGlazing);
+  EXPECT_EQ(w.FLCAGlazing, QStringLiteral("43101D99-1D7B-4082-B62D-BF509227B57E"));
+  EXPECT_EQ(w.FMenuiserie, typMen_FacAluGlas);
+  EXPECT_EQ(double(w.FUFrame), 1.35);
+  EXPECT_TRUE(w.FRatioFrameCheck);
+  EXPECT_EQ(double(w.FRatioFrame), 0.28);
+  EXPECT_EQ(w.FRatioFrameBar, 6);
+  EXPECT_EQ(double(w.FKie), 0.6);
+  EXPECT_EQ(double(w.FGp), 0.52);
+  EXPECT_EQ(double(w.FTLum), 0.71);
+  EXPECT_EQ(double(w.FGlzNb), 3);
+  EXPECT_EQ(double(w.FInterLength), 5.4);
+  EXPECT_TRUE(w.FInterLengthCheck);
+  EXPECT_EQ(double(w.FInterPSI), 0.04);
+  EXPECT_EQ(w.FDimType, 1);
+  EXPECT_EQ(w.FDims, QStringLiteral("1200;1400;50;70;80;80;80;80;100;100;100"));
+  EXPECT_TRUE(w.FIsWinDBProduct);
+  EXPECT_EQ(w.FWinDBProducer, QStringLiteral("PRODUCER-A"));
+  EXPECT_EQ(w.FWinDBGroupProd, QStringLiteral("GROUP-2"));
+  EXPECT_EQ(w.FWinDBWinSpaceBar, QStringLiteral("SPACER-3"));
+  EXPECT_EQ(w.FWinDBShape, 2);
+  EXPECT_EQ(w.FWinDBFrame, QStringLiteral("FRAME-4"));
+  EXPECT_EQ(w.FWinDBFixNumber, 1);
+  EXPECT_EQ(double(w.FWinDBHautTraverse), 0.35);
+  EXPECT_TRUE(w.FWinDBPoteauCheck);
+  EXPECT_TRUE(w.FWinDBSecure);
+  EXPECT_TRUE(w.FWinDBSelfCleaning);
+  EXPECT_EQ(double(w.FShd_WinHeight), 1.4);
+  EXPECT_EQ(double(w.FShd_WinWidth), 1.2);
+  EXPECT_EQ(w.FLCAShutter, lcaShutterLamellenStorenMotor);
+  EXPECT_EQ(w.FLifespan, 35);
+  EXPECT_FALSE(w.FLifespanAuto);
+  EXPECT_EQ(w.FUserLCAFrame, QStringLiteral("1#UBP=12000 GWP=8.5"));
+  EXPECT_EQ(w.FUserLCAGlazing, QStringLiteral("1#UBP=9000"));
+  EXPECT_EQ(w.FUserLCAShutter, QStringLiteral("0#GWP=3"));
+
+  // "key=value" of every key line, the value read back as the reader reads it.
+  const auto pairs = [](const QString& block) {
+    QStringList out;
+    for (const QString& line : block.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+      const qsizetype eq = line.indexOf(u'=');
+      if (eq < 0) continue;
+      out << line.left(eq).trimmed() + u'=' + UnescapeProjectValue(line.mid(eq + 1).trimmed());
+    }
+    return out;
+  };
+  EXPECT_EQ(pairs(blockOf(w)), pairs(text)) << blockOf(w).toStdString();
 }
 
 TEST(Window, ProjectKeepsItsWindows) {
