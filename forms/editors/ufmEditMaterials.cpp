@@ -140,7 +140,6 @@ constexpr int kNameBlinkColour = 11711229;  // light red (0x00BBGGRR)
 constexpr int kBlinkInterval = 70;
 constexpr int kBlinkSteps = 3;
 constexpr int kBalloonMs = 5000;
-constexpr long double kSiaVentilatedRse = 0.1L;
 // Opening areas of the ventilation classes (mm² per m), for the resistance of a layer.
 constexpr double kStaticArea = 500, kStrongArea = 1500, kAreaSpan = 1000;
 constexpr int kTreeMinHeight = 12;  // rows of text
@@ -1913,33 +1912,12 @@ void TfmEditMaterials::CalcCondensation() {
     fillCondensationTable();
     return;
   }
-  long double rsi = 0, rse = 0;
-  GetCalcOptionsSurfResistances(FOrmaCalcOpts, FOrmaCalcOpts.IsDoor, SurfPurposeCondensation, rsi, rse);
-  TMatSection section = FSections[size_t(s)];
-  if (FOrmaCalcOpts.NormForCalc == ormanorm_SIA && IsSectionStronglyVentilated(section))
-    rse = kSiaVentilatedRse;
-  BuildGlaserSection(section, FOrmaCalcOpts.OwnerEnvType, FGlaserSection, double(rsi), double(rse),
-                     GlaserMaxSublayerR);
-  const TNormalizeMatWarnings& w = FGlaserSection.NormalizeWarning;
-  if (!(w.contains(wnmatEmptySec) || w.contains(wnmatLayerWithNullLambda) ||
-        w.contains(wnmatLayerWithNullMu) || FGlaserSection.layers.empty())) {
-    FGlaserSection.Checked = true;
-    for (int m = 1; m <= MonthsPerYear; ++m)
-      CalcGlaserMonthState(m, FGlaserSection, double(TMeteo::GetOrmaTi(FOrmaCalcOpts, m)),
-                           double(TMeteo::GetOrmaTe(FOrmaCalcOpts, m, false)),
-                           double(TMeteo::GetOrmaHri(FOrmaCalcOpts, m)),
-                           double(TMeteo::GetOrmaHre(FOrmaCalcOpts, m)));
-    const int first = FindGlaserFirstMonth(FGlaserSection, GlaserStartMonth);
-    if (first != 0) {
-      int m = first;
-      for (int i = 0; i < MonthsPerYear; ++i, m = m % MonthsPerYear + 1)
-        CalcGlaserMonthBalance(m, FGlaserSection);
-      const int lastMonth = first == 1 ? MonthsPerYear : first - 1;
-      for (const TGlaserSubLayer& sub : FGlaserSection.sublayers)
-        FGlaserSection.MaLeft += sub.glasers[size_t(lastMonth)].Ma;
-      if (FGlaserSection.MaLeft > 0) FGlaserSection.risk = glarisk_ko;
-    }
-  }
+  // The construction's own check of the section, with the surface resistances it takes for it (a section
+  // ventilated behind its cladding under SIA: Rse 0.1 m2K/W).
+  TConstruction construction(FRegistry, FSections);
+  TGlaserProblems problems;
+  FGlaserSection =
+      construction.CalcGlaserSection(construction.GlaserCheckOptions(FOrmaCalcOpts, s), s, problems);
   fillCondensationTable();
 }
 
