@@ -57,8 +57,8 @@ double value(const QLineEdit* ed, double factor = 1) {
   return ok && std::isfinite(v) ? v / factor : 0;
 }
 
-// The field's value, or the original when the field still shows it (so that an untouched value keeps every
-// digit of its extended precision).
+// The field's value; while the field shows exactly the text of `original`, `original` itself, so a value the
+// user did not touch keeps every digit of its extended precision.
 long double valueOr(const QLineEdit* ed, long double original, double factor = 1) {
   QLocale l;
   l.setNumberOptions(QLocale::OmitGroupSeparator);
@@ -453,7 +453,8 @@ void TfmEditConstructionLayerOptions::refreshFixings() {
   auto* form = qobject_cast<QFormLayout*>(gbFixings->layout());
   for (QLineEdit* ed : {enFixNRE, enFixGWP, enFixCED, enFixUBP}) {
     ed->setVisible(rbFixValues->isChecked());
-    if (QWidget* label = form ? form->labelForField(ed) : nullptr) label->setVisible(rbFixValues->isChecked());
+    if (QWidget* label = form ? form->labelForField(ed) : nullptr)
+      label->setVisible(rbFixValues->isChecked());
   }
 }
 

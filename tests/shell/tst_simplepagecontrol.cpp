@@ -115,7 +115,7 @@ void TstSimplePageControl::removingPages_data() {
   QTest::addColumn<int>("active");
   QTest::addColumn<int>("removed");
   QTest::addColumn<bool>("byDeletion");  // else by moving the page to another control
-  QTest::addColumn<int>("activeAfter");  // index among the original pages, -1 none
+  QTest::addColumn<int>("activeAfter");  // position in the page list built by the test, -1 none
   QTest::newRow("page 0 of 3, page 2 active") << 3 << 2 << 0 << true << 1;
   QTest::newRow("active middle page") << 3 << 1 << 1 << true << 2;
   QTest::newRow("active last page wraps") << 3 << 2 << 2 << false << 0;
