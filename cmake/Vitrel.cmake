@@ -49,6 +49,8 @@ function(vitrel_benchmark name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
   target_compile_definitions(${name} PRIVATE VITREL_PROGRAM_DIR="${VITREL_PROGRAM_DIR}")
+  # bench/common: the set-up the benchmark programs share (program folder, shipped libraries, main()).
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench/common)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 

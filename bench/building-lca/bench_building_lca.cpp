@@ -12,33 +12,21 @@
 #include <QDir>
 #include <QUuid>
 
-#include "uCipherKeys.h"
+#include "BenchMain.h"
+#include "ProgramFolder.h"
 #include "uLCAArith.h"
 #include "uLCABuilding.h"
 #include "udmLCA.h"
 
 namespace {
 
-QString programDir() {
-  const QByteArray env = qgetenv("VITREL_PROGRAM_DIR");
-  return QDir(env.isEmpty() ? QStringLiteral(VITREL_PROGRAM_DIR) : QString::fromLocal8Bit(env))
-             .absolutePath() +
-         "/";
-}
+using benchsupport::ProgramDir;
 
 // The program's module, connected once for the run.
 TdmLCA* module() {
   static TdmLCA* lca = [] {
     auto* m = new TdmLCA;
-    QString value;
-    ReadCipherKeySetting(programDir() + "Vitrel.opt", TCipherKey::LCAData, value);
-    m->setKeyText(CipherKeyTextFromSetting(TCipherKey::LCAData, value));
-    m->Init(programDir() + "LCA/", programDir() + "predim/");
-    TLCACalcOptions o;
-    o.calcVersion = verMECO2023;
-    o.dataVersion = datKBOB2022v7;
-    if (!m->Connect(programDir() + "LCA/", cnMinergieEco, o, QString(), 0))
-      return static_cast<TdmLCA*>(nullptr);
+    if (!benchsupport::ConnectShippedLCA(*m)) return static_cast<TdmLCA*>(nullptr);
     SetDmLCA(m);
     return m;
   }();
@@ -196,9 +184,5 @@ BENCHMARK(BM_BuildingLCA)
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return benchsupport::RunBenchmarks<QCoreApplication>(argc, argv);
 }

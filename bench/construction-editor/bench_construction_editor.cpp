@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "BenchMain.h"
 #include "uCipherKeys.h"
 #include "uLCAUtils.h"
 #include "uMaterialList.h"
@@ -164,11 +165,5 @@ BENCHMARK(BM_ThicknessChangeToFullRepaint)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return benchsupport::RunBenchmarks<QApplication>(argc, argv);
 }

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "BenchMain.h"
 #include "uLCAChartsDisplay.h"
 
 namespace {
@@ -49,9 +50,15 @@ void DrawAndRender(benchmark::State& state, TChartTypes type) {
   }
 }
 
-void BM_SideCharts(benchmark::State& state) { DrawAndRender(state, TChartTypes::side); }
-void BM_StackedCharts(benchmark::State& state) { DrawAndRender(state, TChartTypes::stacked); }
-void BM_PieCharts(benchmark::State& state) { DrawAndRender(state, TChartTypes::pie); }
+void BM_SideCharts(benchmark::State& state) {
+  DrawAndRender(state, TChartTypes::side);
+}
+void BM_StackedCharts(benchmark::State& state) {
+  DrawAndRender(state, TChartTypes::stacked);
+}
+void BM_PieCharts(benchmark::State& state) {
+  DrawAndRender(state, TChartTypes::pie);
+}
 
 }  // namespace
 
@@ -60,10 +67,5 @@ BENCHMARK(BM_StackedCharts)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMilli
 BENCHMARK(BM_PieCharts)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return benchsupport::RunBenchmarks<QApplication>(argc, argv);
 }

@@ -7,25 +7,15 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include "BenchMain.h"
+#include "ProgramFolder.h"
 #include "dmLCATestAccess.h"
-#include "uCipherKeys.h"
 #include "uLCAUtils.h"
 #include "udmLCA.h"
 
 namespace {
 
-QString programDir() {
-  const QByteArray env = qgetenv("VITREL_PROGRAM_DIR");
-  return QDir(env.isEmpty() ? QStringLiteral(VITREL_PROGRAM_DIR) : QString::fromLocal8Bit(env))
-             .absolutePath() +
-         "/";
-}
-
-QByteArray key() {
-  QString value;
-  ReadCipherKeySetting(programDir() + "Vitrel.opt", TCipherKey::LCAData, value);
-  return CipherKeyTextFromSetting(TCipherKey::LCAData, value);
-}
+using benchsupport::ProgramDir;
 
 TLCACalcOptions optionsFor(TLCADataVersion dv) {
   TLCACalcOptions o;
@@ -35,16 +25,16 @@ TLCACalcOptions optionsFor(TLCADataVersion dv) {
 }
 
 bool connect(TdmLCA& lca, TLCADataVersion dv) {
-  return lca.Connect(programDir() + "LCA/", GetDataVersionCalcNorm(dv), optionsFor(dv), QString(), 0);
+  return lca.Connect(ProgramDir() + "LCA/", GetDataVersionCalcNorm(dv), optionsFor(dv), QString(), 0);
 }
 
 // What the program does at start-up and for its first project: a new module, Init, one KBOB connection.
 void BM_StartupInitAndConnect(benchmark::State& state) {
-  const QByteArray k = key();
+  const QByteArray k = benchsupport::LCADataKey();
   for (auto _ : state) {
     TdmLCA lca;
     lca.setKeyText(k);
-    lca.Init(programDir() + "LCA/", programDir() + "predim/");
+    lca.Init(ProgramDir() + "LCA/", ProgramDir() + "predim/");
     if (!connect(lca, datKBOB2022v7)) state.SkipWithError("connection failed");
     benchmark::DoNotOptimize(tablesOf(lca).mtMaterials.totalRecordCount());
   }
@@ -55,8 +45,8 @@ BENCHMARK(BM_StartupInitAndConnect)->Unit(benchmark::kMillisecond);
 void BM_Connect(benchmark::State& state) {
   const TLCADataVersion dv = TLCADataVersion(state.range(0));
   TdmLCA lca;
-  lca.setKeyText(key());
-  lca.Init(programDir() + "LCA/", programDir() + "predim/");
+  lca.setKeyText(benchsupport::LCADataKey());
+  lca.Init(ProgramDir() + "LCA/", ProgramDir() + "predim/");
   for (auto _ : state)
     if (!connect(lca, dv)) state.SkipWithError("connection failed");
 }
@@ -69,11 +59,11 @@ BENCHMARK(BM_Connect)
 
 // Init and one connection of every data version (the LCA-codes dialog opens them all).
 void BM_InitAndConnectEveryDataVersion(benchmark::State& state) {
-  const QByteArray k = key();
+  const QByteArray k = benchsupport::LCADataKey();
   for (auto _ : state) {
     TdmLCA lca;
     lca.setKeyText(k);
-    lca.Init(programDir() + "LCA/", programDir() + "predim/");
+    lca.Init(ProgramDir() + "LCA/", ProgramDir() + "predim/");
     for (int dv = 0; dv < LCADataVersionCount; ++dv)
       if (!connect(lca, TLCADataVersion(dv))) state.SkipWithError("connection failed");
   }
@@ -83,8 +73,8 @@ BENCHMARK(BM_InitAndConnectEveryDataVersion)->Unit(benchmark::kMillisecond);
 // One data set with its standard transports, as the calculation asks for every layer.
 void BM_GetInfosWithTransports(benchmark::State& state) {
   TdmLCA lca;
-  lca.setKeyText(key());
-  lca.Init(programDir() + "LCA/", programDir() + "predim/");
+  lca.setKeyText(benchsupport::LCADataKey());
+  lca.Init(ProgramDir() + "LCA/", ProgramDir() + "predim/");
   TdmLCA* previous = SetDmLCA(&lca);
   connect(lca, datKBOB2022v7);
   const TGUID guid = StrToGUIDEx(tablesOf(lca).mtTransports.rawValue(0, "id_mat").toString());
@@ -97,9 +87,5 @@ BENCHMARK(BM_GetInfosWithTransports);
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return benchsupport::RunBenchmarks<QCoreApplication>(argc, argv);
 }

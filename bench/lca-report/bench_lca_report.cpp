@@ -14,59 +14,20 @@
 
 #include <memory>
 
-#include "uCipherKeys.h"
-#include "uGlazing.h"
+#include "BenchMain.h"
+#include "ShippedProgram.h"
 #include "uLCAReportShow.h"
-#include "uMaterialList.h"
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
-#include "uProjectMaterialRegistry.h"
-#include "uWinDB.h"
-#include "udmLCA.h"
 
 namespace {
 
-QString programDir() {
-  const QByteArray env = qgetenv("VITREL_PROGRAM_DIR");
-  return QDir(env.isEmpty() ? QStringLiteral(VITREL_PROGRAM_DIR) : QString::fromLocal8Bit(env))
-             .absolutePath() +
-         "/";
-}
+using benchsupport::ProgramDir;
 
-const char* const kSamples[] = {"Sample single-family house.orma",
-                                "Sample renovated apartment building.orma"};
+const char* const kSamples[] = {benchsupport::kSampleHouse, benchsupport::kSampleApartments};
 
-struct TProgram : TProjectServices {
-  QTemporaryDir custom;
-  TMaterialList materials{programDir() + "MCT/", custom.path() + "/", nullptr, nullptr};
-  TMaterialListProjectRegistry registry{[this] { return &materials; }};
-  TGlazingList glazings{programDir() + "GLZ", QString(), nullptr};
-  TWinDBList products{programDir() + "winDB", QString()};
-  TdmLCA lca;
-  bool ready = false;
-
-  TProgram() {
-    QStringList comments;
-    materials.LoadFromDirectories(&comments);
-    glazings.loadFromGL4(glazings.MainFolder() + "glazings.GL4", nullptr);
-    for (const char* f : {"sample-alpha.wdb", "sample-beta.wdb"})
-      products.LoadFromWDBFile(products.MainFolder() + QLatin1String(f), nullptr);
-    SetProjectServices(this);
-    SetConstructionLCAFiller(ConstructionLCABridge());
-    QString key;
-    ReadCipherKeySetting(programDir() + "Vitrel.opt", TCipherKey::LCAData, key);
-    lca.setKeyText(CipherKeyTextFromSetting(TCipherKey::LCAData, key));
-    lca.Init(programDir() + "LCA/", programDir() + "predim/");
-    TLCACalcOptions o;
-    o.calcVersion = verMECO2023;
-    o.dataVersion = datKBOB2022v7;
-    if (!lca.Connect(programDir() + "LCA/", cnMinergieEco, o, QString(), 0)) return;
-    SetDmLCA(&lca);
-    ready = true;
-  }
-  TGlazingList* GlazingList() override { return &glazings; }
-  TWinDBList* WinDBList() override { return &products; }
-  TProjectMaterialRegistry* MaterialRegistry() override { return &registry; }
+struct TProgram : benchsupport::TShippedProgram {
+  TProgram() : TShippedProgram(true) {}
 };
 
 TProgram& program() {
@@ -81,7 +42,7 @@ void BM_SampleProjectToPdf(benchmark::State& state) {
     return;
   }
   TOrmaProject project;
-  project.LoadProject(programDir() + "samples/" + QLatin1String(kSamples[state.range(0)]));
+  project.LoadProject(benchsupport::SampleFile(kSamples[state.range(0)]));
   std::unique_ptr<TdmReportLCA> module = CreateReportLCAModule();
   const TLCAReportArgs args =
       LCAReportArgsOf(TReportOpts{}, false, project.LCACalcNorm(), project.LCACalcOpts());
@@ -104,12 +65,5 @@ BENCHMARK(BM_SampleProjectToPdf)->ArgName("sample")->Arg(0)->Arg(1)->Unit(benchm
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return benchsupport::RunBenchmarks<QApplication>(argc, argv);
 }

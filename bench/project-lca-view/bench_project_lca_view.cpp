@@ -11,70 +11,31 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <memory>
 
-#include "uCipherKeys.h"
-#include "uGlazing.h"
+#include "BenchMain.h"
+#include "GeneratedProject.h"
+#include "ShippedProgram.h"
 #include "uLCAEvolution.h"
-#include "uMaterialList.h"
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
 #include "uOrmaWindow.h"
-#include "uProjectMaterialRegistry.h"
-#include "uWinDB.h"
-#include "udmLCA.h"
 #include "utsProjectLCA.h"
 
 namespace {
 
-constexpr int kWindowEvery = 2;  // every second added element is a window
+using benchsupport::ProgramDir;
+
 constexpr int kGeneratedElements = 4400;
 
-QString programDir() {
-  const QByteArray env = qgetenv("VITREL_PROGRAM_DIR");
-  return QDir(env.isEmpty() ? QStringLiteral(VITREL_PROGRAM_DIR) : QString::fromLocal8Bit(env))
-             .absolutePath() +
-         "/";
-}
-
 QString sampleHouse() {
-  return programDir() + "samples/Sample single-family house.orma";
+  return benchsupport::SampleFile(benchsupport::kSampleHouse);
 }
 
 // The program's libraries and LCA data, set up once for the run.
-struct TProgram : TProjectServices {
-  QTemporaryDir custom;
-  TMaterialList materials{programDir() + "MCT/", custom.path() + "/", nullptr, nullptr};
-  TMaterialListProjectRegistry registry{[this] { return &materials; }};
-  TGlazingList glazings{programDir() + "GLZ", QString(), nullptr};
-  TWinDBList products{programDir() + "winDB", QString()};
-  TdmLCA lca;
-  bool ready = false;
-
-  TProgram() {
-    QStringList comments;
-    materials.LoadFromDirectories(&comments);
-    glazings.loadFromGL4(glazings.MainFolder() + "glazings.GL4", nullptr);
-    products.LoadFromWDBFile(products.MainFolder() + "sample-alpha.wdb", nullptr);
-    products.LoadFromWDBFile(products.MainFolder() + "sample-beta.wdb", nullptr);
-    SetProjectServices(this);
-    SetConstructionLCAFiller(ConstructionLCABridge());
-    QString key;
-    ReadCipherKeySetting(programDir() + "Vitrel.opt", TCipherKey::LCAData, key);
-    lca.setKeyText(CipherKeyTextFromSetting(TCipherKey::LCAData, key));
-    lca.Init(programDir() + "LCA/", programDir() + "predim/");
-    TLCACalcOptions o;
-    o.calcVersion = verMECO2023;
-    o.dataVersion = datKBOB2022v7;
-    if (!lca.Connect(programDir() + "LCA/", cnMinergieEco, o, QString(), 0)) return;
-    SetDmLCA(&lca);
-    ready = true;
-  }
-  TGlazingList* GlazingList() override { return &glazings; }
-  TWinDBList* WinDBList() override { return &products; }
-  TProjectMaterialRegistry* MaterialRegistry() override { return &registry; }
+struct TProgram : benchsupport::TShippedProgram {
+  TProgram() : TShippedProgram(true) {}
 };
 
 TProgram& program() {
@@ -86,20 +47,7 @@ TProgram& program() {
 std::unique_ptr<TOrmaProject> generatedProject(int elements) {
   auto p = std::make_unique<TOrmaProject>();
   p->LoadProject(sampleHouse());
-  if (p->ItemsCount() == 0 || p->WindowsCount() == 0) return nullptr;
-  const int items = p->ItemsCount(), windows = p->WindowsCount();
-  for (int i = p->ElementsCount(); i < elements; ++i) {
-    if (i % kWindowEvery == 0) {
-      auto w = TOrmaWindow::CreateCopyOf(*p->Windows(i % windows));
-      w->FName = QStringLiteral("Window %1").arg(i);
-      p->AddElem(std::move(w), false);
-    } else {
-      auto item = TOrmaItem::CreateCopyOf(p->Items(i % items));
-      item->setName(QStringLiteral("Element %1").arg(i));
-      item->setArea(10 + i % 17);
-      p->AddElem(std::move(item), false);
-    }
-  }
+  if (!benchsupport::GrowProject(*p, elements)) return nullptr;
   return p;
 }
 
@@ -160,11 +108,5 @@ BENCHMARK(BM_EvolutionOfTheSampleHouse)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return benchsupport::RunBenchmarks<QApplication>(argc, argv);
 }

@@ -12,64 +12,27 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <map>
 
+#include "BenchMain.h"
 #include "GeneratedProject.h"
-#include "uCipherKeys.h"
-#include "uGlazing.h"
-#include "uMaterialList.h"
+#include "ShippedProgram.h"
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
 #include "uOrmaProjectFile.h"
 #include "uOrmaWindow.h"
-#include "uProjectMaterialRegistry.h"
-#include "uWinDB.h"
-#include "udmLCA.h"
 
 namespace {
 
-QString programDir() {
-  const QByteArray env = qgetenv("VITREL_PROGRAM_DIR");
-  return QDir(env.isEmpty() ? QStringLiteral(VITREL_PROGRAM_DIR) : QString::fromLocal8Bit(env))
-             .absolutePath() +
-         "/";
-}
+using benchsupport::ProgramDir;
 
 // The program's libraries and LCA data, handed to the project model as the data module does; set up once
 // for the run (the start of the program is not part of what is measured).
-struct TProgram : TProjectServices {
-  QTemporaryDir custom;
-  TMaterialList materials{programDir() + "MCT/", custom.path() + "/", nullptr, nullptr};
-  TMaterialListProjectRegistry registry{[this] { return &materials; }};
-  TGlazingList glazings{programDir() + "GLZ", QString(), nullptr};
-  TWinDBList products{programDir() + "winDB", QString()};
-  TdmLCA lca;
-  bool ready = false;
+struct TProgram : benchsupport::TShippedProgram {
   std::map<int, QString> files;  // by element count
 
-  TProgram() {
-    QStringList comments;
-    materials.LoadFromDirectories(&comments);
-    glazings.loadFromGL4(glazings.MainFolder() + "glazings.GL4", nullptr);
-    products.LoadFromWDBFile(products.MainFolder() + "sample-alpha.wdb", nullptr);
-    SetProjectServices(this);
-    SetConstructionLCAFiller(ConstructionLCABridge());
-    QString key;
-    ReadCipherKeySetting(programDir() + "Vitrel.opt", TCipherKey::LCAData, key);
-    lca.setKeyText(CipherKeyTextFromSetting(TCipherKey::LCAData, key));
-    lca.Init(programDir() + "LCA/", programDir() + "predim/");
-    TLCACalcOptions o;
-    o.calcVersion = verMECO2023;
-    o.dataVersion = datKBOB2022v7;
-    if (!lca.Connect(programDir() + "LCA/", cnMinergieEco, o, QString(), 0)) return;
-    SetDmLCA(&lca);
-    ready = true;
-  }
-  TGlazingList* GlazingList() override { return &glazings; }
-  TWinDBList* WinDBList() override { return &products; }
-  TProjectMaterialRegistry* MaterialRegistry() override { return &registry; }
+  TProgram() : TShippedProgram(true) {}
 
   // The sample house grown to that many elements: copies of its construction elements and windows; the
   // file is written once per count. Empty when the sample does not load.
@@ -77,7 +40,7 @@ struct TProgram : TProjectServices {
     QString& name = files[elements];
     if (!name.isEmpty()) return name;
     TOrmaProject p;
-    p.LoadProject(programDir() + "samples/Sample single-family house.orma");
+    p.LoadProject(benchsupport::SampleFile(benchsupport::kSampleHouse));
     if (!benchsupport::GrowProject(p, elements)) return QString();
     name = custom.filePath(QStringLiteral("generated-%1.orma").arg(elements));
     p.SaveProject(name);
@@ -155,10 +118,5 @@ BENCHMARK(BM_OpenAndComputeProject)->ArgName("elements")->Arg(2000)->Arg(4400)->
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return benchsupport::RunBenchmarks<QCoreApplication>(argc, argv);
 }

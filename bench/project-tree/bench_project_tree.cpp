@@ -11,50 +11,28 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTreeView>
 
+#include "BenchMain.h"
 #include "GeneratedProject.h"
-#include "uGlazing.h"
-#include "uMaterialList.h"
-#include "uProjectMaterialRegistry.h"
+#include "ShippedProgram.h"
 #include "uProjectTree.h"
-#include "uWinDB.h"
 
 namespace {
+
+using benchsupport::ProgramDir;
 
 constexpr int kElements = 4400;
 // The size of the tree pane on a usual screen.
 constexpr int kPaneWidth = 320, kPaneHeight = 900;
 
-QString programDir() {
-  const QByteArray env = qgetenv("VITREL_PROGRAM_DIR");
-  return QDir(env.isEmpty() ? QStringLiteral(VITREL_PROGRAM_DIR) : QString::fromLocal8Bit(env))
-             .absolutePath() +
-         "/";
-}
-
-struct TProgram : TProjectServices {
-  QTemporaryDir custom;
-  TMaterialList materials{programDir() + "MCT/", custom.path() + "/", nullptr, nullptr};
-  TMaterialListProjectRegistry registry{[this] { return &materials; }};
-  TGlazingList glazings{programDir() + "GLZ", QString(), nullptr};
-  TWinDBList products{programDir() + "winDB", QString()};
+struct TProgram : benchsupport::TShippedProgram {
   TOrmaProject project;
-  bool ready = false;
 
-  TProgram() {
-    QStringList comments;
-    materials.LoadFromDirectories(&comments);
-    glazings.loadFromGL4(glazings.MainFolder() + "glazings.GL4", nullptr);
-    products.LoadFromWDBFile(products.MainFolder() + "sample-alpha.wdb", nullptr);
-    SetProjectServices(this);
-    project.LoadProject(programDir() + "samples/Sample single-family house.orma");
+  TProgram() : TShippedProgram(false) {
+    project.LoadProject(benchsupport::SampleFile(benchsupport::kSampleHouse));
     ready = benchsupport::GrowProject(project, kElements);
   }
-  TGlazingList* GlazingList() override { return &glazings; }
-  TWinDBList* WinDBList() override { return &products; }
-  TProjectMaterialRegistry* MaterialRegistry() override { return &registry; }
 };
 
 TProgram& program() {
@@ -106,11 +84,5 @@ BENCHMARK(BM_SelectElement)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return benchsupport::RunBenchmarks<QApplication>(argc, argv);
 }

@@ -18,18 +18,14 @@
 #include <unistd.h>
 #include <cstdio>
 
+#include "ProgramFolder.h"
 #include "uProgramStart.h"
 #include "udmTharmel.h"
 #include "ufmMain.h"
 
 namespace {
 
-QString programDir() {
-  const QByteArray env = qgetenv("VITREL_PROGRAM_DIR");
-  return QDir(env.isEmpty() ? QStringLiteral(VITREL_PROGRAM_DIR) : QString::fromLocal8Bit(env))
-             .absolutePath() +
-         "/";
-}
+using benchsupport::ProgramDir;
 
 // Seconds since this process started, from /proc (clock-tick resolution).
 double secondsSinceProcessStart() {
@@ -62,10 +58,10 @@ bool startWithProject() {
   if (!modules.Create(error)) return false;
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return false;
-  window.StartUp(modules, {programDir() + kSample});
+  window.StartUp(modules, {ProgramDir() + kSample});
   const bool ok = window.Initialized() && window.startupFailures().isEmpty() &&
                   modules.dataModule()->project() != nullptr &&
-                  modules.dataModule()->CurrentFileName() == programDir() + kSample;
+                  modules.dataModule()->CurrentFileName() == ProgramDir() + kSample;
   window.action(QStringLiteral("acOptions__WarnIfProjectNotSaved"))->setChecked(false);
   window.close();
   return ok;
@@ -117,7 +113,7 @@ int main(int argc, char** argv) {
   qputenv("XDG_CONFIG_DIRS", QFile::encodeName(home.path() + "/etc"));
   qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/data"));
   QApplication app(argc, argv);
-  udmTharmel::SetProgramFolder(programDir());
+  udmTharmel::SetProgramFolder(ProgramDir());
   const bool ok = startWithProject();
   std::printf(
       "process start to a usable main window with the sample project open: %.0f ms%s (load average %s)\n",
