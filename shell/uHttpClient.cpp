@@ -149,6 +149,33 @@ bool IsWebAddress(const QString& url) {
   return u.isValid() && (scheme == "http" || scheme == "https") && !u.host().isEmpty();
 }
 
+QString NetworkErrorText(const THttpResult& result, const TTranslateProc& translate) {
+  const auto t = [&](const QString& id, const QString& def) { return translate ? translate(id, def) : def; };
+  QString text = t(QStringLiteral("NetworkFailure"),
+                   QStringLiteral("Une erreur est survenue lors de la connexion au serveur de mise à jour"));
+  if (result.status <= 0) {
+    text +=
+        QStringLiteral("\r\n\r\n") +
+        t(QStringLiteral("ErrorNetwork"), QStringLiteral("votre système a raporté l'erreur réseau:")) + ' ' +
+        result.statusText + QStringLiteral("\r\n\r\n") +
+        t(QStringLiteral("NetworkFailureProxy"),
+          QStringLiteral("Si vous êtes vraiment connecté à Internet, vous avez certainement un proxy ou un "
+                         "pare-feu empêchant ce logiciel d'accéder à Internet.")) +
+        QStringLiteral("\r\n\r\n") +
+        t(QStringLiteral("ContactYourNetAdmin"),
+          QStringLiteral("Contactez votre gestionaire du réseau informatique.")) +
+        QStringLiteral("\r\n- ") +
+        t(QStringLiteral("NetworkProtocolHttps"),
+          QStringLiteral("Le protocole utilisé par cette connexion est le protocole HTTPS sur le port 443."));
+  } else {
+    text += QStringLiteral("\r\n\r\n") +
+            t(QStringLiteral("ErrorWebserver"),
+              QStringLiteral("Le serveur de mise à jour a répondue avec l'erreur:")) +
+            ' ' + result.statusText;
+  }
+  return text;
+}
+
 }  // namespace unet
 
 THttpClient::THttpClient() : FSettings(unet::ReadNetworkSettings()) {}

@@ -26,6 +26,8 @@
 #include <atomic>
 #include <functional>
 
+#include "uTranslater.h"  // TTranslateProc
+
 // Proxy settings of the user (see uProxyParams.h for their file and dialog).
 struct TProxyParams {
   bool BasicAuthentication = false;
@@ -53,6 +55,14 @@ QString ServerAddress(TServerKind kind);
 QString JoinUrl(const QString& base, const QString& path);
 // True for an absolute http:// or https:// address with a host.
 bool IsWebAddress(const QString& url);
+}  // namespace unet
+
+struct THttpResult;
+namespace unet {
+// The message of a failed request: "NetworkFailure", then for no answer (status 0 or below) the system's
+// error, the proxy hint, the advice to contact the network administrator and the protocol used; for an
+// error answer "ErrorWebserver" and the status line. Without a translation function the French defaults.
+QString NetworkErrorText(const THttpResult& result, const TTranslateProc& translate);
 }  // namespace unet
 
 struct THttpResult {

@@ -1,0 +1,233 @@
+#include "uUpgradeClient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QUrl>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <zip.h>
+
+#include "uHelpersFiles.h"
+#include "udmTharmel.h"
+#include "uuue.h"
+
+namespace {
+
+constexpr int kEd25519SignatureBytes = 64;
+constexpr qint64 kMaxSignatureBytes = 4096;
+constexpr zip_uint64_t kMaxUpdaterBytes = 512ULL * 1024 * 1024;
+constexpr int kClientErrorFirst = 400;
+constexpr int kClientErrorLast = 499;
+const QString kNewSuffix = QStringLiteral(".new");
+
+bool IsPlainName(const QString& name) {
+  return !name.isEmpty() && !SafePathUnder(QStringLiteral("/x"), name).isEmpty();
+}
+
+QString EncodedName(const QString& name) {
+  return QString::fromLatin1(QUrl::toPercentEncoding(name));
+}
+
+// Extracts one entry of the zip archive into target (temporary file, then replace). Empty on success.
+QString ExtractEntry(const QString& archive, const QString& entry, const QString& target) {
+  int err = 0;
+  zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
+  if (!za) return QStringLiteral("the package is not a zip archive");
+  QString error;
+  const zip_int64_t index = zip_name_locate(za, entry.toUtf8().constData(), 0);
+  zip_stat_t st;
+  zip_file_t* zf = nullptr;
+  if (index < 0 || zip_stat_index(za, static_cast<zip_uint64_t>(index), 0, &st) != 0) {
+    error = QStringLiteral("the package holds no %1").arg(entry);
+  } else if ((st.valid & ZIP_STAT_SIZE) && st.size > kMaxUpdaterBytes) {
+    error = QStringLiteral("%1 is too large").arg(entry);
+  } else if (!(zf = zip_fopen_index(za, static_cast<zip_uint64_t>(index), 0))) {
+    error = QString::fromUtf8(zip_strerror(za));
+  } else {
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) {
+      error = out.errorString();
+    } else {
+      char buf[65536];
+      zip_int64_t n;
+      zip_uint64_t total = 0;
+      while ((n = zip_fread(zf, buf, sizeof buf)) > 0) {
+        total += static_cast<zip_uint64_t>(n);
+        if (total > kMaxUpdaterBytes || out.write(buf, n) != n) {
+          error = QStringLiteral("cannot extract %1").arg(entry);
+          break;
+        }
+      }
+      if (n < 0) error = QString::fromUtf8(zip_file_strerror(zf));
+      if (error.isEmpty()) {
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (!out.commit()) error = out.errorString();
+      } else {
+        out.cancelWriting();
+      }
+    }
+    zip_fclose(zf);
+  }
+  zip_discard(za);
+  return error;
+}
+
+}  // namespace
+
+namespace uupgrade {
+
+QString VerifySignature(const QByteArray& data, const QByteArray& signature, const QString& publicKeyFile) {
+  QByteArray sig = signature;
+  if (sig.size() != kEd25519SignatureBytes) {
+    bool ok = false;
+    sig = Base64Decode(signature.trimmed(), &ok);
+    if (!ok || sig.size() != kEd25519SignatureBytes)
+      return QStringLiteral("the package signature is malformed");
+  }
+  BIO* bio = BIO_new_file(QFile::encodeName(publicKeyFile).constData(), "r");
+  EVP_PKEY* key = bio ? PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr) : nullptr;
+  BIO_free(bio);
+  if (!key) return QStringLiteral("the update key %1 cannot be read").arg(publicKeyFile);
+  QString error;
+  if (EVP_PKEY_get_base_id(key) != EVP_PKEY_ED25519) {
+    error = QStringLiteral("the update key %1 is not an Ed25519 key").arg(publicKeyFile);
+  } else {
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    const bool ok = EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, key) == 1 &&
+                    EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(sig.constData()),
+                                     static_cast<size_t>(sig.size()),
+                                     reinterpret_cast<const unsigned char*>(data.constData()),
+                                     static_cast<size_t>(data.size())) == 1;
+    EVP_MD_CTX_free(ctx);
+    if (!ok) error = QStringLiteral("the package signature does not match: the package was refused");
+  }
+  EVP_PKEY_free(key);
+  return error;
+}
+
+}  // namespace uupgrade
+
+TUpgradeClient::TUpgradeClient(const QString& appName, int v1, int v2, int bld, const QString& dataFolder)
+    : FAppName(appName), FV1(v1), FV2(v2), FBld(bld), FDataFolder(dataFolder) {
+  if (!FDataFolder.isEmpty() && !FDataFolder.endsWith('/')) FDataFolder += '/';
+  QDir().mkpath(FDataFolder);
+}
+
+TUpgradeClient::~TUpgradeClient() = default;
+
+void TUpgradeClient::setAddresses(const QString& upgradeUrl, const QString& binaryUpgradeUrl) {
+  FUpgradeUrl = upgradeUrl;
+  if (!FUpgradeUrl.isEmpty() && !FUpgradeUrl.endsWith('/')) FUpgradeUrl += '/';
+  FBinaryUrl = binaryUpgradeUrl.isEmpty() ? FUpgradeUrl : binaryUpgradeUrl;
+  if (!FBinaryUrl.endsWith('/')) FBinaryUrl += '/';
+}
+
+QString TUpgradeClient::listUrl() const {
+  return unet::JoinUrl(FUpgradeUrl, EncodedName(uupgrade::UpgradeListName(FAppName)));
+}
+
+TUpgradeListResult TUpgradeClient::readList(bool showBeta, bool showAll, int activeLang) {
+  TUpgradeListResult r;
+  r.http = FHttp.get(listUrl());
+  if (!r.http.ok()) return r;
+  try {
+    r.upgrades =
+        TUpgradesXML::fromText(r.http.body).GetUpgradesInfo(showBeta, showAll, FV1, FV2, FBld, activeLang);
+  } catch (const std::exception& e) {
+    r.listError = QString::fromUtf8(e.what());
+  }
+  return r;
+}
+
+THttpResult TUpgradeClient::fetchPackageFile(const QString& name, const QString& target) {
+  THttpResult r = FHttp.download(unet::JoinUrl(FBinaryUrl, EncodedName(name)), target);
+  if (r.status >= kClientErrorFirst && r.status <= kClientErrorLast && FBinaryUrl != FUpgradeUrl)
+    r = FHttp.download(unet::JoinUrl(FUpgradeUrl, EncodedName(name)), target);
+  return r;
+}
+
+THttpResult TUpgradeClient::fetchSignature(const QString& name, QByteArray& signature) {
+  const QString sigName = EncodedName(name + uupgrade::kSignatureSuffix);
+  THttpResult r = FHttp.get(unet::JoinUrl(FBinaryUrl, sigName), kMaxSignatureBytes);
+  if (r.status >= kClientErrorFirst && r.status <= kClientErrorLast && FBinaryUrl != FUpgradeUrl)
+    r = FHttp.get(unet::JoinUrl(FUpgradeUrl, sigName), kMaxSignatureBytes);
+  signature = r.body;
+  return r;
+}
+
+QString TUpgradeClient::preparePackage(const TUpgradeInfo& info, THttpResult& http) {
+  http = THttpResult();
+  if (!IsPlainName(info.filename)) return QStringLiteral("invalid package name \"%1\"").arg(info.filename);
+  const QString keyFile = udmTharmel::ProgramFolder() + uupgrade::kPublicKeyFile;
+  if (!QFileInfo::exists(keyFile)) return QStringLiteral("the update key %1 is missing").arg(keyFile);
+  const QString package = FDataFolder + uupgrade::kPackageFile;
+  const QString updater = FDataFolder + uupgrade::kUpdaterFile;
+  const QString pending = package + kNewSuffix;
+  ForceDeleteFile(pending);
+
+  QByteArray signature;
+  http = fetchSignature(info.filename, signature);
+  if (!http.ok()) return http.statusText;
+  http = fetchPackageFile(info.filename, pending);
+  if (!http.ok()) {
+    ForceDeleteFile(pending);
+    return http.statusText;
+  }
+  QFile f(pending);
+  QByteArray data;
+  if (f.open(QIODevice::ReadOnly)) data = f.readAll();
+  f.close();
+  QString error = data.isEmpty() ? QStringLiteral("the package is empty")
+                                 : uupgrade::VerifySignature(data, signature, keyFile);
+  data.clear();
+  if (error.isEmpty()) {
+    // Only a verified package takes the place of update.bin and gives the updater.
+    if (!ForceDeleteFile(package) || !QFile::rename(pending, package))
+      error = QStringLiteral("cannot write %1").arg(package);
+    else if (!ForceDeleteFile(updater))
+      error = QStringLiteral("cannot replace %1").arg(updater);
+    else
+      error = ExtractEntry(package, uupgrade::kUpdaterFile, updater);
+    if (!error.isEmpty()) ForceDeleteFile(package);
+  }
+  ForceDeleteFile(pending);
+  return error;
+}
+
+bool TUpgradeClient::acquireLock() {
+  if (lockHeld()) return true;
+  auto lock = std::make_unique<QLockFile>(FDataFolder + FAppName + QStringLiteral("-upgrade.lock"));
+  lock->setStaleLockTime(0);
+  if (!lock->tryLock(0)) return false;
+  FLock = std::move(lock);
+  return true;
+}
+
+bool TUpgradeClient::lockHeld() const {
+  return FLock && FLock->isLocked();
+}
+
+QStringList TUpgradeClient::updaterArguments(const QString& programFile) const {
+  return {FAppName + QStringLiteral("-upgrade"), programFile, FDataFolder, QString()};
+}
+
+bool TUpgradeClient::startUpdater(const QString& programFile, QString& error) {
+  const QString updater = FDataFolder + uupgrade::kUpdaterFile;
+  if (!QFileInfo(updater).isFile()) {
+    error = QStringLiteral("%1 is missing").arg(updater);
+    return false;
+  }
+  QProcess process;
+  process.setProgram(updater);
+  process.setArguments(updaterArguments(programFile));
+  process.setWorkingDirectory(FDataFolder);
+  if (!process.startDetached()) {
+    error = process.errorString();
+    return false;
+  }
+  return true;
+}
