@@ -28,6 +28,7 @@
 #include "uLCAPrefs.h"
 #include "uMainTree.h"
 #include "uMessageDlg.h"
+#include "uNews.h"
 #include "uOrmaProject.h"
 #include "uProgramEntry.h"
 #include "uProgramStart.h"
@@ -36,6 +37,8 @@
 #include "udmTharmel.h"
 #include "ufmAbout.h"
 #include "ufmEvolution.h"
+#include "ufmMatDBUpdate.h"
+#include "ufmUpgrade.h"
 #include "utsProjectLCA.h"
 
 namespace {
@@ -386,12 +389,35 @@ void TfmMain::connectOwnCommands() {
   });
   setActionHandler(QStringLiteral("ac__FileQuit"), [this] { close(); });
   setActionHandler(QStringLiteral("ac__HelpAbout"), [this] { Showabout(false); });
+  connectOnlineServices();
   setActionHandler(QStringLiteral("ac__ShowMeteos"), [this] {
     if (FData) FData->ShowMeteos(this);
   });
   setActionHandler(QStringLiteral("me__AppFolderProgram"), [this] { openFolder(0); });
   setActionHandler(QStringLiteral("me__AppFolderCommon"), [this] { openFolder(1); });
   setActionHandler(QStringLiteral("me__AppFolderUser"), [this] { openFolder(2); });
+}
+
+void TfmMain::connectOnlineServices() {
+  const auto lang = [this] { return FData && FData->dico() ? FData->dico()->ActiveLang() : 0; };
+  const TTranslateProc translate = [this](const QString& id, const QString& defaultText) {
+    return FData ? FData->TranslateNM(id, defaultText) : defaultText;
+  };
+  // The update wizard; when the updater started the program ends so that it can replace the files.
+  setActionHandler(QStringLiteral("ac__HelpUpgrade"), [this, lang, translate] {
+    if (UpgradeApplication(this, translate, lang())) close();
+  });
+  // New libraries from the materials-database server, loaded at once when any was written.
+  setActionHandler(QStringLiteral("ac__UpdateConstructions"), [this, translate] {
+    if (!FData) return;
+    if (ShowMatDBUpdate(FData->MaterialList().materialList(),
+                        udmTharmel::GetLibraryFolder(TLibraryFolderType::libfolder_MCT),
+                        udmTharmel::ProgramFolder(), translate, this)) {
+      QStringList comments;
+      FData->LoadMaterials(comments);
+    }
+  });
+  setActionHandler(QStringLiteral("acHelp__OpenNewsVitrel"), [lang] { unews::ShowNews(lang()); });
 }
 
 void TfmMain::connectLCAViews() {

@@ -187,6 +187,8 @@ class TfmMain : public QMainWindow, public TMainWindowServices {
   void createMenus();
   void createLayout();
   void connectOwnCommands();
+  // The update wizard, the materials-database update and the news page on their actions.
+  void connectOnlineServices();
   // The building LCA page and the evolution of impacts.
   void connectLCAViews();
   void UpdateMainCaption();

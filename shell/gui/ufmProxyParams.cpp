@@ -29,6 +29,7 @@ TfmProxyParams::TfmProxyParams(QWidget* parent) : QDialog(parent) {
   edProxyPort = new QSpinBox(this);
   edProxyPort->setObjectName(QStringLiteral("edProxyPort"));
   edProxyPort->setRange(1, kMaxPort);
+  edProxyPort->setValue(TProxyParams().port);
   form->addRow(la__ProxyPort, edProxyPort);
   layout->addLayout(form);
 

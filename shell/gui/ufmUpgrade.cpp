@@ -19,11 +19,13 @@
 
 #include "uProxyParams.h"
 #include "udmTharmel.h"
+#include "ufmPrepareUpgrade.h"
 #include "ufmProxyParams.h"
 
 namespace {
 constexpr int kMinWidth = 560;
 constexpr int kMinHeight = 420;
+constexpr int kLanguageCount = 4;
 const QString kIntroDefault = QStringLiteral(
     "Cet écran vous permet de verifier l'existance d'une mise à jour de votre logiciel puis le cas échéantde "
     "la "
@@ -364,7 +366,9 @@ void TfmUpgrade::finish() {
   accept();
 }
 
-bool UpgradeApplication(QWidget* parent, const TTranslateProc& translate, int activeLang) {
+bool UpgradeApplication(QWidget* parent, const TTranslateProc& translate, int activeLang,
+                        const QString& publishFolder, const QString& signingKeyFile,
+                        const QString& publishUrl) {
   const QStringList v = QApplication::applicationVersion().split('.');
   const QString appName = QStringLiteral("Vitrel");
   const QString data =
@@ -376,6 +380,16 @@ bool UpgradeApplication(QWidget* parent, const TTranslateProc& translate, int ac
   wizard.setTranslate(translate);
   wizard.setActiveLang(activeLang);
   wizard.setProgramFile(QApplication::applicationFilePath());
+  wizard.setUpgradeDestinationPath(publishFolder);
+  QObject::connect(&wizard, &TfmUpgrade::createUpdateRequested, &wizard, [&] {
+    TfmPrepareUpgrade prepare(appName, v.value(0).toInt(), v.value(1).toInt(),
+                              v.size() > 2 ? v.last().toInt() : 0, kLanguageCount,
+                              udmTharmel::ProgramFolder(), wizard.upgradeDestinationPath(), &wizard);
+    prepare.setFTPUrl(publishUrl);
+    prepare.setSigningKeyFile(signingKeyFile);
+    prepare.AddFile(QApplication::applicationFilePath());
+    prepare.exec();
+  });
   wizard.exec();
   return wizard.RestartMode();
 }

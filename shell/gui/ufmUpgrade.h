@@ -112,4 +112,8 @@ class TfmUpgrade : public QDialog {
 
 // The program's update: the wizard over the configured servers, the data folder of the common location, the
 // running program's version; true when the updater started and the program must close.
-bool UpgradeApplication(QWidget* parent, const TTranslateProc& translate, int activeLang);
+// With a publishing folder (developer mode) the wizard offers the package preparation, signing with the
+// private key file given.
+bool UpgradeApplication(QWidget* parent, const TTranslateProc& translate, int activeLang,
+                        const QString& publishFolder = QString(), const QString& signingKeyFile = QString(),
+                        const QString& publishUrl = QString());

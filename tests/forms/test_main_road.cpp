@@ -21,6 +21,10 @@
 #include <QCheckBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "LoopbackHttpsServer.h"
 #include "ShellTestFolders.h"
 #include "uLCAReportShow.h"
 #include "uLCAUtilsFormat.h"
@@ -36,6 +40,7 @@
 #include "udmTharmel.h"
 #include "ufmAbout.h"
 #include "ufmMain.h"
+#include "ufmUpgrade.h"
 #include "utsHome.h"
 #include "utsProjectLCA.h"
 
@@ -599,4 +604,35 @@ TEST_F(MainRoad, LanguageSwitchRetranslatesTheTreeAndTheHomePage) {
   }
   window->action("meOptionsLangFr")->trigger();
   EXPECT_EQ(texts(), french);
+}
+
+// ==== Software update wizard (Help > update) ====
+
+// The update command asks the update server of the option file (here a loopback HTTPS server with a test
+// authority): an empty list reads as up to date, and closing the wizard leaves the program running.
+TEST_F(MainRoad, SoftwareUpdateAsksTheServerAndKeepsTheProgramWhenUpToDate) {
+  QTemporaryDir tmp;
+  testsupport::TestCertificateAuthority ca(tmp.path());
+  testsupport::LoopbackHttpsServer server(ca.issueServer(tmp.path(), "update"));
+  server.route("/up/Vitrel-upgrades.xml", {200, "<upgrades/>"});
+  qputenv("VITREL_CA_FILE", QFile::encodeName(ca.caFile()));
+  qputenv("VITREL_UPGRADE_URL", server.url("up").toUtf8());
+  start({work + kHouse});
+  QAction* command = window->action("ac__HelpUpgrade");
+  ASSERT_TRUE(command->isEnabled());
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    auto* wizard = qobject_cast<TfmUpgrade*>(QApplication::activeModalWidget());
+    ASSERT_NE(wizard, nullptr);
+    wizard->goNext();
+    shown = wizard->laConnexionInfo->text();
+    wizard->reject();
+  });
+  command->trigger();
+  EXPECT_EQ(shown, "Vous avez déjà la dernière version disponible.");
+  EXPECT_EQ(server.requests().size(), 1);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(window->action("ac__UpdateConstructions")->isEnabled());
+  qunsetenv("VITREL_CA_FILE");
+  qunsetenv("VITREL_UPGRADE_URL");
 }

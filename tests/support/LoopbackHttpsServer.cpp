@@ -168,6 +168,12 @@ void TestSigningKey::writePublicKey(const QString& fileName) const {
   WritePem(fileName, [k](BIO* bio) { return PEM_write_bio_PUBKEY(bio, k); });
 }
 
+void TestSigningKey::writePrivateKey(const QString& fileName) const {
+  EVP_PKEY* k = FImpl->key.get();
+  WritePem(fileName,
+           [k](BIO* bio) { return PEM_write_bio_PrivateKey(bio, k, nullptr, nullptr, 0, nullptr, nullptr); });
+}
+
 QByteArray TestSigningKey::sign(const QByteArray& data) const {
   EVP_MD_CTX* ctx = EVP_MD_CTX_new();
   QByteArray sig(64, '\0');

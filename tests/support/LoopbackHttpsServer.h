@@ -61,6 +61,8 @@ class TestSigningKey {
   TestSigningKey& operator=(const TestSigningKey&) = delete;
   // Writes the public key (PEM) to the file.
   void writePublicKey(const QString& fileName) const;
+  // Writes the private key (PEM, unencrypted) to the file: the publisher's side.
+  void writePrivateKey(const QString& fileName) const;
   // The raw 64-byte signature of data.
   QByteArray sign(const QByteArray& data) const;
 

@@ -1,0 +1,318 @@
+#include "ufmMatDBUpdate.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "uProxyParams.h"
+#include "ufmProxyParams.h"
+
+namespace {
+constexpr int kMinWidth = 640;
+constexpr int kMinHeight = 460;
+constexpr int kProgressMax = 1000;
+const QString kIntroDefault = QStringLiteral(
+    "Vous pouvez mettre à jour ici les bases de données de matériaux des fournisseurs et les fichiers de "
+    "données "
+    "publiés sur le serveur, et ajouter des bibliothèques partagées d'un dossier du réseau.");
+enum TColumn { colName, colKnown, colLocal, colLocation };
+
+// "yyyy.mm.dd"; "---" before 2000-01-01.
+QString DateText(double days) {
+  const QDate d = QDate(1899, 12, 30).addDays(static_cast<qint64>(days));
+  return d < QDate(2000, 1, 1) ? QStringLiteral("---") : d.toString(QStringLiteral("yyyy.MM.dd"));
+}
+
+QLabel* NamedLabel(const QString& name, const QString& text, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  l->setObjectName(name);
+  l->setWordWrap(true);
+  return l;
+}
+}  // namespace
+
+TfmMatDBUpdate::TfmMatDBUpdate(TMaterialList* registry, const QString& libraryFolder,
+                               const QString& programFolder, QWidget* parent)
+    : QDialog(parent), FUpdater(registry, libraryFolder, programFolder) {
+  setObjectName(QStringLiteral("fmMatDBUpdate"));
+  setWindowTitle(QStringLiteral("Mise à jour des base de donnée de materiaux"));
+  setMinimumSize(kMinWidth, kMinHeight);
+  auto* layout = new QVBoxLayout(this);
+  FPages = new QStackedWidget(this);
+  layout->addWidget(FPages, 1);
+
+  auto* intro = new QWidget;
+  intro->setObjectName(QStringLiteral("paIntro"));
+  auto* il = new QVBoxLayout(intro);
+  meIntro = new QPlainTextEdit(intro);
+  meIntro->setObjectName(QStringLiteral("meIntro"));
+  meIntro->setReadOnly(true);
+  meIntro->setPlainText(kIntroDefault);
+  il->addWidget(meIntro, 1);
+  auto* proxyRow = new QHBoxLayout;
+  bb__ProxyParams = new QPushButton(QStringLiteral("Paramètres proxy"), intro);
+  bb__ProxyParams->setObjectName(QStringLiteral("bb__ProxyParams"));
+  laProxyParams = NamedLabel(QStringLiteral("laProxyParams"), QString(), intro);
+  proxyRow->addWidget(bb__ProxyParams);
+  proxyRow->addWidget(laProxyParams, 1);
+  il->addLayout(proxyRow);
+  FPages->addWidget(intro);
+
+  auto* index = new QWidget;
+  index->setObjectName(QStringLiteral("paDownloadIndex"));
+  auto* xl = new QVBoxLayout(index);
+  la__IndexDownload =
+      NamedLabel(QStringLiteral("la__IndexDownload"), QStringLiteral("Téléchargement de l'index"), index);
+  pbIndex = new QProgressBar(index);
+  pbIndex->setObjectName(QStringLiteral("pbIndex"));
+  pbIndex->setRange(0, kProgressMax);
+  laConnexionInfo = NamedLabel(QStringLiteral("laConnexionInfo"), QString(), index);
+  laConnexionInfo->setVisible(false);
+  la__SelectCompanies =
+      NamedLabel(QStringLiteral("la__SelectCompanies"), QStringLiteral("Selection des fournisseurs"), index);
+  vtFiles = new QTreeWidget(index);
+  vtFiles->setObjectName(QStringLiteral("vtFiles"));
+  vtFiles->setRootIsDecorated(false);
+  vtFiles->setHeaderLabels({QStringLiteral("Fournisseur"), QStringLiteral("Mise à jour"),
+                            QStringLiteral("Votre version"), QStringLiteral("Emplacement")});
+  vtFiles->setSortingEnabled(true);
+  auto* addRow = new QHBoxLayout;
+  dlgAddMatDB = new QLineEdit(index);
+  dlgAddMatDB->setObjectName(QStringLiteral("dlgAddMatDB"));
+  bb__Add = new QPushButton(QStringLiteral("&Ajouter"), index);
+  bb__Add->setObjectName(QStringLiteral("bb__Add"));
+  addRow->addWidget(dlgAddMatDB, 1);
+  addRow->addWidget(bb__Add);
+  for (QWidget* w : {static_cast<QWidget*>(la__IndexDownload), static_cast<QWidget*>(pbIndex),
+                     static_cast<QWidget*>(laConnexionInfo), static_cast<QWidget*>(la__SelectCompanies)})
+    xl->addWidget(w);
+  xl->addWidget(vtFiles, 1);
+  xl->addLayout(addRow);
+  FPages->addWidget(index);
+
+  auto* mat = new QWidget;
+  mat->setObjectName(QStringLiteral("paDownloadMat"));
+  auto* ml = new QVBoxLayout(mat);
+  la__DownloadMatDB = NamedLabel(QStringLiteral("la__DownloadMatDB"),
+                                 QStringLiteral("Téléchargement de la base de données"), mat);
+  pbMat = new QProgressBar(mat);
+  pbMat->setObjectName(QStringLiteral("pbMat"));
+  pbMat->setRange(0, kProgressMax);
+  la__SelectedSupplier =
+      NamedLabel(QStringLiteral("la__SelectedSupplier"), QStringLiteral("Fournisseurs sélectionnés"), mat);
+  vtFiles2 = new QTreeWidget(mat);
+  vtFiles2->setObjectName(QStringLiteral("vtFiles2"));
+  vtFiles2->setRootIsDecorated(false);
+  vtFiles2->setHeaderLabels(
+      {QStringLiteral("Fournisseur"), QStringLiteral("Etat"), QStringLiteral("Votre version")});
+  ml->addWidget(la__DownloadMatDB);
+  ml->addWidget(pbMat);
+  ml->addWidget(la__SelectedSupplier);
+  ml->addWidget(vtFiles2, 1);
+  FPages->addWidget(mat);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  for (auto [button, name] : {std::pair{&bbBack, "bbBack"}, std::pair{&bbNext, "bbNext"},
+                              std::pair{&bbFinish, "bbFinish"}, std::pair{&bbCancel, "bbCancel"}}) {
+    *button = new QPushButton(this);
+    (*button)->setObjectName(QLatin1String(name));
+    (*button)->setAutoDefault(false);
+    buttons->addWidget(*button);
+  }
+  bbBack->setText(QStringLiteral("< &Précédent"));
+  bbNext->setText(QStringLiteral("&Suivant >"));
+  bbFinish->setText(QStringLiteral("&Terminer"));
+  bbCancel->setText(QStringLiteral("Annuler"));
+  layout->addLayout(buttons);
+
+  connect(bbBack, &QPushButton::clicked, this, &TfmMatDBUpdate::goBack);
+  connect(bbNext, &QPushButton::clicked, this, &TfmMatDBUpdate::goNext);
+  connect(bbFinish, &QPushButton::clicked, this, &QDialog::accept);
+  connect(bbCancel, &QPushButton::clicked, this, &TfmMatDBUpdate::reject);
+  connect(bb__ProxyParams, &QPushButton::clicked, this, [this] {
+    TProxyParams p;
+    if (EditProxyParams(p, FTranslate, this)) laProxyParams->setText(FUpdater.http().setProxy(p));
+  });
+  connect(bb__Add, &QPushButton::clicked, this, [this] {
+    if (FUpdater.addSharedFile(dlgAddMatDB->text())) refreshChoices();
+  });
+  connect(vtFiles, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+    if (column != colName) return;
+    const int i = item->data(colName, Qt::UserRole).toInt();
+    if (i >= 0 && i < FUpdater.files().size())
+      FUpdater.files()[i].checked = item->checkState(colName) == Qt::Checked;
+    updateButtons();
+  });
+  FUpdater.http().setProgress([this](qint64 received, qint64 expected) {
+    if (FProgress)
+      FProgress->setValue(expected > 0 ? static_cast<int>(qRound(double(received) / expected * kProgressMax))
+                                       : kProgressMax / 2);
+    QApplication::processEvents();
+  });
+  showPage(paIntro);
+}
+
+QString TfmMatDBUpdate::t(const QString& id, const QString& defaultText) const {
+  return FTranslate ? FTranslate(id, defaultText) : defaultText;
+}
+
+void TfmMatDBUpdate::setTranslate(TTranslateProc translate) {
+  FTranslate = std::move(translate);
+  setWindowTitle(t(QStringLiteral("fmMatDBUpdate_caption"), windowTitle()));
+  meIntro->setPlainText(t(QStringLiteral("paIntro_Hsubtitle"), kIntroDefault));
+  bbBack->setText(t(QStringLiteral("Back"), bbBack->text()));
+  bbNext->setText(t(QStringLiteral("Next"), bbNext->text()));
+  bbFinish->setText(t(QStringLiteral("Finish"), bbFinish->text()));
+  bbCancel->setText(t(QStringLiteral("Cancel"), bbCancel->text()));
+  bb__ProxyParams->setText(t(QStringLiteral("ProxyParams"), bb__ProxyParams->text()));
+  vtFiles->setHeaderLabels({t(QStringLiteral("Supplier"), QStringLiteral("Fournisseur")),
+                            t(QStringLiteral("MatDBFileUpdate"), QStringLiteral("Mise à jour")),
+                            t(QStringLiteral("MatDBYourVersion"), QStringLiteral("Votre version")),
+                            t(QStringLiteral("Location"), QStringLiteral("Emplacement"))});
+  vtFiles2->setHeaderLabels({t(QStringLiteral("Supplier"), QStringLiteral("Fournisseur")),
+                             t(QStringLiteral("MatDBFileState"), QStringLiteral("Etat")),
+                             t(QStringLiteral("MatDBYourVersion"), QStringLiteral("Votre version"))});
+}
+
+int TfmMatDBUpdate::currentPage() const {
+  return FPages->currentIndex();
+}
+
+void TfmMatDBUpdate::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (FShown) return;
+  FShown = true;
+  laProxyParams->setText(LoadAndApplyProxyParams(FUpdater.http()));
+}
+
+void TfmMatDBUpdate::showPage(TPage page) {
+  FPages->setCurrentIndex(page);
+  updateButtons();
+}
+
+void TfmMatDBUpdate::updateButtons() {
+  const int page = FPages->currentIndex();
+  bbBack->setVisible(page != paIntro && !FRunning);
+  bbBack->setEnabled(!FRunning);
+  bbNext->setVisible(page != paDownloadMat);
+  bbNext->setEnabled(page == paIntro || (page == paDownloadIndex && FUpdater.canDownload()));
+  bbFinish->setVisible(page == paDownloadMat);
+  bbFinish->setEnabled(!FRunning);
+}
+
+void TfmMatDBUpdate::refreshChoices() {
+  const QSignalBlocker block(vtFiles);
+  vtFiles->clear();
+  for (int i = 0; i < FUpdater.files().size(); ++i) {
+    const TFileInfo& f = FUpdater.files()[i];
+    if (f.notMatDB || (!f.active && f.isWeb)) continue;
+    auto* item = new QTreeWidgetItem(vtFiles);
+    item->setData(colName, Qt::UserRole, i);
+    item->setText(colName, f.name);
+    item->setText(colKnown, DateText(f.KnownCRD));
+    item->setText(colLocal, DateText(f.LocalCRD));
+    item->setText(colLocation, f.isWeb ? QString() : f.href);
+    if (f.enabled) {
+      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+      item->setCheckState(colName, f.checked ? Qt::Checked : Qt::Unchecked);
+    } else {
+      item->setDisabled(true);
+    }
+  }
+  updateButtons();
+}
+
+void TfmMatDBUpdate::downloadIndex() {
+  vtFiles->setVisible(false);
+  laConnexionInfo->setVisible(false);
+  la__SelectCompanies->setVisible(false);
+  la__IndexDownload->setVisible(true);
+  pbIndex->setVisible(true);
+  pbIndex->setValue(0);
+  FProgress = pbIndex;
+  QByteArray producers, others;
+  const bool ok = FUpdater.downloadIndexes(producers, others);
+  FProgress = nullptr;
+  pbIndex->setValue(kProgressMax);
+  if (!ok) {
+    la__IndexDownload->setVisible(false);
+    laConnexionInfo->setText(unet::NetworkErrorText(FUpdater.lastResult(), FTranslate));
+    laConnexionInfo->setVisible(true);
+    updateButtons();
+    return;
+  }
+  try {
+    FUpdater.buildList(producers, others);
+  } catch (const std::exception& e) {
+    laConnexionInfo->setText(QString::fromUtf8(e.what()));
+    laConnexionInfo->setVisible(true);
+    FUpdater.files().clear();
+  }
+  la__SelectCompanies->setVisible(true);
+  vtFiles->setVisible(true);
+  refreshChoices();
+}
+
+void TfmMatDBUpdate::showState(int index) {
+  QTreeWidgetItem* item = vtFiles2->topLevelItem(index);
+  if (!item) return;
+  const TFileInfo& f = FUpdater.files2()[index];
+  item->setText(1, f.state);
+  item->setText(2, DateText(f.LocalCRD));
+  QApplication::processEvents();
+}
+
+void TfmMatDBUpdate::downloadFiles() {
+  FRunning = true;
+  updateButtons();
+  vtFiles2->clear();
+  for (const TFileInfo& f : FUpdater.files())
+    if (f.checked || f.notMatDB) {
+      auto* item = new QTreeWidgetItem(vtFiles2, {f.name, QString(), DateText(f.LocalCRD)});
+      item->setHidden(f.notMatDB);
+    }
+  FProgress = pbMat;
+  FUpdater.download([this](int i) { showState(i); });
+  FProgress = nullptr;
+  FRunning = false;
+  updateButtons();
+}
+
+void TfmMatDBUpdate::goNext() {
+  const int page = FPages->currentIndex();
+  if (page == paIntro) {
+    showPage(paDownloadIndex);
+    downloadIndex();
+  } else if (page == paDownloadIndex && FUpdater.canDownload()) {
+    showPage(paDownloadMat);
+    downloadFiles();
+  }
+}
+
+void TfmMatDBUpdate::goBack() {
+  const int page = FPages->currentIndex();
+  if (page > paIntro && !FRunning) showPage(static_cast<TPage>(page - 1));
+}
+
+void TfmMatDBUpdate::reject() {
+  if (FRunning) FUpdater.abort();
+  QDialog::reject();
+}
+
+bool ShowMatDBUpdate(TMaterialList* registry, const QString& libraryFolder, const QString& programFolder,
+                     const TTranslateProc& translate, QWidget* parent) {
+  TfmMatDBUpdate wizard(registry, libraryFolder, programFolder, parent);
+  wizard.setTranslate(translate);
+  wizard.exec();
+  return wizard.updated();
+}

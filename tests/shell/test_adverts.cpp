@@ -1,0 +1,78 @@
+// Adverts: the filter of an element, the fair rotation over "ads.opt" and its reset with a new advert
+// version, and links opened only when they are web addresses.
+#include <gtest/gtest.h>
+
+#include "ShellTestFolders.h"
+#include "uAdverts.h"
+
+namespace {
+
+QByteArray AdsFile(const QByteArray& version) {
+  QByteArray text =
+      "id;name_fr;name_de;name_en;name_it;desc_fr;desc_de;desc_it;desc_en;link_fr;link_de;link_it;link_en;"
+      "isWall;"
+      "isFloor;isRoof;isAgExt;isAgEarth;isAgZNH;isIncl;isBoiler;isPAC;isSolarThermal;isPV;isVent;isVitrel;" +
+      version + "\r\n";
+  for (int id : {1, 2, 3})
+    text += QByteArray::number(id) + ";R" + QByteArray::number(id) + ";D;E" + QByteArray::number(id) +
+            ";I;d;d;d;d;https://ads.example.org/" + QByteArray::number(id) +
+            ";x;x;javascript:alert(1);0;0;1;0;1;0;0;0;0;0;0;0;1\r\n";
+  text += "4;W;W;W;W;d;d;d;d;l;l;l;l;1;0;0;1;0;0;0;0;0;0;0;0;1\r\n";
+  return text;
+}
+
+TEST(Adverts, FilterRotationAndLinks) {
+  ShellTestFolders folders;
+  ShellTestFolders::write(folders.program + "MCT/kavo.ads", AdsFile("v7"));
+  TAdverts ads;
+  ASSERT_EQ(ads.LoadAdverts(), "");
+  EXPECT_EQ(ads.GetAdvertVersion(), "v7");
+  EXPECT_EQ(ads.taMatAdverts().totalRecordCount(), 4);
+
+  TAdvertElement flatRoofOnEarth;
+  flatRoofOnEarth.kind = TAdvertElement::Construction;
+  flatRoofOnEarth.isRoof = true;
+  flatRoofOnEarth.againstEarth = true;
+  QString filter;
+  EXPECT_TRUE(ads.IsAdvertAndGetFilter(flatRoofOnEarth, filter));
+  EXPECT_EQ(filter,
+            "isWall=0 and isFloor=0 and isRoof=1 and isAgExt=0 and isAgEarth=1 and isAgZNH=0 and isVitrel=1 "
+            "and isIncl=0");
+  TAdvertElement window;
+  window.kind = TAdvertElement::Window;
+  EXPECT_FALSE(ads.IsAdvertAndGetFilter(window, filter)) << "no advert for windows";
+  TAdvertElement other;
+  other.kind = TAdvertElement::Other;
+  EXPECT_TRUE(ads.IsAdvertAndGetFilter(other, filter));
+  EXPECT_TRUE(filter.isEmpty());
+  TAdvertText text;
+  EXPECT_FALSE(ads.ShowAdvert(other, 2, text)) << "an empty filter shows none";
+
+  // Counts 2, 0, 0: one of the two never shown is chosen.
+  ShellTestFolders::write(folders.userFolder() + "ads.opt", "version=v7\r\n1=2\r\n");
+  const int id = ads.GetNextAdvertID(filter = "isRoof=1");
+  EXPECT_TRUE(id == 2 || id == 3) << id;
+  const QByteArray counts = ShellTestFolders::read(folders.userFolder() + "ads.opt");
+  EXPECT_TRUE(counts.contains(QByteArray::number(id) + "=1")) << counts.toStdString();
+  EXPECT_TRUE(counts.contains("1=2"));
+
+  ASSERT_TRUE(ads.ShowAdvert(flatRoofOnEarth, 2, text));
+  EXPECT_TRUE(text.name.startsWith("E"));
+  EXPECT_EQ(text.link, "javascript:alert(1)");
+  QString opened;
+  const auto open = [&](const QString& url) {
+    opened = url;
+    return true;
+  };
+  EXPECT_FALSE(ads.OpenAdvertLink(QString(), 2, open)) << "not a web address";
+  EXPECT_TRUE(ads.OpenAdvertLink(QString(), 0, open));
+  EXPECT_TRUE(opened.startsWith("https://ads.example.org/"));
+
+  // A new advert file version starts the counts again.
+  ShellTestFolders::write(folders.program + "MCT/kavo.ads", AdsFile("v8"));
+  ads.LoadAdverts();
+  ads.GetNextAdvertID("isWall=1");
+  EXPECT_EQ(ShellTestFolders::read(folders.userFolder() + "ads.opt"), "version=v8\r\n4=1\r\n");
+}
+
+}  // namespace
