@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "uCurrentProject.h"
+#include "uGlazing.h"
 #include "uHelpers.h"
 #include "uHelpersFiles.h"
 #include "uHelpersIni.h"
@@ -577,6 +578,14 @@ TdmTharmel::TdmTharmel(QObject* parent) : QObject(parent) {
         [this](const QString& id, const QString& defaultText) { return Translate(id, defaultText); });
     FmtAllTecs = new TMemTable(this);
     FmtAllTecs->setObjectName(QStringLiteral("mtAllTecs"));
+    for (auto [table, name] :
+         {std::pair{&FtaGlazings, "ta__Glazings"}, std::pair{&FtaGlazingsWindow, "taGlazingsWindow"},
+          std::pair{&FtaGlazingsIsolTrans, "taGlazingsIsolTrans"},
+          std::pair{&FtaGlazingsCaptor, "taGlazingsCaptor"}}) {
+      *table = new TMemTable(this);
+      (*table)->setObjectName(QLatin1String(name));
+      DefineGlazingDataSetFields(**table);
+    }
     FLCAPrefs = DefaultLCAPrefs();
     const QString prefsFile = GetLCAOptionsFilename();
     if (!prefsFile.isEmpty() && QFileInfo::exists(prefsFile)) {
@@ -872,7 +881,27 @@ bool TdmTharmel::LoadGlazings(QStringList& readComments) {
     }
   }
   GlazingList().sort();
+  FillGlazingTables();
   return result;
+}
+
+void TdmTharmel::FillGlazingTables() {
+  struct TInitializing {
+    bool& flag;
+    explicit TInitializing(bool& f) : flag(f) { flag = true; }
+    ~TInitializing() { flag = false; }
+  } initializing(FInitializingGlazings);
+  const TGlazingList* catalogue = GlazingList().glazingList();
+  constexpr int kEveryKind = 255;
+  for (auto [table, kinds] :
+       {std::pair{FtaGlazings, kEveryKind}, std::pair{FtaGlazingsWindow, kGlzKindGlazing},
+        std::pair{FtaGlazingsIsolTrans, kGlzKindTransparentInsulation},
+        std::pair{FtaGlazingsCaptor, kGlzKindCollector}}) {
+    if (catalogue)
+      catalogue->fillDataSet(*table, kinds);
+    else
+      table->emptyTable();
+  }
 }
 
 bool TdmTharmel::LoadWinDBs(QStringList& readComments) {

@@ -270,6 +270,17 @@ class TdmTharmel : public QObject, public TTharmelServices {
   bool LoadGlazings(QStringList& readComments);
   bool LoadWinDBs(QStringList& readComments);
 
+  // ---- The glazing catalogue in table form (filled by LoadGlazings, refilled by FillGlazingTables after
+  // the catalogue changed): every entry, and the three views the pages choose from, each sorted by name —
+  // glazings for windows, translucent insulations and collector glazings. Empty without a catalogue. ----
+  TMemTable& taGlazings() const { return *FtaGlazings; }
+  TMemTable& taGlazingsWindow() const { return *FtaGlazingsWindow; }
+  TMemTable& taGlazingsIsolTrans() const { return *FtaGlazingsIsolTrans; }
+  TMemTable& taGlazingsCaptor() const { return *FtaGlazingsCaptor; }
+  void FillGlazingTables();
+  // True while the glazing tables are being filled (their signals then speak of no user choice).
+  bool InitializingGlazings() const { return FInitializingGlazings; }
+
   // The reference materials and energy vectors of the connected LCA data in the active language.
   void LCALoadMaterialsList();
   void LCALoadVectorsList();
@@ -439,6 +450,12 @@ class TdmTharmel : public QObject, public TTharmelServices {
   TLCAPrefs FLCAPrefs;
   TOrmaCalcOptions FDefaultORMAopts;
   TMemTable* FmtAllTecs = nullptr;  // child of the data module
+  // The glazing tables, children of the data module.
+  TMemTable* FtaGlazings = nullptr;
+  TMemTable* FtaGlazingsWindow = nullptr;
+  TMemTable* FtaGlazingsIsolTrans = nullptr;
+  TMemTable* FtaGlazingsCaptor = nullptr;
+  bool FInitializingGlazings = false;
   const TCurrentProjectLCA* FProject = nullptr;
   TMainWindowServices* FMainWindow = nullptr;
   std::unique_ptr<TOrmaProject> FOrmaProject;

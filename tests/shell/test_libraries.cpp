@@ -7,8 +7,11 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <algorithm>
+
 #include "ShellTestFolders.h"
 #include "TestPaths.h"
+#include "uGlazing.h"
 #include "uHelpersSystem.h"
 #include "uMaterialList.h"
 #include "uMeteos.h"
@@ -177,6 +180,53 @@ TEST_F(LibrariesTest, GlazingCataloguesByForm) {
   EXPECT_TRUE(dm.LoadGlazings(comments));
   EXPECT_EQ(calls.log,
             (QStringList{"clear", "GL4:glazings.GL4", "GL4:extra.GL4", "GL3:customs.GL3", "sort"}));
+}
+
+// The shipped catalogue in table form: every entry once in the table, and each view holds exactly the
+// entries of its kind, sorted by name; a folder without catalogue leaves the tables empty, not stale.
+TEST_F(LibrariesTest, GlazingTablesAndTheirViewsFollowTheCatalogue) {
+  TdmTharmel dm;
+  const QString glz = dm.GetLibraryFolder(TLibraryFolderType::libfolder_GLZ);
+  QDir().mkpath(glz);
+  ASSERT_TRUE(QFile::copy(testsupport::programDir() + "/GLZ/glazings.GL4", glz + "glazings.GL4"));
+  QStringList comments;
+  ASSERT_TRUE(dm.LoadGlazings(comments)) << comments.join('\n').toStdString();
+  const TGlazingList* catalogue = dm.GlazingList().glazingList();
+  ASSERT_NE(catalogue, nullptr);
+  ASSERT_GT(catalogue->count(), 0);
+  EXPECT_FALSE(dm.InitializingGlazings());
+  EXPECT_EQ(dm.taGlazings().recordCount(), catalogue->count());
+
+  struct View {
+    TMemTable& table;
+    int kind;
+    const char* flag;
+  };
+  for (const View& v : {View{dm.taGlazingsWindow(), kGlzKindGlazing, "TGLZ1"},
+                        View{dm.taGlazingsIsolTrans(), kGlzKindTransparentInsulation, "TGLZ2"},
+                        View{dm.taGlazingsCaptor(), kGlzKindCollector, "TGLZ4"}}) {
+    SCOPED_TRACE(v.table.objectName().toStdString());
+    int expected = 0;
+    for (int i = 0; i < catalogue->count(); ++i)
+      if (catalogue->Glazing(i)->FData.Type_GLZ & v.kind) ++expected;
+    EXPECT_EQ(v.table.recordCount(), expected);
+    QStringList names;
+    for (v.table.first(); !v.table.eof(); v.table.next()) {
+      EXPECT_TRUE(v.table.value(QString::fromLatin1(v.flag)).toBool());
+      names << v.table.value(QStringLiteral("Name")).toString();
+    }
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    EXPECT_EQ(names, sorted);
+  }
+  EXPECT_GT(dm.taGlazingsWindow().recordCount(), 0);
+
+  QFile::remove(glz + "glazings.GL4");
+  ASSERT_TRUE(dm.LoadGlazings(comments));
+  for (TMemTable* t :
+       {&dm.taGlazings(), &dm.taGlazingsWindow(), &dm.taGlazingsIsolTrans(), &dm.taGlazingsCaptor()})
+    EXPECT_EQ(t->recordCount(), 0) << t->objectName().toStdString();
 }
 
 TEST_F(LibrariesTest, EmptyLibrariesRefuseFilesAndSayWhich) {
