@@ -10,6 +10,8 @@
 #include "udmTharmel.h"
 #include "ufmMain.h"
 #include "utsHome.h"
+#include "utsItem.h"
+#include "utsWin.h"
 
 TMainTree::TMainTree(TfmMain& frame) : QObject(&frame), FFrame(frame) {
   setObjectName(QStringLiteral("MainTree"));
@@ -55,6 +57,8 @@ TMainTree::TMainTree(TfmMain& frame) : QObject(&frame), FFrame(frame) {
   home.translated = [this] { FTree->retranslate(); };
   FHome->setHooks(home);
   FFrame.registerSheet(TfmMain::TSheet::tsHome, FHome);
+  FFrame.registerSheet(TfmMain::TSheet::tsItem, new TtsItem(FFrame));
+  FFrame.registerSheet(TfmMain::TSheet::tsWin, new TtsWin(FFrame));
   connectActions();
 }
 
@@ -90,7 +94,9 @@ void TMainTree::showNode(const TProjectNodeData& node) {
         break;
     }
   }
-  FFrame.showSheet(FFrame.sheet(sheet) ? sheet : S::tsEmpty);
+  QWidget* page = FFrame.sheet(sheet);
+  if (auto* s = dynamic_cast<TMainSheet*>(page)) s->showElement(node.Element);
+  FFrame.showSheet(page ? sheet : S::tsEmpty);
 }
 
 void TMainTree::connectActions() {

@@ -474,6 +474,20 @@ TfmMain::TSheet TfmMain::currentSheet() const {
   return TSheet::tsEmpty;
 }
 
+void TfmMain::RecalcCurrentNode() {
+  if (FRecalcPending) return;
+  FRecalcPending = true;
+  QTimer::singleShot(0, this, [this] { FlushRecalc(); });
+}
+
+void TfmMain::FlushRecalc() {
+  if (!FRecalcPending) return;
+  FRecalcPending = false;
+  auto* sheet = dynamic_cast<TMainSheet*>(FpcInfo->currentWidget());
+  if (TOrmaElem* element = sheet ? sheet->recalc() : nullptr) UpdateInspectorNode(element, false);
+  EnableActions();
+}
+
 void TfmMain::setActionHandler(const QString& name, std::function<void()> handler) {
   QAction* a = FActions.value(name);
   if (!a) return;

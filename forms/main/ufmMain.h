@@ -60,6 +60,11 @@ class TMainSheet {
   virtual void fill() {}
   // The texts made in code, after the translator has translated the window.
   virtual void afterTranslate() {}
+  // The tree focused an element of the sheet's kind (not owned; the sheet fills itself from it).
+  virtual void showElement(TOrmaElem* element) { (void)element; }
+  // Recomputes the element shown and refreshes its results (asked through RecalcCurrentNode); answers the
+  // element recomputed (none: nothing was).
+  virtual TOrmaElem* recalc() { return nullptr; }
 };
 
 class TfmMain : public QMainWindow, public TMainWindowServices {
@@ -110,6 +115,13 @@ class TfmMain : public QMainWindow, public TMainWindowServices {
   bool isActionAvailable(const QString& name) const { return FAvailable.contains(name); }
 
   bool UpdatingFromData() const { return FUpdatingFromData; }
+  // Asks for the element of the current sheet to be recomputed: however many changes ask before control
+  // returns to the event loop, the sheet recomputes once (its recalc()), then the tree node of the element
+  // and the actions follow.
+  void RecalcCurrentNode();
+  bool RecalcPending() const { return FRecalcPending; }
+  // Runs a pending recalculation now (tests, and before a command that needs the results).
+  void FlushRecalc();
   class TUpdatingFromData {
    public:
     explicit TUpdatingFromData(TfmMain& frame) : FFrame(frame), FWas(frame.FUpdatingFromData) {
@@ -203,6 +215,7 @@ class TfmMain : public QMainWindow, public TMainWindowServices {
 
   bool FInitialized = false;
   bool FUpdatingFromData = true;
+  bool FRecalcPending = false;
   TdmTharmel* FData = nullptr;
   TfmAbout* FAbout = nullptr;
   QStringList FStartupFailures;

@@ -19,6 +19,11 @@
 #include <QTextBrowser>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -30,19 +35,24 @@
 #include "uLCAUtilsFormat.h"
 #include "uMainState.h"
 #include "uMemTable.h"
+#include "uNumericEdit.h"
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
+#include "uOrmaWindow.h"
 #include "uProgramStart.h"
 #include "uProjectLCAState.h"
 #include "uProjectTree.h"
 #include "uReportSettings.h"
+#include "uTharmelServices.h"
 #include "uTranslater.h"
 #include "udmTharmel.h"
 #include "ufmAbout.h"
 #include "ufmMain.h"
 #include "ufmUpgrade.h"
 #include "utsHome.h"
+#include "utsItem.h"
 #include "utsProjectLCA.h"
+#include "utsWin.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -635,4 +645,270 @@ TEST_F(MainRoad, SoftwareUpdateAsksTheServerAndKeepsTheProgramWhenUpToDate) {
   EXPECT_TRUE(window->action("ac__UpdateConstructions")->isEnabled());
   qunsetenv("VITREL_CA_FILE");
   qunsetenv("VITREL_UPGRADE_URL");
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The construction element and window pages
+
+namespace {
+
+QString fixed(long double value, int decimals) {
+  return QLocale().toString(double(RoundToDigits(value, decimals)), 'f', decimals);
+}
+
+void typeInto(TNumericEdit* e, const QString& text) {
+  e->setFocus();
+  e->selectAll();
+  QTest::keyClicks(e, text);
+  e->FlushChange();
+}
+
+// Every tab of a sheet photographed under the name prefix + tab index + language.
+void photographTabs(QWidget* frame, QTabWidget* tabs, const QString& prefix, const QString& lang) {
+  for (int i = 0; i < tabs->count(); ++i) {
+    if (!tabs->isTabVisible(i)) continue;
+    tabs->setCurrentIndex(i);
+    QApplication::processEvents();
+    const QString file = QDir::currentPath() + "/" + prefix + QString::number(i) + "_" + lang + ".png";
+    EXPECT_TRUE(frame->grab().save(file)) << file.toStdString();
+  }
+  tabs->setCurrentIndex(0);
+}
+
+}  // namespace
+
+TEST_F(MainRoad, ElementEditedThroughItsPageFollowsThePhysicsAndLCALibraries) {
+  start({work + kHouse});
+  window->resize(1280, 900);
+  auto* tree = window->findChild<TProjectTree*>();
+  TOrmaProject* p = dm->project();
+  ASSERT_TRUE(tree && p);
+  TOrmaItem* wall = p->Items(0);
+  ASSERT_NE(wall, nullptr);
+  tree->SelectElementNode(wall);
+  ASSERT_EQ(window->currentSheet(), TfmMain::TSheet::tsItem);
+  auto* page = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->item(), wall);
+  EXPECT_EQ(page->findChild<QLineEdit*>("edItemName")->text(), wall->name());
+  EXPECT_FALSE(p->Modified());  // showing changes nothing
+
+  // What the page shows is the construction's own U-value, condensation check and LCA.
+  const auto expectLibraryValues = [&] {
+    const TOrmaItemUValue u = wall->UValue();
+    ASSERT_TRUE(u.valid) << u.error.toStdString();
+    EXPECT_EQ(page->results().u.U, u.U);
+    EXPECT_TRUE(page->findChild<QLabel*>("laValU")->text().startsWith(fixed(u.U, 3)));
+    TLCAElement el;
+    ASSERT_TRUE(wall->CalcLCA(el));
+    ASSERT_TRUE(page->results().lcaOk) << page->results().lcaError.toStdString();
+    EXPECT_EQ(page->results().impacts.impTotal, wall->Impacts().impTotal);
+    FreeLCAElement(el);
+    EXPECT_TRUE(
+        page->findChild<QLabel*>("laItemLCA")->text().contains(fixed(wall->Impacts().impTotal[2], 1)));
+  };
+  expectLibraryValues();
+  const double gwpBefore = page->results().impacts.impTotal[2];
+
+  // Area typed: stored, the element modified and recomputed once; the LCA grows with the area.
+  const long double areaBefore = wall->area();
+  const int recalcs = page->recalcCount();
+  typeInto(page->findChild<TNumericEdit*>("edItemArea"), QLocale().toString(double(areaBefore * 2), 'f', 2));
+  EXPECT_NEAR(double(wall->area()), double(areaBefore * 2), 0.01);
+  EXPECT_TRUE(p->Modified());
+  EXPECT_TRUE(window->RecalcPending());
+  QApplication::processEvents();
+  EXPECT_EQ(page->recalcCount(), recalcs + 1);
+  expectLibraryValues();
+  EXPECT_NEAR(page->results().impacts.impTotal[2], gwpBefore * 2, std::abs(gwpBefore) * 0.01);
+
+  // Several changes before the event loop runs: one recalculation.
+  auto* zone = page->findChild<QComboBox*>("cbParentZoneCateg");
+  zone->setCurrentIndex(zone->findData(1));
+  page->findChild<QAbstractButton*>("sbEnvRoofSlanted")->click();
+  EXPECT_EQ(wall->ParentZone(), 1);
+  EXPECT_EQ(wall->OwnerEnvType(), evtp_roof);
+  EXPECT_EQ(wall->RoofType(), roofSlanted);
+  QApplication::processEvents();
+  EXPECT_EQ(page->recalcCount(), recalcs + 2);
+  expectLibraryValues();  // a roof: other surface resistances and lifespans
+
+  // Interior floor: the roof type stays.
+  page->findChild<QAbstractButton*>("sbIntFloor")->click();
+  EXPECT_EQ(wall->OwnerEnvType(), evtp_floor);
+  EXPECT_TRUE(wall->IsInternal());
+  EXPECT_EQ(wall->RoofType(), roofSlanted);
+  page->findChild<QAbstractButton*>("sbEnvWall")->click();
+  QApplication::processEvents();
+
+  // The Glaser diagram follows the month chosen.
+  page->findChild<QComboBox*>("cbGlaserWantedMonth")->setCurrentIndex(2);
+  EXPECT_EQ(wall->GlaserWantedMonth(), 2);
+  QApplication::processEvents();
+  EXPECT_EQ(page->results().glaserMonth, 2);
+
+  // The name typed and the report flag.
+  auto* name = page->findChild<QLineEdit*>("edItemName");
+  name->selectAll();
+  QTest::keyClicks(name, "Edited wall");
+  EXPECT_EQ(wall->name(), "Edited wall");
+  page->findChild<QCheckBox*>("ckItem__PresentInReport")->click();
+  EXPECT_FALSE(wall->PresentInReport());
+
+  // Every tab in German and English.
+  for (const char* lang : {"De", "En"}) {
+    window->action(QStringLiteral("meOptionsLang") + lang)->trigger();
+    EXPECT_EQ(page->item(), wall);
+    photographTabs(window.get(), page->tabs(), "item_tab", QString::fromLatin1(lang).toLower());
+  }
+  window->action("meOptionsLangFr")->trigger();
+
+  // Saved and opened again: the edits are there.
+  window->action("ac__FileSave")->trigger();
+  window->doFileOpen(work + kApartments);
+  window->doFileOpen(work + kHouse);
+  TOrmaItem* again = dm->project()->Items(0);
+  EXPECT_EQ(again->name(), "Edited wall");
+  EXPECT_NEAR(double(again->area()), double(areaBefore * 2), 0.01);
+  EXPECT_EQ(again->ParentZone(), 1);
+  EXPECT_FALSE(again->PresentInReport());
+  EXPECT_EQ(page->item(), nullptr);  // the page no longer holds the closed project's element
+}
+
+TEST_F(MainRoad, WindowsEditedThroughTheirPagesAndTakenFromTheWindowProductDatabase) {
+  start({work + kHouse});
+  window->resize(1280, 900);
+  auto* tree = window->findChild<TProjectTree*>();
+  TOrmaProject* p = dm->project();
+  ASSERT_TRUE(tree && p && p->WindowsCount() >= 2);
+  TOrmaWindow *product = nullptr, *standard = nullptr;
+  for (int i = 0; i < p->WindowsCount(); ++i)
+    (p->Windows(i)->FIsWinDBProduct ? product : standard) = p->Windows(i);
+  ASSERT_TRUE(product && standard);
+  const QString productName = product->FName, standardName = standard->FName;
+
+  // A standard window: area typed, its U-value and LCA are the window's own.
+  tree->SelectElementNode(standard);
+  ASSERT_EQ(window->currentSheet(), TfmMain::TSheet::tsWin);
+  auto* page = qobject_cast<TtsWin*>(window->sheet(TfmMain::TSheet::tsWin));
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->window(), standard);
+  EXPECT_FALSE(p->Modified());
+  EXPECT_EQ(page->findChild<QStackedWidget*>("pcWinType")->currentWidget()->objectName(), "tsWinStd");
+  typeInto(page->findChild<TNumericEdit*>("enWinArea"), QLocale().toString(2.4));
+  EXPECT_DOUBLE_EQ(double(standard->FArea), 2.4);
+  EXPECT_TRUE(p->Modified());
+  QApplication::processEvents();
+  const TWindowCalc calc = standard->Calc();
+  EXPECT_EQ(page->results().values.uGlob, calc.uGlob);
+  EXPECT_TRUE(page->findChild<QLabel*>("laWinValues")->text().contains(fixed(calc.uGlob, 3)));
+  TLCAElement el;
+  ASSERT_TRUE(standard->CalcLCA(el));
+  ASSERT_TRUE(page->results().lcaOk);
+  EXPECT_EQ(page->results().impacts.impTotal, el.output.impTotal);
+  FreeLCAElement(el);
+  // Typed frame share in per cent is stored as a fraction; "Hors LCA" clears the renovation flag.
+  page->findChild<QCheckBox*>("ck__Frm_FractionCheck")->click();
+  EXPECT_TRUE(standard->FRatioFrameCheck);
+  typeInto(page->findChild<TNumericEdit*>("enFrm_Fraction"), "25");
+  EXPECT_DOUBLE_EQ(double(standard->FRatioFrame), 0.25);
+  // The user's own LCA values: cleared boxes give three texts beginning "0#", the edits disabled.
+  auto* frameBox = page->findChild<QCheckBox*>("ckWinUserLCAFrame");
+  frameBox->click();
+  EXPECT_TRUE(standard->FUserLCAFrame.startsWith("1#"));
+  EXPECT_TRUE(page->findChild<TNumericEdit*>("enWinUserLCAFrame1")->isEnabled());
+  frameBox->click();
+  for (const QString* t : {&standard->FUserLCAFrame, &standard->FUserLCAGlazing, &standard->FUserLCAShutter})
+    EXPECT_TRUE(t->startsWith("0#")) << t->toStdString();
+  EXPECT_FALSE(page->findChild<TNumericEdit*>("enWinUserLCAFrame1")->isEnabled());
+
+  // A product window whose group the producer no longer has: the first group is taken and the window
+  // marked modified, so the change is saved and not silent.
+  window->action("ac__FileSave")->trigger();
+  ASSERT_FALSE(p->Modified());
+  product->FWinDBGroupProd = "no such group";
+  tree->SelectElementNode(product);
+  EXPECT_EQ(page->window(), product);
+  EXPECT_EQ(page->findChild<QStackedWidget*>("pcWinType")->currentWidget()->objectName(), "tsWinProducer");
+  EXPECT_EQ(product->FWinDBGroupProd, "5A1A0001-0000-4000-8000-0000000000G1");
+  EXPECT_TRUE(product->Modified());
+  EXPECT_TRUE(p->Modified());
+
+  // Another group (a window-door): spacer, shape and frame are cleared, the frame list emptied.
+  auto* groups = page->findChild<QListWidget*>("dbWinDBGroupProd");
+  ASSERT_EQ(groups->count(), 2);
+  groups->setCurrentRow(1);
+  EXPECT_EQ(product->FWinDBGroupProd, "5A1A0001-0000-4000-8000-0000000000G2");
+  EXPECT_TRUE(product->FWinDBWinSpaceBar.isEmpty());
+  EXPECT_EQ(product->FWinDBShape, 0);
+  EXPECT_TRUE(product->FWinDBFrame.isEmpty());
+  EXPECT_EQ(page->findChild<QComboBox*>("cbWinDBFrame")->count(), 0);
+  QApplication::processEvents();
+  EXPECT_FALSE(page->findChild<QRadioButton*>("ckWinDBShape2")->isEnabled());  // no spacer yet
+  EXPECT_FALSE(page->findChild<QRadioButton*>("ckWinDBShape5")->isVisible());  // window-doors: 2 to 4
+  // The group's spacer, offered with its glazing's name and values.
+  auto* spacers = page->findChild<QComboBox*>("cbWinDBSpacebar");
+  ASSERT_EQ(spacers->count(), 1);
+  EXPECT_TRUE(spacers->itemText(0).contains("Ug"));
+  spacers->setCurrentIndex(0);
+  EXPECT_EQ(product->FWinDBWinSpaceBar, "5A1A0001-0000-4000-8000-0000000000S2");
+  QApplication::processEvents();
+  EXPECT_FALSE(page->findChild<QLabel*>("enWinDBU")->text().isEmpty());
+  // Shape 4 of a window-door: two fixed leaves stored and shown (not 0 behind the edit).
+  page->findChild<QRadioButton*>("ckWinDBShape4")->click();
+  EXPECT_EQ(product->FWinDBShape, 4);
+  EXPECT_EQ(product->FWinDBFixNumber, 2);
+  EXPECT_EQ(page->findChild<QSpinBox*>("enWinDBFixNumber")->value(), 2);
+  auto* frames = page->findChild<QComboBox*>("cbWinDBFrame");
+  ASSERT_EQ(frames->count(), 1);
+  frames->setCurrentIndex(0);
+  EXPECT_EQ(product->FWinDBFrame, "5A1A0001-0000-4000-8000-0000000000F2");
+  QApplication::processEvents();
+  // The window took the product's values: those of the database, as the window computes them itself.
+  TOrmaWindow check(nullptr);
+  check.FIsWinDBProduct = true;
+  check.FWinDBProducer = product->FWinDBProducer;
+  check.FWinDBGroupProd = product->FWinDBGroupProd;
+  check.FWinDBWinSpaceBar = product->FWinDBWinSpaceBar;
+  check.FWinDBShape = product->FWinDBShape;
+  check.FWinDBFrame = product->FWinDBFrame;
+  check.FWinDBFixNumber = product->FWinDBFixNumber;
+  check.FShd_WinHeight = product->FShd_WinHeight;
+  check.FShd_WinWidth = product->FShd_WinWidth;
+  QString error;
+  ASSERT_TRUE(check.UpdateFromWinDB(&error)) << error.toStdString();
+  EXPECT_EQ(product->FUFrame, check.FUFrame);
+  EXPECT_EQ(product->FRatioFrame, check.FRatioFrame);
+  EXPECT_EQ(product->FInterPSI, check.FInterPSI);
+  EXPECT_EQ(product->FWinGlazing, check.FWinGlazing);
+  ASSERT_NE(product->FWinGlazing, nullptr);
+  EXPECT_EQ(product->FWinGlazing->UqName().toUpper(), "{268F96F8-4503-5A53-B22C-B232EE957EC1}");
+  EXPECT_TRUE(page->results().ready) << page->results().notReady.toStdString();
+  EXPECT_EQ(page->results().values.uGlob, product->Calc().uGlob);
+
+  // Every tab in German and English, the product page and the standard one.
+  for (const char* lang : {"De", "En"}) {
+    window->action(QStringLiteral("meOptionsLang") + lang)->trigger();
+    tree->SelectElementNode(product);
+    photographTabs(window.get(), page->tabs(), "window_product_tab", QString::fromLatin1(lang).toLower());
+    tree->SelectElementNode(standard);
+    photographTabs(window.get(), page->tabs(), "window_tab", QString::fromLatin1(lang).toLower());
+  }
+  window->action("meOptionsLangFr")->trigger();
+
+  // Saved and opened again.
+  window->action("ac__FileSave")->trigger();
+  window->doFileOpen(work + kApartments);
+  window->doFileOpen(work + kHouse);
+  TOrmaWindow *again = nullptr, *againStd = nullptr;
+  for (int i = 0; i < dm->project()->WindowsCount(); ++i) {
+    TOrmaWindow* w = dm->project()->Windows(i);
+    if (w->FName == productName) again = w;
+    if (w->FName == standardName) againStd = w;
+  }
+  ASSERT_TRUE(again && againStd);
+  EXPECT_EQ(again->FWinDBGroupProd, "5A1A0001-0000-4000-8000-0000000000G2");
+  EXPECT_EQ(again->FWinDBFixNumber, 2);
+  EXPECT_EQ(again->FWinDBFrame, "5A1A0001-0000-4000-8000-0000000000F2");
+  EXPECT_DOUBLE_EQ(double(againStd->FArea), 2.4);
 }

@@ -1,0 +1,711 @@
+#include "utsItem.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "uConstructionDrawing.h"
+#include "uElementPageState.h"
+#include "uNumericEdit.h"
+#include "uOrmaGroup.h"
+#include "uOrmaItem.h"
+#include "uOrmaProject.h"
+#include "uProjectServices.h"
+#include "udmLCA.h"
+#include "udmTharmel.h"
+#include "utsHome.h"
+
+namespace {
+
+QString T(const char* id, const char* defaultText) {
+  const QString def = QString::fromUtf8(defaultText);
+  TTharmelServices* s = dmTharmel();
+  return s ? s->Translate(QString::fromLatin1(id), def) : def;
+}
+
+constexpr int kUDecimals = 3;
+constexpr int kCapaDecimals = 1;
+constexpr int kLCADecimals = 1;
+constexpr int kAreaDecimals = 2;
+constexpr int kMonths = 12;
+constexpr int kLastZoneCategory = 12;
+
+// The element-type buttons: tag, object name, identifier of the hint, French hint, glyph.
+struct TTypeButton {
+  int tag;
+  const char *name, *id, *text, *glyph;
+};
+const TTypeButton kTypeButtons[] = {{1, "sbEnvWall", "ItemTypeEnvWall", "Mur extérieur", "▮"},
+                                    {2, "sbEnvRoofSlanted", "ItemTypeEnvRoofSlanted", "Toit incliné", "◢"},
+                                    {3, "sbEnvRoofFlat", "ItemTypeEnvRoofFlat", "Toit plat", "▬"},
+                                    {4, "sbEnvFloor", "ItemTypeEnvFloor", "Plancher", "▁"},
+                                    {5, "sbIntWall", "ItemTypeIntWall", "Paroi intérieure", "▯"},
+                                    {6, "sbIntFloor", "ItemTypeIntFloor", "Plancher intérieur", "▭"}};
+
+QString number(long double value, int decimals) {
+  return QLocale().toString(double(RoundToDigits(value, decimals)), 'f', decimals);
+}
+
+}  // namespace
+
+bool IsOpenableAdvertLink(const QString& link) {
+  const QUrl url(link.trimmed(), QUrl::StrictMode);
+  if (!url.isValid() || url.host().isEmpty()) return false;
+  const QString scheme = url.scheme().toLower();
+  return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+TtsItem::TtsItem(TfmMain& frame, QWidget* parent) : QWidget(parent), FFrame(frame) {
+  setObjectName(QStringLiteral("tsItem"));
+  FLinkOpener = [](const QString& link) { QDesktopServices::openUrl(QUrl(link)); };
+  build();
+  buildTexts();
+}
+
+TtsItem::~TtsItem() = default;
+
+// ---------------------------------------------------------------------------------------------------------
+// Building
+
+void TtsItem::build() {
+  auto* outer = new QVBoxLayout(this);
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(scroll);
+  auto* body = new QWidget(scroll);
+  scroll->setWidget(body);
+  auto* lay = new QVBoxLayout(body);
+
+  // Title and name
+  auto* top = new QHBoxLayout;
+  laElement = new QLabel(body);
+  laElement->setObjectName(QStringLiteral("laElement"));
+  QFont f = laElement->font();
+  f.setBold(true);
+  f.setPointSizeF(f.pointSizeF() * 1.2);
+  laElement->setFont(f);
+  top->addWidget(laElement);
+  edItemName = new QLineEdit(body);
+  edItemName->setObjectName(QStringLiteral("edItemName"));
+  top->addWidget(edItemName, 1);
+  lay->addLayout(top);
+  laOriginalName = new QLabel(body);
+  laOriginalName->setObjectName(QStringLiteral("laOriginalName"));
+  laOriginalName->installEventFilter(this);
+  lay->addWidget(laOriginalName);
+
+  // Situation
+  gbSituation = new QGroupBox(QStringLiteral("Situation"), body);
+  gbSituation->setObjectName(QStringLiteral("gbItem__Situation"));
+  auto* form = new QFormLayout(gbSituation);
+  rgElemType = new QWidget(gbSituation);
+  rgElemType->setObjectName(QStringLiteral("rgItem__ElemType"));
+  auto* typeLay = new QHBoxLayout(rgElemType);
+  typeLay->setContentsMargins(0, 0, 0, 0);
+  FTypeGroup = new QButtonGroup(this);
+  for (const TTypeButton& b : kTypeButtons) {
+    auto* button = new QToolButton(rgElemType);
+    button->setObjectName(QLatin1String(b.name));
+    button->setCheckable(true);
+    button->setText(QString::fromUtf8(b.glyph));
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setMinimumSize(32, 28);
+    FTypeGroup->addButton(button, b.tag);
+    typeLay->addWidget(button);
+  }
+  typeLay->addStretch(1);
+  connect(FTypeGroup, &QButtonGroup::idClicked, this, &TtsItem::onType);
+  form->addRow(rgElemType);
+
+  laLCASituation = new QLabel(gbSituation);
+  laLCASituation->setObjectName(QStringLiteral("laLCASituation"));
+  cbLCASituation = new QComboBox(gbSituation);
+  cbLCASituation->setObjectName(QStringLiteral("cbLCASituation"));
+  form->addRow(laLCASituation, cbLCASituation);
+  connect(cbLCASituation, &QComboBox::currentIndexChanged, this, &TtsItem::onLCASituation);
+
+  laItemGroup = new QLabel(gbSituation);
+  laItemGroup->setObjectName(QStringLiteral("laItemGroup"));
+  auto* groupRow = new QHBoxLayout;
+  cbItemGroup = new QComboBox(gbSituation);
+  cbItemGroup->setObjectName(QStringLiteral("cbItemGroup"));
+  cbItemGroup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  groupRow->addWidget(cbItemGroup, 1);
+  bbAddGroup = new QPushButton(gbSituation);
+  bbAddGroup->setObjectName(QStringLiteral("bbAddGroup"));
+  groupRow->addWidget(bbAddGroup);
+  bbEditGroup = new QPushButton(gbSituation);
+  bbEditGroup->setObjectName(QStringLiteral("bbEditGroup"));
+  groupRow->addWidget(bbEditGroup);
+  form->addRow(laItemGroup, groupRow);
+  connect(cbItemGroup, &QComboBox::currentIndexChanged, this, &TtsItem::onGroup);
+  connect(bbAddGroup, &QPushButton::clicked, this, &TtsItem::onAddGroup);
+  connect(bbEditGroup, &QPushButton::clicked, this, &TtsItem::onEditGroup);
+
+  laParentZone = new QLabel(gbSituation);
+  laParentZone->setObjectName(QStringLiteral("laParentZone"));
+  cbParentZoneCateg = new QComboBox(gbSituation);
+  cbParentZoneCateg->setObjectName(QStringLiteral("cbParentZoneCateg"));
+  form->addRow(laParentZone, cbParentZoneCateg);
+  connect(cbParentZoneCateg, &QComboBox::currentIndexChanged, this, &TtsItem::onZone);
+
+  laItemArea = new QLabel(QStringLiteral("Surface"), gbSituation);
+  laItemArea->setObjectName(QStringLiteral("la__ItemArea"));
+  auto* areaRow = new QHBoxLayout;
+  edItemArea = new TNumericEdit(gbSituation);
+  edItemArea->setObjectName(QStringLiteral("edItemArea"));
+  edItemArea->SetValueType(vtFloat);
+  edItemArea->SetValueRange(vrPositiveOrNull);
+  edItemArea->SetDecimal(kAreaDecimals);
+  edItemArea->SetAcceptFormula(true);
+  areaRow->addWidget(edItemArea);
+  laItemAreaUnit = new QLabel(QStringLiteral("m²"), gbSituation);
+  laItemAreaUnit->setObjectName(QStringLiteral("laItemAreaUnit"));
+  areaRow->addWidget(laItemAreaUnit);
+  areaRow->addStretch(1);
+  form->addRow(laItemArea, areaRow);
+  connect(edItemArea, &TNumericEdit::changed, this, &TtsItem::onArea);
+  lay->addWidget(gbSituation);
+
+  ckPresentInReport = new QCheckBox(QStringLiteral("Element présent dans le rapport"), body);
+  ckPresentInReport->setObjectName(QStringLiteral("ckItem__PresentInReport"));
+  connect(ckPresentInReport, &QCheckBox::clicked, this, &TtsItem::onPresentInReport);
+  lay->addWidget(ckPresentInReport);
+
+  // Results
+  pcItem = new QTabWidget(body);
+  pcItem->setObjectName(QStringLiteral("pcItem"));
+  tsSummary = buildSummaryTab();
+  pcItem->addTab(tsSummary, QStringLiteral("Résumé"));
+  tsPHB = buildPhysicsTab();
+  pcItem->addTab(tsPHB, QStringLiteral("Physique du bâtiment"));
+  tsEcobilan = new QWidget(pcItem);
+  tsEcobilan->setObjectName(QStringLiteral("tsItem__Ecobilan"));
+  new QVBoxLayout(tsEcobilan);
+  pcItem->addTab(tsEcobilan, QStringLiteral("Ecobilan"));
+  lay->addWidget(pcItem, 1);
+
+  // Advert
+  gbAdvert = new QGroupBox(QStringLiteral("Publicité"), body);
+  gbAdvert->setObjectName(QStringLiteral("gb__Advert"));
+  auto* adLay = new QVBoxLayout(gbAdvert);
+  laAdvertName = new QLabel(gbAdvert);
+  laAdvertName->setObjectName(QStringLiteral("laAdvertName"));
+  laAdvertName->setWordWrap(true);
+  laAdvertDesc = new QLabel(gbAdvert);
+  laAdvertDesc->setObjectName(QStringLiteral("laAdvertDesc"));
+  laAdvertDesc->setWordWrap(true);
+  laAdvertDesc->setTextFormat(Qt::PlainText);
+  laAdvertName->setTextFormat(Qt::PlainText);
+  auto* adRow = new QHBoxLayout;
+  laAdvertLink = new QLabel(QStringLiteral("Pour plus d'informations..."), gbAdvert);
+  laAdvertLink->setObjectName(QStringLiteral("la__AdvertLink"));
+  laAdvertLink->setCursor(Qt::PointingHandCursor);
+  laAdvertLink->installEventFilter(this);
+  auto* next = new QPushButton(QStringLiteral(">"), gbAdvert);
+  next->setObjectName(QStringLiteral("bbNextAdvert"));
+  connect(next, &QPushButton::clicked, this, &TtsItem::onNextAdvert);
+  adRow->addWidget(laAdvertLink, 1);
+  adRow->addWidget(next);
+  adLay->addWidget(laAdvertName);
+  adLay->addWidget(laAdvertDesc);
+  adLay->addLayout(adRow);
+  gbAdvert->setVisible(false);
+  lay->addWidget(gbAdvert);
+
+  connect(edItemName, &QLineEdit::textEdited, this, &TtsItem::onName);
+  connect(edItemName, &QLineEdit::editingFinished, this, &TtsItem::onNameExit);
+}
+
+QWidget* TtsItem::buildSummaryTab() {
+  auto* tab = new QWidget;
+  tab->setObjectName(QStringLiteral("tsItem__Summary"));
+  auto* lay = new QVBoxLayout(tab);
+  paResumeU = new QWidget(tab);
+  paResumeU->setObjectName(QStringLiteral("paItemResumeU"));
+  auto* uForm = new QFormLayout(paResumeU);
+  auto* laU = new QLabel(QStringLiteral("Valeur U"), paResumeU);
+  laU->setObjectName(QStringLiteral("la__ItemUValue"));
+  laValU = new QLabel(paResumeU);
+  laValU->setObjectName(QStringLiteral("laValU"));
+  uForm->addRow(laU, laValU);
+  auto* laDyn = new QLabel(QStringLiteral("Valeur U dynamique"), paResumeU);
+  laDyn->setObjectName(QStringLiteral("la__ValUDynamic"));
+  laValUDynamic = new QLabel(paResumeU);
+  laValUDynamic->setObjectName(QStringLiteral("laValUDynamic"));
+  uForm->addRow(laDyn, laValUDynamic);
+  auto* laCap = new QLabel(QStringLiteral("Capacité thermique"), paResumeU);
+  laCap->setObjectName(QStringLiteral("la__CapThermi"));
+  laCapTherm = new QLabel(paResumeU);
+  laCapTherm->setObjectName(QStringLiteral("laCapTherm"));
+  uForm->addRow(laCap, laCapTherm);
+  FDynamicLabels[0] = laDyn;
+  FDynamicLabels[1] = laValUDynamic;
+  FDynamicLabels[2] = laCap;
+  FDynamicLabels[3] = laCapTherm;
+  auto* laCond = new QLabel(QStringLiteral("Condensation"), paResumeU);
+  laCond->setObjectName(QStringLiteral("la__ItemCondensation"));
+  laGlaserVerdict = new QLabel(paResumeU);
+  laGlaserVerdict->setObjectName(QStringLiteral("laGlaserVerdict"));
+  laGlaserVerdict->setWordWrap(true);
+  uForm->addRow(laCond, laGlaserVerdict);
+  lay->addWidget(paResumeU);
+  paResumeLCA = new QWidget(tab);
+  paResumeLCA->setObjectName(QStringLiteral("paItemResumeLCA"));
+  auto* lcaLay = new QVBoxLayout(paResumeLCA);
+  laItemLCA = new QLabel(paResumeLCA);
+  laItemLCA->setObjectName(QStringLiteral("laItemLCA"));
+  laItemLCA->setTextFormat(Qt::PlainText);
+  lcaLay->addWidget(laItemLCA);
+  lay->addWidget(paResumeLCA);
+  lay->addStretch(1);
+  return tab;
+}
+
+QWidget* TtsItem::buildPhysicsTab() {
+  auto* tab = new QWidget;
+  tab->setObjectName(QStringLiteral("tsItem__PHB"));
+  auto* lay = new QVBoxLayout(tab);
+  auto* options = new QHBoxLayout;
+  auto* laMonth = new QLabel(QStringLiteral("Mois"), tab);
+  laMonth->setObjectName(QStringLiteral("la__GlaserWantedMonth"));
+  cbGlaserWantedMonth = new QComboBox(tab);
+  cbGlaserWantedMonth->setObjectName(QStringLiteral("cbGlaserWantedMonth"));
+  ckGlaserDrawOpt = new QCheckBox(QStringLiteral("Epaisseur d'air équivalente"), tab);
+  ckGlaserDrawOpt->setObjectName(QStringLiteral("ckItem__GlaserDrawOpt"));
+  options->addWidget(laMonth);
+  options->addWidget(cbGlaserWantedMonth);
+  options->addWidget(ckGlaserDrawOpt);
+  options->addStretch(1);
+  lay->addLayout(options);
+  auto* pictures = new QHBoxLayout;
+  pbDraw = new TConstructionDrawing(tab);
+  pbDraw->setObjectName(QStringLiteral("pbDraw"));
+  pbDraw->setMinimumSize(200, 200);
+  pbDrawCond = new TGlaserDiagram(tab);
+  pbDrawCond->setObjectName(QStringLiteral("pbDrawCond"));
+  pbDrawCond->setMinimumSize(300, 200);
+  pictures->addWidget(pbDraw, 1);
+  pictures->addWidget(pbDrawCond, 2);
+  lay->addLayout(pictures, 1);
+  connect(cbGlaserWantedMonth, &QComboBox::currentIndexChanged, this, &TtsItem::onGlaserMonth);
+  connect(ckGlaserDrawOpt, &QCheckBox::clicked, this, &TtsItem::onGlaserDrawOpt);
+  return tab;
+}
+
+// The texts made in code (after each translation).
+void TtsItem::buildTexts() {
+  TfmMain::TUpdatingFromData guard(FFrame);
+  laLCASituation->setText(T("LCASituation", "Situation"));
+  const int against = cbLCASituation->currentIndex();
+  cbLCASituation->clear();
+  cbLCASituation->addItems({T("AgainstExterior", "Contre extérieur"), T("AgainstGround", "Contre terre"),
+                            T("AgainstUnheated", "Contre zone non chauffée")});
+  cbLCASituation->setCurrentIndex(std::max(0, against));
+  laItemGroup->setText(T("ItemGroup", "Situation de calcul"));
+  bbAddGroup->setText(T("AddGroup", "Ajouter"));
+  bbEditGroup->setText(T("EditGroup", "Modifier"));
+  laParentZone->setText(T("ParentZone", "Zone"));
+  laOriginalName->setToolTip(T("RestoreOriginalName", "Double cliquez pour restaurer le nom original"));
+  for (const TTypeButton& b : kTypeButtons)
+    if (QAbstractButton* button = FTypeGroup->button(b.tag))
+      button->setToolTip(dmTharmel()
+                             ? dmTharmel()->Translate(QString::fromLatin1(b.id), QString::fromUtf8(b.text))
+                             : QString::fromUtf8(b.text));
+  const int month = cbGlaserWantedMonth->currentIndex();
+  cbGlaserWantedMonth->clear();
+  cbGlaserWantedMonth->addItem(T("GlaserAutomatic", "Automatique"));
+  for (int m = 1; m <= kMonths; ++m)
+    cbGlaserWantedMonth->addItem(dmTharmel() ? dmTharmel()->InttoMonths(m) : FrenchMonthName(m));
+  cbGlaserWantedMonth->setCurrentIndex(std::max(0, month));
+  fillZoneCombo(cbParentZoneCateg);
+  pcItem->setTabText(0, T("ItemSummary", "Résumé"));
+  pcItem->setTabText(1, T("ItemPhysics", "Physique du bâtiment"));
+  pcItem->setTabText(2, T("ItemEcobilan", "Ecobilan"));
+}
+
+// "Zone chauffée" (-1), "Zone non chauffée" (0), then the building categories 1 to 12; the selection kept.
+void TtsItem::fillZoneCombo(QComboBox* combo) {
+  const QVariant was = combo->currentData();
+  combo->clear();
+  combo->addItem(T("zoneHeated", "Zone chauffée"), -1);
+  combo->addItem(T("zoneOther", "Zone non chauffée"), 0);
+  for (int n = 1; n <= kLastZoneCategory; ++n) {
+    const QString id = QStringLiteral("CategoryZone") + QString::number(n);
+    const QString def = QStringLiteral("Zone ") + QString::number(n);
+    combo->addItem(dmTharmel() ? dmTharmel()->Translate(id, def) : def, n);
+  }
+  const int at = combo->findData(was);
+  if (at >= 0) combo->setCurrentIndex(at);
+}
+
+void TtsItem::afterTranslate() {
+  buildTexts();
+  if (item()) ShowItemPage(FItem);
+}
+
+bool TtsItem::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == laOriginalName && event->type() == QEvent::MouseButtonDblClick) {
+    if (!filling() && item() && !laOriginalName->text().isEmpty()) {
+      edItemName->setText(laOriginalName->text());
+      onName();
+      onNameExit();
+    }
+    return true;
+  }
+  if (watched == laAdvertLink && event->type() == QEvent::MouseButtonRelease) {
+    onAdvertLink();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Fill side
+
+TOrmaProject* TtsItem::project() const {
+  TdmTharmel* dm = currentDataModule();
+  return dm ? dm->project() : nullptr;
+}
+
+// The element shown, while it is still one of the current project's (a project closed or an element
+// deleted leaves none).
+TOrmaItem* TtsItem::item() const {
+  TOrmaProject* p = project();
+  if (!FItem || !p || p != FProject || p->IndexOf(FItem) < 0) return nullptr;
+  return FItem;
+}
+
+bool TtsItem::filling() const {
+  return FFrame.UpdatingFromData() || !item();
+}
+
+void TtsItem::showElement(TOrmaElem* element) {
+  auto* it = element && element->elemtype() == eltOrmaItem ? static_cast<TOrmaItem*>(element) : nullptr;
+  ShowItemPage(it);
+}
+
+void TtsItem::fill() {
+  if (item())
+    ShowItemPage(FItem);
+  else
+    FItem = nullptr;
+}
+
+void TtsItem::ShowItemPage(TOrmaItem* it) {
+  TOrmaProject* p = project();
+  if (!p || !it || p->IndexOf(it) < 0) return;
+  if (it != FItem || p != FProject) FHasResults = false;
+  FItem = it;
+  FProject = p;
+  {
+    TfmMain::TUpdatingFromData guard(FFrame);
+    laElement->setText(it->IsDoor() ? T("door", "Porte") : T("ConstrElement", "Element de construction"));
+    edItemName->setText(it->name());
+    QString country, orgName;
+    int varId = 0;
+    it->getBasicMaterialDB(country, orgName, varId);
+    laOriginalName->setText(orgName);
+    edItemArea->SetValue(it->area());
+    const int tag = ItemTypeTag(it->OwnerEnvType(), it->IsInternal(), it->RoofType());
+    FTypeGroup->setExclusive(false);
+    for (QAbstractButton* b : FTypeGroup->buttons()) b->setChecked(FTypeGroup->id(b) == tag);
+    FTypeGroup->setExclusive(true);
+    cbLCASituation->setCurrentIndex(AgainstIndex(it->GetAgainst()));
+    ckPresentInReport->setChecked(it->PresentInReport());
+    cbGlaserWantedMonth->setCurrentIndex(std::clamp(it->GlaserWantedMonth(), 0, kMonths));
+    ckGlaserDrawOpt->setChecked(it->GlaserDrawOpt() == gldwopt_AirThickAsX);
+    const int zone = cbParentZoneCateg->findData(it->ParentZone());
+    if (zone >= 0) cbParentZoneCateg->setCurrentIndex(zone);
+    FillItemGroups();
+  }
+  ShowItemResults();
+}
+
+void TtsItem::FillItemGroups() {
+  TOrmaItem* it = item();
+  TOrmaProject* p = project();
+  if (!it || !p) return;
+  TfmMain::TUpdatingFromData guard(FFrame);
+  cbItemGroup->clear();
+  cbItemGroup->addItem(T("NoSituation", "Aucune"), QVariant());
+  int selected = 0;
+  for (int i = 0; i < p->GroupsCount(); ++i) {
+    TOrmaGroup* g = p->Groups(i);
+    cbItemGroup->addItem(g->name(), QVariant::fromValue(static_cast<void*>(g)));
+    if (g == it->SelectedGroup()) selected = i + 1;
+  }
+  cbItemGroup->setCurrentIndex(selected);
+}
+
+void TtsItem::UpdateItemPageState() {
+  TItemPageInput in;
+  TdmTharmel* dm = currentDataModule();
+  TOrmaItem* it = item();
+  in.hasProject = project() != nullptr && it;
+  if (dm) {
+    in.isLCA = dm->IsLCA();
+    in.isPHB = dm->IsPHB();
+    in.isBLD = dm->IsBLD();
+    in.devVersion = dm->devVersion();
+  }
+  if (it) {
+    in.isDoor = it->IsDoor();
+    const TProjectMatDB* rec = it->GetMatDB();
+    in.isConstruction = rec && rec->kind() == TProjectMatDBKind::construction;
+    in.hasGroup = it->SelectedGroup() != nullptr;
+  }
+  const TItemPageState s = ItemPageState(in);
+  rgElemType->setVisible(s.elemType);
+  for (int tag : {5, 6})
+    if (QAbstractButton* b = FTypeGroup->button(tag)) b->setEnabled(s.internalEnabled);
+  gbSituation->setVisible(s.situationBox);
+  paResumeU->setVisible(s.resumeU);
+  paResumeLCA->setVisible(s.construction);
+  laParentZone->setVisible(s.construction);
+  cbParentZoneCateg->setVisible(s.construction);
+  laItemArea->setVisible(s.construction);
+  edItemArea->setVisible(s.construction);
+  laItemAreaUnit->setVisible(s.construction);
+  pcItem->setTabVisible(pcItem->indexOf(tsSummary), s.construction);
+  pcItem->setTabVisible(pcItem->indexOf(tsEcobilan), s.construction);
+  pcItem->setTabVisible(pcItem->indexOf(tsPHB), s.resumeU);
+  laItemGroup->setVisible(s.groupChoice);
+  cbItemGroup->setVisible(s.groupChoice);
+  bbAddGroup->setVisible(s.groupChoice && FOptionsEditor != nullptr);
+  bbEditGroup->setVisible(s.groupChoice && FOptionsEditor != nullptr);
+  bbEditGroup->setEnabled(s.editGroupEnabled);
+  laLCASituation->setVisible(s.lcaSituation);
+  cbLCASituation->setVisible(s.lcaSituation);
+  for (QWidget* w : FDynamicLabels) w->setVisible(s.glaserOptions);
+  cbGlaserWantedMonth->setVisible(s.glaserOptions);
+  ckGlaserDrawOpt->setVisible(s.glaserOptions);
+  // The advert box: shown while an advert matches the element; the advert shown stays until the user asks
+  // for the next one or another element needs another advert.
+  showAdvert(false);
+}
+
+void TtsItem::ShowItemResults() {
+  TOrmaItem* it = item();
+  if (!it) return;
+  if (!FHasResults) {
+    TdmTharmel* dm = currentDataModule();
+    FResults = ComputeItemResults(*it, dm && dm->IsPHB(), dm && dm->IsLCA());
+    FHasResults = true;
+  }
+  UpdateItemPageState();
+  const TItemResults& r = FResults;
+  const QString uUnit = QStringLiteral(" W/(m²·K)");
+  laValU->setText(r.u.valid ? number(r.u.U, kUDecimals) + uUnit : T("ItemNoUValue", "non calculable"));
+  laValU->setToolTip(r.u.error);
+  laValUDynamic->setText(r.dynamicValid ? number(r.uDyn, kUDecimals) + uUnit : QStringLiteral("-"));
+  laCapTherm->setText(r.dynamicValid ? number(r.capa, kCapaDecimals) + QStringLiteral(" kJ/(m²·K)")
+                                     : QStringLiteral("-"));
+  QString verdict;
+  if (!r.glaserAsked)
+    verdict = T("GlaserNotAsked", "Pas de vérification de la condensation");
+  else if (!r.glaserAllChecked)
+    verdict = T("GlaserNotChecked", "La condensation ne peut pas être vérifiée pour cette construction");
+  else if (r.glaserRisk == glarisk_never)
+    verdict = T("GlaserNever", "Pas de condensation");
+  else if (r.glaserRisk == glarisk_ok)
+    verdict = T("GlaserDries", "Condensation qui sèche pendant l'année");
+  else
+    verdict = T("GlaserKO", "Condensation qui ne sèche pas pendant l'année");
+  laGlaserVerdict->setText(verdict);
+  QStringList lca;
+  if (r.lcaAsked && r.lcaOk) {
+    TdmLCA* lcaModule = dmLCA();
+    for (TIndPos pos = LCAIndPosFirst; pos <= LCAIndPosLast; ++pos) {
+      const QString name =
+          lcaModule ? lcaModule->GetIndicatorNameAndUnit(pos, false, false, true) : QString::number(pos);
+      lca << name + QStringLiteral(" : ") + number(r.impacts.impTotal[pos], kLCADecimals);
+    }
+  } else if (r.lcaAsked) {
+    lca << T("ItemNoLCA", "Ecobilan non calculable") +
+               (r.lcaError.isEmpty() ? QString() : u'\n' + r.lcaError);
+  }
+  laItemLCA->setText(lca.join(u'\n'));
+  pbDraw->setSections(r.sections, it->OwnerEnvType());
+  pbDrawCond->setSection(r.glaserSection, r.glaserMonth, it->GlaserDrawOpt());
+}
+
+TOrmaElem* TtsItem::recalc() {
+  TOrmaItem* it = item();
+  if (!it) return nullptr;
+  FHasResults = false;
+  ++FRecalcCount;
+  ShowItemResults();
+  return it;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Write-back side
+
+void TtsItem::writeBack(bool recalculate, bool report) {
+  TOrmaItem* it = item();
+  if (!it) return;
+  it->SetModified();
+  if (recalculate) FFrame.RecalcCurrentNode();
+  if (report && FReportRequest) FReportRequest();
+}
+
+void TtsItem::onName() {
+  if (filling()) return;
+  FItem->setName(edItemName->text());
+  writeBack(false, false);
+}
+
+void TtsItem::onNameExit() {
+  if (filling() || FItem->name() != edItemName->text()) onName();
+  if (!filling()) writeBack(false, true);
+}
+
+void TtsItem::onArea() {
+  if (filling() || !edItemArea->IsValid()) return;
+  FItem->setArea(edItemArea->Value());
+  writeBack(true, false);
+}
+
+void TtsItem::onZone() {
+  if (filling() || cbParentZoneCateg->currentIndex() < 0) return;
+  FItem->setParentZone(cbParentZoneCateg->currentData().toInt());
+  writeBack(true, false);
+}
+
+void TtsItem::onType(int tag) {
+  if (filling()) return;
+  TParentEnveloppeType env = FItem->OwnerEnvType();
+  bool internal = FItem->IsInternal();
+  TOrmaRoofType roof = FItem->RoofType();
+  ApplyItemTypeTag(tag, env, internal, roof);
+  FItem->setOwnerEnvType(env);
+  FItem->setIsInternal(internal);
+  FItem->setRoofType(roof);
+  writeBack(true, true);
+}
+
+void TtsItem::onLCASituation() {
+  if (filling() || cbLCASituation->currentIndex() < 0) return;
+  FItem->setAgainst(AgainstOfIndex(cbLCASituation->currentIndex()));
+  writeBack(true, true);
+}
+
+void TtsItem::onGroup() {
+  if (filling() || cbItemGroup->currentIndex() < 0) return;
+  FItem->setSelectedGroup(static_cast<TOrmaGroup*>(cbItemGroup->currentData().value<void*>()));
+  writeBack(true, false);
+  UpdateItemPageState();
+}
+
+void TtsItem::setOptionsEditor(TOptionsEditor editor) {
+  FOptionsEditor = std::move(editor);
+  if (item()) UpdateItemPageState();
+}
+
+void TtsItem::onAddGroup() {
+  TOrmaProject* p = project();
+  if (!p || !FOptionsEditor) return;
+  TOrmaGroup* group = p->AddGroup(true);
+  TOrmaCalcOptions opts = group->calcoptions();
+  opts.EnableCondensationCalc = true;
+  QString name = T("NewGroup", "Nouvelle situation");
+  bool accepted = false;
+  try {
+    accepted = FOptionsEditor(opts, &name);
+  } catch (...) {
+    // The dialog could not open (no climate station): the new situation goes again, then the error shows.
+    p->DeleteGroup(group, true);
+    throw;
+  }
+  if (!accepted) {
+    p->DeleteGroup(group, true);
+    return;
+  }
+  group->setName(name);
+  group->setCalcoptions(opts);
+  TOrmaItem* it = item();
+  if (it && !FFrame.UpdatingFromData()) {
+    it->setSelectedGroup(group);
+    it->SetModified();
+    FillItemGroups();
+    UpdateItemPageState();
+    FFrame.RecalcCurrentNode();
+  }
+}
+
+void TtsItem::onEditGroup() {
+  TOrmaItem* it = item();
+  TOrmaProject* p = project();
+  if (!it || !p || !FOptionsEditor || !it->SelectedGroup()) return;
+  TOrmaGroup* group = it->SelectedGroup();
+  TOrmaCalcOptions opts = group->calcoptions();
+  opts.EnableCondensationCalc = true;
+  if (!FOptionsEditor(opts, nullptr)) return;
+  group->setCalcoptions(opts);
+  p->SetModified();
+  FillItemGroups();
+  FFrame.RecalcCurrentNode();
+}
+
+void TtsItem::onGlaserMonth() {
+  if (filling() || cbGlaserWantedMonth->currentIndex() < 0) return;
+  FItem->setGlaserWantedMonth(cbGlaserWantedMonth->currentIndex());
+  writeBack(true, true);
+}
+
+void TtsItem::onGlaserDrawOpt() {
+  if (filling()) return;
+  FItem->setGlaserDrawOpt(ckGlaserDrawOpt->isChecked() ? gldwopt_AirThickAsX : gldwopt_ThickAsX);
+  writeBack(true, true);
+}
+
+void TtsItem::onPresentInReport() {
+  if (filling()) return;
+  FItem->setPresentInReport(ckPresentInReport->isChecked());
+  writeBack(false, false);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Advert box
+
+void TtsItem::setAdvertSource(TAdvertSource source) {
+  FAdvertSource = std::move(source);
+  FAdvert.reset();
+  if (item()) showAdvert(false);
+}
+
+void TtsItem::showAdvert(bool next) {
+  TOrmaItem* it = item();
+  std::optional<TItemAdvert> ad = it && FAdvertSource ? FAdvertSource(*it, next) : std::nullopt;
+  gbAdvert->setVisible(ad.has_value());
+  FAdvert = ad;
+  if (!ad) return;
+  laAdvertName->setText(ad->name);
+  laAdvertDesc->setText(ad->description);
+  laAdvertLink->setEnabled(IsOpenableAdvertLink(ad->link));
+}
+
+void TtsItem::onNextAdvert() {
+  if (item()) showAdvert(true);
+}
+
+void TtsItem::onAdvertLink() {
+  if (FAdvert && IsOpenableAdvertLink(FAdvert->link) && FLinkOpener) FLinkOpener(FAdvert->link.trimmed());
+}

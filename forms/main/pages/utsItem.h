@@ -1,0 +1,173 @@
+#pragma once
+
+// The construction element sheet of the main window (tsItem): the element's name, type, situation or LCA
+// adjacency, zone and area; its results (U-value, dynamic values, condensation verdict and LCA totals);
+// the construction drawing and the Glaser diagram with their options; its report flag and the advert box.
+//
+// fill side: ShowItemPage copies the element into the controls under the frame's filling guard, so no
+// change handler runs; ItemPageState (forms/main/state/uElementPageState) decides what shows.
+// write-back side: every handler writes its field through writeBack, which marks the element modified and,
+// where the field changes a result, asks the frame to recompute the node (RecalcCurrentNode). However many
+// handlers ask before the event loop runs, the element is recomputed once (recalc): ComputeItemResults, then
+// the results are shown.
+
+#include <QWidget>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+#include "uItemResults.h"
+#include "ufmMain.h"
+
+QT_BEGIN_NAMESPACE
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+QT_END_NAMESPACE
+
+class TConstructionDrawing;
+class TGlaserDiagram;
+class TNumericEdit;
+class TOrmaItem;
+class TOrmaProject;
+
+// One advert of the advert box: what it shows and the address its link opens.
+struct TItemAdvert {
+  QString name, description, link;
+};
+
+// Only web addresses (http, https) are opened from adverts, whose text comes from a server.
+bool IsOpenableAdvertLink(const QString& link);
+
+class TtsItem : public QWidget, public TMainSheet {
+  Q_OBJECT
+
+ public:
+  explicit TtsItem(TfmMain& frame, QWidget* parent = nullptr);
+  ~TtsItem() override;
+
+  // ---- TMainSheet
+  void showElement(TOrmaElem* element) override;
+  TOrmaElem* recalc() override;
+  void fill() override;
+  void afterTranslate() override;
+
+  // ---- Fill side
+  // Shows the item (nothing without a current project or item): fills the controls, then the results.
+  void ShowItemPage(TOrmaItem* item);
+  void UpdateItemPageState();
+  void FillItemGroups();
+  // Shows the results last computed (computing them first when the element has none yet).
+  void ShowItemResults();
+
+  TOrmaItem* item() const;
+  const TItemResults& results() const { return FResults; }
+  // How often the element was recomputed (each recalculation asked for by changes counts once).
+  int recalcCount() const { return FRecalcCount; }
+
+  // ---- What the page needs from outside (each may be left empty; its buttons then stay hidden)
+  // The building-physics options dialog of a situation: name (null: no name field) and options, edited in
+  // place; true on OK.
+  using TOptionsEditor = std::function<bool(TOrmaCalcOptions& options, QString* name)>;
+  void setOptionsEditor(TOptionsEditor editor);
+  // The advert matching an element: the next one when next is true, else the current one; none when no
+  // advert matches.
+  using TAdvertSource = std::function<std::optional<TItemAdvert>(const TOrmaItem& item, bool next)>;
+  void setAdvertSource(TAdvertSource source);
+  // Opens an advert's web address (the desktop's browser by default; only http and https reach it).
+  void setLinkOpener(std::function<void(const QString&)> opener) { FLinkOpener = std::move(opener); }
+  // The element report is redrawn 350 ms after the last change that affects it.
+  void setReportRequest(std::function<void()> request) { FReportRequest = std::move(request); }
+
+  // The results tabs: summary, building physics, LCA (the LCA view is added by its own class).
+  QTabWidget* tabs() const { return pcItem; }
+  QWidget* ecobilanTab() const { return tsEcobilan; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void build();
+  void buildTexts();
+  QWidget* buildSummaryTab();
+  QWidget* buildPhysicsTab();
+  void fillZoneCombo(QComboBox* combo);
+  bool filling() const;
+  // The one routine of the write-back side: marks the element modified, asks for the recalculation and the
+  // report as the field needs.
+  void writeBack(bool recalculate, bool report);
+  void onName();
+  void onNameExit();
+  void onArea();
+  void onZone();
+  void onType(int tag);
+  void onLCASituation();
+  void onGroup();
+  void onAddGroup();
+  void onEditGroup();
+  void onGlaserMonth();
+  void onGlaserDrawOpt();
+  void onPresentInReport();
+  void onNextAdvert();
+  void onAdvertLink();
+  void showAdvert(bool next);
+  TOrmaProject* project() const;
+
+  TfmMain& FFrame;
+  TOrmaItem* FItem = nullptr;
+  TOrmaProject* FProject = nullptr;
+  TItemResults FResults;
+  bool FHasResults = false;
+  int FRecalcCount = 0;
+  TOptionsEditor FOptionsEditor;
+  TAdvertSource FAdvertSource;
+  std::optional<TItemAdvert> FAdvert;
+  std::function<void(const QString&)> FLinkOpener;
+  std::function<void()> FReportRequest;
+
+  QLabel* laElement = nullptr;
+  QLineEdit* edItemName = nullptr;
+  QLabel* laOriginalName = nullptr;
+  QGroupBox* gbSituation = nullptr;
+  QWidget* rgElemType = nullptr;
+  QButtonGroup* FTypeGroup = nullptr;
+  QComboBox* cbLCASituation = nullptr;
+  QLabel* laLCASituation = nullptr;
+  QComboBox* cbItemGroup = nullptr;
+  QLabel* laItemGroup = nullptr;
+  QPushButton* bbAddGroup = nullptr;
+  QPushButton* bbEditGroup = nullptr;
+  QComboBox* cbParentZoneCateg = nullptr;
+  QLabel* laParentZone = nullptr;
+  QLabel* laItemArea = nullptr;
+  TNumericEdit* edItemArea = nullptr;
+  QLabel* laItemAreaUnit = nullptr;
+  QCheckBox* ckPresentInReport = nullptr;
+  QTabWidget* pcItem = nullptr;
+  QWidget* tsSummary = nullptr;
+  QWidget* tsPHB = nullptr;
+  QWidget* tsEcobilan = nullptr;
+  QWidget* paResumeU = nullptr;
+  QWidget* paResumeLCA = nullptr;
+  QLabel* laValU = nullptr;
+  QLabel* laValUDynamic = nullptr;
+  QLabel* laCapTherm = nullptr;
+  QLabel* laGlaserVerdict = nullptr;
+  QLabel* laItemLCA = nullptr;
+  QWidget* FDynamicLabels[4] = {};
+  QComboBox* cbGlaserWantedMonth = nullptr;
+  QCheckBox* ckGlaserDrawOpt = nullptr;
+  TConstructionDrawing* pbDraw = nullptr;
+  TGlaserDiagram* pbDrawCond = nullptr;
+  QGroupBox* gbAdvert = nullptr;
+  QLabel* laAdvertName = nullptr;
+  QLabel* laAdvertDesc = nullptr;
+  QLabel* laAdvertLink = nullptr;
+};
