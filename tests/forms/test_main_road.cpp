@@ -865,16 +865,8 @@ TEST_F(MainRoad, WindowsEditedThroughTheirPagesAndTakenFromTheWindowProductDatab
   EXPECT_EQ(product->FWinDBFrame, "5A1A0001-0000-4000-8000-0000000000F2");
   QApplication::processEvents();
   // The window took the product's values: those of the database, as the window computes them itself.
-  TOrmaWindow check(nullptr);
-  check.FIsWinDBProduct = true;
-  check.FWinDBProducer = product->FWinDBProducer;
-  check.FWinDBGroupProd = product->FWinDBGroupProd;
-  check.FWinDBWinSpaceBar = product->FWinDBWinSpaceBar;
-  check.FWinDBShape = product->FWinDBShape;
-  check.FWinDBFrame = product->FWinDBFrame;
-  check.FWinDBFixNumber = product->FWinDBFixNumber;
-  check.FShd_WinHeight = product->FShd_WinHeight;
-  check.FShd_WinWidth = product->FShd_WinWidth;
+  std::unique_ptr<TOrmaWindow> copy = TOrmaWindow::CreateCopyOf(*product);
+  TOrmaWindow& check = *copy;
   QString error;
   ASSERT_TRUE(check.UpdateFromWinDB(&error)) << error.toStdString();
   EXPECT_EQ(product->FUFrame, check.FUFrame);

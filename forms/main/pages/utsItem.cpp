@@ -69,6 +69,21 @@ bool IsOpenableAdvertLink(const QString& link) {
   return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
+// "Zone chauffée" (-1), "Zone non chauffée" (0), then the building categories 1 to 12; the selection kept.
+void FillZoneCombo(QComboBox* combo) {
+  const QVariant was = combo->currentData();
+  combo->clear();
+  combo->addItem(T("zoneHeated", "Zone chauffée"), -1);
+  combo->addItem(T("zoneOther", "Zone non chauffée"), 0);
+  for (int n = 1; n <= kLastZoneCategory; ++n) {
+    const QString id = QStringLiteral("CategoryZone") + QString::number(n);
+    const QString def = QStringLiteral("Zone ") + QString::number(n);
+    combo->addItem(dmTharmel() ? dmTharmel()->Translate(id, def) : def, n);
+  }
+  const int at = combo->findData(was);
+  if (at >= 0) combo->setCurrentIndex(at);
+}
+
 TtsItem::TtsItem(TfmMain& frame, QWidget* parent) : QWidget(parent), FFrame(frame) {
   setObjectName(QStringLiteral("tsItem"));
   FLinkOpener = [](const QString& link) { QDesktopServices::openUrl(QUrl(link)); };
@@ -334,25 +349,10 @@ void TtsItem::buildTexts() {
   for (int m = 1; m <= kMonths; ++m)
     cbGlaserWantedMonth->addItem(dmTharmel() ? dmTharmel()->InttoMonths(m) : FrenchMonthName(m));
   cbGlaserWantedMonth->setCurrentIndex(std::max(0, month));
-  fillZoneCombo(cbParentZoneCateg);
+  FillZoneCombo(cbParentZoneCateg);
   pcItem->setTabText(0, T("ItemSummary", "Résumé"));
   pcItem->setTabText(1, T("ItemPhysics", "Physique du bâtiment"));
   pcItem->setTabText(2, T("ItemEcobilan", "Ecobilan"));
-}
-
-// "Zone chauffée" (-1), "Zone non chauffée" (0), then the building categories 1 to 12; the selection kept.
-void TtsItem::fillZoneCombo(QComboBox* combo) {
-  const QVariant was = combo->currentData();
-  combo->clear();
-  combo->addItem(T("zoneHeated", "Zone chauffée"), -1);
-  combo->addItem(T("zoneOther", "Zone non chauffée"), 0);
-  for (int n = 1; n <= kLastZoneCategory; ++n) {
-    const QString id = QStringLiteral("CategoryZone") + QString::number(n);
-    const QString def = QStringLiteral("Zone ") + QString::number(n);
-    combo->addItem(dmTharmel() ? dmTharmel()->Translate(id, def) : def, n);
-  }
-  const int at = combo->findData(was);
-  if (at >= 0) combo->setCurrentIndex(at);
 }
 
 void TtsItem::afterTranslate() {
@@ -572,9 +572,12 @@ void TtsItem::onName() {
   writeBack(false, false);
 }
 
+// Leaving the name: a change not stored yet is stored; the report follows the name (leaving an unchanged
+// name changes nothing).
 void TtsItem::onNameExit() {
-  if (filling() || FItem->name() != edItemName->text()) onName();
-  if (!filling()) writeBack(false, true);
+  if (filling()) return;
+  if (FItem->name() != edItemName->text()) onName();
+  if (FReportRequest) FReportRequest();
 }
 
 void TtsItem::onArea() {

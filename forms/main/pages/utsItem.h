@@ -43,6 +43,10 @@ struct TItemAdvert {
   QString name, description, link;
 };
 
+// The zones an element or a window can bound: "Zone chauffée" (-1), "Zone non chauffée" (0), then the
+// building categories 1 to 12, in the active language; the entry selected before is kept.
+void FillZoneCombo(QComboBox* combo);
+
 // Only web addresses (http, https) are opened from adverts, whose text comes from a server.
 bool IsOpenableAdvertLink(const QString& link);
 
@@ -98,7 +102,6 @@ class TtsItem : public QWidget, public TMainSheet {
   void buildTexts();
   QWidget* buildSummaryTab();
   QWidget* buildPhysicsTab();
-  void fillZoneCombo(QComboBox* combo);
   bool filling() const;
   // The one routine of the write-back side: marks the element modified, asks for the recalculation and the
   // report as the field needs.

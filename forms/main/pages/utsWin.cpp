@@ -36,6 +36,7 @@
 #include "ufmSearchGlazing.h"
 #include "ufmWinDBRessellers.h"
 #include "utsHome.h"
+#include "utsItem.h"
 
 namespace {
 
@@ -115,7 +116,6 @@ constexpr int kUDecimals = 3;
 constexpr int kShareDecimals = 2;
 constexpr int kLCADecimals = 1;
 constexpr int kFrameBarMax = 10;
-constexpr int kLastZoneCategory = 12;
 constexpr int kDefaultLifespan = 30;
 constexpr int kGroupIconHeight = 48;
 // Roles of the producer-group rows.
@@ -717,18 +717,7 @@ void TtsWin::buildTexts() {
     for (const TNamedValue& m : kMenuiseries) cbTypeMenuiserie->addItem(enumText(m.name, m.text));
     cbTypeMenuiserie->setCurrentIndex(was);
   }
-  {
-    const QVariant was = cbWinParentZoneCateg->currentData();
-    cbWinParentZoneCateg->clear();
-    cbWinParentZoneCateg->addItem(T("zoneHeated", "Zone chauffée"), -1);
-    cbWinParentZoneCateg->addItem(T("zoneOther", "Zone non chauffée"), 0);
-    for (int n = 1; n <= kLastZoneCategory; ++n) {
-      const QString id = QStringLiteral("CategoryZone") + QString::number(n);
-      const QString def = QStringLiteral("Zone ") + QString::number(n);
-      cbWinParentZoneCateg->addItem(dmTharmel() ? dmTharmel()->Translate(id, def) : def, n);
-    }
-    cbWinParentZoneCateg->setCurrentIndex(std::max(0, cbWinParentZoneCateg->findData(was)));
-  }
+  FillZoneCombo(cbWinParentZoneCateg);
   pcWin->setTabText(pcWin->indexOf(tsPHB), T("WinPhysics", "Physique du bâtiment"));
   pcWin->setTabText(pcWin->indexOf(tsEcobilan), T("WinEcobilan", "Ecobilan"));
   rbDimSimple->setText(T("DimSimple", "Simplifiées"));

@@ -1,0 +1,163 @@
+// Time from a changed area on the construction element page to the page showing the element's new
+// U-value, Glaser verdict and LCA: the program's main window (offscreen) on the shipped sample house, whose
+// first wall is given a construction of ten layers (its own layers, repeated and thinner, as a record of the
+// project library), under the shipped KBOB 2022 data. Measured: the recalculation alone (ComputeItemResults)
+// and the whole path from the typed value to the painted page. Target: within one frame (16 ms). Run by
+// hand:
+//   build/release/bench/bench_element_page
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+#include <memory>
+
+#include "ProgramFolder.h"
+#include "uConstructionString.h"
+#include "uItemResults.h"
+#include "uMatDBMaterials.h"
+#include "uNumericEdit.h"
+#include "uOrmaItem.h"
+#include "uOrmaPravix.h"
+#include "uOrmaProject.h"
+#include "uProgramStart.h"
+#include "uProjectServices.h"
+#include "uProjectTree.h"
+#include "udmTharmel.h"
+#include "ufmMain.h"
+#include "utsItem.h"
+
+namespace {
+
+using benchsupport::ProgramDir;
+
+constexpr int kLayers = 10;
+
+// The program with the sample house open and its first wall on a construction of ten layers, shown on its
+// page. Built once for the run; its set-up is not measured.
+struct Scene {
+  TProgramModules modules;
+  std::unique_ptr<TfmMain> window;
+  TOrmaItem* wall = nullptr;
+  TtsItem* page = nullptr;
+  TNumericEdit* area = nullptr;
+  QString error;
+
+  Scene() {
+    if (!modules.Create(error)) return;
+    window = std::make_unique<TfmMain>();
+    window->resize(1280, 900);
+    window->show();
+    window->StartUp(modules, {benchsupport::SampleFile(benchsupport::kSampleHouse)});
+    TOrmaProject* p = modules.dataModule()->project();
+    if (!p || p->ItemsCount() == 0) {
+      error = "the sample project did not open";
+      return;
+    }
+    wall = p->Items(0);
+    if (!tenLayers()) return;
+    window->findChild<TProjectTree*>()->SelectElementNode(wall);
+    page = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+    area = page ? page->findChild<TNumericEdit*>(QStringLiteral("edItemArea")) : nullptr;
+    if (!area) error = "the element page did not show";
+    QApplication::processEvents();
+  }
+
+  // The wall's sections with their layers repeated (thinner) up to ten layers each, as a new record.
+  bool tenLayers() {
+    TMatSections sections;
+    TProjectMaterialRegistry* registry = ProjectServices()->MaterialRegistry();
+    if (!registry || !wall->GetSections(sections) || sections.empty()) {
+      error = "the wall's construction did not read";
+      return false;
+    }
+    for (TMatSection& s : sections) {
+      const std::vector<TMatLayer> own = s.layers;
+      if (own.empty()) continue;
+      s.layers.clear();
+      for (int i = 0; i < kLayers; ++i) {
+        TMatLayer l = own[size_t(i) % own.size()];
+        l.Thickness = l.Thickness * own.size() / kLayers;
+        s.layers.push_back(l);
+      }
+    }
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    std::unique_ptr<TBasicMaterialDB> record = TBasicMaterialDB::createFromString(
+        PravixConstructionRecordText(id, QStringLiteral("Ten layers"), MatSectionsToStr(sections)), false);
+    if (!record || !registry->AddProjectRecord(record)) {
+      error = "the ten-layer record could not be added";
+      return false;
+    }
+    wall->RedirectConstruction(id);
+    TMatSections check;
+    if (!wall->GetSections(check) || check.empty() || int(check[0].layers.size()) != kLayers) {
+      error = "the wall does not read as ten layers";
+      return false;
+    }
+    return true;
+  }
+};
+
+Scene& scene() {
+  static auto* s = new Scene;  // kept for the run
+  return *s;
+}
+
+bool ready(benchmark::State& state) {
+  if (!scene().error.isEmpty()) state.SkipWithError(qPrintable(scene().error));
+  return scene().error.isEmpty();
+}
+
+// The element recomputed: U-value, dynamic values, Glaser check of every section and the LCA.
+void BM_ElementRecalculation(benchmark::State& state) {
+  if (!ready(state)) return;
+  TdmTharmel* dm = scene().modules.dataModule();
+  for (auto _ : state) {
+    const TItemResults r = ComputeItemResults(*scene().wall, dm->IsPHB(), dm->IsLCA());
+    benchmark::DoNotOptimize(r.u.U);
+  }
+  const TItemResults r = ComputeItemResults(*scene().wall, dm->IsPHB(), dm->IsLCA());
+  state.counters["U"] = double(r.u.U);
+  state.counters["glaser checked"] = r.glaserAsked && r.glaserAllChecked;
+  state.counters["LCA ok"] = r.lcaOk;
+}
+
+// A typed area: stored, the element recomputed once, the page filled and painted.
+void BM_AreaChangeToPaintedPage(benchmark::State& state) {
+  if (!ready(state)) return;
+  Scene& s = scene();
+  bool big = false;
+  const int before = s.page->recalcCount();
+  for (auto _ : state) {
+    big = !big;
+    s.area->selectAll();
+    s.area->insert(QLocale().toString(big ? 24.5 : 12.25));
+    s.area->FlushChange();
+    s.window->FlushRecalc();
+    s.page->repaint();
+  }
+  state.counters["recalcs per change"] = double(s.page->recalcCount() - before) /
+                                         double(std::max<benchmark::IterationCount>(1, state.iterations()));
+}
+
+BENCHMARK(BM_ElementRecalculation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AreaChangeToPaintedPage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir home;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
+  qputenv("XDG_CONFIG_DIRS", QFile::encodeName(home.path() + "/etc"));
+  qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/data"));
+  QApplication app(argc, argv);
+  udmTharmel::SetProgramFolder(ProgramDir());
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
