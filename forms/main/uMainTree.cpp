@@ -57,7 +57,9 @@ TMainTree::TMainTree(TfmMain& frame) : QObject(&frame), FFrame(frame) {
   home.translated = [this] { FTree->retranslate(); };
   FHome->setHooks(home);
   FFrame.registerSheet(TfmMain::TSheet::tsHome, FHome);
-  FFrame.registerSheet(TfmMain::TSheet::tsItem, new TtsItem(FFrame));
+  auto* itemPage = new TtsItem(FFrame);
+  itemPage->setAdvertSource(TtsItem::ProgramAdverts());
+  FFrame.registerSheet(TfmMain::TSheet::tsItem, itemPage);
   FFrame.registerSheet(TfmMain::TSheet::tsWin, new TtsWin(FFrame));
   connectActions();
 }

@@ -18,6 +18,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <memory>
+
+#include "uAdverts.h"
 #include "uConstructionDrawing.h"
 #include "uElementPageState.h"
 #include "uNumericEdit.h"
@@ -25,6 +28,7 @@
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
 #include "uProjectServices.h"
+#include "uTranslater.h"
 #include "udmLCA.h"
 #include "udmTharmel.h"
 #include "utsHome.h"
@@ -692,6 +696,43 @@ void TtsItem::setAdvertSource(TAdvertSource source) {
   FAdvertSource = std::move(source);
   FAdvert.reset();
   if (item()) showAdvert(false);
+}
+
+TtsItem::TAdvertSource TtsItem::ProgramAdverts() {
+  struct TState {
+    TAdverts adverts;
+    bool loaded = false;
+    QString filter;
+    std::optional<TItemAdvert> shown;
+  };
+  auto state = std::make_shared<TState>();
+  return [state](const TOrmaItem& item, bool next) -> std::optional<TItemAdvert> {
+    if (!state->loaded) {
+      state->adverts.LoadAdverts();
+      state->loaded = true;
+    }
+    TAdvertElement e;
+    e.kind = TAdvertElement::Construction;
+    e.isWall = item.OwnerEnvType() == evtp_wall;
+    e.isFloor = item.OwnerEnvType() == evtp_floor;
+    e.isRoof = item.OwnerEnvType() == evtp_roof;
+    const TLCAAgainst against = item.GetAgainst();
+    e.againstOutside = against == LCAagExt;
+    e.againstEarth = against == LCAagGrd;
+    e.againstUnheated = against == LCAagZnh;
+    e.slantedRoof = item.RoofType() == roofSlanted;
+    QString filter;
+    if (!state->adverts.IsAdvertAndGetFilter(e, filter)) return std::nullopt;
+    if (next || filter != state->filter || !state->shown) {
+      TdmTharmel* dm = currentDataModule();
+      TAdvertText text;
+      if (!state->adverts.ShowAdvert(e, dm && dm->dico() ? dm->dico()->ActiveLang() : 0, text))
+        return std::nullopt;
+      state->shown = TItemAdvert{text.name, text.description, text.link};
+      state->filter = filter;
+    }
+    return state->shown;
+  };
 }
 
 void TtsItem::showAdvert(bool next) {

@@ -94,6 +94,10 @@ class TtsItem : public QWidget, public TMainSheet {
   QTabWidget* tabs() const { return pcItem; }
   QWidget* ecobilanTab() const { return tsEcobilan; }
 
+  // The program's adverts (the advert table of the program folder, read at the first request): an advert
+  // matching the element, kept while the element's filter stays the same.
+  static TAdvertSource ProgramAdverts();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
