@@ -14,6 +14,7 @@
 #include "uProxyParams.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
+#include "uWizardParts.h"
 
 namespace {
 constexpr int kTickMs = 1000;
@@ -47,12 +48,8 @@ TfmLoadImages::TfmLoadImages(QWidget* parent) : QDialog(parent) {
   tmClose.setInterval(kTickMs);
   connect(&tmClose, &QTimer::timeout, this, [this] { closeTick(); });
   if (TTharmelServices* s = dmTharmel(); s && s->dico()) s->dico()->TranslateForm(this);
-  FHttp.setProgress([this](qint64 received, qint64 expected) {
-    pb2->setVisible(true);
-    pb2->setMaximum(expected > 0 ? static_cast<int>(qMin<qint64>(expected, INT_MAX)) : 0);
-    pb2->setValue(static_cast<int>(qMin<qint64>(received, INT_MAX)));
-    QCoreApplication::processEvents();
-  });
+  FHttp.setProgress(
+      [this](qint64 received, qint64 expected) { ShowTransferProgress(pb2, received, expected); });
 }
 
 void TfmLoadImages::setDownloads(const QStringList& urls, const QStringList& names, const QString& folder,

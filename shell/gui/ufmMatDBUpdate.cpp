@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "uProxyParams.h"
+#include "uWizardParts.h"
 #include "ufmProxyParams.h"
 
 namespace {
@@ -32,12 +33,6 @@ QString DateText(double days) {
   return d < QDate(2000, 1, 1) ? QStringLiteral("---") : d.toString(QStringLiteral("yyyy.MM.dd"));
 }
 
-QLabel* NamedLabel(const QString& name, const QString& text, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
-  l->setObjectName(name);
-  l->setWordWrap(true);
-  return l;
-}
 }  // namespace
 
 TfmMatDBUpdate::TfmMatDBUpdate(TMaterialList* registry, const QString& libraryFolder,
@@ -61,7 +56,7 @@ TfmMatDBUpdate::TfmMatDBUpdate(TMaterialList* registry, const QString& libraryFo
   auto* proxyRow = new QHBoxLayout;
   bb__ProxyParams = new QPushButton(QStringLiteral("Paramètres proxy"), intro);
   bb__ProxyParams->setObjectName(QStringLiteral("bb__ProxyParams"));
-  laProxyParams = NamedLabel(QStringLiteral("laProxyParams"), QString(), intro);
+  laProxyParams = NewWrappedLabel(QStringLiteral("laProxyParams"), QString(), intro);
   proxyRow->addWidget(bb__ProxyParams);
   proxyRow->addWidget(laProxyParams, 1);
   il->addLayout(proxyRow);
@@ -70,15 +65,15 @@ TfmMatDBUpdate::TfmMatDBUpdate(TMaterialList* registry, const QString& libraryFo
   auto* index = new QWidget;
   index->setObjectName(QStringLiteral("paDownloadIndex"));
   auto* xl = new QVBoxLayout(index);
-  la__IndexDownload =
-      NamedLabel(QStringLiteral("la__IndexDownload"), QStringLiteral("Téléchargement de l'index"), index);
+  la__IndexDownload = NewWrappedLabel(QStringLiteral("la__IndexDownload"),
+                                      QStringLiteral("Téléchargement de l'index"), index);
   pbIndex = new QProgressBar(index);
   pbIndex->setObjectName(QStringLiteral("pbIndex"));
   pbIndex->setRange(0, kProgressMax);
-  laConnexionInfo = NamedLabel(QStringLiteral("laConnexionInfo"), QString(), index);
+  laConnexionInfo = NewWrappedLabel(QStringLiteral("laConnexionInfo"), QString(), index);
   laConnexionInfo->setVisible(false);
-  la__SelectCompanies =
-      NamedLabel(QStringLiteral("la__SelectCompanies"), QStringLiteral("Selection des fournisseurs"), index);
+  la__SelectCompanies = NewWrappedLabel(QStringLiteral("la__SelectCompanies"),
+                                        QStringLiteral("Selection des fournisseurs"), index);
   vtFiles = new QTreeWidget(index);
   vtFiles->setObjectName(QStringLiteral("vtFiles"));
   vtFiles->setRootIsDecorated(false);
@@ -102,13 +97,13 @@ TfmMatDBUpdate::TfmMatDBUpdate(TMaterialList* registry, const QString& libraryFo
   auto* mat = new QWidget;
   mat->setObjectName(QStringLiteral("paDownloadMat"));
   auto* ml = new QVBoxLayout(mat);
-  la__DownloadMatDB = NamedLabel(QStringLiteral("la__DownloadMatDB"),
-                                 QStringLiteral("Téléchargement de la base de données"), mat);
+  la__DownloadMatDB = NewWrappedLabel(QStringLiteral("la__DownloadMatDB"),
+                                      QStringLiteral("Téléchargement de la base de données"), mat);
   pbMat = new QProgressBar(mat);
   pbMat->setObjectName(QStringLiteral("pbMat"));
   pbMat->setRange(0, kProgressMax);
-  la__SelectedSupplier =
-      NamedLabel(QStringLiteral("la__SelectedSupplier"), QStringLiteral("Fournisseurs sélectionnés"), mat);
+  la__SelectedSupplier = NewWrappedLabel(QStringLiteral("la__SelectedSupplier"),
+                                         QStringLiteral("Fournisseurs sélectionnés"), mat);
   vtFiles2 = new QTreeWidget(mat);
   vtFiles2->setObjectName(QStringLiteral("vtFiles2"));
   vtFiles2->setRootIsDecorated(false);
@@ -120,15 +115,7 @@ TfmMatDBUpdate::TfmMatDBUpdate(TMaterialList* registry, const QString& libraryFo
   ml->addWidget(vtFiles2, 1);
   FPages->addWidget(mat);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  for (auto [button, name] : {std::pair{&bbBack, "bbBack"}, std::pair{&bbNext, "bbNext"},
-                              std::pair{&bbFinish, "bbFinish"}, std::pair{&bbCancel, "bbCancel"}}) {
-    *button = new QPushButton(this);
-    (*button)->setObjectName(QLatin1String(name));
-    (*button)->setAutoDefault(false);
-    buttons->addWidget(*button);
-  }
+  QHBoxLayout* buttons = NewWizardButtons(this, bbBack, bbNext, bbFinish, bbCancel);
   bbBack->setText(QStringLiteral("< &Précédent"));
   bbNext->setText(QStringLiteral("&Suivant >"));
   bbFinish->setText(QStringLiteral("&Terminer"));
@@ -153,12 +140,8 @@ TfmMatDBUpdate::TfmMatDBUpdate(TMaterialList* registry, const QString& libraryFo
       FUpdater.files()[i].checked = item->checkState(colName) == Qt::Checked;
     updateButtons();
   });
-  FUpdater.http().setProgress([this](qint64 received, qint64 expected) {
-    if (FProgress)
-      FProgress->setValue(expected > 0 ? static_cast<int>(qRound(double(received) / expected * kProgressMax))
-                                       : kProgressMax / 2);
-    QApplication::processEvents();
-  });
+  FUpdater.http().setProgress(
+      [this](qint64 received, qint64 expected) { ShowTransferProgress(FProgress, received, expected); });
   showPage(paIntro);
 }
 
@@ -243,7 +226,8 @@ void TfmMatDBUpdate::downloadIndex() {
   QByteArray producers, others;
   const bool ok = FUpdater.downloadIndexes(producers, others);
   FProgress = nullptr;
-  pbIndex->setValue(kProgressMax);
+  pbIndex->setRange(0, 1);
+  pbIndex->setValue(1);
   if (!ok) {
     la__IndexDownload->setVisible(false);
     laConnexionInfo->setText(unet::NetworkErrorText(FUpdater.lastResult(), FTranslate));

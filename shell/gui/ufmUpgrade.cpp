@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "uProxyParams.h"
+#include "uWizardParts.h"
 #include "udmTharmel.h"
 #include "ufmPrepareUpgrade.h"
 #include "ufmProxyParams.h"
@@ -33,12 +34,6 @@ const QString kIntroDefault = QStringLiteral(
     "version "
     "actuel.");
 
-QLabel* NamedLabel(const QString& name, QWidget* parent) {
-  auto* l = new QLabel(parent);
-  l->setObjectName(name);
-  l->setWordWrap(true);
-  return l;
-}
 }  // namespace
 
 TfmUpgrade::TfmUpgrade(const QString& appName, int v1, int v2, int bld, const QString& dataFolder,
@@ -49,11 +44,11 @@ TfmUpgrade::TfmUpgrade(const QString& appName, int v1, int v2, int bld, const QS
   setObjectName(QStringLiteral("fmUpgrade"));
   setMinimumSize(kMinWidth, kMinHeight);
   auto* layout = new QVBoxLayout(this);
-  laTitle = NamedLabel(QStringLiteral("laTitle"), this);
+  laTitle = NewWrappedLabel(QStringLiteral("laTitle"), QString(), this);
   QFont bold = laTitle->font();
   bold.setBold(true);
   laTitle->setFont(bold);
-  laSubtitle = NamedLabel(QStringLiteral("laSubtitle"), this);
+  laSubtitle = NewWrappedLabel(QStringLiteral("laSubtitle"), QString(), this);
   layout->addWidget(laTitle);
   layout->addWidget(laSubtitle);
   FPages = new QStackedWidget(this);
@@ -67,7 +62,7 @@ TfmUpgrade::TfmUpgrade(const QString& appName, int v1, int v2, int bld, const QS
   auto* proxyRow = new QHBoxLayout;
   bbProxyParams = new QPushButton(welcome);
   bbProxyParams->setObjectName(QStringLiteral("bbProxyParams"));
-  laProxyParams = NamedLabel(QStringLiteral("laProxyParams"), welcome);
+  laProxyParams = NewWrappedLabel(QStringLiteral("laProxyParams"), QString(), welcome);
   proxyRow->addWidget(bbProxyParams);
   proxyRow->addWidget(laProxyParams, 1);
   wl->addLayout(proxyRow);
@@ -75,7 +70,7 @@ TfmUpgrade::TfmUpgrade(const QString& appName, int v1, int v2, int bld, const QS
   paDeveloper->setObjectName(QStringLiteral("paDeveloper"));
   auto* dl = new QHBoxLayout(paDeveloper);
   dl->setContentsMargins(0, 0, 0, 0);
-  edSaveToFolder = NamedLabel(QStringLiteral("edSaveToFolder"), paDeveloper);
+  edSaveToFolder = NewWrappedLabel(QStringLiteral("edSaveToFolder"), QString(), paDeveloper);
   bbCreateUpdate = new QPushButton(QStringLiteral("Créer MAJ"), paDeveloper);
   bbCreateUpdate->setObjectName(QStringLiteral("bbCreateUpdate"));
   dl->addWidget(edSaveToFolder, 1);
@@ -103,9 +98,9 @@ TfmUpgrade::TfmUpgrade(const QString& appName, int v1, int v2, int bld, const QS
   pb->setVisible(false);
   vl->addWidget(pb);
   auto* infoRow = new QHBoxLayout;
-  laInfo = NamedLabel(QStringLiteral("laInfo"), verif);
+  laInfo = NewWrappedLabel(QStringLiteral("laInfo"), QString(), verif);
   laInfo->setText(QStringLiteral("Info:"));
-  laInfoWeb = NamedLabel(QStringLiteral("laInfoWeb"), verif);
+  laInfoWeb = NewWrappedLabel(QStringLiteral("laInfoWeb"), QString(), verif);
   laInfoWeb->setTextInteractionFlags(Qt::TextBrowserInteraction);
   laInfo->setVisible(false);
   laInfoWeb->setVisible(false);
@@ -120,7 +115,7 @@ TfmUpgrade::TfmUpgrade(const QString& appName, int v1, int v2, int bld, const QS
   FRadioLayout->addStretch(1);
   sbUpgrades->setWidget(FRadioHost);
   vl->addWidget(sbUpgrades, 1);
-  laConnexionInfo = NamedLabel(QStringLiteral("laConnexionInfo"), verif);
+  laConnexionInfo = NewWrappedLabel(QStringLiteral("laConnexionInfo"), QString(), verif);
   laConnexionInfo->setVisible(false);
   vl->addWidget(laConnexionInfo);
   FPages->addWidget(verif);
@@ -134,15 +129,7 @@ TfmUpgrade::TfmUpgrade(const QString& appName, int v1, int v2, int bld, const QS
   el->addWidget(reConclusion);
   FPages->addWidget(end);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  for (auto [button, name] : {std::pair{&bbBack, "bbBack"}, std::pair{&bbNext, "bbNext"},
-                              std::pair{&bbFinish, "bbFinish"}, std::pair{&bbCancel, "bbCancel"}}) {
-    *button = new QPushButton(this);
-    (*button)->setObjectName(QLatin1String(name));
-    (*button)->setAutoDefault(false);
-    buttons->addWidget(*button);
-  }
+  QHBoxLayout* buttons = NewWizardButtons(this, bbBack, bbNext, bbFinish, bbCancel);
   layout->addLayout(buttons);
 
   connect(bbBack, &QPushButton::clicked, this, &TfmUpgrade::goBack);
@@ -154,12 +141,8 @@ TfmUpgrade::TfmUpgrade(const QString& appName, int v1, int v2, int bld, const QS
   connect(laInfoWeb, &QLabel::linkActivated, this, [](const QString& link) {
     if (unet::IsWebAddress(link)) QDesktopServices::openUrl(QUrl(link));
   });
-  FClient->http().setProgress([this](qint64 received, qint64 expected) {
-    pb->setVisible(true);
-    pb->setMaximum(expected > 0 ? static_cast<int>(qMin<qint64>(expected, INT_MAX)) : 0);
-    pb->setValue(static_cast<int>(qMin<qint64>(received, INT_MAX)));
-    QApplication::processEvents();
-  });
+  FClient->http().setProgress(
+      [this](qint64 received, qint64 expected) { ShowTransferProgress(pb, received, expected); });
   translateTexts();
   showPage(wpWelcomeUpgrade);
 }

@@ -1,0 +1,39 @@
+#include "uWizardParts.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <climits>
+
+QLabel* NewWrappedLabel(const QString& objectName, const QString& text, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  l->setObjectName(objectName);
+  l->setWordWrap(true);
+  return l;
+}
+
+QHBoxLayout* NewWizardButtons(QWidget* parent, QPushButton*& back, QPushButton*& next, QPushButton*& finish,
+                              QPushButton*& cancel) {
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  for (auto [button, name] : {std::pair{&back, "bbBack"}, std::pair{&next, "bbNext"},
+                              std::pair{&finish, "bbFinish"}, std::pair{&cancel, "bbCancel"}}) {
+    *button = new QPushButton(parent);
+    (*button)->setObjectName(QLatin1String(name));
+    (*button)->setAutoDefault(false);
+    row->addWidget(*button);
+  }
+  return row;
+}
+
+void ShowTransferProgress(QProgressBar* bar, qint64 received, qint64 expected) {
+  if (bar) {
+    bar->setVisible(true);
+    bar->setRange(0, expected > 0 ? static_cast<int>(qMin<qint64>(expected, INT_MAX)) : 0);
+    bar->setValue(static_cast<int>(qMin<qint64>(received, INT_MAX)));
+  }
+  QApplication::processEvents();
+}

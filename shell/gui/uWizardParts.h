@@ -1,0 +1,25 @@
+#pragma once
+
+// Parts shared by the windows of the online services: named word-wrapped labels, the row of wizard buttons
+// and the transfer progress on a bar.
+
+#include <QString>
+
+class QHBoxLayout;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+// A word-wrapped label with its object name.
+QLabel* NewWrappedLabel(const QString& objectName, const QString& text, QWidget* parent);
+
+// Back, Next, Finish and Cancel (named bbBack, bbNext, bbFinish, bbCancel; none a default button),
+// right-aligned in the returned row.
+QHBoxLayout* NewWizardButtons(QWidget* parent, QPushButton*& back, QPushButton*& next, QPushButton*& finish,
+                              QPushButton*& cancel);
+
+// Shows a transfer on the bar: with a known size the bytes received out of the expected ones, else a busy
+// bar; makes the bar visible and lets pending events run (the window stays usable, Cancel reaches the
+// transfer).
+void ShowTransferProgress(QProgressBar* bar, qint64 received, qint64 expected);
