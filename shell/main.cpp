@@ -5,6 +5,8 @@
 #include "uProgramEntry.h"
 #include "ufmConcrete.h"
 #include "ufmMain.h"
+#include "ufmOrmaOptions.h"
+#include "utsProject.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -18,6 +20,11 @@ int main(int argc, char** argv) {
         // The commands of the editors and library dialogs: the main window's library does not link them.
         TfmMain* w = window.get();
         w->setActionHandler(QStringLiteral("ac__ConcreteCalculator"), [w] { ShowConcretes(w); });
+        if (auto* pages = qobject_cast<TtsProject*>(w->sheet(TfmMain::TSheet::tsProject)))
+          pages->hooks().editCalcOptionsNamed = [w](TOrmaCalcOptions& options, const QString& title,
+                                                    QString& name) {
+            return EditCalcOptionsNamed(options, title, name, w);
+          };
         return window;
       },
       {},

@@ -959,6 +959,17 @@ void TdmTharmel::FillMeteoStationsOf(const QString& aCountry, QStringList& names
   }
 }
 
+QStringList TdmTharmel::MeteoCountries() {
+  if (TMeteoList* list = MeteoList().meteoList(); list && !list->countries().isEmpty())
+    return list->countries();
+  QStringList countries;
+  for (int i = 0; i < MeteoList().count(); ++i)
+    if (TMeteo* m = MeteoList().GetMeteo(i);
+        m && !countries.contains(TrimBlanks(m->Country()), Qt::CaseInsensitive))
+      countries << TrimBlanks(m->Country());
+  return countries;
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Default building-physics calculation options
 

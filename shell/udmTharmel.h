@@ -294,6 +294,9 @@ class TdmTharmel : public QObject, public TTharmelServices {
   // The names (and stations) of the listed stations of a country, in list order; blanks around either
   // country and letter case are ignored. The lists are emptied first.
   void FillMeteoStationsOf(const QString& aCountry, QStringList& names, QList<TMeteo*>& stations);
+  // The countries of the station list (the list's own country list, else the stations' countries in list
+  // order, each once).
+  QStringList MeteoCountries();
   // Adds a station made by the user to the list and saves it into the custom station file (the list takes
   // it on success); saves a changed station into its file. False without a station list or when the list
   // refuses.

@@ -12,6 +12,10 @@
 #include "utsHome.h"
 #include "utsItem.h"
 #include "utsWin.h"
+#include "utsProject.h"
+
+#include <QAction>
+#include <QComboBox>
 
 TMainTree::TMainTree(TfmMain& frame) : QObject(&frame), FFrame(frame) {
   setObjectName(QStringLiteral("MainTree"));
@@ -62,6 +66,7 @@ TMainTree::TMainTree(TfmMain& frame) : QObject(&frame), FFrame(frame) {
   FFrame.registerSheet(TfmMain::TSheet::tsItem, itemPage);
   FFrame.registerSheet(TfmMain::TSheet::tsWin, new TtsWin(FFrame));
   connectActions();
+  connectProjectPages();
 }
 
 void TMainTree::rebuild() {
@@ -114,4 +119,58 @@ void TMainTree::connectActions() {
   on("ac__ORMAWindowAdd", [this] { FCommands->AddWindow(); });
   on("ac__ORMAWindowDelete", [this] { FCommands->DeleteWindow(); });
   on("ac__ORMATecDelete", [this] { FCommands->DeleteTechnical(); });
+}
+
+void TMainTree::connectProjectPages() {
+  FProjectPages = new TtsProject;
+  TtsProject::THooks hooks;
+  hooks.updatingFromData = [this] { return FFrame.UpdatingFromData(); };
+  // The selected node is recomputed: the building's LCA when the project has one, then the window's
+  // enabling, caption and current page follow.
+  hooks.recalc = [this] {
+    TdmTharmel* dm = currentDataModule();
+    if (dm && dm->project() && dm->project()->IsLCA()) dm->project()->CalcLCA();
+    FFrame.EnableActions();
+  };
+  hooks.rebuildTree = [this] { rebuild(); };
+  hooks.connectLCA = [] {
+    TdmTharmel* dm = currentDataModule();
+    return dm && dm->ConnectLCALibrary();
+  };
+  hooks.calcVersionChanged = [this] { FHome->UpdateHomePage(); };
+  hooks.statusMessage = [this](const QString& text) { FFrame.statusBar()->showMessage(text); };
+  FProjectPages->setHooks(hooks);
+  FFrame.registerSheet(TfmMain::TSheet::tsProject, FProjectPages);
+
+  // The home page's version and limit boxes write through the project pages (user choices only).
+  auto* limits = FHome->findChild<QComboBox*>(QStringLiteral("cbLimits"));
+  auto* calc = FHome->findChild<QComboBox*>(QStringLiteral("cbCalcVersion"));
+  auto* data = FHome->findChild<QComboBox*>(QStringLiteral("cbDataVersion"));
+  if (limits)
+    connect(limits, &QComboBox::activated, this, [this, limits] { FProjectPages->LCAParamsChange(limits); });
+  if (calc && data)
+    connect(calc, &QComboBox::activated, this, [this, calc, data] {
+      FProjectPages->onCalcVersion(calc->currentData().toInt(), data->currentData().toInt());
+    });
+  if (data)
+    connect(data, &QComboBox::activated, this,
+            [this, data] { FProjectPages->onDataVersion(data->currentData().toInt()); });
+
+  const auto on = [this](const char* name, std::function<void()> handler) {
+    FFrame.setActionHandler(QLatin1String(name), std::move(handler));
+  };
+  const auto show = [this](TtsProject::TTab tab) {
+    if (!currentDataModule() || !currentDataModule()->project()) return;
+    FProjectPages->fill();
+    FProjectPages->showTab(tab);
+    FFrame.showSheet(TfmMain::TSheet::tsProject);
+  };
+  on("ac__OrmaOptionsLCA", [show] { show(TtsProject::tabLCA); });
+  on("ac__OrmaOptionsPHB", [show] { show(TtsProject::tabPHB); });
+  on("me__UseLoss", [this] {
+    if (QAction* a = FFrame.action(QStringLiteral("me__UseLoss"))) FProjectPages->menuUseLoss(a->isChecked());
+  });
+  int transport = 0;
+  for (const char* name : {"me__TransportNone", "me__TransportStd", "me__TransportUser"})
+    on(name, [this, t = transport++] { FProjectPages->menuTransport(t); });
 }

@@ -13,6 +13,7 @@ class TfmMain;
 class TProjectTree;
 class TProjectTreeCommands;
 class TtsHome;
+class TtsProject;
 
 class TMainTree : public QObject {
   Q_OBJECT
@@ -24,6 +25,7 @@ class TMainTree : public QObject {
   TProjectTree* tree() const { return FTree; }
   TProjectTreeCommands* commands() const { return FCommands; }
   TtsHome* home() const { return FHome; }
+  TtsProject* projectPages() const { return FProjectPages; }
 
   // The sheet of a node: the home page for the project, the element and folder sheets for the others (the
   // empty sheet while a kind has none registered).
@@ -32,9 +34,11 @@ class TMainTree : public QObject {
  private:
   void rebuild();
   void connectActions();
+  void connectProjectPages();
 
   TfmMain& FFrame;
   TProjectTree* FTree = nullptr;
   TProjectTreeCommands* FCommands = nullptr;
   TtsHome* FHome = nullptr;
+  TtsProject* FProjectPages = nullptr;
 };

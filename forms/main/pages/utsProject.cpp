@@ -1,0 +1,1415 @@
+#include "utsProject.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "uApplyControlStates.h"
+#include "uHelpers.h"
+#include "uHomePageState.h"
+#include "uLCAArith.h"
+#include "uLCAUtils.h"
+#include "uMeteos.h"
+#include "uNumericEdit.h"
+#include "uOrmaCalcOptions.h"
+#include "uOrmaGroup.h"
+#include "uOrmaProject.h"
+#include "uOrmaProjectFile.h"
+#include "udmTharmel.h"
+#include "utsHome.h"
+
+namespace {
+
+QString translated(const char* id, const char* defaultText) {
+  const QString def = QString::fromUtf8(defaultText);
+  TTharmelServices* s = dmTharmel();
+  return s ? s->Translate(QString::fromLatin1(id), def) : def;
+}
+
+TTranslateProc translator() {
+  return [](const QString& id, const QString& def) {
+    TTharmelServices* s = dmTharmel();
+    return s ? s->Translate(id, def) : def;
+  };
+}
+
+QStringList utf8List(std::initializer_list<const char*> texts) {
+  QStringList out;
+  for (const char* t : texts) out << QString::fromUtf8(t);
+  return out;
+}
+
+QRadioButton* radio(QWidget* parent, QButtonGroup* group, const char* name, const char* caption, int id) {
+  auto* b = new QRadioButton(QString::fromUtf8(caption), parent);
+  b->setObjectName(QLatin1String(name));
+  group->addButton(b, id);
+  return b;
+}
+
+// A group box of radio buttons, one per caption, ids from 0.
+QGroupBox* radioGroup(QWidget* parent, QButtonGroup*& group, const char* name, const char* caption,
+                      std::initializer_list<const char*> items) {
+  auto* box = new QGroupBox(QString::fromUtf8(caption), parent);
+  box->setObjectName(QLatin1String(name));
+  group = new QButtonGroup(box);
+  auto* lay = new QVBoxLayout(box);
+  int i = 0;
+  for (const char* item : items) {
+    auto* b = new QRadioButton(QString::fromUtf8(item), box);
+    b->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(i));
+    group->addButton(b, i++);
+    lay->addWidget(b);
+  }
+  return box;
+}
+
+void checkId(QButtonGroup* group, int id) {
+  if (QAbstractButton* b = group->button(id)) b->setChecked(true);
+}
+
+void setComboByData(QComboBox* box, int value) {
+  box->setCurrentIndex(box->findData(value));
+}
+
+QLabel* label(QWidget* parent, const char* name, const char* caption) {
+  auto* l = new QLabel(QString::fromUtf8(caption), parent);
+  l->setObjectName(QLatin1String(name));
+  return l;
+}
+
+// The building categories of the floor areas (0 the unheated zone).
+QString categoryName(int category) {
+  switch (category) {
+    case 0:
+      return translated("LCACat0", "Zone non chauffée");
+    case 1:
+      return translated("LCACat1", "Habitat collectif");
+    case 2:
+      return translated("LCACat2", "Habitat individuel");
+    case 3:
+      return translated("LCACat3", "Administration");
+    case 4:
+      return translated("LCACat4", "Ecoles");
+    case 5:
+      return translated("LCACat5", "Commerce");
+    case 6:
+      return translated("LCACat6", "Restauration");
+    case 7:
+      return translated("LCACat7", "Lieux de rassemblement");
+    case 8:
+      return translated("LCACat8", "Hôpitaux");
+    case 9:
+      return translated("LCACat9", "Industrie");
+    case 10:
+      return translated("LCACat10", "Dépôts");
+    case 11:
+      return translated("LCACat11", "Installations sportives");
+    default:
+      return translated("LCACat12", "Piscines couvertes");
+  }
+}
+
+// Number of the area grid's category rows (categories 0 to 12).
+constexpr int kCategoryCount = 13;
+// Column of the areas in the area grid (after the category number and name).
+constexpr int kAreaColumn = 2;
+
+}  // namespace
+
+TtsProject::TtsProject(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("tsProject"));
+  build();
+}
+
+TOrmaProject* TtsProject::project() const {
+  TdmTharmel* dm = currentDataModule();
+  return dm ? dm->project() : nullptr;
+}
+
+bool TtsProject::filling() const {
+  return FFilling || (FHooks.updatingFromData && FHooks.updatingFromData());
+}
+
+void TtsProject::writeBack(const std::function<void(TOrmaProject&)>& write, unsigned after) {
+  TOrmaProject* p = project();
+  if (filling() || !p) return;
+  write(*p);
+  if (after & afModified) p->SetModified();
+  if (after & afTree && FHooks.rebuildTree) FHooks.rebuildTree();
+  if (after & (afOptionsView | afSummary)) ShowGroupSummary();
+  if (after & afOptionsView) UpdateProjectPageState();
+  if (after & afRecalc && FHooks.recalc) FHooks.recalc();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Building the pages
+
+void TtsProject::build() {
+  FpcProject = new QTabWidget(this);
+  FpcProject->setObjectName(QStringLiteral("pcProject"));
+  auto wrap = [](QWidget* page) {
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(page);
+    return scroll;
+  };
+  FpcProject->addTab(buildAddressTab(), QString::fromUtf8("Adresses"));
+  FpcProject->addTab(buildCommentsTab(), QString::fromUtf8("Commentaires"));
+  FpcProject->addTab(wrap(buildLCATab()), QString::fromUtf8("Options LCA"));
+  FpcProject->addTab(wrap(buildPHBTab()), QString::fromUtf8("Options PHB"));
+  auto* lay = new QVBoxLayout(this);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->addWidget(FpcProject);
+  afterTranslate();
+}
+
+QLineEdit* TtsProject::textEdit(QWidget* parent, const char* name,
+                                std::function<QString&(TOrmaProject&)> field, unsigned after) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QLatin1String(name));
+  connect(e, &QLineEdit::textChanged, this, [this, field, after](const QString& text) {
+    writeBack([&](TOrmaProject& p) { field(p) = text; }, after);
+  });
+  return e;
+}
+
+TNumericEdit* TtsProject::numberEdit(QWidget* parent, const char* name, bool integer, int decimals,
+                                     std::function<void(TOrmaProject&, long double)> write, unsigned after) {
+  auto* e = new TNumericEdit(parent);
+  e->setObjectName(QLatin1String(name));
+  e->SetValueType(integer ? vtInteger : vtFloat);
+  if (!integer) e->SetDecimal(decimals);
+  // A text that does not read is shown invalid by the control and never stored.
+  connect(e, &TNumericEdit::changed, this, [this, e, write, after] {
+    if (!e->IsValid()) return;
+    writeBack([&](TOrmaProject& p) { write(p, e->Value()); }, after);
+  });
+  return e;
+}
+
+QCheckBox* TtsProject::checkBox(QWidget* parent, const char* name, const char* caption,
+                                std::function<void(TOrmaProject&, bool)> write, unsigned after) {
+  auto* c = new QCheckBox(QString::fromUtf8(caption), parent);
+  c->setObjectName(QLatin1String(name));
+  if (!write) return c;  // the caller connects its own handler
+  connect(c, &QCheckBox::toggled, this,
+          [this, write, after](bool on) { writeBack([&](TOrmaProject& p) { write(p, on); }, after); });
+  return c;
+}
+
+QComboBox* TtsProject::comboBox(QWidget* parent, const char* name, const QStringList& items,
+                                std::function<void(TOrmaProject&, int)> write, unsigned after) {
+  auto* c = new QComboBox(parent);
+  c->setObjectName(QLatin1String(name));
+  c->addItems(items);
+  if (!write) return c;  // the caller connects its own handler
+  connect(c, &QComboBox::currentIndexChanged, this, [this, write, after](int index) {
+    if (index < 0) return;
+    writeBack([&](TOrmaProject& p) { write(p, index); }, after);
+  });
+  return c;
+}
+
+QWidget* TtsProject::buildAddressTab() {
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("ts__AddressPage"));
+  auto* lay = new QHBoxLayout(page);
+  struct TAddrField {
+    const char* name;
+    const char* caption;
+    QString TAdresseBlock::*field;
+  };
+  const auto block = [&](const char* boxName, const char* boxCaption, TAdresseBlock TOrmaProject::*addr,
+                         std::initializer_list<TAddrField> fields) {
+    auto* box = new QGroupBox(QString::fromUtf8(boxCaption), page);
+    box->setObjectName(QLatin1String(boxName));
+    auto* form = new QFormLayout(box);
+    for (const TAddrField& f : fields) {
+      const auto member = f.field;
+      QLineEdit* e =
+          textEdit(box, f.name, [addr, member](TOrmaProject& p) -> QString& { return (p.*addr).*member; });
+      auto* l = new QLabel(QString::fromUtf8(f.caption), box);
+      l->setBuddy(e);
+      form->addRow(l, e);
+    }
+    lay->addWidget(box);
+  };
+  using A = TAdresseBlock;
+  block("gb__ProjectAddr", "Projet", &TOrmaProject::ProjectAddr,
+        {{"edName_Bat", "Nom", &A::company},
+         {"edProjectAdresse", "Adresse", &A::anAdresse},
+         {"edProjectPostalCode", "NPA", &A::PostalCode},
+         {"edProjectCity", "Localité", &A::city}});
+  block("gb__OwnerAddr", "Maître de l'ouvrage", &TOrmaProject::OwnerAddr,
+        {{"edMOName", "Nom", &A::company},
+         {"edMOColl", "Responsable", &A::firstlastname},
+         {"edMOAdresse", "Adresse", &A::anAdresse},
+         {"edMOPostalCode", "NPA", &A::PostalCode},
+         {"edMOCity", "Localité", &A::city},
+         {"edMOTel", "Tél.", &A::tel},
+         {"edMOFax", "Fax", &A::fax},
+         {"edMOE_Mail", "E-mail", &A::EMail}});
+  block("gb__AuthorAddr", "Auteur", &TOrmaProject::AuthorAddr,
+        {{"edName_Bureau", "Nom", &A::company},
+         {"edNom_Coll_Res", "Responsable", &A::firstlastname},
+         {"edAdresse", "Adresse", &A::anAdresse},
+         {"edBureauPostalCode", "NPA", &A::PostalCode},
+         {"edBureauCity", "Localité", &A::city},
+         {"edTel_Bureau", "Tél.", &A::tel},
+         {"edFax_Bureau", "Fax", &A::fax},
+         {"edE_Mail_Bureau", "E-mail", &A::EMail}});
+  return page;
+}
+
+QWidget* TtsProject::buildCommentsTab() {
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("ts__CommentRapp"));
+  auto* lay = new QVBoxLayout(page);
+  const auto comment = [&](const char* titleName, const char* bodyName, QString TOrmaProject::*title,
+                           QString TOrmaProject::*body) {
+    lay->addWidget(textEdit(page, titleName, [title](TOrmaProject& p) -> QString& { return p.*title; }));
+    auto* e = new QPlainTextEdit(page);
+    e->setObjectName(QLatin1String(bodyName));
+    connect(e, &QPlainTextEdit::textChanged, this,
+            [this, e, body] { writeBack([&](TOrmaProject& p) { p.*body = e->toPlainText(); }, afModified); });
+    lay->addWidget(e, 1);
+  };
+  comment("edCommentTitle0", "meCommentContain0", &TOrmaProject::CommentTitle0,
+          &TOrmaProject::CommentContain0);
+  comment("edCommentTitle1", "meCommentContain1", &TOrmaProject::CommentTitle1,
+          &TOrmaProject::CommentContain1);
+  return page;
+}
+
+QWidget* TtsProject::buildLCATab() {
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("ts__OrmaOptionsLCA"));
+  FpcLCAOptions = new QTabWidget(page);
+  FpcLCAOptions->setObjectName(QStringLiteral("pcLCAOptions"));
+  FpcLCAOptions->addTab(buildGeneralTab(), QString::fromUtf8("Options"));
+  FpcLCAOptions->addTab(buildPrepWorkTab(), QString::fromUtf8("Travaux préparatoires"));
+  FpcLCAOptions->addTab(buildQuickTab(), QString::fromUtf8("Calcul rapide"));
+  FpcLCAOptions->addTab(buildLuxTab(), QString::fromUtf8("Lenoz"));
+  auto* lay = new QVBoxLayout(page);
+  lay->addWidget(FpcLCAOptions);
+  return page;
+}
+
+QWidget* TtsProject::buildGeneralTab() {
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("tsLCA__Option"));
+  auto* grid = new QGridLayout(page);
+
+  auto* calc = new QGroupBox(QString::fromUtf8("Calcul"), page);
+  calc->setObjectName(QStringLiteral("gb__LCACalc"));
+  auto* form = new QFormLayout(calc);
+  cbLimits__1 = new QComboBox(calc);
+  cbLimits__1->setObjectName(QStringLiteral("cbLimits__1"));
+  connect(cbLimits__1, &QComboBox::activated, this, [this] { LCAParamsChange(cbLimits__1); });
+  form->addRow(label(calc, "la__LimitTargetValues", "Valeurs limites"), cbLimits__1);
+  ck__UseLoss = checkBox(calc, "ck__UseLoss", "Compter les pertes", {}, 0);
+  connect(ck__UseLoss, &QCheckBox::toggled, this, [this] { LCAParamsChange(nullptr); });
+  form->addRow(ck__UseLoss);
+  cb__UseTransport =
+      comboBox(calc, "cb__UseTransport",
+               utf8List({"Aucun", "Transport standards (CH)", "Transports personalisés"}), {}, 0);
+  connect(cb__UseTransport, &QComboBox::currentIndexChanged, this, [this] { LCAParamsChange(nullptr); });
+  auto* transportRow = new QHBoxLayout;
+  transportRow->addWidget(cb__UseTransport, 1);
+  auto* transportEditor = new QPushButton(QString::fromUtf8("Editeur..."), calc);
+  transportEditor->setObjectName(QStringLiteral("bbTransportEditor"));
+  connect(transportEditor, &QPushButton::clicked, this, [this] {
+    if (!project() || !FHooks.transportEditor) return;
+    FHooks.transportEditor();
+    if (FHooks.recalc) FHooks.recalc();  // not marked modified here: the editor does what it changes
+  });
+  transportRow->addWidget(transportEditor);
+  form->addRow(label(calc, "la__Transport", "Transports"), transportRow);
+
+  auto* repl = new QWidget(calc);
+  auto* replLay = new QHBoxLayout(repl);
+  replLay->setContentsMargins(0, 0, 0, 0);
+  FNbRepl = new QButtonGroup(this);
+  replLay->addWidget(radio(repl, FNbRepl, "rb__NbReplInt", "Entiers", nrRound));
+  replLay->addWidget(radio(repl, FNbRepl, "rb__NbReplFrac", "Fractionnaires", nrFrac));
+  replLay->addWidget(radio(repl, FNbRepl, "rb__NbReplIntSup", "Entiers supérieurs", nrRoundSup));
+  connect(FNbRepl, &QButtonGroup::idClicked, this, [this] { LCAParamsChange(nullptr); });
+  form->addRow(label(calc, "la__NbRepl", "Nombre de remplacements"), repl);
+
+  cbLCACoffrage =
+      comboBox(calc, "cbLCACoffrage",
+               utf8List({"aucun", "uniquement les bétons armés", "bétons armés et non armés coulés"}), {}, 0);
+  connect(cbLCACoffrage, &QComboBox::currentIndexChanged, this, [this] { LCAParamsChange(nullptr); });
+  form->addRow(label(calc, "la__LCACoffrage", "Coffrages"), cbLCACoffrage);
+  cbLCALifespanMode = comboBox(calc, "cbLCALifespanMode",
+                               utf8List({"Ancienne méthode", "En fonction des codes eCCC-Bât"}), {}, 0);
+  connect(cbLCALifespanMode, &QComboBox::currentIndexChanged, this, [this] { LCAParamsChange(nullptr); });
+  form->addRow(label(calc, "la__LCALifespanMode", "Durées de vie"), cbLCALifespanMode);
+  cbLCASmallBuilding = comboBox(
+      calc, "cbLCASmallBuilding",
+      utf8List({"max. 1000m² SRE totale", "max. 1000m² SRE habitat", "max. 500m² SRE habitat"}), {}, 0);
+  connect(cbLCASmallBuilding, &QComboBox::currentIndexChanged, this, [this] { LCAParamsChange(nullptr); });
+  form->addRow(label(calc, "la__LCASmallBuilding", "Petit bâtiment"), cbLCASmallBuilding);
+  form->addRow(checkBox(calc, "ck__LCAIsManuf", "Données des fabricants",
+                        [](TOrmaProject& p, bool on) { p.LCACalcOpts().useDataManuf = on; }));
+  form->addRow(checkBox(calc, "ck__LCAisUser", "Données de l'utilisateur",
+                        [](TOrmaProject& p, bool on) { p.LCACalcOpts().useDataUser = on; }));
+  grid->addWidget(calc, 0, 0);
+
+  auto* bld = new QGroupBox(QString::fromUtf8("Bâtiment"), page);
+  bld->setObjectName(QStringLiteral("gb__LCABuilding"));
+  auto* bform = new QFormLayout(bld);
+  bform->addRow(label(bld, "la__ProjectType", "Type de projet"),
+                comboBox(bld, "cb__ProjectType", utf8List({"Bâtiment neuf", "Rénovation"}),
+                         [](TOrmaProject& p, int i) { p.setProjectType(TOrmaProjectType(i)); }));
+  auto* blsRow = new QHBoxLayout;
+  blsRow->addWidget(numberEdit(
+      bld, "edBLS", true, 0, [](TOrmaProject& p, long double v) { p.setBLS(int(std::llround(double(v)))); }));
+  laBLS = label(bld, "laBLS", "");
+  blsRow->addWidget(laBLS);
+  bform->addRow(label(bld, "la__BLS", "Période de référence [ans]"), blsRow);
+  auto* pvRow = new QHBoxLayout;
+  TNumericEdit* pv =
+      numberEdit(bld, "enPVAutoConso", false, 0, [](TOrmaProject& p, long double v) { p.PVAutoConso = v; });
+  pv->SetScaleValue(100);
+  pv->SetValueRange(vrPositiveOrNull);
+  pvRow->addWidget(pv);
+  pvRow->addWidget(label(bld, "laPVAutoConsoUnit", "%"));
+  bform->addRow(label(bld, "la__PVAutoConso", "Autoconsommation PV"), pvRow);
+  bform->addRow(label(bld, "la__PVAutoConsoMode", "Autoconsommation"),
+                comboBox(bld, "cb__PVAutoConsoMode",
+                         utf8List({"Pris en compte selon Minergie ECO (40%)",
+                                   "Pris en compte totalement (100%)", "Non pris en compte (0%)"}),
+                         [](TOrmaProject& p, int i) { p.PVAutoConsoMode = i; }));
+  QComboBox* eff = comboBox(bld, "cb__PVEfficiencyData",
+                            utf8List({"Anciennes valeurs (2006)", "Nouvelles valeurs (2022)"}),
+                            [](TOrmaProject& p, int i) { p.PVEfficiencyData = i; });
+  eff->setVisible(false);
+  bform->addRow(eff);
+  grid->addWidget(bld, 1, 0);
+
+  auto* areas = new QGroupBox(QString::fromUtf8("Surfaces par catégorie"), page);
+  areas->setObjectName(QStringLiteral("gb__BuildingAffectationsList"));
+  auto* alay = new QVBoxLayout(areas);
+  gdAffectations = new QTableWidget(kCategoryCount, 3, areas);
+  gdAffectations->setObjectName(QStringLiteral("gdAffectations"));
+  gdAffectations->verticalHeader()->setVisible(false);
+  gdAffectations->horizontalHeader()->setStretchLastSection(true);
+  for (int r = 0; r < kCategoryCount; ++r) {
+    for (int c = 0; c < kAreaColumn; ++c) {
+      auto* item = new QTableWidgetItem;
+      item->setFlags(Qt::ItemIsEnabled);
+      gdAffectations->setItem(r, c, item);
+    }
+    gdAffectations->item(r, 0)->setText(QString::number(r));
+    gdAffectations->setItem(r, kAreaColumn, new QTableWidgetItem);
+  }
+  connect(gdAffectations, &QTableWidget::cellChanged, this, &TtsProject::onAreaCell);
+  alay->addWidget(gdAffectations);
+  auto* sreRow = new QHBoxLayout;
+  sreRow->addWidget(label(areas, "la__SRE", "SRE [m²]"));
+  laSRECalc = label(areas, "laSRECalc", "");
+  sreRow->addWidget(laSRECalc, 1);
+  alay->addLayout(sreRow);
+  auto* warning = label(areas, "laWarningZones", "Certaines zones ne sont pas prises en compte");
+  warning->setWordWrap(true);
+  alay->addWidget(warning);
+  laBldMecoZones = label(areas, "laBldMecoZones", "");
+  laBldMecoZones->setWordWrap(true);
+  alay->addWidget(laBldMecoZones);
+  alay->addWidget(checkBox(areas, "ck__UseAllZones", "Compter toutes les zones", {}, 0));
+  alay->addWidget(checkBox(areas, "ck__IsHabitPrescripOccup", "Occupation prescrite (habitat)", {}, 0));
+  alay->addWidget(checkBox(areas, "ck__IsFoodShop", "Commerce alimentaire", {}, 0));
+  ck__UseAllZones = areas->findChild<QCheckBox*>(QStringLiteral("ck__UseAllZones"));
+  ck__IsHabitPrescripOccup = areas->findChild<QCheckBox*>(QStringLiteral("ck__IsHabitPrescripOccup"));
+  ck__IsFoodShop = areas->findChild<QCheckBox*>(QStringLiteral("ck__IsFoodShop"));
+  for (QCheckBox* c : {ck__UseAllZones, ck__IsHabitPrescripOccup, ck__IsFoodShop})
+    connect(c, &QCheckBox::toggled, this, [this] { LCAParamsChange(nullptr); });
+  grid->addWidget(areas, 0, 1, 2, 1);
+  grid->setRowStretch(2, 1);
+  return page;
+}
+
+QTableWidget* TtsProject::buildPrepWorkTable(const char* name, const char* quantityCaption) {
+  auto* t = new QTableWidget(0, 2);
+  t->setObjectName(QLatin1String(name));
+  t->setHorizontalHeaderLabels({QString::fromUtf8("Type"), QString::fromUtf8(quantityCaption)});
+  t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  connect(t, &QTableWidget::cellChanged, this, [this, t] { onPrepWorkChanged(t); });
+  return t;
+}
+
+QWidget* TtsProject::buildPrepWorkTab() {
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("ts__RPT_LCARep_PrepWork"));
+  auto* lay = new QVBoxLayout(page);
+  auto* excav = new QGroupBox(QString::fromUtf8("Excavation"), page);
+  excav->setObjectName(QStringLiteral("gbProj__Excavations"));
+  auto* elay = new QFormLayout(excav);
+  auto* modes = new QHBoxLayout;
+  FExcavMode = new QButtonGroup(this);
+  modes->addWidget(radio(excav, FExcavMode, "rb__LCAExcavIntep", "Volumes calculés", 0));
+  modes->addWidget(radio(excav, FExcavMode, "rb__LCAExcavSpec", "Volumes donnés", 1));
+  connect(FExcavMode, &QButtonGroup::idClicked, this, [this](int id) {
+    writeBack([id](TOrmaProject& p) { p.ExcavModeStored = id; }, kRecalc);
+    if (!filling()) pcExcav->setCurrentIndex(id);
+  });
+  elay->addRow(modes);
+  auto* machine = comboBox(excav, "cbLCAexcavMachine", {},
+                           [](TOrmaProject& p, int i) { p.ExcavMachineStored = TLCAExcavMachine(i); });
+  elay->addRow(label(excav, "la__LCAexcavMachine", "Machine"), machine);
+  pcExcav = new QTabWidget(excav);
+  pcExcav->setObjectName(QStringLiteral("pcExcav"));
+  pcExcav->tabBar()->hide();
+  auto* computed = new QWidget;
+  auto* cform = new QFormLayout(computed);
+  cform->addRow(label(computed, "la__LCAexcavLength", "Longueur [m]"),
+                numberEdit(computed, "enLCAexcavLength", false, 2,
+                           [](TOrmaProject& p, long double v) { p.ExcavLength = v; }));
+  cform->addRow(label(computed, "la__LCAexcavWidth", "Largeur [m]"),
+                numberEdit(computed, "enLCAexcavWidth", false, 2,
+                           [](TOrmaProject& p, long double v) { p.ExcavWidth = v; }));
+  cform->addRow(label(computed, "la__LCAexcavHeight", "Hauteur [m]"),
+                numberEdit(computed, "enLCAexcavHeight", false, 2,
+                           [](TOrmaProject& p, long double v) { p.ExcavHeight = v; }));
+  pcExcav->addTab(computed, QString());
+  auto* given = new QWidget;
+  auto* gform = new QFormLayout(given);
+  gform->addRow(label(given, "la__LCAexcavVolume", "Volume [m³]"),
+                numberEdit(given, "enLCAexcavVolume", false, 2,
+                           [](TOrmaProject& p, long double v) { p.ExcavVolume = v; }));
+  gform->addRow(label(given, "la__LCAExcavBackfill", "Remblai [m³]"),
+                numberEdit(given, "enLCAExcavBackfill", false, 2,
+                           [](TOrmaProject& p, long double v) { p.ExcavBackfill = v; }));
+  pcExcav->addTab(given, QString());
+  elay->addRow(pcExcav);
+  auto* vehicle = comboBox(excav, "cbLCAexcavVehicle", {},
+                           [](TOrmaProject& p, int i) { p.ExcavVehicle = TLCAExcavVehicle(i); });
+  elay->addRow(label(excav, "la__LCAexcavVehicle", "Véhicule"), vehicle);
+  elay->addRow(label(excav, "la__LCAexcavDistance", "Distance [km]"),
+               numberEdit(excav, "enLCAexcavDistance", false, 1,
+                          [](TOrmaProject& p, long double v) { p.ExcavDistance = v; }));
+  elay->addRow(label(excav, "la__LCAexcavDensity", "Densité [kg/m³]"),
+               numberEdit(excav, "enLCAexcavDensity", false, 1,
+                          [](TOrmaProject& p, long double v) { p.ExcavDensity = v; }));
+  // The machine and vehicle texts are not translated.
+  for (const char* m : {"Moyenne", "Avec filtre à particuleFAP", "Sans filtre à particule"})
+    machine->addItem(QString::fromUtf8(m));
+  for (const char* v : {"Camion 3.5-7.5t", "Camion 7.5-16t", "Camion 16-32t", "Camion 32-40t"})
+    vehicle->addItem(QString::fromUtf8(v));
+  lay->addWidget(excav);
+
+  auto* works = new QGroupBox(QString::fromUtf8("Travaux préparatoires"), page);
+  works->setObjectName(QStringLiteral("gb__PrepWorks"));
+  auto* wlay = new QGridLayout(works);
+  taLCAPiles = buildPrepWorkTable("taLCAPiles", "Longueur [m]");
+  taLCAShoring = buildPrepWorkTable("taLCAShoring", "Surface [m²]");
+  taLCAWaterPumping = buildPrepWorkTable("taLCAWaterPumping", "Volume [m³]");
+  int col = 0;
+  for (auto [table, caption] : {std::pair{taLCAPiles, "Pieux"}, std::pair{taLCAShoring, "Blindages"},
+                                std::pair{taLCAWaterPumping, "Pompage"}}) {
+    wlay->addWidget(new QLabel(QString::fromUtf8(caption), works), 0, col);
+    wlay->addWidget(table, 1, col);
+    auto* buttons = new QHBoxLayout;
+    auto* add = new QPushButton(QStringLiteral("+"), works);
+    add->setObjectName(QStringLiteral("bbAdd_") + table->objectName());
+    auto* del = new QPushButton(QStringLiteral("−"), works);
+    del->setObjectName(QStringLiteral("bbDelete_") + table->objectName());
+    QTableWidget* t = table;
+    connect(add, &QPushButton::clicked, this, [t] {
+      const int row = t->rowCount();
+      t->insertRow(row);
+      t->setCurrentCell(row, 0);
+    });
+    connect(del, &QPushButton::clicked, this, [this, t] {
+      if (t->currentRow() < 0) return;
+      t->removeRow(t->currentRow());
+      onPrepWorkChanged(t);
+    });
+    buttons->addWidget(add);
+    buttons->addWidget(del);
+    buttons->addStretch(1);
+    wlay->addLayout(buttons, 2, col);
+    ++col;
+  }
+  laPrepWorkUnreadable = label(works, "laPrepWorkUnreadable", "");
+  laPrepWorkUnreadable->setWordWrap(true);
+  wlay->addWidget(laPrepWorkUnreadable, 3, 0, 1, 3);
+  lay->addWidget(works, 1);
+  return page;
+}
+
+QWidget* TtsProject::buildQuickTab() {
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("ts__QuickCalc"));
+  auto* lay = new QVBoxLayout(page);
+  auto* mode = new QGroupBox(page);
+  mode->setObjectName(QStringLiteral("gbQuickCalcMode"));
+  auto* mlay = new QHBoxLayout(mode);
+  rg__QuickCalc = new QButtonGroup(this);
+  mlay->addWidget(radio(mode, rg__QuickCalc, "rbQuickCalc0", "Calcul détaillé", 0));
+  mlay->addWidget(radio(mode, rg__QuickCalc, "rbQuickCalc1", "Calcul rapide", 1));
+  mode->setObjectName(QStringLiteral("rg__QuickCalc"));
+  connect(rg__QuickCalc, &QButtonGroup::idClicked, this, [this](int id) {
+    writeBack([id](TOrmaProject& p) { p.LCACalcOpts().useQuickCalc = id > 0; }, kRecalc | afTree);
+    if (!filling()) UpdateProjectPageState();
+  });
+  lay->addWidget(mode);
+
+  auto* pages = new QTabWidget(page);
+  pages->setObjectName(QStringLiteral("pcEcoQuick"));
+  const auto quick = [](TOrmaProject& p) -> TQuickParams& { return p.LCACalcOpts().quickParams; };
+
+  // Internal walls and floors.
+  auto* internal = new QWidget;
+  internal->setObjectName(QStringLiteral("ts__Internal"));
+  auto* ilay = new QGridLayout(internal);
+  auto* wallType = new QGroupBox(QString::fromUtf8("Parois intérieures"), internal);
+  wallType->setObjectName(QStringLiteral("gb__IntWallType"));
+  auto* wtl = new QVBoxLayout(wallType);
+  FIntWallType = new QButtonGroup(this);
+  wtl->addWidget(radio(wallType, FIntWallType, "rgEnv2__ConstKindInt", "Construction légère", iwLeichtbau));
+  wtl->addWidget(radio(wallType, FIntWallType, "rgEnv0__ConstKindInt", "Construction massive", iwMassivbau));
+  wtl->addWidget(radio(wallType, FIntWallType, "rgEnv1__ConstKindInt", "Parois vitrées", iwGlasbau));
+  connect(FIntWallType, &QButtonGroup::idClicked, this, [this, quick](int id) {
+    writeBack([&](TOrmaProject& p) { quick(p).intWallType = TLCAIntWallType(id); }, kRecalc);
+  });
+  ilay->addWidget(wallType, 0, 0);
+  auto* degree = new QGroupBox(QString::fromUtf8("Degré"), internal);
+  degree->setObjectName(QStringLiteral("gb__IntWallDegree"));
+  auto* dgl = new QVBoxLayout(degree);
+  FIntWallDegree = new QButtonGroup(this);
+  dgl->addWidget(radio(degree, FIntWallDegree, "rg0__IntWall", "Faible", degLow));
+  dgl->addWidget(radio(degree, FIntWallDegree, "rg1__IntWall", "Moyen", degAvg));
+  dgl->addWidget(radio(degree, FIntWallDegree, "rg2__IntWall", "Elevé", degHigh));
+  connect(FIntWallDegree, &QButtonGroup::idClicked, this, [this, quick](int id) {
+    writeBack([&](TOrmaProject& p) { quick(p).intWallDegree = TLCAIntWallDegree(id); }, kRecalc);
+  });
+  ilay->addWidget(degree, 0, 1);
+  auto* noise = new QGroupBox(QString::fromUtf8("Protection phonique"), internal);
+  noise->setObjectName(QStringLiteral("gb__IntWallNoise"));
+  auto* nl = new QVBoxLayout(noise);
+  FNoise = new QButtonGroup(this);
+  nl->addWidget(radio(noise, FNoise, "rgNoise0__ConstKindIntNoise", "Normale", npAvg));
+  nl->addWidget(radio(noise, FNoise, "rgNoise1__ConstKindIntNoise", "Elevée", npHigh));
+  connect(FNoise, &QButtonGroup::idClicked, this, [this, quick](int id) {
+    writeBack([&](TOrmaProject& p) { quick(p).intWallNoiseProtect = TLCANoiseProtect(id); }, kRecalc);
+  });
+  ilay->addWidget(noise, 0, 2);
+  auto* iform = new QFormLayout;
+  iform->addRow(
+      label(internal, "la__LCAQuickintWallAvgHeight", "Hauteur moyenne [m]"),
+      numberEdit(internal, "enLCAQuickintWallAvgHeight", false, 2,
+                 [quick](TOrmaProject& p, long double v) { quick(p).intWallAvgHeight = double(v); }));
+  ilay->addLayout(iform, 1, 0, 1, 3);
+  QGroupBox* floorType = radioGroup(internal, rg__LCAQuickintFloorType, "rg__LCAQuickintFloorType", "Dalles",
+                                    {"Béton", "Brettstapeldecke", "Holzholkastendecke"});
+  connect(rg__LCAQuickintFloorType, &QButtonGroup::idClicked, this, [this, quick](int id) {
+    writeBack([&](TOrmaProject& p) { quick(p).intFloorType = TLCAIntFloorType(id); }, afModified);
+    if (filling()) return;
+    FillIntFloorThickness();
+    if (FHooks.recalc) FHooks.recalc();
+  });
+  ilay->addWidget(floorType, 2, 0);
+  auto* fform = new QFormLayout;
+  cbIntFloorThickness = new QComboBox(internal);
+  cbIntFloorThickness->setObjectName(QStringLiteral("cbIntFloorThickness"));
+  connect(cbIntFloorThickness, &QComboBox::currentIndexChanged, this, [this, quick](int index) {
+    if (index < 0) return;
+    const int value = cbIntFloorThickness->itemData(index).toInt();
+    writeBack([&](TOrmaProject& p) { quick(p).intFloorThickness = TLCAIntFloorThickness(value); }, kRecalc);
+  });
+  fform->addRow(label(internal, "la__IntFloorThickness", "Epaisseur"), cbIntFloorThickness);
+  fform->addRow(label(internal, "la__LCAQuickNHFloorArea", "Surface non chauffée [m²]"),
+                numberEdit(internal, "enLCAQuickNHFloorArea", false, 1,
+                           [](TOrmaProject& p, long double v) { p.setCatFloorArea(0, double(v)); }));
+  fform->addRow(label(internal, "la__LCAQuickNhFloorNb", "Etages chauffés"),
+                numberEdit(internal, "enLCAQuickNhFloorNb", true, 0, [quick](TOrmaProject& p, long double v) {
+                  quick(p).nhFloorNb = int(std::llround(double(v)));
+                }));
+  ilay->addLayout(fform, 2, 1, 1, 2);
+  pages->addTab(internal, QString::fromUtf8("Intérieur"));
+
+  // Unheated zones and underground.
+  auto* znh = new QWidget;
+  znh->setObjectName(QStringLiteral("ts__ZNHElements"));
+  auto* zform = new QFormLayout(znh);
+  zform->addRow(
+      label(znh, "la__LCAQuickIntFloorAreaAgNH", "Dalles contre non chauffé [m²]"),
+      numberEdit(znh, "enLCAQuickIntFloorAreaAgNH", false, 2,
+                 [quick](TOrmaProject& p, long double v) { quick(p).floorAreaAgainstNH = double(v); }));
+  zform->addRow(label(znh, "la__LCAQuickUgFloorArea", "Surface des sous-sols [m²]"),
+                numberEdit(znh, "enLCAQuickUgFloorArea", false, 2,
+                           [quick](TOrmaProject& p, long double v) { quick(p).ugFloorArea = double(v); }));
+  zform->addRow(label(znh, "la__LCAQuickUgFloorNb", "Nombre de sous-sols"),
+                numberEdit(znh, "enLCAQuickUgFloorNb", true, 0, [quick](TOrmaProject& p, long double v) {
+                  quick(p).ugFloorNb = int(std::llround(double(v)));
+                }));
+  pages->addTab(znh, QString::fromUtf8("Zones non chauffées"));
+
+  // Technical installations.
+  auto* tec = new QWidget;
+  tec->setObjectName(QStringLiteral("ts__Excavation"));
+  auto* tform = new QFormLayout(tec);
+  tform->addRow(label(tec, "la__LCAQuickPVArea", "Capteurs PV [m²]"),
+                numberEdit(tec, "enLCAQuickPVArea", false, 2,
+                           [quick](TOrmaProject& p, long double v) { quick(p).pvArea = double(v); }));
+  tform->addRow(label(tec, "la__LCAQuickSTCarea", "Capteurs solaires [m²]"),
+                numberEdit(tec, "enLCAQuickSTCarea", false, 2,
+                           [quick](TOrmaProject& p, long double v) { quick(p).stcArea = double(v); }));
+  tform->addRow(checkBox(tec, "ck__LCAquickUseBHE", "Sondes géothermiques",
+                         [quick](TOrmaProject& p, bool on) { quick(p).useBHE = on; }));
+  pages->addTab(tec, QString::fromUtf8("Installations"));
+
+  // Renovation.
+  auto* renov = new QWidget;
+  renov->setObjectName(QStringLiteral("ts__ECORenovation"));
+  auto* rlay = new QVBoxLayout(renov);
+  QGroupBox* degreeBox =
+      radioGroup(renov, rg__ECORenDeg, "rg__ECORenDeg", "Degré de rénovation", {"Légère", "Moyen", "Grande"});
+  connect(rg__ECORenDeg, &QButtonGroup::idClicked, this, [this, quick](int id) {
+    writeBack([&](TOrmaProject& p) { quick(p).renovationType = TLCATypeRenovation(id); }, kRecalc);
+    if (!filling()) UpdateProjectPageState();
+  });
+  rlay->addWidget(degreeBox);
+  meCommECO = label(renov, "meCommECO", "");
+  meCommECO->setWordWrap(true);
+  rlay->addWidget(meCommECO);
+  using R = TLCAQuickRenovTechnical;
+  struct TRenovBox {
+    const char* name;
+    const char* caption;
+    bool R::*flag;
+  };
+  for (const TRenovBox& b : std::initializer_list<TRenovBox>{
+           {"ck__LCAquickRenovProd", "Production de chaleur", &R::renovHeatProd},
+           {"ck__LCAquickRenovDist", "Distribution de chaleur", &R::renovHeatDist},
+           {"ck__LCARenDiffusion", "Emission de chaleur", &R::renovHeatDiff},
+           {"ck__LCAquickRenovVentilEvac", "Ventilation (évacuation)", &R::renovVentilEvac},
+           {"ck__LCAquickRenovVentilStd", "Ventilation (double flux)", &R::renovVentilStd},
+           {"ck__LCAquickRenovVentilCanadian", "Puits canadien", &R::renovVentilCanadian},
+           {"ck__LCAquickRenovSanitary", "Installations sanitaires", &R::renovSanitary},
+           {"ck__LCARenElect", "Installations électriques", &R::renovElectrical}}) {
+    const auto flag = b.flag;
+    rlay->addWidget(checkBox(renov, b.name, b.caption, [quick, flag](TOrmaProject& p, bool on) {
+      quick(p).renovTechnical.*flag = on;
+    }));
+  }
+  rlay->addStretch(1);
+  pages->addTab(renov, QString::fromUtf8("Rénovation"));
+  lay->addWidget(pages, 1);
+  return page;
+}
+
+QWidget* TtsProject::buildLuxTab() {
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("tsLCA__cnLux"));
+  auto* form = new QFormLayout(page);
+  edDateLenoz = new QDateEdit(page);
+  edDateLenoz->setObjectName(QStringLiteral("edDateLenoz"));
+  edDateLenoz->setCalendarPopup(true);
+  connect(edDateLenoz, &QDateEdit::dateChanged, this, [this](const QDate& d) {
+    writeBack([&](TOrmaProject& p) { p.LenozDate = d; }, afModified);
+    if (!filling()) UpdateProjectPageState();
+  });
+  form->addRow(label(page, "la__DateLenoz", "Date du certificat"), edDateLenoz);
+  edDateLenozValid = label(page, "edDateLenozValid", "");
+  form->addRow(label(page, "la__DateLenozValid", "Valable jusqu'au"), edDateLenozValid);
+  form->addRow(
+      label(page, "la__LuxPassNummer", "Numéro de l'expert"),
+      textEdit(page, "edLuxPassNummer", [](TOrmaProject& p) -> QString& { return p.LenozExpertNr; }));
+  return page;
+}
+
+QWidget* TtsProject::buildPHBTab() {
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("ts__OrmaOptionsPHB"));
+  auto* lay = new QVBoxLayout(page);
+  auto* params = new QGroupBox(QString::fromUtf8("Paramètres globaux"), page);
+  params->setObjectName(QStringLiteral("gb__GlobalPArams"));
+  auto* form = new QFormLayout(params);
+  auto* normRow = new QHBoxLayout;
+  rg__OrmaNorm = new QButtonGroup(this);
+  normRow->addWidget(radio(params, rg__OrmaNorm, "rbOrmaNormISO", "EN ISO (6946,13788)", ormanorm_ISO));
+  normRow->addWidget(radio(params, rg__OrmaNorm, "rbOrmaNormSIA", "SIA 180", ormanorm_SIA));
+  connect(rg__OrmaNorm, &QButtonGroup::idClicked, this, [this](int id) {
+    writeBack(
+        [id](TOrmaProject& p) {
+          TOrmaCalcOptions o = p.calcoptions();
+          o.NormForCalc = TOrmaNorm(id);
+          p.setCalcoptions(o);
+        },
+        afModified | afOptionsView);
+  });
+  cb__OrmaNormVersion = comboBox(
+      params, "cb__OrmaNormVersion", utf8List({"Avant 2014", "Après 2014"}),
+      [](TOrmaProject& p, int i) {
+        TOrmaCalcOptions o = p.calcoptions();
+        o.NormVersion = TOrmaNormVersion(i);
+        p.setCalcoptions(o);
+      },
+      afModified | afOptionsView);
+  normRow->addWidget(cb__OrmaNormVersion);
+  form->addRow(label(params, "la__OrmaNorm", "Calcul selon"), normRow);
+  cbMeteoCountry = new QComboBox(params);
+  cbMeteoCountry->setObjectName(QStringLiteral("cbMeteoCountry"));
+  connect(cbMeteoCountry, &QComboBox::currentIndexChanged, this, [this] { onMeteoCountry(); });
+  form->addRow(label(params, "la__MeteoCountry", "Pays"), cbMeteoCountry);
+  cbStation = new QComboBox(params);
+  cbStation->setObjectName(QStringLiteral("cbStation"));
+  connect(cbStation, &QComboBox::currentIndexChanged, this, [this] { onStation(); });
+  form->addRow(label(params, "la__Station", "Station climatique"), cbStation);
+  laAltitude = label(params, "laAltitude", "");
+  form->addRow(label(params, "la__StationAltitude", "Altitude de la station [m]"), laAltitude);
+  laReference = label(params, "laReference", "");
+  form->addRow(label(params, "la__Reference", "Référence"), laReference);
+  auto* altRow = new QHBoxLayout;
+  enAltitude = numberEdit(
+      params, "enAltitude", false, 0,
+      [](TOrmaProject& p, long double v) {
+        TOrmaCalcOptions o = p.calcoptions();
+        o.BldAltitude = v;
+        // Without a station the building altitude cannot equal the station's: it is the user's own.
+        o.DefaultAltitude = o.meteo && v == o.meteo->Altitude();
+        p.setCalcoptions(o);
+      },
+      afModified | afOptionsView);
+  altRow->addWidget(enAltitude);
+  altRow->addWidget(label(params, "laAltitudeU", "m"));
+  form->addRow(label(params, "la__Altitude", "Altitude du bâtiment"), altRow);
+  ck__ChangeMeteoFromAltitude = checkBox(
+      params, "ck__ChangeMeteoFromAltitude", "Corriger le climat selon l'altitude",
+      [](TOrmaProject& p, bool on) {
+        TOrmaCalcOptions o = p.calcoptions();
+        o.CorrectMeteoWithAlt = on;
+        p.setCalcoptions(o);
+      },
+      afModified | afSummary);
+  form->addRow(ck__ChangeMeteoFromAltitude);
+  lay->addWidget(params);
+
+  auto* groups = new QGroupBox(QString::fromUtf8("Situations"), page);
+  groups->setObjectName(QStringLiteral("gb__Situations"));
+  auto* glay = new QVBoxLayout(groups);
+  auto* buttons = new QHBoxLayout;
+  for (auto [name, caption] : {std::pair{"bbSitu__Add", "Ajouter"}, std::pair{"bbSitu__Edit", "Modifier..."},
+                               std::pair{"bbSitu__Delete", "Supprimer"}}) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), groups);
+    b->setObjectName(QLatin1String(name));
+    buttons->addWidget(b);
+  }
+  buttons->addStretch(1);
+  connect(groups->findChild<QPushButton*>(QStringLiteral("bbSitu__Add")), &QPushButton::clicked, this,
+          &TtsProject::bbSitu__AddClick);
+  connect(groups->findChild<QPushButton*>(QStringLiteral("bbSitu__Edit")), &QPushButton::clicked, this,
+          &TtsProject::bbSitu__EditClick);
+  connect(groups->findChild<QPushButton*>(QStringLiteral("bbSitu__Delete")), &QPushButton::clicked, this,
+          &TtsProject::bbSitu__DeleteClick);
+  glay->addLayout(buttons);
+  dgGroups = new QTableWidget(0, 4, groups);
+  dgGroups->setObjectName(QStringLiteral("dgGroups"));
+  dgGroups->setSelectionBehavior(QAbstractItemView::SelectRows);
+  dgGroups->setSelectionMode(QAbstractItemView::SingleSelection);
+  dgGroups->verticalHeader()->setVisible(false);
+  dgGroups->horizontalHeader()->setStretchLastSection(true);
+  connect(dgGroups, &QTableWidget::currentCellChanged, this, [this] {
+    if (!filling()) ShowGroupSummary();
+  });
+  // Typing in the name column renames the situation.
+  connect(dgGroups, &QTableWidget::cellChanged, this, [this](int row, int column) {
+    if (column != 0) return;
+    QTableWidgetItem* item = dgGroups->item(row, 0);
+    TOrmaProject* p = project();
+    TOrmaGroup* g = p && item ? p->GetGroupById(item->data(Qt::UserRole).toString()) : nullptr;
+    if (!g || g->name() == item->text()) return;
+    writeBack([&](TOrmaProject&) { g->setName(item->text()); }, afModified | afSummary);
+  });
+  connect(dgGroups, &QTableWidget::cellDoubleClicked, this, [this](int, int column) {
+    if (column != 0) bbSitu__EditClick();
+  });
+  glay->addWidget(dgGroups, 1);
+  htmlGroup = new QTextBrowser(groups);
+  htmlGroup->setObjectName(QStringLiteral("htmlGroup"));
+  htmlGroup->setOpenLinks(false);
+  glay->addWidget(htmlGroup, 2);
+  lay->addWidget(groups, 1);
+  return page;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Texts
+
+void TtsProject::afterTranslate() {
+  FpcProject->setTabText(tabAddress, translated("ProjectAddresses", "Adresses"));
+  FpcProject->setTabText(tabComments, translated("ProjectComments", "Commentaires"));
+  FpcProject->setTabText(tabLCA, translated("OrmaOptionsLCA", "Options LCA"));
+  FpcProject->setTabText(tabPHB, translated("OrmaOptionsPHB", "Options PHB"));
+  FpcLCAOptions->setTabText(0, translated("LCAGeneralOptions", "Options"));
+  FpcLCAOptions->setTabText(1, translated("LCAPrepWork", "Travaux préparatoires"));
+  FpcLCAOptions->setTabText(2, translated("LCAQuickCalc", "Calcul rapide"));
+  FpcLCAOptions->setTabText(3, translated("LCALenoz", "Lenoz"));
+  dgGroups->setHorizontalHeaderLabels(
+      {translated("SituName", "Nom"), translated("SituSituation", "Situation"),
+       translated("SituInterior", "Intérieur"), translated("SituExterior", "Extérieur")});
+  gdAffectations->setHorizontalHeaderLabels(
+      {QStringLiteral("#"), translated("SituCategory", "Catégorie"), translated("SituArea", "Surface [m²]")});
+  fill();
+}
+
+void TtsProject::showTab(TTab tab) {
+  FpcProject->setCurrentIndex(tab);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Fill side
+
+void TtsProject::fill() {
+  TOrmaProject* p = project();
+  setEnabled(p != nullptr);
+  if (!p) return;
+  const bool was = FFilling;
+  FFilling = true;
+  struct Restore {
+    bool& flag;
+    bool value;
+    ~Restore() { flag = value; }
+  } restore{FFilling, was};
+  const auto set = [this](const char* name, const QString& text) {
+    if (auto* e = findChild<QLineEdit*>(QLatin1String(name))) e->setText(text);
+  };
+  set("edName_Bat", p->ProjectAddr.company);
+  set("edProjectAdresse", p->ProjectAddr.anAdresse);
+  set("edProjectCity", p->ProjectAddr.city);
+  set("edProjectPostalCode", p->ProjectAddr.PostalCode);
+  for (auto [prefix, addr] : {std::pair{0, &p->OwnerAddr}, std::pair{1, &p->AuthorAddr}}) {
+    const TAdresseBlock& a = *addr;
+    set(prefix ? "edName_Bureau" : "edMOName", a.company);
+    set(prefix ? "edNom_Coll_Res" : "edMOColl", a.firstlastname);
+    set(prefix ? "edAdresse" : "edMOAdresse", a.anAdresse);
+    set(prefix ? "edTel_Bureau" : "edMOTel", a.tel);
+    set(prefix ? "edFax_Bureau" : "edMOFax", a.fax);
+    set(prefix ? "edE_Mail_Bureau" : "edMOE_Mail", a.EMail);
+    set(prefix ? "edBureauCity" : "edMOCity", a.city);
+    set(prefix ? "edBureauPostalCode" : "edMOPostalCode", a.PostalCode);
+  }
+  set("edCommentTitle0", p->CommentTitle0);
+  set("edCommentTitle1", p->CommentTitle1);
+  findChild<QPlainTextEdit*>(QStringLiteral("meCommentContain0"))->setPlainText(p->CommentContain0);
+  findChild<QPlainTextEdit*>(QStringLiteral("meCommentContain1"))->setPlainText(p->CommentContain1);
+  FillLCAOptionsPage();
+  fillPHBOptions();
+  FillGroupsTable();
+  ShowGroupSummary();
+  UpdateProjectPageState();
+}
+
+void TtsProject::fillLimitBoxes() {
+  TdmTharmel* dm = currentDataModule();
+  TOrmaProject* p = project();
+  if (!dm || !p) return;
+  const THomePageLists lists = HomePageListsOf(*p, dm->LCAGetDataVersion());
+  const auto fillBox = [](QComboBox* box, const std::vector<TChoiceEntry>& entries, int index) {
+    box->clear();
+    for (const TChoiceEntry& e : entries) box->addItem(e.text, e.value);
+    box->setCurrentIndex(index);
+  };
+  fillBox(cbLimits__1, lists.thresholds, lists.thresholdIndex);
+}
+
+void TtsProject::FillLCAOptionsPage() {
+  TOrmaProject* p = project();
+  if (!p) return;
+  const bool was = FFilling;
+  FFilling = true;
+  struct Restore {
+    bool& flag;
+    bool value;
+    ~Restore() { flag = value; }
+  } restore{FFilling, was};
+  const TLCACalcOptions& o = p->LCACalcOpts();
+  const TQuickParams& q = o.quickParams;
+  const auto num = [this](const char* name, long double v) {
+    if (auto* e = findChild<TNumericEdit*>(QLatin1String(name))) e->SetValue(v);
+  };
+  const auto combo = [this](const char* name, int index) {
+    if (auto* c = findChild<QComboBox*>(QLatin1String(name))) c->setCurrentIndex(index);
+  };
+  const auto check = [this](const char* name, bool on) {
+    if (auto* c = findChild<QCheckBox*>(QLatin1String(name))) c->setChecked(on);
+  };
+  fillLimitBoxes();
+  combo("cb__ProjectType", p->ProjectType());
+  laSRECalc->setText(FloatToStrDot(p->sre()));
+  num("edBLS", p->BLSStored());
+  num("enLCAexcavHeight", p->ExcavHeight);
+  num("enLCAexcavLength", p->ExcavLength);
+  num("enLCAexcavWidth", p->ExcavWidth);
+  num("enPVAutoConso", p->PVAutoConso);
+  combo("cb__PVAutoConsoMode", p->PVAutoConsoMode);
+  combo("cb__PVEfficiencyData", p->PVEfficiencyData);
+  combo("cbLCAexcavMachine", p->ExcavMachineStored);
+  checkId(FExcavMode, p->ExcavModeStored == 1 ? 1 : 0);
+  num("enLCAexcavVolume", p->ExcavVolume);
+  num("enLCAExcavBackfill", p->ExcavBackfill);
+  num("enLCAexcavDistance", p->ExcavDistance);
+  num("enLCAexcavDensity", p->ExcavDensity);
+  combo("cbLCAexcavVehicle", p->ExcavVehicle);
+  QStringList unreadable;
+  fillPrepWorkTable(taLCAPiles, p->PrepWorkPiles);
+  fillPrepWorkTable(taLCAShoring, p->PrepWorkShoring);
+  fillPrepWorkTable(taLCAWaterPumping, p->PrepWorkWaterPumping);
+  for (const QString* text : {&p->PrepWorkPiles, &p->PrepWorkShoring, &p->PrepWorkWaterPumping})
+    PrepWorkTextToRows(*text, &unreadable);
+  laPrepWorkUnreadable->setText(
+      unreadable.isEmpty() ? QString()
+                           : translated("PrepWorkUnreadable", "Entrées illisibles, non comptées : ") +
+                                 unreadable.join(QStringLiteral(", ")));
+
+  checkId(rg__QuickCalc, o.useQuickCalc ? 1 : 0);
+  checkId(FIntWallType, q.intWallType);
+  checkId(FNoise, q.intWallNoiseProtect);
+  checkId(FIntWallDegree, q.intWallDegree);
+  num("enLCAQuickintWallAvgHeight", q.intWallAvgHeight);
+  checkId(rg__LCAQuickintFloorType, q.intFloorType);
+  num("enLCAQuickIntFloorAreaAgNH", q.floorAreaAgainstNH);
+  FillIntFloorThickness();
+  num("enLCAQuickNHFloorArea", p->catFloorArea(0));
+  num("enLCAQuickNhFloorNb", q.nhFloorNb);
+  num("enLCAQuickSTCarea", q.stcArea);
+  num("enLCAQuickPVArea", q.pvArea);
+  check("ck__LCAquickUseBHE", q.useBHE);
+  const TLCAQuickRenovTechnical& r = q.renovTechnical;
+  check("ck__LCAquickRenovProd", r.renovHeatProd);
+  check("ck__LCAquickRenovDist", r.renovHeatDist);
+  check("ck__LCARenDiffusion", r.renovHeatDiff);
+  check("ck__LCAquickRenovVentilEvac", r.renovVentilEvac);
+  check("ck__LCAquickRenovVentilStd", r.renovVentilStd);
+  check("ck__LCAquickRenovVentilCanadian", r.renovVentilCanadian);
+  check("ck__LCAquickRenovSanitary", r.renovSanitary);
+  check("ck__LCARenElect", r.renovElectrical);
+  num("enLCAQuickUgFloorArea", q.ugFloorArea);
+  num("enLCAQuickUgFloorNb", q.ugFloorNb);
+  checkId(rg__ECORenDeg, q.renovationType);
+
+  for (int r2 = 0; r2 < kCategoryCount; ++r2) {
+    gdAffectations->item(r2, 1)->setText(categoryName(r2));
+    gdAffectations->item(r2, kAreaColumn)->setText(FloatToStrDot(p->catFloorArea(r2)));
+    gdAffectations->item(r2, kAreaColumn)->setBackground(QBrush());
+  }
+
+  // The hidden LCA options menu of the window.
+  if (auto* a = window()->findChild<QAction*>(QStringLiteral("me__UseLoss"))) a->setChecked(o.useLoss);
+  int t = 0;
+  for (const char* name : {"me__TransportNone", "me__TransportStd", "me__TransportUser"})
+    if (auto* a = window()->findChild<QAction*>(QLatin1String(name)))
+      a->setChecked(int(o.useTransport) == t++);
+  check("ck__UseAllZones", o.useAllZones);
+  check("ck__IsHabitPrescripOccup", o.is2040OccupPrecrip);
+  check("ck__IsFoodShop", o.is2040FoodShop);
+  check("ck__UseLoss", o.useLoss);
+  const TLCANorm norm = p->LCACalcNorm();
+  combo("cb__UseTransport", NormSwitch(norm, TNormSwitch::countTransport) ? int(o.useTransport) : 0);
+  checkId(FNbRepl,
+          NormSwitch(norm, TNormSwitch::userReplacementMode) ? o.nbReplType : GetDefaultNbReplType(norm));
+  if (auto* e = findChild<QLineEdit*>(QStringLiteral("edLuxPassNummer"))) e->setText(p->LenozExpertNr);
+  edDateLenoz->setDate(p->LenozDate.isValid() ? p->LenozDate : QDate(1899, 12, 30));
+  check("ck__LCAIsManuf", o.useDataManuf);
+  check("ck__LCAisUser", o.useDataUser);
+  combo("cbLCACoffrage", o.coffrage);
+  combo("cbLCALifespanMode", o.lifespanMode);
+  combo("cbLCASmallBuilding", o.smallBuilding);
+}
+
+void TtsProject::FillIntFloorThickness() {
+  TOrmaProject* p = project();
+  if (!p) return;
+  const bool was = FFilling;
+  FFilling = true;
+  TQuickParams& q = p->LCACalcOpts().quickParams;
+  cbIntFloorThickness->clear();
+  for (const TChoiceEntry& e : IntFloorThicknessChoices(q.intFloorType))
+    cbIntFloorThickness->addItem(e.text, e.value);
+  const TLCAIntFloorThickness offered = OfferedFloorThickness(q.intFloorType, q.intFloorThickness);
+  setComboByData(cbIntFloorThickness, offered);
+  FFilling = was;
+  // A thickness the floor type does not offer becomes the type's first: a change of the project, so it is
+  // marked modified and saved (never changed silently).
+  if (offered != q.intFloorThickness) {
+    q.intFloorThickness = offered;
+    p->SetModified();
+  }
+}
+
+void TtsProject::fillPrepWorkTable(QTableWidget* table, const QString& text) {
+  const QSignalBlocker block(table);
+  table->setRowCount(0);
+  for (const TPrepWorkRow& row : PrepWorkTextToRows(text)) {
+    const int r = table->rowCount();
+    table->insertRow(r);
+    table->setItem(r, 0, new QTableWidgetItem(row.type));
+    table->setItem(r, 1, new QTableWidgetItem(QLocale().toString(row.quantity, 'g', 12)));
+  }
+}
+
+void TtsProject::fillStations(const QString& country) {
+  TdmTharmel* dm = currentDataModule();
+  cbStation->clear();
+  if (!dm) return;
+  QStringList names;
+  QList<TMeteo*> stations;
+  dm->FillMeteoStationsOf(country, names, stations);
+  for (int i = 0; i < stations.size(); ++i) {
+    QString text = names.value(i);
+    // Swiss stations are told apart by their humidity reference.
+    if (country.trimmed().compare(QLatin1String("CH"), Qt::CaseInsensitive) == 0)
+      text += QStringLiteral(" (") + METReferencesToText(stations[i]->HumReference()) + QLatin1Char(')');
+    cbStation->addItem(text, QVariant::fromValue(static_cast<void*>(stations[i])));
+  }
+}
+
+void TtsProject::fillPHBOptions() {
+  TdmTharmel* dm = currentDataModule();
+  TOrmaProject* p = project();
+  if (!dm || !p) return;
+  const TOrmaCalcOptions& o = p->calcoptions();
+  checkId(rg__OrmaNorm, o.NormForCalc);
+  cb__OrmaNormVersion->setCurrentIndex(o.NormVersion);
+  cbMeteoCountry->clear();
+  cbMeteoCountry->addItems(dm->MeteoCountries());
+  if (o.meteo) {
+    cbMeteoCountry->setCurrentIndex(cbMeteoCountry->findText(o.meteo->Country(), Qt::MatchFixedString));
+    fillStations(cbMeteoCountry->currentText());
+    cbStation->setCurrentIndex(cbStation->findData(QVariant::fromValue(static_cast<void*>(o.meteo))));
+  } else {
+    cbMeteoCountry->setCurrentIndex(-1);
+    cbStation->clear();
+  }
+  enAltitude->SetValue(o.BldAltitude);
+  ck__ChangeMeteoFromAltitude->setChecked(o.CorrectMeteoWithAlt);
+}
+
+void TtsProject::FillGroupsTable() {
+  TOrmaProject* p = project();
+  if (!p) return;
+  const bool was = FFilling;
+  FFilling = true;
+  const QSignalBlocker block(dgGroups);
+  dgGroups->setRowCount(0);
+  const TTranslateProc translate = translator();
+  for (int i = 0; i < p->GroupsCount(); ++i) {
+    TOrmaGroup* g = p->Groups(i);
+    const TSituationTexts texts = SituationTexts(g->calcoptions(), translate);
+    dgGroups->insertRow(i);
+    auto* name = new QTableWidgetItem(g->name());
+    name->setData(Qt::UserRole, g->GUId());
+    dgGroups->setItem(i, 0, name);
+    int col = 1;
+    for (const QString& t : {texts.situation, texts.interior, texts.exterior}) {
+      auto* item = new QTableWidgetItem(t);
+      item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+      dgGroups->setItem(i, col++, item);
+    }
+  }
+  if (dgGroups->rowCount() > 0) dgGroups->setCurrentCell(0, 0);
+  FFilling = was;
+}
+
+void TtsProject::ShowGroupSummary() {
+  TOrmaProject* p = project();
+  if (!p) return;
+  QTableWidgetItem* item = dgGroups->currentRow() >= 0 ? dgGroups->item(dgGroups->currentRow(), 0) : nullptr;
+  TOrmaGroup* g = item ? p->GetGroupById(item->data(Qt::UserRole).toString()) : nullptr;
+  if (!g) {
+    htmlGroup->clear();
+    return;
+  }
+  // The summary escapes every text, the situation's name included.
+  htmlGroup->setHtml(CalcOptionsToHTML(g->name(), QString(), g->calcoptions(), 1, true));
+}
+
+QString TtsProject::GetCalcOptionsSummary() const {
+  TdmTharmel* dm = currentDataModule();
+  TOrmaProject* p = project();
+  if (!dm || !p) return QString();
+  return CalcOptionsToHTML(
+      dm->TranslateNM(QStringLiteral("OrmaOptions"), QStringLiteral("Options pour le calcul")), QString(),
+      p->calcoptions(), 1, true);
+}
+
+void TtsProject::UpdateProjectPageState() {
+  TdmTharmel* dm = currentDataModule();
+  TOrmaProject* p = project();
+  if (!dm || !p) return;
+  const TProjectPageState s =
+      ::UpdateProjectPageState(ProjectPageInputOf(*p, dm->LCAGetDataVersion(), dm->LCAIsQuickCalc()));
+  ApplyControlStates(this, s.controls);
+  laSRECalc->setText(FloatToStrDot(p->sre()));
+  laBLS->setText(QString::number(s.defaultStudyPeriod));
+  pcExcav->setCurrentIndex(s.excavPage);
+  switch (s.zonesNote) {
+    case TProjectPageState::znMeco:
+      laBldMecoZones->setText(
+          translated("OnlyMecoZones", "meco").replace(QLatin1String("<li>"), QLatin1String("-")));
+      break;
+    case TProjectPageState::zn2040:
+      laBldMecoZones->setText(translated("Only2040Zones", "2040"));
+      break;
+    default:
+      laBldMecoZones->clear();
+  }
+  const QDate lenoz = p->LenozDate;
+  edDateLenozValid->setText(
+      lenoz.isValid() ? QLocale().toString(lenoz.addYears(10).addDays(-2), QLocale::ShortFormat) : QString());
+  switch (p->LCACalcOpts().quickParams.renovationType) {
+    case renov_a:
+      meCommECO->setText(translated("MemoEcoLight", "Légère"));
+      break;
+    case renov_b:
+      meCommECO->setText(translated("MemoEcoMedium", "Moyen"));
+      break;
+    case renov_c:
+      meCommECO->setText(translated("MemoEcoHight", "Lourde"));
+      break;
+    default:
+      meCommECO->clear();
+  }
+  const TOrmaCalcOptions& o = p->calcoptions();
+  laAltitude->setText(o.meteo ? QLocale().toString(double(o.meteo->Altitude()), 'f', 1) : QString());
+  laReference->setText(o.meteo ? METReferencesToText(o.meteo->HumReference()) : QString());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Write-back side
+
+void TtsProject::LCAParamsChange(QComboBox* limitsBox) {
+  TOrmaProject* p = project();
+  if (filling() || !p) return;
+  // The two limit boxes (here and on the building LCA page) show the same choice.
+  if (limitsBox) {
+    const int value = limitsBox->currentData().toInt();
+    if (limitsBox->currentIndex() >= 0) p->LCACalcOpts().threshold = TLCAThreshold(value);
+    QComboBox* other =
+        limitsBox == cbLimits__1 ? window()->findChild<QComboBox*>(QStringLiteral("cbLimits")) : cbLimits__1;
+    if (other && other != limitsBox) {
+      const QSignalBlocker block(other);
+      other->setCurrentIndex(limitsBox->currentIndex());
+    }
+  }
+  writeBack(
+      [this](TOrmaProject& q) {
+        TLCACalcOptions& o = q.LCACalcOpts();
+        o.useLoss = ck__UseLoss->isChecked();
+        o.useTransport = TLCATransportType(std::max(0, cb__UseTransport->currentIndex()));
+        o.useAllZones = ck__UseAllZones->isChecked();
+        o.nbReplType = FNbRepl->checkedId() == nrFrac       ? nrFrac
+                       : FNbRepl->checkedId() == nrRoundSup ? nrRoundSup
+                                                            : nrRound;
+        o.is2040OccupPrecrip = ck__IsHabitPrescripOccup->isChecked();
+        o.is2040FoodShop = ck__IsFoodShop->isChecked();
+        o.coffrage = TLCACoffrage(std::max(0, cbLCACoffrage->currentIndex()));
+        o.lifespanMode = TLCALifespanMode(std::max(0, cbLCALifespanMode->currentIndex()));
+        o.smallBuilding = TLCASmallBuilding(std::max(0, cbLCASmallBuilding->currentIndex()));
+      },
+      kRecalc);
+  UpdateProjectPageState();
+}
+
+void TtsProject::menuUseLoss(bool on) {
+  writeBack([on](TOrmaProject& p) { p.LCACalcOpts().useLoss = on; }, kRecalc);
+  if (!filling()) FillLCAOptionsPage();
+}
+
+void TtsProject::menuTransport(int transport) {
+  writeBack([transport](TOrmaProject& p) { p.LCACalcOpts().useTransport = TLCATransportType(transport); },
+            kRecalc);
+  if (!filling()) FillLCAOptionsPage();
+}
+
+void TtsProject::onCalcVersion(int calcVersion, int dataVersion) {
+  TOrmaProject* p = project();
+  if (filling() || !p || calcVersion < 0) return;
+  p->LCACalcOpts().calcVersion = TLCACalcVersion(calcVersion);
+  if (FHooks.calcVersionChanged) FHooks.calcVersionChanged();
+  onDataVersion(dataVersion);
+}
+
+void TtsProject::onDataVersion(int dataVersion) {
+  TOrmaProject* p = project();
+  if (filling() || !p || dataVersion < 0) return;
+  p->LCACalcOpts().dataVersion = TLCADataVersion(dataVersion);
+  // A connection that fails is told by the data module; the version stays chosen and the user's other
+  // edits stay as they are, so nothing is lost and the choice can be changed again.
+  const bool connected = !FHooks.connectLCA || FHooks.connectLCA();
+  p->SetModified();
+  if (!connected && FHooks.statusMessage)
+    FHooks.statusMessage(
+        translated("LCAConnectFailed", "Les données LCA de cette version n'ont pas pu être chargées"));
+  UpdateProjectPageState();
+  if (connected && FHooks.recalc) FHooks.recalc();
+}
+
+void TtsProject::onAreaCell(int row, int column) {
+  TOrmaProject* p = project();
+  if (filling() || !p || column != kAreaColumn || row < 0 || row >= kCategoryCount) return;
+  QTableWidgetItem* item = gdAffectations->item(row, column);
+  if (!item) return;
+  double area = 0;
+  const QSignalBlocker block(gdAffectations);
+  // "12,5" and "12.5" both read; a cell that does not read is shown in red and not stored.
+  if (!ReadTypedNumber(item->text(), area)) {
+    item->setBackground(QColor(0xFF, 0xC0, 0xC0));
+    return;
+  }
+  item->setBackground(QBrush());
+  writeBack([&](TOrmaProject& q) { q.setCatFloorArea(row, area); }, kRecalc);
+  laSRECalc->setText(FloatToStrDot(p->sre()));
+  UpdateProjectPageState();
+}
+
+void TtsProject::onPrepWorkChanged(QTableWidget* table) {
+  TOrmaProject* p = project();
+  if (filling() || !p) return;
+  QList<TPrepWorkRow> rows;
+  bool allRead = true;
+  const QSignalBlocker block(table);
+  for (int r = 0; r < table->rowCount(); ++r) {
+    QTableWidgetItem* type = table->item(r, 0);
+    QTableWidgetItem* quantity = table->item(r, 1);
+    if (!type || type->text().trimmed().isEmpty()) continue;  // a row being typed
+    double q = 0;
+    if (!quantity || !ReadTypedNumber(quantity->text(), q)) {
+      if (quantity) quantity->setBackground(QColor(0xFF, 0xC0, 0xC0));
+      allRead = false;
+      continue;
+    }
+    quantity->setBackground(QBrush());
+    rows.append({type->text().trimmed(), q});
+  }
+  // Nothing is written while a quantity does not read: the stored text keeps the last readable table.
+  if (!allRead) return;
+  const QString text = PrepWorkRowsToText(rows);
+  writeBack(
+      [&](TOrmaProject& q) {
+        if (table == taLCAPiles) q.PrepWorkPiles = text;
+        if (table == taLCAShoring) q.PrepWorkShoring = text;
+        if (table == taLCAWaterPumping) q.PrepWorkWaterPumping = text;
+      },
+      afModified);
+}
+
+void TtsProject::onMeteoCountry() {
+  TOrmaProject* p = project();
+  if (filling() || !p) return;
+  {
+    const bool was = FFilling;
+    FFilling = true;
+    fillStations(cbMeteoCountry->currentText());
+    if (cbStation->count() > 0) cbStation->setCurrentIndex(0);
+    FFilling = was;
+  }
+  writeBack(
+      [this](TOrmaProject& q) {
+        if (cbStation->count() == 0) return;
+        TOrmaCalcOptions o = q.calcoptions();
+        static_cast<TMeteo*>(cbStation->itemData(0).value<void*>())->FillOrmaOptions(o);
+        q.setCalcoptions(o);
+      },
+      afModified | afOptionsView);
+  const bool was = FFilling;
+  FFilling = true;
+  enAltitude->SetValue(p->calcoptions().BldAltitude);
+  FFilling = was;
+}
+
+void TtsProject::onStation() {
+  TOrmaProject* p = project();
+  if (filling() || !p) return;
+  auto* station = static_cast<TMeteo*>(cbStation->currentData().value<void*>());
+  writeBack(
+      [station](TOrmaProject& q) {
+        if (!station) return;
+        TOrmaCalcOptions o = q.calcoptions();
+        station->FillOrmaOptions(o);
+        q.setCalcoptions(o);
+      },
+      afModified | afOptionsView);
+  if (p->calcoptions().DefaultAltitude) {
+    const bool was = FFilling;
+    FFilling = true;
+    enAltitude->SetValue(p->calcoptions().BldAltitude);
+    FFilling = was;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Situations
+
+void TtsProject::bbSitu__AddClick() {
+  TOrmaProject* p = project();
+  if (!p) return;
+  TOrmaGroup* g = p->AddGroup(true);
+  FillGroupsTable();
+  for (int r = 0; r < dgGroups->rowCount(); ++r)
+    if (dgGroups->item(r, 0)->data(Qt::UserRole).toString() == g->GUId()) dgGroups->setCurrentCell(r, 0);
+  ShowGroupSummary();
+  UpdateProjectPageState();
+}
+
+void TtsProject::bbSitu__EditClick() {
+  TOrmaProject* p = project();
+  QTableWidgetItem* item = dgGroups->currentRow() >= 0 ? dgGroups->item(dgGroups->currentRow(), 0) : nullptr;
+  TOrmaGroup* g = p && item ? p->GetGroupById(item->data(Qt::UserRole).toString()) : nullptr;
+  if (!g || !FHooks.editCalcOptionsNamed) return;
+  TOrmaCalcOptions options = g->calcoptions();
+  options.EnableCondensationCalc = true;
+  QString name = g->name();
+  bool ok = false;
+  try {
+    ok = FHooks.editCalcOptionsNamed(options, translated("name", "Nom"), name);
+  } catch (const std::exception& e) {
+    if (FHooks.statusMessage) FHooks.statusMessage(QString::fromUtf8(e.what()));
+  }
+  if (ok) {
+    g->setName(name);
+    g->setCalcoptions(options);
+    p->SetModified();
+    const int row = dgGroups->currentRow();
+    FillGroupsTable();
+    dgGroups->setCurrentCell(row, 0);
+  }
+  ShowGroupSummary();
+  UpdateProjectPageState();
+}
+
+void TtsProject::bbSitu__DeleteClick() {
+  TOrmaProject* p = project();
+  if (!p) return;
+  QTableWidgetItem* item = dgGroups->currentRow() >= 0 ? dgGroups->item(dgGroups->currentRow(), 0) : nullptr;
+  if (TOrmaGroup* g = item ? p->GetGroupById(item->data(Qt::UserRole).toString()) : nullptr) {
+    p->DeleteGroup(g, true);
+    FillGroupsTable();
+  }
+  ShowGroupSummary();
+  UpdateProjectPageState();
+}
