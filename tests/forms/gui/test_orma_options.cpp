@@ -1,0 +1,191 @@
+// The building-physics options editor offscreen under both norms: the flags lock what the caller keeps, the
+// choices write the record, monthly humidities are limited to 0..100 %, OK gives the record and the name
+// back and Cancel leaves both, and no station loaded is refused before anything shows.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include "../../shell/ShellTestFolders.h"
+#include "TestPaths.h"
+#include "uMeteos.h"
+#include "uNumericEdit.h"
+#include "uOrmaCalcOptions.h"
+#include "udmTharmel.h"
+#include "ufmOrmaOptions.h"
+
+namespace {
+
+class OrmaOptionsEditor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    udmTharmel::SetProgramFolder(testsupport::programDir());
+    dm = std::make_unique<TdmTharmel>();
+    dm->setMessageHandler([](const QString&, const QString&) {});
+    QStringList comments;
+    dm->LoadMeteos(comments);
+    ASSERT_GT(dm->MeteoList().count(), 0);
+    InitCalcOptions(options);
+  }
+  void TearDown() override {
+    dm.reset();
+    udmTharmel::SetProgramFolder(QString());
+  }
+  // Runs the function with the dialog once it shows modally.
+  void whenShown(std::function<void(TfmOrmaOptions&)> act) {
+    QTimer::singleShot(0, [act] {
+      auto* dialog = qobject_cast<TfmOrmaOptions*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      act(*dialog);
+    });
+  }
+  ShellTestFolders folders;
+  std::unique_ptr<TdmTharmel> dm;
+  TOrmaCalcOptions options;
+};
+
+template <class T>
+T* child(QWidget& w, const char* name) {
+  auto* c = w.findChild<T*>(QLatin1String(name));
+  EXPECT_NE(c, nullptr) << name;
+  return c;
+}
+
+}  // namespace
+
+TEST_F(OrmaOptionsEditor, ChoicesWriteTheRecordUnderBothNorms) {
+  for (TOrmaNorm norm : {ormanorm_ISO, ormanorm_SIA}) {
+    SCOPED_TRACE(int(norm));
+    TfmOrmaOptions dialog;
+    options.NormForCalc = norm;
+    options.NormVersion = unVerOld;
+    options.OwnerEnvAgainst = uag_ext;
+    dialog.setOptions(options);
+    // SIA before 2014 needs the altitude; ISO before 2014 does not (unless an RT2005 station).
+    EXPECT_EQ(!child<TNumericEdit>(dialog, "enAltitude")->isHidden(),
+              norm == ormanorm_SIA ||
+                  options.Humref.compare("RT2005", Qt::CaseInsensitive) == 0);
+    child<QRadioButton>(dialog, norm == ormanorm_ISO ? "rbNormSIA" : "rbNormISO")->click();
+    EXPECT_NE(dialog.options().NormForCalc, norm);
+    child<QComboBox>(dialog, "cb__OrmaNormVersion")->setCurrentIndex(1);
+    EXPECT_EQ(dialog.options().NormVersion, unVer2014);
+    // Exterior conditions: closed against the exterior, open for other situations.
+    auto* extTemp = child<QGroupBox>(dialog, "gbExt__Temperature");
+    EXPECT_FALSE(extTemp->isEnabled());
+    child<QRadioButton>(dialog, "rg__against_others")->click();
+    EXPECT_EQ(dialog.options().OwnerEnvAgainst, uag_others);
+    EXPECT_TRUE(extTemp->isEnabled());
+    child<QRadioButton>(dialog, "rg__against_1_Enveloppe")->click();
+    EXPECT_TRUE(child<TNumericEdit>(dialog, "enDepthEnv")->isEnabled());
+    child<QRadioButton>(dialog, "rbEnvFloor")->click();
+    EXPECT_EQ(dialog.options().OwnerEnvType, evtp_floor);
+    child<QRadioButton>(dialog, "rgormaOptTiVarDelta")->click();
+    EXPECT_EQ(dialog.options().TiType, ormaTT_varDelta);
+    auto* delta = child<TNumericEdit>(dialog, "en__TiVarDelta");
+    EXPECT_TRUE(delta->isEnabled());
+    delta->selectAll();
+    delta->insert("4,5");
+    EXPECT_DOUBLE_EQ(double(dialog.options().TiVarDelta), 4.5);
+    child<QRadioButton>(dialog, "rgormaOptHriConst")->click();
+    auto* hri = child<TNumericEdit>(dialog, "enHRiConst");
+    hri->selectAll();
+    hri->insert("55");
+    EXPECT_NEAR(double(dialog.options().HriConst), 0.55, 1e-12);
+    // The typed altitude is the building's own.
+    auto* altitude = child<TNumericEdit>(dialog, "enAltitude");
+    altitude->selectAll();
+    altitude->insert("812");
+    EXPECT_EQ(dialog.options().BldAltitude, 812);
+    EXPECT_FALSE(dialog.options().DefaultAltitude);
+  }
+}
+
+TEST_F(OrmaOptionsEditor, MonthlyHumiditiesAreLimited) {
+  TfmOrmaOptions dialog;
+  options.HriType = ormaHT_varCustom;
+  options.TiType = ormaTT_varCustom;
+  dialog.setOptions(options);
+  QTableWidget* t = dialog.interiorGrid();
+  EXPECT_FALSE(t->isColumnHidden(TfmOrmaOptions::colHRel));
+  EXPECT_TRUE(t->isColumnHidden(TfmOrmaOptions::colHRelCalc));
+  t->item(0, TfmOrmaOptions::colHRel)->setText("120");
+  t->item(1, TfmOrmaOptions::colHRel)->setText("-5");
+  t->item(2, TfmOrmaOptions::colHRel)->setText("62,5");
+  t->item(3, TfmOrmaOptions::colTemp)->setText("21,5");
+  const TOrmaCalcOptions before = dialog.options();
+  t->item(4, TfmOrmaOptions::colTemp)->setText("warm");
+  EXPECT_DOUBLE_EQ(double(dialog.options().HriCust[1]), 1.0);
+  EXPECT_DOUBLE_EQ(double(dialog.options().HriCust[2]), 0.0);
+  EXPECT_DOUBLE_EQ(double(dialog.options().HriCust[3]), 0.625);
+  EXPECT_DOUBLE_EQ(double(dialog.options().TiCustMth[4]), 21.5);
+  EXPECT_EQ(dialog.options().TiCustMth[5], before.TiCustMth[5]);  // unreadable: not stored
+}
+
+TEST_F(OrmaOptionsEditor, FlagsLockAndOverride) {
+  TfmOrmaOptions dialog;
+  options.options.include(ormaOOpt_readonly);
+  dialog.setOptions(options);
+  for (const char* name : {"rgEnvType", "gb__OrmaNorm", "cbStation", "gb__Temperature"})
+    EXPECT_FALSE(child<QWidget>(dialog, name)->isEnabled()) << name;
+  EXPECT_FALSE(dialog.interiorGrid()->item(0, TfmOrmaOptions::colTemp)->flags() & Qt::ItemIsEditable);
+
+  options = TOrmaCalcOptions();
+  InitCalcOptions(options);
+  options.options.include(ormaOOpt_InternalOverridable);
+  dialog.setOptions(options);
+  auto* box = child<QGroupBox>(dialog, "gbMInt");
+  EXPECT_TRUE(box->isCheckable());
+  EXPECT_FALSE(box->isChecked());
+  EXPECT_FALSE(child<QGroupBox>(dialog, "gb__Temperature")->isEnabled());
+  box->setChecked(true);
+  EXPECT_TRUE(dialog.options().options.contains(ormaOOpt_InternalOverriden));
+  EXPECT_TRUE(child<QGroupBox>(dialog, "gb__Temperature")->isEnabled());
+}
+
+TEST_F(OrmaOptionsEditor, OkGivesBackRecordAndNameCancelKeepsThem) {
+  QString name = "Nord";
+  whenShown([](TfmOrmaOptions& d) {
+    EXPECT_FALSE(d.findChild<QWidget*>("paTopName")->isHidden());
+    d.findChild<QLineEdit*>("edName")->setText("Süd");
+    d.findChild<QRadioButton*>("rg__against_others")->click();
+    d.findChild<QPushButton*>("bb__Ok")->click();
+  });
+  EXPECT_TRUE(EditCalcOptionsNamed(options, "Nom", name));
+  EXPECT_EQ(name, QString::fromUtf8("Süd"));
+  EXPECT_EQ(options.OwnerEnvAgainst, uag_others);
+
+  whenShown([](TfmOrmaOptions& d) {
+    d.findChild<QLineEdit*>("edName")->setText("other");
+    d.findChild<QRadioButton*>("rg__against_0_Enveloppe")->click();
+    d.findChild<QPushButton*>("bb__Cancel")->click();
+  });
+  EXPECT_FALSE(EditCalcOptionsNamed(options, "Nom", name));
+  EXPECT_EQ(name, QString::fromUtf8("Süd"));
+  EXPECT_EQ(options.OwnerEnvAgainst, uag_others);
+
+  // Without a title: no name panel.
+  whenShown([](TfmOrmaOptions& d) {
+    EXPECT_TRUE(d.findChild<QWidget*>("paTopName")->isHidden());
+    d.reject();
+  });
+  EXPECT_FALSE(EditCalcOptions(options));
+}
+
+TEST_F(OrmaOptionsEditor, NoStationIsRefusedBeforeAnythingShows) {
+  dm->MeteoList().clear();
+  QString name;
+  try {
+    EditCalcOptionsNamed(options, "", name);
+    ADD_FAILURE() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Unable to find a climate file");
+  }
+}
