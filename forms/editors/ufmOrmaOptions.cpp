@@ -255,6 +255,8 @@ void TfmOrmaOptions::FormCreate() {
   rgEnvType->button(0)->setText(translated("envroof", "Plafond"));
   rgEnvType->button(1)->setText(translated("EnvFloor", "Plancher"));
   rgEnvType->button(2)->setText(translated("EnvWall", "Façade"));
+  gbMInt->setTitle(translated("SituInterior", "Intérieur"));
+  gbMExt->setTitle(translated("SituExterior", "Extérieur"));
   if (TdmTharmel* dm = dataModule()) dm->TranslateForm(this);
 
   // Change handlers.

@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -48,9 +49,11 @@
 #include "udmTharmel.h"
 #include "ufmAbout.h"
 #include "ufmMain.h"
+#include "ufmOrmaOptions.h"
 #include "ufmUpgrade.h"
 #include "utsHome.h"
 #include "utsItem.h"
+#include "utsProject.h"
 #include "utsProjectLCA.h"
 #include "utsWin.h"
 
@@ -903,4 +906,100 @@ TEST_F(MainRoad, WindowsEditedThroughTheirPagesAndTakenFromTheWindowProductDatab
   EXPECT_EQ(again->FWinDBFixNumber, 2);
   EXPECT_EQ(again->FWinDBFrame, "5A1A0001-0000-4000-8000-0000000000F2");
   EXPECT_DOUBLE_EQ(double(againStd->FArea), 2.4);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The project pages and the building-physics options editor
+
+TEST_F(MainRoad, ProjectPagesEditsSurviveSaveAndReopen) {
+  const QString house = work + kHouse;
+  start({house});
+  TOrmaProject* p = dm->project();
+  ASSERT_NE(p, nullptr);
+  window->action("ac__OrmaOptionsLCA")->trigger();
+  EXPECT_EQ(window->currentSheet(), TfmMain::TSheet::tsProject);
+  auto* pages = qobject_cast<TtsProject*>(window->sheet(TfmMain::TSheet::tsProject));
+  ASSERT_NE(pages, nullptr);
+  EXPECT_FALSE(p->Modified());  // showing the pages changes nothing
+  const auto typeInto = [&](const char* name, const QString& text) {
+    auto* e = pages->findChild<QLineEdit*>(name);
+    ASSERT_NE(e, nullptr) << name;
+    ASSERT_TRUE(e->isEnabled()) << name;
+    e->selectAll();
+    QTest::keyClicks(e, text);
+  };
+  typeInto("edName_Bat", "Maison Test");
+  typeInto("edMOCity", "Sion");
+  typeInto("edLuxPassNummer", "L-42");
+  auto* comment = pages->findChild<QPlainTextEdit*>("meCommentContain0");
+  ASSERT_NE(comment, nullptr);
+  comment->setPlainText("ligne 1\nligne 2");
+  auto* type = pages->findChild<QComboBox*>("cb__ProjectType");
+  ASSERT_TRUE(type && type->isEnabled());
+  type->setCurrentIndex(1);
+  auto* areas = pages->findChild<QTableWidget*>("gdAffectations");
+  ASSERT_NE(areas, nullptr);
+  areas->item(4, 2)->setText("250,5");  // typed with a comma
+  auto* version = pages->findChild<QComboBox*>("cb__OrmaNormVersion");
+  ASSERT_TRUE(version && version->isEnabled());
+  const int newVersion = 1 - version->currentIndex();
+  version->setCurrentIndex(newVersion);
+  EXPECT_TRUE(p->Modified());
+  EXPECT_TRUE(window->action("ac__FileSave")->isEnabled());
+
+  window->action("ac__FileSave")->trigger();
+  EXPECT_FALSE(p->Modified());
+  window->doFileOpen(work + kApartments);
+  window->doFileOpen(house);
+  p = dm->project();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->ProjectAddr.company, "Maison Test");
+  EXPECT_EQ(p->OwnerAddr.city, "Sion");
+  EXPECT_EQ(p->LenozExpertNr, "L-42");
+  EXPECT_EQ(p->CommentContain0, "ligne 1\nligne 2");
+  EXPECT_TRUE(p->IsRenovation());
+  EXPECT_DOUBLE_EQ(p->catFloorArea(4), 250.5);
+  EXPECT_EQ(int(p->calcoptions().NormVersion), newVersion);
+  // The pages show the reopened values.
+  window->action("ac__OrmaOptionsPHB")->trigger();
+  EXPECT_EQ(pages->findChild<QLineEdit*>("edName_Bat")->text(), "Maison Test");
+  EXPECT_EQ(version->currentIndex(), newVersion);
+  EXPECT_EQ(areas->item(4, 2)->text(), "250.5");
+  EXPECT_FALSE(p->Modified());
+}
+
+TEST_F(MainRoad, ProjectPagesAndOptionsEditorInGermanAndEnglish) {
+  start({work + kApartments});
+  ASSERT_NE(dm->project(), nullptr);
+  window->resize(1280, 860);
+  auto* pages = qobject_cast<TtsProject*>(window->sheet(TfmMain::TSheet::tsProject));
+  ASSERT_NE(pages, nullptr);
+  const QString out = QDir::currentPath() + "/";
+  for (const char* lang : {"De", "En"}) {
+    window->action(QString("meOptionsLang") + lang)->trigger();
+    const QString l = QString(lang).toLower();
+    window->action("ac__OrmaOptionsLCA")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(out + "main_project_lca_" + l + ".png")) << lang;
+    EXPECT_NE(pages->pcProject()->tabText(TtsProject::tabLCA), QString::fromUtf8("Options LCA")) << lang;
+    window->action("ac__OrmaOptionsPHB")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(out + "main_project_phb_" + l + ".png")) << lang;
+    TfmOrmaOptions editor(window.get());
+    TOrmaCalcOptions o = dm->project()->calcoptions();
+    o.OwnerEnvAgainst = uag_others;
+    editor.setTitleAndName(dm->Translate("name", "Nom"), "Nord");
+    editor.setOptions(o);
+    editor.resize(1000, 780);
+    editor.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(editor.grab().save(out + "orma_options_" + l + ".png")) << lang;
+    // No label of the editor is cut.
+    for (QLabel* label : editor.findChildren<QLabel*>()) {
+      if (label->isVisible() && !label->text().isEmpty()) {
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+      }
+    }
+  }
+  window->action("meOptionsLangFr")->trigger();
 }

@@ -1,5 +1,6 @@
 #include "utsProject.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -76,7 +77,9 @@ QGroupBox* radioGroup(QWidget* parent, QButtonGroup*& group, const char* name, c
   int i = 0;
   for (const char* item : items) {
     auto* b = new QRadioButton(QString::fromUtf8(item), box);
-    b->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(i));
+    // Items without an identifier of their own: the translator names them after the group.
+    b->setObjectName(QString::fromLatin1(name).remove(QStringLiteral("__")) + QLatin1Char('_') +
+                     QString::number(i));
     group->addButton(b, i++);
     lay->addWidget(b);
   }
@@ -527,9 +530,17 @@ QWidget* TtsProject::buildPrepWorkTab() {
   taLCAShoring = buildPrepWorkTable("taLCAShoring", "Surface [m²]");
   taLCAWaterPumping = buildPrepWorkTable("taLCAWaterPumping", "Volume [m³]");
   int col = 0;
-  for (auto [table, caption] : {std::pair{taLCAPiles, "Pieux"}, std::pair{taLCAShoring, "Blindages"},
-                                std::pair{taLCAWaterPumping, "Pompage"}}) {
-    wlay->addWidget(new QLabel(QString::fromUtf8(caption), works), 0, col);
+  struct TWorkTable {
+    QTableWidget* table;
+    const char* titleName;
+    const char* caption;
+  };
+  for (const TWorkTable& w :
+       {TWorkTable{taLCAPiles, "la__PrepWorkPiles", "Pieux"},
+        TWorkTable{taLCAShoring, "la__PrepWorkShoring", "Blindages"},
+        TWorkTable{taLCAWaterPumping, "la__PrepWorkWaterPumping", "Pompage de l'eau"}}) {
+    QTableWidget* table = w.table;
+    wlay->addWidget(label(works, w.titleName, w.caption), 0, col);
     wlay->addWidget(table, 1, col);
     auto* buttons = new QHBoxLayout;
     auto* add = new QPushButton(QStringLiteral("+"), works);
@@ -869,6 +880,12 @@ void TtsProject::afterTranslate() {
   FpcLCAOptions->setTabText(1, translated("LCAPrepWork", "Travaux préparatoires"));
   FpcLCAOptions->setTabText(2, translated("LCAQuickCalc", "Calcul rapide"));
   FpcLCAOptions->setTabText(3, translated("LCALenoz", "Lenoz"));
+  if (auto* quick = findChild<QTabWidget*>(QStringLiteral("pcEcoQuick"))) {
+    quick->setTabText(0, translated("QuickInternal", "Intérieur"));
+    quick->setTabText(1, translated("QuickUnheated", "Zones non chauffées"));
+    quick->setTabText(2, translated("QuickTechnical", "Installations"));
+    quick->setTabText(3, translated("QuickRenovation", "Rénovation"));
+  }
   dgGroups->setHorizontalHeaderLabels(
       {translated("SituName", "Nom"), translated("SituSituation", "Situation"),
        translated("SituInterior", "Intérieur"), translated("SituExterior", "Extérieur")});
@@ -1053,9 +1070,10 @@ void TtsProject::FillIntFloorThickness() {
   const TLCAIntFloorThickness offered = OfferedFloorThickness(q.intFloorType, q.intFloorThickness);
   setComboByData(cbIntFloorThickness, offered);
   FFilling = was;
-  // A thickness the floor type does not offer becomes the type's first: a change of the project, so it is
-  // marked modified and saved (never changed silently).
-  if (offered != q.intFloorThickness) {
+  // A thickness the floor type does not offer becomes the type's first. When the quick calculation counts
+  // it, that is a change of the project: marked modified and saved, never done silently. Otherwise the
+  // project keeps its value until the user chooses.
+  if (offered != q.intFloorThickness && p->LCACalcOpts().useQuickCalc) {
     q.intFloorThickness = offered;
     p->SetModified();
   }
@@ -1264,7 +1282,9 @@ void TtsProject::onDataVersion(int dataVersion) {
   p->SetModified();
   if (!connected && FHooks.statusMessage)
     FHooks.statusMessage(
-        translated("LCAConnectFailed", "Les données LCA de cette version n'ont pas pu être chargées"));
+        translated("LCAConnectFailed",
+                   "Les données de référence ACV n'ont pas pu être chargées complètement. Les "
+                   "résultats ACV ne sont pas calculés avec ces données."));
   UpdateProjectPageState();
   if (connected && FHooks.recalc) FHooks.recalc();
 }

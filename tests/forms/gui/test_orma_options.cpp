@@ -71,8 +71,7 @@ TEST_F(OrmaOptionsEditor, ChoicesWriteTheRecordUnderBothNorms) {
     dialog.setOptions(options);
     // SIA before 2014 needs the altitude; ISO before 2014 does not (unless an RT2005 station).
     EXPECT_EQ(!child<TNumericEdit>(dialog, "enAltitude")->isHidden(),
-              norm == ormanorm_SIA ||
-                  options.Humref.compare("RT2005", Qt::CaseInsensitive) == 0);
+              norm == ormanorm_SIA || options.Humref.compare("RT2005", Qt::CaseInsensitive) == 0);
     child<QRadioButton>(dialog, norm == ormanorm_ISO ? "rbNormSIA" : "rbNormISO")->click();
     EXPECT_NE(dialog.options().NormForCalc, norm);
     child<QComboBox>(dialog, "cb__OrmaNormVersion")->setCurrentIndex(1);

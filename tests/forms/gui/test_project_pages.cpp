@@ -189,8 +189,15 @@ TEST_F(ProjectPages, EveryHandlerWritesItsField) {
 }
 
 TEST_F(ProjectPages, FillingChangesNothingButAnUnofferedThicknessVisibly) {
-  // Concrete floors offer no 14 cm: the fill takes the first thickness and says the project changed.
+  // Concrete floors offer no 14 cm. Without the quick calculation the project keeps its value.
   project->setLCACalcNorm(cnMinergieEco);
+  project->LCACalcOpts().quickParams.intFloorType = ifBetondecke;
+  project->LCACalcOpts().quickParams.intFloorThickness = ifT1;
+  project->ResetModified(false);
+  page->fill();
+  EXPECT_EQ(project->LCACalcOpts().quickParams.intFloorThickness, ifT1);
+  EXPECT_FALSE(project->Modified());
+  // With it, the fill takes the first thickness and says the project changed.
   project->LCACalcOpts().useQuickCalc = true;
   project->LCACalcOpts().quickParams.intFloorType = ifBetondecke;
   project->LCACalcOpts().quickParams.intFloorThickness = ifT1;
@@ -207,7 +214,7 @@ TEST_F(ProjectPages, FillingChangesNothingButAnUnofferedThicknessVisibly) {
   EXPECT_EQ(project->ProjectFileText(), text);
   EXPECT_EQ(recalcs, 0);
   // A floor type chosen refills the thicknesses and keeps an offered one.
-  child<QAbstractButton>("rg__LCAQuickintFloorType_1")->click();
+  child<QAbstractButton>("rgLCAQuickintFloorType_1")->click();
   EXPECT_EQ(project->LCACalcOpts().quickParams.intFloorType, ifBrettstapeldecke);
   EXPECT_EQ(project->LCACalcOpts().quickParams.intFloorThickness, ifT3);
   EXPECT_EQ(child<QComboBox>("cbIntFloorThickness")->count(), 5);
