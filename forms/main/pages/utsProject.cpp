@@ -596,38 +596,42 @@ QWidget* TtsProject::buildQuickTab() {
   auto* internal = new QWidget;
   internal->setObjectName(QStringLiteral("ts__Internal"));
   auto* ilay = new QGridLayout(internal);
-  auto* wallType = new QGroupBox(QString::fromUtf8("Parois intérieures"), internal);
-  wallType->setObjectName(QStringLiteral("gb__IntWallType"));
-  auto* wtl = new QVBoxLayout(wallType);
-  FIntWallType = new QButtonGroup(this);
-  wtl->addWidget(radio(wallType, FIntWallType, "rgEnv2__ConstKindInt", "Construction légère", iwLeichtbau));
-  wtl->addWidget(radio(wallType, FIntWallType, "rgEnv0__ConstKindInt", "Construction massive", iwMassivbau));
-  wtl->addWidget(radio(wallType, FIntWallType, "rgEnv1__ConstKindInt", "Parois vitrées", iwGlasbau));
-  connect(FIntWallType, &QButtonGroup::idClicked, this, [this, quick](int id) {
-    writeBack([&](TOrmaProject& p) { quick(p).intWallType = TLCAIntWallType(id); }, kRecalc);
-  });
-  ilay->addWidget(wallType, 0, 0);
-  auto* degree = new QGroupBox(QString::fromUtf8("Degré"), internal);
-  degree->setObjectName(QStringLiteral("gb__IntWallDegree"));
-  auto* dgl = new QVBoxLayout(degree);
-  FIntWallDegree = new QButtonGroup(this);
-  dgl->addWidget(radio(degree, FIntWallDegree, "rg0__IntWall", "Faible", degLow));
-  dgl->addWidget(radio(degree, FIntWallDegree, "rg1__IntWall", "Moyen", degAvg));
-  dgl->addWidget(radio(degree, FIntWallDegree, "rg2__IntWall", "Elevé", degHigh));
-  connect(FIntWallDegree, &QButtonGroup::idClicked, this, [this, quick](int id) {
-    writeBack([&](TOrmaProject& p) { quick(p).intWallDegree = TLCAIntWallDegree(id); }, kRecalc);
-  });
-  ilay->addWidget(degree, 0, 1);
-  auto* noise = new QGroupBox(QString::fromUtf8("Protection phonique"), internal);
-  noise->setObjectName(QStringLiteral("gb__IntWallNoise"));
-  auto* nl = new QVBoxLayout(noise);
-  FNoise = new QButtonGroup(this);
-  nl->addWidget(radio(noise, FNoise, "rgNoise0__ConstKindIntNoise", "Normale", npAvg));
-  nl->addWidget(radio(noise, FNoise, "rgNoise1__ConstKindIntNoise", "Elevée", npHigh));
-  connect(FNoise, &QButtonGroup::idClicked, this, [this, quick](int id) {
-    writeBack([&](TOrmaProject& p) { quick(p).intWallNoiseProtect = TLCANoiseProtect(id); }, kRecalc);
-  });
-  ilay->addWidget(noise, 0, 2);
+  // A box of radio buttons whose ids are the values of one quick parameter.
+  struct TRadio {
+    const char* name;
+    const char* caption;
+    int id;
+  };
+  const auto choiceBox = [this, internal](const char* name, const char* caption, QButtonGroup*& group,
+                                          std::initializer_list<TRadio> buttons,
+                                          std::function<void(TQuickParams&, int)> write) {
+    auto* box = new QGroupBox(QString::fromUtf8(caption), internal);
+    box->setObjectName(QLatin1String(name));
+    auto* boxLay = new QVBoxLayout(box);
+    group = new QButtonGroup(this);
+    for (const TRadio& r : buttons) boxLay->addWidget(radio(box, group, r.name, r.caption, r.id));
+    connect(group, &QButtonGroup::idClicked, this, [this, write](int id) {
+      writeBack([&](TOrmaProject& p) { write(p.LCACalcOpts().quickParams, id); }, kRecalc);
+    });
+    return box;
+  };
+  ilay->addWidget(choiceBox("gb__IntWallType", "Parois intérieures", FIntWallType,
+                            {{"rgEnv2__ConstKindInt", "Construction légère", iwLeichtbau},
+                             {"rgEnv0__ConstKindInt", "Construction massive", iwMassivbau},
+                             {"rgEnv1__ConstKindInt", "Parois vitrées", iwGlasbau}},
+                            [](TQuickParams& q, int id) { q.intWallType = TLCAIntWallType(id); }),
+                  0, 0);
+  ilay->addWidget(choiceBox("gb__IntWallDegree", "Degré", FIntWallDegree,
+                            {{"rg0__IntWall", "Faible", degLow},
+                             {"rg1__IntWall", "Moyen", degAvg},
+                             {"rg2__IntWall", "Elevé", degHigh}},
+                            [](TQuickParams& q, int id) { q.intWallDegree = TLCAIntWallDegree(id); }),
+                  0, 1);
+  ilay->addWidget(choiceBox("gb__IntWallNoise", "Protection phonique", FNoise,
+                            {{"rgNoise0__ConstKindIntNoise", "Normale", npAvg},
+                             {"rgNoise1__ConstKindIntNoise", "Elevée", npHigh}},
+                            [](TQuickParams& q, int id) { q.intWallNoiseProtect = TLCANoiseProtect(id); }),
+                  0, 2);
   auto* iform = new QFormLayout;
   iform->addRow(
       label(internal, "la__LCAQuickintWallAvgHeight", "Hauteur moyenne [m]"),
