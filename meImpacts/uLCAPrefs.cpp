@@ -1,5 +1,7 @@
 #include "uLCAPrefs.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <utility>
 
@@ -51,6 +53,11 @@ void addInt(pugi::xml_node parent, const QString& name, int value) {
 
 TLCAPrefs DefaultLCAPrefs() {
   return TLCAPrefs();
+}
+
+int LCAResultColor(const TLCAPrefs& prefs, int index) {
+  constexpr int kPaletteUsed = 24;
+  return prefs.colors[static_cast<std::size_t>(std::max(index, 0) % kPaletteUsed)];
 }
 
 int LCAPaletteColor(const TLCAPrefs& prefs, int index) {

@@ -57,6 +57,9 @@ TLCAPrefs DefaultLCAPrefs();
 
 // The colour of the material palette for a list index (index mod 25, any index, negative ones included).
 int LCAPaletteColor(const TLCAPrefs& prefs, int index);
+// The colour of a result row or series by its index: the first 24 entries of the palette in turn (negative
+// indices count as 0), so that the 25th colour stays free for totals.
+int LCAResultColor(const TLCAPrefs& prefs, int index);
 
 // Writes the preferences file, replacing the old one only when the new one is complete. False with a
 // message when it cannot be written.

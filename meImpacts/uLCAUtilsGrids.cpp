@@ -262,6 +262,25 @@ void WriteImpactColumns(TMemTable& table, const QString& prefix, const TLCAImpac
   }
 }
 
+void CreateProjectMaterialsFields(TMemTable& table) {
+  constexpr int kTextSize = 255;
+  const QStringList fields = {
+      "orma_id",       "section_id",     "layer_id",   "GUID",      "Name",       "color",    "checked",
+      "category",      "imp1",           "imp2",       "imp3",      "imp4",       "num_imp1", "num_imp2",
+      "num_imp3",      "num_imp4",       "area",       "thickness", "massFinish", "weight",   "num_area",
+      "num_thickness", "num_massFinish", "num_weight", "Structure", "matname"};
+  for (const QString& f : fields) {
+    TFieldType type = TFieldType::String;
+    if (f == "section_id" || f == "layer_id" || f == "color" || f == "category" || f == "Structure")
+      type = TFieldType::Integer;
+    else if (f == "checked")
+      type = TFieldType::Boolean;
+    else if (f.startsWith("num_"))
+      type = TFieldType::Float;
+    table.addFieldDef(f, type, type == TFieldType::String ? kTextSize : 0);
+  }
+}
+
 void FillProjectMaterialsDataset(TMemTable& table, const TLCAElement& element, const TLCAPrefs& prefs,
                                  TTranslater* translater, double divisor) {
   if (!table.isActive()) table.open();

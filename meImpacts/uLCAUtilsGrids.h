@@ -64,6 +64,10 @@ void WriteImpactColumns(TMemTable& table, const QString& prefix, const TLCAImpac
 // translated "MatNoLongerAvailable" for a material whose calculation failed) only with a translater.
 // Materials given by mass show "-" as area and thickness; thickness is shown in cm. Sort order and index
 // are cleared.
+// Makes the fields of that table (the materials of one element) on an empty closed table: texts, the
+// numbers "num_*", the integers "section_id", "layer_id", "color", "category", "Structure", the Boolean
+// "checked".
+void CreateProjectMaterialsFields(TMemTable& table);
 void FillProjectMaterialsDataset(TMemTable& table, const TLCAElement& element, const TLCAPrefs& prefs,
                                  TTranslater* translater, double divisor);
 // Ticks the rows of the n highest (descending) or lowest impacts at indicator position k and, when the

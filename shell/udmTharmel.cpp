@@ -1133,8 +1133,7 @@ QString TdmTharmel::LCAMainImpactStr(const TLCAImpacts& imp, bool bym2, bool byY
 }
 
 int TdmTharmel::GetLCAColor(int idx) const {
-  constexpr int kPaletteUsed = 24;
-  return FLCAPrefs.colors[std::max(idx, 0) % kPaletteUsed];
+  return LCAResultColor(FLCAPrefs, idx);
 }
 
 TLCAElementType TdmTharmel::GetLCAElementType(TParentEnveloppeType aEnvType, bool aIsInternal, bool aIsDoor) {

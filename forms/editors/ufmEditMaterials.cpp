@@ -954,21 +954,7 @@ QWidget* TfmEditMaterials::buildLCAPage() {
   ckImpactsByYear->setChecked(true);
   connect(ckImpactsByYear, &QCheckBox::toggled, this, [this] { UpdateLCADisplay(); });
 
-  const QStringList fields = {
-      "orma_id",       "section_id",     "layer_id",   "GUID",      "Name",       "color",    "checked",
-      "category",      "imp1",           "imp2",       "imp3",      "imp4",       "num_imp1", "num_imp2",
-      "num_imp3",      "num_imp4",       "area",       "thickness", "massFinish", "weight",   "num_area",
-      "num_thickness", "num_massFinish", "num_weight", "Structure", "matname"};
-  for (const QString& f : fields) {
-    TFieldType type = TFieldType::String;
-    if (f == "section_id" || f == "layer_id" || f == "color" || f == "category" || f == "Structure")
-      type = TFieldType::Integer;
-    else if (f == "checked")
-      type = TFieldType::Boolean;
-    else if (f.startsWith("num_"))
-      type = TFieldType::Float;
-    kbmItemMaterials.addFieldDef(f, type, type == TFieldType::String ? 255 : 0);
-  }
+  CreateProjectMaterialsFields(kbmItemMaterials);
   kbmItemMaterials.open();
   FMaterialsModel = new TMemTableModel(&kbmItemMaterials, this);
   FMaterialsModel->setColumns({"matname", "section_id", "massFinish", "imp1", "imp2", "imp3", "imp4"});

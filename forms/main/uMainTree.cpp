@@ -101,9 +101,11 @@ void TMainTree::showNode(const TProjectNodeData& node) {
         break;
     }
   }
+  if (!FFrame.sheet(sheet)) sheet = TfmMain::ResultsSheetOf(sheet);
   QWidget* page = FFrame.sheet(sheet);
   if (auto* s = dynamic_cast<TMainSheet*>(page)) s->showElement(node.Element);
   FFrame.showSheet(page ? sheet : S::tsEmpty);
+  FFrame.RecalcCurrentNode(sheet, node.Element);
 }
 
 void TMainTree::connectActions() {

@@ -25,20 +25,30 @@
 #include <QVBoxLayout>
 
 #include "uHelpers.h"
+#include "uItemReportDelay.h"
 #include "uLCAPrefs.h"
 #include "uMainTree.h"
 #include "uMessageDlg.h"
 #include "uNews.h"
+#include "uOrmaEnergy.h"
+#include "uOrmaItem.h"
 #include "uOrmaProject.h"
+#include "uOrmaTechnical.h"
+#include "uOrmaWindow.h"
 #include "uProgramEntry.h"
 #include "uProgramStart.h"
+#include "uProjectTree.h"
 #include "uTranslater.h"
 #include "udmLCA.h"
 #include "udmTharmel.h"
 #include "ufmAbout.h"
+#include "ufmBuildingsCompare.h"
 #include "ufmEvolution.h"
 #include "ufmMatDBUpdate.h"
+#include "ufmPrefsLCA.h"
 #include "ufmUpgrade.h"
+#include "utsElemsFolder.h"
+#include "utsNodeLCA.h"
 #include "utsProjectLCA.h"
 
 namespace {
@@ -420,9 +430,29 @@ void TfmMain::connectOnlineServices() {
   setActionHandler(QStringLiteral("acHelp__OpenNewsVitrel"), [lang] { unews::ShowNews(lang()); });
 }
 
+void TfmMain::DelayUpdateItemReport(TOrmaItem* item) {
+  FItemReportDelay->DelayUpdateItemReport(item);
+}
+
 void TfmMain::connectLCAViews() {
+  TItemReportDelay::THooks delay;
+  delay.selectedElement = [this]() -> TOrmaItem* {
+    auto* tree = qobject_cast<TProjectTree*>(FTree);
+    return tree ? dynamic_cast<TOrmaItem*>(tree->focusedNode().Element) : nullptr;
+  };
+  delay.updatingFromData = [this] { return UpdatingFromData(); };
+  delay.update = [this](TOrmaItem* item) {
+    if (FItemReportUpdate) FItemReportUpdate(item);
+  };
+  FItemReportDelay = new TItemReportDelay(std::move(delay), nullptr, this);
   auto* lcaPage = new TtsProjectLCA;
   registerSheet(TSheet::tsProjectLCA, lcaPage);
+  registerSheet(TSheet::tsElemsFolder, new TtsElemsFolder);
+  registerSheet(TSheet::tsTecFolder, new TtsTecFolder);
+  registerSheet(TSheet::tsItemLCA, new TtsItemLCA);
+  registerSheet(TSheet::tsWinLCA, new TtsWinLCA);
+  registerSheet(TSheet::tsEnergyLCA, new TtsEnergyLCA);
+  registerSheet(TSheet::tsTecLCA, new TtsTecLCA);
   // "Ecobilan du bâtiment": the building's results, recalculated, in front.
   setActionHandler(QStringLiteral("ac__OrmaProjectLCA"), [this, lcaPage] {
     if (!FData || !FData->project()) return;
@@ -430,6 +460,26 @@ void TfmMain::connectLCAViews() {
     lcaPage->setProject(FData->project());
     lcaPage->ShowBuildingLCA(true);
     showSheet(TSheet::tsProjectLCA);
+  });
+  setActionHandler(QStringLiteral("ac__BuildingsCompare"), [this] {
+    if (!FData) return;
+    TfmBuildingsCompare compare(FData->project(), FData->LCAprefs(), this);
+    compare.ShowCompare();
+  });
+  // "Options graphiques": the colours of the results; then the legends and the view in front are redrawn.
+  setActionHandler(QStringLiteral("me__LCADisplayOptions"), [this, lcaPage] {
+    if (!FData) return;
+    Tfm__PrefsLCA prefs(this);
+    if (TTranslater* dico = FData->dico()) dico->TranslateForm(&prefs);
+    prefs.AfterTranslate();
+    if (!prefs.EditPrefs(FData->LCAprefs())) return;
+    lcaPage->setLCAPrefs(FData->LCAprefs());
+    if (currentSheet() == TSheet::tsProjectLCA && FData->project()) {
+      lcaPage->ShowBuildingLCA(true);
+    } else if (auto* tree = qobject_cast<TProjectTree*>(FTree)) {
+      const TProjectNodeData node = tree->focusedNode();
+      RecalcCurrentNode(currentSheet(), node.Element);
+    }
   });
   setActionHandler(QStringLiteral("ac__Evolution"), [this] {
     if (!FData || !FData->project()) return;
@@ -461,6 +511,52 @@ void TfmMain::registerSheet(TSheet kind, QWidget* sheet) {
   FSheets.insert(kind, sheet);
   FpcInfo->addWidget(sheet);
   applyStoredProperties(sheet);
+}
+
+TfmMain::TSheet TfmMain::ResultsSheetOf(TSheet kind) {
+  switch (kind) {
+    case TSheet::tsItem:
+      return TSheet::tsItemLCA;
+    case TSheet::tsWin:
+      return TSheet::tsWinLCA;
+    case TSheet::tsEnergy:
+      return TSheet::tsEnergyLCA;
+    case TSheet::tsTec:
+      return TSheet::tsTecLCA;
+    default:
+      return kind;
+  }
+}
+
+void TfmMain::RecalcCurrentNode(TSheet kind, TOrmaElem* element) {
+  if (!FData || !FData->project()) return;
+  switch (ResultsSheetOf(kind)) {
+    case TSheet::tsItemLCA:
+      if (auto* v = qobject_cast<TtsItemLCA*>(sheet(TSheet::tsItemLCA)))
+        if (auto* item = dynamic_cast<TOrmaItem*>(element)) v->ShowItemLCA(item);
+      break;
+    case TSheet::tsWinLCA:
+      if (auto* v = qobject_cast<TtsWinLCA*>(sheet(TSheet::tsWinLCA)))
+        if (auto* window = dynamic_cast<TOrmaWindow*>(element)) v->ShowWindowLCA(window);
+      break;
+    case TSheet::tsEnergyLCA:
+      if (auto* v = qobject_cast<TtsEnergyLCA*>(sheet(TSheet::tsEnergyLCA)))
+        if (auto* energy = dynamic_cast<TOrmaEnergy*>(element)) v->ShowEnergyLCA(energy);
+      break;
+    case TSheet::tsTecLCA:
+      if (auto* v = qobject_cast<TtsTecLCA*>(sheet(TSheet::tsTecLCA)))
+        if (auto* part = dynamic_cast<TOrmaTechnical*>(element)) v->ShowTechnicalLCA(part);
+      break;
+    case TSheet::tsTecFolder:
+      if (auto* v = qobject_cast<TtsTecFolder*>(sheet(TSheet::tsTecFolder))) v->ShowTechnicalFolder();
+      break;
+    case TSheet::tsElemsFolder:
+      if (auto* v = qobject_cast<TtsElemsFolder*>(sheet(TSheet::tsElemsFolder))) v->ShowElementsFolder();
+      break;
+    default:
+      break;
+  }
+  if (FTreeHooks.refreshCurrentPage) FTreeHooks.refreshCurrentPage();
 }
 
 void TfmMain::showSheet(TSheet kind) {

@@ -49,7 +49,9 @@ class QVBoxLayout;
 class QSplitter;
 class TdmTharmel;
 class TfmAbout;
+class TItemReportDelay;
 class TOrmaElem;
+class TOrmaItem;
 class TProgramModules;
 
 // A sheet of pcInfo that the frame fills and retranslates.
@@ -84,8 +86,15 @@ class TfmMain : public QMainWindow, public TMainWindowServices {
     tsProjectLCA,   // building LCA results
     tsElemsFolder,  // LCA of the construction elements folder
     tsTecFolder,    // LCA of the technical installations folder
-    tsPreview       // report preview
+    tsPreview,      // report preview
+    tsItemLCA,      // LCA results of a construction element
+    tsWinLCA,       // LCA results of a window
+    tsEnergyLCA,    // LCA results of the operating energy
+    tsTecLCA        // LCA results of a technical part
   };
+  // The results sheet standing in for a node's data sheet while that sheet is not registered (element,
+  // window, energy, technical part); any other kind gives itself.
+  static TSheet ResultsSheetOf(TSheet kind);
 
   // The window's minimum size.
   static constexpr int kMinWidth = 1090;
@@ -108,6 +117,9 @@ class TfmMain : public QMainWindow, public TMainWindowServices {
   void showSheet(TSheet kind);
   TSheet currentSheet() const;
   QStackedWidget* pcInfo() const { return FpcInfo; }
+  // RecalcCurrentNode: recalculates and redraws the LCA results of the node whose sheet is kind (element:
+  // the node's element, null for the folders), then refreshes that sheet's state. Nothing without project.
+  void RecalcCurrentNode(TSheet kind, TOrmaElem* element);
 
   QAction* action(const QString& name) const { return FActions.value(name); }
   QStringList actionNames() const { return FActions.keys(); }
@@ -135,6 +147,16 @@ class TfmMain : public QMainWindow, public TMainWindowServices {
     TfmMain& FFrame;
     bool FWas;
   };
+
+  // ---- Report preview of the selected construction element ----
+  // DelayUpdateItemReport: the previews are rebuilt 350 ms after the last request, for the element of that
+  // request while it is still the selected one (uItemReportDelay.h); updateItemReport is what rebuilds them
+  // (the element page gives it).
+  void DelayUpdateItemReport(TOrmaItem* item);
+  void setItemReportUpdate(std::function<void(TOrmaItem*)> updateItemReport) {
+    FItemReportUpdate = std::move(updateItemReport);
+  }
+  TItemReportDelay* itemReportDelay() const { return FItemReportDelay; }
 
   // ---- TMainWindowServices ----
   void UpdateFormData() override;
@@ -243,4 +265,6 @@ class TfmMain : public QMainWindow, public TMainWindowServices {
   QString FSavedAs;  // the name the last save wrote (a save asked for while another file opens)
   TFileDialog FFileDialog;
   TAutoOptStore FStore;
+  TItemReportDelay* FItemReportDelay = nullptr;
+  std::function<void(TOrmaItem*)> FItemReportUpdate;
 };

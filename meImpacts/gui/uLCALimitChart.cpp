@@ -15,6 +15,10 @@ QColor LCAColorToQColor(int color) {
   return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
+int QColorToLCAColor(const QColor& color) {
+  return color.red() | (color.green() << 8) | (color.blue() << 16);
+}
+
 namespace {
 
 // Half the height of the bar, in per cent of the chart height.

@@ -19,6 +19,8 @@ QT_END_NAMESPACE
 
 // A Windows colour value 0x00BBGGRR as a QColor; LCAColorNone is fully transparent.
 QColor LCAColorToQColor(int color);
+// The reverse: the colour's red, green and blue as 0x00BBGGRR.
+int QColorToLCAColor(const QColor& color);
 
 // Sets up the chart after the layout: every series and axis the chart held is removed and freed, the
 // legend hidden. A layout without anything to draw (target and limit both 0) leaves the chart untouched,

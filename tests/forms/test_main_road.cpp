@@ -22,23 +22,32 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <QProcess>
+#include <QTreeWidget>
+#include <QtCharts/QChart>
 #include "LoopbackHttpsServer.h"
 #include "ShellTestFolders.h"
+#include "uLCAArith.h"
 #include "uLCAReportShow.h"
 #include "uLCAUtilsFormat.h"
+#include "uLCAUtilsGrids.h"
+#include "uLCAUtilsWidgets.h"
 #include "uMainState.h"
 #include "uMemTable.h"
+#include "uNodeLCAState.h"
 #include "uNumericEdit.h"
+#include "uOrmaEnergy.h"
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
+#include "uOrmaTechnical.h"
 #include "uOrmaWindow.h"
 #include "uProgramStart.h"
 #include "uProjectLCAState.h"
@@ -48,11 +57,14 @@
 #include "uTranslater.h"
 #include "udmTharmel.h"
 #include "ufmAbout.h"
+#include "ufmBuildingsCompare.h"
 #include "ufmMain.h"
 #include "ufmOrmaOptions.h"
 #include "ufmUpgrade.h"
+#include "utsElemsFolder.h"
 #include "utsHome.h"
 #include "utsItem.h"
+#include "utsNodeLCA.h"
 #include "utsProject.h"
 #include "utsProjectLCA.h"
 #include "utsWin.h"
@@ -1002,4 +1014,291 @@ TEST_F(MainRoad, ProjectPagesAndOptionsEditorInGermanAndEnglish) {
     }
   }
   window->action("meOptionsLangFr")->trigger();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// LCA views of the tree's nodes, the elements folder, their exports and the comparison of buildings
+
+namespace {
+
+// Runs python3 on a script with arguments; its standard output, or the failure.
+QString runPython(const QString& script, const QStringList& arguments) {
+  QProcess p;
+  p.start("python3", QStringList{"-c", script} + arguments);
+  if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    return "python3 failed: " + QString::fromUtf8(p.readAllStandardError());
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// The cells of an export as python's own parsers read them, one line per row, cells joined by "|".
+const char kParseExport[] = R"(
+import csv, sys, xml.etree.ElementTree as ET
+from html.parser import HTMLParser
+path, kind = sys.argv[1], sys.argv[2]
+rows = []
+if kind == 'csv':
+    with open(path, encoding='utf-8-sig', newline='') as f:
+        rows = [r for r in csv.reader(f, delimiter=';')]
+elif kind == 'html':
+    class P(HTMLParser):
+        def __init__(self):
+            super().__init__(); self.cell = None
+        def handle_starttag(self, tag, attrs):
+            if tag == 'tr': rows.append([])
+            if tag in ('td', 'th'): self.cell = ''
+        def handle_endtag(self, tag):
+            if tag in ('td', 'th'): rows[-1].append(self.cell); self.cell = None
+        def handle_data(self, data):
+            if self.cell is not None: self.cell += data
+    with open(path, encoding='utf-8') as f:
+        P().feed(f.read())
+else:
+    root = ET.parse(path).getroot()
+    rows = [[c.text or '' for c in root.find('columns')]] + [[c.text or '' for c in r] for r in root.findall('row')]
+print('\n'.join('|'.join(r) for r in rows))
+)";
+
+// The rows of a grid export as parsed by python.
+QStringList parsedExport(const TGridExportData& data, const QString& file, TGridExportFormat format) {
+  SaveGridExport(data, file, format);
+  const QString kind = GridExportExtension(format);
+  return runPython(kParseExport, {file, kind}).split('\n');
+}
+
+QString cell(const QTableWidget* grid, int row, int col) {
+  const QTableWidgetItem* item = grid->item(row, col);
+  return item ? item->text() : QString();
+}
+
+// The project file text without the line of the time it is written.
+QString projectTextWithoutDate(TOrmaProject* p) {
+  QStringList lines = p->ProjectFileText().split('\n');
+  lines.removeIf([](const QString& l) { return l.startsWith("WRITEN_DATE="); });
+  return lines.join('\n');
+}
+
+int seriesCount(QChart* chart) {
+  return chart ? int(chart->series().size()) : -1;
+}
+
+}  // namespace
+
+TEST_F(MainRoad, NodeLCAViewsShowTheEngineValuesAndExport) {
+  start({work + kHouse});
+  TOrmaProject* p = dm->project();
+  ASSERT_NE(p, nullptr);
+  const QString fileText = projectTextWithoutDate(p);
+  auto* tree = window->findChild<TProjectTree*>();
+  ASSERT_NE(tree, nullptr);
+  const double sRef = std::max(1.0, double(p->sRef()));
+  const int years = std::max(1, p->bls());
+  const QString folder = QDir::currentPath() + "/";
+
+  // A construction element: its life cycle divided as the switches say, the summary per m² and year.
+  ASSERT_GT(p->ItemsCount(), 0);
+  TOrmaItem* item = p->Items(0);
+  tree->SelectElementNode(item);
+  const TfmMain::TSheet itemSheet =
+      window->sheet(TfmMain::TSheet::tsItem) ? TfmMain::TSheet::tsItem : TfmMain::TSheet::tsItemLCA;
+  EXPECT_EQ(window->currentSheet(), itemSheet);
+  auto* itemView = qobject_cast<TtsItemLCA*>(window->sheet(TfmMain::TSheet::tsItemLCA));
+  ASSERT_NE(itemView, nullptr);
+  if (itemSheet == TfmMain::TSheet::tsItem) window->RecalcCurrentNode(TfmMain::TSheet::tsItem, item);
+  EXPECT_EQ(itemView->item(), item);
+  TLCAElement el;
+  item->CalcLCA(el);
+  ASSERT_GT(el.output.impTotal[1], 0);
+  const QTableWidget* g = itemView->phases()->grid();
+  EXPECT_EQ(cell(g, 5, 1), FormatImpactPerUnit(el.output.impTotal, 1, false, 1));
+  EXPECT_EQ(cell(g, 1, 2), FormatImpactPerUnit(el.output.impManufacturing, 2, false, 1));
+  EXPECT_TRUE(itemView->summaryLabel(1)->text().startsWith(
+      FormatImpactPerUnit(el.output.impTotal, 1, false, years * std::max(el.input.area, 1.0))));
+  itemView->byM2SRE()->setChecked(true);
+  itemView->byM2Element()->setChecked(true);  // the element's area wins and clears the other
+  EXPECT_FALSE(itemView->byM2SRE()->isChecked());
+  itemView->byYear()->setChecked(true);
+  const double itemDivisor = std::max(el.input.area, 1.0) * years;
+  EXPECT_EQ(cell(g, 5, 1), FormatImpactPerUnit(el.output.impTotal, 1, false, itemDivisor));
+  EXPECT_TRUE(itemView->summaryLabel(1)->text().startsWith(
+      FormatImpactPerUnit(el.output.impTotal, 1, false, years * std::max(el.input.area, 1.0))));
+  // Four phases and the total on the chart; a pie has no total.
+  EXPECT_GT(seriesCount(itemView->phases()->charts()[0]), 0);
+  int layers = 0;
+  for (const TLCASection& s : el.sections) layers += int(s.materials.size());
+  EXPECT_EQ(itemView->materials().recordCount(), layers);
+  ASSERT_GT(layers, 0);
+  itemView->materials().first();
+  const std::optional<TLCAMaterial> layer = itemView->currentLayer();
+  ASSERT_TRUE(layer.has_value());
+  EXPECT_EQ(layer->id, el.sections[0].materials.value(0).id);
+
+  // The phase grid and the materials table export, read back by python's parsers.
+  const QStringList phaseCsv =
+      parsedExport(GridExportDataOfStringGrid(g), folder + "item_phases.csv", TGridExportFormat::CSV);
+  ASSERT_EQ(phaseCsv.size(), 6) << phaseCsv.join('\n').toStdString();
+  EXPECT_EQ(phaseCsv[5].split('|').value(1), cell(g, 5, 1));
+  const QStringList matsXml = parsedExport(GridExportDataOfView(itemView->materialsGrid(), "Materials"),
+                                           folder + "item_materials.xml", TGridExportFormat::XML);
+  EXPECT_EQ(matsXml.size(), layers + 1) << matsXml.join('\n').toStdString();
+
+  // A window.
+  if (p->WindowsCount() > 0) {
+    TOrmaWindow* win = p->Windows(0);
+    tree->SelectElementNode(win);
+    auto* winView = qobject_cast<TtsWinLCA*>(window->sheet(TfmMain::TSheet::tsWinLCA));
+    ASSERT_NE(winView, nullptr);
+    window->RecalcCurrentNode(TfmMain::TSheet::tsWin, win);
+    TLCAElement wl;
+    win->CalcLCA(wl);
+    EXPECT_EQ(cell(winView->phases()->grid(), 5, 1), FormatImpactPerUnit(wl.output.impTotal, 1, false, 1));
+    ASSERT_FALSE(wl.sections.isEmpty());
+    EXPECT_EQ(cell(winView->sectionsGrid(), 1, 0), wl.sections[0].materials.value(0).input.name);
+    EXPECT_EQ(cell(winView->sectionsGrid(), 1, 2),
+              FormatImpactPerUnit(wl.sections[0].output.impTotal, 1, false, 1));
+    EXPECT_FALSE(winView->userIndicatorLabel(1)->text().isEmpty());
+  }
+
+  // The technical installations folder: per m² of reference area and per year, as checked in the form.
+  window->RecalcCurrentNode(TfmMain::TSheet::tsTecFolder, nullptr);
+  auto* tec = qobject_cast<TtsTecFolder*>(window->sheet(TfmMain::TSheet::tsTecFolder));
+  ASSERT_NE(tec, nullptr);
+  TLCAEquipments equipment;
+  p->CalcLCATec(equipment, -1);
+  EXPECT_EQ(cell(tec->grid(), 8, 1),
+            FormatImpactPerUnit(GetEquipmentsTotal(equipment).impTotal, 1, false, sRef * years));
+  EXPECT_EQ(cell(tec->grid(), 1, 1),
+            FormatImpactPerUnit(equipment.production.output.impTotal, 1, false, sRef * years));
+
+  // A technical part: one series per system, one grid row per building category its systems serve.
+  TOrmaTechnical* prod = p->Technical(itProd);
+  ASSERT_NE(prod, nullptr);
+  tree->SelectElementNode(prod);
+  window->RecalcCurrentNode(TfmMain::TSheet::tsTec, prod);
+  auto* tecView = qobject_cast<TtsTecLCA*>(window->sheet(TfmMain::TSheet::tsTecLCA));
+  ASSERT_NE(tecView, nullptr);
+  if (prod->sysCount() > 0) {
+    const QList<TTecCategoryRow> categories = TechnicalCategoryRows(*prod, sRef * years);
+    EXPECT_EQ(tecView->categoryGrid()->rowCount(), categories.size() + 1);
+    ASSERT_FALSE(categories.isEmpty());
+    EXPECT_EQ(cell(tecView->categoryGrid(), 1, 1), FormatImpactPerUnit(categories[0].impacts, 1, false, 1));
+    EXPECT_GT(seriesCount(tecView->systemCharts()[0]), 0);
+  }
+
+  // The energy: each use and the total, per m² and year.
+  tree->SelectEnergyNode();
+  auto* energyView = qobject_cast<TtsEnergyLCA*>(window->sheet(TfmMain::TSheet::tsEnergyLCA));
+  ASSERT_NE(energyView, nullptr);
+  window->RecalcCurrentNode(TfmMain::TSheet::tsEnergy, p->energy());
+  p->energy()->CalcLCA();
+  EXPECT_EQ(cell(energyView->grid(), 7, 2),
+            FormatImpactPerUnit(GetEnergiesTotal(p->energy()->input()), 1, false, sRef * years));
+  EXPECT_EQ(cell(energyView->grid(), 1, 2),
+            FormatImpactPerUnit(p->energy()->input().heating.output, 1, false, sRef * years));
+
+  // The elements folder: one row per element compared, each divided like the charts.
+  tree->SelectElementsFolder();
+  EXPECT_EQ(window->currentSheet(), TfmMain::TSheet::tsElemsFolder);
+  auto* folderView = qobject_cast<TtsElemsFolder*>(window->sheet(TfmMain::TSheet::tsElemsFolder));
+  ASSERT_NE(folderView, nullptr);
+  const TLCABuilding& b = p->LCABuilding();
+  int compared = 0;
+  for (const TLCAElement& e : b.elements) compared += ElementIsCompared(e, dm->IsLCA(), dm->LCAIsQuickCalc());
+  TMemTable& elems = folderView->elements();
+  ASSERT_EQ(elems.recordCount(), compared);
+  ASSERT_GT(compared, 0);
+  elems.first();
+  EXPECT_NEAR(elems.value("num_imp1").toDouble(), b.elements[0].output.impTotal[1] / (sRef * years),
+              1e-9 * std::abs(b.elements[0].output.impTotal[1]));
+  EXPECT_GT(seriesCount(folderView->elementsPanel()->charts()[0]), 0);
+  // Selecting none leaves the chart without series and the share at 0 %.
+  folderView->findChild<QRadioButton*>("radProjElems__SelectNone")->click();
+  EXPECT_EQ(folderView->elementsPanel()->shareLabel()->text(), "0%");
+  folderView->findChild<QRadioButton*>("radProjElems__SelectAll")->click();
+  EXPECT_NE(folderView->elementsPanel()->shareLabel()->text(), "0%");
+  // The number tables export as HTML and CSV; python reads every row.
+  const QStringList elemsHtml =
+      parsedExport(GridExportDataOfView(folderView->elementsPanel()->numberGrid(), "E"),
+                   folder + "elements.html", TGridExportFormat::HTML);
+  EXPECT_EQ(elemsHtml.size(), compared + 1) << elemsHtml.join('\n').toStdString();
+  const QStringList groupedCsv =
+      parsedExport(GridExportDataOfView(folderView->groupedPanel()->numberGrid(), "G"),
+                   folder + "materials_grouped.csv", TGridExportFormat::CSV);
+  EXPECT_EQ(groupedCsv.size(), folderView->groupedMaterials().recordCount() + 1);
+
+  // Nothing of this changed the project.
+  EXPECT_EQ(projectTextWithoutDate(p), fileText);
+  EXPECT_FALSE(p->Modified());
+
+  window->resize(1280, 800);
+  struct Shot {
+    TfmMain::TSheet sheet;
+    const char* name;
+  } shots[] = {
+      {TfmMain::TSheet::tsItemLCA, "item_lca"},        {TfmMain::TSheet::tsWinLCA, "window_lca"},
+      {TfmMain::TSheet::tsTecFolder, "tecfolder_lca"}, {TfmMain::TSheet::tsTecLCA, "tecpart_lca"},
+      {TfmMain::TSheet::tsEnergyLCA, "energy_lca"},    {TfmMain::TSheet::tsElemsFolder, "elemsfolder_lca"}};
+  for (const char* lang : {"De", "En"}) {
+    window->action(QString("meOptionsLang") + lang)->trigger();
+    for (const Shot& s : shots) {
+      window->showSheet(s.sheet);
+      QApplication::processEvents();
+      EXPECT_TRUE(window->grab().save(folder + "main_" + s.name + "_" + QString(lang).toLower() + ".png"));
+    }
+  }
+  window->action("meOptionsLangFr")->trigger();
+}
+
+TEST_F(MainRoad, ComparisonOfTheTwoShippedSamplesShowsEachOnesOwnTotals) {
+  // Each sample's totals as the program computes it when it is the current project.
+  start({work + kApartments});
+  ASSERT_NE(dm->project(), nullptr);
+  dm->project()->CalcLCA(-1);
+  const TLCAImpacts apartments = dm->project()->LCABuilding().output.impTotal;
+  window->doFileOpen(work + kHouse);
+  TOrmaProject* house = dm->project();
+  ASSERT_NE(house, nullptr);
+  house->CalcLCA(-1);
+  const TLCAImpacts houseTotals = house->LCABuilding().output.impTotal;
+  ASSERT_NE(apartments[1], houseTotals[1]);
+  const QString fileText = projectTextWithoutDate(house);
+  const int lifespan = dm->LCAGetLifespan();
+  const long double refArea = dm->LCAGetSurfRef();
+
+  TfmBuildingsCompare compare(house, dm->LCAprefs(), window.get());
+  compare.addFiles({work + kApartments, work + "missing.orma", work + kHouse});
+  TMemTable& rows = compare.buildings();
+  ASSERT_EQ(rows.recordCount(), 3);  // the current project and the two files; the missing one is skipped
+  EXPECT_EQ(compare.messages().size(), 1);
+  const auto total = [&rows](int row, int k) {
+    return rows.valueAt(row, rows.fieldIndex(QString("imp%1").arg(k))).toDouble();
+  };
+  for (int k = 1; k <= LCAIndCount; ++k) {
+    EXPECT_DOUBLE_EQ(total(0, k), houseTotals[k]) << k;
+    EXPECT_DOUBLE_EQ(total(1, k), apartments[k]) << k;
+    EXPECT_DOUBLE_EQ(total(2, k), houseTotals[k]) << k;
+  }
+  // The current project is what it was, and the data module answers for it again.
+  EXPECT_EQ(dm->project(), house);
+  EXPECT_EQ(projectTextWithoutDate(house), fileText);
+  EXPECT_FALSE(house->Modified());
+  EXPECT_EQ(dm->LCAGetLifespan(), lifespan);
+  EXPECT_EQ(dm->LCAGetSurfRef(), refArea);
+  // Table and chart divide alike: per m² and year each row by its own reference area and lifespan.
+  compare.byM2SRE()->setChecked(true);
+  compare.byYear()->setChecked(true);
+  const double d = compare.rowDivisor(1);
+  EXPECT_DOUBLE_EQ(d, std::max(1.0, rows.valueAt(1, rows.fieldIndex("sre")).toDouble()) *
+                          std::max(1, rows.valueAt(1, rows.fieldIndex("lifespan")).toInt()));
+  EXPECT_EQ(rows.valueAt(1, rows.fieldIndex("val1")).toString(),
+            FormatImpactValue(1, false, apartments[1] / d));
+  EXPECT_GT(compare.charts()[0]->series().size(), 0);
+  // Unticking a building renumbers the others.
+  compare.tree()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+  EXPECT_EQ(compare.tree()->topLevelItem(1)->text(0), "1) " + work + kApartments);
+  compare.groupsMode()->setChecked(true);
+  EXPECT_GT(compare.charts()[0]->series().size(), 0);
+  compare.resize(1100, 700);
+  compare.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(compare.grab().save(QDir::currentPath() + "/buildings_compare.png"));
 }

@@ -25,6 +25,7 @@
 #include "uLCAUtils.h"
 #include "uLCAUtilsFormat.h"
 #include "uLCAUtilsWidgets.h"
+#include "uLCAViewParts.h"
 #include "uOrmaProject.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
@@ -47,15 +48,11 @@ constexpr int kGaugeLines = 10;
 constexpr int kRatingBands = 6;
 
 QString T(const char* id, const char* defaultText) {
-  const QString def = QString::fromUtf8(defaultText);
-  TTharmelServices* s = dmTharmel();
-  return s ? s->Translate(QString::fromLatin1(id), def) : def;
+  return LCAViewText(id, defaultText);
 }
 
 QString TNM(const char* id, const char* defaultText) {
-  const QString def = QString::fromUtf8(defaultText);
-  TTharmelServices* s = dmTharmel();
-  return s ? s->TranslateNM(QString::fromLatin1(id), def) : def;
+  return LCAViewTextNM(id, defaultText);
 }
 
 QString impactText(TIndPos k, double value) {
@@ -220,7 +217,7 @@ QWidget* TtsProjectLCA::buildTargetsTab() {
     i.group->setObjectName(QStringLiteral("gb2040") + a);
     auto* g = new QGridLayout(i.group);
     const char* captions[][2] = {
-        {"Construction", "Construction"}, {"Exploitation", "Exploitation"}, {"total", "Total"}};
+        {"Construction", "Construction"}, {"Exploitation", "Exploitation"}, {"Total", "Total"}};
     QLabel** values[] = {&i.construction, &i.operation, &i.total};
     const char* suffix[] = {"Const", "Expl", "Total"};
     for (int c = 0; c < 3; ++c) {

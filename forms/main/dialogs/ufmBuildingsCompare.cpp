@@ -1,0 +1,398 @@
+#include "ufmBuildingsCompare.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+
+#include "uCurrentProject.h"
+#include "uLCAArith.h"
+#include "uLCAUtilsFormat.h"
+#include "uLCAUtilsWidgets.h"
+#include "uMemTableModel.h"
+#include "uOrmaProject.h"
+#include "uProjectLCAState.h"
+#include "uTharmelServices.h"
+#include "uTranslater.h"
+#include "udmLCA.h"
+#include "udmTharmel.h"
+#include "utsHome.h"
+
+namespace {
+
+constexpr int kNameSize = 255;
+
+// While a compared file is read and computed, the data module's LCA queries answer for that file's
+// project (its mode, norm, options, lifespan and reference area), then for the current project again.
+class TOwnLCASettings {
+ public:
+  explicit TOwnLCASettings(const TOrmaProject& project) : FOwn(project), FData(currentDataModule()) {
+    if (!FData) return;
+    FWas = FData->currentProject();
+    FData->setCurrentProject(&FOwn);
+  }
+  ~TOwnLCASettings() {
+    if (FData) FData->setCurrentProject(FWas);
+  }
+  TOwnLCASettings(const TOwnLCASettings&) = delete;
+  TOwnLCASettings& operator=(const TOwnLCASettings&) = delete;
+
+ private:
+  TOrmaProjectLCA FOwn;
+  TdmTharmel* FData;
+  const TCurrentProjectLCA* FWas = nullptr;
+};
+
+}  // namespace
+
+bool LoadComparedBuilding(const QString& fileName, TComparedBuilding& result, QString& error) {
+  try {
+    TOrmaProject project;
+    const TOwnLCASettings own(project);
+    project.LoadProject(fileName);
+    if (!project.CalcLCA(-1) && !project.LCABuilding().output.lcaError.isEmpty())
+      error = project.LCABuilding().output.lcaError;
+    result.building = project.LCABuilding();
+    result.norm = project.LCACalcNorm();
+    return true;
+  } catch (const std::exception& e) {
+    error = QString::fromUtf8(e.what());
+  } catch (...) {
+    error = QStringLiteral("error");
+  }
+  return false;
+}
+
+TfmBuildingsCompare::TfmBuildingsCompare(TOrmaProject* current, const TLCAPrefs& prefs, QWidget* parent)
+    : QDialog(parent), FPrefs(prefs) {
+  setObjectName(QStringLiteral("fmBuildingsCompare"));
+  kbmBuildings.addFieldDef(QStringLiteral("name"), TFieldType::String, kNameSize);
+  kbmBuildings.addFieldDef(QStringLiteral("ID"), TFieldType::Integer);
+  kbmBuildings.addFieldDef(QStringLiteral("Checked"), TFieldType::Boolean);
+  kbmBuildings.addFieldDef(QStringLiteral("lifespan"), TFieldType::Float);
+  kbmBuildings.addFieldDef(QStringLiteral("sre"), TFieldType::Float);
+  for (int k = 1; k <= LCAIndCount; ++k)
+    kbmBuildings.addFieldDef(QStringLiteral("imp%1").arg(k), TFieldType::Float);
+  for (int k = 1; k <= LCAIndCount; ++k)
+    kbmBuildings.addFieldDef(QStringLiteral("val%1").arg(k), TFieldType::String, kNameSize);
+  kbmBuildings.open();
+
+  auto* layout = new QVBoxLayout(this);
+  auto* pages = new QTabWidget(this);
+  pages->setObjectName(QStringLiteral("pcCompare"));
+  auto* list = new QWidget(pages);
+  auto* ll = new QVBoxLayout(list);
+  FModel = new TMemTableModel(&kbmBuildings, this);
+  FModel->setColumns({"name", "lifespan", "sre", "val1", "val2", "val3", "val4"});
+  FModel->setReadOnly(true);
+  gdBuildings = new QTableView(list);
+  gdBuildings->setObjectName(QStringLiteral("gdBuildings"));
+  gdBuildings->setModel(FModel);
+  gdBuildings->verticalHeader()->hide();
+  gdBuildings->setSelectionBehavior(QAbstractItemView::SelectRows);
+  FModel->bindView(gdBuildings);
+  connect(gdBuildings, &QTableView::clicked, this, [this] { updateButtons(); });
+  ll->addWidget(gdBuildings, 1);
+  auto* buttons = new QHBoxLayout;
+  const auto button = [&](QPushButton*& b, const char* name, const char* id, const char* caption) {
+    b = new QPushButton(LCAViewText(id, caption), list);
+    b->setObjectName(QLatin1String(name));
+    buttons->addWidget(b);
+  };
+  button(bb__Add, "bb__Add", "Add", "&Ajouter");
+  button(bb__Delete, "bb__Delete", "Delete", "&Supprimer");
+  button(bbUp, "bbUp", "Up", "Monter");
+  button(bbDown, "bbDown", "Down", "Descendre");
+  QPushButton* exportButton = nullptr;
+  button(exportButton, "bbItemMat__ExportTable", "export", "Exporter");
+  buttons->addStretch(1);
+  ll->addLayout(buttons);
+  AddLCATab(pages, list, "Buildings", "Bâtiments");
+  connect(bb__Add, &QPushButton::clicked, this, [this] {
+    const QStringList files = FChooser
+                                  ? FChooser()
+                                  : QFileDialog::getOpenFileNames(this, QString(), QString(),
+                                                                  QStringLiteral("Vitrel files (*.orma)"));
+    addFiles(files);
+  });
+  connect(bb__Delete, &QPushButton::clicked, this, [this] { deleteCurrent(); });
+  connect(bbUp, &QPushButton::clicked, this, [this] { moveUp(); });
+  connect(bbDown, &QPushButton::clicked, this, [this] { moveDown(); });
+  connect(exportButton, &QPushButton::clicked, this, [this] {
+    ExportDBGridToFile(gdBuildings, LCAViewText("buildingsComparison", "Comparaison de bâtiments"));
+  });
+
+  auto* compare = new QWidget(pages);
+  auto* cl = new QHBoxLayout(compare);
+  auto* left = new QVBoxLayout;
+  tv = new QTreeWidget(compare);
+  tv->setObjectName(QStringLiteral("tv"));
+  tv->setHeaderHidden(true);
+  tv->setRootIsDecorated(false);
+  connect(tv, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) {
+    if (FFilling) return;
+    const int row = tv->indexOfTopLevelItem(item);
+    if (row < 0 || row >= kbmBuildings.recordCount()) return;
+    kbmBuildings.setRecNo(row);
+    kbmBuildings.edit();
+    kbmBuildings.setValue(QStringLiteral("Checked"), item->checkState(0) == Qt::Checked);
+    kbmBuildings.post();
+    drawCharts();
+  });
+  left->addWidget(tv, 1);
+  auto* groups = LCAGroupBox(compare, "EnergyMaterials", "Energie et Matériaux");
+  groups->setObjectName(QStringLiteral("gbEnergyMaterials"));
+  FGroupBox = groups;
+  auto* gl = new QVBoxLayout(groups);
+  ckElements = LCACheckBox(groups, QStringLiteral("ck__ElementsFolder"), "ConstructionElements",
+                           "Eléments de construction", true);
+  ckTechnical = LCACheckBox(groups, QStringLiteral("ck__TecFolder"), "TecInstallations",
+                            "Installations techniques", true);
+  ckExcavations = LCACheckBox(groups, QStringLiteral("ck__Excavations"), "Excavations", "Excavations", true);
+  ckEnergy = LCACheckBox(groups, QStringLiteral("ck__Energy"), "Energy", "Energie", true);
+  for (QCheckBox* b : {ckElements, ckTechnical, ckExcavations, ckEnergy}) gl->addWidget(b);
+  left->addWidget(groups);
+  auto* options = LCAGroupBox(compare, "displayOptions", "Options d'affichage");
+  auto* ol = new QVBoxLayout(options);
+  ckShowValues =
+      LCACheckBox(options, QStringLiteral("ck__ShowValues"), "showValues", "Valeurs numériques", false);
+  ck3D = LCACheckBox(options, QStringLiteral("ck__3D"), "chart3D", "3-D", false);
+  rbTotals = LCARadioButton(options, QStringLiteral("rb__Totals"), "Totaux", true);
+  rbGroups = LCARadioButton(options, QStringLiteral("rb__MaterialsEnergy"), "Matériaux & énergie", false);
+  for (QWidget* w : std::initializer_list<QWidget*>{ckShowValues, ck3D, rbTotals, rbGroups}) ol->addWidget(w);
+  left->addWidget(options);
+  for (QCheckBox* b : {ckElements, ckTechnical, ckExcavations, ckEnergy, ckShowValues, ck3D})
+    connect(b, &QCheckBox::toggled, this, [this] { drawCharts(); });
+  connect(rbTotals, &QRadioButton::toggled, this, [this] { refresh(); });
+  cl->addLayout(left, 1);
+  auto* charts = new QGridLayout;
+  FCharts = AddLCAChartGrid(compare, charts, QStringLiteral("Chart"), 0);
+  cl->addLayout(charts, 3);
+  AddLCATab(pages, compare, "Comparison", "Comparaison");
+  layout->addWidget(pages, 1);
+
+  auto* bottom = new QHBoxLayout;
+  ck__ImpactsByM2SRE = LCACheckBox(this, QStringLiteral("ck__ImpactsByM2SRE"), "ImpactsByM2SREL",
+                                   "Impacts par m2 de SRE", false);
+  ck__ImpactsByYear =
+      LCACheckBox(this, QStringLiteral("ck__ImpactsByYear"), "ImpactsByYearL", "Impacts par année", false);
+  for (QCheckBox* b : {ck__ImpactsByM2SRE, ck__ImpactsByYear}) {
+    bottom->addWidget(b);
+    connect(b, &QCheckBox::toggled, this, [this] { refresh(); });
+  }
+  auto* box = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  box->button(QDialogButtonBox::Close)->setObjectName(QStringLiteral("cmd__Close"));
+  box->button(QDialogButtonBox::Close)->setText(LCAViewText("Close", "&Fermer"));
+  connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  bottom->addWidget(box);
+  layout->addLayout(bottom);
+
+  if (current) {
+    FProjects << TComparedBuilding{current->LCABuilding(), current->LCACalcNorm()};
+    addRow(LCAViewText("CurrentProject", "Projet courant"), 0, true);
+  }
+  afterTranslate();
+  refresh();
+}
+
+TfmBuildingsCompare::~TfmBuildingsCompare() = default;
+
+void TfmBuildingsCompare::ShowCompare() {
+  if (TTharmelServices* s = dmTharmel())
+    if (TTranslater* dico = s->dico()) dico->TranslateForm(this);
+  afterTranslate();
+  exec();
+}
+
+void TfmBuildingsCompare::addRow(const QString& name, int id, bool append) {
+  const TComparedBuilding& c = FProjects[id];
+  if (append)
+    kbmBuildings.append();
+  else
+    kbmBuildings.insert();
+  kbmBuildings.setValue(QStringLiteral("name"), name);
+  kbmBuildings.setValue(QStringLiteral("ID"), id);
+  kbmBuildings.setValue(QStringLiteral("sre"), GetReferenceArea(c.building, c.norm));
+  kbmBuildings.setValue(QStringLiteral("lifespan"), c.building.input.lifeSpan);
+  kbmBuildings.setValue(QStringLiteral("Checked"), true);
+  for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
+    kbmBuildings.setValue(QStringLiteral("imp%1").arg(k), c.building.output.impTotal[k]);
+  kbmBuildings.post();
+}
+
+void TfmBuildingsCompare::addFiles(const QStringList& files) {
+  for (const QString& file : files) {
+    TComparedBuilding c;
+    QString error;
+    if (!LoadComparedBuilding(file, c, error)) {
+      const QString text = LCAViewText("error", "error");
+      FMessages << text + QStringLiteral(": ") + error;
+      if (TTharmelServices* s = dmTharmel())
+        s->MessageDlgEx(QStringLiteral("error"), text + QStringLiteral("\n") + error, TMsgDlgType::mtError,
+                        mbOK, 0);
+      continue;
+    }
+    FProjects << c;
+    kbmBuildings.last();
+    addRow(file, int(FProjects.size()) - 1, true);
+  }
+  refresh();
+}
+
+double TfmBuildingsCompare::rowDivisor(int row) const {
+  const TLCAUnitSwitches units{ck__ImpactsByM2SRE->isChecked(), ck__ImpactsByYear->isChecked()};
+  return ProjectLCADivisor(
+      units, kbmBuildings.valueAt(row, kbmBuildings.fieldIndex(QStringLiteral("sre"))).toDouble(),
+      kbmBuildings.valueAt(row, kbmBuildings.fieldIndex(QStringLiteral("lifespan"))).toInt());
+}
+
+void TfmBuildingsCompare::refresh() {
+  const int current = kbmBuildings.recNo();
+  for (int r = 0; r < kbmBuildings.recordCount(); ++r) {
+    kbmBuildings.setRecNo(r);
+    const double d = rowDivisor(r);
+    kbmBuildings.edit();
+    for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
+      kbmBuildings.setValue(
+          QStringLiteral("val%1").arg(k),
+          FormatImpactValue(k, false, kbmBuildings.value(QStringLiteral("imp%1").arg(k)).toDouble() / d));
+    kbmBuildings.post();
+  }
+  if (current >= 0) kbmBuildings.setRecNo(current);
+  afterTranslate();
+  fillTree();
+  updateButtons();
+  drawCharts();
+}
+
+void TfmBuildingsCompare::afterTranslate() {
+  setWindowTitle(LCAViewText("BuildingsCompare", "Comparaison de bâtiments"));
+  kbmBuildings.setDisplayName(QStringLiteral("name"), LCAViewText("Buildings", "Bâtiments"));
+  kbmBuildings.setDisplayName(QStringLiteral("lifespan"), LCAViewText("LifespanY", "Lifespan [years]"));
+  kbmBuildings.setDisplayName(QStringLiteral("sre"), LCAViewText("SREm2", "SRE [m²]"));
+  TdmLCA* lca = LCAViewModule();
+  for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
+    kbmBuildings.setDisplayName(QStringLiteral("val%1").arg(k),
+                                lca ? lca->GetIndicatorNameAndUnit(k, ck__ImpactsByM2SRE->isChecked(),
+                                                                   ck__ImpactsByYear->isChecked(), false)
+                                    : QString());
+}
+
+void TfmBuildingsCompare::updateButtons() {
+  const int row = kbmBuildings.recNo();
+  bbUp->setEnabled(row > 0);
+  bbDown->setEnabled(row >= 0 && row < kbmBuildings.recordCount() - 1);
+  bb__Delete->setEnabled(!FProjects.isEmpty());
+  ckShowValues->setEnabled(rbTotals->isChecked());
+  FGroupBox->setVisible(rbGroups->isChecked());
+}
+
+void TfmBuildingsCompare::fillTree() {
+  FFilling = true;
+  tv->clear();
+  for (int r = 0; r < kbmBuildings.recordCount(); ++r) {
+    auto* item = new QTreeWidgetItem(tv);
+    item->setText(0, kbmBuildings.valueAt(r, kbmBuildings.fieldIndex(QStringLiteral("name"))).toString());
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(0,
+                        kbmBuildings.valueAt(r, kbmBuildings.fieldIndex(QStringLiteral("Checked"))).toBool()
+                            ? Qt::Checked
+                            : Qt::Unchecked);
+  }
+  FFilling = false;
+}
+
+void TfmBuildingsCompare::drawCharts() {
+  ClearCharts(FCharts);
+  FFilling = true;
+  const int nameField = kbmBuildings.fieldIndex(QStringLiteral("name"));
+  const int idField = kbmBuildings.fieldIndex(QStringLiteral("ID"));
+  const int checkedField = kbmBuildings.fieldIndex(QStringLiteral("Checked"));
+  const TLCAIndicators indicators = LCAViewModule() ? LCAViewModule()->currentIndicators() : TLCAIndicators{};
+  const TChartParams params =
+      LCAViewChartParams(TChartTypes::side, ckShowValues->isChecked(), ck3D->isChecked(),
+                         ck__ImpactsByM2SRE->isChecked(), ck__ImpactsByYear->isChecked());
+  TTabImpactGraphique totals;
+  TTabTabImpactGraphique groups(4);
+  TTabLabels labels;
+  int n = 0;
+  for (int r = 0; r < kbmBuildings.recordCount(); ++r) {
+    const QString name = kbmBuildings.valueAt(r, nameField).toString();
+    QTreeWidgetItem* node = tv->topLevelItem(r);
+    if (!kbmBuildings.valueAt(r, checkedField).toBool()) {
+      if (node) node->setText(0, name);
+      continue;
+    }
+    ++n;
+    if (node) node->setText(0, QString::number(n) + QStringLiteral(") ") + name);
+    const TLCAOutput& o = FProjects.value(kbmBuildings.valueAt(r, idField).toInt()).building.output;
+    const double d = rowDivisor(r);
+    AddImpactGraphique(totals, DivideImpacts(o.impTotal, d), LCAPaletteColor(FPrefs, r), Qt::SolidPattern, 0,
+                       name, false);
+    const auto group = [&](int g, bool on, const TLCAImpacts& v, int colour, const char* id,
+                           const char* caption) {
+      AddImpactGraphique(groups[g], on ? DivideImpacts(v, d) : TLCAImpacts{}, colour, Qt::SolidPattern, 0,
+                         LCAViewText(id, caption), false);
+    };
+    group(0, ckElements->isChecked(), o.impPhases.impTotal, FPrefs.colTotalMaterials, "ConstructionElements",
+          "Eléments de construction");
+    group(1, ckTechnical->isChecked(), o.impEquipment.impTotal, FPrefs.colTotalTechnical, "TecInstallations",
+          "Installations techniques");
+    group(2, ckExcavations->isChecked(), o.impPrepWork.impTotal, FPrefs.colExcavations, "Excavations",
+          "Excavations");
+    group(3, ckEnergy->isChecked(), o.impEnergy.impTotal, FPrefs.colTotalEnergy, "Energy", "Energie");
+    labels << QString::number(n);
+  }
+  FFilling = false;
+  if (n == 0) return;
+  if (rbTotals->isChecked())
+    DisplayImpactCharts(FCharts, indicators, totals, params);
+  else
+    DisplayComparisonCharts(FCharts, groups, labels, params, indicators);
+}
+
+void TfmBuildingsCompare::deleteCurrent() {
+  if (kbmBuildings.isEmpty() || kbmBuildings.recNo() < 0) return;
+  kbmBuildings.deleteRecord();
+  refresh();
+}
+
+void TfmBuildingsCompare::moveUp() {
+  const int row = kbmBuildings.recNo();
+  if (row <= 0) return;
+  const QString name = kbmBuildings.value(QStringLiteral("name")).toString();
+  const int id = kbmBuildings.value(QStringLiteral("ID")).toInt();
+  kbmBuildings.deleteRecord();
+  kbmBuildings.setRecNo(row - 1);
+  addRow(name, id, false);
+  kbmBuildings.locate(QStringLiteral("ID"), id);
+  refresh();
+}
+
+void TfmBuildingsCompare::moveDown() {
+  const int row = kbmBuildings.recNo();
+  if (row < 0 || row >= kbmBuildings.recordCount() - 1) return;
+  const QString name = kbmBuildings.value(QStringLiteral("name")).toString();
+  const int id = kbmBuildings.value(QStringLiteral("ID")).toInt();
+  kbmBuildings.deleteRecord();
+  if (row + 1 >= kbmBuildings.recordCount()) {
+    kbmBuildings.last();
+    addRow(name, id, true);
+  } else {
+    kbmBuildings.setRecNo(row + 1);
+    addRow(name, id, false);
+  }
+  kbmBuildings.locate(QStringLiteral("ID"), id);
+  refresh();
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+// The comparison of buildings: the LCA results of the current project and of any number of project files
+// side by side, in a table (lifespan, reference area, the four indicators, optionally per m² of reference
+// area and per year) and in four charts (totals, or construction elements, technical installations,
+// excavations and energy stacked).
+//
+// Each added file is read into a project object of its own and computed with that project's own options,
+// norm, lifespan and reference area; the program's current project is neither read nor changed. The table
+// and the charts divide by the same divisor (ProjectLCADivisor), so they agree for any reference area.
+
+#include <QDialog>
+
+#include <functional>
+
+#include "uLCAPrefs.h"
+#include "uLCATypes.h"
+#include "uLCAViewParts.h"
+#include "uMemTable.h"
+
+QT_BEGIN_NAMESPACE
+class QCheckBox;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+class QTreeWidget;
+QT_END_NAMESPACE
+
+class TMemTableModel;
+class TOrmaProject;
+
+// One building of the comparison: its computed record and its norm.
+struct TComparedBuilding {
+  TLCABuilding building;
+  TLCANorm norm = cnMinergieEco;
+};
+// Reads a project file into a project of its own and computes its building LCA over its own lifespan.
+// False with the reason when the file does not read or compute.
+bool LoadComparedBuilding(const QString& fileName, TComparedBuilding& result, QString& error);
+
+class TfmBuildingsCompare : public QDialog {
+  Q_OBJECT
+ public:
+  // current: the program's current project (its building as last computed), null for none.
+  explicit TfmBuildingsCompare(TOrmaProject* current, const TLCAPrefs& prefs, QWidget* parent = nullptr);
+  ~TfmBuildingsCompare() override;
+
+  // Translates the dialog and shows it modally.
+  void ShowCompare();
+  // Adds the files in order; a file that does not read shows "error" and the next one is added.
+  void addFiles(const QStringList& files);
+  // The files chosen by the "&Ajouter" button; the desktop's dialog unless a test puts its own.
+  void setFileChooser(std::function<QStringList()> chooser) { FChooser = std::move(chooser); }
+
+  void deleteCurrent();
+  void moveUp();
+  void moveDown();
+  // Rewrites the values and titles, the tree and the charts.
+  void refresh();
+
+  TMemTable& buildings() { return kbmBuildings; }
+  const QList<TComparedBuilding>& projects() const { return FProjects; }
+  QTableView* grid() const { return gdBuildings; }
+  QTreeWidget* tree() const { return tv; }
+  const TLCACharts& charts() const { return FCharts; }
+  QCheckBox* byM2SRE() const { return ck__ImpactsByM2SRE; }
+  QCheckBox* byYear() const { return ck__ImpactsByYear; }
+  QRadioButton* totalsMode() const { return rbTotals; }
+  QRadioButton* groupsMode() const { return rbGroups; }
+  QPushButton* deleteButton() const { return bb__Delete; }
+  QStringList messages() const { return FMessages; }
+  // The divisor of a row: 1, × reference area per m², × lifespan per year (each at least 1).
+  double rowDivisor(int row) const;
+
+ private:
+  void addRow(const QString& name, int id, bool append);
+  void afterTranslate();
+  void updateButtons();
+  void fillTree();
+  void drawCharts();
+
+  TLCAPrefs FPrefs;
+  QList<TComparedBuilding> FProjects;
+  TMemTable kbmBuildings;
+  TMemTableModel* FModel = nullptr;
+  QTableView* gdBuildings = nullptr;
+  QTreeWidget* tv = nullptr;
+  QPushButton *bb__Add = nullptr, *bb__Delete = nullptr, *bbUp = nullptr, *bbDown = nullptr;
+  QCheckBox *ck__ImpactsByM2SRE = nullptr, *ck__ImpactsByYear = nullptr;
+  QCheckBox *ckElements = nullptr, *ckTechnical = nullptr, *ckExcavations = nullptr, *ckEnergy = nullptr;
+  QCheckBox *ckShowValues = nullptr, *ck3D = nullptr;
+  QRadioButton *rbTotals = nullptr, *rbGroups = nullptr;
+  QWidget* FGroupBox = nullptr;
+  TLCACharts FCharts{};
+  std::function<QStringList()> FChooser;
+  QStringList FMessages;
+  bool FFilling = false;
+};

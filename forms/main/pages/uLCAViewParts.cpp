@@ -1,0 +1,255 @@
+#include "uLCAViewParts.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+
+#include <cmath>
+
+#include "uLCALimitChart.h"
+#include "uLCAUtils.h"
+#include "uTharmelServices.h"
+#include "uTranslater.h"
+#include "udmLCA.h"
+
+namespace {
+
+// Depth of the charts' three-dimensional view, per cent (no effect on flat charts).
+constexpr int kChartSlope = 30;
+// Minimum height of a result chart, in text lines.
+constexpr int kChartLines = 12;
+// The colour code of a total row: no colour of its own.
+constexpr int kTotalColourCode = 88888888;
+
+const char kTextId[] = "lcaTextId";
+const char kTextDefault[] = "lcaTextDefault";
+const char kShares[] = "lcaColumnShares";
+
+void remember(QObject* o, const char* id, const char* caption) {
+  o->setProperty(kTextId, QByteArray(id));
+  o->setProperty(kTextDefault, QByteArray(caption));
+}
+
+void applyShares(QTableWidget* grid) {
+  const QVariantList shares = grid->property(kShares).toList();
+  if (shares.isEmpty()) return;
+  const int w = grid->viewport()->width();
+  for (int c = 0; c < grid->columnCount(); ++c)
+    grid->setColumnWidth(c, int(std::lround(w * shares.value(c, shares.last()).toDouble())));
+}
+
+// A result grid that keeps its column shares when resized.
+class TLCAResultGrid : public QTableWidget {
+ public:
+  using QTableWidget::QTableWidget;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QTableWidget::resizeEvent(event);
+    applyShares(this);
+  }
+};
+
+}  // namespace
+
+QGroupBox* LCAGroupBox(QWidget* parent, const char* id, const char* caption) {
+  auto* g = new QGroupBox(LCAViewText(id, caption), parent);
+  remember(g, id, caption);
+  return g;
+}
+
+QPushButton* LCAButton(QWidget* parent, const char* id, const char* caption) {
+  auto* b = new QPushButton(LCAViewText(id, caption), parent);
+  remember(b, id, caption);
+  return b;
+}
+
+void AddLCATab(QTabWidget* tabs, QWidget* page, const char* id, const char* caption) {
+  tabs->addTab(page, LCAViewText(id, caption));
+  remember(page, id, caption);
+}
+
+void RetranslateLCAView(QWidget* root) {
+  QList<QWidget*> widgets = root->findChildren<QWidget*>();
+  widgets.prepend(root);
+  for (QWidget* w : widgets) {
+    const QByteArray id = w->property(kTextId).toByteArray();
+    if (id.isEmpty()) continue;
+    const QString text = LCAViewText(id.constData(), w->property(kTextDefault).toByteArray().constData());
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+      b->setText(text);
+    } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+      g->setTitle(text);
+    } else if (auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget())) {
+      if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+        tabs->setTabText(tabs->indexOf(w), text);
+    }
+  }
+}
+
+QString LCAViewText(const char* id, const char* defaultText) {
+  const QString def = QString::fromUtf8(defaultText);
+  TTharmelServices* s = dmTharmel();
+  return s ? s->Translate(QString::fromLatin1(id), def) : def;
+}
+
+QString LCAViewTextNM(const char* id, const char* defaultText) {
+  const QString def = QString::fromUtf8(defaultText);
+  TTharmelServices* s = dmTharmel();
+  return s ? s->TranslateNM(QString::fromLatin1(id), def) : def;
+}
+
+TdmLCA* LCAViewModule() {
+  return dmLCA();
+}
+
+TLCACharts AddLCAChartGrid(QWidget* parent, QGridLayout* layout, const QString& prefix, int first) {
+  TLCACharts charts{};
+  for (int i = 0; i < LCAIndCount; ++i) {
+    auto* chart = new QChart;
+    chart->setObjectName(prefix + QString::number(first + i));
+    auto* view = new QChartView(chart, parent);
+    view->setObjectName(chart->objectName() + QStringLiteral("View"));
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setMinimumHeight(view->fontMetrics().height() * kChartLines);
+    layout->addWidget(view, i / 2, i % 2);
+    charts[std::size_t(i)] = chart;
+  }
+  return charts;
+}
+
+QCheckBox* LCACheckBox(QWidget* parent, const QString& name, const char* id, const char* caption,
+                       bool checked) {
+  auto* b = new QCheckBox(LCAViewText(id, caption), parent);
+  b->setObjectName(name);
+  b->setChecked(checked);
+  return b;
+}
+
+QRadioButton* LCARadioButton(QWidget* parent, const QString& name, const char* caption, bool checked) {
+  auto* b = new QRadioButton(QString::fromUtf8(caption), parent);
+  b->setObjectName(name);
+  b->setChecked(checked);
+  return b;
+}
+
+TChartTypes TLCAChartOptions::chartType() const {
+  if (pie && pie->isChecked()) return TChartTypes::pie;
+  if (stacked && stacked->isChecked()) return TChartTypes::stacked;
+  return TChartTypes::side;
+}
+
+bool TLCAChartOptions::isPie() const {
+  return pie && pie->isChecked();
+}
+
+TLCAChartOptions AddLCAChartOptions(QWidget* parent, const QString& groupName, const QString& showValuesName,
+                                    const QString& d3Name, const QString& radioPrefix, bool withPie,
+                                    const std::function<void()>& changed) {
+  TLCAChartOptions o;
+  o.group = LCAGroupBox(parent, "displayOptions", "Options d'affichage");
+  o.group->setObjectName(groupName);
+  auto* l = new QVBoxLayout(o.group);
+  o.showValues = LCACheckBox(o.group, showValuesName, "showValues", "Valeurs numériques", false);
+  o.d3 = LCACheckBox(o.group, d3Name, "chart3D", "3-D", false);
+  o.separated = LCARadioButton(o.group, radioPrefix + QStringLiteral("Separated"), "Separated", true);
+  o.stacked = LCARadioButton(o.group, radioPrefix + QStringLiteral("Stacked"), "Stacked", false);
+  l->addWidget(o.showValues);
+  l->addWidget(o.d3);
+  l->addWidget(o.separated);
+  l->addWidget(o.stacked);
+  if (withPie) {
+    o.pie = LCARadioButton(o.group, radioPrefix + QStringLiteral("Pie"), "Pie", false);
+    l->addWidget(o.pie);
+  }
+  l->addStretch(1);
+  for (QCheckBox* b : {o.showValues, o.d3})
+    QObject::connect(b, &QCheckBox::toggled, o.group, [changed] { changed(); });
+  for (QRadioButton* b : {o.separated, o.stacked, o.pie})
+    if (b)
+      QObject::connect(b, &QRadioButton::toggled, o.group, [changed](bool on) {
+        if (on) changed();
+      });
+  return o;
+}
+
+QTableWidget* LCAResultGrid(QWidget* parent, const QString& name, int rows, int columns) {
+  auto* g = new TLCAResultGrid(rows, columns, parent);
+  g->setObjectName(name);
+  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  g->horizontalHeader()->hide();
+  g->verticalHeader()->hide();
+  g->setSelectionMode(QAbstractItemView::SingleSelection);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) {
+      auto* item = new QTableWidgetItem;
+      if (r == 0 || c == 0) {
+        QFont f = item->font();
+        f.setBold(true);
+        item->setFont(f);
+      }
+      if (c > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      g->setItem(r, c, item);
+    }
+  return g;
+}
+
+void SetLCAGridColumnShares(QTableWidget* grid, const QList<double>& shares) {
+  if (!grid || shares.isEmpty()) return;
+  QVariantList list;
+  for (double share : shares) list << share;
+  grid->setProperty(kShares, list);
+  applyShares(grid);
+}
+
+void SetLCAGridText(QTableWidget* grid, int row, int column, const QString& text) {
+  if (!grid || row >= grid->rowCount() || column >= grid->columnCount()) return;
+  QTableWidgetItem* item = grid->item(row, column);
+  if (!item) {
+    item = new QTableWidgetItem;
+    grid->setItem(row, column, item);
+  }
+  item->setText(text);
+}
+
+void SetLCAIndicatorTitles(QTableWidget* grid, int first, bool byM2, bool byYear) {
+  TdmLCA* lca = LCAViewModule();
+  for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
+    SetLCAGridText(grid, 0, first + k - 1,
+                   lca ? lca->GetIndicatorNameAndUnit(k, byM2, byYear, true) : QString());
+}
+
+void SetLCAGridRowColour(QTableWidget* grid, int row, int column, int colour) {
+  if (!grid || row >= grid->rowCount() || column >= grid->columnCount()) return;
+  SetLCAGridText(grid, row, column, QString());
+  if (QTableWidgetItem* item = grid->item(row, column))
+    item->setBackground(colour == kTotalColourCode ? QBrush() : QBrush(LCAColorToQColor(colour)));
+}
+
+TChartParams LCAViewChartParams(TChartTypes type, bool showValues, bool d3, bool bym2, bool byYear) {
+  TChartParams p;
+  p.chartType = type;
+  p.showValues = showValues ? 1 : 0;
+  p.d3 = d3;
+  p.slope = kChartSlope;
+  p.bym2 = bym2;
+  p.byYear = byYear;
+  p.divisor = 1;
+  p.dico = dmLCA() ? dmLCA()->dico() : nullptr;
+  return p;
+}
+
+void DrawLCAViewCharts(const TLCACharts& charts, const TTabImpactGraphique& series,
+                       const TChartParams& params) {
+  const TLCAIndicators indicators = dmLCA() ? dmLCA()->currentIndicators() : TLCAIndicators{};
+  DisplayImpactCharts(charts, indicators, series, params);
+}

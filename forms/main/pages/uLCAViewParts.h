@@ -1,0 +1,81 @@
+#pragma once
+
+// Building blocks shared by the LCA result views of the main window and its LCA dialogs: translated texts,
+// the row of four indicator charts, the chart display options (values, 3-D, separated / stacked / pie), a
+// result grid of impacts with its column shares, and the chart parameters every view draws with.
+
+#include <QString>
+#include <QWidget>
+
+#include "uLCAChartsDisplay.h"
+
+QT_BEGIN_NAMESPACE
+class QCheckBox;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTableWidget;
+QT_END_NAMESPACE
+
+class TdmLCA;
+class TTranslater;
+
+// The translation of id (French default) through the program's translator; the default without one.
+QString LCAViewText(const char* id, const char* defaultText);
+// The same for an identifier looked up as given (no "manual_" prefix), as the result grids' row titles are.
+QString LCAViewTextNM(const char* id, const char* defaultText);
+// The LCA reference-data module of the program, null without one.
+TdmLCA* LCAViewModule();
+
+// Controls whose text is a translation: the identifier and default are kept on the control, so that
+// RetranslateLCAView gives them the text of the active language again.
+QGroupBox* LCAGroupBox(QWidget* parent, const char* id, const char* caption);
+QPushButton* LCAButton(QWidget* parent, const char* id, const char* caption);
+void AddLCATab(QTabWidget* tabs, QWidget* page, const char* id, const char* caption);
+void RetranslateLCAView(QWidget* root);
+
+// Four charts named prefix + first .. prefix + (first + 3), side by side in two rows, in views of their own.
+TLCACharts AddLCAChartGrid(QWidget* parent, QGridLayout* layout, const QString& prefix, int first);
+
+// A check box and a radio button with a name and a translated caption.
+QCheckBox* LCACheckBox(QWidget* parent, const QString& name, const char* id, const char* caption,
+                       bool checked);
+QRadioButton* LCARadioButton(QWidget* parent, const QString& name, const char* caption, bool checked);
+
+// The display options of a chart row: "Valeurs numériques", "3-D", and the chart types.
+struct TLCAChartOptions {
+  QGroupBox* group = nullptr;
+  QCheckBox* showValues = nullptr;
+  QCheckBox* d3 = nullptr;
+  QRadioButton* separated = nullptr;
+  QRadioButton* stacked = nullptr;
+  QRadioButton* pie = nullptr;
+  TChartTypes chartType() const;
+  bool isPie() const;
+};
+// Names: groupName, showValuesName, d3Name, then radioPrefix + "Separated" / "Stacked" / "Pie"; pie is
+// left out when withPie is false. Every change calls changed.
+TLCAChartOptions AddLCAChartOptions(QWidget* parent, const QString& groupName, const QString& showValuesName,
+                                    const QString& d3Name, const QString& radioPrefix, bool withPie,
+                                    const std::function<void()>& changed);
+
+// A read-only grid of rows × columns with the first row and column as titles (drawn as headers).
+QTableWidget* LCAResultGrid(QWidget* parent, const QString& name, int rows, int columns);
+// Column widths as shares of the grid's viewport width (the last share repeats for further columns),
+// rounded to whole pixels; kept by grids made with LCAResultGrid, which apply them again at every resize.
+void SetLCAGridColumnShares(QTableWidget* grid, const QList<double>& shares);
+// The cell's text (an item is made when missing).
+void SetLCAGridText(QTableWidget* grid, int row, int column, const QString& text);
+// Row 0, columns first..first + 3: the names and units of the four current indicators after the switches.
+void SetLCAIndicatorTitles(QTableWidget* grid, int first, bool byM2, bool byYear);
+// Paints a cell's background with a preference colour (0x00BBGGRR; the total's colour code stays white).
+void SetLCAGridRowColour(QTableWidget* grid, int row, int column, int colour);
+
+// Chart parameters of a view: values already divided (divisor 1), slope 30, the LCA dictionary.
+TChartParams LCAViewChartParams(TChartTypes type, bool showValues, bool d3, bool bym2, bool byYear);
+// DisplayImpactCharts with the current indicators.
+void DrawLCAViewCharts(const TLCACharts& charts, const TTabImpactGraphique& series,
+                       const TChartParams& params);

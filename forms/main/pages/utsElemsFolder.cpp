@@ -1,0 +1,400 @@
+#include "utsElemsFolder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "uLCAUtilsGrids.h"
+#include "uLCAUtilsWidgets.h"
+#include "uMemTableModel.h"
+#include "uNodeLCASeries.h"
+#include "uOrmaItem.h"
+#include "uOrmaProject.h"
+#include "uOrmaWindow.h"
+#include "udmLCA.h"
+#include "udmTharmel.h"
+#include "utsHome.h"
+
+namespace {
+
+// Rows each selection button ticks.
+constexpr int kTopRows = 25;
+
+TOrmaProject* currentProject() {
+  TdmTharmel* dm = currentDataModule();
+  return dm ? dm->project() : nullptr;
+}
+
+bool onAndEnabled(const QCheckBox* b) {
+  return b && b->isChecked() && b->isEnabled();
+}
+
+QTableView* tableView(QWidget* parent, const QString& name, TMemTableModel* model) {
+  auto* v = new QTableView(parent);
+  v->setObjectName(name);
+  v->setModel(model);
+  v->verticalHeader()->hide();
+  v->setSelectionBehavior(QAbstractItemView::SelectRows);
+  model->bindView(v);
+  return v;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// One comparison
+
+TLCAComparisonPanel::TLCAComparisonPanel(TMemTable* table, const TNames& n, QWidget* parent)
+    : QWidget(parent), FTable(table) {
+  auto* tabs = new QTabWidget(this);
+  tabs->setObjectName(QStringLiteral("pc") + n.prefix);
+  auto* outer = new QVBoxLayout(this);
+  outer->addWidget(tabs);
+
+  auto* chartsTab = new QWidget(tabs);
+  chartsTab->setObjectName(QStringLiteral("ts") + n.prefix + QStringLiteral("Charts"));
+  auto* cl = new QHBoxLayout(chartsTab);
+  auto* left = new QVBoxLayout;
+  FSelectModel = new TMemTableModel(table, this);
+  FSelectModel->setColumns(n.selectCols);
+  FSelect = tableView(chartsTab, n.selectGrid, FSelectModel);
+  left->addWidget(FSelect, 1);
+  connect(FSelectModel, &QAbstractItemModel::dataChanged, this, [this, n] {
+    if (FUpdating) return;
+    if (auto* free =
+            findChild<QRadioButton*>(QStringLiteral("rad") + n.prefix + QStringLiteral("__FreeSelection")))
+      free->setChecked(true);
+    emit redraw();
+  });
+  auto* sel = new QGroupBox(this);
+  sel->setObjectName(QStringLiteral("pa") + n.prefix + QStringLiteral("SelectOpts"));
+  auto* sl = new QVBoxLayout(sel);
+  const auto radio = [&](const char* suffix, const char* caption, std::function<void()> action) {
+    QRadioButton* b = LCARadioButton(sel, QStringLiteral("rad") + n.prefix + QLatin1String(suffix), caption,
+                                     QLatin1String(suffix) == QLatin1String("__FreeSelection"));
+    sl->addWidget(b);
+    if (action)
+      connect(b, &QRadioButton::clicked, this, [this, action] {
+        FUpdating = true;
+        action();
+        FUpdating = false;
+        emit redraw();
+      });
+  };
+  radio("__Highest25", "Select 25 highest impacts", [this] { selectTop(true); });
+  radio("__Lowest25", "Select 25 lowest impacts", [this] { selectTop(false); });
+  radio("__SelectAll", "Select all", [this] { CheckAllRows(*FTable); });
+  radio("__SelectNone", "Select none", [this] { UncheckAllRows(*FTable); });
+  radio("__FreeSelection", "Free Selection", nullptr);
+  FIndicator = new QComboBox(sel);
+  FIndicator->setObjectName(QStringLiteral("cb") + n.prefix + QStringLiteral("HighLow"));
+  sl->addWidget(FIndicator);
+  connect(FIndicator, &QComboBox::currentIndexChanged, this, [this] { emit redraw(); });
+  FShare = new QLabel(sel);
+  FShare->setObjectName(QStringLiteral("la") + n.prefix + QStringLiteral("SelectedPercent"));
+  sl->addWidget(FShare);
+  auto* orderButton = LCAButton(sel, "order", "Trier");
+  orderButton->setObjectName(n.orderButton);
+  connect(orderButton, &QPushButton::clicked, this, [this] {
+    order();
+    emit redraw();
+  });
+  sl->addWidget(orderButton);
+  left->addWidget(sel);
+  FOptions = AddLCAChartOptions(
+      chartsTab, QStringLiteral("gb") + n.prefix + QStringLiteral("__DisplayOptions"),
+      QStringLiteral("ck") + n.prefix + QStringLiteral("__ShowValues"),
+      QStringLiteral("ck") + n.prefix + QStringLiteral("__3D"),
+      QStringLiteral("rb") + n.prefix + QStringLiteral("__"), true, [this] { emit redraw(); });
+  left->addWidget(FOptions.group);
+  cl->addLayout(left, 2);
+  auto* charts = new QGridLayout;
+  FCharts = AddLCAChartGrid(chartsTab, charts, QStringLiteral("tc") + n.prefix, 1);
+  cl->addLayout(charts, 3);
+  AddLCATab(tabs, chartsTab, "Charts", "Graphiques");
+
+  auto* numbersTab = new QWidget(tabs);
+  auto* nl = new QVBoxLayout(numbersTab);
+  FNumberModel = new TMemTableModel(table, this);
+  FNumberModel->setColumns(n.numberCols);
+  FNumberModel->setReadOnly(true);
+  FNumbers = tableView(numbersTab, n.numberGrid, FNumberModel);
+  nl->addWidget(FNumbers, 1);
+  auto* exportButton = LCAButton(numbersTab, "export", "Exporter");
+  exportButton->setObjectName(n.exportButton);
+  connect(exportButton, &QPushButton::clicked, this,
+          [this, n] { ExportDBGridToFile(FNumbers, LCAViewText(n.exportTitleId, n.exportTitle)); });
+  nl->addWidget(exportButton);
+  AddLCATab(tabs, numbersTab, "Numbers", "Valeurs");
+  relabel();
+}
+
+void TLCAComparisonPanel::relabel() {
+  const int index = std::max(0, FIndicator->currentIndex());
+  const QSignalBlocker block(FIndicator);
+  FIndicator->clear();
+  TdmLCA* lca = LCAViewModule();
+  for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
+    FIndicator->addItem(lca ? lca->GetIndicatorName(k) : QString::number(k));
+  FIndicator->setCurrentIndex(index);
+}
+
+void TLCAComparisonPanel::selectTop(bool highest) {
+  if (FIndicator->currentIndex() < 0) return;
+  CheckTopImpactRows(*FTable, highest, kTopRows, FIndicator->currentIndex() + 1);
+}
+
+void TLCAComparisonPanel::order() {
+  if (FIndicator->currentIndex() < 0) return;
+  FUpdating = true;
+  SortTableByFields(*FTable, QStringLiteral("num_imp%1").arg(FIndicator->currentIndex() + 1));
+  FUpdating = false;
+}
+
+void TLCAComparisonPanel::ShowChart(const TLCAImpacts& buildingTotal, double divisor, bool bym2, bool byYear,
+                                    bool stackPhases) {
+  if (!FSeriesOf) return;
+  FUpdating = true;
+  TLCAImpacts sum;
+  const TTabImpactGraphique series = FSeriesOf(sum);
+  FUpdating = false;
+  const QString share = SelectedShareText(sum, buildingTotal, divisor, FIndicator->currentIndex() + 1);
+  if (!share.isEmpty()) FShare->setText(share);
+  TChartTypes type = FOptions.chartType();
+  if (type == TChartTypes::side && stackPhases) type = TChartTypes::stacked;
+  DrawLCAViewCharts(
+      FCharts, series,
+      LCAViewChartParams(type, FOptions.showValues->isChecked(), FOptions.d3->isChecked(), bym2, byYear));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The folder
+
+TtsElemsFolder::TtsElemsFolder(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("tsElementsFolder"));
+  CreateElementsTableFields(kbmElements);
+  CreateMaterialsTableFields(kbmMaterials);
+  CreateMaterialsTableFields(kbmMaterialsG);
+  for (TMemTable* t : {&kbmElements, &kbmMaterials, &kbmMaterialsG}) t->open();
+
+  auto* layout = new QVBoxLayout(this);
+  auto* title = new QHBoxLayout;
+  ckElemsFolder__ImpactsByYear =
+      LCACheckBox(this, QStringLiteral("ckElemsFolder__ImpactsByYear"), "ImpactsByYear", "Impacts/an", true);
+  ckElemsFolder__ImpactsByM2SRE = LCACheckBox(this, QStringLiteral("ckElemsFolder__ImpactsByM2SRE"),
+                                              "ImpactsByM2SRE", "Impacts /m² SRE", true);
+  title->addWidget(ckElemsFolder__ImpactsByYear);
+  title->addWidget(ckElemsFolder__ImpactsByM2SRE);
+  title->addStretch(1);
+  layout->addLayout(title);
+  for (QCheckBox* b : {ckElemsFolder__ImpactsByYear, ckElemsFolder__ImpactsByM2SRE})
+    connect(b, &QCheckBox::toggled, this, [this] { ShowElementsFolder(); });
+
+  pcElemsFolder = new QTabWidget(this);
+  pcElemsFolder->setObjectName(QStringLiteral("pcElemsFolder"));
+  auto* phb = new QWidget(pcElemsFolder);
+  phb->setObjectName(QStringLiteral("tsElementsFolder__PHB"));
+  auto* pl = new QVBoxLayout(phb);
+  FPhysicsModel = new TMemTableModel(&kbmElements, this);
+  FPhysicsModel->setColumns({"name", "typeName", "nb", "factor", "valU", "udyn_str", "capatherm_str"});
+  FPhysicsModel->setReadOnly(true);
+  dgElementsFolderPHB = tableView(phb, QStringLiteral("dgElementsFolderPHB"), FPhysicsModel);
+  pl->addWidget(dgElementsFolderPHB, 1);
+  auto* exportPhb = LCAButton(phb, "export", "Exporter");
+  exportPhb->setObjectName(QStringLiteral("bbProjElemsPHB__ExportTable"));
+  connect(exportPhb, &QPushButton::clicked, this, [this] {
+    ExportDBGridToFile(dgElementsFolderPHB, LCAViewText("exportElements", "Exportation des éléments"));
+  });
+  pl->addWidget(exportPhb);
+  AddLCATab(pcElemsFolder, phb, "PHB", "Physique du bâtiment");
+
+  auto* lca = new QTabWidget(pcElemsFolder);
+  lca->setObjectName(QStringLiteral("pcLCAElemsFolder"));
+  const QStringList impacts{"imp1", "imp2", "imp3", "imp4"};
+  FElems = new TLCAComparisonPanel(
+      &kbmElements,
+      {QStringLiteral("ProjElems"), QStringLiteral("gdProjElementsSelect"), QStringLiteral("dgProjElements"),
+       QStringLiteral("bbProjElems__ExportTable"), QStringLiteral("bbOrderElements"),
+       QStringList{"checked", "name"}, QStringList{"name", "nb", "factor"} + impacts, "exportElements",
+       "Exportation des éléments"},
+      lca);
+  FMats = new TLCAComparisonPanel(
+      &kbmMaterials,
+      {QStringLiteral("ProjMats"), QStringLiteral("gdProjMaterialsSelect"), QStringLiteral("dgProjMaterials"),
+       QStringLiteral("bbProjMats__ExportTable"), QStringLiteral("bbOrderMaterials"),
+       QStringList{"checked", "element", "name"}, QStringList{"element", "sectionID", "name"} + impacts,
+       "exportMaterials", "Exportation des matériaux"},
+      lca);
+  FMatsG = new TLCAComparisonPanel(
+      &kbmMaterialsG,
+      {QStringLiteral("ProjMatsG"), QStringLiteral("gdProjMaterialsGSelect"),
+       QStringLiteral("dgProjMaterialsG"), QStringLiteral("bbProjMatsG__ExportTable"),
+       QStringLiteral("bbOrderMaterialsG"), QStringList{"checked", "name"},
+       QStringList{"name", "mass"} + impacts, "exportMaterials", "Exportation des matériaux"},
+      lca);
+  // The life cycle of the elements comparison: the phases of each element instead of its total.
+  roElemsFolder__LifeCycle = LCAGroupBox(FElems, "Lifecycle", "Cycle de vie");
+  roElemsFolder__LifeCycle->setObjectName(QStringLiteral("roElemsFolder__LifeCycle"));
+  auto* rl = new QHBoxLayout(roElemsFolder__LifeCycle);
+  ckElemsFolder__Manufacturing =
+      LCACheckBox(roElemsFolder__LifeCycle, QStringLiteral("ckElemsFolder__Manufacturing"), "phManufacturing",
+                  "Fabrication", true);
+  ckElemsFolder__Transport = LCACheckBox(roElemsFolder__LifeCycle, QStringLiteral("ckElemsFolder__Transport"),
+                                         "phTransport", "Transport", true);
+  ckElemsFolder__Replacement =
+      LCACheckBox(roElemsFolder__LifeCycle, QStringLiteral("ckElemsFolder__Replacement"), "phReplacement",
+                  "Remplacement", true);
+  ckElemsFolder__Elimination =
+      LCACheckBox(roElemsFolder__LifeCycle, QStringLiteral("ckElemsFolder__Elimination"), "phEelimination",
+                  "Elimination", true);
+  ckElemsFolder__Total2 =
+      LCACheckBox(roElemsFolder__LifeCycle, QStringLiteral("ckElemsFolder__Total2"), "Total", "Total", true);
+  for (QCheckBox* b : {ckElemsFolder__Manufacturing, ckElemsFolder__Transport, ckElemsFolder__Replacement,
+                       ckElemsFolder__Elimination, ckElemsFolder__Total2}) {
+    rl->addWidget(b);
+    connect(b, &QCheckBox::toggled, this, [this] {
+      UpdateElementsFolderPage();
+      ShowElementsChart();
+    });
+  }
+  qobject_cast<QVBoxLayout*>(FElems->layout())->addWidget(roElemsFolder__LifeCycle);
+  AddLCATab(lca, FElems, "ElementsComparison", "Comparaison des éléments");
+  AddLCATab(lca, FMats, "MaterialsComparison", "Comparaison des matériaux");
+  AddLCATab(lca, FMatsG, "MaterialsGComparison", "Comparaison des matériaux (groupés)");
+  AddLCATab(pcElemsFolder, lca, "Ecobilan", "Ecobilan");
+  layout->addWidget(pcElemsFolder, 1);
+
+  FElems->setSeriesOf([this](TLCAImpacts& sum) {
+    const bool totals = onAndEnabled(ckElemsFolder__Total2) || !FElems->options().separated->isChecked();
+    const TPhaseChoice phases{
+        onAndEnabled(ckElemsFolder__Manufacturing), onAndEnabled(ckElemsFolder__Transport),
+        onAndEnabled(ckElemsFolder__Replacement), onAndEnabled(ckElemsFolder__Elimination), false};
+    return ComparisonSeries(kbmElements, totals, phases, &sum);
+  });
+  FMats->setSeriesOf([this](TLCAImpacts& sum) { return ComparisonSeries(kbmMaterials, true, {}, &sum); });
+  FMatsG->setSeriesOf([this](TLCAImpacts& sum) { return ComparisonSeries(kbmMaterialsG, true, {}, &sum); });
+  connect(FElems, &TLCAComparisonPanel::redraw, this, [this] {
+    UpdateElementsFolderPage();
+    ShowElementsChart();
+  });
+  connect(FMats, &TLCAComparisonPanel::redraw, this, [this] { ShowMaterialsChart(); });
+  connect(FMatsG, &TLCAComparisonPanel::redraw, this, [this] { ShowGroupedMaterialsChart(); });
+  afterTranslate();
+}
+
+double TtsElemsFolder::GetElementsFolderDivisor() const {
+  const TOrmaProject* p = currentProject();
+  if (!p) return 1;
+  return ProjectLCADivisor(
+      {ckElemsFolder__ImpactsByM2SRE->isChecked(), ckElemsFolder__ImpactsByYear->isChecked()},
+      double(p->sRef()), p->bls());
+}
+
+void TtsElemsFolder::ShowElementsFolder() {
+  TOrmaProject* project = currentProject();
+  TdmTharmel* dm = currentDataModule();
+  if (!project || !dm) return;
+  project->CalcLCA(-1);
+  const TLCABuilding& b = project->LCABuilding();
+  const double d = GetElementsFolderDivisor();
+  const TElementPhysicsOf physics = [project](const QString& id) {
+    TElementPhysics ph;
+    TOrmaElem* e = project->GetElementById(id);
+    if (auto* item = dynamic_cast<TOrmaItem*>(e)) {
+      ph.valU = double(item->UValue().U);
+      long double udyn = 0, capa = 0;
+      if (item->CalcDynamicValues(udyn, capa)) {
+        ph.udyn = double(udyn);
+        ph.capatherm = double(capa);
+      }
+    } else if (auto* window = dynamic_cast<TOrmaWindow*>(e)) {
+      ph.valU = double(window->uValueCalc());
+    }
+    return ph;
+  };
+  for (TLCAComparisonPanel* p : {FElems, FMats, FMatsG}) p->setUpdating(true);
+  FillElementsTable(kbmElements, b, dm->IsLCA(), dm->LCAIsQuickCalc(), d, dm->LCAprefs(), physics,
+                    [dm](const QString& key) { return dm->TranslateNM(key, key); });
+  FillMaterialsTables(kbmMaterials, kbmMaterialsG, b, dm->IsLCA(), dm->LCAIsQuickCalc(), d, dm->LCAprefs(),
+                      true);
+  for (TLCAComparisonPanel* p : {FElems, FMats, FMatsG}) p->setUpdating(false);
+  setTitles();
+  UpdateElementsFolderPage();
+  ShowElementsChart();
+  ShowMaterialsChart();
+  ShowGroupedMaterialsChart();
+}
+
+void TtsElemsFolder::showComparison(TLCAComparisonPanel* panel, bool stackPhases) {
+  TOrmaProject* project = currentProject();
+  if (!project) return;
+  panel->ShowChart(project->LCABuilding().output.impPhases.impTotal, GetElementsFolderDivisor(),
+                   ckElemsFolder__ImpactsByM2SRE->isChecked(), ckElemsFolder__ImpactsByYear->isChecked(),
+                   stackPhases);
+}
+
+void TtsElemsFolder::ShowElementsChart() {
+  showComparison(FElems, FElems->options().separated->isChecked() && !onAndEnabled(ckElemsFolder__Total2));
+}
+
+void TtsElemsFolder::ShowMaterialsChart() {
+  showComparison(FMats, false);
+}
+
+void TtsElemsFolder::ShowGroupedMaterialsChart() {
+  showComparison(FMatsG, false);
+}
+
+void TtsElemsFolder::UpdateElementsFolderPage() {
+  TdmTharmel* dm = currentDataModule();
+  if (!dm || !dm->project()) return;
+  pcElemsFolder->setTabVisible(0, dm->IsPHB());
+  pcElemsFolder->setTabVisible(1, dm->IsLCA());
+  ckElemsFolder__ImpactsByM2SRE->setVisible(dm->IsLCA());
+  ckElemsFolder__ImpactsByYear->setVisible(dm->IsLCA());
+  roElemsFolder__LifeCycle->setVisible(FElems->options().separated->isChecked());
+  const bool phases = !ckElemsFolder__Total2->isChecked();
+  for (QCheckBox* b : {ckElemsFolder__Manufacturing, ckElemsFolder__Transport, ckElemsFolder__Replacement,
+                       ckElemsFolder__Elimination})
+    b->setEnabled(phases);
+}
+
+void TtsElemsFolder::setTitles() {
+  TdmLCA* lca = LCAViewModule();
+  const bool byM2 = ckElemsFolder__ImpactsByM2SRE->isChecked(),
+             byYear = ckElemsFolder__ImpactsByYear->isChecked();
+  for (TMemTable* t : {&kbmElements, &kbmMaterials, &kbmMaterialsG}) {
+    for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
+      t->setDisplayName(QStringLiteral("imp%1").arg(k),
+                        lca ? lca->GetIndicatorNameAndUnit(k, byM2, byYear, true) : QString());
+    t->setDisplayName(QStringLiteral("name"), LCAViewText("Name", "Nom"));
+    t->setDisplayName(QStringLiteral("checked"), QString());
+  }
+  kbmElements.setDisplayName(QStringLiteral("nb"), LCAViewText("Number", "Nombre"));
+  kbmElements.setDisplayName(QStringLiteral("factor"), LCAViewText("SurfaceM2", "Surface [m²]"));
+  kbmElements.setDisplayName(QStringLiteral("valU"), QStringLiteral("U [W/m²K]"));
+  kbmElements.setDisplayName(QStringLiteral("udyn_str"), QStringLiteral("Udyn [W/m²K]"));
+  kbmElements.setDisplayName(QStringLiteral("capatherm_str"),
+                             LCAViewText("CapTherm", "Cap. thermique [kJ/m²K]"));
+  kbmElements.setDisplayName(QStringLiteral("typeName"), LCAViewText("Type", "Type"));
+  for (TMemTable* t : {&kbmMaterials, &kbmMaterialsG}) {
+    t->setDisplayName(QStringLiteral("element"), LCAViewText("Element", "Elément"));
+    t->setDisplayName(QStringLiteral("sectionID"), LCAViewText("Section", "Section"));
+    t->setDisplayName(QStringLiteral("mass"), LCAViewText("MassKg", "Masse [kg]"));
+  }
+}
+
+void TtsElemsFolder::afterTranslate() {
+  RetranslateLCAView(this);
+  for (TLCAComparisonPanel* p : {FElems, FMats, FMatsG}) p->relabel();
+  setTitles();
+}

@@ -1,0 +1,805 @@
+#include "utsNodeLCA.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "uLCAArith.h"
+#include "uLCAUtilsFormat.h"
+#include "uLCAUtilsResults.h"
+#include "uLCAUtilsWidgets.h"
+#include "uMemTableModel.h"
+#include "uNodeLCASeries.h"
+#include "uOrmaEnergy.h"
+#include "uOrmaItem.h"
+#include "uOrmaProject.h"
+#include "uOrmaTechnical.h"
+#include "uOrmaWindow.h"
+#include "uTharmelServices.h"
+#include "uTranslater.h"
+#include "udmLCA.h"
+#include "udmTharmel.h"
+#include "ufmLayerLCA.h"
+#include "utsHome.h"
+
+namespace {
+
+// Column shares of the result grids: titles, then the indicators.
+const QList<double> kPhaseShares{0.32, 0.17};
+const QList<double> kWinMatsShares{0.30, 0.14};
+const QList<double> kEnergyShares{0.25, 0.15};
+// The colour column of the technical folder's grid is not shown.
+const QList<double> kTecFolderShares{0.32, 0.17, 0.17, 0.17, 0.17, 0.0};
+// Rows and columns of the grids.
+constexpr int kPhaseRows = 6;
+constexpr int kPhaseColumns = 5;
+constexpr int kWinMatsRows = 4;
+constexpr int kSixColumns = 6;
+constexpr int kTecFolderRows = 9;
+constexpr int kEnergyRows = 8;
+constexpr int kSwatchSize = 12;
+// Series id of a total drawn apart from the phases.
+constexpr int kItemTotalId = 2;
+constexpr int kWindowTotalId = 0;
+
+TdmTharmel* dataModule() {
+  return currentDataModule();
+}
+
+TOrmaProject* currentProject() {
+  TdmTharmel* dm = dataModule();
+  return dm ? dm->project() : nullptr;
+}
+
+TLCAPrefs currentPrefs() {
+  TdmTharmel* dm = dataModule();
+  return dm ? dm->LCAprefs() : DefaultLCAPrefs();
+}
+
+bool isBLD() {
+  TdmTharmel* dm = dataModule();
+  return dm && dm->IsBLD();
+}
+
+bool onAndEnabled(const QCheckBox* b) {
+  return b && b->isChecked() && b->isEnabled();
+}
+
+QLabel* swatch(QWidget* parent, const QString& name) {
+  auto* l = new QLabel(parent);
+  l->setObjectName(name);
+  l->setFixedSize(kSwatchSize, kSwatchSize);
+  return l;
+}
+
+QCheckBox* unitBox(QWidget* parent, QLayout* layout, const QString& name, const char* id, const char* caption,
+                   bool checked) {
+  QCheckBox* b = LCACheckBox(parent, name, id, caption, checked);
+  layout->addWidget(b);
+  return b;
+}
+
+QString indicatorUnitPerM2(TdmLCA* lca, TIndPos k) {
+  if (!lca) return {};
+  QString unit = lca->GetIndicatorUnit(k, false, false, true, true);
+  const QString abbreviation = lca->GetIndicatorName(k);
+  if (abbreviation.compare(QLatin1String("NRE"), Qt::CaseInsensitive) == 0 ||
+      abbreviation.compare(QLatin1String("CED"), Qt::CaseInsensitive) == 0)
+    unit.replace(QLatin1String("kWh"), QLatin1String("MJ"), Qt::CaseInsensitive);
+  return QStringLiteral(" [") + unit + QStringLiteral("/m²]");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Phase panel
+
+TLCAPhasePanel::TLCAPhasePanel(const TNames& n, QWidget* parent) : QWidget(parent) {
+  auto* layout = new QHBoxLayout(this);
+  auto* left = new QVBoxLayout;
+  FGrid = LCAResultGrid(this, n.grid, kPhaseRows, kPhaseColumns);
+  SetLCAGridColumnShares(FGrid, kPhaseShares);
+  left->addWidget(FGrid);
+  auto* phases = LCAGroupBox(this, "phases", "Phases");
+  phases->setObjectName(n.legendPrefix + QStringLiteral("Phases"));
+  auto* pl = new QGridLayout(phases);
+  const char* names[] = {"Manufacturing", "Transport", "Replacement", "Elimination", "Total"};
+  const char* ids[] = {"phManufacturing", "phTransport", "phReplacement", "phEelimination", "total"};
+  const char* captions[] = {"Fabrication", "Transport", "Remplacement", "Elimination", "Total"};
+  for (int i = 0; i < 5; ++i) {
+    QCheckBox* b = LCACheckBox(phases, n.boxPrefix + QLatin1String(names[i]), ids[i], captions[i], true);
+    QLabel* l = swatch(phases, n.legendPrefix + QLatin1String(names[i]));
+    pl->addWidget(l, i, 0);
+    pl->addWidget(b, i, 1);
+    FBoxes << b;
+    FLegends << l;
+    connect(b, &QCheckBox::toggled, this, &TLCAPhasePanel::changed);
+  }
+  auto* row = new QHBoxLayout;
+  row->addWidget(phases);
+  FOptions = AddLCAChartOptions(
+      this, n.optionPrefix + QStringLiteral("DisplayOptions"), n.optionPrefix + QStringLiteral("ShowValues"),
+      n.optionPrefix + QStringLiteral("3D"), n.radioPrefix, true, [this] { emit changed(); });
+  row->addWidget(FOptions.group);
+  left->addLayout(row);
+  FExport = LCAButton(this, "export", "Exporter");
+  FExport->setObjectName(n.exportButton);
+  connect(FExport, &QPushButton::clicked, this, [this] { ExportStringGridToCSV(FGrid); });
+  left->addWidget(FExport);
+  left->addStretch(1);
+  layout->addLayout(left, 2);
+  auto* charts = new QGridLayout;
+  FCharts = AddLCAChartGrid(this, charts, n.chartPrefix, 1);
+  layout->addLayout(charts, 3);
+  relabel();
+}
+
+void TLCAPhasePanel::relabel() {
+  const QList<TPhaseGridRow> rows = PhaseGridRows({}, DefaultLCAPrefs());
+  SetLCAGridText(FGrid, 0, 0, LCAViewText("phases", "Phases"));
+  for (int r = 0; r < rows.size(); ++r)
+    SetLCAGridText(FGrid, r + 1, 0, LCAViewText(rows[r].titleId, rows[r].titleDefault));
+}
+
+TPhaseChoice TLCAPhasePanel::choice() const {
+  return {onAndEnabled(FBoxes[0]), onAndEnabled(FBoxes[1]), onAndEnabled(FBoxes[2]), onAndEnabled(FBoxes[3]),
+          onAndEnabled(FBoxes[4])};
+}
+
+void TLCAPhasePanel::setTitles(bool bym2, bool byYear) {
+  SetLCAIndicatorTitles(FGrid, 1, bym2, byYear);
+}
+
+void TLCAPhasePanel::show(const TLCAMatOutput& output, double divisor, const TLCAPrefs& prefs, bool bym2,
+                          bool byYear, int totalId) {
+  const QList<TPhaseGridRow> rows = PhaseGridRows(output, prefs);
+  for (int r = 0; r < rows.size(); ++r) FillImpactGridRow(FGrid, rows[r].impacts, r + 1, divisor, 1, -1);
+  setTitles(bym2, byYear);
+  const int colours[] = {prefs.colManufacturing, prefs.colTransport, prefs.colReplacement,
+                         prefs.colElimination, prefs.colTotalMaterials};
+  for (int i = 0; i < FBoxes.size(); ++i) {
+    PaintColorSwatch(FLegends[i], colours[i], Qt::SolidPattern);
+    FLegends[i]->setVisible(onAndEnabled(FBoxes[i]));
+  }
+  const TTabImpactGraphique series = PhaseSeries(output, divisor, prefs, choice(), FOptions.isPie(), totalId);
+  const bool values = onAndEnabled(FOptions.showValues) &&
+                      !(FValuesHiddenWhenStacked && FOptions.chartType() == TChartTypes::stacked);
+  DrawLCAViewCharts(FCharts, series,
+                    LCAViewChartParams(FOptions.chartType(), values, FOptions.d3->isChecked(), bym2, byYear));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Construction element
+
+TtsItemLCA::TtsItemLCA(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("tsItemLCA"));
+  auto* layout = new QVBoxLayout(this);
+  auto* title = new QHBoxLayout;
+  ck__ImpactsByM2Item = unitBox(this, title, QStringLiteral("ck__ImpactsByM2Item"), "ImpactsByM2Item",
+                                "Impacts/m² élément", false);
+  ckItem__ImpactsByM2SRE = unitBox(this, title, QStringLiteral("ckItem__ImpactsByM2SRE"), "ImpactsByM2SRE",
+                                   "Impacts/m² SRE", false);
+  ckItem__ImpactsByYear =
+      unitBox(this, title, QStringLiteral("ckItem__ImpactsByYear"), "ImpactsByYear", "Impacts/an", false);
+  title->addStretch(1);
+  layout->addLayout(title);
+  for (QCheckBox* b : {ck__ImpactsByM2Item, ckItem__ImpactsByM2SRE, ckItem__ImpactsByYear})
+    connect(b, &QCheckBox::toggled, this, [this, b] { switchClicked(b); });
+
+  auto* summary = LCAGroupBox(this, "ImpactsPerM2ElemYear", "Impacts par m² d'élément et par année");
+  summary->setObjectName(QStringLiteral("gbItemSummary"));
+  auto* sl = new QHBoxLayout(summary);
+  for (int k = 1; k <= LCAIndCount; ++k) {
+    auto* l = new QLabel(summary);
+    l->setObjectName(QStringLiteral("laItem%1").arg(k));
+    sl->addWidget(l);
+    FSummary << l;
+  }
+  layout->addWidget(summary);
+
+  auto* tabs = new QTabWidget(this);
+  tabs->setObjectName(QStringLiteral("pcItemLCA"));
+  FPhases = new TLCAPhasePanel(
+      {QStringLiteral("gdItemLCANum"), QStringLiteral("ckItem__"), QStringLiteral("imItem"),
+       QStringLiteral("ckItemPhases__"), QStringLiteral("rbItemPhases__"), QStringLiteral("tcItemPhases"),
+       QStringLiteral("bbItemPhases__ExportTable")},
+      tabs);
+  FPhases->setObjectName(QStringLiteral("tsItemLifeCycle"));
+  AddLCATab(tabs, FPhases, "Lifecycle", "Cycle de vie");
+  connect(FPhases, &TLCAPhasePanel::changed, this, [this] {
+    if (FItem) ShowItemLCA(FItem);
+  });
+
+  auto* mats = new QWidget(tabs);
+  mats->setObjectName(QStringLiteral("tsItemMaterials"));
+  auto* ml = new QHBoxLayout(mats);
+  auto* mleft = new QVBoxLayout;
+  CreateProjectMaterialsFields(kbmItemMaterials);
+  kbmItemMaterials.open();
+  FMaterialsModel = new TMemTableModel(&kbmItemMaterials, this);
+  FMaterialsModel->setColumns(
+      {"checked", "matname", "section_id", "massFinish", "imp1", "imp2", "imp3", "imp4"});
+  dgItemMaterials = new QTableView(mats);
+  dgItemMaterials->setObjectName(QStringLiteral("dgItemMaterials"));
+  dgItemMaterials->setModel(FMaterialsModel);
+  dgItemMaterials->verticalHeader()->hide();
+  FMaterialsModel->bindView(dgItemMaterials);
+  dgItemMaterialsSelect = dgItemMaterials;
+  mleft->addWidget(dgItemMaterials, 1);
+  connect(dgItemMaterials, &QTableView::doubleClicked, this, [this] { dgItemMaterialsDblClick(); });
+  connect(FMaterialsModel, &QAbstractItemModel::dataChanged, this, [this] {
+    if (!FisItemUpdating) ShowItemMaterialsChart();
+  });
+  FMatOptions =
+      AddLCAChartOptions(mats, QStringLiteral("gbItemMats__ChartDisplayOptions"),
+                         QStringLiteral("ckItemMats__showvalues"), QStringLiteral("ckItemMats__3D"),
+                         QStringLiteral("rbItemMats__"), true, [this] { ShowItemMaterialsChart(); });
+  mleft->addWidget(FMatOptions.group);
+  auto* exportMats = LCAButton(mats, "export", "Exporter");
+  exportMats->setObjectName(QStringLiteral("bbItemMat__ExportTable"));
+  connect(exportMats, &QPushButton::clicked, this, [this] {
+    ExportDBGridToFile(dgItemMaterials, LCAViewText("exportMaterials", "Exportation des matériaux"));
+  });
+  mleft->addWidget(exportMats);
+  ml->addLayout(mleft, 2);
+  auto* mcharts = new QGridLayout;
+  FMatCharts = AddLCAChartGrid(mats, mcharts, QStringLiteral("tcLCAItemMat"), 1);
+  ml->addLayout(mcharts, 3);
+  AddLCATab(tabs, mats, "Materials", "Matériaux");
+  layout->addWidget(tabs, 1);
+  afterTranslate();
+}
+
+TElementUnitSwitches TtsItemLCA::switches() const {
+  return {ck__ImpactsByM2Item->isChecked() && ck__ImpactsByM2Item->isEnabled(),
+          ckItem__ImpactsByM2SRE->isChecked() && ckItem__ImpactsByM2SRE->isEnabled(),
+          ckItem__ImpactsByYear->isChecked()};
+}
+
+double TtsItemLCA::GetItemDivisor(double area) const {
+  const TOrmaProject* p = currentProject();
+  if (!p) return 1;
+  return ElementLCADivisor(switches(), isBLD(), area, double(p->sRef()), p->bls());
+}
+
+void TtsItemLCA::switchClicked(QCheckBox* sender) {
+  if (sender->isChecked()) {
+    if (sender == ckItem__ImpactsByM2SRE) ck__ImpactsByM2Item->setChecked(false);
+    if (sender == ck__ImpactsByM2Item) ckItem__ImpactsByM2SRE->setChecked(false);
+  }
+  if (FItem) ShowItemLCA(FItem);
+}
+
+void TtsItemLCA::ShowItemLCA(TOrmaItem* item) {
+  FItem = item;
+  TOrmaProject* project = currentProject();
+  if (!item || !project) return;
+  ckItem__ImpactsByM2SRE->setEnabled(isBLD());
+  TLCAElement el;
+  item->CalcLCA(el);
+  FLast = el;
+  const TLCAPrefs prefs = currentPrefs();
+  // Summary: always per m² of element and per year.
+  const double perM2Year = double(project->bls()) * std::max(el.input.area, 1.0);
+  TdmLCA* lca = LCAViewModule();
+  for (int k = 1; k <= LCAIndCount; ++k)
+    FSummary[k - 1]->setText(FormatImpactPerUnit(el.output.impTotal, k, false, perM2Year) + QLatin1Char(' ') +
+                             (lca ? lca->GetIndicatorUnit(k, true, true, false, false) : QString()));
+  const double d = GetItemDivisor(el.input.area);
+  const TLCAUnitSwitches units = ElementUnits(switches(), isBLD());
+  FPhases->show(el.output, d, prefs, units.byM2, units.byYear, kItemTotalId);
+
+  FisItemUpdating = true;
+  FillProjectMaterialsDataset(kbmItemMaterials, el, prefs, dataModule() ? dataModule()->dico() : nullptr, d);
+  for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
+    kbmItemMaterials.setDisplayName(
+        QStringLiteral("imp%1").arg(k),
+        lca ? lca->GetIndicatorNameAndUnit(k, units.byM2, units.byYear, true) : QString());
+  FisItemUpdating = false;
+  ShowItemMaterialsChart();
+}
+
+void TtsItemLCA::ShowItemMaterialsChart() {
+  if (!FItem) return;
+  FisItemUpdating = true;
+  TTabImpactGraphique series;
+  const int current = kbmItemMaterials.recNo();
+  for (int r = 0; r < kbmItemMaterials.recordCount(); ++r) {
+    kbmItemMaterials.setRecNo(r);
+    if (!kbmItemMaterials.value(QStringLiteral("checked")).toBool()) continue;
+    TLCAImpacts v;
+    for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
+      v[k] = kbmItemMaterials.value(QStringLiteral("num_imp%1").arg(k)).toDouble();
+    AddImpactGraphique(series, v, kbmItemMaterials.value(QStringLiteral("color")).toInt(), Qt::SolidPattern,
+                       0, kbmItemMaterials.value(QStringLiteral("matname")).toString(), false);
+  }
+  if (current >= 0) kbmItemMaterials.setRecNo(current);
+  FisItemUpdating = false;
+  const TLCAUnitSwitches units = ElementUnits(switches(), isBLD());
+  DrawLCAViewCharts(FMatCharts, series,
+                    LCAViewChartParams(FMatOptions.chartType(), onAndEnabled(FMatOptions.showValues),
+                                       FMatOptions.d3->isChecked(), units.byM2, units.byYear));
+}
+
+std::optional<TLCAMaterial> TtsItemLCA::currentLayer() {
+  if (!FItem || kbmItemMaterials.recNo() < 0) return std::nullopt;
+  TLCAElement el;
+  FItem->CalcLCA(el);
+  const int section = kbmItemMaterials.value(QStringLiteral("section_id")).toInt() - 1;
+  const int layer = kbmItemMaterials.value(QStringLiteral("layer_id")).toInt();
+  if (section < 0 || section >= el.sections.size()) return std::nullopt;
+  if (layer < 0 || layer >= el.sections[section].materials.size()) return std::nullopt;
+  return el.sections[section].materials[layer];
+}
+
+void TtsItemLCA::dgItemMaterialsDblClick() {
+  const std::optional<TLCAMaterial> mat = currentLayer();
+  if (!mat) return;
+  TfmLayerLCA dialog(this);
+  dialog.ShowLCA(*mat);
+}
+
+void TtsItemLCA::fill() {
+  FItem = nullptr;
+}
+
+void TtsItemLCA::afterTranslate() {
+  RetranslateLCAView(this);
+  FPhases->relabel();
+  if (FItem) ShowItemLCA(FItem);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Window
+
+TtsWinLCA::TtsWinLCA(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("tsWinLCA"));
+  auto* layout = new QVBoxLayout(this);
+  auto* title = new QHBoxLayout;
+  ck__ImpactsByM2Win = unitBox(this, title, QStringLiteral("ck__ImpactsByM2Win"), "ImpactsByM2Win",
+                               "Impacts/m² fenêtre", false);
+  ckWin__ImpactsByM2SRE = unitBox(this, title, QStringLiteral("ckWin__ImpactsByM2SRE"), "ImpactsByM2SRE",
+                                  "Impacts/m² SRE", false);
+  ckWin__ImpactsByYear =
+      unitBox(this, title, QStringLiteral("ckWin__ImpactsByYear"), "ImpactsByYear", "Impacts/an", false);
+  title->addStretch(1);
+  layout->addLayout(title);
+  for (QCheckBox* b : {ck__ImpactsByM2Win, ckWin__ImpactsByM2SRE, ckWin__ImpactsByYear})
+    connect(b, &QCheckBox::toggled, this, [this, b] { switchClicked(b); });
+  auto* user = new QHBoxLayout;
+  for (int k = 1; k <= LCAIndCount; ++k) {
+    auto* l = new QLabel(this);
+    l->setObjectName(QStringLiteral("laUserLCAIndicator%1").arg(k));
+    user->addWidget(l);
+    FUserLabels << l;
+  }
+  layout->addLayout(user);
+
+  auto* tabs = new QTabWidget(this);
+  tabs->setObjectName(QStringLiteral("pcWinLCA"));
+  FPhases =
+      new TLCAPhasePanel({QStringLiteral("gdWinLCANum"), QStringLiteral("ckWin__"), QStringLiteral("imWin"),
+                          QStringLiteral("ckWinPhases__"), QStringLiteral("rbWinPhases__"),
+                          QStringLiteral("tcWinPhases"), QStringLiteral("bbWinPhases__ExportTable")},
+                         tabs);
+  FPhases->setObjectName(QStringLiteral("tsWinLifeCycle"));
+  AddLCATab(tabs, FPhases, "Lifecycle", "Cycle de vie");
+  connect(FPhases, &TLCAPhasePanel::changed, this, [this] {
+    if (FWindow) ShowWindowLCA(FWindow);
+  });
+  auto* mats = new QWidget(tabs);
+  mats->setObjectName(QStringLiteral("tsLCAWin__Materials"));
+  auto* ml = new QHBoxLayout(mats);
+  auto* mleft = new QVBoxLayout;
+  mleft->setObjectName(QStringLiteral("paWinMatsLeft"));
+  gdWinMatsNum = LCAResultGrid(mats, QStringLiteral("gdWinMatsNum"), kWinMatsRows, kSixColumns);
+  SetLCAGridColumnShares(gdWinMatsNum, kWinMatsShares);
+  mleft->addWidget(gdWinMatsNum, 1);
+  FMatOptions = AddLCAChartOptions(mats, QStringLiteral("gbWinMats__DisplayOptions"),
+                                   QStringLiteral("ckWinMats__ShowValues"), QStringLiteral("ckWinMats__3d"),
+                                   QStringLiteral("rbWinMats__"), true, [this] {
+                                     if (FWindow) ShowWindowLCA(FWindow);
+                                   });
+  mleft->addWidget(FMatOptions.group);
+  auto* exportMats = LCAButton(mats, "export", "Exporter");
+  exportMats->setObjectName(QStringLiteral("bbWinMatExport"));
+  connect(exportMats, &QPushButton::clicked, this, [this] { ExportStringGridToCSV(gdWinMatsNum); });
+  mleft->addWidget(exportMats);
+  ml->addLayout(mleft, 2);
+  auto* mcharts = new QGridLayout;
+  FMatCharts = AddLCAChartGrid(mats, mcharts, QStringLiteral("tcLCAWinMat"), 1);
+  ml->addLayout(mcharts, 3);
+  AddLCATab(tabs, mats, "Materials", "Matériaux");
+  layout->addWidget(tabs, 1);
+  afterTranslate();
+}
+
+TElementUnitSwitches TtsWinLCA::switches() const {
+  return {ck__ImpactsByM2Win->isChecked(),
+          ckWin__ImpactsByM2SRE->isChecked() && ckWin__ImpactsByM2SRE->isEnabled(),
+          ckWin__ImpactsByYear->isChecked()};
+}
+
+double TtsWinLCA::GetWindowDivisor(double area) const {
+  const TOrmaProject* p = currentProject();
+  if (!p) return 1;
+  return ElementLCADivisor(switches(), isBLD(), area, double(p->sRef()), p->bls());
+}
+
+void TtsWinLCA::switchClicked(QCheckBox* sender) {
+  if (sender->isChecked()) {
+    if (sender == ckWin__ImpactsByM2SRE) ck__ImpactsByM2Win->setChecked(false);
+    if (sender == ck__ImpactsByM2Win) ckWin__ImpactsByM2SRE->setChecked(false);
+  }
+  if (FWindow) ShowWindowLCA(FWindow);
+}
+
+void TtsWinLCA::ShowWindowLCA(TOrmaWindow* window) {
+  FWindow = window;
+  if (!window || !currentProject()) return;
+  ckWin__ImpactsByM2SRE->setEnabled(isBLD());
+  TdmLCA* lca = LCAViewModule();
+  for (int k = 1; k <= LCAIndCount; ++k)
+    FUserLabels[k - 1]->setText(lca ? lca->GetIndicatorName(k) + indicatorUnitPerM2(lca, k) : QString());
+  TLCAElement el;
+  window->CalcLCA(el);
+  const TLCAPrefs prefs = currentPrefs();
+  const double d = GetWindowDivisor(el.input.nb * el.input.area);
+  const TLCAUnitSwitches units = ElementUnits(switches(), isBLD());
+  DrawLCAViewCharts(FMatCharts, WindowMaterialSeries(el, d, prefs),
+                    LCAViewChartParams(FMatOptions.chartType(), onAndEnabled(FMatOptions.showValues),
+                                       FMatOptions.d3->isChecked(), units.byM2, units.byYear));
+  // ShowWindowLifeCycle: the phases, then the sections (the first three in the grid).
+  FPhases->show(el.output, d, prefs, units.byM2, units.byYear, kWindowTotalId);
+  const QList<TWindowSectionRow> rows = WindowSectionRows(el, d);
+  for (int r = 1; r < kWinMatsRows; ++r) {
+    const TWindowSectionRow row = rows.value(r - 1);
+    SetLCAGridText(gdWinMatsNum, r, 0, row.name);
+    SetLCAGridText(gdWinMatsNum, r, 1, row.mass);
+    if (r - 1 < rows.size()) {
+      FillImpactGridRow(gdWinMatsNum, row.impacts, r, 1, 2, -1);
+    } else {
+      for (int c = 2; c < kSixColumns; ++c) SetLCAGridText(gdWinMatsNum, r, c, QString());
+    }
+  }
+  SetLCAIndicatorTitles(gdWinMatsNum, 2, units.byM2, units.byYear);
+}
+
+void TtsWinLCA::fill() {
+  FWindow = nullptr;
+}
+
+void TtsWinLCA::afterTranslate() {
+  RetranslateLCAView(this);
+  FPhases->relabel();
+  SetLCAGridText(gdWinMatsNum, 0, 0, LCAViewText("material", "Matériau"));
+  SetLCAGridText(gdWinMatsNum, 0, 1, LCAViewText("MassKg", "Masse [kg]"));
+  if (FWindow) ShowWindowLCA(FWindow);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Technical installations folder
+
+TtsTecFolder::TtsTecFolder(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("tsTecFolder"));
+  auto* layout = new QVBoxLayout(this);
+  auto* title = new QHBoxLayout;
+  ckTecFolder__ImpactsByM2SRE = unitBox(this, title, QStringLiteral("ckTecFolder__ImpactsByM2SRE"),
+                                        "ImpactsByM2SRE", "Impacts /m² SRE", true);
+  ckTecFolder__ImpactsByYear =
+      unitBox(this, title, QStringLiteral("ckTecFolder__ImpactsByYear"), "ImpactsByYear", "Impacts/an", true);
+  title->addStretch(1);
+  layout->addLayout(title);
+  auto* body = new QHBoxLayout;
+  auto* left = new QVBoxLayout;
+  auto* grid = new QWidget(this);
+  grid->setObjectName(QStringLiteral("paTecFolderGrid"));
+  gdImpactsTecFolder = LCAResultGrid(this, QStringLiteral("gdImpactsTecFolder"), kTecFolderRows, kSixColumns);
+  SetLCAGridColumnShares(gdImpactsTecFolder, kTecFolderShares);
+  left->addWidget(gdImpactsTecFolder, 1);
+  auto* boxes = LCAGroupBox(this, "TecInstallations", "Installations techniques");
+  boxes->setObjectName(QStringLiteral("gbTecFolderParts"));
+  auto* bl = new QGridLayout(boxes);
+  const char* names[] = {"ckTecProd",   "ckTecDistrib", "ckTecSanitary", "ckTecElec",
+                         "ckTecVentil", "ckTecPV",      "ckTecSTC"};
+  const char* legends[] = {"imgTecProd",   "imgTecDistrib", "imgTecSanitary", "imgTecElec",
+                           "imgTecVentil", "imgTecPV",      "imgTecSTC"};
+  const QList<TNamedImpactsRow> rows = TechnicalFolderRows({}, DefaultLCAPrefs());
+  for (int i = 0; i < rows.size(); ++i) {
+    QCheckBox* b = LCACheckBox(boxes, QLatin1String(names[i]), "", "", true);
+    QLabel* l = swatch(boxes, QLatin1String(legends[i]));
+    bl->addWidget(l, i, 0);
+    bl->addWidget(b, i, 1);
+    FParts << b;
+    FLegends << l;
+  }
+  left->addWidget(boxes);
+  ckTecFolder__ShowValues =
+      LCACheckBox(this, QStringLiteral("ckTecFolder__ShowValues"), "showValues", "Valeurs numériques", false);
+  left->addWidget(ckTecFolder__ShowValues);
+  auto* exportButton = LCAButton(this, "export", "Exporter");
+  exportButton->setObjectName(QStringLiteral("bbTecFolder__ExportTable"));
+  connect(exportButton, &QPushButton::clicked, this, [this] { ExportStringGridToCSV(gdImpactsTecFolder); });
+  left->addWidget(exportButton);
+  body->addLayout(left, 2);
+  auto* charts = new QGridLayout;
+  FCharts = AddLCAChartGrid(this, charts, QStringLiteral("tcTecFolder"), 0);
+  body->addLayout(charts, 3);
+  layout->addLayout(body, 1);
+  for (QCheckBox* b : FParts) connect(b, &QCheckBox::toggled, this, [this] { ShowTechnicalFolder(); });
+  for (QCheckBox* b : {ckTecFolder__ShowValues, ckTecFolder__ImpactsByM2SRE, ckTecFolder__ImpactsByYear})
+    connect(b, &QCheckBox::toggled, this, [this] { ShowTechnicalFolder(); });
+  afterTranslate();
+}
+
+double TtsTecFolder::GetTechnicalFolderDivisor() const {
+  const TOrmaProject* p = currentProject();
+  if (!p) return 1;
+  return ProjectLCADivisor(
+      {ckTecFolder__ImpactsByM2SRE->isChecked(), ckTecFolder__ImpactsByYear->isChecked()}, double(p->sRef()),
+      p->bls());
+}
+
+void TtsTecFolder::ShowTechnicalFolder() {
+  TOrmaProject* project = currentProject();
+  if (!project) return;
+  TLCAEquipments equipment;
+  project->CalcLCATec(equipment, -1);
+  const TLCAPrefs prefs = currentPrefs();
+  const double d = GetTechnicalFolderDivisor();
+  const QList<TNamedImpactsRow> rows = TechnicalFolderRows(equipment, prefs);
+  const TOrmaTecType kinds[] = {itProd, itDistrib, itSanitary, itElectrical, itVentil, itPV, itSTC};
+  QList<bool> chosen;
+  for (int i = 0; i < rows.size(); ++i) {
+    FillImpactGridRow(gdImpactsTecFolder, rows[i].impacts, i + 1, d, 1, -1);
+    SetLCAGridRowColour(gdImpactsTecFolder, i + 1, kSixColumns - 1, rows[i].colour);
+    FParts[i]->setEnabled(project->IsTechnical(kinds[i]));
+    PaintColorSwatch(FLegends[i], rows[i].colour, Qt::SolidPattern);
+    FLegends[i]->setVisible(onAndEnabled(FParts[i]));
+    chosen << FParts[i]->isChecked();
+  }
+  FillImpactGridRow(gdImpactsTecFolder, GetEquipmentsTotal(equipment).impTotal, kTecFolderRows - 1, d, 1, -1);
+  const bool byM2 = ckTecFolder__ImpactsByM2SRE->isChecked(),
+             byYear = ckTecFolder__ImpactsByYear->isChecked();
+  SetLCAIndicatorTitles(gdImpactsTecFolder, 1, byM2, byYear);
+  DrawLCAViewCharts(
+      FCharts, RowSeries(rows, d, chosen),
+      LCAViewChartParams(TChartTypes::side, ckTecFolder__ShowValues->isChecked(), false, byM2, byYear));
+}
+
+void TtsTecFolder::afterTranslate() {
+  RetranslateLCAView(this);
+  const QList<TNamedImpactsRow> rows = TechnicalFolderRows({}, DefaultLCAPrefs());
+  SetLCAGridText(gdImpactsTecFolder, 0, 0, LCAViewText("TecInstallations", "Installations techniques"));
+  for (int i = 0; i < rows.size(); ++i) {
+    SetLCAGridText(gdImpactsTecFolder, i + 1, 0, LCAViewTextNM(rows[i].titleId, rows[i].titleDefault));
+    FParts[i]->setText(LCAViewTextNM(rows[i].titleId, rows[i].titleDefault));
+  }
+  SetLCAGridText(gdImpactsTecFolder, kTecFolderRows - 1, 0, LCAViewText("Total", "Total"));
+  ShowTechnicalFolder();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Technical part
+
+TtsTecLCA::TtsTecLCA(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("tsTecLCA"));
+  auto* layout = new QVBoxLayout(this);
+  auto* title = new QHBoxLayout;
+  ckTec__ImpactsByM2SRE = unitBox(this, title, QStringLiteral("ckTec__ImpactsByM2SRE"), "ImpactsByM2SRE",
+                                  "Impacts /m² SRE", true);
+  ckTec__ImpactsByYear =
+      unitBox(this, title, QStringLiteral("ckTec__ImpactsByYear"), "ImpactsByYear", "Impacts/an", true);
+  title->addStretch(1);
+  layout->addLayout(title);
+  for (QCheckBox* b : {ckTec__ImpactsByM2SRE, ckTec__ImpactsByYear})
+    connect(b, &QCheckBox::toggled, this, [this] { ShowTechnicalLCA(FPart); });
+  auto* tabs = new QTabWidget(this);
+  tabs->setObjectName(QStringLiteral("pcTecResults"));
+  const auto chartPage = [&](const QString& name, const QString& prefix, TLCACharts& charts) {
+    auto* page = new QWidget(tabs);
+    page->setObjectName(name);
+    auto* grid = new QGridLayout(page);
+    charts = AddLCAChartGrid(page, grid, prefix, 0);
+    return page;
+  };
+  AddLCATab(tabs, chartPage(QStringLiteral("ts__TecResultsSystems"), QStringLiteral("tcTec"), FSysCharts),
+            "TecSystems", "Systèmes");
+  auto* affectation = new QWidget(tabs);
+  affectation->setObjectName(QStringLiteral("ts__TecResultsAffectation"));
+  auto* al = new QHBoxLayout(affectation);
+  gdImpactsSysAffect = LCAResultGrid(affectation, QStringLiteral("gdImpactsSysAffect"), 1, kSixColumns);
+  SetLCAGridColumnShares(gdImpactsSysAffect, kTecFolderShares);
+  al->addWidget(gdImpactsSysAffect, 2);
+  auto* ac = new QGridLayout;
+  FAffCharts = AddLCAChartGrid(affectation, ac, QStringLiteral("tcTecAff"), 0);
+  al->addLayout(ac, 3);
+  AddLCATab(tabs, affectation, "TecCategories", "Affectations");
+  AddLCATab(tabs,
+            chartPage(QStringLiteral("ts__TecResultsComponent"), QStringLiteral("tcTecComp"), FCompCharts),
+            "TecComponents", "Composants");
+  layout->addWidget(tabs, 1);
+  afterTranslate();
+}
+
+double TtsTecLCA::GetTechnicalDivisor() const {
+  const TOrmaProject* p = currentProject();
+  if (!p) return 1;
+  return ProjectLCADivisor({ckTec__ImpactsByM2SRE->isChecked(), ckTec__ImpactsByYear->isChecked()},
+                           double(p->sRef()), p->bls());
+}
+
+void TtsTecLCA::ShowTechnicalLCA(TOrmaTechnical* part) {
+  FPart = part;
+  if (!part || !currentProject()) return;
+  const TLCAPrefs prefs = currentPrefs();
+  const double d = GetTechnicalDivisor();
+  const bool byM2 = ckTec__ImpactsByM2SRE->isChecked(), byYear = ckTec__ImpactsByYear->isChecked();
+  const TChartParams params = LCAViewChartParams(TChartTypes::side, false, false, byM2, byYear);
+  TTabImpactGraphique systems;
+  for (int i = 0; i < part->sysCount(); ++i)
+    AddImpactGraphique(systems, DivideImpacts(part->sys(i)->CalcLCA().impTotal, d), LCAResultColor(prefs, i),
+                       Qt::SolidPattern, 0, part->sys(i)->name, false);
+  DrawLCAViewCharts(FSysCharts, systems, params);
+  if (part->sysCount() > 0) {
+    const QList<TTecCategoryRow> rows = TechnicalCategoryRows(*part, d);
+    gdImpactsSysAffect->setRowCount(int(rows.size()) + 1);
+    TTabImpactGraphique categories;
+    for (int n = 1; n <= rows.size(); ++n) {
+      const TTecCategoryRow& row = rows[n - 1];
+      const QByteArray key = "Affectation" + QByteArray::number(row.category);
+      SetLCAGridText(gdImpactsSysAffect, n, 0, LCAViewTextNM(key.constData(), key.constData()));
+      FillImpactGridRow(gdImpactsSysAffect, row.impacts, n, 1, 1, -1);
+      SetLCAGridRowColour(gdImpactsSysAffect, n, kSixColumns - 1, LCAResultColor(prefs, n));
+      AddImpactGraphique(categories, row.impacts, LCAPaletteColor(prefs, n), Qt::SolidPattern, 0, QString(),
+                         false);
+    }
+    DrawLCAViewCharts(FAffCharts, categories, params);
+  } else {
+    gdImpactsSysAffect->setRowCount(1);
+    ClearCharts(FAffCharts);
+  }
+  SetLCAIndicatorTitles(gdImpactsSysAffect, 1, byM2, byYear);
+  TTabImpactGraphique components;
+  for (int i = 0; i < part->tecCount(); ++i)
+    AddImpactGraphique(components, DivideImpacts(part->tec(i)->CalcLCA().impTotal, d),
+                       LCAResultColor(prefs, i), Qt::SolidPattern, 0, QString(), false);
+  DrawLCAViewCharts(FCompCharts, components, params);
+}
+
+void TtsTecLCA::afterTranslate() {
+  RetranslateLCAView(this);
+  SetLCAGridText(gdImpactsSysAffect, 0, 0, LCAViewText("TecCategory", "Affectation"));
+  if (FPart) ShowTechnicalLCA(FPart);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Energy
+
+TtsEnergyLCA::TtsEnergyLCA(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("tsEnergyLCA"));
+  auto* layout = new QVBoxLayout(this);
+  auto* title = new QHBoxLayout;
+  ckEnergy__ImpactsByM2SRE = unitBox(this, title, QStringLiteral("ckEnergy__ImpactsByM2SRE"),
+                                     "ImpactsByM2SRE", "Impacts /m² SRE", true);
+  ckEnergy__ImpactsByYear =
+      unitBox(this, title, QStringLiteral("ckEnergy__ImpactsByYear"), "ImpactsByYear", "Impacts/an", true);
+  ckEnergy__ShowValues =
+      unitBox(this, title, QStringLiteral("ckEnergy__ShowValues"), "showValues", "Valeurs numériques", false);
+  cb__ConsoUnit = new QComboBox(this);
+  cb__ConsoUnit->setObjectName(QStringLiteral("cb__ConsoUnit"));
+  cb__ConsoUnit->addItems({QStringLiteral("[MJ/an]"), QStringLiteral("[MJ/(m² an)]"),
+                           QStringLiteral("[kWh/an]"), QStringLiteral("[kWh/(m² an)]")});
+  title->addWidget(cb__ConsoUnit);
+  title->addStretch(1);
+  layout->addLayout(title);
+  auto* body = new QHBoxLayout;
+  auto* left = new QVBoxLayout;
+  gdImpactsEnergy = LCAResultGrid(this, QStringLiteral("gdImpactsEnergy"), kEnergyRows, kSixColumns);
+  SetLCAGridColumnShares(gdImpactsEnergy, kEnergyShares);
+  left->addWidget(gdImpactsEnergy, 1);
+  auto* status = new QGridLayout;
+  const char* statusNames[] = {"imStatusHeating",  "imStatusDHW",    "imStatusCooling",
+                               "imStatusLighting", "imStatusVentil", "imStatusEquip"};
+  const char* vectorNames[] = {"laCategHeating", "laCategDHW", "laCategCooling", "laCategElectricity"};
+  for (int i = 0; i < 6; ++i) {
+    auto* s = new QLabel(this);
+    s->setObjectName(QLatin1String(statusNames[i]));
+    status->addWidget(s, i, 0);
+    FStatus << s;
+    if (i < 4) {
+      auto* v = new QLabel(this);
+      v->setObjectName(QLatin1String(vectorNames[i]));
+      status->addWidget(v, i, 1);
+      FVectors << v;
+    }
+  }
+  left->addLayout(status);
+  body->addLayout(left, 2);
+  auto* charts = new QGridLayout;
+  FCharts = AddLCAChartGrid(this, charts, QStringLiteral("tcEnergy"), 0);
+  body->addLayout(charts, 3);
+  layout->addLayout(body, 1);
+  for (QCheckBox* b : {ckEnergy__ImpactsByM2SRE, ckEnergy__ImpactsByYear, ckEnergy__ShowValues})
+    connect(b, &QCheckBox::toggled, this, [this] { ShowEnergyLCA(FEnergy); });
+  connect(cb__ConsoUnit, &QComboBox::currentIndexChanged, this, [this] { ShowEnergyLCA(FEnergy); });
+  afterTranslate();
+}
+
+double TtsEnergyLCA::GetEnergyDivisor() const {
+  const TOrmaProject* p = currentProject();
+  if (!p) return 1;
+  return ProjectLCADivisor({ckEnergy__ImpactsByM2SRE->isChecked(), ckEnergy__ImpactsByYear->isChecked()},
+                           double(p->sRef()), p->bls());
+}
+
+void TtsEnergyLCA::ShowEnergyLCA(TOrmaEnergy* energy) {
+  FEnergy = energy;
+  TOrmaProject* project = currentProject();
+  if (!energy || !project) return;
+  energy->CalcLCA();
+  const TLCAEnergies& e = energy->input();
+  const QList<const TLCAEnergy*> uses = EnergyUses(e);
+  TdmLCA* lca = LCAViewModule();
+  const int lang = dataModule() && dataModule()->dico() ? dataModule()->dico()->ActiveLang() : 0;
+  for (int i = 0; i < uses.size(); ++i) {
+    const TEnergyStatus st = EnergyStatusOf(*uses[i]);
+    FStatus[i]->setProperty("statusIcon", int(st));
+    FStatus[i]->setText(st == TEnergyStatus::complete ? LCAViewText("energyStatusComplete", "complet")
+                        : st == TEnergyStatus::empty  ? LCAViewText("energyStatusEmpty", "vide")
+                                                      : LCAViewText("energyStatusIncomplete", "incomplet"));
+    if (i < FVectors.size()) {
+      QStringList names;
+      for (const TLCAEnergyVector& v : uses[i]->vectors)
+        if (lca) names << lca->GetName(v.input.guid, LCAenergy, TLCALang(lang), false, false);
+      FVectors[i]->setText(names.join(QStringLiteral(" + ")));
+    }
+  }
+  const TLCAPrefs prefs = currentPrefs();
+  const double d = GetEnergyDivisor();
+  const QList<TNamedImpactsRow> rows = EnergyRows(e, prefs);
+  const auto unit = TLCAEnergyUnity(std::max(0, cb__ConsoUnit->currentIndex()));
+  double consumption = 0;
+  for (int i = 0; i < rows.size(); ++i) {
+    FillImpactGridRow(gdImpactsEnergy, rows[i].impacts, i + 1, d, 2, -1);
+    const double c = ConvertEnergyConsumption(*uses[i], unit, double(project->sRef()));
+    consumption += c;
+    SetLCAGridText(gdImpactsEnergy, i + 1, 1, FormatFloatLCA(QStringLiteral("0.#"), c));
+  }
+  FillImpactGridRow(gdImpactsEnergy, GetEnergiesTotal(e), kEnergyRows - 1, d, 2, -1);
+  SetLCAGridText(gdImpactsEnergy, kEnergyRows - 1, 1, FormatFloatLCA(QStringLiteral("0.#"), consumption));
+  const bool byM2 = ckEnergy__ImpactsByM2SRE->isChecked(), byYear = ckEnergy__ImpactsByYear->isChecked();
+  SetLCAIndicatorTitles(gdImpactsEnergy, 2, byM2, byYear);
+  SetLCAGridText(
+      gdImpactsEnergy, 0, 1,
+      LCAViewText("enFinale", "Energie finale") + QStringLiteral(" ") + cb__ConsoUnit->currentText());
+  DrawLCAViewCharts(
+      FCharts, RowSeries(rows, d),
+      LCAViewChartParams(TChartTypes::side, ckEnergy__ShowValues->isChecked(), false, byM2, byYear));
+}
+
+void TtsEnergyLCA::fill() {
+  TOrmaProject* p = currentProject();
+  ShowEnergyLCA(p ? p->energy() : nullptr);
+}
+
+void TtsEnergyLCA::afterTranslate() {
+  RetranslateLCAView(this);
+  const QList<TNamedImpactsRow> rows = EnergyRows({}, DefaultLCAPrefs());
+  SetLCAGridText(gdImpactsEnergy, 0, 0, LCAViewText("Energy", "Energie"));
+  for (int i = 0; i < rows.size(); ++i)
+    SetLCAGridText(gdImpactsEnergy, i + 1, 0, LCAViewTextNM(rows[i].titleId, rows[i].titleDefault));
+  SetLCAGridText(gdImpactsEnergy, kEnergyRows - 1, 0, LCAViewText("Total", "Total"));
+  if (FEnergy) ShowEnergyLCA(FEnergy);
+}

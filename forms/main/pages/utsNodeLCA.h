@@ -1,0 +1,255 @@
+#pragma once
+
+// The LCA result views of the project tree's nodes: a construction element (its life cycle and its
+// materials), a window (its life cycle and its sections), the technical installations folder and the
+// operating energy. Each view computes the node's LCA record, divides it by its unit divisor
+// (uNodeLCAState.h: one divisor for the grid and the charts), writes its result grid and draws its four
+// charts. The views read the program's current project, its mode and its LCA display preferences from the
+// central data module; without project or node they leave their controls as they are.
+//
+// Names of the two pieces that name one routine twice: GetItemDivisor (ItemDivisor), ShowTechnicalFolder
+// (ShowTecFolderLCA), ShowItemLifeCycle (ShowItemPhaseCharts) are built once under the first name.
+
+#include <QWidget>
+
+#include <optional>
+
+#include "uLCAPrefs.h"
+#include "uLCAViewParts.h"
+#include "uMemTable.h"
+#include "uNodeLCAState.h"
+#include "ufmMain.h"
+
+QT_BEGIN_NAMESPACE
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class QTableWidget;
+QT_END_NAMESPACE
+
+class TMemTableModel;
+class TOrmaEnergy;
+class TOrmaItem;
+class TOrmaProject;
+class TOrmaTechnical;
+class TOrmaWindow;
+
+// The life cycle of one result: the phase grid (titles, then manufacture, transport, replacement,
+// elimination, total), the phase boxes with their legend pictures, the chart options and four charts.
+// Used by the element and window views and by the layer dialog.
+class TLCAPhasePanel : public QWidget {
+  Q_OBJECT
+ public:
+  struct TNames {
+    QString grid;          // gdItemLCANum
+    QString boxPrefix;     // ckItem__ (boxes ckItem__Manufacturing …)
+    QString legendPrefix;  // imItem (pictures imItemManufacturing …)
+    QString optionPrefix;  // ckItemPhases__ (ShowValues, 3D)
+    QString radioPrefix;   // rbItemPhases__
+    QString chartPrefix;   // tcItemPhases
+    QString exportButton;  // bbItemPhases__ExportTable
+  };
+  TLCAPhasePanel(const TNames& names, QWidget* parent = nullptr);
+
+  // Grid rows 1 to 5 divided by the divisor, the chosen phases as series (already divided), the total with
+  // totalId unless pie; bym2 and byYear go to the chart titles. The legend pictures follow the boxes.
+  void show(const TLCAMatOutput& output, double divisor, const TLCAPrefs& prefs, bool bym2, bool byYear,
+            int totalId);
+  // The indicator titles of row 0 after the switches.
+  void setTitles(bool bym2, bool byYear);
+  // The phases checked and enabled.
+  TPhaseChoice choice() const;
+  void relabel();
+  // The values on the charts are left out while the stacked type is chosen.
+  void setValuesHiddenWhenStacked(bool on) { FValuesHiddenWhenStacked = on; }
+
+  QTableWidget* grid() const { return FGrid; }
+  const TLCACharts& charts() const { return FCharts; }
+  const TLCAChartOptions& options() const { return FOptions; }
+  QCheckBox* phaseBox(int index) const {
+    return FBoxes.value(index);
+  }  // manufacture, transport, replacement,
+     // elimination, total
+  QPushButton* exportButton() const { return FExport; }
+
+ signals:
+  // A phase box or a chart option changed.
+  void changed();
+
+ private:
+  QTableWidget* FGrid = nullptr;
+  TLCACharts FCharts{};
+  TLCAChartOptions FOptions;
+  QList<QCheckBox*> FBoxes;
+  QList<QLabel*> FLegends;
+  QPushButton* FExport = nullptr;
+  bool FValuesHiddenWhenStacked = false;
+};
+
+// The element (construction item) results: summary labels, life cycle, materials table and chart.
+class TtsItemLCA : public QWidget, public TMainSheet {
+  Q_OBJECT
+ public:
+  explicit TtsItemLCA(QWidget* parent = nullptr);
+
+  // The element shown (not owned); null: none.
+  void ShowItemLCA(TOrmaItem* item);
+  // Redraws the materials chart from the ticked rows.
+  void ShowItemMaterialsChart();
+  double GetItemDivisor(double area) const;
+  TElementUnitSwitches switches() const;
+  TOrmaItem* item() const { return FItem; }
+  // The layer of the materials table's current row in the element's record computed again; none when its
+  // section or layer lies outside the record.
+  std::optional<TLCAMaterial> currentLayer();
+  // Opens the layer's LCA dialog for the current row.
+  void dgItemMaterialsDblClick();
+
+  void fill() override;
+  void afterTranslate() override;
+
+  TLCAPhasePanel* phases() const { return FPhases; }
+  QLabel* summaryLabel(int k) const { return FSummary.value(k - 1); }
+  TMemTable& materials() { return kbmItemMaterials; }
+  QTableView* materialsGrid() const { return dgItemMaterials; }
+  const TLCACharts& materialCharts() const { return FMatCharts; }
+  QCheckBox* byM2Element() const { return ck__ImpactsByM2Item; }
+  QCheckBox* byM2SRE() const { return ckItem__ImpactsByM2SRE; }
+  QCheckBox* byYear() const { return ckItem__ImpactsByYear; }
+
+ private:
+  void switchClicked(QCheckBox* sender);
+
+  TOrmaItem* FItem = nullptr;
+  bool FisItemUpdating = false;
+  TLCAElement FLast;
+  QCheckBox *ck__ImpactsByM2Item = nullptr, *ckItem__ImpactsByM2SRE = nullptr,
+            *ckItem__ImpactsByYear = nullptr;
+  QList<QLabel*> FSummary;
+  TLCAPhasePanel* FPhases = nullptr;
+  TMemTable kbmItemMaterials;
+  TMemTableModel* FMaterialsModel = nullptr;
+  QTableView* dgItemMaterials = nullptr;
+  QTableView* dgItemMaterialsSelect = nullptr;
+  TLCAChartOptions FMatOptions;
+  TLCACharts FMatCharts{};
+};
+
+// The window results: indicator captions of the user values, life cycle, sections grid and chart.
+class TtsWinLCA : public QWidget, public TMainSheet {
+  Q_OBJECT
+ public:
+  explicit TtsWinLCA(QWidget* parent = nullptr);
+
+  void ShowWindowLCA(TOrmaWindow* window);
+  double GetWindowDivisor(double area) const;
+  TElementUnitSwitches switches() const;
+
+  void fill() override;
+  void afterTranslate() override;
+
+  TLCAPhasePanel* phases() const { return FPhases; }
+  QTableWidget* sectionsGrid() const { return gdWinMatsNum; }
+  const TLCACharts& materialCharts() const { return FMatCharts; }
+  QLabel* userIndicatorLabel(int k) const { return FUserLabels.value(k - 1); }
+  QCheckBox* byM2Window() const { return ck__ImpactsByM2Win; }
+  QCheckBox* byM2SRE() const { return ckWin__ImpactsByM2SRE; }
+  QCheckBox* byYear() const { return ckWin__ImpactsByYear; }
+
+ private:
+  void switchClicked(QCheckBox* sender);
+
+  TOrmaWindow* FWindow = nullptr;
+  QCheckBox *ck__ImpactsByM2Win = nullptr, *ckWin__ImpactsByM2SRE = nullptr, *ckWin__ImpactsByYear = nullptr;
+  QList<QLabel*> FUserLabels;
+  TLCAPhasePanel* FPhases = nullptr;
+  QTableWidget* gdWinMatsNum = nullptr;
+  TLCAChartOptions FMatOptions;
+  TLCACharts FMatCharts{};
+};
+
+// The technical installations folder: one row and one series per part, and their total.
+class TtsTecFolder : public QWidget, public TMainSheet {
+  Q_OBJECT
+ public:
+  explicit TtsTecFolder(QWidget* parent = nullptr);
+
+  void ShowTechnicalFolder();
+  double GetTechnicalFolderDivisor() const;
+
+  void fill() override { ShowTechnicalFolder(); }
+  void afterTranslate() override;
+
+  QTableWidget* grid() const { return gdImpactsTecFolder; }
+  const TLCACharts& charts() const { return FCharts; }
+  QCheckBox* partBox(int index) const { return FParts.value(index); }
+  QCheckBox* byM2SRE() const { return ckTecFolder__ImpactsByM2SRE; }
+  QCheckBox* byYear() const { return ckTecFolder__ImpactsByYear; }
+
+ private:
+  QCheckBox *ckTecFolder__ImpactsByM2SRE = nullptr, *ckTecFolder__ImpactsByYear = nullptr;
+  QCheckBox* ckTecFolder__ShowValues = nullptr;
+  QList<QCheckBox*> FParts;
+  QList<QLabel*> FLegends;
+  QTableWidget* gdImpactsTecFolder = nullptr;
+  TLCACharts FCharts{};
+};
+
+// A technical part: its impacts per system, per building category (with a grid) and per component.
+class TtsTecLCA : public QWidget, public TMainSheet {
+  Q_OBJECT
+ public:
+  explicit TtsTecLCA(QWidget* parent = nullptr);
+
+  void ShowTechnicalLCA(TOrmaTechnical* part);
+  double GetTechnicalDivisor() const;
+
+  void afterTranslate() override;
+
+  QTableWidget* categoryGrid() const { return gdImpactsSysAffect; }
+  const TLCACharts& systemCharts() const { return FSysCharts; }
+  const TLCACharts& categoryCharts() const { return FAffCharts; }
+  const TLCACharts& componentCharts() const { return FCompCharts; }
+  QCheckBox* byM2SRE() const { return ckTec__ImpactsByM2SRE; }
+  QCheckBox* byYear() const { return ckTec__ImpactsByYear; }
+
+ private:
+  TOrmaTechnical* FPart = nullptr;
+  QCheckBox *ckTec__ImpactsByM2SRE = nullptr, *ckTec__ImpactsByYear = nullptr;
+  QTableWidget* gdImpactsSysAffect = nullptr;
+  TLCACharts FSysCharts{}, FAffCharts{}, FCompCharts{};
+};
+
+// The operating energy: one row and one series per use, the final energy in the chosen unit, the status
+// pictures and the carriers of each use.
+class TtsEnergyLCA : public QWidget, public TMainSheet {
+  Q_OBJECT
+ public:
+  explicit TtsEnergyLCA(QWidget* parent = nullptr);
+
+  void ShowEnergyLCA(TOrmaEnergy* energy);
+  double GetEnergyDivisor() const;
+
+  void fill() override;
+  void afterTranslate() override;
+
+  QTableWidget* grid() const { return gdImpactsEnergy; }
+  const TLCACharts& charts() const { return FCharts; }
+  QComboBox* unitChoice() const { return cb__ConsoUnit; }
+  QLabel* statusLabel(int use) const { return FStatus.value(use); }
+  QCheckBox* byM2SRE() const { return ckEnergy__ImpactsByM2SRE; }
+  QCheckBox* byYear() const { return ckEnergy__ImpactsByYear; }
+
+ private:
+  TOrmaEnergy* FEnergy = nullptr;
+  QCheckBox *ckEnergy__ImpactsByM2SRE = nullptr, *ckEnergy__ImpactsByYear = nullptr;
+  QCheckBox* ckEnergy__ShowValues = nullptr;
+  QComboBox* cb__ConsoUnit = nullptr;
+  QList<QLabel*> FStatus;
+  QList<QLabel*> FVectors;
+  QTableWidget* gdImpactsEnergy = nullptr;
+  TLCACharts FCharts{};
+};
