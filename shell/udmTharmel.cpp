@@ -38,6 +38,7 @@
 #include "uProjectMaterialRegistry.h"
 #include "uProjectServices.h"
 #include "uQumoBridge.h"
+#include "uReportSettings.h"
 #include "uTranslater.h"
 #include "uTranslaterForFastReport.h"
 #include "uTranslaterWidgets.h"
@@ -1418,4 +1419,44 @@ bool TdmTharmel::ImportOrmaproject(const QString& aFileName) {
                  TMsgDlgType::mtError, mbOK, 0);
     return false;
   }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Printing
+
+bool TdmTharmel::ShowOrmaReport(QWidget* parent, QString& error) {
+  error.clear();
+  if (!FReportLauncher) {
+    error = Translate(QStringLiteral("PrintNotAvailable"),
+                      QString::fromUtf8("L'impression n'est pas disponible: aucun rapport n'est imprimé."));
+    return false;
+  }
+  try {
+    if (!FReportLauncher->SelectReportOptions(parent)) return false;
+    const TReportChecks checks = udmTharmel::GetReportChecks();
+    if (checks.contains(RepLCALenoz)) {
+      error = Translate(
+          QStringLiteral("PrintLCALenozNotAvailable"),
+          QString::fromUtf8(
+              "Le rapport d'écobilan luxembourgeois n'est pas disponible: aucun rapport n'est imprimé."));
+      return false;
+    }
+    TOrmaProject* current = project();
+    if (!current) {
+      error = Translate(QStringLiteral("PrintNoProject"),
+                        QString::fromUtf8("Aucun projet n'est ouvert: aucun rapport n'est imprimé."));
+      return false;
+    }
+    if (checks.contains(RepLCAReport)) return FReportLauncher->ShowBuildingLCAReport(*current, parent, error);
+    return FReportLauncher->ShowBuildingPhysicsReport(*current, checks, parent, error);
+  } catch (const std::exception& e) {
+    error =
+        Translate(QStringLiteral("PrintFailed"), QString::fromUtf8("Le rapport n'a pas pu être imprimé: %s"))
+            .replace(QStringLiteral("%s"), QString::fromUtf8(e.what()));
+  } catch (...) {
+    error =
+        Translate(QStringLiteral("PrintFailed"), QString::fromUtf8("Le rapport n'a pas pu être imprimé: %s"))
+            .replace(QStringLiteral("%s"), QStringLiteral("?"));
+  }
+  return false;
 }

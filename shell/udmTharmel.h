@@ -167,6 +167,23 @@ using TNewProjectOptions = TEnumSet<TNewProjectOption, quint8>;
 enum TProjectSaveOption : quint8 { psa_checklastwrite };
 using TProjectSaveOptions = TEnumSet<TProjectSaveOption, quint8>;
 
+// The report windows of the print command. They belong to the report layer, above this module: the main
+// window installs an implementation with TdmTharmel::setReportLauncher; without one nothing is printed.
+class TReportLauncher {
+ public:
+  virtual ~TReportLauncher() = default;
+  // The report selection dialog (report type shown) on the stored choice; true when the user confirmed it,
+  // and only then is the new choice stored.
+  virtual bool SelectReportOptions(QWidget* parent) = 0;
+  // The building LCA report of the project (recalculated over the whole lifespan) in the preview, with the
+  // stored report options. False, nothing shown, with the reason in error.
+  virtual bool ShowBuildingLCAReport(TOrmaProject& project, QWidget* parent, QString& error) = 0;
+  // The building-physics report of the project with the chosen parts. False, nothing shown, with the reason
+  // in error.
+  virtual bool ShowBuildingPhysicsReport(TOrmaProject& project, TReportChecks checks, QWidget* parent,
+                                         QString& error) = 0;
+};
+
 class TdmTharmel : public QObject, public TTharmelServices {
   Q_OBJECT
 
@@ -372,6 +389,14 @@ class TdmTharmel : public QObject, public TTharmelServices {
   // The main window (not owned; null: none, the defaults of TMainWindowServices answer).
   void setMainWindow(TMainWindowServices* window) { FMainWindow = window; }
   TMainWindowServices* mainWindow() const { return FMainWindow; }
+  // The report windows (not owned; null: none, nothing can be printed).
+  void setReportLauncher(TReportLauncher* launcher) { FReportLauncher = launcher; }
+  TReportLauncher* reportLauncher() const { return FReportLauncher; }
+  // The print command: the report selection dialog, then the report chosen. True when a report was shown.
+  // False when the user cancelled the dialog (error stays empty) or when nothing could be shown: no project,
+  // the Luxembourg LCA report (not available), a failed recalculation or report; error then holds the reason
+  // for the caller to show.
+  bool ShowOrmaReport(QWidget* parent, QString& error);
   // The current project, owned by the module; null when no project is open. The LCA queries answer for it.
   TOrmaProject* project() const { return FOrmaProject.get(); }
   // Closes the current project (asking first when npoCheckForSave is given), then makes a new empty one
@@ -461,6 +486,7 @@ class TdmTharmel : public QObject, public TTharmelServices {
   bool FInitializingGlazings = false;
   const TCurrentProjectLCA* FProject = nullptr;
   TMainWindowServices* FMainWindow = nullptr;
+  TReportLauncher* FReportLauncher = nullptr;
   std::unique_ptr<TOrmaProject> FOrmaProject;
   std::unique_ptr<TCurrentProjectLCA> FOrmaProjectLCA;
   std::function<void(const QString&)> FProgress;

@@ -174,6 +174,9 @@ TfmMain::~TfmMain() {
     FData->setMainWindow(nullptr);
     FData->setProgressHandler({});
   }
+  if (FData && FData->reportLauncher() == &FReportLauncher) {
+    FData->setReportLauncher(nullptr);
+  }
 }
 
 TdmTharmel* TfmMain::data() const {
@@ -397,6 +400,7 @@ void TfmMain::connectOwnCommands() {
     }
     EnableActions();
   });
+  setActionHandler(QStringLiteral("ac__FilePrint"), [this] { FilePrint(); });
   setActionHandler(QStringLiteral("ac__FileQuit"), [this] { close(); });
   setActionHandler(QStringLiteral("ac__HelpAbout"), [this] { Showabout(false); });
   connectOnlineServices();
@@ -680,6 +684,7 @@ void TfmMain::StartUp(TProgramModules& modules, const QStringList& arguments) {
   FData = modules.dataModule();
   if (!FData) return;
   FData->setMainWindow(this);
+  FData->setReportLauncher(&FReportLauncher);
   InstallMessageDlg();
   FStartupFailures.clear();
 
@@ -937,6 +942,14 @@ void TfmMain::fillRecentMenus() {
   };
   fill(me__FileOpenRecent, FMRU, false);
   fill(me__FileOpenRecentFolder, FMRUFolders, true);
+}
+
+bool TfmMain::FilePrint() {
+  if (!FData) return false;
+  QString error;
+  if (FData->ShowOrmaReport(this, error)) return true;
+  if (!error.isEmpty()) showError(error);
+  return false;
 }
 
 void TfmMain::showError(const QString& text) {

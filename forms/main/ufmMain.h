@@ -38,6 +38,7 @@
 #include "uAutoOptStore.h"
 #include "uMainState.h"
 #include "uMainWindowServices.h"
+#include "uReportLauncher.h"
 
 class QAction;
 class QCheckBox;
@@ -188,6 +189,9 @@ class TfmMain : public QMainWindow, public TMainWindowServices {
   void doFileOpen(const QString& fileName);
   void SaveProjectAs();
   void FileClose();
+  // The print command: the report selection dialog, then the report chosen. False when nothing was shown;
+  // the reason is shown to the user unless the dialog was cancelled.
+  bool FilePrint();
   const TRecentList& MRU() const { return FMRU; }
   const TRecentList& MRUFolders() const { return FMRUFolders; }
   // Files dropped on the window: the first name that is not empty and names an existing file opens; the
@@ -240,6 +244,7 @@ class TfmMain : public QMainWindow, public TMainWindowServices {
   bool FRecalcPending = false;
   TdmTharmel* FData = nullptr;
   TfmAbout* FAbout = nullptr;
+  TProgramReportLauncher FReportLauncher;
   QStringList FStartupFailures;
 
   QHash<QString, QAction*> FActions;

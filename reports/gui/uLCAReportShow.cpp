@@ -54,13 +54,26 @@ void putOnClipboard(const QString& xml) {
   if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(xml);
 }
 
+TReportPreviewHook& previewHook() {
+  static TReportPreviewHook hook;
+  return hook;
+}
+
 void preview(const TPreparedReport& pages, QWidget* parent) {
+  if (previewHook()) {
+    previewHook()(pages, parent);
+    return;
+  }
   TfmReportPreview form(parent);
   form.setReport(pages);
   form.exec();
 }
 
 }  // namespace
+
+void SetReportPreviewHook(TReportPreviewHook hook) {
+  previewHook() = std::move(hook);
+}
 
 bool ShowLCAReport(TdmReportLCA& module, const QString& xmlString, const TLCAReportArgs& args,
                    QWidget* parent, QString& error) {

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 #include "udmReportLCA.h"
@@ -21,6 +22,11 @@ void PaintLCAReportChart(QPainter& painter, const QRectF& target, const TLCARepo
 std::unique_ptr<TdmReportLCA> CreateReportLCAModule(QObject* parent = nullptr);
 // The program's report module, made at start-up: such a module, installed as dmReportLCA() while it lives.
 std::unique_ptr<QObject> CreateProgramReportModule();
+
+// Where a prepared report goes instead of the modal preview (tests write it to a file); an empty hook
+// restores the preview.
+using TReportPreviewHook = std::function<void(const TPreparedReport& pages, QWidget* parent)>;
+void SetReportPreviewHook(TReportPreviewHook hook);
 
 // Puts the document on the clipboard as plain text, fills and prepares the report and shows it in the modal
 // preview. False, nothing shown, with the reason in error when the report cannot be filled.

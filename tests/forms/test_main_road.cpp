@@ -14,9 +14,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,6 +54,7 @@
 #include "uProgramStart.h"
 #include "uProjectLCAState.h"
 #include "uProjectTree.h"
+#include "uReportRender.h"
 #include "uReportSettings.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
@@ -61,6 +64,7 @@
 #include "ufmMain.h"
 #include "ufmOrmaOptions.h"
 #include "ufmUpgrade.h"
+#include "ufmSelectReportOrma.h"
 #include "utsElemsFolder.h"
 #include "utsHome.h"
 #include "utsItem.h"
@@ -194,6 +198,68 @@ TEST_F(MainRoad, BuildingLCAReportOfTheOpenProjectToPdf) {
   EXPECT_EQ(dmReportLCA(), nullptr);
 }
 
+// File > Print as the user gives it: the report selection dialog (answered here when it shows), then the
+// report chosen. The preview of the building LCA report is written to PDF instead of being shown. A
+// cancelled choice prints and says nothing; the building-physics report, not made yet, is reported.
+TEST_F(MainRoad, PrintsThroughTheFileMenu) {
+  start({work + kHouse});
+  ASSERT_NE(dm->project(), nullptr);
+  std::unique_ptr<QObject> module = CreateProgramReportModule();
+  const QString pdf = work + "printed.pdf";
+  int previews = 0;
+  SetReportPreviewHook([&](const TPreparedReport& pages, QWidget*) {
+    ++previews;
+    QString error;
+    EXPECT_TRUE(ExportReportToPdf(pages, pdf, error)) << error.toStdString();
+  });
+  QMenu* file = window->menuBar()->findChild<QMenu*>("me__File");
+  ASSERT_NE(file, nullptr);
+  QAction* print = window->action("ac__FilePrint");
+  ASSERT_TRUE(file->actions().contains(print));
+  ASSERT_TRUE(print->isEnabled());
+
+  struct Case {
+    const char* name;
+    const char* typeButton;  // null: the dialog is cancelled
+    bool shown;
+    bool reported;
+  };
+  const Case cases[] = {
+      {"cancelled", nullptr, false, false},
+      {"building LCA report", "ReportTypeItem1", true, false},
+      {"building-physics report", "ReportTypeItem0", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(pdf);
+    previews = 0;
+    messages.clear();
+    bool dialogSeen = false;
+    QTimer::singleShot(0, [&] {
+      auto* form = qobject_cast<TfmSelectReportOrma*>(QApplication::activeModalWidget());
+      ASSERT_NE(form, nullptr);
+      dialogSeen = true;
+      if (!c.typeButton) {
+        form->reject();
+        return;
+      }
+      auto* type = form->findChild<QRadioButton*>(c.typeButton);
+      ASSERT_NE(type, nullptr);
+      type->click();
+      form->findChild<QAbstractButton*>("bb__ok")->click();
+    });
+    print->trigger();
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_EQ(previews, c.shown ? 1 : 0);
+    EXPECT_EQ(QFile(pdf).size() > 10000, c.shown);
+    EXPECT_EQ(messages.size(), c.reported ? 1 : 0) << messages.join('\n').toStdString();
+    if (c.typeButton) {
+      EXPECT_EQ(udmTharmel::GetReportChecks().contains(RepLCAReport), c.shown);
+    }
+  }
+  EXPECT_FALSE(dm->project()->Modified());
+  SetReportPreviewHook({});
+}
 }  // namespace
 
 TEST_F(MainRoad, StartsWithTheProjectOfTheCommandLineAndWorksItsFiles) {

@@ -1,0 +1,15 @@
+#pragma once
+
+// The report windows of the print command for the central data module: the report selection dialog, the
+// building LCA report with the program's report module, and the building-physics report, which is not made
+// yet and says so.
+
+#include "udmTharmel.h"
+
+class TProgramReportLauncher : public TReportLauncher {
+ public:
+  bool SelectReportOptions(QWidget* parent) override;
+  bool ShowBuildingLCAReport(TOrmaProject& project, QWidget* parent, QString& error) override;
+  bool ShowBuildingPhysicsReport(TOrmaProject& project, TReportChecks checks, QWidget* parent,
+                                 QString& error) override;
+};
