@@ -1,0 +1,55 @@
+#include "uHelpOpener.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+
+#include "udmTharmel.h"
+
+namespace udmTharmel {
+
+namespace {
+
+TUrlOpener& opener() {
+  static TUrlOpener o;
+  return o;
+}
+
+bool isWebAddress(const QString& target) {
+  const QUrl url(target, QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+         !url.host().isEmpty();
+}
+
+}  // namespace
+
+QUrl HelpOpenTarget(const QString& target) {
+  const QString text = target.trimmed();
+  if (text.isEmpty()) return {};
+  if (isWebAddress(text)) return QUrl(text, QUrl::StrictMode);
+  // Anything else with a scheme (file:, ftp:, javascript:, mailto: …) is refused; a plain path is not a URL.
+  if (text.contains(QLatin1String("://")) || QUrl(text).scheme().size() > 1) return {};
+  const QString programFolder = QFileInfo(ProgramFolder()).canonicalFilePath();
+  if (programFolder.isEmpty()) return {};
+  const QFileInfo file(QDir::isAbsolutePath(text) ? text : QDir(programFolder).filePath(text));
+  const QString real = file.canonicalFilePath();  // links resolved; empty when the file does not exist
+  if (real.isEmpty() || !real.startsWith(programFolder + u'/')) return {};
+  const QFileInfo resolved(real);
+  if (!resolved.isFile() || resolved.isExecutable() ||
+      resolved.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0)
+    return {};
+  return QUrl::fromLocalFile(real);
+}
+
+void SetUrlOpener(TUrlOpener o) {
+  opener() = std::move(o);
+}
+
+bool OpenHelpTarget(const QString& target) {
+  const QUrl url = HelpOpenTarget(target);
+  if (url.isEmpty()) return false;
+  return opener() ? opener()(url) : QDesktopServices::openUrl(url);
+}
+
+}  // namespace udmTharmel
