@@ -637,9 +637,7 @@ bool TdmReportLCA::FillLCAReport(const QString& xmlString, const TLCAReportArgs&
   }
   // The customer's logo of the page header.
   if (!FCustomerLogoSet) {
-    QImage logo(udmTharmel::GetCustomerBmpPath());
-    if (logo.isNull()) logo = QImage(udmTharmel::ProgramFolder() + QStringLiteral("custbmp.bmp"));
-    FCustomerLogo = logo;
+    FCustomerLogo = udmTharmel::LoadCustomerBMP();
   }
   try {
     TFiller(*this, args).run();

@@ -75,6 +75,9 @@ bool LCAReportUsesTwoIndicators(TLCANorm norm, TLCACalcVersion calcVersion, TInd
 TLCAReportArgs LCAReportArgsOf(const TReportOpts& reportOpts, bool showEcccBat, TLCANorm norm,
                                const TLCACalcOptions& opts);
 
+// The program's mark as every report prints it, drawn into the target rectangle.
+void PaintProgramLogo(QPainter& painter, const QRectF& target);
+
 class TdmReportLCA : public QObject {
  public:
   // Creates the tables, the report and its datasets and translates the report into the active language.

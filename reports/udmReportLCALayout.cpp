@@ -167,6 +167,10 @@ void drawWarningIcon(QPainter& p, const QRectF& target) {
 
 }  // namespace
 
+void PaintProgramLogo(QPainter& painter, const QRectF& target) {
+  drawLogo(painter, target);
+}
+
 void TdmReportLCA::buildReport() {
   FReport = std::make_unique<TReport>(QStringLiteral("frLCAMinergieECO"));
   TReport& r = *FReport;

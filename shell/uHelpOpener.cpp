@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "uHttpClient.h"
 #include "udmTharmel.h"
 
 namespace udmTharmel {
@@ -15,19 +16,12 @@ TUrlOpener& opener() {
   return o;
 }
 
-bool isWebAddress(const QString& target) {
-  const QUrl url(target, QUrl::StrictMode);
-  const QString scheme = url.scheme().toLower();
-  return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-         !url.host().isEmpty();
-}
-
 }  // namespace
 
 QUrl HelpOpenTarget(const QString& target) {
   const QString text = target.trimmed();
   if (text.isEmpty()) return {};
-  if (isWebAddress(text)) return QUrl(text, QUrl::StrictMode);
+  if (unet::IsWebAddress(text)) return QUrl(text, QUrl::StrictMode);
   // Anything else with a scheme (file:, ftp:, javascript:, mailto: …) is refused; a plain path is not a URL.
   if (text.contains(QLatin1String("://")) || QUrl(text).scheme().size() > 1) return {};
   const QString programFolder = QFileInfo(ProgramFolder()).canonicalFilePath();

@@ -85,7 +85,8 @@ TReportChecks ReportChecksFromText(const QString& text) {
     name = name.trimmed();
     if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"')) name = name.mid(1, name.size() - 2);
     for (int i = 0; i < ReportCheckCount; ++i)
-      if (name == QLatin1String(kStorageNames[size_t(i)])) checks.include(TReportCheck(i));
+      if (name.compare(QLatin1String(kStorageNames[size_t(i)]), Qt::CaseInsensitive) == 0)
+        checks.include(TReportCheck(i));
   }
   return checks;
 }

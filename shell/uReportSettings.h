@@ -7,8 +7,8 @@
 //
 // The comma list is written without quotes, names in bit order: "Base,Hum,LCA report". Two storage names
 // hold a blank ("LCA report", "LCA Lenoz report"), so the list is split at commas only; blanks around a
-// name and double quotes around it (as older files may hold) are dropped. Unknown names are ignored and the
-// order does not matter.
+// name and double quotes around it (as older files may hold) are dropped. Names are compared ignoring case;
+// unknown names are ignored and the order does not matter.
 
 #include <QString>
 #include <QStringList>

@@ -8,11 +8,14 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QLibrary>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTextStream>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -21,6 +24,7 @@
 
 #include "uCurrentProject.h"
 #include "uGlazing.h"
+#include "uHelpOpener.h"
 #include "uHelpers.h"
 #include "uHelpersFiles.h"
 #include "uHelpersIni.h"
@@ -28,6 +32,7 @@
 #include "uLCAArith.h"
 #include "uLCAUtils.h"
 #include "uLCAUtilsFormat.h"
+#include "uLCAUtilsWidgets.h"
 #include "uMaterialList.h"
 #include "uMemTable.h"
 #include "uMemTableCsv.h"
@@ -1424,11 +1429,25 @@ bool TdmTharmel::ImportOrmaproject(const QString& aFileName) {
 // ---------------------------------------------------------------------------------------------------------
 // Printing
 
+QString TdmTharmel::printNotAvailableText() {
+  return Translate(QStringLiteral("PrintNotAvailable"),
+                   QString::fromUtf8("L'impression n'est pas disponible: aucun rapport n'est imprimé."));
+}
+
+QString TdmTharmel::printNoProjectText() {
+  return Translate(QStringLiteral("PrintNoProject"),
+                   QString::fromUtf8("Aucun projet n'est ouvert: aucun rapport n'est imprimé."));
+}
+
+QString TdmTharmel::printFailedText(const QString& cause) {
+  return Translate(QStringLiteral("PrintFailed"), QString::fromUtf8("Le rapport n'a pas pu être imprimé: %s"))
+      .replace(QStringLiteral("%s"), cause);
+}
+
 bool TdmTharmel::ShowOrmaReport(QWidget* parent, QString& error) {
   error.clear();
   if (!FReportLauncher) {
-    error = Translate(QStringLiteral("PrintNotAvailable"),
-                      QString::fromUtf8("L'impression n'est pas disponible: aucun rapport n'est imprimé."));
+    error = printNotAvailableText();
     return false;
   }
   try {
@@ -1443,20 +1462,192 @@ bool TdmTharmel::ShowOrmaReport(QWidget* parent, QString& error) {
     }
     TOrmaProject* current = project();
     if (!current) {
-      error = Translate(QStringLiteral("PrintNoProject"),
-                        QString::fromUtf8("Aucun projet n'est ouvert: aucun rapport n'est imprimé."));
+      error = printNoProjectText();
       return false;
     }
     if (checks.contains(RepLCAReport)) return FReportLauncher->ShowBuildingLCAReport(*current, parent, error);
     return FReportLauncher->ShowBuildingPhysicsReport(*current, checks, parent, error);
   } catch (const std::exception& e) {
-    error =
-        Translate(QStringLiteral("PrintFailed"), QString::fromUtf8("Le rapport n'a pas pu être imprimé: %s"))
-            .replace(QStringLiteral("%s"), QString::fromUtf8(e.what()));
+    error = printFailedText(QString::fromUtf8(e.what()));
   } catch (...) {
-    error =
-        Translate(QStringLiteral("PrintFailed"), QString::fromUtf8("Le rapport n'a pas pu être imprimé: %s"))
-            .replace(QStringLiteral("%s"), QStringLiteral("?"));
+    error = printFailedText(QStringLiteral("?"));
   }
   return false;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Picture reports, customer logo, help and blinking
+
+namespace udmTharmel {
+
+QString ApplicationFullName() {
+  return kApplicationName + QStringLiteral(" 4.0");
+}
+
+QImage LoadCustomerBMP() {
+  QImage logo(GetCustomerBmpPath());
+  if (logo.isNull()) logo = QImage(ProgramFolder() + kFallbackCustomerLogo);
+  return logo;
+}
+
+}  // namespace udmTharmel
+
+bool TdmTharmel::ShowBitmapReport(const QImage& bitmap, const QString& title, const QString& subtitle,
+                                  QWidget* parent, QString& error) {
+  error.clear();
+  if (!FReportLauncher) {
+    error = printNotAvailableText();
+    return false;
+  }
+  TOrmaProject* current = project();
+  if (!current) {
+    error = printNoProjectText();
+    return false;
+  }
+  try {
+    return FReportLauncher->ShowBitmapReport(*current, bitmap, title, subtitle, parent, error);
+  } catch (const std::exception& e) {
+    error = printFailedText(QString::fromUtf8(e.what()));
+  } catch (...) {
+    error = printFailedText(QStringLiteral("?"));
+  }
+  return false;
+}
+
+bool TdmTharmel::PrintBmpCtrl(QWidget* ctrl, const QString& title, const QString& subtitle, QWidget* invCtrl1,
+                              QWidget* invCtrl2, QWidget* invCtrl3, QString& error) {
+  error.clear();
+  if (!ctrl) return false;
+  QList<QWidget*> hidden;
+  for (QWidget* w : {invCtrl1, invCtrl2, invCtrl3})
+    if (w && !w->isHidden() && !hidden.contains(w)) {
+      w->hide();
+      hidden << w;
+    }
+  QImage bitmap;
+  CaptureControlBitmap(ctrl, bitmap);
+  for (QWidget* w : hidden) w->show();
+  // The standard button face, and the window background the style paints in its place, print white.
+  const QColor window = ctrl->palette().color(QPalette::Window);
+  ReplaceBitmapColor(bitmap, kButtonFaceColour, 0xFF);
+  ReplaceBitmapColor(bitmap, window.red() | (window.green() << 8) | (window.blue() << 16), 0xFF);
+  return ShowBitmapReport(bitmap, title, subtitle, ctrl->window() ? ctrl->window() : ctrl, error);
+}
+
+bool TdmTharmel::ImportCustBMP(const QString& aFilename, QString& error) {
+  error.clear();
+  const auto fail = [&](const QString& text, const QString& file) {
+    error = QString(text).replace(QStringLiteral("%s"), QDir::toNativeSeparators(file));
+    return false;
+  };
+  const auto tooLarge = [&] {
+    return fail(
+        Translate(QStringLiteral("CustLogoTooLarge"),
+                  QString::fromUtf8("Le logo est trop grand (au plus 2000 × 2000 pixels et 10 Mo): %s")),
+        aFilename);
+  };
+  const QFileInfo info(aFilename);
+  if (!info.isFile())
+    return fail(Translate(QStringLiteral("CustLogoNotFound"),
+                          QString::fromUtf8("Le fichier du logo n'existe pas: %s")),
+                aFilename);
+  if (info.size() > udmTharmel::kMaxCustomerLogoBytes) return tooLarge();
+  // The content decides the format, whatever the name says.
+  QImageReader reader(aFilename);
+  reader.setDecideFormatFromContent(true);
+  const QByteArray format = reader.format().toLower();
+  if (format != "bmp" && format != "png" && format != "jpeg")
+    return fail(Translate(QStringLiteral("CustLogoFormat"),
+                          QString::fromUtf8("Le logo doit être une image BMP, PNG ou JPEG: %s")),
+                aFilename);
+  const QSize size = reader.size();
+  const auto withinLimits = [](const QSize& s) {
+    return s.width() <= udmTharmel::kMaxCustomerLogoSide && s.height() <= udmTharmel::kMaxCustomerLogoSide;
+  };
+  if (size.isValid() && !withinLimits(size)) return tooLarge();
+  QImage image;
+  if (!reader.read(&image) || image.isNull())
+    return fail(
+        Translate(QStringLiteral("CustLogoNotRead"), QString::fromUtf8("Le logo n'a pas pu être lu: %s")),
+        aFilename);
+  if (!withinLimits(image.size())) return tooLarge();
+  image.convertTo(QImage::Format_RGB888);
+
+  const QString target = udmTharmel::GetCustomerBmpPath();
+  const QString notSaved = Translate(QStringLiteral("CustLogoNotSaved"),
+                                     QString::fromUtf8("Le logo n'a pas pu être enregistré: %s"));
+  if (target.isEmpty()) return fail(notSaved, aFilename);
+  QDir().mkpath(QFileInfo(target).absolutePath());
+  QSaveFile out(target);
+  if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "BMP") || !out.commit())
+    return fail(notSaved, target);
+  FLogoCust = image;
+  return true;
+}
+
+QString TdmTharmel::HelpFileName() {
+  return ProgramFolder() +
+         Translate(QStringLiteral("HelpFileNameVitrel"), QStringLiteral("Vitrel_help_fr.chm"));
+}
+
+bool TdmTharmel::doOpenHelpCHM() {
+  const QString file = HelpFileName();
+  if (udmTharmel::OpenHelpTarget(file)) return true;
+  ShowMessage(
+      udmTharmel::kApplicationName,
+      Translate(QStringLiteral("HelpNotOpened"), QString::fromUtf8("L'aide n'a pas pu être ouverte: %s"))
+          .replace(QStringLiteral("%s"), QDir::toNativeSeparators(file)));
+  return false;
+}
+
+QString TdmTharmel::IntroDocument(int langId) {
+  constexpr int german = 1, italian = 3;
+  return QStringLiteral("pdf/") + (langId == german || langId == italian ? QStringLiteral("OrmaDe.pdf")
+                                                                         : QStringLiteral("OrmaFr.pdf"));
+}
+
+bool TdmTharmel::OpenIntroOrma() {
+  bool opened = false;
+  try {
+    opened = udmTharmel::OpenHelpTarget(IntroDocument(FDico ? FDico->ActiveLang() : FdefaultLangId));
+  } catch (...) {
+    opened = false;
+  }
+  if (!opened)
+    ShowMessage(udmTharmel::kApplicationName,
+                Translate(QStringLiteral("CatErrFlash"), QStringLiteral("Flash reader nécessaire")));
+  return opened;
+}
+
+void TdmTharmel::BlinkControl(QWidget* control, int BlinkCount) {
+  if (!control) return;
+  if (FBlinkControl && FBlinkControl != control) FBlinkControl->setPalette(FBlinkPalette);
+  if (FBlinkControl != control) FBlinkPalette = control->palette();
+  FBlinkControl = control;
+  FBlinkCount = 2 * BlinkCount + 1;
+  if (!tmBlinkControl) {
+    tmBlinkControl = new QTimer(this);
+    tmBlinkControl->setObjectName(QStringLiteral("tmBlinkControl"));
+    tmBlinkControl->setInterval(kBlinkIntervalMs);
+    connect(tmBlinkControl, &QTimer::timeout, this, &TdmTharmel::tmBlinkControlTimer);
+  }
+  tmBlinkControl->start();
+}
+
+void TdmTharmel::tmBlinkControlTimer() {
+  if (!FBlinkControl) {
+    if (tmBlinkControl) tmBlinkControl->stop();
+    return;
+  }
+  --FBlinkCount;
+  if (FBlinkCount <= 0) {
+    if (tmBlinkControl) tmBlinkControl->stop();
+  }
+  QPalette palette = FBlinkPalette;
+  if (FBlinkCount % 2 != 0) {
+    palette.setColor(QPalette::Base, kBlinkColour);
+    palette.setColor(QPalette::Window, kBlinkColour);
+  }
+  FBlinkControl->setPalette(palette);
+  if (FBlinkCount <= 0) FBlinkControl = nullptr;
 }

@@ -27,8 +27,12 @@
 // writes them (Windows-1252, or UTF-8/UTF-16 with a byte-order mark); a file edited by hand in UTF-8 without
 // mark ("Vitrel.opt", "dev.ini") is recognised and read as UTF-8.
 
+#include <QColor>
+#include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPalette>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -46,6 +50,7 @@
 #include "uTharmelServices.h"
 #include "udmLCA.h"
 
+class QTimer;
 class QWidget;
 class TMemTable;
 class TOrmaElem;
@@ -128,6 +133,21 @@ void setConfFloat(const QString& aIdent, const QString& aSection, long double aV
 void SetConfBool(const QString& aIdent, bool aValue, const QString& aSection);
 QString DelConf(const QString& aIdent, const QString& aSection);
 
+// ---- Program name and customer logo ----
+
+inline const QString kApplicationName = QStringLiteral("Vitrel");
+// "Vitrel 4.0".
+QString ApplicationFullName();
+// The customer logo file of the program folder used when the user imported none.
+inline const QString kFallbackCustomerLogo = QStringLiteral("custbmp.bmp");
+// The customer logo of the reports: the imported logo (GetCustomerBmpPath) when it reads, else
+// "custbmp.bmp" of the program folder; a null image when neither reads.
+QImage LoadCustomerBMP();
+// What an imported customer logo may be: a BMP, PNG or JPEG picture of at most this many pixels each way,
+// in a file of at most this many bytes.
+constexpr int kMaxCustomerLogoSide = 2000;
+constexpr qint64 kMaxCustomerLogoBytes = 10 * 1024 * 1024;
+
 }  // namespace udmTharmel
 
 // The dictionary could not be loaded completely.
@@ -182,6 +202,10 @@ class TReportLauncher {
   // in error.
   virtual bool ShowBuildingPhysicsReport(TOrmaProject& project, TReportChecks checks, QWidget* parent,
                                          QString& error) = 0;
+  // A picture in the picture report (title and subtitle under the page header of the project) in the
+  // preview. False, nothing shown, with the reason in error.
+  virtual bool ShowBitmapReport(TOrmaProject& project, const QImage& bitmap, const QString& title,
+                                const QString& subtitle, QWidget* parent, QString& error) = 0;
 };
 
 class TdmTharmel : public QObject, public TTharmelServices {
@@ -397,6 +421,48 @@ class TdmTharmel : public QObject, public TTharmelServices {
   // the Luxembourg LCA report (not available), a failed recalculation or report; error then holds the reason
   // for the caller to show.
   bool ShowOrmaReport(QWidget* parent, QString& error);
+
+  // ---- Picture reports, customer logo, help and blinking ----
+  // A picture in the picture report of the current project. False, nothing shown, with the reason in error:
+  // no project, no report windows, a failed report.
+  bool ShowBitmapReport(const QImage& bitmap, const QString& title, const QString& subtitle, QWidget* parent,
+                        QString& error);
+  // Prints a snapshot of the control in the picture report: the given controls (any may be null) are hidden
+  // while the snapshot is taken and shown again after it, the standard window background of the snapshot is
+  // made white. False without control (error empty) or when the report is not shown (reason in error).
+  bool PrintBmpCtrl(QWidget* ctrl, const QString& title, const QString& subtitle, QWidget* invCtrl1,
+                    QWidget* invCtrl2, QWidget* invCtrl3, QString& error);
+  // The standard button face of the snapshots, made white (in the colour format of ReplaceBitmapColor).
+  static constexpr int kButtonFaceColour = 0xF0F0F0;
+  // Makes the picture file the customer logo: checked (a BMP, PNG or JPEG picture within the limits of
+  // kMaxCustomerLogoSide and kMaxCustomerLogoBytes), then written as a BMP file to the customer-logo path
+  // (GetCustomerBmpPath; a complete file replaces the previous logo), never used from where it was picked.
+  // False with the reason in error; the previous logo then stays.
+  bool ImportCustBMP(const QString& aFilename, QString& error);
+  // The customer logo held since the last import (null before).
+  const QImage& customerLogo() const { return FLogoCust; }
+
+  // The help file: the program folder + Translate("HelpFileNameVitrel", the French help file).
+  QString HelpFileName();
+  // Opens the help file with the desktop (uHelpOpener.h). False, with a message to the user, when it cannot
+  // be opened.
+  bool doOpenHelpCHM();
+  // The introduction document of a language, relative to the program folder: "pdf/OrmaDe.pdf" for German and
+  // Italian, "pdf/OrmaFr.pdf" for any other.
+  static QString IntroDocument(int langId);
+  // Opens the introduction document of the active language with the desktop. False, with the message
+  // "CatErrFlash" to the user, when it cannot be opened.
+  bool OpenIntroOrma();
+
+  // Blinking: BlinkControl shows the control's background in kBlinkColour BlinkCount times, every second
+  // tick of a kBlinkIntervalMs timer, and ends on the control's own colours. A second call takes over (the
+  // first control gets its colours back). Nothing without control.
+  static constexpr int kBlinkIntervalMs = 70;
+  static inline const QColor kBlinkColour{0xFD, 0xB2, 0xB2};
+  void BlinkControl(QWidget* control, int BlinkCount);
+  // One tick of the blink timer.
+  void tmBlinkControlTimer();
+  QTimer* blinkTimer() const { return tmBlinkControl; }
   // The current project, owned by the module; null when no project is open. The LCA queries answer for it.
   TOrmaProject* project() const { return FOrmaProject.get(); }
   // Closes the current project (asking first when npoCheckForSave is given), then makes a new empty one
@@ -454,6 +520,10 @@ class TdmTharmel : public QObject, public TTharmelServices {
   void UpdateInspectorNode(TOrmaElem* elem);
 
  private:
+  // Why nothing was printed: no report windows, no project, a failure (the cause given).
+  QString printNotAvailableText();
+  QString printNoProjectText();
+  QString printFailedText(const QString& cause);
   void ReadDevSwitches();
   void LoadDico();
   void progress(const QString& text);
@@ -492,4 +562,9 @@ class TdmTharmel : public QObject, public TTharmelServices {
   std::function<void(const QString&)> FProgress;
   std::function<void(const QString&, const QString&)> FMessage;
   TDialogHandler FDialog;
+  QImage FLogoCust;
+  QPointer<QWidget> FBlinkControl;
+  QPalette FBlinkPalette;  // the control's own colours
+  int FBlinkCount = 0;
+  QTimer* tmBlinkControl = nullptr;  // child of the data module
 };

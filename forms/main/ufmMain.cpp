@@ -404,6 +404,17 @@ void TfmMain::connectOwnCommands() {
   setActionHandler(QStringLiteral("ac__FileQuit"), [this] { close(); });
   setActionHandler(QStringLiteral("ac__HelpAbout"), [this] { Showabout(false); });
   connectOnlineServices();
+  // Help documents of the program folder (each says so itself when it cannot be opened).
+  setActionHandler(QStringLiteral("ac__HelpIndex"), [this] {
+    if (FData) FData->doOpenHelpCHM();
+  });
+  setActionHandler(QStringLiteral("acHelpFlash"), [this] {
+    if (FData) FData->doOpenHelpCHM();
+  });
+  setActionHandler(QStringLiteral("ac__HelpIntroORMA"), [this] {
+    if (FData) FData->OpenIntroOrma();
+  });
+  setActionHandler(QStringLiteral("acOptions__ImportCustBMP"), [this] { ImportCustBMP(); });
   setActionHandler(QStringLiteral("ac__ShowMeteos"), [this] {
     if (FData) FData->ShowMeteos(this);
   });
@@ -484,6 +495,18 @@ void TfmMain::connectLCAViews() {
       const TProjectNodeData node = tree->focusedNode();
       RecalcCurrentNode(currentSheet(), node.Element);
     }
+  });
+  // The chart tab's print button: a snapshot of the tab without the button and the display options.
+  connect(lcaPage, &TtsProjectLCA::printChartsRequested, this, [this, lcaPage] {
+    if (!FData) return;
+    QString error;
+    if (!FData->PrintBmpCtrl(
+            lcaPage->findChild<QWidget*>(QStringLiteral("tsProjLCACharts")),
+            FData->Translate(QStringLiteral("BuildingLCA"), QString::fromUtf8("Cycle de vie du bâtiment")),
+            QString(), lcaPage->findChild<QWidget*>(QStringLiteral("bbProjPhases__Print")),
+            lcaPage->findChild<QWidget*>(QStringLiteral("grpMe__DisplayOptions")), nullptr, error) &&
+        !error.isEmpty())
+      showError(error);
   });
   setActionHandler(QStringLiteral("ac__Evolution"), [this] {
     if (!FData || !FData->project()) return;
@@ -593,7 +616,9 @@ void TfmMain::setActionHandler(const QString& name, std::function<void()> handle
   if (!a) return;
   FHandlers.insert(name, std::move(handler));
   FAvailable.insert(name);
-  if (!ActionsWithRules().contains(name)) a->setEnabled(true);
+  // Enabled now; a rule that decides the action's enabling applies it right after (a rule may decide only
+  // its visibility).
+  a->setEnabled(true);
   EnableActions();
 }
 
@@ -949,6 +974,28 @@ bool TfmMain::FilePrint() {
   QString error;
   if (FData->ShowOrmaReport(this, error)) return true;
   if (!error.isEmpty()) showError(error);
+  return false;
+}
+
+bool TfmMain::ImportCustBMP() {
+  if (!FData) return false;
+  QString file;
+  if (FFileDialog) {
+    file = FFileDialog(false, FDialogFolder, QString());
+  } else {
+    QFileDialog dialog(this, FActions.value(QStringLiteral("acOptions__ImportCustBMP"))->text(),
+                       FDialogFolder,
+                       FData->Translate(QStringLiteral("CustLogoFiles"), QStringLiteral("Images")) +
+                           QStringLiteral(" (*.bmp *.png *.jpg *.jpeg)"));
+    dialog.setObjectName(QStringLiteral("dlgImportBMP"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+      file = dialog.selectedFiles().first();
+  }
+  if (file.isEmpty()) return false;
+  QString error;
+  if (FData->ImportCustBMP(file, error)) return true;
+  showError(error);
   return false;
 }
 

@@ -192,6 +192,10 @@ class TfmMain : public QMainWindow, public TMainWindowServices {
   // The print command: the report selection dialog, then the report chosen. False when nothing was shown;
   // the reason is shown to the user unless the dialog was cancelled.
   bool FilePrint();
+  // Options > Import logo: asks for a picture (the file dialog of setFileDialog when one is given) and makes
+  // it the customer logo; a refused file is reported and the previous logo stays. False when nothing was
+  // imported.
+  bool ImportCustBMP();
   const TRecentList& MRU() const { return FMRU; }
   const TRecentList& MRUFolders() const { return FMRUFolders; }
   // Files dropped on the window: the first name that is not empty and names an existing file opens; the

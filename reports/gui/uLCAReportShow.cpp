@@ -59,7 +59,13 @@ TReportPreviewHook& previewHook() {
   return hook;
 }
 
-void preview(const TPreparedReport& pages, QWidget* parent) {
+}  // namespace
+
+void SetReportPreviewHook(TReportPreviewHook hook) {
+  previewHook() = std::move(hook);
+}
+
+void ShowPreparedReport(const TPreparedReport& pages, QWidget* parent) {
   if (previewHook()) {
     previewHook()(pages, parent);
     return;
@@ -69,18 +75,12 @@ void preview(const TPreparedReport& pages, QWidget* parent) {
   form.exec();
 }
 
-}  // namespace
-
-void SetReportPreviewHook(TReportPreviewHook hook) {
-  previewHook() = std::move(hook);
-}
-
 bool ShowLCAReport(TdmReportLCA& module, const QString& xmlString, const TLCAReportArgs& args,
                    QWidget* parent, QString& error) {
   putOnClipboard(xmlString);
   TPreparedReport pages;
   if (!module.PrepareReport(xmlString, args, pages, error)) return false;
-  preview(pages, parent);
+  ShowPreparedReport(pages, parent);
   return true;
 }
 
@@ -91,7 +91,7 @@ bool ShowBuildingLCAReport(TdmReportLCA& module, TOrmaProject& project, const TL
   const bool ok = PrepareBuildingLCAReport(module, project, args, lang, pages, xml, error);
   if (!xml.isEmpty()) putOnClipboard(xml);
   if (!ok) return false;
-  preview(pages, parent);
+  ShowPreparedReport(pages, parent);
   return true;
 }
 

@@ -27,6 +27,8 @@ std::unique_ptr<QObject> CreateProgramReportModule();
 // restores the preview.
 using TReportPreviewHook = std::function<void(const TPreparedReport& pages, QWidget* parent)>;
 void SetReportPreviewHook(TReportPreviewHook hook);
+// Shows a prepared report in the modal preview (or hands it to the hook).
+void ShowPreparedReport(const TPreparedReport& pages, QWidget* parent);
 
 // Puts the document on the clipboard as plain text, fills and prepares the report and shows it in the modal
 // preview. False, nothing shown, with the reason in error when the report cannot be filled.

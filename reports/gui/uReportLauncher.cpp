@@ -1,5 +1,6 @@
 #include "uReportLauncher.h"
 
+#include "uBitmapReport.h"
 #include "uLCAReportShow.h"
 #include "uTharmelServices.h"
 #include "ufmSelectReportOrma.h"
@@ -25,4 +26,13 @@ bool TProgramReportLauncher::ShowBuildingPhysicsReport(TOrmaProject& project, TR
   else
     error = QStringLiteral("The building-physics report is not available yet: no report is printed.");
   return false;
+}
+
+bool TProgramReportLauncher::ShowBitmapReport(TOrmaProject& project, const QImage& bitmap,
+                                              const QString& title, const QString& subtitle, QWidget* parent,
+                                              QString& error) {
+  error.clear();
+  TBitmapReport report;
+  ShowPreparedReport(report.Prepare(bitmap, CurrentBitmapReportTexts(&project, title, subtitle)), parent);
+  return true;
 }

@@ -2,7 +2,7 @@
 
 // The report windows of the print command for the central data module: the report selection dialog, the
 // building LCA report with the program's report module, and the building-physics report, which is not made
-// yet and says so.
+// yet and says so, and the picture report.
 
 #include "udmTharmel.h"
 
@@ -12,4 +12,6 @@ class TProgramReportLauncher : public TReportLauncher {
   bool ShowBuildingLCAReport(TOrmaProject& project, QWidget* parent, QString& error) override;
   bool ShowBuildingPhysicsReport(TOrmaProject& project, TReportChecks checks, QWidget* parent,
                                  QString& error) override;
+  bool ShowBitmapReport(TOrmaProject& project, const QImage& bitmap, const QString& title,
+                        const QString& subtitle, QWidget* parent, QString& error) override;
 };

@@ -197,6 +197,9 @@ TEST(ServicesRoutines, RoundToDigitsHalfAwayFromZero) {
   EXPECT_EQ(RoundToDigits(2.375L, 2), 2.38L);
   EXPECT_EQ(RoundToDigits(-2.5L, 0), -3.0L);
   EXPECT_EQ(RoundToDigits(2.5L, 0), 3.0L);
+  EXPECT_EQ(RoundToDigits(-2.3456L, 2), -2.35L);
+  EXPECT_EQ(RoundToDigits(2.3449L, 2), 2.34L);
+  EXPECT_EQ(RoundToDigits(0.0L, 2), 0.0L);
 }
 
 }  // namespace

@@ -42,6 +42,11 @@ class RecordingLauncher : public TReportLauncher {
     error = reportError;
     return shows;
   }
+  bool ShowBitmapReport(TOrmaProject&, const QImage&, const QString&, const QString&, QWidget*,
+                        QString&) override {
+    calls << "picture";
+    return shows;
+  }
 };
 
 struct PrintCase {

@@ -49,7 +49,8 @@ TEST_F(ReportSettingsTest, HandWrittenListsReadByTheirNames) {
       {"JustRes, \"LCA report\" ,Hum", {RepJustRes, RepLCAReport, RepHum}},
       {"EcoEcccBat,Base", {RepBase, RepEcoEcccBat}},
       {"LCA,report,Unknown,,RepEn2b,E1", {RepEn2b}},
-      {"lca report,C", {RepEn1a}},  // names are compared as written
+      {"lca report,C", {RepLCAReport, RepEn1a}},  // case ignored
+      {"base,LCA REPORT", {RepBase, RepLCAReport}},
       {"", {}},
   };
   for (const auto& c : cases) {

@@ -1,0 +1,306 @@
+// The picture, logo, help and blinking services of the central data module, with the program's report
+// windows: a snapshot of a part of a window printed as a picture report, the customer logo imported into the
+// program's own folder, the introduction document opened for the interface language, a control that
+// blinks.
+#include <QApplication>
+#include <QFile>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "../../shell/ShellTestFolders.h"
+#include "TestPaths.h"
+#include "uBitmapReport.h"
+#include "uHelpOpener.h"
+#include "uLCAReportShow.h"
+#include "uOrmaProject.h"
+#include "uReportLauncher.h"
+#include "uTranslater.h"
+#include "udmTharmel.h"
+
+namespace {
+
+QImage filled(int w, int h, const QColor& colour) {
+  QImage image(w, h, QImage::Format_RGB888);
+  image.fill(colour);
+  return image;
+}
+
+int pixelsOf(const QImage& image, const QColor& colour) {
+  int n = 0;
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+  for (int y = 0; y < rgb.height(); ++y)
+    for (int x = 0; x < rgb.width(); ++x) n += rgb.pixelColor(x, y) == colour;
+  return n;
+}
+
+const TReportItem* pictureOf(const TPreparedReport& pages) {
+  if (pages.pageCount() != 1) return nullptr;
+  const auto items = pages.pages[0].itemsNamed(QStringLiteral("DisplayPicture"));
+  return items.size() == 1 ? items[0] : nullptr;
+}
+
+TEST(BitmapReport, PictureKeepsItsSizeWhenItFitsAndIsResampledWhenWider) {
+  TBitmapReport report;
+  const int W = report.pictureWidthPixels();
+  ASSERT_EQ(W, int((A4WidthMm - 2 * DefaultReportMarginMm) / MillimetresPerInch * 96));
+  TBitmapReportTexts texts;
+  texts.title = QStringLiteral("Cycle de vie du bâtiment");
+  texts.subtitle = QStringLiteral("Mur extérieur [W/m²K]");
+  texts.projectName = QStringLiteral("Bureau Exemple SA");
+  texts.projectFileName = QStringLiteral("Fichier: maison.orma");
+  struct Case {
+    QSize bitmap;
+    QSize stored;    // pixels of the stored picture
+    double widthMm;  // printed width
+  };
+  const double mmPerPixel = MillimetresPerInch / BitmapReportPixelsPerInch;
+  const Case cases[] = {
+      {{300, 200}, {300, 200}, 300 * mmPerPixel},
+      {{W, 100}, {W, 100}, W * mmPerPixel},
+      // H = W × 500 / 1000 in integers; both sides × 1.7, rounded.
+      {{1000, 500}, {int(std::nearbyint(W * 1.7)), int(std::nearbyint((W * 500 / 1000) * 1.7))}, 190},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bitmap.width());
+    const TPreparedReport pages = report.Prepare(filled(c.bitmap.width(), c.bitmap.height(), Qt::red), texts);
+    const TReportItem* picture = pictureOf(pages);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->image.size(), c.stored);
+    EXPECT_NEAR(picture->rect.width(), c.widthMm, 1e-6);
+    EXPECT_NEAR(picture->rect.height() / picture->rect.width(), double(c.bitmap.height()) / c.bitmap.width(),
+                1e-6);
+    EXPECT_NEAR(picture->rect.center().x(), DefaultReportMarginMm + 95, 1e-6);  // centred
+    const QStringList shown = pages.pages[0].texts();
+    for (const QString& t : {texts.title, texts.subtitle, texts.projectFileName})
+      EXPECT_TRUE(shown.contains(t)) << t.toStdString();
+    EXPECT_TRUE(shown.join('\n').contains(texts.projectName));
+  }
+  // A picture taller than the page is scaled down to the room left on it.
+  const TPreparedReport tall = report.Prepare(filled(400, 4000, Qt::blue), texts);
+  const TReportItem* picture = pictureOf(tall);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_LE(picture->rect.bottom(), A4HeightMm - DefaultReportMarginMm + 1e-6);
+  EXPECT_NEAR(picture->rect.height() / picture->rect.width(), 10.0, 1e-6);
+}
+
+class PictureServices : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(QFile::copy(testsupport::programDir() + "/dico.kbm", folders.program + "dico.kbm"));
+    dm = std::make_unique<TdmTharmel>();
+    dm->setMessageHandler([this](const QString&, const QString& text) { messages << text; });
+    dm->setReportLauncher(&launcher);
+    SetReportPreviewHook([this](const TPreparedReport& pages, QWidget*) { shown.push_back(pages); });
+    udmTharmel::SetUrlOpener([this](const QUrl& url) {
+      opened << url;
+      return true;
+    });
+  }
+  void TearDown() override {
+    udmTharmel::SetUrlOpener({});
+    SetReportPreviewHook({});
+    dm.reset();
+  }
+
+  ShellTestFolders folders;
+  std::unique_ptr<TdmTharmel> dm;
+  TProgramReportLauncher launcher;
+  std::vector<TPreparedReport> shown;
+  QStringList messages;
+  QList<QUrl> opened;
+};
+
+// A panel with a red chart, a blue options box hidden while the snapshot is taken, on the standard button
+// face: the printed picture shows the chart on white, without the options, and the options show again.
+TEST_F(PictureServices, SnapshotOfAPanelIsPrintedWithoutItsHiddenControlsOnWhite) {
+  QWidget panel;
+  panel.setAutoFillBackground(true);
+  QPalette face = panel.palette();
+  face.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
+  panel.setPalette(face);
+  auto* layout = new QVBoxLayout(&panel);
+  auto* chart = new QLabel(&panel);
+  chart->setPixmap(QPixmap::fromImage(filled(120, 60, Qt::red)));
+  auto* options = new QLabel(&panel);
+  options->setPixmap(QPixmap::fromImage(filled(120, 40, Qt::blue)));
+  layout->addWidget(chart);
+  layout->addWidget(options);
+  panel.resize(200, 160);
+  panel.show();
+  QApplication::processEvents();
+
+  QString error;
+  // Nothing without a control, and nothing to print without a project.
+  EXPECT_FALSE(dm->PrintBmpCtrl(nullptr, "t", "s", nullptr, nullptr, nullptr, error));
+  EXPECT_TRUE(error.isEmpty());
+  EXPECT_FALSE(dm->PrintBmpCtrl(&panel, "t", "s", options, nullptr, nullptr, error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_TRUE(shown.empty());
+
+  ASSERT_NE(dm->NewProject({}), nullptr);
+  dm->project()->ProjectAddr.company = QStringLiteral("Atelier Exemple");
+  ASSERT_TRUE(
+      dm->PrintBmpCtrl(&panel, QStringLiteral("Cycle de vie"), QString(), options, nullptr, options, error))
+      << error.toStdString();
+  EXPECT_TRUE(options->isVisible());
+  ASSERT_EQ(shown.size(), 1u);
+  const TReportItem* picture = pictureOf(shown[0]);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->image.size(), QSize(200, 160));
+  EXPECT_GT(pixelsOf(picture->image, Qt::red), 120 * 60 / 2);
+  EXPECT_EQ(pixelsOf(picture->image, Qt::blue), 0);
+  EXPECT_EQ(pixelsOf(picture->image, QColor(0xF0, 0xF0, 0xF0)), 0);
+  EXPECT_GT(pixelsOf(picture->image, Qt::white), 200 * 160 / 4);
+  EXPECT_TRUE(shown[0].pages[0].texts().contains(QStringLiteral("Cycle de vie")));
+  EXPECT_TRUE(shown[0].pages[0].texts().join('\n').contains(QStringLiteral("Atelier Exemple")));
+  // Without report windows nothing is printed, and the reason is given.
+  dm->setReportLauncher(nullptr);
+  EXPECT_FALSE(dm->ShowBitmapReport(filled(10, 10, Qt::red), "t", "s", nullptr, error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(shown.size(), 1u);
+}
+
+// The imported logo is checked, then copied as a BMP file to the customer-logo path; the picked file is not
+// used afterwards. A refused file leaves the previous logo.
+TEST_F(PictureServices, CustomerLogoIsCheckedAndCopiedIntoTheProgramsOwnFolder) {
+  QTemporaryDir picked;
+  const QString good = picked.filePath("logo.png");
+  ASSERT_TRUE(filled(64, 32, Qt::darkGreen).save(good, "PNG"));
+  const QString jpeg = picked.filePath("photo.jpeg.bmp");  // the content decides, not the name
+  ASSERT_TRUE(filled(40, 20, Qt::darkBlue).save(jpeg, "JPEG"));
+  const QString wide = picked.filePath("wide.png");
+  ASSERT_TRUE(filled(udmTharmel::kMaxCustomerLogoSide + 1, 8, Qt::red).save(wide, "PNG"));
+  const QString text = picked.filePath("notes.png");
+  {
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a picture\n");
+  }
+  const QString svg = picked.filePath("drawing.svg");
+  {
+    QFile f(svg);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>");
+  }
+  const QString target = udmTharmel::GetCustomerBmpPath();
+  ASSERT_FALSE(target.isEmpty());
+  ASSERT_TRUE(target.startsWith(folders.userFolder())) << target.toStdString();
+
+  struct Case {
+    QString file;
+    bool accepted;
+    QSize size;  // of the stored logo afterwards
+  };
+  const Case cases[] = {
+      {good, true, {64, 32}},
+      {text, false, {64, 32}},
+      {wide, false, {64, 32}},
+      {svg, false, {64, 32}},
+      {picked.filePath("missing.png"), false, {64, 32}},
+      {jpeg, true, {40, 20}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    QString error;
+    EXPECT_EQ(dm->ImportCustBMP(c.file, error), c.accepted);
+    EXPECT_EQ(error.isEmpty(), c.accepted) << error.toStdString();
+    EXPECT_EQ(QImageReader::imageFormat(target), "bmp");
+    EXPECT_EQ(QImage(target).size(), c.size);
+    EXPECT_EQ(udmTharmel::LoadCustomerBMP().size(), c.size);
+  }
+  EXPECT_EQ(dm->customerLogo().size(), QSize(40, 20));
+  QFile::remove(jpeg);
+  EXPECT_EQ(udmTharmel::LoadCustomerBMP().size(), QSize(40, 20));
+  // Without an imported logo the program folder's own one serves.
+  QFile::remove(target);
+  ASSERT_TRUE(filled(5, 5, Qt::gray).save(folders.program + udmTharmel::kFallbackCustomerLogo, "BMP"));
+  EXPECT_EQ(udmTharmel::LoadCustomerBMP().size(), QSize(5, 5));
+}
+
+// The introduction document and the help file are opened from the program folder for the interface language;
+// a missing one is reported to the user.
+TEST_F(PictureServices, IntroductionAndHelpOpenTheirDocumentOfTheProgramFolder) {
+  ShellTestFolders::write(folders.program + "pdf/OrmaDe.pdf", "%PDF-1.4");
+  ShellTestFolders::write(folders.program + "pdf/OrmaFr.pdf", "%PDF-1.4");
+  const QString program = QFileInfo(folders.program).canonicalFilePath() + '/';
+  const char* const expected[] = {"pdf/OrmaFr.pdf", "pdf/OrmaDe.pdf", "pdf/OrmaFr.pdf", "pdf/OrmaDe.pdf"};
+  for (int lang = 0; lang < 4; ++lang) {
+    SCOPED_TRACE(lang);
+    dm->dico()->SetActiveLang(lang);
+    opened.clear();
+    EXPECT_TRUE(dm->OpenIntroOrma());
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(program + expected[lang]));
+  }
+  EXPECT_TRUE(messages.isEmpty());
+  QFile::remove(folders.program + "pdf/OrmaDe.pdf");
+  dm->dico()->SetActiveLang(3);
+  opened.clear();
+  EXPECT_FALSE(dm->OpenIntroOrma());
+  EXPECT_TRUE(opened.isEmpty());
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_EQ(messages[0], dm->Translate("CatErrFlash", "Flash reader nécessaire"));
+
+  // The help file of the language, once it is there.
+  dm->dico()->SetActiveLang(1);
+  messages.clear();
+  const QString help = dm->HelpFileName();
+  EXPECT_TRUE(help.startsWith(folders.program)) << help.toStdString();
+  EXPECT_FALSE(dm->doOpenHelpCHM());
+  EXPECT_EQ(messages.size(), 1);
+  ShellTestFolders::write(help, "help");
+  opened.clear();
+  EXPECT_TRUE(dm->doOpenHelpCHM());
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened[0], QUrl::fromLocalFile(program + QFileInfo(help).fileName()));
+}
+
+// BlinkControl(control, 3): seven ticks, the light red after ticks 2, 4 and 6, the control's own colour
+// after 1, 3, 5 and 7, then the timer stops. A second control takes over and the first gets its colour back.
+TEST_F(PictureServices, ControlBlinksTheAskedNumberOfTimesAndEndsOnItsOwnColour) {
+  QLineEdit edit, other;
+  const QColor own = edit.palette().color(QPalette::Base);
+  ASSERT_NE(own, TdmTharmel::kBlinkColour);
+  dm->BlinkControl(nullptr, 3);
+  EXPECT_TRUE(!dm->blinkTimer() || !dm->blinkTimer()->isActive());
+  dm->BlinkControl(&edit, 3);
+  ASSERT_NE(dm->blinkTimer(), nullptr);
+  EXPECT_TRUE(dm->blinkTimer()->isActive());
+  EXPECT_EQ(dm->blinkTimer()->interval(), TdmTharmel::kBlinkIntervalMs);
+  QString seen;
+  int ticks = 0;
+  while (dm->blinkTimer()->isActive() && ticks < 20) {
+    dm->tmBlinkControlTimer();
+    ++ticks;
+    seen += edit.palette().color(QPalette::Base) == TdmTharmel::kBlinkColour ? 'R' : 'w';
+  }
+  EXPECT_EQ(ticks, 7);
+  EXPECT_EQ(seen, "wRwRwRw");
+  EXPECT_EQ(edit.palette().color(QPalette::Base), own);
+
+  dm->BlinkControl(&edit, 2);
+  dm->tmBlinkControlTimer();
+  dm->tmBlinkControlTimer();
+  EXPECT_EQ(edit.palette().color(QPalette::Base), TdmTharmel::kBlinkColour);
+  dm->BlinkControl(&other, 1);
+  EXPECT_EQ(edit.palette().color(QPalette::Base), own);
+  // The blinking control goes away: the timer stops at its next tick.
+  {
+    auto* gone = new QLineEdit;
+    dm->BlinkControl(gone, 5);
+    delete gone;
+  }
+  dm->tmBlinkControlTimer();
+  EXPECT_FALSE(dm->blinkTimer()->isActive());
+}
+
+}  // namespace
