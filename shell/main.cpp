@@ -3,9 +3,15 @@
 
 #include "uLCAReportShow.h"
 #include "uProgramEntry.h"
+#include "uTranslater.h"
+#include "udmTharmel.h"
 #include "ufmConcrete.h"
+#include "ufmGlazings.h"
 #include "ufmMain.h"
+#include "ufmMatDBExport.h"
+#include "ufmMaterialsDBSearch.h"
 #include "ufmOrmaOptions.h"
+#include "ufmTranslate.h"
 #include "utsProject.h"
 
 int main(int argc, char** argv) {
@@ -25,6 +31,25 @@ int main(int argc, char** argv) {
                                                     QString& name) {
             return EditCalcOptionsNamed(options, title, name, w);
           };
+        w->setActionHandler(QStringLiteral("ac__EditConstructions"), [w] {
+          auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel());
+          if (!dm) return;
+          TOrmaCalcOptions opts = dm->DefaultORMAopts();
+          EditConstructionLibrary(opts, w);
+          dm->updateDefaultOrmaOptions(opts);
+        });
+        w->setActionHandler(QStringLiteral("ac__ConstructionExportLib"), [w] { MatDBExport(w); });
+        w->setActionHandler(QStringLiteral("ac__EditGlazings"), [w] { ShowGlazings(nullptr, w); });
+        // Developer mode: the dictionary editor, then every open form in the edited texts and the
+        // dictionary written back (through a temporary file).
+        RegisterDictionaryEditor();
+        w->setActionHandler(QStringLiteral("ac__OptionsLangEdit"), [] {
+          auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel());
+          if (!dm || !dm->dico() || !dm->ShowAndSaveDico()) return;
+          dm->dico()->EditTranslations();
+          dm->dico()->TranslateAllForms();
+          dm->SaveDico();
+        });
         return window;
       },
       {},

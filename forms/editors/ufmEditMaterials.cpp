@@ -42,6 +42,7 @@
 #include "uConstructionDrawing.h"
 #include "uConstructionMaterial.h"
 #include "uConstructionString.h"
+#include "uEditorTexts.h"
 #include "uHelpers.h"
 #include "uHelpersGuid.h"
 #include "uIFCexport.h"
@@ -70,18 +71,8 @@ TLayerMaterialChooser& materialChooser() {
   return chooser;
 }
 
-QString translated(const char* id, const char* defaultText) {
-  const QString def = QString::fromUtf8(defaultText);
-  TTharmelServices* s = dmTharmel();
-  return s ? s->Translate(QString::fromLatin1(id), def) : def;
-}
-
-QString translatedNM(const char* id, const char* defaultText) {
-  const QString def = QString::fromUtf8(defaultText);
-  TTharmelServices* s = dmTharmel();
-  return s ? s->TranslateNM(QString::fromLatin1(id), def) : def;
-}
-
+using editortexts::translated;
+using editortexts::translatedNM;
 // ---- numeric fields: one place to make and read them ----
 
 QLineEdit* newNumericEdit(QWidget* parent, const QString& name) {

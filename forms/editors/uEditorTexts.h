@@ -1,0 +1,25 @@
+#pragma once
+
+// The texts of the editors and library dialogs: an identifier and its French default, looked up by the
+// central data module (the default when there is none). translated asks for the manual text ("manual_" +
+// identifier), translatedNM for the identifier as given.
+
+#include <QString>
+
+#include "uTharmelServices.h"
+
+namespace editortexts {
+
+inline QString translated(const char* id, const char* defaultText) {
+  const QString def = QString::fromUtf8(defaultText);
+  TTharmelServices* s = dmTharmel();
+  return s ? s->Translate(QString::fromLatin1(id), def) : def;
+}
+
+inline QString translatedNM(const char* id, const char* defaultText) {
+  const QString def = QString::fromUtf8(defaultText);
+  TTharmelServices* s = dmTharmel();
+  return s ? s->TranslateNM(QString::fromLatin1(id), def) : def;
+}
+
+}  // namespace editortexts

@@ -1,0 +1,355 @@
+#include "ufmGlazings.h"
+
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+#include "uEditorTexts.h"
+#include "uGlazing.h"
+#include "uHelpers.h"
+#include "uNumericEdit.h"
+#include "uShellLibraries.h"
+#include "uTharmelServices.h"
+#include "uTranslater.h"
+#include "udmTharmel.h"
+
+namespace {
+
+constexpr double kMaxU = 100;  // W/(m2 K)
+constexpr int kNormCount = 3;
+const QColor kLockedColour(0xFF, 0xD0, 0xD0);
+
+using editortexts::translated;
+TNumericEdit* numberEdit(QWidget* parent, const char* name, bool integer = false) {
+  auto* ed = new TNumericEdit(parent);
+  ed->setObjectName(QString::fromLatin1(name));
+  ed->SetValueType(integer ? vtInteger : vtFloat);
+  ed->SetFloatFormat(ffGeneral);
+  ed->setAlignment(Qt::AlignRight);
+  return ed;
+}
+
+QString number(long double v) {
+  return QLocale().toString(double(v), 'g', 6);
+}
+
+}  // namespace
+
+TGlazing* ShowGlazings(TGlazing* glazing, QWidget* parent, TGlazingList* list) {
+  TfmGlazings form(parent, list);
+  if (glazing) form.SetSelectedGlazing(glazing);
+  form.exec();
+  return form.SelectedGlazing();
+}
+
+TfmGlazings::TfmGlazings(QWidget* parent, TGlazingList* list) : QDialog(parent), FList(list) {
+  setObjectName(QStringLiteral("fmGlazings"));
+  setWindowTitle(QStringLiteral("Vitrages, isolations translucides, capteurs"));
+  if (!FList)
+    if (auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel())) FList = dm->GlazingList().glazingList();
+  auto* root = new QVBoxLayout(this);
+  grGlazings = new QTableWidget(this);
+  grGlazings->setObjectName(QStringLiteral("grGlazings"));
+  grGlazings->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grGlazings->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grGlazings->setSelectionMode(QAbstractItemView::SingleSelection);
+  grGlazings->setColumnCount(9);
+  grGlazings->setHorizontalHeaderLabels({QStringLiteral("Supplier"), QStringLiteral("Name"),
+                                         QStringLiteral("Ug"), QStringLiteral("Gp"), QStringLiteral("TLum"),
+                                         QStringLiteral("RLum"), QStringLiteral("Qi"),
+                                         QStringLiteral("Norme"), QStringLiteral("Locked")});
+  grGlazings->horizontalHeader()->setStretchLastSection(true);
+  grGlazings->verticalHeader()->setVisible(false);
+  grGlazings->setSortingEnabled(false);
+  root->addWidget(grGlazings, 1);
+
+  auto* panel = new QWidget(this);
+  panel->setObjectName(QStringLiteral("paBottom"));
+  auto* pl = new QHBoxLayout(panel);
+  auto* values = new QFormLayout;
+  edU = numberEdit(panel, "edU");
+  edGg = numberEdit(panel, "edGg");
+  edGp = numberEdit(panel, "edGp");
+  edTLum = numberEdit(panel, "edTLum");
+  edRLum = numberEdit(panel, "edRLum");
+  edQi = numberEdit(panel, "edQi");
+  edThick = numberEdit(panel, "edThick");
+  edNbGlz = numberEdit(panel, "edNbGlz", true);
+  edSupplier = new QLineEdit(panel);
+  edSupplier->setObjectName(QStringLiteral("edSupplier"));
+  edGas = new QLineEdit(panel);
+  edGas->setObjectName(QStringLiteral("edGas"));
+  edRef = new QLineEdit(panel);
+  edRef->setObjectName(QStringLiteral("edRef"));
+  edRef->setReadOnly(true);
+  values->addRow(QStringLiteral("Ug [W/(m²·K)]"), edU);
+  values->addRow(QStringLiteral("g [-]"), edGg);
+  values->addRow(QStringLiteral("gp [-]"), edGp);
+  values->addRow(QStringLiteral("TLum [-]"), edTLum);
+  values->addRow(QStringLiteral("RLum [-]"), edRLum);
+  values->addRow(QStringLiteral("Qi [-]"), edQi);
+  auto* more = new QFormLayout;
+  more->addRow(translated("glzSupplier", "Fabricant"), edSupplier);
+  more->addRow(translated("glzThick", "Epaisseur [mm]"), edThick);
+  more->addRow(translated("glzNbPanes", "Nombre de vitres"), edNbGlz);
+  more->addRow(translated("glzGas", "Gaz"), edGas);
+  more->addRow(translated("glzRef", "Référence"), edRef);
+  rgNormes = new QGroupBox(QStringLiteral("Normes de vitrage"), panel);
+  rgNormes->setObjectName(QStringLiteral("rg__Normes"));
+  auto* nl = new QVBoxLayout(rgNormes);
+  bgNormes = new QButtonGroup(this);
+  const char* norms[kNormCount] = {"Autre normes", "EN673/EN410", "EN673/DIN67507"};
+  for (int i = 0; i < kNormCount; ++i) {
+    auto* rb = new QRadioButton(QString::fromLatin1(norms[i]), rgNormes);
+    rb->setObjectName(QStringLiteral("rbNorme%1").arg(i));
+    bgNormes->addButton(rb, i);
+    nl->addWidget(rb);
+  }
+  auto* types = new QGroupBox(QStringLiteral("Types de vitrage"), panel);
+  types->setObjectName(QStringLiteral("gb__GlazingTypes"));
+  auto* tl = new QVBoxLayout(types);
+  ckGlazing = new QCheckBox(QStringLiteral("Vitrages"), types);
+  ckGlazing->setObjectName(QStringLiteral("ck__Glazings"));
+  ckTransparentInsulation = new QCheckBox(QStringLiteral("Isolations translucides"), types);
+  ckTransparentInsulation->setObjectName(QStringLiteral("ck__TransparentInsulations"));
+  ckCollector = new QCheckBox(QStringLiteral("Capteurs"), types);
+  ckCollector->setObjectName(QStringLiteral("ck__Collectors"));
+  tl->addWidget(ckGlazing);
+  tl->addWidget(ckTransparentInsulation);
+  tl->addWidget(ckCollector);
+  auto* side = new QVBoxLayout;
+  side->addWidget(rgNormes);
+  side->addWidget(types);
+  sgNames = new QTableWidget(panel);
+  sgNames->setObjectName(QStringLiteral("sgNames"));
+  sgNames->setColumnCount(2);
+  sgNames->horizontalHeader()->setVisible(false);
+  sgNames->verticalHeader()->setVisible(false);
+  sgNames->horizontalHeader()->setStretchLastSection(true);
+  TTranslater* dico = FList ? FList->Dico() : nullptr;
+  const int langs = dico ? int(dico->Langsdef().size()) : (FList ? int(FList->LangCodes().size()) : 0);
+  sgNames->setRowCount(langs);
+  for (int i = 0; i < langs; ++i) {
+    auto* item = new QTableWidgetItem(dico ? dico->GetLangDesc(i) : FList->LangCodes().value(i));
+    item->setFlags(Qt::ItemIsEnabled);
+    sgNames->setItem(i, 0, item);
+    sgNames->setItem(i, 1, new QTableWidgetItem);
+  }
+  pl->addLayout(values);
+  pl->addLayout(more);
+  pl->addLayout(side);
+  pl->addWidget(sgNames, 1);
+  root->addWidget(panel);
+
+  auto* box = new QDialogButtonBox(this);
+  bb__Add = box->addButton(QStringLiteral("&Ajouter"), QDialogButtonBox::ActionRole);
+  bb__Add->setObjectName(QStringLiteral("bb__Add"));
+  bb__Modify = box->addButton(QStringLiteral("&Modifier"), QDialogButtonBox::ActionRole);
+  bb__Modify->setObjectName(QStringLiteral("bb__Modify"));
+  bbOk = box->addButton(QStringLiteral("&Ok"), QDialogButtonBox::ActionRole);
+  bbOk->setObjectName(QStringLiteral("bb__Ok"));
+  bbCancel = box->addButton(QStringLiteral("&Annuler"), QDialogButtonBox::ActionRole);
+  bbCancel->setObjectName(QStringLiteral("bb__Cancel"));
+  bbClose = box->addButton(QStringLiteral("&Fermer"), QDialogButtonBox::RejectRole);
+  bbClose->setObjectName(QStringLiteral("bb__Close"));
+  root->addWidget(box);
+  connect(bb__Add, &QPushButton::clicked, this, [this] { Add(); });
+  connect(bb__Modify, &QPushButton::clicked, this, [this] { Modify(); });
+  connect(bbOk, &QPushButton::clicked, this, [this] { Post(); });
+  connect(bbCancel, &QPushButton::clicked, this, [this] { CancelEdit(); });
+  connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);
+  connect(grGlazings, &QTableWidget::currentCellChanged, this, [this] {
+    if (!FEditing) showCurrent();
+  });
+  connect(grGlazings, &QTableWidget::cellDoubleClicked, this, [this] {
+    if (bb__Modify->isEnabled()) Modify();
+  });
+  connect(sgNames, &QTableWidget::itemChanged, this, [this] { updateState(); });
+  if (TTharmelServices* s = dmTharmel())
+    if (TTranslater* d = s->dico()) d->TranslateForm(this);
+  fillGrid();
+  if (grGlazings->rowCount() > 0) grGlazings->setCurrentCell(0, 1);
+  showCurrent();
+  resize(900, 620);
+}
+
+void TfmGlazings::fillGrid() {
+  FRows.clear();
+  for (int i = 0; FList && i < FList->count(); ++i) FRows.push_back(FList->Glazing(i));
+  const int lang = FList ? FList->ActiveLang() : 0;
+  std::stable_sort(FRows.begin(), FRows.end(), [lang](const TGlazing* a, const TGlazing* b) {
+    return a->GetTranslatedName(lang).compare(b->GetTranslatedName(lang), Qt::CaseInsensitive) < 0;
+  });
+  const QSignalBlocker block(grGlazings);
+  grGlazings->setRowCount(int(FRows.size()));
+  for (int r = 0; r < int(FRows.size()); ++r) {
+    const TGlazing* g = FRows[std::size_t(r)];
+    const bool locked = g->FsrcType != kGlzSrcUser;
+    const QStringList cells{
+        g->FSupplier,        g->GetTranslatedName(lang), number(g->FData.Kie),
+        number(g->FData.Gp), number(g->FData.TLum),      number(g->FData.RLum),
+        number(g->FData.Qi), FList->Norme(g->FIdNorme),  locked ? QStringLiteral("✓") : QString()};
+    for (int c = 0; c < cells.size(); ++c) {
+      auto* item = new QTableWidgetItem(cells[c]);
+      if (locked) item->setBackground(kLockedColour);
+      grGlazings->setItem(r, c, item);
+    }
+  }
+}
+
+TGlazing* TfmGlazings::SelectedGlazing() const {
+  const int r = grGlazings->currentRow();
+  return r >= 0 && r < int(FRows.size()) ? FRows[std::size_t(r)] : nullptr;
+}
+
+void TfmGlazings::SetSelectedGlazing(TGlazing* glazing) {
+  for (int r = 0; r < int(FRows.size()); ++r)
+    if (FRows[std::size_t(r)] == glazing) {
+      grGlazings->setCurrentCell(r, 1);
+      showCurrent();
+      return;
+    }
+}
+
+void TfmGlazings::showCurrent() {
+  const TGlazing* g = FEditing && FInserting ? nullptr : SelectedGlazing();
+  const QSignalBlocker block(sgNames);
+  auto setNum = [](TNumericEdit* ed, long double v) { ed->SetValue(v); };
+  setNum(edU, g ? g->FData.Kie : 0);
+  setNum(edGg, g ? g->FData.Gg : 0);
+  setNum(edGp, g ? g->FData.Gp : 0);
+  setNum(edTLum, g ? g->FData.TLum : 0);
+  setNum(edRLum, g ? g->FData.RLum : 0);
+  setNum(edQi, g ? g->FData.Qi : 0);
+  setNum(edThick, g ? g->FData.Thick : 0);
+  setNum(edNbGlz, g ? g->FNbGlz : 0);
+  edSupplier->setText(g ? g->FSupplier : QString());
+  edGas->setText(g ? g->FGas : QString());
+  edRef->setText(g ? g->FUqName : QString());
+  if (QAbstractButton* b = bgNormes->button(g ? g->FIdNorme : 0)) b->setChecked(true);
+  const int type = g ? g->FData.Type_GLZ : kGlzKindGlazing;
+  ckGlazing->setChecked(type & kGlzKindGlazing);
+  ckTransparentInsulation->setChecked(type & kGlzKindTransparentInsulation);
+  ckCollector->setChecked(type & kGlzKindCollector);
+  for (int i = 0; i < sgNames->rowCount(); ++i)
+    sgNames->item(i, 1)->setText(g ? g->GetTranslatedName(i) : QString());
+  updateState();
+}
+
+bool TfmGlazings::namesComplete() const {
+  for (int i = 0; i < sgNames->rowCount(); ++i)
+    if (TrimBlanks(sgNames->item(i, 1)->text()).isEmpty()) return false;
+  return true;
+}
+
+void TfmGlazings::updateState() {
+  for (QWidget* w : std::initializer_list<QWidget*>{edU, edGg, edGp, edTLum, edRLum, edQi, edThick, edNbGlz,
+                                                    edSupplier, edGas, rgNormes, ckGlazing,
+                                                    ckTransparentInsulation, ckCollector, sgNames})
+    w->setEnabled(FEditing);
+  bbOk->setVisible(FEditing);
+  bbCancel->setVisible(FEditing);
+  bbClose->setVisible(!FEditing);
+  grGlazings->setEnabled(!FEditing);
+  const TGlazing* g = SelectedGlazing();
+  bb__Modify->setEnabled(!FEditing && g && g->FsrcType == kGlzSrcUser);
+  bb__Add->setEnabled(!FEditing && FList);
+  bbOk->setEnabled(FEditing && namesComplete());
+}
+
+void TfmGlazings::Add() {
+  if (FEditing || !FList) return;
+  FEditing = FInserting = true;
+  showCurrent();
+  sgNames->setFocus();
+}
+
+bool TfmGlazings::Modify() {
+  const TGlazing* g = SelectedGlazing();
+  if (FEditing || !g || g->FsrcType != kGlzSrcUser) return false;
+  FEditing = true;
+  FInserting = false;
+  updateState();
+  sgNames->setFocus();
+  return true;
+}
+
+void TfmGlazings::CancelEdit() {
+  FEditing = FInserting = false;
+  showCurrent();
+}
+
+bool TfmGlazings::Post() {
+  if (!FEditing || !namesComplete()) return false;
+  struct TRange {
+    TNumericEdit* ed;
+    const char* name;
+    double max;
+  };
+  for (const TRange& r : {TRange{edU, "Ug", kMaxU}, TRange{edGg, "g", 1}, TRange{edGp, "gp", 1},
+                          TRange{edTLum, "TLum", 1}, TRange{edRLum, "RLum", 1}}) {
+    const double v = double(r.ed->Value());
+    if (!r.ed->IsValid() || v < 0 || v > r.max) {
+      FLastMessage = translated("GlzValueOutOfRange", "La valeur de %s doit être entre 0 et %d.")
+                         .replace(QLatin1String("%s"), QLatin1String(r.name))
+                         .replace(QLatin1String("%d"), QLocale().toString(r.max));
+      if (TTharmelServices* s = dmTharmel())
+        s->MessageDlgEx(QString(), FLastMessage, TMsgDlgType::mtError, mbOK, 0);
+      r.ed->setFocus();
+      return false;
+    }
+  }
+  // The values go into a copy first: the catalogue's entry changes only once the file holds it.
+  TGlazing edited(FList);
+  TGlazing* target = FInserting ? nullptr : SelectedGlazing();
+  if (target) edited = *target;
+  if (!target) {
+    edited.FUqName = TGlazing::GetNewUqName();
+    edited.FsrcType = kGlzSrcUser;
+  }
+  for (int i = 0; i < sgNames->rowCount() && i < edited.FDisplayList.size(); ++i)
+    edited.FDisplayList[i] = TrimBlanks(sgNames->item(i, 1)->text());
+  edited.FGas = edGas->text();
+  edited.FSupplier = edSupplier->text();
+  edited.FIdNorme = std::max(0, bgNormes->checkedId());
+  edited.FNbGlz = int(edNbGlz->Value());
+  edited.FData.Kie = edU->Value();
+  edited.FData.Gg = edGg->Value();
+  edited.FData.Gp = edGp->Value();
+  edited.FData.TLum = edTLum->Value();
+  edited.FData.RLum = edRLum->Value();
+  edited.FData.Qi = edQi->Value();
+  edited.FData.Thick = edThick->Value();
+  edited.FData.Type_GLZ = (ckGlazing->isChecked() ? kGlzKindGlazing : 0) |
+                          (ckTransparentInsulation->isChecked() ? kGlzKindTransparentInsulation : 0) |
+                          (ckCollector->isChecked() ? kGlzKindCollector : 0);
+  try {
+    FList->SaveToGlazingLibrary(edited);
+  } catch (const std::exception& e) {
+    FLastMessage = QString::fromUtf8(e.what());
+    if (TTharmelServices* s = dmTharmel())
+      s->MessageDlgEx(QString(), FLastMessage, TMsgDlgType::mtError, mbOK, 0);
+    return false;
+  }
+  if (target) {
+    *target = edited;
+  } else {
+    auto glazing = std::make_unique<TGlazing>(edited);
+    target = glazing.get();
+    FList->Add(std::move(glazing));
+  }
+  FLastPostedGlz = target;
+  FEditing = FInserting = false;
+  fillGrid();
+  SetSelectedGlazing(FLastPostedGlz);
+  showCurrent();
+  return true;
+}

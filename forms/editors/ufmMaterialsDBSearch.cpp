@@ -1,0 +1,1403 @@
+#include "ufmMaterialsDBSearch.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTextStream>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include "uConstruction.h"
+#include "uConstructionCalc.h"
+#include "uConstructionDrawing.h"
+#include "uConstructionString.h"
+#include "uEditorTexts.h"
+#include "uHelpers.h"
+#include "uHelpersGuid.h"
+#include "uHttpClient.h"
+#include "uMatDBLayers.h"
+#include "uMatDBMaterials.h"
+#include "uMaterialList.h"
+#include "uOrmaCalcOptions.h"
+#include "uOrmaItem.h"
+#include "uOrmaProject.h"
+#include "uProjectMaterials.h"
+#include "uProjectServices.h"
+#include "uProxyParams.h"
+#include "uTharmelServices.h"
+#include "uTranslater.h"
+#include "udmTharmel.h"
+#include "ufmLoadImages.h"
+#include "uuue.h"
+
+namespace {
+
+constexpr double kCM1Depth = 0.1;  // m
+constexpr double kCM2Depth = 0.03;
+constexpr int kCatalogueSections = 999;
+constexpr double kMillimetres = 1000;
+constexpr int kSortColour = 0xF7F7F7;
+constexpr char kConfigSection[] = "config";
+constexpr char kFilterKey[] = "MaterialsDBSearch";
+constexpr char kCustomConsRef[] = "Custom";
+constexpr char kMaterialsBegin[] = "BEGIN MATERIALS";
+constexpr char kLCAReadyGuid[] = "00000000-0000-0000-0000-000000000001";
+constexpr int kKindsAll = 0;
+constexpr int kNoCountryIndex = 0;
+constexpr int kImageWidth = 240;
+constexpr int kCacheDigestForm = 1;  // 32 lower-case hexadecimal digits
+
+// Thickness presets (mm): minimum, maximum.
+constexpr double kPresets[5][2] = {{0, 0}, {0, 100}, {100, 200}, {200, 300}, {300, 0}};
+
+using editortexts::translated;
+using editortexts::translatedNM;
+// The captions of the open project's construction elements that use the library record (identifiers
+// compared ignoring case); empty without project.
+QStringList elementsOfProjectUsing(const QString& id) {
+  auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel());
+  TOrmaProject* project = dm ? dm->project() : nullptr;
+  QStringList names;
+  for (int i = 0; project && i < project->ItemsCount(); ++i) {
+    TOrmaItem* item = project->Items(i);
+    QList<const TProjectMatDB*> used;
+    item->FillUsedMaterialsDB(used);
+    for (const TProjectMatDB* record : used)
+      if (record->id().compare(id, Qt::CaseInsensitive) == 0) {
+        names << item->caption();
+        break;
+      }
+  }
+  return names;
+}
+
+TLibraryBrowserHooks defaultHooks() {
+  return {elementsOfProjectUsing, [] {
+            auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel());
+            return dm ? dm->ApplicationOwner() : QString();
+          }};
+}
+
+TLibraryBrowserHooks& hooks() {
+  static TLibraryBrowserHooks h = defaultHooks();
+  return h;
+}
+
+TMaterialList* programRegistry() {
+  auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel());
+  return dm ? dm->MaterialList().materialList() : nullptr;
+}
+
+int activeLang() {
+  TTharmelServices* s = dmTharmel();
+  TTranslater* dico = s ? s->dico() : nullptr;
+  return dico ? dico->ActiveLang() : 0;
+}
+
+QString activeLangName(TMaterialList* registry) {
+  TTranslater* dico = registry ? registry->Dico() : nullptr;
+  if (!dico) {
+    TTharmelServices* s = dmTharmel();
+    dico = s ? s->dico() : nullptr;
+  }
+  return dico ? dico->ActiveLangName() : QStringLiteral("fr");
+}
+
+double asDouble(const QVariant& v) {
+  bool ok = false;
+  const double d = v.toDouble(&ok);
+  return ok ? d : 0;
+}
+
+// The filter's name text upper-cased for the letters a to z only.
+QString upperAZ(const QString& s) {
+  QString r = s;
+  for (QChar& c : r)
+    if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - 32);
+  return r;
+}
+
+// The items joined by commas; an item with a blank, comma, quote or control character is double-quoted
+// with inner quotes doubled (SplitCommaText reads it back).
+QString commaText(const QStringList& items) {
+  QStringList out;
+  for (const QString& item : items) {
+    bool quote = item.isEmpty();
+    for (QChar c : item) quote = quote || c <= u' ' || c == u',' || c == u'"';
+    out << (quote ? u'"' + QString(item).replace(u'"', QStringLiteral("\"\"")) + u'"' : item);
+  }
+  return out.join(u',');
+}
+
+// The cache name of a catalogue picture: the MD5 digest text of its address and a short extension ("." and 1
+// to 5 letters or digits); empty for any other extension, so that no name taken from data leaves the cache.
+QString catalogueCacheName(const QString& url, const QString& extension) {
+  static const QRegularExpression ext(QStringLiteral("^\\.[A-Za-z0-9]{1,5}$"));
+  if (!ext.match(extension).hasMatch()) return QString();
+  return QString::fromLatin1(MD5OfString(url, kCacheDigestForm)) + extension;
+}
+
+// The record's only name, for every language and country: a name set by the user replaces the names of
+// the languages, which would otherwise still be shown in their place.
+void setSingleName(TBasicMaterialDB& record, const QString& name) {
+  if (TOMatdb_information* info = record.information()) info->Names.clear();
+  record.addName(QString(), QString(), name);
+}
+
+QString number(double v, int decimals) {
+  return QLocale().toString(v, 'f', decimals);
+}
+
+}  // namespace
+
+void SetLibraryBrowserHooks(TLibraryBrowserHooks h) {
+  hooks() = h.elementsUsing || h.ownerName ? std::move(h) : defaultHooks();
+}
+
+const TLibraryBrowserHooks& LibraryBrowserHooks() {
+  return hooks();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Entry points
+
+bool SearchConstructions(TOrmaCalcOptions& Options, QString& ConsOrVariationId, bool& MetalCladding,
+                         TMaterialEditInfo& EditInfo, QWidget* parent, TMaterialList* registry) {
+  TfmMaterialsDBSearch form(parent, registry);
+  form.matEditInfo() = EditInfo;
+  form.setup(fmFullSearchMode, Options, ConsOrVariationId);
+  const bool ok = form.exec() == QDialog::Accepted && form.selectedEntry();
+  if (ok) {
+    ConsOrVariationId = form.consOrVariationId();
+    EditInfo = form.matEditInfo();
+    MetalCladding = form.metalCladding();
+  }
+  const TOrmaCalcOptions& back = form.calcOptions();
+  if (!Options.options.contains(ormaOOpt_readonly)) Options = back;
+  Options.isUserResistances = back.isUserResistances;
+  Options.userRsi = back.userRsi;
+  Options.userRse = back.userRse;
+  return ok;
+}
+
+bool SelectConstruction(TOrmaCalcOptions Options, bool SingleSection, TBasicMaterialDB*& Selected,
+                        QString& ConsId, QWidget* parent, TMaterialList* registry) {
+  Selected = nullptr;
+  ConsId.clear();
+  Options.options.include(ormaOOpt_readonly);
+  TfmMaterialsDBSearch form(parent, registry);
+  form.setup(fmSearchConstructionMode, Options, QString(), SingleSection ? 1 : 0);
+  if (form.exec() == QDialog::Accepted && form.resultSelectedMat() &&
+      form.resultSelectedMat()->getMaterialType() == mdbmatTypeConstruction) {
+    Selected = form.resultSelectedMat();
+    ConsId = Selected->id;
+  }
+  return Selected != nullptr;
+}
+
+void EditConstructionLibrary(TOrmaCalcOptions& Options, QWidget* parent, TMaterialList* registry) {
+  TfmMaterialsDBSearch form(parent, registry);
+  form.setup(fmEditMode, Options, QString());
+  form.exec();
+  if (!Options.options.contains(ormaOOpt_readonly)) Options = form.calcOptions();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Form
+
+TfmMaterialsDBSearch::TfmMaterialsDBSearch(QWidget* parent, TMaterialList* registry) : QDialog(parent) {
+  setObjectName(QStringLiteral("fmMaterialsDBSearch"));
+  setWindowTitle(QStringLiteral("Recherche dans la base des constructions"));
+  FRegistry = registry ? registry : programRegistry();
+  if (TTharmelServices* s = dmTharmel())
+    FInitialFilterAsString =
+        s->GetConfString(QLatin1String(kFilterKey), QString(), QLatin1String(kConfigSection));
+  FCalcOptions.options.include(ormaOOpt_readonly);
+  FMatEditInfo.MaterialsDBKindUsage.set();
+  FMatEditInfo.DisplayMaterialsDBKindUsage = true;
+  buildControls();
+  if (TTharmelServices* s = dmTharmel())
+    if (TTranslater* dico = s->dico()) dico->TranslateForm(this);
+  AfterTranslate();
+}
+
+TfmMaterialsDBSearch::~TfmMaterialsDBSearch() = default;
+
+void TfmMaterialsDBSearch::buildControls() {
+  auto* root = new QVBoxLayout(this);
+  auto* menuBar = new QMenuBar(this);
+  menuBar->setObjectName(QStringLiteral("mmMain"));
+  root->setMenuBar(menuBar);
+  meConstructions = menuBar->addMenu(QStringLiteral("&Constructions"));
+  meConstructions->setObjectName(QStringLiteral("me__Constructions"));
+  auto action = [this](const char* name, const char* caption) {
+    auto* a = new QAction(QString::fromUtf8(caption), this);
+    a->setObjectName(QString::fromLatin1(name));
+    meConstructions->addAction(a);
+    return a;
+  };
+  ac__ConstructionAdd = action("ac__ConstructionAdd", "&Ajouter");
+  ac__ConstructionEdit = action("ac__ConstructionEdit", "&Modifier");
+  ac__ConstructionCopy = action("ac__ConstructionCopy", "&Dupliquer");
+  ac__ConstructionDelete = action("ac__ConstructionDelete", "&Supprimer");
+  meConstructions->addSeparator();
+  ac__ConstructionExport = action("ac__ConstructionExport", "&Exporter...");
+  ac__ConstructionImport = action("ac__ConstructionImport", "Importer...");
+  meConstructions->addSeparator();
+  ac__UpdateAllImages = action("ac__UpdateAllImages", "Télécharger les images des catalogues...");
+  connect(ac__ConstructionAdd, &QAction::triggered, this, [this] { ConstructionAdd(); });
+  connect(ac__ConstructionEdit, &QAction::triggered, this, [this] { ConstructionEdit(); });
+  connect(ac__ConstructionCopy, &QAction::triggered, this, [this] { ConstructionCopy(); });
+  connect(ac__ConstructionDelete, &QAction::triggered, this, [this] { ConstructionDelete(); });
+  const QString filter = QStringLiteral("Orma constructions (*.orma)");
+  connect(ac__ConstructionExport, &QAction::triggered, this, [this, filter] {
+    const QString f = QFileDialog::getSaveFileName(this, QString(), QString(), filter);
+    if (!f.isEmpty()) ExportConstruction(f);
+  });
+  connect(ac__ConstructionImport, &QAction::triggered, this, [this, filter] {
+    const QString f = QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+    if (!f.isEmpty()) ImportConstructions(f);
+  });
+  connect(ac__UpdateAllImages, &QAction::triggered, this, [this] { UpdateAllImages(); });
+
+  // Filter row.
+  auto* filterBox = new QWidget(this);
+  auto* fl = new QHBoxLayout(filterBox);
+  fl->setContentsMargins(0, 0, 0, 0);
+  edFind = new QLineEdit(filterBox);
+  edFind->setObjectName(QStringLiteral("edFind"));
+  edFind->setClearButtonEnabled(true);
+  cbCountry = new QComboBox(filterBox);
+  cbCountry->setObjectName(QStringLiteral("cbCountry"));
+  cb__MatDBKindsList = new QComboBox(filterBox);
+  cb__MatDBKindsList->setObjectName(QStringLiteral("cb__MatDBKindsList"));
+  cb__MatDBKindsList->addItems({QStringLiteral("Tous"), QStringLiteral("Plafonds"), QStringLiteral("Murs"),
+                                QStringLiteral("Planchers"), QStringLiteral("Portes")});
+  seThickMin = new QDoubleSpinBox(filterBox);
+  seThickMin->setObjectName(QStringLiteral("seThickMin"));
+  seThickMax = new QDoubleSpinBox(filterBox);
+  seThickMax->setObjectName(QStringLiteral("seThickMax"));
+  for (QDoubleSpinBox* sb : {seThickMin, seThickMax}) {
+    sb->setRange(0, 10000);
+    sb->setDecimals(0);
+    sb->setSuffix(QStringLiteral(" mm"));
+  }
+  seNbSectionsMax = new QSpinBox(filterBox);
+  seNbSectionsMax->setObjectName(QStringLiteral("seNbSectionsMax"));
+  seNbSectionsMax->setVisible(false);
+  bbThickness = new QPushButton(QStringLiteral("Epaisseur..."), filterBox);
+  bbThickness->setObjectName(QStringLiteral("bb__Thickness"));
+  auto* presets = new QMenu(bbThickness);
+  const char* presetNames[] = {"meThickLimNone", "meThickLim1", "meThickLim2", "meThickLim3", "meThickLim4"};
+  for (int tag = 0; tag < 5; ++tag) {
+    QAction* a = presets->addAction(QString());
+    a->setObjectName(QString::fromLatin1(presetNames[tag]));
+    connect(a, &QAction::triggered, this, [this, tag] { SetThicknessPreset(tag); });
+  }
+  bbThickness->setMenu(presets);
+  bbClearFilter = new QPushButton(QStringLiteral("Effacer filtre"), filterBox);
+  bbClearFilter->setObjectName(QStringLiteral("bb__ClearFilter"));
+  connect(bbClearFilter, &QPushButton::clicked, this, [this] {
+    FilterFromString(QString());
+    ApplyFilter();
+  });
+  fl->addWidget(edFind, 3);
+  fl->addWidget(cbCountry);
+  fl->addWidget(cb__MatDBKindsList);
+  fl->addWidget(seThickMin);
+  fl->addWidget(seThickMax);
+  fl->addWidget(bbThickness);
+  fl->addWidget(bbClearFilter);
+  root->addWidget(filterBox);
+
+  auto* split = new QSplitter(this);
+  split->setObjectName(QStringLiteral("spMain"));
+  auto* left = new QWidget(split);
+  auto* ll = new QVBoxLayout(left);
+  ll->setContentsMargins(0, 0, 0, 0);
+  vtMaterials = new QTreeWidget(left);
+  vtMaterials->setObjectName(QStringLiteral("vtMaterials"));
+  vtMaterials->setColumnCount(ColumnCount);
+  vtMaterials->setRootIsDecorated(false);
+  vtMaterials->setSortingEnabled(true);
+  vtMaterials->setAlternatingRowColors(true);
+  vtMaterials->header()->setSortIndicatorShown(true);
+  vtMaterials->setColumnWidth(colName, fontMetrics().averageCharWidth() * 40);
+  cklReferences = new QListWidget(left);
+  cklReferences->setObjectName(QStringLiteral("cklReferences"));
+  cklReferences->setMaximumHeight(fontMetrics().height() * 6);
+  ll->addWidget(vtMaterials, 1);
+  ll->addWidget(cklReferences);
+
+  pcRight = new QStackedWidget(split);
+  pcRight->setObjectName(QStringLiteral("pcRight"));
+  tsConstruction = new QWidget(pcRight);
+  tsConstruction->setObjectName(QStringLiteral("tsConstruction"));
+  auto* cl = new QVBoxLayout(tsConstruction);
+  pbDraw = new TConstructionDrawing(tsConstruction);
+  pbDraw->setObjectName(QStringLiteral("pbDraw"));
+  vtConstruction = new QTreeWidget(tsConstruction);
+  vtConstruction->setObjectName(QStringLiteral("vtConstruction"));
+  vtConstruction->setColumnCount(3);
+  cl->addWidget(pbDraw, 1);
+  cl->addWidget(vtConstruction, 1);
+  pcRight->addWidget(tsConstruction);
+
+  tsBTK = new QWidget(pcRight);
+  tsBTK->setObjectName(QStringLiteral("tsBTK"));
+  auto* bl = new QVBoxLayout(tsBTK);
+  pc__btk = new QTabWidget(tsBTK);
+  pc__btk->setObjectName(QStringLiteral("pc__btk"));
+  ts__btkGlobalInfo = new QWidget(pc__btk);
+  ts__btkGlobalInfo->setObjectName(QStringLiteral("ts__btkGlobalInfo"));
+  auto* gl = new QVBoxLayout(ts__btkGlobalInfo);
+  imBTK = new QLabel(ts__btkGlobalInfo);
+  imBTK->setObjectName(QStringLiteral("imBTK"));
+  imBTK->setAlignment(Qt::AlignCenter);
+  bb__DownloadImage =
+      new QPushButton(QStringLiteral("Télécharger l'image \r\ndepuis Internet"), ts__btkGlobalInfo);
+  bb__DownloadImage->setObjectName(QStringLiteral("bb__DownloadImage"));
+  connect(bb__DownloadImage, &QPushButton::clicked, this, [this] { DownloadImage(); });
+  meBTKExplanation = new QPlainTextEdit(ts__btkGlobalInfo);
+  meBTKExplanation->setObjectName(QStringLiteral("meBTKExplanation"));
+  meBTKExplanation->setReadOnly(true);
+  lvBTKLinks = new QTreeWidget(ts__btkGlobalInfo);
+  lvBTKLinks->setObjectName(QStringLiteral("lvBTKLinks"));
+  lvBTKLinks->setColumnCount(4);
+  lvBTKLinks->setRootIsDecorated(false);
+  meBTKLinkText = new QPlainTextEdit(ts__btkGlobalInfo);
+  meBTKLinkText->setObjectName(QStringLiteral("meBTKLinkText"));
+  meBTKLinkText->setReadOnly(true);
+  connect(lvBTKLinks, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+    const QString text = item ? item->text(3).trimmed() : QString();
+    meBTKLinkText->setPlainText(text);
+    meBTKLinkText->setVisible(!text.isEmpty());
+  });
+  connect(lvBTKLinks, &QTreeWidget::itemDoubleClicked, this, [](QTreeWidgetItem* item) {
+    const QString href = item->text(2).trimmed();
+    if (IsOpenableLink(href)) QDesktopServices::openUrl(QUrl(href));
+  });
+  gl->addWidget(imBTK);
+  gl->addWidget(bb__DownloadImage);
+  gl->addWidget(meBTKExplanation);
+  gl->addWidget(lvBTKLinks);
+  gl->addWidget(meBTKLinkText);
+  ts__btkDetailsInfo = new QWidget(pc__btk);
+  ts__btkDetailsInfo->setObjectName(QStringLiteral("ts__btkDetailsInfo"));
+  auto* dl = new QVBoxLayout(ts__btkDetailsInfo);
+  vtBTKDetails = new QTreeWidget(ts__btkDetailsInfo);
+  vtBTKDetails->setObjectName(QStringLiteral("vtBTKDetails"));
+  vtBTKDetails->setColumnCount(2);
+  vtBTKDetails->setHeaderHidden(true);
+  meBTKDetail = new QPlainTextEdit(ts__btkDetailsInfo);
+  meBTKDetail->setObjectName(QStringLiteral("meBTKDetail"));
+  meBTKDetail->setReadOnly(true);
+  meBTKDetail->setMaximumHeight(fontMetrics().height() * 4);
+  connect(vtBTKDetails, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+    if (!item) return meBTKDetail->clear();
+    meBTKDetail->setPlainText(item->text(0).isEmpty() ? item->text(1)
+                                                      : item->text(0) + QStringLiteral(": ") + item->text(1));
+  });
+  dl->addWidget(vtBTKDetails, 1);
+  dl->addWidget(meBTKDetail);
+  pc__btk->addTab(ts__btkGlobalInfo, QStringLiteral("Informations"));
+  pc__btk->addTab(ts__btkDetailsInfo, QStringLiteral("Détails"));
+  connect(pc__btk, &QTabWidget::currentChanged, this, [this](int page) {
+    if (!FLoading) FLastpcActivePage = page;
+  });
+  bl->addWidget(pc__btk);
+  pcRight->addWidget(tsBTK);
+  split->addWidget(left);
+  split->addWidget(pcRight);
+  split->setStretchFactor(0, 3);
+  split->setStretchFactor(1, 2);
+  root->addWidget(split, 1);
+
+  auto* bottom = new QHBoxLayout;
+  laCalcOpts = new QLabel(this);
+  laCalcOpts->setObjectName(QStringLiteral("laCalcOpts"));
+  laStatus = new QLabel(this);
+  laStatus->setObjectName(QStringLiteral("laStatus"));
+  bbNewConstruction = new QPushButton(QStringLiteral("Nouvelle construction"), this);
+  bbNewConstruction->setObjectName(QStringLiteral("bb__NewConstruction"));
+  bbEditConstruction = new QPushButton(QStringLiteral("&Modifier construction"), this);
+  bbEditConstruction->setObjectName(QStringLiteral("bb__EditConstruction"));
+  bbDeleteConstruction = new QPushButton(QStringLiteral("&Supprimer construction"), this);
+  bbDeleteConstruction->setObjectName(QStringLiteral("bb__DeleteConstruction"));
+  connect(bbNewConstruction, &QPushButton::clicked, ac__ConstructionAdd, &QAction::trigger);
+  connect(bbEditConstruction, &QPushButton::clicked, ac__ConstructionEdit, &QAction::trigger);
+  connect(bbDeleteConstruction, &QPushButton::clicked, ac__ConstructionDelete, &QAction::trigger);
+  auto* box = new QDialogButtonBox(this);
+  box->setObjectName(QStringLiteral("bbButtons"));
+  bbOk = box->addButton(QStringLiteral("&Ok"), QDialogButtonBox::AcceptRole);
+  bbOk->setObjectName(QStringLiteral("bb__Ok"));
+  bbCancel = box->addButton(QStringLiteral("&Annuler"), QDialogButtonBox::RejectRole);
+  bbCancel->setObjectName(QStringLiteral("bb__Cancel"));
+  bbClose = box->addButton(QStringLiteral("&Fermer"), QDialogButtonBox::RejectRole);
+  bbClose->setObjectName(QStringLiteral("bb__Close"));
+  bbPrint = new QPushButton(QStringLiteral("&Imprimer"), this);
+  bbPrint->setObjectName(QStringLiteral("bb__Print"));
+  bbPrint->setVisible(false);  // the construction report is printed from the construction editor
+  connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  bottom->addWidget(laCalcOpts, 1);
+  bottom->addWidget(laStatus);
+  bottom->addWidget(bbNewConstruction);
+  bottom->addWidget(bbEditConstruction);
+  bottom->addWidget(bbDeleteConstruction);
+  bottom->addWidget(box);
+  root->addLayout(bottom);
+
+  connect(vtMaterials, &QTreeWidget::currentItemChanged, this, [this] { onFocusChanged(); });
+  connect(vtMaterials, &QTreeWidget::itemDoubleClicked, this, [this] {
+    if (FFormMode == fmEditMode)
+      ConstructionEdit();
+    else
+      accept();
+  });
+  connect(vtConstruction, &QTreeWidget::itemDoubleClicked, this, [this] {
+    if (FFormMode == fmEditMode) ConstructionEdit();
+  });
+  connect(edFind, &QLineEdit::textChanged, this, [this] { ApplyFilter(); });
+  connect(cbCountry, &QComboBox::currentIndexChanged, this, [this] { ApplyFilter(); });
+  connect(cb__MatDBKindsList, &QComboBox::currentIndexChanged, this, [this] { ApplyFilter(); });
+  connect(cklReferences, &QListWidget::itemChanged, this, [this] { ApplyFilter(); });
+  for (QDoubleSpinBox* sb : {seThickMin, seThickMax})
+    connect(sb, &QDoubleSpinBox::valueChanged, this, [this] {
+      if (!FLoadingFilter) ApplyFilter();
+    });
+  resize(1000, 640);
+}
+
+void TfmMaterialsDBSearch::AfterTranslate() {
+  setColumnCaptions();
+  const QString mm = QStringLiteral(" mm");
+  const QList<QAction*> presets = bbThickness->menu()->actions();
+  auto betweenText = [&](int lo, int hi) {
+    QString t = translated("BetweenVal", "entre %n1% et %n2%");
+    t.replace(t.indexOf(QLatin1String("%n1%"), 0, Qt::CaseInsensitive), 4, QString::number(lo) + mm);
+    t.replace(t.indexOf(QLatin1String("%n2%"), 0, Qt::CaseInsensitive), 4, QString::number(hi) + mm);
+    return t;
+  };
+  auto oneText = [&](const char* id, const char* def, int v) {
+    QString t = translated(id, def);
+    const qsizetype at = t.indexOf(QLatin1String("%n%"), 0, Qt::CaseInsensitive);
+    if (at >= 0) t.replace(at, 3, QString::number(v) + mm);
+    return t;
+  };
+  presets[0]->setText(translated("NoFilter", "Sans filtre"));
+  presets[1]->setText(oneText("upToVal", "jusqu'à %n%", 100));
+  presets[2]->setText(betweenText(100, 200));
+  presets[3]->setText(betweenText(200, 300));
+  presets[4]->setText(oneText("GreaterThanVal", "Supérieur ou égale à %n%", 300));
+  laCalcOpts->setText(CalcOptionsToShortText(FCalcOptions));
+}
+
+void TfmMaterialsDBSearch::setColumnCaptions() {
+  vtMaterials->setHeaderLabels(
+      {translatedNM("fld_construction", "construction"),
+       translatedNM("fld_thick", "épaisseur") + QStringLiteral(" [mm]"),
+       translatedNM("fld_U_value_with", "U avec pont thermique"), QStringLiteral("CM 10 cm"),
+       QStringLiteral("CM 3 cm"), translatedNM("fld_Country", "pays"),
+       translatedNM("fld_Reference", "Référence"), translatedNM("fld_LCIAReady", "LCA ok")});
+  lvBTKLinks->setHeaderLabels({translatedNM("fld_Title", "Titre"), QStringLiteral("KiB"),
+                               translatedNM("fld_Address", "Adresse"),
+                               translatedNM("fld_Description", "Description")});
+  vtConstruction->setHeaderLabels({translatedNM("fld_matName", "section"),
+                                   translatedNM("fld_Thickness", "Epaisseur"),
+                                   translatedNM("fld_Conductivity", "Conductivité")});
+}
+
+void TfmMaterialsDBSearch::setup(TMatDBFormMode mode, const TOrmaCalcOptions& options,
+                                 const QString& consOrVariationId, int maxSections) {
+  FFormMode = mode;
+  FCalcOptions = options;
+  FConsOrVariationId = consOrVariationId;
+  seNbSectionsMax->setValue(maxSections);
+  const bool edit = mode == fmEditMode;
+  bbOk->setVisible(!edit);
+  bbCancel->setVisible(!edit);
+  bbClose->setVisible(edit);
+  meConstructions->menuAction()->setVisible(mode != fmSearchConstructionMode);
+  if (!FCalcOptions.meteo)
+    if (auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel())) FCalcOptions = dm->DefaultORMAopts();
+  FLoading = true;
+  fillList(false);
+  FLoading = false;
+  FLoadingFilter = false;
+  FilterFromString(FInitialFilterAsString);
+  FLoadingFilter = false;
+  ApplyFilter();
+  QTreeWidgetItem* first = vtMaterials->topLevelItemCount() > 0 ? vtMaterials->topLevelItem(0) : nullptr;
+  for (int i = 0; i < vtMaterials->topLevelItemCount() && !FConsOrVariationId.isEmpty(); ++i) {
+    QTreeWidgetItem* item = vtMaterials->topLevelItem(i);
+    if (EntryId(FEntries[std::size_t(item->data(0, Qt::UserRole).toInt())])
+            .compare(FConsOrVariationId, Qt::CaseInsensitive) == 0) {
+      first = item;
+      break;
+    }
+  }
+  vtMaterials->setCurrentItem(first);
+  onFocusChanged();
+  AfterTranslate();
+  vtMaterials->setFocus();
+}
+
+QString TfmMaterialsDBSearch::EntryId(const TMatDBRec& rec) {
+  if (!rec.mat) return QString();
+  if (rec.mat->getMaterialType() == mdbmatTypeBTK) {
+    const auto* btk = static_cast<const TBTKMaterialDB*>(rec.mat);
+    const TOMatdb_variation* var = btk->GetVariation(rec.varId);
+    const QString id = var ? var->id : QString();
+    return rec.country.isEmpty() ? id : id + u'.' + rec.country;
+  }
+  return rec.mat->id;
+}
+
+QString TfmMaterialsDBSearch::DisplayName(const TMatDBRec& rec) const {
+  return rec.mat ? rec.mat->GetDisplayName(rec.country, activeLangName(FRegistry)) : QString();
+}
+
+void TfmMaterialsDBSearch::entryValues(TMatDBRec& rec) {
+  TBasicMaterialDB* mat = rec.mat;
+  rec.locked = mat->readonly;
+  rec.LCIAOk = false;
+  rec.thick = 0;
+  rec.nbSections = kCatalogueSections;
+  rec.kinds = mat->information() ? mat->information()->kindUsages() : TMaterialsDBKindUsages().set();
+  if (mat->getMaterialType() == mdbmatTypeConstruction) {
+    const auto* cons = static_cast<const TConstructionMaterialDB*>(mat);
+    TConstruction c(FRegistry, cons);
+    const TOMatdb_construction* el = cons->construction();
+    rec.reference = el && !el->consref.isEmpty()  ? el->consref
+                    : el && !el->source.isEmpty() ? el->source
+                                                  : mat->FCompany;
+    rec.LCIAOk = FRegistry && dmTharmel() ? c.isLCAOk(dmTharmel()->LCAGetDataVersion()) : false;
+    rec.nbSections = int(c.MatSections().size());
+    long double thick = 0;
+    const TUValueResult u = c.CalcUValueAndThickness(
+        FCalcOptions.OwnerEnvAgainst, FCalcOptions.OwnerEnvType, false, FCalcOptions.NormForCalc,
+        FCalcOptions.isUserResistances, FCalcOptions.userRsi, FCalcOptions.userRse, thick);
+    rec.UValueWThBridge = rec.UValueWOThBridge = double(u.U);
+    rec.thick = double(thick) * kMillimetres;
+    const TMaterial* invalid = nullptr;
+    rec.cm1 = double(c.calcCM(kCM1Depth, invalid));
+    rec.cm2 = double(c.calcCM(kCM2Depth, invalid));
+  } else if (mat->getMaterialType() == mdbmatTypeBTK) {
+    rec.reference = mat->FCompany;
+    const auto* btk = static_cast<const TBTKMaterialDB*>(mat);
+    if (const TOMatdb_variation* var = btk->GetVariation(rec.varId)) {
+      auto value = [&](const char* path) {
+        return asDouble(var->GetValueOf(rec.country, QString(), QLatin1String(path), true));
+      };
+      rec.thick = value("Geometry.thick");
+      rec.UValueWThBridge = value("Thermal.U_value_with");
+      rec.UValueWOThBridge = value("Thermal.U_value_without");
+      rec.cm1 = value("Thermal.CM1");
+      rec.cm2 = value("Thermal.CM2");
+      rec.LCIAOk =
+          StripGUIDBraces(
+              var->GetValueOf(rec.country, QString(), QStringLiteral("LCIA.KBOB_eq"), true).toString()) ==
+          QLatin1String(kLCAReadyGuid);
+    }
+  }
+}
+
+void TfmMaterialsDBSearch::fillList(bool keepCountries) {
+  FEntries.clear();
+  QStringList countries, references;
+  if (keepCountries) {
+    for (int i = 1; i < cbCountry->count(); ++i) countries << cbCountry->itemText(i);
+  }
+  QString id = FConsOrVariationId, suffix;
+  SplitMaterialIdSuffix(id, suffix);
+  FSelMatDB = nullptr;
+  if (!FRegistry) return refreshList();
+  for (int l = 0; l < FRegistry->MaterialsDBCount(); ++l) {
+    TMaterialsDB* db = FRegistry->MaterialsDBFromIndex(l);
+    if (!db) continue;
+    for (int m = 0; m < db->Count(); ++m) {
+      TBasicMaterialDB* mat = db->GetMaterials(m);
+      if (!mat) continue;
+      const TMDBMaterialType type = mat->getMaterialType();
+      if (FFormMode == fmSearchConstructionMode && type != mdbmatTypeConstruction) continue;
+      if (type == mdbmatTypeBTK) {
+        auto* btk = static_cast<TBTKMaterialDB*>(mat);
+        for (int c = 0; c < mat->CountryCount(); ++c) {
+          const QString country = mat->GetCountry(c);
+          for (int v = 0; v < btk->VariationCount(); ++v) {
+            const TOMatdb_variation* var = btk->GetVariation(v);
+            if (!var || asDouble(var->GetValueOf(country, QString(), QStringLiteral("Thermal.U_value_with"),
+                                                 true)) == 0)
+              continue;
+            TMatDBRec rec;
+            rec.mat = mat;
+            rec.listId = l;
+            rec.varId = v;
+            rec.country = country.left(2);
+            entryValues(rec);
+            if (!rec.country.isEmpty() && !countries.contains(rec.country)) countries << rec.country;
+            if (!rec.reference.isEmpty() && !references.contains(rec.reference, Qt::CaseInsensitive))
+              references << rec.reference;
+            if (!id.isEmpty() && suffix.compare(country, Qt::CaseInsensitive) == 0 &&
+                id.compare(var->id, Qt::CaseInsensitive) == 0 && !FSelMatDB)
+              FSelMatDB = mat;
+            FEntries.push_back(rec);
+          }
+        }
+      } else if (type == mdbmatTypeConstruction) {
+        TMatDBRec rec;
+        rec.mat = mat;
+        rec.listId = l;
+        entryValues(rec);
+        if (!rec.reference.isEmpty() && !references.contains(rec.reference, Qt::CaseInsensitive))
+          references << rec.reference;
+        if (!id.isEmpty() && mat->id.compare(id, Qt::CaseInsensitive) == 0 && !FSelMatDB) FSelMatDB = mat;
+        FEntries.push_back(rec);
+      }
+    }
+  }
+  const bool wasLoading = FLoadingFilter;
+  FLoadingFilter = true;
+  if (!keepCountries) {
+    countries.sort();
+    cbCountry->clear();
+    cbCountry->addItem(translated("noFilter", "(pas de filtre)"));
+    cbCountry->addItems(countries);
+    cbCountry->setCurrentIndex(kNoCountryIndex);
+  }
+  QStringList checked;
+  for (int i = 0; i < cklReferences->count(); ++i)
+    if (cklReferences->item(i)->checkState() == Qt::Checked) checked << cklReferences->item(i)->text();
+  const bool firstFill = cklReferences->count() == 0;
+  for (int i = 0; i < cklReferences->count(); ++i) references.removeAll(cklReferences->item(i)->text());
+  for (const QString& r : references) {
+    auto* item = new QListWidgetItem(r, cklReferences);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Checked);
+  }
+  cklReferences->sortItems();
+  (void)firstFill;
+  FLoadingFilter = wasLoading;
+  refreshList();
+}
+
+void TfmMaterialsDBSearch::ApplyFilter() {
+  if (FLoading || FLoadingFilter) return;
+  const int maxSections = seNbSectionsMax->value();
+  const QString country = cbCountry->currentIndex() >= 1 ? cbCountry->currentText() : QString();
+  const double tmin = seThickMin->value(), tmax = seThickMax->value();
+  // Every reference checked filters nothing, so that entries without reference stay listed.
+  QStringList refs;
+  for (int i = 0; i < cklReferences->count(); ++i)
+    if (cklReferences->item(i)->checkState() == Qt::Checked) refs << cklReferences->item(i)->text();
+  if (refs.size() == cklReferences->count()) refs.clear();
+  const QString name = upperAZ(TrimBlanks(edFind->text()));
+  TMaterialsDBKindUsages mask;
+  switch (cb__MatDBKindsList->currentIndex()) {
+    case 1:
+      mask.set(matdbForRoof);
+      break;
+    case 2:
+      mask.set(matdbForWall);
+      break;
+    case 3:
+      mask.set(matdbForFloor);
+      break;
+    case 4:
+      mask.set(matdbForDoor);
+      break;
+    default:
+      mask.set();
+      break;
+  }
+  // Catalogue entries are listed in the full search, whose choice may be a catalogue variation.
+  const bool catalogueAdmitted = FFormMode != fmSearchConstructionMode;
+  for (TMatDBRec& rec : FEntries) {
+    auto passes = [&] {
+      if (FSelMatDB && rec.mat == FSelMatDB) return true;
+      if (!country.isEmpty() && !rec.country.isEmpty() &&
+          rec.country.compare(country, Qt::CaseInsensitive) != 0)
+        return false;
+      if (!refs.isEmpty() && !refs.contains(rec.reference, Qt::CaseInsensitive)) return false;
+      if (tmin > 0 && rec.thick < tmin) return false;
+      if (tmax > 0 && rec.thick > tmax) return false;
+      if (!name.isEmpty() && !upperAZ(DisplayName(rec)).contains(name)) return false;
+      const TMDBMaterialType type = rec.mat->getMaterialType();
+      if (type != mdbmatTypeConstruction && !(catalogueAdmitted && type == mdbmatTypeBTK)) return false;
+      if (!mask.all() && (mask & rec.kinds).none()) return false;
+      if (maxSections > 0 && rec.nbSections > maxSections) return false;
+      return true;
+    };
+    rec.visible = passes();
+  }
+  refreshList();
+  if (TTharmelServices* s = dmTharmel())
+    s->SetConfString(QLatin1String(kFilterKey), FilterToString(), QLatin1String(kConfigSection));
+}
+
+void TfmMaterialsDBSearch::refreshList() {
+  const TMatDBRec* current = selectedEntry();
+  const TBasicMaterialDB* keepMat = current ? current->mat : nullptr;
+  const QString keepCountry = current ? current->country : QString();
+  const int keepVar = current ? current->varId : 0;
+  const QSignalBlocker block(vtMaterials);
+  vtMaterials->clear();
+  QTreeWidgetItem* select = nullptr;
+  int shown = 0;
+  for (std::size_t i = 0; i < FEntries.size(); ++i) {
+    const TMatDBRec& rec = FEntries[i];
+    if (!rec.visible) continue;
+    ++shown;
+    auto* item = new QTreeWidgetItem(vtMaterials);
+    item->setData(0, Qt::UserRole, int(i));
+    item->setText(colName, DisplayName(rec));
+    item->setText(colThick, rec.thick > 0 ? number(rec.thick, 0) : QString());
+    item->setData(colThick, Qt::UserRole + 1, rec.thick);
+    item->setText(colU, number(rec.UValueWThBridge, 3));
+    item->setText(colCM1, number(rec.cm1, 1));
+    item->setText(colCM2, number(rec.cm2, 1));
+    item->setText(colCountry, rec.country);
+    item->setText(colReference, rec.reference);
+    item->setText(colLCA, rec.LCIAOk ? QStringLiteral("✓") : QString());
+    for (int c : {colThick, colU, colCM1, colCM2})
+      item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    if (rec.mat == keepMat && rec.country == keepCountry && rec.varId == keepVar) select = item;
+  }
+  vtMaterials->setCurrentItem(select);
+  laStatus->setText(QString::number(shown) + translated("Elements", "Elements"));
+  if (!select) onFocusChanged();
+}
+
+std::vector<const TMatDBRec*> TfmMaterialsDBSearch::visibleEntries() const {
+  std::vector<const TMatDBRec*> r;
+  for (int i = 0; i < vtMaterials->topLevelItemCount(); ++i)
+    r.push_back(&FEntries[std::size_t(vtMaterials->topLevelItem(i)->data(0, Qt::UserRole).toInt())]);
+  return r;
+}
+
+const TMatDBRec* TfmMaterialsDBSearch::selectedEntry() const {
+  const QTreeWidgetItem* item = vtMaterials->currentItem();
+  if (!item) return nullptr;
+  const int i = item->data(0, Qt::UserRole).toInt();
+  return i >= 0 && i < int(FEntries.size()) ? &FEntries[std::size_t(i)] : nullptr;
+}
+
+bool TfmMaterialsDBSearch::selectRecord(const TBasicMaterialDB* record, const QString& country) {
+  for (int i = 0; i < vtMaterials->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = vtMaterials->topLevelItem(i);
+    const TMatDBRec& rec = FEntries[std::size_t(item->data(0, Qt::UserRole).toInt())];
+    if (rec.mat == record && (country.isEmpty() || rec.country.compare(country, Qt::CaseInsensitive) == 0)) {
+      vtMaterials->setCurrentItem(item);
+      onFocusChanged();
+      return true;
+    }
+  }
+  return false;
+}
+
+QString TfmMaterialsDBSearch::FilterToString() const {
+  QStringList list;
+  if (!edFind->text().isEmpty()) list << QStringLiteral("Na=") + edFind->text();
+  if (seThickMin->value() > 0) list << QStringLiteral("Tmi=") + FloatToStrDot(seThickMin->value());
+  if (seThickMax->value() > 0) list << QStringLiteral("Tma=") + FloatToStrDot(seThickMax->value());
+  list << QStringLiteral("Ty=1");
+  if (cb__MatDBKindsList->currentIndex() > 0)
+    list << QStringLiteral("Ki=") + QString::number(cb__MatDBKindsList->currentIndex());
+  QStringList checked;
+  for (int i = 0; i < cklReferences->count(); ++i)
+    if (cklReferences->item(i)->checkState() == Qt::Checked)
+      checked << EscapeString(cklReferences->item(i)->text(), u'%', TSysCharSet(), MakeCharSet(u" ,|"));
+  if (!checked.isEmpty() && checked.size() < cklReferences->count())
+    list << QStringLiteral("ref=") + checked.join(u'|');
+  if (cbCountry->currentIndex() > 0) list << QStringLiteral("cy=") + cbCountry->currentText();
+  return commaText(list);
+}
+
+void TfmMaterialsDBSearch::FilterFromString(const QString& text) {
+  if (FLoading || FLoadingFilter) return;
+  FLoadingFilter = true;
+  const QStringList list = SplitCommaText(text);
+  auto value = [&](const QString& key) {
+    for (const QString& line : list)
+      if (line.section(u'=', 0, 0).compare(key, Qt::CaseInsensitive) == 0) return line.section(u'=', 1);
+    return QString();
+  };
+  auto has = [&](const QString& key) {
+    for (const QString& line : list)
+      if (line.section(u'=', 0, 0).compare(key, Qt::CaseInsensitive) == 0) return true;
+    return false;
+  };
+  edFind->setText(value(QStringLiteral("Na")));
+  seThickMin->setValue(double(StrToFloatDotDef(value(QStringLiteral("Tmi")), 0)));
+  seThickMax->setValue(double(StrToFloatDotDef(value(QStringLiteral("Tma")), 0)));
+  bool ok = false;
+  int ki = value(QStringLiteral("Ki")).toInt(&ok);
+  if (!ok || ki < 0 || ki >= cb__MatDBKindsList->count()) ki = kKindsAll;
+  cb__MatDBKindsList->setCurrentIndex(ki);
+  const QString refs = has(QStringLiteral("ref")) ? value(QStringLiteral("ref")) : QString();
+  QStringList parts;
+  if (!refs.isEmpty())
+    for (const QString& p : refs.split(u'|')) parts << UnescapeString(p, u'%');
+  for (int i = 0; i < cklReferences->count(); ++i) {
+    QListWidgetItem* item = cklReferences->item(i);
+    item->setCheckState(parts.isEmpty() || parts.contains(item->text(), Qt::CaseInsensitive) ? Qt::Checked
+                                                                                             : Qt::Unchecked);
+  }
+  const int cy = cbCountry->findText(value(QStringLiteral("cy")));
+  cbCountry->setCurrentIndex(has(QStringLiteral("cy")) && cy > 0 ? cy : kNoCountryIndex);
+  FLoadingFilter = false;
+}
+
+void TfmMaterialsDBSearch::SetThicknessPreset(int tag) {
+  if (tag < 0 || tag > 4) return;
+  FLoadingFilter = true;
+  seThickMin->setValue(kPresets[tag][0]);
+  seThickMax->setValue(kPresets[tag][1]);
+  FLoadingFilter = false;
+  ApplyFilter();
+}
+
+void TfmMaterialsDBSearch::onFocusChanged() {
+  const TMatDBRec* rec = selectedEntry();
+  vtConstruction->clear();
+  const bool any = rec != nullptr;
+  const bool cons = any && rec->mat->getMaterialType() == mdbmatTypeConstruction;
+  bool dev = false;
+  if (TTharmelServices* s = dmTharmel()) dev = s->devVersion();
+  bool deletable = false;
+  if (cons && FRegistry) {
+    const TMaterialsOrigin o = FRegistry->FindMaterialDBOrigin(rec->mat->id);
+    deletable = o == matorgUser || o == matorgProjects;
+  }
+  ac__ConstructionEdit->setEnabled(cons && (dev || !rec->mat->readonly));
+  ac__ConstructionCopy->setEnabled(cons);
+  ac__ConstructionDelete->setEnabled(deletable);
+  ac__ConstructionExport->setEnabled(cons);
+  bbEditConstruction->setEnabled(ac__ConstructionEdit->isEnabled());
+  bbDeleteConstruction->setEnabled(deletable);
+  bbOk->setEnabled(any || FFormMode == fmEditMode);
+  pcRight->setVisible(any);
+  if (!any) return;
+  if (cons) {
+    pcRight->setCurrentWidget(tsConstruction);
+    fillConstructionTree();
+  } else {
+    pcRight->setCurrentWidget(tsBTK);
+    ShowCatalogueInfo(rec);
+  }
+}
+
+void TfmMaterialsDBSearch::fillConstructionTree() {
+  const TMatDBRec* rec = selectedEntry();
+  vtConstruction->clear();
+  if (!rec || rec->mat->getMaterialType() != mdbmatTypeConstruction) return;
+  TConstruction c(FRegistry, static_cast<const TConstructionMaterialDB*>(rec->mat));
+  pbDraw->setSections(c.MatSections());
+  long double sum = 0;
+  for (const TMatSection& s : c.MatSections()) sum += s.relativeProportion;
+  const int lang = activeLang();
+  int n = 0;
+  for (const TMatSection& s : c.MatSections()) {
+    const double share = sum > 0 ? double(s.relativeProportion / sum) : 0;
+    auto* sec = new QTreeWidgetItem(vtConstruction);
+    sec->setText(0,
+                 QStringLiteral("section %1 (%2 %)").arg(++n).arg(QLocale().toString(share * 100, 'f', 1)));
+    for (const TMatLayer& l : s.layers) {
+      auto* lay = new QTreeWidgetItem(sec);
+      lay->setText(0, l.material ? l.material->GetTranslatedName(lang) : QString());
+      lay->setText(1, QLocale().toString(double(l.Thickness) * 100, 'f', 2));
+      lay->setText(2,
+                   l.material ? QLocale().toString(double(l.material->Conductivity()), 'f', 3) : QString());
+    }
+    sec->setExpanded(true);
+  }
+}
+
+void TfmMaterialsDBSearch::accept() {
+  const TMatDBRec* rec = selectedEntry();
+  if (rec && FFormMode != fmEditMode) {
+    FResultSelectedMat = rec->mat;
+    FConsOrVariationId = EntryId(*rec);
+    if (rec->mat->getMaterialType() == mdbmatTypeBTK) {
+      const TOMatdb_variation* var = static_cast<const TBTKMaterialDB*>(rec->mat)->GetVariation(rec->varId);
+      FMetalCladding = var && asDouble(var->GetValueOf(rec->country, QString(),
+                                                       QStringLiteral("Thermal.MetalCaldding"), true)) != 0;
+    }
+  }
+  QDialog::accept();
+}
+
+void TfmMaterialsDBSearch::done(int result) {
+  if (FAtLeastOneChange && FRegistry) {
+    for (const TMaterialsDBSaveError& e : FRegistry->SaveMaterialsDBList())
+      message(e.path + QStringLiteral(": ") + e.message, TMsgDlgType::mtError);
+    FAtLeastOneChange = false;
+  }
+  QDialog::done(result);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Commands
+
+void TfmMaterialsDBSearch::message(const QString& text, TMsgDlgType type) {
+  FLastMessage = text;
+  if (TTharmelServices* s = dmTharmel()) s->MessageDlgEx(QString(), text, type, mbOK, 0);
+}
+
+bool TfmMaterialsDBSearch::ask(const QString& text) {
+  FLastMessage = text;
+  TTharmelServices* s = dmTharmel();
+  return s && s->MessageDlgEx(QString(), text, TMsgDlgType::mtConfirmation, mbYes | mbNo, 0) == mbYes;
+}
+
+void TfmMaterialsDBSearch::appendAndSelect(TBasicMaterialDB* record, int listId) {
+  TMatDBRec rec;
+  rec.mat = record;
+  rec.listId = listId;
+  entryValues(rec);
+  FEntries.push_back(rec);
+  resync();
+  selectRecord(record);
+}
+
+void TfmMaterialsDBSearch::resync() {
+  // Entries whose record left its library are dropped; the others get fresh values.
+  std::vector<TMatDBRec> kept;
+  for (TMatDBRec& rec : FEntries) {
+    TMaterialsDB* db = FRegistry ? FRegistry->MaterialsDBFromIndex(rec.listId) : nullptr;
+    bool present = false;
+    for (int i = 0; db && i < db->Count() && !present; ++i) present = db->GetMaterials(i) == rec.mat;
+    if (!present) continue;
+    entryValues(rec);
+    kept.push_back(rec);
+  }
+  FEntries = std::move(kept);
+  fillList(true);
+  ApplyFilter();
+}
+
+bool TfmMaterialsDBSearch::ConstructionAdd() {
+  TMaterialEditInfo info = FMatEditInfo;
+  info.MaterialsDBKindUsage.set();
+  info.DisplayMaterialsDBKindUsage = true;
+  info.ConstructionName.clear();
+  info.sections.clear();
+  bool changed = false;
+  if (EditConstruction(QStringLiteral("Edit construction"), FCalcOptions, info, this, FRegistry)) {
+    if (auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel())) dm->updateDefaultOrmaOptions(FCalcOptions);
+    if (!info.sections.empty() && !info.sections[0].layers.empty() && FRegistry) {
+      auto cons = std::make_unique<TConstructionMaterialDB>();
+      cons->id = StripGUIDBraces(NewGUIDString());
+      setSingleName(*cons, info.ConstructionName);
+      if (cons->information()) cons->information()->setKindUsages(info.MaterialsDBKindUsage);
+      cons->construction()->consref = QLatin1String(kCustomConsRef);
+      cons->construction()->Construction = MatSectionsToStr(info.sections);
+      cons->readonly = false;
+      TBasicMaterialDB* raw = cons.get();
+      std::unique_ptr<TBasicMaterialDB> rec(cons.release());
+      try {
+        if (FRegistry->AddMaterialDB(rec, matorgUser) >= 0) {
+          FSelMatDB = raw;
+          FAtLeastOneChange = changed = true;
+          appendAndSelect(raw, FRegistry->UserDBIdx());
+        }
+      } catch (const std::exception& e) {
+        message(QString::fromUtf8(e.what()), TMsgDlgType::mtError);
+      }
+    }
+  }
+  laCalcOpts->setText(CalcOptionsToShortText(FCalcOptions));
+  return changed;
+}
+
+bool TfmMaterialsDBSearch::ConstructionEdit() {
+  const TMatDBRec* rec = selectedEntry();
+  if (!rec || rec->mat->getMaterialType() != mdbmatTypeConstruction || !ac__ConstructionEdit->isEnabled())
+    return false;
+  auto* cons = static_cast<TConstructionMaterialDB*>(rec->mat);
+  const int listId = rec->listId;
+  FMatEditInfo.ConstructionName = cons->GetDisplayName(QString(), activeLangName(FRegistry));
+  FMatEditInfo.sections.clear();
+  StrToMatSections(FRegistry, cons->construction()->Construction, FMatEditInfo.sections);
+  FMatEditInfo.MaterialsDBKindUsage =
+      cons->information() ? cons->information()->kindUsages() : TMaterialsDBKindUsages().set();
+  FMatEditInfo.DisplayMaterialsDBKindUsage = true;
+  bool changed = false;
+  if (EditConstruction(QStringLiteral("Edit construction"), FCalcOptions, FMatEditInfo, this, FRegistry)) {
+    if (auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel())) dm->updateDefaultOrmaOptions(FCalcOptions);
+    if (!FMatEditInfo.sections.empty() && !FMatEditInfo.sections[0].layers.empty()) {
+      setSingleName(*cons, FMatEditInfo.ConstructionName);
+      cons->construction()->Construction = MatSectionsToStr(FMatEditInfo.sections);
+      if (cons->information()) cons->information()->setKindUsages(FMatEditInfo.MaterialsDBKindUsage);
+      if (TMaterialsDB* db = FRegistry->MaterialsDBFromIndex(listId)) db->SetModified(true);
+      FAtLeastOneChange = changed = true;
+    }
+    FMatEditInfo.sections.clear();
+  }
+  laCalcOpts->setText(CalcOptionsToShortText(FCalcOptions));
+  resync();
+  selectRecord(cons);
+  return changed;
+}
+
+bool TfmMaterialsDBSearch::ConstructionCopy() {
+  const TMatDBRec* rec = selectedEntry();
+  if (!rec || rec->mat->getMaterialType() != mdbmatTypeConstruction || !FRegistry) return false;
+  std::unique_ptr<TBasicMaterialDB> copy = rec->mat->CreateCopy();
+  auto* cons = static_cast<TConstructionMaterialDB*>(copy.get());
+  cons->id = StripGUIDBraces(NewGUIDString());
+  setSingleName(*cons, DisplayName(*rec) + QStringLiteral(" (1)"));
+  cons->construction()->consref = QLatin1String(kCustomConsRef);
+  cons->readonly = false;
+  bool dev = false;
+  if (TTharmelServices* s = dmTharmel()) dev = s->devVersion();
+  if (dev) {
+    TConstruction c(FRegistry, cons);
+    if (auto half = c.CreateHalfIntConstruction(false))
+      cons->construction()->Construction = MatSectionsToStr(half->MatSections());
+  }
+  try {
+    if (FRegistry->AddMaterialDB(copy, matorgUser) < 0) return false;
+  } catch (const std::exception& e) {
+    message(QString::fromUtf8(e.what()), TMsgDlgType::mtError);
+    return false;
+  }
+  FSelMatDB = cons;
+  FAtLeastOneChange = true;
+  appendAndSelect(cons, FRegistry->UserDBIdx());
+  return true;
+}
+
+bool TfmMaterialsDBSearch::ConstructionDelete() {
+  const TMatDBRec* rec = selectedEntry();
+  if (!rec || rec->mat->getMaterialType() != mdbmatTypeConstruction || !FRegistry) return false;
+  const TMaterialsOrigin o = FRegistry->FindMaterialDBOrigin(rec->mat->id);
+  if (o != matorgUser && o != matorgProjects) return false;
+  TBasicMaterialDB* mat = rec->mat;
+  const QString name = mat->GetDisplayName(QString(), activeLangName(FRegistry));
+  const QStringList users = hooks().elementsUsing ? hooks().elementsUsing(mat->id) : QStringList();
+  if (!users.isEmpty()) {
+    FLastMessage = translated("TheConstruction", "La construction") + QStringLiteral(" \"") + name +
+                   QStringLiteral("\" ") +
+                   translated("IsInUseByProject", "est utilisée par un élément de votre projet") +
+                   QStringLiteral(":\n") + users.join(u'\n');
+    if (TTharmelServices* s = dmTharmel())
+      s->MessageDlgEx(QString(), FLastMessage, TMsgDlgType::mtError, mbCancel, 0);
+    return false;
+  }
+  if (!ask(translated("DeleteConstruction", "Voulez-vous vraiment effacer la construction") +
+           QStringLiteral(" \"") + name + QStringLiteral("\" ")))
+    return false;
+  if (FSelMatDB == mat) FSelMatDB = nullptr;
+  // The entry goes before its record is freed.
+  std::erase_if(FEntries, [mat](const TMatDBRec& r) { return r.mat == mat; });
+  refreshList();
+  FRegistry->RemoveMaterialDB(mat);
+  FAtLeastOneChange = true;
+  return true;
+}
+
+bool TfmMaterialsDBSearch::ExportConstruction(const QString& fileName) {
+  const TMatDBRec* rec = selectedEntry();
+  if (!rec || rec->mat->getMaterialType() != mdbmatTypeConstruction || !FRegistry) return false;
+  QList<const TBasicMaterialDB*> used;
+  FRegistry->FillUsedMaterialsDBConstruction(
+      used, static_cast<const TConstructionMaterialDB*>(rec->mat)->construction()->Construction);
+  if (!used.contains(rec->mat)) used.append(rec->mat);
+  QStringList lines{QLatin1String(kMaterialsBegin)};
+  for (const TBasicMaterialDB* m : used) lines << m->SaveToProjectFile();
+  lines << QStringLiteral("END");
+  QSaveFile out(fileName);
+  const QByteArray bytes = (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLocal8Bit();
+  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    message(QStringLiteral("\"%1\": %2").arg(fileName, out.errorString()), TMsgDlgType::mtError);
+    return false;
+  }
+  return true;
+}
+
+int TfmMaterialsDBSearch::ImportConstructions(const QString& fileName) {
+  if (!FRegistry) return -1;
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) {
+    message(QStringLiteral("\"%1\": %2").arg(fileName, file.errorString()), TMsgDlgType::mtError);
+    return -1;
+  }
+  QTextStream in(&file);
+  const QString first = in.readLine();
+  if (first.trimmed().compare(QLatin1String(kMaterialsBegin), Qt::CaseInsensitive) != 0)
+    message(translated("ErrorOpeningORMAProj", "Erreur lors de l'ouverture de votre projet"),
+            TMsgDlgType::mtError);
+  QStringList newIds, messages;
+  int added = 0;
+  loadFromProjectFile(*FRegistry, in, true, newIds, added, &messages);
+  message(translated("NbConstrMatAddedOrUpdated", "Nombre de constructions/matériaux ajoutés ou modifiés :") +
+              QStringLiteral(" ") + QString::number(added),
+          TMsgDlgType::mtInformation);
+  fillList(true);
+  ApplyFilter();
+  return added;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Catalogue details
+
+bool TfmMaterialsDBSearch::IsOpenableLink(const QString& href) {
+  const QString t = href.trimmed();
+  return t.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+         t.startsWith(QLatin1String("https://"), Qt::CaseInsensitive) ||
+         t.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive);
+}
+
+void TfmMaterialsDBSearch::ShowCatalogueInfo(const TMatDBRec* rec) {
+  FBTKImageUrl.clear();
+  FBTKImageHashfilename.clear();
+  meBTKExplanation->clear();
+  imBTK->clear();
+  lvBTKLinks->clear();
+  meBTKLinkText->clear();
+  meBTKLinkText->setVisible(false);
+  FillCatalogueDetails(rec ? rec->mat : nullptr, rec ? rec->country : QString(), rec ? rec->varId : 0);
+  if (!rec) return;
+  const QString lang = activeLangName(FRegistry);
+  if (const TOMatdb_explanation* e = rec->mat->GetExplanationInfo(lang))
+    meBTKExplanation->setPlainText(
+        e->GetValueOf(QString(), QString(), QStringLiteral("text"), false).toString());
+  for (int i = 0;; ++i) {
+    const TOMatdb_webinfo* w = rec->mat->GetWebinfoInfo(i);
+    if (!w) break;
+    if (!w->lang.trimmed().isEmpty() && w->lang.trimmed().compare(lang, Qt::CaseInsensitive) != 0) continue;
+    QString ext;
+    const int kind = w->GetLinkInfo(ext);
+    if (kind == linkImage && FBTKImageUrl.isEmpty()) {
+      const QString name = catalogueCacheName(w->href.trimmed(), ext);
+      TTharmelServices* s = dmTharmel();
+      const QString folder = s ? s->GetLibraryFolder(TLibraryFolderType::libfolder_cacheMCT) : QString();
+      if (!name.isEmpty() && unet::IsWebAddress(w->href.trimmed()) && !folder.isEmpty()) {
+        FBTKImageUrl = w->href.trimmed();
+        FBTKImageHashfilename = QDir(folder).filePath(name);
+      }
+    }
+    auto* item = new QTreeWidgetItem(lvBTKLinks);
+    item->setText(0, w->title);
+    item->setText(1, w->size > 0 ? QString::number(qRound64(double(w->size) / 1024)) : QStringLiteral(" "));
+    item->setText(2, w->href);
+    item->setText(3, w->text);
+  }
+  LoadCachedImage();
+  const bool pictures = !FBTKImageUrl.isEmpty();
+  bb__DownloadImage->setVisible(pictures && imBTK->pixmap().isNull());
+  imBTK->setVisible(pictures && !imBTK->pixmap().isNull());
+  meBTKExplanation->setVisible(!meBTKExplanation->toPlainText().isEmpty());
+  lvBTKLinks->setVisible(lvBTKLinks->topLevelItemCount() > 0);
+  const bool info = pictures || meBTKExplanation->isVisibleTo(ts__btkGlobalInfo) ||
+                    lvBTKLinks->isVisibleTo(ts__btkGlobalInfo);
+  pc__btk->setTabVisible(0, info);
+  if (info || FLastpcActivePage != 0) pc__btk->setCurrentIndex(info ? FLastpcActivePage : 1);
+}
+
+void TfmMaterialsDBSearch::FillCatalogueDetails(const TBasicMaterialDB* record, const QString& country,
+                                                int varId) {
+  vtBTKDetails->clear();
+  if (!record) return;
+  TTharmelServices* s = dmTharmel();
+  auto nm = [s](const QString& id, const QString& def) { return s ? s->TranslateNM(id, def) : def; };
+  const QString yes = nm(QStringLiteral("yes"), QStringLiteral("oui"));
+  const QString no = nm(QStringLiteral("no"), QStringLiteral("non"));
+  const QString lang = activeLangName(FRegistry);
+  auto caption = [&](const QString& c) { return c.startsWith(u'_') ? nm(QStringLiteral("BTK") + c, c) : c; };
+  auto add = [&](QTreeWidgetItem* parent, const QString& c, const QString& value, int kind = 0) {
+    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(vtBTKDetails);
+    item->setText(0, caption(c));
+    item->setText(1, value);
+    item->setToolTip(0, item->text(0));
+    item->setToolTip(1, value);
+    if (kind > 0) {
+      QFont f = item->font(0);
+      f.setBold(true);
+      item->setFont(0, f);
+      if (kind == 1) item->setForeground(0, QColor(0x80, 0, 0));
+      item->setExpanded(true);
+    }
+    return item;
+  };
+  auto* root = add(nullptr, QStringLiteral("_Information"), QString(), 1);
+  const QVariant name = record->GetValueOf(country, lang, QStringLiteral("information.name.text"), false);
+  if (!name.isNull()) vtBTKDetails->setCurrentItem(add(root, QStringLiteral("_name"), name.toString()));
+  add(root, QStringLiteral("_reference"), record->FCompany);
+  QStringList usages;
+  if (const TOMatdb_information* info = record->information()) {
+    const TMaterialsDBKindUsages u = info->kindUsages();
+    const char* ids[] = {"envwall", "envRoof", "envFloor", "envDoor"};
+    for (int k = 0; k < 4; ++k)
+      if (u.test(std::size_t(k))) usages << nm(QString::fromLatin1(ids[k]), QString());
+    QTreeWidgetItem* labels = nullptr;
+    QStringList seen;
+    for (int i = 0;; ++i) {
+      const TMatDBLabel l = info->GetLabelRecord(i);
+      if (!l.valid || !l.name || !l.text) break;
+      if (seen.contains(*l.name + *l.text)) continue;
+      seen << *l.name + *l.text;
+      if (!labels) labels = add(root, translated("BTK_Labels", "Labels"), QString(), 2);
+      add(labels, l.name->startsWith(u'_') ? l.name->mid(1) : *l.name, *l.text);
+    }
+  }
+  add(root, QStringLiteral("_usage"), usages.join(u','));
+  const QVariant explanation =
+      record->GetValueOf(country, lang, QStringLiteral("information.explanation.text"), false);
+  if (!explanation.toString().isEmpty()) add(root, QStringLiteral("_explanation"), explanation.toString());
+  if (record->getMaterialType() != mdbmatTypeBTK) return;
+  const TOMatdb_variation* var = static_cast<const TBTKMaterialDB*>(record)->GetVariation(varId);
+  if (!var) return;
+  struct TLine {
+    const char* caption;
+    const char* path;
+  };
+  struct TGroupDef {
+    const char* id;
+    const char* def;
+    std::vector<TLine> lines;
+  };
+  const TGroupDef groups[] = {
+      {"BTK_geometry", "Géometrie", {{"_Thick", "geometry.Thick"}, {"_density", "geometry.density"}}},
+      {"BTK_thermal",
+       "Thermique",
+       {{"_U_value_without", "thermal.U_value_without"},
+        {"_value_with", "thermal.U_value_with"},
+        {"_U24", "thermal.U24"},
+        {"_CM1", "thermal.CM1"},
+        {"_CM2", "thermal.CM2"},
+        {"_ETA1", "thermal.ETA1"},
+        {"_ETA2", "thermal.ETA2"},
+        {"_MetalCaldding", "thermal.MetalCaldding"}}},
+      {"BTK_acoustic",
+       "Acoustique",
+       {{"_RwCalc", "acoustic.RwCalc"},
+        {"_RwPrimeCalc", "acoustic.RwPrimeCalc"},
+        {"_RwMesured", "acoustic.RwMesured"},
+        {"_RwPrimeMesured", "acoustic.RwPrimeMesured"}}},
+      {"BTK_Other",
+       "Autres",
+       {{"_ProductCode", "other.ProductCode"},
+        {"_Rademissivity", "other.Rademissivity"},
+        {"_Radabsorp", "other.Radabsorp"}}},
+      {"BTK_lcia",
+       "LCIA",
+       {{"_CO2_Eq", "lcia.CO2_Eq"}, {"_UBP", "lcia.UBP"}, {"_GreyEnergy", "lcia.GreyEnergy"}}},
+  };
+  for (const TGroupDef& g : groups) {
+    QTreeWidgetItem* heading = nullptr;
+    for (const TLine& line : g.lines) {
+      const QVariant v = var->GetValueOf(country, QString(), QLatin1String(line.path), true);
+      QString text;
+      const QString c = QLatin1String(line.caption);
+      if (c == QLatin1String("_MetalCaldding")) {
+        text = asDouble(v) != 0 ? yes : no;
+      } else if (c == QLatin1String("_ProductCode")) {
+        text = v.toString();
+        if (text.isEmpty()) continue;
+      } else {
+        const double d = asDouble(v);
+        if (!(d > 0)) continue;
+        text = QLocale().toString(d);
+      }
+      if (!heading) heading = add(nullptr, nm(QLatin1String(g.id), QString::fromUtf8(g.def)), QString(), 1);
+      add(heading, c, text);
+    }
+  }
+  vtBTKDetails->resizeColumnToContents(0);
+}
+
+void TfmMaterialsDBSearch::LoadCachedImage() {
+  bool loaded = false;
+  imBTK->clear();
+  if (!FBTKImageHashfilename.isEmpty() && QFileInfo::exists(FBTKImageHashfilename)) {
+    QImageReader reader(FBTKImageHashfilename);
+    QImage image = reader.read();
+    if (image.isNull()) {
+      message(reader.errorString(), TMsgDlgType::mtError);
+    } else {
+      QImage white(image.size(), QImage::Format_ARGB32);
+      white.fill(Qt::white);
+      QPainter p(&white);
+      p.drawImage(0, 0, image);
+      p.end();
+      imBTK->setPixmap(QPixmap::fromImage(white).scaledToWidth(kImageWidth, Qt::SmoothTransformation));
+      loaded = true;
+    }
+  }
+  bb__DownloadImage->setVisible(!FBTKImageUrl.isEmpty() && !loaded);
+  imBTK->setVisible(loaded);
+}
+
+bool TfmMaterialsDBSearch::DownloadImage() {
+  if (FBTKImageUrl.isEmpty() || FBTKImageHashfilename.isEmpty()) return false;
+  QDir().mkpath(QFileInfo(FBTKImageHashfilename).absolutePath());
+  THttpClient http(unet::ReadNetworkSettings());
+  TProxyParams proxy;
+  if (LoadProxyParams(proxy)) http.setProxy(proxy);
+  const THttpResult r = http.download(FBTKImageUrl, FBTKImageHashfilename);
+  if (!r.ok() && !r.notModified()) {
+    message(unet::NetworkErrorText(r,
+                                   [](const QString& id, const QString& def) {
+                                     TTharmelServices* s = dmTharmel();
+                                     return s ? s->Translate(id, def) : def;
+                                   }),
+            TMsgDlgType::mtError);
+    return false;
+  }
+  LoadCachedImage();
+  return !imBTK->pixmap().isNull();
+}
+
+int TfmMaterialsDBSearch::UpdateAllImages() {
+  if (!FRegistry) return 0;
+  QStringList urls, names;
+  const QString lang = activeLangName(FRegistry);
+  for (int l = 0; l < FRegistry->MaterialsDBCount(); ++l) {
+    TMaterialsDB* db = FRegistry->MaterialsDBFromIndex(l);
+    for (int m = 0; db && m < db->Count(); ++m) {
+      const TBasicMaterialDB* mat = db->GetMaterials(m);
+      if (!mat || mat->getMaterialType() != mdbmatTypeBTK) continue;
+      QStringList found;
+      mat->FindURLS(linkImage, lang, &found);
+      for (const QString& pair : found) {
+        const QString url = pair.section(u'=', 1).trimmed();
+        urls << url;
+        names << catalogueCacheName(url, pair.section(u'=', 0, 0));
+      }
+    }
+  }
+  if (urls.isEmpty()) return 0;
+  TTharmelServices* s = dmTharmel();
+  const QString folder = s ? s->GetLibraryFolder(TLibraryFolderType::libfolder_cacheMCT) : QString();
+  if (folder.isEmpty()) return 0;
+  DownloadImages(urls, names, folder, false, this);
+  return int(urls.size());
+}

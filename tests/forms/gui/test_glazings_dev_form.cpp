@@ -1,0 +1,167 @@
+// The glazing catalogue editor and the developer test form, offscreen: a glazing made by the user is named
+// in every language, stored and found again by a new catalogue over the same folders (a restart); a changed
+// kind and refused values; locked entries stay unchanged. The developer form prints its texts for a
+// construction string and merges an old LCA file without writing it.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include "FakeTharmelServices.h"
+#include "TestPaths.h"
+#include "uGlazing.h"
+#include "uMaterialList.h"
+#include "uNumericEdit.h"
+#include "uTranslater.h"
+#include "ufmGlazings.h"
+#include "ufmTest.h"
+
+namespace {
+
+class Services : public FakeTharmelServices {
+ public:
+  QStringList shown;
+  int MessageDlgEx(const QString& ident, const QString& msg, TMsgDlgType, TMsgDlgButtons, int) override {
+    shown << (ident.isEmpty() ? msg : ident);
+    return mbOK;
+  }
+};
+
+std::unique_ptr<TGlazingList> catalogue(const QString& custom, TTranslater* names) {
+  auto list = std::make_unique<TGlazingList>(testsupport::programDir() + "/GLZ", custom, names);
+  EXPECT_TRUE(list->loadFromGL4(list->MainFolder() + "glazings.GL4", nullptr));
+  list->loadFromGL4(list->GetCustomFilename(), nullptr);
+  return list;
+}
+
+void nameAll(TfmGlazings& form, const QString& name) {
+  for (int i = 0; i < form.sgNames->rowCount(); ++i)
+    form.sgNames->item(i, 1)->setText(name + QString::number(i));
+}
+
+}  // namespace
+
+TEST(GlazingEditor, OwnGlazingIsStoredAndSurvivesARestart) {
+  QLocale::setDefault(QLocale::c());
+  Services services;
+  QTemporaryDir dir;
+  TTranslater names{static_cast<TTranslaterDico*>(nullptr), 0};
+  names.Langsdef() = QStringList{"fr=Français", "de=Deutsch", "en=English", "it=Italiano"};
+  auto list = catalogue(dir.path(), &names);
+  const int shipped = list->count();
+  QString key;
+  {
+    TfmGlazings form(nullptr, list.get());
+    EXPECT_EQ(form.rowCount(), shipped);
+    // Shipped entries are locked.
+    EXPECT_FALSE(form.bb__Modify->isEnabled());
+    EXPECT_FALSE(form.Modify());
+    form.Add();
+    ASSERT_TRUE(form.isEditing());
+    EXPECT_FALSE(form.bbOk->isEnabled());  // no names yet
+    nameAll(form, "Triple test ");
+    form.sgNames->item(2, 1)->setText("  \t");
+    EXPECT_FALSE(form.bbOk->isEnabled());  // a blank name
+    nameAll(form, "Triple test ");
+    EXPECT_TRUE(form.bbOk->isEnabled());
+    form.edU->SetValue(0.6L);
+    form.edGg->SetValue(0.5L);
+    form.edGp->SetValue(1.2L);  // out of range
+    EXPECT_FALSE(form.Post());
+    EXPECT_TRUE(form.isEditing());
+    EXPECT_FALSE(services.shown.isEmpty());
+    EXPECT_EQ(list->count(), shipped);
+    form.edGp->SetValue(1);
+    form.edTLum->SetValue(0);
+    ASSERT_TRUE(form.Post()) << form.lastMessage().toStdString();
+    TGlazing* g = form.SelectedGlazing();
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->GetTranslatedName(2), "Triple test 2");
+    EXPECT_EQ(g->FsrcType, kGlzSrcUser);
+    EXPECT_EQ(g->FData.Type_GLZ, kGlzKindGlazing);
+    EXPECT_DOUBLE_EQ(double(g->FData.Kie), 0.6);
+    EXPECT_EQ(list->count(), shipped + 1);
+    key = g->FUqName;
+
+    // Change it into a collector.
+    ASSERT_TRUE(form.Modify());
+    form.ckGlazing->setChecked(false);
+    form.ckCollector->setChecked(true);
+    ASSERT_TRUE(form.Post());
+    EXPECT_EQ(form.SelectedGlazing()->FData.Type_GLZ, kGlzKindCollector);
+    for (const char* lang : {"de", "en"})
+      form.grab().save(QDir::currentPath() + QString("/fmGlazings-%1.png").arg(lang));
+  }
+  // A restart: a new catalogue over the same folders holds the glazing as changed last.
+  auto again = catalogue(dir.path(), &names);
+  TGlazing* back = again->FindByName(key, false);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->GetTranslatedName(1), "Triple test 1");
+  EXPECT_EQ(back->FData.Type_GLZ, kGlzKindCollector);
+  // ShowGlazings leaves the table on its row for a glazing it does not list.
+  TfmGlazings form(nullptr, again.get());
+  TGlazing* first = form.SelectedGlazing();
+  TGlazing stranger(again.get());
+  form.SetSelectedGlazing(&stranger);
+  EXPECT_EQ(form.SelectedGlazing(), first);
+  form.SetSelectedGlazing(back);
+  EXPECT_EQ(form.SelectedGlazing(), back);
+  EXPECT_TRUE(form.bb__Modify->isEnabled());
+  QLocale::setDefault(QLocale::system());
+}
+
+TEST(DeveloperForm, PrintsItsTextsForAConstructionAndMergesAnLCAFileWithoutWritingIt) {
+  QLocale::setDefault(QLocale::c());
+  Services services;
+  QTemporaryDir dir;
+  TTranslater names{static_cast<TTranslaterDico*>(nullptr), 0};
+  names.Langsdef() = QStringList{"fr=Français", "de=Deutsch", "en=English", "it=Italiano"};
+  TMaterialList registry(dir.path() + "/", dir.path() + "/", &names, nullptr);
+  ASSERT_GE(registry.AddMaterialsDB(testsupport::programDir() + "/MCT/VitrelGeneric.cel", matorgApplication,
+                                    false, true, nullptr),
+            0);
+  TfmTest form(nullptr, &registry);
+  form.Matrix();
+  const QString matrix = form.Memo1->toPlainText();
+  EXPECT_TRUE(matrix.contains("construction thicknesses:"));
+  EXPECT_TRUE(matrix.contains("Layer 0\t0\t0.015\t0.175\t0.16\t0.005")) << matrix.toStdString();
+  EXPECT_TRUE(matrix.contains("matrix positions"));
+  form.Inhomogeneous();
+  EXPECT_TRUE(form.Memo1->toPlainText().startsWith("U\t0.")) << form.Memo1->toPlainText().toStdString();
+  form.Glaser();
+  EXPECT_TRUE(form.Memo1->toPlainText().startsWith("Le composant"))
+      << form.Memo1->toPlainText().toStdString();
+  // An unreadable construction: headings only, and no Glaser text.
+  form.edConstruction->setText("nonsense");
+  form.Matrix();
+  EXPECT_TRUE(form.Memo1->toPlainText().contains("construction thicknesses:"));
+  form.Glaser();
+  EXPECT_TRUE(form.Memo1->toPlainText().isEmpty());
+
+  const QString csv = dir.path() + "/old.csv";
+  QFile f(csv);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(
+      "GUID,Unit,Category,name_fr,name_de,ubp,nre,gwp\r\n"
+      "{11111111-0000-0000-0000-000000000001},kg,0,Béton,Beton,100,1.5,0.1\r\n"
+      "{11111111-0000-0000-0000-000000000002},m2,1,Verre,Glas,200,2.5,0.2\r\n");
+  f.close();
+  const QByteArray before = [&] {
+    QFile r(csv);
+    r.open(QIODevice::ReadOnly);
+    return r.readAll();
+  }();
+  EXPECT_EQ(form.ImportLCACsv(csv), 2);
+  EXPECT_EQ(form.ImportLCACsv(csv), 2);  // merged by identifier
+  EXPECT_EQ(form.lcaTable().recordCount(), 2);
+  QFile r(csv);
+  ASSERT_TRUE(r.open(QIODevice::ReadOnly));
+  EXPECT_EQ(r.readAll(), before);
+  QLocale::setDefault(QLocale::system());
+}

@@ -1,0 +1,409 @@
+// The construction library browser and the library export driven offscreen on the shipped library: the list
+// filters, constructions are added and edited through the construction editor, duplicated, refused for
+// deletion while the project uses them (naming the elements), deleted, exported as a materials block and
+// imported back; the library export writes a read-only company library that the registry loads back and
+// raises the version when saved again under the loaded name; catalogue pictures come from a loopback HTTPS
+// server (a test authority made at run time) into the cache under safe names.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "FakeTharmelServices.h"
+#include "LoopbackHttpsServer.h"
+#include "TestPaths.h"
+#include "uConstructionString.h"
+#include "uMatDBLibrary.h"
+#include "uMatDBMaterials.h"
+#include "uMaterialList.h"
+#include "uTranslater.h"
+#include "ufmEditMaterials.h"
+#include "ufmMatDBExport.h"
+#include "ufmMaterialsDBSearch.h"
+
+namespace {
+
+class BrowserServices : public FakeTharmelServices {
+ public:
+  int answer = mbYes;
+  QStringList shown;
+  QString cacheFolder;
+  int MessageDlgEx(const QString& ident, const QString& msg, TMsgDlgType, TMsgDlgButtons, int) override {
+    shown << (ident.isEmpty() ? msg : ident);
+    return answer;
+  }
+  QString GetLibraryFolder(TLibraryFolderType type) override {
+    return type == TLibraryFolderType::libfolder_cacheMCT ? cacheFolder
+                                                          : FakeTharmelServices::GetLibraryFolder(type);
+  }
+};
+
+struct Scene {
+  BrowserServices services;
+  QTemporaryDir dir;
+  TTranslater names{static_cast<TTranslaterDico*>(nullptr), 0};
+  std::unique_ptr<TMaterialList> registry;
+  QStringList usedBy;
+
+  Scene() {
+    QLocale::setDefault(QLocale::c());
+    services.programFolder = testsupport::programDir() + "/";
+    services.cacheFolder = dir.path() + "/cache/";
+    names.Langsdef() = QStringList{"fr=Français", "de=Deutsch", "en=English", "it=Italiano"};
+    names.SetActiveLang(2);
+    registry = std::make_unique<TMaterialList>(dir.path() + "/", dir.path() + "/", &names, nullptr);
+    EXPECT_GE(registry->AddMaterialsDB(testsupport::programDir() + "/MCT/VitrelGeneric.cel",
+                                       matorgApplication, false, true, nullptr),
+              0);
+    registry->GetCustMaterialsDB(true);
+    SetLibraryBrowserHooks(
+        {[this](const QString&) { return usedBy; }, [] { return QStringLiteral("Acme SA"); }});
+  }
+  ~Scene() {
+    SetLibraryBrowserHooks({});
+    QLocale::setDefault(QLocale::system());
+  }
+  // A material of the user's library made from the shipped material of that English name, of free
+  // thickness (the shipped layers all have a fixed thickness).
+  const TMaterial* material(const QString& english) const {
+    for (int i = 0; i < registry->mctCount(); ++i) {
+      const TMaterial* m = registry->GetMct(i);
+      if (!m || m->GetTranslatedName(2) != english) continue;
+      TSimpleMatEditRec rec;
+      registry->FillSimpleMatEditRec(rec, nullptr, m, m->GroupKind());
+      rec.display = QStringList{english, english, english, english};
+      rec.FixedThicknessMM = 0;
+      registry->CreateNewMaterial(rec, matorgUser);
+      return rec.mat;
+    }
+    ADD_FAILURE() << "no material " << english.toStdString();
+    return nullptr;
+  }
+};
+
+int visibleConstructions(const TfmMaterialsDBSearch& f) {
+  int n = 0;
+  for (const TMatDBRec* r : f.visibleEntries()) n += r->mat->getMaterialType() == mdbmatTypeConstruction;
+  return n;
+}
+
+// Runs the construction editor that the next command opens: gives it the name and, when layers are given,
+// a one-section construction of them, then presses OK.
+void driveEditor(const QString& name, const std::vector<std::pair<const TMaterial*, long double>>& layers) {
+  QTimer::singleShot(0, [=] {
+    auto* ed = qobject_cast<TfmEditMaterials*>(QApplication::activeModalWidget());
+    ASSERT_NE(ed, nullptr);
+    ed->edConstructionName->setText(name);
+    if (!layers.empty()) {
+      const int sec = ed->GetSelectedSection(false);
+      while (!ed->sections()[std::size_t(sec)].layers.empty()) ed->DeleteLayer(sec, 0, false, false);
+      for (const auto& [m, d] : layers) {
+        TMatLayer l;
+        l.material = m;
+        l.Thickness = d;
+        ed->InsertLayer(sec, -1, l, false, true);
+      }
+    }
+    ed->accept();
+  });
+}
+
+}  // namespace
+
+TEST(LibraryBrowser, ConstructionsAreSearchedAddedEditedCopiedDeletedExportedAndImported) {
+  Scene s;
+  TfmMaterialsDBSearch form(nullptr, s.registry.get());
+  form.setup(fmEditMode, TOrmaCalcOptions(), QString());
+  const int shipped = visibleConstructions(form);
+  ASSERT_EQ(shipped, 5);
+  // The catalogue record's variations are listed, one per variation and country.
+  int catalogue = 0;
+  for (const TMatDBRec& r : form.entries()) catalogue += r.mat->getMaterialType() == mdbmatTypeBTK;
+  EXPECT_EQ(catalogue, 3);
+
+  // Search by name (any case) and by thickness.
+  QTest::keyClicks(form.edFind, "brick");
+  EXPECT_EQ(visibleConstructions(form), 1);
+  form.edFind->clear();
+  form.SetThicknessPreset(4);  // from 300 mm
+  for (const TMatDBRec* r : form.visibleEntries())
+    EXPECT_GE(r->thick, 300) << form.DisplayName(*r).toStdString();
+  form.SetThicknessPreset(0);
+  EXPECT_EQ(visibleConstructions(form), shipped);
+
+  // Add through the construction editor.
+  const TMaterial* concrete = s.material("Reinforced concrete");
+  ASSERT_TRUE(concrete);
+  driveEditor("Mur test", {{concrete, 0.2L}});
+  ASSERT_TRUE(form.ConstructionAdd());
+  const TMatDBRec* added = form.selectedEntry();
+  ASSERT_TRUE(added);
+  EXPECT_EQ(form.DisplayName(*added), "Mur test");
+  EXPECT_NEAR(added->thick, 200, 1e-6);
+  EXPECT_EQ(s.registry->FindMaterialDBOrigin(added->mat->id), matorgUser);
+  TBasicMaterialDB* mine = added->mat;
+  EXPECT_EQ(static_cast<TConstructionMaterialDB*>(mine)->construction()->consref, "Custom");
+
+  // Edit: a second layer and a new name.
+  driveEditor("Mur test bis", {{concrete, 0.2L}, {concrete, 0.1L}});
+  ASSERT_TRUE(form.ConstructionEdit());
+  ASSERT_TRUE(form.selectedEntry());
+  EXPECT_EQ(form.DisplayName(*form.selectedEntry()), "Mur test bis");
+  EXPECT_NEAR(form.selectedEntry()->thick, 300, 1e-6);
+
+  // Duplicate a shipped, read-only construction: an editable copy of the user named " (1)".
+  ASSERT_TRUE(form.selectRecord(s.registry->MaterialsDBFromIndex(0)->GetMaterials(
+      s.registry->MaterialsDBFromIndex(0)->IndexOfMaterialId("8EE20F31-1EF5-57F7-A67A-4D11B03556C3"))));
+  EXPECT_FALSE(form.ac__ConstructionDelete->isEnabled());  // shipped library
+  ASSERT_TRUE(form.ConstructionCopy());
+  const TMatDBRec* copy = form.selectedEntry();
+  ASSERT_TRUE(copy);
+  EXPECT_TRUE(form.DisplayName(*copy).endsWith(" (1)"));
+  EXPECT_FALSE(copy->mat->readonly);
+  EXPECT_EQ(copy->reference, "Custom");
+  EXPECT_EQ(visibleConstructions(form), shipped + 2);
+  const QString copyId = copy->mat->id;
+
+  // Export the own construction, delete it (refused while the project uses it), import it back.
+  ASSERT_TRUE(form.selectRecord(mine));
+  const QString exported = s.dir.path() + "/mine.orma";
+  ASSERT_TRUE(form.ExportConstruction(exported));
+  QFile f(exported);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray text = f.readAll();
+  EXPECT_TRUE(text.startsWith("BEGIN MATERIALS\r\n"));
+  EXPECT_TRUE(text.contains(mine->id.toLatin1()));
+  const QString mineId = mine->id;
+
+  s.usedBy = {"Mur nord", "Mur sud"};
+  EXPECT_FALSE(form.ConstructionDelete());
+  EXPECT_TRUE(form.lastMessage().contains("Mur nord")) << form.lastMessage().toStdString();
+  EXPECT_TRUE(form.lastMessage().contains("Mur sud"));
+  int listId = -1;
+  EXPECT_TRUE(s.registry->FindMaterialDB(mineId, listId));
+  s.usedBy.clear();
+  s.services.answer = mbNo;
+  EXPECT_FALSE(form.ConstructionDelete());
+  s.services.answer = mbYes;
+  ASSERT_TRUE(form.ConstructionDelete());
+  EXPECT_FALSE(s.registry->FindMaterialDB(mineId, listId));
+  EXPECT_EQ(visibleConstructions(form), shipped + 1);
+
+  EXPECT_GE(form.ImportConstructions(exported), 1);
+  TBasicMaterialDB* back = s.registry->FindMaterialDB(mineId, listId);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->GetDisplayName("", "en"), "Mur test bis");
+  EXPECT_EQ(visibleConstructions(form), shipped + 2);
+
+  // Closing writes the changed user library; it reads back with the copy.
+  EXPECT_TRUE(form.atLeastOneChange());
+  form.done(QDialog::Rejected);
+  TMaterialsDB user(nullptr, matorgUser, true);
+  ASSERT_EQ(user.LoadFromFile(s.dir.path() + "/MaterialsDBCustom.cel"), 0) << user.LastError().toStdString();
+  EXPECT_GE(user.IndexOfMaterialId(copyId), 0);
+}
+
+TEST(LibraryBrowser, StoredFilterReadsBackAndSelectionModesLimitTheList) {
+  Scene s;
+  {
+    TfmMaterialsDBSearch form(nullptr, s.registry.get());
+    form.setup(fmEditMode, TOrmaCalcOptions(), QString());
+    // A reference with a comma, a blank and a bar.
+    auto* odd = new QListWidgetItem("A, B|C", form.cklReferences);
+    odd->setFlags(odd->flags() | Qt::ItemIsUserCheckable);
+    for (int i = 0; i < form.cklReferences->count(); ++i)
+      form.cklReferences->item(i)->setCheckState(form.cklReferences->item(i) == odd ? Qt::Checked
+                                                                                    : Qt::Unchecked);
+    form.edFind->setText("Mur");
+    form.cb__MatDBKindsList->setCurrentIndex(2);
+    form.SetThicknessPreset(1);
+    const QString stored = form.FilterToString();
+    EXPECT_TRUE(stored.contains("Na=Mur"));
+    EXPECT_TRUE(stored.contains("Tma=100"));
+    EXPECT_TRUE(stored.contains("Ki=2"));
+    EXPECT_TRUE(stored.contains("ref=")) << stored.toStdString();
+
+    form.FilterFromString(QString());
+    EXPECT_EQ(odd->checkState(), Qt::Checked);
+    EXPECT_EQ(form.cb__MatDBKindsList->currentIndex(), 0);
+    form.FilterFromString(stored);
+    EXPECT_EQ(form.edFind->text(), "Mur");
+    EXPECT_EQ(form.seThickMax->value(), 100);
+    EXPECT_EQ(form.cb__MatDBKindsList->currentIndex(), 2);
+    for (int i = 0; i < form.cklReferences->count(); ++i)
+      EXPECT_EQ(form.cklReferences->item(i)->checkState() == Qt::Checked, form.cklReferences->item(i) == odd);
+    for (const char* bad : {"Ki=7", "Ki=-1", "Ki=x"}) {
+      form.FilterFromString(bad);
+      EXPECT_EQ(form.cb__MatDBKindsList->currentIndex(), 0) << bad;
+    }
+  }
+  // Single-section choice: constructions only, none with more than one section.
+  TfmMaterialsDBSearch pick(nullptr, s.registry.get());
+  pick.setup(fmSearchConstructionMode, TOrmaCalcOptions(), QString(), 1);
+  for (const TMatDBRec& r : pick.entries()) EXPECT_EQ(r.mat->getMaterialType(), mdbmatTypeConstruction);
+  for (const TMatDBRec* r : pick.visibleEntries()) EXPECT_LE(r->nbSections, 1);
+  // A full search that names a catalogue variation selects it and chooses it with OK.
+  TfmMaterialsDBSearch full(nullptr, s.registry.get());
+  full.setup(fmFullSearchMode, TOrmaCalcOptions(), "64F19C72-603E-5A25-AAA2-321577197719.CH");
+  ASSERT_TRUE(full.selectedEntry());
+  EXPECT_EQ(TfmMaterialsDBSearch::EntryId(*full.selectedEntry()), "64F19C72-603E-5A25-AAA2-321577197719.CH");
+  full.accept();
+  EXPECT_EQ(full.consOrVariationId(), "64F19C72-603E-5A25-AAA2-321577197719.CH");
+}
+
+TEST(LibraryExport, WritesAReadOnlyCompanyLibraryThatLoadsBackAndRaisesItsVersion) {
+  Scene s;
+  // An own construction of the user to export.
+  auto cons = std::make_unique<TConstructionMaterialDB>();
+  cons->id = "11111111-2222-3333-4444-555555555555";
+  cons->addName("", "", "Export wall");
+  TMatSections secs(1);
+  TMatLayer l;
+  l.material = s.material("Reinforced concrete");
+  l.Thickness = 0.2L;
+  secs[0].layers.push_back(l);
+  cons->construction()->Construction = MatSectionsToStr(secs);
+  cons->readonly = false;
+  std::unique_ptr<TBasicMaterialDB> rec(cons.release());
+  ASSERT_GE(s.registry->AddMaterialDB(rec, matorgUser), 0);
+
+  TfmMatDBExport dlg(nullptr, s.registry.get());
+  EXPECT_FALSE(dlg.bb__Ok->isEnabled());
+  EXPECT_FALSE(dlg.bbRemove->isEnabled());
+  int row = -1;
+  for (int i = 0; i < int(dlg.sourceEntries().size()); ++i)
+    if (dlg.sourceEntries()[std::size_t(i)].kind == 1 &&
+        dlg.sourceEntries()[std::size_t(i)].construction->id == "11111111-2222-3333-4444-555555555555")
+      row = i;
+  ASSERT_GE(row, 0);
+  // Shipped read-only constructions are not offered.
+  for (const auto& e : dlg.sourceEntries())
+    if (e.kind == 1) {
+      EXPECT_FALSE(e.construction->readonly);
+    }
+  dlg.moveToTarget({row});
+  EXPECT_TRUE(dlg.bb__Ok->isEnabled());
+  const QString file = s.dir.path() + "/export/Company.cel";
+  ASSERT_TRUE(dlg.SaveLibrary(file)) << dlg.lastMessage().toStdString();
+
+  TMaterialsDB lib(nullptr, matorgORMASaved, false);
+  ASSERT_EQ(lib.LoadFromFile(file), 0);
+  EXPECT_EQ(lib.Company(), "Acme SA");
+  EXPECT_EQ(lib.CompanyId(), kSavedCompanyId);
+  EXPECT_EQ(lib.Version(), 0);
+  ASSERT_EQ(lib.Count(), 2);  // the concrete, then the construction
+  EXPECT_EQ(lib.GetMaterials(0)->getMaterialType(), mdbmatTypeSimple);
+  for (int i = 0; i < lib.Count(); ++i) EXPECT_TRUE(lib.GetMaterials(i)->readonly);
+  EXPECT_EQ(static_cast<TConstructionMaterialDB*>(lib.GetMaterials(1))->construction()->consref, "Acme SA");
+
+  // The registry of another folder loads the company library.
+  QTemporaryDir other;
+  TMaterialList reg2(other.path() + "/", other.path() + "/", &s.names, nullptr);
+  reg2.AddMaterialsDB(testsupport::programDir() + "/MCT/VitrelGeneric.cel", matorgApplication, false, true,
+                      nullptr);
+  EXPECT_GE(reg2.AddMaterialsDB(file, matorgORMASaved, false, true, nullptr), 0);
+  int listId = -1;
+  EXPECT_TRUE(reg2.FindMaterialDB("11111111-2222-3333-4444-555555555555", listId));
+
+  // Loading restores the selection; saving under the same name (other case) raises the version.
+  TfmMatDBExport again(nullptr, s.registry.get());
+  again.LoadSelection(file);
+  ASSERT_EQ(again.targetEntries().size(), 2u);
+  QDir().mkpath(s.dir.path() + "/b");
+  ASSERT_TRUE(again.SaveLibrary(s.dir.path() + "/b/company.CEL"));
+  TMaterialsDB v1(nullptr, matorgORMASaved, false);
+  ASSERT_EQ(v1.LoadFromFile(s.dir.path() + "/b/company.CEL"), 0);
+  EXPECT_EQ(v1.Version(), 1);
+  ASSERT_TRUE(again.SaveLibrary(s.dir.path() + "/b/other.cel"));
+  TMaterialsDB v0(nullptr, matorgORMASaved, false);
+  ASSERT_EQ(v0.LoadFromFile(s.dir.path() + "/b/other.cel"), 0);
+  EXPECT_EQ(v0.Version(), 0);
+
+  // A file that cannot be written (a folder is in the way) is reported.
+  QDir().mkpath(s.dir.path() + "/b/taken.cel");
+  EXPECT_FALSE(again.SaveLibrary(s.dir.path() + "/b/taken.cel"));
+  EXPECT_FALSE(again.lastMessage().isEmpty());
+
+  // A material with a fixed thickness shows it in mm.
+  for (const auto& e : again.sourceEntries())
+    if (e.kind == 0 && e.material->FixedThickness() > 0) {
+      EXPECT_TRUE(again.DisplayText(e).endsWith(" mm)")) << again.DisplayText(e).toStdString();
+      break;
+    }
+}
+
+TEST(CatalogueDownload, PicturesComeOverVerifiedHttpsIntoTheCache) {
+  QTemporaryDir dir;
+  testsupport::TestCertificateAuthority ca(dir.path());
+  testsupport::LoopbackHttpsServer server(ca.issueServer(dir.path(), "pictures"));
+  QImage png(4, 3, QImage::Format_RGB32);
+  png.fill(Qt::red);
+  QByteArray bytes;
+  {
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    png.save(&buf, "PNG");
+  }
+  server.route("/pic.png", {200, bytes});
+  server.route("/other.png", {200, bytes});
+  server.route("/broken.png", {200, "no picture"});
+
+  // The browser's catalogue page: the first picture link of the language, downloaded and shown.
+  Scene s;
+  // Without the test authority the server's certificate is refused: nothing is cached.
+  qunsetenv("VITREL_CA_FILE");
+  const QString xml = QString(R"(<?xml version="1.0" encoding="UTF-8"?>
+<materials company="Pics" companyid="0F0F0F0F-0000-0000-0000-000000000001" ver="1" crd="0" verXML="4">
+<material id="22222222-0000-0000-0000-000000000001" readonly="1" type="btk">
+<information group="Glas" wall="1"><names><name lang="en">Picture window</name></names>
+<countries><country name="CH" /></countries>
+<webinfos><webinfo lang="de" mime="image/png" href="%1" title="German">de</webinfo>
+<webinfo mime="image/png" href="%2" title="Any">pic</webinfo>
+<webinfo mime="image/png" href="%3" title="Second">second</webinfo></webinfos></information>
+<variations><variation id="22222222-0000-0000-0000-000000000002"><vgeometry thick="80" />
+<vthermal U_value_without="1.1" U_value_with="1.2" /></variation></variations></material></materials>)")
+                          .arg(server.url("de.png"), server.url("pic.png"), server.url("other.png"));
+  TMaterialsDB pics(nullptr, matorgProductor, false);
+  ASSERT_EQ(pics.LoadFromString(xml, "pics"), 0) << pics.LastError().toStdString();
+  std::unique_ptr<TBasicMaterialDB> record = pics.GetMaterials(0)->CreateCopy();
+  ASSERT_GE(s.registry->AddMaterialDB(record, matorgUser), 0);
+  TfmMaterialsDBSearch form(nullptr, s.registry.get());
+  form.setup(fmFullSearchMode, TOrmaCalcOptions(), "22222222-0000-0000-0000-000000000002.CH");
+  ASSERT_TRUE(form.selectedEntry());
+  EXPECT_EQ(form.imageUrl(), server.url("pic.png"));
+  EXPECT_EQ(form.lvBTKLinks->topLevelItemCount(), 2);  // the German link is not listed
+  EXPECT_TRUE(form.bb__DownloadImage->isVisibleTo(&form));
+  EXPECT_FALSE(form.DownloadImage());
+  EXPECT_FALSE(QFile::exists(form.imageCacheFile()));
+  qputenv("VITREL_CA_FILE", QFile::encodeName(ca.caFile()));
+  ASSERT_TRUE(form.DownloadImage()) << form.lastMessage().toStdString();
+  EXPECT_TRUE(form.imBTK->isVisibleTo(&form));
+  EXPECT_FALSE(form.bb__DownloadImage->isVisibleTo(&form));
+  EXPECT_TRUE(form.imageCacheFile().startsWith(s.services.cacheFolder));
+  EXPECT_GT(form.vtBTKDetails->topLevelItemCount(), 1);
+  EXPECT_TRUE(TfmMaterialsDBSearch::IsOpenableLink("HTTP://x"));
+  EXPECT_FALSE(TfmMaterialsDBSearch::IsOpenableLink("file:///etc/passwd"));
+  for (const char* lang : {"de", "en"}) {
+    s.names.SetActiveLang(QString(lang) == "de" ? 1 : 2);
+    form.grab().save(QDir::currentPath() + QString("/fmMaterialsDBSearch-%1.png").arg(lang));
+  }
+  // A cached file that is no picture: reported, and the download button stays.
+  server.route("/pic.png", {200, "no picture"});
+  QFile::remove(form.imageCacheFile());
+  EXPECT_FALSE(form.DownloadImage());
+  EXPECT_TRUE(form.bb__DownloadImage->isVisibleTo(&form));
+  qunsetenv("VITREL_CA_FILE");
+}

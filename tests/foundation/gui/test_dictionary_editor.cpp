@@ -1,0 +1,121 @@
+// The dictionary editor over a small dictionary, offscreen: rows added and edited through the entry editor
+// carry the date of their change, the filter, the removal of full duplicates and the search for repeated
+// identifiers; the edited dictionary is written through a temporary file and reads back; the post-it keeps
+// its text for the run.
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include "uMemTable.h"
+#include "uMemTableCsv.h"
+#include "uTranslater.h"
+#include "ufmTranslate.h"
+
+namespace {
+
+void makeDico(TMemTable& t) {
+  t.addFieldDef("ident", TFieldType::String, 255);
+  t.addFieldDef("maj", TFieldType::DateTime);
+  t.addFieldDef("CreateInfo", TFieldType::String, 255);
+  t.addFieldDef("isRTF", TFieldType::Boolean);
+  for (int i = 0; i < 4; ++i) t.addFieldDef(QStringLiteral("txt%1").arg(i), TFieldType::Memo);
+  t.open();
+}
+
+void addRow(TMemTable& t, const QString& ident, const QStringList& texts) {
+  QVariantList values{ident, QDateTime(QDate(2020, 1, 1), QTime(0, 0)), QString(), false};
+  for (const QString& s : texts) values.append(s);
+  t.appendRecord(values);
+}
+
+int rowOf(TMemTable& t, const QString& ident) {
+  return t.findRow("ident", ident, loCaseInsensitive);
+}
+
+struct RunnerGuard {
+  ~RunnerGuard() { TfmTranslate::SetEntryEditorRunner({}); }
+};
+
+}  // namespace
+
+TEST(DictionaryEditor, EditsStampRowsAndTheDictionarySavesAndReadsBack) {
+  TMemTable dico;
+  makeDico(dico);
+  addRow(dico, "Hello", {"Bonjour", "Hallo", "Hello", "Ciao"});
+  addRow(dico, "Door", {"Porte", "Tür", "Door", "Porta"});
+  addRow(dico, "Hello", {"Bonjour", "Hallo", "Hello", "Ciao"});
+  addRow(dico, "door", {"Porte!", "Tür", "Door", "Porta"});
+  TTranslater translater(&dico, 0);
+  translater.Langsdef() = QStringList{"fr=Français", "de=Deutsch", "en=English", "it=Italiano"};
+  RunnerGuard guard;
+  const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
+
+  const int standard = dico.recordCount() - 4;  // the standard dialog texts the translator adds
+  TfmTranslate form(translater, dico);
+  // Add: the entry editor answers with a new row.
+  TfmTranslate::SetEntryEditorRunner([](TfmTransEditText& ed) {
+    ed.edIdent->setText("Window");
+    const QStringList t{"Fenêtre", "Fenster", "Window", "Finestra"};
+    for (int i = 0; i < 4; ++i) ed.editors[i]->setPlainText(t[i]);
+    return true;
+  });
+  ASSERT_TRUE(form.AddRow());
+  ASSERT_GE(rowOf(dico, "Window"), 0);
+  dico.setRecNo(rowOf(dico, "Window"));
+  EXPECT_EQ(dico.value("txt1").toString(), "Fenster");
+  EXPECT_GE(dico.value("maj").toDateTime(), start);
+  // Edit: German text changed; a cancelled editor changes nothing.
+  TfmTranslate::SetEntryEditorRunner([](TfmTransEditText& ed) {
+    ed.editors[1]->setPlainText("Fensterchen");
+    return true;
+  });
+  ASSERT_TRUE(form.EditRow());
+  EXPECT_EQ(dico.value("txt1").toString(), "Fensterchen");
+  TfmTranslate::SetEntryEditorRunner([](TfmTransEditText& ed) {
+    ed.editors[1]->setPlainText("nope");
+    return false;
+  });
+  EXPECT_FALSE(form.EditRow());
+  EXPECT_EQ(dico.value("txt1").toString(), "Fensterchen");
+
+  // Filter on any text.
+  form.setFilter("tür");
+  EXPECT_EQ(dico.recordCount(), 2);
+  form.setFilter(QString());
+  EXPECT_EQ(dico.recordCount(), standard + 5);
+
+  // Full duplicates go; "door" differs in its French text and stays, a repeated identifier found.
+  EXPECT_EQ(form.DeleteFullDuplicates(), 1);
+  EXPECT_EQ(dico.recordCount(), standard + 4);
+  dico.first();
+  bool found = false;
+  while (form.FindNextDuplicate()) {
+    found = true;
+    EXPECT_EQ(dico.value("ident").toString().toLower(), "door");
+  }
+  EXPECT_TRUE(found);
+
+  form.CopyToPostit();
+  EXPECT_FALSE(form.rePostit->toPlainText().isEmpty());
+  const QString postit = form.rePostit->toPlainText();
+
+  // Saved through a temporary file and read back.
+  QTemporaryDir dir;
+  const QString file = dir.path() + "/dico.kbm";
+  TMemTableCsv::saveToFile(dico, file, csvDicoFormat());
+  TMemTable back;
+  TMemTableCsv::loadFromFile(back, file, csvDicoFormat());
+  const int w = back.findRow("ident", "Window", loCaseInsensitive);
+  ASSERT_GE(w, 0);
+  back.setRecNo(w);
+  EXPECT_EQ(back.value("txt1").toString(), "Fensterchen");
+  EXPECT_EQ(back.totalRecordCount(), standard + 4);
+
+  // The post-it's text is there again at the next opening of the run.
+  TfmTranslate second(translater, dico);
+  EXPECT_EQ(second.rePostit->toPlainText(), postit);
+}
