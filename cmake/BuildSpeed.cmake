@@ -35,6 +35,7 @@ function(vitrel_build_speed_on_targets dir)
     if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
       _vitrel_qt_generators_where_needed(${target})
       _vitrel_precompiled_headers(${target})
+      _vitrel_test_code_optimisation(${target})
     endif()
   endforeach()
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
@@ -240,4 +241,16 @@ function(_vitrel_precompiled_headers target)
   endif()
   _vitrel_pch_donor(${kind})
   target_precompile_headers(${target} REUSE_FROM vitrel_pch_${kind})
+endfunction()
+
+# The tests' own code (everything defined under tests/: GoogleTest and Qt Test programs, their support
+# libraries, the fuzz harnesses) compiles at -O1 in the Release build: the code under test, the libraries,
+# stays at -O3, and -O1 keeps assert() and the precompiled headers valid while it compiles test code (long runs
+# of expanded assertion macros) about a quarter faster.
+function(_vitrel_test_code_optimisation target)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  string(FIND "${source_dir}/" "${PROJECT_SOURCE_DIR}/tests/" position)
+  if(position EQUAL 0)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
+  endif()
 endfunction()
