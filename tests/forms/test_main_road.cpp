@@ -1370,120 +1370,123 @@ TEST_F(MainRoad, ComparisonOfTheTwoShippedSamplesShowsEachOnesOwnTotals) {
   compare.show();
   QApplication::processEvents();
   EXPECT_TRUE(compare.grab().save(QDir::currentPath() + "/buildings_compare.png"));
-  // Picture reports, customer logo and help of the central data module
+}
 
-  // The print button of the building LCA page's chart tab prints a snapshot of the tab as a picture report
-  // (written to PDF here), without the button and the display options, which show again afterwards.
-  TEST_F(MainRoad, PrintsTheBuildingLCAChartsAsAPicture) {
-    start({work + kApartments});
-    ASSERT_NE(dm->project(), nullptr);
-    window->resize(1280, 800);
-    window->action("ac__OrmaProjectLCA")->trigger();
-    auto* page = qobject_cast<TtsProjectLCA*>(window->sheet(TfmMain::TSheet::tsProjectLCA));
-    ASSERT_NE(page, nullptr);
-    page->tabs()->setCurrentWidget(page->findChild<QWidget*>("tsProjLCACharts"));
-    QApplication::processEvents();
-    auto* button = page->findChild<QAbstractButton*>("bbProjPhases__Print");
-    auto* options = page->findChild<QWidget*>("grpMe__DisplayOptions");
-    ASSERT_NE(button, nullptr);
-    ASSERT_NE(options, nullptr);
-    const QString pdf = work + "charts.pdf";
-    std::vector<TPreparedReport> shown;
-    SetReportPreviewHook([&](const TPreparedReport& pages, QWidget*) {
-      shown.push_back(pages);
-      QString error;
-      EXPECT_TRUE(ExportReportToPdf(pages, pdf, error)) << error.toStdString();
-    });
-    QTest::mouseClick(button, Qt::LeftButton);
-    SetReportPreviewHook({});
-    ASSERT_EQ(shown.size(), 1u);
-    ASSERT_EQ(shown[0].pageCount(), 1);
-    const TReportPreparedPage& sheet = shown[0].pages[0];
-    ASSERT_EQ(sheet.itemsNamed("DisplayPicture").size(), 1u);
-    const QImage picture = sheet.itemsNamed("DisplayPicture")[0]->image;
-    EXPECT_FALSE(picture.isNull());
-    EXPECT_TRUE(sheet.texts().contains(dm->Translate("BuildingLCA", "Cycle de vie du bâtiment")));
-    EXPECT_TRUE(sheet.texts().join('\n').contains(QFileInfo(dm->CurrentFileName()).fileName()));
-    EXPECT_GT(QFile(pdf).size(), 1000);
-    EXPECT_TRUE(button->isVisible());
-    EXPECT_TRUE(options->isVisible());
-    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-    EXPECT_FALSE(dm->project()->Modified());
-  }
+// ---------------------------------------------------------------------------------------------------------
+// Picture reports, customer logo and help of the central data module
 
-  // Options > Import logo: the picked picture becomes the customer logo in the user's own folder; a file that
-  // is no picture is refused with a message and the logo stays. The building LCA report then prints the new
-  // logo.
-  TEST_F(MainRoad, ImportsACustomerLogo) {
-    start({work + kHouse});
-    QAction* import = window->action("acOptions__ImportCustBMP");
-    ASSERT_TRUE(import->isEnabled());
-    ASSERT_TRUE(import->isVisible());
-    const QString logo = work + "logo.png";
-    QImage picture(80, 40, QImage::Format_RGB888);
-    picture.fill(Qt::darkCyan);
-    ASSERT_TRUE(picture.save(logo, "PNG"));
-    openAnswer = logo;
-    import->trigger();
-    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-    const QString stored = udmTharmel::GetCustomerBmpPath();
-    EXPECT_TRUE(stored.startsWith(folders.userFolder())) << stored.toStdString();
-    EXPECT_EQ(QImage(stored).size(), QSize(80, 40));
-    ASSERT_TRUE(QFile::remove(logo));
-    EXPECT_EQ(udmTharmel::LoadCustomerBMP().size(), QSize(80, 40));
+// The print button of the building LCA page's chart tab prints a snapshot of the tab as a picture report
+// (written to PDF here), without the button and the display options, which show again afterwards.
+TEST_F(MainRoad, PrintsTheBuildingLCAChartsAsAPicture) {
+  start({work + kApartments});
+  ASSERT_NE(dm->project(), nullptr);
+  window->resize(1280, 800);
+  window->action("ac__OrmaProjectLCA")->trigger();
+  auto* page = qobject_cast<TtsProjectLCA*>(window->sheet(TfmMain::TSheet::tsProjectLCA));
+  ASSERT_NE(page, nullptr);
+  page->tabs()->setCurrentWidget(page->findChild<QWidget*>("tsProjLCACharts"));
+  QApplication::processEvents();
+  auto* button = page->findChild<QAbstractButton*>("bbProjPhases__Print");
+  auto* options = page->findChild<QWidget*>("grpMe__DisplayOptions");
+  ASSERT_NE(button, nullptr);
+  ASSERT_NE(options, nullptr);
+  const QString pdf = work + "charts.pdf";
+  std::vector<TPreparedReport> shown;
+  SetReportPreviewHook([&](const TPreparedReport& pages, QWidget*) {
+    shown.push_back(pages);
+    QString error;
+    EXPECT_TRUE(ExportReportToPdf(pages, pdf, error)) << error.toStdString();
+  });
+  QTest::mouseClick(button, Qt::LeftButton);
+  SetReportPreviewHook({});
+  ASSERT_EQ(shown.size(), 1u);
+  ASSERT_EQ(shown[0].pageCount(), 1);
+  const TReportPreparedPage& sheet = shown[0].pages[0];
+  ASSERT_EQ(sheet.itemsNamed("DisplayPicture").size(), 1u);
+  const QImage picture = sheet.itemsNamed("DisplayPicture")[0]->image;
+  EXPECT_FALSE(picture.isNull());
+  EXPECT_TRUE(sheet.texts().contains(dm->Translate("BuildingLCA", "Cycle de vie du bâtiment")));
+  EXPECT_TRUE(sheet.texts().join('\n').contains(QFileInfo(dm->CurrentFileName()).fileName()));
+  EXPECT_GT(QFile(pdf).size(), 1000);
+  EXPECT_TRUE(button->isVisible());
+  EXPECT_TRUE(options->isVisible());
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+  EXPECT_FALSE(dm->project()->Modified());
+}
 
-    openAnswer = work + kHouse;  // a project file, no picture
-    import->trigger();
-    EXPECT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
-    EXPECT_EQ(QImage(stored).size(), QSize(80, 40));
-    // Cancelled: nothing happens.
+// Options > Import logo: the picked picture becomes the customer logo in the user's own folder; a file that
+// is no picture is refused with a message and the logo stays. The building LCA report then prints the new
+// logo.
+TEST_F(MainRoad, ImportsACustomerLogo) {
+  start({work + kHouse});
+  QAction* import = window->action("acOptions__ImportCustBMP");
+  ASSERT_TRUE(import->isEnabled());
+  ASSERT_TRUE(import->isVisible());
+  const QString logo = work + "logo.png";
+  QImage picture(80, 40, QImage::Format_RGB888);
+  picture.fill(Qt::darkCyan);
+  ASSERT_TRUE(picture.save(logo, "PNG"));
+  openAnswer = logo;
+  import->trigger();
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+  const QString stored = udmTharmel::GetCustomerBmpPath();
+  EXPECT_TRUE(stored.startsWith(folders.userFolder())) << stored.toStdString();
+  EXPECT_EQ(QImage(stored).size(), QSize(80, 40));
+  ASSERT_TRUE(QFile::remove(logo));
+  EXPECT_EQ(udmTharmel::LoadCustomerBMP().size(), QSize(80, 40));
+
+  openAnswer = work + kHouse;  // a project file, no picture
+  import->trigger();
+  EXPECT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+  EXPECT_EQ(QImage(stored).size(), QSize(80, 40));
+  // Cancelled: nothing happens.
+  messages.clear();
+  openAnswer.clear();
+  import->trigger();
+  EXPECT_TRUE(messages.isEmpty());
+}
+
+// The help menu opens only documents of the program folder, in the interface language; the shipped program
+// folder holds neither the introduction nor the help file, and the user is told so.
+TEST_F(MainRoad, HelpMenuSaysWhenItsDocumentIsMissing) {
+  start({});
+  QList<QUrl> opened;
+  udmTharmel::SetUrlOpener([&](const QUrl& url) {
+    opened << url;
+    return true;
+  });
+  window->action("meOptionsLangIt")->trigger();
+  ASSERT_FALSE(QFileInfo::exists(programDir() + "/" + TdmTharmel::IntroDocument(3)));
+  for (const char* name : {"ac__HelpIntroORMA", "ac__HelpIndex"}) {
+    SCOPED_TRACE(name);
     messages.clear();
-    openAnswer.clear();
-    import->trigger();
-    EXPECT_TRUE(messages.isEmpty());
-  }
-
-  // The help menu opens only documents of the program folder, in the interface language; the shipped program
-  // folder holds neither the introduction nor the help file, and the user is told so.
-  TEST_F(MainRoad, HelpMenuSaysWhenItsDocumentIsMissing) {
-    start({});
-    QList<QUrl> opened;
-    udmTharmel::SetUrlOpener([&](const QUrl& url) {
-      opened << url;
-      return true;
-    });
-    window->action("meOptionsLangIt")->trigger();
-    ASSERT_FALSE(QFileInfo::exists(programDir() + "/" + TdmTharmel::IntroDocument(3)));
-    for (const char* name : {"ac__HelpIntroORMA", "ac__HelpIndex"}) {
-      SCOPED_TRACE(name);
-      messages.clear();
-      QAction* command = window->action(name);
-      ASSERT_TRUE(command->isEnabled());
-      command->trigger();
-      EXPECT_TRUE(opened.isEmpty());
-      EXPECT_EQ(messages.size(), 1);
-    }
-    window->action("meOptionsLangFr")->trigger();
-    udmTharmel::SetUrlOpener({});
-  }
-
-  // Tools > Show climates: the station dialog of the data module lists the program's stations and closes.
-  TEST_F(MainRoad, StationDialogListsTheProgramsStations) {
-    start({work + kHouse});
-    QAction* command = window->action("ac__ShowMeteos");
+    QAction* command = window->action(name);
     ASSERT_TRUE(command->isEnabled());
-    int rows = -1;
-    QString shown;
-    QTimer::singleShot(0, [&] {
-      QWidget* dialog = QApplication::activeModalWidget();
-      ASSERT_NE(dialog, nullptr);
-      shown = dialog->objectName();
-      auto* stations = dialog->findChild<QTreeView*>("tvMeteos");
-      if (stations && stations->model()) rows = stations->model()->rowCount();
-      qobject_cast<QDialog*>(dialog)->reject();
-    });
     command->trigger();
-    EXPECT_EQ(shown, "fmMeteos");
-    EXPECT_GT(rows, 0);
-    EXPECT_FALSE(dm->project()->Modified());
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(messages.size(), 1);
   }
+  window->action("meOptionsLangFr")->trigger();
+  udmTharmel::SetUrlOpener({});
+}
+
+// Tools > Show climates: the station dialog of the data module lists the program's stations and closes.
+TEST_F(MainRoad, StationDialogListsTheProgramsStations) {
+  start({work + kHouse});
+  QAction* command = window->action("ac__ShowMeteos");
+  ASSERT_TRUE(command->isEnabled());
+  int rows = -1;
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    shown = dialog->objectName();
+    auto* stations = dialog->findChild<QTreeView*>("tvMeteos");
+    if (stations && stations->model()) rows = stations->model()->rowCount();
+    qobject_cast<QDialog*>(dialog)->reject();
+  });
+  command->trigger();
+  EXPECT_EQ(shown, "fmMeteos");
+  EXPECT_GT(rows, 0);
+  EXPECT_FALSE(dm->project()->Modified());
+}
