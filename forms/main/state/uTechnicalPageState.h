@@ -1,0 +1,84 @@
+#pragma once
+
+// The technical installations page without widgets: the systems table (mtSys) that mirrors the systems of a
+// part, filled from the model and written back into it, the areas text of a system, the peak power of
+// photovoltaic modules, and which controls of the page are shown and enabled.
+//
+// Field names of the systems table are compared without regard to case (the table's look-up does that), so
+// "airneeds" and "airNeeds" name one field.
+
+#include <QString>
+
+#include <functional>
+
+#include "uLCATypes.h"
+#include "uOrmaTechnical.h"
+
+class TMemTable;
+
+// ---- areas text: twelve areas (categories 1..12), each written with '.' and followed by ';' ----
+QString TecAreasToText(const TTecAreas& areas);
+// The area of category 1..12 in the text: its n-th ';'-separated value; 0 when it is missing or no number.
+double TecAreaOfText(const QString& text, int category);
+
+// ---- photovoltaics ----
+// Default peak power of the modules per m² (Wp/m²) by technology and calculation version.
+int PVDefaultWpM2(TPVTechno techno, TLCACalcVersion version);
+// Peak power in kWp: area × Wp/m² / 1000.
+double PVPeakPower(double area, double wpPerM2);
+
+// ---- systems table ----
+// Empties the table and gives it the fields of the systems table, open.
+void DefineSysTable(TMemTable& mtSys);
+// Appends one row for the system and posts it (the values of its kind; the others stay empty).
+void FillSysRow(TMemTable& mtSys, const TOrmaSys& sys);
+// Copies the current row into the system: name, lifespan and the fields of its kind. Decimals stay
+// decimals (areas, probe length). False, the system unchanged, when a value of the row does not read.
+bool WriteSysRow(const TMemTable& mtSys, TOrmaSys& sys);
+// The calculated columns of the current row ("no", "pvKwp", "imp1".."imp4") for the system; divisor as in
+// TechnicalDivisor ("-" for the impacts when it is not positive).
+void CalcSysRow(TMemTable& mtSys, const TOrmaSys& sys, int position, double divisor,
+                TLCACalcVersion version);
+
+// ---- the areas table of the current system (mt__SysAreas) ----
+void DefineSysAreasTable(TMemTable& mtAreas);
+// Rebuilds the rows: one per category 1..12 with a floor area above 0 in floorAreas (index 0 = category 1),
+// the area served taken from areasText. name(category) names the row.
+void FillSysAreas(TMemTable& mtAreas, const TTecAreas& floorAreas, const QString& areasText,
+                  const TTecAreas& remaining, const std::function<QString(int)>& name);
+// The areas text of the table: the "surf" of each category that has a row, "0" for the others.
+QString SysAreasText(const TMemTable& mtAreas);
+
+// ---- components table (mt__Tec) ----
+void DefineTecTable(TMemTable& mtTec);
+void FillTecRow(TMemTable& mtTec, const TOrmaTec& tec, int color);
+
+// ---- page state ----
+struct TTecPageInput {
+  TOrmaTecType kind = itProd;
+  TLCADataVersion dataVersion = datKBOB2022;
+  TLCACalcVersion calcVersion = verMECO2023;
+  bool lifespanEditable = true;  // the norm takes entered lifespans of technical systems
+  bool details = false;          // isDetails of the part
+  int sysCount = 0, tecCount = 0;
+  const TOrmaSys* current = nullptr;  // the system of the current row
+  int areaRows = 0;                   // rows of the areas table
+};
+struct TTecPageState {
+  bool sysGridVisible = false, sysDeleteEnabled = false, tecDeleteEnabled = false;
+  bool detailsVisible = false;  // ck__TecIsDetailed
+  bool detailedInput = false;   // pcTecInput shows tsTecDetailed
+  bool showPerCategory = false;
+  bool resultsInstall = true, resultsAffectation = false, resultsComponent = false;
+  bool areasPanel = false, areasEnabled = false;
+  bool lifespanEnabled = false;   // the kind's lifespan label, edit and unit
+  bool lifespanVisible = false;   // the edit (the default label otherwise)
+  bool componentLifespanEditable = false;
+  bool newData = false;
+  // Kind-specific enabling of the columns a user edits (true: editable).
+  bool prodPower = false, prodIsMass = false, prodMass = false, prodNb = false, prodProbe = false;
+  bool distribPower = false;
+  bool ventilChannels = false, ventilAirNeeds = false, ventilCanadian = false;
+  bool pvPower = false, pvWpM2 = false;
+};
+TTecPageState TechnicalPageState(const TTecPageInput& in);

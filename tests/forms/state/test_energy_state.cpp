@@ -1,0 +1,353 @@
+// The technical installations page, the energy pre-dimensioning and the energy-vectors editor without
+// widgets: the systems table written back into the model, the areas text, the peak power of PV modules,
+// the page state, the pre-dimensioning calculation and the rules of the carriers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "uEnergyVectorsRules.h"
+#include "uMemTable.h"
+#include "uOrmaTechnical.h"
+#include "uPredimCalc.h"
+#include "uTechnicalPageState.h"
+
+namespace {
+
+// ---- systems table ----
+
+TEST(TechnicalSysTable, AreasTextOfEditedCategoryAndBackIntoTheSystem) {
+  TOrmaTechnical part(nullptr, itProd);
+  TOrmaSys* sys = part.AddSys(itProd);
+  ASSERT_NE(sys, nullptr);
+  TMemTable areas;
+  DefineSysAreasTable(areas);
+  TTecAreas floor{};
+  floor[0] = 100;
+  floor[2] = 40;
+  FillSysAreas(areas, floor, TecAreasToText(sys->areas()), floor, nullptr);
+  ASSERT_EQ(areas.recordCount(), 2);  // categories 1 and 3 only
+  areas.setRecNo(1);
+  EXPECT_EQ(areas.value("id").toInt(), 3);
+  areas.edit();
+  areas.setValue("surf", 12.5);
+  areas.setValue("id", 3);
+  areas.post();
+  areas.first();
+  areas.edit();
+  areas.setValue("surf", 0);
+  areas.post();
+  const QString text = SysAreasText(areas);
+  EXPECT_EQ(text, "0;0;12.5;0;0;0;0;0;0;0;0;0;");
+  EXPECT_DOUBLE_EQ(TecAreaOfText(text, 3), 12.5);
+  EXPECT_DOUBLE_EQ(TecAreaOfText(text, 13), 0);
+  EXPECT_DOUBLE_EQ(TecAreaOfText("1;x;", 2), 0);
+
+  TMemTable t;
+  DefineSysTable(t);
+  FillSysRow(t, *sys);
+  t.edit();
+  t.setValue("areas", text);
+  t.post();
+  ASSERT_TRUE(WriteSysRow(t, *sys));
+  EXPECT_DOUBLE_EQ(sys->area(3), 12.5);
+  EXPECT_DOUBLE_EQ(sys->area(1), 0);
+  // An areas text that does not read leaves the system as it was.
+  t.edit();
+  t.setValue("areas", "1;oops;");
+  t.setValue("name", "renamed");
+  t.post();
+  EXPECT_FALSE(WriteSysRow(t, *sys));
+  EXPECT_NE(sys->name, "renamed");
+  EXPECT_DOUBLE_EQ(sys->area(3), 12.5);
+}
+
+// Every field of every kind goes to the model and comes back as it was, decimals included; the field
+// names differ in case between the two writers of the table.
+TEST(TechnicalSysTable, EveryKindRoundTripsItsFieldsWithDecimals) {
+  TOrmaTechnical prod(nullptr, itProd), ventil(nullptr, itVentil), pv(nullptr, itPV), stc(nullptr, itSTC),
+      san(nullptr, itSanitary);
+  TMemTable t;
+  DefineSysTable(t);
+
+  auto* p = static_cast<TOrmaSysProd*>(prod.AddSys(itProd));
+  FillSysRow(t, *p);
+  t.edit();
+  t.setValue("prodtype", 2);
+  t.setValue("PRODLENPROBE", 123.75);
+  t.setValue("prodMass", 8.5);
+  t.setValue("power", 35.25);
+  t.post();
+  ASSERT_TRUE(WriteSysRow(t, *p));
+  EXPECT_EQ(p->ProdType, prodBHE);
+  EXPECT_DOUBLE_EQ(double(p->LenProbe), 123.75);
+  EXPECT_DOUBLE_EQ(double(p->mass), 8.5);
+  EXPECT_DOUBLE_EQ(double(p->Power), 35.25);
+
+  auto* pvs = static_cast<TOrmaSysPV*>(pv.AddSys(itPV));
+  t.emptyTable();
+  FillSysRow(t, *pvs);
+  t.edit();
+  t.setValue("captorArea", 10.4);
+  t.setValue("pvPower", 2.2);
+  t.setValue("pvwpm2", 205.5);
+  t.post();
+  ASSERT_TRUE(WriteSysRow(t, *pvs));
+  EXPECT_DOUBLE_EQ(double(pvs->area), 10.4);
+  EXPECT_DOUBLE_EQ(double(pvs->power), 2.2);
+  EXPECT_DOUBLE_EQ(pvs->FactorWpM2, 205.5);
+
+  auto* st = static_cast<TOrmaSysSTC*>(stc.AddSys(itSTC));
+  t.emptyTable();
+  FillSysRow(t, *st);
+  t.edit();
+  t.setValue("captorArea", 6.75);
+  t.post();
+  ASSERT_TRUE(WriteSysRow(t, *st));
+  EXPECT_DOUBLE_EQ(double(st->area), 6.75);
+
+  auto* s = static_cast<TOrmaSysSanitary*>(san.AddSys(itSanitary));
+  t.emptyTable();
+  FillSysRow(t, *s);
+  t.edit();
+  t.setValue("sanitary4", 3);
+  t.post();
+  ASSERT_TRUE(WriteSysRow(t, *s));
+  EXPECT_EQ(s->NbBathroom[4], 3);
+
+  // Ventilation: the ground-coupled duct from its length class (0 none, 1 short, 2 long), both ways.
+  auto* v = static_cast<TOrmaSysVentil*>(ventil.AddSys(itVentil));
+  const struct {
+    int canadian;
+    bool isCanadian;
+    TVentilCanadianLength length;
+  } ducts[] = {{0, false, clShort}, {1, true, clShort}, {2, true, clLong}};
+  for (const auto& d : ducts) {
+    t.emptyTable();
+    FillSysRow(t, *v);
+    t.edit();
+    t.setValue("canadianlength", d.canadian);
+    t.setValue("isVMC", true);
+    t.post();
+    ASSERT_TRUE(WriteSysRow(t, *v));
+    EXPECT_EQ(v->IsCanadian, d.isCanadian) << d.canadian;
+    if (d.isCanadian) {
+      EXPECT_EQ(v->CanadianLength, d.length) << d.canadian;
+    }
+    EXPECT_TRUE(v->IsVMC);
+    EXPECT_FALSE(v->IsEvac);
+    t.emptyTable();
+    FillSysRow(t, *v);
+    EXPECT_EQ(t.value("canadianLength").toInt(), d.canadian);
+  }
+}
+
+TEST(TechnicalPageRules, PeakPowerOfModules) {
+  EXPECT_EQ(PVDefaultWpM2(pvTechnoMono, verMECO2023), 215);
+  EXPECT_EQ(PVDefaultWpM2(pvTechnoMono, verMECO2021), 100);
+  EXPECT_EQ(PVDefaultWpM2(pvTechnoMulti, verMECO2023), 190);
+  EXPECT_EQ(PVDefaultWpM2(pvTechnoCIS, verMECO2011), 60);
+  EXPECT_DOUBLE_EQ(PVPeakPower(10, 215), 2.15);
+  EXPECT_DOUBLE_EQ(PVPeakPower(10, 100), 1.0);
+}
+
+TEST(TechnicalPageRules, DetailsTabsAndPerCategory) {
+  TOrmaTechnical san(nullptr, itSanitary), prod(nullptr, itProd), ventil(nullptr, itVentil);
+  TTecPageInput in;
+  in.kind = itSanitary;
+  in.details = true;
+  in.dataVersion = datKBOB2012;
+  TTecPageState s = TechnicalPageState(in);
+  EXPECT_TRUE(s.detailsVisible && s.detailedInput && s.resultsComponent);
+  EXPECT_FALSE(s.resultsInstall || s.showPerCategory);
+  in.dataVersion = datKBOB2022;
+  s = TechnicalPageState(in);
+  EXPECT_FALSE(s.detailsVisible || s.detailedInput || s.resultsComponent);
+  EXPECT_TRUE(s.resultsInstall && s.showPerCategory);
+
+  // A heat pump under KBOB 2014 hides the per-category results and the areas; combustion shows them.
+  auto* p = static_cast<TOrmaSysProd*>(prod.AddSys(itProd));
+  in = {};
+  in.kind = itProd;
+  in.dataVersion = datKBOB2014;
+  in.current = p;
+  in.sysCount = 1;
+  p->ProdType = prodPAC;
+  s = TechnicalPageState(in);
+  EXPECT_FALSE(s.showPerCategory || s.areasPanel);
+  EXPECT_TRUE(s.sysDeleteEnabled && !s.tecDeleteEnabled);
+  p->ProdType = prodStd;
+  s = TechnicalPageState(in);
+  EXPECT_TRUE(s.showPerCategory && s.areasPanel && s.prodPower && !s.prodIsMass);
+  in.lifespanEditable = false;
+  EXPECT_FALSE(TechnicalPageState(in).lifespanEnabled);
+  EXPECT_FALSE(TechnicalPageState(in).componentLifespanEditable);
+
+  // Ventilation without VMC disables its inputs; with VMC and dwellings only the air needs stay off.
+  auto* v = static_cast<TOrmaSysVentil*>(ventil.AddSys(itVentil));
+  v->setArea(1, 100);
+  in = {};
+  in.kind = itVentil;
+  in.current = v;
+  s = TechnicalPageState(in);
+  EXPECT_FALSE(s.ventilChannels || s.ventilAirNeeds || s.ventilCanadian);
+  v->IsVMC = true;
+  s = TechnicalPageState(in);
+  EXPECT_TRUE(s.ventilChannels && s.ventilCanadian);
+  EXPECT_FALSE(s.ventilAirNeeds);
+}
+
+// ---- pre-dimensioning ----
+
+TPredimSettings settings(TLCAEnergyUnity unit, int norm = pnSIA380) {
+  TPredimSettings s;
+  s.norm = norm;
+  s.factForm = 1.5;
+  s.oea = 9.4;  // k = 1
+  s.unit = unit;
+  s.totalArea = 200;
+  s.equipment = [](const QString& key, bool& found) {
+    found = key == "log3" || key.startsWith("buro") || key == "frigo2";
+    if (key == "buroStd10") return 5.0;
+    if (key == "buroEco10") return 3.0;
+    return found ? 10.0 : 0.0;
+  };
+  return s;
+}
+
+TPredimZone housing() {
+  TPredimZone z;
+  z.id = 1;
+  z.surface = 150;
+  z.Qhli0 = 20;
+  z.Qhli = 40;
+  z.Qww = 20;
+  z.pondMinergie = 0.8;
+  z.pondMinergieP = 0.6;
+  z.logNbRooms = 3;
+  z.hasRooms = true;
+  z.sumCooling = 100;
+  z.sumVentilation = 50;
+  z.sumLighting = {10, 20, 30};
+  return z;
+}
+
+TEST(Predim, ZoneValuesInEveryUnitAndNorm) {
+  const TPredimZone z = housing();
+  const TPredimResult mj = PredimCalcZone(z, settings(enMJ_y));
+  EXPECT_DOUBLE_EQ(mj.heating, (20 + 40 * 1.5) * 150 * 3.6);
+  EXPECT_DOUBLE_EQ(mj.dhw, 20 * 150 * 3.6);
+  EXPECT_DOUBLE_EQ(mj.equipment, 150 * 0.9 * 10);
+  EXPECT_DOUBLE_EQ(mj.cooling, 100);
+  EXPECT_EQ(mj.rHeating, QString::number(mj.heating, 'f', 1));
+  // Every unit is the MJ value times its factor, whatever the order of the zone types.
+  const struct {
+    TLCAEnergyUnity unit;
+    double factor;
+  } units[] = {{enMJ_ym2, 1 / 200.0}, {enKwh_y, 1 / 3.6}, {enKwh_ym2, 1 / (200 * 3.6)}};
+  for (const auto& u : units) {
+    const TPredimResult r = PredimCalcZone(z, settings(u.unit));
+    EXPECT_NEAR(r.heating, mj.heating * u.factor, 1e-9) << int(u.unit);
+    EXPECT_NEAR(r.cooling, mj.cooling * u.factor, 1e-9) << int(u.unit);
+    EXPECT_NEAR(r.equipment, mj.equipment * u.factor, 1e-9) << int(u.unit);
+  }
+  EXPECT_DOUBLE_EQ(PredimUnitFactor(enMJ_ym2, 0), 1.0);
+  EXPECT_DOUBLE_EQ(PredimCalcZone(z, settings(enMJ_y, pnMinergie)).heating, mj.heating * 0.8);
+  // Minergie-P on a zone type that has no Minergie-P values: dashes and nothing to the totals.
+  TPredimZone noP = z;
+  noP.noMinergieP = true;
+  const TPredimResult p = PredimCalcZone(noP, settings(enMJ_y, pnMinergieP));
+  EXPECT_EQ(p.rHeating, "-");
+  EXPECT_EQ(p.rLighting[2], "-");
+  TPredimTotals totals;
+  AddPredimTotals(totals, noP, p);
+  EXPECT_EQ(totals.heating + totals.cooling + totals.lightingOf(2) + totals.equipment, 0.0);
+  // Surface 0: "0.0" for a heated zone type, "-" for zone type 0.
+  TPredimZone empty = z;
+  empty.surface = 0;
+  EXPECT_EQ(PredimCalcZone(empty, settings(enMJ_y)).rHeating, "0.0");
+  empty.id = 0;
+  EXPECT_EQ(PredimCalcZone(empty, settings(enMJ_y)).rDHW, "-");
+}
+
+TEST(Predim, EquipmentOfOfficesRestaurantsAndTotalsIntoTheEnergyRecord) {
+  TPredimZone office;
+  office.id = 3;
+  office.admNb10 = 2;
+  office.admTypeApp = 1;  // standard appliances
+  EXPECT_DOUBLE_EQ(PredimCalcZone(office, settings(enMJ_y)).equipment, 2 * 10 * 5.0 * 0.9);
+  office.admTypeApp = PredimDeviceEco;
+  EXPECT_DOUBLE_EQ(PredimCalcZone(office, settings(enMJ_y)).equipment, 2 * 10 * 3.0 * 0.9);
+  TPredimZone restaurant;
+  restaurant.id = 5;
+  restaurant.frigo[1] = 4;
+  restaurant.frigo[0] = 7;  // key unknown: counts 0
+  EXPECT_DOUBLE_EQ(PredimCalcZone(restaurant, settings(enMJ_y)).equipment, 0.9 * 4 * 10);
+
+  TPredimTotals totals;
+  const TPredimZone z = housing();
+  AddPredimTotals(totals, z, PredimCalcZone(z, settings(enKwh_y)));
+  AddPredimTotals(totals, office, PredimCalcZone(office, settings(enKwh_y)));
+  TLCAEnergies e;
+  e.heating.vectors.append(TLCAEnergyVector());
+  ApplyPredimTotals(totals, pnMinergie, enKwh_y, e);
+  EXPECT_DOUBLE_EQ(e.heating.consumption, totals.heating);
+  EXPECT_DOUBLE_EQ(e.lighting.consumption, totals.lighting[1]);
+  EXPECT_EQ(e.equipment.unity, enKwh_y);
+  EXPECT_EQ(e.heating.vectors.size(), 1);
+}
+
+// ---- energy vectors ----
+
+TEST(EnergyVectors, ValidationTable) {
+  const QUuid a = QUuid::createUuid(), b = QUuid::createUuid();
+  const struct {
+    QList<TVectorRow> rows;
+    TVectorsCheck expected;
+  } cases[] = {
+      {{{a, 60, 90}, {b, 50, 90}}, TVectorsCheck::coverSumTooHigh},
+      {{{a, 60, 90}, {b, 40, 90}}, TVectorsCheck::ok},
+      {{{a, 60, 90}, {b, 40, 0}}, TVectorsCheck::efficiencyNotPositive},
+      {{{a, 60, 0}, {b, 40, 90}}, TVectorsCheck::efficiencyNotPositive},
+      {{{a, 60, -5}}, TVectorsCheck::efficiencyNotPositive},
+      {{{a, 70, 0}, {b, 40, 90}}, TVectorsCheck::coverSumTooHigh},  // the sum is checked first
+      {{}, TVectorsCheck::ok},
+  };
+  int i = 0;
+  for (const auto& c : cases) EXPECT_EQ(CheckVectorRows(c.rows), c.expected) << "case " << i++;
+}
+
+TEST(EnergyVectors, RowsBecomeVectorsKeepingRenovatedAndOfferedCategories) {
+  const QUuid a = QUuid::createUuid(), b = QUuid::createUuid();
+  TLCAEnergy e;
+  TLCAEnergyVector old;
+  old.input.guid = a;
+  old.input.renovated = true;
+  old.input.cover = 1;
+  old.input.efficiency = 0.9;
+  e.vectors.append(old);
+  QList<TVectorRow> rows = VectorRowsOf(e);
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_DOUBLE_EQ(rows[0].cover, 100);
+  rows[0].cover = 60;
+  rows.append({b, 40, 250});
+  ApplyVectorRows(rows, e);
+  ASSERT_EQ(e.vectors.size(), 2);
+  EXPECT_TRUE(e.vectors[0].input.renovated);
+  EXPECT_FALSE(e.vectors[1].input.renovated);
+  EXPECT_DOUBLE_EQ(e.vectors[0].input.cover, 0.6);
+  EXPECT_DOUBLE_EQ(e.vectors[1].input.efficiency, 2.5);
+  ApplyVectorRows({}, e);
+  EXPECT_TRUE(e.vectors.isEmpty());
+
+  EXPECT_EQ(EnergyVectorsLabel({"A", "B"}), "A - B");
+  EXPECT_EQ(EnergyVectorsLabel({}), "");
+  EXPECT_FALSE(VectorEntryOffered("88", enHeating));
+  EXPECT_TRUE(VectorEntryOffered("12", enHeating));
+  EXPECT_TRUE(VectorEntryOffered("x", enDHW));
+  EXPECT_FALSE(VectorEntryOffered("12", enELectricity));
+  EXPECT_TRUE(VectorEntryOffered("28", enELectricity));
+  EXPECT_TRUE(VectorEntryOffered(" 29", enLighting));
+  EXPECT_FALSE(VectorEntryOffered("88", enELectricity));
+}
+
+}  // namespace
