@@ -9,8 +9,10 @@
 #include "uProjectTree.h"
 #include "udmTharmel.h"
 #include "ufmMain.h"
+#include "utsEnergy.h"
 #include "utsHome.h"
 #include "utsItem.h"
+#include "utsTechnical.h"
 #include "utsWin.h"
 #include "utsProject.h"
 
@@ -65,6 +67,8 @@ TMainTree::TMainTree(TfmMain& frame) : QObject(&frame), FFrame(frame) {
   itemPage->setAdvertSource(TtsItem::ProgramAdverts());
   FFrame.registerSheet(TfmMain::TSheet::tsItem, itemPage);
   FFrame.registerSheet(TfmMain::TSheet::tsWin, new TtsWin(FFrame));
+  FFrame.registerSheet(TfmMain::TSheet::tsTec, new TtsTechnical(FFrame));
+  FFrame.registerSheet(TfmMain::TSheet::tsEnergy, new TtsEnergy(FFrame));
   connectActions();
   connectProjectPages();
 }

@@ -29,7 +29,10 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -38,9 +41,11 @@
 #include <QTreeWidget>
 #include <QtCharts/QChart>
 #include "LoopbackHttpsServer.h"
+#include <QTimer>
 #include "ShellTestFolders.h"
 #include "uHelpOpener.h"
 #include "uLCAArith.h"
+#include "uLCAFiles.h"
 #include "uLCAReportShow.h"
 #include "uLCAUtilsFormat.h"
 #include "uLCAUtilsGrids.h"
@@ -54,6 +59,12 @@
 #include "uOrmaProject.h"
 #include "uOrmaTechnical.h"
 #include "uOrmaWindow.h"
+#include "uMemTableModel.h"
+#include "uNumericEdit.h"
+#include "uOrmaEnergy.h"
+#include "uOrmaItem.h"
+#include "uOrmaProject.h"
+#include "uOrmaTechnical.h"
 #include "uProgramStart.h"
 #include "uProjectLCAState.h"
 #include "uProjectTree.h"
@@ -61,20 +72,25 @@
 #include "uReportSettings.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
+#include "udmLCA.h"
 #include "udmTharmel.h"
 #include "ufmAbout.h"
 #include "ufmBuildingsCompare.h"
+#include "ufmEnergyVectors.h"
 #include "ufmMain.h"
 #include "ufmOrmaOptions.h"
 #include "ufmSelectReportOrma.h"
 #include "ufmUpgrade.h"
+#include "ufmPredim.h"
 #include "utsElemsFolder.h"
+#include "utsEnergy.h"
 #include "utsHome.h"
 #include "utsItem.h"
 #include "utsNodeLCA.h"
 #include "utsProject.h"
 #include "utsProjectLCA.h"
 #include "utsWin.h"
+#include "utsTechnical.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -757,6 +773,41 @@ void photographTabs(QWidget* frame, QTabWidget* tabs, const QString& prefix, con
     EXPECT_TRUE(frame->grab().save(file)) << file.toStdString();
   }
   tabs->setCurrentIndex(0);
+// ---------------------------------------------------------------------------------------------------------
+// Technical installations and energy pages, energy-vectors editor, energy pre-dimensioning
+
+namespace {
+
+// Sets a cell of a page grid as a user typing into it would.
+bool setCell(QTableView* view, const QString& field, const QVariant& value, int row = -1) {
+  auto* m = static_cast<TMemTableModel*>(view->model());
+  const int f = m->table()->fieldIndex(field);
+  for (int c = 0; c < m->columnCount(); ++c)
+    if (m->fieldOfColumn(c) == f) {
+      const int r = row >= 0 ? row : m->table()->recNo();
+      const QModelIndex index = m->index(r, c);
+      if (value.typeId() == QMetaType::Bool)  // a check box
+        return (m->flags(index) & Qt::ItemIsUserCheckable) &&
+               m->setData(index, value.toBool() ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+      if (!(m->flags(index) & Qt::ItemIsEditable)) return false;
+      return m->setData(index, value, Qt::EditRole);
+    }
+  return false;
+}
+
+// Runs body on the modal dialog of type D as soon as it is shown.
+template <typename D>
+void onModal(std::function<void(D&)> body) {
+  QTimer::singleShot(0, [body] {
+    auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+    if (!d) {
+      ADD_FAILURE() << "no modal dialog";
+      if (QApplication::activeModalWidget()) QApplication::activeModalWidget()->close();
+      return;
+    }
+    body(*d);
+    if (d->isVisible()) d->reject();
+  });
 }
 
 }  // namespace
@@ -987,6 +1038,291 @@ TEST_F(MainRoad, WindowsEditedThroughTheirPagesAndTakenFromTheWindowProductDatab
   EXPECT_EQ(again->FWinDBFixNumber, 2);
   EXPECT_EQ(again->FWinDBFrame, "5A1A0001-0000-4000-8000-0000000000F2");
   EXPECT_DOUBLE_EQ(double(againStd->FArea), 2.4);
+TEST_F(MainRoad, TechnicalSystemsComponentsAndEnergyUsesSurviveSaveAndReopen) {
+  const QString house = work + kHouse;
+  start({house});
+  window->resize(1280, 800);
+  auto* tree = window->findChild<TProjectTree*>();
+  auto* tec = qobject_cast<TtsTechnical*>(window->sheet(TfmMain::TSheet::tsTec));
+  auto* energyPage = qobject_cast<TtsEnergy*>(window->sheet(TfmMain::TSheet::tsEnergy));
+  ASSERT_TRUE(tree && tec && energyPage);
+  TOrmaProject* p = dm->project();
+  ASSERT_NE(p, nullptr);
+
+  // Heat production: a new system, its power with decimals, the area it serves in one category.
+  tree->SelectElementNode(p->TecProd());
+  ASSERT_EQ(window->currentSheet(), TfmMain::TSheet::tsTec);
+  ASSERT_EQ(tec->part(), p->TecProd());
+  EXPECT_EQ(tec->mtSys()->recordCount(), p->TecProd()->sysCount());
+  EXPECT_FALSE(p->Modified());  // showing the page changes nothing
+  const int prodSystems = p->TecProd()->sysCount();
+  tec->findChild<QPushButton*>("bbSys__Add")->click();
+  ASSERT_EQ(p->TecProd()->sysCount(), prodSystems + 1);
+  EXPECT_TRUE(p->Modified());
+  EXPECT_EQ(tec->mtSys()->recNo(), prodSystems);
+  auto* added = static_cast<TOrmaSysProd*>(p->TecProd()->sys(prodSystems));
+  ASSERT_TRUE(setCell(tec->systemsGrid(), "name", "Added boiler"));
+  ASSERT_TRUE(setCell(tec->systemsGrid(), "power", 35.25));
+  EXPECT_EQ(added->name, "Added boiler");
+  EXPECT_DOUBLE_EQ(double(added->Power), 35.25);
+  ASSERT_GT(tec->mtSysAreas()->recordCount(), 0);
+  const int category = tec->mtSysAreas()->valueAt(0, tec->mtSysAreas()->fieldIndex("id")).toInt();
+  ASSERT_TRUE(setCell(tec->areasGrid(), "surf", 12.5, 0));
+  EXPECT_DOUBLE_EQ(added->area(category), 12.5);
+  EXPECT_DOUBLE_EQ(TecAreaOfText(tec->mtSys()->value("areas").toString(), category), 12.5);
+  EXPECT_FALSE(setCell(tec->systemsGrid(), "imp1", "1"));  // calculated columns are not edited
+
+  // Ventilation with a long ground-coupled duct; photovoltaics with a decimal module area.
+  auto* commands = window->findChild<TProjectTreeCommands*>();
+  ASSERT_TRUE(commands && commands->AddTechnical(itVentil));  // shown in the tree if it was not
+  ASSERT_EQ(tec->part(), p->Technical(itVentil));
+  if (p->Technical(itVentil)->sysCount() == 0) tec->bbSys__AddClick();
+  tec->mtSys()->first();
+  ASSERT_TRUE(setCell(tec->systemsGrid(), "isVMC", true));
+  ASSERT_TRUE(setCell(tec->systemsGrid(), "canadianLength", 2));
+  auto* ventil = static_cast<TOrmaSysVentil*>(p->Technical(itVentil)->sys(0));
+  EXPECT_TRUE(ventil->IsCanadian && ventil->IsVMC);
+  EXPECT_EQ(ventil->CanadianLength, clLong);
+  ASSERT_TRUE(commands->AddTechnical(itPV));
+  ASSERT_EQ(tec->part(), p->Technical(itPV));
+  if (p->Technical(itPV)->sysCount() == 0) tec->bbSys__AddClick();
+  tec->mtSys()->first();
+  ASSERT_TRUE(setCell(tec->systemsGrid(), "captorArea", 10.4));
+  EXPECT_DOUBLE_EQ(double(static_cast<TOrmaSysPV*>(p->Technical(itPV)->sys(0))->area), 10.4);
+
+  // Sanitary components: one taken from the list, its quantity with decimals; a quantity that is no number
+  // is refused and the component keeps its own.
+  ASSERT_TRUE(commands->AddTechnical(itSanitary));
+  TOrmaTechnical* sanitary = p->TecSanitary();
+  ASSERT_NE(dm->mtAllTecs(), nullptr);
+  // The shipped data versions have no components of the sanitary category (only KBOB 2012 has): the list
+  // offers them all here.
+  dm->mtAllTecs()->setFiltered(false);
+  dm->mtAllTecs()->first();
+  ASSERT_FALSE(dm->mtAllTecs()->isEmpty());
+  const QString componentId = dm->mtAllTecs()->value("uqid").toString();
+  const int components = sanitary->tecCount();
+  tec->bbTecAddClick();
+  ASSERT_EQ(sanitary->tecCount(), components + 1);
+  EXPECT_EQ(sanitary->tec(components)->id, componentId);
+  EXPECT_NE(tec->mtTec()->value("component").toString(), "not found");
+  ASSERT_TRUE(setCell(tec->componentsGrid(), "factor", 2.5));
+  EXPECT_DOUBLE_EQ(double(sanitary->tec(components)->factor), 2.5);
+  EXPECT_FALSE(setCell(tec->componentsGrid(), "factor", "two"));
+  EXPECT_DOUBLE_EQ(double(sanitary->tec(components)->factor), 2.5);
+
+  // Energy uses: a consumption with decimals and its unit. The sample's norm counts no operating energy:
+  // under SIA 2040 (cn2000W) the tree shows the energy node.
+  p->setLCACalcNorm(cn2000W);
+  dm->ConnectLCALibrary();
+  window->updateInspector();
+  ASSERT_TRUE(tree->SelectEnergyNode().isValid());
+  ASSERT_EQ(window->currentSheet(), TfmMain::TSheet::tsEnergy);
+  TOrmaEnergy* energy = p->energy();
+  ASSERT_EQ(energyPage->energy(), energy);
+  energyPage->consoEdit(0)->ImmediateSetValue(1234.5, true);
+  energyPage->unitCombo(0)->setCurrentIndex(enKwh_y);
+  EXPECT_DOUBLE_EQ(energy->input().heating.consumption, 1234.5);
+  EXPECT_EQ(energy->input().heating.unity, enKwh_y);
+
+  // Saved: a cancelled vector edit then leaves the project unmodified and its vectors as they were.
+  window->action("ac__FileSave")->trigger();
+  ASSERT_FALSE(p->Modified());
+  const TLCAEnergies before = energy->input();
+  onModal<TfmEnergyVectors>([](TfmEnergyVectors& d) {
+    d.addButton()->click();
+    d.reject();
+  });
+  energyPage->vectorButton(0)->click();
+  EXPECT_FALSE(p->Modified());
+  EXPECT_EQ(energy->input(), before);
+
+  // The electricity carriers: one row of 60 % at 90 %; OK refused while an efficiency is 0, then kept and
+  // shared by lighting, ventilation and equipment. Photographed in German and English.
+  QString chosenName;
+  const QString out = QDir::currentPath() + "/";
+  onModal<TfmEnergyVectors>([&](TfmEnergyVectors& d) {
+    int entry = -1;
+    for (int i = 0; i < d.entries().size() && entry < 0; ++i)
+      if (d.entries()[i].isMat) entry = i;
+    ASSERT_GE(entry, 0);
+    chosenName = d.entries()[entry].name;
+    while (!d.table()->isEmpty()) d.deleteButton()->click();
+    d.addButton()->click();
+    d.chooseEntry(entry);
+    d.table()->edit();
+    d.table()->setValue("cover", 60.0);
+    d.table()->post();
+    d.okClicked();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_FALSE(d.lastError().isEmpty());
+    d.table()->edit();
+    d.table()->setValue("efficiency", 90.0);
+    d.table()->post();
+    for (const char* lang : {"De", "En"}) {
+      window->action(QString("meOptionsLang") + lang)->trigger();
+      d.AfterTranslate();
+      EXPECT_TRUE(d.grab().save(out + "energy_vectors_" + QString(lang).toLower() + ".png"));
+    }
+    d.okClicked();
+    EXPECT_FALSE(d.isVisible());
+  });
+  energyPage->vectorButton(3)->click();
+  window->action("meOptionsLangFr")->trigger();
+  EXPECT_TRUE(p->Modified());
+  ASSERT_EQ(energy->input().lighting.vectors.size(), 1);
+  EXPECT_DOUBLE_EQ(energy->input().lighting.vectors[0].input.cover, 0.6);
+  EXPECT_DOUBLE_EQ(energy->input().lighting.vectors[0].input.efficiency, 0.9);
+  EXPECT_EQ(energy->input().ventilation.vectors, energy->input().lighting.vectors);
+  EXPECT_EQ(energy->input().equipment.vectors, energy->input().lighting.vectors);
+  EXPECT_EQ(energyPage->vectorLabel(3)->text(), TtsEnergy::VectorNames(energy->input().lighting));
+  EXPECT_TRUE(energyPage->vectorLabel(3)->text().contains(chosenName.trimmed()));
+  const TLCAEnergies edited = energy->input();
+
+  for (const char* lang : {"De", "En"}) {
+    window->action(QString("meOptionsLang") + lang)->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(out + "main_energy_" + QString(lang).toLower() + ".png"));
+    tree->SelectElementNode(p->TecProd());
+    QApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(out + "main_technical_" + QString(lang).toLower() + ".png"));
+    tree->SelectEnergyNode();
+  }
+  window->action("meOptionsLangFr")->trigger();
+
+  // Saved and opened again: everything edited is there.
+  window->action("ac__FileSave")->trigger();
+  EXPECT_FALSE(p->Modified());
+  window->doFileOpen(work + kApartments);
+  window->doFileOpen(house);
+  p = dm->project();
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->TecProd()->sysCount(), prodSystems + 1);
+  auto* reread = static_cast<TOrmaSysProd*>(p->TecProd()->sys(prodSystems));
+  EXPECT_EQ(reread->name, "Added boiler");
+  EXPECT_DOUBLE_EQ(double(reread->Power), 35.25);
+  EXPECT_DOUBLE_EQ(reread->area(category), 12.5);
+  auto* ventil2 = static_cast<TOrmaSysVentil*>(p->Technical(itVentil)->sys(0));
+  EXPECT_TRUE(ventil2->IsCanadian);
+  EXPECT_EQ(ventil2->CanadianLength, clLong);
+  EXPECT_DOUBLE_EQ(double(static_cast<TOrmaSysPV*>(p->Technical(itPV)->sys(0))->area), 10.4);
+  ASSERT_EQ(p->TecSanitary()->tecCount(), components + 1);
+  EXPECT_DOUBLE_EQ(double(p->TecSanitary()->tec(components)->factor), 2.5);
+  EXPECT_DOUBLE_EQ(p->energy()->input().heating.consumption, 1234.5);
+  EXPECT_EQ(p->energy()->input().heating.unity, enKwh_y);
+  EXPECT_EQ(p->energy()->input().lighting.vectors.size(), 1);
+  EXPECT_EQ(p->energy()->input().equipment.vectors[0].input.guid, edited.lighting.vectors[0].input.guid);
+  // The pages show the project that is open now.
+  tree->SelectEnergyNode();
+  EXPECT_EQ(energyPage->energy(), p->energy());
+  EXPECT_DOUBLE_EQ(double(energyPage->consoEdit(0)->Value()), 1234.5);
+}
+
+TEST_F(MainRoad, PreDimensioningCopiesItsTotalsIntoTheEnergyUse) {
+  start({work + kHouse});
+  auto* tree = window->findChild<TProjectTree*>();
+  auto* energyPage = qobject_cast<TtsEnergy*>(window->sheet(TfmMain::TSheet::tsEnergy));
+  ASSERT_TRUE(tree && energyPage);
+  TOrmaProject* p = dm->project();
+  p->setLCACalcNorm(cn2000W);
+  dm->ConnectLCALibrary();
+  window->updateInspector();
+  ASSERT_TRUE(tree->SelectEnergyNode().isValid());
+  ASSERT_EQ(window->currentSheet(), TfmMain::TSheet::tsEnergy);
+  const TLCAEnergies before = p->energy()->input();
+  const QString nrj = work + "house.nrj";
+  TPredimTotals totals;
+  const QString out = QDir::currentPath() + "/";
+  onModal<Tfm__Predim>([&](Tfm__Predim& d) {
+    EXPECT_TRUE(d.saved());
+    d.setUnit(enKwh_y);
+    d.setSurface(1, 100);
+    EXPECT_FALSE(d.saved());
+    // Rooms of 60 and 50 m² in 100 m² are refused; 60 and 40 m² are kept.
+    int refused = 0, kept = 0;
+    d.setRoomsEditor([&](Tfm__Predim& owner, int zone) {
+      onModal<TfrmPredimPremises>([&](TfrmPredimPremises& rooms) {
+        TMemTable* t = rooms.shownRooms();
+        ASSERT_GE(t->recordCount(), 2);
+        const auto setArea = [t](int row, double a) {
+          t->setRecNo(row);
+          t->edit();
+          t->setValue("area", a);
+          t->post();
+        };
+        setArea(0, 60);
+        setArea(1, 50);
+        rooms.okClicked();
+        if (rooms.isVisible() && !rooms.lastError().isEmpty()) ++refused;
+        setArea(1, 40);
+        rooms.okClicked();
+        if (!rooms.isVisible()) ++kept;
+      });
+      const int row = owner.works()->findRow("id", zone);
+      owner.works()->setRecNo(row);
+      TfrmPredimPremises rooms(&owner);
+      if (rooms.ShowPredim(*owner.rooms(), *owner.works(), zone, 100, "zone"))
+        owner.MajLocaux(*rooms.shownRooms());
+    });
+    d.editRooms(1);
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(kept, 1);
+    // Saved to a file, then written again on the second save; a folder that does not exist is reported
+    // and the work stays unsaved.
+    d.setFileDialog([&](bool) { return work + "missing/folder/x.nrj"; });
+    messages.clear();
+    EXPECT_FALSE(d.Save());
+    EXPECT_FALSE(d.saved());
+    EXPECT_EQ(messages.size(), 1);
+    d.setFileDialog([&](bool) { return nrj; });
+    EXPECT_TRUE(d.Save());
+    EXPECT_TRUE(d.saved());
+    d.setSurface(2, 30);
+    EXPECT_FALSE(d.saved());
+    d.setFileDialog([](bool) {
+      ADD_FAILURE() << "a named work is saved without asking";
+      return QString();
+    });
+    EXPECT_TRUE(d.Save());
+    TPredimParams params;
+    TMemTable works, rooms;
+    DefineLCATable(works, TLCATableKind::Ouvrages);
+    DefineLCATable(rooms, TLCATableKind::Premises);
+    works.copyRowsFrom(*d.works(), true);
+    rooms.copyRowsFrom(*d.rooms(), true);
+    ASSERT_TRUE(LoadPredimXMLFile(nrj, params, &works, &rooms));
+    EXPECT_DOUBLE_EQ(works.lookup("id", 2, "surface").toDouble(), 30);
+    EXPECT_DOUBLE_EQ(rooms.valueAt(0, rooms.fieldIndex("area")).toDouble(), 60);
+    totals = d.totals();
+    EXPECT_GT(totals.heating, 0);
+    for (const char* lang : {"De", "En"}) {
+      window->action(QString("meOptionsLang") + lang)->trigger();
+      d.AfterTranslate(QString(lang) == "De" ? 1 : 2);
+      EXPECT_TRUE(d.grab().save(out + "predim_" + QString(lang).toLower() + ".png"));
+    }
+    window->action("meOptionsLangFr")->trigger();
+    // Cancel to the question keeps the dialog open; Yes copies the totals.
+    answer = mbCancel;
+    d.okClicked();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(p->energy()->input(), before);
+    answer = mbYes;
+    d.okClicked();
+    EXPECT_FALSE(d.isVisible());
+  });
+  energyPage->predimButton()->click();
+  const TLCAEnergies& e = p->energy()->input();
+  EXPECT_DOUBLE_EQ(e.heating.consumption, totals.heating);
+  EXPECT_DOUBLE_EQ(e.dhw.consumption, totals.dhw);
+  EXPECT_DOUBLE_EQ(e.lighting.consumption, totals.lightingOf(0));
+  EXPECT_EQ(e.heating.unity, enKwh_y);
+  EXPECT_EQ(e.heating.vectors, before.heating.vectors);
+  EXPECT_TRUE(p->Modified());
+  EXPECT_DOUBLE_EQ(double(energyPage->consoEdit(0)->Value()), totals.heating);
+  EXPECT_EQ(energyPage->unitCombo(0)->currentIndex(), int(enKwh_y));
+  // The work is kept for the next opening.
+  ASSERT_NE(dmLCA(), nullptr);
+  EXPECT_DOUBLE_EQ(dmLCA()->predimWorks().lookup("id", 1, "surface").toDouble(), 100);
 }
 
 // ---------------------------------------------------------------------------------------------------------

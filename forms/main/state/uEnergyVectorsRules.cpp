@@ -12,7 +12,7 @@ int categNumber(const QString& text) {
 
 }  // namespace
 
-bool VectorEntryOffered(const QString& categID, TLCAConsumer consumer) {
+bool VectorEntryOffered(const QString& categID, TLCAConsumer consumer, bool isElectricity) {
   const int c = categNumber(categID);
   if (c == VectorCategNeverOffered) return false;
   switch (consumer) {
@@ -20,7 +20,7 @@ bool VectorEntryOffered(const QString& categID, TLCAConsumer consumer) {
     case enLighting:
     case enEquipment:
     case enELectricity:
-      return c == VectorCategElectricity1 || c == VectorCategElectricity2;
+      return c == VectorCategElectricity1 || c == VectorCategElectricity2 || isElectricity;
     default:
       return true;
   }

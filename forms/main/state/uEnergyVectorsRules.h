@@ -16,8 +16,11 @@ inline constexpr int VectorCategNeverOffered = 88;
 inline constexpr int VectorCategElectricity1 = 28;
 inline constexpr int VectorCategElectricity2 = 29;
 
-// Whether an entry of the carrier list (its category number as text) is offered for the consumer.
-bool VectorEntryOffered(const QString& categID, TLCAConsumer consumer);
+// Whether an entry of the carrier list (its category number as text) is offered for the consumer. The
+// electrical uses take the electricity categories, and the carriers the reference data types as
+// electricity (isElectricity: a category entry of such carriers, or such a carrier), whatever number their
+// category has in the connected data.
+bool VectorEntryOffered(const QString& categID, TLCAConsumer consumer, bool isElectricity = false);
 
 // One row of the editor, in per cent.
 struct TVectorRow {

@@ -74,9 +74,10 @@ TPredimResult PredimCalcZone(const TPredimZone& z, const TPredimSettings& s) {
     }
     case 3: {
       const QString t = z.admTypeApp == PredimDeviceEco ? QStringLiteral("Eco") : QStringLiteral("Std");
-      r.equipment = (z.admNb10 * 10 * equip(s, "buro" + t + "10") + z.admNb15 * 15 * equip(s, "buro" + t + "15") +
-                     z.admNb20 * 20 * equip(s, "buro" + t + "20")) *
-                    u * kNetShare;
+      r.equipment =
+          (z.admNb10 * 10 * equip(s, "buro" + t + "10") + z.admNb15 * 15 * equip(s, "buro" + t + "15") +
+           z.admNb20 * 20 * equip(s, "buro" + t + "20")) *
+          u * kNetShare;
       break;
     }
     case 5:

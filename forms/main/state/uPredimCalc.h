@@ -68,7 +68,9 @@ struct TPredimTotals {
   double surface = 0, heating = 0, dhw = 0, cooling = 0, ventilation = 0, equipment = 0;
   std::array<double, PredimLightingCount> lighting{};
   // The lighting total of the norm.
-  double lightingOf(int norm) const { return lighting[size_t(norm >= 0 && norm < PredimLightingCount ? norm : 0)]; }
+  double lightingOf(int norm) const {
+    return lighting[size_t(norm >= 0 && norm < PredimLightingCount ? norm : 0)];
+  }
 };
 void AddPredimTotals(TPredimTotals& totals, const TPredimZone& zone, const TPredimResult& result);
 

@@ -13,7 +13,6 @@ namespace {
 
 using FT = TFieldType;
 
-
 // Peak power per m² of the modules (Wp/m²) before and from the 2023 calculation version.
 struct PVWpM2 {
   int before2023, from2023;
@@ -232,8 +231,8 @@ void CalcSysRow(TMemTable& t, const TOrmaSys& sys, int position, double divisor,
   t.setValue("no", position + 1);
   const TLCAImpacts total = sys.CalcLCA().impTotal;
   for (int k = LCAIndPosFirst; k <= LCAIndPosLast; ++k) {
-    const QString text = divisor > 0 ? FormatImpactValue(TIndPos(k), false, total[TIndPos(k)] / divisor)
-                                     : QStringLiteral("-");
+    const QString text =
+        divisor > 0 ? FormatImpactValue(TIndPos(k), false, total[TIndPos(k)] / divisor) : QStringLiteral("-");
     t.setValue(QStringLiteral("imp%1").arg(k), text);
   }
   if (auto* pv = dynamic_cast<const TOrmaSysPV*>(&sys)) {

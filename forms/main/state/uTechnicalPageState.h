@@ -37,8 +37,7 @@ void FillSysRow(TMemTable& mtSys, const TOrmaSys& sys);
 bool WriteSysRow(const TMemTable& mtSys, TOrmaSys& sys);
 // The calculated columns of the current row ("no", "pvKwp", "imp1".."imp4") for the system; divisor as in
 // TechnicalDivisor ("-" for the impacts when it is not positive).
-void CalcSysRow(TMemTable& mtSys, const TOrmaSys& sys, int position, double divisor,
-                TLCACalcVersion version);
+void CalcSysRow(TMemTable& mtSys, const TOrmaSys& sys, int position, double divisor, TLCACalcVersion version);
 
 // ---- the areas table of the current system (mt__SysAreas) ----
 void DefineSysAreasTable(TMemTable& mtAreas);
@@ -71,8 +70,8 @@ struct TTecPageState {
   bool showPerCategory = false;
   bool resultsInstall = true, resultsAffectation = false, resultsComponent = false;
   bool areasPanel = false, areasEnabled = false;
-  bool lifespanEnabled = false;   // the kind's lifespan label, edit and unit
-  bool lifespanVisible = false;   // the edit (the default label otherwise)
+  bool lifespanEnabled = false;  // the kind's lifespan label, edit and unit
+  bool lifespanVisible = false;  // the edit (the default label otherwise)
   bool componentLifespanEditable = false;
   bool newData = false;
   // Kind-specific enabling of the columns a user edits (true: editable).

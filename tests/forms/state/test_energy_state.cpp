@@ -348,6 +348,8 @@ TEST(EnergyVectors, RowsBecomeVectorsKeepingRenovatedAndOfferedCategories) {
   EXPECT_TRUE(VectorEntryOffered("28", enELectricity));
   EXPECT_TRUE(VectorEntryOffered(" 29", enLighting));
   EXPECT_FALSE(VectorEntryOffered("88", enELectricity));
+  EXPECT_TRUE(VectorEntryOffered("50", enEquipment, true));  // typed electricity by the reference data
+  EXPECT_FALSE(VectorEntryOffered("88", enEquipment, true));
 }
 
 }  // namespace

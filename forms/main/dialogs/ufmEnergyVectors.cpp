@@ -1,0 +1,252 @@
+#include "ufmEnergyVectors.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSet>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "uMemTable.h"
+#include "uMemTableModel.h"
+#include "uTranslater.h"
+#include "udmLCA.h"
+#include "udmTharmel.h"
+#include "utsHome.h"
+
+namespace {
+
+QString T(const char* id, const char* defaultText) {
+  const QString def = QString::fromUtf8(defaultText);
+  TTharmelServices* s = dmTharmel();
+  return s ? s->Translate(QString::fromLatin1(id), def) : def;
+}
+
+TLCALang activeLang() {
+  TdmTharmel* dm = currentDataModule();
+  return TLCALang(dm && dm->dico() ? dm->dico()->ActiveLang() : 0);
+}
+
+}  // namespace
+
+TfmEnergyVectors::TfmEnergyVectors(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("fmEnergyVectors"));
+  kbm__Vectors = new TMemTable(this);
+  kbm__Vectors->addFieldDef("uqid", TFieldType::String, 50);
+  kbm__Vectors->addFieldDef("name", TFieldType::String, 255);
+  kbm__Vectors->addFieldDef("cover", TFieldType::Float);
+  kbm__Vectors->addFieldDef("efficiency", TFieldType::Float);
+  kbm__Vectors->open();
+
+  auto* root = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout;
+  auto* laVector = new QLabel(this);
+  laVector->setObjectName(QStringLiteral("laVector"));
+  cbVectors = new QComboBox(this);
+  cbVectors->setObjectName(QStringLiteral("cbVectors"));
+  cbVectors->setMaxVisibleItems(30);
+  laVector->setBuddy(cbVectors);
+  top->addWidget(laVector);
+  top->addWidget(cbVectors, 1);
+  root->addLayout(top);
+
+  dgVectors = new QTableView(this);
+  dgVectors->setObjectName(QStringLiteral("dgVectors"));
+  FModel = new TMemTableModel(kbm__Vectors, dgVectors);
+  FModel->setColumns({"name", "cover", "efficiency"});
+  dgVectors->setModel(FModel);
+  FModel->bindView(dgVectors);
+  dgVectors->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  dgVectors->setSelectionBehavior(QAbstractItemView::SelectRows);
+  root->addWidget(dgVectors, 1);
+
+  auto* buttons = new QHBoxLayout;
+  bb__Add = new QPushButton(this);
+  bb__Add->setObjectName(QStringLiteral("bb__Add"));
+  bb__Delete = new QPushButton(this);
+  bb__Delete->setObjectName(QStringLiteral("bb__Delete"));
+  buttons->addWidget(bb__Add);
+  buttons->addWidget(bb__Delete);
+  buttons->addStretch(1);
+  FButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  FButtons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("bb__Ok"));
+  FButtons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("bb__Cancel"));
+  buttons->addWidget(FButtons);
+  root->addLayout(buttons);
+
+  connect(bb__Add, &QPushButton::clicked, this, [this] {
+    kbm__Vectors->appendRecord({QString(), QString(), 0.0, 0.0});
+    UpdateVectorButtons();
+  });
+  connect(bb__Delete, &QPushButton::clicked, this, [this] {
+    if (!kbm__Vectors->isEmpty()) kbm__Vectors->deleteRecord();
+    UpdateVectorButtons();
+  });
+  connect(FButtons, &QDialogButtonBox::accepted, this, &TfmEnergyVectors::okClicked);
+  connect(FButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(cbVectors, &QComboBox::activated, this, [this](int index) { chooseEntry(index); });
+  connect(kbm__Vectors, &TMemTable::currentRowChanged, this, [this] { currentRowChanged(); });
+  resize(560, 320);
+}
+
+TfmEnergyVectors::~TfmEnergyVectors() = default;
+
+QString TfmEnergyVectors::carrierName(const QString& guid) const {
+  if (guid.isEmpty()) return QString();
+  for (const TEntry& e : FEntries)
+    if (e.isMat && QUuid::fromString(e.guid) == QUuid::fromString(guid)) return e.name;
+  // A carrier the list does not offer: the reference data's name, empty when it knows none.
+  TdmLCA* lca = dmLCA();
+  return lca ? lca->GetName(QUuid::fromString(guid), LCAenergy, activeLang(), false, false) : QString();
+}
+
+bool TfmEnergyVectors::EditVectors(TLCAEnergy& en, TLCAConsumer consumer, QString& names, TLCANorm norm) {
+  names.clear();
+  FlcaNorm = norm;
+  FConsumer = consumer;
+  FEntries.clear();
+  if (TdmTharmel* dm = currentDataModule()) {
+    dm->LCALoadVectorsList();
+    // The carriers the reference data types as electricity, and their categories.
+    QSet<QString> electricGuids, electricCategs;
+    if (TMemTable* energy = dmLCA() ? dmLCA()->GetKBM(LCAenergy) : nullptr) {
+      const int fId = energy->fieldIndex("uqid"), fType = energy->fieldIndex("type"),
+                fCateg = energy->fieldIndex("category");
+      for (int r = 0; fId >= 0 && fType >= 0 && r < energy->totalRecordCount(); ++r)
+        if (energy->rawValue(r, fType).toString().compare(QLatin1String("electricity"),
+                                                          Qt::CaseInsensitive) == 0) {
+          electricGuids.insert(energy->rawValue(r, fId).toString().toUpper());
+          if (fCateg >= 0) electricCategs.insert(energy->rawValue(r, fCateg).toString());
+        }
+    }
+    for (const auto& info : dm->LCAVectorsList()) {
+      if (!info) continue;
+      const bool electric =
+          info->isMat ? electricGuids.contains(info->guid.toUpper()) : electricCategs.contains(info->categID);
+      if (VectorEntryOffered(info->categID, consumer, electric))
+        FEntries.append({info->isMat, info->guid, info->name, info->desc});
+    }
+  }
+  {
+    const QSignalBlocker block(cbVectors);
+    cbVectors->clear();
+    for (const TEntry& e : FEntries) cbVectors->addItem(e.isMat ? QStringLiteral("  ") + e.name : e.name);
+  }
+  FillVectorsTable(en);
+  UpdateVectorButtons();
+  AfterTranslate();
+  if (FOnShown) QTimer::singleShot(0, this, [this] { FOnShown(*this); });
+  if (exec() != QDialog::Accepted) return false;
+  const QList<TVectorRow> r = rows();
+  ApplyVectorRows(r, en);
+  QStringList list;
+  for (int i = 0; i < kbm__Vectors->recordCount(); ++i)
+    list << kbm__Vectors->valueAt(i, kbm__Vectors->fieldIndex("name")).toString();
+  names = EnergyVectorsLabel(list);
+  return true;
+}
+
+void TfmEnergyVectors::FillVectorsTable(const TLCAEnergy& en) {
+  kbm__Vectors->disableControls();
+  kbm__Vectors->emptyTable();
+  for (const TLCAEnergyVector& v : en.vectors) {
+    const QString guid = v.input.guid.toString(QUuid::WithBraces).toUpper();
+    kbm__Vectors->appendRecord({guid, carrierName(guid), v.input.cover * 100, v.input.efficiency * 100});
+  }
+  kbm__Vectors->first();
+  kbm__Vectors->enableControls();
+  currentRowChanged();
+}
+
+QList<TVectorRow> TfmEnergyVectors::rows() const {
+  QList<TVectorRow> r;
+  const int fG = kbm__Vectors->fieldIndex("uqid"), fC = kbm__Vectors->fieldIndex("cover"),
+            fE = kbm__Vectors->fieldIndex("efficiency");
+  for (int i = 0; i < kbm__Vectors->recordCount(); ++i)
+    r.append({QUuid::fromString(kbm__Vectors->valueAt(i, fG).toString()),
+              kbm__Vectors->valueAt(i, fC).toDouble(), kbm__Vectors->valueAt(i, fE).toDouble()});
+  return r;
+}
+
+void TfmEnergyVectors::UpdateVectorButtons() {
+  bb__Add->setEnabled(true);
+  bb__Delete->setEnabled(!kbm__Vectors->isEmpty());
+  cbVectors->setEnabled(!kbm__Vectors->isEmpty());
+}
+
+void TfmEnergyVectors::currentRowChanged() {
+  if (FSelecting || kbm__Vectors->isEmpty()) return;
+  const QUuid guid = QUuid::fromString(kbm__Vectors->value("uqid").toString());
+  const QSignalBlocker block(cbVectors);
+  cbVectors->setCurrentIndex(-1);
+  for (int i = 0; i < FEntries.size(); ++i)
+    if (FEntries[i].isMat && QUuid::fromString(FEntries[i].guid) == guid) cbVectors->setCurrentIndex(i);
+}
+
+void TfmEnergyVectors::chooseEntry(int index) {
+  if (index < 0 || index >= FEntries.size() || kbm__Vectors->isEmpty()) return;
+  if (!FEntries[index].isMat && index + 1 < FEntries.size()) ++index;
+  const TEntry& e = FEntries[index];
+  {
+    const QSignalBlocker block(cbVectors);
+    cbVectors->setCurrentIndex(index);
+  }
+  cbVectors->setToolTip(e.desc);
+  if (!e.isMat) return;
+  FSelecting = true;
+  kbm__Vectors->edit();
+  kbm__Vectors->setValue("uqid", e.guid);
+  kbm__Vectors->setValue("name", e.name);
+  kbm__Vectors->post();
+  FSelecting = false;
+  UpdateVectorButtons();
+}
+
+void TfmEnergyVectors::okClicked() {
+  if (kbm__Vectors->state() != TDataSetState::Browse) kbm__Vectors->post();
+  switch (CheckVectorRows(rows())) {
+    case TVectorsCheck::coverSumTooHigh:
+      FLastError = T("msgPercentSumInvalid", "la somme des % doit être inférieure ou égale à 100%");
+      break;
+    case TVectorsCheck::efficiencyNotPositive:
+      FLastError = T("msgEff0", "L'efficacité doit être > 0%");
+      break;
+    case TVectorsCheck::ok:
+      FLastError.clear();
+      accept();
+      return;
+  }
+  if (TdmTharmel* dm = currentDataModule()) dm->ShowMessage(windowTitle(), FLastError);
+}
+
+void TfmEnergyVectors::AfterTranslate() {
+  switch (FConsumer) {
+    case enHeating:
+      setWindowTitle(T("heating", "Chauffage"));
+      break;
+    case enDHW:
+      setWindowTitle(T("dhw", "Eau chaude sanitaire"));
+      break;
+    case enCooling:
+      setWindowTitle(T("cooling", "Climatisation"));
+      break;
+    case enELectricity:
+      setWindowTitle(T("electricity", "Electricité"));
+      break;
+    default:
+      break;
+  }
+  kbm__Vectors->setDisplayName("name", T("EnergyVector", "Vecteur énergétique"));
+  kbm__Vectors->setDisplayName("cover", T("vectorCover", "Couverture [%]"));
+  kbm__Vectors->setDisplayName("efficiency", T("vectorEfficiency", "Efficacité [%]"));
+  if (auto* la = findChild<QLabel*>(QStringLiteral("laVector")))
+    la->setText(T("EnergyVector", "Vecteur énergétique"));
+  bb__Add->setText(T("Add", "&Ajouter"));
+  bb__Delete->setText(T("Delete", "&Supprimer"));
+  FButtons->button(QDialogButtonBox::Ok)->setText(T("ok", "OK"));
+  FButtons->button(QDialogButtonBox::Cancel)->setText(T("Cancel", "&Annuler"));
+}

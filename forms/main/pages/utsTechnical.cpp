@@ -1,0 +1,611 @@
+#include "utsTechnical.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <functional>
+
+#include "uLCAArith.h"
+#include "uMemTable.h"
+#include "uMemTableModel.h"
+#include "uOrmaProject.h"
+#include "uTranslater.h"
+#include "udmLCA.h"
+#include "udmTharmel.h"
+#include "utsHome.h"
+
+namespace {
+
+QString T(const char* id, const char* defaultText) {
+  const QString def = QString::fromUtf8(defaultText);
+  TTharmelServices* s = dmTharmel();
+  return s ? s->Translate(QString::fromLatin1(id), def) : def;
+}
+
+TLCALang activeLang() {
+  TdmTharmel* dm = currentDataModule();
+  return TLCALang(dm && dm->dico() ? dm->dico()->ActiveLang() : 0);
+}
+
+// A table model whose columns are editable as a rule says (by field name).
+class TRuledModel : public TMemTableModel {
+ public:
+  TRuledModel(TMemTable* table, std::function<bool(const QString&)> editable, QObject* parent)
+      : TMemTableModel(table, parent), FEditable(std::move(editable)) {}
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    Qt::ItemFlags f = TMemTableModel::flags(index);
+    const int field = fieldOfColumn(index.column());
+    if (field < 0 || !FEditable(table()->fieldDefs()[size_t(field)].name))
+      f &= ~(Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
+    return f;
+  }
+
+ private:
+  std::function<bool(const QString&)> FEditable;
+};
+
+QTableView* makeGrid(QWidget* parent, const char* name) {
+  auto* v = new QTableView(parent);
+  v->setObjectName(QString::fromLatin1(name));
+  v->setSelectionBehavior(QAbstractItemView::SelectRows);
+  v->setSelectionMode(QAbstractItemView::SingleSelection);
+  v->verticalHeader()->hide();
+  v->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                     QAbstractItemView::AnyKeyPressed);
+  return v;
+}
+
+// The columns of the systems grid by kind, after the name and the lifespan.
+QStringList kindColumns(TOrmaTecType kind) {
+  switch (kind) {
+    case itProd:
+      return {"power",  "prodType",     "prodIsMass",          "prodMass",
+              "prodNb", "prodLenProbe", "prodLifespanBHEAuto", "prodLifespanBHE"};
+    case itDistrib:
+      return {"power", "distrib"};
+    case itSanitary:
+      return {"sanitaryAuto", "sanitaryTyp", "sanitaryIsHomeAuto", "sanitaryDegree", "sanitary0",
+              "sanitary1",    "sanitary2",   "sanitary3",          "sanitary4",      "sanitary5"};
+    case itElectrical:
+      return {"elecAuto", "elecTyp"};
+    case itVentil:
+      return {"isVMC", "airNeeds", "channels", "canadianLength", "indivRoom"};
+    case itPV:
+      return {"captorArea", "PVmontage", "PVtechno",   "PVPowerAuto", "PVPower",
+              "pvKwp",      "PVData",    "PvWpM2Auto", "PvWpM2"};
+    case itSTC:
+      return {"captorArea", "STCusage", "STCtechno"};
+  }
+  return {};
+}
+
+// Column titles: field, identifier, French text.
+struct TColumnTitle {
+  const char *field, *id, *text;
+};
+const TColumnTitle kTitles[] = {
+    {"no", "tecNo", "N°"},
+    {"name", "tecSysName", "Nom"},
+    {"lifespanAuto", "tecLifespanAuto", "Durée de vie auto."},
+    {"lifespan", "tecLifespan", "Durée de vie [ans]"},
+    {"power", "tecPower", "Puissance [W/m²]"},
+    {"prodType", "tecProdType", "Type de production"},
+    {"prodIsMass", "tecProdIsMass", "Selon la masse"},
+    {"prodMass", "tecProdMass", "Masse [kg]"},
+    {"prodNb", "tecProdNb", "Nombre"},
+    {"prodLenProbe", "tecProdLenProbe", "Longueur des sondes [m]"},
+    {"prodLifespanBHEAuto", "tecProdLifespanBHEAuto", "Durée de vie des sondes auto."},
+    {"prodLifespanBHE", "tecProdLifespanBHE", "Durée de vie des sondes [ans]"},
+    {"distrib", "tecDistrib", "Diffusion"},
+    {"sanitaryAuto", "tecSanitaryAuto", "Données KBOB auto."},
+    {"sanitaryTyp", "tecSanitaryTyp", "Type d'installation"},
+    {"sanitaryIsHomeAuto", "tecSanitaryHomeAuto", "Salles de bains auto."},
+    {"sanitaryDegree", "tecSanitaryDegree", "Degré d'équipement"},
+    {"elecAuto", "tecElecAuto", "Données KBOB auto."},
+    {"elecTyp", "tecElecTyp", "Type d'installation"},
+    {"isVMC", "tecIsVMC", "Ventilation contrôlée"},
+    {"airNeeds", "tecAirNeeds", "Besoins en air"},
+    {"channels", "tecChannels", "Canaux"},
+    {"canadianLength", "tecCanadianLength", "Puits canadien"},
+    {"indivRoom", "tecIndivRoom", "Appareils individuels"},
+    {"captorArea", "tecCaptorArea", "Surface des capteurs [m²]"},
+    {"PVmontage", "tecPVMontage", "Montage"},
+    {"PVtechno", "tecPVTechno", "Technologie"},
+    {"PVPowerAuto", "tecPVPowerAuto", "Puissance auto."},
+    {"PVPower", "tecPVPower", "Puissance [kWp]"},
+    {"pvKwp", "tecPVKwp", "Puissance calculée [kWp]"},
+    {"PVData", "tecPVData", "Données"},
+    {"PvWpM2Auto", "tecPVWpM2Auto", "Wp/m² auto."},
+    {"PvWpM2", "tecPVWpM2", "Puissance [Wp/m²]"},
+    {"STCusage", "tecSTCUsage", "Utilisation"},
+    {"STCtechno", "tecSTCTechno", "Technologie"},
+};
+
+}  // namespace
+
+TtsTechnical::TtsTechnical(TfmMain& frame, QWidget* parent) : QWidget(parent), FFrame(frame) {
+  setObjectName(QStringLiteral("tsTechnical"));
+  FmtSys = new TMemTable(this);
+  FmtSys->setObjectName(QStringLiteral("mtSys"));
+  DefineSysTable(*FmtSys);
+  Fmt__SysAreas = new TMemTable(this);
+  Fmt__SysAreas->setObjectName(QStringLiteral("mtSysAreas"));
+  DefineSysAreasTable(*Fmt__SysAreas);
+  Fmt__Tec = new TMemTable(this);
+  Fmt__Tec->setObjectName(QStringLiteral("mtTec"));
+  DefineTecTable(*Fmt__Tec);
+
+  auto* root = new QVBoxLayout(this);
+  auto* head = new QHBoxLayout;
+  laTecName = new QLabel(this);
+  laTecName->setObjectName(QStringLiteral("laTecName"));
+  QFont f = laTecName->font();
+  f.setBold(true);
+  laTecName->setFont(f);
+  head->addWidget(laTecName, 1);
+  ck__TecIsDetailed = new QCheckBox(this);
+  ck__TecIsDetailed->setObjectName(QStringLiteral("ck__TecIsDetailed"));
+  head->addWidget(ck__TecIsDetailed);
+  ckTec__ImpactsByM2SRE = new QCheckBox(this);
+  ckTec__ImpactsByM2SRE->setObjectName(QStringLiteral("ckTec__ImpactsByM2SRE"));
+  ckTec__ImpactsByYear = new QCheckBox(this);
+  ckTec__ImpactsByYear->setObjectName(QStringLiteral("ckTec__ImpactsByYear"));
+  head->addWidget(ckTec__ImpactsByM2SRE);
+  head->addWidget(ckTec__ImpactsByYear);
+  root->addLayout(head);
+
+  pcTecInput = new QStackedWidget(this);
+  pcTecInput->setObjectName(QStringLiteral("pcTecInput"));
+  // Standard: the systems and the areas of the current one.
+  auto* tsTecStandard = new QSplitter(Qt::Horizontal, pcTecInput);
+  tsTecStandard->setObjectName(QStringLiteral("tsTecStandard"));
+  auto* left = new QWidget(tsTecStandard);
+  auto* ll = new QVBoxLayout(left);
+  ll->setContentsMargins(0, 0, 0, 0);
+  dgSys = makeGrid(left, "dgSys");
+  FSysModel = new TRuledModel(
+      FmtSys,
+      [this](const QString& field) {
+        static const QStringList calculated = {"no", "imp1", "imp2", "imp3", "imp4", "pvKwp", "id", "areas"};
+        if (calculated.contains(field, Qt::CaseInsensitive)) return false;
+        if (!field.compare(QLatin1String("lifespan"), Qt::CaseInsensitive)) return FState.lifespanEnabled;
+        return true;
+      },
+      dgSys);
+  dgSys->setModel(FSysModel);
+  FSysModel->bindView(dgSys);
+  ll->addWidget(dgSys, 1);
+  auto* sysButtons = new QHBoxLayout;
+  bbSys__Add = new QPushButton(left);
+  bbSys__Add->setObjectName(QStringLiteral("bbSys__Add"));
+  bbSys__Delete = new QPushButton(left);
+  bbSys__Delete->setObjectName(QStringLiteral("bbSys__Delete"));
+  sysButtons->addWidget(bbSys__Add);
+  sysButtons->addWidget(bbSys__Delete);
+  sysButtons->addStretch(1);
+  ll->addLayout(sysButtons);
+  paSysRight = new QWidget(tsTecStandard);
+  paSysRight->setObjectName(QStringLiteral("paSysRight"));
+  auto* rl = new QVBoxLayout(paSysRight);
+  rl->setContentsMargins(0, 0, 0, 0);
+  laAreasTitle = new QLabel(paSysRight);
+  laAreasTitle->setObjectName(QStringLiteral("laAreasTitle"));
+  rl->addWidget(laAreasTitle);
+  dgSysAreas = makeGrid(paSysRight, "dgSysAreas");
+  auto* areasModel = new TRuledModel(
+      Fmt__SysAreas, [](const QString& field) { return field == QLatin1String("surf"); }, dgSysAreas);
+  areasModel->setColumns({"name", "stot", "srest", "surf"});
+  dgSysAreas->setModel(areasModel);
+  areasModel->bindView(dgSysAreas);
+  dgSysAreas->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  rl->addWidget(dgSysAreas, 1);
+  tsTecStandard->addWidget(left);
+  tsTecStandard->addWidget(paSysRight);
+  tsTecStandard->setStretchFactor(0, 3);
+  tsTecStandard->setStretchFactor(1, 1);
+  pcTecInput->addWidget(tsTecStandard);
+
+  // Detailed: the components and the list they are taken from.
+  auto* tsTecDetailed = new QWidget(pcTecInput);
+  tsTecDetailed->setObjectName(QStringLiteral("tsTecDetailed"));
+  auto* dl = new QHBoxLayout(tsTecDetailed);
+  auto* compBox = new QVBoxLayout;
+  gdTecs = makeGrid(tsTecDetailed, "gdTecs");
+  auto* tecModel = new TRuledModel(
+      Fmt__Tec,
+      [this](const QString& field) {
+        return field == QLatin1String("factor") ||
+               (field == QLatin1String("lifespan") && FState.componentLifespanEditable);
+      },
+      gdTecs);
+  tecModel->setColumns({"component", "factor", "unit", "lifespan"});
+  gdTecs->setModel(tecModel);
+  tecModel->bindView(gdTecs);
+  gdTecs->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  compBox->addWidget(gdTecs, 1);
+  auto* tecButtons = new QHBoxLayout;
+  bbTecAdd = new QPushButton(tsTecDetailed);
+  bbTecAdd->setObjectName(QStringLiteral("bbTecAdd"));
+  bbTecDelete = new QPushButton(tsTecDetailed);
+  bbTecDelete->setObjectName(QStringLiteral("bbTecDelete"));
+  tecButtons->addWidget(bbTecAdd);
+  tecButtons->addWidget(bbTecDelete);
+  tecButtons->addStretch(1);
+  compBox->addLayout(tecButtons);
+  dl->addLayout(compBox, 2);
+  dbListAllTecs = makeGrid(tsTecDetailed, "dbListAllTecs");
+  dbListAllTecs->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  dl->addWidget(dbListAllTecs, 1);
+  pcTecInput->addWidget(tsTecDetailed);
+  root->addWidget(pcTecInput, 1);
+
+  connect(bbSys__Add, &QPushButton::clicked, this, &TtsTechnical::bbSys__AddClick);
+  connect(bbSys__Delete, &QPushButton::clicked, this, &TtsTechnical::bbSys__DeleteClick);
+  connect(bbTecAdd, &QPushButton::clicked, this, &TtsTechnical::bbTecAddClick);
+  connect(bbTecDelete, &QPushButton::clicked, this, &TtsTechnical::bbTecDeleteClick);
+  connect(ck__TecIsDetailed, &QCheckBox::clicked, this, &TtsTechnical::ck__TecIsDetailedClick);
+  for (QCheckBox* b : {ckTec__ImpactsByM2SRE, ckTec__ImpactsByYear})
+    connect(b, &QCheckBox::clicked, this, [this] {
+      if (part()) refreshCalcColumns();
+    });
+  connect(FSysModel, &TMemTableModel::editFailed, this, [](const QString& message) {
+    if (TdmTharmel* dm = currentDataModule()) dm->ShowMessage(QString(), message);
+  });
+  connect(tecModel, &TMemTableModel::editFailed, this, [](const QString& message) {
+    if (TdmTharmel* dm = currentDataModule()) dm->ShowMessage(QString(), message);
+  });
+  FmtSys->afterPost = [this](TMemTable&) { dsSysDataChange(true); };
+  connect(FmtSys, &TMemTable::currentRowChanged, this, [this] { dsSysDataChange(false); });
+  Fmt__SysAreas->afterPost = [this](TMemTable&) { dsSysAreasDataChange(); };
+  Fmt__Tec->afterPost = [this](TMemTable&) { dsTecDataChange(); };
+  afterTranslate();
+}
+
+TtsTechnical::~TtsTechnical() {
+  FmtSys->afterPost = nullptr;
+  Fmt__SysAreas->afterPost = nullptr;
+  Fmt__Tec->afterPost = nullptr;
+}
+
+TOrmaTechnical* TtsTechnical::part() const {
+  TdmTharmel* dm = currentDataModule();
+  TOrmaProject* p = dm ? dm->project() : nullptr;
+  if (!p || !FPart) return nullptr;
+  for (int k = 0; k < OrmaTecTypeCount; ++k)
+    if (p->Technical(TOrmaTecType(k)) == FPart) return FPart;
+  return nullptr;
+}
+
+void TtsTechnical::showElement(TOrmaElem* elem) {
+  if (auto* t = dynamic_cast<TOrmaTechnical*>(elem)) ShowTechnicalPage(t);
+}
+
+void TtsTechnical::fill() {
+  // A project was opened or closed: the part shown belongs to the old one.
+  if (!part()) {
+    FPart = nullptr;
+    const bool was = FUpdatingFromTec;
+    FUpdatingFromTec = true;
+    FmtSys->emptyTable();
+    Fmt__SysAreas->emptyTable();
+    Fmt__Tec->emptyTable();
+    FUpdatingFromTec = was;
+  } else {
+    ShowTechnicalPage(FPart);
+  }
+}
+
+QString TtsTechnical::kindName() const {
+  return FPart ? FPart->Getcaption() : QString();
+}
+
+void TtsTechnical::setSysColumns() {
+  if (!FPart) return;
+  QStringList cols = {"no", "name", "lifespanAuto", "lifespan"};
+  cols << kindColumns(FPart->tecType()) << QStringList{"imp1", "imp2", "imp3", "imp4"};
+  FSysModel->setColumns(cols);
+  dgSys->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+}
+
+void TtsTechnical::ShowTechnicalPage(TOrmaTechnical* aPart) {
+  FPart = aPart;
+  if (!part()) return;
+  laTecName->setText(kindName());
+  {
+    TfmMain::TUpdatingFromData filling(FFrame);
+    const bool was = FUpdatingFromTec;
+    FUpdatingFromTec = true;
+    ck__TecIsDetailed->setChecked(FPart->isDetails());
+    Fmt__SysAreas->emptyTable();
+    FmtSys->disableControls();
+    FmtSys->emptyTable();
+    for (int i = 0; i < FPart->sysCount(); ++i) FillSysRow(*FmtSys, *FPart->sys(i));
+    FmtSys->first();
+    FmtSys->enableControls();
+    setSysColumns();
+    refreshCalcColumns();
+    fillComponents();
+    fillAreas();
+    showAreasTitle();
+    FUpdatingFromTec = was;
+  }
+  UpdateTechnicalPageState();
+}
+
+void TtsTechnical::fillComponents() {
+  Fmt__Tec->disableControls();
+  Fmt__Tec->emptyTable();
+  TdmTharmel* dm = currentDataModule();
+  TdmLCA* lca = dmLCA();
+  const TLCALang lang = activeLang();
+  for (int i = 0; i < FPart->tecCount(); ++i) {
+    const TOrmaTec& tec = *FPart->tec(i);
+    FillTecRow(*Fmt__Tec, tec, dm ? dm->GetLCAColor(i) : 0);
+    const QUuid guid = QUuid::fromString(tec.id);
+    Fmt__Tec->edit();
+    const bool known = lca && lca->Exists(tec.id, LCAequip);
+    Fmt__Tec->setValue(
+        "component", known ? lca->GetName(guid, LCAequip, lang, false, false) : QStringLiteral("not found"));
+    if (known) Fmt__Tec->setValue("unit", LCARefUnitText(lca->GetRef(guid, LCAequip), lang));
+    Fmt__Tec->post();
+  }
+  Fmt__Tec->first();
+  Fmt__Tec->enableControls();
+  if (!dm || !dm->mtAllTecs()) return;
+  TMemTable* all = dm->mtAllTecs();
+  const bool sanitary = FPart->tecType() == itSanitary, electrical = FPart->tecType() == itElectrical;
+  if ((sanitary || electrical) && all->hasField(QStringLiteral("category"))) {
+    all->setFilterText(sanitary ? QStringLiteral("category='1'") : QStringLiteral("category='2'"));
+    all->setFiltered(true);
+  }
+  if (!dbListAllTecs->model()) {
+    auto* m = new TMemTableModel(all, dbListAllTecs);
+    m->setReadOnly(true);
+    const QString name = QStringLiteral("name_") + lang.columnSuffix();
+    if (all->hasField(name)) m->setColumns({name});
+    dbListAllTecs->setModel(m);
+    m->bindView(dbListAllTecs);
+    dbListAllTecs->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  }
+}
+
+TOrmaSys* TtsTechnical::currentSys() const {
+  if (!part() || !FmtSys->isActive() || FmtSys->isEmpty()) return nullptr;
+  int idx = -1;
+  return FPart->GetSysByID(FmtSys->value("id").toString(), idx);
+}
+
+double TtsTechnical::TechnicalDivisor() const {
+  double d = 1;
+  TdmTharmel* dm = currentDataModule();
+  if (!dm) return d;
+  if (ckTec__ImpactsByM2SRE->isChecked()) d *= std::max(1.0, double(dm->LCAGetSurfRef()));
+  if (ckTec__ImpactsByYear->isChecked()) d *= std::max(1, dm->LCAGetLifespan());
+  return d;
+}
+
+void TtsTechnical::refreshCalcColumns() {
+  if (!part()) return;
+  const bool was = FUpdatingFromTec;
+  FUpdatingFromTec = true;
+  TdmTharmel* dm = currentDataModule();
+  const TLCACalcVersion version = dm ? dm->LCAGetCalcVersion() : verMECO2023;
+  const double divisor = TechnicalDivisor();
+  const int current = FmtSys->recNo();
+  FmtSys->disableControls();
+  for (FmtSys->first(); !FmtSys->eof(); FmtSys->next()) {
+    int idx = -1;
+    TOrmaSys* sys = FPart->GetSysByID(FmtSys->value("id").toString(), idx);
+    if (!sys) continue;
+    FmtSys->edit();
+    CalcSysRow(*FmtSys, *sys, idx, divisor, version);
+    FmtSys->post();
+  }
+  FmtSys->setRecNo(current < 0 ? 0 : current);
+  FmtSys->enableControls();
+  FUpdatingFromTec = was;
+}
+
+void TtsTechnical::fillAreas() {
+  TOrmaSys* sys = currentSys();
+  TdmTharmel* dm = currentDataModule();
+  TOrmaProject* p = dm ? dm->project() : nullptr;
+  if (!sys || !p) {
+    Fmt__SysAreas->emptyTable();
+    return;
+  }
+  TTecAreas floor{};
+  for (int c = 1; c <= TecAreaCount; ++c) floor[size_t(c - 1)] = p->catFloorArea(c);
+  const QString affectation = T("Affectation", "Affectation");
+  FillSysAreas(*Fmt__SysAreas, floor, FmtSys->value("areas").toString(), FPart->remAreas(),
+               [&affectation](int c) { return affectation + QLatin1Char(' ') + QString::number(c); });
+}
+
+void TtsTechnical::dsSysDataChange(bool fieldChanged) {
+  if (FUpdatingFromTec || FFrame.UpdatingFromData() || !part() || FmtSys->isEmpty()) return;
+  FUpdatingFromTec = true;
+  TOrmaSys* sys = currentSys();
+  if (sys && fieldChanged) {
+    if (WriteSysRow(*FmtSys, *sys)) {
+      sys->SetModified();
+    } else if (TdmTharmel* dm = currentDataModule()) {
+      dm->ShowMessage(kindName(), T("msgTecRowNotRead",
+                                    "Une valeur de cette installation n'est pas valable; "
+                                    "l'installation garde ses valeurs."));
+    }
+  }
+  if (!fieldChanged) showAreasTitle();
+  fillAreas();
+  FUpdatingFromTec = false;
+  if (fieldChanged) refreshCalcColumns();
+  UpdateTechnicalPageState();
+}
+
+void TtsTechnical::dsSysAreasDataChange() {
+  if (FUpdatingFromTec || FFrame.UpdatingFromData() || !part() || FmtSys->isEmpty()) return;
+  TOrmaSys* sys = currentSys();
+  if (!sys) return;
+  FUpdatingFromTec = true;
+  const QString text = SysAreasText(*Fmt__SysAreas);
+  FmtSys->edit();
+  FmtSys->setValue("areas", text);
+  FmtSys->post();
+  for (int c = 1; c <= TecAreaCount; ++c) sys->setArea(c, TecAreaOfText(text, c));
+  sys->SetModified();
+  // The remaining areas of the part changed with it.
+  const TTecAreas rest = FPart->remAreas();
+  const int current = Fmt__SysAreas->recNo();
+  Fmt__SysAreas->disableControls();
+  for (Fmt__SysAreas->first(); !Fmt__SysAreas->eof(); Fmt__SysAreas->next()) {
+    const int c = Fmt__SysAreas->value("id").toInt();
+    if (c < 1 || c > TecAreaCount) continue;
+    Fmt__SysAreas->edit();
+    Fmt__SysAreas->setValue("srest", rest[size_t(c - 1)]);
+    Fmt__SysAreas->post();
+  }
+  Fmt__SysAreas->setRecNo(current);
+  Fmt__SysAreas->enableControls();
+  FUpdatingFromTec = false;
+  refreshCalcColumns();
+  UpdateTechnicalPageState();
+}
+
+void TtsTechnical::dsTecDataChange() {
+  if (FUpdatingFromTec || FFrame.UpdatingFromData() || !part() || Fmt__Tec->isEmpty()) return;
+  TOrmaTec* tec = FPart->GetTecByID(Fmt__Tec->value("uqid").toString());
+  const int idx = Fmt__Tec->recNo();
+  if (idx >= 0 && idx < FPart->tecCount()) tec = FPart->tec(idx);
+  if (!tec) return;
+  tec->factor = Fmt__Tec->value("factor").toDouble();
+  tec->lifespan = Fmt__Tec->value("lifespan").toInt();
+  tec->SetModified();
+  UpdateTechnicalPageState();
+}
+
+void TtsTechnical::bbSys__AddClick() {
+  if (!part()) return;
+  TOrmaSys* sys = FPart->AddSys(FPart->tecType());
+  if (!sys) return;
+  FUpdatingFromTec = true;
+  FillSysRow(*FmtSys, *sys);
+  FUpdatingFromTec = false;
+  FmtSys->last();
+  refreshCalcColumns();
+  dsSysDataChange(false);
+  sys->SetModified();
+  UpdateTechnicalPageState();
+}
+
+void TtsTechnical::bbSys__DeleteClick() {
+  if (!part() || FmtSys->isEmpty()) return;
+  int idx = -1;
+  if (!FPart->GetSysByID(FmtSys->value("id").toString(), idx) || idx < 0) return;
+  FUpdatingFromTec = true;
+  FmtSys->deleteRecord();
+  if (FmtSys->isEmpty()) Fmt__SysAreas->emptyTable();
+  FPart->DeleteSys(idx);
+  FUpdatingFromTec = false;
+  FPart->SetModified();
+  refreshCalcColumns();
+  if (!FmtSys->isEmpty()) dsSysDataChange(false);
+  UpdateTechnicalPageState();
+}
+
+void TtsTechnical::bbTecAddClick() {
+  TdmTharmel* dm = currentDataModule();
+  if (!part() || !dm || !dm->mtAllTecs() || dm->mtAllTecs()->isEmpty()) return;
+  TOrmaTec* tec = FPart->AddTec(dm->mtAllTecs()->value("uqid").toString());
+  if (tec) {
+    FUpdatingFromTec = true;
+    fillComponents();
+    Fmt__Tec->last();
+    FUpdatingFromTec = false;
+    tec->SetModified();
+  }
+  UpdateTechnicalPageState();
+}
+
+void TtsTechnical::bbTecDeleteClick() {
+  if (!part() || Fmt__Tec->isEmpty()) return;
+  const int n = Fmt__Tec->recNo();
+  if (n < 0 || n >= FPart->tecCount()) return;
+  FPart->DeleteTec(n);
+  FUpdatingFromTec = true;
+  Fmt__Tec->deleteRecord();
+  FUpdatingFromTec = false;
+  FPart->SetModified();
+  UpdateTechnicalPageState();
+}
+
+void TtsTechnical::ck__TecIsDetailedClick() {
+  if (FFrame.UpdatingFromData() || !part()) return;
+  FPart->setIsDetails(ck__TecIsDetailed->isChecked());
+  UpdateTechnicalPageState();
+  FPart->SetModified();
+}
+
+void TtsTechnical::UpdateTechnicalPageState() {
+  if (!part()) return;
+  TdmTharmel* dm = currentDataModule();
+  TTecPageInput in;
+  in.kind = FPart->tecType();
+  if (dm) {
+    in.dataVersion = dm->LCAGetDataVersion();
+    in.calcVersion = dm->LCAGetCalcVersion();
+    in.lifespanEditable = NormSwitch(dm->LCAGetCalcNorm(), TNormSwitch::systemsNeedLifespan);
+  }
+  in.details = FPart->isDetails();
+  in.sysCount = FPart->sysCount();
+  in.tecCount = FPart->tecCount();
+  in.current = currentSys();
+  in.areaRows = Fmt__SysAreas->recordCount();
+  FState = TechnicalPageState(in);
+  dgSys->setVisible(FState.sysGridVisible);
+  bbSys__Add->setEnabled(true);
+  bbTecAdd->setEnabled(true);
+  bbSys__Delete->setEnabled(FState.sysDeleteEnabled);
+  bbTecDelete->setEnabled(FState.tecDeleteEnabled);
+  ck__TecIsDetailed->setVisible(FState.detailsVisible);
+  pcTecInput->setCurrentIndex(FState.detailedInput ? 1 : 0);
+  paSysRight->setVisible(FState.areasPanel);
+  dgSysAreas->setEnabled(FState.areasEnabled);
+}
+
+void TtsTechnical::afterTranslate() {
+  laTecName->setText(kindName());
+  ck__TecIsDetailed->setText(T("TecIsDetailed", "Installations détaillées"));
+  ckTec__ImpactsByM2SRE->setText(T("ImpactsByM2SRE", "Impacts /m² SRE"));
+  ckTec__ImpactsByYear->setText(T("ImpactsByYear", "Impacts/an"));
+  bbSys__Add->setText(T("SysAdd", "Ajouter"));
+  bbSys__Delete->setText(T("SysDelete", "&Supprimer"));
+  bbTecAdd->setText(T("SysAdd", "Ajouter"));
+  bbTecDelete->setText(T("SysDelete", "&Supprimer"));
+  for (const TColumnTitle& t : kTitles) FmtSys->setDisplayName(QString::fromLatin1(t.field), T(t.id, t.text));
+  TdmLCA* lca = dmLCA();
+  for (int k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
+    FmtSys->setDisplayName(QStringLiteral("imp%1").arg(k), lca && k <= lca->IndicatorsCount()
+                                                               ? lca->GetIndicatorName(TIndPos(k))
+                                                               : QStringLiteral("imp%1").arg(k));
+  Fmt__SysAreas->setDisplayName("name", T("Affectation", "Affectation"));
+  Fmt__SysAreas->setDisplayName("stot", T("tecAreaTotal", "Surface [m²]"));
+  Fmt__SysAreas->setDisplayName("srest", T("tecAreaRest", "Reste [m²]"));
+  Fmt__SysAreas->setDisplayName("surf", T("tecAreaServed", "Desservie [m²]"));
+  Fmt__Tec->setDisplayName("component", T("tecComponent", "Composant"));
+  Fmt__Tec->setDisplayName("factor", T("tecFactor", "Quantité"));
+  Fmt__Tec->setDisplayName("unit", T("tecUnit", "Unité"));
+  Fmt__Tec->setDisplayName("lifespan", T("tecComponentLifespan", "Durée de vie [ans]"));
+  showAreasTitle();
+}
+
+void TtsTechnical::showAreasTitle() {
+  laAreasTitle->setText(FmtSys->isEmpty() ? QString()
+                                          : T("areasTitle", "Surfaces pour installation # ") +
+                                                FmtSys->value("no").toString());
+}
