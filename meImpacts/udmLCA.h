@@ -221,12 +221,6 @@ class TdmLCA : public TLCAGlobalData {
   void LoadPredimFromFiles(TMemTable& mtOuv, TMemTable& mtLoc);
   QString SavePredim();
   bool LoadPredim(const QString& str);
-  // The quick-estimate tables: climate locations ("id", "station", "oea"), equipment values ("id",
-  // "equip"), work types (one per building category 0..12) and premises (rooms per work type).
-  TMemTable& predimMeteo() { return mtMeteo; }
-  TMemTable& predimEquip() { return mtLocalEquip; }
-  TMemTable& predimWorks() { return mtOuvrages; }
-  TMemTable& predimPremises() { return mtPremises; }
 
   // ---- Constituents of concrete (UVEK table) --------------------------------------------------------------
 

@@ -1322,7 +1322,18 @@ TEST_F(MainRoad, PreDimensioningCopiesItsTotalsIntoTheEnergyUse) {
   EXPECT_EQ(energyPage->unitCombo(0)->currentIndex(), int(enKwh_y));
   // The work is kept for the next opening.
   ASSERT_NE(dmLCA(), nullptr);
-  EXPECT_DOUBLE_EQ(dmLCA()->predimWorks().lookup("id", 1, "surface").toDouble(), 100);
+  TPredimParams kept;
+  TMemTable keptWorks, keptRooms;
+  DefineLCATable(keptWorks, TLCATableKind::Ouvrages);
+  DefineLCATable(keptRooms, TLCATableKind::Premises);
+  dmLCA()->LoadPredimFromFiles(keptWorks, keptRooms);
+  ASSERT_TRUE(LoadPredimXML(dmLCA()->SavePredim(), kept, &keptWorks, &keptRooms));
+  EXPECT_DOUBLE_EQ(keptWorks.lookup("id", 2, "surface").toDouble(), 30);
+  double zone1Rooms = 0;
+  for (int r = 0; r < keptRooms.totalRecordCount(); ++r)
+    if (keptRooms.rawValue(r, "id_ouvrage").toInt() == 1)
+      zone1Rooms += keptRooms.rawValue(r, "area").toDouble();
+  EXPECT_DOUBLE_EQ(zone1Rooms, 100);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -81,7 +81,7 @@ CALL_FORMS = [
     (r"forms/main/pages/utsProject\.cpp", "translated", 0, MANUAL),
     (r"forms/main/state/uProjectPageState\.cpp", "tr", 1, MANUAL),
     (r"forms/editors/ufmOrmaOptions\.cpp", "translated", 0, MANUAL),
-    (r"forms/main/(pages/uts(Energy|Technical)|dialogs/ufm(Predim|EnergyVectors))\.cpp", "T", 0, MANUAL),
+    (r"forms/main/(pages/uts(Energy|Technical)|dialogs/ufm(Predim|EnergyVectors))\.cpp", "SheetText", 0, MANUAL),
     (r"forms/main/state/uHomePageState\.cpp", "tr", 1, MANUAL),
     (r".*", "MessageDlgEx", 0, MANUAL),
     (r"meImpacts/udmLCA\.cpp", "Translate", 0, LCA_EITHER),

@@ -13,25 +13,13 @@
 
 #include "uMemTable.h"
 #include "uMemTableModel.h"
+#include "uSheetHelpers.h"
 #include "uTranslater.h"
 #include "udmLCA.h"
 #include "udmTharmel.h"
 #include "utsHome.h"
 
-namespace {
-
-QString T(const char* id, const char* defaultText) {
-  const QString def = QString::fromUtf8(defaultText);
-  TTharmelServices* s = dmTharmel();
-  return s ? s->Translate(QString::fromLatin1(id), def) : def;
-}
-
-TLCALang activeLang() {
-  TdmTharmel* dm = currentDataModule();
-  return TLCALang(dm && dm->dico() ? dm->dico()->ActiveLang() : 0);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TfmEnergyVectors::TfmEnergyVectors(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("fmEnergyVectors"));
@@ -101,7 +89,7 @@ QString TfmEnergyVectors::carrierName(const QString& guid) const {
     if (e.isMat && QUuid::fromString(e.guid) == QUuid::fromString(guid)) return e.name;
   // A carrier the list does not offer: the reference data's name, empty when it knows none.
   TdmLCA* lca = dmLCA();
-  return lca ? lca->GetName(QUuid::fromString(guid), LCAenergy, activeLang(), false, false) : QString();
+  return lca ? lca->GetName(QUuid::fromString(guid), LCAenergy, SheetLCALang(), false, false) : QString();
 }
 
 bool TfmEnergyVectors::EditVectors(TLCAEnergy& en, TLCAConsumer consumer, QString& names, TLCANorm norm) {
@@ -210,10 +198,10 @@ void TfmEnergyVectors::okClicked() {
   if (kbm__Vectors->state() != TDataSetState::Browse) kbm__Vectors->post();
   switch (CheckVectorRows(rows())) {
     case TVectorsCheck::coverSumTooHigh:
-      FLastError = T("msgPercentSumInvalid", "la somme des % doit être inférieure ou égale à 100%");
+      FLastError = SheetText("msgPercentSumInvalid", "la somme des % doit être inférieure ou égale à 100%");
       break;
     case TVectorsCheck::efficiencyNotPositive:
-      FLastError = T("msgEff0", "L'efficacité doit être > 0%");
+      FLastError = SheetText("msgEff0", "L'efficacité doit être > 0%");
       break;
     case TVectorsCheck::ok:
       FLastError.clear();
@@ -226,27 +214,27 @@ void TfmEnergyVectors::okClicked() {
 void TfmEnergyVectors::AfterTranslate() {
   switch (FConsumer) {
     case enHeating:
-      setWindowTitle(T("heating", "Chauffage"));
+      setWindowTitle(SheetText("heating", "Chauffage"));
       break;
     case enDHW:
-      setWindowTitle(T("dhw", "Eau chaude sanitaire"));
+      setWindowTitle(SheetText("dhw", "Eau chaude sanitaire"));
       break;
     case enCooling:
-      setWindowTitle(T("cooling", "Climatisation"));
+      setWindowTitle(SheetText("cooling", "Climatisation"));
       break;
     case enELectricity:
-      setWindowTitle(T("electricity", "Electricité"));
+      setWindowTitle(SheetText("electricity", "Electricité"));
       break;
     default:
       break;
   }
-  kbm__Vectors->setDisplayName("name", T("EnergyVector", "Vecteur énergétique"));
-  kbm__Vectors->setDisplayName("cover", T("vectorCover", "Couverture [%]"));
-  kbm__Vectors->setDisplayName("efficiency", T("vectorEfficiency", "Efficacité [%]"));
+  kbm__Vectors->setDisplayName("name", SheetText("EnergyVector", "Vecteur énergétique"));
+  kbm__Vectors->setDisplayName("cover", SheetText("vectorCover", "Couverture [%]"));
+  kbm__Vectors->setDisplayName("efficiency", SheetText("vectorEfficiency", "Efficacité [%]"));
   if (auto* la = findChild<QLabel*>(QStringLiteral("laVector")))
-    la->setText(T("EnergyVector", "Vecteur énergétique"));
-  bb__Add->setText(T("Add", "&Ajouter"));
-  bb__Delete->setText(T("Delete", "&Supprimer"));
-  FButtons->button(QDialogButtonBox::Ok)->setText(T("ok", "OK"));
-  FButtons->button(QDialogButtonBox::Cancel)->setText(T("Cancel", "&Annuler"));
+    la->setText(SheetText("EnergyVector", "Vecteur énergétique"));
+  bb__Add->setText(SheetText("Add", "&Ajouter"));
+  bb__Delete->setText(SheetText("Delete", "&Supprimer"));
+  FButtons->button(QDialogButtonBox::Ok)->setText(SheetText("ok", "OK"));
+  FButtons->button(QDialogButtonBox::Cancel)->setText(SheetText("Cancel", "&Annuler"));
 }

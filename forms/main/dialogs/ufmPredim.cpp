@@ -26,23 +26,13 @@
 #include "uNumericEdit.h"
 #include "uOrmaEnergy.h"
 #include "uOrmaProject.h"
+#include "uSheetHelpers.h"
 #include "uTranslater.h"
 #include "udmLCA.h"
 #include "udmTharmel.h"
 #include "utsHome.h"
 
 namespace {
-
-QString T(const char* id, const char* defaultText) {
-  const QString def = QString::fromUtf8(defaultText);
-  TTharmelServices* s = dmTharmel();
-  return s ? s->Translate(QString::fromLatin1(id), def) : def;
-}
-
-int activeLang() {
-  TdmTharmel* dm = currentDataModule();
-  return dm && dm->dico() ? dm->dico()->ActiveLang() : 0;
-}
 
 QString nameField(int lang) {
   static const char* const names[] = {"name_fr", "name_de", "name_eng", "name_it"};
@@ -54,32 +44,6 @@ constexpr double kRoomNetShare = 0.9;
 constexpr double kFormFactors[] = {1, 1.25, 1.5, 1.75};
 constexpr int kOtherFactor = 4;
 const QStringList kNrjFilter = {QStringLiteral("Pravix energy files (*.nrj)")};
-
-// Only the surface column of the zone grid is edited by the user.
-class TZoneModel : public TMemTableModel {
- public:
-  using TMemTableModel::TMemTableModel;
-  Qt::ItemFlags flags(const QModelIndex& index) const override {
-    Qt::ItemFlags f = TMemTableModel::flags(index);
-    const int field = fieldOfColumn(index.column());
-    if (field < 0 ||
-        table()->fieldDefs()[size_t(field)].name.compare(QLatin1String("surface"), Qt::CaseInsensitive))
-      f &= ~Qt::ItemIsEditable;
-    return f;
-  }
-};
-
-class TRoomModel : public TMemTableModel {
- public:
-  using TMemTableModel::TMemTableModel;
-  Qt::ItemFlags flags(const QModelIndex& index) const override {
-    Qt::ItemFlags f = TMemTableModel::flags(index);
-    const int field = fieldOfColumn(index.column());
-    if (field < 0 || table()->fieldDefs()[size_t(field)].name != QLatin1String("area"))
-      f &= ~Qt::ItemIsEditable;
-    return f;
-  }
-};
 
 double num(const TMemTable& t, int row, const QString& field) {
   const int f = t.fieldIndex(field);
@@ -97,6 +61,10 @@ Tfm__Predim::Tfm__Predim(QWidget* parent) : QDialog(parent) {
   mtLocaux = new TMemTable(this);
   DefineLCATable(*mtOuvrages, TLCATableKind::Ouvrages);
   DefineLCATable(*mtLocaux, TLCATableKind::Premises);
+  mtMeteo = new TMemTable(this);
+  mtEquip = new TMemTable(this);
+  DefineLCATable(*mtMeteo, TLCATableKind::Meteo);
+  DefineLCATable(*mtEquip, TLCATableKind::LocalEquip);
 
   auto* root = new QVBoxLayout(this);
   auto* tools = new QHBoxLayout;
@@ -154,7 +122,11 @@ Tfm__Predim::Tfm__Predim(QWidget* parent) : QDialog(parent) {
 
   grdResults = new QTableView(this);
   grdResults->setObjectName(QStringLiteral("grdResults"));
-  auto* model = new TZoneModel(mtOuvrages, grdResults);
+  // Only the surface of a zone type is typed by the user.
+  auto* model = new TRuledTableModel(
+      mtOuvrages,
+      [](const QString& f) { return f.compare(QLatin1String("surface"), Qt::CaseInsensitive) == 0; },
+      grdResults);
   grdResults->setModel(model);
   model->bindView(grdResults);
   grdResults->verticalHeader()->hide();
@@ -180,9 +152,10 @@ Tfm__Predim::Tfm__Predim(QWidget* parent) : QDialog(parent) {
   root->addWidget(FButtons);
 
   FFileDialog = [this](bool save) {
-    return save ? QFileDialog::getSaveFileName(this, T("DlgSave", "Enregistrer"), QString(),
+    return save ? QFileDialog::getSaveFileName(this, SheetText("DlgSave", "Enregistrer"), QString(),
                                                kNrjFilter.first())
-                : QFileDialog::getOpenFileName(this, T("DlgOpen", "Ouvrir"), QString(), kNrjFilter.first());
+                : QFileDialog::getOpenFileName(this, SheetText("DlgOpen", "Ouvrir"), QString(),
+                                               kNrjFilter.first());
   };
   FRoomsEditor = [](Tfm__Predim& owner, int zoneId) {
     const int row = owner.zoneRow(zoneId);
@@ -191,7 +164,7 @@ Tfm__Predim::Tfm__Predim(QWidget* parent) : QDialog(parent) {
     w.setRecNo(row);
     TfrmPredimPremises rooms(&owner);
     if (rooms.ShowPredim(*owner.mtLocaux, w, zoneId, w.value("surface").toDouble(),
-                         w.value(nameField(activeLang())).toString()))
+                         w.value(nameField(SheetLCALang().index())).toString()))
       owner.MajLocaux(*rooms.shownRooms());
   };
 
@@ -293,9 +266,7 @@ void Tfm__Predim::markUnsaved() {
 }
 
 double Tfm__Predim::oea() const {
-  TdmLCA* lca = dmLCA();
-  if (!lca) return 0;
-  TMemTable& m = lca->predimMeteo();
+  TMemTable& m = *mtMeteo;
   const int fId = m.fieldIndex("id"), fOea = m.fieldIndex("oea");
   if (fId < 0 || fOea < 0) return 0;
   for (int r = 0; r < m.totalRecordCount(); ++r)
@@ -329,8 +300,8 @@ void Tfm__Predim::UpdatePredimParams() {
   // The lighting column of the norm.
   auto* model = static_cast<TMemTableModel*>(grdResults->model());
   const QString lighting = QStringLiteral("r_lighting_%1").arg(cmbNorm->currentIndex());
-  model->setColumns({"id", nameField(activeLang()), "surface", "r_heating", "r_dhw", "r_cooling", lighting,
-                     "r_ventilation", "r_equipment"});
+  model->setColumns({"id", nameField(SheetLCALang().index()), "surface", "r_heating", "r_dhw", "r_cooling",
+                     lighting, "r_ventilation", "r_equipment"});
   grdResults->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   Floading = was;
 }
@@ -344,10 +315,14 @@ void Tfm__Predim::ShowPredim() {
   mtLocaux->emptyTable();
   cbMeteo->clear();
   if (lca) {
-    mtOuvrages->copyRowsFrom(lca->predimWorks(), true);
-    mtLocaux->copyRowsFrom(lca->predimPremises(), true);
+    // The reference tables of the predim folder, then the work the LCA module keeps (the last OK or the
+    // project's).
+    lca->LoadPredimFromFiles(*mtOuvrages, *mtLocaux);
     FPredimParams = lca->predimParams();
-    TMemTable& m = lca->predimMeteo();
+    LoadPredimXML(lca->SavePredim(), FPredimParams, mtOuvrages, mtLocaux);
+    LoadLCADataTable(lca->pathPredim() + QStringLiteral("meteo.dat"), *mtMeteo, true, false);
+    LoadLCADataTable(lca->pathPredim() + QStringLiteral("equip.dat"), *mtEquip, true, false);
+    TMemTable& m = *mtMeteo;
     for (int r = 0; r < m.totalRecordCount(); ++r)
       cbMeteo->addItem(m.rawValue(r, "station").toString(), m.rawValue(r, "id").toInt());
   }
@@ -366,7 +341,7 @@ void Tfm__Predim::ShowPredim() {
   Floading = false;
   RecalcAll();
   Fsaved = true;
-  AfterTranslate(activeLang());
+  AfterTranslate(SheetLCALang().index());
   if (FOnShown) QTimer::singleShot(0, this, [this] { FOnShown(*this); });
   exec();
 }
@@ -390,7 +365,7 @@ void Tfm__Predim::RecalcAll() {
   s.oea = oea();
   s.unit = unit();
   s.totalArea = totalArea;
-  TMemTable* equip = dmLCA() ? &dmLCA()->predimEquip() : nullptr;
+  TMemTable* equip = mtEquip;
   s.equipment = [equip](const QString& key, bool& found) {
     found = false;
     if (!equip) return 0.0;
@@ -457,12 +432,12 @@ void Tfm__Predim::RecalcAll() {
   const QLocale loc;
   const auto n = [&loc](double v) { return loc.toString(v, 'f', 1); };
   laTotals->setText(QStringLiteral("%1 m² · %2: %3 · %4: %5 · %6: %7 · %8: %9 · %10: %11 · %12: %13")
-                        .arg(n(FTotals.surface), T("heating", "Chauffage"), n(FTotals.heating),
-                             T("predimDHW", "ECS"), n(FTotals.dhw), T("predimCooling", "Clim"),
-                             n(FTotals.cooling), T("lighting", "Eclairage"),
-                             n(FTotals.lightingOf(FPredimParams.norm)))
-                        .arg(T("ventilation", "Ventilation"), n(FTotals.ventilation),
-                             T("predimEquipment", "Electr. divers"), n(FTotals.equipment)));
+                        .arg(n(FTotals.surface), SheetText("heating", "Chauffage"), n(FTotals.heating),
+                             SheetText("predimDHW", "ECS"), n(FTotals.dhw),
+                             SheetText("predimCooling", "Clim"), n(FTotals.cooling),
+                             SheetText("lighting", "Eclairage"), n(FTotals.lightingOf(FPredimParams.norm)))
+                        .arg(SheetText("ventilation", "Ventilation"), n(FTotals.ventilation),
+                             SheetText("predimEquipment", "Electr. divers"), n(FTotals.equipment)));
   Floading = was;
 }
 
@@ -485,7 +460,7 @@ bool Tfm__Predim::Save() {
   if (!SavePredimXMLFile(file, FPredimParams, *mtOuvrages, *mtLocaux, &error)) {
     if (TdmTharmel* dm = currentDataModule())
       dm->ShowMessage(windowTitle(),
-                      T("msgPredimNotSaved", "Le prédimensionnement n'a pas pu être enregistré:") +
+                      SheetText("msgPredimNotSaved", "Le prédimensionnement n'a pas pu être enregistré:") +
                           QLatin1Char(' ') + QDir::toNativeSeparators(file) + QLatin1Char('\n') + error);
     return false;
   }
@@ -506,7 +481,7 @@ void Tfm__Predim::Open() {
       Fsaved = true;
     } else if (TdmTharmel* dm = currentDataModule()) {
       dm->ShowMessage(windowTitle(),
-                      T("msgPredimNotRead", "Ce fichier de prédimensionnement n'a pas pu être lu:") +
+                      SheetText("msgPredimNotRead", "Ce fichier de prédimensionnement n'a pas pu être lu:") +
                           QLatin1Char(' ') + QDir::toNativeSeparators(file));
     }
   }
@@ -561,10 +536,7 @@ void Tfm__Predim::okClicked() {
   if (mtOuvrages->state() != TDataSetState::Browse) mtOuvrages->post();
   RecalcAll();
   if (TdmLCA* lca = dmLCA()) {
-    lca->predimWorks().emptyTable();
-    lca->predimWorks().copyRowsFrom(*mtOuvrages, true);
-    lca->predimPremises().emptyTable();
-    lca->predimPremises().copyRowsFrom(*mtLocaux, true);
+    lca->LoadPredim(SavePredimXML(FPredimParams, *mtOuvrages, *mtLocaux));
     lca->predimParams() = FPredimParams;
   }
   TdmTharmel* dm = currentDataModule();
@@ -584,32 +556,34 @@ void Tfm__Predim::okClicked() {
 }
 
 void Tfm__Predim::AfterTranslate(int lang) {
-  setWindowTitle(T("Predim", "Pré-dimensionnement"));
-  bbNew->setText(T("predimNew", "Nouveau"));
-  bbOpen->setText(T("predimOpen", "Ou&vrir..."));
-  bbSave->setText(T("predimSave", "Enre&gistrer"));
+  setWindowTitle(SheetText("Predim", "Pré-dimensionnement"));
+  bbNew->setText(SheetText("predimNew", "Nouveau"));
+  bbOpen->setText(SheetText("predimOpen", "Ou&vrir..."));
+  bbSave->setText(SheetText("predimSave", "Enre&gistrer"));
   if (auto* g = findChild<QGroupBox*>(QStringLiteral("gbPredimGlobal"))) {
-    g->setTitle(T("PredimGlobal", "Paramètres globaux"));
+    g->setTitle(SheetText("PredimGlobal", "Paramètres globaux"));
     auto* form = static_cast<QFormLayout*>(g->layout());
-    static_cast<QLabel*>(form->labelForField(cmbNorm))->setText(T("PredimNorm", "Standard"));
-    static_cast<QLabel*>(form->labelForField(cbMeteo))->setText(T("PredimMeteo", "Station climatique"));
+    static_cast<QLabel*>(form->labelForField(cmbNorm))->setText(SheetText("PredimNorm", "Standard"));
+    static_cast<QLabel*>(form->labelForField(cbMeteo))
+        ->setText(SheetText("PredimMeteo", "Station climatique"));
   }
   if (auto* g = findChild<QGroupBox*>(QStringLiteral("gbPredimFactor")))
-    g->setTitle(T("PredimFactForm", "Facteur de forme"));
-  radFactForme__Other->setText(T("FactFormeOther", "Autre"));
-  if (auto* b = findChild<QPushButton*>(QStringLiteral("bbRooms"))) b->setText(T("Rooms", "Locaux") + "...");
-  FButtons->button(QDialogButtonBox::Ok)->setText(T("ok", "OK"));
-  FButtons->button(QDialogButtonBox::Cancel)->setText(T("Cancel", "&Annuler"));
-  mtOuvrages->setDisplayName("id", T("id", "id"));
-  mtOuvrages->setDisplayName(nameField(lang), T("Affectation", "Affectation"));
-  mtOuvrages->setDisplayName("surface", T("surfaceM2", "Surface [m2]"));
-  mtOuvrages->setDisplayName("r_heating", T("heating", "Chauffage"));
-  mtOuvrages->setDisplayName("r_dhw", T("predimDHW", "ECS"));
-  mtOuvrages->setDisplayName("r_cooling", T("predimCooling", "Clim"));
+    g->setTitle(SheetText("PredimFactForm", "Facteur de forme"));
+  radFactForme__Other->setText(SheetText("FactFormeOther", "Autre"));
+  if (auto* b = findChild<QPushButton*>(QStringLiteral("bbRooms")))
+    b->setText(SheetText("Rooms", "Locaux") + "...");
+  FButtons->button(QDialogButtonBox::Ok)->setText(SheetText("ok", "OK"));
+  FButtons->button(QDialogButtonBox::Cancel)->setText(SheetText("Cancel", "&Annuler"));
+  mtOuvrages->setDisplayName("id", SheetText("id", "id"));
+  mtOuvrages->setDisplayName(nameField(lang), SheetText("Affectation", "Affectation"));
+  mtOuvrages->setDisplayName("surface", SheetText("surfaceM2", "Surface [m2]"));
+  mtOuvrages->setDisplayName("r_heating", SheetText("heating", "Chauffage"));
+  mtOuvrages->setDisplayName("r_dhw", SheetText("predimDHW", "ECS"));
+  mtOuvrages->setDisplayName("r_cooling", SheetText("predimCooling", "Clim"));
   for (int i = 0; i < PredimLightingCount; ++i)
-    mtOuvrages->setDisplayName(QStringLiteral("r_lighting_%1").arg(i), T("lighting", "Eclairage"));
-  mtOuvrages->setDisplayName("r_ventilation", T("ventilation", "Ventilation"));
-  mtOuvrages->setDisplayName("r_equipment", T("predimEquipment", "Electr. divers"));
+    mtOuvrages->setDisplayName(QStringLiteral("r_lighting_%1").arg(i), SheetText("lighting", "Eclairage"));
+  mtOuvrages->setDisplayName("r_ventilation", SheetText("ventilation", "Ventilation"));
+  mtOuvrages->setDisplayName("r_equipment", SheetText("predimEquipment", "Electr. divers"));
   UpdatePredimParams();
 }
 
@@ -636,7 +610,8 @@ TfrmPredimPremises::TfrmPredimPremises(QWidget* parent) : QDialog(parent) {
   root->addLayout(head);
   auto* gdLocaux = new QTableView(this);
   gdLocaux->setObjectName(QStringLiteral("gdLocaux"));
-  auto* model = new TRoomModel(FRooms, gdLocaux);
+  auto* model = new TRuledTableModel(
+      FRooms, [](const QString& f) { return f == QLatin1String("area"); }, gdLocaux);
   model->setColumns({"name", "area"});
   gdLocaux->setModel(model);
   model->bindView(gdLocaux);
@@ -689,8 +664,8 @@ TfrmPredimPremises::TfrmPredimPremises(QWidget* parent) : QDialog(parent) {
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("bb__ok"));
   buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("bb__Cancel"));
-  buttons->button(QDialogButtonBox::Ok)->setText(T("ok", "OK"));
-  buttons->button(QDialogButtonBox::Cancel)->setText(T("Cancel", "&Annuler"));
+  buttons->button(QDialogButtonBox::Ok)->setText(SheetText("ok", "OK"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(SheetText("Cancel", "&Annuler"));
   root->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &TfrmPredimPremises::okClicked);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -703,12 +678,12 @@ bool TfrmPredimPremises::ShowPredim(TMemTable& rooms, TMemTable& works, int id, 
   Fid_ouvrage = id;
   Farea_ouvrage = area;
   FWorks = &works;
-  setWindowTitle(T("Rooms", "Locaux"));
+  setWindowTitle(SheetText("Rooms", "Locaux"));
   laName->setText(name);
   laArea->setText(QLocale().toString(area) + QStringLiteral(" [m²]"));
-  const QString nameF = nameField(activeLang());
-  FRooms->setDisplayName("name", T("Rooms", "Locaux"));
-  FRooms->setDisplayName("area", T("surfaceM2", "Surface [m2]"));
+  const QString nameF = nameField(SheetLCALang().index());
+  FRooms->setDisplayName("name", SheetText("Rooms", "Locaux"));
+  FRooms->setDisplayName("area", SheetText("surfaceM2", "Surface [m2]"));
   FRooms->disableControls();
   FRooms->emptyTable();
   const int fZone = rooms.fieldIndex("id_ouvrage"), fNotHeated = rooms.fieldIndex("notheated");
@@ -742,8 +717,9 @@ void TfrmPredimPremises::okClicked() {
   const int fArea = FRooms->fieldIndex("area");
   for (int r = 0; r < FRooms->totalRecordCount(); ++r) sum += FRooms->rawValue(r, fArea).toDouble();
   if (sum > Farea_ouvrage + 1e-9) {
-    FLastError = T("msgPremisesTotalArea",
-                   "Attention, la somme des locaux est supérieure à la surface de ce type d'affectation");
+    FLastError =
+        SheetText("msgPremisesTotalArea",
+                  "Attention, la somme des locaux est supérieure à la surface de ce type d'affectation");
     if (TdmTharmel* dm = currentDataModule()) dm->ShowMessage(windowTitle(), FLastError);
     return;
   }

@@ -92,6 +92,8 @@ class Tfm__Predim : public QDialog {
 
   TMemTable* mtOuvrages = nullptr;
   TMemTable* mtLocaux = nullptr;
+  TMemTable* mtMeteo = nullptr;  // climate locations ("id", "station", "oea")
+  TMemTable* mtEquip = nullptr;  // equipment values ("id", "equip")
   QToolButton *bbNew = nullptr, *bbOpen = nullptr, *bbSave = nullptr;
   QComboBox* cmbNorm = nullptr;
   QComboBox* cbMeteo = nullptr;

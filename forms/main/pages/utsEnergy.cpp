@@ -11,6 +11,7 @@
 #include "uNumericEdit.h"
 #include "uOrmaEnergy.h"
 #include "uOrmaProject.h"
+#include "uSheetHelpers.h"
 #include "uTranslater.h"
 #include "udmLCA.h"
 #include "udmTharmel.h"
@@ -19,12 +20,6 @@
 #include "utsHome.h"
 
 namespace {
-
-QString T(const char* id, const char* defaultText) {
-  const QString def = QString::fromUtf8(defaultText);
-  TTharmelServices* s = dmTharmel();
-  return s ? s->Translate(QString::fromLatin1(id), def) : def;
-}
 
 struct TUseRow {
   const char *edit, *combo, *id, *text;
@@ -73,8 +68,7 @@ TLCAEnergy& TtsEnergy::energyUse(TLCAEnergies& e, int use) {
 QString TtsEnergy::VectorNames(const TLCAEnergy& energy) {
   QStringList names;
   TdmLCA* lca = dmLCA();
-  TdmTharmel* dm = currentDataModule();
-  const TLCALang lang = TLCALang(dm && dm->dico() ? dm->dico()->ActiveLang() : 0);
+  const TLCALang lang = SheetLCALang();
   for (const TLCAEnergyVector& v : energy.vectors)
     names << (lca ? lca->GetName(v.input.guid, LCAenergy, lang, false, false) : v.input.guid.toString());
   return EnergyVectorsLabel(names);
@@ -243,16 +237,17 @@ void TtsEnergy::cd__PredimClick() {
 }
 
 void TtsEnergy::afterTranslate() {
-  laEnergyTitle->setText(T("OrmaEnergy", "Energie"));
-  for (int i = 0; i < EnergyUseCount; ++i) FUseLabels[size_t(i)]->setText(T(kUses[i].id, kUses[i].text));
+  laEnergyTitle->setText(SheetText("OrmaEnergy", "Energie"));
+  for (int i = 0; i < EnergyUseCount; ++i)
+    FUseLabels[size_t(i)]->setText(SheetText(kUses[i].id, kUses[i].text));
   if (auto* g = findChild<QGroupBox*>(QStringLiteral("gbEnergyUses")))
-    g->setTitle(T("energyConsumptions", "Consommations annuelles"));
+    g->setTitle(SheetText("energyConsumptions", "Consommations annuelles"));
   if (auto* g = findChild<QGroupBox*>(QStringLiteral("gbEnergyVectors")))
-    g->setTitle(T("energyVectors", "Vecteurs énergétiques"));
-  FVectorButtons[0]->setText(T("vectorsHeating", "Chauffage..."));
-  FVectorButtons[1]->setText(T("vectorsDHW", "Eau chaude sanitaire..."));
-  FVectorButtons[2]->setText(T("vectorsCooling", "Climatisation..."));
-  FVectorButtons[3]->setText(T("vectorsElectricity", "Electricité..."));
-  cd__Predim->setText(T("Predim", "Pré-dimensionnement"));
+    g->setTitle(SheetText("energyVectors", "Vecteurs énergétiques"));
+  FVectorButtons[0]->setText(SheetText("vectorsHeating", "Chauffage..."));
+  FVectorButtons[1]->setText(SheetText("vectorsDHW", "Eau chaude sanitaire..."));
+  FVectorButtons[2]->setText(SheetText("vectorsCooling", "Climatisation..."));
+  FVectorButtons[3]->setText(SheetText("vectorsElectricity", "Electricité..."));
+  cd__Predim->setText(SheetText("Predim", "Pré-dimensionnement"));
   showVectorLabels();
 }

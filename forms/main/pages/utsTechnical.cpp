@@ -16,40 +16,13 @@
 #include "uMemTable.h"
 #include "uMemTableModel.h"
 #include "uOrmaProject.h"
+#include "uSheetHelpers.h"
 #include "uTranslater.h"
 #include "udmLCA.h"
 #include "udmTharmel.h"
 #include "utsHome.h"
 
 namespace {
-
-QString T(const char* id, const char* defaultText) {
-  const QString def = QString::fromUtf8(defaultText);
-  TTharmelServices* s = dmTharmel();
-  return s ? s->Translate(QString::fromLatin1(id), def) : def;
-}
-
-TLCALang activeLang() {
-  TdmTharmel* dm = currentDataModule();
-  return TLCALang(dm && dm->dico() ? dm->dico()->ActiveLang() : 0);
-}
-
-// A table model whose columns are editable as a rule says (by field name).
-class TRuledModel : public TMemTableModel {
- public:
-  TRuledModel(TMemTable* table, std::function<bool(const QString&)> editable, QObject* parent)
-      : TMemTableModel(table, parent), FEditable(std::move(editable)) {}
-  Qt::ItemFlags flags(const QModelIndex& index) const override {
-    Qt::ItemFlags f = TMemTableModel::flags(index);
-    const int field = fieldOfColumn(index.column());
-    if (field < 0 || !FEditable(table()->fieldDefs()[size_t(field)].name))
-      f &= ~(Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
-    return f;
-  }
-
- private:
-  std::function<bool(const QString&)> FEditable;
-};
 
 QTableView* makeGrid(QWidget* parent, const char* name) {
   auto* v = new QTableView(parent);
@@ -170,7 +143,7 @@ TtsTechnical::TtsTechnical(TfmMain& frame, QWidget* parent) : QWidget(parent), F
   auto* ll = new QVBoxLayout(left);
   ll->setContentsMargins(0, 0, 0, 0);
   dgSys = makeGrid(left, "dgSys");
-  FSysModel = new TRuledModel(
+  FSysModel = new TRuledTableModel(
       FmtSys,
       [this](const QString& field) {
         static const QStringList calculated = {"no", "imp1", "imp2", "imp3", "imp4", "pvKwp", "id", "areas"};
@@ -199,7 +172,7 @@ TtsTechnical::TtsTechnical(TfmMain& frame, QWidget* parent) : QWidget(parent), F
   laAreasTitle->setObjectName(QStringLiteral("laAreasTitle"));
   rl->addWidget(laAreasTitle);
   dgSysAreas = makeGrid(paSysRight, "dgSysAreas");
-  auto* areasModel = new TRuledModel(
+  auto* areasModel = new TRuledTableModel(
       Fmt__SysAreas, [](const QString& field) { return field == QLatin1String("surf"); }, dgSysAreas);
   areasModel->setColumns({"name", "stot", "srest", "surf"});
   dgSysAreas->setModel(areasModel);
@@ -218,7 +191,7 @@ TtsTechnical::TtsTechnical(TfmMain& frame, QWidget* parent) : QWidget(parent), F
   auto* dl = new QHBoxLayout(tsTecDetailed);
   auto* compBox = new QVBoxLayout;
   gdTecs = makeGrid(tsTecDetailed, "gdTecs");
-  auto* tecModel = new TRuledModel(
+  auto* tecModel = new TRuledTableModel(
       Fmt__Tec,
       [this](const QString& field) {
         return field == QLatin1String("factor") ||
@@ -344,7 +317,7 @@ void TtsTechnical::fillComponents() {
   Fmt__Tec->emptyTable();
   TdmTharmel* dm = currentDataModule();
   TdmLCA* lca = dmLCA();
-  const TLCALang lang = activeLang();
+  const TLCALang lang = SheetLCALang();
   for (int i = 0; i < FPart->tecCount(); ++i) {
     const TOrmaTec& tec = *FPart->tec(i);
     FillTecRow(*Fmt__Tec, tec, dm ? dm->GetLCAColor(i) : 0);
@@ -423,7 +396,7 @@ void TtsTechnical::fillAreas() {
   }
   TTecAreas floor{};
   for (int c = 1; c <= TecAreaCount; ++c) floor[size_t(c - 1)] = p->catFloorArea(c);
-  const QString affectation = T("Affectation", "Affectation");
+  const QString affectation = SheetText("Affectation", "Affectation");
   FillSysAreas(*Fmt__SysAreas, floor, FmtSys->value("areas").toString(), FPart->remAreas(),
                [&affectation](int c) { return affectation + QLatin1Char(' ') + QString::number(c); });
 }
@@ -436,9 +409,9 @@ void TtsTechnical::dsSysDataChange(bool fieldChanged) {
     if (WriteSysRow(*FmtSys, *sys)) {
       sys->SetModified();
     } else if (TdmTharmel* dm = currentDataModule()) {
-      dm->ShowMessage(kindName(), T("msgTecRowNotRead",
-                                    "Une valeur de cette installation n'est pas valable; "
-                                    "l'installation garde ses valeurs."));
+      dm->ShowMessage(kindName(), SheetText("msgTecRowNotRead",
+                                            "Une valeur de cette installation n'est pas valable; "
+                                            "l'installation garde ses valeurs."));
     }
   }
   if (!fieldChanged) showAreasTitle();
@@ -580,32 +553,33 @@ void TtsTechnical::UpdateTechnicalPageState() {
 
 void TtsTechnical::afterTranslate() {
   laTecName->setText(kindName());
-  ck__TecIsDetailed->setText(T("TecIsDetailed", "Installations détaillées"));
-  ckTec__ImpactsByM2SRE->setText(T("ImpactsByM2SRE", "Impacts /m² SRE"));
-  ckTec__ImpactsByYear->setText(T("ImpactsByYear", "Impacts/an"));
-  bbSys__Add->setText(T("SysAdd", "Ajouter"));
-  bbSys__Delete->setText(T("SysDelete", "&Supprimer"));
-  bbTecAdd->setText(T("SysAdd", "Ajouter"));
-  bbTecDelete->setText(T("SysDelete", "&Supprimer"));
-  for (const TColumnTitle& t : kTitles) FmtSys->setDisplayName(QString::fromLatin1(t.field), T(t.id, t.text));
+  ck__TecIsDetailed->setText(SheetText("TecIsDetailed", "Installations détaillées"));
+  ckTec__ImpactsByM2SRE->setText(SheetText("ImpactsByM2SRE", "Impacts /m² SRE"));
+  ckTec__ImpactsByYear->setText(SheetText("ImpactsByYear", "Impacts/an"));
+  bbSys__Add->setText(SheetText("SysAdd", "Ajouter"));
+  bbSys__Delete->setText(SheetText("SysDelete", "&Supprimer"));
+  bbTecAdd->setText(SheetText("SysAdd", "Ajouter"));
+  bbTecDelete->setText(SheetText("SysDelete", "&Supprimer"));
+  for (const TColumnTitle& t : kTitles)
+    FmtSys->setDisplayName(QString::fromLatin1(t.field), SheetText(t.id, t.text));
   TdmLCA* lca = dmLCA();
   for (int k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
     FmtSys->setDisplayName(QStringLiteral("imp%1").arg(k), lca && k <= lca->IndicatorsCount()
                                                                ? lca->GetIndicatorName(TIndPos(k))
                                                                : QStringLiteral("imp%1").arg(k));
-  Fmt__SysAreas->setDisplayName("name", T("Affectation", "Affectation"));
-  Fmt__SysAreas->setDisplayName("stot", T("tecAreaTotal", "Surface [m²]"));
-  Fmt__SysAreas->setDisplayName("srest", T("tecAreaRest", "Reste [m²]"));
-  Fmt__SysAreas->setDisplayName("surf", T("tecAreaServed", "Desservie [m²]"));
-  Fmt__Tec->setDisplayName("component", T("tecComponent", "Composant"));
-  Fmt__Tec->setDisplayName("factor", T("tecFactor", "Quantité"));
-  Fmt__Tec->setDisplayName("unit", T("tecUnit", "Unité"));
-  Fmt__Tec->setDisplayName("lifespan", T("tecComponentLifespan", "Durée de vie [ans]"));
+  Fmt__SysAreas->setDisplayName("name", SheetText("Affectation", "Affectation"));
+  Fmt__SysAreas->setDisplayName("stot", SheetText("tecAreaTotal", "Surface [m²]"));
+  Fmt__SysAreas->setDisplayName("srest", SheetText("tecAreaRest", "Reste [m²]"));
+  Fmt__SysAreas->setDisplayName("surf", SheetText("tecAreaServed", "Desservie [m²]"));
+  Fmt__Tec->setDisplayName("component", SheetText("tecComponent", "Composant"));
+  Fmt__Tec->setDisplayName("factor", SheetText("tecFactor", "Quantité"));
+  Fmt__Tec->setDisplayName("unit", SheetText("tecUnit", "Unité"));
+  Fmt__Tec->setDisplayName("lifespan", SheetText("tecComponentLifespan", "Durée de vie [ans]"));
   showAreasTitle();
 }
 
 void TtsTechnical::showAreasTitle() {
   laAreasTitle->setText(FmtSys->isEmpty() ? QString()
-                                          : T("areasTitle", "Surfaces pour installation # ") +
+                                          : SheetText("areasTitle", "Surfaces pour installation # ") +
                                                 FmtSys->value("no").toString());
 }
