@@ -1320,7 +1320,7 @@ TEST_F(MainRoad, PreDimensioningCopiesItsTotalsIntoTheEnergyUse) {
   EXPECT_TRUE(p->Modified());
   EXPECT_DOUBLE_EQ(double(energyPage->consoEdit(0)->Value()), totals.heating);
   EXPECT_EQ(energyPage->unitCombo(0)->currentIndex(), int(enKwh_y));
-  // The work is kept for the next opening.
+  // The rooms and equipment of the work are kept for the next opening (the surfaces come from the project).
   ASSERT_NE(dmLCA(), nullptr);
   TPredimParams kept;
   TMemTable keptWorks, keptRooms;
@@ -1328,7 +1328,6 @@ TEST_F(MainRoad, PreDimensioningCopiesItsTotalsIntoTheEnergyUse) {
   DefineLCATable(keptRooms, TLCATableKind::Premises);
   dmLCA()->LoadPredimFromFiles(keptWorks, keptRooms);
   ASSERT_TRUE(LoadPredimXML(dmLCA()->SavePredim(), kept, &keptWorks, &keptRooms));
-  EXPECT_DOUBLE_EQ(keptWorks.lookup("id", 2, "surface").toDouble(), 30);
   double zone1Rooms = 0;
   for (int r = 0; r < keptRooms.totalRecordCount(); ++r)
     if (keptRooms.rawValue(r, "id_ouvrage").toInt() == 1)
