@@ -29,19 +29,20 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTabWidget>
-#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "LoopbackHttpsServer.h"
+#include <QComboBox>
 #include <QProcess>
+#include <QPushButton>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QtCharts/QChart>
-#include "LoopbackHttpsServer.h"
 #include <QTimer>
+#include "LoopbackHttpsServer.h"
 #include "ShellTestFolders.h"
 #include "uHelpOpener.h"
 #include "uLCAArith.h"
@@ -65,6 +66,7 @@
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
 #include "uOrmaTechnical.h"
+#include "uOrmaWindow.h"
 #include "uProgramStart.h"
 #include "uProjectLCAState.h"
 #include "uProjectTree.h"
@@ -79,9 +81,9 @@
 #include "ufmEnergyVectors.h"
 #include "ufmMain.h"
 #include "ufmOrmaOptions.h"
+#include "ufmPredim.h"
 #include "ufmSelectReportOrma.h"
 #include "ufmUpgrade.h"
-#include "ufmPredim.h"
 #include "utsElemsFolder.h"
 #include "utsEnergy.h"
 #include "utsHome.h"
@@ -89,8 +91,8 @@
 #include "utsNodeLCA.h"
 #include "utsProject.h"
 #include "utsProjectLCA.h"
-#include "utsWin.h"
 #include "utsTechnical.h"
+#include "utsWin.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -773,41 +775,6 @@ void photographTabs(QWidget* frame, QTabWidget* tabs, const QString& prefix, con
     EXPECT_TRUE(frame->grab().save(file)) << file.toStdString();
   }
   tabs->setCurrentIndex(0);
-// ---------------------------------------------------------------------------------------------------------
-// Technical installations and energy pages, energy-vectors editor, energy pre-dimensioning
-
-namespace {
-
-// Sets a cell of a page grid as a user typing into it would.
-bool setCell(QTableView* view, const QString& field, const QVariant& value, int row = -1) {
-  auto* m = static_cast<TMemTableModel*>(view->model());
-  const int f = m->table()->fieldIndex(field);
-  for (int c = 0; c < m->columnCount(); ++c)
-    if (m->fieldOfColumn(c) == f) {
-      const int r = row >= 0 ? row : m->table()->recNo();
-      const QModelIndex index = m->index(r, c);
-      if (value.typeId() == QMetaType::Bool)  // a check box
-        return (m->flags(index) & Qt::ItemIsUserCheckable) &&
-               m->setData(index, value.toBool() ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
-      if (!(m->flags(index) & Qt::ItemIsEditable)) return false;
-      return m->setData(index, value, Qt::EditRole);
-    }
-  return false;
-}
-
-// Runs body on the modal dialog of type D as soon as it is shown.
-template <typename D>
-void onModal(std::function<void(D&)> body) {
-  QTimer::singleShot(0, [body] {
-    auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-    if (!d) {
-      ADD_FAILURE() << "no modal dialog";
-      if (QApplication::activeModalWidget()) QApplication::activeModalWidget()->close();
-      return;
-    }
-    body(*d);
-    if (d->isVisible()) d->reject();
-  });
 }
 
 }  // namespace
@@ -1038,6 +1005,143 @@ TEST_F(MainRoad, WindowsEditedThroughTheirPagesAndTakenFromTheWindowProductDatab
   EXPECT_EQ(again->FWinDBFixNumber, 2);
   EXPECT_EQ(again->FWinDBFrame, "5A1A0001-0000-4000-8000-0000000000F2");
   EXPECT_DOUBLE_EQ(double(againStd->FArea), 2.4);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The project pages and the building-physics options editor
+
+TEST_F(MainRoad, ProjectPagesEditsSurviveSaveAndReopen) {
+  const QString house = work + kHouse;
+  start({house});
+  TOrmaProject* p = dm->project();
+  ASSERT_NE(p, nullptr);
+  window->action("ac__OrmaOptionsLCA")->trigger();
+  EXPECT_EQ(window->currentSheet(), TfmMain::TSheet::tsProject);
+  auto* pages = qobject_cast<TtsProject*>(window->sheet(TfmMain::TSheet::tsProject));
+  ASSERT_NE(pages, nullptr);
+  EXPECT_FALSE(p->Modified());  // showing the pages changes nothing
+  const auto typeInto = [&](const char* name, const QString& text) {
+    auto* e = pages->findChild<QLineEdit*>(name);
+    ASSERT_NE(e, nullptr) << name;
+    ASSERT_TRUE(e->isEnabled()) << name;
+    e->selectAll();
+    QTest::keyClicks(e, text);
+  };
+  typeInto("edName_Bat", "Maison Test");
+  typeInto("edMOCity", "Sion");
+  typeInto("edLuxPassNummer", "L-42");
+  auto* comment = pages->findChild<QPlainTextEdit*>("meCommentContain0");
+  ASSERT_NE(comment, nullptr);
+  comment->setPlainText("ligne 1\nligne 2");
+  auto* type = pages->findChild<QComboBox*>("cb__ProjectType");
+  ASSERT_TRUE(type && type->isEnabled());
+  type->setCurrentIndex(1);
+  auto* areas = pages->findChild<QTableWidget*>("gdAffectations");
+  ASSERT_NE(areas, nullptr);
+  areas->item(4, 2)->setText("250,5");  // typed with a comma
+  auto* version = pages->findChild<QComboBox*>("cb__OrmaNormVersion");
+  ASSERT_TRUE(version && version->isEnabled());
+  const int newVersion = 1 - version->currentIndex();
+  version->setCurrentIndex(newVersion);
+  EXPECT_TRUE(p->Modified());
+  EXPECT_TRUE(window->action("ac__FileSave")->isEnabled());
+
+  window->action("ac__FileSave")->trigger();
+  EXPECT_FALSE(p->Modified());
+  window->doFileOpen(work + kApartments);
+  window->doFileOpen(house);
+  p = dm->project();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->ProjectAddr.company, "Maison Test");
+  EXPECT_EQ(p->OwnerAddr.city, "Sion");
+  EXPECT_EQ(p->LenozExpertNr, "L-42");
+  EXPECT_EQ(p->CommentContain0, "ligne 1\nligne 2");
+  EXPECT_TRUE(p->IsRenovation());
+  EXPECT_DOUBLE_EQ(p->catFloorArea(4), 250.5);
+  EXPECT_EQ(int(p->calcoptions().NormVersion), newVersion);
+  // The pages show the reopened values.
+  window->action("ac__OrmaOptionsPHB")->trigger();
+  EXPECT_EQ(pages->findChild<QLineEdit*>("edName_Bat")->text(), "Maison Test");
+  EXPECT_EQ(version->currentIndex(), newVersion);
+  EXPECT_EQ(areas->item(4, 2)->text(), "250.5");
+  EXPECT_FALSE(p->Modified());
+}
+
+TEST_F(MainRoad, ProjectPagesAndOptionsEditorInGermanAndEnglish) {
+  start({work + kApartments});
+  ASSERT_NE(dm->project(), nullptr);
+  window->resize(1280, 860);
+  auto* pages = qobject_cast<TtsProject*>(window->sheet(TfmMain::TSheet::tsProject));
+  ASSERT_NE(pages, nullptr);
+  const QString out = QDir::currentPath() + "/";
+  for (const char* lang : {"De", "En"}) {
+    window->action(QString("meOptionsLang") + lang)->trigger();
+    const QString l = QString(lang).toLower();
+    window->action("ac__OrmaOptionsLCA")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(out + "main_project_lca_" + l + ".png")) << lang;
+    EXPECT_NE(pages->pcProject()->tabText(TtsProject::tabLCA), QString::fromUtf8("Options LCA")) << lang;
+    window->action("ac__OrmaOptionsPHB")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(out + "main_project_phb_" + l + ".png")) << lang;
+    TfmOrmaOptions editor(window.get());
+    TOrmaCalcOptions o = dm->project()->calcoptions();
+    o.OwnerEnvAgainst = uag_others;
+    editor.setTitleAndName(dm->Translate("name", "Nom"), "Nord");
+    editor.setOptions(o);
+    editor.resize(1000, 780);
+    editor.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(editor.grab().save(out + "orma_options_" + l + ".png")) << lang;
+    // No label of the editor is cut.
+    for (QLabel* label : editor.findChildren<QLabel*>()) {
+      if (label->isVisible() && !label->text().isEmpty()) {
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+      }
+    }
+  }
+  window->action("meOptionsLangFr")->trigger();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Technical installations and energy pages, energy-vectors editor, energy pre-dimensioning
+
+namespace {
+
+// Sets a cell of a page grid as a user typing into it would.
+bool setCell(QTableView* view, const QString& field, const QVariant& value, int row = -1) {
+  auto* m = static_cast<TMemTableModel*>(view->model());
+  const int f = m->table()->fieldIndex(field);
+  for (int c = 0; c < m->columnCount(); ++c)
+    if (m->fieldOfColumn(c) == f) {
+      const int r = row >= 0 ? row : m->table()->recNo();
+      const QModelIndex index = m->index(r, c);
+      if (value.typeId() == QMetaType::Bool)  // a check box
+        return (m->flags(index) & Qt::ItemIsUserCheckable) &&
+               m->setData(index, value.toBool() ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+      if (!(m->flags(index) & Qt::ItemIsEditable)) return false;
+      return m->setData(index, value, Qt::EditRole);
+    }
+  return false;
+}
+
+// Runs body on the modal dialog of type D as soon as it is shown.
+template <typename D>
+void onModal(std::function<void(D&)> body) {
+  QTimer::singleShot(0, [body] {
+    auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+    if (!d) {
+      ADD_FAILURE() << "no modal dialog";
+      if (QApplication::activeModalWidget()) QApplication::activeModalWidget()->close();
+      return;
+    }
+    body(*d);
+    if (d->isVisible()) d->reject();
+  });
+}
+
+}  // namespace
+
 TEST_F(MainRoad, TechnicalSystemsComponentsAndEnergyUsesSurviveSaveAndReopen) {
   const QString house = work + kHouse;
   start({house});
@@ -1333,102 +1437,6 @@ TEST_F(MainRoad, PreDimensioningCopiesItsTotalsIntoTheEnergyUse) {
     if (keptRooms.rawValue(r, "id_ouvrage").toInt() == 1)
       zone1Rooms += keptRooms.rawValue(r, "area").toDouble();
   EXPECT_DOUBLE_EQ(zone1Rooms, 100);
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// The project pages and the building-physics options editor
-
-TEST_F(MainRoad, ProjectPagesEditsSurviveSaveAndReopen) {
-  const QString house = work + kHouse;
-  start({house});
-  TOrmaProject* p = dm->project();
-  ASSERT_NE(p, nullptr);
-  window->action("ac__OrmaOptionsLCA")->trigger();
-  EXPECT_EQ(window->currentSheet(), TfmMain::TSheet::tsProject);
-  auto* pages = qobject_cast<TtsProject*>(window->sheet(TfmMain::TSheet::tsProject));
-  ASSERT_NE(pages, nullptr);
-  EXPECT_FALSE(p->Modified());  // showing the pages changes nothing
-  const auto typeInto = [&](const char* name, const QString& text) {
-    auto* e = pages->findChild<QLineEdit*>(name);
-    ASSERT_NE(e, nullptr) << name;
-    ASSERT_TRUE(e->isEnabled()) << name;
-    e->selectAll();
-    QTest::keyClicks(e, text);
-  };
-  typeInto("edName_Bat", "Maison Test");
-  typeInto("edMOCity", "Sion");
-  typeInto("edLuxPassNummer", "L-42");
-  auto* comment = pages->findChild<QPlainTextEdit*>("meCommentContain0");
-  ASSERT_NE(comment, nullptr);
-  comment->setPlainText("ligne 1\nligne 2");
-  auto* type = pages->findChild<QComboBox*>("cb__ProjectType");
-  ASSERT_TRUE(type && type->isEnabled());
-  type->setCurrentIndex(1);
-  auto* areas = pages->findChild<QTableWidget*>("gdAffectations");
-  ASSERT_NE(areas, nullptr);
-  areas->item(4, 2)->setText("250,5");  // typed with a comma
-  auto* version = pages->findChild<QComboBox*>("cb__OrmaNormVersion");
-  ASSERT_TRUE(version && version->isEnabled());
-  const int newVersion = 1 - version->currentIndex();
-  version->setCurrentIndex(newVersion);
-  EXPECT_TRUE(p->Modified());
-  EXPECT_TRUE(window->action("ac__FileSave")->isEnabled());
-
-  window->action("ac__FileSave")->trigger();
-  EXPECT_FALSE(p->Modified());
-  window->doFileOpen(work + kApartments);
-  window->doFileOpen(house);
-  p = dm->project();
-  ASSERT_NE(p, nullptr);
-  EXPECT_EQ(p->ProjectAddr.company, "Maison Test");
-  EXPECT_EQ(p->OwnerAddr.city, "Sion");
-  EXPECT_EQ(p->LenozExpertNr, "L-42");
-  EXPECT_EQ(p->CommentContain0, "ligne 1\nligne 2");
-  EXPECT_TRUE(p->IsRenovation());
-  EXPECT_DOUBLE_EQ(p->catFloorArea(4), 250.5);
-  EXPECT_EQ(int(p->calcoptions().NormVersion), newVersion);
-  // The pages show the reopened values.
-  window->action("ac__OrmaOptionsPHB")->trigger();
-  EXPECT_EQ(pages->findChild<QLineEdit*>("edName_Bat")->text(), "Maison Test");
-  EXPECT_EQ(version->currentIndex(), newVersion);
-  EXPECT_EQ(areas->item(4, 2)->text(), "250.5");
-  EXPECT_FALSE(p->Modified());
-}
-
-TEST_F(MainRoad, ProjectPagesAndOptionsEditorInGermanAndEnglish) {
-  start({work + kApartments});
-  ASSERT_NE(dm->project(), nullptr);
-  window->resize(1280, 860);
-  auto* pages = qobject_cast<TtsProject*>(window->sheet(TfmMain::TSheet::tsProject));
-  ASSERT_NE(pages, nullptr);
-  const QString out = QDir::currentPath() + "/";
-  for (const char* lang : {"De", "En"}) {
-    window->action(QString("meOptionsLang") + lang)->trigger();
-    const QString l = QString(lang).toLower();
-    window->action("ac__OrmaOptionsLCA")->trigger();
-    QApplication::processEvents();
-    EXPECT_TRUE(window->grab().save(out + "main_project_lca_" + l + ".png")) << lang;
-    EXPECT_NE(pages->pcProject()->tabText(TtsProject::tabLCA), QString::fromUtf8("Options LCA")) << lang;
-    window->action("ac__OrmaOptionsPHB")->trigger();
-    QApplication::processEvents();
-    EXPECT_TRUE(window->grab().save(out + "main_project_phb_" + l + ".png")) << lang;
-    TfmOrmaOptions editor(window.get());
-    TOrmaCalcOptions o = dm->project()->calcoptions();
-    o.OwnerEnvAgainst = uag_others;
-    editor.setTitleAndName(dm->Translate("name", "Nom"), "Nord");
-    editor.setOptions(o);
-    editor.resize(1000, 780);
-    editor.show();
-    QApplication::processEvents();
-    EXPECT_TRUE(editor.grab().save(out + "orma_options_" + l + ".png")) << lang;
-    // No label of the editor is cut.
-    for (QLabel* label : editor.findChildren<QLabel*>()) {
-      if (label->isVisible() && !label->text().isEmpty()) {
-        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
-      }
-    }
-  }
-  window->action("meOptionsLangFr")->trigger();
 }
 
 // ---------------------------------------------------------------------------------------------------------
