@@ -34,14 +34,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "LoopbackHttpsServer.h"
 #include <QComboBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtCharts/QChart>
-#include <QTimer>
 #include "LoopbackHttpsServer.h"
 #include "ShellTestFolders.h"
 #include "uHelpOpener.h"
@@ -53,14 +52,8 @@
 #include "uLCAUtilsWidgets.h"
 #include "uMainState.h"
 #include "uMemTable.h"
-#include "uNodeLCAState.h"
-#include "uNumericEdit.h"
-#include "uOrmaEnergy.h"
-#include "uOrmaItem.h"
-#include "uOrmaProject.h"
-#include "uOrmaTechnical.h"
-#include "uOrmaWindow.h"
 #include "uMemTableModel.h"
+#include "uNodeLCAState.h"
 #include "uNumericEdit.h"
 #include "uOrmaEnergy.h"
 #include "uOrmaItem.h"
