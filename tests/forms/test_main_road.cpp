@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -58,6 +59,7 @@
 #include "uOrmaEnergy.h"
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
+#include "uOrmaProjectFile.h"
 #include "uOrmaTechnical.h"
 #include "uOrmaWindow.h"
 #include "uProgramStart.h"
@@ -521,6 +523,13 @@ TEST_F(MainRoad, BuildingLCAPageAfterEcobilanDuBatiment) {
   start({work + kApartments});
   TOrmaProject* project = dm->project();
   ASSERT_NE(project, nullptr);
+  // The header's date is pinned: the two texts would otherwise differ whenever a minute turns between them.
+  struct TPinnedClock {
+    TPinnedClock() {
+      SetProjectFileClock([] { return QDateTime(QDate(2025, 3, 7), QTime(9, 5)); });
+    }
+    ~TPinnedClock() { SetProjectFileClock(nullptr); }
+  } pinnedClock;
   const QString fileText = project->ProjectFileText();
   QAction* command = window->action("ac__OrmaProjectLCA");
   ASSERT_TRUE(command->isEnabled());
