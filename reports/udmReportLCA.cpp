@@ -17,6 +17,10 @@
 #include "uLCAUtilsResults.h"
 #include "uOrmaProject.h"
 #include "uOrmaProjectFile.h"
+#include "uReportConcrete.h"
+#include "uReportElementLCA.h"
+#include "uReportLenoz.h"
+#include "uReportServices.h"
 #include "uReportSettings.h"
 #include "uTranslater.h"
 #include "uTranslaterForFastReport.h"
@@ -660,12 +664,29 @@ bool TdmReportLCA::PrepareReport(const QString& xmlString, const TLCAReportArgs&
   return true;
 }
 
+namespace {
+
+void translateReport(TReport& report) {
+  TTharmelServices* s = dmTharmel();
+  TTranslater* dico = s ? s->dico() : nullptr;
+  if (!dico) return;
+  for (const auto& ext : dico->Extensions())
+    if (auto* fr = dynamic_cast<TTranslaterForFastReport*>(ext.get())) fr->TranslateReport(report);
+}
+
+}  // namespace
+
 void TdmReportLCA::RetranslateModule() {
   TTharmelServices* s = dmTharmel();
   TTranslater* dico = s ? s->dico() : nullptr;
   if (!dico || dico->ActiveLang() == FLang) return;
-  for (const auto& ext : dico->Extensions())
-    if (auto* fr = dynamic_cast<TTranslaterForFastReport*>(ext.get())) fr->TranslateReport(*FReport);
+  translateReport(*FReport);
+  if (FElementReport) translateReport(FElementReport->report());
+  if (FConcreteReport) translateReport(FConcreteReport->report());
+  if (FLenozReport) {
+    translateReport(FLenozReport->report());
+    translateReport(FLenozReport->normReport());
+  }
   FLang = dico->ActiveLang();
 }
 
@@ -676,6 +697,68 @@ TdmReportLCA::TdmReportLCA(QObject* parent) : QObject(parent), FTables(std::make
 
 TdmReportLCA::~TdmReportLCA() {
   if (GReportLCA == this) GReportLCA = nullptr;
+}
+
+TElementLCAReport& TdmReportLCA::elementReport() {
+  if (!FElementReport) {
+    FElementReport = std::make_unique<TElementLCAReport>();
+    translateReport(FElementReport->report());
+  }
+  return *FElementReport;
+}
+
+TConcreteReport& TdmReportLCA::concreteReport() {
+  if (!FConcreteReport) {
+    FConcreteReport = std::make_unique<TConcreteReport>();
+    translateReport(FConcreteReport->report());
+  }
+  return *FConcreteReport;
+}
+
+TLenozReport& TdmReportLCA::lenozReport() {
+  if (!FLenozReport) {
+    FLenozReport = std::make_unique<TLenozReport>();
+    translateReport(FLenozReport->report());
+    translateReport(FLenozReport->normReport());
+  }
+  return *FLenozReport;
+}
+
+bool TdmReportLCA::PrepareOrmaReport(const QString& xmlString, TPreparedReport& pages, QString& error) {
+  pages.clear();
+  RetranslateModule();
+  TElementLCAReport& rpt = elementReport();
+  if (!rpt.Fill(xmlString, error)) return false;
+  pages = rpt.report().prepare();
+  return true;
+}
+
+void TdmReportLCA::PrepareConcreteReport(const TLCAInventory& inv, const TLCAImpact& impElim,
+                                         const QStringList& sl) {
+  RetranslateModule();
+  TConcreteReport& rpt = concreteReport();
+  // The header the recipe report has always printed: the program with its version, and the owner.
+  auto* data = dynamic_cast<TdmTharmel*>(dmTharmel());
+  rpt.report().locale = QLocale();
+  rpt.SetApplication(udmTharmel::kApplicationName + u' ' + ProjectProgramVersion(),
+                     data ? data->ApplicationOwner() : QString());
+  rpt.Fill(inv, impElim, sl);
+  FComposite.clear();
+  AddToCompositeReport(FComposite, rpt.report(), false);
+}
+
+void TdmReportLCA::PrepareLenozReport(const TLuxEcoResult& res, double An, double surfEnv, bool isReno,
+                                      const TLCALuxOpts& luxOpts, const QDate& lenozDate,
+                                      const QString& expertNr) {
+  RetranslateModule();
+  TLenozReport& rpt = lenozReport();
+  FComposite.clear();
+  rpt.Fill(res, An, surfEnv, isReno, luxOpts, lenozDate, expertNr);
+  AddToCompositeReport(FComposite, rpt.report(), true);
+}
+
+void TdmReportLCA::SetReportNorm(TLCANorm aNorm) {
+  lenozReport().SetReportNorm(aNorm);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -33,9 +33,16 @@
 
 #include "uLCATypes.h"
 #include "uMemTable.h"
+#include "uProgramLogo.h"
 #include "uReportEngine.h"
 
+class TConcreteReport;
+class TElementLCAReport;
+class TLenozReport;
 class TOrmaProject;
+struct TLCAImpact;
+struct TLCAInventory;
+struct TLuxEcoResult;
 struct TReportOpts;
 
 // What the building report shows besides the document (the print command's arguments).
@@ -75,9 +82,6 @@ bool LCAReportUsesTwoIndicators(TLCANorm norm, TLCACalcVersion calcVersion, TInd
 TLCAReportArgs LCAReportArgsOf(const TReportOpts& reportOpts, bool showEcccBat, TLCANorm norm,
                                const TLCACalcOptions& opts);
 
-// The program's mark as every report prints it, drawn into the target rectangle.
-void PaintProgramLogo(QPainter& painter, const QRectF& target);
-
 class TdmReportLCA : public QObject {
  public:
   // Creates the tables, the report and its datasets and translates the report into the active language.
@@ -108,6 +112,24 @@ class TdmReportLCA : public QObject {
   // 0 and 1: the charts of the two indicators; 2: the Minergie chart.
   const TLCAReportChart& chart(int index) const { return FCharts[size_t(index)]; }
 
+  // ---- The module's small reports (each made on first use and translated with the module) ----
+  // The composite report: the pages of the reports added to it (AddToCompositeReport, uReportServices.h).
+  TPreparedReport& composite() { return FComposite; }
+  // The element report (frLCAOrma) of an element document, laid out alone. False, no page, with the
+  // reason in error when the document does not read.
+  bool PrepareOrmaReport(const QString& xmlString, TPreparedReport& pages, QString& error);
+  // The concrete recipe report (frConcrete) of a calculated recipe of 1 m³, the elimination of 1 kg and the
+  // recipe's "name=value" lines, in place of the composite's pages.
+  void PrepareConcreteReport(const TLCAInventory& inv, const TLCAImpact& impElim, const QStringList& sl);
+  // The Luxembourg certification report (frLuxEco) of a computed result, in place of the composite's pages.
+  void PrepareLenozReport(const TLuxEcoResult& res, double An, double surfEnv, bool isReno,
+                          const TLCALuxOpts& luxOpts, const QDate& lenozDate, const QString& expertNr);
+  // The information variables of the norm sheet (frLCAnorm): empty, whatever the norm.
+  void SetReportNorm(TLCANorm aNorm);
+  TElementLCAReport& elementReport();
+  TConcreteReport& concreteReport();
+  TLenozReport& lenozReport();
+
  private:
   class TFiller;
   friend class TFiller;
@@ -130,6 +152,10 @@ class TdmReportLCA : public QObject {
   std::unique_ptr<TTables> FTables;
   pugi::xml_document FXML;
   std::unique_ptr<TReport> FReport;
+  std::unique_ptr<TElementLCAReport> FElementReport;
+  std::unique_ptr<TConcreteReport> FConcreteReport;
+  std::unique_ptr<TLenozReport> FLenozReport;
+  TPreparedReport FComposite;
   int FLang = -1;
   std::array<TLCAReportChart, 3> FCharts;
   TLCAReportChartPainter FChartPainter;

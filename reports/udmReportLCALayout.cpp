@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "uLCAReport.h"
+#include "uReportLayoutHelpers.h"
 #include "udmReportLCA.h"
 
 namespace {
@@ -53,15 +54,10 @@ bool twoIndicators(const TReportContext& c) {
 
 TReportObject& text(TReportBand& b, const QString& name, const QRectF& rc, const QString& t,
                     int align = kLeft, double size = kFont) {
-  TReportObject& o = b.addText(name, rc, t);
-  o.align = align;
-  o.wordWrap = false;
-  o.font.setPointSizeF(size);
-  return o;
+  return ReportTextCell(b, name, rc, t, align, size);
 }
 TReportObject& bold(TReportObject& o) {
-  o.font.setBold(true);
-  return o;
+  return ReportBold(o);
 }
 
 // A cell of a column of a column set.
@@ -137,19 +133,6 @@ void labelValue(TReportBand& b, const QString& labelName, const char* label, con
   bold(text(b, valueName, {labelWidth, y, kWidth - labelWidth, kRow}, value));
 }
 
-// The program's mark: a rounded square with a "V" and the name beside it.
-void drawLogo(QPainter& p, const QRectF& target) {
-  const double s = std::min(target.width(), target.height());
-  QRectF box(target.x(), target.y(), s, s);
-  QPainterPath path;
-  path.addRoundedRect(box, s * 0.18, s * 0.18);
-  p.fillPath(path, kAccent);
-  p.setPen(QPen(Qt::white, s * 0.1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  const QPointF a(box.left() + s * 0.25, box.top() + s * 0.28), b(box.center().x(), box.top() + s * 0.75),
-      c(box.right() - s * 0.25, box.top() + s * 0.28);
-  p.drawPolyline(QPolygonF({a, b, c}));
-}
-
 void drawWarningIcon(QPainter& p, const QRectF& target) {
   const double s = std::min(target.width(), target.height());
   QPolygonF tri({QPointF(target.x() + s / 2, target.y()), QPointF(target.x() + s, target.y() + s),
@@ -166,10 +149,6 @@ void drawWarningIcon(QPainter& p, const QRectF& target) {
 }
 
 }  // namespace
-
-void PaintProgramLogo(QPainter& painter, const QRectF& target) {
-  drawLogo(painter, target);
-}
 
 void TdmReportLCA::buildReport() {
   FReport = std::make_unique<TReport>(QStringLiteral("frLCAMinergieECO"));
@@ -325,7 +304,7 @@ void TdmReportLCA::buildReport() {
   const auto pageHeader = [this](TReportPage& pg) {
     TReportBand& h = pg.pageHeader(17);
     TReportObject& logo = h.addPicture(QStringLiteral("appLogo0"), {0, 0, kLogoSize, kLogoSize});
-    logo.draw = [](QPainter& p, const QRectF& target, const TReportContext&) { drawLogo(p, target); };
+    logo.draw = [](QPainter& p, const QRectF& target, const TReportContext&) { PaintProgramLogo(p, target); };
     const double x = kLogoSize + 3;
     const double half = (kWidth - x) / 2;
     text(h, QStringLiteral("Me__PrintedOn"), {x, 0, half, 4}, QStringLiteral("imprimé le: [DATE] [TIME]"),

@@ -1,6 +1,7 @@
 // Program entry of Vitrel.
 #include <QApplication>
 
+#include "uEditorLaunchers.h"
 #include "uLCAReportShow.h"
 #include "uProgramEntry.h"
 #include "uTranslater.h"
@@ -32,11 +33,7 @@ int main(int argc, char** argv) {
             return EditCalcOptionsNamed(options, title, name, w);
           };
         w->setActionHandler(QStringLiteral("ac__EditConstructions"), [w] {
-          auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel());
-          if (!dm) return;
-          TOrmaCalcOptions opts = dm->DefaultORMAopts();
-          EditConstructionLibrary(opts, w);
-          dm->updateDefaultOrmaOptions(opts);
+          if (auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel())) ShowConstructions(*dm, w);
         });
         w->setActionHandler(QStringLiteral("ac__ConstructionExportLib"), [w] { MatDBExport(w); });
         w->setActionHandler(QStringLiteral("ac__EditGlazings"), [w] { ShowGlazings(nullptr, w); });

@@ -35,6 +35,7 @@
 #include "uTranslater.h"
 #include "uTranslaterForFastReport.h"
 #include "udmLCA.h"
+#include "udmReportLCA.h"
 #include "udmTharmel.h"
 #include "ufmReportPreview.h"
 
@@ -776,17 +777,10 @@ TPreparedReport TfmConcrete::PrepareReport() {
   BuildConcreteInventory(inv);
   inv.Calc();
   const TLCAImpact elim = CalcConcreteElimination(1);
-  TConcreteReport rpt;
-  rpt.report().locale = QLocale();
-  QString owner;
-  if (auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel())) owner = dm->ApplicationOwner();
-  rpt.SetApplication(QStringLiteral("Vitrel ") + ProjectProgramVersion(), owner);
-  if (TTharmelServices* s = dmTharmel())
-    if (TTranslater* dico = s->dico())
-      for (const auto& ext : dico->Extensions())
-        if (auto* fr = dynamic_cast<TTranslaterForFastReport*>(ext.get())) fr->TranslateReport(rpt.report());
-  rpt.Fill(inv, elim, ConcreteReportPairs(*FWorking, cbCement->currentText(), QLocale()));
-  return rpt.report().prepare();
+  // A private report module for the one report.
+  TdmReportLCA module;
+  module.PrepareConcreteReport(inv, elim, ConcreteReportPairs(*FWorking, cbCement->currentText(), QLocale()));
+  return module.composite();
 }
 
 void TfmConcrete::showReport() {

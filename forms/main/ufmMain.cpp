@@ -24,6 +24,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "uDataModuleReports.h"
 #include "uHelpers.h"
 #include "uItemReportDelay.h"
 #include "uLCAPrefs.h"
@@ -401,6 +402,32 @@ void TfmMain::connectOwnCommands() {
     EnableActions();
   });
   setActionHandler(QStringLiteral("ac__FilePrint"), [this] { FilePrint(); });
+  // File > Export the window models: the project's products of the window-product database into a
+  // spreadsheet.
+  setActionHandler(QStringLiteral("me__FileExportWindowsDB"), [this] {
+    if (!FData) return;
+    QString error;
+    if (!FData->project()) {
+      ExportForWinDB(*FData, QString(), error);
+      showError(error);
+      return;
+    }
+    const QString proposed = QFileInfo(FData->CurrentFileName()).completeBaseName() + QStringLiteral(".xlsx");
+    QString file;
+    if (FFileDialog) {
+      file = FFileDialog(true, FDialogFolder, proposed);
+    } else {
+      QFileDialog dialog(this, FActions.value(QStringLiteral("me__FileExportWindowsDB"))->text(),
+                         FDialogFolder, QStringLiteral("Excel (*.xlsx)"));
+      dialog.setObjectName(QStringLiteral("dlgExportWindowsDB"));
+      dialog.setAcceptMode(QFileDialog::AcceptSave);
+      dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+      dialog.selectFile(proposed);
+      if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        file = dialog.selectedFiles().first();
+    }
+    if (!file.isEmpty() && !ExportForWinDB(*FData, file, error)) showError(error);
+  });
   setActionHandler(QStringLiteral("ac__FileQuit"), [this] { close(); });
   setActionHandler(QStringLiteral("ac__HelpAbout"), [this] { Showabout(false); });
   connectOnlineServices();

@@ -7,12 +7,14 @@
 
 #include "uLCAChartsDisplay.h"
 #include "uLCALimitChart.h"
+#include "uLCAReport.h"
 #include "uOrmaProject.h"
 #include "uReportRender.h"
 #include "uReportSettings.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
 #include "udmLCA.h"
+#include "udmTharmel.h"
 
 #include <algorithm>
 #include "ufmReportPreview.h"
@@ -73,6 +75,43 @@ void ShowPreparedReport(const TPreparedReport& pages, QWidget* parent) {
   TfmReportPreview form(parent);
   form.setReport(pages);
   form.exec();
+}
+
+void ShowReport(TReport& aReport, QWidget* parent) {
+  ShowPreparedReport(aReport.prepare(), parent);
+}
+
+bool ShowOrmaReport(TdmReportLCA& module, const QString& xmlString, QWidget* parent, QString& error) {
+  TPreparedReport pages;
+  if (!module.PrepareOrmaReport(xmlString, pages, error)) return false;
+  ShowPreparedReport(pages, parent);
+  return true;
+}
+
+bool ShowElementLCAReport(TdmReportLCA& module, TOrmaProject& project, const TLCAElement& element,
+                          int lifespan, TLCAWorkType workType, QWidget* parent, QString& error) {
+  TTharmelServices* s = dmTharmel();
+  const int lang = s && s->dico() ? s->dico()->ActiveLang() : 0;
+  QString xml;
+  if (!BuildLCAElementReportXML(element, lifespan, workType, project.LCACalcNorm(), project.LCACalcOpts(),
+                                TLCALang(lang), xml, error))
+    return false;
+  return ShowOrmaReport(module, xml, parent, error);
+}
+
+void ShowConcreteReport(TdmReportLCA& module, const TLCAInventory& inv, const TLCAImpact& impElim,
+                        const QStringList& sl, QWidget* parent) {
+  module.PrepareConcreteReport(inv, impElim, sl);
+  ShowPreparedReport(module.composite(), parent);
+}
+
+void ShowLenozReport(TdmReportLCA& module, const TLuxEcoResult& res, double An, double surfEnv, bool isReno,
+                     const TLCALuxOpts& luxOpts, QWidget* parent) {
+  auto* data = dynamic_cast<TdmTharmel*>(dmTharmel());
+  const TOrmaProject* project = data ? data->project() : nullptr;
+  module.PrepareLenozReport(res, An, surfEnv, isReno, luxOpts, project ? project->LenozDate : QDate(),
+                            project ? project->LenozExpertNr : QString());
+  ShowPreparedReport(module.composite(), parent);
 }
 
 bool ShowLCAReport(TdmReportLCA& module, const QString& xmlString, const TLCAReportArgs& args,

@@ -29,6 +29,8 @@ using TReportPreviewHook = std::function<void(const TPreparedReport& pages, QWid
 void SetReportPreviewHook(TReportPreviewHook hook);
 // Shows a prepared report in the modal preview (or hands it to the hook).
 void ShowPreparedReport(const TPreparedReport& pages, QWidget* parent);
+// Prepares the report anew and shows it so.
+void ShowReport(TReport& aReport, QWidget* parent);
 
 // Puts the document on the clipboard as plain text, fills and prepares the report and shows it in the modal
 // preview. False, nothing shown, with the reason in error when the report cannot be filled.
@@ -39,6 +41,22 @@ bool ShowLCAReport(TdmReportLCA& module, const QString& xmlString, const TLCARep
 // document on the clipboard. False, nothing shown, with the reason in error when it cannot be made.
 bool ShowBuildingLCAReport(TdmReportLCA& module, TOrmaProject& project, const TLCAReportArgs& args, int lang,
                            QWidget* parent, QString& error);
+
+// The element LCA report of an element document in the modal preview. False, nothing shown, with the reason
+// in error when the document does not read.
+bool ShowOrmaReport(TdmReportLCA& module, const QString& xmlString, QWidget* parent, QString& error);
+// The element LCA report of an element of the project: its document over lifespan years for the work type,
+// with the project's norm and calculation options, in the language of the program's translator. False,
+// nothing shown, with the reason in error when the element cannot be computed or described.
+bool ShowElementLCAReport(TdmReportLCA& module, TOrmaProject& project, const TLCAElement& element,
+                          int lifespan, TLCAWorkType workType, QWidget* parent, QString& error);
+// The concrete recipe report through the module's composite report in the modal preview.
+void ShowConcreteReport(TdmReportLCA& module, const TLCAInventory& inv, const TLCAImpact& impElim,
+                        const QStringList& sl, QWidget* parent);
+// The Luxembourg certification report of a computed result for the current project (its certificate date
+// and expert) through the module's composite report in the modal preview.
+void ShowLenozReport(TdmReportLCA& module, const TLuxEcoResult& res, double An, double surfEnv, bool isReno,
+                     const TLCALuxOpts& luxOpts, QWidget* parent);
 
 // The building LCA report as the print command shows it, with the program's report module: the stored report
 // options and the cost-category part of the stored report-check set, the project's norm and options, the

@@ -44,6 +44,7 @@
 #include <QtCharts/QChart>
 #include "LoopbackHttpsServer.h"
 #include "ShellTestFolders.h"
+#include "uDataModuleReports.h"
 #include "uHelpOpener.h"
 #include "uLCAArith.h"
 #include "uLCAFiles.h"
@@ -1845,4 +1846,69 @@ TEST_F(MainRoad, StationDialogListsTheProgramsStations) {
   EXPECT_EQ(shown, "fmMeteos");
   EXPECT_GT(rows, 0);
   EXPECT_FALSE(dm->project()->Modified());
+}
+
+// ==== Window-model spreadsheet (File > Export the window models) and element LCA report ====
+
+// File > Export the window models: a workbook of the house's window products under the name proposed after
+// the project, opened by Python's zipfile; without a project the command says there is nothing to export.
+TEST_F(MainRoad, ExportsTheWindowModelsThroughTheFileMenu) {
+  start({work + kHouse});
+  QAction* command = window->action("me__FileExportWindowsDB");
+  ASSERT_TRUE(command->isEnabled());
+  saveAnswer = work + "windows.xlsx";
+  command->trigger();
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+  ASSERT_FALSE(proposals.isEmpty());
+  EXPECT_EQ(proposals.last(), "Sample single-family house.xlsx");
+  QProcess py;
+  py.start("python3", {"-c",
+                       "import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
+                       "print(z.read('xl/worksheets/sheet1.xml').count(b'<row '))",
+                       saveAnswer});
+  ASSERT_TRUE(py.waitForFinished(60000));
+  ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+  EXPECT_GE(py.readAllStandardOutput().trimmed().toInt(), 2);  // title lines and the column headers
+  EXPECT_FALSE(dm->project()->Modified());
+
+  window->action("ac__FileClose")->trigger();
+  ASSERT_EQ(dm->project(), nullptr);
+  command->trigger();
+  EXPECT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+}
+
+// The element LCA report of an element of the open project, through the data module, to PDF: the element's
+// name and its document's first impact are printed. Without a project the data module gives the reason.
+TEST_F(MainRoad, ElementLCAReportOfTheOpenProjectToPdf) {
+  start({work + kApartments});
+  ASSERT_NE(dm->project(), nullptr);
+  ASSERT_TRUE(dm->project()->CalcLCA(-1));
+  const TLCABuilding& b = dm->project()->LCABuilding();
+  ASSERT_FALSE(b.elements.isEmpty());
+  const TLCAElement element = b.elements.first();
+  const int lifespan = b.input.lifeSpan;
+  const TLCAWorkType workType = b.input.workType;
+  const QString pdf = work + "element.pdf";
+  std::vector<TPreparedReport> shown;
+  SetReportPreviewHook([&](const TPreparedReport& pages, QWidget*) {
+    shown.push_back(pages);
+    QString error;
+    EXPECT_TRUE(ExportReportToPdf(pages, pdf, error)) << error.toStdString();
+  });
+  QString error;
+  EXPECT_TRUE(GetLCAElementReportXML(*dm, element, lifespan, workType, window.get(), error))
+      << error.toStdString();
+  SetReportPreviewHook({});
+  ASSERT_EQ(shown.size(), 1u);
+  QProcess text;
+  text.start("pdftotext", {"-layout", pdf, "-"});
+  ASSERT_TRUE(text.waitForFinished(60000));
+  const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+  EXPECT_TRUE(printed.contains(element.input.name.simplified())) << printed.left(400).toStdString();
+  EXPECT_TRUE(printed.contains("Pourcentage de surface:"));
+
+  window->action("ac__FileClose")->trigger();
+  ASSERT_EQ(dm->project(), nullptr);
+  EXPECT_FALSE(GetLCAElementReportXML(*dm, element, lifespan, workType, window.get(), error));
+  EXPECT_FALSE(error.isEmpty());
 }

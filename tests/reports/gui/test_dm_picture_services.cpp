@@ -1,7 +1,10 @@
 // The picture, logo, help and blinking services of the central data module, with the program's report
 // windows: a snapshot of a part of a window printed as a picture report, the customer logo imported into the
 // program's own folder, the introduction document opened for the interface language, a control that
-// blinks.
+// blinks. Its report services: the page-header variables every report prints, the composite report that
+// keeps or clears the pages before it, a report shown prepared anew, the window-model spreadsheet and the
+// resellers sheet, the main window's display options, the help handler and the program logo.
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QImageReader>
@@ -19,10 +22,15 @@
 #include "../../shell/ShellTestFolders.h"
 #include "TestPaths.h"
 #include "uBitmapReport.h"
+#include "uDataModuleReports.h"
 #include "uHelpOpener.h"
 #include "uLCAReportShow.h"
+#include "uMainWindowServices.h"
 #include "uOrmaProject.h"
+#include "uProgramLogo.h"
+#include "uProgramServices.h"
 #include "uReportLauncher.h"
+#include "uReportServices.h"
 #include "uTranslater.h"
 #include "udmTharmel.h"
 
@@ -301,6 +309,152 @@ TEST_F(PictureServices, ControlBlinksTheAskedNumberOfTimesAndEndsOnItsOwnColour)
   }
   dm->tmBlinkControlTimer();
   EXPECT_FALSE(dm->blinkTimer()->isActive());
+}
+
+// A report of the given pages, each showing its caption and "page N / M".
+std::unique_ptr<TReport> pagesReport(const QString& name, const QStringList& captions) {
+  auto r = std::make_unique<TReport>(name);
+  for (const QString& c : captions) {
+    TReportPage& pg = r->addPage(c);
+    pg.pageHeader(6).addText("mePage", {0, 0, 100, 5}, "[PAGE#] / [TOTALPAGES#]");
+    pg.addBand("baBody", 6).addText("meCaption", {0, 0, 100, 5}, c);
+  }
+  return r;
+}
+
+QStringList pageTexts(const TPreparedReport& pages) {
+  QStringList out;
+  for (const TReportPreparedPage& p : pages.pages) out << p.texts().join(' ');
+  return out;
+}
+
+TEST_F(PictureServices, PageHeaderVariablesAreValuesInTheLanguageAsked) {
+  ASSERT_NE(dm->NewProject({}), nullptr);
+  // A file name with an apostrophe and brackets prints as it is.
+  const QString file = folders.userConfig + "Maison d'essai [2].orma";
+  ASSERT_TRUE(dm->SaveProject(file, {}));
+  const QString version = udmTharmel::ApplicationVersion();
+  const struct {
+    TCommonFastReportVariables vars;
+    int lang;
+    QStringList expected;  // values of ApplicationNameVersion, ApplicationOwner, projectfilename; "-" unset
+  } cases[] = {
+      {{vfrAppTitle}, 1, {"Computerprogramm Vitrel v." + version, "-", "-"}},
+      {{vfrAppOwner, vfrProjfilename},
+       0,
+       {"-", QString::fromUtf8("Logiciel appartenant à: Vitrel"), "Fichier: Maison d'essai [2].orma"}},
+      {AllCommonReportVariables,
+       2,
+       {"Software Vitrel v." + version, "Software belongs to: Vitrel", "File: Maison d'essai [2].orma"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    TReport r("frTest");
+    r.addPage("Page1").addBand("ba", 6).addText("me", {0, 0, 190, 5}, "[projectfilename]|[ApplicationOwner]");
+    AddFastReportVariables(&r, c.vars, c.lang);
+    const char* names[] = {"ApplicationNameVersion", "ApplicationOwner", "projectfilename"};
+    for (int i = 0; i < 3; ++i) {
+      const QVariant v = r.variable(names[i]);
+      EXPECT_EQ(v.isValid() ? v.toString() : QString("-"), c.expected[i]) << names[i];
+    }
+    EXPECT_EQ(r.variable("GlobalJustification").isValid(), c.vars.contains(vfrGlobalJust));
+    if (c.vars.contains(vfrProjfilename) && c.vars.contains(vfrAppOwner)) {
+      EXPECT_EQ(r.prepare().pages.at(0).texts().join(""), c.expected[2] + "|" + c.expected[1]);
+    }
+  }
+  AddFastReportVariables(nullptr, AllCommonReportVariables);  // nothing without a report
+}
+
+TEST_F(PictureServices, CompositeKeepsOrClearsTheEarlierPages) {
+  auto a = pagesReport("frA", {"A1"});
+  auto b = pagesReport("frB", {"B1", "B2"});
+  TPreparedReport composite;
+  const struct {
+    TReport* report;
+    bool clear;
+    QStringList pages;
+  } steps[] = {
+      {a.get(), false, {"1 / 1 A1"}},
+      {b.get(), false, {"1 / 1 A1", "1 / 2 B1", "2 / 2 B2"}},  // each report keeps its own page numbers
+      {a.get(), true, {"1 / 1 A1"}},
+      {b.get(), true, {"1 / 2 B1", "2 / 2 B2"}},
+  };
+  for (const auto& s : steps) {
+    AddToCompositeReport(composite, *s.report, s.clear);
+    EXPECT_EQ(pageTexts(composite), s.pages);
+  }
+}
+
+TEST_F(PictureServices, ShowReportPreparesTheReportAnew) {
+  TReport r("frShown");
+  r.addPage("Page1").addBand("ba", 6).addText("me", {0, 0, 100, 5}, "[value]");
+  r.setVariable("value", "first");
+  ShowReport(r, nullptr);
+  r.setVariable("value", "second");
+  ShowReport(r, nullptr);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(pageTexts(shown[0]), QStringList{"first"});
+  EXPECT_EQ(pageTexts(shown[1]), QStringList{"second"});
+}
+
+TEST_F(PictureServices, WindowModelsAndResellersSayWhyNothingWasDone) {
+  QString error;
+  QTemporaryDir dir;
+  const QString sheet = dir.filePath("windows.xlsx");
+  EXPECT_FALSE(ExportForWinDB(*dm, sheet, error));  // no project
+  EXPECT_FALSE(error.isEmpty());
+  ASSERT_NE(dm->NewProject({}), nullptr);
+  ASSERT_TRUE(ExportForWinDB(*dm, sheet, error)) << error.toStdString();
+  QFile f(sheet);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.read(2), "PK");  // a workbook
+  // Into a folder that does not exist: the reason, no file.
+  EXPECT_FALSE(ExportForWinDB(*dm, dir.filePath("missing/windows.xlsx"), error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_FALSE(ShowWinDBResellers(*dm, "{00000000-0000-0000-0000-00000000ABCD}", nullptr, error));
+  EXPECT_TRUE(error.contains("ABCD")) << error.toStdString();
+}
+
+// A main window with the millimetre check item.
+class OptionWindow : public QWidget, public TMainWindowServices {
+ public:
+  OptionWindow() {
+    mm = new QAction(this);
+    mm->setObjectName(udmTharmel::kThicknessMMAction);
+    mm->setCheckable(true);
+  }
+  QAction* mm;
+};
+
+TEST_F(PictureServices, MainWindowOptionsHelpHandlerAndLogo) {
+  using udmTharmel::optThicknessMM;
+  EXPECT_FALSE(udmTharmel::GetMainFrmOptions(*dm).contains(optThicknessMM));  // no main window
+  OptionWindow window;
+  dm->setMainWindow(&window);
+  EXPECT_FALSE(udmTharmel::GetMainFrmOptions(*dm).contains(optThicknessMM));
+  window.mm->setChecked(true);
+  EXPECT_TRUE(udmTharmel::GetMainFrmOptions(*dm).contains(optThicknessMM));
+  dm->setMainWindow(nullptr);
+
+  // The help handler takes the request and opens the help file when it is there.
+  bool callHelp = true;
+  EXPECT_FALSE(udmTharmel::doCallHelp(*dm, 1, 42, callHelp));
+  EXPECT_FALSE(callHelp);
+  QFile help(dm->HelpFileName());
+  ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+  help.write("help");
+  help.close();
+  callHelp = true;
+  EXPECT_TRUE(udmTharmel::doCallHelp(*dm, 1, 0, callHelp));
+  EXPECT_FALSE(callHelp);
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_TRUE(opened[0].toLocalFile().endsWith("Vitrel_help_fr.chm")) << opened[0].toString().toStdString();
+
+  QImage logo;
+  udmTharmel::GetLogo(logo);
+  EXPECT_EQ(logo.size(), QSize(udmTharmel::kLogoSize, udmTharmel::kLogoSize));
+  EXPECT_EQ(logo.pixelColor(0, 0), QColor(Qt::white));  // outside the rounded corner
+  EXPECT_EQ(logo.pixelColor(udmTharmel::kLogoSize / 2, udmTharmel::kLogoSize / 8), kProgramLogoColour);
 }
 
 }  // namespace
