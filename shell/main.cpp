@@ -14,6 +14,7 @@
 #include "ufmOrmaOptions.h"
 #include "ufmTranslate.h"
 #include "utsProject.h"
+#include "utsWin.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -37,6 +38,9 @@ int main(int argc, char** argv) {
         });
         w->setActionHandler(QStringLiteral("ac__ConstructionExportLib"), [w] { MatDBExport(w); });
         w->setActionHandler(QStringLiteral("ac__EditGlazings"), [w] { ShowGlazings(nullptr, w); });
+        if (auto* windowPage = qobject_cast<TtsWin*>(w->sheet(TfmMain::TSheet::tsWin)))
+          windowPage->setGlazingLibrary(
+              [](TGlazing* start, QWidget* parent) { return ShowGlazings(start, parent); });
         // Developer mode: the dictionary editor, then every open form in the edited texts and the
         // dictionary written back (through a temporary file).
         RegisterDictionaryEditor();

@@ -22,6 +22,7 @@
 #include <stdexcept>
 
 #include "uApplyControlStates.h"
+#include "uMathematique.h"
 #include "uMeteos.h"
 #include "uNumericEdit.h"
 #include "uOrmaOptionsState.h"
@@ -68,6 +69,8 @@ constexpr int kMonths = 12;
 const QColor kReadOnlyCell(0xF0, 0xF0, 0xF0);
 // Relative humidities are shown in per cent.
 constexpr double kPercent = 100;
+// Vapour densities are computed in kg/m³ and shown in g/m³.
+constexpr double kGramsPerKilogram = 1000;
 
 }  // namespace
 
@@ -469,6 +472,13 @@ void TfmOrmaOptions::refreshMonthly() {
     put(gr__Interior, m - 1, colHRelCalc, hri, 0);
     put(gr__Exterior, m - 1, colTempCalc, te, 1);
     put(gr__Exterior, m - 1, colHRelCalc, hre, 0);
+    // Absolute humidity of the exterior air, g/m³.
+    const double hAbs = station ? double(VapourDensityFromRelHumidity(Foptions.NormVersion == unVer2014,
+                                                                      TMeteo::GetOrmaTe(Foptions, m, false),
+                                                                      TMeteo::GetOrmaHre(Foptions, m))) *
+                                      kGramsPerKilogram
+                                : NAN;
+    put(gr__Exterior, m - 1, colHAbsCalc, hAbs, 1);
   }
 }
 

@@ -12,9 +12,9 @@
 #include "utsEnergy.h"
 #include "utsHome.h"
 #include "utsItem.h"
+#include "utsProject.h"
 #include "utsTechnical.h"
 #include "utsWin.h"
-#include "utsProject.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -61,6 +61,11 @@ TMainTree::TMainTree(TfmMain& frame) : QObject(&frame), FFrame(frame) {
   };
   home.addTechnical = [this](int tag) { FCommands->AddTechnical(tag); };
   home.translated = [this] { FTree->retranslate(); };
+  home.showElementsFolder = [this] { FTree->SelectElementsFolder(); };
+  home.showEnergy = [this] { FTree->SelectEnergyNode(); };
+  home.showLCAOptions = [this] {
+    if (QAction* a = FFrame.action(QStringLiteral("ac__OrmaOptionsLCA"))) a->trigger();
+  };
   FHome->setHooks(home);
   FFrame.registerSheet(TfmMain::TSheet::tsHome, FHome);
   auto* itemPage = new TtsItem(FFrame);
@@ -147,6 +152,28 @@ void TMainTree::connectProjectPages() {
   hooks.statusMessage = [this](const QString& text) { FFrame.statusBar()->showMessage(text); };
   FProjectPages->setHooks(hooks);
   FFrame.registerSheet(TfmMain::TSheet::tsProject, FProjectPages);
+
+  // The element page's situations use the project pages' options editor; what it adds or edits shows in
+  // their situations table.
+  if (auto* itemPage = qobject_cast<TtsItem*>(FFrame.sheet(TfmMain::TSheet::tsItem))) {
+    itemPage->setOptionsEditor([this](TOrmaCalcOptions& options, QString* name) {
+      const auto& edit = FProjectPages->hooks().editCalcOptionsNamed;
+      if (!edit) return false;
+      if (!name) {
+        QString none;
+        return edit(options, QString(), none);
+      }
+      TdmTharmel* dm = currentDataModule();
+      const QString title =
+          dm ? dm->Translate(QStringLiteral("name"), QStringLiteral("Nom")) : QStringLiteral("Nom");
+      return edit(options, title, *name);
+    });
+    itemPage->setSituationsChanged([this] {
+      FProjectPages->FillGroupsTable();
+      FProjectPages->ShowGroupSummary();
+      FProjectPages->UpdateProjectPageState();
+    });
+  }
 
   // The home page's version and limit boxes write through the project pages (user choices only).
   auto* limits = FHome->findChild<QComboBox*>(QStringLiteral("cbLimits"));

@@ -5,6 +5,8 @@
 
 #include "uHomePageState.h"
 #include "uOrmaProject.h"
+#include "uOrmaTechnical.h"
+#include "uProjectPageState.h"
 
 namespace {
 
@@ -152,3 +154,61 @@ TEST(HomePageSummary, NormRulesAsEscapedRows) {
 }
 
 }  // namespace
+
+// The status tiles: which show, how each is coloured and enabled, when its add button shows.
+TEST(HomeStatusTiles, VisibilityColourAndAddButtonByStatus) {
+  const auto byName = [](const std::vector<THomeTile>& tiles, const char* button) {
+    for (const THomeTile& t : tiles)
+      if (t.button == QLatin1String(button)) return t;
+    ADD_FAILURE() << button;
+    return THomeTile{};
+  };
+  // Building physics of elements: the envelope tile alone; absent, so silver, disabled, its add button shown.
+  THomeStatusInput in;
+  std::vector<THomeTile> tiles = HomeStatusTiles(in);
+  ASSERT_EQ(tiles.size(), 12u);
+  for (const THomeTile& t : tiles)
+    EXPECT_EQ(t.visible, t.button == "cd__ThermalEnvelope") << t.button.toStdString();
+  THomeTile env = byName(tiles, "cd__ThermalEnvelope");
+  EXPECT_EQ(env.panel, "paThermalEnvelope");
+  EXPECT_EQ(HomeTileColor(env.status), 0xC0C0C0u);
+  EXPECT_FALSE(HomeTileEnabled(env));
+  EXPECT_TRUE(HomeTileAddVisible(env));
+  // A complete envelope is green with no add button; an incomplete one coral, enabled.
+  in.envelope = staOk;
+  env = byName(HomeStatusTiles(in), "cd__ThermalEnvelope");
+  EXPECT_EQ(HomeTileColor(env.status), 0x90EE90u);
+  EXPECT_TRUE(HomeTileEnabled(env));
+  EXPECT_FALSE(HomeTileAddVisible(env));
+  in.envelope = staKO;
+  EXPECT_EQ(HomeTileColor(byName(HomeStatusTiles(in), "cd__ThermalEnvelope").status), 0xFF7F50u);
+
+  // Whole-building LCA: internal and unheated tiles; technical parts and energy only when they count; the
+  // excavation only when the norm counts preparatory works.
+  in.isLCA = true;
+  in.wholeBuilding = true;
+  in.technical[itVentil] = staKO;
+  tiles = HomeStatusTiles(in);
+  EXPECT_TRUE(byName(tiles, "cd__InternalElements").visible);
+  EXPECT_TRUE(byName(tiles, "cd__ElementsNH").visible);
+  EXPECT_FALSE(byName(tiles, "cd__TecVentilation").visible);
+  EXPECT_FALSE(byName(tiles, "cd__EnergyConso").visible);
+  EXPECT_FALSE(byName(tiles, "cd__Excavation").visible);
+  in.isLCATechnical = in.isLCAEnergy = in.prepWorksCounted = true;
+  in.excavation = ExcavationStatus(10, 0, 3);
+  tiles = HomeStatusTiles(in);
+  const THomeTile vent = byName(tiles, "cd__TecVentilation");
+  EXPECT_TRUE(vent.visible);
+  EXPECT_EQ(vent.status, staKO);
+  EXPECT_EQ(vent.addButton, "bbDescAddVentil");
+  EXPECT_TRUE(HomeTileAddVisible(byName(tiles, "cd__TecPV")));
+  const THomeTile energy = byName(tiles, "cd__EnergyConso");
+  EXPECT_TRUE(energy.visible);
+  EXPECT_FALSE(HomeTileAddVisible(energy));  // no add button, even when absent
+  const THomeTile excav = byName(tiles, "cd__Excavation");
+  EXPECT_TRUE(excav.visible);
+  EXPECT_EQ(HomeTileColor(excav.status), 0xFF7F50u);
+  // Elements only: no excavation tile.
+  in.wholeBuilding = false;
+  EXPECT_FALSE(byName(HomeStatusTiles(in), "cd__Excavation").visible);
+}

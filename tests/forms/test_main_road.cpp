@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -40,11 +41,14 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtCharts/QChart>
+#include <stdexcept>
 #include "LoopbackHttpsServer.h"
 #include "ShellTestFolders.h"
 #include "uDataModuleReports.h"
+#include "uGlazing.h"
 #include "uHelpOpener.h"
 #include "uLCAArith.h"
 #include "uLCAFiles.h"
@@ -58,6 +62,7 @@
 #include "uNodeLCAState.h"
 #include "uNumericEdit.h"
 #include "uOrmaEnergy.h"
+#include "uOrmaGroup.h"
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
 #include "uOrmaProjectFile.h"
@@ -68,6 +73,7 @@
 #include "uProjectTree.h"
 #include "uReportRender.h"
 #include "uReportSettings.h"
+#include "uShellLibraries.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
 #include "udmLCA.h"
@@ -75,6 +81,7 @@
 #include "ufmAbout.h"
 #include "ufmBuildingsCompare.h"
 #include "ufmEnergyVectors.h"
+#include "ufmGlazings.h"
 #include "ufmMain.h"
 #include "ufmOrmaOptions.h"
 #include "ufmPredim.h"
@@ -1911,4 +1918,288 @@ TEST_F(MainRoad, ElementLCAReportOfTheOpenProjectToPdf) {
   ASSERT_EQ(dm->project(), nullptr);
   EXPECT_FALSE(GetLCAElementReportXML(*dm, element, lifespan, workType, window.get(), error));
   EXPECT_FALSE(error.isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The element page's situations, optimal-insulation button and hidden zone box; the window page's glazing
+// library
+
+TEST_F(MainRoad, ElementSituationsThroughTheOptionsEditorAndWindowGlazingFromTheLibrary) {
+  start({work + kHouse});
+  TOrmaProject* p = dm->project();
+  ASSERT_NE(p, nullptr);
+  if (!p->IsPHB()) {
+    QAction* both = window->findChild<QAction*>("me__PHBEcobilan");
+    ASSERT_NE(both, nullptr);
+    both->trigger();
+  }
+  ASSERT_TRUE(dm->IsPHB());
+  // The program's options editor, as the program entry gives it; the test answers the dialog.
+  auto* pages = qobject_cast<TtsProject*>(window->sheet(TfmMain::TSheet::tsProject));
+  ASSERT_NE(pages, nullptr);
+  bool throwNoStation = false;
+  pages->hooks().editCalcOptionsNamed = [&](TOrmaCalcOptions& options, const QString& title, QString& name) {
+    if (throwNoStation) throw std::runtime_error("Unable to find a climate file");
+    return EditCalcOptionsNamed(options, title, name, window.get());
+  };
+  // Answers the options dialog: the name typed when it has a name field, then OK or Cancel.
+  bool namePanelShown = false;
+  const auto answerOptions = [&](const QString& newName, bool ok) {
+    QTimer::singleShot(0, [&, newName, ok] {
+      auto* dialog = qobject_cast<TfmOrmaOptions*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      namePanelShown = dialog->findChild<QWidget*>("paTopName")->isVisible();
+      if (namePanelShown) dialog->findChild<QLineEdit*>("edName")->setText(newName);
+      if (ok)
+        dialog->accept();
+      else
+        dialog->reject();
+    });
+  };
+
+  auto* tree = window->findChild<TProjectTree*>();
+  TOrmaItem* wall = p->Items(0);
+  ASSERT_TRUE(tree && wall);
+  tree->SelectElementNode(wall);
+  auto* page = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+  ASSERT_NE(page, nullptr);
+  auto* add = page->findChild<QPushButton*>("bbAddGroup");
+  auto* groups = page->findChild<QComboBox*>("cbItemGroup");
+  ASSERT_TRUE(add && groups);
+  EXPECT_TRUE(add->isVisible());
+  const int before = p->GroupsCount();
+
+  // Cancelled: the new situation goes again.
+  answerOptions("Annulée", false);
+  add->click();
+  EXPECT_EQ(p->GroupsCount(), before);
+  // The dialog cannot open (no climate station): the situation goes again and the user is told why.
+  throwNoStation = true;
+  messages.clear();
+  add->click();
+  throwNoStation = false;
+  EXPECT_EQ(p->GroupsCount(), before);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains("climate")) << messages[0].toStdString();
+  // Accepted: named as typed, chosen for the element, listed in the combo and in the situations table.
+  answerOptions("Nord", true);
+  add->click();
+  EXPECT_TRUE(namePanelShown);
+  ASSERT_EQ(p->GroupsCount(), before + 1);
+  TOrmaGroup* north = p->Groups(before);
+  EXPECT_EQ(north->name(), "Nord");
+  EXPECT_EQ(wall->SelectedGroup(), north);
+  EXPECT_EQ(groups->currentText(), "Nord");
+  EXPECT_TRUE(p->Modified());
+  auto* table = pages->findChild<QTableWidget*>("dgGroups");
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->rowCount(), before + 1);
+  EXPECT_EQ(table->item(before, 0)->text(), "Nord");
+  // Editing the chosen situation: the dialog has no name field.
+  auto* edit = page->findChild<QPushButton*>("bbEditGroup");
+  ASSERT_TRUE(edit && edit->isEnabled());
+  answerOptions(QString(), true);
+  edit->click();
+  EXPECT_FALSE(namePanelShown);
+  EXPECT_EQ(north->name(), "Nord");
+
+  // The hidden unheated-zone box stores nothing but recomputes the element.
+  auto* zoneNH = page->findChild<QCheckBox*>("ckItem__IsZoneNH");
+  ASSERT_NE(zoneNH, nullptr);
+  EXPECT_FALSE(zoneNH->isVisible());
+  QApplication::processEvents();
+  const int recalcs = page->recalcCount();
+  zoneNH->click();
+  QApplication::processEvents();
+  EXPECT_EQ(page->recalcCount(), recalcs + 1);
+
+  // The optimal-insulation button (developer mode only) hands the tool the element's description.
+  auto* qumo = page->findChild<QPushButton*>("bbQUMO");
+  ASSERT_NE(qumo, nullptr);
+  EXPECT_EQ(qumo->isVisible(), dm->devVersion());
+  QStringList handed;
+  page->setQumoTool([&](const QString& description) { handed << description; });
+  qumo->click();
+  ASSERT_EQ(handed.size(), 1);
+  EXPECT_EQ(handed[0], wall->QUMOstring());
+
+  // A standard window: the glazing library ("+") chooses another window glazing, which the window takes.
+  TOrmaWindow* standard = nullptr;
+  for (int i = 0; i < p->WindowsCount(); ++i)
+    if (!p->Windows(i)->FIsWinDBProduct && !p->Windows(i)->FWinGlazingCheck) standard = p->Windows(i);
+  ASSERT_NE(standard, nullptr);
+  auto* winPage = qobject_cast<TtsWin*>(window->sheet(TfmMain::TSheet::tsWin));
+  ASSERT_NE(winPage, nullptr);
+  winPage->setGlazingLibrary([](TGlazing* start, QWidget* parent) { return ShowGlazings(start, parent); });
+  tree->SelectElementNode(standard);
+  auto* library = winPage->findChild<QPushButton*>("bbShowGlazing");
+  ASSERT_NE(library, nullptr);
+  EXPECT_TRUE(library->isVisible());
+  TGlazingList* catalogue = dm->GlazingList().glazingList();
+  ASSERT_NE(catalogue, nullptr);
+  TGlazing* other = nullptr;
+  for (int i = 0; i < catalogue->count() && !other; ++i) {
+    TGlazing* g = catalogue->Glazing(i);
+    if (g && (g->FData.Type_GLZ & kGlzKindGlazing) && g != standard->FWinGlazing) other = g;
+  }
+  ASSERT_NE(other, nullptr);
+  QString shownOn;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<TfmGlazings*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    shownOn = dialog->SelectedGlazing() ? dialog->SelectedGlazing()->FUqName : QString();
+    dialog->SetSelectedGlazing(other);
+    dialog->reject();
+  });
+  const QString startedOn = standard->FWinGlazing ? standard->FWinGlazing->FUqName : QString();
+  library->click();
+  if (!startedOn.isEmpty()) {
+    EXPECT_EQ(shownOn, startedOn);  // opened on the window's glazing
+  }
+  EXPECT_EQ(standard->FWinGlazing, other);
+  EXPECT_EQ(winPage->findChild<QComboBox*>("lcGlz_Type")->currentData().value<void*>(),
+            static_cast<void*>(other));
+  EXPECT_TRUE(standard->Modified());
+  QApplication::processEvents();
+  EXPECT_EQ(winPage->results().values.uGlob, standard->Calc().uGlob);
+
+  // Saved and opened again: the situation and the element's choice of it are there.
+  const QString wallName = wall->name();
+  window->action("ac__FileSave")->trigger();
+  window->doFileOpen(work + kApartments);
+  window->doFileOpen(work + kHouse);
+  TOrmaProject* again = dm->project();
+  ASSERT_EQ(again->GroupsCount(), before + 1);
+  EXPECT_EQ(again->Groups(before)->name(), "Nord");
+  EXPECT_EQ(again->Items(0)->SelectedGroup(), again->Groups(before));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The home page's status tiles and their shortcuts; results after a data version change
+
+TEST_F(MainRoad, HomeStatusTilesColourThePartsAndLeadToThem) {
+  start({work + kHouse});
+  TOrmaProject* p = dm->project();
+  ASSERT_NE(p, nullptr);
+  window->resize(1280, 900);
+  ASSERT_EQ(window->currentSheet(), TfmMain::TSheet::tsHome);
+  auto* home = qobject_cast<TtsHome*>(window->sheet(TfmMain::TSheet::tsHome));
+  ASSERT_NE(home, nullptr);
+  // A whole-building LCA under a norm that counts the excavation.
+  if (!p->IsLCA()) window->findChild<QAction*>("me__PHBEcobilan")->trigger();
+  if (p->Content() != contBuilding) home->findChild<QRadioButton*>("rb__CompleteBuiding")->click();
+  if (!NormSwitch(p->LCACalcNorm(), TNormSwitch::countPrepWorks)) {
+    for (QAction* a : home->normMenu()->actions()) {
+      const int norm = a->objectName().mid(QStringLiteral("meNorm").size()).toInt();
+      if (NormSwitch(TLCANorm(norm), TNormSwitch::countPrepWorks)) {
+        a->trigger();
+        break;
+      }
+    }
+  }
+  ASSERT_TRUE(NormSwitch(p->LCACalcNorm(), TNormSwitch::countPrepWorks));
+  const auto colour = [&](const char* panel) {
+    auto* w = home->findChild<QFrame*>(panel);
+    EXPECT_NE(w, nullptr) << panel;
+    return w ? w->palette().color(QPalette::Window).rgb() & 0xFFFFFF : 0u;
+  };
+  auto* excavation = home->findChild<QToolButton*>("cd__Excavation");
+  ASSERT_NE(excavation, nullptr);
+
+  // The excavation as the user types it: one dimension missing is incomplete (coral), none at all absent
+  // (silver, its shortcut disabled), all three complete (green).
+  struct Case {
+    long double length, width, height;
+    quint32 colour;
+    bool enabled;
+  };
+  for (const Case& c :
+       {Case{10, 0, 3, 0xFF7F50, true}, Case{0, 0, 0, 0xC0C0C0, false}, Case{10, 8, 3, 0x90EE90, true}}) {
+    p->ExcavLength = c.length;
+    p->ExcavWidth = c.width;
+    p->ExcavHeight = c.height;
+    home->UpdateHomeStatusTiles();
+    EXPECT_TRUE(home->findChild<QFrame*>("paExcavation")->isVisible());
+    EXPECT_EQ(colour("paExcavation"), c.colour) << double(c.width);
+    EXPECT_EQ(excavation->isEnabled(), c.enabled);
+  }
+  // The sample's envelope is complete: green, no add button.
+  ASSERT_EQ(p->StatusElemsEnv(), staOk);
+  EXPECT_EQ(colour("paThermalEnvelope"), 0x90EE90u);
+  EXPECT_FALSE(home->findChild<QPushButton*>("bbAddThermalEnvelope")->isVisible());
+  for (const char* lang : {"De", "En"}) {
+    window->action(QStringLiteral("meOptionsLang") + lang)->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(QDir::currentPath() + "/home_tiles_" + QString(lang).toLower() + ".png"));
+  }
+  window->action("meOptionsLangFr")->trigger();
+
+  // The shortcuts: the excavation to the LCA options, the envelope to the elements folder, the energy to
+  // its node.
+  excavation->click();
+  EXPECT_EQ(window->currentSheet(), TfmMain::TSheet::tsProject);
+  auto* pages = qobject_cast<TtsProject*>(window->sheet(TfmMain::TSheet::tsProject));
+  EXPECT_EQ(pages->pcProject()->currentIndex(), int(TtsProject::tabLCA));
+  auto* tree = window->findChild<TProjectTree*>();
+  tree->SelectElementNode(p);
+  ASSERT_EQ(window->currentSheet(), TfmMain::TSheet::tsHome);
+  home->findChild<QToolButton*>("cd__ThermalEnvelope")->click();
+  EXPECT_EQ(window->currentSheet(), TfmMain::TSheet::tsElemsFolder);
+  if (dm->IsLCAEnergy()) {
+    tree->SelectElementNode(p);
+    home->findChild<QToolButton*>("cd__EnergyConso")->click();
+    EXPECT_EQ(tree->GetSelectedElement(false), p->energy());
+  }
+}
+
+TEST_F(MainRoad, ElementResultsFollowDataVersionAndNormChanges) {
+  start({work + kHouse});
+  TOrmaProject* p = dm->project();
+  ASSERT_TRUE(p && p->IsLCA());
+  auto* tree = window->findChild<TProjectTree*>();
+  auto* home = qobject_cast<TtsHome*>(window->sheet(TfmMain::TSheet::tsHome));
+  auto* page = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+  ASSERT_TRUE(tree && home && page);
+  TOrmaItem* wall = p->Items(0);
+  tree->SelectElementNode(wall);
+  ASSERT_TRUE(page->results().lcaOk);
+  const TLCAImpacts before = page->results().impacts.impTotal;
+  // The element shown again has the values of the project's settings now, as the LCA library computes them.
+  bool changed = false;
+  const auto expectFreshValues = [&](const QString& what) {
+    tree->SelectElementNode(wall);
+    ASSERT_EQ(page->item(), wall) << what.toStdString();
+    TLCAElement el;
+    const bool ok = wall->CalcLCA(el);
+    FreeLCAElement(el);
+    EXPECT_EQ(page->results().lcaOk, ok) << what.toStdString();
+    if (!ok) return;
+    EXPECT_EQ(page->results().impacts.impTotal, wall->Impacts().impTotal) << what.toStdString();
+    changed = changed || page->results().impacts.impTotal != before;
+  };
+
+  // Other data versions chosen on the home page.
+  auto* versions = home->findChild<QComboBox*>("cbDataVersion");
+  ASSERT_NE(versions, nullptr);
+  const int first = versions->currentIndex();
+  for (int v = 0; v < versions->count(); ++v) {
+    if (v == first) continue;
+    tree->SelectElementNode(p);
+    ASSERT_EQ(window->currentSheet(), TfmMain::TSheet::tsHome);
+    versions->setCurrentIndex(v);
+    emit versions->activated(v);
+    ASSERT_EQ(int(p->LCACalcOpts().dataVersion), versions->itemData(v).toInt());
+    expectFreshValues(QStringLiteral("data version ") + versions->itemText(v));
+  }
+  // Other norms (their own lifespans, replacements and data).
+  const TLCANorm norm = p->LCACalcNorm();
+  for (QAction* a : home->normMenu()->actions()) {
+    const int n = a->objectName().mid(QStringLiteral("meNorm").size()).toInt();
+    if (n == int(norm)) continue;
+    tree->SelectElementNode(p);
+    a->trigger();
+    ASSERT_EQ(int(p->LCACalcNorm()), n);
+    expectFreshValues(QStringLiteral("norm ") + a->text());
+  }
+  EXPECT_TRUE(changed);  // the sample's wall has other values under another norm or data version
 }

@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -70,6 +71,26 @@ QPixmap modePicture(int mode) {
   }
   return pm;
 }
+
+// The captions of the status tiles, by button name: identifier, French text.
+struct TTileCaption {
+  const char *button, *id, *text;
+};
+const TTileCaption kTileCaptions[] = {
+    {"cd__ThermalEnvelope", "HomeTileEnvelope", "Enveloppe thermique"},
+    {"cd__InternalElements", "HomeTileInternal", "Eléments intérieurs"},
+    {"cd__ElementsNH", "HomeTileUnheated", "Eléments de zone non chauffée"},
+    {"cd__TecProduction", "HomeTileTecProduction", "Production de chaleur"},
+    {"cd__TecDistribution", "HomeTileTecDistribution", "Distribution et diffusion"},
+    {"cd__TecSanitary", "HomeTileTecSanitary", "Installations sanitaires"},
+    {"cd__TecElectrical", "HomeTileTecElectrical", "Installations électriques"},
+    {"cd__TecVentilation", "HomeTileTecVentilation", "Ventilation"},
+    {"cd__TecPV", "HomeTileTecPV", "Solaire photovoltaïque"},
+    {"cd__TecSTC", "HomeTileTecSTC", "Solaire thermique"},
+    {"cd__EnergyConso", "HomeTileEnergy", "Energie consommée"},
+    {"cd__Excavation", "HomeTileExcavation", "Excavation"}};
+constexpr int kTilesPerRow = 3;
+constexpr int kTileMinWidth = 150;
 
 // The add buttons of the page: object name, identifier, French text, what they add.
 struct TAddButton {
@@ -189,22 +210,49 @@ void TtsHome::build() {
   FHtml->setObjectName(QStringLiteral("htmlMode"));
   FHtml->setOpenLinks(false);
 
-  auto* add = new QGroupBox(QStringLiteral("Ajouter"), this);
-  add->setObjectName(QStringLiteral("gb__AddToProject"));
+  // The status tiles: panel, shortcut button and, for the parts that can be added here, the add button.
+  auto* add = new QGroupBox(QStringLiteral("Etat du projet"), this);
+  add->setObjectName(QStringLiteral("gbHomeStatus"));
   auto* addLay = new QGridLayout(add);
   int i = 0;
-  for (const TAddButton& b : kAddButtons) {
-    auto* button = new QPushButton(QString::fromUtf8(b.text), add);
-    button->setObjectName(QLatin1String(b.name));
-    const TAddButton def = b;
-    connect(button, &QPushButton::clicked, this, [this, def] {
-      if (def.tecTag >= 0) {
-        if (FHooks.addTechnical) FHooks.addTechnical(def.tecTag);
-      } else if (FHooks.addElement) {
-        FHooks.addElement(false, def.internal, def.zone);
-      }
-    });
-    addLay->addWidget(button, i % 5, i / 5);
+  for (const THomeTile& t : HomeStatusTiles(THomeStatusInput{})) {
+    // The panel with its shortcut is disabled while the part is absent; the add button beside it is not.
+    auto* tile = new QWidget(add);
+    auto* tileLay = new QVBoxLayout(tile);
+    tileLay->setContentsMargins(0, 0, 0, 0);
+    auto* panel = new QFrame(tile);
+    panel->setObjectName(t.panel);
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setAutoFillBackground(true);
+    panel->setMinimumWidth(kTileMinWidth);
+    auto* panelLay = new QVBoxLayout(panel);
+    auto* shortcut = new QToolButton(panel);
+    shortcut->setObjectName(t.button);
+    shortcut->setAutoRaise(true);
+    shortcut->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Never narrower than the caption, in any language.
+    shortcut->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+    const QString name = t.button;
+    connect(shortcut, &QToolButton::clicked, this, [this, name] { onTile(name); });
+    panelLay->addWidget(shortcut);
+    tileLay->addWidget(panel);
+    for (const TAddButton& b : kAddButtons) {
+      if (t.addButton != QLatin1String(b.name)) continue;
+      auto* button = new QPushButton(QString::fromUtf8(b.text), tile);
+      button->setObjectName(QLatin1String(b.name));
+      button->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+      const TAddButton def = b;
+      connect(button, &QPushButton::clicked, this, [this, def] {
+        if (def.tecTag >= 0) {
+          if (FHooks.addTechnical) FHooks.addTechnical(def.tecTag);
+        } else if (FHooks.addElement) {
+          FHooks.addElement(false, def.internal, def.zone);
+        }
+      });
+      tileLay->addWidget(button);
+    }
+    tileLay->addStretch(1);
+    addLay->addWidget(tile, i / kTilesPerRow, i % kTilesPerRow);
     ++i;
   }
 
@@ -234,6 +282,11 @@ void TtsHome::translateTexts() {
   for (const TAddButton& b : kAddButtons)
     if (auto* button = findChild<QPushButton*>(QLatin1String(b.name)))
       button->setText(translated(b.id, b.text));
+  for (const TTileCaption& c : kTileCaptions)
+    if (auto* button = findChild<QToolButton*>(QLatin1String(c.button)))
+      button->setText(translated(c.id, c.text));
+  if (auto* box = findChild<QGroupBox*>(QStringLiteral("gbHomeStatus")))
+    box->setTitle(translated("HomeStatus", "Etat du projet"));
   // The norm menu: one entry per offered norm.
   FNormMenu->clear();
   for (int n = 0; n < LCANormCount; ++n) {
@@ -270,6 +323,8 @@ QStringList TtsHome::UpdateHomePage() {
   FHtml->setHtml(
       HomePageHtml(p->Mode(), p->IsLCA(), p->LCACalcNorm(), NormDisplayName(p->LCACalcNorm()), translator()));
 
+  UpdateHomeStatusTiles();
+
   const THomePageLists lists = HomePageListsOf(*p, dm->LCAGetDataVersion());
   fillCombo(FLimits, lists.thresholds, lists.thresholdIndex);
   fillCombo(FCalcVersion, lists.calcVersions, lists.calcVersionIndex);
@@ -281,6 +336,46 @@ QStringList TtsHome::UpdateHomePage() {
   const QStringList said = ApplyHomePageCorrections(*p, lists, translator());
   if (!said.isEmpty() && FHooks.statusMessage) FHooks.statusMessage(said.join(QStringLiteral("; ")));
   return said;
+}
+
+void TtsHome::showElement(TOrmaElem* element) {
+  (void)element;
+  UpdateHomeStatusTiles();
+}
+
+void TtsHome::UpdateHomeStatusTiles() {
+  TdmTharmel* dm = currentDataModule();
+  TOrmaProject* p = dm ? dm->project() : nullptr;
+  if (!p) return;
+  for (const THomeTile& t : HomeStatusTiles(HomeStatusInputOf(*p, dm->IsLCATechnical(), dm->IsLCAEnergy()))) {
+    auto* panel = findChild<QFrame*>(t.panel);
+    auto* button = findChild<QToolButton*>(t.button);
+    if (!panel || !button) continue;
+    panel->setVisible(t.visible);
+    button->setVisible(t.visible);
+    panel->setEnabled(HomeTileEnabled(t));
+    button->setEnabled(HomeTileEnabled(t));
+    QPalette pal = panel->palette();
+    pal.setColor(QPalette::Window, QColor::fromRgb(HomeTileColor(t.status)));
+    pal.setColor(QPalette::WindowText, Qt::black);
+    pal.setColor(QPalette::ButtonText, Qt::black);
+    panel->setPalette(pal);
+    if (!t.addButton.isEmpty())
+      if (auto* add = findChild<QPushButton*>(t.addButton)) add->setVisible(HomeTileAddVisible(t));
+  }
+}
+
+void TtsHome::onTile(const QString& button) {
+  TdmTharmel* dm = currentDataModule();
+  if (!dm || !dm->project()) return;
+  if (button == QLatin1String("cd__Excavation")) {
+    if (FHooks.showLCAOptions) FHooks.showLCAOptions();
+  } else if (button == QLatin1String("cd__EnergyConso")) {
+    if (FHooks.showEnergy) FHooks.showEnergy();
+  } else if (button == QLatin1String("cd__ThermalEnvelope") ||
+             button == QLatin1String("cd__InternalElements") || button == QLatin1String("cd__ElementsNH")) {
+    if (FHooks.showElementsFolder) FHooks.showElementsFolder();
+  }
 }
 
 void TtsHome::changed() {

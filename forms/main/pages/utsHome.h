@@ -44,6 +44,9 @@ class TtsHome : public QWidget, public TMainSheet {
     std::function<void(int tag)> addTechnical;
     // After the page's texts were translated (the window's other texts follow).
     std::function<void()> translated;
+    // The shortcuts of the status tiles: the elements folder of the tree, its energy node, the LCA options
+    // of the project pages.
+    std::function<void()> showElementsFolder, showEnergy, showLCAOptions;
   };
 
   explicit TtsHome(QWidget* parent = nullptr);
@@ -56,6 +59,12 @@ class TtsHome : public QWidget, public TMainSheet {
   // captions, buttons), then fills the page again.
   void fill() override { UpdateHomePage(); }
   void afterTranslate() override;
+  // The project node shown again: the status tiles follow what was added or completed since.
+  void showElement(TOrmaElem* element) override;
+
+  // The status tiles: one per part of the project, coloured by its status, with the shortcut to where it
+  // is edited and, while the part is absent, the button that adds it.
+  void UpdateHomeStatusTiles();
 
   // For the window and the tests.
   QTextBrowser* htmlMode() const { return FHtml; }
@@ -70,6 +79,7 @@ class TtsHome : public QWidget, public TMainSheet {
   void onNorm(int norm);
   bool filling() const;
   void changed();
+  void onTile(const QString& button);
 
   THooks FHooks;
   bool FFilling = false;

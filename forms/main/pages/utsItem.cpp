@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <exception>
 #include <memory>
 
 #include "uAdverts.h"
@@ -91,6 +92,10 @@ void FillZoneCombo(QComboBox* combo) {
 TtsItem::TtsItem(TfmMain& frame, QWidget* parent) : QWidget(parent), FFrame(frame) {
   setObjectName(QStringLiteral("tsItem"));
   FLinkOpener = [](const QString& link) { QDesktopServices::openUrl(QUrl(link)); };
+  // Without the tool's library in the program folder the button does nothing.
+  FQumoTool = [](const QString& description) {
+    if (TdmTharmel* dm = currentDataModule()) dm->ShowQUMO(description);
+  };
   build();
   buildTexts();
 }
@@ -123,6 +128,17 @@ void TtsItem::build() {
   edItemName = new QLineEdit(body);
   edItemName->setObjectName(QStringLiteral("edItemName"));
   top->addWidget(edItemName, 1);
+  // Developer mode: the optimal-insulation tool, and a second button that has no command.
+  bbQUMO = new QPushButton(QStringLiteral("QUMO"), body);
+  bbQUMO->setObjectName(QStringLiteral("bbQUMO"));
+  bbQUMO->setVisible(false);
+  connect(bbQUMO, &QPushButton::clicked, this, &TtsItem::onQumo);
+  top->addWidget(bbQUMO);
+  bbRarevev = new QPushButton(QStringLiteral("Rarevev"), body);
+  bbRarevev->setObjectName(QStringLiteral("bbRarevev"));
+  bbRarevev->setVisible(false);
+  bbRarevev->setEnabled(false);
+  top->addWidget(bbRarevev);
   lay->addLayout(top);
   laOriginalName = new QLabel(body);
   laOriginalName->setObjectName(QStringLiteral("laOriginalName"));
@@ -200,6 +216,12 @@ void TtsItem::build() {
   areaRow->addStretch(1);
   form->addRow(laItemArea, areaRow);
   connect(edItemArea, &TNumericEdit::changed, this, &TtsItem::onArea);
+  // Kept hidden: the unheated zone is chosen with the zone list; a click stores nothing.
+  ckIsZoneNH = new QCheckBox(QStringLiteral("En zone non chauffée"), gbSituation);
+  ckIsZoneNH->setObjectName(QStringLiteral("ckItem__IsZoneNH"));
+  ckIsZoneNH->setVisible(false);
+  connect(ckIsZoneNH, &QCheckBox::clicked, this, &TtsItem::onZoneNH);
+  form->addRow(ckIsZoneNH);
   lay->addWidget(gbSituation);
 
   ckPresentInReport = new QCheckBox(QStringLiteral("Element présent dans le rapport"), body);
@@ -400,7 +422,10 @@ bool TtsItem::filling() const {
   return FFrame.UpdatingFromData() || !item();
 }
 
+// Focused in the tree: the results are computed again, since the LCA data version, calculation version or
+// norm may have changed while another page was shown.
 void TtsItem::showElement(TOrmaElem* element) {
+  FHasResults = false;
   auto* it = element && element->elemtype() == eltOrmaItem ? static_cast<TOrmaItem*>(element) : nullptr;
   ShowItemPage(it);
 }
@@ -476,6 +501,8 @@ void TtsItem::UpdateItemPageState() {
     in.hasGroup = it->SelectedGroup() != nullptr;
   }
   const TItemPageState s = ItemPageState(in);
+  bbQUMO->setVisible(s.devButtons);
+  bbRarevev->setVisible(s.devButtons);
   rgElemType->setVisible(s.elemType);
   for (int tag : {5, 6})
     if (QAbstractButton* b = FTypeGroup->button(tag)) b->setEnabled(s.internalEnabled);
@@ -634,19 +661,23 @@ void TtsItem::onAddGroup() {
   opts.EnableCondensationCalc = true;
   QString name = T("NewGroup", "Nouvelle situation");
   bool accepted = false;
+  QString error;
   try {
     accepted = FOptionsEditor(opts, &name);
-  } catch (...) {
-    // The dialog could not open (no climate station): the new situation goes again, then the error shows.
-    p->DeleteGroup(group, true);
-    throw;
+  } catch (const std::exception& e) {
+    error = QString::fromUtf8(e.what());
   }
   if (!accepted) {
+    // Cancelled, or the dialog could not open (no climate station): the new situation goes again, and
+    // the reason why the dialog did not open reaches the user.
     p->DeleteGroup(group, true);
+    if (!error.isEmpty())
+      if (TdmTharmel* dm = currentDataModule()) dm->ShowMessage(QString(), error);
     return;
   }
   group->setName(name);
   group->setCalcoptions(opts);
+  if (FSituationsChanged) FSituationsChanged();
   TOrmaItem* it = item();
   if (it && !FFrame.UpdatingFromData()) {
     it->setSelectedGroup(group);
@@ -664,9 +695,16 @@ void TtsItem::onEditGroup() {
   TOrmaGroup* group = it->SelectedGroup();
   TOrmaCalcOptions opts = group->calcoptions();
   opts.EnableCondensationCalc = true;
-  if (!FOptionsEditor(opts, nullptr)) return;
+  bool accepted = false;
+  try {
+    accepted = FOptionsEditor(opts, nullptr);
+  } catch (const std::exception& e) {
+    if (TdmTharmel* dm = currentDataModule()) dm->ShowMessage(QString(), QString::fromUtf8(e.what()));
+  }
+  if (!accepted) return;
   group->setCalcoptions(opts);
   p->SetModified();
+  if (FSituationsChanged) FSituationsChanged();
   FillItemGroups();
   FFrame.RecalcCurrentNode();
 }
@@ -687,6 +725,16 @@ void TtsItem::onPresentInReport() {
   if (filling()) return;
   FItem->setPresentInReport(ckPresentInReport->isChecked());
   writeBack(false, false);
+}
+
+void TtsItem::onZoneNH() {
+  if (filling()) return;
+  writeBack(true, false);
+}
+
+void TtsItem::onQumo() {
+  TOrmaItem* it = item();
+  if (it && FQumoTool) FQumoTool(it->QUMOstring());
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -89,6 +89,10 @@ class TtsItem : public QWidget, public TMainSheet {
   void setLinkOpener(std::function<void(const QString&)> opener) { FLinkOpener = std::move(opener); }
   // The element report is redrawn 350 ms after the last change that affects it.
   void setReportRequest(std::function<void()> request) { FReportRequest = std::move(request); }
+  // A situation was added or edited from the page: the project pages' situations table follows.
+  void setSituationsChanged(std::function<void()> changed) { FSituationsChanged = std::move(changed); }
+  // The optimal-insulation tool, handed the element's description (the data module's ShowQUMO by default).
+  void setQumoTool(std::function<void(const QString&)> tool) { FQumoTool = std::move(tool); }
 
   // The results tabs: summary, building physics, LCA (the LCA view is added by its own class).
   QTabWidget* tabs() const { return pcItem; }
@@ -122,6 +126,8 @@ class TtsItem : public QWidget, public TMainSheet {
   void onGlaserMonth();
   void onGlaserDrawOpt();
   void onPresentInReport();
+  void onZoneNH();
+  void onQumo();
   void onNextAdvert();
   void onAdvertLink();
   void showAdvert(bool next);
@@ -138,6 +144,8 @@ class TtsItem : public QWidget, public TMainSheet {
   std::optional<TItemAdvert> FAdvert;
   std::function<void(const QString&)> FLinkOpener;
   std::function<void()> FReportRequest;
+  std::function<void()> FSituationsChanged;
+  std::function<void(const QString&)> FQumoTool;
 
   QLabel* laElement = nullptr;
   QLineEdit* edItemName = nullptr;
@@ -157,6 +165,9 @@ class TtsItem : public QWidget, public TMainSheet {
   TNumericEdit* edItemArea = nullptr;
   QLabel* laItemAreaUnit = nullptr;
   QCheckBox* ckPresentInReport = nullptr;
+  QCheckBox* ckIsZoneNH = nullptr;
+  QPushButton* bbQUMO = nullptr;
+  QPushButton* bbRarevev = nullptr;
   QTabWidget* pcItem = nullptr;
   QWidget* tsSummary = nullptr;
   QWidget* tsPHB = nullptr;

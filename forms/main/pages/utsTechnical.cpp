@@ -1,6 +1,7 @@
 #include "utsTechnical.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,6 +24,21 @@
 #include "utsHome.h"
 
 namespace {
+
+// The areas grid of a system: only the area served is typed; a remaining area the systems overshoot is red.
+class TAreasModel : public TRuledTableModel {
+ public:
+  static constexpr int kRemainingColumn = 2;  // "srest" in the column list below
+  TAreasModel(TMemTable* table, QObject* parent)
+      : TRuledTableModel(
+            table, [](const QString& field) { return field == QLatin1String("surf"); }, parent) {}
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role == Qt::ForegroundRole && index.column() == kRemainingColumn &&
+        RemainingAreaOvershot(TRuledTableModel::data(index, Qt::EditRole)))
+      return QColor(Qt::red);
+    return TRuledTableModel::data(index, role);
+  }
+};
 
 QTableView* makeGrid(QWidget* parent, const char* name) {
   auto* v = new QTableView(parent);
@@ -172,8 +188,7 @@ TtsTechnical::TtsTechnical(TfmMain& frame, QWidget* parent) : QWidget(parent), F
   laAreasTitle->setObjectName(QStringLiteral("laAreasTitle"));
   rl->addWidget(laAreasTitle);
   dgSysAreas = makeGrid(paSysRight, "dgSysAreas");
-  auto* areasModel = new TRuledTableModel(
-      Fmt__SysAreas, [](const QString& field) { return field == QLatin1String("surf"); }, dgSysAreas);
+  auto* areasModel = new TAreasModel(Fmt__SysAreas, dgSysAreas);
   areasModel->setColumns({"name", "stot", "srest", "surf"});
   dgSysAreas->setModel(areasModel);
   areasModel->bindView(dgSysAreas);

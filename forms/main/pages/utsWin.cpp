@@ -386,8 +386,14 @@ QWidget* TtsWin::buildStdPage() {
   lcGlzType->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   bbSearchGlz = new QPushButton(QStringLiteral("..."), glz);
   bbSearchGlz->setObjectName(QStringLiteral("bbSearchGlz"));
+  bbShowGlazing = new QPushButton(QStringLiteral("+"), glz);
+  bbShowGlazing->setObjectName(QStringLiteral("bbShowGlazing"));
+  bbShowGlazing->setVisible(false);
+  auto* glzButtons = new QHBoxLayout;
+  glzButtons->addWidget(bbSearchGlz);
+  glzButtons->addWidget(bbShowGlazing);
   gl->addWidget(lcGlzType, 1, 0, 1, 2);
-  gl->addWidget(bbSearchGlz, 1, 2);
+  gl->addLayout(glzButtons, 1, 2);
   laGlzValues = label(glz, "laDescU");
   gl->addWidget(laGlzValues, 2, 0, 1, 3);
   auto addValue = [&](int row, const char* labelName, const char* text, TNumericEdit* edit) {
@@ -467,6 +473,7 @@ QWidget* TtsWin::buildStdPage() {
     writeBack();
   });
   connect(bbSearchGlz, &QPushButton::clicked, this, &TtsWin::onSearchGlazing);
+  connect(bbShowGlazing, &QPushButton::clicked, this, &TtsWin::onShowGlazing);
   connect(bbShowframeCalculator, &QPushButton::clicked, this, &TtsWin::onFrameCalculator);
   return page;
 }
@@ -724,6 +731,7 @@ void TtsWin::buildTexts() {
   rbDimDetailed->setText(T("DimDetailed", "Détaillées"));
   bbShowframeCalculator->setToolTip(T("FrameCalculator", "Calculateur de surface de cadre"));
   bbSearchGlz->setToolTip(T("SearchGlazing", "Rechercher un vitrage"));
+  bbShowGlazing->setToolTip(T("ShowGlazingLibrary", "Bibliothèque des vitrages"));
   buProducerResseller->setToolTip(T("ProducerResellers", "Revendeurs du fabricant"));
 }
 
@@ -794,7 +802,10 @@ QStringList TtsWin::indicatorNames() const {
 // ---------------------------------------------------------------------------------------------------------
 // Fill side
 
+// Focused in the tree: the results are computed again, since the LCA data version, calculation version or
+// norm may have changed while another page was shown.
 void TtsWin::showElement(TOrmaElem* element) {
+  FHasResults = false;
   ShowWindowPage(element && element->elemtype() == eltOrmaWindow ? static_cast<TOrmaWindow*>(element)
                                                                  : nullptr);
 }
@@ -1191,6 +1202,7 @@ void TtsWin::UpdateWindowPageState() {
     for (QWidget* c : FFrameU) c->setVisible(s.frameU);
     lcGlzType->setVisible(s.glazingLookup);
     bbSearchGlz->setVisible(s.glazingLookup);
+    bbShowGlazing->setVisible(s.glazingLookup && FGlazingLibrary != nullptr);
     laGlzValues->setVisible(s.glazingLookup);
     if (w->FWinGlazing)
       laGlzValues->setText(QStringLiteral("Ug %1  g %2  TL %3")
@@ -1311,6 +1323,28 @@ void TtsWin::onSearchGlazing() {
   if (!g) return;
   const int at = lcGlzType->findData(QVariant::fromValue(static_cast<void*>(g)));
   if (at >= 0) lcGlzType->setCurrentIndex(at);  // stored through the lookup's own handler
+}
+
+void TtsWin::setGlazingLibrary(TGlazingLibrary library) {
+  FGlazingLibrary = std::move(library);
+  if (window()) UpdateWindowPageState();
+}
+
+// The library may have added or changed glazings: the lookup is filled again. A window glazing chosen
+// there becomes the window's (its values may have changed, so the window is recomputed even when it
+// keeps the same glazing); any other kind leaves the window's glazing as it was.
+void TtsWin::onShowGlazing() {
+  TOrmaWindow* w = window();
+  if (!w || !FGlazingLibrary) return;
+  TGlazing* g = FGlazingLibrary(w->FWinGlazing, this);
+  if (!window()) return;
+  const bool take = g && (g->FData.Type_GLZ & kGlzKindGlazing);
+  {
+    TfmMain::TUpdatingFromData guard(FFrame);
+    if (take) w->FWinGlazing = g;
+    fillGlazingLookup();
+  }
+  if (take) writeBack();
 }
 
 void TtsWin::onFrameCalculator() {

@@ -105,6 +105,10 @@ class TtsWin : public QWidget, public TMainSheet {
   // The frame calculator (the dialog by default): edits the dimensions in place, true on OK.
   using TFrameCalculator = std::function<bool(TFrameDims& dims, const QString& name, QWidget* parent)>;
   void setFrameCalculator(TFrameCalculator calculator) { FFrameCalculator = std::move(calculator); }
+  // The glazing library ("+"): opened on the window's glazing, answers the glazing chosen when it closes
+  // (none: nothing chosen). Without one the button stays hidden.
+  using TGlazingLibrary = std::function<TGlazing*(TGlazing* start, QWidget* parent)>;
+  void setGlazingLibrary(TGlazingLibrary library);
 
  private:
   void build();
@@ -131,6 +135,7 @@ class TtsWin : public QWidget, public TMainSheet {
   void onGroupRow();
   void onShape(int tag);
   void onSearchGlazing();
+  void onShowGlazing();
   void onFrameCalculator();
   void onResellers();
 
@@ -141,6 +146,7 @@ class TtsWin : public QWidget, public TMainSheet {
   bool FHasResults = false;
   int FRecalcCount = 0;
   TGlazingSearch FGlazingSearch;
+  TGlazingLibrary FGlazingLibrary;
   TFrameCalculator FFrameCalculator;
 
   // Name panel
@@ -177,6 +183,7 @@ class TtsWin : public QWidget, public TMainSheet {
   QCheckBox* ckGlzCheck = nullptr;
   QComboBox* lcGlzType = nullptr;
   QPushButton* bbSearchGlz = nullptr;
+  QPushButton* bbShowGlazing = nullptr;
   QLabel* laGlzValues = nullptr;
   TNumericEdit *englzKie = nullptr, *englzGp = nullptr, *englzTLum = nullptr, *englzNb = nullptr;
   QList<QWidget*> FGlazingValues;

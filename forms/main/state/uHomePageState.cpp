@@ -4,7 +4,10 @@
 
 #include "uLCAArith.h"
 #include "uLCAUtils.h"
+#include "uOrmaEnergy.h"
 #include "uOrmaProject.h"
+#include "uOrmaTechnical.h"
+#include "uProjectPageState.h"
 
 namespace {
 
@@ -240,4 +243,53 @@ QString HomePageHtml(int mode, bool isLCA, TLCANorm norm, const QString& normNam
                       true, translate);
   html += QStringLiteral("</table>");
   return html;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Status tiles
+
+THomeStatusInput HomeStatusInputOf(TOrmaProject& p, bool isLCATechnical, bool isLCAEnergy) {
+  THomeStatusInput in;
+  in.isLCA = p.IsLCA();
+  in.isLCATechnical = isLCATechnical;
+  in.isLCAEnergy = isLCAEnergy;
+  in.wholeBuilding = p.Content() == contBuilding;
+  in.prepWorksCounted = NormSwitch(p.LCACalcNorm(), TNormSwitch::countPrepWorks);
+  in.envelope = p.StatusElemsEnv();
+  in.internal = p.StatusElemsInt();
+  in.unheated = p.StatusElemsZNH();
+  for (size_t k = 0; k < in.technical.size(); ++k)
+    if (TOrmaTechnical* t = p.Technical(TOrmaTecType(k))) in.technical[k] = t->status();
+  if (TOrmaEnergy* e = p.energy()) in.energy = e->status();
+  in.excavation = ExcavationStatus(double(p.ExcavLength), double(p.ExcavWidth), double(p.ExcavHeight));
+  return in;
+}
+
+std::vector<THomeTile> HomeStatusTiles(const THomeStatusInput& in) {
+  // The technical parts in TOrmaTecType order: name part of the tile, add button.
+  static const char* const tec[7][2] = {{"TecProduction", "bbDescAddProd"},
+                                        {"TecDistribution", "bbDescAddDistrib"},
+                                        {"TecSanitary", "bbDescAddSanitary"},
+                                        {"TecElectrical", "bbDescAddElec"},
+                                        {"TecVentilation", "bbDescAddVentil"},
+                                        {"TecPV", "bbDescAddPV"},
+                                        {"TecSTC", "bbDescAddSTC"}};
+  std::vector<THomeTile> tiles;
+  const auto tile = [&tiles](const QString& part, const char* add, bool visible, TOrmaStatus status) {
+    tiles.push_back(
+        {QStringLiteral("cd__") + part, QStringLiteral("pa") + part, QLatin1String(add), visible, status});
+  };
+  tile(QStringLiteral("ThermalEnvelope"), "bbAddThermalEnvelope", true, in.envelope);
+  tile(QStringLiteral("InternalElements"), "bbDescAddInternal", in.isLCA, in.internal);
+  tile(QStringLiteral("ElementsNH"), "bbDescAddZNH", in.isLCA, in.unheated);
+  for (size_t k = 0; k < in.technical.size(); ++k)
+    tile(QLatin1String(tec[k][0]), tec[k][1], in.isLCATechnical, in.technical[k]);
+  tile(QStringLiteral("EnergyConso"), "", in.isLCAEnergy, in.energy);
+  tile(QStringLiteral("Excavation"), "", in.isLCA && in.wholeBuilding && in.prepWorksCounted, in.excavation);
+  return tiles;
+}
+
+quint32 HomeTileColor(TOrmaStatus status) {
+  constexpr quint32 kLightGreen = 0x90EE90, kCoral = 0xFF7F50, kSilver = 0xC0C0C0;
+  return status == staOk ? kLightGreen : status == staKO ? kCoral : kSilver;
 }

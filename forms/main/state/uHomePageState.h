@@ -12,10 +12,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <bitset>
 #include <vector>
 
 #include "uLCATypes.h"
+#include "uOrmaElem.h"
 #include "uTranslater.h"
 
 class TOrmaProject;
@@ -68,3 +70,38 @@ QString HomePageHtml(int mode, bool isLCA, TLCANorm norm, const QString& normNam
                      const TTranslateProc& translate);
 // The key of the mode's description ("OrmaModeDescElemsPHB", "OrmaModeDescECO", "OrmaModeDescPHBECO").
 QString ModeDescriptionKey(int mode);
+
+// ---- Status tiles
+// What the home page's status tiles show: whether each part of the project is there and complete.
+struct THomeStatusInput {
+  bool isLCA = false;
+  bool isLCATechnical = false;    // the technical installations count in the project's LCA
+  bool isLCAEnergy = false;       // the operating energy counts in the project's LCA
+  bool wholeBuilding = false;     // content: the whole building
+  bool prepWorksCounted = false;  // the norm counts the excavation and preparatory works
+  TOrmaStatus envelope = staNOT, internal = staNOT, unheated = staNOT;
+  std::array<TOrmaStatus, 7> technical{staNOT, staNOT, staNOT, staNOT,
+                                       staNOT, staNOT, staNOT};  // by TOrmaTecType
+  TOrmaStatus energy = staNOT, excavation = staNOT;
+};
+// The input for a project (the data module answers whether technical installations and energy count).
+THomeStatusInput HomeStatusInputOf(TOrmaProject& project, bool isLCATechnical, bool isLCAEnergy);
+
+// One tile: its button (the shortcut), its panel, its add button (empty: none); shown or not, its status.
+struct THomeTile {
+  QString button, panel, addButton;
+  bool visible = false;
+  TOrmaStatus status = staNOT;
+};
+// The tiles in page order: thermal envelope, internal elements, elements in unheated zones, the seven
+// technical parts, energy consumed, excavation.
+std::vector<THomeTile> HomeStatusTiles(const THomeStatusInput& in);
+// A tile's panel colour (RGB): light green complete, coral incomplete, silver absent.
+quint32 HomeTileColor(TOrmaStatus status);
+// Button and panel are enabled unless the part is absent; the add button shows for a shown, absent part.
+inline bool HomeTileEnabled(const THomeTile& t) {
+  return t.status != staNOT;
+}
+inline bool HomeTileAddVisible(const THomeTile& t) {
+  return t.visible && t.status == staNOT && !t.addButton.isEmpty();
+}

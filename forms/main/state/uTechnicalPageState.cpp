@@ -351,3 +351,9 @@ TTecPageState TechnicalPageState(const TTecPageInput& in) {
   }
   return s;
 }
+
+bool RemainingAreaOvershot(const QVariant& remaining) {
+  bool ok = false;
+  const double value = remaining.toDouble(&ok);
+  return !ok || !std::isfinite(value) || value < 0;
+}

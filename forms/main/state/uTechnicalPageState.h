@@ -8,6 +8,7 @@
 // "airneeds" and "airNeeds" name one field.
 
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 
@@ -47,6 +48,8 @@ void FillSysAreas(TMemTable& mtAreas, const TTecAreas& floorAreas, const QString
                   const TTecAreas& remaining, const std::function<QString(int)>& name);
 // The areas text of the table: the "surf" of each category that has a row, "0" for the others.
 QString SysAreasText(const TMemTable& mtAreas);
+// A remaining area ("srest") the systems overshoot: negative, or no number at all. The grid draws it in red.
+bool RemainingAreaOvershot(const QVariant& remaining);
 
 // ---- components table (mt__Tec) ----
 void DefineTecTable(TMemTable& mtTec);

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -16,6 +17,7 @@
 
 #include "../../shell/ShellTestFolders.h"
 #include "TestPaths.h"
+#include "uMathematique.h"
 #include "uMeteos.h"
 #include "uNumericEdit.h"
 #include "uOrmaCalcOptions.h"
@@ -126,6 +128,31 @@ TEST_F(OrmaOptionsEditor, MonthlyHumiditiesAreLimited) {
   EXPECT_DOUBLE_EQ(double(dialog.options().HriCust[3]), 0.625);
   EXPECT_DOUBLE_EQ(double(dialog.options().TiCustMth[4]), 21.5);
   EXPECT_EQ(dialog.options().TiCustMth[5], before.TiCustMth[5]);  // unreadable: not stored
+}
+
+// The exterior grid's absolute humidity (g/m³) is the vapour density of the month's exterior air, computed
+// under the norm version's formula; the column shows after a double click.
+TEST_F(OrmaOptionsEditor, ExteriorAbsoluteHumidityOnDoubleClick) {
+  options.meteo = dm->MeteoList().GetMeteo(0);
+  ASSERT_NE(options.meteo, nullptr);
+  for (TOrmaNormVersion version : {unVerOld, unVer2014}) {
+    SCOPED_TRACE(int(version));
+    options.NormVersion = version;
+    TfmOrmaOptions dialog;
+    dialog.setOptions(options);
+    QTableWidget* t = dialog.exteriorGrid();
+    EXPECT_TRUE(t->isColumnHidden(TfmOrmaOptions::colHAbsCalc));
+    emit t->cellDoubleClicked(0, 0);
+    EXPECT_FALSE(t->isColumnHidden(TfmOrmaOptions::colHAbsCalc));
+    for (int m = 1; m <= 12; ++m) {
+      const long double te = TMeteo::GetOrmaTe(options, m, false);
+      const long double phi = TMeteo::GetOrmaHre(options, m);
+      const double expected = double(VapourDensityFromRelHumidity(version == unVer2014, te, phi)) * 1000;
+      ASSERT_GT(expected, 0);
+      EXPECT_EQ(t->item(m - 1, TfmOrmaOptions::colHAbsCalc)->text(), QLocale().toString(expected, 'f', 1))
+          << m;
+    }
+  }
 }
 
 TEST_F(OrmaOptionsEditor, FlagsLockAndOverride) {

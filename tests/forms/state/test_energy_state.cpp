@@ -353,3 +353,24 @@ TEST(EnergyVectors, RowsBecomeVectorsKeepingRenovatedAndOfferedCategories) {
 }
 
 }  // namespace
+
+// The remaining area of a category is drawn red once the systems serve more than the floor area.
+TEST(TechnicalSysTable, RemainingAreaOvershotWhenNegativeOrNoNumber) {
+  struct Case {
+    QVariant remaining;
+    bool overshot;
+  };
+  for (const Case& c : {Case{40.0, false}, Case{0.0, false}, Case{-0.5, true}, Case{QVariant(), true},
+                        Case{QStringLiteral("abc"), true}, Case{std::nan(""), true}})
+    EXPECT_EQ(RemainingAreaOvershot(c.remaining), c.overshot) << c.remaining.toString().toStdString();
+  // As the table holds it: a category whose systems serve more than its floor area.
+  TMemTable areas;
+  DefineSysAreasTable(areas);
+  TTecAreas floor{}, rest{};
+  floor[0] = 100;
+  rest[0] = -20;
+  FillSysAreas(areas, floor, QString(), rest, nullptr);
+  ASSERT_EQ(areas.recordCount(), 1);
+  areas.setRecNo(0);
+  EXPECT_TRUE(RemainingAreaOvershot(areas.value("srest")));
+}
