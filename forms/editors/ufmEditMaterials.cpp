@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -62,7 +63,11 @@
 #include "udmECCCbat.h"
 #include "udmLCA.h"
 #include "udmTharmel.h"
+#include "ufmBigMessage.h"
 #include "ufmEditConstructionLayerOptions.h"
+#include "ufmLayerLCA.h"
+#include "ufmOrmaOptions.h"
+#include "utsNodeLCA.h"
 
 namespace {
 
@@ -133,7 +138,9 @@ constexpr int kBlinkSteps = 3;
 constexpr int kBalloonMs = 5000;
 // Opening areas of the ventilation classes (mm² per m), for the resistance of a layer.
 constexpr double kStaticArea = 500, kStrongArea = 1500, kAreaSpan = 1000;
-constexpr int kTreeMinHeight = 12;  // rows of text
+constexpr int kTreeMinHeight = 12;      // rows of text
+constexpr int kLCATotalStack = 2;       // the total is stacked apart from the phases
+constexpr bool kPerSquareMetre = true;  // the LCA of a construction is that of one square metre
 
 // The fixed texts of the ventilation actions in their order.
 struct TAirAction {
@@ -287,6 +294,107 @@ bool SelectLayerMaterial(QWidget* parent, TMaterialList* registry, const TMateri
   material = static_cast<const TMaterial*>(list->currentItem()->data(Qt::UserRole).value<const void*>());
   thickness = cm / kCentimetres;
   return material != nullptr;
+}
+
+namespace {
+
+// A number of the developer texts: rounded half away from zero to 3 decimals, "." as separator.
+QString detailNumber(long double v) {
+  constexpr double kThousand = 1000;
+  return QString::number(std::round(double(v) * kThousand) / kThousand, 'g', 15);
+}
+QString plainNumber(double v) {
+  return QString::number(v, 'g', 15);
+}
+const QLatin1String kLineBreak("\r\n");
+
+}  // namespace
+
+QString ConstructionGraphicsDetails(const TMatSections& sections) {
+  // Materials numbered in order of first appearance; air layers by material and ventilation, every layer
+  // also by its options.
+  QStringList keys;
+  std::vector<std::vector<int>> index(sections.size());
+  QString t = QStringLiteral("Materials Index: ") + kLineBreak;
+  for (size_t i = 0; i < sections.size(); ++i)
+    for (const TMatLayer& l : sections[i].layers) {
+      QString key = l.material ? l.material->id() : QString();
+      if (l.material && l.material->IsAir()) key += u'-' + AirOptionToStr(l.AirOption);
+      const QString options = OtherOptionsToStr(l.OtherOptions, QStringLiteral("-"));
+      if (!options.isEmpty()) key += u'-' + options;
+      int k = int(keys.indexOf(key));
+      if (k < 0) {
+        k = int(keys.size());
+        keys << key;
+        t += u'\t' + QString::number(k) + u'\t' + key + u'\t' +
+             (l.material ? l.material->TranslatedName() : QString()) + kLineBreak;
+      }
+      index[i].push_back(k);
+    }
+  t += QStringLiteral("\r\nconstruction thicknesses:");
+  for (size_t i = 0; i < sections.size(); ++i) {
+    t += kLineBreak + QStringLiteral("Layer %1\t").arg(i) + detailNumber(sections[i].offset);
+    for (const TMatLayer& l : sections[i].layers) t += u'\t' + detailNumber(l.Thickness);
+  }
+  t += QStringLiteral("\r\n\r\nconstruction materials:");
+  for (size_t i = 0; i < sections.size(); ++i) {
+    t += kLineBreak + QStringLiteral("Layer %1\t").arg(i) +
+         detailNumber(sections[i].relativeProportion * kPercent) + u'%';
+    for (int k : index[i]) t += u'\t' + QString::number(k);
+  }
+  t += QStringLiteral("\r\n\r\nconstruction positions:");
+  for (size_t i = 0; i < sections.size(); ++i) {
+    long double position = sections[i].offset;
+    t += kLineBreak + QStringLiteral("Layer %1\t").arg(i) + detailNumber(position);
+    for (const TMatLayer& l : sections[i].layers) t += u'\t' + detailNumber(position += l.Thickness);
+  }
+  TMatSectionsMatrix matrix;
+  BuildSectionsMatrix(sections, matrix);
+  t += QStringLiteral("\r\n\r\nmatrix positions\r\nX:");
+  for (long double x : matrix.XPositions) t += u'\t' + detailNumber(x);
+  t += QStringLiteral("\r\nY:");
+  for (long double y : matrix.YPositions) t += u'\t' + detailNumber(y);
+  for (size_t r = 0; r + 1 < matrix.YPositions.size() && r < matrix.Cells.size(); ++r) {
+    t += kLineBreak + QString::number(r + 1) + u':';
+    for (size_t c = 0; c + 1 < matrix.XPositions.size() && c < matrix.Cells[r].size(); ++c)
+      t += u'\t' + QString::number(matrix.Cells[r][c].LayerId);
+  }
+  return t;
+}
+
+QString ConstructionCalcDetails(const TMatSections& sections, const TOrmaCalcOptions& options) {
+  TMatSections copy = sections;
+  long double rsi = 0, rse = 0;
+  GetCalcOptionsSurfResistances(options, options.IsDoor, SurfPurposeUValue, rsi, rse);
+  TLambdaConstruction lc;
+  CalcLambdaConstruction(copy, options.isUserResistances, evtp_wall, rsi, rse, options.OwnerEnvType, lc);
+  QString t = QStringLiteral(
+      "  for one section:\r\n"
+      "      Us = 1/( Rsi + SUMonlayers(thick/Lamda) + Rse )\r\n"
+      "      R1 = totalArea / SUMonSections( Us * Area)\r\n\r\n");
+  t += QStringLiteral("R1\t") + plainNumber(lc.R1) + kLineBreak + QStringLiteral("R2\t") +
+       plainNumber(lc.R2) + kLineBreak + QStringLiteral("U\t") + plainNumber(lc.U) + kLineBreak + kLineBreak +
+       QStringLiteral("LamdaSections\r\n");
+  for (size_t i = 0; i < lc.ls.size(); ++i) {
+    const TLambdaSection& sec = lc.ls[i];
+    QString thick = QString::number(i + 1) + u':' + detailNumber(sec.area) + u'\t';
+    QString lambda = u'\t' + detailNumber(sec.RSi);
+    for (const TLambdaLayer& l : sec.layers) {
+      thick += u'\t' + detailNumber(l.Thickness);
+      lambda += u'\t' + detailNumber(l.lambda);
+    }
+    t += thick + kLineBreak + lambda + u'\t' + detailNumber(sec.RSe) + kLineBreak;
+  }
+  t += QStringLiteral("\r\nSection eq\r\nRsi\t\t\t") + detailNumber(lc.eqRsi) + kLineBreak;
+  constexpr double kNoConductivity = 1e-12;
+  for (size_t i = 0; i < lc.eqSect.size(); ++i) {
+    const TLambdaLayer& l = lc.eqSect[i];
+    const double r = std::fabs(l.lambda) < kNoConductivity ? 0 : l.Thickness / l.lambda;
+    t += QString::number(i) + QStringLiteral(":\t") + detailNumber(l.Thickness) + u'\t' +
+         detailNumber(l.lambda) + QStringLiteral("\t->\t") + detailNumber(r) + kLineBreak;
+  }
+  t += QStringLiteral("Rse\t\t\t") + detailNumber(lc.eqRse) + kLineBreak;
+  return t;
 }
 
 bool EditConstruction(const QString& title, TOrmaCalcOptions& options, TMaterialEditInfo& record,
@@ -606,6 +714,21 @@ void TfmEditMaterials::buildControls() {
   for (QAction* a : {acAddSection, acDuplicateSection, acDeleteSection, acInvertLayers, acAddComposite})
     meSections->addAction(a);
 
+  meTests = menuBar->addMenu(QStringLiteral("Tests"));
+  meTests->setObjectName(QStringLiteral("meTests"));
+  acGraphicsDetails = meTests->addAction(QStringLiteral("Détails du graphique..."));
+  acGraphicsDetails->setObjectName(QStringLiteral("meGraphicsDetails"));
+  acCalcDetails = meTests->addAction(QStringLiteral("Détails du calcul..."));
+  acCalcDetails->setObjectName(QStringLiteral("meCalcDetails"));
+  const QString detailCaption = QStringLiteral("Détail du calcul");
+  connect(acGraphicsDetails, &QAction::triggered, this, [this, detailCaption] {
+    ShowBigMessage(detailCaption, GraphicsDetailsText(), {QStringLiteral("close")}, 0, 0);
+  });
+  connect(acCalcDetails, &QAction::triggered, this, [this, detailCaption] {
+    ShowBigMessage(detailCaption, CalcDetailsText(), {QStringLiteral("close")}, 0, 0);
+  });
+  meTests->menuAction()->setVisible(dmTharmel() && dmTharmel()->devVersion());
+
   QMenu* meView = menuBar->addMenu(QStringLiteral("Affichage"));
   meView->setObjectName(QStringLiteral("me__View"));
   for (const TColumnChoice& c : kColumnChoices) {
@@ -714,7 +837,19 @@ void TfmEditMaterials::buildControls() {
   usage(ckKindUsageDoor, "ck__KindUsageDoor", "porte");
   bbCalculusOptions = new QPushButton(QStringLiteral("options de calculs"), paCliTopLeft);
   bbCalculusOptions->setObjectName(QStringLiteral("bb__CalculusOptions"));
-  bbCalculusOptions->setEnabled(false);  // the calculation-options editor is a dialog of its own
+  connect(bbCalculusOptions, &QPushButton::clicked, this, [this] {
+    if (FLoading) return;
+    TOrmaCalcOptions opts = FOrmaCalcOpts;
+    try {
+      if (!EditCalcOptions(opts, this)) return;
+    } catch (const std::runtime_error& e) {
+      showMessage(QString::fromUtf8(e.what()));
+      return;
+    }
+    FOrmaCalcOpts = opts;
+    UpdateCalcOptionsText();
+    UpdateConstruction();
+  });
   auto* paRsiRse = new QGroupBox(paCliTopLeft);
   paRsiRse->setObjectName(QStringLiteral("paRsiRse"));
   ckAutoResistances = new QCheckBox(QStringLiteral("EN ISO 6946"), paRsiRse);
@@ -848,6 +983,7 @@ QWidget* TfmEditMaterials::buildConstructionPage() {
   pbDraw = new TConstructionDrawing(page);
   pbDraw->setObjectName(QStringLiteral("pbDraw"));
   connect(pbDraw, &TConstructionDrawing::cellClicked, this, &TfmEditMaterials::onDrawingClicked);
+  pbDraw->installEventFilter(this);
   paPercentsRight = new QWidget(page);
   paPercentsRight->setObjectName(QStringLiteral("paPercentsRight"));
   new QVBoxLayout(paPercentsRight);
@@ -944,44 +1080,98 @@ QWidget* TfmEditMaterials::buildLCAPage() {
   ckImpactsByYear->setObjectName(QStringLiteral("ckItem__ImpactsByYear"));
   ckImpactsByYear->setChecked(true);
   connect(ckImpactsByYear, &QCheckBox::toggled, this, [this] { UpdateLCADisplay(); });
+  auto* pcLCAElem = new QTabWidget(page);
+  pcLCAElem->setObjectName(QStringLiteral("pcLCAElem"));
 
+  // Materials: a table with its totals, and charts of the rows ticked in a selection list.
   CreateProjectMaterialsFields(kbmItemMaterials);
   kbmItemMaterials.open();
+  auto* pcItemMaterials = new QTabWidget(pcLCAElem);
+  pcItemMaterials->setObjectName(QStringLiteral("pcItemMaterials"));
+  auto* numPage = new QWidget(pcItemMaterials);
+  numPage->setObjectName(QStringLiteral("tsItemMaterialsNum"));
   FMaterialsModel = new TMemTableModel(&kbmItemMaterials, this);
   FMaterialsModel->setColumns({"matname", "section_id", "massFinish", "imp1", "imp2", "imp3", "imp4"});
   FMaterialsModel->setReadOnly(true);
-  gdItemMaterials = new QTableView(page);
+  gdItemMaterials = new QTableView(numPage);
   gdItemMaterials->setObjectName(QStringLiteral("gdItemMaterials"));
   gdItemMaterials->setModel(FMaterialsModel);
+  FMaterialsModel->bindView(gdItemMaterials);
   gdItemMaterials->verticalHeader()->hide();
   gdItemMaterials->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  gdItemMaterialsFooter = label(numPage, "gdItemMaterialsFooter", "");
+  bbItemMatExport = new QPushButton(translated("export", "Exporter"), numPage);
+  bbItemMatExport->setObjectName(QStringLiteral("bbItemMat__Export"));
+  connect(bbItemMatExport, &QPushButton::clicked, this, [this] {
+    ExportDBGridToFile(gdItemMaterials, translated("exportMaterials", "Exportation des matériaux"));
+  });
+  auto* nl = new QVBoxLayout(numPage);
+  nl->addWidget(gdItemMaterials, 1);
+  nl->addWidget(gdItemMaterialsFooter);
+  nl->addWidget(bbItemMatExport, 0, Qt::AlignLeft);
 
-  gdItemLCANum = new QTableWidget(6, 5, page);
-  gdItemLCANum->setObjectName(QStringLiteral("gdItemLCANum"));
-  gdItemLCANum->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  gdItemLCANum->horizontalHeader()->hide();
-  gdItemLCANum->verticalHeader()->hide();
-  gdItemLCANum->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  const QStringList rows = {translated("phases", "Phases"),
-                            translated("phManufacturing", "Fabrication"),
-                            translated("phTransport", "transport"),
-                            translated("phReplacement", "Remplacement"),
-                            translated("phEelimination", "Elimination"),
-                            translated("total", "Total")};
-  for (int r = 0; r < rows.size(); ++r) gdItemLCANum->setItem(r, 0, new QTableWidgetItem(rows[r]));
+  auto* chartPage = new QWidget(pcItemMaterials);
+  chartPage->setObjectName(QStringLiteral("tsItemMaterialsCharts"));
+  FSelectModel = new TMemTableModel(&kbmItemMaterials, this);
+  FSelectModel->setColumns({"checked", "matname"});
+  gdItemMaterialsSelect = new QTableView(chartPage);
+  gdItemMaterialsSelect->setObjectName(QStringLiteral("gdItemMaterialsSelect"));
+  gdItemMaterialsSelect->setModel(FSelectModel);
+  FSelectModel->bindView(gdItemMaterialsSelect);
+  gdItemMaterialsSelect->verticalHeader()->hide();
+  gdItemMaterialsSelect->horizontalHeader()->hide();
+  gdItemMaterialsSelect->horizontalHeader()->setStretchLastSection(true);
+  gdItemMaterialsSelect->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // Ticking a row redraws the charts; the refill itself does not.
+  connect(FSelectModel, &QAbstractItemModel::dataChanged, this, [this] {
+    if (!FisItemUpdating) FillMaterialsLCA();
+  });
+  FMatOptions = AddLCAChartOptions(chartPage, QStringLiteral("gbItemMats__ChartDisplayOptions"),
+                                   QStringLiteral("rbItemMats__showvalues"), QStringLiteral("rbItemMats__3D"),
+                                   QStringLiteral("rbItemMats__"), true, [this] { FillMaterialsLCA(); });
+  bbLCAMatPrint = new QPushButton(translated("print", "Imprimer"), chartPage);
+  bbLCAMatPrint->setObjectName(QStringLiteral("bbLCAMatPrint"));
+  connect(bbLCAMatPrint, &QPushButton::clicked, this, [this, chartPage] { printLCAPage(chartPage); });
+  auto* cl = new QHBoxLayout(chartPage);
+  auto* side = new QVBoxLayout;
+  side->addWidget(gdItemMaterialsSelect, 1);
+  side->addWidget(FMatOptions.group);
+  side->addWidget(bbLCAMatPrint, 0, Qt::AlignLeft);
+  cl->addLayout(side, 1);
+  auto* matCharts = new QGridLayout;
+  FMatCharts = AddLCAChartGrid(chartPage, matCharts, QStringLiteral("tcLCAItemMat"), 1);
+  cl->addLayout(matCharts, 3);
+  pcItemMaterials->addTab(chartPage, translated("Charts", "Graphiques"));
+  pcItemMaterials->addTab(numPage, translated("Table", "Tableau"));
+  for (QTableView* grid : {gdItemMaterials, gdItemMaterialsSelect})
+    connect(grid, &QTableView::doubleClicked, this, [this] { ShowCurrentMaterialLCA(); });
 
-  auto* materials = new QGroupBox(QStringLiteral("Matériaux"), page);
-  materials->setObjectName(QStringLiteral("gb__LCAMaterials"));
-  (new QVBoxLayout(materials))->addWidget(gdItemMaterials);
-  auto* phases = new QGroupBox(QStringLiteral("Cycle de vie"), page);
-  phases->setObjectName(QStringLiteral("gb__LCALifeCycle"));
-  (new QVBoxLayout(phases))->addWidget(gdItemLCANum);
+  // Life cycle: the phase grid, the phase boxes and four charts.
+  FPhases = new TLCAPhasePanel(
+      {QStringLiteral("gdItemLCANum"), QStringLiteral("ckItem__"), QStringLiteral("imItem"),
+       QStringLiteral("rbItemPhases__"), QStringLiteral("rbItemPhases__"), QStringLiteral("tcItemPhases"),
+       QStringLiteral("bbItemPhases__Export")},
+      pcLCAElem);
+  FPhases->setObjectName(QStringLiteral("tsItemLifeCycle"));
+  FPhases->setValuesHiddenWhenStacked(true);
+  FPhases->phaseBox(4)->setChecked(false);  // the total is drawn on request only
+  gdItemLCANum = FPhases->grid();
+  connect(FPhases, &TLCAPhasePanel::changed, this, [this] { FillPhasesLCA(); });
+  bbLCAPhasesPrint = new QPushButton(translated("print", "Imprimer"), FPhases);
+  bbLCAPhasesPrint->setObjectName(QStringLiteral("bbLCAPhasesPrint"));
+  connect(bbLCAPhasesPrint, &QPushButton::clicked, this, [this] { printLCAPage(FPhases); });
+  if (auto* pl = qobject_cast<QBoxLayout*>(FPhases->layout()))
+    if (auto* left = qobject_cast<QBoxLayout*>(pl->itemAt(0)->layout()))
+      left->insertWidget(left->count() - 1, bbLCAPhasesPrint, 0, Qt::AlignLeft);
+
+  auto* materials = new QWidget(pcLCAElem);
+  materials->setObjectName(QStringLiteral("tsItemMaterials"));
+  (new QVBoxLayout(materials))->addWidget(pcItemMaterials);
+  pcLCAElem->addTab(materials, QStringLiteral("Matériaux"));
+  pcLCAElem->addTab(FPhases, QStringLiteral("Cycle de vie"));
   auto* lay = new QVBoxLayout(page);
   lay->addWidget(ckImpactsByYear);
-  auto* row = new QHBoxLayout;
-  row->addWidget(materials, 3);
-  row->addWidget(phases, 2);
-  lay->addLayout(row, 1);
+  lay->addWidget(pcLCAElem, 1);
   return page;
 }
 
@@ -1717,6 +1907,17 @@ bool TfmEditMaterials::PasteRow() {
 }
 
 bool TfmEditMaterials::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == pbDraw && event->type() == QEvent::MouseButtonDblClick) {
+    // The layer under the pointer is selected and modified.
+    const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+    const TDrawnCell cell =
+        CellAtPoint(pbDraw->positions(),
+                    UnturnedPoint(at, pbDraw->width(), pbDraw->height(), FOrmaCalcOpts.OwnerEnvType));
+    onDrawingClicked(cell.section, cell.layer);
+    int s, l;
+    if (cell.layer >= 0 && selectedIndexes(s, l) && l >= 0) acModifyLayer->trigger();
+    return true;
+  }
   if (watched == vtSections && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     int s, l;
@@ -2015,38 +2216,105 @@ double TfmEditMaterials::lcaDivisor() const {
 
 void TfmEditMaterials::UpdateLCADisplay() {
   if (!FIsLCA) return;
+  FillPhasesLCA();
+  FillMaterialsLCA();
+}
+
+void TfmEditMaterials::FillPhasesLCA() {
+  if (!FIsLCA) return;
   const double divisor = lcaDivisor();
   const TLCAMatOutput& out = FLCAElement.output;
   auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel());
-  TdmLCA* lca = dmLCA();
   if (dm)
     laGreyEnergy->setText(dm->LCAMainImpactStr(out.impTotal, false, ckImpactsByYear->isChecked(), false));
   else
     laGreyEnergy->setText(FormatImpactValue(1, false, out.impTotal[1] / divisor));
-  const TLCAImpacts* phases[] = {&out.impManufacturing, &out.impTransport, &out.impReplacement,
-                                 &out.impElimination, &out.impTotal};
-  for (int r = 0; r < 5; ++r) FillImpactGridRow(gdItemLCANum, *phases[r], r + 1, divisor, 1, -1);
-  for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k) {
-    const QString title =
-        lca ? lca->GetIndicatorNameAndUnit(k, true, ckImpactsByYear->isChecked(), true) : QString::number(k);
-    gdItemLCANum->setItem(0, k, new QTableWidgetItem(title));
-  }
-  // The current row stays on the same material.
-  const QModelIndex current = gdItemMaterials->currentIndex();
-  const QString currentId =
-      current.isValid() ? kbmItemMaterials.value(QStringLiteral("orma_id")).toString() : QString();
-  TLCAPrefs prefs = dm ? dm->LCAprefs() : DefaultLCAPrefs();
+  const TLCAPrefs prefs = dm ? dm->LCAprefs() : DefaultLCAPrefs();
+  FPhases->show(out, divisor, prefs, kPerSquareMetre, ckImpactsByYear->isChecked(), kLCATotalStack);
+}
+
+void TfmEditMaterials::FillMaterialsLCA() {
+  if (!FIsLCA) return;
+  FisItemUpdating = true;
+  const double divisor = lcaDivisor();
+  const bool byYear = ckImpactsByYear->isChecked();
+  auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel());
+  TdmLCA* lca = dmLCA();
+  // The refill keeps each material's tick; the current row stays on the same material.
+  const QString currentId = kbmItemMaterials.recNo() >= 0
+                                ? kbmItemMaterials.value(QStringLiteral("orma_id")).toString()
+                                : QString();
+  const TLCAPrefs prefs = dm ? dm->LCAprefs() : DefaultLCAPrefs();
   FillProjectMaterialsDataset(kbmItemMaterials, FLCAElement, prefs,
                               dmTharmel() ? dmTharmel()->dico() : nullptr, divisor);
-  if (!currentId.isEmpty()) kbmItemMaterials.locate(QStringLiteral("orma_id"), currentId);
-  for (int k = 0; k < 4; ++k) {
-    const QString title = lca ? lca->GetIndicatorNameAndUnit(k + 1, true, ckImpactsByYear->isChecked(), true)
-                              : QStringLiteral("imp%1").arg(k + 1);
-    kbmItemMaterials.setDisplayName(QStringLiteral("imp%1").arg(k + 1), title);
+  TTabImpactGraphique series;
+  for (int r = 0; r < kbmItemMaterials.recordCount(); ++r) {
+    kbmItemMaterials.setRecNo(r);
+    if (!kbmItemMaterials.value(QStringLiteral("checked")).toBool()) continue;
+    TLCAImpacts v;
+    for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
+      v[k] = kbmItemMaterials.value(QStringLiteral("num_imp%1").arg(k)).toDouble();
+    AddImpactGraphique(series, v, kbmItemMaterials.value(QStringLiteral("color")).toInt(), Qt::SolidPattern,
+                       0, kbmItemMaterials.value(QStringLiteral("matname")).toString(), false);
   }
+  if (currentId.isEmpty() || !kbmItemMaterials.locate(QStringLiteral("orma_id"), currentId))
+    kbmItemMaterials.first();
+  for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
+    kbmItemMaterials.setDisplayName(QStringLiteral("imp%1").arg(k),
+                                    lca ? lca->GetIndicatorNameAndUnit(k, kPerSquareMetre, byYear, true)
+                                        : QStringLiteral("imp%1").arg(k));
   kbmItemMaterials.setDisplayName(QStringLiteral("matname"), translated("material", "Matériau"));
   kbmItemMaterials.setDisplayName(QStringLiteral("section_id"), translated("section", "Section"));
   kbmItemMaterials.setDisplayName(QStringLiteral("massFinish"), translated("mass", "Masse[kg]"));
+  // Footer: the element's totals under the four indicator columns.
+  QStringList totals;
+  for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
+    totals << FormatImpactValue(k, false, FLCAElement.output.impTotal[k] / divisor);
+  gdItemMaterialsFooter->setText(translated("total", "Total") + QStringLiteral(": ") +
+                                 totals.join(QStringLiteral("   ")));
+  FisItemUpdating = false;
+  const bool stacked = FMatOptions.chartType() == TChartTypes::stacked;
+  FMatOptions.showValues->setEnabled(!stacked);
+  DrawLCAViewCharts(
+      FMatCharts, series,
+      LCAViewChartParams(FMatOptions.chartType(), FMatOptions.showValues->isChecked() && !stacked,
+                         FMatOptions.d3->isChecked(), kPerSquareMetre, byYear));
+}
+
+void TfmEditMaterials::ShowCurrentMaterialLCA() {
+  if (kbmItemMaterials.recNo() < 0) return;
+  const int section = kbmItemMaterials.value(QStringLiteral("section_id")).toInt() - 1;
+  const int layer = kbmItemMaterials.value(QStringLiteral("layer_id")).toInt();
+  if (section < 0 || section >= FLCAElement.sections.size()) return;
+  if (layer < 0 || layer >= FLCAElement.sections[section].materials.size()) return;
+  TfmLayerLCA dialog(this);
+  dialog.ShowLCA(FLCAElement.sections[section].materials[layer]);
+}
+
+void TfmEditMaterials::printLCAPage(QWidget* page) {
+  auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel());
+  if (!dm) return;
+  QString error;
+  if (!dm->PrintBmpCtrl(page, edConstructionName->text().trimmed(), QString(), bbLCAMatPrint,
+                        bbLCAPhasesPrint, FMatOptions.group, error) &&
+      !error.isEmpty())
+    showMessage(error);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Developer texts
+
+QString TfmEditMaterials::GraphicsDetailsText() const {
+  // Read back from the construction string, as the stored construction would be.
+  TMatSections copy;
+  StrToMatSections(FRegistry, MatSectionsToStr(FSections), copy);
+  return ConstructionGraphicsDetails(copy);
+}
+
+QString TfmEditMaterials::CalcDetailsText() const {
+  TMatSections copy;
+  StrToMatSections(FRegistry, MatSectionsToStr(FSections), copy);
+  return ConstructionCalcDetails(copy, FOrmaCalcOpts);
 }
 
 // ---------------------------------------------------------------------------------------------------------

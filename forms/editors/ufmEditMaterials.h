@@ -25,6 +25,7 @@
 #include "uConstruction.h"
 #include "uGlaser.h"
 #include "uLCATypes.h"
+#include "uLCAViewParts.h"
 #include "uLambdaConstruction.h"
 #include "uMemTable.h"
 
@@ -47,6 +48,7 @@ class QTreeWidgetItem;
 class QVBoxLayout;
 class QHBoxLayout;
 class TConstructionDrawing;
+class TLCAPhasePanel;
 class TGlaserDiagram;
 class TMaterialList;
 class TMemTableModel;
@@ -74,6 +76,11 @@ bool SelectLayerMaterial(QWidget* parent, TMaterialList* registry, const TMateri
 // record hold the edited values.
 bool EditConstruction(const QString& title, TOrmaCalcOptions& options, TMaterialEditInfo& record,
                       QWidget* parent = nullptr, TMaterialList* registry = nullptr);
+
+// The developer texts of the menu "Tests": the layers, positions and drawing grid of the sections, and the
+// steps of their U-value (surface resistances of the options' U-value purpose; numbers to 3 decimals).
+QString ConstructionGraphicsDetails(const TMatSections& sections);
+QString ConstructionCalcDetails(const TMatSections& sections, const TOrmaCalcOptions& options);
 
 // The clipboard texts.
 inline constexpr char kClipboardLayerKind[] = "ORMA-clipboard-Layer";
@@ -187,6 +194,19 @@ class TfmEditMaterials : public QDialog {
   const TGlaserSection& glaserSection() const { return FGlaserSection; }
   const TLCAElement& lcaElement() const { return FLCAElement; }
   TMemTable& materialsTable() { return kbmItemMaterials; }
+  // The divisor of the LCA page's values: the project's lifespan (at least 1) with "Impacts/an", else 1.
+  double lcaDivisor() const;
+  // The LCA page: phases (grid and charts), then materials (table, footer and charts of the ticked rows).
+  void FillPhasesLCA();
+  void FillMaterialsLCA();
+  TLCAPhasePanel* phasePanel() const { return FPhases; }
+  const TLCACharts& materialCharts() const { return FMatCharts; }
+  const TLCAChartOptions& materialChartOptions() const { return FMatOptions; }
+  // The layer LCA dialog of the materials table's current row (nothing without one).
+  void ShowCurrentMaterialLCA();
+  // The developer texts of the menu "Tests" for the form's sections and options.
+  QString GraphicsDetailsText() const;
+  QString CalcDetailsText() const;
   // Generates the IFC text into the page's memo; saves the memo into the file (empty result on success).
   void GenerateIFC();
   QString ExportIFC(const QString& fileName);
@@ -230,8 +250,13 @@ class TfmEditMaterials : public QDialog {
   TGlaserDiagram* pbDrawCond = nullptr;
   QPlainTextEdit* meCondDetail = nullptr;
   QTableView* gdItemMaterials = nullptr;
+  QTableView* gdItemMaterialsSelect = nullptr;
+  QLabel* gdItemMaterialsFooter = nullptr;
   QTableWidget* gdItemLCANum = nullptr;
   QCheckBox* ckImpactsByYear = nullptr;
+  QPushButton* bbItemMatExport = nullptr;
+  QPushButton* bbLCAMatPrint = nullptr;
+  QPushButton* bbLCAPhasesPrint = nullptr;
   QPlainTextEdit* meIFC = nullptr;
   QPushButton* bbIFCgen = nullptr;
   QPushButton* bbIFCexport = nullptr;
@@ -259,6 +284,9 @@ class TfmEditMaterials : public QDialog {
   QAction* acPaste = nullptr;
   QAction* acAllLayersNotRenewed = nullptr;
   QAction* acSaveToConstruction = nullptr;
+  QMenu* meTests = nullptr;  // developer mode only
+  QAction* acGraphicsDetails = nullptr;
+  QAction* acCalcDetails = nullptr;
   QMenu* pmOptions = nullptr;
   QMenu* pmECCCbat = nullptr;   // the cost codes of the lifespan tables, over the code column
   QMenu* pmLifespan = nullptr;  // over the lifespan column
@@ -305,7 +333,7 @@ class TfmEditMaterials : public QDialog {
   void showMessage(const QString& text);
   bool confirm(const QString& ident, const QString& text);
   void updateStatus();
-  double lcaDivisor() const;
+  void printLCAPage(QWidget* page);
 
   TMaterialList* FRegistry = nullptr;
   bool FLoading = true;
@@ -321,6 +349,11 @@ class TfmEditMaterials : public QDialog {
   TMaterialEditInfo FOrginfo;
   TMemTable kbmItemMaterials;
   TMemTableModel* FMaterialsModel = nullptr;
+  TMemTableModel* FSelectModel = nullptr;
+  TLCAPhasePanel* FPhases = nullptr;
+  TLCAChartOptions FMatOptions;
+  TLCACharts FMatCharts{};
+  bool FisItemUpdating = false;
   QString FLastMessage;
   bool FIsLCA = false;
   bool FIsPHB = true;

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -16,12 +17,15 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QtCharts/QChart>
 
 #include <deque>
 
@@ -30,6 +34,8 @@
 #include "uConstructionCalc.h"
 #include "uConstructionString.h"
 #include "uGlaser.h"
+#include "uLCAChartsDisplay.h"
+#include "uLCAUtilsFormat.h"
 #include "uLambdaConstruction.h"
 #include "uMatDBMaterials.h"
 #include "uMaterialList.h"
@@ -38,6 +44,7 @@
 #include "uTranslaterWidgets.h"
 #include "udmECCCbat.h"
 #include "ufmEditMaterials.h"
+#include "utsNodeLCA.h"
 
 namespace {
 
@@ -48,6 +55,8 @@ class EditorServices : public FakeTharmelServices {
   bool lca = true;
   bool IsLCA() const override { return lca; }
   bool IsPHB() const override { return true; }
+  int lifespan = kDefaultStudyPeriod;
+  int LCAGetLifespan() const override { return lifespan; }
   void LCAGetCalcOptions(TLCACalcOptions& opts) const override { opts = lcaOptions(); }
   static TLCACalcOptions lcaOptions() {
     TLCACalcOptions o = dmlcatest::optionsFor(datKBOB2022v7);
@@ -748,4 +757,162 @@ TEST(ConstructionEditor, NumericFieldsReadTheLocaleAndNeverTakeAnUnreadableTextF
     form.CheckModifications(out, same, true);
     EXPECT_NEAR(double(out.userRse), c.rse, 1e-12) << c.typed;
   }
+}
+
+// The LCA page: phase charts after the phase boxes (no total in a pie), material charts after the ticked
+// rows (the table keeps every row), values per year of the project's lifespan (at least 1), the current
+// material kept across an edit.
+TEST(ConstructionEditor, LCAPageChartsFollowTheBoxesTheSelectionAndTheLifespan) {
+  Scene s;
+  const TMaterial* concrete = s.material("Reinforced concrete");
+  const TMaterial* wool = s.material("Rock wool");
+  const TMaterial* plaster = s.material("Gypsum plaster");
+  ASSERT_TRUE(concrete && wool && plaster);
+  TMaterialEditInfo rec;
+  TMatSection a;
+  a.layers = {layerOf(plaster, 0.015L), layerOf(concrete, 0.2L), layerOf(wool, 0.16L)};
+  rec.sections = {a};
+  rec.ConstructionName = "LCA";
+  for (const int lifespan : {60, 0}) {
+    SCOPED_TRACE(lifespan);
+    s.services.lifespan = lifespan;
+    TfmEditMaterials form(nullptr, s.registry.get());
+    form.setup("t", Scene::wallOptions(), rec);
+    const double divisor = std::max(1, lifespan);
+    EXPECT_DOUBLE_EQ(form.lcaDivisor(), divisor);
+    const TLCAMatOutput& out = form.lcaElement().output;
+    ASSERT_GT(out.impTotal[1], 0);
+    EXPECT_EQ(form.gdItemLCANum->item(5, 1)->text(), FormatImpactPerUnit(out.impTotal, 1, false, divisor));
+    EXPECT_TRUE(
+        form.gdItemMaterialsFooter->text().contains(FormatImpactValue(1, false, out.impTotal[1] / divisor)));
+    form.ckImpactsByYear->setChecked(false);
+    EXPECT_EQ(form.gdItemLCANum->item(5, 1)->text(), FormatImpactPerUnit(out.impTotal, 1, false, 1));
+  }
+
+  TfmEditMaterials form(nullptr, s.registry.get());
+  form.setup("t", Scene::wallOptions(), rec);
+  TLCAPhasePanel* phases = form.phasePanel();
+  phases->options().showValues->setChecked(true);
+  QChart* phaseChart = phases->charts()[0];
+  EXPECT_EQ(ChartMarks(phaseChart).size(), 4);  // the four phases; the total only on request
+  phases->phaseBox(4)->setChecked(true);
+  EXPECT_EQ(ChartMarks(phaseChart).size(), 5);
+  phases->options().pie->setChecked(true);
+  for (int i = 0; i < 4; ++i) phases->phaseBox(i)->setChecked(false);
+  EXPECT_TRUE(ChartMarks(phaseChart).isEmpty());  // the total is no slice of a pie
+  phases->phaseBox(0)->setChecked(true);
+  EXPECT_EQ(ChartMarks(phaseChart).size(), 1);
+  phases->options().stacked->setChecked(true);  // no values on stacked bars
+  EXPECT_TRUE(ChartMarks(phaseChart).isEmpty());
+
+  form.materialChartOptions().showValues->setChecked(true);
+  QChart* matChart = form.materialCharts()[0];
+  EXPECT_EQ(ChartMarks(matChart).size(), 3);
+  QAbstractItemModel* select = form.gdItemMaterialsSelect->model();
+  ASSERT_TRUE(select->setData(select->index(1, 0), Qt::Unchecked, Qt::CheckStateRole));
+  EXPECT_EQ(ChartMarks(matChart).size(), 2);
+  EXPECT_EQ(form.materialsTable().recordCount(), 3);
+  // An edit keeps the tick and the current material.
+  form.gdItemMaterials->setCurrentIndex(form.gdItemMaterials->model()->index(2, 0));
+  const QString current = form.materialsTable().value("orma_id").toString();
+  EXPECT_TRUE(form.SetLayerThickness(0, 0, 0.02L));
+  EXPECT_EQ(form.materialsTable().value("orma_id").toString(), current);
+  EXPECT_EQ(ChartMarks(matChart).size(), 2);
+}
+
+// A double click on the drawing selects the layer under the pointer and modifies it.
+TEST(ConstructionEditor, DoubleClickOnTheDrawingModifiesTheLayerUnderThePointer) {
+  Scene s;
+  const TMaterial* concrete = s.material("Reinforced concrete");
+  const TMaterial* wool = s.material("Rock wool");
+  const TMaterial* plaster = s.material("Gypsum plaster");
+  ASSERT_TRUE(concrete && wool && plaster);
+  TMaterialEditInfo rec;
+  TMatSection a;
+  a.layers = {layerOf(concrete, 0.2L), layerOf(wool, 0.2L)};
+  rec.sections = {a};
+  rec.ConstructionName = "Click";
+  TfmEditMaterials form(nullptr, s.registry.get());
+  form.setup("t", Scene::wallOptions(), rec);
+  form.resize(1000, 800);
+  form.show();
+  form.pbDraw->repaint();
+  const TGraphicPositions& pos = form.pbDraw->positions();
+  ASSERT_GE(pos.size(), 2u);
+  ASSERT_GE(pos[0].x.size(), 3u);
+  // The middle of the second cell of the first section, in the wall's drawing (not turned).
+  const QPoint inWool((pos[0].x[1] + pos[0].x[2]) / 2, (pos[0].y + pos[1].y) / 2);
+  s.picks = {{plaster, 0.05L}};
+  QTest::mouseDClick(form.pbDraw, Qt::LeftButton, {}, inWool);
+  int section = -1, layer = -1;
+  EXPECT_TRUE(form.selectedIndexes(section, layer));
+  EXPECT_EQ(layer, 1);
+  EXPECT_EQ(form.sections()[0].layers[1].material, plaster);
+  EXPECT_DOUBLE_EQ(double(form.sections()[0].layers[1].Thickness), 0.05);
+  EXPECT_EQ(form.sections()[0].layers[0].material, concrete);
+  form.hide();
+}
+
+// The developer texts of the menu "Tests" (shown in developer mode only).
+TEST(ConstructionEditor, DeveloperDetailTexts) {
+  Scene s;
+  const TMaterial* concrete = s.material("Reinforced concrete");
+  const TMaterial* wool = s.material("Rock wool");
+  const TMaterial* air = s.air();
+  ASSERT_TRUE(concrete && wool && air);
+  TMatSection a, b;
+  TMatLayer ventilated = layerOf(air, 0.04L);
+  ventilated.AirOption = airStrongVentilExt;
+  a.layers = {layerOf(concrete, 0.2L), layerOf(wool, 0.1L), ventilated};
+  b.layers = {layerOf(concrete, 0.2L), layerOf(concrete, 0.1L)};
+  b.relativeProportion = 0.25L;
+  b.offset = 0.01L;
+  const QStringList lines = ConstructionGraphicsDetails({a, b}).split("\r\n");
+  const QString airKey = air->id() + "-SVE";
+  const QStringList expected = {"Materials Index: ",
+                                "\t0\t" + concrete->id() + "\t" + concrete->TranslatedName(),
+                                "\t1\t" + wool->id() + "\t" + wool->TranslatedName(),
+                                "\t2\t" + airKey + "\t" + air->TranslatedName(),
+                                "",
+                                "construction thicknesses:",
+                                "Layer 0\t0\t0.2\t0.1\t0.04",
+                                "Layer 1\t0.01\t0.2\t0.1",
+                                "",
+                                "construction materials:",
+                                "Layer 0\t100%\t0\t1\t2",
+                                "Layer 1\t25%\t0\t0",
+                                "",
+                                "construction positions:",
+                                "Layer 0\t0\t0.2\t0.3\t0.34",
+                                "Layer 1\t0.01\t0.21\t0.31",
+                                "",
+                                "matrix positions"};
+  ASSERT_GE(lines.size(), expected.size());
+  EXPECT_EQ(lines.mid(0, expected.size()), expected);
+  // Depths 0, 0.01, 0.2, 0.21, 0.3, 0.31, 0.34: the cells of each section by layer, -1 where it has none.
+  EXPECT_TRUE(lines.contains("1:\t0\t0\t1\t1\t2\t2")) << lines.join('|').toStdString();
+  EXPECT_TRUE(lines.contains("2:\t-1\t0\t0\t1\t1\t-1")) << lines.join('|').toStdString();
+
+  const TOrmaCalcOptions opts = Scene::wallOptions();
+  TMatSections sections{a};
+  const QStringList calc = ConstructionCalcDetails(sections, opts).split("\r\n");
+  long double rsi = 0, rse = 0;
+  GetCalcOptionsSurfResistances(opts, false, SurfPurposeUValue, rsi, rse);
+  TLambdaConstruction lc;
+  CalcLambdaConstruction(sections, false, evtp_wall, rsi, rse, evtp_wall, lc);
+  ASSERT_TRUE(calc.size() > 8);
+  EXPECT_EQ(calc[0], "  for one section:");
+  EXPECT_EQ(calc[4], "R1\t" + QString::number(lc.R1, 'g', 15));
+  EXPECT_EQ(calc[6], "U\t" + QString::number(lc.U, 'g', 15));
+  EXPECT_EQ(calc[8], "LamdaSections");
+  EXPECT_TRUE(calc[9].startsWith("1:1\t\t0.2\t0.1")) << calc[9].toStdString();
+  EXPECT_TRUE(calc.contains("Section eq"));
+
+  // The menu is there in developer mode only.
+  for (const bool dev : {false, true}) {
+    s.services.dev = dev;
+    TfmEditMaterials form(nullptr, s.registry.get());
+    EXPECT_EQ(form.meTests->menuAction()->isVisible(), dev);
+  }
+  s.services.dev = false;
 }
