@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "uConstructionMaterial.h"
+#include "uEditorIcons.h"
 #include "uEditorTexts.h"
 #include "uMatDBLibrary.h"
 #include "uMatDBMaterials.h"
@@ -195,10 +196,7 @@ void TfmMatDBExport::refresh() {
     for (const TEntry& e : entries) {
       auto* item = new QTreeWidgetItem(t);
       if (e.kind == 0 && e.material) {
-        QPixmap pm(14, 14);
-        pm.fill(QColor(e.material->Color() & 0xFF, (e.material->Color() >> 8) & 0xFF,
-                       (e.material->Color() >> 16) & 0xFF));
-        item->setIcon(0, QIcon(pm));
+        item->setIcon(0, MaterialSwatchIcon(e.material));
       } else {
         item->setText(0, QStringLiteral("▦"));
       }

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -36,6 +37,7 @@
 #include "uConstructionCalc.h"
 #include "uConstructionDrawing.h"
 #include "uConstructionString.h"
+#include "uEditorIcons.h"
 #include "uEditorTexts.h"
 #include "uHelpers.h"
 #include "uHelpersGuid.h"
@@ -53,6 +55,9 @@
 #include "uTranslater.h"
 #include "udmTharmel.h"
 #include "ufmLoadImages.h"
+#include "ufmMatDBUpdate.h"
+#include "ufmOrmaOptions.h"
+#include "ufmProxyParams.h"
 #include "uuue.h"
 
 namespace {
@@ -62,6 +67,18 @@ constexpr double kCM2Depth = 0.03;
 constexpr int kCatalogueSections = 999;
 constexpr double kMillimetres = 1000;
 constexpr int kSortColour = 0xF7F7F7;
+// The libraries of "Delete all" by tag mod 3.
+constexpr int kTagGbXml = 0;
+constexpr int kTagProject = 1;
+constexpr int kTagCustom = 2;
+constexpr int kTagKinds = 3;
+
+// The text with the first occurrence of the placeholder (case counts) replaced.
+QString replaceFirst(QString text, const QString& placeholder, const QString& value) {
+  const qsizetype at = text.indexOf(placeholder);
+  if (at >= 0) text.replace(at, placeholder.size(), value);
+  return text;
+}
 constexpr char kConfigSection[] = "config";
 constexpr char kFilterKey[] = "MaterialsDBSearch";
 constexpr char kCustomConsRef[] = "Custom";
@@ -173,10 +190,69 @@ QString number(double v, int decimals) {
   return QLocale().toString(v, 'f', decimals);
 }
 
+// A list row sorted by the entry's values: names and texts without regard to case in the user's locale,
+// numbers as numbers, entries without LCA data first; ties by name.
+class TEntryItem : public QTreeWidgetItem {
+ public:
+  TEntryItem(QTreeWidget* tree, const std::vector<TMatDBRec>* entries)
+      : QTreeWidgetItem(tree), FEntries(entries) {}
+  bool operator<(const QTreeWidgetItem& other) const override {
+    const auto* o = dynamic_cast<const TEntryItem*>(&other);
+    if (!o) return QTreeWidgetItem::operator<(other);
+    const TMatDBRec& a = entry();
+    const TMatDBRec& b = o->entry();
+    auto texts = [](const QString& x, const QString& y) {
+      return QString::localeAwareCompare(x.toLower(), y.toLower());
+    };
+    int c = 0;
+    switch (treeWidget() ? treeWidget()->sortColumn() : 0) {
+      case TfmMaterialsDBSearch::colThick:
+        c = (a.thick > b.thick) - (a.thick < b.thick);
+        break;
+      case TfmMaterialsDBSearch::colU:
+        c = (a.UValueWThBridge > b.UValueWThBridge) - (a.UValueWThBridge < b.UValueWThBridge);
+        break;
+      case TfmMaterialsDBSearch::colCM1:
+        c = (a.cm1 > b.cm1) - (a.cm1 < b.cm1);
+        break;
+      case TfmMaterialsDBSearch::colCM2:
+        c = (a.cm2 > b.cm2) - (a.cm2 < b.cm2);
+        break;
+      case TfmMaterialsDBSearch::colCountry:
+        c = texts(a.country, b.country);
+        break;
+      case TfmMaterialsDBSearch::colReference:
+        c = texts(a.reference, b.reference);
+        break;
+      case TfmMaterialsDBSearch::colLCA:
+        c = int(a.LCIAOk) - int(b.LCIAOk);
+        break;
+      default:
+        break;
+    }
+    if (c == 0) c = texts(text(TfmMaterialsDBSearch::colName), other.text(TfmMaterialsDBSearch::colName));
+    return c < 0;
+  }
+
+ private:
+  const TMatDBRec& entry() const { return (*FEntries)[std::size_t(data(0, Qt::UserRole).toInt())]; }
+  const std::vector<TMatDBRec>* FEntries;
+};
+
+// A construction whose layers hold a library material that is no longer sold in the material's country.
+bool HasMaterialNoLongerForSale(const TConstruction& c) {
+  for (const TMatSection& s : c.MatSections())
+    for (const TMatLayer& l : s.layers)
+      if (l.material && l.material->ParentMaterial() &&
+          !l.material->ParentMaterial()->IsStillForSale(l.material->CountryCode()))
+        return true;
+  return false;
+}
+
 }  // namespace
 
 void SetLibraryBrowserHooks(TLibraryBrowserHooks h) {
-  hooks() = h.elementsUsing || h.ownerName ? std::move(h) : defaultHooks();
+  hooks() = h.elementsUsing || h.ownerName || h.updateMaterials ? std::move(h) : defaultHooks();
 }
 
 const TLibraryBrowserHooks& LibraryBrowserHooks() {
@@ -284,6 +360,65 @@ void TfmMaterialsDBSearch::buildControls() {
     if (!f.isEmpty()) ImportConstructions(f);
   });
   connect(ac__UpdateAllImages, &QAction::triggered, this, [this] { UpdateAllImages(); });
+  ac__MaterialsUpdate = action("ac__MaterialsUpdate", "Mise à jour des materiaux...");
+  connect(ac__MaterialsUpdate, &QAction::triggered, this, [this] { MaterialsUpdate(); });
+  // "Delete all" of a library: tag mod 3 the library, tag div 3 the kind.
+  auto deleteAll = [this](QMenu* menu, const char* name, const QString& caption, int tag) {
+    auto* a = new QAction(caption, this);
+    a->setObjectName(QString::fromLatin1(name));
+    menu->addAction(a);
+    connect(a, &QAction::triggered, this, [this, tag] { DeleteAll(tag); });
+    return a;
+  };
+  QMenu* meDelCons = meConstructions->addMenu(QStringLiteral("Supprimer les constructions..."));
+  meDelCons->setObjectName(QStringLiteral("me__DeleteConstructions"));
+  meDelConsProject =
+      deleteAll(meDelCons, "meDelConsProject", QStringLiteral("Project"), kTagProject + kTagKinds);
+  meDelConsCustom = deleteAll(meDelCons, "meDelConsCustom", QStringLiteral("Custom"), kTagCustom + kTagKinds);
+  meDelConsgbXML = deleteAll(meDelCons, "meDelConsgbXML", QStringLiteral("BIM/BEM"), kTagGbXml + kTagKinds);
+  meConstructions->addSeparator();
+  acFile__print = action("acFile__print", "&Imprimer");
+  acFile__print->setEnabled(false);  // the construction report is a module of its own
+  ac__FileQuit = action("ac__FileQuit", "&Quiter");
+  connect(ac__FileQuit, &QAction::triggered, this, &QDialog::reject);
+
+  meMaterials = menuBar->addMenu(QStringLiteral("&Matériaux"));
+  meMaterials->setObjectName(QStringLiteral("me__Materials"));
+  ac__EditMaterials = new QAction(QStringLiteral("&Edition des matériaux..."), this);
+  ac__EditMaterials->setObjectName(QStringLiteral("ac__EditMaterials"));
+  ac__EditMaterials->setEnabled(false);  // the materials editor is a window of its own
+  meMaterials->addAction(ac__EditMaterials);
+  meMaterials->addSeparator();
+  const QString all = QStringLiteral("Supprimer tous les matériaux \"%1\"");
+  me__DeleteAllMatProject =
+      deleteAll(meMaterials, "me__DeleteAllMatProject", all.arg(QStringLiteral("Project")), kTagProject);
+  me__DeleteAllMatCustom =
+      deleteAll(meMaterials, "me__DeleteAllMatCustom", all.arg(QStringLiteral("Custom")), kTagCustom);
+  me__DeleteAllMatGbXML =
+      deleteAll(meMaterials, "me__DeleteAllMatGbXML", all.arg(QStringLiteral("BIM/BEM")), kTagGbXml);
+  // The BIM/BEM library is never offered for deletion.
+  me__DeleteAllMatGbXML->setVisible(false);
+  meDelConsgbXML->setVisible(false);
+
+  meOptions = menuBar->addMenu(QStringLiteral("&Options"));
+  meOptions->setObjectName(QStringLiteral("me__Options"));
+  ac__CalcOptions = new QAction(QStringLiteral("Options de calculs..."), this);
+  ac__CalcOptions->setObjectName(QStringLiteral("ac__CalcOptions"));
+  ac__ProxyParams = new QAction(QStringLiteral("Paramètres proxy..."), this);
+  ac__ProxyParams->setObjectName(QStringLiteral("ac__ProxyParams"));
+  meOptions->addAction(ac__CalcOptions);
+  meOptions->addAction(ac__ProxyParams);
+  connect(ac__CalcOptions, &QAction::triggered, this, [this] { EditOptions(); });
+  connect(ac__ProxyParams, &QAction::triggered, this, [this] {
+    TProxyParams params;
+    QString error;
+    const TTranslateProc translate = [](const QString& id, const QString& text) {
+      TTharmelServices* s = dmTharmel();
+      return s ? s->TranslateNM(id, text) : text;
+    };
+    if (EditProxyParams(params, translate, this, &error) && !error.isEmpty())
+      message(error, TMsgDlgType::mtError);
+  });
 
   // Filter row.
   auto* filterBox = new QWidget(this);
@@ -347,6 +482,8 @@ void TfmMaterialsDBSearch::buildControls() {
   vtMaterials->setSortingEnabled(true);
   vtMaterials->setAlternatingRowColors(true);
   vtMaterials->header()->setSortIndicatorShown(true);
+  vtMaterials->sortByColumn(colName, Qt::AscendingOrder);
+  connect(vtMaterials->header(), &QHeaderView::sortIndicatorChanged, this, [this] { markSortColumn(); });
   vtMaterials->setColumnWidth(colName, fontMetrics().averageCharWidth() * 40);
   cklReferences = new QListWidget(left);
   cklReferences->setObjectName(QStringLiteral("cklReferences"));
@@ -543,7 +680,9 @@ void TfmMaterialsDBSearch::setup(TMatDBFormMode mode, const TOrmaCalcOptions& op
   bbOk->setVisible(!edit);
   bbCancel->setVisible(!edit);
   bbClose->setVisible(edit);
-  meConstructions->menuAction()->setVisible(mode != fmSearchConstructionMode);
+  for (QMenu* m : {meConstructions, meMaterials, meOptions})
+    m->menuAction()->setVisible(mode != fmSearchConstructionMode);
+  for (QAction* a : {ac__MaterialsUpdate, acFile__print, ac__FileQuit}) a->setVisible(edit);
   if (!FCalcOptions.meteo)
     if (auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel())) FCalcOptions = dm->DefaultORMAopts();
   FLoading = true;
@@ -608,6 +747,7 @@ void TfmMaterialsDBSearch::entryValues(TMatDBRec& rec) {
     const TMaterial* invalid = nullptr;
     rec.cm1 = double(c.calcCM(kCM1Depth, invalid));
     rec.cm2 = double(c.calcCM(kCM2Depth, invalid));
+    rec.notForSale = HasMaterialNoLongerForSale(c);
   } else if (mat->getMaterialType() == mdbmatTypeBTK) {
     rec.reference = mat->FCompany;
     const auto* btk = static_cast<const TBTKMaterialDB*>(mat);
@@ -774,9 +914,11 @@ void TfmMaterialsDBSearch::refreshList() {
     const TMatDBRec& rec = FEntries[i];
     if (!rec.visible) continue;
     ++shown;
-    auto* item = new QTreeWidgetItem(vtMaterials);
+    auto* item = new TEntryItem(vtMaterials, &FEntries);
     item->setData(0, Qt::UserRole, int(i));
     item->setText(colName, DisplayName(rec));
+    item->setIcon(colName, LibraryEntryIcon(rec.mat->getMaterialType() == mdbmatTypeConstruction, rec.locked,
+                                            rec.notForSale));
     item->setText(colThick, rec.thick > 0 ? number(rec.thick, 0) : QString());
     item->setData(colThick, Qt::UserRole + 1, rec.thick);
     item->setText(colU, number(rec.UValueWThBridge, 3));
@@ -784,14 +926,24 @@ void TfmMaterialsDBSearch::refreshList() {
     item->setText(colCM2, number(rec.cm2, 1));
     item->setText(colCountry, rec.country);
     item->setText(colReference, rec.reference);
-    item->setText(colLCA, rec.LCIAOk ? QStringLiteral("✓") : QString());
+    if (rec.LCIAOk) item->setIcon(colLCA, LCAReadyIcon());
     for (int c : {colThick, colU, colCM1, colCM2})
       item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     if (rec.mat == keepMat && rec.country == keepCountry && rec.varId == keepVar) select = item;
   }
+  markSortColumn();
   vtMaterials->setCurrentItem(select);
   laStatus->setText(QString::number(shown) + translated("Elements", "Elements"));
   if (!select) onFocusChanged();
+}
+
+void TfmMaterialsDBSearch::markSortColumn() {
+  const int column = vtMaterials->sortColumn();
+  const QBrush sorted{QColor(QRgb(kSortColour))};
+  for (int i = 0; i < vtMaterials->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = vtMaterials->topLevelItem(i);
+    for (int c = 0; c < ColumnCount; ++c) item->setBackground(c, c == column ? sorted : QBrush());
+  }
 }
 
 std::vector<const TMatDBRec*> TfmMaterialsDBSearch::visibleEntries() const {
@@ -883,6 +1035,101 @@ void TfmMaterialsDBSearch::SetThicknessPreset(int tag) {
   ApplyFilter();
 }
 
+int TfmMaterialsDBSearch::DeleteAll(int tag) {
+  if (!FRegistry) return -1;
+  const int which = tag % kTagKinds;
+  const bool constructions = tag / kTagKinds != 0;
+  TMaterialsDB* db = which == kTagProject  ? FRegistry->GetProjMaterialsDB(false)
+                     : which == kTagCustom ? FRegistry->GetCustMaterialsDB(false)
+                                           : FRegistry->GetGbXmlMaterialsDB(false);
+  if (!db) return -1;
+  const QString question = constructions
+                               ? translated("WarnDeleteAllConstructionsFromDB",
+                                            "Voulez-vous vraiment supprimer toutes les constructions XXX ?")
+                               : translated("WarnDeleteAllMaterialsFromDB",
+                                            "Voulez-vous vraiment supprimer tous les matériaux XXX ?");
+  if (!ask(replaceFirst(question, QStringLiteral("XXX"), db->Company()))) return -1;
+  int unable = 0, n = 0;
+  try {
+    n = FRegistry->DeleteMatOrCons(db, unable, !constructions, constructions);
+  } catch (const EMatDBLoadError& e) {
+    message(QString::fromUtf8(e.what()), TMsgDlgType::mtError);
+    return -1;
+  }
+  if (n > 0) {
+    FAtLeastOneChange = true;
+    fillList(true);
+    ApplyFilter();
+  }
+  const QString count = QString::number(n);
+  if (constructions)
+    message(replaceFirst(translated("InfoDeleteConsFromDB", "XXX constructions ont été supprimées"),
+                         QStringLiteral("XXX"), count),
+            TMsgDlgType::mtInformation);
+  else if (unable <= 0)
+    message(replaceFirst(translated("InfoDeleteMaterialFromDBok", "XXX matériaux ont été supprimés"),
+                         QStringLiteral("XXX"), count),
+            TMsgDlgType::mtInformation);
+  else
+    message(
+        replaceFirst(replaceFirst(translated("InfoDeleteMaterialFromDB",
+                                             "XXX matériaux ont été supprimés. YYY matériaux n'ont pas "
+                                             "pu être effacés car ils sont utilisés dans le projet actuel "
+                                             "ou dans la base de données de constructions"),
+                                  QStringLiteral("XXX"), count),
+                     QStringLiteral("YYY"), QString::number(unable)),
+        TMsgDlgType::mtInformation);
+  return n;
+}
+
+bool TfmMaterialsDBSearch::EditOptions() {
+  TOrmaCalcOptions opts = FCalcOptions;
+  try {
+    if (!EditCalcOptions(opts, this)) return false;
+  } catch (const std::runtime_error& e) {
+    message(QString::fromUtf8(e.what()), TMsgDlgType::mtError);
+    return false;
+  }
+  FCalcOptions = opts;
+  if (auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel())) dm->updateDefaultOrmaOptions(FCalcOptions);
+  laCalcOpts->setText(CalcOptionsToShortText(FCalcOptions));
+  for (TMatDBRec& rec : FEntries)
+    if (rec.mat && rec.mat->getMaterialType() == mdbmatTypeConstruction) entryValues(rec);
+  refreshList();
+  return true;
+}
+
+bool TfmMaterialsDBSearch::MaterialsUpdate() {
+  const TLibraryBrowserHooks& hooks = LibraryBrowserHooks();
+  bool updated = false;
+  if (hooks.updateMaterials) {
+    updated = hooks.updateMaterials(this);
+  } else if (auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel())) {
+    const TTranslateProc translate = [dm](const QString& id, const QString& text) {
+      return dm->TranslateNM(id, text);
+    };
+    // The list points into the libraries that the reload replaces: emptied first.
+    const QSignalBlocker block(vtMaterials);
+    if (ShowMatDBUpdate(dm->MaterialList().materialList(),
+                        udmTharmel::GetLibraryFolder(TLibraryFolderType::libfolder_MCT),
+                        udmTharmel::ProgramFolder(), translate, this)) {
+      vtMaterials->clear();
+      FEntries.clear();
+      QStringList comments;
+      dm->LoadMaterials(comments);
+      updated = true;
+    }
+  }
+  if (!updated) return false;
+  fillList(true);
+  ApplyFilter();
+  if (!selectedEntry() && vtMaterials->topLevelItemCount() > 0)
+    vtMaterials->setCurrentItem(vtMaterials->topLevelItem(0));
+  if (vtMaterials->currentItem()) vtMaterials->scrollToItem(vtMaterials->currentItem());
+  onFocusChanged();
+  return true;
+}
+
 void TfmMaterialsDBSearch::onFocusChanged() {
   const TMatDBRec* rec = selectedEntry();
   vtConstruction->clear();
@@ -931,6 +1178,7 @@ void TfmMaterialsDBSearch::fillConstructionTree() {
     for (const TMatLayer& l : s.layers) {
       auto* lay = new QTreeWidgetItem(sec);
       lay->setText(0, l.material ? l.material->GetTranslatedName(lang) : QString());
+      lay->setIcon(0, MaterialSwatchIcon(l.material));
       lay->setText(1, QLocale().toString(double(l.Thickness) * 100, 'f', 2));
       lay->setText(2,
                    l.material ? QLocale().toString(double(l.material->Conductivity()), 'f', 3) : QString());

@@ -57,7 +57,8 @@ struct TMatDBRec {
   int varId = 0;
   bool locked = false;
   bool LCIAOk = false;
-  int nbSections = 0;  // 999 for a catalogue entry
+  bool notForSale = false;  // a construction with a material no longer sold in its country
+  int nbSections = 0;       // 999 for a catalogue entry
   bool visible = true;
 };
 
@@ -68,6 +69,9 @@ struct TLibraryBrowserHooks {
   std::function<QStringList(const QString& recordId)> elementsUsing;
   // The owner name that becomes the company of an exported library.
   std::function<QString()> ownerName;
+  // Runs the materials-database update and reloads the program's libraries; true when something was
+  // written (by default the update wizard, then the central data module's LoadMaterials).
+  std::function<bool(QWidget* parent)> updateMaterials;
 };
 void SetLibraryBrowserHooks(TLibraryBrowserHooks hooks);
 const TLibraryBrowserHooks& LibraryBrowserHooks();
@@ -122,6 +126,14 @@ class TfmMaterialsDBSearch : public QDialog {
   // Reads a materials block file into the libraries; the number of records added or updated, -1 on error.
   int ImportConstructions(const QString& fileName);
   bool atLeastOneChange() const { return FAtLeastOneChange; }
+  // "Delete all": the tag's library (tag mod 3: 0 BIM/BEM, 1 project, 2 custom) loses its materials (tag div
+  // 3 = 0) or its constructions, after a confirmation; what the open project or a stored construction uses
+  // stays. The number deleted, -1 when the library does not exist or the user declined.
+  int DeleteAll(int tag);
+  // The calculation options of the U-values edited; on OK stored as defaults and every entry recomputed.
+  bool EditOptions();
+  // The materials-database update; on an update the list is filled again from the reloaded libraries.
+  bool MaterialsUpdate();
 
   // ---- catalogue details ----
   void ShowCatalogueInfo(const TMatDBRec* rec);
@@ -185,7 +197,21 @@ class TfmMaterialsDBSearch : public QDialog {
   QAction* ac__ConstructionExport = nullptr;
   QAction* ac__ConstructionImport = nullptr;
   QAction* ac__UpdateAllImages = nullptr;
+  QAction* ac__MaterialsUpdate = nullptr;
+  QAction* ac__EditMaterials = nullptr;  // the materials editor, when one is installed
+  QAction* ac__CalcOptions = nullptr;
+  QAction* ac__ProxyParams = nullptr;
+  QAction* acFile__print = nullptr;  // the construction report, when one is installed
+  QAction* ac__FileQuit = nullptr;
+  QAction* me__DeleteAllMatProject = nullptr;
+  QAction* me__DeleteAllMatCustom = nullptr;
+  QAction* me__DeleteAllMatGbXML = nullptr;
+  QAction* meDelConsProject = nullptr;
+  QAction* meDelConsCustom = nullptr;
+  QAction* meDelConsgbXML = nullptr;
   QMenu* meConstructions = nullptr;
+  QMenu* meMaterials = nullptr;
+  QMenu* meOptions = nullptr;
 
  public slots:
   void accept() override;
@@ -198,6 +224,7 @@ class TfmMaterialsDBSearch : public QDialog {
   void entryValues(TMatDBRec& rec);
   void refreshList();
   void resync();
+  void markSortColumn();
   void onFocusChanged();
   void fillConstructionTree();
   void setColumnCaptions();

@@ -26,6 +26,7 @@ constexpr int kMinWidth = 400;
 constexpr int kMinHeight = 375;
 constexpr char kIdent[] = "ident";
 constexpr char kMaj[] = "maj";
+constexpr int kMajColumn = 2;  // identifier, origin, date of change, then the languages
 
 // The post-it's text of the run: kept from one opening of the editor to the next, never stored.
 QString& postitText() {
@@ -162,7 +163,8 @@ TfmTranslate::TfmTranslate(TTranslater& translater, TMemTable& dico, QWidget* pa
   // Every post while the editor is open stamps the row's date of change.
   FOldBeforePost = FDico.beforePost;
   FDico.beforePost = [](TMemTable& t) { t.setValue(QLatin1String(kMaj), QDateTime::currentDateTime()); };
-  FDico.sortOn(QLatin1String(kMaj), soDescending);
+  // Newest changes first; a click on a column title sorts on its field (text without regard to case).
+  grinfo->sortByColumn(kMajColumn, Qt::DescendingOrder);
   FDico.first();
   resize(1000, 640);
 }

@@ -57,6 +57,7 @@
 #include "uLCAUtilsGrids.h"
 #include "uLCAUtilsWidgets.h"
 #include "uMainState.h"
+#include "uMatDBMaterials.h"
 #include "uMemTable.h"
 #include "uMemTableModel.h"
 #include "uNodeLCAState.h"
@@ -83,6 +84,7 @@
 #include "ufmEnergyVectors.h"
 #include "ufmGlazings.h"
 #include "ufmMain.h"
+#include "ufmMaterialsDBSearch.h"
 #include "ufmOrmaOptions.h"
 #include "ufmPredim.h"
 #include "ufmSelectReportOrma.h"
@@ -2202,4 +2204,81 @@ TEST_F(MainRoad, ElementResultsFollowDataVersionAndNormChanges) {
     expectFreshValues(QStringLiteral("norm ") + a->text());
   }
   EXPECT_TRUE(changed);  // the sample's wall has other values under another norm or data version
+}
+
+// ==== Construction library browser (Edit > constructions) ====
+
+// The browser opened from the main window's command, in German and English: a construction found by its
+// name, duplicated into the user's library and deleted again, the list as it was; screenshots of both.
+TEST_F(MainRoad, LibraryBrowserFindsCopiesAndDeletesAConstructionInGermanAndEnglish) {
+  start({work + kHouse});
+  // The program entry gives the command this handler (the main window's library does not link the editors).
+  window->setActionHandler("ac__EditConstructions", [this] {
+    TOrmaCalcOptions opts = dm->DefaultORMAopts();
+    EditConstructionLibrary(opts, window.get());
+    dm->updateDefaultOrmaOptions(opts);
+  });
+  QAction* command = window->action("ac__EditConstructions");
+  ASSERT_TRUE(command->isEnabled());
+  answer = mbYes;
+  const QString out = QDir::currentPath() + "/";
+  struct Lang {
+    const char* suffix;
+    const char* options;
+    const char* calcOptions;
+    const char* file;
+  };
+  for (const Lang& l : {Lang{"De", "O&ptionen", "Berechnungsoptionen...", "library_browser_de.png"},
+                        Lang{"En", "O&ptions", "Calculation options...", "library_browser_en.png"}}) {
+    SCOPED_TRACE(l.suffix);
+    window->action(QString("meOptionsLang") + l.suffix)->trigger();
+    QString shown, optionsMenu, calcOptions, name, copyName;
+    int listed = -1, found = -1, afterCopy = -1, afterDelete = -1;
+    QTimer::singleShot(0, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      shown = modal ? modal->objectName() : QString();
+      auto* b = qobject_cast<TfmMaterialsDBSearch*>(modal);
+      if (!b) {
+        if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+        return;
+      }
+      b->resize(1200, 800);
+      optionsMenu = b->meOptions->title();
+      calcOptions = b->ac__CalcOptions->text();
+      listed = int(b->visibleEntries().size());
+      const TMatDBRec* first = nullptr;
+      for (const TMatDBRec* r : b->visibleEntries())
+        if (r->mat->getMaterialType() == mdbmatTypeConstruction && !first) first = r;
+      if (first) {
+        TBasicMaterialDB* record = first->mat;
+        name = b->DisplayName(*first);
+        QTest::keyClicks(b->edFind, name);
+        found = 0;
+        for (const TMatDBRec* r : b->visibleEntries()) found += r->mat == record;
+        b->edFind->clear();
+        b->selectRecord(record);
+        b->ac__ConstructionCopy->trigger();
+        afterCopy = int(b->visibleEntries().size());
+        if (const TMatDBRec* copy = b->selectedEntry()) copyName = b->DisplayName(*copy);
+        b->ac__ConstructionDelete->trigger();
+        afterDelete = int(b->visibleEntries().size());
+        b->selectRecord(record);
+      }
+      QApplication::processEvents();
+      EXPECT_TRUE(b->grab().save(out + l.file)) << l.file;
+      b->bbClose->click();
+    });
+    command->trigger();
+    EXPECT_EQ(shown, "fmMaterialsDBSearch");
+    EXPECT_EQ(optionsMenu, l.options);
+    EXPECT_EQ(calcOptions, l.calcOptions);
+    EXPECT_GT(listed, 0);
+    EXPECT_FALSE(name.isEmpty());
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(afterCopy, listed + 1);
+    EXPECT_EQ(copyName, name + " (1)");
+    EXPECT_EQ(afterDelete, listed);
+  }
+  window->action("meOptionsLangFr")->trigger();
+  EXPECT_FALSE(dm->project()->Modified());
 }

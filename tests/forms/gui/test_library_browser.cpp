@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -214,6 +215,102 @@ TEST(LibraryBrowser, ConstructionsAreSearchedAddedEditedCopiedDeletedExportedAnd
   TMaterialsDB user(nullptr, matorgUser, true);
   ASSERT_EQ(user.LoadFromFile(s.dir.path() + "/MaterialsDBCustom.cel"), 0) << user.LastError().toStdString();
   EXPECT_GE(user.IndexOfMaterialId(copyId), 0);
+}
+
+// "Delete all" of the user's library (constructions, then materials, keeping what a stored construction
+// uses), the menus of each mode, the materials update reloading the list, and the list sorted by the
+// entries' values with the sort column marked.
+TEST(LibraryBrowser, DeleteAllMenusMaterialsUpdateAndSorting) {
+  Scene s;
+  int updates = 0;
+  bool updateAnswer = false;
+  SetLibraryBrowserHooks({[&s](const QString&) { return s.usedBy; }, [] { return QStringLiteral("Acme SA"); },
+                          [&](QWidget*) {
+                            ++updates;
+                            return updateAnswer;
+                          }});
+  const TMaterial* concrete = s.material("Reinforced concrete");
+  const TMaterial* wool = s.material("Rock wool");
+  ASSERT_TRUE(concrete && wool);
+  TfmMaterialsDBSearch form(nullptr, s.registry.get());
+  form.setup(fmEditMode, TOrmaCalcOptions(), QString());
+  const int shipped = visibleConstructions(form);
+
+  // Menus by mode; the commands whose windows are not installed stay disabled; BIM/BEM is never offered.
+  struct ModeCase {
+    TMatDBFormMode mode;
+    bool menus, editOnly;
+  };
+  for (const ModeCase& c : {ModeCase{fmEditMode, true, true}, ModeCase{fmFullSearchMode, true, false},
+                            ModeCase{fmSearchConstructionMode, false, false}}) {
+    TfmMaterialsDBSearch f(nullptr, s.registry.get());
+    f.setup(c.mode, TOrmaCalcOptions(), QString());
+    for (QMenu* m : {f.meConstructions, f.meMaterials, f.meOptions})
+      EXPECT_EQ(m->menuAction()->isVisible(), c.menus) << int(c.mode);
+    for (QAction* a : {f.ac__MaterialsUpdate, f.ac__FileQuit, f.acFile__print})
+      EXPECT_EQ(a->isVisible(), c.editOnly) << a->objectName().toStdString();
+    EXPECT_FALSE(f.acFile__print->isEnabled());
+    EXPECT_FALSE(f.ac__EditMaterials->isEnabled());
+    EXPECT_FALSE(f.meDelConsgbXML->isVisible());
+    EXPECT_FALSE(f.me__DeleteAllMatGbXML->isVisible());
+    EXPECT_TRUE(f.ac__CalcOptions->isEnabled());
+    EXPECT_TRUE(f.ac__ProxyParams->isEnabled());
+  }
+
+  // Sorted by thickness, then by U-value downwards; the sort column is marked; entries carry their pictures.
+  form.vtMaterials->sortByColumn(TfmMaterialsDBSearch::colThick, Qt::AscendingOrder);
+  std::vector<const TMatDBRec*> rows = form.visibleEntries();
+  ASSERT_GT(rows.size(), 2u);
+  for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_LE(rows[i - 1]->thick, rows[i]->thick) << i;
+  form.vtMaterials->sortByColumn(TfmMaterialsDBSearch::colU, Qt::DescendingOrder);
+  rows = form.visibleEntries();
+  for (std::size_t i = 1; i < rows.size(); ++i)
+    EXPECT_GE(rows[i - 1]->UValueWThBridge, rows[i]->UValueWThBridge);
+  QTreeWidgetItem* top = form.vtMaterials->topLevelItem(0);
+  EXPECT_EQ(top->background(TfmMaterialsDBSearch::colU).color(), QColor(0xF7, 0xF7, 0xF7));
+  EXPECT_EQ(top->background(TfmMaterialsDBSearch::colThick).style(), Qt::NoBrush);
+  for (int i = 0; i < form.vtMaterials->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = form.vtMaterials->topLevelItem(i);
+    EXPECT_FALSE(item->icon(TfmMaterialsDBSearch::colName).isNull());
+    EXPECT_EQ(item->icon(TfmMaterialsDBSearch::colLCA).isNull(), !rows[std::size_t(i)]->LCIAOk);
+  }
+
+  // Two own constructions, the second made of wool.
+  driveEditor("Mur A", {{concrete, 0.2L}});
+  ASSERT_TRUE(form.ConstructionAdd());
+  driveEditor("Mur B", {{concrete, 0.2L}});
+  ASSERT_TRUE(form.ConstructionAdd());
+  EXPECT_EQ(visibleConstructions(form), shipped + 2);
+  const QString company = s.registry->GetCustMaterialsDB(false)->Company();
+
+  EXPECT_EQ(form.DeleteAll(1), -1);  // no project library: nothing asked
+  s.services.shown.clear();
+  s.services.answer = mbNo;
+  EXPECT_EQ(form.DeleteAll(5), -1);
+  ASSERT_EQ(s.services.shown.size(), 1);
+  EXPECT_EQ(s.services.shown[0], "Voulez-vous vraiment supprimer toutes les constructions " + company + " ?");
+  EXPECT_EQ(visibleConstructions(form), shipped + 2);
+  s.services.answer = mbYes;
+  EXPECT_EQ(form.DeleteAll(5), 2);
+  EXPECT_EQ(form.lastMessage(), "2 constructions ont été supprimées");
+  EXPECT_EQ(visibleConstructions(form), shipped);
+
+  // A stored construction of wool keeps wool; concrete goes.
+  driveEditor("Laine", {{wool, 0.1L}});
+  ASSERT_TRUE(form.ConstructionAdd());
+  EXPECT_EQ(form.DeleteAll(2), 1);
+  EXPECT_EQ(form.lastMessage(),
+            "1 matériaux ont été supprimés. 1 matériaux n'ont pas pu être effacés car ils sont utilisés dans "
+            "le projet actuel ou dans la base de données de constructions");
+
+  // The materials update: nothing written leaves the list; an update fills it again.
+  const std::size_t before = form.entries().size();
+  EXPECT_FALSE(form.MaterialsUpdate());
+  updateAnswer = true;
+  EXPECT_TRUE(form.MaterialsUpdate());
+  EXPECT_EQ(updates, 2);
+  EXPECT_EQ(form.entries().size(), before);
+  EXPECT_NE(form.selectedEntry(), nullptr);
 }
 
 TEST(LibraryBrowser, StoredFilterReadsBackAndSelectionModesLimitTheList) {

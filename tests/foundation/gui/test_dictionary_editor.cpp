@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
+#include <QTableView>
+
 #include <QDateTime>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -41,6 +44,35 @@ struct RunnerGuard {
 };
 
 }  // namespace
+
+// The grid opens on the newest changes first; a click on a column title sorts on that field without regard
+// to case, a second click turns the order round.
+TEST(DictionaryEditor, ColumnTitlesSortTheRows) {
+  TMemTable dico;
+  makeDico(dico);
+  addRow(dico, "beta", {"b", "b", "b", "b"});
+  addRow(dico, "Alpha", {"a", "a", "a", "a"});
+  addRow(dico, "gamma", {"c", "c", "c", "c"});
+  TTranslater translater(&dico, 0);
+  translater.Langsdef() = QStringList{"fr=Français", "de=Deutsch", "en=English", "it=Italiano"};
+  TfmTranslate form(translater, dico);
+  QHeaderView* header = form.grinfo->horizontalHeader();
+  EXPECT_EQ(header->sortIndicatorSection(), 2);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+  auto idents = [&form] {
+    QStringList out;
+    for (int r = 0; r < form.grinfo->model()->rowCount(); ++r) {
+      const QString id = form.grinfo->model()->index(r, 0).data().toString();
+      if (QStringList{"Alpha", "beta", "gamma"}.contains(id)) out << id;
+    }
+    return out;
+  };
+  // What a click on the identifier's title asks of the grid.
+  header->setSortIndicator(0, Qt::AscendingOrder);
+  EXPECT_EQ(idents(), (QStringList{"Alpha", "beta", "gamma"}));
+  header->setSortIndicator(0, Qt::DescendingOrder);
+  EXPECT_EQ(idents(), (QStringList{"gamma", "beta", "Alpha"}));
+}
 
 TEST(DictionaryEditor, EditsStampRowsAndTheDictionarySavesAndReadsBack) {
   TMemTable dico;
