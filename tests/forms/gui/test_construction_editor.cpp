@@ -32,6 +32,7 @@
 #include "../../meImpacts/test_dmlca_support.h"
 #include "TestPaths.h"
 #include "uConstructionCalc.h"
+#include "uConstructionDrawing.h"
 #include "uConstructionString.h"
 #include "uGlaser.h"
 #include "uLCAChartsDisplay.h"
