@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "uEditorLaunchers.h"
+#include "uDictionaryRichText.h"
 #include "uLCAReportShow.h"
 #include "uProgramEntry.h"
 #include "uTranslater.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
         // Developer mode: the dictionary editor, then every open form in the edited texts and the
         // dictionary written back (through a temporary file).
         RegisterDictionaryEditor();
+        InstallDictionaryRichText();
         w->setActionHandler(QStringLiteral("ac__OptionsLangEdit"), [] {
           auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel());
           if (!dm || !dm->dico() || !dm->ShowAndSaveDico()) return;

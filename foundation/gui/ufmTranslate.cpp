@@ -1,19 +1,29 @@
 #include "ufmTranslate.h"
 
 #include <QBoxLayout>
+#include <QColor>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDialogButtonBox>
+#include <QFontComboBox>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSet>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QTableView>
+#include <QTextCharFormat>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "uMemTable.h"
 #include "uMemTableModel.h"
@@ -27,6 +37,20 @@ constexpr int kMinHeight = 375;
 constexpr char kIdent[] = "ident";
 constexpr char kMaj[] = "maj";
 constexpr int kMajColumn = 2;  // identifier, origin, date of change, then the languages
+constexpr char kIsRTF[] = "isRTF";
+constexpr int kMinFontSize = 1;
+constexpr int kMaxFontSize = 200;
+// The colours offered for the text (name, colour).
+const std::pair<const char*, QRgb> kTextColours[] = {
+    {"Black", 0x000000},   {"Maroon", 0x800000}, {"Green", 0x008000},  {"Olive", 0x808000},
+    {"Navy", 0x000080},    {"Purple", 0x800080}, {"Teal", 0x008080},   {"Gray", 0x808080},
+    {"Red", 0xFF0000},     {"Lime", 0x00FF00},   {"Yellow", 0xFFFF00}, {"Blue", 0x0000FF},
+    {"Fuchsia", 0xFF00FF}, {"Aqua", 0x00FFFF},   {"White", 0xFFFFFF}};
+
+TDictionaryRichText& richText() {
+  static TDictionaryRichText converters;
+  return converters;
+}
 
 // The post-it's text of the run: kept from one opening of the editor to the next, never stored.
 QString& postitText() {
@@ -50,6 +74,10 @@ void RegisterDictionaryEditor() {
   });
 }
 
+void SetDictionaryRichText(TDictionaryRichText converters) {
+  richText() = std::move(converters);
+}
+
 void TfmTranslate::SetEntryEditorRunner(TEntryEditorRunner r) {
   runner() = std::move(r);
 }
@@ -61,7 +89,11 @@ TfmTransEditText::TfmTransEditText(TTranslater& translater, TMemTable& dico, QWi
     : QDialog(parent), FTranslater(translater), FDico(dico) {
   setObjectName(QStringLiteral("fmTransEditText"));
   setWindowTitle(QStringLiteral("Edit text"));
+  FIsRTF = FDico.hasField(QLatin1String(kIsRTF)) && !FDico.isEmpty() &&
+           FDico.value(QLatin1String(kIsRTF)).toBool();
   auto* root = new QVBoxLayout(this);
+  buildFormatBar();
+  root->addWidget(paTop);
   auto* identRow = new QHBoxLayout;
   identRow->addWidget(new QLabel(QStringLiteral("Identifier"), this));
   edIdent = new QLineEdit(this);
@@ -70,25 +102,162 @@ TfmTransEditText::TfmTransEditText(TTranslater& translater, TMemTable& dico, QWi
   root->addLayout(identRow);
   for (int i = 0; i < translater.Langsdef().size(); ++i) {
     auto* label = new QLabel(translater.GetLangDesc(i), this);
-    auto* ed = new QPlainTextEdit(this);
-    ed->setObjectName(QStringLiteral("edText%1").arg(i));
-    ed->setTabChangesFocus(true);
+    QWidget* ed = nullptr;
+    if (FIsRTF) {
+      auto* rich = new QTextEdit(this);
+      rich->setObjectName(QStringLiteral("reTxt%1").arg(i));
+      rich->setLineWrapMode(QTextEdit::NoWrap);
+      rich->setAcceptRichText(true);
+      connect(rich, &QTextEdit::cursorPositionChanged, this, [this, rich] { refreshFormatBar(rich); });
+      connect(rich, &QTextEdit::currentCharFormatChanged, this, [this, rich] { refreshFormatBar(rich); });
+      richEditors << rich;
+      ed = rich;
+    } else {
+      auto* plain = new QPlainTextEdit(this);
+      plain->setObjectName(QStringLiteral("edText%1").arg(i));
+      plain->setTabChangesFocus(true);
+      editors << plain;
+      ed = plain;
+    }
     label->setBuddy(ed);
     root->addWidget(label);
     root->addWidget(ed, 1);
-    editors << ed;
   }
   auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
   root->addWidget(box);
-  resize(600, 120 + 90 * int(editors.size()));
+  resize(600, 120 + 90 * int(translater.Langsdef().size()));
+  if (!richEditors.isEmpty()) refreshFormatBar(richEditors.first());
+}
+
+void TfmTransEditText::buildFormatBar() {
+  paTop = new QWidget(this);
+  paTop->setObjectName(QStringLiteral("paTop"));
+  paTop->setVisible(FIsRTF);
+  auto* bar = new QHBoxLayout(paTop);
+  bar->setContentsMargins(0, 0, 0, 0);
+  auto tool = [this, bar](QToolButton*& b, const char* name, const QString& text, bool checkable) {
+    b = new QToolButton(paTop);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    b->setCheckable(checkable);
+    bar->addWidget(b);
+  };
+  cbFonts = new QFontComboBox(paTop);
+  cbFonts->setObjectName(QStringLiteral("cbFonts"));
+  bar->addWidget(cbFonts);
+  seFontSize = new QSpinBox(paTop);
+  seFontSize->setObjectName(QStringLiteral("seFontSize"));
+  seFontSize->setRange(kMinFontSize, kMaxFontSize);
+  bar->addWidget(seFontSize);
+  cbFontColor = new QComboBox(paTop);
+  cbFontColor->setObjectName(QStringLiteral("cbFontColor"));
+  for (const auto& [name, rgb] : kTextColours) {
+    QPixmap swatch(12, 12);
+    swatch.fill(QColor(rgb));
+    cbFontColor->addItem(QIcon(swatch), QString::fromLatin1(name), QColor(rgb));
+  }
+  bar->addWidget(cbFontColor);
+  tool(tbBold, "tbBold", QStringLiteral("B"), true);
+  tool(tbItalic, "tbItalic", QStringLiteral("I"), true);
+  tool(tbUnderline, "tbUnderline", QStringLiteral("U"), true);
+  tool(tbSuperscript, "tbSuperscript", QStringLiteral("x²"), true);
+  tool(tbSubScript, "tbSubScript", QStringLiteral("x₂"), true);
+  tool(tbAlLeft, "tbAlLeft", QStringLiteral("⯇"), true);
+  tool(tbAlCenter, "tbAlCenter", QStringLiteral("≡"), true);
+  tool(tbAlRight, "tbAlRight", QStringLiteral("⯈"), true);
+  tool(tblCopyFirst, "tblCopyFirst", QStringLiteral("Copy first"), false);
+  bar->addStretch(1);
+  QFont bold = tbBold->font();
+  bold.setBold(true);
+  tbBold->setFont(bold);
+
+  connect(cbFonts, &QFontComboBox::currentFontChanged, this, [this](const QFont& f) {
+    applyFormat([&f](QTextCharFormat& c) { c.setFontFamilies({f.family()}); });
+  });
+  connect(seFontSize, &QSpinBox::valueChanged, this,
+          [this](int size) { applyFormat([size](QTextCharFormat& c) { c.setFontPointSize(size); }); });
+  connect(cbFontColor, &QComboBox::currentIndexChanged, this, [this] {
+    const QColor colour = cbFontColor->currentData().value<QColor>();
+    applyFormat([&colour](QTextCharFormat& c) { c.setForeground(colour); });
+  });
+  connect(tbBold, &QToolButton::clicked, this, [this](bool on) {
+    applyFormat([on](QTextCharFormat& c) { c.setFontWeight(on ? QFont::Bold : QFont::Normal); });
+  });
+  connect(tbItalic, &QToolButton::clicked, this,
+          [this](bool on) { applyFormat([on](QTextCharFormat& c) { c.setFontItalic(on); }); });
+  connect(tbUnderline, &QToolButton::clicked, this,
+          [this](bool on) { applyFormat([on](QTextCharFormat& c) { c.setFontUnderline(on); }); });
+  connect(tbSuperscript, &QToolButton::clicked, this, [this](bool on) {
+    applyFormat([on](QTextCharFormat& c) {
+      c.setVerticalAlignment(on ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignNormal);
+    });
+  });
+  connect(tbSubScript, &QToolButton::clicked, this, [this](bool on) {
+    applyFormat([on](QTextCharFormat& c) {
+      c.setVerticalAlignment(on ? QTextCharFormat::AlignSubScript : QTextCharFormat::AlignNormal);
+    });
+  });
+  const std::pair<QToolButton*, Qt::Alignment> alignments[] = {
+      {tbAlLeft, Qt::AlignLeft}, {tbAlRight, Qt::AlignRight}, {tbAlCenter, Qt::AlignHCenter}};
+  for (const auto& [button, alignment] : alignments)
+    connect(button, &QToolButton::clicked, this, [this, alignment] {
+      if (FUpdating || !FCurrentRichEdit) return;
+      FCurrentRichEdit->setAlignment(alignment);
+      refreshFormatBar(FCurrentRichEdit);
+    });
+  connect(tblCopyFirst, &QToolButton::clicked, this, [this] {
+    if (FUpdating || !FCurrentRichEdit || richEditors.isEmpty()) return;
+    FCurrentRichEdit->setDocument(richEditors.first()->document()->clone(FCurrentRichEdit));
+  });
+}
+
+void TfmTransEditText::refreshFormatBar(QTextEdit* editor) {
+  FCurrentRichEdit = editor;
+  FUpdating = true;
+  const QTextCharFormat f = editor->currentCharFormat();
+  tbBold->setChecked(f.fontWeight() >= QFont::Bold);
+  tbItalic->setChecked(f.fontItalic());
+  tbUnderline->setChecked(f.fontUnderline());
+  if (f.fontPointSize() > 0) seFontSize->setValue(int(f.fontPointSize()));
+  if (!f.fontFamilies().toStringList().isEmpty())
+    cbFonts->setCurrentFont(QFont(f.fontFamilies().toStringList().first()));
+  const int colour = cbFontColor->findData(f.foreground().color());
+  if (colour >= 0) cbFontColor->setCurrentIndex(colour);
+  const Qt::Alignment a = editor->alignment();
+  // A justified paragraph leaves the buttons as they are.
+  if (!a.testFlag(Qt::AlignJustify)) {
+    tbAlLeft->setChecked(a.testFlag(Qt::AlignLeft));
+    tbAlRight->setChecked(a.testFlag(Qt::AlignRight));
+    tbAlCenter->setChecked(a.testFlag(Qt::AlignHCenter));
+  }
+  tbSuperscript->setChecked(f.verticalAlignment() == QTextCharFormat::AlignSuperScript);
+  tbSubScript->setChecked(f.verticalAlignment() == QTextCharFormat::AlignSubScript);
+  FUpdating = false;
+}
+
+void TfmTransEditText::applyFormat(const std::function<void(QTextCharFormat&)>& change) {
+  if (FUpdating || !FCurrentRichEdit) return;
+  // The selection's characters, or what is typed next when nothing is selected.
+  QTextCharFormat f;
+  change(f);
+  FCurrentRichEdit->mergeCurrentCharFormat(f);
+  refreshFormatBar(FCurrentRichEdit);
 }
 
 void TfmTransEditText::load() {
   edIdent->setText(FDico.value(QLatin1String(kIdent)).toString());
   for (int i = 0; i < editors.size(); ++i)
     editors[i]->setPlainText(FDico.value(TTranslater::FieldNameOfLang(i)).toString());
+  for (int i = 0; i < richEditors.size(); ++i) {
+    const QString text = FDico.value(TTranslater::FieldNameOfLang(i)).toString();
+    if (richText().toHtml)
+      richEditors[i]->setHtml(richText().toHtml(text));
+    else
+      richEditors[i]->setPlainText(text);
+  }
+  if (!richEditors.isEmpty()) refreshFormatBar(richEditors.first());
 }
 
 void TfmTransEditText::store() {
@@ -96,6 +265,15 @@ void TfmTransEditText::store() {
   for (int i = 0; i < editors.size(); ++i)
     if (FDico.hasField(TTranslater::FieldNameOfLang(i)))
       FDico.setValue(TTranslater::FieldNameOfLang(i), editors[i]->toPlainText());
+  for (int i = 0; i < richEditors.size(); ++i) {
+    if (!FDico.hasField(TTranslater::FieldNameOfLang(i))) continue;
+    // An emptied text is stored empty, not as an empty document.
+    const QTextEdit* ed = richEditors[i];
+    QString text;
+    if (!ed->toPlainText().isEmpty())
+      text = richText().toRtf ? richText().toRtf(*ed->document()) : ed->toPlainText();
+    FDico.setValue(TTranslater::FieldNameOfLang(i), text);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -195,11 +373,12 @@ void TfmTranslate::setFilter(const QString& text) {
 }
 
 bool TfmTranslate::editCurrent(bool inserting) {
-  TfmTransEditText editor(FTranslater, FDico, this);
+  // The row first: its RTF mark chooses the editors (a new row is plain text).
   if (inserting)
     FDico.append();
   else
     FDico.edit();
+  TfmTransEditText editor(FTranslater, FDico, this);
   editor.load();
   const bool ok = runner() ? runner()(editor) : editor.exec() == QDialog::Accepted;
   if (!ok || editor.edIdent->text().trimmed().isEmpty()) {

@@ -13,10 +13,18 @@
 
 #include <QDialog>
 
+#include <functional>
+
+class QComboBox;
+class QFontComboBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QSpinBox;
+class QTextDocument;
+class QTextEdit;
 class QTableView;
 class QTimer;
+class QTextCharFormat;
 class QToolButton;
 class TMemTable;
 class TMemTableModel;
@@ -25,21 +33,52 @@ class TTranslater;
 // Installs the editor for TTranslater::EditTranslations.
 void RegisterDictionaryEditor();
 
+// How the entry editor reads and writes the texts of rows marked as RTF: an RTF text to the HTML a rich-text
+// editor shows, and an edited document to RTF. Without them such texts are edited as plain text.
+struct TDictionaryRichText {
+  std::function<QString(const QString& rtf)> toHtml;
+  std::function<QString(const QTextDocument& document)> toRtf;
+};
+void SetDictionaryRichText(TDictionaryRichText converters);
+
 // The entry editor of one row; changes the table's current row only when accepted.
+// A row marked as RTF ("isRTF") is edited in rich-text editors with a formatting bar: bold, italic,
+// underline, font, size, colour, alignment, superscript and subscript, and a copy of the first language's
+// text; a language whose text is emptied stores the empty text.
 class TfmTransEditText : public QDialog {
   Q_OBJECT
  public:
+  // For the table's current row (its "isRTF" chooses the editors).
   TfmTransEditText(TTranslater& translater, TMemTable& dico, QWidget* parent = nullptr);
   // Fills the editors from the current row (empty for a row being inserted).
   void load();
   // Writes identifier and texts into the current row (the table must be in edit or insert state).
   void store();
+  bool isRTF() const { return FIsRTF; }
   QLineEdit* edIdent = nullptr;
-  QList<QPlainTextEdit*> editors;  // by language id
+  QList<QPlainTextEdit*> editors;  // by language id (plain rows)
+  QList<QTextEdit*> richEditors;   // by language id (RTF rows)
+  // The formatting bar (RTF rows only) and the editor it acts on.
+  QWidget* paTop = nullptr;
+  QToolButton *tbBold = nullptr, *tbItalic = nullptr, *tbUnderline = nullptr;
+  QToolButton *tbSuperscript = nullptr, *tbSubScript = nullptr;
+  QToolButton *tbAlLeft = nullptr, *tbAlRight = nullptr, *tbAlCenter = nullptr;
+  QToolButton* tblCopyFirst = nullptr;
+  QFontComboBox* cbFonts = nullptr;
+  QSpinBox* seFontSize = nullptr;
+  QComboBox* cbFontColor = nullptr;
+  QTextEdit* currentRichEdit() const { return FCurrentRichEdit; }
 
  private:
+  void buildFormatBar();
+  // The bar shows the state of the editor's selection.
+  void refreshFormatBar(QTextEdit* editor);
+  void applyFormat(const std::function<void(QTextCharFormat&)>& change);
   TTranslater& FTranslater;
   TMemTable& FDico;
+  bool FIsRTF = false;
+  bool FUpdating = false;
+  QTextEdit* FCurrentRichEdit = nullptr;
 };
 
 class TfmTranslate : public QDialog {
