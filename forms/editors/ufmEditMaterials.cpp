@@ -1167,8 +1167,8 @@ QWidget* TfmEditMaterials::buildLCAPage() {
   auto* materials = new QWidget(pcLCAElem);
   materials->setObjectName(QStringLiteral("tsItemMaterials"));
   (new QVBoxLayout(materials))->addWidget(pcItemMaterials);
-  pcLCAElem->addTab(materials, QStringLiteral("Matériaux"));
-  pcLCAElem->addTab(FPhases, QStringLiteral("Cycle de vie"));
+  pcLCAElem->addTab(materials, translated("Materials", "Matériaux"));
+  pcLCAElem->addTab(FPhases, translated("Lifecycle", "Cycle de vie"));
   auto* lay = new QVBoxLayout(page);
   lay->addWidget(ckImpactsByYear);
   lay->addWidget(pcLCAElem, 1);
