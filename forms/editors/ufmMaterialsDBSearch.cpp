@@ -114,10 +114,12 @@ QStringList elementsOfProjectUsing(const QString& id) {
 }
 
 TLibraryBrowserHooks defaultHooks() {
-  return {elementsOfProjectUsing, [] {
+  return {elementsOfProjectUsing,
+          [] {
             auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel());
             return dm ? dm->ApplicationOwner() : QString();
-          }};
+          },
+          {}};
 }
 
 TLibraryBrowserHooks& hooks() {

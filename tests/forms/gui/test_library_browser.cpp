@@ -71,7 +71,7 @@ struct Scene {
               0);
     registry->GetCustMaterialsDB(true);
     SetLibraryBrowserHooks(
-        {[this](const QString&) { return usedBy; }, [] { return QStringLiteral("Acme SA"); }});
+        {[this](const QString&) { return usedBy; }, [] { return QStringLiteral("Acme SA"); }, {}});
   }
   ~Scene() {
     SetLibraryBrowserHooks({});
