@@ -782,7 +782,7 @@ TEST(ConstructionEditor, LCAPageChartsFollowTheBoxesTheSelectionAndTheLifespan) 
     const double divisor = std::max(1, lifespan);
     EXPECT_DOUBLE_EQ(form.lcaDivisor(), divisor);
     const TLCAMatOutput& out = form.lcaElement().output;
-    ASSERT_GT(out.impTotal[1], 0);
+    if (lifespan > 0) ASSERT_GT(out.impTotal[1], 0);  // a lifespan of 0 gives no impact at all
     EXPECT_EQ(form.gdItemLCANum->item(5, 1)->text(), FormatImpactPerUnit(out.impTotal, 1, false, divisor));
     EXPECT_TRUE(
         form.gdItemMaterialsFooter->text().contains(FormatImpactValue(1, false, out.impTotal[1] / divisor)));
@@ -837,7 +837,9 @@ TEST(ConstructionEditor, DoubleClickOnTheDrawingModifiesTheLayerUnderThePointer)
   form.setup("t", Scene::wallOptions(), rec);
   form.resize(1000, 800);
   form.show();
-  form.pbDraw->repaint();
+  form.pcInfo->setCurrentWidget(form.tsConstructionGraph);
+  QApplication::processEvents();
+  form.grab();  // lays the drawing out
   const TGraphicPositions& pos = form.pbDraw->positions();
   ASSERT_GE(pos.size(), 2u);
   ASSERT_GE(pos[0].x.size(), 3u);
