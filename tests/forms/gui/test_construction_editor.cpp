@@ -782,7 +782,9 @@ TEST(ConstructionEditor, LCAPageChartsFollowTheBoxesTheSelectionAndTheLifespan) 
     const double divisor = std::max(1, lifespan);
     EXPECT_DOUBLE_EQ(form.lcaDivisor(), divisor);
     const TLCAMatOutput& out = form.lcaElement().output;
-    if (lifespan > 0) ASSERT_GT(out.impTotal[1], 0);  // a lifespan of 0 gives no impact at all
+    if (lifespan > 0) {
+      ASSERT_GT(out.impTotal[1], 0);  // a lifespan of 0 gives no impact at all
+    }
     EXPECT_EQ(form.gdItemLCANum->item(5, 1)->text(), FormatImpactPerUnit(out.impTotal, 1, false, divisor));
     EXPECT_TRUE(
         form.gdItemMaterialsFooter->text().contains(FormatImpactValue(1, false, out.impTotal[1] / divisor)));
