@@ -313,13 +313,14 @@ TfmTranslate::TfmTranslate(TTranslater& translater, TMemTable& dico, QWidget* pa
   grinfo->setObjectName(QStringLiteral("grinfo"));
   grinfo->setSelectionBehavior(QAbstractItemView::SelectRows);
   grinfo->setSelectionMode(QAbstractItemView::SingleSelection);
-  grinfo->setSortingEnabled(true);
   FModel = new TMemTableModel(&FDico, this);
   QStringList columns{QLatin1String(kIdent), QStringLiteral("CreateInfo"), QLatin1String(kMaj)};
   for (int i = 0; i < translater.Langsdef().size(); ++i) columns << TTranslater::FieldNameOfLang(i);
   FModel->setColumns(columns);
   FModel->setReadOnly(true);
+  grinfo->setModel(FModel);
   FModel->bindView(grinfo);
+  grinfo->setSortingEnabled(true);
   rePostit = new QPlainTextEdit(split);
   rePostit->setObjectName(QStringLiteral("rePostit"));
   rePostit->setLineWrapMode(QPlainTextEdit::NoWrap);
