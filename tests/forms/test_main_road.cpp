@@ -2252,7 +2252,7 @@ TEST_F(MainRoad, LibraryBrowserFindsCopiesAndDeletesAConstructionInGermanAndEngl
       if (first) {
         TBasicMaterialDB* record = first->mat;
         name = b->DisplayName(*first);
-        QTest::keyClicks(b->edFind, name);
+        b->edFind->setText(name);  // the names hold letters that no key of the test keyboard types
         found = 0;
         for (const TMatDBRec* r : b->visibleEntries()) found += r->mat == record;
         b->edFind->clear();

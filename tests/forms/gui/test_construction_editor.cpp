@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtCharts/QChart>
+#include <QtCharts/QPieSeries>
 
 #include <deque>
 
@@ -802,9 +803,13 @@ TEST(ConstructionEditor, LCAPageChartsFollowTheBoxesTheSelectionAndTheLifespan) 
   EXPECT_EQ(ChartMarks(phaseChart).size(), 5);
   phases->options().pie->setChecked(true);
   for (int i = 0; i < 4; ++i) phases->phaseBox(i)->setChecked(false);
-  EXPECT_TRUE(ChartMarks(phaseChart).isEmpty());  // the total is no slice of a pie
+  auto slices = [phaseChart] {
+    auto* pie = qobject_cast<QPieSeries*>(phaseChart->series().value(0));
+    return pie ? pie->count() : 0;
+  };
+  EXPECT_EQ(slices(), 0);  // the total is no slice of a pie
   phases->phaseBox(0)->setChecked(true);
-  EXPECT_EQ(ChartMarks(phaseChart).size(), 1);
+  EXPECT_EQ(slices(), 1);
   phases->options().stacked->setChecked(true);  // no values on stacked bars
   EXPECT_TRUE(ChartMarks(phaseChart).isEmpty());
 
