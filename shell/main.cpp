@@ -1,8 +1,8 @@
 // Program entry of Vitrel.
 #include <QApplication>
 
-#include "uEditorLaunchers.h"
 #include "uDictionaryRichText.h"
+#include "uEditorLaunchers.h"
 #include "uLCAReportShow.h"
 #include "uProgramEntry.h"
 #include "uTranslater.h"
