@@ -4,12 +4,36 @@
 // and formats it.
 //
 // TWindowsModel: one window of the project in the report's window table.
+// TMatModel: one library construction, construction string or catalogue component, with its sections
+// (TMatModelSection), their layers (TMatModelLayer) and Glaser rows (TMatModelGlaser, uReportGlaser.h).
+// TMatModels: the collection the construction report walks with its five cursors (record, section, layer,
+// LCA material and Glaser row of the section).
 
+#include <QImage>
+#include <QRectF>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
 
 #include "uBaseDatatypes.h"
+#include "uMatDBInfo.h"
+#include "uReportGlaser.h"
 
 class TOrmaWindow;
+class TBasicMaterialDB;
+class TConstruction;
+class TMaterial;
+class TMaterialList;
+class TOMatdb_variation;
+class QPainter;
+namespace pugi {
+class xml_document;
+}
 
 struct TWindowsModel {
   QString glzId;
@@ -66,3 +90,200 @@ QString ReportInfoBlock(const QString& title, const QString& text);
 // The heat-capacity lines (kJ/(m²·K), 3 significant digits) of the values above 0, and the k1 line.
 QString ReportOtherInfoCMs(double cm1, double cm2);
 QString ReportOtherInfoUDyn(double k1Avg);
+
+// ---------------------------------------------------------------------------------------------------------
+// Construction records
+
+struct TMatModelLayer {
+  int SectionId = 0;     // from 1
+  int idxSection = 0;    // from 0
+  int LayerId = 0;       // from 1 within the section
+  QString MatName;       // active language
+  double Thickness = 0;  // cm
+  double MuMin = 0, muMean13788 = 0;
+  double Sd = 0;                        // m
+  double lambda = 0, lambda0 = 0;       // design and declared conductivity, W/(m·K)
+  double R = 0;                         // m²·K/W
+  const TMaterial* material = nullptr;  // not owned
+  double Rho = 0;                       // kg/m³
+  double capa = 0;                      // specific heat as the material gives it
+  QString CompanyMatName;               // reference " : " name
+  QString LayerOptionRef;               // " [1], [2]": the section's option notes of the layer
+  bool LCAonly = false;                 // not counted in the U-value
+  double massLCA = 0;
+  QString eBKPh;
+};
+
+struct TMatModelSection {
+  QString SectionName;
+  double SectionArea = 1;  // share of the construction
+  double RT = 0;
+  QString sRT;
+  double Rsi = 0, Rse = 0;
+  double RTCor = 0;  // the negated resistance correction
+  double dUmechFastner = 0, dUAirVoids = 0;
+  QString LayersOptions;  // numbered notes of the layers' options
+  // Minimum temperature factors against mould and surface condensation (FRsiNotApplicable and above: not
+  // applicable) and the section's own factor.
+  double frsiminMoist = 0, frsiminConde = 0, frsi = 0;
+  TMatModelSectionGlaser glaser;  // first month, equivalent air thickness, table and texts
+  double U = 0, UDyn = 0, dUDyn = 0, dUDynCor = 0;
+  double Z11 = 0, Z12 = 0, Z21 = 0, Z22 = 0, dZ11 = 0, dZ12 = 0, dZ21 = 0, dZ22 = 0;
+  double k1 = 0, k2 = 0, f = 0, df = 0, Y11 = 0, Y22 = 0, dY11 = 0, dY22 = 0;
+  double Z12x1 = 0, Z12x2 = 0;  // 1/Z12 as a complex pair, averaged over the sections
+  std::vector<TMatModelLayer> layers;
+};
+
+// A temperature factor at or above this value means "not applicable".
+inline constexpr double FRsiNotApplicable = 1e9;
+
+// basicmattype of a record.
+inline constexpr int MatModelComponent = 1;
+inline constexpr int MatModelConstruction = 2;
+
+struct TMatModel {
+  QString info;     // construction string, or variation id "." country of a component
+  QString matname;  // display name
+  QString ConstrName;
+  int basicmattype = 0;  // MatModelComponent or MatModelConstruction
+  QString reportname;
+  bool IsDoor = false, IsInternal = false;
+  bool showUDyn = false;
+  const TBasicMaterialDB* BTKmat = nullptr;  // not owned
+  QString country;
+  const TOMatdb_variation* variation = nullptr;  // not owned
+  double cm1 = 0, cm2 = 0;  // heat capacity within 10 cm and 3 cm of the inner surface, kJ/(m²·K)
+  double k1Avg = 0;
+  std::unique_ptr<TConstruction> cons;
+  int GlaserWantedMonth = 0;  // 0: the first condensation month
+  TGlaserDrawOption GlaserDrawOpt = gldwopt_AirThickAsX;
+  double UValue = 0, UValueWithoutThermal = 0;
+  double UDynAvg = 0, dUDynAvg = 0, dUDynAvg24 = 0;
+  TOrmaCalcOptions calcOpts;
+  QString calcOptsStr;
+  QString Rsi, Rse;
+  QString BTKExplanationInfo, OtherInfos, otherInfoUDyn, otherInfoCMs, otherInfos2, NormUsed;
+  QImage bmp;  // cross-section drawing or catalogue picture
+  std::vector<TMatModelSection> sections;
+  QString LCAxml;  // element results document, root "LCAreportElement"
+  std::array<double, 16> ori16{};
+  std::shared_ptr<pugi::xml_document> lcaDoc;  // LCAxml read once; null when it does not read
+
+  TMatModel();
+  ~TMatModel();
+  TMatModel(TMatModel&&) noexcept;
+  TMatModel& operator=(TMatModel&&) noexcept;
+};
+
+// Pixel sizes of the pictures of the report: construction drawing, layer swatch, component picture, Glaser
+// diagram.
+struct TMatModelPictureSizes {
+  int wDisplayPicture = 500, hDisplayPicture = 500;
+  int wDisplayMat = 40, hDisplayMat = 20;
+  int wBTKPicture = 500, hBTKPicture = 500;
+  int wDisplayGlaser = 900, hDisplayGlaser = 500;
+};
+
+class TMatModels {
+ public:
+  explicit TMatModels(const TMatModelPictureSizes& sizes = {});
+  ~TMatModels();
+  TMatModels(const TMatModels&) = delete;
+  TMatModels& operator=(const TMatModels&) = delete;
+
+  // The registry the constructions are parsed against (not owned).
+  void setMaterialList(TMaterialList* registry) { FRegistry = registry; }
+  TMaterialList* materialList() const { return FRegistry; }
+
+  void Clear();
+  int RecordCount() const { return int(FItems.size()); }
+  const TMatModel& GetItem(int index) const { return FItems.at(size_t(index)); }
+  TMatModel& GetItem(int index) { return FItems.at(size_t(index)); }
+
+  // Appends the record of a library construction or component (nothing for null or a simple material).
+  // An empty name takes the record's name for the country in the active language.
+  void AddMatDB(const TBasicMaterialDB* matdb, const QString& aCountry, int aVarId,
+                const TOrmaCalcOptions& opts, const QString& aNewName, int aGlaserwantedMonth,
+                TGlaserDrawOption aGlaserDrawOption);
+  // Appends the record of a construction string (nothing for an empty one).
+  void AddConstruction(const QString& aMatConsName, const QString& aMatCons,
+                       TMaterialsDBKindUsages akindUsages, const TOrmaCalcOptions& opts,
+                       int aGlaserwantedMonth, TGlaserDrawOption aGlaserDrawOption);
+
+  // Record cursor.
+  bool eof() const { return FRecordPos >= RecordCount(); }
+  void First();
+  void Next();
+  void Prior();
+  int recordPos() const { return FRecordPos; }
+  // Section cursor of the current record.
+  bool Sections_eof() const;
+  void Sections_First();
+  void Sections_Next();
+  void Sections_Prior();
+  // Layer cursor of the current section.
+  bool Layers_eof() const;
+  void Layers_First() { FLayerPos = 0; }
+  void Layers_Next() { ++FLayerPos; }
+  void Layers_Prior() { FLayerPos = std::max(0, FLayerPos - 1); }
+  // LCA material cursor of the current section (Prior may go below 0; nothing is read there).
+  bool LayersLCA_eof() const;
+  void LayersLCA_First() { FLCAPos = 0; }
+  void LayersLCA_Next() { ++FLCAPos; }
+  void LayersLCA_Prior() { --FLCAPos; }
+  // Glaser row cursor of the current section.
+  bool Glaser_eof() const;
+  void Glaser_First() { FGlaserPos = 0; }
+  void Glaser_Next() { ++FGlaserPos; }
+  void Glaser_Prior() { FGlaserPos = std::max(0, FGlaserPos - 1); }
+
+  // The values of the report datasets at the cursors; an invalid value outside the range or for a name
+  // not listed (the text "UNK: ..." in developer mode).
+  QVariant GetFieldValue(const QString& name) const;
+  QVariant Sections_GetFieldValue(const QString& name) const;
+  QVariant Layers_GetFieldValue(const QString& name) const;
+  QVariant LayersLCA_GetFieldValue(const QString& name) const;
+  QVariant Glaser_GetFieldValue(const QString& name) const;
+  const QStringList& fields() const { return FFields; }
+  const QStringList& sectionFields() const { return FSectionFields; }
+  const QStringList& layerFields() const { return FLayerFields; }
+
+  // The current record's picture (null image outside the records).
+  QImage GetCurrentBitmap() const;
+  // Draws the swatch of the current layer's material, or the Glaser diagram of the current section, into
+  // the target; false (nothing drawn) outside the range or without material or Glaser data.
+  bool Layers_DrawCurrent(QPainter& painter, const QRectF& target) const;
+  bool Glaser_DrawCurrent(QPainter& painter, const QRectF& target) const;
+
+  // Label texts in the interface language.
+  void LoadTexts();
+
+  // Walks the records from the first; true on the first whose reportname equals the name (case ignored).
+  bool Find(const QString& aReportName);
+  // By reportname, case ignored.
+  void SortByReportName();
+  QString getDebugInfo() const;
+
+  const TMatModelPictureSizes& pictureSizes() const { return FSizes; }
+
+ private:
+  struct TTexts;
+  const TMatModel* current() const;
+  const TMatModelSection* currentSection() const;
+  void buildConstruction(TMatModel& m, TMaterialsDBKindUsages kindUsages);
+  void buildComponent(TMatModel& m);
+  void buildElementLCA(TMatModel& m);
+  void setConstructionValues(TMatModel& m);
+  QString stationLine(const TMatModel& m) const;
+
+  std::vector<TMatModel> FItems;
+  int FRecordPos = 0, FSectionPos = 0, FLayerPos = 0, FLCAPos = 0, FGlaserPos = 0;
+  QStringList FFields, FSectionFields, FLayerFields;
+  std::unique_ptr<TTexts> FTexts;
+  TMatModelPictureSizes FSizes;
+  TMaterialList* FRegistry = nullptr;
+};
+
+// The record's description for the report: OtherInfos, then the k1 line when the dynamic values print,
+// the heat-capacity lines and the reference block, each after a line break.
+QString ReportModelOtherInfos(const TMatModel& m);

@@ -41,6 +41,7 @@
 #include "uProjectTree.h"
 #include "uTranslater.h"
 #include "udmLCA.h"
+#include "udmReportModels.h"
 #include "udmTharmel.h"
 #include "ufmAbout.h"
 #include "ufmBuildingsCompare.h"
@@ -998,6 +999,13 @@ void TfmMain::fillRecentMenus() {
 
 bool TfmMain::FilePrint() {
   if (!FData) return false;
+  TOrmaProject* project = FData->project();
+  if (!project) return false;
+  // The records of the construction report; elements whose construction cannot be found are named.
+  TdmReportModels& models = PrepareReportModels(true);
+  QStringList missing;
+  AddProjectToReportModels(models, *project, missing);
+  if (!missing.isEmpty()) showError(MissingElementsMessage(missing));
   QString error;
   if (FData->ShowOrmaReport(this, error)) return true;
   if (!error.isEmpty()) showError(error);

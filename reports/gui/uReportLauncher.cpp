@@ -3,6 +3,7 @@
 #include "uBitmapReport.h"
 #include "uLCAReportShow.h"
 #include "uTharmelServices.h"
+#include "udmReportModels.h"
 #include "ufmSelectReportOrma.h"
 
 bool TProgramReportLauncher::SelectReportOptions(QWidget* parent) {
@@ -15,17 +16,19 @@ bool TProgramReportLauncher::ShowBuildingLCAReport(TOrmaProject& project, QWidge
 
 bool TProgramReportLauncher::ShowBuildingPhysicsReport(TOrmaProject& project, TReportChecks checks,
                                                        QWidget* parent, QString& error) {
-  (void)project;
-  (void)checks;
-  (void)parent;
-  if (dmTharmel())
-    error = dmTharmel()->Translate(
-        QStringLiteral("PrintPhysicsNotAvailable"),
-        QString::fromUtf8(
-            "Le rapport de physique du bâtiment n'est pas encore disponible: aucun rapport n'est imprimé."));
-  else
-    error = QStringLiteral("The building-physics report is not available yet: no report is printed.");
-  return false;
+  error.clear();
+  TdmReportModels* module = dmReportModels();
+  TPreparedReport pages;
+  if (!module || !module->PrepareMaterialReport(&project, checks, pages)) {
+    const QString none =
+        QString::fromUtf8("Aucun élément du projet n'est à imprimer dans le rapport des constructions.");
+    error = dmTharmel() ? dmTharmel()->Translate(QStringLiteral("PrintNoConstruction"), none) : none;
+    if (module) module->EmptyTables();
+    return false;
+  }
+  ShowPreparedReport(pages, parent);
+  module->EmptyTables();
+  return true;
 }
 
 bool TProgramReportLauncher::ShowBitmapReport(TOrmaProject& project, const QImage& bitmap,

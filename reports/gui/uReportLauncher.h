@@ -1,8 +1,8 @@
 #pragma once
 
 // The report windows of the print command for the central data module: the report selection dialog, the
-// building LCA report with the program's report module, and the building-physics report, which is not made
-// yet and says so, and the picture report.
+// building LCA report with the program's report module, the building-physics report (the construction report
+// of the records the print command put into the construction report module), and the picture report.
 
 #include "udmTharmel.h"
 

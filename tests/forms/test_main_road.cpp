@@ -49,6 +49,9 @@
 #include "ShellTestFolders.h"
 #include "uDataModuleReports.h"
 #include "uGlazing.h"
+#include "uConstruction.h"
+#include "uConstructionCalc.h"
+#include "uGlaser.h"
 #include "uHelpOpener.h"
 #include "uLCAArith.h"
 #include "uLCAFiles.h"
@@ -58,6 +61,7 @@
 #include "uLCAUtilsWidgets.h"
 #include "uMainState.h"
 #include "uMatDBMaterials.h"
+#include "uMaterialList.h"
 #include "uMemTable.h"
 #include "uMemTableModel.h"
 #include "uNodeLCAState.h"
@@ -225,8 +229,8 @@ TEST_F(MainRoad, BuildingLCAReportOfTheOpenProjectToPdf) {
 }
 
 // File > Print as the user gives it: the report selection dialog (answered here when it shows), then the
-// report chosen. The preview of the building LCA report is written to PDF instead of being shown. A
-// cancelled choice prints and says nothing; the building-physics report, not made yet, is reported.
+// report chosen. The preview of the report is written to PDF instead of being shown. A cancelled choice
+// prints and says nothing.
 TEST_F(MainRoad, PrintsThroughTheFileMenu) {
   start({work + kHouse});
   ASSERT_NE(dm->project(), nullptr);
@@ -253,7 +257,7 @@ TEST_F(MainRoad, PrintsThroughTheFileMenu) {
   const Case cases[] = {
       {"cancelled", nullptr, false, false},
       {"building LCA report", "ReportTypeItem1", true, false},
-      {"building-physics report", "ReportTypeItem0", false, true},
+      {"building-physics report", "ReportTypeItem0", true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -2281,4 +2285,84 @@ TEST_F(MainRoad, LibraryBrowserFindsCopiesAndDeletesAConstructionInGermanAndEngl
   }
   window->action("meOptionsLangFr")->trigger();
   EXPECT_FALSE(dm->project()->Modified());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Construction report (File > Print, building-physics report)
+
+// File > Print to PDF with the building-physics report: every construction element of the house prints with
+// the U-value and the Glaser verdicts the physics library gives for its construction and options; an element
+// whose construction cannot be found is named in a message and left out.
+TEST_F(MainRoad, PrintsTheConstructionReportToPdf) {
+  start({work + kHouse});
+  TOrmaProject* project = dm->project();
+  ASSERT_NE(project, nullptr);
+  ASSERT_GE(project->ItemsCount(), 2);
+  const QString pdf = work + "constructions.pdf";
+  int previews = 0;
+  SetReportPreviewHook([&](const TPreparedReport& pages, QWidget*) {
+    ++previews;
+    QString error;
+    EXPECT_TRUE(ExportReportToPdf(pages, pdf, error)) << error.toStdString();
+  });
+  const auto print = [&] {
+    messages.clear();
+    QFile::remove(pdf);
+    QTimer::singleShot(0, [&] {
+      auto* form = qobject_cast<TfmSelectReportOrma*>(QApplication::activeModalWidget());
+      ASSERT_NE(form, nullptr);
+      form->findChild<QRadioButton*>("ReportTypeItem0")->click();
+      form->findChild<QAbstractButton*>("bb__ok")->click();
+    });
+    window->action("ac__FilePrint")->trigger();
+  };
+  print();
+  ASSERT_EQ(previews, 1);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+  QProcess p;
+  p.start("pdftotext", {pdf, "-"});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QString text = QString::fromUtf8(p.readAllStandardOutput())
+                           .replace(QChar(0xFB01), QStringLiteral("fi"))
+                           .replace(QChar(0xFB02), QStringLiteral("fl"))
+                           .simplified();
+  ASSERT_FALSE(text.isEmpty());
+  const TReportChecks checks = udmTharmel::GetReportChecks();
+  TMaterialList* registry = dm->MaterialList().materialList();
+  for (int i = 0; i < project->ItemsCount(); ++i) {
+    TOrmaItem* item = project->Items(i);
+    if (!item->PresentInReport() || (item->IsInternal() && !project->IsLCA())) continue;
+    SCOPED_TRACE(item->caption().toStdString());
+    EXPECT_TRUE(text.contains(item->caption()));
+    TMatSections sections;
+    if (!item->GetSections(sections)) continue;  // a catalogue component prints its stated values
+    TOrmaCalcOptions o = item->calcoptions();
+    if (o.OwnerEnvType > evtp_wall) o.OwnerEnvType = evtp_wall;
+    TConstruction cons(registry, sections);
+    const TUValueResult u = cons.CalcUValue(o.OwnerEnvAgainst, o.OwnerEnvType, o.IsDoor, o.NormForCalc,
+                                            o.isUserResistances, o.userRsi, o.userRse);
+    ASSERT_TRUE(u.valid);
+    const QString uText = "U = " + QLocale().toString(double(u.U), 'f', 3) + QString::fromUtf8(" [W/m²K]");
+    EXPECT_TRUE(text.contains(uText)) << uText.toStdString();
+    if (!checks.contains(RepHum) || !o.meteo || !o.EnableCondensationCalc) continue;
+    for (int s = 0; s < int(sections.size()); ++s) {
+      TGlaserProblems problems;
+      const TGlaserSection ref = cons.CalcGlaserSection(cons.GlaserCheckOptions(o, s), s, problems);
+      if (!ref.Checked) continue;
+      const char* verdict =
+          ref.risk == glarisk_never || problems.empty() ? "La section est exempt de condensation"
+          : ref.risk == glarisk_ko                      ? "La section a de la condensation qui ne seche pas"
+                                   : "La section a de la condensation qui seche une fois par ans";
+      EXPECT_TRUE(text.contains(QString::fromUtf8(verdict))) << verdict;
+    }
+  }
+
+  // An element whose construction is gone: named, the others still print.
+  TOrmaItem* lost = project->Items(0);
+  lost->SetInfos(QStringLiteral("{00000000-0000-0000-0000-00000000DEAD}"), false, false);
+  print();
+  EXPECT_EQ(previews, 2);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains(lost->caption())) << messages[0].toStdString();
+  SetReportPreviewHook({});
 }

@@ -1,0 +1,94 @@
+// A shipped sample project to the PDF of its construction report, as the print command makes it: the
+// records of its elements built (U-values, dynamic values, drawings, Glaser analysis with a monthly climate,
+// element LCA documents), the report laid out with every part and written to a PDF file. Each shipped sample
+// is measured, opened once with the program's libraries and the shipped KBOB 2022 data; the target is 500 ms
+// for the larger sample. Run by hand (offscreen without a display):
+//   QT_QPA_PLATFORM=offscreen build/release/bench/bench_construction_report
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <array>
+
+#include "BenchMain.h"
+#include "ShippedProgram.h"
+#include "uMeteos.h"
+#include "uOrmaProject.h"
+#include "uReportRender.h"
+#include "udmReportModels.h"
+
+namespace {
+
+const char* const kSamples[] = {benchsupport::kSampleHouse, benchsupport::kSampleApartments};
+constexpr std::array<double, 12> kClimate = {-3, -1, 4, 8, 13, 16, 18, 18, 14, 9, 3, -1};
+
+struct TProgram : benchsupport::TShippedProgram {
+  TProgram() : TShippedProgram(true) {}
+};
+
+TProgram& program() {
+  static TProgram p;
+  return p;
+}
+
+// The elements' options with a monthly climate, so that every section is checked for condensation.
+void giveClimate(TOrmaProject& project, TMeteo& meteo) {
+  TOrmaCalcOptions o = project.calcoptions();
+  o.meteo = &meteo;
+  o.EnableCondensationCalc = true;
+  o.TiType = ormaTT_Constant;
+  o.TiConst = 20;
+  o.HriType = ormaHT_Constant;
+  o.HriConst = 0.5L;
+  for (int m = 1; m <= 12; ++m) {
+    o.TeMetoMth[m] = kClimate[size_t(m - 1)];
+    o.HreMth[m] = 0.8L;
+  }
+  project.setCalcoptions(o);
+}
+
+void BM_ConstructionReportToPdf(benchmark::State& state) {
+  TProgram& p = program();
+  if (!p.ready) {
+    state.SkipWithError("the shipped LCA data did not connect");
+    return;
+  }
+  TOrmaProject project;
+  project.LoadProject(benchsupport::SampleFile(kSamples[state.range(0)]));
+  TMeteo meteo;
+  giveClimate(project, meteo);
+  TdmReportModels module;
+  module.matModels().setMaterialList(&p.materials);
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("constructions.pdf");
+  qint64 bytes = 0;
+  int pages = 0;
+  for (auto _ : state) {
+    module.EmptyTables();
+    QStringList missing;
+    AddProjectToReportModels(module, project, missing);
+    TPreparedReport prepared;
+    QString error;
+    if (!module.PrepareMaterialReport(&project, MatReportOptionChecks(matrptO_All), prepared) ||
+        !ExportReportToPdf(prepared, pdf, error)) {
+      state.SkipWithError("the report could not be made");
+      return;
+    }
+    pages = prepared.pageCount();
+    bytes = QFile(pdf).size();
+  }
+  state.counters["records"] = module.matModels().RecordCount();
+  state.counters["pages"] = pages;
+  state.counters["pdf_kB"] = double(bytes) / 1024;
+  state.SetLabel(kSamples[state.range(0)]);
+}
+BENCHMARK(BM_ConstructionReportToPdf)->ArgName("sample")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return benchsupport::RunBenchmarks<QApplication>(argc, argv);
+}

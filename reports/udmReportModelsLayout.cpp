@@ -1,0 +1,777 @@
+// The pages of the construction report and the rules by which their bands follow the report variables and
+// the records.
+#include <QPainter>
+
+#include <iterator>
+
+#include "udmReportLCA.h"
+#include "udmReportModels.h"
+
+namespace {
+
+// Layout, millimetres; fonts in points.
+constexpr double kWidth = A4WidthMm - 2 * DefaultReportMarginMm;
+constexpr double kRow = 4.4;
+constexpr double kFont = 7.5;
+constexpr double kSmallFont = 6.5;
+constexpr double kTitleFont = 14;
+constexpr double kSectionFont = 10;
+constexpr double kLogoSize = 10;
+constexpr double kPictureSize = 60;
+constexpr double kGlaserWidth = 120, kGlaserHeight = 66;
+constexpr int kUDecimals = 3, kRDecimals = 3, kHourDecimals = 2, kAirDecimals = 1, kCapaDecimals = 1;
+
+const QColor kAccent(0x1F, 0x4E, 0x79);
+const QColor kHeadFill(0xDC, 0xE6, 0xF1);
+const QColor kRuleColor(0x9F, 0xB4, 0xCC);
+const QColor kWarn(0xC0, 0x00, 0x00);
+const QColor kOk(0x00, 0x80, 0x00);
+const QColor kEmphasis(0x00, 0x00, 0xCC);
+
+const int kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+const int kRight = Qt::AlignRight | Qt::AlignVCenter;
+const int kCenter = Qt::AlignHCenter | Qt::AlignVCenter;
+
+TReportRule flag(const char* name) {
+  const QString n = QString::fromLatin1(name);
+  return [n](const TReportContext& c) { return c.flag(n); };
+}
+
+TReportObject& text(TReportBand& b, const QString& name, const QRectF& rc, const QString& t,
+                    int align = kLeft, double size = kFont) {
+  TReportObject& o = b.addText(name, rc, t);
+  o.align = align;
+  o.wordWrap = false;
+  o.font.setPointSizeF(size);
+  return o;
+}
+TReportObject& bold(TReportObject& o) {
+  o.font.setBold(true);
+  return o;
+}
+TReportObject& memo(TReportBand& b, const QString& name, const QRectF& rc, const QString& t) {
+  TReportObject& o = text(b, name, rc, t);
+  o.wordWrap = true;
+  o.stretch = true;
+  o.align = Qt::AlignLeft | Qt::AlignTop;
+  return o;
+}
+TReportObject& cell(TReportBand& b, const QString& name, const char* set, const char* column,
+                    const QString& t, int align = kLeft) {
+  TReportObject& o = text(b, name, {0, 0, 10, kRow}, t, align);
+  o.bindColumns(QString::fromLatin1(set), QString::fromLatin1(column));
+  return o;
+}
+void headFill(TReportBand& b, const QString& name, double top, double height) {
+  TReportObject& r = b.addRect(name, {0, top, kWidth, height});
+  r.fill = kHeadFill;
+  r.color = kHeadFill;
+}
+void rule(TReportBand& b, const QString& name, double y, const QColor& color = kRuleColor,
+          double width = 0.1) {
+  TReportObject& l = b.addLine(name, QLineF(0, y, kWidth, y));
+  l.color = color;
+  l.lineWidth = width;
+}
+void sectionTitle(TReportBand& b, const QString& name, const QString& caption, double top = 1) {
+  TReportObject& t = bold(text(b, name, {0, top, kWidth, 5.5}, caption, kLeft, kSectionFont));
+  t.color = kAccent;
+  rule(b, name + QStringLiteral("Rule"), top + 6, kAccent, 0.3);
+}
+// The report text with its line breaks and bold tags as rich text (the value is the program's own text,
+// its other characters escaped).
+QString richText(QString s) {
+  s = s.toHtmlEscaped();
+  s.replace(QStringLiteral("&lt;b&gt;"), QStringLiteral("<b>"));
+  s.replace(QStringLiteral("&lt;/b&gt;"), QStringLiteral("</b>"));
+  s.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+  s.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+  return s;
+}
+// A rich text object whose HTML is a value of a source at print time.
+TReportObject& richValue(TReportBand& b, const QString& name, const QRectF& rc, const QString& source,
+                         const QString& field) {
+  TReportObject& o = b.addRichText(name, rc, QString());
+  o.font.setPointSizeF(kFont);
+  o.stretch = true;
+  o.beforePrint = [source, field](TReportObject& copy, const TReportContext& c) {
+    copy.text = richText(c.value(source, field).toString());
+  };
+  return o;
+}
+
+// The page header of every page: logo, date, page count and project.
+void pageFurniture(TReportBand& h, const QString& prefix) {
+  TReportObject& logo = h.addPicture(QStringLiteral("imLogo") + prefix, {0, 0, kLogoSize, kLogoSize});
+  logo.draw = [](QPainter& p, const QRectF& target, const TReportContext&) { PaintProgramLogo(p, target); };
+  text(h, QStringLiteral("mePrinted") + prefix, {kLogoSize + 2, 0, 80, kRow},
+       QStringLiteral("imprimé le: [DATE] [TIME]"), kLeft, kSmallFont);
+  text(h, QStringLiteral("mePages") + prefix, {kWidth - 50, 0, 50, kRow},
+       QStringLiteral("page [PAGE#] de [TOTALPAGES#]"), kRight, kSmallFont);
+  text(h, QStringLiteral("meProj__RptProject") + QStringLiteral("__") + prefix,
+       {kLogoSize + 2, kRow, 20, kRow}, QStringLiteral("Projet:"), kLeft, kSmallFont);
+  bold(text(h, QStringLiteral("meProjName") + prefix, {kLogoSize + 22, kRow, 120, kRow},
+            QStringLiteral("[projectname]"), kLeft, kSmallFont));
+  rule(h, QStringLiteral("meHeadRule") + prefix, kLogoSize + 1, kAccent, 0.3);
+}
+
+}  // namespace
+
+void TdmReportModels::buildReport() {
+  FReport = std::make_unique<TReport>(QStringLiteral("frModels"));
+  TReport& rpt = *FReport;
+  rpt.defaultFont.setPointSizeF(kFont);
+  TMatModels* mm = FMatModels.get();
+
+  // Datasets.
+  // One record: a row source of one row keeps its own cursor.
+  TReportDataSource* project = rpt.addSource(std::make_unique<TReportRowSource>(
+      QStringLiteral("dfModelsProject"), [] { return 1; },
+      [this](int, const QString& f) { return projectValue(f); }));
+  TReportDataSource* walls = rpt.addSource(std::make_unique<TReportUserSource>(
+      QStringLiteral("dfModelsWall"),
+      TReportUserCallbacks{[mm] { mm->First(); }, [mm] { mm->Next(); }, [mm] { mm->Prior(); },
+                           [mm] { return mm->eof(); },
+                           [mm](const QString& f) { return mm->GetFieldValue(f); }}));
+  TReportDataSource* sections = rpt.addSource(std::make_unique<TReportUserSource>(
+      QStringLiteral("dfModelsSections"),
+      TReportUserCallbacks{[mm] { mm->Sections_First(); }, [mm] { mm->Sections_Next(); },
+                           [mm] { mm->Sections_Prior(); }, [mm] { return mm->Sections_eof(); },
+                           [mm](const QString& f) { return mm->Sections_GetFieldValue(f); }}));
+  TReportDataSource* layers = rpt.addSource(std::make_unique<TReportUserSource>(
+      QStringLiteral("dfModelsLayers"),
+      TReportUserCallbacks{[mm] { mm->Layers_First(); }, [mm] { mm->Layers_Next(); },
+                           [mm] { mm->Layers_Prior(); }, [mm] { return mm->Layers_eof(); },
+                           [mm](const QString& f) { return mm->Layers_GetFieldValue(f); }}));
+  TReportDataSource* layersLCA = rpt.addSource(std::make_unique<TReportUserSource>(
+      QStringLiteral("dfModelsLayersLCA"),
+      TReportUserCallbacks{[mm] { mm->LayersLCA_First(); }, [mm] { mm->LayersLCA_Next(); },
+                           [mm] { mm->LayersLCA_Prior(); }, [mm] { return mm->LayersLCA_eof(); },
+                           [mm](const QString& f) { return mm->LayersLCA_GetFieldValue(f); }}));
+  TReportDataSource* glaser = rpt.addSource(std::make_unique<TReportUserSource>(
+      QStringLiteral("dfModelsGlaser"),
+      TReportUserCallbacks{[mm] { mm->Glaser_First(); }, [mm] { mm->Glaser_Next(); },
+                           [mm] { mm->Glaser_Prior(); }, [mm] { return mm->Glaser_eof(); },
+                           [mm](const QString& f) { return mm->Glaser_GetFieldValue(f); }}));
+  TReportDataSource* windows = rpt.addSource(std::make_unique<TReportRowSource>(
+      QStringLiteral("dfModelsWindow"), [this] { return int(FE1Windows.size()); },
+      [this](int row, const QString& f) { return windowValue(row, f); }));
+  const QString P = project->name(), W = walls->name(), S = sections->name(), L = layers->name(),
+                LL = layersLCA->name(), G = glaser->name(), WI = windows->name();
+  const auto field = [](const QString& source, const char* f) {
+    return u'[' + source + u'.' + QString::fromLatin1(f) + u']';
+  };
+  const auto value = [](const TReportContext& c, const QString& source, const char* f) {
+    return c.value(source, QString::fromLatin1(f));
+  };
+  const auto isConstruction = [W, value](const TReportContext& c) {
+    return value(c, W, "basicmattype").toInt() == MatModelConstruction;
+  };
+
+  // ---- Title page
+  {
+    TReportPage& pg = rpt.addPage(QStringLiteral("paFirst"));
+    pg.visibleRule = flag("showFirstPage");
+    pageFurniture(pg.pageHeader(kLogoSize + 3), QStringLiteral("0"));
+    TReportBand& title = pg.addBand(QStringLiteral("baTitle"), 40, TReportBandKind::Title);
+    TReportObject& t = memo(title, QStringLiteral("meTitle__RptConstrTitle"), {0, 8, kWidth, 20},
+                            QStringLiteral("Vitrel\n\nRapport des constructions"));
+    t.font.setPointSizeF(kTitleFont);
+    t.font.setBold(true);
+    t.color = kAccent;
+    text(title, QStringLiteral("meAppTitle0"), {0, 30, kWidth, kRow},
+         QStringLiteral("[ApplicationNameVersion]"));
+    text(title, QStringLiteral("meOwner0"), {0, 30 + kRow, kWidth, kRow},
+         QStringLiteral("[ApplicationOwner]"));
+    TReportBand& data = pg.addData(QStringLiteral("baProject"), project, 80);
+    struct Line {
+      const char* name;
+      const char* label;
+      const char* field;
+    };
+    const Line lines[] = {
+        {"meOwnerCo__RptOwner", "Maître de l'ouvrage:", "owner_company"},
+        {"meProjCo__RptProject", "Projet:", "proj_company"},
+        {"meProjAddr__RptProjectPlace", "Emplacement du projet:", "proj_FullAdresse"},
+        {"meOwnerName__RptOwnerAgent", "Représentant du maître de l'ouvrage:", "owner_firstlastname"},
+        {"meOwnerAddr__RptAddress", "Adresse:", "owner_FullAdresse"},
+        {"meOwnerTel__RptTel", "Tél.:", "owner_tel"},
+        {"meOwnerFax__RptFax", "Fax:", "owner_fax"},
+        {"meOwnerMail__RptEMail", "E-Mail:", "owner_EMail"},
+        {"meAuthCo__RptAuthor", "Auteur du projet:", "auth_company"},
+        {"meAuthName__RptAuthorAgent", "Collaborateur en charge du dossier:", "auth_firstlastname"},
+        {"meAuthAddr__RptAddress__1", "Adresse:", "auth_FullAdresse"},
+        {"meAuthTel__RptTel__1", "Tél.:", "auth_tel"},
+        {"meAuthFax__RptFax__1", "Fax:", "auth_fax"},
+        {"meAuthMail__RptEMail__1", "E-Mail:", "auth_EMail"}};
+    double y = 0;
+    for (const Line& l : lines) {
+      text(data, QString::fromLatin1(l.name), {0, y, 62, kRow}, QString::fromUtf8(l.label));
+      bold(text(data, QStringLiteral("va_") + QString::fromLatin1(l.field), {62, y, kWidth - 62, kRow},
+                field(P, l.field)));
+      y += kRow + 0.6;
+    }
+    text(data, QStringLiteral("meFile0"), {0, y + 2, kWidth, kRow}, QStringLiteral("[projectfilename]"));
+    y += 14;
+    text(data, QStringLiteral("meSignAuth__RptSignAuthor"), {0, y, 90, kRow},
+         QStringLiteral("L'auteur du projet:"));
+    text(data, QStringLiteral("meSignJust__RptSignJustif"), {100, y, 90, kRow},
+         QStringLiteral("L'auteur du justificatif:"));
+    text(data, QStringLiteral("meSignDate__RptDate"), {0, y + 12, 90, kRow}, QStringLiteral("Date:"));
+    text(data, QStringLiteral("meSignDate__RptDate__1"), {100, y + 12, 90, kRow}, QStringLiteral("Date:"));
+  }
+
+  // ---- Comments page
+  {
+    TReportPage& pg = rpt.addPage(QStringLiteral("paComments"));
+    pg.visibleRule = flag("showRemPage");
+    pageFurniture(pg.pageHeader(kLogoSize + 3), QStringLiteral("1"));
+    TReportBand& data = pg.addData(QStringLiteral("baComments"), project, 30);
+    sectionTitle(data, QStringLiteral("meComments__RptComments"), QStringLiteral("Commentaires"));
+    bold(memo(data, QStringLiteral("meRemTitle0"), {0, 9, kWidth, kRow}, field(P, "rem_title0")));
+    memo(data, QStringLiteral("meRemText0"), {0, 9 + kRow, kWidth, kRow}, field(P, "rem_comment0"));
+    bold(memo(data, QStringLiteral("meRemTitle1"), {0, 11 + 2 * kRow, kWidth, kRow}, field(P, "rem_title1")));
+    memo(data, QStringLiteral("meRemText1"), {0, 11 + 3 * kRow, kWidth, kRow}, field(P, "rem_comment1"));
+  }
+
+  // ---- Construction pages
+  {
+    TReportPage& pg = rpt.addPage(QStringLiteral("Page2"));
+    pg.printIfEmpty = false;
+    pageFurniture(pg.pageHeader(kLogoSize + 3), QStringLiteral("2"));
+    TReportBand& first = pg.firstPageHeader(kLogoSize + 3 + 3 * kRow);
+    first.visibleRule = [](const TReportContext& c) { return !c.flag(QStringLiteral("showFirstPage")); };
+    pageFurniture(first, QStringLiteral("5"));
+    text(first, QStringLiteral("meApplicationTitle"), {0, kLogoSize + 3, kWidth, kRow},
+         QStringLiteral("[ApplicationNameVersion]"));
+    text(first, QStringLiteral("MeReportfrom"), {0, kLogoSize + 3 + kRow, kWidth, kRow},
+         QStringLiteral("[ApplicationOwner]"));
+    text(first, QStringLiteral("meFilenameIs"), {0, kLogoSize + 3 + 2 * kRow, kWidth, kRow},
+         QStringLiteral("[projectfilename]"));
+    TReportBand& foot = pg.pageFooter(kRow);
+    foot.visibleRule = [this](const TReportContext&) { return FReusedPrinted; };
+    text(foot, QStringLiteral("meReuse__RptReuseFootnote"), {0, 0, kWidth, kRow},
+         QStringLiteral("* Facteur appliqué pour des matériaux issus du réemploi"), kLeft, kSmallFont);
+
+    TReportBand& mat = pg.addData(QStringLiteral("baMat"), walls, 9);
+    mat.startNewPage = true;
+    TReportObject& name = bold(text(mat, QStringLiteral("meDisplay"), {0, 1, kWidth, 6}, field(W, "Display"),
+                                    kLeft, kTitleFont - 2));
+    name.color = kAccent;
+    rule(mat, QStringLiteral("meDisplayRule"), 8, kAccent, 0.4);
+
+    // Construction child: drawing, U-value, description.
+    TReportBand& cons = mat.addChild(QStringLiteral("childConstruction"), kPictureSize + 14);
+    cons.visibleRule = isConstruction;
+    const auto sideCaption = [W, value](bool top) {
+      return [W, value, top](TReportObject& copy, const TReportContext& c) {
+        const int env = value(c, W, "envType").toInt();
+        const QString interior = QStringLiteral("Intérieur"), exterior = QStringLiteral("Extérieur");
+        if (env == evtp_roof)
+          copy.text = top ? exterior : interior;
+        else if (env == evtp_floor)
+          copy.text = top ? interior : exterior;
+        else
+          copy.text = top ? interior : exterior;
+      };
+    };
+    TReportObject& topSide =
+        text(cons, QStringLiteral("meSideTop"), {0, 1, kPictureSize, kRow}, QString(), kCenter, kSmallFont);
+    topSide.beforePrint = sideCaption(true);
+    TReportObject& pic =
+        cons.addPicture(QStringLiteral("DisplayPicture"), {0, 1 + kRow, kPictureSize, kPictureSize});
+    pic.draw = [mm](QPainter& p, const QRectF& target, const TReportContext&) {
+      const QImage img = mm->GetCurrentBitmap();
+      if (!img.isNull()) p.drawImage(target, img);
+    };
+    TReportObject& bottomSide =
+        text(cons, QStringLiteral("meSideBottom"), {0, 1 + kRow + kPictureSize, kPictureSize, kRow},
+             QString(), kCenter, kSmallFont);
+    bottomSide.beforePrint = sideCaption(false);
+    constexpr double x = kPictureSize + 6, w = kWidth - x;
+    TReportObject& u = bold(text(cons, QStringLiteral("meUValue"), {x, 1, w, 6},
+                                 QStringLiteral("U = ") + field(W, "UValue") + QStringLiteral(" [W/m²K]"),
+                                 kLeft, kSectionFont));
+    u.decimals = kUDecimals;
+    text(cons, QStringLiteral("meStatic__RptStatic"), {x, 7, 20, kRow}, QStringLiteral("Statique"));
+    TReportObject& dyn =
+        text(cons, QStringLiteral("meUDyn"), {x + 22, 7, w - 22, kRow},
+             QStringLiteral("Dynamique ") + field(W, "UDynAvg") + QStringLiteral(" [W/m²K]"));
+    dyn.decimals = kUDecimals;
+    dyn.visibleRule = flag("showUDyn");
+    text(cons, QStringLiteral("meRsi"), {x, 7 + kRow, w, kRow},
+         QStringLiteral("Rsi: ") + field(W, "Rsi") + QStringLiteral(" [m²K/W]"));
+    text(cons, QStringLiteral("meRse"), {x, 7 + 2 * kRow, w, kRow},
+         QStringLiteral("Rse: ") + field(W, "Rse") + QStringLiteral(" [m²K/W]"));
+    text(cons, QStringLiteral("meNormUsed"), {x, 7 + 3 * kRow, w, kRow}, field(W, "NormUsed"));
+    richValue(cons, QStringLiteral("meOtherInfos"), {x, 9 + 4 * kRow, w, kRow}, W,
+              QStringLiteral("OtherInfos"));
+    TReportBand& meteo = cons.addChild(QStringLiteral("ChildConsMeteo"), kRow + 1);
+    meteo.visibleRule = [W, value, isConstruction](const TReportContext& c) {
+      return isConstruction(c) && c.flag(QStringLiteral("showGlaser")) &&
+             !value(c, W, "Meteo").toString().isEmpty();
+    };
+    text(meteo, QStringLiteral("meMeteo__RptMeteo"), {0, 0, 18, kRow}, QStringLiteral("Météo: "));
+    text(meteo, QStringLiteral("meMeteoValue"), {18, 0, kWidth - 18, kRow}, field(W, "Meteo"));
+
+    // Component child.
+    TReportBand& btk = mat.addChild(QStringLiteral("ChildBTK"), kPictureSize + 4);
+    btk.visibleRule = [isConstruction](const TReportContext& c) { return !isConstruction(c); };
+    TReportObject& btkPic = btk.addPicture(QStringLiteral("BTKPicture"), {0, 1, kPictureSize, kPictureSize});
+    btkPic.draw = pic.draw;
+    TReportObject& uw =
+        bold(text(btk, QStringLiteral("meUWithout"), {x, 1, w, 6},
+                  QStringLiteral("U = ") + field(W, "UValueWithout") + QStringLiteral(" [W/m²K]")));
+    uw.decimals = kUDecimals;
+    TReportObject& uwith = text(btk, QStringLiteral("meUWith"), {x, 7, w, kRow},
+                                QStringLiteral("U = ") + field(W, "UValue") + QStringLiteral(" [W/m²K]"));
+    uwith.decimals = kUDecimals;
+    memo(btk, QStringLiteral("meExplanation"), {x, 7 + kRow, w, kRow}, field(W, "BTKExplanationInfo"));
+    richValue(btk, QStringLiteral("meBTKInfos"), {x, 9 + 2 * kRow, w, kRow}, W, QStringLiteral("OtherInfos"));
+
+    // Sections with their layers.
+    TReportColumnSet& cols = rpt.addColumnSet(QStringLiteral("lay"), 0);
+    cols.addColumn(QStringLiteral("no"), 6);
+    cols.addColumn(QStringLiteral("swatch"), 8);
+    cols.addColumn(QStringLiteral("name"), 80);
+    cols.addColumn(QStringLiteral("thick"), 14);
+    cols.addColumn(QStringLiteral("lambda"), 14);
+    cols.addColumn(QStringLiteral("mu"), 14);
+    cols.addColumn(QStringLiteral("r"), 14);
+    cols.addColumn(QStringLiteral("rho"), 14);
+    cols.addColumn(QStringLiteral("c"), 12);
+    cols.addColumn(QStringLiteral("sd"), 14);
+    TReportBand& sec = mat.addDetail(QStringLiteral("baSections"), sections, 6 + 4 * kRow);
+    sec.visibleRule = isConstruction;
+    bold(text(sec, QStringLiteral("meSectionName"), {0, 2, kWidth, kRow}, field(S, "SectionName"), kLeft,
+              kFont + 1));
+    headFill(sec, QStringLiteral("meSectionHead"), 2 + kRow + 0.5, 2 * kRow + 1);
+    struct Title {
+      const char* name;
+      const char* column;
+      const char* text;
+      int align;
+    };
+    const Title titles[] = {{"meColName__RptMatName", "name", "Nom matériel", kLeft},
+                            {"meColThick__RptThick", "thick", "Epaiss. [cm]", kRight},
+                            {"meColLambda", "lambda", "λ [W/mK]", kRight},
+                            {"meColMu", "mu", "μ [-]", kRight},
+                            {"meColR", "r", "R [m²K/W]", kRight},
+                            {"meColRho", "rho", "ρ [kg/m³]", kRight},
+                            {"meColC", "c", "c [Wh/kgK]", kRight},
+                            {"meColSd", "sd", "Sd [m]", kRight}};
+    for (const Title& t : titles) {
+      TReportObject& o =
+          bold(cell(sec, QString::fromLatin1(t.name), "lay", t.column, QString::fromUtf8(t.text), t.align));
+      o.rect.moveTop(3 + kRow);
+      o.rect.setHeight(2 * kRow);
+      o.wordWrap = true;
+      o.font.setPointSizeF(kSmallFont);
+    }
+    TReportObject& rsi = cell(sec, QStringLiteral("meRsiRow"), "lay", "name", QStringLiteral("Rsi"));
+    rsi.rect.moveTop(4 + 3 * kRow);
+    TReportObject& rsiVal = cell(sec, QStringLiteral("meRsiValue"), "lay", "r", field(S, "Rsi"), kRight);
+    rsiVal.rect.moveTop(4 + 3 * kRow);
+    rsiVal.decimals = kRDecimals;
+
+    TReportBand& lay = sec.addDetail(QStringLiteral("baLayers"), layers, kRow);
+    cell(lay, QStringLiteral("meLayerId"), "lay", "no", field(L, "LayerId"));
+    TReportObject& swatch = lay.addPicture(QStringLiteral("imMat"), {0, 0.4, 10, kRow - 0.8});
+    swatch.bindColumns(QStringLiteral("lay"), QStringLiteral("swatch"));
+    swatch.draw = [mm](QPainter& p, const QRectF& target, const TReportContext&) {
+      mm->Layers_DrawCurrent(p, target);
+    };
+    TReportObject& lname =
+        cell(lay, QStringLiteral("meCompanyMatName"), "lay", "name", field(L, "CompanyMatName"));
+    lname.wordWrap = true;
+    lname.stretch = true;
+    TReportObject& th =
+        cell(lay, QStringLiteral("meThickness"), "lay", "thick", field(L, "Thickness"), kRight);
+    th.decimals = kCapaDecimals;
+    cell(lay, QStringLiteral("meLambda0"), "lay", "lambda", field(L, "sLambda0"), kRight);
+    cell(lay, QStringLiteral("meMu"), "lay", "mu", field(L, "MuMean13788"), kRight);
+    cell(lay, QStringLiteral("meR"), "lay", "r", field(L, "sR"), kRight);
+    cell(lay, QStringLiteral("meRho"), "lay", "rho", field(L, "Rho"), kRight).decimals = 0;
+    cell(lay, QStringLiteral("meCapa"), "lay", "c", field(L, "capa"), kRight).decimals = kRDecimals;
+    cell(lay, QStringLiteral("meSd"), "lay", "sd", field(L, "sSd"), kRight);
+
+    // Section footer: Rse, corrections, total resistance, notes, temperature factor.
+    TReportBand& secFoot = lay.addFooter(QStringLiteral("baSectionsFooter"), 5 * kRow + 2);
+    rule(secFoot, QStringLiteral("meFootRule"), 0);
+    cell(secFoot, QStringLiteral("meRseRow"), "lay", "name", QStringLiteral("Rse"));
+    TReportObject& rseVal = cell(secFoot, QStringLiteral("meRseValue"), "lay", "r", field(S, "Rse"), kRight);
+    rseVal.decimals = kRDecimals;
+    text(secFoot, QStringLiteral("meCorrections"), {0, kRow, 120, kRow},
+         QStringLiteral("dUg= ") + field(S, "sdUAirVoids") + QStringLiteral(" [W/m²K], dUf= ") +
+             field(S, "sdUmechFastner") + QStringLiteral(" [W/m²K]"));
+    text(secFoot, QStringLiteral("meDR"), {120, kRow, 70, kRow}, QStringLiteral("dR ") + field(S, "sRTcor"),
+         kRight);
+    bold(text(secFoot, QStringLiteral("meRT"), {120, 2 * kRow, 70, kRow},
+              QStringLiteral("RT ") + field(S, "sRT") + QStringLiteral(" [m²K/W]"), kRight));
+    memo(secFoot, QStringLiteral("meLayersOptions"), {0, 2 * kRow, 118, kRow}, field(S, "LayersOptions"));
+    TReportObject& frsi = memo(secFoot, QStringLiteral("meFrsi"), {0, 3 * kRow + 1, kWidth, kRow}, QString());
+    frsi.beforePrint = [S, value](TReportObject& copy, const TReportContext& c) {
+      const auto f3 = [](double v) { return QString::number(v, 'f', 3); };
+      const double conde = value(c, S, "frsiminConde").toDouble(),
+                   moist = value(c, S, "frsiminMoist").toDouble();
+      const QString na = value(c, S, "frsiNAdeltaTis0").toString();
+      QString s = QStringLiteral("frsi = ") + f3(value(c, S, "frsi").toDouble()) + QStringLiteral(" [-]");
+      s += conde < FRsiNotApplicable
+               ? QStringLiteral(", frsi,min,cond = ") + f3(conde) + QStringLiteral(" [-]")
+               : QStringLiteral(", ") + na;
+      s += moist < FRsiNotApplicable
+               ? QStringLiteral(", frsi,min,moist = ") + f3(moist) + QStringLiteral(" [-]")
+               : QStringLiteral(", ") + na;
+      copy.text = s + QLatin1Char(' ') + value(c, S, "frsiwarn").toString().simplified();
+      if (!value(c, S, "frsiwarn").toString().isEmpty()) copy.color = kWarn;
+    };
+
+    // Dynamic thermal characteristics of the section.
+    TReportBand& udyn = secFoot.addChild(QStringLiteral("baSectionUDyn"), 14 * kRow);
+    udyn.visibleRule = [](const TReportContext& c) {
+      return c.flag(QStringLiteral("showUDyn")) || c.flag(QStringLiteral("showUDeph"));
+    };
+    bold(text(udyn, QStringLiteral("meDynTitle__RptDynTitle"), {0, 1, 120, kRow},
+              QStringLiteral("Caractéristiques thermiques dynamiques")));
+    text(udyn, QStringLiteral("mePeriod__RptPeriod"), {120, 1, 70, kRow}, QStringLiteral("Période T= 24 [h]"),
+         kRight);
+    headFill(udyn, QStringLiteral("meDynHead"), 1 + kRow, kRow);
+    text(udyn, QStringLiteral("meDynModule__RptModule"), {70, 1 + kRow, 40, kRow}, QStringLiteral("Module"),
+         kRight);
+    TReportObject& phaseTitle = text(udyn, QStringLiteral("meDynPhase__RptPhase"), {115, 1 + kRow, 40, kRow},
+                                     QStringLiteral("Déphasage"), kRight);
+    phaseTitle.visibleRule = flag("showUDeph");
+    struct DynRow {
+      const char* name;
+      const char* label;
+      const char* modulus;
+      const char* phase;
+      const char* unit;
+      bool dynamic;  // shown with showUDyn
+    };
+    const DynRow rows[] = {
+        {"meDynU__RptUStatic", "U statique", "U", nullptr, "[W/m²K]", true},
+        {"meDynUDyn__RptUDynamic", "U dynamique", "UDyn", "dUDyn", "[W/m²K], [h]", true},
+        {"meDynF__RptDecrement", "Facteur d'amortissement f", "f", "df", "[-], [h]", true},
+        {"meDynZ11", "Z11", "Z11", "dZ11", "", true},
+        {"meDynZ12", "Z12", "Z12", "dZ12", "", true},
+        {"meDynZ21", "Z21", "Z21", "dZ21", "", true},
+        {"meDynZ22", "Z22", "Z22", "dZ22", "", true},
+        {"meDynY11__RptAdmInt", "Admittance face interne Y11", "Y11", "dY11", "[W/m²K], [h]", true},
+        {"meDynY22__RptAdmExt", "Admittance face externe Y22", "Y22", "dY22", "[W/m²K], [h]", true},
+        {"meDynK1__RptK1", "Capacité thermique surfacique k1", "k1", nullptr, "[kJ/m²K]", true},
+        {"meDynK2__RptK2", "Capacité thermique surfacique k2", "k2", nullptr, "[kJ/m²K]", true}};
+    double y = 1 + 2 * kRow;
+    for (const DynRow& r : rows) {
+      TReportObject& label =
+          text(udyn, QString::fromLatin1(r.name), {0, y, 70, kRow}, QString::fromUtf8(r.label));
+      label.visibleRule = flag("showUDyn");
+      TReportObject& mod = text(udyn, QString::fromLatin1(r.name) + QStringLiteral("_v"), {70, y, 40, kRow},
+                                field(S, r.modulus), kRight);
+      mod.decimals = kUDecimals;
+      mod.visibleRule = flag("showUDyn");
+      if (r.phase) {
+        TReportObject& ph = text(udyn, QString::fromLatin1(r.name) + QStringLiteral("_p"), {115, y, 40, kRow},
+                                 field(S, r.phase), kRight);
+        ph.decimals = kHourDecimals;
+        ph.visibleRule = flag("showUDeph");
+      }
+      TReportObject& unit = text(udyn, QString::fromLatin1(r.name) + QStringLiteral("_u"), {158, y, 32, kRow},
+                                 QString::fromUtf8(r.unit), kLeft, kSmallFont);
+      unit.visibleRule = flag("showUDyn");
+      y += kRow;
+    }
+    TReportObject& shift12 = text(udyn, QStringLiteral("meShift12"), {0, y, 95, kRow},
+                                  QStringLiteral("-12h/+12h: ") + field(S, "dUDyn") + QStringLiteral(" [h]"));
+    shift12.decimals = kHourDecimals;
+    shift12.visibleRule = flag("showUDeph");
+    TReportObject& shift24 = text(udyn, QStringLiteral("meShift24"), {95, y, 95, kRow},
+                                  QStringLiteral("0h/24h: ") + field(S, "dUDyn24") + QStringLiteral(" [h]"));
+    shift24.decimals = kHourDecimals;
+    shift24.visibleRule = flag("showUDeph");
+    TReportObject& incomplete =
+        bold(text(udyn, QStringLiteral("meDynIncomplete__RptIncompleteData"), {0, y + kRow, kWidth, kRow},
+                  QStringLiteral("Données incomplètes")));
+    incomplete.color = kWarn;
+    incomplete.visibleRule = [S, value](const TReportContext& c) {
+      return value(c, S, "UDyn").toDouble() <= 0;
+    };
+
+    // Condensation: table header, rows, footer with the diagram and the verdict.
+    TReportColumnSet& gcols = rpt.addColumnSet(QStringLiteral("gl"), 0);
+    gcols.addColumn(QStringLiteral("title"), 30);
+    for (int m = 1; m <= 12; ++m) gcols.addColumn(QStringLiteral("m%1").arg(m), 11.2);
+    gcols.addColumn(QStringLiteral("sf"), 25);
+    const auto glaserShown = [W, value, isConstruction](const TReportContext& c) {
+      return isConstruction(c) && c.flag(QStringLiteral("showGlaser")) &&
+             value(c, W, "showCondensationAnal").toInt() == 1;
+    };
+    TReportBand& grows = sec.addDetail(QStringLiteral("baGlaserRows"), glaser, 3 * kRow);
+    grows.visibleRule = glaserShown;
+    TReportBand& ghead = grows.addHeader(QStringLiteral("baHeadGlaser"), 3 * kRow + 3);
+    ghead.visibleRule = glaserShown;
+    bold(text(ghead, QStringLiteral("meGlaserTitle__RptGlaserTitle"), {0, 1, 120, kRow},
+              QStringLiteral("Etude de la condensation dans la masse")));
+    text(ghead, QStringLiteral("meFirstMonth__RptFirstMonth"), {120, 1, 40, kRow},
+         QStringLiteral("Premier mois:"), kRight);
+    bold(text(ghead, QStringLiteral("meFirstMonthV"), {161, 1, 29, kRow}, field(S, "ssFirstMonth")));
+    headFill(ghead, QStringLiteral("meGlaserHead"), 2 + kRow, 2 * kRow);
+    const char* const months[] = {"Jan.",  "Fév.", "Mars",  "Avr.", "Mai",  "Juin",
+                                  "Juil.", "Août", "Sept.", "Oct.", "Nov.", "Déc."};
+    for (int m = 1; m <= 12; ++m) {
+      TReportObject& o = bold(cell(ghead, QStringLiteral("meMonth%1").arg(m), "gl",
+                                   QStringLiteral("m%1").arg(m).toLatin1().constData(),
+                                   QString::fromUtf8(months[m - 1]), kRight));
+      o.rect.moveTop(2.5 + kRow);
+      o.font.setPointSizeF(kSmallFont);
+    }
+    TReportObject& sfTitle = bold(cell(ghead, QStringLiteral("meSecure__RptSecureFactor"), "gl", "sf",
+                                       QStringLiteral("Facteur de sécurité"), kRight));
+    sfTitle.rect.moveTop(2 + kRow);
+    sfTitle.rect.setHeight(2 * kRow);
+    sfTitle.wordWrap = true;
+    sfTitle.font.setPointSizeF(kSmallFont);
+    bold(cell(grows, QStringLiteral("meGlaserDisplay"), "gl", "title", field(G, "display")));
+    for (int line = 0; line < 2; ++line) {
+      const QString p = line == 0 ? QStringLiteral("a") : QStringLiteral("b");
+      TReportObject& t = cell(grows, QStringLiteral("meGl") + p + QStringLiteral("display"), "gl", "title",
+                              QStringLiteral("  ") + u'[' + G + u'.' + p + QStringLiteral("display]"));
+      t.rect.moveTop((line + 1) * kRow);
+      t.font.setPointSizeF(kSmallFont);
+      for (int m = 1; m <= 12; ++m) {
+        TReportObject& o = cell(grows, QStringLiteral("meGl") + p + QString::number(m), "gl",
+                                QStringLiteral("m%1").arg(m).toLatin1().constData(),
+                                u'[' + G + u'.' + p + QString::number(m) + u']', kRight);
+        o.rect.moveTop((line + 1) * kRow);
+        o.font.setPointSizeF(kSmallFont);
+      }
+    }
+    TReportObject& sf =
+        cell(grows, QStringLiteral("meSecureFactor"), "gl", "sf", field(G, "SecureFactor"), kRight);
+    sf.rect.moveTop(kRow);
+    TReportBand& gfoot = grows.addFooter(QStringLiteral("baFootGlaser"), kGlaserHeight + 10);
+    gfoot.visibleRule = glaserShown;
+    TReportObject& gpic =
+        gfoot.addPicture(QStringLiteral("GlaserPicture"), {0, kRow + 1, kGlaserWidth, kGlaserHeight});
+    gpic.draw = [mm](QPainter& p, const QRectF& target, const TReportContext&) {
+      mm->Glaser_DrawCurrent(p, target);
+    };
+    text(gfoot, QStringLiteral("meGlaserGraphTitle"), {0, 1, kWidth, kRow}, field(S, "GlaserGraphTitle"));
+    constexpr double gx = kGlaserWidth + 3, gw = kWidth - gx;
+    TReportObject& verdict =
+        memo(gfoot, QStringLiteral("meGlaserResult"), {gx, kRow + 1, gw, kRow}, field(S, "GlaserResultText"));
+    verdict.font.setBold(true);
+    verdict.beforePrint = [S, value](TReportObject& copy, const TReportContext& c) {
+      copy.color = value(c, S, "ShowGlaserWarning").toBool() ? kWarn : kOk;
+    };
+    memo(gfoot, QStringLiteral("meGlaserHint"), {gx, 2 * kRow + 2, gw, kRow}, field(S, "GlaserHint"))
+        .font.setPointSizeF(kSmallFont);
+    memo(gfoot, QStringLiteral("meGlaserLegend__RptGlaserLegend"), {gx, 3 * kRow + 3, gw, kRow},
+         QStringLiteral("Ma: teneur en eau accumulée par unité de surface dans une interface\n"
+                        "Gc: taux de production d'humidité intérieure"))
+        .font.setPointSizeF(kSmallFont);
+    TReportObject& airLabel =
+        memo(gfoot, QStringLiteral("meAirThick__RptAirThickEq"), {gx, 5 * kRow + 4, gw, kRow},
+             QStringLiteral("Epaisseur d'air equivalent total de cette section:"));
+    airLabel.font.setPointSizeF(kSmallFont);
+    TReportObject& air = text(gfoot, QStringLiteral("meAirThickV"), {gx, 7 * kRow + 4, gw, kRow},
+                              field(S, "AirThickEq") + QStringLiteral(" [m]"), kLeft, kSmallFont);
+    air.decimals = kAirDecimals;
+    airLabel.visibleRule = [W, value](const TReportContext& c) {
+      return value(c, W, "GlaserDrawOpt").toInt() == gldwopt_AirThickAsX;
+    };
+    air.visibleRule = [W, value](const TReportContext& c) {
+      return value(c, W, "GlaserDrawOpt").toInt() == gldwopt_AirThickAsX;
+    };
+
+    // Life-cycle assessment of the construction.
+    TReportColumnSet& lcols = rpt.addColumnSet(QStringLiteral("lca"), 0);
+    lcols.addColumn(QStringLiteral("name"), 62);
+    lcols.addColumn(QStringLiteral("thick"), 12);
+    lcols.addColumn(QStringLiteral("rho"), 14);
+    for (int k = 1; k <= 4; ++k) lcols.addColumn(QStringLiteral("i%1").arg(k), 18);
+    lcols.addColumn(QStringLiteral("src"), 14);
+    lcols.addColumn(QStringLiteral("life"), 16);
+    const auto lcaShown = [isConstruction](const TReportContext& c) {
+      return isConstruction(c) && c.flag(QStringLiteral("showLCA"));
+    };
+    TReportBand& slca = mat.addDetail(QStringLiteral("baSectionLCA"), sections, 2 * kRow + 4);
+    slca.visibleRule = lcaShown;
+    TReportBand& lhead = slca.addHeader(QStringLiteral("baHeaderLCA"), 5 * kRow + 4);
+    lhead.visibleRule = lcaShown;
+    sectionTitle(lhead, QStringLiteral("meLCATitle__RptLCATitle"), QStringLiteral("Ecobilan"), 2);
+    text(lhead, QStringLiteral("meLCABls__RptLifespan"), {0, 9, 40, kRow}, QStringLiteral("Durée de vie:"));
+    bold(text(lhead, QStringLiteral("meLCABlsV"), {40, 9, 55, kRow}, field(W, "LCA_bls")));
+    TReportObject& ptl = text(lhead, QStringLiteral("meLCAProjType__RptProjectType"), {95, 9, 40, kRow},
+                              QStringLiteral("Type de projet:"));
+    ptl.visibleRule = [](const TReportContext& c) {
+      return c.variable(QStringLiteral("showElemOpts")).toInt() == 1;
+    };
+    TReportObject& ptv =
+        bold(text(lhead, QStringLiteral("meLCAProjTypeV"), {135, 9, 55, kRow}, field(W, "LCA_projectType")));
+    ptv.visibleRule = ptl.visibleRule;
+    text(lhead, QStringLiteral("meLCATyp__RptType"), {0, 9 + kRow, 40, kRow}, QStringLiteral("Type:"));
+    bold(text(lhead, QStringLiteral("meLCATypV"), {40, 9 + kRow, 55, kRow}, field(W, "LCA_typ")));
+    text(lhead, QStringLiteral("meLCAAgainst__RptAgainst"), {95, 9 + kRow, 40, kRow},
+         QStringLiteral("Contre:"));
+    bold(text(lhead, QStringLiteral("meLCAAgainstV"), {135, 9 + kRow, 55, kRow}, field(W, "LCA_against")));
+    text(lhead, QStringLiteral("meLCANorm__RptNorm"), {0, 9 + 2 * kRow, 40, kRow}, QStringLiteral("Norme:"));
+    bold(text(lhead, QStringLiteral("meLCANormV"), {40, 9 + 2 * kRow, 150, kRow}, field(W, "LCA_norm")));
+    // The element's totals per m²: reference data and manufacturers' data.
+    text(lhead, QStringLiteral("meLCAKbob__RptKbobData"), {0, 9 + 3 * kRow, 62, kRow},
+         QStringLiteral("données KBOB"));
+    static const char* const totals[] = {"LCA_nre_KBOB", "LCA_ced_KBOB", "LCA_gwp_KBOB", "LCA_ubp_KBOB"};
+    for (int k = 1; k <= 4; ++k) {
+      TReportObject& o =
+          cell(lhead, QStringLiteral("meLCATotal%1").arg(k), "lca",
+               QStringLiteral("i%1").arg(k).toLatin1().constData(), field(W, totals[k - 1]), kRight);
+      o.rect.moveTop(9 + 3 * kRow);
+      bold(o);
+    }
+
+    bold(text(slca, QStringLiteral("meLCASectionName"), {0, 1, kWidth, kRow}, field(S, "SectionName")));
+    headFill(slca, QStringLiteral("meLCAHead"), 1 + kRow, kRow + 2.5);
+    const Title ltitles[] = {{"meLCAColName__RptMatName", "name", "Nom matériel", kLeft},
+                             {"meLCAColThick__RptThick", "thick", "Epaiss. [cm]", kRight},
+                             {"meLCAColRho__RptDensity", "rho", "MasseVol [kg/m3]", kRight},
+                             {"meLCAColSrc__RptSource", "src", "Source", kRight},
+                             {"meLCAColLife__RptLife", "life", "Durée vie [années]", kRight}};
+    for (const Title& t : ltitles) {
+      TReportObject& o =
+          bold(cell(slca, QString::fromLatin1(t.name), "lca", t.column, QString::fromUtf8(t.text), t.align));
+      o.rect.moveTop(1.5 + kRow);
+      o.font.setPointSizeF(kSmallFont - 0.5);
+    }
+    for (int k = 1; k <= 4; ++k) {
+      TReportObject& o = bold(cell(slca, QStringLiteral("meLCAInd%1").arg(k), "lca",
+                                   QStringLiteral("i%1").arg(k).toLatin1().constData(),
+                                   QStringLiteral("[LCAabr%1]").arg(k), kRight));
+      o.rect.moveTop(1.5 + kRow);
+      o.font.setPointSizeF(kSmallFont - 0.5);
+    }
+    TReportBand& llay = slca.addDetail(QStringLiteral("baLayerLCA"), layersLCA, 2 * kRow);
+    TReportObject& lname2 =
+        cell(llay, QStringLiteral("meLCAName"), "lca", "name",
+             field(LL, "CompanyMatName") + QStringLiteral("\n") + field(LL, "LCA_nameKBOB"));
+    lname2.wordWrap = true;
+    lname2.stretch = true;
+    lname2.font.setPointSizeF(kSmallFont);
+    TReportObject& lthick = cell(llay, QStringLiteral("meLCAThick"), "lca", "thick", QString(), kRight);
+    lthick.beforePrint = [LL, value](TReportObject& copy, const TReportContext& c) {
+      const QString mass = value(c, LL, "massLCA").toString();
+      copy.text = mass != QLatin1String("0") && !mass.isEmpty() && mass != QLatin1String("undefined")
+                      ? QString()
+                      : value(c, LL, "Thickness").toString();
+    };
+    TReportObject& lrho = cell(llay, QStringLiteral("meLCARho"), "lca", "rho", QString(), kRight);
+    lrho.beforePrint = [LL, value](TReportObject& copy, const TReportContext& c) {
+      const QString mass = value(c, LL, "massLCA").toString();
+      const bool byMass = mass != QLatin1String("0") && !mass.isEmpty() && mass != QLatin1String("undefined");
+      copy.text = byMass ? mass + QStringLiteral(" kg") : value(c, LL, "Rho").toString();
+    };
+    static const char* const lcaKbob[] = {"LCA_nre_KBOB", "LCA_ced_KBOB", "LCA_gwp_KBOB", "LCA_ubp_KBOB"};
+    static const char* const lcaManuf[] = {"LCA_nre_manuf", "LCA_ced_manuf", "LCA_gwp_manuf",
+                                           "LCA_ubp_manuf"};
+    for (int k = 1; k <= 4; ++k) {
+      cell(llay, QStringLiteral("meLCAKbob%1").arg(k), "lca",
+           QStringLiteral("i%1").arg(k).toLatin1().constData(), field(LL, lcaKbob[k - 1]), kRight)
+          .font.setPointSizeF(kSmallFont);
+      TReportObject& own =
+          cell(llay, QStringLiteral("meLCAManuf%1").arg(k), "lca",
+               QStringLiteral("i%1").arg(k).toLatin1().constData(), field(LL, lcaManuf[k - 1]), kRight);
+      own.rect.moveTop(kRow);
+      own.font.setPointSizeF(kSmallFont);
+      own.visibleRule = [LL, value](const TReportContext& c) {
+        return value(c, LL, "LCA_nre_manuf").toString() != QLatin1String("-");
+      };
+    }
+    cell(llay, QStringLiteral("meLCASrc"), "lca", "src", QStringLiteral("[LCADB]"), kRight)
+        .font.setPointSizeF(kSmallFont);
+    TReportObject& lsrc2 =
+        cell(llay, QStringLiteral("meLCASrcManuf__RptManuf"), "lca", "src", QStringLiteral("Fabr."), kRight);
+    lsrc2.rect.moveTop(kRow);
+    lsrc2.font.setPointSizeF(kSmallFont);
+    lsrc2.visibleRule = [LL, value](const TReportContext& c) {
+      return value(c, LL, "LCA_nre_manuf").toString() != QLatin1String("-");
+    };
+    TReportObject& life = cell(llay, QStringLiteral("meLCALife"), "lca", "life", QString(), kRight);
+    life.beforePrint = [this, LL, value](TReportObject& copy, const TReportContext& c) {
+      const bool reused = value(c, LL, "reused").toString() == QLatin1String("1");
+      copy.text = value(c, LL, "Lifespan").toString() + (reused ? QStringLiteral(" *") : QString());
+      if (reused) FReusedPrinted = true;
+      const bool own = value(c, LL, "mLS").toString() != QLatin1String("0");
+      copy.font.setBold(own);
+      copy.color = own ? kEmphasis : QColor(Qt::black);
+    };
+  }
+
+  // ---- Legend page: shown after a construction
+  {
+    TReportPage& pg = rpt.addPage(QStringLiteral("Page3"));
+    pg.visibleRule = [mm](const TReportContext&) {
+      for (int i = 0; i < mm->RecordCount(); ++i)
+        if (mm->GetItem(i).basicmattype == MatModelConstruction) return true;
+      return false;
+    };
+    pageFurniture(pg.pageHeader(kLogoSize + 3), QStringLiteral("3"));
+    TReportBand& b = pg.addBand(QStringLiteral("baLegend"), 40);
+    sectionTitle(b, QStringLiteral("meLegend__RptLegendTitle"), QStringLiteral("Légende des constructions"));
+    const char* const lines[][2] = {
+        {"meLegHeat__RptLegendHeating", "Un ou plusieurs cercle rouge indique un élement chauffant integré."},
+        {"meLegRenov__RptLegendRenovation",
+         "Une couche grisée et plus claire indique une couche hors rénovation."},
+        {"meLegVoids__RptLegendAirVoids", "Une couche avec des triangles blancs indique des vides d'aire."},
+        {"meLegVent__RptLegendVentilated", "Une couche d'air hachurée indique une couche d'air ventilée."},
+        {"meLegFix__RptLegendFasteners",
+         "Une couche avec des triangles gris horizontaux partant de l'exterieur indique des fixations "
+         "mécanique."}};
+    double y = 9;
+    for (const auto& l : lines) {
+      memo(b, QString::fromLatin1(l[0]), {0, y, kWidth, kRow}, QString::fromUtf8(l[1]));
+      y += kRow + 1;
+    }
+  }
+
+  // ---- Windows page
+  {
+    TReportPage& pg = rpt.addPage(QStringLiteral("Page4"));
+    pg.printIfEmpty = false;
+    pageFurniture(pg.pageHeader(kLogoSize + 3), QStringLiteral("4"));
+    TReportBand& win = pg.addData(QStringLiteral("baWindows"), windows, kRow + 2);
+    TReportBand& head = win.addHeader(QStringLiteral("baWindowsHeader"), 9);
+    sectionTitle(head, QStringLiteral("meWindows__RptWindowsList"),
+                 QStringLiteral("Liste des modèles de fenêtres"));
+    bold(text(win, QStringLiteral("meIdModel"), {0, 1, 120, kRow}, field(WI, "idModel")));
+    TReportObject& ul = text(win, QStringLiteral("meUGlobal__RptUGlobal"), {120, 1, 40, kRow},
+                             QStringLiteral("Valeur U globale :"), kRight);
+    ul.visibleRule = flag("showWindowGlobalUVal");
+    TReportObject& uv = bold(text(win, QStringLiteral("meUGlobalV"), {160, 1, 30, kRow},
+                                  field(WI, "UGlobal") + QStringLiteral(" [W/(m²K)]"), kRight));
+    uv.decimals = 2;
+    uv.visibleRule = ul.visibleRule;
+    TReportBand& stdChild = win.addChild(QStringLiteral("baWinStd"), 4 * kRow + 2);
+    struct Pair {
+      const char* name;
+      const char* label;
+      const char* field;
+      int decimals;
+    };
+    const Pair pairs[] = {{"meGlz__RptGlazingName", "Nom vitrage", "GlzName", -1},
+                          {"meProd__RptProducer", "Fabricant", "producteur", -1},
+                          {"meNorme__RptNorm", "Norme", "norme", -1},
+                          {"meGp", "Gp [-]", "glzGp", 2},
+                          {"meUg__RptUGlazing", "Ug vitrage W/m²K", "GlzU", 2},
+                          {"meUf__RptUFrame", "Coeff. Uf cadre  W/m²K", "Frm_U_Value1", 2},
+                          {"mePsi__RptSpacerPsi", "Coeff. linéique intercalaire [W/mK]", "UValueLin1", 3},
+                          {"meFrame__RptFrameType", "Type de cadre", "TypeFrame", -1}};
+    for (int i = 0; i < int(std::size(pairs)); ++i) {
+      const Pair& p = pairs[i];
+      const double px = (i % 2) * 95, py = (i / 2) * kRow;
+      text(stdChild, QString::fromLatin1(p.name), {px, py, 45, kRow}, QString::fromUtf8(p.label), kLeft,
+           kSmallFont);
+      TReportObject& v = bold(text(stdChild, QStringLiteral("va") + QString::fromLatin1(p.field),
+                                   {px + 45, py, 48, kRow}, field(WI, p.field)));
+      v.decimals = p.decimals;
+    }
+  }
+}
