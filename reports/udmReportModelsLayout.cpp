@@ -592,10 +592,12 @@ void TdmReportModels::buildReport() {
     for (int k = 1; k <= 4; ++k) lcols.addColumn(QStringLiteral("i%1").arg(k), 18);
     lcols.addColumn(QStringLiteral("src"), 14);
     lcols.addColumn(QStringLiteral("life"), 16);
-    const auto lcaShown = [isConstruction](const TReportContext& c) {
-      return isConstruction(c) && c.flag(QStringLiteral("showLCA"));
+    // Only for a construction whose element document was written (the LCA data connected).
+    const auto lcaShown = [isConstruction, W, value](const TReportContext& c) {
+      return isConstruction(c) && c.flag(QStringLiteral("showLCA")) &&
+             value(c, W, "LCA_norm").toString() != QLatin1String("undefined");
     };
-    TReportBand& slca = mat.addDetail(QStringLiteral("baSectionLCA"), sections, 2 * kRow + 4);
+    TReportBand& slca = mat.addDetail(QStringLiteral("baSectionLCA"), sections, 3 * kRow + 4);
     slca.visibleRule = lcaShown;
     TReportBand& lhead = slca.addHeader(QStringLiteral("baHeaderLCA"), 5 * kRow + 4);
     lhead.visibleRule = lcaShown;
@@ -630,7 +632,7 @@ void TdmReportModels::buildReport() {
     }
 
     bold(text(slca, QStringLiteral("meLCASectionName"), {0, 1, kWidth, kRow}, field(S, "SectionName")));
-    headFill(slca, QStringLiteral("meLCAHead"), 1 + kRow, kRow + 2.5);
+    headFill(slca, QStringLiteral("meLCAHead"), 1 + kRow, 2 * kRow + 1);
     const Title ltitles[] = {{"meLCAColName__RptMatName", "name", "Nom matériel", kLeft},
                              {"meLCAColThick__RptThick", "thick", "Epaiss. [cm]", kRight},
                              {"meLCAColRho__RptDensity", "rho", "MasseVol [kg/m3]", kRight},
@@ -640,6 +642,8 @@ void TdmReportModels::buildReport() {
       TReportObject& o =
           bold(cell(slca, QString::fromLatin1(t.name), "lca", t.column, QString::fromUtf8(t.text), t.align));
       o.rect.moveTop(1.5 + kRow);
+      o.rect.setHeight(2 * kRow);
+      o.wordWrap = true;
       o.font.setPointSizeF(kSmallFont - 0.5);
     }
     for (int k = 1; k <= 4; ++k) {
@@ -647,6 +651,8 @@ void TdmReportModels::buildReport() {
                                    QStringLiteral("i%1").arg(k).toLatin1().constData(),
                                    QStringLiteral("[LCAabr%1]").arg(k), kRight));
       o.rect.moveTop(1.5 + kRow);
+      o.rect.setHeight(2 * kRow);
+      o.wordWrap = true;
       o.font.setPointSizeF(kSmallFont - 0.5);
     }
     TReportBand& llay = slca.addDetail(QStringLiteral("baLayerLCA"), layersLCA, 2 * kRow);
