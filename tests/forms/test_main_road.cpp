@@ -47,11 +47,11 @@
 #include <stdexcept>
 #include "LoopbackHttpsServer.h"
 #include "ShellTestFolders.h"
-#include "uDataModuleReports.h"
-#include "uGlazing.h"
 #include "uConstruction.h"
 #include "uConstructionCalc.h"
+#include "uDataModuleReports.h"
 #include "uGlaser.h"
+#include "uGlazing.h"
 #include "uHelpOpener.h"
 #include "uLCAArith.h"
 #include "uLCAFiles.h"
@@ -284,7 +284,9 @@ TEST_F(MainRoad, PrintsThroughTheFileMenu) {
     EXPECT_EQ(QFile(pdf).size() > 10000, c.shown);
     EXPECT_EQ(messages.size(), c.reported ? 1 : 0) << messages.join('\n').toStdString();
     if (c.typeButton) {
-      EXPECT_EQ(udmTharmel::GetReportChecks().contains(RepLCAReport), c.shown);
+      // the LCA report's check is on only when that report was chosen
+      EXPECT_EQ(udmTharmel::GetReportChecks().contains(RepLCAReport),
+                qstrcmp(c.typeButton, "ReportTypeItem1") == 0);
     }
   }
   EXPECT_FALSE(dm->project()->Modified());
