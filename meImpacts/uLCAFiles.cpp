@@ -563,6 +563,43 @@ bool LoadUserTransportsFile(const QString& fileName, TMemTable& transports) {
 
 // ---------------------------------------------------------------------------------------------------------
 
+bool SaveTransportFile(const QString& fileName, TMemTable& transports, QString* error) {
+  if (!transports.isActive()) transports.open();
+  if (transports.state() != TDataSetState::Browse) transports.post();
+  // Written from a copy in the file's column order, so that the table's own field order and filter do
+  // not matter.
+  TMemTable legs;
+  DefineLCATable(legs, TLCATableKind::Transports);
+  legs.open();
+  legs.copyRowsFrom(transports, true);
+  try {
+    TMemTableCsv::saveToFile(legs, fileName, csvTransportFormat());
+    return true;
+  } catch (const EMemTableError& e) {
+    fail(error, e.message());
+    return false;
+  }
+}
+
+bool LoadTransportFile(const QString& fileName, TMemTable& transports, QString* error) {
+  TMemTable legs;
+  DefineLCATable(legs, TLCATableKind::Transports);
+  if (!TMemTableCsv::tryLoadFromFile(legs, fileName, csvTransportFormat(), error)) return false;
+  if (!transports.isActive()) transports.open();
+  if (transports.state() != TDataSetState::Browse) transports.cancel();
+  const bool wasFiltered = transports.filtered();
+  transports.disableControls();
+  transports.setFiltered(false);
+  transports.emptyTable();
+  transports.copyRowsFrom(legs, true);
+  transports.setFiltered(wasFiltered);
+  transports.first();
+  transports.enableControls();
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
 QString SavePredimXML(const TPredimParams& params, TMemTable& works, TMemTable& premises) {
   pugi::xml_document doc;
   pugi::xml_node root = doc.append_child("predim");

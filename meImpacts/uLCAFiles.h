@@ -135,6 +135,23 @@ void LoadUserTransportsFromXML(const QString& text, TMemTable& transports);
 bool SaveUserTransportsFile(const QString& fileName, TMemTable& transports, QString* error = nullptr);
 bool LoadUserTransportsFile(const QString& fileName, TMemTable& transports);
 
+// ---- transport files (*.tsp) ----
+
+// A transport file holds every leg of a transport table (columns of TLCATableKind::Transports), one line
+// per leg in table order, UTF-8 without byte-order mark, no header: id_mat;name_fr;id_vehicle;No;Distance;
+// Loss; and CR LF. In the texts '%' is written "%%", CR "%c", LF "%n" and NUL "%0"; an empty cell is
+// written as nothing. A text holding ';' cannot be written.
+//
+// Saving writes every row whatever the table's filter (which stays as it was), through a temporary file
+// of the same folder that replaces the old file only when complete: false with the message otherwise, the
+// old file untouched.
+bool SaveTransportFile(const QString& fileName, TMemTable& transports, QString* error = nullptr);
+// Replaces every row of the table by the file's legs (the table's filter stays as it was, the current
+// row is the first). All or nothing: a file that is missing, not UTF-8, or has a line that does not read
+// (wrong number of values, a number that is not a whole number) leaves the table as it was and answers
+// false with a message naming the file and the line.
+bool LoadTransportFile(const QString& fileName, TMemTable& transports, QString* error = nullptr);
+
 // ---- quick-estimate XML (project block and "*.nrj" files) ----
 
 // The root element "predim" as text: the parameters, the work types ("Ouvrages"/"Ouvrage" with their

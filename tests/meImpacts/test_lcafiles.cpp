@@ -358,6 +358,97 @@ TEST(LCAFiles, UserTransports) {
   EXPECT_EQ(u.recordCount(), 2);
 }
 
+TEST(LCAFiles, TransportFileRoundTripsEveryEscapeAndAllLegs) {
+  TMemTable t;
+  DefineLCATable(t, TLCATableKind::Transports);
+  // Two materials; texts with every escaped character, one ending in the escape character.
+  t.appendRecord({"{M1}", "100%", "{V1}", 1, 30, 1});
+  t.appendRecord({"{M1}", QString("a\r\nb") + QChar(0) + "c%%n", "{V2}", QVariant(), 250, 0});
+  t.appendRecord({"{M2}", QVariant(), "{V1}", 3, 12, 5});
+  t.setFilterText("id_mat = '{M2}'");
+  t.setFiltered(true);
+  ASSERT_EQ(t.recordCount(), 1);
+
+  QTemporaryDir dir;
+  const QString file = dir.filePath("legs.tsp");
+  QString error;
+  ASSERT_TRUE(SaveTransportFile(file, t, &error)) << error.toStdString();
+  EXPECT_EQ(t.recordCount(), 1);  // the filter stays
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  f.close();
+  EXPECT_TRUE(bytes.startsWith("{M1};100%%;{V1};1;30;1;\r\n"));
+  EXPECT_TRUE(bytes.contains("{M1};a%c%nb%0c%%%%n;{V2};;250;0;\r\n"));
+  EXPECT_TRUE(bytes.endsWith("{M2};;{V1};3;12;5;\r\n"));
+
+  TMemTable u;
+  DefineLCATable(u, TLCATableKind::Transports);
+  u.appendRecord({"{OLD}", "", "{V9}", 1, 1, 1});
+  u.setFilterText("id_mat = '{M1}'");
+  u.setFiltered(true);
+  ASSERT_TRUE(LoadTransportFile(file, u, &error)) << error.toStdString();
+  EXPECT_EQ(u.recordCount(), 2);  // filtered again
+  u.setFiltered(false);
+  ASSERT_EQ(u.recordCount(), 3);  // every leg replaced
+  EXPECT_EQ(u.valueAt(0, 1).toString(), "100%");
+  EXPECT_EQ(u.valueAt(1, 1).toString(), QString("a\r\nb") + QChar(0) + "c%%n");
+  EXPECT_TRUE(u.valueAt(1, 3).isNull());
+  EXPECT_EQ(u.valueAt(2, 4).toInt(), 12);
+}
+
+TEST(LCAFiles, TransportFileThatDoesNotReadSaysWhereAndChangesNothing) {
+  QTemporaryDir dir;
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    const char* where;
+  } cases[] = {
+      {"short line", "{M};;{V};1;30;1;\r\n{M};;{V};1;\r\n", "line 2"},
+      {"not a whole number", "{M};;{V};1;30;1;\r\n{M};;{V};1;3.5;1;\r\n", "line 2"},
+      {"not UTF-8", "{M};caf\xE9;{V};1;30;1;\r\n", "UTF-8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = dir.filePath(QString::fromLatin1(c.name) + ".tsp");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(c.bytes);
+    f.close();
+    TMemTable t;
+    DefineLCATable(t, TLCATableKind::Transports);
+    t.appendRecord({"{KEEP}", "", "{V}", 1, 2, 3});
+    QString error;
+    EXPECT_FALSE(LoadTransportFile(file, t, &error));
+    EXPECT_TRUE(error.contains(QString::fromLatin1(c.name))) << error.toStdString();  // the file is named
+    EXPECT_TRUE(error.contains(QString::fromLatin1(c.where))) << error.toStdString();
+    ASSERT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t.valueAt(0, 0).toString(), "{KEEP}");
+  }
+  TMemTable t;
+  DefineLCATable(t, TLCATableKind::Transports);
+  QString error;
+  EXPECT_FALSE(LoadTransportFile(dir.filePath("missing.tsp"), t, &error));
+  EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(LCAFiles, TransportFileSaveFailureReportsAndLeavesNoFile) {
+  QTemporaryDir dir;
+  TMemTable t;
+  DefineLCATable(t, TLCATableKind::Transports);
+  t.appendRecord({"{M}", "a;b", "{V}", 1, 30, 1});  // a delimiter inside a text is escaped, not lost
+  const QString file = dir.filePath("legs.tsp");
+  ASSERT_TRUE(SaveTransportFile(file, t));
+  TMemTable back;
+  DefineLCATable(back, TLCATableKind::Transports);
+  ASSERT_TRUE(LoadTransportFile(file, back));
+  EXPECT_EQ(back.valueAt(0, 1).toString(), "a;b");
+  QString error;
+  EXPECT_FALSE(SaveTransportFile(dir.filePath("missing/legs.tsp"), t, &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_FALSE(QFile::exists(dir.filePath("missing/legs.tsp")));
+}
+
 namespace {
 
 struct PredimFixture {
