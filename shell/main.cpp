@@ -11,9 +11,11 @@
 #include "ufmGlazings.h"
 #include "ufmMain.h"
 #include "ufmMatDBExport.h"
+#include "ufmMaterialSearch.h"
 #include "ufmMaterialsDBSearch.h"
 #include "ufmOrmaOptions.h"
 #include "ufmTranslate.h"
+#include "ufmTransportEditor.h"
 #include "utsProject.h"
 #include "utsWin.h"
 
@@ -52,6 +54,14 @@ int main(int argc, char** argv) {
           dm->dico()->EditTranslations();
           dm->dico()->TranslateAllForms();
           dm->SaveDico();
+        });
+        w->setActionHandler(QStringLiteral("ac__EditMaterials"), [w] {
+          if (auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel()))
+            BrowseMaterials(w, dm->MaterialList().materialList());
+        });
+        w->setActionHandler(QStringLiteral("ac__TransportEditor"), [w] {
+          Tfm__TransportEditor editor(w);
+          editor.ShowEditor();
         });
         return window;
       },

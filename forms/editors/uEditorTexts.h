@@ -23,3 +23,8 @@ inline QString translatedNM(const char* id, const char* defaultText) {
 }
 
 }  // namespace editortexts
+
+// A component name ("bb__Ok") stands for its identifier, the part after "__" ("Ok"), as the form
+// translation looks it up; the text in the active language through TranslateNM (the French default
+// without data module).
+QString componentText(const char* id, const char* defaultText);

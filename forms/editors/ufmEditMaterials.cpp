@@ -66,6 +66,8 @@
 #include "ufmBigMessage.h"
 #include "ufmEditConstructionLayerOptions.h"
 #include "ufmLayerLCA.h"
+#include "ufmMaterialReplace.h"
+#include "ufmMaterialSearch.h"
 #include "ufmOrmaOptions.h"
 #include "utsNodeLCA.h"
 
@@ -253,47 +255,7 @@ void SetLayerMaterialChooser(TLayerMaterialChooser chooser) {
 bool SelectLayerMaterial(QWidget* parent, TMaterialList* registry, const TMaterial*& material,
                          long double& thickness) {
   if (materialChooser()) return materialChooser()(parent, registry, material, thickness);
-  if (!registry) return false;
-  QDialog dlg(parent);
-  dlg.setObjectName(QStringLiteral("fmSelectLayerMaterial"));
-  dlg.setWindowTitle(translated("SelectLayerMaterial", "Matériau de la couche"));
-  auto* filter = new QLineEdit(&dlg);
-  filter->setObjectName(QStringLiteral("edFilter"));
-  filter->setPlaceholderText(translated("FilterMaterials", "Filtrer"));
-  filter->setClearButtonEnabled(true);
-  auto* list = new QListWidget(&dlg);
-  list->setObjectName(QStringLiteral("lbMaterials"));
-  for (int i = 0; i < registry->mctCount(); ++i) {
-    const TMaterial* m = registry->GetMct(i);
-    if (!m) continue;
-    auto* item = new QListWidgetItem(m->TranslatedName().isEmpty() ? m->id() : m->TranslatedName(), list);
-    item->setData(Qt::UserRole, QVariant::fromValue(static_cast<const void*>(m)));
-    if (m == material) list->setCurrentItem(item);
-  }
-  list->sortItems();
-  QObject::connect(filter, &QLineEdit::textChanged, list, [list](const QString& t) {
-    for (int i = 0; i < list->count(); ++i)
-      list->item(i)->setHidden(!list->item(i)->text().contains(t, Qt::CaseInsensitive));
-  });
-  auto* thick = newNumericEdit(&dlg, QStringLiteral("enThickness"));
-  setNumber(thick, double(thickness * kCentimetres), kRowDecimals);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-  QObject::connect(list, &QListWidget::itemDoubleClicked, &dlg, &QDialog::accept);
-  auto* form = new QFormLayout;
-  form->addRow(translated("fld_Thickness", "Epaisseur [cm]"), thick);
-  auto* lay = new QVBoxLayout(&dlg);
-  lay->addWidget(filter);
-  lay->addWidget(list);
-  lay->addLayout(form);
-  lay->addWidget(buttons);
-  double cm = 0;
-  if (dlg.exec() != QDialog::Accepted || !list->currentItem() || !readNumber(thick, cm) || cm < 0)
-    return false;
-  material = static_cast<const TMaterial*>(list->currentItem()->data(Qt::UserRole).value<const void*>());
-  thickness = cm / kCentimetres;
-  return material != nullptr;
+  return SelectMaterial(parent, registry, material, thickness, false);
 }
 
 namespace {
@@ -465,8 +427,8 @@ void TfmEditMaterials::buildActions() {
             int s, l;
             if (selectedIndexes(s, l) && l >= 0) DeleteLayer(s, l, true, true);
           });
-  make(acReplaceMaterial, "acLayer__ReplaceMaterial", "Remplacer ce materiel...");
-  acReplaceMaterial->setEnabled(false);  // needs the material replacement dialog
+  connect(make(acReplaceMaterial, "acLayer__ReplaceMaterial", "Remplacer ce materiel..."),
+          &QAction::triggered, this, [this] { replaceMaterial(); });
   connect(make(acMoveInter, "acLayer__MoveInter", "Vers int."), &QAction::triggered, this, [this] {
     int s, l;
     if (!selectedIndexes(s, l)) return;
@@ -1430,7 +1392,8 @@ void TfmEditMaterials::onSelectionChanged() {
   enOffset->setEnabled(s > 0);
   enSectArea->setEnabled(s >= 0);
   acAddLayer->setEnabled(s >= 0);
-  for (QAction* a : {acInsertLayerBefore, acModifyLayer, acDeleteLayer}) a->setEnabled(l >= 0);
+  for (QAction* a : {acInsertLayerBefore, acModifyLayer, acDeleteLayer, acReplaceMaterial})
+    a->setEnabled(l >= 0);
   for (QAction* a : {acMoveInter, acMoveExter}) a->setEnabled(s >= 0);
   for (QAction* a : {acDuplicateSection, acDeleteSection, acInvertLayers}) a->setEnabled(s >= 0 && l < 0);
   fillSectionPanel();
@@ -1790,6 +1753,40 @@ void TfmEditMaterials::addLayer(bool before) {
   layer.Thickness = mat->FixedThickness() > 0 ? mat->FixedThickness() : thick;
   InsertLayer(s, before ? l : -1, layer, true, true);
   vtSections->setFocus();
+}
+
+bool TfmEditMaterials::ReplaceMaterial(int section, int layer, const TMaterial* with,
+                                       bool inWholeConstruction) {
+  if (section < 0 || section >= int(FSections.size()) || layer < 0 ||
+      layer >= int(FSections[size_t(section)].layers.size()) || !with)
+    return false;
+  const TMaterial* old = FSections[size_t(section)].layers[size_t(layer)].material;
+  if (!old || old == with) return false;
+  for (int s = 0; s < int(FSections.size()); ++s) {
+    if (!inWholeConstruction && s != section) continue;
+    for (TMatLayer& l : FSections[size_t(s)].layers) {
+      if (l.material != old) continue;
+      l.material = with;
+      if (with->FixedThickness() > 0) l.Thickness = with->FixedThickness();
+      if (with->IsAir())
+        l.OtherOptions = {};
+      else
+        l.AirOption = airStatic;
+    }
+  }
+  FillSectionsTree();
+  SelectLayerNode(section, layer);
+  UpdateConstruction();
+  return true;
+}
+
+void TfmEditMaterials::replaceMaterial() {
+  int s, l;
+  if (!selectedIndexes(s, l) || l < 0) return;
+  bool whole = false;
+  const TMaterial* with =
+      ShowMaterialReplace(this, FRegistry, FSections[size_t(s)].layers[size_t(l)].material, whole);
+  if (with) ReplaceMaterial(s, l, with, whole);
 }
 
 void TfmEditMaterials::modifyLayer() {

@@ -65,9 +65,9 @@ struct TMaterialEditInfo {
 // Chooses the material and thickness (m) of a layer, starting from the given ones; true when accepted.
 using TLayerMaterialChooser = std::function<bool(QWidget* parent, TMaterialList* registry,
                                                  const TMaterial*& material, long double& thickness)>;
-// Puts another chooser in place of the simple list of the registry's materials (none: that list).
+// Puts another chooser in place of the material search (none: the search).
 void SetLayerMaterialChooser(TLayerMaterialChooser chooser);
-// The simple chooser: the registry's materials in a filtered list and a thickness in cm.
+// The material search (ufmMaterialSearch.h) with its thickness input, or the chooser set above.
 bool SelectLayerMaterial(QWidget* parent, TMaterialList* registry, const TMaterial*& material,
                          long double& thickness);
 
@@ -162,6 +162,9 @@ class TfmEditMaterials : public QDialog {
   // "LCA only" too). False when refused.
   bool SetLayerOption(int section, int layer, TMatLayerOtherOption option, bool on);
   bool SetLayerAirOption(int section, int layer, TMatLayerAirOption option);
+  // Puts the material in place of the layer's material in that layer's section, or in every layer of the
+  // construction that uses it; a fixed thickness of the new material becomes those layers' thickness.
+  bool ReplaceMaterial(int section, int layer, const TMaterial* with, bool inWholeConstruction);
   // The slightly ventilated options that another layer of the construction already uses (empty: all).
   QList<TMatLayerAirOption> AllowedLowVentilation(int section, int layer) const;
 
@@ -330,6 +333,7 @@ class TfmEditMaterials : public QDialog {
   void addLayer(bool before);
   void addSection();
   void modifyLayer();
+  void replaceMaterial();
   void showMessage(const QString& text);
   bool confirm(const QString& ident, const QString& text);
   void updateStatus();

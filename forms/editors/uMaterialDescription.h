@@ -1,0 +1,26 @@
+#pragma once
+
+// The HTML description of a library material shown on the material data page: its explanation in the
+// active language, its web links (documents and pages, not images), countries of sale, labels and the
+// values of its layer, each section only when it has lines. Every text from the library is HTML-escaped;
+// a link is listed only when its address is a web address (http or https).
+//
+//   bool content = false;
+//   viewer->setHtml(BuildMaterialDescription(*material, "fr", translate, false, content));
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class TMaterial;
+
+// (identifier, French default) -> text in the active language.
+using TDescriptionTranslate = std::function<QString(const QString&, const QString&)>;
+
+// The page; content tells whether anything beyond the frame was added.
+QString BuildMaterialDescription(const TMaterial& material, const QString& language,
+                                 const TDescriptionTranslate& translate, bool developer, bool& content);
+// The address of a link as it is opened: an address without "://" gets "http://" in front; null unless the
+// result is a valid http or https address.
+QUrl WebLinkTarget(const QString& href);

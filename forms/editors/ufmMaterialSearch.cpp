@@ -1,0 +1,1099 @@
+#include "ufmMaterialSearch.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <map>
+
+#include "uConstructionMaterial.h"
+#include "uEditorTexts.h"
+#include "uHelpers.h"
+#include "uHelpersGuid.h"
+#include "uLCAUtils.h"
+#include "uMatDBMaterials.h"
+#include "uMaterialDescription.h"
+#include "uNumericEdit.h"
+#include "uTharmelServices.h"
+#include "uTranslater.h"
+#include "udmLCA.h"
+#include "udmTharmel.h"
+
+namespace {
+
+constexpr double kCentimetresPerMetre = 100.0;
+constexpr double kMillimetresPerMetre = 1000.0;
+constexpr int kThickBoundMaxMM = 100000;
+constexpr int kThickBoundStepMM = 10;
+constexpr int kConductivityDecimals = 3;
+constexpr double kConductivityMax = 100.0;
+constexpr int kMuMax = 1000000;
+constexpr int kThicknessDecimals = 3;
+constexpr int kGroupCount = 20;
+constexpr int kStatusPanelRows = 0;
+const QColor kLockedColour(0x80, 0x00, 0x00);
+const QColor kNotSoldColour(0x80, 0x80, 0x80);
+
+// The thickness presets of the "Epaisseur..." menu: minimum and maximum in mm (0: no bound).
+constexpr int kThickPresets[][2] = {{0, 0}, {0, 20}, {20, 100}, {100, 150}, {150, 250}, {250, 400}, {400, 0}};
+
+struct ClassList {
+  const char* prefix;
+  std::initializer_list<const char*> codes;
+};
+const ClassList kFireRes{"fireResis", {"A1", "A2", "B", "C", "D", "E", "F"}};
+const ClassList kFireReact{"fireReact", {"RF1", "RF2", "RF2cr", "RF3", "RF3cr", "RF4cr"}};
+const ClassList kFireSmoke{"fireSmoke", {"1", "2", "3"}};
+const ClassList kFireComb{"fireComb", {"3", "4", "5", "5_200C", "6q", "6"}};
+const ClassList kEcoProduct{"ecoProduct", {"eco1", "eco2", "ecoBase"}};
+
+const TMaterial* itemMaterial(const QTreeWidgetItem* item) {
+  return item ? static_cast<const TMaterial*>(item->data(0, Qt::UserRole).value<const void*>()) : nullptr;
+}
+
+TdmTharmel* dataModule() {
+  return dynamic_cast<TdmTharmel*>(dmTharmel());
+}
+
+bool hasLCAData(const TMaterial& m) {
+  TTharmelServices* s = dmTharmel();
+  const QString code = m.LCACode(s ? s->LCAGetDataVersion() : datKBOB2022v7);
+  TdmLCA* lca = dmLCA();
+  if (code.isEmpty() || !lca) return false;
+  return !(lca->GetImpacts(code, LCAmat).impTotal == TLCAImpacts{});
+}
+
+void fillCheckList(QListWidget* w, const TFilterCheckList& l) {
+  w->clear();
+  for (int i = 0; i < l.count(); ++i) {
+    auto* it = new QListWidgetItem(l.texts[i], w);
+    it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+    it->setCheckState(l.checked.value(i) ? Qt::Checked : Qt::Unchecked);
+  }
+}
+
+void readCheckList(const QListWidget* w, TFilterCheckList& l) {
+  for (int i = 0; i < l.count() && i < w->count(); ++i)
+    l.checked[i] = w->item(i)->checkState() == Qt::Checked;
+}
+
+TNumericEdit* numberEdit(QWidget* parent, const char* name, int decimals) {
+  auto* ed = new TNumericEdit(parent);
+  ed->setObjectName(QString::fromLatin1(name));
+  ed->SetValueType(vtFloat);
+  ed->SetDecimal(decimals);
+  ed->setAlignment(Qt::AlignRight);
+  return ed;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Entry points
+
+bool SelectMaterial(QWidget* parent, TMaterialList* registry, const TMaterial*& material,
+                    long double& thickness, bool hideThickness) {
+  if (!registry) return false;
+  TfmMaterialSearch dlg(
+      registry, hideThickness ? TfmMaterialSearch::modeSelectNoThickness : TfmMaterialSearch::modeSelect,
+      parent);
+  dlg.setPreselected(material, material ? thickness : 0);
+  if (dlg.exec() != QDialog::Accepted || !dlg.chosenMaterial()) return false;
+  material = dlg.chosenMaterial();
+  if (!hideThickness) thickness = dlg.chosenThickness();
+  return true;
+}
+
+void BrowseMaterials(QWidget* parent, TMaterialList* registry) {
+  if (!registry) return;
+  TfmMaterialSearch dlg(registry, TfmMaterialSearch::modeBrowse, parent);
+  dlg.setPreselected(nullptr, 0);
+  dlg.exec();
+}
+
+bool EditMaterialData(QWidget* parent, TMaterialList* registry, const TSimpleMatEditRec& record) {
+  if (!registry) return false;
+  TfmMaterialSearch dlg(registry, TfmMaterialSearch::modeCreate, parent);
+  dlg.setPreselected(nullptr, 0);
+  TSimpleMatEditRec& e = dlg.editData();
+  e.Density = record.Density;
+  for (int i = 0; i < std::min(e.display.size(), record.display.size()); ++i)
+    e.display[i] = record.display[i];
+  e.LCAManufData = record.LCAManufData;
+  dlg.SetMaterialEditMode(true);
+  return dlg.exec() == QDialog::Accepted;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Form
+
+TfmMaterialSearch::TfmMaterialSearch(TMaterialList* registry, TMode mode, QWidget* parent)
+    : QDialog(parent), FRegistry(registry), FMode(mode), FLCACheck(hasLCAData) {
+  setObjectName(QStringLiteral("fmMaterialSearch"));
+  setWindowTitle(translated("fmMaterialSearch_caption", "Recherche et édition d'une couche"));
+  FLoading = FLoadingFilter = true;
+  buildControls();
+  fillCheckLists();
+  if (TTharmelServices* s = dmTharmel())
+    if (TTranslater* dico = s->dico()) dico->TranslateForm(this);
+  FRegistry->FillSimpleMatEditRec(FEditData, nullptr, nullptr, mdbGrpOthers);
+  showEditFields();
+}
+
+TfmMaterialSearch::~TfmMaterialSearch() = default;
+
+QString TfmMaterialSearch::translated(const char* id, const char* defaultText) const {
+  return componentText(id, defaultText);
+}
+
+int TfmMaterialSearch::message(const char* ident, const QString& text, int type, unsigned buttons) {
+  FLastMessage = QString::fromLatin1(ident);
+  TTharmelServices* s = dmTharmel();
+  return s ? s->MessageDlgEx(QString::fromLatin1(ident), text, TMsgDlgType(type), TMsgDlgButtons(buttons), 0)
+           : 0;
+}
+
+void TfmMaterialSearch::buildControls() {
+  auto* split = new QSplitter(Qt::Horizontal, this);
+  split->setObjectName(QStringLiteral("spMain"));
+  auto* left = new QWidget(split);
+  auto* leftLay = new QVBoxLayout(left);
+  leftLay->setContentsMargins(0, 0, 0, 0);
+  leftLay->addWidget(buildFilterPanel());
+  vtMaterials = new QTreeWidget(left);
+  vtMaterials->setObjectName(QStringLiteral("vtMaterials"));
+  vtMaterials->setColumnCount(ColumnCount);
+  vtMaterials->setHeaderLabels(
+      {translated("fld_Name", "Matériel"), translated("fld_Thickness", "Epaisseur [cm]"),
+       translated("fld_Conductivity", "Conductivité"), translated("fld_Mu_Mean", "Mu moy."),
+       translated("fld_Date", "Date"), translated("fld_Reference", "Référence"),
+       translated("fld_Country", "Pays"), translated("fld_LCIAReady", "LCA ok"),
+       translated("fld_Display", "Affichage"), QStringLiteral("KBOB ID"), QStringLiteral("KBOB Name"),
+       QStringLiteral("MaterialID"), QStringLiteral("LayerID")});
+  for (int c = colDisplay; c < ColumnCount; ++c) vtMaterials->setColumnHidden(c, true);
+  vtMaterials->setRootIsDecorated(true);
+  vtMaterials->setUniformRowHeights(true);
+  vtMaterials->setSortingEnabled(false);
+  vtMaterials->header()->setSectionsClickable(true);
+  vtMaterials->header()->setSortIndicatorShown(true);
+  connect(vtMaterials->header(), &QHeaderView::sectionClicked, this, [this](int col) {
+    const Qt::SortOrder order = vtMaterials->header()->sortIndicatorSection() == col &&
+                                        vtMaterials->header()->sortIndicatorOrder() == Qt::AscendingOrder
+                                    ? Qt::DescendingOrder
+                                    : Qt::AscendingOrder;
+    vtMaterials->sortItems(col, order);
+  });
+  connect(vtMaterials, &QTreeWidget::currentItemChanged, this, [this] { onFocusChanged(); });
+  connect(vtMaterials, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+    if (!itemMaterial(item) || !seThickness->isVisible()) return;
+    if (seThickness->isEnabled())
+      seThickness->setFocus();
+    else
+      bb__Ok->click();
+  });
+  leftLay->addWidget(vtMaterials, 1);
+  laStatus = new QLabel(left);
+  laStatus->setObjectName(QStringLiteral("laStatus"));
+  leftLay->addWidget(laStatus);
+  split->addWidget(left);
+  split->addWidget(buildDataPage());
+  split->setStretchFactor(0, 3);
+  split->setStretchFactor(1, 2);
+
+  // bottom bar
+  auto* bottom = new QHBoxLayout;
+  la__Thickness = new QLabel(translated("Thickness", "Epaisseur"), this);
+  la__Thickness->setObjectName(QStringLiteral("la__Thickness"));
+  seThickness = numberEdit(this, "seThickness", kThicknessDecimals);
+  seThickness->SetValue(0);
+  la__Thickness->setBuddy(seThickness);
+  connect(seThickness, &TNumericEdit::changed, this, [this] {
+    if (!FLoading && seThickness->IsValid()) FOldThicknessValue = double(seThickness->Value());
+  });
+  cbThickUnit = new QComboBox(this);
+  cbThickUnit->setObjectName(QStringLiteral("cbThickUnit"));
+  cbThickUnit->addItems({QStringLiteral("[cm]"), QStringLiteral("[mm]")});
+  bottom->addWidget(la__Thickness);
+  bottom->addWidget(seThickness);
+  bottom->addWidget(cbThickUnit);
+  bottom->addStretch(1);
+  auto* box = new QDialogButtonBox(this);
+  box->setObjectName(QStringLiteral("bbButtons"));
+  bb__Ok = box->addButton(translated("Ok", "&Ok"), QDialogButtonBox::AcceptRole);
+  bb__Ok->setObjectName(QStringLiteral("bb__Ok"));
+  bb__Cancel = box->addButton(translated("Cancel", "&Annuler"), QDialogButtonBox::RejectRole);
+  bb__Cancel->setObjectName(QStringLiteral("bb__Cancel"));
+  bb__Close = box->addButton(translated("Close", "&Fermer"), QDialogButtonBox::RejectRole);
+  bb__Close->setObjectName(QStringLiteral("bb__Close"));
+  connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  bottom->addWidget(box);
+  const bool select = FMode == modeSelect || FMode == modeSelectNoThickness || FMode == modeCreate;
+  bb__Ok->setVisible(select);
+  bb__Cancel->setVisible(select);
+  bb__Close->setVisible(!select);
+  const bool thickness = FMode == modeSelect;
+  la__Thickness->setVisible(thickness);
+  seThickness->setVisible(thickness);
+  cbThickUnit->setVisible(thickness);
+  bb__Ok->setDefault(true);
+
+  auto* lay = new QVBoxLayout(this);
+  lay->addWidget(split, 1);
+  lay->addLayout(bottom);
+  resize(1100, 680);
+}
+
+QWidget* TfmMaterialSearch::buildFilterPanel() {
+  pcFilters = new QTabWidget(this);
+  pcFilters->setObjectName(QStringLiteral("pcFilters"));
+  auto* std = new QWidget(pcFilters);
+  std->setObjectName(QStringLiteral("tsStandard"));
+  auto* form = new QGridLayout(std);
+  const auto onChange = [this] { ApplyMaterialFilter(); };
+  int row = 0;
+  const auto label = [&](const char* id, const char* def, QWidget* buddy) {
+    auto* l = new QLabel(translated(id, def), std);
+    l->setObjectName(QString::fromLatin1(id));
+    l->setBuddy(buddy);
+    return l;
+  };
+  edFind = new QLineEdit(std);
+  edFind->setObjectName(QStringLiteral("edFind"));
+  edFind->setClearButtonEnabled(true);
+  connect(edFind, &QLineEdit::textChanged, this, onChange);
+  form->addWidget(label("la__Find", "Recherche sur le nom", edFind), row, 0);
+  form->addWidget(edFind, row++, 1, 1, 3);
+  cb__MatDBKindsList = new QComboBox(std);
+  cb__MatDBKindsList->setObjectName(QStringLiteral("cb__MatDBKindsList"));
+  cb__MatDBKindsList->addItems({translated("kindAll", "Tous"), translated("kindRoof", "Plafonds"),
+                                translated("kindWall", "Murs"), translated("kindFloor", "Planchers"),
+                                translated("kindDoor", "Portes")});
+  connect(cb__MatDBKindsList, &QComboBox::currentIndexChanged, this, onChange);
+  form->addWidget(label("la__Destinations", "Destinations", cb__MatDBKindsList), row, 0);
+  form->addWidget(cb__MatDBKindsList, row, 1);
+  cbGroups = new QComboBox(std);
+  cbGroups->setObjectName(QStringLiteral("cbGroups"));
+  connect(cbGroups, &QComboBox::currentIndexChanged, this, onChange);
+  form->addWidget(label("la__Group", "Groupe", cbGroups), row, 2);
+  form->addWidget(cbGroups, row++, 3);
+  seThickMin = new QSpinBox(std);
+  seThickMin->setObjectName(QStringLiteral("seThickMin"));
+  seThickMax = new QSpinBox(std);
+  seThickMax->setObjectName(QStringLiteral("seThickMax"));
+  for (QSpinBox* sb : {seThickMin, seThickMax}) {
+    sb->setRange(0, kThickBoundMaxMM);
+    sb->setSingleStep(kThickBoundStepMM);
+    sb->setSuffix(QStringLiteral(" mm"));
+    connect(sb, &QSpinBox::valueChanged, this, onChange);
+  }
+  bbThickLim = new QPushButton(translated("bbThickLim", "Epaisseur..."), std);
+  bbThickLim->setObjectName(QStringLiteral("bbThickLim"));
+  auto* presets = new QMenu(bbThickLim);
+  presets->setObjectName(QStringLiteral("pmThickLim"));
+  for (int i = 0; i < int(std::size(kThickPresets)); ++i) {
+    const int lo = kThickPresets[i][0], hi = kThickPresets[i][1];
+    QString text = i == 0    ? translated("NoFilter", "Sans filtre")
+                   : lo == 0 ? translated("upToVal", "jusqu'à %n%").replace("%n%", QString("%1 mm").arg(hi))
+                   : hi == 0 ? translated("GreaterThanVal", "Supérieur ou égale à %n%")
+                                   .replace("%n%", QString("%1 mm").arg(lo))
+                             : translated("BetweenVal", "entre %n1% et %n2%")
+                                   .replace("%n1%", QString("%1 mm").arg(lo))
+                                   .replace("%n2%", QString("%1 mm").arg(hi));
+    presets->addAction(text, this, [this, i] { ApplyThicknessPreset(i); });
+  }
+  bbThickLim->setMenu(presets);
+  form->addWidget(bbThickLim, row, 0);
+  form->addWidget(seThickMin, row, 1);
+  form->addWidget(seThickMax, row++, 2);
+  seConductivityLT = new QDoubleSpinBox(std);
+  seConductivityLT->setObjectName(QStringLiteral("seConductivityLT"));
+  seConductivityLT->setDecimals(kConductivityDecimals);
+  seConductivityLT->setRange(0, kConductivityMax);
+  seConductivityLT->setSingleStep(0.005);
+  connect(seConductivityLT, &QDoubleSpinBox::valueChanged, this, onChange);
+  form->addWidget(new QLabel(translated("fld_Conductivity", "Conductivité") + QStringLiteral(" <"), std), row,
+                  0);
+  form->addWidget(seConductivityLT, row, 1);
+  seMu_MeanGT = new QSpinBox(std);
+  seMu_MeanGT->setObjectName(QStringLiteral("seMu_MeanGT"));
+  seMu_MeanGT->setRange(0, kMuMax);
+  connect(seMu_MeanGT, &QSpinBox::valueChanged, this, onChange);
+  form->addWidget(new QLabel(translated("fld_Mu_Mean", "Mu moy.") + QStringLiteral(" >"), std), row, 2);
+  form->addWidget(seMu_MeanGT, row++, 3);
+  cbCountries = new QComboBox(std);
+  cbCountries->setObjectName(QStringLiteral("cbCountries"));
+  connect(cbCountries, &QComboBox::currentIndexChanged, this, onChange);
+  form->addWidget(label("la__Countries", "Pays", cbCountries), row, 0);
+  form->addWidget(cbCountries, row, 1);
+  ck__NotForSale =
+      new QCheckBox(translated("NotForSale", "Montrer les matériaux qui ne sont plus en vente"), std);
+  ck__NotForSale->setObjectName(QStringLiteral("ck__NotForSale"));
+  connect(ck__NotForSale, &QCheckBox::toggled, this, onChange);
+  form->addWidget(ck__NotForSale, row++, 2, 1, 2);
+  ck__IsLCA = new QCheckBox(translated("IsLCA", "LCA"), std);
+  ck__IsLCA->setObjectName(QStringLiteral("ck__IsLCA"));
+  ck__IsLCA->setToolTip(
+      translated("IsLCA_hint", "Montrer uniquement les matériaux qui  sont lié à un matériau KBOB"));
+  connect(ck__IsLCA, &QCheckBox::toggled, this, onChange);
+  form->addWidget(ck__IsLCA, row, 0);
+  bb__ClearFilter = new QPushButton(translated("ClearFilter", "Effacer filtre"), std);
+  bb__ClearFilter->setObjectName(QStringLiteral("bb__ClearFilter"));
+  connect(bb__ClearFilter, &QPushButton::clicked, this, [this] { ClearFilter(); });
+  form->addWidget(bb__ClearFilter, row++, 3);
+  cklReferences = new QListWidget(std);
+  cklReferences->setObjectName(QStringLiteral("cklReferences"));
+  cklReferences->setFlow(QListView::TopToBottom);
+  cklReferences->setMaximumHeight(90);
+  connect(cklReferences, &QListWidget::itemChanged, this, onChange);
+  form->addWidget(label("la__References", "Réferences", cklReferences), row, 0);
+  form->addWidget(cklReferences, row++, 1, 1, 3);
+  pcFilters->addTab(std, translated("tsStandard", "Paramètres standards"));
+
+  auto* sec = new QWidget(pcFilters);
+  sec->setObjectName(QStringLiteral("tsSecurity"));
+  auto* secLay = new QGridLayout(sec);
+  const auto classList = [&](QListWidget*& w, const char* name, const char* id, const char* def, int r,
+                             int c) {
+    w = new QListWidget(sec);
+    w->setObjectName(QString::fromLatin1(name));
+    connect(w, &QListWidget::itemChanged, this, onChange);
+    auto* l = new QLabel(translated(id, def), sec);
+    l->setObjectName(QString::fromLatin1(id));
+    secLay->addWidget(l, r, c);
+    secLay->addWidget(w, r + 1, c);
+  };
+  classList(cklFireComb, "cklFireComb", "la__FireComb", "Degré de combustibilité", 0, 0);
+  classList(cklFireSmoke, "cklFireSmoke", "la__FireSmoke", "Densité de fumée", 0, 1);
+  classList(cklFireRes, "cklFireRes", "la__FireRes", "Résistance au feu", 0, 2);
+  classList(cklFireReact, "cklFireReact", "la__FireReact", "Réaction au feu", 0, 3);
+  pcFilters->addTab(sec, translated("tsSecurity", "Caractéristiques de sécurité"));
+  auto* eco = new QWidget(pcFilters);
+  eco->setObjectName(QStringLiteral("tsEco"));
+  auto* ecoLay = new QVBoxLayout(eco);
+  cklEcoProduct = new QListWidget(eco);
+  cklEcoProduct->setObjectName(QStringLiteral("cklEcoProduct"));
+  connect(cklEcoProduct, &QListWidget::itemChanged, this, onChange);
+  ecoLay->addWidget(cklEcoProduct);
+  const bool developer = dmTharmel() && dmTharmel()->devVersion();
+  if (developer)
+    pcFilters->addTab(eco, QStringLiteral("ECO"));
+  else
+    eco->hide();
+  return pcFilters;
+}
+
+QWidget* TfmMaterialSearch::buildDataPage() {
+  auto* page = new QWidget(this);
+  auto* lay = new QVBoxLayout(page);
+  lay->setContentsMargins(0, 0, 0, 0);
+  pcMat = new QTabWidget(page);
+  pcMat->setObjectName(QStringLiteral("pcMat"));
+  tsProperties = new QWidget(pcMat);
+  tsProperties->setObjectName(QStringLiteral("tsProperties"));
+  auto* form = new QFormLayout(tsProperties);
+  const QStringList langs = FRegistry->Dico() ? FRegistry->Dico()->Langsdef() : QStringList{};
+  for (int i = 0; i < std::max<int>(1, langs.size()); ++i) {
+    auto* ed = new QLineEdit(tsProperties);
+    ed->setObjectName(QStringLiteral("ed_display%1").arg(i));
+    connect(ed, &QLineEdit::textEdited, this, [this] { onEditFieldChanged(); });
+    edDisplay.push_back(ed);
+    const QString lang = langs.value(i);
+    form->addRow(lang.contains('=') ? lang.section('=', 1) : lang, ed);
+  }
+  cbMatGroup = new QComboBox(tsProperties);
+  cbMatGroup->setObjectName(QStringLiteral("cbMatGroup"));
+  QStringList groups;
+  FRegistry->FillTranslatedGroups(groups);
+  for (int g = 0; g < groups.size(); ++g) cbMatGroup->addItem(groups[g], g);
+  connect(cbMatGroup, &QComboBox::activated, this, [this] { onEditFieldChanged(); });
+  form->addRow(translated("DescMctGroupe", "Groupe"), cbMatGroup);
+  edReference = new QLineEdit(tsProperties);
+  edReference->setObjectName(QStringLiteral("edReference"));
+  edReference->setReadOnly(true);
+  form->addRow(translated("DescMctReferences", "Référence"), edReference);
+  auto* usages = new QHBoxLayout;
+  const auto usage = [&](QCheckBox*& ck, const char* id, const char* def) {
+    ck = new QCheckBox(translated(id, def), tsProperties);
+    ck->setObjectName(QStringLiteral("ck") + QString::fromLatin1(id));
+    connect(ck, &QCheckBox::clicked, this, [this] { onEditFieldChanged(); });
+    usages->addWidget(ck);
+  };
+  usage(ckKindUsageRoof, "KindUsageRoof", "Toiture/plafond");
+  usage(ckKindUsageWall, "KindUsageWall", "Mur");
+  usage(ckKindUsageFloor, "KindUsageFloor", "Plancher");
+  usage(ckKindUsageDoor, "KindUsageDoor", "Porte");
+  form->addRow(translated("KindUsage", "Utilisations possibles"), usages);
+  const auto number = [&](TNumericEdit*& ed, const char* name, const char* id, const char* def,
+                          const char* unit, int decimals) {
+    ed = numberEdit(tsProperties, name, decimals);
+    connect(ed, &QLineEdit::textEdited, this, [this] { onEditFieldChanged(); });
+    form->addRow(translated(id, def) + QLatin1Char(' ') + QString::fromUtf8(unit), ed);
+  };
+  number(enConductivity, "enConductivity", "DescMctConductivity", "Conductivité", "[W/m K]", 4);
+  number(enDensity, "enDensity", "DescMctWeightVolume", "Masse volumique", "[kg/m3]", 1);
+  number(enThermCapa, "enThermCapa", "Therm_capa", "Capacité thermique massique", "[Wh/(kg.K)]", 3);
+  number(enMuMin, "enMuMin", "DescMctMu_Min", "Mu min", "[-]", 1);
+  number(enMuMax, "enMuMax", "DescMctMu_Max", "Mu max", "[-]", 1);
+  number(enEmissivity, "enEmissivity", "DescMctEmissivity", "Emissivité", "[-]", 2);
+  number(enFixedThickness, "enFixedThickness", "DescMctFixedThickness", "Epaisseur fixe", "[mm]", 1);
+  laLCACode = new QLabel(tsProperties);
+  laLCACode->setObjectName(QStringLiteral("laLCACode"));
+  laLCACode->setWordWrap(true);
+  form->addRow(translated("LCACode", "LCA code"), laLCACode);
+  pcMat->addTab(tsProperties, translated("tsProperties", "Propriétées"));
+  tsDetails = new QWidget(pcMat);
+  tsDetails->setObjectName(QStringLiteral("tsDetails"));
+  auto* detLay = new QVBoxLayout(tsDetails);
+  HTMLViewer = new QTextBrowser(tsDetails);
+  HTMLViewer->setObjectName(QStringLiteral("HTMLViewer"));
+  HTMLViewer->setOpenLinks(false);
+  HTMLViewer->setOpenExternalLinks(false);
+  connect(HTMLViewer, &QTextBrowser::anchorClicked, this, &TfmMaterialSearch::onLinkClicked);
+  detLay->addWidget(HTMLViewer);
+  pcMat->addTab(tsDetails, translated("tsDetails", "Détails"));
+  lay->addWidget(pcMat, 1);
+
+  auto* buttons = new QHBoxLayout;
+  const auto button = [&](QPushButton*& b, const char* name, const char* def, auto slot) {
+    b = new QPushButton(translated(name, def), page);
+    b->setObjectName(QString::fromLatin1(name));
+    connect(b, &QPushButton::clicked, this, slot);
+    buttons->addWidget(b);
+  };
+  button(bbMat__Add, "bbMat__Add", "Ajouter", [this] { AddMaterial(); });
+  button(bbMat__Edit, "bbMat__Edit", "&Modifier", [this] { EditMaterial(); });
+  button(bb__Duplicate, "bb__Duplicate", "Dupliquer", [this] { DuplicateMaterial(); });
+  button(bbMat__Delete, "bbMat__Delete", "&Supprimer", [this] { DeleteMaterial(); });
+  buttons->addStretch(1);
+  button(bbMat__Ok, "bbMat__Ok", "&Ok", [this] { ConfirmEdit(); });
+  button(bbmat__cancel, "bbmat__cancel", "&Annuler", [this] { CancelEdit(); });
+  lay->addLayout(buttons);
+  return page;
+}
+
+void TfmMaterialSearch::fillCheckLists() {
+  const auto fill = [this](TFilterCheckList& l, QListWidget* w, const ClassList& c) {
+    l = {};
+    l.add(translated("undefined", "non défini"), QStringLiteral(""));
+    for (const char* code : c.codes)
+      l.add(translated((QString::fromLatin1(c.prefix) + QString::fromLatin1(code)).toLatin1().constData(),
+                       code),
+            QString::fromLatin1(code));
+    fillCheckList(w, l);
+  };
+  fill(FControls.fireRes, cklFireRes, kFireRes);
+  fill(FControls.fireReact, cklFireReact, kFireReact);
+  fill(FControls.fireSmoke, cklFireSmoke, kFireSmoke);
+  fill(FControls.fireComb, cklFireComb, kFireComb);
+  fill(FControls.ecoProduct, cklEcoProduct, kEcoProduct);
+}
+
+void TfmMaterialSearch::setPreselected(const TMaterial* material, long double thickness) {
+  FMaterial = material;
+  FThickness = material ? thickness : 0;
+  FLoading = FLoadingFilter = true;
+  FillMaterialList();
+  FOldThicknessValue = material ? double(FThickness) * unitFactor() : 0;
+  seThickness->SetValue(FOldThicknessValue);
+  FLoading = FLoadingFilter = false;
+  ApplyMaterialFilter();
+  QTreeWidgetItem* row = materialItem(FMaterial);
+  if (!row || row->isHidden()) {
+    for (int i = 0; i < vtMaterials->topLevelItemCount(); ++i)
+      if (!vtMaterials->topLevelItem(i)->isHidden()) {
+        row = vtMaterials->topLevelItem(i);
+        break;
+      }
+  }
+  if (FMode != modeCreate && row) {
+    vtMaterials->setCurrentItem(row);
+    vtMaterials->scrollToItem(row);
+  }
+  onFocusChanged();
+  if (FMaterial)
+    vtMaterials->setFocus();
+  else
+    edFind->setFocus();
+}
+
+void TfmMaterialSearch::setLCACheck(TMaterialLCACheck check) {
+  FLCACheck = std::move(check);
+  FillMaterialList();
+  ApplyMaterialFilter();
+}
+
+double TfmMaterialSearch::unitFactor() const {
+  return cbThickUnit->currentIndex() == 1 ? kMillimetresPerMetre : kCentimetresPerMetre;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// List
+
+void TfmMaterialSearch::FillMaterialList() {
+  const bool wasLoading = FLoadingFilter;
+  FLoadingFilter = true;
+  const TMaterialFilterControls old = readControls();
+  vtMaterials->setUpdatesEnabled(false);
+  vtMaterials->clear();
+  FRows.clear();
+  // groups
+  QStringList groups;
+  FRegistry->FillTranslatedGroups(groups);
+  std::vector<std::pair<QString, int>> sorted;
+  for (int g = 0; g < groups.size(); ++g) sorted.emplace_back(groups[g], g);
+  std::sort(sorted.begin(), sorted.end(),
+            [](const auto& a, const auto& b) { return QString::localeAwareCompare(a.first, b.first) < 0; });
+  FControls.groupNumbers = {kNoGroupFilter};
+  cbGroups->clear();
+  cbGroups->addItem(translated("noFilter", "(pas de filtre)"), kNoGroupFilter);
+  for (const auto& [name, g] : sorted) {
+    cbGroups->addItem(name, g);
+    FControls.groupNumbers << g;
+  }
+  QStringList references, countries;
+  std::map<const TSimpleMaterialDB*, QTreeWidgetItem*> groupRows;
+  const QLocale locale;
+  FRows.reserve(size_t(FRegistry->mctCount()));
+  for (int i = 0; i < FRegistry->mctCount(); ++i) {
+    const TMaterial* m = FRegistry->GetMct(i);
+    if (!m || !m->ParentMaterial()) continue;
+    const TSimpleMaterialDB* rec = m->ParentMaterial();
+    QTreeWidgetItem* parent = nullptr;
+    if (rec->LayerCount() > 1) {
+      QTreeWidgetItem*& g = groupRows[rec];
+      if (!g) {
+        g = new QTreeWidgetItem(vtMaterials);
+        g->setText(colName,
+                   rec->GetDisplayName(m->CountryCode(),
+                                       FRegistry->Dico() ? FRegistry->Dico()->ActiveLangName() : QString()));
+        g->setText(colReference, rec->FCompany);
+        g->setText(colConductivity, locale.toString(double(m->Conductivity()), 'f', 3));
+        g->setForeground(colName, rec->IsStillForSale(QStringLiteral("*")) ? QColor(0xA0, 0x52, 0x2D)
+                                                                           : QColor(0x4D, 0x4D, 0x4D));
+      }
+      parent = g;
+    }
+    auto* it = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(vtMaterials);
+    it->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<const void*>(m)));
+    it->setText(colName, m->TranslatedName());
+    if (m->FixedThickness() > 0)
+      it->setText(colThickness, locale.toString(double(m->FixedThickness() * kCentimetresPerMetre), 'g', 6));
+    it->setText(colConductivity, locale.toString(double(m->Conductivity()), 'f', 3));
+    it->setText(colMuMean, locale.toString(double(m->Mu_Mean()), 'f', 2));
+    if (m->yeardate() >= 1900) it->setText(colDate, QString::number(m->yeardate()));
+    it->setText(colReference, m->displayReference());
+    it->setText(colCountry, m->CountryCode());
+    TRow row{it, MaterialFilterFacts(*m, FLCACheck)};
+    if (row.facts.hasLCA || m->IsLCAOk(dmTharmel() ? dmTharmel()->LCAGetDataVersion() : datKBOB2022v7))
+      it->setText(colLCA, QStringLiteral("✓"));
+    it->setText(colMaterialId, rec->id);
+    if (m->ParentMatLayer()) it->setText(colLayerId, m->ParentMatLayer()->id);
+    if (m->Locked()) it->setForeground(colName, kLockedColour);
+    if (!row.facts.stillForSale) {
+      QFont f = it->font(colName);
+      f.setItalic(true);
+      for (int c = 0; c < ColumnCount; ++c) {
+        it->setFont(c, f);
+        it->setForeground(c, kNotSoldColour);
+      }
+    }
+    FRows.push_back(std::move(row));
+    const QString ref = m->displayReference();
+    if (!ref.isEmpty() && !references.contains(ref, Qt::CaseInsensitive)) references << ref;
+    const QString cy = m->CountryCode();
+    if (!cy.isEmpty() && !countries.contains(cy, Qt::CaseInsensitive)) countries << cy;
+  }
+  references.sort(Qt::CaseInsensitive);
+  countries.sort(Qt::CaseInsensitive);
+  FControls.references = {};
+  for (const QString& r : references) FControls.references.add(r);
+  fillCheckList(cklReferences, FControls.references);
+  FControls.countries = QStringList{QString()} + countries;
+  cbCountries->clear();
+  cbCountries->addItem(translated("noFilter", "(pas de filtre)"));
+  cbCountries->addItems(countries);
+  vtMaterials->setUpdatesEnabled(true);
+  // the earlier filter state again, where its entries still exist
+  TMaterialFilterControls keep = FControls;
+  keep.name = old.name;
+  keep.thickMinMM = old.thickMinMM;
+  keep.thickMaxMM = old.thickMaxMM;
+  keep.conductivityLT = old.conductivityLT;
+  keep.muMeanGT = old.muMeanGT;
+  keep.usageIndex = old.usageIndex;
+  keep.notForSale = old.notForSale;
+  keep.onlyLCA = old.onlyLCA;
+  keep.groupIndex = std::max<int>(0, int(keep.groupNumbers.indexOf(old.groupNumbers.value(old.groupIndex))));
+  keep.countryIndex = std::max<int>(0, int(keep.countries.indexOf(old.countries.value(old.countryIndex))));
+  for (int i = 0; i < keep.references.count(); ++i) {
+    const int at = int(old.references.texts.indexOf(keep.references.texts[i]));
+    keep.references.checked[i] = at >= 0 && old.references.checked.value(at);
+  }
+  keep.fireRes = old.fireRes;
+  keep.fireComb = old.fireComb;
+  keep.fireSmoke = old.fireSmoke;
+  keep.fireReact = old.fireReact;
+  keep.ecoProduct = old.ecoProduct;
+  writeControls(keep);
+  laStatus->setText(QString::number(vtMaterials->topLevelItemCount()));
+  FLoadingFilter = wasLoading;
+}
+
+TMaterialFilterControls TfmMaterialSearch::readControls() const {
+  TMaterialFilterControls c = FControls;
+  c.name = edFind->text();
+  c.thickMinMM = seThickMin->value();
+  c.thickMaxMM = seThickMax->value();
+  c.conductivityLT = seConductivityLT->value();
+  c.muMeanGT = seMu_MeanGT->value();
+  c.usageIndex = std::max(0, cb__MatDBKindsList->currentIndex());
+  c.groupIndex = std::max(0, cbGroups->currentIndex());
+  c.countryIndex = std::max(0, cbCountries->currentIndex());
+  c.notForSale = ck__NotForSale->isChecked();
+  c.onlyLCA = ck__IsLCA->isChecked();
+  readCheckList(cklReferences, c.references);
+  readCheckList(cklFireRes, c.fireRes);
+  readCheckList(cklFireComb, c.fireComb);
+  readCheckList(cklFireSmoke, c.fireSmoke);
+  readCheckList(cklFireReact, c.fireReact);
+  readCheckList(cklEcoProduct, c.ecoProduct);
+  return c;
+}
+
+void TfmMaterialSearch::writeControls(const TMaterialFilterControls& c) {
+  const bool was = FLoadingFilter;
+  FLoadingFilter = true;
+  FControls = c;
+  edFind->setText(c.name);
+  seThickMin->setValue(int(c.thickMinMM));
+  seThickMax->setValue(int(c.thickMaxMM));
+  seConductivityLT->setValue(c.conductivityLT);
+  seMu_MeanGT->setValue(int(c.muMeanGT));
+  cb__MatDBKindsList->setCurrentIndex(c.usageIndex);
+  cbGroups->setCurrentIndex(c.groupIndex);
+  cbCountries->setCurrentIndex(c.countryIndex);
+  ck__NotForSale->setChecked(c.notForSale);
+  ck__IsLCA->setChecked(c.onlyLCA);
+  fillCheckList(cklReferences, c.references);
+  fillCheckList(cklFireRes, c.fireRes);
+  fillCheckList(cklFireComb, c.fireComb);
+  fillCheckList(cklFireSmoke, c.fireSmoke);
+  fillCheckList(cklFireReact, c.fireReact);
+  fillCheckList(cklEcoProduct, c.ecoProduct);
+  FLoadingFilter = was;
+}
+
+void TfmMaterialSearch::ApplyMaterialFilter() {
+  if (FLoading || FLoadingFilter) return;
+  const TMaterialFilterControls controls = readControls();
+  TMaterialFilter filter = MaterialFilterFromControls(controls);
+  filter.preselected = FMaterial;
+  vtMaterials->setUpdatesEnabled(false);
+  for (const TRow& r : FRows) r.item->setHidden(!MaterialPassesFilter(r.facts, filter));
+  for (int i = 0; i < vtMaterials->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* top = vtMaterials->topLevelItem(i);
+    if (top->childCount() == 0) continue;
+    bool any = false;
+    for (int c = 0; c < top->childCount() && !any; ++c) any = !top->child(c)->isHidden();
+    top->setHidden(!any);
+  }
+  vtMaterials->setUpdatesEnabled(true);
+  if (QTreeWidgetItem* cur = vtMaterials->currentItem(); cur && cur->isHidden())
+    vtMaterials->setCurrentItem(nullptr);
+  laStatus->setText(QString::number(visibleRowCount()));
+  if (TTharmelServices* s = dmTharmel())
+    s->SetConfString(QString::fromLatin1(kMaterialSearchKey), FilterSettingsToText(controls),
+                     QString::fromLatin1(kMaterialSearchSection));
+}
+
+void TfmMaterialSearch::ClearFilter() {
+  if (FLoadingFilter) return;
+  TMaterialFilterControls c = readControls();
+  FilterSettingsFromText(QString(), c);
+  writeControls(c);
+  ApplyMaterialFilter();
+}
+
+void TfmMaterialSearch::ApplyThicknessPreset(int preset) {
+  if (preset < 0 || preset >= int(std::size(kThickPresets))) return;
+  const bool was = FLoadingFilter;
+  FLoadingFilter = true;
+  seThickMin->setValue(kThickPresets[preset][0]);
+  seThickMax->setValue(kThickPresets[preset][1]);
+  FLoadingFilter = was;
+  ApplyMaterialFilter();
+}
+
+int TfmMaterialSearch::visibleRowCount() const {
+  int n = 0;
+  for (int i = 0; i < vtMaterials->topLevelItemCount(); ++i) n += !vtMaterials->topLevelItem(i)->isHidden();
+  return n;
+}
+
+std::vector<const TMaterial*> TfmMaterialSearch::visibleMaterials() const {
+  std::vector<const TMaterial*> out;
+  for (QTreeWidgetItemIterator it(vtMaterials); *it; ++it) {
+    const QTreeWidgetItem* item = *it;
+    const bool shown = !item->isHidden() && !(item->parent() && item->parent()->isHidden());
+    if (shown && itemMaterial(item)) out.push_back(itemMaterial(item));
+  }
+  return out;
+}
+
+QTreeWidgetItem* TfmMaterialSearch::materialItem(const TMaterial* m) const {
+  if (!m) return nullptr;
+  for (const TRow& r : FRows)
+    if (r.facts.material == m) return r.item;
+  return nullptr;
+}
+
+bool TfmMaterialSearch::selectMaterial(const TMaterial* material) {
+  QTreeWidgetItem* it = materialItem(material);
+  if (!it || it->isHidden() || (it->parent() && it->parent()->isHidden())) return false;
+  vtMaterials->setCurrentItem(it);
+  return true;
+}
+
+const TMaterial* TfmMaterialSearch::selectedMaterial() const {
+  return itemMaterial(vtMaterials->currentItem());
+}
+
+void TfmMaterialSearch::onFocusChanged() {
+  const TMaterial* m = selectedMaterial();
+  const bool was = FLoading;
+  FLoading = true;
+  if (!FEditing) LoadMaterialEditData(m, nullptr);
+  updateThicknessInput(m);
+  FLoading = was;
+  if (bb__Ok->isVisible() && FMode != modeCreate) bb__Ok->setEnabled(m != nullptr && !FEditing);
+  updateEditButtons();
+}
+
+void TfmMaterialSearch::updateThicknessInput(const TMaterial* m) {
+  if (FMode != modeSelect || !m) return;
+  if (m->FixedThickness() > 0) {
+    seThickness->SetValue(double(m->FixedThickness()) * unitFactor());
+    seThickness->setEnabled(false);
+  } else {
+    if (!seThickness->IsValid() || double(seThickness->Value()) != FOldThicknessValue)
+      seThickness->SetValue(FOldThicknessValue);
+    seThickness->setEnabled(true);
+  }
+}
+
+void TfmMaterialSearch::accept() {
+  if (FEditing) {
+    if (FMode != modeCreate) return;
+    if (!ConfirmEdit()) return;
+    FMaterial = FEditData.mat;
+    QDialog::accept();
+    return;
+  }
+  const TMaterial* m = selectedMaterial();
+  if (!m) return;
+  FMaterial = m;
+  seThickness->FlushChange();
+  FThickness = seThickness->IsValid() ? seThickness->Value() / unitFactor() : 0;
+  if (m->FixedThickness() > 0) FThickness = m->FixedThickness();
+  QDialog::accept();
+}
+
+void TfmMaterialSearch::reject() {
+  if (FEditing && FMode != modeCreate) return;  // the data page's Cancel first
+  QDialog::reject();
+}
+
+void TfmMaterialSearch::done(int result) {
+  if (FAtLeastOneMatModified) {
+    const std::vector<TMaterialsDBSaveError> errors = FRegistry->SaveMaterialsDBList();
+    for (const TMaterialsDBSaveError& e : errors)
+      message("UnableToSaveLibrary",
+              QStringLiteral("Unable to save library to file %1: %2").arg(e.path, e.message),
+              int(TMsgDlgType::mtError), mbOK);
+    FAtLeastOneMatModified = false;
+  }
+  QDialog::done(result);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Data page
+
+void TfmMaterialSearch::LoadMaterialEditData(const TMaterial* material, const TMaterial* templ) {
+  const int groupIndex = cbGroups->currentIndex();
+  const int group = groupIndex > 0 ? cbGroups->itemData(groupIndex).toInt() : 0;
+  FRegistry->FillSimpleMatEditRec(FEditData, material, templ, TMaterialsDBGroupKind(group));
+  showEditFields();
+  bool content = false;
+  FDescription.clear();
+  if (material) {
+    TTharmelServices* s = dmTharmel();
+    const QString lang = FRegistry->Dico() ? FRegistry->Dico()->ActiveLangName() : QStringLiteral("fr");
+    FDescription = BuildMaterialDescription(
+        *material, lang,
+        [this](const QString& id, const QString& def) {
+          return translated(id.toLatin1().constData(), def.toUtf8().constData());
+        },
+        s && s->devVersion(), content);
+  }
+  HTMLViewer->setHtml(content ? FDescription : QString());
+  pcMat->setTabVisible(pcMat->indexOf(tsDetails), content);
+}
+
+void TfmMaterialSearch::showEditFields() {
+  const TSimpleMatEditRec& e = FEditData;
+  for (size_t i = 0; i < edDisplay.size(); ++i) edDisplay[i]->setText(e.display.value(qsizetype(i)));
+  cbMatGroup->setCurrentIndex(cbMatGroup->findData(int(e.GroupKind)));
+  edReference->setText(e.Reference);
+  ckKindUsageRoof->setChecked(e.KindUsageRoof == 1);
+  ckKindUsageWall->setChecked(e.KindUsagewall == 1);
+  ckKindUsageFloor->setChecked(e.KindUsageFloor == 1);
+  ckKindUsageDoor->setChecked(e.KindUsageDoor == 1);
+  enConductivity->SetValue(e.Conductivity);
+  enDensity->SetValue(e.Density);
+  enThermCapa->SetValue(e.Therm_capa);
+  enMuMin->SetValue(e.Mu_Min);
+  enMuMax->SetValue(e.Mu_Max);
+  enEmissivity->SetValue(e.Emissivity);
+  enFixedThickness->SetValue(e.FixedThicknessMM);
+  TTharmelServices* s = dmTharmel();
+  const QString code =
+      GetLCACodeForDataVersion(e.LCACodes, s ? s->LCAGetDataVersion() : datKBOB2022v7, false);
+  QString text;
+  if (TdmLCA* lca = dmLCA(); lca && !code.isEmpty()) {
+    const TGUID guid = StrToGUIDEx(code);
+    const TTranslater* dico = FRegistry->Dico();
+    text = lca->GetName(guid, LCAmat, TLCALang(dico ? dico->ActiveLang() : 0), false, false);
+    const QString id = lca->GetID(guid, LCAmat);
+    if (!id.isEmpty()) text += QStringLiteral(" (") + id + QLatin1Char(')');
+  }
+  laLCACode->setText(text);
+}
+
+void TfmMaterialSearch::readEditFields() {
+  TSimpleMatEditRec& e = FEditData;
+  for (size_t i = 0; i < edDisplay.size() && qsizetype(i) < e.display.size(); ++i)
+    e.display[qsizetype(i)] = edDisplay[i]->text();
+  if (cbMatGroup->currentIndex() >= 0) e.GroupKind = TMaterialsDBGroupKind(cbMatGroup->currentData().toInt());
+  e.KindUsageRoof = ckKindUsageRoof->isChecked() ? 1 : 0;
+  e.KindUsagewall = ckKindUsageWall->isChecked() ? 1 : 0;
+  e.KindUsageFloor = ckKindUsageFloor->isChecked() ? 1 : 0;
+  e.KindUsageDoor = ckKindUsageDoor->isChecked() ? 1 : 0;
+  const auto read = [](TNumericEdit* ed, long double& v) {
+    ed->FlushChange();
+    if (ed->IsValid()) v = ed->Value();
+  };
+  read(enConductivity, e.Conductivity);
+  read(enDensity, e.Density);
+  read(enThermCapa, e.Therm_capa);
+  read(enMuMin, e.Mu_Min);
+  read(enMuMax, e.Mu_Max);
+  read(enEmissivity, e.Emissivity);
+  read(enFixedThickness, e.FixedThicknessMM);
+}
+
+bool TfmMaterialSearch::IsMaterialEditDataValid() const {
+  const TSimpleMatEditRec& e = FEditData;
+  if (int(e.GroupKind) >= kGroupCount || !(e.Conductivity > 0) || !(e.Mu_Min > 0) || !(e.Mu_Max > 0))
+    return false;
+  return std::any_of(e.display.cbegin(), e.display.cend(),
+                     [](const QString& s) { return !TrimBlanks(s).isEmpty(); });
+}
+
+void TfmMaterialSearch::onEditFieldChanged() {
+  if (!FEditing) return;
+  readEditFields();
+  bbMat__Ok->setEnabled(IsMaterialEditDataValid());
+  if (FMode == modeCreate) bb__Ok->setEnabled(IsMaterialEditDataValid());
+}
+
+void TfmMaterialSearch::SetMaterialEditMode(bool editing) {
+  FEditing = editing;
+  if (FMode != modeCreate) bb__Ok->setEnabled(!editing && selectedMaterial());
+  bb__Cancel->setEnabled(!editing || FMode == modeCreate);
+  bb__Close->setEnabled(!editing);
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           vtMaterials, edFind, cklReferences, bbThickLim, seThickMin, seThickMax, bb__ClearFilter, cbGroups,
+           seConductivityLT, seMu_MeanGT, cb__MatDBKindsList, cbCountries})
+    w->setEnabled(!editing);
+  if (seThickness->isVisible()) seThickness->setEnabled(!editing);
+  for (QLineEdit* ed : edDisplay) ed->setReadOnly(!editing);
+  for (QLineEdit* ed : {static_cast<QLineEdit*>(enConductivity), static_cast<QLineEdit*>(enDensity),
+                        static_cast<QLineEdit*>(enThermCapa), static_cast<QLineEdit*>(enMuMin),
+                        static_cast<QLineEdit*>(enMuMax), static_cast<QLineEdit*>(enEmissivity),
+                        static_cast<QLineEdit*>(enFixedThickness)})
+    ed->setReadOnly(!editing);
+  cbMatGroup->setEnabled(editing);
+  for (QCheckBox* ck : {ckKindUsageRoof, ckKindUsageWall, ckKindUsageFloor, ckKindUsageDoor})
+    ck->setEnabled(editing);
+  if (editing) {
+    bbMat__Ok->setEnabled(IsMaterialEditDataValid());
+    if (FMode == modeCreate) bb__Ok->setEnabled(IsMaterialEditDataValid());
+  }
+  updateEditButtons();
+}
+
+void TfmMaterialSearch::updateEditButtons() {
+  const TMaterial* m = selectedMaterial();
+  bbMat__Add->setVisible(!FEditing);
+  bbMat__Edit->setVisible(!FEditing && m);
+  bb__Duplicate->setVisible(!FEditing && m);
+  bbMat__Ok->setVisible(FEditing);
+  bbmat__cancel->setVisible(FEditing && FMode != modeCreate);
+  bool deletable = false;
+  if (m && m->ParentMaterial() && !FEditing) {
+    const TMaterialsOrigin o = FRegistry->FindMaterialDBOrigin(m->ParentMaterial()->id);
+    deletable = o == matorgUser || o == matorgProjects || o == matorgOther || o == matorgGbXml;
+  }
+  bbMat__Delete->setVisible(deletable);
+}
+
+void TfmMaterialSearch::AddMaterial() {
+  pcMat->setCurrentWidget(tsProperties);
+  LoadMaterialEditData(nullptr, nullptr);
+  SetMaterialEditMode(true);
+}
+
+void TfmMaterialSearch::DuplicateMaterial() {
+  const TMaterial* m = selectedMaterial();
+  if (!m) return;
+  pcMat->setCurrentWidget(tsProperties);
+  LoadMaterialEditData(nullptr, m);
+  SetMaterialEditMode(true);
+}
+
+void TfmMaterialSearch::EditMaterial() {
+  const TMaterial* m = selectedMaterial();
+  if (!m || !m->ParentMaterial()) return;
+  pcMat->setCurrentWidget(tsProperties);
+  int listId = -1;
+  FRegistry->FindMaterialDB(m->ParentMaterial()->id, listId);
+  const TMaterialsDB* db = FRegistry->MaterialsDBFromIndex(listId);
+  const bool writable = FRegistry->FindMaterialDBOrigin(m->ParentMaterial()->id) == matorgUser && db &&
+                        db->CanModify() && !m->ParentMaterial()->readonly && !m->Locked();
+  if (writable) {
+    SetMaterialEditMode(true);
+    return;
+  }
+  // The program's and producers' libraries stay as they are: a copy in the user's library instead.
+  if (message("CopyReadOnlyMaterial",
+              QStringLiteral(
+                  "Ce matériau fait partie d'une bibliothèque qui ne peut pas être modifiée. Voulez-vous "
+                  "en créer une copie dans vos matériaux?"),
+              int(TMsgDlgType::mtConfirmation), mbYes | mbNo) != mbYes)
+    return;
+  const QStringList names = FEditData.display;
+  LoadMaterialEditData(nullptr, m);
+  FEditData.display = names;
+  showEditFields();
+  SetMaterialEditMode(true);
+}
+
+bool TfmMaterialSearch::ConfirmEdit() {
+  readEditFields();
+  if (!IsMaterialEditDataValid()) return false;
+  const bool isNew = FEditData.mat == nullptr;
+  try {
+    if (isNew)
+      FRegistry->CreateNewMaterial(FEditData, matorgUser);
+    else
+      FRegistry->UpdateMaterial(FEditData);
+  } catch (const EMatDBLoadError& e) {
+    message("MaterialNotSaved", QString::fromStdString(e.what()), int(TMsgDlgType::mtError), mbOK);
+    return false;
+  }
+  FAtLeastOneMatModified = true;
+  const TMaterial* m = FEditData.mat;
+  SetMaterialEditMode(false);
+  refillKeepingSelection(m);
+  return m != nullptr;
+}
+
+void TfmMaterialSearch::CancelEdit() {
+  SetMaterialEditMode(false);
+  LoadMaterialEditData(selectedMaterial(), nullptr);
+}
+
+void TfmMaterialSearch::refillKeepingSelection(const TMaterial* select) {
+  const bool was = FLoading;
+  FLoading = true;
+  FillMaterialList();
+  FLoading = was;
+  ApplyMaterialFilter();
+  if (!selectMaterial(select)) {
+    for (int i = 0; i < vtMaterials->topLevelItemCount(); ++i)
+      if (!vtMaterials->topLevelItem(i)->isHidden()) {
+        vtMaterials->setCurrentItem(vtMaterials->topLevelItem(i));
+        break;
+      }
+  }
+  if (QTreeWidgetItem* cur = vtMaterials->currentItem()) vtMaterials->scrollToItem(cur);
+  onFocusChanged();
+}
+
+void TfmMaterialSearch::DeleteMaterial() {
+  const TMaterial* m = selectedMaterial();
+  if (!m || !m->ParentMaterial()) return;
+  const TSimpleMaterialDB* rec = m->ParentMaterial();
+  if (TdmTharmel* dm = dataModule(); dm && dm->DidCurrentProjectUseMatDB(rec->id)) {
+    message(
+        "MaterialUsedInProject",
+        QStringLiteral("Le matériau est utilisé par un élément de votre projet. Veuillez fermer votre projet "
+                       "pour pouvoir le supprimer."),
+        int(TMsgDlgType::mtError), mbCancel);
+    return;
+  }
+  if (m->ParentMatLayer() && FRegistry->DidConstructionDBUseMatDBLayer(m->ParentMatLayer()->id)) {
+    message("MaterialUsedInConstructionDB",
+            QStringLiteral(
+                "Le matériau est utilisé par une construction de la base de données. Vous devez éditer "
+                "cette construction avant de pouvoir supprimer le matériau."),
+            int(TMsgDlgType::mtError), mbCancel);
+    return;
+  }
+  const TMaterialsOrigin origin = FRegistry->FindMaterialDBOrigin(rec->id);
+  if (origin == matorgUser) {
+    if (message("WarnDeleteMaterialFromDB",
+                QStringLiteral(
+                    "Voulez-vous vraiment supprimer ce matériau? Si vous ouvrez un projet contenant ce "
+                    "matériau, il viendra s'ajouter dans la catégorie \"project\"."),
+                int(TMsgDlgType::mtWarning), mbYes | mbNo) != mbYes)
+      return;
+  } else if (origin != matorgProjects && origin != matorgOther && origin != matorgGbXml) {
+    return;
+  }
+  FAtLeastOneMatModified = true;
+  auto* record = const_cast<TSimpleMaterialDB*>(rec);
+  if (!m->ParentMatLayer()) return;
+  const QString layerId = m->ParentMatLayer()->id;
+  if (TMaterialsDB* db = FRegistry->MaterialsDBFromOrigin(origin)) db->SetModified(true);
+  if (record->LayerCount() == 1) {
+    FRegistry->RemoveMaterialDB(record);
+  } else {
+    FRegistry->RemoveMatDBLayerFromIndex(record, layerId);
+    record->DeleteLayer(layerId);
+  }
+  refillKeepingSelection(nullptr);
+}
+
+void TfmMaterialSearch::onLinkClicked(const QUrl& url) {
+  const QUrl target = WebLinkTarget(url.toString());
+  if (!target.isEmpty()) QDesktopServices::openUrl(target);
+}

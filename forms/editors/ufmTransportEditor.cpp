@@ -1,0 +1,345 @@
+#include "ufmTransportEditor.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "uEditorTexts.h"
+#include "uLCAFiles.h"
+#include "uLCALang.h"
+#include "uMemTableModel.h"
+#include "uOrmaProject.h"
+#include "uTharmelServices.h"
+#include "uTranslater.h"
+#include "udmLCA.h"
+#include "udmTharmel.h"
+
+namespace {
+
+constexpr int kNewLegDistance = 30;
+constexpr int kNewLegLoss = 1;
+const char* const kVehicleFilter = "(hide <> '1') and (category = '1')";
+const char* const kTransportFileFilter = "Pravix transport files (*.tsp)";
+
+// The vehicle column: the vehicle's name, chosen in a list of the shown vehicles.
+class TVehicleDelegate : public QStyledItemDelegate {
+ public:
+  TVehicleDelegate(TMemTable* vehicles, QString nameField, QObject* parent)
+      : QStyledItemDelegate(parent), FVehicles(vehicles), FName(std::move(nameField)) {}
+  QString displayText(const QVariant& value, const QLocale&) const override {
+    return FVehicles->lookup(QStringLiteral("uqid"), value.toString(), FName).toString();
+  }
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+    auto* cb = new QComboBox(parent);
+    cb->setObjectName(QStringLiteral("cbVehicle"));
+    cb->setMaxVisibleItems(13);
+    const int fId = FVehicles->fieldIndex(QStringLiteral("uqid")), fName = FVehicles->fieldIndex(FName);
+    for (int r = 0; r < FVehicles->recordCount(); ++r)
+      cb->addItem(FVehicles->valueAt(r, fName).toString(), FVehicles->valueAt(r, fId));
+    return cb;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    auto* cb = static_cast<QComboBox*>(editor);
+    cb->setCurrentIndex(cb->findData(index.data(Qt::EditRole).toString()));
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    const auto* cb = static_cast<QComboBox*>(editor);
+    if (cb->currentIndex() >= 0) model->setData(index, cb->currentData());
+  }
+
+ private:
+  TMemTable* FVehicles;
+  QString FName;
+};
+
+}  // namespace
+
+Tfm__TransportEditor::Tfm__TransportEditor(QWidget* parent, TdmLCA* lca)
+    : QDialog(parent), FLCA(lca ? lca : dmLCA()) {
+  setObjectName(QStringLiteral("fm__TransportEditor"));
+  setWindowTitle(translated("fmTransportEditor_caption", "Editeur de transports"));
+  DefineLCATable(mt__Utr, TLCATableKind::Transports);
+  mt__Utr.open();
+  mt__Utr.afterInsert = [this](TMemTable&) { Fsaved = false; };
+  mt__Utr.afterDelete = [this](TMemTable&) { Fsaved = false; };
+  mt__Utr.afterPost = [this](TMemTable&) { Fsaved = false; };
+
+  auto* tools = new QHBoxLayout;
+  const auto button = [this, tools](QPushButton*& b, const char* name, const char* def) {
+    b = new QPushButton(translated(name, def), this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    tools->addWidget(b);
+  };
+  button(tbOpen, "tbOpen", "Ou&vrir...");
+  button(tbSave, "tbSave", "Enre&gistrer");
+  button(cd__Defaut, "cd__Defaut", "&Default");
+  tools->addStretch(1);
+  tbOpen->setShortcut(QKeySequence::Open);
+  tbSave->setShortcut(QKeySequence::Save);
+  const auto fileDialog = [this](bool save) {
+    const QString filter = QString::fromLatin1(kTransportFileFilter);
+    return save ? QFileDialog::getSaveFileName(this, translated("DlgSauvegarder", "Sauvergarder"), QString(),
+                                               filter)
+                : QFileDialog::getOpenFileName(this, translated("DlgOuvrir", "Ouvrir"), QString(), filter);
+  };
+  connect(tbOpen, &QPushButton::clicked, this, [this, fileDialog] {
+    const QString f = fileDialog(false);
+    if (!f.isEmpty()) OpenFile(f);
+  });
+  connect(tbSave, &QPushButton::clicked, this, [this, fileDialog] {
+    QString f = fileDialog(true);
+    if (f.isEmpty()) return;
+    if (!f.endsWith(QStringLiteral(".tsp"), Qt::CaseInsensitive)) f += QStringLiteral(".tsp");
+    SaveToFile(f);
+  });
+  connect(cd__Defaut, &QPushButton::clicked, this, [this] { RestoreDefaults(); });
+
+  auto* split = new QSplitter(Qt::Horizontal, this);
+  auto* left = new QWidget(split);
+  auto* leftLay = new QVBoxLayout(left);
+  leftLay->setContentsMargins(0, 0, 0, 0);
+  cbCategs = new QComboBox(left);
+  cbCategs->setObjectName(QStringLiteral("cbCategs"));
+  cbCategs->setPlaceholderText(translated("CategChoice", "Choisissez une catégorie..."));
+  connect(cbCategs, &QComboBox::activated, this, [this](int i) { SelectCategory(i); });
+  gdMaterials = new QListWidget(left);
+  gdMaterials->setObjectName(QStringLiteral("gdMaterials"));
+  connect(gdMaterials, &QListWidget::currentRowChanged, this, [this](int r) { SelectMaterial(r); });
+  leftLay->addWidget(cbCategs);
+  leftLay->addWidget(gdMaterials, 1);
+  auto* right = new QWidget(split);
+  auto* rightLay = new QVBoxLayout(right);
+  rightLay->setContentsMargins(0, 0, 0, 0);
+  gdTransports = new QTableView(right);
+  gdTransports->setObjectName(QStringLiteral("gdTransports"));
+  FModel = new TMemTableModel(&mt__Utr, gdTransports);
+  FModel->setColumns({QStringLiteral("id_vehicle"), QStringLiteral("Distance"), QStringLiteral("Loss")});
+  gdTransports->setModel(FModel);
+  FModel->bindView(gdTransports);
+  gdTransports->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  auto* nav = new QHBoxLayout;
+  bbInsert = new QPushButton(translated("bbInsertLeg", "Ajouter"), right);
+  bbInsert->setObjectName(QStringLiteral("bbInsert"));
+  bbDelete = new QPushButton(translated("bbDeleteLeg", "Supprimer"), right);
+  bbDelete->setObjectName(QStringLiteral("bbDelete"));
+  for (QPushButton* b : {bbInsert, bbDelete}) {
+    b->setAutoDefault(false);
+    nav->addWidget(b);
+  }
+  nav->addStretch(1);
+  connect(bbInsert, &QPushButton::clicked, this, [this] { NewLeg(); });
+  connect(bbDelete, &QPushButton::clicked, this, [this] { DeleteLeg(); });
+  rightLay->addWidget(gdTransports, 1);
+  rightLay->addLayout(nav);
+  split->addWidget(left);
+  split->addWidget(right);
+
+  auto* box = new QDialogButtonBox(this);
+  bb__ok = box->addButton(translated("ok", "Ok"), QDialogButtonBox::AcceptRole);
+  bb__ok->setObjectName(QStringLiteral("bb__ok"));
+  bb__Cancel = box->addButton(translated("Cancel", "Annuler"), QDialogButtonBox::RejectRole);
+  bb__Cancel->setObjectName(QStringLiteral("bb__Cancel"));
+  connect(box, &QDialogButtonBox::accepted, this, [this] { ConfirmOk(); });
+  connect(box, &QDialogButtonBox::rejected, this, &Tfm__TransportEditor::reject);
+  auto* lay = new QVBoxLayout(this);
+  lay->addLayout(tools);
+  lay->addWidget(split, 1);
+  lay->addWidget(box);
+  resize(860, 520);
+  if (TTharmelServices* s = dmTharmel())
+    if (TTranslater* dico = s->dico()) dico->TranslateForm(this);
+}
+
+Tfm__TransportEditor::~Tfm__TransportEditor() {
+  if (FLCA) FLCA->transportTables().vehicles.setFiltered(false);
+}
+
+QString Tfm__TransportEditor::translated(const char* id, const char* def) const {
+  return componentText(id, def);
+}
+
+int Tfm__TransportEditor::message(const char* ident, const QString& text, int type, unsigned buttons) {
+  FLastMessage = QString::fromLatin1(ident);
+  TTharmelServices* s = dmTharmel();
+  return s ? s->MessageDlgEx(QString::fromLatin1(ident), text, TMsgDlgType(type), TMsgDlgButtons(buttons), 0)
+           : 0;
+}
+
+QString Tfm__TransportEditor::nameField() const {
+  TTharmelServices* s = dmTharmel();
+  const TTranslater* dico = s ? s->dico() : nullptr;
+  return QStringLiteral("name_") + TLCALang(dico ? dico->ActiveLang() : 0).columnSuffix();
+}
+
+void Tfm__TransportEditor::LoadTransports() {
+  Fsaved = true;
+  mt__Utr.disableControls();
+  mt__Utr.setFiltered(false);
+  mt__Utr.emptyTable();
+  if (FLCA) mt__Utr.copyRowsFrom(FLCA->transportTables().userTransports, true);
+  mt__Utr.enableControls();
+  Fsaved = true;
+  if (!FLCA) return;
+  FLCA->transportTables().vehicles.setFilterText(QString::fromLatin1(kVehicleFilter));
+  FLCA->transportTables().vehicles.setFiltered(true);
+  gdTransports->setItemDelegateForColumn(
+      0, new TVehicleDelegate(&FLCA->transportTables().vehicles, nameField(), gdTransports));
+  cbCategs->clear();
+  const QString name = nameField();
+  TMemTable& categ = FLCA->transportTables().categories;
+  const int fId = categ.fieldIndex(QStringLiteral("id")), fType = categ.fieldIndex(QStringLiteral("type")),
+            fName = categ.fieldIndex(name), fLevel = categ.fieldIndex(QStringLiteral("level"));
+  for (int r = 0; r < categ.totalRecordCount(); ++r) {
+    if (categ.rawValue(r, fType).toString() != QLatin1String("materials")) continue;
+    if (fLevel >= 0 && categ.rawValue(r, fLevel).toInt() != 0) continue;
+    cbCategs->addItem(categ.rawValue(r, fName).toString(), categ.rawValue(r, fId));
+  }
+  if (cbCategs->count() > 0) {
+    cbCategs->setCurrentIndex(0);
+    SelectCategory(0);
+  }
+}
+
+int Tfm__TransportEditor::ShowEditor() {
+  LoadTransports();
+  const int result = exec();
+  if (FLCA) FLCA->transportTables().vehicles.setFiltered(false);
+  return result;
+}
+
+void Tfm__TransportEditor::SelectCategory(int index) {
+  gdMaterials->clear();
+  if (!FLCA || index < 0) return;
+  const QString categ = cbCategs->itemData(index).toString();
+  TMemTable& mats = FLCA->transportTables().materials;
+  const int fCat = mats.fieldIndex(QStringLiteral("category")),
+            fHide = mats.fieldIndex(QStringLiteral("hide")), fId = mats.fieldIndex(QStringLiteral("uqid")),
+            fName = mats.fieldIndex(nameField());
+  struct Row {
+    QString name, id;
+  };
+  std::vector<Row> rows;
+  for (int r = 0; r < mats.totalRecordCount(); ++r) {
+    if (mats.rawValue(r, fCat).toString() != categ ||
+        mats.rawValue(r, fHide).toString() == QLatin1String("1"))
+      continue;
+    rows.push_back({mats.rawValue(r, fName).toString(), mats.rawValue(r, fId).toString()});
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    return QString::localeAwareCompare(a.name, b.name) < 0;
+  });
+  for (const Row& r : rows) {
+    auto* it = new QListWidgetItem(r.name, gdMaterials);
+    it->setData(Qt::UserRole, r.id);
+  }
+  gdMaterials->setCurrentRow(rows.empty() ? -1 : 0);
+  if (rows.empty()) SelectMaterial(-1);
+}
+
+void Tfm__TransportEditor::SelectMaterial(int row) {
+  if (mt__Utr.state() != TDataSetState::Browse) mt__Utr.post();
+  FMaterial = row >= 0 && row < gdMaterials->count() ? gdMaterials->item(row)->data(Qt::UserRole).toString()
+                                                     : QString();
+  filterLegs();
+}
+
+void Tfm__TransportEditor::filterLegs() {
+  const QString id = FMaterial;
+  mt__Utr.setFilterPredicate(
+      [id](const TMemTable& t, int r) { return t.rawValue(r, QStringLiteral("id_mat")).toString() == id; });
+  mt__Utr.setFiltered(true);
+}
+
+void Tfm__TransportEditor::NewLeg() {
+  if (FMaterial.isEmpty()) return;
+  QString vehicle;
+  if (FLCA && FLCA->transportTables().vehicles.recordCount() > 0)
+    vehicle = FLCA->transportTables()
+                  .vehicles.valueAt(0, FLCA->transportTables().vehicles.fieldIndex(QStringLiteral("uqid")))
+                  .toString();
+  mt__Utr.append();
+  mt__Utr.setValue(QStringLiteral("id_mat"), FMaterial);
+  mt__Utr.setValue(QStringLiteral("id_vehicle"), vehicle);
+  mt__Utr.setValue(QStringLiteral("Distance"), kNewLegDistance);
+  mt__Utr.setValue(QStringLiteral("Loss"), kNewLegLoss);
+  mt__Utr.post();
+  Fsaved = false;
+}
+
+void Tfm__TransportEditor::DeleteLeg() {
+  if (mt__Utr.isEmpty()) return;
+  mt__Utr.deleteRecord();
+  Fsaved = false;
+}
+
+void Tfm__TransportEditor::RestoreDefaults() {
+  if (message("msgDefaultTransports", QStringLiteral("Restaurer les transports par défaut?"),
+              int(TMsgDlgType::mtWarning), mbYes | mbNo) != mbYes)
+    return;
+  mt__Utr.disableControls();
+  mt__Utr.setFiltered(false);
+  mt__Utr.emptyTable();
+  if (FLCA) mt__Utr.copyRowsFrom(FLCA->transportTables().standardTransports, true);
+  filterLegs();
+  mt__Utr.enableControls();
+  Fsaved = false;
+}
+
+bool Tfm__TransportEditor::SaveToFile(const QString& fileName) {
+  if (mt__Utr.state() != TDataSetState::Browse) mt__Utr.post();
+  QString error;
+  if (!SaveTransportFile(fileName, mt__Utr, &error)) {
+    message("", error, int(TMsgDlgType::mtError), mbOK);
+    return false;
+  }
+  Fsaved = true;
+  return true;
+}
+
+bool Tfm__TransportEditor::OpenFile(const QString& fileName) {
+  QString error;
+  const bool saved = Fsaved;
+  if (!LoadTransportFile(fileName, mt__Utr, &error)) {
+    message("", error, int(TMsgDlgType::mtError), mbOK);
+    return false;
+  }
+  filterLegs();
+  Fsaved = saved;
+  return true;
+}
+
+void Tfm__TransportEditor::ConfirmOk() {
+  if (mt__Utr.state() != TDataSetState::Browse) mt__Utr.post();
+  if (FLCA) {
+    FLCA->transportTables().userTransports.disableControls();
+    FLCA->transportTables().userTransports.setFiltered(false);
+    FLCA->transportTables().userTransports.emptyTable();
+    FLCA->transportTables().userTransports.copyRowsFrom(mt__Utr, true);
+    FLCA->transportTables().userTransports.enableControls();
+  }
+  if (auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel()))
+    if (TOrmaProject* project = dm->project();
+        project && project->LCACalcOpts().useTransport != LCATransportNone)
+      if (message("changeTransport", QStringLiteral("Voulez-vous utiliser les transports personalisés?"),
+                  int(TMsgDlgType::mtConfirmation), mbYes | mbNo) == mbYes) {
+        project->LCACalcOpts().useTransport = LCATransportUser;
+        project->SetModified();
+      }
+  accept();
+}
+
+void Tfm__TransportEditor::reject() {
+  if (!Fsaved && message("msgConfirmCancelTransports", QStringLiteral("Fermer sans sauver les transports?"),
+                         int(TMsgDlgType::mtConfirmation), mbYes | mbNo) != mbYes)
+    return;
+  QDialog::reject();
+}

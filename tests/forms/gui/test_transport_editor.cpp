@@ -1,0 +1,133 @@
+// The transport editor on the shipped LCA data: a new leg of the current material, legs of all materials
+// saved to a transport file and opened again (replacing every leg), a file that does not read changes
+// nothing, "&Default" then Cancel leaves the module's user transports, OK writes them back; renderings in
+// German and English.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include "../../meImpacts/test_dmlca_support.h"
+#include "uMemTableCsv.h"
+#include "uTranslater.h"
+#include "uTranslaterWidgets.h"
+#include "ufmTransportEditor.h"
+
+namespace {
+
+class TransportServices : public FakeTharmelServices {
+ public:
+  int answer = mbYes;
+  QStringList shown;
+  int MessageDlgEx(const QString& ident, const QString& msg, TMsgDlgType, TMsgDlgButtons, int) override {
+    shown << (ident.isEmpty() ? msg : ident);
+    return answer;
+  }
+};
+
+struct Scene {
+  TransportServices services;
+  TdmLCA lca;
+  TdmLCA* previous = nullptr;
+  Scene() {
+    services.programFolder = testsupport::programDir() + "/";
+    services.SetConfString(CipherKeySetting(TCipherKey::LCAData), dmlcatest::shippedKeySetting(),
+                           kCipherKeySection);
+    previous = SetDmLCA(&lca);
+    lca.Init(dmlcatest::lcaPath(), dmlcatest::predimPath());
+    EXPECT_TRUE(
+        lca.Connect(dmlcatest::lcaPath(), cnMinergieEco, dmlcatest::optionsFor(datKBOB2022v7), QString(), 0));
+  }
+  ~Scene() { SetDmLCA(previous); }
+};
+
+}  // namespace
+
+TEST(TransportEditor, LegsSavedOpenedRestoredAndWrittenBack) {
+  Scene s;
+  s.lca.transportTables().userTransports.emptyTable();
+  s.lca.transportTables().userTransports.appendRecord({"{OTHER}", QVariant(), "{V}", 1, 5, 0});
+  Tfm__TransportEditor dlg(nullptr, &s.lca);
+  dlg.LoadTransports();
+  ASSERT_GT(dlg.cbCategs->count(), 0);
+  ASSERT_GT(dlg.gdMaterials->count(), 0);
+  const QString mat = dlg.currentMaterial();
+  ASSERT_FALSE(mat.isEmpty());
+  EXPECT_TRUE(dlg.saved());
+  EXPECT_EQ(dlg.transports().recordCount(), 0);  // no leg of this material yet
+
+  dlg.NewLeg();
+  dlg.NewLeg();
+  EXPECT_FALSE(dlg.saved());
+  ASSERT_EQ(dlg.transports().recordCount(), 2);
+  EXPECT_EQ(dlg.transports().value("id_mat").toString(), mat);
+  EXPECT_EQ(dlg.transports().value("Distance").toInt(), 30);
+  EXPECT_EQ(dlg.transports().value("Loss").toInt(), 1);
+  EXPECT_FALSE(dlg.transports().value("id_vehicle").toString().isEmpty());
+
+  // saved: every leg of every material
+  QTemporaryDir dir;
+  const QString file = dir.filePath("legs.tsp");
+  ASSERT_TRUE(dlg.SaveToFile(file));
+  EXPECT_TRUE(dlg.saved());
+  dlg.DeleteLeg();
+  dlg.DeleteLeg();
+  dlg.transports().setFiltered(false);
+  EXPECT_EQ(dlg.transports().recordCount(), 1);
+  ASSERT_TRUE(dlg.OpenFile(file));
+  dlg.transports().setFiltered(false);
+  EXPECT_EQ(dlg.transports().recordCount(), 3);
+  dlg.transports().setFiltered(true);
+  EXPECT_EQ(dlg.transports().recordCount(), 2);  // shown again for the current material
+
+  // a file that does not read changes nothing
+  QFile bad(dir.filePath("bad.tsp"));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("{M};;{V};1;thirty;1;\r\n");
+  bad.close();
+  EXPECT_FALSE(dlg.OpenFile(bad.fileName()));
+  EXPECT_TRUE(s.services.shown.last().contains("bad.tsp")) << s.services.shown.last().toStdString();
+  dlg.transports().setFiltered(false);
+  EXPECT_EQ(dlg.transports().recordCount(), 3);
+
+  // "&Default" (confirmed) then Cancel (confirmed): the module's user transports stay
+  s.services.answer = mbYes;
+  dlg.RestoreDefaults();
+  dlg.transports().setFiltered(false);
+  EXPECT_EQ(dlg.transports().recordCount(), s.lca.transportTables().standardTransports.totalRecordCount());
+  s.services.answer = mbNo;
+  dlg.reject();
+  EXPECT_EQ(s.services.shown.last(), "msgConfirmCancelTransports");
+  EXPECT_EQ(dlg.result(), 0);
+  EXPECT_EQ(s.lca.transportTables().userTransports.totalRecordCount(), 1);
+
+  // OK writes the copy back
+  ASSERT_TRUE(dlg.OpenFile(file));
+  dlg.ConfirmOk();
+  EXPECT_EQ(s.lca.transportTables().userTransports.totalRecordCount(), 3);
+}
+
+TEST(TransportEditor, RenderedInGermanAndEnglish) {
+  Scene s;
+  TMemTable dico;
+  TMemTableCsv::loadFromFile(dico, testsupport::programDir() + "/dico.kbm", csvDicoFormat());
+  TTranslater translater(&dico, 0);
+  AddWidgetTranslation(&translater);
+  s.services.translater = &translater;
+  for (int lang : {1, 2}) {
+    translater.SetActiveLang(lang);
+    Tfm__TransportEditor dlg(nullptr, &s.lca);
+    dlg.LoadTransports();
+    dlg.NewLeg();
+    dlg.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(dlg.grab().save(QDir::currentPath() +
+                                QStringLiteral("/fm__TransportEditor-%1.png").arg(lang == 1 ? "de" : "en")));
+  }
+  s.services.translater = nullptr;
+}

@@ -1,0 +1,290 @@
+// The filters of the material search as plain functions: the material test over a table of cases, the
+// settings text written and read back (with escapes), its reading rules, and the facts taken from the
+// shipped library's materials.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "TestPaths.h"
+#include "uHelpers.h"
+#include "uMaterialFilter.h"
+#include "uMaterialList.h"
+#include "uTranslater.h"
+
+namespace {
+
+TMaterialFilterFacts wool() {
+  TMaterialFilterFacts f;
+  f.name = "ROCK WOOL";
+  f.recordId = "AB12-CD";
+  f.layerId = "LAY-77";
+  f.reference = "Custom";
+  f.country = "CH";
+  f.group = 3;
+  f.fixedThickness = 0.1L;
+  f.conductivity = 0.035L;
+  f.muMean = 1.5L;
+  f.usages.set(matdbForWall);
+  f.hasSecurity = true;
+  f.fireComb = "6q";
+  return f;
+}
+
+TFilterCheckList fireCombList() {
+  TFilterCheckList l;
+  l.add("undefined", QString(""));
+  for (const char* code : {"3", "4", "5", "5_200C", "6q", "6"}) l.add(QString("Comb ") + code, code);
+  return l;
+}
+
+}  // namespace
+
+TEST(MaterialFilter, MaterialTestTable) {
+  using F = TMaterialFilter;
+  const struct {
+    const char* what;
+    std::function<void(F&)> filter;
+    std::function<void(TMaterialFilterFacts&)> facts;
+    bool passes;
+  } cases[] = {
+      {"no filter", [](F&) {}, nullptr, true},
+      {"thickness min equal", [](F& f) { f.thickMin = 0.1L; }, nullptr, true},
+      {"thickness max equal", [](F& f) { f.thickMax = 0.1L; }, nullptr, true},
+      {"thickness below min", [](F& f) { f.thickMin = 0.12L; }, nullptr, false},
+      {"thickness above max", [](F& f) { f.thickMax = 0.08L; }, nullptr, false},
+      {"no fixed thickness passes any bound", [](F& f) { f.thickMin = 0.5L; },
+       [](TMaterialFilterFacts& m) { m.fixedThickness = 0; }, true},
+      {"other group", [](F& f) { f.group = 4; }, nullptr, false},
+      {"same group", [](F& f) { f.group = 3; }, nullptr, true},
+      {"other country", [](F& f) { f.country = "DE"; }, nullptr, false},
+      {"country ignoring case", [](F& f) { f.country = "ch"; }, nullptr, true},
+      {"no country passes", [](F& f) { f.country = "DE"; },
+       [](TMaterialFilterFacts& m) { m.country.clear(); }, true},
+      {"name part", [](F& f) { f.name = "WOOL"; }, nullptr, true},
+      {"record identifier part", [](F& f) { f.name = "12-C"; }, nullptr, true},
+      {"layer identifier part", [](F& f) { f.name = "Y-7"; }, nullptr, true},
+      {"name missing", [](F& f) { f.name = "GLASS"; }, nullptr, false},
+      {"mu must be greater", [](F& f) { f.muMeanGT = 1.5L; }, nullptr, false},
+      {"mu greater", [](F& f) { f.muMeanGT = 1.4L; }, nullptr, true},
+      {"conductivity must be smaller", [](F& f) { f.conductivityLT = 0.035L; }, nullptr, false},
+      {"conductivity smaller", [](F& f) { f.conductivityLT = 0.04L; }, nullptr, true},
+      {"other usage",
+       [](F& f) {
+         f.usages.reset();
+         f.usages.set(matdbForRoof);
+       },
+       nullptr, false},
+      {"empty usage set passes",
+       [](F& f) {
+         f.usages.reset();
+         f.usages.set(matdbForRoof);
+       },
+       [](TMaterialFilterFacts& m) { m.usages.reset(); }, true},
+      {"no longer sold", [](F&) {}, [](TMaterialFilterFacts& m) { m.stillForSale = false; }, false},
+      {"no longer sold shown", [](F& f) { f.notForSale = true; },
+       [](TMaterialFilterFacts& m) { m.stillForSale = false; }, true},
+      {"LCA only without LCA", [](F& f) { f.onlyLCA = true; }, nullptr, false},
+      {"LCA only with LCA", [](F& f) { f.onlyLCA = true; }, [](TMaterialFilterFacts& m) { m.hasLCA = true; },
+       true},
+      {"other reference", [](F& f) { f.references = {"GENERIC"}; }, nullptr, false},
+      {"reference ignoring case", [](F& f) { f.references = {"CUSTOM"}; }, nullptr, true},
+      {"fire class listed",
+       [](F& f) {
+         f.fireComb = {true, false, {"5", "6Q"}};
+       },
+       nullptr, true},
+      {"fire class not listed",
+       [](F& f) {
+         f.fireComb = {true, false, {"5"}};
+       },
+       nullptr, false},
+      {"undefined: material with a class",
+       [](F& f) {
+         f.fireComb = {true, true, {}};
+       },
+       nullptr, false},
+      {"undefined: material without group",
+       [](F& f) {
+         f.fireComb = {true, true, {}};
+       },
+       [](TMaterialFilterFacts& m) { m.hasSecurity = false; }, true},
+      {"undefined: empty property",
+       [](F& f) {
+         f.fireRes = {true, true, {}};
+       },
+       nullptr, true},
+      {"preselected passes everything",
+       [](F& f) {
+         f.preselected = reinterpret_cast<const TMaterial*>(0x10);
+         f.group = 9;
+         f.name = "NOTHING";
+       },
+       [](TMaterialFilterFacts& m) { m.material = reinterpret_cast<const TMaterial*>(0x10); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMaterialFilter f;
+    f.usages.set();
+    c.filter(f);
+    TMaterialFilterFacts m = wool();
+    if (c.facts) c.facts(m);
+    EXPECT_EQ(MaterialPassesFilter(m, f), c.passes);
+  }
+}
+
+TEST(MaterialFilter, ControlsBecomeTheFilterAndAClearedFireListRestrictsNothing) {
+  TMaterialFilterControls c;
+  c.name = "  wool\t";
+  c.thickMinMM = 20;
+  c.usageIndex = usageEntryFloor;
+  c.fireComb = fireCombList();
+  TMaterialFilter f = MaterialFilterFromControls(c);
+  EXPECT_EQ(f.name, "WOOL");
+  EXPECT_DOUBLE_EQ(double(f.thickMin), 0.02);
+  EXPECT_TRUE(f.usages.test(matdbForFloor) && f.usages.count() == 1);
+  EXPECT_FALSE(f.fireComb.active);  // nothing checked right after opening
+  // "Effacer filtre" checks every entry: a material of a class none of the entries names still shows.
+  c.fireComb.setAll(true);
+  TMaterialFilterFacts m = wool();
+  m.fireComb = "7";
+  c.thickMinMM = 0;
+  c.name.clear();
+  c.usageIndex = usageEntryAll;
+  EXPECT_TRUE(MaterialPassesFilter(m, MaterialFilterFromControls(c)));
+  c.fireComb.checked[5] = false;  // "6q" unchecked: now the list restricts
+  f = MaterialFilterFromControls(c);
+  EXPECT_TRUE(f.fireComb.active && f.fireComb.undefined);
+  EXPECT_FALSE(MaterialPassesFilter(m, f));
+}
+
+TEST(MaterialFilter, SettingsTextRoundTripsWithEscapes) {
+  TMaterialFilterControls c;
+  c.name = "laine \"de\" roche, 3|4";
+  c.thickMinMM = 20;
+  c.thickMaxMM = 100.5;
+  c.conductivityLT = 0.04;
+  c.muMeanGT = 2;
+  c.usageIndex = usageEntryDoor;
+  for (const char* r : {"Custom", "Big Co, Ltd|x", "100% Wood"}) c.references.add(r);
+  c.references.checked = {false, true, true};
+  c.fireComb = fireCombList();
+  c.fireComb.checked[0] = c.fireComb.checked[5] = true;
+  c.fireSmoke = fireCombList();  // all checked: left out
+  c.fireSmoke.setAll(true);
+  c.groupNumbers = {kNoGroupFilter, 4, 0, 7, 1, 3, 5, 6, 8};
+  c.groupIndex = 3;
+  c.countries = {QString(), "CH", "DE"};
+  c.countryIndex = 2;
+  c.notForSale = true;
+  const QString text = FilterSettingsToText(c);
+  EXPECT_TRUE(text.contains(",ref=Big%x20Co%x2C%x20Ltd%x7Cx|100%%%x20Wood,")) << text.toStdString();
+  EXPECT_TRUE(text.startsWith("\"Na=laine \"\"de\"\" roche, 3|4\",")) << text.toStdString();
+  EXPECT_TRUE(text.contains("grp=7,cy=DE,nfs=1,lca=0")) << text.toStdString();
+  EXPECT_FALSE(text.contains("fireSmoke"));
+  EXPECT_FALSE(text.contains("ecoProduct"));
+
+  TMaterialFilterControls back = c;
+  back.name.clear();
+  back.thickMinMM = back.thickMaxMM = back.conductivityLT = back.muMeanGT = 0;
+  back.usageIndex = back.groupIndex = back.countryIndex = 0;
+  back.references.setAll(false);
+  back.fireComb.setAll(false);
+  back.fireSmoke.setAll(false);
+  back.notForSale = true;
+  back.onlyLCA = true;
+  FilterSettingsFromText(text, back);
+  EXPECT_EQ(back.name, c.name);
+  EXPECT_EQ(back.thickMinMM, 20);
+  EXPECT_EQ(back.thickMaxMM, 100.5);
+  EXPECT_EQ(back.conductivityLT, 0.04);
+  EXPECT_EQ(back.muMeanGT, 2);
+  EXPECT_EQ(back.usageIndex, usageEntryDoor);
+  EXPECT_EQ(back.references.checked, c.references.checked);
+  EXPECT_EQ(back.fireComb.checked, c.fireComb.checked);
+  EXPECT_EQ(back.fireSmoke.checkedCount(), back.fireSmoke.count());  // absent: every entry checked
+  EXPECT_EQ(back.groupIndex, 3);
+  EXPECT_EQ(back.countryIndex, 2);
+  EXPECT_TRUE(back.notForSale);
+  EXPECT_FALSE(back.onlyLCA);
+  EXPECT_EQ(FilterSettingsToText(back), text);
+}
+
+TEST(MaterialFilter, SettingsTextReadingRules) {
+  const struct {
+    const char* text;
+    int usage, group, country;
+  } cases[] =
+      {
+          {"Ki=7", usageEntryAll, 0, 0},   // not below the number of entries
+          {"Ki=-1", usageEntryAll, 0, 0},  // negative
+          {"Ki=x,grp=x", usageEntryAll, 0, 0},
+          {"Ki=2,grp=2", usageEntryWall, 0, 0},  // group 2 is not listed: the no-filter entry
+          {"grp=4", usageEntryAll, 1, 0},
+          {"grp=0", usageEntryAll, 2, 0},  // group number 0 is a group (at index 2)
+          {"grp=9", usageEntryAll, 0, 0},  // not below the number of group entries
+          {"cy=de", usageEntryAll, 0, 2},
+          {"cy=FR", usageEntryAll, 0, 0},
+          {"", usageEntryAll, 0, 0},
+      };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TMaterialFilterControls ctl;
+    ctl.groupNumbers = {kNoGroupFilter, 4, 0, 7, 1, 3, 5, 6, 8};  // 9 entries, no group 2
+    ctl.groupIndex = 1;
+    ctl.countries = {QString(), "CH", "DE"};
+    ctl.countryIndex = 1;
+    ctl.usageIndex = 3;
+    ctl.thickMinMM = 5;
+    FilterSettingsFromText(QString::fromLatin1(c.text), ctl);
+    EXPECT_EQ(ctl.usageIndex, c.usage);
+    EXPECT_EQ(ctl.groupIndex, c.group);
+    EXPECT_EQ(ctl.countryIndex, c.country);
+    EXPECT_EQ(ctl.thickMinMM, 0);  // absent bounds are 0
+  }
+  TMaterialFilterControls ctl;
+  FilterSettingsFromText("Tmi=abc,la=0.5,nfs=yes", ctl);
+  EXPECT_EQ(ctl.thickMinMM, 0);
+  EXPECT_EQ(ctl.conductivityLT, 0.5);
+  EXPECT_FALSE(ctl.notForSale);
+}
+
+TEST(MaterialFilter, CommaTextJoinIsSplitBack) {
+  const QStringList items = {"a", "", "b c", "d,e", "f\"g", "h\ti", "x=y"};
+  EXPECT_EQ(SplitCommaText(JoinCommaText(items)), items);
+  EXPECT_EQ(JoinCommaText({"a", "b c"}), "a,\"b c\"");
+}
+
+TEST(MaterialFilter, FactsOfTheShippedLibrary) {
+  QTemporaryDir dir;
+  TTranslater names{static_cast<TTranslaterDico*>(nullptr), 0};
+  names.Langsdef() = QStringList{"fr=Français", "de=Deutsch", "en=English", "it=Italiano"};
+  TMaterialList registry(dir.path() + "/", dir.path() + "/", &names, nullptr);
+  ASSERT_GE(registry.AddMaterialsDB(testsupport::programDir() + "/MCT/VitrelGeneric.cel", matorgApplication,
+                                    false, true, nullptr),
+            0);
+  ASSERT_GT(registry.mctCount(), 10);
+  int withSecurity = 0;
+  for (int i = 0; i < registry.mctCount(); ++i) {
+    const TMaterial* m = registry.GetMct(i);
+    const TMaterialFilterFacts f =
+        MaterialFilterFacts(*m, [](const TMaterial& x) { return x.IsLCAOk(datKBOB2022v7); });
+    EXPECT_EQ(f.material, m);
+    EXPECT_EQ(f.name, m->TranslatedName().toUpper());
+    EXPECT_EQ(f.recordId, m->ParentMaterial()->id.toUpper());
+    EXPECT_EQ(f.layerId, m->ParentMatLayer()->id.toUpper());
+    EXPECT_EQ(f.hasLCA, m->IsLCAOk(datKBOB2022v7));
+    EXPECT_EQ(double(f.fixedThickness), double(m->FixedThickness()));
+    withSecurity += f.hasSecurity;
+    // Every material passes the filter of its own facts.
+    TMaterialFilter own;
+    own.usages.set();
+    own.group = f.group;
+    own.name = f.name;
+    own.country = f.country;
+    own.references = {f.reference.toUpper()};
+    own.notForSale = true;
+    EXPECT_TRUE(MaterialPassesFilter(f, own)) << m->id().toStdString();
+  }
+  Q_UNUSED(withSecurity);
+}
