@@ -2,12 +2,12 @@
 #include <QApplication>
 
 #include "uDictionaryRichText.h"
+#include "uEditorCommands.h"
 #include "uEditorLaunchers.h"
 #include "uLCAReportShow.h"
 #include "uProgramEntry.h"
 #include "uTranslater.h"
 #include "udmTharmel.h"
-#include "ufmConcrete.h"
 #include "ufmGlazings.h"
 #include "ufmMain.h"
 #include "ufmMatDBExport.h"
@@ -30,7 +30,9 @@ int main(int argc, char** argv) {
         auto window = std::make_unique<TfmMain>();
         // The commands of the editors and library dialogs: the main window's library does not link them.
         TfmMain* w = window.get();
-        w->setActionHandler(QStringLiteral("ac__ConcreteCalculator"), [w] { ShowConcretes(w); });
+        InstallEditorCommands(w, [w](const QString& name, std::function<void()> handler) {
+          w->setActionHandler(name, std::move(handler));
+        });
         if (auto* pages = qobject_cast<TtsProject*>(w->sheet(TfmMain::TSheet::tsProject)))
           pages->hooks().editCalcOptionsNamed = [w](TOrmaCalcOptions& options, const QString& title,
                                                     QString& name) {
@@ -54,14 +56,6 @@ int main(int argc, char** argv) {
           dm->dico()->EditTranslations();
           dm->dico()->TranslateAllForms();
           dm->SaveDico();
-        });
-        w->setActionHandler(QStringLiteral("ac__EditMaterials"), [w] {
-          if (auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel()))
-            BrowseMaterials(w, dm->MaterialList().materialList());
-        });
-        w->setActionHandler(QStringLiteral("ac__TransportEditor"), [w] {
-          Tfm__TransportEditor editor(w);
-          editor.ShowEditor();
         });
         return window;
       },

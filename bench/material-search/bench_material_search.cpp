@@ -1,8 +1,8 @@
-// One keystroke in the material search: the shipped libraries (the folder named by
-// VITREL_BENCH_MATERIALS, else none) plus a generated library of 10,000 layered materials (names in four
-// languages, a country of sale, one layer with geometry, thermal, physical, security and a KBOB link).
-// BM_FilterPass times the filter over every material's facts; BM_DialogKeystroke a typed character in
-// the dialog's name field up to the list and the status count brought up to date. Target: 50 ms each.
+// One keystroke in the material search: the shipped libraries (the program folder's "MCT") plus a generated
+// library of 10,000 layered materials (names in four languages, a country of sale, one layer with geometry,
+// thermal, physical, security and a KBOB link). BM_FilterPass times the filter over every material's facts;
+// BM_DialogKeystroke a typed character in the dialog's name field up to the list and the status count brought
+// up to date. Target: 50 ms each.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include "BenchMain.h"
+#include "ProgramFolder.h"
 #include "uMatDBLibrary.h"
 #include "uMatDBMaterials.h"
 #include "uMaterialFilter.h"
@@ -58,10 +60,8 @@ struct Scene {
   Scene() {
     names.Langsdef() = QStringList{"fr=Français", "de=Deutsch", "en=English", "it=Italiano"};
     registry = std::make_unique<TMaterialList>(dir.path() + "/", dir.path() + "/", &names, nullptr);
-    const QString shipped = qEnvironmentVariable("VITREL_BENCH_MATERIALS");
-    if (!shipped.isEmpty())
-      for (const QFileInfo& f : QDir(shipped).entryInfoList({"*.cel"}, QDir::Files))
-        registry->AddMaterialsDB(f.absoluteFilePath(), matorgApplication, false, true, nullptr);
+    for (const QFileInfo& f : QDir(benchsupport::ProgramDir() + "MCT").entryInfoList({"*.cel"}, QDir::Files))
+      registry->AddMaterialsDB(f.absoluteFilePath(), matorgApplication, false, true, nullptr);
     const QString generated = dir.filePath("Generated.cel");
     QFile out(generated);
     if (out.open(QIODevice::WriteOnly)) out.write(generatedLibrary());
@@ -114,11 +114,5 @@ BENCHMARK(BM_DialogKeystroke)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return benchsupport::RunBenchmarks<QApplication>(argc, argv);
 }

@@ -21,6 +21,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <QTreeWidgetItemIterator>
+
+#include <algorithm>
 #include <map>
 
 #include "uConstructionMaterial.h"
@@ -202,7 +205,7 @@ void TfmMaterialSearch::buildControls() {
   });
   connect(vtMaterials, &QTreeWidget::currentItemChanged, this, [this] { onFocusChanged(); });
   connect(vtMaterials, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-    if (!itemMaterial(item) || !seThickness->isVisible()) return;
+    if (!itemMaterial(item) || FMode != modeSelect) return;
     if (seThickness->isEnabled())
       seThickness->setFocus();
     else
@@ -264,24 +267,24 @@ void TfmMaterialSearch::buildControls() {
 QWidget* TfmMaterialSearch::buildFilterPanel() {
   pcFilters = new QTabWidget(this);
   pcFilters->setObjectName(QStringLiteral("pcFilters"));
-  auto* std = new QWidget(pcFilters);
-  std->setObjectName(QStringLiteral("tsStandard"));
-  auto* form = new QGridLayout(std);
+  auto* page = new QWidget(pcFilters);
+  page->setObjectName(QStringLiteral("tsStandard"));
+  auto* form = new QGridLayout(page);
   const auto onChange = [this] { ApplyMaterialFilter(); };
   int row = 0;
   const auto label = [&](const char* id, const char* def, QWidget* buddy) {
-    auto* l = new QLabel(translated(id, def), std);
+    auto* l = new QLabel(translated(id, def), page);
     l->setObjectName(QString::fromLatin1(id));
     l->setBuddy(buddy);
     return l;
   };
-  edFind = new QLineEdit(std);
+  edFind = new QLineEdit(page);
   edFind->setObjectName(QStringLiteral("edFind"));
   edFind->setClearButtonEnabled(true);
   connect(edFind, &QLineEdit::textChanged, this, onChange);
   form->addWidget(label("la__Find", "Recherche sur le nom", edFind), row, 0);
   form->addWidget(edFind, row++, 1, 1, 3);
-  cb__MatDBKindsList = new QComboBox(std);
+  cb__MatDBKindsList = new QComboBox(page);
   cb__MatDBKindsList->setObjectName(QStringLiteral("cb__MatDBKindsList"));
   cb__MatDBKindsList->addItems({translated("kindAll", "Tous"), translated("kindRoof", "Plafonds"),
                                 translated("kindWall", "Murs"), translated("kindFloor", "Planchers"),
@@ -289,14 +292,14 @@ QWidget* TfmMaterialSearch::buildFilterPanel() {
   connect(cb__MatDBKindsList, &QComboBox::currentIndexChanged, this, onChange);
   form->addWidget(label("la__Destinations", "Destinations", cb__MatDBKindsList), row, 0);
   form->addWidget(cb__MatDBKindsList, row, 1);
-  cbGroups = new QComboBox(std);
+  cbGroups = new QComboBox(page);
   cbGroups->setObjectName(QStringLiteral("cbGroups"));
   connect(cbGroups, &QComboBox::currentIndexChanged, this, onChange);
   form->addWidget(label("la__Group", "Groupe", cbGroups), row, 2);
   form->addWidget(cbGroups, row++, 3);
-  seThickMin = new QSpinBox(std);
+  seThickMin = new QSpinBox(page);
   seThickMin->setObjectName(QStringLiteral("seThickMin"));
-  seThickMax = new QSpinBox(std);
+  seThickMax = new QSpinBox(page);
   seThickMax->setObjectName(QStringLiteral("seThickMax"));
   for (QSpinBox* sb : {seThickMin, seThickMax}) {
     sb->setRange(0, kThickBoundMaxMM);
@@ -304,7 +307,7 @@ QWidget* TfmMaterialSearch::buildFilterPanel() {
     sb->setSuffix(QStringLiteral(" mm"));
     connect(sb, &QSpinBox::valueChanged, this, onChange);
   }
-  bbThickLim = new QPushButton(translated("bbThickLim", "Epaisseur..."), std);
+  bbThickLim = new QPushButton(translated("ThickLim", "Epaisseur..."), page);
   bbThickLim->setObjectName(QStringLiteral("bbThickLim"));
   auto* presets = new QMenu(bbThickLim);
   presets->setObjectName(QStringLiteral("pmThickLim"));
@@ -323,49 +326,49 @@ QWidget* TfmMaterialSearch::buildFilterPanel() {
   form->addWidget(bbThickLim, row, 0);
   form->addWidget(seThickMin, row, 1);
   form->addWidget(seThickMax, row++, 2);
-  seConductivityLT = new QDoubleSpinBox(std);
+  seConductivityLT = new QDoubleSpinBox(page);
   seConductivityLT->setObjectName(QStringLiteral("seConductivityLT"));
   seConductivityLT->setDecimals(kConductivityDecimals);
   seConductivityLT->setRange(0, kConductivityMax);
   seConductivityLT->setSingleStep(0.005);
   connect(seConductivityLT, &QDoubleSpinBox::valueChanged, this, onChange);
-  form->addWidget(new QLabel(translated("fld_Conductivity", "Conductivité") + QStringLiteral(" <"), std), row,
-                  0);
+  form->addWidget(new QLabel(translated("fld_Conductivity", "Conductivité") + QStringLiteral(" <"), page),
+                  row, 0);
   form->addWidget(seConductivityLT, row, 1);
-  seMu_MeanGT = new QSpinBox(std);
+  seMu_MeanGT = new QSpinBox(page);
   seMu_MeanGT->setObjectName(QStringLiteral("seMu_MeanGT"));
   seMu_MeanGT->setRange(0, kMuMax);
   connect(seMu_MeanGT, &QSpinBox::valueChanged, this, onChange);
-  form->addWidget(new QLabel(translated("fld_Mu_Mean", "Mu moy.") + QStringLiteral(" >"), std), row, 2);
+  form->addWidget(new QLabel(translated("fld_Mu_Mean", "Mu moy.") + QStringLiteral(" >"), page), row, 2);
   form->addWidget(seMu_MeanGT, row++, 3);
-  cbCountries = new QComboBox(std);
+  cbCountries = new QComboBox(page);
   cbCountries->setObjectName(QStringLiteral("cbCountries"));
   connect(cbCountries, &QComboBox::currentIndexChanged, this, onChange);
   form->addWidget(label("la__Countries", "Pays", cbCountries), row, 0);
   form->addWidget(cbCountries, row, 1);
   ck__NotForSale =
-      new QCheckBox(translated("NotForSale", "Montrer les matériaux qui ne sont plus en vente"), std);
+      new QCheckBox(translated("NotForSale", "Montrer les matériaux qui ne sont plus en vente"), page);
   ck__NotForSale->setObjectName(QStringLiteral("ck__NotForSale"));
   connect(ck__NotForSale, &QCheckBox::toggled, this, onChange);
   form->addWidget(ck__NotForSale, row++, 2, 1, 2);
-  ck__IsLCA = new QCheckBox(translated("IsLCA", "LCA"), std);
+  ck__IsLCA = new QCheckBox(translated("IsLCA", "LCA"), page);
   ck__IsLCA->setObjectName(QStringLiteral("ck__IsLCA"));
   ck__IsLCA->setToolTip(
       translated("IsLCA_hint", "Montrer uniquement les matériaux qui  sont lié à un matériau KBOB"));
   connect(ck__IsLCA, &QCheckBox::toggled, this, onChange);
   form->addWidget(ck__IsLCA, row, 0);
-  bb__ClearFilter = new QPushButton(translated("ClearFilter", "Effacer filtre"), std);
+  bb__ClearFilter = new QPushButton(translated("ClearFilter", "Effacer filtre"), page);
   bb__ClearFilter->setObjectName(QStringLiteral("bb__ClearFilter"));
   connect(bb__ClearFilter, &QPushButton::clicked, this, [this] { ClearFilter(); });
   form->addWidget(bb__ClearFilter, row++, 3);
-  cklReferences = new QListWidget(std);
+  cklReferences = new QListWidget(page);
   cklReferences->setObjectName(QStringLiteral("cklReferences"));
   cklReferences->setFlow(QListView::TopToBottom);
   cklReferences->setMaximumHeight(90);
   connect(cklReferences, &QListWidget::itemChanged, this, onChange);
   form->addWidget(label("la__References", "Réferences", cklReferences), row, 0);
   form->addWidget(cklReferences, row++, 1, 1, 3);
-  pcFilters->addTab(std, translated("tsStandard", "Paramètres standards"));
+  pcFilters->addTab(page, translated("tsStandard", "Paramètres standards"));
 
   auto* sec = new QWidget(pcFilters);
   sec->setObjectName(QStringLiteral("tsSecurity"));
@@ -563,7 +566,7 @@ void TfmMaterialSearch::FillMaterialList() {
             [](const auto& a, const auto& b) { return QString::localeAwareCompare(a.first, b.first) < 0; });
   FControls.groupNumbers = {kNoGroupFilter};
   cbGroups->clear();
-  cbGroups->addItem(translated("noFilter", "(pas de filtre)"), kNoGroupFilter);
+  cbGroups->addItem(translated("FilterNone", "(pas de filtre)"), kNoGroupFilter);
   for (const auto& [name, g] : sorted) {
     cbGroups->addItem(name, g);
     FControls.groupNumbers << g;
@@ -628,7 +631,7 @@ void TfmMaterialSearch::FillMaterialList() {
   fillCheckList(cklReferences, FControls.references);
   FControls.countries = QStringList{QString()} + countries;
   cbCountries->clear();
-  cbCountries->addItem(translated("noFilter", "(pas de filtre)"));
+  cbCountries->addItem(translated("FilterNone", "(pas de filtre)"));
   cbCountries->addItems(countries);
   vtMaterials->setUpdatesEnabled(true);
   // the earlier filter state again, where its entries still exist
@@ -783,7 +786,7 @@ void TfmMaterialSearch::onFocusChanged() {
   if (!FEditing) LoadMaterialEditData(m, nullptr);
   updateThicknessInput(m);
   FLoading = was;
-  if (bb__Ok->isVisible() && FMode != modeCreate) bb__Ok->setEnabled(m != nullptr && !FEditing);
+  if (FMode == modeSelect || FMode == modeSelectNoThickness) bb__Ok->setEnabled(m != nullptr && !FEditing);
   updateEditButtons();
 }
 
@@ -933,7 +936,8 @@ void TfmMaterialSearch::SetMaterialEditMode(bool editing) {
            vtMaterials, edFind, cklReferences, bbThickLim, seThickMin, seThickMax, bb__ClearFilter, cbGroups,
            seConductivityLT, seMu_MeanGT, cb__MatDBKindsList, cbCountries})
     w->setEnabled(!editing);
-  if (seThickness->isVisible()) seThickness->setEnabled(!editing);
+  if (FMode == modeSelect)
+    seThickness->setEnabled(!editing && !(selectedMaterial() && selectedMaterial()->FixedThickness() > 0));
   for (QLineEdit* ed : edDisplay) ed->setReadOnly(!editing);
   for (QLineEdit* ed : {static_cast<QLineEdit*>(enConductivity), static_cast<QLineEdit*>(enDensity),
                         static_cast<QLineEdit*>(enThermCapa), static_cast<QLineEdit*>(enMuMin),

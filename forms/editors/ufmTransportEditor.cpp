@@ -127,9 +127,9 @@ Tfm__TransportEditor::Tfm__TransportEditor(QWidget* parent, TdmLCA* lca)
   FModel->bindView(gdTransports);
   gdTransports->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   auto* nav = new QHBoxLayout;
-  bbInsert = new QPushButton(translated("bbInsertLeg", "Ajouter"), right);
+  bbInsert = new QPushButton(translated("InsertLeg", "Ajouter"), right);
   bbInsert->setObjectName(QStringLiteral("bbInsert"));
-  bbDelete = new QPushButton(translated("bbDeleteLeg", "Supprimer"), right);
+  bbDelete = new QPushButton(translated("DeleteLeg", "Supprimer"), right);
   bbDelete->setObjectName(QStringLiteral("bbDelete"));
   for (QPushButton* b : {bbInsert, bbDelete}) {
     b->setAutoDefault(false);

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDialog>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -18,8 +19,10 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QTreeView>
@@ -55,6 +58,7 @@
 #include "uHelpOpener.h"
 #include "uLCAArith.h"
 #include "uLCAFiles.h"
+#include "uEditorCommands.h"
 #include "uLCAReportShow.h"
 #include "uLCAUtilsFormat.h"
 #include "uLCAUtilsGrids.h"
@@ -95,6 +99,8 @@
 #include "ufmUpgrade.h"
 #include "utsElemsFolder.h"
 #include "utsEnergy.h"
+#include "ufmMaterialSearch.h"
+#include "ufmTransportEditor.h"
 #include "utsHome.h"
 #include "utsItem.h"
 #include "utsNodeLCA.h"
@@ -2367,4 +2373,41 @@ TEST_F(MainRoad, PrintsTheConstructionReportToPdf) {
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains(lost->caption())) << messages[0].toStdString();
   SetReportPreviewHook({});
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Material search and transport editor (Extras menu commands of the editors)
+
+TEST_F(MainRoad, MaterialSearchAndTransportEditorFromTheMenus) {
+  InstallEditorCommands(window.get(), [this](const QString& name, std::function<void()> handler) {
+    window->setActionHandler(name, std::move(handler));
+  });
+  start({work + kHouse});
+  ASSERT_NE(dm->project(), nullptr);
+  QAction* materials = window->action("ac__EditMaterials");
+  ASSERT_TRUE(materials->isEnabled());
+  int listed = 0;
+  QTimer::singleShot(0, [&] {
+    auto* dlg = qobject_cast<TfmMaterialSearch*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    listed = dlg->visibleRowCount();
+    EXPECT_TRUE(dlg->bb__Close->isVisibleTo(dlg));
+    EXPECT_FALSE(dlg->bb__Ok->isVisibleTo(dlg));
+    dlg->reject();
+  });
+  materials->trigger();
+  EXPECT_GT(listed, 0);
+
+  QAction* transports = window->action("ac__TransportEditor");
+  ASSERT_TRUE(transports->isEnabled());
+  int categories = 0;
+  QTimer::singleShot(0, [&] {
+    auto* dlg = qobject_cast<Tfm__TransportEditor*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    categories = dlg->cbCategs->count();
+    dlg->reject();  // nothing changed: closes without asking
+  });
+  transports->trigger();
+  EXPECT_GT(categories, 0);
+  expectActionsByTheTable();
 }

@@ -1,0 +1,20 @@
+#pragma once
+
+// The commands of the editors and library dialogs that the main window offers (its library does not link
+// them): the program entry gives each to the window by action name.
+//
+//   InstallEditorCommands(window, [&](const QString& name, std::function<void()> h) {
+//     window->setActionHandler(name, std::move(h));
+//   });
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+using TActionHandlerSetter = std::function<void(const QString& action, std::function<void()> handler)>;
+
+// "ac__ConcreteCalculator", "ac__EditMaterials" (the material search on the program's material
+// registry) and "ac__TransportEditor", each opening its dialog over the window.
+void InstallEditorCommands(QWidget* window, const TActionHandlerSetter& setHandler);
