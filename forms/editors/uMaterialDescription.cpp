@@ -53,7 +53,7 @@ QUrl WebLinkTarget(const QString& href) {
   QString address = href.trimmed();
   if (address.isEmpty()) return {};
   if (!address.contains(QStringLiteral("://"))) address.prepend(QStringLiteral("http://"));
-  const QUrl url(address, QUrl::StrictMode);
+  const QUrl url(address, QUrl::TolerantMode);
   const QString scheme = url.scheme().toLower();
   if (!url.isValid() || url.host().isEmpty() ||
       (scheme != QLatin1String("http") && scheme != QLatin1String("https")))

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 #include "uConstructionMaterial.h"
 #include "uEditorTexts.h"
@@ -59,7 +60,7 @@ constexpr int kThickPresets[][2] = {{0, 0}, {0, 20}, {20, 100}, {100, 150}, {150
 
 struct ClassList {
   const char* prefix;
-  std::initializer_list<const char*> codes;
+  std::vector<const char*> codes;
 };
 const ClassList kFireRes{"fireResis", {"A1", "A2", "B", "C", "D", "E", "F"}};
 const ClassList kFireReact{"fireReact", {"RF1", "RF2", "RF2cr", "RF3", "RF3cr", "RF4cr"}};
@@ -929,6 +930,7 @@ void TfmMaterialSearch::onEditFieldChanged() {
 
 void TfmMaterialSearch::SetMaterialEditMode(bool editing) {
   FEditing = editing;
+  if (editing) showEditFields();
   if (FMode != modeCreate) bb__Ok->setEnabled(!editing && selectedMaterial());
   bb__Cancel->setEnabled(!editing || FMode == modeCreate);
   bb__Close->setEnabled(!editing);

@@ -7,6 +7,8 @@
 #include "matdb_test_classes.h"
 #include "uMatDBDataset.h"
 
+using matdbtest::TOMatdb_sample;
+
 namespace {
 
 void defineSample(TMemTable& t) {

@@ -104,9 +104,11 @@ void renderLanguages(FakeTharmelServices& services, const QString& name, Make ma
     auto w = make();
     w->show();
     QApplication::processEvents();
-    for (QLabel* label : w->template findChildren<QLabel*>())
-      if (label->isVisible() && !label->text().isEmpty() && !label->wordWrap())
+    for (QLabel* label : w->template findChildren<QLabel*>()) {
+      if (label->isVisible() && !label->text().isEmpty() && !label->wordWrap()) {
         EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+      }
+    }
     const QString file =
         QDir::currentPath() + QStringLiteral("/%1-%2.png").arg(name, lang == 1 ? "de" : "en");
     EXPECT_TRUE(w->grab().save(file)) << file.toStdString();
