@@ -4,7 +4,6 @@
 #include <QStringList>
 
 #include <locale.h>
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -309,24 +308,6 @@ QStringList SplitCommaText(const QString& text) {
     }
   }
   return items;
-}
-
-QString JoinCommaText(const QStringList& items) {
-  QStringList out;
-  out.reserve(items.size());
-  for (const QString& item : items) {
-    const bool quote = item.isEmpty() || std::any_of(item.cbegin(), item.cend(), [](QChar c) {
-                         return c.unicode() <= ' ' || c == QLatin1Char(',') || c == QLatin1Char('"');
-                       });
-    if (!quote) {
-      out << item;
-      continue;
-    }
-    QString q = item;
-    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    out << QLatin1Char('"') + q + QLatin1Char('"');
-  }
-  return out.join(QLatin1Char(','));
 }
 
 QVariantList CommaTextToFloatVarArray(const QString& text) {

@@ -133,10 +133,6 @@ int IndexOfToken(const QString& list, const QString& token, QStringView separato
 // Splits a text by the comma-text rule: items are separated by commas and also by blanks and control
 // characters; a double-quoted item may contain them (a doubled quote stands for one quote).
 QStringList SplitCommaText(const QString& text);
-// The reverse: the items joined by commas, an item that is empty or holds a blank, a control character, a
-// comma or a double quote enclosed in double quotes (inner ones doubled), so that SplitCommaText gives the
-// items back (up to a NUL character).
-QString JoinCommaText(const QStringList& items);
 
 // The text (trimmed by TrimBlanks) split as a comma text; each trimmed item becomes a double read by
 // StrToFloatDotDef (default 0), resp. a text. An empty text gives {int 0}, resp. {""}.

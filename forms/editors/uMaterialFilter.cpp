@@ -1,5 +1,7 @@
 #include "uMaterialFilter.h"
 
+#include <algorithm>
+
 #include "uConstructionMaterial.h"
 #include "uHelpers.h"
 #include "uMatDBGroups.h"
@@ -76,6 +78,26 @@ void listFromValue(TFilterCheckList& list, const QString* value) {
     for (int i = 0; i < list.count(); ++i)
       if (list.texts[i].compare(text, Qt::CaseInsensitive) == 0) list.checked[i] = true;
   }
+}
+
+// The items joined by commas, an item that is empty or holds a blank, a control character, a comma or a
+// double quote enclosed in double quotes (inner ones doubled), so that SplitCommaText gives them back.
+QString joinCommaText(const QStringList& items) {
+  QStringList out;
+  out.reserve(items.size());
+  for (const QString& item : items) {
+    const bool quote = item.isEmpty() || std::any_of(item.cbegin(), item.cend(), [](QChar c) {
+                         return c.unicode() <= ' ' || c == QLatin1Char(',') || c == QLatin1Char('"');
+                       });
+    if (!quote) {
+      out << item;
+      continue;
+    }
+    QString q = item;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    out << QLatin1Char('"') + q + QLatin1Char('"');
+  }
+  return out.join(QLatin1Char(','));
 }
 
 }  // namespace
@@ -203,7 +225,7 @@ QString FilterSettingsToText(const TMaterialFilterControls& c) {
   if (c.countryIndex > 0) add("cy", c.countries.value(c.countryIndex));
   add("nfs", c.notForSale ? QStringLiteral("1") : QStringLiteral("0"));
   add("lca", c.onlyLCA ? QStringLiteral("1") : QStringLiteral("0"));
-  return JoinCommaText(pairs);
+  return joinCommaText(pairs);
 }
 
 void FilterSettingsFromText(const QString& text, TMaterialFilterControls& c) {

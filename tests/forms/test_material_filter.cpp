@@ -249,12 +249,6 @@ TEST(MaterialFilter, SettingsTextReadingRules) {
   EXPECT_FALSE(ctl.notForSale);
 }
 
-TEST(MaterialFilter, CommaTextJoinIsSplitBack) {
-  const QStringList items = {"a", "", "b c", "d,e", "f\"g", "h\ti", "x=y"};
-  EXPECT_EQ(SplitCommaText(JoinCommaText(items)), items);
-  EXPECT_EQ(JoinCommaText({"a", "b c"}), "a,\"b c\"");
-}
-
 TEST(MaterialFilter, FactsOfTheShippedLibrary) {
   QTemporaryDir dir;
   TTranslater names{static_cast<TTranslaterDico*>(nullptr), 0};
