@@ -239,19 +239,6 @@ class TdmLCA : public TLCAGlobalData {
 
   // ---- User transports ----------------------------------------------------------------------------------
 
-  // The tables of the transport editor: the user and the standard transport legs, the vehicles, the
-  // material categories and the reference materials. The editor changes only the user transports.
-  struct TTransportTables {
-    TMemTable& userTransports;
-    TMemTable& standardTransports;
-    TMemTable& vehicles;
-    TMemTable& categories;
-    TMemTable& materials;
-  };
-  TTransportTables transportTables() {
-    return {mtUTransports, mtTransports, mtVehicle, mtCateg, mtMaterials};
-  }
-
   QString SaveUserTransportsToStr();
   // False, the table untouched, when the text is not a transports document.
   bool LoadUserTransportsFromStr(const QString& str);

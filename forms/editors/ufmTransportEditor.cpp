@@ -11,6 +11,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QXmlStreamReader>
 
 #include "uEditorTexts.h"
 #include "uLCAFiles.h"
@@ -28,6 +29,8 @@ constexpr int kNewLegDistance = 30;
 constexpr int kNewLegLoss = 1;
 const char* const kVehicleFilter = "(hide <> '1') and (category = '1')";
 const char* const kTransportFileFilter = "Pravix transport files (*.tsp)";
+// The standard transports of the shipped LCA data, in the program folder.
+const char* const kStandardTransportsFile = "LCA/transports.dat";
 
 // The vehicle column: the vehicle's name, chosen in a list of the shown vehicles.
 class TVehicleDelegate : public QStyledItemDelegate {
@@ -160,7 +163,7 @@ Tfm__TransportEditor::Tfm__TransportEditor(QWidget* parent, TdmLCA* lca)
 }
 
 Tfm__TransportEditor::~Tfm__TransportEditor() {
-  if (FLCA) FLCA->transportTables().vehicles.setFiltered(false);
+  if (FLCA) (*FLCA->GetKBM(LCATransport)).setFiltered(false);
 }
 
 QString Tfm__TransportEditor::translated(const char* id, const char* def) const {
@@ -185,34 +188,44 @@ void Tfm__TransportEditor::LoadTransports() {
   mt__Utr.disableControls();
   mt__Utr.setFiltered(false);
   mt__Utr.emptyTable();
-  if (FLCA) mt__Utr.copyRowsFrom(FLCA->transportTables().userTransports, true);
+  if (FLCA) LoadUserTransportsFromXML(FLCA->SaveUserTransportsToStr(), mt__Utr);
   mt__Utr.enableControls();
   Fsaved = true;
   if (!FLCA) return;
-  FLCA->transportTables().vehicles.setFilterText(QString::fromLatin1(kVehicleFilter));
-  FLCA->transportTables().vehicles.setFiltered(true);
-  gdTransports->setItemDelegateForColumn(
-      0, new TVehicleDelegate(&FLCA->transportTables().vehicles, nameField(), gdTransports));
+  TMemTable& vehicles = *FLCA->GetKBM(LCATransport);
+  vehicles.setFilterText(QString::fromLatin1(kVehicleFilter));
+  vehicles.setFiltered(true);
+  gdTransports->setItemDelegateForColumn(0, new TVehicleDelegate(&vehicles, nameField(), gdTransports));
+  // The material categories, each level indented below its parent.
   cbCategs->clear();
-  const QString name = nameField();
-  TMemTable& categ = FLCA->transportTables().categories;
-  const int fId = categ.fieldIndex(QStringLiteral("id")), fType = categ.fieldIndex(QStringLiteral("type")),
-            fName = categ.fieldIndex(name), fLevel = categ.fieldIndex(QStringLiteral("level"));
-  for (int r = 0; r < categ.totalRecordCount(); ++r) {
-    if (categ.rawValue(r, fType).toString() != QLatin1String("materials")) continue;
-    if (fLevel >= 0 && categ.rawValue(r, fLevel).toInt() != 0) continue;
-    cbCategs->addItem(categ.rawValue(r, fName).toString(), categ.rawValue(r, fId));
+  QXmlStreamReader xml(FLCA->GetCategoriesXML(QStringLiteral("materials")));
+  int depth = 0;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isStartElement() && xml.name() == QLatin1String("category")) {
+      ++depth;
+      const QXmlStreamAttributes a = xml.attributes();
+      cbCategs->addItem(
+          QString(2 * (depth - 1), QLatin1Char(' ')) + a.value(QLatin1String("name")).toString(),
+          a.value(QLatin1String("id")).toString());
+    } else if (xml.isEndElement() && xml.name() == QLatin1String("category")) {
+      --depth;
+    }
   }
-  if (cbCategs->count() > 0) {
-    cbCategs->setCurrentIndex(0);
-    SelectCategory(0);
+  // The first category that holds reference materials.
+  for (int i = 0; i < cbCategs->count(); ++i) {
+    SelectCategory(i);
+    if (gdMaterials->count() > 0) {
+      cbCategs->setCurrentIndex(i);
+      break;
+    }
   }
 }
 
 int Tfm__TransportEditor::ShowEditor() {
   LoadTransports();
   const int result = exec();
-  if (FLCA) FLCA->transportTables().vehicles.setFiltered(false);
+  if (FLCA) (*FLCA->GetKBM(LCATransport)).setFiltered(false);
   return result;
 }
 
@@ -220,7 +233,7 @@ void Tfm__TransportEditor::SelectCategory(int index) {
   gdMaterials->clear();
   if (!FLCA || index < 0) return;
   const QString categ = cbCategs->itemData(index).toString();
-  TMemTable& mats = FLCA->transportTables().materials;
+  TMemTable& mats = (*FLCA->GetKBM(LCAmat));
   const int fCat = mats.fieldIndex(QStringLiteral("category")),
             fHide = mats.fieldIndex(QStringLiteral("hide")), fId = mats.fieldIndex(QStringLiteral("uqid")),
             fName = mats.fieldIndex(nameField());
@@ -262,10 +275,11 @@ void Tfm__TransportEditor::filterLegs() {
 void Tfm__TransportEditor::NewLeg() {
   if (FMaterial.isEmpty()) return;
   QString vehicle;
-  if (FLCA && FLCA->transportTables().vehicles.recordCount() > 0)
-    vehicle = FLCA->transportTables()
-                  .vehicles.valueAt(0, FLCA->transportTables().vehicles.fieldIndex(QStringLiteral("uqid")))
-                  .toString();
+  if (FLCA) {
+    const TMemTable& vehicles = *FLCA->GetKBM(LCATransport);
+    if (vehicles.recordCount() > 0)
+      vehicle = vehicles.valueAt(0, vehicles.fieldIndex(QStringLiteral("uqid"))).toString();
+  }
   mt__Utr.append();
   mt__Utr.setValue(QStringLiteral("id_mat"), FMaterial);
   mt__Utr.setValue(QStringLiteral("id_vehicle"), vehicle);
@@ -288,7 +302,14 @@ void Tfm__TransportEditor::RestoreDefaults() {
   mt__Utr.disableControls();
   mt__Utr.setFiltered(false);
   mt__Utr.emptyTable();
-  if (FLCA) mt__Utr.copyRowsFrom(FLCA->transportTables().standardTransports, true);
+  TMemTable standard;
+  DefineLCATable(standard, TLCATableKind::Transports);
+  QString error;
+  if (TTharmelServices* services = dmTharmel();
+      services && LoadPlainLCATable(services->ProgramFolder() + kStandardTransportsFile, standard, &error))
+    mt__Utr.copyRowsFrom(standard, true);
+  else if (!error.isEmpty())
+    message("", error, int(TMsgDlgType::mtError), mbOK);
   filterLegs();
   mt__Utr.enableControls();
   Fsaved = false;
@@ -319,13 +340,7 @@ bool Tfm__TransportEditor::OpenFile(const QString& fileName) {
 
 void Tfm__TransportEditor::ConfirmOk() {
   if (mt__Utr.state() != TDataSetState::Browse) mt__Utr.post();
-  if (FLCA) {
-    FLCA->transportTables().userTransports.disableControls();
-    FLCA->transportTables().userTransports.setFiltered(false);
-    FLCA->transportTables().userTransports.emptyTable();
-    FLCA->transportTables().userTransports.copyRowsFrom(mt__Utr, true);
-    FLCA->transportTables().userTransports.enableControls();
-  }
+  if (FLCA) FLCA->LoadUserTransportsFromStr(SaveUserTransportsToXML(mt__Utr));
   if (auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel()))
     if (TOrmaProject* project = dm->project();
         project && project->LCACalcOpts().useTransport != LCATransportNone)

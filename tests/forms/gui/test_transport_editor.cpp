@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "../../meImpacts/test_dmlca_support.h"
+#include "uLCAFiles.h"
 #include "uMemTableCsv.h"
 #include "uTranslater.h"
 #include "uTranslaterWidgets.h"
@@ -46,12 +47,21 @@ struct Scene {
   ~Scene() { SetDmLCA(previous); }
 };
 
+// The number of the module's user transport legs.
+int userLegs(TdmLCA& lca) {
+  TMemTable t;
+  DefineLCATable(t, TLCATableKind::Transports);
+  LoadUserTransportsFromXML(lca.SaveUserTransportsToStr(), t);
+  return t.totalRecordCount();
+}
+
 }  // namespace
 
 TEST(TransportEditor, LegsSavedOpenedRestoredAndWrittenBack) {
   Scene s;
-  s.lca.transportTables().userTransports.emptyTable();
-  s.lca.transportTables().userTransports.appendRecord({"{OTHER}", QVariant(), "{V}", 1, 5, 0});
+  ASSERT_TRUE(s.lca.LoadUserTransportsFromStr(
+      "<userTransports><transport id_mat=\"{OTHER}\" id_vehicle=\"{V}\" no=\"1\" distance=\"5\" "
+      "loss=\"0\"/></userTransports>"));
   Tfm__TransportEditor dlg(nullptr, &s.lca);
   dlg.LoadTransports();
   ASSERT_GT(dlg.cbCategs->count(), 0);
@@ -99,17 +109,21 @@ TEST(TransportEditor, LegsSavedOpenedRestoredAndWrittenBack) {
   s.services.answer = mbYes;
   dlg.RestoreDefaults();
   dlg.transports().setFiltered(false);
-  EXPECT_EQ(dlg.transports().recordCount(), s.lca.transportTables().standardTransports.totalRecordCount());
+  TMemTable standard;
+  DefineLCATable(standard, TLCATableKind::Transports);
+  ASSERT_TRUE(LoadPlainLCATable(testsupport::programDir() + "/LCA/transports.dat", standard));
+  EXPECT_EQ(dlg.transports().recordCount(), standard.totalRecordCount());
+  EXPECT_GT(standard.totalRecordCount(), 0);
   s.services.answer = mbNo;
   dlg.reject();
   EXPECT_EQ(s.services.shown.last(), "msgConfirmCancelTransports");
   EXPECT_EQ(dlg.result(), 0);
-  EXPECT_EQ(s.lca.transportTables().userTransports.totalRecordCount(), 1);
+  EXPECT_EQ(userLegs(s.lca), 1);
 
   // OK writes the copy back
   ASSERT_TRUE(dlg.OpenFile(file));
   dlg.ConfirmOk();
-  EXPECT_EQ(s.lca.transportTables().userTransports.totalRecordCount(), 3);
+  EXPECT_EQ(userLegs(s.lca), 3);
 }
 
 TEST(TransportEditor, RenderedInGermanAndEnglish) {
