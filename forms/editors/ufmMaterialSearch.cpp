@@ -223,18 +223,18 @@ void TfmMaterialSearch::buildControls() {
 
   // bottom bar
   auto* bottom = new QHBoxLayout;
-  la__Thickness = new QLabel(translated("Thickness", "Epaisseur"), this);
-  la__Thickness->setObjectName(QStringLiteral("la__Thickness"));
+  la__MatThickness = new QLabel(translated("MatThickness", "Epaisseur"), this);
+  la__MatThickness->setObjectName(QStringLiteral("la__MatThickness"));
   seThickness = numberEdit(this, "seThickness", kThicknessDecimals);
   seThickness->SetValue(0);
-  la__Thickness->setBuddy(seThickness);
+  la__MatThickness->setBuddy(seThickness);
   connect(seThickness, &TNumericEdit::changed, this, [this] {
     if (!FLoading && seThickness->IsValid()) FOldThicknessValue = double(seThickness->Value());
   });
   cbThickUnit = new QComboBox(this);
   cbThickUnit->setObjectName(QStringLiteral("cbThickUnit"));
   cbThickUnit->addItems({QStringLiteral("[cm]"), QStringLiteral("[mm]")});
-  bottom->addWidget(la__Thickness);
+  bottom->addWidget(la__MatThickness);
   bottom->addWidget(seThickness);
   bottom->addWidget(cbThickUnit);
   bottom->addStretch(1);
@@ -254,7 +254,7 @@ void TfmMaterialSearch::buildControls() {
   bb__Cancel->setVisible(select);
   bb__Close->setVisible(!select);
   const bool thickness = FMode == modeSelect;
-  la__Thickness->setVisible(thickness);
+  la__MatThickness->setVisible(thickness);
   seThickness->setVisible(thickness);
   cbThickUnit->setVisible(thickness);
   bb__Ok->setDefault(true);

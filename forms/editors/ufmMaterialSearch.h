@@ -142,7 +142,7 @@ class TfmMaterialSearch : public QDialog {
   QTreeWidget* vtMaterials = nullptr;
   QLabel* laStatus = nullptr;
   TNumericEdit* seThickness = nullptr;
-  QLabel* la__Thickness = nullptr;
+  QLabel* la__MatThickness = nullptr;
   QComboBox* cbThickUnit = nullptr;
   QPushButton* bb__Ok = nullptr;
   QPushButton* bb__Cancel = nullptr;

@@ -84,7 +84,7 @@ Tfm__TransportEditor::Tfm__TransportEditor(QWidget* parent, TdmLCA* lca)
   };
   button(tbOpen, "tbOpen", "Ou&vrir...");
   button(tbSave, "tbSave", "Enre&gistrer");
-  button(cd__Defaut, "cd__Defaut", "&Default");
+  button(cd__Defaut, "cd__Defaut", "Par &défaut");
   tools->addStretch(1);
   tbOpen->setShortcut(QKeySequence::Open);
   tbSave->setShortcut(QKeySequence::Save);
