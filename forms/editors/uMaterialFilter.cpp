@@ -13,6 +13,8 @@ namespace {
 constexpr QChar kListEscape = u'%';
 constexpr QChar kListSeparator = u'|';
 constexpr double kMillimetresPerMetre = 1000.0;
+// A millionth of a millimetre: far below any thickness a library states.
+constexpr long double kThicknessToleranceM = 1e-9L;
 
 TMaterialsDBKindUsages usagesOfEntry(int index) {
   TMaterialsDBKindUsages u;
@@ -182,8 +184,9 @@ bool MaterialPassesFilter(const TMaterialFilterFacts& m, const TMaterialFilter& 
       !passesClass(f.fireReact, m.hasSecurity, m.fireReact))
     return false;
   if (m.fixedThickness > 0) {
-    if (f.thickMin > 0 && m.fixedThickness < f.thickMin) return false;
-    if (f.thickMax > 0 && m.fixedThickness > f.thickMax) return false;
+    // Bounds included: a thickness stored as the double nearest a whole number of millimetres equals it.
+    if (f.thickMin > 0 && m.fixedThickness < f.thickMin - kThicknessToleranceM) return false;
+    if (f.thickMax > 0 && m.fixedThickness > f.thickMax + kThicknessToleranceM) return false;
   }
   if (f.group != kNoGroupFilter && m.group != f.group) return false;
   if (!f.country.isEmpty() && !m.country.isEmpty() && m.country.compare(f.country, Qt::CaseInsensitive) != 0)

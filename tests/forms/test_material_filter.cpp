@@ -38,6 +38,13 @@ TFilterCheckList fireCombList() {
   return l;
 }
 
+TMaterialFilterControls boundsMM(double minMM, double maxMM) {
+  TMaterialFilterControls c;
+  c.thickMinMM = minMM;
+  c.thickMaxMM = maxMM;
+  return c;
+}
+
 }  // namespace
 
 TEST(MaterialFilter, MaterialTestTable) {
@@ -53,6 +60,13 @@ TEST(MaterialFilter, MaterialTestTable) {
       {"thickness max equal", [](F& f) { f.thickMax = 0.1L; }, nullptr, true},
       {"thickness below min", [](F& f) { f.thickMin = 0.12L; }, nullptr, false},
       {"thickness above max", [](F& f) { f.thickMax = 0.08L; }, nullptr, false},
+      // A library stores 20 mm as the double nearest 0.02 m; typed bounds of 20 mm include it.
+      {"library thickness at a typed max", [](F& f) { f = MaterialFilterFromControls(boundsMM(0, 20)); },
+       [](TMaterialFilterFacts& m) { m.fixedThickness = 0.02; }, true},
+      {"library thickness at a typed min", [](F& f) { f = MaterialFilterFromControls(boundsMM(20, 0)); },
+       [](TMaterialFilterFacts& m) { m.fixedThickness = 0.02; }, true},
+      {"a tenth of a millimetre above a typed max", [](F& f) { f = MaterialFilterFromControls(boundsMM(0, 20)); },
+       [](TMaterialFilterFacts& m) { m.fixedThickness = 0.0201; }, false},
       {"no fixed thickness passes any bound", [](F& f) { f.thickMin = 0.5L; },
        [](TMaterialFilterFacts& m) { m.fixedThickness = 0; }, true},
       {"other group", [](F& f) { f.group = 4; }, nullptr, false},

@@ -124,8 +124,11 @@ TEST(MaterialSearch, TypingNarrowsTheListAndOkReturnsMaterialAndThickness) {
   ASSERT_TRUE(pre);
   TfmMaterialSearch dlg(s.registry.get(), TfmMaterialSearch::modeSelect);
   dlg.setPreselected(pre, 0.3L);
+  // Every material is listed; records of several layers group theirs under one row, and the status
+  // counts the top-level rows.
   const int all = dlg.visibleRowCount();
-  EXPECT_EQ(all, s.registry->mctCount());
+  EXPECT_EQ(int(dlg.visibleMaterials().size()), s.registry->mctCount());
+  EXPECT_LE(all, s.registry->mctCount());
   EXPECT_EQ(dlg.selectedMaterial(), pre);
   EXPECT_FALSE(dlg.seThickness->isEnabled());  // fixed thickness shown, not typed
   EXPECT_EQ(dlg.laStatus->text(), QString::number(all));
@@ -143,8 +146,13 @@ TEST(MaterialSearch, TypingNarrowsTheListAndOkReturnsMaterialAndThickness) {
   dlg.ClearFilter();
   EXPECT_EQ(dlg.visibleRowCount(), all);
   dlg.ApplyThicknessPreset(1);  // up to 20 mm
-  for (const TMaterial* m : dlg.visibleMaterials())
-    EXPECT_TRUE(m == pre || m->FixedThickness() == 0 || m->FixedThickness() <= 0.02L);
+  int thin = 0;
+  for (const TMaterial* m : dlg.visibleMaterials()) {
+    EXPECT_TRUE(m == pre || m->FixedThickness() == 0 || double(m->FixedThickness()) * 1000 <= 20 + 1e-9)
+        << m->TranslatedName().toStdString() << " " << double(m->FixedThickness());
+    thin += m != pre && m->FixedThickness() > 0;
+  }
+  EXPECT_GT(thin, 0);  // the shipped library has layers of 20 mm and less
   dlg.ApplyThicknessPreset(0);
 
   // A material of free thickness: the typed thickness, read in the unit shown.
