@@ -1,17 +1,20 @@
 #include "uMaterialDescription.h"
 
+#include <QLocale>
 #include <QStringList>
 
 #include "uConstructionMaterial.h"
 #include "uHelpers.h"
 #include "uMatDBGroups.h"
 #include "uMatDBInfo.h"
+#include "uMatDBLCA.h"
 #include "uMatDBLayers.h"
 #include "uMatDBMaterials.h"
 
 namespace {
 
 constexpr int kSignificantDigits = 4;
+constexpr int kGeneralDigits = 15;
 constexpr double kBytesPerKilobyte = 1024.0;
 
 QString escaped(const QString& text) {
@@ -62,7 +65,7 @@ QUrl WebLinkTarget(const QString& href) {
 }
 
 QString BuildMaterialDescription(const TMaterial& m, const QString& language, const TDescriptionTranslate& tr,
-                                 bool developer, bool& content) {
+                                 bool developer, bool& content, const TDescriptionLCA& lca) {
   content = false;
   const TSimpleMaterialDB* rec = m.ParentMaterial();
   const TOMatdb_layer* layer = m.ParentMatLayer();
@@ -107,11 +110,27 @@ QString BuildMaterialDescription(const TMaterial& m, const QString& language, co
     }
     html += QStringLiteral("\r\n<p>");
     const QString country = m.CountryCode();
+    Section countries{{}, tr};
+    Section labels{{}, tr};
+    if (const TOMatdb_information* info = rec->information()) {
+      const QString from = tr(QStringLiteral("startfrom"), QStringLiteral("depuis"));
+      const QString until = tr(QStringLiteral("until"), QString::fromUtf8("jusqu'à"));
+      for (const auto& o : info->Countries)
+        if (const auto* c = dynamic_cast<const TOMatdb_country*>(o.get()))
+          countries.line(c->name, c->GetCountrySellsToString(from, until));
+      for (const auto& o : info->Labels)
+        if (const auto* l = dynamic_cast<const TOMatdb_label*>(o.get()))
+          labels.line(l->name, l->text.isEmpty() ? QStringLiteral(".") : l->text);
+    }
     Section geo{{}, tr};
     Section thermal{{}, tr};
     Section physical{{}, tr};
     Section security{{}, tr};
+    Section acoustic{{}, tr};
     Section other{{}, tr};
+    Section reference{{}, tr};
+    Section manufacturer{{}, tr};
+    Section emission{{}, tr};
     if (const TOMatdb_geometry* g = layer->GetGeometryInfo(country)) {
       geo.number("BTK_Thick", "Epaisseur [mm]", g->thick);
       geo.text("BTK_length", "Longueur [mm]", g->length);
@@ -120,12 +139,29 @@ QString BuildMaterialDescription(const TMaterial& m, const QString& language, co
     }
     if (const TOMatdb_thermal* t = layer->GetThermalInfo(country)) {
       thermal.number("BTK_lambda_value", "Conductivité [W/(m K)]", t->lambda_value);
+      thermal.number("BTK_lambda_value_dry", "Conductivité mesuré dans un ambiant sec [W/(m K)]",
+                     t->lambda_value_dry);
       thermal.number("BTK_mu_min", "Minimum du facteur de résistance à la diffusion [-]", t->mu_min);
       thermal.number("BTK_mu_max", "Maximum du facteur de résistance à la diffusion [-]", t->mu_max);
       thermal.number("BTK_therm_capa", "Capacité thermique massique [Wh/(kg.K)]", t->therm_capa);
+      thermal.number("BTK_W80_coef", "Quantité d'eau stocké si atmosphère à 23°/80% [kg/m3]", t->W80_coef);
+      thermal.number("BTK_Wf_coef", "Quantité d'eau stockée à saturation [kg/m3]", t->Wf_coef);
+      thermal.number("BTK_A_coef", "Capacité d'absorption du liquide [kg/m2s0.5]", t->A_coef);
+      thermal.number("BTK_B_coef", "Augmentation de la conductivité thermique lié à l'humidité [%/M.-%]",
+                     t->B_coef);
     }
     if (const TOMatdb_physical* p = layer->GetPhysicalInfo(country)) {
+      physical.number("BTK_MinElas", "Minimum du module d'élasticité [N/mm2]", p->MinElas);
+      physical.number("BTK_MaxElas", "Maximum du module d'élasticité [N/mm2]", p->MaxElas);
+      physical.number("BTK_ResCompMin", "Résistance à la compression pour 10% de déformation élastique [kPa]",
+                      p->ResCompMin);
+      physical.number("BTK_ResTractMin", "Résistance à la traction [kPa]", p->ResTractMin);
       physical.number("BTK_density", "densité du matériel en [kg/m3]", p->density);
+      physical.number("BTK_Porosity", "Porosité [m3/m3]", p->Porosity);
+      physical.text("BTK_T", "Tolérance d'épaisseur", p->T);
+      physical.text("BTK_CP", "Niveau de compressibilité", p->CP);
+      physical.text("BTK_WS", "Absorption d'eau à court terme", p->WS);
+      physical.text("BTK_DS_TH", "Stabilité dimensionnel", p->DS_TH);
     }
     if (const TOMatdb_security* s = layer->GetSecurityInfo(country)) {
       security.text("BTK_FireClass", "Indice d'incendie selon la AEAI", s->FireClass);
@@ -133,14 +169,60 @@ QString BuildMaterialDescription(const TMaterial& m, const QString& language, co
       security.text("BTK_Baustoffklasse", "Résistance au feu, classe selon DIN 4102", s->Baustoffklasse);
       security.text("BTK_FireReact", "Classe de réaction au feu", s->FireReact);
     }
+    if (const TOMatdb_acoustic* a = layer->GetAcousticInfo(country)) {
+      acoustic.number("BTK_n125", "n125 coefficient d'absorption acoustique [-]", a->n125);
+      acoustic.number("BTK_n250", "n250 coefficient d'absorption acoustique [-]", a->n250);
+      acoustic.number("BTK_n500", "n500 coefficient d'absorption acoustique [-]", a->n500);
+      acoustic.number("BTK_n1000", "n1000 coefficient d'absorption acoustique [-]", a->n1000);
+      acoustic.number("BTK_n2000", "n2000 coefficient d'absorption acoustique [-]", a->n2000);
+      acoustic.number("BTK_n4000", "n4000 coefficient d'absorption acoustique [-]", a->n4000);
+      acoustic.number("BTK_free_space", "Freespace coefficient d'absorption acoustique [mm]", a->free_space);
+      acoustic.number("BTK_air_flow_resistivity", "Résistivité à l'écoulement de l'air [kPa·s/m³]",
+                      a->air_flow_resistivity);
+    }
     if (const TOMatdb_other* o = layer->GetOtherInfo(country)) {
       other.number("BTK_Rademissivity", "Coefficient d'émissivité radiative en [-]", o->Rademissivity);
+      other.number("BTK_Radabsorp", "Coefficient d'absorption radiative en [-]", o->Radabsorp);
+      other.number("BTK_usetemplimit", "Température limite d'emploi en [°C]", o->usetemplimit);
       other.text("BTK_ProductCode", "Code du produit utilisé pour commander un matériel", o->ProductCode);
+      other.text("BTK_materialtype", "Type de matériaux selon EN", o->materialtype);
+    }
+    if (!lca.referenceName.isEmpty()) {
+      reference.text("BTK_KBOB_eq", "Equivalent KBOB", lca.referenceName);
+      reference.text("BTK_unit", "Unité", lca.referenceUnit);
+      QString perUnit = tr(QStringLiteral("unit"), QString::fromUtf8("/unité")) + QStringLiteral("]");
+      for (const TDescriptionIndicator& i : lca.indicators)
+        reference.line(i.abbreviation, i.referenceValue + QLatin1Char(' ') +
+                                           QString(i.unit).replace(QLatin1Char(']'), perUnit));
+    }
+    if (const TOMatdb_lcia* own = layer->GetLCIAInfo()) {
+      for (const TDescriptionIndicator& i : lca.indicators) {
+        QString unit = i.unit;
+        unit.replace(QStringLiteral("kWh"), QStringLiteral("MJ"))
+            .replace(QLatin1Char(']'), QStringLiteral("/kg]"));
+        manufacturer.line(i.abbreviation, QLocale().toString(double(own->GetManufacturerData(i.abbreviation)),
+                                                             'g', kGeneralDigits) +
+                                              QLatin1Char(' ') + unit);
+      }
+    }
+    if (const TOMatdb_emission* e = layer->GetEmissionInfo(country)) {
+      // A value not measured is left out like an empty one.
+      const auto measured = [](long double v) { return v == kEmissionNotMeasured ? 0 : v; };
+      emission.number("BTK_TVOC", "TVOC (quantité après 4 semaines) [mg/m2h]", measured(e->TVOC));
+      emission.number("BTK_Formaldehide", "Formaldehide (quantité après 4 semaines) [mg/m2h]",
+                      measured(e->Formaldehide));
+      emission.number("BTK_Ammonia", "Ammonia (quantité après 4 semaines) [mg/m2h]", measured(e->Ammonia));
+      emission.number("BTK_Carginogenic", "Carginogenic (quantité après 4 semaines) [mg/m2h]",
+                      measured(e->Carginogenic));
     }
     const QString sections =
+        countries.close("BTK_countries", "Pays et dates de vente") + labels.close("BTK_Labels", "Labels") +
         geo.close("BTK_Geometry", "Géometrie") + thermal.close("BTK_Thermal", "Thermique") +
         physical.close("BTK_Physical", "Caractéristiques physiques") +
-        security.close("BTK_Security", "Caractéristiques sécurité") + other.close("BTK_Other", "Autre");
+        security.close("BTK_Security", "Caractéristiques sécurité") +
+        acoustic.close("BTK_Acoustic", "Acoustique") + other.close("BTK_Other", "Autre") +
+        reference.close("BTK_LCIA", "LCIA") + manufacturer.close("BTK_LCIA_Prod", "LCIA: Producteur") +
+        emission.close("BTK_Emission", "Emission");
     if (!sections.isEmpty()) content = true;
     html += sections;
     if (developer) {

@@ -1,10 +1,12 @@
 #include "ufmMaterialSearch.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,6 +20,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -28,10 +31,14 @@
 #include <vector>
 
 #include "uConstructionMaterial.h"
+#include "uControlHelpers.h"
 #include "uEditorTexts.h"
 #include "uHelpers.h"
 #include "uHelpersGuid.h"
+#include "uLCACodesState.h"
 #include "uLCAUtils.h"
+#include "uLCAUtilsFormat.h"
+#include "uMatDBLayers.h"
 #include "uMatDBMaterials.h"
 #include "uMaterialDescription.h"
 #include "uNumericEdit.h"
@@ -39,6 +46,7 @@
 #include "uTranslater.h"
 #include "udmLCA.h"
 #include "udmTharmel.h"
+#include "ufmLCACodes.h"
 
 namespace {
 
@@ -107,6 +115,51 @@ TNumericEdit* numberEdit(QWidget* parent, const char* name, int decimals) {
   return ed;
 }
 
+void replaceFirst(QString& text, const QString& placeholder, const QString& value) {
+  const qsizetype at = text.indexOf(placeholder);
+  if (at >= 0) text.replace(at, placeholder.size(), value);
+}
+
+// A text asked for by code, in the active language ("manual_" + identifier).
+QString manualText(const char* id, const char* defaultText) {
+  const QString def = QString::fromUtf8(defaultText);
+  TTharmelServices* s = dmTharmel();
+  return s ? s->Translate(QString::fromLatin1(id), def) : def;
+}
+
+// Sets the manufacturer line of an indicator; a value of 0 adds no line where there was none (a
+// manufacturer's 0 would replace the reference data).
+void setManufacturerLine(QStringList& lines, const QString& abbreviation, long double value) {
+  for (QString& line : lines)
+    if (line.section(u'=', 0, 0).compare(abbreviation, Qt::CaseInsensitive) == 0) {
+      line = abbreviation + QStringLiteral("=") + FloatToStrDot(value);
+      return;
+    }
+  if (value != 0) lines << abbreviation + QStringLiteral("=") + FloatToStrDot(value);
+}
+
+long double manufacturerLine(const QStringList& lines, const QString& abbreviation) {
+  for (const QString& line : lines)
+    if (line.section(u'=', 0, 0).compare(abbreviation, Qt::CaseInsensitive) == 0)
+      return StrToFloatDotDef(line.section(u'=', 1), 0);
+  return 0;
+}
+
+// The manufacturer values of the four current indicators into the record's lines (view to lines), or
+// back (lines to view).
+void transferManufacturerView(TSimpleMatEditRec& e, bool toLines) {
+  TdmLCA* lca = dmLCA();
+  if (!lca) return;
+  for (TIndPos pos = LCAIndPosFirst; pos <= LCAIndPosLast; ++pos) {
+    const QString abr = lca->GetIndicatorName(pos);
+    if (abr.isEmpty()) continue;
+    if (toLines)
+      setManufacturerLine(e.LCAManufData, abr, e.LCAManufView[pos]);
+    else
+      e.LCAManufView[pos] = double(manufacturerLine(e.LCAManufData, abr));
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -157,8 +210,37 @@ TfmMaterialSearch::TfmMaterialSearch(TMaterialList* registry, TMode mode, QWidge
   fillCheckLists();
   if (TTharmelServices* s = dmTharmel())
     if (TTranslater* dico = s->dico()) dico->TranslateForm(this);
+  if (TdmTharmel* dm = dataModule()) dm->LCALoadMaterialsList();
   FRegistry->FillSimpleMatEditRec(FEditData, nullptr, nullptr, mdbGrpOthers);
   showEditFields();
+}
+
+TDescriptionLCA TfmMaterialSearch::descriptionLCA(const TMaterial& material) const {
+  TDescriptionLCA out;
+  TdmLCA* lca = dmLCA();
+  if (!lca) return out;
+  for (TIndPos pos = LCAIndPosFirst; pos <= LCAIndPosLast; ++pos)
+    out.indicators.push_back(
+        {lca->GetIndicatorName(pos),
+         QStringLiteral("[") + lca->GetIndicatorUnit(pos, false, false, true, false) + QStringLiteral("]"),
+         {}});
+  TdmTharmel* dm = dataModule();
+  const TOMatdb_layer* layer = material.ParentMatLayer();
+  if (!dm || !layer || !layer->GetLCAInfo(lca->database())) return out;
+  TLCACalcOptions options;
+  dm->LCAGetCalcOptions(options);
+  const QString code = GetLCACodeForDataVersion(FEditData.LCACodes, options.dataVersion, false);
+  if (code.isEmpty()) return out;
+  for (const auto& e : dm->LCAMatList()) {
+    if (!e || !e->isMat || !SameLCACode(e->guid, code)) continue;
+    out.referenceName = e->name + QStringLiteral(" (") + e->kbob_id + QLatin1Char(')');
+    out.referenceUnit = e->unitRef;
+    for (TIndPos pos = LCAIndPosFirst; pos <= LCAIndPosLast; ++pos)
+      out.indicators[size_t(pos - LCAIndPosFirst)].referenceValue =
+          FormatImpactPerUnit(e->impacts, pos, false, 1);
+    break;
+  }
+  return out;
 }
 
 TfmMaterialSearch::~TfmMaterialSearch() = default;
@@ -168,7 +250,7 @@ QString TfmMaterialSearch::translated(const char* id, const char* defaultText) c
 }
 
 int TfmMaterialSearch::message(const char* ident, const QString& text, int type, unsigned buttons) {
-  FLastMessage = QString::fromLatin1(ident);
+  FLastMessage = *ident ? QString::fromLatin1(ident) : text;
   TTharmelServices* s = dmTharmel();
   return s ? s->MessageDlgEx(QString::fromLatin1(ident), text, TMsgDlgType(type), TMsgDlgButtons(buttons), 0)
            : 0;
@@ -205,6 +287,16 @@ void TfmMaterialSearch::buildControls() {
     vtMaterials->sortItems(col, order);
   });
   connect(vtMaterials, &QTreeWidget::currentItemChanged, this, [this] { onFocusChanged(); });
+  meExportMaterialsToCSV = new QAction(translated("meExportMaterialsToCSV", "Export to CSV"), vtMaterials);
+  meExportMaterialsToCSV->setObjectName(QStringLiteral("meExportMaterialsToCSV"));
+  connect(meExportMaterialsToCSV, &QAction::triggered, this, [this] {
+    const QString file = QFileDialog::getSaveFileName(
+        this, meExportMaterialsToCSV->text(), QStringLiteral("materials.csv"), QStringLiteral("CSV (*.csv)"));
+    if (file.isEmpty()) return;
+    if (!ExportMaterialsToCSV(file)) message("", FLastMessage, int(TMsgDlgType::mtError), mbOK);
+  });
+  vtMaterials->addAction(meExportMaterialsToCSV);
+  vtMaterials->setContextMenuPolicy(Qt::ActionsContextMenu);
   connect(vtMaterials, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
     if (!itemMaterial(item) || FMode != modeSelect) return;
     if (seThickness->isEnabled())
@@ -253,6 +345,8 @@ void TfmMaterialSearch::buildControls() {
   bb__Ok->setVisible(select);
   bb__Cancel->setVisible(select);
   bb__Close->setVisible(!select);
+  TTharmelServices* services = dmTharmel();
+  meExportMaterialsToCSV->setVisible(FMode != modeBrowse || (services && services->devVersion()));
   const bool thickness = FMode == modeSelect;
   la__MatThickness->setVisible(thickness);
   seThickness->setVisible(thickness);
@@ -489,6 +583,27 @@ QWidget* TfmMaterialSearch::buildDataPage() {
   buttons->addStretch(1);
   button(bbMat__Ok, "bbMat__Ok", "&Ok", [this] { ConfirmEdit(); });
   button(bbmat__cancel, "bbmat__cancel", "&Annuler", [this] { CancelEdit(); });
+  button(bbMat__EditCodeLCA, "bbMat__EditCodeLCA", "Editer LCA", [this] { EditLCACodes(); });
+  // The libraries whose materials may be deleted all at once.
+  auto* deleteAll = tbMat__DeleteAll = new QToolButton(page);
+  deleteAll->setObjectName(QStringLiteral("tbMat__DeleteAll"));
+  deleteAll->setText(QStringLiteral("..."));
+  deleteAll->setPopupMode(QToolButton::InstantPopup);
+  auto* deleteMenu = new QMenu(deleteAll);
+  const auto deleteAction = [&](QAction*& a, const char* name, const char* def, TMaterialsOrigin origin) {
+    a = deleteMenu->addAction(translated(name, def));
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, [this, origin] { DeleteAllMaterials(origin); });
+  };
+  deleteAction(me__DeleteAllMatProject, "me__DeleteAllMatProject", "Supprimer tous les matériaux Project",
+               matorgProjects);
+  deleteAction(me__DeleteAllMatCustom, "me__DeleteAllMatCustom", "Supprimer tous les matériaux Custom",
+               matorgUser);
+  deleteAction(me__DeleteAllMatGbXML, "me__DeleteAllMatGbXML", "Supprimer tous les matériaux gbXML",
+               matorgGbXml);
+  me__DeleteAllMatGbXML->setVisible(false);
+  deleteAll->setMenu(deleteMenu);
+  buttons->insertWidget(buttons->indexOf(bbMat__Delete) + 1, deleteAll);
   lay->addLayout(buttons);
   return page;
 }
@@ -855,7 +970,7 @@ void TfmMaterialSearch::LoadMaterialEditData(const TMaterial* material, const TM
         [this](const QString& id, const QString& def) {
           return translated(id.toLatin1().constData(), def.toUtf8().constData());
         },
-        s && s->devVersion(), content);
+        s && s->devVersion(), content, descriptionLCA(*material));
   }
   HTMLViewer->setHtml(content ? FDescription : QString());
   pcMat->setTabVisible(pcMat->indexOf(tsDetails), content);
@@ -963,6 +1078,8 @@ void TfmMaterialSearch::updateEditButtons() {
   bb__Duplicate->setVisible(!FEditing && m);
   bbMat__Ok->setVisible(FEditing);
   bbmat__cancel->setVisible(FEditing && FMode != modeCreate);
+  bbMat__EditCodeLCA->setVisible(FEditing);
+  tbMat__DeleteAll->setEnabled(!FEditing);
   bool deletable = false;
   if (m && m->ParentMaterial() && !FEditing) {
     const TMaterialsOrigin o = FRegistry->FindMaterialDBOrigin(m->ParentMaterial()->id);
@@ -1015,6 +1132,7 @@ void TfmMaterialSearch::EditMaterial() {
 bool TfmMaterialSearch::ConfirmEdit() {
   readEditFields();
   if (!IsMaterialEditDataValid()) return false;
+  transferManufacturerView(FEditData, true);
   const bool isNew = FEditData.mat == nullptr;
   try {
     if (isNew)
@@ -1030,6 +1148,59 @@ bool TfmMaterialSearch::ConfirmEdit() {
   SetMaterialEditMode(false);
   refillKeepingSelection(m);
   return m != nullptr;
+}
+
+void TfmMaterialSearch::EditLCACodes() {
+  if (!FEditing) return;
+  readEditFields();
+  transferManufacturerView(FEditData, true);
+  const TLCACodesEditor editor =
+      FLCACodesEditor ? FLCACodesEditor : [](QWidget* parent, TSimpleMatEditRec& r) {
+        TfmLCACodes dlg(parent);
+        return dlg.EditLCACodes(r.LCACodes, r.LuxInsulation, r.EcoProduct, r.LCAManufData);
+      };
+  editor(this, FEditData);
+  transferManufacturerView(FEditData, false);
+  showEditFields();
+}
+
+int TfmMaterialSearch::DeleteAllMaterials(TMaterialsOrigin origin) {
+  TMaterialsDB* db = FRegistry->MaterialsDBFromOrigin(origin);
+  if (!db || FEditing) return -1;
+  QString ask =
+      manualText("WarnDeleteAllMaterialsFromDB", "Voulez-vous vraiment supprimer tous les matériaux XXX ?");
+  replaceFirst(ask, QStringLiteral("XXX"), db->Company());
+  if (message("", ask, int(TMsgDlgType::mtWarning), mbYes | mbNo) != mbYes) return -1;
+  int unable = 0, deleted = 0;
+  try {
+    deleted = FRegistry->DeleteMatOrCons(db, unable, true, false);
+  } catch (const EMatDBLoadError& e) {
+    message("", QString::fromStdString(e.what()), int(TMsgDlgType::mtError), mbOK);
+    return -1;
+  }
+  if (deleted > 0) {
+    FAtLeastOneMatModified = true;
+    refillKeepingSelection(nullptr);
+  }
+  QString info;
+  if (unable == 0) {
+    info = manualText("InfoDeleteMaterialFromDBok", "XXX matériaux ont été supprimés");
+  } else {
+    info = manualText("InfoDeleteMaterialFromDB",
+                      "XXX matériaux ont été supprimés. YYY matériaux n'ont pas pu être effacés car ils sont "
+                      "utilisés dans le projet actuel ou dans la base de données de constructions");
+    replaceFirst(info, QStringLiteral("YYY"), QString::number(unable));
+  }
+  replaceFirst(info, QStringLiteral("XXX"), QString::number(deleted));
+  message("", info, int(TMsgDlgType::mtInformation), mbOK);
+  return deleted;
+}
+
+bool TfmMaterialSearch::ExportMaterialsToCSV(const QString& fileName) {
+  QString said;
+  const bool ok = ExportTreeToCSV(vtMaterials, fileName, true, &said);
+  FLastMessage = said;
+  return ok;
 }
 
 void TfmMaterialSearch::CancelEdit() {

@@ -14,11 +14,14 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <vector>
 
+#include "uMaterialDescription.h"
 #include "uMaterialFilter.h"
 #include "uMaterialList.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -30,6 +33,7 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QTextBrowser;
+class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TNumericEdit;
@@ -42,6 +46,10 @@ void BrowseMaterials(QWidget* parent, TMaterialList* registry);
 // Opens the data page in its editing state on the record's density, display names and manufacturer lines;
 // its OK creates the user material. True when the dialog was closed with OK.
 bool EditMaterialData(QWidget* parent, TMaterialList* registry, const TSimpleMatEditRec& record);
+
+// Edits the LCA codes, Luxembourg insulation, eco-product and manufacturer lines of an edit record; true
+// when they were confirmed. The default opens the LCA codes dialog (ufmLCACodes.h).
+using TLCACodesEditor = std::function<bool(QWidget* parent, TSimpleMatEditRec& record)>;
 
 class TfmMaterialSearch : public QDialog {
   Q_OBJECT
@@ -115,6 +123,16 @@ class TfmMaterialSearch : public QDialog {
   // when the library refuses.
   bool ConfirmEdit();
   void CancelEdit();
+  // "Editer LCA" of the editing state: the manufacturer values of the four current indicators written
+  // into the record's lines, the LCA codes dialog, the values read back. The dialog stays in its state.
+  void EditLCACodes();
+  void setLCACodesEditor(TLCACodesEditor editor) { FLCACodesEditor = std::move(editor); }
+  // "Supprimer tous les matériaux" of the projects, user or gbXML library (origin): asks, deletes what
+  // neither the open project nor a library construction uses, refills the list and says how many went
+  // and how many stayed. The number deleted; -1 when the library does not exist or the user said no.
+  int DeleteAllMaterials(TMaterialsOrigin origin);
+  // The list as CSV (every row, children included); false with the reason in lastMessage().
+  bool ExportMaterialsToCSV(const QString& fileName);
   bool modifiedLibraries() const { return FAtLeastOneMatModified; }
   QString descriptionHtml() const { return FDescription; }
   const QString& lastMessage() const { return FLastMessage; }
@@ -173,6 +191,12 @@ class TfmMaterialSearch : public QDialog {
   QPushButton* bbMat__Delete = nullptr;
   QPushButton* bbMat__Ok = nullptr;
   QPushButton* bbmat__cancel = nullptr;
+  QPushButton* bbMat__EditCodeLCA = nullptr;
+  QToolButton* tbMat__DeleteAll = nullptr;
+  QAction* me__DeleteAllMatProject = nullptr;
+  QAction* me__DeleteAllMatCustom = nullptr;
+  QAction* me__DeleteAllMatGbXML = nullptr;
+  QAction* meExportMaterialsToCSV = nullptr;
 
  public slots:
   void accept() override;
@@ -198,6 +222,8 @@ class TfmMaterialSearch : public QDialog {
   QString translated(const char* id, const char* defaultText) const;
   int message(const char* ident, const QString& text, int type, unsigned buttons);
   QTreeWidgetItem* materialItem(const TMaterial* m) const;
+  // The LCA lines of the material's description (the edit record holds its codes).
+  TDescriptionLCA descriptionLCA(const TMaterial& material) const;
   double unitFactor() const;
 
   TMaterialList* FRegistry;
@@ -213,6 +239,7 @@ class TfmMaterialSearch : public QDialog {
   std::vector<TRow> FRows;
   TMaterialFilterControls FControls;  // entries of the selectors and check lists
   TSimpleMatEditRec FEditData;
+  TLCACodesEditor FLCACodesEditor;
   QString FDescription;
   QString FLastMessage;
 };

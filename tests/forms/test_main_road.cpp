@@ -7,9 +7,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDialog>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -18,11 +18,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QRadioButton>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTest>
-#include <QTimer>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QTreeView>
@@ -55,16 +54,17 @@
 #include "uDataModuleReports.h"
 #include "uGlaser.h"
 #include "uGlazing.h"
+#include "uEditorCommands.h"
 #include "uHelpOpener.h"
 #include "uLCAArith.h"
 #include "uLCAFiles.h"
-#include "uEditorCommands.h"
 #include "uLCAReportShow.h"
 #include "uLCAUtilsFormat.h"
 #include "uLCAUtilsGrids.h"
 #include "uLCAUtilsWidgets.h"
 #include "uMainState.h"
 #include "uMatDBMaterials.h"
+#include "uMatDBLibrary.h"
 #include "uMaterialList.h"
 #include "uMemTable.h"
 #include "uMemTableModel.h"
@@ -93,14 +93,14 @@
 #include "ufmGlazings.h"
 #include "ufmMain.h"
 #include "ufmMaterialsDBSearch.h"
+#include "ufmMaterialSearch.h"
 #include "ufmOrmaOptions.h"
 #include "ufmPredim.h"
 #include "ufmSelectReportOrma.h"
+#include "ufmTransportEditor.h"
 #include "ufmUpgrade.h"
 #include "utsElemsFolder.h"
 #include "utsEnergy.h"
-#include "ufmMaterialSearch.h"
-#include "ufmTransportEditor.h"
 #include "utsHome.h"
 #include "utsItem.h"
 #include "utsNodeLCA.h"
@@ -2410,4 +2410,54 @@ TEST_F(MainRoad, MaterialSearchAndTransportEditorFromTheMenus) {
   transports->trigger();
   EXPECT_GT(categories, 0);
   expectActionsByTheTable();
+}
+
+// A user material made through the material search's data page lands in the user's library, which the
+// search writes when it closes; the search is rendered in German and English.
+TEST_F(MainRoad, MaterialSearchCreatesAUserMaterial) {
+  InstallEditorCommands(window.get(), [this](const QString& name, std::function<void()> handler) {
+    window->setActionHandler(name, std::move(handler));
+  });
+  start({work + kHouse});
+  TMaterialList& registry = dm->MaterialList().materialList();
+  const int before = registry.mctCount();
+  const QString out = QDir::currentPath() + "/";
+  for (const char* lang : {"De", "En"}) {
+    window->action(QString("meOptionsLang") + lang)->trigger();
+    QTimer::singleShot(0, [&] {
+      auto* dlg = qobject_cast<TfmMaterialSearch*>(QApplication::activeModalWidget());
+      ASSERT_NE(dlg, nullptr);
+      dlg->resize(1200, 760);
+      QApplication::processEvents();
+      EXPECT_TRUE(dlg->grab().save(out + "material_search_" + QString(lang).toLower() + ".png"));
+      dlg->reject();
+    });
+    window->action("ac__EditMaterials")->trigger();
+  }
+  window->action("meOptionsLangFr")->trigger();
+  QTimer::singleShot(0, [&] {
+    auto* dlg = qobject_cast<TfmMaterialSearch*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    dlg->bbMat__Add->click();
+    ASSERT_TRUE(dlg->isEditing());
+    const std::pair<QLineEdit*, const char*> values[] = {
+        {dlg->enConductivity, "0.038"}, {dlg->enMuMin, "1"}, {dlg->enMuMax, "2"}};
+    for (const auto& [edit, text] : values) {
+      edit->selectAll();
+      QTest::keyClicks(edit, text);
+    }
+    dlg->edDisplay[0]->selectAll();
+    QTest::keyClicks(dlg->edDisplay[0], "Laine de route");
+    ASSERT_TRUE(dlg->bbMat__Ok->isEnabled());
+    dlg->bbMat__Ok->click();
+    EXPECT_FALSE(dlg->isEditing());
+    dlg->bb__Close->click();
+  });
+  window->action("ac__EditMaterials")->trigger();
+  ASSERT_EQ(registry.mctCount(), before + 1);
+  // Closing wrote the user's library: it is no longer marked modified.
+  const TMaterialsDB* user = registry.GetCustMaterialsDB(false);
+  ASSERT_NE(user, nullptr);
+  EXPECT_FALSE(user->Modified());
+  EXPECT_FALSE(dm->project()->Modified());
 }

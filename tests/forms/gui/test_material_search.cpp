@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,7 +24,10 @@
 
 #include "FakeTharmelServices.h"
 #include "TestPaths.h"
+#include "uLCACodesState.h"
+#include "uLuxembourg.h"
 #include "uMatDBInfo.h"
+#include "uMatDBLayers.h"
 #include "uMatDBMaterials.h"
 #include "uMaterialDescription.h"
 #include "uMaterialList.h"
@@ -32,6 +36,7 @@
 #include "uTranslater.h"
 #include "uTranslaterWidgets.h"
 #include "ufmEditMaterials.h"
+#include "ufmLCACodes.h"
 #include "ufmMaterialReplace.h"
 #include "ufmMaterialSearch.h"
 
@@ -324,6 +329,43 @@ TEST(MaterialSearch, DescriptionEscapesLibraryTextAndListsOnlyWebLinks) {
   EXPECT_EQ(html.count("Fiche &lt;i&gt;technique&lt;/i&gt;"), 1);
 }
 
+// Countries, labels, the LCA reference entry and the manufacturer's impacts each get their section; a
+// label without text shows its name alone; library texts stay escaped.
+TEST(MaterialSearch, DescriptionSectionsOfLabelsCountriesAndLCA) {
+  Scene s;
+  const TMaterial* m = s.userMaterial("Laine");
+  auto* rec = const_cast<TSimpleMaterialDB*>(m->ParentMaterial());
+  auto label = std::make_unique<TOMatdb_label>();
+  label->name = "natureplus <b>";
+  rec->information()->Labels.push_back(std::move(label));
+  auto sold = std::make_unique<TOMatdb_country>();
+  sold->name = "CH";
+  sold->sellingfrom = 40000;  // 2009
+  rec->information()->Countries.push_back(std::move(sold));
+  const_cast<TOMatdb_layer*>(m->ParentMatLayer())->AddLCIA(QStringList{"GWP=1.25"}, false);
+  TDescriptionLCA lca;
+  lca.referenceName = "Laine de verre (06.012)";
+  lca.referenceUnit = "kg";
+  lca.indicators = {{"UBP", "[UBP]", "1'200"},
+                    {"NRE", "[kWh oil-eq]", "12.5"},
+                    {"GWP", "[kg CO2-eq]", "1.1"},
+                    {"CED", "[kWh]", "15"}};
+  bool content = false;
+  const auto tr = [](const QString&, const QString& def) { return def; };
+  const QString html = BuildMaterialDescription(*m, "fr", tr, false, content, lca);
+  EXPECT_TRUE(content);
+  for (const char* part : {"Labels", "natureplus &lt;b&gt;</b>", "Pays et dates de vente",
+                           "<b>CH</b>: depuis 2009", "LCIA", "Laine de verre (06.012)",
+                           "<b>GWP</b>: 1.1 [kg CO2-eq/unité]", "LCIA: Producteur", "[kWh oil-eq/unité]"})
+    EXPECT_TRUE(html.contains(QString::fromUtf8(part))) << part << "\n" << html.toStdString();
+  EXPECT_TRUE(html.contains(QStringLiteral("<b>GWP</b>: 1.25 [kg CO2-eq/kg]")));
+  EXPECT_TRUE(html.contains(QStringLiteral("[MJ oil-eq/kg]")));  // the manufacturer's energies in MJ per kg
+  // Without a reference entry: no reference section, the manufacturer's stays.
+  const QString bare = BuildMaterialDescription(*m, "fr", tr, false, content, {{}, {}, lca.indicators});
+  EXPECT_FALSE(bare.contains("Laine de verre"));
+  EXPECT_TRUE(bare.contains("LCIA: Producteur"));
+}
+
 TEST(MaterialSearch, ReplacementDialogAndTheEditorsReplacement) {
   Scene s;
   const TMaterial* a = s.userMaterial("A");
@@ -406,4 +448,213 @@ TEST(MaterialSearch, RenderedInGermanAndEnglish) {
     dlg->AddMaterial();
     return dlg;
   });
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// LCA codes of a material
+
+namespace {
+
+const QString kEntryA = QStringLiteral("{11111111-2222-4333-8444-555555555555}");
+const QString kEntryB = QStringLiteral("{AAAAAAAA-2222-4333-8444-555555555555}");
+
+// Two entries under one category, the second obsolete, for one data version.
+TLCAVersionReference smallReference() {
+  TLCAVersionReference ref;
+  ref.loaded = true;
+  ref.categoriesXml = QStringLiteral(
+      "<categories><category id=\"10\" level=\"0\" kbob_id=\"01\" name=\"Béton\">"
+      "<category id=\"11\" level=\"1\" kbob_id=\"\" name=\"Prêt\"/></category></categories>");
+  const auto entry = [&](const QString& guid, const char* name, const char* categ, bool old) {
+    auto e = std::make_unique<TLCAMatInfo>();
+    e->isMat = true;
+    e->isOld = old;
+    e->guid = guid;
+    e->name = QString::fromUtf8(name);
+    e->kbob_id = QStringLiteral("01.002");
+    e->categID = QString::fromLatin1(categ);
+    e->unitRef = QStringLiteral("kg");
+    e->impacts[1] = 0.123456;
+    ref.entries.push_back(std::move(e));
+  };
+  entry(kEntryA, "Béton C25", "11", false);
+  entry(kEntryB, "Béton ancien", "11", true);
+  for (int i = 0; i < 4; ++i) ref.indicators[size_t(i)] = {QStringLiteral("ind%1").arg(i + 1), "[x/kg]", 2};
+  return ref;
+}
+
+}  // namespace
+
+TEST(LCACodes, LinksChosenUnlinkedAndDeclaredIdenticalPerVersion) {
+  FakeTharmelServices services;
+  TfmLCACodes dlg;
+  for (TLCADataVersion dv : {datKBOB2022v5, datKBOB2022v6, datKBOB2022v62, datKBOB2022v7})
+    dlg.setReference(dv, smallReference());
+  TLCADataVersionLCACode codes;
+  codes[datKBOB2022v5] = kEntryA;
+  const QString lux = QString::fromLatin1(LuxInsulationTable[3].guid);
+  dlg.Prepare(codes, lux, "eco2", {"gwp=1.5", "Ienv=2", "ecoProduct=eco2"});
+  // Newer versions identical to v5; older ones without a link.
+  EXPECT_TRUE(dlg.row(datKBOB2022v7).identical->isChecked());
+  EXPECT_FALSE(dlg.row(datKBOB2011).identical->isVisibleTo(&dlg));
+  EXPECT_EQ(dlg.linkText(datKBOB2022v7), QString::fromUtf8("Béton C25"));
+  EXPECT_EQ(dlg.linkText(datKBOB2011), QString::fromUtf8("Aucun lien!"));
+  EXPECT_EQ(dlg.linkText(datKBOB2016), QString::fromUtf8("Lien précédent non défini!"));
+  EXPECT_FALSE(dlg.row(datKBOB2022v7).unlink->isEnabled());
+  EXPECT_TRUE(dlg.ck__InsulationIEco12->isChecked());
+  EXPECT_EQ(dlg.luxInsulation(), lux);
+
+  // Choosing: the tree holds the category path and the obsolete node, the current entry selected.
+  dlg.EditVersion(datKBOB2022v5);
+  EXPECT_TRUE(dlg.choosing());
+  EXPECT_FALSE(dlg.bb__Ok->isEnabled());
+  ASSERT_EQ(dlg.tvData->topLevelItemCount(), 2);
+  EXPECT_EQ(dlg.tvData->topLevelItem(0)->text(0),
+            QString::fromUtf8("01   Béton"));  // kbob id of 2 characters
+  ASSERT_TRUE(dlg.tvData->currentItem());
+  EXPECT_EQ(dlg.tvData->currentItem()->text(0), QString::fromUtf8("Béton C25 (01.002)"));
+  dlg.tvData->setCurrentItem(dlg.tvData->topLevelItem(0));  // a category cannot be accepted
+  EXPECT_FALSE(dlg.bbEditOk->isEnabled());
+  EXPECT_FALSE(dlg.AcceptEntry());
+  ASSERT_TRUE(dlg.selectEntry(kEntryB));
+  EXPECT_TRUE(dlg.AcceptEntry());
+  EXPECT_FALSE(dlg.choosing());
+  EXPECT_TRUE(dlg.bb__Ok->isEnabled());
+  EXPECT_EQ(dlg.codes()[datKBOB2022v5], kEntryB);
+  EXPECT_EQ(dlg.linkText(datKBOB2022v62), QString::fromUtf8("Béton ancien"));
+
+  // A version's own link; another declared identical again; one unlinked.
+  dlg.EditVersion(datKBOB2022v7);
+  ASSERT_TRUE(dlg.selectEntry(kEntryA));
+  dlg.AcceptEntry();
+  EXPECT_FALSE(dlg.row(datKBOB2022v7).identical->isChecked());
+  dlg.SetIdentical(datKBOB2022v6, false);
+  dlg.Unlink(datKBOB2022v6);
+  EXPECT_EQ(dlg.linkText(datKBOB2022v6), QString::fromUtf8("Aucun lien!"));
+  dlg.SetIdentical(datKBOB2022v6, true);
+  EXPECT_EQ(dlg.linkText(datKBOB2022v6), QString::fromUtf8("Béton ancien"));
+  // Identical with nothing older linked.
+  dlg.SetIdentical(datKBOB2012, true);
+  EXPECT_EQ(dlg.linkState(datKBOB2012), TLCALinkState::NoPrevious);
+
+  // Manufacturer rows: Swiss and Luxembourg, none for the eco-product line.
+  EXPECT_TRUE(dlg.findChild<TNumericEdit*>("enManufValuegwp"));
+  EXPECT_TRUE(dlg.findChild<TNumericEdit*>("enManufValueIenv"));
+  EXPECT_FALSE(dlg.findChild<TNumericEdit*>("enManufValueecoProduct"));
+  EXPECT_TRUE(dlg.setManufacturerValue("GWP", 3.25));
+  EXPECT_FALSE(dlg.setManufacturerValue("ubp", 1));
+  EXPECT_EQ(dlg.manufacturer(), QStringList({"gwp=3.25", "Ienv=2", "ecoProduct=eco2"}));
+  dlg.ck__InsulationIEco12->setChecked(false);
+  EXPECT_TRUE(dlg.luxInsulation().isEmpty());
+
+  dlg.SetIdentical(datKBOB2014, false);
+  dlg.Confirm();
+  EXPECT_TRUE(dlg.confirmed());
+  EXPECT_EQ(dlg.codes()[datKBOB2022v5], kEntryB);
+  EXPECT_TRUE(dlg.codes()[datKBOB2022v6].isEmpty());
+  EXPECT_EQ(dlg.codes()[datKBOB2022v7], kEntryA);
+  EXPECT_TRUE(dlg.codes()[datKBOB2012].isEmpty());
+  EXPECT_EQ(dlg.codes()[datKBOB2014], "-");
+  EXPECT_TRUE(dlg.codes()[datKBOB2011].isEmpty());
+}
+
+TEST(LCACodes, ReadsEveryVersionOfTheShippedReferenceData) {
+  FakeTharmelServices services;
+  TfmLCACodes dlg;
+  TLCACalcOptions options;
+  dlg.LoadVersionReferenceData(testsupport::programDir() + "/LCA/", options, 0);
+  for (TLCADataVersion dv : {datKBOB2022v7, datKBOB2016, datOko2016, datLux2016}) {
+    SCOPED_TRACE(int(dv));
+    const TLCAVersionReference& ref = dlg.reference(dv);
+    ASSERT_TRUE(ref.loaded);
+    EXPECT_TRUE(ref.categoriesXml.contains("<category"));
+    EXPECT_GT(ref.entries.size(), 10u);
+    EXPECT_FALSE(ref.indicators[0].name.isEmpty());
+  }
+  // A shipped entry of the newest version is found and named in its row.
+  const TLCAVersionReference& newest = dlg.reference(datKBOB2022v7);
+  const TLCAMatInfo* some = nullptr;
+  for (const auto& e : newest.entries)
+    if (e->isMat && !e->isOld && IsLinkingCode(e->guid)) {
+      some = e.get();
+      break;
+    }
+  ASSERT_TRUE(some);
+  TLCADataVersionLCACode codes;
+  codes[datKBOB2022v7] = some->guid;
+  dlg.Prepare(codes, {}, {}, {});
+  EXPECT_EQ(dlg.linkText(datKBOB2022v7), some->name);
+  dlg.EditVersion(datKBOB2022v7);
+  ASSERT_TRUE(dlg.tvData->currentItem());
+  EXPECT_TRUE(dlg.tvData->currentItem()->text(0).startsWith(some->name));
+  dlg.CancelEntry();
+  renderLanguages(services, "lca_codes", [&] {
+    auto w = std::make_unique<TfmLCACodes>();
+    w->setReference(datKBOB2022v7, smallReference());
+    w->Prepare(codes, QString::fromLatin1(LuxInsulationTable[0].guid), {}, {"gwp=1", "Ienv=2"});
+    w->resize(900, 640);
+    return w;
+  });
+}
+
+TEST(MaterialSearch, DataPageEditsLCACodesDeletesAllAndExports) {
+  Scene s;
+  const TMaterial* mine = s.userMaterial("Mine");
+  const TMaterial* other = s.userMaterial("Other");
+  ASSERT_TRUE(mine && other);
+  TfmMaterialSearch dlg(s.registry.get(), TfmMaterialSearch::modeBrowse);
+  dlg.setPreselected(nullptr, 0);
+  EXPECT_FALSE(dlg.meExportMaterialsToCSV->isVisible());  // browsing: developer mode only
+  // "Editer LCA" only while editing; the edited record's codes come back.
+  ASSERT_TRUE(dlg.selectMaterial(mine));
+  EXPECT_FALSE(dlg.bbMat__EditCodeLCA->isVisibleTo(&dlg));
+  int asked = 0;
+  dlg.setLCACodesEditor([&](QWidget*, TSimpleMatEditRec& r) {
+    ++asked;
+    r.LCACodes[datKBOB2022v7] = kEntryA;
+    return true;
+  });
+  dlg.EditMaterial();
+  ASSERT_TRUE(dlg.isEditing());
+  EXPECT_TRUE(dlg.bbMat__EditCodeLCA->isVisibleTo(&dlg));
+  dlg.bbMat__EditCodeLCA->click();
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(dlg.isEditing());
+  ASSERT_TRUE(dlg.ConfirmEdit());
+  EXPECT_EQ(mine->LCACodes()[datKBOB2022v7], kEntryA);
+
+  // Every row, children included, as CSV.
+  QTemporaryDir out;
+  const QString csv = out.filePath("materials.csv");
+  ASSERT_TRUE(dlg.ExportMaterialsToCSV(csv));
+  QFile f(csv);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(f.readAll());
+  EXPECT_TRUE(text.contains(dlg.vtMaterials->headerItem()->text(0)));
+  EXPECT_TRUE(text.contains("Other"));
+  EXPECT_TRUE(text.contains("Mine"));
+
+  // "Supprimer tous les matériaux Custom": No keeps them; Yes deletes what no construction uses.
+  auto cons = std::make_unique<TConstructionMaterialDB>();
+  cons->id = "11111111-2222-4333-8444-555555555556";
+  cons->construction()->Construction =
+      QStringLiteral("x;") + other->ParentMatLayer()->id + QStringLiteral(";y");
+  std::unique_ptr<TBasicMaterialDB> base(cons.release());
+  ASSERT_GE(s.registry->AddMaterialDBInDB(base, s.registry->GetCustMaterialsDB(true)), 0);
+  const int before = s.registry->mctCount();
+  s.services.answer = mbNo;
+  EXPECT_EQ(dlg.DeleteAllMaterials(matorgUser), -1);
+  EXPECT_EQ(s.registry->mctCount(), before);
+  s.services.answer = mbYes;
+  s.services.shown.clear();
+  EXPECT_EQ(dlg.DeleteAllMaterials(matorgUser), 1);
+  EXPECT_EQ(s.registry->mctCount(), before - 1);
+  ASSERT_EQ(s.services.shown.size(), 2);
+  EXPECT_FALSE(s.services.shown[0].contains("XXX")) << s.services.shown[0].toStdString();
+  EXPECT_TRUE(s.services.shown[1].startsWith("1 ")) << s.services.shown[1].toStdString();
+  EXPECT_TRUE(s.services.shown[1].contains(" 1 ")) << s.services.shown[1].toStdString();  // one left
+  EXPECT_FALSE(dlg.selectMaterial(mine));
+  EXPECT_TRUE(dlg.selectMaterial(other));
+  EXPECT_TRUE(dlg.modifiedLibraries());
+  EXPECT_EQ(dlg.DeleteAllMaterials(matorgGbXml), -1);  // no such library
 }
