@@ -29,12 +29,6 @@ bool IsLinkingCode(const QString& code) {
   return TryStrToGUIDEx(code, g) && !g.isNull();
 }
 
-bool SameLCACode(const QString& a, const QString& b) {
-  TGUID ga, gb;
-  if (TryStrToGUIDEx(a, ga) && TryStrToGUIDEx(b, gb)) return ga == gb;
-  return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 TLCAIdenticalFlags IdenticalFlagsOf(const TLCADataVersionLCACode& codes) {
   TLCAIdenticalFlags out{};
   for (int v = 0; v < LCADataVersionCount; ++v)

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "uLCATypes.h"
+#include "uMatDBLCA.h"  // SameLCACode
 
 // Per data version: whether its row's "same as previous version" box is checked.
 using TLCAIdenticalFlags = std::array<bool, LCADataVersionCount>;
@@ -26,8 +27,6 @@ std::vector<TLCADataVersion> DatabaseVersionsNewestFirst(TLCADataBase db);
 bool HasPreviousVersionInDatabase(TLCADataVersion dv);
 // A code that links: a GUID text that parses and is not the null GUID.
 bool IsLinkingCode(const QString& code);
-// Two codes naming the same entry (GUIDs compared as GUIDs, other texts ignoring case).
-bool SameLCACode(const QString& a, const QString& b);
 // The boxes as a dialog opens: checked where an older version exists and the code is empty.
 TLCAIdenticalFlags IdenticalFlagsOf(const TLCADataVersionLCACode& codes);
 // Walking down from dv, the first other version of dv's database with a code of its own that links and

@@ -586,7 +586,7 @@ QWidget* TfmMaterialSearch::buildDataPage() {
   button(bbMat__EditCodeLCA, "bbMat__EditCodeLCA", "Editer LCA", [this] { EditLCACodes(); });
   // The libraries whose materials may be deleted all at once.
   auto* deleteAll = tbMat__DeleteAll = new QToolButton(page);
-  deleteAll->setObjectName(QStringLiteral("tbMat__DeleteAll"));
+  deleteAll->setObjectName(QStringLiteral("tbMatDeleteAll"));
   deleteAll->setText(QStringLiteral("..."));
   deleteAll->setPopupMode(QToolButton::InstantPopup);
   auto* deleteMenu = new QMenu(deleteAll);
