@@ -163,8 +163,10 @@ TMaterialFilter MaterialFilterFromControls(const TMaterialFilterControls& c) {
   f.muMeanGT = c.muMeanGT;
   f.notForSale = c.notForSale;
   f.onlyLCA = c.onlyLCA;
-  for (int i = 0; i < c.references.count(); ++i)
-    if (c.references.checked.value(i)) f.references << c.references.texts[i].toUpper();
+  // Every reference checked restricts nothing, also for materials whose reference is not listed (none).
+  if (c.references.checkedCount() < c.references.count())
+    for (int i = 0; i < c.references.count(); ++i)
+      if (c.references.checked.value(i)) f.references << c.references.texts[i].toUpper();
   f.country = c.countryIndex > 0 ? c.countries.value(c.countryIndex) : QString();
   f.usages = usagesOfEntry(c.usageIndex);
   f.name = TrimBlanks(c.name).toUpper();

@@ -762,9 +762,14 @@ void TfmMaterialSearch::FillMaterialList() {
   keep.onlyLCA = old.onlyLCA;
   keep.groupIndex = std::max<int>(0, int(keep.groupNumbers.indexOf(old.groupNumbers.value(old.groupIndex))));
   keep.countryIndex = std::max<int>(0, int(keep.countries.indexOf(old.countries.value(old.countryIndex))));
+  // A reference new to the list (a material just made) restricts as the others did: checked when every
+  // entry was, so that it is not hidden by a list that restricted nothing.
+  const bool allChecked =
+      !old.references.checked.isEmpty() &&
+      std::all_of(old.references.checked.cbegin(), old.references.checked.cend(), [](bool c) { return c; });
   for (int i = 0; i < keep.references.count(); ++i) {
     const int at = int(old.references.texts.indexOf(keep.references.texts[i]));
-    keep.references.checked[i] = at >= 0 && old.references.checked.value(at);
+    keep.references.checked[i] = at >= 0 ? old.references.checked.value(at) : allChecked;
   }
   keep.fireRes = old.fireRes;
   keep.fireComb = old.fireComb;

@@ -28,6 +28,7 @@ namespace {
 constexpr int kNewLegDistance = 30;
 constexpr int kNewLegLoss = 1;
 const char* const kVehicleFilter = "(hide <> '1') and (category = '1')";
+const char* const kShownVehiclesFilter = "hide <> '1'";
 const char* const kTransportFileFilter = "Pravix transport files (*.tsp)";
 // The standard transports of the shipped LCA data, in the program folder.
 const char* const kStandardTransportsFile = "LCA/transports.dat";
@@ -195,6 +196,8 @@ void Tfm__TransportEditor::LoadTransports() {
   TMemTable& vehicles = *FLCA->GetKBM(LCATransport);
   vehicles.setFilterText(QString::fromLatin1(kVehicleFilter));
   vehicles.setFiltered(true);
+  // Reference data that file their vehicles under another category: every vehicle not hidden.
+  if (vehicles.recordCount() == 0) vehicles.setFilterText(QString::fromLatin1(kShownVehiclesFilter));
   gdTransports->setItemDelegateForColumn(0, new TVehicleDelegate(&vehicles, nameField(), gdTransports));
   // The material categories, each level indented below its parent.
   cbCategs->clear();
@@ -276,9 +279,12 @@ void Tfm__TransportEditor::NewLeg() {
   if (FMaterial.isEmpty()) return;
   QString vehicle;
   if (FLCA) {
-    const TMemTable& vehicles = *FLCA->GetKBM(LCATransport);
-    if (vehicles.recordCount() > 0)
-      vehicle = vehicles.valueAt(0, vehicles.fieldIndex(QStringLiteral("uqid"))).toString();
+    // The vehicle table's current record among the vehicles shown.
+    TMemTable& vehicles = *FLCA->GetKBM(LCATransport);
+    if (vehicles.recordCount() > 0) {
+      if (vehicles.recNo() < 0) vehicles.first();
+      vehicle = vehicles.value(QStringLiteral("uqid")).toString();
+    }
   }
   mt__Utr.append();
   mt__Utr.setValue(QStringLiteral("id_mat"), FMaterial);

@@ -2398,7 +2398,9 @@ TEST_F(MainRoad, MaterialSearchAndTransportEditorFromTheMenus) {
   materials->trigger();
   EXPECT_GT(listed, 0);
 
+  // The transport editor serves projects whose norm counts transports.
   QAction* transports = window->action("ac__TransportEditor");
+  if (!transports->isEnabled()) window->doFileOpen(work + kApartments);
   ASSERT_TRUE(transports->isEnabled());
   int categories = 0;
   QTimer::singleShot(0, [&] {
@@ -2419,7 +2421,8 @@ TEST_F(MainRoad, MaterialSearchCreatesAUserMaterial) {
     window->setActionHandler(name, std::move(handler));
   });
   start({work + kHouse});
-  TMaterialList& registry = dm->MaterialList().materialList();
+  ASSERT_NE(dm->MaterialList().materialList(), nullptr);
+  TMaterialList& registry = *dm->MaterialList().materialList();
   const int before = registry.mctCount();
   const QString out = QDir::currentPath() + "/";
   for (const char* lang : {"De", "En"}) {

@@ -65,7 +65,8 @@ TEST(MaterialFilter, MaterialTestTable) {
        [](TMaterialFilterFacts& m) { m.fixedThickness = 0.02; }, true},
       {"library thickness at a typed min", [](F& f) { f = MaterialFilterFromControls(boundsMM(20, 0)); },
        [](TMaterialFilterFacts& m) { m.fixedThickness = 0.02; }, true},
-      {"a tenth of a millimetre above a typed max", [](F& f) { f = MaterialFilterFromControls(boundsMM(0, 20)); },
+      {"a tenth of a millimetre above a typed max",
+       [](F& f) { f = MaterialFilterFromControls(boundsMM(0, 20)); },
        [](TMaterialFilterFacts& m) { m.fixedThickness = 0.0201; }, false},
       {"no fixed thickness passes any bound", [](F& f) { f.thickMin = 0.5L; },
        [](TMaterialFilterFacts& m) { m.fixedThickness = 0; }, true},
@@ -170,6 +171,14 @@ TEST(MaterialFilter, ControlsBecomeTheFilterAndAClearedFireListRestrictsNothing)
   f = MaterialFilterFromControls(c);
   EXPECT_TRUE(f.fireComb.active && f.fireComb.undefined);
   EXPECT_FALSE(MaterialPassesFilter(m, f));
+  // Every reference checked: a material whose reference is not listed (none, or made since) still shows.
+  c.fireComb.setAll(true);
+  for (const char* r : {"Generic", "Producer"}) c.references.add(r);
+  c.references.setAll(true);
+  m.reference.clear();
+  EXPECT_TRUE(MaterialPassesFilter(m, MaterialFilterFromControls(c)));
+  c.references.checked[1] = false;
+  EXPECT_FALSE(MaterialPassesFilter(m, MaterialFilterFromControls(c)));
 }
 
 TEST(MaterialFilter, SettingsTextRoundTripsWithEscapes) {

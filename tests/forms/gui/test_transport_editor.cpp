@@ -78,6 +78,7 @@ TEST(TransportEditor, LegsSavedOpenedRestoredAndWrittenBack) {
   EXPECT_EQ(dlg.transports().value("id_mat").toString(), mat);
   EXPECT_EQ(dlg.transports().value("Distance").toInt(), 30);
   EXPECT_EQ(dlg.transports().value("Loss").toInt(), 1);
+  // The shipped reference data file their vehicles under a category of their own: they are offered.
   EXPECT_FALSE(dlg.transports().value("id_vehicle").toString().isEmpty());
 
   // saved: every leg of every material
