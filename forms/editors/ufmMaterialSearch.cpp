@@ -273,6 +273,9 @@ void TfmMaterialSearch::buildControls() {
        translated("fld_Country", "Pays"), translated("fld_LCIAReady", "LCA ok"),
        translated("fld_Display", "Affichage"), QStringLiteral("KBOB ID"), QStringLiteral("KBOB Name"),
        QStringLiteral("MaterialID"), QStringLiteral("LayerID")});
+  // Captions shared with labels carry accelerators, which a header does not show.
+  for (int c = 0; c < ColumnCount; ++c)
+    vtMaterials->headerItem()->setText(c, vtMaterials->headerItem()->text(c).remove(QLatin1Char('&')));
   for (int c = colDisplay; c < ColumnCount; ++c) vtMaterials->setColumnHidden(c, true);
   vtMaterials->setRootIsDecorated(true);
   vtMaterials->setUniformRowHeights(true);
