@@ -1,7 +1,9 @@
 #include "uMainTree.h"
 
 #include <QCheckBox>
+#include <QLayout>
 #include <QMenu>
+#include <QStackedWidget>
 #include <QStatusBar>
 
 #include "uOrmaElem.h"
@@ -12,12 +14,16 @@
 #include "utsEnergy.h"
 #include "utsHome.h"
 #include "utsItem.h"
+#include "utsNodeLCA.h"
 #include "utsProject.h"
+#include "utsProjectLCA.h"
 #include "utsTechnical.h"
 #include "utsWin.h"
 
 #include <QAction>
 #include <QComboBox>
+
+#include <utility>
 
 TMainTree::TMainTree(TfmMain& frame) : QObject(&frame), FFrame(frame) {
   setObjectName(QStringLiteral("MainTree"));
@@ -71,11 +77,45 @@ TMainTree::TMainTree(TfmMain& frame) : QObject(&frame), FFrame(frame) {
   auto* itemPage = new TtsItem(FFrame);
   itemPage->setAdvertSource(TtsItem::ProgramAdverts());
   FFrame.registerSheet(TfmMain::TSheet::tsItem, itemPage);
-  FFrame.registerSheet(TfmMain::TSheet::tsWin, new TtsWin(FFrame));
-  FFrame.registerSheet(TfmMain::TSheet::tsTec, new TtsTechnical(FFrame));
-  FFrame.registerSheet(TfmMain::TSheet::tsEnergy, new TtsEnergy(FFrame));
+  auto* winPage = new TtsWin(FFrame);
+  FFrame.registerSheet(TfmMain::TSheet::tsWin, winPage);
+  auto* tecPage = new TtsTechnical(FFrame);
+  FFrame.registerSheet(TfmMain::TSheet::tsTec, tecPage);
+  auto* energyPage = new TtsEnergy(FFrame);
+  FFrame.registerSheet(TfmMain::TSheet::tsEnergy, energyPage);
+  embedResultsViews(itemPage, winPage, tecPage, energyPage);
   connectActions();
   connectProjectPages();
+}
+
+void TMainTree::embedResultsViews(TtsItem* itemPage, TtsWin* winPage, TtsTechnical* tecPage,
+                                  TtsEnergy* energyPage) {
+  using S = TfmMain::TSheet;
+  // Each results view leaves the page stack for its node's data page; the frame still finds it as the
+  // sheet of its kind (RecalcCurrentNode redraws it, showSheet brings its page and tab to the front).
+  const auto take = [this](S kind) -> QWidget* {
+    QWidget* view = FFrame.sheet(kind);
+    if (view) FFrame.pcInfo()->removeWidget(view);
+    return view;
+  };
+  // (The page stack hides a widget it lets go; in its page the view shows with the page.)
+  const std::pair<S, QWidget*> tabs[] = {{S::tsItemLCA, itemPage->ecobilanTab()},
+                                         {S::tsWinLCA, winPage->ecobilanTab()}};
+  for (const auto& [kind, tab] : tabs)
+    if (QWidget* view = take(kind)) {
+      tab->layout()->addWidget(view);
+      view->show();
+    }
+  if (auto* view = qobject_cast<TtsTecLCA*>(take(S::tsTecLCA))) tecPage->setResultsView(view);
+  if (auto* view = qobject_cast<TtsEnergyLCA*>(take(S::tsEnergyLCA))) energyPage->setResultsView(view);
+  // The technical folder's add button offers the folder's menu of the tree (the parts not in use yet).
+  if (auto* folder = qobject_cast<TtsTecFolder*>(FFrame.sheet(S::tsTecFolder)))
+    connect(folder, &TtsTecFolder::addMenuRequested, this, [this](const QPoint& pos) {
+      if (QMenu* menu = FCommands->buildMenu(&FFrame)) {
+        menu->exec(pos);
+        menu->deleteLater();
+      }
+    });
 }
 
 void TMainTree::rebuild() {
@@ -181,6 +221,12 @@ void TMainTree::connectProjectPages() {
   auto* data = FHome->findChild<QComboBox*>(QStringLiteral("cbDataVersion"));
   if (limits)
     connect(limits, &QComboBox::activated, this, [this, limits] { FProjectPages->LCAParamsChange(limits); });
+  // So does the building LCA page's, whose targets then follow the threshold chosen.
+  if (auto* lcaPage = qobject_cast<TtsProjectLCA*>(FFrame.sheet(TfmMain::TSheet::tsProjectLCA)))
+    connect(lcaPage, &TtsProjectLCA::limitsChosen, this, [this, lcaPage](QComboBox* box) {
+      FProjectPages->LCAParamsChange(box);
+      lcaPage->ShowBuildingLCA(true);
+    });
   if (calc && data)
     connect(calc, &QComboBox::activated, this, [this, calc, data] {
       FProjectPages->onCalcVersion(calc->currentData().toInt(), data->currentData().toInt());

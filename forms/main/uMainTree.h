@@ -12,8 +12,12 @@
 class TfmMain;
 class TProjectTree;
 class TProjectTreeCommands;
+class TtsEnergy;
 class TtsHome;
+class TtsItem;
 class TtsProject;
+class TtsTechnical;
+class TtsWin;
 
 class TMainTree : public QObject {
   Q_OBJECT
@@ -35,6 +39,8 @@ class TMainTree : public QObject {
   void rebuild();
   void connectActions();
   void connectProjectPages();
+  // The LCA results views of elements, windows, technical parts and the energy as parts of their pages.
+  void embedResultsViews(TtsItem* itemPage, TtsWin* winPage, TtsTechnical* tecPage, TtsEnergy* energyPage);
 
   TfmMain& FFrame;
   TProjectTree* FTree = nullptr;

@@ -19,6 +19,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -490,7 +491,12 @@ void TfmMain::connectLCAViews() {
   FItemReportDelay = new TItemReportDelay(std::move(delay), nullptr, this);
   auto* lcaPage = new TtsProjectLCA;
   registerSheet(TSheet::tsProjectLCA, lcaPage);
-  registerSheet(TSheet::tsElemsFolder, new TtsElemsFolder);
+  auto* elemsFolder = new TtsElemsFolder;
+  registerSheet(TSheet::tsElemsFolder, elemsFolder);
+  // The building page refills the comparison tables; shown again without a calculation, it empties the
+  // materials tables until the next one.
+  connect(lcaPage, &TtsProjectLCA::buildingRecalculated, elemsFolder,
+          [elemsFolder](bool recalculated) { elemsFolder->FillBuildingTables(recalculated); });
   registerSheet(TSheet::tsTecFolder, new TtsTecFolder);
   registerSheet(TSheet::tsItemLCA, new TtsItemLCA);
   registerSheet(TSheet::tsWinLCA, new TtsWinLCA);
@@ -615,7 +621,17 @@ void TfmMain::RecalcCurrentNode(TSheet kind, TOrmaElem* element) {
 }
 
 void TfmMain::showSheet(TSheet kind) {
-  if (QWidget* w = FSheets.value(kind)) FpcInfo->setCurrentWidget(w);
+  QWidget* w = FSheets.value(kind);
+  if (!w) return;
+  // A results view shown as a tab of its node's data page: that page, with the tab in front.
+  QWidget* page = w;
+  while (page && page->parentWidget() != FpcInfo) {
+    QWidget* parent = page->parentWidget();
+    if (auto* tabs = qobject_cast<QTabWidget*>(parent ? parent->parentWidget() : nullptr))
+      if (tabs->indexOf(page) >= 0) tabs->setCurrentWidget(page);
+    page = parent;
+  }
+  if (page) FpcInfo->setCurrentWidget(page);
 }
 
 TfmMain::TSheet TfmMain::currentSheet() const {
@@ -635,7 +651,11 @@ void TfmMain::FlushRecalc() {
   if (!FRecalcPending) return;
   FRecalcPending = false;
   auto* sheet = dynamic_cast<TMainSheet*>(FpcInfo->currentWidget());
-  if (TOrmaElem* element = sheet ? sheet->recalc() : nullptr) UpdateInspectorNode(element, false);
+  if (TOrmaElem* element = sheet ? sheet->recalc() : nullptr) {
+    UpdateInspectorNode(element, false);
+    // The element's LCA results, shown beside its data.
+    RecalcCurrentNode(currentSheet(), element);
+  }
   EnableActions();
 }
 

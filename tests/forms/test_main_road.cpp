@@ -49,6 +49,7 @@
 #include <stdexcept>
 #include "LoopbackHttpsServer.h"
 #include "ShellTestFolders.h"
+#include "uChoiceDelegate.h"
 #include "uConstruction.h"
 #include "uConstructionCalc.h"
 #include "uDataModuleReports.h"
@@ -2464,4 +2465,197 @@ TEST_F(MainRoad, MaterialSearchCreatesAUserMaterial) {
   ASSERT_NE(user, nullptr);
   EXPECT_FALSE(user->Modified());
   EXPECT_FALSE(dm->project()->Modified());
+}
+
+// LCA results as tabs of the element, window, technical and energy pages; the building LCA page's limits
+
+namespace {
+
+// The column of a page grid that shows the field.
+int columnOf(QTableView* view, const QString& field) {
+  auto* m = static_cast<TMemTableModel*>(view->model());
+  const int f = m->table()->fieldIndex(field);
+  for (int c = 0; c < m->columnCount(); ++c)
+    if (m->fieldOfColumn(c) == f) return c;
+  return -1;
+}
+
+}  // namespace
+
+// Each data page shows its node's results below or beside its input: the element's and the window's in
+// their Ecobilan tab, the technical part's and the energy's under the input. An edit on the page redraws
+// them once the recalculation has run; the print buttons print the charts with the element's name.
+TEST_F(MainRoad, ResultsTabsOfTheDataPagesFollowTheirEdits) {
+  using S = TfmMain::TSheet;
+  start({work + kHouse});
+  window->resize(1280, 800);
+  auto* tree = window->findChild<TProjectTree*>();
+  TOrmaProject* p = dm->project();
+  ASSERT_TRUE(tree && p);
+  auto* itemPage = qobject_cast<TtsItem*>(window->sheet(S::tsItem));
+  auto* itemView = qobject_cast<TtsItemLCA*>(window->sheet(S::tsItemLCA));
+  auto* winPage = qobject_cast<TtsWin*>(window->sheet(S::tsWin));
+  auto* winView = qobject_cast<TtsWinLCA*>(window->sheet(S::tsWinLCA));
+  auto* tecPage = qobject_cast<TtsTechnical*>(window->sheet(S::tsTec));
+  auto* tecView = qobject_cast<TtsTecLCA*>(window->sheet(S::tsTecLCA));
+  auto* energyPage = qobject_cast<TtsEnergy*>(window->sheet(S::tsEnergy));
+  auto* energyView = qobject_cast<TtsEnergyLCA*>(window->sheet(S::tsEnergyLCA));
+  ASSERT_TRUE(itemPage && itemView && winPage && winView && tecPage && tecView && energyPage && energyView);
+  EXPECT_TRUE(itemPage->ecobilanTab()->isAncestorOf(itemView));
+  EXPECT_TRUE(winPage->ecobilanTab()->isAncestorOf(winView));
+  EXPECT_TRUE(tecPage->isAncestorOf(tecView));
+  EXPECT_TRUE(energyPage->isAncestorOf(energyView));
+  EXPECT_EQ(window->pcInfo()->indexOf(itemView), -1);
+
+  // The element: its results tab is brought up by the results sheet's kind; an area typed on the page
+  // doubles the grid's total after the one recalculation.
+  TOrmaItem* wall = p->Items(0);
+  tree->SelectElementNode(wall);
+  ASSERT_EQ(itemView->item(), wall);
+  window->showSheet(S::tsItemLCA);
+  EXPECT_EQ(window->currentSheet(), S::tsItem);
+  EXPECT_EQ(itemPage->tabs()->currentWidget(), itemPage->ecobilanTab());
+  typeInto(itemPage->findChild<TNumericEdit*>("edItemArea"),
+           QLocale().toString(double(wall->area() * 2), 'f', 2));
+  QApplication::processEvents();
+  EXPECT_FALSE(window->RecalcPending());
+  TLCAElement el;
+  ASSERT_TRUE(wall->CalcLCA(el));
+  EXPECT_EQ(cell(itemView->phases()->grid(), 5, 1), FormatImpactPerUnit(el.output.impTotal, 1, false, 1));
+  FreeLCAElement(el);
+
+  // Its print button: the life-cycle charts as a picture report titled with the element's name.
+  std::vector<TPreparedReport> shown;
+  SetReportPreviewHook([&](const TPreparedReport& pages, QWidget*) { shown.push_back(pages); });
+  auto* print = itemView->findChild<QPushButton*>("bbItemLCAPrint");
+  ASSERT_NE(print, nullptr);
+  print->click();
+  itemView->findChild<QPushButton*>("bbItemMaterialsPrint")->click();
+  SetReportPreviewHook({});
+  ASSERT_EQ(shown.size(), 2u);
+  for (const TPreparedReport& r : shown) {
+    ASSERT_EQ(r.pageCount(), 1);
+    EXPECT_EQ(r.pages[0].itemsNamed("DisplayPicture").size(), 1u);
+    EXPECT_TRUE(r.pages[0].texts().join('\n').contains(wall->caption()));
+  }
+  EXPECT_TRUE(print->isVisibleTo(itemView));  // shown again after the snapshot
+
+  // A technical part: a system's power typed into the table redraws the category grid; the kind column is
+  // a choice list whose choice is written into the system.
+  TOrmaTechnical* prod = p->TecProd();
+  tree->SelectElementNode(prod);
+  ASSERT_EQ(window->currentSheet(), S::tsTec);
+  ASSERT_EQ(tecView->resultTabs()->isTabVisible(0), true);
+  if (prod->sysCount() == 0) tecPage->bbSys__AddClick();
+  tecPage->mtSys()->first();
+  auto* sys = static_cast<TOrmaSysProd*>(prod->sys(0));
+  ASSERT_TRUE(setCell(tecPage->systemsGrid(), "power", double(sys->Power) * 3 + 1));
+  if (sys->area(1) <= 0 && tecPage->mtSysAreas()->recordCount() > 0)
+    ASSERT_TRUE(setCell(tecPage->areasGrid(), "surf", 50.0, 0));
+  QApplication::processEvents();
+  const QList<TTecCategoryRow> categories = TechnicalCategoryRows(*prod, tecView->GetTechnicalDivisor());
+  ASSERT_FALSE(categories.isEmpty());
+  EXPECT_EQ(cell(tecView->categoryGrid(), 1, 1), FormatImpactPerUnit(categories[0].impacts, 1, false, 1));
+  EXPECT_EQ(tecPage->TechnicalDivisor(), tecView->GetTechnicalDivisor());
+  const int kindColumn = columnOf(tecPage->systemsGrid(), "prodType");
+  auto* choice = qobject_cast<TChoiceDelegate*>(tecPage->systemsGrid()->itemDelegateForColumn(kindColumn));
+  ASSERT_NE(choice, nullptr);
+  EXPECT_EQ(choice->displayText(int(prodPAC), QLocale()),
+            dm->Translate("tecProdPAC", "Pompe à chaleur air-eau"));
+  const QModelIndex kindCell = tecPage->systemsGrid()->model()->index(0, kindColumn);
+  std::unique_ptr<QWidget> editor(choice->createEditor(tecPage->systemsGrid(), {}, kindCell));
+  auto* combo = qobject_cast<QComboBox*>(editor.get());
+  ASSERT_NE(combo, nullptr);
+  ASSERT_EQ(combo->count(), 3);
+  combo->setCurrentIndex(int(prodBHE));
+  choice->setModelData(combo, tecPage->systemsGrid()->model(), kindCell);
+  EXPECT_EQ(sys->ProdType, prodBHE);
+  EXPECT_EQ(tecPage->mtSys()->value("prodType").toInt(), int(prodBHE));
+
+  // The energy: a consumption typed redraws the final energy column; the carriers are written into the
+  // page's labels, the one set of them in the window.
+  p->setLCACalcNorm(cn2000W);
+  dm->ConnectLCALibrary();
+  window->updateInspector();
+  ASSERT_TRUE(tree->SelectEnergyNode().isValid());
+  ASSERT_EQ(window->currentSheet(), S::tsEnergy);
+  energyView->unitChoice()->setCurrentIndex(enMJ_y);
+  energyPage->unitCombo(0)->setCurrentIndex(enMJ_y);
+  energyPage->consoEdit(0)->ImmediateSetValue(4321.5, true);
+  QApplication::processEvents();
+  EXPECT_EQ(cell(energyView->grid(), 1, 1), FormatFloatLCA("0.#", 4321.5));
+  EXPECT_EQ(window->findChildren<QLabel*>("laCategHeating").size(), 1);
+  EXPECT_EQ(energyPage->vectorLabel(0)->text(), TtsEnergy::VectorNames(p->energy()->input().heating));
+
+  window->resize(1280, 900);
+  for (const char* lang : {"De", "En"}) {
+    window->action(QString("meOptionsLang") + lang)->trigger();
+    const struct {
+      S sheet;
+      const char* name;
+    } shots[] = {{S::tsItemLCA, "item_ecobilan_tab"},
+                 {S::tsTec, "technical_results"},
+                 {S::tsEnergy, "energy_results"}};
+    for (const auto& s : shots) {
+      if (s.sheet == S::tsItemLCA) tree->SelectElementNode(wall);
+      if (s.sheet == S::tsTec) tree->SelectElementNode(prod);
+      if (s.sheet == S::tsEnergy) tree->SelectEnergyNode();
+      window->showSheet(s.sheet);
+      QApplication::processEvents();
+      EXPECT_TRUE(window->grab().save(work + "main_" + s.name + "_" + QString(lang).toLower() + ".png"));
+    }
+  }
+  window->action("meOptionsLangFr")->trigger();
+}
+
+// The building LCA page's limits choice is the project's threshold like those of the home and project
+// pages: a choice there moves the other two and redraws the targets. A unit switch shows the page again
+// without a calculation: the materials comparison tables stay empty until the next calculation.
+TEST_F(MainRoad, BuildingLCALimitsChoiceAndMaterialsTablesWithoutRecalculation) {
+  using S = TfmMain::TSheet;
+  start({work + kApartments});
+  TOrmaProject* p = dm->project();
+  ASSERT_NE(p, nullptr);
+  window->action("ac__OrmaProjectLCA")->trigger();
+  auto* page = qobject_cast<TtsProjectLCA*>(window->sheet(S::tsProjectLCA));
+  auto* folder = qobject_cast<TtsElemsFolder*>(window->sheet(S::tsElemsFolder));
+  ASSERT_TRUE(page && folder);
+  QComboBox* limits = page->limitsChoice();
+  ASSERT_GT(limits->count(), 1);
+  EXPECT_EQ(limits->currentData().toInt(), int(p->LCACalcOpts().threshold));
+  const int other = limits->currentIndex() == 0 ? 1 : 0;
+  limits->setCurrentIndex(other);
+  emit limits->activated(other);
+  EXPECT_EQ(int(p->LCACalcOpts().threshold), limits->itemData(other).toInt());
+  EXPECT_TRUE(p->Modified());
+  for (const char* name : {"cbLimits", "cbLimits__1"}) {
+    auto* box = window->findChild<QComboBox*>(name);
+    ASSERT_NE(box, nullptr) << name;
+    EXPECT_EQ(box->currentIndex(), other) << name;
+  }
+  EXPECT_EQ(limits->currentIndex(), other);  // the page's refill keeps the choice
+
+  ASSERT_GT(folder->materials().recordCount(), 0);
+  page->byM2Switch()->click();
+  EXPECT_EQ(folder->materials().recordCount(), 0);
+  EXPECT_EQ(folder->groupedMaterials().recordCount(), 0);
+  EXPECT_GT(folder->elements().recordCount(), 0);
+  window->action("ac__OrmaProjectLCA")->trigger();
+  EXPECT_GT(folder->materials().recordCount(), 0);
+
+  // The elements folder's comparisons print their charts, each under its own title.
+  std::vector<TPreparedReport> shown;
+  SetReportPreviewHook([&](const TPreparedReport& pages, QWidget*) { shown.push_back(pages); });
+  for (const char* name : {"bbElemsFolder__Print", "bbElemsFolderMats__Print", "bbElemsFolderMatsG__Print"}) {
+    auto* print = folder->findChild<QPushButton*>(name);
+    ASSERT_NE(print, nullptr) << name;
+    print->click();
+  }
+  SetReportPreviewHook({});
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_TRUE(
+      shown[0].pages[0].texts().contains(dm->Translate("BuildingElements", "Eléments de construction")));
+  EXPECT_TRUE(
+      shown[2].pages[0].texts().contains(dm->Translate("BuildingMaterials", "Matériaux de construction")));
+  EXPECT_EQ(shown[1].pages[0].itemsNamed("DisplayPicture").size(), 1u);
 }

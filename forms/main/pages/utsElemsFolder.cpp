@@ -23,6 +23,7 @@
 #include "udmLCA.h"
 #include "udmTharmel.h"
 #include "utsHome.h"
+#include "utsNodeLCA.h"
 
 namespace {
 
@@ -116,6 +117,13 @@ TLCAComparisonPanel::TLCAComparisonPanel(TMemTable* table, const TNames& n, QWid
       QStringLiteral("ck") + n.prefix + QStringLiteral("__3D"),
       QStringLiteral("rb") + n.prefix + QStringLiteral("__"), true, [this] { emit redraw(); });
   left->addWidget(FOptions.group);
+  // The charts as a picture, without the selection and the options.
+  auto* print = LCAButton(chartsTab, "Print", "&Imprimer");
+  print->setObjectName(n.printButton);
+  connect(print, &QPushButton::clicked, this, [this, chartsTab, sel, n] {
+    PrintLCAChartsTab(chartsTab, n.printTitleId, n.printTitle, QString(), FSelect, sel, FOptions.group);
+  });
+  left->addWidget(print);
   cl->addLayout(left, 2);
   auto* charts = new QGridLayout;
   FCharts = AddLCAChartGrid(chartsTab, charts, QStringLiteral("tc") + n.prefix, 1);
@@ -225,21 +233,24 @@ TtsElemsFolder::TtsElemsFolder(QWidget* parent) : QWidget(parent) {
       {QStringLiteral("ProjElems"), QStringLiteral("gdProjElementsSelect"), QStringLiteral("dgProjElements"),
        QStringLiteral("bbProjElems__ExportTable"), QStringLiteral("bbOrderElements"),
        QStringList{"checked", "name"}, QStringList{"name", "nb", "factor"} + impacts, "exportElements",
-       "Exportation des éléments"},
+       "Exportation des éléments", QStringLiteral("bbElemsFolder__Print"), "BuildingElements",
+       "Eléments de construction"},
       lca);
   FMats = new TLCAComparisonPanel(
       &kbmMaterials,
       {QStringLiteral("ProjMats"), QStringLiteral("gdProjMaterialsSelect"), QStringLiteral("dgProjMaterials"),
        QStringLiteral("bbProjMats__ExportTable"), QStringLiteral("bbOrderMaterials"),
        QStringList{"checked", "element", "name"}, QStringList{"element", "sectionID", "name"} + impacts,
-       "exportMaterials", "Exportation des matériaux"},
+       "exportMaterials", "Exportation des matériaux", QStringLiteral("bbElemsFolderMats__Print"),
+       "BuildingMaterials", "Matériaux de construction"},
       lca);
   FMatsG = new TLCAComparisonPanel(
       &kbmMaterialsG,
       {QStringLiteral("ProjMatsG"), QStringLiteral("gdProjMaterialsGSelect"),
        QStringLiteral("dgProjMaterialsG"), QStringLiteral("bbProjMatsG__ExportTable"),
        QStringLiteral("bbOrderMaterialsG"), QStringList{"checked", "name"},
-       QStringList{"name", "mass"} + impacts, "exportMaterials", "Exportation des matériaux"},
+       QStringList{"name", "mass"} + impacts, "exportMaterials", "Exportation des matériaux",
+       QStringLiteral("bbElemsFolderMatsG__Print"), "BuildingMaterials", "Matériaux de construction"},
       lca);
   // The life cycle of the elements comparison: the phases of each element instead of its total.
   roElemsFolder__LifeCycle = LCAGroupBox(FElems, "Lifecycle", "Cycle de vie");
@@ -301,9 +312,15 @@ double TtsElemsFolder::GetElementsFolderDivisor() const {
 
 void TtsElemsFolder::ShowElementsFolder() {
   TOrmaProject* project = currentProject();
+  if (!project || !currentDataModule()) return;
+  project->CalcLCA(-1);
+  FillBuildingTables(true);
+}
+
+void TtsElemsFolder::FillBuildingTables(bool refillMaterials) {
+  TOrmaProject* project = currentProject();
   TdmTharmel* dm = currentDataModule();
   if (!project || !dm) return;
-  project->CalcLCA(-1);
   const TLCABuilding& b = project->LCABuilding();
   const double d = GetElementsFolderDivisor();
   const TElementPhysicsOf physics = [project](const QString& id) {
@@ -325,7 +342,7 @@ void TtsElemsFolder::ShowElementsFolder() {
   FillElementsTable(kbmElements, b, dm->IsLCA(), dm->LCAIsQuickCalc(), d, dm->LCAprefs(), physics,
                     [dm](const QString& key) { return dm->TranslateNM(key, key); });
   FillMaterialsTables(kbmMaterials, kbmMaterialsG, b, dm->IsLCA(), dm->LCAIsQuickCalc(), d, dm->LCAprefs(),
-                      true);
+                      refillMaterials);
   for (TLCAComparisonPanel* p : {FElems, FMats, FMatsG}) p->setUpdating(false);
   setTitles();
   UpdateElementsFolderPage();

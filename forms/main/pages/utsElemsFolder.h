@@ -43,6 +43,9 @@ class TLCAComparisonPanel : public QWidget {
     QStringList numberCols;  // fields of the number table
     const char* exportTitleId;
     const char* exportTitle;
+    QString printButton;  // bbElemsFolder__Print: prints the charts tab with the title below
+    const char* printTitleId;
+    const char* printTitle;
   };
   TLCAComparisonPanel(TMemTable* table, const TNames& names, QWidget* parent = nullptr);
 
@@ -90,6 +93,9 @@ class TtsElemsFolder : public QWidget, public TMainSheet {
   explicit TtsElemsFolder(QWidget* parent = nullptr);
 
   void ShowElementsFolder();
+  // The tables from the building record as last computed: the elements always, the two materials tables
+  // only when refillMaterials is set (else they are left empty until the building is computed again).
+  void FillBuildingTables(bool refillMaterials);
   void ShowElementsChart();
   void ShowMaterialsChart();
   void ShowGroupedMaterialsChart();

@@ -18,6 +18,7 @@
 #include "ufmEnergyVectors.h"
 #include "ufmPredim.h"
 #include "utsHome.h"
+#include "utsNodeLCA.h"
 
 namespace {
 
@@ -135,7 +136,11 @@ TtsEnergy::TtsEnergy(TfmMain& frame, QWidget* parent) : QWidget(parent), FFrame(
   row->addWidget(cd__Predim);
   row->addStretch(1);
   root->addLayout(row);
-  root->addStretch(1);
+  paEnergyResults = new QWidget(this);
+  paEnergyResults->setObjectName(QStringLiteral("paEnergyResults"));
+  auto* resultsLayout = new QVBoxLayout(paEnergyResults);
+  resultsLayout->setContentsMargins(0, 0, 0, 0);
+  root->addWidget(paEnergyResults, 1);
 
   FVectorEditor = [](QWidget* parent, TLCAEnergy& energy, TLCAConsumer consumer, TLCANorm norm,
                      QString& names) {
@@ -192,9 +197,18 @@ void TtsEnergy::showVectorLabels() {
     FVectorLabels[size_t(t)]->setText(VectorNames(energyUse(FEnergy->input(), kVectorButtons[t].use)));
 }
 
+void TtsEnergy::setResultsView(TtsEnergyLCA* view) {
+  if (!view || view == FResults) return;
+  FResults = view;
+  paEnergyResults->layout()->addWidget(view);
+  view->show();  // the page stack hid it
+  view->setVectorLabels({FVectorLabels.begin(), FVectorLabels.end()});
+}
+
 void TtsEnergy::modified() {
   FEnergy->SetModified();
   FFrame.EnableActions();
+  FFrame.RecalcCurrentNode();
 }
 
 void TtsEnergy::edConsoHeatingChange(int use) {
@@ -234,6 +248,7 @@ void TtsEnergy::cd__PredimClick() {
   if (handlersOff()) return;
   if (FPredim) FPredim(this);
   ShowEnergyPage(energy());
+  FFrame.RecalcCurrentNode();
 }
 
 void TtsEnergy::afterTranslate() {

@@ -21,6 +21,7 @@ class QLabel;
 class QPushButton;
 class TNumericEdit;
 class TOrmaEnergy;
+class TtsEnergyLCA;
 
 inline constexpr int EnergyUseCount = 6;
 inline constexpr int EnergyVectorButtonCount = 4;
@@ -35,6 +36,8 @@ class TtsEnergy : public QWidget, public TMainSheet {
   TOrmaEnergy* energy() const;
 
   void showElement(TOrmaElem* elem) override;
+  // The energy element, after an edit asked for its results (RecalcCurrentNode).
+  TOrmaElem* recalc() override { return energy(); }
   void fill() override;
   void afterTranslate() override;
 
@@ -45,6 +48,11 @@ class TtsEnergy : public QWidget, public TMainSheet {
   void setVectorEditor(TVectorEditor editor) { FVectorEditor = std::move(editor); }
   // The pre-dimensioning: by default the program's dialog for the current project.
   void setPredimRunner(std::function<void(QWidget* parent)> runner) { FPredim = std::move(runner); }
+
+  // The energy's LCA results, shown below the input (the view is taken into the page and writes the
+  // carriers into the page's labels).
+  void setResultsView(TtsEnergyLCA* view);
+  TtsEnergyLCA* resultsView() const { return FResults; }
 
   // The record of use 0..5 (heating, hot water, cooling, lighting, ventilation, equipment).
   static TLCAEnergy& energyUse(TLCAEnergies& energies, int use);
@@ -76,5 +84,7 @@ class TtsEnergy : public QWidget, public TMainSheet {
   std::array<QPushButton*, EnergyVectorButtonCount> FVectorButtons{};
   std::array<QLabel*, EnergyVectorButtonCount> FVectorLabels{};
   QLabel* laEnergyTitle = nullptr;
+  TtsEnergyLCA* FResults = nullptr;
+  QWidget* paEnergyResults = nullptr;
   QPushButton* cd__Predim = nullptr;
 };

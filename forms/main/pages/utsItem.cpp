@@ -556,7 +556,8 @@ void TtsItem::ShowItemResults() {
   else if (r.glaserRisk == glarisk_never)
     verdict = T("GlaserNever", "Pas de condensation");
   else if (r.glaserRisk == glarisk_ok)
-    verdict = T("GlaserDries", "Condensation qui sèche pendant l'année");
+    verdict = T("GlaserDries", "Condensation qui sèche pendant l'année") + QStringLiteral(" (") +
+              T("Month", "Mois") + QLatin1Char(' ') + QString::number(r.glaserDryMonth) + QLatin1Char(')');
   else
     verdict = T("GlaserKO", "Condensation qui ne sèche pas pendant l'année");
   laGlaserVerdict->setText(verdict);

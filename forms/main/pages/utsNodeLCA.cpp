@@ -31,6 +31,7 @@
 #include "udmLCA.h"
 #include "udmTharmel.h"
 #include "ufmLayerLCA.h"
+#include "utsEnergy.h"
 #include "utsHome.h"
 
 namespace {
@@ -102,6 +103,16 @@ QString indicatorUnitPerM2(TdmLCA* lca, TIndPos k) {
 
 }  // namespace
 
+void PrintLCAChartsTab(QWidget* tab, const char* titleId, const char* titleDefault, const QString& subtitle,
+                       QWidget* hide1, QWidget* hide2, QWidget* hide3) {
+  TdmTharmel* dm = dataModule();
+  if (!dm || !tab) return;
+  QString error;
+  if (!dm->PrintBmpCtrl(tab, LCAViewText(titleId, titleDefault), subtitle, hide1, hide2, hide3, error) &&
+      !error.isEmpty())
+    dm->ShowMessage(QString(), error);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Phase panel
 
@@ -138,11 +149,21 @@ TLCAPhasePanel::TLCAPhasePanel(const TNames& n, QWidget* parent) : QWidget(paren
   connect(FExport, &QPushButton::clicked, this, [this] { ExportStringGridToCSV(FGrid); });
   left->addWidget(FExport);
   left->addStretch(1);
+  FLeft = left;
   layout->addLayout(left, 2);
   auto* charts = new QGridLayout;
   FCharts = AddLCAChartGrid(this, charts, n.chartPrefix, 1);
   layout->addLayout(charts, 3);
   relabel();
+}
+
+QPushButton* TLCAPhasePanel::printButton(const QString& name) {
+  if (!FPrint) {
+    FPrint = LCAButton(this, "Print", "&Imprimer");
+    FPrint->setObjectName(name);
+    FLeft->insertWidget(FLeft->indexOf(FExport) + 1, FPrint);
+  }
+  return FPrint;
 }
 
 void TLCAPhasePanel::relabel() {
@@ -220,6 +241,8 @@ TtsItemLCA::TtsItemLCA(QWidget* parent) : QWidget(parent) {
   connect(FPhases, &TLCAPhasePanel::changed, this, [this] {
     if (FItem) ShowItemLCA(FItem);
   });
+  connect(FPhases->printButton(QStringLiteral("bbItemLCAPrint")), &QPushButton::clicked, this,
+          &TtsItemLCA::bbItemLCAPrintClick);
 
   auto* mats = new QWidget(tabs);
   mats->setObjectName(QStringLiteral("tsItemMaterials"));
@@ -252,6 +275,11 @@ TtsItemLCA::TtsItemLCA(QWidget* parent) : QWidget(parent) {
     ExportDBGridToFile(dgItemMaterials, LCAViewText("exportMaterials", "Exportation des matériaux"));
   });
   mleft->addWidget(exportMats);
+  auto* printMats = LCAButton(mats, "Print", "&Imprimer");
+  printMats->setObjectName(QStringLiteral("bbItemMaterialsPrint"));
+  connect(printMats, &QPushButton::clicked, this, &TtsItemLCA::bbItemMaterialsPrintClick);
+  mleft->addWidget(printMats);
+  FMatsTab = mats;
   ml->addLayout(mleft, 2);
   auto* mcharts = new QGridLayout;
   FMatCharts = AddLCAChartGrid(mats, mcharts, QStringLiteral("tcLCAItemMat"), 1);
@@ -350,6 +378,18 @@ void TtsItemLCA::dgItemMaterialsDblClick() {
   dialog.ShowLCA(*mat);
 }
 
+void TtsItemLCA::bbItemLCAPrintClick() {
+  if (!FItem) return;
+  PrintLCAChartsTab(FPhases, "Lifecycle", "Cycle de vie", FItem->caption(), FPhases->options().group,
+                    FPhases->printButton(QString()), FPhases->exportButton());
+}
+
+void TtsItemLCA::bbItemMaterialsPrintClick() {
+  if (!FItem) return;
+  PrintLCAChartsTab(FMatsTab, "Materials", "Matériaux", FItem->caption(), dgItemMaterials, FMatOptions.group,
+                    FMatsTab->findChild<QPushButton*>(QStringLiteral("bbItemMaterialsPrint")));
+}
+
 void TtsItemLCA::fill() {
   FItem = nullptr;
 }
@@ -398,6 +438,8 @@ TtsWinLCA::TtsWinLCA(QWidget* parent) : QWidget(parent) {
   connect(FPhases, &TLCAPhasePanel::changed, this, [this] {
     if (FWindow) ShowWindowLCA(FWindow);
   });
+  connect(FPhases->printButton(QStringLiteral("bbWinLCAPrint")), &QPushButton::clicked, this,
+          &TtsWinLCA::bbWinLCAPrintClick);
   auto* mats = new QWidget(tabs);
   mats->setObjectName(QStringLiteral("tsLCAWin__Materials"));
   auto* ml = new QHBoxLayout(mats);
@@ -416,6 +458,11 @@ TtsWinLCA::TtsWinLCA(QWidget* parent) : QWidget(parent) {
   exportMats->setObjectName(QStringLiteral("bbWinMatExport"));
   connect(exportMats, &QPushButton::clicked, this, [this] { ExportStringGridToCSV(gdWinMatsNum); });
   mleft->addWidget(exportMats);
+  auto* printMats = LCAButton(mats, "Print", "&Imprimer");
+  printMats->setObjectName(QStringLiteral("bbWinMatPrint"));
+  connect(printMats, &QPushButton::clicked, this, &TtsWinLCA::bbWinMatPrintClick);
+  mleft->addWidget(printMats);
+  FMatsTab = mats;
   ml->addLayout(mleft, 2);
   auto* mcharts = new QGridLayout;
   FMatCharts = AddLCAChartGrid(mats, mcharts, QStringLiteral("tcLCAWinMat"), 1);
@@ -476,6 +523,19 @@ void TtsWinLCA::ShowWindowLCA(TOrmaWindow* window) {
   SetLCAIndicatorTitles(gdWinMatsNum, 2, units.byM2, units.byYear);
 }
 
+void TtsWinLCA::bbWinLCAPrintClick() {
+  if (!FWindow) return;
+  PrintLCAChartsTab(FPhases, "Lifecycle", "Cycle de vie", FWindow->caption(), FPhases->options().group,
+                    FPhases->printButton(QString()), FPhases->exportButton());
+}
+
+void TtsWinLCA::bbWinMatPrintClick() {
+  if (!FWindow) return;
+  // The sections grid and its buttons (the left part of the tab) are left out.
+  PrintLCAChartsTab(FMatsTab, "Materials", "Matériaux", FWindow->caption(), gdWinMatsNum, FMatOptions.group,
+                    FMatsTab->findChild<QPushButton*>(QStringLiteral("bbWinMatPrint")));
+}
+
 void TtsWinLCA::fill() {
   FWindow = nullptr;
 }
@@ -500,6 +560,12 @@ TtsTecFolder::TtsTecFolder(QWidget* parent) : QWidget(parent) {
   ckTecFolder__ImpactsByYear =
       unitBox(this, title, QStringLiteral("ckTecFolder__ImpactsByYear"), "ImpactsByYear", "Impacts/an", true);
   title->addStretch(1);
+  bbTecFolder__Add = LCAButton(this, "Add", "&Ajouter");
+  bbTecFolder__Add->setObjectName(QStringLiteral("bbTecFolder__Add"));
+  connect(bbTecFolder__Add, &QPushButton::clicked, this, [this] {
+    emit addMenuRequested(bbTecFolder__Add->mapToGlobal(QPoint(0, bbTecFolder__Add->height())));
+  });
+  title->addWidget(bbTecFolder__Add);
   layout->addLayout(title);
   auto* body = new QHBoxLayout;
   auto* left = new QVBoxLayout;
@@ -607,6 +673,7 @@ TtsTecLCA::TtsTecLCA(QWidget* parent) : QWidget(parent) {
     connect(b, &QCheckBox::toggled, this, [this] { ShowTechnicalLCA(FPart); });
   auto* tabs = new QTabWidget(this);
   tabs->setObjectName(QStringLiteral("pcTecResults"));
+  pcTecResults = tabs;
   const auto chartPage = [&](const QString& name, const QString& prefix, TLCACharts& charts) {
     auto* page = new QWidget(tabs);
     page->setObjectName(name);
@@ -614,7 +681,7 @@ TtsTecLCA::TtsTecLCA(QWidget* parent) : QWidget(parent) {
     charts = AddLCAChartGrid(page, grid, prefix, 0);
     return page;
   };
-  AddLCATab(tabs, chartPage(QStringLiteral("ts__TecResultsSystems"), QStringLiteral("tcTec"), FSysCharts),
+  AddLCATab(tabs, chartPage(QStringLiteral("ts__TecResultsInstall"), QStringLiteral("tcTec"), FSysCharts),
             "TecSystems", "Systèmes");
   auto* affectation = new QWidget(tabs);
   affectation->setObjectName(QStringLiteral("ts__TecResultsAffectation"));
@@ -638,6 +705,21 @@ double TtsTecLCA::GetTechnicalDivisor() const {
   if (!p) return 1;
   return ProjectLCADivisor({ckTec__ImpactsByM2SRE->isChecked(), ckTec__ImpactsByYear->isChecked()},
                            double(p->sRef()), p->bls());
+}
+
+void TtsTecLCA::setResultTabs(bool install, bool affectation, bool component) {
+  const bool shown[] = {install, affectation, component};
+  for (int i = 0; i < pcTecResults->count(); ++i) pcTecResults->setTabVisible(i, shown[i]);
+  if (!pcTecResults->isTabVisible(pcTecResults->currentIndex()))
+    for (int i = 0; i < pcTecResults->count(); ++i)
+      if (shown[i]) {
+        pcTecResults->setCurrentIndex(i);
+        break;
+      }
+}
+
+void TtsTecLCA::showResultTab(int index) {
+  if (pcTecResults->isTabVisible(index)) pcTecResults->setCurrentIndex(index);
 }
 
 void TtsTecLCA::ShowTechnicalLCA(TOrmaTechnical* part) {
@@ -737,6 +819,13 @@ TtsEnergyLCA::TtsEnergyLCA(QWidget* parent) : QWidget(parent) {
   afterTranslate();
 }
 
+void TtsEnergyLCA::setVectorLabels(const QList<QLabel*>& labels) {
+  if (labels == FVectors) return;
+  qDeleteAll(FVectors);
+  FVectors = labels;
+  if (FEnergy) ShowEnergyLCA(FEnergy);
+}
+
 double TtsEnergyLCA::GetEnergyDivisor() const {
   const TOrmaProject* p = currentProject();
   if (!p) return 1;
@@ -751,20 +840,13 @@ void TtsEnergyLCA::ShowEnergyLCA(TOrmaEnergy* energy) {
   energy->CalcLCA();
   const TLCAEnergies& e = energy->input();
   const QList<const TLCAEnergy*> uses = EnergyUses(e);
-  TdmLCA* lca = LCAViewModule();
-  const int lang = dataModule() && dataModule()->dico() ? dataModule()->dico()->ActiveLang() : 0;
   for (int i = 0; i < uses.size(); ++i) {
     const TEnergyStatus st = EnergyStatusOf(*uses[i]);
     FStatus[i]->setProperty("statusIcon", int(st));
     FStatus[i]->setText(st == TEnergyStatus::complete ? LCAViewText("energyStatusComplete", "complet")
                         : st == TEnergyStatus::empty  ? LCAViewText("energyStatusEmpty", "vide")
                                                       : LCAViewText("energyStatusIncomplete", "incomplet"));
-    if (i < FVectors.size()) {
-      QStringList names;
-      for (const TLCAEnergyVector& v : uses[i]->vectors)
-        if (lca) names << lca->GetName(v.input.guid, LCAenergy, TLCALang(lang), false, false);
-      FVectors[i]->setText(names.join(QStringLiteral(" + ")));
-    }
+    if (i < FVectors.size()) FVectors[i]->setText(TtsEnergy::VectorNames(*uses[i]));
   }
   const TLCAPrefs prefs = currentPrefs();
   const double d = GetEnergyDivisor();

@@ -28,6 +28,7 @@ class QPushButton;
 class QTabWidget;
 class QTableView;
 class QTableWidget;
+class QVBoxLayout;
 QT_END_NAMESPACE
 
 class TMemTableModel;
@@ -36,6 +37,11 @@ class TOrmaItem;
 class TOrmaProject;
 class TOrmaTechnical;
 class TOrmaWindow;
+
+// A tab of charts printed as a picture report (the data module's PrintBmpCtrl) with a translated title and a
+// subtitle, up to three of its controls hidden while the snapshot is taken; a failure is told to the user.
+void PrintLCAChartsTab(QWidget* tab, const char* titleId, const char* titleDefault, const QString& subtitle,
+                       QWidget* hide1, QWidget* hide2 = nullptr, QWidget* hide3 = nullptr);
 
 // The life cycle of one result: the phase grid (titles, then manufacture, transport, replacement,
 // elimination, total), the phase boxes with their legend pictures, the chart options and four charts.
@@ -74,6 +80,8 @@ class TLCAPhasePanel : public QWidget {
   }  // manufacture, transport, replacement,
      // elimination, total
   QPushButton* exportButton() const { return FExport; }
+  // A print button under the export button (made at the first call).
+  QPushButton* printButton(const QString& name);
 
  signals:
   // A phase box or a chart option changed.
@@ -86,6 +94,8 @@ class TLCAPhasePanel : public QWidget {
   QList<QCheckBox*> FBoxes;
   QList<QLabel*> FLegends;
   QPushButton* FExport = nullptr;
+  QPushButton* FPrint = nullptr;
+  QVBoxLayout* FLeft = nullptr;
   bool FValuesHiddenWhenStacked = false;
 };
 
@@ -107,6 +117,10 @@ class TtsItemLCA : public QWidget, public TMainSheet {
   std::optional<TLCAMaterial> currentLayer();
   // Opens the layer's LCA dialog for the current row.
   void dgItemMaterialsDblClick();
+  // The print buttons of the life-cycle and materials tabs: the tab's charts as a picture report titled
+  // with the element's name; nothing without an element.
+  void bbItemLCAPrintClick();
+  void bbItemMaterialsPrintClick();
 
   void fill() override;
   void afterTranslate() override;
@@ -136,6 +150,7 @@ class TtsItemLCA : public QWidget, public TMainSheet {
   QTableView* dgItemMaterialsSelect = nullptr;
   TLCAChartOptions FMatOptions;
   TLCACharts FMatCharts{};
+  QWidget* FMatsTab = nullptr;
 };
 
 // The window results: indicator captions of the user values, life cycle, sections grid and chart.
@@ -146,6 +161,9 @@ class TtsWinLCA : public QWidget, public TMainSheet {
 
   void ShowWindowLCA(TOrmaWindow* window);
   double GetWindowDivisor(double area) const;
+  // The print buttons of the life-cycle and sections tabs, as the element's.
+  void bbWinLCAPrintClick();
+  void bbWinMatPrintClick();
   TElementUnitSwitches switches() const;
 
   void fill() override;
@@ -169,6 +187,7 @@ class TtsWinLCA : public QWidget, public TMainSheet {
   QTableWidget* gdWinMatsNum = nullptr;
   TLCAChartOptions FMatOptions;
   TLCACharts FMatCharts{};
+  QWidget* FMatsTab = nullptr;
 };
 
 // The technical installations folder: one row and one series per part, and their total.
@@ -188,10 +207,16 @@ class TtsTecFolder : public QWidget, public TMainSheet {
   QCheckBox* partBox(int index) const { return FParts.value(index); }
   QCheckBox* byM2SRE() const { return ckTecFolder__ImpactsByM2SRE; }
   QCheckBox* byYear() const { return ckTecFolder__ImpactsByYear; }
+  QPushButton* addButton() const { return bbTecFolder__Add; }
+
+ signals:
+  // The add button: the folder's menu of the technical parts to add (pmAddTec), below the button.
+  void addMenuRequested(const QPoint& globalPos);
 
  private:
   QCheckBox *ckTecFolder__ImpactsByM2SRE = nullptr, *ckTecFolder__ImpactsByYear = nullptr;
   QCheckBox* ckTecFolder__ShowValues = nullptr;
+  QPushButton* bbTecFolder__Add = nullptr;
   QList<QCheckBox*> FParts;
   QList<QLabel*> FLegends;
   QTableWidget* gdImpactsTecFolder = nullptr;
@@ -206,6 +231,11 @@ class TtsTecLCA : public QWidget, public TMainSheet {
 
   void ShowTechnicalLCA(TOrmaTechnical* part);
   double GetTechnicalDivisor() const;
+  // The tabs of pcTecResults: per installation, per building category, per component.
+  static constexpr int kComponentTab = 2;
+  void setResultTabs(bool install, bool affectation, bool component);
+  void showResultTab(int index);
+  QTabWidget* resultTabs() const { return pcTecResults; }
 
   void afterTranslate() override;
 
@@ -219,6 +249,7 @@ class TtsTecLCA : public QWidget, public TMainSheet {
  private:
   TOrmaTechnical* FPart = nullptr;
   QCheckBox *ckTec__ImpactsByM2SRE = nullptr, *ckTec__ImpactsByYear = nullptr;
+  QTabWidget* pcTecResults = nullptr;
   QTableWidget* gdImpactsSysAffect = nullptr;
   TLCACharts FSysCharts{}, FAffCharts{}, FCompCharts{};
 };
@@ -232,6 +263,9 @@ class TtsEnergyLCA : public QWidget, public TMainSheet {
 
   void ShowEnergyLCA(TOrmaEnergy* energy);
   double GetEnergyDivisor() const;
+  // The labels the carriers of heating, hot water, cooling and electricity are written to: the view's own,
+  // or those of the energy page that shows the view (the view's own are then dropped).
+  void setVectorLabels(const QList<QLabel*>& labels);
 
   void fill() override;
   void afterTranslate() override;

@@ -1227,16 +1227,16 @@ void TtsProject::UpdateProjectPageState() {
 void TtsProject::LCAParamsChange(QComboBox* limitsBox) {
   TOrmaProject* p = project();
   if (filling() || !p) return;
-  // The two limit boxes (here and on the building LCA page) show the same choice.
+  // The limit boxes (here, on the home page and on the building LCA page) show the same choice.
   if (limitsBox) {
     const int value = limitsBox->currentData().toInt();
     if (limitsBox->currentIndex() >= 0) p->LCACalcOpts().threshold = TLCAThreshold(value);
-    QComboBox* other =
-        limitsBox == cbLimits__1 ? window()->findChild<QComboBox*>(QStringLiteral("cbLimits")) : cbLimits__1;
-    if (other && other != limitsBox) {
-      const QSignalBlocker block(other);
-      other->setCurrentIndex(limitsBox->currentIndex());
-    }
+    for (const char* name : {"cbLimits", "cbLimits__1", "cbLimits__2"})
+      for (QComboBox* other : window()->findChildren<QComboBox*>(QLatin1String(name))) {
+        if (other == limitsBox) continue;
+        const QSignalBlocker block(other);
+        other->setCurrentIndex(limitsBox->currentIndex());
+      }
   }
   writeBack(
       [this](TOrmaProject& q) {

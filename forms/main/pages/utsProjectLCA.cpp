@@ -1,6 +1,7 @@
 #include "utsProjectLCA.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -11,6 +12,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -20,6 +22,7 @@
 
 #include <cmath>
 
+#include "uHomePageState.h"
 #include "uLCAArith.h"
 #include "uLCALimitChart.h"
 #include "uLCAUtils.h"
@@ -162,6 +165,15 @@ QWidget* TtsProjectLCA::buildTargetsTab() {
   top->setObjectName(QStringLiteral("paLCALimitsTop"));
   auto* topRow = new QHBoxLayout(top);
   topRow->setContentsMargins(0, 0, 0, 0);
+  // The home page's choice is named cbLimits and the project page's cbLimits__1.
+  cbLimits = new QComboBox(top);
+  cbLimits->setObjectName(QStringLiteral("cbLimits__2"));
+  auto* limitsLabel = new QLabel(QStringLiteral("Valeurs limites"), top);
+  limitsLabel->setObjectName(QStringLiteral("la__LimitTargetValues__2"));
+  limitsLabel->setBuddy(cbLimits);
+  topRow->addWidget(limitsLabel);
+  topRow->addWidget(cbLimits);
+  connect(cbLimits, &QComboBox::activated, this, [this] { emit limitsChosen(cbLimits); });
   laWarningZones = addLabel(top, QStringLiteral("laWarningZones"));
   laWarningZones->setWordWrap(true);
   topRow->addWidget(laWarningZones, 1);
@@ -524,8 +536,18 @@ void TtsProjectLCA::fill() {
   ShowBuildingLCA(true);
 }
 
+void TtsProjectLCA::fillLimits() {
+  auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel());
+  const THomePageLists lists = HomePageListsOf(*FProject, dm ? dm->LCAGetDataVersion() : 0);
+  const QSignalBlocker block(cbLimits);
+  cbLimits->clear();
+  for (const TChoiceEntry& e : lists.thresholds) cbLimits->addItem(e.text, e.value);
+  cbLimits->setCurrentIndex(lists.thresholdIndex);
+}
+
 bool TtsProjectLCA::ShowBuildingLCA(bool recalculate) {
   if (!FProject) return false;
+  fillLimits();
   // The zone warning.
   QString warning;
   if (FProject->HasZoneNotValidForLCA())

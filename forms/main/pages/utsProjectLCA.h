@@ -21,6 +21,7 @@
 QT_BEGIN_NAMESPACE
 class QChart;
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -67,6 +68,8 @@ class TtsProjectLCA : public QWidget, public TMainSheet {
   QTableWidget* grid() const { return gdProjLCANum; }
   QTabWidget* tabs() const { return pcProjLifeCycle; }
   TLCACharts charts() const;
+  // The limits choice above the targets (the project's threshold; the home and project pages have one too).
+  QComboBox* limitsChoice() const { return cbLimits; }
   QCheckBox* byM2Switch() const { return ckByM2; }
   QCheckBox* byYearSwitch() const { return ckByYear; }
 
@@ -75,6 +78,8 @@ class TtsProjectLCA : public QWidget, public TMainSheet {
   void buildingRecalculated(bool recalculated);
   // The print button of the chart tab.
   void printChartsRequested();
+  // The user chose a threshold in the limits choice (the project pages write it).
+  void limitsChosen(QComboBox* box);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -99,6 +104,7 @@ class TtsProjectLCA : public QWidget, public TMainSheet {
   void addSeriesBox(SeriesGroup& group, const char* name, const char* caption,
                     TLCAImpacts (*of)(const TLCAOutput&), int TLCAPrefs::*colour, bool total);
   void fillGrid(double divisor);
+  void fillLimits();
   void showMecoTargets(const TLCAOutput& output, double divisor);
   void show2000WattTargets(const TLCAOutput& output, double divisor);
   void resizeGridColumns();
@@ -123,6 +129,7 @@ class TtsProjectLCA : public QWidget, public TMainSheet {
 
   // Targets
   QLabel* laWarningZones = nullptr;
+  QComboBox* cbLimits = nullptr;
   QStackedWidget* pcProjectLimits = nullptr;
   QWidget* tsProjectLimitsMECO = nullptr;
   QWidget* tsProjectLimitsSIA2040 = nullptr;

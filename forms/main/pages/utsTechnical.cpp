@@ -13,6 +13,7 @@
 
 #include <functional>
 
+#include "uChoiceDelegate.h"
 #include "uLCAArith.h"
 #include "uMemTable.h"
 #include "uMemTableModel.h"
@@ -22,6 +23,7 @@
 #include "udmLCA.h"
 #include "udmTharmel.h"
 #include "utsHome.h"
+#include "utsNodeLCA.h"
 
 namespace {
 
@@ -142,12 +144,6 @@ TtsTechnical::TtsTechnical(TfmMain& frame, QWidget* parent) : QWidget(parent), F
   ck__TecIsDetailed = new QCheckBox(this);
   ck__TecIsDetailed->setObjectName(QStringLiteral("ck__TecIsDetailed"));
   head->addWidget(ck__TecIsDetailed);
-  ckTec__ImpactsByM2SRE = new QCheckBox(this);
-  ckTec__ImpactsByM2SRE->setObjectName(QStringLiteral("ckTec__ImpactsByM2SRE"));
-  ckTec__ImpactsByYear = new QCheckBox(this);
-  ckTec__ImpactsByYear->setObjectName(QStringLiteral("ckTec__ImpactsByYear"));
-  head->addWidget(ckTec__ImpactsByM2SRE);
-  head->addWidget(ckTec__ImpactsByYear);
   root->addLayout(head);
 
   pcTecInput = new QStackedWidget(this);
@@ -232,17 +228,24 @@ TtsTechnical::TtsTechnical(TfmMain& frame, QWidget* parent) : QWidget(parent), F
   dbListAllTecs->setEditTriggers(QAbstractItemView::NoEditTriggers);
   dl->addWidget(dbListAllTecs, 1);
   pcTecInput->addWidget(tsTecDetailed);
-  root->addWidget(pcTecInput, 1);
+  // The input above, the results below.
+  auto* spTecResults = new QSplitter(Qt::Vertical, this);
+  spTecResults->setObjectName(QStringLiteral("spTecResults"));
+  spTecResults->addWidget(pcTecInput);
+  paTecResults = new QWidget(spTecResults);
+  paTecResults->setObjectName(QStringLiteral("paTecResults"));
+  auto* resultsLayout = new QVBoxLayout(paTecResults);
+  resultsLayout->setContentsMargins(0, 0, 0, 0);
+  spTecResults->addWidget(paTecResults);
+  spTecResults->setStretchFactor(0, 1);
+  spTecResults->setStretchFactor(1, 1);
+  root->addWidget(spTecResults, 1);
 
   connect(bbSys__Add, &QPushButton::clicked, this, &TtsTechnical::bbSys__AddClick);
   connect(bbSys__Delete, &QPushButton::clicked, this, &TtsTechnical::bbSys__DeleteClick);
   connect(bbTecAdd, &QPushButton::clicked, this, &TtsTechnical::bbTecAddClick);
   connect(bbTecDelete, &QPushButton::clicked, this, &TtsTechnical::bbTecDeleteClick);
   connect(ck__TecIsDetailed, &QCheckBox::clicked, this, &TtsTechnical::ck__TecIsDetailedClick);
-  for (QCheckBox* b : {ckTec__ImpactsByM2SRE, ckTec__ImpactsByYear})
-    connect(b, &QCheckBox::clicked, this, [this] {
-      if (part()) refreshCalcColumns();
-    });
   connect(FSysModel, &TMemTableModel::editFailed, this, [](const QString& message) {
     if (TdmTharmel* dm = currentDataModule()) dm->ShowMessage(QString(), message);
   });
@@ -298,7 +301,22 @@ void TtsTechnical::setSysColumns() {
   if (!FPart) return;
   QStringList cols = {"no", "name", "lifespanAuto", "lifespan"};
   cols << kindColumns(FPart->tecType()) << QStringList{"imp1", "imp2", "imp3", "imp4"};
+  // The enumeration columns are edited with their choice lists (those of the kind shown before go first).
+  for (int c = 0; c < FSysModel->columnCount(); ++c) dgSys->setItemDelegateForColumn(c, nullptr);
+  qDeleteAll(FChoiceDelegates);
+  FChoiceDelegates.clear();
   FSysModel->setColumns(cols);
+  const TTecChoiceText text = [](const char* id, const char* defaultText) {
+    return SheetText(id, defaultText);
+  };
+  for (int c = 0; c < int(cols.size()); ++c) {
+    std::vector<TChoiceEntry> choices = TechnicalColumnChoices(cols[c], text);
+    if (choices.empty()) continue;
+    auto* delegate = new TChoiceDelegate(std::move(choices), dgSys);
+    delegate->setObjectName(QStringLiteral("dlgChoice_") + cols[c]);
+    dgSys->setItemDelegateForColumn(c, delegate);
+    FChoiceDelegates << delegate;
+  }
   dgSys->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 }
 
@@ -325,6 +343,8 @@ void TtsTechnical::ShowTechnicalPage(TOrmaTechnical* aPart) {
     FUpdatingFromTec = was;
   }
   UpdateTechnicalPageState();
+  // The results per component for a detailed part, else per installation.
+  if (FResults) FResults->showResultTab(FState.resultsComponent ? TtsTecLCA::kComponentTab : 0);
 }
 
 void TtsTechnical::fillComponents() {
@@ -371,12 +391,25 @@ TOrmaSys* TtsTechnical::currentSys() const {
 }
 
 double TtsTechnical::TechnicalDivisor() const {
-  double d = 1;
-  TdmTharmel* dm = currentDataModule();
-  if (!dm) return d;
-  if (ckTec__ImpactsByM2SRE->isChecked()) d *= std::max(1.0, double(dm->LCAGetSurfRef()));
-  if (ckTec__ImpactsByYear->isChecked()) d *= std::max(1, dm->LCAGetLifespan());
-  return d;
+  return FResults ? FResults->GetTechnicalDivisor() : 1.0;
+}
+
+void TtsTechnical::setResultsView(TtsTecLCA* view) {
+  if (!view || view == FResults) return;
+  FResults = view;
+  paTecResults->layout()->addWidget(view);
+  view->show();  // the page stack hid it
+  // The switches divide the systems table as they divide the charts.
+  for (QCheckBox* b : {view->byM2SRE(), view->byYear()})
+    connect(b, &QCheckBox::toggled, this, [this] {
+      if (part()) refreshCalcColumns();
+    });
+  UpdateTechnicalPageState();
+}
+
+void TtsTechnical::modified(TOrmaElem* element) {
+  element->SetModified();
+  FFrame.RecalcCurrentNode();
 }
 
 void TtsTechnical::refreshCalcColumns() {
@@ -422,7 +455,7 @@ void TtsTechnical::dsSysDataChange(bool fieldChanged) {
   TOrmaSys* sys = currentSys();
   if (sys && fieldChanged) {
     if (WriteSysRow(*FmtSys, *sys)) {
-      sys->SetModified();
+      modified(sys);
     } else if (TdmTharmel* dm = currentDataModule()) {
       dm->ShowMessage(kindName(), SheetText("msgTecRowNotRead",
                                             "Une valeur de cette installation n'est pas valable; "
@@ -446,7 +479,7 @@ void TtsTechnical::dsSysAreasDataChange() {
   FmtSys->setValue("areas", text);
   FmtSys->post();
   for (int c = 1; c <= TecAreaCount; ++c) sys->setArea(c, TecAreaOfText(text, c));
-  sys->SetModified();
+  modified(sys);
   // The remaining areas of the part changed with it.
   const TTecAreas rest = FPart->remAreas();
   const int current = Fmt__SysAreas->recNo();
@@ -473,7 +506,7 @@ void TtsTechnical::dsTecDataChange() {
   if (!tec) return;
   tec->factor = Fmt__Tec->value("factor").toDouble();
   tec->lifespan = Fmt__Tec->value("lifespan").toInt();
-  tec->SetModified();
+  modified(tec);
   UpdateTechnicalPageState();
 }
 
@@ -487,7 +520,7 @@ void TtsTechnical::bbSys__AddClick() {
   FmtSys->last();
   refreshCalcColumns();
   dsSysDataChange(false);
-  sys->SetModified();
+  modified(sys);
   UpdateTechnicalPageState();
 }
 
@@ -500,7 +533,7 @@ void TtsTechnical::bbSys__DeleteClick() {
   if (FmtSys->isEmpty()) Fmt__SysAreas->emptyTable();
   FPart->DeleteSys(idx);
   FUpdatingFromTec = false;
-  FPart->SetModified();
+  modified(FPart);
   refreshCalcColumns();
   if (!FmtSys->isEmpty()) dsSysDataChange(false);
   UpdateTechnicalPageState();
@@ -515,7 +548,7 @@ void TtsTechnical::bbTecAddClick() {
     fillComponents();
     Fmt__Tec->last();
     FUpdatingFromTec = false;
-    tec->SetModified();
+    modified(tec);
   }
   UpdateTechnicalPageState();
 }
@@ -528,7 +561,7 @@ void TtsTechnical::bbTecDeleteClick() {
   FUpdatingFromTec = true;
   Fmt__Tec->deleteRecord();
   FUpdatingFromTec = false;
-  FPart->SetModified();
+  modified(FPart);
   UpdateTechnicalPageState();
 }
 
@@ -536,7 +569,7 @@ void TtsTechnical::ck__TecIsDetailedClick() {
   if (FFrame.UpdatingFromData() || !part()) return;
   FPart->setIsDetails(ck__TecIsDetailed->isChecked());
   UpdateTechnicalPageState();
-  FPart->SetModified();
+  modified(FPart);
 }
 
 void TtsTechnical::UpdateTechnicalPageState() {
@@ -564,13 +597,13 @@ void TtsTechnical::UpdateTechnicalPageState() {
   pcTecInput->setCurrentIndex(FState.detailedInput ? 1 : 0);
   paSysRight->setVisible(FState.areasPanel);
   dgSysAreas->setEnabled(FState.areasEnabled);
+  if (FResults)
+    FResults->setResultTabs(FState.resultsInstall, FState.resultsAffectation, FState.resultsComponent);
 }
 
 void TtsTechnical::afterTranslate() {
   laTecName->setText(kindName());
   ck__TecIsDetailed->setText(SheetText("TecIsDetailed", "Installations détaillées"));
-  ckTec__ImpactsByM2SRE->setText(SheetText("ImpactsByM2SRE", "Impacts /m² SRE"));
-  ckTec__ImpactsByYear->setText(SheetText("ImpactsByYear", "Impacts/an"));
   bbSys__Add->setText(SheetText("SysAdd", "Ajouter"));
   bbSys__Delete->setText(SheetText("SysDelete", "&Supprimer"));
   bbTecAdd->setText(SheetText("SysAdd", "Ajouter"));

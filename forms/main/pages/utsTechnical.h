@@ -10,6 +10,7 @@
 // is written into the model at once and marks it modified; a value that does not read is refused and the
 // model keeps what it had. The rules of what is shown are uTechnicalPageState.
 
+#include <QList>
 #include <QWidget>
 
 #include "uOrmaTechnical.h"
@@ -22,7 +23,9 @@ class QPushButton;
 class QStackedWidget;
 class QTableView;
 class TMemTable;
+class TtsTecLCA;
 class TMemTableModel;
+class TChoiceDelegate;
 
 class TtsTechnical : public QWidget, public TMainSheet {
   Q_OBJECT
@@ -36,10 +39,17 @@ class TtsTechnical : public QWidget, public TMainSheet {
   TOrmaTechnical* part() const;
   void UpdateTechnicalPageState();
   const TTecPageState& pageState() const { return FState; }
-  // The divisor of the impact columns: the reference area and/or the building lifespan by the switches.
+  // The divisor of the impact columns: the results view's (per m² of reference area and/or per year by its
+  // switches); 1 without a results view.
   double TechnicalDivisor() const;
+  // The part's LCA results, shown below the input (the view is taken into the page); its unit switches
+  // also divide the systems table, and its tabs follow the page state.
+  void setResultsView(TtsTecLCA* view);
+  TtsTecLCA* resultsView() const { return FResults; }
 
   void showElement(TOrmaElem* elem) override;
+  // The part shown, after a change asked for its results (RecalcCurrentNode).
+  TOrmaElem* recalc() override { return part(); }
   void fill() override;
   void afterTranslate() override;
 
@@ -69,6 +79,8 @@ class TtsTechnical : public QWidget, public TMainSheet {
   TOrmaSys* currentSys() const;
   void setSysColumns();
   QString kindName() const;
+  // A change of the part: its results are recomputed once the handlers have run.
+  void modified(TOrmaElem* element);
 
   TfmMain& FFrame;
   TOrmaTechnical* FPart = nullptr;
@@ -82,8 +94,9 @@ class TtsTechnical : public QWidget, public TMainSheet {
 
   QLabel* laTecName = nullptr;
   QCheckBox* ck__TecIsDetailed = nullptr;
-  QCheckBox* ckTec__ImpactsByM2SRE = nullptr;
-  QCheckBox* ckTec__ImpactsByYear = nullptr;
+  TtsTecLCA* FResults = nullptr;
+  QList<TChoiceDelegate*> FChoiceDelegates;
+  QWidget* paTecResults = nullptr;
   QStackedWidget* pcTecInput = nullptr;
   QTableView* dgSys = nullptr;
   QPushButton* bbSys__Add = nullptr;

@@ -1,8 +1,15 @@
 #include "uItemResults.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "uProjectServices.h"
+
+int GlaserDryMonth(const TGlaserProblems& problems) {
+  int month = 1;
+  for (const TGlaserProblem& p : problems) month = std::max(month, p.FirstDryMonth);
+  return month;
+}
 
 TItemResults ComputeItemResults(TOrmaItem& item, bool isPHB, bool isLCA) {
   TItemResults r;
@@ -16,6 +23,7 @@ TItemResults ComputeItemResults(TOrmaItem& item, bool isPHB, bool isLCA) {
     TConstruction construction(registry ? registry->MaterialList() : nullptr, r.sections);
     std::vector<TGlaserProblem> problems;
     r.glaserRisk = construction.CalcGlaser(opts, problems, &r.glaserAllChecked);
+    r.glaserDryMonth = GlaserDryMonth(problems);
     problems.clear();
     r.glaserSection = construction.CalcGlaserSection(construction.GlaserCheckOptions(opts, 0), 0, problems);
   }

@@ -20,6 +20,8 @@ struct TItemResults {
   bool glaserAsked = false;
   bool glaserAllChecked = false;
   TGlaserRisk glaserRisk = glarisk_never;
+  // The month by which condensation that dries out has gone (GlaserDryMonth of the problems found).
+  int glaserDryMonth = 1;
   // The first section as the diagram shows it, and the month drawn (the element's choice, else the first
   // month of condensation, else January).
   TGlaserSection glaserSection;
@@ -32,6 +34,10 @@ struct TItemResults {
   TLCAMatOutput impacts;
   QString lcaError;
 };
+
+// The month by which all condensation found has dried: the latest first dry month of the problems, at least
+// 1 (also when none is reported).
+int GlaserDryMonth(const TGlaserProblems& problems);
 
 // Computes everything the page shows for the element of a project of that analysis mode.
 TItemResults ComputeItemResults(TOrmaItem& item, bool isPHB, bool isLCA);

@@ -357,3 +357,81 @@ bool RemainingAreaOvershot(const QVariant& remaining) {
   const double value = remaining.toDouble(&ok);
   return !ok || !std::isfinite(value) || value < 0;
 }
+
+// ---------------------------------------------------------------------------------------------------------
+// Choice lists of the enumeration columns
+
+namespace {
+
+struct TChoiceText {
+  const char *id, *text;
+};
+struct TChoiceColumn {
+  const char* field;
+  std::vector<TChoiceText> choices;
+};
+
+const std::vector<TChoiceColumn>& choiceColumns() {
+  static const std::vector<TChoiceColumn> columns = {
+      {"prodType",
+       {{"tecProdStd", "Chaudière à combustion"},
+        {"tecProdPAC", "Pompe à chaleur air-eau"},
+        {"tecProdBHE", "Pompe à chaleur sol-eau (sondes géothermiques)"}}},
+      {"distrib",
+       {{"tecDistribRadiator", "Radiateurs"},
+        {"tecDistribFloor", "Chauffage au sol"},
+        {"tecDistribAir", "Chauffage à air chaud"},
+        {"tecDistribCeiling", "Plafond chauffant ou rafraîchissant"}}},
+      {"sanitaryDegree",
+       {{"tecSanOfficeLow", "Bureaux, complexité faible"},
+        {"tecSanOfficeHigh", "Bureaux, complexité élevée"}}},
+      {"sanitaryTyp",
+       {{"tecSanDwelling", "Logement"},
+        {"tecSanOfficeSimple", "Bureaux simples"},
+        {"tecSanOfficeComplex", "Bureaux complexes"},
+        {"tecSanAverage", "Moyenne logement et bureaux complexes"}}},
+      {"elecTyp",
+       {{"tecElecDwelling", "Logement"}, {"tecElecOffice", "Bureaux"}, {"tecElecAverage", "Moyenne"}}},
+      {"channels", {{"tecChanSteel", "Tôle d'acier"}, {"tecChanHDPE", "PEHD"}}},
+      {"airNeeds",
+       {{nullptr, "1 m³/(h·m²)"},
+        {nullptr, "2 m³/(h·m²)"},
+        {nullptr, "4 m³/(h·m²)"},
+        {nullptr, "6 m³/(h·m²)"},
+        {nullptr, "8 m³/(h·m²)"}}},
+      {"canadianLength",
+       {{"tecCanadianNone", "Aucun"},
+        {"tecCanadianShort", "Court (0.27 m/m²)"},
+        {"tecCanadianLong", "Long (0.67 m/m²)"}}},
+      {"PVmontage",
+       {{"tecPVSlantedRoof", "Toit incliné"},
+        {"tecPVFlatRoof", "Toit plat"},
+        {"tecPVFacade", "Façade"},
+        {"tecPVUndefined", "Non défini"}}},
+      {"PVtechno",
+       {{"tecPVMono", "Monocristallin"},
+        {"tecPVMulti", "Polycristallin"},
+        {nullptr, "CdTe"},
+        {nullptr, "CIS"}}},
+      {"STCusage", {{"tecSTCDHW", "Eau chaude sanitaire"}, {"tecSTCDHWHeating", "Eau chaude et chauffage"}}},
+      {"STCtechno",
+       {{"tecSTCFlat", "Capteurs plans"},
+        {"tecSTCTube", "Capteurs à tubes sous vide"},
+        {"tecSTCPVTRegen", "Capteurs hybrides régénérant les sondes"},
+        {"tecSTCPVTStock", "Capteurs hybrides avec stockage d'eau chaude"}}},
+  };
+  return columns;
+}
+
+}  // namespace
+
+std::vector<TChoiceEntry> TechnicalColumnChoices(const QString& field, const TTecChoiceText& translate) {
+  std::vector<TChoiceEntry> entries;
+  for (const TChoiceColumn& c : choiceColumns()) {
+    if (field.compare(QLatin1String(c.field), Qt::CaseInsensitive) != 0) continue;
+    for (const TChoiceText& t : c.choices)
+      entries.push_back(
+          {t.id && translate ? translate(t.id, t.text) : QString::fromUtf8(t.text), int(entries.size())});
+  }
+  return entries;
+}

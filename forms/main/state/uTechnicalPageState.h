@@ -12,6 +12,9 @@
 
 #include <functional>
 
+#include <vector>
+
+#include "uHomePageState.h"
 #include "uLCATypes.h"
 #include "uOrmaTechnical.h"
 
@@ -39,6 +42,12 @@ bool WriteSysRow(const TMemTable& mtSys, TOrmaSys& sys);
 // The calculated columns of the current row ("no", "pvKwp", "imp1".."imp4") for the system; divisor as in
 // TechnicalDivisor ("-" for the impacts when it is not positive).
 void CalcSysRow(TMemTable& mtSys, const TOrmaSys& sys, int position, double divisor, TLCACalcVersion version);
+
+// The choices of an enumeration column of the systems table, each carrying the integer the column stores
+// (the position in its enumeration; the ground duct column counts "none" as 0). Empty for any other field;
+// field names compared without regard to case. translate(id, French text) gives each text.
+using TTecChoiceText = std::function<QString(const char* id, const char* text)>;
+std::vector<TChoiceEntry> TechnicalColumnChoices(const QString& field, const TTecChoiceText& translate);
 
 // ---- the areas table of the current system (mt__SysAreas) ----
 void DefineSysAreasTable(TMemTable& mtAreas);

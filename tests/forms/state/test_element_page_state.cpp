@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "uElementPageState.h"
+#include "uItemResults.h"
 
 namespace {
 
@@ -76,6 +77,21 @@ TEST(ItemPageState, TypeButtonsRoundTripAndKeepTheRoofType) {
   EXPECT_EQ(roof, roofFlat);
   ApplyItemTypeTag(0, env, internal, roof);  // no button: nothing changes
   EXPECT_EQ(env, evtp_roof);
+}
+
+// The month shown for condensation that dries out: the latest month by which a zone has dried, never
+// below January (also when the check reports no zone, or a zone that never dries).
+TEST(ItemPageState, MonthByWhichCondensationHasDried) {
+  const auto problem = [](int dry) {
+    TGlaserProblem p;
+    p.FirstDryMonth = dry;
+    return p;
+  };
+  const struct {
+    TGlaserProblems problems;
+    int month;
+  } cases[] = {{{}, 1}, {{problem(4)}, 4}, {{problem(3), problem(7), problem(5)}, 7}, {{problem(-1)}, 1}};
+  for (const auto& c : cases) EXPECT_EQ(GlaserDryMonth(c.problems), c.month) << c.problems.size();
 }
 
 TEST(ItemPageState, AdjacencyChoice) {

@@ -150,6 +150,45 @@ TEST(TechnicalPageRules, PeakPowerOfModules) {
   EXPECT_DOUBLE_EQ(PVPeakPower(10, 100), 1.0);
 }
 
+// Each enumeration column offers its enumeration in order, each choice carrying its position; the
+// systems table writes that integer back (WriteSysRow), so a choice list that skipped or reordered one
+// would store another kind than the one shown.
+TEST(TechnicalPageRules, ChoiceListsOfTheEnumerationColumns) {
+  const TTecChoiceText french = [](const char*, const char* text) { return QString::fromUtf8(text); };
+  const struct {
+    const char* field;
+    size_t count;
+    const char* first;
+  } cases[] = {
+      {"prodType", 3, "Chaudière à combustion"},
+      {"distrib", 4, "Radiateurs"},
+      {"sanitaryDegree", 2, "Bureaux, complexité faible"},
+      {"sanitaryTyp", 4, "Logement"},
+      {"elecTyp", 3, "Logement"},
+      {"channels", 2, "Tôle d'acier"},
+      {"airneeds", 5, "1 m³/(h·m²)"},  // case ignored
+      {"canadianLength", 3, "Aucun"},
+      {"PVmontage", 4, "Toit incliné"},
+      {"pvtechno", 4, "Monocristallin"},
+      {"STCusage", 2, "Eau chaude sanitaire"},
+      {"STCtechno", 4, "Capteurs plans"},
+      {"power", 0, ""},
+      {"name", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    const std::vector<TChoiceEntry> choices = TechnicalColumnChoices(QString::fromLatin1(c.field), french);
+    ASSERT_EQ(choices.size(), c.count);
+    if (!c.count) continue;
+    EXPECT_EQ(choices[0].text, QString::fromUtf8(c.first));
+    for (size_t i = 0; i < choices.size(); ++i) EXPECT_EQ(choices[i].value, int(i));
+  }
+  // Texts come from the translation given.
+  EXPECT_EQ(
+      TechnicalColumnChoices("distrib", [](const char* id, const char*) { return QString(id); })[1].text,
+      "tecDistribFloor");
+}
+
 TEST(TechnicalPageRules, DetailsTabsAndPerCategory) {
   TOrmaTechnical san(nullptr, itSanitary), prod(nullptr, itProd), ventil(nullptr, itVentil);
   TTecPageInput in;
