@@ -162,6 +162,10 @@ TOrmaEnergy* TtsEnergy::energy() const {
   return p && FEnergy && p->energy() == FEnergy ? FEnergy : nullptr;
 }
 
+TOrmaElem* TtsEnergy::recalc() {
+  return energy();
+}
+
 bool TtsEnergy::handlersOff() const {
   return FFrame.UpdatingFromData() || !energy();
 }

@@ -37,7 +37,7 @@ class TtsEnergy : public QWidget, public TMainSheet {
 
   void showElement(TOrmaElem* elem) override;
   // The energy element, after an edit asked for its results (RecalcCurrentNode).
-  TOrmaElem* recalc() override { return energy(); }
+  TOrmaElem* recalc() override;
   void fill() override;
   void afterTranslate() override;
 
