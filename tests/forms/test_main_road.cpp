@@ -62,6 +62,7 @@
 #include "uLCAReportShow.h"
 #include "uLCAUtilsFormat.h"
 #include "uLCAUtilsGrids.h"
+#include "uLCAUtilsResults.h"
 #include "uLCAUtilsWidgets.h"
 #include "uMainState.h"
 #include "uMatDBMaterials.h"
@@ -1257,6 +1258,7 @@ TEST_F(MainRoad, TechnicalSystemsComponentsAndEnergyUsesSurviveSaveAndReopen) {
   // Saved: a cancelled vector edit then leaves the project unmodified and its vectors as they were.
   window->action("ac__FileSave")->trigger();
   ASSERT_FALSE(p->Modified());
+  window->FlushRecalc();  // the results of the edits above, computed into the element's records
   const TLCAEnergies before = energy->input();
   onModal<TfmEnergyVectors>([](TfmEnergyVectors& d) {
     d.addButton()->click();
@@ -2550,8 +2552,9 @@ TEST_F(MainRoad, ResultsTabsOfTheDataPagesFollowTheirEdits) {
   tecPage->mtSys()->first();
   auto* sys = static_cast<TOrmaSysProd*>(prod->sys(0));
   ASSERT_TRUE(setCell(tecPage->systemsGrid(), "power", double(sys->Power) * 3 + 1));
-  if (sys->area(1) <= 0 && tecPage->mtSysAreas()->recordCount() > 0)
+  if (sys->area(1) <= 0 && tecPage->mtSysAreas()->recordCount() > 0) {
     ASSERT_TRUE(setCell(tecPage->areasGrid(), "surf", 50.0, 0));
+  }
   QApplication::processEvents();
   const QList<TTecCategoryRow> categories = TechnicalCategoryRows(*prod, tecView->GetTechnicalDivisor());
   ASSERT_FALSE(categories.isEmpty());
@@ -2583,7 +2586,11 @@ TEST_F(MainRoad, ResultsTabsOfTheDataPagesFollowTheirEdits) {
   energyPage->unitCombo(0)->setCurrentIndex(enMJ_y);
   energyPage->consoEdit(0)->ImmediateSetValue(4321.5, true);
   QApplication::processEvents();
-  EXPECT_EQ(cell(energyView->grid(), 1, 1), FormatFloatLCA("0.#", 4321.5));
+  EXPECT_DOUBLE_EQ(p->energy()->input().heating.consumption, 4321.5);
+  const auto shownUnit = TLCAEnergyUnity(energyView->unitChoice()->currentIndex());
+  EXPECT_EQ(cell(energyView->grid(), 1, 1),
+            FormatFloatLCA(
+                "0.#", ConvertEnergyConsumption(p->energy()->input().heating, shownUnit, double(p->sRef()))));
   EXPECT_EQ(window->findChildren<QLabel*>("laCategHeating").size(), 1);
   EXPECT_EQ(energyPage->vectorLabel(0)->text(), TtsEnergy::VectorNames(p->energy()->input().heating));
 
@@ -2602,7 +2609,8 @@ TEST_F(MainRoad, ResultsTabsOfTheDataPagesFollowTheirEdits) {
       if (s.sheet == S::tsEnergy) tree->SelectEnergyNode();
       window->showSheet(s.sheet);
       QApplication::processEvents();
-      EXPECT_TRUE(window->grab().save(work + "main_" + s.name + "_" + QString(lang).toLower() + ".png"));
+      EXPECT_TRUE(window->grab().save(QDir::currentPath() + "/main_" + s.name + "_" +
+                                      QString(lang).toLower() + ".png"));
     }
   }
   window->action("meOptionsLangFr")->trigger();
