@@ -37,6 +37,7 @@
 #include "uConstructionCalc.h"
 #include "uConstructionDrawing.h"
 #include "uConstructionString.h"
+#include "uEditItemConstruction.h"
 #include "uEditorIcons.h"
 #include "uEditorTexts.h"
 #include "uHelpers.h"
@@ -50,6 +51,7 @@
 #include "uOrmaProject.h"
 #include "uProjectMaterials.h"
 #include "uProjectServices.h"
+#include "uProjectTreeRules.h"
 #include "uProxyParams.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
@@ -179,13 +181,6 @@ QString catalogueCacheName(const QString& url, const QString& extension) {
   static const QRegularExpression ext(QStringLiteral("^\\.[A-Za-z0-9]{1,5}$"));
   if (!ext.match(extension).hasMatch()) return QString();
   return QString::fromLatin1(MD5OfString(url, kCacheDigestForm)) + extension;
-}
-
-// The record's only name, for every language and country: a name set by the user replaces the names of
-// the languages, which would otherwise still be shown in their place.
-void setSingleName(TBasicMaterialDB& record, const QString& name) {
-  if (TOMatdb_information* info = record.information()) info->Names.clear();
-  record.addName(QString(), QString(), name);
 }
 
 QString number(double v, int decimals) {
@@ -1264,7 +1259,7 @@ bool TfmMaterialsDBSearch::ConstructionAdd() {
     if (!info.sections.empty() && !info.sections[0].layers.empty() && FRegistry) {
       auto cons = std::make_unique<TConstructionMaterialDB>();
       cons->id = StripGUIDBraces(NewGUIDString());
-      setSingleName(*cons, info.ConstructionName);
+      SetSingleRecordName(*cons, info.ConstructionName);
       if (cons->information()) cons->information()->setKindUsages(info.MaterialsDBKindUsage);
       cons->construction()->consref = QLatin1String(kCustomConsRef);
       cons->construction()->Construction = MatSectionsToStr(info.sections);
@@ -1302,7 +1297,7 @@ bool TfmMaterialsDBSearch::ConstructionEdit() {
   if (EditConstruction(QStringLiteral("Edit construction"), FCalcOptions, FMatEditInfo, this, FRegistry)) {
     if (auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel())) dm->updateDefaultOrmaOptions(FCalcOptions);
     if (!FMatEditInfo.sections.empty() && !FMatEditInfo.sections[0].layers.empty()) {
-      setSingleName(*cons, FMatEditInfo.ConstructionName);
+      SetSingleRecordName(*cons, FMatEditInfo.ConstructionName);
       cons->construction()->Construction = MatSectionsToStr(FMatEditInfo.sections);
       if (cons->information()) cons->information()->setKindUsages(FMatEditInfo.MaterialsDBKindUsage);
       if (TMaterialsDB* db = FRegistry->MaterialsDBFromIndex(listId)) db->SetModified(true);
@@ -1322,7 +1317,7 @@ bool TfmMaterialsDBSearch::ConstructionCopy() {
   std::unique_ptr<TBasicMaterialDB> copy = rec->mat->CreateCopy();
   auto* cons = static_cast<TConstructionMaterialDB*>(copy.get());
   cons->id = StripGUIDBraces(NewGUIDString());
-  setSingleName(*cons, DisplayName(*rec) + QStringLiteral(" (1)"));
+  SetSingleRecordName(*cons, DisplayName(*rec) + QStringLiteral(" (1)"));
   cons->construction()->consref = QLatin1String(kCustomConsRef);
   cons->readonly = false;
   bool dev = false;
@@ -1633,15 +1628,9 @@ int TfmMaterialsDBSearch::UpdateAllImages() {
   for (int l = 0; l < FRegistry->MaterialsDBCount(); ++l) {
     TMaterialsDB* db = FRegistry->MaterialsDBFromIndex(l);
     for (int m = 0; db && m < db->Count(); ++m) {
-      const TBasicMaterialDB* mat = db->GetMaterials(m);
-      if (!mat || mat->getMaterialType() != mdbmatTypeBTK) continue;
-      QStringList found;
-      mat->FindURLS(linkImage, lang, &found);
-      for (const QString& pair : found) {
-        const QString url = pair.section(u'=', 1).trimmed();
-        urls << url;
-        names << catalogueCacheName(url, pair.section(u'=', 0, 0));
-      }
+      const TPictureDownloads found = CataloguePictureDownloads(db->GetMaterials(m), lang);
+      urls << found.urls;
+      names << found.names;
     }
   }
   if (urls.isEmpty()) return 0;

@@ -34,7 +34,11 @@ TMainTree::TMainTree(TfmMain& frame) : QObject(&frame), FFrame(frame) {
   });
   FFrame.setProjectTree(FTree);
   if (auto* box = FFrame.findChild<QCheckBox*>(QStringLiteral("ck__AutoSort"))) FTree->useAutoSortBox(box);
-  FCommands = new TProjectTreeCommands(FTree, {}, this);
+  TProjectTreeHost host;
+  // After a command changed the element's construction its page is filled again and recomputed.
+  host.refreshItemPage = [this](TOrmaItem*) { showNode(FTree->focusedNode()); };
+  host.itemReportChanged = [this](TOrmaItem* item) { FFrame.DelayUpdateItemReport(item); };
+  FCommands = new TProjectTreeCommands(FTree, std::move(host), this);
 
   TfmMain::TTreeHooks hooks;
   hooks.rebuild = [this] { rebuild(); };
@@ -118,6 +122,13 @@ void TMainTree::embedResultsViews(TtsItem* itemPage, TtsWin* winPage, TtsTechnic
     });
 }
 
+void TMainTree::setConstructionEditor(std::function<bool(TOrmaItem* item)> edit) {
+  TProjectTreeHost host = FCommands->host();
+  host.editConstruction = std::move(edit);
+  FCommands->setHost(std::move(host));
+  FFrame.setActionHandler(QStringLiteral("acOrma__ItemEdit"), [this] { FCommands->EditConstruction(); });
+}
+
 void TMainTree::rebuild() {
   FTree->updateInspector();
 }
@@ -170,6 +181,7 @@ void TMainTree::connectActions() {
   on("ac__ORMAWindowAdd", [this] { FCommands->AddWindow(); });
   on("ac__ORMAWindowDelete", [this] { FCommands->DeleteWindow(); });
   on("ac__ORMATecDelete", [this] { FCommands->DeleteTechnical(); });
+  on("ac__DownloadImage", [this] { FCommands->DownloadPictures(); });
 }
 
 void TMainTree::connectProjectPages() {

@@ -7,9 +7,12 @@
 
 #include <QObject>
 
+#include <functional>
+
 #include "uProjectTreeRules.h"
 
 class TfmMain;
+class TOrmaItem;
 class TProjectTree;
 class TProjectTreeCommands;
 class TtsEnergy;
@@ -30,6 +33,10 @@ class TMainTree : public QObject {
   TProjectTreeCommands* commands() const { return FCommands; }
   TtsHome* home() const { return FHome; }
   TtsProject* projectPages() const { return FProjectPages; }
+
+  // The construction editor of the command "Modifier" (acOrma__ItemEdit), which this library does not link:
+  // true when the element's construction changed. The command is available from then on.
+  void setConstructionEditor(std::function<bool(TOrmaItem* item)> edit);
 
   // The sheet of a node: the home page for the project, the element and folder sheets for the others (the
   // empty sheet while a kind has none registered).

@@ -12,13 +12,19 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "uMatDBMaterials.h"
+#include "uMaterialList.h"
+#include "uMaterialsDB.h"
 #include "uOrmaEnergy.h"
 #include "uOrmaGroup.h"
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
 #include "uOrmaTechnical.h"
 #include "uOrmaWindow.h"
+#include "uProjectServices.h"
 #include "uTharmelServices.h"
+#include "uTranslater.h"
+#include "ufmLoadImages.h"
 #include "ufmPickConstruction.h"
 
 namespace {
@@ -735,6 +741,48 @@ bool TProjectTreeCommands::DeleteTechnical() {
 void TProjectTreeCommands::PrintElement() {
   auto* item = dynamic_cast<TOrmaItem*>(FTree->GetSelectedElement(false));
   if (item && FHost.printElement) FHost.printElement(item);
+}
+
+bool TProjectTreeCommands::EditConstruction() {
+  auto* item = dynamic_cast<TOrmaItem*>(FTree->GetSelectedElement(false));
+  if (!item || !FHost.editConstruction) return false;
+  const bool changed = FHost.editConstruction(item);
+  // Whatever the editor did (a copy of a read-only record stays even when it was cancelled), the node and
+  // the page show the element as it is now.
+  FTree->UpdateInspectorNode(item, false);
+  FTree->SelectElementNode(item);
+  if (FHost.refreshItemPage) FHost.refreshItemPage(item);
+  return changed;
+}
+
+int TProjectTreeCommands::DownloadPictures() {
+  auto* item = dynamic_cast<TOrmaItem*>(FTree->GetSelectedElement(false));
+  TProjectMaterialRegistry* registry = ProjectServices()->MaterialRegistry();
+  TMaterialList* list = registry ? registry->MaterialList() : nullptr;
+  if (!item || !list) return 0;
+  QString id = item->ConsOrVariationId(), country;
+  SplitMaterialIdSuffix(id, country);
+  int listId = -1, varId = -1;
+  const TBasicMaterialDB* record = list->FindMaterialDB(id, listId);
+  if (!record) {
+    TBTKMaterialDB* component = nullptr;
+    list->FindVariationFromMatDB(id, listId, varId, component);
+    record = component;
+  }
+  TTharmelServices* s = dmTharmel();
+  const QString language = s && s->dico() ? s->dico()->ActiveLangName() : QStringLiteral("fr");
+  const TPictureDownloads d = CataloguePictureDownloads(record, language);
+  if (d.urls.isEmpty()) return 0;
+  if (FHost.downloadPictures) {
+    FHost.downloadPictures(d.urls, d.names);
+  } else {
+    const QString folder = s ? s->GetLibraryFolder(TLibraryFolderType::libfolder_cacheMCT) : QString();
+    if (folder.isEmpty()) return 0;
+    DownloadImages(d.urls, d.names, folder, true, FTree->window());
+  }
+  // The new pictures appear in the element's report.
+  if (FHost.itemReportChanged) FHost.itemReportChanged(item);
+  return int(d.urls.size());
 }
 
 void TProjectTreeCommands::DeleteSelected() {

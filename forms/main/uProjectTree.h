@@ -186,6 +186,14 @@ struct TProjectTreeHost {
   std::function<void(TOrmaItem* item)> refreshItemPage;
   // Prints the element report of one construction element.
   std::function<void(TOrmaItem* item)> printElement;
+  // Edits the construction of a construction element; true when the construction changed (the element is
+  // then marked modified). Given by the program entry (the editor is not linked here).
+  std::function<bool(TOrmaItem* item)> editConstruction;
+  // Fetches pictures into the catalogue picture cache (addresses and cache file names, same order).
+  // Default: the picture download window, which closes by itself when nothing failed.
+  std::function<void(const QStringList& urls, const QStringList& names)> downloadPictures;
+  // The element's pictures or report changed: its report is rebuilt (DelayUpdateItemReport).
+  std::function<void(TOrmaItem* item)> itemReportChanged;
 };
 
 // The commands of the tree and its pop-up menu. Each one that changes the project marks it modified.
@@ -198,6 +206,7 @@ class TProjectTreeCommands : public QObject {
   // Questions go to the data module's message box and the construction is chosen in the libraries unless
   // the host answers them.
   void setHost(TProjectTreeHost host);
+  const TProjectTreeHost& host() const { return FHost; }
   TOrmaProject* project() const;
 
   // A new construction element with the chosen construction; zone -1 the heated zone, 0 the unheated one.
@@ -220,6 +229,12 @@ class TProjectTreeCommands : public QObject {
   bool DeleteTechnical();
   // The element report of the selected construction element.
   void PrintElement();
+  // The construction editor on the selected construction element's construction; its node and page follow.
+  // False when nothing fits or nothing changed.
+  bool EditConstruction();
+  // Fetches the pictures of the selected element's catalogue component into the picture cache; the number
+  // of pictures asked for (0: nothing to fetch, nothing opened).
+  int DownloadPictures();
   // The Delete key on an element: the matching delete command.
   void DeleteSelected();
   // The pop-up menu for the focused node, with this object's commands in it (owned by the caller).

@@ -56,6 +56,7 @@ CALL_FORMS = [
     (r"reports/udmReportModels\.cpp", "s->Translate", 0, MANUAL),
     (r"reports/gui/ufmReportPreview\.cpp", "addAction", 1, MANUAL),
     (r"forms/editors/ufmConcrete\.cpp", "translated", 0, MANUAL),
+    (r"forms/editors/uEditItemConstruction\.cpp", "ask", 1, MANUAL),
     (r"forms/editors/ufmEditMaterials\.cpp", "translated", 0, MANUAL),
     (r"forms/editors/ufmEditMaterials\.cpp", "translatedNM", 0, AS_GIVEN),
     (r"forms/editors/ufmEditConstructionLayerOptions\.cpp", "translated", 0, MANUAL),

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "uMatDBMaterials.h"
 #include "uOrmaElem.h"
 #include "uOrmaEnergy.h"
 #include "uOrmaItem.h"
@@ -211,4 +212,21 @@ QString PictureCacheFileName(const QString& address, const QString& extension) {
   static const QRegularExpression safe(QStringLiteral("^\\.?[A-Za-z0-9]{1,5}$"));
   const QString digest = QString::fromLatin1(MD5OfString(address, kCacheDigestForm));
   return safe.match(extension).hasMatch() ? digest + extension : digest;
+}
+
+TPictureDownloads CataloguePictureDownloads(const TBasicMaterialDB* record, const QString& language) {
+  TPictureDownloads d;
+  if (!record || record->getMaterialType() != mdbmatTypeBTK) return d;
+  QStringList links;
+  record->FindURLS(linkImage, language, &links);
+  for (const QString& link : links) {
+    // "extension=address": the address may hold "=" itself.
+    const qsizetype eq = link.indexOf(u'=');
+    if (eq < 0) continue;
+    const QString address = link.mid(eq + 1).trimmed();
+    if (address.isEmpty()) continue;
+    d.urls << address;
+    d.names << PictureCacheFileName(address, link.left(eq));
+  }
+  return d;
 }

@@ -8,6 +8,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <vector>
@@ -123,3 +124,12 @@ TTreeMenuState TreeMenuState(const TOrmaProject* project, const TProjectNodeData
 // from library data, so only a short alphanumeric one (".jpg", "png": at most five letters or digits after
 // an optional dot) is kept; any other gives the digest alone, so no name leaves the cache folder.
 QString PictureCacheFileName(const QString& address, const QString& extension);
+
+class TBasicMaterialDB;
+// What the picture download of an element fetches: per image link of the record for the language
+// (FindURLS), its address and its cache file name (PictureCacheFileName), in the same order. Empty for a
+// record that is no catalogue component.
+struct TPictureDownloads {
+  QStringList urls, names;
+};
+TPictureDownloads CataloguePictureDownloads(const TBasicMaterialDB* record, const QString& language);

@@ -1,0 +1,138 @@
+#include "uEditItemConstruction.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "uConstructionString.h"
+#include "uHelpersGuid.h"
+#include "uMatDBMaterials.h"
+#include "uMaterialList.h"
+#include "uMaterialsDB.h"
+#include "uOrmaItem.h"
+#include "uProjectServices.h"
+#include "uTharmelServices.h"
+#include "uTranslater.h"
+#include "ufmEditMaterials.h"
+
+namespace {
+
+constexpr char kCustomConsRef[] = "Custom";
+constexpr char kEditorTitle[] = "Edit construction";
+
+bool ask(const TEditItemConstructionHooks& hooks, const QString& ident, const QString& text) {
+  return hooks.askYesNo ? hooks.askYesNo(ident, text) : ProjectServices()->AskYesNo(ident, text);
+}
+
+QString activeLanguage(TMaterialList* registry) {
+  TTranslater* dico = registry->Dico();
+  if (!dico) {
+    TTharmelServices* s = dmTharmel();
+    dico = s ? s->dico() : nullptr;
+  }
+  return dico ? dico->ActiveLangName() : QStringLiteral("fr");
+}
+
+// The element's lifespans go with the layers into the editor (0: the default lifespan) …
+void lifespansToLayers(const TOrmaItem& item, TMatSections& sections) {
+  for (size_t s = 0; s < sections.size(); ++s)
+    for (size_t l = 0; l < sections[s].layers.size(); ++l)
+      sections[s].layers[l].Lifespan = std::max(0, item.GetLifespan(int(s), int(l)));
+}
+
+// … and come back in rows sized to the edited construction.
+void layersToLifespans(const TMatSections& sections, TOrmaItem& item) {
+  item.SetLifespansLength(int(sections.size()));
+  for (size_t s = 0; s < sections.size(); ++s) {
+    item.SetLifespansLength(int(s), int(sections[s].layers.size()));
+    for (size_t l = 0; l < sections[s].layers.size(); ++l)
+      item.SetLifespan(int(s), int(l), sections[s].layers[l].Lifespan);
+  }
+}
+
+}  // namespace
+
+void SetSingleRecordName(TBasicMaterialDB& record, const QString& name) {
+  if (TOMatdb_information* info = record.information()) info->Names.clear();
+  record.addName(QString(), QString(), name);
+}
+
+TItemConstructionEdit EditItemConstruction(TOrmaItem& item, QWidget* parent, TMaterialList* registry,
+                                           const TEditItemConstructionHooks& hooks) {
+  if (!registry) {
+    TProjectMaterialRegistry* r = ProjectServices()->MaterialRegistry();
+    registry = r ? r->MaterialList() : nullptr;
+  }
+  if (!registry) return TItemConstructionEdit::notEditable;
+  QString id = item.ConsOrVariationId(), country;
+  SplitMaterialIdSuffix(id, country);
+  int listId = -1;
+  TBasicMaterialDB* found = registry->FindMaterialDB(id, listId);
+  if (!found || found->getMaterialType() != mdbmatTypeConstruction) return TItemConstructionEdit::notEditable;
+  auto* record = static_cast<TConstructionMaterialDB*>(found);
+  const QString language = activeLanguage(registry);
+  const QString recordName = record->GetDisplayName(country, language);
+  // The element named after its construction keeps following the construction's name.
+  const bool forceName = item.caption().compare(recordName, Qt::CaseInsensitive) == 0;
+
+  TMaterialEditInfo edit;
+  if (record->readonly) {
+    if (!ask(hooks, QStringLiteral("WantEditConsCopy"),
+             QString::fromUtf8("Vous n'êtes pas à l'origine de cette construction!\r\n\r\n"
+                               "voulez-vous, à la place, éditer une nouvelle copie de celle-ci?")))
+      return TItemConstructionEdit::refused;
+    std::unique_ptr<TBasicMaterialDB> copy = record->CreateCopy();
+    auto* own = static_cast<TConstructionMaterialDB*>(copy.get());
+    own->id = StripGUIDBraces(NewGUIDString());
+    own->construction()->consref = QLatin1String(kCustomConsRef);
+    own->readonly = false;
+    try {
+      if (registry->AddMaterialDB(copy, matorgUser) < 0) return TItemConstructionEdit::refused;
+    } catch (const std::exception&) {
+      return TItemConstructionEdit::refused;
+    }
+    record = own;
+    listId = registry->UserDBIdx();
+    // The element takes the copy at once: it stays even when the editor is cancelled.
+    item.RedirectConstruction(own->id);
+    item.SetModified();
+    item.LoadMatDB(false);
+  } else {
+    edit.ConstructionName = recordName;
+  }
+
+  TOrmaCalcOptions options = item.calcoptions();
+  options.EnableCondensationCalc = true;
+  StrToMatSections(registry, record->construction()->Construction, edit.sections);
+  edit.IsDoor = item.IsDoor();
+  edit.MaterialsDBKindUsage =
+      record->information() ? record->information()->kindUsages() : TMaterialsDBKindUsages().set();
+  edit.DisplayMaterialsDBKindUsage = false;
+  lifespansToLayers(item, edit.sections);
+
+  const QString title = QLatin1String(kEditorTitle);
+  const bool accepted = hooks.edit ? hooks.edit(title, options, edit)
+                                   : EditConstruction(title, options, edit, parent, registry);
+  if (!accepted) return TItemConstructionEdit::unchanged;
+  item.setIsUserResistances(options.isUserResistances);
+  item.setUSerRsi(options.userRsi);
+  item.setUserRse(options.userRse);
+  if (edit.sections.empty() || edit.sections[0].layers.empty()) {
+    item.SetModified();
+    return TItemConstructionEdit::unchanged;
+  }
+  // A copy edited without a name keeps the names of its source.
+  if (!edit.ConstructionName.trimmed().isEmpty()) SetSingleRecordName(*record, edit.ConstructionName);
+  record->construction()->Construction = MatSectionsToStr(edit.sections);
+  if (record->information()) record->information()->setKindUsages(edit.MaterialsDBKindUsage);
+  layersToLifespans(edit.sections, item);
+  if (TMaterialsDB* db = registry->MaterialsDBFromIndex(listId)) db->SetModified(true);
+  for (const TMaterialsDBSaveError& e : registry->SaveMaterialsDBList())
+    if (TTharmelServices* s = dmTharmel())
+      s->MessageDlgEx(QString(), e.path + QStringLiteral(": ") + e.message, TMsgDlgType::mtError, mbOK, 0);
+  if (forceName && !edit.ConstructionName.trimmed().isEmpty()) item.Setcaption(edit.ConstructionName);
+  // The element reads its construction again.
+  item.RedirectConstruction(record->id);
+  item.LoadMatDB(false);
+  item.SetModified();
+  return TItemConstructionEdit::changed;
+}

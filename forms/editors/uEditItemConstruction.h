@@ -1,0 +1,45 @@
+#pragma once
+
+// Editing the construction of one element of the project in the construction editor. The element's record
+// is changed in its library (which is saved); a record the user may not change is first copied into the
+// user library, after a question, and the element takes the copy. The element's layer lifespans travel
+// with the layers through the editor and come back resized to the edited construction.
+//
+//   if (EditItemConstruction(*item, window)) refreshPage(item);
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+class TBasicMaterialDB;
+class TMaterialList;
+class TOrmaItem;
+struct TMaterialEditInfo;
+struct TOrmaCalcOptions;
+
+// Gives the record this one name for every language and country (the names per language would otherwise
+// still be shown in its place).
+void SetSingleRecordName(TBasicMaterialDB& record, const QString& name);
+
+struct TEditItemConstructionHooks {
+  // The question before a copy of a read-only record is made (identifier, French text); true for Yes.
+  // Default: the project's Yes/No question.
+  std::function<bool(const QString& ident, const QString& text)> askYesNo;
+  // The editor (title, options, record); true on OK with a change. Default: EditConstruction.
+  std::function<bool(const QString& title, TOrmaCalcOptions& options, TMaterialEditInfo& record)> edit;
+};
+
+// What EditItemConstruction did.
+enum class TItemConstructionEdit {
+  notEditable,  // no construction record behind the element (nothing happened)
+  refused,      // the copy of a read-only record was refused (nothing happened)
+  unchanged,    // the editor was cancelled or left the construction empty (a copy made before stays)
+  changed       // the record took the edited construction; the element is marked modified
+};
+
+// Edits the construction of the element (registry: the project's material registry when null). The
+// element's caption follows the construction's name when it was that name before.
+TItemConstructionEdit EditItemConstruction(TOrmaItem& item, QWidget* parent = nullptr,
+                                           TMaterialList* registry = nullptr,
+                                           const TEditItemConstructionHooks& hooks = {});
