@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextBrowser>
@@ -30,16 +31,66 @@
 #include "uHomePageState.h"
 #include "uLCAArith.h"
 #include "uLCAUtils.h"
+#include "uMemTable.h"
 #include "uMeteos.h"
 #include "uNumericEdit.h"
 #include "uOrmaCalcOptions.h"
 #include "uOrmaGroup.h"
 #include "uOrmaProject.h"
 #include "uOrmaProjectFile.h"
+#include "uTranslater.h"
+#include "udmLCA.h"
 #include "udmTharmel.h"
 #include "utsHome.h"
 
 namespace {
+
+// The data-set identifier of a type cell: the one it keeps, else the text typed into it.
+constexpr int kPrepWorkIdRole = Qt::UserRole;
+QString prepWorkTypeId(const QTableWidgetItem* item) {
+  if (!item) return QString();
+  const QVariant id = item->data(kPrepWorkIdRole);
+  return id.isValid() ? id.toString().trimmed() : item->text().trimmed();
+}
+
+// The type column's editor: the data sets of the table's kind by name (a plain text editor while there are
+// none).
+class TPrepWorkTypeDelegate : public QStyledItemDelegate {
+ public:
+  using TTypes = std::function<QList<QPair<QString, QString>>()>;
+  TPrepWorkTypeDelegate(TTypes types, QObject* parent)
+      : QStyledItemDelegate(parent), FTypes(std::move(types)) {}
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override {
+    const auto types = FTypes();
+    if (types.isEmpty()) return QStyledItemDelegate::createEditor(parent, option, index);
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QStringLiteral("cbPrepWorkType"));
+    for (const auto& [id, name] : types) box->addItem(name, id);
+    return box;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    auto* box = qobject_cast<QComboBox*>(editor);
+    if (!box) return QStyledItemDelegate::setEditorData(editor, index);
+    const QVariant id = index.data(kPrepWorkIdRole);
+    box->setCurrentIndex(std::max(0, box->findData(id.isValid() ? id : index.data())));
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    auto* box = qobject_cast<QComboBox*>(editor);
+    if (!box) {
+      // A typed identifier replaces the one the cell kept.
+      model->setData(index, QVariant(), kPrepWorkIdRole);
+      return QStyledItemDelegate::setModelData(editor, model, index);
+    }
+    // The identifier first: the text's change is what writes the table back.
+    model->setData(index, box->currentData(), kPrepWorkIdRole);
+    model->setData(index, box->currentText(), Qt::DisplayRole);
+  }
+
+ private:
+  TTypes FTypes;
+};
 
 QString translated(const char* id, const char* defaultText) {
   const QString def = QString::fromUtf8(defaultText);
@@ -460,6 +511,7 @@ QTableWidget* TtsProject::buildPrepWorkTable(const char* name, const char* quant
   t->setHorizontalHeaderLabels({QString::fromUtf8("Type"), QString::fromUtf8(quantityCaption)});
   t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   connect(t, &QTableWidget::cellChanged, this, [this, t] { onPrepWorkChanged(t); });
+  t->setItemDelegateForColumn(0, new TPrepWorkTypeDelegate([this, t] { return prepWorkTypes(t); }, t));
   return t;
 }
 
@@ -997,6 +1049,7 @@ void TtsProject::FillLCAOptionsPage() {
   num("enLCAexcavDensity", p->ExcavDensity);
   combo("cbLCAexcavVehicle", p->ExcavVehicle);
   QStringList unreadable;
+  FillPrepWorkTypes();
   fillPrepWorkTable(taLCAPiles, p->PrepWorkPiles);
   fillPrepWorkTable(taLCAShoring, p->PrepWorkShoring);
   fillPrepWorkTable(taLCAWaterPumping, p->PrepWorkWaterPumping);
@@ -1083,13 +1136,40 @@ void TtsProject::FillIntFloorThickness() {
   }
 }
 
+void TtsProject::FillPrepWorkTypes() {
+  FPrepWorkTypes.clear();
+  TdmLCA* lca = dmLCA();
+  if (!lca) return;
+  TdmTharmel* dm = currentDataModule();
+  const TLCALang lang(dm && dm->dico() ? dm->dico()->ActiveLang() : int(TLCALang::French));
+  // Categories of the LCA data: 37 shoring, 38 piles, 39 water pumping.
+  for (const auto& [table, category] :
+       {std::pair{taLCAShoring, "37"}, std::pair{taLCAPiles, "38"}, std::pair{taLCAWaterPumping, "39"}}) {
+    TMemTable types;
+    types.addFieldDef(QStringLiteral("id"), TFieldType::String, 50);
+    types.addFieldDef(QStringLiteral("name"), TFieldType::String, 255);
+    lca->FillMaterialDataset(&types, QLatin1String(category), lang);
+    QList<QPair<QString, QString>>& list = FPrepWorkTypes[table];
+    for (int r = 0; r < types.totalRecordCount(); ++r)
+      list.append({types.rawValue(r, 0).toString(), types.rawValue(r, 1).toString()});
+  }
+}
+
 void TtsProject::fillPrepWorkTable(QTableWidget* table, const QString& text) {
   const QSignalBlocker block(table);
   table->setRowCount(0);
+  const QList<QPair<QString, QString>> types = prepWorkTypes(table);
   for (const TPrepWorkRow& row : PrepWorkTextToRows(text)) {
     const int r = table->rowCount();
     table->insertRow(r);
-    table->setItem(r, 0, new QTableWidgetItem(row.type));
+    // The data set's name when it is one of the kind's, else its identifier as stored.
+    QString name = row.type;
+    for (const auto& [id, caption] : types)
+      if (id.compare(row.type, Qt::CaseInsensitive) == 0) name = caption;
+    auto* type = new QTableWidgetItem(name);
+    type->setData(kPrepWorkIdRole, row.type);
+    type->setToolTip(row.type);
+    table->setItem(r, 0, type);
     table->setItem(r, 1, new QTableWidgetItem(QLocale().toString(row.quantity, 'g', 12)));
   }
 }
@@ -1103,8 +1183,8 @@ void TtsProject::fillStations(const QString& country) {
   dm->FillMeteoStationsOf(country, names, stations);
   for (int i = 0; i < stations.size(); ++i) {
     QString text = names.value(i);
-    // Swiss stations are told apart by their humidity reference.
-    if (country.trimmed().compare(QLatin1String("CH"), Qt::CaseInsensitive) == 0)
+    // A foreign station's name is followed by the reference of its data (the Swiss ones share theirs).
+    if (country.trimmed().compare(QLatin1String("CH"), Qt::CaseInsensitive) != 0)
       text += QStringLiteral(" (") + METReferencesToText(stations[i]->HumReference()) + QLatin1Char(')');
     cbStation->addItem(text, QVariant::fromValue(static_cast<void*>(stations[i])));
   }
@@ -1318,9 +1398,9 @@ void TtsProject::onPrepWorkChanged(QTableWidget* table) {
   bool allRead = true;
   const QSignalBlocker block(table);
   for (int r = 0; r < table->rowCount(); ++r) {
-    QTableWidgetItem* type = table->item(r, 0);
+    const QString type = prepWorkTypeId(table->item(r, 0));
     QTableWidgetItem* quantity = table->item(r, 1);
-    if (!type || type->text().trimmed().isEmpty()) continue;  // a row being typed
+    if (type.isEmpty()) continue;  // a row being typed
     double q = 0;
     if (!quantity || !ReadTypedNumber(quantity->text(), q)) {
       if (quantity) quantity->setBackground(QColor(0xFF, 0xC0, 0xC0));
@@ -1328,7 +1408,7 @@ void TtsProject::onPrepWorkChanged(QTableWidget* table) {
       continue;
     }
     quantity->setBackground(QBrush());
-    rows.append({type->text().trimmed(), q});
+    rows.append({type, q});
   }
   // Nothing is written while a quantity does not read: the stored text keeps the last readable table.
   if (!allRead) return;

@@ -9,6 +9,9 @@
 // Names: the routines the older design calls FillFloorThicknessCombo, FillSituationsTable and
 // ShowSituationOptions are FillIntFloorThickness, FillGroupsTable and ShowGroupSummary here.
 
+#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QWidget>
 
 #include <functional>
@@ -71,6 +74,14 @@ class TtsProject : public QWidget, public TMainSheet {
 
   // ---- Fill side
   void FillLCAOptionsPage();
+  // The LCA data sets the preparatory works can be of (shoring, piles, water pumping) in the active
+  // language, offered by the type column of their tables; a table's cell shows the data set's name and
+  // keeps its identifier.
+  void FillPrepWorkTypes();
+  // The (identifier, name) pairs offered by one of the three tables.
+  QList<QPair<QString, QString>> prepWorkTypes(const QTableWidget* table) const {
+    return FPrepWorkTypes.value(table);
+  }
   void FillIntFloorThickness();
   void FillGroupsTable();
   void ShowGroupSummary();
@@ -145,6 +156,7 @@ class TtsProject : public QWidget, public TMainSheet {
 
   THooks FHooks;
   bool FFilling = false;
+  QHash<const QTableWidget*, QList<QPair<QString, QString>>> FPrepWorkTypes;
   QTabWidget* FpcProject = nullptr;
   QTabWidget* FpcLCAOptions = nullptr;
   // General options.

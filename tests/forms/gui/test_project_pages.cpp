@@ -300,16 +300,18 @@ TEST_F(ProjectPages, StationsAltitudeAndSituations) {
   project->ResetModified(false);
   country->setCurrentIndex(country->findText("CH"));
   ASSERT_GT(stations->count(), 0);
+  // Swiss stations by their names, foreign ones followed by the reference of their data.
   auto* first = static_cast<TMeteo*>(stations->itemData(0).value<void*>());
-  EXPECT_EQ(stations->itemText(0),
-            first->station() + " (" + METReferencesToText(first->HumReference()) + ")");
+  EXPECT_EQ(stations->itemText(0), first->station());
   EXPECT_EQ(project->calcoptions().meteo, first);
   EXPECT_TRUE(project->Modified());
   for (int i = 0; i < country->count(); ++i) {
     if (country->itemText(i) == "CH") continue;
     country->setCurrentIndex(i);
     if (stations->count() > 0) {
-      EXPECT_FALSE(stations->itemText(0).contains(" ("));
+      auto* foreign = static_cast<TMeteo*>(stations->itemData(0).value<void*>());
+      EXPECT_EQ(stations->itemText(0),
+                foreign->station() + " (" + METReferencesToText(foreign->HumReference()) + ")");
     }
     break;
   }
