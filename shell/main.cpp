@@ -2,9 +2,14 @@
 #include <QApplication>
 
 #include "uDictionaryRichText.h"
+#include "uEditItemConstruction.h"
 #include "uEditorCommands.h"
 #include "uEditorLaunchers.h"
 #include "uLCAReportShow.h"
+#include "uMainTree.h"
+#include "uNews.h"
+#include "uNewsIndicator.h"
+#include "uOrmaItem.h"
 #include "uProgramEntry.h"
 #include "uTranslater.h"
 #include "udmTharmel.h"
@@ -40,6 +45,15 @@ int main(int argc, char** argv) {
           };
         w->setActionHandler(QStringLiteral("ac__EditConstructions"), [w] {
           if (auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel())) ShowConstructions(*dm, w);
+        });
+        if (auto* tree = w->findChild<TMainTree*>())
+          tree->setConstructionEditor([w](TOrmaItem* item) {
+            return EditItemConstruction(*item, w) == TItemConstructionEdit::changed;
+          });
+        // The product web site is asked for news each time the window shows.
+        new TNewsIndicator(*w, [] {
+          TTharmelServices* s = dmTharmel();
+          return unews::CheckNews(s && s->dico() ? s->dico()->ActiveLang() : 0);
         });
         w->setActionHandler(QStringLiteral("ac__ConstructionExportLib"), [w] { MatDBExport(w); });
         w->setActionHandler(QStringLiteral("ac__EditGlazings"), [w] { ShowGlazings(nullptr, w); });

@@ -224,6 +224,14 @@ bool TMatDBUpdater::addSharedFile(const QString& path) {
   return true;
 }
 
+bool TMatDBUpdater::removeSharedFile(int index) {
+  if (index < 0 || index >= FFiles.size() || FFiles[index].isWeb) return false;
+  const QString key = QFileInfo(FFiles[index].href).fileName();
+  FFiles.removeAt(index);
+  udmTharmel::ExtractOptionString(TOptLocation::optLocation_AppData, umatdbupdate::kSharedFilesSection, key);
+  return true;
+}
+
 bool TMatDBUpdater::canDownload() const {
   for (const TFileInfo& f : FFiles)
     if (f.checked && !f.notMatDB) return true;

@@ -92,6 +92,9 @@ class TMatDBUpdater {
   TFileInfo sharedFileEntry(const QString& path) const;
   // Adds a shared file (and its option key); false when refused or already listed.
   bool addSharedFile(const QString& path);
+  // Takes a shared library file off the list and its key out of the common option file (the file itself
+  // stays). False for a web entry or a position outside the list.
+  bool removeSharedFile(int index);
   // Whether at least one library (not an other file) is chosen.
   bool canDownload() const;
 

@@ -2,10 +2,14 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -26,6 +30,15 @@ const QString kIntroDefault = QStringLiteral(
     "données "
     "publiés sur le serveur, et ajouter des bibliothèques partagées d'un dossier du réseau.");
 enum TColumn { colName, colKnown, colLocal, colLocation };
+// The pages' captions on the route map.
+struct TPageCaption {
+  const char* id;
+  const char* caption;
+};
+const TPageCaption kPageCaptions[] = {{"paIntro_caption", "Introduction"},
+                                      {"paDownloadIndex_caption", "Choix des fournisseurs"},
+                                      {"paDownloadMat_caption", "Téléchargement"}};
+constexpr int kPageCount = 3;
 
 // "yyyy.mm.dd"; "---" before 2000-01-01.
 QString DateText(double days) {
@@ -42,6 +55,8 @@ TfmMatDBUpdate::TfmMatDBUpdate(TMaterialList* registry, const QString& libraryFo
   setWindowTitle(QStringLiteral("Mise à jour des base de donnée de materiaux"));
   setMinimumSize(kMinWidth, kMinHeight);
   auto* layout = new QVBoxLayout(this);
+  laRouteMap = NewWrappedLabel(QStringLiteral("laRouteMap"), QString(), this);
+  layout->addWidget(laRouteMap);
   FPages = new QStackedWidget(this);
   layout->addWidget(FPages, 1);
 
@@ -52,6 +67,8 @@ TfmMatDBUpdate::TfmMatDBUpdate(TMaterialList* registry, const QString& libraryFo
   meIntro->setObjectName(QStringLiteral("meIntro"));
   meIntro->setReadOnly(true);
   meIntro->setPlainText(kIntroDefault);
+  // A double click offers a producer index file of the disk.
+  meIntro->viewport()->installEventFilter(this);
   il->addWidget(meIntro, 1);
   auto* proxyRow = new QHBoxLayout;
   bb__ProxyParams = new QPushButton(QStringLiteral("Paramètres proxy"), intro);
@@ -80,6 +97,13 @@ TfmMatDBUpdate::TfmMatDBUpdate(TMaterialList* registry, const QString& libraryFo
   vtFiles->setHeaderLabels({QStringLiteral("Fournisseur"), QStringLiteral("Mise à jour"),
                             QStringLiteral("Votre version"), QStringLiteral("Emplacement")});
   vtFiles->setSortingEnabled(true);
+  vtFiles->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(vtFiles, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    if (QMenu* menu = choicesMenu()) {
+      menu->exec(vtFiles->viewport()->mapToGlobal(pos));
+      delete menu;
+    }
+  });
   auto* addRow = new QHBoxLayout;
   dlgAddMatDB = new QLineEdit(index);
   dlgAddMatDB->setObjectName(QStringLiteral("dlgAddMatDB"));
@@ -165,6 +189,52 @@ void TfmMatDBUpdate::setTranslate(TTranslateProc translate) {
   vtFiles2->setHeaderLabels({t(QStringLiteral("Supplier"), QStringLiteral("Fournisseur")),
                              t(QStringLiteral("MatDBFileState"), QStringLiteral("Etat")),
                              t(QStringLiteral("MatDBYourVersion"), QStringLiteral("Votre version"))});
+  bbNext->setToolTip(t(QStringLiteral("NextStep"), QStringLiteral("Etape suivante")));
+  bbBack->setToolTip(t(QStringLiteral("PreviousStep"), QStringLiteral("Etape précédente")));
+  updateButtons();
+}
+
+bool TfmMatDBUpdate::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == meIntro->viewport() && event->type() == QEvent::MouseButtonDblClick && !FRunning) {
+    const QString file = FAskIndexFile
+                             ? FAskIndexFile()
+                             : QFileDialog::getOpenFileName(
+                                   this, QString(), QString(),
+                                   t(QStringLiteral("XMLFiles"), QStringLiteral("Fichiers XML")) +
+                                       QStringLiteral(" (*.xml);;") +
+                                       t(QStringLiteral("AllFiles"), QStringLiteral("Tous les fichiers")) +
+                                       QStringLiteral(" (*.*)"));
+    if (!file.isEmpty()) useLocalIndex(file);
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+bool TfmMatDBUpdate::useLocalIndex(const QString& fileName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray producers = file.readAll();
+  showPage(paDownloadIndex);
+  downloadIndex();
+  laConnexionInfo->setVisible(false);
+  buildChoices(producers, QByteArray());
+  return true;
+}
+
+QMenu* TfmMatDBUpdate::choicesMenu() {
+  QTreeWidgetItem* item = vtFiles->currentItem();
+  if (!item) return nullptr;
+  const int i = item->data(colName, Qt::UserRole).toInt();
+  if (i < 0 || i >= FUpdater.files().size() || FUpdater.files()[i].isWeb) return nullptr;
+  auto* menu = new QMenu(this);
+  QString caption = t(QStringLiteral("DeleteName"), QStringLiteral("Effacer \"%s%\""));
+  caption.replace(QStringLiteral("%s%"), FUpdater.files()[i].name, Qt::CaseInsensitive);
+  QAction* remove = menu->addAction(caption);
+  remove->setObjectName(QStringLiteral("meDelLibraryName"));
+  connect(remove, &QAction::triggered, this, [this, i] {
+    if (FUpdater.removeSharedFile(i)) refreshChoices();
+  });
+  return menu;
 }
 
 int TfmMatDBUpdate::currentPage() const {
@@ -185,6 +255,12 @@ void TfmMatDBUpdate::showPage(TPage page) {
 
 void TfmMatDBUpdate::updateButtons() {
   const int page = FPages->currentIndex();
+  QString step = t(QStringLiteral("PageNOfN"), QStringLiteral("Etape %d de %d"));
+  for (const int n : {page + 1, kPageCount})
+    if (const qsizetype at = step.indexOf(QLatin1String("%d")); at >= 0)
+      step.replace(at, 2, QString::number(n));
+  const TPageCaption& c = kPageCaptions[page];
+  laRouteMap->setText(step + QStringLiteral(" : ") + t(QLatin1String(c.id), QString::fromUtf8(c.caption)));
   bbBack->setVisible(page != paIntro && !FRunning);
   bbBack->setEnabled(!FRunning);
   bbNext->setVisible(page != paDownloadMat);
@@ -235,6 +311,10 @@ void TfmMatDBUpdate::downloadIndex() {
     updateButtons();
     return;
   }
+  buildChoices(producers, others);
+}
+
+void TfmMatDBUpdate::buildChoices(const QByteArray& producers, const QByteArray& others) {
   try {
     FUpdater.buildList(producers, others);
   } catch (const std::exception& e) {
@@ -242,6 +322,7 @@ void TfmMatDBUpdate::downloadIndex() {
     laConnexionInfo->setVisible(true);
     FUpdater.files().clear();
   }
+  la__IndexDownload->setVisible(true);
   la__SelectCompanies->setVisible(true);
   vtFiles->setVisible(true);
   refreshChoices();

@@ -7,9 +7,12 @@
 
 #include <QDialog>
 
+#include <functional>
+
 #include "uMatDBUpdate.h"
 
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
@@ -35,7 +38,17 @@ class TfmMatDBUpdate : public QDialog {
   void goBack();
   // Rows of the choice list are the entries shown (other files and withdrawn producers are hidden).
   void refreshChoices();
+  // The pop-up menu of the choice list for its focused row: only a shared library file has one, whose
+  // entry "meDelLibraryName" takes the file off the list (the file stays). Null otherwise (owned by the
+  // caller).
+  QMenu* choicesMenu();
+  // A producer index from a file instead of the server's: the index page is shown (and asks the server as
+  // usual), then the list is built from the file, without other files. False when the file cannot be read.
+  bool useLocalIndex(const QString& fileName);
+  // The file dialog of the local index (double click on the introduction); tests give their answer.
+  void setIndexFileDialog(std::function<QString()> ask) { FAskIndexFile = std::move(ask); }
 
+  QLabel* laRouteMap = nullptr;  // "step n of N: page" above the pages
   QLabel* laProxyParams = nullptr;
   QPushButton* bb__ProxyParams = nullptr;
   QPlainTextEdit* meIntro = nullptr;
@@ -56,6 +69,7 @@ class TfmMatDBUpdate : public QDialog {
   QPushButton* bbCancel = nullptr;
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void reject() override;
 
@@ -63,12 +77,15 @@ class TfmMatDBUpdate : public QDialog {
   QString t(const QString& id, const QString& defaultText) const;
   void showPage(TPage page);
   void downloadIndex();
+  // The choice list from the index texts; an index that is refused is said in laConnexionInfo.
+  void buildChoices(const QByteArray& producers, const QByteArray& others);
   void downloadFiles();
   void updateButtons();
   void showState(int index);
 
   TMatDBUpdater FUpdater;
   TTranslateProc FTranslate;
+  std::function<QString()> FAskIndexFile;
   QStackedWidget* FPages = nullptr;
   QProgressBar* FProgress = nullptr;
   bool FRunning = false;

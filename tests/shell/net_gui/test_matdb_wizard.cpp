@@ -1,0 +1,100 @@
+// The materials-database update wizard driven as a user would: the route map names the step, a producer
+// index read from the disk takes the place of the server's, and a shared library file is taken off the list
+// through its pop-up menu (its option key goes, the file stays).
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+#include "../ShellTestFolders.h"
+#include "LoopbackHttpsServer.h"
+#include "udmTharmel.h"
+#include "ufmMatDBUpdate.h"
+
+namespace {
+
+const char kServerCompany[] = "{11111111-2222-3333-4444-555555555555}";
+const char kDiskCompany[] = "{66666666-7777-8888-9999-000000000000}";
+
+QByteArray Index(const char* id, const char* name) {
+  return QByteArray("<MaterialsDBIndex verXML=\"1\"><company id=\"") + id + "\" name=\"" + name +
+         "\" KnownCRD=\"46000\" KnownVersion=\"2\" active=\"1\" href=\"https://x.example/a.cel\"/>"
+         "</MaterialsDBIndex>";
+}
+
+QStringList Names(const QTreeWidget* list) {
+  QStringList names;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) names << list->topLevelItem(i)->text(0);
+  return names;
+}
+
+TEST(MatDBWizard, LocalIndexSharedFileRemovalAndRouteMap) {
+  ShellTestFolders folders;
+  QTemporaryDir tmp;
+  testsupport::TestCertificateAuthority ca(tmp.path());
+  testsupport::LoopbackHttpsServer server(ca.issueServer(tmp.path(), "matdb"));
+  server.route("/download/ProducerIndex.xml", {200, Index(kServerCompany, "Server producer")});
+  server.route("/download/OtherFilesIndex.xml", {200, "<OtherFilesIndex/>"});
+  qputenv("VITREL_CA_FILE", QFile::encodeName(ca.caFile()));
+  qputenv("VITREL_MATDB_URL", server.url().toUtf8());
+
+  const QString shared = tmp.path() + "/shared/Team library.cel";
+  auto wizard = std::make_unique<TfmMatDBUpdate>(nullptr, folders.program + "MCT", folders.program);
+  ASSERT_TRUE(wizard->updater().addSharedFile(shared));
+  EXPECT_EQ(wizard->laRouteMap->text(), "Etape 1 de 3 : Introduction");
+
+  // The index page lists the server's producer and the shared file; only the shared file has a menu.
+  wizard->goNext();
+  EXPECT_EQ(wizard->laRouteMap->text(), "Etape 2 de 3 : Choix des fournisseurs");
+  QTreeWidget* list = wizard->vtFiles;
+  ASSERT_EQ(Names(list).size(), 2);
+  EXPECT_TRUE(Names(list).contains("Server producer"));
+  list->setCurrentItem(list->findItems("Server producer", Qt::MatchExactly)[0]);
+  EXPECT_EQ(std::unique_ptr<QMenu>(wizard->choicesMenu()), nullptr);
+  list->setCurrentItem(list->findItems("Team library", Qt::MatchExactly)[0]);
+  std::unique_ptr<QMenu> menu(wizard->choicesMenu());
+  ASSERT_NE(menu, nullptr);
+  QAction* remove = menu->findChild<QAction*>("meDelLibraryName");
+  ASSERT_NE(remove, nullptr);
+  EXPECT_EQ(remove->text(), "Effacer \"Team library\"");
+  ShellTestFolders::write(shared, "kept");
+  remove->trigger();
+  EXPECT_EQ(Names(list), QStringList{"Server producer"});
+  QStringList keys;
+  udmTharmel::ReadOptionSection("MaterialsDBFiles", keys);
+  EXPECT_TRUE(keys.isEmpty()) << keys.join(", ").toStdString();
+  EXPECT_TRUE(QFile::exists(shared)) << "the library file stays";
+
+  // A double click on the introduction offers an index of the disk: the list is built from it alone.
+  wizard->goBack();
+  const QString local = tmp.path() + "/ProducerIndex.xml";
+  ShellTestFolders::write(local, Index(kDiskCompany, "Disk producer"));
+  wizard->setIndexFileDialog([&] { return local; });
+  QTest::mouseDClick(wizard->meIntro->viewport(), Qt::LeftButton);
+  EXPECT_EQ(wizard->currentPage(), TfmMatDBUpdate::paDownloadIndex);
+  EXPECT_EQ(Names(list), QStringList{"Disk producer"});
+  EXPECT_TRUE(wizard->laConnexionInfo->isHidden());
+  // An unreadable one says why and lists nothing.
+  ShellTestFolders::write(local, "<Other/>");
+  wizard->goBack();
+  QTest::mouseDClick(wizard->meIntro->viewport(), Qt::LeftButton);
+  EXPECT_TRUE(Names(list).isEmpty());
+  EXPECT_TRUE(wizard->laConnexionInfo->text().contains("invalid index file"))
+      << wizard->laConnexionInfo->text().toStdString();
+  EXPECT_FALSE(wizard->useLocalIndex(tmp.path() + "/missing.xml"));
+
+  wizard.reset();
+  qunsetenv("VITREL_CA_FILE");
+  qunsetenv("VITREL_MATDB_URL");
+}
+
+}  // namespace
