@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -24,6 +26,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <QCheckBox>
@@ -54,6 +57,7 @@
 #include "uConstructionCalc.h"
 #include "uDataModuleReports.h"
 #include "uGlaser.h"
+#include "uEditItemConstruction.h"
 #include "uGlazing.h"
 #include "uEditorCommands.h"
 #include "uHelpOpener.h"
@@ -65,11 +69,16 @@
 #include "uLCAUtilsResults.h"
 #include "uLCAUtilsWidgets.h"
 #include "uMainState.h"
+#include "uMainTree.h"
 #include "uMatDBMaterials.h"
 #include "uMatDBLibrary.h"
 #include "uMaterialList.h"
+#include "uMaterialList.h"
+#include "uMaterialsDB.h"
 #include "uMemTable.h"
 #include "uMemTableModel.h"
+#include "uNews.h"
+#include "uNewsIndicator.h"
 #include "uNodeLCAState.h"
 #include "uNumericEdit.h"
 #include "uOrmaEnergy.h"
@@ -82,6 +91,7 @@
 #include "uProgramStart.h"
 #include "uProjectLCAState.h"
 #include "uProjectTree.h"
+#include "uProjectTreeRules.h"
 #include "uReportRender.h"
 #include "uReportSettings.h"
 #include "uShellLibraries.h"
@@ -91,6 +101,7 @@
 #include "udmTharmel.h"
 #include "ufmAbout.h"
 #include "ufmBuildingsCompare.h"
+#include "ufmEditMaterials.h"
 #include "ufmEnergyVectors.h"
 #include "ufmGlazings.h"
 #include "ufmMain.h"
@@ -2666,4 +2677,197 @@ TEST_F(MainRoad, BuildingLCALimitsChoiceAndMaterialsTablesWithoutRecalculation) 
   EXPECT_TRUE(
       shown[2].pages[0].texts().contains(dm->Translate("BuildingMaterials", "Matériaux de construction")));
   EXPECT_EQ(shown[1].pages[0].itemsNamed("DisplayPicture").size(), 1u);
+}
+
+// ==== Project tree: construction editor, catalogue pictures, news ====
+
+// "Modifier" on a wall whose construction comes from the program's library: the user is asked before a copy
+// is made; refused, nothing changes; accepted, the wall takes the edited copy (thicker layers, a lifespan of
+// its own), its U-value falls, and the wall, its construction and the lifespan survive save and reopen.
+TEST_F(MainRoad, TreeEditsAnElementsConstructionInAUserCopy) {
+  const QString house = work + kHouse;
+  start({house});
+  auto* tree = window->findChild<TProjectTree*>();
+  auto* mainTree = window->findChild<TMainTree*>();
+  ASSERT_TRUE(tree && mainTree);
+  QAction* edit = window->action("acOrma__ItemEdit");
+  EXPECT_FALSE(edit->isEnabled()) << "the editor is the program entry's";
+  int edits = 0;
+  TEditItemConstructionHooks hooks;
+  hooks.edit = [&](const QString& title, TOrmaCalcOptions& options, TMaterialEditInfo& rec) {
+    ++edits;
+    EXPECT_EQ(title, "Edit construction");
+    EXPECT_TRUE(options.EnableCondensationCalc);
+    for (TMatSection& s : rec.sections)
+      for (TMatLayer& l : s.layers) l.Thickness *= 2;
+    rec.sections[0].layers[0].Lifespan = 33;
+    rec.ConstructionName = "Thicker wall";
+    return true;
+  };
+  mainTree->setConstructionEditor([&](TOrmaItem* item) {
+    return EditItemConstruction(*item, window.get(), nullptr, hooks) == TItemConstructionEdit::changed;
+  });
+  ASSERT_TRUE(edit->isEnabled());
+
+  TOrmaProject* p = dm->project();
+  TOrmaItem* wall = p->Items(0);
+  const QString original = wall->ConsOrVariationId();
+  const long double u = wall->UValue().U;
+  ASSERT_GT(u, 0);
+  tree->SelectElementNode(wall);
+  answer = mbNo;
+  questions.clear();
+  edit->trigger();
+  ASSERT_EQ(questions.size(), 1);
+  EXPECT_TRUE(questions[0].startsWith(QString::fromUtf8("Vous n'êtes pas à l'origine"))) << questions[0];
+  EXPECT_EQ(edits, 0);
+  EXPECT_EQ(wall->ConsOrVariationId(), original);
+  EXPECT_FALSE(p->Modified());
+
+  answer = mbYes;
+  edit->trigger();
+  EXPECT_EQ(edits, 1);
+  const QString copy = wall->ConsOrVariationId();
+  EXPECT_NE(copy, original);
+  EXPECT_LT(wall->UValue().U, u);
+  EXPECT_EQ(wall->GetLifespan(0, 0), 33);
+  EXPECT_TRUE(p->Modified());
+  EXPECT_EQ(tree->GetSelectedElement(false), wall);
+  EXPECT_EQ(window->currentSheet(), TfmMain::TSheet::tsItem);
+  const long double thicker = wall->UValue().U;
+  const QString name = wall->caption();
+
+  window->action("ac__FileSave")->trigger();
+  window->doFileOpen(work + kApartments);
+  window->doFileOpen(house);
+  TOrmaItem* again = dm->project()->Items(0);
+  EXPECT_EQ(again->ConsOrVariationId(), copy);
+  EXPECT_EQ(again->caption(), name);
+  EXPECT_NEAR(double(again->UValue().U), double(thicker), 1e-9);
+  EXPECT_EQ(again->GetLifespan(0, 0), 33);
+}
+
+// "Télécharger l'image depuis Internet" on an element of a catalogue component: its pictures come from a
+// loopback server into the picture cache under the digest names; an element of a construction has none.
+TEST_F(MainRoad, TreeFetchesTheCataloguePicturesOfAnElement) {
+  QTemporaryDir tmp;
+  testsupport::TestCertificateAuthority ca(tmp.path());
+  testsupport::LoopbackHttpsServer server(ca.issueServer(tmp.path(), "pictures"));
+  QImage png(4, 4, QImage::Format_RGB32);
+  png.fill(Qt::red);
+  QByteArray bytes;
+  {
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    png.save(&buf, "PNG");
+  }
+  server.route("/pic.png", {200, bytes});
+  server.route("/de.png", {200, bytes});
+  qputenv("VITREL_CA_FILE", QFile::encodeName(ca.caFile()));
+  start({work + kHouse});
+  auto* tree = window->findChild<TProjectTree*>();
+  QAction* download = window->action("ac__DownloadImage");
+  ASSERT_TRUE(download->isEnabled());
+
+  const QString xml = QString(R"(<?xml version="1.0" encoding="UTF-8"?>
+<materials company="Pics" companyid="0F0F0F0F-0000-0000-0000-000000000001" ver="1" crd="0" verXML="4">
+<material id="22222222-0000-0000-0000-000000000001" readonly="1" type="btk">
+<information group="Glas" wall="1"><names><name lang="en">Picture window</name></names>
+<countries><country name="CH" /></countries>
+<webinfos><webinfo lang="de" mime="image/png" href="%1" title="German">de</webinfo>
+<webinfo mime="image/png" href="%2" title="Any">pic</webinfo></webinfos></information>
+<variations><variation id="22222222-0000-0000-0000-000000000002"><vgeometry thick="80" />
+<vthermal U_value_without="1.1" U_value_with="1.2" /></variation></variations></material></materials>)")
+                          .arg(server.url("de.png"), server.url("pic.png"));
+  TMaterialsDB pics(nullptr, matorgProductor, false);
+  ASSERT_EQ(pics.LoadFromString(xml, "pics"), 0) << pics.LastError().toStdString();
+  std::unique_ptr<TBasicMaterialDB> record = pics.GetMaterials(0)->CreateCopy();
+  ASSERT_GE(dm->MaterialList().materialList()->AddMaterialDB(record, matorgUser), 0);
+
+  TOrmaProject* p = dm->project();
+  const QString cache = dm->GetLibraryFolder(TLibraryFolderType::libfolder_cacheMCT);
+  tree->SelectElementNode(p->Items(0));
+  download->trigger();
+  EXPECT_TRUE(server.requests().isEmpty()) << "a construction has no pictures";
+
+  TOrmaItem* item = p->Items(1);
+  item->SetInfos("22222222-0000-0000-0000-000000000002.CH", false, false);
+  tree->SelectElementNode(item);
+  download->trigger();
+  // French: the German picture is not asked for.
+  ASSERT_EQ(server.requests().size(), 1);
+  EXPECT_EQ(server.requests()[0].target, "/pic.png");
+  const QString cached = QDir(cache).filePath(PictureCacheFileName(server.url("pic.png"), ".png"));
+  EXPECT_TRUE(QFile::exists(cached)) << cached.toStdString();
+  EXPECT_EQ(QDir(cache).entryList(QDir::Files).size(), 1);
+  qunsetenv("VITREL_CA_FILE");
+}
+
+// The news check when the window shows, against a loopback site: later news light the news button; news
+// already seen leave it plain.
+TEST_F(MainRoad, NewsButtonSaysWhenTheSiteHasNews) {
+  QTemporaryDir tmp;
+  testsupport::TestCertificateAuthority ca(tmp.path());
+  testsupport::LoopbackHttpsServer site(ca.issueServer(tmp.path(), "site"));
+  qputenv("VITREL_CA_FILE", QFile::encodeName(ca.caFile()));
+  qputenv("VITREL_WEBSITE_URL", site.url().toUtf8());
+  site.route("/news-Vitrel-fr.cfm", {200, QByteArray::number(unews::TodayDayNumber() + 1) + "\r\n"});
+  start({work + kHouse});
+  auto* news = new TNewsIndicator(*window, [] { return unews::CheckNews(0); });
+  QToolButton* button = news->button();
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->objectName(), "tbOpenNews");
+  EXPECT_FALSE(news->hasNews());
+  window->hide();
+  window->show();
+  QApplication::processEvents();  // the check waits until the window has painted
+  EXPECT_EQ(site.requests().size(), 1);
+  EXPECT_TRUE(news->hasNews());
+  EXPECT_FALSE(window->action("acHelp__OpenNewsVitrel")->icon().isNull());
+  EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+  // Seen tomorrow's news: the next showing asks again and finds none.
+  udmTharmel::WriteUserOptionInt(unews::kNewsSection, unews::kLastDateKey, unews::TodayDayNumber() + 1);
+  window->hide();
+  window->show();
+  QApplication::processEvents();
+  EXPECT_EQ(site.requests().size(), 2);
+  EXPECT_FALSE(news->hasNews());
+  EXPECT_TRUE(window->action("acHelp__OpenNewsVitrel")->icon().isNull());
+  qunsetenv("VITREL_CA_FILE");
+  qunsetenv("VITREL_WEBSITE_URL");
+}
+
+// The preparatory works offer the LCA data sets of their kind by name and store the data set's identifier.
+TEST_F(MainRoad, PreparatoryWorksOfferTheirDataSetsByName) {
+  start({work + kHouse});
+  auto* pages = qobject_cast<TtsProject*>(window->sheet(TfmMain::TSheet::tsProject));
+  ASSERT_NE(pages, nullptr);
+  TOrmaProject* p = dm->project();
+  pages->fill();
+  auto* piles = pages->findChild<QTableWidget*>("taLCAPiles");
+  auto* shoring = pages->findChild<QTableWidget*>("taLCAShoring");
+  ASSERT_TRUE(piles && shoring);
+  const auto types = pages->prepWorkTypes(shoring);
+  ASSERT_FALSE(types.isEmpty());
+  EXPECT_FALSE(pages->prepWorkTypes(piles).isEmpty());
+  EXPECT_NE(types, pages->prepWorkTypes(piles));
+  // A stored identifier shows its name.
+  p->PrepWorkShoring = types[0].first + "=12";
+  pages->fill();
+  ASSERT_EQ(shoring->rowCount(), 1);
+  EXPECT_EQ(shoring->item(0, 0)->text(), types[0].second);
+  // Choosing another data set in the cell's list stores its identifier.
+  const QString last = types.back().first;
+  QAbstractItemDelegate* delegate = shoring->itemDelegateForColumn(0);
+  ASSERT_NE(delegate, nullptr);
+  std::unique_ptr<QWidget> editor(
+      delegate->createEditor(shoring->viewport(), QStyleOptionViewItem(), shoring->model()->index(0, 0)));
+  auto* box = qobject_cast<QComboBox*>(editor.get());
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->count(), types.size());
+  box->setCurrentIndex(box->count() - 1);
+  delegate->setModelData(box, shoring->model(), shoring->model()->index(0, 0));
+  EXPECT_EQ(p->PrepWorkShoring, last + "=12");
+  EXPECT_EQ(shoring->item(0, 0)->text(), types.back().second);
+  EXPECT_TRUE(p->Modified());
 }
