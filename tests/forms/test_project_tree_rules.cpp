@@ -9,6 +9,8 @@
 #include "../shell/ShellTestFolders.h"
 #include "TestPaths.h"
 #include "uCurrentProject.h"
+#include "uMatDBMaterials.h"
+#include "uMaterialsDB.h"
 #include "uOrmaEnergy.h"
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
@@ -243,6 +245,37 @@ TEST(ProjectTreePictures, CacheNamesAreTheDigestAndASafeExtension) {
                         {".toolong", digest},
                         {".jp g", digest}};
   for (const Case& c : cases) EXPECT_EQ(PictureCacheFileName(url, c.extension), c.expected) << c.extension;
+}
+
+// The pictures of a catalogue component for the language: image links only, the whole address (which may
+// hold "=") and its cache name; nothing for a record of another kind or none.
+TEST(ProjectTreePictures, CataloguePictureDownloads) {
+  const QString xml = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<materials company="Pics" companyid="0F0F0F0F-0000-0000-0000-000000000001" ver="1" crd="0" verXML="4">
+<material id="22222222-0000-0000-0000-000000000001" readonly="1" type="btk">
+<information group="Glas" wall="1"><names><name lang="en">Picture window</name></names>
+<webinfos><webinfo lang="de" mime="image/png" href="https://p.example/de.png" title="German">de</webinfo>
+<webinfo mime="image/jpeg" href="https://p.example/show?id=5&amp;w=2" title="Any">pic</webinfo>
+<webinfo mime="application/pdf" href="https://p.example/sheet.pdf" title="Sheet">pdf</webinfo></webinfos>
+</information><variations><variation id="22222222-0000-0000-0000-000000000002"><vgeometry thick="80" />
+</variation></variations></material></materials>)");
+  TMaterialsDB pics(nullptr, matorgProductor, false);
+  ASSERT_EQ(pics.LoadFromString(xml, "pics"), 0) << pics.LastError().toStdString();
+  const TBasicMaterialDB* record = pics.GetMaterials(0);
+  const struct {
+    const char* language;
+    QStringList urls;
+  } cases[] = {{"fr", {"https://p.example/show?id=5&w=2"}},
+               {"de", {"https://p.example/de.png", "https://p.example/show?id=5&w=2"}}};
+  for (const auto& c : cases) {
+    const TPictureDownloads d = CataloguePictureDownloads(record, c.language);
+    EXPECT_EQ(d.urls, c.urls) << c.language;
+    ASSERT_EQ(d.names.size(), d.urls.size());
+    EXPECT_EQ(d.names.back(), PictureCacheFileName(c.urls.back(), ".jpg"));
+  }
+  EXPECT_TRUE(CataloguePictureDownloads(nullptr, "fr").urls.isEmpty());
+  TConstructionMaterialDB construction;
+  EXPECT_TRUE(CataloguePictureDownloads(&construction, "fr").urls.isEmpty());
 }
 
 TEST(ProjectElementOrder, MoveRenumbersTheList) {
