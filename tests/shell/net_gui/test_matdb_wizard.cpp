@@ -4,13 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTreeWidget>
 
 #include <memory>
@@ -29,6 +30,12 @@ QByteArray Index(const char* id, const char* name) {
   return QByteArray("<MaterialsDBIndex verXML=\"1\"><company id=\"") + id + "\" name=\"" + name +
          "\" KnownCRD=\"46000\" KnownVersion=\"2\" active=\"1\" href=\"https://x.example/a.cel\"/>"
          "</MaterialsDBIndex>";
+}
+
+void DoubleClick(QWidget* w) {
+  QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &click);
 }
 
 QStringList Names(const QTreeWidget* list) {
@@ -79,14 +86,14 @@ TEST(MatDBWizard, LocalIndexSharedFileRemovalAndRouteMap) {
   const QString local = tmp.path() + "/ProducerIndex.xml";
   ShellTestFolders::write(local, Index(kDiskCompany, "Disk producer"));
   wizard->setIndexFileDialog([&] { return local; });
-  QTest::mouseDClick(wizard->meIntro->viewport(), Qt::LeftButton);
+  DoubleClick(wizard->meIntro->viewport());
   EXPECT_EQ(wizard->currentPage(), TfmMatDBUpdate::paDownloadIndex);
   EXPECT_EQ(Names(list), QStringList{"Disk producer"});
   EXPECT_TRUE(wizard->laConnexionInfo->isHidden());
   // An unreadable one says why and lists nothing.
   ShellTestFolders::write(local, "<Other/>");
   wizard->goBack();
-  QTest::mouseDClick(wizard->meIntro->viewport(), Qt::LeftButton);
+  DoubleClick(wizard->meIntro->viewport());
   EXPECT_TRUE(Names(list).isEmpty());
   EXPECT_TRUE(wizard->laConnexionInfo->text().contains("invalid index file"))
       << wizard->laConnexionInfo->text().toStdString();
