@@ -99,7 +99,7 @@ TfmMatDBUpdate::TfmMatDBUpdate(TMaterialList* registry, const QString& libraryFo
   vtFiles->setSortingEnabled(true);
   vtFiles->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(vtFiles, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-    if (QMenu* menu = choicesMenu()) {
+    if (QMenu* menu = choicesMenu(vtFiles->itemAt(pos))) {
       menu->exec(vtFiles->viewport()->mapToGlobal(pos));
       delete menu;
     }
@@ -221,8 +221,7 @@ bool TfmMatDBUpdate::useLocalIndex(const QString& fileName) {
   return true;
 }
 
-QMenu* TfmMatDBUpdate::choicesMenu() {
-  QTreeWidgetItem* item = vtFiles->currentItem();
+QMenu* TfmMatDBUpdate::choicesMenu(QTreeWidgetItem* item) {
   if (!item) return nullptr;
   const int i = item->data(colName, Qt::UserRole).toInt();
   if (i < 0 || i >= FUpdater.files().size() || FUpdater.files()[i].isWeb) return nullptr;

@@ -19,6 +19,7 @@ class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 class TfmMatDBUpdate : public QDialog {
   Q_OBJECT
@@ -38,10 +39,10 @@ class TfmMatDBUpdate : public QDialog {
   void goBack();
   // Rows of the choice list are the entries shown (other files and withdrawn producers are hidden).
   void refreshChoices();
-  // The pop-up menu of the choice list for its focused row: only a shared library file has one, whose
-  // entry "meDelLibraryName" takes the file off the list (the file stays). Null otherwise (owned by the
-  // caller).
-  QMenu* choicesMenu();
+  // The pop-up menu of a row of the choice list: only a shared library file has one (also when its file is
+  // missing and the row disabled), whose entry "meDelLibraryName" takes the file off the list (the file
+  // stays). Null otherwise (owned by the caller).
+  QMenu* choicesMenu(QTreeWidgetItem* item);
   // A producer index from a file instead of the server's: the index page is shown (and asks the server as
   // usual), then the list is built from the file, without other files. False when the file cannot be read.
   bool useLocalIndex(const QString& fileName);

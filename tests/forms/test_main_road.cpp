@@ -70,6 +70,7 @@
 #include "uLCAUtilsWidgets.h"
 #include "uMainState.h"
 #include "uMainTree.h"
+#include "uMatDBLibrary.h"
 #include "uMatDBMaterials.h"
 #include "uMatDBLibrary.h"
 #include "uMaterialList.h"
@@ -2719,7 +2720,8 @@ TEST_F(MainRoad, TreeEditsAnElementsConstructionInAUserCopy) {
   questions.clear();
   edit->trigger();
   ASSERT_EQ(questions.size(), 1);
-  EXPECT_TRUE(questions[0].startsWith(QString::fromUtf8("Vous n'êtes pas à l'origine"))) << questions[0];
+  EXPECT_TRUE(questions[0].startsWith(QString::fromUtf8("Vous n'êtes pas à l'origine")))
+      << questions[0].toStdString();
   EXPECT_EQ(edits, 0);
   EXPECT_EQ(wall->ConsOrVariationId(), original);
   EXPECT_FALSE(p->Modified());

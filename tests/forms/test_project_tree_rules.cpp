@@ -9,6 +9,7 @@
 #include "../shell/ShellTestFolders.h"
 #include "TestPaths.h"
 #include "uCurrentProject.h"
+#include "uMatDBLibrary.h"
 #include "uMatDBMaterials.h"
 #include "uMaterialsDB.h"
 #include "uOrmaEnergy.h"

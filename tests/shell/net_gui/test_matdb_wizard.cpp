@@ -65,10 +65,11 @@ TEST(MatDBWizard, LocalIndexSharedFileRemovalAndRouteMap) {
   QTreeWidget* list = wizard->vtFiles;
   ASSERT_EQ(Names(list).size(), 2);
   EXPECT_TRUE(Names(list).contains("Server producer"));
-  list->setCurrentItem(list->findItems("Server producer", Qt::MatchExactly)[0]);
-  EXPECT_EQ(std::unique_ptr<QMenu>(wizard->choicesMenu()), nullptr);
-  list->setCurrentItem(list->findItems("Team library", Qt::MatchExactly)[0]);
-  std::unique_ptr<QMenu> menu(wizard->choicesMenu());
+  EXPECT_EQ(
+      std::unique_ptr<QMenu>(wizard->choicesMenu(list->findItems("Server producer", Qt::MatchExactly)[0])),
+      nullptr);
+  // The file is missing (its row disabled): it can still be taken off.
+  std::unique_ptr<QMenu> menu(wizard->choicesMenu(list->findItems("Team library", Qt::MatchExactly)[0]));
   ASSERT_NE(menu, nullptr);
   QAction* remove = menu->findChild<QAction*>("meDelLibraryName");
   ASSERT_NE(remove, nullptr);
