@@ -2683,7 +2683,7 @@ TEST_F(MainRoad, BuildingLCALimitsChoiceAndMaterialsTablesWithoutRecalculation) 
 // ==== Project tree: construction editor, catalogue pictures, news ====
 
 // "Modifier" on a wall whose construction comes from the program's library: the user is asked before a copy
-// is made; refused, nothing changes; accepted, the wall takes the edited copy (thicker layers, a lifespan of
+// is made; refused, nothing changes; accepted, the wall takes the edited copy (more layers, a lifespan of
 // its own), its U-value falls, and the wall, its construction and the lifespan survive save and reopen.
 TEST_F(MainRoad, TreeEditsAnElementsConstructionInAUserCopy) {
   const QString house = work + kHouse;
@@ -2699,8 +2699,11 @@ TEST_F(MainRoad, TreeEditsAnElementsConstructionInAUserCopy) {
     ++edits;
     EXPECT_EQ(title, "Edit construction");
     EXPECT_TRUE(options.EnableCondensationCalc);
-    for (TMatSection& s : rec.sections)
-      for (TMatLayer& l : s.layers) l.Thickness *= 2;
+    // Every section twice as many layers (the layers' thicknesses may be fixed by their materials).
+    for (TMatSection& s : rec.sections) {
+      const TMatLayers layers = s.layers;
+      s.layers.insert(s.layers.end(), layers.begin(), layers.end());
+    }
     rec.sections[0].layers[0].Lifespan = 33;
     rec.ConstructionName = "Thicker wall";
     return true;

@@ -76,6 +76,7 @@ TEST(MatDBWizard, LocalIndexSharedFileRemovalAndRouteMap) {
   EXPECT_EQ(remove->text(), "Effacer \"Team library\"");
   ShellTestFolders::write(shared, "kept");
   remove->trigger();
+  menu.reset();
   EXPECT_EQ(Names(list), QStringList{"Server producer"});
   QStringList keys;
   udmTharmel::ReadOptionSection("MaterialsDBFiles", keys);
