@@ -18,3 +18,9 @@ inline TReportObject& ReportBold(TReportObject& o) {
   o.font.setBold(true);
   return o;
 }
+
+// A band rule that holds while the report flag of that name is set.
+inline TReportRule ReportFlagRule(const char* name) {
+  const QString n = QString::fromLatin1(name);
+  return [n](const TReportContext& c) { return c.flag(n); };
+}

@@ -38,8 +38,7 @@ const int kRight = Qt::AlignRight | Qt::AlignVCenter;
 const int kCenter = Qt::AlignHCenter | Qt::AlignVCenter;
 
 TReportRule flag(const char* name) {
-  const QString n = QString::fromLatin1(name);
-  return [n](const TReportContext& c) { return c.flag(n); };
+  return ReportFlagRule(name);
 }
 TReportRule notFlag(const char* name) {
   const QString n = QString::fromLatin1(name);

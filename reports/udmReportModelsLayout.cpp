@@ -4,6 +4,7 @@
 
 #include <iterator>
 
+#include "uReportLayoutHelpers.h"
 #include "udmReportLCA.h"
 #include "udmReportModels.h"
 
@@ -33,21 +34,15 @@ const int kRight = Qt::AlignRight | Qt::AlignVCenter;
 const int kCenter = Qt::AlignHCenter | Qt::AlignVCenter;
 
 TReportRule flag(const char* name) {
-  const QString n = QString::fromLatin1(name);
-  return [n](const TReportContext& c) { return c.flag(n); };
+  return ReportFlagRule(name);
 }
 
 TReportObject& text(TReportBand& b, const QString& name, const QRectF& rc, const QString& t,
                     int align = kLeft, double size = kFont) {
-  TReportObject& o = b.addText(name, rc, t);
-  o.align = align;
-  o.wordWrap = false;
-  o.font.setPointSizeF(size);
-  return o;
+  return ReportTextCell(b, name, rc, t, align, size);
 }
 TReportObject& bold(TReportObject& o) {
-  o.font.setBold(true);
-  return o;
+  return ReportBold(o);
 }
 TReportObject& memo(TReportBand& b, const QString& name, const QRectF& rc, const QString& t) {
   TReportObject& o = text(b, name, rc, t);
