@@ -5,9 +5,9 @@
 #include "uBitmapReport.h"
 #include "uMaterialList.h"
 #include "uOrmaItem.h"
-#include "uProjectServices.h"
 #include "uOrmaProject.h"
 #include "uOrmaWindow.h"
+#include "uProjectServices.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
 #include "uTranslaterForFastReport.h"
@@ -200,25 +200,29 @@ bool TdmReportModels::PrepareMaterialReport(const TOrmaProject* project, TReport
   return true;
 }
 
-void AddProjectToReportModels(TdmReportModels& module, TOrmaProject& project, QStringList& missing) {
+bool AddItemToReportModels(TdmReportModels& module, TOrmaItem& item, QStringList& missing) {
   TMatModels& models = module.matModels();
   TMaterialList* registry = models.materialList();
+  QString country, name;
+  int varId = 0;
+  const TProjectMatDB* view = item.getBasicMaterialDB(country, name, varId);
+  int listId = -1;
+  const TBasicMaterialDB* record = view && registry ? registry->FindMaterialDB(view->id(), listId) : nullptr;
+  if (!record) {
+    missing << item.caption();
+    return false;
+  }
+  models.AddMatDB(record, country, varId, item.calcoptions(), item.caption(), item.GlaserWantedMonth(),
+                  item.GlaserDrawOpt());
+  return true;
+}
+
+void AddProjectToReportModels(TdmReportModels& module, TOrmaProject& project, QStringList& missing) {
   for (int i = 0; i < project.ElementsCount(); ++i) {
     TOrmaElem* elem = project.Element(i);
     if (auto* item = dynamic_cast<TOrmaItem*>(elem)) {
       if (!item->PresentInReport() || (item->IsInternal() && !project.IsLCA())) continue;
-      QString country, name;
-      int varId = 0;
-      const TProjectMatDB* view = item->getBasicMaterialDB(country, name, varId);
-      int listId = -1;
-      const TBasicMaterialDB* record =
-          view && registry ? registry->FindMaterialDB(view->id(), listId) : nullptr;
-      if (!record) {
-        missing << item->caption();
-        continue;
-      }
-      models.AddMatDB(record, country, varId, item->calcoptions(), item->caption(), item->GlaserWantedMonth(),
-                      item->GlaserDrawOpt());
+      AddItemToReportModels(module, *item, missing);
     } else if (auto* window = dynamic_cast<TOrmaWindow*>(elem)) {
       if (window->FPresentInReport) module.AddWindowsModel(*window);
     }

@@ -25,6 +25,7 @@
 #include "uReportModels.h"
 
 class TOrmaProject;
+class TOrmaItem;
 class TOrmaWindow;
 
 // Which part of the report-check set a report call uses.
@@ -84,6 +85,9 @@ class TdmReportModels : public QObject {
 // The captions of the elements whose library record cannot be found are appended to missing: they are not
 // in the report and the caller names them to the user.
 void AddProjectToReportModels(TdmReportModels& module, TOrmaProject& project, QStringList& missing);
+// Adds one construction element as the print command does; false, with the element's caption appended to
+// missing, when its library record cannot be found.
+bool AddItemToReportModels(TdmReportModels& module, TOrmaItem& item, QStringList& missing);
 // The message naming the elements left out of the report (empty when none).
 QString MissingElementsMessage(const QStringList& missing);
 

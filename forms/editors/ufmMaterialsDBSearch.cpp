@@ -53,6 +53,7 @@
 #include "uProjectServices.h"
 #include "uProjectTreeRules.h"
 #include "uProxyParams.h"
+#include "uReportLauncher.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
 #include "udmTharmel.h"
@@ -375,7 +376,8 @@ void TfmMaterialsDBSearch::buildControls() {
   meDelConsgbXML = deleteAll(meDelCons, "meDelConsgbXML", QStringLiteral("BIM/BEM"), kTagGbXml + kTagKinds);
   meConstructions->addSeparator();
   acFile__print = action("acFile__print", "&Imprimer");
-  acFile__print->setEnabled(false);  // the construction report is a module of its own
+  acFile__print->setEnabled(false);  // until an entry is chosen
+  connect(acFile__print, &QAction::triggered, this, [this] { PrintEntry(); });
   ac__FileQuit = action("ac__FileQuit", "&Quiter");
   connect(ac__FileQuit, &QAction::triggered, this, &QDialog::reject);
 
@@ -596,7 +598,8 @@ void TfmMaterialsDBSearch::buildControls() {
   bbClose->setObjectName(QStringLiteral("bb__Close"));
   bbPrint = new QPushButton(QStringLiteral("&Imprimer"), this);
   bbPrint->setObjectName(QStringLiteral("bb__Print"));
-  bbPrint->setVisible(false);  // the construction report is printed from the construction editor
+  bbPrint->setEnabled(false);
+  connect(bbPrint, &QPushButton::clicked, this, [this] { PrintEntry(); });
   connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
   bottom->addWidget(laCalcOpts, 1);
@@ -680,6 +683,7 @@ void TfmMaterialsDBSearch::setup(TMatDBFormMode mode, const TOrmaCalcOptions& op
   for (QMenu* m : {meConstructions, meMaterials, meOptions})
     m->menuAction()->setVisible(mode != fmSearchConstructionMode);
   for (QAction* a : {ac__MaterialsUpdate, acFile__print, ac__FileQuit}) a->setVisible(edit);
+  bbPrint->setVisible(edit);
   if (!FCalcOptions.meteo)
     if (auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel())) FCalcOptions = dm->DefaultORMAopts();
   FLoading = true;
@@ -1146,6 +1150,8 @@ void TfmMaterialsDBSearch::onFocusChanged() {
   bbEditConstruction->setEnabled(ac__ConstructionEdit->isEnabled());
   bbDeleteConstruction->setEnabled(deletable);
   bbOk->setEnabled(any || FFormMode == fmEditMode);
+  acFile__print->setEnabled(any);
+  bbPrint->setEnabled(any);
   pcRight->setVisible(any);
   if (!any) return;
   if (cons) {
@@ -1155,6 +1161,15 @@ void TfmMaterialsDBSearch::onFocusChanged() {
     pcRight->setCurrentWidget(tsBTK);
     ShowCatalogueInfo(rec);
   }
+}
+
+void TfmMaterialsDBSearch::PrintEntry() {
+  const TMatDBRec* rec = selectedEntry();
+  if (!rec) return;
+  // The construction report of the chosen entry alone, with the browser's calculation options.
+  PrepareReportModels(true).matModels().AddMatDB(rec->mat, rec->country, rec->varId, FCalcOptions, QString(),
+                                                 0, gldwopt_AirThickAsX);
+  ShowMaterialReport(matrptO_dialog, true, nullptr, this);
 }
 
 void TfmMaterialsDBSearch::fillConstructionTree() {

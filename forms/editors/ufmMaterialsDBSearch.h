@@ -226,6 +226,7 @@ class TfmMaterialsDBSearch : public QDialog {
   void resync();
   void markSortColumn();
   void onFocusChanged();
+  void PrintEntry();
   void fillConstructionTree();
   void setColumnCaptions();
   void appendAndSelect(TBasicMaterialDB* record, int listId);

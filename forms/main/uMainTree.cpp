@@ -9,6 +9,7 @@
 #include "uOrmaElem.h"
 #include "uOrmaProject.h"
 #include "uProjectTree.h"
+#include "uReportLauncher.h"
 #include "udmTharmel.h"
 #include "ufmMain.h"
 #include "utsEnergy.h"
@@ -38,6 +39,7 @@ TMainTree::TMainTree(TfmMain& frame) : QObject(&frame), FFrame(frame) {
   // After a command changed the element's construction its page is filled again and recomputed.
   host.refreshItemPage = [this](TOrmaItem*) { showNode(FTree->focusedNode()); };
   host.itemReportChanged = [this](TOrmaItem* item) { FFrame.DelayUpdateItemReport(item); };
+  host.printElement = [this](TOrmaItem* item) { printElement(item); };
   FCommands = new TProjectTreeCommands(FTree, std::move(host), this);
 
   TfmMain::TTreeHooks hooks;
@@ -182,6 +184,22 @@ void TMainTree::connectActions() {
   on("ac__ORMAWindowDelete", [this] { FCommands->DeleteWindow(); });
   on("ac__ORMATecDelete", [this] { FCommands->DeleteTechnical(); });
   on("ac__DownloadImage", [this] { FCommands->DownloadPictures(); });
+  on("acORMAItem__Print", [this] { FCommands->PrintElement(); });
+}
+
+void TMainTree::printElement(TOrmaItem* item) {
+  TdmTharmel* dm = currentDataModule();
+  if (!item || !dm || !dm->project()) return;
+  // The construction report of this element only; an element whose construction cannot be found is named.
+  TdmReportModels& models = PrepareReportModels(true);
+  QStringList missing;
+  if (!AddItemToReportModels(models, *item, missing)) {
+    models.EmptyTables();
+    dm->ShowMessage(dm->TranslateNM(QStringLiteral("rscError"), QStringLiteral("Erreur")),
+                    MissingElementsMessage(missing));
+    return;
+  }
+  ShowMaterialReport(matrptO_dialog, true, dm->project(), &FFrame);
 }
 
 void TMainTree::connectProjectPages() {

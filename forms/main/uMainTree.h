@@ -45,6 +45,7 @@ class TMainTree : public QObject {
  private:
   void rebuild();
   void connectActions();
+  void printElement(TOrmaItem* item);
   void connectProjectPages();
   // The LCA results views of elements, windows, technical parts and the energy as parts of their pages.
   void embedResultsViews(TtsItem* itemPage, TtsWin* winPage, TtsTechnical* tecPage, TtsEnergy* energyPage);

@@ -2,9 +2,37 @@
 
 #include "uBitmapReport.h"
 #include "uLCAReportShow.h"
+#include "uReportSettings.h"
 #include "uTharmelServices.h"
 #include "udmReportModels.h"
 #include "ufmSelectReportOrma.h"
+
+bool ShowMaterialReport(TMatReportOption option, bool emptyTableAfter, const TOrmaProject* project,
+                        QWidget* parent) {
+  TdmReportModels* module = dmReportModels();
+  if (!module) return false;
+  bool shown = false;
+  if (module->matModels().RecordCount() > 0 || module->windowCount() > 0) {
+    bool chosen = true;
+    TReportChecks checks;
+    if (option == matrptO_dialog) {
+      chosen = SelectOrmaReportOptions(false, 0, parent);
+      checks = udmTharmel::GetReportChecks();
+    } else if (option == matrptO_Current) {
+      checks = udmTharmel::GetReportChecks();
+    } else {
+      checks = MatReportOptionChecks(option);
+    }
+    checks.exclude(RepModOri);
+    TPreparedReport pages;
+    if (chosen && module->PrepareMaterialReport(project, checks, pages)) {
+      ShowPreparedReport(pages, parent);
+      shown = true;
+    }
+  }
+  if (emptyTableAfter) module->EmptyTables();
+  return shown;
+}
 
 bool TProgramReportLauncher::SelectReportOptions(QWidget* parent) {
   return SelectOrmaReportOptions(true, 0, parent);

@@ -4,7 +4,15 @@
 // building LCA report with the program's report module, the building-physics report (the construction report
 // of the records the print command put into the construction report module), and the picture report.
 
+#include "udmReportModels.h"
 #include "udmTharmel.h"
+
+// The construction report of the records in the program's construction report module, for project (may be
+// null): matrptO_dialog asks the report selection dialog without its report-type choice (cancelled: nothing
+// is shown), matrptO_Current takes the stored checks, the other options their fixed checks. The tables are
+// emptied afterwards when emptyTableAfter is set. False when nothing was shown.
+bool ShowMaterialReport(TMatReportOption option, bool emptyTableAfter, const TOrmaProject* project,
+                        QWidget* parent);
 
 class TProgramReportLauncher : public TReportLauncher {
  public:

@@ -56,10 +56,10 @@
 #include "uConstruction.h"
 #include "uConstructionCalc.h"
 #include "uDataModuleReports.h"
-#include "uGlaser.h"
 #include "uEditItemConstruction.h"
-#include "uGlazing.h"
 #include "uEditorCommands.h"
+#include "uGlaser.h"
+#include "uGlazing.h"
 #include "uHelpOpener.h"
 #include "uLCAArith.h"
 #include "uLCAFiles.h"
@@ -72,8 +72,6 @@
 #include "uMainTree.h"
 #include "uMatDBLibrary.h"
 #include "uMatDBMaterials.h"
-#include "uMatDBLibrary.h"
-#include "uMaterialList.h"
 #include "uMaterialList.h"
 #include "uMaterialsDB.h"
 #include "uMemTable.h"
@@ -106,8 +104,8 @@
 #include "ufmEnergyVectors.h"
 #include "ufmGlazings.h"
 #include "ufmMain.h"
-#include "ufmMaterialsDBSearch.h"
 #include "ufmMaterialSearch.h"
+#include "ufmMaterialsDBSearch.h"
 #include "ufmOrmaOptions.h"
 #include "ufmPredim.h"
 #include "ufmSelectReportOrma.h"
@@ -2875,4 +2873,121 @@ TEST_F(MainRoad, PreparatoryWorksOfferTheirDataSetsByName) {
   EXPECT_EQ(p->PrepWorkShoring, last + "=12");
   EXPECT_EQ(shoring->item(0, 0)->text(), types.back().second);
   EXPECT_TRUE(p->Modified());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Printing one element from the tree (the element's "Imprimer")
+
+// The selected element alone goes to the construction report; a cancelled selection dialog prints nothing,
+// and an element whose construction is gone is named and prints nothing.
+TEST_F(MainRoad, PrintsTheSelectedElementAlone) {
+  start({work + kHouse});
+  TOrmaProject* project = dm->project();
+  ASSERT_NE(project, nullptr);
+  std::vector<TOrmaItem*> items;
+  for (int i = 0; i < project->ItemsCount(); ++i)
+    if (project->Items(i)->PresentInReport()) items.push_back(project->Items(i));
+  ASSERT_GE(items.size(), 2u);
+  auto* tree = window->findChild<TProjectTree*>();
+  ASSERT_NE(tree, nullptr);
+  QAction* print = window->action("acORMAItem__Print");
+  ASSERT_NE(print, nullptr);
+  const QString pdf = work + "element.pdf";
+  int previews = 0;
+  SetReportPreviewHook([&](const TPreparedReport& pages, QWidget*) {
+    ++previews;
+    QString error;
+    EXPECT_TRUE(ExportReportToPdf(pages, pdf, error)) << error.toStdString();
+  });
+  const auto printSelected = [&](TOrmaItem* item, bool accept) {
+    messages.clear();
+    previews = 0;
+    QFile::remove(pdf);
+    tree->SelectElementNode(item);
+    ASSERT_TRUE(print->isEnabled());
+    QTimer::singleShot(0, [&, accept] {
+      auto* form = qobject_cast<TfmSelectReportOrma*>(QApplication::activeModalWidget());
+      if (!form) return;  // no dialog: nothing to print
+      if (accept)
+        form->findChild<QAbstractButton*>("bb__ok")->click();
+      else
+        form->reject();
+    });
+    print->trigger();
+  };
+
+  printSelected(items[0], true);
+  ASSERT_EQ(previews, 1);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+  QProcess p;
+  p.start("pdftotext", {pdf, "-"});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QString text = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+  EXPECT_TRUE(text.contains(items[0]->caption())) << items[0]->caption().toStdString();
+  for (size_t i = 1; i < items.size(); ++i) {
+    if (!items[0]->caption().contains(items[i]->caption())) {
+      EXPECT_FALSE(text.contains(items[i]->caption())) << items[i]->caption().toStdString();
+    }
+  }
+
+  printSelected(items[1], false);
+  EXPECT_EQ(previews, 0);
+  EXPECT_TRUE(messages.isEmpty());
+
+  items[1]->SetInfos(QStringLiteral("{00000000-0000-0000-0000-00000000DEAD}"), false, false);
+  printSelected(items[1], true);
+  EXPECT_EQ(previews, 0);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains(items[1]->caption())) << messages[0].toStdString();
+  ASSERT_NE(dmReportModels(), nullptr);
+  EXPECT_EQ(dmReportModels()->matModels().RecordCount(), 0);
+  SetReportPreviewHook({});
+}
+
+// The library browser's "Imprimer" prints the chosen construction's report after the selection dialog.
+TEST_F(MainRoad, LibraryBrowserPrintsTheChosenConstruction) {
+  start({work + kHouse});
+  window->setActionHandler("ac__EditConstructions", [this] {
+    TOrmaCalcOptions opts = dm->DefaultORMAopts();
+    EditConstructionLibrary(opts, window.get());
+  });
+  const QString pdf = work + "library_construction.pdf";
+  int previews = 0;
+  SetReportPreviewHook([&](const TPreparedReport& pages, QWidget*) {
+    ++previews;
+    QString error;
+    EXPECT_TRUE(ExportReportToPdf(pages, pdf, error)) << error.toStdString();
+  });
+  QString name;
+  bool enabledBefore = true, enabledAfter = false;
+  QTimer::singleShot(0, [&] {
+    auto* b = qobject_cast<TfmMaterialsDBSearch*>(QApplication::activeModalWidget());
+    ASSERT_NE(b, nullptr);
+    b->vtMaterials->setCurrentItem(nullptr);
+    enabledBefore = b->acFile__print->isEnabled() && b->selectedEntry() == nullptr;
+    const TMatDBRec* first = nullptr;
+    for (const TMatDBRec* r : b->visibleEntries())
+      if (r->mat->getMaterialType() == mdbmatTypeConstruction && !first) first = r;
+    ASSERT_NE(first, nullptr);
+    name = b->DisplayName(*first);
+    b->selectRecord(first->mat);
+    enabledAfter = b->acFile__print->isEnabled();
+    QTimer::singleShot(0, [] {
+      if (auto* form = qobject_cast<TfmSelectReportOrma*>(QApplication::activeModalWidget()))
+        form->findChild<QAbstractButton*>("bb__ok")->click();
+    });
+    b->acFile__print->trigger();
+    b->bbClose->click();
+  });
+  window->action("ac__EditConstructions")->trigger();
+  EXPECT_FALSE(enabledBefore);
+  EXPECT_TRUE(enabledAfter);
+  ASSERT_EQ(previews, 1);
+  QProcess p;
+  p.start("pdftotext", {pdf, "-"});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).simplified().contains(name)) << name.toStdString();
+  ASSERT_NE(dmReportModels(), nullptr);
+  EXPECT_EQ(dmReportModels()->matModels().RecordCount(), 0);
+  SetReportPreviewHook({});
 }

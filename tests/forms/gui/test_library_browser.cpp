@@ -249,7 +249,7 @@ TEST(LibraryBrowser, DeleteAllMenusMaterialsUpdateAndSorting) {
       EXPECT_EQ(m->menuAction()->isVisible(), c.menus) << int(c.mode);
     for (QAction* a : {f.ac__MaterialsUpdate, f.ac__FileQuit, f.acFile__print})
       EXPECT_EQ(a->isVisible(), c.editOnly) << a->objectName().toStdString();
-    EXPECT_FALSE(f.acFile__print->isEnabled());
+    EXPECT_EQ(f.acFile__print->isEnabled(), c.editOnly && f.selectedEntry() != nullptr);  // hidden: disabled
     EXPECT_FALSE(f.ac__EditMaterials->isEnabled());
     EXPECT_FALSE(f.meDelConsgbXML->isVisible());
     EXPECT_FALSE(f.me__DeleteAllMatGbXML->isVisible());
