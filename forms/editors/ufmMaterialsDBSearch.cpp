@@ -59,6 +59,7 @@
 #include "udmTharmel.h"
 #include "ufmLoadImages.h"
 #include "ufmMatDBUpdate.h"
+#include "ufmMaterialSearch.h"
 #include "ufmOrmaOptions.h"
 #include "ufmProxyParams.h"
 #include "uuue.h"
@@ -385,7 +386,7 @@ void TfmMaterialsDBSearch::buildControls() {
   meMaterials->setObjectName(QStringLiteral("me__Materials"));
   ac__EditMaterials = new QAction(QStringLiteral("&Edition des matériaux..."), this);
   ac__EditMaterials->setObjectName(QStringLiteral("ac__EditMaterials"));
-  ac__EditMaterials->setEnabled(false);  // the materials editor is a window of its own
+  connect(ac__EditMaterials, &QAction::triggered, this, [this] { BrowseMaterials(this, FRegistry); });
   meMaterials->addAction(ac__EditMaterials);
   meMaterials->addSeparator();
   const QString all = QStringLiteral("Supprimer tous les matériaux \"%1\"");

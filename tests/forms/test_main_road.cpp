@@ -2944,7 +2944,8 @@ TEST_F(MainRoad, PrintsTheSelectedElementAlone) {
   SetReportPreviewHook({});
 }
 
-// The library browser's "Imprimer" prints the chosen construction's report after the selection dialog.
+// The library browser's "Imprimer" prints the chosen construction's report after the selection dialog; its
+// "Edition des matériaux..." opens the material search.
 TEST_F(MainRoad, LibraryBrowserPrintsTheChosenConstruction) {
   start({work + kHouse});
   window->setActionHandler("ac__EditConstructions", [this] {
@@ -2958,7 +2959,7 @@ TEST_F(MainRoad, LibraryBrowserPrintsTheChosenConstruction) {
     QString error;
     EXPECT_TRUE(ExportReportToPdf(pages, pdf, error)) << error.toStdString();
   });
-  QString name;
+  QString name, materialsShown;
   bool enabledBefore = true, enabledAfter = false;
   QTimer::singleShot(0, [&] {
     auto* b = qobject_cast<TfmMaterialsDBSearch*>(QApplication::activeModalWidget());
@@ -2977,11 +2978,18 @@ TEST_F(MainRoad, LibraryBrowserPrintsTheChosenConstruction) {
         form->findChild<QAbstractButton*>("bb__ok")->click();
     });
     b->acFile__print->trigger();
+    QTimer::singleShot(0, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      materialsShown = modal ? modal->objectName() : QString();
+      if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+    });
+    b->ac__EditMaterials->trigger();
     b->bbClose->click();
   });
   window->action("ac__EditConstructions")->trigger();
   EXPECT_FALSE(enabledBefore);
   EXPECT_TRUE(enabledAfter);
+  EXPECT_EQ(materialsShown, "fmMaterialSearch");
   ASSERT_EQ(previews, 1);
   QProcess p;
   p.start("pdftotext", {pdf, "-"});

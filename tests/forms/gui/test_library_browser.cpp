@@ -250,7 +250,7 @@ TEST(LibraryBrowser, DeleteAllMenusMaterialsUpdateAndSorting) {
     for (QAction* a : {f.ac__MaterialsUpdate, f.ac__FileQuit, f.acFile__print})
       EXPECT_EQ(a->isVisible(), c.editOnly) << a->objectName().toStdString();
     EXPECT_EQ(f.acFile__print->isEnabled(), c.editOnly && f.selectedEntry() != nullptr);  // hidden: disabled
-    EXPECT_FALSE(f.ac__EditMaterials->isEnabled());
+    EXPECT_TRUE(f.ac__EditMaterials->isEnabled());
     EXPECT_FALSE(f.meDelConsgbXML->isVisible());
     EXPECT_FALSE(f.me__DeleteAllMatGbXML->isVisible());
     EXPECT_TRUE(f.ac__CalcOptions->isEnabled());
