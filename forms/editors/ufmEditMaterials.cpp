@@ -58,6 +58,7 @@
 #include "uNumericEdit.h"
 #include "uNumericText.h"
 #include "uOrmaCalcOptions.h"
+#include "uReportLauncher.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
 #include "udmECCCbat.h"
@@ -876,7 +877,7 @@ void TfmEditMaterials::buildControls() {
   bbCancel->setObjectName(QStringLiteral("bb__Cancel"));
   bbPrint = buttons->addButton(QStringLiteral("&Imprimer"), QDialogButtonBox::ActionRole);
   bbPrint->setObjectName(QStringLiteral("bb__Print"));
-  bbPrint->setEnabled(false);  // the construction report is a module of its own
+  connect(bbPrint, &QPushButton::clicked, this, [this] { PrintConstruction(); });
   connect(buttons, &QDialogButtonBox::accepted, this, &TfmEditMaterials::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &TfmEditMaterials::reject);
   auto* bottom = new QHBoxLayout(paButtonBottom);
@@ -1227,6 +1228,15 @@ void TfmEditMaterials::UpdateCalcOptionsText() {
   laCalcOpts->setText(text + u'\n' + AgainstToText(FOrmaCalcOpts.OwnerEnvAgainst, -1));
   ckAutoResistances->setText(FOrmaCalcOpts.NormForCalc == ormanorm_SIA ? QStringLiteral("SIA 180")
                                                                        : QStringLiteral("EN ISO 6946"));
+}
+
+void TfmEditMaterials::PrintConstruction() {
+  // The construction as edited, in the month the condensation page shows, through the selection dialog.
+  const int month = cbCondMonth->currentData().isValid() ? cbCondMonth->currentData().toInt() : 0;
+  PrepareReportModels(true).matModels().AddConstruction(edConstructionName->text().trimmed(),
+                                                        MatSectionsToStr(FSections), GetKindUsages(),
+                                                        FOrmaCalcOpts, month, gldwopt_AirThickAsX);
+  ShowMaterialReport(matrptO_dialog, true, nullptr, this);
 }
 
 TMaterialsDBKindUsages TfmEditMaterials::GetKindUsages() const {

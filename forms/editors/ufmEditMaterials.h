@@ -134,6 +134,8 @@ class TfmEditMaterials : public QDialog {
   void UpdateConstruction(bool drawOnly = false);
   void UpdateCalcOptionsText();
   TMaterialsDBKindUsages GetKindUsages() const;
+  // The construction report of the construction as edited (the "&Imprimer" button).
+  void PrintConstruction();
 
   // ---- sections and layers (indexes from 0; -1 for none) ----
   const TMatSections& sections() const { return FSections; }

@@ -2999,3 +2999,45 @@ TEST_F(MainRoad, LibraryBrowserPrintsTheChosenConstruction) {
   EXPECT_EQ(dmReportModels()->matModels().RecordCount(), 0);
   SetReportPreviewHook({});
 }
+
+// The construction editor's "&Imprimer" prints the construction as edited, under its name, after the
+// selection dialog; the editor stays open and its Cancel keeps the element as it was.
+TEST_F(MainRoad, ConstructionEditorPrintsTheConstructionAsEdited) {
+  start({work + kHouse});
+  TOrmaItem* wall = dm->project()->Items(0);
+  TMaterialEditInfo rec;
+  ASSERT_TRUE(wall->GetSections(rec.sections));
+  rec.ConstructionName = "Printed test wall";
+  TOrmaCalcOptions opts = wall->calcoptions();
+  const QString pdf = work + "edited_construction.pdf";
+  int previews = 0;
+  SetReportPreviewHook([&](const TPreparedReport& pages, QWidget*) {
+    ++previews;
+    QString error;
+    EXPECT_TRUE(ExportReportToPdf(pages, pdf, error)) << error.toStdString();
+  });
+  bool editorStillOpen = false;
+  QTimer::singleShot(0, [&] {
+    auto* editor = qobject_cast<TfmEditMaterials*>(QApplication::activeModalWidget());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->bbPrint->isEnabled());
+    QTimer::singleShot(0, [] {
+      if (auto* form = qobject_cast<TfmSelectReportOrma*>(QApplication::activeModalWidget()))
+        form->findChild<QAbstractButton*>("bb__ok")->click();
+    });
+    editor->bbPrint->click();
+    editorStillOpen = editor->isVisible();
+    editor->bbCancel->click();
+  });
+  EXPECT_FALSE(EditConstruction("Edit construction", opts, rec, window.get()));
+  EXPECT_TRUE(editorStillOpen);
+  ASSERT_EQ(previews, 1);
+  QProcess p;
+  p.start("pdftotext", {pdf, "-"});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).simplified().contains("Printed test wall"));
+  ASSERT_NE(dmReportModels(), nullptr);
+  EXPECT_EQ(dmReportModels()->matModels().RecordCount(), 0);
+  EXPECT_FALSE(dm->project()->Modified());
+  SetReportPreviewHook({});
+}
