@@ -69,6 +69,7 @@
 #include "ufmLayerLCA.h"
 #include "ufmMaterialReplace.h"
 #include "ufmMaterialSearch.h"
+#include "ufmMaterialsDBSearch.h"
 #include "ufmOrmaOptions.h"
 #include "utsNodeLCA.h"
 
@@ -415,8 +416,8 @@ void TfmEditMaterials::buildActions() {
             int s, l;
             if (selectedIndexes(s, l) && l < 0) InvertLayers(s);
           });
-  make(acAddComposite, "acSection__AddComposite", "Ajouter un composite");
-  acAddComposite->setEnabled(false);  // needs the construction library
+  connect(make(acAddComposite, "acSection__AddComposite", "Ajouter un composite"), &QAction::triggered, this,
+          [this] { addComposite(); });
   connect(make(acAddLayer, "acLayer__AddLayer", "Ajouter une couche", QKeySequence(Qt::Key_Insert)),
           &QAction::triggered, this, [this] { addLayer(false); });
   connect(make(acInsertLayerBefore, "acLayer__InsertLayerBefore", "Inserer une couche avant"),
@@ -1788,6 +1789,36 @@ bool TfmEditMaterials::ReplaceMaterial(int section, int layer, const TMaterial* 
   SelectLayerNode(section, layer);
   UpdateConstruction();
   return true;
+}
+
+bool TfmEditMaterials::AddComposite(int section, int layer, const TBasicMaterialDB* construction) {
+  if (section < 0 || section >= int(FSections.size()) || !construction ||
+      construction->getMaterialType() != mdbmatTypeConstruction)
+    return false;
+  TMatLayers& layers = FSections[size_t(section)].layers;
+  if (layer >= int(layers.size())) return false;
+  const TConstruction composite(FRegistry, static_cast<const TConstructionMaterialDB*>(construction));
+  bool inserted = false;
+  if (composite.MatSections().size() != 1) {
+    showMessage(QStringLiteral("Composite can have only 1 section"));
+  } else {
+    const TMatLayers& added = composite.MatSections().front().layers;
+    layers.insert(layer >= 0 ? layers.begin() + layer : layers.end(), added.begin(), added.end());
+    inserted = !added.empty();
+  }
+  FillSectionsTree();
+  SelectLayerNode(section, layer);
+  UpdateConstruction();
+  return inserted;
+}
+
+void TfmEditMaterials::addComposite() {
+  int s, l;
+  if (!selectedIndexes(s, l)) return;
+  TBasicMaterialDB* chosen = nullptr;
+  QString id;
+  if (SelectConstruction(FOrmaCalcOpts, true, chosen, id, this, FRegistry) && chosen)
+    AddComposite(s, l, chosen);
 }
 
 void TfmEditMaterials::replaceMaterial() {

@@ -167,6 +167,10 @@ class TfmEditMaterials : public QDialog {
   // Puts the material in place of the layer's material in that layer's section, or in every layer of the
   // construction that uses it; a fixed thickness of the new material becomes those layers' thickness.
   bool ReplaceMaterial(int section, int layer, const TMaterial* with, bool inWholeConstruction);
+  // Inserts the layers of a single-section library construction, in their order, before the layer (layer >=
+  // 0) or after the last layer of the section (layer < 0); a construction of more or fewer sections is
+  // refused with a message. False when nothing was inserted.
+  bool AddComposite(int section, int layer, const TBasicMaterialDB* construction);
   // The slightly ventilated options that another layer of the construction already uses (empty: all).
   QList<TMatLayerAirOption> AllowedLowVentilation(int section, int layer) const;
 
@@ -336,6 +340,7 @@ class TfmEditMaterials : public QDialog {
   void addSection();
   void modifyLayer();
   void replaceMaterial();
+  void addComposite();
   void showMessage(const QString& text);
   bool confirm(const QString& ident, const QString& text);
   void updateStatus();

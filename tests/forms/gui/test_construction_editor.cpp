@@ -926,3 +926,55 @@ TEST(ConstructionEditor, DeveloperDetailTexts) {
   }
   s.services.dev = false;
 }
+
+// "Ajouter un composite": the layers of a single-section construction go in, in their order, before the
+// selected layer or after the last layer of the selected section; a construction of two sections is refused.
+TEST(ConstructionEditor, CompositeLayersGoBeforeTheLayerOrAtTheSectionsEnd) {
+  Scene s;
+  const TMaterial* wool = s.material("Rock wool");
+  const TMaterial* concrete = s.material("Reinforced concrete");
+  const TMaterial* air = s.air();
+  ASSERT_TRUE(wool && concrete && air);
+  const auto construction = [](const TMatSections& sections) {
+    auto cons = std::make_unique<TConstructionMaterialDB>();
+    cons->id = "11111111-2222-3333-4444-555555555555";
+    cons->addName("", "", "Composite");
+    cons->construction()->Construction = MatSectionsToStr(sections);
+    return cons;
+  };
+  TMatSections one(1);
+  one[0].layers = {layerOf(wool, 0.05L), layerOf(concrete, 0.1L)};
+  TMatSections two(2);
+  two[0].layers = {layerOf(wool, 0.05L)};
+  two[1].layers = {layerOf(concrete, 0.1L)};
+  two[1].relativeProportion = 0.5L;
+  const auto composite = construction(one);
+  const auto twoSections = construction(two);
+
+  TMaterialEditInfo rec;
+  TMatSection a, b;
+  a.layers = {layerOf(concrete, 0.2L), layerOf(air, 0.04L)};
+  b.layers = {layerOf(wool, 0.12L)};
+  b.relativeProportion = 0.4L;
+  rec.sections = {a, b};
+  rec.ConstructionName = "Host";
+  TfmEditMaterials form(nullptr, s.registry.get());
+  form.setup("t", Scene::wallOptions(), rec);
+  form.SelectLayerNode(0, 1);
+  EXPECT_TRUE(form.acAddComposite->isEnabled());
+
+  const auto materials = [&form](int section) {
+    std::vector<const TMaterial*> m;
+    for (const TMatLayer& l : form.sections()[size_t(section)].layers) m.push_back(l.material);
+    return m;
+  };
+  ASSERT_TRUE(form.AddComposite(0, 1, composite.get()));
+  EXPECT_EQ(materials(0), (std::vector<const TMaterial*>{concrete, wool, concrete, air}));
+  EXPECT_NEAR(double(form.sections()[0].layers[1].Thickness), 0.05, 1e-9);
+  ASSERT_TRUE(form.AddComposite(1, -1, composite.get()));
+  EXPECT_EQ(materials(1), (std::vector<const TMaterial*>{wool, wool, concrete}));
+
+  EXPECT_FALSE(form.AddComposite(1, 0, twoSections.get()));
+  EXPECT_EQ(form.lastMessage(), "Composite can have only 1 section");
+  EXPECT_EQ(materials(1), (std::vector<const TMaterial*>{wool, wool, concrete}));
+}
