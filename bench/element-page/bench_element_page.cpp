@@ -5,6 +5,9 @@
 // and the whole path from the typed value to the painted page. Target: within one frame (16 ms). Run by
 // hand:
 //   build/release/bench/bench_element_page
+// The last benchmark grows the project to 4,400 elements (GeneratedProject.h) and measures a selection in
+// the tree: the element's node focused, its page filled for it (recomputed as the page does when shown) and
+// painted. Target: 30 ms.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -15,6 +18,7 @@
 
 #include <memory>
 
+#include "GeneratedProject.h"
 #include "ProgramFolder.h"
 #include "uConstructionString.h"
 #include "uItemResults.h"
@@ -35,6 +39,8 @@ namespace {
 using benchsupport::ProgramDir;
 
 constexpr int kLayers = 10;
+// The large project of the selection benchmark.
+constexpr int kElements = 4400;
 
 // The program with the sample house open and its first wall on a construction of ten layers, shown on its
 // page. Built once for the run; its set-up is not measured.
@@ -143,8 +149,36 @@ void BM_AreaChangeToPaintedPage(benchmark::State& state) {
                                          double(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
 
+// A construction element selected in the tree of a 4,400-element project: its page filled and painted.
+// Runs last, as it grows the project of the scene.
+void BM_SelectedElementSheet(benchmark::State& state) {
+  if (!ready(state)) return;
+  Scene& s = scene();
+  TOrmaProject* p = s.modules.dataModule()->project();
+  if (p->ElementsCount() < kElements && !benchsupport::GrowProject(*p, kElements)) {
+    state.SkipWithError("the sample project could not be grown");
+    return;
+  }
+  auto* tree = s.window->findChild<TProjectTree*>();
+  tree->updateInspector();
+  // Construction elements far down the list (the generated ones at odd positions), one after the other.
+  const int first = kElements / 2 + 1;
+  int i = first, filled = 0;
+  for (auto _ : state) {
+    TOrmaElem* e = p->Element(i);
+    tree->SelectElementNode(e);
+    s.page->repaint();
+    filled += s.page->item() == e;
+    i = i + benchsupport::kWindowEvery < kElements ? i + benchsupport::kWindowEvery : first;
+  }
+  state.counters["elements"] = p->ElementsCount();
+  state.counters["pages filled"] =
+      double(filled) / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+}
+
 BENCHMARK(BM_ElementRecalculation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AreaChangeToPaintedPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectedElementSheet)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
