@@ -362,7 +362,7 @@ QString GlaserSectionToText(const TGlaserSection& section, int digits) {
               QStringLiteral("\tU\t") + num(section.U) + QStringLiteral("\tDeltaXs\t") + num(lastXs);
   t += crlf + layersLabel;
   QString numbers = crlf + layersLabel,
-          names = crlf + tr(QStringLiteral("Material"), QStringLiteral("Materiel"));
+          names = crlf + tr(QStringLiteral("Material"), QStringLiteral("Matériau"));
   QString thick = crlf + thicknessLabel, mu = crlf + QStringLiteral("muMean");
   QString lambda = crlf + QStringLiteral("lambda"), R = crlf + QStringLiteral("R");
   for (std::size_t j = 0; j < section.layers.size(); ++j) {

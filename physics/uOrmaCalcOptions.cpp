@@ -390,9 +390,8 @@ QString CalcOptionsToHTML(const QString& title, const QString& subtitle, const T
   QString station =
       labelled(tr(QStringLiteral("MeteoStation"), QStringLiteral("Station metéo:")), stationText);
   const QString metres = QStringLiteral(" m");
-  const QString buildingAltitude =
-      labelled(tr(QStringLiteral("Altitude"), QStringLiteral(" Altitude de l'ouvrage")),
-               RoundedFloatToStr(0, options.BldAltitude) + metres);
+  const QString buildingAltitude = labelled(tr(QStringLiteral("Altitude"), QStringLiteral("Altitude")),
+                                            RoundedFloatToStr(0, options.BldAltitude) + metres);
   if (options.NormForCalc == ormanorm_SIA) {
     const QString spacer = HtmlTag(div, CrLf, QString(), false);
     station +=
@@ -424,7 +423,7 @@ QString CalcOptionsToHTML(const QString& title, const QString& subtitle, const T
     if (resistances) gSurfResistances(options, purpose, rsi, rse);
 
     QString interior =
-        HtmlTag(QStringLiteral("h3"), esc(tr(QStringLiteral("Interior"), QStringLiteral("Interieur"))),
+        HtmlTag(QStringLiteral("h3"), esc(tr(QStringLiteral("Interior"), QStringLiteral("Intérieur"))),
                 QString(), false);
     interior +=
         labelled(tr(QStringLiteral("typeTemperature"), QStringLiteral("Température")),

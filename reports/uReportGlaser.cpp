@@ -180,8 +180,10 @@ bool BuildReportGlaser(const TMatSection& section, const TOrmaCalcOptions& opts,
     out.GlaserHint =
         crlf + T("glsrisk_hint",
                  "Vous devez verifier que la quantité d'eau condensée accumulée pendant la période de "
-                 "condensation\r\n ne dépasse pas les 800 g/m² dans les couches voisines de la zone de "
-                 "condensation pour les matériaux poreux avec capacité de transport capillaire.");
+                 "condensation\n ne dépasse pas les valeurs suivantes dans les couches voisines de la zone "
+                 "de condensation:\n - bois et matériaux ligneux\t3% de la masse de la couche\n - matériaux "
+                 "isolants\t1% du volume de la couche\n - matériaux poreux avec capacité de transport "
+                 "capillaire\t800 g/m²");
   }
   return true;
 }

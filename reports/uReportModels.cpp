@@ -248,7 +248,7 @@ TMatModels::~TMatModels() = default;
 
 void TMatModels::LoadTexts() {
   TTexts& t = *FTexts;
-  t.against = {T("against_0_Enveloppe", "contre extérieur"), T("against_1_Enveloppe", "contre terrain"),
+  t.against = {T("against_0_Enveloppe", "contre extérieur"), T("against_1_Enveloppe", "contre terre"),
                T("against_3_Enveloppe", "contre local non chauffé")};
   t.glaserGraphTitle = T("GlaserGraphTitle", "Graphique en épaisseur d'air equivalent pour");
   t.glaserGraphTitleRealThick = T("GlaserGraphTitleRealThickness", "Graphique en épaisseur réelle pour");
@@ -263,13 +263,13 @@ void TMatModels::LoadTexts() {
   t.envwall = TNM("envwall", "Mur");
   t.envDoor = TNM("envDoor", "Porte");
   t.btkUsage = TNM("BTK_usage", "Utilisation");
-  t.kindUsage = TNM("KindUsage", "Usages possibles");
+  t.kindUsage = TNM("KindUsage", "Utilisation pour");
   t.btkThermal = TNM("BTK_thermal", "Thermique");
   t.btkThermalNew = TNM("BTK_thermalNew", "Capacités thermiques");
   t.btkReference = TNM("BTK_reference", "Référence");
-  t.country = TNM("fld_Country", "Pays");
+  t.country = T("fld_Country", "Pays");
   t.btkThick = TNM("BTK_Thick", "Epaisseur [mm]");
-  t.btkDensity = TNM("BTK_density", "Masse surfacique [kg/m²]");
+  t.btkDensity = TNM("BTK_ArealMass", "Masse surfacique [kg/m²]");
   t.btkGeometry = TNM("BTK_geometry", "Géometrie");
   t.btkU24 = TNM("BTK_U24", "U24 [W/m²K]");
   t.btkEta1 = TNM("BTK_ETA1", "ETA1");
@@ -281,10 +281,10 @@ void TMatModels::LoadTexts() {
   t.btkRwPrimeCalc = TNM("BTK_RwPrimeCalc", "R'w calculé [dB]");
   t.btkRwMesured = TNM("BTK_RwMesured", "Rw mesuré [dB]");
   t.btkRwPrimeMesured = TNM("BTK_RwPrimeMesured", "R'w mesuré [dB]");
-  t.btkProductCode = TNM("BTK_ProductCode", "Code produit");
-  t.btkRadEmissivity = TNM("BTK_Rademissivity", "Emissivité");
-  t.btkRadAbsorp = TNM("BTK_Radabsorp", "Absorption");
-  t.btkOther = TNM("BTK_Other", "Autres");
+  t.btkProductCode = TNM("BTK_ProductCode", "Code du produit utilisé pour commander un matériel");
+  t.btkRadEmissivity = TNM("BTK_Rademissivity", "Coefficient d'émissivité radiative en [-]");
+  t.btkRadAbsorp = TNM("BTK_Radabsorp", "Coefficient d'absorption radiative en [-]");
+  t.btkOther = TNM("BTK_Other", "Autre");
 }
 
 void TMatModels::Clear() {

@@ -1093,7 +1093,7 @@ QWidget* TfmEditMaterials::buildLCAPage() {
   FMatOptions = AddLCAChartOptions(chartPage, QStringLiteral("gbItemMats__ChartDisplayOptions"),
                                    QStringLiteral("rbItemMats__showvalues"), QStringLiteral("rbItemMats__3D"),
                                    QStringLiteral("rbItemMats__"), true, [this] { FillMaterialsLCA(); });
-  bbLCAMatPrint = new QPushButton(translated("print", "Imprimer"), chartPage);
+  bbLCAMatPrint = new QPushButton(translated("print", "&Imprimer"), chartPage);
   bbLCAMatPrint->setObjectName(QStringLiteral("bbLCAMatPrint"));
   connect(bbLCAMatPrint, &QPushButton::clicked, this, [this, chartPage] { printLCAPage(chartPage); });
   auto* cl = new QHBoxLayout(chartPage);
@@ -1121,7 +1121,7 @@ QWidget* TfmEditMaterials::buildLCAPage() {
   FPhases->phaseBox(4)->setChecked(false);  // the total is drawn on request only
   gdItemLCANum = FPhases->grid();
   connect(FPhases, &TLCAPhasePanel::changed, this, [this] { FillPhasesLCA(); });
-  bbLCAPhasesPrint = new QPushButton(translated("print", "Imprimer"), FPhases);
+  bbLCAPhasesPrint = new QPushButton(translated("print", "&Imprimer"), FPhases);
   bbLCAPhasesPrint->setObjectName(QStringLiteral("bbLCAPhasesPrint"));
   connect(bbLCAPhasesPrint, &QPushButton::clicked, this, [this] { printLCAPage(FPhases); });
   if (auto* pl = qobject_cast<QBoxLayout*>(FPhases->layout()))

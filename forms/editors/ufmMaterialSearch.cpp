@@ -268,7 +268,7 @@ void TfmMaterialSearch::buildControls() {
   vtMaterials->setColumnCount(ColumnCount);
   vtMaterials->setHeaderLabels(
       {translated("fld_Name", "Matériel"), translated("fld_Thickness", "Epaisseur [cm]"),
-       translated("fld_Conductivity", "Conductivité"), translated("fld_Mu_Mean", "Mu moy."),
+       translated("fld_Conductivity", "Lambda [W/mK]"), translated("fld_Mu_Mean", "Mu moy."),
        translated("fld_Date", "Date"), translated("fld_Reference", "Référence"),
        translated("fld_Country", "Pays"), translated("fld_LCIAReady", "LCA ok"),
        translated("fld_Display", "Affichage"), QStringLiteral("KBOB ID"), QStringLiteral("KBOB Name"),
@@ -430,7 +430,7 @@ QWidget* TfmMaterialSearch::buildFilterPanel() {
   seConductivityLT->setRange(0, kConductivityMax);
   seConductivityLT->setSingleStep(0.005);
   connect(seConductivityLT, &QDoubleSpinBox::valueChanged, this, onChange);
-  form->addWidget(new QLabel(translated("fld_Conductivity", "Conductivité") + QStringLiteral(" <"), page),
+  form->addWidget(new QLabel(translated("fld_Conductivity", "Lambda [W/mK]") + QStringLiteral(" <"), page),
                   row, 0);
   form->addWidget(seConductivityLT, row, 1);
   seMu_MeanGT = new QSpinBox(page);
@@ -541,7 +541,7 @@ QWidget* TfmMaterialSearch::buildDataPage() {
   usage(ckKindUsageWall, "KindUsageWall", "Mur");
   usage(ckKindUsageFloor, "KindUsageFloor", "Plancher");
   usage(ckKindUsageDoor, "KindUsageDoor", "Porte");
-  form->addRow(translated("KindUsage", "Utilisations possibles"), usages);
+  form->addRow(translated("KindUsage", "Utilisation pour"), usages);
   const auto number = [&](TNumericEdit*& ed, const char* name, const char* id, const char* def,
                           const char* unit, int decimals) {
     ed = numberEdit(tsProperties, name, decimals);

@@ -648,7 +648,7 @@ void TfmMaterialsDBSearch::AfterTranslate() {
     if (at >= 0) t.replace(at, 3, QString::number(v) + mm);
     return t;
   };
-  presets[0]->setText(translated("NoFilter", "Sans filtre"));
+  presets[0]->setText(translated("NoFilter", "(pas de filtre)"));
   presets[1]->setText(oneText("upToVal", "jusqu'à %n%", 100));
   presets[2]->setText(betweenText(100, 200));
   presets[3]->setText(betweenText(200, 300));
@@ -657,18 +657,18 @@ void TfmMaterialsDBSearch::AfterTranslate() {
 }
 
 void TfmMaterialsDBSearch::setColumnCaptions() {
-  vtMaterials->setHeaderLabels(
-      {translatedNM("fld_construction", "construction"),
-       translatedNM("fld_thick", "épaisseur") + QStringLiteral(" [mm]"),
-       translatedNM("fld_U_value_with", "U avec pont thermique"), QStringLiteral("CM 10 cm"),
-       QStringLiteral("CM 3 cm"), translatedNM("fld_Country", "pays"),
-       translatedNM("fld_Reference", "Référence"), translatedNM("fld_LCIAReady", "LCA ok")});
+  vtMaterials->setHeaderLabels({translatedNM("fld_construction", "construction"),
+                                translatedNM("fld_thick", "épaisseur") + QStringLiteral(" [mm]"),
+                                translatedNM("fld_U_value_with", "U avec pont thermique"),
+                                QStringLiteral("CM 10 cm"), QStringLiteral("CM 3 cm"),
+                                translated("fld_Country", "Pays"), translatedNM("fld_Reference", "Référence"),
+                                translatedNM("fld_LCIAReady", "LCA ok")});
   lvBTKLinks->setHeaderLabels({translatedNM("fld_Title", "Titre"), QStringLiteral("KiB"),
                                translatedNM("fld_Address", "Adresse"),
                                translatedNM("fld_Description", "Description")});
-  vtConstruction->setHeaderLabels({translatedNM("fld_matName", "section"),
-                                   translatedNM("fld_Thickness", "Epaisseur"),
-                                   translatedNM("fld_Conductivity", "Conductivité")});
+  vtConstruction->setHeaderLabels({translatedNM("fld_matName", "Matériau"),
+                                   translatedNM("fld_Thickness", "Epaisseur [cm]"),
+                                   translatedNM("fld_Conductivity", "Lambda [W/mK]")});
 }
 
 void TfmMaterialsDBSearch::setup(TMatDBFormMode mode, const TOrmaCalcOptions& options,

@@ -148,9 +148,9 @@ Tfm__TransportEditor::Tfm__TransportEditor(QWidget* parent, TdmLCA* lca)
   split->addWidget(right);
 
   auto* box = new QDialogButtonBox(this);
-  bb__ok = box->addButton(translated("ok", "Ok"), QDialogButtonBox::AcceptRole);
+  bb__ok = box->addButton(translated("ok", "&Ok"), QDialogButtonBox::AcceptRole);
   bb__ok->setObjectName(QStringLiteral("bb__ok"));
-  bb__Cancel = box->addButton(translated("Cancel", "Annuler"), QDialogButtonBox::RejectRole);
+  bb__Cancel = box->addButton(translated("Cancel", "&Annuler"), QDialogButtonBox::RejectRole);
   bb__Cancel->setObjectName(QStringLiteral("bb__Cancel"));
   connect(box, &QDialogButtonBox::accepted, this, [this] { ConfirmOk(); });
   connect(box, &QDialogButtonBox::rejected, this, &Tfm__TransportEditor::reject);

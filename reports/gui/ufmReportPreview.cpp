@@ -67,7 +67,7 @@ TfmReportPreview::TfmReportPreview(QWidget* parent) : QDialog(parent) {
   bar->addSeparator();
   FPrint = addAction("acPrint", "PreviewPrint", QStringLiteral("Imprimer..."), QKeySequence::Print);
   FExport =
-      addAction("acExportPdf", "PreviewExportPdf", QStringLiteral("Exporter en PDF..."), QKeySequence());
+      addAction("acExportPdf", "PreviewExportPdf", QStringLiteral("Exporter en PDF"), QKeySequence());
   layout->addWidget(bar);
 
   FScroll = new QScrollArea(this);

@@ -172,13 +172,11 @@ QString TfmSelectReportOrma::warningText() const {
         "cibles/limites ne sont pas disponibles");
   QString text =
       project->HasZoneNotValidForLCA()
-          ? T("WarningZonesNotValid",
-              QString::fromUtf8("Attention, des zones non valides pour *calcnorm* sont prises en compte "
-                                "dans l'écobilan. Les valeurs cibles/limites ne sont pas disponibles"))
+          ? T("WarningZonesNotValid", QString::fromUtf8("Certaines zones ne comptent pas pour la norme "
+                                                        "*calcnorm* et sont quand même prises en compte"))
           : T("WarningNotAllZones",
-              QString::fromUtf8("Attention, toutes les zones ne sont pas prises en compte dans "
-                                "l'écobilan (*calcnorm*). Les valeurs cibles/limites ne sont pas "
-                                "disponibles"));
+              QString::fromUtf8(
+                  "Certaines zones ne comptent pas pour la norme *calcnorm* et sont laissées de côté"));
   return text.replace(QStringLiteral("*calcnorm*"), GetCalcNormName(project->LCACalcNorm()),
                       Qt::CaseInsensitive);
 }

@@ -32,7 +32,7 @@ bool LoadLibrariesAtStart(TProgramModules& modules) {
   if (!modules.LoadLibraries(messages) && !messages.isEmpty() &&
       ShowBigMessage(data.Translate(QStringLiteral("warning"), QStringLiteral("Attention")),
                      messages.join(u'\n'),
-                     {data.Translate(QStringLiteral("ok"), QStringLiteral("ok")),
+                     {data.Translate(QStringLiteral("ok"), QStringLiteral("OK")),
                       data.Translate(QStringLiteral("CloseProgram"), QStringLiteral("Fermer l'application"))},
                      0, kCloseProgram) == kCloseProgram)
     return false;

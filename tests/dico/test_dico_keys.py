@@ -60,6 +60,7 @@ class DicoKeysTest(unittest.TestCase):
 
     def write(self, name, text, encoding="utf-8"):
         path = os.path.join(self.root, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w", encoding=encoding) as f:
             f.write(text)
         return path
@@ -91,6 +92,33 @@ class DicoKeysTest(unittest.TestCase):
             f.write("RPT_Sand  # report view\nlca:Backfill\nlca=PrepWork\n")
         run = subprocess.run(command, capture_output=True, text=True)
         self.assertEqual(run.returncode, 0, run.stdout)
+
+    def test_one_identifier_one_french_default_and_one_source_row(self):
+        # Two places asking for one identifier (case ignored) with different defaults, one of them a row of a
+        # result table; the same default twice is no clash.
+        self.write("forms/main/state/uNodeLCAState.cpp",
+                   'QList<TNamedImpactsRow> EnergyRows(const TLCAEnergies& e, const TLCAPrefs& p) {\n'
+                   '  return {{"energyHeating", "Chauffage", e.heating.output, p.colEnergyHeating},\n'
+                   '          {"energyEquipment", "Equipements divers", e.equipment.output, 0}};\n}\n')
+        self.write("forms/main/pages/utsEnergy.cpp",
+                   'const TUseRow kUses[EnergyUseCount] = {\n'
+                   '    {"edConsoHeating", "cbHeating__ConsoUnit", "energyHeating", "Chauffage"}};\n'
+                   'x = dmTharmel()->TranslateNM(QStringLiteral("EnergyEquipment"), '
+                   'QStringLiteral("Installations électriques"));\n')
+        found = dico_keys.scan(self.root)
+        self.assertIn(("manual_energyHeating", "Chauffage", "forms/main/pages/utsEnergy.cpp:2"), found)
+        self.assertIn(("energyEquipment", "Equipements divers", "forms/main/state/uNodeLCAState.cpp:3"), found)
+        clashes = dico_keys.default_clashes(found)
+        self.assertEqual(list(clashes), ["energyequipment"])
+        self.assertEqual([d for d, _ in clashes["energyequipment"]], ["Equipements divers", "Installations électriques"])
+        # Rows of the dictionary's sources: one identifier in two files with different texts.
+        folder = os.path.join(self.root, "data-src", "dico")
+        self.write("data-src/dico/a.csv", "ident;txt0;txt1;txt2;txt3\nSituConst;const.;konst.;const.;cost.\n"
+                                          "Total;Total;Total;Total;Totale\n")
+        self.write("data-src/dico/b.csv", "ident;txt0;txt1;txt2;txt3\nsituconst;var.;var.;var.;var.\n"
+                                          "Total;Total;Total;Total;Totale\n")
+        self.assertEqual({i: [p for _, p in t] for i, t in dico_keys.row_clashes(dico_keys.source_rows(folder)).items()},
+                         {"situconst": ["a.csv:2", "b.csv:2"]})
 
     def test_bad_arguments(self):
         run = subprocess.run([sys.executable, TOOL, self.root], capture_output=True, text=True)

@@ -174,7 +174,7 @@ TEST_F(ConstructionModels, ConstructionStringAndNothingForEmptyInput) {
   EXPECT_EQ(m.matname, "Edited");
   EXPECT_EQ(m.info, record->construction()->Construction);
   EXPECT_EQ(m.GlaserWantedMonth, 3);
-  EXPECT_TRUE(m.OtherInfos.contains(QString::fromUtf8("Usages possibles: Mur,Porte")))
+  EXPECT_TRUE(m.OtherInfos.contains(QString::fromUtf8("Utilisation pour: Mur,Porte")))
       << m.OtherInfos.toStdString();
   EXPECT_EQ(m.sections.size() == 1 ? m.sections[0].SectionArea : 1.0, 1.0);
   models.First();

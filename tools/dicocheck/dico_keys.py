@@ -4,11 +4,18 @@
     dico_keys.py SOURCE_ROOT DICO.kbm LCA_DICO.csv ALLOW_LIST [--list]
 
 A text is asked for by one of the call forms in CALL_FORMS (a translation helper called with a literal
-identifier and a literal French default) from the interface dictionary DICO.kbm or from the LCA module's
-own dictionary (its source table LCA_DICO.csv), or by a component name ("la__City", "Me__Sand") that the form and
-report translation turn into an identifier. Identifiers built at run time cannot be seen here: the allow
-list names them, one a line, with the reason after a '#'. Exit code 0 when every identifier has a row,
-1 otherwise (the missing ones are printed with the place that asks for them), 2 on bad arguments.
+identifier and a literal French default), by a row of one of the tables in TABLE_FORMS (identifier and
+French default side by side, translated by a helper elsewhere) from the interface dictionary DICO.kbm or
+from the LCA module's own dictionary (its source table LCA_DICO.csv), or by a component name ("la__City",
+"Me__Sand") that the form and report translation turn into an identifier. Identifiers built at run time
+cannot be seen here: the allow list names them, one a line, with the reason after a '#'.
+
+One identifier stands for one text: the dictionary keeps one row per identifier (letter case ignored), so
+two places that ask for it with different French defaults, or two rows of the dictionary's sources
+(SOURCE_ROOT/data-src/dico/*.csv) with different texts, show one of them the other's text.
+
+Exit code 0 when every identifier has a row and one text, 1 otherwise (the missing ones and the clashes are
+printed with the places that ask for them), 2 on bad arguments.
 """
 import os
 import re
@@ -95,6 +102,7 @@ CALL_FORMS = [
     (r"forms/editors/ufmOrmaOptions\.cpp", "translated", 0, MANUAL),
     (r"forms/main/(pages/uts(Energy|Technical)|dialogs/ufm(Predim|EnergyVectors))\.cpp", "SheetText", 0, MANUAL),
     (r"forms/main/state/uHomePageState\.cpp", "tr", 1, MANUAL),
+    (r"forms/main/pages/utsHome\.cpp", "translated", 0, MANUAL),
     (r".*", "MessageDlgEx", 0, MANUAL),
     (r"meImpacts/udmLCA\.cpp", "Translate", 0, LCA_EITHER),
     (r"meImpacts/\w+\.cpp", "globalModule().Translate", 0, LCA_EITHER),
@@ -106,6 +114,19 @@ CALL_FORMS = [
     (r"reports/uLCAReport\.cpp", "TNM", 0, LCA_AS_GIVEN),
     (r".*", "dmTharmel()->Translate", 0, MANUAL),
     (r".*", "dmTharmel()->TranslateNM", 0, AS_GIVEN),
+]
+
+# Tables whose rows pair an identifier with its French default: (file name pattern, the text that opens the
+# table or the function returning it, position of the identifier in a row, lookup prefix). Every brace in
+# the block that opens with literals up to the default is a row.
+TABLE_FORMS = [
+    (r"forms/main/state/uNodeLCAState\.cpp", "QList<TPhaseGridRow> PhaseGridRows(", 0, MANUAL),
+    (r"forms/main/state/uNodeLCAState\.cpp", "QList<TNamedImpactsRow> TechnicalFolderRows(", 0, AS_GIVEN),
+    (r"forms/main/state/uNodeLCAState\.cpp", "QList<TNamedImpactsRow> EnergyRows(", 0, AS_GIVEN),
+    (r"forms/main/state/uProjectLCAState\.cpp", "QList<TLCAGridRow> ProjectLCAGridRowsOf(", 0, AS_GIVEN),
+    (r"forms/main/pages/utsTechnical\.cpp", "const TColumnTitle kTitles[] =", 1, MANUAL),
+    (r"forms/main/pages/utsEnergy\.cpp", "const TUseRow kUses[EnergyUseCount] =", 2, MANUAL),
+    (r"forms/main/pages/utsHome\.cpp", "const TTileCaption kTileCaptions[] =", 1, MANUAL),
 ]
 
 # A component name carrying an identifier: prefix, "__", identifier, optionally "__" and a number. Views of
@@ -189,6 +210,36 @@ def call_args(text, start):
     return args
 
 
+def block_after(text, start):
+    """The text between the first '{' at or after start and its matching '}' (string literals skipped)."""
+    i = text.find("{", start)
+    if i < 0:
+        return "", start
+    depth, j = 0, i
+    while j < len(text):
+        if text[j] == '"':
+            m = LITERAL.match(text, j)
+            if m:
+                j = m.end()
+                continue
+        if text[j] == "{":
+            depth += 1
+        elif text[j] == "}":
+            depth -= 1
+            if depth == 0:
+                return text[i : j + 1], i
+        j += 1
+    return text[i:], i
+
+
+def table_rows(block, pos):
+    """(identifier, default, offset) of the rows of a table block whose first pos + 2 fields are literals."""
+    head = r"\{\s*" + (r"(?:" + STRING + r"\s*,\s*)") * pos
+    row = re.compile(head + r"(" + STRING + r")\s*,\s*(" + STRING + r")")
+    for m in row.finditer(block):
+        yield literal_value(m.group(1)), literal_value(m.group(2)), m.start()
+
+
 def line_of(text, pos):
     return text.count("\n", 0, pos) + 1
 
@@ -219,6 +270,16 @@ def scan(root):
                         entry = (prefix + ident, default, f"{rel}:{line_of(text, m.start())}")
                         if entry not in found:  # "dmTharmel()->Translate" is also a "Translate" call
                             found.append(entry)
+                for pattern, anchor, pos, prefix in TABLE_FORMS:
+                    if not re.fullmatch(pattern, rel):
+                        continue
+                    at = text.find(anchor)
+                    if at < 0:
+                        continue
+                    block, offset = block_after(text, at + len(anchor))
+                    for ident, default, where in table_rows(block, pos):
+                        if ident:
+                            found.append((prefix + ident, default, f"{rel}:{line_of(text, offset + where)}"))
                 if COMPONENT_FOLDERS.match(rel):
                     for m in LITERAL.finditer(text):
                         c = COMPONENT.match(m.group(0)[1:-1])
@@ -239,6 +300,43 @@ def lca_dico_idents(path):
     """Identifiers of the LCA dictionary's source table (';' between fields, identifier first)."""
     with open(path, encoding="utf-8") as f:
         return {line.split(";", 1)[0].strip().lower() for line in f if line.strip()}
+
+
+def default_clashes(found):
+    """{identifier: [(default, place), ...]} of the identifiers asked for with more than one French default
+    (letter case of the identifier ignored, as the dictionary ignores it)."""
+    by_ident = {}
+    for ident, default, place in found:
+        if default is None:
+            continue
+        by_ident.setdefault(ident.lower(), {}).setdefault(default, place)
+    return {i: sorted(d.items()) for i, d in sorted(by_ident.items()) if len(d) > 1}
+
+
+def source_rows(folder):
+    """(identifier, texts, place) of every row of the dictionary's source tables in folder."""
+    rows = []
+    if not os.path.isdir(folder):
+        return rows
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith(".csv"):
+            continue
+        with open(os.path.join(folder, name), encoding="utf-8") as f:
+            for n, line in enumerate(f, 1):
+                line = line.rstrip("\r\n")
+                if n == 1 or not line.strip():
+                    continue
+                ident, _, texts = line.partition(";")
+                rows.append((ident.strip(), texts, f"{name}:{n}"))
+    return rows
+
+
+def row_clashes(rows):
+    """{identifier: [(texts, place), ...]} of the identifiers with rows of different texts."""
+    by_ident = {}
+    for ident, texts, place in rows:
+        by_ident.setdefault(ident.lower(), {}).setdefault(texts, place)
+    return {i: sorted(t.items(), key=lambda e: e[1]) for i, t in sorted(by_ident.items()) if len(t) > 1}
 
 
 def has_row(ident, rows, lca_rows):
@@ -278,8 +376,15 @@ def main(argv):
     for ident, (default, place) in sorted(missing.items()):
         where = "the LCA dictionary" if ident.startswith((LCA_EITHER, LCA_AS_GIVEN)) else "the dictionary"
         print(f"no row for {ident} in {where} ({place}): {default if default is not None else '(component)'}")
-    print(f"{len({i.lower() for i, _, _ in found})} identifiers asked for, {len(missing)} without a row")
-    return 1 if missing else 0
+    clashes = default_clashes(found)
+    for ident, defaults in clashes.items():
+        print(f"{ident} has {len(defaults)} French defaults: " + "; ".join(f"{d!r} ({p})" for d, p in defaults))
+    sources = row_clashes(source_rows(os.path.join(root, "data-src", "dico")))
+    for ident, texts in sources.items():
+        print(f"{ident} has {len(texts)} rows of different texts: " + "; ".join(f"{p}: {t}" for t, p in texts))
+    print(f"{len({i.lower() for i, _, _ in found})} identifiers asked for, {len(missing)} without a row, "
+          f"{len(clashes)} with two French defaults, {len(sources)} with two source rows")
+    return 1 if missing or clashes or sources else 0
 
 
 if __name__ == "__main__":

@@ -576,7 +576,7 @@ void Tfm__Predim::AfterTranslate(int lang) {
   FButtons->button(QDialogButtonBox::Cancel)->setText(SheetText("Cancel", "&Annuler"));
   mtOuvrages->setDisplayName("id", SheetText("id", "id"));
   mtOuvrages->setDisplayName(nameField(lang), SheetText("Affectation", "Affectation"));
-  mtOuvrages->setDisplayName("surface", SheetText("surfaceM2", "Surface [m2]"));
+  mtOuvrages->setDisplayName("surface", SheetText("surfaceM2", "Surface [m²]"));
   mtOuvrages->setDisplayName("r_heating", SheetText("heating", "Chauffage"));
   mtOuvrages->setDisplayName("r_dhw", SheetText("predimDHW", "ECS"));
   mtOuvrages->setDisplayName("r_cooling", SheetText("predimCooling", "Clim"));
@@ -683,7 +683,7 @@ bool TfrmPredimPremises::ShowPredim(TMemTable& rooms, TMemTable& works, int id, 
   laArea->setText(QLocale().toString(area) + QStringLiteral(" [m²]"));
   const QString nameF = nameField(SheetLCALang().index());
   FRooms->setDisplayName("name", SheetText("Rooms", "Locaux"));
-  FRooms->setDisplayName("area", SheetText("surfaceM2", "Surface [m2]"));
+  FRooms->setDisplayName("area", SheetText("surfaceM2", "Surface [m²]"));
   FRooms->disableControls();
   FRooms->emptyTable();
   const int fZone = rooms.fieldIndex("id_ouvrage"), fNotHeated = rooms.fieldIndex("notheated");

@@ -117,7 +117,7 @@ Tfm__PrefsLCA::Tfm__PrefsLCA(QWidget* parent) : QDialog(parent) {
   ok->setObjectName(QStringLiteral("bb__Ok"));
   auto* cancel = buttons->addButton(QDialogButtonBox::Cancel);
   cancel->setObjectName(QStringLiteral("bb__Cancel"));
-  cancel->setText(LCAViewText("Cancel", "Annuler"));
+  cancel->setText(LCAViewText("Cancel", "&Annuler"));
   connect(def, &QPushButton::clicked, this, [this] { defaultClick(); });
   connect(buttons, &QDialogButtonBox::accepted, this, [this] { okClick(); });
   connect(buttons, &QDialogButtonBox::rejected, this, [this] { cancelClick(); });

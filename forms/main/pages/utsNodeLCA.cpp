@@ -210,7 +210,7 @@ TtsItemLCA::TtsItemLCA(QWidget* parent) : QWidget(parent) {
   ck__ImpactsByM2Item = unitBox(this, title, QStringLiteral("ck__ImpactsByM2Item"), "ImpactsByM2Item",
                                 "Impacts/m² élément", false);
   ckItem__ImpactsByM2SRE = unitBox(this, title, QStringLiteral("ckItem__ImpactsByM2SRE"), "ImpactsByM2SRE",
-                                   "Impacts/m² SRE", false);
+                                   "Impacts /m² SRE", false);
   ckItem__ImpactsByYear =
       unitBox(this, title, QStringLiteral("ckItem__ImpactsByYear"), "ImpactsByYear", "Impacts/an", false);
   title->addStretch(1);
@@ -410,7 +410,7 @@ TtsWinLCA::TtsWinLCA(QWidget* parent) : QWidget(parent) {
   ck__ImpactsByM2Win = unitBox(this, title, QStringLiteral("ck__ImpactsByM2Win"), "ImpactsByM2Win",
                                "Impacts/m² fenêtre", false);
   ckWin__ImpactsByM2SRE = unitBox(this, title, QStringLiteral("ckWin__ImpactsByM2SRE"), "ImpactsByM2SRE",
-                                  "Impacts/m² SRE", false);
+                                  "Impacts /m² SRE", false);
   ckWin__ImpactsByYear =
       unitBox(this, title, QStringLiteral("ckWin__ImpactsByYear"), "ImpactsByYear", "Impacts/an", false);
   title->addStretch(1);

@@ -551,9 +551,12 @@ bool TtsProjectLCA::ShowBuildingLCA(bool recalculate) {
   // The zone warning.
   QString warning;
   if (FProject->HasZoneNotValidForLCA())
-    warning = T("WarningZonesNotValid", "warning zones not valid");
+    warning =
+        T("WarningZonesNotValid",
+          "Certaines zones ne comptent pas pour la norme *calcnorm* et sont quand même prises en compte");
   else if (FProject->DoesNotIncludeAllZonesForLCA())
-    warning = T("WarningNotAllZones", "warning not all zones");
+    warning = T("WarningNotAllZones",
+                "Certaines zones ne comptent pas pour la norme *calcnorm* et sont laissées de côté");
   laWarningZones->setText(
       warning.replace(QLatin1String("*calcnorm*"), GetCalcNormName(FProject->LCACalcNorm())));
   bool ok = true;

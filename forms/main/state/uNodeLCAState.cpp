@@ -73,7 +73,7 @@ double ElementLCADivisor(const TElementUnitSwitches& s, bool isBLD, double eleme
 
 QList<TPhaseGridRow> PhaseGridRows(const TLCAMatOutput& o, const TLCAPrefs& prefs) {
   return {{"phManufacturing", "Fabrication", o.impManufacturing, prefs.colManufacturing},
-          {"phTransport", "transport", o.impTransport, prefs.colTransport},
+          {"phTransport", "Transport", o.impTransport, prefs.colTransport},
           {"phReplacement", "Remplacement", o.impReplacement, prefs.colReplacement},
           {"phEelimination", "Elimination", o.impElimination, prefs.colElimination},
           {"Total", "Total", o.impTotal, prefs.colTotal}};
@@ -98,13 +98,14 @@ QList<TWindowSectionRow> WindowSectionRows(const TLCAElement& element, double di
 // ---- technical folder and energy
 
 QList<TNamedImpactsRow> TechnicalFolderRows(const TLCAEquipments& e, const TLCAPrefs& p) {
-  return {{"tecProduction", "Production", e.production.output.impTotal, p.colTecProd},
-          {"tecDistribDiff", "Distrib. & diffusion", e.distribution.output.impTotal, p.colTecDistrib},
-          {"tecSanitary", "Install.santaires", e.sanitary.output.impTotal, p.colTecSanitary},
-          {"tecElectrical", "Install.électriques", e.electrical.output.impTotal, p.colTecElectrical},
-          {"tecVentilation", "Ventilation", e.ventilation.output.impTotal, p.colTecVentilation},
-          {"tecPV", "Solaire PV", e.pv.output.impTotal, p.colTecPV},
-          {"tecSTC", "Solaire thermique", e.stc.output.impTotal, p.colTecSTC}};
+  return {
+      {"tecProduction", "Production de chaleur", e.production.output.impTotal, p.colTecProd},
+      {"tecDistribDiff", "Distrib. et diffusion de chaleur", e.distribution.output.impTotal, p.colTecDistrib},
+      {"tecSanitary", "Sanitaire", e.sanitary.output.impTotal, p.colTecSanitary},
+      {"tecElectrical", "Install. électrique", e.electrical.output.impTotal, p.colTecElectrical},
+      {"tecVentilation", "Ventilation", e.ventilation.output.impTotal, p.colTecVentilation},
+      {"tecPV", "Photovoltaïque", e.pv.output.impTotal, p.colTecPV},
+      {"tecSTC", "Solaire thermique", e.stc.output.impTotal, p.colTecSTC}};
 }
 
 QList<const TLCAEnergy*> EnergyUses(const TLCAEnergies& e) {
