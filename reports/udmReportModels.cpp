@@ -56,6 +56,7 @@ TdmReportModels::TdmReportModels(QObject* parent)
           "auth_EMail,auth_FullAdresse,rem_title0,rem_comment0,rem_title1,rem_comment1,reusefactor")
           .split(u',');
   buildReport();
+  buildMaterialsLegend();
   RetranslateModule();
 }
 
@@ -79,7 +80,10 @@ void TdmReportModels::RetranslateModule() {
   TTranslater* dico = s ? s->dico() : nullptr;
   if (!dico || dico->ActiveLang() == FLang) return;
   for (const auto& ext : dico->Extensions())
-    if (auto* fr = dynamic_cast<TTranslaterForFastReport*>(ext.get())) fr->TranslateReport(*FReport);
+    if (auto* fr = dynamic_cast<TTranslaterForFastReport*>(ext.get())) {
+      fr->TranslateReport(*FReport);
+      fr->TranslateReport(*FLegend);
+    }
   FLang = dico->ActiveLang();
   FMatModels->LoadTexts();
 }
@@ -200,14 +204,19 @@ bool TdmReportModels::PrepareMaterialReport(const TOrmaProject* project, TReport
   return true;
 }
 
+const TBasicMaterialDB* FindItemMaterialDB(TMaterialList* registry, TOrmaItem& item, QString& country,
+                                           QString& libraryName, int& varId) {
+  varId = 0;
+  const TProjectMatDB* view = item.getBasicMaterialDB(country, libraryName, varId);
+  int listId = -1;
+  return view && registry ? registry->FindMaterialDB(view->id(), listId) : nullptr;
+}
+
 bool AddItemToReportModels(TdmReportModels& module, TOrmaItem& item, QStringList& missing) {
   TMatModels& models = module.matModels();
-  TMaterialList* registry = models.materialList();
   QString country, name;
   int varId = 0;
-  const TProjectMatDB* view = item.getBasicMaterialDB(country, name, varId);
-  int listId = -1;
-  const TBasicMaterialDB* record = view && registry ? registry->FindMaterialDB(view->id(), listId) : nullptr;
+  const TBasicMaterialDB* record = FindItemMaterialDB(models.materialList(), item, country, name, varId);
   if (!record) {
     missing << item.caption();
     return false;

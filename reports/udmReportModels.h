@@ -57,15 +57,20 @@ class TdmReportModels : public QObject {
   void FillReportVariables(TReportChecks chks, const TOrmaProject* project);
   // Fills the variables and lays the report out; false (no page) when there is no record and no window row.
   bool PrepareMaterialReport(const TOrmaProject* project, TReportChecks chks, TPreparedReport& pages);
+  // The one-page summary of each record ("frMaterialsLegend", udmReportMaterialsLegend.cpp): a page per
+  // record with its sections and layers. False (no page) when there is no record.
+  bool PrepareMaterialsLegend(TPreparedReport& pages);
 
   // Translates the report and the record labels when the interface language changed since the last time.
   void RetranslateModule();
   int lang() const { return FLang; }
 
   TReport& report() { return *FReport; }
+  TReport& materialsLegend() { return *FLegend; }
 
  private:
   void buildReport();
+  void buildMaterialsLegend();
   QVariant projectValue(const QString& field) const;
   QVariant windowValue(int row, const QString& field) const;
 
@@ -77,6 +82,7 @@ class TdmReportModels : public QObject {
   bool FhasLCA = false;
   bool FReusedPrinted = false;
   std::unique_ptr<TReport> FReport;
+  std::unique_ptr<TReport> FLegend;
 };
 
 // The print command's records of a project: walks the element list in its order and adds each construction
@@ -85,6 +91,10 @@ class TdmReportModels : public QObject {
 // The captions of the elements whose library record cannot be found are appended to missing: they are not
 // in the report and the caller names them to the user.
 void AddProjectToReportModels(TdmReportModels& module, TOrmaProject& project, QStringList& missing);
+// The library record (construction or component) of a construction element in the registry, with the
+// element's country, its name in the library and its variation index; null when it cannot be found.
+const TBasicMaterialDB* FindItemMaterialDB(TMaterialList* registry, TOrmaItem& item, QString& country,
+                                           QString& libraryName, int& varId);
 // Adds one construction element as the print command does; false, with the element's caption appended to
 // missing, when its library record cannot be found.
 bool AddItemToReportModels(TdmReportModels& module, TOrmaItem& item, QStringList& missing);

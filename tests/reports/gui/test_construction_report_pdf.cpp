@@ -18,6 +18,7 @@
 #include "uMeteos.h"
 #include "uOrmaWindow.h"
 #include "uReportRender.h"
+#include "uTharmelServices.h"
 #include "udmReportModels.h"
 
 namespace {
@@ -160,3 +161,68 @@ TEST(ConstructionReport, PrintWalkNamesElementsWithoutConstruction) {
 }
 
 }  // namespace
+
+// The summary of each construction the element page shows: a page 250 mm wide per record, as tall as its
+// content, with each section and its layers' thickness, declared conductivity and density as the records
+// hold them; to PDF and back through pdftotext, the first page saved as a picture.
+TEST(MaterialsLegend, OnePagePerConstructionWithItsSectionsAndLayers) {
+  sampletest::ProgramLibraries libs;
+  auto project = sampletest::openSample(sampletest::kHouse);
+  TdmReportModels module;
+  module.materialsLegend().locale = QLocale::c();
+  module.matModels().setMaterialList(&libs.materials);
+  TPreparedReport pages;
+  EXPECT_FALSE(module.PrepareMaterialsLegend(pages));  // no record, no page
+  EXPECT_TRUE(pages.isEmpty());
+  QStringList missing;
+  AddProjectToReportModels(module, *project, missing);
+  ASSERT_TRUE(missing.isEmpty());
+  const TMatModels& mm = module.matModels();
+  ASSERT_GE(mm.RecordCount(), 3);
+  ASSERT_TRUE(module.PrepareMaterialsLegend(pages));
+  ASSERT_EQ(pages.pageCount(), mm.RecordCount());
+  RenderReportPageImage(pages.pages[0], 90).save(QDir::currentPath() + "/materials_legend_1.png");
+
+  const auto c = [](double v, int decimals) { return QLocale::c().toString(v, 'f', decimals); };
+  bool multiSection = false;
+  for (int r = 0; r < mm.RecordCount(); ++r) {
+    const TMatModel& m = mm.GetItem(r);
+    SCOPED_TRACE(m.matname.toStdString());
+    const TReportPreparedPage& page = pages.pages[size_t(r)];
+    EXPECT_DOUBLE_EQ(page.size.width(), 250);
+    EXPECT_LT(page.size.height(), 297);  // as tall as the content of one construction
+    const QStringList texts = page.texts();
+    EXPECT_TRUE(texts.contains(m.matname));
+    multiSection = multiSection || m.sections.size() > 1;
+    int layers = 0;
+    for (const TMatModelSection& s : m.sections) {
+      EXPECT_TRUE(texts.contains(s.SectionName)) << s.SectionName.toStdString();
+      for (const TMatModelLayer& l : s.layers) {
+        ++layers;
+        EXPECT_TRUE(texts.filter(l.CompanyMatName).size() > 0) << l.CompanyMatName.toStdString();
+        // Thickness in cm to 0.1, the declared conductivity as the report rounds it, density to 1 kg/m3.
+        for (const QString& v : {c(l.Thickness, 1), RoundedFloatToStr(3, l.lambda0), c(l.Rho, 0)})
+          EXPECT_TRUE(texts.contains(v)) << v.toStdString();
+      }
+    }
+    EXPECT_EQ(int(page.itemsNamed("imMat").size()), layers);
+    // The construction report's own parts are not in the summary.
+    EXPECT_TRUE(page.itemsNamed("DisplayPicture").empty());
+    EXPECT_FALSE(texts.join(' ').contains("U = "));
+  }
+
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("legend.pdf");
+  QString error;
+  ASSERT_TRUE(ExportReportToPdf(pages, pdf, error)) << error.toStdString();
+  const QString text = pdfText(pdf);
+  ASSERT_FALSE(text.isEmpty()) << "pdftotext missing or failed: run scripts/install-deps.sh";
+  for (const char* expected : {"Nom matériel", "Epaiss. [cm]", "λ [W/mK]", "ρ [kg/m³]", "Rsi"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+  for (int r = 0; r < mm.RecordCount(); ++r) {
+    EXPECT_TRUE(text.contains(mm.GetItem(r).matname));
+    for (const TMatModelSection& s : mm.GetItem(r).sections)
+      for (const TMatModelLayer& l : s.layers)
+        EXPECT_TRUE(text.contains(l.MatName)) << l.MatName.toStdString();
+  }
+}

@@ -1,0 +1,149 @@
+// The one-page summary of each construction that the element page shows beside its construction report
+// ("frMaterialsLegend"): per record a page 250 mm wide, as tall as its content, with the sections and their
+// layers (number, material swatch, name, thickness, declared conductivity, density). The drawing, U-value
+// and description are the construction report's; this summary leaves them out.
+#include <QPainter>
+
+#include "uReportLayoutHelpers.h"
+#include "udmReportModels.h"
+
+namespace {
+
+// Layout, millimetres; fonts in points.
+constexpr double kLegendWidth = 250;
+constexpr double kBody = kLegendWidth - 2 * DefaultReportMarginMm;
+constexpr double kRow = 5.2;
+constexpr double kFont = 9;
+constexpr double kTitleFont = 12;
+constexpr double kSectionFont = 10;
+constexpr double kNo = 8, kSwatch = 12, kGap = 2, kValue = 26;  // column widths
+constexpr int kThicknessDecimals = 1, kRsiDecimals = 3, kRhoDecimals = 0;
+
+const QColor kAccent(0x1F, 0x4E, 0x79);
+const QColor kHeadFill(0xDC, 0xE6, 0xF1);
+const QColor kRuleColor(0x9F, 0xB4, 0xCC);
+
+const int kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+const int kRight = Qt::AlignRight | Qt::AlignVCenter;
+
+const QString kColumns = QStringLiteral("leg");
+
+TReportObject& cell(TReportBand& b, const QString& name, const char* column, const QString& t,
+                    int align = kLeft) {
+  TReportObject& o = ReportTextCell(b, name, {0, 0, 10, kRow}, t, align, kFont);
+  o.bindColumns(kColumns, QString::fromLatin1(column));
+  return o;
+}
+
+QString field(const QString& source, const char* f) {
+  return u'[' + source + u'.' + QString::fromLatin1(f) + u']';
+}
+
+}  // namespace
+
+void TdmReportModels::buildMaterialsLegend() {
+  FLegend = std::make_unique<TReport>(QStringLiteral("frMaterialsLegend"));
+  TReport& rpt = *FLegend;
+  rpt.defaultFont.setPointSizeF(kFont);
+  TMatModels* mm = FMatModels.get();
+
+  // The records, their sections and the layers of each section, through the cursors of the records.
+  TReportDataSource* walls = rpt.addSource(std::make_unique<TReportUserSource>(
+      QStringLiteral("dfModelsWall"),
+      TReportUserCallbacks{[mm] { mm->First(); }, [mm] { mm->Next(); }, [mm] { mm->Prior(); },
+                           [mm] { return mm->eof(); },
+                           [mm](const QString& f) { return mm->GetFieldValue(f); }}));
+  TReportDataSource* sections = rpt.addSource(std::make_unique<TReportUserSource>(
+      QStringLiteral("dfModelsSections"),
+      TReportUserCallbacks{[mm] { mm->Sections_First(); }, [mm] { mm->Sections_Next(); },
+                           [mm] { mm->Sections_Prior(); }, [mm] { return mm->Sections_eof(); },
+                           [mm](const QString& f) { return mm->Sections_GetFieldValue(f); }}));
+  TReportDataSource* layers = rpt.addSource(std::make_unique<TReportUserSource>(
+      QStringLiteral("dfModelsLayers"),
+      TReportUserCallbacks{[mm] { mm->Layers_First(); }, [mm] { mm->Layers_Next(); },
+                           [mm] { mm->Layers_Prior(); }, [mm] { return mm->Layers_eof(); },
+                           [mm](const QString& f) { return mm->Layers_GetFieldValue(f); }}));
+  const QString W = walls->name(), S = sections->name(), L = layers->name();
+
+  TReportColumnSet& cols = rpt.addColumnSet(kColumns, 0);
+  cols.addColumn(QStringLiteral("no"), kNo);
+  cols.addColumn(QStringLiteral("swatch"), kSwatch);
+  cols.addColumn(QStringLiteral("gap"), kGap);
+  cols.addColumn(QStringLiteral("name"), kBody - kNo - kSwatch - kGap - 3 * kValue);
+  cols.addColumn(QStringLiteral("thick"), kValue);
+  cols.addColumn(QStringLiteral("lambda"), kValue);
+  cols.addColumn(QStringLiteral("rho"), kValue);
+
+  TReportPage& pg = rpt.addPage(QStringLiteral("Page1"));
+  pg.paperSize = QSizeF(kLegendWidth, A4HeightMm);
+  pg.endlessHeight = true;
+  pg.printIfEmpty = false;
+
+  // One page per record, headed by its name.
+  TReportBand& mat = pg.addData(QStringLiteral("baMat"), walls, 9);
+  mat.startNewPage = true;
+  TReportObject& name = ReportBold(ReportTextCell(mat, QStringLiteral("meDisplay"), {0, 1, kBody, 6},
+                                                  field(W, "Display"), kLeft, kTitleFont));
+  name.color = kAccent;
+  TReportObject& line = mat.addLine(QStringLiteral("meDisplayRule"), QLineF(0, 8, kBody, 8));
+  line.color = kAccent;
+  line.lineWidth = 0.4;
+
+  // Sections: name, column titles, the inner surface resistance.
+  TReportBand& sec = mat.addDetail(QStringLiteral("baSections"), sections, 4 + 3 * kRow);
+  sec.visibleRule = [W](const TReportContext& c) {
+    return c.value(W, QStringLiteral("basicmattype")).toInt() == MatModelConstruction;
+  };
+  ReportBold(ReportTextCell(sec, QStringLiteral("meSectionName"), {0, 1, kBody, kRow},
+                            field(S, "SectionName"), kLeft, kSectionFont));
+  TReportObject& head = sec.addRect(QStringLiteral("meSectionHead"), {0, 1.5 + kRow, kBody, kRow + 1});
+  head.fill = kHeadFill;
+  head.color = kHeadFill;
+  struct Title {
+    const char* name;
+    const char* column;
+    const char* text;
+    int align;
+  };
+  const Title titles[] = {{"meLegColName__RptMatName", "name", "Nom matériel", kLeft},
+                          {"meLegColThick__RptThick", "thick", "Epaiss. [cm]", kRight},
+                          {"meLegColLambda", "lambda", "λ [W/mK]", kRight},
+                          {"meLegColRho", "rho", "ρ [kg/m³]", kRight}};
+  for (const Title& t : titles) {
+    TReportObject& o =
+        ReportBold(cell(sec, QString::fromLatin1(t.name), t.column, QString::fromUtf8(t.text), t.align));
+    o.rect.moveTop(2 + kRow);
+  }
+  TReportObject& rsi = cell(sec, QStringLiteral("meRsiRow"), "name",
+                            QStringLiteral("Rsi ") + field(S, "Rsi") + QStringLiteral(" [m²K/W]"));
+  rsi.rect.moveTop(3 + 2 * kRow);
+  rsi.decimals = kRsiDecimals;
+
+  // Layers, from the inner side.
+  TReportBand& lay = sec.addDetail(QStringLiteral("baLayers"), layers, kRow);
+  cell(lay, QStringLiteral("meLayerId"), "no", field(L, "LayerId"));
+  TReportObject& swatch = lay.addPicture(QStringLiteral("imMat"), {0, 0.5, 10, kRow - 1});
+  swatch.bindColumns(kColumns, QStringLiteral("swatch"));
+  swatch.draw = [mm](QPainter& p, const QRectF& target, const TReportContext&) {
+    mm->Layers_DrawCurrent(p, target);
+  };
+  TReportObject& lname = cell(lay, QStringLiteral("meCompanyMatName"), "name", field(L, "CompanyMatName"));
+  lname.wordWrap = true;
+  lname.stretch = true;
+  cell(lay, QStringLiteral("meThickness"), "thick", field(L, "Thickness"), kRight).decimals =
+      kThicknessDecimals;
+  cell(lay, QStringLiteral("meLambda0"), "lambda", field(L, "sLambda0"), kRight);
+  cell(lay, QStringLiteral("meRho"), "rho", field(L, "Rho"), kRight).decimals = kRhoDecimals;
+  TReportBand& foot = lay.addFooter(QStringLiteral("baSectionsFooter"), 2);
+  TReportObject& rule = foot.addLine(QStringLiteral("meFootRule"), QLineF(0, 0.5, kBody, 0.5));
+  rule.color = kRuleColor;
+  rule.lineWidth = 0.1;
+}
+
+bool TdmReportModels::PrepareMaterialsLegend(TPreparedReport& pages) {
+  pages.clear();
+  if (FMatModels->RecordCount() == 0) return false;
+  RetranslateModule();
+  pages = FLegend->prepare();
+  return true;
+}
