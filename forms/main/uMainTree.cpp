@@ -82,6 +82,11 @@ TMainTree::TMainTree(TfmMain& frame) : QObject(&frame), FFrame(frame) {
   FFrame.registerSheet(TfmMain::TSheet::tsHome, FHome);
   auto* itemPage = new TtsItem(FFrame);
   itemPage->setAdvertSource(TtsItem::ProgramAdverts());
+  // The element's report previews follow its changes 350 ms after the last one.
+  itemPage->setReportRequest([this, itemPage] {
+    if (TOrmaItem* item = itemPage->item()) FFrame.DelayUpdateItemReport(item);
+  });
+  FFrame.setItemReportUpdate([itemPage](TOrmaItem* item) { itemPage->UpdateItemReport(item); });
   FFrame.registerSheet(TfmMain::TSheet::tsItem, itemPage);
   auto* winPage = new TtsWin(FFrame);
   FFrame.registerSheet(TfmMain::TSheet::tsWin, winPage);

@@ -34,40 +34,33 @@ constexpr int PercentPerUnit = 100;
 
 TfmReportPreview::TfmReportPreview(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("fmReportPreview"));
-  setWindowTitle(T("PreviewTitle", QStringLiteral("Aperçu avant impression")));
   auto* layout = new QVBoxLayout(this);
   auto* bar = new QToolBar(this);
   bar->setObjectName(QStringLiteral("tbPreview"));
-  const auto addAction = [&](const char* name, const char* ident, const QString& text,
-                             const QKeySequence& key) {
-    QAction* a = bar->addAction(T(ident, text));
+  const auto addAction = [&](const char* name, const QKeySequence& key) {
+    QAction* a = bar->addAction(QString());
     a->setObjectName(QString::fromLatin1(name));
     a->setShortcut(key);
     return a;
   };
-  FFirst = addAction("acFirstPage", "PreviewFirstPage", QStringLiteral("Première page"),
-                     QKeySequence(Qt::Key_Home));
-  FPrior = addAction("acPriorPage", "PreviewPriorPage", QStringLiteral("Page précédente"),
-                     QKeySequence(Qt::Key_PageUp));
+  FFirst = addAction("acFirstPage", QKeySequence(Qt::Key_Home));
+  FPrior = addAction("acPriorPage", QKeySequence(Qt::Key_PageUp));
   FPageLabel = new QLabel(this);
   FPageLabel->setObjectName(QStringLiteral("laPage"));
   bar->addWidget(FPageLabel);
-  FNext = addAction("acNextPage", "PreviewNextPage", QStringLiteral("Page suivante"),
-                    QKeySequence(Qt::Key_PageDown));
-  FLast =
-      addAction("acLastPage", "PreviewLastPage", QStringLiteral("Dernière page"), QKeySequence(Qt::Key_End));
+  FNext = addAction("acNextPage", QKeySequence(Qt::Key_PageDown));
+  FLast = addAction("acLastPage", QKeySequence(Qt::Key_End));
   bar->addSeparator();
   FZoomBox = new QComboBox(this);
   FZoomBox->setObjectName(QStringLiteral("cbZoom"));
   for (double z : ZoomFactors) FZoomBox->addItem(QStringLiteral("%1 %").arg(z * PercentPerUnit), z);
-  FZoomBox->addItem(T("PreviewPageWidth", QStringLiteral("Largeur de page")), ZoomPageWidth);
-  FZoomBox->addItem(T("PreviewWholePage", QStringLiteral("Page entière")), ZoomWholePage);
+  FZoomBox->addItem(QString(), ZoomPageWidth);
+  FZoomBox->addItem(QString(), ZoomWholePage);
   FZoomBox->setCurrentIndex(FZoomBox->findData(1.0));
   bar->addWidget(FZoomBox);
   bar->addSeparator();
-  FPrint = addAction("acPrint", "PreviewPrint", QStringLiteral("Imprimer..."), QKeySequence::Print);
-  FExport =
-      addAction("acExportPdf", "PreviewExportPdf", QStringLiteral("Exporter en PDF"), QKeySequence());
+  FPrint = addAction("acPrint", QKeySequence::Print);
+  FExport = addAction("acExportPdf", QKeySequence());
   layout->addWidget(bar);
 
   FScroll = new QScrollArea(this);
@@ -82,9 +75,9 @@ TfmReportPreview::TfmReportPreview(QWidget* parent) : QDialog(parent) {
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   buttons->setObjectName(QStringLiteral("bbClose"));
-  buttons->button(QDialogButtonBox::Close)->setText(T("PreviewClose", QStringLiteral("Fermer")));
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
+  FButtons = buttons;
 
   connect(FFirst, &QAction::triggered, this, &TfmReportPreview::firstPage);
   connect(FPrior, &QAction::triggered, this, &TfmReportPreview::priorPage);
@@ -94,7 +87,34 @@ TfmReportPreview::TfmReportPreview(QWidget* parent) : QDialog(parent) {
   connect(FExport, &QAction::triggered, this, &TfmReportPreview::onExport);
   connect(FZoomBox, &QComboBox::currentIndexChanged, this,
           [this](int index) { setZoom(FZoomBox->itemData(index).toDouble()); });
+  retranslate();
+}
+
+void TfmReportPreview::retranslate() {
+  setWindowTitle(T("PreviewTitle", QStringLiteral("Aperçu avant impression")));
+  FFirst->setText(T("PreviewFirstPage", QStringLiteral("Première page")));
+  FPrior->setText(T("PreviewPriorPage", QStringLiteral("Page précédente")));
+  FNext->setText(T("PreviewNextPage", QStringLiteral("Page suivante")));
+  FLast->setText(T("PreviewLastPage", QStringLiteral("Dernière page")));
+  FZoomBox->setItemText(FZoomBox->findData(ZoomPageWidth),
+                        T("PreviewPageWidth", QStringLiteral("Largeur de page")));
+  FZoomBox->setItemText(FZoomBox->findData(ZoomWholePage),
+                        T("PreviewWholePage", QStringLiteral("Page entière")));
+  FPrint->setText(T("PreviewPrint", QStringLiteral("Imprimer...")));
+  FExport->setText(T("PreviewExportPdf", QStringLiteral("Exporter en PDF")));
+  FButtons->button(QDialogButtonBox::Close)->setText(T("PreviewClose", QStringLiteral("Fermer")));
   showPage();
+}
+
+void TfmReportPreview::setEmbedded() {
+  FEmbedded = true;
+  setWindowFlags(Qt::Widget);
+  FButtons->hide();
+  layout()->setContentsMargins(0, 0, 0, 0);
+}
+
+void TfmReportPreview::reject() {
+  if (!FEmbedded) QDialog::reject();
 }
 
 void TfmReportPreview::setReport(const TPreparedReport& report) {

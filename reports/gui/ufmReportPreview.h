@@ -9,6 +9,7 @@
 
 class QAction;
 class QComboBox;
+class QDialogButtonBox;
 class QLabel;
 class QScrollArea;
 
@@ -44,11 +45,18 @@ class TfmReportPreview : public QDialog {
 
   bool exportPdf(const QString& fileName, QString& error) const;
 
+  // The texts in the interface language (after a change of language).
+  void retranslate();
+  // Shown inside a page of another window: a plain widget without the close button, which Escape does not
+  // hide.
+  void setEmbedded();
+
  signals:
   void currentPageChanged(int page);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void reject() override;
 
  private:
   void showPage();
@@ -68,4 +76,6 @@ class TfmReportPreview : public QDialog {
   QComboBox* FZoomBox;
   QScrollArea* FScroll;
   QLabel* FPageView;
+  QDialogButtonBox* FButtons;
+  bool FEmbedded = false;
 };

@@ -61,6 +61,7 @@
 #include "uGlaser.h"
 #include "uGlazing.h"
 #include "uHelpOpener.h"
+#include "uItemReportDelay.h"
 #include "uLCAArith.h"
 #include "uLCAFiles.h"
 #include "uLCAReportShow.h"
@@ -108,6 +109,7 @@
 #include "ufmMaterialsDBSearch.h"
 #include "ufmOrmaOptions.h"
 #include "ufmPredim.h"
+#include "ufmReportPreview.h"
 #include "ufmSelectReportOrma.h"
 #include "ufmTransportEditor.h"
 #include "ufmUpgrade.h"
@@ -3040,4 +3042,109 @@ TEST_F(MainRoad, ConstructionEditorPrintsTheConstructionAsEdited) {
   EXPECT_EQ(dmReportModels()->matModels().RecordCount(), 0);
   EXPECT_FALSE(dm->project()->Modified());
   SetReportPreviewHook({});
+}
+
+// ==== Element report preview (element page: summary and building-physics tabs) ====
+
+// The element page's previews follow the selected element 350 ms after its last change (the test fires the
+// delay itself; the tab widget hides the tabs not shown, so visibility is read as the page sets it): the
+// summary of its construction in the summary tab, its construction report with the physics library's U-value
+// in the building-physics tab; the side captions follow the element's type; an element whose condensation
+// does not dry out shows the warning. Both tabs photographed in German and English.
+TEST_F(MainRoad, ElementReportPreviewFollowsTheSelectedElement) {
+  start({work + kHouse});
+  window->resize(1280, 900);
+  auto* tree = window->findChild<TProjectTree*>();
+  TOrmaProject* p = dm->project();
+  ASSERT_TRUE(tree && p && p->ItemsCount() >= 2);
+  auto* page = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+  ASSERT_NE(page, nullptr);
+  auto* summary = page->findChild<TfmReportPreview*>("frxPreviewItem");
+  auto* physics = page->findChild<TfmReportPreview*>("frxPrevItem");
+  QWidget* summaryTab = page->findChild<QWidget*>("tsItem__Summary");
+  QWidget* physicsTab = page->findChild<QWidget*>("tsItem__PHB");
+  ASSERT_TRUE(summary && physics && summaryTab && physicsTab);
+  TItemReportDelay* delay = window->itemReportDelay();
+  TOrmaItem* wall = p->Items(0);
+  TOrmaItem* other = p->Items(1);
+
+  // Showing an element asks for its report; another element selected before the delay runs out takes the
+  // request over, so the first one's report is never built.
+  tree->SelectElementNode(other);
+  EXPECT_EQ(delay->pending(), other);
+  tree->SelectElementNode(wall);
+  ASSERT_EQ(delay->pending(), wall);
+  EXPECT_TRUE(page->legendPages().isEmpty());
+  delay->tmDelayUpdReportTimer();
+
+  // Summary tab: the summary of the wall's construction, one swatch per layer.
+  page->tabs()->setCurrentWidget(summaryTab);
+  ASSERT_EQ(summary->pageCount(), 1);
+  const TReportPreparedPage& legend = summary->report().pages[0];
+  EXPECT_TRUE(legend.texts().contains(wall->caption()));
+  TMatSections sections;
+  ASSERT_TRUE(wall->GetSections(sections));
+  size_t layers = 0;
+  for (const TMatSection& s : sections) layers += s.layers.size();
+  EXPECT_EQ(legend.itemsNamed("imMat").size(), layers);
+  EXPECT_FALSE(page->findChild<QLabel*>("imConstruction")->pixmap().isNull());
+  // An exterior wall: interior on the left, exterior on the right.
+  EXPECT_EQ(page->findChild<QLabel*>("laConsTopLeft")->text(), dm->Translate("interior", "Intérieur"));
+  EXPECT_EQ(page->findChild<QLabel*>("laConsTopRight")->text(), dm->Translate("exterior", "Extérieur"));
+  EXPECT_TRUE(page->findChild<QLabel*>("laConsBottom")->isHidden());
+  EXPECT_FALSE(window->action("ac__DownloadImage")->isVisible());  // a construction has no picture to fetch
+  EXPECT_TRUE(window->action("acOrma__ItemEdit")->isVisible());
+
+  // Building-physics tab: the construction report without title, comments or LCA.
+  page->tabs()->setCurrentWidget(physicsTab);
+  ASSERT_GE(physics->pageCount(), 1);
+  QStringList texts;
+  for (const TReportPreparedPage& pg : physics->report().pages) texts << pg.texts();
+  const QString all = texts.join('\n');
+  EXPECT_TRUE(texts.contains(wall->caption()));
+  const TOrmaItemUValue u = wall->UValue();
+  ASSERT_TRUE(u.valid);
+  const QString uText = "U = " + QLocale().toString(double(u.U), 'f', 3) + QString::fromUtf8(" [W/m²K]");
+  EXPECT_TRUE(all.contains(uText)) << uText.toStdString();
+  EXPECT_FALSE(all.contains("Rapport des constructions"));
+  EXPECT_TRUE(physics->report().pages[0].itemsNamed("meLCATitle__RptLCATitle").empty());
+
+  // A change of the Glaser month asks again; the report follows the element's new name once the delay runs.
+  page->findChild<QComboBox*>("cbGlaserWantedMonth")->setCurrentIndex(1);
+  EXPECT_EQ(delay->pending(), wall);
+  auto* name = page->findChild<QLineEdit*>("edItemName");
+  name->setFocus();
+  name->selectAll();
+  QTest::keyClicks(name, "Previewed wall");
+  EXPECT_EQ(page->compositePages().pageCount(), physics->pageCount());
+  EXPECT_FALSE(physics->report().pages[0].texts().contains("Previewed wall"));  // not before the delay
+  QApplication::processEvents();
+  delay->tmDelayUpdReportTimer();
+  EXPECT_TRUE(physics->report().pages[0].texts().contains("Previewed wall"));
+
+  // Condensation that does not dry out shows the warning: the house's ground floor slab, a floor, whose
+  // picture reads interior above and exterior below.
+  auto* warning = page->findChild<QLabel*>("imGlaserWarning");
+  ASSERT_NE(warning, nullptr);
+  ASSERT_NE(page->results().glaserRisk, glarisk_ko);
+  EXPECT_TRUE(warning->isHidden());
+  tree->SelectElementNode(other);
+  ASSERT_TRUE(page->results().glaserAsked && page->results().glaserAllChecked);
+  ASSERT_EQ(page->results().glaserRisk, glarisk_ko);
+  EXPECT_FALSE(warning->isHidden());
+  ASSERT_EQ(other->OwnerEnvType(), evtp_floor);
+  ASSERT_FALSE(other->IsInternal());
+  delay->tmDelayUpdReportTimer();
+  EXPECT_EQ(page->findChild<QLabel*>("laConsTopLeft")->text(), dm->Translate("interior", "Intérieur"));
+  EXPECT_EQ(page->findChild<QLabel*>("laConsBottom")->text(), dm->Translate("exterior", "Extérieur"));
+  EXPECT_FALSE(page->findChild<QLabel*>("laConsBottom")->isHidden());
+  EXPECT_TRUE(page->findChild<QLabel*>("laConsTopRight")->isHidden());
+
+  // Both tabs in German and English, their previews rebuilt in the language.
+  for (const char* lang : {"De", "En"}) {
+    window->action(QStringLiteral("meOptionsLang") + lang)->trigger();
+    delay->tmDelayUpdReportTimer();
+    photographTabs(window.get(), page->tabs(), "item_preview_tab", QString::fromLatin1(lang).toLower());
+  }
+  window->action("meOptionsLangFr")->trigger();
 }

@@ -1,18 +1,26 @@
 #include "utsItem.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QUrl>
@@ -24,6 +32,8 @@
 #include "uAdverts.h"
 #include "uConstructionDrawing.h"
 #include "uElementPageState.h"
+#include "uMatDBMaterials.h"
+#include "uMaterialList.h"
 #include "uNumericEdit.h"
 #include "uOrmaGroup.h"
 #include "uOrmaItem.h"
@@ -31,7 +41,9 @@
 #include "uProjectServices.h"
 #include "uTranslater.h"
 #include "udmLCA.h"
+#include "udmReportModels.h"
 #include "udmTharmel.h"
+#include "ufmReportPreview.h"
 #include "utsHome.h"
 
 namespace {
@@ -48,6 +60,11 @@ constexpr int kLCADecimals = 1;
 constexpr int kAreaDecimals = 2;
 constexpr int kMonths = 12;
 constexpr int kLastZoneCategory = 12;
+// The construction picture and the previews, pixels.
+constexpr int kPictureSize = 180;
+constexpr int kPreviewMinHeight = 320;
+constexpr int kWarningIconSize = 20;
+constexpr int kOriginalNameIndent = 4;
 
 // The element-type buttons: tag, object name, identifier of the hint, French hint, glyph.
 struct TTypeButton {
@@ -241,6 +258,7 @@ void TtsItem::build() {
   new QVBoxLayout(tsEcobilan);
   pcItem->addTab(tsEcobilan, QStringLiteral("Ecobilan"));
   lay->addWidget(pcItem, 1);
+  connect(pcItem, &QTabWidget::currentChanged, this, &TtsItem::showPreparedReports);
 
   // Advert
   gbAdvert = new QGroupBox(QStringLiteral("Publicité"), body);
@@ -305,8 +323,19 @@ QWidget* TtsItem::buildSummaryTab() {
   laGlaserVerdict = new QLabel(paResumeU);
   laGlaserVerdict->setObjectName(QStringLiteral("laGlaserVerdict"));
   laGlaserVerdict->setWordWrap(true);
-  uForm->addRow(laCond, laGlaserVerdict);
-  lay->addWidget(paResumeU);
+  // Shown for condensation that does not dry out during the year.
+  imGlaserWarning = new QLabel(paResumeU);
+  imGlaserWarning->setObjectName(QStringLiteral("imGlaserWarning"));
+  imGlaserWarning->setPixmap(
+      style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(kWarningIconSize, kWarningIconSize));
+  imGlaserWarning->setVisible(false);
+  auto* verdictRow = new QHBoxLayout;
+  verdictRow->addWidget(imGlaserWarning);
+  verdictRow->addWidget(laGlaserVerdict, 1);
+  uForm->addRow(laCond, verdictRow);
+  auto* top = new QHBoxLayout;
+  auto* values = new QVBoxLayout;
+  values->addWidget(paResumeU);
   paResumeLCA = new QWidget(tab);
   paResumeLCA->setObjectName(QStringLiteral("paItemResumeLCA"));
   auto* lcaLay = new QVBoxLayout(paResumeLCA);
@@ -314,8 +343,40 @@ QWidget* TtsItem::buildSummaryTab() {
   laItemLCA->setObjectName(QStringLiteral("laItemLCA"));
   laItemLCA->setTextFormat(Qt::PlainText);
   lcaLay->addWidget(laItemLCA);
-  lay->addWidget(paResumeLCA);
-  lay->addStretch(1);
+  values->addWidget(paResumeLCA);
+  values->addStretch(1);
+  top->addLayout(values, 1);
+
+  // The construction picture with its side captions (a component: its catalogue picture).
+  auto* picture = new QGridLayout;
+  laConsTopLeft = new QLabel(tab);
+  laConsTopLeft->setObjectName(QStringLiteral("laConsTopLeft"));
+  laConsTopRight = new QLabel(tab);
+  laConsTopRight->setObjectName(QStringLiteral("laConsTopRight"));
+  laConsBottom = new QLabel(tab);
+  laConsBottom->setObjectName(QStringLiteral("laConsBottom"));
+  imConstruction = new QLabel(tab);
+  imConstruction->setObjectName(QStringLiteral("imConstruction"));
+  imConstruction->setFixedSize(kPictureSize, kPictureSize);
+  imConstruction->setFrameShape(QFrame::Box);
+  bbDownloadImage = new QToolButton(tab);
+  bbDownloadImage->setObjectName(QStringLiteral("bb__DownloadImage"));
+  if (QAction* a = FFrame.action(QStringLiteral("ac__DownloadImage"))) bbDownloadImage->setDefaultAction(a);
+  picture->addWidget(laConsTopLeft, 0, 0, Qt::AlignLeft);
+  picture->addWidget(laConsTopRight, 0, 1, Qt::AlignRight);
+  picture->addWidget(imConstruction, 1, 0, 1, 2);
+  picture->addWidget(laConsBottom, 2, 0, 1, 2, Qt::AlignHCenter);
+  picture->addWidget(bbDownloadImage, 3, 0, 1, 2, Qt::AlignHCenter);
+  top->addLayout(picture);
+  lay->addLayout(top);
+
+  // The summary of the construction's sections and layers.
+  frxPreviewItem = new TfmReportPreview(tab);
+  frxPreviewItem->setObjectName(QStringLiteral("frxPreviewItem"));
+  frxPreviewItem->setEmbedded();
+  frxPreviewItem->setZoom(TfmReportPreview::ZoomPageWidth);
+  frxPreviewItem->setMinimumHeight(kPreviewMinHeight);
+  lay->addWidget(frxPreviewItem, 1);
   return tab;
 }
 
@@ -324,27 +385,45 @@ QWidget* TtsItem::buildPhysicsTab() {
   tab->setObjectName(QStringLiteral("tsItem__PHB"));
   auto* lay = new QVBoxLayout(tab);
   auto* options = new QHBoxLayout;
-  auto* laMonth = new QLabel(QStringLiteral("Mois"), tab);
-  laMonth->setObjectName(QStringLiteral("la__GlaserWantedMonth"));
+  laGlaserWantedMonth = new QLabel(QStringLiteral("Mois"), tab);
+  laGlaserWantedMonth->setObjectName(QStringLiteral("la__GlaserWantedMonth"));
   cbGlaserWantedMonth = new QComboBox(tab);
   cbGlaserWantedMonth->setObjectName(QStringLiteral("cbGlaserWantedMonth"));
   ckGlaserDrawOpt = new QCheckBox(QStringLiteral("Epaisseur d'air équivalente"), tab);
   ckGlaserDrawOpt->setObjectName(QStringLiteral("ckItem__GlaserDrawOpt"));
-  options->addWidget(laMonth);
+  bbORMAItemPrint = new QToolButton(tab);
+  bbORMAItemPrint->setObjectName(QStringLiteral("bbORMAItemPrint"));
+  if (QAction* a = FFrame.action(QStringLiteral("acORMAItem__Print"))) bbORMAItemPrint->setDefaultAction(a);
+  options->addWidget(laGlaserWantedMonth);
   options->addWidget(cbGlaserWantedMonth);
   options->addWidget(ckGlaserDrawOpt);
   options->addStretch(1);
+  options->addWidget(bbORMAItemPrint);
   lay->addLayout(options);
-  auto* pictures = new QHBoxLayout;
-  pbDraw = new TConstructionDrawing(tab);
+  // The drawing and the Glaser diagram above the element's construction report.
+  auto* split = new QSplitter(Qt::Vertical, tab);
+  split->setObjectName(QStringLiteral("spItemPHB"));
+  split->setChildrenCollapsible(false);
+  auto* drawings = new QWidget(split);
+  auto* pictures = new QHBoxLayout(drawings);
+  pictures->setContentsMargins(0, 0, 0, 0);
+  pbDraw = new TConstructionDrawing(drawings);
   pbDraw->setObjectName(QStringLiteral("pbDraw"));
   pbDraw->setMinimumSize(200, 200);
-  pbDrawCond = new TGlaserDiagram(tab);
+  pbDrawCond = new TGlaserDiagram(drawings);
   pbDrawCond->setObjectName(QStringLiteral("pbDrawCond"));
   pbDrawCond->setMinimumSize(300, 200);
   pictures->addWidget(pbDraw, 1);
   pictures->addWidget(pbDrawCond, 2);
-  lay->addLayout(pictures, 1);
+  split->addWidget(drawings);
+  frxPrevItem = new TfmReportPreview(split);
+  frxPrevItem->setObjectName(QStringLiteral("frxPrevItem"));
+  frxPrevItem->setEmbedded();
+  frxPrevItem->setZoom(TfmReportPreview::ZoomPageWidth);
+  frxPrevItem->setMinimumHeight(kPreviewMinHeight);
+  split->addWidget(frxPrevItem);
+  split->setStretchFactor(1, 1);
+  lay->addWidget(split, 1);
   connect(cbGlaserWantedMonth, &QComboBox::currentIndexChanged, this, &TtsItem::onGlaserMonth);
   connect(ckGlaserDrawOpt, &QCheckBox::clicked, this, &TtsItem::onGlaserDrawOpt);
   return tab;
@@ -376,6 +455,8 @@ void TtsItem::buildTexts() {
     cbGlaserWantedMonth->addItem(dmTharmel() ? dmTharmel()->InttoMonths(m) : FrenchMonthName(m));
   cbGlaserWantedMonth->setCurrentIndex(std::max(0, month));
   FillZoneCombo(cbParentZoneCateg);
+  frxPreviewItem->retranslate();
+  frxPrevItem->retranslate();
   pcItem->setTabText(0, T("ItemSummary", "Résumé"));
   pcItem->setTabText(1, T("ItemPhysics", "Physique du bâtiment"));
   pcItem->setTabText(2, T("ItemEcobilan", "Ecobilan"));
@@ -525,7 +606,9 @@ void TtsItem::UpdateItemPageState() {
   laLCASituation->setVisible(s.lcaSituation);
   cbLCASituation->setVisible(s.lcaSituation);
   for (QWidget* w : FDynamicLabels) w->setVisible(s.glaserOptions);
-  cbGlaserWantedMonth->setVisible(s.glaserOptions);
+  // The month of the Glaser diagram only for a construction (a catalogue component has no layers).
+  laGlaserWantedMonth->setVisible(s.glaserOptions && in.isConstruction);
+  cbGlaserWantedMonth->setVisible(s.glaserOptions && in.isConstruction);
   ckGlaserDrawOpt->setVisible(s.glaserOptions);
   // The advert box: shown while an advert matches the element; the advert shown stays until the user asks
   // for the next one or another element needs another advert.
@@ -561,6 +644,7 @@ void TtsItem::ShowItemResults() {
   else
     verdict = T("GlaserKO", "Condensation qui ne sèche pas pendant l'année");
   laGlaserVerdict->setText(verdict);
+  imGlaserWarning->setVisible(r.glaserAsked && r.glaserAllChecked && r.glaserRisk == glarisk_ko);
   QStringList lca;
   if (r.lcaAsked && r.lcaOk) {
     TdmLCA* lcaModule = dmLCA();
@@ -576,6 +660,95 @@ void TtsItem::ShowItemResults() {
   laItemLCA->setText(lca.join(u'\n'));
   pbDraw->setSections(r.sections, it->OwnerEnvType());
   pbDrawCond->setSection(r.glaserSection, r.glaserMonth, it->GlaserDrawOpt());
+  if (FReportRequest) FReportRequest();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Report previews
+
+void TtsItem::UpdateItemReport(TOrmaItem* it) {
+  TOrmaProject* p = project();
+  if (!it || !p || p->IndexOf(it) < 0) return;
+  if (!FReportModels) FReportModels = std::make_unique<TdmReportModels>();
+  TdmReportModels& models = *FReportModels;
+  models.EmptyTables();
+  models.RetranslateModule();
+  TdmTharmel* dm = currentDataModule();
+  TMaterialList* registry = dm ? dm->MaterialList().materialList() : nullptr;
+  models.matModels().setMaterialList(registry);
+
+  // The records of the element's construction or component, laid out at once; the prepared pages keep
+  // nothing of the records, which are emptied again.
+  QString country, libraryName;
+  int varId = 0;
+  const TBasicMaterialDB* record = FindItemMaterialDB(registry, *it, country, libraryName, varId);
+  QStringList missing;
+  FReportPages.clear();
+  FLegendPages.clear();
+  if (record && AddItemToReportModels(models, *it, missing)) {
+    models.PrepareMaterialReport(p, MatReportOptionChecks(matrptO_AllExceptFirstAndCommentsAndLCA),
+                                 FReportPages);
+    models.PrepareMaterialsLegend(FLegendPages);
+  }
+  models.EmptyTables();
+  const bool construction = dynamic_cast<const TConstructionMaterialDB*>(record) != nullptr;
+  if (QAction* edit = FFrame.action(QStringLiteral("acOrma__ItemEdit"))) edit->setVisible(construction);
+
+  // The picture: the construction's cross-section, or the component's catalogue picture; white otherwise.
+  const QSize size = imConstruction->size();
+  FitemBitmap = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  FitemBitmap.fill(Qt::white);
+  bool download = false;
+  if (construction) {
+    QPainter painter(&FitemBitmap);
+    it->DrawTo(painter, size.width(), size.height());
+  } else {
+    QImage cached;
+    if (loadCataloguePicture(record, cached, download) && !cached.isNull()) {
+      QPainter painter(&FitemBitmap);
+      const QImage scaled = cached.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+      painter.drawImage((size.width() - scaled.width()) / 2, (size.height() - scaled.height()) / 2, scaled);
+    }
+  }
+  if (QAction* a = FFrame.action(QStringLiteral("ac__DownloadImage"))) a->setVisible(download);
+  bbDownloadImage->setVisible(download);
+  imConstruction->setPixmap(QPixmap::fromImage(FitemBitmap));
+
+  const TConsSideLabels sides = ConstructionSideLabels(it->OwnerEnvType(), it->IsInternal());
+  const QString interior = T("interior", "Intérieur"), exterior = T("exterior", "Extérieur");
+  laConsTopLeft->setText(sides.topLeftExterior ? exterior : interior);
+  (sides.secondIsBottom ? laConsBottom : laConsTopRight)->setText(sides.secondExterior ? exterior : interior);
+  laConsTopRight->setVisible(sides.topRightVisible);
+  laConsBottom->setVisible(sides.bottomVisible);
+
+  laOriginalName->setText(record ? libraryName : QString());
+  laOriginalName->setContentsMargins(
+      std::max(0, edItemName->geometry().left() - laOriginalName->geometry().left() + kOriginalNameIndent), 0,
+      0, 0);
+  showPreparedReports();
+}
+
+void TtsItem::showPreparedReports() {
+  if (pcItem->currentWidget() == tsSummary) {
+    frxPreviewItem->setReport(FLegendPages);
+  } else if (pcItem->currentWidget() == tsPHB) {
+    frComposite.clear();
+    frComposite.append(FReportPages);
+    frxPrevItem->setReport(frComposite);
+  }
+}
+
+bool TtsItem::loadCataloguePicture(const TBasicMaterialDB* record, QImage& picture, bool& download) const {
+  download = false;
+  TdmTharmel* dm = currentDataModule();
+  QString url, hashName;
+  if (!record || !dm || !dm->dico() ||
+      !record->FindFirstImageURLAndHash(dm->dico()->ActiveLangName(), url, hashName))
+    return false;
+  const QString folder = dm->GetLibraryFolder(TLibraryFolderType::libfolder_cacheMCT);
+  const QString file = folder.isEmpty() ? QString() : QDir(folder).filePath(hashName);
+  download = file.isEmpty() || !QFile::exists(file);
+  return !download && picture.load(file);
 }
 
 TOrmaElem* TtsItem::recalc() {

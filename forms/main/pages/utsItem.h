@@ -10,14 +10,21 @@
 // where the field changes a result, asks the frame to recompute the node (RecalcCurrentNode). However many
 // handlers ask before the event loop runs, the element is recomputed once (recalc): ComputeItemResults, then
 // the results are shown.
+// report previews: showing the results asks for the element's report (the frame's DelayUpdateItemReport);
+// 350 ms after the last request UpdateItemReport rebuilds the summary of the construction in the summary tab
+// (frxPreviewItem), the construction report in the building-physics tab (frxPrevItem) and the construction
+// or catalogue picture.
 
+#include <QImage>
 #include <QWidget>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "uItemResults.h"
+#include "uReportEngine.h"
 #include "ufmMain.h"
 
 QT_BEGIN_NAMESPACE
@@ -33,8 +40,11 @@ class QToolButton;
 QT_END_NAMESPACE
 
 class TConstructionDrawing;
+class TdmReportModels;
+class TfmReportPreview;
 class TGlaserDiagram;
 class TNumericEdit;
+class TBasicMaterialDB;
 class TOrmaItem;
 class TOrmaProject;
 
@@ -68,8 +78,21 @@ class TtsItem : public QWidget, public TMainSheet {
   void ShowItemPage(TOrmaItem* item);
   void UpdateItemPageState();
   void FillItemGroups();
-  // Shows the results last computed (computing them first when the element has none yet).
+  // Shows the results last computed (computing them first when the element has none yet), then asks for the
+  // element's report previews.
   void ShowItemResults();
+
+  // ---- Report previews
+  // Rebuilds the previews of the element at once (the frame's delayed refresh calls it): the records of its
+  // construction or component, the summary of the construction and its construction report without title,
+  // comments and LCA; the construction picture with its side captions, or the component's catalogue picture
+  // from the picture cache (the download command shows while it is not cached). An element whose library
+  // record cannot be found shows empty previews and a white picture.
+  void UpdateItemReport(TOrmaItem* item);
+  // The pages prepared by the last UpdateItemReport: the summary and the composite of the building-physics
+  // tab (the construction report; empty without record).
+  const TPreparedReport& legendPages() const { return FLegendPages; }
+  const TPreparedReport& compositePages() const { return frComposite; }
 
   TOrmaItem* item() const;
   const TItemResults& results() const { return FResults; }
@@ -132,6 +155,10 @@ class TtsItem : public QWidget, public TMainSheet {
   void onAdvertLink();
   void showAdvert(bool next);
   TOrmaProject* project() const;
+  // The tab shown gets the reports prepared last.
+  void showPreparedReports();
+  // The catalogue picture of a component from the picture cache; download is set when it is not cached yet.
+  bool loadCataloguePicture(const TBasicMaterialDB* record, QImage& picture, bool& download) const;
 
   TfmMain& FFrame;
   TOrmaItem* FItem = nullptr;
@@ -146,6 +173,12 @@ class TtsItem : public QWidget, public TMainSheet {
   std::function<void()> FReportRequest;
   std::function<void()> FSituationsChanged;
   std::function<void(const QString&)> FQumoTool;
+  // The previews' own report records, so that a print command and a refresh never share them.
+  std::unique_ptr<TdmReportModels> FReportModels;
+  TPreparedReport FLegendPages;  // the construction's summary
+  TPreparedReport FReportPages;  // its construction report
+  TPreparedReport frComposite;   // what the building-physics preview shows
+  QImage FitemBitmap;
 
   QLabel* laElement = nullptr;
   QLineEdit* edItemName = nullptr;
@@ -178,6 +211,16 @@ class TtsItem : public QWidget, public TMainSheet {
   QLabel* laValUDynamic = nullptr;
   QLabel* laCapTherm = nullptr;
   QLabel* laGlaserVerdict = nullptr;
+  QLabel* imGlaserWarning = nullptr;
+  QLabel* imConstruction = nullptr;
+  QLabel* laConsTopLeft = nullptr;
+  QLabel* laConsTopRight = nullptr;
+  QLabel* laConsBottom = nullptr;
+  QToolButton* bbDownloadImage = nullptr;
+  TfmReportPreview* frxPreviewItem = nullptr;
+  TfmReportPreview* frxPrevItem = nullptr;
+  QToolButton* bbORMAItemPrint = nullptr;
+  QLabel* laGlaserWantedMonth = nullptr;
   QLabel* laItemLCA = nullptr;
   QWidget* FDynamicLabels[4] = {};
   QComboBox* cbGlaserWantedMonth = nullptr;

@@ -108,6 +108,20 @@ TLCAAgainst AgainstOfIndex(int index) {
   }
 }
 
+TConsSideLabels ConstructionSideLabels(TParentEnveloppeType envType, bool isInternal) {
+  TConsSideLabels s;
+  const bool roofOrFloor = envType == evtp_roof || envType == evtp_floor;
+  s.topRightVisible = envType == evtp_wall;
+  s.bottomVisible = roofOrFloor;
+  s.secondIsBottom = roofOrFloor;
+  if (isInternal) return s;  // interior on both sides
+  if (envType == evtp_roof)
+    s.topLeftExterior = true;  // the outside above a roof
+  else
+    s.secondExterior = true;  // beside a wall, below a floor
+  return s;
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Window page
 

@@ -64,6 +64,20 @@ void ApplyItemTypeTag(int tag, TParentEnveloppeType& envType, bool& isInternal, 
 int AgainstIndex(TLCAAgainst against);
 TLCAAgainst AgainstOfIndex(int index);
 
+// The captions beside the construction picture of the element page, by the element's envelope type and
+// internal flag: the text of laConsTopLeft, the text of the second caption and which label takes it
+// (laConsBottom for a roof or a floor, laConsTopRight otherwise), and which of those two labels shows
+// (laConsTopRight for a wall only, laConsBottom for a roof or a floor only).
+struct TConsSideLabels {
+  bool topLeftExterior = false;  // laConsTopLeft reads "exterior", else "interior"
+  bool secondExterior = false;   // the second caption reads "exterior", else "interior"
+  bool secondIsBottom = false;   // the second caption is laConsBottom, else laConsTopRight
+  bool topRightVisible = false;
+  bool bottomVisible = false;
+  friend bool operator==(const TConsSideLabels&, const TConsSideLabels&) = default;
+};
+TConsSideLabels ConstructionSideLabels(TParentEnveloppeType envType, bool isInternal);
+
 // ---------------------------------------------------------------------------------------------------------
 // Window page
 

@@ -104,6 +104,30 @@ TEST(ItemPageState, AdjacencyChoice) {
 
 // ---- Window page
 
+// The captions beside the element page's construction picture: exterior above a roof, below a floor and
+// right of a wall; an internal element has the interior on both sides.
+TEST(ItemPageState, ConstructionPictureSideCaptions) {
+  struct Case {
+    TParentEnveloppeType env;
+    bool internal;
+    TConsSideLabels expected;  // topLeftExterior, secondExterior, secondIsBottom, topRight, bottom
+  };
+  const Case cases[] = {
+      {evtp_roof, true, {false, false, true, false, true}},
+      {evtp_floor, true, {false, false, true, false, true}},
+      {evtp_wall, true, {false, false, false, true, false}},
+      {evpt_none, true, {false, false, false, false, false}},
+      {evtp_roof, false, {true, false, true, false, true}},
+      {evtp_floor, false, {false, true, true, false, true}},
+      {evtp_wall, false, {false, true, false, true, false}},
+      {evpt_none, false, {false, true, false, false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.env) << c.internal);
+    EXPECT_EQ(ConstructionSideLabels(c.env, c.internal), c.expected);
+  }
+}
+
 TEST(WindowPageState, DataVersionsDecideShutterAndKBOBGlazing) {
   struct Case {
     TLCADataVersion dv;
