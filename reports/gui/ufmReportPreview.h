@@ -50,13 +50,13 @@ class TfmReportPreview : public QDialog {
   // Shown inside a page of another window: a plain widget without the close button, which Escape does not
   // hide.
   void setEmbedded();
+  void reject() override;
 
  signals:
   void currentPageChanged(int page);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
-  void reject() override;
 
  private:
   void showPage();
