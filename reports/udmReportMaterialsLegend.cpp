@@ -4,6 +4,7 @@
 // and description are the construction report's; this summary leaves them out.
 #include <QPainter>
 
+#include "uMatModelsSources.h"
 #include "uReportLayoutHelpers.h"
 #include "udmReportModels.h"
 
@@ -48,21 +49,8 @@ void TdmReportModels::buildMaterialsLegend() {
   TMatModels* mm = FMatModels.get();
 
   // The records, their sections and the layers of each section, through the cursors of the records.
-  TReportDataSource* walls = rpt.addSource(std::make_unique<TReportUserSource>(
-      QStringLiteral("dfModelsWall"),
-      TReportUserCallbacks{[mm] { mm->First(); }, [mm] { mm->Next(); }, [mm] { mm->Prior(); },
-                           [mm] { return mm->eof(); },
-                           [mm](const QString& f) { return mm->GetFieldValue(f); }}));
-  TReportDataSource* sections = rpt.addSource(std::make_unique<TReportUserSource>(
-      QStringLiteral("dfModelsSections"),
-      TReportUserCallbacks{[mm] { mm->Sections_First(); }, [mm] { mm->Sections_Next(); },
-                           [mm] { mm->Sections_Prior(); }, [mm] { return mm->Sections_eof(); },
-                           [mm](const QString& f) { return mm->Sections_GetFieldValue(f); }}));
-  TReportDataSource* layers = rpt.addSource(std::make_unique<TReportUserSource>(
-      QStringLiteral("dfModelsLayers"),
-      TReportUserCallbacks{[mm] { mm->Layers_First(); }, [mm] { mm->Layers_Next(); },
-                           [mm] { mm->Layers_Prior(); }, [mm] { return mm->Layers_eof(); },
-                           [mm](const QString& f) { return mm->Layers_GetFieldValue(f); }}));
+  const TMatModelsSources models = AddMatModelsSources(rpt, mm);
+  TReportDataSource *walls = models.walls, *sections = models.sections, *layers = models.layers;
   const QString W = walls->name(), S = sections->name(), L = layers->name();
 
   TReportColumnSet& cols = rpt.addColumnSet(kColumns, 0);

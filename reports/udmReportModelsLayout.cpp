@@ -4,6 +4,7 @@
 
 #include <iterator>
 
+#include "uMatModelsSources.h"
 #include "uReportLayoutHelpers.h"
 #include "udmReportLCA.h"
 #include "udmReportModels.h"
@@ -123,31 +124,9 @@ void TdmReportModels::buildReport() {
   TReportDataSource* project = rpt.addSource(std::make_unique<TReportRowSource>(
       QStringLiteral("dfModelsProject"), [] { return 1; },
       [this](int, const QString& f) { return projectValue(f); }));
-  TReportDataSource* walls = rpt.addSource(std::make_unique<TReportUserSource>(
-      QStringLiteral("dfModelsWall"),
-      TReportUserCallbacks{[mm] { mm->First(); }, [mm] { mm->Next(); }, [mm] { mm->Prior(); },
-                           [mm] { return mm->eof(); },
-                           [mm](const QString& f) { return mm->GetFieldValue(f); }}));
-  TReportDataSource* sections = rpt.addSource(std::make_unique<TReportUserSource>(
-      QStringLiteral("dfModelsSections"),
-      TReportUserCallbacks{[mm] { mm->Sections_First(); }, [mm] { mm->Sections_Next(); },
-                           [mm] { mm->Sections_Prior(); }, [mm] { return mm->Sections_eof(); },
-                           [mm](const QString& f) { return mm->Sections_GetFieldValue(f); }}));
-  TReportDataSource* layers = rpt.addSource(std::make_unique<TReportUserSource>(
-      QStringLiteral("dfModelsLayers"),
-      TReportUserCallbacks{[mm] { mm->Layers_First(); }, [mm] { mm->Layers_Next(); },
-                           [mm] { mm->Layers_Prior(); }, [mm] { return mm->Layers_eof(); },
-                           [mm](const QString& f) { return mm->Layers_GetFieldValue(f); }}));
-  TReportDataSource* layersLCA = rpt.addSource(std::make_unique<TReportUserSource>(
-      QStringLiteral("dfModelsLayersLCA"),
-      TReportUserCallbacks{[mm] { mm->LayersLCA_First(); }, [mm] { mm->LayersLCA_Next(); },
-                           [mm] { mm->LayersLCA_Prior(); }, [mm] { return mm->LayersLCA_eof(); },
-                           [mm](const QString& f) { return mm->LayersLCA_GetFieldValue(f); }}));
-  TReportDataSource* glaser = rpt.addSource(std::make_unique<TReportUserSource>(
-      QStringLiteral("dfModelsGlaser"),
-      TReportUserCallbacks{[mm] { mm->Glaser_First(); }, [mm] { mm->Glaser_Next(); },
-                           [mm] { mm->Glaser_Prior(); }, [mm] { return mm->Glaser_eof(); },
-                           [mm](const QString& f) { return mm->Glaser_GetFieldValue(f); }}));
+  const TMatModelsSources models = AddMatModelsSources(rpt, mm);
+  TReportDataSource *walls = models.walls, *sections = models.sections, *layers = models.layers,
+                    *layersLCA = models.layersLCA, *glaser = models.glaser;
   TReportDataSource* windows = rpt.addSource(std::make_unique<TReportRowSource>(
       QStringLiteral("dfModelsWindow"), [this] { return int(FE1Windows.size()); },
       [this](int row, const QString& f) { return windowValue(row, f); }));

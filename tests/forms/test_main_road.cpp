@@ -3147,4 +3147,52 @@ TEST_F(MainRoad, ElementReportPreviewFollowsTheSelectedElement) {
     photographTabs(window.get(), page->tabs(), "item_preview_tab", QString::fromLatin1(lang).toLower());
   }
   window->action("meOptionsLangFr")->trigger();
+
+  // A catalogue component: its report, no Glaser month, and its picture from the picture cache, with the
+  // download command while the picture is not cached.
+  TMaterialsDB pics(nullptr, matorgProductor, false);
+  ASSERT_EQ(pics.LoadFromString(R"(<?xml version="1.0" encoding="UTF-8"?>
+<materials company="Pics" companyid="0F0F0F0F-0000-0000-0000-000000000001" ver="1" crd="0" verXML="4">
+<material id="22222222-0000-0000-0000-000000000001" readonly="1" type="btk">
+<information group="Glas" roof="1"><names><name lang="fr">Toit du catalogue</name></names>
+<countries><country name="CH" /></countries>
+<webinfos><webinfo mime="image/png" href="https://pictures.example/roof.png" title="Any">roof</webinfo>
+</webinfos></information><variations><variation id="22222222-0000-0000-0000-000000000002">
+<vgeometry thick="80" /><vthermal U_value_without="1.1" U_value_with="1.2" /></variation></variations>
+</material></materials>)",
+                                "pics"),
+            0)
+      << pics.LastError().toStdString();
+  std::unique_ptr<TBasicMaterialDB> copy = pics.GetMaterials(0)->CreateCopy();
+  TMaterialList* registry = dm->MaterialList().materialList();
+  ASSERT_GE(registry->AddMaterialDB(copy, matorgUser), 0);
+  int listId = -1;
+  const TBasicMaterialDB* component =
+      registry->FindMaterialDB("22222222-0000-0000-0000-000000000001", listId);
+  ASSERT_NE(component, nullptr);
+  TOrmaItem* roof = p->Items(2);
+  roof->SetInfos("22222222-0000-0000-0000-000000000002.CH", false, false);
+  tree->SelectElementNode(roof);
+  ASSERT_EQ(delay->pending(), roof);
+  delay->tmDelayUpdReportTimer();
+  const auto pictureCentre = [&] {
+    const QImage img = page->findChild<QLabel*>("imConstruction")->pixmap().toImage();
+    return img.pixelColor(img.width() / 2, img.height() / 2);
+  };
+  EXPECT_TRUE(window->action("ac__DownloadImage")->isVisible());
+  EXPECT_FALSE(window->action("acOrma__ItemEdit")->isVisible());
+  EXPECT_TRUE(page->findChild<QComboBox*>("cbGlaserWantedMonth")->isHidden());
+  EXPECT_EQ(pictureCentre(), QColor(Qt::white));
+  EXPECT_FALSE(page->compositePages().isEmpty());
+  QString url, hashName;
+  ASSERT_TRUE(component->FindFirstImageURLAndHash(dm->dico()->ActiveLangName(), url, hashName));
+  const QString cache = dm->GetLibraryFolder(TLibraryFolderType::libfolder_cacheMCT);
+  ASSERT_TRUE(QDir().mkpath(cache));
+  QImage red(8, 8, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(QDir(cache).filePath(hashName), "PNG"));
+  window->DelayUpdateItemReport(roof);  // as the download command asks once it has the picture
+  delay->tmDelayUpdReportTimer();
+  EXPECT_FALSE(window->action("ac__DownloadImage")->isVisible());
+  EXPECT_EQ(pictureCentre(), QColor(Qt::red));
 }
