@@ -1,22 +1,26 @@
 #include "uLCAViewParts.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 
+#include <algorithm>
 #include <cmath>
 
 #include "uLCALimitChart.h"
 #include "uLCAUtils.h"
+#include "uProjectLCAState.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
 #include "udmLCA.h"
@@ -33,24 +37,72 @@ constexpr int kTotalColourCode = 88888888;
 const char kTextId[] = "lcaTextId";
 const char kTextDefault[] = "lcaTextDefault";
 const char kShares[] = "lcaColumnShares";
+const char kFixedFirst[] = "lcaFixedFirstColumn";
 
 void remember(QObject* o, const char* id, const char* caption) {
   o->setProperty(kTextId, QByteArray(id));
   o->setProperty(kTextDefault, QByteArray(caption));
 }
 
-void applyShares(QTableWidget* grid) {
-  const QVariantList shares = grid->property(kShares).toList();
-  if (shares.isEmpty()) return;
-  const int w = grid->viewport()->width();
-  for (int c = 0; c < grid->columnCount(); ++c)
-    grid->setColumnWidth(c, int(std::lround(w * shares.value(c, shares.last()).toDouble())));
+// The width the values of a column need (its title, in row 0, wraps); 0 for a hidden (share 0) column.
+int valuesWidth(const QTableWidget* grid, int column) {
+  int w = 0;
+  // Cell padding of the style: the text margins on both sides and the grid line.
+  const int padding = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 2;
+  for (int r = 1; r < grid->rowCount(); ++r)
+    if (const QTableWidgetItem* item = grid->item(r, column); item && !item->text().isEmpty()) {
+      w = std::max(w, QFontMetrics(item->font()).horizontalAdvance(item->text()) + padding);
+    }
+  return w;
 }
 
-// A result grid that keeps its column shares when resized.
+// The widths of the columns for a viewport of width w: shares (after the fixed first column), each value
+// column at least as wide as its widest value.
+QList<int> columnWidths(const QTableWidget* grid, int w) {
+  QList<int> widths;
+  const QVariantList shares = grid->property(kShares).toList();
+  if (shares.isEmpty()) return widths;
+  const int fixed = grid->property(kFixedFirst).toInt();
+  const int rest = std::max(0, w - fixed);
+  for (int c = 0; c < grid->columnCount(); ++c) {
+    if (c == 0 && fixed > 0) {
+      widths << fixed;
+      continue;
+    }
+    const double share = shares.value(c, shares.last()).toDouble();
+    const int byShare = int(std::lround(rest * share));
+    widths << (share > 0 ? std::max(byShare, valuesWidth(grid, c)) : 0);
+  }
+  return widths;
+}
+
+void applyShares(QTableWidget* grid) {
+  const QList<int> widths = columnWidths(grid, grid->viewport()->width());
+  for (int c = 0; c < widths.size(); ++c) grid->setColumnWidth(c, widths[c]);
+  if (!widths.isEmpty() && grid->rowCount() > 0) grid->resizeRowToContents(0);
+}
+
+// A result grid that keeps its column shares when resized and asks for the width its values need.
 class TLCAResultGrid : public QTableWidget {
  public:
-  using QTableWidget::QTableWidget;
+  TLCAResultGrid(int rows, int columns, QWidget* parent) : QTableWidget(rows, columns, parent) {
+    setWordWrap(true);
+    setTextElideMode(Qt::ElideNone);
+    connect(model(), &QAbstractItemModel::dataChanged, this, [this] {
+      updateGeometry();
+      applyShares(this);
+    });
+  }
+
+  QSize minimumSizeHint() const override {
+    QSize s = QTableWidget::minimumSizeHint();
+    const QList<int> widths = columnWidths(this, 0);
+    if (widths.isEmpty()) return s;
+    int w = 2 * frameWidth();
+    for (int c = 0; c < widths.size(); ++c) w += widths[c];
+    s.setWidth(std::max(s.width(), w));
+    return s;
+  }
 
  protected:
   void resizeEvent(QResizeEvent* event) override {
@@ -203,11 +255,13 @@ QTableWidget* LCAResultGrid(QWidget* parent, const QString& name, int rows, int 
   return g;
 }
 
-void SetLCAGridColumnShares(QTableWidget* grid, const QList<double>& shares) {
+void SetLCAGridColumnShares(QTableWidget* grid, const QList<double>& shares, int fixedFirst) {
   if (!grid || shares.isEmpty()) return;
   QVariantList list;
   for (double share : shares) list << share;
   grid->setProperty(kShares, list);
+  grid->setProperty(kFixedFirst, fixedFirst);
+  grid->updateGeometry();
   applyShares(grid);
 }
 
@@ -222,10 +276,11 @@ void SetLCAGridText(QTableWidget* grid, int row, int column, const QString& text
 }
 
 void SetLCAIndicatorTitles(QTableWidget* grid, int first, bool byM2, bool byYear) {
-  TdmLCA* lca = LCAViewModule();
-  for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
-    SetLCAGridText(grid, 0, first + k - 1,
-                   lca ? lca->GetIndicatorNameAndUnit(k, byM2, byYear, true) : QString());
+  SetLCAGridTitles(grid, first, ProjectLCAHeadings(LCAViewModule(), {byM2, byYear}));
+}
+
+void SetLCAGridTitles(QTableWidget* grid, int first, const QStringList& headings) {
+  for (int k = 0; k < headings.size(); ++k) SetLCAGridText(grid, 0, first + k, headings[k]);
 }
 
 void SetLCAGridRowColour(QTableWidget* grid, int row, int column, int colour) {

@@ -66,11 +66,16 @@ TLCAChartOptions AddLCAChartOptions(QWidget* parent, const QString& groupName, c
 QTableWidget* LCAResultGrid(QWidget* parent, const QString& name, int rows, int columns);
 // Column widths as shares of the grid's viewport width (the last share repeats for further columns),
 // rounded to whole pixels; kept by grids made with LCAResultGrid, which apply them again at every resize.
-void SetLCAGridColumnShares(QTableWidget* grid, const QList<double>& shares);
+// A first column of fixedFirst pixels (a colour column) takes its width before the shares of the rest,
+// share 0 included. A column is never narrower than the widest value below its title, so numbers show whole
+// (the grid asks its layout for that width and scrolls when it does not get it); titles wrap instead.
+void SetLCAGridColumnShares(QTableWidget* grid, const QList<double>& shares, int fixedFirst = 0);
 // The cell's text (an item is made when missing).
 void SetLCAGridText(QTableWidget* grid, int row, int column, const QString& text);
 // Row 0, columns first..first + 3: the names and units of the four current indicators after the switches.
 void SetLCAIndicatorTitles(QTableWidget* grid, int first, bool byM2, bool byYear);
+// Row 0, columns first..first + 3: the headings of a unit view (TLCAUnitView, uProjectLCAState.h).
+void SetLCAGridTitles(QTableWidget* grid, int first, const QStringList& headings);
 // Paints a cell's background with a preference colour (0x00BBGGRR; the total's colour code stays white).
 void SetLCAGridRowColour(QTableWidget* grid, int row, int column, int colour);
 

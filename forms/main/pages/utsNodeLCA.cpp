@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QUuid>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "uOrmaProject.h"
 #include "uOrmaTechnical.h"
 #include "uOrmaWindow.h"
+#include "uSheetHelpers.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
 #include "udmLCA.h"
@@ -42,6 +44,9 @@ const QList<double> kWinMatsShares{0.30, 0.14};
 const QList<double> kEnergyShares{0.25, 0.15};
 // The colour column of the technical folder's grid is not shown.
 const QList<double> kTecFolderShares{0.32, 0.17, 0.17, 0.17, 0.17, 0.0};
+// The components grid: a colour column of fixed width, the name, the indicators.
+const QList<double> kTecComponentShares{0.0, 0.28, 0.18};
+constexpr int kColourColumnWidth = 20;
 // Rows and columns of the grids.
 constexpr int kPhaseRows = 6;
 constexpr int kPhaseColumns = 5;
@@ -77,6 +82,13 @@ bool onAndEnabled(const QCheckBox* b) {
   return b && b->isChecked() && b->isEnabled();
 }
 
+// The divisor and the indicator titles of a view's two switches (per m² of reference area, per year).
+TLCAUnitView projectUnitView(const QCheckBox* byM2, const QCheckBox* byYear) {
+  const TOrmaProject* p = currentProject();
+  return ProjectLCAUnitView(LCAViewModule(), {byM2->isChecked(), byYear->isChecked()},
+                            p ? double(p->sRef()) : 0, p ? p->bls() : 0);
+}
+
 QLabel* swatch(QWidget* parent, const QString& name) {
   auto* l = new QLabel(parent);
   l->setObjectName(name);
@@ -89,6 +101,13 @@ QCheckBox* unitBox(QWidget* parent, QLayout* layout, const QString& name, const 
   QCheckBox* b = LCACheckBox(parent, name, id, caption, checked);
   layout->addWidget(b);
   return b;
+}
+
+// The name of a component's reference data set in the active language; its identifier when unknown.
+QString TecComponentName(const QString& id) {
+  TdmLCA* lca = LCAViewModule();
+  if (!lca || !lca->Exists(id, LCAequip)) return id;
+  return lca->GetName(QUuid::fromString(id), LCAequip, SheetLCALang(), false, false);
 }
 
 QString indicatorUnitPerM2(TdmLCA* lca, TIndPos k) {
@@ -324,16 +343,16 @@ void TtsItemLCA::ShowItemLCA(TOrmaItem* item) {
   for (int k = 1; k <= LCAIndCount; ++k)
     FSummary[k - 1]->setText(FormatImpactPerUnit(el.output.impTotal, k, false, perM2Year) + QLatin1Char(' ') +
                              (lca ? lca->GetIndicatorUnit(k, true, true, false, false) : QString()));
-  const double d = GetItemDivisor(el.input.area);
+  const TLCAUnitView view =
+      ElementLCAUnitView(lca, switches(), isBLD(), el.input.area, double(project->sRef()), project->bls());
+  const double d = view.divisor;
   const TLCAUnitSwitches units = ElementUnits(switches(), isBLD());
   FPhases->show(el.output, d, prefs, units.byM2, units.byYear, kItemTotalId);
 
   FisItemUpdating = true;
   FillProjectMaterialsDataset(kbmItemMaterials, el, prefs, dataModule() ? dataModule()->dico() : nullptr, d);
   for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
-    kbmItemMaterials.setDisplayName(
-        QStringLiteral("imp%1").arg(k),
-        lca ? lca->GetIndicatorNameAndUnit(k, units.byM2, units.byYear, true) : QString());
+    kbmItemMaterials.setDisplayName(QStringLiteral("imp%1").arg(k), view.headings.value(k - 1));
   FisItemUpdating = false;
   ShowItemMaterialsChart();
 }
@@ -502,7 +521,10 @@ void TtsWinLCA::ShowWindowLCA(TOrmaWindow* window) {
   TLCAElement el;
   window->CalcLCA(el);
   const TLCAPrefs prefs = currentPrefs();
-  const double d = GetWindowDivisor(el.input.nb * el.input.area);
+  const TOrmaProject* project = currentProject();
+  const TLCAUnitView view = ElementLCAUnitView(lca, switches(), isBLD(), el.input.nb * el.input.area,
+                                               double(project->sRef()), project->bls());
+  const double d = view.divisor;
   const TLCAUnitSwitches units = ElementUnits(switches(), isBLD());
   DrawLCAViewCharts(FMatCharts, WindowMaterialSeries(el, d, prefs),
                     LCAViewChartParams(FMatOptions.chartType(), onAndEnabled(FMatOptions.showValues),
@@ -520,7 +542,7 @@ void TtsWinLCA::ShowWindowLCA(TOrmaWindow* window) {
       for (int c = 2; c < kSixColumns; ++c) SetLCAGridText(gdWinMatsNum, r, c, QString());
     }
   }
-  SetLCAIndicatorTitles(gdWinMatsNum, 2, units.byM2, units.byYear);
+  SetLCAGridTitles(gdWinMatsNum, 2, view.headings);
 }
 
 void TtsWinLCA::bbWinLCAPrintClick() {
@@ -610,11 +632,7 @@ TtsTecFolder::TtsTecFolder(QWidget* parent) : QWidget(parent) {
 }
 
 double TtsTecFolder::GetTechnicalFolderDivisor() const {
-  const TOrmaProject* p = currentProject();
-  if (!p) return 1;
-  return ProjectLCADivisor(
-      {ckTecFolder__ImpactsByM2SRE->isChecked(), ckTecFolder__ImpactsByYear->isChecked()}, double(p->sRef()),
-      p->bls());
+  return projectUnitView(ckTecFolder__ImpactsByM2SRE, ckTecFolder__ImpactsByYear).divisor;
 }
 
 void TtsTecFolder::ShowTechnicalFolder() {
@@ -623,7 +641,8 @@ void TtsTecFolder::ShowTechnicalFolder() {
   TLCAEquipments equipment;
   project->CalcLCATec(equipment, -1);
   const TLCAPrefs prefs = currentPrefs();
-  const double d = GetTechnicalFolderDivisor();
+  const TLCAUnitView view = projectUnitView(ckTecFolder__ImpactsByM2SRE, ckTecFolder__ImpactsByYear);
+  const double d = view.divisor;
   const QList<TNamedImpactsRow> rows = TechnicalFolderRows(equipment, prefs);
   const TOrmaTecType kinds[] = {itProd, itDistrib, itSanitary, itElectrical, itVentil, itPV, itSTC};
   QList<bool> chosen;
@@ -638,7 +657,7 @@ void TtsTecFolder::ShowTechnicalFolder() {
   FillImpactGridRow(gdImpactsTecFolder, GetEquipmentsTotal(equipment).impTotal, kTecFolderRows - 1, d, 1, -1);
   const bool byM2 = ckTecFolder__ImpactsByM2SRE->isChecked(),
              byYear = ckTecFolder__ImpactsByYear->isChecked();
-  SetLCAIndicatorTitles(gdImpactsTecFolder, 1, byM2, byYear);
+  SetLCAGridTitles(gdImpactsTecFolder, 1, view.headings);
   DrawLCAViewCharts(
       FCharts, RowSeries(rows, d, chosen),
       LCAViewChartParams(TChartTypes::side, ckTecFolder__ShowValues->isChecked(), false, byM2, byYear));
@@ -674,14 +693,24 @@ TtsTecLCA::TtsTecLCA(QWidget* parent) : QWidget(parent) {
   auto* tabs = new QTabWidget(this);
   tabs->setObjectName(QStringLiteral("pcTecResults"));
   pcTecResults = tabs;
-  const auto chartPage = [&](const QString& name, const QString& prefix, TLCACharts& charts) {
+  // A tab of a grid on the left and four charts on the right.
+  const auto gridPage = [&](const QString& name, QTableWidget* grid, const QString& prefix,
+                            TLCACharts& charts) {
     auto* page = new QWidget(tabs);
     page->setObjectName(name);
-    auto* grid = new QGridLayout(page);
-    charts = AddLCAChartGrid(page, grid, prefix, 0);
+    auto* l = new QHBoxLayout(page);
+    grid->setParent(page);
+    l->addWidget(grid, 2);
+    auto* cl = new QGridLayout;
+    charts = AddLCAChartGrid(page, cl, prefix, 0);
+    l->addLayout(cl, 3);
     return page;
   };
-  AddLCATab(tabs, chartPage(QStringLiteral("ts__TecResultsInstall"), QStringLiteral("tcTec"), FSysCharts),
+  dgImpactsSysInstall = LCAResultGrid(this, QStringLiteral("dgImpactsSysInstall"), 1, kSixColumns);
+  SetLCAGridColumnShares(dgImpactsSysInstall, kTecFolderShares);
+  AddLCATab(tabs,
+            gridPage(QStringLiteral("ts__TecResultsInstall"), dgImpactsSysInstall, QStringLiteral("tcTec"),
+                     FSysCharts),
             "TecSystems", "Systèmes");
   auto* affectation = new QWidget(tabs);
   affectation->setObjectName(QStringLiteral("ts__TecResultsAffectation"));
@@ -693,18 +722,29 @@ TtsTecLCA::TtsTecLCA(QWidget* parent) : QWidget(parent) {
   FAffCharts = AddLCAChartGrid(affectation, ac, QStringLiteral("tcTecAff"), 0);
   al->addLayout(ac, 3);
   AddLCATab(tabs, affectation, "TecCategories", "Affectations");
+  dgImpactsTecComponent = LCAResultGrid(this, QStringLiteral("dgImpactsTecComponent"), 1, kSixColumns);
+  SetLCAGridColumnShares(dgImpactsTecComponent, kTecComponentShares, kColourColumnWidth);
   AddLCATab(tabs,
-            chartPage(QStringLiteral("ts__TecResultsComponent"), QStringLiteral("tcTecComp"), FCompCharts),
+            gridPage(QStringLiteral("ts__TecResultsComponent"), dgImpactsTecComponent,
+                     QStringLiteral("tcTecComp"), FCompCharts),
             "TecComponents", "Composants");
   layout->addWidget(tabs, 1);
   afterTranslate();
 }
 
+TLCAUnitView TtsTecLCA::unitView() const {
+  return projectUnitView(ckTec__ImpactsByM2SRE, ckTec__ImpactsByYear);
+}
+
 double TtsTecLCA::GetTechnicalDivisor() const {
-  const TOrmaProject* p = currentProject();
-  if (!p) return 1;
-  return ProjectLCADivisor({ckTec__ImpactsByM2SRE->isChecked(), ckTec__ImpactsByYear->isChecked()},
-                           double(p->sRef()), p->bls());
+  return unitView().divisor;
+}
+
+void TtsTecLCA::UpdateTecIndicatorTitles() {
+  const QStringList headings = unitView().headings;
+  SetLCAGridTitles(dgImpactsSysInstall, 1, headings);
+  SetLCAGridTitles(gdImpactsSysAffect, 1, headings);
+  SetLCAGridTitles(dgImpactsTecComponent, 2, headings);
 }
 
 void TtsTecLCA::setResultTabs(bool install, bool affectation, bool component) {
@@ -724,15 +764,23 @@ void TtsTecLCA::showResultTab(int index) {
 
 void TtsTecLCA::ShowTechnicalLCA(TOrmaTechnical* part) {
   FPart = part;
+  UpdateTecIndicatorTitles();
   if (!part || !currentProject()) return;
   const TLCAPrefs prefs = currentPrefs();
+  // The values and the titles of the three grids after the same switches.
   const double d = GetTechnicalDivisor();
   const bool byM2 = ckTec__ImpactsByM2SRE->isChecked(), byYear = ckTec__ImpactsByYear->isChecked();
   const TChartParams params = LCAViewChartParams(TChartTypes::side, false, false, byM2, byYear);
   TTabImpactGraphique systems;
-  for (int i = 0; i < part->sysCount(); ++i)
-    AddImpactGraphique(systems, DivideImpacts(part->sys(i)->CalcLCA().impTotal, d), LCAResultColor(prefs, i),
-                       Qt::SolidPattern, 0, part->sys(i)->name, false);
+  dgImpactsSysInstall->setRowCount(part->sysCount() + 1);
+  for (int i = 0; i < part->sysCount(); ++i) {
+    const TLCAImpacts total = part->sys(i)->CalcLCA().impTotal;
+    SetLCAGridText(dgImpactsSysInstall, i + 1, 0, part->sys(i)->name);
+    FillImpactGridRow(dgImpactsSysInstall, total, i + 1, d, 1, -1);
+    SetLCAGridRowColour(dgImpactsSysInstall, i + 1, kSixColumns - 1, LCAResultColor(prefs, i));
+    AddImpactGraphique(systems, DivideImpacts(total, d), LCAResultColor(prefs, i), Qt::SolidPattern, 0,
+                       part->sys(i)->name, false);
+  }
   DrawLCAViewCharts(FSysCharts, systems, params);
   if (part->sysCount() > 0) {
     const QList<TTecCategoryRow> rows = TechnicalCategoryRows(*part, d);
@@ -752,17 +800,25 @@ void TtsTecLCA::ShowTechnicalLCA(TOrmaTechnical* part) {
     gdImpactsSysAffect->setRowCount(1);
     ClearCharts(FAffCharts);
   }
-  SetLCAIndicatorTitles(gdImpactsSysAffect, 1, byM2, byYear);
   TTabImpactGraphique components;
-  for (int i = 0; i < part->tecCount(); ++i)
-    AddImpactGraphique(components, DivideImpacts(part->tec(i)->CalcLCA().impTotal, d),
-                       LCAResultColor(prefs, i), Qt::SolidPattern, 0, QString(), false);
+  dgImpactsTecComponent->setRowCount(part->tecCount() + 1);
+  for (int i = 0; i < part->tecCount(); ++i) {
+    const TLCAImpacts total = part->tec(i)->CalcLCA().impTotal;
+    SetLCAGridRowColour(dgImpactsTecComponent, i + 1, 0, LCAResultColor(prefs, i));
+    SetLCAGridText(dgImpactsTecComponent, i + 1, 1, TecComponentName(part->tec(i)->id));
+    FillImpactGridRow(dgImpactsTecComponent, total, i + 1, d, 2, -1);
+    AddImpactGraphique(components, DivideImpacts(total, d), LCAResultColor(prefs, i), Qt::SolidPattern, 0,
+                       QString(), false);
+  }
   DrawLCAViewCharts(FCompCharts, components, params);
 }
 
 void TtsTecLCA::afterTranslate() {
   RetranslateLCAView(this);
   SetLCAGridText(gdImpactsSysAffect, 0, 0, LCAViewText("TecCategory", "Affectation"));
+  SetLCAGridText(dgImpactsSysInstall, 0, 0, LCAViewText("tecInstallation", "Installation"));
+  SetLCAGridText(dgImpactsTecComponent, 0, 1, LCAViewText("tecComponent", "Composant"));
+  UpdateTecIndicatorTitles();
   if (FPart) ShowTechnicalLCA(FPart);
 }
 
@@ -827,10 +883,7 @@ void TtsEnergyLCA::setVectorLabels(const QList<QLabel*>& labels) {
 }
 
 double TtsEnergyLCA::GetEnergyDivisor() const {
-  const TOrmaProject* p = currentProject();
-  if (!p) return 1;
-  return ProjectLCADivisor({ckEnergy__ImpactsByM2SRE->isChecked(), ckEnergy__ImpactsByYear->isChecked()},
-                           double(p->sRef()), p->bls());
+  return projectUnitView(ckEnergy__ImpactsByM2SRE, ckEnergy__ImpactsByYear).divisor;
 }
 
 void TtsEnergyLCA::ShowEnergyLCA(TOrmaEnergy* energy) {
@@ -849,7 +902,8 @@ void TtsEnergyLCA::ShowEnergyLCA(TOrmaEnergy* energy) {
     if (i < FVectors.size()) FVectors[i]->setText(TtsEnergy::VectorNames(*uses[i]));
   }
   const TLCAPrefs prefs = currentPrefs();
-  const double d = GetEnergyDivisor();
+  const TLCAUnitView view = projectUnitView(ckEnergy__ImpactsByM2SRE, ckEnergy__ImpactsByYear);
+  const double d = view.divisor;
   const QList<TNamedImpactsRow> rows = EnergyRows(e, prefs);
   const auto unit = TLCAEnergyUnity(std::max(0, cb__ConsoUnit->currentIndex()));
   double consumption = 0;
@@ -862,7 +916,7 @@ void TtsEnergyLCA::ShowEnergyLCA(TOrmaEnergy* energy) {
   FillImpactGridRow(gdImpactsEnergy, GetEnergiesTotal(e), kEnergyRows - 1, d, 2, -1);
   SetLCAGridText(gdImpactsEnergy, kEnergyRows - 1, 1, FormatFloatLCA(QStringLiteral("0.#"), consumption));
   const bool byM2 = ckEnergy__ImpactsByM2SRE->isChecked(), byYear = ckEnergy__ImpactsByYear->isChecked();
-  SetLCAIndicatorTitles(gdImpactsEnergy, 2, byM2, byYear);
+  SetLCAGridTitles(gdImpactsEnergy, 2, view.headings);
   SetLCAGridText(
       gdImpactsEnergy, 0, 1,
       LCAViewText("enFinale", "Energie finale") + QStringLiteral(" ") + cb__ConsoUnit->currentText());

@@ -223,14 +223,21 @@ class TtsTecFolder : public QWidget, public TMainSheet {
   TLCACharts FCharts{};
 };
 
-// A technical part: its impacts per system, per building category (with a grid) and per component.
+// A technical part: its impacts per system, per building category and per component, each as a grid and
+// four charts.
 class TtsTecLCA : public QWidget, public TMainSheet {
   Q_OBJECT
  public:
   explicit TtsTecLCA(QWidget* parent = nullptr);
 
   void ShowTechnicalLCA(TOrmaTechnical* part);
+  // The divisor and the indicator titles of the switches ckTec__ImpactsByM2SRE and ckTec__ImpactsByYear.
+  TLCAUnitView unitView() const;
   double GetTechnicalDivisor() const;
+  // The indicator titles of the switches into the systems grid (columns 1-4), the categories grid (row 0,
+  // columns 1-4) and the components grid (columns 2-5); the technical page titles its own systems table
+  // from unitView as well.
+  void UpdateTecIndicatorTitles();
   // The tabs of pcTecResults: per installation, per building category, per component.
   static constexpr int kComponentTab = 2;
   void setResultTabs(bool install, bool affectation, bool component);
@@ -240,6 +247,8 @@ class TtsTecLCA : public QWidget, public TMainSheet {
   void afterTranslate() override;
 
   QTableWidget* categoryGrid() const { return gdImpactsSysAffect; }
+  QTableWidget* systemsGrid() const { return dgImpactsSysInstall; }
+  QTableWidget* componentsGrid() const { return dgImpactsTecComponent; }
   const TLCACharts& systemCharts() const { return FSysCharts; }
   const TLCACharts& categoryCharts() const { return FAffCharts; }
   const TLCACharts& componentCharts() const { return FCompCharts; }
@@ -251,6 +260,8 @@ class TtsTecLCA : public QWidget, public TMainSheet {
   QCheckBox *ckTec__ImpactsByM2SRE = nullptr, *ckTec__ImpactsByYear = nullptr;
   QTabWidget* pcTecResults = nullptr;
   QTableWidget* gdImpactsSysAffect = nullptr;
+  QTableWidget* dgImpactsSysInstall = nullptr;
+  QTableWidget* dgImpactsTecComponent = nullptr;
   TLCACharts FSysCharts{}, FAffCharts{}, FCompCharts{};
 };
 

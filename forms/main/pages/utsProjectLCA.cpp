@@ -562,19 +562,22 @@ bool TtsProjectLCA::ShowBuildingLCA(bool recalculate) {
   bool ok = true;
   if (recalculate) ok = FProject->CalcLCA(-1);
   emit buildingRecalculated(recalculate);
-  const double x = GetProjectDivisor();
-  fillGrid(x);
+  const TLCAUnitView view = ProjectLCAUnitView(dmLCA(), units(), double(FProject->sRef()), FProject->bls());
+  const double x = view.divisor;
+  fillGrid(view);
   ShowLCATargets(FProject->LCABuilding().output, x);
   ShowBuildingLCAChart();
   return ok;
 }
 
-void TtsProjectLCA::fillGrid(double divisor) {
-  // Headings and values after the same switches.
+void TtsProjectLCA::fillGrid(const TLCAUnitView& view) {
+  // Headings and values after the same switches (one view of them).
   Relabel();
+  for (int c = 1; c < ProjectLCAGridColumns; ++c)
+    gdProjLCANum->item(0, c)->setText(view.headings.value(c - 1));
   const QList<TLCAGridRow> rows = ProjectLCAGridRowsOf(FProject->LCABuilding());
   for (int r = 1; r < ProjectLCAGridRows; ++r)
-    FillImpactGridRow(gdProjLCANum, rows[r - 1].impacts, r, divisor, 1, -1);
+    FillImpactGridRow(gdProjLCANum, rows[r - 1].impacts, r, view.divisor, 1, -1);
 }
 
 void TtsProjectLCA::ShowBuildingLCAChart() {

@@ -103,7 +103,7 @@ class TtsProjectLCA : public QWidget, public TMainSheet {
   QWidget* buildGridTab();
   void addSeriesBox(SeriesGroup& group, const char* name, const char* caption,
                     TLCAImpacts (*of)(const TLCAOutput&), int TLCAPrefs::*colour, bool total);
-  void fillGrid(double divisor);
+  void fillGrid(const TLCAUnitView& view);
   void fillLimits();
   void showMecoTargets(const TLCAOutput& output, double divisor);
   void show2000WattTargets(const TLCAOutput& output, double divisor);

@@ -394,6 +394,20 @@ double TtsTechnical::TechnicalDivisor() const {
   return FResults ? FResults->GetTechnicalDivisor() : 1.0;
 }
 
+void TtsTechnical::setImpactTitles() {
+  // The impact columns are titled after the switches that divide them (the results view's); without a
+  // results view they are undivided totals, titled with the indicators' names.
+  TdmLCA* lca = dmLCA();
+  const QStringList headings = FResults ? FResults->unitView().headings : QStringList();
+  for (int k = LCAIndPosFirst; k <= LCAIndPosLast; ++k) {
+    QString title = headings.value(k - 1);
+    if (title.isEmpty())
+      title = lca && k <= lca->IndicatorsCount() ? lca->GetIndicatorName(TIndPos(k))
+                                                 : QStringLiteral("imp%1").arg(k);
+    FmtSys->setDisplayName(QStringLiteral("imp%1").arg(k), title);
+  }
+}
+
 void TtsTechnical::setResultsView(TtsTecLCA* view) {
   if (!view || view == FResults) return;
   FResults = view;
@@ -419,6 +433,7 @@ void TtsTechnical::refreshCalcColumns() {
   TdmTharmel* dm = currentDataModule();
   const TLCACalcVersion version = dm ? dm->LCAGetCalcVersion() : verMECO2023;
   const double divisor = TechnicalDivisor();
+  setImpactTitles();
   const int current = FmtSys->recNo();
   FmtSys->disableControls();
   for (FmtSys->first(); !FmtSys->eof(); FmtSys->next()) {
@@ -610,11 +625,7 @@ void TtsTechnical::afterTranslate() {
   bbTecDelete->setText(SheetText("SysDelete", "&Supprimer"));
   for (const TColumnTitle& t : kTitles)
     FmtSys->setDisplayName(QString::fromLatin1(t.field), SheetText(t.id, t.text));
-  TdmLCA* lca = dmLCA();
-  for (int k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
-    FmtSys->setDisplayName(QStringLiteral("imp%1").arg(k), lca && k <= lca->IndicatorsCount()
-                                                               ? lca->GetIndicatorName(TIndPos(k))
-                                                               : QStringLiteral("imp%1").arg(k));
+  setImpactTitles();
   Fmt__SysAreas->setDisplayName("name", SheetText("Affectation", "Affectation"));
   Fmt__SysAreas->setDisplayName("stot", SheetText("tecAreaTotal", "Surface [m²]"));
   Fmt__SysAreas->setDisplayName("srest", SheetText("tecAreaRest", "Reste [m²]"));

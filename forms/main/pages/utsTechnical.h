@@ -73,6 +73,8 @@ class TtsTechnical : public QWidget, public TMainSheet {
   void dsSysAreasDataChange();
   void dsTecDataChange();
   void refreshCalcColumns();
+  // The titles of the impact columns of the systems table.
+  void setImpactTitles();
   void fillAreas();
   void showAreasTitle();
   void fillComponents();

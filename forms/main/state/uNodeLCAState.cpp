@@ -69,6 +69,12 @@ double ElementLCADivisor(const TElementUnitSwitches& s, bool isBLD, double eleme
   return ProjectLCADivisor(ElementUnits(s, isBLD), s.byM2Element ? elementArea : sRef, bls);
 }
 
+TLCAUnitView ElementLCAUnitView(TdmLCA* lca, const TElementUnitSwitches& s, bool isBLD, double elementArea,
+                                double sRef, int bls) {
+  return {ElementLCADivisor(s, isBLD, elementArea, sRef, bls),
+          ProjectLCAHeadings(lca, ElementUnits(s, isBLD))};
+}
+
 // ---- phases
 
 QList<TPhaseGridRow> PhaseGridRows(const TLCAMatOutput& o, const TLCAPrefs& prefs) {

@@ -38,6 +38,9 @@ TLCAUnitSwitches ElementUnits(const TElementUnitSwitches& s, bool isBLD);
 // GetItemDivisor and GetWindowDivisor (ItemDivisor elsewhere): per element area a, else per reference area
 // in whole-building mode, times the study period.
 double ElementLCADivisor(const TElementUnitSwitches& s, bool isBLD, double elementArea, double sRef, int bls);
+// The divisor above and the indicator titles of the same switches (ElementUnits).
+TLCAUnitView ElementLCAUnitView(TdmLCA* lca, const TElementUnitSwitches& s, bool isBLD, double elementArea,
+                                double sRef, int bls);
 
 // ---- life-cycle phases
 

@@ -50,6 +50,10 @@ QStringList ProjectLCAHeadings(TdmLCA* lca, const TLCAUnitSwitches& units) {
   return titles;
 }
 
+TLCAUnitView ProjectLCAUnitView(TdmLCA* lca, const TLCAUnitSwitches& units, double refArea, int studyPeriod) {
+  return {ProjectLCADivisor(units, refArea, studyPeriod), ProjectLCAHeadings(lca, units)};
+}
+
 QList<TLCAGridRow> ProjectLCAGridRowsOf(const TLCABuilding& building) {
   const TLCAOutput& o = building.output;
   const TLCAEquipments& t = building.equipment;

@@ -32,6 +32,16 @@ double ProjectLCADivisor(const TLCAUnitSwitches& units, double refArea, int stud
 // form). Empty texts without a module.
 QStringList ProjectLCAHeadings(TdmLCA* lca, const TLCAUnitSwitches& units);
 
+// What a result view shows for one set of unit switches: the divisor of its values and the titles of its four
+// indicator columns. A view takes both from one call, so that a heading never announces "per m² and year"
+// over totals (or the reverse).
+struct TLCAUnitView {
+  double divisor = 1;
+  QStringList headings;  // four titles, empty texts without a module
+};
+// ProjectLCADivisor and ProjectLCAHeadings of the same switches.
+TLCAUnitView ProjectLCAUnitView(TdmLCA* lca, const TLCAUnitSwitches& units, double refArea, int studyPeriod);
+
 // ---- result grid
 
 // Rows and columns of the grid: row 0 and column 0 hold titles, columns 1..4 the indicators.

@@ -6,6 +6,7 @@
 
 #include "../../meImpacts/test_material_lca_support.h"
 #include "uLCAArith.h"
+#include "uNodeLCAState.h"
 #include "uProjectLCAState.h"
 #include "udmLCA.h"
 
@@ -58,6 +59,53 @@ TEST(ProjectLCAState, HeadingsFollowTheDivisorSwitches) {
     EXPECT_EQ(h[gwp - 1].contains('/'), c.units.byM2 || c.units.byYear);
   }
   EXPECT_EQ(ProjectLCAHeadings(nullptr, {}), QStringList(4, QString()));
+}
+
+// Every unit view (building, technical, energy and folder views; element and window views) divides by the
+// area exactly when its headings say "per m²" and by the study period exactly when they say "per year": no
+// totals under per-m²-and-year headings, whatever the switches and the mode.
+TEST(ProjectLCAState, UnitViewsDivideAsTheirHeadingsSay) {
+  TdmLCA* lca = lcatest::ShippedModule(cnMinergieEco, datKBOB2022v7, verMECO2023);
+  ASSERT_NE(lca, nullptr);
+  lcatest::TUseModule use(lca);
+  const TIndPos gwp = lcatest::PosOf(*lca, "GWP");
+  constexpr double kElementArea = 7, kRefArea = 250;
+  constexpr int kStudyPeriod = 60;
+  // The GWP heading's unit: per m² (and year), per year, or a total.
+  const auto headingSays = [&](const TLCAUnitView& v, bool& perM2, bool& perYear) {
+    ASSERT_EQ(v.headings.size(), 4);
+    const QString h = v.headings[gwp - 1];
+    ASSERT_TRUE(h.startsWith("GWP [")) << h.toStdString();
+    perM2 = h.contains(QString::fromUtf8("m\u00b2"));
+    perYear = h.endsWith("a]") || h.endsWith("/an]");
+  };
+  for (const bool byM2 : {false, true})
+    for (const bool byYear : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "building view " << byM2 << byYear);
+      const TLCAUnitView v = ProjectLCAUnitView(lca, {byM2, byYear}, kRefArea, kStudyPeriod);
+      bool perM2 = false, perYear = false;
+      headingSays(v, perM2, perYear);
+      EXPECT_EQ(perM2, byM2);
+      EXPECT_EQ(perYear, byYear);
+      EXPECT_DOUBLE_EQ(v.divisor, (byM2 ? kRefArea : 1) * (byYear ? kStudyPeriod : 1));
+    }
+  for (const bool isBLD : {false, true})
+    for (int bits = 0; bits < 8; ++bits) {
+      const TElementUnitSwitches s{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
+      SCOPED_TRACE(testing::Message()
+                   << "element view " << s.byM2Element << s.byM2SRE << s.byYear << " BLD " << isBLD);
+      const TLCAUnitView v = ElementLCAUnitView(lca, s, isBLD, kElementArea, kRefArea, kStudyPeriod);
+      bool perM2 = false, perYear = false;
+      headingSays(v, perM2, perYear);
+      const double area = s.byM2Element ? kElementArea : (isBLD && s.byM2SRE) ? kRefArea : 1;
+      EXPECT_EQ(perM2, area != 1);
+      EXPECT_EQ(perYear, s.byYear);
+      EXPECT_DOUBLE_EQ(v.divisor, area * (s.byYear ? kStudyPeriod : 1));
+    }
+  // Without reference data the divisor stands and the titles are empty.
+  const TLCAUnitView none = ProjectLCAUnitView(nullptr, {true, true}, kRefArea, kStudyPeriod);
+  EXPECT_DOUBLE_EQ(none.divisor, kRefArea * kStudyPeriod);
+  EXPECT_EQ(none.headings, QStringList(4, QString()));
 }
 
 TEST(ProjectLCAState, GridRowsTakeEveryPartOfTheBuilding) {
