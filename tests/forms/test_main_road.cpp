@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QImage>
@@ -22,12 +23,14 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <iostream>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -3195,4 +3198,206 @@ TEST_F(MainRoad, ElementReportPreviewFollowsTheSelectedElement) {
   delay->tmDelayUpdReportTimer();
   EXPECT_FALSE(window->action("ac__DownloadImage")->isVisible());
   EXPECT_EQ(pictureCentre(), QColor(Qt::red));
+}
+
+// ==== Translated texts of every page (language menu) ====
+
+// Every page of the window in German, English and Italian: no text that French shows is empty, and none shows
+// the French text of a dictionary row unless the language spells it the same. The grids' titles are checked
+// with the labels, buttons, group boxes, tabs and table headers.
+TEST_F(MainRoad, LanguageSwitchRetranslatesEveryPage) {
+  start({work + kHouse});
+  window->resize(1280, 900);
+  TOrmaProject* p = dm->project();
+  auto* tree = window->findChild<TProjectTree*>();
+  ASSERT_TRUE(p && tree && p->ItemsCount() > 0 && p->WindowsCount() > 0 && p->TecProd());
+  TMemTable* d = dm->taDico();
+  ASSERT_NE(d, nullptr);
+  // The French texts of the dictionary, and for each the languages that spell it the same.
+  QHash<QString, QSet<int>> french;
+  const int f0 = d->fieldIndex("txt0");
+  for (int r = 0; r < d->totalRecordCount(); ++r) {
+    const QString t = d->rawValue(r, f0).toString();
+    QSet<int>& same = french[t];
+    for (int lang = 1; lang <= 3; ++lang)
+      if (d->rawValue(r, d->fieldIndex(QString("txt%1").arg(lang))).toString() == t) same.insert(lang);
+  }
+  const auto plain = [](QString t) { return t.remove('&').trimmed(); };
+  const QString fileText = p->ProjectFileText();
+  const auto isDictionaryFrench = [&](const QString& t) {
+    return french.contains(t) || french.contains(plain(t));
+  };
+  const auto sameWord = [&](const QString& t, int lang) {
+    return french.value(t).contains(lang) || french.value(plain(t)).contains(lang);
+  };
+  // The texts the page shows, by a key naming where.
+  const auto texts = [&](QWidget* page) {
+    QMap<QString, QString> l;
+    const auto key = [](const QObject* o, const QString& what) {
+      QString k = what;
+      for (const QObject* p = o; p; p = p->parent()) k = p->objectName() + "/" + k;
+      return k;
+    };
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+      if (!w->isVisibleTo(page)) continue;
+      if (auto* b = qobject_cast<QAbstractButton*>(w)) l[key(w, "text")] = b->text();
+      if (auto* g = qobject_cast<QGroupBox*>(w)) l[key(w, "title")] = g->title();
+      if (auto* la = qobject_cast<QLabel*>(w);
+          la && !la->objectName().startsWith("im") && la->pixmap().isNull())
+        l[key(w, "text")] = la->text();
+      if (auto* tabs = qobject_cast<QTabWidget*>(w))
+        for (int i = 0; i < tabs->count(); ++i)
+          if (tabs->isTabVisible(i)) l[key(w, QString("tab%1").arg(i))] = tabs->tabText(i);
+      if (auto* grid = qobject_cast<QTableWidget*>(w)) {
+        for (int c = 0; c < grid->columnCount(); ++c) l[key(w, QString("0,%1").arg(c))] = cell(grid, 0, c);
+        for (int r = 1; r < grid->rowCount(); ++r) l[key(w, QString("%1,0").arg(r))] = cell(grid, r, 0);
+      } else if (auto* view = qobject_cast<QTableView*>(w); view && view->model()) {
+        for (int c = 0; c < view->model()->columnCount(); ++c)
+          if (!view->isColumnHidden(c))
+            l[key(w, QString("head%1").arg(c))] = view->model()->headerData(c, Qt::Horizontal).toString();
+      }
+    }
+    return l;
+  };
+  struct Page {
+    const char* name;
+    std::function<void()> show;
+  };
+  const Page pages[] = {
+      {"project pages", [&] { window->action("ac__OrmaOptionsLCA")->trigger(); }},
+      {"building LCA", [&] { window->action("ac__OrmaProjectLCA")->trigger(); }},
+      {"element", [&] { tree->SelectElementNode(p->Items(0)); }},
+      {"window", [&] { tree->SelectElementNode(p->Windows(0)); }},
+      {"technical part", [&] { tree->SelectElementNode(p->TecProd()); }},
+      {"energy", [&] { tree->SelectEnergyNode(); }},
+      {"elements folder", [&] { tree->SelectElementsFolder(); }},
+      {"technical folder",
+       [&] {
+         const QModelIndex folder = tree->model()->FindTreeNode(nullptr, pnkTechnicalFolder);
+         ASSERT_TRUE(folder.isValid());
+         tree->view()->setCurrentIndex(folder);
+       }},
+  };
+  const char* const actions[] = {"meOptionsLangFr", "meOptionsLangDe", "meOptionsLangEn", "meOptionsLangIt"};
+  const QString out = QDir::currentPath() + "/";
+  for (const Page& page : pages) {
+    SCOPED_TRACE(page.name);
+    window->action(actions[0])->trigger();
+    page.show();
+    QApplication::processEvents();
+    QWidget* shown = window->pcInfo()->currentWidget();
+    ASSERT_NE(shown, nullptr);
+    const QMap<QString, QString> fr = texts(shown);
+    EXPECT_FALSE(fr.isEmpty());
+    for (int lang = 1; lang <= 3; ++lang) {
+      window->action(actions[lang])->trigger();
+      QApplication::processEvents();
+      ASSERT_EQ(window->pcInfo()->currentWidget(), shown);
+      const QMap<QString, QString> now = texts(shown);
+      for (auto it = fr.cbegin(); it != fr.cend(); ++it) {
+        if (it.value().trimmed().isEmpty() || !now.contains(it.key())) continue;
+        const QString t = now.value(it.key());
+        EXPECT_FALSE(t.trimmed().isEmpty())
+            << "language " << lang << ": " << it.key().toStdString() << " is empty";
+        if (t != it.value() || sameWord(t, lang)) continue;
+        if (isDictionaryFrench(t)) {
+          ADD_FAILURE() << "language " << lang << " shows the French \"" << t.toStdString() << "\" at "
+                        << it.key().toStdString();
+        } else if (t.contains(QRegularExpression("[A-Za-z]{3}")) &&
+                   !t.contains(QRegularExpression("[\\[0-9]")) && !fileText.contains(t)) {
+          // A text of no dictionary row (made in code) that stays as in French: letters, no unit or number
+          // (indicator titles and values are the reference data's), not project data.
+          ADD_FAILURE() << "language " << lang << " keeps the text \"" << t.toStdString() << "\" at "
+                        << it.key().toStdString();
+        }
+      }
+      if (lang != 3) {
+        const QString file = QString("%1pages_%2_%3.png")
+                                 .arg(out, QString(page.name).replace(' ', '_'), lang == 1 ? "de" : "en");
+        EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
+      }
+    }
+  }
+  window->action(actions[0])->trigger();
+}
+
+// The result grids of the node views show their numbers whole, also in a small window (the element view's
+// phase grid used to cut them: "1482…"); the technical part's grids are titled after its switches.
+TEST_F(MainRoad, ResultGridsShowTheirNumbersWholeAndTitledByTheirSwitches) {
+  start({work + kHouse});
+  window->resize(1024, 700);
+  TOrmaProject* p = dm->project();
+  auto* tree = window->findChild<TProjectTree*>();
+  ASSERT_TRUE(p && tree && p->ItemsCount() > 0 && p->WindowsCount() > 0 && p->TecProd());
+  const auto expectWhole = [&](const char* name) {
+    auto* grid = window->findChild<QTableWidget*>(name);
+    ASSERT_NE(grid, nullptr) << name;
+    QApplication::processEvents();
+    int values = 0;
+    for (int r = 1; r < grid->rowCount(); ++r)
+      for (int c = 1; c < grid->columnCount(); ++c) {
+        const QTableWidgetItem* item = grid->item(r, c);
+        if (!item || item->text().isEmpty() || grid->columnWidth(c) == 0) continue;
+        ++values;
+        EXPECT_LE(QFontMetrics(item->font()).horizontalAdvance(item->text()), grid->columnWidth(c))
+            << name << " " << r << "," << c << ": " << item->text().toStdString();
+      }
+    EXPECT_GT(values, 0) << name;
+  };
+  tree->SelectElementNode(p->Items(0));
+  auto* item = qobject_cast<TtsItemLCA*>(window->sheet(TfmMain::TSheet::tsItemLCA));
+  ASSERT_NE(item, nullptr);
+  // Totals over the study period: the largest numbers.
+  for (QCheckBox* b : {item->byM2Element(), item->byM2SRE(), item->byYear()}) b->setChecked(false);
+  for (QWidget* w = item; w->parentWidget() && w->parentWidget()->parentWidget(); w = w->parentWidget())
+    if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget())) tabs->setCurrentWidget(w);
+  expectWhole("gdItemLCANum");
+  for (const char* lang : {"De", "En"}) {
+    window->action(QString("meOptionsLang") + lang)->trigger();
+    QApplication::processEvents();
+    expectWhole("gdItemLCANum");
+    EXPECT_TRUE(
+        window->grab().save(QDir::currentPath() + "/element_lca_grid_" + QString(lang).toLower() + ".png"));
+  }
+  window->action("meOptionsLangFr")->trigger();
+  tree->SelectElementNode(p->Windows(0));
+  expectWhole("gdWinLCANum");
+  tree->SelectEnergyNode();
+  expectWhole("gdImpactsEnergy");
+
+  tree->SelectElementNode(p->TecProd());
+  auto* tec = qobject_cast<TtsTecLCA*>(window->sheet(TfmMain::TSheet::tsTecLCA));
+  ASSERT_NE(tec, nullptr);
+  TdmLCA* lca = dmLCA();
+  ASSERT_NE(lca, nullptr);
+  ASSERT_GT(p->TecProd()->sysCount(), 0);
+  const double sRef = std::max(1.0, double(p->sRef()));
+  const int years = std::max(1, p->bls());
+  for (const bool byM2 : {true, false})
+    for (const bool byYear : {true, false}) {
+      SCOPED_TRACE(testing::Message() << byM2 << byYear);
+      tec->byM2SRE()->setChecked(byM2);
+      tec->byYear()->setChecked(byYear);
+      const QString title = lca->GetIndicatorNameAndUnit(1, byM2, byYear, true);
+      EXPECT_EQ(cell(tec->systemsGrid(), 0, 1), title);
+      EXPECT_EQ(cell(tec->categoryGrid(), 0, 1), title);
+      EXPECT_EQ(cell(tec->componentsGrid(), 0, 2), title);
+      EXPECT_EQ(cell(tec->systemsGrid(), 1, 0), p->TecProd()->sys(0)->name);
+      EXPECT_EQ(cell(tec->systemsGrid(), 1, 1),
+                FormatImpactPerUnit(p->TecProd()->sys(0)->CalcLCA().impTotal, 1, false,
+                                    (byM2 ? sRef : 1) * (byYear ? years : 1)));
+      // The technical page's systems table divides and titles its impact columns alike.
+      auto* page = qobject_cast<TtsTechnical*>(window->sheet(TfmMain::TSheet::tsTec));
+      ASSERT_NE(page, nullptr);
+      TMemTable* sys = page->mtSys();
+      EXPECT_EQ(sys->fieldDefs()[size_t(sys->fieldIndex("imp1"))].caption(), title);
+    }
+  expectWhole("dgImpactsSysInstall");
+  for (const char* lang : {"De", "En"}) {
+    window->action(QString("meOptionsLang") + lang)->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(QDir::currentPath() + "/technical_lca_grids_" + QString(lang).toLower() +
+                                    ".png"));
+  }
+  window->action("meOptionsLangFr")->trigger();
 }

@@ -127,6 +127,7 @@ TABLE_FORMS = [
     (r"forms/main/pages/utsTechnical\.cpp", "const TColumnTitle kTitles[] =", 1, MANUAL),
     (r"forms/main/pages/utsEnergy\.cpp", "const TUseRow kUses[EnergyUseCount] =", 2, MANUAL),
     (r"forms/main/pages/utsHome\.cpp", "const TTileCaption kTileCaptions[] =", 1, MANUAL),
+    (r"forms/main/pages/utsWin\.cpp", "const char* const kUserLCACaptions[3][2] =", 0, MANUAL),
 ]
 
 # A component name carrying an identifier: prefix, "__", identifier, optionally "__" and a number. Views of

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
@@ -38,6 +39,8 @@ const char kTextId[] = "lcaTextId";
 const char kTextDefault[] = "lcaTextDefault";
 const char kShares[] = "lcaColumnShares";
 const char kFixedFirst[] = "lcaFixedFirstColumn";
+// The narrowest row-title column, in average characters.
+constexpr int kMinTitleChars = 8;
 
 void remember(QObject* o, const char* id, const char* caption) {
   o->setProperty(kTextId, QByteArray(id));
@@ -57,13 +60,17 @@ int valuesWidth(const QTableWidget* grid, int column) {
 }
 
 // The widths of the columns for a viewport of width w: shares (after the fixed first column), each value
-// column at least as wide as its widest value.
+// column at least as wide as its widest value. The title column (the first after the fixed one) gives up
+// what the value columns need beyond their shares, down to a few characters: a long name may be cut, a
+// number may not.
 QList<int> columnWidths(const QTableWidget* grid, int w) {
   QList<int> widths;
   const QVariantList shares = grid->property(kShares).toList();
   if (shares.isEmpty()) return widths;
   const int fixed = grid->property(kFixedFirst).toInt();
   const int rest = std::max(0, w - fixed);
+  const int titleColumn = fixed > 0 ? 1 : 0;
+  int grown = 0;
   for (int c = 0; c < grid->columnCount(); ++c) {
     if (c == 0 && fixed > 0) {
       widths << fixed;
@@ -71,7 +78,17 @@ QList<int> columnWidths(const QTableWidget* grid, int w) {
     }
     const double share = shares.value(c, shares.last()).toDouble();
     const int byShare = int(std::lround(rest * share));
-    widths << (share > 0 ? std::max(byShare, valuesWidth(grid, c)) : 0);
+    if (share <= 0 || c == titleColumn) {
+      widths << byShare;
+      continue;
+    }
+    const int needed = std::max(byShare, valuesWidth(grid, c));
+    grown += needed - byShare;
+    widths << needed;
+  }
+  if (titleColumn < widths.size()) {
+    const int minTitle = grid->fontMetrics().averageCharWidth() * kMinTitleChars;
+    widths[titleColumn] = std::max(std::min(widths[titleColumn], minTitle), widths[titleColumn] - grown);
   }
   return widths;
 }
@@ -98,7 +115,9 @@ class TLCAResultGrid : public QTableWidget {
     QSize s = QTableWidget::minimumSizeHint();
     const QList<int> widths = columnWidths(this, 0);
     if (widths.isEmpty()) return s;
-    int w = 2 * frameWidth();
+    // The value columns, the narrowest title column and room for a vertical scroll bar.
+    int w = 2 * frameWidth() + fontMetrics().averageCharWidth() * kMinTitleChars +
+            verticalScrollBar()->sizeHint().width();
     for (int c = 0; c < widths.size(); ++c) w += widths[c];
     s.setWidth(std::max(s.width(), w));
     return s;

@@ -67,8 +67,9 @@ QTableWidget* LCAResultGrid(QWidget* parent, const QString& name, int rows, int 
 // Column widths as shares of the grid's viewport width (the last share repeats for further columns),
 // rounded to whole pixels; kept by grids made with LCAResultGrid, which apply them again at every resize.
 // A first column of fixedFirst pixels (a colour column) takes its width before the shares of the rest,
-// share 0 included. A column is never narrower than the widest value below its title, so numbers show whole
-// (the grid asks its layout for that width and scrolls when it does not get it); titles wrap instead.
+// share 0 included. A value column is never narrower than the widest value below its title, so numbers show
+// whole (the grid asks its layout for that width and scrolls when it does not get it); titles wrap instead,
+// and the row titles (the first column after the fixed one) keep their share.
 void SetLCAGridColumnShares(QTableWidget* grid, const QList<double>& shares, int fixedFirst = 0);
 // The cell's text (an item is made when missing).
 void SetLCAGridText(QTableWidget* grid, int row, int column, const QString& text);

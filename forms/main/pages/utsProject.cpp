@@ -936,6 +936,8 @@ void TtsProject::afterTranslate() {
   FpcLCAOptions->setTabText(1, translated("LCAPrepWork", "Travaux préparatoires"));
   FpcLCAOptions->setTabText(2, translated("LCAQuickCalc", "Calcul rapide"));
   FpcLCAOptions->setTabText(3, translated("LCALenoz", "Lenoz"));
+  if (auto* editor = findChild<QPushButton*>(QStringLiteral("bbTransportEditor")))
+    editor->setText(translated("TransportEditorButton", "Editeur..."));
   if (auto* quick = findChild<QTabWidget*>(QStringLiteral("pcEcoQuick"))) {
     quick->setTabText(0, translated("QuickInternal", "Intérieur"));
     quick->setTabText(1, translated("QuickUnheated", "Zones non chauffées"));

@@ -528,6 +528,11 @@ void TtsProjectLCA::Relabel() {
   for (int c = 1; c < ProjectLCAGridColumns; ++c) gdProjLCANum->item(0, c)->setText(headings[c - 1]);
 }
 
+void TtsProjectLCA::afterTranslate() {
+  Relabel();
+  if (FProject) ShowLCATargets(FProject->LCABuilding().output, GetProjectDivisor());
+}
+
 void TtsProjectLCA::fill() {
   auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel());
   if (!dm) return;
@@ -557,8 +562,7 @@ bool TtsProjectLCA::ShowBuildingLCA(bool recalculate) {
   else if (FProject->DoesNotIncludeAllZonesForLCA())
     warning = T("WarningNotAllZones",
                 "Certaines zones ne comptent pas pour la norme *calcnorm* et sont laissées de côté");
-  laWarningZones->setText(
-      warning.replace(QLatin1String("*calcnorm*"), GetCalcNormName(FProject->LCACalcNorm())));
+  laWarningZones->setText(ZonesWarningText(warning, GetCalcNormName(FProject->LCACalcNorm())));
   bool ok = true;
   if (recalculate) ok = FProject->CalcLCA(-1);
   emit buildingRecalculated(recalculate);

@@ -62,7 +62,8 @@ class TtsProjectLCA : public QWidget, public TMainSheet {
   // The frame's filling: the data module's current project, its building recalculated (a project was
   // created, opened or closed); the preferences as the data module holds them.
   void fill() override;
-  void afterTranslate() override { Relabel(); }
+  // The texts and the targets (whose titles are translated texts) in the new language.
+  void afterTranslate() override;
 
   // The controls the frame and the tests drive.
   QTableWidget* grid() const { return gdProjLCANum; }

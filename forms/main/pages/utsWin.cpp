@@ -40,6 +40,11 @@
 
 namespace {
 
+// The check boxes of the user values of the frame, the glazing and the shutter: identifier, French text.
+const char* const kUserLCACaptions[3][2] = {{"WinUserLCAFrame", "Cadre : valeurs propres"},
+                                            {"WinUserLCAGlazing", "Vitrage : valeurs propres"},
+                                            {"WinUserLCAShutter", "Protection solaire : valeurs propres"}};
+
 QString T(const char* id, const char* defaultText) {
   const QString def = QString::fromUtf8(defaultText);
   TTharmelServices* s = dmTharmel();
@@ -651,11 +656,9 @@ QWidget* TtsWin::buildLCABox() {
   grid->addWidget(ckIsLCAGlazing, 2, 0);
   grid->addWidget(cbLCAGlazing, 2, 1, 1, 3);
   const char* parts[3] = {"Frame", "Glazing", "Shutter"};
-  const char* captions[3] = {"Cadre : valeurs propres", "Vitrage : valeurs propres",
-                             "Protection solaire : valeurs propres"};
   for (int p = 0; p < 3; ++p) {
     UserLCABlock& b = FUserLCA[size_t(p)];
-    b.box = new QCheckBox(QString::fromUtf8(captions[p]), gbWinParamsLCA);
+    b.box = new QCheckBox(QString::fromUtf8(kUserLCACaptions[p][1]), gbWinParamsLCA);
     b.box->setObjectName(QStringLiteral("ckWinUserLCA") + QLatin1String(parts[p]));
     grid->addWidget(b.box, 3 + p, 0);
     for (int k = 0; k < LCAIndCount; ++k) {
@@ -717,6 +720,9 @@ QWidget* TtsWin::buildResultsTab() {
 
 void TtsWin::buildTexts() {
   TfmMain::TUpdatingFromData guard(FFrame);
+  gbWinParamsLCA->setTitle(T("ecobilan", "Ecobilan"));
+  for (int p = 0; p < 3; ++p)
+    FUserLCA[size_t(p)].box->setText(T(kUserLCACaptions[p][0], kUserLCACaptions[p][1]));
   fillFrameTypes();
   {
     const int was = cbTypeMenuiserie->currentIndex();

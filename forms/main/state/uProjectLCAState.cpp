@@ -50,6 +50,13 @@ QStringList ProjectLCAHeadings(TdmLCA* lca, const TLCAUnitSwitches& units) {
   return titles;
 }
 
+QString ZonesWarningText(QString text, const QString& normName) {
+  static const QString pattern = QStringLiteral("*calcnorm*");
+  const qsizetype at = text.indexOf(pattern, 0, Qt::CaseInsensitive);
+  if (at >= 0) text.replace(at, pattern.size(), normName);
+  return text;
+}
+
 TLCAUnitView ProjectLCAUnitView(TdmLCA* lca, const TLCAUnitSwitches& units, double refArea, int studyPeriod) {
   return {ProjectLCADivisor(units, refArea, studyPeriod), ProjectLCAHeadings(lca, units)};
 }

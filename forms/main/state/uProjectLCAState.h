@@ -42,6 +42,9 @@ struct TLCAUnitView {
 // ProjectLCADivisor and ProjectLCAHeadings of the same switches.
 TLCAUnitView ProjectLCAUnitView(TdmLCA* lca, const TLCAUnitSwitches& units, double refArea, int studyPeriod);
 
+// The zone warning's text: the first "*calcnorm*" in it, in any letter case, replaced by the norm's name.
+QString ZonesWarningText(QString text, const QString& normName);
+
 // ---- result grid
 
 // Rows and columns of the grid: row 0 and column 0 hold titles, columns 1..4 the indicators.

@@ -108,6 +108,12 @@ TEST(ProjectLCAState, UnitViewsDivideAsTheirHeadingsSay) {
   EXPECT_EQ(none.headings, QStringList(4, QString()));
 }
 
+TEST(ProjectLCAState, ZonesWarningNamesTheNormAtTheFirstPatternInAnyCase) {
+  EXPECT_EQ(ZonesWarningText("Zones *calcnorm*.", "SIA 2040"), "Zones SIA 2040.");
+  EXPECT_EQ(ZonesWarningText("*CALCNORM* et *CalcNorm*", "SNBS"), "SNBS et *CalcNorm*");
+  EXPECT_EQ(ZonesWarningText("sans norme", "SNBS"), "sans norme");
+}
+
 TEST(ProjectLCAState, GridRowsTakeEveryPartOfTheBuilding) {
   TLCABuilding b;
   InitLCAOutput(b.output);
