@@ -190,6 +190,19 @@ void TMainTree::connectActions() {
   on("ac__ORMATecDelete", [this] { FCommands->DeleteTechnical(); });
   on("ac__DownloadImage", [this] { FCommands->DownloadPictures(); });
   on("acORMAItem__Print", [this] { FCommands->PrintElement(); });
+  // Developer: the selected element marked modified, recomputed and its report asked for eleven times in a
+  // row (the report is built once, after the last request).
+  on("meTestFastReportsItem", [this] {
+    constexpr int kRepeats = 11;
+    auto* item = dynamic_cast<TOrmaItem*>(FTree->GetSelectedElement(false));
+    auto* page = qobject_cast<TtsItem*>(FFrame.sheet(TfmMain::TSheet::tsItem));
+    if (!item || !page || FFrame.UpdatingFromData() || page->item() != item) return;
+    for (int i = 0; i < kRepeats; ++i) {
+      item->SetModified();
+      page->recalc();
+      FFrame.DelayUpdateItemReport(item);
+    }
+  });
 }
 
 void TMainTree::printElement(TOrmaItem* item) {

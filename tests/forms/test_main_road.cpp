@@ -101,6 +101,7 @@
 #include "uTharmelServices.h"
 #include "uTranslater.h"
 #include "udmLCA.h"
+#include "udmReportModels.h"
 #include "udmTharmel.h"
 #include "ufmAbout.h"
 #include "ufmBuildingsCompare.h"
@@ -3124,6 +3125,22 @@ TEST_F(MainRoad, ElementReportPreviewFollowsTheSelectedElement) {
   QApplication::processEvents();
   delay->tmDelayUpdReportTimer();
   EXPECT_TRUE(physics->report().pages[0].texts().contains("Previewed wall"));
+
+  // The developer entry recomputes the element eleven times; its report is built once, for the last request.
+  const int recalcs = page->recalcCount();
+  window->action("meTestFastReportsItem")->trigger();
+  EXPECT_EQ(page->recalcCount(), recalcs + 11);
+  EXPECT_EQ(delay->pending(), wall);
+  // Meanwhile a print command fills the program's construction report records; the preview keeps its own.
+  TdmReportModels& printed = PrepareReportModels(true);
+  QStringList missing;
+  ASSERT_TRUE(AddItemToReportModels(printed, *other, missing));
+  delay->tmDelayUpdReportTimer();
+  EXPECT_EQ(delay->pending(), nullptr);
+  EXPECT_TRUE(physics->report().pages[0].texts().contains("Previewed wall"));
+  ASSERT_EQ(printed.matModels().RecordCount(), 1);
+  EXPECT_EQ(printed.matModels().GetItem(0).matname, other->caption());
+  printed.EmptyTables();
 
   // Condensation that does not dry out shows the warning: the house's ground floor slab, a floor, whose
   // picture reads interior above and exterior below.
