@@ -2,7 +2,8 @@
 // records of its elements built (U-values, dynamic values, drawings, Glaser analysis with a monthly climate,
 // element LCA documents), the report laid out with every part and written to a PDF file. Each shipped sample
 // is measured, opened once with the program's libraries and the shipped KBOB 2022 data; the target is 500 ms
-// for the larger sample. Run by hand (offscreen without a display):
+// for the larger sample. Also what the element page's preview rebuilds for one element. Run by hand
+// (offscreen without a display):
 //   QT_QPA_PLATFORM=offscreen build/release/bench/bench_construction_report
 
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include "BenchMain.h"
 #include "ShippedProgram.h"
 #include "uMeteos.h"
+#include "uOrmaItem.h"
 #include "uOrmaProject.h"
 #include "uReportRender.h"
 #include "udmReportModels.h"
@@ -86,6 +88,43 @@ void BM_ConstructionReportToPdf(benchmark::State& state) {
   state.SetLabel(kSamples[state.range(0)]);
 }
 BENCHMARK(BM_ConstructionReportToPdf)->ArgName("sample")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// What the element page's preview rebuilds 350 ms after the last change of an element: the records of that
+// one element, its construction report without title, comments and LCA, and the summary of its
+// construction, laid out (the previews draw the page shown). Every element of the sample in turn.
+void BM_ElementPreviewReports(benchmark::State& state) {
+  TProgram& p = program();
+  if (!p.ready) {
+    state.SkipWithError("the shipped LCA data did not connect");
+    return;
+  }
+  TOrmaProject project;
+  project.LoadProject(benchsupport::SampleFile(kSamples[state.range(0)]));
+  TMeteo meteo;
+  giveClimate(project, meteo);
+  TdmReportModels module;
+  module.matModels().setMaterialList(&p.materials);
+  int element = 0, pages = 0;
+  for (auto _ : state) {
+    TOrmaItem* item = project.Items(element);
+    element = (element + 1) % project.ItemsCount();
+    module.EmptyTables();
+    QStringList missing;
+    TPreparedReport report, legend;
+    if (!AddItemToReportModels(module, *item, missing) ||
+        !module.PrepareMaterialReport(
+            &project, MatReportOptionChecks(matrptO_AllExceptFirstAndCommentsAndLCA), report) ||
+        !module.PrepareMaterialsLegend(legend)) {
+      state.SkipWithError("the element's reports could not be made");
+      return;
+    }
+    pages = report.pageCount() + legend.pageCount();
+  }
+  state.counters["elements"] = project.ItemsCount();
+  state.counters["pages"] = pages;
+  state.SetLabel(kSamples[state.range(0)]);
+}
+BENCHMARK(BM_ElementPreviewReports)->ArgName("sample")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
