@@ -52,18 +52,31 @@ void giveClimate(TOrmaProject& project, TMeteo& meteo) {
   project.setCalcoptions(o);
 }
 
-void BM_ConstructionReportToPdf(benchmark::State& state) {
-  TProgram& p = program();
-  if (!p.ready) {
-    state.SkipWithError("the shipped LCA data did not connect");
-    return;
-  }
+// The sample of the benchmark's argument opened with that climate, and a construction report module over the
+// program's libraries.
+struct TSampleReport {
   TOrmaProject project;
-  project.LoadProject(benchsupport::SampleFile(kSamples[state.range(0)]));
   TMeteo meteo;
-  giveClimate(project, meteo);
   TdmReportModels module;
-  module.matModels().setMaterialList(&p.materials);
+
+  bool open(benchmark::State& state) {
+    TProgram& p = program();
+    if (!p.ready) {
+      state.SkipWithError("the shipped LCA data did not connect");
+      return false;
+    }
+    project.LoadProject(benchsupport::SampleFile(kSamples[state.range(0)]));
+    giveClimate(project, meteo);
+    module.matModels().setMaterialList(&p.materials);
+    return true;
+  }
+};
+
+void BM_ConstructionReportToPdf(benchmark::State& state) {
+  TSampleReport sample;
+  if (!sample.open(state)) return;
+  TOrmaProject& project = sample.project;
+  TdmReportModels& module = sample.module;
   QTemporaryDir dir;
   const QString pdf = dir.filePath("constructions.pdf");
   qint64 bytes = 0;
@@ -93,17 +106,10 @@ BENCHMARK(BM_ConstructionReportToPdf)->ArgName("sample")->Arg(0)->Arg(1)->Unit(b
 // one element, its construction report without title, comments and LCA, and the summary of its
 // construction, laid out (the previews draw the page shown). Every element of the sample in turn.
 void BM_ElementPreviewReports(benchmark::State& state) {
-  TProgram& p = program();
-  if (!p.ready) {
-    state.SkipWithError("the shipped LCA data did not connect");
-    return;
-  }
-  TOrmaProject project;
-  project.LoadProject(benchsupport::SampleFile(kSamples[state.range(0)]));
-  TMeteo meteo;
-  giveClimate(project, meteo);
-  TdmReportModels module;
-  module.matModels().setMaterialList(&p.materials);
+  TSampleReport sample;
+  if (!sample.open(state)) return;
+  TOrmaProject& project = sample.project;
+  TdmReportModels& module = sample.module;
   int element = 0, pages = 0;
   for (auto _ : state) {
     TOrmaItem* item = project.Items(element);
