@@ -1,6 +1,7 @@
 #include "uMaterialFilter.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "uConstructionMaterial.h"
 #include "uHelpers.h"
@@ -279,4 +280,45 @@ void FilterSettingsFromText(const QString& text, TMaterialFilterControls& c) {
     }
   c.notForSale = value("nfs") == QLatin1String("1");
   c.onlyLCA = value("lca") == QLatin1String("1");
+}
+
+void MoveFilterCheckEntry(TFilterCheckList& list, int from, int to) {
+  const int n = list.count();
+  if (from < 0 || from >= n || to < 0 || to >= n || from == to) return;
+  list.texts.move(from, to);
+  if (list.codes.size() == n) list.codes.move(from, to);
+  if (list.checked.size() == n) list.checked.move(from, to);
+}
+
+QString ReferenceOrderToText(const TFilterCheckList& list) {
+  QStringList lines;
+  for (int i = 0; i < list.count(); ++i) lines << list.texts[i] + QLatin1Char('=') + QString::number(i);
+  return joinCommaText(lines);
+}
+
+void ApplyReferenceOrder(TFilterCheckList& list, const QString& text) {
+  int next = 0;
+  for (const QString& line : SplitCommaText(text)) {
+    const QString reference = line.left(line.lastIndexOf(QLatin1Char('=')));
+    for (int i = next; i < list.count(); ++i)
+      if (list.texts[i].compare(reference, Qt::CaseInsensitive) == 0) {
+        MoveFilterCheckEntry(list, i, next++);
+        break;
+      }
+  }
+}
+
+void SortFilterCheckList(TFilterCheckList& list) {
+  std::vector<int> order(size_t(list.count()));
+  for (int i = 0; i < list.count(); ++i) order[size_t(i)] = i;
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return list.texts[a].compare(list.texts[b], Qt::CaseInsensitive) < 0;
+  });
+  TFilterCheckList sorted;
+  for (int i : order) {
+    sorted.texts << list.texts[i];
+    sorted.codes << list.codes.value(i);
+    sorted.checked << list.checked.value(i);
+  }
+  list = sorted;
 }

@@ -120,3 +120,20 @@ QString FilterSettingsToText(const TMaterialFilterControls& controls);
 // Sets the controls from a settings text; the entries of the lists and selectors stay, only their
 // selection and check states change (a list without pair: every entry checked).
 void FilterSettingsFromText(const QString& text, TMaterialFilterControls& controls);
+
+// ---- order of the reference list ----
+// Where the search keeps the custom order of its reference list and the sort chosen for it.
+inline constexpr char kReferenceOrderSection[] = "forms\\TfmEl44ResultChoice";
+inline constexpr char kReferenceOrderKey[] = "refOrder";
+inline constexpr char kReferenceSortKey[] = "refSort";  // "custom", else alphabetical
+// Moves an entry (text, code and check state) from one position to another; positions outside the list
+// change nothing.
+void MoveFilterCheckEntry(TFilterCheckList& list, int from, int to);
+// The stored form of the list's order: one item per entry, its text, "=" and its position from 0, as a
+// comma text.
+QString ReferenceOrderToText(const TFilterCheckList& list);
+// Applies a stored order: each stored entry found in the list (ignoring case), in the stored order, moves
+// to the next position from the top; entries not stored follow in their present order.
+void ApplyReferenceOrder(TFilterCheckList& list, const QString& text);
+// Sorts the entries by text (ignoring case, as the list is filled), keeping their codes and check states.
+void SortFilterCheckList(TFilterCheckList& list);

@@ -37,6 +37,7 @@
 #include "udmLCA.h"
 #include "udmReportLCA.h"
 #include "udmTharmel.h"
+#include "ufmMaterialSearch.h"
 #include "ufmReportPreview.h"
 
 namespace {
@@ -148,6 +149,17 @@ QString CreateConcreteUserMaterial(TMaterialList& list, const TConcreteMaterial&
                "Le matériau est créé, mais la bibliothèque de vos matériaux n'a pas pu être enregistrée.") +
            QStringLiteral("\n") + failures.join(u'\n');
   return QString();
+}
+
+TSimpleMatEditRec ConcreteMaterialRecord(const TConcreteMaterial& material, const TTranslater* dico) {
+  constexpr int kDisplayLanguages = 4;
+  TSimpleMatEditRec rec;
+  const qsizetype languages =
+      dico && !dico->Langsdef().isEmpty() ? dico->Langsdef().size() : kDisplayLanguages;
+  rec.display = QStringList(languages, material.name);
+  rec.Density = material.density;
+  rec.LCAManufData = material.lcaData;
+  return rec;
 }
 
 int ShowConcretes(QWidget* parent) {
@@ -804,8 +816,17 @@ bool TfmConcrete::CreateMaterial() {
   TConcreteMaterialCreator creator = materialCreator();
   if (!creator) {
     auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel());
-    if (TMaterialList* list = dm ? dm->MaterialList().materialList() : nullptr)
-      creator = [list](const TConcreteMaterial& made) { return CreateConcreteUserMaterial(*list, made); };
+    if (TMaterialList* list = dm ? dm->MaterialList().materialList() : nullptr) {
+      // The material search's data page opens on the recipe's values; the user completes the material
+      // (group, thermal values) and stores it, or cancels and nothing is made.
+      if (!EditMaterialData(this, list, ConcreteMaterialRecord(m, list->Dico()))) {
+        FLastMessage.clear();
+        return false;
+      }
+      FLastMessage = translated("msgConcreteMaterialCreated", "Le matériau a été créé dans vos matériaux:") +
+                     QStringLiteral(" ") + m.name;
+      return true;
+    }
   }
   if (!creator) {
     showMessage(

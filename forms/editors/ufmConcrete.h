@@ -11,8 +11,8 @@
 // recipe" copies the current one into the user's recipes.
 //
 // From the current recipe the dialog prints a report, creates a user material with the per-kilogram values
-// (through the material registry's CreateNewMaterial, when the program has one), or hands the recipe's
-// inventory to the caller (SelectConcrete).
+// (through the material search's data page, EditMaterialData, where the user completes and stores it), or
+// hands the recipe's inventory to the caller (SelectConcrete).
 //
 //   TfmConcrete dlg(parent);
 //   TLCAInventory inv;
@@ -55,6 +55,8 @@ using TConcreteMaterialCreator = std::function<QString(const TConcreteMaterial&)
 void SetConcreteMaterialCreator(TConcreteMaterialCreator creator);
 
 class TMaterialList;
+class TTranslater;
+struct TSimpleMatEditRec;
 // A new material of the user's library in the registry, of group concrete with every usage, named by the
 // recipe in every language, with the recipe's density and its per-kilogram values as the material's own
 // LCA data, and the thermal values of plain or reinforced concrete of the shipped library (conductivity
@@ -62,6 +64,10 @@ class TMaterialList;
 // it was made and saved (its identifier in *id), else the reason.
 QString CreateConcreteUserMaterial(TMaterialList& list, const TConcreteMaterial& material,
                                    QString* id = nullptr);
+// The edit record from which the material search's data page (EditMaterialData) creates a material: no
+// material yet, the recipe's name in every language of the dictionary (four without one), its density and
+// its per-kilogram lines.
+TSimpleMatEditRec ConcreteMaterialRecord(const TConcreteMaterial& material, const TTranslater* dico);
 // Opens the calculator for browsing (modal) and frees it; the dialog's result.
 int ShowConcretes(QWidget* parent = nullptr);
 
@@ -89,8 +95,10 @@ class TfmConcrete : public QDialog {
   void UpdateRecipeControls();
   // The report of the working recipe, laid out.
   TPreparedReport PrepareReport();
-  // Creates a material from the working recipe through the installed creator; false with a message when
-  // the recipe has no mass, no creator is installed or the creator refuses.
+  // Creates a material from the working recipe: through the installed creator, else through the material
+  // search's data page on the program's material registry. False with a message when the recipe has no
+  // mass, there is neither creator nor registry, or the creator refuses; false without one when the user
+  // cancels the data page.
   bool CreateMaterial();
   // Removes the current user recipe after asking; only while the user's recipes are the working table.
   void DeleteRecipe();

@@ -1,6 +1,7 @@
 #include "ufmMaterialSearch.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
@@ -58,7 +60,8 @@ constexpr int kConductivityDecimals = 3;
 constexpr double kConductivityMax = 100.0;
 constexpr int kMuMax = 1000000;
 constexpr int kThicknessDecimals = 3;
-constexpr int kGroupCount = 20;
+// Lines of the inspector's hint below it.
+constexpr int kHintLines = 4;
 constexpr int kStatusPanelRows = 0;
 const QColor kLockedColour(0x80, 0x00, 0x00);
 const QColor kNotSoldColour(0x80, 0x80, 0x80);
@@ -194,7 +197,10 @@ bool EditMaterialData(QWidget* parent, TMaterialList* registry, const TSimpleMat
   for (int i = 0; i < std::min(e.display.size(), record.display.size()); ++i)
     e.display[i] = record.display[i];
   e.LCAManufData = record.LCAManufData;
+  transferManufacturerView(e, false);  // the inspector shows, and OK writes back, the four current values
+  dlg.pcMat->setCurrentWidget(dlg.tsProperties);
   dlg.SetMaterialEditMode(true);
+  dlg.focusInspector(QString());
   return dlg.exec() == QDialog::Accepted;
 }
 
@@ -211,11 +217,12 @@ TfmMaterialSearch::TfmMaterialSearch(TMaterialList* registry, TMode mode, QWidge
   if (TTharmelServices* s = dmTharmel())
     if (TTranslater* dico = s->dico()) dico->TranslateForm(this);
   if (TdmTharmel* dm = dataModule()) dm->LCALoadMaterialsList();
+  BuildMaterialInspector();
   FRegistry->FillSimpleMatEditRec(FEditData, nullptr, nullptr, mdbGrpOthers);
   showEditFields();
 }
 
-TDescriptionLCA TfmMaterialSearch::descriptionLCA(const TMaterial& material) const {
+TDescriptionLCA TfmMaterialSearch::referenceLCA() const {
   TDescriptionLCA out;
   TdmLCA* lca = dmLCA();
   if (!lca) return out;
@@ -225,8 +232,7 @@ TDescriptionLCA TfmMaterialSearch::descriptionLCA(const TMaterial& material) con
          QStringLiteral("[") + lca->GetIndicatorUnit(pos, false, false, true, false) + QStringLiteral("]"),
          {}});
   TdmTharmel* dm = dataModule();
-  const TOMatdb_layer* layer = material.ParentMatLayer();
-  if (!dm || !layer || !layer->GetLCAInfo(lca->database())) return out;
+  if (!dm) return out;
   TLCACalcOptions options;
   dm->LCAGetCalcOptions(options);
   const QString code = GetLCACodeForDataVersion(FEditData.LCACodes, options.dataVersion, false);
@@ -243,7 +249,38 @@ TDescriptionLCA TfmMaterialSearch::descriptionLCA(const TMaterial& material) con
   return out;
 }
 
+TDescriptionLCA TfmMaterialSearch::descriptionLCA(const TMaterial& material) const {
+  const TOMatdb_layer* layer = material.ParentMatLayer();
+  TdmLCA* lca = dmLCA();
+  if (lca && layer && layer->GetLCAInfo(lca->database())) return FReference;
+  TDescriptionLCA out = FReference;  // the indicators only
+  out.referenceName.clear();
+  out.referenceUnit.clear();
+  for (TDescriptionIndicator& i : out.indicators) i.referenceValue.clear();
+  return out;
+}
+
+QString TfmMaterialSearch::GetCalcValueText(int code) const {
+  constexpr int kName = 1, kUnit = 2, kFirstIndicator = 3;
+  if (FReference.referenceName.isEmpty()) return {};
+  if (code == kName) return FReference.referenceName;
+  if (code == kUnit) return FReference.referenceUnit;
+  const int i = code - kFirstIndicator;
+  return i >= 0 && i < int(FReference.indicators.size()) ? FReference.indicators[size_t(i)].referenceValue
+                                                         : QString();
+}
+
 TfmMaterialSearch::~TfmMaterialSearch() = default;
+
+TInspGroupNames TfmMaterialSearch::sortedGroups() const {
+  QStringList groups;
+  FRegistry->FillTranslatedGroups(groups);
+  TInspGroupNames sorted;
+  for (int g = 0; g < groups.size(); ++g) sorted.emplace_back(groups[g], g);
+  std::sort(sorted.begin(), sorted.end(),
+            [](const auto& a, const auto& b) { return QString::localeAwareCompare(a.first, b.first) < 0; });
+  return sorted;
+}
 
 QString TfmMaterialSearch::translated(const char* id, const char* defaultText) const {
   return componentText(id, defaultText);
@@ -464,6 +501,7 @@ QWidget* TfmMaterialSearch::buildFilterPanel() {
   cklReferences->setFlow(QListView::TopToBottom);
   cklReferences->setMaximumHeight(90);
   connect(cklReferences, &QListWidget::itemChanged, this, onChange);
+  buildReferenceMenu();
   form->addWidget(label("la__References", "Réferences", cklReferences), row, 0);
   form->addWidget(cklReferences, row++, 1, 1, 3);
   pcFilters->addTab(page, translated("tsStandard", "Paramètres standards"));
@@ -501,6 +539,138 @@ QWidget* TfmMaterialSearch::buildFilterPanel() {
   return pcFilters;
 }
 
+void TfmMaterialSearch::buildReferenceMenu() {
+  cklReferences->setDragDropMode(QAbstractItemView::InternalMove);
+  cklReferences->setDefaultDropAction(Qt::MoveAction);
+  cklReferences->setSelectionMode(QAbstractItemView::SingleSelection);
+  // A reference dropped on another moves there, with its check state, and stays selected.
+  connect(cklReferences->model(), &QAbstractItemModel::rowsMoved, this,
+          [this](const QModelIndex&, int start, int, const QModelIndex&, int row) {
+            if (FLoadingFilter) return;
+            const int at = row > start ? row - 1 : row;
+            syncReferencesFromList();
+            cklReferences->setCurrentRow(at);
+            referenceOrderChanged();
+          });
+  const auto action = [this](QAction*& a, const char* name, const char* def, auto slot) {
+    a = new QAction(translated(name, def), cklReferences);
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, slot);
+    cklReferences->addAction(a);
+  };
+  action(me__ClearFilter, "me__ClearFilter", "Effacer filtre", [this] { CheckReferences(checkNone); });
+  action(me__InvertSelection, "me__InvertSelection", "Inverser la selection",
+         [this] { CheckReferences(checkInvert); });
+  action(me__SelectAll, "me__SelectAll", "Tout Selectionner", [this] { CheckReferences(checkAll); });
+  action(me__MoveTop, "me__MoveTop", "Déplacer au début",
+         [this] { MoveReference(cklReferences->currentRow(), 0); });
+  auto* sortMenu = new QMenu(translated("SortBy", "Trier par..."), cklReferences);
+  sortMenu->setObjectName(QStringLiteral("me__SortBy"));
+  auto* sortGroup = new QActionGroup(sortMenu);
+  const auto sortItem = [&](QAction*& a, const char* name, const char* def) {
+    a = sortMenu->addAction(translated(name, def));
+    a->setObjectName(QString::fromLatin1(name));
+    a->setCheckable(true);
+    sortGroup->addAction(a);
+  };
+  sortItem(me__SortByAlphabetical, "me__SortByAlphabetical", "Ordre alphabétique");
+  sortItem(me__SortByCustom, "me__SortByCustom", "Personnalisé");
+  sortItem(me__SortByCategory, "me__SortByCategory", "Catégorie (custom/projects/génériques/fabricants)");
+  me__SortByCategory->setVisible(false);  // no order of its own yet
+  TTharmelServices* s = dmTharmel();
+  const bool custom =
+      s && s->GetConfString(QString::fromLatin1(kReferenceSortKey), QString(),
+                            QString::fromLatin1(kReferenceOrderSection)) == QLatin1String("custom");
+  (custom ? me__SortByCustom : me__SortByAlphabetical)->setChecked(true);
+  connect(me__SortByAlphabetical, &QAction::triggered, this, [this] { SortReferences(false); });
+  connect(me__SortByCustom, &QAction::triggered, this, [this] { SortReferences(true); });
+  auto* sortAction = sortMenu->menuAction();
+  cklReferences->addAction(sortAction);
+  cklReferences->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void TfmMaterialSearch::syncReferencesFromList() {
+  TFilterCheckList& refs = FControls.references;
+  refs = {};
+  for (int i = 0; i < cklReferences->count(); ++i) {
+    refs.add(cklReferences->item(i)->text());
+    refs.checked[i] = cklReferences->item(i)->checkState() == Qt::Checked;
+  }
+}
+
+QString TfmMaterialSearch::storedReferenceOrder() const {
+  TTharmelServices* s = dmTharmel();
+  return s ? s->GetConfString(QString::fromLatin1(kReferenceOrderKey), QString(),
+                              QString::fromLatin1(kReferenceOrderSection))
+           : QString();
+}
+
+void TfmMaterialSearch::referenceOrderChanged() {
+  me__SortByCustom->setChecked(true);
+  SaveReferenceOrder();
+}
+
+void TfmMaterialSearch::SaveReferenceOrder() {
+  TTharmelServices* s = dmTharmel();
+  if (s)
+    s->SetConfString(QString::fromLatin1(kReferenceOrderKey), ReferenceOrderToText(FControls.references),
+                     QString::fromLatin1(kReferenceOrderSection));
+  saveReferenceSort();
+}
+
+void TfmMaterialSearch::saveReferenceSort() {
+  if (TTharmelServices* s = dmTharmel())
+    s->SetConfString(
+        QString::fromLatin1(kReferenceSortKey),
+        me__SortByCustom->isChecked() ? QStringLiteral("custom") : QStringLiteral("alphabetical"),
+        QString::fromLatin1(kReferenceOrderSection));
+}
+
+void TfmMaterialSearch::MoveReference(int from, int to) {
+  syncReferencesFromList();
+  if (from < 0 || from >= FControls.references.count() || to < 0 || to >= FControls.references.count())
+    return;
+  MoveFilterCheckEntry(FControls.references, from, to);
+  const bool was = FLoadingFilter;
+  FLoadingFilter = true;
+  fillCheckList(cklReferences, FControls.references);
+  cklReferences->setCurrentRow(to);
+  FLoadingFilter = was;
+  referenceOrderChanged();
+}
+
+void TfmMaterialSearch::SortReferences(bool custom) {
+  syncReferencesFromList();
+  (custom ? me__SortByCustom : me__SortByAlphabetical)->setChecked(true);
+  if (custom)
+    ApplyReferenceOrder(FControls.references, storedReferenceOrder());
+  else
+    SortFilterCheckList(FControls.references);
+  const bool was = FLoadingFilter;
+  FLoadingFilter = true;
+  fillCheckList(cklReferences, FControls.references);
+  FLoadingFilter = was;
+  saveReferenceSort();  // the custom order stays as it was stored
+}
+
+void TfmMaterialSearch::CheckReferences(TCheckCommand command) {
+  const bool was = FLoadingFilter;
+  FLoadingFilter = true;
+  for (int i = 0; i < cklReferences->count(); ++i) {
+    QListWidgetItem* it = cklReferences->item(i);
+    const bool on = command == checkAll || (command == checkInvert && it->checkState() != Qt::Checked);
+    it->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+  }
+  FLoadingFilter = was;
+  ApplyMaterialFilter();
+}
+
+QStringList TfmMaterialSearch::referenceTexts() const {
+  QStringList out;
+  for (int i = 0; i < cklReferences->count(); ++i) out << cklReferences->item(i)->text();
+  return out;
+}
+
 QWidget* TfmMaterialSearch::buildDataPage() {
   auto* page = new QWidget(this);
   auto* lay = new QVBoxLayout(page);
@@ -509,56 +679,19 @@ QWidget* TfmMaterialSearch::buildDataPage() {
   pcMat->setObjectName(QStringLiteral("pcMat"));
   tsProperties = new QWidget(pcMat);
   tsProperties->setObjectName(QStringLiteral("tsProperties"));
-  auto* form = new QFormLayout(tsProperties);
-  const QStringList langs = FRegistry->Dico() ? FRegistry->Dico()->Langsdef() : QStringList{};
-  for (int i = 0; i < std::max<int>(1, langs.size()); ++i) {
-    auto* ed = new QLineEdit(tsProperties);
-    ed->setObjectName(QStringLiteral("ed_display%1").arg(i));
-    connect(ed, &QLineEdit::textEdited, this, [this] { onEditFieldChanged(); });
-    edDisplay.push_back(ed);
-    const QString lang = langs.value(i);
-    form->addRow(lang.contains('=') ? lang.section('=', 1) : lang, ed);
-  }
-  cbMatGroup = new QComboBox(tsProperties);
-  cbMatGroup->setObjectName(QStringLiteral("cbMatGroup"));
-  QStringList groups;
-  FRegistry->FillTranslatedGroups(groups);
-  for (int g = 0; g < groups.size(); ++g) cbMatGroup->addItem(groups[g], g);
-  connect(cbMatGroup, &QComboBox::activated, this, [this] { onEditFieldChanged(); });
-  form->addRow(translated("DescMctGroupe", "Groupe"), cbMatGroup);
-  edReference = new QLineEdit(tsProperties);
-  edReference->setObjectName(QStringLiteral("edReference"));
-  edReference->setReadOnly(true);
-  form->addRow(translated("DescMctReferences", "Référence"), edReference);
-  auto* usages = new QHBoxLayout;
-  const auto usage = [&](QCheckBox*& ck, const char* id, const char* def) {
-    ck = new QCheckBox(translated(id, def), tsProperties);
-    ck->setObjectName(QStringLiteral("ck") + QString::fromLatin1(id));
-    connect(ck, &QCheckBox::clicked, this, [this] { onEditFieldChanged(); });
-    usages->addWidget(ck);
-  };
-  usage(ckKindUsageRoof, "KindUsageRoof", "Toiture/plafond");
-  usage(ckKindUsageWall, "KindUsageWall", "Mur");
-  usage(ckKindUsageFloor, "KindUsageFloor", "Plancher");
-  usage(ckKindUsageDoor, "KindUsageDoor", "Porte");
-  form->addRow(translated("KindUsage", "Utilisation pour"), usages);
-  const auto number = [&](TNumericEdit*& ed, const char* name, const char* id, const char* def,
-                          const char* unit, int decimals) {
-    ed = numberEdit(tsProperties, name, decimals);
-    connect(ed, &QLineEdit::textEdited, this, [this] { onEditFieldChanged(); });
-    form->addRow(translated(id, def) + QLatin1Char(' ') + QString::fromUtf8(unit), ed);
-  };
-  number(enConductivity, "enConductivity", "DescMctConductivity", "Conductivité", "[W/m K]", 4);
-  number(enDensity, "enDensity", "DescMctWeightVolume", "Masse volumique", "[kg/m3]", 1);
-  number(enThermCapa, "enThermCapa", "Therm_capa", "Capacité thermique massique", "[Wh/(kg.K)]", 3);
-  number(enMuMin, "enMuMin", "DescMctMu_Min", "Mu min", "[-]", 1);
-  number(enMuMax, "enMuMax", "DescMctMu_Max", "Mu max", "[-]", 1);
-  number(enEmissivity, "enEmissivity", "DescMctEmissivity", "Emissivité", "[-]", 2);
-  number(enFixedThickness, "enFixedThickness", "DescMctFixedThickness", "Epaisseur fixe", "[mm]", 1);
-  laLCACode = new QLabel(tsProperties);
-  laLCACode->setObjectName(QStringLiteral("laLCACode"));
-  laLCACode->setWordWrap(true);
-  form->addRow(translated("LCACode", "LCA code"), laLCACode);
+  auto* propLay = new QVBoxLayout(tsProperties);
+  FInspModel = new TMaterialInspectorModel(FEditData, this);
+  InspGlobalParams = new TMaterialInspectorView(FInspModel, tsProperties);
+  InspGlobalParams->setObjectName(QStringLiteral("InspGlobalParams"));
+  connect(FInspModel, &TMaterialInspectorModel::valueChanged, this, [this] { onEditFieldChanged(); });
+  connect(InspGlobalParams, &TMaterialInspectorView::itemSelected, this,
+          &TfmMaterialSearch::onInspectorItemSelected);
+  propLay->addWidget(InspGlobalParams, 1);
+  meInspHint = new QPlainTextEdit(tsProperties);
+  meInspHint->setObjectName(QStringLiteral("meInspHint"));
+  meInspHint->setReadOnly(true);
+  meInspHint->setMaximumHeight(meInspHint->fontMetrics().lineSpacing() * kHintLines);
+  propLay->addWidget(meInspHint);
   pcMat->addTab(tsProperties, translated("tsProperties", "Propriétées"));
   tsDetails = new QWidget(pcMat);
   tsDetails->setObjectName(QStringLiteral("tsDetails"));
@@ -676,13 +809,7 @@ void TfmMaterialSearch::FillMaterialList() {
   vtMaterials->setUpdatesEnabled(false);
   vtMaterials->clear();
   FRows.clear();
-  // groups
-  QStringList groups;
-  FRegistry->FillTranslatedGroups(groups);
-  std::vector<std::pair<QString, int>> sorted;
-  for (int g = 0; g < groups.size(); ++g) sorted.emplace_back(groups[g], g);
-  std::sort(sorted.begin(), sorted.end(),
-            [](const auto& a, const auto& b) { return QString::localeAwareCompare(a.first, b.first) < 0; });
+  const TInspGroupNames sorted = sortedGroups();
   FControls.groupNumbers = {kNoGroupFilter};
   cbGroups->clear();
   cbGroups->addItem(translated("FilterNone", "(pas de filtre)"), kNoGroupFilter);
@@ -747,6 +874,7 @@ void TfmMaterialSearch::FillMaterialList() {
   countries.sort(Qt::CaseInsensitive);
   FControls.references = {};
   for (const QString& r : references) FControls.references.add(r);
+  if (me__SortByCustom->isChecked()) ApplyReferenceOrder(FControls.references, storedReferenceOrder());
   fillCheckList(cklReferences, FControls.references);
   FControls.countries = QStringList{QString()} + countries;
   cbCountries->clear();
@@ -985,73 +1113,62 @@ void TfmMaterialSearch::LoadMaterialEditData(const TMaterial* material, const TM
 }
 
 void TfmMaterialSearch::showEditFields() {
-  const TSimpleMatEditRec& e = FEditData;
-  for (size_t i = 0; i < edDisplay.size(); ++i) edDisplay[i]->setText(e.display.value(qsizetype(i)));
-  cbMatGroup->setCurrentIndex(cbMatGroup->findData(int(e.GroupKind)));
-  edReference->setText(e.Reference);
-  ckKindUsageRoof->setChecked(e.KindUsageRoof == 1);
-  ckKindUsageWall->setChecked(e.KindUsagewall == 1);
-  ckKindUsageFloor->setChecked(e.KindUsageFloor == 1);
-  ckKindUsageDoor->setChecked(e.KindUsageDoor == 1);
-  enConductivity->SetValue(e.Conductivity);
-  enDensity->SetValue(e.Density);
-  enThermCapa->SetValue(e.Therm_capa);
-  enMuMin->SetValue(e.Mu_Min);
-  enMuMax->SetValue(e.Mu_Max);
-  enEmissivity->SetValue(e.Emissivity);
-  enFixedThickness->SetValue(e.FixedThicknessMM);
-  TTharmelServices* s = dmTharmel();
-  const QString code =
-      GetLCACodeForDataVersion(e.LCACodes, s ? s->LCAGetDataVersion() : datKBOB2022v7, false);
-  QString text;
-  if (TdmLCA* lca = dmLCA(); lca && !code.isEmpty()) {
-    const TGUID guid = StrToGUIDEx(code);
-    const TTranslater* dico = FRegistry->Dico();
-    text = lca->GetName(guid, LCAmat, TLCALang(dico ? dico->ActiveLang() : 0), false, false);
-    const QString id = lca->GetID(guid, LCAmat);
-    if (!id.isEmpty()) text += QStringLiteral(" (") + id + QLatin1Char(')');
-  }
-  laLCACode->setText(text);
+  FReference = referenceLCA();
+  FInspModel->refresh();
 }
 
 void TfmMaterialSearch::readEditFields() {
-  TSimpleMatEditRec& e = FEditData;
-  for (size_t i = 0; i < edDisplay.size() && qsizetype(i) < e.display.size(); ++i)
-    e.display[qsizetype(i)] = edDisplay[i]->text();
-  if (cbMatGroup->currentIndex() >= 0) e.GroupKind = TMaterialsDBGroupKind(cbMatGroup->currentData().toInt());
-  e.KindUsageRoof = ckKindUsageRoof->isChecked() ? 1 : 0;
-  e.KindUsagewall = ckKindUsageWall->isChecked() ? 1 : 0;
-  e.KindUsageFloor = ckKindUsageFloor->isChecked() ? 1 : 0;
-  e.KindUsageDoor = ckKindUsageDoor->isChecked() ? 1 : 0;
-  const auto read = [](TNumericEdit* ed, long double& v) {
-    ed->FlushChange();
-    if (ed->IsValid()) v = ed->Value();
-  };
-  read(enConductivity, e.Conductivity);
-  read(enDensity, e.Density);
-  read(enThermCapa, e.Therm_capa);
-  read(enMuMin, e.Mu_Min);
-  read(enMuMax, e.Mu_Max);
-  read(enEmissivity, e.Emissivity);
-  read(enFixedThickness, e.FixedThicknessMM);
+  InspGlobalParams->commitOpenEditor();
 }
 
 bool TfmMaterialSearch::IsMaterialEditDataValid() const {
-  const TSimpleMatEditRec& e = FEditData;
-  if (int(e.GroupKind) >= kGroupCount || !(e.Conductivity > 0) || !(e.Mu_Min > 0) || !(e.Mu_Max > 0))
-    return false;
-  return std::any_of(e.display.cbegin(), e.display.cend(),
-                     [](const QString& s) { return !TrimBlanks(s).isEmpty(); });
+  return MaterialEditDataValid(FEditData);
+}
+
+void TfmMaterialSearch::BuildMaterialInspector() {
+  TInspectorContext context;
+  const QStringList langs = FRegistry->Dico() ? FRegistry->Dico()->Langsdef() : QStringList{};
+  for (const QString& lang : langs)
+    context.languageNames << (lang.contains('=') ? lang.section('=', 1) : lang);
+  TTharmelServices* s = dmTharmel();
+  if (s) context.calcVersion = s->LCAGetCalcVersion();
+  context.perUnit = translated("unit", "/unité");
+  if (TdmLCA* lca = dmLCA()) {
+    for (TIndPos pos = LCAIndPosFirst; pos <= LCAIndPosLast; ++pos)
+      context.indicators[size_t(pos - LCAIndPosFirst)] = {
+          lca->GetIndicatorName(pos),
+          QStringLiteral("[") + lca->GetIndicatorUnit(pos, false, false, true, false) + QStringLiteral("]")};
+    const TLCADataVersion dv = lca->dataVersion();
+    context.referenceSource = QStringLiteral(" - ") +
+                              QString::fromUtf8(LCADataBaseNames[size_t(lca->database())]) +
+                              QLatin1Char(' ') + QString::fromUtf8(LCADataVersionInfo[size_t(dv)].shortName);
+  }
+  FInspModel->setGroups(sortedGroups());
+  FInspModel->setYesNo(editortexts::translated("Yes", "oui"), editortexts::translated("No", "non"));
+  FInspModel->setCalcText([this](int code) { return GetCalcValueText(code); });
+  FInspModel->setItems(MaterialInspectorItems(context), [](const QString& id, const QString& def) {
+    TTharmelServices* services = dmTharmel();
+    if (!services) return def;
+    // Categories ask for the manual texts, items for their identifiers as given.
+    return id.startsWith(QLatin1String("manual_")) ? services->Translate(id.mid(7), def)
+                                                   : services->TranslateNM(id, def);
+  });
+}
+
+void TfmMaterialSearch::onInspectorItemSelected(const QString& ident) {
+  TTharmelServices* s = dmTharmel();
+  meInspHint->setPlainText(s && !ident.isEmpty() ? s->TranslateNM(ident + QStringLiteral("_hint"), QString())
+                                                 : QString());
 }
 
 void TfmMaterialSearch::onEditFieldChanged() {
   if (!FEditing) return;
-  readEditFields();
   bbMat__Ok->setEnabled(IsMaterialEditDataValid());
   if (FMode == modeCreate) bb__Ok->setEnabled(IsMaterialEditDataValid());
 }
 
 void TfmMaterialSearch::SetMaterialEditMode(bool editing) {
+  if (!editing) readEditFields();
   FEditing = editing;
   if (editing) showEditFields();
   if (FMode != modeCreate) bb__Ok->setEnabled(!editing && selectedMaterial());
@@ -1063,15 +1180,8 @@ void TfmMaterialSearch::SetMaterialEditMode(bool editing) {
     w->setEnabled(!editing);
   if (FMode == modeSelect)
     seThickness->setEnabled(!editing && !(selectedMaterial() && selectedMaterial()->FixedThickness() > 0));
-  for (QLineEdit* ed : edDisplay) ed->setReadOnly(!editing);
-  for (QLineEdit* ed : {static_cast<QLineEdit*>(enConductivity), static_cast<QLineEdit*>(enDensity),
-                        static_cast<QLineEdit*>(enThermCapa), static_cast<QLineEdit*>(enMuMin),
-                        static_cast<QLineEdit*>(enMuMax), static_cast<QLineEdit*>(enEmissivity),
-                        static_cast<QLineEdit*>(enFixedThickness)})
-    ed->setReadOnly(!editing);
-  cbMatGroup->setEnabled(editing);
-  for (QCheckBox* ck : {ckKindUsageRoof, ckKindUsageWall, ckKindUsageFloor, ckKindUsageDoor})
-    ck->setEnabled(editing);
+  if (!editing) InspGlobalParams->closeOpenEditor();
+  FInspModel->setEditable(editing);
   if (editing) {
     bbMat__Ok->setEnabled(IsMaterialEditDataValid());
     if (FMode == modeCreate) bb__Ok->setEnabled(IsMaterialEditDataValid());
@@ -1100,6 +1210,16 @@ void TfmMaterialSearch::AddMaterial() {
   pcMat->setCurrentWidget(tsProperties);
   LoadMaterialEditData(nullptr, nullptr);
   SetMaterialEditMode(true);
+  focusInspector(QString());
+}
+
+void TfmMaterialSearch::focusInspector(const QString& ident) {
+  const QModelIndex first = FInspModel->index(0, TMaterialInspectorModel::ColValue, FInspModel->index(0, 0));
+  InspGlobalParams->setCurrentIndex({});
+  // The row that was selected, else the first item; a row that cannot be edited just stays unselected.
+  InspGlobalParams->editItem(ident.isEmpty() ? first.data(TMaterialInspectorModel::IdentRole).toString()
+                                             : ident);
+  InspGlobalParams->setFocus();
 }
 
 void TfmMaterialSearch::DuplicateMaterial() {
@@ -1108,6 +1228,7 @@ void TfmMaterialSearch::DuplicateMaterial() {
   pcMat->setCurrentWidget(tsProperties);
   LoadMaterialEditData(nullptr, m);
   SetMaterialEditMode(true);
+  focusInspector(QString());
 }
 
 void TfmMaterialSearch::EditMaterial() {
@@ -1120,7 +1241,9 @@ void TfmMaterialSearch::EditMaterial() {
   const bool writable = FRegistry->FindMaterialDBOrigin(m->ParentMaterial()->id) == matorgUser && db &&
                         db->CanModify() && !m->ParentMaterial()->readonly && !m->Locked();
   if (writable) {
+    const QString row = InspGlobalParams->currentIndex().data(TMaterialInspectorModel::IdentRole).toString();
     SetMaterialEditMode(true);
+    focusInspector(FInspModel->itemAt(InspGlobalParams->currentIndex()) ? row : QString());
     return;
   }
   // The program's and producers' libraries stay as they are: a copy in the user's library instead.
@@ -1135,6 +1258,7 @@ void TfmMaterialSearch::EditMaterial() {
   FEditData.display = names;
   showEditFields();
   SetMaterialEditMode(true);
+  focusInspector(QString());
 }
 
 bool TfmMaterialSearch::ConfirmEdit() {

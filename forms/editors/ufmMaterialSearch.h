@@ -19,6 +19,7 @@
 
 #include "uMaterialDescription.h"
 #include "uMaterialFilter.h"
+#include "uMaterialInspector.h"
 #include "uMaterialList.h"
 
 class QAction;
@@ -29,6 +30,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
@@ -96,6 +98,20 @@ class TfmMaterialSearch : public QDialog {
   void ClearFilter();
   // The thickness presets of the "Epaisseur..." menu: 0 none, 1 up to 20 mm … 6 from 400 mm.
   void ApplyThicknessPreset(int preset);
+  // ---- reference list ----
+  enum TCheckCommand { checkNone, checkInvert, checkAll };
+  // "Effacer filtre", "Inverser la selection", "Tout Selectionner" of the reference list, then a filter
+  // pass.
+  void CheckReferences(TCheckCommand command);
+  // Moves a reference (with its check state) to another position and selects it; the order becomes the
+  // custom order, which is stored. "Déplacer au début" moves the selected reference to 0; a drop on
+  // another reference moves it there.
+  void MoveReference(int from, int to);
+  // "Trier par...": alphabetical, or the stored custom order.
+  void SortReferences(bool custom);
+  // Stores the list's order as the custom order, and the sort chosen.
+  void SaveReferenceOrder();
+  QStringList referenceTexts() const;
   // Number of visible top-level rows (status bar).
   int visibleRowCount() const;
   // The visible material rows' materials, in list order.
@@ -110,8 +126,19 @@ class TfmMaterialSearch : public QDialog {
   bool isEditing() const { return FEditing; }
   bool IsMaterialEditDataValid() const;
   TSimpleMatEditRec& editData() { return FEditData; }
-  // Reads the data page's fields into the edit record.
+  // Writes the value of the inspector's open editor into the edit record.
   void readEditFields();
+  // Builds the inspector's categories and items for the dictionary's languages and the current
+  // indicators.
+  void BuildMaterialInspector();
+  // The text of a calculated inspector item (1 the reference entry "name (id)", 2 its unit, 3 to 6 the
+  // impacts of indicators 1 to 4) for the edit record's LCA code of the project's data version; empty
+  // when the code designates no entry.
+  QString GetCalcValueText(int code) const;
+  TMaterialInspectorModel* inspectorModel() const { return FInspModel; }
+  // Makes the inspector's row of that data name current with its editor open (the first item when
+  // empty) and focuses the inspector.
+  void focusInspector(const QString& ident);
   void AddMaterial();
   // Edits the selected material; one of a library the user may not change is offered as a copy in the
   // user's library (question "CopyReadOnlyMaterial"): Yes starts a duplicate that keeps its names.
@@ -169,21 +196,9 @@ class TfmMaterialSearch : public QDialog {
   QTabWidget* pcMat = nullptr;
   QWidget* tsProperties = nullptr;
   QWidget* tsDetails = nullptr;
-  std::vector<QLineEdit*> edDisplay;  // one per language
-  QComboBox* cbMatGroup = nullptr;
-  QLineEdit* edReference = nullptr;
-  QCheckBox* ckKindUsageRoof = nullptr;
-  QCheckBox* ckKindUsageWall = nullptr;
-  QCheckBox* ckKindUsageFloor = nullptr;
-  QCheckBox* ckKindUsageDoor = nullptr;
-  TNumericEdit* enConductivity = nullptr;
-  TNumericEdit* enDensity = nullptr;
-  TNumericEdit* enThermCapa = nullptr;
-  TNumericEdit* enMuMin = nullptr;
-  TNumericEdit* enMuMax = nullptr;
-  TNumericEdit* enEmissivity = nullptr;
-  TNumericEdit* enFixedThickness = nullptr;
-  QLabel* laLCACode = nullptr;
+  // the properties inspector over the edit record, and the hint of its selected row
+  TMaterialInspectorView* InspGlobalParams = nullptr;
+  QPlainTextEdit* meInspHint = nullptr;
   QTextBrowser* HTMLViewer = nullptr;
   QPushButton* bbMat__Add = nullptr;
   QPushButton* bbMat__Edit = nullptr;
@@ -197,6 +212,14 @@ class TfmMaterialSearch : public QDialog {
   QAction* me__DeleteAllMatCustom = nullptr;
   QAction* me__DeleteAllMatGbXML = nullptr;
   QAction* meExportMaterialsToCSV = nullptr;
+  // the reference list's menu
+  QAction* me__ClearFilter = nullptr;
+  QAction* me__InvertSelection = nullptr;
+  QAction* me__SelectAll = nullptr;
+  QAction* me__MoveTop = nullptr;
+  QAction* me__SortByAlphabetical = nullptr;
+  QAction* me__SortByCustom = nullptr;
+  QAction* me__SortByCategory = nullptr;
 
  public slots:
   void accept() override;
@@ -212,11 +235,20 @@ class TfmMaterialSearch : public QDialog {
   QWidget* buildFilterPanel();
   QWidget* buildDataPage();
   void fillCheckLists();
+  void buildReferenceMenu();
+  // The reference entries as the list shows them (after a drag).
+  void syncReferencesFromList();
+  QString storedReferenceOrder() const;
+  void referenceOrderChanged();
+  void saveReferenceSort();
   void onFocusChanged();
   void updateThicknessInput(const TMaterial* m);
   void updateEditButtons();
   void showEditFields();
   void onEditFieldChanged();
+  void onInspectorItemSelected(const QString& ident);
+  // The translated group names with their numbers, sorted by name.
+  TInspGroupNames sortedGroups() const;
   void onLinkClicked(const QUrl& url);
   void refillKeepingSelection(const TMaterial* select);
   QString translated(const char* id, const char* defaultText) const;
@@ -224,6 +256,8 @@ class TfmMaterialSearch : public QDialog {
   QTreeWidgetItem* materialItem(const TMaterial* m) const;
   // The LCA lines of the material's description (the edit record holds its codes).
   TDescriptionLCA descriptionLCA(const TMaterial& material) const;
+  // The reference entry of the edit record's code for the project's data version, and the indicators.
+  TDescriptionLCA referenceLCA() const;
   double unitFactor() const;
 
   TMaterialList* FRegistry;
@@ -239,6 +273,8 @@ class TfmMaterialSearch : public QDialog {
   std::vector<TRow> FRows;
   TMaterialFilterControls FControls;  // entries of the selectors and check lists
   TSimpleMatEditRec FEditData;
+  TMaterialInspectorModel* FInspModel = nullptr;
+  TDescriptionLCA FReference;  // the edit record's reference entry, as shown by the inspector
   TLCACodesEditor FLCACodesEditor;
   QString FDescription;
   QString FLastMessage;

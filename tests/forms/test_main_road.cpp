@@ -105,6 +105,7 @@
 #include "udmTharmel.h"
 #include "ufmAbout.h"
 #include "ufmBuildingsCompare.h"
+#include "ufmConcrete.h"
 #include "ufmEditMaterials.h"
 #include "ufmEnergyVectors.h"
 #include "ufmGlazings.h"
@@ -2434,6 +2435,26 @@ TEST_F(MainRoad, MaterialSearchAndTransportEditorFromTheMenus) {
   expectActionsByTheTable();
 }
 
+namespace {
+
+// Types values into the material data page's inspector as a user does: each item's editor opened, the text
+// typed and confirmed with Enter.
+void typeIntoInspector(TfmMaterialSearch& dlg,
+                       std::initializer_list<std::pair<const char*, const char*>> values) {
+  for (const auto& [ident, text] : values) {
+    QWidget* editor = nullptr;
+    ASSERT_TRUE(dlg.InspGlobalParams->editItem(QString::fromLatin1(ident), &editor)) << ident;
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    ASSERT_NE(line, nullptr) << ident;
+    line->selectAll();
+    QTest::keyClicks(line, QString::fromUtf8(text));
+    QTest::keyClick(line, Qt::Key_Return);
+    QApplication::processEvents();
+  }
+}
+
+}  // namespace
+
 // A user material made through the material search's data page lands in the user's library, which the
 // search writes when it closes; the search is rendered in German and English.
 TEST_F(MainRoad, MaterialSearchCreatesAUserMaterial) {
@@ -2463,14 +2484,10 @@ TEST_F(MainRoad, MaterialSearchCreatesAUserMaterial) {
     ASSERT_NE(dlg, nullptr);
     dlg->bbMat__Add->click();
     ASSERT_TRUE(dlg->isEditing());
-    const std::pair<QLineEdit*, const char*> values[] = {
-        {dlg->enConductivity, "0.038"}, {dlg->enMuMin, "1"}, {dlg->enMuMax, "2"}};
-    for (const auto& [edit, text] : values) {
-      edit->selectAll();
-      QTest::keyClicks(edit, text);
-    }
-    dlg->edDisplay[0]->selectAll();
-    QTest::keyClicks(dlg->edDisplay[0], "Laine de route");
+    typeIntoInspector(*dlg, {{"DescMctConductivity", "0.038"},
+                             {"DescMctMu_Min", "1"},
+                             {"DescMctMu_Max", "2"},
+                             {"_display0", "Laine de route"}});
     ASSERT_TRUE(dlg->bbMat__Ok->isEnabled());
     dlg->bbMat__Ok->click();
     EXPECT_FALSE(dlg->isEditing());
@@ -3417,4 +3434,91 @@ TEST_F(MainRoad, ResultGridsShowTheirNumbersWholeAndTitledByTheirSwitches) {
                                     ".png"));
   }
   window->action("meOptionsLangFr")->trigger();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Concrete calculator and the material data page
+
+// "Créer matériau" of the concrete calculator opens the material search's data page on the recipe's name,
+// density and values per kilogram; cancelling makes nothing, completing the thermal values in the
+// inspector and confirming makes a user material that keeps the recipe's values.
+TEST_F(MainRoad, ConcreteCalculatorCreatesAMaterialThroughTheDataPage) {
+  InstallEditorCommands(window.get(), [this](const QString& name, std::function<void()> handler) {
+    window->setActionHandler(name, std::move(handler));
+  });
+  start({work + kHouse});
+  ASSERT_NE(dm->MaterialList().materialList(), nullptr);
+  TMaterialList& registry = *dm->MaterialList().materialList();
+  const int before = registry.mctCount();
+  QString name;
+  int density = 0;
+  QStringList lines;
+  bool cancelled = false, created = false;
+  const QString out = QDir::currentPath() + "/";
+  QTimer::singleShot(0, [&] {
+    auto* concrete = qobject_cast<TfmConcrete*>(QApplication::activeModalWidget());
+    ASSERT_NE(concrete, nullptr);
+    name = concrete->edName->text();
+    ASSERT_FALSE(name.isEmpty());
+    TLCAInventory inv;
+    concrete->BuildConcreteInventory(inv);
+    inv.Calc();
+    ASSERT_TRUE(ConcreteMaterialValues(inv, CalcConcreteElimination(1), density, lines));
+    // Cancelled: nothing is made.
+    QTimer::singleShot(0, [&] {
+      auto* search = qobject_cast<TfmMaterialSearch*>(QApplication::activeModalWidget());
+      ASSERT_NE(search, nullptr);
+      EXPECT_TRUE(search->isEditing());
+      EXPECT_EQ(search->selectedMaterial(), nullptr);
+      EXPECT_EQ(search->inspectorModel()->indexOf("_display1").data().toString(), name);
+      EXPECT_EQ(double(search->editData().Density), density);
+      search->bb__Cancel->click();
+      cancelled = true;
+    });
+    concrete->btCreateMaterial->click();
+    EXPECT_EQ(registry.mctCount(), before);
+    // Completed and confirmed.
+    QTimer::singleShot(0, [&] {
+      auto* search = qobject_cast<TfmMaterialSearch*>(QApplication::activeModalWidget());
+      ASSERT_NE(search, nullptr);
+      search->resize(1200, 760);
+      typeIntoInspector(*search,
+                        {{"DescMctConductivity", "2.3"}, {"DescMctMu_Min", "80"}, {"DescMctMu_Max", "80"}});
+      ASSERT_TRUE(search->bbMat__Ok->isEnabled());
+      search->bbMat__Ok->click();
+      EXPECT_FALSE(search->isEditing());
+      search->bb__Ok->click();
+      created = true;
+    });
+    concrete->btCreateMaterial->click();
+    EXPECT_TRUE(concrete->lastMessage().endsWith(name)) << concrete->lastMessage().toStdString();
+    concrete->btClose->click();
+  });
+  window->action("ac__ConcreteCalculator")->trigger();
+  ASSERT_TRUE(cancelled && created);
+  ASSERT_EQ(registry.mctCount(), before + 1);
+  const TMaterial* made = nullptr;
+  for (int i = 0; i < registry.mctCount(); ++i)
+    if (registry.GetMct(i)->GetTranslatedName(0) == name) made = registry.GetMct(i);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(registry.FindMaterialDBOrigin(made->ParentMaterial()->id), matorgUser);
+  EXPECT_EQ(double(made->Density()), density);
+  EXPECT_EQ(double(made->Conductivity()), 2.3);
+  // Every value per kilogram of the recipe is the material's own manufacturer value.
+  TSimpleMatEditRec stored;
+  registry.FillSimpleMatEditRec(stored, made, nullptr, mdbGrpOthers);
+  const auto valueOf = [](const QStringList& l, const QString& key) {
+    for (const QString& line : l)
+      if (line.section('=', 0, 0).compare(key, Qt::CaseInsensitive) == 0)
+        return line.section('=', 1).toDouble();
+    return -1.0;
+  };
+  for (const QString& line : lines) {
+    const QString key = line.section('=', 0, 0);
+    EXPECT_NEAR(valueOf(stored.LCAManufData, key), line.section('=', 1).toDouble(), 1e-9)
+        << key.toStdString() << " in " << stored.LCAManufData.join(' ').toStdString();
+  }
+  const TMaterialsDB* user = registry.GetCustMaterialsDB(false);
+  ASSERT_NE(user, nullptr);
+  EXPECT_FALSE(user->Modified());  // written when the search closed
 }

@@ -305,3 +305,42 @@ TEST(MaterialFilter, FactsOfTheShippedLibrary) {
   }
   Q_UNUSED(withSecurity);
 }
+
+TEST(MaterialFilter, ReferenceOrderMovedStoredAndApplied) {
+  TFilterCheckList refs;
+  for (const char* r : {"Alpha", "Beta", "Custom", "Delta"}) refs.add(r);
+  refs.checked = {true, false, false, true};
+  MoveFilterCheckEntry(refs, 3, 0);
+  EXPECT_EQ(refs.texts, QStringList({"Delta", "Alpha", "Beta", "Custom"}));
+  EXPECT_EQ(refs.codes, refs.texts);
+  EXPECT_EQ(refs.checked, QList<bool>({true, true, false, false}));  // the check state travels along
+  MoveFilterCheckEntry(refs, 0, 9);                                  // outside: nothing moves
+  EXPECT_EQ(refs.texts.first(), "Delta");
+  const QString stored = ReferenceOrderToText(refs);
+  EXPECT_EQ(stored, "Delta=0,Alpha=1,Beta=2,Custom=3");
+
+  const struct {
+    QStringList list;
+    QString text;
+    QStringList expected;
+  } cases[] = {
+      // stored entries first in their stored order, the others after them as they were
+      {{"Alpha", "Beta", "Custom", "Delta", "Echo"}, stored, {"Delta", "Alpha", "Beta", "Custom", "Echo"}},
+      {{"Alpha", "Beta", "Echo"}, stored, {"Alpha", "Beta", "Echo"}},  // Delta and Custom are gone
+      {{"Alpha", "Beta", "Custom"}, "custom=0,Zulu=1", {"Custom", "Alpha", "Beta"}},  // any case
+      {{"My lib=1", "Beta"}, "Beta=0,\"My lib=1=1\"", {"Beta", "My lib=1"}},          // "=" in a reference
+      {{"Beta", "Alpha"}, "", {"Beta", "Alpha"}},
+  };
+  for (const auto& c : cases) {
+    TFilterCheckList l;
+    for (const QString& t : c.list) l.add(t);
+    ApplyReferenceOrder(l, c.text);
+    EXPECT_EQ(l.texts, c.expected) << c.text.toStdString();
+  }
+  TFilterCheckList l;
+  for (const char* r : {"beta", "Custom", "alpha"}) l.add(r);
+  l.checked = {true, false, false};
+  SortFilterCheckList(l);
+  EXPECT_EQ(l.texts, QStringList({"alpha", "beta", "Custom"}));
+  EXPECT_EQ(l.checked, QList<bool>({false, true, false}));
+}

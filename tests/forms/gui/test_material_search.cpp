@@ -14,12 +14,15 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "../../meImpacts/test_dmlca_support.h"
@@ -123,6 +126,31 @@ void renderLanguages(FakeTharmelServices& services, const QString& name, Make ma
   services.translater = nullptr;
 }
 
+// What the inspector shows as the value of an item.
+QString inspectorText(const TfmMaterialSearch& dlg, const char* ident) {
+  return dlg.inspectorModel()->indexOf(QString::fromLatin1(ident)).data().toString();
+}
+
+// Edits an inspector item as a user does: its editor opened, the text typed (or the entry chosen) and
+// confirmed with Enter.
+void setInspector(TfmMaterialSearch& dlg, const char* ident, const QString& text) {
+  QWidget* editor = nullptr;
+  ASSERT_TRUE(dlg.InspGlobalParams->editItem(QString::fromLatin1(ident), &editor)) << ident;
+  if (auto* cb = qobject_cast<QComboBox*>(editor)) {
+    const int i = cb->findText(text);
+    ASSERT_GE(i, 0) << text.toStdString();
+    cb->setCurrentIndex(i);
+    emit cb->activated(i);
+  } else {
+    auto* ed = qobject_cast<QLineEdit*>(editor);
+    ASSERT_NE(ed, nullptr) << ident;
+    ed->selectAll();
+    QTest::keyClicks(ed, text);
+    QTest::keyClick(ed, Qt::Key_Return);
+    QApplication::processEvents();  // the view takes the value and closes the editor
+  }
+}
+
 }  // namespace
 
 TEST(MaterialSearch, TypingNarrowsTheListAndOkReturnsMaterialAndThickness) {
@@ -199,18 +227,17 @@ TEST(MaterialSearch, UserMaterialCreatedEditedDuplicatedDeletedAndWritten) {
 
   dlg.bbMat__Add->click();
   ASSERT_TRUE(dlg.isEditing());
-  EXPECT_EQ(dlg.edReference->text(), "Custom");
+  EXPECT_EQ(inspectorText(dlg, "DescMctReferences"), "Custom");
   EXPECT_EQ(double(dlg.editData().Emissivity), 0.9);
   EXPECT_FALSE(dlg.bbMat__Ok->isEnabled());    // no name, no values
   EXPECT_FALSE(dlg.vtMaterials->isEnabled());  // list and filters wait
   EXPECT_FALSE(dlg.bb__Close->isEnabled());
-  typeInto(dlg.enConductivity, "0.04");
-  typeInto(dlg.enMuMin, "1");
-  typeInto(dlg.enMuMax, "2");
-  dlg.readEditFields();
+  setInspector(dlg, "DescMctConductivity", "0.04");
+  setInspector(dlg, "DescMctMu_Min", "1");
+  setInspector(dlg, "DescMctMu_Max", "2");
   EXPECT_FALSE(dlg.IsMaterialEditDataValid());  // every name blank
-  typeInto(dlg.edDisplay[0], "Laine test");
-  emit dlg.edDisplay[0]->textEdited(dlg.edDisplay[0]->text());
+  EXPECT_FALSE(dlg.bbMat__Ok->isEnabled());
+  setInspector(dlg, "_display0", "Laine test");
   ASSERT_TRUE(dlg.bbMat__Ok->isEnabled());
   dlg.bbMat__Ok->click();
   EXPECT_FALSE(dlg.isEditing());
@@ -223,17 +250,16 @@ TEST(MaterialSearch, UserMaterialCreatedEditedDuplicatedDeletedAndWritten) {
   // edit
   dlg.bbMat__Edit->click();
   ASSERT_TRUE(dlg.isEditing());
-  typeInto(dlg.enConductivity, "0.035");
+  setInspector(dlg, "DescMctConductivity", "0.035");
   dlg.bbMat__Ok->click();
   EXPECT_DOUBLE_EQ(double(made->Conductivity()), 0.035);
 
   // duplicate: names empty, reference Custom, values of the template
   dlg.bb__Duplicate->click();
   ASSERT_TRUE(dlg.isEditing());
-  EXPECT_TRUE(dlg.edDisplay[0]->text().isEmpty());
+  EXPECT_TRUE(inspectorText(dlg, "_display0").isEmpty());
   EXPECT_DOUBLE_EQ(double(dlg.editData().Conductivity), 0.035);
-  typeInto(dlg.edDisplay[0], "Laine copie");
-  emit dlg.edDisplay[0]->textEdited(dlg.edDisplay[0]->text());
+  setInspector(dlg, "_display0", "Laine copie");
   dlg.bbMat__Ok->click();
   ASSERT_EQ(s.registry->mctCount(), before + 2);
   const TMaterial* copy = dlg.selectedMaterial();
@@ -287,9 +313,9 @@ TEST(MaterialSearch, ProgramLibraryMaterialIsCopiedNotChanged) {
   s.services.answer = mbYes;
   dlg.EditMaterial();
   ASSERT_TRUE(dlg.isEditing());
-  EXPECT_EQ(dlg.edDisplay[0]->text(), name);  // the copy keeps the names
-  EXPECT_EQ(dlg.edReference->text(), "Custom");
-  typeInto(dlg.enConductivity, "0.5");
+  EXPECT_EQ(inspectorText(dlg, "_display0"), name);  // the copy keeps the names
+  EXPECT_EQ(inspectorText(dlg, "DescMctReferences"), "Custom");
+  setInspector(dlg, "DescMctConductivity", "0.5");
   dlg.bbMat__Ok->click();
   EXPECT_EQ(double(pre->Conductivity()), double(lambda));  // the program's material is unchanged
   const TMaterial* copy = dlg.selectedMaterial();
@@ -443,6 +469,181 @@ TEST(MaterialSearch, ReplacementDialogAndTheEditorsReplacement) {
   EXPECT_EQ(form.sections()[1].layers[1].material, c5);
   form.SelectLayerNode(0, 0);
   EXPECT_TRUE(form.acReplaceMaterial->isEnabled());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Properties inspector of the data page
+
+TEST(MaterialSearch, InspectorIsReadOnlyOutsideEditingAndEditsThroughItsEditors) {
+  Scene s;
+  s.services.translations["DescMctConductivity_hint"] = "Lambda selon la norme";
+  const TMaterial* shipped = s.shipped(true);
+  TfmMaterialSearch dlg(s.registry.get(), TfmMaterialSearch::modeBrowse);
+  dlg.setPreselected(nullptr, 0);
+  ASSERT_TRUE(dlg.selectMaterial(shipped));
+  EXPECT_EQ(inspectorText(dlg, "_display0"), shipped->GetTranslatedName(0));
+  EXPECT_FALSE(dlg.InspGlobalParams->editItem("DescMctConductivity"));  // viewing: read only
+  // Selecting a row shows its hint below the inspector.
+  dlg.InspGlobalParams->setCurrentIndex(dlg.inspectorModel()->indexOf("DescMctConductivity"));
+  EXPECT_EQ(dlg.meInspHint->toPlainText(), "Lambda selon la norme");
+  dlg.InspGlobalParams->setCurrentIndex(dlg.inspectorModel()->indexOf("DescMctMu_Min"));
+  EXPECT_EQ(dlg.meInspHint->toPlainText(), "");
+
+  dlg.AddMaterial();
+  ASSERT_TRUE(dlg.isEditing());
+  EXPECT_FALSE(dlg.InspGlobalParams->editItem("DescMctReferences"));  // never typed
+  EXPECT_FALSE(dlg.InspGlobalParams->editItem("LCACode"));            // calculated
+  // The group list offers the group names; choosing group 0 stores 0.
+  QStringList groups;
+  s.registry->FillTranslatedGroups(groups);
+  setInspector(dlg, "DescMctGroupe", groups[0]);
+  EXPECT_EQ(int(dlg.editData().GroupKind), 0);
+  EXPECT_EQ(inspectorText(dlg, "DescMctGroupe"), groups[0]);
+  setInspector(dlg, "KindUsageDoor", "oui");
+  EXPECT_EQ(dlg.editData().KindUsageDoor, 1);
+  EXPECT_EQ(inspectorText(dlg, "KindUsageDoor"), "oui");
+  setInspector(dlg, "KindUsageDoor", "non");
+  EXPECT_EQ(dlg.editData().KindUsageDoor, 0);
+  // Validity is re-evaluated after each value: the OK of the data page follows.
+  setInspector(dlg, "_display2", "Wool");
+  setInspector(dlg, "DescMctConductivity", "0.04");
+  setInspector(dlg, "DescMctMu_Min", "1");
+  EXPECT_FALSE(dlg.bbMat__Ok->isEnabled());
+  setInspector(dlg, "DescMctMu_Max", "2");
+  EXPECT_TRUE(dlg.bbMat__Ok->isEnabled());
+  setInspector(dlg, "DescMctMu_Max", "abc");  // a text that does not read changes nothing
+  EXPECT_EQ(double(dlg.editData().Mu_Max), 2);
+  setInspector(dlg, "DescMctConductivity", "0");
+  EXPECT_FALSE(dlg.bbMat__Ok->isEnabled());
+  setInspector(dlg, "DescMctConductivity", "0.036");
+  ASSERT_TRUE(dlg.bbMat__Ok->isEnabled());
+  dlg.bbMat__Ok->click();
+  EXPECT_FALSE(dlg.isEditing());
+  const TMaterial* made = dlg.selectedMaterial();
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->GetTranslatedName(2), "Wool");
+  EXPECT_EQ(int(made->GroupKind()), 0);
+  EXPECT_EQ(double(made->Conductivity()), 0.036);
+  EXPECT_FALSE(dlg.InspGlobalParams->editItem("DescMctConductivity"));  // read only again
+}
+
+// The concrete calculator's way: the data page opens in its editing state on a prepared record, with the
+// list filled but no row selected; its OK creates the user material; the record is left as it was.
+TEST(MaterialSearch, EditMaterialDataCreatesFromAPreparedRecord) {
+  Scene s;
+  TSimpleMatEditRec prepared;
+  prepared.display = QStringList(4, "Béton maison");
+  prepared.Density = 2306;
+  prepared.Conductivity = 9;  // not copied: the user completes the thermal values
+  prepared.LCAManufData = QStringList{"GWP=0.123", "NRE=1.5"};
+  const TSimpleMatEditRec copy = prepared;
+  const int before = s.registry->mctCount();
+
+  bool opened = false;
+  QTimer::singleShot(0, [&] {
+    auto* dlg = qobject_cast<TfmMaterialSearch*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    opened = true;
+    EXPECT_TRUE(dlg->isEditing());
+    EXPECT_EQ(dlg->selectedMaterial(), nullptr);
+    EXPECT_GT(dlg->visibleRowCount(), 0);
+    EXPECT_EQ(inspectorText(*dlg, "_display3"), "Béton maison");
+    EXPECT_EQ(dlg->editData().Density, 2306);
+    EXPECT_EQ(double(dlg->editData().Conductivity), 0);
+    EXPECT_FALSE(dlg->bb__Ok->isEnabled());  // not valid yet
+    dlg->bb__Cancel->click();
+  });
+  EXPECT_FALSE(EditMaterialData(nullptr, s.registry.get(), prepared));
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(s.registry->mctCount(), before);  // cancelled: nothing made
+
+  QTimer::singleShot(0, [&] {
+    auto* dlg = qobject_cast<TfmMaterialSearch*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    setInspector(*dlg, "DescMctConductivity", "2.1");
+    setInspector(*dlg, "DescMctMu_Min", "80");
+    setInspector(*dlg, "DescMctMu_Max", "80");
+    ASSERT_TRUE(dlg->bbMat__Ok->isEnabled());
+    dlg->bbMat__Ok->click();
+    EXPECT_FALSE(dlg->isEditing());
+    EXPECT_NE(dlg->selectedMaterial(), nullptr);  // the new material's row
+    dlg->bb__Ok->click();
+  });
+  EXPECT_TRUE(EditMaterialData(nullptr, s.registry.get(), prepared));
+  ASSERT_EQ(s.registry->mctCount(), before + 1);
+  const TMaterial* made = s.byName("Béton maison");
+  ASSERT_TRUE(made);
+  EXPECT_EQ(s.registry->FindMaterialDBOrigin(made->ParentMaterial()->id), matorgUser);
+  EXPECT_EQ(double(made->Density()), 2306);
+  EXPECT_EQ(double(made->Conductivity()), 2.1);
+  TSimpleMatEditRec stored;
+  s.registry->FillSimpleMatEditRec(stored, made, nullptr, mdbGrpOthers);
+  EXPECT_TRUE(stored.LCAManufData.contains("GWP=0.123")) << stored.LCAManufData.join(' ').toStdString();
+  // The prepared record is unchanged.
+  EXPECT_EQ(prepared.display, copy.display);
+  EXPECT_EQ(prepared.Density, copy.Density);
+  EXPECT_EQ(prepared.Conductivity, copy.Conductivity);
+  EXPECT_EQ(prepared.LCAManufData, copy.LCAManufData);
+  EXPECT_EQ(prepared.mat, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Order of the reference list
+
+TEST(MaterialSearch, ReferenceListKeepsTheOrderTheUserGivesIt) {
+  Scene s;
+  // Materials of two producers beside the shipped library's.
+  for (const char* company : {"Zeta Bau", "Alpha Holz"})
+    const_cast<TSimpleMaterialDB*>(s.userMaterial(company)->ParentMaterial())->FCompany = company;
+  QStringList alphabetical;
+  {
+    TfmMaterialSearch dlg(s.registry.get(), TfmMaterialSearch::modeBrowse);
+    dlg.setPreselected(nullptr, 0);
+    alphabetical = dlg.referenceTexts();
+    ASSERT_GE(alphabetical.size(), 3) << alphabetical.join(',').toStdString();
+    EXPECT_TRUE(dlg.me__SortByAlphabetical->isChecked());  // the default sort
+    // The last reference, checked, dropped on the first: it moves there checked and selected, the sort
+    // becomes custom and the order is stored.
+    const int last = int(alphabetical.size()) - 1;
+    dlg.cklReferences->item(last)->setCheckState(Qt::Checked);
+    if (!dlg.cklReferences->model()->moveRow({}, last, {}, 0)) dlg.MoveReference(last, 0);
+    EXPECT_EQ(dlg.referenceTexts().first(), alphabetical.last());
+    EXPECT_EQ(dlg.cklReferences->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(dlg.cklReferences->currentRow(), 0);
+    EXPECT_TRUE(dlg.me__SortByCustom->isChecked());
+    // The filter follows the moved entry: only its materials are listed.
+    for (const TMaterial* m : dlg.visibleMaterials())
+      EXPECT_EQ(m->displayReference(), alphabetical.last()) << m->TranslatedName().toStdString();
+    // "Déplacer au début" of the reference now second.
+    dlg.cklReferences->setCurrentRow(1);
+    dlg.me__MoveTop->trigger();
+    EXPECT_EQ(dlg.referenceTexts().first(), alphabetical.first());
+    EXPECT_EQ(dlg.referenceTexts().value(1), alphabetical.last());
+  }
+  QStringList custom = alphabetical;
+  custom.move(int(custom.size()) - 1, 0);
+  custom.move(1, 0);
+  // The next search opens with the stored order; "Ordre alphabétique" sorts it again, "Personnalisé" brings
+  // the stored order back.
+  TfmMaterialSearch again(s.registry.get(), TfmMaterialSearch::modeBrowse);
+  again.setPreselected(nullptr, 0);
+  EXPECT_EQ(again.referenceTexts(), custom);
+  EXPECT_TRUE(again.me__SortByCustom->isChecked());
+  again.me__SortByAlphabetical->trigger();
+  EXPECT_EQ(again.referenceTexts(), alphabetical);
+  again.me__SortByCustom->trigger();
+  EXPECT_EQ(again.referenceTexts(), custom);
+  // The check commands of the list.
+  again.me__SelectAll->trigger();
+  for (int i = 0; i < again.cklReferences->count(); ++i)
+    EXPECT_EQ(again.cklReferences->item(i)->checkState(), Qt::Checked);
+  again.cklReferences->item(0)->setCheckState(Qt::Unchecked);
+  again.me__InvertSelection->trigger();
+  EXPECT_EQ(again.cklReferences->item(0)->checkState(), Qt::Checked);
+  EXPECT_EQ(again.cklReferences->item(1)->checkState(), Qt::Unchecked);
+  again.me__ClearFilter->trigger();
+  for (int i = 0; i < again.cklReferences->count(); ++i)
+    EXPECT_EQ(again.cklReferences->item(i)->checkState(), Qt::Unchecked);
 }
 
 TEST(MaterialSearch, RenderedInGermanAndEnglish) {

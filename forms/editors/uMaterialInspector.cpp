@@ -1,0 +1,304 @@
+#include "uMaterialInspector.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QLocale>
+
+#include "uNumericEdit.h"
+
+namespace {
+
+// Category rows carry 0 as internal id; item rows their category's index + 1.
+constexpr quintptr kCategoryId = 0;
+// Significant digits of a number as the inspector shows it.
+constexpr int kShownDigits = 10;
+// Row height at 96 dpi.
+constexpr int kRowHeight = 16;
+constexpr double kReferenceDpi = 96.0;
+
+QVariantList choice(const QString& text, int value) {
+  return {text, value};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Model
+
+TMaterialInspectorModel::TMaterialInspectorModel(TSimpleMatEditRec& record, QObject* parent)
+    : QAbstractItemModel(parent), FRecord(record) {}
+
+void TMaterialInspectorModel::setItems(std::vector<TInspCategory> categories, TInspTranslate translate) {
+  beginResetModel();
+  FCategories = std::move(categories);
+  FTranslate = std::move(translate);
+  endResetModel();
+}
+
+void TMaterialInspectorModel::setYesNo(const QString& yes, const QString& no) {
+  FYes = yes;
+  FNo = no;
+  refresh();
+}
+
+void TMaterialInspectorModel::setEditable(bool editable) {
+  if (FEditable == editable) return;
+  FEditable = editable;
+  refresh();
+}
+
+void TMaterialInspectorModel::refresh() {
+  for (int c = 0; c < int(FCategories.size()); ++c) {
+    const int n = int(FCategories[size_t(c)].items.size());
+    if (n > 0)
+      emit dataChanged(index(0, ColName, index(c, ColName)), index(n - 1, ColValue, index(c, ColName)));
+  }
+}
+
+QModelIndex TMaterialInspectorModel::indexOf(const QString& ident, int column) const {
+  for (int c = 0; c < int(FCategories.size()); ++c) {
+    const auto& items = FCategories[size_t(c)].items;
+    for (int i = 0; i < int(items.size()); ++i)
+      if (items[size_t(i)].ident == ident) return index(i, column, index(c, ColName));
+  }
+  return {};
+}
+
+const TInspItem* TMaterialInspectorModel::itemAt(const QModelIndex& index) const {
+  if (!index.isValid() || index.internalId() == kCategoryId) return nullptr;
+  const size_t c = size_t(index.internalId() - 1);
+  if (c >= FCategories.size() || index.row() >= int(FCategories[c].items.size())) return nullptr;
+  return &FCategories[c].items[size_t(index.row())];
+}
+
+QString TMaterialInspectorModel::valueText(const TInspItem& item) const {
+  const QVariant v = InspItemValue(FRecord, item);
+  switch (item.kind) {
+    case TInspItemKind::Group:
+      return InspGroupText(FGroups, v.toInt());
+    case TInspItemKind::YesNo:
+      return InspYesNoText(v.toInt(), FYes, FNo);
+    case TInspItemKind::Number:
+      return QLocale().toString(v.toDouble(), 'g', kShownDigits);
+    case TInspItemKind::Calculated:
+      return FCalcText ? FCalcText(v.toInt()) : QString();
+    case TInspItemKind::Text:
+      break;
+  }
+  return v.toString();
+}
+
+QModelIndex TMaterialInspectorModel::index(int row, int column, const QModelIndex& parent) const {
+  if (row < 0 || column < 0 || column >= ColumnCount) return {};
+  if (!parent.isValid())
+    return row < int(FCategories.size()) ? createIndex(row, column, kCategoryId) : QModelIndex();
+  if (parent.internalId() != kCategoryId || parent.row() >= int(FCategories.size())) return {};
+  if (row >= int(FCategories[size_t(parent.row())].items.size())) return {};
+  return createIndex(row, column, quintptr(parent.row()) + 1);
+}
+
+QModelIndex TMaterialInspectorModel::parent(const QModelIndex& child) const {
+  if (!child.isValid() || child.internalId() == kCategoryId) return {};
+  return createIndex(int(child.internalId() - 1), ColName, kCategoryId);
+}
+
+int TMaterialInspectorModel::rowCount(const QModelIndex& parent) const {
+  if (!parent.isValid()) return int(FCategories.size());
+  if (parent.internalId() != kCategoryId || parent.column() != ColName) return 0;
+  return parent.row() < int(FCategories.size()) ? int(FCategories[size_t(parent.row())].items.size()) : 0;
+}
+
+int TMaterialInspectorModel::columnCount(const QModelIndex&) const {
+  return ColumnCount;
+}
+
+QVariant TMaterialInspectorModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  if (index.internalId() == kCategoryId) {
+    if (index.row() >= int(FCategories.size())) return {};
+    const TInspCategory& c = FCategories[size_t(index.row())];
+    if (role == IdentRole) return c.ident;
+    if (role == KindRole) return -1;
+    if (role == Qt::DisplayRole && index.column() == ColName)
+      return (FTranslate ? FTranslate(c.manual ? QStringLiteral("manual_") + c.ident : c.ident, c.label)
+                         : c.label) +
+             c.suffix;
+    if (role == Qt::FontRole) {
+      QFont f;
+      f.setBold(true);
+      return f;
+    }
+    return {};
+  }
+  const TInspItem* item = itemAt(index);
+  if (!item) return {};
+  switch (role) {
+    case IdentRole:
+      return item->ident;
+    case KindRole:
+      return int(item->kind);
+    case Qt::DisplayRole:
+      return index.column() == ColName ? InspItemCaption(*item, FTranslate) : valueText(*item);
+    case Qt::EditRole:
+      return index.column() == ColValue ? InspItemValue(FRecord, *item) : QVariant();
+    case Qt::ToolTipRole:
+      return index.column() == ColName ? InspItemCaption(*item, FTranslate) : QVariant();
+    case ChoicesRole: {
+      QVariantList out;
+      if (item->kind == TInspItemKind::Group)
+        for (const auto& [name, number] : FGroups) out.push_back(choice(name, number));
+      if (item->kind == TInspItemKind::YesNo) out = {choice(FNo, 0), choice(FYes, 1)};
+      return out;
+    }
+    default:
+      return {};
+  }
+}
+
+bool TMaterialInspectorModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  const TInspItem* item = itemAt(index);
+  if (!item || role != Qt::EditRole || index.column() != ColValue || !FEditable) return false;
+  if (InspItemValue(FRecord, *item) == value) return true;
+  if (!SetInspItemValue(FRecord, *item, value)) return false;
+  emit dataChanged(index.siblingAtColumn(ColName), index);
+  emit valueChanged(item->ident);
+  return true;
+}
+
+Qt::ItemFlags TMaterialInspectorModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (const TInspItem* item = itemAt(index); item && FEditable && index.column() == ColValue &&
+                                             !item->readOnly && item->kind != TInspItemKind::Calculated)
+    f |= Qt::ItemIsEditable;
+  if (index.internalId() == kCategoryId) f &= ~Qt::ItemIsSelectable;
+  return f;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Delegate
+
+QWidget* TMaterialInspectorDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                                  const QModelIndex& index) const {
+  switch (TInspItemKind(index.data(TMaterialInspectorModel::KindRole).toInt())) {
+    case TInspItemKind::Text: {
+      auto* ed = new QLineEdit(parent);
+      ed->setObjectName(QStringLiteral("edInspText"));
+      ed->setFrame(false);
+      return ed;
+    }
+    case TInspItemKind::Group:
+    case TInspItemKind::YesNo: {
+      auto* cb = new QComboBox(parent);
+      cb->setObjectName(QStringLiteral("cbInspChoice"));
+      for (const QVariant& c : index.data(TMaterialInspectorModel::ChoicesRole).toList())
+        cb->addItem(c.toList().value(0).toString(), c.toList().value(1));
+      // A choice is the value: stored as soon as it is made.
+      auto* self = const_cast<TMaterialInspectorDelegate*>(this);
+      connect(cb, &QComboBox::activated, self, [self, cb] { emit self->commitData(cb); });
+      return cb;
+    }
+    case TInspItemKind::Number: {
+      auto* ed = new TNumericEdit(parent);
+      ed->setObjectName(QStringLiteral("edInspNumber"));
+      ed->SetValueType(vtFloat);
+      ed->SetFloatFormat(ffGeneral);
+      ed->setFrame(false);
+      return ed;
+    }
+    case TInspItemKind::Calculated:
+      break;
+  }
+  return nullptr;
+}
+
+void TMaterialInspectorDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  const QVariant v = index.data(Qt::EditRole);
+  if (auto* num = qobject_cast<TNumericEdit*>(editor)) {
+    num->ImmediateSetValue(v.toDouble(), false);
+  } else if (auto* cb = qobject_cast<QComboBox*>(editor)) {
+    cb->setCurrentIndex(cb->findData(v));
+  } else if (auto* ed = qobject_cast<QLineEdit*>(editor)) {
+    ed->setText(v.toString());
+  }
+}
+
+void TMaterialInspectorDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                              const QModelIndex& index) const {
+  if (auto* num = qobject_cast<TNumericEdit*>(editor)) {
+    num->FlushChange();
+    if (num->IsValid()) model->setData(index, double(num->Value()));  // a text that does not read: no change
+  } else if (auto* cb = qobject_cast<QComboBox*>(editor)) {
+    if (cb->currentIndex() >= 0) model->setData(index, cb->currentData());
+  } else if (auto* ed = qobject_cast<QLineEdit*>(editor)) {
+    model->setData(index, ed->text());
+  }
+}
+
+QSize TMaterialInspectorDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                           const QModelIndex& index) const {
+  QSize s = QStyledItemDelegate::sizeHint(option, index);
+  const double dpi = option.widget ? option.widget->logicalDpiY() : kReferenceDpi;
+  s.setHeight(std::max(s.height(), qRound(kRowHeight * dpi / kReferenceDpi)));
+  return s;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// View
+
+TMaterialInspectorView::TMaterialInspectorView(TMaterialInspectorModel* model, QWidget* parent)
+    : QTreeView(parent), FModel(model), FDelegate(new TMaterialInspectorDelegate(this)) {
+  setModel(model);
+  setItemDelegate(FDelegate);
+  setHeaderHidden(true);
+  setRootIsDecorated(true);
+  setAllColumnsShowFocus(true);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
+                  QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                  QAbstractItemView::AnyKeyPressed);
+  header()->setStretchLastSection(true);
+  const auto expand = [this] {
+    expandAll();
+    for (int c = 0; c < FModel->rowCount(); ++c) setFirstColumnSpanned(c, QModelIndex(), true);
+  };
+  connect(model, &QAbstractItemModel::modelReset, this, expand);
+  expand();
+  adaptToResolution();
+}
+
+void TMaterialInspectorView::adaptToResolution() {
+  setColumnWidth(TMaterialInspectorModel::ColName, qRound(DividerWidth * logicalDpiX() / kReferenceDpi));
+}
+
+void TMaterialInspectorView::commitOpenEditor() {
+  const QModelIndex at = currentIndex().siblingAtColumn(TMaterialInspectorModel::ColValue);
+  if (QWidget* editor = indexWidget(at)) FDelegate->setModelData(editor, FModel, at);
+}
+
+void TMaterialInspectorView::closeOpenEditor() {
+  const QModelIndex at = currentIndex().siblingAtColumn(TMaterialInspectorModel::ColValue);
+  if (QWidget* editor = indexWidget(at)) closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+bool TMaterialInspectorView::editItem(const QString& ident, QWidget** editor) {
+  const QModelIndex at = FModel->indexOf(ident, TMaterialInspectorModel::ColValue);
+  if (!at.isValid() || !(FModel->flags(at) & Qt::ItemIsEditable)) return false;
+  setCurrentIndex(at);
+  if (!indexWidget(at)) edit(at);
+  if (editor) *editor = indexWidget(at);
+  return indexWidget(at) != nullptr;
+}
+
+void TMaterialInspectorView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  // A click on a name edits the value beside it.
+  if (current.isValid() && current.column() == TMaterialInspectorModel::ColName && FModel->itemAt(current)) {
+    setCurrentIndex(current.siblingAtColumn(TMaterialInspectorModel::ColValue));
+    return;
+  }
+  QTreeView::currentChanged(current, previous);
+  emit itemSelected(FModel->itemAt(current) ? current.data(TMaterialInspectorModel::IdentRole).toString()
+                                            : QString());
+}
