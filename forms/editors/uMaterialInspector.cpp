@@ -4,6 +4,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
+#include <QResizeEvent>
+
+#include <algorithm>
 
 #include "uNumericEdit.h"
 
@@ -16,6 +19,8 @@ constexpr int kShownDigits = 10;
 // Row height at 96 dpi.
 constexpr int kRowHeight = 16;
 constexpr double kReferenceDpi = 96.0;
+// The largest share of the view's width that the names take.
+constexpr double kNameShareMax = 0.55;
 
 QVariantList choice(const QString& text, int value) {
   return {text, value};
@@ -260,6 +265,8 @@ TMaterialInspectorView::TMaterialInspectorView(TMaterialInspectorModel* model, Q
                   QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                   QAbstractItemView::AnyKeyPressed);
   header()->setStretchLastSection(true);
+  header()->setMinimumSectionSize(1);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   const auto expand = [this] {
     expandAll();
     for (int c = 0; c < FModel->rowCount(); ++c) setFirstColumnSpanned(c, QModelIndex(), true);
@@ -270,7 +277,16 @@ TMaterialInspectorView::TMaterialInspectorView(TMaterialInspectorModel* model, Q
 }
 
 void TMaterialInspectorView::adaptToResolution() {
-  setColumnWidth(TMaterialInspectorModel::ColName, qRound(DividerWidth * logicalDpiX() / kReferenceDpi));
+  // The divider at its width for the resolution, but never taking more than its share of a narrow view,
+  // so that values stay in sight without scrolling sideways.
+  const int divider = qRound(DividerWidth * logicalDpiX() / kReferenceDpi);
+  const int share = qRound(viewport()->width() * kNameShareMax);
+  setColumnWidth(TMaterialInspectorModel::ColName, share > 0 ? std::min(divider, share) : divider);
+}
+
+void TMaterialInspectorView::resizeEvent(QResizeEvent* event) {
+  QTreeView::resizeEvent(event);
+  adaptToResolution();
 }
 
 void TMaterialInspectorView::commitOpenEditor() {

@@ -100,7 +100,8 @@ class TMaterialInspectorView : public QTreeView {
   void closeOpenEditor();
   // Opens the editor of an item (false when it cannot be edited); the editor widget in *editor.
   bool editItem(const QString& ident, QWidget** editor = nullptr);
-  // Sets the row height and the divider for the screen's resolution.
+  // Sets the divider for the screen's resolution and the view's width (rows follow the resolution through
+  // the delegate).
   void adaptToResolution();
 
  signals:
@@ -109,6 +110,7 @@ class TMaterialInspectorView : public QTreeView {
 
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   TMaterialInspectorModel* FModel;

@@ -606,7 +606,7 @@ TEST(MaterialSearch, ReferenceListKeepsTheOrderTheUserGivesIt) {
     // becomes custom and the order is stored.
     const int last = int(alphabetical.size()) - 1;
     dlg.cklReferences->item(last)->setCheckState(Qt::Checked);
-    if (!dlg.cklReferences->model()->moveRow({}, last, {}, 0)) dlg.MoveReference(last, 0);
+    ASSERT_TRUE(dlg.cklReferences->model()->moveRow({}, last, {}, 0));  // what a drop on the first does
     EXPECT_EQ(dlg.referenceTexts().first(), alphabetical.last());
     EXPECT_EQ(dlg.cklReferences->item(0)->checkState(), Qt::Checked);
     EXPECT_EQ(dlg.cklReferences->currentRow(), 0);
