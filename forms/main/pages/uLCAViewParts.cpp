@@ -11,6 +11,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QtCharts/QChart>
@@ -300,6 +301,51 @@ void SetLCAIndicatorTitles(QTableWidget* grid, int first, bool byM2, bool byYear
 
 void SetLCAGridTitles(QTableWidget* grid, int first, const QStringList& headings) {
   for (int k = 0; k < headings.size(); ++k) SetLCAGridText(grid, 0, first + k, headings[k]);
+}
+
+QTableWidget* LCATableFooter(QTableView* view, const QString& name) {
+  auto* footer = new QTableWidget(1, view->model() ? view->model()->columnCount() : 0, view->parentWidget());
+  footer->setObjectName(name);
+  footer->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  footer->setSelectionMode(QAbstractItemView::NoSelection);
+  footer->setFocusPolicy(Qt::NoFocus);
+  footer->horizontalHeader()->hide();
+  footer->verticalHeader()->hide();
+  footer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  footer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  footer->setFixedHeight(footer->rowHeight(0) + 2 * footer->frameWidth());
+  const auto follow = [view, footer] {
+    if (footer->columnCount() != view->horizontalHeader()->count())
+      footer->setColumnCount(view->horizontalHeader()->count());
+    for (int c = 0; c < footer->columnCount(); ++c) {
+      footer->setColumnWidth(c, view->columnWidth(c));
+      footer->setColumnHidden(c, view->isColumnHidden(c));
+    }
+    // The view's vertical scroll bar takes room the footer leaves free.
+    footer->setViewportMargins(
+        0, 0, view->verticalScrollBar()->isVisible() ? view->verticalScrollBar()->width() : 0, 0);
+    footer->horizontalScrollBar()->setValue(view->horizontalScrollBar()->value());
+  };
+  QObject::connect(view->horizontalHeader(), &QHeaderView::sectionResized, footer, follow);
+  QObject::connect(view->horizontalHeader(), &QHeaderView::sectionCountChanged, footer, follow);
+  QObject::connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, footer,
+                   [footer](int v) { footer->horizontalScrollBar()->setValue(v); });
+  QObject::connect(view->verticalScrollBar(), &QScrollBar::rangeChanged, footer, follow);
+  follow();
+  return footer;
+}
+
+void SetLCATableFooter(QTableWidget* footer, const QStringList& texts) {
+  if (!footer) return;
+  if (footer->columnCount() < texts.size()) footer->setColumnCount(int(texts.size()));
+  for (int c = 0; c < footer->columnCount(); ++c) {
+    SetLCAGridText(footer, 0, c, texts.value(c));
+    QTableWidgetItem* item = footer->item(0, c);
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont f = item->font();
+    f.setBold(true);
+    item->setFont(f);
+  }
 }
 
 void SetLCAGridRowColour(QTableWidget* grid, int row, int column, int colour) {

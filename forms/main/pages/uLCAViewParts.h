@@ -17,6 +17,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QTableView;
 class QTableWidget;
 QT_END_NAMESPACE
 
@@ -77,6 +78,11 @@ void SetLCAGridText(QTableWidget* grid, int row, int column, const QString& text
 void SetLCAIndicatorTitles(QTableWidget* grid, int first, bool byM2, bool byYear);
 // Row 0, columns first..first + 3: the headings of a unit view (TLCAUnitView, uProjectLCAState.h).
 void SetLCAGridTitles(QTableWidget* grid, int first, const QStringList& headings);
+// A footer of one row under a table view (placed by the caller): its columns keep the widths and the
+// horizontal scrolling of the view's columns. SetLCATableFooter writes its cells.
+QTableWidget* LCATableFooter(QTableView* view, const QString& name);
+void SetLCATableFooter(QTableWidget* footer, const QStringList& texts);
+
 // Paints a cell's background with a preference colour (0x00BBGGRR; the total's colour code stays white).
 void SetLCAGridRowColour(QTableWidget* grid, int row, int column, int colour);
 

@@ -137,6 +137,10 @@ TLCAComparisonPanel::TLCAComparisonPanel(TMemTable* table, const TNames& n, QWid
   FNumberModel->setReadOnly(true);
   FNumbers = tableView(numbersTab, n.numberGrid, FNumberModel);
   nl->addWidget(FNumbers, 1);
+  FNumberCols = n.numberCols;
+  // grdFooterElems, grdFooterMats, grdFooterMatsG after the panel's prefix (ProjElems, ProjMats, ProjMatsG).
+  FFooter = LCATableFooter(FNumbers, QStringLiteral("grdFooter") + n.prefix.mid(int(qstrlen("Proj"))));
+  nl->addWidget(FFooter);
   auto* exportButton = LCAButton(numbersTab, "export", "Exporter");
   exportButton->setObjectName(n.exportButton);
   connect(exportButton, &QPushButton::clicked, this,
@@ -154,6 +158,10 @@ void TLCAComparisonPanel::relabel() {
   for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
     FIndicator->addItem(lca ? lca->GetIndicatorName(k) : QString::number(k));
   FIndicator->setCurrentIndex(index);
+}
+
+void TLCAComparisonPanel::setFooter(const TLCAImpacts& total, double divisor) {
+  SetLCATableFooter(FFooter, ImpactFooterTexts(FNumberCols, total, divisor));
 }
 
 void TLCAComparisonPanel::selectTop(bool highest) {
@@ -343,7 +351,11 @@ void TtsElemsFolder::FillBuildingTables(bool refillMaterials) {
                     [dm](const QString& key) { return dm->TranslateNM(key, key); });
   FillMaterialsTables(kbmMaterials, kbmMaterialsG, b, dm->IsLCA(), dm->LCAIsQuickCalc(), d, dm->LCAprefs(),
                       refillMaterials);
-  for (TLCAComparisonPanel* p : {FElems, FMats, FMatsG}) p->setUpdating(false);
+  for (TLCAComparisonPanel* p : {FElems, FMats, FMatsG}) {
+    p->setUpdating(false);
+    // grdFooterElemsCalculate: the footers divide as the tables' values.
+    p->setFooter(b.output.impPhases.impTotal, d);
+  }
   setTitles();
   UpdateElementsFolderPage();
   ShowElementsChart();

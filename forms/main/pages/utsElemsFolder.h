@@ -25,6 +25,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTableView;
+class QTableWidget;
 QT_END_NAMESPACE
 
 class TMemTableModel;
@@ -57,6 +58,10 @@ class TLCAComparisonPanel : public QWidget {
   // Selection buttons (25 highest / lowest, all, none) and ordering, as the user clicks them.
   void selectTop(bool highest);
   void order();
+  // The footer of the number table (grdFooterElems, grdFooterMats, grdFooterMatsG): the building's materials
+  // total of each indicator divided by the divisor of the table's values.
+  void setFooter(const TLCAImpacts& total, double divisor);
+  QTableWidget* footer() const { return FFooter; }
 
   QTableView* selectionGrid() const { return FSelect; }
   QTableView* numberGrid() const { return FNumbers; }
@@ -79,6 +84,8 @@ class TLCAComparisonPanel : public QWidget {
   TMemTableModel* FNumberModel = nullptr;
   QTableView* FSelect = nullptr;
   QTableView* FNumbers = nullptr;
+  QTableWidget* FFooter = nullptr;
+  QStringList FNumberCols;
   QLabel* FShare = nullptr;
   QComboBox* FIndicator = nullptr;
   TLCAChartOptions FOptions;

@@ -55,6 +55,9 @@ constexpr int kSixColumns = 6;
 constexpr int kTecFolderRows = 9;
 constexpr int kEnergyRows = 8;
 constexpr int kSwatchSize = 12;
+// The columns of the element's materials table.
+const QStringList kItemMaterialColumns{"checked", "matname", "section_id", "massFinish",
+                                       "imp1",    "imp2",    "imp3",       "imp4"};
 // Series id of a total drawn apart from the phases.
 constexpr int kItemTotalId = 2;
 constexpr int kWindowTotalId = 0;
@@ -270,8 +273,7 @@ TtsItemLCA::TtsItemLCA(QWidget* parent) : QWidget(parent) {
   CreateProjectMaterialsFields(kbmItemMaterials);
   kbmItemMaterials.open();
   FMaterialsModel = new TMemTableModel(&kbmItemMaterials, this);
-  FMaterialsModel->setColumns(
-      {"checked", "matname", "section_id", "massFinish", "imp1", "imp2", "imp3", "imp4"});
+  FMaterialsModel->setColumns(kItemMaterialColumns);
   dgItemMaterials = new QTableView(mats);
   dgItemMaterials->setObjectName(QStringLiteral("dgItemMaterials"));
   dgItemMaterials->setModel(FMaterialsModel);
@@ -279,6 +281,8 @@ TtsItemLCA::TtsItemLCA(QWidget* parent) : QWidget(parent) {
   FMaterialsModel->bindView(dgItemMaterials);
   dgItemMaterialsSelect = dgItemMaterials;
   mleft->addWidget(dgItemMaterials, 1);
+  grdFooterItemMats = LCATableFooter(dgItemMaterials, QStringLiteral("grdFooterItemMats"));
+  mleft->addWidget(grdFooterItemMats);
   connect(dgItemMaterials, &QTableView::doubleClicked, this, [this] { dgItemMaterialsDblClick(); });
   connect(FMaterialsModel, &QAbstractItemModel::dataChanged, this, [this] {
     if (!FisItemUpdating) ShowItemMaterialsChart();
@@ -353,6 +357,8 @@ void TtsItemLCA::ShowItemLCA(TOrmaItem* item) {
   FillProjectMaterialsDataset(kbmItemMaterials, el, prefs, dataModule() ? dataModule()->dico() : nullptr, d);
   for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
     kbmItemMaterials.setDisplayName(QStringLiteral("imp%1").arg(k), view.headings.value(k - 1));
+  // grdFooterItemMatsCalculate: the element's totals divided as the rows.
+  SetLCATableFooter(grdFooterItemMats, ImpactFooterTexts(kItemMaterialColumns, el.output.impTotal, d));
   FisItemUpdating = false;
   ShowItemMaterialsChart();
 }

@@ -129,6 +129,7 @@ class TtsItemLCA : public QWidget, public TMainSheet {
   QLabel* summaryLabel(int k) const { return FSummary.value(k - 1); }
   TMemTable& materials() { return kbmItemMaterials; }
   QTableView* materialsGrid() const { return dgItemMaterials; }
+  QTableWidget* materialsFooter() const { return grdFooterItemMats; }
   const TLCACharts& materialCharts() const { return FMatCharts; }
   QCheckBox* byM2Element() const { return ck__ImpactsByM2Item; }
   QCheckBox* byM2SRE() const { return ckItem__ImpactsByM2SRE; }
@@ -148,6 +149,7 @@ class TtsItemLCA : public QWidget, public TMainSheet {
   TMemTableModel* FMaterialsModel = nullptr;
   QTableView* dgItemMaterials = nullptr;
   QTableView* dgItemMaterialsSelect = nullptr;
+  QTableWidget* grdFooterItemMats = nullptr;
   TLCAChartOptions FMatOptions;
   TLCACharts FMatCharts{};
   QWidget* FMatsTab = nullptr;

@@ -137,6 +137,18 @@ TEnergyStatus EnergyStatusOf(const TLCAEnergy& use) {
   return complete ? TEnergyStatus::complete : TEnergyStatus::incomplete;
 }
 
+QStringList ImpactFooterTexts(const QStringList& columns, const TLCAImpacts& total, double divisor) {
+  QStringList texts;
+  for (const QString& c : columns) {
+    QString text;
+    for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
+      if (c.compare(QStringLiteral("imp%1").arg(k), Qt::CaseInsensitive) == 0)
+        text = FormatImpactPerUnit(total, k, false, divisor);
+    texts << text;
+  }
+  return texts;
+}
+
 QList<TTecCategoryRow> TechnicalCategoryRows(const TOrmaTechnical& part, double divisor) {
   QList<TTecCategoryRow> rows;
   const double d = std::max(divisor, 1.0);

@@ -12,6 +12,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -131,6 +132,11 @@ QString ElementTypeKey(TLCAElementType type);
 // refill both are left empty.
 void FillMaterialsTables(TMemTable& materials, TMemTable& grouped, const TLCABuilding& building, bool isLCA,
                          bool quickCalc, double divisor, const TLCAPrefs& prefs, bool refill);
+
+// The footer of a number table: under the columns "imp1".."imp4" (names compared without regard to case) the
+// total of that indicator divided by the divisor of the table's values (FormatImpactPerUnit: "-" for a
+// divisor of 0); nothing under the other columns.
+QStringList ImpactFooterTexts(const QStringList& columns, const TLCAImpacts& total, double divisor);
 
 // The share of the ticked rows in the building total at position k (1..4), as "37%"; empty when k is out of
 // range.

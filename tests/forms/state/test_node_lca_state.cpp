@@ -7,6 +7,7 @@
 
 #include "uItemReportDelay.h"
 #include "uLCAArith.h"
+#include "uLCAUtilsFormat.h"
 #include "uMemTable.h"
 #include "uNodeLCAState.h"
 
@@ -154,6 +155,21 @@ TEST(ElementsFolderTables, ShareOfTheSelectionInTheBuildingTotal) {
   EXPECT_EQ(SelectedShareText(imp(25, 0, 0, 0), imp(200, 0, 0, 0), 2, 1), "25%");
   EXPECT_EQ(SelectedShareText(imp(25, 1, 0, 0), imp(200, 0, 0, 0), 1, 2), "0%");  // no building total
   EXPECT_EQ(SelectedShareText(imp(25, 0, 0, 0), imp(200, 0, 0, 0), 1, 5), "");    // no indicator chosen
+}
+
+// The footers of the number tables: the totals under the impact columns, in the tables' unit, nothing else.
+TEST(ElementsFolderTables, FooterDividesTheTotalsUnderTheImpactColumnsOnly) {
+  const QStringList columns{"name", "nb", "IMP1", "imp2", "imp3", "imp4", "imp5"};
+  const TLCAImpacts total = imp(1200, 60, 6, 0.6);
+  const QStringList perM2 = ImpactFooterTexts(columns, total, 120);
+  ASSERT_EQ(perM2.size(), columns.size());
+  EXPECT_EQ(perM2.mid(0, 2), QStringList({"", ""}));
+  EXPECT_EQ(perM2.last(), "");
+  for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k) {
+    EXPECT_EQ(perM2[k + 1], FormatImpactPerUnit(total, k, false, 120)) << k;
+    EXPECT_EQ(ImpactFooterTexts(columns, total, 1)[k + 1], FormatImpactPerUnit(total, k, false, 1)) << k;
+  }
+  EXPECT_EQ(ImpactFooterTexts({"imp1"}, total, 0), QStringList{"-"});
 }
 
 TEST(EnergyStatus, CompleteIncompleteOrEmpty) {
