@@ -3269,11 +3269,29 @@ TEST_F(MainRoad, LanguageSwitchRetranslatesEveryPage) {
     QMap<QString, QString> l;
     const auto key = [](const QObject* o, const QString& what) {
       QString k = what;
-      for (const QObject* p = o; p; p = p->parent()) k = p->objectName() + "/" + k;
+      // Unnamed objects by their place among their parent's children.
+      for (const QObject* p = o; p; p = p->parent())
+        k = (p->objectName().isEmpty() && p->parent()
+                 ? "#" + QString::number(p->parent()->children().indexOf(p))
+                 : p->objectName()) +
+            "/" + k;
       return k;
     };
+    // Shown, or shown when its tab is chosen (every visible tab of the page counts, not only the current).
+    const auto shownInATab = [page](const QWidget* w) {
+      for (const QWidget* x = w; x && x != page; x = x->parentWidget()) {
+        auto* stack = qobject_cast<const QStackedWidget*>(x->parentWidget());
+        auto* tabs = stack ? qobject_cast<const QTabWidget*>(stack->parentWidget()) : nullptr;
+        if (tabs) {
+          if (!tabs->isTabVisible(tabs->indexOf(const_cast<QWidget*>(x)))) return false;
+        } else if (x->isHidden()) {
+          return false;
+        }
+      }
+      return true;
+    };
     for (QWidget* w : page->findChildren<QWidget*>()) {
-      if (!w->isVisibleTo(page)) continue;
+      if (!shownInATab(w)) continue;
       if (auto* b = qobject_cast<QAbstractButton*>(w)) l[key(w, "text")] = b->text();
       if (auto* g = qobject_cast<QGroupBox*>(w)) l[key(w, "title")] = g->title();
       if (auto* la = qobject_cast<QLabel*>(w);
@@ -3386,6 +3404,18 @@ TEST_F(MainRoad, ResultGridsShowTheirNumbersWholeAndTitledByTheirSwitches) {
   for (QWidget* w = item; w->parentWidget() && w->parentWidget()->parentWidget(); w = w->parentWidget())
     if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget())) tabs->setCurrentWidget(w);
   expectWhole("gdItemLCANum");
+  // The materials footer: the element's totals divided as the rows (here per year).
+  item->byYear()->setChecked(true);
+  {
+    TLCAElement el;
+    p->Items(0)->CalcLCA(el);
+    const double d = item->GetItemDivisor(el.input.area);
+    EXPECT_DOUBLE_EQ(d, double(std::max(1, p->bls())));
+    EXPECT_EQ(cell(item->materialsFooter(), 0, 4), FormatImpactPerUnit(el.output.impTotal, 1, false, d));
+    EXPECT_EQ(cell(item->materialsFooter(), 0, 7), FormatImpactPerUnit(el.output.impTotal, 4, false, d));
+    EXPECT_EQ(cell(item->materialsFooter(), 0, 1), "");
+  }
+  item->byYear()->setChecked(false);
   for (const char* lang : {"De", "En"}) {
     window->action(QString("meOptionsLang") + lang)->trigger();
     QApplication::processEvents();
@@ -3427,6 +3457,22 @@ TEST_F(MainRoad, ResultGridsShowTheirNumbersWholeAndTitledByTheirSwitches) {
       EXPECT_EQ(sys->fieldDefs()[size_t(sys->fieldIndex("imp1"))].caption(), title);
     }
   expectWhole("dgImpactsSysInstall");
+
+  // The elements folder's footers: the building's materials total in the tables' unit.
+  tree->SelectElementsFolder();
+  auto* folder = qobject_cast<TtsElemsFolder*>(window->sheet(TfmMain::TSheet::tsElemsFolder));
+  ASSERT_NE(folder, nullptr);
+  const TLCAImpacts materials = p->LCABuilding().output.impPhases.impTotal;
+  const double folderDivisor = folder->GetElementsFolderDivisor();
+  for (TLCAComparisonPanel* panel :
+       {folder->elementsPanel(), folder->materialsPanel(), folder->groupedPanel()}) {
+    ASSERT_NE(panel->footer(), nullptr);
+    const int imp1 = panel->table()->fieldIndex("imp1") >= 0 ? panel->footer()->columnCount() - 4 : -1;
+    ASSERT_GT(imp1, 0);
+    EXPECT_EQ(cell(panel->footer(), 0, imp1), FormatImpactPerUnit(materials, 1, false, folderDivisor))
+        << panel->footer()->objectName().toStdString();
+    EXPECT_EQ(cell(panel->footer(), 0, 0), "");
+  }
   for (const char* lang : {"De", "En"}) {
     window->action(QString("meOptionsLang") + lang)->trigger();
     QApplication::processEvents();

@@ -321,16 +321,12 @@ QTableWidget* LCATableFooter(QTableView* view, const QString& name) {
       footer->setColumnWidth(c, view->columnWidth(c));
       footer->setColumnHidden(c, view->isColumnHidden(c));
     }
-    // The view's vertical scroll bar takes room the footer leaves free.
-    footer->setViewportMargins(
-        0, 0, view->verticalScrollBar()->isVisible() ? view->verticalScrollBar()->width() : 0, 0);
     footer->horizontalScrollBar()->setValue(view->horizontalScrollBar()->value());
   };
   QObject::connect(view->horizontalHeader(), &QHeaderView::sectionResized, footer, follow);
   QObject::connect(view->horizontalHeader(), &QHeaderView::sectionCountChanged, footer, follow);
   QObject::connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, footer,
                    [footer](int v) { footer->horizontalScrollBar()->setValue(v); });
-  QObject::connect(view->verticalScrollBar(), &QScrollBar::rangeChanged, footer, follow);
   follow();
   return footer;
 }

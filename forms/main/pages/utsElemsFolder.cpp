@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "uLCAUtilsGrids.h"
@@ -406,7 +407,7 @@ void TtsElemsFolder::setTitles() {
       t->setDisplayName(QStringLiteral("imp%1").arg(k),
                         lca ? lca->GetIndicatorNameAndUnit(k, byM2, byYear, true) : QString());
     t->setDisplayName(QStringLiteral("name"), LCAViewText("Name", "Nom"));
-    t->setDisplayName(QStringLiteral("checked"), QString());
+    t->setDisplayName(QStringLiteral("checked"), QString::fromUtf16(LCATickColumnTitle));
   }
   kbmElements.setDisplayName(QStringLiteral("nb"), LCAViewText("Number", "Nombre"));
   kbmElements.setDisplayName(QStringLiteral("factor"), LCAViewText("SurfaceM2", "Surface [m²]"));

@@ -421,6 +421,10 @@ void TtsItemLCA::fill() {
 
 void TtsItemLCA::afterTranslate() {
   RetranslateLCAView(this);
+  kbmItemMaterials.setDisplayName(QStringLiteral("checked"), QString::fromUtf16(LCATickColumnTitle));
+  kbmItemMaterials.setDisplayName(QStringLiteral("matname"), LCAViewText("material", "Matériau"));
+  kbmItemMaterials.setDisplayName(QStringLiteral("section_id"), LCAViewText("Section", "Section"));
+  kbmItemMaterials.setDisplayName(QStringLiteral("massFinish"), LCAViewText("MassKg", "Masse [kg]"));
   FPhases->relabel();
   if (FItem) ShowItemLCA(FItem);
 }

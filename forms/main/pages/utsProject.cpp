@@ -289,21 +289,28 @@ QWidget* TtsProject::buildAddressTab() {
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("ts__AddressPage"));
   auto* lay = new QHBoxLayout(page);
+  // A field: its edit, its label (named for the translation), its caption, the address member.
   struct TAddrField {
     const char* name;
+    const char* label;
     const char* caption;
     QString TAdresseBlock::*field;
   };
+  int blocks = 0;
   const auto block = [&](const char* boxName, const char* boxCaption, TAdresseBlock TOrmaProject::*addr,
                          std::initializer_list<TAddrField> fields) {
     auto* box = new QGroupBox(QString::fromUtf8(boxCaption), page);
     box->setObjectName(QLatin1String(boxName));
+    const QString suffix = blocks ? QStringLiteral("__%1").arg(blocks) : QString();
+    ++blocks;
     auto* form = new QFormLayout(box);
     for (const TAddrField& f : fields) {
       const auto member = f.field;
       QLineEdit* e =
           textEdit(box, f.name, [addr, member](TOrmaProject& p) -> QString& { return (p.*addr).*member; });
       auto* l = new QLabel(QString::fromUtf8(f.caption), box);
+      // The three blocks share the labels' identifiers; "__1", "__2" keep the names apart.
+      l->setObjectName(QLatin1String(f.label) + suffix);
       l->setBuddy(e);
       form->addRow(l, e);
     }
@@ -311,28 +318,28 @@ QWidget* TtsProject::buildAddressTab() {
   };
   using A = TAdresseBlock;
   block("gb__ProjectAddr", "Projet", &TOrmaProject::ProjectAddr,
-        {{"edName_Bat", "Nom", &A::company},
-         {"edProjectAdresse", "Adresse", &A::anAdresse},
-         {"edProjectPostalCode", "NPA", &A::PostalCode},
-         {"edProjectCity", "Localité", &A::city}});
+        {{"edName_Bat", "la__AddrName", "Nom", &A::company},
+         {"edProjectAdresse", "la__AddrStreet", "Adresse", &A::anAdresse},
+         {"edProjectPostalCode", "la__AddrPostalCode", "NPA", &A::PostalCode},
+         {"edProjectCity", "la__AddrCity", "Localité", &A::city}});
   block("gb__OwnerAddr", "Maître de l'ouvrage", &TOrmaProject::OwnerAddr,
-        {{"edMOName", "Nom", &A::company},
-         {"edMOColl", "Responsable", &A::firstlastname},
-         {"edMOAdresse", "Adresse", &A::anAdresse},
-         {"edMOPostalCode", "NPA", &A::PostalCode},
-         {"edMOCity", "Localité", &A::city},
-         {"edMOTel", "Tél.", &A::tel},
-         {"edMOFax", "Fax", &A::fax},
-         {"edMOE_Mail", "E-mail", &A::EMail}});
+        {{"edMOName", "la__AddrName", "Nom", &A::company},
+         {"edMOColl", "la__AddrContact", "Responsable", &A::firstlastname},
+         {"edMOAdresse", "la__AddrStreet", "Adresse", &A::anAdresse},
+         {"edMOPostalCode", "la__AddrPostalCode", "NPA", &A::PostalCode},
+         {"edMOCity", "la__AddrCity", "Localité", &A::city},
+         {"edMOTel", "la__AddrPhone", "Tél.", &A::tel},
+         {"edMOFax", "la__AddrFax", "Fax", &A::fax},
+         {"edMOE_Mail", "la__AddrEMail", "E-mail", &A::EMail}});
   block("gb__AuthorAddr", "Auteur", &TOrmaProject::AuthorAddr,
-        {{"edName_Bureau", "Nom", &A::company},
-         {"edNom_Coll_Res", "Responsable", &A::firstlastname},
-         {"edAdresse", "Adresse", &A::anAdresse},
-         {"edBureauPostalCode", "NPA", &A::PostalCode},
-         {"edBureauCity", "Localité", &A::city},
-         {"edTel_Bureau", "Tél.", &A::tel},
-         {"edFax_Bureau", "Fax", &A::fax},
-         {"edE_Mail_Bureau", "E-mail", &A::EMail}});
+        {{"edName_Bureau", "la__AddrName", "Nom", &A::company},
+         {"edNom_Coll_Res", "la__AddrContact", "Responsable", &A::firstlastname},
+         {"edAdresse", "la__AddrStreet", "Adresse", &A::anAdresse},
+         {"edBureauPostalCode", "la__AddrPostalCode", "NPA", &A::PostalCode},
+         {"edBureauCity", "la__AddrCity", "Localité", &A::city},
+         {"edTel_Bureau", "la__AddrPhone", "Tél.", &A::tel},
+         {"edFax_Bureau", "la__AddrFax", "Fax", &A::fax},
+         {"edE_Mail_Bureau", "la__AddrEMail", "E-mail", &A::EMail}});
   return page;
 }
 
