@@ -3473,6 +3473,14 @@ TEST_F(MainRoad, ResultGridsShowTheirNumbersWholeAndTitledByTheirSwitches) {
         << panel->footer()->objectName().toStdString();
     EXPECT_EQ(cell(panel->footer(), 0, 0), "");
   }
+  // The element types of the physics table follow the language.
+  folder->elements().first();
+  const QString frenchType = folder->elements().value("typeName").toString();
+  window->action("meOptionsLangDe")->trigger();
+  folder->elements().first();
+  EXPECT_NE(folder->elements().value("typeName").toString(), frenchType);
+  EXPECT_FALSE(folder->elements().value("typeName").toString().isEmpty());
+  window->action("meOptionsLangFr")->trigger();
   for (const char* lang : {"De", "En"}) {
     window->action(QString("meOptionsLang") + lang)->trigger();
     QApplication::processEvents();

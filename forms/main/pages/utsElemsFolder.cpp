@@ -427,4 +427,7 @@ void TtsElemsFolder::afterTranslate() {
   RetranslateLCAView(this);
   for (TLCAComparisonPanel* p : {FElems, FMats, FMatsG}) p->relabel();
   setTitles();
+  // The element types are translated texts of the table: the rows again from the last computed building
+  // (the materials only when they are shown).
+  if (currentProject()) FillBuildingTables(kbmMaterials.recordCount() > 0);
 }
