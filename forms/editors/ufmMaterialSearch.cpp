@@ -523,6 +523,23 @@ QWidget* TfmMaterialSearch::buildFilterPanel() {
   classList(cklFireSmoke, "cklFireSmoke", "la__FireSmoke", "Densité de fumée", 0, 1);
   classList(cklFireRes, "cklFireRes", "la__FireRes", "Résistance au feu", 0, 2);
   classList(cklFireReact, "cklFireReact", "la__FireReact", "Réaction au feu", 0, 3);
+  // The combustibility, resistance and reaction lists: check commands acting on their own list.
+  const auto checkMenu = [this](QListWidget* w, const char* prefix) {
+    const auto add = [&](const char* command, const char* def, TCheckCommand c) {
+      const QString name = QString::fromLatin1(prefix) + QStringLiteral("__") + QString::fromLatin1(command);
+      auto* a = new QAction(translated(name.toLatin1().constData(), def), w);
+      a->setObjectName(name);
+      connect(a, &QAction::triggered, this, [this, w, c] { CheckListCommand(w, c); });
+      w->addAction(a);
+    };
+    add("ClearFilter", "Effacer filtre", checkNone);
+    add("InvertSelection", "Inverser la selection", checkInvert);
+    add("SelectAll", "Tout Selectionner", checkAll);
+    w->setContextMenuPolicy(Qt::ActionsContextMenu);
+  };
+  checkMenu(cklFireComb, "meFireComb");
+  checkMenu(cklFireRes, "meFireRes");
+  checkMenu(cklFireReact, "meFireReact");
   pcFilters->addTab(sec, translated("tsSecurity", "Caractéristiques de sécurité"));
   auto* eco = new QWidget(pcFilters);
   eco->setObjectName(QStringLiteral("tsEco"));
@@ -654,10 +671,14 @@ void TfmMaterialSearch::SortReferences(bool custom) {
 }
 
 void TfmMaterialSearch::CheckReferences(TCheckCommand command) {
+  CheckListCommand(cklReferences, command);
+}
+
+void TfmMaterialSearch::CheckListCommand(QListWidget* list, TCheckCommand command) {
   const bool was = FLoadingFilter;
   FLoadingFilter = true;
-  for (int i = 0; i < cklReferences->count(); ++i) {
-    QListWidgetItem* it = cklReferences->item(i);
+  for (int i = 0; i < list->count(); ++i) {
+    QListWidgetItem* it = list->item(i);
     const bool on = command == checkAll || (command == checkInvert && it->checkState() != Qt::Checked);
     it->setCheckState(on ? Qt::Checked : Qt::Unchecked);
   }

@@ -103,6 +103,9 @@ class TfmMaterialSearch : public QDialog {
   // "Effacer filtre", "Inverser la selection", "Tout Selectionner" of the reference list, then a filter
   // pass.
   void CheckReferences(TCheckCommand command);
+  // The same commands on another check list (the menus of the combustibility, resistance and reaction
+  // lists).
+  void CheckListCommand(QListWidget* list, TCheckCommand command);
   // Moves a reference (with its check state) to another position and selects it; the order becomes the
   // custom order, which is stored. "Déplacer au début" moves the selected reference to 0; a drop on
   // another reference moves it there.

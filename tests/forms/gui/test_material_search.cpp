@@ -644,6 +644,25 @@ TEST(MaterialSearch, ReferenceListKeepsTheOrderTheUserGivesIt) {
   again.me__ClearFilter->trigger();
   for (int i = 0; i < again.cklReferences->count(); ++i)
     EXPECT_EQ(again.cklReferences->item(i)->checkState(), Qt::Unchecked);
+  // The fire-class lists have the check commands too, each acting on its own list.
+  const auto command = [](QListWidget* w, const QString& name) {
+    for (QAction* a : w->actions())
+      if (a->objectName().endsWith(name)) return a;
+    return static_cast<QAction*>(nullptr);
+  };
+  for (QListWidget* w : {again.cklFireComb, again.cklFireRes, again.cklFireReact}) {
+    SCOPED_TRACE(w->objectName().toStdString());
+    ASSERT_NE(command(w, "__SelectAll"), nullptr);
+    command(w, "__SelectAll")->trigger();
+    EXPECT_EQ(w->item(w->count() - 1)->checkState(), Qt::Checked);
+    EXPECT_EQ(again.cklFireSmoke->item(0)->checkState(), Qt::Unchecked);  // another list: untouched
+    w->item(0)->setCheckState(Qt::Unchecked);
+    command(w, "__InvertSelection")->trigger();
+    EXPECT_EQ(w->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(w->item(1)->checkState(), Qt::Unchecked);
+    command(w, "__ClearFilter")->trigger();
+    EXPECT_EQ(w->item(0)->checkState(), Qt::Unchecked);
+  }
 }
 
 TEST(MaterialSearch, RenderedInGermanAndEnglish) {
