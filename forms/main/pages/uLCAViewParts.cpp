@@ -259,6 +259,8 @@ QTableWidget* LCAResultGrid(QWidget* parent, const QString& name, int rows, int 
   g->setObjectName(name);
   g->setEditTriggers(QAbstractItemView::NoEditTriggers);
   g->horizontalHeader()->hide();
+  // The widths are the shares' (a colour column is narrower than the style's smallest section).
+  g->horizontalHeader()->setMinimumSectionSize(0);
   g->verticalHeader()->hide();
   g->setSelectionMode(QAbstractItemView::SingleSelection);
   for (int r = 0; r < rows; ++r)
@@ -300,7 +302,9 @@ void SetLCAIndicatorTitles(QTableWidget* grid, int first, bool byM2, bool byYear
 }
 
 void SetLCAGridTitles(QTableWidget* grid, int first, const QStringList& headings) {
-  for (int k = 0; k < headings.size(); ++k) SetLCAGridText(grid, 0, first + k, headings[k]);
+  // Without reference data (empty headings) the titles keep their former texts.
+  for (int k = 0; k < headings.size(); ++k)
+    if (!headings[k].isEmpty()) SetLCAGridText(grid, 0, first + k, headings[k]);
 }
 
 QTableWidget* LCATableFooter(QTableView* view, const QString& name) {

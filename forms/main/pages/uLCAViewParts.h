@@ -79,7 +79,8 @@ void SetLCAGridColumnShares(QTableWidget* grid, const QList<double>& shares, int
 void SetLCAGridText(QTableWidget* grid, int row, int column, const QString& text);
 // Row 0, columns first..first + 3: the names and units of the four current indicators after the switches.
 void SetLCAIndicatorTitles(QTableWidget* grid, int first, bool byM2, bool byYear);
-// Row 0, columns first..first + 3: the headings of a unit view (TLCAUnitView, uProjectLCAState.h).
+// Row 0, columns first..first + 3: the headings of a unit view (TLCAUnitView, uProjectLCAState.h); an empty
+// heading (no reference data) leaves the former title.
 void SetLCAGridTitles(QTableWidget* grid, int first, const QStringList& headings);
 // A footer of one row under a table view (placed by the caller): its columns keep the widths and the
 // horizontal scrolling of the view's columns. SetLCATableFooter writes its cells.

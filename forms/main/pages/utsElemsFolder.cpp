@@ -403,9 +403,11 @@ void TtsElemsFolder::setTitles() {
   const bool byM2 = ckElemsFolder__ImpactsByM2SRE->isChecked(),
              byYear = ckElemsFolder__ImpactsByYear->isChecked();
   for (TMemTable* t : {&kbmElements, &kbmMaterials, &kbmMaterialsG}) {
-    for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
-      t->setDisplayName(QStringLiteral("imp%1").arg(k),
-                        lca ? lca->GetIndicatorNameAndUnit(k, byM2, byYear, true) : QString());
+    // Without reference data the titles stay as they were.
+    if (lca)
+      for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
+        t->setDisplayName(QStringLiteral("imp%1").arg(k),
+                          lca->GetIndicatorNameAndUnit(k, byM2, byYear, true));
     t->setDisplayName(QStringLiteral("name"), LCAViewText("Name", "Nom"));
     t->setDisplayName(QStringLiteral("checked"), QString::fromUtf16(LCATickColumnTitle));
   }

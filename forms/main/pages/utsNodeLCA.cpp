@@ -356,7 +356,8 @@ void TtsItemLCA::ShowItemLCA(TOrmaItem* item) {
   FisItemUpdating = true;
   FillProjectMaterialsDataset(kbmItemMaterials, el, prefs, dataModule() ? dataModule()->dico() : nullptr, d);
   for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
-    kbmItemMaterials.setDisplayName(QStringLiteral("imp%1").arg(k), view.headings.value(k - 1));
+    if (!view.headings.value(k - 1).isEmpty())
+      kbmItemMaterials.setDisplayName(QStringLiteral("imp%1").arg(k), view.headings.value(k - 1));
   // grdFooterItemMatsCalculate: the element's totals divided as the rows.
   SetLCATableFooter(grdFooterItemMats, ImpactFooterTexts(kItemMaterialColumns, el.output.impTotal, d));
   FisItemUpdating = false;

@@ -524,8 +524,7 @@ void TtsProjectLCA::Relabel() {
   const QList<TLCAGridRow> rows = ProjectLCAGridRowsOf(TLCABuilding{});
   for (int r = 1; r < ProjectLCAGridRows; ++r)
     gdProjLCANum->item(r, 0)->setText(TNM(rows[r - 1].titleId, rows[r - 1].titleDefault));
-  const QStringList headings = ProjectLCAHeadings(dmLCA(), units());
-  for (int c = 1; c < ProjectLCAGridColumns; ++c) gdProjLCANum->item(0, c)->setText(headings[c - 1]);
+  SetLCAGridTitles(gdProjLCANum, 1, ProjectLCAHeadings(dmLCA(), units()));
 }
 
 void TtsProjectLCA::afterTranslate() {
@@ -577,8 +576,7 @@ bool TtsProjectLCA::ShowBuildingLCA(bool recalculate) {
 void TtsProjectLCA::fillGrid(const TLCAUnitView& view) {
   // Headings and values after the same switches (one view of them).
   Relabel();
-  for (int c = 1; c < ProjectLCAGridColumns; ++c)
-    gdProjLCANum->item(0, c)->setText(view.headings.value(c - 1));
+  SetLCAGridTitles(gdProjLCANum, 1, view.headings);
   const QList<TLCAGridRow> rows = ProjectLCAGridRowsOf(FProject->LCABuilding());
   for (int r = 1; r < ProjectLCAGridRows; ++r)
     FillImpactGridRow(gdProjLCANum, rows[r - 1].impacts, r, view.divisor, 1, -1);

@@ -1,0 +1,82 @@
+// The result grids of the LCA views, offscreen: a value column is never narrower than its widest number (the
+// row titles give way), the titles stay as they were without reference data, and a table's footer keeps its
+// columns under the table's.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTableWidget>
+
+#include "uLCAViewParts.h"
+
+namespace {
+
+QString cellText(const QTableWidget* grid, int row, int column) {
+  const QTableWidgetItem* item = grid->item(row, column);
+  return item ? item->text() : QString();
+}
+
+TEST(LCAResultGrid, NumbersShowWholeInANarrowGridAndTheTitlesGiveWay) {
+  QWidget host;
+  QTableWidget* grid = LCAResultGrid(&host, QStringLiteral("gdItemLCANum"), 3, 5);
+  SetLCAGridColumnShares(grid, {0.32, 0.17});
+  SetLCAGridText(grid, 1, 0, QStringLiteral("Manufacturing"));
+  const QStringList numbers{"1482365.5", "98765432.1", "0.3", "37448617.5"};
+  for (int c = 1; c <= 4; ++c) SetLCAGridText(grid, 1, c, numbers[c - 1]);
+  for (const int width : {180, 260, 900}) {
+    SCOPED_TRACE(width);
+    grid->resize(width, 200);
+    host.show();
+    QApplication::processEvents();
+    for (int c = 1; c <= 4; ++c) {
+      const QTableWidgetItem* item = grid->item(1, c);
+      EXPECT_GE(grid->columnWidth(c), QFontMetrics(item->font()).horizontalAdvance(item->text())) << c;
+    }
+    EXPECT_GT(grid->columnWidth(0), 0);
+  }
+  // The layout is asked for the room the numbers need.
+  int values = 0;
+  for (int c = 1; c <= 4; ++c)
+    values += QFontMetrics(grid->item(1, c)->font()).horizontalAdvance(numbers[c - 1]);
+  EXPECT_GE(grid->minimumSizeHint().width(), values);
+  // A fixed colour column keeps its width; share 0 hides a column.
+  SetLCAGridColumnShares(grid, {0.0, 0.28, 0.18, 0.18, 0.18}, 20);
+  EXPECT_EQ(grid->columnWidth(0), 20);
+  SetLCAGridColumnShares(grid, {0.32, 0.17, 0.17, 0.17, 0.0});
+  EXPECT_EQ(grid->columnWidth(4), 0);
+}
+
+TEST(LCAResultGrid, TitlesStayWithoutReferenceData) {
+  QTableWidget* grid = LCAResultGrid(nullptr, QStringLiteral("gdImpactsEnergy"), 2, 6);
+  const QStringList before{"NRE [kWh/m²a]", "CED [kWh/m²a]", "GWP [kg CO2-eq/m²a]", "UBP [UBP/m²a]"};
+  SetLCAGridTitles(grid, 2, before);
+  SetLCAGridTitles(grid, 2, QStringList(4, QString()));
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(cellText(grid, 0, 2 + k), before[k]);
+  SetLCAGridTitles(grid, 2, {"NRE [kWh]", "CED [kWh]", "GWP [kg CO2-eq]", "UBP [UBP]"});
+  EXPECT_EQ(cellText(grid, 0, 2), "NRE [kWh]");
+  EXPECT_EQ(cellText(grid, 0, 5), "UBP [UBP]");
+  delete grid;
+}
+
+TEST(LCAResultGrid, FooterKeepsItsColumnsUnderTheTable) {
+  QWidget host;
+  QStandardItemModel model(3, 5);
+  auto* view = new QTableView(&host);
+  view->setModel(&model);
+  QTableWidget* footer = LCATableFooter(view, QStringLiteral("grdFooterItemMats"));
+  ASSERT_EQ(footer->columnCount(), 5);
+  view->setColumnWidth(2, 133);
+  view->setColumnHidden(0, true);
+  view->horizontalHeader()->resizeSection(4, 71);
+  EXPECT_EQ(footer->columnWidth(2), 133);
+  EXPECT_EQ(footer->columnWidth(4), 71);
+  SetLCATableFooter(footer, {"", "", "", "12.5", "-"});
+  EXPECT_EQ(cellText(footer, 0, 3), "12.5");
+  EXPECT_EQ(cellText(footer, 0, 4), "-");
+  EXPECT_EQ(cellText(footer, 0, 0), "");
+}
+
+}  // namespace
