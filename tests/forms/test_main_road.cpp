@@ -3297,6 +3297,11 @@ TEST_F(MainRoad, LanguageSwitchRetranslatesEveryPage) {
       if (auto* la = qobject_cast<QLabel*>(w);
           la && !la->objectName().startsWith("im") && la->pixmap().isNull())
         l[key(w, "text")] = la->text();
+      // The entries of the lists, but those of data: stations, indicators, limits of the norms, and the
+      // excavation machines and vehicles, whose names stay in French.
+      static const QRegularExpression dataList("^(cbStation|cb\\w+HighLow|cbLimits__\\d|cbLCAexcav\\w+)$");
+      if (auto* combo = qobject_cast<QComboBox*>(w); combo && !dataList.match(combo->objectName()).hasMatch())
+        for (int i = 0; i < combo->count(); ++i) l[key(w, QString("item%1").arg(i))] = combo->itemText(i);
       if (auto* tabs = qobject_cast<QTabWidget*>(w))
         for (int i = 0; i < tabs->count(); ++i)
           if (tabs->isTabVisible(i)) l[key(w, QString("tab%1").arg(i))] = tabs->tabText(i);

@@ -98,6 +98,7 @@ CALL_FORMS = [
     (r"forms/main/dialogs/ufmFrameCalculator\.cpp", "T", 0, MANUAL),
     (r"forms/main/state/uElementPageState\.cpp", "tr", 1, MANUAL),
     (r"forms/main/pages/utsProject\.cpp", "translated", 0, MANUAL),
+    (r"forms/main/pages/utsProject\.cpp", "s->TranslateNM", 0, AS_GIVEN),
     (r"forms/main/state/uProjectPageState\.cpp", "tr", 1, MANUAL),
     (r"forms/editors/ufmOrmaOptions\.cpp", "translated", 0, MANUAL),
     (r"forms/main/(pages/uts(Energy|Technical)|dialogs/ufm(Predim|EnergyVectors))\.cpp", "SheetText", 0, MANUAL),

@@ -503,7 +503,7 @@ TtsWinLCA::TtsWinLCA(QWidget* parent) : QWidget(parent) {
 }
 
 TElementUnitSwitches TtsWinLCA::switches() const {
-  return {ck__ImpactsByM2Win->isChecked(),
+  return {ck__ImpactsByM2Win->isChecked() && ck__ImpactsByM2Win->isEnabled(),
           ckWin__ImpactsByM2SRE->isChecked() && ckWin__ImpactsByM2SRE->isEnabled(),
           ckWin__ImpactsByYear->isChecked()};
 }

@@ -945,6 +945,24 @@ void TtsProject::afterTranslate() {
   FpcLCAOptions->setTabText(3, translated("LCALenoz", "Lenoz"));
   if (auto* editor = findChild<QPushButton*>(QStringLiteral("bbTransportEditor")))
     editor->setText(translated("TransportEditorButton", "Editeur..."));
+  // The lists made in code: each entry replaced at its place, so the choice stays.
+  if (TTharmelServices* s = dmTharmel()) {
+    const auto relist = [](QComboBox* combo, const QStringList& texts) {
+      for (int i = 0; i < int(texts.size()) && i < combo->count(); ++i) combo->setItemText(i, texts[i]);
+    };
+    relist(cbLCACoffrage,
+           {s->TranslateNM(QStringLiteral("cofNone"), QStringLiteral("Sans coffrage")),
+            s->TranslateNM(QStringLiteral("cofReinforcedConcrete"), QStringLiteral("Coffrage du béton armé")),
+            s->TranslateNM(QStringLiteral("cofAllConcrete"), QStringLiteral("Coffrage de tout le béton"))});
+    relist(cbLCALifespanMode,
+           {s->TranslateNM(QStringLiteral("lifesanModeOld"), QStringLiteral("Ancienne méthode")),
+            s->TranslateNM(QStringLiteral("lifespanModeECCC"),
+                           QStringLiteral("En fonction des codes eCCC-Bât"))});
+    relist(cbLCASmallBuilding,
+           {s->TranslateNM(QStringLiteral("small1000tot"), QStringLiteral("max. 1000 m² SRE totale")),
+            s->TranslateNM(QStringLiteral("small1000"), QStringLiteral("max. 1000 m² SRE habitat")),
+            s->TranslateNM(QStringLiteral("small500"), QStringLiteral("max. 500 m² SRE habitat"))});
+  }
   if (auto* quick = findChild<QTabWidget*>(QStringLiteral("pcEcoQuick"))) {
     quick->setTabText(0, translated("QuickInternal", "Intérieur"));
     quick->setTabText(1, translated("QuickUnheated", "Zones non chauffées"));
