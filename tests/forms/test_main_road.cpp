@@ -3419,6 +3419,15 @@ TEST_F(MainRoad, ResultGridsShowTheirNumbersWholeAndTitledByTheirSwitches) {
     EXPECT_EQ(cell(item->materialsFooter(), 0, 4), FormatImpactPerUnit(el.output.impTotal, 1, false, d));
     EXPECT_EQ(cell(item->materialsFooter(), 0, 7), FormatImpactPerUnit(el.output.impTotal, 4, false, d));
     EXPECT_EQ(cell(item->materialsFooter(), 0, 1), "");
+    // The materials tab with its footer, in German.
+    auto* tabs = item->findChild<QTabWidget*>("pcItemLCA");
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(1);
+    window->action("meOptionsLangDe")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(QDir::currentPath() + "/element_materials_footer_de.png"));
+    window->action("meOptionsLangFr")->trigger();
+    tabs->setCurrentIndex(0);
   }
   item->byYear()->setChecked(false);
   for (const char* lang : {"De", "En"}) {
