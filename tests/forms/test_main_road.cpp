@@ -3376,6 +3376,8 @@ TEST_F(MainRoad, LanguageSwitchRetranslatesEveryPage) {
     }
   }
   window->action(actions[0])->trigger();
+  // Switched many times, the About entry names the program once.
+  EXPECT_EQ(window->action("ac__HelpAbout")->text().count("Vitrel"), 1);
 }
 
 // The result grids of the node views show their numbers whole, also in a small window (the element view's

@@ -529,7 +529,22 @@ void TtsProjectLCA::Relabel() {
 
 void TtsProjectLCA::afterTranslate() {
   Relabel();
-  if (FProject) ShowLCATargets(FProject->LCABuilding().output, GetProjectDivisor());
+  if (!FProject) return;
+  UpdateZonesWarning();
+  ShowLCATargets(FProject->LCABuilding().output, GetProjectDivisor());
+}
+
+void TtsProjectLCA::UpdateZonesWarning() {
+  if (!FProject) return;
+  QString warning;
+  if (FProject->HasZoneNotValidForLCA())
+    warning =
+        T("WarningZonesNotValid",
+          "Certaines zones ne comptent pas pour la norme *calcnorm* et sont quand même prises en compte");
+  else if (FProject->DoesNotIncludeAllZonesForLCA())
+    warning = T("WarningNotAllZones",
+                "Certaines zones ne comptent pas pour la norme *calcnorm* et sont laissées de côté");
+  laWarningZones->setText(ZonesWarningText(warning, GetCalcNormName(FProject->LCACalcNorm())));
 }
 
 void TtsProjectLCA::fill() {
@@ -552,16 +567,7 @@ void TtsProjectLCA::fillLimits() {
 bool TtsProjectLCA::ShowBuildingLCA(bool recalculate) {
   if (!FProject) return false;
   fillLimits();
-  // The zone warning.
-  QString warning;
-  if (FProject->HasZoneNotValidForLCA())
-    warning =
-        T("WarningZonesNotValid",
-          "Certaines zones ne comptent pas pour la norme *calcnorm* et sont quand même prises en compte");
-  else if (FProject->DoesNotIncludeAllZonesForLCA())
-    warning = T("WarningNotAllZones",
-                "Certaines zones ne comptent pas pour la norme *calcnorm* et sont laissées de côté");
-  laWarningZones->setText(ZonesWarningText(warning, GetCalcNormName(FProject->LCACalcNorm())));
+  UpdateZonesWarning();
   bool ok = true;
   if (recalculate) ok = FProject->CalcLCA(-1);
   emit buildingRecalculated(recalculate);

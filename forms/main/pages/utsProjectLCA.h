@@ -58,6 +58,8 @@ class TtsProjectLCA : public QWidget, public TMainSheet {
   TLCAUnitSwitches units() const;
   // Re-labels the texts that carry values or units (after a language change).
   void Relabel();
+  // The zone warning of the limits panel in the active language, naming the project's LCA norm.
+  void UpdateZonesWarning();
 
   // The frame's filling: the data module's current project, its building recalculated (a project was
   // created, opened or closed); the preferences as the data module holds them.
