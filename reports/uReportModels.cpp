@@ -1,5 +1,8 @@
 #include "uReportModels.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
@@ -600,11 +603,41 @@ void TMatModels::buildConstruction(TMatModel& m, TMaterialsDBKindUsages kindUsag
       ReportInfoBlock(t.btkGeometry, ReportInfoLine(t.btkThick) + sig(lc.TotalThickness * MmPerMetre));
 }
 
+namespace {
+
+// The catalogue picture of a library record for the language, from the picture cache: the cached file of its
+// first picture link, drawn on white and brought within the box (its proportions kept). A null image when
+// there is no link, no cached file, or the file does not read.
+QImage CataloguePicture(const TBasicMaterialDB& rec, const QString& lang, const QSize& box) {
+  QString url, cacheName;
+  if (!rec.FindFirstImageURLAndHash(lang, url, cacheName)) return {};
+  TTharmelServices* s = services();
+  const QString folder = s ? s->GetLibraryFolder(TLibraryFolderType::libfolder_cacheMCT) : QString();
+  // The cache name is a digest and an extension: a name reaching into another folder is not read.
+  if (folder.isEmpty() || cacheName.isEmpty() || QFileInfo(cacheName).fileName() != cacheName) return {};
+  const QString file = QDir(folder).filePath(cacheName);
+  if (!QFileInfo(file).isFile()) return {};
+  QImageReader reader(file);
+  const QImage image = reader.read();
+  if (image.isNull()) return {};
+  QImage picture(image.size(), QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  QPainter p(&picture);
+  p.drawImage(0, 0, image);
+  p.end();
+  if (picture.width() > box.width() || picture.height() > box.height())
+    picture = picture.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  return picture;
+}
+
+}  // namespace
+
 void TMatModels::buildComponent(TMatModel& m) {
   const TTexts& t = *FTexts;
   if (m.UValueWithoutThermal == 0) m.UValueWithoutThermal = m.UValue;
   const TBasicMaterialDB& rec = *m.BTKmat;
   const QString lang = activeLangName();
+  m.bmp = CataloguePicture(rec, lang, QSize(FSizes.wBTKPicture, FSizes.hBTKPicture));
   m.BTKExplanationInfo =
       rec.GetValueOf(m.country, lang, QStringLiteral("information.explanation.text"), true).toString();
   m.OtherInfos = ReportInfoLine(t.btkReference) + rec.FCompany;
@@ -817,7 +850,7 @@ QVariant TMatModels::GetFieldValue(const QString& name) const {
   if (is("showCondensationAnal")) return m->calcOpts.EnableCondensationCalc ? 1 : 0;
   if (is("ori16")) {
     QStringList parts;
-    for (double v : m->ori16) parts << FloatToStrDot(RoundToDigits(v, ShiftDecimals));
+    for (long double v : m->ori16) parts << FloatToStrDot(RoundToDigits(v, ShiftDecimals));
     return parts.join(u',');
   }
   const pugi::xml_node root = m->lcaDoc ? m->lcaDoc->document_element() : pugi::xml_node();

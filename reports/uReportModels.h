@@ -166,7 +166,7 @@ struct TMatModel {
   QImage bmp;  // cross-section drawing or catalogue picture
   std::vector<TMatModelSection> sections;
   QString LCAxml;  // element results document, root "LCAreportElement"
-  std::array<double, 16> ori16{};
+  TOri16 ori16{};  // orientation areas (m²), N, NNE, NE … NNO; the first eight with 8 orientations
   std::shared_ptr<pugi::xml_document> lcaDoc;  // LCAxml read once; null when it does not read
 
   TMatModel();

@@ -21,6 +21,7 @@ constexpr double kSectionFont = 10;
 constexpr double kLogoSize = 10;
 constexpr double kPictureSize = 60;
 constexpr double kGlaserWidth = 120, kGlaserHeight = 66;
+constexpr double kOriHeight = 2 * kRow + 2;
 constexpr int kUDecimals = 3, kRDecimals = 3, kHourDecimals = 2, kAirDecimals = 1, kCapaDecimals = 1;
 
 const QColor kAccent(0x1F, 0x4E, 0x79);
@@ -100,10 +101,10 @@ TReportObject& richValue(TReportBand& b, const QString& name, const QRectF& rc, 
 void pageFurniture(TReportBand& h, const QString& prefix) {
   TReportObject& logo = h.addPicture(QStringLiteral("imLogo") + prefix, {0, 0, kLogoSize, kLogoSize});
   logo.draw = [](QPainter& p, const QRectF& target, const TReportContext&) { PaintProgramLogo(p, target); };
-  text(h, QStringLiteral("mePrinted") + prefix, {kLogoSize + 2, 0, 80, kRow},
-       QStringLiteral("imprimé le: [DATE] [TIME]"), kLeft, kSmallFont);
-  text(h, QStringLiteral("mePages") + prefix, {kWidth - 50, 0, 50, kRow},
-       QStringLiteral("page [PAGE#] de [TOTALPAGES#]"), kRight, kSmallFont);
+  text(h, QStringLiteral("mePrinted__PrintedOn") + QStringLiteral("__") + prefix,
+       {kLogoSize + 2, 0, 80, kRow}, QStringLiteral("imprimé le: [DATE] [TIME]"), kLeft, kSmallFont);
+  text(h, QStringLiteral("mePages__PageOf") + QStringLiteral("__") + prefix, {kWidth - 50, 0, 50, kRow},
+       QStringLiteral("page [PAGE#] de [TotalPages#]"), kRight, kSmallFont);
   text(h, QStringLiteral("meProj__RptProject") + QStringLiteral("__") + prefix,
        {kLogoSize + 2, kRow, 20, kRow}, QStringLiteral("Projet:"), kLeft, kSmallFont);
   bold(text(h, QStringLiteral("meProjName") + prefix, {kLogoSize + 22, kRow, 120, kRow},
@@ -234,43 +235,102 @@ void TdmReportModels::buildReport() {
     name.color = kAccent;
     rule(mat, QStringLiteral("meDisplayRule"), 8, kAccent, 0.4);
 
+    // Orientation areas of an exterior wall (report option): the eight main orientations, and with 16
+    // orientations a second row of the eight between them. The record's ori16 holds the areas in the order
+    // N, NNE, NE … NNO with 16 orientations, N, NE, E … NO in its first eight places with 8.
+    const auto exteriorWall = [W, value](const TReportContext& c) {
+      return value(c, W, "isInternal").toInt() == 0 && value(c, W, "envType").toInt() == evtp_wall;
+    };
+    TReportBand& ori = mat.addChild(QStringLiteral("childOri"), kOriHeight);
+    ori.visibleRule = [exteriorWall](const TReportContext& c) {
+      return exteriorWall(c) && c.flag(QStringLiteral("isOri"));
+    };
+    TReportBand& ori16 = ori.addChild(QStringLiteral("childOri16"), kOriHeight);
+    ori16.visibleRule = flag("isOri16");
+    struct Orientation {
+      const char* object;  // the title's object, with the translation identifier of the abbreviation
+      const char* label;   // French abbreviation
+      int pos8, pos16;     // place in ori16 with 8 and with 16 orientations (-1: not shown with 8)
+    };
+    static const Orientation mainOrientations[] = {
+        {"meOri__RptOriN", "N", 0, 0},   {"meOri__RptOriNE", "NE", 1, 2}, {"meOri__RptOriE", "E", 2, 4},
+        {"meOri__RptOriSE", "SE", 3, 6}, {"meOri__RptOriS", "S", 4, 8},   {"meOri__RptOriSO", "SO", 5, 10},
+        {"meOri__RptOriO", "O", 6, 12},  {"meOri__RptOriNO", "NO", 7, 14}};
+    static const Orientation between[] = {
+        {"meOri__RptOriNNE", "NNE", -1, 1},  {"meOri__RptOriNEE", "NEE", -1, 3},
+        {"meOri__RptOriSEE", "SEE", -1, 5},  {"meOri__RptOriSSE", "SSE", -1, 7},
+        {"meOri__RptOriSSO", "SSO", -1, 9},  {"meOri__RptOriSOO", "SOO", -1, 11},
+        {"meOri__RptOriNOO", "NOO", -1, 13}, {"meOri__RptOriNNO", "NNO", -1, 15}};
+    const auto orientationRow = [&](TReportBand& band, const Orientation(&row)[8]) {
+      constexpr double cellWidth = kWidth / 8;
+      headFill(band, QStringLiteral("meOriHead") + QString::fromLatin1(row[0].label), 1, kRow);
+      for (int i = 0; i < 8; ++i) {
+        const Orientation o = row[i];
+        const QString label = QString::fromLatin1(o.label);
+        bold(text(band, QString::fromLatin1(o.object), {i * cellWidth, 1, cellWidth, kRow}, label, kCenter));
+        TReportObject& v = text(band, QStringLiteral("meOriValue") + label,
+                                {i * cellWidth, 1 + kRow, cellWidth, kRow}, QStringLiteral("-"), kCenter);
+        v.beforePrint = [W, value, exteriorWall, o](TReportObject& copy, const TReportContext& c) {
+          const int pos = c.flag(QStringLiteral("isOri16")) ? o.pos16 : o.pos8;
+          const QStringList areas = value(c, W, "ori16").toString().split(u',');
+          const QString area = pos >= 0 && pos < areas.size() ? areas[pos].trimmed() : QString();
+          copy.text = exteriorWall(c) && !area.isEmpty() && area != QLatin1String("0")
+                          ? area + QStringLiteral(" m²")
+                          : QStringLiteral("-");
+        };
+      }
+    };
+    orientationRow(ori, mainOrientations);
+    orientationRow(ori16, between);
+
     // Construction child: drawing, U-value, description.
     TReportBand& cons = mat.addChild(QStringLiteral("childConstruction"), kPictureSize + 14);
     cons.visibleRule = isConstruction;
-    const auto sideCaption = [W, value](bool top) {
-      return [W, value, top](TReportObject& copy, const TReportContext& c) {
-        const int env = value(c, W, "envType").toInt();
-        const QString interior = QStringLiteral("Intérieur"), exterior = QStringLiteral("Extérieur");
-        if (env == evtp_roof)
-          copy.text = top ? exterior : interior;
-        else if (env == evtp_floor)
-          copy.text = top ? interior : exterior;
-        else
-          copy.text = top ? interior : exterior;
+    // The sides of the drawing: interior above and exterior below, the other way round for a roof; a roof
+    // and a floor name them "Haut" and "Bas" as well.
+    const auto envIs = [W, value](int env, bool is) {
+      return [W, value, env, is](const TReportContext& c) {
+        return (value(c, W, "envType").toInt() == env) == is;
       };
     };
-    TReportObject& topSide =
-        text(cons, QStringLiteral("meSideTop"), {0, 1, kPictureSize, kRow}, QString(), kCenter, kSmallFont);
-    topSide.beforePrint = sideCaption(true);
+    const auto horizontal = [W, value](const TReportContext& c) {
+      const int env = value(c, W, "envType").toInt();
+      return env == evtp_roof || env == evtp_floor;
+    };
+    const auto side = [&cons](const char* name, double top, const char* caption,
+                              int align) -> TReportObject& {
+      return text(cons, QString::fromLatin1(name), {0, top, kPictureSize, kRow}, QString::fromUtf8(caption),
+                  align, kSmallFont);
+    };
+    const double bottomY = 1 + kRow + kPictureSize;
+    side("meSideTopInt__RptInterior", 1, "Intérieur", kCenter).visibleRule = envIs(evtp_roof, false);
+    side("meSideTopExt__RptExterior", 1, "Extérieur", kCenter).visibleRule = envIs(evtp_roof, true);
+    side("meSideTop__RptTop", 1, "Haut", kLeft).visibleRule = horizontal;
+    side("meSideBottomExt__RptExterior__1", bottomY, "Extérieur", kCenter).visibleRule =
+        envIs(evtp_roof, false);
+    side("meSideBottomInt__RptInterior__1", bottomY, "Intérieur", kCenter).visibleRule =
+        envIs(evtp_roof, true);
+    side("meSideBottom__RptBottom", bottomY, "Bas", kLeft).visibleRule = horizontal;
     TReportObject& pic =
         cons.addPicture(QStringLiteral("DisplayPicture"), {0, 1 + kRow, kPictureSize, kPictureSize});
+    // The record's picture in the middle of the object, its proportions kept.
     pic.draw = [mm](QPainter& p, const QRectF& target, const TReportContext&) {
       const QImage img = mm->GetCurrentBitmap();
-      if (!img.isNull()) p.drawImage(target, img);
+      if (img.isNull()) return;
+      QRectF fitted(QPointF(), QSizeF(img.size()).scaled(target.size(), Qt::KeepAspectRatio));
+      fitted.moveCenter(target.center());
+      p.drawImage(fitted, img);
     };
-    TReportObject& bottomSide =
-        text(cons, QStringLiteral("meSideBottom"), {0, 1 + kRow + kPictureSize, kPictureSize, kRow},
-             QString(), kCenter, kSmallFont);
-    bottomSide.beforePrint = sideCaption(false);
     constexpr double x = kPictureSize + 6, w = kWidth - x;
     TReportObject& u = bold(text(cons, QStringLiteral("meUValue"), {x, 1, w, 6},
                                  QStringLiteral("U = ") + field(W, "UValue") + QStringLiteral(" [W/m²K]"),
                                  kLeft, kSectionFont));
     u.decimals = kUDecimals;
     text(cons, QStringLiteral("meStatic__RptStatic"), {x, 7, 20, kRow}, QStringLiteral("Statique"));
-    TReportObject& dyn =
-        text(cons, QStringLiteral("meUDyn"), {x + 22, 7, w - 22, kRow},
-             QStringLiteral("Dynamique ") + field(W, "UDynAvg") + QStringLiteral(" [W/m²K]"));
+    text(cons, QStringLiteral("meUDynLabel__RptDynamic"), {x + 22, 7, 22, kRow}, QStringLiteral("Dynamique"))
+        .visibleRule = flag("showUDyn");
+    TReportObject& dyn = text(cons, QStringLiteral("meUDyn"), {x + 44, 7, w - 44, kRow},
+                              field(W, "UDynAvg") + QStringLiteral(" [W/m²K]"));
     dyn.decimals = kUDecimals;
     dyn.visibleRule = flag("showUDyn");
     text(cons, QStringLiteral("meRsi"), {x, 7 + kRow, w, kRow},
@@ -440,17 +500,20 @@ void TdmReportModels::buildReport() {
       TReportObject& label =
           text(udyn, QString::fromLatin1(r.name), {0, y, 70, kRow}, QString::fromUtf8(r.label));
       label.visibleRule = flag("showUDyn");
-      TReportObject& mod = text(udyn, QString::fromLatin1(r.name) + QStringLiteral("_v"), {70, y, 40, kRow},
-                                field(S, r.modulus), kRight);
+      // The values' objects carry no translation identifier: only the label is translated.
+      const QString valueName =
+          QString::fromLatin1(r.name).replace(QStringLiteral("__"), QStringLiteral("_"));
+      TReportObject& mod =
+          text(udyn, valueName + QStringLiteral("_v"), {70, y, 40, kRow}, field(S, r.modulus), kRight);
       mod.decimals = kUDecimals;
       mod.visibleRule = flag("showUDyn");
       if (r.phase) {
-        TReportObject& ph = text(udyn, QString::fromLatin1(r.name) + QStringLiteral("_p"), {115, y, 40, kRow},
-                                 field(S, r.phase), kRight);
+        TReportObject& ph =
+            text(udyn, valueName + QStringLiteral("_p"), {115, y, 40, kRow}, field(S, r.phase), kRight);
         ph.decimals = kHourDecimals;
         ph.visibleRule = flag("showUDeph");
       }
-      TReportObject& unit = text(udyn, QString::fromLatin1(r.name) + QStringLiteral("_u"), {158, y, 32, kRow},
+      TReportObject& unit = text(udyn, valueName + QStringLiteral("_u"), {158, y, 32, kRow},
                                  QString::fromUtf8(r.unit), kLeft, kSmallFont);
       unit.visibleRule = flag("showUDyn");
       y += kRow;
@@ -493,7 +556,7 @@ void TdmReportModels::buildReport() {
     const char* const months[] = {"Jan.",  "Fév.", "Mars",  "Avr.", "Mai",  "Juin",
                                   "Juil.", "Août", "Sept.", "Oct.", "Nov.", "Déc."};
     for (int m = 1; m <= 12; ++m) {
-      TReportObject& o = bold(cell(ghead, QStringLiteral("meMonth%1").arg(m), "gl",
+      TReportObject& o = bold(cell(ghead, QStringLiteral("meMonth__RptMonth%1").arg(m), "gl",
                                    QStringLiteral("m%1").arg(m).toLatin1().constData(),
                                    QString::fromUtf8(months[m - 1]), kRight));
       o.rect.moveTop(2.5 + kRow);
@@ -573,7 +636,7 @@ void TdmReportModels::buildReport() {
     };
     TReportBand& slca = mat.addDetail(QStringLiteral("baSectionLCA"), sections, 3 * kRow + 4);
     slca.visibleRule = lcaShown;
-    TReportBand& lhead = slca.addHeader(QStringLiteral("baHeaderLCA"), 5 * kRow + 4);
+    TReportBand& lhead = slca.addHeader(QStringLiteral("baHeaderLCA"), 9 * kRow + 12);
     lhead.visibleRule = lcaShown;
     sectionTitle(lhead, QStringLiteral("meLCATitle__RptLCATitle"), QStringLiteral("Ecobilan"), 2);
     text(lhead, QStringLiteral("meLCABls__RptLifespan"), {0, 9, 40, kRow}, QStringLiteral("Durée de vie:"));
@@ -597,12 +660,29 @@ void TdmReportModels::buildReport() {
     text(lhead, QStringLiteral("meLCAKbob__RptKbobData"), {0, 9 + 3 * kRow, 62, kRow},
          QStringLiteral("données KBOB"));
     static const char* const totals[] = {"LCA_nre_KBOB", "LCA_ced_KBOB", "LCA_gwp_KBOB", "LCA_ubp_KBOB"};
+    static const char* const manufTotals[] = {"LCA_nre_manuf", "LCA_ced_manuf", "LCA_gwp_manuf",
+                                              "LCA_ubp_manuf"};
+    // The manufacturers' totals only where the project's data give them.
+    const auto manufShown = [W, value](const TReportContext& c) {
+      const QString v = value(c, W, "LCA_nre_manuf").toString();
+      return !v.isEmpty() && v != QLatin1String("-") && v != QLatin1String("undefined");
+    };
+    text(lhead, QStringLiteral("meLCAManufData__RptManufData"), {0, 9 + 4 * kRow, 62, kRow},
+         QStringLiteral("données fabricants"))
+        .visibleRule = manufShown;
     for (int k = 1; k <= 4; ++k) {
-      TReportObject& o =
-          cell(lhead, QStringLiteral("meLCATotal%1").arg(k), "lca",
-               QStringLiteral("i%1").arg(k).toLatin1().constData(), field(W, totals[k - 1]), kRight);
+      const QByteArray column = QStringLiteral("i%1").arg(k).toLatin1();
+      TReportObject& o = cell(lhead, QStringLiteral("meLCATotal%1").arg(k), "lca", column.constData(),
+                              field(W, totals[k - 1]), kRight);
       o.rect.moveTop(9 + 3 * kRow);
       bold(o);
+      TReportObject& m = cell(lhead, QStringLiteral("meLCAManufTotal%1").arg(k), "lca", column.constData(),
+                              field(W, manufTotals[k - 1]), kRight);
+      m.rect.moveTop(9 + 4 * kRow);
+      m.visibleRule = manufShown;
+      // The indicators: abbreviation, full name and unit.
+      text(lhead, QStringLiteral("meLCAIndicator%1").arg(k), {0, 10 + (5 + k - 1) * kRow, kWidth, kRow},
+           QStringLiteral("[LCAabr%1]: [LCAname%1], [LCAunit%1]").arg(k), kLeft, kSmallFont);
     }
 
     bold(text(slca, QStringLiteral("meLCASectionName"), {0, 1, kWidth, kRow}, field(S, "SectionName")));

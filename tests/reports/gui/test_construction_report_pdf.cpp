@@ -3,6 +3,8 @@
 // those of the physics library; the pages are saved as pictures beside the test for a look.
 
 #include <QDir>
+#include <QFile>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -10,16 +12,22 @@
 #include <gtest/gtest.h>
 
 #include "../../physics/PhysicsTestSupport.h"
+#include "../../shell/ShellTestFolders.h"
 #include "../../shell/sample_projects_support.h"
+#include "FakeTharmelServices.h"
 #include "uConstruction.h"
 #include "uConstructionCalc.h"
 #include "uGlaser.h"
+#include "uMatDBInfo.h"
+#include "uMatDBLayers.h"
 #include "uMatDBMaterials.h"
 #include "uMeteos.h"
 #include "uOrmaWindow.h"
 #include "uReportRender.h"
 #include "uTharmelServices.h"
+#include "uTranslater.h"
 #include "udmReportModels.h"
+#include "udmTharmel.h"
 
 namespace {
 
@@ -158,6 +166,289 @@ TEST(ConstructionReport, PrintWalkNamesElementsWithoutConstruction) {
   module.EmptyTables();
   EXPECT_FALSE(module.PrepareMaterialReport(project.get(), checks, pages));
   EXPECT_TRUE(pages.isEmpty());
+}
+
+// The orientation band of the report option: an exterior wall shows its areas under the eight orientations,
+// or with 16 orientations under the sixteen (the record's areas in their order N, NNE, NE …), "-" where an
+// area is 0; an internal wall and a roof have no band, and without the option no record has one.
+TEST(ConstructionReport, OrientationBandOfExteriorWalls) {
+  const QLocale before;
+  QLocale::setDefault(QLocale::c());
+  sampletest::ProgramLibraries libs;
+  auto project = sampletest::openSample(sampletest::kHouse);
+  TdmReportModels module;
+  module.matModels().setMaterialList(&libs.materials);
+  const TBasicMaterialDB* record = nullptr;
+  for (int i = 0; i < project->ItemsCount() && !record; ++i) {
+    QString country, name;
+    int varId = 0, listId = -1;
+    const TProjectMatDB* view = project->Items(i)->getBasicMaterialDB(country, name, varId);
+    if (view) record = libs.materials.FindMaterialDB(view->id(), listId);
+  }
+  ASSERT_NE(record, nullptr);
+  struct Element {
+    const char* name;
+    TParentEnveloppeType env;
+    bool internal;
+  };
+  const Element elements[] = {
+      {"Exterior wall", evtp_wall, false}, {"Interior wall", evtp_wall, true}, {"Roof", evtp_roof, false}};
+  for (const Element& e : elements) {
+    TOrmaCalcOptions o;
+    o.OwnerEnvType = e.env;
+    o.IsInternal = e.internal;
+    module.matModels().AddMatDB(record, QString(), 0, o, QString::fromLatin1(e.name), 0, gldwopt_AirThickAsX);
+  }
+  ASSERT_EQ(module.matModels().RecordCount(), 3);
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 16; ++k) module.matModels().GetItem(r).ori16[size_t(k)] = k % 3 == 1 ? 0 : k + 0.25L;
+
+  // The record's first page.
+  const auto pageOf = [](const TPreparedReport& pages, const char* name) -> const TReportPreparedPage* {
+    for (const TReportPreparedPage& p : pages.pages)
+      for (const TReportItem* it : p.itemsNamed("meDisplay"))
+        if (it->text == QLatin1String(name)) return &p;
+    return nullptr;
+  };
+  const auto cell = [](const TReportPreparedPage& page, const char* orientation) {
+    const auto items = page.itemsNamed(QStringLiteral("meOriValue") + QLatin1String(orientation));
+    return items.size() == 1 ? items[0]->text : QStringLiteral("absent");
+  };
+  TReportChecks checks = MatReportOptionChecks(matrptO_AllExceptFirstAndComments);
+  checks.include(RepModOri);
+  struct Case {
+    int orientations;
+    std::vector<std::pair<const char*, const char*>> cells;
+  };
+  const Case cases[] = {{8,
+                         {{"N", "0.25 m²"},
+                          {"NE", "-"},
+                          {"E", "2.25 m²"},
+                          {"SE", "3.25 m²"},
+                          {"S", "-"},
+                          {"SO", "5.25 m²"},
+                          {"O", "6.25 m²"},
+                          {"NO", "-"},
+                          {"NNE", "absent"},
+                          {"NNO", "absent"}}},
+                        {16,
+                         {{"N", "0.25 m²"},
+                          {"NNE", "-"},
+                          {"NE", "2.25 m²"},
+                          {"NEE", "3.25 m²"},
+                          {"E", "-"},
+                          {"SEE", "5.25 m²"},
+                          {"SE", "6.25 m²"},
+                          {"SSE", "-"},
+                          {"S", "8.25 m²"},
+                          {"SSO", "9.25 m²"},
+                          {"SO", "-"},
+                          {"SOO", "11.25 m²"},
+                          {"O", "12.25 m²"},
+                          {"NOO", "-"},
+                          {"NO", "14.25 m²"},
+                          {"NNO", "15.25 m²"}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.orientations);
+    module.FillReportVariables(checks, project.get());
+    module.report().setVariable("isOri16", c.orientations == 16 ? 1 : 0);
+    const TPreparedReport pages = module.report().prepare();
+    const TReportPreparedPage* wall = pageOf(pages, "Exterior wall");
+    ASSERT_NE(wall, nullptr);
+    for (const auto& [orientation, expected] : c.cells)
+      EXPECT_EQ(cell(*wall, orientation), QString::fromUtf8(expected)) << orientation;
+    EXPECT_EQ(wall->itemsNamed("meOri__RptOriSO").size(), 1u);
+    RenderReportPageImage(*wall, 90).save(
+        QDir::currentPath() + QStringLiteral("/construction_report_orientations_%1.png").arg(c.orientations));
+    for (const char* other : {"Interior wall", "Roof"}) {
+      const TReportPreparedPage* page = pageOf(pages, other);
+      ASSERT_NE(page, nullptr) << other;
+      EXPECT_EQ(cell(*page, "N"), "absent") << other;
+    }
+  }
+  // Without the option no record has the band; the print of one element never has it.
+  TPreparedReport pages;
+  ASSERT_TRUE(module.PrepareMaterialReport(project.get(), MatReportOptionChecks(matrptO_All), pages));
+  EXPECT_EQ(module.report().variable("isOri").toString(), "0");
+  for (const TReportPreparedPage& p : pages.pages) EXPECT_TRUE(p.itemsNamed("meOriValueN").empty());
+  QLocale::setDefault(before);
+}
+
+// A catalogue component prints the picture of its first picture link from the picture cache, drawn on white
+// and kept within the picture's box; without a cached file, with a file that is no picture, or with a link of
+// another language it prints without picture, and the report is made all the same.
+TEST(ConstructionReport, ComponentPictureFromTheCatalogueCache) {
+  FakeTharmelServices services;
+  TTranslater translater(static_cast<TTranslaterDico*>(nullptr), 0);
+  translater.Langsdef() = QStringList{"fr=Français", "de=Deutsch", "en=English", "it=Italiano"};
+  services.translater = &translater;
+  const QDir cache(services.GetLibraryFolder(TLibraryFolderType::libfolder_cacheMCT));
+  ASSERT_TRUE(QDir().mkpath(cache.path()));
+  // Left half red, right half transparent.
+  const auto fixture = [](int w, int h) {
+    QImage img(w, h, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter(&img).fillRect(0, 0, w / 2, h, Qt::red);
+    return img;
+  };
+  enum class File { Picture, None, NotAPicture };
+  struct Case {
+    const char* name;
+    const char* lang;  // of the link
+    File file;
+    QSize picture;  // expected; empty: none
+  } const cases[] = {{"cached picture", "", File::Picture, {80, 40}},
+                     {"large picture", "fr", File::Picture, {500, 250}},
+                     {"no cached file", "", File::None, {}},
+                     {"not a picture", "", File::NotAPicture, {}},
+                     {"other language", "de", File::Picture, {}}};
+  std::vector<std::unique_ptr<TBTKMaterialDB>> components;
+  TdmReportModels module;
+  for (const Case& c : cases) {
+    auto component = std::make_unique<TBTKMaterialDB>();
+    component->FCompany = "Sample";
+    TOMatdb_variation* v = component->AddVariation();
+    v->id = "C0FFEE00-0000-4000-8000-0000000000C1";
+    v->addThermal("CH", 0.3, 0.28, 0, 0, 0, 0, 0, false);
+    component->AppendArrayItem(component->information()->Webinfos, TOMatdb_webinfo::StaticClass());
+    auto& link = static_cast<TOMatdb_webinfo&>(*component->information()->Webinfos.back());
+    link.lang = c.lang;
+    link.mime = "image/png";
+    link.href = QStringLiteral("http://127.0.0.1/pictures/%1.png").arg(QString::fromLatin1(c.name));
+    QString url, cacheName;
+    ASSERT_TRUE(component->FindFirstImageURLAndHash(c.lang, url, cacheName));
+    const QString file = cache.filePath(cacheName);
+    if (c.file == File::Picture) {
+      const bool large = c.picture.width() > 100;
+      ASSERT_TRUE(fixture(large ? 1000 : 80, large ? 500 : 40).save(file, "PNG"));
+    } else if (c.file == File::NotAPicture) {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write("not a picture");
+    }
+    module.matModels().AddMatDB(component.get(), "CH", 0, TOrmaCalcOptions(), QString::fromLatin1(c.name), 0,
+                                gldwopt_AirThickAsX);
+    components.push_back(std::move(component));
+  }
+  ASSERT_EQ(module.matModels().RecordCount(), int(std::size(cases)));
+
+  TPreparedReport pages;
+  ASSERT_TRUE(module.PrepareMaterialReport(nullptr, MatReportOptionChecks(matrptO_All), pages));
+  constexpr double kDpi = 90, kDotsPerMm = kDpi / 25.4;
+  for (int r = 0; r < module.matModels().RecordCount(); ++r) {
+    const Case& c = cases[r];
+    SCOPED_TRACE(c.name);
+    const TMatModel& m = module.matModels().GetItem(r);
+    EXPECT_EQ(m.basicmattype, MatModelComponent);
+    EXPECT_DOUBLE_EQ(m.UValue, 0.28);
+    ASSERT_EQ(m.bmp.isNull(), c.picture.isEmpty());
+    if (!m.bmp.isNull()) {
+      EXPECT_EQ(m.bmp.size(), c.picture);
+      EXPECT_EQ(m.bmp.pixelColor(m.bmp.width() / 4, m.bmp.height() / 2), QColor(Qt::red));
+      EXPECT_EQ(m.bmp.pixelColor(m.bmp.width() * 3 / 4, m.bmp.height() / 2), QColor(Qt::white));
+    }
+    // The printed page: the left quarter of the picture's box is red where a picture prints, white elsewhere.
+    const TReportPreparedPage* page = nullptr;
+    for (const TReportPreparedPage& p : pages.pages)
+      for (const TReportItem* it : p.itemsNamed("meDisplay"))
+        if (it->text == QLatin1String(c.name)) page = &p;
+    ASSERT_NE(page, nullptr);
+    const auto box = page->itemsNamed("BTKPicture");
+    ASSERT_EQ(box.size(), 1u);
+    const QImage image = RenderReportPageImage(*page, kDpi);
+    const QRectF rect = box[0]->rect;
+    const QColor seen = image.pixelColor(int((rect.left() + rect.width() / 4) * kDotsPerMm),
+                                         int(rect.center().y() * kDotsPerMm));
+    EXPECT_EQ(seen.red() > 200 && seen.green() < 80, !c.picture.isEmpty()) << seen.name().toStdString();
+    if (r == 0) image.save(QDir::currentPath() + QStringLiteral("/construction_report_component.png"));
+  }
+}
+
+// The report in German and in English: page furniture, headings, month names, the sides of the drawing and
+// the texts the records compute come from the dictionary, never the French default nor an untranslated mark;
+// the pages are saved as pictures in both languages.
+TEST(ConstructionReport, GermanAndEnglishPagesCarryTheDictionaryTexts) {
+  const QLocale before;
+  QLocale::setDefault(QLocale::c());
+  ShellTestFolders folders;
+  ASSERT_TRUE(QFile::copy(testsupport::programDir() + "/dico.kbm", folders.program + "dico.kbm"));
+  TdmTharmel dm;
+  dm.setMessageHandler([](const QString&, const QString&) {});
+  sampletest::ProgramLibraries libs;
+  auto project = sampletest::openSample(sampletest::kHouse);
+  TMeteo meteo;
+  struct Text {
+    const char* fr;
+    const char* de;
+    const char* en;
+  } const texts[] = {
+      {"Rapport des constructions", "Konstruktionsbericht", "Constructions report"},
+      {"imprimé le:", "gedruckt am:", "printed on:"},
+      {"Nom matériel", "Material", "Material name"},
+      {"Caractéristiques thermiques dynamiques", "Dynamische thermische Kenngrössen",
+       "Dynamic thermal characteristics"},
+      {"Dynamique", "Dynamisch", "Dynamic"},
+      {"Etude de la condensation dans la masse", "Untersuchung des Kondensats im Bauteil",
+       "Interstitial condensation study"},
+      {"Facteur de sécurité", "Sicherheitsfaktor", "Safety factor"},
+      {"Fév.", "Feb.", "Feb."},
+      {"Déc.", "Dez.", "Dec."},
+      {"Intérieur", "Innen", "Interior"},
+      {"Extérieur", "Aussen", "Exterior"},
+      {"Légende des constructions", "Legende der Konstruktionen", "Legend of the constructions"},
+      {"Liste des modèles de fenêtres", "Liste der Fenstermodelle", "List of window models"},
+  };
+  // French texts the records compute, absent from both translations.
+  const char* const french[] = {"La section", "Premier mois", "Utilisation", "page 1 de"};
+  struct Language {
+    int id;
+    const char* code;
+  } const languages[] = {{1, "de"}, {2, "en"}};
+  for (const Language& l : languages) {
+    SCOPED_TRACE(l.code);
+    dm.dico()->SetActiveLang(l.id);
+    TdmReportModels module;
+    module.matModels().setMaterialList(&libs.materials);
+    for (int i = 0; i < project->ItemsCount(); ++i) {
+      TOrmaItem* item = project->Items(i);
+      QString country, name;
+      int varId = 0, listId = -1;
+      const TProjectMatDB* view = item->getBasicMaterialDB(country, name, varId);
+      ASSERT_NE(view, nullptr);
+      TOrmaCalcOptions o = physicstest::IsoWallClimate(20, 0.55, kCold, 0.85);
+      o.meteo = &meteo;
+      o.EnableCondensationCalc = true;
+      o.OwnerEnvType = item->calcoptions().OwnerEnvType;
+      o.OwnerEnvAgainst = item->calcoptions().OwnerEnvAgainst;
+      module.matModels().AddMatDB(libs.materials.FindMaterialDB(view->id(), listId), country, varId, o,
+                                  item->caption(), 0, gldwopt_AirThickAsX);
+    }
+    for (int i = 0; i < project->WindowsCount(); ++i) module.AddWindowsModel(*project->Windows(i));
+    TReportChecks checks = MatReportOptionChecks(matrptO_All);
+    checks.include(RepModOri);
+    TPreparedReport pages;
+    ASSERT_TRUE(module.PrepareMaterialReport(project.get(), checks, pages));
+    for (int p = 0; p < pages.pageCount(); ++p)
+      RenderReportPageImage(pages.pages[size_t(p)], 90)
+          .save(QDir::currentPath() +
+                QStringLiteral("/construction_report_%1_%2.png").arg(QLatin1String(l.code)).arg(p + 1));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("constructions.pdf");
+    QString error;
+    ASSERT_TRUE(ExportReportToPdf(pages, pdf, error)) << error.toStdString();
+    const QString text = pdfText(pdf);
+    ASSERT_FALSE(text.isEmpty()) << "pdftotext missing or failed: run scripts/install-deps.sh";
+    for (const Text& t : texts) {
+      const QString expected = QString::fromUtf8(l.id == 1 ? t.de : t.en);
+      EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+      EXPECT_FALSE(text.contains(QString::fromUtf8(t.fr))) << t.fr;
+    }
+    for (const char* f : french) EXPECT_FALSE(text.contains(QString::fromUtf8(f))) << f;
+    for (const QString& mark : {QStringLiteral("[%1]"), QStringLiteral("\"%1\"")})
+      EXPECT_FALSE(text.contains(mark.arg(QLatin1String(l.code))))
+          << text.mid(text.indexOf(mark.arg(QLatin1String(l.code))) - 80, 100).toStdString();
+  }
+  QLocale::setDefault(before);
 }
 
 }  // namespace
