@@ -63,14 +63,19 @@ void addLine(QChart* chart, const TLimitChartLayout& l, const TLimitChartLine& l
 
 }  // namespace
 
+void RemoveChartAxes(QChart* chart) {
+  for (QAbstractAxis* axis : chart->axes()) {
+    axis->setVisible(false);
+    chart->removeAxis(axis);
+    delete axis;
+  }
+}
+
 void DrawLimitBarChart(QChart* chart, const TLimitChartLayout& l) {
   if (!chart || !l.draw) return;
 
   chart->removeAllSeries();
-  for (QAbstractAxis* axis : chart->axes()) {
-    chart->removeAxis(axis);
-    delete axis;
-  }
+  RemoveChartAxes(chart);
   chart->legend()->hide();
   chart->setTitle(l.title);
   if (l.backColor == LCAColorNone) {

@@ -22,6 +22,10 @@ QColor LCAColorToQColor(int color);
 // The reverse: the colour's red, green and blue as 0x00BBGGRR.
 int QColorToLCAColor(const QColor& color);
 
+// Removes every axis of the chart and frees it. Each is hidden first: an axis removed while visible leaves
+// its labels drawn in the chart, under those of the next axis.
+void RemoveChartAxes(QChart* chart);
+
 // Sets up the chart after the layout: every series and axis the chart held is removed and freed, the
 // legend hidden. A layout without anything to draw (target and limit both 0) leaves the chart untouched,
 // as does a null chart. The 3-D flag of the layout has no counterpart here and is ignored.

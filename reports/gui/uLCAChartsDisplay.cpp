@@ -213,10 +213,7 @@ void ClearChart(QChart* chart) {
   for (QGraphicsItem* item : chart->childItems())
     if (item->type() == TChartMarksItem::Type) delete item;
   chart->removeAllSeries();
-  for (QAbstractAxis* axis : chart->axes()) {
-    chart->removeAxis(axis);
-    delete axis;
-  }
+  RemoveChartAxes(chart);
 }
 
 void ClearCharts(const TLCACharts& charts) {

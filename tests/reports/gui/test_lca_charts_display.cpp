@@ -492,6 +492,25 @@ TEST(LcaGauge, OtherThresholdsAndNothingToShow) {
   EXPECT_TRUE(strip.panel.isVisible());
 }
 
+// A chart drawn again (new values, new scale) looks as if drawn once: nothing of the former scale stays.
+TEST(LcaGauge, RedrawnGaugeKeepsNothingOfTheFormerScale) {
+  auto draw = [](int times) {
+    QChartView view;
+    auto* chart = new QChart;
+    view.setChart(chart);
+    view.resize(kW, 160);
+    view.show();
+    for (int i = times - 1; i >= 0; --i) {
+      DisplayLimitGauge(chart, "NRE [MJ]", 60, 10 + i, 50 + 3 * i, 80 + 7 * i, 0, limSIA2040_2017, nullptr);
+      QApplication::processEvents();
+    }
+    return view.grab().toImage();
+  };
+  const QImage once = draw(1), again = draw(4);
+  Save(again, "gauge-redrawn");
+  EXPECT_EQ(once, again);
+}
+
 TEST(LcaCharts, SameDrawingInAWindowAnImageAndAnyPaintDevice) {
   Indicators ind;
   TChartParams p;
