@@ -186,6 +186,13 @@ class MainRoad : public ::testing::Test {
     });
   }
 
+  // The editors' menu commands, as the program installs them.
+  void installEditorCommands() {
+    InstallEditorCommands(window.get(), [this](const QString& name, std::function<void()> handler) {
+      window->setActionHandler(name, std::move(handler));
+    });
+  }
+
   // Every action with a rule shows it; one whose command is not built yet is disabled.
   void expectActionsByTheTable() {
     TMainState s;
@@ -2399,9 +2406,7 @@ TEST_F(MainRoad, PrintsTheConstructionReportToPdf) {
 // Material search and transport editor (Extras menu commands of the editors)
 
 TEST_F(MainRoad, MaterialSearchAndTransportEditorFromTheMenus) {
-  InstallEditorCommands(window.get(), [this](const QString& name, std::function<void()> handler) {
-    window->setActionHandler(name, std::move(handler));
-  });
+  installEditorCommands();
   start({work + kHouse});
   ASSERT_NE(dm->project(), nullptr);
   QAction* materials = window->action("ac__EditMaterials");
@@ -2458,9 +2463,7 @@ void typeIntoInspector(TfmMaterialSearch& dlg,
 // A user material made through the material search's data page lands in the user's library, which the
 // search writes when it closes; the search is rendered in German and English.
 TEST_F(MainRoad, MaterialSearchCreatesAUserMaterial) {
-  InstallEditorCommands(window.get(), [this](const QString& name, std::function<void()> handler) {
-    window->setActionHandler(name, std::move(handler));
-  });
+  installEditorCommands();
   start({work + kHouse});
   ASSERT_NE(dm->MaterialList().materialList(), nullptr);
   TMaterialList& registry = *dm->MaterialList().materialList();
@@ -3513,9 +3516,7 @@ TEST_F(MainRoad, ResultGridsShowTheirNumbersWholeAndTitledByTheirSwitches) {
 // density and values per kilogram; cancelling makes nothing, completing the thermal values in the
 // inspector and confirming makes a user material that keeps the recipe's values.
 TEST_F(MainRoad, ConcreteCalculatorCreatesAMaterialThroughTheDataPage) {
-  InstallEditorCommands(window.get(), [this](const QString& name, std::function<void()> handler) {
-    window->setActionHandler(name, std::move(handler));
-  });
+  installEditorCommands();
   start({work + kHouse});
   ASSERT_NE(dm->MaterialList().materialList(), nullptr);
   TMaterialList& registry = *dm->MaterialList().materialList();

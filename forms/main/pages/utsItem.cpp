@@ -82,6 +82,16 @@ QString number(long double value, int decimals) {
   return QLocale().toString(double(RoundToDigits(value, decimals)), 'f', decimals);
 }
 
+// A report preview inside the page, at page width.
+TfmReportPreview* NewEmbeddedPreview(QWidget* parent, const QString& name) {
+  auto* preview = new TfmReportPreview(parent);
+  preview->setObjectName(name);
+  preview->setEmbedded();
+  preview->setZoom(TfmReportPreview::ZoomPageWidth);
+  preview->setMinimumHeight(kPreviewMinHeight);
+  return preview;
+}
+
 }  // namespace
 
 bool IsOpenableAdvertLink(const QString& link) {
@@ -371,11 +381,7 @@ QWidget* TtsItem::buildSummaryTab() {
   lay->addLayout(top);
 
   // The summary of the construction's sections and layers.
-  frxPreviewItem = new TfmReportPreview(tab);
-  frxPreviewItem->setObjectName(QStringLiteral("frxPreviewItem"));
-  frxPreviewItem->setEmbedded();
-  frxPreviewItem->setZoom(TfmReportPreview::ZoomPageWidth);
-  frxPreviewItem->setMinimumHeight(kPreviewMinHeight);
+  frxPreviewItem = NewEmbeddedPreview(tab, QStringLiteral("frxPreviewItem"));
   lay->addWidget(frxPreviewItem, 1);
   return tab;
 }
@@ -416,11 +422,7 @@ QWidget* TtsItem::buildPhysicsTab() {
   pictures->addWidget(pbDraw, 1);
   pictures->addWidget(pbDrawCond, 2);
   split->addWidget(drawings);
-  frxPrevItem = new TfmReportPreview(split);
-  frxPrevItem->setObjectName(QStringLiteral("frxPrevItem"));
-  frxPrevItem->setEmbedded();
-  frxPrevItem->setZoom(TfmReportPreview::ZoomPageWidth);
-  frxPrevItem->setMinimumHeight(kPreviewMinHeight);
+  frxPrevItem = NewEmbeddedPreview(split, QStringLiteral("frxPrevItem"));
   split->addWidget(frxPrevItem);
   split->setStretchFactor(1, 1);
   lay->addWidget(split, 1);
