@@ -45,8 +45,10 @@
 #include <QTimer>
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QProcess>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -1684,6 +1686,18 @@ TEST_F(MainRoad, NodeLCAViewsShowTheEngineValuesAndExport) {
   EXPECT_NEAR(elems.value("num_imp1").toDouble(), b.elements[0].output.impTotal[1] / (sRef * years),
               1e-9 * std::abs(b.elements[0].output.impTotal[1]));
   EXPECT_GT(seriesCount(folderView->elementsPanel()->charts()[0]), 0);
+  // The building-physics table: U-values with at most two decimals, every title and value whole.
+  auto* phb = folderView->findChild<QTableView*>("dgElementsFolderPHB");
+  ASSERT_NE(phb, nullptr);
+  const int uColumn = 4;
+  for (int r = 0; r < phb->model()->rowCount(); ++r) {
+    const QModelIndex idx = phb->model()->index(r, uColumn);
+    const QString shown =
+        static_cast<QStyledItemDelegate*>(phb->itemDelegateForIndex(idx))->displayText(idx.data(), QLocale());
+    EXPECT_EQ(shown, FormatFloatPattern("0.##", idx.data().toDouble(), LocaleDecimalSeparator()));
+  }
+  for (int c = 0; c < phb->model()->columnCount(); ++c)
+    EXPECT_GE(phb->columnWidth(c), phb->horizontalHeader()->sectionSizeHint(c)) << c;
   // Selecting none leaves the chart without series and the share at 0 %.
   folderView->findChild<QRadioButton*>("radProjElems__SelectNone")->click();
   EXPECT_EQ(folderView->elementsPanel()->shareLabel()->text(), "0%");

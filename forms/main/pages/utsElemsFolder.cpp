@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -39,6 +40,23 @@ TOrmaProject* currentProject() {
 bool onAndEnabled(const QCheckBox* b) {
   return b && b->isChecked() && b->isEnabled();
 }
+
+// Numbers of a column shown after a pattern ("0.##": at most two decimals, no trailing zeros).
+class TFloatPatternDelegate : public QStyledItemDelegate {
+ public:
+  TFloatPatternDelegate(const QString& pattern, QObject* parent)
+      : QStyledItemDelegate(parent), FPattern(pattern) {}
+  QString displayText(const QVariant& value, const QLocale& locale) const override {
+    if (value.typeId() != QMetaType::Double) return QStyledItemDelegate::displayText(value, locale);
+    return FormatFloatPattern(FPattern, value.toDouble(), LocaleDecimalSeparator());
+  }
+
+ private:
+  QString FPattern;
+};
+
+// The U-values of the building-physics table.
+const QString kUValuePattern = QStringLiteral("0.##");
 
 QTableView* tableView(QWidget* parent, const QString& name, TMemTableModel* model) {
   auto* v = new QTableView(parent);
@@ -222,9 +240,13 @@ TtsElemsFolder::TtsElemsFolder(QWidget* parent) : QWidget(parent) {
   phb->setObjectName(QStringLiteral("tsElementsFolder__PHB"));
   auto* pl = new QVBoxLayout(phb);
   FPhysicsModel = new TMemTableModel(&kbmElements, this);
-  FPhysicsModel->setColumns({"name", "typeName", "nb", "factor", "valU", "udyn_str", "capatherm_str"});
+  const QStringList physicsColumns{"name", "typeName", "nb", "factor", "valU", "udyn_str", "capatherm_str"};
+  FPhysicsModel->setColumns(physicsColumns);
   FPhysicsModel->setReadOnly(true);
   dgElementsFolderPHB = tableView(phb, QStringLiteral("dgElementsFolderPHB"), FPhysicsModel);
+  dgElementsFolderPHB->setItemDelegateForColumn(
+      int(physicsColumns.indexOf(QStringLiteral("valU"))),
+      new TFloatPatternDelegate(kUValuePattern, dgElementsFolderPHB));
   pl->addWidget(dgElementsFolderPHB, 1);
   auto* exportPhb = LCAButton(phb, "export", "Exporter");
   exportPhb->setObjectName(QStringLiteral("bbProjElemsPHB__ExportTable"));
@@ -423,6 +445,8 @@ void TtsElemsFolder::setTitles() {
     t->setDisplayName(QStringLiteral("sectionID"), LCAViewText("Section", "Section"));
     t->setDisplayName(QStringLiteral("mass"), LCAViewText("MassKg", "Masse [kg]"));
   }
+  // Titles and values are read whole.
+  dgElementsFolderPHB->resizeColumnsToContents();
 }
 
 void TtsElemsFolder::afterTranslate() {
