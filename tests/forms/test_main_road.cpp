@@ -3607,3 +3607,68 @@ TEST_F(MainRoad, ConcreteCalculatorCreatesAMaterialThroughTheDataPage) {
   ASSERT_NE(user, nullptr);
   EXPECT_FALSE(user->Modified());  // written when the search closed
 }
+
+// ---------------------------------------------------------------------------------------------------------
+// Construction report in German and English (File > Print, building-physics report)
+
+// The house's building-physics report with its dynamic values, condensation study and LCA part, printed in
+// German and in English: page furniture, headings, the LCA header and the condensation table come from the
+// dictionary, never the French default; the pages are saved as pictures for a look.
+TEST_F(MainRoad, PrintsTheConstructionReportInGermanAndEnglish) {
+  start({work + kHouse});
+  ASSERT_NE(dm->project(), nullptr);
+  std::vector<TPreparedReport> shown;
+  SetReportPreviewHook([&](const TPreparedReport& pages, QWidget*) { shown.push_back(pages); });
+  struct Language {
+    const char* action;
+    const char* code;
+    std::vector<const char*> expected;
+  };
+  const Language languages[] = {
+      {"meOptionsLangDe",
+       "de",
+       {"gedruckt am:", "Ökobilanz", "Lebensdauer:", "Untersuchung des Kondensats im Bauteil",
+        "Dynamische thermische Kenngrössen", "Dez."}},
+      {"meOptionsLangEn",
+       "en",
+       {"printed on:", "Life-cycle assessment", "Lifespan:", "Interstitial condensation study",
+        "Dynamic thermal characteristics", "Dec."}}};
+  const char* const french[] = {
+      "imprimé le", "Ecobilan", "Durée de vie", "Etude de la condensation", "Caractéristiques thermiques",
+      "Déc."};
+  for (const Language& l : languages) {
+    SCOPED_TRACE(l.code);
+    window->action(l.action)->trigger();
+    shown.clear();
+    QTimer::singleShot(0, [&] {
+      auto* form = qobject_cast<TfmSelectReportOrma*>(QApplication::activeModalWidget());
+      ASSERT_NE(form, nullptr);
+      form->findChild<QRadioButton*>("ReportTypeItem0")->click();
+      for (const char* box : {"ck__JustHumid", "ck__JustUDyn", "ck__JustDeph", "ck__JustLCA"})
+        form->findChild<QCheckBox*>(box)->setChecked(true);
+      form->findChild<QAbstractButton*>("bb__ok")->click();
+    });
+    window->action("ac__FilePrint")->trigger();
+    ASSERT_EQ(shown.size(), 1u);
+    const TPreparedReport& pages = shown[0];
+    for (int p = 0; p < pages.pageCount(); ++p)
+      RenderReportPageImage(pages.pages[size_t(p)], 90)
+          .save(QDir::currentPath() +
+                QStringLiteral("/construction_report_%1_%2.png").arg(QLatin1String(l.code)).arg(p + 1));
+    const QString pdf = work + "constructions_" + l.code + ".pdf";
+    QString error;
+    ASSERT_TRUE(ExportReportToPdf(pages, pdf, error)) << error.toStdString();
+    QProcess p;
+    p.start("pdftotext", {pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput())
+                             .replace(QChar(0xFB01), QStringLiteral("fi"))
+                             .replace(QChar(0xFB02), QStringLiteral("fl"))
+                             .simplified();
+    ASSERT_FALSE(text.isEmpty());
+    for (const char* t : l.expected) EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t;
+    for (const char* t : french) EXPECT_FALSE(text.contains(QString::fromUtf8(t))) << t;
+  }
+  window->action("meOptionsLangFr")->trigger();
+  SetReportPreviewHook({});
+}

@@ -170,7 +170,8 @@ TEST(ConstructionReport, PrintWalkNamesElementsWithoutConstruction) {
 
 // The orientation band of the report option: an exterior wall shows its areas under the eight orientations,
 // or with 16 orientations under the sixteen (the record's areas in their order N, NNE, NE …), "-" where an
-// area is 0; an internal wall and a roof have no band, and without the option no record has one.
+// area is 0; an internal wall and a roof have no band, and without the option no record has one. The sides
+// of the drawing follow the envelope: a roof's exterior above ("Haut"), its interior below ("Bas").
 TEST(ConstructionReport, OrientationBandOfExteriorWalls) {
   const QLocale before;
   QLocale::setDefault(QLocale::c());
@@ -266,6 +267,38 @@ TEST(ConstructionReport, OrientationBandOfExteriorWalls) {
       EXPECT_EQ(cell(*page, "N"), "absent") << other;
     }
   }
+  // The sides of the drawing: a roof has the exterior above, named "Haut", and the interior below, named
+  // "Bas"; a wall has the interior above and the exterior below, with neither name.
+  struct Side {
+    const char* record;
+    std::vector<std::pair<const char*, const char*>> shown;
+    std::vector<const char*> hidden;
+  };
+  const Side sides[] = {
+      {"Exterior wall",
+       {{"meSideTopInt__RptInterior", "Intérieur"}, {"meSideBottomExt__RptExterior__1", "Extérieur"}},
+       {"meSideTopExt__RptExterior", "meSideBottomInt__RptInterior__1", "meSideTop__RptTop",
+        "meSideBottom__RptBottom"}},
+      {"Roof",
+       {{"meSideTopExt__RptExterior", "Extérieur"},
+        {"meSideBottomInt__RptInterior__1", "Intérieur"},
+        {"meSideTop__RptTop", "Haut"},
+        {"meSideBottom__RptBottom", "Bas"}},
+       {"meSideTopInt__RptInterior", "meSideBottomExt__RptExterior__1"}}};
+  const TPreparedReport drawn = module.report().prepare();
+  for (const Side& side : sides) {
+    SCOPED_TRACE(side.record);
+    const TReportPreparedPage* page = pageOf(drawn, side.record);
+    ASSERT_NE(page, nullptr);
+    for (const auto& [object, caption] : side.shown) {
+      const auto items = page->itemsNamed(QString::fromLatin1(object));
+      ASSERT_EQ(items.size(), 1u) << object;
+      EXPECT_EQ(items[0]->text, QString::fromUtf8(caption)) << object;
+    }
+    for (const char* object : side.hidden)
+      EXPECT_TRUE(page->itemsNamed(QString::fromLatin1(object)).empty()) << object;
+  }
+
   // Without the option no record has the band; the print of one element never has it.
   TPreparedReport pages;
   ASSERT_TRUE(module.PrepareMaterialReport(project.get(), MatReportOptionChecks(matrptO_All), pages));
