@@ -2339,6 +2339,20 @@ TEST_F(MainRoad, LibraryBrowserFindsCopiesAndDeletesAConstructionInGermanAndEngl
 // ---------------------------------------------------------------------------------------------------------
 // Construction report (File > Print, building-physics report)
 
+namespace {
+// The text of a PDF through pdftotext on one line, the ligatures "fi" and "fl" of the PDF writer undone
+// (empty when pdftotext fails).
+QString pdfPlainText(const QString& pdf) {
+  QProcess p;
+  p.start("pdftotext", {pdf, "-"});
+  if (!p.waitForFinished(60000)) return QString();
+  return QString::fromUtf8(p.readAllStandardOutput())
+      .replace(QChar(0xFB01), QStringLiteral("fi"))
+      .replace(QChar(0xFB02), QStringLiteral("fl"))
+      .simplified();
+}
+}  // namespace
+
 // File > Print to PDF with the building-physics report: every construction element of the house prints with
 // the U-value and the Glaser verdicts the physics library gives for its construction and options; an element
 // whose construction cannot be found is named in a message and left out.
@@ -2368,13 +2382,7 @@ TEST_F(MainRoad, PrintsTheConstructionReportToPdf) {
   print();
   ASSERT_EQ(previews, 1);
   EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-  QProcess p;
-  p.start("pdftotext", {pdf, "-"});
-  ASSERT_TRUE(p.waitForFinished(60000));
-  const QString text = QString::fromUtf8(p.readAllStandardOutput())
-                           .replace(QChar(0xFB01), QStringLiteral("fi"))
-                           .replace(QChar(0xFB02), QStringLiteral("fl"))
-                           .simplified();
+  const QString text = pdfPlainText(pdf);
   ASSERT_FALSE(text.isEmpty());
   const TReportChecks checks = udmTharmel::GetReportChecks();
   TMaterialList* registry = dm->MaterialList().materialList();
@@ -3658,13 +3666,7 @@ TEST_F(MainRoad, PrintsTheConstructionReportInGermanAndEnglish) {
     const QString pdf = work + "constructions_" + l.code + ".pdf";
     QString error;
     ASSERT_TRUE(ExportReportToPdf(pages, pdf, error)) << error.toStdString();
-    QProcess p;
-    p.start("pdftotext", {pdf, "-"});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput())
-                             .replace(QChar(0xFB01), QStringLiteral("fi"))
-                             .replace(QChar(0xFB02), QStringLiteral("fl"))
-                             .simplified();
+    const QString text = pdfPlainText(pdf);
     ASSERT_FALSE(text.isEmpty());
     for (const char* t : l.expected) EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t;
     for (const char* t : french) EXPECT_FALSE(text.contains(QString::fromUtf8(t))) << t;

@@ -46,6 +46,41 @@ QString pdfText(const QString& pdf) {
       .simplified();
 }
 
+// The construction elements of the sample house with the cold climate and the condensation check, each with
+// its envelope and situation, and the house's windows.
+void AddHouse(TdmReportModels& module, TMaterialList& materials, TOrmaProject& project, TMeteo& meteo) {
+  for (int i = 0; i < project.ItemsCount(); ++i) {
+    TOrmaItem* item = project.Items(i);
+    QString country, name;
+    int varId = 0, listId = -1;
+    const TProjectMatDB* view = item->getBasicMaterialDB(country, name, varId);
+    ASSERT_NE(view, nullptr);
+    const TBasicMaterialDB* record = materials.FindMaterialDB(view->id(), listId);
+    ASSERT_NE(record, nullptr);
+    TOrmaCalcOptions o = physicstest::IsoWallClimate(20, 0.55, kCold, 0.85);
+    o.meteo = &meteo;
+    o.EnableCondensationCalc = true;
+    o.OwnerEnvType = item->calcoptions().OwnerEnvType;
+    o.OwnerEnvAgainst = item->calcoptions().OwnerEnvAgainst;
+    module.matModels().AddMatDB(record, country, varId, o, item->caption(), 0, gldwopt_AirThickAsX);
+  }
+  for (int i = 0; i < project.WindowsCount(); ++i) module.AddWindowsModel(*project.Windows(i));
+}
+
+// The pages saved as pictures "<prefix>_<page>.png" beside the test, and their text through a PDF (empty
+// when the export or pdftotext fails).
+QString SavePagesAndReadBack(const TPreparedReport& pages, const QString& prefix) {
+  constexpr double kPictureDpi = 90;
+  for (int p = 0; p < pages.pageCount(); ++p)
+    RenderReportPageImage(pages.pages[size_t(p)], kPictureDpi)
+        .save(QDir::currentPath() + QStringLiteral("/%1_%2.png").arg(prefix).arg(p + 1));
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("constructions.pdf");
+  QString error;
+  if (!ExportReportToPdf(pages, pdf, error)) return QString();
+  return pdfText(pdf);
+}
+
 TEST(ConstructionReportPdf, SampleHouseValuesAndVerdictsReadBack) {
   const QLocale before;
   QLocale::setDefault(QLocale::c());
@@ -55,38 +90,14 @@ TEST(ConstructionReportPdf, SampleHouseValuesAndVerdictsReadBack) {
   TdmReportModels module;
   module.report().locale = QLocale::c();
   module.matModels().setMaterialList(&libs.materials);
-  for (int i = 0; i < project->ItemsCount(); ++i) {
-    TOrmaItem* item = project->Items(i);
-    QString country, name;
-    int varId = 0, listId = -1;
-    const TProjectMatDB* view = item->getBasicMaterialDB(country, name, varId);
-    ASSERT_NE(view, nullptr);
-    const TBasicMaterialDB* record = libs.materials.FindMaterialDB(view->id(), listId);
-    ASSERT_NE(record, nullptr);
-    TOrmaCalcOptions o = physicstest::IsoWallClimate(20, 0.55, kCold, 0.85);
-    o.meteo = &meteo;
-    o.EnableCondensationCalc = true;
-    o.OwnerEnvType = item->calcoptions().OwnerEnvType;
-    o.OwnerEnvAgainst = item->calcoptions().OwnerEnvAgainst;
-    module.matModels().AddMatDB(record, country, varId, o, item->caption(), 0, gldwopt_AirThickAsX);
-  }
-  for (int i = 0; i < project->WindowsCount(); ++i) module.AddWindowsModel(*project->Windows(i));
+  AddHouse(module, libs.materials, *project, meteo);
   ASSERT_GE(module.matModels().RecordCount(), 3);
 
   TReportChecks checks = MatReportOptionChecks(matrptO_All);
   TPreparedReport pages;
   ASSERT_TRUE(module.PrepareMaterialReport(project.get(), checks, pages));
   ASSERT_GE(pages.pageCount(), module.matModels().RecordCount() + 2);  // title page, constructions, legend
-  constexpr double kPictureDpi = 90;
-  for (int p = 0; p < pages.pageCount(); ++p)
-    RenderReportPageImage(pages.pages[size_t(p)], kPictureDpi)
-        .save(QDir::currentPath() + QStringLiteral("/construction_report_%1.png").arg(p + 1));
-
-  QTemporaryDir dir;
-  const QString pdf = dir.filePath("constructions.pdf");
-  QString error;
-  ASSERT_TRUE(ExportReportToPdf(pages, pdf, error)) << error.toStdString();
-  const QString text = pdfText(pdf);
+  const QString text = SavePagesAndReadBack(pages, QStringLiteral("construction_report"));
   ASSERT_FALSE(text.isEmpty()) << "pdftotext missing or failed: run scripts/install-deps.sh";
 
   for (const char* expected :
@@ -442,34 +453,12 @@ TEST(ConstructionReport, GermanAndEnglishPagesCarryTheDictionaryTexts) {
     dm.dico()->SetActiveLang(l.id);
     TdmReportModels module;
     module.matModels().setMaterialList(&libs.materials);
-    for (int i = 0; i < project->ItemsCount(); ++i) {
-      TOrmaItem* item = project->Items(i);
-      QString country, name;
-      int varId = 0, listId = -1;
-      const TProjectMatDB* view = item->getBasicMaterialDB(country, name, varId);
-      ASSERT_NE(view, nullptr);
-      TOrmaCalcOptions o = physicstest::IsoWallClimate(20, 0.55, kCold, 0.85);
-      o.meteo = &meteo;
-      o.EnableCondensationCalc = true;
-      o.OwnerEnvType = item->calcoptions().OwnerEnvType;
-      o.OwnerEnvAgainst = item->calcoptions().OwnerEnvAgainst;
-      module.matModels().AddMatDB(libs.materials.FindMaterialDB(view->id(), listId), country, varId, o,
-                                  item->caption(), 0, gldwopt_AirThickAsX);
-    }
-    for (int i = 0; i < project->WindowsCount(); ++i) module.AddWindowsModel(*project->Windows(i));
+    AddHouse(module, libs.materials, *project, meteo);
     TReportChecks checks = MatReportOptionChecks(matrptO_All);
     checks.include(RepModOri);
     TPreparedReport pages;
     ASSERT_TRUE(module.PrepareMaterialReport(project.get(), checks, pages));
-    for (int p = 0; p < pages.pageCount(); ++p)
-      RenderReportPageImage(pages.pages[size_t(p)], 90)
-          .save(QDir::currentPath() +
-                QStringLiteral("/construction_report_%1_%2.png").arg(QLatin1String(l.code)).arg(p + 1));
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath("constructions.pdf");
-    QString error;
-    ASSERT_TRUE(ExportReportToPdf(pages, pdf, error)) << error.toStdString();
-    const QString text = pdfText(pdf);
+    const QString text = SavePagesAndReadBack(pages, QStringLiteral("construction_report_") + l.code);
     ASSERT_FALSE(text.isEmpty()) << "pdftotext missing or failed: run scripts/install-deps.sh";
     for (const Text& t : texts) {
       const QString expected = QString::fromUtf8(l.id == 1 ? t.de : t.en);
