@@ -5,9 +5,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QtGlobal>
 
 namespace benchsupport {
+
+// What the event loop does between two user actions: the posted events handled and the objects deleted
+// later freed (the charts free the drawing items of their removed series and axes that way). A measured
+// loop without it piles those items up and slows down run after run.
+inline void ReturnToEventLoop() {
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 template <class App>
 int RunBenchmarks(int argc, char** argv) {

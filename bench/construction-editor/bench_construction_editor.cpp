@@ -144,7 +144,7 @@ void BM_ThicknessChangeToFrame(benchmark::State& state) {
   for (auto _ : state) {
     thick = !thick;
     scene.form->SetLayerThickness(0, 2, thick ? 0.2L : 0.16L);
-    QCoreApplication::processEvents();
+    benchsupport::ReturnToEventLoop();
   }
   state.counters["U"] = scene.form->lambdaConstruction().U;
 }
@@ -158,6 +158,7 @@ void BM_ThicknessChangeToFullRepaint(benchmark::State& state) {
     thick = !thick;
     scene.form->SetLayerThickness(0, 2, thick ? 0.2L : 0.16L);
     scene.form->repaint();
+    benchsupport::ReturnToEventLoop();
   }
 }
 BENCHMARK(BM_ThicknessChangeToFullRepaint)->Unit(benchmark::kMillisecond);

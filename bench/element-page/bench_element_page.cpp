@@ -18,6 +18,7 @@
 
 #include <memory>
 
+#include "BenchMain.h"
 #include "GeneratedProject.h"
 #include "ProgramFolder.h"
 #include "uConstructionString.h"
@@ -144,6 +145,7 @@ void BM_AreaChangeToPaintedPage(benchmark::State& state) {
     s.area->FlushChange();
     s.window->FlushRecalc();
     s.page->repaint();
+    benchsupport::ReturnToEventLoop();
   }
   state.counters["recalcs per change"] = double(s.page->recalcCount() - before) /
                                          double(std::max<benchmark::IterationCount>(1, state.iterations()));
@@ -168,6 +170,7 @@ void BM_SelectedElementSheet(benchmark::State& state) {
     TOrmaElem* e = p->Element(i);
     tree->SelectElementNode(e);
     s.page->repaint();
+    benchsupport::ReturnToEventLoop();
     filled += s.page->item() == e;
     i = i + benchsupport::kWindowEvery < kElements ? i + benchsupport::kWindowEvery : first;
   }

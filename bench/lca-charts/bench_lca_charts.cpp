@@ -47,6 +47,7 @@ void DrawAndRender(benchmark::State& state, TChartTypes type) {
   for (auto _ : state) {
     DisplayImpactCharts(all, list, records, params);
     benchmark::DoNotOptimize(RenderChartToImage(charts[0].get(), QSize(800, 400)));
+    benchsupport::ReturnToEventLoop();
   }
 }
 

@@ -76,6 +76,7 @@ void BM_PageRefreshWithoutRecalculation(benchmark::State& state) {
   for (auto _ : state) {
     m2 = !m2;
     p.page.byM2Switch()->setChecked(m2);  // the switch's click refreshes the page
+    benchsupport::ReturnToEventLoop();
   }
   state.counters["elements"] = double(p.project->ElementsCount());
 }
@@ -84,7 +85,10 @@ void BM_PageRefreshWithRecalculation(benchmark::State& state) {
   if (skipped(state, program().ready)) return;
   TPage p;
   if (skipped(state, p.project != nullptr)) return;
-  for (auto _ : state) benchmark::DoNotOptimize(p.page.ShowBuildingLCA(true));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(p.page.ShowBuildingLCA(true));
+    benchsupport::ReturnToEventLoop();
+  }
   state.counters["elements"] = double(p.project->ElementsCount());
 }
 
