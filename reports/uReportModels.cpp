@@ -131,6 +131,16 @@ QString ReportOtherInfoUDyn(double k1Avg) {
          FormatSignificant(digits, QStringLiteral("0"), k1Avg) + QStringLiteral("</b>");
 }
 
+QString CataloguePictureFile(const TBasicMaterialDB& rec, const QString& lang) {
+  QString url, cacheName;
+  if (!rec.FindFirstImageURLAndHash(lang, url, cacheName)) return {};
+  TTharmelServices* s = dmTharmel();
+  const QString folder = s ? s->GetLibraryFolder(TLibraryFolderType::libfolder_cacheMCT) : QString();
+  // The cache name is a digest and an extension.
+  if (folder.isEmpty() || cacheName.isEmpty() || QFileInfo(cacheName).fileName() != cacheName) return {};
+  return QDir(folder).filePath(cacheName);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Construction records
 
@@ -609,14 +619,8 @@ namespace {
 // first picture link, drawn on white and brought within the box (its proportions kept). A null image when
 // there is no link, no cached file, or the file does not read.
 QImage CataloguePicture(const TBasicMaterialDB& rec, const QString& lang, const QSize& box) {
-  QString url, cacheName;
-  if (!rec.FindFirstImageURLAndHash(lang, url, cacheName)) return {};
-  TTharmelServices* s = services();
-  const QString folder = s ? s->GetLibraryFolder(TLibraryFolderType::libfolder_cacheMCT) : QString();
-  // The cache name is a digest and an extension: a name reaching into another folder is not read.
-  if (folder.isEmpty() || cacheName.isEmpty() || QFileInfo(cacheName).fileName() != cacheName) return {};
-  const QString file = QDir(folder).filePath(cacheName);
-  if (!QFileInfo(file).isFile()) return {};
+  const QString file = CataloguePictureFile(rec, lang);
+  if (file.isEmpty() || !QFileInfo(file).isFile()) return {};
   QImageReader reader(file);
   const QImage image = reader.read();
   if (image.isNull()) return {};

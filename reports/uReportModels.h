@@ -90,6 +90,10 @@ QString ReportInfoBlock(const QString& title, const QString& text);
 // The heat-capacity lines (kJ/(m²·K), 3 significant digits) of the values above 0, and the k1 line.
 QString ReportOtherInfoCMs(double cm1, double cm2);
 QString ReportOtherInfoUDyn(double k1Avg);
+// The picture-cache file of a library record's first catalogue picture for the language; empty when the
+// record has no picture link, there is no cache folder, or the cached name is not a plain file name (a name
+// reaching into another folder is never read). The file need not exist yet (it is downloaded on demand).
+QString CataloguePictureFile(const TBasicMaterialDB& rec, const QString& lang);
 
 // ---------------------------------------------------------------------------------------------------------
 // Construction records

@@ -39,6 +39,7 @@
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
 #include "uProjectServices.h"
+#include "uReportModels.h"
 #include "uTranslater.h"
 #include "udmLCA.h"
 #include "udmReportModels.h"
@@ -743,13 +744,10 @@ void TtsItem::showPreparedReports() {
 bool TtsItem::loadCataloguePicture(const TBasicMaterialDB* record, QImage& picture, bool& download) const {
   download = false;
   TdmTharmel* dm = currentDataModule();
-  QString url, hashName;
-  if (!record || !dm || !dm->dico() ||
-      !record->FindFirstImageURLAndHash(dm->dico()->ActiveLangName(), url, hashName))
-    return false;
-  const QString folder = dm->GetLibraryFolder(TLibraryFolderType::libfolder_cacheMCT);
-  const QString file = folder.isEmpty() ? QString() : QDir(folder).filePath(hashName);
-  download = file.isEmpty() || !QFile::exists(file);
+  if (!record || !dm || !dm->dico()) return false;
+  const QString file = CataloguePictureFile(*record, dm->dico()->ActiveLangName());
+  if (file.isEmpty()) return false;
+  download = !QFile::exists(file);
   return !download && picture.load(file);
 }
 
