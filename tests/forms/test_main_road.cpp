@@ -45,6 +45,7 @@
 #include <QTimer>
 
 #include <QComboBox>
+#include <QGraphicsView>
 #include <QHeaderView>
 #include <QProcess>
 #include <QPushButton>
@@ -1553,8 +1554,15 @@ QString projectTextWithoutDate(TOrmaProject* p) {
   return lines.join('\n');
 }
 
+// The series of a chart as the user sees it: the tabs that hold its view brought to the front first (the
+// charts of a tab behind the current one are drawn when it comes up).
 int seriesCount(QChart* chart) {
-  return chart ? int(chart->series().size()) : -1;
+  if (!chart) return -1;
+  if (chart->scene())
+    for (QGraphicsView* view : chart->scene()->views())
+      for (QWidget* w = view; w && w->parentWidget(); w = w->parentWidget())
+        if (auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget())) stack->setCurrentWidget(w);
+  return int(chart->series().size());
 }
 
 }  // namespace

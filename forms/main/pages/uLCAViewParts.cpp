@@ -1,7 +1,10 @@
 #include "uLCAViewParts.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFontMetrics>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,6 +22,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 
 #include "uLCALimitChart.h"
 #include "uLCAUtils.h"
@@ -130,6 +135,44 @@ class TLCAResultGrid : public QTableWidget {
     applyShares(this);
   }
 };
+
+// The charts of a view drawn when the view shows: a result view in a tab that is not the current one is not
+// drawn at every change of its element; the last drawing asked for is made when one of its charts shows.
+// The charts of one view share the pending drawing.
+using TPendingDraw = std::shared_ptr<std::function<void()>>;
+
+class TDrawWhenShown : public QObject {
+ public:
+  explicit TDrawWhenShown(QWidget* host) : QObject(host) { host->installEventFilter(this); }
+  void setDraw(TPendingDraw draw) { FDraw = std::move(draw); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && FDraw && *FDraw) {
+      const std::function<void()> draw = std::move(*FDraw);
+      *FDraw = nullptr;
+      draw();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  TPendingDraw FDraw;
+};
+
+TDrawWhenShown* PendingDrawOf(QWidget* host) {
+  for (QObject* child : host->children())
+    if (auto* p = dynamic_cast<TDrawWhenShown*>(child)) return p;
+  return new TDrawWhenShown(host);
+}
+
+// The widget that shows the chart, nullptr when none.
+QWidget* ChartHost(QChart* chart) {
+  if (!chart || !chart->scene()) return nullptr;
+  for (QGraphicsView* v : chart->scene()->views())
+    if (auto* cv = qobject_cast<QChartView*>(v); cv && cv->chart() == chart) return cv;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -370,6 +413,22 @@ TChartParams LCAViewChartParams(TChartTypes type, bool showValues, bool d3, bool
 
 void DrawLCAViewCharts(const TLCACharts& charts, const TTabImpactGraphique& series,
                        const TChartParams& params) {
-  const TLCAIndicators indicators = dmLCA() ? dmLCA()->currentIndicators() : TLCAIndicators{};
-  DisplayImpactCharts(charts, indicators, series, params);
+  const std::function<void()> draw = [charts, series, params] {
+    const TLCAIndicators indicators = dmLCA() ? dmLCA()->currentIndicators() : TLCAIndicators{};
+    DisplayImpactCharts(charts, indicators, series, params);
+  };
+  QList<QWidget*> hosts;
+  bool shown = false, windowShown = false;
+  for (QChart* chart : charts)
+    if (QWidget* host = ChartHost(chart)) {
+      hosts << host;
+      shown = shown || host->isVisible();
+      windowShown = windowShown || host->window()->isVisible();
+    }
+  // Every chart hidden in a shown window (a tab behind the current one): drawn when one of them shows.
+  const bool later = !hosts.isEmpty() && windowShown && !shown;
+  const TPendingDraw pending =
+      std::make_shared<std::function<void()>>(later ? draw : std::function<void()>());
+  for (QWidget* host : hosts) PendingDrawOf(host)->setDraw(pending);
+  if (!later) draw();
 }
