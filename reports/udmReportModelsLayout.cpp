@@ -2,6 +2,7 @@
 // the records.
 #include <QPainter>
 
+#include <algorithm>
 #include <iterator>
 
 #include "uMatModelsSources.h"
@@ -19,6 +20,8 @@ constexpr double kSmallFont = 6.5;
 constexpr double kTitleFont = 14;
 constexpr double kSectionFont = 10;
 constexpr double kLogoSize = 10;
+constexpr double kSignSize = kRow;
+constexpr double kRenovatedWidth = 6, kCheckSize = 3;
 constexpr double kPictureSize = 60;
 constexpr double kGlaserWidth = 120, kGlaserHeight = 66;
 constexpr double kOriHeight = 2 * kRow + 2;
@@ -93,6 +96,57 @@ TReportObject& richValue(TReportBand& b, const QString& name, const QRectF& rc, 
   o.stretch = true;
   o.beforePrint = [source, field](TReportObject& copy, const TReportContext& c) {
     copy.text = richText(c.value(source, field).toString());
+  };
+  return o;
+}
+
+// The warning sign: a red triangle with an exclamation mark, as large as fits the target.
+void paintWarningSign(QPainter& p, const QRectF& target) {
+  const double side = std::min(target.width(), target.height());
+  const QRectF r(target.left(), target.top(), side, side);
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  QPen pen(kWarn, side * 0.08);
+  pen.setJoinStyle(Qt::RoundJoin);
+  p.setPen(pen);
+  p.setBrush(QColor(0xFF, 0xE0, 0x80));
+  const QPointF tri[] = {{r.center().x(), r.top() + side * 0.06},
+                         {r.right() - side * 0.04, r.bottom() - side * 0.08},
+                         {r.left() + side * 0.04, r.bottom() - side * 0.08}};
+  p.drawPolygon(tri, 3);
+  pen.setWidthF(side * 0.1);
+  pen.setCapStyle(Qt::RoundCap);
+  p.setPen(pen);
+  p.drawLine(QPointF(r.center().x(), r.top() + side * 0.36), QPointF(r.center().x(), r.top() + side * 0.66));
+  p.drawPoint(QPointF(r.center().x(), r.top() + side * 0.8));
+  p.restore();
+}
+// The OK sign: a green disc with a white check mark.
+void paintOkSign(QPainter& p, const QRectF& target) {
+  const double side = std::min(target.width(), target.height());
+  const QRectF r(target.left(), target.top(), side, side);
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(kOk);
+  p.drawEllipse(r.adjusted(side * 0.04, side * 0.04, -side * 0.04, -side * 0.04));
+  QPen pen(Qt::white, side * 0.12);
+  pen.setCapStyle(Qt::RoundCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  p.setPen(pen);
+  const QPointF tick[] = {{r.left() + side * 0.27, r.top() + side * 0.52},
+                          {r.left() + side * 0.44, r.top() + side * 0.7},
+                          {r.left() + side * 0.74, r.top() + side * 0.32}};
+  p.drawPolyline(tick, 3);
+  p.restore();
+}
+TReportObject& sign(TReportBand& b, const QString& name, const QRectF& rc, bool warning) {
+  TReportObject& o = b.addPicture(name, rc);
+  o.draw = [warning](QPainter& p, const QRectF& target, const TReportContext&) {
+    if (warning)
+      paintWarningSign(p, target);
+    else
+      paintOkSign(p, target);
   };
   return o;
 }
@@ -526,13 +580,15 @@ void TdmReportModels::buildReport() {
                                   QStringLiteral("0h/24h: ") + field(S, "dUDyn24") + QStringLiteral(" [h]"));
     shift24.decimals = kHourDecimals;
     shift24.visibleRule = flag("showUDeph");
-    TReportObject& incomplete =
-        bold(text(udyn, QStringLiteral("meDynIncomplete__RptIncompleteData"), {0, y + kRow, kWidth, kRow},
-                  QStringLiteral("Données incomplètes")));
-    incomplete.color = kWarn;
-    incomplete.visibleRule = [S, value](const TReportContext& c) {
+    const auto dynIncomplete = [S, value](const TReportContext& c) {
       return value(c, S, "UDyn").toDouble() <= 0;
     };
+    sign(udyn, QStringLiteral("imDynWarning"), {0, y + kRow, kRow, kRow}, true).visibleRule = dynIncomplete;
+    TReportObject& incomplete =
+        bold(text(udyn, QStringLiteral("meDynIncomplete__RptIncompleteData"),
+                  {kRow + 1.5, y + kRow, kWidth - kRow - 1.5, kRow}, QStringLiteral("Données incomplètes")));
+    incomplete.color = kWarn;
+    incomplete.visibleRule = dynIncomplete;
 
     // Condensation: table header, rows, footer with the diagram and the verdict.
     TReportColumnSet& gcols = rpt.addColumnSet(QStringLiteral("gl"), 0);
@@ -595,11 +651,20 @@ void TdmReportModels::buildReport() {
     };
     text(gfoot, QStringLiteral("meGlaserGraphTitle"), {0, 1, kWidth, kRow}, field(S, "GlaserGraphTitle"));
     constexpr double gx = kGlaserWidth + 3, gw = kWidth - gx;
+    // The verdict with its sign: a warning when the section has condensation, else the OK sign.
+    const auto glaserWarning = [S, value](const TReportContext& c) {
+      return value(c, S, "ShowGlaserWarning").toBool();
+    };
+    sign(gfoot, QStringLiteral("imGlaserWarning"), {gx, kRow + 1, kSignSize, kSignSize}, true).visibleRule =
+        glaserWarning;
+    sign(gfoot, QStringLiteral("imGlaserOK"), {gx, kRow + 1, kSignSize, kSignSize}, false).visibleRule =
+        [glaserWarning](const TReportContext& c) { return !glaserWarning(c); };
     TReportObject& verdict =
-        memo(gfoot, QStringLiteral("meGlaserResult"), {gx, kRow + 1, gw, kRow}, field(S, "GlaserResultText"));
+        memo(gfoot, QStringLiteral("meGlaserResult"),
+             {gx + kSignSize + 1.5, kRow + 1, gw - kSignSize - 1.5, kRow}, field(S, "GlaserResultText"));
     verdict.font.setBold(true);
-    verdict.beforePrint = [S, value](TReportObject& copy, const TReportContext& c) {
-      copy.color = value(c, S, "ShowGlaserWarning").toBool() ? kWarn : kOk;
+    verdict.beforePrint = [glaserWarning](TReportObject& copy, const TReportContext& c) {
+      copy.color = glaserWarning(c) ? kWarn : kOk;
     };
     memo(gfoot, QStringLiteral("meGlaserHint"), {gx, 2 * kRow + 2, gw, kRow}, field(S, "GlaserHint"))
         .font.setPointSizeF(kSmallFont);
@@ -623,12 +688,13 @@ void TdmReportModels::buildReport() {
 
     // Life-cycle assessment of the construction.
     TReportColumnSet& lcols = rpt.addColumnSet(QStringLiteral("lca"), 0);
-    lcols.addColumn(QStringLiteral("name"), 62);
+    lcols.addColumn(QStringLiteral("name"), 56);
     lcols.addColumn(QStringLiteral("thick"), 12);
     lcols.addColumn(QStringLiteral("rho"), 14);
     for (int k = 1; k <= 4; ++k) lcols.addColumn(QStringLiteral("i%1").arg(k), 18);
     lcols.addColumn(QStringLiteral("src"), 14);
     lcols.addColumn(QStringLiteral("life"), 16);
+    lcols.addColumn(QStringLiteral("ren"), kRenovatedWidth);
     // Only for a construction whose element document was written (the LCA data connected).
     const auto lcaShown = [isConstruction, W, value](const TReportContext& c) {
       return isConstruction(c) && c.flag(QStringLiteral("showLCA")) &&
@@ -636,28 +702,37 @@ void TdmReportModels::buildReport() {
     };
     TReportBand& slca = mat.addDetail(QStringLiteral("baSectionLCA"), sections, 3 * kRow + 4);
     slca.visibleRule = lcaShown;
-    TReportBand& lhead = slca.addHeader(QStringLiteral("baHeaderLCA"), 9 * kRow + 12);
+    TReportBand& lhead = slca.addHeader(QStringLiteral("baHeaderLCA"), 10 * kRow + 12);
     lhead.visibleRule = lcaShown;
     sectionTitle(lhead, QStringLiteral("meLCATitle__RptLCATitle"), QStringLiteral("Ecobilan"), 2);
-    text(lhead, QStringLiteral("meLCABls__RptLifespan"), {0, 9, 40, kRow}, QStringLiteral("Durée de vie:"));
-    bold(text(lhead, QStringLiteral("meLCABlsV"), {40, 9, 55, kRow}, field(W, "LCA_bls")));
-    TReportObject& ptl = text(lhead, QStringLiteral("meLCAProjType__RptProjectType"), {95, 9, 40, kRow},
-                              QStringLiteral("Type de projet:"));
-    ptl.visibleRule = [](const TReportContext& c) {
+    // Left the options of the calculation, right the properties of the element.
+    constexpr double optX = 0, propX = 95, labelW = 40, valueW = 55, top = 9;
+    bold(text(lhead, QStringLiteral("meLCAOptions__RptLCACalcOptions"), {optX, top, 90, kRow},
+              QStringLiteral("Options de calcul")))
+        .color = kAccent;
+    bold(text(lhead, QStringLiteral("meLCAProps__RptLCAProperties"), {propX, top, 90, kRow},
+              QStringLiteral("Propriétés")))
+        .color = kAccent;
+    const auto labelled = [&](const char* label, const char* caption, const char* valueName, const char* f,
+                              double lx, double ly) -> std::pair<TReportObject*, TReportObject*> {
+      TReportObject& l =
+          text(lhead, QString::fromLatin1(label), {lx, ly, labelW, kRow}, QString::fromUtf8(caption));
+      TReportObject& v =
+          bold(text(lhead, QString::fromLatin1(valueName), {lx + labelW, ly, valueW, kRow}, field(W, f)));
+      return {&l, &v};
+    };
+    labelled("meLCABls__RptLifespan", "Durée de vie:", "meLCABlsV", "LCA_bls", optX, top + kRow);
+    const auto [ptl, ptv] = labelled("meLCAProjType__RptProjectType", "Type de projet:", "meLCAProjTypeV",
+                                     "LCA_projectType", optX, top + 2 * kRow);
+    ptl->visibleRule = [](const TReportContext& c) {
       return c.variable(QStringLiteral("showElemOpts")).toInt() == 1;
     };
-    TReportObject& ptv =
-        bold(text(lhead, QStringLiteral("meLCAProjTypeV"), {135, 9, 55, kRow}, field(W, "LCA_projectType")));
-    ptv.visibleRule = ptl.visibleRule;
-    text(lhead, QStringLiteral("meLCATyp__RptType"), {0, 9 + kRow, 40, kRow}, QStringLiteral("Type:"));
-    bold(text(lhead, QStringLiteral("meLCATypV"), {40, 9 + kRow, 55, kRow}, field(W, "LCA_typ")));
-    text(lhead, QStringLiteral("meLCAAgainst__RptAgainst"), {95, 9 + kRow, 40, kRow},
-         QStringLiteral("Contre:"));
-    bold(text(lhead, QStringLiteral("meLCAAgainstV"), {135, 9 + kRow, 55, kRow}, field(W, "LCA_against")));
-    text(lhead, QStringLiteral("meLCANorm__RptNorm"), {0, 9 + 2 * kRow, 40, kRow}, QStringLiteral("Norme:"));
-    bold(text(lhead, QStringLiteral("meLCANormV"), {40, 9 + 2 * kRow, 150, kRow}, field(W, "LCA_norm")));
+    ptv->visibleRule = ptl->visibleRule;
+    labelled("meLCANorm__RptNorm", "Norme:", "meLCANormV", "LCA_norm", optX, top + 3 * kRow);
+    labelled("meLCATyp__RptType", "Type:", "meLCATypV", "LCA_typ", propX, top + kRow);
+    labelled("meLCAAgainst__RptAgainst", "Contre:", "meLCAAgainstV", "LCA_against", propX, top + 2 * kRow);
     // The element's totals per m²: reference data and manufacturers' data.
-    text(lhead, QStringLiteral("meLCAKbob__RptKbobData"), {0, 9 + 3 * kRow, 62, kRow},
+    text(lhead, QStringLiteral("meLCAKbob__RptKbobData"), {0, 9 + 4 * kRow, 56, kRow},
          QStringLiteral("données KBOB"));
     static const char* const totals[] = {"LCA_nre_KBOB", "LCA_ced_KBOB", "LCA_gwp_KBOB", "LCA_ubp_KBOB"};
     static const char* const manufTotals[] = {"LCA_nre_manuf", "LCA_ced_manuf", "LCA_gwp_manuf",
@@ -667,21 +742,21 @@ void TdmReportModels::buildReport() {
       const QString v = value(c, W, "LCA_nre_manuf").toString();
       return !v.isEmpty() && v != QLatin1String("-") && v != QLatin1String("undefined");
     };
-    text(lhead, QStringLiteral("meLCAManufData__RptManufData"), {0, 9 + 4 * kRow, 62, kRow},
+    text(lhead, QStringLiteral("meLCAManufData__RptManufData"), {0, 9 + 5 * kRow, 56, kRow},
          QStringLiteral("données fabricants"))
         .visibleRule = manufShown;
     for (int k = 1; k <= 4; ++k) {
       const QByteArray column = QStringLiteral("i%1").arg(k).toLatin1();
       TReportObject& o = cell(lhead, QStringLiteral("meLCATotal%1").arg(k), "lca", column.constData(),
                               field(W, totals[k - 1]), kRight);
-      o.rect.moveTop(9 + 3 * kRow);
+      o.rect.moveTop(9 + 4 * kRow);
       bold(o);
       TReportObject& m = cell(lhead, QStringLiteral("meLCAManufTotal%1").arg(k), "lca", column.constData(),
                               field(W, manufTotals[k - 1]), kRight);
-      m.rect.moveTop(9 + 4 * kRow);
+      m.rect.moveTop(9 + 5 * kRow);
       m.visibleRule = manufShown;
       // The indicators: abbreviation, full name and unit.
-      text(lhead, QStringLiteral("meLCAIndicator%1").arg(k), {0, 10 + (5 + k - 1) * kRow, kWidth, kRow},
+      text(lhead, QStringLiteral("meLCAIndicator%1").arg(k), {0, 10 + (6 + k - 1) * kRow, kWidth, kRow},
            QStringLiteral("[LCAabr%1]: [LCAname%1], [LCAunit%1]").arg(k), kLeft, kSmallFont);
     }
 
@@ -709,6 +784,16 @@ void TdmReportModels::buildReport() {
       o.wordWrap = true;
       o.font.setPointSizeF(kSmallFont - 0.5);
     }
+    // The renovated column only in the report of a renovation.
+    const auto renovation = [W, value](const TReportContext& c) {
+      return value(c, W, "LCA_renovation").toString() == QLatin1String("1");
+    };
+    TReportObject& renTitle = bold(cell(slca, QStringLiteral("meLCAColRenov__RptRenovated"), "lca", "ren",
+                                        QStringLiteral("R"), kCenter));
+    renTitle.rect.moveTop(1.5 + kRow);
+    renTitle.rect.setHeight(2 * kRow);
+    renTitle.font.setPointSizeF(kSmallFont - 0.5);
+    renTitle.visibleRule = renovation;
     TReportBand& llay = slca.addDetail(QStringLiteral("baLayerLCA"), layersLCA, 2 * kRow);
     TReportObject& lname2 =
         cell(llay, QStringLiteral("meLCAName"), "lca", "name",
@@ -759,10 +844,17 @@ void TdmReportModels::buildReport() {
       const bool reused = value(c, LL, "reused").toString() == QLatin1String("1");
       copy.text = value(c, LL, "Lifespan").toString() + (reused ? QStringLiteral(" *") : QString());
       if (reused) FReusedPrinted = true;
-      const bool own = value(c, LL, "mLS").toString() != QLatin1String("0");
+      // A lifespan given for the material, not the default one.
+      const bool own = ReportFlag(value(c, LL, "mLS"));
       copy.font.setBold(own);
       copy.color = own ? kEmphasis : QColor(Qt::black);
     };
+    // The renovated column is the last one; its box in the middle.
+    TReportObject& renovated =
+        llay.addCheckBox(QStringLiteral("ckLCARenovated"),
+                         {kWidth - (kRenovatedWidth + kCheckSize) / 2, 0.6, kCheckSize, kCheckSize},
+                         u'[' + LL + QStringLiteral(".LCA_renovated]"));
+    renovated.visibleRule = renovation;
   }
 
   // ---- Legend page: shown after a construction

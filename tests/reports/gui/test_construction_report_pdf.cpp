@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include "../../physics/PhysicsTestSupport.h"
 #include "../../shell/ShellTestFolders.h"
@@ -538,4 +539,101 @@ TEST(MaterialsLegend, OnePagePerConstructionWithItsSectionsAndLayers) {
       for (const TMatModelLayer& l : s.layers)
         EXPECT_TRUE(text.contains(l.MatName)) << l.MatName.toStdString();
   }
+}
+
+// The LCA part of a construction's pages under both work types: the renovated column (title and check boxes)
+// only in a renovation, a lifespan given for the material in bold blue, the header's two groups; the signs of
+// the dynamic table and of the condensation verdicts.
+TEST(ConstructionReport, LCAPartRenovationColumnLifespansAndSigns) {
+  const QLocale before;
+  QLocale::setDefault(QLocale::c());
+  sampletest::ProgramLibraries libs;
+  auto project = sampletest::openSample(sampletest::kHouse);
+  TMeteo meteo;
+  TdmReportModels module;
+  module.report().locale = QLocale::c();
+  TMatModels& mm = module.matModels();
+  mm.setMaterialList(&libs.materials);
+  AddHouse(module, libs.materials, *project, meteo);
+  TMatModel* wall = nullptr;
+  for (int r = 0; r < mm.RecordCount() && !wall; ++r)
+    if (mm.GetItem(r).basicmattype == MatModelConstruction) wall = &mm.GetItem(r);
+  ASSERT_NE(wall, nullptr);
+  // A section whose dynamic values could not be computed.
+  wall->sections[0].UDyn = 0;
+  int incompleteSections = 0;
+  for (int r = 0; r < mm.RecordCount(); ++r)
+    for (const TMatModelSection& s : mm.GetItem(r).sections) incompleteSections += s.UDyn <= 0 ? 1 : 0;
+  const int sectionCount = int(wall->sections.size());
+
+  // The element document: per section a layer with its own lifespan, renovated, and a default one.
+  const auto elementDocument = [sectionCount](const char* workType) {
+    QString xml = QStringLiteral(
+                      "<LCAreportElement worktype=\"%1\" norm=\"SIA 2032\" bls=\"60\" typ=\"Mur ext\" "
+                      "against=\"Air ext\"><sections>")
+                      .arg(QLatin1String(workType));
+    for (int s = 0; s < sectionCount; ++s)
+      xml += QStringLiteral(
+          "<section><materials>"
+          "<material nameGui=\"Own lifespan\" nameKBOB=\"Brick KBOB\" thickness=\"10\" density=\"1100\" "
+          "lifespan=\"41\" mLS=\"2\" renovated=\"1\" mass=\"0\" reused=\"0\"/>"
+          "<material nameGui=\"Default lifespan\" nameKBOB=\"Wool KBOB\" thickness=\"16\" density=\"30\" "
+          "lifespan=\"31\" mLS=\"0\" renovated=\"0\" mass=\"0\" reused=\"0\"/>"
+          "</materials></section>");
+    return xml + QStringLiteral("</sections></LCAreportElement>");
+  };
+  const auto all = [](const TPreparedReport& pages, const char* name) {
+    std::vector<const TReportItem*> found;
+    for (const TReportPreparedPage& p : pages.pages)
+      for (const TReportItem* it : p.itemsNamed(QString::fromLatin1(name))) found.push_back(it);
+    return found;
+  };
+  struct Case {
+    const char* workType;
+    bool renovation;
+  };
+  for (const Case& c : {Case{"1", true}, Case{"0", false}}) {
+    SCOPED_TRACE(c.workType);
+    wall->LCAxml = elementDocument(c.workType);
+    auto doc = std::make_shared<pugi::xml_document>();
+    const QByteArray bytes = wall->LCAxml.toUtf8();
+    ASSERT_TRUE(doc->load_buffer(bytes.constData(), size_t(bytes.size())));
+    wall->lcaDoc = std::move(doc);
+
+    TPreparedReport pages;
+    ASSERT_TRUE(module.PrepareMaterialReport(project.get(), MatReportOptionChecks(matrptO_All), pages));
+    const QString text = SavePagesAndReadBack(
+        pages, QStringLiteral("construction_report_lca_") + (c.renovation ? "renovation" : "new"));
+    ASSERT_FALSE(text.isEmpty()) << "pdftotext missing or failed: run scripts/install-deps.sh";
+    for (const char* expected : {"Options de calcul", "Propriétés", "Durée de vie: 60", "Contre: Air ext",
+                                 "Own lifespan", "Brick KBOB"})
+      EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+
+    const auto boxes = all(pages, "ckLCARenovated");
+    EXPECT_EQ(int(all(pages, "meLCAColRenov__RptRenovated").size()), c.renovation ? sectionCount : 0);
+    ASSERT_EQ(int(boxes.size()), c.renovation ? 2 * sectionCount : 0);
+    for (size_t i = 0; i < boxes.size(); ++i) EXPECT_EQ(boxes[i]->checked, i % 2 == 0) << i;
+
+    int own = 0, standard = 0;
+    for (const TReportItem* life : all(pages, "meLCALife")) {
+      const bool mine = life->text == QLatin1String("41");
+      EXPECT_EQ(life->font.bold(), mine) << life->text.toStdString();
+      EXPECT_EQ(life->color, mine ? QColor(0x00, 0x00, 0xCC) : QColor(Qt::black)) << life->text.toStdString();
+      ++(mine ? own : standard);
+    }
+    EXPECT_EQ(own, sectionCount);
+    EXPECT_EQ(standard, sectionCount);
+
+    EXPECT_EQ(int(all(pages, "imDynWarning").size()), incompleteSections);
+    EXPECT_EQ(int(all(pages, "meDynIncomplete__RptIncompleteData").size()), incompleteSections);
+    EXPECT_GE(incompleteSections, 1);
+    // One sign per condensation verdict: the warning beside a section that condenses.
+    const auto verdicts = all(pages, "meGlaserResult");
+    int condensing = 0;
+    for (const TReportItem* v : verdicts) condensing += v->text.contains("exempt") ? 0 : 1;
+    ASSERT_FALSE(verdicts.empty());
+    EXPECT_EQ(int(all(pages, "imGlaserWarning").size()), condensing);
+    EXPECT_EQ(int(all(pages, "imGlaserOK").size()), int(verdicts.size()) - condensing);
+  }
+  QLocale::setDefault(before);
 }
