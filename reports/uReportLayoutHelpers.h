@@ -2,6 +2,9 @@
 
 // Small helpers the report layouts share.
 
+#include <QImage>
+#include <QPainter>
+
 #include "uReportEngine.h"
 
 // A one-line text object of a band: aligned, not wrapped, at the font size (points).
@@ -23,4 +26,11 @@ inline TReportObject& ReportBold(TReportObject& o) {
 inline TReportRule ReportFlagRule(const char* name) {
   const QString n = QString::fromLatin1(name);
   return [n](const TReportContext& c) { return c.flag(n); };
+}
+
+// The picture as large as fits the target, its proportions kept, against the target's right edge and top.
+inline void ReportDrawImageTopRight(QPainter& p, const QRectF& target, const QImage& image) {
+  if (image.isNull()) return;
+  const QSizeF s = QSizeF(image.size()).scaled(target.size(), Qt::KeepAspectRatio);
+  p.drawImage(QRectF(target.right() - s.width(), target.top(), s.width(), s.height()), image);
 }

@@ -322,9 +322,7 @@ void TdmReportLCA::buildReport() {
     TReportObject& customer =
         h.addPicture(QStringLiteral("imCustomer0"), {kWidth - kLogoSize, 0, kLogoSize, kLogoSize});
     customer.draw = [this](QPainter& p, const QRectF& target, const TReportContext&) {
-      if (FCustomerLogo.isNull()) return;
-      const QSizeF s = QSizeF(FCustomerLogo.size()).scaled(target.size(), Qt::KeepAspectRatio);
-      p.drawImage(QRectF(target.right() - s.width(), target.top(), s.width(), s.height()), FCustomerLogo);
+      ReportDrawImageTopRight(p, target, FCustomerLogo);
     };
     TReportObject& rule = h.addLine(QStringLiteral("liHeader"), QLineF(0, 14, kWidth, 14));
     rule.color = kAccent;

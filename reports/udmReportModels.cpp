@@ -200,6 +200,7 @@ bool TdmReportModels::PrepareMaterialReport(const TOrmaProject* project, TReport
   RetranslateModule();
   FillReportVariables(chks, project);
   FReusedPrinted = false;
+  if (!FCustomerLogoSet) FCustomerLogo = udmTharmel::LoadCustomerBMP();
   pages = FReport->prepare();
   return true;
 }

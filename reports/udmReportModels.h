@@ -14,6 +14,7 @@
 //   dmReportModels()->PrepareMaterialReport(project, checks, pages);   // laid out
 // and the caller shows, prints or exports the pages (reports/gui), then empties the tables.
 
+#include <QImage>
 #include <QObject>
 #include <QString>
 
@@ -67,6 +68,12 @@ class TdmReportModels : public QObject {
 
   TReport& report() { return *FReport; }
   TReport& materialsLegend() { return *FLegend; }
+  // The customer's logo of the title page; by default the user's logo file, else "custbmp.bmp" of the
+  // program folder, else none.
+  void setCustomerLogo(const QImage& logo) {
+    FCustomerLogo = logo;
+    FCustomerLogoSet = true;
+  }
 
  private:
   void buildReport();
@@ -81,6 +88,8 @@ class TdmReportModels : public QObject {
   QStringList FProjectFields;
   bool FhasLCA = false;
   bool FReusedPrinted = false;
+  QImage FCustomerLogo;
+  bool FCustomerLogoSet = false;
   std::unique_ptr<TReport> FReport;
   std::unique_ptr<TReport> FLegend;
 };

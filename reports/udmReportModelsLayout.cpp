@@ -20,6 +20,7 @@ constexpr double kSmallFont = 6.5;
 constexpr double kTitleFont = 14;
 constexpr double kSectionFont = 10;
 constexpr double kLogoSize = 10;
+constexpr double kCustomerLogoWidth = 45, kCustomerLogoHeight = 25;
 constexpr double kSignSize = kRow;
 constexpr double kRenovatedWidth = 6, kCheckSize = 3;
 constexpr double kPictureSize = 60;
@@ -203,11 +204,18 @@ void TdmReportModels::buildReport() {
     pg.visibleRule = flag("showFirstPage");
     pageFurniture(pg.pageHeader(kLogoSize + 3), QStringLiteral("0"));
     TReportBand& title = pg.addBand(QStringLiteral("baTitle"), 40, TReportBandKind::Title);
-    TReportObject& t = memo(title, QStringLiteral("meTitle__RptConstrTitle"), {0, 8, kWidth, 20},
-                            QStringLiteral("Vitrel\n\nRapport des constructions"));
+    TReportObject& t =
+        memo(title, QStringLiteral("meTitle__RptConstrTitle"), {0, 8, kWidth - kCustomerLogoWidth - 5, 20},
+             QStringLiteral("Vitrel\n\nRapport des constructions"));
     t.font.setPointSizeF(kTitleFont);
     t.font.setBold(true);
     t.color = kAccent;
+    TReportObject& customer =
+        title.addPicture(QStringLiteral("imCustomer1"),
+                         {kWidth - kCustomerLogoWidth, 6, kCustomerLogoWidth, kCustomerLogoHeight});
+    customer.draw = [this](QPainter& p, const QRectF& target, const TReportContext&) {
+      ReportDrawImageTopRight(p, target, FCustomerLogo);
+    };
     text(title, QStringLiteral("meAppTitle0"), {0, 30, kWidth, kRow},
          QStringLiteral("[ApplicationNameVersion]"));
     text(title, QStringLiteral("meOwner0"), {0, 30 + kRow, kWidth, kRow},
@@ -248,6 +256,13 @@ void TdmReportModels::buildReport() {
          QStringLiteral("L'auteur du justificatif:"));
     text(data, QStringLiteral("meSignDate__RptDate"), {0, y + 12, 90, kRow}, QStringLiteral("Date:"));
     text(data, QStringLiteral("meSignDate__RptDate__1"), {100, y + 12, 90, kRow}, QStringLiteral("Date:"));
+    // The footer: the program's mark with "Compatible".
+    TReportBand& foot = pg.pageFooter(kLogoSize + 2);
+    TReportObject& mark = foot.addPicture(QStringLiteral("imCompatible"), {0, 1, kLogoSize, kLogoSize});
+    mark.draw = [](QPainter& p, const QRectF& target, const TReportContext&) { PaintProgramLogo(p, target); };
+    bold(text(foot, QStringLiteral("meCompatible__RptCompatible"), {kLogoSize + 2, 1, 60, kLogoSize},
+              QStringLiteral("Compatible"), kLeft, kSectionFont))
+        .color = kAccent;
   }
 
   // ---- Comments page

@@ -637,3 +637,49 @@ TEST(ConstructionReport, LCAPartRenovationColumnLifespansAndSigns) {
   }
   QLocale::setDefault(before);
 }
+
+// The title page: the customer's logo at the top right, the footer with the program's mark and "Compatible";
+// the construction pages carry neither.
+TEST(ConstructionReport, TitlePageCustomerLogoAndCompatibleFooter) {
+  const QLocale before;
+  QLocale::setDefault(QLocale::c());
+  sampletest::ProgramLibraries libs;
+  auto project = sampletest::openSample(sampletest::kHouse);
+  TMeteo meteo;
+  TdmReportModels module;
+  module.matModels().setMaterialList(&libs.materials);
+  AddHouse(module, libs.materials, *project, meteo);
+  const QColor logoColour(0xE0, 0x10, 0xB0);
+  QImage logo(200, 100, QImage::Format_RGB32);
+  logo.fill(logoColour);
+  module.setCustomerLogo(logo);
+  TPreparedReport pages;
+  ASSERT_TRUE(module.PrepareMaterialReport(project.get(), MatReportOptionChecks(matrptO_All), pages));
+  const QString text = SavePagesAndReadBack(pages, QStringLiteral("construction_report_title"));
+  ASSERT_FALSE(text.isEmpty()) << "pdftotext missing or failed: run scripts/install-deps.sh";
+  EXPECT_EQ(text.count(QStringLiteral("Compatible")), 1);
+
+  const TReportPreparedPage& first = pages.pages.front();
+  ASSERT_EQ(first.pageName, QStringLiteral("paFirst"));
+  ASSERT_EQ(first.itemsNamed("imCustomer1").size(), 1u);
+  ASSERT_EQ(first.itemsNamed("imCompatible").size(), 1u);
+  // The logo's colour fills the picture's area of the rendered page, in its proportions (2:1).
+  constexpr double kDpi = 90, kPxPerMm = kDpi / 25.4;
+  const QImage page = RenderReportPageImage(first, kDpi);
+  const QRectF area = first.itemsNamed("imCustomer1").front()->rect;
+  int coloured = 0, rows = 0;
+  for (int y = int(area.top() * kPxPerMm); y < int(area.bottom() * kPxPerMm); ++y) {
+    bool any = false;
+    for (int x = int(area.left() * kPxPerMm); x < int(area.right() * kPxPerMm); ++x)
+      if (QColor(page.pixel(x, y)) == logoColour) ++coloured, any = true;
+    rows += any ? 1 : 0;
+  }
+  const double widthPx = area.width() * kPxPerMm;
+  EXPECT_NEAR(coloured, widthPx * widthPx / 2, widthPx * widthPx / 10);
+  EXPECT_NEAR(rows, widthPx / 2, 3);
+  for (size_t p = 1; p < pages.pages.size(); ++p) {
+    EXPECT_TRUE(pages.pages[p].itemsNamed("imCustomer1").empty());
+    EXPECT_TRUE(pages.pages[p].itemsNamed("imCompatible").empty());
+  }
+  QLocale::setDefault(before);
+}
