@@ -82,16 +82,25 @@ QString SavePagesAndReadBack(const TPreparedReport& pages, const QString& prefix
   return pdfText(pdf);
 }
 
-TEST(ConstructionReportPdf, SampleHouseValuesAndVerdictsReadBack) {
-  const QLocale before;
-  QLocale::setDefault(QLocale::c());
+// The construction report module with the sample house's elements and windows, in the C locale.
+struct HouseReport {
+  QLocale before;
   sampletest::ProgramLibraries libs;
-  auto project = sampletest::openSample(sampletest::kHouse);
+  std::unique_ptr<TOrmaProject> project = sampletest::openSample(sampletest::kHouse);
   TMeteo meteo;
   TdmReportModels module;
-  module.report().locale = QLocale::c();
-  module.matModels().setMaterialList(&libs.materials);
-  AddHouse(module, libs.materials, *project, meteo);
+  HouseReport() {
+    QLocale::setDefault(QLocale::c());
+    module.report().locale = QLocale::c();
+    module.matModels().setMaterialList(&libs.materials);
+    AddHouse(module, libs.materials, *project, meteo);
+  }
+  ~HouseReport() { QLocale::setDefault(before); }
+};
+
+TEST(ConstructionReportPdf, SampleHouseValuesAndVerdictsReadBack) {
+  HouseReport house;
+  auto& [before, libs, project, meteo, module] = house;
   ASSERT_GE(module.matModels().RecordCount(), 3);
 
   TReportChecks checks = MatReportOptionChecks(matrptO_All);
@@ -545,16 +554,9 @@ TEST(MaterialsLegend, OnePagePerConstructionWithItsSectionsAndLayers) {
 // only in a renovation, a lifespan given for the material in bold blue, the header's two groups; the signs of
 // the dynamic table and of the condensation verdicts.
 TEST(ConstructionReport, LCAPartRenovationColumnLifespansAndSigns) {
-  const QLocale before;
-  QLocale::setDefault(QLocale::c());
-  sampletest::ProgramLibraries libs;
-  auto project = sampletest::openSample(sampletest::kHouse);
-  TMeteo meteo;
-  TdmReportModels module;
-  module.report().locale = QLocale::c();
+  HouseReport house;
+  TdmReportModels& module = house.module;
   TMatModels& mm = module.matModels();
-  mm.setMaterialList(&libs.materials);
-  AddHouse(module, libs.materials, *project, meteo);
   TMatModel* wall = nullptr;
   for (int r = 0; r < mm.RecordCount() && !wall; ++r)
     if (mm.GetItem(r).basicmattype == MatModelConstruction) wall = &mm.GetItem(r);
@@ -601,7 +603,7 @@ TEST(ConstructionReport, LCAPartRenovationColumnLifespansAndSigns) {
     wall->lcaDoc = std::move(doc);
 
     TPreparedReport pages;
-    ASSERT_TRUE(module.PrepareMaterialReport(project.get(), MatReportOptionChecks(matrptO_All), pages));
+    ASSERT_TRUE(module.PrepareMaterialReport(house.project.get(), MatReportOptionChecks(matrptO_All), pages));
     const QString text = SavePagesAndReadBack(
         pages, QStringLiteral("construction_report_lca_") + (c.renovation ? "renovation" : "new"));
     ASSERT_FALSE(text.isEmpty()) << "pdftotext missing or failed: run scripts/install-deps.sh";
@@ -635,26 +637,19 @@ TEST(ConstructionReport, LCAPartRenovationColumnLifespansAndSigns) {
     EXPECT_EQ(int(all(pages, "imGlaserWarning").size()), condensing);
     EXPECT_EQ(int(all(pages, "imGlaserOK").size()), int(verdicts.size()) - condensing);
   }
-  QLocale::setDefault(before);
 }
 
 // The title page: the customer's logo at the top right, the footer with the program's mark and "Compatible";
 // the construction pages carry neither.
 TEST(ConstructionReport, TitlePageCustomerLogoAndCompatibleFooter) {
-  const QLocale before;
-  QLocale::setDefault(QLocale::c());
-  sampletest::ProgramLibraries libs;
-  auto project = sampletest::openSample(sampletest::kHouse);
-  TMeteo meteo;
-  TdmReportModels module;
-  module.matModels().setMaterialList(&libs.materials);
-  AddHouse(module, libs.materials, *project, meteo);
+  HouseReport house;
+  TdmReportModels& module = house.module;
   const QColor logoColour(0xE0, 0x10, 0xB0);
   QImage logo(200, 100, QImage::Format_RGB32);
   logo.fill(logoColour);
   module.setCustomerLogo(logo);
   TPreparedReport pages;
-  ASSERT_TRUE(module.PrepareMaterialReport(project.get(), MatReportOptionChecks(matrptO_All), pages));
+  ASSERT_TRUE(module.PrepareMaterialReport(house.project.get(), MatReportOptionChecks(matrptO_All), pages));
   const QString text = SavePagesAndReadBack(pages, QStringLiteral("construction_report_title"));
   ASSERT_FALSE(text.isEmpty()) << "pdftotext missing or failed: run scripts/install-deps.sh";
   EXPECT_EQ(text.count(QStringLiteral("Compatible")), 1);
@@ -681,5 +676,4 @@ TEST(ConstructionReport, TitlePageCustomerLogoAndCompatibleFooter) {
     EXPECT_TRUE(pages.pages[p].itemsNamed("imCustomer1").empty());
     EXPECT_TRUE(pages.pages[p].itemsNamed("imCompatible").empty());
   }
-  QLocale::setDefault(before);
 }
