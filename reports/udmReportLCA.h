@@ -103,7 +103,10 @@ class TdmReportLCA : public QObject {
   void setChartPainter(TLCAReportChartPainter painter) { FChartPainter = std::move(painter); }
   // The customer's logo of the page header; by default the user's logo file, else "custbmp.bmp" of the
   // program folder, else none.
-  void setCustomerLogo(const QImage& logo) { FCustomerLogo = logo; }
+  void setCustomerLogo(const QImage& logo) {
+    FCustomerLogo = logo;
+    FCustomerLogoSet = true;
+  }
 
   TReport& report() { return *FReport; }
   // kbmEnvs, kbmNhElements, kbmInternalWalls, kbmTechnical, kbmAffectations, kbmEnergy, kbmElemRes,
