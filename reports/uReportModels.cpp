@@ -679,7 +679,10 @@ void TMatModels::buildComponent(TMatModel& m) {
     acoustic += ReportInfoLine(t.btkExplainAcoustic) + e;
   acoustic += positive(t.btkRwCalc, "acoustic.RwCalc") + positive(t.btkRwPrimeCalc, "acoustic.RwPrimeCalc") +
               positive(t.btkRwMesured, "acoustic.RwMesured");
-  if (const QVariant v = value("acoustic.RwPrimeMesured"); v.isValid() && !v.toString().isEmpty())
+  // Printed when the record holds it: read without a default, which would always be set (0).
+  if (const QVariant v =
+          m.variation->GetValueOf(m.country, lang, QStringLiteral("acoustic.RwPrimeMesured"), false);
+      v.isValid() && !v.toString().isEmpty())
     acoustic += ReportInfoLine(t.btkRwPrimeMesured) + sig(v.toDouble());
   m.OtherInfos += ReportInfoBlock(t.btkAcoustic, acoustic);
   QString other;

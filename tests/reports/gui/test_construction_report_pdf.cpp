@@ -395,6 +395,8 @@ TEST(ConstructionReport, ComponentPictureFromTheCatalogueCache) {
     const TMatModel& m = module.matModels().GetItem(r);
     EXPECT_EQ(m.basicmattype, MatModelComponent);
     EXPECT_DOUBLE_EQ(m.UValue, 0.28);
+    // A component without acoustic values prints no measured R'w.
+    EXPECT_FALSE(m.OtherInfos.contains(QString::fromUtf8("R'w mesuré"))) << m.OtherInfos.toStdString();
     ASSERT_EQ(m.bmp.isNull(), c.picture.isEmpty());
     if (!m.bmp.isNull()) {
       EXPECT_EQ(m.bmp.size(), c.picture);
