@@ -2,10 +2,22 @@
 
 // Small helpers the report layouts share.
 
+#include <QColor>
 #include <QImage>
 #include <QPainter>
 
 #include "uReportEngine.h"
+
+// The colours and alignments the report layouts share.
+namespace reportstyle {
+inline const QColor kAccent(0x1F, 0x4E, 0x79);     // titles and their rules
+inline const QColor kHeadFill(0xDC, 0xE6, 0xF1);   // column-title rows
+inline const QColor kRuleColor(0x9F, 0xB4, 0xCC);  // table rules
+inline const QColor kEmphasis(0x00, 0x00, 0xCC);   // values given for the material itself
+inline constexpr int kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+inline constexpr int kRight = Qt::AlignRight | Qt::AlignVCenter;
+inline constexpr int kCenter = Qt::AlignHCenter | Qt::AlignVCenter;
+}  // namespace reportstyle
 
 // A one-line text object of a band: aligned, not wrapped, at the font size (points).
 inline TReportObject& ReportTextCell(TReportBand& band, const QString& name, const QRectF& rect,

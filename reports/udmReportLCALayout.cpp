@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace reportstyle;
+
 // Layout, millimetres; fonts in points.
 constexpr double kWidth = A4WidthMm - 2 * DefaultReportMarginMm;
 constexpr double kRow = 4.6;
@@ -26,16 +28,8 @@ constexpr double kChartWidth = 93;
 constexpr double kChartHeight = 52;
 constexpr int kAreaDecimals = 1;
 
-const QColor kAccent(0x1F, 0x4E, 0x79);
-const QColor kHeadFill(0xDC, 0xE6, 0xF1);
 const QColor kTotalFill(0xEE, 0xF2, 0xF7);
-const QColor kRuleColor(0x9F, 0xB4, 0xCC);
 const QColor kWarnFill(0xC0, 0x00, 0x00);
-const QColor kEmphasis(0x00, 0x00, 0xCC);
-
-const int kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-const int kRight = Qt::AlignRight | Qt::AlignVCenter;
-const int kCenter = Qt::AlignHCenter | Qt::AlignVCenter;
 
 TReportRule flag(const char* name) {
   return ReportFlagRule(name);

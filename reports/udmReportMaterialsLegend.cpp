@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace reportstyle;
+
 // Layout, millimetres; fonts in points.
 constexpr double kLegendWidth = 250;
 constexpr double kBody = kLegendWidth - 2 * DefaultReportMarginMm;
@@ -19,13 +21,6 @@ constexpr double kTitleFont = 12;
 constexpr double kSectionFont = 10;
 constexpr double kNo = 8, kSwatch = 12, kGap = 2, kValue = 26;  // column widths
 constexpr int kThicknessDecimals = 1, kRsiDecimals = 3, kRhoDecimals = 0;
-
-const QColor kAccent(0x1F, 0x4E, 0x79);
-const QColor kHeadFill(0xDC, 0xE6, 0xF1);
-const QColor kRuleColor(0x9F, 0xB4, 0xCC);
-
-const int kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-const int kRight = Qt::AlignRight | Qt::AlignVCenter;
 
 const QString kColumns = QStringLiteral("leg");
 

@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace reportstyle;
+
 // Layout, millimetres; fonts in points.
 constexpr double kWidth = A4WidthMm - 2 * DefaultReportMarginMm;
 constexpr double kRow = 4.4;
@@ -28,16 +30,8 @@ constexpr double kGlaserWidth = 120, kGlaserHeight = 66;
 constexpr double kOriHeight = 2 * kRow + 2;
 constexpr int kUDecimals = 3, kRDecimals = 3, kHourDecimals = 2, kAirDecimals = 1, kCapaDecimals = 1;
 
-const QColor kAccent(0x1F, 0x4E, 0x79);
-const QColor kHeadFill(0xDC, 0xE6, 0xF1);
-const QColor kRuleColor(0x9F, 0xB4, 0xCC);
 const QColor kWarn(0xC0, 0x00, 0x00);
 const QColor kOk(0x00, 0x80, 0x00);
-const QColor kEmphasis(0x00, 0x00, 0xCC);
-
-const int kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-const int kRight = Qt::AlignRight | Qt::AlignVCenter;
-const int kCenter = Qt::AlignHCenter | Qt::AlignVCenter;
 
 TReportRule flag(const char* name) {
   return ReportFlagRule(name);
