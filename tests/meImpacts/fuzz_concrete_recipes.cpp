@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <random>
 
+#include "ByteMutation.h"
 #include "TestPaths.h"
 #include "uLCAConcrete.h"
 #include "uLCAFiles.h"
@@ -19,27 +20,8 @@ constexpr int kRuns = 400;
 constexpr unsigned kSeed = 29;
 
 QByteArray mutate(const QByteArray& in, std::mt19937& rng) {
-  QByteArray b = in;
-  const int edits = 1 + int(rng() % 4);
   static const char pool[] = ";%\n\r-.,0123456789eE aZ";
-  for (int i = 0; i < edits; ++i) {
-    const int pos = b.isEmpty() ? 0 : int(rng() % b.size());
-    switch (rng() % 4) {
-      case 0:
-        if (!b.isEmpty()) b[pos] = char(rng() % 256);
-        break;
-      case 1:
-        b.insert(pos, pool[rng() % (sizeof(pool) - 1)]);
-        break;
-      case 2:
-        if (!b.isEmpty()) b.remove(pos, 1 + int(rng() % 8));
-        break;
-      default:
-        b.truncate(pos);
-        break;
-    }
-  }
-  return b;
+  return fuzzsupport::MutateBytes(in, rng, pool);
 }
 
 void write(const QString& name, const QByteArray& bytes) {

@@ -9,6 +9,7 @@
 #include <exception>
 #include <random>
 
+#include "ByteMutation.h"
 #include "TestPaths.h"
 #include "uCipherKeys.h"
 #include "uHelpers.h"
@@ -21,28 +22,8 @@
 namespace {
 
 QByteArray mutate(const QByteArray& in, std::mt19937& rng) {
-  QByteArray b = in;
-  const int edits = 1 + int(rng() % 4);
   static const char pool[] = "<>/=\"';%\n\r{}-.,0123456789eE aZ";
-  for (int i = 0; i < edits; ++i) {
-    const int kind = int(rng() % 4);
-    const int pos = b.isEmpty() ? 0 : int(rng() % b.size());
-    switch (kind) {
-      case 0:
-        if (!b.isEmpty()) b[pos] = char(rng() % 256);
-        break;
-      case 1:
-        b.insert(pos, pool[rng() % (sizeof(pool) - 1)]);
-        break;
-      case 2:
-        if (!b.isEmpty()) b.remove(pos, 1 + int(rng() % 8));
-        break;
-      default:
-        b.truncate(pos);
-        break;
-    }
-  }
-  return b;
+  return fuzzsupport::MutateBytes(in, rng, pool);
 }
 
 QByteArray key() {

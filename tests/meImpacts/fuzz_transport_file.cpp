@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <random>
 
+#include "ByteMutation.h"
 #include "uLCAFiles.h"
 #include "uMemTable.h"
 
@@ -22,27 +23,8 @@ const QByteArray kSeedFile =
     "{7E0B2E6A-2222-4C6B-9A57-0B1B3E3D2A02};a%cb%nc%0;{A1B2C3D4-0000-4000-8000-000000000001};3;12;5;\r\n";
 
 QByteArray mutate(const QByteArray& in, std::mt19937& rng) {
-  QByteArray b = in;
-  const int edits = 1 + int(rng() % 4);
   static const char pool[] = ";%\n\r-.0123456789cn0 {}\xC3\xA9";
-  for (int i = 0; i < edits; ++i) {
-    const int pos = b.isEmpty() ? 0 : int(rng() % b.size());
-    switch (rng() % 4) {
-      case 0:
-        if (!b.isEmpty()) b[pos] = char(rng() % 256);
-        break;
-      case 1:
-        b.insert(pos, pool[rng() % (sizeof(pool) - 1)]);
-        break;
-      case 2:
-        if (!b.isEmpty()) b.remove(pos, 1 + int(rng() % 8));
-        break;
-      default:
-        b.truncate(pos);
-        break;
-    }
-  }
-  return b;
+  return fuzzsupport::MutateBytes(in, rng, pool);
 }
 
 }  // namespace
