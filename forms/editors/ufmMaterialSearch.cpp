@@ -272,10 +272,10 @@ QString TfmMaterialSearch::GetCalcValueText(int code) const {
 
 TfmMaterialSearch::~TfmMaterialSearch() = default;
 
-TInspGroupNames TfmMaterialSearch::sortedGroups() const {
+TPropGroupNames TfmMaterialSearch::sortedGroups() const {
   QStringList groups;
   FRegistry->FillTranslatedGroups(groups);
-  TInspGroupNames sorted;
+  TPropGroupNames sorted;
   for (int g = 0; g < groups.size(); ++g) sorted.emplace_back(groups[g], g);
   std::sort(sorted.begin(), sorted.end(),
             [](const auto& a, const auto& b) { return QString::localeAwareCompare(a.first, b.first) < 0; });
@@ -701,11 +701,11 @@ QWidget* TfmMaterialSearch::buildDataPage() {
   tsProperties = new QWidget(pcMat);
   tsProperties->setObjectName(QStringLiteral("tsProperties"));
   auto* propLay = new QVBoxLayout(tsProperties);
-  FInspModel = new TMaterialInspectorModel(FEditData, this);
-  InspGlobalParams = new TMaterialInspectorView(FInspModel, tsProperties);
+  FInspModel = new TMaterialPropertyModel(FEditData, this);
+  InspGlobalParams = new TMaterialPropertyView(FInspModel, tsProperties);
   InspGlobalParams->setObjectName(QStringLiteral("InspGlobalParams"));
-  connect(FInspModel, &TMaterialInspectorModel::valueChanged, this, [this] { onEditFieldChanged(); });
-  connect(InspGlobalParams, &TMaterialInspectorView::itemSelected, this,
+  connect(FInspModel, &TMaterialPropertyModel::valueChanged, this, [this] { onEditFieldChanged(); });
+  connect(InspGlobalParams, &TMaterialPropertyView::itemSelected, this,
           &TfmMaterialSearch::onInspectorItemSelected);
   propLay->addWidget(InspGlobalParams, 1);
   meInspHint = new QPlainTextEdit(tsProperties);
@@ -830,7 +830,7 @@ void TfmMaterialSearch::FillMaterialList() {
   vtMaterials->setUpdatesEnabled(false);
   vtMaterials->clear();
   FRows.clear();
-  const TInspGroupNames sorted = sortedGroups();
+  const TPropGroupNames sorted = sortedGroups();
   FControls.groupNumbers = {kNoGroupFilter};
   cbGroups->clear();
   cbGroups->addItem(translated("FilterNone", "(pas de filtre)"), kNoGroupFilter);
@@ -1147,7 +1147,7 @@ bool TfmMaterialSearch::IsMaterialEditDataValid() const {
 }
 
 void TfmMaterialSearch::BuildMaterialInspector() {
-  TInspectorContext context;
+  TPropertyContext context;
   const QStringList langs = FRegistry->Dico() ? FRegistry->Dico()->Langsdef() : QStringList{};
   for (const QString& lang : langs)
     context.languageNames << (lang.contains('=') ? lang.section('=', 1) : lang);
@@ -1167,7 +1167,7 @@ void TfmMaterialSearch::BuildMaterialInspector() {
   FInspModel->setGroups(sortedGroups());
   FInspModel->setYesNo(editortexts::translated("Yes", "oui"), editortexts::translated("No", "non"));
   FInspModel->setCalcText([this](int code) { return GetCalcValueText(code); });
-  FInspModel->setItems(MaterialInspectorItems(context), [](const QString& id, const QString& def) {
+  FInspModel->setItems(MaterialPropertyRows(context), [](const QString& id, const QString& def) {
     TTharmelServices* services = dmTharmel();
     if (!services) return def;
     // Categories ask for the manual texts, items for their identifiers as given.
@@ -1235,10 +1235,10 @@ void TfmMaterialSearch::AddMaterial() {
 }
 
 void TfmMaterialSearch::focusInspector(const QString& ident) {
-  const QModelIndex first = FInspModel->index(0, TMaterialInspectorModel::ColValue, FInspModel->index(0, 0));
+  const QModelIndex first = FInspModel->index(0, TMaterialPropertyModel::ColValue, FInspModel->index(0, 0));
   InspGlobalParams->setCurrentIndex({});
   // The row that was selected, else the first item; a row that cannot be edited just stays unselected.
-  InspGlobalParams->editItem(ident.isEmpty() ? first.data(TMaterialInspectorModel::IdentRole).toString()
+  InspGlobalParams->editItem(ident.isEmpty() ? first.data(TMaterialPropertyModel::IdentRole).toString()
                                              : ident);
   InspGlobalParams->setFocus();
 }
@@ -1262,7 +1262,7 @@ void TfmMaterialSearch::EditMaterial() {
   const bool writable = FRegistry->FindMaterialDBOrigin(m->ParentMaterial()->id) == matorgUser && db &&
                         db->CanModify() && !m->ParentMaterial()->readonly && !m->Locked();
   if (writable) {
-    const QString row = InspGlobalParams->currentIndex().data(TMaterialInspectorModel::IdentRole).toString();
+    const QString row = InspGlobalParams->currentIndex().data(TMaterialPropertyModel::IdentRole).toString();
     SetMaterialEditMode(true);
     focusInspector(FInspModel->itemAt(InspGlobalParams->currentIndex()) ? row : QString());
     return;

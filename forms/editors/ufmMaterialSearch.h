@@ -19,8 +19,8 @@
 
 #include "uMaterialDescription.h"
 #include "uMaterialFilter.h"
-#include "uMaterialInspector.h"
 #include "uMaterialList.h"
+#include "uMaterialPropertyGrid.h"
 
 class QAction;
 class QCheckBox;
@@ -138,7 +138,7 @@ class TfmMaterialSearch : public QDialog {
   // impacts of indicators 1 to 4) for the edit record's LCA code of the project's data version; empty
   // when the code designates no entry.
   QString GetCalcValueText(int code) const;
-  TMaterialInspectorModel* inspectorModel() const { return FInspModel; }
+  TMaterialPropertyModel* inspectorModel() const { return FInspModel; }
   // Makes the inspector's row of that data name current with its editor open (the first item when
   // empty) and focuses the inspector.
   void focusInspector(const QString& ident);
@@ -200,7 +200,7 @@ class TfmMaterialSearch : public QDialog {
   QWidget* tsProperties = nullptr;
   QWidget* tsDetails = nullptr;
   // the properties inspector over the edit record, and the hint of its selected row
-  TMaterialInspectorView* InspGlobalParams = nullptr;
+  TMaterialPropertyView* InspGlobalParams = nullptr;
   QPlainTextEdit* meInspHint = nullptr;
   QTextBrowser* HTMLViewer = nullptr;
   QPushButton* bbMat__Add = nullptr;
@@ -251,7 +251,7 @@ class TfmMaterialSearch : public QDialog {
   void onEditFieldChanged();
   void onInspectorItemSelected(const QString& ident);
   // The translated group names with their numbers, sorted by name.
-  TInspGroupNames sortedGroups() const;
+  TPropGroupNames sortedGroups() const;
   void onLinkClicked(const QUrl& url);
   void refillKeepingSelection(const TMaterial* select);
   QString translated(const char* id, const char* defaultText) const;
@@ -276,7 +276,7 @@ class TfmMaterialSearch : public QDialog {
   std::vector<TRow> FRows;
   TMaterialFilterControls FControls;  // entries of the selectors and check lists
   TSimpleMatEditRec FEditData;
-  TMaterialInspectorModel* FInspModel = nullptr;
+  TMaterialPropertyModel* FInspModel = nullptr;
   TDescriptionLCA FReference;  // the edit record's reference entry, as shown by the inspector
   TLCACodesEditor FLCACodesEditor;
   QString FDescription;

@@ -1,14 +1,14 @@
 #pragma once
 
-// The properties inspector of the material data page: a tree of categories and items
-// (uMaterialInspectorItems.h) over the page's edit record, with an editor per kind of item: a line for texts,
+// The property grid of the material data page: a tree of categories and items
+// (uMaterialPropertyRows.h) over the page's edit record, with an editor per kind of item: a line for texts,
 // a list of the translated group names for the group, "yes"/"no" for the usages, a number edit for numbers;
 // calculated items are never edited. The model writes each confirmed value straight into the record and says
 // so (valueChanged), so that the page can re-evaluate whether the record may be stored.
 //
-//   TMaterialInspectorModel model(record);
-//   model.setItems(MaterialInspectorItems(context), translate);
-//   auto* view = new TMaterialInspectorView(&model, parent);   // delegate and layout included
+//   TMaterialPropertyModel model(record);
+//   model.setItems(MaterialPropertyRows(context), translate);
+//   auto* view = new TMaterialPropertyView(&model, parent);   // delegate and layout included
 //   model.setEditable(true);                                   // read only outside the editing state
 
 #include <QAbstractItemModel>
@@ -18,21 +18,21 @@
 #include <functional>
 #include <vector>
 
-#include "uMaterialInspectorItems.h"
+#include "uMaterialPropertyRows.h"
 
-class TMaterialInspectorModel : public QAbstractItemModel {
+class TMaterialPropertyModel : public QAbstractItemModel {
   Q_OBJECT
 
  public:
   enum { ColName = 0, ColValue, ColumnCount };
   static constexpr int IdentRole = Qt::UserRole + 1;    // the item's data name
-  static constexpr int KindRole = Qt::UserRole + 2;     // TInspItemKind as int; -1 for a category
+  static constexpr int KindRole = Qt::UserRole + 2;     // TPropItemKind as int; -1 for a category
   static constexpr int ChoicesRole = Qt::UserRole + 3;  // QVariantList of {text, value} pairs
 
-  explicit TMaterialInspectorModel(TSimpleMatEditRec& record, QObject* parent = nullptr);
+  explicit TMaterialPropertyModel(TSimpleMatEditRec& record, QObject* parent = nullptr);
 
-  void setItems(std::vector<TInspCategory> categories, TInspTranslate translate);
-  void setGroups(TInspGroupNames groups) { FGroups = std::move(groups); }
+  void setItems(std::vector<TPropCategory> categories, TPropTranslate translate);
+  void setGroups(TPropGroupNames groups) { FGroups = std::move(groups); }
   void setYesNo(const QString& yes, const QString& no);
   // The text of a calculated item's code (1 to 6).
   void setCalcText(std::function<QString(int)> calcText) { FCalcText = std::move(calcText); }
@@ -40,13 +40,13 @@ class TMaterialInspectorModel : public QAbstractItemModel {
   bool editable() const { return FEditable; }
   // The record was changed from outside: every value is shown anew.
   void refresh();
-  const std::vector<TInspCategory>& categories() const { return FCategories; }
+  const std::vector<TPropCategory>& categories() const { return FCategories; }
   // The index of an item by its data name (invalid when there is none).
   QModelIndex indexOf(const QString& ident, int column = ColValue) const;
   // The item of an index; null for a category row.
-  const TInspItem* itemAt(const QModelIndex& index) const;
-  // The value's text as the inspector shows it.
-  QString valueText(const TInspItem& item) const;
+  const TPropItem* itemAt(const QModelIndex& index) const;
+  // The value's text as the property grid shows it.
+  QString valueText(const TPropItem& item) const;
 
   QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
   QModelIndex parent(const QModelIndex& child) const override;
@@ -61,16 +61,16 @@ class TMaterialInspectorModel : public QAbstractItemModel {
 
  private:
   TSimpleMatEditRec& FRecord;
-  std::vector<TInspCategory> FCategories;
-  TInspTranslate FTranslate;
-  TInspGroupNames FGroups;
+  std::vector<TPropCategory> FCategories;
+  TPropTranslate FTranslate;
+  TPropGroupNames FGroups;
   QString FYes = QStringLiteral("Y"), FNo = QStringLiteral("N");
   std::function<QString(int)> FCalcText;
   bool FEditable = false;
 };
 
-// The editors of the inspector's values.
-class TMaterialInspectorDelegate : public QStyledItemDelegate {
+// The editors of the property grid's values.
+class TMaterialPropertyDelegate : public QStyledItemDelegate {
   Q_OBJECT
 
  public:
@@ -82,18 +82,18 @@ class TMaterialInspectorDelegate : public QStyledItemDelegate {
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
-// The inspector's view: names left of a divider, values right, categories expanded; the editor of a row
+// The property grid's view: names left of a divider, values right, categories expanded; the editor of a row
 // opens as the row becomes current while the model is editable.
-class TMaterialInspectorView : public QTreeView {
+class TMaterialPropertyView : public QTreeView {
   Q_OBJECT
 
  public:
   // Width of the names column (the divider), at 96 dpi.
   static constexpr int DividerWidth = 220;
 
-  explicit TMaterialInspectorView(TMaterialInspectorModel* model, QWidget* parent = nullptr);
-  TMaterialInspectorModel* inspectorModel() const { return FModel; }
-  TMaterialInspectorDelegate* inspectorDelegate() const { return FDelegate; }
+  explicit TMaterialPropertyView(TMaterialPropertyModel* model, QWidget* parent = nullptr);
+  TMaterialPropertyModel* propertyModel() const { return FModel; }
+  TMaterialPropertyDelegate* propertyDelegate() const { return FDelegate; }
   // Writes the value of the open editor into the record, when an editor is open.
   void commitOpenEditor();
   // Closes the open editor without writing its value.
@@ -113,6 +113,6 @@ class TMaterialInspectorView : public QTreeView {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  TMaterialInspectorModel* FModel;
-  TMaterialInspectorDelegate* FDelegate;
+  TMaterialPropertyModel* FModel;
+  TMaterialPropertyDelegate* FDelegate;
 };

@@ -1,4 +1,4 @@
-#include "uMaterialInspector.h"
+#include "uMaterialPropertyGrid.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -14,7 +14,7 @@ namespace {
 
 // Category rows carry 0 as internal id; item rows their category's index + 1.
 constexpr quintptr kCategoryId = 0;
-// Significant digits of a number as the inspector shows it.
+// Significant digits of a number as the property grid shows it.
 constexpr int kShownDigits = 10;
 // Row height at 96 dpi.
 constexpr int kRowHeight = 16;
@@ -31,29 +31,29 @@ QVariantList choice(const QString& text, int value) {
 // ---------------------------------------------------------------------------------------------------------
 // Model
 
-TMaterialInspectorModel::TMaterialInspectorModel(TSimpleMatEditRec& record, QObject* parent)
+TMaterialPropertyModel::TMaterialPropertyModel(TSimpleMatEditRec& record, QObject* parent)
     : QAbstractItemModel(parent), FRecord(record) {}
 
-void TMaterialInspectorModel::setItems(std::vector<TInspCategory> categories, TInspTranslate translate) {
+void TMaterialPropertyModel::setItems(std::vector<TPropCategory> categories, TPropTranslate translate) {
   beginResetModel();
   FCategories = std::move(categories);
   FTranslate = std::move(translate);
   endResetModel();
 }
 
-void TMaterialInspectorModel::setYesNo(const QString& yes, const QString& no) {
+void TMaterialPropertyModel::setYesNo(const QString& yes, const QString& no) {
   FYes = yes;
   FNo = no;
   refresh();
 }
 
-void TMaterialInspectorModel::setEditable(bool editable) {
+void TMaterialPropertyModel::setEditable(bool editable) {
   if (FEditable == editable) return;
   FEditable = editable;
   refresh();
 }
 
-void TMaterialInspectorModel::refresh() {
+void TMaterialPropertyModel::refresh() {
   for (int c = 0; c < int(FCategories.size()); ++c) {
     const int n = int(FCategories[size_t(c)].items.size());
     if (n > 0)
@@ -61,7 +61,7 @@ void TMaterialInspectorModel::refresh() {
   }
 }
 
-QModelIndex TMaterialInspectorModel::indexOf(const QString& ident, int column) const {
+QModelIndex TMaterialPropertyModel::indexOf(const QString& ident, int column) const {
   for (int c = 0; c < int(FCategories.size()); ++c) {
     const auto& items = FCategories[size_t(c)].items;
     for (int i = 0; i < int(items.size()); ++i)
@@ -70,31 +70,31 @@ QModelIndex TMaterialInspectorModel::indexOf(const QString& ident, int column) c
   return {};
 }
 
-const TInspItem* TMaterialInspectorModel::itemAt(const QModelIndex& index) const {
+const TPropItem* TMaterialPropertyModel::itemAt(const QModelIndex& index) const {
   if (!index.isValid() || index.internalId() == kCategoryId) return nullptr;
   const size_t c = size_t(index.internalId() - 1);
   if (c >= FCategories.size() || index.row() >= int(FCategories[c].items.size())) return nullptr;
   return &FCategories[c].items[size_t(index.row())];
 }
 
-QString TMaterialInspectorModel::valueText(const TInspItem& item) const {
-  const QVariant v = InspItemValue(FRecord, item);
+QString TMaterialPropertyModel::valueText(const TPropItem& item) const {
+  const QVariant v = PropItemValue(FRecord, item);
   switch (item.kind) {
-    case TInspItemKind::Group:
-      return InspGroupText(FGroups, v.toInt());
-    case TInspItemKind::YesNo:
-      return InspYesNoText(v.toInt(), FYes, FNo);
-    case TInspItemKind::Number:
+    case TPropItemKind::Group:
+      return PropGroupText(FGroups, v.toInt());
+    case TPropItemKind::YesNo:
+      return PropYesNoText(v.toInt(), FYes, FNo);
+    case TPropItemKind::Number:
       return QLocale().toString(v.toDouble(), 'g', kShownDigits);
-    case TInspItemKind::Calculated:
+    case TPropItemKind::Calculated:
       return FCalcText ? FCalcText(v.toInt()) : QString();
-    case TInspItemKind::Text:
+    case TPropItemKind::Text:
       break;
   }
   return v.toString();
 }
 
-QModelIndex TMaterialInspectorModel::index(int row, int column, const QModelIndex& parent) const {
+QModelIndex TMaterialPropertyModel::index(int row, int column, const QModelIndex& parent) const {
   if (row < 0 || column < 0 || column >= ColumnCount) return {};
   if (!parent.isValid())
     return row < int(FCategories.size()) ? createIndex(row, column, kCategoryId) : QModelIndex();
@@ -103,26 +103,26 @@ QModelIndex TMaterialInspectorModel::index(int row, int column, const QModelInde
   return createIndex(row, column, quintptr(parent.row()) + 1);
 }
 
-QModelIndex TMaterialInspectorModel::parent(const QModelIndex& child) const {
+QModelIndex TMaterialPropertyModel::parent(const QModelIndex& child) const {
   if (!child.isValid() || child.internalId() == kCategoryId) return {};
   return createIndex(int(child.internalId() - 1), ColName, kCategoryId);
 }
 
-int TMaterialInspectorModel::rowCount(const QModelIndex& parent) const {
+int TMaterialPropertyModel::rowCount(const QModelIndex& parent) const {
   if (!parent.isValid()) return int(FCategories.size());
   if (parent.internalId() != kCategoryId || parent.column() != ColName) return 0;
   return parent.row() < int(FCategories.size()) ? int(FCategories[size_t(parent.row())].items.size()) : 0;
 }
 
-int TMaterialInspectorModel::columnCount(const QModelIndex&) const {
+int TMaterialPropertyModel::columnCount(const QModelIndex&) const {
   return ColumnCount;
 }
 
-QVariant TMaterialInspectorModel::data(const QModelIndex& index, int role) const {
+QVariant TMaterialPropertyModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   if (index.internalId() == kCategoryId) {
     if (index.row() >= int(FCategories.size())) return {};
-    const TInspCategory& c = FCategories[size_t(index.row())];
+    const TPropCategory& c = FCategories[size_t(index.row())];
     if (role == IdentRole) return c.ident;
     if (role == KindRole) return -1;
     if (role == Qt::DisplayRole && index.column() == ColName)
@@ -136,7 +136,7 @@ QVariant TMaterialInspectorModel::data(const QModelIndex& index, int role) const
     }
     return {};
   }
-  const TInspItem* item = itemAt(index);
+  const TPropItem* item = itemAt(index);
   if (!item) return {};
   switch (role) {
     case IdentRole:
@@ -144,16 +144,16 @@ QVariant TMaterialInspectorModel::data(const QModelIndex& index, int role) const
     case KindRole:
       return int(item->kind);
     case Qt::DisplayRole:
-      return index.column() == ColName ? InspItemCaption(*item, FTranslate) : valueText(*item);
+      return index.column() == ColName ? PropItemCaption(*item, FTranslate) : valueText(*item);
     case Qt::EditRole:
-      return index.column() == ColValue ? InspItemValue(FRecord, *item) : QVariant();
+      return index.column() == ColValue ? PropItemValue(FRecord, *item) : QVariant();
     case Qt::ToolTipRole:
-      return index.column() == ColName ? InspItemCaption(*item, FTranslate) : QVariant();
+      return index.column() == ColName ? PropItemCaption(*item, FTranslate) : QVariant();
     case ChoicesRole: {
       QVariantList out;
-      if (item->kind == TInspItemKind::Group)
+      if (item->kind == TPropItemKind::Group)
         for (const auto& [name, number] : FGroups) out.push_back(choice(name, number));
-      if (item->kind == TInspItemKind::YesNo) out = {choice(FNo, 0), choice(FYes, 1)};
+      if (item->kind == TPropItemKind::YesNo) out = {choice(FNo, 0), choice(FYes, 1)};
       return out;
     }
     default:
@@ -161,21 +161,21 @@ QVariant TMaterialInspectorModel::data(const QModelIndex& index, int role) const
   }
 }
 
-bool TMaterialInspectorModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-  const TInspItem* item = itemAt(index);
+bool TMaterialPropertyModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  const TPropItem* item = itemAt(index);
   if (!item || role != Qt::EditRole || index.column() != ColValue || !FEditable) return false;
-  if (InspItemValue(FRecord, *item) == value) return true;
-  if (!SetInspItemValue(FRecord, *item, value)) return false;
+  if (PropItemValue(FRecord, *item) == value) return true;
+  if (!SetPropItemValue(FRecord, *item, value)) return false;
   emit dataChanged(index.siblingAtColumn(ColName), index);
   emit valueChanged(item->ident);
   return true;
 }
 
-Qt::ItemFlags TMaterialInspectorModel::flags(const QModelIndex& index) const {
+Qt::ItemFlags TMaterialPropertyModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  if (const TInspItem* item = itemAt(index); item && FEditable && index.column() == ColValue &&
-                                             !item->readOnly && item->kind != TInspItemKind::Calculated)
+  if (const TPropItem* item = itemAt(index); item && FEditable && index.column() == ColValue &&
+                                             !item->readOnly && item->kind != TPropItemKind::Calculated)
     f |= Qt::ItemIsEditable;
   if (index.internalId() == kCategoryId) f &= ~Qt::ItemIsSelectable;
   return f;
@@ -184,27 +184,27 @@ Qt::ItemFlags TMaterialInspectorModel::flags(const QModelIndex& index) const {
 // ---------------------------------------------------------------------------------------------------------
 // Delegate
 
-QWidget* TMaterialInspectorDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                                                  const QModelIndex& index) const {
-  switch (TInspItemKind(index.data(TMaterialInspectorModel::KindRole).toInt())) {
-    case TInspItemKind::Text: {
+QWidget* TMaterialPropertyDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                                 const QModelIndex& index) const {
+  switch (TPropItemKind(index.data(TMaterialPropertyModel::KindRole).toInt())) {
+    case TPropItemKind::Text: {
       auto* ed = new QLineEdit(parent);
       ed->setObjectName(QStringLiteral("edInspText"));
       ed->setFrame(false);
       return ed;
     }
-    case TInspItemKind::Group:
-    case TInspItemKind::YesNo: {
+    case TPropItemKind::Group:
+    case TPropItemKind::YesNo: {
       auto* cb = new QComboBox(parent);
       cb->setObjectName(QStringLiteral("cbInspChoice"));
-      for (const QVariant& c : index.data(TMaterialInspectorModel::ChoicesRole).toList())
+      for (const QVariant& c : index.data(TMaterialPropertyModel::ChoicesRole).toList())
         cb->addItem(c.toList().value(0).toString(), c.toList().value(1));
       // A choice is the value: stored as soon as it is made.
-      auto* self = const_cast<TMaterialInspectorDelegate*>(this);
+      auto* self = const_cast<TMaterialPropertyDelegate*>(this);
       connect(cb, &QComboBox::activated, self, [self, cb] { emit self->commitData(cb); });
       return cb;
     }
-    case TInspItemKind::Number: {
+    case TPropItemKind::Number: {
       auto* ed = new TNumericEdit(parent);
       ed->setObjectName(QStringLiteral("edInspNumber"));
       ed->SetValueType(vtFloat);
@@ -212,13 +212,13 @@ QWidget* TMaterialInspectorDelegate::createEditor(QWidget* parent, const QStyleO
       ed->setFrame(false);
       return ed;
     }
-    case TInspItemKind::Calculated:
+    case TPropItemKind::Calculated:
       break;
   }
   return nullptr;
 }
 
-void TMaterialInspectorDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+void TMaterialPropertyDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
   const QVariant v = index.data(Qt::EditRole);
   if (auto* num = qobject_cast<TNumericEdit*>(editor)) {
     num->ImmediateSetValue(v.toDouble(), false);
@@ -229,8 +229,8 @@ void TMaterialInspectorDelegate::setEditorData(QWidget* editor, const QModelInde
   }
 }
 
-void TMaterialInspectorDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
-                                              const QModelIndex& index) const {
+void TMaterialPropertyDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                             const QModelIndex& index) const {
   if (auto* num = qobject_cast<TNumericEdit*>(editor)) {
     num->FlushChange();
     if (num->IsValid()) model->setData(index, double(num->Value()));  // a text that does not read: no change
@@ -241,8 +241,8 @@ void TMaterialInspectorDelegate::setModelData(QWidget* editor, QAbstractItemMode
   }
 }
 
-QSize TMaterialInspectorDelegate::sizeHint(const QStyleOptionViewItem& option,
-                                           const QModelIndex& index) const {
+QSize TMaterialPropertyDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                          const QModelIndex& index) const {
   QSize s = QStyledItemDelegate::sizeHint(option, index);
   const double dpi = option.widget ? option.widget->logicalDpiY() : kReferenceDpi;
   s.setHeight(std::max(s.height(), qRound(kRowHeight * dpi / kReferenceDpi)));
@@ -252,8 +252,8 @@ QSize TMaterialInspectorDelegate::sizeHint(const QStyleOptionViewItem& option,
 // ---------------------------------------------------------------------------------------------------------
 // View
 
-TMaterialInspectorView::TMaterialInspectorView(TMaterialInspectorModel* model, QWidget* parent)
-    : QTreeView(parent), FModel(model), FDelegate(new TMaterialInspectorDelegate(this)) {
+TMaterialPropertyView::TMaterialPropertyView(TMaterialPropertyModel* model, QWidget* parent)
+    : QTreeView(parent), FModel(model), FDelegate(new TMaterialPropertyDelegate(this)) {
   setModel(model);
   setItemDelegate(FDelegate);
   setHeaderHidden(true);
@@ -276,31 +276,31 @@ TMaterialInspectorView::TMaterialInspectorView(TMaterialInspectorModel* model, Q
   adaptToResolution();
 }
 
-void TMaterialInspectorView::adaptToResolution() {
+void TMaterialPropertyView::adaptToResolution() {
   // The divider at its width for the resolution, but never taking more than its share of a narrow view,
   // so that values stay in sight without scrolling sideways.
   const int divider = qRound(DividerWidth * logicalDpiX() / kReferenceDpi);
   const int share = qRound(viewport()->width() * kNameShareMax);
-  setColumnWidth(TMaterialInspectorModel::ColName, share > 0 ? std::min(divider, share) : divider);
+  setColumnWidth(TMaterialPropertyModel::ColName, share > 0 ? std::min(divider, share) : divider);
 }
 
-void TMaterialInspectorView::resizeEvent(QResizeEvent* event) {
+void TMaterialPropertyView::resizeEvent(QResizeEvent* event) {
   QTreeView::resizeEvent(event);
   adaptToResolution();
 }
 
-void TMaterialInspectorView::commitOpenEditor() {
-  const QModelIndex at = currentIndex().siblingAtColumn(TMaterialInspectorModel::ColValue);
+void TMaterialPropertyView::commitOpenEditor() {
+  const QModelIndex at = currentIndex().siblingAtColumn(TMaterialPropertyModel::ColValue);
   if (QWidget* editor = indexWidget(at)) FDelegate->setModelData(editor, FModel, at);
 }
 
-void TMaterialInspectorView::closeOpenEditor() {
-  const QModelIndex at = currentIndex().siblingAtColumn(TMaterialInspectorModel::ColValue);
+void TMaterialPropertyView::closeOpenEditor() {
+  const QModelIndex at = currentIndex().siblingAtColumn(TMaterialPropertyModel::ColValue);
   if (QWidget* editor = indexWidget(at)) closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
-bool TMaterialInspectorView::editItem(const QString& ident, QWidget** editor) {
-  const QModelIndex at = FModel->indexOf(ident, TMaterialInspectorModel::ColValue);
+bool TMaterialPropertyView::editItem(const QString& ident, QWidget** editor) {
+  const QModelIndex at = FModel->indexOf(ident, TMaterialPropertyModel::ColValue);
   if (!at.isValid() || !(FModel->flags(at) & Qt::ItemIsEditable)) return false;
   setCurrentIndex(at);
   if (!indexWidget(at)) edit(at);
@@ -308,13 +308,13 @@ bool TMaterialInspectorView::editItem(const QString& ident, QWidget** editor) {
   return indexWidget(at) != nullptr;
 }
 
-void TMaterialInspectorView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+void TMaterialPropertyView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   // A click on a name edits the value beside it.
-  if (current.isValid() && current.column() == TMaterialInspectorModel::ColName && FModel->itemAt(current)) {
-    setCurrentIndex(current.siblingAtColumn(TMaterialInspectorModel::ColValue));
+  if (current.isValid() && current.column() == TMaterialPropertyModel::ColName && FModel->itemAt(current)) {
+    setCurrentIndex(current.siblingAtColumn(TMaterialPropertyModel::ColValue));
     return;
   }
   QTreeView::currentChanged(current, previous);
-  emit itemSelected(FModel->itemAt(current) ? current.data(TMaterialInspectorModel::IdentRole).toString()
+  emit itemSelected(FModel->itemAt(current) ? current.data(TMaterialPropertyModel::IdentRole).toString()
                                             : QString());
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-// The rows of the material data page's properties inspector, as plain values: which categories it shows,
+// The rows of the material data page's property grid, as plain values: which categories it shows,
 // which items each holds in which order, what each item is bound to in the edit record, how its caption
-// and its value read, and when the record may be stored. The widgets (uMaterialInspector.h) only show
+// and its value read, and when the record may be stored. The widgets (uMaterialPropertyGrid.h) only show
 // what these functions give.
 //
-//   TInspectorContext ctx;                       // languages, the four current indicators, versions
-//   for (const TInspCategory& c : MaterialInspectorItems(ctx)) ...
-//   SetInspItemValue(record, item, QVariant(0.04));
+//   TPropertyContext ctx;                       // languages, the four current indicators, versions
+//   for (const TPropCategory& c : MaterialPropertyRows(ctx)) ...
+//   SetPropItemValue(record, item, QVariant(0.04));
 //   bool storable = MaterialEditDataValid(record);
 
 #include <QString>
@@ -25,7 +25,7 @@
 // Number of material groups; a group number at or above it is not valid.
 inline constexpr int kMaterialGroupCount = 20;
 
-enum class TInspItemKind {
+enum class TPropItemKind {
   Text,        // free text
   Group,       // a material group, chosen from the translated group names
   YesNo,       // 1 yes, 0 no, chosen from the two words
@@ -34,7 +34,7 @@ enum class TInspItemKind {
 };
 
 // What an item is bound to in the edit record.
-enum class TInspField {
+enum class TPropField {
   Display,  // display name of the language `index`
   Group,
   Reference,
@@ -53,40 +53,40 @@ enum class TInspField {
   Manufacturer,   // the manufacturer's value of indicator position `index`
 };
 
-struct TInspItem {
+struct TPropItem {
   QString ident;  // data name: "_display0", "DescMctGroupe" …; "_" first: the label is not translated
   QString label;  // default label (French), or the shown label of a "_" item
   QString unit;   // "[W/m K]" …, empty when none
-  TInspItemKind kind = TInspItemKind::Text;
-  TInspField field = TInspField::Display;
+  TPropItemKind kind = TPropItemKind::Text;
+  TPropField field = TPropField::Display;
   int index = 0;          // language index, calculated code or indicator position
   bool readOnly = false;  // never editable (reference, calculated items)
 };
 
-struct TInspCategory {
+struct TPropCategory {
   QString ident;       // "Translations" …
   QString label;       // default caption (French)
   bool manual = true;  // caption through the manual texts ("manual_" + ident); false: as given
   QString suffix;      // appended to the translated caption
-  std::vector<TInspItem> items;
+  std::vector<TPropItem> items;
 };
 
-struct TInspIndicator {
+struct TPropIndicator {
   QString abbreviation;  // "GWP" …; empty when the reference data are not loaded
   QString unit;          // bracketed unit, "[kg CO2-eq]"
 };
 
 // What the item list depends on besides the record.
-struct TInspectorContext {
+struct TPropertyContext {
   QStringList languageNames;  // one per dictionary language, in the translator's order
-  std::array<TInspIndicator, LCAIndCount> indicators;
+  std::array<TPropIndicator, LCAIndCount> indicators;
   TLCACalcVersion calcVersion = verMECO2023;   // the project's LCA calculation version
   QString perUnit = QStringLiteral("/unité");  // translation of "unit"
   QString referenceSource;  // " - " + database + " " + data version, after the LCA category's caption
 };
 
-// The categories and items in the order the inspector shows them.
-std::vector<TInspCategory> MaterialInspectorItems(const TInspectorContext& context);
+// The categories and items in the order the property grid shows them.
+std::vector<TPropCategory> MaterialPropertyRows(const TPropertyContext& context);
 // Unit of a reference value per unit of the reference entry: every "]" of the indicator's unit becomes
 // perUnit + "]" ("[kg CO2-eq]" -> "[kg CO2-eq/unité]").
 QString ReferenceValueUnit(const QString& indicatorUnit, const QString& perUnit);
@@ -96,22 +96,22 @@ QString ManufacturerValueUnit(TLCACalcVersion version, const QString& abbreviati
 
 // An item's caption: the label as given for a "_" item, else translate(ident, label); the unit after a
 // blank when there is one.
-using TInspTranslate = std::function<QString(const QString& ident, const QString& defaultText)>;
-QString InspItemCaption(const TInspItem& item, const TInspTranslate& translate);
+using TPropTranslate = std::function<QString(const QString& ident, const QString& defaultText)>;
+QString PropItemCaption(const TPropItem& item, const TPropTranslate& translate);
 
 // The item's value in the record: a text (Text), the group number or 0/1 (Group, YesNo), a double (Number),
 // the code (Calculated).
-QVariant InspItemValue(const TSimpleMatEditRec& record, const TInspItem& item);
+QVariant PropItemValue(const TSimpleMatEditRec& record, const TPropItem& item);
 // Stores a value into the record; false (nothing changed) for a read-only item, a value that does not
 // convert, a negative group number or a language the record does not hold.
-bool SetInspItemValue(TSimpleMatEditRec& record, const TInspItem& item, const QVariant& value);
+bool SetPropItemValue(TSimpleMatEditRec& record, const TPropItem& item, const QVariant& value);
 
 // A group choice: the translated names with their group numbers, in the order offered.
-using TInspGroupNames = std::vector<std::pair<QString, int>>;
+using TPropGroupNames = std::vector<std::pair<QString, int>>;
 // The name of the group with that number; empty when the list has none.
-QString InspGroupText(const TInspGroupNames& groups, int number);
+QString PropGroupText(const TPropGroupNames& groups, int number);
 // The words of a yes/no item: 1 shows yes, anything else no.
-QString InspYesNoText(int value, const QString& yes, const QString& no);
+QString PropYesNoText(int value, const QString& yes, const QString& no);
 
 // The record may be stored: a group number below the number of groups, conductivity, μ min and μ max above
 // 0, and at least one display name that is not blank once blanks and tabs around it are removed.

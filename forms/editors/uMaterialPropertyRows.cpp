@@ -1,4 +1,4 @@
-#include "uMaterialInspectorItems.h"
+#include "uMaterialPropertyRows.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@ constexpr int kCalcName = 1;
 constexpr int kCalcUnit = 2;
 constexpr int kCalcFirstIndicator = 3;
 
-TInspItem item(const char* ident, const char* label, const char* unit, TInspItemKind kind, TInspField field,
+TPropItem item(const char* ident, const char* label, const char* unit, TPropItemKind kind, TPropField field,
                int index = 0, bool readOnly = false) {
   return {QString::fromLatin1(ident),
           QString::fromUtf8(label),
@@ -24,21 +24,21 @@ TInspItem item(const char* ident, const char* label, const char* unit, TInspItem
 
 // The record's number or usage field of an item (const or not, as the record); null for other fields.
 template <class Rec>
-auto numberField(Rec& r, TInspField f) -> decltype(&r.Conductivity) {
+auto numberField(Rec& r, TPropField f) -> decltype(&r.Conductivity) {
   switch (f) {
-    case TInspField::Conductivity:
+    case TPropField::Conductivity:
       return &r.Conductivity;
-    case TInspField::Density:
+    case TPropField::Density:
       return &r.Density;
-    case TInspField::ThermCapa:
+    case TPropField::ThermCapa:
       return &r.Therm_capa;
-    case TInspField::MuMin:
+    case TPropField::MuMin:
       return &r.Mu_Min;
-    case TInspField::MuMax:
+    case TPropField::MuMax:
       return &r.Mu_Max;
-    case TInspField::Emissivity:
+    case TPropField::Emissivity:
       return &r.Emissivity;
-    case TInspField::FixedThickness:
+    case TPropField::FixedThickness:
       return &r.FixedThicknessMM;
     default:
       return nullptr;
@@ -46,15 +46,15 @@ auto numberField(Rec& r, TInspField f) -> decltype(&r.Conductivity) {
 }
 
 template <class Rec>
-auto usageField(Rec& r, TInspField f) -> decltype(&r.KindUsageRoof) {
+auto usageField(Rec& r, TPropField f) -> decltype(&r.KindUsageRoof) {
   switch (f) {
-    case TInspField::UsageRoof:
+    case TPropField::UsageRoof:
       return &r.KindUsageRoof;
-    case TInspField::UsageWall:
+    case TPropField::UsageWall:
       return &r.KindUsagewall;
-    case TInspField::UsageFloor:
+    case TPropField::UsageFloor:
       return &r.KindUsageFloor;
-    case TInspField::UsageDoor:
+    case TPropField::UsageDoor:
       return &r.KindUsageDoor;
     default:
       return nullptr;
@@ -67,12 +67,12 @@ bool validPosition(int pos) {
 
 }  // namespace
 
-std::vector<TInspCategory> MaterialInspectorItems(const TInspectorContext& context) {
-  using K = TInspItemKind;
-  using F = TInspField;
-  std::vector<TInspCategory> out;
+std::vector<TPropCategory> MaterialPropertyRows(const TPropertyContext& context) {
+  using K = TPropItemKind;
+  using F = TPropField;
+  std::vector<TPropCategory> out;
 
-  TInspCategory names{QStringLiteral("Translations"), QStringLiteral("Traductions"), true, {}, {}};
+  TPropCategory names{QStringLiteral("Translations"), QStringLiteral("Traductions"), true, {}, {}};
   for (int i = 0; i < context.languageNames.size(); ++i)
     names.items.push_back({QStringLiteral("_display%1").arg(i), context.languageNames[i], QString(), K::Text,
                            F::Display, i, false});
@@ -106,15 +106,15 @@ std::vector<TInspCategory> MaterialInspectorItems(const TInspectorContext& conte
                   item("DescMctEmissivity", "Emissivité", "[-]", K::Number, F::Emissivity),
                   item("DescMctFixedThickness", "Epaisseur fixe", "[mm]", K::Number, F::FixedThickness)}});
 
-  TInspCategory reference{
+  TPropCategory reference{
       QStringLiteral("BTK_LCIA"), QStringLiteral("LCIA KBOB"), false, context.referenceSource, {}};
   reference.items.push_back(
       item("LCACode", "LCA code", "", K::Calculated, F::LCACalculated, kCalcName, true));
   reference.items.push_back(item("LCAUnit", "LCAUnit", "", K::Calculated, F::LCACalculated, kCalcUnit, true));
-  TInspCategory manufacturer{
+  TPropCategory manufacturer{
       QStringLiteral("BTK_LCIA_Prod"), QStringLiteral("LCIA Producteurs"), false, {}, {}};
   for (int pos = LCAIndPosFirst; pos <= LCAIndPosLast; ++pos) {
-    const TInspIndicator& ind = context.indicators[size_t(pos - LCAIndPosFirst)];
+    const TPropIndicator& ind = context.indicators[size_t(pos - LCAIndPosFirst)];
     reference.items.push_back({QStringLiteral("_ind%1").arg(pos), ind.abbreviation,
                                ReferenceValueUnit(ind.unit, context.perUnit), K::Calculated, F::LCACalculated,
                                kCalcFirstIndicator + pos - LCAIndPosFirst, true});
@@ -143,24 +143,24 @@ QString ManufacturerValueUnit(TLCACalcVersion version, const QString& abbreviati
   return out;
 }
 
-QString InspItemCaption(const TInspItem& item, const TInspTranslate& translate) {
+QString PropItemCaption(const TPropItem& item, const TPropTranslate& translate) {
   QString caption =
       item.ident.startsWith(QLatin1Char('_')) || !translate ? item.label : translate(item.ident, item.label);
   if (!item.unit.isEmpty()) caption += QLatin1Char(' ') + item.unit;
   return caption;
 }
 
-QVariant InspItemValue(const TSimpleMatEditRec& record, const TInspItem& item) {
+QVariant PropItemValue(const TSimpleMatEditRec& record, const TPropItem& item) {
   switch (item.field) {
-    case TInspField::Display:
+    case TPropField::Display:
       return record.display.value(item.index);
-    case TInspField::Group:
+    case TPropField::Group:
       return int(record.GroupKind);
-    case TInspField::Reference:
+    case TPropField::Reference:
       return record.Reference;
-    case TInspField::LCACalculated:
+    case TPropField::LCACalculated:
       return item.index;
-    case TInspField::Manufacturer:
+    case TPropField::Manufacturer:
       return validPosition(item.index) ? QVariant(record.LCAManufView[item.index]) : QVariant();
     default:
       break;
@@ -170,21 +170,21 @@ QVariant InspItemValue(const TSimpleMatEditRec& record, const TInspItem& item) {
   return {};
 }
 
-bool SetInspItemValue(TSimpleMatEditRec& record, const TInspItem& item, const QVariant& value) {
-  if (item.readOnly || item.kind == TInspItemKind::Calculated) return false;
+bool SetPropItemValue(TSimpleMatEditRec& record, const TPropItem& item, const QVariant& value) {
+  if (item.readOnly || item.kind == TPropItemKind::Calculated) return false;
   bool ok = true;
   switch (item.field) {
-    case TInspField::Display:
+    case TPropField::Display:
       if (item.index < 0 || item.index >= record.display.size()) return false;
       record.display[item.index] = value.toString();
       return true;
-    case TInspField::Group: {
+    case TPropField::Group: {
       const int g = value.toInt(&ok);
       if (!ok || g < 0) return false;
       record.GroupKind = TMaterialsDBGroupKind(g);
       return true;
     }
-    case TInspField::Manufacturer: {
+    case TPropField::Manufacturer: {
       const double v = value.toDouble(&ok);
       if (!ok || !validPosition(item.index)) return false;
       record.LCAManufView[item.index] = v;
@@ -208,13 +208,13 @@ bool SetInspItemValue(TSimpleMatEditRec& record, const TInspItem& item, const QV
   return false;
 }
 
-QString InspGroupText(const TInspGroupNames& groups, int number) {
+QString PropGroupText(const TPropGroupNames& groups, int number) {
   for (const auto& [name, g] : groups)
     if (g == number) return name;
   return {};
 }
 
-QString InspYesNoText(int value, const QString& yes, const QString& no) {
+QString PropYesNoText(int value, const QString& yes, const QString& no) {
   return value == 1 ? yes : no;
 }
 

@@ -1,5 +1,5 @@
-// The rows of the material data page's inspector as plain values: categories and items in order with their
-// kinds, units and captions; what a value stores into the edit record and what it refuses; when the
+// The rows of the material data page's property grid as plain values: categories and items in order with
+// their kinds, units and captions; what a value stores into the edit record and what it refuses; when the
 // record may be stored.
 
 #include <gtest/gtest.h>
@@ -7,19 +7,19 @@
 #include <functional>
 #include <utility>
 
-#include "uMaterialInspectorItems.h"
+#include "uMaterialPropertyRows.h"
 
-TEST(MaterialInspector, CategoriesItemsUnitsAndCaptions) {
-  TInspectorContext ctx;
+TEST(MaterialPropertyRows, CategoriesItemsUnitsAndCaptions) {
+  TPropertyContext ctx;
   ctx.languageNames = {"Français", "Deutsch", "English", "Italiano"};
   ctx.indicators = {{{"NRE", "[kWh]"}, {"GWP", "[kg CO2-eq]"}, {"UBP", "[UBP]"}, {"CED", "[kWh]"}}};
   ctx.calcVersion = verMECO2023;
   ctx.referenceSource = " - KBOB 2022 v7";
-  const std::vector<TInspCategory> cats = MaterialInspectorItems(ctx);
+  const std::vector<TPropCategory> cats = MaterialPropertyRows(ctx);
   QStringList shown;
-  for (const TInspCategory& c : cats) {
+  for (const TPropCategory& c : cats) {
     shown << "[" + c.ident + "]";
-    for (const TInspItem& i : c.items) shown << i.ident;
+    for (const TPropItem& i : c.items) shown << i.ident;
   }
   EXPECT_EQ(shown.join(' ').toStdString(),
             "[Translations] _display0 _display1 _display2 _display3 "
@@ -34,11 +34,11 @@ TEST(MaterialInspector, CategoriesItemsUnitsAndCaptions) {
   EXPECT_FALSE(cats[4].manual || cats[5].manual);
   EXPECT_EQ(cats[4].suffix, " - KBOB 2022 v7");
   // Kinds, read-only items and codes of the calculated items.
-  EXPECT_EQ(cats[1].items[0].kind, TInspItemKind::Group);
+  EXPECT_EQ(cats[1].items[0].kind, TPropItemKind::Group);
   EXPECT_TRUE(cats[1].items[1].readOnly);  // the reference is never typed
-  EXPECT_EQ(cats[2].items[3].kind, TInspItemKind::YesNo);
+  EXPECT_EQ(cats[2].items[3].kind, TPropItemKind::YesNo);
   for (int i = 0; i < 6; ++i) {
-    EXPECT_EQ(cats[4].items[size_t(i)].kind, TInspItemKind::Calculated);
+    EXPECT_EQ(cats[4].items[size_t(i)].kind, TPropItemKind::Calculated);
     EXPECT_EQ(cats[4].items[size_t(i)].index, i + 1);
   }
   // Units: per unit of the reference entry, per kg (MJ/kg for the energy indicators of 2021 and 2023).
@@ -56,24 +56,24 @@ TEST(MaterialInspector, CategoriesItemsUnitsAndCaptions) {
   for (const auto& u : units)
     EXPECT_EQ(ManufacturerValueUnit(u.version, u.abr, u.unit), u.expected) << u.abr << " " << int(u.version);
   // Captions: "_" items as given, the others translated, the unit after a blank.
-  const TInspTranslate tr = [](const QString& id, const QString& def) {
+  const TPropTranslate tr = [](const QString& id, const QString& def) {
     return id == "DescMctConductivity" ? QString("Wärmeleitfähigkeit") : def;
   };
-  EXPECT_EQ(InspItemCaption(cats[0].items[1], tr), "Deutsch");
-  EXPECT_EQ(InspItemCaption(cats[3].items[0], tr), "Wärmeleitfähigkeit [W/m K]");
-  EXPECT_EQ(InspItemCaption(cats[5].items[1], tr), "GWP [kg CO2-eq/kg]");
+  EXPECT_EQ(PropItemCaption(cats[0].items[1], tr), "Deutsch");
+  EXPECT_EQ(PropItemCaption(cats[3].items[0], tr), "Wärmeleitfähigkeit [W/m K]");
+  EXPECT_EQ(PropItemCaption(cats[5].items[1], tr), "GWP [kg CO2-eq/kg]");
 }
 
-TEST(MaterialInspector, ValuesStoredAndValidityOfTheRecord) {
-  TInspectorContext ctx;
+TEST(MaterialPropertyRows, ValuesStoredAndValidityOfTheRecord) {
+  TPropertyContext ctx;
   ctx.languageNames = {"fr", "de"};
-  const std::vector<TInspCategory> cats = MaterialInspectorItems(ctx);
+  const std::vector<TPropCategory> cats = MaterialPropertyRows(ctx);
   const auto item = [&](const char* ident) {
-    for (const TInspCategory& c : cats)
-      for (const TInspItem& i : c.items)
+    for (const TPropCategory& c : cats)
+      for (const TPropItem& i : c.items)
         if (i.ident == ident) return i;
     ADD_FAILURE() << ident;
-    return TInspItem{};
+    return TPropItem{};
   };
   TSimpleMatEditRec r;
   r.display = QStringList{"", ""};
@@ -93,7 +93,7 @@ TEST(MaterialInspector, ValuesStoredAndValidityOfTheRecord) {
               {"DescMctMu_Min", "abc", false},
               {"LCACode", 1, false},
               {"_prod2", 0.25, true}};
-  for (const auto& s : sets) EXPECT_EQ(SetInspItemValue(r, item(s.ident), s.value), s.stored) << s.ident;
+  for (const auto& s : sets) EXPECT_EQ(SetPropItemValue(r, item(s.ident), s.value), s.stored) << s.ident;
   EXPECT_EQ(r.display, QStringList({"", "Beton"}));
   EXPECT_EQ(r.GroupKind, TMaterialsDBGroupKind(0));
   EXPECT_EQ(r.Reference, QString());
@@ -101,12 +101,12 @@ TEST(MaterialInspector, ValuesStoredAndValidityOfTheRecord) {
   EXPECT_EQ(r.KindUsagewall, 0);
   EXPECT_EQ(double(r.Conductivity), 2.1);
   EXPECT_EQ(r.LCAManufView[2], 0.25);
-  EXPECT_EQ(InspItemValue(r, item("DescMctConductivity")).toDouble(), 2.1);
-  EXPECT_EQ(InspItemValue(r, item("_ind3")).toInt(), 5);
-  EXPECT_EQ(InspYesNoText(1, "oui", "non"), "oui");
-  EXPECT_EQ(InspYesNoText(0, "oui", "non"), "non");
-  EXPECT_EQ(InspGroupText({{"Béton", 3}, {"Autres", 0}}, 0), "Autres");
-  EXPECT_EQ(InspGroupText({{"Béton", 3}}, 5), "");
+  EXPECT_EQ(PropItemValue(r, item("DescMctConductivity")).toDouble(), 2.1);
+  EXPECT_EQ(PropItemValue(r, item("_ind3")).toInt(), 5);
+  EXPECT_EQ(PropYesNoText(1, "oui", "non"), "oui");
+  EXPECT_EQ(PropYesNoText(0, "oui", "non"), "non");
+  EXPECT_EQ(PropGroupText({{"Béton", 3}, {"Autres", 0}}, 0), "Autres");
+  EXPECT_EQ(PropGroupText({{"Béton", 3}}, 5), "");
 
   // Validity: a name, a group below 20, λ, μ min and μ max above 0.
   const auto valid = [] {
