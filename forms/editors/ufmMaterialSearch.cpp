@@ -62,6 +62,8 @@ constexpr int kMuMax = 1000000;
 constexpr int kThicknessDecimals = 3;
 // Lines of the inspector's hint below it.
 constexpr int kHintLines = 4;
+// Widths of the list's shown columns, in average characters (at least their titles): the names get the room.
+constexpr int kColumnChars[] = {30, 9, 9, 14, 9, 18, 7, 7};
 constexpr int kStatusPanelRows = 0;
 const QColor kLockedColour(0x80, 0x00, 0x00);
 const QColor kNotSoldColour(0x80, 0x80, 0x80);
@@ -314,6 +316,10 @@ void TfmMaterialSearch::buildControls() {
   for (int c = 0; c < ColumnCount; ++c)
     vtMaterials->headerItem()->setText(c, vtMaterials->headerItem()->text(c).remove(QLatin1Char('&')));
   for (int c = colDisplay; c < ColumnCount; ++c) vtMaterials->setColumnHidden(c, true);
+  static_assert(std::size(kColumnChars) == colDisplay, "one width per shown column");
+  for (int c = colName; c < colDisplay; ++c)
+    vtMaterials->setColumnWidth(c, std::max(vtMaterials->fontMetrics().averageCharWidth() * kColumnChars[c],
+                                            vtMaterials->header()->sectionSizeHint(c)));
   vtMaterials->setRootIsDecorated(true);
   vtMaterials->setUniformRowHeights(true);
   vtMaterials->setSortingEnabled(false);
