@@ -232,6 +232,10 @@ void TMainTree::connectProjectPages() {
     FFrame.EnableActions();
   };
   hooks.rebuildTree = [this] { rebuild(); };
+  // The page's editor button runs the window's command, which recomputes the node afterwards.
+  hooks.transportEditor = [this] {
+    if (QAction* a = FFrame.action(QStringLiteral("ac__TransportEditor"))) a->trigger();
+  };
   hooks.connectLCA = [] {
     TdmTharmel* dm = currentDataModule();
     return dm && dm->ConnectLCALibrary();

@@ -163,6 +163,7 @@ const TLangDef kLanguages[] = {{"meOptionsLangFr", "Français", Qt::Key_F},
 
 const char kProjectExtension[] = "orma";
 const char kProgramName[] = "Vitrel";
+const char kTransportEditorAction[] = "ac__TransportEditor";
 const QString kSettingsRoot = QStringLiteral("forms\\TfmMain\\");
 
 }  // namespace
@@ -223,7 +224,11 @@ void TfmMain::createActions() {
     a->setEnabled(def.checkable);
     if (def.checkable) FAvailable.insert(a->objectName());
     connect(a, &QAction::triggered, this, [this, name = a->objectName()] {
-      if (const auto handler = FHandlers.value(name); handler && isActionAvailable(name)) handler();
+      const auto handler = FHandlers.value(name);
+      if (!handler || !isActionAvailable(name)) return;
+      handler();
+      // Commands whose dialogs change what the project's results are computed from.
+      if (name == QLatin1String(kTransportEditorAction)) RecalcCurrentNode();
     });
     FActions.insert(a->objectName(), a);
   }

@@ -977,6 +977,35 @@ TEST_F(MainRoad, WindowsEditedThroughTheirPagesAndTakenFromTheWindowProductDatab
     EXPECT_TRUE(t->startsWith("0#")) << t->toStdString();
   EXPECT_FALSE(page->findChild<TNumericEdit*>("enWinUserLCAFrame1")->isEnabled());
 
+  // Ticking "Produits de fabricants" says only that the window is a product: its own dimensions, frame and
+  // glazing stay as they were until a product is chosen, and unticking finds them unchanged.
+  {
+    const long double area = standard->FArea, ratio = standard->FRatioFrame, uFrame = standard->FUFrame;
+    const int dimType = standard->FDimType;
+    const bool frameCheck = standard->FWinFrameCheck, glazingCheck = standard->FWinGlazingCheck;
+    TGlazing* const glazing = standard->FWinGlazing;
+    const auto unchanged = [&] {
+      EXPECT_EQ(standard->FArea, area);
+      EXPECT_EQ(standard->FRatioFrame, ratio);
+      EXPECT_EQ(standard->FUFrame, uFrame);
+      EXPECT_EQ(standard->FDimType, dimType);
+      EXPECT_EQ(standard->FWinFrameCheck, frameCheck);
+      EXPECT_EQ(standard->FWinGlazingCheck, glazingCheck);
+      EXPECT_EQ(standard->FWinGlazing, glazing);
+    };
+    auto* productBox = page->findChild<QCheckBox*>("ck__WinDBProducts");
+    ASSERT_NE(productBox, nullptr);
+    productBox->click();
+    EXPECT_TRUE(standard->FIsWinDBProduct);
+    QApplication::processEvents();
+    unchanged();
+    productBox->click();
+    EXPECT_FALSE(standard->FIsWinDBProduct);
+    QApplication::processEvents();
+    unchanged();
+    EXPECT_EQ(page->findChild<QStackedWidget*>("pcWinType")->currentWidget()->objectName(), "tsWinStd");
+  }
+
   // A product window whose group the producer no longer has: the first group is taken and the window
   // marked modified, so the change is saved and not silent.
   window->action("ac__FileSave")->trigger();
@@ -2680,6 +2709,67 @@ TEST_F(MainRoad, ResultsTabsOfTheDataPagesFollowTheirEdits) {
     }
   }
   window->action("meOptionsLangFr")->trigger();
+}
+
+// The project page's transport editor button opens the editor through the window's command, which then
+// recomputes the building; the building LCA page's targets tab shows only under a norm with target values.
+TEST_F(MainRoad, TransportEditorFromTheProjectPageAndTargetsTabByNorm) {
+  using S = TfmMain::TSheet;
+  start({work + kHouse});
+  installEditorCommands();
+  TOrmaProject* p = dm->project();
+  ASSERT_NE(p, nullptr);
+  auto* tree = window->findChild<TProjectTree*>();
+  auto* home = qobject_cast<TtsHome*>(window->sheet(S::tsHome));
+  auto* lcaPage = qobject_cast<TtsProjectLCA*>(window->sheet(S::tsProjectLCA));
+  ASSERT_TRUE(tree && home && lcaPage);
+  auto* lifeCycle = lcaPage->findChild<QTabWidget*>("pcProjLifeCycle");
+  ASSERT_NE(lifeCycle, nullptr);
+  const int targets = lifeCycle->indexOf(lcaPage->findChild<QWidget*>("tsProjLCAHome"));
+  ASSERT_GE(targets, 0);
+
+  bool transportTried = false;
+  for (QAction* a : home->normMenu()->actions()) {
+    const int n = a->objectName().mid(QStringLiteral("meNorm").size()).toInt();
+    SCOPED_TRACE(a->objectName().toStdString());
+    tree->SelectElementNode(p);
+    a->trigger();
+    ASSERT_EQ(int(p->LCACalcNorm()), n);
+    const TLCANorm norm = p->LCACalcNorm();
+    window->action("ac__OrmaProjectLCA")->trigger();
+    ASSERT_EQ(window->currentSheet(), S::tsProjectLCA);
+    lifeCycle->setCurrentIndex(targets);
+    window->action("ac__OrmaProjectLCA")->trigger();
+    const bool withTargets = NormSwitch(norm, TNormSwitch::hasTargetValues);
+    EXPECT_EQ(lifeCycle->isTabVisible(targets), withTargets);
+    if (!withTargets) {
+      EXPECT_NE(lifeCycle->currentIndex(), targets);
+    }
+
+    if (transportTried || !NormSwitch(norm, TNormSwitch::countTransport)) continue;
+    // User transports chosen on the project page: the editor button opens the editor; closing it recomputes.
+    transportTried = true;
+    window->action("ac__OrmaOptionsLCA")->trigger();
+    ASSERT_EQ(window->currentSheet(), S::tsProject);
+    auto* transports = window->findChild<QComboBox*>("cb__UseTransport");
+    auto* button = window->findChild<QPushButton*>("bbTransportEditor");
+    ASSERT_TRUE(transports && button);
+    transports->setCurrentIndex(2);
+    QApplication::processEvents();
+    ASSERT_TRUE(button->isEnabled());
+    window->FlushRecalc();
+    bool editorShown = false;
+    onModal<Tfm__TransportEditor>([&](Tfm__TransportEditor& d) {
+      editorShown = true;
+      d.reject();
+    });
+    button->click();
+    EXPECT_TRUE(editorShown);
+    EXPECT_TRUE(window->RecalcPending());
+    window->FlushRecalc();
+    EXPECT_FALSE(window->RecalcPending());
+  }
+  EXPECT_TRUE(transportTried);
 }
 
 // The building LCA page's limits choice is the project's threshold like those of the home and project

@@ -21,7 +21,8 @@ import os
 import re
 import sys
 
-FOLDERS = ["foundation", "matdb", "meImpacts", "physics", "climgen", "project", "shell", "reports", "forms"]
+FOLDERS = ["foundation", "matdb", "meImpacts", "physics", "climgen", "project", "shell", "reports", "forms",
+           "app"]
 
 # How an identifier is looked up in the interface dictionary.
 MANUAL = "manual_"  # TTharmelServices::Translate, TTranslater::Translate

@@ -401,9 +401,8 @@ QWidget* TtsProject::buildGeneralTab() {
   auto* transportEditor = new QPushButton(QString::fromUtf8("Editeur..."), calc);
   transportEditor->setObjectName(QStringLiteral("bbTransportEditor"));
   connect(transportEditor, &QPushButton::clicked, this, [this] {
-    if (!project() || !FHooks.transportEditor) return;
-    FHooks.transportEditor();
-    if (FHooks.recalc) FHooks.recalc();  // not marked modified here: the editor does what it changes
+    // Not marked modified here: the editor does what it changes; the command recomputes afterwards.
+    if (project() && FHooks.transportEditor) FHooks.transportEditor();
   });
   transportRow->addWidget(transportEditor);
   form->addRow(label(calc, "la__Transport", "Transports"), transportRow);

@@ -567,6 +567,7 @@ void TtsProjectLCA::fillLimits() {
 bool TtsProjectLCA::ShowBuildingLCA(bool recalculate) {
   if (!FProject) return false;
   fillLimits();
+  UpdateTargetsTabVisibility();
   UpdateZonesWarning();
   bool ok = true;
   if (recalculate) ok = FProject->CalcLCA(-1);
@@ -631,6 +632,17 @@ QString TtsProjectLCA::unitText(TIndPos position, bool longForm) const {
   if (!lca) return {};
   const TLCAUnitSwitches u = units();
   return lca->GetIndicatorUnit(position, u.byM2, u.byYear, false, !longForm);
+}
+
+// The targets tab shows only under a norm that has target values; another norm's verdicts are not left in
+// sight when the project's norm changes to one without targets.
+void TtsProjectLCA::UpdateTargetsTabVisibility() {
+  const int targets = pcProjLifeCycle->indexOf(findChild<QWidget*>(QStringLiteral("tsProjLCAHome")));
+  if (targets < 0) return;
+  const bool shown = FProject && NormSwitch(FProject->LCACalcNorm(), TNormSwitch::hasTargetValues);
+  if (!shown && pcProjLifeCycle->currentIndex() == targets)
+    pcProjLifeCycle->setCurrentIndex(targets + 1 < pcProjLifeCycle->count() ? targets + 1 : 0);
+  pcProjLifeCycle->setTabVisible(targets, shown);
 }
 
 void TtsProjectLCA::ShowLCATargets(const TLCAOutput& output, double divisor) {

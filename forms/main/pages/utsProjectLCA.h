@@ -53,6 +53,8 @@ class TtsProjectLCA : public QWidget, public TMainSheet {
   void ShowBuildingLCAChart();
   // The targets of the project's norm (Minergie-ECO / SNBS or SIA 2040); other norms leave the tab as it is.
   void ShowLCATargets(const TLCAOutput& output, double divisor);
+  // The targets tab is shown only under a norm with target values.
+  void UpdateTargetsTabVisibility();
   // The unit divisor of the page (ProjectLCADivisor with the two switches).
   double GetProjectDivisor() const;
   TLCAUnitSwitches units() const;

@@ -286,11 +286,11 @@ QWidget* TtsWin::buildNamePanel() {
   });
   connect(ckWinDBProducts, &QCheckBox::clicked, this, [this] {
     if (filling()) return;
+    // The tick only says what the window is: its dimensions, frame and glazing stay until a product is
+    // chosen, so unticking again finds the window as it was.
     FWin->FIsWinDBProduct = ckWinDBProducts->isChecked();
-    if (FWin->FIsWinDBProduct) {
-      FillWinDBControls();
-      UpdateWindowFromWinDB();
-    }
+    if (FWin->FIsWinDBProduct) FillWinDBControls();
+    UpdateWindowPageState();
     writeBack();
   });
   return panel;
