@@ -100,6 +100,7 @@
 #include "uProjectTreeRules.h"
 #include "uReportRender.h"
 #include "uReportSettings.h"
+#include "uSheetHelpers.h"
 #include "uShellLibraries.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
@@ -112,6 +113,7 @@
 #include "ufmEditMaterials.h"
 #include "ufmEnergyVectors.h"
 #include "ufmGlazings.h"
+#include "ufmLayerLCA.h"
 #include "ufmMain.h"
 #include "ufmMaterialSearch.h"
 #include "ufmMaterialsDBSearch.h"
@@ -2636,6 +2638,33 @@ TEST_F(MainRoad, ResultsTabsOfTheDataPagesFollowTheirEdits) {
     EXPECT_TRUE(r.pages[0].texts().join('\n').contains(wall->caption()));
   }
   EXPECT_TRUE(print->isVisibleTo(itemView));  // shown again after the snapshot
+
+  // The LCA of one of its layers: the dialog's print button gives the phases as a picture report under the
+  // dialog's caption and the layer's data set, without the chart options.
+  {
+    TLCAElement layers;
+    ASSERT_TRUE(wall->CalcLCA(layers));
+    TLCAMaterial layer;
+    for (const TLCASection& section : layers.sections)
+      for (const TLCAMaterial& m : section.materials)
+        if (layer.input.guid.isNull()) layer = m;
+    FreeLCAElement(layers);
+    ASSERT_FALSE(layer.input.guid.isNull());
+    TfmLayerLCA dialog(window.get());
+    dialog.setLayer(layer);
+    dialog.printButton()->show();
+    shown.clear();
+    SetReportPreviewHook([&](const TPreparedReport& pages, QWidget*) { shown.push_back(pages); });
+    dialog.printButton()->click();
+    SetReportPreviewHook({});
+    ASSERT_EQ(shown.size(), 1u);
+    const QString texts = shown[0].pages[0].texts().join('\n');
+    EXPECT_TRUE(texts.contains(dialog.windowTitle())) << texts.toStdString();
+    const QString dataSet = dmLCA()->GetName(layer.input.guid, LCAmat, SheetLCALang(), false, false);
+    EXPECT_FALSE(dataSet.isEmpty());
+    EXPECT_TRUE(texts.contains(dataSet)) << texts.toStdString();
+    EXPECT_EQ(shown[0].pages[0].itemsNamed("DisplayPicture").size(), 1u);
+  }
 
   // A technical part: a system's power typed into the table redraws the category grid; the kind column is
   // a choice list whose choice is written into the system.

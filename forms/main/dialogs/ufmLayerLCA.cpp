@@ -2,12 +2,15 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "uProjectLCAState.h"
+#include "uSheetHelpers.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
+#include "udmLCA.h"
 #include "udmTharmel.h"
 #include "utsHome.h"
 #include "utsNodeLCA.h"
@@ -43,6 +46,7 @@ TfmLayerLCA::TfmLayerLCA(QWidget* parent) : QDialog(parent) {
   bb__Print = buttons->addButton(LCAViewText("Print", "&Imprimer"), QDialogButtonBox::ActionRole);
   bb__Print->setObjectName(QStringLiteral("bb__Print"));
   bb__Print->hide();
+  connect(bb__Print, &QPushButton::clicked, this, [this] { PrintLayerLCA(); });
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   bottom->addWidget(buttons);
   layout->addLayout(bottom);
@@ -63,6 +67,13 @@ void TfmLayerLCA::DrawLayerLCA() {
   TdmTharmel* dm = currentDataModule();
   FPhases->show(FLCAMat.output, divisor(), dm ? dm->LCAprefs() : DefaultLCAPrefs(), true,
                 ckItem__ImpactsByYear->isChecked(), kLayerTotalId);
+}
+
+void TfmLayerLCA::PrintLayerLCA() {
+  TdmLCA* lca = dmLCA();
+  const QString dataSet =
+      lca ? lca->GetName(FLCAMat.input.guid, LCAmat, SheetLCALang(), false, false) : QString();
+  PrintLCAChartsTab(FPhases, "fmLayerLCA", "Ecobilan du matériau", dataSet, FPhases->options().group);
 }
 
 void TfmLayerLCA::ShowLCA(const TLCAMaterial& mat) {

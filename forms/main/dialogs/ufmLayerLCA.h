@@ -25,11 +25,15 @@ class TfmLayerLCA : public QDialog {
   // Copies the layer and draws it (ShowLCA without showing).
   void setLayer(const TLCAMaterial& mat);
   void DrawLayerLCA();
+  // Prints the grid and charts as a picture report titled with the dialog's caption, the layer's data set
+  // as subtitle, without the chart options.
+  void PrintLayerLCA();
   // 1, or the lifespan of the current project (the norm's default without one), at least 1, per year.
   double divisor() const;
 
   TLCAPhasePanel* phases() const { return FPhases; }
   QCheckBox* byYear() const { return ckItem__ImpactsByYear; }
+  QPushButton* printButton() const { return bb__Print; }
 
  private:
   TLCAMaterial FLCAMat;
