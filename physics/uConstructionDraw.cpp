@@ -201,15 +201,6 @@ double GlaserSubUnitWidth(const TGlaserSubLayer& sub, const TGlaserLayer& layer,
   }
 }
 
-QPen CurvePen(const QColor& color, Qt::PenStyle style, bool dottedLines) {
-  QPen pen(color, GlaserCurveWidth, style);
-  if (dottedLines && GlaserCurveWidth != 1 && style != Qt::SolidLine) {
-    pen.setCapStyle(Qt::FlatCap);
-    pen.setDashPattern(style == Qt::DotLine ? DotPattern : DashPattern);
-  }
-  return pen;
-}
-
 // Maps a value of the axis to its pixel row.
 struct AxisMap {
   TGlaserAxis axis;
@@ -258,6 +249,21 @@ void DrawTextAt(QPainter& canvas, int x, int y, const QString& text) {
 }
 
 }  // namespace
+
+QPen GlaserCurvePen(TGlaserCurve curve, bool dottedLines) {
+  const QColor color = curve == TGlaserCurve::Temperature  ? GlaserTemperatureColor
+                       : curve == TGlaserCurve::Saturation ? GlaserSaturationColor
+                                                           : GlaserVapourColor;
+  const Qt::PenStyle style = curve == TGlaserCurve::Temperature  ? Qt::DotLine
+                             : curve == TGlaserCurve::Saturation ? Qt::SolidLine
+                                                                 : Qt::DashLine;
+  QPen pen(color, GlaserCurveWidth, style);
+  if (dottedLines && GlaserCurveWidth != 1 && style != Qt::SolidLine) {
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setDashPattern(style == Qt::DotLine ? DotPattern : DashPattern);
+  }
+  return pen;
+}
 
 // ---------------------------------------------------------------------------------------------------------
 
@@ -640,11 +646,11 @@ void TConstruction::DrawGlaserTo(TGlaserSection& glsect, int m, QPainter& canvas
   pCurve << QPoint(exteriorEnd, pressure(month.PExt));
 
   canvas.setBrush(Qt::NoBrush);
-  canvas.setPen(CurvePen(GlaserTemperatureColor, Qt::DotLine, dottedLines));
+  canvas.setPen(GlaserCurvePen(TGlaserCurve::Temperature, dottedLines));
   canvas.drawPolyline(tCurve);
-  canvas.setPen(CurvePen(GlaserSaturationColor, Qt::SolidLine, dottedLines));
+  canvas.setPen(GlaserCurvePen(TGlaserCurve::Saturation, dottedLines));
   canvas.drawPolyline(psatCurve);
-  canvas.setPen(CurvePen(GlaserVapourColor, Qt::DashLine, dottedLines));
+  canvas.setPen(GlaserCurvePen(TGlaserCurve::Vapour, dottedLines));
   canvas.drawPolyline(pCurve);
   canvas.restore();
 }

@@ -13,6 +13,7 @@
 // a cell shows exactly its group colour.
 
 #include <QColor>
+#include <QPen>
 #include <QRect>
 #include <QtGlobal>
 
@@ -133,5 +134,9 @@ constexpr int GlaserLegendHeight = 14;      // band of the condensation zones at
 inline const QColor GlaserTemperatureColor{0, 0, 128};
 inline const QColor GlaserSaturationColor{244, 33, 255};
 inline const QColor GlaserVapourColor{255, 68, 68};
+// The pen of a curve of the diagram (dotted and dashed lines drawn with short dashes when dottedLines is
+// set).
+enum class TGlaserCurve { Vapour, Saturation, Temperature };
+QPen GlaserCurvePen(TGlaserCurve curve, bool dottedLines);
 inline const QColor GlaserCondensationColor{0, 0, 255};
 inline const QColor GlaserEvaporationColor{255, 0, 0};

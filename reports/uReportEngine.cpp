@@ -416,6 +416,13 @@ class TReportLayout {
   bool FTemplateBody = false;
   std::vector<Active> FStack;
   QString FDate, FTime;
+  // The objects of the band being printed so far: their place as designed and how far they push the
+  // objects under them (their own shift plus what they grew).
+  struct Push {
+    QRectF designed;
+    double push;
+  };
+  std::vector<Push> FPushes;
 };
 
 double TReportLayout::sum(const QString& key) const {
@@ -573,6 +580,13 @@ void TReportLayout::emitObject(const TReportObject& src, double top, std::vector
     if (a && b && (b->x + b->w - a->x) <= 0) return;  // all its columns are hidden
   }
   QRectF r = objectRect(obj);
+  const QRectF designed = r;
+  // An object moves down by what the objects above it, across its width, grew.
+  double shift = 0;
+  for (const Push& p : FPushes)
+    if (p.designed.bottom() <= designed.top() + 1e-6 && p.designed.left() < designed.right() &&
+        designed.left() < p.designed.right())
+      shift = std::max(shift, p.push);
   const double left = FPage->margins.left();
   TReportItem it;
   it.objectName = obj.name;
@@ -587,12 +601,27 @@ void TReportLayout::emitObject(const TReportObject& src, double top, std::vector
     case TReportObjectKind::Text: {
       it.kind = TReportItemKind::Text;
       it.text = expand(obj.text, false, obj.decimals);
-      if (obj.stretch) {
-        QString sample = it.text;
-        sample.replace(PageNumberMark, PageNumberWidthSample);
-        sample.replace(PageCountMark, PageNumberWidthSample);
-        const QFontMetricsF fm(ReportRefFont(obj.font));
-        const int flags = obj.align | (obj.wordWrap ? Qt::TextWordWrap : 0);
+      QString sample = it.text;
+      sample.replace(PageNumberMark, PageNumberWidthSample);
+      sample.replace(PageCountMark, PageNumberWidthSample);
+      bool stretch = obj.stretch;
+      if (obj.shrinkToFit && !obj.wordWrap && !sample.contains(u'\n')) {
+        const double room = r.width() * ReportRefDotsPerMm;
+        const double wide = QFontMetricsF(ReportRefFont(it.font)).horizontalAdvance(sample);
+        if (wide > room && wide > 0) {
+          // A little under the exact ratio, so that rounding of the glyph advances keeps it inside.
+          constexpr double kShrinkMargin = 0.98;
+          const double ratio = std::max(ReportMinShrinkRatio, room / wide * kShrinkMargin);
+          it.font.setPointSizeF(it.font.pointSizeF() * ratio);
+          if (ratio <= ReportMinShrinkRatio) {
+            it.wordWrap = true;
+            stretch = true;
+          }
+        }
+      }
+      if (stretch) {
+        const QFontMetricsF fm(ReportRefFont(it.font));
+        const int flags = obj.align | (it.wordWrap ? Qt::TextWordWrap : 0);
         const QRectF br = fm.boundingRect(QRectF(0, 0, r.width() * ReportRefDotsPerMm, 1e7), flags,
                                           sample.isEmpty() ? " " : sample);
         r.setHeight(std::max(r.height(), br.height() / ReportRefDotsPerMm));
@@ -638,7 +667,8 @@ void TReportLayout::emitObject(const TReportObject& src, double top, std::vector
       break;
     }
   }
-  r.translate(left, top);
+  FPushes.push_back({designed, shift + r.height() - designed.height()});
+  r.translate(left, top + shift);
   it.rect = r;
   bottom = std::max(bottom, r.bottom());
   items.push_back(std::move(it));
@@ -648,6 +678,7 @@ void TReportLayout::printBand(const TReportBand& band, bool isBody) {
   std::vector<TReportItem> items;
   items.reserve(band.objects.size());
   double bottom = 0;
+  FPushes.clear();
   for (const auto& o : band.objects) emitObject(*o, 0, items, bottom);
   const double h = std::max(band.height, bottom);
   if (isBody && FY + h > bodyBottom() + 1e-9 && FBody) {

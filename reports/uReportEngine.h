@@ -61,6 +61,8 @@ constexpr double A4WidthMm = 210.0;
 constexpr double A4HeightMm = 297.0;
 constexpr double DefaultReportMarginMm = 10.0;
 
+// The smallest share of its font size to which a text that shrinks to fit is reduced.
+constexpr double ReportMinShrinkRatio = 0.7;
 // The font as it is laid out and drawn: its point size turned into a pixel size at ReportRefDpi.
 QFont ReportRefFont(const QFont& font);
 // A value read as a flag: Booleans; numbers other than 0; the texts "1", "-1", "true" (any case) and
@@ -263,7 +265,10 @@ class TReportObject : public TTranslatableReportView {
   QColor fill;
   int align = Qt::AlignLeft | Qt::AlignTop;
   bool wordWrap = true;
-  bool stretch = false;  // grows downwards to hold its whole text
+  bool stretch = false;  // grows downwards to hold its whole text; the objects under it move down as well
+  // A one-line text too wide for its object is drawn smaller, down to ReportMinShrinkRatio of its size;
+  // what still does not fit then wraps, and the object grows downwards.
+  bool shrinkToFit = false;
   int frame = FrameNone;
   double lineWidth = 0.2;
   int decimals = -1;  // substituted numbers: digits after the decimal point; -1 the shortest form

@@ -29,6 +29,12 @@ inline TReportObject& ReportTextCell(TReportBand& band, const QString& name, con
   return o;
 }
 
+// A one-line value of any length: drawn smaller when too long for its object, wrapped when still too long.
+inline TReportObject& ReportFitted(TReportObject& o) {
+  o.shrinkToFit = true;
+  return o;
+}
+
 inline TReportObject& ReportBold(TReportObject& o) {
   o.font.setBold(true);
   return o;

@@ -149,6 +149,10 @@ bool LCAReportUsesTwoIndicators(TLCANorm norm, TLCACalcVersion calcVersion, TInd
   return (norm != cnMinergieEco || meco2020OrLater(calcVersion)) && indpos1 != indpos2;
 }
 
+QString ReuseFactorText(double factor) {
+  return FloatToStrDot(factor * kPerCent) + u'%';
+}
+
 TLCAReportArgs LCAReportArgsOf(const TReportOpts& reportOpts, bool showEcccBat, TLCANorm norm,
                                const TLCACalcOptions& opts) {
   TLCAReportArgs a;
@@ -277,9 +281,11 @@ class TdmReportLCA::TFiller {
       appendElement(m.FTables->envs, e);
     if (quick) {
       setQuickVariables();
+      // The results document writes the quick estimate's technical entries right under quickTechnical,
+      // each named after its group.
       if (N != kLuxembourgNorm)
-        for (pugi::xml_node t : elements(path(root, QStringLiteral("quickCalcResults/quickTechnical"))))
-          for (pugi::xml_node e : elements(t)) appendTechnical(e);
+        for (pugi::xml_node e : elements(path(root, QStringLiteral("quickCalcResults/quickTechnical"))))
+          appendTechnical(e);
     } else {
       for (const char* g : {"elements/internalWalls", "elements/internalFloors"})
         for (pugi::xml_node e : elements(path(root, QString::fromLatin1(g))))
@@ -426,7 +432,7 @@ class TdmReportLCA::TFiller {
     set("limitsUnknown", flagText(p(QStringLiteral("dataVersion"))
                                       .compare(QString::fromUtf8(LCADataVersionInfo[datKBOB2022].displayName),
                                                Qt::CaseInsensitive) == 0));
-    set("reUseFactor", FloatToStrDot(numberOr0(p(QStringLiteral("reuseFactor"))) * kPerCent) + u'%');
+    set("reUseFactor", ReuseFactorText(numberOr0(p(QStringLiteral("reuseFactor")))));
     set("projectType", p(QStringLiteral("projectType")));
     if (!quick) {
       set("excArea", FloatToStrDot(numberOr0(p(QStringLiteral("excArea")))));

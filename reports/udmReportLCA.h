@@ -77,6 +77,8 @@ int LCAReportBarColor(TLCANorm norm, double value, double target, double limit);
 // Whether the report shows two indicators: the norm is not Minergie-ECO or its calculation version is 2020
 // or later, and the two positions differ.
 bool LCAReportUsesTwoIndicators(TLCANorm norm, TLCACalcVersion calcVersion, TIndPos indpos1, TIndPos indpos2);
+// The factor applied to reused materials as the reports print it: per cent, '.' decimals ("50%").
+QString ReuseFactorText(double factor);
 // The arguments of the print command: everything shown, the stored indicators and unit, the cost-category
 // flag of the report-check set, the project's norm and options.
 TLCAReportArgs LCAReportArgsOf(const TReportOpts& reportOpts, bool showEcccBat, TLCANorm norm,

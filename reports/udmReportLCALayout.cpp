@@ -123,7 +123,7 @@ void impactTitles(TReportBand& b, const QString& prefix, double top, const char*
 void labelValue(TReportBand& b, const QString& labelName, const char* label, const QString& valueName,
                 const QString& value, double y, double labelWidth = kLabelWidth) {
   text(b, labelName, {0, y, labelWidth, kRow}, QString::fromUtf8(label));
-  bold(text(b, valueName, {labelWidth, y, kWidth - labelWidth, kRow}, value));
+  ReportFitted(bold(text(b, valueName, {labelWidth, y, kWidth - labelWidth, kRow}, value)));
 }
 
 void drawWarningIcon(QPainter& p, const QRectF& target) {
@@ -307,12 +307,12 @@ void TdmReportLCA::buildReport() {
     text(h, QStringLiteral("meAppOwner"), {x, 8, half, 4}, QStringLiteral("[ApplicationOwner]"), kLeft,
          kSmallFont);
     const double right = kWidth - kLogoSize - 3;
-    text(h, QStringLiteral("meProjectFile"), {x + half, 0, right - x - half, 4},
-         QStringLiteral("[projectFileName]"), kRight, kSmallFont);
+    ReportFitted(text(h, QStringLiteral("meProjectFile"), {x + half, 0, right - x - half, 4},
+                      QStringLiteral("[projectFileName]"), kRight, kSmallFont));
     text(h, QStringLiteral("Me__PageOf"), {x + half, 4, right - x - half, 4},
          QStringLiteral("page [PAGE#] de [TotalPages#]"), kRight, kSmallFont);
-    text(h, QStringLiteral("meVariant"), {x + half, 8, right - x - half, 4}, QStringLiteral("[variantName]"),
-         kRight, kSmallFont);
+    ReportFitted(text(h, QStringLiteral("meVariant"), {x + half, 8, right - x - half, 4},
+                      QStringLiteral("[variantName]"), kRight, kSmallFont));
     TReportObject& customer =
         h.addPicture(QStringLiteral("imCustomer0"), {kWidth - kLogoSize, 0, kLogoSize, kLogoSize});
     customer.draw = [this](QPainter& p, const QRectF& target, const TReportContext&) {

@@ -196,13 +196,13 @@ void TdmReportModels::FillReportVariables(TReportChecks chks, const TOrmaProject
 bool TdmReportModels::PrepareMaterialReport(const TOrmaProject* project, TReportChecks chks,
                                             TPreparedReport& pages) {
   pages.clear();
-  if (FMatModels->RecordCount() == 0 && FE1Windows.empty()) return false;
   RetranslateModule();
   FillReportVariables(chks, project);
   FReusedPrinted = false;
   if (!FCustomerLogoSet) FCustomerLogo = udmTharmel::LoadCustomerBMP();
+  // Without a record or a window row the title and comments pages still print when asked for.
   pages = FReport->prepare();
-  return true;
+  return !pages.isEmpty();
 }
 
 const TBasicMaterialDB* FindItemMaterialDB(TMaterialList* registry, TOrmaItem& item, QString& country,

@@ -56,7 +56,8 @@ class TdmReportModels : public QObject {
 
   // Sets the report variables of the checks for the project (null: no project data).
   void FillReportVariables(TReportChecks chks, const TOrmaProject* project);
-  // Fills the variables and lays the report out; false (no page) when there is no record and no window row.
+  // Fills the variables and lays the report out; false when no page prints (no record, no window row, and
+  // neither the title page nor the comments page asked for).
   bool PrepareMaterialReport(const TOrmaProject* project, TReportChecks chks, TPreparedReport& pages);
   // The one-page summary of each record ("frMaterialsLegend", udmReportMaterialsLegend.cpp): a page per
   // record with its sections and layers. False (no page) when there is no record.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "uConstructionDraw.h"
 #include "uMatModelsSources.h"
 #include "uReportLayoutHelpers.h"
 #include "udmReportLCA.h"
@@ -156,8 +157,8 @@ void pageFurniture(TReportBand& h, const QString& prefix) {
        QStringLiteral("page [PAGE#] de [TotalPages#]"), kRight, kSmallFont);
   text(h, QStringLiteral("meProj__RptProject") + QStringLiteral("__") + prefix,
        {kLogoSize + 2, kRow, 20, kRow}, QStringLiteral("Projet:"), kLeft, kSmallFont);
-  bold(text(h, QStringLiteral("meProjName") + prefix, {kLogoSize + 22, kRow, 120, kRow},
-            QStringLiteral("[projectname]"), kLeft, kSmallFont));
+  ReportFitted(bold(text(h, QStringLiteral("meProjName") + prefix, {kLogoSize + 22, kRow, 120, kRow},
+                         QStringLiteral("[projectname]"), kLeft, kSmallFont)));
   rule(h, QStringLiteral("meHeadRule") + prefix, kLogoSize + 1, kAccent, 0.3);
 }
 
@@ -238,11 +239,12 @@ void TdmReportModels::buildReport() {
     double y = 0;
     for (const Line& l : lines) {
       text(data, QString::fromLatin1(l.name), {0, y, 62, kRow}, QString::fromUtf8(l.label));
-      bold(text(data, QStringLiteral("va_") + QString::fromLatin1(l.field), {62, y, kWidth - 62, kRow},
-                field(P, l.field)));
+      ReportFitted(bold(text(data, QStringLiteral("va_") + QString::fromLatin1(l.field),
+                             {62, y, kWidth - 62, kRow}, field(P, l.field))));
       y += kRow + 0.6;
     }
-    text(data, QStringLiteral("meFile0"), {0, y + 2, kWidth, kRow}, QStringLiteral("[projectfilename]"));
+    ReportFitted(
+        text(data, QStringLiteral("meFile0"), {0, y + 2, kWidth, kRow}, QStringLiteral("[projectfilename]")));
     y += 14;
     text(data, QStringLiteral("meSignAuth__RptSignAuthor"), {0, y, 90, kRow},
          QStringLiteral("L'auteur du projet:"));
@@ -284,8 +286,8 @@ void TdmReportModels::buildReport() {
          QStringLiteral("[ApplicationNameVersion]"));
     text(first, QStringLiteral("MeReportfrom"), {0, kLogoSize + 3 + kRow, kWidth, kRow},
          QStringLiteral("[ApplicationOwner]"));
-    text(first, QStringLiteral("meFilenameIs"), {0, kLogoSize + 3 + 2 * kRow, kWidth, kRow},
-         QStringLiteral("[projectfilename]"));
+    ReportFitted(text(first, QStringLiteral("meFilenameIs"), {0, kLogoSize + 3 + 2 * kRow, kWidth, kRow},
+                      QStringLiteral("[projectfilename]")));
     TReportBand& foot = pg.pageFooter(kRow);
     foot.visibleRule = [this](const TReportContext&) { return FReusedPrinted; };
     text(foot, QStringLiteral("meReuse__RptReuseFootnote"), {0, 0, kWidth, kRow},
@@ -293,8 +295,8 @@ void TdmReportModels::buildReport() {
 
     TReportBand& mat = pg.addData(QStringLiteral("baMat"), walls, 9);
     mat.startNewPage = true;
-    TReportObject& name = bold(text(mat, QStringLiteral("meDisplay"), {0, 1, kWidth, 6}, field(W, "Display"),
-                                    kLeft, kTitleFont - 2));
+    TReportObject& name = ReportFitted(bold(text(mat, QStringLiteral("meDisplay"), {0, 1, kWidth, 6},
+                                                 field(W, "Display"), kLeft, kTitleFont - 2)));
     name.color = kAccent;
     rule(mat, QStringLiteral("meDisplayRule"), 8, kAccent, 0.4);
 
@@ -400,7 +402,7 @@ void TdmReportModels::buildReport() {
          QStringLiteral("Rsi: ") + field(W, "Rsi") + QStringLiteral(" [m²K/W]"));
     text(cons, QStringLiteral("meRse"), {x, 7 + 2 * kRow, w, kRow},
          QStringLiteral("Rse: ") + field(W, "Rse") + QStringLiteral(" [m²K/W]"));
-    text(cons, QStringLiteral("meNormUsed"), {x, 7 + 3 * kRow, w, kRow}, field(W, "NormUsed"));
+    ReportFitted(text(cons, QStringLiteral("meNormUsed"), {x, 7 + 3 * kRow, w, kRow}, field(W, "NormUsed")));
     richValue(cons, QStringLiteral("meOtherInfos"), {x, 9 + 4 * kRow, w, kRow}, W,
               QStringLiteral("OtherInfos"));
     TReportBand& meteo = cons.addChild(QStringLiteral("ChildConsMeteo"), kRow + 1);
@@ -409,7 +411,7 @@ void TdmReportModels::buildReport() {
              !value(c, W, "Meteo").toString().isEmpty();
     };
     text(meteo, QStringLiteral("meMeteo__RptMeteo"), {0, 0, 18, kRow}, QStringLiteral("Météo: "));
-    text(meteo, QStringLiteral("meMeteoValue"), {18, 0, kWidth - 18, kRow}, field(W, "Meteo"));
+    ReportFitted(text(meteo, QStringLiteral("meMeteoValue"), {18, 0, kWidth - 18, kRow}, field(W, "Meteo")));
 
     // Component child.
     TReportBand& btk = mat.addChild(QStringLiteral("ChildBTK"), kPictureSize + 4);
@@ -511,93 +513,183 @@ void TdmReportModels::buildReport() {
       const auto f3 = [](double v) { return QString::number(v, 'f', 3); };
       const double conde = value(c, S, "frsiminConde").toDouble(),
                    moist = value(c, S, "frsiminMoist").toDouble();
-      const QString na = value(c, S, "frsiNAdeltaTis0").toString();
-      QString s = QStringLiteral("frsi = ") + f3(value(c, S, "frsi").toDouble()) + QStringLiteral(" [-]");
-      s += conde < FRsiNotApplicable
-               ? QStringLiteral(", frsi,min,cond = ") + f3(conde) + QStringLiteral(" [-]")
-               : QStringLiteral(", ") + na;
-      s += moist < FRsiNotApplicable
-               ? QStringLiteral(", frsi,min,moist = ") + f3(moist) + QStringLiteral(" [-]")
-               : QStringLiteral(", ") + na;
-      copy.text = s + QLatin1Char(' ') + value(c, S, "frsiwarn").toString().simplified();
+      // A minimum factor that does not apply (no temperature difference) keeps its name; the reason
+      // follows the names of those that do not apply, once.
+      QStringList parts{QStringLiteral("frsi = ") + f3(value(c, S, "frsi").toDouble()) +
+                        QStringLiteral(" [-]")};
+      QStringList notApplicable;
+      for (const auto& [name, v] : {std::pair{QStringLiteral("frsi,min,cond"), conde},
+                                    std::pair{QStringLiteral("frsi,min,moist"), moist}}) {
+        if (v < FRsiNotApplicable)
+          parts << name + QStringLiteral(" = ") + f3(v) + QStringLiteral(" [-]");
+        else
+          notApplicable << name;
+      }
+      if (!notApplicable.isEmpty())
+        parts << notApplicable.join(QStringLiteral(" / ")) + QStringLiteral(" = ") +
+                     value(c, S, "frsiNAdeltaTis0").toString();
+      copy.text = parts.join(QStringLiteral(", ")) + QLatin1Char(' ') +
+                  value(c, S, "frsiwarn").toString().simplified();
       if (!value(c, S, "frsiwarn").toString().isEmpty()) copy.color = kWarn;
     };
 
-    // Dynamic thermal characteristics of the section.
-    TReportBand& udyn = secFoot.addChild(QStringLiteral("baSectionUDyn"), 14 * kRow);
-    udyn.visibleRule = [](const TReportContext& c) {
-      return c.flag(QStringLiteral("showUDyn")) || c.flag(QStringLiteral("showUDeph"));
-    };
+    // Dynamic thermal characteristics of the section, for a period of 24 h: the moduli with the dynamic U
+    // option, the time shifts with the time-shift option. A line with a time shift keeps its captions while
+    // either option is on, so no value prints without its name; the lines shown close up.
+    TReportBand& udyn = secFoot.addChild(QStringLiteral("baSectionUDyn"), kRow);
+    const TReportRule withUDyn = flag("showUDyn"), withShift = flag("showUDeph");
+    udyn.visibleRule = [withUDyn, withShift](const TReportContext& c) { return withUDyn(c) || withShift(c); };
     bold(text(udyn, QStringLiteral("meDynTitle__RptDynTitle"), {0, 1, 120, kRow},
               QStringLiteral("Caractéristiques thermiques dynamiques")));
     text(udyn, QStringLiteral("mePeriod__RptPeriod"), {120, 1, 70, kRow}, QStringLiteral("Période T= 24 [h]"),
          kRight);
     headFill(udyn, QStringLiteral("meDynHead"), 1 + kRow, kRow);
-    text(udyn, QStringLiteral("meDynModule__RptModule"), {70, 1 + kRow, 40, kRow}, QStringLiteral("Module"),
-         kRight);
-    TReportObject& phaseTitle = text(udyn, QStringLiteral("meDynPhase__RptPhase"), {115, 1 + kRow, 40, kRow},
-                                     QStringLiteral("Déphasage"), kRight);
-    phaseTitle.visibleRule = flag("showUDeph");
-    struct DynRow {
-      const char* name;
-      const char* label;
+    constexpr double dynCaptionX = 4, dynSymbolX = 54, dynModulusX = 70, dynPhaseX = 115, dynUnitX = 158;
+    constexpr double dynValueW = 40;
+    text(udyn, QStringLiteral("meDynModule__RptModule"), {dynModulusX, 1 + kRow, dynValueW, kRow},
+         QStringLiteral("Module"), kRight)
+        .visibleRule = withUDyn;
+    text(udyn, QStringLiteral("meDynPhase__RptPhase"), {dynPhaseX, 1 + kRow, dynValueW, kRow},
+         QStringLiteral("Déphasage"), kRight)
+        .visibleRule = withShift;
+    struct DynLine {
+      const char* object;   // the caption's object, with its translation identifier; null: no caption
+      const char* caption;  // French caption
+      bool group;           // a group title
+      const char* symbol;
       const char* modulus;
-      const char* phase;
-      const char* unit;
-      bool dynamic;  // shown with showUDyn
+      const char* phase;  // null: no time shift
+      const char* unit;   // of the modulus
+      bool udynOnly;      // shown with the dynamic U option only
     };
-    const DynRow rows[] = {
-        {"meDynU__RptUStatic", "U statique", "U", nullptr, "[W/m²K]", true},
-        {"meDynUDyn__RptUDynamic", "U dynamique", "UDyn", "dUDyn", "[W/m²K], [h]", true},
-        {"meDynF__RptDecrement", "Facteur d'amortissement f", "f", "df", "[-], [h]", true},
-        {"meDynZ11", "Z11", "Z11", "dZ11", "", true},
-        {"meDynZ12", "Z12", "Z12", "dZ12", "", true},
-        {"meDynZ21", "Z21", "Z21", "dZ21", "", true},
-        {"meDynZ22", "Z22", "Z22", "dZ22", "", true},
-        {"meDynY11__RptAdmInt", "Admittance face interne Y11", "Y11", "dY11", "[W/m²K], [h]", true},
-        {"meDynY22__RptAdmExt", "Admittance face externe Y22", "Y22", "dY22", "[W/m²K], [h]", true},
-        {"meDynK1__RptK1", "Capacité thermique surfacique k1", "k1", nullptr, "[kJ/m²K]", true},
-        {"meDynK2__RptK2", "Capacité thermique surfacique k2", "k2", nullptr, "[kJ/m²K]", true}};
-    double y = 1 + 2 * kRow;
-    for (const DynRow& r : rows) {
-      TReportObject& label =
-          text(udyn, QString::fromLatin1(r.name), {0, y, 70, kRow}, QString::fromUtf8(r.label));
-      label.visibleRule = flag("showUDyn");
-      // The values' objects carry no translation identifier: only the label is translated.
-      const QString valueName =
-          QString::fromLatin1(r.name).replace(QStringLiteral("__"), QStringLiteral("_"));
-      TReportObject& mod =
-          text(udyn, valueName + QStringLiteral("_v"), {70, y, 40, kRow}, field(S, r.modulus), kRight);
-      mod.decimals = kUDecimals;
-      mod.visibleRule = flag("showUDyn");
-      if (r.phase) {
-        TReportObject& ph =
-            text(udyn, valueName + QStringLiteral("_p"), {115, y, 40, kRow}, field(S, r.phase), kRight);
-        ph.decimals = kHourDecimals;
-        ph.visibleRule = flag("showUDeph");
+    static const DynLine dynLines[] = {
+        {"meDynGroupU__RptDynGroupU", "Coefficients de transmission thermique", true, nullptr, nullptr,
+         nullptr, nullptr, false},
+        {"meDynStatic__RptStatic__1", "Statique", false, "U", "U", nullptr, "[W/m²K]", true},
+        {"meDynDynamic__RptDynamic__1", "Dynamique", false, "UDyn", "UDyn", "dUDyn", "[W/m²K]", false},
+        {"meDynDecrement__RptDecrementFactor", "Facteur d'amortissement", true, "f", "f", "df", "[-]", true},
+        {"meDynGroupZ__RptDynGroupZ", "Matrice de transfert", true, nullptr, nullptr, nullptr, nullptr,
+         false},
+        {nullptr, nullptr, false, "Z11", "Z11", "dZ11", "[-]", false},
+        {nullptr, nullptr, false, "Z12", "Z12", "dZ12", "[m²K/W]", false},
+        {nullptr, nullptr, false, "Z21", "Z21", "dZ21", "[W/m²K]", false},
+        {nullptr, nullptr, false, "Z22", "Z22", "dZ22", "[-]", false},
+        {"meDynGroupY__RptDynGroupY", "Admittances thermiques", true, nullptr, nullptr, nullptr, nullptr,
+         false},
+        {"meDynYInt__RptSideInternal", "Face interne", false, "Y11", "Y11", "dY11", "[W/m²K]", false},
+        {"meDynYExt__RptSideExternal", "Face externe", false, "Y22", "Y22", "dY22", "[W/m²K]", false},
+        {"meDynGroupK__RptDynGroupK", "Capacité thermique surfacique", true, nullptr, nullptr, nullptr,
+         nullptr, true},
+        {"meDynKInt__RptSideInternal__1", "Face interne", false, "k1¹", "k1", nullptr, "[kJ/m²K]", true},
+        {"meDynKExt__RptSideExternal__1", "Face externe", false, "k2¹", "k2", nullptr, "[kJ/m²K]", true}};
+    constexpr int dynLineCount = int(std::size(dynLines));
+    const auto lineShown = [withUDyn](int line, const TReportContext& c) {
+      return !dynLines[line].udynOnly || withUDyn(c);
+    };
+    // The top of a line: under the lines shown before it.
+    const double dynTop = 1 + 2 * kRow;
+    const auto placeLine = [lineShown, dynTop](int line) {
+      return [lineShown, dynTop, line](TReportObject& copy, const TReportContext& c) {
+        int before = 0;
+        for (int i = 0; i < line; ++i) before += lineShown(i, c) ? 1 : 0;
+        copy.rect.moveTop(dynTop + before * kRow);
+      };
+    };
+    const auto lineRule = [lineShown](int line, TReportRule also = {}) -> TReportRule {
+      return [lineShown, line, also](const TReportContext& c) {
+        return lineShown(line, c) && (!also || also(c));
+      };
+    };
+    for (int i = 0; i < dynLineCount; ++i) {
+      const DynLine& l = dynLines[i];
+      const QString key = QStringLiteral("meDyn%1").arg(i);
+      if (l.object) {
+        TReportObject& caption =
+            text(udyn, QString::fromLatin1(l.object),
+                 {l.group ? 0 : dynCaptionX, 0, l.group ? dynSymbolX : dynSymbolX - dynCaptionX, kRow},
+                 QString::fromUtf8(l.caption));
+        caption.font.setBold(l.group);
+        caption.visibleRule = lineRule(i);
+        caption.beforePrint = placeLine(i);
       }
-      TReportObject& unit = text(udyn, valueName + QStringLiteral("_u"), {158, y, 32, kRow},
-                                 QString::fromUtf8(r.unit), kLeft, kSmallFont);
-      unit.visibleRule = flag("showUDyn");
-      y += kRow;
+      if (!l.symbol) continue;
+      TReportObject& symbol =
+          text(udyn, key + QStringLiteral("_s"), {dynSymbolX, 0, dynModulusX - dynSymbolX, kRow},
+               QString::fromUtf8(l.symbol));
+      symbol.visibleRule = lineRule(i);
+      symbol.beforePrint = placeLine(i);
+      TReportObject& mod = text(udyn, key + QStringLiteral("_v"), {dynModulusX, 0, dynValueW, kRow},
+                                field(S, l.modulus), kRight);
+      mod.decimals = kUDecimals;
+      mod.visibleRule = lineRule(i, withUDyn);
+      mod.beforePrint = placeLine(i);
+      if (l.phase) {
+        TReportObject& ph = text(udyn, key + QStringLiteral("_p"), {dynPhaseX, 0, dynValueW, kRow},
+                                 field(S, l.phase), kRight);
+        ph.decimals = kHourDecimals;
+        ph.visibleRule = lineRule(i, withShift);
+        ph.beforePrint = placeLine(i);
+      }
+      // The unit of each value shown: the modulus's, then the hours of the time shift.
+      TReportObject& unit = text(udyn, key + QStringLiteral("_u"), {dynUnitX, 0, kWidth - dynUnitX, kRow},
+                                 QString(), kLeft, kSmallFont);
+      unit.visibleRule = lineRule(i);
+      const bool hasPhase = l.phase != nullptr;
+      const QString modulusUnit = QString::fromUtf8(l.unit);
+      unit.beforePrint = [place = placeLine(i), withUDyn, withShift, hasPhase, modulusUnit](
+                             TReportObject& copy, const TReportContext& c) {
+        place(copy, c);
+        QStringList units;
+        if (withUDyn(c)) units << modulusUnit;
+        if (hasPhase && withShift(c)) units << QStringLiteral("[h]");
+        copy.text = units.join(QStringLiteral(", "));
+      };
     }
-    TReportObject& shift12 = text(udyn, QStringLiteral("meShift12"), {0, y, 95, kRow},
+    // Under the lines: the time shifts of the transmittance, the footnote of the areal heat capacities, the
+    // sign of incomplete data.
+    const auto afterLines = [lineShown, dynTop](int extra) {
+      return [lineShown, dynTop, extra](TReportObject& copy, const TReportContext& c) {
+        int shown = 0;
+        for (int i = 0; i < dynLineCount; ++i) shown += lineShown(i, c) ? 1 : 0;
+        copy.rect.moveTop(dynTop + (shown + extra) * kRow);
+      };
+    };
+    TReportObject& shift12 = text(udyn, QStringLiteral("meShift12"), {0, 0, 95, kRow},
                                   QStringLiteral("-12h/+12h: ") + field(S, "dUDyn") + QStringLiteral(" [h]"));
     shift12.decimals = kHourDecimals;
-    shift12.visibleRule = flag("showUDeph");
-    TReportObject& shift24 = text(udyn, QStringLiteral("meShift24"), {95, y, 95, kRow},
+    shift12.visibleRule = withShift;
+    shift12.beforePrint = afterLines(0);
+    TReportObject& shift24 = text(udyn, QStringLiteral("meShift24"), {95, 0, 95, kRow},
                                   QStringLiteral("0h/24h: ") + field(S, "dUDyn24") + QStringLiteral(" [h]"));
     shift24.decimals = kHourDecimals;
-    shift24.visibleRule = flag("showUDeph");
+    shift24.visibleRule = withShift;
+    shift24.beforePrint = afterLines(0);
+    TReportObject& footnote =
+        text(udyn, QStringLiteral("meDynFootnote__RptDynFootnote"), {0, 0, kWidth, kRow},
+             QStringLiteral("¹ calculé avec Rsi et Rse"), kLeft, kSmallFont);
+    footnote.visibleRule = withUDyn;
+    footnote.beforePrint = [afterLines, withShift](TReportObject& copy, const TReportContext& c) {
+      afterLines(withShift(c) ? 1 : 0)(copy, c);
+    };
     const auto dynIncomplete = [S, value](const TReportContext& c) {
       return value(c, S, "UDyn").toDouble() <= 0;
     };
-    sign(udyn, QStringLiteral("imDynWarning"), {0, y + kRow, kRow, kRow}, true).visibleRule = dynIncomplete;
+    // The sign and its text under the shifts and the footnote shown.
+    const auto placeSign = [afterLines, withUDyn, withShift](TReportObject& copy, const TReportContext& c) {
+      afterLines((withShift(c) ? 1 : 0) + (withUDyn(c) ? 1 : 0))(copy, c);
+    };
+    TReportObject& dynSign = sign(udyn, QStringLiteral("imDynWarning"), {0, 0, kRow, kRow}, true);
+    dynSign.visibleRule = dynIncomplete;
+    dynSign.beforePrint = placeSign;
     TReportObject& incomplete =
         bold(text(udyn, QStringLiteral("meDynIncomplete__RptIncompleteData"),
-                  {kRow + 1.5, y + kRow, kWidth - kRow - 1.5, kRow}, QStringLiteral("Données incomplètes")));
+                  {kRow + 1.5, 0, kWidth - kRow - 1.5, kRow}, QStringLiteral("Données incomplètes")));
     incomplete.color = kWarn;
     incomplete.visibleRule = dynIncomplete;
+    incomplete.beforePrint = [placeSign](TReportObject& copy, const TReportContext& c) {
+      placeSign(copy, c);
+      copy.color = kWarn;
+    };
 
     // Condensation: table header, rows, footer with the diagram and the verdict.
     TReportColumnSet& gcols = rpt.addColumnSet(QStringLiteral("gl"), 0);
@@ -694,6 +786,30 @@ void TdmReportModels::buildReport() {
     air.visibleRule = [W, value](const TReportContext& c) {
       return value(c, W, "GlaserDrawOpt").toInt() == gldwopt_AirThickAsX;
     };
+    // The curves of the diagram: a stroke of each with its name.
+    struct CurveLegend {
+      const char* object;
+      const char* caption;
+      TGlaserCurve curve;
+    };
+    static const CurveLegend curveLegends[] = {
+        {"meCurveVapour__RptCurveVapour", "Pression de vapeur d'eau [Pa]", TGlaserCurve::Vapour},
+        {"meCurveSaturation__RptCurveSaturation", "Press. de saturation [Pa]", TGlaserCurve::Saturation},
+        {"meCurveTemperature__RptCurveTemperature", "Temperature [°C]", TGlaserCurve::Temperature}};
+    constexpr double strokeW = 8, legendTop = 9 * kRow + 5;
+    for (int i = 0; i < int(std::size(curveLegends)); ++i) {
+      const CurveLegend& l = curveLegends[i];
+      const double y = legendTop + i * kRow;
+      TReportObject& stroke = gfoot.addPicture(QStringLiteral("imCurve%1").arg(i), {gx, y, strokeW, kRow});
+      stroke.draw = [curve = l.curve](QPainter& p, const QRectF& target, const TReportContext&) {
+        QPen pen = GlaserCurvePen(curve, true);
+        pen.setWidthF(target.height() / 8);
+        p.setPen(pen);
+        p.drawLine(QPointF(target.left(), target.center().y()), QPointF(target.right(), target.center().y()));
+      };
+      text(gfoot, QString::fromLatin1(l.object), {gx + strokeW + 1.5, y, gw - strokeW - 1.5, kRow},
+           QString::fromUtf8(l.caption), kLeft, kSmallFont);
+    }
 
     // Life-cycle assessment of the construction.
     TReportColumnSet& lcols = rpt.addColumnSet(QStringLiteral("lca"), 0);
@@ -771,8 +887,16 @@ void TdmReportModels::buildReport() {
 
     bold(text(slca, QStringLiteral("meLCASectionName"), {0, 1, kWidth, kRow}, field(S, "SectionName")));
     headFill(slca, QStringLiteral("meLCAHead"), 1 + kRow, 2 * kRow + 1);
-    const Title ltitles[] = {{"meLCAColName__RptMatName", "name", "Nom matériel", kLeft},
-                             {"meLCAColThick__RptThick", "thick", "Epaiss. [cm]", kRight},
+    // The name column holds the program's material over the reference data's one: one title each.
+    bold(cell(slca, QStringLiteral("meLCAColGui__RptMaterialGui"), "lca", "name",
+              QStringLiteral("Matériau [ApplicationName]")))
+        .rect.moveTop(1.5 + kRow);
+    bold(cell(slca, QStringLiteral("meLCAColDB__RptMaterialDB"), "lca", "name",
+              QStringLiteral("Matériau [LCADB]")))
+        .rect.moveTop(1.5 + 2 * kRow);
+    for (const char* n : {"meLCAColGui__RptMaterialGui", "meLCAColDB__RptMaterialDB"})
+      slca.object(QString::fromLatin1(n))->font.setPointSizeF(kSmallFont - 0.5);
+    const Title ltitles[] = {{"meLCAColThick__RptThick", "thick", "Epaiss. [cm]", kRight},
                              {"meLCAColRho__RptDensity", "rho", "MasseVol [kg/m3]", kRight},
                              {"meLCAColSrc__RptSource", "src", "Source", kRight},
                              {"meLCAColLife__RptLife", "life", "Durée vie [années]", kRight}};
@@ -849,14 +973,25 @@ void TdmReportModels::buildReport() {
       return value(c, LL, "LCA_nre_manuf").toString() != QLatin1String("-");
     };
     TReportObject& life = cell(llay, QStringLiteral("meLCALife"), "lca", "life", QString(), kRight);
-    life.beforePrint = [this, LL, value](TReportObject& copy, const TReportContext& c) {
-      const bool reused = value(c, LL, "reused").toString() == QLatin1String("1");
-      copy.text = value(c, LL, "Lifespan").toString() + (reused ? QStringLiteral(" *") : QString());
-      if (reused) FReusedPrinted = true;
+    life.beforePrint = [LL, value](TReportObject& copy, const TReportContext& c) {
+      copy.text = value(c, LL, "Lifespan").toString();
       // A lifespan given for the material, not the default one.
       const bool own = ReportFlag(value(c, LL, "mLS"));
       copy.font.setBold(own);
       copy.color = own ? kEmphasis : QColor(Qt::black);
+    };
+    // A reused layer: the factor applied to its impacts, under its lifespan, with the footnote's mark.
+    TReportObject& reuse = cell(llay, QStringLiteral("meLCAReuse"), "lca", "life", QString(), kRight);
+    reuse.rect.moveTop(kRow);
+    reuse.font.setPointSizeF(kSmallFont);
+    reuse.beforePrint = [this, LL, value](TReportObject& copy, const TReportContext& c) {
+      if (value(c, LL, "reused").toString() != QLatin1String("1")) {
+        copy.visible = false;
+        return;
+      }
+      FReusedPrinted = true;
+      copy.text =
+          ReuseFactorText(projectValue(QStringLiteral("reusefactor")).toDouble()) + QStringLiteral(" *");
     };
     // The renovated column is the last one; its box in the middle.
     TReportObject& renovated =
@@ -902,7 +1037,7 @@ void TdmReportModels::buildReport() {
     TReportBand& head = win.addHeader(QStringLiteral("baWindowsHeader"), 9);
     sectionTitle(head, QStringLiteral("meWindows__RptWindowsList"),
                  QStringLiteral("Liste des modèles de fenêtres"));
-    bold(text(win, QStringLiteral("meIdModel"), {0, 1, 120, kRow}, field(WI, "idModel")));
+    ReportFitted(bold(text(win, QStringLiteral("meIdModel"), {0, 1, 120, kRow}, field(WI, "idModel"))));
     TReportObject& ul = text(win, QStringLiteral("meUGlobal__RptUGlobal"), {120, 1, 40, kRow},
                              QStringLiteral("Valeur U globale :"), kRight);
     ul.visibleRule = flag("showWindowGlobalUVal");
@@ -910,7 +1045,7 @@ void TdmReportModels::buildReport() {
                                   field(WI, "UGlobal") + QStringLiteral(" [W/(m²K)]"), kRight));
     uv.decimals = 2;
     uv.visibleRule = ul.visibleRule;
-    TReportBand& stdChild = win.addChild(QStringLiteral("baWinStd"), 4 * kRow + 2);
+    TReportBand& stdChild = win.addChild(QStringLiteral("baWinStd"), 5 * kRow + 2);
     struct Pair {
       const char* name;
       const char* label;
@@ -924,14 +1059,16 @@ void TdmReportModels::buildReport() {
                           {"meUg__RptUGlazing", "Ug vitrage W/m²K", "GlzU", 2},
                           {"meUf__RptUFrame", "Coeff. Uf cadre  W/m²K", "Frm_U_Value1", 2},
                           {"mePsi__RptSpacerPsi", "Coeff. linéique intercalaire [W/mK]", "UValueLin1", 3},
-                          {"meFrame__RptFrameType", "Type de cadre", "TypeFrame", -1}};
+                          {"meFrame__RptFrameType", "Type de cadre", "TypeFrame", -1},
+                          {"meTLum", "TLum [-]", "glzTlum", 2},
+                          {"meGlzNb", "Nb [-]", "glzNb", 0}};
     for (int i = 0; i < int(std::size(pairs)); ++i) {
       const Pair& p = pairs[i];
       const double px = (i % 2) * 95, py = (i / 2) * kRow;
       text(stdChild, QString::fromLatin1(p.name), {px, py, 45, kRow}, QString::fromUtf8(p.label), kLeft,
            kSmallFont);
-      TReportObject& v = bold(text(stdChild, QStringLiteral("va") + QString::fromLatin1(p.field),
-                                   {px + 45, py, 48, kRow}, field(WI, p.field)));
+      TReportObject& v = ReportFitted(bold(text(stdChild, QStringLiteral("va") + QString::fromLatin1(p.field),
+                                                {px + 45, py, 48, kRow}, field(WI, p.field))));
       v.decimals = p.decimals;
     }
   }

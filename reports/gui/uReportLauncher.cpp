@@ -11,6 +11,10 @@ bool ShowMaterialReport(TMatReportOption option, bool emptyTableAfter, const TOr
                         QWidget* parent) {
   TdmReportModels* module = dmReportModels();
   if (!module) return false;
+  // The title and comments pages tell of the project open in the program, also when the construction
+  // comes from an editor or a library.
+  if (!project)
+    if (auto* data = dynamic_cast<TdmTharmel*>(dmTharmel())) project = data->project();
   bool shown = false;
   if (module->matModels().RecordCount() > 0 || module->windowCount() > 0) {
     bool chosen = true;

@@ -7,10 +7,11 @@
 #include "udmReportModels.h"
 #include "udmTharmel.h"
 
-// The construction report of the records in the program's construction report module, for project (may be
-// null): matrptO_dialog asks the report selection dialog without its report-type choice (cancelled: nothing
-// is shown), matrptO_Current takes the stored checks, the other options their fixed checks. The tables are
-// emptied afterwards when emptyTableAfter is set. False when nothing was shown.
+// The construction report of the records in the program's construction report module, for project (null:
+// the project open in the program, if any): matrptO_dialog asks the report selection dialog without its
+// report-type choice (cancelled: nothing is shown), matrptO_Current takes the stored checks, the other
+// options their fixed checks. The tables are emptied afterwards when emptyTableAfter is set. False when
+// nothing was shown.
 bool ShowMaterialReport(TMatReportOption option, bool emptyTableAfter, const TOrmaProject* project,
                         QWidget* parent);
 

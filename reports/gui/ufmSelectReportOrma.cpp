@@ -106,6 +106,12 @@ TfmSelectReportOrma::TfmSelectReportOrma(const TReportChecks& checks, const TRep
   lbIndicators->setObjectName(QStringLiteral("lbIndicators"));
   laIndicators->setBuddy(lbIndicators);
   lLayout->addWidget(lbIndicators);
+  // Why OK is refused: the report shows one or two indicators.
+  laIndicatorsHint = new QLabel(tsOptionsLCA);
+  laIndicatorsHint->setObjectName(QStringLiteral("laIndicatorsHint"));
+  laIndicatorsHint->setWordWrap(true);
+  laIndicatorsHint->setStyleSheet(QStringLiteral("color: #b00000;"));
+  lLayout->addWidget(laIndicatorsHint);
   rgImpactsUnit = radioGroup(
       tsOptionsLCA, "rg__ImpactsUnit", QString::fromUtf8("Unité"),
       {QString::fromUtf8("Impacts / (m²*an)"), QStringLiteral("Impacts / an"),
@@ -131,6 +137,9 @@ TfmSelectReportOrma::TfmSelectReportOrma(const TReportChecks& checks, const TRep
     if (TTranslater* dico = s->dico()) dico->TranslateForm(this);
   setWindowTitle(T("SelectReportsTitle", QString::fromUtf8("Sélection des rapports")));
   laWarningZones->setText(warningText());
+  laIndicatorsHint->setText(
+      T("ReportIndicatorsOneOrTwo",
+        QString::fromUtf8("Cochez un ou deux indicateurs: le rapport en montre deux au plus.")));
 
   TOrmaProject* project = currentProject();
   laWarningZones->setVisible(project &&
@@ -193,7 +202,9 @@ int TfmSelectReportOrma::tickedIndicators() const {
 }
 
 void TfmSelectReportOrma::UpdateOkButton() {
-  bbOk->setEnabled(ReportSelectionOkEnabled(reportType(), tickedIndicators()));
+  const bool ok = ReportSelectionOkEnabled(reportType(), tickedIndicators());
+  bbOk->setEnabled(ok);
+  laIndicatorsHint->setVisible(!ok);
 }
 
 void TfmSelectReportOrma::onReportTypeClicked() {

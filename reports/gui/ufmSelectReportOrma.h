@@ -44,6 +44,7 @@ class TfmSelectReportOrma : public QDialog {
   QCheckBox* FChecks[6];  // first page, comments page, humidity, phase shift, dynamic U, LCA
   QLabel* laWarningZones;
   QListWidget* lbIndicators;
+  QLabel* laIndicatorsHint;  // shown while OK is refused for the number of ticked indicators
   QGroupBox* rgImpactsUnit;
   QRadioButton* FUnitItems[4];
   QDialogButtonBox* paBot;

@@ -2394,7 +2394,8 @@ QString pdfPlainText(const QString& pdf) {
 
 // File > Print to PDF with the building-physics report: every construction element of the house prints with
 // the U-value and the Glaser verdicts the physics library gives for its construction and options; an element
-// whose construction cannot be found is named in a message and left out.
+// whose construction cannot be found is named in a message and left out; with no element flagged the title
+// and comments pages print.
 TEST_F(MainRoad, PrintsTheConstructionReportToPdf) {
   start({work + kHouse});
   TOrmaProject* project = dm->project();
@@ -2460,6 +2461,19 @@ TEST_F(MainRoad, PrintsTheConstructionReportToPdf) {
   EXPECT_EQ(previews, 2);
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains(lost->caption())) << messages[0].toStdString();
+
+  // No element flagged for the report: the title and comments pages print all the same.
+  for (int i = 0; i < project->ItemsCount(); ++i) project->Items(i)->setPresentInReport(false);
+  for (int i = 0; i < project->WindowsCount(); ++i) project->Windows(i)->FPresentInReport = false;
+  udmTharmel::SetReportChecks(MatReportOptionChecks(matrptO_All));
+  print();
+  EXPECT_EQ(previews, 3);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+  const QString cover = pdfPlainText(pdf);
+  for (const QString& expected :
+       {QStringLiteral("Rapport des constructions"), QStringLiteral("Commentaires"), project->CommentTitle0})
+    EXPECT_TRUE(cover.contains(expected)) << expected.toStdString();
+  EXPECT_FALSE(cover.contains(QStringLiteral("Nom matériel")));
   SetReportPreviewHook({});
 }
 
@@ -3119,10 +3133,24 @@ TEST_F(MainRoad, PrintsTheSelectedElementAlone) {
   SetReportPreviewHook({});
 }
 
-// The library browser's "Imprimer" prints the chosen construction's report after the selection dialog; its
-// "Edition des matériaux..." opens the material search.
+namespace {
+// Gives the open project an owner, an author and a name, asks for the title and comments pages, and returns
+// the texts these pages print of the project.
+QStringList namePrintedProject(TOrmaProject& project) {
+  project.ProjectAddr.company = QStringLiteral("Printed project");
+  project.OwnerAddr.company = QStringLiteral("Printed owner");
+  project.AuthorAddr.company = QStringLiteral("Printed author");
+  udmTharmel::SetReportChecks(MatReportOptionChecks(matrptO_All));
+  return {project.ProjectAddr.company, project.OwnerAddr.company, project.AuthorAddr.company,
+          QStringLiteral("Commentaires"), project.CommentTitle0};
+}
+}  // namespace
+
+// The library browser's "Imprimer" prints the chosen construction's report after the selection dialog, with
+// the title and comments pages of the open project; its "Edition des matériaux..." opens the material search.
 TEST_F(MainRoad, LibraryBrowserPrintsTheChosenConstruction) {
   start({work + kHouse});
+  const QStringList projectTexts = namePrintedProject(*dm->project());
   window->setActionHandler("ac__EditConstructions", [this] {
     TOrmaCalcOptions opts = dm->DefaultORMAopts();
     EditConstructionLibrary(opts, window.get());
@@ -3169,16 +3197,21 @@ TEST_F(MainRoad, LibraryBrowserPrintsTheChosenConstruction) {
   QProcess p;
   p.start("pdftotext", {pdf, "-"});
   ASSERT_TRUE(p.waitForFinished(60000));
-  EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).simplified().contains(name)) << name.toStdString();
+  const QString printed = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+  EXPECT_TRUE(printed.contains(name)) << name.toStdString();
+  for (const QString& expected : projectTexts)
+    EXPECT_TRUE(printed.contains(expected)) << expected.toStdString();
   ASSERT_NE(dmReportModels(), nullptr);
   EXPECT_EQ(dmReportModels()->matModels().RecordCount(), 0);
   SetReportPreviewHook({});
 }
 
 // The construction editor's "&Imprimer" prints the construction as edited, under its name, after the
-// selection dialog; the editor stays open and its Cancel keeps the element as it was.
+// selection dialog, with the title and comments pages of the open project; the editor stays open and its
+// Cancel keeps the element as it was.
 TEST_F(MainRoad, ConstructionEditorPrintsTheConstructionAsEdited) {
   start({work + kHouse});
+  const QStringList projectTexts = namePrintedProject(*dm->project());
   TOrmaItem* wall = dm->project()->Items(0);
   TMaterialEditInfo rec;
   ASSERT_TRUE(wall->GetSections(rec.sections));
@@ -3210,7 +3243,10 @@ TEST_F(MainRoad, ConstructionEditorPrintsTheConstructionAsEdited) {
   QProcess p;
   p.start("pdftotext", {pdf, "-"});
   ASSERT_TRUE(p.waitForFinished(60000));
-  EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).simplified().contains("Printed test wall"));
+  const QString printed = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+  EXPECT_TRUE(printed.contains("Printed test wall"));
+  for (const QString& expected : projectTexts)
+    EXPECT_TRUE(printed.contains(expected)) << expected.toStdString();
   ASSERT_NE(dmReportModels(), nullptr);
   EXPECT_EQ(dmReportModels()->matModels().RecordCount(), 0);
   EXPECT_FALSE(dm->project()->Modified());

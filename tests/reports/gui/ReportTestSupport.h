@@ -5,6 +5,7 @@
 // that shows once a reused layer has printed.
 
 #include <QColor>
+#include <QFontMetricsF>
 #include <QString>
 
 #include <memory>
@@ -13,6 +14,18 @@
 #include "uReportEngine.h"
 
 namespace reporttest {
+
+// Whether a laid-out text item holds its whole text: not wider than its rectangle (wrapped when it wraps)
+// nor taller, and inside the printable width of an A4 page.
+inline bool ReportItemFits(const TReportItem& it) {
+  const QFontMetricsF fm(ReportRefFont(it.font));
+  const QRectF room(0, 0, it.rect.width() * ReportRefDotsPerMm, 1e7);
+  const QRectF needed = fm.boundingRect(room, it.align | (it.wordWrap ? Qt::TextWordWrap : 0), it.text);
+  constexpr double kTolerance = 1e-6;
+  return needed.width() / ReportRefDotsPerMm <= it.rect.width() + kTolerance &&
+         needed.height() / ReportRefDotsPerMm <= it.rect.height() + kTolerance &&
+         it.rect.right() <= A4WidthMm - DefaultReportMarginMm + kTolerance;
+}
 
 constexpr int WallCount = 3;
 constexpr int SectionsPerWall = 2;

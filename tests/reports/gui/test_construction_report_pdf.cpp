@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -16,6 +18,7 @@
 #include "../../shell/ShellTestFolders.h"
 #include "../../shell/sample_projects_support.h"
 #include "FakeTharmelServices.h"
+#include "ReportTestSupport.h"
 #include "uConstruction.h"
 #include "uConstructionCalc.h"
 #include "uGlaser.h"
@@ -80,6 +83,21 @@ QString SavePagesAndReadBack(const TPreparedReport& pages, const QString& prefix
   QString error;
   if (!ExportReportToPdf(pages, pdf, error)) return QString();
   return pdfText(pdf);
+}
+
+// The first construction record (a component has no sections), or null.
+TMatModel* FirstConstruction(TMatModels& mm) {
+  for (int r = 0; r < mm.RecordCount(); ++r)
+    if (mm.GetItem(r).basicmattype == MatModelConstruction) return &mm.GetItem(r);
+  return nullptr;
+}
+
+// The items of that name over all pages, in order.
+std::vector<const TReportItem*> AllNamed(const TPreparedReport& pages, const char* name) {
+  std::vector<const TReportItem*> found;
+  for (const TReportPreparedPage& p : pages.pages)
+    for (const TReportItem* it : p.itemsNamed(QString::fromLatin1(name))) found.push_back(it);
+  return found;
 }
 
 // The construction report module with the sample house's elements and windows, in the C locale.
@@ -184,7 +202,12 @@ TEST(ConstructionReport, PrintWalkNamesElementsWithoutConstruction) {
   TPreparedReport pages;
   EXPECT_TRUE(module.PrepareMaterialReport(project.get(), checks, pages));
   EXPECT_GE(pages.pageCount(), module.matModels().RecordCount());
+  // Nothing flagged: the title page alone (the comments are blank); without it nothing prints.
   module.EmptyTables();
+  ASSERT_TRUE(module.PrepareMaterialReport(project.get(), checks, pages));
+  ASSERT_EQ(pages.pageCount(), 1);
+  EXPECT_EQ(pages.pages[0].pageName, QStringLiteral("paFirst"));
+  checks.exclude(RepORMAFirst);
   EXPECT_FALSE(module.PrepareMaterialReport(project.get(), checks, pages));
   EXPECT_TRUE(pages.isEmpty());
 }
@@ -420,6 +443,49 @@ TEST(ConstructionReport, ComponentPictureFromTheCatalogueCache) {
   }
 }
 
+// Long one-line values (project, owner, author, a construction's name, a window's name and its glazing's
+// norm) stay inside their objects, smaller or wrapped, and print whole.
+TEST(ConstructionReport, LongValuesFitTheirObjectsAndPrintWhole) {
+  const QLocale before;
+  QLocale::setDefault(QLocale::c());
+  sampletest::ProgramLibraries libs;
+  auto project = sampletest::openSample(sampletest::kHouse);
+  ASSERT_GE(project->WindowsCount(), 1);
+  const auto longText = [](const char* what, int words) {
+    QStringList parts;
+    for (int i = 0; i < words; ++i) parts << QStringLiteral("%1%2").arg(QLatin1String(what)).arg(i);
+    return parts.join(u' ');
+  };
+  project->ProjectAddr.company = longText("Project", 14);
+  project->OwnerAddr.company = longText("Owner", 40);
+  project->AuthorAddr.company = longText("Author", 20);
+  project->Windows(0)->FName = longText("Window", 16);
+  TMeteo meteo;
+  TdmReportModels module;
+  module.report().locale = QLocale::c();
+  module.matModels().setMaterialList(&libs.materials);
+  AddHouse(module, libs.materials, *project, meteo);
+  module.matModels().GetItem(0).matname = longText("Construction", 12);
+  TPreparedReport pages;
+  ASSERT_TRUE(module.PrepareMaterialReport(project.get(), MatReportOptionChecks(matrptO_All), pages));
+  const QString text = SavePagesAndReadBack(pages, QStringLiteral("construction_report_long"));
+  ASSERT_FALSE(text.isEmpty()) << "pdftotext missing or failed: run scripts/install-deps.sh";
+  for (const QString& value :
+       {project->ProjectAddr.company, project->OwnerAddr.company, project->AuthorAddr.company,
+        module.matModels().GetItem(0).matname, project->Windows(0)->FName})
+    EXPECT_TRUE(text.contains(value)) << value.toStdString();
+  int checked = 0;
+  for (const TReportPreparedPage& page : pages.pages)
+    for (const char* name : {"meProjName2", "va_proj_company", "va_owner_company", "va_auth_company",
+                             "meDisplay", "meIdModel", "vaGlzName", "vanorme"})
+      for (const TReportItem* it : page.itemsNamed(QString::fromLatin1(name))) {
+        ++checked;
+        EXPECT_TRUE(reporttest::ReportItemFits(*it)) << name << ": " << it->text.toStdString();
+      }
+  EXPECT_GE(checked, 8);
+  QLocale::setDefault(before);
+}
+
 // The report in German and in English: page furniture, headings, month names, the sides of the drawing and
 // the texts the records compute come from the dictionary, never the French default nor an untranslated mark;
 // the pages are saved as pictures in both languages.
@@ -553,15 +619,13 @@ TEST(MaterialsLegend, OnePagePerConstructionWithItsSectionsAndLayers) {
 }
 
 // The LCA part of a construction's pages under both work types: the renovated column (title and check boxes)
-// only in a renovation, a lifespan given for the material in bold blue, the header's two groups; the signs of
-// the dynamic table and of the condensation verdicts.
+// only in a renovation, a lifespan given for the material in bold blue, the reuse factor of a reused layer,
+// the header's two groups; the signs of the dynamic table and of the condensation verdicts.
 TEST(ConstructionReport, LCAPartRenovationColumnLifespansAndSigns) {
   HouseReport house;
   TdmReportModels& module = house.module;
   TMatModels& mm = module.matModels();
-  TMatModel* wall = nullptr;
-  for (int r = 0; r < mm.RecordCount() && !wall; ++r)
-    if (mm.GetItem(r).basicmattype == MatModelConstruction) wall = &mm.GetItem(r);
+  TMatModel* wall = FirstConstruction(mm);
   ASSERT_NE(wall, nullptr);
   // A section whose dynamic values could not be computed.
   wall->sections[0].UDyn = 0;
@@ -582,20 +646,16 @@ TEST(ConstructionReport, LCAPartRenovationColumnLifespansAndSigns) {
           "<material nameGui=\"Own lifespan\" nameKBOB=\"Brick KBOB\" thickness=\"10\" density=\"1100\" "
           "lifespan=\"41\" mLS=\"2\" renovated=\"1\" mass=\"0\" reused=\"0\"/>"
           "<material nameGui=\"Default lifespan\" nameKBOB=\"Wool KBOB\" thickness=\"16\" density=\"30\" "
-          "lifespan=\"31\" mLS=\"0\" renovated=\"0\" mass=\"0\" reused=\"0\"/>"
+          "lifespan=\"31\" mLS=\"0\" renovated=\"0\" mass=\"0\" reused=\"1\"/>"
           "</materials></section>");
     return xml + QStringLiteral("</sections></LCAreportElement>");
   };
-  const auto all = [](const TPreparedReport& pages, const char* name) {
-    std::vector<const TReportItem*> found;
-    for (const TReportPreparedPage& p : pages.pages)
-      for (const TReportItem* it : p.itemsNamed(QString::fromLatin1(name))) found.push_back(it);
-    return found;
-  };
+  const auto all = AllNamed;
   struct Case {
     const char* workType;
     bool renovation;
   };
+  house.project->LCACalcOpts().reuseFactor = 0.5;
   for (const Case& c : {Case{"1", true}, Case{"0", false}}) {
     SCOPED_TRACE(c.workType);
     wall->LCAxml = elementDocument(c.workType);
@@ -612,6 +672,11 @@ TEST(ConstructionReport, LCAPartRenovationColumnLifespansAndSigns) {
     for (const char* expected : {"Options de calcul", "Propriétés", "Durée de vie: 60", "Contre: Air ext",
                                  "Own lifespan", "Brick KBOB"})
       EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    // The reused layer carries the project's reuse factor with the footnote's mark; the footnote prints.
+    EXPECT_EQ(int(all(pages, "meLCAReuse").size()), sectionCount);
+    for (const TReportItem* mark : all(pages, "meLCAReuse")) EXPECT_EQ(mark->text, QStringLiteral("50% *"));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("50% * ")));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("* Facteur appliqué pour des matériaux issus du réemploi")));
 
     const auto boxes = all(pages, "ckLCARenovated");
     EXPECT_EQ(int(all(pages, "meLCAColRenov__RptRenovated").size()), c.renovation ? sectionCount : 0);
@@ -638,6 +703,98 @@ TEST(ConstructionReport, LCAPartRenovationColumnLifespansAndSigns) {
     ASSERT_FALSE(verdicts.empty());
     EXPECT_EQ(int(all(pages, "imGlaserWarning").size()), condensing);
     EXPECT_EQ(int(all(pages, "imGlaserOK").size()), int(verdicts.size()) - condensing);
+  }
+}
+
+// The dynamic table follows its two options: the moduli with their titles, units, the static U, the decrement
+// factor, the heat capacities and their footnote with the dynamic U; the time shifts with theirs; every line
+// with a time shift keeps its captions while either option is on, and the lines shown close up. A minimum
+// temperature factor that does not apply keeps its name and "N/A" prints once. The curves of the Glaser
+// diagram and the material columns of the LCA sections have their titles.
+TEST(ConstructionReport, DynamicTableTemperatureFactorAndTitlesFollowTheOptions) {
+  HouseReport house;
+  TdmReportModels& module = house.module;
+  TMatModels& mm = module.matModels();
+  TMatModel* wall = FirstConstruction(mm);
+  ASSERT_NE(wall, nullptr);
+  wall->sections[0].frsiminConde = wall->sections[0].frsiminMoist = 2 * FRsiNotApplicable;
+  // The wall's element document, so that its LCA sections print.
+  QString xml = QStringLiteral("<LCAreportElement worktype=\"0\" norm=\"SIA 2032\" bls=\"60\"><sections>");
+  for (size_t s = 0; s < wall->sections.size(); ++s)
+    xml += QStringLiteral(
+        "<section><materials><material nameGui=\"Brick\" nameKBOB=\"Brick KBOB\" thickness=\"10\" "
+        "density=\"1100\" lifespan=\"60\" mLS=\"0\" renovated=\"0\" mass=\"0\" reused=\"0\"/>"
+        "</materials></section>");
+  wall->LCAxml = xml + QStringLiteral("</sections></LCAreportElement>");
+  auto doc = std::make_shared<pugi::xml_document>();
+  const QByteArray bytes = wall->LCAxml.toUtf8();
+  ASSERT_TRUE(doc->load_buffer(bytes.constData(), size_t(bytes.size())));
+  wall->lcaDoc = std::move(doc);
+  const auto all = AllNamed;
+  // Lines of the table by their place: 2 the dynamic U, 5 Z11, 10 Y11, 13 k1.
+  struct Case {
+    bool udyn, shift;
+    const char* z11Unit;
+  } const cases[] = {{true, true, "[-], [h]"}, {false, true, "[h]"}, {true, false, "[-]"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("dynamic U %1, time shifts %2").arg(c.udyn).arg(c.shift).toStdString());
+    TReportChecks checks = MatReportOptionChecks(matrptO_All);
+    if (!c.udyn) checks.exclude(RepModUDyn);
+    if (!c.shift) checks.exclude(RepModDeph);
+    TPreparedReport pages;
+    ASSERT_TRUE(module.PrepareMaterialReport(house.project.get(), checks, pages));
+    const int tables = int(all(pages, "meDynTitle__RptDynTitle").size());
+    ASSERT_GT(tables, 0);
+    const auto count = [&](const char* name) { return int(all(pages, name).size()); };
+    EXPECT_EQ(count("meDynModule__RptModule"), c.udyn ? tables : 0);
+    EXPECT_EQ(count("meDynPhase__RptPhase"), c.shift ? tables : 0);
+    EXPECT_EQ(count("meDynStatic__RptStatic__1"), c.udyn ? tables : 0);
+    EXPECT_EQ(count("meDynDecrement__RptDecrementFactor"), c.udyn ? tables : 0);
+    EXPECT_EQ(count("meDynKInt__RptSideInternal__1"), c.udyn ? tables : 0);
+    EXPECT_EQ(count("meDynFootnote__RptDynFootnote"), c.udyn ? tables : 0);
+    for (const char* caption : {"meDynDynamic__RptDynamic__1", "meDynGroupZ__RptDynGroupZ",
+                                "meDynYInt__RptSideInternal", "meDyn5_s", "meDyn10_s"})
+      EXPECT_EQ(count(caption), tables) << caption;
+    EXPECT_EQ(count("meDyn5_v"), c.udyn ? tables : 0);
+    EXPECT_EQ(count("meDyn5_p"), c.shift ? tables : 0);
+    EXPECT_EQ(count("meShift12"), c.shift ? tables : 0);
+    for (const TReportItem* unit : all(pages, "meDyn5_u")) EXPECT_EQ(unit->text, QLatin1String(c.z11Unit));
+    // The symbols of one table one under the other, a row apart.
+    std::vector<double> tops;
+    const TReportPreparedPage* first = nullptr;
+    for (const TReportPreparedPage& p : pages.pages)
+      if (!first && !p.itemsNamed("meDynTitle__RptDynTitle").empty()) first = &p;
+    ASSERT_NE(first, nullptr);
+    const double tableTop = first->itemsNamed("meDynTitle__RptDynTitle")[0]->rect.top();
+    for (const TReportItem& it : first->items)
+      if (it.objectName.startsWith("meDyn") && it.objectName.endsWith("_s") && it.rect.top() > tableTop &&
+          it.rect.top() < tableTop + 20 * 4.4)
+        tops.push_back(it.rect.top());
+    std::sort(tops.begin(), tops.end());
+    ASSERT_GE(tops.size(), 7u);
+    for (size_t i = 1; i < 7; ++i) EXPECT_GT(tops[i] - tops[i - 1], 4.0) << i;
+
+    // The temperature factors of the wall's first section: both not applicable, named, "N/A" once.
+    const auto frsi = all(pages, "meFrsi");
+    ASSERT_FALSE(frsi.empty());
+    EXPECT_TRUE(frsi[0]->text.contains("frsi,min,cond / frsi,min,moist = N/A"))
+        << frsi[0]->text.toStdString();
+    EXPECT_EQ(frsi[0]->text.count("N/A"), 1) << frsi[0]->text.toStdString();
+
+    if (c.udyn && c.shift) {
+      const QString text = SavePagesAndReadBack(pages, QStringLiteral("construction_report_dynamic"));
+      ASSERT_FALSE(text.isEmpty()) << "pdftotext missing or failed: run scripts/install-deps.sh";
+      for (const char* expected :
+           {"de transmission thermique", "Matrice de transfert", "Admittances thermiques",
+            "Capacité thermique surfacique", "Face interne", "Face externe", "¹ calculé avec Rsi et Rse",
+            "Pression de vapeur d'eau [Pa]", "Press. de saturation [Pa]", "Temperature [°C]", "Matériau KBOB",
+            "Matériau Vitrel"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    } else if (!c.udyn) {
+      const QString text = SavePagesAndReadBack(pages, QStringLiteral("construction_report_shift_only"));
+      EXPECT_FALSE(text.contains(QString::fromUtf8("¹ calculé avec Rsi et Rse")));
+      EXPECT_TRUE(text.contains(QString::fromUtf8("Déphasage")));
+    }
   }
 }
 

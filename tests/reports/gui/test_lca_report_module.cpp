@@ -6,6 +6,7 @@
 
 #include "../../shell/sample_projects_support.h"
 #include "../lca_report_support.h"
+#include "ReportTestSupport.h"
 #include "uLCAReport.h"
 #include "uOrmaProject.h"
 #include "udmReportLCA.h"
@@ -327,6 +328,36 @@ TEST_F(ReportModule, PagesShowAndHideAfterTheVariables) {
     EXPECT_EQ(textsOf(pages, "Me__PageOf").size(), pages.pageCount());
     EXPECT_EQ(textsOf(pages, "Me__PageOf").last(), QStringLiteral("page %1 de %1").arg(pages.pageCount()));
   }
+}
+
+// Long one-line values of the parameters page (project, author, collaborator, norm) stay inside their
+// objects, smaller or wrapped.
+TEST_F(ReportModule, LongParameterValuesFitTheirObjects) {
+  QStringList words;
+  for (int i = 0; i < 30; ++i) words << QStringLiteral("word%1").arg(i);
+  const QByteArray longer = words.mid(0, 14).join(u' ').toUtf8(), longest = words.join(u' ').toUtf8();
+  TPreparedReport pages;
+  QString error;
+  ASSERT_TRUE(module.PrepareReport(changed([&](pugi::xml_node root) {
+                                     root.child("meta").child("project").text().set(longest.constData());
+                                     root.child("meta").child("author").text().set(longer.constData());
+                                     root.child("meta").child("collab").text().set(longest.constData());
+                                     setParam(root, "norm", longer.constData());
+                                     setParam(root, "calcNorm", "0");
+                                   }),
+                                   args, pages, error))
+      << error.toStdString();
+  for (const char* name : {"meProjectName", "meAuthor", "meCollab", "meNorm"}) {
+    const auto items = pages.pages.at(0).itemsNamed(QString::fromLatin1(name));
+    ASSERT_EQ(items.size(), 1u) << name;
+    EXPECT_TRUE(reporttest::ReportItemFits(*items[0])) << name << ": " << items[0]->text.toStdString();
+  }
+  EXPECT_EQ(pages.pages.at(0).itemsNamed("meProjectName")[0]->text, QString::fromUtf8(longest));
+  // The author shrinks on its line; the project wraps and the lines under it move down.
+  EXPECT_FALSE(pages.pages.at(0).itemsNamed("meAuthor")[0]->wordWrap);
+  EXPECT_TRUE(pages.pages.at(0).itemsNamed("meProjectName")[0]->wordWrap);
+  EXPECT_GE(pages.pages.at(0).itemsNamed("meAuthor")[0]->rect.top(),
+            pages.pages.at(0).itemsNamed("meProjectName")[0]->rect.bottom() - 1e-6);
 }
 
 TEST_F(ReportModule, LayerRowsOfTheModelsPage) {

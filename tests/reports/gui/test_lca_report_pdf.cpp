@@ -10,11 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include "../../shell/ShellTestFolders.h"
 #include "../../shell/sample_projects_support.h"
 #include "../lca_report_support.h"
+#include "uHelpersXml.h"
 #include "uLCAArith.h"
+#include "uLCAReport.h"
 #include "uLCAReportShow.h"
 #include "uOrmaProject.h"
+#include "uReportRender.h"
+#include "udmReportModels.h"
+#include "udmTharmel.h"
 
 using namespace lcareporttest;
 
@@ -100,6 +106,92 @@ TEST_F(LCAReportPdf, SampleProjectsPrintTheirTextsAndTotals) {
     const int pages = int(text.count(QChar(u'\f')));
     EXPECT_GE(pages, 3);
     EXPECT_TRUE(flat.contains(QStringLiteral("page %1 de %1").arg(pages)));
+  }
+}
+
+TEST_F(LCAReportPdf, AQuickEstimatePrintsItsTechnicalInstallations) {
+  sampletest::ProgramLibraries libs;
+  auto p = sampletest::openSample(sampletest::kHouse);
+  p->LCACalcOpts().useQuickCalc = true;
+  p->LCACalcOpts().quickParams.pvPower = 10;
+  std::unique_ptr<TdmReportLCA> module = CreateReportLCAModule();
+  const TLCAReportArgs args = LCAReportArgsOf(TReportOpts{}, false, p->LCACalcNorm(), p->LCACalcOpts());
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("report.pdf");
+  QString error;
+  ASSERT_TRUE(ExportBuildingLCAReportPdf(*module, *p, args, 0, pdf, error)) << error.toStdString();
+  renderPages(pdf, QStringLiteral("lca_report_house_quick"));
+  const QString flat = pdfText(pdf).simplified();
+  EXPECT_TRUE(flat.contains(QStringLiteral("Calcul rapide")));
+
+  // Every technical entry of the quick estimate has its row, as the building document writes them.
+  QString xml;
+  ASSERT_TRUE(BuildLCAReportXML(p->LCABuilding(), p->LCACalcNorm(), p->LCACalcOpts(), TLCALang::French, 0,
+                                xml, error))
+      << error.toStdString();
+  pugi::xml_document doc;
+  ASSERT_TRUE(XMLLoadDocument(doc, xml.toUtf8()));
+  const pugi::xml_node technical = doc.document_element().child("quickCalcResults").child("quickTechnical");
+  int entries = 0;
+  constexpr int kNameStart = 24;
+  for (pugi::xml_node e : technical.children()) {
+    const QString name = QString::fromUtf8(e.attribute("name").value()).simplified();
+    ASSERT_FALSE(name.isEmpty());
+    // The name's start (a long name wraps in its cell).
+    EXPECT_TRUE(flat.contains(name.left(kNameStart))) << name.toStdString();
+    ++entries;
+  }
+  EXPECT_GT(entries, 0);
+  ASSERT_NE(module->table(QStringLiteral("kbmTechnical")), nullptr);
+  EXPECT_EQ(module->table(QStringLiteral("kbmTechnical"))->recordCount(), entries);
+}
+
+// Both reports of both samples in French and in German, through the program's dictionary: rendered beside the
+// test ("<report>_<sample>_<language>-<page>.png") for a look, their titles read back in the language.
+TEST_F(LCAReportPdf, BothReportsOfBothSamplesInFrenchAndGerman) {
+  ShellTestFolders folders;
+  ASSERT_TRUE(QFile::copy(testsupport::programDir() + "/dico.kbm", folders.program + "dico.kbm"));
+  TdmTharmel dm;
+  dm.setMessageHandler([](const QString&, const QString&) {});
+  sampletest::ProgramLibraries libs;
+  const struct {
+    const char* file;
+    const char* name;
+  } samples[] = {{sampletest::kHouse, "house"}, {sampletest::kApartments, "apartments"}};
+  const struct {
+    int id;
+    const char* code;
+    const char* lcaTitle;
+    const char* constructionTitle;
+  } languages[] = {{0, "fr", "Rapport écobilan", "Rapport des constructions"},
+                   {1, "de", "Ökobilanz-Bericht", "Konstruktionsbericht"}};
+  for (const auto& l : languages) {
+    dm.dico()->SetActiveLang(l.id);
+    for (const auto& s : samples) {
+      SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(s.name), QLatin1String(l.code)).toStdString());
+      auto p = sampletest::openSample(s.file);
+      const QString suffix = QStringLiteral("_%1_%2").arg(QLatin1String(s.name), QLatin1String(l.code));
+      QTemporaryDir dir;
+      const QString lcaPdf = dir.filePath("lca.pdf"), constructionsPdf = dir.filePath("constructions.pdf");
+      std::unique_ptr<TdmReportLCA> lcaModule = CreateReportLCAModule();
+      const TLCAReportArgs args = LCAReportArgsOf(TReportOpts{}, false, p->LCACalcNorm(), p->LCACalcOpts());
+      QString error;
+      ASSERT_TRUE(ExportBuildingLCAReportPdf(*lcaModule, *p, args, l.id, lcaPdf, error))
+          << error.toStdString();
+      renderPages(lcaPdf, QStringLiteral("lca_report") + suffix);
+      EXPECT_TRUE(pdfText(lcaPdf).contains(QString::fromUtf8(l.lcaTitle)));
+
+      TdmReportModels constructions;
+      constructions.matModels().setMaterialList(&libs.materials);
+      QStringList missing;
+      AddProjectToReportModels(constructions, *p, missing);
+      EXPECT_TRUE(missing.isEmpty()) << missing.join(u',').toStdString();
+      TPreparedReport pages;
+      ASSERT_TRUE(constructions.PrepareMaterialReport(p.get(), MatReportOptionChecks(matrptO_All), pages));
+      ASSERT_TRUE(ExportReportToPdf(pages, constructionsPdf, error)) << error.toStdString();
+      renderPages(constructionsPdf, QStringLiteral("construction_report") + suffix);
+      EXPECT_TRUE(pdfText(constructionsPdf).simplified().contains(QString::fromUtf8(l.constructionTitle)));
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 // Layout of band reports into the display list: pagination with repeated headers, sums and page fields,
 // keep-together and new-page records, rules, hidden columns, substitutions, composite reports, translation.
+#include <QFontMetricsF>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -264,6 +265,48 @@ TEST(ReportLayout, StretchedTextGrowsItsBandAndEndlessPageFitsItsContent) {
   EXPECT_GT(text->rect.height(), 20.0) << "sixty words in 4 cm take many lines";
   EXPECT_NEAR(next->rect.top(), text->rect.bottom(), 1e-9);
   EXPECT_NEAR(rep.pages[0].size.height(), next->rect.top() + 10 + DefaultReportMarginMm, 1e-9);
+}
+
+// A one-line value too long for its object shrinks to fit; one too long even at the smallest size wraps and
+// grows; the objects under a grown object, across its width, move down by what it grew, those beside it stay.
+TEST(ReportLayout, LongValuesShrinkOrWrapAndPushTheObjectsUnderThem) {
+  TReport r(QStringLiteral("frFit"));
+  TReportPage& pg = r.addPage("Page");
+  TReportBand& b = pg.addBand("baValues", 30);
+  const auto value = [&b](const char* name, double y, const QString& t) -> TReportObject& {
+    TReportObject& o = b.addText(QString::fromLatin1(name), {40, y, 60, 5}, t);
+    o.wordWrap = false;
+    o.font.setPointSizeF(8);
+    o.shrinkToFit = true;
+    return o;
+  };
+  QString longer, longest;
+  for (int i = 0; i < 6; ++i) longer += QStringLiteral("word%1 ").arg(i);
+  for (int i = 0; i < 40; ++i) longest += QStringLiteral("word%1 ").arg(i);
+  value("meShort", 0, QStringLiteral("short"));
+  value("meLonger", 5, longer.trimmed() + QStringLiteral(" longer words"));
+  value("meLongest", 10, longest.trimmed());
+  b.addText("meLabel", {0, 15, 40, 5}, QStringLiteral("label beside"));
+  b.addText("meUnder", {40, 15, 60, 5}, QStringLiteral("under"));
+  const TPreparedReport rep = r.prepare();
+  const TReportPreparedPage& page = rep.pages.at(0);
+  const auto item = [&page](const char* name) { return page.itemsNamed(QString::fromLatin1(name)).at(0); };
+  const auto advance = [](const TReportItem* it) {
+    return QFontMetricsF(ReportRefFont(it->font)).horizontalAdvance(it->text) / ReportRefDotsPerMm;
+  };
+  EXPECT_DOUBLE_EQ(item("meShort")->font.pointSizeF(), 8);
+  const TReportItem* longerItem = item("meLonger");
+  EXPECT_LT(longerItem->font.pointSizeF(), 8);
+  EXPECT_GE(longerItem->font.pointSizeF(), 8 * ReportMinShrinkRatio);
+  EXPECT_FALSE(longerItem->wordWrap);
+  EXPECT_LE(advance(longerItem), longerItem->rect.width());
+  const TReportItem* longestItem = item("meLongest");
+  EXPECT_DOUBLE_EQ(longestItem->font.pointSizeF(), 8 * ReportMinShrinkRatio);
+  EXPECT_TRUE(longestItem->wordWrap);
+  const double grown = longestItem->rect.height() - 5;
+  EXPECT_GT(grown, 5) << "forty words in 6 cm take several lines";
+  EXPECT_NEAR(item("meUnder")->rect.top(), longestItem->rect.bottom(), 1e-9);
+  EXPECT_NEAR(item("meLabel")->rect.top(), DefaultReportMarginMm + 15, 1e-9) << "beside, not under";
 }
 
 TEST(ReportLayout, EndlessPagesWithANewPagePerRecordFitEachRecord) {

@@ -132,19 +132,31 @@ TEST_F(SelectReportDialog, OkFollowsTheTickedIndicatorsAndTheReportType) {
   EXPECT_EQ(pages->currentWidget()->objectName(), "tsOptionsLCA");
   EXPECT_TRUE(find<QGroupBox>(form, "rg__ReportType")->isEnabled()) << "both analyses";
   EXPECT_EQ(form.tickedIndicators(), 1) << "indicator1 = indicator2: one line";
-  EXPECT_TRUE(ok(form)->isEnabled());
+  // Whenever OK is refused, the hint under the list says why.
+  QLabel* hint = find<QLabel>(form, "laIndicatorsHint");
+  const auto refusedWithReason = [&](bool refused) {
+    EXPECT_EQ(ok(form)->isEnabled(), !refused);
+    EXPECT_EQ(hint->isVisibleTo(&form), refused);
+  };
+  refusedWithReason(false);
   list(form)->item(0)->setCheckState(Qt::Unchecked);
-  EXPECT_FALSE(ok(form)->isEnabled());
+  refusedWithReason(true);
   for (int i = 1; i < 4; ++i) list(form)->item(i)->setCheckState(Qt::Checked);
-  EXPECT_FALSE(ok(form)->isEnabled()) << "three indicators";
+  SCOPED_TRACE("three indicators");
+  refusedWithReason(true);
+  EXPECT_TRUE(hint->text().contains(QStringLiteral("deux"))) << hint->text().toStdString();
+  list(form)->item(0)->setCheckState(Qt::Checked);
+  refusedWithReason(true);  // four
+  list(form)->item(0)->setCheckState(Qt::Unchecked);
   list(form)->item(3)->setCheckState(Qt::Unchecked);
-  EXPECT_TRUE(ok(form)->isEnabled());
+  refusedWithReason(false);
   list(form)->item(2)->setCheckState(Qt::Unchecked);
   list(form)->item(1)->setCheckState(Qt::Unchecked);
-  EXPECT_FALSE(ok(form)->isEnabled());
+  refusedWithReason(true);
   form.findChild<QRadioButton*>("ReportTypeItem0")->click();
   EXPECT_EQ(pages->currentWidget()->objectName(), "tsOptionsUValue");
-  EXPECT_TRUE(ok(form)->isEnabled()) << "building physics: any number";
+  SCOPED_TRACE("building physics: any number");
+  refusedWithReason(false);
 }
 
 TEST_F(SelectReportDialog, ProjectModesAndTheHiddenReportType) {
@@ -225,9 +237,16 @@ TEST_F(SelectReportDialog, TextsFitInGermanAndEnglish) {
     SCOPED_TRACE(l.code);
     data->dico()->SetActiveLang(l.lang);
     TfmSelectReportOrma form(TReportChecks{RepLCAReport}, TReportOpts{}, true, 0);
+    // Three indicators: the hint why OK is refused shows, translated.
+    auto* indicators = form.findChild<QListWidget*>("lbIndicators");
+    for (int i = 0; i < 3; ++i) indicators->item(i)->setCheckState(Qt::Checked);
     form.show();
     QApplication::processEvents();
     EXPECT_EQ(form.findChild<QRadioButton*>("ReportTypeItem1")->text(), QString::fromUtf8(l.lcaItem));
+    const QLabel* hint = form.findChild<QLabel*>("laIndicatorsHint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_FALSE(hint->text().contains(QStringLiteral("Cochez"))) << hint->text().toStdString();
     for (QWidget* w : form.findChildren<QWidget*>()) {
       if (!w->isVisibleTo(&form) || !(qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)))
         continue;
