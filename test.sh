@@ -5,7 +5,10 @@
 #   VITREL_JOBS=3 ./test.sh   at most 3 build and test jobs (default: the number of cores)
 # Then the readers of outside files (tests labelled "fuzz") run once more in an AddressSanitizer /
 # UndefinedBehaviorSanitizer build of the layers below the windows (the report layer without its windows);
-# VITREL_SANITIZE_RUN=0 skips that step. At its end the script prints the elapsed time of each half.
+# VITREL_SANITIZE_RUN=0 skips that step. VITREL_SANITIZE_GUI=1 adds a third step: the windows too are built
+# with AddressSanitizer / UndefinedBehaviorSanitizer (build/asan-gui), and the main-road test and every GUI
+# test (label "gui") run there; it takes long, so it only runs when asked for. At its end the script prints
+# the elapsed time of each step.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -64,5 +67,20 @@ if [ "${VITREL_SANITIZE_RUN:-1}" != "0" ] && [ $# -eq 0 ]; then
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --test-dir "$asan" --output-on-failure -L fuzz -j "$jobs"
   fi
+  end_half
+fi
+
+if [ "${VITREL_SANITIZE_GUI:-0}" = "1" ] && [ $# -eq 0 ]; then
+  asan_gui=build/asan-gui
+  begin_half "Sanitizer build with the windows and GUI tests"
+  cmake -S . -B "$asan_gui" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVITREL_SANITIZE=ON \
+        -DVITREL_BUILD_BENCH=OFF >/dev/null
+  # Only the programs of the GUI tests (and what they depend on) are built.
+  gui_targets=$(ctest --test-dir "$asan_gui" -N -L gui | sed -n 's/^ *Test *#[0-9]*: *\([A-Za-z0-9_]*\)$/\1/p')
+  # shellcheck disable=SC2086
+  cmake --build "$asan_gui" -j "$jobs" --target vitrel_data $gui_targets
+  # Leaks are not looked for: the platform libraries the windows load keep memory until the process ends.
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$asan_gui" --output-on-failure -L gui -j "$jobs"
   end_half
 fi

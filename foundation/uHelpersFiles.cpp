@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryFile>
@@ -58,6 +59,20 @@ bool renameEntry(const QString& from, const QString& to, QString& error, bool ra
   return true;
 }
 
+// A second name for a file that stays where it is: a hard link, or a copy where the file system has none.
+// Consults the test hook ("link").
+bool linkEntry(const QString& from, const QString& to, QString& error) {
+  if (!hookAllows("link", from)) {
+    error = QStringLiteral("Cannot keep \"%1\" as \"%2\": operation refused").arg(from, to);
+    return false;
+  }
+  if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) return true;
+  const int linkError = errno;
+  if (QFile::copy(from, to)) return true;
+  error = QStringLiteral("Cannot keep \"%1\" as \"%2\": %3").arg(from, to, sysError(linkError));
+  return false;
+}
+
 // Changes the extension of the last path part (the text from its last "."), or appends one.
 QString changeFileExt(const QString& file, const QString& ext) {
   const qsizetype slash = file.lastIndexOf(u'/');
@@ -98,12 +113,15 @@ class Rotation {
  public:
   ~Rotation() { commit(); }
   void moved(const QString& from, const QString& to) { done_.emplace_back(from, to); }
+  void linked(const QString& to) { linked_ = to; }
   void setAside(const QString& dropped, const QString& aside) {
     dropped_ = dropped;
     aside_ = aside;
   }
   // Puts everything back where it was (best effort, without the test hook).
   void undo() {
+    if (!linked_.isEmpty()) QFile::remove(linked_);
+    linked_.clear();
     QString ignored;
     for (auto it = done_.rbegin(); it != done_.rend(); ++it)
       renameEntry(it->second, it->first, ignored, true);
@@ -116,15 +134,19 @@ class Rotation {
     if (!aside_.isEmpty() && hookAllows("delete", aside_)) QFile::remove(aside_);
     aside_.clear();
     done_.clear();
+    linked_.clear();
   }
 
  private:
   std::vector<std::pair<QString, QString>> done_;
-  QString dropped_, aside_;
+  QString dropped_, aside_, linked_;
 };
 
-// Rotation without raising: "" on success, otherwise the message, with the disk as it was before.
-QString rotate(const QString& file, const QString& backupName, int count, Rotation& rotation) {
+// Rotation without raising: "" on success, otherwise the message, with the disk as it was before. With
+// keepFile the file stays in place and the backup is a second name for it (a hard link or a copy), so
+// that the file is never missing: its replacement is then one rename.
+QString rotate(const QString& file, const QString& backupName, int count, Rotation& rotation,
+               bool keepFile = false) {
   if (backupName == file)
     return QStringLiteral("The backup of \"%1\" would replace the file itself").arg(file);
   if (!entryExists(file)) return QString();
@@ -148,6 +170,14 @@ QString rotate(const QString& file, const QString& backupName, int count, Rotati
       return error;
     }
     rotation.moved(from, chain.at(i));
+  }
+  if (keepFile) {
+    if (!linkEntry(file, backupName, error)) {
+      rotation.undo();
+      return error;
+    }
+    rotation.linked(backupName);
+    return QString();
   }
   ClearReadOnly(file);
   if (!renameEntry(file, backupName, error)) {
@@ -241,8 +271,10 @@ QString SaveFileWithBackups(const QString& file, const QString& ext, int flags, 
     renameEntry(tmp.fileName(), f, error);
     return error;
   }
+  // The previous file keeps its place until the new one replaces it in one rename; its backup is made
+  // first as a second name for it.
   Rotation rotation;
-  error = rotate(f, BackupFileName(f, ext, flags), count, rotation);
+  error = rotate(f, BackupFileName(f, ext, flags), count, rotation, true);
   if (!error.isEmpty()) return error;
   if (!renameEntry(tmp.fileName(), f, error)) {
     rotation.undo();  // the previous file and its copies come back
@@ -254,6 +286,16 @@ QString SaveFileWithBackups(const QString& file, const QString& ext, int flags, 
 
 // ---------------------------------------------------------------------------------------------------------
 // Text files
+
+QString CSVFormulaSafe(const QString& cell) {
+  static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+  if (cell.isEmpty() || !formulaStarts.contains(cell.front())) return cell;
+  // A sign, digits with the decimal and group separators of the number formats, an exponent, a per cent.
+  static const QRegularExpression number(
+      QStringLiteral("^[+-]?[0-9][0-9.,'\u2019 \u00A0\u202F]*(?:[eE][+-]?[0-9]+)?(?: ?%)?$"));
+  if (number.match(cell).hasMatch()) return cell;
+  return u'\'' + cell;
+}
 
 QString DecodeTextBytes(const QByteArray& bytes, TTextEncoding* detected) {
   auto with = [&](TTextEncoding e, QStringConverter::Encoding enc, qsizetype bom) {

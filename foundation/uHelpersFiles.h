@@ -53,17 +53,24 @@ bool RotateBackupFiles(const QString& file, const QString& ext, int flags, QStri
 bool RestoreBackupFile(const QString& file, const QString& ext, int flags, QString& backupName);
 
 // Writes a file after rotating its backups: the content is first written to a temporary file beside the
-// target; only when that succeeded are the backups rotated and the new file moved into place. When the
-// writer fails, nothing on disk changes; when the final move fails, the rotation is undone, so the previous
-// file and its copies are back as they were. The writer returns false (with a message in error) to abort.
-// Returns "" on success, otherwise the error message. A target that exists but is no regular file is refused;
-// through a symbolic link the file it leads to is written. With count <= 0 no backup is kept: the new file
-// replaces the old one in one rename.
+// target; only when that succeeded are the backups rotated, the newest backup made as a hard link to the
+// previous file (a copy where links are not possible), and the new file moved into place in one rename, so
+// the file exists at every moment. When the writer fails, nothing on disk changes; when the final move
+// fails, the rotation is undone, so the previous file and its copies are back as they were. The writer
+// returns false (with a message in error) to abort. Returns "" on success, otherwise the error message. A
+// target that exists but is no regular file is refused; through a symbolic link the file it leads to is
+// written. With count <= 0 no backup is kept: the new file replaces the old one in one rename.
 QString SaveFileWithBackups(const QString& file, const QString& ext, int flags, int count,
                             const std::function<bool(QIODevice& out, QString& error)>& writer);
 
 // ---------------------------------------------------------------------------------------------------------
 // Text files
+
+// The text of a cell written to a CSV export, safe to open in a spreadsheet: a text beginning with '=',
+// '+', '-' or '@' (or a tab or carriage return) would be run as a formula there, so it gets a leading
+// apostrophe, the usual mark of a text cell. A number keeps its form ("-12.5", "+3", "-1'234,5",
+// "-1.5E-3", "-5 %"), so a negative value stays a number. Every CSV export passes its cells through here.
+QString CSVFormulaSafe(const QString& cell);
 
 enum class TTextEncoding {
   ANSI,     // Windows-1252
@@ -119,8 +126,8 @@ QString SafePathUnder(const QString& folder, const QString& name);
 void ListFileNames(QStringList& list, const QString& mask, QDir::Filters filters = QDir::Files);
 
 // ---------------------------------------------------------------------------------------------------------
-// Test hook: called before every rename and delete of the backup routines with the operation ("rename",
-// "delete") and the path concerned; returning false makes the step fail as the file system would. Pass
-// nullptr to remove it.
+// Test hook: called before every rename, link and delete of the backup routines with the operation
+// ("rename", "link", "delete") and the path concerned; returning false makes the step fail as the file system
+// would. Pass nullptr to remove it.
 using TFileOpHook = std::function<bool(const QString& op, const QString& path)>;
 void SetFileOpHook(TFileOpHook hook);

@@ -442,9 +442,9 @@ QString GridExportFileName(const QString& name, TGridExportFormat format) {
 
 QString CSVCell(const QString& text) {
   static const QString special = QStringLiteral(";, \"\r\n\t");
-  const bool quote = std::any_of(text.begin(), text.end(), [](QChar c) { return special.contains(c); });
-  if (!quote) return text;
-  QString t = text;
+  QString t = CSVFormulaSafe(text);
+  const bool quote = std::any_of(t.begin(), t.end(), [](QChar c) { return special.contains(c); });
+  if (!quote) return t;
   return u'"' + t.replace(u'"', QLatin1String("\"\"")) + u'"';
 }
 

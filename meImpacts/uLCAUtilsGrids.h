@@ -106,8 +106,8 @@ struct TGridExportData {
 QString GridExportFileName(const QString& name, TGridExportFormat format);
 QString GridExportExtension(TGridExportFormat format);  // "csv", "html", "xml"
 
-// One CSV cell: the text in double quotes (its quotes doubled) when it holds ";", ",", a blank, a double
-// quote or a line break; as it stands otherwise.
+// One CSV cell: the text made safe for spreadsheets (CSVFormulaSafe), then in double quotes (its quotes
+// doubled) when it holds ";", ",", a blank, a double quote or a line break; as it stands otherwise.
 QString CSVCell(const QString& text);
 // The lines of the export, each ending in CR LF: CSV with ";" (captions first), an XHTML document with the
 // title and one table (captions as header cells), or XML: root "grid" with attribute "title", "columns"

@@ -1,5 +1,6 @@
 #include "uOrmaProject.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -300,6 +301,14 @@ int TOrmaProject::IndexOf(const TOrmaElem* anElem) const {
   for (int i = 0; i < ElementsCount(); ++i)
     if (FElementsList[size_t(i)].get() == anElem) return i;
   return -1;
+}
+
+bool TOrmaProject::Holds(const TOrmaElem* elem) const {
+  if (!elem) return false;
+  if (elem == FEnergy.get() || IndexOf(elem) >= 0) return true;
+  for (const auto& part : FTechnical)
+    if (part.get() == elem) return true;
+  return false;
 }
 
 bool TOrmaProject::DeleteItem(TOrmaItem*& anItem, bool updModified) {
@@ -823,28 +832,84 @@ QString TOrmaProject::ProjectFileText() {
   return text;
 }
 
+QByteArray TOrmaProject::ReadProjectFileBytes(const QString& fileName) {
+  QFile f(fileName);
+  const auto cannotRead = [&] {
+    return EFileError(ProjectText(QStringLiteral("ProjectFileCannotOpen"),
+                                  QStringLiteral("Le fichier \"%1\" ne peut pas être lu : %2"))
+                          .replace(QLatin1String("%1"), fileName)
+                          .replace(QLatin1String("%2"), f.errorString()));
+  };
+  if (!f.open(QIODevice::ReadOnly)) throw cannotRead();
+  const QByteArray bytes = f.readAll();
+  if (f.error() != QFileDevice::NoError) throw cannotRead();
+  return bytes;
+}
+
+namespace {
+
+// Asks whether a file of a newer version is read; false: it is not.
+bool acceptNewerFileVersion(int fileVersion) {
+  return fileVersion <= ProjectFileVersion ||
+         ProjectServices()->AskYesNo(
+             QStringLiteral("ProjectFileVersionToHigh"),
+             QStringLiteral(
+                 "La version du fichier du projet que vous lisez neccessite une version suppérieur de "
+                 "Tharmel.\r\nToutefois vous pouvez essayer d'ouvrir ce fichier, au rique de ne pas lire "
+                 "toute ou partie des informations.\r\n\r\nVoulez-vous continuer à lire ce fichier ? "));
+}
+
+}  // namespace
+
+void TOrmaProject::CheckProjectFile(const QByteArray& bytes, const QString& fileName) {
+  const auto refuse = [&fileName](QString text, const QString& detail = QString()) {
+    throw EFileError(text.replace(QLatin1String("%1"), fileName).replace(QLatin1String("%2"), detail));
+  };
+  if (bytes.trimmed().isEmpty())
+    refuse(ProjectText(QStringLiteral("ProjectFileEmpty"),
+                       QStringLiteral("Le fichier \"%1\" est vide : ce n'est pas un projet.")));
+  TProjectFileReader reader = TProjectFileReader::fromBytes(bytes);
+  TOrmaProjectFileHeader header;
+  bool pending = false;
+  QString name = ReadProjectFileHeader(reader, header, &pending);
+  bool projectBlock = false;
+  while (pending || !reader.atEnd()) {
+    if (!pending && !IsProjectBlockBegin(reader.readLine(), &name)) continue;
+    pending = false;
+    name = TrimBlanks(name);
+    if (sameName(name, "ORMAGROUPS")) projectBlock = true;
+    SkipProjectBlock(reader, name);
+  }
+  if (reader.incomplete())
+    refuse(ProjectText(QStringLiteral("ProjectFileCutOff"),
+                       QStringLiteral("Le fichier \"%1\" est incomplet, il n'est pas ouvert : %2")),
+           reader.messages().value(0));
+  if (!projectBlock)
+    refuse(ProjectText(QStringLiteral("ProjectFileNoProject"),
+                       QStringLiteral("Le fichier \"%1\" n'est pas un projet : il ne contient pas le bloc "
+                                      "\"ORMAGROUPS\" d'un projet.")));
+  if (!acceptNewerFileVersion(header.FileVersion)) throw EAbort();
+}
+
 void TOrmaProject::LoadProject(const QString& fileName) {
   FAddedMatCount = 0;
   FRedMatCount = 0;
-  QFile f(fileName);
-  if (!f.open(QIODevice::ReadOnly))
-    throw EFileError(ProjectText(QStringLiteral("ProjectFileCannotOpen"),
-                                 QStringLiteral("Le fichier \"%1\" ne peut pas être lu : %2"))
-                         .replace(QLatin1String("%1"), fileName)
-                         .replace(QLatin1String("%2"), f.errorString()));
-  const QByteArray bytes = f.readAll();
-  if (f.error() != QFileDevice::NoError)
-    throw EFileError(ProjectText(QStringLiteral("ProjectFileCannotOpen"),
-                                 QStringLiteral("Le fichier \"%1\" ne peut pas être lu : %2"))
-                         .replace(QLatin1String("%1"), fileName)
-                         .replace(QLatin1String("%2"), f.errorString()));
-  f.close();
-  LoadProjectFromBytes(bytes, fileName);
+  readProjectBytes(ReadProjectFileBytes(fileName), fileName, true);
+  const QFileInfo info(fileName);
+  FLastWriteDate = info.exists() ? info.lastModified() : QDateTime();
+}
+
+void TOrmaProject::LoadCheckedProject(const QByteArray& bytes, const QString& fileName) {
+  readProjectBytes(bytes, fileName, false);
   const QFileInfo info(fileName);
   FLastWriteDate = info.exists() ? info.lastModified() : QDateTime();
 }
 
 void TOrmaProject::LoadProjectFromBytes(const QByteArray& bytes, const QString& fileName) {
+  readProjectBytes(bytes, fileName, true);
+}
+
+void TOrmaProject::readProjectBytes(const QByteArray& bytes, const QString& fileName, bool askNewerVersion) {
   const TOrmaItemReadScope sharedConstructions;
   FAddedMatCount = 0;
   FRedMatCount = 0;
@@ -854,14 +919,7 @@ void TOrmaProject::LoadProjectFromBytes(const QByteArray& bytes, const QString& 
   TProjectFileReader reader = TProjectFileReader::fromBytes(bytes, &FFileEncoding);
   bool pending = false;
   QString name = ReadProjectFileHeader(reader, FFileHeader, &pending);
-  if (FFileHeader.FileVersion > ProjectFileVersion &&
-      !ProjectServices()->AskYesNo(
-          QStringLiteral("ProjectFileVersionToHigh"),
-          QStringLiteral(
-              "La version du fichier du projet que vous lisez neccessite une version suppérieur de "
-              "Tharmel.\r\nToutefois vous pouvez essayer d'ouvrir ce fichier, au rique de ne pas lire "
-              "toute ou partie des informations.\r\n\r\nVoulez-vous continuer à lire ce fichier ? ")))
-    throw EAbort();
+  if (askNewerVersion && !acceptNewerFileVersion(FFileHeader.FileVersion)) throw EAbort();
 
   while (pending || !reader.atEnd()) {
     if (!pending && !IsProjectBlockBegin(reader.readLine(), &name)) continue;
@@ -923,6 +981,13 @@ void TOrmaProject::ApplyNewIds(TProjectFileReader& file) {
 }
 
 void TOrmaProject::SaveProject(const QString& fileName) {
+  // A file is written only into a folder that exists: a folder is never made on the way.
+  const QString folder = QFileInfo(fileName).absolutePath();
+  if (!QFileInfo(folder).isDir())
+    throw EFileError(ProjectText(QStringLiteral("ProjectFolderMissing"),
+                                 QStringLiteral("Le dossier \"%1\" n'existe pas : le projet n'y est pas "
+                                                "enregistré."))
+                         .replace(QLatin1String("%1"), QDir::toNativeSeparators(folder)));
   const QString previousName = FFilename;
   FFilename = fileName;
   TTextEncoding used = TTextEncoding::ANSI;
@@ -951,9 +1016,16 @@ void TOrmaProject::SaveProject(const QString& fileName) {
                                             });
   if (!error.isEmpty()) {
     // The text that could not take the file's place is kept beside it, for the user to recover by hand
-    // should the program not get to save it again; a failure here changes nothing.
-    QFile failed(BackupFileName(fileName, QString::fromLatin1(ProjectFailedExt), bfReplaceExtension));
-    if (failed.open(QIODevice::WriteOnly | QIODevice::Truncate)) failed.write(bytes);
+    // should the program not get to save it again; a failure here changes nothing, and a text that could
+    // not be written whole (a full disk) is not left behind.
+    const QString failedName =
+        BackupFileName(fileName, QString::fromLatin1(ProjectFailedExt), bfReplaceExtension);
+    QFile failed(failedName);
+    if (failed.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+        (failed.write(bytes) != bytes.size() || !failed.flush())) {
+      failed.close();
+      QFile::remove(failedName);
+    }
     FFilename = previousName;
     throw EFileError(error);
   }

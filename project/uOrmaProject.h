@@ -82,6 +82,16 @@ class TOrmaProject : public TOrmaElem {
   void LoadFromPravixBytes(const QByteArray& bytes, const QString& fileName);
   // The reading of LoadProject on the bytes of a file (fileName is stored as the project's file name).
   void LoadProjectFromBytes(const QByteArray& bytes, const QString& fileName);
+  // The bytes of a project file; raises EFileError naming the file when it cannot be read.
+  static QByteArray ReadProjectFileBytes(const QString& fileName);
+  // Refuses bytes that are no project before anything is read from them: raises EFileError, naming the file
+  // and what is wrong, for an empty file, a file without the project's block "ORMAGROUPS" (a text or a
+  // binary file) or a file cut off inside a block (with the reader's line and block). For a file of a newer
+  // version it then asks whether to read it, raising EAbort on any answer but Yes. Changes nothing.
+  static void CheckProjectFile(const QByteArray& bytes, const QString& fileName);
+  // LoadProject on the bytes of a file that passed CheckProjectFile: the version question is not asked
+  // again.
+  void LoadCheckedProject(const QByteArray& bytes, const QString& fileName);
   // Writes the project file: the text is written to a temporary file first; only then does the previous
   // file become "name.bak" (replacing the older one) and the new file take its place. A file of another
   // format or program version is also kept as "name.<file version>.<program version>.bak". Raises EFileError
@@ -163,6 +173,9 @@ class TOrmaProject : public TOrmaElem {
   // Removes and frees the element; the following elements are renumbered. False when not in the list.
   bool DeleteItem(TOrmaItem*& anItem, bool updModified);
   int IndexOf(const TOrmaElem* anElem) const;
+  // Whether the element is one of this project's: an element of its list, a technical part or its energy.
+  // Only the address is compared, so an element deleted since is answered false without being read.
+  bool Holds(const TOrmaElem* elem) const;
   // Removes and frees the window; the following elements are renumbered. False when not in the list.
   bool DeleteWindow(TOrmaWindow* aWin, bool updModified);
   TOrmaElem* GetElementById(const QString& id) const;
@@ -303,6 +316,8 @@ class TOrmaProject : public TOrmaElem {
   TOrmaProjectFileHeader FFileHeader;
   QStringList FLoadMessages;
   bool FLoadIncomplete = false;
+  // The reading of the bytes; askNewerVersion: the version question is asked for a newer file.
+  void readProjectBytes(const QByteArray& bytes, const QString& fileName, bool askNewerVersion);
   TTextEncoding FFileEncoding = TTextEncoding::ANSI;
   int FAddedMatCount = 0;
   int FRedMatCount = 0;

@@ -1290,6 +1290,9 @@ TOrmaProject* TdmTharmel::NewProject(TNewProjectOptions opts) {
 }
 
 bool TdmTharmel::LoadProject(const QString& aFilename, bool aAutosort) {
+  // A file that is no project is refused before the open project is closed: it stays as it was.
+  const QByteArray bytes = TOrmaProject::ReadProjectFileBytes(aFilename);
+  TOrmaProject::CheckProjectFile(bytes, aFilename);
   if (!CloseProject(true)) return false;
   const QFileInfo info(aFilename);
   if (info.absoluteDir().exists())
@@ -1298,7 +1301,7 @@ bool TdmTharmel::LoadProject(const QString& aFilename, bool aAutosort) {
     FOrmaProject = std::make_unique<TOrmaProject>();
     FOrmaProjectLCA = std::make_unique<TOrmaProjectLCA>(*FOrmaProject);
     FProject = FOrmaProjectLCA.get();
-    FOrmaProject->LoadProject(aFilename);
+    FOrmaProject->LoadCheckedProject(bytes, aFilename);
     if (aAutosort) FOrmaProject->AutoSort();
     ConnectLCALibrary();
     AfterProjectCreated();
@@ -1408,7 +1411,9 @@ bool TdmTharmel::ImportOrmaproject(const QString& aFileName) {
   try {
     TOrmaProject other;
     other.ForceReplaceExistingMatDBinProjectsDB = true;
-    other.LoadProject(aFileName);
+    const QByteArray bytes = TOrmaProject::ReadProjectFileBytes(aFileName);
+    TOrmaProject::CheckProjectFile(bytes, aFileName);
+    other.LoadCheckedProject(bytes, aFileName);
     QString summary = Translate(QStringLiteral("readORMAProjSumary"),
                                 QStringLiteral("Trouvé %n1% constructions/materiel nouveau ou mis-à-jour sur "
                                                "%n2% lus."));

@@ -473,11 +473,12 @@ class TdmTharmel : public QObject, public TTharmelServices {
   // asks "WouldYouLikeToSave" (Yes, No, Cancel): Yes runs the window's save command and closes only when
   // the project is saved afterwards; Cancel keeps it open. False when the project stays open.
   bool CloseProject(bool CheckForSave);
-  // Closes the current project (with the save question), then reads the file as the new current project;
-  // aAutosort orders its elements. False (nothing read, no error) when the user kept the previous project.
-  // A file that cannot be read raises (EFileError, or EAbort when the user declined a file of a newer
-  // version) and leaves no project open. Remarks of a damaged file that was read as far as it goes are
-  // shown to the user and stay in the project's LoadMessages.
+  // Reads and checks the file first: a file that cannot be read or is no project (empty, without the
+  // project's block, cut off inside a block) raises EFileError, and a file of a newer version that the user
+  // declines raises EAbort, both with the current project left open as it was. Then closes the current
+  // project (with the save question) and reads the file as the new current project; aAutosort orders its
+  // elements. False (nothing read, no error) when the user kept the previous project. Remarks of a damaged
+  // file that was read as far as it goes are shown to the user and stay in the project's LoadMessages.
   bool LoadProject(const QString& aFilename, bool aAutosort);
   // Reads another LCA tool's project export ("*.pvx") into a new project and, once it is read, closes the
   // current project (with the save question) and makes the new one current, without file name. False when

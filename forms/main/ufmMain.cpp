@@ -961,7 +961,7 @@ void TfmMain::SaveProjectAs() {
                    .filePath(QFileInfo(name).completeBaseName() + u'.' + QLatin1String(kProjectExtension));
   }
   const QString file = askFile(true, proposed);
-  if (file.isEmpty()) return;
+  if (file.isEmpty() || !folderForSaving(file)) return;
   try {
     if (FData->SaveProject(file, {})) {
       FSavedAs = file;
@@ -972,6 +972,24 @@ void TfmMain::SaveProjectAs() {
     showError(QString::fromUtf8(e.what()));
   }
   EnableActions();
+}
+
+bool TfmMain::folderForSaving(const QString& file) {
+  const QString folder = QFileInfo(file).absolutePath();
+  if (QFileInfo(folder).isDir()) return true;
+  const QString question = FData
+                               ->Translate(QStringLiteral("ProjectFolderCreate"),
+                                           QStringLiteral("Le dossier \"%1\" n'existe pas. Voulez-vous le "
+                                                          "créer pour y enregistrer le projet ?"))
+                               .replace(QLatin1String("%1"), QDir::toNativeSeparators(folder));
+  if (FData->MessageDlgEx(QString(), question, TMsgDlgType::mtConfirmation, mbYes | mbNo, 0) != mbYes)
+    return false;
+  if (QDir().mkpath(folder)) return true;
+  showError(FData
+                ->Translate(QStringLiteral("ProjectFolderCannotCreate"),
+                            QStringLiteral("Le dossier \"%1\" ne peut pas être créé."))
+                .replace(QLatin1String("%1"), QDir::toNativeSeparators(folder)));
+  return false;
 }
 
 void TfmMain::FileClose() {

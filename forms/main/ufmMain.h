@@ -224,6 +224,9 @@ class TfmMain : public QMainWindow, public TMainWindowServices {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // Save as into a folder that does not exist: asks whether to create it. False when the project is not
+  // saved there (declined, or the folder could not be made, which is shown).
+  bool folderForSaving(const QString& file);
   void FormCreate();
   void createActions();
   void createMenus();

@@ -13,6 +13,8 @@
 #include <cfenv>
 #include <cmath>
 
+#include "uHelpersFiles.h"
+
 void EnableControls(QWidget* container, bool enable, bool includeContainer) {
   if (!container) return;
   const QList<QWidget*> children = container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
@@ -133,7 +135,7 @@ void ResizeBitmapBilinear(QImage& bitmap, int width, int height) {
 namespace {
 
 QString csvCell(const QVariant& v) {
-  QString t = v.toString();
+  QString t = CSVFormulaSafe(v.toString());
   t.replace(u'"', QStringLiteral("\"\""));
   return u'"' + t + u'"';
 }

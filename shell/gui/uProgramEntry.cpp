@@ -75,7 +75,10 @@ int RunProgram(const std::function<std::unique_ptr<QWidget>()>& createMainWindow
       if (afterLoad) afterLoad(modules, *window);
     });
     const int result = QApplication::exec();
-    // The modules go first (the LCA data, then the data module), the main window last.
+    // The main window goes first: its pages and its destructor still use the modules. Messages of the
+    // modules' own freeing then have no window to stand over.
+    mainWindow.reset();
+    data.setMessageHandler([](const QString& caption, const QString& text) { warn(nullptr, caption, text); });
     return result;
   }
 }

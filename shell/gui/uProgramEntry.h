@@ -15,9 +15,9 @@ class TProgramModules;
 // with this program, loads the libraries and connects the LCA data, and lists whatever did not load in one
 // message window, whose second button closes the program (afterLoad runs otherwise, for tools and tests);
 // runs the event loop until the main window has
-// closed. createReportModule makes the LCA report module after the other modules. Returns the exit code.
-// With startUp, that function runs once the window shows instead of the steps above (the main window's own
-// start-up, which calls the two routines below).
+// closed, then frees the main window before the modules it uses. createReportModule makes the LCA report
+// module after the other modules. Returns the exit code. With startUp, that function runs once the window
+// shows instead of the steps above (the main window's own start-up, which calls the two routines below).
 int RunProgram(const std::function<std::unique_ptr<QWidget>()>& createMainWindow,
                const std::function<void(TProgramModules&, QWidget&)>& afterLoad = {},
                const std::function<void(TProgramModules&, QWidget&)>& startUp = {},

@@ -371,7 +371,7 @@ TEST_F(MainRoad, StartsWithTheProjectOfTheCommandLineAndWorksItsFiles) {
   // A damaged file is read as far as it goes and the reader's remarks are shown.
   const QString damaged = work + "damaged.orma";
   ShellTestFolders::write(damaged,
-                          "PRG_VERSION=4.0\r\nFILE_VERSION=8\r\nBEGIN ORMAGROUPS\r\n  bls = abc\r\n");
+                          "PRG_VERSION=4.0\r\nFILE_VERSION=8\r\nBEGIN ORMAGROUPS\r\n  bls = abc\r\nEND\r\n");
   messages.clear();
   window->doFileOpen(damaged);
   EXPECT_TRUE(messages.join("\n").contains("abc")) << messages.join("\n").toStdString();
@@ -379,12 +379,23 @@ TEST_F(MainRoad, StartsWithTheProjectOfTheCommandLineAndWorksItsFiles) {
   window->doFileOpen(apartments);
   EXPECT_EQ(window->MRU().items(), (QStringList{apartments, damaged, house}));
 
-  // Save as: the current name is proposed; the new name goes on the recent projects, not the folders.
+  // Save as into a folder that does not exist asks first: No saves nothing and makes no folder.
   const QString copy = work + "copy/apartments copy.orma";
-  QDir().mkpath(work + "copy");
   saveAnswer = copy;
+  questions.clear();
+  answer = mbNo;
+  window->action("ac__FileSaveAs")->trigger();
+  ASSERT_EQ(questions.size(), 1);
+  EXPECT_TRUE(questions[0].contains(QDir::toNativeSeparators(work + "copy"))) << questions[0].toStdString();
+  EXPECT_FALSE(QFileInfo::exists(work + "copy"));
+  EXPECT_EQ(dm->CurrentFileName(), apartments);
+
+  // Yes makes the folder. The current name is proposed; the new name goes on the recent projects, not the
+  // folders.
+  answer = mbYes;
   proposals.clear();
   window->action("ac__FileSaveAs")->trigger();
+  answer = mbNo;
   EXPECT_EQ(proposals, QStringList{apartments});
   EXPECT_TRUE(QFileInfo(copy).isFile());
   EXPECT_EQ(dm->CurrentFileName(), copy);
@@ -418,6 +429,136 @@ TEST_F(MainRoad, StartsWithTheProjectOfTheCommandLineAndWorksItsFiles) {
   window->SaveProjectAs();
   ASSERT_EQ(proposals.size(), 1);
   EXPECT_EQ(QFileInfo(proposals[0]).fileName(), "nouveau projet.orma");
+}
+
+// Files that are no project, opened through File > Open over a modified project: each is refused with a
+// message naming it, no save question comes, the project stays open and modified, and a later Save writes
+// the project's own file, never the refused one.
+TEST_F(MainRoad, FilesThatAreNoProjectAreRefusedAndTheOpenProjectStays) {
+  const QString house = work + kHouse;
+  start({house});
+  window->action("acOptions__WarnIfProjectNotSaved")->setChecked(true);
+  TOrmaProject* p = dm->project();
+  ASSERT_NE(p, nullptr);
+  p->AddItem(true)->setName("Unsaved wall");
+  window->EnableActions();
+  const int elements = p->ElementsCount();
+  const QByteArray sample = ShellTestFolders::read(house);
+  QByteArray randomBytes;
+  for (int i = 0; i < 2048; ++i) randomBytes.append(char((i * 7919 + 13) % 251));
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+  };
+  const QList<Case> cases = {
+      {"notes.orma", "Shopping list\r\nmilk = 2\r\n"},
+      {"random.orma", randomBytes},
+      {"truncated.orma", sample.left(sample.size() / 2)},
+      {"empty.orma", ""},
+      {"newer.orma", "FILE_VERSION=99\r\nBEGIN ORMAGROUPS\r\nEND\r\n"},
+  };
+  for (const Case& c : cases) {
+    const QString file = work + c.name;
+    {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(c.bytes);
+    }
+    messages.clear();
+    questions.clear();
+    answer = mbNo;  // the newer version's question: not read
+    openAnswer = file;
+    window->action("ac__FileOpen")->trigger();
+    EXPECT_EQ(dm->project(), p) << c.name;
+    EXPECT_EQ(dm->CurrentFileName(), house) << c.name;
+    EXPECT_EQ(p->ElementsCount(), elements) << c.name;
+    EXPECT_TRUE(p->Modified()) << c.name;
+    EXPECT_TRUE(window->action("ac__FileSave")->isEnabled()) << c.name;
+    EXPECT_FALSE(window->MRU().items().contains(file)) << c.name;
+    if (QByteArray(c.name) == "newer.orma") {
+      // Only the version question, asked before the project is closed; declining it says nothing more.
+      ASSERT_EQ(questions.size(), 1) << questions.join("\n").toStdString();
+      EXPECT_TRUE(questions[0].contains("version")) << questions[0].toStdString();
+      EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    } else {
+      EXPECT_TRUE(questions.isEmpty()) << c.name << ": " << questions.join("\n").toStdString();
+      ASSERT_EQ(messages.size(), 1) << c.name;
+      EXPECT_TRUE(messages[0].contains("Erreur lors de l'ouverture de votre projet"))
+          << messages[0].toStdString();
+      EXPECT_TRUE(messages[0].contains(file)) << messages[0].toStdString();
+    }
+  }
+  // The refused files are as they were; Save writes the open project to its own file.
+  window->action("ac__FileSave")->trigger();
+  EXPECT_FALSE(p->Modified());
+  for (const Case& c : cases) EXPECT_EQ(ShellTestFolders::read(work + c.name), c.bytes) << c.name;
+  TOrmaProject reread;
+  reread.LoadProject(house);
+  EXPECT_EQ(reread.ElementsCount(), elements);
+}
+
+// The result views forget what they showed once it is gone: an element or a window deleted through the
+// tree, a technical part of a project closed by File > Open or File > New. The language switch then redraws
+// every page, hidden ones included, and reads nothing that was freed (the sanitizer build with the windows
+// runs this step under AddressSanitizer).
+TEST_F(MainRoad, ResultViewsForgetDeletedElementsAndClosedProjects) {
+  start({work + kHouse});
+  auto* tree = window->findChild<TProjectTree*>();
+  auto* itemView = qobject_cast<TtsItemLCA*>(window->sheet(TfmMain::TSheet::tsItemLCA));
+  auto* winView = qobject_cast<TtsWinLCA*>(window->sheet(TfmMain::TSheet::tsWinLCA));
+  auto* tecView = qobject_cast<TtsTecLCA*>(window->sheet(TfmMain::TSheet::tsTecLCA));
+  ASSERT_TRUE(tree && itemView && winView && tecView);
+  TOrmaProject* p = dm->project();
+  ASSERT_NE(p, nullptr);
+  ASSERT_GT(p->ItemsCount(), 0);
+  ASSERT_GT(p->WindowsCount(), 0);
+  answer = mbYes;  // the delete questions
+  const auto switchLanguage = [&](const char* lang) {
+    window->action(QString("meOptionsLang") + lang)->trigger();
+    QApplication::processEvents();
+  };
+
+  // 1. An element whose results were shown is deleted; the project node is focused; the language changes.
+  TOrmaItem* item = p->Items(0);
+  tree->SelectElementNode(item);
+  window->RecalcCurrentNode(TfmMain::TSheet::tsItem, item);
+  ASSERT_EQ(itemView->item(), item);
+  const int elements = p->ElementsCount();
+  window->action("acORMA__ItemDelete")->trigger();
+  ASSERT_EQ(p->ElementsCount(), elements - 1);
+  EXPECT_NE(itemView->item(), item);  // the next element, or none
+  tree->SelectElementNode(p);
+  switchLanguage("De");
+
+  // 2. The same with a window.
+  TOrmaWindow* win = p->Windows(0);
+  tree->SelectElementNode(win);
+  window->RecalcCurrentNode(TfmMain::TSheet::tsWin, win);
+  ASSERT_EQ(winView->shownWindow(), win);
+  window->action("ac__ORMAWindowDelete")->trigger();
+  ASSERT_EQ(p->ElementsCount(), elements - 2);
+  EXPECT_NE(winView->shownWindow(), win);
+  tree->SelectElementNode(p);
+  switchLanguage("En");
+
+  // 3. A technical part shown, then File > Open another project and File > New, each with a language switch.
+  answer = mbNo;  // the save question: the changes are dropped
+  for (const char* command : {"ac__FileOpen", "ac__FileNew"}) {
+    TOrmaTechnical* part = dm->project()->Technical(itProd);
+    ASSERT_NE(part, nullptr);
+    tree->SelectElementNode(part);
+    window->RecalcCurrentNode(TfmMain::TSheet::tsTec, part);
+    ASSERT_EQ(tecView->part(), part) << command;
+    openAnswer = work + kApartments;
+    window->action(command)->trigger();
+    ASSERT_NE(dm->project(), nullptr) << command;
+    EXPECT_EQ(tecView->part(), nullptr) << command;
+    switchLanguage(QByteArray(command) == "ac__FileOpen" ? "It" : "Fr");
+  }
+  // 4. The window closes and is freed while the modules still exist (the program's run frees them after it).
+  window->close();
+  window.reset();
+  EXPECT_NE(dmTharmel(), nullptr);
 }
 
 TEST_F(MainRoad, SaveQuestionBeforeAModifiedProjectIsClosed) {

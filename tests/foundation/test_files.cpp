@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -213,10 +214,57 @@ TEST_F(Backups, SaveWithBackups) {
   ASSERT_EQ(::stat("/dev/full", &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode));
   EXPECT_NE(SaveFileWithBackups(dir.path(), ".old", 0, 1, writer("x")), "");
+
+  // The previous file is never moved away: its backup is a second name for it made first, then the new
+  // file replaces it in one rename. When that second name cannot be made, nothing changes.
+  {
+    FileOpHookGuard guard;
+    SetFileOpHook([&](const QString& op, const QString& p) { return !(op == "link" && p == file); });
+    EXPECT_NE(SaveFileWithBackups(file, ".old", 0, 10, writer("3")), "");
+    EXPECT_EQ(snapshot(dir.path()), good);
+    QStringList ops;
+    SetFileOpHook([&](const QString& op, const QString& p) {
+      ops << op + u' ' + QFileInfo(p).fileName();
+      return true;
+    });
+    EXPECT_EQ(SaveFileWithBackups(file, ".old", 0, 10, writer("3")), "");
+    EXPECT_FALSE(ops.contains("rename lib.xml")) << ops.join(", ").toStdString();
+    ASSERT_EQ(ops.filter(QRegularExpression("^rename lib\\.xml\\..*\\.tmp$")).size(), 1);
+    EXPECT_EQ(ops.last(), ops.filter(QRegularExpression("\\.tmp$")).first());
+    EXPECT_TRUE(ops.contains("link lib.xml")) << ops.join(", ").toStdString();
+  }
+  EXPECT_EQ(snapshot(dir.path()),
+            (QMap<QString, QByteArray>{{"lib.xml", "3"}, {"lib.xml.old", "2"}, {"lib.xml.2.old", "1"}}));
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Text files
+
+TEST(TextFiles, CSVCellsThatASpreadsheetWouldRunAreMarkedAsText) {
+  const struct {
+    const char* cell;
+    const char* written;
+  } cases[] = {
+      {"=1+1", "'=1+1"},
+      {"=HYPERLINK(\"http://x\")", "'=HYPERLINK(\"http://x\")"},
+      {"+cmd|' /C calc'!A0", "'+cmd|' /C calc'!A0"},
+      {"-2+3", "'-2+3"},
+      {"@SUM(A1:A2)", "'@SUM(A1:A2)"},
+      {"\tx", "'\tx"},
+      {"-", "'-"},
+      {"-12.5", "-12.5"},
+      {"-12,5", "-12,5"},
+      {"+3", "+3"},
+      {"-1'234.5", "-1'234.5"},
+      {"-1 234,5", "-1 234,5"},
+      {"-1.5E-3", "-1.5E-3"},
+      {"-5 %", "-5 %"},
+      {"Wall = north", "Wall = north"},
+      {"", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CSVFormulaSafe(QString::fromUtf8(c.cell)), QString::fromUtf8(c.written)) << c.cell;
+}
 
 TEST(TextFiles, ReadWithByteOrderMarks) {
   QTemporaryDir dir;

@@ -382,6 +382,20 @@ TEST(LCAUtilsExport, CSVReadsBackCellForCell) {
   // A cell holding a comma is quoted and keeps its comma.
   EXPECT_TRUE(bytes.contains("\"Béton, armé\";\"12,5\""));
   EXPECT_EQ(CSVCell("plain"), "plain");
+
+  // A name that a spreadsheet would run as a formula is written as text; numbers, negative ones too, stay
+  // numbers.
+  TGridExportData formulas;
+  formulas.captions = {"Nom", "GWP"};
+  formulas.rows.push_back({"=HYPERLINK(\"http://x\";\"y\")", "-12,5"});
+  formulas.rows.push_back({"@SUM(A1)", "+3"});
+  formulas.rows.push_back({"-Wall", "-1'234.5"});
+  SaveGridExport(formulas, file, TGridExportFormat::CSV);
+  const std::vector<QStringList> cells = splitCSV(QString::fromUtf8(readAll(file).mid(3)));
+  ASSERT_EQ(cells.size(), 4u);
+  EXPECT_EQ(cells[1], (QStringList{"'=HYPERLINK(\"http://x\";\"y\")", "-12,5"}));
+  EXPECT_EQ(cells[2], (QStringList{"'@SUM(A1)", "+3"}));
+  EXPECT_EQ(cells[3], (QStringList{"'-Wall", "-1'234.5"}));
 }
 
 TEST(LCAUtilsExport, HTMLParsesAsXHTMLWithEveryTextEscaped) {

@@ -440,6 +440,37 @@ TEST(ProjectFileWriting, FailedWriteLeavesFileAndBackupAsTheyWere) {
   for (TOrmaElem* e : edited) EXPECT_FALSE(e->Modified());
 }
 
+TEST(ProjectFileWriting, FailedWriteLeavesNoTruncatedTextAndMakesNoFolder) {
+  Env env;
+  const QString f = env.path("p.orma");
+  TOrmaProject p;
+  fillSample(p, "v1");
+  p.SaveProject(f);
+  const QByteArray v1 = readBytes(f);
+  // The disk is full when the text that failed is kept aside ("p.err" leads to /dev/full): nothing of it is
+  // left behind.
+  ASSERT_TRUE(QFile::link("/dev/full", env.path("p.err")));
+  p.Items(0)->setName("v2");
+  SetFileOpHook([](const QString& op, const QString&) { return op != "rename"; });
+  EXPECT_THROW(p.SaveProject(f), EFileError);
+  SetFileOpHook(nullptr);
+  EXPECT_EQ(readBytes(f), v1);
+  EXPECT_EQ(QDir(env.dir.path()).entryList(QDir::Files | QDir::System), QStringList{"p.orma"});
+
+  // A folder that does not exist is not made: the save is refused with the folder's name.
+  p.SetModified();
+  const QString missing = env.path("new folder/sub");
+  try {
+    p.SaveProject(missing + "/p.orma");
+    ADD_FAILURE() << "saved into a missing folder";
+  } catch (const EFileError& e) {
+    EXPECT_TRUE(QString::fromUtf8(e.what()).contains(missing)) << e.what();
+  }
+  EXPECT_FALSE(QFileInfo::exists(env.path("new folder")));
+  EXPECT_EQ(p.Filename(), f);
+  EXPECT_TRUE(p.Modified());
+}
+
 TEST(ProjectFileWriting, FileOfAnotherVersionIsKeptUnderItsVersionName) {
   Env env;
   const QString f = env.path("old.orma");

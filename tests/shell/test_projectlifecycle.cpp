@@ -281,8 +281,8 @@ TEST_F(ProjectLifecycle, FileChangedByAnotherProgramIsOverwrittenOnlyWhenTheUser
 }
 
 TEST_F(ProjectLifecycle, FailedSaveLosesNothing) {
-  // Each step of the save that can fail on disk: the move of the previous file to its backup, and the move
-  // of the complete new text into place.
+  // Each step of the save that can fail on disk: the backup of the previous file, and the move of the
+  // complete new text into place.
   struct Case {
     const char* what;
     bool (*refuse)(const QString& from, const QString& file);
@@ -302,8 +302,9 @@ TEST_F(ProjectLifecycle, FailedSaveLosesNothing) {
     const QByteArray saved = ShellTestFolders::read(file), older = ShellTestFolders::read(backup);
     dm->project()->AddItem(true)->setName("Dalle");
 
-    SetFileOpHook(
-        [&](const QString& op, const QString& from) { return op != "rename" || !c.refuse(from, file); });
+    SetFileOpHook([&](const QString& op, const QString& from) {
+      return (op != "rename" && op != "link") || !c.refuse(from, file);
+    });
     try {
       dm->SaveProject(file, {psa_checklastwrite});
       ADD_FAILURE() << "the save did not fail";
@@ -335,29 +336,79 @@ TEST_F(ProjectLifecycle, FailedSaveLosesNothing) {
   }
 }
 
-TEST_F(ProjectLifecycle, FileThatCannotBeReadLeavesNoProject) {
-  dm->NewProject({});
-  window->calls.clear();
-  EXPECT_THROW(dm->LoadProject(path("missing.orma"), false), EFileError);
-  EXPECT_EQ(dm->project(), nullptr);
-  EXPECT_FALSE(dm->IsLCA());
-  EXPECT_EQ(window->calls.mid(window->calls.size() - 2), (QStringList{"pages", "tree"}));
+TEST_F(ProjectLifecycle, FileThatIsNoProjectIsRefusedAndTheOpenProjectStays) {
+  // The open project is modified: a refused file asks no save question and changes nothing.
+  const QString current = path("current.orma");
+  savedProject(current, "Mur nord");
+  TOrmaProject* before = dm->project();
+  before->AddItem(true)->setName("Toit");
+  const QByteArray bytesBefore = ShellTestFolders::read(current);
+  const QString valid = "PRG_VERSION=4.0\r\nFILE_VERSION=8\r\nBEGIN ORMAGROUPS\r\n  bls = 45\r\nEND\r\n";
+  QByteArray randomBytes;
+  for (int i = 0; i < 4096; ++i) randomBytes.append(char((i * 7919 + 13) % 251));
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    const char* says;  // what the message says besides the file's name
+  };
+  const QList<Case> cases = {
+      {"missing.orma", QByteArray(), "ne peut pas être lu"},
+      {"empty.orma", "", "est vide"},
+      {"blank.orma", " \r\n\r\n", "est vide"},
+      {"notes.orma", "Liste des courses\r\nBEGIN rien\r\nEND\r\n", "bloc \"ORMAGROUPS\""},
+      {"random.orma", randomBytes, "bloc \"ORMAGROUPS\""},
+      {"truncated.orma", valid.left(valid.indexOf("END")).toUtf8(), "Ligne 3 : le bloc \"ORMAGROUPS\""},
+      {"cut-in-materials.orma", "FILE_VERSION=8\r\nBEGIN MATERIALS\r\n  BEGIN {A1}\r\n", "Ligne 2 "},
+  };
+  for (const Case& c : cases) {
+    const QString file = path(c.name);
+    if (c.bytes.isNull()) {
+      QFile::remove(file);
+    } else {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(c.bytes);
+    }
+    asked.clear();
+    window->calls.clear();
+    try {
+      dm->LoadProject(file, false);
+      ADD_FAILURE() << c.name << " was opened";
+    } catch (const EFileError& e) {
+      const QString text = QString::fromUtf8(e.what());
+      EXPECT_TRUE(text.contains(file)) << text.toStdString();
+      EXPECT_TRUE(text.contains(QString::fromUtf8(c.says))) << text.toStdString();
+    }
+    EXPECT_TRUE(asked.isEmpty()) << c.name;
+    EXPECT_TRUE(window->calls.isEmpty()) << c.name;
+    EXPECT_EQ(dm->project(), before) << c.name;
+    EXPECT_EQ(dm->CurrentFileName(), current) << c.name;
+    EXPECT_TRUE(before->Modified()) << c.name;
+    EXPECT_EQ(before->ItemsCount(), 2) << c.name;
+    if (!c.bytes.isNull()) {
+      EXPECT_EQ(ShellTestFolders::read(file), c.bytes) << c.name;
+    }
+  }
+  EXPECT_EQ(ShellTestFolders::read(current), bytesBefore);
 
-  // A file of a newer version is read only when the user agrees.
+  // A file of a newer version is read only when the user agrees, asked before the open project closes.
   const QString newer = path("newer.orma");
   ShellTestFolders::write(newer,
                           "PRG_VERSION=9.0\r\nFILE_VERSION=9\r\nBEGIN ORMAGROUPS\r\n  bls = 45\r\nEND\r\n");
   answer = mbNo;
   EXPECT_THROW(dm->LoadProject(newer, false), EAbort);
-  EXPECT_EQ(dm->project(), nullptr);
+  EXPECT_EQ(dm->project(), before);
+  EXPECT_EQ(asked.size(), 1);
+  EXPECT_TRUE(dm->CloseProject(false));
   answer = mbYes;
   ASSERT_TRUE(dm->LoadProject(newer, false));
   EXPECT_EQ(dm->project()->BLSStored(), 45);
   EXPECT_EQ(asked.size(), 2);
 
-  // A damaged file is read as far as it goes and the user is told what was left out.
+  // A damaged but whole file is read as far as it goes and the user is told what was left out.
   const QString file = path("damaged.orma");
-  ShellTestFolders::write(file, "PRG_VERSION=4.0\r\nFILE_VERSION=8\r\nBEGIN ORMAGROUPS\r\n  bls = abc\r\n");
+  ShellTestFolders::write(file,
+                          "PRG_VERSION=4.0\r\nFILE_VERSION=8\r\nBEGIN ORMAGROUPS\r\n  bls = abc\r\nEND\r\n");
   messages.clear();
   ASSERT_TRUE(dm->LoadProject(file, false));
   const QStringList remarks = messages.filter("remarques");

@@ -24,23 +24,33 @@ class TstStartUp : public QObject {
     udmTharmel::SetProgramFolder(QString::fromLocal8Bit(qgetenv("VITREL_PROGRAM_DIR")));
     QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Vitrel"));
     bool loaded = false;
-    const int result = RunProgram([] { return std::make_unique<TfmMain>(); },
-                                  [&](TProgramModules& modules, QWidget& window) {
-                                    loaded = true;
-                                    QVERIFY(window.isVisible());
-                                    QCOMPARE(window.windowTitle(), QStringLiteral("Vitrel"));
-                                    QCOMPARE(dmTharmel(), modules.dataModule());
-                                    QVERIFY(modules.lca()->isConnected());
-                                    QVERIFY(modules.dataModule()->dico() != nullptr);
-                                    QVERIFY(QFileInfo(folders.userFolder()).isDir());
-                                    // The LCA report module is made after the LCA reference data.
-                                    QVERIFY(dmReportLCA() != nullptr);
-                                    QCOMPARE(static_cast<QObject*>(dmReportLCA()), modules.reportModule());
-                                    window.close();
-                                  },
-                                  {}, CreateProgramReportModule);
+    // The window is freed while the modules it uses still exist.
+    bool modulesAtWindowEnd = false;
+    const auto createWindow = [&] {
+      auto window = std::make_unique<TfmMain>();
+      connect(window.get(), &QObject::destroyed, this,
+              [&] { modulesAtWindowEnd = dmTharmel() != nullptr && dmLCA() != nullptr; });
+      return window;
+    };
+    const int result = RunProgram(
+        createWindow,
+        [&](TProgramModules& modules, QWidget& window) {
+          loaded = true;
+          QVERIFY(window.isVisible());
+          QCOMPARE(window.windowTitle(), QStringLiteral("Vitrel"));
+          QCOMPARE(dmTharmel(), modules.dataModule());
+          QVERIFY(modules.lca()->isConnected());
+          QVERIFY(modules.dataModule()->dico() != nullptr);
+          QVERIFY(QFileInfo(folders.userFolder()).isDir());
+          // The LCA report module is made after the LCA reference data.
+          QVERIFY(dmReportLCA() != nullptr);
+          QCOMPARE(static_cast<QObject*>(dmReportLCA()), modules.reportModule());
+          window.close();
+        },
+        {}, CreateProgramReportModule);
     QCOMPARE(result, 0);
     QVERIFY(loaded);
+    QVERIFY(modulesAtWindowEnd);
     QCOMPARE(dmTharmel(), nullptr);
     QCOMPARE(dmLCA(), nullptr);
     QCOMPARE(dmReportLCA(), nullptr);

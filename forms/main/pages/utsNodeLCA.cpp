@@ -71,6 +71,14 @@ TOrmaProject* currentProject() {
   return dm ? dm->project() : nullptr;
 }
 
+// The element while the current project holds it: a view keeps the element it shows, which a deletion or
+// another project may have freed since.
+template <class T>
+T* heldByCurrentProject(T* elem) {
+  const TOrmaProject* p = currentProject();
+  return p && p->Holds(elem) ? elem : nullptr;
+}
+
 TLCAPrefs currentPrefs() {
   TdmTharmel* dm = dataModule();
   return dm ? dm->LCAprefs() : DefaultLCAPrefs();
@@ -261,7 +269,7 @@ TtsItemLCA::TtsItemLCA(QWidget* parent) : QWidget(parent) {
   FPhases->setObjectName(QStringLiteral("tsItemLifeCycle"));
   AddLCATab(tabs, FPhases, "Lifecycle", "Cycle de vie");
   connect(FPhases, &TLCAPhasePanel::changed, this, [this] {
-    if (FItem) ShowItemLCA(FItem);
+    if (TOrmaItem* i = item()) ShowItemLCA(i);
   });
   connect(FPhases->printButton(QStringLiteral("bbItemLCAPrint")), &QPushButton::clicked, this,
           &TtsItemLCA::bbItemLCAPrintClick);
@@ -329,7 +337,7 @@ void TtsItemLCA::switchClicked(QCheckBox* sender) {
     if (sender == ckItem__ImpactsByM2SRE) ck__ImpactsByM2Item->setChecked(false);
     if (sender == ck__ImpactsByM2Item) ckItem__ImpactsByM2SRE->setChecked(false);
   }
-  if (FItem) ShowItemLCA(FItem);
+  if (TOrmaItem* i = item()) ShowItemLCA(i);
 }
 
 void TtsItemLCA::ShowItemLCA(TOrmaItem* item) {
@@ -364,8 +372,12 @@ void TtsItemLCA::ShowItemLCA(TOrmaItem* item) {
   ShowItemMaterialsChart();
 }
 
+TOrmaItem* TtsItemLCA::item() const {
+  return heldByCurrentProject(FItem);
+}
+
 void TtsItemLCA::ShowItemMaterialsChart() {
-  if (!FItem) return;
+  if (!item()) return;
   FisItemUpdating = true;
   TTabImpactGraphique series;
   const int current = kbmItemMaterials.recNo();
@@ -387,9 +399,10 @@ void TtsItemLCA::ShowItemMaterialsChart() {
 }
 
 std::optional<TLCAMaterial> TtsItemLCA::currentLayer() {
-  if (!FItem || kbmItemMaterials.recNo() < 0) return std::nullopt;
+  TOrmaItem* shown = item();
+  if (!shown || kbmItemMaterials.recNo() < 0) return std::nullopt;
   TLCAElement el;
-  FItem->CalcLCA(el);
+  shown->CalcLCA(el);
   const int section = kbmItemMaterials.value(QStringLiteral("section_id")).toInt() - 1;
   const int layer = kbmItemMaterials.value(QStringLiteral("layer_id")).toInt();
   if (section < 0 || section >= el.sections.size()) return std::nullopt;
@@ -405,14 +418,16 @@ void TtsItemLCA::dgItemMaterialsDblClick() {
 }
 
 void TtsItemLCA::bbItemLCAPrintClick() {
-  if (!FItem) return;
-  PrintLCAChartsTab(FPhases, "Lifecycle", "Cycle de vie", FItem->caption(), FPhases->options().group,
+  TOrmaItem* shown = item();
+  if (!shown) return;
+  PrintLCAChartsTab(FPhases, "Lifecycle", "Cycle de vie", shown->caption(), FPhases->options().group,
                     FPhases->printButton(QString()), FPhases->exportButton());
 }
 
 void TtsItemLCA::bbItemMaterialsPrintClick() {
-  if (!FItem) return;
-  PrintLCAChartsTab(FMatsTab, "Materials", "Matériaux", FItem->caption(), dgItemMaterials, FMatOptions.group,
+  TOrmaItem* shown = item();
+  if (!shown) return;
+  PrintLCAChartsTab(FMatsTab, "Materials", "Matériaux", shown->caption(), dgItemMaterials, FMatOptions.group,
                     FMatsTab->findChild<QPushButton*>(QStringLiteral("bbItemMaterialsPrint")));
 }
 
@@ -427,7 +442,7 @@ void TtsItemLCA::afterTranslate() {
   kbmItemMaterials.setDisplayName(QStringLiteral("section_id"), LCAViewText("Section", "Section"));
   kbmItemMaterials.setDisplayName(QStringLiteral("massFinish"), LCAViewText("MassKg", "Masse [kg]"));
   FPhases->relabel();
-  if (FItem) ShowItemLCA(FItem);
+  if (TOrmaItem* i = item()) ShowItemLCA(i);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -466,7 +481,7 @@ TtsWinLCA::TtsWinLCA(QWidget* parent) : QWidget(parent) {
   FPhases->setObjectName(QStringLiteral("tsWinLifeCycle"));
   AddLCATab(tabs, FPhases, "Lifecycle", "Cycle de vie");
   connect(FPhases, &TLCAPhasePanel::changed, this, [this] {
-    if (FWindow) ShowWindowLCA(FWindow);
+    if (TOrmaWindow* w = shownWindow()) ShowWindowLCA(w);
   });
   connect(FPhases->printButton(QStringLiteral("bbWinLCAPrint")), &QPushButton::clicked, this,
           &TtsWinLCA::bbWinLCAPrintClick);
@@ -481,7 +496,7 @@ TtsWinLCA::TtsWinLCA(QWidget* parent) : QWidget(parent) {
   FMatOptions = AddLCAChartOptions(mats, QStringLiteral("gbWinMats__DisplayOptions"),
                                    QStringLiteral("ckWinMats__ShowValues"), QStringLiteral("ckWinMats__3d"),
                                    QStringLiteral("rbWinMats__"), true, [this] {
-                                     if (FWindow) ShowWindowLCA(FWindow);
+                                     if (TOrmaWindow* w = shownWindow()) ShowWindowLCA(w);
                                    });
   mleft->addWidget(FMatOptions.group);
   auto* exportMats = LCAButton(mats, "export", "Exporter");
@@ -519,7 +534,7 @@ void TtsWinLCA::switchClicked(QCheckBox* sender) {
     if (sender == ckWin__ImpactsByM2SRE) ck__ImpactsByM2Win->setChecked(false);
     if (sender == ck__ImpactsByM2Win) ckWin__ImpactsByM2SRE->setChecked(false);
   }
-  if (FWindow) ShowWindowLCA(FWindow);
+  if (TOrmaWindow* w = shownWindow()) ShowWindowLCA(w);
 }
 
 void TtsWinLCA::ShowWindowLCA(TOrmaWindow* window) {
@@ -557,16 +572,22 @@ void TtsWinLCA::ShowWindowLCA(TOrmaWindow* window) {
 }
 
 void TtsWinLCA::bbWinLCAPrintClick() {
-  if (!FWindow) return;
-  PrintLCAChartsTab(FPhases, "Lifecycle", "Cycle de vie", FWindow->caption(), FPhases->options().group,
+  TOrmaWindow* shown = shownWindow();
+  if (!shown) return;
+  PrintLCAChartsTab(FPhases, "Lifecycle", "Cycle de vie", shown->caption(), FPhases->options().group,
                     FPhases->printButton(QString()), FPhases->exportButton());
 }
 
 void TtsWinLCA::bbWinMatPrintClick() {
-  if (!FWindow) return;
+  TOrmaWindow* shown = shownWindow();
+  if (!shown) return;
   // The sections grid and its buttons (the left part of the tab) are left out.
-  PrintLCAChartsTab(FMatsTab, "Materials", "Matériaux", FWindow->caption(), gdWinMatsNum, FMatOptions.group,
+  PrintLCAChartsTab(FMatsTab, "Materials", "Matériaux", shown->caption(), gdWinMatsNum, FMatOptions.group,
                     FMatsTab->findChild<QPushButton*>(QStringLiteral("bbWinMatPrint")));
+}
+
+TOrmaWindow* TtsWinLCA::shownWindow() const {
+  return heldByCurrentProject(FWindow);
 }
 
 void TtsWinLCA::fill() {
@@ -578,7 +599,7 @@ void TtsWinLCA::afterTranslate() {
   FPhases->relabel();
   SetLCAGridText(gdWinMatsNum, 0, 0, LCAViewText("material", "Matériau"));
   SetLCAGridText(gdWinMatsNum, 0, 1, LCAViewText("MassKg", "Masse [kg]"));
-  if (FWindow) ShowWindowLCA(FWindow);
+  if (TOrmaWindow* w = shownWindow()) ShowWindowLCA(w);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -700,7 +721,7 @@ TtsTecLCA::TtsTecLCA(QWidget* parent) : QWidget(parent) {
   title->addStretch(1);
   layout->addLayout(title);
   for (QCheckBox* b : {ckTec__ImpactsByM2SRE, ckTec__ImpactsByYear})
-    connect(b, &QCheckBox::toggled, this, [this] { ShowTechnicalLCA(FPart); });
+    connect(b, &QCheckBox::toggled, this, [this] { ShowTechnicalLCA(part()); });
   auto* tabs = new QTabWidget(this);
   tabs->setObjectName(QStringLiteral("pcTecResults"));
   pcTecResults = tabs;
@@ -824,13 +845,21 @@ void TtsTecLCA::ShowTechnicalLCA(TOrmaTechnical* part) {
   DrawLCAViewCharts(FCompCharts, components, params);
 }
 
+void TtsTecLCA::fill() {
+  FPart = nullptr;
+}
+
+TOrmaTechnical* TtsTecLCA::part() const {
+  return heldByCurrentProject(FPart);
+}
+
 void TtsTecLCA::afterTranslate() {
   RetranslateLCAView(this);
   SetLCAGridText(gdImpactsSysAffect, 0, 0, LCAViewText("TecCategory", "Affectation"));
   SetLCAGridText(dgImpactsSysInstall, 0, 0, LCAViewText("tecInstallation", "Installation"));
   SetLCAGridText(dgImpactsTecComponent, 0, 1, LCAViewText("tecComponent", "Composant"));
   UpdateTecIndicatorTitles();
-  if (FPart) ShowTechnicalLCA(FPart);
+  if (TOrmaTechnical* t = part()) ShowTechnicalLCA(t);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -881,8 +910,8 @@ TtsEnergyLCA::TtsEnergyLCA(QWidget* parent) : QWidget(parent) {
   body->addLayout(charts, 3);
   layout->addLayout(body, 1);
   for (QCheckBox* b : {ckEnergy__ImpactsByM2SRE, ckEnergy__ImpactsByYear, ckEnergy__ShowValues})
-    connect(b, &QCheckBox::toggled, this, [this] { ShowEnergyLCA(FEnergy); });
-  connect(cb__ConsoUnit, &QComboBox::currentIndexChanged, this, [this] { ShowEnergyLCA(FEnergy); });
+    connect(b, &QCheckBox::toggled, this, [this] { ShowEnergyLCA(energy()); });
+  connect(cb__ConsoUnit, &QComboBox::currentIndexChanged, this, [this] { ShowEnergyLCA(energy()); });
   afterTranslate();
 }
 
@@ -890,7 +919,7 @@ void TtsEnergyLCA::setVectorLabels(const QList<QLabel*>& labels) {
   if (labels == FVectors) return;
   qDeleteAll(FVectors);
   FVectors = labels;
-  if (FEnergy) ShowEnergyLCA(FEnergy);
+  if (TOrmaEnergy* e = energy()) ShowEnergyLCA(e);
 }
 
 double TtsEnergyLCA::GetEnergyDivisor() const {
@@ -936,6 +965,10 @@ void TtsEnergyLCA::ShowEnergyLCA(TOrmaEnergy* energy) {
       LCAViewChartParams(TChartTypes::side, ckEnergy__ShowValues->isChecked(), false, byM2, byYear));
 }
 
+TOrmaEnergy* TtsEnergyLCA::energy() const {
+  return heldByCurrentProject(FEnergy);
+}
+
 void TtsEnergyLCA::fill() {
   TOrmaProject* p = currentProject();
   ShowEnergyLCA(p ? p->energy() : nullptr);
@@ -948,5 +981,5 @@ void TtsEnergyLCA::afterTranslate() {
   for (int i = 0; i < rows.size(); ++i)
     SetLCAGridText(gdImpactsEnergy, i + 1, 0, LCAViewTextNM(rows[i].titleId, rows[i].titleDefault));
   SetLCAGridText(gdImpactsEnergy, kEnergyRows - 1, 0, LCAViewText("Total", "Total"));
-  if (FEnergy) ShowEnergyLCA(FEnergy);
+  if (TOrmaEnergy* e = energy()) ShowEnergyLCA(e);
 }

@@ -111,7 +111,8 @@ class TtsItemLCA : public QWidget, public TMainSheet {
   void ShowItemMaterialsChart();
   double GetItemDivisor(double area) const;
   TElementUnitSwitches switches() const;
-  TOrmaItem* item() const { return FItem; }
+  // The element shown while the current project still holds it; null otherwise.
+  TOrmaItem* item() const;
   // The layer of the materials table's current row in the element's record computed again; none when its
   // section or layer lies outside the record.
   std::optional<TLCAMaterial> currentLayer();
@@ -162,6 +163,8 @@ class TtsWinLCA : public QWidget, public TMainSheet {
   explicit TtsWinLCA(QWidget* parent = nullptr);
 
   void ShowWindowLCA(TOrmaWindow* window);
+  // The window shown while the current project still holds it; null otherwise.
+  TOrmaWindow* shownWindow() const;
   double GetWindowDivisor(double area) const;
   // The print buttons of the life-cycle and sections tabs, as the element's.
   void bbWinLCAPrintClick();
@@ -233,6 +236,8 @@ class TtsTecLCA : public QWidget, public TMainSheet {
   explicit TtsTecLCA(QWidget* parent = nullptr);
 
   void ShowTechnicalLCA(TOrmaTechnical* part);
+  // The part shown while the current project still holds it; null otherwise.
+  TOrmaTechnical* part() const;
   // The divisor and the indicator titles of the switches ckTec__ImpactsByM2SRE and ckTec__ImpactsByYear.
   TLCAUnitView unitView() const;
   double GetTechnicalDivisor() const;
@@ -243,6 +248,8 @@ class TtsTecLCA : public QWidget, public TMainSheet {
   // The tabs of pcTecResults: per installation, per building category, per component.
   static constexpr int kComponentTab = 2;
   void setResultTabs(bool install, bool affectation, bool component);
+  // Another project: the part shown belonged to the one closed.
+  void fill() override;
   void showResultTab(int index);
   QTabWidget* resultTabs() const { return pcTecResults; }
 
@@ -275,6 +282,8 @@ class TtsEnergyLCA : public QWidget, public TMainSheet {
   explicit TtsEnergyLCA(QWidget* parent = nullptr);
 
   void ShowEnergyLCA(TOrmaEnergy* energy);
+  // The energy shown while the current project still holds it; null otherwise.
+  TOrmaEnergy* energy() const;
   double GetEnergyDivisor() const;
   // The labels the carriers of heating, hot water, cooling and electricity are written to: the view's own,
   // or those of the energy page that shows the view (the view's own are then dropped).

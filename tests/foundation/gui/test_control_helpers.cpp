@@ -155,6 +155,7 @@ TEST(ControlHelpers, TreeExportToCSV) {
   a->appendRow({new QStandardItem("layer 2"), new QStandardItem("2")});
   model.appendRow({a, new QStandardItem("\"")});
   model.appendRow({new QStandardItem("Roof"), new QStandardItem("3")});
+  model.appendRow({new QStandardItem("=1+1"), new QStandardItem("-3.5")});
   QTreeView tree;
   tree.setModel(&model);
 
@@ -170,7 +171,8 @@ TEST(ControlHelpers, TreeExportToCSV) {
                                     "\"Wall \"\"A\"\"\";\"\"\"\"\r\n"
                                     "\"layer 1\";\"\"\r\n"
                                     "\"layer 2\";\"2\"\r\n"
-                                    "\"Roof\";\"3\"\r\n"));
+                                    "\"Roof\";\"3\"\r\n"
+                                    "\"'=1+1\";\"-3.5\"\r\n"));
   f.close();
 
   ASSERT_TRUE(ExportTreeToCSV(&tree, file, false, &message));
