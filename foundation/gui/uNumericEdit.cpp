@@ -76,7 +76,7 @@ bool TNumericEdit::ReadText(long double& value) const {
 
 long double TNumericEdit::Value() const {
   long double v = 0;
-  return ReadText(v) ? v : FLastGoodValue;
+  return ReadText(v) ? FFormat.Clamp(v) : FLastGoodValue;
 }
 
 void TNumericEdit::SetTextSilently(const QString& newText) {
@@ -272,6 +272,7 @@ void TNumericEdit::TextChanged() {
   const bool reads = ReadText(v);
   if (reads) ShowInvalid(false);
   if (FChanging || !reads) return;
+  v = FFormat.Clamp(v);
   if (v == FLastChangedValue && FFormula == FLastChangedFormula) {
     if (FChangeTimer) FChangeTimer->Stop();  // back to the value notified last: nothing to tell
     return;
@@ -296,6 +297,7 @@ void TNumericEdit::ChangeTimerFired() {
   if (FChanging) return;
   long double v = 0;
   if (!ReadText(v)) return;
+  v = FFormat.Clamp(v);
   if (v == FLastChangedValue && FFormula == FLastChangedFormula) return;
   FLastChangedValue = v;
   FLastChangedFormula = FFormula;

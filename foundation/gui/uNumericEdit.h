@@ -61,8 +61,10 @@ class TNumericEdit : public QLineEdit {
   explicit TNumericEdit(QWidget* parent = nullptr);
   ~TNumericEdit() override;
 
-  // The value of the text in value units; the last value shown or notified while the text does not read.
-  // Every call reads the text again (and evaluates a formula again).
+  // The value of the text in value units, kept inside the bounds and the range (a value the range refuses
+  // is never handed on: "-10" typed into a positive field gives 0 before the field shows it); the last
+  // value shown or notified while the text does not read. Every call reads the text again (and evaluates a
+  // formula again). The change notification carries the same value.
   long double Value() const;
   // Shows the value (clamped, scaled, formatted) and leaves formula editing; a formula whose result is
   // not the value is dropped.

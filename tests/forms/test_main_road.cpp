@@ -55,6 +55,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtCharts/QChart>
+#include <optional>
 #include <stdexcept>
 #include "LoopbackHttpsServer.h"
 #include "ShellTestFolders.h"
@@ -112,6 +113,7 @@
 #include "ufmConcrete.h"
 #include "ufmEditMaterials.h"
 #include "ufmEnergyVectors.h"
+#include "ufmFrameCalculator.h"
 #include "ufmGlazings.h"
 #include "ufmLayerLCA.h"
 #include "ufmMain.h"
@@ -559,6 +561,107 @@ TEST_F(MainRoad, ResultViewsForgetDeletedElementsAndClosedProjects) {
   window->close();
   window.reset();
   EXPECT_NE(dmTharmel(), nullptr);
+}
+
+// Every numeric field of the project, element and window pages carries the kind, range, decimals, scale,
+// format and bounds its page's rules give (a setting the rules leave open is not checked); a number outside
+// the range is shown clamped and never stored.
+TEST_F(MainRoad, NumericFieldsOfThePagesCarryTheirSettings) {
+  start({work + kHouse});
+  constexpr int kAny = -99;  // decimals the rules leave open
+  struct Field {
+    QByteArray name;
+    TValueType type;
+    std::optional<TValueRange> range;
+    int decimals = kAny;
+    long double scale = 1;
+    std::optional<TFloatFormat> format = std::nullopt;
+    long double max = 0;
+  };
+  const std::optional<TValueRange> open;
+  const std::vector<Field> fields = {
+      // Project data and LCA options.
+      {"edBLS", vtInteger, open},
+      {"enPVAutoConso", vtFloat, vrPositiveOrNull, 0, 100},
+      {"enLCAQuickintWallAvgHeight", vtFloat, vrPositiveOrNull, -2},
+      {"enLCAQuickIntFloorAreaAgNH", vtFloat, open},
+      {"enLCAQuickNHFloorArea", vtFloat, open, 1},
+      {"enLCAQuickNhFloorNb", vtInteger, open},
+      {"enLCAQuickUgFloorArea", vtFloat, open},
+      {"enLCAQuickUgFloorNb", vtInteger, open},
+      {"enLCAQuickPVArea", vtFloat, open},
+      {"enLCAQuickSTCarea", vtFloat, open},
+      {"enLCAexcavLength", vtFloat, open},
+      {"enLCAexcavWidth", vtFloat, open},
+      {"enLCAexcavHeight", vtFloat, open},
+      {"enLCAexcavVolume", vtFloat, open},
+      {"enLCAExcavBackfill", vtFloat, open},
+      {"enLCAexcavDistance", vtFloat, open, 1},
+      {"enLCAexcavDensity", vtFloat, open, 1},
+      {"enAltitude", vtFloat, open, -2},
+      // Construction element.
+      {"edItemArea", vtFloat, vrPositiveOrNull},
+      // Window, its glazing and frame, its window-product part.
+      {"enNbObjects", vtInteger, vrPositive, kAny, 1, ffGeneral},
+      {"enWinArea", vtFloat, vrPositiveOrNull},
+      {"enWinLifespan", vtInteger, vrPositive},
+      {"enFrm_Fraction", vtFloat, vrPositiveOrNull, kAny, 100, ffGeneral},
+      {"englz_Kie", vtFloat, vrPositiveOrNull},
+      {"englz_Gp", vtFloat, vrPositiveOrNull, kAny, 1, std::nullopt, 1},
+      {"englz_TLum", vtFloat, vrPositiveOrNull, kAny, 1, std::nullopt, 1},
+      {"englz_nb", vtInteger, vrPositiveOrNull},
+      {"enFrm_U_Value", vtFloat, vrPositiveOrNull, kAny, 1, ffGeneral},
+      {"enInterLength", vtFloat, vrPositiveOrNull, kAny, 1, ffGeneral},
+      {"enU_Value_Lin", vtFloat, vrPositiveOrNull, kAny, 1, ffGeneral},
+      {"enWinDBHautTraverse", vtFloat, open},
+      {"enSHD_WinWidth", vtFloat, open},
+      {"enShd_WinHeight", vtFloat, open},
+  };
+  std::vector<Field> all = fields;
+  for (const char* part : {"Frame", "Glazing", "Shutter"})
+    for (int k = 1; k <= 4; ++k)
+      all.push_back({QByteArray("enWinUserLCA") + part + QByteArray::number(k), vtFloat, vrPositiveOrNull});
+  // The frame-surface calculator: every edit 0 or more with one decimal, the two bar counts whole numbers.
+  TfmFrameCalculator frames(window.get());
+  std::vector<std::pair<QWidget*, Field>> checked;
+  for (const Field& f : all) checked.emplace_back(window.get(), f);
+  for (const char* n : {"enN1", "enN2"}) checked.push_back({&frames, {n, vtInteger, vrPositiveOrNull}});
+  for (const char* n : {"enC1", "enD1", "enB1", "enB2", "enB3", "enB4", "enA1", "enA2", "enA3"})
+    checked.push_back({&frames, {n, vtFloat, vrPositiveOrNull, 1}});
+  for (const auto& [root, f] : checked) {
+    SCOPED_TRACE(f.name.constData());
+    const QList<TNumericEdit*> found = root->findChildren<TNumericEdit*>(QLatin1String(f.name));
+    ASSERT_EQ(found.size(), 1);
+    const TNumericEdit* e = found[0];
+    EXPECT_EQ(e->ValueType(), f.type);
+    if (f.range) {
+      EXPECT_EQ(e->ValueRange(), *f.range);
+    }
+    if (f.decimals != kAny) {
+      EXPECT_EQ(e->Decimal(), f.decimals);
+    }
+    EXPECT_EQ(double(e->ScaleValue()), double(f.scale));
+    if (f.format) {
+      EXPECT_EQ(e->FloatFormat(), *f.format);
+    }
+    EXPECT_EQ(double(e->MaxValue()), double(f.max));
+    EXPECT_EQ(double(e->MinValue()), 0.0);
+    EXPECT_FALSE(e->MinWarningValue() < e->MaxWarningValue());  // no page field has a warning band
+  }
+
+  // "-10" typed into the element's area is stored as 0 and shows 0 once the field is left.
+  TOrmaProject* p = dm->project();
+  auto* tree = window->findChild<TProjectTree*>();
+  TOrmaItem* item = p->Items(0);
+  tree->SelectElementNode(item);
+  auto* area = window->findChild<TNumericEdit*>("edItemArea");
+  ASSERT_NE(area, nullptr);
+  area->setText("-10");
+  EXPECT_EQ(double(item->area()), 0.0);
+  area->ValidateValue();
+  EXPECT_EQ(double(area->Value()), 0.0);
+  EXPECT_NE(area->text(), "-10");
+  EXPECT_EQ(double(item->area()), 0.0);
 }
 
 TEST_F(MainRoad, SaveQuestionBeforeAModifiedProjectIsClosed) {

@@ -691,10 +691,11 @@ QWidget* TtsProject::buildQuickTab() {
                             [](TQuickParams& q, int id) { q.intWallNoiseProtect = TLCANoiseProtect(id); }),
                   0, 2);
   auto* iform = new QFormLayout;
-  iform->addRow(
-      label(internal, "la__LCAQuickintWallAvgHeight", "Hauteur moyenne [m]"),
-      numberEdit(internal, "enLCAQuickintWallAvgHeight", false, 2,
-                 [quick](TOrmaProject& p, long double v) { quick(p).intWallAvgHeight = double(v); }));
+  TNumericEdit* wallHeight =
+      numberEdit(internal, "enLCAQuickintWallAvgHeight", false, -2,
+                 [quick](TOrmaProject& p, long double v) { quick(p).intWallAvgHeight = double(v); });
+  wallHeight->SetValueRange(vrPositiveOrNull);
+  iform->addRow(label(internal, "la__LCAQuickintWallAvgHeight", "Hauteur moyenne [m]"), wallHeight);
   ilay->addLayout(iform, 1, 0, 1, 3);
   QGroupBox* floorType = radioGroup(internal, rg__LCAQuickintFloorType, "rg__LCAQuickintFloorType", "Dalles",
                                     {"Béton", "Brettstapeldecke", "Holzholkastendecke"});
@@ -859,7 +860,7 @@ QWidget* TtsProject::buildPHBTab() {
   form->addRow(label(params, "la__Reference", "Référence"), laReference);
   auto* altRow = new QHBoxLayout;
   enAltitude = numberEdit(
-      params, "enAltitude", false, 0,
+      params, "enAltitude", false, -2,
       [](TOrmaProject& p, long double v) {
         TOrmaCalcOptions o = p.calcoptions();
         o.BldAltitude = v;

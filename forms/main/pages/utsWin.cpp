@@ -260,6 +260,7 @@ QWidget* TtsWin::buildNamePanel() {
   form->addRow(label(panel, "la__WinName", QStringLiteral("Nom")), edWinName);
   enNbObjects = numberEdit(panel, "enNbObjects", vtInteger, 0);
   enNbObjects->SetValueRange(vrPositive);
+  enNbObjects->SetFloatFormat(ffGeneral);
   enNbObjects->SetValue(1);
   laNbObjects = label(panel, "la__NbObjectsWindows", QStringLiteral("Nombre de fenêtres"));
   form->addRow(laNbObjects, enNbObjects);
@@ -338,6 +339,7 @@ QWidget* TtsWin::buildStdPage() {
   fl->addWidget(cbTypeMenuiserie, 2, 1, 1, 2);
   auto* laUf = label(frame, "la__Frm_U_Value", QStringLiteral("Uf"));
   enFrmUValue = numberEdit(frame, "enFrm_U_Value", vtFloat, 2);
+  enFrmUValue->SetFloatFormat(ffGeneral);
   auto* laUfUnit = label(frame, "laFrm_U_ValueUnit", QStringLiteral("W/(m²·K)"));
   fl->addWidget(laUf, 3, 0);
   fl->addWidget(enFrmUValue, 3, 1);
@@ -346,6 +348,7 @@ QWidget* TtsWin::buildStdPage() {
   ckFrmFractionCheck = checkBox(frame, "ck__Frm_FractionCheck", "Part de cadre");
   enFrmFraction = numberEdit(frame, "enFrm_Fraction", vtFloat, 1);
   enFrmFraction->SetScaleValue(100);
+  enFrmFraction->SetFloatFormat(ffGeneral);
   laFrmFraction = label(frame, "laFrm_Fraction");
   fl->addWidget(ckFrmFractionCheck, 4, 0);
   fl->addWidget(enFrmFraction, 4, 1);
@@ -365,6 +368,7 @@ QWidget* TtsWin::buildStdPage() {
   fl->addWidget(paWinFrame, 5, 0, 1, 3);
   ckInterLengthCheck = checkBox(frame, "ck__InterLengthCheck", "Longueur de l'intercalaire");
   enInterLength = numberEdit(frame, "enInterLength", vtFloat, 2);
+  enInterLength->SetFloatFormat(ffGeneral);
   laInterLength = label(frame, "laInterLength");
   fl->addWidget(ckInterLengthCheck, 6, 0);
   fl->addWidget(enInterLength, 6, 1);
@@ -372,6 +376,7 @@ QWidget* TtsWin::buildStdPage() {
   fl->addWidget(label(frame, "laLength1Unit", QStringLiteral("m")), 6, 2);
   auto* laPsi = label(frame, "la__U_Value_LinWin", QStringLiteral("Psi intercalaire"));
   enUValueLin = numberEdit(frame, "enU_Value_Lin", vtFloat, 3);
+  enUValueLin->SetFloatFormat(ffGeneral);
   auto* laPsiUnit = label(frame, "laPhi", QStringLiteral("W/(m·K)"));
   fl->addWidget(laPsi, 7, 0);
   fl->addWidget(enUValueLin, 7, 1);

@@ -350,9 +350,15 @@ void TstNumericEdit::formSettingsAndReadValues() {
   ed->ValidateValue();
   QCOMPARE(ed->text(), QStringLiteral("1"));
   ed->SetValueRange(vrPositiveOrNull);
+  // A value the range refuses is never handed on, not even while it is typed.
+  ed->setText(QStringLiteral("3"));
+  QSignalSpy refused(ed, &TNumericEdit::changed);
   ed->setText(QStringLiteral("-5"));
+  QCOMPARE(double(ed->Value()), 0.0);
+  QCOMPARE(int(refused.count()), 1);
   ed->ValidateValue();
   QCOMPARE(ed->text(), QStringLiteral("0"));
+  QCOMPARE(double(ed->Value()), 0.0);
 
   // Bounds in display units: -273 … 200 with scale 100.
   ed->SetValueRange(vrAll);
