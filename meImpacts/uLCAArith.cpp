@@ -59,6 +59,13 @@ bool IsCalcVersionInKWh(TLCACalcVersion version) {
   return CalcVersionsInKWh.test(version);
 }
 
+double MegajoulesPerEnergyUnit(const QString& unit) {
+  const QString u = unit.trimmed();
+  const bool kWh = u.compare(QLatin1String("kWh"), Qt::CaseInsensitive) == 0 ||
+                   u.startsWith(QLatin1String("kWh "), Qt::CaseInsensitive);
+  return kWh ? kMJPerKWh : 1;
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Vector arithmetic
 

@@ -77,6 +77,12 @@ bool NormCountsPhase(TLCANorm norm, quint8 phaseBit);
 extern const std::bitset<LCACalcVersionCount> CalcVersionsInKWh;
 bool IsCalcVersionInKWh(TLCACalcVersion version);
 
+// Megajoules per kilowatt hour.
+inline constexpr double kMJPerKWh = 3.6;
+// Megajoules per unit of an energy indicator: kMJPerKWh for "kWh" or a unit text that starts with "kWh "
+// (letter case ignored), 1 for MJ and any other or unknown unit.
+double MegajoulesPerEnergyUnit(const QString& unit);
+
 // ---------------------------------------------------------------------------------------------------------
 // Vector arithmetic, position by position over the four positions
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "uHelpers.h"
+#include "uLCAArith.h"
 #include "uLCAFiles.h"
 #include "uMemTable.h"
 #include "uMemTableCsv.h"
@@ -13,8 +14,7 @@
 
 namespace {
 
-// 1 kWh = 3.6 MJ: the UVEK energy values are in kWh, the material values in MJ.
-constexpr double kMJPerKWh = 3.6;
+// The UVEK energy values are in kWh, the material values in MJ (kMJPerKWh).
 constexpr double kPerCent = 100;
 
 const QString kLorryPrefix = QStringLiteral("lorry_");

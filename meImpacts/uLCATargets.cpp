@@ -342,11 +342,8 @@ QString currentNreUnit() {
 // edition, in kWh) into the unit of the connected NRE indicator: the KBOB data give it in MJ before the
 // 2021 calculation versions and in kWh from them on. An indicator without a known unit counts as MJ.
 double sia2040NreFactor(int t) {
-  const double mjPerTableUnit = t == 1 ? 3.6 : 1;
-  const QString unit = currentNreUnit();
-  const bool kWh = unit.compare(QLatin1String("kWh"), Qt::CaseInsensitive) == 0 ||
-                   unit.startsWith(QLatin1String("kWh "), Qt::CaseInsensitive);
-  return kWh ? mjPerTableUnit / 3.6 : mjPerTableUnit;
+  const double mjPerTableUnit = t == 1 ? kMJPerKWh : 1;
+  return mjPerTableUnit / MegajoulesPerEnergyUnit(currentNreUnit());
 }
 
 // The values are area-weighted over the categories that carry them, so they are divided by the area of

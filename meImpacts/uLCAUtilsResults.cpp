@@ -106,8 +106,6 @@ void SetImpactByAbbreviation(TLCAImpacts& impacts, const QString& abr, double va
 
 namespace {
 
-constexpr double kMJperKWh = 3.6;
-
 bool isPerM2(TLCAEnergyUnity u) {
   return u == enMJ_ym2 || u == enKwh_ym2;
 }
@@ -123,9 +121,9 @@ double GetEnergyCarrierQuantity(TLCAEnergyUnity unity, TLCARef ref, int years, d
   double q = consumption * cover * years;
   const bool refMJ = ref == TLCARef::mj;
   if (isMJ(unity) && !refMJ)
-    q /= kMJperKWh;
+    q /= kMJPerKWh;
   else if (!isMJ(unity) && ref != TLCARef::kwh)
-    q *= kMJperKWh;
+    q *= kMJPerKWh;
   if (isPerM2(unity)) q *= refArea;
   return q / efficiency;
 }
@@ -136,9 +134,9 @@ double ConvertEnergyConsumption(const TLCAEnergy& energy, TLCAEnergyUnity target
   for (const TLCAEnergyVector& v : energy.vectors) {
     double c = v.input.efficiency > 0 ? v.input.cover * energy.consumption / v.input.efficiency : 0;
     if (isMJ(energy.unity) && !isMJ(target))
-      c /= kMJperKWh;
+      c /= kMJPerKWh;
     else if (!isMJ(energy.unity) && isMJ(target))
-      c *= kMJperKWh;
+      c *= kMJPerKWh;
     if (isPerM2(energy.unity) && !isPerM2(target))
       c *= refArea;
     else if (!isPerM2(energy.unity) && isPerM2(target))

@@ -95,9 +95,6 @@ QUuid knownMaterialGuid(const QString& code) {
   return StrToGUIDEx(braced);
 }
 
-// Divisor of the manufacturer's energy figures (MJ) for the calculation versions that report kWh.
-constexpr double kMegajoulesPerKilowattHour = 3.6;
-
 bool sameText(const QString& a, const char* b) {
   return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
@@ -140,7 +137,8 @@ TLCAImpacts ManufacturerImpacts(const TOMatdb_lcia& lcia, TLCACalcVersion calcVe
     const QString abr = lca->GetIndicatorName(pos);
     if (abr.isEmpty()) continue;
     const bool energy = sameText(abr, "NRE") || sameText(abr, "CED");
-    const double divisor = energy && IsCalcVersionInKWh(calcVersion) ? kMegajoulesPerKilowattHour : 1;
+    // The manufacturer's energy figures are in MJ; the calculation versions in kWh report kWh.
+    const double divisor = energy && IsCalcVersionInKWh(calcVersion) ? kMJPerKWh : 1;
     values[pos] = double(lcia.GetManufacturerData(abr)) / divisor;
   }
   return values;

@@ -12,6 +12,7 @@
 #include "uConstructionMaterial.h"
 #include "uHelpers.h"
 #include "uHelpersFiles.h"
+#include "uLCAArith.h"
 #include "uLambdaConstruction.h"
 #include "uOrmaProject.h"
 #include "uOrmaProjectFile.h"
@@ -475,11 +476,15 @@ void GenerateConstructionIFC(TConstruction* construction, const QString& name,
       error = QString::fromUtf8(ex.what());
     }
     if (error.isEmpty() && el.output.returnCode == lca_ok) {
-      auto value = [&](const char* abbreviation) {
+      // The file declares megajoule as its energy unit; the data versions give NRE and CED in MJ or kWh.
+      auto value = [&](const char* abbreviation, bool energy) {
         TIndPos pos = 0;
-        return lca->GetPosOfInd(QLatin1String(abbreviation), pos) ? el.output.impTotal[pos] : 0.0;
+        if (!lca->GetPosOfInd(QLatin1String(abbreviation), pos)) return 0.0;
+        const TLCAIndicator* ind = lca->GetIndicatorAtPos(pos);
+        const double toFileUnit = energy && ind ? MegajoulesPerEnergyUnit(ind->unity) : 1;
+        return el.output.impTotal[pos] * toFileUnit;
       };
-      in.impacts = TIfcImpacts{value("GWP"), value("NRE"), value("CED")};
+      in.impacts = TIfcImpacts{value("GWP", false), value("NRE", true), value("CED", true)};
     }
     FreeLCAElement(el);
   }

@@ -58,8 +58,8 @@ QString WriteConstructionIFC(const TConstruction& construction, const QString& n
 
 // Fills output with the file of the construction as the program makes it (nothing for a null
 // construction): U-value by the options, element LCA per m² with the project's LCA norm, version, study
-// period and work type (left out when it fails), the current project's author, the program's name and the
-// current time.
+// period and work type (left out when it fails; NRE and CED turned into MJ when the data version gives them
+// in kWh), the current project's author, the program's name and the current time.
 void GenerateConstructionIFC(TConstruction* construction, const QString& name,
                              const TOrmaCalcOptions& options, QString& output, const QString& fileName);
 

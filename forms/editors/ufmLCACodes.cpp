@@ -20,6 +20,7 @@
 
 #include "uEditorTexts.h"
 #include "uHelpers.h"
+#include "uLCAArith.h"
 #include "uLCAConcrete.h"
 #include "uLCAInventory.h"
 #include "uLCALang.h"
@@ -43,8 +44,7 @@ const QString kObsoleteCategory = QStringLiteral("99");
 constexpr int kCategoryRole = Qt::UserRole;
 constexpr int kEntryRole = Qt::UserRole + 1;
 constexpr int kDefaultManufDigits = 2;
-// Energies of the calculator are in kWh; the manufacturer lines hold MJ.
-constexpr double kMJPerKWh = 3.6;
+// Energies of the calculator are in kWh; the manufacturer lines hold MJ (kMJPerKWh).
 
 bool isLuxIndicator(const QString& name) {
   return std::any_of(kLuxIndicators.begin(), kLuxIndicators.end(),

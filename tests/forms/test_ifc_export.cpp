@@ -11,9 +11,12 @@
 
 #include <memory>
 
+#include "../meImpacts/test_material_lca_support.h"
+#include "FakeTharmelServices.h"
 #include "TestPaths.h"
 #include "uConstruction.h"
 #include "uConstructionMaterial.h"
+#include "uConstructionString.h"
 #include "uIFCexport.h"
 #include "uLambdaConstruction.h"
 #include "uMaterialList.h"
@@ -24,6 +27,7 @@
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 #pragma GCC diagnostic ignored "-Wdeprecated-copy"
 #endif
+#include <ifcpp/IFC4/include/IfcEnergyMeasure.h>
 #include <ifcpp/IFC4/include/IfcIdentifier.h>
 #include <ifcpp/IFC4/include/IfcLabel.h>
 #include <ifcpp/IFC4/include/IfcLogical.h>
@@ -155,6 +159,7 @@ struct IfcRead {
       if (!p->m_Name || p->m_Name->m_value != name) continue;
       if (auto u = dynamic_pointer_cast<IfcThermalTransmittanceMeasure>(p->m_NominalValue)) return u->m_value;
       if (auto g = dynamic_pointer_cast<IfcMassMeasure>(p->m_NominalValue)) return g->m_value;
+      if (auto e = dynamic_pointer_cast<IfcEnergyMeasure>(p->m_NominalValue)) return e->m_value;
     }
     return -1;
   }
@@ -234,6 +239,68 @@ TEST(IfcExport, TwoSectionRoofWithImpactsReadsBack) {
   EXPECT_EQ(layers[3]->m_IsVentilated->m_value, LOGICAL_TRUE);
   EXPECT_EQ(layers[1]->m_IsVentilated->m_value, LOGICAL_FALSE);
   EXPECT_DOUBLE_EQ(read.property(L"ClimateChangePerUnit"), 61.235);
+}
+
+namespace {
+
+// The project's LCA options of the KBOB 2022 data with the 2023 calculation version, which reports energy in
+// kWh.
+class KbobServices : public FakeTharmelServices {
+ public:
+  void LCAGetCalcOptions(TLCACalcOptions& opts) const override {
+    opts.calcVersion = verMECO2023;
+    opts.dataVersion = datKBOB2022v7;
+    opts.year = kDefaultStudyPeriod;
+  }
+};
+
+}  // namespace
+
+// The file declares megajoule as its energy unit: NRE and CED of data given in kWh are written × 3.6.
+TEST(IfcExport, EnergyFiguresAreWrittenInMegajoulesWhateverTheDataUnit) {
+  TdmLCA* lca = lcatest::ShippedModule(cnMinergieEco, datKBOB2022v7, verMECO2023);
+  ASSERT_NE(lca, nullptr);
+  lcatest::TUseModule use(lca);
+  KbobServices services;
+  const TIndPos nrePos = lcatest::PosOf(*lca, "NRE");
+  ASSERT_EQ(lca->GetIndicatorAtPos(nrePos)->unity.trimmed(), "kWh");
+
+  QTemporaryDir dir;
+  TMaterialList registry(dir.path() + "/", dir.path() + "/", nullptr, nullptr);
+  ASSERT_GE(registry.AddMaterialsDB(testsupport::programDir() + "/MCT/VitrelGeneric.cel", matorgApplication,
+                                    false, true, nullptr),
+            0);
+  const TConstructionMaterialDB* stored = nullptr;
+  for (int i = 0; !stored && i < registry.MaterialsDBFromIndex(0)->Count(); ++i) {
+    auto* c = dynamic_cast<const TConstructionMaterialDB*>(registry.MaterialsDBFromIndex(0)->GetMaterials(i));
+    if (c && c->GetDisplayName("", "en") == "External wall, brick with rendered external insulation")
+      stored = c;
+  }
+  ASSERT_NE(stored, nullptr);
+  TMatSections sections;
+  ASSERT_TRUE(StrToMatSections(&registry, stored->construction()->Construction, sections));
+  TConstruction construction(&registry, sections);
+  const TOrmaCalcOptions opts = Scene::options(evtp_wall);
+
+  // The element's NRE as the program computes it, in the data's kWh.
+  TLCACalcOptions calcOpts;
+  services.LCAGetCalcOptions(calcOpts);
+  QString error;
+  TLCAElement el = construction.FillAndCalcLCA(opts, services.LCAGetCalcNorm(), calcOpts,
+                                               services.LCAGetLifespan(), services.LCAWorkType(), error);
+  ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+  const double nreKWh = el.output.impTotal[nrePos];
+  FreeLCAElement(el);
+  ASSERT_GT(nreKWh, 0);
+
+  QString text;
+  GenerateConstructionIFC(&construction, "Mur", opts, text, "wall.ifc");
+  const QString path = dir.filePath("wall.ifc");
+  ASSERT_EQ(SaveConstructionIFC(path, text), "");
+  IfcRead read(path);
+  EXPECT_TRUE(read.problems.isEmpty()) << read.problems.join('\n').toStdString();
+  EXPECT_TRUE(text.contains("IFCSIUNIT(*,.ENERGYUNIT.,.MEGA.,.JOULE.)"));
+  EXPECT_NEAR(read.property(L"NonRenewableEnergyConsumptionPerUnit"), nreKWh * 3.6, 0.005);
 }
 
 TEST(IfcExport, NumberingAndGeometryRules) {

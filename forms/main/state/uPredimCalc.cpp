@@ -4,9 +4,10 @@
 
 #include <algorithm>
 
+#include "uLCAArith.h"
+
 namespace {
 
-constexpr double kMJPerKWh = 3.6;
 // Share of the floor area that counts as room area.
 constexpr double kNetShare = 0.9;
 
