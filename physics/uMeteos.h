@@ -76,6 +76,13 @@ constexpr std::array<long double, 13> MeteoDayWeights{365, 31, 28, 31, 30, 31, 3
 constexpr long double MeteoUnknownCoordinate = 1000000;
 // Tem of a station when the year has no days.
 constexpr long double MeteoNoMean = -99999;
+// The altitudes of the earth's surface, m: from below the shore of the Dead Sea to above the highest summit.
+constexpr long double MeteoLowestAltitude = -500;
+constexpr long double MeteoHighestAltitude = 9000;
+// The air temperatures inside and outside buildings, °C: the lowest and the highest air temperature measured
+// on the earth's surface (-89.2 and 56.7 °C), rounded outwards.
+constexpr long double MeteoLowestAirTemperature = -90;
+constexpr long double MeteoHighestAirTemperature = 60;
 
 // What a generation asks of the climate generator library: monthly data, hourly data.
 enum TKlimveroCreateInfo : quint8 { KlimveroM, KlimveroH };

@@ -242,13 +242,22 @@ void TfmOrmaOptions::FormCreate() {
           [this] { gr__Exterior->setColumnHidden(colHAbsCalc, false); });
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("bb__Ok"));
-  buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8("&Ok"));
+  bbOk = buttons->button(QDialogButtonBox::Ok);
+  bbOk->setObjectName(QStringLiteral("bb__Ok"));
+  bbOk->setText(QString::fromUtf8("&Ok"));
   buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("bb__Cancel"));
   buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("&Annuler"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::accepted, this, &TfmOrmaOptions::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  lay->addWidget(buttons);
+  // Why OK is refused, beside the buttons.
+  laInputProblem = new QLabel(this);
+  laInputProblem->setObjectName(QStringLiteral("laInputProblem"));
+  laInputProblem->setWordWrap(true);
+  laInputProblem->setStyleSheet(QStringLiteral("color: #C00000;"));
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(laInputProblem, 1);
+  bottom->addWidget(buttons);
+  lay->addLayout(bottom);
 
   if (TdmTharmel* dm = dataModule()) {
     cbMeteoCountry->addItems(dm->MeteoCountries());
@@ -316,6 +325,10 @@ void TfmOrmaOptions::FormCreate() {
       Foptions.DefaultAltitude = false;
     });
   });
+  // OK follows every keystroke of the numbers, before they give a value.
+  for (TNumericEdit* e :
+       {enAltitude, enDepthEnv, enTIConst, en__TiVarDelta, enTeConst, en__TeVarDelta, enHRiConst, enHReConst})
+    connect(e, &QLineEdit::textChanged, this, [this] { updateOkState(); });
   connect(ck__ChangeMeteoFromAltitude, &QCheckBox::toggled, this,
           [this](bool on) { change([&] { Foptions.CorrectMeteoWithAlt = on; }); });
   connect(FTi, &QButtonGroup::idClicked, this,
@@ -454,6 +467,88 @@ void TfmOrmaOptions::UpdateOptionsState() {
   columns(gr__Interior, s.interior);
   columns(gr__Exterior, s.exterior);
   refreshMonthly();
+  updateOkState();
+}
+
+QString TfmOrmaOptions::inputProblem() const {
+  QLocale locale;
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  const auto field = [](const char* id, const char* text) { return translated(id, text); };
+  const auto notANumber = [](const QString& name) {
+    return translated("OptValueNotANumber", "%field% : la valeur n'est pas un nombre.")
+        .replace(QStringLiteral("%field%"), name, Qt::CaseInsensitive);
+  };
+  const auto outOfRange = [&locale](const QString& name, long double lowest, long double highest,
+                                    const QString& unit) {
+    return translated("OptValueOutOfRange",
+                      "%field% : la valeur doit être comprise entre %min% et %max% %unit%.")
+        .replace(QStringLiteral("%field%"), name, Qt::CaseInsensitive)
+        .replace(QStringLiteral("%min%"), locale.toString(double(lowest)), Qt::CaseInsensitive)
+        .replace(QStringLiteral("%max%"), locale.toString(double(highest)), Qt::CaseInsensitive)
+        .replace(QStringLiteral("%unit%"), unit, Qt::CaseInsensitive);
+  };
+  const QString celsius = QStringLiteral("°C"), metres = QStringLiteral("m"), percent = QStringLiteral("%");
+  const long double span = MeteoHighestAirTemperature - MeteoLowestAirTemperature;
+  const QString ti = field("OptFieldTi", "Température intérieure");
+  const QString te = field("OptFieldTe", "Température extérieure");
+  const QString hri = field("OptFieldHri", "Humidité relative intérieure");
+  const QString hre = field("OptFieldHre", "Humidité relative extérieure");
+  struct TRule {
+    const TNumericEdit* edit;
+    QString name;
+    long double lowest, highest;  // in the edit's display units
+    QString unit;
+  };
+  const TRule rules[] = {
+      {enAltitude, field("OptFieldBldAltitude", "Altitude du bâtiment"), MeteoLowestAltitude,
+       MeteoHighestAltitude, metres},
+      {enDepthEnv, field("DepthEnv", "Profondeur"), 0, MeteoHighestAltitude - MeteoLowestAltitude, metres},
+      {enTIConst, ti, MeteoLowestAirTemperature, MeteoHighestAirTemperature, celsius},
+      {en__TiVarDelta, field("OptFieldTiDelta", "Écart de la température intérieure"), -span, span, celsius},
+      {enTeConst, te, MeteoLowestAirTemperature, MeteoHighestAirTemperature, celsius},
+      {en__TeVarDelta, field("OptFieldTeDelta", "Écart de la température extérieure"), -span, span, celsius},
+      {enHRiConst, hri, 0, kPercent, percent},
+      {enHReConst, hre, 0, kPercent, percent},
+  };
+  // Only what the user can change here stops OK: a hidden or disabled field is not used.
+  for (const TRule& r : rules) {
+    if (!r.edit->isVisibleTo(this) || !r.edit->isEnabled()) continue;
+    if (!r.edit->IsValid()) return notANumber(r.name);
+    const long double shown = r.edit->Value() * r.edit->ScaleValue();
+    if (!(shown >= r.lowest && shown <= r.highest)) return outOfRange(r.name, r.lowest, r.highest, r.unit);
+  }
+  // The typed monthly values of the open columns; humidities are limited to 0..100 % when typed.
+  for (const QTableWidget* t : {gr__Interior, gr__Exterior}) {
+    if (!t->isVisibleTo(this) || !t->isEnabled()) continue;
+    const bool interior = t == gr__Interior;
+    for (int col : {int(colTemp), int(colHRel)}) {
+      if (t->isColumnHidden(col)) continue;
+      for (int r = 0; r < kMonths; ++r) {
+        const QTableWidgetItem* item = t->item(r, col);
+        if (!(item->flags() & Qt::ItemIsEditable)) continue;
+        const QString name = (col == colTemp ? (interior ? ti : te) : (interior ? hri : hre)) +
+                             QStringLiteral(" (") + t->item(r, colMonth)->text() + QStringLiteral(")");
+        double value = 0;
+        if (!ReadTypedNumber(item->text(), value)) return notANumber(name);
+        if (col == colTemp && !(value >= MeteoLowestAirTemperature && value <= MeteoHighestAirTemperature))
+          return outOfRange(name, MeteoLowestAirTemperature, MeteoHighestAirTemperature, celsius);
+      }
+    }
+  }
+  return QString();
+}
+
+void TfmOrmaOptions::updateOkState() {
+  const QString problem = inputProblem();
+  laInputProblem->setText(problem);
+  bbOk->setEnabled(problem.isEmpty());
+}
+
+void TfmOrmaOptions::accept() {
+  // Enter or a call from code must not pass what the disabled button refuses.
+  updateOkState();
+  if (!bbOk->isEnabled()) return;
+  QDialog::accept();
 }
 
 void TfmOrmaOptions::refreshMonthly() {
@@ -491,6 +586,7 @@ void TfmOrmaOptions::onCell(bool interior, int row, int column) {
   // "12,5" and "12.5" both read; a cell that does not read is shown in red and not stored.
   if (!ReadTypedNumber(item->text(), value)) {
     item->setBackground(QColor(0xFF, 0xC0, 0xC0));
+    updateOkState();
     return;
   }
   item->setBackground(QBrush());
@@ -504,6 +600,7 @@ void TfmOrmaOptions::onCell(bool interior, int row, int column) {
     item->setText(QLocale().toString(fraction * kPercent, 'f', 0));
   }
   refreshMonthly();
+  updateOkState();
 }
 
 bool EditCalcOptionsNamed(TOrmaCalcOptions& options, const QString& title, QString& name, QWidget* parent) {

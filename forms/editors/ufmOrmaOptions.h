@@ -15,6 +15,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTableWidget;
 class QWidget;
 class TNumericEdit;
@@ -34,9 +35,17 @@ class TfmOrmaOptions : public QDialog {
 
   QTableWidget* interiorGrid() const { return gr__Interior; }
   QTableWidget* exteriorGrid() const { return gr__Exterior; }
+  // Why OK is refused: the first field the user can change whose text is not a number or whose value lies
+  // outside its physical range (altitudes of the earth's surface, air temperatures inside and outside
+  // buildings, humidities 0..100 %, depths not below 0); empty when every field is fine. The dialog shows it
+  // beside the buttons and keeps OK disabled meanwhile.
+  QString inputProblem() const;
 
   // Columns of the monthly tables.
   enum TMonthColumn { colMonth, colTemp, colHRel, colTempCalc, colHRelCalc, colHAbsCalc, colCount };
+
+ public slots:
+  void accept() override;
 
  private:
   void FormCreate();
@@ -47,6 +56,7 @@ class TfmOrmaOptions : public QDialog {
   void onCell(bool interior, int row, int column);
   bool filling() const { return FUpdatingFromData; }
   void change(const std::function<void()>& write);
+  void updateOkState();
 
   TOrmaCalcOptions Foptions;
   bool FUpdatingFromData = false;
@@ -79,6 +89,8 @@ class TfmOrmaOptions : public QDialog {
   TNumericEdit* enHReConst = nullptr;
   QTableWidget* gr__Interior = nullptr;
   QTableWidget* gr__Exterior = nullptr;
+  QLabel* laInputProblem = nullptr;
+  QPushButton* bbOk = nullptr;
 };
 
 // Edits the options in the dialog with a name panel when title is not empty. True on OK: the options (and

@@ -42,7 +42,7 @@ constexpr int SiteIndexRole = Qt::UserRole + 1;
 const QColor SortColumnColour(0xF7, 0xF7, 0xF7);
 // The library derives the time zone from the site when given one below -12.
 constexpr float DeriveTimeZone = -15;
-constexpr double MaxLatitude = 90, MaxLongitude = 180, MinAltitude = -500, MaxAltitude = 9000;
+constexpr double MaxLatitude = 90, MaxLongitude = 180;
 constexpr int CoordinateDecimals = 4, AltitudeDecimals = 0;
 enum : int { PageSite, PageResult };
 
@@ -152,7 +152,8 @@ TfmMeteoNew::TfmMeteoNew(TMeteoList* list, const QString& climateFolder, QWidget
   edSituation = textField(sitePage, "edSituation");
   edLatitude = numberField(sitePage, "edLatitude", -MaxLatitude, MaxLatitude, CoordinateDecimals);
   edLongitude = numberField(sitePage, "edLongitude", -MaxLongitude, MaxLongitude, CoordinateDecimals);
-  edAltitude = numberField(sitePage, "edAltitude", MinAltitude, MaxAltitude, AltitudeDecimals);
+  edAltitude = numberField(sitePage, "edAltitude", double(MeteoLowestAltitude), double(MeteoHighestAltitude),
+                           AltitudeDecimals);
   cbSiteDef = new QComboBox(sitePage);
   cbSiteDef->setObjectName(QStringLiteral("cbSiteDef"));
   for (int i = 0; i < MeteoSiteDefCount; ++i)

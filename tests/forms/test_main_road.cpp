@@ -1427,6 +1427,20 @@ TEST_F(MainRoad, ProjectPagesAndOptionsEditorInGermanAndEnglish) {
         EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
       }
     }
+    // A temperature that is no number keeps OK refused, with the reason in the language shown.
+    auto* ok = editor.findChild<QPushButton*>("bb__Ok");
+    auto* reason = editor.findChild<QLabel*>("laInputProblem");
+    ASSERT_TRUE(ok && reason);
+    EXPECT_TRUE(ok->isEnabled()) << reason->text().toStdString();
+    editor.findChild<QRadioButton*>("rgormaOptTiConst")->click();
+    editor.findChild<TNumericEdit*>("enTIConst")->setText("abc");
+    QApplication::processEvents();
+    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_TRUE(reason->isVisible());
+    EXPECT_TRUE(reason->text().startsWith(dm->Translate("OptFieldTi", "Température intérieure")))
+        << reason->text().toStdString();
+    EXPECT_FALSE(reason->text().contains(QString::fromUtf8("la valeur"))) << lang;
+    EXPECT_TRUE(editor.grab().save(out + "orma_options_refused_" + l + ".png")) << lang;
   }
   window->action("meOptionsLangFr")->trigger();
 }

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -203,6 +204,79 @@ TEST_F(OrmaOptionsEditor, OkGivesBackRecordAndNameCancelKeepsThem) {
     d.reject();
   });
   EXPECT_FALSE(EditCalcOptions(options));
+}
+
+// OK stays refused, with the reason beside it, while a number the user can change does not read or lies
+// outside its physical range; a hidden or disabled field does not count.
+TEST_F(OrmaOptionsEditor, OkIsRefusedWhileAFieldIsInvalidOrOutOfRange) {
+  options.NormForCalc = ormanorm_SIA;  // SIA before 2014 shows the building altitude
+  options.NormVersion = unVerOld;
+  options.TiType = ormaTT_Constant;
+  options.HriType = ormaHT_Constant;
+  options.OwnerEnvAgainst = uag_others;
+  options.TeType = ormaTT_varCustom;
+  TfmOrmaOptions dialog;
+  dialog.setOptions(options);
+  auto* ok = child<QPushButton>(dialog, "bb__Ok");
+  auto* reason = child<QLabel>(dialog, "laInputProblem");
+  ASSERT_TRUE(ok && reason);
+  ASSERT_TRUE(ok->isEnabled()) << dialog.inputProblem().toStdString();
+
+  struct Case {
+    const char* field;
+    QString text;
+    const char* reasonHolds;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"enTIConst", "abc", "Température intérieure : la valeur n'est pas un nombre."},
+      {"enTIConst", "", "Température intérieure : la valeur n'est pas un nombre."},
+      {"enTIConst", "200", "Température intérieure : la valeur doit être comprise entre -90 et 60 °C."},
+      {"enTIConst", "20", ""},
+      {"enAltitude", "1e9", "Altitude du bâtiment"},
+      {"enAltitude", "1000000000",
+       "Altitude du bâtiment : la valeur doit être comprise entre -500 et 9000 m."},
+      {"enAltitude", "-600", "entre -500 et 9000 m"},
+      {"enAltitude", "450", ""},
+      {"enHRiConst", "150", "Humidité relative intérieure : la valeur doit être comprise entre 0 et 100 %."},
+      {"enHRiConst", "50", ""},
+      {"enDepthEnv", "-1", ""},  // only "contre terre" opens the depth
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " = " + c.text.toStdString());
+    auto* edit = child<TNumericEdit>(dialog, c.field);
+    ASSERT_NE(edit, nullptr);
+    edit->setText(c.text);
+    EXPECT_EQ(ok->isEnabled(), QString(c.reasonHolds).isEmpty());
+    EXPECT_TRUE(reason->text().contains(QString::fromUtf8(c.reasonHolds))) << reason->text().toStdString();
+    if (!ok->isEnabled()) {
+      dialog.accept();  // Enter or code: refused too
+      EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
+  }
+
+  // A typed exterior month of -5000 °C, then a real one.
+  QTableWidget* t = dialog.exteriorGrid();
+  ASSERT_FALSE(t->isColumnHidden(TfmOrmaOptions::colTemp));
+  t->item(0, TfmOrmaOptions::colTemp)->setText("-5000");
+  EXPECT_FALSE(ok->isEnabled());
+  EXPECT_TRUE(reason->text().startsWith(QString::fromUtf8("Température extérieure (")))
+      << reason->text().toStdString();
+  t->item(0, TfmOrmaOptions::colTemp)->setText("-5");
+  EXPECT_TRUE(ok->isEnabled());
+  EXPECT_TRUE(reason->text().isEmpty());
+
+  // Through the entry point: "abc" keeps the dialog open on OK; Cancel then leaves the record as it was.
+  const TOrmaCalcOptions before = options;
+  whenShown([](TfmOrmaOptions& d) {
+    d.findChild<TNumericEdit*>("enTIConst")->setText("abc");
+    d.findChild<TNumericEdit*>("enAltitude")->setText("1000000000");
+    d.findChild<QPushButton*>("bb__Ok")->click();
+    EXPECT_TRUE(d.isVisible());
+    d.findChild<QPushButton*>("bb__Cancel")->click();
+  });
+  EXPECT_FALSE(EditCalcOptions(options));
+  EXPECT_EQ(options.BldAltitude, before.BldAltitude);
+  EXPECT_EQ(options.TiConst, before.TiConst);
 }
 
 TEST_F(OrmaOptionsEditor, NoStationIsRefusedBeforeAnythingShows) {
