@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
@@ -32,6 +33,8 @@
 #include <QTextStream>
 #include <QTreeWidget>
 #include <QUrl>
+
+#include <algorithm>
 
 #include "uConstruction.h"
 #include "uConstructionCalc.h"
@@ -123,6 +126,7 @@ TLibraryBrowserHooks defaultHooks() {
             auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel());
             return dm ? dm->ApplicationOwner() : QString();
           },
+          {},
           {}};
 }
 
@@ -251,7 +255,8 @@ bool HasMaterialNoLongerForSale(const TConstruction& c) {
 }  // namespace
 
 void SetLibraryBrowserHooks(TLibraryBrowserHooks h) {
-  hooks() = h.elementsUsing || h.ownerName || h.updateMaterials ? std::move(h) : defaultHooks();
+  hooks() = h.elementsUsing || h.ownerName || h.updateMaterials || h.reloadMaterials ? std::move(h)
+                                                                                     : defaultHooks();
 }
 
 const TLibraryBrowserHooks& LibraryBrowserHooks() {
@@ -488,6 +493,28 @@ void TfmMaterialsDBSearch::buildControls() {
   cklReferences = new QListWidget(left);
   cklReferences->setObjectName(QStringLiteral("cklReferences"));
   cklReferences->setMaximumHeight(fontMetrics().height() * 6);
+  // Its popup: uncheck all, invert, check all, each followed by one filter pass.
+  const auto referenceCommand = [this](const char* name, const char* id, const char* text,
+                                       Qt::CheckState (*next)(Qt::CheckState)) {
+    auto* a = new QAction(translatedNM(id, text), cklReferences);
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, [this, next] {
+      {
+        const QSignalBlocker block(cklReferences);
+        for (int i = 0; i < cklReferences->count(); ++i)
+          cklReferences->item(i)->setCheckState(next(cklReferences->item(i)->checkState()));
+      }
+      ApplyFilter();
+    });
+    cklReferences->addAction(a);
+  };
+  referenceCommand("meRef__ClearFilter", "ClearFilter", "Effacer filtre",
+                   [](Qt::CheckState) { return Qt::Unchecked; });
+  referenceCommand("meRef__InvertSelection", "InvertSelection", "Inverser la sélection",
+                   [](Qt::CheckState c) { return c == Qt::Checked ? Qt::Unchecked : Qt::Checked; });
+  referenceCommand("meRef__SelectAll", "SelectAll", "Tout sélectionner",
+                   [](Qt::CheckState) { return Qt::Checked; });
+  cklReferences->setContextMenuPolicy(Qt::ActionsContextMenu);
   ll->addWidget(vtMaterials, 1);
   ll->addWidget(cklReferences);
 
@@ -498,6 +525,9 @@ void TfmMaterialsDBSearch::buildControls() {
   auto* cl = new QVBoxLayout(tsConstruction);
   pbDraw = new TConstructionDrawing(tsConstruction);
   pbDraw->setObjectName(QStringLiteral("pbDraw"));
+  // Each paint builds the selected construction from its string: an import or a materials update frees and
+  // makes again the materials that a copy would keep.
+  pbDraw->setSource([this] { return selectedSections(); });
   vtConstruction = new QTreeWidget(tsConstruction);
   vtConstruction->setObjectName(QStringLiteral("vtConstruction"));
   vtConstruction->setColumnCount(3);
@@ -612,12 +642,14 @@ void TfmMaterialsDBSearch::buildControls() {
   root->addLayout(bottom);
 
   connect(vtMaterials, &QTreeWidget::currentItemChanged, this, [this] { onFocusChanged(); });
-  connect(vtMaterials, &QTreeWidget::itemDoubleClicked, this, [this] {
+  const auto chooseOrEdit = [this] {
     if (FFormMode == fmEditMode)
       ConstructionEdit();
     else
       accept();
-  });
+  };
+  connect(vtMaterials, &QTreeWidget::itemDoubleClicked, this, chooseOrEdit);
+  connect(pbDraw, &TConstructionDrawing::doubleClicked, this, chooseOrEdit);
   connect(vtConstruction, &QTreeWidget::itemDoubleClicked, this, [this] {
     if (FFormMode == fmEditMode) ConstructionEdit();
   });
@@ -1103,26 +1135,27 @@ bool TfmMaterialsDBSearch::EditOptions() {
 
 bool TfmMaterialsDBSearch::MaterialsUpdate() {
   const TLibraryBrowserHooks& hooks = LibraryBrowserHooks();
-  bool updated = false;
+  auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel());
+  bool written = false;
   if (hooks.updateMaterials) {
-    updated = hooks.updateMaterials(this);
-  } else if (auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel())) {
+    written = hooks.updateMaterials(this);
+  } else if (dm) {
     const TTranslateProc translate = [dm](const QString& id, const QString& text) {
       return dm->TranslateNM(id, text);
     };
-    // The list points into the libraries that the reload replaces: emptied first.
-    const QSignalBlocker block(vtMaterials);
-    if (ShowMatDBUpdate(dm->MaterialList().materialList(),
-                        udmTharmel::GetLibraryFolder(TLibraryFolderType::libfolder_MCT),
-                        udmTharmel::ProgramFolder(), translate, this)) {
-      vtMaterials->clear();
-      FEntries.clear();
-      QStringList comments;
-      dm->LoadMaterials(comments);
-      updated = true;
-    }
+    written = ShowMatDBUpdate(dm->MaterialList().materialList(),
+                              udmTharmel::GetLibraryFolder(TLibraryFolderType::libfolder_MCT),
+                              udmTharmel::ProgramFolder(), translate, this);
   }
-  if (!updated) return false;
+  if (!written) return false;
+  // The list and the drawing point into the libraries that the reload frees: emptied first.
+  forgetEntries();
+  if (hooks.reloadMaterials) {
+    hooks.reloadMaterials();
+  } else if (dm) {
+    QStringList comments;
+    dm->LoadMaterials(comments);
+  }
   fillList(true);
   ApplyFilter();
   if (!selectedEntry() && vtMaterials->topLevelItemCount() > 0)
@@ -1173,17 +1206,33 @@ void TfmMaterialsDBSearch::PrintEntry() {
   ShowMaterialReport(matrptO_dialog, true, nullptr, this);
 }
 
-void TfmMaterialsDBSearch::fillConstructionTree() {
+TMatSections TfmMaterialsDBSearch::selectedSections() const {
   const TMatDBRec* rec = selectedEntry();
-  vtConstruction->clear();
-  if (!rec || rec->mat->getMaterialType() != mdbmatTypeConstruction) return;
+  if (!rec || rec->mat->getMaterialType() != mdbmatTypeConstruction) return {};
   TConstruction c(FRegistry, static_cast<const TConstructionMaterialDB*>(rec->mat));
-  pbDraw->setSections(c.MatSections());
+  TMatSections sections;
+  CopyMatSections(c.MatSections(), sections);
+  return sections;
+}
+
+void TfmMaterialsDBSearch::forgetEntries() {
+  const QSignalBlocker block(vtMaterials);
+  vtMaterials->clear();
+  FEntries.clear();
+  FSelMatDB = nullptr;
+  vtConstruction->clear();
+  pbDraw->update();
+}
+
+void TfmMaterialsDBSearch::fillConstructionTree() {
+  vtConstruction->clear();
+  pbDraw->update();
+  const TMatSections sections = selectedSections();
   long double sum = 0;
-  for (const TMatSection& s : c.MatSections()) sum += s.relativeProportion;
+  for (const TMatSection& s : sections) sum += s.relativeProportion;
   const int lang = activeLang();
   int n = 0;
-  for (const TMatSection& s : c.MatSections()) {
+  for (const TMatSection& s : sections) {
     const double share = sum > 0 ? double(s.relativeProportion / sum) : 0;
     auto* sec = new QTreeWidgetItem(vtConstruction);
     sec->setText(0,
@@ -1212,6 +1261,20 @@ void TfmMaterialsDBSearch::accept() {
     }
   }
   QDialog::accept();
+}
+
+void TfmMaterialsDBSearch::showEvent(QShowEvent* event) {
+  // Kept inside the work area of its monitor.
+  if (const QScreen* sc = screen()) {
+    const QRect area = sc->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int left = std::max(frame.left(), area.left()), top = std::max(frame.top(), area.top());
+    const int frameW = frame.width() - width(), frameH = frame.height() - height();
+    resize(std::min(width(), area.right() + 1 - left - frameW),
+           std::min(height(), area.bottom() + 1 - top - frameH));
+    move(left, top);
+  }
+  QDialog::showEvent(event);
 }
 
 void TfmMaterialsDBSearch::done(int result) {
@@ -1412,17 +1475,35 @@ int TfmMaterialsDBSearch::ImportConstructions(const QString& fileName) {
   }
   QTextStream in(&file);
   const QString first = in.readLine();
-  if (first.trimmed().compare(QLatin1String(kMaterialsBegin), Qt::CaseInsensitive) != 0)
-    message(translated("ErrorOpeningORMAProj", "Erreur lors de l'ouverture de votre projet"),
-            TMsgDlgType::mtError);
+  // Another kind of file is refused whole: nothing of it reaches the libraries.
+  if (first.trimmed().compare(QLatin1String(kMaterialsBegin), Qt::CaseInsensitive) != 0) {
+    message(
+        translated("ImportNotAConstructionsFile",
+                   "Le fichier \"%file%\" n'est pas un fichier de constructions (sa première ligne n'est pas "
+                   "\"BEGIN MATERIALS\") : rien n'a été importé.")
+            .replace(QStringLiteral("%file%"), QDir::toNativeSeparators(fileName), Qt::CaseInsensitive),
+        TMsgDlgType::mtError);
+    return -1;
+  }
+  // Records the file replaces are freed: the list and the drawing let go of them first, and the list is
+  // filled again before the count is shown.
+  const TMatDBRec* current = selectedEntry();
+  const QString keepId = current ? EntryId(*current) : QString();
+  forgetEntries();
   QStringList newIds, messages;
   int added = 0;
   loadFromProjectFile(*FRegistry, in, true, newIds, added, &messages);
+  fillList(true);
+  ApplyFilter();
+  for (const TMatDBRec* rec : visibleEntries())
+    if (!keepId.isEmpty() && EntryId(*rec).compare(keepId, Qt::CaseInsensitive) == 0) {
+      selectRecord(rec->mat, rec->country);
+      break;
+    }
+  onFocusChanged();
   message(translated("NbConstrMatAddedOrUpdated", "Nombre de constructions/matériaux ajoutés ou modifiés :") +
               QStringLiteral(" ") + QString::number(added),
           TMsgDlgType::mtInformation);
-  fillList(true);
-  ApplyFilter();
   return added;
 }
 

@@ -69,9 +69,10 @@ struct TLibraryBrowserHooks {
   std::function<QStringList(const QString& recordId)> elementsUsing;
   // The owner name that becomes the company of an exported library.
   std::function<QString()> ownerName;
-  // Runs the materials-database update and reloads the program's libraries; true when something was
-  // written (by default the update wizard, then the central data module's LoadMaterials).
+  // Runs the materials-database update; true when something was written (by default the update wizard).
   std::function<bool(QWidget* parent)> updateMaterials;
+  // Reloads the program's libraries after an update (by default the central data module's LoadMaterials).
+  std::function<void()> reloadMaterials;
 };
 void SetLibraryBrowserHooks(TLibraryBrowserHooks hooks);
 const TLibraryBrowserHooks& LibraryBrowserHooks();
@@ -123,7 +124,8 @@ class TfmMaterialsDBSearch : public QDialog {
   bool ConstructionDelete();
   // The selected construction with its materials as a materials block; false with a message on failure.
   bool ExportConstruction(const QString& fileName);
-  // Reads a materials block file into the libraries; the number of records added or updated, -1 on error.
+  // Reads a materials block file into the libraries; the number of records added or updated, -1 on error
+  // (a file whose first line is not "BEGIN MATERIALS" is refused whole).
   int ImportConstructions(const QString& fileName);
   bool atLeastOneChange() const { return FAtLeastOneChange; }
   // "Delete all": the tag's library (tag mod 3: 0 BIM/BEM, 1 project, 2 custom) loses its materials (tag div
@@ -218,6 +220,9 @@ class TfmMaterialsDBSearch : public QDialog {
   void done(int result) override;
   void AfterTranslate();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void buildControls();
   void fillList(bool keepCountries);
@@ -228,6 +233,11 @@ class TfmMaterialsDBSearch : public QDialog {
   void onFocusChanged();
   void PrintEntry();
   void fillConstructionTree();
+  // The selected construction built from its string with the registry's materials; none for a catalogue
+  // entry or without a selection.
+  TMatSections selectedSections() const;
+  // Empties the list and the construction page before the libraries free the records they point to.
+  void forgetEntries();
   void setColumnCaptions();
   void appendAndSelect(TBasicMaterialDB* record, int listId);
   void message(const QString& text, TMsgDlgType type);

@@ -18,7 +18,15 @@ TConstructionDrawing::TConstructionDrawing(QWidget* parent) : QWidget(parent) {
 }
 
 void TConstructionDrawing::setSections(const TMatSections& sections, TParentEnveloppeType envType) {
+  FSource = nullptr;
   CopyMatSections(sections, FSections);
+  FEnvType = envType;
+  update();
+}
+
+void TConstructionDrawing::setSource(std::function<TMatSections()> source, TParentEnveloppeType envType) {
+  FSource = std::move(source);
+  FSections.clear();
   FEnvType = envType;
   update();
 }
@@ -30,7 +38,7 @@ QSize TConstructionDrawing::sizeHint() const {
 
 void TConstructionDrawing::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const TConstruction construction(nullptr, FSections);
+  const TConstruction construction(nullptr, FSource ? FSource() : FSections);
   FPositions = construction.Draw2(painter, width(), height(), FEnvType, false);
 }
 
@@ -39,6 +47,11 @@ void TConstructionDrawing::mousePressEvent(QMouseEvent* event) {
       CellAtPoint(FPositions, UnturnedPoint(event->position().toPoint(), width(), height(), FEnvType));
   emit cellClicked(cell.section, cell.layer);
   QWidget::mousePressEvent(event);
+}
+
+void TConstructionDrawing::mouseDoubleClickEvent(QMouseEvent* event) {
+  emit doubleClicked();
+  QWidget::mouseDoubleClickEvent(event);
 }
 
 TGlaserDiagram::TGlaserDiagram(QWidget* parent) : QWidget(parent) {

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 #include "uConstruction.h"
 #include "uConstructionDraw.h"
 #include "uGlaser.h"
@@ -15,19 +17,25 @@ class TConstructionDrawing : public QWidget {
   explicit TConstructionDrawing(QWidget* parent = nullptr);
   // The construction to show (copied) and the envelope element that turns it (roofs and floors).
   void setSections(const TMatSections& sections, TParentEnveloppeType envType = evtp_wall);
+  // Where each paint takes the construction, in place of a copy given once: for owners whose libraries may
+  // free and make again the materials while the drawing shows them. An empty source brings the copy back.
+  void setSource(std::function<TMatSections()> source, TParentEnveloppeType envType = evtp_wall);
   const TGraphicPositions& positions() const { return FPositions; }
   QSize sizeHint() const override;
 
  signals:
   // A press on the drawing: the section and layer under it (-1 for none).
   void cellClicked(int section, int layer);
+  void doubleClicked();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   TMatSections FSections;
+  std::function<TMatSections()> FSource;
   TParentEnveloppeType FEnvType = evtp_wall;
   TGraphicPositions FPositions;
 };

@@ -22,10 +22,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUuid>
 
 #include "FakeTharmelServices.h"
 #include "LoopbackHttpsServer.h"
 #include "TestPaths.h"
+#include "uConstructionDrawing.h"
 #include "uConstructionString.h"
 #include "uMatDBLibrary.h"
 #include "uMatDBMaterials.h"
@@ -71,7 +73,7 @@ struct Scene {
               0);
     registry->GetCustMaterialsDB(true);
     SetLibraryBrowserHooks(
-        {[this](const QString&) { return usedBy; }, [] { return QStringLiteral("Acme SA"); }, {}});
+        {[this](const QString&) { return usedBy; }, [] { return QStringLiteral("Acme SA"); }, {}, {}});
   }
   ~Scene() {
     SetLibraryBrowserHooks({});
@@ -224,11 +226,13 @@ TEST(LibraryBrowser, DeleteAllMenusMaterialsUpdateAndSorting) {
   Scene s;
   int updates = 0;
   bool updateAnswer = false;
-  SetLibraryBrowserHooks({[&s](const QString&) { return s.usedBy; }, [] { return QStringLiteral("Acme SA"); },
+  SetLibraryBrowserHooks({[&s](const QString&) { return s.usedBy; },
+                          [] { return QStringLiteral("Acme SA"); },
                           [&](QWidget*) {
                             ++updates;
                             return updateAnswer;
-                          }});
+                          },
+                          {}});
   const TMaterial* concrete = s.material("Reinforced concrete");
   const TMaterial* wool = s.material("Rock wool");
   ASSERT_TRUE(concrete && wool);
@@ -311,6 +315,128 @@ TEST(LibraryBrowser, DeleteAllMenusMaterialsUpdateAndSorting) {
   EXPECT_EQ(updates, 2);
   EXPECT_EQ(form.entries().size(), before);
   EXPECT_NE(form.selectedEntry(), nullptr);
+}
+
+// A file whose first line is not "BEGIN MATERIALS" is refused whole. An import that replaces the materials
+// of the shown construction, and a materials update that reloads every library, free the materials the
+// drawing showed: it draws again from the construction string with the registry's new materials (run under
+// AddressSanitizer, a drawing that kept the old pointers reads freed memory here).
+TEST(LibraryBrowser, ImportRefusesAnotherFileAndTheDrawingOutlivesFreedMaterials) {
+  Scene s;
+  const QString userLibrary = s.dir.path() + "/MaterialsDBCustom.cel";
+  SetLibraryBrowserHooks({[](const QString&) { return QStringList(); },
+                          [] { return QStringLiteral("Acme SA"); }, [](QWidget*) { return true; },
+                          [&s, userLibrary] {
+                            s.registry->SaveMaterialsDBList();
+                            s.registry->clear();
+                            s.registry->AddMaterialsDB(testsupport::programDir() + "/MCT/VitrelGeneric.cel",
+                                                       matorgApplication, false, true, nullptr);
+                            s.registry->AddMaterialsDB(userLibrary, matorgUser, true, false, nullptr);
+                          }});
+  const TMaterial* concrete = s.material("Reinforced concrete");
+  ASSERT_TRUE(concrete);
+  TfmMaterialsDBSearch form(nullptr, s.registry.get());
+  form.setup(fmEditMode, TOrmaCalcOptions(), QString());
+  form.resize(1000, 700);
+  form.show();
+  driveEditor("Mur test", {{concrete, 0.2L}});
+  ASSERT_TRUE(form.ConstructionAdd());
+  ASSERT_TRUE(form.selectedEntry());
+  const QString mineId = form.selectedEntry()->mat->id;
+  // The drawing shows the one layer; the section list names its material.
+  const auto drawsTheWall = [&form] {
+    form.pbDraw->grab();
+    EXPECT_EQ(form.pbDraw->positions().size(), 2u);  // the two edges of the one section
+    ASSERT_EQ(form.vtConstruction->topLevelItemCount(), 1);
+    ASSERT_EQ(form.vtConstruction->topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(form.vtConstruction->topLevelItem(0)->child(0)->text(0), "Reinforced concrete");
+  };
+  drawsTheWall();
+
+  const QString exported = s.dir.path() + "/mine.orma";
+  ASSERT_TRUE(form.ExportConstruction(exported));
+  QFile f(exported);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray text = f.readAll();
+  f.close();
+
+  // Another first line: an error naming the expected line, and not even a new construction gets in.
+  const QString otherId = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+  QByteArray other = text;
+  other.replace("BEGIN MATERIALS", "BEGIN PROJECT").replace(mineId.toLatin1(), otherId.toLatin1());
+  const QString otherFile = s.dir.path() + "/other.orma";
+  QFile o(otherFile);
+  ASSERT_TRUE(o.open(QIODevice::WriteOnly));
+  o.write(other);
+  o.close();
+  const std::size_t entries = form.entries().size();
+  EXPECT_EQ(form.ImportConstructions(otherFile), -1);
+  EXPECT_TRUE(form.lastMessage().contains("BEGIN MATERIALS")) << form.lastMessage().toStdString();
+  int listId = -1;
+  EXPECT_FALSE(s.registry->FindMaterialDB(otherId, listId));
+  EXPECT_EQ(form.entries().size(), entries);
+
+  // The file of the shown construction replaces it and its material; the selection stays on it.
+  EXPECT_GE(form.ImportConstructions(exported), 1);
+  ASSERT_TRUE(form.selectedEntry());
+  EXPECT_EQ(form.selectedEntry()->mat->id, mineId);
+  drawsTheWall();
+
+  // The materials update reloads every library.
+  ASSERT_TRUE(form.MaterialsUpdate());
+  TBasicMaterialDB* reloaded = s.registry->FindMaterialDB(mineId, listId);
+  ASSERT_TRUE(reloaded);
+  form.pbDraw->grab();  // whatever entry the update selected
+  ASSERT_TRUE(form.selectRecord(reloaded));
+  drawsTheWall();
+}
+
+// The reference list's popup unchecks, inverts and checks every reference, each followed by a filter pass;
+// a double click on the drawing chooses the entry as one on the list does.
+TEST(LibraryBrowser, ReferencePopupAndDoubleClickOnTheDrawing) {
+  Scene s;
+  TfmMaterialsDBSearch form(nullptr, s.registry.get());
+  form.setup(fmFullSearchMode, TOrmaCalcOptions(), QString());
+  form.show();
+  // An own construction brings the reference "Custom" beside the shipped one.
+  const TMaterial* concrete = s.material("Reinforced concrete");
+  ASSERT_TRUE(concrete);
+  driveEditor("Mur test", {{concrete, 0.2L}});
+  ASSERT_TRUE(form.ConstructionAdd());
+  ASSERT_TRUE(form.selectedEntry());
+  const TBasicMaterialDB* mine = form.selectedEntry()->mat;
+  QListWidget* refs = form.cklReferences;
+  ASSERT_GT(refs->count(), 1);
+  const auto checked = [refs] {
+    int n = 0;
+    for (int i = 0; i < refs->count(); ++i) n += refs->item(i)->checkState() == Qt::Checked;
+    return n;
+  };
+  const auto command = [refs](const char* name) {
+    auto* a = refs->findChild<QAction*>(QLatin1String(name));
+    EXPECT_NE(a, nullptr) << name;
+    return a;
+  };
+  EXPECT_EQ(refs->contextMenuPolicy(), Qt::ActionsContextMenu);
+  command("meRef__SelectAll")->trigger();
+  EXPECT_EQ(checked(), refs->count());
+  const std::size_t all = form.visibleEntries().size();
+  refs->item(0)->setCheckState(Qt::Unchecked);
+  command("meRef__InvertSelection")->trigger();
+  EXPECT_EQ(checked(), 1);
+  const QString only = refs->item(0)->text();
+  ASSERT_FALSE(form.visibleEntries().empty());
+  for (const TMatDBRec* r : form.visibleEntries())
+    EXPECT_EQ(r->reference.compare(only, Qt::CaseInsensitive), 0);
+  command("meRef__ClearFilter")->trigger();
+  EXPECT_EQ(checked(), 0);
+  EXPECT_EQ(form.visibleEntries().size(), all);
+
+  ASSERT_TRUE(form.selectRecord(mine));
+  const QString id = mine->id;
+  QTest::mouseDClick(form.pbDraw, Qt::LeftButton);
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_EQ(form.consOrVariationId(), id);
 }
 
 TEST(LibraryBrowser, StoredFilterReadsBackAndSelectionModesLimitTheList) {
