@@ -1651,7 +1651,8 @@ void TfmMaterialsDBSearch::FillCatalogueDetails(const TBasicMaterialDB* record, 
         {"_Radabsorp", "other.Radabsorp"}}},
       {"BTK_lcia",
        "LCIA",
-       {{"_CO2_Eq", "lcia.CO2_Eq"}, {"_UBP", "lcia.UBP"}, {"_GreyEnergy", "lcia.GreyEnergy"}}},
+       // The figures of the old attributes CO2_Eq and GreyEnergy are read into GWP and NRE.
+       {{"_CO2_Eq", "lcia.GWP"}, {"_UBP", "lcia.UBP"}, {"_GreyEnergy", "lcia.NRE"}}},
   };
   for (const TGroupDef& g : groups) {
     QTreeWidgetItem* heading = nullptr;

@@ -597,7 +597,8 @@ TEST(CatalogueDownload, PicturesComeOverVerifiedHttpsIntoTheCache) {
 <webinfo mime="image/png" href="%2" title="Any">pic</webinfo>
 <webinfo mime="image/png" href="%3" title="Second">second</webinfo></webinfos></information>
 <variations><variation id="22222222-0000-0000-0000-000000000002"><vgeometry thick="80" />
-<vthermal U_value_without="1.1" U_value_with="1.2" /></variation></variations></material></materials>)")
+<vthermal U_value_without="1.1" U_value_with="1.2" /><vlcia CO2_Eq="12.5" GreyEnergy="140" />
+</variation></variations></material></materials>)")
                           .arg(server.url("de.png"), server.url("pic.png"), server.url("other.png"));
   TMaterialsDB pics(nullptr, matorgProductor, false);
   ASSERT_EQ(pics.LoadFromString(xml, "pics"), 0) << pics.LastError().toStdString();
@@ -617,6 +618,17 @@ TEST(CatalogueDownload, PicturesComeOverVerifiedHttpsIntoTheCache) {
   EXPECT_FALSE(form.bb__DownloadImage->isVisibleTo(&form));
   EXPECT_TRUE(form.imageCacheFile().startsWith(s.services.cacheFolder));
   EXPECT_GT(form.vtBTKDetails->topLevelItemCount(), 1);
+  // The variation's impact figures (given under their old attribute names) are listed.
+  const auto detail = [&form](const char* caption) {
+    for (int i = 0; i < form.vtBTKDetails->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* group = form.vtBTKDetails->topLevelItem(i);
+      for (int c = 0; c < group->childCount(); ++c)
+        if (group->child(c)->text(0) == QLatin1String(caption)) return group->child(c)->text(1);
+    }
+    return QString();
+  };
+  EXPECT_EQ(detail("_CO2_Eq"), "12.5");
+  EXPECT_EQ(detail("_GreyEnergy"), "140");
   EXPECT_TRUE(TfmMaterialsDBSearch::IsOpenableLink("HTTP://x"));
   EXPECT_FALSE(TfmMaterialsDBSearch::IsOpenableLink("file:///etc/passwd"));
   for (const char* lang : {"de", "en"}) {
