@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QLineF>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextDocument>
 
 #include <cmath>
@@ -19,6 +20,9 @@ constexpr QChar PageNumberMark(0xE000);
 constexpr QChar PageCountMark(0xE001);
 // Width reserved for a page number while a caption is measured.
 const QString PageNumberWidthSample = QStringLiteral("999");
+// A text shrunk to fit takes a little under the exact ratio, so that rounding of the glyph advances keeps it
+// inside.
+constexpr double ShrinkMargin = 0.98;
 
 QString StripMarks(QString s) {
   s.remove(PageNumberMark);
@@ -605,13 +609,22 @@ void TReportLayout::emitObject(const TReportObject& src, double top, std::vector
       sample.replace(PageNumberMark, PageNumberWidthSample);
       sample.replace(PageCountMark, PageNumberWidthSample);
       bool stretch = obj.stretch;
-      if (obj.shrinkToFit && !obj.wordWrap && !sample.contains(u'\n')) {
+      if (obj.shrinkToFit && obj.wordWrap) {
+        // A wrapped text shrinks until its longest word fits its width.
+        const QFontMetricsF fm(ReportRefFont(it.font));
+        double widest = 0;
+        for (const QString& word :
+             sample.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+          widest = std::max(widest, fm.horizontalAdvance(word));
+        const double room = r.width() * ReportRefDotsPerMm;
+        if (widest > room && room > 0)
+          it.font.setPointSizeF(it.font.pointSizeF() *
+                                std::max(ReportMinShrinkRatio, room / widest * ShrinkMargin));
+      } else if (obj.shrinkToFit && !sample.contains(u'\n')) {
         const double room = r.width() * ReportRefDotsPerMm;
         const double wide = QFontMetricsF(ReportRefFont(it.font)).horizontalAdvance(sample);
         if (wide > room && wide > 0) {
-          // A little under the exact ratio, so that rounding of the glyph advances keeps it inside.
-          constexpr double kShrinkMargin = 0.98;
-          const double ratio = std::max(ReportMinShrinkRatio, room / wide * kShrinkMargin);
+          const double ratio = std::max(ReportMinShrinkRatio, room / wide * ShrinkMargin);
           it.font.setPointSizeF(it.font.pointSizeF() * ratio);
           if (ratio <= ReportMinShrinkRatio) {
             it.wordWrap = true;

@@ -267,7 +267,8 @@ class TReportObject : public TTranslatableReportView {
   bool wordWrap = true;
   bool stretch = false;  // grows downwards to hold its whole text; the objects under it move down as well
   // A one-line text too wide for its object is drawn smaller, down to ReportMinShrinkRatio of its size;
-  // what still does not fit then wraps, and the object grows downwards.
+  // what still does not fit then wraps, and the object grows downwards. A wrapped text is drawn smaller
+  // (as far) until its longest word fits the width.
   bool shrinkToFit = false;
   int frame = FrameNone;
   double lineWidth = 0.2;

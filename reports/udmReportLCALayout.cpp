@@ -689,7 +689,7 @@ void TdmReportLCA::buildReport() {
   };
   const auto headCell = [](TReportBand& d, const QString& name, const char* set, const char* col,
                            const QString& caption, int align = kLeft) {
-    TReportObject& o = bold(cell(*d.header, name, set, col, caption, align, kHeadRow));
+    TReportObject& o = ReportFitted(bold(cell(*d.header, name, set, col, caption, align, kHeadRow)));
     o.rect.moveTop(7);
     o.wordWrap = true;
     o.font.setPointSizeF(kSmallFont);
@@ -944,7 +944,7 @@ void TdmReportLCA::buildReport() {
       headFill(lh, QStringLiteral("shLayHead") + gn, 0, kHeadRow);
       const auto lhCell = [&](const QString& name, const char* col, const QString& caption,
                               int align = kLeft) {
-        TReportObject& o = bold(cell(lh, name, "lay", col, caption, align, kHeadRow));
+        TReportObject& o = ReportFitted(bold(cell(lh, name, "lay", col, caption, align, kHeadRow)));
         o.wordWrap = true;
         o.font.setPointSizeF(kSmallFont);
         return &o;
@@ -1035,7 +1035,7 @@ void TdmReportLCA::buildReport() {
           headFill(wh, QStringLiteral("shWinHead"), 1, kHeadRow);
           const auto whCell = [&](const QString& name, const char* col, const QString& caption,
                                   int align = kLeft) {
-            TReportObject& o = bold(cell(wh, name, "win", col, caption, align, kHeadRow));
+            TReportObject& o = ReportFitted(bold(cell(wh, name, "win", col, caption, align, kHeadRow)));
             o.rect.moveTop(1);
             o.wordWrap = true;
             o.font.setPointSizeF(kSmallFont);
@@ -1053,8 +1053,8 @@ void TdmReportLCA::buildReport() {
           impactTitles(wh, QStringLiteral("meWin"), 1, "win");
         }
         const auto style = layerStyle(psrc, false);
-        bold(cell(w, QString::fromLatin1(partObjs[part]), "win", "part",
-                  QString::fromLatin1(partCaptions[part])));
+        ReportFitted(bold(cell(w, QString::fromLatin1(partObjs[part]), "win", "part",
+                               QString::fromLatin1(partCaptions[part]))));
         cell(w, QStringLiteral("meWinArea%1").arg(part), "win", "areaPercent",
              u'[' + psrc + QStringLiteral(".areaPercent]"), kCenter);
         TReportObject& gui = cell(w, QStringLiteral("meWinNameGui%1").arg(part), "win", "nameGui",

@@ -460,8 +460,8 @@ void TdmReportModels::buildReport() {
                             {"meColC", "c", "c [Wh/kgK]", kRight},
                             {"meColSd", "sd", "Sd [m]", kRight}};
     for (const Title& t : titles) {
-      TReportObject& o =
-          bold(cell(sec, QString::fromLatin1(t.name), "lay", t.column, QString::fromUtf8(t.text), t.align));
+      TReportObject& o = ReportFitted(
+          bold(cell(sec, QString::fromLatin1(t.name), "lay", t.column, QString::fromUtf8(t.text), t.align)));
       o.rect.moveTop(3 + kRow);
       o.rect.setHeight(2 * kRow);
       o.wordWrap = true;
@@ -901,8 +901,8 @@ void TdmReportModels::buildReport() {
                              {"meLCAColSrc__RptSource", "src", "Source", kRight},
                              {"meLCAColLife__RptLife", "life", "Durée vie [années]", kRight}};
     for (const Title& t : ltitles) {
-      TReportObject& o =
-          bold(cell(slca, QString::fromLatin1(t.name), "lca", t.column, QString::fromUtf8(t.text), t.align));
+      TReportObject& o = ReportFitted(
+          bold(cell(slca, QString::fromLatin1(t.name), "lca", t.column, QString::fromUtf8(t.text), t.align)));
       o.rect.moveTop(1.5 + kRow);
       o.rect.setHeight(2 * kRow);
       o.wordWrap = true;

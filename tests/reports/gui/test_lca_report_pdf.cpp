@@ -13,6 +13,7 @@
 #include "../../shell/ShellTestFolders.h"
 #include "../../shell/sample_projects_support.h"
 #include "../lca_report_support.h"
+#include "ReportTestSupport.h"
 #include "uHelpersXml.h"
 #include "uLCAArith.h"
 #include "uLCAReport.h"
@@ -180,6 +181,21 @@ TEST_F(LCAReportPdf, BothReportsOfBothSamplesInFrenchAndGerman) {
           << error.toStdString();
       renderPages(lcaPdf, QStringLiteral("lca_report") + suffix);
       EXPECT_TRUE(pdfText(lcaPdf).contains(QString::fromUtf8(l.lcaTitle)));
+      // The column titles of the models page hold their longest words.
+      TPreparedReport lcaPages;
+      QString xml;
+      ASSERT_TRUE(PrepareBuildingLCAReport(*lcaModule, *p, args, l.id, lcaPages, xml, error));
+      int titles = 0;
+      for (const TReportPreparedPage& page : lcaPages.pages)
+        for (const TReportItem& it : page.items)
+          if (it.objectName.startsWith(QLatin1String("Me__LayerLifespan")) ||
+              it.objectName.startsWith(QLatin1String("Me__Mass")) ||
+              it.objectName.startsWith(QLatin1String("Me__AreaPercentShort"))) {
+            ++titles;
+            EXPECT_TRUE(reporttest::ReportItemFits(it))
+                << it.objectName.toStdString() << ": " << it.text.toStdString();
+          }
+      EXPECT_GT(titles, 0);
 
       TdmReportModels constructions;
       constructions.matModels().setMaterialList(&libs.materials);

@@ -269,6 +269,7 @@ TEST(ReportLayout, StretchedTextGrowsItsBandAndEndlessPageFitsItsContent) {
 
 // A one-line value too long for its object shrinks to fit; one too long even at the smallest size wraps and
 // grows; the objects under a grown object, across its width, move down by what it grew, those beside it stay.
+// A wrapped title shrinks until its longest word fits.
 TEST(ReportLayout, LongValuesShrinkOrWrapAndPushTheObjectsUnderThem) {
   TReport r(QStringLiteral("frFit"));
   TReportPage& pg = r.addPage("Page");
@@ -287,6 +288,9 @@ TEST(ReportLayout, LongValuesShrinkOrWrapAndPushTheObjectsUnderThem) {
   value("meLonger", 5, longer.trimmed() + QStringLiteral(" longer words"));
   value("meLongest", 10, longest.trimmed());
   b.addText("meLabel", {0, 15, 40, 5}, QStringLiteral("label beside"));
+  TReportObject& title = b.addText("meTitle", {120, 0, 14, 10}, QStringLiteral("Lebensdauer [Jahre]"));
+  title.font.setPointSizeF(8);
+  title.shrinkToFit = true;
   b.addText("meUnder", {40, 15, 60, 5}, QStringLiteral("under"));
   const TPreparedReport rep = r.prepare();
   const TReportPreparedPage& page = rep.pages.at(0);
@@ -307,6 +311,10 @@ TEST(ReportLayout, LongValuesShrinkOrWrapAndPushTheObjectsUnderThem) {
   EXPECT_GT(grown, 5) << "forty words in 6 cm take several lines";
   EXPECT_NEAR(item("meUnder")->rect.top(), longestItem->rect.bottom(), 1e-9);
   EXPECT_NEAR(item("meLabel")->rect.top(), DefaultReportMarginMm + 15, 1e-9) << "beside, not under";
+  // A wrapped title smaller until its longest word fits.
+  const TReportItem* titleItem = item("meTitle");
+  EXPECT_LT(titleItem->font.pointSizeF(), 8);
+  EXPECT_TRUE(ReportItemFits(*titleItem)) << titleItem->font.pointSizeF();
 }
 
 TEST(ReportLayout, EndlessPagesWithANewPagePerRecordFitEachRecord) {
