@@ -829,8 +829,7 @@ bool PrepareBuildingLCAReport(TdmReportLCA& module, TOrmaProject& project, const
   xml.clear();
   error.clear();
   if (!project.CalcLCA(-1)) {
-    QStringList why = project.LCAMessages();
-    if (!project.LCABuilding().output.lcaError.isEmpty()) why.prepend(project.LCABuilding().output.lcaError);
+    const QStringList why = project.LCAProblems();
     error = T("LCAReportCalcFailed",
               "L'écobilan du projet n'a pas pu être calculé: aucun rapport n'est imprimé.") +
             (why.isEmpty() ? QString() : u'\n' + why.join(u'\n'));
