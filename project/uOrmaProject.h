@@ -259,9 +259,6 @@ class TOrmaProject : public TOrmaElem {
   TLCABuilding& LCABuilding() { return FLCABuilding; }
   // What the last FillLCA left out, one line each.
   const QStringList& LCAMessages() const { return FLCAMessages; }
-  // What the last calculation could not count: the engine's error text (when any), then LCAMessages().
-  // Empty when the building was computed whole.
-  QStringList LCAProblems() const;
   // Some category with an area above 0 does not count for the norm, and useAllZones is set (resp. not).
   bool HasZoneNotValidForLCA() const;
   bool DoesNotIncludeAllZonesForLCA() const;

@@ -220,12 +220,6 @@ TLCAEquipmentOutput TOrmaProject::CalcLCATec(TLCAEquipments& tec, int year) {
   return CalcEquipmentsLCA(tec, bls(), LCAWorkType(), hasOwnData, FLCACalcOpts, FLCACalcNorm);
 }
 
-QStringList TOrmaProject::LCAProblems() const {
-  QStringList lines = FLCAMessages;
-  if (!FLCABuilding.output.lcaError.isEmpty()) lines.prepend(FLCABuilding.output.lcaError);
-  return lines;
-}
-
 bool TOrmaProject::CalcLCA(int year) {
   FillLCA();
   FLCACalcOpts.year = year == -1 ? bls() : year;

@@ -3992,7 +3992,7 @@ TEST_F(MainRoad, BuildingLCAPageNamesWhatTheCalculationLeftOut) {
   lost->SetInfos("7B1D2C3E-0000-4000-8000-00000000DEAD", false, false);
   lost->setName("Mur disparu");
   window->action("ac__OrmaProjectLCA")->trigger();
-  const QStringList problems = p->LCAProblems();
+  const QStringList problems = BuildingLCAProblems(*p);
   ASSERT_FALSE(problems.isEmpty());
   EXPECT_FALSE(page->leftOutWarning()->isHidden());
   const QString warning = page->leftOutWarning()->text();

@@ -33,6 +33,7 @@
 #include "uTharmelServices.h"
 #include "uTranslater.h"
 #include "udmLCA.h"
+#include "udmReportLCA.h"
 #include "udmTharmel.h"
 
 namespace {
@@ -546,7 +547,7 @@ void TtsProjectLCA::afterTranslate() {
 
 void TtsProjectLCA::ShowLeftOutWarning() {
   if (!FProject) return;
-  const QStringList problems = FProject->LCAProblems();
+  const QStringList problems = BuildingLCAProblems(*FProject);
   laLCALeftOut->setVisible(!problems.isEmpty());
   laLCALeftOut->setText(problems.isEmpty() ? QString()
                                            : T("LCALeftOutWarning",

@@ -62,8 +62,8 @@ class TtsProjectLCA : public QWidget, public TMainSheet {
   void Relabel();
   // The zone warning of the limits panel in the active language, naming the project's LCA norm.
   void UpdateZonesWarning();
-  // The warning above the tabs naming what the last calculation left out (LCAProblems, the lines the LCA
-  // report gives when it refuses to print); hidden when the building was computed whole.
+  // The warning above the tabs naming what the last calculation left out (BuildingLCAProblems, the lines the
+  // LCA report gives when it refuses to print); hidden when the building was computed whole.
   void ShowLeftOutWarning();
   QLabel* leftOutWarning() const { return laLCALeftOut; }
 
