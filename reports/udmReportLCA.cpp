@@ -823,14 +823,20 @@ QVariant TdmReportLCA::layerValue(pugi::xml_node layer, const QString& field) co
 
 // ---------------------------------------------------------------------------------------------------------
 
+QStringList BuildingLCAProblems(const TOrmaProject& project) {
+  QStringList lines = project.LCAMessages();
+  const QString& error = project.LCABuilding().output.lcaError;
+  if (!error.isEmpty()) lines.prepend(error);
+  return lines;
+}
+
 bool PrepareBuildingLCAReport(TdmReportLCA& module, TOrmaProject& project, const TLCAReportArgs& args,
                               int lang, TPreparedReport& pages, QString& xml, QString& error) {
   pages.clear();
   xml.clear();
   error.clear();
   if (!project.CalcLCA(-1)) {
-    QStringList why = project.LCAMessages();
-    if (!project.LCABuilding().output.lcaError.isEmpty()) why.prepend(project.LCABuilding().output.lcaError);
+    const QStringList why = BuildingLCAProblems(project);
     error = T("LCAReportCalcFailed",
               "L'écobilan du projet n'a pas pu être calculé: aucun rapport n'est imprimé.") +
             (why.isEmpty() ? QString() : u'\n' + why.join(u'\n'));

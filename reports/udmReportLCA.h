@@ -181,6 +181,11 @@ class TdmReportLCA : public QObject {
 TdmReportLCA* dmReportLCA();
 TdmReportLCA* SetDmReportLCA(TdmReportLCA* module);
 
+// What the project's last building calculation could not count: the engine's error text (when any), then the
+// project's LCA messages (elements left out, one line each). Empty when the building was computed whole. The
+// report refuses to print with these lines; the building LCA page shows them.
+QStringList BuildingLCAProblems(const TOrmaProject& project);
+
 // The building LCA report of an open project: computes its LCA over its whole lifespan, writes the building
 // document in the language (0..3) with the arguments' unit and first indicator, then fills the report and
 // lays it out. False, no page, and the reason in error when the LCA cannot be computed, the document cannot

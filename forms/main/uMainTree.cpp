@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QToolButton>
 
 #include "uOrmaElem.h"
 #include "uOrmaProject.h"
@@ -12,6 +13,7 @@
 #include "uReportLauncher.h"
 #include "udmTharmel.h"
 #include "ufmMain.h"
+#include "utsElemsFolder.h"
 #include "utsEnergy.h"
 #include "utsHome.h"
 #include "utsItem.h"
@@ -95,8 +97,66 @@ TMainTree::TMainTree(TfmMain& frame) : QObject(&frame), FFrame(frame) {
   auto* energyPage = new TtsEnergy(FFrame);
   FFrame.registerSheet(TfmMain::TSheet::tsEnergy, energyPage);
   embedResultsViews(itemPage, winPage, tecPage, energyPage);
+  // A name typed in the tree goes the page's way when the page shows the element, so that the page shows it
+  // and never writes its old name back.
+  FTree->model()->setRenameHandler([itemPage, winPage](TOrmaElem* element, const QString& name) {
+    if (element == itemPage->item()) {
+      itemPage->Rename(name);
+    } else if (element == winPage->window()) {
+      winPage->Rename(name);
+    } else {
+      element->Setcaption(name);
+      element->SetModified();
+    }
+  });
   connectActions();
   connectProjectPages();
+  installPageRefresh(itemPage, winPage, tecPage);
+  connectElementsFolder();
+}
+
+void TMainTree::connectElementsFolder() {
+  auto* folder = qobject_cast<TtsElemsFolder*>(FFrame.sheet(TfmMain::TSheet::tsElemsFolder));
+  if (!folder) return;
+  // A double click on an element's row focuses its node (which shows its page).
+  connect(folder, &TtsElemsFolder::elementActivated, this, [this](const QString& id) {
+    TOrmaProject* p = FTree->model()->project();
+    if (TOrmaElem* e = p ? p->GetElementById(id) : nullptr) FTree->SelectElementNode(e);
+  });
+}
+
+void TMainTree::installPageRefresh(TtsItem* itemPage, TtsWin* winPage, TtsTechnical* tecPage) {
+  TfmMain::TTreeHooks hooks = FFrame.treeHooks();
+  // The page-state rules of the focused node's page run again (after a recalculation, after the actions'
+  // enabling changed).
+  hooks.refreshCurrentPage = [this, itemPage, winPage, tecPage] {
+    if (FRefreshingPage) return;
+    FRefreshingPage = true;
+    const TProjectNodeData node = FTree->focusedNode();
+    if (node.Kind == pnkElementsFolder) {
+      if (auto* folder = qobject_cast<TtsElemsFolder*>(FFrame.sheet(TfmMain::TSheet::tsElemsFolder)))
+        folder->UpdateElementsFolderPage();
+    } else if (node.Kind == pnkElement && node.Element) {
+      switch (node.Element->elemtype()) {
+        case eltOrmaItem:
+          if (itemPage->item() == node.Element) itemPage->UpdateItemPageState();
+          break;
+        case eltOrmaProject:
+          FProjectPages->UpdateProjectPageState();
+          break;
+        case eltOrmaTechnical:
+          if (tecPage->part() == node.Element) tecPage->UpdateTechnicalPageState();
+          break;
+        case eltOrmaWindow:
+          if (winPage->window() == node.Element) winPage->UpdateWindowPageState();
+          break;
+        default:  // the energy page has no rules of its own
+          break;
+      }
+    }
+    FRefreshingPage = false;
+  };
+  FFrame.setTreeHooks(hooks);
 }
 
 void TMainTree::embedResultsViews(TtsItem* itemPage, TtsWin* winPage, TtsTechnical* tecPage,
@@ -295,9 +355,29 @@ void TMainTree::connectProjectPages() {
     FProjectPages->fill();
     FProjectPages->showTab(tab);
     FFrame.showSheet(TfmMain::TSheet::tsProject);
+    // The options tab is no node of the tree: a click on any node leads back to its page.
+    FTree->ClearFocus();
   };
   on("ac__OrmaOptionsLCA", [show] { show(TtsProject::tabLCA); });
   on("ac__OrmaOptionsPHB", [show] { show(TtsProject::tabPHB); });
+  // The default author: the project's author block takes the stored one (marked modified, so that it is
+  // saved), is stored as the default, or is emptied; the address page shows the block.
+  const auto author = [this](void (TOrmaProject::*change)(), bool changesProject) {
+    TdmTharmel* dm = currentDataModule();
+    TOrmaProject* p = dm ? dm->project() : nullptr;
+    if (!p) return;
+    (p->*change)();
+    if (!changesProject) return;
+    p->SetModified();
+    FProjectPages->fill();
+  };
+  on("ac__DefaultAddrLoad", [author] { author(&TOrmaProject::LoadAuthorAddress, true); });
+  on("ac__DefaultAddrSave", [author] { author(&TOrmaProject::SaveAuthorAddress, false); });
+  on("ac__DefaultAddrClear", [author] { author(&TOrmaProject::clearAuthorAddress, true); });
+  for (const char* name : {"ac__DefaultAddrLoad", "ac__DefaultAddrSave", "ac__DefaultAddrClear"}) {
+    auto* button = FProjectPages->findChild<QToolButton*>(QStringLiteral("bb") + QLatin1String(name + 4));
+    if (QAction* a = FFrame.action(QLatin1String(name)); button && a) button->setDefaultAction(a);
+  }
   on("me__UseLoss", [this] {
     if (QAction* a = FFrame.action(QStringLiteral("me__UseLoss"))) FProjectPages->menuUseLoss(a->isChecked());
   });

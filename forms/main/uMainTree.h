@@ -49,10 +49,15 @@ class TMainTree : public QObject {
   void connectProjectPages();
   // The LCA results views of elements, windows, technical parts and the energy as parts of their pages.
   void embedResultsViews(TtsItem* itemPage, TtsWin* winPage, TtsTechnical* tecPage, TtsEnergy* energyPage);
+  // The frame's RefreshCurrentPage: the page-state rules of the focused node's page.
+  void installPageRefresh(TtsItem* itemPage, TtsWin* winPage, TtsTechnical* tecPage);
+  // The elements folder's rows lead to their elements in the tree.
+  void connectElementsFolder();
 
   TfmMain& FFrame;
   TProjectTree* FTree = nullptr;
   TProjectTreeCommands* FCommands = nullptr;
   TtsHome* FHome = nullptr;
   TtsProject* FProjectPages = nullptr;
+  bool FRefreshingPage = false;
 };

@@ -76,6 +76,15 @@ QPixmap drawTreeImage(int image) {
 
 }  // namespace
 
+bool BelongsToProject(const TOrmaElem* elem, const TOrmaProject* project) {
+  // Up the parents to the top (a project may stand as its own parent).
+  const TOrmaElem* top = elem;
+  while (top && top->Parent() && top->Parent() != top && top->elemtype() != eltOrmaProject)
+    top = top->Parent();
+  // An element above which no project stands (one being built) is let through.
+  return !top || top == project || top->elemtype() != eltOrmaProject;
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // TProjectTreeModel
 
@@ -296,8 +305,12 @@ bool TProjectTreeModel::setData(const QModelIndex& index, const QVariant& value,
   if (!n || role != Qt::EditRole || index.column() != colCaption || !CanDropOnNode(n->data)) return false;
   const QString name = value.toString().trimmed();
   if (name.isEmpty() || name == n->data.Element->caption()) return false;
-  n->data.Element->Setcaption(name);
-  n->data.Element->SetModified();
+  if (FRename) {
+    FRename(n->data.Element, name);
+  } else {
+    n->data.Element->Setcaption(name);
+    n->data.Element->SetModified();
+  }
   emit dataChanged(index, index);
   emit elementRenamed(n->data.Element);
   return true;
@@ -441,6 +454,9 @@ void TProjectTree::updateInspector() {
 }
 
 void TProjectTree::UpdateInspectorNode(TOrmaElem* elem, bool clearChildren) {
+  // An element of another project (one read for the comparison of projects, say) is no node of this tree:
+  // rebuilding for it would lay the tree out under that project's settings.
+  if (!BelongsToProject(elem, FModel->project())) return;
   const bool hadNode = FModel->FindTreeNode(elem, pnkElement).isValid();
   const TOrmaElem* focused = focusedNode().Element;
   FModel->refreshElement(elem, clearChildren);
@@ -465,6 +481,22 @@ void TProjectTree::focusIndex(const QModelIndex& index) {
     return;
   }
   FView->setCurrentIndex(index);
+}
+
+void TProjectTree::ClearFocus() {
+  FocusSilently(QModelIndex());
+}
+
+void TProjectTree::FocusSilently(const QModelIndex& index) {
+  const bool was = FFocusChanging;
+  FFocusChanging = true;
+  if (index.isValid()) {
+    FView->setCurrentIndex(index);
+  } else {
+    FView->selectionModel()->clearCurrentIndex();
+    FView->clearSelection();
+  }
+  FFocusChanging = was;
 }
 
 QModelIndex TProjectTree::SelectElementNode(const TOrmaElem* element) {

@@ -29,6 +29,10 @@ class TOrmaProject;
 class TOrmaWindow;
 class TTharmelServices;
 
+// Whether the element stands under the project (itself included); an element under no project at all counts
+// as the project's (it is being built).
+bool BelongsToProject(const TOrmaElem* elem, const TOrmaProject* project);
+
 class TProjectTreeModel : public QAbstractItemModel {
   Q_OBJECT
 
@@ -47,6 +51,11 @@ class TProjectTreeModel : public QAbstractItemModel {
   // Where every rebuild takes the project from (the data module's current project in the window), so that
   // the tree never keeps a project that was closed.
   void setProjectSource(std::function<TOrmaProject*()> source) { FSource = std::move(source); }
+  // Who stores a name typed in the tree (the page that shows the element, so that page and tree share one
+  // way of renaming); without one the element takes the name and is marked modified.
+  void setRenameHandler(std::function<void(TOrmaElem*, const QString&)> rename) {
+    FRename = std::move(rename);
+  }
   TOrmaProject* project() const { return FProject; }
   // Builds every node again from the project.
   void rebuild();
@@ -114,6 +123,7 @@ class TProjectTreeModel : public QAbstractItemModel {
   bool FAutoSort = false;
   QString FTechnicalText, FElementsText, FCaptionTitle, FUValueTitle;
   mutable QHash<int, QIcon> FIcons;
+  std::function<void(TOrmaElem*, const QString&)> FRename;
 };
 
 // The left-hand pane: the tree vtProject, the readiness hint htmlError under it and the switch ck__AutoSort.
@@ -146,6 +156,12 @@ class TProjectTree : public QWidget {
   // the first node is focused first.
   TOrmaElem* GetSelectedElement(bool selectFirst);
   TProjectNodeData focusedNode() const;
+  // Leaves no node focused nor selected, without showing a page: a page the tree does not lead to (the
+  // building LCA, the options) is in front, and a click on any node, the last one too, shows its page again
+  // instead of starting to rename it.
+  void ClearFocus();
+  // Focuses the node without showing its page.
+  void FocusSilently(const QModelIndex& index);
   // Shows the readiness hint of the node (what hovering it does).
   void showHintFor(const QModelIndex& index);
   void retranslate();

@@ -514,6 +514,8 @@ void TfmMain::connectLCAViews() {
     lcaPage->setProject(FData->project());
     lcaPage->ShowBuildingLCA(true);
     showSheet(TSheet::tsProjectLCA);
+    // No node stands for this page: a click on any node, the one focused before too, leads back to it.
+    if (auto* tree = qobject_cast<TProjectTree*>(FTree)) tree->ClearFocus();
   });
   setActionHandler(QStringLiteral("ac__BuildingsCompare"), [this] {
     if (!FData) return;

@@ -113,6 +113,7 @@ class TfmMain : public QMainWindow, public TMainWindowServices {
     std::function<void()> refreshCurrentPage;                        // the page of the selected node
   };
   void setTreeHooks(TTreeHooks hooks) { FTreeHooks = std::move(hooks); }
+  const TTreeHooks& treeHooks() const { return FTreeHooks; }
   void registerSheet(TSheet kind, QWidget* sheet);
   QWidget* sheet(TSheet kind) const { return FSheets.value(kind); }
   void showSheet(TSheet kind);

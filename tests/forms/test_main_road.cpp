@@ -55,6 +55,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtCharts/QChart>
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include "LoopbackHttpsServer.h"
@@ -71,6 +72,7 @@
 #include "uItemReportDelay.h"
 #include "uLCAArith.h"
 #include "uLCAFiles.h"
+#include "uLCALimitChart.h"
 #include "uLCAReportShow.h"
 #include "uLCAUtilsFormat.h"
 #include "uLCAUtilsGrids.h"
@@ -1104,9 +1106,11 @@ TEST_F(MainRoad, ElementEditedThroughItsPageFollowsThePhysicsAndLCALibraries) {
     ASSERT_TRUE(wall->CalcLCA(el));
     ASSERT_TRUE(page->results().lcaOk) << page->results().lcaError.toStdString();
     EXPECT_EQ(page->results().impacts.impTotal, wall->Impacts().impTotal);
+    // The summary per m² of element and per year, named by indicator (NRE and CED share their unit).
+    EXPECT_EQ(page->findChild<QLabel*>("laItem2")->text(),
+              ItemImpactPerM2Year(wall->Impacts().impTotal, 2, el.input.area, dm->project()->bls()));
+    EXPECT_EQ(page->findChild<QLabel*>("laItemInd2")->text(), dmLCA()->GetIndicatorFullName(2));
     FreeLCAElement(el);
-    EXPECT_TRUE(
-        page->findChild<QLabel*>("laItemLCA")->text().contains(fixed(wall->Impacts().impTotal[2], 1)));
   };
   expectLibraryValues();
   const double gwpBefore = page->results().impacts.impTotal[2];
@@ -4094,4 +4098,373 @@ TEST_F(MainRoad, PrintsTheConstructionReportInGermanAndEnglish) {
   }
   window->action("meOptionsLangFr")->trigger();
   SetReportPreviewHook({});
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The technical page's rules on its grid, the building LCA page's verdicts and warnings, the tree's focus and
+// renaming, the comparison of projects, the result grids
+
+namespace {
+
+// The cell of the systems grid for the field in the current row (invalid when the field is no column).
+QModelIndex sysCell(const TtsTechnical* page, const QString& field) {
+  auto* m = static_cast<TMemTableModel*>(page->systemsGrid()->model());
+  const int f = m->table()->fieldIndex(field);
+  for (int c = 0; c < m->columnCount(); ++c)
+    if (m->fieldOfColumn(c) == f) return m->index(m->table()->recNo(), c);
+  return {};
+}
+bool typed(const QModelIndex& cell) {
+  return cell.isValid() && (cell.flags() & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable));
+}
+QStringList gridFields(const QTableView* grid) {
+  auto* m = static_cast<TMemTableModel*>(grid->model());
+  QStringList fields;
+  for (int c = 0; c < m->columnCount(); ++c)
+    fields << m->table()->fieldDefs()[size_t(m->fieldOfColumn(c))].name;
+  return fields;
+}
+TOrmaItem* firstItem(const TOrmaProject& p) {
+  for (int i = 0; i < p.ElementsCount(); ++i)
+    if (auto* item = dynamic_cast<TOrmaItem*>(p.Element(i))) return item;
+  return nullptr;
+}
+
+}  // namespace
+
+// A heat pump, a photovoltaic plant and a ventilation system each show the columns of their kind only; a
+// field the system as set does not use is greyed or left empty, an automatic value shows its default.
+TEST_F(MainRoad, TechnicalPageShowsAndEnablesTheFieldsEachSystemUses) {
+  start({work + kHouse});
+  window->resize(1280, 800);
+  auto* tec = qobject_cast<TtsTechnical*>(window->sheet(TfmMain::TSheet::tsTec));
+  auto* commands = window->findChild<TProjectTreeCommands*>();
+  auto* tree = window->findChild<TProjectTree*>();
+  ASSERT_TRUE(tec && commands && tree);
+  TOrmaProject* p = dm->project();
+  const TLCADataVersion dataVersion = dm->LCAGetDataVersion();
+  ASSERT_GE(dataVersion, datKBOB2014);  // the shipped sample uses the newer data: heat pumps by mass
+  const auto shown = [tec](const char* field) {
+    return tec->systemsGrid()->model()->data(sysCell(tec, field), Qt::DisplayRole);
+  };
+  const auto showPart = [&](TOrmaTecType kind) {
+    ASSERT_TRUE(commands->AddTechnical(kind));
+    ASSERT_EQ(tec->part(), p->Technical(kind));
+    if (p->Technical(kind)->sysCount() == 0) tec->bbSys__AddClick();
+    tec->mtSys()->first();
+    EXPECT_EQ(gridFields(tec->systemsGrid()), TechnicalSysColumns(kind, dataVersion));
+  };
+
+  // Heat pump (ground-coupled): by mass, no power; its probes with their default lifespan.
+  showPart(itProd);
+  auto* pump = static_cast<TOrmaSysProd*>(p->TecProd()->sys(0));
+  ASSERT_TRUE(setCell(tec->systemsGrid(), "prodType", int(prodPAC)));
+  EXPECT_EQ(pump->ProdType, prodPAC);
+  EXPECT_FALSE(typed(sysCell(tec, "power")));
+  EXPECT_FALSE(typed(sysCell(tec, "prodLenProbe")));
+  ASSERT_TRUE(setCell(tec->systemsGrid(), "prodIsMass", true));
+  EXPECT_TRUE(typed(sysCell(tec, "prodMass")));
+  EXPECT_FALSE(typed(sysCell(tec, "prodNb")));
+  ASSERT_TRUE(setCell(tec->systemsGrid(), "prodType", int(prodBHE)));
+  EXPECT_TRUE(typed(sysCell(tec, "prodLenProbe")));
+  ASSERT_TRUE(setCell(tec->systemsGrid(), "prodLifespanBHEAuto", true));
+  EXPECT_EQ(shown("prodLifespanBHE").toInt(), pump->ProbeLS());
+  EXPECT_FALSE(typed(sysCell(tec, "prodLifespanBHE")));
+  ASSERT_TRUE(setCell(tec->systemsGrid(), "lifespanAuto", true));
+  EXPECT_EQ(shown("lifespan").toInt(), pump->DefaultLS());
+  EXPECT_FALSE(typed(sysCell(tec, "lifespan")));
+  EXPECT_FALSE(setCell(tec->systemsGrid(), "lifespan", 7));  // the automatic lifespan is not typed
+  ASSERT_TRUE(setCell(tec->systemsGrid(), "lifespanAuto", false));
+  EXPECT_TRUE(setCell(tec->systemsGrid(), "lifespan", 18));
+  EXPECT_EQ(pump->lifespan, 18);
+
+  // Photovoltaics: the computed peak power and the default Wp/m² of the cells; a facade takes the market
+  // average, whatever the data choice said.
+  showPart(itPV);
+  auto* pv = static_cast<TOrmaSysPV*>(p->Technical(itPV)->sys(0));
+  ASSERT_TRUE(setCell(tec->systemsGrid(), "captorArea", 10.0));
+  ASSERT_TRUE(setCell(tec->systemsGrid(), "PVPowerAuto", true));
+  ASSERT_TRUE(setCell(tec->systemsGrid(), "PvWpM2Auto", true));
+  EXPECT_FALSE(shown("PVPower").isValid());
+  EXPECT_FALSE(typed(sysCell(tec, "PVPower")));
+  const int wp = PVDefaultWpM2(pv->techno, dm->LCAGetCalcVersion());
+  EXPECT_EQ(shown("PvWpM2").toInt(), wp);
+  EXPECT_DOUBLE_EQ(shown("pvKwp").toDouble(), 10.0 * wp / 1000);
+  ASSERT_TRUE(setCell(tec->systemsGrid(), "PVmontage", int(pvMontFacade)));
+  EXPECT_FALSE(typed(sysCell(tec, "PVData")));
+  EXPECT_EQ(shown("PVData").toInt(), 0);
+
+  // Ventilation: channels and ground duct only with controlled ventilation.
+  showPart(itVentil);
+  ASSERT_TRUE(setCell(tec->systemsGrid(), "isVMC", false));
+  EXPECT_FALSE(typed(sysCell(tec, "channels")) || typed(sysCell(tec, "canadianLength")));
+  ASSERT_TRUE(setCell(tec->systemsGrid(), "isVMC", true));
+  EXPECT_TRUE(typed(sysCell(tec, "canadianLength")));
+  auto* ventil = static_cast<TOrmaSysVentil*>(p->Technical(itVentil)->sys(0));
+  EXPECT_EQ(typed(sysCell(tec, "channels")), ventil->area(1) + ventil->area(2) > 0);
+
+  // The page's rules follow a change the page did not make (RefreshCurrentPage after the actions' rules).
+  const int systems = p->Technical(itVentil)->sysCount();
+  auto* del = tec->findChild<QPushButton*>("bbSys__Delete");
+  for (int i = 0; i < systems; ++i) p->Technical(itVentil)->DeleteSys(0);
+  window->EnableActions();
+  EXPECT_FALSE(del->isEnabled());
+  p->Technical(itVentil)->AddSys(itVentil);
+  window->EnableActions();
+  EXPECT_TRUE(del->isEnabled());
+  tree->SelectElementNode(p->Technical(itVentil));  // the page shows the part as it is now
+
+  const QString out = QDir::currentPath() + "/";
+  const struct {
+    TOrmaTecType kind;
+    const char* name;
+  } shots[] = {{itProd, "heatpump"}, {itPV, "pv"}, {itVentil, "ventilation"}};
+  for (const char* lang : {"De", "En"}) {
+    window->action(QString("meOptionsLang") + lang)->trigger();
+    for (const auto& s : shots) {
+      tree->SelectElementNode(p->Technical(s.kind));
+      ASSERT_EQ(tec->part(), p->Technical(s.kind));
+      EXPECT_EQ(gridFields(tec->systemsGrid()), TechnicalSysColumns(s.kind, dataVersion));
+      QApplication::processEvents();
+      const QString file = out + "main_technical_" + s.name + "_" + QString(lang).toLower() + ".png";
+      EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
+    }
+  }
+  window->action("meOptionsLangFr")->trigger();
+}
+
+// An element whose construction cannot be found is left out of the building LCA: the page shows the totals
+// without it under a warning that names it with the lines the LCA report refuses to print with; the verdict
+// pictures are the calculation's statuses.
+TEST_F(MainRoad, BuildingLCAPageNamesWhatTheCalculationLeftOut) {
+  start({work + kHouse});
+  TOrmaProject* p = dm->project();
+  ASSERT_NE(p, nullptr);
+  auto* page = qobject_cast<TtsProjectLCA*>(window->sheet(TfmMain::TSheet::tsProjectLCA));
+  ASSERT_NE(page, nullptr);
+  window->resize(1280, 800);
+  window->action("ac__OrmaProjectLCA")->trigger();
+  EXPECT_TRUE(page->leftOutWarning()->isHidden());
+
+  TOrmaItem* lost = p->AddItem(false);
+  lost->SetInfos("7B1D2C3E-0000-4000-8000-00000000DEAD", false, false);
+  lost->setName("Mur disparu");
+  window->action("ac__OrmaProjectLCA")->trigger();
+  const QStringList problems = BuildingLCAProblems(*p);
+  ASSERT_FALSE(problems.isEmpty());
+  EXPECT_FALSE(page->leftOutWarning()->isHidden());
+  const QString warning = page->leftOutWarning()->text();
+  EXPECT_TRUE(warning.contains("Mur disparu")) << warning.toStdString();
+  for (const QString& line : problems) EXPECT_TRUE(warning.contains(line)) << line.toStdString();
+  // The report refuses with the same lines.
+  std::unique_ptr<QObject> module = CreateProgramReportModule();
+  const TReportOpts opts = udmTharmel::GetReportOpts();
+  const TLCAReportArgs args = LCAReportArgsOf(opts, false, p->LCACalcNorm(), p->LCACalcOpts());
+  TPreparedReport pages;
+  QString xml, error;
+  EXPECT_FALSE(PrepareBuildingLCAReport(*dmReportLCA(), *p, args, 0, pages, xml, error));
+  for (const QString& line : problems) EXPECT_TRUE(error.contains(line)) << error.toStdString();
+  // The totals are the building's without the element.
+  const TLCAOutput& out = p->LCABuilding().output;
+  EXPECT_EQ(page->grid()->item(ProjectLCAGridRows - 1, 1)->text(),
+            FormatImpactValue(1, false, out.impTotal[1]));
+  // The verdicts are the calculation's statuses.
+  TIndPos nre = 0;
+  if (dmLCA()->GetPosOfInd("NRE", nre) && TargetSheetOf(p->LCACalcNorm()) == TLCATargetSheet::meco &&
+      p->LCACalcOpts().threshold != limSNBS) {
+    auto* thumbs = page->findChild<QLabel*>("imThumbsNRE");
+    ASSERT_NE(thumbs, nullptr);
+    EXPECT_EQ(thumbs->property("verdict").toInt(), int(VerdictOfStatus(out.status[nre].mat)));
+  }
+  const QString folder = QDir::currentPath() + "/";
+  for (const char* lang : {"De", "En"}) {
+    window->action(QString("meOptionsLang") + lang)->trigger();
+    EXPECT_FALSE(page->leftOutWarning()->text().startsWith("Les totaux"));  // in the language chosen
+    QApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(folder + "main_projectlca_leftout_" + QString(lang).toLower() + ".png"));
+  }
+  window->action("meOptionsLangFr")->trigger();
+  ASSERT_TRUE(p->DeleteItem(lost, false));
+  window->action("ac__OrmaProjectLCA")->trigger();
+  EXPECT_TRUE(page->leftOutWarning()->isHidden());
+}
+
+// Reading another project for the comparison leaves the open project's tree, focus and page as they were
+// (under SIA 2040 its energy node stays).
+TEST_F(MainRoad, ComparisonOfProjectsLeavesTheOpenProjectsTreeAlone) {
+  start({work + kHouse});
+  TOrmaProject* house = dm->project();
+  ASSERT_NE(house, nullptr);
+  house->setLCACalcNorm(cn2000W);
+  dm->ConnectLCALibrary();
+  window->updateInspector();
+  auto* tree = window->findChild<TProjectTree*>();
+  ASSERT_NE(tree, nullptr);
+  ASSERT_TRUE(tree->FindTreeNode(house->energy(), pnkElement).isValid());
+  tree->SelectElementNode(house->energy());
+  ASSERT_EQ(window->currentSheet(), TfmMain::TSheet::tsEnergy);
+  const int roots = tree->model()->rootCount();
+  const bool modified = house->Modified();
+
+  TfmBuildingsCompare compare(house, dm->LCAprefs(), window.get());
+  compare.addFiles({work + kApartments});
+  ASSERT_EQ(compare.buildings().recordCount(), 2);
+  EXPECT_TRUE(tree->FindTreeNode(house->energy(), pnkElement).isValid());
+  EXPECT_EQ(tree->model()->rootCount(), roots);
+  EXPECT_EQ(tree->focusedNode().Element, house->energy());
+  EXPECT_EQ(window->currentSheet(), TfmMain::TSheet::tsEnergy);
+  EXPECT_EQ(house->Modified(), modified);
+  EXPECT_TRUE(dm->IsLCAEnergy());
+}
+
+// "Ecobilan du bâtiment" and the options leave no node focused: a click on the node focused before shows its
+// page again, and never opens the rename editor that would take the next keys.
+TEST_F(MainRoad, TreeLeadsBackToTheSameNodeAfterTheBuildingLCAAndTheOptions) {
+  start({work + kHouse});
+  window->resize(1280, 800);
+  TOrmaProject* p = dm->project();
+  auto* tree = window->findChild<TProjectTree*>();
+  ASSERT_TRUE(p && tree);
+  TOrmaItem* wall = firstItem(*p);
+  ASSERT_NE(wall, nullptr);
+  const QString name = wall->caption();
+  QTreeView* view = tree->view();
+  for (const char* action : {"ac__OrmaProjectLCA", "ac__OrmaOptionsLCA", "ac__OrmaOptionsPHB"}) {
+    SCOPED_TRACE(action);
+    tree->SelectElementNode(wall);
+    ASSERT_EQ(window->currentSheet(), TfmMain::TSheet::tsItem);
+    QAction* a = window->action(action);
+    ASSERT_TRUE(a->isEnabled());
+    a->trigger();
+    EXPECT_NE(window->currentSheet(), TfmMain::TSheet::tsItem);
+    EXPECT_FALSE(view->currentIndex().isValid());
+    EXPECT_TRUE(view->selectionModel()->selectedIndexes().isEmpty());
+    const QModelIndex node = tree->FindTreeNode(wall, pnkElement);
+    view->scrollTo(node);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(node).center());
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    EXPECT_EQ(window->currentSheet(), TfmMain::TSheet::tsItem);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);  // no rename editor
+    QTest::keyClicks(view, "251");
+    EXPECT_EQ(wall->caption(), name);
+  }
+}
+
+// A name typed in the tree is the element's and its page's; leaving the page's name field keeps it.
+TEST_F(MainRoad, RenamingInTheTreeReachesTheElementsPage) {
+  start({work + kHouse});
+  TOrmaProject* p = dm->project();
+  auto* tree = window->findChild<TProjectTree*>();
+  auto* page = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+  ASSERT_TRUE(p && tree && page);
+  TOrmaItem* wall = firstItem(*p);
+  ASSERT_NE(wall, nullptr);
+  tree->SelectElementNode(wall);
+  ASSERT_EQ(page->item(), wall);
+  auto* nameEdit = page->findChild<QLineEdit*>("edItemName");
+  ASSERT_NE(nameEdit, nullptr);
+  // What the tree's editor gives its model when the name is typed and confirmed.
+  ASSERT_TRUE(tree->model()->setData(tree->FindTreeNode(wall, pnkElement), "Mur renommé", Qt::EditRole));
+  EXPECT_EQ(wall->caption(), "Mur renommé");
+  EXPECT_EQ(nameEdit->text(), "Mur renommé");
+  EXPECT_TRUE(p->Modified());
+  emit nameEdit->editingFinished();  // leaving the page's field keeps the new name
+  EXPECT_EQ(wall->caption(), "Mur renommé");
+  // Typed in the page, the tree shows it.
+  nameEdit->setText("Mur du jardin");
+  emit nameEdit->textEdited(nameEdit->text());
+  EXPECT_EQ(tree->model()->data(tree->FindTreeNode(wall, pnkElement), Qt::DisplayRole).toString(),
+            "Mur du jardin");
+}
+
+// The author's address block: stored as the default, emptied, taken back, through the buttons of the address
+// page (the window's actions).
+TEST_F(MainRoad, DefaultAuthorAddressIsStoredClearedAndTakenBack) {
+  start({work + kHouse});
+  TOrmaProject* p = dm->project();
+  auto* pages = window->findChild<TMainTree*>()->projectPages();
+  ASSERT_TRUE(p && pages);
+  p->AuthorAddr.company = "Bureau Soleil";
+  const auto button = [pages](const char* name) {
+    auto* b = pages->findChild<QToolButton*>(name);
+    EXPECT_NE(b, nullptr) << name;
+    return b;
+  };
+  auto* company = pages->findChild<QLineEdit*>("edName_Bureau");
+  ASSERT_NE(company, nullptr);
+  button("bbDefaultAddrSave")->click();
+  button("bbDefaultAddrClear")->click();
+  EXPECT_TRUE(p->AuthorAddr.company.isEmpty());
+  EXPECT_TRUE(company->text().isEmpty());
+  EXPECT_TRUE(p->Modified());
+  button("bbDefaultAddrLoad")->click();
+  EXPECT_EQ(p->AuthorAddr.company, "Bureau Soleil");
+  EXPECT_EQ(company->text(), "Bureau Soleil");
+  EXPECT_EQ(button("bbDefaultAddrLoad")->defaultAction(), window->action("ac__DefaultAddrLoad"));
+}
+
+// The comparison grids: a title click sorts by value, the names are not edited, a ticked row shows its
+// colour, a double click leads to the element; the element's materials order by the chosen indicator.
+TEST_F(MainRoad, ResultGridsSortByValueAndLeadToTheirElements) {
+  start({work + kHouse});
+  TOrmaProject* p = dm->project();
+  auto* tree = window->findChild<TProjectTree*>();
+  auto* folder = qobject_cast<TtsElemsFolder*>(window->sheet(TfmMain::TSheet::tsElemsFolder));
+  ASSERT_TRUE(p && tree && folder);
+  tree->SelectElementsFolder();
+  ASSERT_EQ(window->currentSheet(), TfmMain::TSheet::tsElemsFolder);
+  TLCAComparisonPanel* elems = folder->elementsPanel();
+  TMemTable& t = folder->elements();
+  ASSERT_GT(t.recordCount(), 2);
+  const int num = t.fieldIndex("num_imp1");
+  const auto values = [&] {
+    std::vector<double> v;
+    for (int r = 0; r < t.recordCount(); ++r) v.push_back(t.valueAt(r, num).toDouble());
+    return v;
+  };
+  QTableView* numbers = elems->numberGrid();
+  const int impColumn = int(gridFields(numbers).indexOf("imp1"));
+  ASSERT_GE(impColumn, 0);
+  for (int click = 0; click < 2; ++click) {
+    numbers->horizontalHeader()->sectionClicked(impColumn);
+    const std::vector<double> v = values();
+    EXPECT_TRUE(std::is_sorted(v.begin(), v.end()) || std::is_sorted(v.rbegin(), v.rend())) << click;
+    EXPECT_NE(v.front(), v.back());
+  }
+  QTableView* select = elems->selectionGrid();
+  QAbstractItemModel* sm = select->model();
+  const int nameColumn = int(gridFields(select).indexOf("name"));
+  ASSERT_GE(nameColumn, 0);
+  EXPECT_FALSE(sm->flags(sm->index(0, nameColumn)) & Qt::ItemIsEditable);
+  EXPECT_TRUE(sm->flags(sm->index(0, 0)) & Qt::ItemIsUserCheckable);
+  const QVariant swatch = sm->data(sm->index(0, nameColumn), Qt::DecorationRole);
+  ASSERT_EQ(swatch.typeId(), QMetaType::QColor);
+  EXPECT_EQ(swatch.value<QColor>(), LCAColorToQColor(t.valueAt(0, t.fieldIndex("color")).toInt()));
+  // A double click on a row of the numbers focuses its element in the tree.
+  const QString id = t.valueAt(0, t.fieldIndex("orma_id")).toString();
+  TOrmaElem* element = p->GetElementById(id);
+  ASSERT_NE(element, nullptr);
+  emit numbers->doubleClicked(numbers->model()->index(0, 0));
+  EXPECT_EQ(tree->focusedNode().Element, element);
+
+  // The element's materials ordered by the indicator chosen.
+  TOrmaItem* wall = firstItem(*p);
+  tree->SelectElementNode(wall);
+  auto* itemView = qobject_cast<TtsItemLCA*>(window->sheet(TfmMain::TSheet::tsItemLCA));
+  ASSERT_NE(itemView, nullptr);
+  ASSERT_EQ(itemView->indicatorChoice()->count(), LCAIndCount);
+  itemView->indicatorChoice()->setCurrentIndex(1);
+  TMemTable& mats = itemView->materials();
+  ASSERT_GT(mats.recordCount(), 1);
+  auto* order = itemView->findChild<QPushButton*>("bbOrderItemMaterials");
+  ASSERT_NE(order, nullptr);
+  order->click();
+  std::vector<double> v;
+  for (int r = 0; r < mats.recordCount(); ++r)
+    v.push_back(mats.valueAt(r, mats.fieldIndex("num_imp2")).toDouble());
+  EXPECT_TRUE(std::is_sorted(v.begin(), v.end()) || std::is_sorted(v.rbegin(), v.rend()));
+  const int matName = int(gridFields(itemView->materialsGrid()).indexOf("matname"));
+  EXPECT_FALSE(
+      itemView->materialsGrid()->model()->flags(itemView->materialsGrid()->model()->index(0, matName)) &
+      Qt::ItemIsEditable);
 }

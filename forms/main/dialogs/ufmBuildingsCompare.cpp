@@ -23,6 +23,7 @@
 #include "uMemTableModel.h"
 #include "uOrmaProject.h"
 #include "uProjectLCAState.h"
+#include "uProjectServices.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
 #include "udmLCA.h"
@@ -43,7 +44,10 @@ class TOwnLCASettings {
     FData->setCurrentProject(&FOwn);
   }
   ~TOwnLCASettings() {
-    if (FData) FData->setCurrentProject(FWas);
+    if (!FData) return;
+    FData->setCurrentProject(FWas);
+    // Reading the file ran the window's rules under its settings: they run again for the open project.
+    if (TProjectServices* services = ProjectServices()) services->EnableActions();
   }
   TOwnLCASettings(const TOwnLCASettings&) = delete;
   TOwnLCASettings& operator=(const TOwnLCASettings&) = delete;

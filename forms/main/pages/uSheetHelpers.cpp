@@ -1,5 +1,10 @@
 #include "uSheetHelpers.h"
 
+#include <QHeaderView>
+#include <QTableView>
+
+#include "uLCALimitChart.h"
+#include "uLCAUtilsGrids.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
 
@@ -24,4 +29,46 @@ Qt::ItemFlags TRuledTableModel::flags(const QModelIndex& index) const {
   if (field < 0 || !FEditable || !FEditable(table()->fieldDefs()[size_t(field)].name))
     f &= ~(Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
   return f;
+}
+
+namespace {
+
+bool isTickField(const QString& field) {
+  return field.compare(QLatin1String("checked"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+TSelectionTableModel::TSelectionTableModel(TMemTable* table, QObject* parent)
+    : TRuledTableModel(table, isTickField, parent) {}
+
+QVariant TSelectionTableModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DecorationRole || !index.isValid()) return TRuledTableModel::data(index, role);
+  // The swatch goes in the first column after the tick column.
+  int firstText = -1;
+  for (int c = 0; c < columnCount() && firstText < 0; ++c) {
+    const int f = fieldOfColumn(c);
+    if (f >= 0 && !isTickField(table()->fieldDefs()[size_t(f)].name)) firstText = c;
+  }
+  const int colour = table()->fieldIndex(QStringLiteral("color"));
+  const int tick = table()->fieldIndex(QStringLiteral("checked"));
+  if (index.column() != firstText || colour < 0 || tick < 0 || !table()->valueAt(index.row(), tick).toBool())
+    return {};
+  return LCAColorToQColor(table()->valueAt(index.row(), colour).toInt());
+}
+
+void SortByColumnTitles(QTableView* view, TMemTableModel* model, std::function<void()> after) {
+  QHeaderView* header = view->horizontalHeader();
+  header->setSectionsClickable(true);
+  QObject::connect(header, &QHeaderView::sectionClicked, view, [model, after = std::move(after)](int column) {
+    const int f = model->fieldOfColumn(column);
+    TMemTable* t = model->table();
+    if (f < 0 || !t) return;
+    const QString field = t->fieldDefs()[size_t(f)].name;
+    const bool hasTwin = t->hasField(QStringLiteral("num_") + field);
+    TGridColumnSet own, twin;
+    if (column >= 0 && column < int(own.size())) (hasTwin ? twin : own).set(size_t(column));
+    SortTableByColumn(*t, column, field, own, twin);
+    if (after) after();
+  });
 }

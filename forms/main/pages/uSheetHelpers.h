@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QTableView;
+
 #include "uLCALang.h"
 #include "uMemTableModel.h"
 
@@ -25,3 +27,16 @@ class TRuledTableModel : public TMemTableModel {
  private:
   std::function<bool(const QString&)> FEditable;
 };
+
+// The model of a selection grid: only the ticks ("checked") are edited, never the names; a ticked row shows
+// the swatch of its colour (its "color", 0x00BBGGRR) before its name, in the first column after the ticks.
+class TSelectionTableModel : public TRuledTableModel {
+ public:
+  TSelectionTableModel(TMemTable* table, QObject* parent);
+  QVariant data(const QModelIndex& index, int role) const override;
+};
+
+// A click on a column title of the grid sorts its table by the column's values: by the field's numeric twin
+// ("num_" + field, the value behind a formatted text) when the table has one, else by the field itself;
+// each click on a title reverses the order. after runs once the table is sorted (to draw the charts again).
+void SortByColumnTitles(QTableView* view, TMemTableModel* model, std::function<void()> after);

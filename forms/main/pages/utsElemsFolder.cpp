@@ -22,6 +22,7 @@
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
 #include "uOrmaWindow.h"
+#include "uSheetHelpers.h"
 #include "udmLCA.h"
 #include "udmTharmel.h"
 #include "utsHome.h"
@@ -84,7 +85,7 @@ TLCAComparisonPanel::TLCAComparisonPanel(TMemTable* table, const TNames& n, QWid
   chartsTab->setObjectName(QStringLiteral("ts") + n.prefix + QStringLiteral("Charts"));
   auto* cl = new QHBoxLayout(chartsTab);
   auto* left = new QVBoxLayout;
-  FSelectModel = new TMemTableModel(table, this);
+  FSelectModel = new TSelectionTableModel(table, this);
   FSelectModel->setColumns(n.selectCols);
   FSelect = tableView(chartsTab, n.selectGrid, FSelectModel);
   left->addWidget(FSelect, 1);
@@ -155,6 +156,14 @@ TLCAComparisonPanel::TLCAComparisonPanel(TMemTable* table, const TNames& n, QWid
   FNumberModel->setColumns(n.numberCols);
   FNumberModel->setReadOnly(true);
   FNumbers = tableView(numbersTab, n.numberGrid, FNumberModel);
+  SortByColumnTitles(FNumbers, FNumberModel, [this] { emit redraw(); });
+  // A double click on a row or on a row of the numbers leads to its element.
+  for (QTableView* grid : {FSelect, FNumbers})
+    connect(grid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+      if (!index.isValid()) return;
+      const int id = FTable->fieldIndex(QStringLiteral("orma_id"));
+      if (id >= 0) emit rowActivated(FTable->valueAt(index.row(), id).toString());
+    });
   nl->addWidget(FNumbers, 1);
   FNumberCols = n.numberCols;
   // grdFooterElems, grdFooterMats, grdFooterMatsG after the panel's prefix (ProjElems, ProjMats, ProjMatsG).
@@ -248,6 +257,10 @@ TtsElemsFolder::TtsElemsFolder(QWidget* parent) : QWidget(parent) {
       int(physicsColumns.indexOf(QStringLiteral("valU"))),
       new TFloatPatternDelegate(kUValuePattern, dgElementsFolderPHB));
   pl->addWidget(dgElementsFolderPHB, 1);
+  connect(dgElementsFolderPHB, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+    const int id = kbmElements.fieldIndex(QStringLiteral("orma_id"));
+    if (index.isValid() && id >= 0) emit elementActivated(kbmElements.valueAt(index.row(), id).toString());
+  });
   auto* exportPhb = LCAButton(phb, "export", "Exporter");
   exportPhb->setObjectName(QStringLiteral("bbProjElemsPHB__ExportTable"));
   connect(exportPhb, &QPushButton::clicked, this, [this] {
@@ -283,6 +296,7 @@ TtsElemsFolder::TtsElemsFolder(QWidget* parent) : QWidget(parent) {
        QStringList{"name", "mass"} + impacts, "exportMaterials", "Exportation des matériaux",
        QStringLiteral("bbElemsFolderMatsG__Print"), "BuildingMaterials", "Matériaux de construction"},
       lca);
+  connect(FElems, &TLCAComparisonPanel::rowActivated, this, &TtsElemsFolder::elementActivated);
   // The life cycle of the elements comparison: the phases of each element instead of its total.
   roElemsFolder__LifeCycle = LCAGroupBox(FElems, "Lifecycle", "Cycle de vie");
   roElemsFolder__LifeCycle->setObjectName(QStringLiteral("roElemsFolder__LifeCycle"));

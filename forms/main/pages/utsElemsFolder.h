@@ -77,6 +77,8 @@ class TLCAComparisonPanel : public QWidget {
  signals:
   // The chart must be redrawn (a tick, a selection button, an option, the ordering).
   void redraw();
+  // A row was double-clicked: its "orma_id".
+  void rowActivated(const QString& id);
 
  private:
   TMemTable* FTable;
@@ -123,6 +125,11 @@ class TtsElemsFolder : public QWidget, public TMainSheet {
   QCheckBox* byYear() const { return ckElemsFolder__ImpactsByYear; }
   QCheckBox* totalBox() const { return ckElemsFolder__Total2; }
   QTabWidget* tabs() const { return pcElemsFolder; }
+
+ signals:
+  // A row of the elements (comparison, numbers or building physics) was double-clicked: the element's
+  // identifier, for the tree to focus it.
+  void elementActivated(const QString& id);
 
  private:
   void setTitles();

@@ -32,6 +32,7 @@
 #include "uAdverts.h"
 #include "uConstructionDrawing.h"
 #include "uElementPageState.h"
+#include "uLCAViewParts.h"
 #include "uMatDBMaterials.h"
 #include "uMaterialList.h"
 #include "uNumericEdit.h"
@@ -46,6 +47,7 @@
 #include "udmTharmel.h"
 #include "ufmReportPreview.h"
 #include "utsHome.h"
+#include "utsNodeLCA.h"
 
 namespace {
 
@@ -57,7 +59,6 @@ QString T(const char* id, const char* defaultText) {
 
 constexpr int kUDecimals = 3;
 constexpr int kCapaDecimals = 1;
-constexpr int kLCADecimals = 1;
 constexpr int kAreaDecimals = 2;
 constexpr int kMonths = 12;
 constexpr int kLastZoneCategory = 12;
@@ -350,9 +351,27 @@ QWidget* TtsItem::buildSummaryTab() {
   paResumeLCA = new QWidget(tab);
   paResumeLCA->setObjectName(QStringLiteral("paItemResumeLCA"));
   auto* lcaLay = new QVBoxLayout(paResumeLCA);
+  lcaLay->setContentsMargins(0, 0, 0, 0);
+  // The element's impacts per m² of element and per year, by indicator; or why they cannot be computed.
+  gbItemLCASummary =
+      LCAGroupBox(paResumeLCA, "ImpactsPerM2ElemYear", "Impacts par m² d'élément et par année");
+  gbItemLCASummary->setObjectName(QStringLiteral("gbItemLCASummary"));
+  auto* lcaForm = new QFormLayout(gbItemLCASummary);
+  for (int k = 1; k <= LCAIndCount; ++k) {
+    auto* name = new QLabel(gbItemLCASummary);
+    name->setObjectName(QStringLiteral("laItemInd%1").arg(k));
+    auto* value = new QLabel(gbItemLCASummary);
+    value->setObjectName(QStringLiteral("laItem%1").arg(k));
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lcaForm->addRow(name, value);
+    laItemInd << name;
+    laItemValue << value;
+  }
+  lcaLay->addWidget(gbItemLCASummary);
   laItemLCA = new QLabel(paResumeLCA);
   laItemLCA->setObjectName(QStringLiteral("laItemLCA"));
   laItemLCA->setTextFormat(Qt::PlainText);
+  laItemLCA->setWordWrap(true);
   lcaLay->addWidget(laItemLCA);
   values->addWidget(paResumeLCA);
   values->addStretch(1);
@@ -634,32 +653,38 @@ void TtsItem::ShowItemResults() {
   laValUDynamic->setText(r.dynamicValid ? number(r.uDyn, kUDecimals) + uUnit : QStringLiteral("-"));
   laCapTherm->setText(r.dynamicValid ? number(r.capa, kCapaDecimals) + QStringLiteral(" kJ/(m²·K)")
                                      : QStringLiteral("-"));
+  // The condensation verdict; "not asked" and "cannot be verified" are told apart from a verdict.
   QString verdict;
   if (!r.glaserAsked)
     verdict = T("GlaserNotAsked", "Pas de vérification de la condensation");
   else if (!r.glaserAllChecked)
     verdict = T("GlaserNotChecked", "La condensation ne peut pas être vérifiée pour cette construction");
   else if (r.glaserRisk == glarisk_never)
-    verdict = T("GlaserNever", "Pas de condensation");
+    verdict = T("glaser_elem_never", "Pas de condensation");
   else if (r.glaserRisk == glarisk_ok)
-    verdict = T("GlaserDries", "Condensation qui sèche pendant l'année") + QStringLiteral(" (") +
-              T("Month", "Mois") + QLatin1Char(' ') + QString::number(r.glaserDryMonth) + QLatin1Char(')');
+    verdict = T("glaser_elem_ok", "Condensation qui sèche pendant l'année") + QStringLiteral(" (") +
+              (dmTharmel() ? dmTharmel()->InttoMonths(r.glaserDryMonth) : FrenchMonthName(r.glaserDryMonth)) +
+              QLatin1Char(')');
   else
-    verdict = T("GlaserKO", "Condensation qui ne sèche pas pendant l'année");
+    verdict = T("glaser_elem_ko", "Condensation qui ne sèche pas pendant l'année");
   laGlaserVerdict->setText(verdict);
   imGlaserWarning->setVisible(r.glaserAsked && r.glaserAllChecked && r.glaserRisk == glarisk_ko);
+  // The LCA summary: per m² of element and per year, with the indicators' names.
+  TdmLCA* lcaModule = dmLCA();
+  const bool lcaShown = r.lcaAsked && r.lcaOk;
+  gbItemLCASummary->setVisible(lcaShown);
+  for (int k = 1; k <= LCAIndCount; ++k) {
+    QString name = lcaModule ? lcaModule->GetIndicatorFullName(TIndPos(k)) : QString();
+    if (name.isEmpty() && lcaModule) name = lcaModule->GetIndicatorName(TIndPos(k));
+    laItemInd[k - 1]->setText(name.isEmpty() ? QString::number(k) : name);
+    laItemValue[k - 1]->setText(
+        lcaShown ? ItemImpactPerM2Year(r.impacts.impTotal, k, r.lcaArea, project() ? project()->bls() : 1)
+                 : QString());
+  }
   QStringList lca;
-  if (r.lcaAsked && r.lcaOk) {
-    TdmLCA* lcaModule = dmLCA();
-    for (TIndPos pos = LCAIndPosFirst; pos <= LCAIndPosLast; ++pos) {
-      const QString name =
-          lcaModule ? lcaModule->GetIndicatorNameAndUnit(pos, false, false, true) : QString::number(pos);
-      lca << name + QStringLiteral(" : ") + number(r.impacts.impTotal[pos], kLCADecimals);
-    }
-  } else if (r.lcaAsked) {
+  if (r.lcaAsked && !r.lcaOk)
     lca << T("ItemNoLCA", "Ecobilan non calculable") +
                (r.lcaError.isEmpty() ? QString() : u'\n' + r.lcaError);
-  }
   laItemLCA->setText(lca.join(u'\n'));
   pbDraw->setSections(r.sections, it->OwnerEnvType());
   pbDrawCond->setSection(r.glaserSection, r.glaserMonth, it->GlaserDrawOpt());
@@ -775,6 +800,13 @@ void TtsItem::onName() {
   if (filling()) return;
   FItem->setName(edItemName->text());
   writeBack(false, false);
+}
+
+void TtsItem::Rename(const QString& name) {
+  if (!item()) return;
+  if (edItemName->text() != name) edItemName->setText(name);
+  FItem->setName(name);
+  writeBack(false, true);
 }
 
 // Leaving the name: a change not stored yet is stored; the report follows the name (leaving an unchanged

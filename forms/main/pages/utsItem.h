@@ -76,6 +76,9 @@ class TtsItem : public QWidget, public TMainSheet {
   // ---- Fill side
   // Shows the item (nothing without a current project or item): fills the controls, then the results.
   void ShowItemPage(TOrmaItem* item);
+  // The one way a name reaches the element shown, typed here or in the tree: the element takes it and is
+  // marked modified, the name field shows it, the element's report follows.
+  void Rename(const QString& name);
   void UpdateItemPageState();
   void FillItemGroups();
   // Shows the results last computed (computing them first when the element has none yet), then asks for the
@@ -221,7 +224,9 @@ class TtsItem : public QWidget, public TMainSheet {
   TfmReportPreview* frxPrevItem = nullptr;
   QToolButton* bbORMAItemPrint = nullptr;
   QLabel* laGlaserWantedMonth = nullptr;
-  QLabel* laItemLCA = nullptr;
+  QLabel* laItemLCA = nullptr;  // why the LCA could not be computed
+  QGroupBox* gbItemLCASummary = nullptr;
+  QList<QLabel*> laItemInd, laItemValue;  // laItemInd1..4 (indicator names), laItem1..4
   QWidget* FDynamicLabels[4] = {};
   QComboBox* cbGlaserWantedMonth = nullptr;
   QCheckBox* ckGlaserDrawOpt = nullptr;

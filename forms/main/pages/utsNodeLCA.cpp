@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -18,6 +19,7 @@
 
 #include "uLCAArith.h"
 #include "uLCAUtilsFormat.h"
+#include "uLCAUtilsGrids.h"
 #include "uLCAUtilsResults.h"
 #include "uLCAUtilsWidgets.h"
 #include "uMemTableModel.h"
@@ -233,6 +235,13 @@ void TLCAPhasePanel::show(const TLCAMatOutput& output, double divisor, const TLC
 // ---------------------------------------------------------------------------------------------------------
 // Construction element
 
+QString ItemImpactPerM2Year(const TLCAImpacts& total, int k, double area, int studyPeriod) {
+  TdmLCA* lca = LCAViewModule();
+  const double perM2Year = double(studyPeriod) * std::max(area, 1.0);
+  return FormatImpactPerUnit(total, k, false, perM2Year) + QLatin1Char(' ') +
+         (lca ? lca->GetIndicatorUnit(k, true, true, false, false) : QString());
+}
+
 TtsItemLCA::TtsItemLCA(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("tsItemLCA"));
   auto* layout = new QVBoxLayout(this);
@@ -253,7 +262,7 @@ TtsItemLCA::TtsItemLCA(QWidget* parent) : QWidget(parent) {
   auto* sl = new QHBoxLayout(summary);
   for (int k = 1; k <= LCAIndCount; ++k) {
     auto* l = new QLabel(summary);
-    l->setObjectName(QStringLiteral("laItem%1").arg(k));
+    l->setObjectName(QStringLiteral("laItemLCAPerM2Year%1").arg(k));
     sl->addWidget(l);
     FSummary << l;
   }
@@ -280,7 +289,7 @@ TtsItemLCA::TtsItemLCA(QWidget* parent) : QWidget(parent) {
   auto* mleft = new QVBoxLayout;
   CreateProjectMaterialsFields(kbmItemMaterials);
   kbmItemMaterials.open();
-  FMaterialsModel = new TMemTableModel(&kbmItemMaterials, this);
+  FMaterialsModel = new TSelectionTableModel(&kbmItemMaterials, this);
   FMaterialsModel->setColumns(kItemMaterialColumns);
   dgItemMaterials = new QTableView(mats);
   dgItemMaterials->setObjectName(QStringLiteral("dgItemMaterials"));
@@ -288,7 +297,20 @@ TtsItemLCA::TtsItemLCA(QWidget* parent) : QWidget(parent) {
   dgItemMaterials->verticalHeader()->hide();
   FMaterialsModel->bindView(dgItemMaterials);
   dgItemMaterialsSelect = dgItemMaterials;
+  SortByColumnTitles(dgItemMaterials, FMaterialsModel, [this] { ShowItemMaterialsChart(); });
   mleft->addWidget(dgItemMaterials, 1);
+  // The ordering by one indicator: its choice and the button that sorts (each click reverses the order).
+  auto* orderRow = new QHBoxLayout;
+  cbItemElemsHighLow = new QComboBox(mats);
+  cbItemElemsHighLow->setObjectName(QStringLiteral("cbItemElemsHighLow"));
+  connect(cbItemElemsHighLow, &QComboBox::currentIndexChanged, this, [this] { ShowItemMaterialsChart(); });
+  bbOrderItemMaterials = LCAButton(mats, "order", "Trier");
+  bbOrderItemMaterials->setObjectName(QStringLiteral("bbOrderItemMaterials"));
+  connect(bbOrderItemMaterials, &QPushButton::clicked, this, [this] { bbOrderItemMaterialsClick(); });
+  orderRow->addWidget(cbItemElemsHighLow);
+  orderRow->addWidget(bbOrderItemMaterials);
+  orderRow->addStretch(1);
+  mleft->addLayout(orderRow);
   grdFooterItemMats = LCATableFooter(dgItemMaterials, QStringLiteral("grdFooterItemMats"));
   mleft->addWidget(grdFooterItemMats);
   connect(dgItemMaterials, &QTableView::doubleClicked, this, [this] { dgItemMaterialsDblClick(); });
@@ -350,16 +372,15 @@ void TtsItemLCA::ShowItemLCA(TOrmaItem* item) {
   FLast = el;
   const TLCAPrefs prefs = currentPrefs();
   // Summary: always per m² of element and per year.
-  const double perM2Year = double(project->bls()) * std::max(el.input.area, 1.0);
   TdmLCA* lca = LCAViewModule();
   for (int k = 1; k <= LCAIndCount; ++k)
-    FSummary[k - 1]->setText(FormatImpactPerUnit(el.output.impTotal, k, false, perM2Year) + QLatin1Char(' ') +
-                             (lca ? lca->GetIndicatorUnit(k, true, true, false, false) : QString()));
+    FSummary[k - 1]->setText(ItemImpactPerM2Year(el.output.impTotal, k, el.input.area, project->bls()));
   const TLCAUnitView view =
       ElementLCAUnitView(lca, switches(), isBLD(), el.input.area, double(project->sRef()), project->bls());
   const double d = view.divisor;
   const TLCAUnitSwitches units = ElementUnits(switches(), isBLD());
   FPhases->show(el.output, d, prefs, units.byM2, units.byYear, kItemTotalId);
+  fillIndicatorChoice();  // the indicators follow the norm and the data version
 
   FisItemUpdating = true;
   FillProjectMaterialsDataset(kbmItemMaterials, el, prefs, dataModule() ? dataModule()->dico() : nullptr, d);
@@ -374,6 +395,25 @@ void TtsItemLCA::ShowItemLCA(TOrmaItem* item) {
 
 TOrmaItem* TtsItemLCA::item() const {
   return heldByCurrentProject(FItem);
+}
+
+void TtsItemLCA::bbOrderItemMaterialsClick() {
+  if (cbItemElemsHighLow->currentIndex() < 0) return;
+  FisItemUpdating = true;
+  SortTableByFields(kbmItemMaterials,
+                    QStringLiteral("num_imp%1").arg(cbItemElemsHighLow->currentIndex() + 1));
+  FisItemUpdating = false;
+  ShowItemMaterialsChart();
+}
+
+void TtsItemLCA::fillIndicatorChoice() {
+  const int index = std::max(0, cbItemElemsHighLow->currentIndex());
+  const QSignalBlocker block(cbItemElemsHighLow);
+  cbItemElemsHighLow->clear();
+  TdmLCA* lca = LCAViewModule();
+  for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
+    cbItemElemsHighLow->addItem(lca ? lca->GetIndicatorName(k) : QString::number(k));
+  cbItemElemsHighLow->setCurrentIndex(index);
 }
 
 void TtsItemLCA::ShowItemMaterialsChart() {
@@ -441,6 +481,7 @@ void TtsItemLCA::afterTranslate() {
   kbmItemMaterials.setDisplayName(QStringLiteral("matname"), LCAViewText("material", "Matériau"));
   kbmItemMaterials.setDisplayName(QStringLiteral("section_id"), LCAViewText("Section", "Section"));
   kbmItemMaterials.setDisplayName(QStringLiteral("massFinish"), LCAViewText("MassKg", "Masse [kg]"));
+  fillIndicatorChoice();
   FPhases->relabel();
   if (TOrmaItem* i = item()) ShowItemLCA(i);
 }

@@ -38,6 +38,10 @@ class TOrmaProject;
 class TOrmaTechnical;
 class TOrmaWindow;
 
+// The impact of indicator position k per m² of element and per year (the study period × the element's area,
+// at least 1 m²), followed by its unit in brackets: the element's summary, whatever the unit switches.
+QString ItemImpactPerM2Year(const TLCAImpacts& total, int k, double area, int studyPeriod);
+
 // A tab of charts printed as a picture report (the data module's PrintBmpCtrl) with a translated title and a
 // subtitle, up to three of its controls hidden while the snapshot is taken; a failure is told to the user.
 void PrintLCAChartsTab(QWidget* tab, const char* titleId, const char* titleDefault, const QString& subtitle,
@@ -118,6 +122,9 @@ class TtsItemLCA : public QWidget, public TMainSheet {
   std::optional<TLCAMaterial> currentLayer();
   // Opens the layer's LCA dialog for the current row.
   void dgItemMaterialsDblClick();
+  // Sorts the materials by the indicator chosen in cbItemElemsHighLow, reversing the order at each click.
+  void bbOrderItemMaterialsClick();
+  QComboBox* indicatorChoice() const { return cbItemElemsHighLow; }
   // The print buttons of the life-cycle and materials tabs: the tab's charts as a picture report titled
   // with the element's name; nothing without an element.
   void bbItemLCAPrintClick();
@@ -151,6 +158,10 @@ class TtsItemLCA : public QWidget, public TMainSheet {
   QTableView* dgItemMaterials = nullptr;
   QTableView* dgItemMaterialsSelect = nullptr;
   QTableWidget* grdFooterItemMats = nullptr;
+  QComboBox* cbItemElemsHighLow = nullptr;
+  QPushButton* bbOrderItemMaterials = nullptr;
+  // cbItemElemsHighLow: the abbreviations of the four indicators, the choice kept.
+  void fillIndicatorChoice();
   TLCAChartOptions FMatOptions;
   TLCACharts FMatCharts{};
   QWidget* FMatsTab = nullptr;

@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextBrowser>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -315,6 +316,7 @@ QWidget* TtsProject::buildAddressTab() {
       form->addRow(l, e);
     }
     lay->addWidget(box);
+    return box;
   };
   using A = TAdresseBlock;
   block("gb__ProjectAddr", "Projet", &TOrmaProject::ProjectAddr,
@@ -331,15 +333,26 @@ QWidget* TtsProject::buildAddressTab() {
          {"edMOTel", "la__AddrPhone", "Tél.", &A::tel},
          {"edMOFax", "la__AddrFax", "Fax", &A::fax},
          {"edMOE_Mail", "la__AddrEMail", "E-mail", &A::EMail}});
-  block("gb__AuthorAddr", "Auteur", &TOrmaProject::AuthorAddr,
-        {{"edName_Bureau", "la__AddrName", "Nom", &A::company},
-         {"edNom_Coll_Res", "la__AddrContact", "Responsable", &A::firstlastname},
-         {"edAdresse", "la__AddrStreet", "Adresse", &A::anAdresse},
-         {"edBureauPostalCode", "la__AddrPostalCode", "NPA", &A::PostalCode},
-         {"edBureauCity", "la__AddrCity", "Localité", &A::city},
-         {"edTel_Bureau", "la__AddrPhone", "Tél.", &A::tel},
-         {"edFax_Bureau", "la__AddrFax", "Fax", &A::fax},
-         {"edE_Mail_Bureau", "la__AddrEMail", "E-mail", &A::EMail}});
+  QGroupBox* author = block("gb__AuthorAddr", "Auteur", &TOrmaProject::AuthorAddr,
+                            {{"edName_Bureau", "la__AddrName", "Nom", &A::company},
+                             {"edNom_Coll_Res", "la__AddrContact", "Responsable", &A::firstlastname},
+                             {"edAdresse", "la__AddrStreet", "Adresse", &A::anAdresse},
+                             {"edBureauPostalCode", "la__AddrPostalCode", "NPA", &A::PostalCode},
+                             {"edBureauCity", "la__AddrCity", "Localité", &A::city},
+                             {"edTel_Bureau", "la__AddrPhone", "Tél.", &A::tel},
+                             {"edFax_Bureau", "la__AddrFax", "Fax", &A::fax},
+                             {"edE_Mail_Bureau", "la__AddrEMail", "E-mail", &A::EMail}});
+  // The stored default author: taken, stored, or the block emptied (the window's actions
+  // ac__DefaultAddrLoad, ac__DefaultAddrSave, ac__DefaultAddrClear run behind these buttons).
+  auto* defaults = new QHBoxLayout;
+  for (const char* name : {"bbDefaultAddrLoad", "bbDefaultAddrSave", "bbDefaultAddrClear"}) {
+    auto* b = new QToolButton(author);
+    b->setObjectName(QLatin1String(name));
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    defaults->addWidget(b);
+  }
+  defaults->addStretch(1);
+  static_cast<QFormLayout*>(author->layout())->addRow(defaults);
   return page;
 }
 

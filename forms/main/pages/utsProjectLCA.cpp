@@ -33,6 +33,7 @@
 #include "uTharmelServices.h"
 #include "uTranslater.h"
 #include "udmLCA.h"
+#include "udmReportLCA.h"
 #include "udmTharmel.h"
 
 namespace {
@@ -153,6 +154,15 @@ void TtsProjectLCA::buildTitle() {
   row->addWidget(ckByM2);
   row->addWidget(ckByYear);
   static_cast<QVBoxLayout*>(layout())->addWidget(top);
+  // What the last calculation left out, in red, so that totals without them are not taken for the building's.
+  laLCALeftOut = addLabel(this, QStringLiteral("laLCALeftOut"));
+  laLCALeftOut->setWordWrap(true);
+  laLCALeftOut->setTextFormat(Qt::PlainText);
+  QPalette warn = laLCALeftOut->palette();
+  warn.setColor(QPalette::WindowText, Qt::red);
+  laLCALeftOut->setPalette(warn);
+  laLCALeftOut->hide();
+  static_cast<QVBoxLayout*>(layout())->addWidget(laLCALeftOut);
   for (QCheckBox* c : {ckByM2, ckByYear})
     connect(c, &QCheckBox::toggled, this, [this] { ShowBuildingLCA(false); });
 }
@@ -531,7 +541,19 @@ void TtsProjectLCA::afterTranslate() {
   Relabel();
   if (!FProject) return;
   UpdateZonesWarning();
+  ShowLeftOutWarning();
   ShowLCATargets(FProject->LCABuilding().output, GetProjectDivisor());
+}
+
+void TtsProjectLCA::ShowLeftOutWarning() {
+  if (!FProject) return;
+  const QStringList problems = BuildingLCAProblems(*FProject);
+  laLCALeftOut->setVisible(!problems.isEmpty());
+  laLCALeftOut->setText(problems.isEmpty() ? QString()
+                                           : T("LCALeftOutWarning",
+                                               "Les totaux ci-dessous sont calculés sans ce qui suit; le "
+                                               "rapport d'écobilan ne sera pas imprimé:") +
+                                                 u'\n' + problems.join(u'\n'));
 }
 
 void TtsProjectLCA::UpdateZonesWarning() {
@@ -571,6 +593,7 @@ bool TtsProjectLCA::ShowBuildingLCA(bool recalculate) {
   UpdateZonesWarning();
   bool ok = true;
   if (recalculate) ok = FProject->CalcLCA(-1);
+  ShowLeftOutWarning();
   emit buildingRecalculated(recalculate);
   const TLCAUnitView view = ProjectLCAUnitView(dmLCA(), units(), double(FProject->sRef()), FProject->bls());
   const double x = view.divisor;

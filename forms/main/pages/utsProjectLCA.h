@@ -62,6 +62,10 @@ class TtsProjectLCA : public QWidget, public TMainSheet {
   void Relabel();
   // The zone warning of the limits panel in the active language, naming the project's LCA norm.
   void UpdateZonesWarning();
+  // The warning above the tabs naming what the last calculation left out (BuildingLCAProblems, the lines the
+  // LCA report gives when it refuses to print); hidden when the building was computed whole.
+  void ShowLeftOutWarning();
+  QLabel* leftOutWarning() const { return laLCALeftOut; }
 
   // The frame's filling: the data module's current project, its building recalculated (a project was
   // created, opened or closed); the preferences as the data module holds them.
@@ -134,6 +138,7 @@ class TtsProjectLCA : public QWidget, public TMainSheet {
 
   // Targets
   QLabel* laWarningZones = nullptr;
+  QLabel* laLCALeftOut = nullptr;
   QComboBox* cbLimits = nullptr;
   QStackedWidget* pcProjectLimits = nullptr;
   QWidget* tsProjectLimitsMECO = nullptr;

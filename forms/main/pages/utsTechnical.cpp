@@ -1,5 +1,6 @@
 #include "utsTechnical.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColor>
 #include <QHBoxLayout>
@@ -12,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <optional>
 
 #include "uChoiceDelegate.h"
 #include "uLCAArith.h"
@@ -42,6 +44,71 @@ class TAreasModel : public TRuledTableModel {
   }
 };
 
+// The systems grid: each cell as the rules for its system say. A field that does not apply to the system as
+// set is left empty; one the user cannot change is greyed; an automatic value shows its default.
+class TSysGridModel : public TMemTableModel {
+ public:
+  using TCellOf = std::function<std::optional<TTecCell>(int row, const QString& field)>;
+  TSysGridModel(TMemTable* table, TCellOf cellOf, QObject* parent)
+      : TMemTableModel(table, parent), FCellOf(std::move(cellOf)) {}
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    Qt::ItemFlags f = TMemTableModel::flags(index);
+    const std::optional<TTecCell> c = cell(index);
+    if (!c || !c->shown || !c->editable) f &= ~(Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
+    return f;
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    const std::optional<TTecCell> c = cell(index);
+    if (!c) return TMemTableModel::data(index, role);
+    const bool greyed = !c->calculated && (!c->shown || !c->editable);
+    switch (role) {
+      case Qt::DisplayRole:
+      case Qt::EditRole:
+      case Qt::CheckStateRole:
+        if (!c->shown) return role == Qt::EditRole ? QVariant(QString()) : QVariant();
+        if (c->autoData)
+          return role == Qt::CheckStateRole
+                     ? QVariant()
+                     : QVariant(SheetText("tecKBOBDataAuto", "Selon les surfaces (KBOB)"));
+        if (c->value.isValid() && role != Qt::CheckStateRole) return c->value;
+        return TMemTableModel::data(index, role);
+      case Qt::ForegroundRole:
+        if (greyed) return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+        break;
+      case Qt::BackgroundRole:
+        if (greyed) return QApplication::palette().color(QPalette::Window);
+        break;
+      default:
+        break;
+    }
+    return TMemTableModel::data(index, role);
+  }
+
+ private:
+  std::optional<TTecCell> cell(const QModelIndex& index) const {
+    const int f = fieldOfColumn(index.column());
+    if (!index.isValid() || f < 0 || !FCellOf) return std::nullopt;
+    return FCellOf(index.row(), table()->fieldDefs()[size_t(f)].name);
+  }
+  TCellOf FCellOf;
+};
+
+// The components grid: the lifespan column in the window colour where it is typed, greyed where the norm
+// takes no entered lifespans.
+class TTecGridModel : public TRuledTableModel {
+ public:
+  using TRuledTableModel::TRuledTableModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role == Qt::BackgroundRole && fieldOfColumn(index.column()) >= 0) {
+      const QString& field = table()->fieldDefs()[size_t(fieldOfColumn(index.column()))].name;
+      if (field == QLatin1String("lifespan"))
+        return QApplication::palette().color(flags(index) & Qt::ItemIsEditable ? QPalette::Base
+                                                                               : QPalette::Window);
+    }
+    return TRuledTableModel::data(index, role);
+  }
+};
+
 QTableView* makeGrid(QWidget* parent, const char* name) {
   auto* v = new QTableView(parent);
   v->setObjectName(QString::fromLatin1(name));
@@ -51,30 +118,6 @@ QTableView* makeGrid(QWidget* parent, const char* name) {
   v->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                      QAbstractItemView::AnyKeyPressed);
   return v;
-}
-
-// The columns of the systems grid by kind, after the name and the lifespan.
-QStringList kindColumns(TOrmaTecType kind) {
-  switch (kind) {
-    case itProd:
-      return {"power",  "prodType",     "prodIsMass",          "prodMass",
-              "prodNb", "prodLenProbe", "prodLifespanBHEAuto", "prodLifespanBHE"};
-    case itDistrib:
-      return {"power", "distrib"};
-    case itSanitary:
-      return {"sanitaryAuto", "sanitaryTyp", "sanitaryIsHomeAuto", "sanitaryDegree", "sanitary0",
-              "sanitary1",    "sanitary2",   "sanitary3",          "sanitary4",      "sanitary5"};
-    case itElectrical:
-      return {"elecAuto", "elecTyp"};
-    case itVentil:
-      return {"isVMC", "airNeeds", "channels", "canadianLength", "indivRoom"};
-    case itPV:
-      return {"captorArea", "PVmontage", "PVtechno",   "PVPowerAuto", "PVPower",
-              "pvKwp",      "PVData",    "PvWpM2Auto", "PvWpM2"};
-    case itSTC:
-      return {"captorArea", "STCusage", "STCtechno"};
-  }
-  return {};
 }
 
 // Column titles: field, identifier, French text.
@@ -155,13 +198,15 @@ TtsTechnical::TtsTechnical(TfmMain& frame, QWidget* parent) : QWidget(parent), F
   auto* ll = new QVBoxLayout(left);
   ll->setContentsMargins(0, 0, 0, 0);
   dgSys = makeGrid(left, "dgSys");
-  FSysModel = new TRuledTableModel(
+  FSysModel = new TSysGridModel(
       FmtSys,
-      [this](const QString& field) {
-        static const QStringList calculated = {"no", "imp1", "imp2", "imp3", "imp4", "pvKwp", "id", "areas"};
-        if (calculated.contains(field, Qt::CaseInsensitive)) return false;
-        if (!field.compare(QLatin1String("lifespan"), Qt::CaseInsensitive)) return FState.lifespanEnabled;
-        return true;
+      [this](int row, const QString& field) -> std::optional<TTecCell> {
+        if (!part()) return std::nullopt;
+        int idx = -1;
+        const TOrmaSys* sys =
+            FPart->GetSysByID(FmtSys->valueAt(row, FmtSys->fieldIndex("id")).toString(), idx);
+        if (!sys) return std::nullopt;
+        return TechnicalSysCell(field, *sys, pageInput());
       },
       dgSys);
   dgSys->setModel(FSysModel);
@@ -202,7 +247,7 @@ TtsTechnical::TtsTechnical(TfmMain& frame, QWidget* parent) : QWidget(parent), F
   auto* dl = new QHBoxLayout(tsTecDetailed);
   auto* compBox = new QVBoxLayout;
   gdTecs = makeGrid(tsTecDetailed, "gdTecs");
-  auto* tecModel = new TRuledTableModel(
+  auto* tecModel = new TTecGridModel(
       Fmt__Tec,
       [this](const QString& field) {
         return field == QLatin1String("factor") ||
@@ -299,8 +344,8 @@ QString TtsTechnical::kindName() const {
 
 void TtsTechnical::setSysColumns() {
   if (!FPart) return;
-  QStringList cols = {"no", "name", "lifespanAuto", "lifespan"};
-  cols << kindColumns(FPart->tecType()) << QStringList{"imp1", "imp2", "imp3", "imp4"};
+  const QStringList cols = TechnicalSysColumns(FPart->tecType(), pageInput().dataVersion);
+  FSysColumns = cols;
   // The enumeration columns are edited with their choice lists (those of the kind shown before go first).
   for (int c = 0; c < FSysModel->columnCount(); ++c) dgSys->setItemDelegateForColumn(c, nullptr);
   qDeleteAll(FChoiceDelegates);
@@ -587,22 +632,30 @@ void TtsTechnical::ck__TecIsDetailedClick() {
   modified(FPart);
 }
 
-void TtsTechnical::UpdateTechnicalPageState() {
-  if (!part()) return;
-  TdmTharmel* dm = currentDataModule();
+TTecPageInput TtsTechnical::pageInput() const {
   TTecPageInput in;
-  in.kind = FPart->tecType();
-  if (dm) {
+  if (FPart) {
+    in.kind = FPart->tecType();
+    in.details = FPart->isDetails();
+    in.sysCount = FPart->sysCount();
+    in.tecCount = FPart->tecCount();
+  }
+  if (TdmTharmel* dm = currentDataModule()) {
     in.dataVersion = dm->LCAGetDataVersion();
     in.calcVersion = dm->LCAGetCalcVersion();
     in.lifespanEditable = NormSwitch(dm->LCAGetCalcNorm(), TNormSwitch::systemsNeedLifespan);
   }
-  in.details = FPart->isDetails();
-  in.sysCount = FPart->sysCount();
-  in.tecCount = FPart->tecCount();
+  return in;
+}
+
+void TtsTechnical::UpdateTechnicalPageState() {
+  if (!part()) return;
+  TTecPageInput in = pageInput();
   in.current = currentSys();
   in.areaRows = Fmt__SysAreas->recordCount();
   FState = TechnicalPageState(in);
+  if (TechnicalSysColumns(in.kind, in.dataVersion) != FSysColumns) setSysColumns();
+  dgSys->viewport()->update();  // the cells follow the systems as they are set now
   dgSys->setVisible(FState.sysGridVisible);
   bbSys__Add->setEnabled(true);
   bbTecAdd->setEnabled(true);

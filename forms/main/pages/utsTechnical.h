@@ -11,6 +11,7 @@
 // model keeps what it had. The rules of what is shown are uTechnicalPageState.
 
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 
 #include "uOrmaTechnical.h"
@@ -79,6 +80,9 @@ class TtsTechnical : public QWidget, public TMainSheet {
   void showAreasTitle();
   void fillComponents();
   TOrmaSys* currentSys() const;
+  // What the rules of the page read: the part, the data and calculation versions, the norm's lifespans.
+  TTecPageInput pageInput() const;
+  // The columns of the part's kind under the data version (again when the version changed).
   void setSysColumns();
   QString kindName() const;
   // A change of the part: its results are recomputed once the handlers have run.
@@ -88,6 +92,7 @@ class TtsTechnical : public QWidget, public TMainSheet {
   TOrmaTechnical* FPart = nullptr;
   bool FUpdatingFromTec = false;
   TTecPageState FState;
+  QStringList FSysColumns;
 
   TMemTable* FmtSys = nullptr;
   TMemTable* Fmt__SysAreas = nullptr;

@@ -272,8 +272,7 @@ QWidget* TtsWin::buildNamePanel() {
 
   connect(edWinName, &QLineEdit::textEdited, this, [this] {
     if (filling()) return;
-    FWin->FName = edWinName->text();
-    writeBack();
+    Rename(edWinName->text());
   });
   connect(enNbObjects, &TNumericEdit::changed, this, [this] {
     if (filling() || !enNbObjects->IsValid()) return;
@@ -771,6 +770,13 @@ void TtsWin::afterTranslate() {
 TOrmaProject* TtsWin::project() const {
   TdmTharmel* dm = currentDataModule();
   return dm ? dm->project() : nullptr;
+}
+
+void TtsWin::Rename(const QString& name) {
+  if (!window()) return;
+  if (edWinName->text() != name) edWinName->setText(name);
+  FWin->FName = name;
+  writeBack();
 }
 
 TOrmaWindow* TtsWin::window() const {

@@ -79,6 +79,9 @@ class TtsWin : public QWidget, public TMainSheet {
 
   // ---- Fill side
   void ShowWindowPage(TOrmaWindow* window);
+  // The one way a name reaches the window shown, typed here or in the tree: the window takes it and is marked
+  // modified, the name field shows it.
+  void Rename(const QString& name);
   void UpdateWindowPageState();
   void UpdateWinDBPageState();
   void FillWinDBControls();

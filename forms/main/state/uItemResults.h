@@ -32,6 +32,7 @@ struct TItemResults {
   bool lcaAsked = false;
   bool lcaOk = false;
   TLCAMatOutput impacts;
+  double lcaArea = 0;  // the element's area the LCA counts, m²
   QString lcaError;
 };
 

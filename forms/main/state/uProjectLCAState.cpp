@@ -23,12 +23,6 @@ constexpr int kGood = 0x3CB44B;        // green
 constexpr int kAcceptable = 0x1E90FF;  // orange
 constexpr int kExceeded = 0x2020E0;    // red
 
-TLCAVerdict verdictOf(double r, double target, double limit) {
-  if (r <= target) return TLCAVerdict::good;
-  if (r <= limit) return TLCAVerdict::acceptable;
-  return TLCAVerdict::exceeded;
-}
-
 std::optional<double> available(double limit, double factor) {
   if (limit > 0) return limit * factor;
   return std::nullopt;
@@ -117,17 +111,16 @@ int VerdictColor(TLCAVerdict verdict) {
   return 0;
 }
 
-TLCAVerdict MecoVerdict(double embodied, double d, const TLCALimit& mat) {
-  if (d == 0) return TLCAVerdict::exceeded;
-  if (mat.L1 <= 0 && mat.L2 <= 0) return TLCAVerdict::none;
-  return verdictOf(embodied / d, mat.L1, mat.L2);
-}
-
-TLCAVerdict Sia2040Verdict(double total, double d, const TLCAIndLimit& limits) {
-  const double target = limits.mat.L1 + limits.expl.L1;
-  const double limit = std::max(target, limits.mat.L2 + limits.expl.L2);
-  if (d == 0 || target <= 0) return TLCAVerdict::none;
-  return verdictOf(total / d, target, limit);
+TLCAVerdict VerdictOfStatus(TLCAStatus status) {
+  switch (status) {
+    case LCAgreen:
+      return TLCAVerdict::good;
+    case LCAyellow:
+      return TLCAVerdict::acceptable;
+    case LCAred:
+      break;
+  }
+  return TLCAVerdict::exceeded;
 }
 
 TMecoTargets MecoTargetsOf(const TLCAOutput& output, TLCANorm norm, TLCACalcVersion calcVersion,
@@ -147,7 +140,7 @@ TMecoTargets MecoTargetsOf(const TLCAOutput& output, TLCANorm norm, TLCACalcVers
     i.limit1 = available(mat.L1, d / x);
     i.limit2 = available(mat.L2, d / x);
     i.gauge = {i.value, mat.L1 * d / x, mat.L2 * d / x};
-    i.verdict = t.snbsMode ? TLCAVerdict::none : MecoVerdict(embodied[k], d, mat);
+    i.verdict = t.snbsMode ? TLCAVerdict::none : VerdictOfStatus(output.status[k].mat);
   };
   fill(t.nre, *nrePosition);
   fill(t.gwp, *gwpPosition);
@@ -170,7 +163,7 @@ TSia2040Targets Sia2040TargetsOf(const TLCAOutput& output, double d, double divi
     i.construction = {embodied[k] / divisor, l.mat.L1 * e, 0};
     i.operation = {output.impEnergy.impTotal[k] / divisor, l.expl.L1 * e, 0};
     i.total = {output.impTotal[k] / divisor, (l.mat.L1 + l.expl.L1) * e, 0};
-    i.verdict = Sia2040Verdict(output.impTotal[k], d, l);
+    i.verdict = VerdictOfStatus(output.status[k].global);
   };
   fill(t.nre, nrePosition);
   fill(t.gwp, gwpPosition);

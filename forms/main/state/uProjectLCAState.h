@@ -74,14 +74,9 @@ enum class TLCAVerdict { none, good, acceptable, exceeded };
 // Windows colour values (0x00BBGGRR) of the verdicts: green, orange, red; 0 for none.
 int VerdictColor(TLCAVerdict verdict);
 
-// Minergie-ECO and SNBS: the embodied value per m² and year (value / d) against mat.L1 (good) and mat.L2
-// (acceptable). d = 0 (no reference area): exceeded. Otherwise no target (L1 and L2 both ≤ 0): none, as the
-// limits read "not available".
-TLCAVerdict MecoVerdict(double embodied, double d, const TLCALimit& mat);
-// SIA 2040: the building total per m² and year against mat.L1 + expl.L1 (good) and mat.L2 + expl.L2
-// (acceptable); a limit below its target counts as the target (the norm gives targets only). d = 0, or no
-// target: none.
-TLCAVerdict Sia2040Verdict(double total, double d, const TLCAIndLimit& limits);
+// The verdict of a status the building calculation gave (green, yellow, red), so that the page shows what the
+// calculation and its reports say.
+TLCAVerdict VerdictOfStatus(TLCAStatus status);
 
 // The inputs of one target gauge (DisplayLimitGauge): project value c, target b, limit a, in the page's unit.
 struct TLCAGaugeInput {
@@ -96,7 +91,7 @@ struct TMecoIndicatorTargets {
   std::optional<double> limit1;             // mat.L1 × d / divisor; empty when L1 ≤ 0 ("not available")
   std::optional<double> limit2;             // mat.L2 × d / divisor
   TLCAGaugeInput gauge;                     // value, L1 × d / x, L2 × d / x
-  TLCAVerdict verdict = TLCAVerdict::none;  // none in SNBS mode
+  TLCAVerdict verdict = TLCAVerdict::none;  // the construction status (output.status); none in SNBS mode
 };
 struct TMecoTargets {
   bool updated = false;  // false: NRE or GWP is not a current indicator, the sheet keeps what it showed
@@ -115,7 +110,7 @@ struct TSia2040IndicatorTargets {
   bool shown = false;  // the indicator is current
   TIndPos position = 0;
   TLCAGaugeInput construction, operation, total;  // the values and targets of the three gauges
-  TLCAVerdict verdict = TLCAVerdict::none;
+  TLCAVerdict verdict = TLCAVerdict::none;        // the overall status (output.status)
 };
 struct TSia2040Targets {
   bool updated = false;  // false when d or the divisor is 0: the sheet keeps what it showed

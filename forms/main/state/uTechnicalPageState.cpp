@@ -327,29 +327,152 @@ TTecPageState TechnicalPageState(const TTecPageInput& in) {
   s.areasEnabled = in.areaRows > 0;
   s.componentLifespanEditable = in.lifespanEditable;
 
-  if (!in.current) return s;
-  s.lifespanEnabled = in.lifespanEditable;
-  s.lifespanVisible = !in.current->lifespanAuto;
-  const double dwelling = in.current->area(1) + in.current->area(2);
-  if (auto* p = dynamic_cast<const TOrmaSysProd*>(in.current)) {
-    const bool std_ = p->ProdType == prodStd;
-    s.prodPower = std_;
-    s.prodIsMass = !std_ && s.newData;
-    s.prodMass = !std_ && p->IsMass && s.newData;
-    s.prodNb = !std_ && !p->IsMass && s.newData;
-    s.prodProbe = (p->ProdType == prodStd || p->ProdType == prodBHE) && s.newData;
-  } else if (auto* d = dynamic_cast<const TOrmaSysDistrib*>(in.current)) {
-    s.distribPower = !s.newData && d->Distrib == distribRadiator;
-  } else if (auto* v = dynamic_cast<const TOrmaSysVentil*>(in.current)) {
-    const bool hasOther = double(in.current->areaTot()) - dwelling > 0;
-    s.ventilChannels = v->IsVMC && dwelling > 0;
-    s.ventilAirNeeds = v->IsVMC && hasOther;
-    s.ventilCanadian = v->IsVMC;
-  } else if (auto* pv = dynamic_cast<const TOrmaSysPV*>(in.current)) {
-    s.pvPower = !pv->powerAuto;
-    s.pvWpM2 = !pv->FactorWpM2Auto;
-  }
   return s;
+}
+
+QStringList TechnicalSysColumns(TOrmaTecType kind, TLCADataVersion dataVersion) {
+  const bool newData = dataVersion >= datKBOB2014, kbob2012 = dataVersion == datKBOB2012;
+  QStringList cols = {"no", "name", "lifespanAuto", "lifespan"};
+  switch (kind) {
+    case itProd:
+      cols << "power"
+           << "prodType";
+      // Heat pumps by mass or count and borehole probes have data sets from KBOB 2014 on.
+      if (newData)
+        cols << "prodIsMass"
+             << "prodMass"
+             << "prodNb"
+             << "prodLenProbe"
+             << "prodLifespanBHEAuto"
+             << "prodLifespanBHE";
+      break;
+    case itDistrib:
+      // The power of radiators counts in the older data only.
+      if (!newData) cols << "power";
+      cols << "distrib";
+      break;
+    case itSanitary:
+      cols << "sanitaryAuto"
+           << "sanitaryTyp"
+           << "sanitaryDegree";
+      // Bathrooms counted one by one exist in KBOB 2012 only.
+      if (kbob2012)
+        cols << "sanitaryIsHomeAuto"
+             << "sanitary0"
+             << "sanitary1"
+             << "sanitary2"
+             << "sanitary3"
+             << "sanitary4"
+             << "sanitary5";
+      break;
+    case itElectrical:
+      cols << "elecAuto"
+           << "elecTyp";
+      break;
+    case itVentil:
+      cols << "isVMC"
+           << "airNeeds"
+           << "channels"
+           << "canadianLength";
+      if (newData) cols << "indivRoom";
+      break;
+    case itPV:
+      cols << "captorArea"
+           << "PVmontage"
+           << "PVData"
+           << "PVtechno"
+           << "PvWpM2Auto"
+           << "PvWpM2"
+           << "PVPowerAuto"
+           << "PVPower"
+           << "pvKwp";
+      break;
+    case itSTC:
+      cols << "captorArea"
+           << "STCusage"
+           << "STCtechno";
+      break;
+  }
+  cols << "imp1"
+       << "imp2"
+       << "imp3"
+       << "imp4";
+  return cols;
+}
+
+TTecCell TechnicalSysCell(const QString& field, const TOrmaSys& sys, const TTecPageInput& in) {
+  TTecCell c;
+  const auto is = [&field](const char* name) {
+    return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+  };
+  for (const char* name : {"no", "imp1", "imp2", "imp3", "imp4", "pvKwp", "id", "areas"})
+    if (is(name)) {
+      c.calculated = true;
+      c.editable = false;
+    }
+  const bool newData = in.dataVersion >= datKBOB2014, kbob2012 = in.dataVersion == datKBOB2012;
+  const double dwelling = sys.area(1) + sys.area(2);
+  if (is("lifespanAuto")) {
+    c.editable = in.lifespanEditable;
+  } else if (is("lifespan")) {
+    c.editable = in.lifespanEditable && !sys.lifespanAuto;
+    if (sys.lifespanAuto) c.value = sys.DefaultLS();
+  } else if (auto* p = dynamic_cast<const TOrmaSysProd*>(&sys)) {
+    const bool combustion = p->ProdType == prodStd;
+    const bool probes = combustion || p->ProdType == prodBHE;
+    // The older data count every production by its power, heat pumps included.
+    if (is("power")) c.editable = combustion || !newData;
+    if (is("prodIsMass")) c.editable = !combustion;
+    if (is("prodMass")) c.editable = !combustion && p->IsMass;
+    if (is("prodNb")) c.editable = !combustion && !p->IsMass;
+    if (is("prodLenProbe")) c.editable = probes;
+    if (is("prodLifespanBHEAuto")) c.editable = in.lifespanEditable && probes;
+    if (is("prodLifespanBHE")) {
+      c.editable = in.lifespanEditable && probes && !p->lifespanBHEAuto;
+      if (p->lifespanBHEAuto) c.value = p->ProbeLS();
+    }
+  } else if (auto* d = dynamic_cast<const TOrmaSysDistrib*>(&sys)) {
+    if (is("power")) c.editable = d->Distrib == distribRadiator;
+  } else if (auto* s = dynamic_cast<const TOrmaSysSanitary*>(&sys)) {
+    const bool hasOther = sys.area(3) + sys.area(6) > 0;
+    const bool homeAuto = s->isHomeAuto || !kbob2012;
+    if (field.startsWith(QLatin1String("sanitary"), Qt::CaseInsensitive) && field.size() == 9 &&
+        field.back().isDigit())
+      c.editable = !homeAuto;
+    if (is("sanitaryTyp") && s->sanitaryAuto) {
+      c.editable = false;
+      c.autoData = true;
+    }
+    if (is("sanitaryDegree")) {
+      c.shown = s->sanitaryAuto && hasOther;
+      c.editable = c.shown;
+    }
+  } else if (auto* e = dynamic_cast<const TOrmaSysElectrical*>(&sys)) {
+    if (is("elecTyp") && e->elecAuto) {
+      c.editable = false;
+      c.autoData = true;
+    }
+  } else if (auto* v = dynamic_cast<const TOrmaSysVentil*>(&sys)) {
+    const bool hasOther = double(sys.areaTot()) - dwelling > 0;
+    if (is("channels")) c.editable = v->IsVMC && dwelling > 0;
+    if (is("airNeeds")) c.editable = v->IsVMC && hasOther;
+    if (is("canadianLength")) c.editable = v->IsVMC;
+  } else if (auto* pv = dynamic_cast<const TOrmaSysPV*>(&sys)) {
+    const bool slanted = pv->montage == pvMontSlantedRoof;
+    if (is("PVPower")) c.shown = c.editable = !pv->powerAuto;
+    if (is("pvKwp")) c.shown = pv->powerAuto;
+    // Only slanted roofs have data by cell technology; the others take the market average.
+    if (is("PVData") && !slanted) {
+      c.editable = false;
+      c.value = 0;
+    }
+    if (is("PVtechno")) c.shown = c.editable = (pv->dataType == 1 && slanted) || pv->FactorWpM2Auto;
+    if (is("PvWpM2") && pv->FactorWpM2Auto) {
+      c.editable = false;
+      c.value = PVDefaultWpM2(pv->techno, in.calcVersion);
+    }
+  }
+  return c;
 }
 
 bool RemainingAreaOvershot(const QVariant& remaining) {
@@ -408,6 +531,7 @@ const std::vector<TChoiceColumn>& choiceColumns() {
         {"tecPVFlatRoof", "Toit plat"},
         {"tecPVFacade", "Façade"},
         {"tecPVUndefined", "Non défini"}}},
+      {"PVData", {{"tecPVDataMarket", "Moyenne du marché"}, {"tecPVDataSmall", "Petite installation"}}},
       {"PVtechno",
        {{"tecPVMono", "Monocristallin"},
         {"tecPVMulti", "Polycristallin"},

@@ -82,14 +82,22 @@ struct TTecPageState {
   bool showPerCategory = false;
   bool resultsInstall = true, resultsAffectation = false, resultsComponent = false;
   bool areasPanel = false, areasEnabled = false;
-  bool lifespanEnabled = false;  // the kind's lifespan label, edit and unit
-  bool lifespanVisible = false;  // the edit (the default label otherwise)
   bool componentLifespanEditable = false;
   bool newData = false;
-  // Kind-specific enabling of the columns a user edits (true: editable).
-  bool prodPower = false, prodIsMass = false, prodMass = false, prodNb = false, prodProbe = false;
-  bool distribPower = false;
-  bool ventilChannels = false, ventilAirNeeds = false, ventilCanadian = false;
-  bool pvPower = false, pvWpM2 = false;
 };
 TTecPageState TechnicalPageState(const TTecPageInput& in);
+
+// ---- the cells of the systems grid ----
+// The columns of the systems grid for a part of this kind under this data version: number, name and
+// lifespan, the fields of the kind that the data version uses, the impacts.
+QStringList TechnicalSysColumns(TOrmaTecType kind, TLCADataVersion dataVersion);
+// How one cell of the systems grid shows for a system as it is set (field names compared without regard to
+// case; the page input gives the data and calculation versions and whether lifespans are entered).
+struct TTecCell {
+  bool shown = true;        // false: the field does not apply to the system as set, the cell is left empty
+  bool editable = true;     // false: shown greyed (or, calculated, as a result)
+  bool calculated = false;  // a result of the row (number, impacts, computed peak power)
+  QVariant value;  // shown in place of the stored value (the default of an automatic one); invalid: none
+  bool autoData = false;  // the data set follows the areas: the cell says so instead of a choice
+};
+TTecCell TechnicalSysCell(const QString& field, const TOrmaSys& sys, const TTecPageInput& in);

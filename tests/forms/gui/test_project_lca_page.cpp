@@ -24,6 +24,7 @@
 #include "uLCAArith.h"
 #include "uLCAChartsDisplay.h"
 #include "uLCALimitChart.h"
+#include "uLCATargets.h"
 #include "uLCAUtilsFormat.h"
 #include "uMemTableCsv.h"
 #include "uOrmaProject.h"
@@ -168,7 +169,8 @@ TEST_F(ProjectLCAPage, GridShowsTheBuildingLCAWithTheChosenDivisor) {
   }
 }
 
-// The verdict picture of each indicator takes the colour of the embodied impacts against the targets.
+// The verdict picture of each indicator is the building calculation's construction status: the colour of the
+// embodied impacts against the targets, never rated a second time by the page.
 TEST_F(ProjectLCAPage, VerdictColoursFollowTheTargets) {
   auto p = sampletest::openSample(sampletest::kApartments);
   TtsProjectLCA page;
@@ -189,7 +191,7 @@ TEST_F(ProjectLCAPage, VerdictColoursFollowTheTargets) {
   } cases[] = {{"within the target", {1.1, 1.5}, limMinergieEco, TLCAVerdict::good, true},
                {"between", {0.9, 1.5}, limMinergieEco, TLCAVerdict::acceptable, true},
                {"above the limit", {0.5, 0.8}, limMinergieEco, TLCAVerdict::exceeded, true},
-               {"missing targets", {0, 0}, limMinergieEco, TLCAVerdict::none, false},
+               {"missing targets", {0, 0}, limMinergieEco, TLCAVerdict::good, false},
                {"SNBS mode", {0.5, 0.8}, limSNBS, TLCAVerdict::none, true}};
   auto* thumbs = page.findChild<QLabel*>("imThumbsNRE");
   auto* limit1 = page.findChild<QLabel*>("laLimitNRE1");
@@ -198,6 +200,7 @@ TEST_F(ProjectLCAPage, VerdictColoursFollowTheTargets) {
     SCOPED_TRACE(c.name);
     p->LCACalcOpts().threshold = c.threshold;
     p->LCABuilding().output.limits[nre].mat = {c.mat.L1 * r, c.mat.L2 * r};
+    CalcLCAStatuses(p->LCABuilding().output, 60, double(p->sRef()));
     page.ShowBuildingLCA(false);
     EXPECT_EQ(thumbs->property("verdict").toInt(), int(c.verdict));
     EXPECT_EQ(thumbs->isVisible(), c.threshold != limSNBS);
@@ -211,6 +214,12 @@ TEST_F(ProjectLCAPage, VerdictColoursFollowTheTargets) {
       EXPECT_EQ(left & 0xFFFFFF, LCAColorToQColor(VerdictColor(c.verdict)).rgb() & 0xFFFFFF);
     }
   }
+  // The status as the calculation left it, whatever the limits read.
+  p->LCACalcOpts().threshold = limMinergieEco;
+  p->LCABuilding().output.limits[nre].mat = {1.1 * r, 1.5 * r};
+  p->LCABuilding().output.status[nre].mat = LCAyellow;
+  page.ShowBuildingLCA(false);
+  EXPECT_EQ(thumbs->property("verdict").toInt(), int(TLCAVerdict::acceptable));
 }
 
 // The chart draws the ticked series in the preference colours; a group's total replaces its details.

@@ -216,23 +216,132 @@ TEST(TechnicalPageRules, DetailsTabsAndPerCategory) {
   EXPECT_TRUE(s.sysDeleteEnabled && !s.tecDeleteEnabled);
   p->ProdType = prodStd;
   s = TechnicalPageState(in);
-  EXPECT_TRUE(s.showPerCategory && s.areasPanel && s.prodPower && !s.prodIsMass);
+  EXPECT_TRUE(s.showPerCategory && s.areasPanel);
   in.lifespanEditable = false;
-  EXPECT_FALSE(TechnicalPageState(in).lifespanEnabled);
   EXPECT_FALSE(TechnicalPageState(in).componentLifespanEditable);
+}
 
-  // Ventilation without VMC disables its inputs; with VMC and dwellings only the air needs stay off.
-  auto* v = static_cast<TOrmaSysVentil*>(ventil.AddSys(itVentil));
-  v->setArea(1, 100);
-  in = {};
-  in.kind = itVentil;
-  in.current = v;
-  s = TechnicalPageState(in);
-  EXPECT_FALSE(s.ventilChannels || s.ventilAirNeeds || s.ventilCanadian);
-  v->IsVMC = true;
-  s = TechnicalPageState(in);
-  EXPECT_TRUE(s.ventilChannels && s.ventilCanadian);
-  EXPECT_FALSE(s.ventilAirNeeds);
+// The cells of the systems grid: which fields a system as set uses, which the user types, which show a
+// default in place of the stored value.
+TEST(TechnicalPageRules, SystemsGridCells) {
+  TOrmaTechnical prod(nullptr, itProd), ventil(nullptr, itVentil), pv(nullptr, itPV),
+      san(nullptr, itSanitary), elec(nullptr, itElectrical), distrib(nullptr, itDistrib);
+  TTecPageInput in;
+  in.dataVersion = datKBOB2022;
+  const auto cell = [&in](const TOrmaSys* sys, const char* field) {
+    return TechnicalSysCell(field, *sys, in);
+  };
+
+  // Columns by kind and data version.
+  EXPECT_TRUE(TechnicalSysColumns(itProd, datKBOB2022).contains("prodLifespanBHE"));
+  EXPECT_FALSE(TechnicalSysColumns(itProd, datKBOB2012).contains("prodMass"));
+  EXPECT_FALSE(TechnicalSysColumns(itDistrib, datKBOB2022).contains("power"));
+  EXPECT_TRUE(TechnicalSysColumns(itDistrib, datKBOB2012).contains("power"));
+  EXPECT_TRUE(TechnicalSysColumns(itSanitary, datKBOB2012).contains("sanitary5"));
+  EXPECT_FALSE(TechnicalSysColumns(itSanitary, datKBOB2022).contains("sanitaryIsHomeAuto"));
+  EXPECT_FALSE(TechnicalSysColumns(itVentil, datKBOB2012).contains("indivRoom"));
+  EXPECT_TRUE(TechnicalSysColumns(itVentil, datKBOB2022).contains("indivRoom"));
+  for (const QString& f : TechnicalSysColumns(itPV, datKBOB2022))
+    EXPECT_FALSE(f.startsWith("prod") || f.startsWith("sanitary") || f == "isVMC") << f.toStdString();
+
+  // Lifespans: the automatic one shows the default; a norm without entered lifespans greys them all.
+  auto* p = static_cast<TOrmaSysProd*>(prod.AddSys(itProd));
+  p->lifespanAuto = true;
+  p->lifespan = 99;
+  EXPECT_EQ(cell(p, "lifespan").value.toInt(), p->DefaultLS());
+  EXPECT_FALSE(cell(p, "lifespan").editable);
+  p->lifespanAuto = false;
+  EXPECT_TRUE(cell(p, "lifespan").editable);
+  EXPECT_FALSE(cell(p, "lifespan").value.isValid());
+  in.lifespanEditable = false;
+  EXPECT_FALSE(cell(p, "lifespan").editable || cell(p, "lifespanAuto").editable);
+  in.lifespanEditable = true;
+
+  // Production: combustion by its power (and probes); heat pumps by mass or count; the probes' lifespan.
+  p->ProdType = prodStd;
+  EXPECT_TRUE(cell(p, "power").editable && cell(p, "prodLenProbe").editable);
+  EXPECT_FALSE(cell(p, "prodIsMass").editable || cell(p, "prodMass").editable || cell(p, "prodNb").editable);
+  p->ProdType = prodPAC;
+  p->IsMass = true;
+  EXPECT_FALSE(cell(p, "power").editable || cell(p, "prodLenProbe").editable || cell(p, "prodNb").editable);
+  EXPECT_TRUE(cell(p, "prodMass").editable && cell(p, "prodIsMass").editable);
+  EXPECT_FALSE(cell(p, "prodLifespanBHE").editable || cell(p, "prodLifespanBHEAuto").editable);
+  p->ProdType = prodBHE;
+  p->lifespanBHEAuto = true;
+  p->LifespanBHE = 7;
+  EXPECT_EQ(cell(p, "prodLifespanBHE").value.toInt(), p->ProbeLS());
+  EXPECT_NE(p->ProbeLS(), 7);
+  EXPECT_FALSE(cell(p, "prodLifespanBHE").editable);
+  EXPECT_TRUE(cell(p, "prodLifespanBHEAuto").editable);
+  in.dataVersion = datKBOB2012;
+  EXPECT_TRUE(cell(p, "power").editable);  // the older data count heat pumps by their power
+  in.dataVersion = datKBOB2022;
+
+  auto* d = static_cast<TOrmaSysDistrib*>(distrib.AddSys(itDistrib));
+  d->Distrib = distribFloor;
+  EXPECT_FALSE(cell(d, "power").editable);
+  d->Distrib = distribRadiator;
+  EXPECT_TRUE(cell(d, "power").editable);
+
+  // Sanitary: the type or "KBOB data auto"; the office complexity only with office areas and automatic data;
+  // bathrooms typed only when not automatic under KBOB 2012.
+  auto* s = static_cast<TOrmaSysSanitary*>(san.AddSys(itSanitary));
+  s->setArea(1, 100);
+  s->sanitaryAuto = false;
+  EXPECT_TRUE(cell(s, "sanitaryTyp").editable && !cell(s, "sanitaryTyp").autoData);
+  EXPECT_FALSE(cell(s, "sanitaryDegree").shown);
+  s->sanitaryAuto = true;
+  EXPECT_TRUE(cell(s, "sanitaryTyp").autoData && !cell(s, "sanitaryTyp").editable);
+  EXPECT_FALSE(cell(s, "sanitaryDegree").shown);
+  s->setArea(3, 50);
+  EXPECT_TRUE(cell(s, "sanitaryDegree").shown && cell(s, "sanitaryDegree").editable);
+  in.dataVersion = datKBOB2012;
+  s->isHomeAuto = false;
+  EXPECT_TRUE(cell(s, "sanitary3").editable);
+  s->isHomeAuto = true;
+  EXPECT_FALSE(cell(s, "sanitary3").editable);
+  in.dataVersion = datKBOB2022;
+
+  auto* e = static_cast<TOrmaSysElectrical*>(elec.AddSys(itElectrical));
+  e->elecAuto = true;
+  EXPECT_TRUE(cell(e, "elecTyp").autoData && !cell(e, "elecTyp").editable);
+  e->elecAuto = false;
+  EXPECT_TRUE(cell(e, "elecTyp").editable && !cell(e, "elecTyp").autoData);
+
+  // PV: the typed power or the computed one; data by cell only on slanted roofs; the default Wp/m².
+  auto* v = static_cast<TOrmaSysPV*>(pv.AddSys(itPV));
+  v->powerAuto = true;
+  v->montage = pvMontFacade;
+  v->FactorWpM2Auto = true;
+  v->techno = pvTechnoMono;
+  EXPECT_FALSE(cell(v, "PVPower").shown);
+  EXPECT_TRUE(cell(v, "pvKwp").shown && cell(v, "pvKwp").calculated);
+  EXPECT_FALSE(cell(v, "PVData").editable);
+  EXPECT_EQ(cell(v, "PVData").value.toInt(), 0);
+  EXPECT_TRUE(cell(v, "PVtechno").shown);
+  EXPECT_EQ(cell(v, "PvWpM2").value.toInt(), 215);
+  in.calcVersion = verMECO2021;
+  EXPECT_EQ(cell(v, "PvWpM2").value.toInt(), 100);
+  v->powerAuto = false;
+  v->FactorWpM2Auto = false;
+  EXPECT_TRUE(cell(v, "PVPower").editable && !cell(v, "pvKwp").shown);
+  EXPECT_FALSE(cell(v, "PVtechno").shown);
+  EXPECT_TRUE(cell(v, "PvWpM2").editable && !cell(v, "PvWpM2").value.isValid());
+  v->montage = pvMontSlantedRoof;
+  v->dataType = 1;
+  EXPECT_TRUE(cell(v, "PVData").editable && cell(v, "PVtechno").shown);
+
+  // Ventilation (the rules of the page state, per row).
+  auto* w = static_cast<TOrmaSysVentil*>(ventil.AddSys(itVentil));
+  w->setArea(1, 100);
+  EXPECT_FALSE(cell(w, "channels").editable || cell(w, "airNeeds").editable ||
+               cell(w, "canadianLength").editable);
+  w->IsVMC = true;
+  EXPECT_TRUE(cell(w, "channels").editable && cell(w, "canadianLength").editable);
+  EXPECT_FALSE(cell(w, "airNeeds").editable);
+  w->setArea(3, 40);
+  EXPECT_TRUE(cell(w, "airNeeds").editable);
+  EXPECT_FALSE(cell(w, "imp1").editable);
 }
 
 // ---- pre-dimensioning ----

@@ -6,6 +6,7 @@
 
 #include "../../meImpacts/test_material_lca_support.h"
 #include "uLCAArith.h"
+#include "uLCATargets.h"
 #include "uNodeLCAState.h"
 #include "uProjectLCAState.h"
 #include "udmLCA.h"
@@ -239,7 +240,17 @@ TEST(ProjectLCAState, MecoAndSnbsTargets) {
        {0, 0},
        TLCAVerdict::exceeded,
        true},
-      {"missing targets", cnMinergieEco, verMECO2023, limNone, d, 50, {0, 0}, TLCAVerdict::none, true},
+      // The building calculation rates a missing target green.
+      {"missing targets", cnMinergieEco, verMECO2023, limNone, d, 50, {0, 0}, TLCAVerdict::good, true},
+      {"no target, a limit",
+       cnMinergieEco,
+       verMECO2023,
+       limMinergieEco,
+       d,
+       150,
+       {0, 130},
+       TLCAVerdict::good,
+       true},
       {"SNBS", cnSNBS, verMECO2016, limSNBS, d, 131, {100, 130}, TLCAVerdict::none, true},
   };
   for (const TLCAUnitSwitches units : {TLCAUnitSwitches{false, false}, TLCAUnitSwitches{true, true}}) {
@@ -255,6 +266,7 @@ TEST(ProjectLCAState, MecoAndSnbsTargets) {
       o.impEnergy.impTotal[nre] = 1e9;  // operation does not count
       o.limits[nre].mat = c.nreMat;
       o.limits[gwp].mat = {10, 12};
+      CalcLCAStatuses(o, int(bls), c.refQuantity / bls);  // the verdict is the calculation's status
       const TMecoTargets t = MecoTargetsOf(o, c.norm, c.version, c.threshold, c.refQuantity, x, nre, gwp);
       ASSERT_TRUE(t.updated);
       EXPECT_EQ(t.gwpVisible, c.gwpVisible);
@@ -293,7 +305,7 @@ TEST(ProjectLCAState, Sia2040Targets) {
       {"2017, kWh", {{20, 0}, {70, 0}, {}}, 95, TLCAVerdict::exceeded},
       {"2011 with limits", {{110, 130}, {200, 220}, {}}, 340, TLCAVerdict::acceptable},
       {"2011 with limits", {{110, 130}, {200, 220}, {}}, 351, TLCAVerdict::exceeded},
-      {"missing targets", {}, 10, TLCAVerdict::none},
+      {"missing targets", {}, 10, TLCAVerdict::good},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.edition << " " << c.totalPerM2Year);
@@ -303,6 +315,7 @@ TEST(ProjectLCAState, Sia2040Targets) {
     o.impPhases.impTotal[nre] = 0.1 * c.totalPerM2Year * d;
     o.impEnergy.impTotal[nre] = 0.9 * c.totalPerM2Year * d;
     o.limits[nre] = c.nre;
+    CalcLCAStatuses(o, 60, d / 60);
     for (double x : {1.0, 60.0, d}) {
       const TSia2040Targets t = Sia2040TargetsOf(o, d, x, nre, std::nullopt);
       ASSERT_TRUE(t.updated);
