@@ -75,27 +75,20 @@ TItemConstructionEdit EditItemConstruction(TOrmaItem& item, QWidget* parent, TMa
   const bool forceName = item.caption().compare(recordName, Qt::CaseInsensitive) == 0;
 
   TMaterialEditInfo edit;
+  // A record the user may not change is edited as a copy, which enters the user library (and the element
+  // takes it) only when the editor is closed with a change: Cancel leaves library and project as they were.
+  std::unique_ptr<TBasicMaterialDB> copy;
   if (record->readonly) {
     if (!ask(hooks, QStringLiteral("WantEditConsCopy"),
              QString::fromUtf8("Vous n'êtes pas à l'origine de cette construction!\r\n\r\n"
                                "voulez-vous, à la place, éditer une nouvelle copie de celle-ci?")))
       return TItemConstructionEdit::refused;
-    std::unique_ptr<TBasicMaterialDB> copy = record->CreateCopy();
+    copy = record->CreateCopy();
     auto* own = static_cast<TConstructionMaterialDB*>(copy.get());
     own->id = StripGUIDBraces(NewGUIDString());
     own->construction()->consref = QLatin1String(kCustomConsRef);
     own->readonly = false;
-    try {
-      if (registry->AddMaterialDB(copy, matorgUser) < 0) return TItemConstructionEdit::refused;
-    } catch (const std::exception&) {
-      return TItemConstructionEdit::refused;
-    }
     record = own;
-    listId = registry->UserDBIdx();
-    // The element takes the copy at once: it stays even when the editor is cancelled.
-    item.RedirectConstruction(own->id);
-    item.SetModified();
-    item.LoadMatDB(false);
   } else {
     edit.ConstructionName = recordName;
   }
@@ -119,6 +112,14 @@ TItemConstructionEdit EditItemConstruction(TOrmaItem& item, QWidget* parent, TMa
   if (edit.sections.empty() || edit.sections[0].layers.empty()) {
     item.SetModified();
     return TItemConstructionEdit::unchanged;
+  }
+  if (copy) {
+    try {
+      if (registry->AddMaterialDB(copy, matorgUser) < 0) return TItemConstructionEdit::refused;
+    } catch (const std::exception&) {
+      return TItemConstructionEdit::refused;
+    }
+    listId = registry->UserDBIdx();
   }
   // A copy edited without a name keeps the names of its source.
   if (!edit.ConstructionName.trimmed().isEmpty()) SetSingleRecordName(*record, edit.ConstructionName);

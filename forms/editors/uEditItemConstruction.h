@@ -1,9 +1,10 @@
 #pragma once
 
 // Editing the construction of one element of the project in the construction editor. The element's record
-// is changed in its library (which is saved); a record the user may not change is first copied into the
-// user library, after a question, and the element takes the copy. The element's layer lifespans travel
-// with the layers through the editor and come back resized to the edited construction.
+// is changed in its library (which is saved); a record the user may not change is edited, after a question,
+// as a copy that enters the user library (and the element takes it) only when the editor returns a change.
+// The element's layer lifespans travel with the layers through the editor and come back resized to the edited
+// construction.
 //
 //   if (EditItemConstruction(*item, window)) refreshPage(item);
 
@@ -34,7 +35,7 @@ struct TEditItemConstructionHooks {
 enum class TItemConstructionEdit {
   notEditable,  // no construction record behind the element (nothing happened)
   refused,      // the copy of a read-only record was refused (nothing happened)
-  unchanged,    // the editor was cancelled or left the construction empty (a copy made before stays)
+  unchanged,    // the editor was cancelled or left the construction empty (library and element as before)
   changed       // the record took the edited construction; the element is marked modified
 };
 

@@ -1,5 +1,7 @@
 #include "uMaterialFilter.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "uMatDBGroups.h"
 #include "uMatDBLayers.h"
 #include "uMatDBMaterials.h"
+#include "uMaterialsDB.h"
 
 namespace {
 
@@ -41,9 +44,10 @@ TMaterialsDBKindUsages usagesOfEntry(int index) {
 
 TMaterialFilter::TClassFilter classFilter(const TFilterCheckList& list) {
   TMaterialFilter::TClassFilter f;
-  // Every entry checked restricts nothing, as none checked: a cleared filter shows materials whose class
-  // is none of the listed codes too.
-  f.active = list.restricts();
+  // Any checked entry restricts, all of them too: then a material passes with a listed class or (entry
+  // "undefined") without one. An unchecked list restricts nothing; clearing the filter unchecks the class
+  // lists, so it hides nothing.
+  f.active = list.checkedCount() > 0;
   if (!f.active) return f;
   for (int i = 0; i < list.count(); ++i) {
     if (!list.checked.value(i)) continue;
@@ -70,9 +74,11 @@ QString listValue(const TFilterCheckList& list) {
   return pieces.join(kListSeparator);
 }
 
-void listFromValue(TFilterCheckList& list, const QString* value) {
+// A list without pair: every entry checked (reference and eco lists, where that restricts nothing), or none
+// (class lists, where it restricts nothing).
+void listFromValue(TFilterCheckList& list, const QString* value, bool absentChecksAll) {
   if (!value) {
-    list.setAll(true);
+    list.setAll(absentChecksAll);
     return;
   }
   list.setAll(false);
@@ -216,6 +222,10 @@ QString FilterSettingsToText(const TMaterialFilterControls& c) {
   const auto addList = [&add](const char* name, const TFilterCheckList& list) {
     if (list.restricts()) add(name, listValue(list));
   };
+  // A class list restricts as soon as one entry is checked (all of them too).
+  const auto addClassList = [&add](const char* name, const TFilterCheckList& list) {
+    if (list.checkedCount() > 0) add(name, listValue(list));
+  };
   if (!c.name.isEmpty()) add("Na", c.name);
   addNumber("Tmi", c.thickMinMM);
   addNumber("Tma", c.thickMaxMM);
@@ -223,9 +233,9 @@ QString FilterSettingsToText(const TMaterialFilterControls& c) {
   addNumber("mu", c.muMeanGT);
   if (c.usageIndex > 0) add("Ki", QString::number(c.usageIndex));
   addList("ref", c.references);
-  addList("fireComb", c.fireComb);
-  addList("fireSmoke", c.fireSmoke);
-  addList("fireRes", c.fireRes);
+  addClassList("fireComb", c.fireComb);
+  addClassList("fireSmoke", c.fireSmoke);
+  addClassList("fireRes", c.fireRes);
   addList("ecoProduct", c.ecoProduct);
   if (c.groupIndex > 0) add("grp", QString::number(c.groupNumbers.value(c.groupIndex, kNoGroupFilter)));
   if (c.countryIndex > 0) add("cy", c.countries.value(c.countryIndex));
@@ -249,9 +259,9 @@ void FilterSettingsFromText(const QString& text, TMaterialFilterControls& c) {
     const int i = value(name).toInt(&ok);
     return ok && i >= 0 && i < count ? i : 0;
   };
-  const auto list = [&pairs](const char* name, TFilterCheckList& l) {
+  const auto list = [&pairs](const char* name, TFilterCheckList& l, bool absentChecksAll = true) {
     const auto it = pairs.constFind(QString::fromLatin1(name));
-    listFromValue(l, it == pairs.constEnd() ? nullptr : &it.value());
+    listFromValue(l, it == pairs.constEnd() ? nullptr : &it.value(), absentChecksAll);
   };
   c.name = value("Na");
   c.thickMinMM = number("Tmi");
@@ -267,9 +277,9 @@ void FilterSettingsFromText(const QString& text, TMaterialFilterControls& c) {
     c.groupIndex = at > 0 ? at : 0;
   }
   list("ref", c.references);
-  list("fireComb", c.fireComb);
-  list("fireSmoke", c.fireSmoke);
-  list("fireRes", c.fireRes);
+  list("fireComb", c.fireComb, false);
+  list("fireSmoke", c.fireSmoke, false);
+  list("fireRes", c.fireRes, false);
   list("ecoProduct", c.ecoProduct);
   c.countryIndex = 0;
   const QString country = value("cy");
@@ -321,4 +331,61 @@ void SortFilterCheckList(TFilterCheckList& list) {
     sorted.checked << list.checked.value(i);
   }
   list = sorted;
+}
+
+namespace {
+
+// The name as the list compares it: the translated name, and the fixed thickness in mm padded with zeros, so
+// that thicknesses of one name follow in the order of their values.
+constexpr int kSortThicknessWidth = 9;
+constexpr int kSortThicknessDecimals = 2;
+QString materialSearchText(const TMaterial& m) {
+  QString text = m.TranslatedName();
+  if (m.FixedThickness() > 0)
+    text += QStringLiteral(" (") +
+            QStringLiteral("%1").arg(double(m.FixedThickness()) * kMillimetresPerMetre, kSortThicknessWidth,
+                                     'f', kSortThicknessDecimals, QLatin1Char('0')) +
+            QStringLiteral(" mm)");
+  return text;
+}
+
+template <typename T>
+int compareValues(const T& a, const T& b) {
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+int compareTexts(const QString& a, const QString& b) {
+  const int c = QString::localeAwareCompare(a.toLower(), b.toLower());
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+}  // namespace
+
+int CompareMaterialsForList(const TMaterial& a, const TMaterial& b, int column, TLCADataVersion dataVersion) {
+  switch (column) {
+    case 0:
+      return compareTexts(materialSearchText(a), materialSearchText(b));
+    case 1:
+      return compareValues(a.FixedThickness(), b.FixedThickness());
+    case 2:
+      return compareValues(a.Conductivity(), b.Conductivity());
+    case 3:
+      return compareValues(a.Mu_Mean(), b.Mu_Mean());
+    case 4:
+      return compareValues(a.yeardate(), b.yeardate());
+    case 5:
+      return compareTexts(a.displayReference(), b.displayReference());
+    case 6:
+      return compareTexts(a.CountryCode(), b.CountryCode());
+    case 7:
+      if (const int c = compareValues(a.IsLCAOk(dataVersion), b.IsLCAOk(dataVersion))) return c;
+      return compareTexts(materialSearchText(a), materialSearchText(b));
+    case 8:
+      if (const int c = compareValues(GroupKindColor(a.GroupKind()), GroupKindColor(b.GroupKind()))) return c;
+      if (const int c = compareValues(int(GroupKindHatch(a.GroupKind())), int(GroupKindHatch(b.GroupKind()))))
+        return c;
+      return compareTexts(materialSearchText(a), materialSearchText(b));
+    default:
+      return 0;
+  }
 }

@@ -137,3 +137,12 @@ QString ReferenceOrderToText(const TFilterCheckList& list);
 void ApplyReferenceOrder(TFilterCheckList& list, const QString& text);
 // Sorts the entries by text (ignoring case, as the list is filled), keeping their codes and check states.
 void SortFilterCheckList(TFilterCheckList& list);
+
+// ---- order of the material list ----
+// The order of two materials under a column of the list (-1, 0, 1): 0 the name with its fixed thickness,
+// 1 the fixed thickness, 2 the conductivity, 3 the mean diffusion resistance, 4 the year (numbers compared as
+// numbers), 5 the reference and 6 the country (ignoring case, in the user's locale), 7 without LCA code
+// before with one (dataVersion), then the name, 8 the group's default colour, then its hatch, then the name;
+// any other column: equal.
+int CompareMaterialsForList(const TMaterial& a, const TMaterial& b, int column,
+                            TLCADataVersion dataVersion = datKBOB2022v7);

@@ -58,6 +58,7 @@
 #include "uNumericEdit.h"
 #include "uNumericText.h"
 #include "uOrmaCalcOptions.h"
+#include "uProgramServices.h"
 #include "uReportLauncher.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
@@ -229,13 +230,16 @@ void setCellLook(QTreeWidgetItem* item, int column, bool bold, const QBrush& for
   if (item->foreground(column) != foreground) item->setForeground(column, foreground);
 }
 
-// The thickness column accepts a number in cm.
+// The tree's one delegate: a number field for the cells the editor allows (thickness in the displayed unit,
+// lifespan in years), no editor anywhere else.
 class TThicknessDelegate : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
-    auto* ed = newNumericEdit(parent, QStringLiteral("seThickness"));
-    return ed;
+  TThicknessDelegate(QObject* parent, std::function<bool(const QModelIndex&)> editable)
+      : QStyledItemDelegate(parent), FEditable(std::move(editable)) {}
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                        const QModelIndex& index) const override {
+    if (!FEditable(index)) return nullptr;
+    return newNumericEdit(parent, QStringLiteral("seThickness"));
   }
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
     static_cast<QLineEdit*>(editor)->setText(index.data(Qt::EditRole).toString());
@@ -243,6 +247,9 @@ class TThicknessDelegate : public QStyledItemDelegate {
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
     model->setData(index, static_cast<QLineEdit*>(editor)->text(), Qt::EditRole);
   }
+
+ private:
+  std::function<bool(const QModelIndex&)> FEditable;
 };
 
 }  // namespace
@@ -381,7 +388,10 @@ TfmEditMaterials::TfmEditMaterials(QWidget* parent, TMaterialList* registry) : Q
   if (TTharmelServices* s = dmTharmel()) {
     FIsLCA = s->IsLCA();
     FIsPHB = s->IsPHB();
+    FLayerLifespans = NormSwitch(s->LCAGetCalcNorm(), TNormSwitch::userLayerLifespan);
   }
+  if (auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel()))
+    FThicknessMM = udmTharmel::GetMainFrmOptions(*dm).contains(udmTharmel::optThicknessMM);
   FLoading = true;
   buildControls();
   if (TTharmelServices* s = dmTharmel())
@@ -462,13 +472,21 @@ void TfmEditMaterials::buildActions() {
   connect(
       make(acAllLayersNotRenewed, "me__AllLayersNotInLCA", "Mettre toutes les couches \"Hors rénovation\""),
       &QAction::triggered, this, [this] {
-        for (TMatSection& s : FSections)
-          for (TMatLayer& l : s.layers) {
-            l.OtherOptions.include(layOptNotRenewed);
-            l.OtherOptions.exclude(layOptNotInUValue);
-          }
+        SetAllLayersNotRenewed(FSections);
         UpdateConstruction();
       });
+  connect(make(acImportConstruction, "ac__ImportConstruction", "Importer une construction..."),
+          &QAction::triggered, this, [this] {
+            TBasicMaterialDB* chosen = nullptr;
+            QString id;
+            if (SelectConstruction(FOrmaCalcOpts, false, chosen, id, this, FRegistry) && chosen)
+              ImportConstruction(chosen);
+          });
+  connect(make(acMaterialLCA, "acLayer__MaterialLCA", "Ecobilan du matériau"), &QAction::triggered, this,
+          [this] {
+            int s, l;
+            if (selectedIndexes(s, l) && l >= 0) ShowLayerLCA(s, l);
+          });
 }
 
 bool TfmEditMaterials::SaveToNewConstruction(const QString& name) {
@@ -602,20 +620,40 @@ QString TfmEditMaterials::GetDefaultEcccCode(int section, int layer) const {
 void TfmEditMaterials::buildOptionsMenu() {
   pmOptions = new QMenu(this);
   pmOptions->setObjectName(QStringLiteral("pmOptions"));
-  connect(pmOptions, &QMenu::aboutToShow, this, &TfmEditMaterials::showOptionsMenu);
+  connect(pmOptions, &QMenu::aboutToShow, this, [this] {
+    pmOptions->clear();
+    fillOptionsMenu(pmOptions);
+  });
+  // The pop-up of the tree and the drawing: the commands of sections and layers, then the layer's options.
+  pmMaterials = new QMenu(this);
+  pmMaterials->setObjectName(QStringLiteral("pmMaterials"));
+  connect(pmMaterials, &QMenu::aboutToShow, this, [this] {
+    pmMaterials->clear();
+    for (QAction* a : {acAddSection, acDuplicateSection, acDeleteSection, acInvertLayers, acAddComposite})
+      pmMaterials->addAction(a);
+    pmMaterials->addSeparator();
+    for (QAction* a : {acAddLayer, acInsertLayerBefore, acModifyLayer, acDeleteLayer, acReplaceMaterial})
+      pmMaterials->addAction(a);
+    int s, l;
+    const bool solid = selectedIndexes(s, l) && l >= 0 && FSections[size_t(s)].layers[size_t(l)].material &&
+                       !FSections[size_t(s)].layers[size_t(l)].material->IsAir();
+    acMaterialLCA->setVisible(solid && FIsLCA);
+    pmMaterials->addAction(acMaterialLCA);
+    if (l >= 0) pmMaterials->addSeparator();
+    fillOptionsMenu(pmMaterials);
+  });
 }
 
-void TfmEditMaterials::showOptionsMenu() {
-  pmOptions->clear();
+void TfmEditMaterials::fillOptionsMenu(QMenu* menu) {
   int s, l;
   if (!selectedIndexes(s, l) || l < 0) return;
   const TMatLayer& layer = FSections[size_t(s)].layers[size_t(l)];
   const bool air = layer.material && layer.material->IsAir();
   if (air) {
-    auto* group = new QActionGroup(pmOptions);
+    auto* group = new QActionGroup(menu);
     const QList<TMatLayerAirOption> allowed = AllowedLowVentilation(s, l);
     for (const TAirAction& a : kAirActions) {
-      QAction* act = pmOptions->addAction(translated(a.id, a.text));
+      QAction* act = menu->addAction(translated(a.id, a.text));
       act->setObjectName(QStringLiteral("ac__") + QLatin1String(a.id));
       act->setCheckable(true);
       act->setChecked(layer.AirOption == a.option);
@@ -624,7 +662,7 @@ void TfmEditMaterials::showOptionsMenu() {
       const TMatLayerAirOption opt = a.option;
       connect(act, &QAction::triggered, this, [this, s, l, opt] { SetLayerAirOption(s, l, opt); });
     }
-    pmOptions->addSeparator();
+    menu->addSeparator();
   }
   for (const TOptionAction& o : kOptionActions) {
     const bool solidOnly = o.option != layOptNotInUValue;
@@ -633,7 +671,7 @@ void TfmEditMaterials::showOptionsMenu() {
                          o.option == layOptSupStructNonBearing || o.option == layOptReused;
     if (lcaOnly && !FIsLCA) continue;
     if (o.option == layOptSupStructNonBearing && (FOrmaCalcOpts.IsDoor || FOrmaCalcOpts.IsInternal)) continue;
-    QAction* act = pmOptions->addAction(translated(o.id, o.text));
+    QAction* act = menu->addAction(translated(o.id, o.text));
     act->setObjectName(QStringLiteral("ac__") + QLatin1String(o.id));
     act->setCheckable(true);
     act->setChecked(layer.OtherOptions.contains(o.option));
@@ -645,7 +683,7 @@ void TfmEditMaterials::showOptionsMenu() {
     connect(act, &QAction::triggered, this, [this, s, l, opt](bool on) { SetLayerOption(s, l, opt, on); });
   }
   if (!air) {
-    QAction* all = pmOptions->addAction(translated("LayerAllOptions", "Toutes les options..."));
+    QAction* all = menu->addAction(translated("LayerAllOptions", "Toutes les options..."));
     all->setObjectName(QStringLiteral("ac__LayerAllOptions"));
     connect(all, &QAction::triggered, this, [this, s, l] {
       TMatLayer layer = FSections[size_t(s)].layers[size_t(l)];
@@ -665,12 +703,14 @@ void TfmEditMaterials::buildControls() {
   menuBar->setObjectName(QStringLiteral("MainMenu"));
   QMenu* meCons = menuBar->addMenu(QStringLiteral("&Constructions"));
   meCons->setObjectName(QStringLiteral("me__Constructions"));
+  meCons->addAction(acImportConstruction);
   meCons->addAction(acSaveToConstruction);
   meCons->addAction(acAllLayersNotRenewed);
   QMenu* meLayers = menuBar->addMenu(QStringLiteral("Couches"));
   meLayers->setObjectName(QStringLiteral("me__Layers"));
   for (QAction* a : {acAddLayer, acInsertLayerBefore, acModifyLayer, acDeleteLayer, acReplaceMaterial})
     meLayers->addAction(a);
+  meLayers->addAction(acMaterialLCA);
   meLayers->addSeparator();
   for (QAction* a : {acCopy, acCut, acPaste}) meLayers->addAction(a);
   QMenu* meSections = menuBar->addMenu(QStringLiteral("Sections"));
@@ -740,10 +780,11 @@ void TfmEditMaterials::buildControls() {
   vtSections->setColumnCount(ColumnCount);
   vtSections->setRootIsDecorated(true);
   vtSections->setSelectionMode(QAbstractItemView::SingleSelection);
-  vtSections->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
-                              QAbstractItemView::DoubleClicked);
-  vtSections->setItemDelegateForColumn(colThickness, new TThicknessDelegate(vtSections));
-  vtSections->setItemDelegateForColumn(colLifespan, new TThicknessDelegate(vtSections));
+  // A click into the selected cell edits it where the editor allows; a double click modifies the layer.
+  vtSections->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+  vtSections->setItemDelegate(new TThicknessDelegate(vtSections, [this](const QModelIndex& index) {
+    return cellEditable(index.parent().row(), index.row(), index.column()) && index.parent().isValid();
+  }));
   vtSections->setContextMenuPolicy(Qt::CustomContextMenu);
   vtSections->setDragEnabled(true);
   vtSections->setAcceptDrops(true);
@@ -759,7 +800,8 @@ void TfmEditMaterials::buildControls() {
                                 QString(),
                                 QString(),
                                 QString(),
-                                translatedNM("fld_Thickness", "Epaisseur [cm]"),
+                                FThicknessMM ? translatedNM("fld_ThicknessMm", "Epaisseur [mm]")
+                                             : translatedNM("fld_Thickness", "Epaisseur [cm]"),
                                 translatedNM("fld_matName", "Matériau"),
                                 translatedNM("fld_Lifespan", "Durée de vie"),
                                 translatedNM("fld_EcccBat", "eCCC-Bât"),
@@ -778,8 +820,11 @@ void TfmEditMaterials::buildControls() {
   connect(vtSections, &QTreeWidget::itemChanged, this, &TfmEditMaterials::onTreeItemChanged);
   connect(vtSections, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& p) {
     const int column = vtSections->columnAt(p.x());
-    QMenu* menu = column == colEccc ? pmECCCbat : (column == colLifespan ? pmLifespan : pmOptions);
+    QMenu* menu = column == colEccc ? pmECCCbat : (column == colLifespan ? pmLifespan : pmMaterials);
     menu->popup(vtSections->viewport()->mapToGlobal(p));
+  });
+  connect(vtSections, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+    if (item && item->data(0, Qt::UserRole).toInt() == rowLayer) acModifyLayer->trigger();
   });
 
   // Options and resistances beside the tree.
@@ -948,6 +993,15 @@ QWidget* TfmEditMaterials::buildConstructionPage() {
   pbDraw->setObjectName(QStringLiteral("pbDraw"));
   connect(pbDraw, &TConstructionDrawing::cellClicked, this, &TfmEditMaterials::onDrawingClicked);
   pbDraw->installEventFilter(this);
+  // The drawing's pop-up is the tree's, on the layer under the pointer.
+  pbDraw->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(pbDraw, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    const TDrawnCell cell =
+        CellAtPoint(pbDraw->positions(),
+                    UnturnedPoint(at, pbDraw->width(), pbDraw->height(), FOrmaCalcOpts.OwnerEnvType));
+    onDrawingClicked(cell.section, cell.layer);
+    pmMaterials->popup(pbDraw->mapToGlobal(at));
+  });
   paPercentsRight = new QWidget(page);
   paPercentsRight->setObjectName(QStringLiteral("paPercentsRight"));
   new QVBoxLayout(paPercentsRight);
@@ -982,6 +1036,12 @@ QWidget* TfmEditMaterials::buildCondensationPage() {
   grCondensation = new QTableWidget(global);
   grCondensation->setObjectName(QStringLiteral("grCondensation"));
   grCondensation->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grCondensation->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grCondensation->setSelectionMode(QAbstractItemView::SingleSelection);
+  connect(grCondensation, &QTableWidget::currentCellChanged, this, [this](int row) {
+    if (row >= 0 && row < cbCondMonth->count() && cbCondMonth->currentIndex() != row)
+      cbCondMonth->setCurrentIndex(row);
+  });
   grCondensation->verticalHeader()->hide();
   laCondInfo = label(global, "laCondInfo", "");
   laCondInfo->setWordWrap(true);
@@ -1009,10 +1069,27 @@ QWidget* TfmEditMaterials::buildCondensationPage() {
   dl->addWidget(cbCondMonth, 0, 1);
   dl->addWidget(label(draw, "la__Abscisse", "Abscisse"), 0, 2);
   dl->addWidget(rbAbscisse, 0, 3);
-  dl->addWidget(pbDrawCond, 1, 0, 1, 5);
+  // The month's climate, inside and outside.
+  auto* climate = new QHBoxLayout;
+  for (QLabel** l : {&dlTInt, &dlHRInt, &dlTExt, &dlHRExt}) {
+    *l = new QLabel(draw);
+    climate->addWidget(*l);
+  }
+  dlTInt->setObjectName(QStringLiteral("dlTInt"));
+  dlHRInt->setObjectName(QStringLiteral("dlHRInt"));
+  dlTExt->setObjectName(QStringLiteral("dlTExt"));
+  dlHRExt->setObjectName(QStringLiteral("dlHRext"));
+  climate->addStretch(1);
+  dl->addLayout(climate, 1, 0, 1, 5);
+  dl->addWidget(pbDrawCond, 2, 0, 1, 5);
   dl->setColumnStretch(4, 1);
-  dl->setRowStretch(1, 1);
-  connect(cbCondMonth, &QComboBox::currentIndexChanged, this, [this] { drawCondensation(); });
+  dl->setRowStretch(2, 1);
+  // The month list and the table's rows are in the same order: choosing one chooses the other.
+  connect(cbCondMonth, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (index >= 0 && index < grCondensation->rowCount() && grCondensation->currentRow() != index)
+      grCondensation->setCurrentCell(index, 0);
+    drawCondensation();
+  });
   connect(rbAbscisse, &QComboBox::currentIndexChanged, this, [this] { drawCondensation(); });
   auto* details = new QWidget(pcCondensation);
   details->setObjectName(QStringLiteral("ts__CondDetails"));
@@ -1211,9 +1288,10 @@ void TfmEditMaterials::setup(const QString& title, const TOrmaCalcOptions& optio
   for (int i = 0; i < 3; ++i) pcCondensation->setTabVisible(i, cond);
   pcCondensation->setTabVisible(3, !cond);
   pcCondensation->setCurrentIndex(cond ? 0 : 3);
-  cbCondMonth->clear();
-  for (int m = 1; m <= MonthsPerYear; ++m)
-    cbCondMonth->addItem(dmTharmel() ? dmTharmel()->InttoMonths(m) : FrenchMonthName(m), m);
+  // The unit of the thickness column: the main window's option (or the caller's, set before).
+  vtSections->headerItem()->setText(colThickness, FThicknessMM
+                                                      ? translatedNM("fld_ThicknessMm", "Epaisseur [mm]")
+                                                      : translatedNM("fld_Thickness", "Epaisseur [cm]"));
   UpdateCalcOptionsText();
   FillSectionsTree();
   FLoading = false;
@@ -1233,7 +1311,7 @@ void TfmEditMaterials::UpdateCalcOptionsText() {
 
 void TfmEditMaterials::PrintConstruction() {
   // The construction as edited, in the month the condensation page shows, through the selection dialog.
-  const int month = cbCondMonth->currentData().isValid() ? cbCondMonth->currentData().toInt() : 0;
+  const int month = condensationMonth();
   PrepareReportModels(true).matModels().AddConstruction(edConstructionName->text().trimmed(),
                                                         MatSectionsToStr(FSections), GetKindUsages(),
                                                         FOrmaCalcOpts, month, gldwopt_AirThickAsX);
@@ -1276,7 +1354,8 @@ void TfmEditMaterials::FillSectionsTree() {
 
 void TfmEditMaterials::refreshTreeTexts() {
   const QSignalBlocker block(vtSections);
-  const bool mm = false;
+  const double factor = ThicknessFactor(FThicknessMM);
+  const int decimals = ThicknessDecimals(FThicknessMM);
   for (int s = 0; s < vtSections->topLevelItemCount() && s < int(FSections.size()); ++s) {
     QTreeWidgetItem* row = vtSections->topLevelItem(s);
     const TMatSection& sec = FSections[size_t(s)];
@@ -1284,7 +1363,7 @@ void TfmEditMaterials::refreshTreeTexts() {
     for (const TLambdaSection& x : FLambdaConstruction.ls)
       if (x.ref == s) ls = &x;
     setCell(row, colName, translated("section", "Section") + QStringLiteral(" n°") + QString::number(s + 1));
-    setCell(row, colThickness, shown(double(sectionThickness(sec) * kCentimetres), kRowDecimals));
+    setCell(row, colThickness, shown(double(sectionThickness(sec)) * factor, decimals));
     setCell(row, colMaterial,
             (sec.caption + QStringLiteral(" ( Rsi = ") + shown(ls ? ls->RSi : 0, kRowDecimals, true) +
              QStringLiteral(", Rse = ") + shown(ls ? ls->RSe : 0, kRowDecimals, true) + QStringLiteral(")"))
@@ -1321,8 +1400,8 @@ void TfmEditMaterials::refreshTreeTexts() {
       setCell(child, colRenovation, reno);
       setCell(child, colReused, layer.OtherOptions.contains(layOptReused) ? QStringLiteral("U") : QString());
       const bool fixedMass = layer.OtherOptions.contains(layOptNotInUValue) && layer.massLCA > 0;
-      const double thick = double(displayedThickness(layer)) * (mm ? 1000 : kCentimetres);
-      setCell(child, colThickness, fixedMass ? QStringLiteral("-") : shown(thick, mm ? 1 : kRowDecimals));
+      const double thick = double(displayedThickness(layer)) * factor;
+      setCell(child, colThickness, fixedMass ? QStringLiteral("-") : shown(thick, decimals));
       setCell(child, colMaterial, m->TranslatedName());
       int lifespan = layer.Lifespan;
       if (lifespan == 0 && s < FLCAElement.sections.size())
@@ -1399,14 +1478,16 @@ void TfmEditMaterials::SelectLayerNode(int section, int layer) {
 void TfmEditMaterials::onSelectionChanged() {
   int s, l;
   selectedIndexes(s, l);
-  enProportion->setEnabled(s > 0);
-  enOffset->setEnabled(s > 0);
-  enSectArea->setEnabled(s >= 0);
-  acAddLayer->setEnabled(s >= 0);
-  for (QAction* a : {acInsertLayerBefore, acModifyLayer, acDeleteLayer, acReplaceMaterial})
-    a->setEnabled(l >= 0);
-  for (QAction* a : {acMoveInter, acMoveExter}) a->setEnabled(s >= 0);
-  for (QAction* a : {acDuplicateSection, acDeleteSection, acInvertLayers}) a->setEnabled(s >= 0 && l < 0);
+  const TEditorActionState state = EditorActionState(s, l);
+  enProportion->setEnabled(state.proportion);
+  enOffset->setEnabled(state.offset);
+  enSectArea->setEnabled(state.area);
+  acAddLayer->setEnabled(state.addLayer);
+  for (QAction* a : {acInsertLayerBefore, acModifyLayer, acDeleteLayer, acReplaceMaterial, acMaterialLCA})
+    a->setEnabled(state.layerCommands);
+  for (QAction* a : {acMoveInter, acMoveExter}) a->setEnabled(state.move);
+  for (QAction* a : {acDuplicateSection, acDeleteSection, acInvertLayers})
+    a->setEnabled(state.sectionCommands);
   fillSectionPanel();
   if (!FLoading && s != FGlaserSectionIndex) CalcCondensation();
 }
@@ -1505,7 +1586,7 @@ void TfmEditMaterials::onTreeItemChanged(QTreeWidgetItem* item, int column) {
   double v = QLocale().toDouble(text, &ok);
   if (!ok) v = QLocale::c().toDouble(text, &ok);
   if (column == colThickness && ok && v > 0)
-    SetLayerThickness(s, l, v / kCentimetres);
+    SetLayerThickness(s, l, v / ThicknessFactor(FThicknessMM));
   else if (column == colLifespan && ok && v >= 0)
     SetLayerLifespan(s, l, int(std::lround(v)));
   else
@@ -1514,6 +1595,54 @@ void TfmEditMaterials::onTreeItemChanged(QTreeWidgetItem* item, int column) {
 
 void TfmEditMaterials::onDrawingClicked(int section, int layer) {
   if (section >= 0) SelectLayerNode(section, layer);
+}
+
+bool TfmEditMaterials::cellEditable(int section, int layer, int column) const {
+  if (FLoading || section < 0 || section >= int(FSections.size())) return false;
+  const TMatLayers& layers = FSections[size_t(section)].layers;
+  if (layer < 0 || layer >= int(layers.size())) return false;
+  return LayerCellEditable(layers[size_t(layer)], column, FIsLCA, FLayerLifespans);
+}
+
+void TfmEditMaterials::ShowLayerLCA(int section, int layer) {
+  if (section < 0 || section >= FLCAElement.sections.size()) return;
+  for (const TLCAMaterial& m : FLCAElement.sections[section].materials)
+    if (m.input.originalLayerID == layer) {
+      TfmLayerLCA dialog(this);
+      dialog.ShowLCA(m);
+      return;
+    }
+}
+
+bool TfmEditMaterials::ImportConstruction(const TBasicMaterialDB* construction) {
+  if (!construction || construction->getMaterialType() != mdbmatTypeConstruction) return false;
+  TMatSections read;
+  const auto* record = static_cast<const TConstructionMaterialDB*>(construction);
+  if (!StrToMatSections(FRegistry, record->construction()->Construction, read) || read.empty()) return false;
+  // The construction in the editor gives way to the imported one, after the question of its first section.
+  const bool hadLayers = std::any_of(FSections.begin(), FSections.end(),
+                                     [](const TMatSection& sec) { return !sec.layers.empty(); });
+  if (hadLayers &&
+      !confirm("deleteSection", translated("deleteSection", "Voulez-vous vraiment effacer la section n°") +
+                                    QString::number(1)))
+    return false;
+  FSections.clear();
+  for (const TMatSection& r : read) {
+    TMatSection sec;
+    ClearMatSection(sec);
+    sec.relativeProportion = r.relativeProportion;
+    sec.offset = r.offset;
+    for (const TMatLayer& l : r.layers)
+      if (l.material) sec.layers.push_back(l);
+    FSections.push_back(sec);
+  }
+  FSections[0].relativeProportion = 1;
+  FSections[0].offset = 0;
+  FillSectionsTree();
+  SelectLayerNode(0, -1);
+  UpdateConstruction();
+  vtSections->setFocus();
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -1606,20 +1735,8 @@ void TfmEditMaterials::InvertLayers(int section) {
 }
 
 void TfmEditMaterials::MoveSection(int section, int step) {
-  const int n = int(FSections.size());
-  if (section < 0 || section >= n) return;
-  int target = section + step;
-  if (target < 0) target = n - 1;
-  if (target >= n) target = 0;
-  if (target == section) return;
-  // Proportions stay with the positions; everything else moves with the section.
-  std::vector<long double> proportions;
-  for (const TMatSection& s : FSections) proportions.push_back(s.relativeProportion);
-  TMatSection moved = FSections[size_t(section)];
-  FSections.erase(FSections.begin() + section);
-  FSections.insert(FSections.begin() + target, moved);
-  for (int i = 0; i < n; ++i) FSections[size_t(i)].relativeProportion = proportions[size_t(i)];
-  FSections[0].offset = 0;
+  const int target = MoveSectionOf(FSections, section, step);
+  if (target < 0) return;
   FillSectionsTree();
   SelectLayerNode(target, -1);
   UpdateConstruction();
@@ -1647,8 +1764,22 @@ bool TfmEditMaterials::SetLayerThickness(int section, int layer, long double thi
   TMatLayers& layers = FSections[size_t(section)].layers;
   if (layer < 0 || layer >= int(layers.size()) || !(thickness > 0)) return false;
   TMatLayer& l = layers[size_t(layer)];
-  if (l.material && l.material->FixedThickness() != 0) {
+  if (CheckLayerThickness(l, thickness) == TThicknessEntry::fixed) {
     refreshTreeTexts();
+    // Said at the cell, as the other refused values are: the material comes in this thickness only.
+    const double factor = ThicknessFactor(FThicknessMM);
+    FLastMessage =
+        translated("FixedThicknessOnly",
+                   "Ce matériau n'existe qu'en une épaisseur (%s) : l'épaisseur de la couche ne "
+                   "peut pas être changée.")
+            .replace(QStringLiteral("%s"),
+                     shown(double(l.material->FixedThickness()) * factor, ThicknessDecimals(FThicknessMM)) +
+                         u' ' + ThicknessUnitText(FThicknessMM).mid(1).chopped(1));
+    QTreeWidgetItem* row = vtSections->topLevelItem(section);
+    const QRect cell = row && layer < row->childCount() ? vtSections->visualItemRect(row->child(layer))
+                                                        : QRect(0, 0, vtSections->width(), 0);
+    QToolTip::showText(vtSections->viewport()->mapToGlobal(cell.bottomLeft()), FLastMessage, vtSections, {},
+                       kBalloonMs);
     return false;
   }
   l.Thickness = thickness;
@@ -2118,6 +2249,10 @@ void TfmEditMaterials::updateStatus() {
 // ---------------------------------------------------------------------------------------------------------
 // Condensation
 
+QString TfmEditMaterials::monthName(int month) const {
+  return dmTharmel() ? dmTharmel()->InttoMonths(month) : FrenchMonthName(month);
+}
+
 void TfmEditMaterials::CalcCondensation() {
   int s, l;
   if (!selectedIndexes(s, l)) s = FSections.empty() ? -1 : 0;
@@ -2144,6 +2279,8 @@ void TfmEditMaterials::fillCondensationTable() {
   if (!FGlaserSection.Checked) {
     meCondDetail->clear();
     grCondensation->setColumnCount(0);
+    const QSignalBlocker block(cbCondMonth);
+    cbCondMonth->clear();
     laCondInfo->setText(
         FOrmaCalcOpts.EnableCondensationCalc
             ? translated("CondNotAnalysed",
@@ -2180,11 +2317,17 @@ void TfmEditMaterials::fillCondensationTable() {
   grCondensation->setColumnCount(int(headers.size()));
   grCondensation->setHorizontalHeaderLabels(headers);
   grCondensation->setRowCount(MonthsPerYear);
-  const int start = FGlaserSection.FirstMonth != 0 ? FGlaserSection.FirstMonth : 1;
   auto sig3 = [](double v) { return QLocale().toString(v, 'g', 3); };
-  for (int r = 0, m = start; r < MonthsPerYear; ++r, m = m % MonthsPerYear + 1) {
+  const QList<int> months = CondensationTableMonths(FGlaserSection.FirstMonth);
+  {
+    const QSignalBlocker block(cbCondMonth);
+    cbCondMonth->clear();
+    for (int m : months) cbCondMonth->addItem(monthName(m), m);
+  }
+  for (int r = 0; r < MonthsPerYear; ++r) {
+    const int m = months[r];
     const TGlaserSectionResult& mr = FGlaserSection.months[size_t(m)];
-    auto* monthItem = new QTableWidgetItem(dmTharmel() ? dmTharmel()->InttoMonths(m) : FrenchMonthName(m));
+    auto* monthItem = new QTableWidgetItem(monthName(m));
     monthItem->setData(Qt::UserRole, m);
     grCondensation->setItem(r, 0, monthItem);
     grCondensation->setItem(r, 1, new QTableWidgetItem(sig3(mr.TInt)));
@@ -2221,6 +2364,12 @@ void TfmEditMaterials::fillCondensationTable() {
   }
   laCondInfo->setText(verdict);
   grCondensation->resizeColumnsToContents();
+  // The first month of the balance is the current row, of the table and of the diagram.
+  {
+    const QSignalBlocker block(grCondensation);
+    grCondensation->setCurrentCell(0, 0);
+  }
+  cbCondMonth->setCurrentIndex(0);
   FCondDetailStale = true;
   fillCondensationDetail();
 }
@@ -2234,13 +2383,31 @@ void TfmEditMaterials::fillCondensationDetail() {
   meCondDetail->setPlainText(FGlaserSection.Checked ? GlaserSectionToText(FGlaserSection, 3) : QString());
 }
 
+int TfmEditMaterials::condensationMonth() const {
+  const int row = grCondensation->currentRow();
+  const QTableWidgetItem* item = row >= 0 ? grCondensation->item(row, 0) : nullptr;
+  return item ? item->data(Qt::UserRole).toInt() : 0;
+}
+
 void TfmEditMaterials::drawCondensation() {
   if (!pbDrawCond) return;
   const int idx = rbAbscisse->currentIndex();
   const TGlaserDrawOption opt =
       idx == 1 ? gldwopt_AirThickAsX : (idx == 2 ? gldwopt_ResistAsX : gldwopt_ThickAsX);
-  const int month = cbCondMonth->currentData().isValid() ? cbCondMonth->currentData().toInt() : 1;
-  pbDrawCond->setSection(FGlaserSection, month, opt);
+  const int month = condensationMonth();
+  pbDrawCond->setSection(FGlaserSection, month > 0 ? month : 1, opt);
+  // The month's climate beside the diagram.
+  const bool shown = month > 0 && FGlaserSection.Checked;
+  const TGlaserSectionResult* mr = shown ? &FGlaserSection.months[size_t(month)] : nullptr;
+  auto sig3 = [](double v) { return QLocale().toString(v, 'g', 3); };
+  const QString interior = translated("Interior", "Intérieur") + QStringLiteral(": ");
+  const QString exterior = translated("Exterior", "Extérieur") + QStringLiteral(": ");
+  const QString t = translated("Temperature", "T [°C]") + u' ',
+                hr = translated("RelativeHumidity", "HR [%]") + u' ';
+  dlTInt->setText(mr ? interior + t + sig3(mr->TInt) : QString());
+  dlHRInt->setText(mr ? hr + sig3(mr->HRInt * kPercent) : QString());
+  dlTExt->setText(mr ? exterior + t + sig3(mr->TExt) : QString());
+  dlHRExt->setText(mr ? hr + sig3(mr->HRExt * kPercent) : QString());
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include <functional>
 
 #include "uConstruction.h"
+#include "uConstructionEditorRules.h"
 #include "uGlaser.h"
 #include "uLCATypes.h"
 #include "uLCAViewParts.h"
@@ -95,30 +96,9 @@ class TfmEditMaterials : public QDialog {
  public:
   // Row kinds of the sections tree.
   enum TRowKind { rowSection = 0, rowLayer = 1 };
-  // Columns of the sections tree.
-  enum TColumn {
-    colName = 0,
-    colHeating = 1,
-    colAirVentilated = 2,
-    colAirVoids = 3,
-    colFastener = 4,
-    colStructure = 5,
-    colRenovation = 6,
-    colReused = 7,
-    colThickness = 8,
-    colMaterial = 9,
-    colLifespan = 10,
-    colEccc = 11,
-    colLCA = 12,
-    colConductivity = 13,
-    colDensity = 14,
-    colEmissivity = 15,
-    colMuMin = 16,
-    colMuMax = 17,
-    colHeatCapacity = 18,
-    colResistance = 19,
-    ColumnCount = 20
-  };
+  // Columns of the sections tree (uConstructionEditorRules).
+  using TColumn = TSectionsColumn;
+  using enum TSectionsColumn;
 
   explicit TfmEditMaterials(QWidget* parent = nullptr, TMaterialList* registry = nullptr);
   ~TfmEditMaterials() override;
@@ -171,6 +151,21 @@ class TfmEditMaterials : public QDialog {
   // 0) or after the last layer of the section (layer < 0); a construction of more or fewer sections is
   // refused with a message. False when nothing was inserted.
   bool AddComposite(int section, int layer, const TBasicMaterialDB* construction);
+  // Puts the sections of the library construction in place of the edited ones (their proportions and offsets,
+  // layers with all their fields), after confirming the removal of the first section when the construction
+  // has layers. False, changing nothing, when refused or when the construction string does not read.
+  bool ImportConstruction(const TBasicMaterialDB* construction);
+  // The layer LCA dialog of the layer ("Ecobilan du matériau"); nothing without its LCA result.
+  void ShowLayerLCA(int section, int layer);
+  // Whether the cell of the layer can be edited in place (thickness, or lifespan in LCA mode under a norm
+  // that takes the layers' own lifespans).
+  bool cellEditable(int section, int layer, int column) const;
+  // Thicknesses shown and typed in millimetres instead of centimetres (the main window's option; set before
+  // setup).
+  void setThicknessInMillimetres(bool mm) { FThicknessMM = mm; }
+  bool thicknessInMillimetres() const { return FThicknessMM; }
+  // The month of the condensation table's selected row (the diagram's and the printout's month), 0 without.
+  int condensationMonth() const;
   // The slightly ventilated options that another layer of the construction already uses (empty: all).
   QList<TMatLayerAirOption> AllowedLowVentilation(int section, int layer) const;
 
@@ -254,7 +249,11 @@ class TfmEditMaterials : public QDialog {
   QTabWidget* pcCondensation = nullptr;
   QTableWidget* grCondensation = nullptr;
   QLabel* laCondInfo = nullptr;
-  QComboBox* cbCondMonth = nullptr;
+  QComboBox* cbCondMonth = nullptr;  // the months in the table's order
+  QLabel* dlTInt = nullptr;          // the chosen month's climate
+  QLabel* dlHRInt = nullptr;
+  QLabel* dlTExt = nullptr;
+  QLabel* dlHRExt = nullptr;
   QComboBox* rbAbscisse = nullptr;
   TGlaserDiagram* pbDrawCond = nullptr;
   QPlainTextEdit* meCondDetail = nullptr;
@@ -292,13 +291,16 @@ class TfmEditMaterials : public QDialog {
   QAction* acCut = nullptr;
   QAction* acPaste = nullptr;
   QAction* acAllLayersNotRenewed = nullptr;
+  QAction* acImportConstruction = nullptr;
+  QAction* acMaterialLCA = nullptr;
   QAction* acSaveToConstruction = nullptr;
   QMenu* meTests = nullptr;  // developer mode only
   QAction* acGraphicsDetails = nullptr;
   QAction* acCalcDetails = nullptr;
   QMenu* pmOptions = nullptr;
-  QMenu* pmECCCbat = nullptr;   // the cost codes of the lifespan tables, over the code column
-  QMenu* pmLifespan = nullptr;  // over the lifespan column
+  QMenu* pmMaterials = nullptr;  // the pop-up of the tree (outside the code and lifespan columns) and drawing
+  QMenu* pmECCCbat = nullptr;    // the cost codes of the lifespan tables, over the code column
+  QMenu* pmLifespan = nullptr;   // over the lifespan column
 
  public slots:
   void accept() override;
@@ -334,8 +336,9 @@ class TfmEditMaterials : public QDialog {
   void fillCondensationTable();
   void drawCondensation();
   void fillCondensationDetail();
+  QString monthName(int month) const;
   void UpdateLCADisplay();
-  void showOptionsMenu();
+  void fillOptionsMenu(QMenu* menu);
   void addLayer(bool before);
   void addSection();
   void modifyLayer();
@@ -368,5 +371,7 @@ class TfmEditMaterials : public QDialog {
   QString FLastMessage;
   bool FIsLCA = false;
   bool FIsPHB = true;
+  bool FLayerLifespans = true;  // the project's LCA norm takes the layers' own lifespans
+  bool FThicknessMM = false;
   bool FCondDetailStale = true;
 };

@@ -44,6 +44,7 @@
 #include "uMatDBMaterials.h"
 #include "uMaterialDescription.h"
 #include "uNumericEdit.h"
+#include "uProgramServices.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
 #include "udmLCA.h"
@@ -84,6 +85,25 @@ const ClassList kEcoProduct{"ecoProduct", {"eco1", "eco2", "ecoBase"}};
 const TMaterial* itemMaterial(const QTreeWidgetItem* item) {
   return item ? static_cast<const TMaterial*>(item->data(0, Qt::UserRole).value<const void*>()) : nullptr;
 }
+
+// A row of the list sorts by the values of its material (a group row by its first child's), not by its texts.
+class TMaterialRow : public QTreeWidgetItem {
+ public:
+  using QTreeWidgetItem::QTreeWidgetItem;
+  bool operator<(const QTreeWidgetItem& other) const override {
+    const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+    const TMaterial* a = rowMaterial(this);
+    const TMaterial* b = rowMaterial(&other);
+    if (!a || !b) return QTreeWidgetItem::operator<(other);
+    return CompareMaterialsForList(*a, *b, column) < 0;
+  }
+
+ private:
+  static const TMaterial* rowMaterial(const QTreeWidgetItem* item) {
+    if (const TMaterial* m = itemMaterial(item)) return m;
+    return item->childCount() > 0 ? itemMaterial(item->child(0)) : nullptr;
+  }
+};
 
 TdmTharmel* dataModule() {
   return dynamic_cast<TdmTharmel*>(dmTharmel());
@@ -214,6 +234,8 @@ TfmMaterialSearch::TfmMaterialSearch(TMaterialList* registry, TMode mode, QWidge
   setObjectName(QStringLiteral("fmMaterialSearch"));
   setWindowTitle(translated("fmMaterialSearch_caption", "Recherche et édition d'une couche"));
   FLoading = FLoadingFilter = true;
+  if (TdmTharmel* dm = dataModule())
+    FThicknessMM = udmTharmel::GetMainFrmOptions(*dm).contains(udmTharmel::optThicknessMM);
   buildControls();
   fillCheckLists();
   if (TTharmelServices* s = dmTharmel())
@@ -793,6 +815,8 @@ void TfmMaterialSearch::setPreselected(const TMaterial* material, long double th
   FThickness = material ? thickness : 0;
   FLoading = FLoadingFilter = true;
   FillMaterialList();
+  // The unit of the main window's option for layer thicknesses.
+  cbThickUnit->setCurrentIndex(FThicknessMM ? 1 : 0);
   FOldThicknessValue = material ? double(FThickness) * unitFactor() : 0;
   seThickness->SetValue(FOldThicknessValue);
   FLoading = FLoadingFilter = false;
@@ -856,18 +880,23 @@ void TfmMaterialSearch::FillMaterialList() {
     if (rec->LayerCount() > 1) {
       QTreeWidgetItem*& g = groupRows[rec];
       if (!g) {
-        g = new QTreeWidgetItem(vtMaterials);
+        g = new TMaterialRow(vtMaterials);
         g->setText(colName,
                    rec->GetDisplayName(m->CountryCode(),
                                        FRegistry->Dico() ? FRegistry->Dico()->ActiveLangName() : QString()));
         g->setText(colReference, rec->FCompany);
         g->setText(colConductivity, locale.toString(double(m->Conductivity()), 'f', 3));
-        g->setForeground(colName, rec->IsStillForSale(QStringLiteral("*")) ? QColor(0xA0, 0x52, 0x2D)
-                                                                           : QColor(0x4D, 0x4D, 0x4D));
+        const bool sold = rec->IsStillForSale(QStringLiteral("*"));
+        g->setForeground(colName, sold ? QColor(0xA0, 0x52, 0x2D) : QColor(0x4D, 0x4D, 0x4D));
+        if (!sold) {
+          QFont f = g->font(colName);
+          f.setItalic(true);
+          g->setFont(colName, f);
+        }
       }
       parent = g;
     }
-    auto* it = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(vtMaterials);
+    auto* it = parent ? new TMaterialRow(parent) : new TMaterialRow(vtMaterials);
     it->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<const void*>(m)));
     it->setText(colName, m->TranslatedName());
     if (m->FixedThickness() > 0)

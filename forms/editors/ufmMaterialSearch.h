@@ -81,6 +81,9 @@ class TfmMaterialSearch : public QDialog {
 
   // Before showing: the preselected material (stays listed whatever the filters) and thickness (m).
   void setPreselected(const TMaterial* material, long double thickness);
+  // Thicknesses typed in millimetres (the main window's option, read when the dialog is made); takes effect
+  // at the next setPreselected.
+  void setThicknessInMillimetres(bool mm) { FThicknessMM = mm; }
   // Where the LCA filter and tick ask whether a material has LCA data (default: the LCA module).
   void setLCACheck(TMaterialLCACheck check);
   const TMaterial* chosenMaterial() const { return FMaterial; }
@@ -269,6 +272,7 @@ class TfmMaterialSearch : public QDialog {
   const TMaterial* FMaterial = nullptr;
   long double FThickness = 0;
   double FOldThicknessValue = 0;
+  bool FThicknessMM = false;  // the main window shows layer thicknesses in millimetres
   bool FLoading = true;
   bool FLoadingFilter = true;
   bool FEditing = false;

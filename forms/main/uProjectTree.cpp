@@ -775,12 +775,23 @@ void TProjectTreeCommands::PrintElement() {
   if (item && FHost.printElement) FHost.printElement(item);
 }
 
+bool ElementHasConstruction(TOrmaElem* element) {
+  auto* item = dynamic_cast<TOrmaItem*>(element);
+  TProjectMaterialRegistry* registry = ProjectServices()->MaterialRegistry();
+  TMaterialList* list = registry ? registry->MaterialList() : nullptr;
+  if (!item || !list) return false;
+  QString id = item->ConsOrVariationId(), country;
+  SplitMaterialIdSuffix(id, country);
+  int listId = -1;
+  const TBasicMaterialDB* record = list->FindMaterialDB(id, listId);
+  return record && record->getMaterialType() == mdbmatTypeConstruction;
+}
+
 bool TProjectTreeCommands::EditConstruction() {
   auto* item = dynamic_cast<TOrmaItem*>(FTree->GetSelectedElement(false));
   if (!item || !FHost.editConstruction) return false;
   const bool changed = FHost.editConstruction(item);
-  // Whatever the editor did (a copy of a read-only record stays even when it was cancelled), the node and
-  // the page show the element as it is now.
+  // The node and the page show the element as it is now.
   FTree->UpdateInspectorNode(item, false);
   FTree->SelectElementNode(item);
   if (FHost.refreshItemPage) FHost.refreshItemPage(item);
@@ -857,6 +868,10 @@ QMenu* TProjectTreeCommands::buildMenu(QWidget* parent) {
       [this] { AddProjectElement(true, false, -1); });
   add(m.itemReplace, "meOrmaOptionsItemEditItem", "ItemChange", "Remplacer la construction de cet élément",
       [this] { ReplaceConstruction(); });
+  // "Modifier": the element's construction in the construction editor, for an element built of a library
+  // construction (a catalogue component has no layers to edit) when the program offers the editor.
+  add(m.itemEdit && FHost.editConstruction && ElementHasConstruction(FTree->GetSelectedElement(false)),
+      "meOrmaItemEdit", "ItemEdit", "Modifier", [this] { EditConstruction(); });
   add(m.copy, "meORMAItemCopy", "ItemCopy", "Dupliquer cet élément", [this] { CopyElement(); });
   add(m.itemPrint, "meORMAItemPrint", "ItemPrint", "Imprimer", [this] { PrintElement(); });
   add(m.itemDelete, "meORMAItemDelete", "ItemDelete", "Supprimer cet élément", [this] { DeleteElement(); });

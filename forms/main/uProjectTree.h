@@ -189,6 +189,9 @@ class TProjectTree : public QWidget {
 };
 
 // What the tree commands ask of the window around them (each may be empty).
+// True for a construction element whose library record is a construction (its layers can be edited).
+bool ElementHasConstruction(TOrmaElem* element);
+
 struct TProjectTreeHost {
   // Yes/No question; true for Yes.
   std::function<bool(const QString& question)> confirm;

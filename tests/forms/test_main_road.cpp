@@ -70,6 +70,7 @@
 #include "uGlazing.h"
 #include "uHelpOpener.h"
 #include "uItemReportDelay.h"
+#include "uItemResults.h"
 #include "uLCAArith.h"
 #include "uLCAFiles.h"
 #include "uLCALimitChart.h"
@@ -99,6 +100,7 @@
 #include "uOrmaWindow.h"
 #include "uProgramStart.h"
 #include "uProjectLCAState.h"
+#include "uProjectServices.h"
 #include "uProjectTree.h"
 #include "uProjectTreeRules.h"
 #include "uReportRender.h"
@@ -3199,6 +3201,153 @@ TEST_F(MainRoad, TreeEditsAnElementsConstructionInAUserCopy) {
   EXPECT_EQ(again->caption(), name);
   EXPECT_NEAR(double(again->UValue().U), double(thicker), 1e-9);
   EXPECT_EQ(again->GetLifespan(0, 0), 33);
+}
+
+// The construction road of a user: the external wall of the sample, its construction opened with the page's
+// button "Modifier la construction" in the real editor. Cancelled: project and libraries as they were. Then
+// its insulation typed thicker and OK: the page shows the U-value, condensation verdict and LCA that the
+// physics and LCA libraries compute for the thicker wall; saved and opened again, the change is there. The
+// tree's pop-up offers "Modifier" for it, and a double click on its drawing opens the editor too.
+TEST_F(MainRoad, WallInsulationMadeThickerInTheConstructionEditor) {
+  start({work + kHouse});
+  window->resize(1280, 900);
+  auto* tree = window->findChild<TProjectTree*>();
+  auto* mainTree = window->findChild<TMainTree*>();
+  ASSERT_TRUE(tree && mainTree);
+  mainTree->setConstructionEditor([this](TOrmaItem* item) {
+    return EditItemConstruction(*item, window.get()) == TItemConstructionEdit::changed;
+  });
+  TOrmaProject* p = dm->project();
+  TOrmaItem* wall = p->Items(0);
+  ASSERT_NE(wall, nullptr);
+  tree->SelectElementNode(wall);
+  auto* page = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+  ASSERT_NE(page, nullptr);
+  page->tabs()->setCurrentIndex(1);
+  QTest::qWait(500);  // the element's report and picture, after the page's delay
+  auto* button = page->findChild<QToolButton*>("bb__EditLinkedConstruction");
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->isVisible() && button->isEnabled());
+  EXPECT_TRUE(window->action("acOrma__ItemEdit")->isVisible());
+  // The tree's pop-up offers the command on the element.
+  {
+    std::unique_ptr<QMenu> menu(mainTree->commands()->buildMenu(window.get()));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_NE(menu->findChild<QAction*>("meOrmaItemEdit"), nullptr);
+  }
+
+  TProjectMaterialRegistry* registry = ProjectServices()->MaterialRegistry();
+  ASSERT_TRUE(registry && registry->MaterialList());
+  TMaterialList* list = registry->MaterialList();
+  const auto userCount = [list] { return list->MaterialsDBFromIndex(list->UserDBIdx())->Count(); };
+  const int usersBefore = userCount();
+  const QString original = wall->ConsOrVariationId();
+  const TItemResults before = page->results();
+  ASSERT_TRUE(before.u.valid);
+
+  // The editor's insulation layer (the layer of group insulation of the first section).
+  const auto insulation = [](TfmEditMaterials* form) {
+    const TMatLayers& layers = form->sections()[0].layers;
+    for (int l = 0; l < int(layers.size()); ++l)
+      if (layers[size_t(l)].material && layers[size_t(l)].material->GroupKind() == mdbGrpInsulation) return l;
+    return -1;
+  };
+
+  // What the user does in the editor once it shows (the timer waits for it).
+  const auto whenEditorShows = [this](std::function<void(TfmEditMaterials*)> act) {
+    auto* timer = new QTimer(window.get());
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+      auto* form = qobject_cast<TfmEditMaterials*>(QApplication::activeModalWidget());
+      if (!form) return;
+      timer->stop();
+      timer->deleteLater();
+      act(form);
+    });
+    timer->start();
+  };
+
+  // Cancelled after a change: nothing of the project or the libraries changes.
+  answer = mbYes;  // a copy of the library's construction, and then losing the change
+  bool opened = false;
+  whenEditorShows([&](TfmEditMaterials* form) {
+    opened = true;
+    const int l = insulation(form);
+    if (l < 0) {
+      ADD_FAILURE() << "no insulation layer";
+      form->done(QDialog::Rejected);
+      return;
+    }
+    EXPECT_TRUE(form->SetLayerThickness(0, l, 0.3L));
+    form->bbCancel->click();
+  });
+  QTest::mouseDClick(page->findChild<QWidget*>("pbDraw"), Qt::LeftButton);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(wall->ConsOrVariationId(), original);
+  EXPECT_EQ(userCount(), usersBefore);
+  EXPECT_FALSE(p->Modified());
+
+  // The insulation typed thicker in its cell, OK.
+  long double newThickness = 0;
+  whenEditorShows([&](TfmEditMaterials* form) {
+    const int l = insulation(form);
+    if (l < 0) {
+      ADD_FAILURE() << "no insulation layer";
+      form->done(QDialog::Rejected);
+      return;
+    }
+    newThickness = form->sections()[0].layers[size_t(l)].Thickness + 0.1L;
+    form->SelectLayerNode(0, l);
+    const QString u = form->enUValue->text();
+    QTreeWidgetItem* row = form->vtSections->topLevelItem(0)->child(l);
+    row->setData(TfmEditMaterials::colThickness, Qt::EditRole, QString::number(double(newThickness) * 100));
+    EXPECT_NE(form->enUValue->text(), u);
+    form->resize(1200, 900);
+    form->grab().save(QDir::currentPath() + "/main_road_construction_editor.png");
+    // A copy of the library's construction starts without a name: OK asks for one.
+    form->bbOk->click();
+    EXPECT_TRUE(form->isVisible());
+    form->edConstructionName->setText("External wall, thicker insulation");
+    form->bbOk->click();
+    if (form->isVisible()) {
+      ADD_FAILURE() << form->lastMessage().toStdString();
+      form->done(QDialog::Rejected);
+    }
+  });
+  button->click();
+  ASSERT_GT(newThickness, 0);
+  EXPECT_NE(wall->ConsOrVariationId(), original);
+  EXPECT_EQ(userCount(), usersBefore + 1);
+  EXPECT_TRUE(p->Modified());
+  QApplication::processEvents();
+  const TItemResults after = page->results();
+  const TItemResults library = ComputeItemResults(*wall, dm->IsPHB(), dm->IsLCA());
+  ASSERT_TRUE(after.u.valid && library.u.valid);
+  EXPECT_LT(after.u.U, before.u.U);
+  EXPECT_EQ(after.u.U, library.u.U);
+  EXPECT_TRUE(page->findChild<QLabel*>("laValU")->text().startsWith(fixed(library.u.U, 3)));
+  EXPECT_EQ(after.glaserRisk, library.glaserRisk);
+  EXPECT_EQ(after.glaserAsked, library.glaserAsked);
+  if (dm->IsLCA()) {
+    EXPECT_EQ(after.impacts.impTotal, library.impacts.impTotal);
+    EXPECT_NE(after.impacts.impTotal, before.impacts.impTotal);
+  }
+  const QString copy = wall->ConsOrVariationId();
+
+  // Saved, opened again: the thicker insulation is there.
+  window->action("ac__FileSave")->trigger();
+  window->doFileOpen(work + kApartments);
+  window->doFileOpen(work + kHouse);
+  TOrmaItem* again = dm->project()->Items(0);
+  EXPECT_EQ(again->ConsOrVariationId(), copy);
+  EXPECT_NEAR(double(again->UValue().U), double(library.u.U), 1e-9);
+  TMatSections sections;
+  ASSERT_TRUE(again->GetSections(sections));
+  bool found = false;
+  for (const TMatLayer& l : sections[0].layers)
+    if (l.material && l.material->GroupKind() == mdbGrpInsulation)
+      found = std::abs(double(l.Thickness - newThickness)) < 1e-9;
+  EXPECT_TRUE(found);
 }
 
 // "Télécharger l'image depuis Internet" on an element of a catalogue component: its pictures come from a

@@ -148,7 +148,7 @@ TEST(MaterialFilter, MaterialTestTable) {
   }
 }
 
-TEST(MaterialFilter, ControlsBecomeTheFilterAndAClearedFireListRestrictsNothing) {
+TEST(MaterialFilter, ControlsBecomeTheFilterAndAnyCheckedFireClassRestricts) {
   TMaterialFilterControls c;
   c.name = "  wool\t";
   c.thickMinMM = 20;
@@ -159,20 +159,29 @@ TEST(MaterialFilter, ControlsBecomeTheFilterAndAClearedFireListRestrictsNothing)
   EXPECT_DOUBLE_EQ(double(f.thickMin), 0.02);
   EXPECT_TRUE(f.usages.test(matdbForFloor) && f.usages.count() == 1);
   EXPECT_FALSE(f.fireComb.active);  // nothing checked right after opening
-  // "Effacer filtre" checks every entry: a material of a class none of the entries names still shows.
+  // Every entry checked restricts too: a material of a class none of the entries names is hidden, one
+  // without class passes through "undefined".
   c.fireComb.setAll(true);
   TMaterialFilterFacts m = wool();
   m.fireComb = "7";
   c.thickMinMM = 0;
   c.name.clear();
   c.usageIndex = usageEntryAll;
-  EXPECT_TRUE(MaterialPassesFilter(m, MaterialFilterFromControls(c)));
-  c.fireComb.checked[5] = false;  // "6q" unchecked: now the list restricts
   f = MaterialFilterFromControls(c);
   EXPECT_TRUE(f.fireComb.active && f.fireComb.undefined);
   EXPECT_FALSE(MaterialPassesFilter(m, f));
+  m.fireComb.clear();
+  EXPECT_TRUE(MaterialPassesFilter(m, f));
+  m.fireComb = "6q";
+  EXPECT_TRUE(MaterialPassesFilter(m, f));
+  c.fireComb.checked[5] = false;  // "6q" unchecked
+  EXPECT_FALSE(MaterialPassesFilter(m, MaterialFilterFromControls(c)));
+  // "Effacer filtre" (an empty settings text) unchecks the class lists: nothing hidden by class.
+  FilterSettingsFromText(QString(), c);
+  EXPECT_EQ(c.fireComb.checkedCount(), 0);
+  m.fireComb = "7";
+  EXPECT_TRUE(MaterialPassesFilter(m, MaterialFilterFromControls(c)));
   // Every reference checked: a material whose reference is not listed (none, or made since) still shows.
-  c.fireComb.setAll(true);
   for (const char* r : {"Generic", "Producer"}) c.references.add(r);
   c.references.setAll(true);
   m.reference.clear();
@@ -193,7 +202,7 @@ TEST(MaterialFilter, SettingsTextRoundTripsWithEscapes) {
   c.references.checked = {false, true, true};
   c.fireComb = fireCombList();
   c.fireComb.checked[0] = c.fireComb.checked[5] = true;
-  c.fireSmoke = fireCombList();  // all checked: left out
+  c.fireSmoke = fireCombList();  // all checked: a class list restricts, so it is written
   c.fireSmoke.setAll(true);
   c.groupNumbers = {kNoGroupFilter, 4, 0, 7, 1, 3, 5, 6, 8};
   c.groupIndex = 3;
@@ -204,7 +213,8 @@ TEST(MaterialFilter, SettingsTextRoundTripsWithEscapes) {
   EXPECT_TRUE(text.contains(",ref=Big%x20Co%x2C%x20Ltd%x7Cx|100%%%x20Wood,")) << text.toStdString();
   EXPECT_TRUE(text.startsWith("\"Na=laine \"\"de\"\" roche, 3|4\",")) << text.toStdString();
   EXPECT_TRUE(text.contains("grp=7,cy=DE,nfs=1,lca=0")) << text.toStdString();
-  EXPECT_FALSE(text.contains("fireSmoke"));
+  EXPECT_TRUE(text.contains("fireSmoke=undefined|Comb%x203|")) << text.toStdString();
+  EXPECT_FALSE(text.contains("fireRes"));  // nothing checked: left out
   EXPECT_FALSE(text.contains("ecoProduct"));
 
   TMaterialFilterControls back = c;
@@ -225,7 +235,7 @@ TEST(MaterialFilter, SettingsTextRoundTripsWithEscapes) {
   EXPECT_EQ(back.usageIndex, usageEntryDoor);
   EXPECT_EQ(back.references.checked, c.references.checked);
   EXPECT_EQ(back.fireComb.checked, c.fireComb.checked);
-  EXPECT_EQ(back.fireSmoke.checkedCount(), back.fireSmoke.count());  // absent: every entry checked
+  EXPECT_EQ(back.fireSmoke.checkedCount(), back.fireSmoke.count());
   EXPECT_EQ(back.groupIndex, 3);
   EXPECT_EQ(back.countryIndex, 2);
   EXPECT_TRUE(back.notForSale);
@@ -304,6 +314,28 @@ TEST(MaterialFilter, FactsOfTheShippedLibrary) {
     EXPECT_TRUE(MaterialPassesFilter(f, own)) << m->id().toStdString();
   }
   Q_UNUSED(withSecurity);
+
+  // The list sorts numbers as numbers: plasterboards of 12.5, 15 and 25 mm, a sheet of 1, 2 and 5 mm.
+  auto find = [&](const QString& english, double mm) -> const TMaterial* {
+    for (int i = 0; i < registry.mctCount(); ++i) {
+      const TMaterial* m = registry.GetMct(i);
+      if (m->GetTranslatedName(2) == english && std::abs(double(m->FixedThickness()) * 1000 - mm) < 1e-6)
+        return m;
+    }
+    ADD_FAILURE() << english.toStdString() << " " << mm;
+    return nullptr;
+  };
+  const TMaterial* board125 = find("Gypsum plasterboard", 12.5);
+  const TMaterial* board25 = find("Gypsum plasterboard", 25);
+  const TMaterial* steel2 = find("Steel", 2);
+  const TMaterial* steel5 = find("Steel", 5);
+  ASSERT_TRUE(board125 && board25 && steel2 && steel5);
+  EXPECT_LT(CompareMaterialsForList(*board125, *board25, 0), 0);  // "(000012.50 mm)" before "(000025.00 mm)"
+  EXPECT_LT(CompareMaterialsForList(*steel5, *board125, 1), 0);   // 5 mm before 12.5 mm
+  EXPECT_GT(CompareMaterialsForList(*board25, *steel2, 1), 0);
+  EXPECT_LT(CompareMaterialsForList(*board25, *steel2, 2), 0);  // λ 0.25 before 50
+  EXPECT_EQ(CompareMaterialsForList(*steel2, *steel5, 2), 0);
+  EXPECT_EQ(CompareMaterialsForList(*board25, *steel2, 12), 0);  // a hidden column: equal
 }
 
 TEST(MaterialFilter, ReferenceOrderMovedStoredAndApplied) {

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include "TestPaths.h"
 #include "uMatDBLibrary.h"
@@ -102,6 +103,47 @@ TEST(MatDBShipped, ComponentAndConstructionsReferToTheLibrary) {
   }
   EXPECT_GE(components, 1);
   EXPECT_EQ(usages, std::set<int>({consDesignForWall, consDesignForRoof, consDesignForFloor}));
+}
+
+// A material that takes any thickness has one layer without fixed thickness, which answers to the
+// identifiers its layers of the usual thicknesses had; a product made in fixed thicknesses keeps one layer
+// per thickness.
+TEST(MatDBShipped, OnlyProductsHaveAFixedThickness) {
+  TMaterialsDB lib(nullptr, matorgApplication, false);
+  ASSERT_EQ(lib.LoadFromFile(mct("VitrelGeneric.cel")), 0);
+  // The identifiers of the layers: name-based on the material's key and thickness (as the data tool).
+  const QUuid keys(QStringLiteral("{2f6c1a9e-8d3b-4f47-b0e5-6a9c3d1e7f24}"));
+  auto layerId = [&](const char* key) {
+    return QUuid::createUuidV5(keys, QString::fromLatin1(key)).toString(QUuid::WithoutBraces).toUpper();
+  };
+  const struct {
+    const char* name;
+    QList<double> fixedMM;  // the layers' fixed thicknesses; {0}: one layer of any thickness
+    QStringList aliases;    // keys of the former layers the one layer answers to
+  } rows[] = {
+      {"Reinforced concrete", {0}, {"concrete-reinforced/200", "concrete-reinforced/300"}},
+      {"EPS 037", {0}, {"eps-037/120", "eps-037/200"}},
+      {"Gypsum plaster", {0}, {"gypsum-plaster/15"}},
+      {"Softwood (spruce/fir)", {0}, {"softwood/27"}},
+      {"Cement screed", {0}, {"cement-screed/80"}},
+      {"Gravel", {0}, {"gravel/80"}},
+      {"Gypsum plasterboard", {12.5, 15, 25}, {}},
+      {"Bitumen membrane", {4, 8}, {}},
+      {"Unventilated vertical air layer", {50}, {}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const TSimpleMaterialDB* m = byEnglishName(lib, r.name);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->LayerCount(), r.fixedMM.size());
+    for (int l = 0; l < m->LayerCount(); ++l) {
+      // A layer of any thickness stores no geometry (its thickness 0 is the default).
+      const TOMatdb_geometry* g = m->GetLayer(l)->GetGeometryInfo("CH");
+      EXPECT_EQ(g ? double(g->thick) : 0.0, r.fixedMM[l]);
+    }
+    for (const QString& key : r.aliases)
+      EXPECT_EQ(m->FindLayer(layerId(qPrintable(key)), true), m->GetLayer(0)) << key.toStdString();
+  }
 }
 
 TEST(MatDBShipped, EmptyUserLibrary) {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <sstream>
 
 namespace {
@@ -278,17 +280,23 @@ TEST(CatalogueElements, LayersDescriptionEmissionsAndSections) {
     EXPECT_EQ(formaldehyde, EmissionNotGiven);
   }
 
-  // One section of the named materials; the brick's library thickness (175 mm) replaces the one given and an
-  // unknown name is left out.
+  // One section of the named materials; the brick takes the thickness given, a plasterboard made in 12.5 mm
+  // only its library thickness, and an unknown name is left out.
   TMatSections wallSections;
   ASSERT_TRUE(StrToMatSections(c.registry.get(), c.wall->construction()->Construction, wallSections));
   const QString brickId = wallSections[0].layers[1].material->id();
+  QString boardId;
+  for (int i = 0; i < c.registry->mctCount() && boardId.isEmpty(); ++i)
+    if (std::abs(double(c.registry->GetMct(i)->FixedThickness()) - 0.0125) < 1e-12)
+      boardId = c.registry->GetMct(i)->id();
+  ASSERT_FALSE(boardId.isEmpty());
   const TMatSections built = ElemTypeThicknessToMatSections(
-      *c.registry, QVariantList{brickId, "no such material", brickId}, QVariantList{0.2, 0.1, 0.3, 0.4});
+      *c.registry, QVariantList{brickId, "no such material", boardId}, QVariantList{0.2, 0.1, 0.3, 0.4});
   ASSERT_EQ(built.size(), 1u);
   ASSERT_EQ(built[0].layers.size(), 2u);
   EXPECT_EQ(built[0].layers[0].material, wallSections[0].layers[1].material);
-  EXPECT_EQ(built[0].layers[1].Thickness, 0.175L);
+  EXPECT_DOUBLE_EQ(double(built[0].layers[0].Thickness), 0.2);
+  EXPECT_NEAR(double(built[0].layers[1].Thickness), 0.0125, 1e-12);
   EXPECT_TRUE(ElemTypeThicknessToMatSections(*c.registry, QVariant(), QVariantList{0.2}).empty());
 }
 

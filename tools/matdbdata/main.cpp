@@ -7,7 +7,8 @@
 // layers, variations and constructions get fixed name-based identifiers, so projects that refer to them
 // keep finding them when the library is made again. Every KBOB 2022 data set named by a material or a
 // variation must be a material of the KBOB 2022 table (--kbob2022, the table the LCA data files are made
-// from), and every layer of a construction must be one of its material's thicknesses: otherwise the tool
+// from), and every layer of a construction of a material of fixed thicknesses must be one of them (a
+// material of any thickness takes any thickness above 0): otherwise the tool
 // names the line and exits with 1, which fails the build. The "air" column of a construction gives the air
 // option (ventilation) written on each of its layers of a material of group Air; an option the
 // construction string does not know, or one on a construction without air layer, fails the build too.
@@ -158,8 +159,9 @@ int main(int argc, char** argv) {
   lib.SetCreationDate(double(DayZero.daysTo(LibraryDate)));
 
   // ---- layered materials ----
-  QSet<QString> layered;  // keys of the layered materials
-  QSet<QString> airKeys;  // keys of the layered materials of group Air
+  QSet<QString> layered;        // keys of the layered materials
+  QSet<QString> airKeys;        // keys of the layered materials of group Air
+  QSet<QString> freeThickness;  // keys of the materials that take any thickness
   {
     QList<QStringList> rows;
     QList<int> lines;
@@ -184,16 +186,35 @@ int main(int argc, char** argv) {
       addNames(*mat, cols, row);
       mat->information()->addcountry(ShippedCountry, 0, 0);
       addExplanation(*mat, QStringLiteral("Source: ") + cols.at(row, "source"));
+      const QString fixed = cols.at(row, "fixed");
+      if (!fixed.isEmpty() && fixed != QLatin1String("1"))
+        return fail(where + QStringLiteral(": bad fixed flag ") + fixed);
+      QStringList ids;  // one per listed thickness, made from the key and the thickness
+      QList<double> thicknesses;
       for (const QString& t : cols.at(row, "thicknesses").split(u'|')) {
         double thick = 0;
         if (!toNumber(t, thick) || thick <= 0) return fail(where + QStringLiteral(": bad thickness ") + t);
+        ids << keyId(key + u'/' + t.trimmed());
+        thicknesses << thick;
+      }
+      auto addLayer = [&](const QString& id, double thick) {
         auto* layer = mat->AddLayer();
-        layer->id = keyId(key + u'/' + t.trimmed());
+        layer->id = id;
         layer->addGeometry(QString(), thick, QString(), QString(), QString());
         // Libraries hold the specific heat in Wh/(kg K); the sources give J/(kg K).
         layer->addThermal(QString(), lambda, 0, mu, mu, c / double(SecondsPerHour), 0, 0, 0, 0, 0);
         layer->addPhysical(QString(), 0, 0, 0, 0, rho, 0, QString(), QString(), QString(), QString());
         if (!code.isEmpty()) layer->AddLCA(kbobCode(code), QString());
+        return layer;
+      };
+      if (fixed.isEmpty()) {
+        // Any thickness: one layer without fixed thickness; the identifiers the layers of the listed
+        // thicknesses had stay its aliases, so constructions that name them still find the material.
+        auto* layer = addLayer(ids.front(), 0);
+        layer->aliases = QStringList(ids.mid(1)).join(u',');
+        freeThickness.insert(key);
+      } else {
+        for (int i = 0; i < ids.size(); ++i) addLayer(ids[i], thicknesses[i]);
       }
       layered.insert(key);
       if (mat->information()->groupkind() == mdbGrpAir) airKeys.insert(key);
@@ -273,10 +294,17 @@ int main(int argc, char** argv) {
           return fail(where + QStringLiteral(": bad layer ") + item);
         const auto* mat =
             static_cast<TSimpleMaterialDB*>(lib.GetMaterials(lib.IndexOfMaterialId(keyId(parts[0]))));
-        const TOMatdb_layer* layer = mat->FindLayerByThickness(thick, ShippedCountry);
-        if (!layer ||
-            std::abs(double(layer->GetGeometryInfo(ShippedCountry)->thick) - thick) > ThicknessTolerance)
-          return fail(where + QStringLiteral(": %1 has no layer of %2 mm").arg(parts[0], parts[1]));
+        const TOMatdb_layer* layer = nullptr;
+        if (freeThickness.contains(parts[0])) {
+          if (thick > 0 && mat->LayerCount() > 0) layer = mat->GetLayer(0);
+          if (!layer)
+            return fail(where + QStringLiteral(": bad thickness of %1: %2 mm").arg(parts[0], parts[1]));
+        } else {
+          layer = mat->FindLayerByThickness(thick, ShippedCountry);
+          if (!layer ||
+              std::abs(double(layer->GetGeometryInfo(ShippedCountry)->thick) - thick) > ThicknessTolerance)
+            return fail(where + QStringLiteral(": %1 has no layer of %2 mm").arg(parts[0], parts[1]));
+        }
         QString options;
         if (airKeys.contains(parts[0])) {
           hasAir = true;

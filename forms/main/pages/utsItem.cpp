@@ -389,6 +389,7 @@ QWidget* TtsItem::buildSummaryTab() {
   imConstruction->setObjectName(QStringLiteral("imConstruction"));
   imConstruction->setFixedSize(kPictureSize, kPictureSize);
   imConstruction->setFrameShape(QFrame::Box);
+  imConstruction->installEventFilter(this);
   bbDownloadImage = new QToolButton(tab);
   bbDownloadImage->setObjectName(QStringLiteral("bb__DownloadImage"));
   if (QAction* a = FFrame.action(QStringLiteral("ac__DownloadImage"))) bbDownloadImage->setDefaultAction(a);
@@ -417,6 +418,16 @@ QWidget* TtsItem::buildPhysicsTab() {
   cbGlaserWantedMonth->setObjectName(QStringLiteral("cbGlaserWantedMonth"));
   ckGlaserDrawOpt = new QCheckBox(QStringLiteral("Epaisseur d'air équivalente"), tab);
   ckGlaserDrawOpt->setObjectName(QStringLiteral("ckItem__GlaserDrawOpt"));
+  // "Modifier": the element's construction in the construction editor (shown for a construction only).
+  bbEditLinkedConstruction = new QToolButton(tab);
+  bbEditLinkedConstruction->setObjectName(QStringLiteral("bb__EditLinkedConstruction"));
+  bbEditLinkedConstruction->setText(QStringLiteral("Modifier la construction"));
+  if (QAction* a = FFrame.action(QStringLiteral("acOrma__ItemEdit"))) {
+    connect(bbEditLinkedConstruction, &QToolButton::clicked, a, &QAction::trigger);
+    connect(a, &QAction::changed, bbEditLinkedConstruction,
+            [this, a] { bbEditLinkedConstruction->setEnabled(a->isEnabled()); });
+    bbEditLinkedConstruction->setEnabled(a->isEnabled());
+  }
   bbORMAItemPrint = new QToolButton(tab);
   bbORMAItemPrint->setObjectName(QStringLiteral("bbORMAItemPrint"));
   if (QAction* a = FFrame.action(QStringLiteral("acORMAItem__Print"))) bbORMAItemPrint->setDefaultAction(a);
@@ -424,6 +435,7 @@ QWidget* TtsItem::buildPhysicsTab() {
   options->addWidget(cbGlaserWantedMonth);
   options->addWidget(ckGlaserDrawOpt);
   options->addStretch(1);
+  options->addWidget(bbEditLinkedConstruction);
   options->addWidget(bbORMAItemPrint);
   lay->addLayout(options);
   // The drawing and the Glaser diagram above the element's construction report.
@@ -436,6 +448,7 @@ QWidget* TtsItem::buildPhysicsTab() {
   pbDraw = new TConstructionDrawing(drawings);
   pbDraw->setObjectName(QStringLiteral("pbDraw"));
   pbDraw->setMinimumSize(200, 200);
+  pbDraw->installEventFilter(this);
   pbDrawCond = new TGlaserDiagram(drawings);
   pbDrawCond->setObjectName(QStringLiteral("pbDrawCond"));
   pbDrawCond->setMinimumSize(300, 200);
@@ -496,6 +509,12 @@ bool TtsItem::eventFilter(QObject* watched, QEvent* event) {
       onName();
       onNameExit();
     }
+    return true;
+  }
+  // A double click on the construction's drawing edits the construction.
+  if ((watched == imConstruction || watched == pbDraw) && event->type() == QEvent::MouseButtonDblClick) {
+    QAction* edit = FFrame.action(QStringLiteral("acOrma__ItemEdit"));
+    if (!filling() && item() && edit && edit->isVisible() && edit->isEnabled()) edit->trigger();
     return true;
   }
   if (watched == laAdvertLink && event->type() == QEvent::MouseButtonRelease) {
@@ -721,6 +740,7 @@ void TtsItem::UpdateItemReport(TOrmaItem* it) {
   models.EmptyTables();
   const bool construction = dynamic_cast<const TConstructionMaterialDB*>(record) != nullptr;
   if (QAction* edit = FFrame.action(QStringLiteral("acOrma__ItemEdit"))) edit->setVisible(construction);
+  bbEditLinkedConstruction->setVisible(construction);
 
   // The picture: the construction's cross-section, or the component's catalogue picture; white otherwise.
   const QSize size = imConstruction->size();

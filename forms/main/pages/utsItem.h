@@ -222,6 +222,7 @@ class TtsItem : public QWidget, public TMainSheet {
   QToolButton* bbDownloadImage = nullptr;
   TfmReportPreview* frxPreviewItem = nullptr;
   TfmReportPreview* frxPrevItem = nullptr;
+  QToolButton* bbEditLinkedConstruction = nullptr;
   QToolButton* bbORMAItemPrint = nullptr;
   QLabel* laGlaserWantedMonth = nullptr;
   QLabel* laItemLCA = nullptr;  // why the LCA could not be computed

@@ -186,6 +186,7 @@ TTreeMenuState TreeMenuState(const TOrmaProject* project, const TProjectNodeData
   }
   switch (e->elemtype()) {
     case eltOrmaItem:
+      m.itemEdit = true;
       if (static_cast<const TOrmaItem*>(e)->IsDoor())
         m.doorDelete = true;
       else

@@ -109,6 +109,7 @@ struct TTreeMenuState {
   bool show = false;  // the menu opens at all
   bool itemAdd = false, windowAdd = false, doorAdd = false;
   bool itemDelete = false, itemPrint = false, itemReplace = false;
+  bool itemEdit = false;  // a construction element or door (its record must still be a construction)
   bool doorDelete = false, windowDelete = false, copy = false;
   bool technicalDelete = false;
   bool addTechnical = false;         // the seven add-technical entries are shown

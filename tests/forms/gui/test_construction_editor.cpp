@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -36,11 +37,13 @@
 #include "uConstructionDrawing.h"
 #include "uConstructionString.h"
 #include "uGlaser.h"
+#include "uLCAArith.h"
 #include "uLCAChartsDisplay.h"
 #include "uLCAUtilsFormat.h"
 #include "uLambdaConstruction.h"
 #include "uMatDBMaterials.h"
 #include "uMaterialList.h"
+#include "uMaterialsDB.h"
 #include "uMemTableCsv.h"
 #include "uTranslater.h"
 #include "uTranslaterWidgets.h"
@@ -108,7 +111,7 @@ struct Scene {
     QLocale::setDefault(QLocale::system());
   }
   // A material of the user's library made from the shipped material of that English name (its values and
-  // LCA codes), of free thickness: the shipped layers all have a fixed thickness.
+  // LCA codes), of free thickness whatever the shipped one has.
   const TMaterial* material(const QString& english) const {
     for (int i = 0; i < registry->mctCount(); ++i) {
       const TMaterial* m = registry->GetMct(i);
@@ -977,4 +980,198 @@ TEST(ConstructionEditor, CompositeLayersGoBeforeTheLayerOrAtTheSectionsEnd) {
   EXPECT_FALSE(form.AddComposite(1, 0, twoSections.get()));
   EXPECT_EQ(form.lastMessage(), "Composite can have only 1 section");
   EXPECT_EQ(materials(1), (std::vector<const TMaterial*>{wool, wool, concrete}));
+}
+
+// The rules of the editor that need no window.
+TEST(ConstructionEditorRules, EditableCellsCommandsMovesAndMonths) {
+  Scene s;
+  const TMaterial* wool = s.material("Rock wool");
+  TMatLayer layer = layerOf(wool, 0.1L);
+  const struct {
+    int column;
+    bool lca, layerLifespans, lcaOnlyWithMass, editable;
+  } cells[] = {
+      {TfmEditMaterials::colThickness, false, true, false, true},
+      {TfmEditMaterials::colThickness, true, true, true, false},  // an LCA-only layer of fixed LCA mass
+      {TfmEditMaterials::colLifespan, true, true, false, true},
+      {TfmEditMaterials::colLifespan, false, true, false, false},  // not in LCA mode
+      {TfmEditMaterials::colLifespan, true, false, false, false},  // a norm without per-layer lifespans
+      {TfmEditMaterials::colMaterial, true, true, false, false},
+      {TfmEditMaterials::colEccc, true, true, false, false},
+      {TfmEditMaterials::colConductivity, true, true, false, false},
+  };
+  for (const auto& c : cells) {
+    SCOPED_TRACE(c.column);
+    TMatLayer l = layer;
+    if (c.lcaOnlyWithMass) {
+      l.OtherOptions.include(layOptNotInUValue);
+      l.massLCA = 12;
+    }
+    EXPECT_EQ(LayerCellEditable(l, c.column, c.lca, c.layerLifespans), c.editable);
+  }
+  EXPECT_EQ(CheckLayerThickness(layer, 0.12L), TThicknessEntry::taken);
+  EXPECT_EQ(CheckLayerThickness(layer, 0), TThicknessEntry::invalid);
+  EXPECT_FALSE(NormSwitch(cnLux, TNormSwitch::userLayerLifespan));  // the Luxembourg norm ignores them
+
+  const TEditorActionState none = EditorActionState(-1, -1), first = EditorActionState(0, -1),
+                           second = EditorActionState(1, -1), layerRow = EditorActionState(1, 2);
+  EXPECT_FALSE(none.addLayer || none.move || none.sectionCommands || none.layerCommands);
+  EXPECT_TRUE(first.addLayer && first.sectionCommands && first.move && !first.offset && !first.layerCommands);
+  EXPECT_TRUE(second.offset && second.proportion);
+  EXPECT_TRUE(layerRow.layerCommands && !layerRow.sectionCommands);
+
+  EXPECT_EQ(CondensationTableMonths(10), QList<int>({10, 11, 12, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(CondensationTableMonths(0), QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+  EXPECT_DOUBLE_EQ(ThicknessFactor(true), 1000);
+  EXPECT_DOUBLE_EQ(ThicknessFactor(false), 100);
+}
+
+// The commands of the editor, each checked by what it changes: import, "not renewed" on every layer, the
+// layer LCA, double click on a layer, the cells edited in place, millimetres, section moves with their
+// offsets, the fixed thickness of a product, and the Glaser diagram following the table.
+TEST(ConstructionEditor, CommandsChangeWhatTheySayAndNothingElse) {
+  Scene s;
+  const TMaterial* concrete = s.material("Reinforced concrete");
+  const TMaterial* wool = s.material("Rock wool");
+  const TMaterial* plaster = s.material("Gypsum plaster");
+  ASSERT_TRUE(concrete && wool && plaster);
+  TMaterialEditInfo rec;
+  TMatSection a, b;
+  a.layers = {layerOf(plaster, 0.015L), layerOf(concrete, 0.2L), layerOf(wool, 0.16L)};
+  b.layers = {layerOf(concrete, 0.2L)};
+  b.relativeProportion = 0.5L;
+  b.offset = 0.05L;
+  rec.sections = {a, b};
+  rec.ConstructionName = "Cmd";
+  auto form = std::make_unique<TfmEditMaterials>(nullptr, s.registry.get());
+  form->setThicknessInMillimetres(true);
+  form->setup("t", Scene::wallOptions(), rec);
+
+  // Millimetres: caption, display and entry.
+  EXPECT_EQ(form->vtSections->headerItem()->text(TfmEditMaterials::colThickness), "Epaisseur [mm]");
+  QTreeWidgetItem* woolRow = form->vtSections->topLevelItem(0)->child(2);
+  EXPECT_EQ(woolRow->text(TfmEditMaterials::colThickness), "160.0");
+  woolRow->setData(TfmEditMaterials::colThickness, Qt::EditRole, "200");
+  EXPECT_DOUBLE_EQ(double(form->sections()[0].layers[2].Thickness), 0.2);
+
+  // Only the thickness and (LCA, norm with layer lifespans) the lifespan get an editor.
+  QAbstractItemDelegate* delegate = form->vtSections->itemDelegate();
+  const QModelIndex thick = form->vtSections->model()->index(2, TfmEditMaterials::colThickness,
+                                                             form->vtSections->model()->index(0, 0));
+  const QModelIndex name = thick.siblingAtColumn(TfmEditMaterials::colMaterial);
+  const QModelIndex sectionRow = form->vtSections->model()->index(0, TfmEditMaterials::colThickness);
+  std::unique_ptr<QWidget> editor(delegate->createEditor(form->vtSections, {}, thick));
+  EXPECT_NE(editor, nullptr);
+  EXPECT_EQ(delegate->createEditor(form->vtSections, {}, name), nullptr);
+  EXPECT_EQ(delegate->createEditor(form->vtSections, {}, sectionRow), nullptr);
+  EXPECT_TRUE(form->cellEditable(0, 2, TfmEditMaterials::colLifespan));  // LCA mode, Minergie-ECO
+
+  // "Mettre toutes les couches …": "not renewed" everywhere; an LCA-only layer keeps its option and mass,
+  // so the U-value is that of the same construction with only that option added.
+  TMatLayer lcaOnly = layerOf(wool, 0.08L);
+  lcaOnly.OtherOptions.include(layOptNotInUValue);
+  lcaOnly.massLCA = 12;
+  ASSERT_TRUE(form->InsertLayer(0, 3, lcaOnly, false, true));
+  const QString u = form->enUValue->text();
+  form->acAllLayersNotRenewed->trigger();
+  for (const TMatSection& sec : form->sections())
+    for (const TMatLayer& l : sec.layers) EXPECT_TRUE(l.OtherOptions.contains(layOptNotRenewed));
+  const TMatLayer& kept = form->sections()[0].layers[3];
+  EXPECT_TRUE(kept.OtherOptions.contains(layOptNotInUValue));
+  EXPECT_DOUBLE_EQ(double(kept.massLCA), 12);
+  EXPECT_EQ(form->enUValue->text(), u);
+  EXPECT_EQ(form->vtSections->topLevelItem(0)->child(3)->text(TfmEditMaterials::colThickness), "-");
+
+  // The pop-up of the tree: the commands and, for a solid layer in LCA mode, "Ecobilan du matériau".
+  form->SelectLayerNode(0, 1);
+  emit form->pmMaterials->aboutToShow();
+  EXPECT_TRUE(form->pmMaterials->actions().contains(form->acModifyLayer));
+  EXPECT_TRUE(form->pmMaterials->actions().contains(form->acMaterialLCA));
+  EXPECT_TRUE(form->acMaterialLCA->isVisible() && form->acMaterialLCA->isEnabled());
+  bool lcaShown = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    lcaShown = dialog && dialog != form.get();
+    if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
+  });
+  form->acMaterialLCA->trigger();
+  EXPECT_TRUE(lcaShown);
+
+  // Double click on a layer row: "Modifier cette couche".
+  s.picks = {{concrete, 0.25L}};
+  form->SelectLayerNode(0, 0);
+  QTreeWidgetItem* plasterRow = form->vtSections->topLevelItem(0)->child(0);
+  emit form->vtSections->itemDoubleClicked(plasterRow, TfmEditMaterials::colMaterial);
+  EXPECT_EQ(form->sections()[0].layers[0].material, concrete);
+  EXPECT_DOUBLE_EQ(double(form->sections()[0].layers[0].Thickness), 0.25);
+
+  // Moving a section: proportions stay in place, the offset goes with its section.
+  form->MoveSection(1, -1);
+  EXPECT_DOUBLE_EQ(double(form->sections()[0].offset), 0.05);
+  EXPECT_DOUBLE_EQ(double(form->sections()[0].relativeProportion), 1);
+  EXPECT_DOUBLE_EQ(double(form->sections()[1].offset), 0);
+  EXPECT_DOUBLE_EQ(double(form->sections()[1].relativeProportion), 0.5);
+
+  // A product of one thickness: typing another is refused, and said.
+  const TMaterial* board = nullptr;
+  for (int i = 0; i < s.registry->mctCount() && !board; ++i)
+    if (s.registry->GetMct(i)->GetTranslatedName(2) == "Gypsum plasterboard") board = s.registry->GetMct(i);
+  ASSERT_TRUE(board && board->FixedThickness() > 0);
+  ASSERT_TRUE(form->InsertLayer(1, 0, layerOf(board, board->FixedThickness()), true, true));
+  EXPECT_FALSE(form->SetLayerThickness(1, 0, 0.02L));
+  EXPECT_DOUBLE_EQ(double(form->sections()[1].layers[0].Thickness), double(board->FixedThickness()));
+  EXPECT_TRUE(
+      form->lastMessage().startsWith(QString::fromUtf8("Ce matériau n'existe qu'en une épaisseur (12.5 mm)")))
+      << form->lastMessage().toStdString();
+  // Rock wool takes any thickness now in the shipped library.
+  const TMaterial* shippedWool = nullptr;
+  for (int i = 0; i < s.registry->mctCount() && !shippedWool; ++i)
+    if (s.registry->GetMct(i)->GetTranslatedName(2) == "Rock wool" &&
+        s.registry->GetMct(i)->ParentMaterial()->readonly)
+      shippedWool = s.registry->GetMct(i);
+  ASSERT_NE(shippedWool, nullptr);
+  EXPECT_EQ(double(shippedWool->FixedThickness()), 0);
+
+  // Import: refused at the question, nothing changes; accepted, the library construction's sections.
+  const TBasicMaterialDB* library = nullptr;
+  for (int i = 0; i < s.registry->MaterialsDBCount() && !library; ++i)
+    if (TMaterialsDB* db = s.registry->MaterialsDBFromIndex(i))
+      for (int j = 0; j < db->Count() && !library; ++j)
+        if (db->GetMaterials(j)->getMaterialType() == mdbmatTypeConstruction &&
+            db->GetMaterials(j)->GetDisplayName("", "en").startsWith("External wall, brick"))
+          library = db->GetMaterials(j);
+  ASSERT_NE(library, nullptr);
+  const TMatSections before = form->sections();
+  s.services.answer = mbNo;
+  EXPECT_FALSE(form->ImportConstruction(library));
+  EXPECT_TRUE(SameMatSections(form->sections(), before));
+  s.services.answer = mbYes;
+  ASSERT_TRUE(form->ImportConstruction(library));
+  TMatSections expected;
+  ASSERT_TRUE(StrToMatSections(
+      s.registry.get(), static_cast<const TConstructionMaterialDB*>(library)->construction()->Construction,
+      expected));
+  ASSERT_EQ(form->sections().size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_EQ(form->sections()[i].layers.size(), expected[i].layers.size());
+    for (size_t l = 0; l < expected[i].layers.size(); ++l)
+      EXPECT_TRUE(SameMatLayer(form->sections()[i].layers[l], expected[i].layers[l]));
+  }
+
+  // The Glaser table starts at the first month of the balance; the diagram, its climate texts and the
+  // printout follow the row chosen in the table.
+  form->SelectLayerNode(0, -1);
+  const TGlaserSection& g = form->glaserSection();
+  ASSERT_TRUE(g.Checked);
+  const QList<int> months = CondensationTableMonths(g.FirstMonth);
+  EXPECT_EQ(form->condensationMonth(), months[0]);
+  EXPECT_EQ(form->cbCondMonth->currentData().toInt(), months[0]);
+  form->grCondensation->setCurrentCell(4, 0);
+  EXPECT_EQ(form->condensationMonth(), months[4]);
+  EXPECT_EQ(form->cbCondMonth->currentIndex(), 4);
+  EXPECT_TRUE(form->dlTExt->text().endsWith(QLocale().toString(g.months[size_t(months[4])].TExt, 'g', 3)))
+      << form->dlTExt->text().toStdString();
+  form->cbCondMonth->setCurrentIndex(7);
+  EXPECT_EQ(form->grCondensation->currentRow(), 7);
+  EXPECT_EQ(form->condensationMonth(), months[7]);
 }

@@ -1,0 +1,76 @@
+#include "uConstructionEditorRules.h"
+
+#include "uCalendar.h"
+#include "uConstructionMaterial.h"
+
+namespace {
+
+constexpr double kMillimetresPerMetre = 1000;
+constexpr double kCentimetresPerMetre = 100;
+constexpr int kMillimetreDecimals = 1;
+constexpr int kCentimetreDecimals = 2;
+
+}  // namespace
+
+double ThicknessFactor(bool millimetres) {
+  return millimetres ? kMillimetresPerMetre : kCentimetresPerMetre;
+}
+
+int ThicknessDecimals(bool millimetres) {
+  return millimetres ? kMillimetreDecimals : kCentimetreDecimals;
+}
+
+QString ThicknessUnitText(bool millimetres) {
+  return millimetres ? QStringLiteral("[mm]") : QStringLiteral("[cm]");
+}
+
+bool LayerCellEditable(const TMatLayer& layer, int column, bool lcaMode, bool layerLifespans) {
+  if (!layer.material) return false;
+  if (column == colThickness) return !(layer.OtherOptions.contains(layOptNotInUValue) && layer.massLCA > 0);
+  if (column == colLifespan) return lcaMode && layerLifespans;
+  return false;
+}
+
+TThicknessEntry CheckLayerThickness(const TMatLayer& layer, long double thickness) {
+  if (!(thickness > 0)) return TThicknessEntry::invalid;
+  if (layer.material && layer.material->FixedThickness() != 0) return TThicknessEntry::fixed;
+  return TThicknessEntry::taken;
+}
+
+TEditorActionState EditorActionState(int section, int layer) {
+  TEditorActionState a;
+  a.proportion = a.offset = section > 0;
+  a.area = a.addLayer = section >= 0;
+  a.layerCommands = layer >= 0;
+  a.move = section >= 0 || layer >= 0;
+  a.sectionCommands = section >= 0 && layer < 0;
+  return a;
+}
+
+int MoveSectionOf(TMatSections& sections, int section, int step) {
+  const int n = int(sections.size());
+  if (section < 0 || section >= n) return -1;
+  int target = section + step;
+  if (target < 0) target = n - 1;
+  if (target >= n) target = 0;
+  if (target == section) return -1;
+  std::vector<long double> proportions;
+  for (const TMatSection& s : sections) proportions.push_back(s.relativeProportion);
+  TMatSection moved = sections[size_t(section)];
+  sections.erase(sections.begin() + section);
+  sections.insert(sections.begin() + target, moved);
+  for (int i = 0; i < n; ++i) sections[size_t(i)].relativeProportion = proportions[size_t(i)];
+  return target;
+}
+
+void SetAllLayersNotRenewed(TMatSections& sections) {
+  for (TMatSection& s : sections)
+    for (TMatLayer& l : s.layers) l.OtherOptions.include(layOptNotRenewed);
+}
+
+QList<int> CondensationTableMonths(int firstMonth) {
+  QList<int> months;
+  int m = firstMonth >= 1 && firstMonth <= MonthsPerYear ? firstMonth : 1;
+  for (int r = 0; r < MonthsPerYear; ++r, m = m % MonthsPerYear + 1) months << m;
+  return months;
+}
