@@ -3899,6 +3899,10 @@ class MainRoadLayout : public MainRoad {
         QApplication::processEvents();
         const QStringList faults = layoutFaults(d);
         EXPECT_TRUE(faults.isEmpty()) << joined(faults);
+        // Units of the column titles whole ("Deckung [%]", once shown "Deckung []").
+        for (const QTableView* t : d->findChildren<QTableView*>())
+          for (int c = 0; t->model() && c < t->model()->columnCount(); ++c)
+            EXPECT_FALSE(t->model()->headerData(c, Qt::Horizontal).toString().contains("[]")) << c;
         EXPECT_TRUE(d->grab().save(QDir::currentPath() + "/dialog_" + d->objectName() + "_" +
                                    QString(lang).toLower() + ".png"));
         qobject_cast<QDialog*>(d)->reject();
