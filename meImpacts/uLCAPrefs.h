@@ -19,7 +19,8 @@ using TIndPositions = TIndArray<int>;
 struct TLCAPrefs {
   int colManufacturing = 0;
   int colReplacement = 12632256;
-  int colElimination = 16777215;
+  // Sienna: the white of earlier defaults did not show on the white plot of the charts.
+  int colElimination = 2970272;
   int colTransport = 8421504;
   int colTecProd = 6711039;
   int colTecDistrib = 8434431;
@@ -36,13 +37,16 @@ struct TLCAPrefs {
   int colEnergyEquipment = 32896;
   int colTotalMaterials = 10789024;
   int colTotalTechnical = 15780518;
-  int colTotalEnergy = 12639424;
-  int colExcavations = 32896;
+  // Sea green and purple: the earlier defaults were the solar-thermal green and the equipment-energy olive,
+  // drawn beside them on one chart.
+  int colTotalEnergy = 7451452;
+  int colExcavations = 10498160;
   int colTotal = 88888888;  // the number 88888888, not a colour written in hexadecimal
+  // Entry 22 is teal (white in earlier defaults, invisible on the plot).
   std::array<int, 25> colors{255,      16711680, 773189,   65535,   15592427, 2535675, 16711935,
                              14089933, 16776960, 16434686, 65280,   8388736,  128,     16705969,
                              5987163,  8618970,  12566463, 24064,   8388672,  25318,   40863,
-                             9276813,  16777215, 0,        16711808};
+                             9276813,  8421376,  0,        16711808};
   int slope = 0;
   std::array<TIndPositions, LCADataBaseCount> IndPos{TIndPositions{{2, 1, 3, 0}}, TIndPositions{{1, 0, 2, 3}},
                                                      TIndPositions{{1, 0, 2, 3}}};

@@ -218,7 +218,30 @@ TLimitChartLayout LimitBarChartLayout(const QString& title, int digits, int barC
   return l;
 }
 
-int LimitChartMarkOffset(double value, double axisMax, int chartWidth) {
-  if (axisMax == 0) return 0;
-  return static_cast<int>(std::lrint(-(value / axisMax) * chartWidth + chartWidth / 4.0));
+double LimitChartMarkX(const TLimitChartLayout& l, double textWidth) {
+  // Room between the mark and the bar's end or a line, as a share of the mark's width; the free places
+  // are looked for in steps of this share of the width.
+  constexpr double kGapShare = 0.25;
+  const double w = std::max(textWidth, 0.0);
+  const double gap = w * kGapShare;
+  const auto fits = [&](double centre) {
+    const double left = centre - w / 2 - gap, right = centre + w / 2 + gap;
+    if (centre - w / 2 < l.axisMin || centre + w / 2 > l.axisMax) return false;
+    const auto crosses = [&](bool has, const TLimitChartLine& line) {
+      return has && line.x >= left && line.x <= right;
+    };
+    return !crosses(l.hasTarget, l.target) && !crosses(l.hasLimit, l.limit);
+  };
+  const double end = l.barValue;
+  for (const double centre : {end + gap + w / 2, end - gap - w / 2})
+    if (fits(centre)) return centre;
+  const double step = std::max(gap, (l.axisMax - l.axisMin) * kGapShare / 100);
+  double best = end;
+  bool found = false;
+  for (double centre = l.axisMin + w / 2; step > 0 && centre + w / 2 <= l.axisMax; centre += step)
+    if (fits(centre) && (!found || std::abs(centre - end) < std::abs(best - end))) {
+      best = centre;
+      found = true;
+    }
+  return best;
 }

@@ -98,7 +98,8 @@ TLimitChartLayout LimitBarChartLayout(const QString& title, int digits, int barC
                                       double target, double limit, int backColor, bool showMarks, bool view3D,
                                       TLCAThreshold threshold);
 
-// The horizontal offset in pixels of the bar's value mark from the bar's end for a chart of that width:
-// Round(−(value / axisMax) × width + width / 4), which puts the mark a quarter of the width from the left.
-// Halves round to even. 0 when axisMax is 0.
-int LimitChartMarkOffset(double value, double axisMax, int chartWidth);
+// Where the centre of the bar's value mark lies on the bottom axis, for a mark textWidth wide (in the values
+// of that axis): just right of the bar's end, else just left of it (over the bar), else at the free place
+// nearest the end, so that the mark crosses neither the target nor the limit line and stays on the scale;
+// the bar's end when there is no such place.
+double LimitChartMarkX(const TLimitChartLayout& layout, double textWidth);

@@ -20,6 +20,18 @@ constexpr double kBand2Top = 1.5;
 constexpr double kValueHeadroom = 1.1;
 // Decimals of the line labels of the gauge.
 constexpr int kGaugeLabelDecimals = 2;
+// Nice tick intervals: these multiples of a power of ten.
+constexpr std::array<double, 5> kNiceSteps{1, 2, 2.5, 5, 10};
+// Most decimals a tick label gets; tolerance of a tick value being a round number.
+constexpr int kMaxTickDecimals = 9;
+constexpr double kTickTolerance = 1e-9;
+// Weights of the colour distance ("red mean" approximation of how the eye weighs the three primaries).
+constexpr double kRedMeanScale = 256;
+constexpr double kGreenWeight = 4;
+constexpr double kBaseWeight = 2;
+constexpr int kChannelMax = 255;
+// An outline is this share of the way from the colour towards black (light plot) or white (dark plot).
+constexpr double kOutlineShade = 0.55;
 
 int Rgb(int red, int green, int blue) {
   return red | (green << 8) | (blue << 16);
@@ -159,4 +171,68 @@ std::array<int, 7> RatingBandWidths(double a, double b, const TChartRange& scale
 
 int RatingBandMargin(double chartWidth, double plotWidth) {
   return NearestInt((chartWidth - plotWidth) / 2);
+}
+
+TChartTicks NiceTicks(const TChartRange& range, int maxTicks) {
+  TChartTicks t;
+  const double span = range.max - range.min;
+  if (!std::isfinite(span) || !(span > 0)) {
+    t.anchor = std::isfinite(range.min) ? range.min : 0;
+    return t;
+  }
+  const int intervals = std::max(maxTicks, 2) - 1;
+  const double rough = span / intervals;
+  const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
+  double step = kNiceSteps.back();
+  for (const double s : kNiceSteps)
+    if (s * magnitude >= rough * (1 - kTickTolerance)) {
+      step = s;
+      break;
+    }
+  t.interval = step * magnitude;
+  t.anchor = std::ceil(range.min / t.interval - kTickTolerance) * t.interval;
+  if (std::abs(t.anchor) < t.interval * kTickTolerance) t.anchor = 0;  // no "-0"
+  while (t.decimals < kMaxTickDecimals) {
+    const double scaled = t.interval * std::pow(10.0, t.decimals);
+    if (std::abs(scaled - std::round(scaled)) <= scaled * kTickTolerance) break;
+    ++t.decimals;
+  }
+  return t;
+}
+
+TChartRange NiceRange(const TChartRange& range, int maxTicks) {
+  const TChartTicks t = NiceTicks(range, maxTicks);
+  if (!(range.max > range.min)) return range;
+  TChartRange r{std::floor(range.min / t.interval + kTickTolerance) * t.interval,
+                std::ceil(range.max / t.interval - kTickTolerance) * t.interval};
+  if (std::abs(r.min) < t.interval * kTickTolerance) r.min = 0;
+  // The widened range may hold more ticks than asked for; a second pass settles it.
+  const TChartTicks again = NiceTicks(r, maxTicks);
+  return {std::floor(r.min / again.interval + kTickTolerance) * again.interval,
+          std::ceil(r.max / again.interval - kTickTolerance) * again.interval};
+}
+
+const double ChartMinBackgroundDistance = 80;
+const double ChartMinSeriesDistance = 50;
+
+double ChartColorDistance(int a, int b) {
+  const auto channel = [](int color, int shift) { return double((color >> shift) & kChannelMax); };
+  const double rMean = (channel(a, 0) + channel(b, 0)) / 2;
+  const double dr = channel(a, 0) - channel(b, 0);
+  const double dg = channel(a, 8) - channel(b, 8);
+  const double db = channel(a, 16) - channel(b, 16);
+  return std::sqrt((kBaseWeight + rMean / kRedMeanScale) * dr * dr + kGreenWeight * dg * dg +
+                   (kBaseWeight + (kChannelMax - rMean) / kRedMeanScale) * db * db);
+}
+
+int ChartOutlineColor(int color, int background) {
+  if (ChartColorDistance(color, background) >= ChartMinBackgroundDistance) return LCAColorNone;
+  const auto channel = [](int c, int shift) { return (c >> shift) & kChannelMax; };
+  const bool lightPlot =
+      channel(background, 0) + channel(background, 8) + channel(background, 16) > 3 * kChannelMax / 2;
+  const auto shade = [&](int v) {
+    const double target = lightPlot ? 0 : kChannelMax;
+    return int(std::lround(v + (target - v) * kOutlineShade));
+  };
+  return Rgb(shade(channel(color, 0)), shade(channel(color, 8)), shade(channel(color, 16)));
 }

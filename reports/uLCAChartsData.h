@@ -101,6 +101,32 @@ TChartLimitLines ChartLimitLines(const TChartParams& params, TIndPos position);
 // above the minimum when everything is 0. Values that are not finite are left out.
 TChartRange ChartValueRange(const QList<double>& values);
 
+// Round ("nice") ticks of a value axis: multiples of interval (1, 2, 2.5 or 5 times a power of ten) from
+// anchor, so that every tick label is a round number. decimals: the decimals a label needs.
+struct TChartTicks {
+  double anchor = 0, interval = 1;
+  int decimals = 0;
+};
+// At most maxTicks (at least 2) ticks inside the range; the range is kept as it is.
+TChartTicks NiceTicks(const TChartRange& range, int maxTicks);
+// The range widened outwards to the nearest multiples of the interval of NiceTicks(range, maxTicks).
+TChartRange NiceRange(const TChartRange& range, int maxTicks);
+
+// ---------------------------------------------------------------------------------------------------------
+// Colours
+
+// How far apart two colours look (0 for equal colours; about 765 for black and white): the distance of
+// their red, green and blue weighted as the eye sees them.
+double ChartColorDistance(int a, int b);
+// A series filled in a colour shows on the plot's ground when the two colours are at least
+// ChartMinBackgroundDistance apart; two series side by side can be told apart when their colours are at
+// least ChartMinSeriesDistance apart.
+extern const double ChartMinBackgroundDistance;
+extern const double ChartMinSeriesDistance;
+// The colour of the outline of a series drawn in `color` on `background`: none (LCAColorNone) when the
+// colour shows by itself, else a darker (on a light plot) or lighter shade of it that shows.
+int ChartOutlineColor(int color, int background);
+
 // ---------------------------------------------------------------------------------------------------------
 // Target gauge
 

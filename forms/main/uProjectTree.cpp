@@ -401,7 +401,8 @@ TProjectTree::TProjectTree(QWidget* parent) : QWidget(parent) {
   FView->setMouseTracking(true);
   FView->header()->setStretchLastSection(false);
   FView->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-  FView->header()->resizeSection(1, kUValueColumnWidth);
+  // The U values' column as wide as its title (with its unit) and its values, in every language.
+  FView->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
   FView->setMinimumWidth(kCaptionColumnWidth + kUValueColumnWidth);
   FView->installEventFilter(this);
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -19,6 +20,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -1127,6 +1129,13 @@ void TfmMain::AfterTranslate(int langId) {
   }
   for (QWidget* w : FSheets)
     if (auto* s = dynamic_cast<TMainSheet*>(w)) s->afterTranslate();
+  // Tabs are laid out anew now, visible or not: a hidden tab bar kept the sizes of the former language's
+  // texts and cut the longer texts of the new one.
+  for (QTabBar* bar : findChildren<QTabBar*>()) {
+    bar->setIconSize(bar->iconSize());  // marks the layout of the tabs out of date
+    bar->adjustSize();                  // lays the tabs out
+    bar->updateGeometry();
+  }
 }
 
 QString TfmMain::settingsFileName() const {

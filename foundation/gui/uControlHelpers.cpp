@@ -1,5 +1,8 @@
 #include "uControlHelpers.h"
 
+#include <QHeaderView>
+#include <QTableView>
+
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -181,4 +184,12 @@ bool ExportTreeToCSV(QTreeView* tree, const QString& fileName, bool allChildren,
   else
     QMessageBox::information(tree, QString(), done);
   return true;
+}
+
+void FitColumnsToTitles(QTableView* view, int stretch) {
+  if (!view) return;
+  QHeaderView* header = view->horizontalHeader();
+  header->setSectionResizeMode(QHeaderView::ResizeToContents);
+  if (stretch >= 0) header->setSectionResizeMode(stretch, QHeaderView::Stretch);
+  view->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
 }

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QTableView;
 class QTreeView;
 
 // Sets the enabled state of every child widget of the container, in order; a child with children of its
@@ -21,6 +22,11 @@ void EnableControls(QWidget* container, bool enable, bool includeContainer = tru
 
 // The drop-down list becomes as wide as the widest item text plus 30 pixels, at least the combo's width.
 void FitComboDropDownWidth(QComboBox* combo);
+
+// Every column of the table as wide as its title and its values, in any language (they follow a change of
+// the titles); the column `stretch` (−1: none) takes the room left. The table asks for the width of all its
+// columns, so that a window laid out around it opens wide enough; narrower, it scrolls.
+void FitColumnsToTitles(QTableView* view, int stretch);
 
 // A hint (tool-tip) window whose text may hold tab characters: the tool-tip font with the face "Arial",
 // no background of its own, the text in the tool-tip text colour 2 pixels in from the top-left corner,

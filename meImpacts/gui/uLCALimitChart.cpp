@@ -1,5 +1,7 @@
 #include "uLCALimitChart.h"
 
+#include <QFontMetricsF>
+#include <QGraphicsLayout>
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QChart>
 #include <QtCharts/QLineSeries>
@@ -112,15 +114,20 @@ void DrawLimitBarChart(QChart* chart, const TLimitChartLayout& l) {
   bar->setPen(QPen(barColor, 1));
   attach(chart, bar, x, y);
 
-  // The value's mark, a quarter of the width from the left (beside the bar's end for a chart without
-  // size yet).
-  const double width = chart->size().width();
-  double markX = axisMin + (axisMax - axisMin) / 4;
-  if (width > 0)
-    markX = l.barValue + LimitChartMarkOffset(l.barValue, axisMax, int(width)) * (axisMax - axisMin) / width;
-  QScatterSeries* valueMark = markSeries(markX, l.barY, l.barLabel, Qt::black, l.showMarks);
+  // The value's mark beside the bar's end, clear of the target and limit lines (LimitChartMarkX); its
+  // width in the values of the bottom axis follows from the plot's width at the chart's present size.
+  QScatterSeries* valueMark = markSeries(l.barValue, l.barY, l.barLabel, Qt::black, l.showMarks);
   valueMark->setName(QStringLiteral("barMark"));
   attach(chart, valueMark, x, y);
+  if (QGraphicsLayout* layout = chart->layout()) layout->activate();
+  const double plotWidth = chart->plotArea().width() > 0 ? chart->plotArea().width() : chart->size().width();
+  if (plotWidth > 0) {
+    const double textWidth = QFontMetricsF(valueMark->pointLabelsFont()).horizontalAdvance(l.barLabel);
+    TLimitChartLayout scale = l;
+    scale.axisMax = axisMax;
+    valueMark->replace(0,
+                       QPointF(LimitChartMarkX(scale, textWidth * (axisMax - axisMin) / plotWidth), l.barY));
+  }
 
   if (l.hasTarget) addLine(chart, l, l.target, x, y, QStringLiteral("target"));
   if (l.hasLimit) addLine(chart, l, l.limit, x, y, QStringLiteral("limit"));

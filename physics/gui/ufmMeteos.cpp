@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableWidget>
@@ -237,6 +238,13 @@ void TfmMeteos::rebuild(TMeteo* select) {
   else if (FProxy->rowCount() > 0)
     tvMeteos->setCurrentIndex(FProxy->index(0, ColCountry));
   focusChanged();
+  // Every column as wide as its title and its entries; the list asks for the width of all of them.
+  int width = 2 * tvMeteos->frameWidth() + tvMeteos->verticalScrollBar()->sizeHint().width();
+  for (int c = 0; c < ColCount; ++c) {
+    tvMeteos->resizeColumnToContents(c);
+    width += tvMeteos->columnWidth(c);
+  }
+  tvMeteos->setMinimumWidth(width);
 }
 
 void TfmMeteos::applyFilter() {

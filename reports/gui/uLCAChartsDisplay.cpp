@@ -59,6 +59,15 @@ constexpr double kMarksZ = 100;
 constexpr double kMarkGap = 3;
 // Room beyond the largest value on the value axis, as a share of the range.
 constexpr double kValueAxisRoom = 0.05;
+// Most ticks of a value axis, of the gauge's scale and of the evolution chart's years.
+constexpr int kMaxValueTicks = 6;
+constexpr int kMaxGaugeTicks = 6;
+// Width of the outline of a series whose colour would not show on the plot.
+constexpr int kOutlineWidth = 1;
+// White, as a Windows colour value.
+constexpr int kWhite = 0xFFFFFF;
+// Room between a mark and the edges of its bar segment, pixels.
+constexpr double kMarkPadding = 1;
 
 QColor Col(int color) {
   return LCAColorToQColor(color);
@@ -82,14 +91,14 @@ QValueAxis* AddValueAxis(QChart* chart, Qt::Alignment alignment, const TChartRan
 }
 
 // A value axis over the values, with some room for the marks and the lines at its ends, widened to round
-// numbers.
+// numbers and ticked at round numbers.
 QValueAxis* AddValueAxis(QChart* chart, const QList<double>& values) {
   TChartRange range = ChartValueRange(values);
   const double room = (range.max - range.min) * kValueAxisRoom;
   if (range.max > 0) range.max += room;
   if (range.min < 0) range.min -= room;
-  QValueAxis* axis = AddValueAxis(chart, Qt::AlignLeft, range, true);
-  axis->applyNiceNumbers();
+  QValueAxis* axis = AddValueAxis(chart, Qt::AlignLeft, NiceRange(range, kMaxValueTicks), true);
+  SetNiceTicks(axis, kMaxValueTicks);
   return axis;
 }
 
@@ -117,19 +126,49 @@ class TChartMarksItem : public QGraphicsObject {
   int type() const override { return Type; }
   QRectF boundingRect() const override { return FChart->rect(); }
   void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
-    if (!FSeries) return;
     const QFont font = FChart->legend()->font();
     const QFontMetricsF metrics(font);
     painter->setFont(font);
-    painter->setPen(FChart->legend()->labelColor());
-    for (const TChartMark& m : FMarks) {
-      const QPointF at = FChart->mapToPosition(m.value, FSeries);
-      painter->drawText(
-          QPointF(at.x() - metrics.horizontalAdvance(m.text) / 2, at.y() - kMarkGap - metrics.descent()),
-          m.text);
+    const QList<QPair<int, QRectF>> shown = shownMarks();
+    for (const auto& [i, box] : shown) {
+      // Inside a segment: black on a light fill, white on a dark one.
+      const int fill = FMarks[i].fill;
+      painter->setPen(fill == LCAColorNone ? FChart->legend()->labelColor()
+                      : ChartColorDistance(fill, 0) > ChartColorDistance(fill, kWhite) ? QColor(Qt::black)
+                                                                                       : QColor(Qt::white));
+      painter->drawText(QPointF(box.left(), box.bottom() - metrics.descent()), FMarks[i].text);
     }
   }
   const QList<TChartMark>& marks() const { return FMarks; }
+
+  // The marks drawn at the chart's present layout, by index, with the box of their text. A segment's mark
+  // sits in the middle of its segment and is left out when it does not fit it; any mark is left out when
+  // it would overlap one drawn before it.
+  QList<QPair<int, QRectF>> shownMarks() const {
+    QList<QPair<int, QRectF>> out;
+    if (!FSeries) return out;
+    const QFontMetricsF metrics(FChart->legend()->font());
+    for (int i = 0; i < FMarks.size(); ++i) {
+      const TChartMark& m = FMarks[i];
+      const QSizeF size(metrics.horizontalAdvance(m.text), metrics.height());
+      const QPointF at = FChart->mapToPosition(m.value, FSeries);
+      QRectF box;
+      if (std::isnan(m.from)) {
+        box = QRectF(QPointF(at.x() - size.width() / 2, at.y() - kMarkGap - size.height()), size);
+      } else {
+        const QPointF start = FChart->mapToPosition(QPointF(m.value.x(), m.from), FSeries);
+        const QPointF edge = FChart->mapToPosition(QPointF(m.value.x() + m.halfWidth, m.value.y()), FSeries);
+        const double height = std::abs(at.y() - start.y());
+        const double width = 2 * std::abs(edge.x() - at.x());
+        if (size.height() + 2 * kMarkPadding > height || size.width() + 2 * kMarkPadding > width) continue;
+        box = QRectF(QPointF(at.x() - size.width() / 2, (at.y() + start.y() - size.height()) / 2), size);
+      }
+      const bool overlaps = std::any_of(
+          out.cbegin(), out.cend(), [&](const QPair<int, QRectF>& o) { return o.second.intersects(box); });
+      if (!overlaps) out.append({i, box});
+    }
+    return out;
+  }
 
  private:
   QChart* FChart;
@@ -153,12 +192,66 @@ QStringList DistinctLabels(const QStringList& labels) {
   return out;
 }
 
-QBarSet* NewBarSet(const QString& name, int color, Qt::BrushStyle style) {
+// The pen that outlines a series drawn in `color`: none when the colour shows on the plot by itself.
+QPen OutlinePen(int color, int background) {
+  const int outline = ChartOutlineColor(color, background);
+  if (outline == LCAColorNone) return Qt::NoPen;
+  return QPen(Col(outline), kOutlineWidth);
+}
+
+// A series of lines or points is drawn in its colour, or in a shade of it that shows on the plot.
+QColor LineColor(int color, int background) {
+  const int outline = ChartOutlineColor(color, background);
+  return Col(outline == LCAColorNone ? color : outline);
+}
+
+QBarSet* NewBarSet(const QString& name, int color, Qt::BrushStyle style, int background) {
   auto* set = new QBarSet(name);
   set->setBrush(QBrush(Col(color), style));
-  set->setPen(Qt::NoPen);
+  set->setPen(OutlinePen(color, background));
   return set;
 }
+
+// The title of a chart on as many lines as its width asks: one when it fits (or the chart has no size
+// yet), else broken at blanks into lines that fit; a word longer than the width keeps its own line. The
+// title follows every change of the chart's size.
+class TChartTitleFit : public QObject {
+ public:
+  static constexpr double kMarginChars = 2;  // room beside the title, in average characters
+  static void set(QChart* chart, const QString& title) {
+    TChartTitleFit* fit = nullptr;
+    for (QObject* child : chart->children())
+      if (auto* f = dynamic_cast<TChartTitleFit*>(child)) fit = f;
+    if (!fit) fit = new TChartTitleFit(chart);
+    fit->FTitle = title;
+    fit->apply();
+  }
+
+ private:
+  explicit TChartTitleFit(QChart* chart) : QObject(chart), FChart(chart) {
+    connect(chart, &QGraphicsWidget::geometryChanged, this, &TChartTitleFit::apply);
+  }
+  void apply() {
+    const QFontMetricsF metrics(FChart->titleFont());
+    const double width = FChart->size().width() - kMarginChars * metrics.averageCharWidth() -
+                         FChart->margins().left() - FChart->margins().right();
+    QString shown = FTitle;
+    if (width > 0 && metrics.horizontalAdvance(FTitle) > width) {
+      QStringList lines;
+      for (const QString& word : FTitle.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!lines.isEmpty() && metrics.horizontalAdvance(lines.last() + u' ' + word) <= width)
+          lines.last() += u' ' + word;
+        else
+          lines << word;
+      }
+      for (QString& line : lines) line = line.toHtmlEscaped();
+      shown = lines.join(QStringLiteral("<br>"));
+    }
+    if (FChart->title() != shown) FChart->setTitle(shown);
+  }
+  QChart* FChart;
+  QString FTitle;
+};
 
 void StartChart(QChart* chart, const TLCAIndicator* indicator, const TChartParams& params, bool legend) {
   ClearChart(chart);
@@ -208,6 +301,32 @@ QList<TChartMark> ChartMarks(const QChart* chart) {
   return out;
 }
 
+QList<QRectF> ShownChartMarkRects(const QChart* chart) {
+  QList<QRectF> out;
+  if (!chart) return out;
+  for (QGraphicsItem* item : chart->childItems())
+    if (item->type() == TChartMarksItem::Type)
+      for (const auto& shown : static_cast<TChartMarksItem*>(item)->shownMarks()) out << shown.second;
+  return out;
+}
+
+int PlotBackgroundColor(const QChart* chart) {
+  if (chart && chart->isPlotAreaBackgroundVisible())
+    return QColorToLCAColor(chart->plotAreaBackgroundBrush().color());
+  if (chart && chart->isBackgroundVisible() && chart->backgroundBrush().style() != Qt::NoBrush)
+    return QColorToLCAColor(chart->backgroundBrush().color());
+  return QColorToLCAColor(Qt::white);
+}
+
+void SetNiceTicks(QValueAxis* axis, int maxTicks) {
+  if (!axis) return;
+  const TChartTicks t = NiceTicks(TChartRange{axis->min(), axis->max()}, maxTicks);
+  axis->setTickType(QValueAxis::TicksDynamic);
+  axis->setTickAnchor(t.anchor);
+  axis->setTickInterval(t.interval);
+  axis->setLabelFormat(QStringLiteral("%.") + QString::number(t.decimals) + QStringLiteral("f"));
+}
+
 void ClearChart(QChart* chart) {
   if (!chart) return;
   for (QGraphicsItem* item : chart->childItems())
@@ -222,7 +341,7 @@ void ClearCharts(const TLCACharts& charts) {
 
 void SetIndicatorTitle(QChart* chart, const TLCAIndicator* indicator, const TChartParams& params) {
   if (!chart) return;
-  chart->setTitle(IndicatorChartTitle(indicator, params.bym2, params.byYear));
+  TChartTitleFit::set(chart, IndicatorChartTitle(indicator, params.bym2, params.byYear));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -274,7 +393,7 @@ void DrawSideChart(QChart* chart, const TLCAIndicator* indicator, TIndPos positi
   for (const TImpactGraphique& r : records)
     if (!colours.contains(r.couleur)) colours << r.couleur;
   for (const int colour : colours) {
-    QBarSet* set = NewBarSet(QString(), colour, Qt::SolidPattern);
+    QBarSet* set = NewBarSet(QString(), colour, Qt::SolidPattern, PlotBackgroundColor(chart));
     set->append(0.0);
     for (int i = 0; i < n; ++i) set->append(records[i].couleur == colour ? values[i] : 0.0);
     series->append(set);
@@ -324,19 +443,21 @@ void DrawStackedChart(QChart* chart, const TLCAIndicator* indicator, TIndPos pos
   for (int i = 0; i < records.size(); ++i) {
     const TImpactGraphique& r = records[i];
     const int k = int(groups.indexOf(r.id));
-    QBarSet* set = NewBarSet(r.nom, r.couleur, r.brushStyle);
+    QBarSet* set = NewBarSet(r.nom, r.couleur, r.brushStyle, PlotBackgroundColor(chart));
     for (int j = 0; j < g; ++j) set->append(j == k ? values[i] : 0.0);
     series->append(set);
   }
   Attach(chart, series, ax, ay);
   if (params.showValues > 0) {
     QList<TChartMark> marks;
+    const double halfWidth = series->barWidth() / 2;
     for (int i = 0; i < records.size(); ++i) {
       const int k = int(groups.indexOf(records[i].id));
       double& level = values[i] >= 0 ? up[k] : down[k];
+      const double from = level;
       level += values[i];
-      marks.append(
-          {QPointF(k, level), ChartMarkText(params.showValues, records[i].idElem, digits, values[i])});
+      marks.append({QPointF(k, level), ChartMarkText(params.showValues, records[i].idElem, digits, values[i]),
+                    from, halfWidth, records[i].couleur});
     }
     AddMarks(chart, series, std::move(marks));
   }
@@ -352,7 +473,7 @@ void DrawPieChart(QChart* chart, const TLCAIndicator* indicator, TIndPos positio
   for (const TImpactGraphique& r : records) {
     QPieSlice* slice = series->append(r.nom, r.impacts[position]);
     slice->setBrush(QBrush(Col(r.couleur), r.brushStyle));
-    slice->setPen(QPen(Col(r.couleur)));
+    slice->setPen(QPen(LineColor(r.couleur, PlotBackgroundColor(chart))));
   }
   chart->addSeries(series);
   // Percentages are known once every slice is in.
@@ -377,10 +498,13 @@ void DrawEvolutionChart(QChart* chart, const TLCAIndicator* indicator, TIndPos p
   const TChartRange range = EvolutionChartRange(series);
   QValueAxis* ax = AddValueAxis(chart, Qt::AlignBottom, range, true);
   ax->setGridLineVisible(true);
+  // Years: whole numbers, at most kMaxYearTicks of them, counted from the first year.
+  const TChartTicks years = NiceTicks(range, kMaxYearTicks);
   ax->setLabelFormat(QStringLiteral("%.0f"));
   ax->setTickType(QValueAxis::TicksDynamic);
-  ax->setTickAnchor(range.min);
-  ax->setTickInterval(std::max(1.0, std::ceil((range.max - range.min) / kMaxYearTicks)));
+  const double yearStep = std::max(1.0, std::ceil(years.interval));
+  ax->setTickAnchor(std::ceil(range.min / yearStep) * yearStep);
+  ax->setTickInterval(yearStep);
   QList<double> values;
   for (const TTabImpactGraphique& s : series)
     for (const TImpactGraphique& r : s) values << r.impacts[position];
@@ -394,7 +518,7 @@ void DrawEvolutionChart(QChart* chart, const TLCAIndicator* indicator, TIndPos p
     if (params.chartType == TChartTypes::side) {
       // Year j + 1 is category j + 1 of the bar series; category 0 lies left of the axis.
       if (!bars) bars = new QBarSeries;
-      QBarSet* set = NewBarSet(first.nom, first.couleur, Qt::SolidPattern);
+      QBarSet* set = NewBarSet(first.nom, first.couleur, Qt::SolidPattern, PlotBackgroundColor(chart));
       set->append(0.0);
       for (const TImpactGraphique& r : s) set->append(r.impacts[position]);
       bars->append(set);
@@ -402,14 +526,16 @@ void DrawEvolutionChart(QChart* chart, const TLCAIndicator* indicator, TIndPos p
       QXYSeries* xy = params.chartType == TChartTypes::points ? static_cast<QXYSeries*>(new QScatterSeries)
                                                               : static_cast<QXYSeries*>(new QLineSeries);
       xy->setName(first.nom);
-      QPen pen(Col(first.couleur));
+      const int background = PlotBackgroundColor(chart);
+      QPen pen(LineColor(first.couleur, background));
       pen.setWidth(kEvolutionPenWidth);
       xy->setPen(pen);
-      xy->setColor(Col(first.couleur));
+      xy->setColor(LineColor(first.couleur, background));
       for (int j = 0; j < s.size(); ++j) {
         xy->append(j + 1, s[j].impacts[position]);
         if (s[j].couleur != first.couleur)
-          xy->setPointConfiguration(j, QXYSeries::PointConfiguration::Color, Col(s[j].couleur));
+          xy->setPointConfiguration(j, QXYSeries::PointConfiguration::Color,
+                                    LineColor(s[j].couleur, background));
       }
       Attach(chart, xy, ax, ay);
     }
@@ -450,7 +576,7 @@ void DrawComparisonChart(QChart* chart, const TLCAIndicator* indicator, TIndPos 
   auto* bars = new QStackedBarSeries;
   for (const TTabImpactGraphique& s : series) {
     QBarSet* set = NewBarSet(s.isEmpty() ? QString() : s.first().nom, s.isEmpty() ? 0 : s.first().couleur,
-                             Qt::SolidPattern);
+                             Qt::SolidPattern, PlotBackgroundColor(chart));
     for (const TImpactGraphique& r : s) set->append(r.impacts[position]);
     bars->append(set);
   }
@@ -463,8 +589,10 @@ void DrawComparisonChart(QChart* chart, const TLCAIndicator* indicator, TIndPos 
       for (int j = 0; j < s.size(); ++j) {
         const double v = s[j].impacts[position];
         double& level = v >= 0 ? up[j] : down[j];
+        const double from = level;
         level += v;
-        marks.append({QPointF(j, level), ChartMarkText(params.showValues, s[j].idElem, digits, v)});
+        marks.append({QPointF(j, level), ChartMarkText(params.showValues, s[j].idElem, digits, v), from,
+                      bars->barWidth() / 2, s[j].couleur});
       }
     AddMarks(chart, bars, std::move(marks));
   }
@@ -573,9 +701,10 @@ int DisplayLimitGauge(QChart* chart, const QString& title, int /*studyPeriod*/, 
   if (!g.visible || !chart) return 0;
 
   ClearChart(chart);
-  chart->setTitle(g.title);
+  TChartTitleFit::set(chart, g.title);
   chart->legend()->hide();
   QValueAxis* ax = AddValueAxis(chart, Qt::AlignBottom, g.scale, true);
+  SetNiceTicks(ax, kMaxGaugeTicks);
   QValueAxis* ay = AddValueAxis(chart, Qt::AlignLeft, TChartRange{0, kGaugeTop}, false);
 
   // The bar from 0 to c at mid height, cut to the scale.

@@ -24,9 +24,11 @@
 #include <array>
 
 #include "uLCAChartsData.h"
+#include "uLCAUtilsResults.h"
 
 QT_BEGIN_NAMESPACE
 class QChart;
+class QValueAxis;
 class QPainter;
 class QWidget;
 QT_END_NAMESPACE
@@ -56,13 +58,28 @@ void ClearCharts(const TLCACharts& charts);
 // Frees and removes every series, axis and mark of the chart; nothing with a null chart.
 void ClearChart(QChart* chart);
 
-// A mark: a text shown above a point of the chart (x, y in the values of its axes).
+// A mark: a text shown above a point of the chart (x, y in the values of its axes). A mark of a stacked
+// bar segment (from is a number: the value where the segment starts, halfWidth half the bar's width in the
+// values of the bottom axis) is drawn inside its segment instead, and not at all when it does not fit it.
+// A mark that would overlap a mark drawn before it is not drawn either.
 struct TChartMark {
   QPointF value;
   QString text;
+  double from = qQNaN();
+  double halfWidth = 0;
+  int fill = LCAColorNone;  // the colour of the segment under a mark drawn inside it
 };
-// The marks the chart shows, in drawing order.
+// The marks the chart holds, in drawing order.
 QList<TChartMark> ChartMarks(const QChart* chart);
+// Where the marks the chart draws at its present size lie, in the chart's coordinates (marks that do not
+// fit are left out).
+QList<QRectF> ShownChartMarkRects(const QChart* chart);
+
+// The colour of the plot's ground as a Windows colour value: the plot area's brush when it is drawn, else
+// the chart's background, else white (the page the chart is drawn on).
+int PlotBackgroundColor(const QChart* chart);
+// Round ticks (NiceTicks) on a value axis over its present range, labelled with the decimals they need.
+void SetNiceTicks(QValueAxis* axis, int maxTicks);
 
 // ---------------------------------------------------------------------------------------------------------
 // One chart (the display routines call these; each sets the title first)

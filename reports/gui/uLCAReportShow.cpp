@@ -34,6 +34,8 @@ void PaintLCAReportChart(QPainter& painter, const QRectF& target, const TLCARepo
   layout.axisMax = std::max({layout.axisMax, chart.target * kAxisHeadroom, chart.limit * kAxisHeadroom,
                              chart.value * kAxisHeadroom});
   QChart c;
+  // Laid out at the picture's size, so that the value's mark is placed clear of the lines.
+  c.resize(target.size());
   DrawLimitBarChart(&c, layout);
   RenderChart(&c, &painter, target);
 }

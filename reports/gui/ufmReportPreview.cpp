@@ -111,6 +111,13 @@ void TfmReportPreview::setEmbedded() {
   setWindowFlags(Qt::Widget);
   FButtons->hide();
   layout()->setContentsMargins(0, 0, 0, 0);
+  // The window around owns its shortcuts: the page keys act only while the preview has the focus, and the
+  // print key is the window's own print command.
+  for (QAction* a : {FFirst, FPrior, FNext, FLast, FPrint, FExport}) {
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    QWidget::addAction(a);
+  }
+  FPrint->setShortcut(QKeySequence());
 }
 
 void TfmReportPreview::reject() {

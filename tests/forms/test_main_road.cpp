@@ -58,6 +58,8 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include "ChartChecks.h"
+#include "LayoutChecks.h"
 #include "LoopbackHttpsServer.h"
 #include "ShellTestFolders.h"
 #include "uChoiceDelegate.h"
@@ -4281,6 +4283,24 @@ TOrmaItem* firstItem(const TOrmaProject& p) {
 
 }  // namespace
 
+// Texts whole and charts legible in every language
+
+namespace {
+
+// The faults of a window or dialog: texts that do not get their room, charts that cannot be read, and
+// shortcuts claimed twice, over every one of its tabs.
+QStringList layoutFaults(QWidget* w) {
+  QStringList faults = InEveryTab(w, [](const QWidget* x) { return CutTexts(x) + IllegibleCharts(x); });
+  faults << AmbiguousShortcuts(w);
+  return faults;
+}
+
+std::string joined(const QStringList& l) {
+  return l.join('\n').toStdString();
+}
+
+}  // namespace
+
 // A heat pump, a photovoltaic plant and a ventilation system each show the columns of their kind only; a
 // field the system as set does not use is greyed or left empty, an automatic value shows its default.
 TEST_F(MainRoad, TechnicalPageShowsAndEnablesTheFieldsEachSystemUses) {
@@ -4616,4 +4636,136 @@ TEST_F(MainRoad, ResultGridsSortByValueAndLeadToTheirElements) {
   EXPECT_FALSE(
       itemView->materialsGrid()->model()->flags(itemView->materialsGrid()->model()->index(0, matName)) &
       Qt::ItemIsEditable);
+}
+
+class MainRoadLayout : public MainRoad {
+ protected:
+  // The pages of the main window on the house, each shown through the tree or its command.
+  void checkEveryPage(const char* lang) {
+    TOrmaProject* p = dm->project();
+    auto* tree = window->findChild<TProjectTree*>();
+    ASSERT_TRUE(p && tree && p->ItemsCount() > 0 && p->WindowsCount() > 0 && p->TecProd());
+    struct Page {
+      const char* name;
+      std::function<void()> show;
+    };
+    const Page pages[] = {
+        {"project", [&] { window->action("ac__OrmaOptionsLCA")->trigger(); }},
+        {"building LCA", [&] { window->action("ac__OrmaProjectLCA")->trigger(); }},
+        {"element", [&] { tree->SelectElementNode(p->Items(0)); }},
+        {"window", [&] { tree->SelectElementNode(p->Windows(0)); }},
+        {"technical part", [&] { tree->SelectElementNode(p->TecProd()); }},
+        {"energy", [&] { tree->SelectEnergyNode(); }},
+        {"elements folder", [&] { tree->SelectElementsFolder(); }},
+    };
+    for (const Page& page : pages) {
+      SCOPED_TRACE(std::string(page.name) + " in " + lang);
+      page.show();
+      QApplication::processEvents();
+      QWidget* shown = window->pcInfo()->currentWidget();
+      ASSERT_NE(shown, nullptr);
+      const QStringList faults = layoutFaults(window.get());
+      EXPECT_TRUE(faults.isEmpty()) << joined(faults);
+    }
+    // The dialogs of the menus and pages that show tables and charts.
+    const auto modal = [&](const char* what, const std::function<void()>& open) {
+      SCOPED_TRACE(std::string(what) + " in " + lang);
+      bool seen = false;
+      QTimer::singleShot(0, [&] {
+        QWidget* d = QApplication::activeModalWidget();
+        if (!d) return;
+        seen = true;
+        QApplication::processEvents();
+        const QStringList faults = layoutFaults(d);
+        EXPECT_TRUE(faults.isEmpty()) << joined(faults);
+        // Units of the column titles whole ("Deckung [%]", once shown "Deckung []").
+        for (const QTableView* t : d->findChildren<QTableView*>())
+          for (int c = 0; t->model() && c < t->model()->columnCount(); ++c)
+            EXPECT_FALSE(t->model()->headerData(c, Qt::Horizontal).toString().contains("[]")) << c;
+        EXPECT_TRUE(d->grab().save(QDir::currentPath() + "/dialog_" + d->objectName() + "_" +
+                                   QString(lang).toLower() + ".png"));
+        qobject_cast<QDialog*>(d)->reject();
+      });
+      open();
+      EXPECT_TRUE(seen) << "no dialog";
+    };
+    modal("station list", [&] { window->action("ac__ShowMeteos")->trigger(); });
+    modal("comparison of projects", [&] { window->action("ac__BuildingsCompare")->trigger(); });
+    tree->SelectEnergyNode();
+    QApplication::processEvents();
+    modal("energy vectors", [&] {
+      qobject_cast<TtsEnergy*>(window->sheet(TfmMain::TSheet::tsEnergy))->vectorButton(0)->click();
+    });
+  }
+};
+
+// Switched at run time, every page and dialog shows its texts whole and its charts legible in each language
+// (tabs included, which kept the width of the former language's texts).
+TEST_F(MainRoadLayout, EveryPageAndDialogWholeAfterALanguageSwitch) {
+  start({work + kHouse});
+  window->resize(1280, 900);
+  for (const char* lang : {"De", "En", "It", "Fr"}) {
+    window->action(QString("meOptionsLang") + lang)->trigger();
+    QApplication::processEvents();
+    checkEveryPage(lang);
+  }
+}
+
+// The same at a fresh start in each language (the language chosen when the program last ran).
+class MainRoadFreshStart : public MainRoadLayout, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    udmTharmel::SetProgramFolder(programDir());
+    udmTharmel::WriteOptionString(TOptLocation::optLocation_user, "info", "lang", GetParam());
+    MainRoad::SetUp();
+  }
+};
+
+TEST_P(MainRoadFreshStart, EveryPageAndDialogWhole) {
+  start({work + kHouse});
+  window->resize(1280, 900);
+  QApplication::processEvents();
+  ASSERT_EQ(dm->dico()->GetLangName(dm->dico()->ActiveLang()), GetParam());
+  checkEveryPage(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MainRoadFreshStart, ::testing::Values("de", "en", "it", "fr"));
+
+// Ctrl+P on the element page, whether the focus is in the tree or in the embedded report preview, is the
+// window's print command (the preview used to claim the same key, so that neither ran).
+TEST_F(MainRoad, CtrlPPrintsFromTheElementPage) {
+  start({work + kHouse});
+  auto* tree = window->findChild<TProjectTree*>();
+  ASSERT_TRUE(tree && dm->project() && dm->project()->ItemsCount() > 0);
+  tree->SelectElementNode(dm->project()->Items(0));
+  QApplication::processEvents();
+  EXPECT_TRUE(AmbiguousShortcuts(window.get()).isEmpty()) << joined(AmbiguousShortcuts(window.get()));
+  // The embedded preview of the element's report, its tab in front.
+  const QList<TfmReportPreview*> previews =
+      window->pcInfo()->currentWidget()->findChildren<TfmReportPreview*>();
+  ASSERT_FALSE(previews.isEmpty());
+  QWidget* preview = previews.first();
+  for (QWidget* w = preview; w && w->parentWidget(); w = w->parentWidget())
+    if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget()))
+      if (tabs->indexOf(w) >= 0) tabs->setCurrentWidget(w);
+  QApplication::processEvents();
+  ASSERT_TRUE(preview->isVisible());
+  window->activateWindow();
+  for (QWidget* focus : {static_cast<QWidget*>(tree->view()), preview}) {
+    SCOPED_TRACE(focus->objectName().toStdString());
+    // The window is active again after the dialog of the former turn.
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    focus->setFocus();
+    bool dialogSeen = false;
+    QTimer::singleShot(0, [&] {
+      auto* form = qobject_cast<TfmSelectReportOrma*>(QApplication::activeModalWidget());
+      if (!form) return;
+      dialogSeen = true;
+      form->reject();
+    });
+    QTest::keyClick(focus, Qt::Key_P, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogSeen);
+  }
 }

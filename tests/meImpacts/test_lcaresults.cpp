@@ -315,8 +315,33 @@ TEST(LimitBarChartLayout, LinesAndLabels) {
   EXPECT_EQ(noTarget.limit.label, FloatToStrRounded(5.0, 0));  // digits 0: no decimals, not −1
 }
 
-TEST(LimitBarChartLayout, MarkOffsetPutsTheValueAQuarterIn) {
-  EXPECT_EQ(LimitChartMarkOffset(50, 100, 400), -100);  // bar end at 200 px, mark at 100 px
-  EXPECT_EQ(LimitChartMarkOffset(0, 100, 400), 100);
-  EXPECT_EQ(LimitChartMarkOffset(10, 0, 400), 0);
+// The value's mark sits beside the bar's end and never across the target or limit line.
+TEST(LimitBarChartLayout, ValueMarkClearsTheLines) {
+  const auto layout = [](double value, double target, double limit) {
+    return LimitBarChartLayout("x", 2, 0, value, target, limit, LCAColorNone, true, false, limNone);
+  };
+  const auto clear = [](const TLimitChartLayout& l, double centre, double w) {
+    const auto away = [&](bool has, double x) { return !has || x < centre - w / 2 || x > centre + w / 2; };
+    return away(l.hasTarget, l.target.x) && away(l.hasLimit, l.limit.x) && centre - w / 2 >= l.axisMin &&
+           centre + w / 2 <= l.axisMax;
+  };
+  struct Case {
+    double value, target, limit, width;
+  };
+  // Scale 0 .. max(limit + 2/3 target, value).
+  for (const Case& c : {Case{20, 60, 100, 10},   // room right of the bar's end
+                        Case{58, 60, 100, 10},   // the target right after the end: left of it
+                        Case{100, 60, 100, 10},  // on the limit line, at the scale's end: left of both
+                        Case{62, 60, 64, 10},    // lines on both sides: a free place further away
+                        Case{0, 50, 0, 4}}) {
+    const TLimitChartLayout l = layout(c.value, c.target, c.limit);
+    const double x = LimitChartMarkX(l, c.width);
+    EXPECT_TRUE(clear(l, x, c.width)) << c.value << " " << c.target << " " << c.limit << " at " << x;
+  }
+  // Beside the end when there is room: just right of it.
+  const TLimitChartLayout l = layout(20, 60, 100);
+  EXPECT_GT(LimitChartMarkX(l, 10), 20 + 5);
+  EXPECT_LT(LimitChartMarkX(l, 10), 20 + 10);
+  // No free place at all: the bar's end.
+  EXPECT_DOUBLE_EQ(LimitChartMarkX(layout(5, 3, 5), 200), 5);
 }

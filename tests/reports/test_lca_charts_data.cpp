@@ -5,8 +5,11 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "uLCAChartsData.h"
+#include "uLCAPrefs.h"
+#include "uLCAUtilsResults.h"
 
 namespace {
 
@@ -192,4 +195,57 @@ TEST(ChartRecords, AddAndAppendFillTheirFields) {
   EXPECT_EQ(tab[1].brushStyle, Qt::SolidPattern);
   EXPECT_EQ(tab[1].id, 0);
   EXPECT_EQ(tab[1].impacts, i);
+}
+
+// Ticks fall on round numbers whatever the range: 1, 2, 2.5 or 5 times a power of ten.
+TEST(ChartAxes, NiceTicksAreRoundNumbers) {
+  struct Case {
+    TChartRange range;
+    int maxTicks;
+    double anchor, interval;
+    int decimals;
+  };
+  for (const Case& c : {Case{{0, 869805}, 6, 0, 200000, 0},  // a gauge scale: no 217451.3
+                        Case{{0, 1}, 6, 0, 0.2, 1}, Case{{0, 10}, 6, 0, 2, 0}, Case{{0, 11}, 6, 0, 2.5, 1},
+                        Case{{-37, 122}, 6, 0, 50, 0}, Case{{12.3, 12.9}, 6, 12.4, 0.2, 1},
+                        Case{{57, 180}, 6, 75, 25, 0}, Case{{0.001, 0.0042}, 5, 0.001, 0.001, 3}}) {
+    const TChartTicks t = NiceTicks(c.range, c.maxTicks);
+    EXPECT_NEAR(t.interval, c.interval, c.interval * 1e-9) << c.range.min << ".." << c.range.max;
+    EXPECT_NEAR(t.anchor, c.anchor, c.interval * 1e-9) << c.range.min << ".." << c.range.max;
+    EXPECT_EQ(t.decimals, c.decimals) << c.range.min << ".." << c.range.max;
+    EXPECT_LE((c.range.max - t.anchor) / t.interval, c.maxTicks);
+  }
+  // An empty or broken range keeps one tick at its start.
+  EXPECT_DOUBLE_EQ(NiceTicks({5, 5}, 6).anchor, 5);
+  EXPECT_DOUBLE_EQ(NiceTicks({0, std::numeric_limits<double>::infinity()}, 6).interval, 1);
+  // A value axis is widened to whole ticks.
+  EXPECT_EQ(NiceRange({0, 1045.2}, 6), (TChartRange{0, 1250}));
+  EXPECT_EQ(NiceRange({-12, 95}, 6), (TChartRange{-25, 100}));
+}
+
+// Every colour of the default preferences shows on a white plot, the named colours that one chart can
+// draw together are told apart, and a colour that does not show gets a darker outline.
+TEST(ChartColours, DefaultsShowOnTheWhitePlot) {
+  const int white = 0xFFFFFF;
+  const TLCAPrefs p = DefaultLCAPrefs();
+  const std::vector<int> building{
+      p.colManufacturing,   p.colReplacement,   p.colElimination,    p.colTransport,
+      p.colTecProd,         p.colTecDistrib,    p.colTecSanitary,    p.colTecElectrical,
+      p.colTecVentilation,  p.colTecSTC,        p.colTecPV,          p.colEnergyHeating,
+      p.colEnergyDHW,       p.colEnergyCooling, p.colEnergyLighting, p.colEnergyVentilation,
+      p.colEnergyEquipment, p.colExcavations};
+  for (const int c : building) EXPECT_GE(ChartColorDistance(c, white), ChartMinBackgroundDistance) << c;
+  for (std::size_t i = 0; i < building.size(); ++i)
+    for (std::size_t j = i + 1; j < building.size(); ++j)
+      EXPECT_GE(ChartColorDistance(building[i], building[j]), ChartMinSeriesDistance) << i << " " << j;
+  for (const int total : {p.colTotalMaterials, p.colTotalTechnical, p.colTotalEnergy, p.colExcavations})
+    EXPECT_GE(ChartColorDistance(total, white), ChartMinBackgroundDistance) << total;
+  for (int i = 0; i + 1 < int(p.colors.size()); ++i) {
+    const int c = LCAResultColor(p, i);
+    const int shown = ChartOutlineColor(c, white) == LCAColorNone ? c : ChartOutlineColor(c, white);
+    EXPECT_GE(ChartColorDistance(shown, white), ChartMinBackgroundDistance) << i;
+  }
+  EXPECT_EQ(ChartOutlineColor(0x0000FF, white), LCAColorNone);
+  EXPECT_EQ(ChartOutlineColor(white, white) & 0xFF, 115);  // white gets a mid-grey outline
+  EXPECT_DOUBLE_EQ(ChartColorDistance(0x123456, 0x123456), 0);
 }

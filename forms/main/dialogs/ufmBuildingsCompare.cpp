@@ -16,6 +16,7 @@
 
 #include <exception>
 
+#include "uControlHelpers.h"
 #include "uCurrentProject.h"
 #include "uLCAArith.h"
 #include "uLCAUtilsFormat.h"
@@ -33,6 +34,9 @@
 namespace {
 
 constexpr int kNameSize = 255;
+// The size the dialog opens at when its texts need no more: room for the four charts.
+constexpr int kOpenWidth = 1100;
+constexpr int kOpenHeight = 700;
 
 // While a compared file is read and computed, the data module's LCA queries answer for that file's
 // project (its mode, norm, options, lifespan and reference area), then for the current project again.
@@ -106,6 +110,8 @@ TfmBuildingsCompare::TfmBuildingsCompare(TOrmaProject* current, const TLCAPrefs&
   gdBuildings->verticalHeader()->hide();
   gdBuildings->setSelectionBehavior(QAbstractItemView::SelectRows);
   FModel->bindView(gdBuildings);
+  // The file names take the room left; the numbers are as wide as their titles (with their units).
+  FitColumnsToTitles(gdBuildings, 0);
   connect(gdBuildings, &QTableView::clicked, this, [this] { updateButtons(); });
   ll->addWidget(gdBuildings, 1);
   auto* buttons = new QHBoxLayout;
@@ -216,6 +222,8 @@ void TfmBuildingsCompare::ShowCompare() {
   if (TTharmelServices* s = dmTharmel())
     if (TTranslater* dico = s->dico()) dico->TranslateForm(this);
   afterTranslate();
+  // Opens wide enough for its texts in the language in use, and never smaller than its charts want.
+  resize(sizeHint().expandedTo(QSize(kOpenWidth, kOpenHeight)));
   exec();
 }
 

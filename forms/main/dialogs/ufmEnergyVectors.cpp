@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "uControlHelpers.h"
 #include "uMemTable.h"
 #include "uMemTableModel.h"
 #include "uSheetHelpers.h"
@@ -19,7 +20,13 @@
 #include "udmTharmel.h"
 #include "utsHome.h"
 
-namespace {}  // namespace
+namespace {
+
+// The size the dialog opens at, when its texts need no more.
+constexpr int kDefaultWidth = 560;
+constexpr int kDefaultHeight = 320;
+
+}  // namespace
 
 TfmEnergyVectors::TfmEnergyVectors(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("fmEnergyVectors"));
@@ -48,7 +55,9 @@ TfmEnergyVectors::TfmEnergyVectors(QWidget* parent) : QDialog(parent) {
   FModel->setColumns({"name", "cover", "efficiency"});
   dgVectors->setModel(FModel);
   FModel->bindView(dgVectors);
-  dgVectors->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  // The carrier's name takes the room left; cover and efficiency are as wide as their titles (with their
+  // units) and values, and the table asks for the width of all three.
+  FitColumnsToTitles(dgVectors, 0);
   dgVectors->setSelectionBehavior(QAbstractItemView::SelectRows);
   root->addWidget(dgVectors, 1);
 
@@ -78,7 +87,7 @@ TfmEnergyVectors::TfmEnergyVectors(QWidget* parent) : QDialog(parent) {
   connect(FButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(cbVectors, &QComboBox::activated, this, [this](int index) { chooseEntry(index); });
   connect(kbm__Vectors, &TMemTable::currentRowChanged, this, [this] { currentRowChanged(); });
-  resize(560, 320);
+  resize(kDefaultWidth, kDefaultHeight);
 }
 
 TfmEnergyVectors::~TfmEnergyVectors() = default;
@@ -127,6 +136,8 @@ bool TfmEnergyVectors::EditVectors(TLCAEnergy& en, TLCAConsumer consumer, QStrin
   FillVectorsTable(en);
   UpdateVectorButtons();
   AfterTranslate();
+  // Wide enough for the column titles of the language in use.
+  resize(sizeHint().expandedTo(QSize(kDefaultWidth, kDefaultHeight)));
   if (FOnShown) QTimer::singleShot(0, this, [this] { FOnShown(*this); });
   if (exec() != QDialog::Accepted) return false;
   const QList<TVectorRow> r = rows();

@@ -38,6 +38,7 @@ namespace {
 constexpr int kChartSlope = 30;
 // Minimum height of a result chart, in text lines.
 constexpr int kChartLines = 12;
+constexpr int kChartChars = 28;
 // The colour code of a total row: no colour of its own.
 constexpr int kTotalColourCode = 88888888;
 
@@ -236,6 +237,8 @@ TLCACharts AddLCAChartGrid(QWidget* parent, QGridLayout* layout, const QString& 
     view->setObjectName(chart->objectName() + QStringLiteral("View"));
     view->setRenderHint(QPainter::Antialiasing);
     view->setMinimumHeight(view->fontMetrics().height() * kChartLines);
+    // Wide enough for the scale's labels and the title's words.
+    view->setMinimumWidth(view->fontMetrics().averageCharWidth() * kChartChars);
     layout->addWidget(view, i / 2, i % 2);
     charts[std::size_t(i)] = chart;
   }

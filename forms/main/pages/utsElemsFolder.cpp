@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "uControlHelpers.h"
 #include "uLCAUtilsGrids.h"
 #include "uLCAUtilsWidgets.h"
 #include "uMemTableModel.h"
@@ -66,6 +67,11 @@ QTableView* tableView(QWidget* parent, const QString& name, TMemTableModel* mode
   v->verticalHeader()->hide();
   v->setSelectionBehavior(QAbstractItemView::SelectRows);
   model->bindView(v);
+  // The names take the room left; the other columns are as wide as their titles (with the units).
+  int names = -1;
+  for (int c = 0; c < model->columnCount(); ++c)
+    if (model->fieldOfColumn(c) == model->table()->fieldIndex(QStringLiteral("name"))) names = c;
+  FitColumnsToTitles(v, names);
   return v;
 }
 

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 
+#include "uControlHelpers.h"
 #include "uLCAArith.h"
 #include "uLCAUtilsFormat.h"
 #include "uLCAUtilsGrids.h"
@@ -296,6 +297,8 @@ TtsItemLCA::TtsItemLCA(QWidget* parent) : QWidget(parent) {
   dgItemMaterials->setModel(FMaterialsModel);
   dgItemMaterials->verticalHeader()->hide();
   FMaterialsModel->bindView(dgItemMaterials);
+  // The material names take the room left; the other columns are as wide as their titles (with the units).
+  FitColumnsToTitles(dgItemMaterials, int(kItemMaterialColumns.indexOf(QStringLiteral("matname"))));
   dgItemMaterialsSelect = dgItemMaterials;
   SortByColumnTitles(dgItemMaterials, FMaterialsModel, [this] { ShowItemMaterialsChart(); });
   mleft->addWidget(dgItemMaterials, 1);

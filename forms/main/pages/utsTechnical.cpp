@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "uChoiceDelegate.h"
+#include "uControlHelpers.h"
 #include "uLCAArith.h"
 #include "uMemTable.h"
 #include "uMemTableModel.h"
@@ -233,7 +234,8 @@ TtsTechnical::TtsTechnical(TfmMain& frame, QWidget* parent) : QWidget(parent), F
   areasModel->setColumns({"name", "stot", "srest", "surf"});
   dgSysAreas->setModel(areasModel);
   areasModel->bindView(dgSysAreas);
-  dgSysAreas->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  // Every column as wide as its title (the areas with their unit) and its values; narrower, it scrolls.
+  FitColumnsToTitles(dgSysAreas, -1);
   rl->addWidget(dgSysAreas, 1);
   tsTecStandard->addWidget(left);
   tsTecStandard->addWidget(paSysRight);

@@ -26,7 +26,9 @@
 #include <cmath>
 #include <memory>
 
+#include "ChartChecks.h"
 #include "uLCAChartsDisplay.h"
+#include "uLCAPrefs.h"
 
 namespace {
 
@@ -551,4 +553,92 @@ TEST(LcaCharts, SameDrawingInAWindowAnImageAndAnyPaintDevice) {
     EXPECT_TRUE(Near(At(image, points[i]), expected[i])) << "image " << i;
     EXPECT_TRUE(Near(At(replay, points[i]), expected[i])) << "picture " << i;
   }
+}
+
+// Value marks of stacked bars sit inside their segments; a mark that does not fit its segment is left out,
+// so that no two marks overlap, also with many thin segments.
+TEST(LcaCharts, StackedMarksFitTheirSegmentsAndNeverOverlap) {
+  Indicators ind;
+  Charts charts;
+  TTabImpactGraphique recs;
+  // One tall segment and many thin ones on one column, and a second column of two halves.
+  recs << Rec(60, kRedish, 1, "tall");
+  for (int i = 0; i < 12; ++i) recs << Rec(0.4, i % 2 ? kBlue : kTeal, 1, QString("thin %1").arg(i));
+  recs << Rec(30, kBlue, 2, "half a") << Rec(30, kTeal, 2, "half b");
+  TChartParams params;
+  params.chartType = TChartTypes::stacked;
+  params.showValues = 1;
+  DisplayImpactCharts(charts.all(), ind.list, recs, params);
+  QChart* chart = charts.c[0].get();
+  QChartView view(chart);
+  view.resize(kW, kH);
+  view.show();
+  QApplication::processEvents();
+  const QList<QRectF> shown = ShownChartMarkRects(chart);
+  // The tall segment and both halves carry their marks; the thin ones (a few pixels high) do not.
+  EXPECT_EQ(shown.size(), 3);
+  for (int i = 0; i < shown.size(); ++i) {
+    EXPECT_TRUE(chart->plotArea().contains(shown[i])) << i;
+    for (int j = i + 1; j < shown.size(); ++j) EXPECT_FALSE(shown[i].intersects(shown[j])) << i << " " << j;
+  }
+  Save(view.grab().toImage(), "stacked_marks");
+  view.setChart(new QChart);  // the chart stays the test's
+}
+
+// Side-by-side marks that would run into each other (many narrow bars) are thinned out, never overlapped.
+TEST(LcaCharts, SideMarksNeverOverlap) {
+  Indicators ind;
+  Charts charts;
+  TTabImpactGraphique recs;
+  for (int i = 0; i < 40; ++i) recs << Rec(1000.25 + i, i % 2 ? kBlue : kTeal);
+  TChartParams params;
+  params.showValues = 1;
+  DisplayImpactCharts(charts.all(), ind.list, recs, params);
+  QChart* chart = charts.c[0].get();
+  QChartView view(chart);
+  view.resize(kW, kH);
+  view.show();
+  QApplication::processEvents();
+  const QList<QRectF> shown = ShownChartMarkRects(chart);
+  EXPECT_GT(shown.size(), 0);
+  EXPECT_LT(shown.size(), 40);
+  for (int i = 0; i + 1 < shown.size(); ++i) EXPECT_FALSE(shown[i].intersects(shown[i + 1])) << i;
+  view.setChart(new QChart);
+}
+
+// Value axes and the gauge's scale are ticked at round numbers; a series whose colour would vanish on the
+// plot (the white of older preferences) is outlined, so the chart check passes.
+TEST(LcaCharts, RoundTicksAndSeriesThatShowOnThePlot) {
+  Indicators ind;
+  Charts charts;
+  TTabImpactGraphique recs;
+  const TLCAPrefs prefs = DefaultLCAPrefs();
+  recs << Rec(1234.5, prefs.colManufacturing, 1, "Fabrication") << Rec(217.4, 0xFFFFFF, 1, "white")
+       << Rec(412.3, prefs.colElimination, 1, "Elimination") << Rec(98.7, prefs.colTransport, 1, "Transport");
+  TChartParams params;
+  params.chartType = TChartTypes::stacked;
+  DisplayImpactCharts(charts.all(), ind.list, recs, params);
+  for (int k = 0; k < LCAIndCount; ++k) {
+    QChart* chart = charts.c[k].get();
+    EXPECT_TRUE(IllegibleChart(chart, "stacked").isEmpty())
+        << IllegibleChart(chart, "stacked").join('\n').toStdString();
+    auto* ay = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
+    ASSERT_NE(ay, nullptr);
+    EXPECT_EQ(ay->tickType(), QValueAxis::TicksDynamic);
+    const double steps[] = {1, 2, 2.5, 5};
+    const double mantissa = ay->tickInterval() / std::pow(10.0, std::floor(std::log10(ay->tickInterval())));
+    EXPECT_TRUE(std::any_of(std::begin(steps), std::end(steps), [&](double s) {
+      return std::abs(s - mantissa) < 1e-9;
+    })) << ay->tickInterval();
+    EXPECT_DOUBLE_EQ(std::fmod(ay->max(), ay->tickInterval()), 0);
+  }
+  // The gauge: scale 0 .. max(a + b, 1.1 c) = 869805, ticks every 200000.
+  QChart gauge;
+  DisplayLimitGauge(&gauge, "NRE", 60, 790732, 300000, 500000, 1000, limNone, nullptr);
+  auto* ax = qobject_cast<QValueAxis*>(gauge.axes(Qt::Horizontal).value(0));
+  ASSERT_NE(ax, nullptr);
+  EXPECT_DOUBLE_EQ(ax->tickInterval(), 200000);
+  EXPECT_DOUBLE_EQ(ax->tickAnchor(), 0);
+  EXPECT_EQ(ax->labelFormat(), "%.0f");
+  EXPECT_TRUE(IllegibleChart(&gauge, "gauge").isEmpty());
 }

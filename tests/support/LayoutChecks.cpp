@@ -1,0 +1,234 @@
+#include "LayoutChecks.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QHash>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QWidget>
+
+namespace {
+
+// Reads the protected size hints of tabs and header sections (a pointer to a protected member taken
+// through a derived class may be called on any object of the base class).
+class TTabBarAccess : public QTabBar {
+ public:
+  static QSize hint(const QTabBar* bar, int index) { return (bar->*(&TTabBarAccess::tabSizeHint))(index); }
+};
+class THeaderAccess : public QHeaderView {
+ public:
+  static QSize hint(const QHeaderView* header, int section) {
+    return (header->*(&THeaderAccess::sectionSizeFromContents))(section);
+  }
+};
+
+QString Where(const QWidget* w) {
+  QString path =
+      w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+  if (const QWidget* window = w->window(); window && window != w)
+    path = (window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
+                                           : window->objectName()) +
+           QLatin1Char('/') + path;
+  return path;
+}
+
+QString Plain(QString text) {
+  return text.remove(QLatin1Char('&'));
+}
+
+void CheckLabel(const QLabel* l, QStringList& out) {
+  if (l->text().isEmpty() || l->sizePolicy().horizontalPolicy() == QSizePolicy::Ignored) return;
+  if (l->wordWrap()) {
+    if (l->hasHeightForWidth() && l->height() < l->heightForWidth(l->width()))
+      out << QStringLiteral("%1: wrapped text cut (height %2 of %3): \"%4\"")
+                 .arg(Where(l))
+                 .arg(l->height())
+                 .arg(l->heightForWidth(l->width()))
+                 .arg(l->text());
+    return;
+  }
+  if (l->width() < l->sizeHint().width())
+    out << QStringLiteral("%1: label cut (width %2 of %3): \"%4\"")
+               .arg(Where(l))
+               .arg(l->width())
+               .arg(l->sizeHint().width())
+               .arg(l->text());
+}
+
+void CheckButton(const QAbstractButton* b, QStringList& out) {
+  if (b->text().isEmpty()) return;
+  if (b->width() < b->sizeHint().width())
+    out << QStringLiteral("%1: caption cut (width %2 of %3): \"%4\"")
+               .arg(Where(b))
+               .arg(b->width())
+               .arg(b->sizeHint().width())
+               .arg(Plain(b->text()));
+}
+
+void CheckGroupBox(const QGroupBox* g, QStringList& out) {
+  if (g->title().isEmpty()) return;
+  const int title = g->fontMetrics().horizontalAdvance(Plain(g->title()));
+  if (g->width() < title)
+    out << QStringLiteral("%1: group title cut (width %2 of %3): \"%4\"")
+               .arg(Where(g))
+               .arg(g->width())
+               .arg(title)
+               .arg(Plain(g->title()));
+}
+
+void CheckTabBar(const QTabBar* bar, QStringList& out) {
+  const bool vertical = bar->shape() == QTabBar::RoundedWest || bar->shape() == QTabBar::RoundedEast ||
+                        bar->shape() == QTabBar::TriangularWest || bar->shape() == QTabBar::TriangularEast;
+  for (int i = 0; i < bar->count(); ++i) {
+    if (!bar->isTabVisible(i) || bar->tabText(i).isEmpty()) continue;
+    const QSize need = TTabBarAccess::hint(bar, i);
+    const QRect got = bar->tabRect(i);
+    const int have = vertical ? got.height() : got.width(), want = vertical ? need.height() : need.width();
+    // A tab bar that scrolls shows every tab whole, one after the other; its tabs are never squeezed.
+    if (have < want)
+      out << QStringLiteral("%1: tab %2 cut (%3 of %4): \"%5\"")
+                 .arg(Where(bar))
+                 .arg(i)
+                 .arg(have)
+                 .arg(want)
+                 .arg(Plain(bar->tabText(i)));
+  }
+}
+
+void CheckHeader(const QHeaderView* header, QStringList& out) {
+  if (!header->model()) return;
+  const bool horizontal = header->orientation() == Qt::Horizontal;
+  for (int s = 0; s < header->count(); ++s) {
+    if (header->isSectionHidden(s)) continue;
+    const QString text = header->model()->headerData(s, header->orientation()).toString();
+    if (text.isEmpty()) continue;
+    const QSize need = THeaderAccess::hint(header, s);
+    const int want = horizontal ? need.width() : need.height();
+    if (header->sectionSize(s) < want)
+      out << QStringLiteral("%1: column title %2 cut (%3 of %4): \"%5\"")
+                 .arg(Where(header))
+                 .arg(s)
+                 .arg(header->sectionSize(s))
+                 .arg(want)
+                 .arg(text);
+  }
+}
+
+void Check(const QWidget* w, QStringList& out) {
+  if (auto* l = qobject_cast<const QLabel*>(w)) CheckLabel(l, out);
+  if (auto* b = qobject_cast<const QAbstractButton*>(w)) CheckButton(b, out);
+  if (auto* g = qobject_cast<const QGroupBox*>(w)) CheckGroupBox(g, out);
+  if (auto* t = qobject_cast<const QTabBar*>(w)) CheckTabBar(t, out);
+  if (auto* h = qobject_cast<const QHeaderView*>(w)) CheckHeader(h, out);
+}
+
+}  // namespace
+
+QStringList CutTexts(const QWidget* root) {
+  QStringList out;
+  if (!root || !root->isVisible()) return out;
+  Check(root, out);
+  for (const QWidget* w : root->findChildren<QWidget*>())
+    if (w->isVisible() && !w->isWindow()) Check(w, out);
+  return out;
+}
+
+QStringList AmbiguousShortcuts(const QWidget* root) {
+  QStringList out;
+  if (!root) return out;
+  const QWidget* window = root->window();
+  QList<const QAction*> actions;
+  for (const QAction* a : window->findChildren<QAction*>()) actions << a;
+  for (const QAction* a : window->actions())
+    if (!actions.contains(a)) actions << a;
+  // The widget an action's shortcut belongs to: the first visible widget showing it (menus count as
+  // reachable through the menu bar); null when nothing shows it, so that its shortcut does not act.
+  const auto holder = [](const QAction* a) -> const QWidget* {
+    for (const QObject* o : a->associatedObjects())
+      if (auto* w = qobject_cast<const QWidget*>(o); w && (w->isVisible() || qobject_cast<const QMenu*>(w)))
+        return w;
+    return nullptr;
+  };
+  QHash<QString, QList<const QAction*>> byKey;
+  for (const QAction* a : actions) {
+    if (!a->isEnabled() || a->shortcutContext() == Qt::WidgetShortcut || !holder(a)) continue;
+    for (const QKeySequence& key : a->shortcuts())
+      if (!key.isEmpty()) byKey[key.toString()] << a;
+  }
+  const auto name = [](const QAction* a) {
+    return a->objectName().isEmpty() ? Plain(a->text()) : a->objectName();
+  };
+  for (auto it = byKey.cbegin(); it != byKey.cend(); ++it) {
+    const QList<const QAction*>& list = it.value();
+    for (int i = 0; i < list.size(); ++i)
+      for (int j = i + 1; j < list.size(); ++j) {
+        const QAction* a = list[i];
+        const QAction* b = list[j];
+        // A window-wide shortcut is live whenever the window is; one given to a part of the window (with its
+        // children) while that part has the focus. Two of them clash unless both belong to parts apart.
+        bool clash = true;
+        if (a->shortcutContext() == Qt::WidgetWithChildrenShortcut &&
+            b->shortcutContext() == Qt::WidgetWithChildrenShortcut) {
+          const QWidget* ha = holder(a);
+          const QWidget* hb = holder(b);
+          clash = ha == hb || ha->isAncestorOf(hb) || hb->isAncestorOf(ha);
+        }
+        if (clash)
+          out << QStringLiteral("%1: \"%2\" and \"%3\" both claim it").arg(it.key(), name(a), name(b));
+      }
+  }
+  return out;
+}
+
+namespace {
+
+// The tab widgets of the page that are not inside another tab widget of it.
+QList<QTabWidget*> OuterTabWidgets(QWidget* page) {
+  QList<QTabWidget*> out;
+  for (QTabWidget* t : page->findChildren<QTabWidget*>()) {
+    bool nested = false;
+    for (QWidget* p = t->parentWidget(); p && p != page; p = p->parentWidget())
+      if (qobject_cast<QTabWidget*>(p)) nested = true;
+    if (!nested && t->isVisible()) out << t;
+  }
+  return out;
+}
+
+void VisitTabs(QWidget* page, const std::function<void()>& visit) {
+  for (QTabWidget* tabs : OuterTabWidgets(page)) {
+    const int current = tabs->currentIndex();
+    for (int i = 0; i < tabs->count(); ++i) {
+      if (!tabs->isTabVisible(i) || !tabs->isTabEnabled(i)) continue;
+      tabs->setCurrentIndex(i);
+      QApplication::processEvents();
+      visit();
+      VisitTabs(tabs->widget(i), visit);
+    }
+    tabs->setCurrentIndex(current);
+    QApplication::processEvents();
+  }
+}
+
+}  // namespace
+
+void ForEveryTab(QWidget* root, const std::function<void()>& visit) {
+  if (!root) return;
+  QApplication::processEvents();
+  visit();
+  VisitTabs(root, visit);
+}
+
+QStringList InEveryTab(QWidget* root, const std::function<QStringList(const QWidget*)>& check) {
+  QStringList out;
+  ForEveryTab(root, [&] {
+    for (const QString& fault : check(root))
+      if (!out.contains(fault)) out << fault;
+  });
+  return out;
+}

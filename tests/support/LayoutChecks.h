@@ -1,0 +1,29 @@
+#pragma once
+
+// Checks that a window shows its texts whole, for any test that has a window on screen (offscreen
+// platform included). Each check returns one line per fault, naming the widget and its text, so that a
+// Google Test (EXPECT_TRUE(x.isEmpty()) << x.join('\n')) and a Qt Test (QVERIFY2) report it alike.
+
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+// Calls visit once for every combination of shown tabs: the root as it is, then, for each visible tab
+// widget in it, each of its visible tabs made current in turn (nested tab widgets likewise), with the
+// events processed before each call. The current tabs are put back afterwards.
+void ForEveryTab(QWidget* root, const std::function<void()>& visit);
+
+// The faults of check(root) over every tab of the root (ForEveryTab), each fault once.
+QStringList InEveryTab(QWidget* root, const std::function<QStringList(const QWidget*)>& check);
+
+// The visible texts of the widget and of its visible children that do not get the room they need: labels
+// (word-wrapped ones by their height), buttons, check and radio boxes, group-box titles, tabs and the
+// sections of table and tree headers. Children of a scroll area count by the room inside it.
+QStringList CutTexts(const QWidget* root);
+
+// Shortcuts claimed twice: two enabled actions of the window (the widget's top-level window) whose
+// shortcut is the same and whose contexts overlap (window-wide ones, or one of them given to a widget that
+// holds the other), so that Qt runs neither.
+QStringList AmbiguousShortcuts(const QWidget* root);
