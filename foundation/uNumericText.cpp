@@ -26,7 +26,10 @@ bool AllDigits(const QString& s) {
 }
 
 // The locale's reading of a real, as a long double where the dotted form of the text reads.
-bool TryLocaleFloat(const QString& text, long double& value, const QLocale& locale) {
+bool TryLocaleFloat(const QString& typed, long double& value, const QLocale& locale) {
+  // The keyboard's apostrophe stands for the typographic one that Swiss locales group thousands with.
+  QString text = typed;
+  if (locale.groupSeparator() == QStringLiteral("\u2019")) text.replace(u'\'', QChar(0x2019));
   bool ok = false;
   const double d = locale.toDouble(text, &ok);
   if (!ok) return false;

@@ -441,6 +441,14 @@ bool WriteTextProperty(QObject* obj, const char* name, const QString& value) {
   }
 }
 
+static QString StrippedActionText(QString text) {
+  text.remove(u'&');
+  text = text.trimmed();
+  if (text.endsWith(QStringLiteral("..."))) text.chop(3);
+  if (text.endsWith(QChar(0x2026))) text.chop(1);
+  return text.trimmed();
+}
+
 const char* CaptionPropertyOf(QObject* obj) {
   if (!obj) return nullptr;
   if (obj->inherits("QLabel") || obj->inherits("QAbstractButton") || obj->inherits("QAction")) return "text";
@@ -474,15 +482,25 @@ bool TTranslater::OfferToExtensions(QObject* comp, const QString& ident) {
 void TTranslater::TranslateComponent(QObject* comp, const QString& ident, const QString& path) {
   bool isRTF = false;
   QString value;
-  if (ReadTextProperty(comp, "toolTip", value)) {
+  // A tool tip that only repeats the caption (an action's by default, a tool button's taken from its action)
+  // is no hint of its own: it follows the translated caption instead of being looked up.
+  const char* captionProperty = CaptionPropertyOf(comp);
+  QString caption;
+  const bool hasCaption = captionProperty && ReadTextProperty(comp, captionProperty, caption);
+  const bool hasTip = ReadTextProperty(comp, "toolTip", value);
+  const bool repeatsCaption = hasTip && hasCaption && !value.isEmpty() && value == StrippedActionText(caption);
+  if (hasTip && !repeatsCaption) {
     isRTF = false;
     WriteTextProperty(
         comp, "toolTip",
         GetTranslation(ident + QStringLiteral("_hint"), value, path + QStringLiteral(".hint"), isRTF));
   }
-  if (const char* caption = CaptionPropertyOf(comp); caption && ReadTextProperty(comp, caption, value)) {
+  if (hasCaption) {
     isRTF = false;
-    WriteTextProperty(comp, caption, GetTranslation(ident, value, path, isRTF));
+    const QString translated = GetTranslation(ident, caption, path, isRTF);
+    WriteTextProperty(comp, captionProperty, translated);
+    if (repeatsCaption && !comp->inherits("QAction"))
+      WriteTextProperty(comp, "toolTip", StrippedActionText(translated));
   }
 }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "uDisplayNumbers.h"
 #include "uMemTable.h"
 #include "uReportRichText.h"
 
@@ -799,7 +800,7 @@ void TReportLayout::printData(const TReportBand& band) {
 
 TPreparedReport TReportLayout::run() {
   const QDateTime when = FReport.printTime().isValid() ? FReport.printTime() : QDateTime::currentDateTime();
-  FDate = FReport.locale.toString(when.date(), QLocale::ShortFormat);
+  FDate = FormatDisplayDate(when.date());
   FTime = FReport.locale.toString(when.time(), QLocale::ShortFormat);
   // Column rules run before the first page.
   for (const auto& set : FReport.columnSets()) set->resolve(FCtx);

@@ -957,7 +957,7 @@ void TdmReportLCA::buildReport() {
       lhCell(QStringLiteral("meMaterialDB") + gn, "name", QStringLiteral("[MaterialFromLCADB]"));
       lhCell(QStringLiteral("Me__Thickness") + sfx, "thickness", QStringLiteral("Epaisseur [cm]"), kRight);
       lhCell(QStringLiteral("Me__Density") + sfx, "density", QStringLiteral("Masse vol. [kg/m3]"), kRight);
-      lhCell(QStringLiteral("Me__Mass") + sfx, "mass", QStringLiteral("Masse [kg]"), kRight);
+      lhCell(QStringLiteral("Me__MassPerArea") + sfx, "mass", QString::fromUtf8("Masse [kg/m²]"), kRight);
       lhCell(QStringLiteral("Me__LayerLifespan") + sfx, "lifespan", QString::fromUtf8("Durée vie [années]"),
              kRight);
       lhCell(QStringLiteral("Me__RenovatedShort") + QStringLiteral("__%1").arg(g + 2), "R",

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils ccache python3 clang-format
   fonts-dejavu-core poppler-utils libxml2-utils
+  qt6-translations-l10n
   libifcplusplus-dev libboost-dev
 )
 # The 32-bit build of the climate library needs the multilib toolchain; it exists on amd64 only.

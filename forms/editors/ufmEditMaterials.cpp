@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
@@ -37,6 +38,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <optional>
 
 #include "uCalendar.h"
 #include "uConstructionCalc.h"
@@ -1009,15 +1011,15 @@ QWidget* TfmEditMaterials::buildConstructionPage() {
   paPercentsBottom->setObjectName(QStringLiteral("paPercentsBottom"));
   new QHBoxLayout(paPercentsBottom);
   auto* drawing = new QGridLayout;
-  drawing->addWidget(label(page, "la__Interior__1", "Interieur"), 0, 0, Qt::AlignCenter);
-  drawing->addWidget(label(page, "la__Exterior__1", "Exterieur"), 0, 2, Qt::AlignCenter);
-  drawing->addWidget(label(page, "la__Exterior__2", "Exterieur"), 0, 1, Qt::AlignCenter);
-  drawing->addWidget(label(page, "la__Interior__3", "Interieur"), 0, 1, Qt::AlignCenter);
+  drawing->addWidget(label(page, "la__Interior__1", "Intérieur"), 0, 0, Qt::AlignCenter);
+  drawing->addWidget(label(page, "la__Exterior__1", "Extérieur"), 0, 2, Qt::AlignCenter);
+  drawing->addWidget(label(page, "la__Exterior__2", "Extérieur"), 0, 1, Qt::AlignCenter);
+  drawing->addWidget(label(page, "la__Interior__3", "Intérieur"), 0, 1, Qt::AlignCenter);
   drawing->addWidget(pbDraw, 1, 1);
   drawing->addWidget(paPercentsRight, 1, 3);
   drawing->addWidget(paPercentsBottom, 2, 1);
-  drawing->addWidget(label(page, "la__Interior__2", "Interieur"), 3, 1, Qt::AlignCenter);
-  drawing->addWidget(label(page, "la__Exterior__3", "Exterieur"), 3, 1, Qt::AlignCenter);
+  drawing->addWidget(label(page, "la__Interior__2", "Intérieur"), 3, 1, Qt::AlignCenter);
+  drawing->addWidget(label(page, "la__Exterior__3", "Extérieur"), 3, 1, Qt::AlignCenter);
   drawing->setColumnStretch(1, 1);
   drawing->setRowStretch(1, 1);
   auto* lay = new QHBoxLayout(page);
@@ -2237,13 +2239,19 @@ void TfmEditMaterials::updatePercentLabels() {
 }
 
 void TfmEditMaterials::updateStatus() {
-  QString status;
+  // The style's own error and warning signs: drawn by the program, they need no font that has the glyphs.
+  std::optional<QStyle::StandardPixmap> sign;
   if (FConstructionWarnings.contains(wnmatEmptySec) || FConstructionWarnings.contains(wnmatNoSections) ||
       FGlaserSection.risk == glarisk_ko)
-    status = QStringLiteral("⛔");
+    sign = QStyle::SP_MessageBoxCritical;
   else if (!FConstructionWarnings.isEmpty() || FGlaserSection.risk != glarisk_never)
-    status = QStringLiteral("⚠");
-  imStatus->setText(status);
+    sign = QStyle::SP_MessageBoxWarning;
+  if (!sign) {
+    imStatus->clear();
+    return;
+  }
+  const int size = imStatus->fontMetrics().height() * 3 / 2;
+  imStatus->setPixmap(style()->standardIcon(*sign, nullptr, imStatus).pixmap(size, size));
 }
 
 // ---------------------------------------------------------------------------------------------------------

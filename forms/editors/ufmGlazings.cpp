@@ -62,10 +62,11 @@ TfmGlazings::TfmGlazings(QWidget* parent, TGlazingList* list) : QDialog(parent),
   grGlazings->setSelectionBehavior(QAbstractItemView::SelectRows);
   grGlazings->setSelectionMode(QAbstractItemView::SingleSelection);
   grGlazings->setColumnCount(9);
-  grGlazings->setHorizontalHeaderLabels({QStringLiteral("Supplier"), QStringLiteral("Name"),
-                                         QStringLiteral("Ug"), QStringLiteral("Gp"), QStringLiteral("TLum"),
-                                         QStringLiteral("RLum"), QStringLiteral("Qi"),
-                                         QStringLiteral("Norme"), QStringLiteral("Locked")});
+  grGlazings->setHorizontalHeaderLabels({translated("glzSupplier", "Fabricant"), translated("glzName", "Nom"),
+                                         translated("glzUg", "Ug [W/m²K]"), translated("glzGp", "Gp [-]"),
+                                         translated("glzTLum", "TLum [-]"), translated("glzRLum", "RLum [-]"),
+                                         translated("glzQi", "Qi [-]"), translated("glzNorme", "Norme"),
+                                         translated("glzLocked", "Verrouillé")});
   grGlazings->horizontalHeader()->setStretchLastSection(true);
   grGlazings->verticalHeader()->setVisible(false);
   grGlazings->setSortingEnabled(false);
@@ -106,7 +107,7 @@ TfmGlazings::TfmGlazings(QWidget* parent, TGlazingList* list) : QDialog(parent),
   rgNormes->setObjectName(QStringLiteral("rg__Normes"));
   auto* nl = new QVBoxLayout(rgNormes);
   bgNormes = new QButtonGroup(this);
-  const char* norms[kNormCount] = {"Autre normes", "EN673/EN410", "EN673/DIN67507"};
+  const char* norms[kNormCount] = {"Autres normes", "EN673/EN410", "EN673/DIN67507"};
   for (int i = 0; i < kNormCount; ++i) {
     auto* rb = new QRadioButton(QString::fromLatin1(norms[i]), rgNormes);
     rb->setObjectName(QStringLiteral("rbNorme%1").arg(i));

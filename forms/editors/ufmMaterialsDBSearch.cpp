@@ -384,7 +384,7 @@ void TfmMaterialsDBSearch::buildControls() {
   acFile__print = action("acFile__print", "&Imprimer");
   acFile__print->setEnabled(false);  // until an entry is chosen
   connect(acFile__print, &QAction::triggered, this, [this] { PrintEntry(); });
-  ac__FileQuit = action("ac__FileQuit", "&Quiter");
+  ac__FileQuit = action("ac__FileQuit", "&Quitter");
   connect(ac__FileQuit, &QAction::triggered, this, &QDialog::reject);
 
   meMaterials = menuBar->addMenu(QStringLiteral("&Matériaux"));

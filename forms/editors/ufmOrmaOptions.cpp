@@ -122,7 +122,7 @@ void TfmOrmaOptions::FormCreate() {
   enAltitude = number(climate, "enAltitude", 0);
   altRow->addWidget(enAltitude);
   altRow->addWidget(label(climate, "laAltitudeU", "m"));
-  cform->addRow(label(climate, "la__Altitude", "Altitude du bâtiment"), altRow);
+  cform->addRow(label(climate, "la__BuildingAltitude", "Altitude du bâtiment"), altRow);
   ck__ChangeMeteoFromAltitude =
       new QCheckBox(QString::fromUtf8("Corriger le climat selon l'altitude"), climate);
   ck__ChangeMeteoFromAltitude->setObjectName(QStringLiteral("ck__ChangeMeteoFromAltitude"));

@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include "uDataModuleReports.h"
+#include "uDisplayLanguage.h"
 #include "uHelpers.h"
 #include "uItemReportDelay.h"
 #include "uLCAPrefs.h"
@@ -789,6 +790,7 @@ void TfmMain::StartUp(TProgramModules& modules, const QStringList& arguments) {
   QElapsedTimer shown;
   step(stepName("StartupStepTranslate", "Traduction de la fenêtre"), [&] {
     if (TTranslater* dico = FData->dico()) dico->SetActiveLang(FData->defaultLangId());
+    ApplyDisplayLanguage(FData->defaultLangId());
     FData->setPrecisionCalculation(0);
     for (QAction* a : FLangActions) a->setChecked(a->data().toInt() == FData->defaultLangId());
     FData->TranslateForm(this);
@@ -1099,6 +1101,7 @@ void TfmMain::SetLanguage(int langId) {
   if (!FData || !FData->dico()) return;
   TTranslater* dico = FData->dico();
   dico->SetActiveLang(langId);
+  ApplyDisplayLanguage(langId);
   udmTharmel::WriteOptionString(TOptLocation::optLocation_user, QStringLiteral("info"),
                                 QStringLiteral("lang"), dico->GetLangName(langId));
   for (QAction* a : FLangActions) a->setChecked(a->data().toInt() == langId);

@@ -70,6 +70,15 @@ TNumericEdit::~TNumericEdit() {
   if (FChangeTimer) FChangeTimer->Stop();
 }
 
+void TNumericEdit::changeEvent(QEvent* event) {
+  QLineEdit::changeEvent(event);
+  if (event->type() != QEvent::LocaleChange || locale() == FTextLocale) return;
+  long double value = 0;
+  const bool reads = !FEditingFormula && FFormat.TryTextToValue(text(), value, FTextLocale);
+  FTextLocale = locale();
+  if (reads) SetTextSilently(FFormat.ValueToText(value, true, FTextLocale));
+}
+
 bool TNumericEdit::ReadText(long double& value) const {
   return FFormat.TryTextToValue(text(), value, locale());
 }

@@ -152,6 +152,8 @@ class TNumericEdit : public QLineEdit {
   void contextMenuEvent(QContextMenuEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  // A new locale (the program's language switched): the value is shown again in its numbers.
+  void changeEvent(QEvent* event) override;
 
  private:
   bool ReadText(long double& value) const;
@@ -165,6 +167,7 @@ class TNumericEdit : public QLineEdit {
   void StoreTypedFormula();
 
   TNumericFormat FFormat;
+  QLocale FTextLocale;  // the locale the text was written in
   long double FMinWarningValue = 0, FMaxWarningValue = 0;
   bool FEditorEnabled = true;
   bool FChanging = false;

@@ -58,7 +58,7 @@ TfmMeteoEdit::TfmMeteoEdit(TMeteo* meteo, TMeteoList* list, QWidget* parent)
   row("la__Tem", "Température moyenne [°C]", valueLabel(this, "laTem", oneDecimal(meteo->Tem())));
   row("la__Latitude", "Latitude [°]", valueLabel(this, "laLatitude", oneDecimal(meteo->Latitude())));
   row("la__Longitude", "Longitude [°]", valueLabel(this, "laLongitude", oneDecimal(meteo->Longitude())));
-  row("la__Altitude", "Altitude [m]", valueLabel(this, "laAltitude", oneDecimal(meteo->Altitude())));
+  row("la__AltitudeM", "Altitude [m]", valueLabel(this, "laAltitude", oneDecimal(meteo->Altitude())));
 
   auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   btOK = box->button(QDialogButtonBox::Ok);

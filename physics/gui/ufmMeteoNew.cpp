@@ -192,7 +192,7 @@ TfmMeteoNew::TfmMeteoNew(TMeteoList* list, const QString& climateFolder, QWidget
   row(sitePage, fields, "la__Situation", "&Situation", edSituation);
   row(sitePage, fields, "la__Latitude", "Latitude [°]", edLatitude);
   row(sitePage, fields, "la__Longitude", "Longitude [°]", edLongitude);
-  row(sitePage, fields, "la__Altitude", "Altitude [m]", edAltitude);
+  row(sitePage, fields, "la__AltitudeM", "Altitude [m]", edAltitude);
   row(sitePage, fields, "la__SiteDef", "&Type de site", cbSiteDef);
   auto* siteLayout = new QVBoxLayout(sitePage);
   siteLayout->addLayout(filterRow);
@@ -221,7 +221,7 @@ TfmMeteoNew::TfmMeteoNew(TMeteoList* list, const QString& climateFolder, QWidget
   valueRow("la__Tem", "Température moyenne [°C]", "laResTem");
   valueRow("la__Latitude", "Latitude [°]", "laResLatitude");
   valueRow("la__Longitude", "Longitude [°]", "laResLongitude");
-  valueRow("la__Altitude", "Altitude [m]", "laResAltitude");
+  valueRow("la__AltitudeM", "Altitude [m]", "laResAltitude");
   auto* resultLayout = new QVBoxLayout(resultPage);
   resultLayout->addWidget(laResultTitle);
   resultLayout->addLayout(values);

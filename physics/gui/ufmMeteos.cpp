@@ -139,7 +139,7 @@ TfmMeteos::TfmMeteos(TMeteoList* list, const QString& climateFolder, QWidget* pa
   detail("la__Tem", "Température moyenne [°C]", "laTem");
   detail("la__Latitude", "Latitude [°]", "laLatitude");
   detail("la__Longitude", "Longitude [°]", "laLongitude");
-  detail("la__Altitude", "Altitude [m]", "laAltitude");
+  detail("la__AltitudeM", "Altitude [m]", "laAltitude");
   detail("la__CliRegion", "Région climatique", "laClimRegion");
   detail("la__CliSituation", "Situation", "laSituation");
   detail("la__FileName", "Fichier", "laFileName");

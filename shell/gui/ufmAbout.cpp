@@ -24,7 +24,7 @@ QString translated(const QString& id, const QString& defaultText) {
 
 TfmAbout::TfmAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
   setObjectName(QStringLiteral("fmAbout"));
-  setWindowTitle(QStringLiteral("About"));
+  setWindowTitle(QStringLiteral("A propos"));
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::white);

@@ -111,6 +111,15 @@ class DicoKeysTest(unittest.TestCase):
         clashes = dico_keys.default_clashes(found)
         self.assertEqual(list(clashes), ["energyequipment"])
         self.assertEqual([d for d, _ in clashes["energyequipment"]], ["Equipements divers", "Installations électriques"])
+        # Two components whose names give one identifier with different captions beside them; "&Pays" and
+        # "Pays :" are one text; a name followed by an identifier and its default gives no caption.
+        self.write("forms/main/pages/utsProject.cpp",
+                   '{{"rg0__IntWall", "Faible", degLow}, {"rg1__IntWall", "Moyen", degAvg}};\n'
+                   'row("la__fld_Country", "&Pays", ed);\nlabel(p, "la__fld_Country__2", "Pays :");\n'
+                   'button(bb__Add, "bb__Add", "Add", "&Ajouter");\n')
+        clashes = dico_keys.default_clashes(dico_keys.scan(self.root))
+        self.assertEqual(sorted(clashes), ["energyequipment", "intwall"])
+        self.assertEqual([d for d, _ in clashes["intwall"]], ["Faible", "Moyen"])
         # Rows of the dictionary's sources: one identifier in two files with different texts.
         folder = os.path.join(self.root, "data-src", "dico")
         self.write("data-src/dico/a.csv", "ident;txt0;txt1;txt2;txt3\nSituConst;const.;konst.;const.;cost.\n"

@@ -62,12 +62,14 @@
 #include "LayoutChecks.h"
 #include "LoopbackHttpsServer.h"
 #include "ShellTestFolders.h"
+#include "WindowWalker.h"
 #include "uChoiceDelegate.h"
 #include "uConstruction.h"
 #include "uConstructionCalc.h"
 #include "uDataModuleReports.h"
 #include "uEditItemConstruction.h"
 #include "uEditorCommands.h"
+#include "uEditorLaunchers.h"
 #include "uGlaser.h"
 #include "uGlazing.h"
 #include "uHelpOpener.h"
@@ -123,6 +125,7 @@
 #include "ufmGlazings.h"
 #include "ufmLayerLCA.h"
 #include "ufmMain.h"
+#include "ufmMatDBExport.h"
 #include "ufmMaterialSearch.h"
 #include "ufmMaterialsDBSearch.h"
 #include "ufmOrmaOptions.h"
@@ -4768,4 +4771,272 @@ TEST_F(MainRoad, CtrlPPrintsFromTheElementPage) {
     QApplication::processEvents();
     EXPECT_TRUE(dialogSeen);
   }
+}
+
+// Every window and dialog in the four languages
+
+namespace {
+
+// What the dictionary says of a text: the identifiers it knows and the texts of each language.
+class TDictionaryIndex {
+ public:
+  explicit TDictionaryIndex(TMemTable& d) {
+    const int id = d.fieldIndex("ident");
+    int txt[4];
+    for (int lang = 0; lang < 4; ++lang) txt[lang] = d.fieldIndex(QString("txt%1").arg(lang));
+    for (int r = 0; r < d.totalRecordCount(); ++r) {
+      const QString ident = d.rawValue(r, id).toString();
+      FIdents.insert(ident);
+      if (ident.startsWith("manual_")) FIdents.insert(ident.mid(7));
+      if (ident.startsWith("RPT_")) FIdents.insert(ident.mid(4));
+      for (int lang = 0; lang < 4; ++lang)
+        if (const QString t = plain(d.rawValue(r, txt[lang]).toString()); !t.isEmpty())
+          FTexts[lang].insert(t);
+    }
+  }
+
+  // Without accelerator marks and the blanks and colon round it.
+  static QString plain(QString t) {
+    t.remove('&');
+    t = t.trimmed();
+    if (t.endsWith(':')) t.chop(1);
+    return t.trimmed();
+  }
+
+  bool isIdent(const QString& t) const { return FIdents.contains(t); }
+  // A French text of the dictionary that is no text of the language.
+  bool isFrenchOnly(const QString& t, int lang) const {
+    return FTexts[0].contains(plain(t)) && !FTexts[lang].contains(plain(t));
+  }
+
+ private:
+  QSet<QString> FIdents;
+  QSet<QString> FTexts[4];  // the texts of each language
+};
+
+// Texts that may stay in French in every language, with the reason: data of the reference databases and of
+// the shipped projects, which carry one name.
+struct TAllowedFrench {
+  const char* where;  // a regular expression on "window/place"
+  const char* reason;
+};
+const TAllowedFrench kAllowedFrench[] = {
+    {"^Vitrel$", "the program's name"},
+};
+
+// A text a program shows for an identifier it did not translate: letters and digits with an underscore or a
+// capital inside a word (SelectNone, fmAbout_caption, manual_Up).
+bool looksLikeIdent(const QString& t) {
+  static const QRegularExpression shape(
+      "^[A-Za-z][A-Za-z0-9]*(_[A-Za-z0-9]+)+$|^[a-z]+[A-Z][A-Za-z0-9]*$|"
+      "^[A-Z][a-z]+[A-Z][a-z][A-Za-z0-9]*$");
+  return shape.match(t).hasMatch();
+}
+
+// The identifier a component's name gives ("rb__SelectNone" gives "SelectNone").
+QString identOfName(const QString& name) {
+  const int at = name.indexOf("__");
+  if (at < 0) return {};
+  QString rest = name.mid(at + 2);
+  bool isNumber = false;
+  rest.toInt(&isNumber);
+  if (isNumber || rest.isEmpty()) return {};
+  const int next = rest.indexOf("__");
+  return next < 0 ? rest : rest.left(next);
+}
+
+// The faults of the texts a window shows in language lang ("" when there are none).
+QStringList TextFaults(QWidget& window, int lang, const TDictionaryIndex& dico) {
+  static const QRegularExpression marker("\\[(fr|de|en|it|[0-9])\\]|\"(fr|de|en|it)\"");
+  QSet<QString> nameIdents;
+  for (const QObject* o : window.findChildren<QObject*>())
+    if (const QString i = identOfName(o->objectName()); !i.isEmpty()) nameIdents.insert(i);
+  const QString windowName =
+      window.objectName().isEmpty() ? window.metaObject()->className() : window.objectName();
+  QStringList faults;
+  for (const TShownText& s : ShownTexts(window)) {
+    const QString t = s.text.trimmed();
+    if (t.isEmpty()) continue;
+    const QString at = windowName + "/" + s.where;
+    if (marker.match(t).hasMatch()) {
+      faults << QString("%1: untranslated \"%2\"").arg(at, t);
+    } else if (looksLikeIdent(TDictionaryIndex::plain(t)) &&
+               (dico.isIdent(TDictionaryIndex::plain(t)) ||
+                nameIdents.contains(TDictionaryIndex::plain(t)))) {
+      faults << QString("%1: identifier \"%2\"").arg(at, t);
+    } else if (lang != 0 && dico.isFrenchOnly(t, lang)) {
+      bool allowed = false;
+      for (const TAllowedFrench& a : kAllowedFrench)
+        allowed = allowed || QRegularExpression(a.where).match(at).hasMatch();
+      if (!allowed) faults << QString("%1: French \"%2\"").arg(at, t);
+    }
+  }
+  return faults;
+}
+
+}  // namespace
+
+// Every window and dialog that a menu command, a page button or a pop-up entry opens, in French, German,
+// English and Italian: no text shows a dictionary identifier or an untranslated marker, none stays in French
+// in another language. The dialogs are photographed in German and English.
+TEST_F(MainRoad, EveryWindowAndDialogShowsItsTextsInTheChosenLanguage) {
+  installEditorCommands();
+  window->setActionHandler("ac__EditConstructions", [this] { ShowConstructions(*dm, window.get()); });
+  window->setActionHandler("ac__ConstructionExportLib", [this] { MatDBExport(window.get()); });
+  window->setActionHandler("ac__EditGlazings", [this] { ShowGlazings(nullptr, window.get()); });
+  if (auto* pages = qobject_cast<TtsProject*>(window->sheet(TfmMain::TSheet::tsProject)))
+    pages->hooks().editCalcOptionsNamed = [this](TOrmaCalcOptions& options, const QString& title,
+                                                 QString& name) {
+      return EditCalcOptionsNamed(options, title, name, window.get());
+    };
+  if (auto* windowPage = qobject_cast<TtsWin*>(window->sheet(TfmMain::TSheet::tsWin)))
+    windowPage->setGlazingLibrary(
+        [](TGlazing* start, QWidget* parent) { return ShowGlazings(start, parent); });
+  if (auto* mainTree = window->findChild<TMainTree*>())
+    mainTree->setConstructionEditor([this](TOrmaItem* item) {
+      return EditItemConstruction(*item, window.get()) == TItemConstructionEdit::changed;
+    });
+  start({work + kHouse});
+  ASSERT_NE(dm->project(), nullptr);
+  window->resize(1280, 860);
+  TDictionaryIndex dico(*dm->taDico());
+  TOrmaProject* p = dm->project();
+  auto* tree = window->findChild<TProjectTree*>();
+  ASSERT_NE(tree, nullptr);
+
+  // Menu commands that open no window of the program: files, languages and switches, the help documents and
+  // folders (opened by the desktop), the network services (their dialogs have tests of their own).
+  static const QSet<QString> noWindow = {"ac__FileNew",
+                                         "ac__FileOpen",
+                                         "ac__FileSave",
+                                         "ac__FileSaveAs",
+                                         "ac__FileClose",
+                                         "ac__FileQuit",
+                                         "meOptionsLangFr",
+                                         "meOptionsLangDe",
+                                         "meOptionsLangEn",
+                                         "meOptionsLangIt",
+                                         "ac__HelpIndex",
+                                         "acHelpFlash",
+                                         "ac__HelpIntroORMA",
+                                         "me__AppFolderProgram",
+                                         "me__AppFolderCommon",
+                                         "me__AppFolderUser",
+                                         "ac__HelpUpgrade",
+                                         "ac__UpdateConstructions",
+                                         "acHelp__OpenNewsVitrel",
+                                         "ac__OptionsLangEdit"};
+  std::vector<TWalkCommand> commands;
+  std::function<void(QMenu*)> menuCommands = [&](QMenu* menu) {
+    for (QAction* a : menu->actions()) {
+      if (a->menu()) {
+        menuCommands(a->menu());
+      } else if (!a->isSeparator() && !a->isCheckable() && !a->objectName().isEmpty() &&
+                 !noWindow.contains(a->objectName())) {
+        commands.push_back({a->objectName(), [a] {
+                              if (a->isEnabled()) a->trigger();
+                            }});
+      }
+    }
+  };
+  for (QAction* a : window->menuBar()->actions())
+    if (a->menu()) menuCommands(a->menu());
+  const auto click = [&](const char* name, std::function<void()> show) {
+    commands.push_back({name, [this, name, show] {
+                          show();
+                          QApplication::processEvents();
+                          // A button the sample's data do not offer opens nothing (told at the end).
+                          auto* b = window->findChild<QAbstractButton*>(name);
+                          if (!b || !b->isVisible() || !b->isEnabled()) return;
+                          b->click();
+                        }});
+  };
+  const auto element = [&] { tree->SelectElementNode(p->Items(0)); };
+  const auto windowNode = [&] { tree->SelectElementNode(p->Windows(0)); };
+  const auto energy = [&] { tree->SelectEnergyNode(); };
+  const auto projectPage = [&] { window->action("ac__OrmaOptionsPHB")->trigger(); };
+  // The element's commands of the tree's pop-up menu and page: choose, edit and print its construction.
+  const auto elementAction = [&](const char* name) {
+    commands.push_back({name, [this, name, element] {
+                          element();
+                          QApplication::processEvents();
+                          QAction* a = window->action(name);
+                          if (!a || !a->isEnabled()) {
+                            ADD_FAILURE() << name << " is not there to choose";
+                            return;
+                          }
+                          // The editor asks first whether to edit a copy of the library's construction.
+                          answer = mbYes;
+                          a->trigger();
+                          answer = mbNo;
+                        }});
+  };
+  elementAction("acOrma__ItemChange");
+  elementAction("acOrma__ItemEdit");
+  elementAction("acORMAItem__Print");
+  click("bbSearchGlz", windowNode);
+  click("bbShowGlazing", windowNode);
+  click("bbShowframeCalculator", windowNode);
+  click("cd__Predim", energy);
+  click("bbSitu__Edit", projectPage);
+
+  // The display options' colour boxes open Qt's colour chooser.
+  for (TWalkCommand& c : commands)
+    if (c.name == "me__LCADisplayOptions")
+      c.inner.push_back({"colour", [](QWidget& prefs) {
+                           if (auto* box = prefs.findChild<QPushButton*>("colorBoxConstruction"))
+                             box->click();
+                         }});
+  TWindowWalker walker;
+  int lang = 0;
+  QStringList faults;
+  const QString out = QDir::currentPath() + "/";
+  walker.addCheck([&](const QString& path, QWidget& w) {
+    for (const QString& f : TextFaults(w, lang, dico))
+      faults << QString("[%1] %2: %3").arg(lang).arg(path, f);
+    // Qt's own dialogs (colour and file choosers) speak the language too.
+    if (lang != 2 && QString(w.metaObject()->className()).startsWith('Q'))
+      for (const QAbstractButton* b : w.findChildren<QAbstractButton*>())
+        if (b->text().remove('&') == "Cancel")
+          faults << QString("[%1] %2: Qt's dialog %3 in English")
+                        .arg(lang)
+                        .arg(path, w.metaObject()->className());
+    if (lang == 1 || lang == 2) {
+      QString file = path + "_" + (w.objectName().isEmpty() ? w.metaObject()->className() : w.objectName());
+      file.replace(QRegularExpression("[^A-Za-z0-9_]+"), "_");
+      w.grab().save(QString("%1dialog_%2_%3.png").arg(out, file, lang == 1 ? "de" : "en"));
+    }
+  });
+  // The pages of the main window itself, each in front in turn.
+  const std::pair<const char*, std::function<void()>> pages[] = {
+      {"home", [&] { window->showSheet(TfmMain::TSheet::tsHome); }},
+      {"project pages", projectPage},
+      {"building LCA", [&] { window->action("ac__OrmaProjectLCA")->trigger(); }},
+      {"element", element},
+      {"window", windowNode},
+      {"technical part", [&] { tree->SelectElementNode(p->TecProd()); }},
+      {"energy", energy},
+      {"elements folder", [&] { tree->SelectElementsFolder(); }},
+      {"technical folder",
+       [&] { tree->view()->setCurrentIndex(tree->model()->FindTreeNode(nullptr, pnkTechnicalFolder)); }}};
+  const char* const langs[] = {"meOptionsLangFr", "meOptionsLangDe", "meOptionsLangEn", "meOptionsLangIt"};
+  QSet<QString> opened;
+  for (lang = 0; lang < 4; ++lang) {
+    window->action(langs[lang])->trigger();
+    for (const auto& [name, show] : pages) {
+      show();
+      QApplication::processEvents();
+      for (const QString& f : TextFaults(*window, lang, dico))
+        faults << QString("[%1] page %2: %3").arg(lang).arg(name, f);
+    }
+    for (const TWalkCommand& c : commands) {
+      const QStringList found = walker.walk(c);
+      if (!found.isEmpty()) opened.insert(c.name);
+      EXPECT_FALSE(dm->project() == nullptr) << c.name.toStdString();
+    }
+  }
+  window->action(langs[0])->trigger();
+  for (const TWalkCommand& c : commands)
+    if (!opened.contains(c.name)) std::cout << "opens no window: " << c.name.toStdString() << "\n";
+  for (const QString& f : faults) ADD_FAILURE() << f.toStdString();
 }

@@ -1,12 +1,15 @@
-// Impact value texts and hexadecimal colours.
+// Impact value texts, the numbers of the four languages and hexadecimal colours.
 #include <gtest/gtest.h>
+#include <QDate>
 #include <QLocale>
 
 #include <cmath>
 #include <limits>
 
+#include "uDisplayNumbers.h"
 #include "uHelpers.h"
 #include "uLCAUtilsFormat.h"
+#include "uNumericText.h"
 
 namespace {
 
@@ -71,4 +74,40 @@ TEST(HexColour, RedGreenBlueBecomeAWindowsColourValue) {
   EXPECT_EQ(HexToColor("000000"), 0);
   for (const char* bad : {"", "FF80", "FF80000", "GG0000", " FF800", "FF80 0"})
     EXPECT_THROW(HexToColor(bad), EConvertError) << bad;
+}
+
+// One value in the four languages of the program: "." as decimal mark in each, thousands grouped by an
+// apostrophe in French, German and Italian and by "," in English; impact values never grouped, in the
+// scientific form only above 999999 or below the indicator's last decimal; dates in the language's words.
+TEST(DisplayNumbers, OneValueInTheFourLanguages) {
+  LocaleGuard guard;
+  struct Language {
+    int lang;
+    const char* grouped;  // 1234567.891 with two decimals
+    const char* density;  // 1150 without decimals
+    const char* impact;   // 1234.567 with two digits
+    const char* large;    // 1234567 with two digits
+    const char* date;     // 14 December 2026
+  };
+  const Language languages[] = {
+      {0, "1’234’567.89", "1’150", "1234.57", "1.23E+06", "14 déc. 2026"},
+      {1, "1’234’567.89", "1’150", "1234.57", "1.23E+06", "14 Dez. 2026"},
+      {2, "1,234,567.89", "1,150", "1234.57", "1.23E+06", "14 Dec 2026"},
+      {3, "1’234’567.89", "1’150", "1234.57", "1.23E+06", "14 dic 2026"},
+  };
+  for (const Language& l : languages) {
+    SCOPED_TRACE(l.lang);
+    SetDisplayLanguage(l.lang);
+    EXPECT_EQ(DisplayLanguage(), l.lang);
+    EXPECT_EQ(FormatDisplayNumber(1234567.891, 2), QString::fromUtf8(l.grouped));
+    EXPECT_EQ(QLocale().toString(1150.0, 'f', 0), QString::fromUtf8(l.density));
+    EXPECT_EQ(FormatImpactValueDigits(2, false, 1234.567), QString::fromUtf8(l.impact));
+    EXPECT_EQ(FormatImpactValueDigits(2, false, 1234567), QString::fromUtf8(l.large));
+    EXPECT_EQ(FormatDisplayDate(QDate(2026, 12, 14)), QString::fromUtf8(l.date));
+    // A typed apostrophe groups thousands as the shown one does; files keep the C locale's plain form.
+    long double typed = 0;
+    EXPECT_TRUE(TryTextToFloat(QString::fromUtf8(l.lang == 2 ? "1,150.5" : "1'150.5"), typed, QLocale()));
+    EXPECT_EQ(typed, 1150.5L);
+    EXPECT_EQ(QString::number(1150.5), "1150.5");
+  }
 }

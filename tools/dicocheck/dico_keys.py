@@ -7,7 +7,9 @@ A text is asked for by one of the call forms in CALL_FORMS (a translation helper
 identifier and a literal French default), by a row of one of the tables in TABLE_FORMS (identifier and
 French default side by side, translated by a helper elsewhere) from the interface dictionary DICO.kbm or
 from the LCA module's own dictionary (its source table LCA_DICO.csv), or by a component name ("la__City",
-"Me__Sand") that the form and report translation turn into an identifier. Identifiers built at run time
+"Me__Sand", "rg0__IntWall") that the form and report translation turn into an identifier; the caption written
+beside the name is its French default, so two components whose names give one identifier with different
+captions clash like two calls. Identifiers built at run time
 cannot be seen here: the allow list names them, one a line, with the reason after a '#'.
 
 One identifier stands for one text: the dictionary keeps one row per identifier (letter case ignored), so
@@ -130,11 +132,14 @@ TABLE_FORMS = [
     (r"forms/main/pages/utsEnergy\.cpp", "const TUseRow kUses[EnergyUseCount] =", 2, MANUAL),
     (r"forms/main/pages/utsHome\.cpp", "const TTileCaption kTileCaptions[] =", 1, MANUAL),
     (r"forms/main/pages/utsWin\.cpp", "const char* const kUserLCACaptions[3][2] =", 0, MANUAL),
+    (r"forms/main/dialogs/ufmPrefsLCA\.cpp", "const TColourBox kMaterials[] =", 1, MANUAL),
+    (r"forms/main/dialogs/ufmPrefsLCA\.cpp", "const TColourBox kEnergy[] =", 1, MANUAL),
+    (r"forms/main/dialogs/ufmPrefsLCA\.cpp", "const TColourBox kTechnical[] =", 1, MANUAL),
 ]
 
 # A component name carrying an identifier: prefix, "__", identifier, optionally "__" and a number. Views of
 # reports are looked up with the report prefix.
-COMPONENT = re.compile(r"^[A-Za-z]+__([A-Za-z_][A-Za-z0-9_]*?)(?:__\d+)?$")
+COMPONENT = re.compile(r"^[A-Za-z][A-Za-z0-9]*__([A-Za-z_][A-Za-z0-9_]*?)(?:__\d+)?$")
 REPORT_PREFIX = "RPT_"
 COMPONENT_FOLDERS = re.compile(r"^(forms/|reports/|[A-Za-z]+/gui/)")
 # Report views are the reports' units; the windows of the reports folder (units ufm*) are forms.
@@ -243,6 +248,29 @@ def table_rows(block, pos):
         yield literal_value(m.group(1)), literal_value(m.group(2)), m.start()
 
 
+# The caption given beside a component's name ("rb__Low", "Faible"): the next argument when it is a literal
+# that reads as a text (blanks, punctuation, accents, or one capitalised word), not another name.
+CAPTION_AFTER = re.compile(r"\s*\)?\s*,\s*(?:QString::fromUtf8\s*\(|QStringLiteral\s*\(|tr\s*\()?\s*(" + STRING + r")")
+TEXT_LIKE = re.compile(r"^(?=.*[\s&.:\u00c0-\uffff]|[A-Z][a-z\u00e0-\u00ff]+$).+$")
+
+
+def caption_after(text, end):
+    m = CAPTION_AFTER.match(text, end)
+    # A second literal after it: the first is an identifier of its own, the second its default.
+    if not m or CAPTION_AFTER.match(text, m.end()):
+        return None
+    caption = literal_value(m.group(1))
+    if caption is None or not TEXT_LIKE.match(caption) or COMPONENT.match(caption):
+        return None
+    return caption
+
+
+def same_text(default):
+    """A default as the dictionary's one row serves it: without accelerator marks and the colon or dots after
+    it ("&Pays", "Pays :" and "Pays..." are one text)."""
+    return re.sub(r"\s*(:|\.\.\.|…)$", "", default.replace("&", "")).strip()
+
+
 def line_of(text, pos):
     return text.count("\n", 0, pos) + 1
 
@@ -288,7 +316,8 @@ def scan(root):
                         c = COMPONENT.match(m.group(0)[1:-1])
                         if c:
                             prefix = REPORT_PREFIX if REPORT_VIEWS.match(rel) else ""
-                            found.append((prefix + c.group(1), None, f"{rel}:{line_of(text, m.start())}"))
+                            found.append((prefix + c.group(1), caption_after(text, m.end()),
+                                          f"{rel}:{line_of(text, m.start())}"))
     return found
 
 
@@ -312,8 +341,8 @@ def default_clashes(found):
     for ident, default, place in found:
         if default is None:
             continue
-        by_ident.setdefault(ident.lower(), {}).setdefault(default, place)
-    return {i: sorted(d.items()) for i, d in sorted(by_ident.items()) if len(d) > 1}
+        by_ident.setdefault(ident.lower(), {}).setdefault(same_text(default), (default, place))
+    return {i: sorted(d.values()) for i, d in sorted(by_ident.items()) if len(d) > 1}
 
 
 def source_rows(folder):

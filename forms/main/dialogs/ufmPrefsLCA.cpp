@@ -20,34 +20,39 @@ constexpr int kMaterialColours = 25;
 constexpr int kColumnsOfMaterials = 5;
 constexpr int kSwatchWidth = 48;
 
-// A colour box: its name, caption, and the field it edits (a member, or the index into colors).
+// A colour box: its name, the identifier and French default of its caption, and the field it edits.
 struct TColourBox {
   const char* name;
+  const char* id;
   const char* caption;
   int TLCAPrefs::*field;
 };
 
-const TColourBox kMaterials[] = {{"colorBoxConstruction", "Construction", &TLCAPrefs::colManufacturing},
-                                 {"colorBoxTransport", "Transport", &TLCAPrefs::colTransport},
-                                 {"colorBoxReplacement", "Remplacement", &TLCAPrefs::colReplacement},
-                                 {"colorBoxElimination", "Elimination", &TLCAPrefs::colElimination},
-                                 {"ColorBoxTotalMaterials", "Total", &TLCAPrefs::colTotalMaterials}};
-const TColourBox kEnergy[] = {{"colorboxHEating", "Chauffage", &TLCAPrefs::colEnergyHeating},
-                              {"colorBoxECS", "ECS", &TLCAPrefs::colEnergyDHW},
-                              {"colorBoxCooling", "Electricité", &TLCAPrefs::colEnergyCooling},
-                              {"colorBoxLighting", "Eclairage", &TLCAPrefs::colEnergyLighting},
-                              {"colorBoxVentilation", "Ventilation", &TLCAPrefs::colEnergyVentilation},
-                              {"colorBoxEquipment", "Equip.électrique", &TLCAPrefs::colEnergyEquipment},
-                              {"colorBoxTotalEnergies", "Total", &TLCAPrefs::colTotalEnergy}};
-const TColourBox kTechnical[] = {{"colorBoxEquipProd", "Production", &TLCAPrefs::colTecProd},
-                                 {"colorBoxEquipDistrib", "Distribution", &TLCAPrefs::colTecDistrib},
-                                 {"colorBoxEquipSanitary", "Sanitary", &TLCAPrefs::colTecSanitary},
-                                 {"colorBoxEquipElectrical", "Electrical", &TLCAPrefs::colTecElectrical},
-                                 {"colorBoxEquipVentilation", "Ventilation", &TLCAPrefs::colTecVentilation},
-                                 {"colorBoxEquipSTC", "STC", &TLCAPrefs::colTecSTC},
-                                 {"colorBoxEquipPV", "PV", &TLCAPrefs::colTecPV},
-                                 {"ColorBoxTotalEquipment", "Total", &TLCAPrefs::colTotalTechnical}};
-const TColourBox kTotal{"ColorBoxTotal", "Total", &TLCAPrefs::colTotal};
+const TColourBox kMaterials[] = {
+    {"colorBoxConstruction", "Construction", "Construction", &TLCAPrefs::colManufacturing},
+    {"colorBoxTransport", "phTransport", "Transport", &TLCAPrefs::colTransport},
+    {"colorBoxReplacement", "phReplacement", "Remplacement", &TLCAPrefs::colReplacement},
+    {"colorBoxElimination", "phEelimination", "Elimination", &TLCAPrefs::colElimination},
+    {"ColorBoxTotalMaterials", "total", "Total", &TLCAPrefs::colTotalMaterials}};
+const TColourBox kEnergy[] = {
+    {"colorboxHEating", "energyHeating", "Chauffage", &TLCAPrefs::colEnergyHeating},
+    {"colorBoxECS", "predimDHW", "ECS", &TLCAPrefs::colEnergyDHW},
+    {"colorBoxCooling", "electricity", "Electricité", &TLCAPrefs::colEnergyCooling},
+    {"colorBoxLighting", "energyLighting", "Eclairage", &TLCAPrefs::colEnergyLighting},
+    {"colorBoxVentilation", "energyVentilation", "Ventilation", &TLCAPrefs::colEnergyVentilation},
+    {"colorBoxEquipment", "energyEquipmentUse", "Equipements divers", &TLCAPrefs::colEnergyEquipment},
+    {"colorBoxTotalEnergies", "total", "Total", &TLCAPrefs::colTotalEnergy}};
+const TColourBox kTechnical[] = {
+    {"colorBoxEquipProd", "AddTecProduction", "Production de chaleur", &TLCAPrefs::colTecProd},
+    {"colorBoxEquipDistrib", "AddTecDistribDiff", "Distribution et diffusion", &TLCAPrefs::colTecDistrib},
+    {"colorBoxEquipSanitary", "AddTecSanitary", "Installations sanitaires", &TLCAPrefs::colTecSanitary},
+    {"colorBoxEquipElectrical", "AddTecElectrical", "Installations électriques",
+     &TLCAPrefs::colTecElectrical},
+    {"colorBoxEquipVentilation", "AddTecVentilation", "Ventilation", &TLCAPrefs::colTecVentilation},
+    {"colorBoxEquipSTC", "AddTecSTC", "Solaire thermique", &TLCAPrefs::colTecSTC},
+    {"colorBoxEquipPV", "AddTecPV", "Solaire photovoltaïque", &TLCAPrefs::colTecPV},
+    {"ColorBoxTotalEquipment", "total", "Total", &TLCAPrefs::colTotalTechnical}};
+const TColourBox kTotal{"ColorBoxTotal", "total", "Total", &TLCAPrefs::colTotal};
 
 QString materialBoxName(int i) {
   // The last box was named with a lower-case "b".
@@ -92,7 +97,8 @@ Tfm__PrefsLCA::Tfm__PrefsLCA(QWidget* parent) : QDialog(parent) {
     auto* g = new QGroupBox(LCAViewText(id, title), lifeCycle);
     auto* grid = new QGridLayout(g);
     for (int i = 0; i < n; ++i)
-      makeBox(g, grid, i, 0, QLatin1String(boxes[i].name), QString::fromUtf8(boxes[i].caption), QString());
+      makeBox(g, grid, i, 0, QLatin1String(boxes[i].name), LCAViewText(boxes[i].id, boxes[i].caption),
+              QString());
     grid->setRowStretch(n, 1);
     ll->addWidget(g);
   };
@@ -106,7 +112,7 @@ Tfm__PrefsLCA::Tfm__PrefsLCA(QWidget* parent) : QDialog(parent) {
     makeBox(materials, mg, (i - 1) / kColumnsOfMaterials, (i - 1) % kColumnsOfMaterials, materialBoxName(i),
             QString(), QStringLiteral("laColor%1").arg(i));
   makeBox(materials, mg, kMaterialColours / kColumnsOfMaterials, 0, QLatin1String(kTotal.name),
-          QString::fromUtf8(kTotal.caption), QString());
+          LCAViewText(kTotal.id, kTotal.caption), QString());
   AddLCATab(pages, materials, "ElementsMaterials", "Eléments et matériaux");
   layout->addWidget(pages, 1);
 

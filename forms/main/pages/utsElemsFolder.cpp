@@ -117,11 +117,11 @@ TLCAComparisonPanel::TLCAComparisonPanel(TMemTable* table, const TNames& n, QWid
         emit redraw();
       });
   };
-  radio("__Highest25", "Select 25 highest impacts", [this] { selectTop(true); });
-  radio("__Lowest25", "Select 25 lowest impacts", [this] { selectTop(false); });
-  radio("__SelectAll", "Select all", [this] { CheckAllRows(*FTable); });
-  radio("__SelectNone", "Select none", [this] { UncheckAllRows(*FTable); });
-  radio("__FreeSelection", "Free Selection", nullptr);
+  radio("__Highest25", "Sélectionner les 25 impacts les plus élevés", [this] { selectTop(true); });
+  radio("__Lowest25", "Sélectionner les 25 impacts les plus faibles", [this] { selectTop(false); });
+  radio("__SelectAll", "Tout sélectionner", [this] { CheckAllRows(*FTable); });
+  radio("__SelectNone", "Ne rien sélectionner", [this] { UncheckAllRows(*FTable); });
+  radio("__FreeSelection", "Sélection libre", nullptr);
   FIndicator = new QComboBox(sel);
   FIndicator->setObjectName(QStringLiteral("cb") + n.prefix + QStringLiteral("HighLow"));
   sl->addWidget(FIndicator);

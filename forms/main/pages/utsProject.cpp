@@ -24,6 +24,7 @@
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include <cmath>
 
@@ -587,8 +588,8 @@ QWidget* TtsProject::buildPrepWorkTab() {
   elay->addRow(label(excav, "la__LCAexcavDensity", "Densité [kg/m³]"),
                numberEdit(excav, "enLCAexcavDensity", false, 1,
                           [](TOrmaProject& p, long double v) { p.ExcavDensity = v; }));
-  // The machine and vehicle texts are not translated.
-  for (const char* m : {"Moyenne", "Avec filtre à particuleFAP", "Sans filtre à particule"})
+  // The machine and vehicle texts, translated with the page (afterTranslate).
+  for (const char* m : {"Moyenne", "Avec filtre à particules", "Sans filtre à particules"})
     machine->addItem(QString::fromUtf8(m));
   for (const char* v : {"Camion 3.5-7.5t", "Camion 7.5-16t", "Camion 16-32t", "Camion 32-40t"})
     vehicle->addItem(QString::fromUtf8(v));
@@ -687,20 +688,20 @@ QWidget* TtsProject::buildQuickTab() {
     return box;
   };
   ilay->addWidget(choiceBox("gb__IntWallType", "Parois intérieures", FIntWallType,
-                            {{"rgEnv2__ConstKindInt", "Construction légère", iwLeichtbau},
-                             {"rgEnv0__ConstKindInt", "Construction massive", iwMassivbau},
-                             {"rgEnv1__ConstKindInt", "Parois vitrées", iwGlasbau}},
+                            {{"rgEnv2__ConstKindIntLight", "Construction légère", iwLeichtbau},
+                             {"rgEnv0__ConstKindIntMassive", "Construction massive", iwMassivbau},
+                             {"rgEnv1__ConstKindIntGlazed", "Parois vitrées", iwGlasbau}},
                             [](TQuickParams& q, int id) { q.intWallType = TLCAIntWallType(id); }),
                   0, 0);
   ilay->addWidget(choiceBox("gb__IntWallDegree", "Degré", FIntWallDegree,
-                            {{"rg0__IntWall", "Faible", degLow},
-                             {"rg1__IntWall", "Moyen", degAvg},
-                             {"rg2__IntWall", "Elevé", degHigh}},
+                            {{"rg0__IntWallLow", "Faible", degLow},
+                             {"rg1__IntWallAvg", "Moyen", degAvg},
+                             {"rg2__IntWallHigh", "Elevé", degHigh}},
                             [](TQuickParams& q, int id) { q.intWallDegree = TLCAIntWallDegree(id); }),
                   0, 1);
   ilay->addWidget(choiceBox("gb__IntWallNoise", "Protection phonique", FNoise,
-                            {{"rgNoise0__ConstKindIntNoise", "Normale", npAvg},
-                             {"rgNoise1__ConstKindIntNoise", "Elevée", npHigh}},
+                            {{"rgNoise0__IntWallNoiseNormal", "Normale", npAvg},
+                             {"rgNoise1__IntWallNoiseHigh", "Elevée", npHigh}},
                             [](TQuickParams& q, int id) { q.intWallNoiseProtect = TLCANoiseProtect(id); }),
                   0, 2);
   auto* iform = new QFormLayout;
@@ -711,7 +712,7 @@ QWidget* TtsProject::buildQuickTab() {
   iform->addRow(label(internal, "la__LCAQuickintWallAvgHeight", "Hauteur moyenne [m]"), wallHeight);
   ilay->addLayout(iform, 1, 0, 1, 3);
   QGroupBox* floorType = radioGroup(internal, rg__LCAQuickintFloorType, "rg__LCAQuickintFloorType", "Dalles",
-                                    {"Béton", "Brettstapeldecke", "Holzholkastendecke"});
+                                    {"Béton", "Plancher en madriers empilés", "Plancher à caissons en bois"});
   connect(rg__LCAQuickintFloorType, &QButtonGroup::idClicked, this, [this, quick](int id) {
     writeBack([&](TOrmaProject& p) { quick(p).intFloorType = TLCAIntFloorType(id); }, afModified);
     if (filling()) return;
@@ -884,7 +885,7 @@ QWidget* TtsProject::buildPHBTab() {
       afModified | afOptionsView);
   altRow->addWidget(enAltitude);
   altRow->addWidget(label(params, "laAltitudeU", "m"));
-  form->addRow(label(params, "la__Altitude", "Altitude du bâtiment"), altRow);
+  form->addRow(label(params, "la__BuildingAltitude", "Altitude du bâtiment"), altRow);
   ck__ChangeMeteoFromAltitude = checkBox(
       params, "ck__ChangeMeteoFromAltitude", "Corriger le climat selon l'altitude",
       [](TOrmaProject& p, bool on) {
@@ -975,7 +976,23 @@ void TtsProject::afterTranslate() {
            {s->TranslateNM(QStringLiteral("small1000tot"), QStringLiteral("max. 1000 m² SRE totale")),
             s->TranslateNM(QStringLiteral("small1000"), QStringLiteral("max. 1000 m² SRE habitat")),
             s->TranslateNM(QStringLiteral("small500"), QStringLiteral("max. 500 m² SRE habitat"))});
+    if (auto* machine = findChild<QComboBox*>(QStringLiteral("cbLCAexcavMachine")))
+      relist(machine, {s->TranslateNM(QStringLiteral("excavMachineAverage"), QStringLiteral("Moyenne")),
+                       s->TranslateNM(QStringLiteral("excavMachineFilter"),
+                                      QStringLiteral("Avec filtre à particules")),
+                       s->TranslateNM(QStringLiteral("excavMachineNoFilter"),
+                                      QStringLiteral("Sans filtre à particules"))});
+    if (auto* vehicle = findChild<QComboBox*>(QStringLiteral("cbLCAexcavVehicle")))
+      relist(vehicle, {s->TranslateNM(QStringLiteral("excavLorry3t5"), QStringLiteral("Camion 3.5-7.5t")),
+                       s->TranslateNM(QStringLiteral("excavLorry7t5"), QStringLiteral("Camion 7.5-16t")),
+                       s->TranslateNM(QStringLiteral("excavLorry16t"), QStringLiteral("Camion 16-32t")),
+                       s->TranslateNM(QStringLiteral("excavLorry32t"), QStringLiteral("Camion 32-40t"))});
   }
+  // The preparatory works' tables: the type and the quantity each counts.
+  for (const auto& [table, id, quantity] : {std::tuple{taLCAPiles, "PrepWorkLength", "Longueur [m]"},
+                                            std::tuple{taLCAShoring, "PrepWorkArea", "Surface [m²]"},
+                                            std::tuple{taLCAWaterPumping, "PrepWorkVolume", "Volume [m³]"}})
+    table->setHorizontalHeaderLabels({translated("PrepWorkType", "Type"), translated(id, quantity)});
   if (auto* quick = findChild<QTabWidget*>(QStringLiteral("pcEcoQuick"))) {
     quick->setTabText(0, translated("QuickInternal", "Intérieur"));
     quick->setTabText(1, translated("QuickUnheated", "Zones non chauffées"));

@@ -26,7 +26,7 @@ TOrmaOptionsState OrmaOptionsState(const TOrmaCalcOptions& o) {
   // Climate station and altitude.
   const bool meteoLocked = ro || has(ormaOOpt_lockMeteo);
   c.enableAll({"cbMeteoCountry", "cbStation", "enAltitude", "ck__ChangeMeteoFromAltitude"}, !meteoLocked);
-  c.showAll({"enAltitude", "la__Altitude", "ck__ChangeMeteoFromAltitude", "laAltitudeU"},
+  c.showAll({"enAltitude", "la__BuildingAltitude", "ck__ChangeMeteoFromAltitude", "laAltitudeU"},
             AltitudeRelevant(o.NormForCalc, o.NormVersion, o.Humref));
 
   // Interior conditions.

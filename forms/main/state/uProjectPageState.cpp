@@ -127,7 +127,7 @@ TProjectPageState UpdateProjectPageState(const TProjectPageInput& in) {
   // 17. Situations.
   c.enable(QStringLiteral("dgGroups"), in.hasGroups);
   // 18. Building-physics options.
-  c.showAll({"ck__ChangeMeteoFromAltitude", "la__Altitude", "enAltitude", "laAltitudeU"},
+  c.showAll({"ck__ChangeMeteoFromAltitude", "la__BuildingAltitude", "enAltitude", "laAltitudeU"},
             AltitudeRelevant(in.phbNorm, in.phbVersion, in.humref));
   c.enable(QStringLiteral("ck__ChangeMeteoFromAltitude"), in.bldAltitude != in.stationAltitude);
   return s;

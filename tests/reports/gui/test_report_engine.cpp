@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ReportTestSupport.h"
+#include "uDisplayNumbers.h"
 #include "uReportEngine.h"
 #include "uTranslater.h"
 #include "uTranslaterForFastReport.h"
@@ -226,7 +227,7 @@ TEST(ReportLayout, SubstitutesVariablesFieldsAndSystemFieldsOnce) {
       {"Surface [m²] [unknown]", -1, "Surface [m²] [unknown]"},
       {"[dfProject.\"owner_company\"] / [dfProject.OWNER_COMPANY]", -1, "ACME / ACME"},
       {"page [Page#] de [TotalPages#]", -1, "page 1 de 1"},
-      {"[DATE] [TIME]", -1, ""},  // filled below from the locale
+      {"[DATE] [TIME]", -1, ""},  // filled below: the date in the display language's words
       {"open [bracket", -1, "open [bracket"},
   };
   TReportBand& b = r.addPage("P").addBand("ba", 5);
@@ -239,7 +240,7 @@ TEST(ReportLayout, SubstitutesVariablesFieldsAndSystemFieldsOnce) {
   for (const Case& c : cases) {
     QString expected = QString::fromUtf8(c.expected);
     if (expected.isEmpty())
-      expected = QLocale::c().toString(QDate(2026, 3, 4), QLocale::ShortFormat) + " " +
+      expected = FormatDisplayDate(QDate(2026, 3, 4)) + " " +
                  QLocale::c().toString(QTime(5, 6), QLocale::ShortFormat);
     EXPECT_EQ(rep.pages[0].itemsNamed(QStringLiteral("me%1").arg(i++)).at(0)->text, expected) << c.caption;
   }

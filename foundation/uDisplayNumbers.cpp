@@ -1,0 +1,51 @@
+#include "uDisplayNumbers.h"
+
+namespace {
+
+enum : int { kFrench = 0, kGerman = 1, kEnglish = 2, kItalian = 3 };
+
+int gDisplayLanguage = kFrench;
+
+}  // namespace
+
+QLocale DisplayLocale(int lang) {
+  switch (lang) {
+    case kEnglish:
+      return QLocale(QLocale::English, QLocale::UnitedKingdom);
+    case kItalian:
+      return QLocale(QLocale::Italian, QLocale::Switzerland);
+    default:
+      // Swiss German numbers: "." and the apostrophe, which no French locale writes.
+      return QLocale(QLocale::German, QLocale::Switzerland);
+  }
+}
+
+QLocale LanguageLocale(int lang) {
+  switch (lang) {
+    case kGerman:
+      return QLocale(QLocale::German, QLocale::Switzerland);
+    case kEnglish:
+      return QLocale(QLocale::English, QLocale::UnitedKingdom);
+    case kItalian:
+      return QLocale(QLocale::Italian, QLocale::Switzerland);
+    default:
+      return QLocale(QLocale::French, QLocale::Switzerland);
+  }
+}
+
+void SetDisplayLanguage(int lang) {
+  gDisplayLanguage = lang;
+  QLocale::setDefault(DisplayLocale(lang));
+}
+
+int DisplayLanguage() {
+  return gDisplayLanguage;
+}
+
+QString FormatDisplayDate(const QDate& date) {
+  return LanguageLocale(gDisplayLanguage).toString(date, QStringLiteral("d MMM yyyy"));
+}
+
+QString FormatDisplayNumber(double value, int decimals) {
+  return QLocale().toString(value, 'f', decimals);
+}

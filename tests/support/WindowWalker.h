@@ -1,0 +1,61 @@
+#pragma once
+
+// Opens the program's windows and dialogs through their commands, as a user would, and hands each one to the
+// checks of a test while it is on screen. A dialog run modally (exec()) is found by a timer that runs inside
+// its event loop; a window merely shown is found once the command returns. Each window found is checked, its
+// own inner commands are walked in turn, then it is closed (rejected when it is a dialog), so that the next
+// command starts from the same screen.
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+// A command run on a window that the walker has found (a button of a dialog that opens another one).
+struct TWalkInner {
+  QString name;
+  std::function<void(QWidget& opened)> open;
+};
+
+// A command of the program (a menu action, a page button, a pop-up entry) that opens windows or dialogs.
+struct TWalkCommand {
+  QString name;
+  std::function<void()> open;
+  // Commands of the window the command opens (its first one), each walked while that window is open.
+  std::vector<TWalkInner> inner = {};
+};
+
+// A window found: the path of commands that opened it ("Tools > Materials > LCA codes") and the window.
+using TWindowCheck = std::function<void(const QString& path, QWidget& window)>;
+
+class TWindowWalker {
+ public:
+  // A check runs on every window found, in the order added.
+  void addCheck(TWindowCheck check) { FChecks.push_back(std::move(check)); }
+
+  // Runs the command and returns the object names (the class name when unnamed) of the windows it opened,
+  // in the order found; empty when it opened none.
+  QStringList walk(const TWalkCommand& command);
+
+ private:
+  QStringList walkOpener(const QString& path, const std::function<void()>& open,
+                         const std::vector<TWalkInner>& inner);
+  void visit(const QString& path, QWidget& window, const std::vector<TWalkInner>& inner, QStringList& found);
+
+  std::vector<TWindowCheck> FChecks;
+};
+
+// One visible text of a window and where it is shown ("bb__Ok/text", "gdResults/head2", "cbNorm/item3").
+struct TShownText {
+  QString where;
+  QString text;
+  // The text is an entry of a list, a table cell or a combo-box item (data may show there).
+  bool listEntry = false;
+};
+
+// The texts a user can read on the window: its title, button, label and group-box captions, tab titles,
+// combo-box and list entries, table headers, tool tips (hints) and place-holder texts. Only widgets the user
+// can see count, also those on the hidden pages of a tab widget whose tab is shown.
+std::vector<TShownText> ShownTexts(QWidget& window);
