@@ -4,7 +4,8 @@
 #   ./test.sh -R climgen      extra arguments go to ctest
 #   VITREL_JOBS=3 ./test.sh   at most 3 build and test jobs (default: the number of cores)
 # Then the readers of outside files (tests labelled "fuzz") run once more in an AddressSanitizer /
-# UndefinedBehaviorSanitizer build of the layers below the windows (the report layer without its windows);
+# UndefinedBehaviorSanitizer build of the layers below the windows (the report layer without its windows),
+# built with clang with the fuzz harnesses as libFuzzer programs, the build tools/fuzz-campaign.sh uses;
 # VITREL_SANITIZE_RUN=0 skips that step. VITREL_SANITIZE_GUI=1 adds a third step: the windows too are built
 # with AddressSanitizer / UndefinedBehaviorSanitizer (build/asan-gui), and the main-road test and every GUI
 # test (label "gui") run there; it takes long, so it only runs when asked for. At its end the script prints
@@ -58,8 +59,7 @@ end_half
 if [ "${VITREL_SANITIZE_RUN:-1}" != "0" ] && [ $# -eq 0 ]; then
   asan=build/asan
   begin_half "Sanitizer build and fuzz tests"
-  cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVITREL_SANITIZE=ON \
-        -DVITREL_ONLY_CORE=ON -DVITREL_BUILD_BENCH=OFF >/dev/null
+  ./scripts/configure-sanitizer-build.sh "$asan"
   fuzz_targets=$(ninja -C "$asan" -t targets all | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\): .*/\1/p' | grep -v _autogen | sort -u)
   if [ -n "$fuzz_targets" ]; then
     # shellcheck disable=SC2086

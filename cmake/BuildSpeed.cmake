@@ -15,11 +15,12 @@ if(VITREL_FAST_LINKER)
   endforeach()
 endif()
 
-# The sanitizer build runs short tests: -O1 with line tables only (stack traces keep file and line) compiles
-# far faster than -O2 with full debug information.
-if(VITREL_SANITIZE AND NOT VITREL_LIBFUZZER)
+# The sanitizer build (also the libFuzzer build of the campaigns) runs short tests: -O1 with line tables only
+# (stack traces keep file and line) compiles far faster than -O2 with full debug information. Assertions
+# stay on, as in the Release build: a broken one is a finding.
+if(VITREL_SANITIZE)
   foreach(lang C CXX)
-    set(CMAKE_${lang}_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+    set(CMAKE_${lang}_FLAGS_RELWITHDEBINFO "-O1 -g1")
   endforeach()
 endif()
 

@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <QUrl>
 #include <algorithm>
+#include <limits>
 
 #include "uHelpersFiles.h"
 #include "uHttpClient.h"
@@ -18,6 +19,19 @@ constexpr int kLangCount = 4;
 constexpr int kTextSize = 255;
 constexpr int kLinkSize = 1000;
 const QString kVersionPrefix = QStringLiteral("version=");
+constexpr int kMaxAdvertCount = std::numeric_limits<int>::max();
+
+// The count after '=' of an "id=count" line: 0 when it is not a decimal number of the integer range.
+int ReadAdvertCount(const QString& line) {
+  bool ok = false;
+  const int count = line.section(u'=', 1).toInt(&ok);
+  return ok ? qMax(0, count) : 0;
+}
+
+// The text before '=' of an "id=count" line.
+QString AdvertLineId(const QString& line) {
+  return line.section(u'=', 0, 0);
+}
 
 QString Suffix(int lang) {
   return QLatin1String(kLangSuffix[lang >= 0 && lang < kLangCount ? lang : 0]);
@@ -129,36 +143,34 @@ int TAdverts::GetNextAdvertID(const QString& aFilter) {
     return -1;
   }
   if (t.recordCount() == 0) return -1;
-  QList<int> ids;
+  QStringList ids;
   QList<int> counts;
   const int idField = t.fieldIndex("id");
   for (int r = 0; r < t.recordCount(); ++r) {
-    ids << t.valueAt(r, idField).toInt();
+    ids << QString::number(t.valueAt(r, idField).toInt());
     counts << 0;
   }
   for (int i = 1; i < lines.size(); ++i) {
-    const int eq = lines[i].indexOf('=');
-    if (eq <= 0) continue;
-    bool ok = false;
-    const int id = lines[i].left(eq).toInt(&ok);
-    const int pos = ok ? static_cast<int>(ids.indexOf(id)) : -1;
-    if (pos >= 0) counts[pos] = qMax(0, lines[i].mid(eq + 1).toInt());
+    const int pos = lines[i].contains(u'=') ? static_cast<int>(ids.indexOf(AdvertLineId(lines[i]))) : -1;
+    if (pos >= 0) counts[pos] = ReadAdvertCount(lines[i]);
   }
   const int least = *std::min_element(counts.begin(), counts.end());
   QList<int> candidates;
   for (int i = 0; i < ids.size(); ++i)
     if (counts[i] == least) candidates << i;
   const int chosen = candidates[static_cast<int>(QRandomGenerator::global()->bounded(candidates.size()))];
-  const QString line = QStringLiteral("%1=%2").arg(ids[chosen]).arg(counts[chosen] + 1);
+  // A count at the largest number stays there: the advert is still among the most shown.
+  const int shown = counts[chosen] < kMaxAdvertCount ? counts[chosen] + 1 : kMaxAdvertCount;
+  const QString line = QStringLiteral("%1=%2").arg(ids[chosen]).arg(shown);
   bool replaced = false;
-  for (int i = 1; i < lines.size() && !replaced; ++i)
-    if (lines[i].section('=', 0, 0) == QString::number(ids[chosen])) {
+  for (int i = lines.size() - 1; i >= 1 && !replaced; --i)
+    if (AdvertLineId(lines[i]) == ids[chosen]) {
       lines[i] = line;
       replaced = true;
     }
   if (!replaced) lines << line;
   TrySaveTextToFile(countFile(), lines.join("\r\n") + "\r\n", TTextEncoding::UTF8);
-  return ids[chosen];
+  return ids[chosen].toInt();
 }
 
 bool TAdverts::ShowAdvert(const TAdvertElement& elem, int lang, TAdvertText& text, const QString& defFilter) {

@@ -46,7 +46,9 @@ class TAdverts {
   bool IsAdvertAndGetFilter(const TAdvertElement& elem, QString& aFilter,
                             const QString& defFilter = QString());
   // The advert to show among those matching the filter, the least shown first (ties at random); its count is
-  // increased. -1 when none matches.
+  // increased (a count at the largest integer stays there). The count of an advert is on the last line whose
+  // text before '=' is its id in decimal; a count that is not a number of the integer range reads 0. -1 when
+  // none matches.
   int GetNextAdvertID(const QString& aFilter);
   // The advert for the element in the language (0..3); false when none is shown.
   bool ShowAdvert(const TAdvertElement& elem, int lang, TAdvertText& text,

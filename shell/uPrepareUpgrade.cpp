@@ -229,3 +229,75 @@ QString TUpgradePackager::CreatePackage(int minBld, bool beta, const QStringList
   logLine(QStringLiteral("update failed: ") + error);
   return error;
 }
+
+namespace upublish {
+
+QStringList ProgramPackageFiles(const QString& programFolder) {
+  // Each entry is a file name or a mask ("*" in its name part) relative to the program folder.
+  static const char* const kEntries[] = {"dico.kbm",
+                                         "update.exe",
+                                         "MCT/kavo.ads",
+                                         "eccc/ecccbat2020.ecc",
+                                         "LCA/meDico.dat",
+                                         "LCA/indicators.dat",
+                                         "LCA/transports.dat",
+                                         "LCA/kbob_convert.dat",
+                                         "LCA/KBOB2011/*.dat",
+                                         "LCA/KBOB2012/*.dat",
+                                         "LCA/KBOB2014/*.dat",
+                                         "LCA/KBOB2016/*.dat",
+                                         "LCA/KBOB2022/*.dat",
+                                         "LCA/KBOB2022v3/*.dat",
+                                         "LCA/KBOB2022v4/*.dat",
+                                         "LCA/KBOB2022v5/*.dat",
+                                         "LCA/KBOB2022v6/*.dat",
+                                         "LCA/KBOB2022v62/*.dat",
+                                         "LCA/KBOB2022v7/*.dat",
+                                         "LCA/Lux/*.dat",
+                                         "LCA/Oko/*.dat",
+                                         "LCA/Oko/okoCateg.xml",
+                                         "LCA/concrete/concreteDefault.dat",
+                                         "predim/equip.dat",
+                                         "predim/link.dat",
+                                         "predim/ouvrages.dat",
+                                         "predim/meteo.dat",
+                                         "CLM/*.met",
+                                         "CLM/*.dat",
+                                         "winDB/*.wdb",
+                                         "GLZ/*.gl4",
+                                         "GLZ/*.gl5",
+                                         "klimvero/*.bin",
+                                         "klimvero/*.dll",
+                                         "klimvero/*.so",
+                                         "MCT/*.cel"};
+  // Never packed: source-control files, and the user's own libraries, which an update must not replace.
+  static const char* const kExcluded[] = {"*.scc", "MaterialsDBCustom.cel", "ProjectsDBCustom.cel"};
+  QStringList excluded;
+  for (const char* e : kExcluded) excluded << QString::fromLatin1(e);
+  const QDir program(programFolder);
+  QStringList files;
+  const auto add = [&files](const QString& path) {
+    if (!files.contains(path)) files << path;
+  };
+  for (const char* entry : kEntries) {
+    const QString relative = QString::fromLatin1(entry);
+    const QString folderName = relative.section(u'/', 0, -2);
+    const QString name = relative.section(u'/', -1);
+    // The folder as it is spelt on disk (names ignore case).
+    QDir folder = program;
+    bool found = true;
+    for (const QString& part : folderName.split(u'/', Qt::SkipEmptyParts)) {
+      const QStringList match = folder.entryList({part}, QDir::Dirs | QDir::NoDotAndDotDot);
+      if (match.isEmpty() || !folder.cd(match.first())) {
+        found = false;
+        break;
+      }
+    }
+    if (!found) continue;
+    for (const QString& file : folder.entryList({name}, QDir::Files, QDir::Name | QDir::IgnoreCase))
+      if (!QDir::match(excluded, file)) add(folder.filePath(file));
+  }
+  return files;
+}
+
+}  // namespace upublish

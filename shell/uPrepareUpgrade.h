@@ -34,6 +34,12 @@ QByteArray SignData(const QByteArray& data, const QString& privateKeyFile, QStri
 QString UploadFile(const TPublishTarget& target, const QString& localFile);
 // Deletes a file of the target folder; empty on success, else the error.
 QString DeleteRemoteFile(const TPublishTarget& target, const QString& name);
+// The installation files of a program package found in the program folder, as full paths, in this order:
+// the dictionary, the updater, the advert table and the LCA base files by name; the data sets of every LCA
+// database version by mask; the concrete and pre-dimensioning files by name; then by mask (never "*.scc")
+// the climate, window-product, glazing and climate-library files and the materials libraries, except the
+// user's own custom libraries. Names and masks ignore the case of letters; missing files are left out.
+QStringList ProgramPackageFiles(const QString& programFolder);
 }  // namespace upublish
 
 class TUpgradePackager {

@@ -11,6 +11,9 @@
 #include <openssl/pem.h>
 #include <zip.h>
 
+#include <map>
+#include <memory>
+
 #include "uHelpersFiles.h"
 #include "udmTharmel.h"
 #include "uuue.h"
@@ -198,17 +201,34 @@ QString TUpgradeClient::preparePackage(const TUpgradeInfo& info, THttpResult& ht
   return error;
 }
 
+namespace {
+
+// The update locks this process took, by file: once the updater may be waiting on one, it stays held until
+// the process ends (its static destruction releases it), whatever window asked for it.
+std::map<QString, std::unique_ptr<QLockFile>>& ProcessUpgradeLocks() {
+  static std::map<QString, std::unique_ptr<QLockFile>> locks;
+  return locks;
+}
+
+}  // namespace
+
+QString TUpgradeClient::lockFile() const {
+  return FDataFolder + FAppName + QStringLiteral("-upgrade.lock");
+}
+
 bool TUpgradeClient::acquireLock() {
   if (lockHeld()) return true;
-  auto lock = std::make_unique<QLockFile>(FDataFolder + FAppName + QStringLiteral("-upgrade.lock"));
+  auto lock = std::make_unique<QLockFile>(lockFile());
   lock->setStaleLockTime(0);
   if (!lock->tryLock(0)) return false;
-  FLock = std::move(lock);
+  ProcessUpgradeLocks()[lockFile()] = std::move(lock);
   return true;
 }
 
 bool TUpgradeClient::lockHeld() const {
-  return FLock && FLock->isLocked();
+  const auto& locks = ProcessUpgradeLocks();
+  const auto it = locks.find(lockFile());
+  return it != locks.end() && it->second->isLocked();
 }
 
 QStringList TUpgradeClient::updaterArguments(const QString& programFile) const {

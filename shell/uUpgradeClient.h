@@ -59,9 +59,12 @@ class TUpgradeClient {
   // the data folder; http holds the last transfer, the result is the reason (empty on success). A failure
   // with a transfer status (http not ok) is a network failure; otherwise the package was refused.
   QString preparePackage(const TUpgradeInfo& info, THttpResult& http);
-  // Takes the update lock without waiting; false when another instance holds it.
+  // Takes the update lock without waiting; false when another instance holds it. Once taken, the process
+  // holds it until it ends, also after this client is gone.
   bool acquireLock();
   bool lockHeld() const;
+  // The lock file: product name + "-upgrade.lock" in the data folder.
+  QString lockFile() const;
   // Starts the extracted updater with its four arguments (lock name, program file, data folder, language
   // text, always empty). False with the reason when it cannot start.
   bool startUpdater(const QString& programFile, QString& error);
@@ -78,5 +81,4 @@ class TUpgradeClient {
   QString FUpgradeUrl;
   QString FBinaryUrl;
   THttpClient FHttp;
-  std::unique_ptr<QLockFile> FLock;
 };

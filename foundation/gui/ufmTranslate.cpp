@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -63,6 +64,23 @@ TfmTranslate::TEntryEditorRunner& runner() {
   return r;
 }
 
+TfmTranslate::TQuestionRunner& questionRunner() {
+  static TfmTranslate::TQuestionRunner r;
+  return r;
+}
+
+TfmTranslate::TNoteRunner& noteRunner() {
+  static TfmTranslate::TNoteRunner r;
+  return r;
+}
+
+// A Yes/No warning to the developer; true for Yes.
+bool askDeveloper(QWidget* parent, const QString& question) {
+  if (questionRunner()) return questionRunner()(question);
+  return QMessageBox::warning(parent, parent->windowTitle(), question, QMessageBox::Yes | QMessageBox::No) ==
+         QMessageBox::Yes;
+}
+
 }  // namespace
 
 void RegisterDictionaryEditor() {
@@ -80,6 +98,11 @@ void SetDictionaryRichText(TDictionaryRichText converters) {
 
 void TfmTranslate::SetEntryEditorRunner(TEntryEditorRunner r) {
   runner() = std::move(r);
+}
+
+void TfmTranslate::SetMessageRunners(TQuestionRunner ask, TNoteRunner tell) {
+  questionRunner() = std::move(ask);
+  noteRunner() = std::move(tell);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -201,12 +224,14 @@ void TfmTransEditText::buildFormatBar() {
   });
   const std::pair<QToolButton*, Qt::Alignment> alignments[] = {
       {tbAlLeft, Qt::AlignLeft}, {tbAlRight, Qt::AlignRight}, {tbAlCenter, Qt::AlignHCenter}};
-  for (const auto& [button, alignment] : alignments)
-    connect(button, &QToolButton::clicked, this, [this, alignment] {
+  for (const auto& entry : alignments) {
+    const Qt::Alignment alignment = entry.second;
+    connect(entry.first, &QToolButton::clicked, this, [this, alignment] {
       if (FUpdating || !FCurrentRichEdit) return;
       FCurrentRichEdit->setAlignment(alignment);
       refreshFormatBar(FCurrentRichEdit);
     });
+  }
   connect(tblCopyFirst, &QToolButton::clicked, this, [this] {
     if (FUpdating || !FCurrentRichEdit || richEditors.isEmpty()) return;
     FCurrentRichEdit->setDocument(richEditors.first()->document()->clone(FCurrentRichEdit));
@@ -296,10 +321,10 @@ TfmTranslate::TfmTranslate(TTranslater& translater, TMemTable& dico, QWidget* pa
   };
   act("tbClose", QStringLiteral("Close"), QStringLiteral("Close and update"), [this] { accept(); });
   act("tbAdd", QStringLiteral("Add"), QStringLiteral("Add"), [this] { AddRow(); });
-  act("tbDelete", QStringLiteral("Delete"), QStringLiteral("Delete current row"), [this] { DeleteRow(); });
+  act("tbDelete", QStringLiteral("Delete"), QStringLiteral("Delete current row"), [this] { AskDeleteRow(); });
   act("tbEdit", QStringLiteral("&Edit"), QStringLiteral("Edit current row"), [this] { EditRow(); });
   act("tbDeleteFullDuplicate", QStringLiteral("Effacer les doublons"),
-      QStringLiteral("Delete full duplicate"), [this] { DeleteFullDuplicates(); });
+      QStringLiteral("Delete full duplicate"), [this] { AskDeleteFullDuplicates(); });
   act("tsFindNextDuplicate", QStringLiteral("Next duplicate"), QStringLiteral("Find next duplicate"),
       [this] { FindNextDuplicate(); });
   edFilter = new QLineEdit(bar);
@@ -445,9 +470,25 @@ bool TfmTranslate::FindNextDuplicate() {
 
 void TfmTranslate::CopyToPostit() {
   if (FDico.isEmpty()) return;
-  QStringList parts{FDico.value(QLatin1String(kIdent)).toString()};
+  QStringList lines{FDico.value(QLatin1String(kIdent)).toString() + u':'};
   for (int i = 0; i < FTranslater.Langsdef().size(); ++i)
-    parts << FDico.value(TTranslater::FieldNameOfLang(i)).toString();
+    lines << FTranslater.GetLangName(i) + u':' << FDico.value(TTranslater::FieldNameOfLang(i)).toString();
   rePostit->setVisible(true);
-  rePostit->appendPlainText(parts.join(u'\t'));
+  rePostit->appendPlainText(lines.join(u'\n'));
+}
+
+bool TfmTranslate::AskDeleteRow() {
+  if (FDico.isEmpty()) return false;
+  return askDeveloper(this, QStringLiteral("Do you really want to delete this translation ?")) && DeleteRow();
+}
+
+int TfmTranslate::AskDeleteFullDuplicates() {
+  if (!askDeveloper(this, QStringLiteral("Are you sure that you want to delete all duplicates ?"))) return 0;
+  const int deleted = DeleteFullDuplicates();
+  const QString note = QStringLiteral("deleted : %1").arg(deleted);
+  if (noteRunner())
+    noteRunner()(note);
+  else
+    QMessageBox::information(this, windowTitle(), note);
+  return deleted;
 }

@@ -97,10 +97,14 @@ class TfmTranslate : public QDialog {
   bool DeleteRow();
   // Deletes the rows equal in identifier and every text to an earlier row; their number.
   int DeleteFullDuplicates();
+  // The toolbar's commands: each asks first, and the duplicates command then tells how many rows went.
+  bool AskDeleteRow();
+  int AskDeleteFullDuplicates();
   // Moves to the next row (from the current one, in the shown order) whose identifier another row has too;
   // false when there is none.
   bool FindNextDuplicate();
-  // Copies the current row's identifier and texts to the post-it.
+  // Appends the current row to the post-it: its identifier and ":", then per language its code and ":" and
+  // its text, each on lines of their own.
   void CopyToPostit();
   QTableView* grinfo = nullptr;
   QLineEdit* edFilter = nullptr;
@@ -110,6 +114,10 @@ class TfmTranslate : public QDialog {
   // The runner of entry editors (tests answer them); by default exec().
   using TEntryEditorRunner = std::function<bool(TfmTransEditText& editor)>;
   static void SetEntryEditorRunner(TEntryEditorRunner runner);
+  // How questions (true for Yes) and notes reach the developer; by default message boxes.
+  using TQuestionRunner = std::function<bool(const QString& question)>;
+  using TNoteRunner = std::function<void(const QString& note)>;
+  static void SetMessageRunners(TQuestionRunner ask, TNoteRunner tell);
 
  private:
   bool editCurrent(bool inserting);

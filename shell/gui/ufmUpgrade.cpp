@@ -371,6 +371,8 @@ bool UpgradeApplication(QWidget* parent, const TTranslateProc& translate, int ac
     prepare.setFTPUrl(publishUrl);
     prepare.setSigningKeyFile(signingKeyFile);
     prepare.AddFile(QApplication::applicationFilePath());
+    for (const QString& file : upublish::ProgramPackageFiles(udmTharmel::ProgramFolder()))
+      prepare.AddFile(file);
     prepare.exec();
   });
   wizard.exec();

@@ -75,4 +75,40 @@ TEST(Adverts, FilterRotationAndLinks) {
   EXPECT_EQ(ShellTestFolders::read(folders.userFolder() + "ads.opt"), "version=v8\r\n4=1\r\n");
 }
 
+TEST(Adverts, CountsAreReadByTheirIdTextAndNeverOverflow) {
+  ShellTestFolders folders;
+  ShellTestFolders::write(folders.program + "MCT/kavo.ads", AdsFile("v7"));
+  TAdverts ads;
+  ASSERT_EQ(ads.LoadAdverts(), "");
+  const QString countFile = folders.userFolder() + "ads.opt";
+  struct Case {
+    const char* what;
+    QByteArray counts;  // of adverts 1, 2 and 3 (roofs)
+    int expectedId;     // -1: any of the three
+    QByteArray expectedEnd;
+  };
+  const Case cases[] = {
+      {"the largest count stays the largest",
+       "version=v7\r\n1=2147483647\r\n2=2147483647\r\n3=2147483647\r\n", -1, "=2147483647\r\n"},
+      {"a count beyond the integer range reads 0", "version=v7\r\n1=5\r\n2=99999999999\r\n3=5\r\n", 2,
+       "2=1\r\n3=5\r\n"},
+      {"\"01\" is not the line of advert 1", "version=v7\r\n01=0\r\n2=1\r\n3=1\r\n", 1, "3=1\r\n1=1\r\n"},
+      {"the last line of an id counts and is the one replaced", "version=v7\r\n3=0\r\n1=4\r\n2=4\r\n3=9\r\n",
+       -1, "3=9\r\n"},
+  };
+  for (const Case& c : cases) {
+    ShellTestFolders::write(countFile, c.counts);
+    const int id = ads.GetNextAdvertID("isRoof=1");
+    const QByteArray after = ShellTestFolders::read(countFile);
+    if (c.expectedId > 0) {
+      EXPECT_EQ(id, c.expectedId) << c.what;
+    } else {
+      EXPECT_TRUE(id >= 1 && id <= 3) << c.what;
+    }
+    EXPECT_TRUE(after.endsWith(c.expectedEnd)) << c.what << ": " << after.toStdString();
+  }
+  // Counts 4, 4, 9 for 1, 2, 3: 1 or 2 was chosen, the lines of 3 are untouched.
+  EXPECT_TRUE(ShellTestFolders::read(countFile).contains("3=0\r\n"));
+}
+
 }  // namespace

@@ -28,6 +28,21 @@ TEST(PrepareUpgrade, FilesOfThePackage) {
             "Vitrel.4.2.0.20240115.143005.zip");
 }
 
+TEST(PrepareUpgrade, ProgramFilesOfAPackage) {
+  QTemporaryDir dir;
+  const QString program = dir.path() + "/";
+  for (const char* file : {"dico.kbm", "MCT/kavo.ads", "MCT/VitrelGeneric.cel", "MCT/MaterialsDBCustom.cel",
+                           "LCA/KBOB2016/materials.dat", "LCA/KBOB2016/notes.txt", "clm/SIA2028.MET",
+                           "GLZ/a.GL4", "GLZ/b.scc", "predim/equip.dat", "Vitrel.opt", "samples/house.orma"})
+    ShellTestFolders::write(program + file, "x");
+  QStringList relative;
+  for (const QString& file : upublish::ProgramPackageFiles(program)) relative << file.mid(program.size());
+  // Declared order; masks and folders ignore case; no user library, settings, samples or other files.
+  EXPECT_EQ(relative,
+            (QStringList{"dico.kbm", "MCT/kavo.ads", "LCA/KBOB2016/materials.dat", "predim/equip.dat",
+                         "clm/SIA2028.MET", "GLZ/a.GL4", "MCT/VitrelGeneric.cel"}));
+}
+
 TEST(PrepareUpgrade, SignedPackageIsAcceptedByTheClient) {
   ShellTestFolders folders;
   QTemporaryDir tmp;

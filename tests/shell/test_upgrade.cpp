@@ -161,9 +161,19 @@ TEST_F(UpgradeDownloadTest, VerifiedPackageGivesTheUpdaterWhichStartsWithItsArgu
   EXPECT_EQ(ShellTestFolders::read(data + "update.exe"), script);
   EXPECT_EQ(dataFiles(), QStringList({"update.bin", "update.exe"}));
 
-  ASSERT_TRUE(client.acquireLock());
-  TUpgradeClient second("Vitrel", 4, 1, 7, data);
-  EXPECT_FALSE(second.acquireLock()) << "a second instance cannot prepare an update meanwhile";
+  {
+    // The lock outlives the client (the wizard): the process holds it until it ends.
+    TUpgradeClient wizardClient("Vitrel", 4, 1, 7, data);
+    ASSERT_TRUE(wizardClient.acquireLock());
+  }
+  EXPECT_TRUE(client.lockHeld());
+  EXPECT_EQ(client.lockFile(), data + "Vitrel-upgrade.lock");
+  QLockFile otherInstance(client.lockFile());
+  EXPECT_FALSE(otherInstance.tryLock(0)) << "another instance cannot prepare an update meanwhile";
+  TUpgradeClient other("Other", 4, 1, 7, data);
+  QLockFile heldElsewhere(other.lockFile());
+  ASSERT_TRUE(heldElsewhere.tryLock(0));
+  EXPECT_FALSE(other.acquireLock()) << "the lock another instance holds is not taken";
 
   QString error;
   ASSERT_TRUE(client.startUpdater("/opt/vitrel/Vitrel", error)) << error.toStdString();

@@ -44,7 +44,12 @@ void fillDocument(const QMap<QString, QString>& values, pugi::xml_document& doc)
   pugi::xml_node root = doc.append_child(kRoot);
   for (auto it = values.cbegin(); it != values.cend(); ++it) {
     pugi::xml_node node = root;
-    for (const QString& part : it.key().split(kSeparator)) node = XMLGetChild(node, part, true, false);
+    // Names are matched exactly: keys that differ only in the case of a letter are elements of their own.
+    for (const QString& part : it.key().split(kSeparator)) {
+      const QByteArray name = part.toUtf8();
+      pugi::xml_node child = node.child(name.constData());
+      node = child ? child : node.append_child(name.constData());
+    }
     XMLSetText(node, it.value());
   }
 }
@@ -72,10 +77,14 @@ bool TAutoOptStore::load(const QString& fileName) {
 bool TAutoOptStore::loadFromBytes(const QByteArray& bytes) {
   FValues.clear();
   FLoadError.clear();
+  // The program writes this file itself: values of only blanks and line ends inside values are read as they
+  // stand, so that every value reads back as it was written. No DTD or entity is ever loaded.
   pugi::xml_document doc;
-  QString error;
-  if (!XMLLoadDocument(doc, bytes, &error)) {
-    FLoadError = error;
+  const unsigned options = (pugi::parse_default | pugi::parse_ws_pcdata) & ~pugi::parse_eol;
+  const pugi::xml_parse_result result = doc.load_buffer(bytes.constData(), size_t(bytes.size()), options);
+  if (!result) {
+    FLoadError =
+        QStringLiteral("XML error at offset %1: %2").arg(qint64(result.offset)).arg(result.description());
     return false;
   }
   const pugi::xml_node root = doc.document_element();

@@ -3,7 +3,9 @@
 // The small key store of the window settings in the user's ".auto.opt" file (XML): keys are paths whose
 // parts are separated by '\' ("forms\TfmMain\paLeft.Width"), each part an element below the root
 // "Configuration", the value the text of the last one. Characters that an element name cannot hold become
-// '_'. True values read "TRUE", "YES" or "Y", false ones "FALSE", "NO" or "N" (case ignored).
+// '_'. Keys are told apart by the case of their letters; every value, blanks and line ends included, reads
+// back as it was written. True values read "TRUE", "YES" or "Y", false ones "FALSE", "NO" or "N" (case
+// ignored).
 //
 // A file that cannot be read or is not such a document loads nothing and is reported (loadError); the
 // store then starts empty and the next save replaces it. Saving goes to a temporary file beside the target

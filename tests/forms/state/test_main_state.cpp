@@ -298,6 +298,33 @@ TEST(AutoOptStore, KeysListsAndTruthValuesSurviveTheFile) {
   EXPECT_EQ(again.readInt("k", 7), 7);
 }
 
+TEST(AutoOptStore, EveryKeyAndValueReadsBackExactly) {
+  const QList<std::pair<QString, QString>> entries = {
+      {"forms\\TfmMain\\blanks", "   "},
+      {"forms\\TfmMain\\tab", "\t"},
+      {"forms\\TfmMain\\empty", ""},
+      {"forms\\TfmMain\\padded", "  a b  "},
+      {"forms\\TfmMain\\crlf", "line 1\r\nline 2\r\n"},
+      {"forms\\TfmMain\\cr", "a\rb"},
+      {"forms\\TfmMain\\lf", "\na\n"},
+      {"forms\\TfmMain\\markup", "<a href=\"x\">&amp;</a> ]]>"},
+      {"forms\\TfmMain\\control", QString("x") + QChar(1) + "y"},
+      {"forms\\TfmMain\\letters", "é€Ω 漢"},
+      // Keys that differ only in the case of a letter stay apart, in a folder and at the leaf.
+      {"forms\\TfmMain\\Width", "1"},
+      {"forms\\TfmMain\\width", "2"},
+      {"forms\\TFMMAIN\\width", "3"},
+  };
+  TAutoOptStore store;
+  for (const auto& [key, value] : entries) store.writeString(key, value);
+  TAutoOptStore again;
+  ASSERT_TRUE(again.loadFromBytes(store.saveToBytes())) << again.loadError().toStdString();
+  EXPECT_EQ(again.keys(), store.keys());
+  EXPECT_EQ(again.keys().size(), entries.size());
+  for (const auto& [key, value] : entries)
+    EXPECT_EQ(again.readString(key, "<none>"), value) << key.toStdString();
+}
+
 TEST(AutoOptStore, DamagedFileLoadsNothingAndSaysWhy) {
   struct Case {
     const char* what;

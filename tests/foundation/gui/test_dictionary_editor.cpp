@@ -40,7 +40,10 @@ int rowOf(TMemTable& t, const QString& ident) {
 }
 
 struct RunnerGuard {
-  ~RunnerGuard() { TfmTranslate::SetEntryEditorRunner({}); }
+  ~RunnerGuard() {
+    TfmTranslate::SetEntryEditorRunner({});
+    TfmTranslate::SetMessageRunners({}, {});
+  }
 };
 
 }  // namespace
@@ -121,7 +124,23 @@ TEST(DictionaryEditor, EditsStampRowsAndTheDictionarySavesAndReadsBack) {
   EXPECT_EQ(dico.recordCount(), standard + 5);
 
   // Full duplicates go; "door" differs in its French text and stays, a repeated identifier found.
-  EXPECT_EQ(form.DeleteFullDuplicates(), 1);
+  // The toolbar's deletions ask first: No deletes nothing; Yes deletes and tells how many rows went.
+  bool answer = false;
+  QStringList asked, told;
+  TfmTranslate::SetMessageRunners(
+      [&](const QString& q) {
+        asked << q;
+        return answer;
+      },
+      [&](const QString& note) { told << note; });
+  EXPECT_EQ(form.AskDeleteFullDuplicates(), 0);
+  EXPECT_FALSE(form.AskDeleteRow());
+  EXPECT_EQ(dico.recordCount(), standard + 5);
+  EXPECT_EQ(asked, (QStringList{"Are you sure that you want to delete all duplicates ?",
+                                "Do you really want to delete this translation ?"}));
+  answer = true;
+  EXPECT_EQ(form.AskDeleteFullDuplicates(), 1);
+  EXPECT_EQ(told, QStringList{"deleted : 1"});
   EXPECT_EQ(dico.recordCount(), standard + 4);
   dico.first();
   bool found = false;
@@ -131,9 +150,13 @@ TEST(DictionaryEditor, EditsStampRowsAndTheDictionarySavesAndReadsBack) {
   }
   EXPECT_TRUE(found);
 
+  // The post-it gets the identifier, then each language's code and text, each on a line of its own.
   form.CopyToPostit();
-  EXPECT_FALSE(form.rePostit->toPlainText().isEmpty());
   const QString postit = form.rePostit->toPlainText();
+  EXPECT_TRUE(postit.endsWith(":\nfr:\nPorte!\nde:\nTür\nen:\nDoor\nit:\nPorta") ||
+              postit.endsWith(":\nfr:\nPorte\nde:\nTür\nen:\nDoor\nit:\nPorta"))
+      << postit.toStdString();
+  EXPECT_TRUE(postit.startsWith("door:\n", Qt::CaseInsensitive)) << postit.toStdString();
 
   // Saved through a temporary file and read back.
   QTemporaryDir dir;
