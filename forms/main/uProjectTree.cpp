@@ -692,16 +692,19 @@ bool TProjectTreeCommands::deleteElement(TOrmaElem* elem, const QString& key, co
     else
       next = FTree->model()->nodeData(parent);
   }
-  // The node keeps its element until the project has let it go: a refused deletion changes nothing.
+  // The node keeps its element until the project has let it go: a refused deletion changes nothing. The
+  // project is marked modified only once the tree no longer holds the freed element, since marking it
+  // refreshes the tree's rows.
   bool done = false;
   if (elem->elemtype() == eltOrmaItem) {
     auto* item = static_cast<TOrmaItem*>(elem);
-    done = p->DeleteItem(item, true);
+    done = p->DeleteItem(item, false);
   } else if (elem->elemtype() == eltOrmaWindow) {
-    done = p->DeleteWindow(static_cast<TOrmaWindow*>(elem), true);
+    done = p->DeleteWindow(static_cast<TOrmaWindow*>(elem), false);
   }
   if (!done) return false;
   FTree->model()->rebuild();
+  p->SetModified();
   if (next.Kind == pnkElement)
     FTree->SelectElementNode(next.Element);
   else

@@ -2949,8 +2949,9 @@ TEST_F(MainRoad, ResultsTabsOfTheDataPagesFollowTheirEdits) {
     EXPECT_EQ(shown[0].pages[0].itemsNamed("DisplayPicture").size(), 1u);
   }
 
-  // A technical part: a system's power typed into the table redraws the category grid; the kind column is
-  // a choice list whose choice is written into the system.
+  // A technical part: a system's size typed into the table redraws the category grid (a heat pump is counted
+  // by its units or mass under the newer data, a boiler by its power); the kind column is a choice list whose
+  // choice is written into the system.
   TOrmaTechnical* prod = p->TecProd();
   tree->SelectElementNode(prod);
   ASSERT_EQ(window->currentSheet(), S::tsTec);
@@ -2958,7 +2959,12 @@ TEST_F(MainRoad, ResultsTabsOfTheDataPagesFollowTheirEdits) {
   if (prod->sysCount() == 0) tecPage->bbSys__AddClick();
   tecPage->mtSys()->first();
   auto* sys = static_cast<TOrmaSysProd*>(prod->sys(0));
-  ASSERT_TRUE(setCell(tecPage->systemsGrid(), "power", double(sys->Power) * 3 + 1));
+  if (sys->ProdType == prodStd)
+    ASSERT_TRUE(setCell(tecPage->systemsGrid(), "power", double(sys->Power) * 3 + 1));
+  else if (sys->IsMass)
+    ASSERT_TRUE(setCell(tecPage->systemsGrid(), "prodMass", double(sys->mass) * 3 + 1));
+  else
+    ASSERT_TRUE(setCell(tecPage->systemsGrid(), "prodNb", sys->nb * 3 + 1));
   if (sys->area(1) <= 0 && tecPage->mtSysAreas()->recordCount() > 0) {
     ASSERT_TRUE(setCell(tecPage->areasGrid(), "surf", 50.0, 0));
   }

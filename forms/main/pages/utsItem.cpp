@@ -499,6 +499,7 @@ void TtsItem::buildTexts() {
 
 void TtsItem::afterTranslate() {
   buildTexts();
+  RetranslateLCAView(paResumeLCA);
   if (item()) ShowItemPage(FItem);
 }
 

@@ -29,6 +29,7 @@
 #include <cmath>
 
 #include "uApplyControlStates.h"
+#include "uControlHelpers.h"
 #include "uHelpers.h"
 #include "uHomePageState.h"
 #include "uLCAArith.h"
@@ -529,7 +530,7 @@ QTableWidget* TtsProject::buildPrepWorkTable(const char* name, const char* quant
   auto* t = new QTableWidget(0, 2);
   t->setObjectName(QLatin1String(name));
   t->setHorizontalHeaderLabels({QString::fromUtf8("Type"), QString::fromUtf8(quantityCaption)});
-  t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  FitColumnsToTitles(t, 0);
   connect(t, &QTableWidget::cellChanged, this, [this, t] { onPrepWorkChanged(t); });
   t->setItemDelegateForColumn(0, new TPrepWorkTypeDelegate([this, t] { return prepWorkTypes(t); }, t));
   return t;

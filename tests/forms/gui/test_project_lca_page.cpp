@@ -350,6 +350,7 @@ TEST_F(ProjectLCAPage, Sia2040TargetsAndOtherNorms) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.share);
     o.limits[nre] = {{0.25 * c.share * total, 0}, {0.75 * c.share * total, 0}, {}};
+    CalcLCAStatuses(o, 60, double(p->sRef()));
     page.ShowBuildingLCA(false);
     EXPECT_EQ(sheets->currentWidget()->objectName(), "tsProjectLimitsSIA2040");
     EXPECT_EQ(thumbs->property("verdict").toInt(), int(c.verdict));

@@ -347,7 +347,8 @@ TEST(LcaCharts, ComparisonStacksTheSeriesPerBuilding) {
   QAbstractSeries* any = chart->series().first();
   EXPECT_TRUE(Near(At(image, chart->mapToPosition(QPointF(1, 10), any)), Q(kRedish)));
   EXPECT_TRUE(Near(At(image, chart->mapToPosition(QPointF(1, 25), any)), Q(kBlue)));
-  EXPECT_TRUE(Near(At(image, chart->mapToPosition(QPointF(2, 20), any)), Q(kBlue)));
+  EXPECT_TRUE(
+      Near(At(image, chart->mapToPosition(QPointF(2, 12), any)), Q(kBlue)));  // clear of the label at 20
   EXPECT_FALSE(Near(At(image, chart->mapToPosition(QPointF(2, 38), any)), Q(kBlue)));  // top at 35
 }
 
