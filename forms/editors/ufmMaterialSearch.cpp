@@ -61,6 +61,8 @@ constexpr int kConductivityDecimals = 3;
 constexpr double kConductivityMax = 100.0;
 constexpr int kMuMax = 1000000;
 constexpr int kThicknessDecimals = 3;
+// The chosen thickness, in the unit shown beside it: never below 0, at most this.
+constexpr double kThicknessMax = 100000.0;
 // Lines of the inspector's hint below it.
 constexpr int kHintLines = 4;
 // Widths of the list's shown columns, in average characters (at least their titles): the names get the room.
@@ -386,6 +388,8 @@ void TfmMaterialSearch::buildControls() {
   la__MatThickness = new QLabel(translated("MatThickness", "Epaisseur"), this);
   la__MatThickness->setObjectName(QStringLiteral("la__MatThickness"));
   seThickness = numberEdit(this, "seThickness", kThicknessDecimals);
+  seThickness->SetMinValue(0);
+  seThickness->SetMaxValue(kThicknessMax);
   seThickness->SetValue(0);
   la__MatThickness->setBuddy(seThickness);
   connect(seThickness, &TNumericEdit::changed, this, [this] {

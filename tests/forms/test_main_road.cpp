@@ -91,6 +91,7 @@
 #include "uMaterialsDB.h"
 #include "uMemTable.h"
 #include "uMemTableModel.h"
+#include "uMeteos.h"
 #include "uNews.h"
 #include "uNewsIndicator.h"
 #include "uNodeLCAState.h"
@@ -128,6 +129,7 @@
 #include "ufmMatDBExport.h"
 #include "ufmMaterialSearch.h"
 #include "ufmMaterialsDBSearch.h"
+#include "ufmMeteoNew.h"
 #include "ufmOrmaOptions.h"
 #include "ufmPredim.h"
 #include "ufmReportPreview.h"
@@ -585,7 +587,8 @@ TEST_F(MainRoad, NumericFieldsOfThePagesCarryTheirSettings) {
     int decimals = kAny;
     long double scale = 1;
     std::optional<TFloatFormat> format = std::nullopt;
-    long double max = 0;
+    long double max = 0;  // bounds in display units; max <= min: none
+    long double min = 0;
   };
   const std::optional<TValueRange> open;
   const std::vector<Field> fields = {
@@ -637,6 +640,55 @@ TEST_F(MainRoad, NumericFieldsOfThePagesCarryTheirSettings) {
   for (const char* n : {"enN1", "enN2"}) checked.push_back({&frames, {n, vtInteger, vrPositiveOrNull}});
   for (const char* n : {"enC1", "enD1", "enB1", "enB2", "enB3", "enB4", "enA1", "enA2", "enA3"})
     checked.push_back({&frames, {n, vtFloat, vrPositiveOrNull, 1}});
+  // The energy page: each use's consumption, 0 or more.
+  for (const char* n : {"edConsoHeating", "edConsoDHW", "edConsoCooling", "edConsoLighting",
+                        "edConsoVentilation", "edConsoEquipment"})
+    checked.push_back({window.get(), {n, vtFloat, vrPositiveOrNull, kAny, 1, ffGeneral}});
+  // The energy pre-dimensioning and its rooms: the form factor and the cold areas, 0 or more.
+  Tfm__Predim predim;
+  checked.push_back({&predim, {"enFactForme", vtFloat, vrPositiveOrNull, kAny, 1, ffGeneral}});
+  TfrmPredimPremises premises;
+  for (int k = 1; k <= PredimFrigoCount; ++k)
+    checked.push_back(
+        {&premises, {"edtFrigo" + QByteArray::number(k), vtFloat, vrPositiveOrNull, kAny, 1, ffGeneral}});
+  // The concrete calculator: quantities, distances and steel 0 or more; results as the rules round them.
+  TfmConcrete concrete;
+  for (int i = 0; i < cepBase; ++i) {
+    const QByteArray name = ConcreteConstituents()[size_t(i)].name.toLatin1();
+    checked.push_back({&concrete, {"ed_" + name, vtFloat, vrPositiveOrNull, kAny, 1, ffGeneral}});
+    if (name == "water") continue;  // water travels with nothing
+    for (const char* way : {"ed_lorry_", "ed_train_"})
+      checked.push_back({&concrete, {way + name, vtFloat, vrPositiveOrNull, kAny, 1, ffGeneral}});
+  }
+  for (const char* n : {"edSteelKgM3", "edSteelPercentVol"})
+    checked.push_back({&concrete, {n, vtFloat, vrPositiveOrNull, kAny, 1, ffGeneral}});
+  checked.push_back({&concrete, {"edGWP", vtFloat, vrAll, 3}});
+  checked.push_back({&concrete, {"edUBP", vtFloat, vrAll, 0}});
+  for (const char* n : {"edDensity", "edNRE", "edCED"}) checked.push_back({&concrete, {n, vtFloat, vrAll}});
+  // The calculation options: temperatures and their differences take any sign (the dialog refuses what lies
+  // outside the climate's limits); humidities typed in per cent.
+  TfmOrmaOptions options;
+  checked.push_back({&options, {"enAltitude", vtFloat, vrAll, 0}});
+  checked.push_back({&options, {"enDepthEnv", vtFloat, vrAll, 2}});
+  for (const char* n : {"enTIConst", "en__TiVarDelta", "enTeConst", "en__TeVarDelta"})
+    checked.push_back({&options, {n, vtFloat, vrAll, 1}});
+  for (const char* n : {"enHRiConst", "enHReConst"})
+    checked.push_back({&options, {n, vtFloat, vrAll, 0, 100}});
+  // The glazing library: the data layer refuses a value outside its field's range when it is posted.
+  TfmGlazings glazings;
+  for (const char* n : {"edU", "edGg", "edGp", "edTLum", "edRLum", "edQi", "edThick"})
+    checked.push_back({&glazings, {n, vtFloat, vrAll, kAny, 1, ffGeneral}});
+  checked.push_back({&glazings, {"edNbGlz", vtInteger, vrAll, kAny, 1, ffGeneral}});
+  // The material search: the chosen thickness, never below 0, at most 100000 in its unit.
+  TfmMaterialSearch search(dm->MaterialList().materialList(), TfmMaterialSearch::modeSelect);
+  checked.push_back({&search, {"seThickness", vtFloat, vrAll, 3, 1, std::nullopt, 100000}});
+  // The new climate station: coordinates and altitude within the earth's.
+  TfmMeteoNew station(nullptr, QString());
+  checked.push_back({&station, {"edLatitude", vtFloat, vrAll, 4, 1, std::nullopt, 90, -90}});
+  checked.push_back({&station, {"edLongitude", vtFloat, vrAll, 4, 1, std::nullopt, 180, -180}});
+  checked.push_back(
+      {&station,
+       {"edAltitude", vtFloat, vrAll, 0, 1, std::nullopt, MeteoHighestAltitude, MeteoLowestAltitude}});
   for (const auto& [root, f] : checked) {
     SCOPED_TRACE(f.name.constData());
     const QList<TNumericEdit*> found = root->findChildren<TNumericEdit*>(QLatin1String(f.name));
@@ -654,9 +706,15 @@ TEST_F(MainRoad, NumericFieldsOfThePagesCarryTheirSettings) {
       EXPECT_EQ(e->FloatFormat(), *f.format);
     }
     EXPECT_EQ(double(e->MaxValue()), double(f.max));
-    EXPECT_EQ(double(e->MinValue()), 0.0);
-    EXPECT_FALSE(e->MinWarningValue() < e->MaxWarningValue());  // no page field has a warning band
+    EXPECT_EQ(double(e->MinValue()), double(f.min));
+    EXPECT_FALSE(e->MinWarningValue() < e->MaxWarningValue());  // no field has a warning band
   }
+  // What the bounds keep out is never used: "-10" typed as the chosen thickness is 0.
+  auto* thickness = search.findChild<TNumericEdit*>("seThickness");
+  thickness->setText("-10");
+  EXPECT_EQ(double(thickness->Value()), 0.0);
+  thickness->setText("2e5");
+  EXPECT_EQ(double(thickness->Value()), 100000.0);
 
   // "-10" typed into the element's area is stored as 0 and shows 0 once the field is left.
   TOrmaProject* p = dm->project();

@@ -1438,8 +1438,9 @@ void TtsProject::onAreaCell(int row, int column) {
   if (!item) return;
   double area = 0;
   const QSignalBlocker block(gdAffectations);
-  // "12,5" and "12.5" both read; a cell that does not read is shown in red and not stored.
-  if (!ReadTypedNumber(item->text(), area)) {
+  // "12,5" and "12.5" both read; a cell that does not read (a sign or an exponent included: an area is never
+  // negative) is shown in red and not stored.
+  if (!ReadTypedUnsignedNumber(item->text(), area)) {
     item->setBackground(QColor(0xFF, 0xC0, 0xC0));
     return;
   }

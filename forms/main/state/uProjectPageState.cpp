@@ -199,6 +199,14 @@ bool ReadTypedNumber(const QString& text, double& value) {
   return true;
 }
 
+bool ReadTypedUnsignedNumber(const QString& text, double& value) {
+  const QString t = text.trimmed();
+  for (const QChar c : t)
+    if ((c < QLatin1Char('0') || c > QLatin1Char('9')) && c != QLatin1Char('.') && c != QLatin1Char(','))
+      return false;
+  return ReadTypedNumber(t, value);
+}
+
 TSituationTexts SituationTexts(const TOrmaCalcOptions& o, const TTranslateProc& translate) {
   const QLocale locale;
   const auto num = [&locale](long double v) { return locale.toString(double(v), 'g', 6); };

@@ -83,6 +83,9 @@ QString PrepWorkRowsToText(const QList<TPrepWorkRow>& rows);
 // A number typed by the user: '.' or ',' as decimal separator, blanks around ignored. False (value
 // untouched) for anything else, an empty text included.
 bool ReadTypedNumber(const QString& text, double& value);
+// A quantity typed where only digits and one decimal separator ('.' or ',') are taken: no sign, no
+// exponent. False (value untouched) for anything else, an empty text included.
+bool ReadTypedUnsignedNumber(const QString& text, double& value);
 
 // ---- Situations table
 struct TSituationTexts {

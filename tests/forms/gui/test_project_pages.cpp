@@ -231,15 +231,24 @@ TEST_F(ProjectPages, UnreadableNumbersAreShownInvalidAndNeverStored) {
   EXPECT_FALSE(project->Modified());
   EXPECT_EQ(recalcs, 0);
 
-  // The area grid: "," reads as a decimal separator; a cell that does not read stays out.
+  // The area grid: "," reads as a decimal separator; a cell that does not read stays out, and an area takes
+  // no sign nor exponent, so a negative area is never stored.
   auto* grid = child<QTableWidget>("gdAffectations");
-  grid->item(3, 2)->setText("120,5");
-  EXPECT_DOUBLE_EQ(project->catFloorArea(3), 120.5);
-  EXPECT_EQ(recalcs, 1);
-  grid->item(3, 2)->setText("12a");
-  EXPECT_DOUBLE_EQ(project->catFloorArea(3), 120.5);
-  EXPECT_EQ(recalcs, 1);
-  EXPECT_EQ(grid->item(3, 2)->background().color(), QColor(0xFF, 0xC0, 0xC0));
+  struct AreaCase {
+    const char* text;
+    double stored;
+    int recalcs;
+    bool refused;
+  };
+  for (const AreaCase& c :
+       {AreaCase{"120,5", 120.5, 1, false}, AreaCase{"12a", 120.5, 1, true}, AreaCase{"-10", 120.5, 1, true},
+        AreaCase{"1e3", 120.5, 1, true}, AreaCase{" 80.25 ", 80.25, 2, false}}) {
+    SCOPED_TRACE(c.text);
+    grid->item(3, 2)->setText(c.text);
+    EXPECT_DOUBLE_EQ(project->catFloorArea(3), c.stored);
+    EXPECT_EQ(recalcs, c.recalcs);
+    EXPECT_EQ(grid->item(3, 2)->background().color() == QColor(0xFF, 0xC0, 0xC0), c.refused);
+  }
 }
 
 TEST_F(ProjectPages, PrepWorkTablesWriteTheirText) {
