@@ -24,6 +24,12 @@ void TMemTableModel::setColumns(const QStringList& fieldNames) {
   endResetModel();
 }
 
+void TMemTableModel::setLowest(const QString& fieldName, double lowest, const QString& message) {
+  const int f = FTable ? FTable->fieldIndex(fieldName) : -1;
+  if (f < 0) throw EMemTableError(QStringLiteral("Field '%1' not found").arg(fieldName));
+  FLowest.push_back({f, lowest, message});
+}
+
 int TMemTableModel::fieldOfColumn(int column) const {
   if (!FTable || column < 0) return -1;
   if (FColumns.empty()) return column < FTable->fieldCount() ? column : -1;
@@ -105,6 +111,11 @@ bool TMemTableModel::setData(const QModelIndex& index, const QVariant& value, in
     FTable->setRecNo(index.row());
     FTable->edit();
     FTable->setValue(f, v);
+    // The value as the table converted it: a text below the field's lowest is refused like any bad text.
+    const QVariant stored = FTable->value(f);
+    for (const TLowest& l : FLowest)
+      if (l.field == f && !stored.isNull() && !(stored.toDouble() >= l.lowest))
+        throw EMemTableError(l.message);
     FTable->post();
   } catch (const EMemTableError& e) {
     FLastError = e.message();

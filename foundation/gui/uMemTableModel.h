@@ -30,6 +30,9 @@ class TMemTableModel : public QAbstractTableModel {
   void setColumns(const QStringList& fieldNames);
   // The field shown in a column, -1 when none.
   int fieldOfColumn(int column) const;
+  // A number below lowest typed into the field's column is refused: the cell keeps its value and
+  // editFailed reports message. An empty cell is not refused.
+  void setLowest(const QString& fieldName, double lowest, const QString& message);
   void setReadOnly(bool on) { FReadOnly = on; }
   bool isReadOnly() const { return FReadOnly; }
   // The message of the last refused edit.
@@ -58,6 +61,12 @@ class TMemTableModel : public QAbstractTableModel {
 
   QPointer<TMemTable> FTable;
   std::vector<int> FColumns;  // empty: every field
+  struct TLowest {
+    int field;
+    double lowest;
+    QString message;
+  };
+  std::vector<TLowest> FLowest;
   bool FReadOnly = false;
   bool FInSetData = false;
   QString FLastError;

@@ -1754,7 +1754,17 @@ TEST_F(MainRoad, PreDimensioningCopiesItsTotalsIntoTheEnergyUse) {
     d.setUnit(enKwh_y);
     d.setSurface(1, 100);
     EXPECT_FALSE(d.saved());
-    // Rooms of 60 and 50 m² in 100 m² are refused; 60 and 40 m² are kept.
+    // A negative surface typed in the zone grid is refused with the reason; the zone keeps its 100 m².
+    auto* zones = d.findChild<QTableView*>("grdResults");
+    ASSERT_NE(zones, nullptr);
+    const int zoneRow = d.works()->findRow("id", 1);
+    const int surface = d.works()->fieldIndex("surface");
+    messages.clear();
+    constexpr int kSurfaceColumn = 2;  // after the number and the name
+    EXPECT_FALSE(zones->model()->setData(zones->model()->index(zoneRow, kSurfaceColumn), "-5"));
+    EXPECT_DOUBLE_EQ(d.works()->valueAt(zoneRow, surface).toDouble(), 100);
+    EXPECT_EQ(messages.size(), 1);
+    // Rooms of 60 and 50 m² in 100 m² are refused; 60 and 40 m² are kept; a negative room, typed, is refused.
     int refused = 0, kept = 0;
     d.setRoomsEditor([&](Tfm__Predim& owner, int zone) {
       onModal<TfrmPredimPremises>([&](TfrmPredimPremises& rooms) {
@@ -1767,6 +1777,10 @@ TEST_F(MainRoad, PreDimensioningCopiesItsTotalsIntoTheEnergyUse) {
           t->post();
         };
         setArea(0, 60);
+        auto* grid = rooms.findChild<QTableView*>("gdLocaux");
+        ASSERT_NE(grid, nullptr);
+        EXPECT_FALSE(grid->model()->setData(grid->model()->index(1, 1), "-70"));
+        EXPECT_FALSE(rooms.lastError().isEmpty());
         setArea(1, 50);
         rooms.okClicked();
         if (rooms.isVisible() && !rooms.lastError().isEmpty()) ++refused;

@@ -50,6 +50,15 @@ double num(const TMemTable& t, int row, const QString& field) {
   return f < 0 ? 0.0 : t.rawValue(row, f).toDouble();
 }
 
+// A zone type's or a room's area is never negative: such a number typed in a grid is refused.
+QString negativeAreaText() {
+  return SheetText("msgPredimNegativeArea", "Une surface ne peut pas être négative.");
+}
+
+void showRefusal(const QWidget* dialog, const QString& message) {
+  if (TdmTharmel* dm = currentDataModule()) dm->ShowMessage(dialog->windowTitle(), message);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -127,8 +136,11 @@ Tfm__Predim::Tfm__Predim(QWidget* parent) : QDialog(parent) {
       mtOuvrages,
       [](const QString& f) { return f.compare(QLatin1String("surface"), Qt::CaseInsensitive) == 0; },
       grdResults);
+  model->setLowest(QStringLiteral("surface"), 0, negativeAreaText());
   grdResults->setModel(model);
   model->bindView(grdResults);
+  connect(model, &TMemTableModel::editFailed, this,
+          [this](const QString& message) { showRefusal(this, message); });
   grdResults->verticalHeader()->hide();
   grdResults->setSelectionBehavior(QAbstractItemView::SelectRows);
   root->addWidget(grdResults, 1);
@@ -613,8 +625,13 @@ TfrmPredimPremises::TfrmPredimPremises(QWidget* parent) : QDialog(parent) {
   auto* model = new TRuledTableModel(
       FRooms, [](const QString& f) { return f == QLatin1String("area"); }, gdLocaux);
   model->setColumns({"name", "area"});
+  model->setLowest(QStringLiteral("area"), 0, negativeAreaText());
   gdLocaux->setModel(model);
   model->bindView(gdLocaux);
+  connect(model, &TMemTableModel::editFailed, this, [this](const QString& message) {
+    FLastError = message;
+    showRefusal(this, message);
+  });
   gdLocaux->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   root->addWidget(gdLocaux, 1);
 

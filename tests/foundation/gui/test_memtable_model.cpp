@@ -100,6 +100,32 @@ TEST(MemTableModel, EditsGoThroughTheTableHooks) {
   EXPECT_FALSE(m.flags(m.index(0, 1)) & Qt::ItemIsEditable);
 }
 
+TEST(MemTableModel, ANumberBelowTheColumnsLowestIsRefused) {
+  TMemTable t;
+  fill(t);
+  TMemTableModel m(&t);
+  m.setLowest("count", 0, "never negative");
+  EXPECT_THROW(m.setLowest("nosuch", 0, ""), EMemTableError);
+  QStringList reported;
+  QObject::connect(&m, &TMemTableModel::editFailed, [&](const QString& message) { reported << message; });
+  struct Case {
+    const char* text;
+    bool taken;
+    QVariant stored;
+  };
+  for (const Case& c : {Case{"-1", false, 3}, Case{"0", true, 0}, Case{"-0", true, 0}, Case{"12", true, 12},
+                        Case{"", true, QVariant()}, Case{"-5", false, QVariant()}}) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(m.setData(m.index(2, 1), QString(c.text)), c.taken);
+    EXPECT_EQ(t.lookup("ident", "c", "count"), c.stored);
+    EXPECT_EQ(t.state(), TDataSetState::Browse);
+  }
+  EXPECT_EQ(reported, QStringList({"never negative", "never negative"}));
+  // Another column keeps any number.
+  t.appendRecord({"d", -2, false});
+  EXPECT_TRUE(m.setData(m.index(3, 0), "e"));
+}
+
 TEST(MemTableModel, ViewAndTableShareTheCurrentRow) {
   TMemTable t;
   fill(t);
