@@ -25,9 +25,7 @@ void TMemTableModel::setColumns(const QStringList& fieldNames) {
 }
 
 void TMemTableModel::setLowest(const QString& fieldName, double lowest, const QString& message) {
-  const int f = FTable ? FTable->fieldIndex(fieldName) : -1;
-  if (f < 0) throw EMemTableError(QStringLiteral("Field '%1' not found").arg(fieldName));
-  FLowest.push_back({f, lowest, message});
+  FLowest.push_back({fieldName, lowest, message});
 }
 
 int TMemTableModel::fieldOfColumn(int column) const {
@@ -114,7 +112,7 @@ bool TMemTableModel::setData(const QModelIndex& index, const QVariant& value, in
     // The value as the table converted it: a text below the field's lowest is refused like any bad text.
     const QVariant stored = FTable->value(f);
     for (const TLowest& l : FLowest)
-      if (l.field == f && !stored.isNull() && !(stored.toDouble() >= l.lowest))
+      if (FTable->fieldIndex(l.field) == f && !stored.isNull() && !(stored.toDouble() >= l.lowest))
         throw EMemTableError(l.message);
     FTable->post();
   } catch (const EMemTableError& e) {

@@ -30,8 +30,9 @@ class TMemTableModel : public QAbstractTableModel {
   void setColumns(const QStringList& fieldNames);
   // The field shown in a column, -1 when none.
   int fieldOfColumn(int column) const;
-  // A number below lowest typed into the field's column is refused: the cell keeps its value and
-  // editFailed reports message. An empty cell is not refused.
+  // A number below lowest typed into the named field's column is refused: the cell keeps its value and
+  // editFailed reports message. An empty cell is not refused. The name is looked up at each edit, so the
+  // table may define its fields later or anew.
   void setLowest(const QString& fieldName, double lowest, const QString& message);
   void setReadOnly(bool on) { FReadOnly = on; }
   bool isReadOnly() const { return FReadOnly; }
@@ -62,7 +63,7 @@ class TMemTableModel : public QAbstractTableModel {
   QPointer<TMemTable> FTable;
   std::vector<int> FColumns;  // empty: every field
   struct TLowest {
-    int field;
+    QString field;
     double lowest;
     QString message;
   };

@@ -1586,6 +1586,13 @@ TEST_F(MainRoad, TechnicalSystemsComponentsAndEnergyUsesSurviveSaveAndReopen) {
   EXPECT_DOUBLE_EQ(added->area(category), 12.5);
   EXPECT_DOUBLE_EQ(TecAreaOfText(tec->mtSys()->value("areas").toString(), category), 12.5);
   EXPECT_FALSE(setCell(tec->systemsGrid(), "imp1", "1"));  // calculated columns are not edited
+  // What counts or measures takes no negative number: refused with the reason, the system keeps its own.
+  messages.clear();
+  EXPECT_FALSE(setCell(tec->systemsGrid(), "power", "-3"));
+  EXPECT_FALSE(setCell(tec->areasGrid(), "surf", "-1", 0));
+  EXPECT_EQ(messages.size(), 2);
+  EXPECT_DOUBLE_EQ(double(added->Power), 35.25);
+  EXPECT_DOUBLE_EQ(added->area(category), 12.5);
 
   // Ventilation with a long ground-coupled duct; photovoltaics with a decimal module area.
   auto* commands = window->findChild<TProjectTreeCommands*>();
@@ -1624,6 +1631,7 @@ TEST_F(MainRoad, TechnicalSystemsComponentsAndEnergyUsesSurviveSaveAndReopen) {
   ASSERT_TRUE(setCell(tec->componentsGrid(), "factor", 2.5));
   EXPECT_DOUBLE_EQ(double(sanitary->tec(components)->factor), 2.5);
   EXPECT_FALSE(setCell(tec->componentsGrid(), "factor", "two"));
+  EXPECT_FALSE(setCell(tec->componentsGrid(), "factor", "-2.5"));
   EXPECT_DOUBLE_EQ(double(sanitary->tec(components)->factor), 2.5);
 
   // Energy uses: a consumption with decimals and its unit. The sample's norm counts no operating energy:
@@ -1666,6 +1674,13 @@ TEST_F(MainRoad, TechnicalSystemsComponentsAndEnergyUsesSurviveSaveAndReopen) {
     while (!d.table()->isEmpty()) d.deleteButton()->click();
     d.addButton()->click();
     d.chooseEntry(entry);
+    // A negative share or efficiency typed in the grid is refused with the reason.
+    auto* grid = d.findChild<QTableView*>("dgVectors");
+    ASSERT_NE(grid, nullptr);
+    messages.clear();
+    for (int column : {1, 2}) EXPECT_FALSE(grid->model()->setData(grid->model()->index(0, column), "-20"));
+    EXPECT_EQ(messages.size(), 2);
+    EXPECT_DOUBLE_EQ(d.table()->value("cover").toDouble(), 0);
     d.table()->edit();
     d.table()->setValue("cover", 60.0);
     d.table()->post();

@@ -53,8 +53,15 @@ TfmEnergyVectors::TfmEnergyVectors(QWidget* parent) : QDialog(parent) {
   dgVectors->setObjectName(QStringLiteral("dgVectors"));
   FModel = new TMemTableModel(kbm__Vectors, dgVectors);
   FModel->setColumns({"name", "cover", "efficiency"});
+  // A share of the consumption or an efficiency is never negative: such a number typed is refused.
+  const QString negative = SheetText("msgVectorNegative", "Un pourcentage ne peut pas être négatif.");
+  FModel->setLowest(QStringLiteral("cover"), 0, negative);
+  FModel->setLowest(QStringLiteral("efficiency"), 0, negative);
   dgVectors->setModel(FModel);
   FModel->bindView(dgVectors);
+  connect(FModel, &TMemTableModel::editFailed, this, [this](const QString& message) {
+    if (TdmTharmel* dm = currentDataModule()) dm->ShowMessage(windowTitle(), message);
+  });
   // The carrier's name takes the room left; cover and efficiency are as wide as their titles (with their
   // units) and values, and the table asks for the width of all three.
   FitColumnsToTitles(dgVectors, 0);

@@ -1461,7 +1461,8 @@ void TtsProject::onPrepWorkChanged(QTableWidget* table) {
     QTableWidgetItem* quantity = table->item(r, 1);
     if (type.isEmpty()) continue;  // a row being typed
     double q = 0;
-    if (!quantity || !ReadTypedNumber(quantity->text(), q)) {
+    // A length, area or volume: no sign, so a negative quantity is never stored.
+    if (!quantity || !ReadTypedUnsignedNumber(quantity->text(), q)) {
       if (quantity) quantity->setBackground(QColor(0xFF, 0xC0, 0xC0));
       allRead = false;
       continue;

@@ -210,6 +210,9 @@ TtsTechnical::TtsTechnical(TfmMain& frame, QWidget* parent) : QWidget(parent), F
         return TechnicalSysCell(field, *sys, pageInput());
       },
       dgSys);
+  // What counts or measures is never negative: such a number typed in a grid is refused with the reason.
+  const QString negative = SheetText("msgTecNegative", "Cette valeur ne peut pas être négative.");
+  for (const QString& f : SysMeasureFields()) FSysModel->setLowest(f, 0, negative);
   dgSys->setModel(FSysModel);
   FSysModel->bindView(dgSys);
   ll->addWidget(dgSys, 1);
@@ -232,6 +235,7 @@ TtsTechnical::TtsTechnical(TfmMain& frame, QWidget* parent) : QWidget(parent), F
   dgSysAreas = makeGrid(paSysRight, "dgSysAreas");
   auto* areasModel = new TAreasModel(Fmt__SysAreas, dgSysAreas);
   areasModel->setColumns({"name", "stot", "srest", "surf"});
+  areasModel->setLowest(QStringLiteral("surf"), 0, negative);
   dgSysAreas->setModel(areasModel);
   areasModel->bindView(dgSysAreas);
   // Every column as wide as its title (the areas with their unit) and its values; narrower, it scrolls.
@@ -257,6 +261,7 @@ TtsTechnical::TtsTechnical(TfmMain& frame, QWidget* parent) : QWidget(parent), F
       },
       gdTecs);
   tecModel->setColumns({"component", "factor", "unit", "lifespan"});
+  for (const char* f : {"factor", "lifespan"}) tecModel->setLowest(QString::fromLatin1(f), 0, negative);
   gdTecs->setModel(tecModel);
   tecModel->bindView(gdTecs);
   gdTecs->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -293,12 +298,12 @@ TtsTechnical::TtsTechnical(TfmMain& frame, QWidget* parent) : QWidget(parent), F
   connect(bbTecAdd, &QPushButton::clicked, this, &TtsTechnical::bbTecAddClick);
   connect(bbTecDelete, &QPushButton::clicked, this, &TtsTechnical::bbTecDeleteClick);
   connect(ck__TecIsDetailed, &QCheckBox::clicked, this, &TtsTechnical::ck__TecIsDetailedClick);
-  connect(FSysModel, &TMemTableModel::editFailed, this, [](const QString& message) {
-    if (TdmTharmel* dm = currentDataModule()) dm->ShowMessage(QString(), message);
-  });
-  connect(tecModel, &TMemTableModel::editFailed, this, [](const QString& message) {
-    if (TdmTharmel* dm = currentDataModule()) dm->ShowMessage(QString(), message);
-  });
+  for (TMemTableModel* model :
+       {static_cast<TMemTableModel*>(FSysModel), static_cast<TMemTableModel*>(areasModel),
+        static_cast<TMemTableModel*>(tecModel)})
+    connect(model, &TMemTableModel::editFailed, this, [](const QString& message) {
+      if (TdmTharmel* dm = currentDataModule()) dm->ShowMessage(QString(), message);
+    });
   FmtSys->afterPost = [this](TMemTable&) { dsSysDataChange(true); };
   connect(FmtSys, &TMemTable::currentRowChanged, this, [this] { dsSysDataChange(false); });
   Fmt__SysAreas->afterPost = [this](TMemTable&) { dsSysAreasDataChange(); };

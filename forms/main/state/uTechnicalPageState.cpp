@@ -109,6 +109,15 @@ void DefineSysTable(TMemTable& t) {
   t.open();
 }
 
+const QStringList& SysMeasureFields() {
+  static const QStringList fields = {"lifespan",     "power",           "prodMass",       "prodNb",
+                                     "prodLenProbe", "prodLifespanBHE", "sanitary0",      "sanitary1",
+                                     "sanitary2",    "sanitary3",       "sanitary4",      "sanitary5",
+                                     "airNeeds",     "channels",        "canadianLength", "indivRoom",
+                                     "captorArea",   "PVPower",         "PvWpM2"};
+  return fields;
+}
+
 void FillSysRow(TMemTable& t, const TOrmaSys& sys) {
   if (!t.isActive()) t.open();
   t.append();

@@ -34,6 +34,9 @@ double PVPeakPower(double area, double wpPerM2);
 // ---- systems table ----
 // Empties the table and gives it the fields of the systems table, open.
 void DefineSysTable(TMemTable& mtSys);
+// The fields of that table that count or measure (lifespans, powers, masses, numbers, lengths, areas): a
+// negative value typed into one is refused.
+const QStringList& SysMeasureFields();
 // Appends one row for the system and posts it (the values of its kind; the others stay empty).
 void FillSysRow(TMemTable& mtSys, const TOrmaSys& sys);
 // Copies the current row into the system: name, lifespan and the fields of its kind. Decimals stay

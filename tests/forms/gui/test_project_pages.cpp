@@ -256,8 +256,11 @@ TEST_F(ProjectPages, PrepWorkTablesWriteTheirText) {
   child<QPushButton>("bbAdd_taLCAPiles")->click();
   ASSERT_EQ(piles->rowCount(), 1);
   piles->setItem(0, 0, new QTableWidgetItem("pile-type"));
-  EXPECT_EQ(project->PrepWorkPiles, "");  // no quantity yet: nothing written
-  piles->setItem(0, 1, new QTableWidgetItem("7,5"));
+  EXPECT_EQ(project->PrepWorkPiles, "");               // no quantity yet: nothing written
+  piles->setItem(0, 1, new QTableWidgetItem("-7,5"));  // a negative length is refused
+  EXPECT_EQ(project->PrepWorkPiles, "");
+  EXPECT_EQ(piles->item(0, 1)->background().color(), QColor(0xFF, 0xC0, 0xC0));
+  piles->item(0, 1)->setText("7,5");
   EXPECT_EQ(project->PrepWorkPiles, "pile-type=7.5");
   EXPECT_TRUE(project->Modified());
   // Deleting the last row leaves the empty text (the water pumping alike).

@@ -104,8 +104,8 @@ TEST(MemTableModel, ANumberBelowTheColumnsLowestIsRefused) {
   TMemTable t;
   fill(t);
   TMemTableModel m(&t);
-  m.setLowest("count", 0, "never negative");
-  EXPECT_THROW(m.setLowest("nosuch", 0, ""), EMemTableError);
+  m.setLowest("COUNT", 0, "never negative");  // names as the table's: case ignored
+  m.setLowest("nosuch", 0, "");               // a field the table may define later
   QStringList reported;
   QObject::connect(&m, &TMemTableModel::editFailed, [&](const QString& message) { reported << message; });
   struct Case {
