@@ -127,8 +127,15 @@ Tfm__TransportEditor::Tfm__TransportEditor(QWidget* parent, TdmLCA* lca)
   gdTransports->setObjectName(QStringLiteral("gdTransports"));
   FModel = new TMemTableModel(&mt__Utr, gdTransports);
   FModel->setColumns({QStringLiteral("id_vehicle"), QStringLiteral("Distance"), QStringLiteral("Loss")});
+  // A leg's distance and loss are never negative: such a number typed, like a text that is no number, is
+  // refused with the reason and the leg keeps its value.
+  const QString negative =
+      translated("msgLegNegative", "La distance et la perte ne peuvent pas être négatives.");
+  for (const char* f : {"Distance", "Loss"}) FModel->setLowest(QString::fromLatin1(f), 0, negative);
   gdTransports->setModel(FModel);
   FModel->bindView(gdTransports);
+  connect(FModel, &TMemTableModel::editFailed, this,
+          [this](const QString& error) { message("", error, int(TMsgDlgType::mtError), mbOK); });
   gdTransports->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   auto* nav = new QHBoxLayout;
   bbInsert = new QPushButton(translated("InsertLeg", "Ajouter"), right);

@@ -124,6 +124,7 @@
 #include "ufmEnergyVectors.h"
 #include "ufmFrameCalculator.h"
 #include "ufmGlazings.h"
+#include "ufmLCACodes.h"
 #include "ufmLayerLCA.h"
 #include "ufmMain.h"
 #include "ufmMatDBExport.h"
@@ -679,6 +680,11 @@ TEST_F(MainRoad, NumericFieldsOfThePagesCarryTheirSettings) {
   for (const char* n : {"edU", "edGg", "edGp", "edTLum", "edRLum", "edQi", "edThick"})
     checked.push_back({&glazings, {n, vtFloat, vrAll, kAny, 1, ffGeneral}});
   checked.push_back({&glazings, {"edNbGlz", vtInteger, vrAll, kAny, 1, ffGeneral}});
+  // The LCA codes: a manufacturer's value takes any sign (a stored carbon gives a negative GWP).
+  TfmLCACodes codes;
+  codes.Prepare({}, QString(), QString(), {"GWP=1.5", "UBP=-3"});
+  for (const char* n : {"enManufValueGWP", "enManufValueUBP"})
+    checked.push_back({&codes, {n, vtFloat, vrAll}});
   // The material search: the chosen thickness, never below 0, at most 100000 in its unit.
   TfmMaterialSearch search(dm->MaterialList().materialList(), TfmMaterialSearch::modeSelect);
   checked.push_back({&search, {"seThickness", vtFloat, vrAll, 3, 1, std::nullopt, 100000}});

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include "../../meImpacts/test_dmlca_support.h"
@@ -76,6 +77,15 @@ TEST(TransportEditor, LegsSavedOpenedRestoredAndWrittenBack) {
   EXPECT_FALSE(dlg.saved());
   ASSERT_EQ(dlg.transports().recordCount(), 2);
   EXPECT_EQ(dlg.transports().value("id_mat").toString(), mat);
+  EXPECT_EQ(dlg.transports().value("Distance").toInt(), 30);
+  EXPECT_EQ(dlg.transports().value("Loss").toInt(), 1);
+  // A negative distance or loss typed in the grid, like a text that is no number, is refused with the reason.
+  const auto* grid = dlg.findChild<QTableView*>("gdTransports");
+  ASSERT_NE(grid, nullptr);
+  for (int column : {1, 2})
+    for (const char* text : {"-5", "far"})
+      EXPECT_FALSE(grid->model()->setData(grid->model()->index(0, column), text));
+  EXPECT_EQ(s.services.shown.size(), 4);
   EXPECT_EQ(dlg.transports().value("Distance").toInt(), 30);
   EXPECT_EQ(dlg.transports().value("Loss").toInt(), 1);
   // The shipped reference data file their vehicles under a category of their own: they are offered.
