@@ -60,6 +60,7 @@ constexpr int kEnergyDecimals = 1;
 constexpr int kGWPDecimals = 3;
 constexpr int kUBPDecimals = 0;
 constexpr int kDensityDecimals = 1;
+constexpr double kWholeVolumePercent = 100;
 constexpr int kSwatchSize = 14;
 constexpr int kChartMinHeight = 220;
 constexpr double kLabelledShare = 0.03;
@@ -297,6 +298,9 @@ void TfmConcrete::buildControls() {
   rbSteelPercent->setObjectName(QStringLiteral("rb__SteelPercentVol"));
   edSteelKg = numberEdit(gbSteel, QStringLiteral("edSteelKgM3"));
   edSteelPercent = numberEdit(gbSteel, QStringLiteral("edSteelPercentVol"));
+  // Steel fills at most the whole cubic metre: more would scale the other constituents below 0.
+  edSteelKg->SetMaxValue(ConcreteSteelDensity);
+  edSteelPercent->SetMaxValue(kWholeVolumePercent);
   cbSteelType = new QComboBox(gbSteel);
   cbSteelType->setObjectName(QStringLiteral("cb__SteelType"));
   cbSteelType->addItem(QStringLiteral("Acier d'armature standard"), 0);

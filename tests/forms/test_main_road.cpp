@@ -34,6 +34,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -661,8 +662,9 @@ TEST_F(MainRoad, NumericFieldsOfThePagesCarryTheirSettings) {
     for (const char* way : {"ed_lorry_", "ed_train_"})
       checked.push_back({&concrete, {way + name, vtFloat, vrPositiveOrNull, kAny, 1, ffGeneral}});
   }
-  for (const char* n : {"edSteelKgM3", "edSteelPercentVol"})
-    checked.push_back({&concrete, {n, vtFloat, vrPositiveOrNull, kAny, 1, ffGeneral}});
+  // Steel fills at most the whole cubic metre.
+  checked.push_back({&concrete, {"edSteelKgM3", vtFloat, vrPositiveOrNull, kAny, 1, ffGeneral, 7850}});
+  checked.push_back({&concrete, {"edSteelPercentVol", vtFloat, vrPositiveOrNull, kAny, 1, ffGeneral, 100}});
   checked.push_back({&concrete, {"edGWP", vtFloat, vrAll, 3}});
   checked.push_back({&concrete, {"edUBP", vtFloat, vrAll, 0}});
   for (const char* n : {"edDensity", "edNRE", "edCED"}) checked.push_back({&concrete, {n, vtFloat, vrAll}});
@@ -714,6 +716,33 @@ TEST_F(MainRoad, NumericFieldsOfThePagesCarryTheirSettings) {
     EXPECT_EQ(double(e->MaxValue()), double(f.max));
     EXPECT_EQ(double(e->MinValue()), double(f.min));
     EXPECT_FALSE(e->MinWarningValue() < e->MaxWarningValue());  // no field has a warning band
+  }
+  // The spin boxes: whole millimetres and counts from 0, the conductivity bound with 3 decimals.
+  struct Spin {
+    QWidget* root;
+    const char* name;
+    double min, max;
+    int decimals;
+  };
+  for (const Spin& sp :
+       {Spin{&search, "seThickMin", 0, 100000, 0}, Spin{&search, "seThickMax", 0, 100000, 0},
+        Spin{&search, "seConductivityLT", 0, 100, 3}, Spin{&search, "seMu_MeanGT", 0, 1000000, 0},
+        Spin{&premises, "edtBuro10", 0, 100000, 0}, Spin{&premises, "edtBuro15", 0, 100000, 0},
+        Spin{&premises, "edtBuro20", 0, 100000, 0}}) {
+    SCOPED_TRACE(sp.name);
+    auto* box = sp.root->findChild<QAbstractSpinBox*>(sp.name);
+    ASSERT_NE(box, nullptr);
+    if (auto* d = qobject_cast<QDoubleSpinBox*>(box)) {
+      EXPECT_EQ(d->minimum(), sp.min);
+      EXPECT_EQ(d->maximum(), sp.max);
+      EXPECT_EQ(d->decimals(), sp.decimals);
+    } else {
+      auto* i = qobject_cast<QSpinBox*>(box);
+      ASSERT_NE(i, nullptr);
+      EXPECT_EQ(i->minimum(), sp.min);
+      EXPECT_EQ(i->maximum(), sp.max);
+      EXPECT_EQ(sp.decimals, 0);
+    }
   }
   // What the bounds keep out is never used: "-10" typed as the chosen thickness is 0.
   auto* thickness = search.findChild<TNumericEdit*>("seThickness");
