@@ -206,6 +206,9 @@ void TfmOrmaOptions::FormCreate() {
         0);
     TNumericEdit*& hconst = interior ? enHRiConst : enHReConst;
     hconst = number(hum, interior ? "enHRiConst" : "enHReConst", 0, kPercent);
+    // A relative humidity typed outside 0..100 % is limited to that range, as the monthly values are.
+    hconst->SetMinValue(0);
+    hconst->SetMaxValue(kPercent);
     hl->addWidget(hconst, 0, 1);
     hl->addWidget(new QLabel(QStringLiteral("%"), hum), 0, 2);
     hl->addWidget(
@@ -487,7 +490,7 @@ QString TfmOrmaOptions::inputProblem() const {
         .replace(QStringLiteral("%max%"), locale.toString(double(highest)), Qt::CaseInsensitive)
         .replace(QStringLiteral("%unit%"), unit, Qt::CaseInsensitive);
   };
-  const QString celsius = QStringLiteral("°C"), metres = QStringLiteral("m"), percent = QStringLiteral("%");
+  const QString celsius = QStringLiteral("°C"), metres = QStringLiteral("m");
   const long double span = MeteoHighestAirTemperature - MeteoLowestAirTemperature;
   const QString ti = field("OptFieldTi", "Température intérieure");
   const QString te = field("OptFieldTe", "Température extérieure");
@@ -507,8 +510,6 @@ QString TfmOrmaOptions::inputProblem() const {
       {en__TiVarDelta, field("OptFieldTiDelta", "Écart de la température intérieure"), -span, span, celsius},
       {enTeConst, te, MeteoLowestAirTemperature, MeteoHighestAirTemperature, celsius},
       {en__TeVarDelta, field("OptFieldTeDelta", "Écart de la température extérieure"), -span, span, celsius},
-      {enHRiConst, hri, 0, kPercent, percent},
-      {enHReConst, hre, 0, kPercent, percent},
   };
   // Only what the user can change here stops OK: a hidden or disabled field is not used.
   for (const TRule& r : rules) {

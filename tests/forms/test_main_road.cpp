@@ -669,14 +669,14 @@ TEST_F(MainRoad, NumericFieldsOfThePagesCarryTheirSettings) {
   checked.push_back({&concrete, {"edUBP", vtFloat, vrAll, 0}});
   for (const char* n : {"edDensity", "edNRE", "edCED"}) checked.push_back({&concrete, {n, vtFloat, vrAll}});
   // The calculation options: temperatures and their differences take any sign (the dialog refuses what lies
-  // outside the climate's limits); humidities typed in per cent.
+  // outside the climate's limits); humidities typed in per cent, limited to 0..100 %.
   TfmOrmaOptions options;
   checked.push_back({&options, {"enAltitude", vtFloat, vrAll, 0}});
   checked.push_back({&options, {"enDepthEnv", vtFloat, vrAll, 2}});
   for (const char* n : {"enTIConst", "en__TiVarDelta", "enTeConst", "en__TeVarDelta"})
     checked.push_back({&options, {n, vtFloat, vrAll, 1}});
   for (const char* n : {"enHRiConst", "enHReConst"})
-    checked.push_back({&options, {n, vtFloat, vrAll, 0, 100}});
+    checked.push_back({&options, {n, vtFloat, vrAll, 0, 100, std::nullopt, 100}});
   // The glazing library: the data layer refuses a value outside its field's range when it is posted.
   TfmGlazings glazings;
   for (const char* n : {"edU", "edGg", "edGp", "edTLum", "edRLum", "edQi", "edThick"})

@@ -98,9 +98,14 @@ TEST_F(OrmaOptionsEditor, ChoicesWriteTheRecordUnderBothNorms) {
     EXPECT_DOUBLE_EQ(double(dialog.options().TiVarDelta), 4.5);
     child<QRadioButton>(dialog, "rgormaOptHriConst")->click();
     auto* hri = child<TNumericEdit>(dialog, "enHRiConst");
-    hri->selectAll();
-    hri->insert("55");
-    EXPECT_NEAR(double(dialog.options().HriConst), 0.55, 1e-12);
+    // Typed outside 0..100 %, a humidity is limited to that range, shown so once the field is left.
+    for (const auto& [text, stored] : {std::pair{"150", 1.0}, std::pair{"-10", 0.0}, std::pair{"55", 0.55}}) {
+      hri->selectAll();
+      hri->insert(text);
+      EXPECT_NEAR(double(dialog.options().HriConst), stored, 1e-12) << text;
+      hri->ValidateValue();
+      EXPECT_EQ(hri->text(), QLocale().toString(stored * 100, 'f', 0)) << text;
+    }
     // The typed altitude is the building's own.
     auto* altitude = child<TNumericEdit>(dialog, "enAltitude");
     altitude->selectAll();
@@ -237,7 +242,7 @@ TEST_F(OrmaOptionsEditor, OkIsRefusedWhileAFieldIsInvalidOrOutOfRange) {
        "Altitude du bâtiment : la valeur doit être comprise entre -500 et 9000 m."},
       {"enAltitude", "-600", "entre -500 et 9000 m"},
       {"enAltitude", "450", ""},
-      {"enHRiConst", "150", "Humidité relative intérieure : la valeur doit être comprise entre 0 et 100 %."},
+      {"enHRiConst", "150", ""},  // limited to 100 % (below)
       {"enHRiConst", "50", ""},
       {"enDepthEnv", "-1", ""},  // only "contre terre" opens the depth
   };
