@@ -2,6 +2,7 @@
 
 #include <QTextStream>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 
@@ -402,7 +403,9 @@ long double TOrmaWindow::uValueCalc() {
 }
 
 TWindowCalc TOrmaWindow::Calc() {
-  if (FDimType == 1) UpdSizes();
+  // Without dimensions the sizes would all be computed as 0: the window's own ones count until the frame
+  // calculator gives some.
+  if (FDimType == 1 && HasDimensions()) UpdSizes();
   TWindowCalc c;
   c.uFrm = uFrmCalc();
   c.uGlaz = uGlazCalc();
@@ -446,6 +449,11 @@ void TOrmaWindow::UpdSizesFromConstruction(const std::array<long double, 11>& di
 
 void TOrmaWindow::UpdSizes() {
   UpdSizesFromConstruction(ExtractConstruction());
+}
+
+bool TOrmaWindow::HasDimensions() const {
+  const std::array<long double, kDimCount> d = ExtractConstruction();
+  return std::any_of(d.begin(), d.end(), [](long double v) { return v != 0; });
 }
 
 // ---- Window database -----------------------------------------------------------------------------------

@@ -84,7 +84,8 @@ class TOrmaWindow : public TOrmaElem {
   long double interLengthCalc() const;
   long double uFrmCalc() const;
   long double uGlazCalc() const;
-  // With dimensions from the frame calculator the sizes are first computed again from them.
+  // With dimensions from the frame calculator the sizes are first computed again from them; a window chosen
+  // to have such dimensions before it has any keeps its area, frame ratio and spacer length meanwhile.
   long double uValueCalc();
   TWindowCalc Calc();
 
@@ -94,6 +95,8 @@ class TOrmaWindow : public TOrmaElem {
   // Stores the dimensions, and area, spacer length and frame ratio computed from them.
   void UpdSizesFromConstruction(const std::array<long double, 11>& dims);
   void UpdSizes();
+  // True when the window holds frame-calculator dimensions (one of the eleven is not 0).
+  bool HasDimensions() const;
   // Takes frame, spacer and glazing from the chosen product of the window database. False (error says
   // why) when the product's identifiers do not resolve; the window then keeps its values.
   bool UpdateFromWinDB(QString* error = nullptr);

@@ -77,6 +77,7 @@
 #include "uItemReportDelay.h"
 #include "uItemResults.h"
 #include "uLCAArith.h"
+#include "uLCAChartsDisplay.h"
 #include "uLCAFiles.h"
 #include "uLCALimitChart.h"
 #include "uLCAReportShow.h"
@@ -1439,6 +1440,93 @@ TEST_F(MainRoad, WindowsEditedThroughTheirPagesAndTakenFromTheWindowProductDatab
   EXPECT_DOUBLE_EQ(double(againStd->FArea), 2.4);
 }
 
+// Detailed dimensions: chosen before the window has any, the window keeps its own sizes (they were all
+// computed as 0); the frame calculator's dimensions give area, frame share and spacer length, shown in the
+// labels of the detailed dimensions and, back to simplified dimensions, in the edits.
+TEST_F(MainRoad, WindowSizesFromTheFrameCalculatorInDetailedDimensions) {
+  start({work + kHouse});
+  window->resize(1280, 900);
+  auto* tree = window->findChild<TProjectTree*>();
+  TOrmaProject* p = dm->project();
+  ASSERT_TRUE(tree && p);
+  TOrmaWindow* standard = nullptr;
+  for (int i = 0; i < p->WindowsCount(); ++i)
+    if (!p->Windows(i)->FIsWinDBProduct) standard = p->Windows(i);
+  ASSERT_NE(standard, nullptr);
+  ASSERT_GT(standard->FNbObjects, 1);
+  ASSERT_FALSE(standard->HasDimensions());
+  tree->SelectElementNode(standard);
+  auto* page = qobject_cast<TtsWin*>(window->sheet(TfmMain::TSheet::tsWin));
+  ASSERT_NE(page, nullptr);
+  auto* area = page->findChild<TNumericEdit*>("enWinArea");
+  auto* areaLabel = page->findChild<QLabel*>("laArea_BItem");
+  auto* calculator = page->findChild<QPushButton*>("bbShowframeCalculator");
+  ASSERT_TRUE(area && areaLabel && calculator);
+  typeInto(area, QLocale().toString(2.4));
+  EXPECT_FALSE(calculator->isEnabled());
+
+  page->findChild<QRadioButton*>("rbDimDetailed")->click();
+  QApplication::processEvents();
+  EXPECT_EQ(standard->FDimType, 1);
+  EXPECT_DOUBLE_EQ(double(standard->FArea), 2.4);
+  EXPECT_TRUE(calculator->isEnabled());
+  EXPECT_FALSE(area->isVisible());
+  EXPECT_TRUE(areaLabel->isVisible());
+  // The area of one window, as the edit it stands for (not that of all of them).
+  EXPECT_EQ(areaLabel->text(), fixed(2.4, 2));
+
+  // The calculator's dimensions (cm): one mullion, 120 × 140, frame 10, mullion 8, sill and head 10.
+  const TFrameDims dims{1, 0, 120, 140, 0, 10, 0, 10, 10, 8, 10};
+  QString shownName;
+  page->setFrameCalculator([&](TFrameDims& d, const QString& name, QWidget*) {
+    shownName = name;
+    d = dims;
+    return true;
+  });
+  calculator->click();
+  QApplication::processEvents();
+  EXPECT_EQ(shownName, standard->FName);
+  std::unique_ptr<TOrmaWindow> expected = TOrmaWindow::CreateCopyOf(*standard);
+  expected->UpdSizesFromConstruction(dims);
+  EXPECT_EQ(standard->FArea, expected->FArea);
+  EXPECT_DOUBLE_EQ(double(standard->FArea), 1.68);
+  EXPECT_EQ(standard->FRatioFrame, expected->FRatioFrame);
+  EXPECT_EQ(standard->FInterLength, expected->FInterLength);
+  EXPECT_EQ(areaLabel->text(), fixed(1.68, 2));
+  auto* fractionLabel = page->findChild<QLabel*>("laFrm_Fraction");
+  EXPECT_TRUE(fractionLabel->isVisible());
+  EXPECT_EQ(fractionLabel->text(), fixed(expected->FRatioFrame * 100, 1));
+  // Said what it is, in place of the check box that simplified dimensions offer.
+  EXPECT_FALSE(page->findChild<QCheckBox*>("ck__Frm_FractionCheck")->isVisible());
+  EXPECT_TRUE(page->findChild<QLabel*>("la__Frm_FractionCheck")->isVisible());
+  if (dm->IsPHB()) {
+    auto* lengthLabel = page->findChild<QLabel*>("laInterLength");
+    EXPECT_TRUE(lengthLabel->isVisible());
+    EXPECT_EQ(lengthLabel->text(), fixed(expected->FInterLength, 2));
+  }
+  EXPECT_EQ(page->results().values.uGlob, expected->Calc().uGlob);
+  EXPECT_TRUE(p->Modified());
+  for (const char* lang : {"De", "En"}) {
+    window->action(QStringLiteral("meOptionsLang") + lang)->trigger();
+    tree->SelectElementNode(standard);
+    photographTabs(window.get(), page->tabs(), "window_detailed_tab", QString::fromLatin1(lang).toLower());
+  }
+  window->action("meOptionsLangFr")->trigger();
+  tree->SelectElementNode(standard);
+
+  // Back to simplified dimensions: the edits start from the computed sizes, which the window keeps.
+  page->findChild<QRadioButton*>("rbDimSimple")->click();
+  QApplication::processEvents();
+  EXPECT_EQ(standard->FDimType, 0);
+  EXPECT_TRUE(area->isVisible());
+  EXPECT_FALSE(page->findChild<QLabel*>("la__Frm_FractionCheck")->isVisible());
+  EXPECT_DOUBLE_EQ(double(area->Value()), 1.68);
+  EXPECT_DOUBLE_EQ(double(standard->FArea), 1.68);
+  EXPECT_NEAR(double(page->findChild<TNumericEdit*>("enFrm_Fraction")->Value()),
+              double(expected->FRatioFrame), 1e-9);
+  EXPECT_FALSE(calculator->isEnabled());
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // The project pages and the building-physics options editor
 
@@ -2213,12 +2301,31 @@ TEST_F(MainRoad, ComparisonOfTheTwoShippedSamplesShowsEachOnesOwnTotals) {
   // Unticking a building renumbers the others.
   compare.tree()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
   EXPECT_EQ(compare.tree()->topLevelItem(1)->text(0), "1) " + work + kApartments);
+  // Values are written on the totals only; each group's swatch shows while the group is drawn.
+  auto* showValues = compare.findChild<QCheckBox*>("ck__ShowValues");
+  ASSERT_NE(showValues, nullptr);
+  showValues->setChecked(true);
+  EXPECT_FALSE(ChartMarks(compare.charts()[0]).isEmpty());
   compare.groupsMode()->setChecked(true);
+  EXPECT_EQ(compare.groupsMode()->text(), "Matériaux && énergie");  // shown with its "&"
   EXPECT_GT(compare.charts()[0]->series().size(), 0);
+  EXPECT_FALSE(showValues->isEnabled());
+  EXPECT_TRUE(ChartMarks(compare.charts()[0]).isEmpty());
+  auto* energy = compare.findChild<QCheckBox*>("ck__Energy");
+  auto* energySwatch = compare.findChild<QLabel*>("imEnergy");
+  ASSERT_TRUE(energy && energySwatch);
+  EXPECT_FALSE(energySwatch->isHidden());
+  energy->setChecked(false);
+  EXPECT_TRUE(energySwatch->isHidden());
+  energy->setChecked(true);
+  EXPECT_FALSE(energySwatch->isHidden());
   compare.resize(1100, 700);
   compare.show();
   QApplication::processEvents();
   EXPECT_TRUE(compare.grab().save(QDir::currentPath() + "/buildings_compare.png"));
+  compare.findChild<QTabWidget*>("pcCompare")->setCurrentIndex(1);
+  QApplication::processEvents();
+  EXPECT_TRUE(compare.grab().save(QDir::currentPath() + "/buildings_compare_groups.png"));
 }
 
 // ---------------------------------------------------------------------------------------------------------

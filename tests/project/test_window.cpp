@@ -495,3 +495,23 @@ TEST(Window, SizesFromTheFrameCalculator) {
   EXPECT_NEAR(double(w.ratFrameCalc()), 0.278, 1e-12);
   EXPECT_NEAR(double(w.interLengthCalc()), 4.6, 1e-12);
 }
+
+// A window set to frame-calculator dimensions before it has any keeps its own sizes in the calculation
+// (all of them would otherwise be computed as 0); once it has dimensions, they give the sizes.
+TEST(Window, DetailedDimensionsWithoutDimensionsKeepTheWindowsSizes) {
+  TOrmaWindow w(nullptr);
+  w.FArea = 2.4;
+  w.FRatioFrame = 0.3;
+  w.FInterLength = 5;
+  w.FDimType = 1;
+  ASSERT_FALSE(w.HasDimensions());
+  w.Calc();
+  EXPECT_EQ(double(w.FArea), 2.4);
+  EXPECT_EQ(double(w.FRatioFrame), 0.3);
+  EXPECT_EQ(double(w.FInterLength), 5);
+  w.FDims = QStringLiteral("0;0;120;150;0;10;0;10;10;0;10");
+  EXPECT_TRUE(w.HasDimensions());
+  w.Calc();
+  EXPECT_NEAR(double(w.FArea), 1.8, 1e-12);
+  EXPECT_NEAR(double(w.FRatioFrame), 0.278, 1e-12);
+}

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -37,6 +38,8 @@ constexpr int kNameSize = 255;
 // The size the dialog opens at when its texts need no more: room for the four charts.
 constexpr int kOpenWidth = 1100;
 constexpr int kOpenHeight = 700;
+// The colour swatch of a group, pixels.
+constexpr int kSwatchSize = 14;
 
 // While a compared file is read and computed, the data module's LCA queries answer for that file's
 // project (its mode, norm, options, lifespan and reference area), then for the current project again.
@@ -171,7 +174,22 @@ TfmBuildingsCompare::TfmBuildingsCompare(TOrmaProject* current, const TLCAPrefs&
                             "Installations techniques", true);
   ckExcavations = LCACheckBox(groups, QStringLiteral("ck__Excavations"), "Excavations", "Excavations", true);
   ckEnergy = LCACheckBox(groups, QStringLiteral("ck__Energy"), "Energy", "Energie", true);
-  for (QCheckBox* b : {ckElements, ckTechnical, ckExcavations, ckEnergy}) gl->addWidget(b);
+  // Each group with its colour swatch, shown while the group is drawn.
+  const std::pair<QCheckBox*, int> groupColours[] = {{ckElements, FPrefs.colTotalMaterials},
+                                                     {ckTechnical, FPrefs.colTotalTechnical},
+                                                     {ckExcavations, FPrefs.colExcavations},
+                                                     {ckEnergy, FPrefs.colTotalEnergy}};
+  for (const auto& [box, colour] : groupColours) {
+    auto* row = new QHBoxLayout;
+    auto* swatch = new QLabel(groups);
+    swatch->setObjectName(QStringLiteral("im") + box->objectName().mid(int(qstrlen("ck__"))));
+    swatch->setFixedSize(kSwatchSize, kSwatchSize);
+    PaintColorSwatch(swatch, colour, Qt::SolidPattern);
+    FSwatches << swatch;
+    row->addWidget(swatch);
+    row->addWidget(box, 1);
+    gl->addLayout(row);
+  }
   left->addWidget(groups);
   auto* options = LCAGroupBox(compare, "displayOptions", "Options d'affichage");
   auto* ol = new QVBoxLayout(options);
@@ -290,6 +308,9 @@ void TfmBuildingsCompare::refresh() {
 
 void TfmBuildingsCompare::afterTranslate() {
   setWindowTitle(LCAViewText("BuildingsCompare", "Comparaison de bâtiments"));
+  // The "&" of this caption (as the dictionary gives it) is a character, not the mark of a shortcut key.
+  if (!rbGroups->text().contains(QStringLiteral("&&")))
+    rbGroups->setText(rbGroups->text().replace(u'&', QStringLiteral("&&")));
   kbmBuildings.setDisplayName(QStringLiteral("name"), LCAViewText("Buildings", "Bâtiments"));
   kbmBuildings.setDisplayName(QStringLiteral("lifespan"), LCAViewText("LifespanY", "Lifespan [years]"));
   kbmBuildings.setDisplayName(QStringLiteral("sre"), LCAViewText("SREm2", "SRE [m²]"));
@@ -332,9 +353,10 @@ void TfmBuildingsCompare::drawCharts() {
   const int idField = kbmBuildings.fieldIndex(QStringLiteral("ID"));
   const int checkedField = kbmBuildings.fieldIndex(QStringLiteral("Checked"));
   const TLCAIndicators indicators = LCAViewModule() ? LCAViewModule()->currentIndicators() : TLCAIndicators{};
+  // Values are written on the totals only.
   const TChartParams params =
-      LCAViewChartParams(TChartTypes::side, ckShowValues->isChecked(), ck3D->isChecked(),
-                         ck__ImpactsByM2SRE->isChecked(), ck__ImpactsByYear->isChecked());
+      LCAViewChartParams(TChartTypes::side, ckShowValues->isChecked() && rbTotals->isChecked(),
+                         ck3D->isChecked(), ck__ImpactsByM2SRE->isChecked(), ck__ImpactsByYear->isChecked());
   TTabImpactGraphique totals;
   TTabTabImpactGraphique groups(4);
   TTabLabels labels;
@@ -367,6 +389,8 @@ void TfmBuildingsCompare::drawCharts() {
     labels << QString::number(n);
   }
   FFilling = false;
+  const QCheckBox* groupBoxes[] = {ckElements, ckTechnical, ckExcavations, ckEnergy};
+  for (int g = 0; g < FSwatches.size(); ++g) FSwatches[g]->setVisible(groupBoxes[g]->isChecked());
   if (n == 0) return;
   if (rbTotals->isChecked())
     DisplayImpactCharts(FCharts, indicators, totals, params);

@@ -20,6 +20,7 @@
 
 QT_BEGIN_NAMESPACE
 class QCheckBox;
+class QLabel;
 class QPushButton;
 class QRadioButton;
 class QTableView;
@@ -91,6 +92,7 @@ class TfmBuildingsCompare : public QDialog {
   QCheckBox *ckShowValues = nullptr, *ck3D = nullptr;
   QRadioButton *rbTotals = nullptr, *rbGroups = nullptr;
   QWidget* FGroupBox = nullptr;
+  QList<QLabel*> FSwatches;  // of the groups, in the order of their boxes
   TLCACharts FCharts{};
   std::function<QStringList()> FChooser;
   QStringList FMessages;

@@ -120,6 +120,8 @@ const char* const kLCAGlazings[] = {
 constexpr int kUDecimals = 3;
 constexpr int kShareDecimals = 2;
 constexpr int kLCADecimals = 1;
+constexpr int kFractionDecimals = 1;
+constexpr long double kPercent = 100;
 constexpr int kFrameBarMax = 10;
 constexpr int kDefaultLifespan = 30;
 constexpr int kGroupIconHeight = 48;
@@ -350,6 +352,9 @@ QWidget* TtsWin::buildStdPage() {
   enFrmFraction->SetFloatFormat(ffGeneral);
   laFrmFraction = label(frame, "laFrm_Fraction");
   fl->addWidget(ckFrmFractionCheck, 4, 0);
+  // In place of the check box, which only simplified dimensions offer: what the computed value is.
+  laFrmFractionCaption = label(frame, "la__Frm_FractionCheck", QStringLiteral("Part de cadre"));
+  fl->addWidget(laFrmFractionCaption, 4, 0);
   fl->addWidget(enFrmFraction, 4, 1);
   fl->addWidget(laFrmFraction, 4, 1);
   fl->addWidget(label(frame, "laFrmFractionUnit", QStringLiteral("%")), 4, 2);
@@ -370,6 +375,8 @@ QWidget* TtsWin::buildStdPage() {
   enInterLength->SetFloatFormat(ffGeneral);
   laInterLength = label(frame, "laInterLength");
   fl->addWidget(ckInterLengthCheck, 6, 0);
+  laInterLengthCaption = label(frame, "la__InterLengthCheck", QStringLiteral("Longueur de l'intercalaire"));
+  fl->addWidget(laInterLengthCaption, 6, 0);
   fl->addWidget(enInterLength, 6, 1);
   fl->addWidget(laInterLength, 6, 1);
   fl->addWidget(label(frame, "laLength1Unit", QStringLiteral("m")), 6, 2);
@@ -1203,15 +1210,14 @@ void TtsWin::UpdateWindowPageState() {
     ckFrmFractionCheck->setVisible(s.fractionCheck);
     enFrmFraction->setVisible(s.fractionEdit);
     laFrmFraction->setVisible(s.fractionLabel);
-    laFrmFraction->setText(number(w->ratFrameCalc() * 100, 1));
+    laFrmFractionCaption->setVisible(s.fractionLabel && !s.fractionCheck);
     ckInterLengthCheck->setVisible(s.interLengthCheck);
     enInterLength->setVisible(s.interLengthEdit);
     laInterLength->setVisible(s.interLengthLabel);
-    laInterLength->setText(number(w->interLengthCalc(), kShareDecimals));
+    laInterLengthCaption->setVisible(s.interLengthLabel && !s.interLengthCheck);
     for (QWidget* c : FThermalBridge) c->setVisible(s.thermalBridge);
     enWinArea->setVisible(s.areaEdit);
     laAreaBItem->setVisible(s.areaLabel);
-    laAreaBItem->setText(number(w->areaCalc(), kShareDecimals));
     paWinFrame->setVisible(s.frameBar);
     cbWinFrameType->setVisible(s.frameTypeCombo);
     cbTypeMenuiserie->setVisible(s.menuiserie);
@@ -1250,14 +1256,25 @@ void TtsWin::ShowWindowResults() {
   }
   UpdateWindowPageState();
   const TWindowResults& r = FResults;
+  // The sizes computed: in the labels that stand for the edits the page hides, and with dimensions from the
+  // frame calculator in the edits as well, so that simplified dimensions start from them.
+  laAreaBItem->setText(number(w->FArea, kShareDecimals));
+  laFrmFraction->setText(number(r.values.ratFrm * kPercent, kFractionDecimals));
+  laInterLength->setText(number(r.values.interLen, kShareDecimals));
+  if (w->FDimType == 1) {
+    TfmMain::TUpdatingFromData guard(FFrame);
+    enWinArea->SetValue(w->FArea);
+    enFrmFraction->SetValue(w->FRatioFrame);
+    enInterLength->SetValue(w->FInterLength);
+  }
   const QString uUnit = QStringLiteral(" W/(m²·K)");
   QStringList lines;
   if (!r.ready) lines << T("WinNotReady", "La fenêtre ne peut pas être calculée :") << r.notReady.trimmed();
   lines << QStringLiteral("Uw : ") + number(r.values.uGlob, kUDecimals) + uUnit
         << QStringLiteral("Uf : ") + number(r.values.uFrm, kUDecimals) + uUnit
         << QStringLiteral("Ug : ") + number(r.values.uGlaz, kUDecimals) + uUnit
-        << T("WinFrameRatio", "Part de cadre") + QStringLiteral(" : ") + number(r.values.ratFrm * 100, 1) +
-               QStringLiteral(" %")
+        << T("WinFrameRatio", "Part de cadre") + QStringLiteral(" : ") +
+               number(r.values.ratFrm * kPercent, kFractionDecimals) + QStringLiteral(" %")
         << T("WinSpacerLength", "Longueur de l'intercalaire") + QStringLiteral(" : ") +
                number(r.values.interLen, kShareDecimals) + QStringLiteral(" m");
   laWinValues->setText(lines.join(u'\n'));

@@ -170,11 +170,13 @@ class TtsWin : public QWidget, public TMainSheet {
   QCheckBox* ckFrmFractionCheck = nullptr;
   TNumericEdit* enFrmFraction = nullptr;
   QLabel* laFrmFraction = nullptr;
+  QLabel* laFrmFractionCaption = nullptr;
   QWidget* paWinFrame = nullptr;
   QSlider* TBFrmBar = nullptr;
   QCheckBox* ckInterLengthCheck = nullptr;
   TNumericEdit* enInterLength = nullptr;
   QLabel* laInterLength = nullptr;
+  QLabel* laInterLengthCaption = nullptr;
   QList<QWidget*> FThermalBridge;
   TNumericEdit* enUValueLin = nullptr;
   QCheckBox* ckWinFrameTypeCheck = nullptr;
