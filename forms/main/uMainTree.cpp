@@ -42,6 +42,7 @@ TMainTree::TMainTree(TfmMain& frame) : QObject(&frame), FFrame(frame) {
   host.refreshItemPage = [this](TOrmaItem*) { showNode(FTree->focusedNode()); };
   host.itemReportChanged = [this](TOrmaItem* item) { FFrame.DelayUpdateItemReport(item); };
   host.printElement = [this](TOrmaItem* item) { printElement(item); };
+  host.windowAction = [this](const QString& name) { return FFrame.action(name); };
   FCommands = new TProjectTreeCommands(FTree, std::move(host), this);
 
   TfmMain::TTreeHooks hooks;

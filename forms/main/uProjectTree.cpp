@@ -899,5 +899,26 @@ QMenu* TProjectTreeCommands::buildMenu(QWidget* parent) {
       a->setEnabled(m.addTechnicalEnabled[k]);
     }
   }
+  // The project node: its building-physics and LCA options and its building LCA, the window's commands.
+  const struct {
+    bool visible;
+    const char *name, *action;
+  } windowEntries[] = {{m.optionsPHB, "meOrmaOptionsPHB", "ac__OrmaOptionsPHB"},
+                       {m.optionsLCA, "meOrmaOptionsLCA", "ac__OrmaOptionsLCA"},
+                       {m.projectLCA, "meOrmaProjectLCA", "ac__OrmaProjectLCA"}};
+  for (const auto& entry : windowEntries) {
+    QAction* command =
+        entry.visible && FHost.windowAction ? FHost.windowAction(QLatin1String(entry.action)) : nullptr;
+    if (!command) continue;
+    QAction* a = menu->addAction(command->text());
+    a->setObjectName(QLatin1String(entry.name));
+    a->setEnabled(command->isEnabled());
+    connect(a, &QAction::triggered, command, &QAction::trigger);
+  }
+  // A node with no command of its own (the energy node) opens no empty menu.
+  if (menu->actions().isEmpty()) {
+    delete menu;
+    return nullptr;
+  }
   return menu;
 }

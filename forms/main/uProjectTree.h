@@ -20,6 +20,7 @@
 #include "uBaseDatatypes.h"
 #include "uProjectTreeRules.h"
 
+class QAction;
 class QCheckBox;
 class QMenu;
 class QTextBrowser;
@@ -213,6 +214,9 @@ struct TProjectTreeHost {
   std::function<void(const QStringList& urls, const QStringList& names)> downloadPictures;
   // The element's pictures or report changed: its report is rebuilt (DelayUpdateItemReport).
   std::function<void(TOrmaItem* item)> itemReportChanged;
+  // A command of the window by its action's name (the project node's pop-up offers the project's options
+  // and building LCA); null when the window has none.
+  std::function<QAction*(const QString& name)> windowAction;
 };
 
 // The commands of the tree and its pop-up menu. Each one that changes the project marks it modified.

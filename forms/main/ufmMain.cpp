@@ -402,7 +402,9 @@ void TfmMain::connectOwnCommands() {
     const QString file = QFileDialog::getOpenFileName(
         this, QString(), FDialogFolder,
         FData->Translate(QStringLiteral("PravixFiles"), QStringLiteral("Export d'un autre outil ACV")) +
-            QStringLiteral(" (*.pvx)"));
+            QStringLiteral(" (*.pvx);;") +
+            FData->Translate(QStringLiteral("AllFiles"), QStringLiteral("Tous les fichiers")) +
+            QStringLiteral(" (*)"));
     if (file.isEmpty()) return;
     try {
       FData->ImportPravixProject(file);
@@ -935,6 +937,8 @@ void TfmMain::doFileOpen(const QString& fileName) {
               QStringLiteral(":\n") + QString::fromUtf8(e.what()));
     restoreAfterFailedOpen(hadProject, FSavedAs.isEmpty() ? before : FSavedAs);
   }
+  // Only a file that opened goes to the top of the recent lists: one that was refused (no project, a
+  // newer version declined, the save question cancelled) would stand there and fail again.
   if (opened) {
     AddToRecentLists(FMRU, FMRUFolders, file);
     fillRecentMenus();

@@ -1601,6 +1601,9 @@ TEST_F(MainRoad, ProjectPagesAndOptionsEditorInGermanAndEnglish) {
     QApplication::processEvents();
     EXPECT_TRUE(window->grab().save(out + "main_project_lca_" + l + ".png")) << lang;
     EXPECT_NE(pages->pcProject()->tabText(TtsProject::tabLCA), QString::fromUtf8("Options LCA")) << lang;
+    pages->showTab(TtsProject::tabComments);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(out + "main_project_comments_" + l + ".png")) << lang;
     window->action("ac__OrmaOptionsPHB")->trigger();
     QApplication::processEvents();
     EXPECT_TRUE(window->grab().save(out + "main_project_phb_" + l + ".png")) << lang;
@@ -4808,6 +4811,79 @@ TEST_F(MainRoad, DefaultAuthorAddressIsStoredClearedAndTakenBack) {
   EXPECT_EQ(p->AuthorAddr.company, "Bureau Soleil");
   EXPECT_EQ(company->text(), "Bureau Soleil");
   EXPECT_EQ(button("bbDefaultAddrLoad")->defaultAction(), window->action("ac__DefaultAddrLoad"));
+}
+
+// The first comment of the report: stored as the default, emptied, taken back, through the buttons of the
+// comments page; the project takes the texts as they show.
+TEST_F(MainRoad, DefaultCommentIsStoredClearedAndTakenBack) {
+  start({work + kHouse});
+  TOrmaProject* p = dm->project();
+  auto* pages = window->findChild<TMainTree*>()->projectPages();
+  ASSERT_TRUE(p && pages);
+  window->action("ac__OrmaOptionsLCA")->trigger();
+  pages->showTab(TtsProject::tabComments);
+  auto* title = pages->findChild<QLineEdit*>("edCommentTitle0");
+  auto* text = pages->findChild<QPlainTextEdit*>("meCommentContain0");
+  ASSERT_TRUE(title && text);
+  const auto click = [pages](const char* name) {
+    auto* b = pages->findChild<QToolButton*>(name);
+    ASSERT_NE(b, nullptr) << name;
+    EXPECT_TRUE(b->isVisible() && b->isEnabled()) << name;
+    b->click();
+  };
+  title->setText("Remarques");
+  text->setPlainText("Valeurs selon relevé\nsur place");
+  EXPECT_EQ(p->CommentTitle0, "Remarques");
+  click("bb__saveComm");
+  p->ResetModified(false);
+  click("bb__clearComm");
+  EXPECT_TRUE(p->CommentTitle0.isEmpty());
+  EXPECT_TRUE(p->CommentContain0.isEmpty());
+  EXPECT_TRUE(p->Modified());
+  click("bb__loadComm");
+  EXPECT_EQ(p->CommentTitle0, "Remarques");
+  EXPECT_EQ(p->CommentContain0, "Valeurs selon relevé\nsur place");
+  EXPECT_EQ(title->text(), "Remarques");
+  // The second comment has no stored default: the buttons leave it alone.
+  EXPECT_EQ(p->CommentTitle1, pages->findChild<QLineEdit*>("edCommentTitle1")->text());
+}
+
+// The project node's pop-up offers its building-physics options, its LCA options and its building LCA (the
+// last two in an LCA project); each leads to its page.
+TEST_F(MainRoad, ProjectNodePopupLeadsToOptionsAndBuildingLCA) {
+  using S = TfmMain::TSheet;
+  start({work + kHouse});
+  TOrmaProject* p = dm->project();
+  auto* tree = window->findChild<TProjectTree*>();
+  auto* mainTree = window->findChild<TMainTree*>();
+  ASSERT_TRUE(p && tree && mainTree);
+  ASSERT_TRUE(dm->IsLCA());
+  const struct {
+    const char* entry;
+    S sheet;
+  } cases[] = {{"meOrmaOptionsPHB", S::tsProject},
+               {"meOrmaOptionsLCA", S::tsProject},
+               {"meOrmaProjectLCA", S::tsProjectLCA}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    tree->SelectElementNode(p);
+    ASSERT_EQ(window->currentSheet(), S::tsHome);
+    std::unique_ptr<QMenu> menu(mainTree->commands()->buildMenu(window.get()));
+    ASSERT_NE(menu, nullptr);
+    auto* a = menu->findChild<QAction*>(c.entry);
+    ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(a->text().isEmpty());
+    a->trigger();
+    EXPECT_EQ(window->currentSheet(), c.sheet);
+  }
+  // Building physics only: the LCA entries go.
+  tree->SelectElementNode(p);
+  p->setMode(modPHB);
+  std::unique_ptr<QMenu> menu(mainTree->commands()->buildMenu(window.get()));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_NE(menu->findChild<QAction*>("meOrmaOptionsPHB"), nullptr);
+  EXPECT_EQ(menu->findChild<QAction*>("meOrmaOptionsLCA"), nullptr);
+  EXPECT_EQ(menu->findChild<QAction*>("meOrmaProjectLCA"), nullptr);
 }
 
 // The comparison grids: a title click sorts by value, the names are not edited, a ticked row shows its

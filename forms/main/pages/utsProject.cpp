@@ -29,6 +29,7 @@
 #include <cmath>
 
 #include "uApplyControlStates.h"
+#include "uBaseDatatypes.h"
 #include "uControlHelpers.h"
 #include "uHelpers.h"
 #include "uHomePageState.h"
@@ -190,6 +191,8 @@ QString categoryName(int category) {
 constexpr int kCategoryCount = 13;
 // Column of the areas in the area grid (after the category number and name).
 constexpr int kAreaColumn = 2;
+// The option-file section of the stored default comment.
+constexpr char kDefaultCommentSection[] = "CommentBlock";
 
 }  // namespace
 
@@ -373,9 +376,49 @@ QWidget* TtsProject::buildCommentsTab() {
   };
   comment("edCommentTitle0", "meCommentContain0", &TOrmaProject::CommentTitle0,
           &TOrmaProject::CommentContain0);
+  // The first comment has a stored default: taken into the two fields, stored from them, or the fields
+  // emptied; the project takes the texts through the fields' own change handlers.
+  auto* defaults = new QHBoxLayout;
+  const auto button = [&](const char* name, const char* caption, void (TtsProject::*slot)()) {
+    auto* b = new QToolButton(page);
+    b->setObjectName(QLatin1String(name));
+    b->setText(QString::fromUtf8(caption));
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    connect(b, &QToolButton::clicked, this, slot);
+    defaults->addWidget(b);
+  };
+  button("bb__loadComm", "Retrouver le commentaire par défaut", &TtsProject::bb__loadCommClick);
+  button("bb__saveComm", "Sauvegarder le commentaire par défaut", &TtsProject::bb__saveCommClick);
+  button("bb__clearComm", "Effacer le commentaire", &TtsProject::bb__clearCommClick);
+  defaults->addStretch(1);
+  lay->addLayout(defaults);
   comment("edCommentTitle1", "meCommentContain1", &TOrmaProject::CommentTitle1,
           &TOrmaProject::CommentContain1);
   return page;
+}
+
+void TtsProject::bb__loadCommClick() {
+  TTharmelServices* s = dmTharmel();
+  if (!s || !project()) return;
+  TCommentBlock block;
+  s->LoadCommentBlock(QLatin1String(kDefaultCommentSection), block);
+  findChild<QLineEdit*>(QStringLiteral("edCommentTitle0"))->setText(block.Title);
+  findChild<QPlainTextEdit*>(QStringLiteral("meCommentContain0"))->setPlainText(block.Comment);
+}
+
+void TtsProject::bb__saveCommClick() {
+  TTharmelServices* s = dmTharmel();
+  if (!s || !project()) return;
+  TCommentBlock block;
+  block.Title = findChild<QLineEdit*>(QStringLiteral("edCommentTitle0"))->text();
+  block.Comment = findChild<QPlainTextEdit*>(QStringLiteral("meCommentContain0"))->toPlainText();
+  s->SaveCommentBlock(QLatin1String(kDefaultCommentSection), block);
+}
+
+void TtsProject::bb__clearCommClick() {
+  if (!project()) return;
+  findChild<QLineEdit*>(QStringLiteral("edCommentTitle0"))->clear();
+  findChild<QPlainTextEdit*>(QStringLiteral("meCommentContain0"))->clear();
 }
 
 QWidget* TtsProject::buildLCATab() {
@@ -1262,6 +1305,8 @@ void TtsProject::fillPHBOptions() {
     fillStations(cbMeteoCountry->currentText());
     cbStation->setCurrentIndex(cbStation->findData(QVariant::fromValue(static_cast<void*>(o.meteo))));
   } else {
+    // A project without station shows none: the list's first station would look chosen while the
+    // calculation has no climate.
     cbMeteoCountry->setCurrentIndex(-1);
     cbStation->clear();
   }

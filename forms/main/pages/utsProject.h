@@ -104,6 +104,11 @@ class TtsProject : public QWidget, public TMainSheet {
   // modified; a connection that fails is told and keeps every other edit.
   void onDataVersion(int dataVersion);
 
+  // The stored default of the first comment: taken into its fields, stored from them, or the fields emptied.
+  void bb__loadCommClick();
+  void bb__saveCommClick();
+  void bb__clearCommClick();
+
   // ---- Situations
   void bbSitu__AddClick();
   void bbSitu__EditClick();
