@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDialog>
@@ -4846,6 +4847,22 @@ TEST_F(MainRoad, DefaultCommentIsStoredClearedAndTakenBack) {
   EXPECT_EQ(title->text(), "Remarques");
   // The second comment has no stored default: the buttons leave it alone.
   EXPECT_EQ(p->CommentTitle1, pages->findChild<QLineEdit*>("edCommentTitle1")->text());
+}
+
+// A double click on the options summary of the building-physics page puts the project's options summary
+// on the clipboard.
+TEST_F(MainRoad, OptionsSummaryDoubleClickedGoesToTheClipboard) {
+  start({work + kHouse});
+  auto* pages = window->findChild<TMainTree*>()->projectPages();
+  ASSERT_NE(pages, nullptr);
+  window->action("ac__OrmaOptionsPHB")->trigger();
+  auto* summary = pages->findChild<QTextBrowser*>("htmlGroup");
+  ASSERT_TRUE(summary && summary->isVisible());
+  QApplication::clipboard()->clear();
+  QTest::mouseDClick(summary->viewport(), Qt::LeftButton);
+  const QString text = QApplication::clipboard()->text();
+  EXPECT_FALSE(text.isEmpty());
+  EXPECT_EQ(text, pages->GetCalcOptionsSummary());
 }
 
 // The project node's pop-up offers its building-physics options, its LCA options and its building LCA (the

@@ -2,10 +2,13 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -984,6 +987,8 @@ QWidget* TtsProject::buildPHBTab() {
   htmlGroup = new QTextBrowser(groups);
   htmlGroup->setObjectName(QStringLiteral("htmlGroup"));
   htmlGroup->setOpenLinks(false);
+  // A double click puts the project's options summary on the clipboard.
+  htmlGroup->viewport()->installEventFilter(this);
   glay->addWidget(htmlGroup, 2);
   lay->addWidget(groups, 1);
   return page;
@@ -1360,6 +1365,14 @@ QString TtsProject::GetCalcOptionsSummary() const {
   return CalcOptionsToHTML(
       dm->TranslateNM(QStringLiteral("OrmaOptions"), QStringLiteral("Options pour le calcul")), QString(),
       p->calcoptions(), 1, true);
+}
+
+bool TtsProject::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == htmlGroup->viewport() && event->type() == QEvent::MouseButtonDblClick && project()) {
+    QApplication::clipboard()->setText(GetCalcOptionsSummary());
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TtsProject::UpdateProjectPageState() {

@@ -89,6 +89,10 @@ class TtsProject : public QWidget, public TMainSheet {
   // The HTML of the project's building-physics options, for the clipboard; empty without project.
   QString GetCalcOptionsSummary() const;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ public:
   // ---- The hidden LCA options menu: losses counted, transports (0 none, 1 standard, 2 the user's).
   void menuUseLoss(bool on);
   void menuTransport(int transport);
