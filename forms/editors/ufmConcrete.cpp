@@ -4,6 +4,7 @@
 #include <QChartView>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -20,6 +21,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "uConstructionMaterial.h"
@@ -54,6 +56,8 @@ const char* const kColourNames[TfmConcrete::ColourCount] = {
     "colFlyAsh",      "colWater",         "colReduce", "colOtherAdd", "colInfra"};
 const QColor kInfraColour(255, 255, 255);
 const QColor kSteelColour(255, 0, 0);
+// A constituent without a colour of its own: a dark grey that the chart tells from the gravel's grey.
+const QColor kNoColourConstituent(0x40, 0x40, 0x40);
 
 // Result decimals.
 constexpr int kEnergyDecimals = 1;
@@ -63,7 +67,6 @@ constexpr int kDensityDecimals = 1;
 constexpr double kWholeVolumePercent = 100;
 constexpr int kSwatchSize = 14;
 constexpr int kChartMinHeight = 220;
-constexpr double kLabelledShare = 0.03;
 // Thermal values of concrete without and with reinforcement (W/(m·K), Wh/(kg·K) for 1000 J/(kg·K), vapour
 // resistance factor): the CTE catalogue's figures that the shipped library gives its concrete.
 constexpr long double kConcreteConductivity = 2.0L;
@@ -367,8 +370,16 @@ void TfmConcrete::buildControls() {
   res->addWidget(cbIndicator, 7, 0, 1, 3, Qt::AlignLeft);
   FPie = new QPieSeries(this);
   auto* ch = new QChart;
+  // The colour buttons of the composition are the pie's legend; a slice tells its name and share under the
+  // mouse (labels round the slices would be cut).
   ch->legend()->hide();
   ch->addSeries(FPie);
+  connect(FPie, &QPieSeries::hovered, this, [](QPieSlice* slice, bool state) {
+    if (state)
+      QToolTip::showText(QCursor::pos(), slice->label());
+    else
+      QToolTip::hideText();
+  });
   chart = new QChartView(ch, results);
   chart->setObjectName(QStringLiteral("chConcrete"));
   chart->setRenderHint(QPainter::Antialiasing);
@@ -466,7 +477,7 @@ void TfmConcrete::loadColours() {
     QColor def = kInfraColour;
     if (i < cepBase) {
       const TConcreteConstituent& c = constituents[size_t(i)];
-      def = c.red < 0 ? palette().color(QPalette::Shadow) : QColor(c.red, c.green, c.blue);
+      def = c.red < 0 ? kNoColourConstituent : QColor(c.red, c.green, c.blue);
     }
     FColours[size_t(i)] = stored(kColourNames[i], def);
     colButtons[size_t(i)]->setIcon(swatch(FColours[size_t(i)]));
@@ -688,8 +699,7 @@ void TfmConcrete::RefreshConcreteResults() {
   for (QPieSlice* slice : FPie->slices()) {
     slice->setLabel(QStringLiteral("%1 (%2 %)")
                         .arg(slice->label(), resultText(slice->percentage() * 100, kEnergyDecimals)));
-    // Small slices keep their share to the tool tip of the chart: their labels would overlap.
-    slice->setLabelVisible(slice->percentage() >= kLabelledShare);
+    slice->setLabelVisible(false);
   }
 
   edDensity->SetValue(FInventory.density);

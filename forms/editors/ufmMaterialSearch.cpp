@@ -349,6 +349,7 @@ void TfmMaterialSearch::buildControls() {
   vtMaterials->setSortingEnabled(false);
   vtMaterials->header()->setSectionsClickable(true);
   vtMaterials->header()->setSortIndicatorShown(true);
+  FitSectionsToTitles(vtMaterials->header());
   connect(vtMaterials->header(), &QHeaderView::sectionClicked, this, [this](int col) {
     const Qt::SortOrder order = vtMaterials->header()->sortIndicatorSection() == col &&
                                         vtMaterials->header()->sortIndicatorOrder() == Qt::AscendingOrder

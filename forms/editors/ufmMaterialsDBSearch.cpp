@@ -40,6 +40,7 @@
 #include "uConstructionCalc.h"
 #include "uConstructionDrawing.h"
 #include "uConstructionString.h"
+#include "uControlHelpers.h"
 #include "uEditItemConstruction.h"
 #include "uEditorIcons.h"
 #include "uEditorTexts.h"
@@ -490,6 +491,7 @@ void TfmMaterialsDBSearch::buildControls() {
   vtMaterials->sortByColumn(colName, Qt::AscendingOrder);
   connect(vtMaterials->header(), &QHeaderView::sortIndicatorChanged, this, [this] { markSortColumn(); });
   vtMaterials->setColumnWidth(colName, fontMetrics().averageCharWidth() * 40);
+  FitSectionsToTitles(vtMaterials->header());
   cklReferences = new QListWidget(left);
   cklReferences->setObjectName(QStringLiteral("cklReferences"));
   cklReferences->setMaximumHeight(fontMetrics().height() * 6);
@@ -531,6 +533,7 @@ void TfmMaterialsDBSearch::buildControls() {
   vtConstruction = new QTreeWidget(tsConstruction);
   vtConstruction->setObjectName(QStringLiteral("vtConstruction"));
   vtConstruction->setColumnCount(3);
+  FitSectionsToTitles(vtConstruction->header());
   cl->addWidget(pbDraw, 1);
   cl->addWidget(vtConstruction, 1);
   pcRight->addWidget(tsConstruction);

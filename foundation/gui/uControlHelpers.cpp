@@ -6,6 +6,7 @@
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QMessageBox>
 #include <QMetaProperty>
@@ -184,6 +185,43 @@ bool ExportTreeToCSV(QTreeView* tree, const QString& fileName, bool allChildren,
   else
     QMessageBox::information(tree, QString(), done);
   return true;
+}
+
+namespace {
+
+// Widens the sections of a header to their titles (see FitSectionsToTitles); a child of the header.
+class TSectionTitleFit : public QObject {
+ public:
+  explicit TSectionTitleFit(QHeaderView* header) : QObject(header), FHeader(header) {
+    header->installEventFilter(this);
+    connect(header, &QHeaderView::sectionCountChanged, this, &TSectionTitleFit::apply);
+    if (header->model())
+      connect(header->model(), &QAbstractItemModel::headerDataChanged, this, &TSectionTitleFit::apply);
+    apply();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == FHeader && (event->type() == QEvent::Show || event->type() == QEvent::FontChange ||
+                               event->type() == QEvent::StyleChange))
+      apply();
+    return false;
+  }
+
+ private:
+  void apply() {
+    for (int s = 0; s < FHeader->count(); ++s)
+      if (!FHeader->isSectionHidden(s) && FHeader->sectionResizeMode(s) == QHeaderView::Interactive &&
+          FHeader->sectionSize(s) < FHeader->sectionSizeHint(s))
+        FHeader->resizeSection(s, FHeader->sectionSizeHint(s));
+  }
+  QHeaderView* FHeader;
+};
+
+}  // namespace
+
+void FitSectionsToTitles(QHeaderView* header) {
+  if (header) new TSectionTitleFit(header);
 }
 
 void FitColumnsToTitles(QTableView* view, int stretch) {

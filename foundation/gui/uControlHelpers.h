@@ -12,6 +12,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QHeaderView;
 class QTableView;
 class QTreeView;
 
@@ -27,6 +28,10 @@ void FitComboDropDownWidth(QComboBox* combo);
 // the titles); the column `stretch` (−1: none) takes the room left. The table asks for the width of all its
 // columns, so that a window laid out around it opens wide enough; narrower, it scrolls.
 void FitColumnsToTitles(QTableView* view, int stretch);
+
+// Every section of the header that the user sizes at least as wide as its title (its sort indicator
+// included), now, when the header is shown and whenever the titles change; wider sections keep their width.
+void FitSectionsToTitles(QHeaderView* header);
 
 // A hint (tool-tip) window whose text may hold tab characters: the tool-tip font with the face "Arial",
 // no background of its own, the text in the tool-tip text colour 2 pixels in from the top-left corner,

@@ -49,6 +49,9 @@ QTableWidget* createMonthlyGrid(QWidget* parent) {
   grid->verticalHeader()->hide();
   grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  // The twelve months and every column shown whole: the grid asks for the room of its contents.
+  grid->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+  grid->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
   return grid;
 }
 

@@ -159,15 +159,17 @@ TfmMeteos::TfmMeteos(TMeteoList* list, const QString& climateFolder, QWidget* pa
   connect(btDelete, &QPushButton::clicked, this, &TfmMeteos::deleteMeteo);
   connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+  // The list beside the station's details, its monthly values under both across the whole width.
   auto* middle = new QHBoxLayout;
-  middle->addWidget(tvMeteos, 3);
+  middle->addWidget(tvMeteos, 1);
   auto* right = new QVBoxLayout;
   right->addLayout(details);
-  right->addWidget(grMonthly, 1);
-  middle->addLayout(right, 2);
+  right->addStretch(1);
+  middle->addLayout(right);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(filters);
   layout->addLayout(middle, 1);
+  layout->addWidget(grMonthly);
   layout->addWidget(laStatus);
   layout->addWidget(box);
 

@@ -13,6 +13,7 @@
 
 #include <set>
 
+#include "uControlHelpers.h"
 #include "uGlazing.h"
 #include "uMemTable.h"
 #include "uMemTableModel.h"
@@ -95,7 +96,8 @@ TfmSearchGlazing::TfmSearchGlazing(TGlazingList* list, TGlazing* preselected, in
   grInfo->setSelectionMode(QAbstractItemView::SingleSelection);
   grInfo->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grInfo->setSortingEnabled(true);
-  grInfo->horizontalHeader()->setStretchLastSection(true);
+  // The names take the room left; the other columns are as wide as their titles and values.
+  FitColumnsToTitles(grInfo, 0);
 
   auto* bottom = new QHBoxLayout;
   sbStatus = new QStatusBar(this);

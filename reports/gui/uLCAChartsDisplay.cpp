@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QWidget>
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QBarCategoryAxis>
@@ -59,8 +60,11 @@ constexpr double kMarksZ = 100;
 constexpr double kMarkGap = 3;
 // Room beyond the largest value on the value axis, as a share of the range.
 constexpr double kValueAxisRoom = 0.05;
-// Most ticks of a value axis, of the gauge's scale and of the evolution chart's years.
+// Most ticks of a value axis, of the gauge's scale and of the evolution chart's years; a value axis keeps
+// fewer when its labels, this many line heights apart, have no room for more along the plot.
 constexpr int kMaxValueTicks = 6;
+constexpr int kMinValueTicks = 2;
+constexpr double kTickLabelSpacing = 1.6;
 constexpr int kMaxGaugeTicks = 6;
 // Width of the outline of a series whose colour would not show on the plot.
 constexpr int kOutlineWidth = 1;
@@ -90,6 +94,29 @@ QValueAxis* AddValueAxis(QChart* chart, Qt::Alignment alignment, const TChartRan
   return axis;
 }
 
+// Keeps the ticks of a chart's vertical value axis as many as its labels have room for along the plot's
+// height (QtCharts draws labels that would overlap as "..."), re-ticked whenever the plot changes size.
+class TValueTicksFit : public QObject {
+ public:
+  static void set(QChart* chart, QValueAxis* axis) { new TValueTicksFit(chart, axis); }
+
+ private:
+  // A child of the axis: it goes with the axis when the chart is cleared.
+  TValueTicksFit(QChart* chart, QValueAxis* axis) : QObject(axis), FChart(chart), FAxis(axis) {
+    connect(chart, &QChart::plotAreaChanged, this, &TValueTicksFit::apply);
+    apply();
+  }
+  void apply() {
+    const double height = FChart->plotArea().height();
+    const double label = QFontMetricsF(FAxis->labelsFont()).height() * kTickLabelSpacing;
+    int ticks = kMaxValueTicks;
+    if (height > 0 && label > 0) ticks = std::clamp(int(height / label) + 1, kMinValueTicks, kMaxValueTicks);
+    SetNiceTicks(FAxis, ticks);
+  }
+  QChart* FChart;
+  QValueAxis* FAxis;
+};
+
 // A value axis over the values, with some room for the marks and the lines at its ends, widened to round
 // numbers and ticked at round numbers.
 QValueAxis* AddValueAxis(QChart* chart, const QList<double>& values) {
@@ -98,7 +125,7 @@ QValueAxis* AddValueAxis(QChart* chart, const QList<double>& values) {
   if (range.max > 0) range.max += room;
   if (range.min < 0) range.min -= room;
   QValueAxis* axis = AddValueAxis(chart, Qt::AlignLeft, NiceRange(range, kMaxValueTicks), true);
-  SetNiceTicks(axis, kMaxValueTicks);
+  TValueTicksFit::set(chart, axis);
   return axis;
 }
 
@@ -217,7 +244,7 @@ QBarSet* NewBarSet(const QString& name, int color, Qt::BrushStyle style, int bac
 // title follows every change of the chart's size.
 class TChartTitleFit : public QObject {
  public:
-  static constexpr double kMarginChars = 2;  // room beside the title, in average characters
+  static constexpr double kMarginChars = 4;  // room beside the title, in average characters
   static void set(QChart* chart, const QString& title) {
     TChartTitleFit* fit = nullptr;
     for (QObject* child : chart->children())
@@ -233,16 +260,36 @@ class TChartTitleFit : public QObject {
   }
   void apply() {
     const QFontMetricsF metrics(FChart->titleFont());
+    // The chart's own room: its size less its margins and those of its layout.
+    qreal layoutLeft = 0, layoutRight = 0;
+    if (FChart->layout()) FChart->layout()->getContentsMargins(&layoutLeft, nullptr, &layoutRight, nullptr);
     const double width = FChart->size().width() - kMarginChars * metrics.averageCharWidth() -
-                         FChart->margins().left() - FChart->margins().right();
+                         FChart->margins().left() - FChart->margins().right() - layoutLeft - layoutRight;
     QString shown = FTitle;
     if (width > 0 && metrics.horizontalAdvance(FTitle) > width) {
-      QStringList lines;
+      // The words, one too wide for a line broken after its slashes ("[kWh/", "m²Jahr]"); a piece that
+      // continues a word follows it without a blank.
+      struct Piece {
+        QString text;
+        bool continues;
+      };
+      static const QRegularExpression afterSlash(QStringLiteral("(?<=/)"));
+      QList<Piece> pieces;
       for (const QString& word : FTitle.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (!lines.isEmpty() && metrics.horizontalAdvance(lines.last() + u' ' + word) <= width)
-          lines.last() += u' ' + word;
+        const QStringList parts = metrics.horizontalAdvance(word) > width
+                                      ? word.split(afterSlash, Qt::SkipEmptyParts)
+                                      : QStringList{word};
+        for (qsizetype i = 0; i < parts.size(); ++i) pieces << Piece{parts[i], i > 0};
+      }
+      QStringList lines;
+      for (const Piece& piece : pieces) {
+        const QString joined =
+            lines.isEmpty() ? QString()
+                            : lines.last() + (piece.continues ? QString() : QStringLiteral(" ")) + piece.text;
+        if (!lines.isEmpty() && metrics.horizontalAdvance(joined) <= width)
+          lines.last() = joined;
         else
-          lines << word;
+          lines << piece.text;
       }
       for (QString& line : lines) line = line.toHtmlEscaped();
       shown = lines.join(QStringLiteral("<br>"));

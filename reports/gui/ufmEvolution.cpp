@@ -24,7 +24,10 @@
 
 namespace {
 
-constexpr int kChartLines = 14;
+// Each chart at least this many lines of text high and average characters wide: room for its title, its
+// axes' titles and labels and the lines of the years.
+constexpr int kChartLines = 22;
+constexpr int kChartChars = 40;
 constexpr int kChartSlope = 20;
 constexpr int kSwatchSize = 12;
 
@@ -85,7 +88,8 @@ TfmEvolution::TfmEvolution(QWidget* parent) : QDialog(parent) {
     auto* view = new QChartView(chart, paForPrint);
     view->setObjectName(names[k] + QStringLiteral("View"));
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumHeight(view->fontMetrics().height() * kChartLines);
+    view->setMinimumSize(view->fontMetrics().averageCharWidth() * kChartChars,
+                         view->fontMetrics().height() * kChartLines);
     gpCharts->addWidget(view, k / 2, k % 2);
     FCharts[std::size_t(k)] = chart;
   }
@@ -232,11 +236,14 @@ void TfmEvolution::UpdateEvolutionCharts() {
   const TTabTabImpactGraphique series = EvolutionChartSeries(Ftab, which, q, FPrefs);
   const TLCAIndicators indicators = dmLCA() ? dmLCA()->currentIndicators() : TLCAIndicators{};
   DisplayEvolutionCharts(FCharts, indicators, series, GetCP());
-  for (QChart* c : FCharts)
+  for (QChart* c : FCharts) {
+    // The swatches under the charts are their legend.
+    c->legend()->setVisible(false);
     for (QAbstractAxis* axis : c->axes(Qt::Horizontal)) {
       axis->setTitleText(T("Years", "Years"));
       axis->setTitleVisible(true);
     }
+  }
 }
 
 void TfmEvolution::closeEvent(QCloseEvent* event) {

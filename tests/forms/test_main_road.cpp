@@ -215,6 +215,15 @@ class MainRoad : public ::testing::Test {
     });
   }
 
+  // The commands of the menus, pages and pop-ups that open windows and dialogs, for a walker (see the walk of
+  // every window below): the handlers are installed before the start, the commands listed after it.
+  struct TWalkPlan {
+    std::vector<std::pair<const char*, std::function<void()>>> pages;  // the main window's pages
+    std::vector<TWalkCommand> commands;
+  };
+  void installWalkedCommands();
+  TWalkPlan walkPlan();
+
   // Every action with a rule shows it; one whose command is not built yet is disabled.
   void expectActionsByTheTable() {
     TMainState s;
@@ -5204,10 +5213,7 @@ QStringList TextFaults(QWidget& window, int lang, const TDictionaryIndex& dico) 
 
 }  // namespace
 
-// Every window and dialog that a menu command, a page button or a pop-up entry opens, in French, German,
-// English and Italian: no text shows a dictionary identifier or an untranslated marker, none stays in French
-// in another language. The dialogs are photographed in German and English.
-TEST_F(MainRoad, EveryWindowAndDialogShowsItsTextsInTheChosenLanguage) {
+void MainRoad::installWalkedCommands() {
   installEditorCommands();
   window->setActionHandler("ac__EditConstructions", [this] { ShowConstructions(*dm, window.get()); });
   window->setActionHandler("ac__ConstructionExportLib", [this] { MatDBExport(window.get()); });
@@ -5224,14 +5230,11 @@ TEST_F(MainRoad, EveryWindowAndDialogShowsItsTextsInTheChosenLanguage) {
     mainTree->setConstructionEditor([this](TOrmaItem* item) {
       return EditItemConstruction(*item, window.get()) == TItemConstructionEdit::changed;
     });
-  start({work + kHouse});
-  ASSERT_NE(dm->project(), nullptr);
-  window->resize(1280, 860);
-  TDictionaryIndex dico(*dm->taDico());
+}
+
+MainRoad::TWalkPlan MainRoad::walkPlan() {
   TOrmaProject* p = dm->project();
   auto* tree = window->findChild<TProjectTree*>();
-  ASSERT_NE(tree, nullptr);
-
   // Menu commands that open no window of the program: files, languages and switches, the help documents and
   // folders (opened by the desktop), the network services (their dialogs have tests of their own).
   static const QSet<QString> noWindow = {"ac__FileNew",
@@ -5254,7 +5257,8 @@ TEST_F(MainRoad, EveryWindowAndDialogShowsItsTextsInTheChosenLanguage) {
                                          "ac__UpdateConstructions",
                                          "acHelp__OpenNewsVitrel",
                                          "ac__OptionsLangEdit"};
-  std::vector<TWalkCommand> commands;
+  TWalkPlan plan;
+  std::vector<TWalkCommand>& commands = plan.commands;
   std::function<void(QMenu*)> menuCommands = [&](QMenu* menu) {
     for (QAction* a : menu->actions()) {
       if (a->menu()) {
@@ -5279,10 +5283,10 @@ TEST_F(MainRoad, EveryWindowAndDialogShowsItsTextsInTheChosenLanguage) {
                           b->click();
                         }});
   };
-  const auto element = [&] { tree->SelectElementNode(p->Items(0)); };
-  const auto windowNode = [&] { tree->SelectElementNode(p->Windows(0)); };
-  const auto energy = [&] { tree->SelectEnergyNode(); };
-  const auto projectPage = [&] { window->action("ac__OrmaOptionsPHB")->trigger(); };
+  const auto element = [tree, p] { tree->SelectElementNode(p->Items(0)); };
+  const auto windowNode = [tree, p] { tree->SelectElementNode(p->Windows(0)); };
+  const auto energy = [tree] { tree->SelectEnergyNode(); };
+  const auto projectPage = [this] { window->action("ac__OrmaOptionsPHB")->trigger(); };
   // The element's commands of the tree's pop-up menu and page: choose, edit and print its construction.
   const auto elementAction = [&](const char* name) {
     commands.push_back({name, [this, name, element] {
@@ -5315,12 +5319,39 @@ TEST_F(MainRoad, EveryWindowAndDialogShowsItsTextsInTheChosenLanguage) {
                            if (auto* box = prefs.findChild<QPushButton*>("colorBoxConstruction"))
                              box->click();
                          }});
+  // The pages of the main window itself, each in front in turn.
+  plan.pages = {{"home", [this] { window->showSheet(TfmMain::TSheet::tsHome); }},
+                {"project pages", projectPage},
+                {"building LCA", [this] { window->action("ac__OrmaProjectLCA")->trigger(); }},
+                {"element", element},
+                {"window", windowNode},
+                {"technical part", [tree, p] { tree->SelectElementNode(p->TecProd()); }},
+                {"energy", energy},
+                {"elements folder", [tree] { tree->SelectElementsFolder(); }},
+                {"technical folder", [tree] {
+                   tree->view()->setCurrentIndex(tree->model()->FindTreeNode(nullptr, pnkTechnicalFolder));
+                 }}};
+  return plan;
+}
+
+// Every window and dialog that a menu command, a page button or a pop-up entry opens, in French, German,
+// English and Italian: no text shows a dictionary identifier or an untranslated marker, none stays in French
+// in another language; every text is whole and every chart legible after the switch to the language. The
+// dialogs are photographed in German and English.
+TEST_F(MainRoad, EveryWindowAndDialogShowsItsTextsInTheChosenLanguage) {
+  installWalkedCommands();
+  start({work + kHouse});
+  ASSERT_NE(dm->project(), nullptr);
+  window->resize(1280, 860);
+  TDictionaryIndex dico(*dm->taDico());
+  ASSERT_NE(window->findChild<TProjectTree*>(), nullptr);
+  const auto [pages, commands] = walkPlan();
   TWindowWalker walker;
   int lang = 0;
   QStringList faults;
   const QString out = QDir::currentPath() + "/";
   walker.addCheck([&](const QString& path, QWidget& w) {
-    for (const QString& f : TextFaults(w, lang, dico))
+    for (const QString& f : TextFaults(w, lang, dico) + layoutFaults(&w))
       faults << QString("[%1] %2: %3").arg(lang).arg(path, f);
     // Qt's own dialogs (colour and file choosers) speak the language too.
     if (lang != 2 && QString(w.metaObject()->className()).startsWith('Q'))
@@ -5335,18 +5366,6 @@ TEST_F(MainRoad, EveryWindowAndDialogShowsItsTextsInTheChosenLanguage) {
       w.grab().save(QString("%1dialog_%2_%3.png").arg(out, file, lang == 1 ? "de" : "en"));
     }
   });
-  // The pages of the main window itself, each in front in turn.
-  const std::pair<const char*, std::function<void()>> pages[] = {
-      {"home", [&] { window->showSheet(TfmMain::TSheet::tsHome); }},
-      {"project pages", projectPage},
-      {"building LCA", [&] { window->action("ac__OrmaProjectLCA")->trigger(); }},
-      {"element", element},
-      {"window", windowNode},
-      {"technical part", [&] { tree->SelectElementNode(p->TecProd()); }},
-      {"energy", energy},
-      {"elements folder", [&] { tree->SelectElementsFolder(); }},
-      {"technical folder",
-       [&] { tree->view()->setCurrentIndex(tree->model()->FindTreeNode(nullptr, pnkTechnicalFolder)); }}};
   const char* const langs[] = {"meOptionsLangFr", "meOptionsLangDe", "meOptionsLangEn", "meOptionsLangIt"};
   QSet<QString> opened;
   for (lang = 0; lang < 4; ++lang) {
@@ -5366,5 +5385,21 @@ TEST_F(MainRoad, EveryWindowAndDialogShowsItsTextsInTheChosenLanguage) {
   window->action(langs[0])->trigger();
   for (const TWalkCommand& c : commands)
     if (!opened.contains(c.name)) std::cout << "opens no window: " << c.name.toStdString() << "\n";
+  for (const QString& f : faults) ADD_FAILURE() << f.toStdString();
+}
+
+// At a fresh start in each language, every window and dialog shows its texts whole and its charts legible.
+TEST_P(MainRoadFreshStart, EveryWindowAndDialogWhole) {
+  installWalkedCommands();
+  start({work + kHouse});
+  ASSERT_NE(dm->project(), nullptr);
+  window->resize(1280, 860);
+  const TWalkPlan plan = walkPlan();
+  TWindowWalker walker;
+  QStringList faults;
+  walker.addCheck([&](const QString& path, QWidget& w) {
+    for (const QString& f : layoutFaults(&w)) faults << path + ": " + f;
+  });
+  for (const TWalkCommand& c : plan.commands) walker.walk(c);
   for (const QString& f : faults) ADD_FAILURE() << f.toStdString();
 }

@@ -85,8 +85,8 @@ QStringList IllegibleChart(const QChart* chart, const QString& where) {
         out << QStringLiteral("%1 (%2): series \"%3\" and \"%4\" look alike (%5, %6)")
                    .arg(where, chart->title(), a.name, b.name, ca.name(), cb.name());
     }
-  // QtCharts ends a text that does not fit with "...": the chart's title (a text item of the chart itself)
-  // and the axes' titles (text items that begin an axis title).
+  // QtCharts ends a text that does not fit with "...": the chart's title (a text item of the chart itself),
+  // the axes' titles (text items that begin an axis title) and the tick and legend labels (all the others).
   QStringList axisTitles;
   for (const QAbstractAxis* axis : chart->axes())
     if (axis->isVisible() && axis->isTitleVisible() && !axis->titleText().isEmpty())
@@ -103,8 +103,12 @@ QStringList IllegibleChart(const QChart* chart, const QString& where) {
     const bool isTitle = item->parentItem() == chart;
     const bool isAxisTitle = std::any_of(axisTitles.cbegin(), axisTitles.cend(),
                                          [&](const QString& t) { return t.startsWith(shown); });
-    if (isTitle || isAxisTitle)
-      out << QStringLiteral("%1 (%2): title cut to \"%3...\"").arg(where, chart->title(), shown);
+    out << QStringLiteral("%1 (%2): %3 cut to \"%4...\"")
+               .arg(where, chart->title(),
+                    isTitle       ? QStringLiteral("title")
+                    : isAxisTitle ? QStringLiteral("axis title")
+                                  : QStringLiteral("label"),
+                    shown);
   }
   return out;
 }

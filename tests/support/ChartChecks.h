@@ -1,8 +1,8 @@
 #pragma once
 
 // Checks that the LCA charts of a window can be read: every series shows on the plot's ground and can be
-// told apart from the other series of its chart, and no title, axis title or axis label is cut. Each check
-// returns one line per fault (see LayoutChecks.h).
+// told apart from the other series of its chart, and no title, axis title, tick label or legend label is
+// cut. Each check returns one line per fault (see LayoutChecks.h).
 
 #include <QStringList>
 

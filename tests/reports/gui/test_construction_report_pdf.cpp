@@ -443,8 +443,8 @@ TEST(ConstructionReport, ComponentPictureFromTheCatalogueCache) {
   }
 }
 
-// Long one-line values (project, owner, author, a construction's name, a window's name and its glazing's
-// norm) stay inside their objects, smaller or wrapped, and print whole.
+// Long one-line values (project, owner, author, a construction's name, a window's name, its glazing's name
+// and norm) stay inside their objects, smaller or wrapped, and print whole.
 TEST(ConstructionReport, LongValuesFitTheirObjectsAndPrintWhole) {
   const QLocale before;
   QLocale::setDefault(QLocale::c());
@@ -460,6 +460,10 @@ TEST(ConstructionReport, LongValuesFitTheirObjectsAndPrintWhole) {
   project->OwnerAddr.company = longText("Owner", 40);
   project->AuthorAddr.company = longText("Author", 20);
   project->Windows(0)->FName = longText("Window", 16);
+  // The glazing's name in every language (the report takes the active one).
+  ASSERT_NE(project->Windows(0)->FWinGlazing, nullptr);
+  QStringList& glazingNames = project->Windows(0)->FWinGlazing->FDisplayList;
+  for (QString& name : glazingNames) name = longText("Glazing", 10);
   TMeteo meteo;
   TdmReportModels module;
   module.report().locale = QLocale::c();
@@ -472,7 +476,7 @@ TEST(ConstructionReport, LongValuesFitTheirObjectsAndPrintWhole) {
   ASSERT_FALSE(text.isEmpty()) << "pdftotext missing or failed: run scripts/install-deps.sh";
   for (const QString& value :
        {project->ProjectAddr.company, project->OwnerAddr.company, project->AuthorAddr.company,
-        module.matModels().GetItem(0).matname, project->Windows(0)->FName})
+        module.matModels().GetItem(0).matname, project->Windows(0)->FName, glazingNames.value(0)})
     EXPECT_TRUE(text.contains(value)) << value.toStdString();
   int checked = 0;
   for (const TReportPreparedPage& page : pages.pages)

@@ -643,3 +643,25 @@ TEST(LcaCharts, RoundTicksAndSeriesThatShowOnThePlot) {
   EXPECT_EQ(ax->labelFormat(), "%.0f");
   EXPECT_TRUE(IllegibleChart(&gauge, "gauge").isEmpty());
 }
+
+// A chart too short for all its ticks keeps those its labels have room for, none drawn cut ("..."), still at
+// round numbers; a tall one keeps them all.
+TEST(LcaCharts, ShortChartsKeepTheTicksTheirLabelsHaveRoomFor) {
+  Indicators ind;
+  Charts charts;
+  DisplayImpactCharts(charts.all(), ind.list, {Rec(3.7, kBlue), Rec(1.2, kTeal)}, TChartParams{});
+  QChart* chart = charts.c[0].get();
+  QChartView view(chart);
+  view.show();
+  const int heights[] = {140, 200, 900};
+  for (const int height : heights) {
+    view.resize(kW, height);
+    QApplication::processEvents();
+    EXPECT_TRUE(IllegibleChart(chart, "short").isEmpty())
+        << height << ": " << IllegibleChart(chart, "short").join('\n').toStdString();
+  }
+  auto* ay = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
+  ASSERT_NE(ay, nullptr);
+  EXPECT_DOUBLE_EQ(ay->tickInterval(), NiceTicks(TChartRange{ay->min(), ay->max()}, 6).interval);
+  view.setChart(new QChart);
+}
