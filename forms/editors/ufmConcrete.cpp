@@ -27,7 +27,10 @@
 #include "uConstructionMaterial.h"
 #include "uControlHelpers.h"
 #include "uHelpersFiles.h"
+#include "uLCAChartsData.h"
+#include "uLCAChartsDisplay.h"
 #include "uLCAFiles.h"
+#include "uLCALimitChart.h"
 #include "uMatDBMaterials.h"
 #include "uMaterialList.h"
 #include "uNumericEdit.h"
@@ -694,6 +697,10 @@ void TfmConcrete::RefreshConcreteResults() {
   for (const TConcreteSlice& s : ConcreteChartSlices(FInventory, cbIndicator->currentText())) {
     QPieSlice* slice = FPie->append(s.name, s.value);
     slice->setColor(colour(s.position));
+    // A colour that would vanish on the plot (the infrastructure's white) is outlined.
+    const int outline =
+        ChartOutlineColor(QColorToLCAColor(slice->color()), PlotBackgroundColor(FPie->chart()));
+    if (outline != LCAColorNone) slice->setBorderColor(LCAColorToQColor(outline));
     slice->setProperty("position", s.position);
   }
   for (QPieSlice* slice : FPie->slices()) {
