@@ -94,6 +94,16 @@ TfmReportPreview* NewEmbeddedPreview(QWidget* parent, const QString& name) {
   return preview;
 }
 
+// The sides of the element's construction drawing named in the language shown.
+void ShowSideLabels(const TOrmaItem& it, QLabel* topLeft, QLabel* topRight, QLabel* bottom) {
+  const TConsSideLabels sides = ConstructionSideLabels(it.OwnerEnvType(), it.IsInternal());
+  const QString interior = T("interior", "Intérieur"), exterior = T("exterior", "Extérieur");
+  topLeft->setText(sides.topLeftExterior ? exterior : interior);
+  (sides.secondIsBottom ? bottom : topRight)->setText(sides.secondExterior ? exterior : interior);
+  topRight->setVisible(sides.topRightVisible);
+  bottom->setVisible(sides.bottomVisible);
+}
+
 }  // namespace
 
 bool IsOpenableAdvertLink(const QString& link) {
@@ -586,6 +596,8 @@ void TtsItem::ShowItemPage(TOrmaItem* it) {
     const int zone = cbParentZoneCateg->findData(it->ParentZone());
     if (zone >= 0) cbParentZoneCateg->setCurrentIndex(zone);
     FillItemGroups();
+    // At once, also after a language switch: the drawing itself waits for the delayed report.
+    ShowSideLabels(*it, laConsTopLeft, laConsTopRight, laConsBottom);
   }
   ShowItemResults();
 }
@@ -763,12 +775,7 @@ void TtsItem::UpdateItemReport(TOrmaItem* it) {
   bbDownloadImage->setVisible(download);
   imConstruction->setPixmap(QPixmap::fromImage(FitemBitmap));
 
-  const TConsSideLabels sides = ConstructionSideLabels(it->OwnerEnvType(), it->IsInternal());
-  const QString interior = T("interior", "Intérieur"), exterior = T("exterior", "Extérieur");
-  laConsTopLeft->setText(sides.topLeftExterior ? exterior : interior);
-  (sides.secondIsBottom ? laConsBottom : laConsTopRight)->setText(sides.secondExterior ? exterior : interior);
-  laConsTopRight->setVisible(sides.topRightVisible);
-  laConsBottom->setVisible(sides.bottomVisible);
+  ShowSideLabels(*it, laConsTopLeft, laConsTopRight, laConsBottom);
 
   laOriginalName->setText(record ? libraryName : QString());
   laOriginalName->setContentsMargins(
