@@ -33,8 +33,6 @@ namespace {
 
 // Rows each selection button ticks.
 constexpr int kTopRows = 25;
-// Rows the selection of a comparison shows at least: its colours are the charts' legend.
-constexpr int kSelectionRowsShown = 4;
 
 TOrmaProject* currentProject() {
   TdmTharmel* dm = currentDataModule();
@@ -96,9 +94,6 @@ TLCAComparisonPanel::TLCAComparisonPanel(TMemTable* table, const TNames& n, QWid
   FSelectModel = new TSelectionTableModel(table, this);
   FSelectModel->setColumns(n.selectCols);
   FSelect = tableView(chartsTab, n.selectGrid, FSelectModel);
-  FSelect->setMinimumHeight(FSelect->horizontalHeader()->sizeHint().height() +
-                            kSelectionRowsShown * FSelect->verticalHeader()->defaultSectionSize() +
-                            2 * FSelect->frameWidth());
   left->addWidget(FSelect, 1);
   connect(FSelectModel, &QAbstractItemModel::dataChanged, this, [this, n] {
     if (FUpdating) return;
