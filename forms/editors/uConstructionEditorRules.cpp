@@ -1,5 +1,7 @@
 #include "uConstructionEditorRules.h"
 
+#include <algorithm>
+
 #include "uCalendar.h"
 #include "uConstructionMaterial.h"
 
@@ -66,6 +68,37 @@ int MoveSectionOf(TMatSections& sections, int section, int step) {
 void SetAllLayersNotRenewed(TMatSections& sections) {
   for (TMatSection& s : sections)
     for (TMatLayer& l : s.layers) l.OtherOptions.include(layOptNotRenewed);
+}
+
+TEditorPages EditorPages(bool lcaProject, bool physicsModule) {
+  return {physicsModule, lcaProject, lcaProject};
+}
+
+TDrawingFrame DrawingFrame(TParentEnveloppeType envelope) {
+  TDrawingFrame f;
+  f.sideLabels = envelope == evtp_roof ? 2 : (envelope == evtp_floor ? 3 : 1);
+  f.sharesBelow = envelope == evtp_roof || envelope == evtp_floor;
+  f.sharesReversed = envelope == evtp_floor;
+  return f;
+}
+
+TConstructionSign ConstructionSign(TNormalizeMatWarnings warnings, TGlaserRisk risk) {
+  if (warnings.contains(wnmatEmptySec) || warnings.contains(wnmatNoSections) || risk == glarisk_ko)
+    return TConstructionSign::error;
+  if (!warnings.isEmpty() || risk != glarisk_never) return TConstructionSign::warning;
+  return TConstructionSign::none;
+}
+
+double LCADivisor(bool byYear, int projectLifespan) {
+  return byYear ? std::max(1, projectLifespan) : 1;
+}
+
+bool LCAMassHighlighted(const QString& thicknessText) {
+  return thicknessText.trimmed() == QStringLiteral("-");
+}
+
+bool IFCExportPossible(int sectionCount) {
+  return sectionCount == 1 || sectionCount == 2;
 }
 
 QList<int> CondensationTableMonths(int firstMonth) {

@@ -10,6 +10,7 @@
 #include <QList>
 
 #include "uConstruction.h"
+#include "uGlaser.h"
 
 // Columns of the sections tree.
 enum TSectionsColumn {
@@ -80,6 +81,42 @@ int MoveSectionOf(TMatSections& sections, int section, int step);
 // "Mettre toutes les couches Hors rénovation": every layer gets the option "not renewed"; nothing else of the
 // layers changes (an LCA-only layer keeps that option and its fixed LCA mass).
 void SetAllLayersNotRenewed(TMatSections& sections);
+
+// ---- pages and what the form shows around them
+
+// Which pages the form shows: the condensation page with the building-physics module, the LCA page and the
+// grey-energy label in LCA projects only.
+struct TEditorPages {
+  bool condensation = false, lca = false, greyEnergy = false;
+};
+TEditorPages EditorPages(bool lcaProject, bool physicsModule);
+
+// The IFC file is made for constructions of one or two sections only.
+bool IFCExportPossible(int sectionCount);
+
+// How the drawing of the construction is framed for the element it belongs to: the pair of "Intérieur" /
+// "Extérieur" labels shown (1: left and right, for a wall or no element; 2: below and above, for a roof;
+// 3: above and below, for a floor), the sections' shares below the drawing (roof, floor) or beside it, and a
+// floor's shares from its last section to its first (a floor is drawn with its first section at the right).
+struct TDrawingFrame {
+  int sideLabels = 1;
+  bool sharesBelow = false;
+  bool sharesReversed = false;
+};
+TDrawingFrame DrawingFrame(TParentEnveloppeType envelope);
+
+// The sign beside the results: an error for a section without layer, no section or condensation that does
+// not dry out, a warning for any other construction warning or condensation that dries out, else none.
+enum class TConstructionSign { none, warning, error };
+TConstructionSign ConstructionSign(TNormalizeMatWarnings warnings, TGlaserRisk risk);
+
+// ---- LCA page
+
+// The divisor of the page's values: the project's lifespan, at least 1, with "Impacts/an"; 1 otherwise.
+double LCADivisor(bool byYear, int projectLifespan);
+// The mass of a material row is shown in blue and bold when the row has no thickness ("-": a layer counted
+// for the LCA only with its own fixed mass).
+bool LCAMassHighlighted(const QString& thicknessText);
 
 // ---- condensation table
 

@@ -8,6 +8,9 @@
 
 #include "uTharmelServices.h"
 
+class QLabel;
+class QWidget;
+
 namespace editortexts {
 
 inline QString translated(const char* id, const char* defaultText) {
@@ -21,6 +24,9 @@ inline QString translatedNM(const char* id, const char* defaultText) {
   TTharmelServices* s = dmTharmel();
   return s ? s->TranslateNM(QString::fromLatin1(id), def) : def;
 }
+
+// A label with an object name and its (French) text, which the form's translation replaces.
+QLabel* label(QWidget* parent, const char* name, const char* text);
 
 }  // namespace editortexts
 

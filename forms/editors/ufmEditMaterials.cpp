@@ -38,11 +38,13 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <optional>
 
 #include "uCalendar.h"
 #include "uConstructionCalc.h"
+#include "uConstructionCondensationPage.h"
 #include "uConstructionDrawing.h"
+#include "uConstructionIFCPage.h"
+#include "uConstructionLCAPage.h"
 #include "uConstructionMaterial.h"
 #include "uConstructionString.h"
 #include "uEditorTexts.h"
@@ -83,6 +85,7 @@ TLayerMaterialChooser& materialChooser() {
   return chooser;
 }
 
+using editortexts::label;
 using editortexts::translated;
 using editortexts::translatedNM;
 // ---- numeric fields: one place to make and read them ----
@@ -124,12 +127,6 @@ QString shown(double value, int decimals, bool dashForZero = false) {
   return QLocale().toString(value, 'f', decimals);
 }
 
-QLabel* label(QWidget* parent, const char* name, const char* text) {
-  auto* l = new QLabel(QString::fromUtf8(text), parent);
-  l->setObjectName(QString::fromLatin1(name));
-  return l;
-}
-
 // Units and display factors.
 constexpr double kCentimetres = 100;
 constexpr double kPercent = 100;
@@ -145,9 +142,7 @@ constexpr int kBlinkSteps = 3;
 constexpr int kBalloonMs = 5000;
 // Opening areas of the ventilation classes (mm² per m), for the resistance of a layer.
 constexpr double kStaticArea = 500, kStrongArea = 1500, kAreaSpan = 1000;
-constexpr int kTreeMinHeight = 12;      // rows of text
-constexpr int kLCATotalStack = 2;       // the total is stacked apart from the phases
-constexpr bool kPerSquareMetre = true;  // the LCA of a construction is that of one square metre
+constexpr int kTreeMinHeight = 12;  // rows of text
 
 // The fixed texts of the ventilation actions in their order.
 struct TAirAction {
@@ -899,15 +894,16 @@ void TfmEditMaterials::buildControls() {
   pcInfo->setObjectName(QStringLiteral("pcInfo"));
   tsConstructionGraph = buildConstructionPage();
   pcInfo->addTab(tsConstructionGraph, QStringLiteral("Construction"));
-  tsCondensation = buildCondensationPage();
+  tsCondensation = new TConstructionCondensationPage(*this, this);
   pcInfo->addTab(tsCondensation, QStringLiteral("Condensation analyse"));
-  tsEcobilan = buildLCAPage();
+  tsEcobilan = new TConstructionLCAPage(*this, this);
+  connect(tsEcobilan, &TConstructionLCAPage::greyEnergyChanged, laGreyEnergy, &QLabel::setText);
   pcInfo->addTab(tsEcobilan, QStringLiteral("Ecobilan"));
-  tsIFC = buildIFCPage();
+  tsIFC = new TConstructionIFCPage(*this, this);
   pcInfo->addTab(tsIFC, QStringLiteral("IFC"));
   connect(pcInfo, &QTabWidget::currentChanged, this, [this] {
-    drawCondensation();
-    fillCondensationDetail();
+    tsCondensation->drawCondensation();
+    tsCondensation->fillCondensationDetail();
   });
 
   // Bottom: results and buttons.
@@ -1028,236 +1024,6 @@ QWidget* TfmEditMaterials::buildConstructionPage() {
   return page;
 }
 
-QWidget* TfmEditMaterials::buildCondensationPage() {
-  auto* page = new QWidget(this);
-  page->setObjectName(QStringLiteral("ts__CondensationAnalyse"));
-  pcCondensation = new QTabWidget(page);
-  pcCondensation->setObjectName(QStringLiteral("pcCondensation"));
-  auto* global = new QWidget(pcCondensation);
-  global->setObjectName(QStringLiteral("ts__CondGlobal"));
-  grCondensation = new QTableWidget(global);
-  grCondensation->setObjectName(QStringLiteral("grCondensation"));
-  grCondensation->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grCondensation->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grCondensation->setSelectionMode(QAbstractItemView::SingleSelection);
-  connect(grCondensation, &QTableWidget::currentCellChanged, this, [this](int row) {
-    if (row >= 0 && row < cbCondMonth->count() && cbCondMonth->currentIndex() != row)
-      cbCondMonth->setCurrentIndex(row);
-  });
-  grCondensation->verticalHeader()->hide();
-  laCondInfo = label(global, "laCondInfo", "");
-  laCondInfo->setWordWrap(true);
-  auto* gl = new QVBoxLayout(global);
-  gl->addWidget(label(global, "la__GlaserEvaluation", "Evaluation selon Glaser :"));
-  gl->addWidget(laCondInfo);
-  gl->addWidget(grCondensation, 1);
-  gl->addWidget(label(global, "la__GlaserLegend",
-                      "Ma: teneur en eau accumulée par unité de surface dans une interface / Gc: taux de "
-                      "production d’humidité intérieure"));
-  auto* draw = new QWidget(pcCondensation);
-  draw->setObjectName(QStringLiteral("ts__CondDraw"));
-  cbCondMonth = new QComboBox(draw);
-  cbCondMonth->setObjectName(QStringLiteral("cbCondMonth"));
-  rbAbscisse = new QComboBox(draw);
-  rbAbscisse->setObjectName(QStringLiteral("rbAbscisse"));
-  rbAbscisse->addItems({translated("AbscisseThick", "Epaisseur"),
-                        translated("AbscisseAirThick", "Ep. d'air eq."),
-                        translated("AbscisseResist", "Résistance Th.")});
-  rbAbscisse->setCurrentIndex(1);
-  pbDrawCond = new TGlaserDiagram(draw);
-  pbDrawCond->setObjectName(QStringLiteral("pbDrawCond"));
-  auto* dl = new QGridLayout(draw);
-  dl->addWidget(label(draw, "la__Month", "Mois"), 0, 0);
-  dl->addWidget(cbCondMonth, 0, 1);
-  dl->addWidget(label(draw, "la__Abscisse", "Abscisse"), 0, 2);
-  dl->addWidget(rbAbscisse, 0, 3);
-  // The month's climate, inside and outside.
-  auto* climate = new QHBoxLayout;
-  for (QLabel** l : {&dlTInt, &dlHRInt, &dlTExt, &dlHRExt}) {
-    *l = new QLabel(draw);
-    climate->addWidget(*l);
-  }
-  dlTInt->setObjectName(QStringLiteral("dlTInt"));
-  dlHRInt->setObjectName(QStringLiteral("dlHRInt"));
-  dlTExt->setObjectName(QStringLiteral("dlTExt"));
-  dlHRExt->setObjectName(QStringLiteral("dlHRext"));
-  climate->addStretch(1);
-  dl->addLayout(climate, 1, 0, 1, 5);
-  dl->addWidget(pbDrawCond, 2, 0, 1, 5);
-  dl->setColumnStretch(4, 1);
-  dl->setRowStretch(2, 1);
-  // The month list and the table's rows are in the same order: choosing one chooses the other.
-  connect(cbCondMonth, &QComboBox::currentIndexChanged, this, [this](int index) {
-    if (index >= 0 && index < grCondensation->rowCount() && grCondensation->currentRow() != index)
-      grCondensation->setCurrentCell(index, 0);
-    drawCondensation();
-  });
-  connect(rbAbscisse, &QComboBox::currentIndexChanged, this, [this] { drawCondensation(); });
-  auto* details = new QWidget(pcCondensation);
-  details->setObjectName(QStringLiteral("ts__CondDetails"));
-  meCondDetail = new QPlainTextEdit(details);
-  meCondDetail->setObjectName(QStringLiteral("meCondDetail"));
-  meCondDetail->setReadOnly(true);
-  meCondDetail->setTabStopDistance(6 * fontMetrics().horizontalAdvance(u'x'));
-  (new QVBoxLayout(details))->addWidget(meCondDetail);
-  auto* impossible = new QWidget(pcCondensation);
-  impossible->setObjectName(QStringLiteral("ts__CondImpossible"));
-  auto* il = new QVBoxLayout(impossible);
-  il->addWidget(
-      label(impossible, "la__CondImpossible",
-            "L'analyse de condensation est impossible avec les conditions d'utilisation de cette paroi."));
-  il->addStretch(1);
-  pcCondensation->addTab(global, QStringLiteral("Résultats par mois"));
-  pcCondensation->addTab(draw, QStringLiteral("Graphique mensuel"));
-  pcCondensation->addTab(details, QStringLiteral("détails de calcul"));
-  pcCondensation->addTab(impossible, QStringLiteral("Erreur"));
-  connect(pcCondensation, &QTabWidget::currentChanged, this, [this] { fillCondensationDetail(); });
-  (new QVBoxLayout(page))->addWidget(pcCondensation);
-  return page;
-}
-
-QWidget* TfmEditMaterials::buildLCAPage() {
-  auto* page = new QWidget(this);
-  page->setObjectName(QStringLiteral("ts__Ecobilan"));
-  ckImpactsByYear = new QCheckBox(QStringLiteral("Impacts/an"), page);
-  ckImpactsByYear->setObjectName(QStringLiteral("ckItem__ImpactsByYear"));
-  ckImpactsByYear->setChecked(true);
-  connect(ckImpactsByYear, &QCheckBox::toggled, this, [this] { UpdateLCADisplay(); });
-  auto* pcLCAElem = new QTabWidget(page);
-  pcLCAElem->setObjectName(QStringLiteral("pcLCAElem"));
-
-  // Materials: a table with its totals, and charts of the rows ticked in a selection list.
-  CreateProjectMaterialsFields(kbmItemMaterials);
-  kbmItemMaterials.open();
-  auto* pcItemMaterials = new QTabWidget(pcLCAElem);
-  pcItemMaterials->setObjectName(QStringLiteral("pcItemMaterials"));
-  auto* numPage = new QWidget(pcItemMaterials);
-  numPage->setObjectName(QStringLiteral("tsItemMaterialsNum"));
-  FMaterialsModel = new TMemTableModel(&kbmItemMaterials, this);
-  FMaterialsModel->setColumns({"matname", "section_id", "massFinish", "imp1", "imp2", "imp3", "imp4"});
-  FMaterialsModel->setReadOnly(true);
-  gdItemMaterials = new QTableView(numPage);
-  gdItemMaterials->setObjectName(QStringLiteral("gdItemMaterials"));
-  gdItemMaterials->setModel(FMaterialsModel);
-  FMaterialsModel->bindView(gdItemMaterials);
-  gdItemMaterials->verticalHeader()->hide();
-  gdItemMaterials->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  gdItemMaterialsFooter = label(numPage, "gdItemMaterialsFooter", "");
-  bbItemMatExport = new QPushButton(translated("export", "Exporter"), numPage);
-  bbItemMatExport->setObjectName(QStringLiteral("bbItemMat__Export"));
-  connect(bbItemMatExport, &QPushButton::clicked, this, [this] {
-    ExportDBGridToFile(gdItemMaterials, translated("exportMaterials", "Exportation des matériaux"));
-  });
-  auto* nl = new QVBoxLayout(numPage);
-  nl->addWidget(gdItemMaterials, 1);
-  nl->addWidget(gdItemMaterialsFooter);
-  nl->addWidget(bbItemMatExport, 0, Qt::AlignLeft);
-
-  auto* chartPage = new QWidget(pcItemMaterials);
-  chartPage->setObjectName(QStringLiteral("tsItemMaterialsCharts"));
-  FSelectModel = new TMemTableModel(&kbmItemMaterials, this);
-  FSelectModel->setColumns({"checked", "matname"});
-  gdItemMaterialsSelect = new QTableView(chartPage);
-  gdItemMaterialsSelect->setObjectName(QStringLiteral("gdItemMaterialsSelect"));
-  gdItemMaterialsSelect->setModel(FSelectModel);
-  FSelectModel->bindView(gdItemMaterialsSelect);
-  gdItemMaterialsSelect->verticalHeader()->hide();
-  gdItemMaterialsSelect->horizontalHeader()->hide();
-  gdItemMaterialsSelect->horizontalHeader()->setStretchLastSection(true);
-  gdItemMaterialsSelect->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  // Ticking a row redraws the charts; the refill itself does not.
-  connect(FSelectModel, &QAbstractItemModel::dataChanged, this, [this] {
-    if (!FisItemUpdating) FillMaterialsLCA();
-  });
-  FMatOptions = AddLCAChartOptions(chartPage, QStringLiteral("gbItemMats__ChartDisplayOptions"),
-                                   QStringLiteral("rbItemMats__showvalues"), QStringLiteral("rbItemMats__3D"),
-                                   QStringLiteral("rbItemMats__"), true, [this] { FillMaterialsLCA(); });
-  bbLCAMatPrint = new QPushButton(translated("print", "&Imprimer"), chartPage);
-  bbLCAMatPrint->setObjectName(QStringLiteral("bbLCAMatPrint"));
-  connect(bbLCAMatPrint, &QPushButton::clicked, this, [this, chartPage] { printLCAPage(chartPage); });
-  auto* cl = new QHBoxLayout(chartPage);
-  auto* side = new QVBoxLayout;
-  side->addWidget(gdItemMaterialsSelect, 1);
-  side->addWidget(FMatOptions.group);
-  side->addWidget(bbLCAMatPrint, 0, Qt::AlignLeft);
-  cl->addLayout(side, 1);
-  auto* matCharts = new QGridLayout;
-  FMatCharts = AddLCAChartGrid(chartPage, matCharts, QStringLiteral("tcLCAItemMat"), 1);
-  cl->addLayout(matCharts, 3);
-  pcItemMaterials->addTab(chartPage, translated("Charts", "Graphiques"));
-  pcItemMaterials->addTab(numPage, translated("Table", "Tableau"));
-  for (QTableView* grid : {gdItemMaterials, gdItemMaterialsSelect})
-    connect(grid, &QTableView::doubleClicked, this, [this] { ShowCurrentMaterialLCA(); });
-
-  // Life cycle: the phase grid, the phase boxes and four charts.
-  FPhases = new TLCAPhasePanel(
-      {QStringLiteral("gdItemLCANum"), QStringLiteral("ckItem__"), QStringLiteral("imItem"),
-       QStringLiteral("rbItemPhases__"), QStringLiteral("rbItemPhases__"), QStringLiteral("tcItemPhases"),
-       QStringLiteral("bbItemPhases__Export")},
-      pcLCAElem);
-  FPhases->setObjectName(QStringLiteral("tsItemLifeCycle"));
-  FPhases->setValuesHiddenWhenStacked(true);
-  FPhases->phaseBox(4)->setChecked(false);  // the total is drawn on request only
-  gdItemLCANum = FPhases->grid();
-  connect(FPhases, &TLCAPhasePanel::changed, this, [this] { FillPhasesLCA(); });
-  bbLCAPhasesPrint = new QPushButton(translated("print", "&Imprimer"), FPhases);
-  bbLCAPhasesPrint->setObjectName(QStringLiteral("bbLCAPhasesPrint"));
-  connect(bbLCAPhasesPrint, &QPushButton::clicked, this, [this] { printLCAPage(FPhases); });
-  if (auto* pl = qobject_cast<QBoxLayout*>(FPhases->layout()))
-    if (auto* left = qobject_cast<QBoxLayout*>(pl->itemAt(0)->layout()))
-      left->insertWidget(left->count() - 1, bbLCAPhasesPrint, 0, Qt::AlignLeft);
-
-  auto* materials = new QWidget(pcLCAElem);
-  materials->setObjectName(QStringLiteral("tsItemMaterials"));
-  (new QVBoxLayout(materials))->addWidget(pcItemMaterials);
-  pcLCAElem->addTab(materials, translated("Materials", "Matériaux"));
-  pcLCAElem->addTab(FPhases, translated("Lifecycle", "Cycle de vie"));
-  auto* lay = new QVBoxLayout(page);
-  lay->addWidget(ckImpactsByYear);
-  lay->addWidget(pcLCAElem, 1);
-  return page;
-}
-
-QWidget* TfmEditMaterials::buildIFCPage() {
-  auto* page = new QWidget(this);
-  page->setObjectName(QStringLiteral("tsIFC"));
-  auto* warning =
-      label(page, "la__IFCWarning",
-            "Attention : seules les constructions de 2 sections maximum sont exportées. Les longueurs "
-            "des sections doivent avoir été définies de manière réaliste.");
-  warning->setWordWrap(true);
-  meIFC = new QPlainTextEdit(page);
-  meIFC->setObjectName(QStringLiteral("meIFC"));
-  meIFC->setReadOnly(true);
-  meIFC->setLineWrapMode(QPlainTextEdit::NoWrap);
-  bbIFCgen = new QPushButton(QStringLiteral("Générer"), page);
-  bbIFCgen->setObjectName(QStringLiteral("bb__IFCgen"));
-  bbIFCgen->setToolTip(QStringLiteral("Générer l'ifc correspondant à cette construction"));
-  bbIFCexport = new QPushButton(QStringLiteral("Exporter"), page);
-  bbIFCexport->setObjectName(QStringLiteral("bb__IFCexport"));
-  bbIFCexport->setToolTip(QStringLiteral("Exporter dans un fichier IFC"));
-  bbIFCexport->setEnabled(false);
-  connect(bbIFCgen, &QPushButton::clicked, this, &TfmEditMaterials::GenerateIFC);
-  connect(bbIFCexport, &QPushButton::clicked, this, [this] {
-    const QString name = QFileDialog::getSaveFileName(
-        this, bbIFCexport->toolTip(), edConstructionName->text().trimmed() + QStringLiteral(".ifc"),
-        QStringLiteral("ifc file (*.ifc)"));
-    if (name.isEmpty()) return;
-    const QString error = ExportIFC(
-        name.endsWith(QStringLiteral(".ifc"), Qt::CaseInsensitive) ? name : name + QStringLiteral(".ifc"));
-    if (!error.isEmpty()) showMessage(error);
-  });
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(bbIFCgen);
-  buttons->addWidget(bbIFCexport);
-  buttons->addStretch(1);
-  auto* lay = new QVBoxLayout(page);
-  lay->addWidget(warning);
-  lay->addLayout(buttons);
-  lay->addWidget(meIFC, 1);
-  return page;
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // Opening
 
@@ -1283,13 +1049,11 @@ void TfmEditMaterials::setup(const QString& title, const TOrmaCalcOptions& optio
   if (FSections.empty()) FSections.emplace_back();
   FSections[0].relativeProportion = 1;
   FSections[0].offset = 0;
-  pcInfo->setTabVisible(pcInfo->indexOf(tsEcobilan), FIsLCA);
-  laGreyEnergy->setVisible(FIsLCA);
-  pcInfo->setTabVisible(pcInfo->indexOf(tsCondensation), FIsPHB);
-  const bool cond = FOrmaCalcOpts.EnableCondensationCalc;
-  for (int i = 0; i < 3; ++i) pcCondensation->setTabVisible(i, cond);
-  pcCondensation->setTabVisible(3, !cond);
-  pcCondensation->setCurrentIndex(cond ? 0 : 3);
+  const TEditorPages pages = EditorPages(FIsLCA, FIsPHB);
+  pcInfo->setTabVisible(pcInfo->indexOf(tsEcobilan), pages.lca);
+  laGreyEnergy->setVisible(pages.greyEnergy);
+  pcInfo->setTabVisible(pcInfo->indexOf(tsCondensation), pages.condensation);
+  tsCondensation->setCheckEnabled(FOrmaCalcOpts.EnableCondensationCalc);
   // The unit of the thickness column: the main window's option (or the caller's, set before).
   vtSections->headerItem()->setText(colThickness, FThicknessMM
                                                       ? translatedNM("fld_ThicknessMm", "Epaisseur [mm]")
@@ -1313,7 +1077,7 @@ void TfmEditMaterials::UpdateCalcOptionsText() {
 
 void TfmEditMaterials::PrintConstruction() {
   // The construction as edited, in the month the condensation page shows, through the selection dialog.
-  const int month = condensationMonth();
+  const int month = tsCondensation->condensationMonth();
   PrepareReportModels(true).matModels().AddConstruction(edConstructionName->text().trimmed(),
                                                         MatSectionsToStr(FSections), GetKindUsages(),
                                                         FOrmaCalcOpts, month, gldwopt_AirThickAsX);
@@ -1491,7 +1255,7 @@ void TfmEditMaterials::onSelectionChanged() {
   for (QAction* a : {acDuplicateSection, acDeleteSection, acInvertLayers})
     a->setEnabled(state.sectionCommands);
   fillSectionPanel();
-  if (!FLoading && s != FGlaserSectionIndex) CalcCondensation();
+  if (!FLoading && s != tsCondensation->checkedSection()) CalcCondensation();
 }
 
 void TfmEditMaterials::fillSectionPanel() {
@@ -2147,15 +1911,12 @@ void TfmEditMaterials::UpdateConstruction(bool drawOnly) {
   laRsiValue->setVisible(autoRes);
   laRseValue->setVisible(autoRes);
   const TParentEnveloppeType env = FOrmaCalcOpts.OwnerEnvType;
-  const bool roofOrFloor = env == evtp_roof || env == evtp_floor;
-  paPercentsBottom->setVisible(roofOrFloor);
-  paPercentsRight->setVisible(!roofOrFloor);
-  findChild<QLabel*>(QStringLiteral("la__Interior__1"))->setVisible(env == evpt_none || env == evtp_wall);
-  findChild<QLabel*>(QStringLiteral("la__Exterior__1"))->setVisible(env == evpt_none || env == evtp_wall);
-  findChild<QLabel*>(QStringLiteral("la__Interior__2"))->setVisible(env == evtp_roof);
-  findChild<QLabel*>(QStringLiteral("la__Exterior__2"))->setVisible(env == evtp_roof);
-  findChild<QLabel*>(QStringLiteral("la__Interior__3"))->setVisible(env == evtp_floor);
-  findChild<QLabel*>(QStringLiteral("la__Exterior__3"))->setVisible(env == evtp_floor);
+  const TDrawingFrame frame = DrawingFrame(env);
+  paPercentsBottom->setVisible(frame.sharesBelow);
+  paPercentsRight->setVisible(!frame.sharesBelow);
+  for (int pair = 1; pair <= 3; ++pair)
+    for (const char* side : {"la__Interior__%1", "la__Exterior__%1"})
+      findChild<QLabel*>(QString::fromLatin1(side).arg(pair))->setVisible(pair == frame.sideLabels);
 
   if (!drawOnly) {
     TConstruction c(FRegistry, FSections);
@@ -2200,14 +1961,13 @@ void TfmEditMaterials::UpdateConstruction(bool drawOnly) {
   }
   pbDraw->setSections(FSections, env);
   updatePercentLabels();
-  bbIFCgen->setEnabled(FSections.size() == 1 || FSections.size() == 2);
-  drawCondensation();
+  tsIFC->fill();
+  tsCondensation->drawCondensation();
 }
 
 void TfmEditMaterials::updatePercentLabels() {
-  const TParentEnveloppeType env = FOrmaCalcOpts.OwnerEnvType;
-  const bool horizontal = env == evtp_roof || env == evtp_floor;
-  QWidget* panel = horizontal ? paPercentsBottom : paPercentsRight;
+  const TDrawingFrame frame = DrawingFrame(FOrmaCalcOpts.OwnerEnvType);
+  QWidget* panel = frame.sharesBelow ? paPercentsBottom : paPercentsRight;
   auto* lay = static_cast<QBoxLayout*>(panel->layout());
   for (QWidget* w : {paPercentsRight, paPercentsBottom})
     for (QLabel* l : w->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) delete l;
@@ -2229,7 +1989,7 @@ void TfmEditMaterials::updatePercentLabels() {
     lay->addWidget(l, std::max(1, int(std::lround(double(r) * 1000))));
   }
   // A floor is drawn with its first section at the right.
-  if (env == evtp_floor) {
+  if (frame.sharesReversed) {
     while (QLayoutItem* item = lay->takeAt(0)) delete item;
     for (int i = int(labels.size()) - 1; i >= 0; --i) {
       const long double r = sum != 0 ? FSections[size_t(i)].relativeProportion / sum : 0;
@@ -2240,278 +2000,43 @@ void TfmEditMaterials::updatePercentLabels() {
 
 void TfmEditMaterials::updateStatus() {
   // The style's own error and warning signs: drawn by the program, they need no font that has the glyphs.
-  std::optional<QStyle::StandardPixmap> sign;
-  if (FConstructionWarnings.contains(wnmatEmptySec) || FConstructionWarnings.contains(wnmatNoSections) ||
-      FGlaserSection.risk == glarisk_ko)
-    sign = QStyle::SP_MessageBoxCritical;
-  else if (!FConstructionWarnings.isEmpty() || FGlaserSection.risk != glarisk_never)
-    sign = QStyle::SP_MessageBoxWarning;
-  if (!sign) {
+  const TConstructionSign sign =
+      ConstructionSign(FConstructionWarnings, tsCondensation->glaserSection().risk);
+  if (sign == TConstructionSign::none) {
     imStatus->clear();
     return;
   }
   const int size = imStatus->fontMetrics().height() * 3 / 2;
-  imStatus->setPixmap(style()->standardIcon(*sign, nullptr, imStatus).pixmap(size, size));
+  imStatus->setPixmap(style()
+                          ->standardIcon(sign == TConstructionSign::error ? QStyle::SP_MessageBoxCritical
+                                                                          : QStyle::SP_MessageBoxWarning,
+                                         nullptr, imStatus)
+                          .pixmap(size, size));
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Condensation
-
-QString TfmEditMaterials::monthName(int month) const {
-  return dmTharmel() ? dmTharmel()->InttoMonths(month) : FrenchMonthName(month);
-}
+// Pages
 
 void TfmEditMaterials::CalcCondensation() {
   int s, l;
   if (!selectedIndexes(s, l)) s = FSections.empty() ? -1 : 0;
-  FGlaserSectionIndex = s;
-  ClearGlaserSection(FGlaserSection);
-  FGlaserSection.NormalizeWarning = {};
-  if (s < 0 || !FIsPHB || !FOrmaCalcOpts.EnableCondensationCalc) {
-    fillCondensationTable();
-    return;
-  }
-  // The construction's own check of the section, with the surface resistances it takes for it (a section
-  // ventilated behind its cladding under SIA: Rse 0.1 m2K/W).
-  TConstruction construction(FRegistry, FSections);
-  TGlaserProblems problems;
-  FGlaserSection =
-      construction.CalcGlaserSection(construction.GlaserCheckOptions(FOrmaCalcOpts, s), s, problems);
-  fillCondensationTable();
-}
-
-void TfmEditMaterials::fillCondensationTable() {
-  grCondensation->clear();
-  grCondensation->setRowCount(0);
-  FCondDetailStale = true;
-  if (!FGlaserSection.Checked) {
-    meCondDetail->clear();
-    grCondensation->setColumnCount(0);
-    const QSignalBlocker block(cbCondMonth);
-    cbCondMonth->clear();
-    laCondInfo->setText(
-        FOrmaCalcOpts.EnableCondensationCalc
-            ? translated("CondNotAnalysed",
-                         "Cette section ne peut pas être analysée (section sans couche, ou couche "
-                         "avec lambda ou mu nul).")
-            : QString());
-    return;
-  }
-  struct TSpot {
-    QString caption;
-    int layer;
-    bool interface;
-  };
-  QList<TSpot> spots;
-  if (FGlaserSection.FirstMonth != 0)
-    for (int j = 0; j < int(FGlaserSection.layers.size()); ++j) {
-      const TGlaserLayer& gl = FGlaserSection.layers[size_t(j)];
-      if (gl.HaveCondensation.contains(condensationInLayer) && GlaserLayerHasProblem(gl, GlaserInLayer))
-        spots.append({translated("Layer", "Couche") + u' ' + QString::number(j + 1), j, false});
-      if (gl.HaveCondensation.contains(condensationInInterface) &&
-          GlaserLayerHasProblem(gl, GlaserAtInterface))
-        spots.append({translated("Interface", "Interface") + u' ' + QString::number(j + 1) +
-                          QStringLiteral(" - ") + QString::number(j + 2),
-                      j, true});
-    }
-  QStringList headers = {
-      translated("Month", "Mois"),
-      translated("Interior", "Intérieur") + QStringLiteral(": ") + translated("Temperature", "T [°C]"),
-      translated("Interior", "Intérieur") + QStringLiteral(": ") + translated("RelativeHumidity", "HR [%]"),
-      translated("Exterior", "Extérieur") + QStringLiteral(": ") + translated("Temperature", "T [°C]"),
-      translated("Exterior", "Extérieur") + QStringLiteral(": ") + translated("RelativeHumidity", "HR [%]")};
-  for (const TSpot& sp : spots)
-    headers << sp.caption + QStringLiteral(" gc [g/m²]") << sp.caption + QStringLiteral(" Ma [g/m²]");
-  grCondensation->setColumnCount(int(headers.size()));
-  grCondensation->setHorizontalHeaderLabels(headers);
-  grCondensation->setRowCount(MonthsPerYear);
-  auto sig3 = [](double v) { return QLocale().toString(v, 'g', 3); };
-  const QList<int> months = CondensationTableMonths(FGlaserSection.FirstMonth);
-  {
-    const QSignalBlocker block(cbCondMonth);
-    cbCondMonth->clear();
-    for (int m : months) cbCondMonth->addItem(monthName(m), m);
-  }
-  for (int r = 0; r < MonthsPerYear; ++r) {
-    const int m = months[r];
-    const TGlaserSectionResult& mr = FGlaserSection.months[size_t(m)];
-    auto* monthItem = new QTableWidgetItem(monthName(m));
-    monthItem->setData(Qt::UserRole, m);
-    grCondensation->setItem(r, 0, monthItem);
-    grCondensation->setItem(r, 1, new QTableWidgetItem(sig3(mr.TInt)));
-    grCondensation->setItem(r, 2, new QTableWidgetItem(sig3(mr.HRInt * kPercent)));
-    grCondensation->setItem(r, 3, new QTableWidgetItem(sig3(mr.TExt)));
-    grCondensation->setItem(r, 4, new QTableWidgetItem(sig3(mr.HRExt * kPercent)));
-    for (int k = 0; k < spots.size(); ++k) {
-      const TGlaserLayerResult& lr = FGlaserSection.layers[size_t(spots[k].layer)].months[size_t(m)];
-      const double gc = spots[k].interface ? lr.InterGc : lr.LayerGc;
-      const double ma = spots[k].interface ? lr.InterMa : lr.LayerMa;
-      grCondensation->setItem(r, 5 + 2 * k, new QTableWidgetItem(QString::number(std::lround(gc * 1000))));
-      grCondensation->setItem(r, 6 + 2 * k, new QTableWidgetItem(QString::number(std::lround(ma * 1000))));
-    }
-  }
-  QString verdict = translated("glsrisk_never", "La section est exempt de condensation");
-  const bool problem = GlaserSectionHasProblem(FGlaserSection, GlaserInLayerOrInterface);
-  laCondInfo->setToolTip(QString());
-  if (FGlaserSection.risk == glarisk_ok && problem) {
-    verdict = translated("glsrisk_ok", "La section a de la condensation qui seche une fois par ans") +
-              QStringLiteral(" (") +
-              (dmTharmel() ? dmTharmel()->InttoMonths(FGlaserSection.FirstDryMonth)
-                           : FrenchMonthName(FGlaserSection.FirstDryMonth)) +
-              u')';
-    laCondInfo->setToolTip(translated(
-        "glsrisk_hint",
-        "Vous devez verifier que la quantité d'eau condensée accumulée pendant la période de condensation\n "
-        "ne "
-        "dépasse pas les valeurs suivantes dans les couches voisines de la zone de condensation:\n - bois et "
-        "matériaux ligneux\t3% de la masse de la couche\n - matériaux isolants\t1% du volume de la couche\n "
-        "- "
-        "matériaux poreux avec capacité de transport capillaire\t800 g/m²"));
-  } else if (FGlaserSection.risk == glarisk_ko && problem) {
-    verdict = translated("glsrisk_ko", "La section a de la condensation qui ne seche pas");
-  }
-  laCondInfo->setText(verdict);
-  grCondensation->resizeColumnsToContents();
-  // The first month of the balance is the current row, of the table and of the diagram.
-  {
-    const QSignalBlocker block(grCondensation);
-    grCondensation->setCurrentCell(0, 0);
-  }
-  cbCondMonth->setCurrentIndex(0);
-  FCondDetailStale = true;
-  fillCondensationDetail();
-}
-
-void TfmEditMaterials::fillCondensationDetail() {
-  // The text dump is long: written only when its page is shown.
-  if (!FCondDetailStale || pcCondensation->currentWidget() != meCondDetail->parentWidget() ||
-      pcInfo->currentWidget() != tsCondensation)
-    return;
-  FCondDetailStale = false;
-  meCondDetail->setPlainText(FGlaserSection.Checked ? GlaserSectionToText(FGlaserSection, 3) : QString());
-}
-
-int TfmEditMaterials::condensationMonth() const {
-  const int row = grCondensation->currentRow();
-  const QTableWidgetItem* item = row >= 0 ? grCondensation->item(row, 0) : nullptr;
-  return item ? item->data(Qt::UserRole).toInt() : 0;
-}
-
-void TfmEditMaterials::drawCondensation() {
-  if (!pbDrawCond) return;
-  const int idx = rbAbscisse->currentIndex();
-  const TGlaserDrawOption opt =
-      idx == 1 ? gldwopt_AirThickAsX : (idx == 2 ? gldwopt_ResistAsX : gldwopt_ThickAsX);
-  const int month = condensationMonth();
-  pbDrawCond->setSection(FGlaserSection, month > 0 ? month : 1, opt);
-  // The month's climate beside the diagram.
-  const bool shown = month > 0 && FGlaserSection.Checked;
-  const TGlaserSectionResult* mr = shown ? &FGlaserSection.months[size_t(month)] : nullptr;
-  auto sig3 = [](double v) { return QLocale().toString(v, 'g', 3); };
-  const QString interior = translated("Interior", "Intérieur") + QStringLiteral(": ");
-  const QString exterior = translated("Exterior", "Extérieur") + QStringLiteral(": ");
-  const QString t = translated("Temperature", "T [°C]") + u' ',
-                hr = translated("RelativeHumidity", "HR [%]") + u' ';
-  dlTInt->setText(mr ? interior + t + sig3(mr->TInt) : QString());
-  dlHRInt->setText(mr ? hr + sig3(mr->HRInt * kPercent) : QString());
-  dlTExt->setText(mr ? exterior + t + sig3(mr->TExt) : QString());
-  dlHRExt->setText(mr ? hr + sig3(mr->HRExt * kPercent) : QString());
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// LCA
-
-double TfmEditMaterials::lcaDivisor() const {
-  if (!ckImpactsByYear->isChecked()) return 1;
-  const int years = dmTharmel() ? dmTharmel()->LCAGetLifespan() : 1;
-  return std::max(1, years);
+  tsCondensation->CalcCondensation(s, FIsPHB);
 }
 
 void TfmEditMaterials::UpdateLCADisplay() {
-  if (!FIsLCA) return;
-  FillPhasesLCA();
-  FillMaterialsLCA();
+  if (FIsLCA) tsEcobilan->UpdateLCADisplay();
 }
 
-void TfmEditMaterials::FillPhasesLCA() {
-  if (!FIsLCA) return;
-  const double divisor = lcaDivisor();
-  const TLCAMatOutput& out = FLCAElement.output;
-  auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel());
-  if (dm)
-    laGreyEnergy->setText(dm->LCAMainImpactStr(out.impTotal, false, ckImpactsByYear->isChecked(), false));
-  else
-    laGreyEnergy->setText(FormatImpactValue(1, false, out.impTotal[1] / divisor));
-  const TLCAPrefs prefs = dm ? dm->LCAprefs() : DefaultLCAPrefs();
-  FPhases->show(out, divisor, prefs, kPerSquareMetre, ckImpactsByYear->isChecked(), kLCATotalStack);
+QString TfmEditMaterials::editedName() const {
+  return edConstructionName->text().trimmed();
 }
 
-void TfmEditMaterials::FillMaterialsLCA() {
-  if (!FIsLCA) return;
-  FisItemUpdating = true;
-  const double divisor = lcaDivisor();
-  const bool byYear = ckImpactsByYear->isChecked();
-  auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel());
-  TdmLCA* lca = dmLCA();
-  // The refill keeps each material's tick; the current row stays on the same material.
-  const QString currentId = kbmItemMaterials.recNo() >= 0
-                                ? kbmItemMaterials.value(QStringLiteral("orma_id")).toString()
-                                : QString();
-  const TLCAPrefs prefs = dm ? dm->LCAprefs() : DefaultLCAPrefs();
-  FillProjectMaterialsDataset(kbmItemMaterials, FLCAElement, prefs,
-                              dmTharmel() ? dmTharmel()->dico() : nullptr, divisor);
-  TTabImpactGraphique series;
-  for (int r = 0; r < kbmItemMaterials.recordCount(); ++r) {
-    kbmItemMaterials.setRecNo(r);
-    if (!kbmItemMaterials.value(QStringLiteral("checked")).toBool()) continue;
-    TLCAImpacts v;
-    for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
-      v[k] = kbmItemMaterials.value(QStringLiteral("num_imp%1").arg(k)).toDouble();
-    AddImpactGraphique(series, v, kbmItemMaterials.value(QStringLiteral("color")).toInt(), Qt::SolidPattern,
-                       0, kbmItemMaterials.value(QStringLiteral("matname")).toString(), false);
-  }
-  if (currentId.isEmpty() || !kbmItemMaterials.locate(QStringLiteral("orma_id"), currentId))
-    kbmItemMaterials.first();
-  for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
-    kbmItemMaterials.setDisplayName(QStringLiteral("imp%1").arg(k),
-                                    lca ? lca->GetIndicatorNameAndUnit(k, kPerSquareMetre, byYear, true)
-                                        : QStringLiteral("imp%1").arg(k));
-  kbmItemMaterials.setDisplayName(QStringLiteral("matname"), translated("material", "Matériau"));
-  kbmItemMaterials.setDisplayName(QStringLiteral("section_id"), translated("section", "Section"));
-  kbmItemMaterials.setDisplayName(QStringLiteral("massFinish"), translated("mass", "Masse[kg]"));
-  // Footer: the element's totals under the four indicator columns.
-  QStringList totals;
-  for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
-    totals << FormatImpactValue(k, false, FLCAElement.output.impTotal[k] / divisor);
-  gdItemMaterialsFooter->setText(translated("total", "Total") + QStringLiteral(": ") +
-                                 totals.join(QStringLiteral("   ")));
-  FisItemUpdating = false;
-  const bool stacked = FMatOptions.chartType() == TChartTypes::stacked;
-  FMatOptions.showValues->setEnabled(!stacked);
-  DrawLCAViewCharts(
-      FMatCharts, series,
-      LCAViewChartParams(FMatOptions.chartType(), FMatOptions.showValues->isChecked() && !stacked,
-                         FMatOptions.d3->isChecked(), kPerSquareMetre, byYear));
+bool TfmEditMaterials::isPageShown(const QWidget* page) const {
+  return pcInfo->currentWidget() == page;
 }
 
-void TfmEditMaterials::ShowCurrentMaterialLCA() {
-  if (kbmItemMaterials.recNo() < 0) return;
-  const int section = kbmItemMaterials.value(QStringLiteral("section_id")).toInt() - 1;
-  const int layer = kbmItemMaterials.value(QStringLiteral("layer_id")).toInt();
-  if (section < 0 || section >= FLCAElement.sections.size()) return;
-  if (layer < 0 || layer >= FLCAElement.sections[section].materials.size()) return;
-  TfmLayerLCA dialog(this);
-  dialog.ShowLCA(FLCAElement.sections[section].materials[layer]);
-}
-
-void TfmEditMaterials::printLCAPage(QWidget* page) {
-  auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel());
-  if (!dm) return;
-  QString error;
-  if (!dm->PrintBmpCtrl(page, edConstructionName->text().trimmed(), QString(), bbLCAMatPrint,
-                        bbLCAPhasesPrint, FMatOptions.group, error) &&
-      !error.isEmpty())
-    showMessage(error);
+void TfmEditMaterials::showPage(QWidget* page) {
+  pcInfo->setCurrentWidget(page);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -2528,27 +2053,6 @@ QString TfmEditMaterials::CalcDetailsText() const {
   TMatSections copy;
   StrToMatSections(FRegistry, MatSectionsToStr(FSections), copy);
   return ConstructionCalcDetails(copy, FOrmaCalcOpts);
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// IFC
-
-void TfmEditMaterials::GenerateIFC() {
-  TConstruction c(FRegistry, FSections);
-  const QString name = edConstructionName->text().trimmed();
-  QString text;
-  GenerateConstructionIFC(&c, name, FOrmaCalcOpts, text, name + QStringLiteral(".ifc"));
-  meIFC->setPlainText(text);
-  meIFC->setProperty("ifcText", text);
-  meIFC->moveCursor(QTextCursor::Start);
-  pcInfo->setCurrentWidget(tsIFC);
-  bbIFCexport->setEnabled(!text.isEmpty());
-}
-
-QString TfmEditMaterials::ExportIFC(const QString& fileName) {
-  const QString text = meIFC->property("ifcText").toString();
-  if (text.isEmpty()) return translated("IFCNothingGenerated", "Aucun fichier IFC n'a été généré.");
-  return SaveConstructionIFC(fileName, text);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include <functional>
 
 #include "uConstruction.h"
+#include "uConstructionEditorFrame.h"
 #include "uConstructionEditorRules.h"
 #include "uGlaser.h"
 #include "uLCATypes.h"
@@ -48,7 +49,10 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QVBoxLayout;
 class QHBoxLayout;
+class TConstructionCondensationPage;
 class TConstructionDrawing;
+class TConstructionIFCPage;
+class TConstructionLCAPage;
 class TLCAPhasePanel;
 class TGlaserDiagram;
 class TMaterialList;
@@ -90,7 +94,7 @@ inline constexpr char kClipboardFormat[] = "001";
 // What ParseClipboardText read.
 enum TClipboardContent { clipLayer = 1, clipSection = 0, clipNothing = 255 };
 
-class TfmEditMaterials : public QDialog {
+class TfmEditMaterials : public QDialog, public TConstructionEditorFrame {
   Q_OBJECT
 
  public:
@@ -164,8 +168,6 @@ class TfmEditMaterials : public QDialog {
   // setup).
   void setThicknessInMillimetres(bool mm) { FThicknessMM = mm; }
   bool thicknessInMillimetres() const { return FThicknessMM; }
-  // The month of the condensation table's selected row (the diagram's and the printout's month), 0 without.
-  int condensationMonth() const;
   // The slightly ventilated options that another layer of the construction already uses (empty: all).
   QList<TMatLayerAirOption> AllowedLowVentilation(int section, int layer) const;
 
@@ -195,29 +197,24 @@ class TfmEditMaterials : public QDialog {
   // ---- results ----
   const TLambdaConstruction& lambdaConstruction() const { return FLambdaConstruction; }
   TNormalizeMatWarnings constructionWarnings() const { return FConstructionWarnings; }
-  const TGlaserSection& glaserSection() const { return FGlaserSection; }
   const TLCAElement& lcaElement() const { return FLCAElement; }
-  TMemTable& materialsTable() { return kbmItemMaterials; }
-  // The divisor of the LCA page's values: the project's lifespan (at least 1) with "Impacts/an", else 1.
-  double lcaDivisor() const;
-  // The LCA page: phases (grid and charts), then materials (table, footer and charts of the ticked rows).
-  void FillPhasesLCA();
-  void FillMaterialsLCA();
-  TLCAPhasePanel* phasePanel() const { return FPhases; }
-  const TLCACharts& materialCharts() const { return FMatCharts; }
-  const TLCAChartOptions& materialChartOptions() const { return FMatOptions; }
-  // The layer LCA dialog of the materials table's current row (nothing without one).
-  void ShowCurrentMaterialLCA();
   // The developer texts of the menu "Tests" for the form's sections and options.
   QString GraphicsDetailsText() const;
   QString CalcDetailsText() const;
-  // Generates the IFC text into the page's memo; saves the memo into the file (empty result on success).
-  void GenerateIFC();
-  QString ExportIFC(const QString& fileName);
   // The last message the form showed (tests read it).
   const QString& lastMessage() const { return FLastMessage; }
 
-  // ---- controls (object names as the member names) ----
+  // ---- what the pages ask of the form (TConstructionEditorFrame)
+  const TMatSections& editedSections() const override { return FSections; }
+  const TOrmaCalcOptions& editedOptions() const override { return FOrmaCalcOpts; }
+  const TLCAElement& editedLCA() const override { return FLCAElement; }
+  TMaterialList* materialRegistry() const override { return FRegistry; }
+  QString editedName() const override;
+  void showMessage(const QString& text) override;
+  bool isPageShown(const QWidget* page) const override;
+  void showPage(QWidget* page) override;
+
+  // ---- controls (object names as the member names; those of the pages are the pages' own) ----
   QLineEdit* edConstructionName = nullptr;
   QLabel* laGreyEnergy = nullptr;
   QTreeWidget* vtSections = nullptr;
@@ -235,9 +232,10 @@ class TfmEditMaterials : public QDialog {
   QLineEdit* enUserRse = nullptr;
   QTabWidget* pcInfo = nullptr;
   QWidget* tsConstructionGraph = nullptr;
-  QWidget* tsCondensation = nullptr;
-  QWidget* tsEcobilan = nullptr;
-  QWidget* tsIFC = nullptr;
+  // The pages below the tabs, each with its controls.
+  TConstructionCondensationPage* tsCondensation = nullptr;
+  TConstructionLCAPage* tsEcobilan = nullptr;
+  TConstructionIFCPage* tsIFC = nullptr;
   QLineEdit* enOffset = nullptr;
   QLineEdit* edSectionCaption = nullptr;
   QTabWidget* pcSectionPart = nullptr;
@@ -246,28 +244,6 @@ class TfmEditMaterials : public QDialog {
   TConstructionDrawing* pbDraw = nullptr;
   QWidget* paPercentsRight = nullptr;
   QWidget* paPercentsBottom = nullptr;
-  QTabWidget* pcCondensation = nullptr;
-  QTableWidget* grCondensation = nullptr;
-  QLabel* laCondInfo = nullptr;
-  QComboBox* cbCondMonth = nullptr;  // the months in the table's order
-  QLabel* dlTInt = nullptr;          // the chosen month's climate
-  QLabel* dlHRInt = nullptr;
-  QLabel* dlTExt = nullptr;
-  QLabel* dlHRExt = nullptr;
-  QComboBox* rbAbscisse = nullptr;
-  TGlaserDiagram* pbDrawCond = nullptr;
-  QPlainTextEdit* meCondDetail = nullptr;
-  QTableView* gdItemMaterials = nullptr;
-  QTableView* gdItemMaterialsSelect = nullptr;
-  QLabel* gdItemMaterialsFooter = nullptr;
-  QTableWidget* gdItemLCANum = nullptr;
-  QCheckBox* ckImpactsByYear = nullptr;
-  QPushButton* bbItemMatExport = nullptr;
-  QPushButton* bbLCAMatPrint = nullptr;
-  QPushButton* bbLCAPhasesPrint = nullptr;
-  QPlainTextEdit* meIFC = nullptr;
-  QPushButton* bbIFCgen = nullptr;
-  QPushButton* bbIFCexport = nullptr;
   QLineEdit* enUValue = nullptr;
   QLineEdit* enTotalThickness = nullptr;
   QPushButton* bbCancel = nullptr;
@@ -312,9 +288,6 @@ class TfmEditMaterials : public QDialog {
  private:
   void buildControls();
   QWidget* buildConstructionPage();
-  QWidget* buildCondensationPage();
-  QWidget* buildLCAPage();
-  QWidget* buildIFCPage();
   void buildActions();
   void buildOptionsMenu();
   void BuildEcccMenu();
@@ -333,10 +306,6 @@ class TfmEditMaterials : public QDialog {
   void fillSectionPanel();
   void updatePercentLabels();
   void CalcCondensation();
-  void fillCondensationTable();
-  void drawCondensation();
-  void fillCondensationDetail();
-  QString monthName(int month) const;
   void UpdateLCADisplay();
   void fillOptionsMenu(QMenu* menu);
   void addLayer(bool before);
@@ -344,10 +313,8 @@ class TfmEditMaterials : public QDialog {
   void modifyLayer();
   void replaceMaterial();
   void addComposite();
-  void showMessage(const QString& text);
   bool confirm(const QString& ident, const QString& text);
   void updateStatus();
-  void printLCAPage(QWidget* page);
 
   TMaterialList* FRegistry = nullptr;
   bool FLoading = true;
@@ -356,22 +323,12 @@ class TfmEditMaterials : public QDialog {
   TMatSections FSections;
   TLCAElement FLCAElement;
   QString FTitle;
-  TGlaserSection FGlaserSection;
-  int FGlaserSectionIndex = -1;
   TLambdaConstruction FLambdaConstruction;
   TNormalizeMatWarnings FConstructionWarnings;
   TMaterialEditInfo FOrginfo;
-  TMemTable kbmItemMaterials;
-  TMemTableModel* FMaterialsModel = nullptr;
-  TMemTableModel* FSelectModel = nullptr;
-  TLCAPhasePanel* FPhases = nullptr;
-  TLCAChartOptions FMatOptions;
-  TLCACharts FMatCharts{};
-  bool FisItemUpdating = false;
   QString FLastMessage;
   bool FIsLCA = false;
   bool FIsPHB = true;
   bool FLayerLifespans = true;  // the project's LCA norm takes the layers' own lifespans
   bool FThicknessMM = false;
-  bool FCondDetailStale = true;
 };

@@ -3488,6 +3488,20 @@ TEST_F(MainRoad, WallInsulationMadeThickerInTheConstructionEditor) {
     ASSERT_NE(menu, nullptr);
     EXPECT_NE(menu->findChild<QAction*>("meOrmaItemEdit"), nullptr);
   }
+  // The page with its edit-construction button, in German and English (the button's caption whole).
+  for (const char* lang : {"De", "En"}) {
+    window->action(QString("meOptionsLang") + lang)->trigger();
+    QApplication::processEvents();
+    auto* shown =
+        window->sheet(TfmMain::TSheet::tsItem)->findChild<QToolButton*>("bb__EditLinkedConstruction");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_GE(shown->width(), shown->sizeHint().width()) << lang;
+    EXPECT_TRUE(window->grab().save(QDir::currentPath() + "/main_item_edit_construction_" +
+                                    QString(lang).toLower() + ".png"));
+  }
+  window->action("meOptionsLangFr")->trigger();
+  QApplication::processEvents();
 
   TProjectMaterialRegistry* registry = ProjectServices()->MaterialRegistry();
   ASSERT_TRUE(registry && registry->MaterialList());

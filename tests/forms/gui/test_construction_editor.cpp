@@ -34,7 +34,10 @@
 #include "../../meImpacts/test_dmlca_support.h"
 #include "TestPaths.h"
 #include "uConstructionCalc.h"
+#include "uConstructionCondensationPage.h"
 #include "uConstructionDrawing.h"
+#include "uConstructionIFCPage.h"
+#include "uConstructionLCAPage.h"
 #include "uConstructionString.h"
 #include "uGlaser.h"
 #include "uLCAArith.h"
@@ -206,13 +209,13 @@ TEST(ConstructionEditor, BuiltConstructionShowsThePhysicsLibrarysValues) {
   EXPECT_TRUE(form.SetLayerThickness(1, 2, 0.1L));
   form.acDuplicateSection->trigger();
   ASSERT_EQ(form.sections().size(), 3u);
-  EXPECT_FALSE(form.bbIFCgen->isEnabled());
+  EXPECT_FALSE(form.tsIFC->bbIFCgen->isEnabled());
   s.services.answer = mbYes;
   form.SelectLayerNode(2, -1);
   form.acDeleteSection->trigger();
   EXPECT_TRUE(s.services.shown.contains("deleteSection"));
   ASSERT_EQ(form.sections().size(), 2u);
-  EXPECT_TRUE(form.bbIFCgen->isEnabled());
+  EXPECT_TRUE(form.tsIFC->bbIFCgen->isEnabled());
   // A layer deleted and its row count follows.
   form.SelectLayerNode(1, 0);
   form.acDeleteLayer->trigger();
@@ -238,25 +241,27 @@ TEST(ConstructionEditor, BuiltConstructionShowsThePhysicsLibrarysValues) {
   TGlaserProblems problems;
   const TGlaserSection g = c.CalcGlaserSection(opts, 0, problems);
   ASSERT_TRUE(g.Checked);
-  EXPECT_EQ(form.glaserSection().risk, g.risk);
-  EXPECT_EQ(form.glaserSection().FirstMonth, g.FirstMonth);
-  ASSERT_EQ(form.grCondensation->rowCount(), 12);
+  EXPECT_EQ(form.tsCondensation->glaserSection().risk, g.risk);
+  EXPECT_EQ(form.tsCondensation->glaserSection().FirstMonth, g.FirstMonth);
+  ASSERT_EQ(form.tsCondensation->grCondensation->rowCount(), 12);
   const int first = g.FirstMonth ? g.FirstMonth : 1;
-  EXPECT_EQ(form.grCondensation->item(0, 0)->data(Qt::UserRole).toInt(), first);
-  EXPECT_EQ(form.grCondensation->item(0, 3)->text(), QString::number(g.months[size_t(first)].TExt, 'g', 3));
-  EXPECT_EQ(form.grCondensation->columnCount(), 5 + 2 * int(problems.size()));
-  EXPECT_TRUE(form.meCondDetail->toPlainText().isEmpty());  // written when its page is shown
+  EXPECT_EQ(form.tsCondensation->grCondensation->item(0, 0)->data(Qt::UserRole).toInt(), first);
+  EXPECT_EQ(form.tsCondensation->grCondensation->item(0, 3)->text(),
+            QString::number(g.months[size_t(first)].TExt, 'g', 3));
+  EXPECT_EQ(form.tsCondensation->grCondensation->columnCount(), 5 + 2 * int(problems.size()));
+  EXPECT_TRUE(form.tsCondensation->meCondDetail->toPlainText().isEmpty());  // written when its page is shown
   form.pcInfo->setCurrentWidget(form.tsCondensation);
-  form.pcCondensation->setCurrentIndex(2);
-  EXPECT_EQ(form.meCondDetail->toPlainText(), GlaserSectionToText(g, 3).replace("\r\n", "\n"));
+  form.tsCondensation->pcCondensation->setCurrentIndex(2);
+  EXPECT_EQ(form.tsCondensation->meCondDetail->toPlainText(),
+            GlaserSectionToText(g, 3).replace("\r\n", "\n"));
 
   QString err;
   const TLCACalcOptions lcaOpts = EditorServices::lcaOptions();
   const TLCAPhasesOutput lcaOut = c.CalcLCA(opts, cnMinergieEco, lcaOpts, 60, wtNew, err);
   EXPECT_EQ(form.lcaElement().output.impTotal, lcaOut.impTotal);
   EXPECT_GT(lcaOut.impTotal[1], 0) << err.toStdString();
-  EXPECT_EQ(form.materialsTable().recordCount(), 5);  // one row per layer
-  EXPECT_FALSE(form.gdItemLCANum->item(5, 1)->text().isEmpty());
+  EXPECT_EQ(form.tsEcobilan->materialsTable().recordCount(), 5);  // one row per layer
+  EXPECT_FALSE(form.tsEcobilan->gdItemLCANum->item(5, 1)->text().isEmpty());
 }
 
 TEST(ConstructionEditor, ClipboardTextsReadBackAndUnreadableTextsAreRefused) {
@@ -496,13 +501,13 @@ TEST(ConstructionEditor, ValidationMessagesAndTheIFCPage) {
   EXPECT_TRUE(form.lastMessage().startsWith("-la première section"));
 
   // The IFC page: generated for two sections, exported to a file.
-  EXPECT_FALSE(form.bbIFCexport->isEnabled());
-  form.bbIFCgen->click();
+  EXPECT_FALSE(form.tsIFC->bbIFCexport->isEnabled());
+  form.tsIFC->bbIFCgen->click();
   EXPECT_EQ(form.pcInfo->currentWidget(), form.tsIFC);
-  EXPECT_TRUE(form.meIFC->toPlainText().startsWith("ISO-10303-21;"));
-  ASSERT_TRUE(form.bbIFCexport->isEnabled());
+  EXPECT_TRUE(form.tsIFC->meIFC->toPlainText().startsWith("ISO-10303-21;"));
+  ASSERT_TRUE(form.tsIFC->bbIFCexport->isEnabled());
   QTemporaryDir dir;
-  ASSERT_EQ(form.ExportIFC(dir.filePath("v.ifc")), "");
+  ASSERT_EQ(form.tsIFC->ExportIFC(dir.filePath("v.ifc")), "");
   QFile f(dir.filePath("v.ifc"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QByteArray bytes = f.readAll();
@@ -541,7 +546,7 @@ TEST(ConstructionEditor, PagesReadInGermanAndEnglish) {
     EXPECT_EQ(form.findChild<QLabel*>("la__UValue")->text(), QString::fromUtf8(l.uvalue));
     form.resize(form.sizeHint().expandedTo(QSize(1200, 900)));
     form.show();
-    form.bbIFCgen->click();
+    form.tsIFC->bbIFCgen->click();
     for (int page = 0; page < form.pcInfo->count(); ++page) {
       if (!form.pcInfo->isTabVisible(page)) continue;
       form.pcInfo->setCurrentIndex(page);
@@ -729,7 +734,7 @@ TEST(ConstructionEditor, SharesEmptyConstructionReadOnlyOptionsAndSiaVentilation
     sia.NormForCalc = ormanorm_SIA;
     TfmEditMaterials form(nullptr, s.registry.get());
     form.setup("t", sia, ventilated);
-    EXPECT_DOUBLE_EQ(form.glaserSection().RSe, 0.1);
+    EXPECT_DOUBLE_EQ(form.tsCondensation->glaserSection().RSe, 0.1);
   }
 }
 
@@ -784,21 +789,24 @@ TEST(ConstructionEditor, LCAPageChartsFollowTheBoxesTheSelectionAndTheLifespan) 
     TfmEditMaterials form(nullptr, s.registry.get());
     form.setup("t", Scene::wallOptions(), rec);
     const double divisor = std::max(1, lifespan);
-    EXPECT_DOUBLE_EQ(form.lcaDivisor(), divisor);
+    EXPECT_DOUBLE_EQ(form.tsEcobilan->lcaDivisor(), divisor);
     const TLCAMatOutput& out = form.lcaElement().output;
     if (lifespan > 0) {
       ASSERT_GT(out.impTotal[1], 0);  // a lifespan of 0 gives no impact at all
     }
-    EXPECT_EQ(form.gdItemLCANum->item(5, 1)->text(), FormatImpactPerUnit(out.impTotal, 1, false, divisor));
-    EXPECT_TRUE(
-        form.gdItemMaterialsFooter->text().contains(FormatImpactValue(1, false, out.impTotal[1] / divisor)));
-    form.ckImpactsByYear->setChecked(false);
-    EXPECT_EQ(form.gdItemLCANum->item(5, 1)->text(), FormatImpactPerUnit(out.impTotal, 1, false, 1));
+    EXPECT_EQ(form.tsEcobilan->gdItemLCANum->item(5, 1)->text(),
+              FormatImpactPerUnit(out.impTotal, 1, false, divisor));
+    // The footer's total stands under the first indicator's column (name, section, mass, then imp1).
+    EXPECT_EQ(form.tsEcobilan->gdItemMaterialsFooter->item(0, 3)->text(),
+              FormatImpactValue(1, false, out.impTotal[1] / divisor));
+    form.tsEcobilan->ckImpactsByYear->setChecked(false);
+    EXPECT_EQ(form.tsEcobilan->gdItemLCANum->item(5, 1)->text(),
+              FormatImpactPerUnit(out.impTotal, 1, false, 1));
   }
 
   TfmEditMaterials form(nullptr, s.registry.get());
   form.setup("t", Scene::wallOptions(), rec);
-  TLCAPhasePanel* phases = form.phasePanel();
+  TLCAPhasePanel* phases = form.tsEcobilan->phasePanel();
   phases->options().showValues->setChecked(true);
   QChart* phaseChart = phases->charts()[0];
   EXPECT_EQ(ChartMarks(phaseChart).size(), 4);  // the four phases; the total only on request
@@ -816,19 +824,36 @@ TEST(ConstructionEditor, LCAPageChartsFollowTheBoxesTheSelectionAndTheLifespan) 
   phases->options().stacked->setChecked(true);  // no values on stacked bars
   EXPECT_TRUE(ChartMarks(phaseChart).isEmpty());
 
-  form.materialChartOptions().showValues->setChecked(true);
-  QChart* matChart = form.materialCharts()[0];
+  form.tsEcobilan->materialChartOptions().showValues->setChecked(true);
+  QChart* matChart = form.tsEcobilan->materialCharts()[0];
   EXPECT_EQ(ChartMarks(matChart).size(), 3);
-  QAbstractItemModel* select = form.gdItemMaterialsSelect->model();
+  QAbstractItemModel* select = form.tsEcobilan->gdItemMaterialsSelect->model();
   ASSERT_TRUE(select->setData(select->index(1, 0), Qt::Unchecked, Qt::CheckStateRole));
   EXPECT_EQ(ChartMarks(matChart).size(), 2);
-  EXPECT_EQ(form.materialsTable().recordCount(), 3);
+  EXPECT_EQ(form.tsEcobilan->materialsTable().recordCount(), 3);
   // An edit keeps the tick and the current material.
-  form.gdItemMaterials->setCurrentIndex(form.gdItemMaterials->model()->index(2, 0));
-  const QString current = form.materialsTable().value("orma_id").toString();
+  form.tsEcobilan->gdItemMaterials->setCurrentIndex(form.tsEcobilan->gdItemMaterials->model()->index(2, 0));
+  const QString current = form.tsEcobilan->materialsTable().value("orma_id").toString();
   EXPECT_TRUE(form.SetLayerThickness(0, 0, 0.02L));
-  EXPECT_EQ(form.materialsTable().value("orma_id").toString(), current);
+  EXPECT_EQ(form.tsEcobilan->materialsTable().value("orma_id").toString(), current);
   EXPECT_EQ(ChartMarks(matChart).size(), 2);
+
+  // A ticked material shows its colour before its name in the selection list, an unticked one none.
+  EXPECT_TRUE(select->index(0, 1).data(Qt::DecorationRole).value<QColor>().isValid());
+  EXPECT_FALSE(select->index(1, 1).data(Qt::DecorationRole).isValid());
+  // An LCA-only layer of fixed mass has no thickness: its mass shows in blue and bold, the others not.
+  rec.sections[0].layers[0].OtherOptions.include(layOptNotInUValue);
+  rec.sections[0].layers[0].massLCA = 12;
+  TfmEditMaterials byMass(nullptr, s.registry.get());
+  byMass.setup("t", Scene::wallOptions(), rec);
+  QAbstractItemModel* table = byMass.tsEcobilan->gdItemMaterials->model();
+  ASSERT_EQ(table->rowCount(), 3);
+  for (int r = 0; r < 3; ++r) {
+    SCOPED_TRACE(r);
+    const QModelIndex mass = table->index(r, 2);
+    EXPECT_EQ(mass.data(Qt::ForegroundRole).value<QColor>() == QColor(Qt::blue), r == 0);
+    EXPECT_EQ(mass.data(Qt::FontRole).value<QFont>().bold(), r == 0);
+  }
 }
 
 // A double click on the drawing selects the layer under the pointer and modifies it.
@@ -1026,6 +1051,43 @@ TEST(ConstructionEditorRules, EditableCellsCommandsMovesAndMonths) {
   EXPECT_DOUBLE_EQ(ThicknessFactor(false), 100);
 }
 
+// The rules of what the form shows around its pages, and of the LCA page's values.
+TEST(ConstructionEditorRules, PagesDrawingFrameSignAndLCAValues) {
+  const TEditorPages lcaOnly = EditorPages(true, false), physicsOnly = EditorPages(false, true);
+  EXPECT_TRUE(lcaOnly.lca && lcaOnly.greyEnergy && !lcaOnly.condensation);
+  EXPECT_TRUE(!physicsOnly.lca && !physicsOnly.greyEnergy && physicsOnly.condensation);
+
+  const struct {
+    TParentEnveloppeType envelope;
+    int sideLabels;
+    bool below, reversed;
+  } frames[] = {{evpt_none, 1, false, false},
+                {evtp_wall, 1, false, false},
+                {evtp_roof, 2, true, false},
+                {evtp_floor, 3, true, true}};
+  for (const auto& f : frames) {
+    SCOPED_TRACE(int(f.envelope));
+    const TDrawingFrame d = DrawingFrame(f.envelope);
+    EXPECT_EQ(d.sideLabels, f.sideLabels);
+    EXPECT_EQ(d.sharesBelow, f.below);
+    EXPECT_EQ(d.sharesReversed, f.reversed);
+  }
+
+  EXPECT_EQ(ConstructionSign({}, glarisk_never), TConstructionSign::none);
+  EXPECT_EQ(ConstructionSign({}, glarisk_ok), TConstructionSign::warning);
+  EXPECT_EQ(ConstructionSign({}, glarisk_ko), TConstructionSign::error);
+  EXPECT_EQ(ConstructionSign(TNormalizeMatWarnings{wnmatEmptySec}, glarisk_never), TConstructionSign::error);
+
+  EXPECT_DOUBLE_EQ(LCADivisor(true, 60), 60);
+  EXPECT_DOUBLE_EQ(LCADivisor(true, 0), 1);
+  EXPECT_DOUBLE_EQ(LCADivisor(false, 60), 1);
+  EXPECT_TRUE(LCAMassHighlighted("-"));
+  EXPECT_FALSE(LCAMassHighlighted("12.0"));
+  EXPECT_TRUE(IFCExportPossible(2));
+  EXPECT_FALSE(IFCExportPossible(3));
+  EXPECT_FALSE(IFCExportPossible(0));
+}
+
 // The commands of the editor, each checked by what it changes: import, "not renewed" on every layer, the
 // layer LCA, double click on a layer, the cells edited in place, millimetres, section moves with their
 // offsets, the fixed thickness of a product, and the Glaser diagram following the table.
@@ -1161,17 +1223,18 @@ TEST(ConstructionEditor, CommandsChangeWhatTheySayAndNothingElse) {
   // The Glaser table starts at the first month of the balance; the diagram, its climate texts and the
   // printout follow the row chosen in the table.
   form->SelectLayerNode(0, -1);
-  const TGlaserSection& g = form->glaserSection();
+  const TGlaserSection& g = form->tsCondensation->glaserSection();
   ASSERT_TRUE(g.Checked);
   const QList<int> months = CondensationTableMonths(g.FirstMonth);
-  EXPECT_EQ(form->condensationMonth(), months[0]);
-  EXPECT_EQ(form->cbCondMonth->currentData().toInt(), months[0]);
-  form->grCondensation->setCurrentCell(4, 0);
-  EXPECT_EQ(form->condensationMonth(), months[4]);
-  EXPECT_EQ(form->cbCondMonth->currentIndex(), 4);
-  EXPECT_TRUE(form->dlTExt->text().endsWith(QLocale().toString(g.months[size_t(months[4])].TExt, 'g', 3)))
-      << form->dlTExt->text().toStdString();
-  form->cbCondMonth->setCurrentIndex(7);
-  EXPECT_EQ(form->grCondensation->currentRow(), 7);
-  EXPECT_EQ(form->condensationMonth(), months[7]);
+  EXPECT_EQ(form->tsCondensation->condensationMonth(), months[0]);
+  EXPECT_EQ(form->tsCondensation->cbCondMonth->currentData().toInt(), months[0]);
+  form->tsCondensation->grCondensation->setCurrentCell(4, 0);
+  EXPECT_EQ(form->tsCondensation->condensationMonth(), months[4]);
+  EXPECT_EQ(form->tsCondensation->cbCondMonth->currentIndex(), 4);
+  EXPECT_TRUE(form->tsCondensation->dlTExt->text().endsWith(
+      QLocale().toString(g.months[size_t(months[4])].TExt, 'g', 3)))
+      << form->tsCondensation->dlTExt->text().toStdString();
+  form->tsCondensation->cbCondMonth->setCurrentIndex(7);
+  EXPECT_EQ(form->tsCondensation->grCondensation->currentRow(), 7);
+  EXPECT_EQ(form->tsCondensation->condensationMonth(), months[7]);
 }

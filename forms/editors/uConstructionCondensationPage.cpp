@@ -1,0 +1,283 @@
+#include "uConstructionCondensationPage.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "uCalendar.h"
+#include "uConstructionCalc.h"
+#include "uConstructionDrawing.h"
+#include "uConstructionEditorRules.h"
+#include "uEditorTexts.h"
+#include "uTharmelServices.h"
+
+namespace {
+
+using editortexts::label;
+using editortexts::translated;
+
+constexpr double kPercent = 100;
+constexpr int kDetailTabStop = 6;  // characters
+
+}  // namespace
+
+TConstructionCondensationPage::TConstructionCondensationPage(TConstructionEditorFrame& frame, QWidget* parent)
+    : QWidget(parent), FFrame(frame) {
+  setObjectName(QStringLiteral("ts__CondensationAnalyse"));
+  pcCondensation = new QTabWidget(this);
+  pcCondensation->setObjectName(QStringLiteral("pcCondensation"));
+  auto* global = new QWidget(pcCondensation);
+  global->setObjectName(QStringLiteral("ts__CondGlobal"));
+  grCondensation = new QTableWidget(global);
+  grCondensation->setObjectName(QStringLiteral("grCondensation"));
+  grCondensation->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grCondensation->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grCondensation->setSelectionMode(QAbstractItemView::SingleSelection);
+  connect(grCondensation, &QTableWidget::currentCellChanged, this, [this](int row) {
+    if (row >= 0 && row < cbCondMonth->count() && cbCondMonth->currentIndex() != row)
+      cbCondMonth->setCurrentIndex(row);
+  });
+  grCondensation->verticalHeader()->hide();
+  laCondInfo = label(global, "laCondInfo", "");
+  laCondInfo->setWordWrap(true);
+  auto* gl = new QVBoxLayout(global);
+  gl->addWidget(label(global, "la__GlaserEvaluation", "Evaluation selon Glaser :"));
+  gl->addWidget(laCondInfo);
+  gl->addWidget(grCondensation, 1);
+  gl->addWidget(label(global, "la__GlaserLegend",
+                      "Ma: teneur en eau accumulée par unité de surface dans une interface / Gc: taux de "
+                      "production d’humidité intérieure"));
+  auto* draw = new QWidget(pcCondensation);
+  draw->setObjectName(QStringLiteral("ts__CondDraw"));
+  cbCondMonth = new QComboBox(draw);
+  cbCondMonth->setObjectName(QStringLiteral("cbCondMonth"));
+  rbAbscisse = new QComboBox(draw);
+  rbAbscisse->setObjectName(QStringLiteral("rbAbscisse"));
+  rbAbscisse->addItems({translated("AbscisseThick", "Epaisseur"),
+                        translated("AbscisseAirThick", "Ep. d'air eq."),
+                        translated("AbscisseResist", "Résistance Th.")});
+  rbAbscisse->setCurrentIndex(1);
+  pbDrawCond = new TGlaserDiagram(draw);
+  pbDrawCond->setObjectName(QStringLiteral("pbDrawCond"));
+  auto* dl = new QGridLayout(draw);
+  dl->addWidget(label(draw, "la__Month", "Mois"), 0, 0);
+  dl->addWidget(cbCondMonth, 0, 1);
+  dl->addWidget(label(draw, "la__Abscisse", "Abscisse"), 0, 2);
+  dl->addWidget(rbAbscisse, 0, 3);
+  // The month's climate, inside and outside.
+  auto* climate = new QHBoxLayout;
+  for (QLabel** l : {&dlTInt, &dlHRInt, &dlTExt, &dlHRExt}) {
+    *l = new QLabel(draw);
+    climate->addWidget(*l);
+  }
+  dlTInt->setObjectName(QStringLiteral("dlTInt"));
+  dlHRInt->setObjectName(QStringLiteral("dlHRInt"));
+  dlTExt->setObjectName(QStringLiteral("dlTExt"));
+  dlHRExt->setObjectName(QStringLiteral("dlHRext"));
+  climate->addStretch(1);
+  dl->addLayout(climate, 1, 0, 1, 5);
+  dl->addWidget(pbDrawCond, 2, 0, 1, 5);
+  dl->setColumnStretch(4, 1);
+  dl->setRowStretch(2, 1);
+  // The month list and the table's rows are in the same order: choosing one chooses the other.
+  connect(cbCondMonth, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (index >= 0 && index < grCondensation->rowCount() && grCondensation->currentRow() != index)
+      grCondensation->setCurrentCell(index, 0);
+    drawCondensation();
+  });
+  connect(rbAbscisse, &QComboBox::currentIndexChanged, this, [this] { drawCondensation(); });
+  auto* details = new QWidget(pcCondensation);
+  details->setObjectName(QStringLiteral("ts__CondDetails"));
+  meCondDetail = new QPlainTextEdit(details);
+  meCondDetail->setObjectName(QStringLiteral("meCondDetail"));
+  meCondDetail->setReadOnly(true);
+  meCondDetail->setTabStopDistance(kDetailTabStop * fontMetrics().horizontalAdvance(u'x'));
+  (new QVBoxLayout(details))->addWidget(meCondDetail);
+  auto* impossible = new QWidget(pcCondensation);
+  impossible->setObjectName(QStringLiteral("ts__CondImpossible"));
+  auto* il = new QVBoxLayout(impossible);
+  il->addWidget(
+      label(impossible, "la__CondImpossible",
+            "L'analyse de condensation est impossible avec les conditions d'utilisation de cette paroi."));
+  il->addStretch(1);
+  pcCondensation->addTab(global, QStringLiteral("Résultats par mois"));
+  pcCondensation->addTab(draw, QStringLiteral("Graphique mensuel"));
+  pcCondensation->addTab(details, QStringLiteral("détails de calcul"));
+  pcCondensation->addTab(impossible, QStringLiteral("Erreur"));
+  connect(pcCondensation, &QTabWidget::currentChanged, this, [this] { fillCondensationDetail(); });
+  (new QVBoxLayout(this))->addWidget(pcCondensation);
+}
+
+void TConstructionCondensationPage::setCheckEnabled(bool enabled) {
+  for (int i = 0; i < 3; ++i) pcCondensation->setTabVisible(i, enabled);
+  pcCondensation->setTabVisible(3, !enabled);
+  pcCondensation->setCurrentIndex(enabled ? 0 : 3);
+}
+
+QString TConstructionCondensationPage::monthName(int month) const {
+  return dmTharmel() ? dmTharmel()->InttoMonths(month) : FrenchMonthName(month);
+}
+
+void TConstructionCondensationPage::CalcCondensation(int s, bool physicsModule) {
+  const TOrmaCalcOptions& options = FFrame.editedOptions();
+  FGlaserSectionIndex = s;
+  ClearGlaserSection(FGlaserSection);
+  FGlaserSection.NormalizeWarning = {};
+  if (s < 0 || !physicsModule || !options.EnableCondensationCalc) {
+    fillCondensationTable();
+    return;
+  }
+  // The construction's own check of the section, with the surface resistances it takes for it (a section
+  // ventilated behind its cladding under SIA: Rse 0.1 m2K/W).
+  TConstruction construction(FFrame.materialRegistry(), FFrame.editedSections());
+  TGlaserProblems problems;
+  FGlaserSection = construction.CalcGlaserSection(construction.GlaserCheckOptions(options, s), s, problems);
+  fillCondensationTable();
+}
+
+void TConstructionCondensationPage::fillCondensationTable() {
+  grCondensation->clear();
+  grCondensation->setRowCount(0);
+  FCondDetailStale = true;
+  if (!FGlaserSection.Checked) {
+    meCondDetail->clear();
+    grCondensation->setColumnCount(0);
+    const QSignalBlocker block(cbCondMonth);
+    cbCondMonth->clear();
+    laCondInfo->setText(
+        FFrame.editedOptions().EnableCondensationCalc
+            ? translated("CondNotAnalysed",
+                         "Cette section ne peut pas être analysée (section sans couche, ou couche "
+                         "avec lambda ou mu nul).")
+            : QString());
+    return;
+  }
+  struct TSpot {
+    QString caption;
+    int layer;
+    bool interface;
+  };
+  QList<TSpot> spots;
+  if (FGlaserSection.FirstMonth != 0)
+    for (int j = 0; j < int(FGlaserSection.layers.size()); ++j) {
+      const TGlaserLayer& gl = FGlaserSection.layers[size_t(j)];
+      if (gl.HaveCondensation.contains(condensationInLayer) && GlaserLayerHasProblem(gl, GlaserInLayer))
+        spots.append({translated("Layer", "Couche") + u' ' + QString::number(j + 1), j, false});
+      if (gl.HaveCondensation.contains(condensationInInterface) &&
+          GlaserLayerHasProblem(gl, GlaserAtInterface))
+        spots.append({translated("Interface", "Interface") + u' ' + QString::number(j + 1) +
+                          QStringLiteral(" - ") + QString::number(j + 2),
+                      j, true});
+    }
+  QStringList headers = {
+      translated("Month", "Mois"),
+      translated("Interior", "Intérieur") + QStringLiteral(": ") + translated("Temperature", "T [°C]"),
+      translated("Interior", "Intérieur") + QStringLiteral(": ") + translated("RelativeHumidity", "HR [%]"),
+      translated("Exterior", "Extérieur") + QStringLiteral(": ") + translated("Temperature", "T [°C]"),
+      translated("Exterior", "Extérieur") + QStringLiteral(": ") + translated("RelativeHumidity", "HR [%]")};
+  for (const TSpot& sp : spots)
+    headers << sp.caption + QStringLiteral(" gc [g/m²]") << sp.caption + QStringLiteral(" Ma [g/m²]");
+  grCondensation->setColumnCount(int(headers.size()));
+  grCondensation->setHorizontalHeaderLabels(headers);
+  grCondensation->setRowCount(MonthsPerYear);
+  auto sig3 = [](double v) { return QLocale().toString(v, 'g', 3); };
+  const QList<int> months = CondensationTableMonths(FGlaserSection.FirstMonth);
+  {
+    const QSignalBlocker block(cbCondMonth);
+    cbCondMonth->clear();
+    for (int m : months) cbCondMonth->addItem(monthName(m), m);
+  }
+  for (int r = 0; r < MonthsPerYear; ++r) {
+    const int m = months[r];
+    const TGlaserSectionResult& mr = FGlaserSection.months[size_t(m)];
+    auto* monthItem = new QTableWidgetItem(monthName(m));
+    monthItem->setData(Qt::UserRole, m);
+    grCondensation->setItem(r, 0, monthItem);
+    grCondensation->setItem(r, 1, new QTableWidgetItem(sig3(mr.TInt)));
+    grCondensation->setItem(r, 2, new QTableWidgetItem(sig3(mr.HRInt * kPercent)));
+    grCondensation->setItem(r, 3, new QTableWidgetItem(sig3(mr.TExt)));
+    grCondensation->setItem(r, 4, new QTableWidgetItem(sig3(mr.HRExt * kPercent)));
+    for (int k = 0; k < spots.size(); ++k) {
+      const TGlaserLayerResult& lr = FGlaserSection.layers[size_t(spots[k].layer)].months[size_t(m)];
+      const double gc = spots[k].interface ? lr.InterGc : lr.LayerGc;
+      const double ma = spots[k].interface ? lr.InterMa : lr.LayerMa;
+      grCondensation->setItem(r, 5 + 2 * k, new QTableWidgetItem(QString::number(std::lround(gc * 1000))));
+      grCondensation->setItem(r, 6 + 2 * k, new QTableWidgetItem(QString::number(std::lround(ma * 1000))));
+    }
+  }
+  QString verdict = translated("glsrisk_never", "La section est exempt de condensation");
+  const bool problem = GlaserSectionHasProblem(FGlaserSection, GlaserInLayerOrInterface);
+  laCondInfo->setToolTip(QString());
+  if (FGlaserSection.risk == glarisk_ok && problem) {
+    verdict = translated("glsrisk_ok", "La section a de la condensation qui seche une fois par ans") +
+              QStringLiteral(" (") +
+              (dmTharmel() ? dmTharmel()->InttoMonths(FGlaserSection.FirstDryMonth)
+                           : FrenchMonthName(FGlaserSection.FirstDryMonth)) +
+              u')';
+    laCondInfo->setToolTip(translated(
+        "glsrisk_hint",
+        "Vous devez verifier que la quantité d'eau condensée accumulée pendant la période de condensation\n "
+        "ne "
+        "dépasse pas les valeurs suivantes dans les couches voisines de la zone de condensation:\n - bois et "
+        "matériaux ligneux\t3% de la masse de la couche\n - matériaux isolants\t1% du volume de la couche\n "
+        "- "
+        "matériaux poreux avec capacité de transport capillaire\t800 g/m²"));
+  } else if (FGlaserSection.risk == glarisk_ko && problem) {
+    verdict = translated("glsrisk_ko", "La section a de la condensation qui ne seche pas");
+  }
+  laCondInfo->setText(verdict);
+  grCondensation->resizeColumnsToContents();
+  // The first month of the balance is the current row, of the table and of the diagram.
+  {
+    const QSignalBlocker block(grCondensation);
+    grCondensation->setCurrentCell(0, 0);
+  }
+  cbCondMonth->setCurrentIndex(0);
+  FCondDetailStale = true;
+  fillCondensationDetail();
+}
+
+void TConstructionCondensationPage::fillCondensationDetail() {
+  // The text dump is long: written only when its page is shown.
+  if (!FCondDetailStale || pcCondensation->currentWidget() != meCondDetail->parentWidget() ||
+      !FFrame.isPageShown(this))
+    return;
+  FCondDetailStale = false;
+  meCondDetail->setPlainText(FGlaserSection.Checked ? GlaserSectionToText(FGlaserSection, 3) : QString());
+}
+
+int TConstructionCondensationPage::condensationMonth() const {
+  const int row = grCondensation->currentRow();
+  const QTableWidgetItem* item = row >= 0 ? grCondensation->item(row, 0) : nullptr;
+  return item ? item->data(Qt::UserRole).toInt() : 0;
+}
+
+void TConstructionCondensationPage::drawCondensation() {
+  if (!pbDrawCond) return;
+  const int idx = rbAbscisse->currentIndex();
+  const TGlaserDrawOption opt =
+      idx == 1 ? gldwopt_AirThickAsX : (idx == 2 ? gldwopt_ResistAsX : gldwopt_ThickAsX);
+  const int month = condensationMonth();
+  pbDrawCond->setSection(FGlaserSection, month > 0 ? month : 1, opt);
+  // The month's climate beside the diagram.
+  const bool shown = month > 0 && FGlaserSection.Checked;
+  const TGlaserSectionResult* mr = shown ? &FGlaserSection.months[size_t(month)] : nullptr;
+  auto sig3 = [](double v) { return QLocale().toString(v, 'g', 3); };
+  const QString interior = translated("Interior", "Intérieur") + QStringLiteral(": ");
+  const QString exterior = translated("Exterior", "Extérieur") + QStringLiteral(": ");
+  const QString t = translated("Temperature", "T [°C]") + u' ',
+                hr = translated("RelativeHumidity", "HR [%]") + u' ';
+  dlTInt->setText(mr ? interior + t + sig3(mr->TInt) : QString());
+  dlHRInt->setText(mr ? hr + sig3(mr->HRInt * kPercent) : QString());
+  dlTExt->setText(mr ? exterior + t + sig3(mr->TExt) : QString());
+  dlHRExt->setText(mr ? hr + sig3(mr->HRExt * kPercent) : QString());
+}
