@@ -1,12 +1,16 @@
 #include "uConstructionCondensationPage.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -15,6 +19,7 @@
 
 #include "uCalendar.h"
 #include "uConstructionCalc.h"
+#include "uConstructionDraw.h"
 #include "uConstructionDrawing.h"
 #include "uConstructionEditorRules.h"
 #include "uEditorTexts.h"
@@ -26,7 +31,38 @@ using editortexts::label;
 using editortexts::translated;
 
 constexpr double kPercent = 100;
-constexpr int kDetailTabStop = 6;  // characters
+constexpr int kDetailTabStop = 6;      // characters
+constexpr int kLegendSampleWidth = 3;  // line samples of the legend, in line heights
+
+// A label showing a short piece of the diagram's curve before its text.
+QLabel* legendEntry(QWidget* parent, const char* name, const char* text, TGlaserCurve curve) {
+  auto* entry = new QWidget(parent);
+  auto* sample = new QLabel(entry);
+  const int h = entry->fontMetrics().height();
+  QPixmap pixmap(kLegendSampleWidth * h, h);
+  pixmap.fill(Qt::transparent);
+  {
+    QPainter painter(&pixmap);
+    painter.setPen(GlaserCurvePen(curve, false));
+    painter.drawLine(0, h / 2, pixmap.width(), h / 2);
+  }
+  sample->setPixmap(pixmap);
+  QLabel* caption = label(entry, name, text);
+  auto* row = new QHBoxLayout(entry);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(sample);
+  row->addWidget(caption);
+  return caption;
+}
+
+QLabel* signLabel(QWidget* parent, const char* name, QStyle::StandardPixmap sign) {
+  auto* l = new QLabel(parent);
+  l->setObjectName(QString::fromLatin1(name));
+  const int size = l->fontMetrics().height();
+  l->setPixmap(l->style()->standardIcon(sign, nullptr, l).pixmap(size, size));
+  l->hide();
+  return l;
+}
 
 }  // namespace
 
@@ -49,13 +85,25 @@ TConstructionCondensationPage::TConstructionCondensationPage(TConstructionEditor
   grCondensation->verticalHeader()->hide();
   laCondInfo = label(global, "laCondInfo", "");
   laCondInfo->setWordWrap(true);
+  imGlaserOK = signLabel(global, "imGlaserOK", QStyle::SP_DialogApplyButton);
+  imGlaserWarning = signLabel(global, "imGlaserWarning", QStyle::SP_MessageBoxWarning);
+  auto* verdict = new QHBoxLayout;
+  verdict->addWidget(imGlaserOK);
+  verdict->addWidget(imGlaserWarning);
+  verdict->addWidget(laCondInfo, 1);
   auto* gl = new QVBoxLayout(global);
   gl->addWidget(label(global, "la__GlaserEvaluation", "Evaluation selon Glaser :"));
-  gl->addWidget(laCondInfo);
+  gl->addLayout(verdict);
   gl->addWidget(grCondensation, 1);
   gl->addWidget(label(global, "la__GlaserLegend",
                       "Ma: teneur en eau accumulée par unité de surface dans une interface / Gc: taux de "
                       "production d’humidité intérieure"));
+  QLabel* validity =
+      label(global, "la__GlaserValidity",
+            "La méthode de Glaser n'est pas valable pour les matériaux dont la résistance à la "
+            "diffusion de vapeur dépend de l'humidité relative.");
+  validity->setWordWrap(true);
+  gl->addWidget(validity);
   auto* draw = new QWidget(pcCondensation);
   draw->setObjectName(QStringLiteral("ts__CondDraw"));
   cbCondMonth = new QComboBox(draw);
@@ -66,6 +114,11 @@ TConstructionCondensationPage::TConstructionCondensationPage(TConstructionEditor
                         translated("AbscisseAirThick", "Ep. d'air eq."),
                         translated("AbscisseResist", "Résistance Th.")});
   rbAbscisse->setCurrentIndex(1);
+  ckMinThick = new QCheckBox(QStringLiteral("Epaisseur min."), draw);
+  ckMinThick->setObjectName(QStringLiteral("ck__MinThick"));
+  ckMinThick->setChecked(true);
+  ckDottedLines = new QCheckBox(QStringLiteral("Traitillés"), draw);
+  ckDottedLines->setObjectName(QStringLiteral("ck__DottedLines"));
   pbDrawCond = new TGlaserDiagram(draw);
   pbDrawCond->setObjectName(QStringLiteral("pbDrawCond"));
   auto* dl = new QGridLayout(draw);
@@ -73,6 +126,11 @@ TConstructionCondensationPage::TConstructionCondensationPage(TConstructionEditor
   dl->addWidget(cbCondMonth, 0, 1);
   dl->addWidget(label(draw, "la__Abscisse", "Abscisse"), 0, 2);
   dl->addWidget(rbAbscisse, 0, 3);
+  auto* look = new QHBoxLayout;
+  look->addWidget(ckMinThick);
+  look->addWidget(ckDottedLines);
+  look->addStretch(1);
+  dl->addLayout(look, 0, 4);
   // The month's climate, inside and outside.
   auto* climate = new QHBoxLayout;
   for (QLabel** l : {&dlTInt, &dlHRInt, &dlTExt, &dlHRExt}) {
@@ -86,6 +144,18 @@ TConstructionCondensationPage::TConstructionCondensationPage(TConstructionEditor
   climate->addStretch(1);
   dl->addLayout(climate, 1, 0, 1, 5);
   dl->addWidget(pbDrawCond, 2, 0, 1, 5);
+  // The legend of the three curves, drawn as the diagram draws them.
+  auto* legend = new QHBoxLayout;
+  legend->addWidget(
+      legendEntry(draw, "la__VapourPressure", "Pression de vapeur d'eau [Pa]", TGlaserCurve::Vapour)
+          ->parentWidget());
+  legend->addWidget(
+      legendEntry(draw, "la__SaturationPressure", "Press. de saturation [Pa]", TGlaserCurve::Saturation)
+          ->parentWidget());
+  legend->addWidget(legendEntry(draw, "la__TemperatureCurve", "Température [°C]", TGlaserCurve::Temperature)
+                        ->parentWidget());
+  legend->addStretch(1);
+  dl->addLayout(legend, 3, 0, 1, 5);
   dl->setColumnStretch(4, 1);
   dl->setRowStretch(2, 1);
   // The month list and the table's rows are in the same order: choosing one chooses the other.
@@ -95,6 +165,8 @@ TConstructionCondensationPage::TConstructionCondensationPage(TConstructionEditor
     drawCondensation();
   });
   connect(rbAbscisse, &QComboBox::currentIndexChanged, this, [this] { drawCondensation(); });
+  for (QCheckBox* box : {ckMinThick, ckDottedLines})
+    connect(box, &QCheckBox::toggled, this, [this] { drawCondensation(); });
   auto* details = new QWidget(pcCondensation);
   details->setObjectName(QStringLiteral("ts__CondDetails"));
   meCondDetail = new QPlainTextEdit(details);
@@ -149,6 +221,8 @@ void TConstructionCondensationPage::fillCondensationTable() {
   grCondensation->setRowCount(0);
   FCondDetailStale = true;
   if (!FGlaserSection.Checked) {
+    imGlaserOK->hide();
+    imGlaserWarning->hide();
     meCondDetail->clear();
     grCondensation->setColumnCount(0);
     const QSignalBlocker block(cbCondMonth);
@@ -215,9 +289,10 @@ void TConstructionCondensationPage::fillCondensationTable() {
     }
   }
   QString verdict = translated("glsrisk_never", "La section est exempt de condensation");
-  const bool problem = GlaserSectionHasProblem(FGlaserSection, GlaserInLayerOrInterface);
+  const TCondensationVerdict outcome = CondensationVerdict(
+      FGlaserSection.risk, GlaserSectionHasProblem(FGlaserSection, GlaserInLayerOrInterface));
   laCondInfo->setToolTip(QString());
-  if (FGlaserSection.risk == glarisk_ok && problem) {
+  if (outcome == TCondensationVerdict::driesOut) {
     verdict = translated("glsrisk_ok", "La section a de la condensation qui seche une fois par ans") +
               QStringLiteral(" (") +
               (dmTharmel() ? dmTharmel()->InttoMonths(FGlaserSection.FirstDryMonth)
@@ -231,10 +306,12 @@ void TConstructionCondensationPage::fillCondensationTable() {
         "matériaux ligneux\t3% de la masse de la couche\n - matériaux isolants\t1% du volume de la couche\n "
         "- "
         "matériaux poreux avec capacité de transport capillaire\t800 g/m²"));
-  } else if (FGlaserSection.risk == glarisk_ko && problem) {
+  } else if (outcome == TCondensationVerdict::staysWet) {
     verdict = translated("glsrisk_ko", "La section a de la condensation qui ne seche pas");
   }
   laCondInfo->setText(verdict);
+  imGlaserWarning->setVisible(outcome == TCondensationVerdict::staysWet);
+  imGlaserOK->setVisible(outcome != TCondensationVerdict::staysWet);
   grCondensation->resizeColumnsToContents();
   // The first month of the balance is the current row, of the table and of the diagram.
   {
@@ -267,6 +344,7 @@ void TConstructionCondensationPage::drawCondensation() {
   const TGlaserDrawOption opt =
       idx == 1 ? gldwopt_AirThickAsX : (idx == 2 ? gldwopt_ResistAsX : gldwopt_ThickAsX);
   const int month = condensationMonth();
+  pbDrawCond->setLook(ckMinThick->isChecked(), ckDottedLines->isChecked());
   pbDrawCond->setSection(FGlaserSection, month > 0 ? month : 1, opt);
   // The month's climate beside the diagram.
   const bool shown = month > 0 && FGlaserSection.Checked;

@@ -13,6 +13,7 @@
 #include "uConstructionEditorFrame.h"
 #include "uGlaser.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
@@ -45,12 +46,16 @@ class TConstructionCondensationPage : public QWidget {
   QTabWidget* pcCondensation = nullptr;
   QTableWidget* grCondensation = nullptr;
   QLabel* laCondInfo = nullptr;
+  QLabel* imGlaserOK = nullptr;  // beside the verdict: no condensation that stays
+  QLabel* imGlaserWarning = nullptr;
   QComboBox* cbCondMonth = nullptr;  // the months in the table's order
   QLabel* dlTInt = nullptr;          // the chosen month's climate
   QLabel* dlHRInt = nullptr;
   QLabel* dlTExt = nullptr;
   QLabel* dlHRExt = nullptr;
   QComboBox* rbAbscisse = nullptr;
+  QCheckBox* ckMinThick = nullptr;     // "Epaisseur min.": thin layers drawn a few pixels wide
+  QCheckBox* ckDottedLines = nullptr;  // "Traitillés": the dashed curves with longer dashes
   TGlaserDiagram* pbDrawCond = nullptr;
   QPlainTextEdit* meCondDetail = nullptr;
 

@@ -101,6 +101,13 @@ bool IFCExportPossible(int sectionCount) {
   return sectionCount == 1 || sectionCount == 2;
 }
 
+TCondensationVerdict CondensationVerdict(TGlaserRisk risk, bool moistureFound) {
+  if (!moistureFound) return TCondensationVerdict::none;
+  if (risk == glarisk_ok) return TCondensationVerdict::driesOut;
+  if (risk == glarisk_ko) return TCondensationVerdict::staysWet;
+  return TCondensationVerdict::none;
+}
+
 QList<int> CondensationTableMonths(int firstMonth) {
   QList<int> months;
   int m = firstMonth >= 1 && firstMonth <= MonthsPerYear ? firstMonth : 1;

@@ -118,6 +118,13 @@ double LCADivisor(bool byYear, int projectLifespan);
 // for the LCA only with its own fixed mass).
 bool LCAMassHighlighted(const QString& thicknessText);
 
+// ---- condensation page
+
+// The verdict of a checked section: no condensation, condensation that dries out within the year, or
+// condensation that stays (risk and whether a layer or an interface holds moisture at all).
+enum class TCondensationVerdict { none, driesOut, staysWet };
+TCondensationVerdict CondensationVerdict(TGlaserRisk risk, bool moistureFound);
+
 // ---- condensation table
 
 // The twelve months of the table in their order: from the first month of the balance (January when the

@@ -71,6 +71,12 @@ void TGlaserDiagram::setMonth(int month) {
   update();
 }
 
+void TGlaserDiagram::setLook(bool minThickness, bool dottedLines) {
+  FMinThickness = minThickness;
+  FDottedLines = dottedLines;
+  update();
+}
+
 QSize TGlaserDiagram::sizeHint() const {
   const int unit = fontMetrics().height();
   return {GlaserHintWidth * unit, GlaserHintHeight * unit};
@@ -78,6 +84,7 @@ QSize TGlaserDiagram::sizeHint() const {
 
 void TGlaserDiagram::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  TConstruction::DrawGlaserTo(FSection, FMonth, painter, width(), height(), GlaserMinLayerPixels, FOption,
-                              font().pointSize(), true);
+  TConstruction::DrawGlaserTo(FSection, FMonth, painter, width(), height(),
+                              FMinThickness ? GlaserMinLayerPixels : 0, FOption, font().pointSize(),
+                              FDottedLines);
 }

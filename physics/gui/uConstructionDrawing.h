@@ -47,6 +47,8 @@ class TGlaserDiagram : public QWidget {
   // The checked section (copied), its month 1..12 and how the layer widths are measured.
   void setSection(const TGlaserSection& section, int month, TGlaserDrawOption option = gldwopt_AirThickAsX);
   void setMonth(int month);
+  // Layers at least GlaserMinLayerPixels wide (minThickness) and dashed curves drawn with longer dashes.
+  void setLook(bool minThickness, bool dottedLines);
   QSize sizeHint() const override;
 
  protected:
@@ -56,4 +58,6 @@ class TGlaserDiagram : public QWidget {
   TGlaserSection FSection;
   int FMonth = 1;
   TGlaserDrawOption FOption = gldwopt_AirThickAsX;
+  bool FMinThickness = true;
+  bool FDottedLines = true;
 };

@@ -1083,6 +1083,15 @@ TEST(ConstructionEditorRules, PagesDrawingFrameSignAndLCAValues) {
   EXPECT_DOUBLE_EQ(LCADivisor(false, 60), 1);
   EXPECT_TRUE(LCAMassHighlighted("-"));
   EXPECT_FALSE(LCAMassHighlighted("12.0"));
+  const struct {
+    TGlaserRisk risk;
+    bool moisture;
+    TCondensationVerdict verdict;
+  } verdicts[] = {{glarisk_never, false, TCondensationVerdict::none},
+                  {glarisk_ok, true, TCondensationVerdict::driesOut},
+                  {glarisk_ko, true, TCondensationVerdict::staysWet},
+                  {glarisk_ko, false, TCondensationVerdict::none}};  // a risk without moisture anywhere
+  for (const auto& v : verdicts) EXPECT_EQ(CondensationVerdict(v.risk, v.moisture), v.verdict);
   EXPECT_TRUE(IFCExportPossible(2));
   EXPECT_FALSE(IFCExportPossible(3));
   EXPECT_FALSE(IFCExportPossible(0));
@@ -1237,4 +1246,12 @@ TEST(ConstructionEditor, CommandsChangeWhatTheySayAndNothingElse) {
   form->tsCondensation->cbCondMonth->setCurrentIndex(7);
   EXPECT_EQ(form->tsCondensation->grCondensation->currentRow(), 7);
   EXPECT_EQ(form->tsCondensation->condensationMonth(), months[7]);
+  // The sign beside the verdict follows it; the diagram's look boxes start as "thin layers widened", plain
+  // dashes.
+  const bool staysWet = CondensationVerdict(g.risk, GlaserSectionHasProblem(g, GlaserInLayerOrInterface)) ==
+                        TCondensationVerdict::staysWet;
+  EXPECT_EQ(form->tsCondensation->imGlaserWarning->isVisibleTo(form->tsCondensation), staysWet);
+  EXPECT_EQ(form->tsCondensation->imGlaserOK->isVisibleTo(form->tsCondensation), !staysWet);
+  EXPECT_TRUE(form->tsCondensation->ckMinThick->isChecked());
+  EXPECT_FALSE(form->tsCondensation->ckDottedLines->isChecked());
 }
