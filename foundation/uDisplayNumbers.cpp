@@ -49,3 +49,7 @@ QString FormatDisplayDate(const QDate& date) {
 QString FormatDisplayNumber(double value, int decimals) {
   return QLocale().toString(value, 'f', decimals);
 }
+
+QString FormatDisplayDigits(double value, int digits) {
+  return QLocale().toString(value, 'g', digits);
+}

@@ -26,3 +26,9 @@ QString FormatDisplayDate(const QDate& date);
 
 // value with decimals decimals in the default locale's numbers, thousands grouped ("1’234.50").
 QString FormatDisplayNumber(double value, int decimals);
+
+// value with at most digits significant digits in the same numbers, the scientific form for very large or
+// very small values ("0.0035", "1’150", "1.2E+07"): for values of no fixed number of decimals. The default
+// digits are those of a number written without a format.
+constexpr int kDisplayDigits = 6;
+QString FormatDisplayDigits(double value, int digits = kDisplayDigits);

@@ -11,6 +11,7 @@
 
 #include "klimgen.h"
 #include "uCalendar.h"
+#include "uDicoText.h"
 #include "uHelpers.h"
 #include "uTharmelServices.h"
 
@@ -46,12 +47,6 @@ Binding& binding() {
 std::recursive_mutex& callMutex() {
   static std::recursive_mutex m;
   return m;
-}
-
-QString translate(const char* id, const char* defaultText) {
-  const QString def = QString::fromUtf8(defaultText);
-  TTharmelServices* services = dmTharmel();
-  return services ? services->Translate(QString::fromLatin1(id), def) : def;
 }
 
 }  // namespace
@@ -180,21 +175,21 @@ bool TMeteo::KlimveroCreate(long double alatitude, long double alongitude, long 
 QString KlimveroErrorText(int errM) {
   switch (errM) {
     case 0:
-      return translate(
+      return translated(
           "KlimveroNoLibrary",
           "Le générateur climatique n'est pas disponible ou le site n'a pas de coordonnées connues.");
     case KlimgenRefused:
-      return translate(
+      return translated(
           "KlimveroRefused",
           "Site refusé: la latitude doit être entre -90 et 90°, la longitude entre -180 et 180° et "
           "l'altitude au plus 8900 m.");
     case KlimgenNoData:
-      return translate(
+      return translated(
           "KlimveroNoData",
           "Aucune donnée climatique pour ce site: pas de station de mesure assez proche, ou fichiers "
           "de données du générateur manquants.");
     default:
-      return translate("KlimveroStageFailed",
-                       "Le calcul du climat de ce site a échoué (rayonnement, température ou humidité).");
+      return translated("KlimveroStageFailed",
+                        "Le calcul du climat de ce site a échoué (rayonnement, température ou humidité).");
   }
 }

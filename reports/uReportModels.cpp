@@ -13,6 +13,7 @@
 #include "uConstructionCalc.h"
 #include "uConstructionDraw.h"
 #include "uConstructionMaterial.h"
+#include "uDicoText.h"
 #include "uGlaser.h"
 #include "uGlazing.h"
 #include "uHelpers.h"
@@ -157,16 +158,6 @@ const QString Undefined = QStringLiteral("undefined");
 TTharmelServices* services() {
   return dmTharmel();
 }
-QString T(const char* id, const char* defaultText) {
-  TTharmelServices* s = services();
-  const QString d = QString::fromUtf8(defaultText);
-  return s ? s->Translate(QString::fromLatin1(id), d) : d;
-}
-QString TNM(const char* id, const char* defaultText) {
-  TTharmelServices* s = services();
-  const QString d = QString::fromUtf8(defaultText);
-  return s ? s->TranslateNM(QString::fromLatin1(id), d) : d;
-}
 QString monthName(int m) {
   if (m < 1 || m > 12) return QString();
   TTharmelServices* s = services();
@@ -261,43 +252,46 @@ TMatModels::~TMatModels() = default;
 
 void TMatModels::LoadTexts() {
   TTexts& t = *FTexts;
-  t.against = {T("against_0_Enveloppe", "contre extérieur"), T("against_1_Enveloppe", "contre terre"),
-               T("against_3_Enveloppe", "contre local non chauffé")};
-  t.glaserGraphTitle = T("GlaserGraphTitle", "Graphique en épaisseur d'air equivalent pour");
-  t.glaserGraphTitleRealThick = T("GlaserGraphTitleRealThickness", "Graphique en épaisseur réelle pour");
-  t.frsiWarnSupCondensation = T("FrsiWarnSupCondensation", "Il y a un risque de condensation superficielle.");
-  t.frsiWarnSupMoisture = T("FrsiWarnSupMoisture", "Il y a un risque de moisissure.");
-  t.frsiNADeltaTIs0 = T("FrsiNADeltaTIs0", "N/A (T° ext = T° Int).");
-  t.sectionProportion = TNM("SectionProportion", "proportion");
-  t.section = TNM("section", "section");
-  t.offset = TNM("SectionOffset", "décalage");
-  t.envroof = TNM("envroof", "Toit");
-  t.envfloor = TNM("envfloor", "Sol");
-  t.envwall = TNM("envwall", "Mur");
-  t.envDoor = TNM("envDoor", "Porte");
-  t.btkUsage = TNM("BTK_usage", "Utilisation");
-  t.kindUsage = TNM("KindUsage", "Utilisation pour");
-  t.btkThermal = TNM("BTK_thermal", "Thermique");
-  t.btkThermalNew = TNM("BTK_thermalNew", "Capacités thermiques");
-  t.btkReference = TNM("BTK_reference", "Référence");
-  t.country = T("fld_Country", "Pays");
-  t.btkThick = TNM("BTK_Thick", "Epaisseur [mm]");
-  t.btkDensity = TNM("BTK_ArealMass", "Masse surfacique [kg/m²]");
-  t.btkGeometry = TNM("BTK_geometry", "Géometrie");
-  t.btkU24 = TNM("BTK_U24", "U24 [W/m²K]");
-  t.btkEta1 = TNM("BTK_ETA1", "ETA1");
-  t.btkEta2 = TNM("BTK_ETA2", "ETA2");
-  t.btkMetalCladding = TNM("BTK_MetalCaldding", "Revêtement métallique");
-  t.btkAcoustic = TNM("BTK_acoustic", "Acoustique");
-  t.btkExplainAcoustic = TNM("BTK_ExplainAcoustic", "Explication");
-  t.btkRwCalc = TNM("BTK_RwCalc", "Rw calculé [dB]");
-  t.btkRwPrimeCalc = TNM("BTK_RwPrimeCalc", "R'w calculé [dB]");
-  t.btkRwMesured = TNM("BTK_RwMesured", "Rw mesuré [dB]");
-  t.btkRwPrimeMesured = TNM("BTK_RwPrimeMesured", "R'w mesuré [dB]");
-  t.btkProductCode = TNM("BTK_ProductCode", "Code du produit utilisé pour commander un matériel");
-  t.btkRadEmissivity = TNM("BTK_Rademissivity", "Coefficient d'émissivité radiative en [-]");
-  t.btkRadAbsorp = TNM("BTK_Radabsorp", "Coefficient d'absorption radiative en [-]");
-  t.btkOther = TNM("BTK_Other", "Autre");
+  t.against = {translated("against_0_Enveloppe", "contre extérieur"),
+               translated("against_1_Enveloppe", "contre terre"),
+               translated("against_3_Enveloppe", "contre local non chauffé")};
+  t.glaserGraphTitle = translated("GlaserGraphTitle", "Graphique en épaisseur d'air equivalent pour");
+  t.glaserGraphTitleRealThick =
+      translated("GlaserGraphTitleRealThickness", "Graphique en épaisseur réelle pour");
+  t.frsiWarnSupCondensation =
+      translated("FrsiWarnSupCondensation", "Il y a un risque de condensation superficielle.");
+  t.frsiWarnSupMoisture = translated("FrsiWarnSupMoisture", "Il y a un risque de moisissure.");
+  t.frsiNADeltaTIs0 = translated("FrsiNADeltaTIs0", "N/A (T° ext = T° Int).");
+  t.sectionProportion = translatedNM("SectionProportion", "proportion");
+  t.section = translatedNM("section", "section");
+  t.offset = translatedNM("SectionOffset", "décalage");
+  t.envroof = translatedNM("envroof", "Toit");
+  t.envfloor = translatedNM("envfloor", "Sol");
+  t.envwall = translatedNM("envwall", "Mur");
+  t.envDoor = translatedNM("envDoor", "Porte");
+  t.btkUsage = translatedNM("BTK_usage", "Utilisation");
+  t.kindUsage = translatedNM("KindUsage", "Utilisation pour");
+  t.btkThermal = translatedNM("BTK_thermal", "Thermique");
+  t.btkThermalNew = translatedNM("BTK_thermalNew", "Capacités thermiques");
+  t.btkReference = translatedNM("BTK_reference", "Référence");
+  t.country = translated("fld_Country", "Pays");
+  t.btkThick = translatedNM("BTK_Thick", "Epaisseur [mm]");
+  t.btkDensity = translatedNM("BTK_ArealMass", "Masse surfacique [kg/m²]");
+  t.btkGeometry = translatedNM("BTK_geometry", "Géometrie");
+  t.btkU24 = translatedNM("BTK_U24", "U24 [W/m²K]");
+  t.btkEta1 = translatedNM("BTK_ETA1", "ETA1");
+  t.btkEta2 = translatedNM("BTK_ETA2", "ETA2");
+  t.btkMetalCladding = translatedNM("BTK_MetalCaldding", "Revêtement métallique");
+  t.btkAcoustic = translatedNM("BTK_acoustic", "Acoustique");
+  t.btkExplainAcoustic = translatedNM("BTK_ExplainAcoustic", "Explication");
+  t.btkRwCalc = translatedNM("BTK_RwCalc", "Rw calculé [dB]");
+  t.btkRwPrimeCalc = translatedNM("BTK_RwPrimeCalc", "R'w calculé [dB]");
+  t.btkRwMesured = translatedNM("BTK_RwMesured", "Rw mesuré [dB]");
+  t.btkRwPrimeMesured = translatedNM("BTK_RwPrimeMesured", "R'w mesuré [dB]");
+  t.btkProductCode = translatedNM("BTK_ProductCode", "Code du produit utilisé pour commander un matériel");
+  t.btkRadEmissivity = translatedNM("BTK_Rademissivity", "Coefficient d'émissivité radiative en [-]");
+  t.btkRadAbsorp = translatedNM("BTK_Radabsorp", "Coefficient d'absorption radiative en [-]");
+  t.btkOther = translatedNM("BTK_Other", "Autre");
 }
 
 void TMatModels::Clear() {
@@ -383,27 +377,31 @@ namespace {
 QStringList layerOptionNotes(const TMatLayer& layer) {
   QStringList notes;
   if (layer.AirVoidsLevel == airVo_noCirculation)
-    notes << T("airVoids_noCirculation",
-               "Vides d'air reliant les côtés chaud et froid de l'isolation mais sans cirulation d'air.");
+    notes << translated(
+        "airVoids_noCirculation",
+        "Vides d'air reliant les côtés chaud et froid de l'isolation mais sans cirulation d'air.");
   else if (layer.AirVoidsLevel == airVo_Circulation)
-    notes << T("airVoids_Circulation",
-               "Vides d'air reliant les côtés chaud et froid de l'isolation avec circulation d'air.");
+    notes << translated(
+        "airVoids_Circulation",
+        "Vides d'air reliant les côtés chaud et froid de l'isolation avec circulation d'air.");
   const TMatLayerMechFastener& f = layer.MechFastener;
   if (IsMechFastenerValid(f)) {
     QString note;
     if (f.MeFaType == mfChi)
-      note = T("MechFastenerChi", "Fixations mécaniques de type \"%t%\" (nombre=%n%, chi=%c%)");
+      note = translated("MechFastenerChi", "Fixations mécaniques de type \"%t%\" (nombre=%n%, chi=%c%)");
     else if (f.MeFaType == mfPSI)
-      note = T("MechFastenerPSI", "Fixations mécaniques de type \"%t%\" (psi = %p%, %o% par m² d'élément)");
+      note = translated("MechFastenerPSI",
+                        "Fixations mécaniques de type \"%t%\" (psi = %p%, %o% par m² d'élément)");
     else if (f.MeFaTotalypenetrate)
-      note = T("MechFastenerPenetrate",
-               "Fixations mécaniques (%n% par m²) de section d'aire %a%, de conductivité %l%, pénètrant "
-               "totalement la couche.");
+      note = translated(
+          "MechFastenerPenetrate",
+          "Fixations mécaniques (%n% par m²) de section d'aire %a%, de conductivité %l%, pénètrant "
+          "totalement la couche.");
     else
-      note =
-          T("MechFastenerPartial",
-            "Fixations mécaniques (%n% par m²) de section d'aire %a%, de conductivité %l% et de longueur de "
-            "la fixation qui pénètre la couche %d%.");
+      note = translated(
+          "MechFastenerPartial",
+          "Fixations mécaniques (%n% par m²) de section d'aire %a%, de conductivité %l% et de longueur de "
+          "la fixation qui pénètre la couche %d%.");
     constexpr double SquareMmPerSquareM = 1e6, CmPerMetre = 100;
     const QLocale loc;
     const auto n = [&loc](long double v) { return loc.toString(double(v)); };
@@ -807,8 +805,8 @@ QString TMatModels::stationLine(const TMatModel& m) const {
   const TMeteo* meteo = o.meteo;
   if (!meteo) return QString();
   constexpr int AltDecimals = 3;
-  QString line = meteo->DisplayNameWithCountry() + QStringLiteral(", ") + TNM("Altitude", "Altitude") +
-                 QStringLiteral(": ");
+  QString line = meteo->DisplayNameWithCountry() + QStringLiteral(", ") +
+                 translatedNM("Altitude", "Altitude") + QStringLiteral(": ");
   if (o.Humref.compare(QLatin1String("RT2005"), Qt::CaseInsensitive) == 0)
     return line + rounded(o.BldAltitude, AltDecimals) + QStringLiteral(" m");
   if (!o.CorrectMeteoWithAlt || o.DefaultAltitude)
@@ -974,7 +972,7 @@ QVariant TMatModels::Layers_GetFieldValue(const QString& name) const {
     QString t = l.CompanyMatName;
     if (!l.LayerOptionRef.isEmpty()) t += QStringLiteral(" |") + l.LayerOptionRef;
     if (l.LCAonly)
-      t += CrLf + QStringLiteral("!! ") + TNM("LCAOnly", "LCA uniquement") + QStringLiteral(" !!");
+      t += CrLf + QStringLiteral("!! ") + translatedNM("LCAOnly", "LCA uniquement") + QStringLiteral(" !!");
     return t;
   }
   return {};

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "uBaseDatatypes.h"
+#include "uDicoText.h"
 #include "uHelpers.h"
 #include "uHelpersXml.h"
 #include "uLCAArith.h"
@@ -22,6 +23,7 @@
 #include "uReportLenoz.h"
 #include "uReportServices.h"
 #include "uReportSettings.h"
+#include "uTharmelServices.h"
 #include "uTranslater.h"
 #include "uTranslaterForFastReport.h"
 #include "udmLCA.h"
@@ -63,16 +65,6 @@ constexpr std::array<const char*, LCADataVersionCount> kKbobVersions = {
 // The reference units of the preparatory works, in TLCARef order.
 const char* const kRefUnits[] = {"kg",  "m²",  "m³", "MJ",  "kWh", "tkm",  "pkm", "m²(SRE)", "m²(capteur)",
                                  "kWp", "m²a", "kW", "stk", "m",   "kgkm", "a",   "km"};
-
-QString T(const char* id, const char* defaultText) {
-  const QString def = QString::fromUtf8(defaultText);
-  TTharmelServices* s = dmTharmel();
-  return s ? s->Translate(QString::fromLatin1(id), def) : def;
-}
-QString TNM(const QString& id, const QString& defaultText) {
-  TTharmelServices* s = dmTharmel();
-  return s ? s->TranslateNM(id, defaultText) : defaultText;
-}
 
 QString flagText(bool b) {
   return b ? QStringLiteral("1") : QStringLiteral("0");
@@ -363,8 +355,8 @@ class TdmReportLCA::TFiller {
     set("showEcccBat", flagText(a.showEcccBat));
     set("indicator", QString::number(a.indpos1));
     const char* dbNames[] = {"KBOB", "ÖkobauDat", "LENOZ"};
-    set("MaterialFromLCADB",
-        T("Material", "Matériau") + u' ' + QString::fromUtf8(dbNames[std::min<int>(lca.database(), 2)]));
+    set("MaterialFromLCADB", translated("Material", "Matériau") + u' ' +
+                                 QString::fromUtf8(dbNames[std::min<int>(lca.database(), 2)]));
     for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k) {
       const QString n = QString::number(k);
       set(QStringLiteral("ind") + n, m.FInd[size_t(k)]);
@@ -389,7 +381,7 @@ class TdmReportLCA::TFiller {
     auto* data = dynamic_cast<TdmTharmel*>(s);
     const QString version = ProjectProgramVersion();
     set("ApplicationName", QStringLiteral("Vitrel"));
-    set("MaterialGui", T("MaterialGUI", "Matériau").simplified() + QStringLiteral(" Vitrel"));
+    set("MaterialGui", translated("MaterialGUI", "Matériau").simplified() + QStringLiteral(" Vitrel"));
     set("ApplicationNameVersion", udmTharmel::FormatRPTApplicationTitle(lang, version));
     set("ApplicationOwner", udmTharmel::FormatRPTApplicationOwner(
                                 lang, data ? data->ApplicationOwner() : QStringLiteral("Vitrel")));
@@ -406,7 +398,7 @@ class TdmReportLCA::TFiller {
     QString shuttering = p(QStringLiteral("shuttering"));
     for (int i = 0; i < 3; ++i)
       if (shuttering.compare(QLatin1String(cofTexts[i]), Qt::CaseInsensitive) == 0)
-        shuttering = TNM(QString::fromLatin1(cofNames[i]), QStringLiteral("coffrage"));
+        shuttering = translatedNM(QString::fromLatin1(cofNames[i]), QStringLiteral("coffrage"));
     set("shuttering", shuttering);
     set("hasManufDataWarning", p(QStringLiteral("hasManufDataWarning")));
     set("version", N != 0 && N != 2 ? p(QStringLiteral("dataVersion"))
@@ -422,9 +414,9 @@ class TdmReportLCA::TFiller {
     set("norm",
         N != 0 && N >= 0 && N < LCANormCount ? GetCalcNormName(TLCANorm(N)) : p(QStringLiteral("norm")));
     set("surfRefTxt",
-        N == cnDGNB
-            ? TNM(QStringLiteral("Area_B_Zone"), QStringLiteral("Surface brute de plancher"))
-            : TNM(QStringLiteral("RPT_LCArep_Sre"), QString::fromUtf8("Surface de référence énergétique")));
+        N == cnDGNB ? translatedNM(QStringLiteral("Area_B_Zone"), QStringLiteral("Surface brute de plancher"))
+                    : translatedNM(QStringLiteral("RPT_LCArep_Sre"),
+                                   QString::fromUtf8("Surface de référence énergétique")));
     const bool known = N >= 0 && N < LCANormCount;
     set("showTechnical", flagText(known && NormSwitch(TLCANorm(N), TNormSwitch::countSystems)));
     set("showExcav", flagText(known && NormSwitch(TLCANorm(N), TNormSwitch::countPrepWorks)));
@@ -492,7 +484,7 @@ class TdmReportLCA::TFiller {
   }
   void setLimitVariable(const QString& name, double value, int digits) {
     const double v = double(RoundToDigits(value, digits));
-    set(name, v == 0 ? T("notAvailable", "Non disponible") : FloatToStrDot(v));
+    set(name, v == 0 ? translated("notAvailable", "Non disponible") : FloatToStrDot(v));
   }
 
   void drawCharts() {
@@ -837,23 +829,25 @@ bool PrepareBuildingLCAReport(TdmReportLCA& module, TOrmaProject& project, const
   error.clear();
   if (!project.CalcLCA(-1)) {
     const QStringList why = BuildingLCAProblems(project);
-    error = T("LCAReportCalcFailed",
-              "L'écobilan du projet n'a pas pu être calculé: aucun rapport n'est imprimé.") +
+    error = translated("LCAReportCalcFailed",
+                       "L'écobilan du projet n'a pas pu être calculé: aucun rapport n'est imprimé.") +
             (why.isEmpty() ? QString() : u'\n' + why.join(u'\n'));
     return false;
   }
   QString buildError;
   if (!BuildLCAReportXML(project.LCABuilding(), project.LCACalcNorm(), project.LCACalcOpts(), TLCALang(lang),
                          args.unitType, xml, buildError)) {
-    error = T("LCAReportDocumentFailed",
-              "Le document des résultats de l'écobilan n'a pas pu être créé: aucun rapport n'est imprimé.") +
-            u'\n' + buildError;
+    error =
+        translated(
+            "LCAReportDocumentFailed",
+            "Le document des résultats de l'écobilan n'a pas pu être créé: aucun rapport n'est imprimé.") +
+        u'\n' + buildError;
     return false;
   }
   QString fillError;
   if (!module.PrepareReport(xml, args, pages, fillError)) {
-    error = T("LCAReportFillFailed",
-              "Le rapport d'écobilan n'a pas pu être rempli: aucun rapport n'est imprimé.") +
+    error = translated("LCAReportFillFailed",
+                       "Le rapport d'écobilan n'a pas pu être rempli: aucun rapport n'est imprimé.") +
             u'\n' + fillError;
     return false;
   }

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -22,13 +21,14 @@
 #include "uConstructionDraw.h"
 #include "uConstructionDrawing.h"
 #include "uConstructionEditorRules.h"
+#include "uDicoText.h"
+#include "uDisplayNumbers.h"
 #include "uEditorTexts.h"
 #include "uTharmelServices.h"
 
 namespace {
 
 using editortexts::label;
-using editortexts::translated;
 
 constexpr double kPercent = 100;
 constexpr int kDetailTabStop = 6;      // characters
@@ -263,7 +263,7 @@ void TConstructionCondensationPage::fillCondensationTable() {
   grCondensation->setColumnCount(int(headers.size()));
   grCondensation->setHorizontalHeaderLabels(headers);
   grCondensation->setRowCount(MonthsPerYear);
-  auto sig3 = [](double v) { return QLocale().toString(v, 'g', 3); };
+  auto sig3 = [](double v) { return FormatDisplayDigits(v, 3); };
   const QList<int> months = CondensationTableMonths(FGlaserSection.FirstMonth);
   {
     const QSignalBlocker block(cbCondMonth);
@@ -349,7 +349,7 @@ void TConstructionCondensationPage::drawCondensation() {
   // The month's climate beside the diagram.
   const bool shown = month > 0 && FGlaserSection.Checked;
   const TGlaserSectionResult* mr = shown ? &FGlaserSection.months[size_t(month)] : nullptr;
-  auto sig3 = [](double v) { return QLocale().toString(v, 'g', 3); };
+  auto sig3 = [](double v) { return FormatDisplayDigits(v, 3); };
   const QString interior = translated("Interior", "Intérieur") + QStringLiteral(": ");
   const QString exterior = translated("Exterior", "Extérieur") + QStringLiteral(": ");
   const QString t = translated("Temperature", "T [°C]") + u' ',

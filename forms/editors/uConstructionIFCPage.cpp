@@ -9,11 +9,11 @@
 
 #include "uConstruction.h"
 #include "uConstructionEditorRules.h"
+#include "uDicoText.h"
 #include "uEditorTexts.h"
 #include "uIFCexport.h"
 
 using editortexts::label;
-using editortexts::translated;
 
 TConstructionIFCPage::TConstructionIFCPage(TConstructionEditorFrame& frame, QWidget* parent)
     : QWidget(parent), FFrame(frame) {

@@ -14,6 +14,7 @@
 #include <QTableWidget>
 
 #include "uConstructionEditorRules.h"
+#include "uDicoText.h"
 #include "uEditorTexts.h"
 #include "uLCAArith.h"
 #include "uLCAPrefs.h"
@@ -28,8 +29,6 @@
 #include "utsNodeLCA.h"
 
 namespace {
-
-using editortexts::translated;
 
 constexpr int kLCATotalStack = 2;       // the total is stacked apart from the phases
 constexpr bool kPerSquareMetre = true;  // the LCA of a construction is that of one square metre

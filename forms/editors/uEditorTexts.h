@@ -1,8 +1,7 @@
 #pragma once
 
-// The texts of the editors and library dialogs: an identifier and its French default, looked up by the
-// central data module (the default when there is none). translated asks for the manual text ("manual_" +
-// identifier), translatedNM for the identifier as given.
+// The texts of the editors and library dialogs named by their components (translated and translatedNM of
+// the services are the texts named by an identifier).
 
 #include <QString>
 
@@ -12,18 +11,6 @@ class QLabel;
 class QWidget;
 
 namespace editortexts {
-
-inline QString translated(const char* id, const char* defaultText) {
-  const QString def = QString::fromUtf8(defaultText);
-  TTharmelServices* s = dmTharmel();
-  return s ? s->Translate(QString::fromLatin1(id), def) : def;
-}
-
-inline QString translatedNM(const char* id, const char* defaultText) {
-  const QString def = QString::fromUtf8(defaultText);
-  TTharmelServices* s = dmTharmel();
-  return s ? s->TranslateNM(QString::fromLatin1(id), def) : def;
-}
 
 // A label with an object name and its (French) text, which the form's translation replaces.
 QLabel* label(QWidget* parent, const char* name, const char* text);

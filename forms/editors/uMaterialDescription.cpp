@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "uConstructionMaterial.h"
+#include "uDisplayNumbers.h"
 #include "uHelpers.h"
 #include "uMatDBGroups.h"
 #include "uMatDBInfo.h"
@@ -200,9 +201,10 @@ QString BuildMaterialDescription(const TMaterial& m, const QString& language, co
         QString unit = i.unit;
         unit.replace(QStringLiteral("kWh"), QStringLiteral("MJ"))
             .replace(QLatin1Char(']'), QStringLiteral("/kg]"));
-        manufacturer.line(i.abbreviation, QLocale().toString(double(own->GetManufacturerData(i.abbreviation)),
-                                                             'g', kGeneralDigits) +
-                                              QLatin1Char(' ') + unit);
+        manufacturer.line(
+            i.abbreviation,
+            FormatDisplayDigits(double(own->GetManufacturerData(i.abbreviation)), kGeneralDigits) +
+                QLatin1Char(' ') + unit);
       }
     }
     if (const TOMatdb_emission* e = layer->GetEmissionInfo(country)) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "uDisplayNumbers.h"
 #include "uNumericEdit.h"
 
 namespace {
@@ -85,7 +86,7 @@ QString TMaterialPropertyModel::valueText(const TPropItem& item) const {
     case TPropItemKind::YesNo:
       return PropYesNoText(v.toInt(), FYes, FNo);
     case TPropItemKind::Number:
-      return QLocale().toString(v.toDouble(), 'g', kShownDigits);
+      return FormatDisplayDigits(v.toDouble(), kShownDigits);
     case TPropItemKind::Calculated:
       return FCalcText ? FCalcText(v.toInt()) : QString();
     case TPropItemKind::Text:

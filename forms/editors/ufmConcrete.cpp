@@ -26,6 +26,8 @@
 
 #include "uConstructionMaterial.h"
 #include "uControlHelpers.h"
+#include "uDicoText.h"
+#include "uDisplayNumbers.h"
 #include "uHelpersFiles.h"
 #include "uLCAChartsData.h"
 #include "uLCAChartsDisplay.h"
@@ -77,14 +79,8 @@ constexpr long double kReinforcedConcreteConductivity = 2.3L;
 constexpr long double kConcreteHeatCapacity = 1000.0L / 3600.0L;
 constexpr long double kConcreteMu = 80;
 
-QString translated(const char* id, const char* defaultText) {
-  const QString def = QString::fromUtf8(defaultText);
-  TTharmelServices* s = dmTharmel();
-  return s ? s->Translate(QString::fromLatin1(id), def) : def;
-}
-
 QString resultText(double value, int decimals) {
-  return QLocale().toString(value, 'f', decimals);
+  return FormatDisplayNumber(value, decimals);
 }
 
 // A quantity, distance or steel content of the recipe: any number not below 0, shown as written.

@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "uConstructionMaterial.h"
+#include "uDisplayNumbers.h"
 #include "uHelpersGuid.h"
 #include "uLCALang.h"
 #include "uTharmelServices.h"
@@ -68,7 +69,7 @@ long double valueOr(const QLineEdit* ed, long double original, double factor = 1
 }
 
 QString rounded(double v) {
-  return QLocale().toString(v, 'f', kShownDecimals);
+  return FormatDisplayNumber(v, kShownDecimals);
 }
 
 // A label of a form row, named so that the translator finds it.

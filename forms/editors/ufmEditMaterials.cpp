@@ -47,6 +47,8 @@
 #include "uConstructionLCAPage.h"
 #include "uConstructionMaterial.h"
 #include "uConstructionString.h"
+#include "uDicoText.h"
+#include "uDisplayNumbers.h"
 #include "uEditorTexts.h"
 #include "uHelpers.h"
 #include "uHelpersGuid.h"
@@ -86,8 +88,6 @@ TLayerMaterialChooser& materialChooser() {
 }
 
 using editortexts::label;
-using editortexts::translated;
-using editortexts::translatedNM;
 // ---- numeric fields: one place to make and read them ----
 
 QLineEdit* newNumericEdit(QWidget* parent, const QString& name) {
@@ -124,7 +124,7 @@ bool readNumber(const QLineEdit* ed, double& value) {
 
 QString shown(double value, int decimals, bool dashForZero = false) {
   if (dashForZero && value == 0) return QStringLiteral("---");
-  return QLocale().toString(value, 'f', decimals);
+  return FormatDisplayNumber(value, decimals);
 }
 
 // Units and display factors.
@@ -1979,7 +1979,7 @@ void TfmEditMaterials::updatePercentLabels() {
     const long double r = sum != 0 ? FSections[size_t(i)].relativeProportion / sum : 0;
     auto* l = new QLabel(
         translated("section", "Section") + QStringLiteral(" n°") + QString::number(i + 1) + u' ' +
-            QLocale().toString(double(RoundToDigits(r * kPercent, kPercentDecimals)), 'f', kPercentDecimals) +
+            FormatDisplayNumber(double(RoundToDigits(r * kPercent, kPercentDecimals)), kPercentDecimals) +
             u'%',
         panel);
     l->setObjectName(QStringLiteral("laSec%1").arg(i));

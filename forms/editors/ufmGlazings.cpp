@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QTableWidget>
 
+#include "uDicoText.h"
+#include "uDisplayNumbers.h"
 #include "uEditorTexts.h"
 #include "uGlazing.h"
 #include "uHelpers.h"
@@ -25,9 +27,10 @@ namespace {
 
 constexpr double kMaxU = 100;  // W/(m2 K)
 constexpr int kNormCount = 3;
+// The translated names are read whole: their table is at least this many characters wide.
+constexpr int kNameChars = 40;
 const QColor kLockedColour(0xFF, 0xD0, 0xD0);
 
-using editortexts::translated;
 TNumericEdit* numberEdit(QWidget* parent, const char* name, bool integer = false) {
   auto* ed = new TNumericEdit(parent);
   ed->setObjectName(QString::fromLatin1(name));
@@ -38,7 +41,7 @@ TNumericEdit* numberEdit(QWidget* parent, const char* name, bool integer = false
 }
 
 QString number(long double v) {
-  return QLocale().toString(double(v), 'g', 6);
+  return FormatDisplayDigits(double(v));
 }
 
 }  // namespace
@@ -144,6 +147,8 @@ TfmGlazings::TfmGlazings(QWidget* parent, TGlazingList* list) : QDialog(parent),
     sgNames->setItem(i, 0, item);
     sgNames->setItem(i, 1, new QTableWidgetItem);
   }
+  sgNames->resizeColumnToContents(0);
+  sgNames->setMinimumWidth(sgNames->fontMetrics().averageCharWidth() * kNameChars);
   pl->addLayout(values);
   pl->addLayout(more);
   pl->addLayout(side);
@@ -232,9 +237,13 @@ void TfmGlazings::showCurrent() {
   setNum(edQi, g ? g->FData.Qi : 0);
   setNum(edThick, g ? g->FData.Thick : 0);
   setNum(edNbGlz, g ? g->FNbGlz : 0);
-  edSupplier->setText(g ? g->FSupplier : QString());
-  edGas->setText(g ? g->FGas : QString());
-  edRef->setText(g ? g->FUqName : QString());
+  // Long texts are read from their start (setText leaves the cursor, and the view, at their end).
+  for (const auto& [ed, text] :
+       {std::pair{edSupplier, g ? g->FSupplier : QString()}, std::pair{edGas, g ? g->FGas : QString()},
+        std::pair{edRef, g ? g->FUqName : QString()}}) {
+    ed->setText(text);
+    ed->setCursorPosition(0);
+  }
   if (QAbstractButton* b = bgNormes->button(g ? g->FIdNorme : 0)) b->setChecked(true);
   const int type = g ? g->FData.Type_GLZ : kGlzKindGlazing;
   ckGlazing->setChecked(type & kGlzKindGlazing);
@@ -301,7 +310,7 @@ bool TfmGlazings::Post() {
     if (!r.ed->IsValid() || v < 0 || v > r.max) {
       FLastMessage = translated("GlzValueOutOfRange", "La valeur de %s doit être entre 0 et %d.")
                          .replace(QLatin1String("%s"), QLatin1String(r.name))
-                         .replace(QLatin1String("%d"), QLocale().toString(r.max));
+                         .replace(QLatin1String("%d"), FormatDisplayDigits(r.max));
       if (TTharmelServices* s = dmTharmel())
         s->MessageDlgEx(QString(), FLastMessage, TMsgDlgType::mtError, mbOK, 0);
       r.ed->setFocus();

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 
+#include "uDisplayNumbers.h"
 #include "uEditorTexts.h"
 #include "uHelpers.h"
 #include "uLCAArith.h"
@@ -80,12 +81,8 @@ TfmLCACodes::TfmLCACodes(QWidget* parent) : QDialog(parent) {
 
 TfmLCACodes::~TfmLCACodes() = default;
 
-QString TfmLCACodes::translated(const char* id, const char* defaultText) const {
-  return componentText(id, defaultText);
-}
-
 void TfmLCACodes::buildControls() {
-  setWindowTitle(translated("EditLCACodes", "Edition des liens vers les bases de données LCA"));
+  setWindowTitle(componentText("EditLCACodes", "Edition des liens vers les bases de données LCA"));
   auto* main = new QVBoxLayout(this);
   auto* splitter = new QSplitter(this);
   splitter->setObjectName(QStringLiteral("spCodes"));
@@ -99,35 +96,35 @@ void TfmLCACodes::buildControls() {
   auto* databases = new QWidget(scroll);
   FDatabasesLayout = new QVBoxLayout(databases);
   scroll->setWidget(databases);
-  pcCodes->addTab(scroll, translated("tsDatabases", "Bases de données"));
+  pcCodes->addTab(scroll, componentText("tsDatabases", "Bases de données"));
 
   auto* manufPage = new QWidget(pcCodes);
   manufPage->setObjectName(QStringLiteral("tsManufacturer"));
   auto* manufLayout = new QVBoxLayout(manufPage);
-  FSwiss = new QGroupBox(translated("gbManufSwiss", "Suisse"), manufPage);
+  FSwiss = new QGroupBox(componentText("gbManufSwiss", "Suisse"), manufPage);
   FSwiss->setObjectName(QStringLiteral("gbManufSwiss"));
   new QFormLayout(FSwiss);
-  FLux = new QGroupBox(translated("gbManufLux", "Luxembourg"), manufPage);
+  FLux = new QGroupBox(componentText("gbManufLux", "Luxembourg"), manufPage);
   FLux->setObjectName(QStringLiteral("gbManufLux"));
   new QFormLayout(FLux);
   cd__ConcreteCalculator =
-      new QPushButton(translated("ConcreteCalculator", "Calculateur de béton"), manufPage);
+      new QPushButton(componentText("ConcreteCalculator", "Calculateur de béton"), manufPage);
   cd__ConcreteCalculator->setObjectName(QStringLiteral("cd__ConcreteCalculator"));
   cd__ConcreteCalculator->setAutoDefault(false);
   connect(cd__ConcreteCalculator, &QPushButton::clicked, this, [this] { runConcreteCalculator(); });
   cbEcoProduct = new QComboBox(manufPage);
   cbEcoProduct->setObjectName(QStringLiteral("cbEcoProduct"));
-  cbEcoProduct->addItem(translated("ecoUndefined", "non défini"));
-  cbEcoProduct->addItem(translated("ecoProduct1", "eco 1"));
-  cbEcoProduct->addItem(translated("ecoProduct2", "eco 2"));
-  cbEcoProduct->addItem(translated("ecoProductBase", "eco Bas"));
+  cbEcoProduct->addItem(componentText("ecoUndefined", "non défini"));
+  cbEcoProduct->addItem(componentText("ecoProduct1", "eco 1"));
+  cbEcoProduct->addItem(componentText("ecoProduct2", "eco 2"));
+  cbEcoProduct->addItem(componentText("ecoProductBase", "eco Bas"));
   cbEcoProduct->setVisible(false);
   manufLayout->addWidget(FSwiss);
   manufLayout->addWidget(FLux);
   manufLayout->addWidget(cd__ConcreteCalculator, 0, Qt::AlignLeft);
   manufLayout->addWidget(cbEcoProduct);
   manufLayout->addStretch(1);
-  pcCodes->addTab(manufPage, translated("tsManufacturer", "Données du fabricant"));
+  pcCodes->addTab(manufPage, componentText("tsManufacturer", "Données du fabricant"));
 
   // The entry tree of the version being linked, shown beside the rows while a link is chosen.
   FEntryPanel = new QWidget(splitter);
@@ -150,7 +147,7 @@ void TfmLCACodes::buildControls() {
   auto* grid = new QFormLayout(indicators);
   FEntryUnit = new QLabel(indicators);
   FEntryUnit->setObjectName(QStringLiteral("laUnitRef"));
-  grid->addRow(translated("laUnitRef", "Unité de référence"), FEntryUnit);
+  grid->addRow(componentText("laUnitRef", "Unité de référence"), FEntryUnit);
   for (int i = 0; i < 4; ++i) {
     FIndicatorLabels[size_t(i)] = new QLabel(indicators);
     FIndicatorLabels[size_t(i)]->setObjectName(QStringLiteral("laIndName%1").arg(i + 1));
@@ -161,10 +158,10 @@ void TfmLCACodes::buildControls() {
   indicators->setVisible(false);
   entryLayout->addWidget(indicators);
   auto* entryButtons = new QHBoxLayout;
-  bbEditOk = new QPushButton(translated("bbEditOk", "Accepter"), FEntryPanel);
+  bbEditOk = new QPushButton(componentText("bbEditOk", "Accepter"), FEntryPanel);
   bbEditOk->setObjectName(QStringLiteral("bbEditOk"));
   bbEditOk->setAutoDefault(false);
-  bbEditCancel = new QPushButton(translated("bbEditCancel", "Annuler"), FEntryPanel);
+  bbEditCancel = new QPushButton(componentText("bbEditCancel", "Annuler"), FEntryPanel);
   bbEditCancel->setObjectName(QStringLiteral("bbEditCancel"));
   bbEditCancel->setAutoDefault(false);
   connect(bbEditOk, &QPushButton::clicked, this, [this] { AcceptEntry(); });
@@ -176,9 +173,9 @@ void TfmLCACodes::buildControls() {
   FEntryPanel->setVisible(false);
 
   auto* buttons = new QDialogButtonBox(this);
-  bb__Ok = buttons->addButton(translated("Ok", "&Ok"), QDialogButtonBox::AcceptRole);
+  bb__Ok = buttons->addButton(componentText("Ok", "&Ok"), QDialogButtonBox::AcceptRole);
   bb__Ok->setObjectName(QStringLiteral("bb__Ok"));
-  bb__Cancel = buttons->addButton(translated("Cancel", "&Annuler"), QDialogButtonBox::RejectRole);
+  bb__Cancel = buttons->addButton(componentText("Cancel", "&Annuler"), QDialogButtonBox::RejectRole);
   bb__Cancel->setObjectName(QStringLiteral("bb__Cancel"));
   connect(buttons, &QDialogButtonBox::accepted, this, [this] {
     Confirm();
@@ -238,7 +235,7 @@ void TfmLCACodes::LoadVersionReferenceData(const QString& lcaPath, const TLCACal
           TIndicInfo& info = ref.indicators[size_t(pos - LCAIndPosFirst)];
           info.name = lca.GetIndicatorName(pos);
           info.unity = QStringLiteral("[") + lca.GetIndicatorUnit(pos, false, false, true, false) +
-                       translated("unit", "/unité") + QStringLiteral("]");
+                       componentText("unit", "/unité") + QStringLiteral("]");
           info.digits = lca.GetIndicatorDigits(pos);
         }
       }
@@ -287,20 +284,20 @@ void TfmLCACodes::buildVersionRows() {
       r.name = new QLabel(QString::fromUtf8(LCADataVersionInfo[dv].shortName), r.panel);
       r.name->setObjectName(QStringLiteral("laVersionName") + suffix);
       r.name->setMinimumWidth(r.name->fontMetrics().horizontalAdvance(QStringLiteral("2022 v62 ")));
-      r.identical = new QCheckBox(translated("IdenticalPrevious", "Idem version précédente"), r.panel);
+      r.identical = new QCheckBox(componentText("IdenticalPrevious", "Idem version précédente"), r.panel);
       r.identical->setObjectName(QStringLiteral("ck__IdenticalPrevious") + suffix);
       r.identical->setVisible(HasPreviousVersionInDatabase(dv));
       r.identical->setChecked(HasPreviousVersionInDatabase(dv) && FCodes[dv].isEmpty());
       r.link = new QLabel(r.panel);
       r.link->setObjectName(QStringLiteral("laCodeName") + suffix);
       r.link->setTextInteractionFlags(Qt::NoTextInteraction);
-      r.edit = new QPushButton(translated("bbEdit", "..."), r.panel);
+      r.edit = new QPushButton(componentText("bbEdit", "..."), r.panel);
       r.edit->setObjectName(QStringLiteral("bbEdit") + suffix);
-      r.edit->setToolTip(translated("bbEditHint", "Choisir le matériau de référence"));
+      r.edit->setToolTip(componentText("bbEditHint", "Choisir le matériau de référence"));
       r.edit->setAutoDefault(false);
-      r.unlink = new QPushButton(translated("bbUnlink", "X"), r.panel);
+      r.unlink = new QPushButton(componentText("bbUnlink", "X"), r.panel);
       r.unlink->setObjectName(QStringLiteral("bbUnlink") + suffix);
-      r.unlink->setToolTip(translated("bbUnlinkHint", "Supprimer le lien"));
+      r.unlink->setToolTip(componentText("bbUnlinkHint", "Supprimer le lien"));
       r.unlink->setAutoDefault(false);
       line->addWidget(r.name);
       line->addWidget(r.identical);
@@ -314,7 +311,7 @@ void TfmLCACodes::buildVersionRows() {
     }
     if (db == dbLux) {
       auto* insulation = new QHBoxLayout;
-      ck__InsulationIEco12 = new QCheckBox(translated("InsulationIEco12", "Isolant Ieco12"), box);
+      ck__InsulationIEco12 = new QCheckBox(componentText("InsulationIEco12", "Isolant Ieco12"), box);
       ck__InsulationIEco12->setObjectName(QStringLiteral("ck__InsulationIEco12"));
       cbLuxInsulation = new QComboBox(box);
       cbLuxInsulation->setObjectName(QStringLiteral("cbLuxInsulation"));
@@ -423,11 +420,11 @@ QString TfmLCACodes::linkText(TLCADataVersion dv) const {
   switch (VersionLinkState(
       FCodes, identicalFlags(), dv, [this, dv](const QString& c) { return entryExists(dv, c); }, resolved)) {
     case TLCALinkState::NoLink:
-      return translated("LCAnoLink", "Aucun lien!");
+      return componentText("LCAnoLink", "Aucun lien!");
     case TLCALinkState::NoPrevious:
-      return translated("LCALinkNoPrevious", "Lien précédent non défini!");
+      return componentText("LCALinkNoPrevious", "Lien précédent non défini!");
     case TLCALinkState::NotExists:
-      return translated("LCALinkNotExists", "Matériau n'existant plus!");
+      return componentText("LCALinkNotExists", "Matériau n'existant plus!");
     case TLCALinkState::Linked:
       break;
   }
@@ -508,7 +505,7 @@ void TfmLCACodes::EditVersion(TLCADataVersion dv) {
     }
   }
   auto* obsolete = new QTreeWidgetItem(tvData);
-  obsolete->setText(0, translated("obsoleteMaterials", "Matériaux obsolètes (à ne plus utiliser)"));
+  obsolete->setText(0, componentText("obsoleteMaterials", "Matériaux obsolètes (à ne plus utiliser)"));
   obsolete->setData(0, kCategoryRole, kObsoleteCategory);
   QTreeWidgetItem* current = nullptr;
   for (const auto& e : FVersions[dv].entries) {
@@ -530,7 +527,7 @@ void TfmLCACodes::EditVersion(TLCADataVersion dv) {
     tvData->scrollToItem(current);
     tvData->setFocus();
   }
-  laEditHeading->setText(translated("LCACodeForVersion", "Lien LCA pour ") +
+  laEditHeading->setText(componentText("LCACodeForVersion", "Lien LCA pour ") +
                          QString::fromUtf8(LCADataVersionInfo[dv].displayName));
   for (int i = 0; i < 4; ++i) {
     const TIndicInfo& ind = FVersions[dv].indicators[size_t(i)];
@@ -561,11 +558,10 @@ void TfmLCACodes::onTreeSelection() {
   }
   if (e) {
     FEntryUnit->setText(e->unitRef);
-    const QLocale locale;
     for (int i = 0; i < 4; ++i) {
       const int digits = FVersions[FVersionEditing].indicators[size_t(i)].digits;
       FIndicatorValues[size_t(i)]->setText(
-          locale.toString(double(e->impacts[i + 1]), 'f', std::max(0, digits)));
+          FormatDisplayNumber(double(e->impacts[i + 1]), std::max(0, digits)));
     }
   }
   RefreshVersionRows();

@@ -139,7 +139,6 @@ class TfmLCACodes : public QDialog {
   TLCAIdenticalFlags identicalFlags() const;
   bool entryExists(TLCADataVersion dv, const QString& code) const;
   const TLCAMatInfo* entryOf(TLCADataVersion dv, const QString& code) const;
-  QString translated(const char* id, const char* defaultText) const;
 
   TLCADataVersionLCACode FCodes;
   QStringList FManuf;

@@ -15,6 +15,8 @@
 #include <algorithm>
 
 #include "uConstructionMaterial.h"
+#include "uDicoText.h"
+#include "uDisplayNumbers.h"
 #include "uEditorIcons.h"
 #include "uEditorTexts.h"
 #include "uMatDBLibrary.h"
@@ -31,7 +33,6 @@ constexpr double kMillimetres = 1000;
 const QDate kDayZero(1899, 12, 30);
 constexpr double kMsPerDay = 86400000.0;
 
-using editortexts::translated;
 bool originOffered(TMaterialsOrigin o) {
   return o == matorgORMASaved || o == matorgUser || o == matorgOther;
 }
@@ -151,7 +152,7 @@ QString TfmMatDBExport::DisplayText(const TEntry& e) const {
     QString t = e.material->GetTranslatedName(activeLang());
     if (e.material->FixedThickness() > 0)
       t += QStringLiteral(" (") +
-           QLocale().toString(double(e.material->FixedThickness()) * kMillimetres, 'f', 2) +
+           FormatDisplayNumber(double(e.material->FixedThickness()) * kMillimetres, 2) +
            QStringLiteral(" mm)");
     return t;
   }

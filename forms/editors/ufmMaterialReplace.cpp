@@ -14,13 +14,7 @@
 #include "uTranslater.h"
 #include "ufmMaterialSearch.h"
 
-namespace {
-
-QString translated(const char* id, const char* defaultText) {
-  return componentText(id, defaultText);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 const TMaterial* ShowMaterialReplace(QWidget* parent, TMaterialList* registry, const TMaterial* material,
                                      bool& inWholeConstruction) {
@@ -40,14 +34,14 @@ TfmMaterialReplace::TfmMaterialReplace(const TMaterial* replaced, TReplacementCh
                                        QWidget* parent)
     : QDialog(parent), FMatReplaced(replaced), FMatReplaceWith(replaced), FChooser(std::move(chooser)) {
   setObjectName(QStringLiteral("fmMaterialReplace"));
-  setWindowTitle(translated("fmMaterialReplace_caption", "Remplacement de materiaux"));
+  setWindowTitle(componentText("fmMaterialReplace_caption", "Remplacement de materiaux"));
   auto* form = new QFormLayout;
   laMatReplaced = new QLabel(this);
   laMatReplaced->setObjectName(QStringLiteral("laMatReplaced"));
-  auto* la = new QLabel(translated("MatReplaced", "Matériel à remplacer"), this);
+  auto* la = new QLabel(componentText("MatReplaced", "Matériel à remplacer"), this);
   la->setObjectName(QStringLiteral("la__MatReplaced"));
   form->addRow(la, laMatReplaced);
-  bb__MatReplaceWith = new QPushButton(translated("MatReplaceWith", "Matériel remplacé par..."), this);
+  bb__MatReplaceWith = new QPushButton(componentText("MatReplaceWith", "Matériel remplacé par..."), this);
   bb__MatReplaceWith->setObjectName(QStringLiteral("bb__MatReplaceWith"));
   bb__MatReplaceWith->setAutoDefault(false);
   connect(bb__MatReplaceWith, &QPushButton::clicked, this, [this] { ChooseReplacement(); });
@@ -55,30 +49,30 @@ TfmMaterialReplace::TfmMaterialReplace(const TMaterial* replaced, TReplacementCh
   laMatReplaceWith->setObjectName(QStringLiteral("laMatReplaceWith"));
   form->addRow(bb__MatReplaceWith, laMatReplaceWith);
   la__WarnFixedThicknessReplace =
-      new QLabel(translated("WarnFixedThicknessReplace",
-                            "Attention: les anciennes épaisseurs seront adapté à celle de ce matériel"),
+      new QLabel(componentText("WarnFixedThicknessReplace",
+                               "Attention: les anciennes épaisseurs seront adapté à celle de ce matériel"),
                  this);
   la__WarnFixedThicknessReplace->setObjectName(QStringLiteral("la__WarnFixedThicknessReplace"));
   la__WarnFixedThicknessReplace->setStyleSheet(QStringLiteral("color: red"));
   la__WarnFixedThicknessReplace->setWordWrap(true);
   la__WarnFixedThicknessReplace->hide();
-  auto* where = new QGroupBox(translated("ReplaceMatWhere", "Remplacer ce matériel:"), this);
+  auto* where = new QGroupBox(componentText("ReplaceMatWhere", "Remplacer ce matériel:"), this);
   where->setObjectName(QStringLiteral("rg__ReplaceMatWhere"));
   auto* whereLay = new QVBoxLayout(where);
   rbSectionOnly =
-      new QRadioButton(translated("ReplaceMatWhere_0", "dans la section courante uniquement"), where);
+      new QRadioButton(componentText("ReplaceMatWhere_0", "dans la section courante uniquement"), where);
   rbSectionOnly->setObjectName(QStringLiteral("rbSectionOnly"));
   rbWholeConstruction =
-      new QRadioButton(translated("ReplaceMatWhere_1", "dans toute la construction"), where);
+      new QRadioButton(componentText("ReplaceMatWhere_1", "dans toute la construction"), where);
   rbWholeConstruction->setObjectName(QStringLiteral("rbWholeConstruction"));
   rbSectionOnly->setChecked(true);
   whereLay->addWidget(rbSectionOnly);
   whereLay->addWidget(rbWholeConstruction);
   auto* box = new QDialogButtonBox(this);
-  bb__Ok = box->addButton(translated("Ok", "&Ok"), QDialogButtonBox::AcceptRole);
+  bb__Ok = box->addButton(componentText("Ok", "&Ok"), QDialogButtonBox::AcceptRole);
   bb__Ok->setObjectName(QStringLiteral("bb__Ok"));
   bb__Ok->setDefault(true);
-  bb__Cancel = box->addButton(translated("Cancel", "&Annuler"), QDialogButtonBox::RejectRole);
+  bb__Cancel = box->addButton(componentText("Cancel", "&Annuler"), QDialogButtonBox::RejectRole);
   bb__Cancel->setObjectName(QStringLiteral("bb__Cancel"));
   connect(box, &QDialogButtonBox::accepted, this, [this] {
     if (bb__Ok->isEnabled()) accept();

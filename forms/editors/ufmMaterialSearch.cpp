@@ -34,6 +34,8 @@
 
 #include "uConstructionMaterial.h"
 #include "uControlHelpers.h"
+#include "uDicoText.h"
+#include "uDisplayNumbers.h"
 #include "uEditorTexts.h"
 #include "uHelpers.h"
 #include "uHelpersGuid.h"
@@ -234,7 +236,7 @@ bool EditMaterialData(QWidget* parent, TMaterialList* registry, const TSimpleMat
 TfmMaterialSearch::TfmMaterialSearch(TMaterialList* registry, TMode mode, QWidget* parent)
     : QDialog(parent), FRegistry(registry), FMode(mode), FLCACheck(hasLCAData) {
   setObjectName(QStringLiteral("fmMaterialSearch"));
-  setWindowTitle(translated("fmMaterialSearch_caption", "Recherche et édition d'une couche"));
+  setWindowTitle(componentText("fmMaterialSearch_caption", "Recherche et édition d'une couche"));
   FLoading = FLoadingFilter = true;
   if (TdmTharmel* dm = dataModule())
     FThicknessMM = udmTharmel::GetMainFrmOptions(*dm).contains(udmTharmel::optThicknessMM);
@@ -308,10 +310,6 @@ TPropGroupNames TfmMaterialSearch::sortedGroups() const {
   return sorted;
 }
 
-QString TfmMaterialSearch::translated(const char* id, const char* defaultText) const {
-  return componentText(id, defaultText);
-}
-
 int TfmMaterialSearch::message(const char* ident, const QString& text, int type, unsigned buttons) {
   FLastMessage = *ident ? QString::fromLatin1(ident) : text;
   TTharmelServices* s = dmTharmel();
@@ -330,11 +328,11 @@ void TfmMaterialSearch::buildControls() {
   vtMaterials->setObjectName(QStringLiteral("vtMaterials"));
   vtMaterials->setColumnCount(ColumnCount);
   vtMaterials->setHeaderLabels(
-      {translated("fld_Name", "Matériel"), translated("fld_Thickness", "Epaisseur [cm]"),
-       translated("fld_Conductivity", "Lambda [W/mK]"), translated("fld_Mu_Mean", "Mu moy."),
-       translated("fld_Date", "Date"), translated("fld_Reference", "Référence"),
-       translated("fld_Country", "Pays"), translated("fld_LCIAReady", "LCA ok"),
-       translated("fld_Display", "Affichage"), QStringLiteral("KBOB ID"), QStringLiteral("KBOB Name"),
+      {componentText("fld_Name", "Matériel"), componentText("fld_Thickness", "Epaisseur [cm]"),
+       componentText("fld_Conductivity", "Lambda [W/mK]"), componentText("fld_Mu_Mean", "Mu moy."),
+       componentText("fld_Date", "Date"), componentText("fld_Reference", "Référence"),
+       componentText("fld_Country", "Pays"), componentText("fld_LCIAReady", "LCA ok"),
+       componentText("fld_Display", "Affichage"), QStringLiteral("KBOB ID"), QStringLiteral("KBOB Name"),
        QStringLiteral("MaterialID"), QStringLiteral("LayerID")});
   // Captions shared with labels carry accelerators, which a header does not show.
   for (int c = 0; c < ColumnCount; ++c)
@@ -358,7 +356,7 @@ void TfmMaterialSearch::buildControls() {
     vtMaterials->sortItems(col, order);
   });
   connect(vtMaterials, &QTreeWidget::currentItemChanged, this, [this] { onFocusChanged(); });
-  meExportMaterialsToCSV = new QAction(translated("meExportMaterialsToCSV", "Export to CSV"), vtMaterials);
+  meExportMaterialsToCSV = new QAction(componentText("meExportMaterialsToCSV", "Export to CSV"), vtMaterials);
   meExportMaterialsToCSV->setObjectName(QStringLiteral("meExportMaterialsToCSV"));
   connect(meExportMaterialsToCSV, &QAction::triggered, this, [this] {
     const QString file = QFileDialog::getSaveFileName(
@@ -386,7 +384,7 @@ void TfmMaterialSearch::buildControls() {
 
   // bottom bar
   auto* bottom = new QHBoxLayout;
-  la__MatThickness = new QLabel(translated("MatThickness", "Epaisseur"), this);
+  la__MatThickness = new QLabel(componentText("MatThickness", "Epaisseur"), this);
   la__MatThickness->setObjectName(QStringLiteral("la__MatThickness"));
   seThickness = numberEdit(this, "seThickness", kThicknessDecimals);
   seThickness->SetMinValue(0);
@@ -405,11 +403,11 @@ void TfmMaterialSearch::buildControls() {
   bottom->addStretch(1);
   auto* box = new QDialogButtonBox(this);
   box->setObjectName(QStringLiteral("bbButtons"));
-  bb__Ok = box->addButton(translated("Ok", "&Ok"), QDialogButtonBox::AcceptRole);
+  bb__Ok = box->addButton(componentText("Ok", "&Ok"), QDialogButtonBox::AcceptRole);
   bb__Ok->setObjectName(QStringLiteral("bb__Ok"));
-  bb__Cancel = box->addButton(translated("Cancel", "&Annuler"), QDialogButtonBox::RejectRole);
+  bb__Cancel = box->addButton(componentText("Cancel", "&Annuler"), QDialogButtonBox::RejectRole);
   bb__Cancel->setObjectName(QStringLiteral("bb__Cancel"));
-  bb__Close = box->addButton(translated("Close", "&Fermer"), QDialogButtonBox::RejectRole);
+  bb__Close = box->addButton(componentText("Close", "&Fermer"), QDialogButtonBox::RejectRole);
   bb__Close->setObjectName(QStringLiteral("bb__Close"));
   connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -441,7 +439,7 @@ QWidget* TfmMaterialSearch::buildFilterPanel() {
   const auto onChange = [this] { ApplyMaterialFilter(); };
   int row = 0;
   const auto label = [&](const char* id, const char* def, QWidget* buddy) {
-    auto* l = new QLabel(translated(id, def), page);
+    auto* l = new QLabel(componentText(id, def), page);
     l->setObjectName(QString::fromLatin1(id));
     l->setBuddy(buddy);
     return l;
@@ -454,9 +452,9 @@ QWidget* TfmMaterialSearch::buildFilterPanel() {
   form->addWidget(edFind, row++, 1, 1, 3);
   cb__MatDBKindsList = new QComboBox(page);
   cb__MatDBKindsList->setObjectName(QStringLiteral("cb__MatDBKindsList"));
-  cb__MatDBKindsList->addItems({translated("kindAll", "Tous"), translated("kindRoof", "Plafonds"),
-                                translated("kindWall", "Murs"), translated("kindFloor", "Planchers"),
-                                translated("kindDoor", "Portes")});
+  cb__MatDBKindsList->addItems({componentText("kindAll", "Tous"), componentText("kindRoof", "Plafonds"),
+                                componentText("kindWall", "Murs"), componentText("kindFloor", "Planchers"),
+                                componentText("kindDoor", "Portes")});
   connect(cb__MatDBKindsList, &QComboBox::currentIndexChanged, this, onChange);
   form->addWidget(label("la__Destinations", "Destinations", cb__MatDBKindsList), row, 0);
   form->addWidget(cb__MatDBKindsList, row, 1);
@@ -475,17 +473,18 @@ QWidget* TfmMaterialSearch::buildFilterPanel() {
     sb->setSuffix(QStringLiteral(" mm"));
     connect(sb, &QSpinBox::valueChanged, this, onChange);
   }
-  bbThickLim = new QPushButton(translated("ThickLim", "Epaisseur..."), page);
+  bbThickLim = new QPushButton(componentText("ThickLim", "Epaisseur..."), page);
   bbThickLim->setObjectName(QStringLiteral("bbThickLim"));
   auto* presets = new QMenu(bbThickLim);
   presets->setObjectName(QStringLiteral("pmThickLim"));
   for (int i = 0; i < int(std::size(kThickPresets)); ++i) {
     const int lo = kThickPresets[i][0], hi = kThickPresets[i][1];
-    QString text = i == 0    ? translated("NoFilter", "Sans filtre")
-                   : lo == 0 ? translated("upToVal", "jusqu'à %n%").replace("%n%", QString("%1 mm").arg(hi))
-                   : hi == 0 ? translated("GreaterThanVal", "Supérieur ou égale à %n%")
+    QString text = i == 0 ? componentText("NoFilter", "Sans filtre")
+                   : lo == 0
+                       ? componentText("upToVal", "jusqu'à %n%").replace("%n%", QString("%1 mm").arg(hi))
+                   : hi == 0 ? componentText("GreaterThanVal", "Supérieur ou égale à %n%")
                                    .replace("%n%", QString("%1 mm").arg(lo))
-                             : translated("BetweenVal", "entre %n1% et %n2%")
+                             : componentText("BetweenVal", "entre %n1% et %n2%")
                                    .replace("%n1%", QString("%1 mm").arg(lo))
                                    .replace("%n2%", QString("%1 mm").arg(hi));
     presets->addAction(text, this, [this, i] { ApplyThicknessPreset(i); });
@@ -500,14 +499,14 @@ QWidget* TfmMaterialSearch::buildFilterPanel() {
   seConductivityLT->setRange(0, kConductivityMax);
   seConductivityLT->setSingleStep(0.005);
   connect(seConductivityLT, &QDoubleSpinBox::valueChanged, this, onChange);
-  form->addWidget(new QLabel(translated("fld_Conductivity", "Lambda [W/mK]") + QStringLiteral(" <"), page),
+  form->addWidget(new QLabel(componentText("fld_Conductivity", "Lambda [W/mK]") + QStringLiteral(" <"), page),
                   row, 0);
   form->addWidget(seConductivityLT, row, 1);
   seMu_MeanGT = new QSpinBox(page);
   seMu_MeanGT->setObjectName(QStringLiteral("seMu_MeanGT"));
   seMu_MeanGT->setRange(0, kMuMax);
   connect(seMu_MeanGT, &QSpinBox::valueChanged, this, onChange);
-  form->addWidget(new QLabel(translated("fld_Mu_Mean", "Mu moy.") + QStringLiteral(" >"), page), row, 2);
+  form->addWidget(new QLabel(componentText("fld_Mu_Mean", "Mu moy.") + QStringLiteral(" >"), page), row, 2);
   form->addWidget(seMu_MeanGT, row++, 3);
   cbCountries = new QComboBox(page);
   cbCountries->setObjectName(QStringLiteral("cbCountries"));
@@ -515,17 +514,17 @@ QWidget* TfmMaterialSearch::buildFilterPanel() {
   form->addWidget(label("la__Countries", "Pays", cbCountries), row, 0);
   form->addWidget(cbCountries, row, 1);
   ck__NotForSale =
-      new QCheckBox(translated("NotForSale", "Montrer les matériaux qui ne sont plus en vente"), page);
+      new QCheckBox(componentText("NotForSale", "Montrer les matériaux qui ne sont plus en vente"), page);
   ck__NotForSale->setObjectName(QStringLiteral("ck__NotForSale"));
   connect(ck__NotForSale, &QCheckBox::toggled, this, onChange);
   form->addWidget(ck__NotForSale, row++, 2, 1, 2);
-  ck__IsLCA = new QCheckBox(translated("IsLCA", "LCA"), page);
+  ck__IsLCA = new QCheckBox(componentText("IsLCA", "LCA"), page);
   ck__IsLCA->setObjectName(QStringLiteral("ck__IsLCA"));
   ck__IsLCA->setToolTip(
-      translated("IsLCA_hint", "Montrer uniquement les matériaux qui  sont lié à un matériau KBOB"));
+      componentText("IsLCA_hint", "Montrer uniquement les matériaux qui  sont lié à un matériau KBOB"));
   connect(ck__IsLCA, &QCheckBox::toggled, this, onChange);
   form->addWidget(ck__IsLCA, row, 0);
-  bb__ClearFilter = new QPushButton(translated("ClearFilter", "Effacer filtre"), page);
+  bb__ClearFilter = new QPushButton(componentText("ClearFilter", "Effacer filtre"), page);
   bb__ClearFilter->setObjectName(QStringLiteral("bb__ClearFilter"));
   connect(bb__ClearFilter, &QPushButton::clicked, this, [this] { ClearFilter(); });
   form->addWidget(bb__ClearFilter, row++, 3);
@@ -537,7 +536,7 @@ QWidget* TfmMaterialSearch::buildFilterPanel() {
   buildReferenceMenu();
   form->addWidget(label("la__References", "Réferences", cklReferences), row, 0);
   form->addWidget(cklReferences, row++, 1, 1, 3);
-  pcFilters->addTab(page, translated("tsStandard", "Paramètres standards"));
+  pcFilters->addTab(page, componentText("tsStandard", "Paramètres standards"));
 
   auto* sec = new QWidget(pcFilters);
   sec->setObjectName(QStringLiteral("tsSecurity"));
@@ -547,7 +546,7 @@ QWidget* TfmMaterialSearch::buildFilterPanel() {
     w = new QListWidget(sec);
     w->setObjectName(QString::fromLatin1(name));
     connect(w, &QListWidget::itemChanged, this, onChange);
-    auto* l = new QLabel(translated(id, def), sec);
+    auto* l = new QLabel(componentText(id, def), sec);
     l->setObjectName(QString::fromLatin1(id));
     secLay->addWidget(l, r, c);
     secLay->addWidget(w, r + 1, c);
@@ -560,7 +559,7 @@ QWidget* TfmMaterialSearch::buildFilterPanel() {
   const auto checkMenu = [this](QListWidget* w, const char* prefix) {
     const auto add = [&](const char* command, const char* def, TCheckCommand c) {
       const QString name = QString::fromLatin1(prefix) + QStringLiteral("__") + QString::fromLatin1(command);
-      auto* a = new QAction(translated(name.toLatin1().constData(), def), w);
+      auto* a = new QAction(componentText(name.toLatin1().constData(), def), w);
       a->setObjectName(name);
       connect(a, &QAction::triggered, this, [this, w, c] { CheckListCommand(w, c); });
       w->addAction(a);
@@ -573,7 +572,7 @@ QWidget* TfmMaterialSearch::buildFilterPanel() {
   checkMenu(cklFireComb, "meFireComb");
   checkMenu(cklFireRes, "meFireRes");
   checkMenu(cklFireReact, "meFireReact");
-  pcFilters->addTab(sec, translated("tsSecurity", "Caractéristiques de sécurité"));
+  pcFilters->addTab(sec, componentText("tsSecurity", "Caractéristiques de sécurité"));
   auto* eco = new QWidget(pcFilters);
   eco->setObjectName(QStringLiteral("tsEco"));
   auto* ecoLay = new QVBoxLayout(eco);
@@ -603,7 +602,7 @@ void TfmMaterialSearch::buildReferenceMenu() {
             referenceOrderChanged();
           });
   const auto action = [this](QAction*& a, const char* name, const char* def, auto slot) {
-    a = new QAction(translated(name, def), cklReferences);
+    a = new QAction(componentText(name, def), cklReferences);
     a->setObjectName(QString::fromLatin1(name));
     connect(a, &QAction::triggered, this, slot);
     cklReferences->addAction(a);
@@ -614,11 +613,11 @@ void TfmMaterialSearch::buildReferenceMenu() {
   action(me__SelectAll, "me__SelectAll", "Tout Selectionner", [this] { CheckReferences(checkAll); });
   action(me__MoveTop, "me__MoveTop", "Déplacer au début",
          [this] { MoveReference(cklReferences->currentRow(), 0); });
-  auto* sortMenu = new QMenu(translated("SortBy", "Trier par..."), cklReferences);
+  auto* sortMenu = new QMenu(componentText("SortBy", "Trier par..."), cklReferences);
   sortMenu->setObjectName(QStringLiteral("me__SortBy"));
   auto* sortGroup = new QActionGroup(sortMenu);
   const auto sortItem = [&](QAction*& a, const char* name, const char* def) {
-    a = sortMenu->addAction(translated(name, def));
+    a = sortMenu->addAction(componentText(name, def));
     a->setObjectName(QString::fromLatin1(name));
     a->setCheckable(true);
     sortGroup->addAction(a);
@@ -746,7 +745,7 @@ QWidget* TfmMaterialSearch::buildDataPage() {
   meInspHint->setReadOnly(true);
   meInspHint->setMaximumHeight(meInspHint->fontMetrics().lineSpacing() * kHintLines);
   propLay->addWidget(meInspHint);
-  pcMat->addTab(tsProperties, translated("tsProperties", "Propriétées"));
+  pcMat->addTab(tsProperties, componentText("tsProperties", "Propriétées"));
   tsDetails = new QWidget(pcMat);
   tsDetails->setObjectName(QStringLiteral("tsDetails"));
   auto* detLay = new QVBoxLayout(tsDetails);
@@ -756,12 +755,12 @@ QWidget* TfmMaterialSearch::buildDataPage() {
   HTMLViewer->setOpenExternalLinks(false);
   connect(HTMLViewer, &QTextBrowser::anchorClicked, this, &TfmMaterialSearch::onLinkClicked);
   detLay->addWidget(HTMLViewer);
-  pcMat->addTab(tsDetails, translated("tsDetails", "Détails"));
+  pcMat->addTab(tsDetails, componentText("tsDetails", "Détails"));
   lay->addWidget(pcMat, 1);
 
   auto* buttons = new QHBoxLayout;
   const auto button = [&](QPushButton*& b, const char* name, const char* def, auto slot) {
-    b = new QPushButton(translated(name, def), page);
+    b = new QPushButton(componentText(name, def), page);
     b->setObjectName(QString::fromLatin1(name));
     connect(b, &QPushButton::clicked, this, slot);
     buttons->addWidget(b);
@@ -781,7 +780,7 @@ QWidget* TfmMaterialSearch::buildDataPage() {
   deleteAll->setPopupMode(QToolButton::InstantPopup);
   auto* deleteMenu = new QMenu(deleteAll);
   const auto deleteAction = [&](QAction*& a, const char* name, const char* def, TMaterialsOrigin origin) {
-    a = deleteMenu->addAction(translated(name, def));
+    a = deleteMenu->addAction(componentText(name, def));
     a->setObjectName(QString::fromLatin1(name));
     connect(a, &QAction::triggered, this, [this, origin] { DeleteAllMaterials(origin); });
   };
@@ -801,10 +800,10 @@ QWidget* TfmMaterialSearch::buildDataPage() {
 void TfmMaterialSearch::fillCheckLists() {
   const auto fill = [this](TFilterCheckList& l, QListWidget* w, const ClassList& c) {
     l = {};
-    l.add(translated("undefined", "non défini"), QStringLiteral(""));
+    l.add(componentText("undefined", "non défini"), QStringLiteral(""));
     for (const char* code : c.codes)
-      l.add(translated((QString::fromLatin1(c.prefix) + QString::fromLatin1(code)).toLatin1().constData(),
-                       code),
+      l.add(componentText((QString::fromLatin1(c.prefix) + QString::fromLatin1(code)).toLatin1().constData(),
+                          code),
             QString::fromLatin1(code));
     fillCheckList(w, l);
   };
@@ -868,14 +867,13 @@ void TfmMaterialSearch::FillMaterialList() {
   const TPropGroupNames sorted = sortedGroups();
   FControls.groupNumbers = {kNoGroupFilter};
   cbGroups->clear();
-  cbGroups->addItem(translated("FilterNone", "(pas de filtre)"), kNoGroupFilter);
+  cbGroups->addItem(componentText("FilterNone", "(pas de filtre)"), kNoGroupFilter);
   for (const auto& [name, g] : sorted) {
     cbGroups->addItem(name, g);
     FControls.groupNumbers << g;
   }
   QStringList references, countries;
   std::map<const TSimpleMaterialDB*, QTreeWidgetItem*> groupRows;
-  const QLocale locale;
   FRows.reserve(size_t(FRegistry->mctCount()));
   for (int i = 0; i < FRegistry->mctCount(); ++i) {
     const TMaterial* m = FRegistry->GetMct(i);
@@ -890,7 +888,7 @@ void TfmMaterialSearch::FillMaterialList() {
                    rec->GetDisplayName(m->CountryCode(),
                                        FRegistry->Dico() ? FRegistry->Dico()->ActiveLangName() : QString()));
         g->setText(colReference, rec->FCompany);
-        g->setText(colConductivity, locale.toString(double(m->Conductivity()), 'f', 3));
+        g->setText(colConductivity, FormatDisplayNumber(double(m->Conductivity()), 3));
         const bool sold = rec->IsStillForSale(QStringLiteral("*"));
         g->setForeground(colName, sold ? QColor(0xA0, 0x52, 0x2D) : QColor(0x4D, 0x4D, 0x4D));
         if (!sold) {
@@ -905,9 +903,9 @@ void TfmMaterialSearch::FillMaterialList() {
     it->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<const void*>(m)));
     it->setText(colName, m->TranslatedName());
     if (m->FixedThickness() > 0)
-      it->setText(colThickness, locale.toString(double(m->FixedThickness() * kCentimetresPerMetre), 'g', 6));
-    it->setText(colConductivity, locale.toString(double(m->Conductivity()), 'f', 3));
-    it->setText(colMuMean, locale.toString(double(m->Mu_Mean()), 'f', 2));
+      it->setText(colThickness, FormatDisplayDigits(double(m->FixedThickness() * kCentimetresPerMetre)));
+    it->setText(colConductivity, FormatDisplayNumber(double(m->Conductivity()), 3));
+    it->setText(colMuMean, FormatDisplayNumber(double(m->Mu_Mean()), 2));
     if (m->yeardate() >= 1900) it->setText(colDate, QString::number(m->yeardate()));
     it->setText(colReference, m->displayReference());
     it->setText(colCountry, m->CountryCode());
@@ -939,7 +937,7 @@ void TfmMaterialSearch::FillMaterialList() {
   fillCheckList(cklReferences, FControls.references);
   FControls.countries = QStringList{QString()} + countries;
   cbCountries->clear();
-  cbCountries->addItem(translated("FilterNone", "(pas de filtre)"));
+  cbCountries->addItem(componentText("FilterNone", "(pas de filtre)"));
   cbCountries->addItems(countries);
   vtMaterials->setUpdatesEnabled(true);
   // the earlier filter state again, where its entries still exist
@@ -1165,7 +1163,7 @@ void TfmMaterialSearch::LoadMaterialEditData(const TMaterial* material, const TM
     FDescription = BuildMaterialDescription(
         *material, lang,
         [this](const QString& id, const QString& def) {
-          return translated(id.toLatin1().constData(), def.toUtf8().constData());
+          return componentText(id.toLatin1().constData(), def.toUtf8().constData());
         },
         s && s->devVersion(), content, descriptionLCA(*material));
   }
@@ -1193,7 +1191,7 @@ void TfmMaterialSearch::BuildMaterialInspector() {
     context.languageNames << (lang.contains('=') ? lang.section('=', 1) : lang);
   TTharmelServices* s = dmTharmel();
   if (s) context.calcVersion = s->LCAGetCalcVersion();
-  context.perUnit = translated("unit", "/unité");
+  context.perUnit = componentText("unit", "/unité");
   if (TdmLCA* lca = dmLCA()) {
     for (TIndPos pos = LCAIndPosFirst; pos <= LCAIndPosLast; ++pos)
       context.indicators[size_t(pos - LCAIndPosFirst)] = {
@@ -1205,7 +1203,7 @@ void TfmMaterialSearch::BuildMaterialInspector() {
                               QLatin1Char(' ') + QString::fromUtf8(LCADataVersionInfo[size_t(dv)].shortName);
   }
   FInspModel->setGroups(sortedGroups());
-  FInspModel->setYesNo(editortexts::translated("Yes", "oui"), editortexts::translated("No", "non"));
+  FInspModel->setYesNo(translated("Yes", "oui"), translated("No", "non"));
   FInspModel->setCalcText([this](int code) { return GetCalcValueText(code); });
   FInspModel->setItems(MaterialPropertyRows(context), [](const QString& id, const QString& def) {
     TTharmelServices* services = dmTharmel();

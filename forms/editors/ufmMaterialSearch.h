@@ -257,7 +257,6 @@ class TfmMaterialSearch : public QDialog {
   TPropGroupNames sortedGroups() const;
   void onLinkClicked(const QUrl& url);
   void refillKeepingSelection(const TMaterial* select);
-  QString translated(const char* id, const char* defaultText) const;
   int message(const char* ident, const QString& text, int type, unsigned buttons);
   QTreeWidgetItem* materialItem(const TMaterial* m) const;
   // The LCA lines of the material's description (the edit record holds its codes).

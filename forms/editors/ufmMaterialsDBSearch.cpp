@@ -41,6 +41,8 @@
 #include "uConstructionDrawing.h"
 #include "uConstructionString.h"
 #include "uControlHelpers.h"
+#include "uDicoText.h"
+#include "uDisplayNumbers.h"
 #include "uEditItemConstruction.h"
 #include "uEditorIcons.h"
 #include "uEditorTexts.h"
@@ -100,8 +102,6 @@ constexpr int kCacheDigestForm = 1;  // 32 lower-case hexadecimal digits
 // Thickness presets (mm): minimum, maximum.
 constexpr double kPresets[5][2] = {{0, 0}, {0, 100}, {100, 200}, {200, 300}, {300, 0}};
 
-using editortexts::translated;
-using editortexts::translatedNM;
 // The captions of the open project's construction elements that use the library record (identifiers
 // compared ignoring case); empty without project.
 QStringList elementsOfProjectUsing(const QString& id) {
@@ -191,7 +191,7 @@ QString catalogueCacheName(const QString& url, const QString& extension) {
 }
 
 QString number(double v, int decimals) {
-  return QLocale().toString(v, 'f', decimals);
+  return FormatDisplayNumber(v, decimals);
 }
 
 // A list row sorted by the entry's values: names and texts without regard to case in the user's locale,
@@ -641,6 +641,7 @@ void TfmMaterialsDBSearch::buildControls() {
   bottom->addWidget(bbNewConstruction);
   bottom->addWidget(bbEditConstruction);
   bottom->addWidget(bbDeleteConstruction);
+  bottom->addWidget(bbPrint);
   bottom->addWidget(box);
   root->addLayout(bottom);
 
@@ -1238,15 +1239,13 @@ void TfmMaterialsDBSearch::fillConstructionTree() {
   for (const TMatSection& s : sections) {
     const double share = sum > 0 ? double(s.relativeProportion / sum) : 0;
     auto* sec = new QTreeWidgetItem(vtConstruction);
-    sec->setText(0,
-                 QStringLiteral("section %1 (%2 %)").arg(++n).arg(QLocale().toString(share * 100, 'f', 1)));
+    sec->setText(0, QStringLiteral("section %1 (%2 %)").arg(++n).arg(FormatDisplayNumber(share * 100, 1)));
     for (const TMatLayer& l : s.layers) {
       auto* lay = new QTreeWidgetItem(sec);
       lay->setText(0, l.material ? l.material->GetTranslatedName(lang) : QString());
       lay->setIcon(0, MaterialSwatchIcon(l.material));
-      lay->setText(1, QLocale().toString(double(l.Thickness) * 100, 'f', 2));
-      lay->setText(2,
-                   l.material ? QLocale().toString(double(l.material->Conductivity()), 'f', 3) : QString());
+      lay->setText(1, FormatDisplayNumber(double(l.Thickness) * 100, 2));
+      lay->setText(2, l.material ? FormatDisplayNumber(double(l.material->Conductivity()), 3) : QString());
     }
     sec->setExpanded(true);
   }
@@ -1671,7 +1670,7 @@ void TfmMaterialsDBSearch::FillCatalogueDetails(const TBasicMaterialDB* record, 
       } else {
         const double d = asDouble(v);
         if (!(d > 0)) continue;
-        text = QLocale().toString(d);
+        text = FormatDisplayDigits(d);
       }
       if (!heading) heading = add(nullptr, nm(QLatin1String(g.id), QString::fromUtf8(g.def)), QString(), 1);
       add(heading, c, text);

@@ -22,20 +22,17 @@
 #include <stdexcept>
 
 #include "uApplyControlStates.h"
+#include "uDicoText.h"
+#include "uDisplayNumbers.h"
 #include "uMathematique.h"
 #include "uMeteos.h"
 #include "uNumericEdit.h"
 #include "uOrmaOptionsState.h"
 #include "uProjectPageState.h"
+#include "uTharmelServices.h"
 #include "udmTharmel.h"
 
 namespace {
-
-QString translated(const char* id, const char* defaultText) {
-  const QString def = QString::fromUtf8(defaultText);
-  TTharmelServices* s = dmTharmel();
-  return s ? s->Translate(QString::fromLatin1(id), def) : def;
-}
 
 TdmTharmel* dataModule() {
   return dynamic_cast<TdmTharmel*>(dmTharmel());
@@ -420,10 +417,10 @@ void TfmOrmaOptions::FormShow() {
       t->item(m - 1, colMonth)->setFlags(Qt::ItemIsEnabled);
       t->item(m - 1, colTemp)
           ->setText(
-              QLocale().toString(double(interior ? o.TiCustMth[size_t(m)] : o.TeCustMth[size_t(m)]), 'f', 1));
+              FormatDisplayNumber(double(interior ? o.TiCustMth[size_t(m)] : o.TeCustMth[size_t(m)]), 1));
       t->item(m - 1, colHRel)
-          ->setText(QLocale().toString(
-              double(interior ? o.HriCust[size_t(m)] : o.HreCust[size_t(m)]) * kPercent, 'f', 0));
+          ->setText(FormatDisplayNumber(
+              double(interior ? o.HriCust[size_t(m)] : o.HreCust[size_t(m)]) * kPercent, 0));
     }
   }
   FTi->button(o.TiType)->setChecked(true);
@@ -444,7 +441,7 @@ void TfmOrmaOptions::UpdateOptionsState() {
   const TOrmaOptionsState s = OrmaOptionsState(Foptions);
   ApplyControlStates(this, s.controls);
   if (Foptions.meteo) {
-    laAltitude->setText(QLocale().toString(double(Foptions.meteo->Altitude()), 'f', 1));
+    laAltitude->setText(FormatDisplayNumber(double(Foptions.meteo->Altitude()), 1));
     laReference->setText(METReferencesToText(Foptions.meteo->HumReference()));
   } else {
     laAltitude->clear();
@@ -553,10 +550,9 @@ void TfmOrmaOptions::accept() {
 }
 
 void TfmOrmaOptions::refreshMonthly() {
-  const QLocale locale;
-  const auto put = [&locale](QTableWidget* t, int row, int col, double v, int decimals) {
+  const auto put = [](QTableWidget* t, int row, int col, double v, int decimals) {
     const QSignalBlocker block(t);
-    t->item(row, col)->setText(std::isfinite(v) ? locale.toString(v, 'f', decimals) : QStringLiteral("-"));
+    t->item(row, col)->setText(std::isfinite(v) ? FormatDisplayNumber(v, decimals) : QStringLiteral("-"));
   };
   for (int m = 1; m <= kMonths; ++m) {
     const bool station = Foptions.meteo != nullptr;
@@ -598,7 +594,7 @@ void TfmOrmaOptions::onCell(bool interior, int row, int column) {
     // Relative humidities are limited to 0..100 %.
     const double fraction = std::clamp(value / kPercent, 0.0, 1.0);
     (interior ? Foptions.HriCust : Foptions.HreCust)[m] = fraction;
-    item->setText(QLocale().toString(fraction * kPercent, 'f', 0));
+    item->setText(FormatDisplayNumber(fraction * kPercent, 0));
   }
   refreshMonthly();
   updateOkState();

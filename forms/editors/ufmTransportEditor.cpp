@@ -69,7 +69,7 @@ class TVehicleDelegate : public QStyledItemDelegate {
 Tfm__TransportEditor::Tfm__TransportEditor(QWidget* parent, TdmLCA* lca)
     : QDialog(parent), FLCA(lca ? lca : dmLCA()) {
   setObjectName(QStringLiteral("fm__TransportEditor"));
-  setWindowTitle(translated("fmTransportEditor_caption", "Editeur de transports"));
+  setWindowTitle(componentText("fmTransportEditor_caption", "Editeur de transports"));
   DefineLCATable(mt__Utr, TLCATableKind::Transports);
   mt__Utr.open();
   mt__Utr.afterInsert = [this](TMemTable&) { Fsaved = false; };
@@ -78,7 +78,7 @@ Tfm__TransportEditor::Tfm__TransportEditor(QWidget* parent, TdmLCA* lca)
 
   auto* tools = new QHBoxLayout;
   const auto button = [this, tools](QPushButton*& b, const char* name, const char* def) {
-    b = new QPushButton(translated(name, def), this);
+    b = new QPushButton(componentText(name, def), this);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     tools->addWidget(b);
@@ -91,9 +91,9 @@ Tfm__TransportEditor::Tfm__TransportEditor(QWidget* parent, TdmLCA* lca)
   tbSave->setShortcut(QKeySequence::Save);
   const auto fileDialog = [this](bool save) {
     const QString filter = QString::fromLatin1(kTransportFileFilter);
-    return save ? QFileDialog::getSaveFileName(this, translated("DlgSauvegarder", "Sauvergarder"), QString(),
-                                               filter)
-                : QFileDialog::getOpenFileName(this, translated("DlgOuvrir", "Ouvrir"), QString(), filter);
+    return save ? QFileDialog::getSaveFileName(this, componentText("DlgSauvegarder", "Sauvergarder"),
+                                               QString(), filter)
+                : QFileDialog::getOpenFileName(this, componentText("DlgOuvrir", "Ouvrir"), QString(), filter);
   };
   connect(tbOpen, &QPushButton::clicked, this, [this, fileDialog] {
     const QString f = fileDialog(false);
@@ -113,7 +113,7 @@ Tfm__TransportEditor::Tfm__TransportEditor(QWidget* parent, TdmLCA* lca)
   leftLay->setContentsMargins(0, 0, 0, 0);
   cbCategs = new QComboBox(left);
   cbCategs->setObjectName(QStringLiteral("cbCategs"));
-  cbCategs->setPlaceholderText(translated("CategChoice", "Choisissez une catégorie..."));
+  cbCategs->setPlaceholderText(componentText("CategChoice", "Choisissez une catégorie..."));
   connect(cbCategs, &QComboBox::activated, this, [this](int i) { SelectCategory(i); });
   gdMaterials = new QListWidget(left);
   gdMaterials->setObjectName(QStringLiteral("gdMaterials"));
@@ -130,7 +130,7 @@ Tfm__TransportEditor::Tfm__TransportEditor(QWidget* parent, TdmLCA* lca)
   // A leg's distance and loss are never negative: such a number typed, like a text that is no number, is
   // refused with the reason and the leg keeps its value.
   const QString negative =
-      translated("msgLegNegative", "La distance et la perte ne peuvent pas être négatives.");
+      componentText("msgLegNegative", "La distance et la perte ne peuvent pas être négatives.");
   for (const char* f : {"Distance", "Loss"}) FModel->setLowest(QString::fromLatin1(f), 0, negative);
   gdTransports->setModel(FModel);
   FModel->bindView(gdTransports);
@@ -138,9 +138,9 @@ Tfm__TransportEditor::Tfm__TransportEditor(QWidget* parent, TdmLCA* lca)
           [this](const QString& error) { message("", error, int(TMsgDlgType::mtError), mbOK); });
   gdTransports->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   auto* nav = new QHBoxLayout;
-  bbInsert = new QPushButton(translated("InsertLeg", "Ajouter"), right);
+  bbInsert = new QPushButton(componentText("InsertLeg", "Ajouter"), right);
   bbInsert->setObjectName(QStringLiteral("bbInsert"));
-  bbDelete = new QPushButton(translated("DeleteLeg", "Supprimer"), right);
+  bbDelete = new QPushButton(componentText("DeleteLeg", "Supprimer"), right);
   bbDelete->setObjectName(QStringLiteral("bbDelete"));
   for (QPushButton* b : {bbInsert, bbDelete}) {
     b->setAutoDefault(false);
@@ -155,9 +155,9 @@ Tfm__TransportEditor::Tfm__TransportEditor(QWidget* parent, TdmLCA* lca)
   split->addWidget(right);
 
   auto* box = new QDialogButtonBox(this);
-  bb__ok = box->addButton(translated("ok", "&Ok"), QDialogButtonBox::AcceptRole);
+  bb__ok = box->addButton(componentText("ok", "&Ok"), QDialogButtonBox::AcceptRole);
   bb__ok->setObjectName(QStringLiteral("bb__ok"));
-  bb__Cancel = box->addButton(translated("Cancel", "&Annuler"), QDialogButtonBox::RejectRole);
+  bb__Cancel = box->addButton(componentText("Cancel", "&Annuler"), QDialogButtonBox::RejectRole);
   bb__Cancel->setObjectName(QStringLiteral("bb__Cancel"));
   connect(box, &QDialogButtonBox::accepted, this, [this] { ConfirmOk(); });
   connect(box, &QDialogButtonBox::rejected, this, &Tfm__TransportEditor::reject);
@@ -172,10 +172,6 @@ Tfm__TransportEditor::Tfm__TransportEditor(QWidget* parent, TdmLCA* lca)
 
 Tfm__TransportEditor::~Tfm__TransportEditor() {
   if (FLCA) (*FLCA->GetKBM(LCATransport)).setFiltered(false);
-}
-
-QString Tfm__TransportEditor::translated(const char* id, const char* def) const {
-  return componentText(id, def);
 }
 
 int Tfm__TransportEditor::message(const char* ident, const QString& text, int type, unsigned buttons) {

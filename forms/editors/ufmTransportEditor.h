@@ -70,7 +70,6 @@ class Tfm__TransportEditor : public QDialog {
  private:
   void filterLegs();
   int message(const char* ident, const QString& text, int type, unsigned buttons);
-  QString translated(const char* id, const char* def) const;
   QString nameField() const;
 
   TdmLCA* FLCA;

@@ -12,6 +12,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "uDicoText.h"
 #include "uMatDBMaterials.h"
 #include "uMaterialList.h"
 #include "uMaterialsDB.h"
@@ -28,12 +29,6 @@
 #include "ufmPickConstruction.h"
 
 namespace {
-
-QString translated(const char* id, const char* defaultText) {
-  const QString def = QString::fromUtf8(defaultText);
-  TTharmelServices* s = dmTharmel();
-  return s ? s->Translate(QString::fromLatin1(id), def) : def;
-}
 
 // Size of the tree's pictures and of the mark of an element that is not ready.
 constexpr int kIconSize = 32;

@@ -6,19 +6,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "uDicoText.h"
 #include "uMatDBLibrary.h"
 #include "uMatDBMaterials.h"
 #include "uMaterialList.h"
+#include "uTharmelServices.h"
 #include "uTranslater.h"
 #include "udmTharmel.h"
 
 namespace {
-
-QString translated(const char* id, const char* defaultText) {
-  const QString def = QString::fromUtf8(defaultText);
-  TTharmelServices* s = dmTharmel();
-  return s ? s->Translate(QString::fromLatin1(id), def) : def;
-}
 
 TMaterialList* programRegistry() {
   auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel());

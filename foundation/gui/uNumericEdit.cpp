@@ -11,15 +11,10 @@
 #include <limits>
 
 #include "uCalcExpress.h"
+#include "uDicoText.h"
 #include "uTharmelServices.h"
 
 namespace {
-
-QString translate(const char* id, const char* defaultText) {
-  const QString def = QString::fromUtf8(defaultText);
-  TTharmelServices* services = dmTharmel();
-  return services ? services->Translate(QString::fromLatin1(id), def) : def;
-}
 
 class TQtChangeTimer final : public TChangeTimer {
  public:
@@ -269,7 +264,7 @@ void TNumericEdit::ShowInvalid(bool invalid) {
     pal.setColor(QPalette::Base, InvalidBackground);
     setPalette(pal);
     setToolTip(
-        translate("NumericEdit_Invalid", "Ce texte n'est pas un nombre : la dernière valeur est gardée."));
+        translated("NumericEdit_Invalid", "Ce texte n'est pas un nombre : la dernière valeur est gardée."));
   } else {
     setPalette(FNormalPalette);
     setToolTip(FNormalToolTip);

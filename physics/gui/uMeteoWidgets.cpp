@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "uCalendar.h"
+#include "uDicoText.h"
 #include "uHelpers.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
@@ -23,12 +24,6 @@ const char* const GridColumns[] = {"Month",  "Te_Mth", "GH_Mth", "GS_Mth", "GE_M
 
 }  // namespace
 
-QString translate(const char* id, const char* defaultText) {
-  const QString def = QString::fromUtf8(defaultText);
-  TTharmelServices* services = dmTharmel();
-  return services ? services->Translate(QString::fromLatin1(id), def) : def;
-}
-
 void translateForm(QWidget* form) {
   if (TTharmelServices* services = dmTharmel())
     if (TTranslater* dico = services->dico()) dico->TranslateForm(form);
@@ -44,7 +39,7 @@ QTableWidget* createMonthlyGrid(QWidget* parent) {
   grid->setObjectName(QStringLiteral("grMonthly"));
   QStringList captions;
   // Captions are translated with the caption itself as identifier and default.
-  for (const char* c : GridColumns) captions << translate(c, c);
+  for (const char* c : GridColumns) captions << translated(c, c);
   grid->setHorizontalHeaderLabels(captions);
   grid->verticalHeader()->hide();
   grid->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -12,8 +12,6 @@ class QWidget;
 
 namespace meteowidgets {
 
-// The text of the identifier through the central data module (the default without one).
-QString translate(const char* id, const char* defaultText);
 // Translates the form with the program's translator, when there is one.
 void translateForm(QWidget* form);
 

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <map>
 
+#include "uDicoText.h"
 #include "uHelpers.h"
 #include "uHelpersFiles.h"
 #include "uKlimvero.h"
@@ -158,7 +159,7 @@ TfmMeteoNew::TfmMeteoNew(TMeteoList* list, const QString& climateFolder, QWidget
   cbSiteDef->setObjectName(QStringLiteral("cbSiteDef"));
   for (int i = 0; i < MeteoSiteDefCount; ++i)
     cbSiteDef->addItem(
-        translate(QStringLiteral("MeteoSiteDef%1").arg(i).toLatin1().constData(), SiteDefTexts[i]));
+        translated(QStringLiteral("MeteoSiteDef%1").arg(i).toLatin1().constData(), SiteDefTexts[i]));
   laError = new QLabel(sitePage);
   laError->setObjectName(QStringLiteral("laError"));
   laError->setWordWrap(true);
@@ -253,9 +254,9 @@ TfmMeteoNew::TfmMeteoNew(TMeteoList* list, const QString& climateFolder, QWidget
 
   // ---- Site list ----
   FModel = new QStandardItemModel(0, ColCount, this);
-  FModel->setHorizontalHeaderLabels({translate("City", "Ville"), translate("fld_Country", "Pays"),
-                                     translate("Latitude", "Latitude"), translate("Longitude", "Longitude"),
-                                     translate("Altitude", "Altitude")});
+  FModel->setHorizontalHeaderLabels({translated("City", "Ville"), translated("fld_Country", "Pays"),
+                                     translated("Latitude", "Latitude"), translated("Longitude", "Longitude"),
+                                     translated("Altitude", "Altitude")});
   readSiteFiles(climateFolder);
   auto* proxy = new SiteFilter(this);
   proxy->setSourceModel(FModel);
@@ -267,7 +268,7 @@ TfmMeteoNew::TfmMeteoNew(TMeteoList* list, const QString& climateFolder, QWidget
   tvCities->sortByColumn(ColName, Qt::AscendingOrder);
   tvCities->header()->setSectionResizeMode(ColName, QHeaderView::Stretch);
 
-  cbCountryFilter->addItem(translate("noFilter", "(pas de filtre)"));
+  cbCountryFilter->addItem(translated("noFilter", "(pas de filtre)"));
   cbCountryFilter->addItems(FCountries);
   connect(cbCountryFilter, &QComboBox::currentIndexChanged, this, &TfmMeteoNew::applyFilter);
   connect(edCityFilter, &QLineEdit::textChanged, this, &TfmMeteoNew::applyFilter);
@@ -279,8 +280,8 @@ TfmMeteoNew::TfmMeteoNew(TMeteoList* list, const QString& climateFolder, QWidget
         FModel->item(r, c)->setBackground(c == column ? QBrush(SortColumnColour) : QBrush());
   });
 
-  FErrM = translate("UnableToCreateData", "Erreur de génération des données") + QLatin1Char(' ') +
-          translate("Monthlies", "mensuelles");
+  FErrM = translated("UnableToCreateData", "Erreur de génération des données") + QLatin1Char(' ') +
+          translated("Monthlies", "mensuelles");
   translateForm(this);
   FPages->setCurrentIndex(PageSite);
   btBack->setEnabled(false);
@@ -424,7 +425,7 @@ void TfmMeteoNew::back() {
 
 void TfmMeteoNew::showResult() {
   const TMeteo& m = *FMeteo;
-  laResultTitle->setText(translate("CliCalculated", "Météo calculé") + QStringLiteral(": ") + m.station() +
+  laResultTitle->setText(translated("CliCalculated", "Météo calculé") + QStringLiteral(": ") + m.station() +
                          QStringLiteral(" (") + m.Country() + QLatin1Char(')'));
   const auto set = [this](const char* name, const QString& text) {
     if (auto* label = findChild<QLabel*>(QString::fromLatin1(name))) label->setText(text);

@@ -17,6 +17,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "uDicoText.h"
 #include "uHelpersFiles.h"
 #include "uMeteoWidgets.h"
 #include "uMeteos.h"
@@ -174,10 +175,10 @@ TfmMeteos::TfmMeteos(TMeteoList* list, const QString& climateFolder, QWidget* pa
   layout->addWidget(box);
 
   FModel = new QStandardItemModel(0, ColCount, this);
-  FModel->setHorizontalHeaderLabels({translate("fld_Country", "Pays"), translate("fld_state", "Canton"),
-                                     translate("City", "Ville"), translate("fld_Reference", "Référence"),
-                                     translate("fld_ReferenceHum", "Réf. humidité"),
-                                     translate("Latitude", "Latitude"), translate("Longitude", "Longitude")});
+  FModel->setHorizontalHeaderLabels(
+      {translated("fld_Country", "Pays"), translated("fld_state", "Canton"), translated("City", "Ville"),
+       translated("fld_Reference", "Référence"), translated("fld_ReferenceHum", "Réf. humidité"),
+       translated("Latitude", "Latitude"), translated("Longitude", "Longitude")});
   FProxy = new StationFilter(this);
   FProxy->setSourceModel(FModel);
   FProxy->setSortRole(SortRole);
@@ -224,7 +225,7 @@ void TfmMeteos::rebuild(TMeteo* select) {
   }
   references.sort(Qt::CaseInsensitive);
   countries.sort(Qt::CaseInsensitive);
-  const QString noFilter = translate("noFilter", "(pas de filtre)");
+  const QString noFilter = translated("noFilter", "(pas de filtre)");
   for (auto [combo, items] : {std::pair{cbReference, &references}, std::pair{cbCountry, &countries}}) {
     combo->clear();
     combo->addItem(noFilter);
@@ -333,17 +334,17 @@ void TfmMeteos::deleteMeteo() {
   if (!m || m->Level() <= 0) return;
   if (!mayChange(m)) {
     showMessage(
-        translate("MeteoInUse", "Ce climat est utilisé par le projet ouvert et ne peut pas être supprimé:") +
+        translated("MeteoInUse", "Ce climat est utilisé par le projet ouvert et ne peut pas être supprimé:") +
         QLatin1Char('\n') + m->DisplayNameWithCountry());
     return;
   }
-  const QString question = translate("MeteoDelete", "Voulez-vous vraiment effecer la météo:") +
+  const QString question = translated("MeteoDelete", "Voulez-vous vraiment effecer la météo:") +
                            QLatin1Char('\n') + m->DisplayNameWithCountry();
   if (!confirmDelete(question)) return;
   try {
     if (!FList->DeleteMeteo(m)) {
-      showMessage(translate("MeteoInUse",
-                            "Ce climat est utilisé par le projet ouvert et ne peut pas être supprimé:") +
+      showMessage(translated("MeteoInUse",
+                             "Ce climat est utilisé par le projet ouvert et ne peut pas être supprimé:") +
                   QLatin1Char('\n') + m->DisplayNameWithCountry());
       return;
     }

@@ -22,6 +22,8 @@
 namespace {
 
 constexpr int kTextSize = 255;
+// The filter field holds a name's worth of characters however narrow the window.
+constexpr int kFilterChars = 16;
 
 // A text between single quotes, inner quotes doubled, as filter texts take it.
 QString quotedFilterText(const QString& text) {
@@ -42,6 +44,7 @@ TfmSearchGlazing::TfmSearchGlazing(TGlazingList* list, TGlazing* preselected, in
   la__Filter->setObjectName(QStringLiteral("la__Filter"));
   edFilter = new QLineEdit(this);
   edFilter->setObjectName(QStringLiteral("edFilter"));
+  edFilter->setMinimumWidth(edFilter->fontMetrics().averageCharWidth() * kFilterChars);
   la__Filter->setBuddy(edFilter);
   la__Supplier = new QLabel(QStringLiteral("Fournisseur"), this);
   la__Supplier->setObjectName(QStringLiteral("la__Supplier"));

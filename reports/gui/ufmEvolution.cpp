@@ -15,6 +15,7 @@
 
 #include <exception>
 
+#include "uDicoText.h"
 #include "uLCAUtilsWidgets.h"
 #include "uOrmaProject.h"
 #include "uTharmelServices.h"
@@ -31,12 +32,6 @@ constexpr int kChartChars = 40;
 constexpr int kChartSlope = 20;
 constexpr int kSwatchSize = 12;
 
-QString T(const char* id, const char* defaultText) {
-  const QString def = QString::fromUtf8(defaultText);
-  TTharmelServices* s = dmTharmel();
-  return s ? s->Translate(QString::fromLatin1(id), def) : def;
-}
-
 // The progress dialog seen by the computation.
 class DialogProgress : public TLCAEvolutionProgress {
  public:
@@ -46,8 +41,8 @@ class DialogProgress : public TLCAEvolutionProgress {
     FDialog->setPosition(0, QString());
   }
   bool SetPosition(int position, int year) override {
-    return FDialog->setPosition(position,
-                                T("EvoCalcYear", "Calcul année") + QLatin1Char(' ') + QString::number(year));
+    return FDialog->setPosition(
+        position, translated("EvoCalcYear", "Calcul année") + QLatin1Char(' ') + QString::number(year));
   }
 
  private:
@@ -126,11 +121,11 @@ TfmEvolution::TfmEvolution(QWidget* parent) : QDialog(parent) {
   paOptions->setObjectName(QStringLiteral("paOptions"));
   auto* options = new QHBoxLayout(paOptions);
   options->setContentsMargins(0, 0, 0, 0);
-  rbLine = new QRadioButton(QStringLiteral("Line"), paOptions);
-  rbLine->setObjectName(QStringLiteral("rbLine"));
+  rbLine = new QRadioButton(QStringLiteral("Lignes"), paOptions);
+  rbLine->setObjectName(QStringLiteral("rb__EvolutionLines"));
   rbPoints = new QRadioButton(QStringLiteral("Points"), paOptions);
-  rbPoints->setObjectName(QStringLiteral("rbPoints"));
-  rbSeparated = new QRadioButton(QStringLiteral("Side"), paOptions);
+  rbPoints->setObjectName(QStringLiteral("rb__EvolutionPoints"));
+  rbSeparated = new QRadioButton(QStringLiteral("Séparés"), paOptions);
   rbSeparated->setObjectName(QStringLiteral("rb__Separated"));
   rbLine->setChecked(true);
   chk3d = new QCheckBox(QStringLiteral("3D"), paOptions);
@@ -240,7 +235,7 @@ void TfmEvolution::UpdateEvolutionCharts() {
     // The swatches under the charts are their legend.
     c->legend()->setVisible(false);
     for (QAbstractAxis* axis : c->axes(Qt::Horizontal)) {
-      axis->setTitleText(T("Years", "Years"));
+      axis->setTitleText(translated("Years", "Years"));
       axis->setTitleVisible(true);
     }
   }

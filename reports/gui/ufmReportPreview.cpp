@@ -15,15 +15,11 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "uDicoText.h"
 #include "uReportRender.h"
 #include "uTharmelServices.h"
 
 namespace {
-
-QString T(const char* ident, const QString& defaultText) {
-  TTharmelServices* s = dmTharmel();
-  return s ? s->Translate(QString::fromLatin1(ident), defaultText) : defaultText;
-}
 
 constexpr double ScreenFallbackDpi = 96.0;
 constexpr double ZoomFactors[] = {0.5, 0.75, 1.0, 1.5, 2.0};
@@ -91,18 +87,18 @@ TfmReportPreview::TfmReportPreview(QWidget* parent) : QDialog(parent) {
 }
 
 void TfmReportPreview::retranslate() {
-  setWindowTitle(T("PreviewTitle", QStringLiteral("Aperçu avant impression")));
-  FFirst->setText(T("PreviewFirstPage", QStringLiteral("Première page")));
-  FPrior->setText(T("PreviewPriorPage", QStringLiteral("Page précédente")));
-  FNext->setText(T("PreviewNextPage", QStringLiteral("Page suivante")));
-  FLast->setText(T("PreviewLastPage", QStringLiteral("Dernière page")));
+  setWindowTitle(translated("PreviewTitle", QStringLiteral("Aperçu avant impression")));
+  FFirst->setText(translated("PreviewFirstPage", QStringLiteral("Première page")));
+  FPrior->setText(translated("PreviewPriorPage", QStringLiteral("Page précédente")));
+  FNext->setText(translated("PreviewNextPage", QStringLiteral("Page suivante")));
+  FLast->setText(translated("PreviewLastPage", QStringLiteral("Dernière page")));
   FZoomBox->setItemText(FZoomBox->findData(ZoomPageWidth),
-                        T("PreviewPageWidth", QStringLiteral("Largeur de page")));
+                        translated("PreviewPageWidth", QStringLiteral("Largeur de page")));
   FZoomBox->setItemText(FZoomBox->findData(ZoomWholePage),
-                        T("PreviewWholePage", QStringLiteral("Page entière")));
-  FPrint->setText(T("PreviewPrint", QStringLiteral("Imprimer...")));
-  FExport->setText(T("PreviewExportPdf", QStringLiteral("Exporter en PDF")));
-  FButtons->button(QDialogButtonBox::Close)->setText(T("PreviewClose", QStringLiteral("Fermer")));
+                        translated("PreviewWholePage", QStringLiteral("Page entière")));
+  FPrint->setText(translated("PreviewPrint", QStringLiteral("Imprimer...")));
+  FExport->setText(translated("PreviewExportPdf", QStringLiteral("Exporter en PDF")));
+  FButtons->button(QDialogButtonBox::Close)->setText(translated("PreviewClose", QStringLiteral("Fermer")));
   showPage();
 }
 
@@ -169,7 +165,8 @@ void TfmReportPreview::showPage() {
   FLast->setEnabled(any && FPage < pageCount());
   FPrint->setEnabled(any);
   FExport->setEnabled(any);
-  FPageLabel->setText(T("PreviewPageOf", QStringLiteral("Page %1 de %2")).arg(FPage).arg(pageCount()));
+  FPageLabel->setText(
+      translated("PreviewPageOf", QStringLiteral("Page %1 de %2")).arg(FPage).arg(pageCount()));
   if (!any) {
     FPageView->setPixmap(QPixmap());
     FPageView->adjustSize();
@@ -193,14 +190,14 @@ bool TfmReportPreview::exportPdf(const QString& fileName, QString& error) const 
 
 void TfmReportPreview::onExport() {
   const QString fileName =
-      QFileDialog::getSaveFileName(this, T("PreviewExportPdf", QStringLiteral("Exporter en PDF")), QString(),
-                                   T("PreviewPdfFilter", QStringLiteral("PDF (*.pdf)")));
+      QFileDialog::getSaveFileName(this, translated("PreviewExportPdf", QStringLiteral("Exporter en PDF")),
+                                   QString(), translated("PreviewPdfFilter", QStringLiteral("PDF (*.pdf)")));
   if (fileName.isEmpty()) return;
   QString error;
   if (!exportPdf(fileName, error))
     QMessageBox::warning(
         this, windowTitle(),
-        T("PreviewExportFailed", QStringLiteral("Le PDF n'a pas pu être écrit.")) + u'\n' + error);
+        translated("PreviewExportFailed", QStringLiteral("Le PDF n'a pas pu être écrit.")) + u'\n' + error);
 }
 
 void TfmReportPreview::onPrint() {
@@ -210,6 +207,7 @@ void TfmReportPreview::onPrint() {
   if (dialog.exec() != QDialog::Accepted) return;
   const bool range = printer.printRange() == QPrinter::PageRange;
   if (!PrintReport(FReport, printer, range ? printer.fromPage() : 0, range ? printer.toPage() : 0))
-    QMessageBox::warning(this, windowTitle(),
-                         T("PreviewPrintFailed", QStringLiteral("Le rapport n'a pas pu être imprimé.")));
+    QMessageBox::warning(
+        this, windowTitle(),
+        translated("PreviewPrintFailed", QStringLiteral("Le rapport n'a pas pu être imprimé.")));
 }

@@ -10,20 +10,17 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "uDicoText.h"
 #include "uLCAUtils.h"
 #include "uOrmaProject.h"
 #include "uReportSelection.h"
 #include "uReportSettings.h"
+#include "uTharmelServices.h"
 #include "uTranslater.h"
 #include "udmLCA.h"
 #include "udmTharmel.h"
 
 namespace {
-
-QString T(const char* ident, const QString& defaultText) {
-  TTharmelServices* s = dmTharmel();
-  return s ? s->Translate(QString::fromLatin1(ident), defaultText) : defaultText;
-}
 
 TOrmaProject* currentProject() {
   auto* data = dynamic_cast<TdmTharmel*>(dmTharmel());
@@ -135,11 +132,11 @@ TfmSelectReportOrma::TfmSelectReportOrma(const TReportChecks& checks, const TRep
   // Translation, then the texts that follow the project.
   if (TTharmelServices* s = dmTharmel())
     if (TTranslater* dico = s->dico()) dico->TranslateForm(this);
-  setWindowTitle(T("SelectReportsTitle", QString::fromUtf8("Sélection des rapports")));
+  setWindowTitle(translated("SelectReportsTitle", QString::fromUtf8("Sélection des rapports")));
   laWarningZones->setText(warningText());
   laIndicatorsHint->setText(
-      T("ReportIndicatorsOneOrTwo",
-        QString::fromUtf8("Cochez un ou deux indicateurs: le rapport en montre deux au plus.")));
+      translated("ReportIndicatorsOneOrTwo",
+                 QString::fromUtf8("Cochez un ou deux indicateurs: le rapport en montre deux au plus.")));
 
   TOrmaProject* project = currentProject();
   laWarningZones->setVisible(project &&
@@ -181,11 +178,13 @@ QString TfmSelectReportOrma::warningText() const {
         "cibles/limites ne sont pas disponibles");
   QString text =
       project->HasZoneNotValidForLCA()
-          ? T("WarningZonesNotValid", QString::fromUtf8("Certaines zones ne comptent pas pour la norme "
-                                                        "*calcnorm* et sont quand même prises en compte"))
-          : T("WarningNotAllZones",
-              QString::fromUtf8(
-                  "Certaines zones ne comptent pas pour la norme *calcnorm* et sont laissées de côté"));
+          ? translated("WarningZonesNotValid",
+                       QString::fromUtf8("Certaines zones ne comptent pas pour la norme "
+                                         "*calcnorm* et sont quand même prises en compte"))
+          : translated(
+                "WarningNotAllZones",
+                QString::fromUtf8(
+                    "Certaines zones ne comptent pas pour la norme *calcnorm* et sont laissées de côté"));
   return text.replace(QStringLiteral("*calcnorm*"), GetCalcNormName(project->LCACalcNorm()),
                       Qt::CaseInsensitive);
 }

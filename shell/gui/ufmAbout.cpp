@@ -9,16 +9,12 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "uDicoText.h"
 #include "uTharmelServices.h"
 
 namespace {
 
 const char kProductUrl[] = "https://www.vitrel.example";
-
-QString translated(const QString& id, const QString& defaultText) {
-  TTharmelServices* s = dmTharmel();
-  return s ? s->Translate(id, defaultText) : defaultText;
-}
 
 }  // namespace
 

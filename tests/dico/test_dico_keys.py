@@ -33,8 +33,14 @@ SOURCES = [
     ("reports/uReportConcrete.cpp", '{"Me__Sand", "Sable", "sand"},\n', ["RPT_Sand"]),
     # A form of the report layer is translated as a form, not as a report.
     ("reports/gui/ufmSelectReportOrma.cpp",
-     'ck->setObjectName("ck__JustHumid");\nT("SelectReportsTitle", QStringLiteral("Rapports"));\n',
+     'ck->setObjectName("ck__JustHumid");\ntranslated("SelectReportsTitle", QStringLiteral("Rapports"));\n',
      ["JustHumid", "manual_SelectReportsTitle"]),
+    # The one call form of every layer: the manual text, or the identifier as given; a private T() is none.
+    ("forms/main/pages/utsWin.cpp",
+     'translated("WinFrame", "Cadre");\ntranslatedNM("dimMM", "Dimensions");\nT("Private", "Propre");\n'
+     'componentText("la__Width", "Largeur");\n',
+     ["manual_WinFrame", "dimMM", "Width"]),
+    ("forms/editors/ufmLCACodes.cpp", 'componentText("bb__Apply", "Appliquer");\n', ["Apply"]),
     ("meImpacts/uLCASystems.cpp",
      'translate(QStringLiteral("Excavation"), QStringLiteral("Fouilles"));\n'
      'translate(QStringLiteral("Backfill"), QStringLiteral("Remblai"));\n',
@@ -76,7 +82,8 @@ class DicoKeysTest(unittest.TestCase):
 
     def test_reports_the_identifiers_without_row_and_takes_case_and_allow_list_into_account(self):
         present = ["manual_layer", "MECHFASTENER", "Project", "ValueOutOfRange", "manual_VersionTooHigh",
-                   "fmMeteos_caption", "manual_WouldYouLikeToSave", "City", "JustHumid", "manual_SelectReportsTitle"]
+                   "fmMeteos_caption", "manual_WouldYouLikeToSave", "City", "JustHumid", "manual_SelectReportsTitle",
+                   "manual_WinFrame", "dimMM", "Width", "Apply"]
         rows = "".join(f'"{i}",2026-12-13T10:00:00.000,"t",False,"Fr","De","En","Itàlia"\n' for i in present)
         dico = self.write("dico.kbm", '@@TABLE@@,1,1\n@@DATA@@\n"ident","maj"\n' + rows, "latin-1")
         # The LCA dictionary: a manual row or a plain row answers Translate, only a plain row TranslateNM.

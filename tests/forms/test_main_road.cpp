@@ -5196,6 +5196,14 @@ QString identOfName(const QString& name) {
   return next < 0 ? rest : rest.left(next);
 }
 
+// A text that is a number written with the marks of another language: "." is the decimal mark in every
+// language, thousands are grouped by the apostrophe in French, German and Italian and by "," in English.
+bool foreignNumberMarks(const QString& t, int lang) {
+  static const QRegularExpression number("^[-−+]?\\d{1,3}([,’'.]\\d{3})*([.,]\\d+)?\\s*%?$");
+  if (!number.match(t).hasMatch()) return false;
+  return lang == 2 ? t.contains(u'’') || t.contains(u'\'') : t.contains(u',');
+}
+
 // The faults of the texts a window shows in language lang ("" when there are none).
 QStringList TextFaults(QWidget& window, int lang, const TDictionaryIndex& dico) {
   static const QRegularExpression marker("\\[(fr|de|en|it|[0-9])\\]|\"(fr|de|en|it)\"");
@@ -5211,6 +5219,8 @@ QStringList TextFaults(QWidget& window, int lang, const TDictionaryIndex& dico) 
     const QString at = windowName + "/" + s.where;
     if (marker.match(t).hasMatch()) {
       faults << QString("%1: untranslated \"%2\"").arg(at, t);
+    } else if (foreignNumberMarks(t, lang)) {
+      faults << QString("%1: number \"%2\" in another language's marks").arg(at, t);
     } else if (looksLikeIdent(TDictionaryIndex::plain(t)) &&
                (dico.isIdent(TDictionaryIndex::plain(t)) ||
                 nameIdents.contains(TDictionaryIndex::plain(t)))) {
@@ -5251,26 +5261,13 @@ MainRoad::TWalkPlan MainRoad::walkPlan() {
   auto* tree = window->findChild<TProjectTree*>();
   // Menu commands that open no window of the program: files, languages and switches, the help documents and
   // folders (opened by the desktop), the network services (their dialogs have tests of their own).
-  static const QSet<QString> noWindow = {"ac__FileNew",
-                                         "ac__FileOpen",
-                                         "ac__FileSave",
-                                         "ac__FileSaveAs",
-                                         "ac__FileClose",
-                                         "ac__FileQuit",
-                                         "meOptionsLangFr",
-                                         "meOptionsLangDe",
-                                         "meOptionsLangEn",
-                                         "meOptionsLangIt",
-                                         "ac__HelpIndex",
-                                         "acHelpFlash",
-                                         "ac__HelpIntroORMA",
-                                         "me__AppFolderProgram",
-                                         "me__AppFolderCommon",
-                                         "me__AppFolderUser",
-                                         "ac__HelpUpgrade",
-                                         "ac__UpdateConstructions",
-                                         "acHelp__OpenNewsVitrel",
-                                         "ac__OptionsLangEdit"};
+  static const QSet<QString> noWindow = {
+      "ac__FileNew",       "ac__FileOpen",           "ac__FileSave",
+      "ac__FileSaveAs",    "ac__FileClose",          "ac__FileQuit",
+      "meOptionsLangFr",   "meOptionsLangDe",        "meOptionsLangEn",
+      "meOptionsLangIt",   "ac__HelpIndex",          "acHelpFlash",
+      "ac__HelpIntroORMA", "me__AppFolderProgram",   "me__AppFolderCommon",
+      "me__AppFolderUser", "acHelp__OpenNewsVitrel", "ac__OptionsLangEdit"};
   TWalkPlan plan;
   std::vector<TWalkCommand>& commands = plan.commands;
   std::function<void(QMenu*)> menuCommands = [&](QMenu* menu) {
@@ -5359,7 +5356,51 @@ TEST_F(MainRoad, EveryWindowAndDialogShowsItsTextsInTheChosenLanguage) {
   window->resize(1280, 860);
   TDictionaryIndex dico(*dm->taDico());
   ASSERT_NE(window->findChild<TProjectTree*>(), nullptr);
-  const auto [pages, commands] = walkPlan();
+  auto [pages, commands] = walkPlan();
+  // The dialogs opened from inside others: the material library's LCA codes, the construction editor's
+  // options, print previews and layer dialogs, the update wizards' proxy settings.
+  const auto button = [](const char* name) {
+    return [name](QWidget& w) {
+      auto* b = w.findChild<QAbstractButton*>(name);
+      if (b && b->isVisible() && b->isEnabled())
+        b->click();
+      else
+        ADD_FAILURE() << name << " is not there to click in " << w.objectName().toStdString();
+    };
+  };
+  // A layer of the construction chosen, then one of its commands.
+  const auto layerAction = [](const char* name) {
+    return [name](QWidget& w) {
+      auto* editor = qobject_cast<TfmEditMaterials*>(&w);
+      ASSERT_NE(editor, nullptr) << name;
+      editor->SelectLayerNode(0, 0);
+      emit editor->pmMaterials->aboutToShow();
+      QApplication::processEvents();
+      auto* a = w.findChild<QAction*>(name);
+      if (a && a->isEnabled())
+        a->trigger();
+      else
+        ADD_FAILURE() << name << " is not there to choose";
+    };
+  };
+  // A new material of the library gets its LCA codes.
+  const TWalkInner lcaCodes = {"LCA codes", [button](QWidget& search) {
+                                 button("bbMat__Add")(search);
+                                 QApplication::processEvents();
+                                 button("bbMat__EditCodeLCA")(search);
+                               }};
+  for (TWalkCommand& c : commands) {
+    if (c.name == "ac__EditMaterials") c.inner.push_back(lcaCodes);
+    if (c.name == "ac__HelpUpgrade") c.inner.push_back({"proxy", button("bbProxyParams")});
+    if (c.name == "ac__UpdateConstructions") c.inner.push_back({"proxy", button("bb__ProxyParams")});
+    if (c.name == "acOrma__ItemEdit")
+      c.inner = {{"calculation options", button("bb__CalculusOptions")},
+                 {"print", button("bb__Print")},
+                 {"modify layer", layerAction("acLayer__ModifyLayer")},
+                 {"replace material", layerAction("acLayer__ReplaceMaterial")},
+                 {"layer options", layerAction("ac__LayerAllOptions")},
+                 {"material LCA", layerAction("acLayer__MaterialLCA")}};
+  }
   TWindowWalker walker;
   int lang = 0;
   QStringList faults;

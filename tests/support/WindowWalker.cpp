@@ -91,7 +91,8 @@ void TWindowWalker::visit(const QString& path, QWidget& window, const std::vecto
   }
   for (const TWalkInner& command : inner) {
     if (!guard) return;
-    walkOpener(path + QStringLiteral(" > ") + command.name, [&] { command.open(window); }, {});
+    walkOpener(
+        path + QStringLiteral(" > ") + command.name, [&] { command.open(window); }, command.inner);
   }
   if (!guard) return;
   if (auto* dialog = qobject_cast<QDialog*>(&window))

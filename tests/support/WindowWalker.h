@@ -13,10 +13,12 @@
 #include <functional>
 #include <vector>
 
-// A command run on a window that the walker has found (a button of a dialog that opens another one).
+// A command run on a window that the walker has found (a button of a dialog that opens another one), with the
+// commands of the window it opens in turn (a button of that dialog).
 struct TWalkInner {
   QString name;
   std::function<void(QWidget& opened)> open;
+  std::vector<TWalkInner> inner = {};
 };
 
 // A command of the program (a menu action, a page button, a pop-up entry) that opens windows or dialogs.

@@ -33,6 +33,9 @@ AS_GIVEN = ""  # TTharmelServices::TranslateNM, TTranslater::TranslateNotManual
 LCA_EITHER = "lca:"
 LCA_AS_GIVEN = "lca="  # TdmLCA::TranslateNM
 
+# The editors' text of a component name or identifier (its identifier is the part after "__", if any).
+COMPONENT_TEXT = "componentText"
+
 # (file name pattern, callee name, position of the identifier argument, lookup prefix). The default text is
 # the argument after the identifier.
 CALL_FORMS = [
@@ -41,8 +44,6 @@ CALL_FORMS = [
     (r"physics/(uOrmaCalcOptions|uGlaser|uConstructionDraw)\.cpp", "tr", 0, MANUAL),
     (r"physics/uConstructionLCA\.cpp", "tr", 0, AS_GIVEN),
     (r"physics/uMeteosFiles\.cpp", "tr", 0, MANUAL),
-    (r"physics/(gui/\w+|uKlimvero)\.cpp", "translate", 0, MANUAL),
-    (r"foundation/gui/uNumericEdit\.cpp", "translate", 0, MANUAL),
     (r"physics/uMaterialList\w*\.cpp", "Translate", 0, MANUAL),
     (r"physics/uMaterialList\.cpp", "Message", 1, MANUAL + "loadMCT_"),
     (r"physics/uProjectMaterials\.cpp", "Translate", 0, MANUAL),
@@ -55,67 +56,42 @@ CALL_FORMS = [
     (r"shell/.*\.cpp", "Translate", 0, MANUAL),
     (r"shell/.*\.cpp", "TranslateNM", 0, AS_GIVEN),
     (r"shell/gui/uMessageDlg\.cpp", "text", 0, AS_GIVEN),
-    (r"reports/gui/ufmReportPreview\.cpp", "T", 0, MANUAL),
     (r"reports/uReportWindowsDB\.cpp", "T", 0, MANUAL),
     (r"reports/uReportWindowsDB\.cpp", "TNM", 0, AS_GIVEN),
     (r"reports/(uWinDBResellers|gui/ufmWinDBRessellers)\.cpp", "T", 0, MANUAL),
     (r"reports/uReportGlaser\.cpp", "T", 0, MANUAL),
     (r"reports/uReportGlaser\.cpp", "TNM", 0, AS_GIVEN),
-    (r"reports/uReportModels\.cpp", "T", 0, MANUAL),
-    (r"reports/uReportModels\.cpp", "TNM", 0, AS_GIVEN),
     (r"reports/udmReportModels\.cpp", "s->Translate", 0, MANUAL),
     (r"reports/gui/ufmReportPreview\.cpp", "addAction", 1, MANUAL),
-    (r"forms/editors/ufmConcrete\.cpp", "translated", 0, MANUAL),
     (r"forms/editors/uEditItemConstruction\.cpp", "ask", 1, MANUAL),
-    (r"forms/editors/ufmEditMaterials\.cpp", "translated", 0, MANUAL),
-    (r"forms/editors/ufmEditMaterials\.cpp", "translatedNM", 0, AS_GIVEN),
-    (r"forms/editors/ufmEditConstructionLayerOptions\.cpp", "translated", 0, MANUAL),
-    (r"forms/editors/ufm(MaterialsDBSearch|MatDBExport|Glazings|Test)\.cpp", "translated", 0, MANUAL),
-    (r"forms/editors/ufm(MaterialsDBSearch|MatDBExport|Glazings|Test)\.cpp", "translatedNM", 0, AS_GIVEN),
-    (r"foundation/gui/ufmTranslate\.cpp", "translated", 0, MANUAL),
-    (r"forms/editors/(ufmMaterialSearch|ufmMaterialReplace|ufmTransportEditor|ufmLCACodes)\.cpp", "translated", 0,
-     AS_GIVEN),
+    (r"forms/editors/\w+\.cpp", COMPONENT_TEXT, 0, AS_GIVEN),
     (r"forms/editors/ufmMaterialSearch\.cpp", "manualText", 0, MANUAL),
     (r"forms/editors/ufmMaterialSearch\.cpp", "usage", 1, AS_GIVEN),
     (r"forms/editors/ufmMaterialSearch\.cpp", "number", 2, AS_GIVEN),
     (r"forms/editors/uMaterialDescription\.cpp", "text", 0, AS_GIVEN),
     (r"forms/editors/uMaterialDescription\.cpp", "number", 0, AS_GIVEN),
     (r"forms/editors/uMaterialDescription\.cpp", "close", 0, AS_GIVEN),
-    (r"shell/gui/ufmAbout\.cpp", "translated", 0, MANUAL),
     (r"forms/main/ufmMain\.cpp", "Translate", 0, MANUAL),
     (r"forms/main/ufmMain\.cpp", "TranslateNM", 0, AS_GIVEN),
     (r"forms/main/ufmMain\.cpp", "stepName", 0, MANUAL),
-    (r"forms/main/pages/utsProjectLCA\.cpp", "T", 0, MANUAL),
-    (r"forms/main/pages/utsProjectLCA\.cpp", "TNM", 0, AS_GIVEN),
     (r"forms/main/pages/utsProjectLCA\.cpp", "codeLabel", 2, MANUAL),
-    (r"forms/main/(pages|dialogs)/\w+\.cpp", "LCAViewText", 0, MANUAL),
     (r"forms/main/(pages|dialogs)/\w+\.cpp", "LCACheckBox", 2, MANUAL),
     (r"forms/main/(pages|dialogs)/\w+\.cpp", "unitBox", 3, MANUAL),
     (r"forms/main/(pages|dialogs)/\w+\.cpp", "LCAGroupBox", 1, MANUAL),
     (r"forms/main/(pages|dialogs)/\w+\.cpp", "LCAButton", 1, MANUAL),
     (r"forms/main/(pages|dialogs)/\w+\.cpp", "AddLCATab", 2, MANUAL),
-    (r"reports/gui/ufmEvolution\.cpp", "T", 0, MANUAL),
-    (r"forms/main/uProjectTree\.cpp", "translated", 0, MANUAL),
-    (r"forms/main/pages/uts(Item|Win)\.cpp", "T", 0, MANUAL),
-    (r"forms/main/pages/utsWin\.cpp", "enumText", 0, AS_GIVEN),
-    (r"forms/main/dialogs/ufmFrameCalculator\.cpp", "T", 0, MANUAL),
     (r"forms/main/state/uElementPageState\.cpp", "tr", 1, MANUAL),
-    (r"forms/main/pages/utsProject\.cpp", "translated", 0, MANUAL),
     (r"forms/main/pages/utsProject\.cpp", "s->TranslateNM", 0, AS_GIVEN),
     (r"forms/main/state/uProjectPageState\.cpp", "tr", 1, MANUAL),
-    (r"forms/editors/ufmOrmaOptions\.cpp", "translated", 0, MANUAL),
-    (r"forms/main/(pages/uts(Energy|Technical)|dialogs/ufm(Predim|EnergyVectors))\.cpp", "SheetText", 0, MANUAL),
     (r"forms/main/state/uHomePageState\.cpp", "tr", 1, MANUAL),
-    (r"forms/main/pages/utsHome\.cpp", "translated", 0, MANUAL),
     (r".*", "MessageDlgEx", 0, MANUAL),
     (r"meImpacts/udmLCA\.cpp", "Translate", 0, LCA_EITHER),
     (r"meImpacts/\w+\.cpp", "globalModule().Translate", 0, LCA_EITHER),
     (r"meImpacts/uLCASystems\.cpp", "translate", 0, LCA_EITHER),
     (r"reports/uLCAReport\.cpp", "T", 0, LCA_EITHER),
-    (r"reports/udmReportLCA\.cpp", "T", 0, MANUAL),
-    (r"reports/udmReportLCA\.cpp", "TNM", 0, AS_GIVEN),
-    (r"reports/gui/ufmSelectReportOrma\.cpp", "T", 0, MANUAL),
     (r"reports/uLCAReport\.cpp", "TNM", 0, LCA_AS_GIVEN),
+    (r".*", "translated", 0, MANUAL),
+    (r".*", "translatedNM", 0, AS_GIVEN),
     (r".*", "dmTharmel()->Translate", 0, MANUAL),
     (r".*", "dmTharmel()->TranslateNM", 0, AS_GIVEN),
 ]
@@ -298,6 +274,8 @@ def scan(root):
                         ident, default = literal_value(args[pos]), literal_value(args[pos + 1])
                         if ident is None or default is None or not ident:
                             continue
+                        if callee == COMPONENT_TEXT and "__" in ident:
+                            continue  # a component name: found as one below, by the part after "__"
                         entry = (prefix + ident, default, f"{rel}:{line_of(text, m.start())}")
                         if entry not in found:  # "dmTharmel()->Translate" is also a "Translate" call
                             found.append(entry)

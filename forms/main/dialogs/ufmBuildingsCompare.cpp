@@ -19,6 +19,7 @@
 
 #include "uControlHelpers.h"
 #include "uCurrentProject.h"
+#include "uDicoText.h"
 #include "uLCAArith.h"
 #include "uLCAUtilsFormat.h"
 #include "uLCAUtilsWidgets.h"
@@ -119,7 +120,7 @@ TfmBuildingsCompare::TfmBuildingsCompare(TOrmaProject* current, const TLCAPrefs&
   ll->addWidget(gdBuildings, 1);
   auto* buttons = new QHBoxLayout;
   const auto button = [&](QPushButton*& b, const char* name, const char* id, const char* caption) {
-    b = new QPushButton(LCAViewText(id, caption), list);
+    b = new QPushButton(translated(id, caption), list);
     b->setObjectName(QLatin1String(name));
     buttons->addWidget(b);
   };
@@ -143,7 +144,7 @@ TfmBuildingsCompare::TfmBuildingsCompare(TOrmaProject* current, const TLCAPrefs&
   connect(bbUp, &QPushButton::clicked, this, [this] { moveUp(); });
   connect(bbDown, &QPushButton::clicked, this, [this] { moveDown(); });
   connect(exportButton, &QPushButton::clicked, this, [this] {
-    ExportDBGridToFile(gdBuildings, LCAViewText("buildingsComparison", "Comparaison de bâtiments"));
+    ExportDBGridToFile(gdBuildings, translated("buildingsComparison", "Comparaison de bâtiments"));
   });
 
   auto* compare = new QWidget(pages);
@@ -221,14 +222,14 @@ TfmBuildingsCompare::TfmBuildingsCompare(TOrmaProject* current, const TLCAPrefs&
   }
   auto* box = new QDialogButtonBox(QDialogButtonBox::Close, this);
   box->button(QDialogButtonBox::Close)->setObjectName(QStringLiteral("cmd__Close"));
-  box->button(QDialogButtonBox::Close)->setText(LCAViewText("Close", "&Fermer"));
+  box->button(QDialogButtonBox::Close)->setText(translated("Close", "&Fermer"));
   connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
   bottom->addWidget(box);
   layout->addLayout(bottom);
 
   if (current) {
     FProjects << TComparedBuilding{current->LCABuilding(), current->LCACalcNorm()};
-    addRow(LCAViewText("CurrentProject", "Projet courant"), 0, true);
+    addRow(translated("CurrentProject", "Projet courant"), 0, true);
   }
   afterTranslate();
   refresh();
@@ -266,7 +267,7 @@ void TfmBuildingsCompare::addFiles(const QStringList& files) {
     TComparedBuilding c;
     QString error;
     if (!LoadComparedBuilding(file, c, error)) {
-      const QString text = LCAViewText("error", "error");
+      const QString text = translated("error", "error");
       FMessages << text + QStringLiteral(": ") + error;
       if (TTharmelServices* s = dmTharmel())
         s->MessageDlgEx(QStringLiteral("error"), text + QStringLiteral("\n") + error, TMsgDlgType::mtError,
@@ -307,13 +308,13 @@ void TfmBuildingsCompare::refresh() {
 }
 
 void TfmBuildingsCompare::afterTranslate() {
-  setWindowTitle(LCAViewText("BuildingsCompare", "Comparaison de bâtiments"));
+  setWindowTitle(translated("BuildingsCompare", "Comparaison de bâtiments"));
   // The "&" of this caption (as the dictionary gives it) is a character, not the mark of a shortcut key.
   if (!rbGroups->text().contains(QStringLiteral("&&")))
     rbGroups->setText(rbGroups->text().replace(u'&', QStringLiteral("&&")));
-  kbmBuildings.setDisplayName(QStringLiteral("name"), LCAViewText("Buildings", "Bâtiments"));
-  kbmBuildings.setDisplayName(QStringLiteral("lifespan"), LCAViewText("LifespanY", "Lifespan [years]"));
-  kbmBuildings.setDisplayName(QStringLiteral("sre"), LCAViewText("SREm2", "SRE [m²]"));
+  kbmBuildings.setDisplayName(QStringLiteral("name"), translated("Buildings", "Bâtiments"));
+  kbmBuildings.setDisplayName(QStringLiteral("lifespan"), translated("LifespanY", "Lifespan [years]"));
+  kbmBuildings.setDisplayName(QStringLiteral("sre"), translated("SREm2", "SRE [m²]"));
   TdmLCA* lca = LCAViewModule();
   for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
     kbmBuildings.setDisplayName(QStringLiteral("val%1").arg(k),
@@ -377,7 +378,7 @@ void TfmBuildingsCompare::drawCharts() {
     const auto group = [&](int g, bool on, const TLCAImpacts& v, int colour, const char* id,
                            const char* caption) {
       AddImpactGraphique(groups[g], on ? DivideImpacts(v, d) : TLCAImpacts{}, colour, Qt::SolidPattern, 0,
-                         LCAViewText(id, caption), false);
+                         translated(id, caption), false);
     };
     group(0, ckElements->isChecked(), o.impPhases.impTotal, FPrefs.colTotalMaterials, "ConstructionElements",
           "Eléments de construction");

@@ -12,9 +12,11 @@
 #include <QVBoxLayout>
 
 #include "uControlHelpers.h"
+#include "uDicoText.h"
 #include "uMemTable.h"
 #include "uMemTableModel.h"
 #include "uSheetHelpers.h"
+#include "uTharmelServices.h"
 #include "uTranslater.h"
 #include "udmLCA.h"
 #include "udmTharmel.h"
@@ -54,7 +56,7 @@ TfmEnergyVectors::TfmEnergyVectors(QWidget* parent) : QDialog(parent) {
   FModel = new TMemTableModel(kbm__Vectors, dgVectors);
   FModel->setColumns({"name", "cover", "efficiency"});
   // A share of the consumption or an efficiency is never negative: such a number typed is refused.
-  const QString negative = SheetText("msgVectorNegative", "Un pourcentage ne peut pas être négatif.");
+  const QString negative = translated("msgVectorNegative", "Un pourcentage ne peut pas être négatif.");
   FModel->setLowest(QStringLiteral("cover"), 0, negative);
   FModel->setLowest(QStringLiteral("efficiency"), 0, negative);
   dgVectors->setModel(FModel);
@@ -216,10 +218,10 @@ void TfmEnergyVectors::okClicked() {
   if (kbm__Vectors->state() != TDataSetState::Browse) kbm__Vectors->post();
   switch (CheckVectorRows(rows())) {
     case TVectorsCheck::coverSumTooHigh:
-      FLastError = SheetText("msgPercentSumInvalid", "la somme des % doit être inférieure ou égale à 100%");
+      FLastError = translated("msgPercentSumInvalid", "la somme des % doit être inférieure ou égale à 100%");
       break;
     case TVectorsCheck::efficiencyNotPositive:
-      FLastError = SheetText("msgEff0", "L'efficacité doit être > 0%");
+      FLastError = translated("msgEff0", "L'efficacité doit être > 0%");
       break;
     case TVectorsCheck::ok:
       FLastError.clear();
@@ -232,27 +234,27 @@ void TfmEnergyVectors::okClicked() {
 void TfmEnergyVectors::AfterTranslate() {
   switch (FConsumer) {
     case enHeating:
-      setWindowTitle(SheetText("heating", "Chauffage"));
+      setWindowTitle(translated("heating", "Chauffage"));
       break;
     case enDHW:
-      setWindowTitle(SheetText("dhw", "Eau chaude sanitaire"));
+      setWindowTitle(translated("dhw", "Eau chaude sanitaire"));
       break;
     case enCooling:
-      setWindowTitle(SheetText("cooling", "Climatisation"));
+      setWindowTitle(translated("cooling", "Climatisation"));
       break;
     case enELectricity:
-      setWindowTitle(SheetText("electricity", "Electricité"));
+      setWindowTitle(translated("electricity", "Electricité"));
       break;
     default:
       break;
   }
-  kbm__Vectors->setDisplayName("name", SheetText("EnergyVector", "Vecteur énergétique"));
-  kbm__Vectors->setDisplayName("cover", SheetText("vectorCover", "Couverture [%]"));
-  kbm__Vectors->setDisplayName("efficiency", SheetText("vectorEfficiency", "Efficacité [%]"));
+  kbm__Vectors->setDisplayName("name", translated("EnergyVector", "Vecteur énergétique"));
+  kbm__Vectors->setDisplayName("cover", translated("vectorCover", "Couverture [%]"));
+  kbm__Vectors->setDisplayName("efficiency", translated("vectorEfficiency", "Efficacité [%]"));
   if (auto* la = findChild<QLabel*>(QStringLiteral("laVector")))
-    la->setText(SheetText("EnergyVector", "Vecteur énergétique"));
-  bb__Add->setText(SheetText("Add", "&Ajouter"));
-  bb__Delete->setText(SheetText("Delete", "&Supprimer"));
-  FButtons->button(QDialogButtonBox::Ok)->setText(SheetText("ok", "OK"));
-  FButtons->button(QDialogButtonBox::Cancel)->setText(SheetText("Cancel", "&Annuler"));
+    la->setText(translated("EnergyVector", "Vecteur énergétique"));
+  bb__Add->setText(translated("Add", "&Ajouter"));
+  bb__Delete->setText(translated("Delete", "&Supprimer"));
+  FButtons->button(QDialogButtonBox::Ok)->setText(translated("ok", "OK"));
+  FButtons->button(QDialogButtonBox::Cancel)->setText(translated("Cancel", "&Annuler"));
 }

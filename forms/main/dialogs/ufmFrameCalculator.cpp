@@ -11,27 +11,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "uDicoText.h"
+#include "uDisplayNumbers.h"
 #include "uNumericEdit.h"
 #include "uTharmelServices.h"
 
 namespace {
 
-QString T(const char* id, const char* defaultText) {
-  const QString def = QString::fromUtf8(defaultText);
-  TTharmelServices* s = dmTharmel();
-  return s ? s->Translate(QString::fromLatin1(id), def) : def;
-}
-
-TTranslateProc translator() {
-  return [](const QString& id, const QString& def) {
-    TTharmelServices* s = dmTharmel();
-    return s ? s->Translate(id, def) : def;
-  };
-}
-
 // The shortest text of a value in the user's number format.
 QString shortNumber(long double value) {
-  return QLocale().toString(double(value), 'g', 15);
+  return FormatDisplayDigits(double(value), 15);
 }
 
 // The edits: dimension, object name, French caption.
@@ -83,7 +72,7 @@ class TFrameSketch : public QWidget {
 
 TfmFrameCalculator::TfmFrameCalculator(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("fmFrameCalculator"));
-  setWindowTitle(T("FrameCalculatorCaption", "Calculateur de surface de cadre"));
+  setWindowTitle(translated("FrameCalculatorCaption", "Calculateur de surface de cadre"));
   auto* lay = new QVBoxLayout(this);
   laName = new QLabel(this);
   laName->setObjectName(QStringLiteral("laWindowName"));
@@ -108,15 +97,15 @@ TfmFrameCalculator::TfmFrameCalculator(QWidget* parent) : QDialog(parent) {
     form->addRow(l, e);
     connect(e, &TNumericEdit::changed, this, &TfmFrameCalculator::updateResults);
   }
-  auto* copy = new QPushButton(T("FrameCalcCopy", "Copier"), this);
+  auto* copy = new QPushButton(translated("FrameCalcCopy", "Copier"), this);
   copy->setObjectName(QStringLiteral("bu__copy"));
-  copy->setToolTip(T("FrameCalcCopyHint", "Les quatre cadres prennent la largeur de A1"));
+  copy->setToolTip(translated("FrameCalcCopyHint", "Les quatre cadres prennent la largeur de A1"));
   connect(copy, &QPushButton::clicked, this, &TfmFrameCalculator::copyFrameWidth);
   form->addRow(QString(), copy);
   top->addLayout(form);
   lay->addLayout(top);
 
-  auto* results = new QGroupBox(T("FrameCalcResults", "Résultats"), this);
+  auto* results = new QGroupBox(translated("FrameCalcResults", "Résultats"), this);
   results->setObjectName(QStringLiteral("gbResults"));
   auto* grid = new QGridLayout(results);
   auto value = [&](const char* name) {
@@ -133,25 +122,25 @@ TfmFrameCalculator::TfmFrameCalculator(QWidget* parent) : QDialog(parent) {
   laGlz1 = value("laGlz1");
   laGlz2 = value("laGlz2");
   laGlz3 = value("laGlz3");
-  grid->addWidget(new QLabel(T("FrameCalcFrame", "Cadre :"), results), 0, 0);
+  grid->addWidget(new QLabel(translated("FrameCalcFrame", "Cadre :"), results), 0, 0);
   grid->addWidget(laFrmPour, 0, 1);
   grid->addWidget(new QLabel(QStringLiteral("%"), results), 0, 2);
   grid->addWidget(laFrmm2, 0, 3);
   grid->addWidget(new QLabel(QStringLiteral("m²"), results), 0, 4);
-  grid->addWidget(new QLabel(T("FrameCalcGlazing", "Vitrage :"), results), 1, 0);
+  grid->addWidget(new QLabel(translated("FrameCalcGlazing", "Vitrage :"), results), 1, 0);
   grid->addWidget(laGlzPour, 1, 1);
   grid->addWidget(new QLabel(QStringLiteral("%"), results), 1, 2);
   grid->addWidget(laGlzm2, 1, 3);
   grid->addWidget(new QLabel(QStringLiteral("m²"), results), 1, 4);
-  grid->addWidget(new QLabel(T("FrameCalcSpacer", "Longueur intercalaire:"), results), 2, 0);
+  grid->addWidget(new QLabel(translated("FrameCalcSpacer", "Longueur intercalaire:"), results), 2, 0);
   grid->addWidget(laGlzmInterc, 2, 1);
   grid->addWidget(new QLabel(QStringLiteral("m"), results), 2, 2);
-  grid->addWidget(new QLabel(T("FrameCalcPanes", "Nb de vitrages:"), results), 3, 0);
+  grid->addWidget(new QLabel(translated("FrameCalcPanes", "Nb de vitrages:"), results), 3, 0);
   grid->addWidget(laGlz1, 3, 1);
-  grid->addWidget(new QLabel(T("FrameCalcPaneHeight", "Hauteur:"), results), 4, 0);
+  grid->addWidget(new QLabel(translated("FrameCalcPaneHeight", "Hauteur:"), results), 4, 0);
   grid->addWidget(laGlz2, 4, 1);
   grid->addWidget(new QLabel(QStringLiteral("cm"), results), 4, 2);
-  grid->addWidget(new QLabel(T("FrameCalcPaneWidth", "Largeur:"), results), 5, 0);
+  grid->addWidget(new QLabel(translated("FrameCalcPaneWidth", "Largeur:"), results), 5, 0);
   grid->addWidget(laGlz3, 5, 1);
   grid->addWidget(new QLabel(QStringLiteral("cm"), results), 5, 2);
   grid->setColumnStretch(5, 1);
@@ -164,9 +153,9 @@ TfmFrameCalculator::TfmFrameCalculator(QWidget* parent) : QDialog(parent) {
 
   FButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   FButtons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("bb__Ok"));
-  FButtons->button(QDialogButtonBox::Ok)->setText(T("FrameCalcOk", "&Ok"));
+  FButtons->button(QDialogButtonBox::Ok)->setText(translated("FrameCalcOk", "&Ok"));
   FButtons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("bb__Cancel"));
-  FButtons->button(QDialogButtonBox::Cancel)->setText(T("FrameCalcCancel", "&Annuler"));
+  FButtons->button(QDialogButtonBox::Cancel)->setText(translated("FrameCalcCancel", "&Annuler"));
   connect(FButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(FButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   lay->addWidget(FButtons);
@@ -220,7 +209,7 @@ void TfmFrameCalculator::updateResults() {
     laGlz2->setText(shortNumber(r.paneHeight));
     laGlz3->setText(shortNumber(r.paneWidth));
   }
-  FProblem = FrameCalculatorProblem(d, translator());
+  FProblem = FrameCalculatorProblem(d, dicoTranslator());
   laProblem->setText(FProblem);
   laProblem->setVisible(!FProblem.isEmpty());
   okButton()->setEnabled(FProblem.isEmpty());

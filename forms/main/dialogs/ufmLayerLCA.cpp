@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "uDicoText.h"
 #include "uProjectLCAState.h"
 #include "uSheetHelpers.h"
 #include "uTharmelServices.h"
@@ -24,7 +25,7 @@ constexpr int kLayerTotalId = 1;
 
 TfmLayerLCA::TfmLayerLCA(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("fmLayerLCA"));
-  setWindowTitle(LCAViewText("fmLayerLCA", "Ecobilan du matériau"));
+  setWindowTitle(translated("fmLayerLCA", "Ecobilan du matériau"));
   auto* layout = new QVBoxLayout(this);
   FPhases = new TLCAPhasePanel(
       {QStringLiteral("gdItemLCANum"), QStringLiteral("ckItem__"), QStringLiteral("imItem"),
@@ -42,8 +43,8 @@ TfmLayerLCA::TfmLayerLCA(QWidget* parent) : QDialog(parent) {
   bottom->addWidget(ckItem__ImpactsByYear);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   buttons->button(QDialogButtonBox::Close)->setObjectName(QStringLiteral("bb__Close"));
-  buttons->button(QDialogButtonBox::Close)->setText(LCAViewText("Close", "&Fermer"));
-  bb__Print = buttons->addButton(LCAViewText("Print", "&Imprimer"), QDialogButtonBox::ActionRole);
+  buttons->button(QDialogButtonBox::Close)->setText(translated("Close", "&Fermer"));
+  bb__Print = buttons->addButton(translated("Print", "&Imprimer"), QDialogButtonBox::ActionRole);
   bb__Print->setObjectName(QStringLiteral("bb__Print"));
   bb__Print->hide();
   connect(bb__Print, &QPushButton::clicked, this, [this] { PrintLayerLCA(); });

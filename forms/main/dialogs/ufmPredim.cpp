@@ -20,6 +20,8 @@
 
 #include <cmath>
 
+#include "uDicoText.h"
+#include "uDisplayNumbers.h"
 #include "uLCAFiles.h"
 #include "uMemTable.h"
 #include "uMemTableModel.h"
@@ -27,6 +29,7 @@
 #include "uOrmaEnergy.h"
 #include "uOrmaProject.h"
 #include "uSheetHelpers.h"
+#include "uTharmelServices.h"
 #include "uTranslater.h"
 #include "udmLCA.h"
 #include "udmTharmel.h"
@@ -52,7 +55,7 @@ double num(const TMemTable& t, int row, const QString& field) {
 
 // A zone type's or a room's area is never negative: such a number typed in a grid is refused.
 QString negativeAreaText() {
-  return SheetText("msgPredimNegativeArea", "Une surface ne peut pas être négative.");
+  return translated("msgPredimNegativeArea", "Une surface ne peut pas être négative.");
 }
 
 void showRefusal(const QWidget* dialog, const QString& message) {
@@ -109,7 +112,7 @@ Tfm__Predim::Tfm__Predim(QWidget* parent) : QDialog(parent) {
   FFactors = new QButtonGroup(this);
   const char* const radios[] = {"radFact1", "radfact125", "radFact15", "radFact175"};
   for (int i = 0; i < 4; ++i) {
-    auto* r = new QRadioButton(QLocale().toString(kFormFactors[i]), factor);
+    auto* r = new QRadioButton(FormatDisplayDigits(kFormFactors[i]), factor);
     r->setObjectName(QString::fromLatin1(radios[i]));
     FFactors->addButton(r, i);
     ff->addWidget(r);
@@ -164,9 +167,9 @@ Tfm__Predim::Tfm__Predim(QWidget* parent) : QDialog(parent) {
   root->addWidget(FButtons);
 
   FFileDialog = [this](bool save) {
-    return save ? QFileDialog::getSaveFileName(this, SheetText("DlgSave", "Enregistrer"), QString(),
+    return save ? QFileDialog::getSaveFileName(this, translated("DlgSave", "Enregistrer"), QString(),
                                                kNrjFilter.first())
-                : QFileDialog::getOpenFileName(this, SheetText("DlgOpen", "Ouvrir"), QString(),
+                : QFileDialog::getOpenFileName(this, translated("DlgOpen", "Ouvrir"), QString(),
                                                kNrjFilter.first());
   };
   FRoomsEditor = [](Tfm__Predim& owner, int zoneId) {
@@ -441,15 +444,14 @@ void Tfm__Predim::RecalcAll() {
   }
   w.setRecNo(current < 0 ? 0 : current);
   w.enableControls();
-  const QLocale loc;
-  const auto n = [&loc](double v) { return loc.toString(v, 'f', 1); };
+  const auto n = [](double v) { return FormatDisplayNumber(v, 1); };
   laTotals->setText(QStringLiteral("%1 m² · %2: %3 · %4: %5 · %6: %7 · %8: %9 · %10: %11 · %12: %13")
-                        .arg(n(FTotals.surface), SheetText("heating", "Chauffage"), n(FTotals.heating),
-                             SheetText("predimDHW", "ECS"), n(FTotals.dhw),
-                             SheetText("predimCooling", "Clim"), n(FTotals.cooling),
-                             SheetText("lighting", "Eclairage"), n(FTotals.lightingOf(FPredimParams.norm)))
-                        .arg(SheetText("ventilation", "Ventilation"), n(FTotals.ventilation),
-                             SheetText("predimEquipment", "Electr. divers"), n(FTotals.equipment)));
+                        .arg(n(FTotals.surface), translated("heating", "Chauffage"), n(FTotals.heating),
+                             translated("predimDHW", "ECS"), n(FTotals.dhw),
+                             translated("predimCooling", "Clim"), n(FTotals.cooling),
+                             translated("lighting", "Eclairage"), n(FTotals.lightingOf(FPredimParams.norm)))
+                        .arg(translated("ventilation", "Ventilation"), n(FTotals.ventilation),
+                             translated("predimEquipment", "Electr. divers"), n(FTotals.equipment)));
   Floading = was;
 }
 
@@ -472,7 +474,7 @@ bool Tfm__Predim::Save() {
   if (!SavePredimXMLFile(file, FPredimParams, *mtOuvrages, *mtLocaux, &error)) {
     if (TdmTharmel* dm = currentDataModule())
       dm->ShowMessage(windowTitle(),
-                      SheetText("msgPredimNotSaved", "Le prédimensionnement n'a pas pu être enregistré:") +
+                      translated("msgPredimNotSaved", "Le prédimensionnement n'a pas pu être enregistré:") +
                           QLatin1Char(' ') + QDir::toNativeSeparators(file) + QLatin1Char('\n') + error);
     return false;
   }
@@ -493,7 +495,7 @@ void Tfm__Predim::Open() {
       Fsaved = true;
     } else if (TdmTharmel* dm = currentDataModule()) {
       dm->ShowMessage(windowTitle(),
-                      SheetText("msgPredimNotRead", "Ce fichier de prédimensionnement n'a pas pu être lu:") +
+                      translated("msgPredimNotRead", "Ce fichier de prédimensionnement n'a pas pu être lu:") +
                           QLatin1Char(' ') + QDir::toNativeSeparators(file));
     }
   }
@@ -568,34 +570,34 @@ void Tfm__Predim::okClicked() {
 }
 
 void Tfm__Predim::AfterTranslate(int lang) {
-  setWindowTitle(SheetText("Predim", "Pré-dimensionnement"));
-  bbNew->setText(SheetText("predimNew", "Nouveau"));
-  bbOpen->setText(SheetText("predimOpen", "Ou&vrir..."));
-  bbSave->setText(SheetText("predimSave", "Enre&gistrer"));
+  setWindowTitle(translated("Predim", "Pré-dimensionnement"));
+  bbNew->setText(translated("predimNew", "Nouveau"));
+  bbOpen->setText(translated("predimOpen", "Ou&vrir..."));
+  bbSave->setText(translated("predimSave", "Enre&gistrer"));
   if (auto* g = findChild<QGroupBox*>(QStringLiteral("gbPredimGlobal"))) {
-    g->setTitle(SheetText("PredimGlobal", "Paramètres globaux"));
+    g->setTitle(translated("PredimGlobal", "Paramètres globaux"));
     auto* form = static_cast<QFormLayout*>(g->layout());
-    static_cast<QLabel*>(form->labelForField(cmbNorm))->setText(SheetText("PredimNorm", "Standard"));
+    static_cast<QLabel*>(form->labelForField(cmbNorm))->setText(translated("PredimNorm", "Standard"));
     static_cast<QLabel*>(form->labelForField(cbMeteo))
-        ->setText(SheetText("PredimMeteo", "Station climatique"));
+        ->setText(translated("PredimMeteo", "Station climatique"));
   }
   if (auto* g = findChild<QGroupBox*>(QStringLiteral("gbPredimFactor")))
-    g->setTitle(SheetText("PredimFactForm", "Facteur de forme"));
-  radFactForme__Other->setText(SheetText("FactFormeOther", "Autre"));
+    g->setTitle(translated("PredimFactForm", "Facteur de forme"));
+  radFactForme__Other->setText(translated("FactFormeOther", "Autre"));
   if (auto* b = findChild<QPushButton*>(QStringLiteral("bbRooms")))
-    b->setText(SheetText("Rooms", "Locaux") + "...");
-  FButtons->button(QDialogButtonBox::Ok)->setText(SheetText("ok", "OK"));
-  FButtons->button(QDialogButtonBox::Cancel)->setText(SheetText("Cancel", "&Annuler"));
-  mtOuvrages->setDisplayName("id", SheetText("id", "id"));
-  mtOuvrages->setDisplayName(nameField(lang), SheetText("Affectation", "Affectation"));
-  mtOuvrages->setDisplayName("surface", SheetText("surfaceM2", "Surface [m²]"));
-  mtOuvrages->setDisplayName("r_heating", SheetText("heating", "Chauffage"));
-  mtOuvrages->setDisplayName("r_dhw", SheetText("predimDHW", "ECS"));
-  mtOuvrages->setDisplayName("r_cooling", SheetText("predimCooling", "Clim"));
+    b->setText(translated("Rooms", "Locaux") + "...");
+  FButtons->button(QDialogButtonBox::Ok)->setText(translated("ok", "OK"));
+  FButtons->button(QDialogButtonBox::Cancel)->setText(translated("Cancel", "&Annuler"));
+  mtOuvrages->setDisplayName("id", translated("id", "id"));
+  mtOuvrages->setDisplayName(nameField(lang), translated("Affectation", "Affectation"));
+  mtOuvrages->setDisplayName("surface", translated("surfaceM2", "Surface [m²]"));
+  mtOuvrages->setDisplayName("r_heating", translated("heating", "Chauffage"));
+  mtOuvrages->setDisplayName("r_dhw", translated("predimDHW", "ECS"));
+  mtOuvrages->setDisplayName("r_cooling", translated("predimCooling", "Clim"));
   for (int i = 0; i < PredimLightingCount; ++i)
-    mtOuvrages->setDisplayName(QStringLiteral("r_lighting_%1").arg(i), SheetText("lighting", "Eclairage"));
-  mtOuvrages->setDisplayName("r_ventilation", SheetText("ventilation", "Ventilation"));
-  mtOuvrages->setDisplayName("r_equipment", SheetText("predimEquipment", "Electr. divers"));
+    mtOuvrages->setDisplayName(QStringLiteral("r_lighting_%1").arg(i), translated("lighting", "Eclairage"));
+  mtOuvrages->setDisplayName("r_ventilation", translated("ventilation", "Ventilation"));
+  mtOuvrages->setDisplayName("r_equipment", translated("predimEquipment", "Electr. divers"));
   UpdatePredimParams();
 }
 
@@ -681,8 +683,8 @@ TfrmPredimPremises::TfrmPredimPremises(QWidget* parent) : QDialog(parent) {
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("bb__ok"));
   buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("bb__Cancel"));
-  buttons->button(QDialogButtonBox::Ok)->setText(SheetText("ok", "OK"));
-  buttons->button(QDialogButtonBox::Cancel)->setText(SheetText("Cancel", "&Annuler"));
+  buttons->button(QDialogButtonBox::Ok)->setText(translated("ok", "OK"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(translated("Cancel", "&Annuler"));
   root->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &TfrmPredimPremises::okClicked);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -695,12 +697,12 @@ bool TfrmPredimPremises::ShowPredim(TMemTable& rooms, TMemTable& works, int id, 
   Fid_ouvrage = id;
   Farea_ouvrage = area;
   FWorks = &works;
-  setWindowTitle(SheetText("Rooms", "Locaux"));
+  setWindowTitle(translated("Rooms", "Locaux"));
   laName->setText(name);
-  laArea->setText(QLocale().toString(area) + QStringLiteral(" [m²]"));
+  laArea->setText(FormatDisplayDigits(area) + QStringLiteral(" [m²]"));
   const QString nameF = nameField(SheetLCALang().index());
-  FRooms->setDisplayName("name", SheetText("Rooms", "Locaux"));
-  FRooms->setDisplayName("area", SheetText("surfaceM2", "Surface [m²]"));
+  FRooms->setDisplayName("name", translated("Rooms", "Locaux"));
+  FRooms->setDisplayName("area", translated("surfaceM2", "Surface [m²]"));
   FRooms->disableControls();
   FRooms->emptyTable();
   const int fZone = rooms.fieldIndex("id_ouvrage"), fNotHeated = rooms.fieldIndex("notheated");
@@ -735,8 +737,8 @@ void TfrmPredimPremises::okClicked() {
   for (int r = 0; r < FRooms->totalRecordCount(); ++r) sum += FRooms->rawValue(r, fArea).toDouble();
   if (sum > Farea_ouvrage + 1e-9) {
     FLastError =
-        SheetText("msgPremisesTotalArea",
-                  "Attention, la somme des locaux est supérieure à la surface de ce type d'affectation");
+        translated("msgPremisesTotalArea",
+                   "Attention, la somme des locaux est supérieure à la surface de ce type d'affectation");
     if (TdmTharmel* dm = currentDataModule()) dm->ShowMessage(windowTitle(), FLastError);
     return;
   }

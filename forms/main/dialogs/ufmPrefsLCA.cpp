@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "uDicoText.h"
 #include "uLCALimitChart.h"
 #include "uLCAViewParts.h"
 #include "uTharmelServices.h"
@@ -71,7 +72,7 @@ void paintBox(QPushButton* b, int colour) {
 
 Tfm__PrefsLCA::Tfm__PrefsLCA(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("fm__PrefsLCA"));
-  setWindowTitle(LCAViewText("fm__PrefsLCA", "Préférences"));
+  setWindowTitle(translated("fm__PrefsLCA", "Préférences"));
   auto* layout = new QVBoxLayout(this);
   auto* pages = new QTabWidget(this);
   pages->setObjectName(QStringLiteral("pcPrefs"));
@@ -94,10 +95,10 @@ Tfm__PrefsLCA::Tfm__PrefsLCA(QWidget* parent) : QDialog(parent) {
   auto* lifeCycle = new QWidget(pages);
   auto* ll = new QHBoxLayout(lifeCycle);
   const auto group = [&](const char* id, const char* title, const TColourBox* boxes, int n) {
-    auto* g = new QGroupBox(LCAViewText(id, title), lifeCycle);
+    auto* g = new QGroupBox(translated(id, title), lifeCycle);
     auto* grid = new QGridLayout(g);
     for (int i = 0; i < n; ++i)
-      makeBox(g, grid, i, 0, QLatin1String(boxes[i].name), LCAViewText(boxes[i].id, boxes[i].caption),
+      makeBox(g, grid, i, 0, QLatin1String(boxes[i].name), translated(boxes[i].id, boxes[i].caption),
               QString());
     grid->setRowStretch(n, 1);
     ll->addWidget(g);
@@ -112,18 +113,18 @@ Tfm__PrefsLCA::Tfm__PrefsLCA(QWidget* parent) : QDialog(parent) {
     makeBox(materials, mg, (i - 1) / kColumnsOfMaterials, (i - 1) % kColumnsOfMaterials, materialBoxName(i),
             QString(), QStringLiteral("laColor%1").arg(i));
   makeBox(materials, mg, kMaterialColours / kColumnsOfMaterials, 0, QLatin1String(kTotal.name),
-          LCAViewText(kTotal.id, kTotal.caption), QString());
+          translated(kTotal.id, kTotal.caption), QString());
   AddLCATab(pages, materials, "ElementsMaterials", "Eléments et matériaux");
   layout->addWidget(pages, 1);
 
   auto* buttons = new QDialogButtonBox(this);
-  auto* def = buttons->addButton(LCAViewText("Default", "Par &défaut"), QDialogButtonBox::ResetRole);
+  auto* def = buttons->addButton(translated("Default", "Par &défaut"), QDialogButtonBox::ResetRole);
   def->setObjectName(QStringLiteral("cmd__Defaut"));
   auto* ok = buttons->addButton(QDialogButtonBox::Ok);
   ok->setObjectName(QStringLiteral("bb__Ok"));
   auto* cancel = buttons->addButton(QDialogButtonBox::Cancel);
   cancel->setObjectName(QStringLiteral("bb__Cancel"));
-  cancel->setText(LCAViewText("Cancel", "&Annuler"));
+  cancel->setText(translated("Cancel", "&Annuler"));
   connect(def, &QPushButton::clicked, this, [this] { defaultClick(); });
   connect(buttons, &QDialogButtonBox::accepted, this, [this] { okClick(); });
   connect(buttons, &QDialogButtonBox::rejected, this, [this] { cancelClick(); });
@@ -195,5 +196,5 @@ void Tfm__PrefsLCA::defaultClick() {
 void Tfm__PrefsLCA::AfterTranslate() {
   for (int i = 1; i <= kMaterialColours; ++i)
     if (auto* l = findChild<QLabel*>(QStringLiteral("laColor%1").arg(i)))
-      l->setText(LCAViewText("color", "Couleur") + QLatin1Char(' ') + QString::number(i));
+      l->setText(translated("color", "Couleur") + QLatin1Char(' ') + QString::number(i));
 }

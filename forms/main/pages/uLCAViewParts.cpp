@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 
+#include "uDicoText.h"
 #include "uLCALimitChart.h"
 #include "uLCAUtils.h"
 #include "uProjectLCAState.h"
@@ -178,19 +179,19 @@ QWidget* ChartHost(QChart* chart) {
 }  // namespace
 
 QGroupBox* LCAGroupBox(QWidget* parent, const char* id, const char* caption) {
-  auto* g = new QGroupBox(LCAViewText(id, caption), parent);
+  auto* g = new QGroupBox(translated(id, caption), parent);
   remember(g, id, caption);
   return g;
 }
 
 QPushButton* LCAButton(QWidget* parent, const char* id, const char* caption) {
-  auto* b = new QPushButton(LCAViewText(id, caption), parent);
+  auto* b = new QPushButton(translated(id, caption), parent);
   remember(b, id, caption);
   return b;
 }
 
 void AddLCATab(QTabWidget* tabs, QWidget* page, const char* id, const char* caption) {
-  tabs->addTab(page, LCAViewText(id, caption));
+  tabs->addTab(page, translated(id, caption));
   remember(page, id, caption);
 }
 
@@ -200,7 +201,7 @@ void RetranslateLCAView(QWidget* root) {
   for (QWidget* w : widgets) {
     const QByteArray id = w->property(kTextId).toByteArray();
     if (id.isEmpty()) continue;
-    const QString text = LCAViewText(id.constData(), w->property(kTextDefault).toByteArray().constData());
+    const QString text = translated(id.constData(), w->property(kTextDefault).toByteArray().constData());
     if (auto* b = qobject_cast<QAbstractButton*>(w)) {
       b->setText(text);
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
@@ -210,18 +211,6 @@ void RetranslateLCAView(QWidget* root) {
         tabs->setTabText(tabs->indexOf(w), text);
     }
   }
-}
-
-QString LCAViewText(const char* id, const char* defaultText) {
-  const QString def = QString::fromUtf8(defaultText);
-  TTharmelServices* s = dmTharmel();
-  return s ? s->Translate(QString::fromLatin1(id), def) : def;
-}
-
-QString LCAViewTextNM(const char* id, const char* defaultText) {
-  const QString def = QString::fromUtf8(defaultText);
-  TTharmelServices* s = dmTharmel();
-  return s ? s->TranslateNM(QString::fromLatin1(id), def) : def;
 }
 
 TdmLCA* LCAViewModule() {
@@ -247,7 +236,7 @@ TLCACharts AddLCAChartGrid(QWidget* parent, QGridLayout* layout, const QString& 
 
 QCheckBox* LCACheckBox(QWidget* parent, const QString& name, const char* id, const char* caption,
                        bool checked) {
-  auto* b = new QCheckBox(LCAViewText(id, caption), parent);
+  auto* b = new QCheckBox(translated(id, caption), parent);
   b->setObjectName(name);
   b->setChecked(checked);
   return b;

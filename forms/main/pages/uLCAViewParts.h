@@ -27,10 +27,6 @@ class TTranslater;
 // The title of a column of ticks (an empty title would show the field's name).
 inline constexpr char16_t LCATickColumnTitle[] = u"\u2713";
 
-// The translation of id (French default) through the program's translator; the default without one.
-QString LCAViewText(const char* id, const char* defaultText);
-// The same for an identifier looked up as given (no "manual_" prefix), as the result grids' row titles are.
-QString LCAViewTextNM(const char* id, const char* defaultText);
 // The LCA reference-data module of the program, null without one.
 TdmLCA* LCAViewModule();
 

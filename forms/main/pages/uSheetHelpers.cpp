@@ -8,12 +8,6 @@
 #include "uTharmelServices.h"
 #include "uTranslater.h"
 
-QString SheetText(const char* id, const char* defaultText) {
-  const QString def = QString::fromUtf8(defaultText);
-  TTharmelServices* s = dmTharmel();
-  return s ? s->Translate(QString::fromLatin1(id), def) : def;
-}
-
 TLCALang SheetLCALang() {
   TTharmelServices* s = dmTharmel();
   return TLCALang(s && s->dico() ? s->dico()->ActiveLang() : 0);

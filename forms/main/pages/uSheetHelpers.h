@@ -13,8 +13,6 @@ class QTableView;
 #include "uLCALang.h"
 #include "uMemTableModel.h"
 
-// The text of "manual_" + id in the active language; defaultText without a dictionary.
-QString SheetText(const char* id, const char* defaultText);
 // The active language of the program's dictionary (French without one).
 TLCALang SheetLCALang();
 

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "uControlHelpers.h"
+#include "uDicoText.h"
 #include "uLCAUtilsGrids.h"
 #include "uLCAUtilsWidgets.h"
 #include "uMemTableModel.h"
@@ -24,6 +25,7 @@
 #include "uOrmaProject.h"
 #include "uOrmaWindow.h"
 #include "uSheetHelpers.h"
+#include "uTharmelServices.h"
 #include "udmLCA.h"
 #include "udmTharmel.h"
 #include "utsHome.h"
@@ -178,7 +180,7 @@ TLCAComparisonPanel::TLCAComparisonPanel(TMemTable* table, const TNames& n, QWid
   auto* exportButton = LCAButton(numbersTab, "export", "Exporter");
   exportButton->setObjectName(n.exportButton);
   connect(exportButton, &QPushButton::clicked, this,
-          [this, n] { ExportDBGridToFile(FNumbers, LCAViewText(n.exportTitleId, n.exportTitle)); });
+          [this, n] { ExportDBGridToFile(FNumbers, translated(n.exportTitleId, n.exportTitle)); });
   nl->addWidget(exportButton);
   AddLCATab(tabs, numbersTab, "Numbers", "Valeurs");
   relabel();
@@ -270,7 +272,7 @@ TtsElemsFolder::TtsElemsFolder(QWidget* parent) : QWidget(parent) {
   auto* exportPhb = LCAButton(phb, "export", "Exporter");
   exportPhb->setObjectName(QStringLiteral("bbProjElemsPHB__ExportTable"));
   connect(exportPhb, &QPushButton::clicked, this, [this] {
-    ExportDBGridToFile(dgElementsFolderPHB, LCAViewText("exportElements", "Exportation des éléments"));
+    ExportDBGridToFile(dgElementsFolderPHB, translated("exportElements", "Exportation des éléments"));
   });
   pl->addWidget(exportPhb);
   AddLCATab(pcElemsFolder, phb, "PHB", "Physique du bâtiment");
@@ -450,20 +452,20 @@ void TtsElemsFolder::setTitles() {
       for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
         t->setDisplayName(QStringLiteral("imp%1").arg(k),
                           lca->GetIndicatorNameAndUnit(k, byM2, byYear, true));
-    t->setDisplayName(QStringLiteral("name"), LCAViewText("Name", "Nom"));
+    t->setDisplayName(QStringLiteral("name"), translated("Name", "Nom"));
     t->setDisplayName(QStringLiteral("checked"), QString::fromUtf16(LCATickColumnTitle));
   }
-  kbmElements.setDisplayName(QStringLiteral("nb"), LCAViewText("Number", "Nombre"));
-  kbmElements.setDisplayName(QStringLiteral("factor"), LCAViewText("SurfaceM2", "Surface [m²]"));
+  kbmElements.setDisplayName(QStringLiteral("nb"), translated("Number", "Nombre"));
+  kbmElements.setDisplayName(QStringLiteral("factor"), translated("SurfaceM2", "Surface [m²]"));
   kbmElements.setDisplayName(QStringLiteral("valU"), QStringLiteral("U [W/m²K]"));
   kbmElements.setDisplayName(QStringLiteral("udyn_str"), QStringLiteral("Udyn [W/m²K]"));
   kbmElements.setDisplayName(QStringLiteral("capatherm_str"),
-                             LCAViewText("CapTherm", "Cap. thermique [kJ/m²K]"));
-  kbmElements.setDisplayName(QStringLiteral("typeName"), LCAViewText("Type", "Type"));
+                             translated("CapTherm", "Cap. thermique [kJ/m²K]"));
+  kbmElements.setDisplayName(QStringLiteral("typeName"), translated("Type", "Type"));
   for (TMemTable* t : {&kbmMaterials, &kbmMaterialsG}) {
-    t->setDisplayName(QStringLiteral("element"), LCAViewText("Element", "Elément"));
-    t->setDisplayName(QStringLiteral("sectionID"), LCAViewText("Section", "Section"));
-    t->setDisplayName(QStringLiteral("mass"), LCAViewText("MassKg", "Masse [kg]"));
+    t->setDisplayName(QStringLiteral("element"), translated("Element", "Elément"));
+    t->setDisplayName(QStringLiteral("sectionID"), translated("Section", "Section"));
+    t->setDisplayName(QStringLiteral("mass"), translated("MassKg", "Masse [kg]"));
   }
   // Titles and values are read whole.
   dgElementsFolderPHB->resizeColumnsToContents();

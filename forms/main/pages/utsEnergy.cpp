@@ -7,11 +7,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "uDicoText.h"
 #include "uEnergyVectorsRules.h"
 #include "uNumericEdit.h"
 #include "uOrmaEnergy.h"
 #include "uOrmaProject.h"
 #include "uSheetHelpers.h"
+#include "uTharmelServices.h"
 #include "uTranslater.h"
 #include "udmLCA.h"
 #include "udmTharmel.h"
@@ -256,17 +258,17 @@ void TtsEnergy::cd__PredimClick() {
 }
 
 void TtsEnergy::afterTranslate() {
-  laEnergyTitle->setText(SheetText("OrmaEnergy", "Energie"));
+  laEnergyTitle->setText(translated("OrmaEnergy", "Energie"));
   for (int i = 0; i < EnergyUseCount; ++i)
-    FUseLabels[size_t(i)]->setText(SheetText(kUses[i].id, kUses[i].text));
+    FUseLabels[size_t(i)]->setText(translated(kUses[i].id, kUses[i].text));
   if (auto* g = findChild<QGroupBox*>(QStringLiteral("gbEnergyUses")))
-    g->setTitle(SheetText("energyConsumptions", "Consommations annuelles"));
+    g->setTitle(translated("energyConsumptions", "Consommations annuelles"));
   if (auto* g = findChild<QGroupBox*>(QStringLiteral("gbEnergyVectors")))
-    g->setTitle(SheetText("energyVectors", "Vecteurs énergétiques"));
-  FVectorButtons[0]->setText(SheetText("vectorsHeating", "Chauffage..."));
-  FVectorButtons[1]->setText(SheetText("vectorsDHW", "Eau chaude sanitaire..."));
-  FVectorButtons[2]->setText(SheetText("vectorsCooling", "Climatisation..."));
-  FVectorButtons[3]->setText(SheetText("vectorsElectricity", "Electricité..."));
-  cd__Predim->setText(SheetText("Predim", "Pré-dimensionnement"));
+    g->setTitle(translated("energyVectors", "Vecteurs énergétiques"));
+  FVectorButtons[0]->setText(translated("vectorsHeating", "Chauffage..."));
+  FVectorButtons[1]->setText(translated("vectorsDHW", "Eau chaude sanitaire..."));
+  FVectorButtons[2]->setText(translated("vectorsCooling", "Climatisation..."));
+  FVectorButtons[3]->setText(translated("vectorsElectricity", "Electricité..."));
+  cd__Predim->setText(translated("Predim", "Pré-dimensionnement"));
   showVectorLabels();
 }

@@ -16,27 +16,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "uDicoText.h"
 #include "uHomePageState.h"
 #include "uLCAArith.h"
 #include "uLCAUtils.h"
 #include "uOrmaProject.h"
 #include "uOrmaTechnical.h"
+#include "uTharmelServices.h"
 #include "udmTharmel.h"
 
 namespace {
-
-QString translated(const char* id, const char* defaultText) {
-  const QString def = QString::fromUtf8(defaultText);
-  TTharmelServices* s = dmTharmel();
-  return s ? s->Translate(QString::fromLatin1(id), def) : def;
-}
-
-TTranslateProc translator() {
-  return [](const QString& id, const QString& def) {
-    TTharmelServices* s = dmTharmel();
-    return s ? s->Translate(id, def) : def;
-  };
-}
 
 // Mode entries: tag, object name, identifier, French text.
 struct TModeEntry {
@@ -320,8 +309,8 @@ QStringList TtsHome::UpdateHomePage() {
     if (m.tag == p->Mode())
       if (QAction* a = FModeMenu->findChild<QAction*>(QLatin1String(m.name))) FModeButton->setText(a->text());
   FModePicture->setPixmap(modePicture(p->Mode()));
-  FHtml->setHtml(
-      HomePageHtml(p->Mode(), p->IsLCA(), p->LCACalcNorm(), NormDisplayName(p->LCACalcNorm()), translator()));
+  FHtml->setHtml(HomePageHtml(p->Mode(), p->IsLCA(), p->LCACalcNorm(), NormDisplayName(p->LCACalcNorm()),
+                              dicoTranslator()));
 
   UpdateHomeStatusTiles();
 
@@ -333,7 +322,7 @@ QStringList TtsHome::UpdateHomePage() {
                      static_cast<QWidget*>(FCalcVersionLabel), static_cast<QWidget*>(FDataVersionLabel)})
     w->setVisible(p->IsLCA());
   // A value the norm does not allow is a change of the project: saved, asked about at close, and told.
-  const QStringList said = ApplyHomePageCorrections(*p, lists, translator());
+  const QStringList said = ApplyHomePageCorrections(*p, lists, dicoTranslator());
   if (!said.isEmpty() && FHooks.statusMessage) FHooks.statusMessage(said.join(QStringLiteral("; ")));
   return said;
 }

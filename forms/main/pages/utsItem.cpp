@@ -31,6 +31,8 @@
 
 #include "uAdverts.h"
 #include "uConstructionDrawing.h"
+#include "uDicoText.h"
+#include "uDisplayNumbers.h"
 #include "uElementPageState.h"
 #include "uLCAViewParts.h"
 #include "uMatDBMaterials.h"
@@ -50,12 +52,6 @@
 #include "utsNodeLCA.h"
 
 namespace {
-
-QString T(const char* id, const char* defaultText) {
-  const QString def = QString::fromUtf8(defaultText);
-  TTharmelServices* s = dmTharmel();
-  return s ? s->Translate(QString::fromLatin1(id), def) : def;
-}
 
 constexpr int kUDecimals = 3;
 constexpr int kCapaDecimals = 1;
@@ -81,7 +77,7 @@ const TTypeButton kTypeButtons[] = {{1, "sbEnvWall", "ItemTypeEnvWall", "Mur ext
                                     {6, "sbIntFloor", "ItemTypeIntFloor", "Plancher intérieur", "▭"}};
 
 QString number(long double value, int decimals) {
-  return QLocale().toString(double(RoundToDigits(value, decimals)), 'f', decimals);
+  return FormatDisplayNumber(double(RoundToDigits(value, decimals)), decimals);
 }
 
 // A report preview inside the page, at page width.
@@ -97,7 +93,8 @@ TfmReportPreview* NewEmbeddedPreview(QWidget* parent, const QString& name) {
 // The sides of the element's construction drawing named in the language shown.
 void ShowSideLabels(const TOrmaItem& it, QLabel* topLeft, QLabel* topRight, QLabel* bottom) {
   const TConsSideLabels sides = ConstructionSideLabels(it.OwnerEnvType(), it.IsInternal());
-  const QString interior = T("interior", "Intérieur"), exterior = T("exterior", "Extérieur");
+  const QString interior = translated("interior", "Intérieur"),
+                exterior = translated("exterior", "Extérieur");
   topLeft->setText(sides.topLeftExterior ? exterior : interior);
   (sides.secondIsBottom ? bottom : topRight)->setText(sides.secondExterior ? exterior : interior);
   topRight->setVisible(sides.topRightVisible);
@@ -117,8 +114,8 @@ bool IsOpenableAdvertLink(const QString& link) {
 void FillZoneCombo(QComboBox* combo) {
   const QVariant was = combo->currentData();
   combo->clear();
-  combo->addItem(T("zoneHeated", "Zone chauffée"), -1);
-  combo->addItem(T("zoneOther", "Zone non chauffée"), 0);
+  combo->addItem(translated("zoneHeated", "Zone chauffée"), -1);
+  combo->addItem(translated("zoneOther", "Zone non chauffée"), 0);
   for (int n = 1; n <= kLastZoneCategory; ++n) {
     const QString id = QStringLiteral("CategoryZone") + QString::number(n);
     const QString def = QStringLiteral("Zone ") + QString::number(n);
@@ -477,17 +474,19 @@ QWidget* TtsItem::buildPhysicsTab() {
 // The texts made in code (after each translation).
 void TtsItem::buildTexts() {
   TfmMain::TUpdatingFromData guard(FFrame);
-  laLCASituation->setText(T("LCASituation", "Situation"));
+  laLCASituation->setText(translated("LCASituation", "Situation"));
   const int against = cbLCASituation->currentIndex();
   cbLCASituation->clear();
-  cbLCASituation->addItems({T("AgainstExterior", "Contre extérieur"), T("AgainstGround", "Contre terre"),
-                            T("AgainstUnheated", "Contre zone non chauffée")});
+  cbLCASituation->addItems({translated("AgainstExterior", "Contre extérieur"),
+                            translated("AgainstGround", "Contre terre"),
+                            translated("AgainstUnheated", "Contre zone non chauffée")});
   cbLCASituation->setCurrentIndex(std::max(0, against));
-  laItemGroup->setText(T("ItemGroup", "Situation de calcul"));
-  bbAddGroup->setText(T("AddGroup", "Ajouter"));
-  bbEditGroup->setText(T("EditGroup", "Modifier"));
-  laParentZone->setText(T("ParentZone", "Zone"));
-  laOriginalName->setToolTip(T("RestoreOriginalName", "Double cliquez pour restaurer le nom original"));
+  laItemGroup->setText(translated("ItemGroup", "Situation de calcul"));
+  bbAddGroup->setText(translated("AddGroup", "Ajouter"));
+  bbEditGroup->setText(translated("EditGroup", "Modifier"));
+  laParentZone->setText(translated("ParentZone", "Zone"));
+  laOriginalName->setToolTip(
+      translated("RestoreOriginalName", "Double cliquez pour restaurer le nom original"));
   for (const TTypeButton& b : kTypeButtons)
     if (QAbstractButton* button = FTypeGroup->button(b.tag))
       button->setToolTip(dmTharmel()
@@ -495,16 +494,16 @@ void TtsItem::buildTexts() {
                              : QString::fromUtf8(b.text));
   const int month = cbGlaserWantedMonth->currentIndex();
   cbGlaserWantedMonth->clear();
-  cbGlaserWantedMonth->addItem(T("GlaserAutomatic", "Automatique"));
+  cbGlaserWantedMonth->addItem(translated("GlaserAutomatic", "Automatique"));
   for (int m = 1; m <= kMonths; ++m)
     cbGlaserWantedMonth->addItem(dmTharmel() ? dmTharmel()->InttoMonths(m) : FrenchMonthName(m));
   cbGlaserWantedMonth->setCurrentIndex(std::max(0, month));
   FillZoneCombo(cbParentZoneCateg);
   frxPreviewItem->retranslate();
   frxPrevItem->retranslate();
-  pcItem->setTabText(0, T("ItemSummary", "Résumé"));
-  pcItem->setTabText(1, T("ItemPhysics", "Physique du bâtiment"));
-  pcItem->setTabText(2, T("ItemEcobilan", "Ecobilan"));
+  pcItem->setTabText(0, translated("ItemSummary", "Résumé"));
+  pcItem->setTabText(1, translated("ItemPhysics", "Physique du bâtiment"));
+  pcItem->setTabText(2, translated("ItemEcobilan", "Ecobilan"));
 }
 
 void TtsItem::afterTranslate() {
@@ -578,7 +577,8 @@ void TtsItem::ShowItemPage(TOrmaItem* it) {
   FProject = p;
   {
     TfmMain::TUpdatingFromData guard(FFrame);
-    laElement->setText(it->IsDoor() ? T("door", "Porte") : T("ConstrElement", "Element de construction"));
+    laElement->setText(it->IsDoor() ? translated("door", "Porte")
+                                    : translated("ConstrElement", "Element de construction"));
     edItemName->setText(it->name());
     QString country, orgName;
     int varId = 0;
@@ -608,7 +608,7 @@ void TtsItem::FillItemGroups() {
   if (!it || !p) return;
   TfmMain::TUpdatingFromData guard(FFrame);
   cbItemGroup->clear();
-  cbItemGroup->addItem(T("NoSituation", "Aucune"), QVariant());
+  cbItemGroup->addItem(translated("NoSituation", "Aucune"), QVariant());
   int selected = 0;
   for (int i = 0; i < p->GroupsCount(); ++i) {
     TOrmaGroup* g = p->Groups(i);
@@ -680,7 +680,8 @@ void TtsItem::ShowItemResults() {
   UpdateItemPageState();
   const TItemResults& r = FResults;
   const QString uUnit = QStringLiteral(" W/(m²·K)");
-  laValU->setText(r.u.valid ? number(r.u.U, kUDecimals) + uUnit : T("ItemNoUValue", "non calculable"));
+  laValU->setText(r.u.valid ? number(r.u.U, kUDecimals) + uUnit
+                            : translated("ItemNoUValue", "non calculable"));
   laValU->setToolTip(r.u.error);
   laValUDynamic->setText(r.dynamicValid ? number(r.uDyn, kUDecimals) + uUnit : QStringLiteral("-"));
   laCapTherm->setText(r.dynamicValid ? number(r.capa, kCapaDecimals) + QStringLiteral(" kJ/(m²·K)")
@@ -688,17 +689,18 @@ void TtsItem::ShowItemResults() {
   // The condensation verdict; "not asked" and "cannot be verified" are told apart from a verdict.
   QString verdict;
   if (!r.glaserAsked)
-    verdict = T("GlaserNotAsked", "Pas de vérification de la condensation");
+    verdict = translated("GlaserNotAsked", "Pas de vérification de la condensation");
   else if (!r.glaserAllChecked)
-    verdict = T("GlaserNotChecked", "La condensation ne peut pas être vérifiée pour cette construction");
+    verdict =
+        translated("GlaserNotChecked", "La condensation ne peut pas être vérifiée pour cette construction");
   else if (r.glaserRisk == glarisk_never)
-    verdict = T("glaser_elem_never", "Pas de condensation");
+    verdict = translated("glaser_elem_never", "Pas de condensation");
   else if (r.glaserRisk == glarisk_ok)
-    verdict = T("glaser_elem_ok", "Condensation qui sèche pendant l'année") + QStringLiteral(" (") +
+    verdict = translated("glaser_elem_ok", "Condensation qui sèche pendant l'année") + QStringLiteral(" (") +
               (dmTharmel() ? dmTharmel()->InttoMonths(r.glaserDryMonth) : FrenchMonthName(r.glaserDryMonth)) +
               QLatin1Char(')');
   else
-    verdict = T("glaser_elem_ko", "Condensation qui ne sèche pas pendant l'année");
+    verdict = translated("glaser_elem_ko", "Condensation qui ne sèche pas pendant l'année");
   laGlaserVerdict->setText(verdict);
   imGlaserWarning->setVisible(r.glaserAsked && r.glaserAllChecked && r.glaserRisk == glarisk_ko);
   // The LCA summary: per m² of element and per year, with the indicators' names.
@@ -715,7 +717,7 @@ void TtsItem::ShowItemResults() {
   }
   QStringList lca;
   if (r.lcaAsked && !r.lcaOk)
-    lca << T("ItemNoLCA", "Ecobilan non calculable") +
+    lca << translated("ItemNoLCA", "Ecobilan non calculable") +
                (r.lcaError.isEmpty() ? QString() : u'\n' + r.lcaError);
   laItemLCA->setText(lca.join(u'\n'));
   pbDraw->setSections(r.sections, it->OwnerEnvType());
@@ -893,7 +895,7 @@ void TtsItem::onAddGroup() {
   TOrmaGroup* group = p->AddGroup(true);
   TOrmaCalcOptions opts = group->calcoptions();
   opts.EnableCondensationCalc = true;
-  QString name = T("NewGroup", "Nouvelle situation");
+  QString name = translated("NewGroup", "Nouvelle situation");
   bool accepted = false;
   QString error;
   try {

@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "uControlHelpers.h"
+#include "uDicoText.h"
 #include "uLCAArith.h"
 #include "uLCAUtilsFormat.h"
 #include "uLCAUtilsGrids.h"
@@ -141,7 +142,7 @@ void PrintLCAChartsTab(QWidget* tab, const char* titleId, const char* titleDefau
   TdmTharmel* dm = dataModule();
   if (!dm || !tab) return;
   QString error;
-  if (!dm->PrintBmpCtrl(tab, LCAViewText(titleId, titleDefault), subtitle, hide1, hide2, hide3, error) &&
+  if (!dm->PrintBmpCtrl(tab, translated(titleId, titleDefault), subtitle, hide1, hide2, hide3, error) &&
       !error.isEmpty())
     dm->ShowMessage(QString(), error);
 }
@@ -201,9 +202,9 @@ QPushButton* TLCAPhasePanel::printButton(const QString& name) {
 
 void TLCAPhasePanel::relabel() {
   const QList<TPhaseGridRow> rows = PhaseGridRows({}, DefaultLCAPrefs());
-  SetLCAGridText(FGrid, 0, 0, LCAViewText("phases", "Phases"));
+  SetLCAGridText(FGrid, 0, 0, translated("phases", "Phases"));
   for (int r = 0; r < rows.size(); ++r)
-    SetLCAGridText(FGrid, r + 1, 0, LCAViewText(rows[r].titleId, rows[r].titleDefault));
+    SetLCAGridText(FGrid, r + 1, 0, translated(rows[r].titleId, rows[r].titleDefault));
 }
 
 TPhaseChoice TLCAPhasePanel::choice() const {
@@ -328,7 +329,7 @@ TtsItemLCA::TtsItemLCA(QWidget* parent) : QWidget(parent) {
   auto* exportMats = LCAButton(mats, "export", "Exporter");
   exportMats->setObjectName(QStringLiteral("bbItemMat__ExportTable"));
   connect(exportMats, &QPushButton::clicked, this, [this] {
-    ExportDBGridToFile(dgItemMaterials, LCAViewText("exportMaterials", "Exportation des matériaux"));
+    ExportDBGridToFile(dgItemMaterials, translated("exportMaterials", "Exportation des matériaux"));
   });
   mleft->addWidget(exportMats);
   auto* printMats = LCAButton(mats, "Print", "&Imprimer");
@@ -481,9 +482,9 @@ void TtsItemLCA::fill() {
 void TtsItemLCA::afterTranslate() {
   RetranslateLCAView(this);
   kbmItemMaterials.setDisplayName(QStringLiteral("checked"), QString::fromUtf16(LCATickColumnTitle));
-  kbmItemMaterials.setDisplayName(QStringLiteral("matname"), LCAViewText("material", "Matériau"));
-  kbmItemMaterials.setDisplayName(QStringLiteral("section_id"), LCAViewText("Section", "Section"));
-  kbmItemMaterials.setDisplayName(QStringLiteral("massFinish"), LCAViewText("MassKg", "Masse [kg]"));
+  kbmItemMaterials.setDisplayName(QStringLiteral("matname"), translated("material", "Matériau"));
+  kbmItemMaterials.setDisplayName(QStringLiteral("section_id"), translated("Section", "Section"));
+  kbmItemMaterials.setDisplayName(QStringLiteral("massFinish"), translated("MassKg", "Masse [kg]"));
   fillIndicatorChoice();
   FPhases->relabel();
   if (TOrmaItem* i = item()) ShowItemLCA(i);
@@ -641,8 +642,8 @@ void TtsWinLCA::fill() {
 void TtsWinLCA::afterTranslate() {
   RetranslateLCAView(this);
   FPhases->relabel();
-  SetLCAGridText(gdWinMatsNum, 0, 0, LCAViewText("material", "Matériau"));
-  SetLCAGridText(gdWinMatsNum, 0, 1, LCAViewText("MassKg", "Masse [kg]"));
+  SetLCAGridText(gdWinMatsNum, 0, 0, translated("material", "Matériau"));
+  SetLCAGridText(gdWinMatsNum, 0, 1, translated("MassKg", "Masse [kg]"));
   if (TOrmaWindow* w = shownWindow()) ShowWindowLCA(w);
 }
 
@@ -742,12 +743,12 @@ void TtsTecFolder::ShowTechnicalFolder() {
 void TtsTecFolder::afterTranslate() {
   RetranslateLCAView(this);
   const QList<TNamedImpactsRow> rows = TechnicalFolderRows({}, DefaultLCAPrefs());
-  SetLCAGridText(gdImpactsTecFolder, 0, 0, LCAViewText("TecInstallations", "Installations techniques"));
+  SetLCAGridText(gdImpactsTecFolder, 0, 0, translated("TecInstallations", "Installations techniques"));
   for (int i = 0; i < rows.size(); ++i) {
-    SetLCAGridText(gdImpactsTecFolder, i + 1, 0, LCAViewTextNM(rows[i].titleId, rows[i].titleDefault));
-    FParts[i]->setText(LCAViewTextNM(rows[i].titleId, rows[i].titleDefault));
+    SetLCAGridText(gdImpactsTecFolder, i + 1, 0, translatedNM(rows[i].titleId, rows[i].titleDefault));
+    FParts[i]->setText(translatedNM(rows[i].titleId, rows[i].titleDefault));
   }
-  SetLCAGridText(gdImpactsTecFolder, kTecFolderRows - 1, 0, LCAViewText("Total", "Total"));
+  SetLCAGridText(gdImpactsTecFolder, kTecFolderRows - 1, 0, translated("Total", "Total"));
   ShowTechnicalFolder();
 }
 
@@ -865,7 +866,7 @@ void TtsTecLCA::ShowTechnicalLCA(TOrmaTechnical* part) {
     for (int n = 1; n <= rows.size(); ++n) {
       const TTecCategoryRow& row = rows[n - 1];
       const QByteArray key = "Affectation" + QByteArray::number(row.category);
-      SetLCAGridText(gdImpactsSysAffect, n, 0, LCAViewTextNM(key.constData(), key.constData()));
+      SetLCAGridText(gdImpactsSysAffect, n, 0, translatedNM(key.constData(), key.constData()));
       FillImpactGridRow(gdImpactsSysAffect, row.impacts, n, 1, 1, -1);
       SetLCAGridRowColour(gdImpactsSysAffect, n, kSixColumns - 1, LCAResultColor(prefs, n));
       AddImpactGraphique(categories, row.impacts, LCAPaletteColor(prefs, n), Qt::SolidPattern, 0, QString(),
@@ -899,9 +900,9 @@ TOrmaTechnical* TtsTecLCA::part() const {
 
 void TtsTecLCA::afterTranslate() {
   RetranslateLCAView(this);
-  SetLCAGridText(gdImpactsSysAffect, 0, 0, LCAViewText("TecCategory", "Affectation"));
-  SetLCAGridText(dgImpactsSysInstall, 0, 0, LCAViewText("tecInstallation", "Installation"));
-  SetLCAGridText(dgImpactsTecComponent, 0, 1, LCAViewText("tecComponent", "Composant"));
+  SetLCAGridText(gdImpactsSysAffect, 0, 0, translated("TecCategory", "Affectation"));
+  SetLCAGridText(dgImpactsSysInstall, 0, 0, translated("tecInstallation", "Installation"));
+  SetLCAGridText(dgImpactsTecComponent, 0, 1, translated("tecComponent", "Composant"));
   UpdateTecIndicatorTitles();
   if (TOrmaTechnical* t = part()) ShowTechnicalLCA(t);
 }
@@ -980,9 +981,9 @@ void TtsEnergyLCA::ShowEnergyLCA(TOrmaEnergy* energy) {
   for (int i = 0; i < uses.size(); ++i) {
     const TEnergyStatus st = EnergyStatusOf(*uses[i]);
     FStatus[i]->setProperty("statusIcon", int(st));
-    FStatus[i]->setText(st == TEnergyStatus::complete ? LCAViewText("energyStatusComplete", "complet")
-                        : st == TEnergyStatus::empty  ? LCAViewText("energyStatusEmpty", "vide")
-                                                      : LCAViewText("energyStatusIncomplete", "incomplet"));
+    FStatus[i]->setText(st == TEnergyStatus::complete ? translated("energyStatusComplete", "complet")
+                        : st == TEnergyStatus::empty  ? translated("energyStatusEmpty", "vide")
+                                                      : translated("energyStatusIncomplete", "incomplet"));
     if (i < FVectors.size()) FVectors[i]->setText(TtsEnergy::VectorNames(*uses[i]));
   }
   const TLCAPrefs prefs = currentPrefs();
@@ -1003,7 +1004,7 @@ void TtsEnergyLCA::ShowEnergyLCA(TOrmaEnergy* energy) {
   SetLCAGridTitles(gdImpactsEnergy, 2, view.headings);
   SetLCAGridText(
       gdImpactsEnergy, 0, 1,
-      LCAViewText("enFinale", "Energie finale") + QStringLiteral(" ") + cb__ConsoUnit->currentText());
+      translated("enFinale", "Energie finale") + QStringLiteral(" ") + cb__ConsoUnit->currentText());
   DrawLCAViewCharts(
       FCharts, RowSeries(rows, d),
       LCAViewChartParams(TChartTypes::side, ckEnergy__ShowValues->isChecked(), false, byM2, byYear));
@@ -1021,9 +1022,9 @@ void TtsEnergyLCA::fill() {
 void TtsEnergyLCA::afterTranslate() {
   RetranslateLCAView(this);
   const QList<TNamedImpactsRow> rows = EnergyRows({}, DefaultLCAPrefs());
-  SetLCAGridText(gdImpactsEnergy, 0, 0, LCAViewText("Energy", "Energie"));
+  SetLCAGridText(gdImpactsEnergy, 0, 0, translated("Energy", "Energie"));
   for (int i = 0; i < rows.size(); ++i)
-    SetLCAGridText(gdImpactsEnergy, i + 1, 0, LCAViewTextNM(rows[i].titleId, rows[i].titleDefault));
-  SetLCAGridText(gdImpactsEnergy, kEnergyRows - 1, 0, LCAViewText("Total", "Total"));
+    SetLCAGridText(gdImpactsEnergy, i + 1, 0, translatedNM(rows[i].titleId, rows[i].titleDefault));
+  SetLCAGridText(gdImpactsEnergy, kEnergyRows - 1, 0, translated("Total", "Total"));
   if (TOrmaEnergy* e = energy()) ShowEnergyLCA(e);
 }

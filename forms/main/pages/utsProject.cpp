@@ -34,6 +34,8 @@
 #include "uApplyControlStates.h"
 #include "uBaseDatatypes.h"
 #include "uControlHelpers.h"
+#include "uDicoText.h"
+#include "uDisplayNumbers.h"
 #include "uHelpers.h"
 #include "uHomePageState.h"
 #include "uLCAArith.h"
@@ -45,6 +47,7 @@
 #include "uOrmaGroup.h"
 #include "uOrmaProject.h"
 #include "uOrmaProjectFile.h"
+#include "uTharmelServices.h"
 #include "uTranslater.h"
 #include "udmLCA.h"
 #include "udmTharmel.h"
@@ -98,19 +101,6 @@ class TPrepWorkTypeDelegate : public QStyledItemDelegate {
  private:
   TTypes FTypes;
 };
-
-QString translated(const char* id, const char* defaultText) {
-  const QString def = QString::fromUtf8(defaultText);
-  TTharmelServices* s = dmTharmel();
-  return s ? s->Translate(QString::fromLatin1(id), def) : def;
-}
-
-TTranslateProc translator() {
-  return [](const QString& id, const QString& def) {
-    TTharmelServices* s = dmTharmel();
-    return s ? s->Translate(id, def) : def;
-  };
-}
 
 QStringList utf8List(std::initializer_list<const char*> texts) {
   QStringList out;
@@ -1276,7 +1266,7 @@ void TtsProject::fillPrepWorkTable(QTableWidget* table, const QString& text) {
     type->setData(kPrepWorkIdRole, row.type);
     type->setToolTip(row.type);
     table->setItem(r, 0, type);
-    table->setItem(r, 1, new QTableWidgetItem(QLocale().toString(row.quantity, 'g', 12)));
+    table->setItem(r, 1, new QTableWidgetItem(FormatDisplayDigits(row.quantity, 12)));
   }
 }
 
@@ -1326,7 +1316,7 @@ void TtsProject::FillGroupsTable() {
   FFilling = true;
   const QSignalBlocker block(dgGroups);
   dgGroups->setRowCount(0);
-  const TTranslateProc translate = translator();
+  const TTranslateProc translate = dicoTranslator();
   for (int i = 0; i < p->GroupsCount(); ++i) {
     TOrmaGroup* g = p->Groups(i);
     const TSituationTexts texts = SituationTexts(g->calcoptions(), translate);
@@ -1413,7 +1403,7 @@ void TtsProject::UpdateProjectPageState() {
       meCommECO->clear();
   }
   const TOrmaCalcOptions& o = p->calcoptions();
-  laAltitude->setText(o.meteo ? QLocale().toString(double(o.meteo->Altitude()), 'f', 1) : QString());
+  laAltitude->setText(o.meteo ? FormatDisplayNumber(double(o.meteo->Altitude()), 1) : QString());
   laReference->setText(o.meteo ? METReferencesToText(o.meteo->HumReference()) : QString());
 }
 

@@ -22,6 +22,7 @@
 
 #include <cmath>
 
+#include "uDicoText.h"
 #include "uHomePageState.h"
 #include "uLCAArith.h"
 #include "uLCALimitChart.h"
@@ -50,14 +51,6 @@ constexpr int kChartSlope = 30;
 constexpr int kChartLines = 14;
 constexpr int kGaugeLines = 10;
 constexpr int kRatingBands = 6;
-
-QString T(const char* id, const char* defaultText) {
-  return LCAViewText(id, defaultText);
-}
-
-QString TNM(const char* id, const char* defaultText) {
-  return LCAViewTextNM(id, defaultText);
-}
 
 QString impactText(TIndPos k, double value) {
   return FormatImpactValue(k, false, value);
@@ -520,7 +513,7 @@ double TtsProjectLCA::GetProjectDivisor() const {
 
 QLabel* TtsProjectLCA::codeLabel(QWidget* parent, const QString& name, const char* id,
                                  const char* defaultText) {
-  QLabel* l = addLabel(parent, name, T(id, defaultText));
+  QLabel* l = addLabel(parent, name, translated(id, defaultText));
   FCodeLabels.append({l, id, defaultText});
   return l;
 }
@@ -529,11 +522,11 @@ void TtsProjectLCA::Relabel() {
   const char* tabs[][2] = {
       {"ProjLCATargets", "Objectifs"}, {"ProjLCAChart", "Graphique"}, {"ProjLCAValues", "Valeurs"}};
   for (int i = 0; i < pcProjLifeCycle->count(); ++i)
-    pcProjLifeCycle->setTabText(i, T(tabs[i][0], tabs[i][1]));
-  for (const CodeLabel& c : FCodeLabels) c.label->setText(T(c.id, c.defaultText));
+    pcProjLifeCycle->setTabText(i, translated(tabs[i][0], tabs[i][1]));
+  for (const CodeLabel& c : FCodeLabels) c.label->setText(translated(c.id, c.defaultText));
   const QList<TLCAGridRow> rows = ProjectLCAGridRowsOf(TLCABuilding{});
   for (int r = 1; r < ProjectLCAGridRows; ++r)
-    gdProjLCANum->item(r, 0)->setText(TNM(rows[r - 1].titleId, rows[r - 1].titleDefault));
+    gdProjLCANum->item(r, 0)->setText(translatedNM(rows[r - 1].titleId, rows[r - 1].titleDefault));
   SetLCAGridTitles(gdProjLCANum, 1, ProjectLCAHeadings(dmLCA(), units()));
 }
 
@@ -549,23 +542,24 @@ void TtsProjectLCA::ShowLeftOutWarning() {
   if (!FProject) return;
   const QStringList problems = BuildingLCAProblems(*FProject);
   laLCALeftOut->setVisible(!problems.isEmpty());
-  laLCALeftOut->setText(problems.isEmpty() ? QString()
-                                           : T("LCALeftOutWarning",
-                                               "Les totaux ci-dessous sont calculés sans ce qui suit; le "
-                                               "rapport d'écobilan ne sera pas imprimé:") +
-                                                 u'\n' + problems.join(u'\n'));
+  laLCALeftOut->setText(problems.isEmpty()
+                            ? QString()
+                            : translated("LCALeftOutWarning",
+                                         "Les totaux ci-dessous sont calculés sans ce qui suit; le "
+                                         "rapport d'écobilan ne sera pas imprimé:") +
+                                  u'\n' + problems.join(u'\n'));
 }
 
 void TtsProjectLCA::UpdateZonesWarning() {
   if (!FProject) return;
   QString warning;
   if (FProject->HasZoneNotValidForLCA())
-    warning =
-        T("WarningZonesNotValid",
-          "Certaines zones ne comptent pas pour la norme *calcnorm* et sont quand même prises en compte");
+    warning = translated(
+        "WarningZonesNotValid",
+        "Certaines zones ne comptent pas pour la norme *calcnorm* et sont quand même prises en compte");
   else if (FProject->DoesNotIncludeAllZonesForLCA())
-    warning = T("WarningNotAllZones",
-                "Certaines zones ne comptent pas pour la norme *calcnorm* et sont laissées de côté");
+    warning = translated("WarningNotAllZones",
+                         "Certaines zones ne comptent pas pour la norme *calcnorm* et sont laissées de côté");
   laWarningZones->setText(ZonesWarningText(warning, GetCalcNormName(FProject->LCACalcNorm())));
 }
 
@@ -693,7 +687,7 @@ void TtsProjectLCA::showMecoTargets(const TLCAOutput& output, double divisor) {
                                        IndicatorPosition(dmLCA(), QStringLiteral("GWP")));
   FMecoGWP.group->setVisible(t.gwpVisible);
   if (!t.updated) return;
-  const QString notAvailable = T("NotAvailable", "Non disponible");
+  const QString notAvailable = translated("NotAvailable", "Non disponible");
   const auto show = [&](MecoIndicator& w, const TMecoIndicatorTargets& i, const QString& title) {
     const QString unit = unitText(i.position, false);
     w.group->setTitle(title + QLatin1Char(' ') + unit);
@@ -706,8 +700,8 @@ void TtsProjectLCA::showMecoTargets(const TLCAOutput& output, double divisor) {
     w.thumbs->setPixmap(verdictPicture(i.verdict));
     w.thumbs->setProperty("verdict", int(i.verdict));
   };
-  show(FMecoNRE, t.nre, TNM("NRE", "Energie non renouvelable"));
-  show(FMecoGWP, t.gwp, TNM("GWP", "Emissions de gaz à effet de serre"));
+  show(FMecoNRE, t.nre, translatedNM("NRE", "Energie non renouvelable"));
+  show(FMecoGWP, t.gwp, translatedNM("GWP", "Emissions de gaz à effet de serre"));
 }
 
 void TtsProjectLCA::show2000WattTargets(const TLCAOutput& output, double divisor) {

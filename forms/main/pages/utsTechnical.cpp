@@ -17,11 +17,13 @@
 
 #include "uChoiceDelegate.h"
 #include "uControlHelpers.h"
+#include "uDicoText.h"
 #include "uLCAArith.h"
 #include "uMemTable.h"
 #include "uMemTableModel.h"
 #include "uOrmaProject.h"
 #include "uSheetHelpers.h"
+#include "uTharmelServices.h"
 #include "uTranslater.h"
 #include "udmLCA.h"
 #include "udmTharmel.h"
@@ -70,7 +72,7 @@ class TSysGridModel : public TMemTableModel {
         if (c->autoData)
           return role == Qt::CheckStateRole
                      ? QVariant()
-                     : QVariant(SheetText("tecKBOBDataAuto", "Selon les surfaces (KBOB)"));
+                     : QVariant(translated("tecKBOBDataAuto", "Selon les surfaces (KBOB)"));
         if (c->value.isValid() && role != Qt::CheckStateRole) return c->value;
         return TMemTableModel::data(index, role);
       case Qt::ForegroundRole:
@@ -211,7 +213,7 @@ TtsTechnical::TtsTechnical(TfmMain& frame, QWidget* parent) : QWidget(parent), F
       },
       dgSys);
   // What counts or measures is never negative: such a number typed in a grid is refused with the reason.
-  const QString negative = SheetText("msgTecNegative", "Cette valeur ne peut pas être négative.");
+  const QString negative = translated("msgTecNegative", "Cette valeur ne peut pas être négative.");
   for (const QString& f : SysMeasureFields()) FSysModel->setLowest(f, 0, negative);
   dgSys->setModel(FSysModel);
   FSysModel->bindView(dgSys);
@@ -359,7 +361,7 @@ void TtsTechnical::setSysColumns() {
   FChoiceDelegates.clear();
   FSysModel->setColumns(cols);
   const TTecChoiceText text = [](const char* id, const char* defaultText) {
-    return SheetText(id, defaultText);
+    return translated(id, defaultText);
   };
   for (int c = 0; c < int(cols.size()); ++c) {
     std::vector<TChoiceEntry> choices = TechnicalColumnChoices(cols[c], text);
@@ -511,7 +513,7 @@ void TtsTechnical::fillAreas() {
   }
   TTecAreas floor{};
   for (int c = 1; c <= TecAreaCount; ++c) floor[size_t(c - 1)] = p->catFloorArea(c);
-  const QString affectation = SheetText("Affectation", "Affectation");
+  const QString affectation = translated("Affectation", "Affectation");
   FillSysAreas(*Fmt__SysAreas, floor, FmtSys->value("areas").toString(), FPart->remAreas(),
                [&affectation](int c) { return affectation + QLatin1Char(' ') + QString::number(c); });
 }
@@ -524,9 +526,9 @@ void TtsTechnical::dsSysDataChange(bool fieldChanged) {
     if (WriteSysRow(*FmtSys, *sys)) {
       modified(sys);
     } else if (TdmTharmel* dm = currentDataModule()) {
-      dm->ShowMessage(kindName(), SheetText("msgTecRowNotRead",
-                                            "Une valeur de cette installation n'est pas valable; "
-                                            "l'installation garde ses valeurs."));
+      dm->ShowMessage(kindName(), translated("msgTecRowNotRead",
+                                             "Une valeur de cette installation n'est pas valable; "
+                                             "l'installation garde ses valeurs."));
     }
   }
   if (!fieldChanged) showAreasTitle();
@@ -678,27 +680,27 @@ void TtsTechnical::UpdateTechnicalPageState() {
 
 void TtsTechnical::afterTranslate() {
   laTecName->setText(kindName());
-  ck__TecIsDetailed->setText(SheetText("TecIsDetailed", "Installations détaillées"));
-  bbSys__Add->setText(SheetText("SysAdd", "Ajouter"));
-  bbSys__Delete->setText(SheetText("SysDelete", "&Supprimer"));
-  bbTecAdd->setText(SheetText("SysAdd", "Ajouter"));
-  bbTecDelete->setText(SheetText("SysDelete", "&Supprimer"));
+  ck__TecIsDetailed->setText(translated("TecIsDetailed", "Installations détaillées"));
+  bbSys__Add->setText(translated("SysAdd", "Ajouter"));
+  bbSys__Delete->setText(translated("SysDelete", "&Supprimer"));
+  bbTecAdd->setText(translated("SysAdd", "Ajouter"));
+  bbTecDelete->setText(translated("SysDelete", "&Supprimer"));
   for (const TColumnTitle& t : kTitles)
-    FmtSys->setDisplayName(QString::fromLatin1(t.field), SheetText(t.id, t.text));
+    FmtSys->setDisplayName(QString::fromLatin1(t.field), translated(t.id, t.text));
   setImpactTitles();
-  Fmt__SysAreas->setDisplayName("name", SheetText("Affectation", "Affectation"));
-  Fmt__SysAreas->setDisplayName("stot", SheetText("tecAreaTotal", "Surface [m²]"));
-  Fmt__SysAreas->setDisplayName("srest", SheetText("tecAreaRest", "Reste [m²]"));
-  Fmt__SysAreas->setDisplayName("surf", SheetText("tecAreaServed", "Desservie [m²]"));
-  Fmt__Tec->setDisplayName("component", SheetText("tecComponent", "Composant"));
-  Fmt__Tec->setDisplayName("factor", SheetText("tecFactor", "Quantité"));
-  Fmt__Tec->setDisplayName("unit", SheetText("tecUnit", "Unité"));
-  Fmt__Tec->setDisplayName("lifespan", SheetText("tecComponentLifespan", "Durée de vie [ans]"));
+  Fmt__SysAreas->setDisplayName("name", translated("Affectation", "Affectation"));
+  Fmt__SysAreas->setDisplayName("stot", translated("tecAreaTotal", "Surface [m²]"));
+  Fmt__SysAreas->setDisplayName("srest", translated("tecAreaRest", "Reste [m²]"));
+  Fmt__SysAreas->setDisplayName("surf", translated("tecAreaServed", "Desservie [m²]"));
+  Fmt__Tec->setDisplayName("component", translated("tecComponent", "Composant"));
+  Fmt__Tec->setDisplayName("factor", translated("tecFactor", "Quantité"));
+  Fmt__Tec->setDisplayName("unit", translated("tecUnit", "Unité"));
+  Fmt__Tec->setDisplayName("lifespan", translated("tecComponentLifespan", "Durée de vie [ans]"));
   showAreasTitle();
 }
 
 void TtsTechnical::showAreasTitle() {
   laAreasTitle->setText(FmtSys->isEmpty() ? QString()
-                                          : SheetText("areasTitle", "Surfaces pour installation # ") +
+                                          : translated("areasTitle", "Surfaces pour installation # ") +
                                                 FmtSys->value("no").toString());
 }

@@ -24,10 +24,13 @@
 
 #include <cmath>
 
+#include "uDicoText.h"
+#include "uDisplayNumbers.h"
 #include "uGlazing.h"
 #include "uNumericEdit.h"
 #include "uOrmaProject.h"
 #include "uProjectServices.h"
+#include "uTharmelServices.h"
 #include "uTranslater.h"
 #include "uWinDB.h"
 #include "udmLCA.h"
@@ -45,19 +48,7 @@ const char* const kUserLCACaptions[3][2] = {{"WinUserLCAFrame", "Cadre : valeurs
                                             {"WinUserLCAGlazing", "Vitrage : valeurs propres"},
                                             {"WinUserLCAShutter", "Protection solaire : valeurs propres"}};
 
-QString T(const char* id, const char* defaultText) {
-  const QString def = QString::fromUtf8(defaultText);
-  TTharmelServices* s = dmTharmel();
-  return s ? s->Translate(QString::fromLatin1(id), def) : def;
-}
-
 // An enumeration value's text: the identifier is its declared name, looked up as given.
-QString enumText(const char* name, const char* defaultText) {
-  const QString def = QString::fromUtf8(defaultText);
-  TTharmelServices* s = dmTharmel();
-  return s ? s->TranslateNM(QString::fromLatin1(name), def) : def;
-}
-
 struct TNamedValue {
   const char *name, *text;
 };
@@ -130,12 +121,12 @@ constexpr int kGroupIdRole = Qt::UserRole;
 constexpr int kGroupTypeRole = Qt::UserRole + 1;
 
 QString number(long double value, int decimals) {
-  return QLocale().toString(double(RoundToDigits(value, decimals)), 'f', decimals);
+  return FormatDisplayNumber(double(RoundToDigits(value, decimals)), decimals);
 }
 
 // The shortest text of a value in the user's number format.
 QString shortNumber(long double value) {
-  return QLocale().toString(double(value), 'g', 15);
+  return FormatDisplayDigits(double(value), 15);
 }
 
 TNumericEdit* numberEdit(QWidget* parent, const char* name, TValueType type, int decimals) {
@@ -731,25 +722,25 @@ QWidget* TtsWin::buildResultsTab() {
 
 void TtsWin::buildTexts() {
   TfmMain::TUpdatingFromData guard(FFrame);
-  gbWinParamsLCA->setTitle(T("ecobilan", "Ecobilan"));
+  gbWinParamsLCA->setTitle(translated("ecobilan", "Ecobilan"));
   for (int p = 0; p < 3; ++p)
-    FUserLCA[size_t(p)].box->setText(T(kUserLCACaptions[p][0], kUserLCACaptions[p][1]));
+    FUserLCA[size_t(p)].box->setText(translated(kUserLCACaptions[p][0], kUserLCACaptions[p][1]));
   fillFrameTypes();
   {
     const int was = cbTypeMenuiserie->currentIndex();
     cbTypeMenuiserie->clear();
-    for (const TNamedValue& m : kMenuiseries) cbTypeMenuiserie->addItem(enumText(m.name, m.text));
+    for (const TNamedValue& m : kMenuiseries) cbTypeMenuiserie->addItem(translatedNM(m.name, m.text));
     cbTypeMenuiserie->setCurrentIndex(was);
   }
   FillZoneCombo(cbWinParentZoneCateg);
-  pcWin->setTabText(pcWin->indexOf(tsPHB), T("WinPhysics", "Physique du bâtiment"));
-  pcWin->setTabText(pcWin->indexOf(tsEcobilan), T("WinEcobilan", "Ecobilan"));
-  rbDimSimple->setText(T("DimSimple", "Simplifiées"));
-  rbDimDetailed->setText(T("DimDetailed", "Détaillées"));
-  bbShowframeCalculator->setToolTip(T("FrameCalculator", "Calculateur de surface de cadre"));
-  bbSearchGlz->setToolTip(T("SearchGlazing", "Rechercher un vitrage"));
-  bbShowGlazing->setToolTip(T("ShowGlazingLibrary", "Bibliothèque des vitrages"));
-  buProducerResseller->setToolTip(T("ProducerResellers", "Revendeurs du fabricant"));
+  pcWin->setTabText(pcWin->indexOf(tsPHB), translated("WinPhysics", "Physique du bâtiment"));
+  pcWin->setTabText(pcWin->indexOf(tsEcobilan), translated("WinEcobilan", "Ecobilan"));
+  rbDimSimple->setText(translated("DimSimple", "Simplifiées"));
+  rbDimDetailed->setText(translated("DimDetailed", "Détaillées"));
+  bbShowframeCalculator->setToolTip(translated("FrameCalculator", "Calculateur de surface de cadre"));
+  bbSearchGlz->setToolTip(translated("SearchGlazing", "Rechercher un vitrage"));
+  bbShowGlazing->setToolTip(translated("ShowGlazingLibrary", "Bibliothèque des vitrages"));
+  buProducerResseller->setToolTip(translated("ProducerResellers", "Revendeurs du fabricant"));
 }
 
 // The frame types, sorted by their texts; the entry selected before is kept.
@@ -757,7 +748,7 @@ void TtsWin::fillFrameTypes() {
   const QVariant was = cbWinFrameType->currentData();
   QList<QPair<QString, int>> entries;
   for (int i = 0; i < kWinFrameTypeCount; ++i)
-    entries << qMakePair(enumText(kFrameTypes[i].name, kFrameTypes[i].text), i);
+    entries << qMakePair(translatedNM(kFrameTypes[i].name, kFrameTypes[i].text), i);
   std::sort(entries.begin(), entries.end(),
             [](const auto& a, const auto& b) { return QString::localeAwareCompare(a.first, b.first) < 0; });
   cbWinFrameType->clear();
@@ -858,7 +849,7 @@ void TtsWin::ShowWindowPage(TOrmaWindow* w) {
     ckWinLifeSpanAuto->setChecked(w->FLifespanAuto);
     cbLCAShutter->clear();
     for (int i = 0; i < int(std::size(kShutters)); ++i)
-      cbLCAShutter->addItem(enumText(kShutters[i].name, kShutters[i].text), i);
+      cbLCAShutter->addItem(translatedNM(kShutters[i].name, kShutters[i].text), i);
     cbLCAShutter->setCurrentIndex(cbLCAShutter->findData(int(w->FLCAShutter)));
     edWinName->setText(w->FName);
     enNbObjects->SetValue(w->FNbObjects);
@@ -1082,7 +1073,7 @@ void TtsWin::FillWinDBSpacers(bool clearChoices) {
     TGlazing* g = model->getGlazing(glazings());
     if (!g) continue;
     cbWinDBSpacebar->addItem(g->GetTranslatedName(lang) + QStringLiteral(" - ") +
-                                 T("spacebardb", "Interc. W/mK ") +
+                                 translated("spacebardb", "Interc. W/mK ") +
                                  shortNumber(model->FWinSpacebar->FPhiSpaceBar) + QStringLiteral(" - Ug : ") +
                                  shortNumber(RoundToDigits(g->FData.Kie, kUDecimals)),
                              QVariant::fromValue(static_cast<void*>(model->FWinSpacebar)));
@@ -1269,13 +1260,14 @@ void TtsWin::ShowWindowResults() {
   }
   const QString uUnit = QStringLiteral(" W/(m²·K)");
   QStringList lines;
-  if (!r.ready) lines << T("WinNotReady", "La fenêtre ne peut pas être calculée :") << r.notReady.trimmed();
+  if (!r.ready)
+    lines << translated("WinNotReady", "La fenêtre ne peut pas être calculée :") << r.notReady.trimmed();
   lines << QStringLiteral("Uw : ") + number(r.values.uGlob, kUDecimals) + uUnit
         << QStringLiteral("Uf : ") + number(r.values.uFrm, kUDecimals) + uUnit
         << QStringLiteral("Ug : ") + number(r.values.uGlaz, kUDecimals) + uUnit
-        << T("WinFrameRatio", "Part de cadre") + QStringLiteral(" : ") +
+        << translated("WinFrameRatio", "Part de cadre") + QStringLiteral(" : ") +
                number(r.values.ratFrm * kPercent, kFractionDecimals) + QStringLiteral(" %")
-        << T("WinSpacerLength", "Longueur de l'intercalaire") + QStringLiteral(" : ") +
+        << translated("WinSpacerLength", "Longueur de l'intercalaire") + QStringLiteral(" : ") +
                number(r.values.interLen, kShareDecimals) + QStringLiteral(" m");
   laWinValues->setText(lines.join(u'\n'));
   QStringList lca;
@@ -1285,7 +1277,7 @@ void TtsWin::ShowWindowResults() {
       lca << (module ? module->GetIndicatorNameAndUnit(pos, false, false, true) : QString::number(pos)) +
                  QStringLiteral(" : ") + number(r.impacts.impTotal[pos], kLCADecimals);
   } else if (r.lcaAsked) {
-    lca << T("WinNoLCA", "Ecobilan non calculable");
+    lca << translated("WinNoLCA", "Ecobilan non calculable");
   }
   laWinLCA->setText(lca.join(u'\n'));
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "uDisplayNumbers.h"
 #include "uHelpers.h"
 #include "uLCAArith.h"
 #include "uLCAUtils.h"
@@ -208,8 +209,7 @@ bool ReadTypedUnsignedNumber(const QString& text, double& value) {
 }
 
 TSituationTexts SituationTexts(const TOrmaCalcOptions& o, const TTranslateProc& translate) {
-  const QLocale locale;
-  const auto num = [&locale](long double v) { return locale.toString(double(v), 'g', 6); };
+  const auto num = [](long double v) { return FormatDisplayDigits(double(v)); };
   const auto temp = [&](TOrmaTempType type, long double constant, long double delta) {
     switch (type) {
       case ormaTT_Constant:
