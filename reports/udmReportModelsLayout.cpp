@@ -604,10 +604,13 @@ void TdmReportModels::buildReport() {
       const DynLine& l = dynLines[i];
       const QString key = QStringLiteral("meDyn%1").arg(i);
       if (l.object) {
+        // A caption alone on its line (a group title) runs across the table; one with a symbol stops at
+        // the symbol's column, drawn smaller where a language's words are longer.
+        const double left = l.group ? 0 : dynCaptionX;
+        const double right = l.symbol ? dynSymbolX : kWidth;
         TReportObject& caption =
-            text(udyn, QString::fromLatin1(l.object),
-                 {l.group ? 0 : dynCaptionX, 0, l.group ? dynSymbolX : dynSymbolX - dynCaptionX, kRow},
-                 QString::fromUtf8(l.caption));
+            ReportFitted(text(udyn, QString::fromLatin1(l.object), {left, 0, right - left, kRow},
+                              QString::fromUtf8(l.caption)));
         caption.font.setBold(l.group);
         caption.visibleRule = lineRule(i);
         caption.beforePrint = placeLine(i);
@@ -827,7 +830,7 @@ void TdmReportModels::buildReport() {
     };
     TReportBand& slca = mat.addDetail(QStringLiteral("baSectionLCA"), sections, 3 * kRow + 4);
     slca.visibleRule = lcaShown;
-    TReportBand& lhead = slca.addHeader(QStringLiteral("baHeaderLCA"), 10 * kRow + 12);
+    TReportBand& lhead = slca.addHeader(QStringLiteral("baHeaderLCA"), 9 * kRow + 12);
     lhead.visibleRule = lcaShown;
     sectionTitle(lhead, QStringLiteral("meLCATitle__RptLCATitle"), QStringLiteral("Ecobilan"), 2);
     // Left the options of the calculation, right the properties of the element.
@@ -856,33 +859,31 @@ void TdmReportModels::buildReport() {
     labelled("meLCANorm__RptNorm", "Norme:", "meLCANormV", "LCA_norm", optX, top + 3 * kRow);
     labelled("meLCATyp__RptType", "Type:", "meLCATypV", "LCA_typ", propX, top + kRow);
     labelled("meLCAAgainst__RptAgainst", "Contre:", "meLCAAgainstV", "LCA_against", propX, top + 2 * kRow);
-    // The element's totals per m²: reference data and manufacturers' data.
-    text(lhead, QStringLiteral("meLCAKbob__RptKbobData"), {0, 9 + 4 * kRow, 56, kRow},
-         QStringLiteral("données KBOB"));
+    // The element's totals per m², one line per indicator (abbreviation, full name and unit) with its value
+    // of the reference data and, where the project's data give them, of the manufacturers' data, under the
+    // titles of these two columns.
+    constexpr double totalsTop = top + 4 * kRow, indicatorW = 100, kbobX = 100, manufX = 145, totalW = 40;
+    text(lhead, QStringLiteral("meLCAKbob__RptKbobData"), {kbobX, totalsTop, totalW, kRow},
+         QStringLiteral("données KBOB"), kRight);
     static const char* const totals[] = {"LCA_nre_KBOB", "LCA_ced_KBOB", "LCA_gwp_KBOB", "LCA_ubp_KBOB"};
     static const char* const manufTotals[] = {"LCA_nre_manuf", "LCA_ced_manuf", "LCA_gwp_manuf",
                                               "LCA_ubp_manuf"};
-    // The manufacturers' totals only where the project's data give them.
     const auto manufShown = [W, value](const TReportContext& c) {
       const QString v = value(c, W, "LCA_nre_manuf").toString();
       return !v.isEmpty() && v != QLatin1String("-") && v != QLatin1String("undefined");
     };
-    text(lhead, QStringLiteral("meLCAManufData__RptManufData"), {0, 9 + 5 * kRow, 56, kRow},
-         QStringLiteral("données fabricants"))
+    text(lhead, QStringLiteral("meLCAManufData__RptManufData"), {manufX, totalsTop, totalW, kRow},
+         QStringLiteral("données fabricants"), kRight)
         .visibleRule = manufShown;
     for (int k = 1; k <= 4; ++k) {
-      const QByteArray column = QStringLiteral("i%1").arg(k).toLatin1();
-      TReportObject& o = cell(lhead, QStringLiteral("meLCATotal%1").arg(k), "lca", column.constData(),
-                              field(W, totals[k - 1]), kRight);
-      o.rect.moveTop(9 + 4 * kRow);
-      bold(o);
-      TReportObject& m = cell(lhead, QStringLiteral("meLCAManufTotal%1").arg(k), "lca", column.constData(),
-                              field(W, manufTotals[k - 1]), kRight);
-      m.rect.moveTop(9 + 5 * kRow);
-      m.visibleRule = manufShown;
-      // The indicators: abbreviation, full name and unit.
-      text(lhead, QStringLiteral("meLCAIndicator%1").arg(k), {0, 10 + (6 + k - 1) * kRow, kWidth, kRow},
-           QStringLiteral("[LCAabr%1]: [LCAname%1], [LCAunit%1]").arg(k), kLeft, kSmallFont);
+      const double y = totalsTop + k * kRow;
+      ReportFitted(text(lhead, QStringLiteral("meLCAIndicator%1").arg(k), {0, y, indicatorW, kRow},
+                        QStringLiteral("[LCAabr%1]: [LCAname%1], [LCAunit%1]").arg(k), kLeft, kSmallFont));
+      bold(text(lhead, QStringLiteral("meLCATotal%1").arg(k), {kbobX, y, totalW, kRow},
+                field(W, totals[k - 1]), kRight));
+      text(lhead, QStringLiteral("meLCAManufTotal%1").arg(k), {manufX, y, totalW, kRow},
+           field(W, manufTotals[k - 1]), kRight)
+          .visibleRule = manufShown;
     }
 
     bold(text(slca, QStringLiteral("meLCASectionName"), {0, 1, kWidth, kRow}, field(S, "SectionName")));

@@ -676,6 +676,21 @@ TEST(ConstructionReport, LCAPartRenovationColumnLifespansAndSigns) {
     for (const char* expected : {"Options de calcul", "Propriétés", "Durée de vie: 60", "Contre: Air ext",
                                  "Own lifespan", "Brick KBOB"})
       EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    // The element's totals: each on its indicator's line, under the title of the reference data's column.
+    const auto kbobTitles = all(pages, "meLCAKbob__RptKbobData");
+    ASSERT_FALSE(kbobTitles.empty());
+    for (int k = 1; k <= 4; ++k) {
+      const auto lines = all(pages, QStringLiteral("meLCAIndicator%1").arg(k).toLatin1().constData());
+      const auto values = all(pages, QStringLiteral("meLCATotal%1").arg(k).toLatin1().constData());
+      ASSERT_EQ(lines.size(), kbobTitles.size()) << k;
+      ASSERT_EQ(values.size(), kbobTitles.size()) << k;
+      for (size_t i = 0; i < values.size(); ++i) {
+        EXPECT_DOUBLE_EQ(values[i]->rect.top(), lines[i]->rect.top()) << k;
+        EXPECT_GT(values[i]->rect.top(), kbobTitles[i]->rect.top()) << k;
+        EXPECT_DOUBLE_EQ(values[i]->rect.right(), kbobTitles[i]->rect.right()) << k;
+        EXPECT_LE(lines[i]->rect.right(), values[i]->rect.left()) << k;
+      }
+    }
     // The reused layer carries the project's reuse factor with the footnote's mark; the footnote prints.
     EXPECT_EQ(int(all(pages, "meLCAReuse").size()), sectionCount);
     for (const TReportItem* mark : all(pages, "meLCAReuse")) EXPECT_EQ(mark->text, QStringLiteral("50% *"));
@@ -777,6 +792,16 @@ TEST(ConstructionReport, DynamicTableTemperatureFactorAndTitlesFollowTheOptions)
     std::sort(tops.begin(), tops.end());
     ASSERT_GE(tops.size(), 7u);
     for (size_t i = 1; i < 7; ++i) EXPECT_GT(tops[i] - tops[i - 1], 4.0) << i;
+    // Every caption of the table holds its whole text (a group title runs across the table).
+    int captions = 0;
+    for (const TReportPreparedPage& p : pages.pages)
+      for (const TReportItem& it : p.items)
+        if (it.objectName.startsWith("meDyn") && it.objectName.contains("__Rpt")) {
+          ++captions;
+          EXPECT_TRUE(reporttest::ReportItemFits(it))
+              << it.objectName.toStdString() << ": " << it.text.toStdString();
+        }
+    EXPECT_GT(captions, 0);
 
     // The temperature factors of the wall's first section: both not applicable, named, "N/A" once.
     const auto frsi = all(pages, "meFrsi");
