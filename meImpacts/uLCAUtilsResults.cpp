@@ -245,3 +245,28 @@ double LimitChartMarkX(const TLimitChartLayout& l, double textWidth) {
     }
   return best;
 }
+
+void LimitChartLineMarksX(const TLimitChartLayout& l, double targetWidth, double limitWidth, double& targetX,
+                          double& limitX) {
+  targetX = l.target.x;
+  limitX = l.limit.x;
+  if (!l.hasTarget || !l.hasLimit) return;
+  // Room between two marks, as a share of the narrower one.
+  constexpr double kGapShare = 0.5;
+  const bool targetFirst = targetX <= limitX;
+  double& left = targetFirst ? targetX : limitX;
+  double& right = targetFirst ? limitX : targetX;
+  const double leftWidth = std::max(targetFirst ? targetWidth : limitWidth, 0.0);
+  const double rightWidth = std::max(targetFirst ? limitWidth : targetWidth, 0.0);
+  const double needed = (leftWidth + rightWidth) / 2 + kGapShare * std::min(leftWidth, rightWidth);
+  if (right - left >= needed) return;
+  const double middle = (left + right) / 2;
+  left = middle - needed / 2;
+  right = middle + needed / 2;
+  // Kept on the scale where it is wide enough.
+  const double under = l.axisMin - (left - leftWidth / 2);
+  const double over = (right + rightWidth / 2) - l.axisMax;
+  const double shift = under > 0 ? under : (over > 0 ? -over : 0);
+  left += shift;
+  right += shift;
+}

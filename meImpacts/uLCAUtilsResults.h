@@ -103,3 +103,9 @@ TLimitChartLayout LimitBarChartLayout(const QString& title, int digits, int barC
 // nearest the end, so that the mark crosses neither the target nor the limit line and stays on the scale;
 // the bar's end when there is no such place.
 double LimitChartMarkX(const TLimitChartLayout& layout, double textWidth);
+
+// Where the centres of the marks under the target and the limit line lie on the bottom axis, for marks
+// targetWidth and limitWidth wide (in the values of that axis): under their lines, or moved apart about
+// their middle far enough that they do not overlap when the lines are close, kept on the scale.
+void LimitChartLineMarksX(const TLimitChartLayout& layout, double targetWidth, double limitWidth,
+                          double& targetX, double& limitX);

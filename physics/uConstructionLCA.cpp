@@ -26,20 +26,6 @@ QString tr(const QString& id, const QString& defaultText) {
   return services ? services->TranslateNM(id, defaultText) : defaultText;
 }
 
-// Language code of the material names when the program has no translator.
-const QString kFrenchLangCode = QStringLiteral("fr");
-
-// The display name of a layer's material in the program's active language. A material made without the
-// program's translator holds no names of its own; its library record then names it in the active language
-// (French without a translator).
-QString layerDisplayName(const TMaterial& m) {
-  QString name = m.TranslatedName();
-  if (!name.isEmpty() || !m.ParentMaterial()) return name;
-  TTharmelServices* services = dmTharmel();
-  const TTranslater* dico = services ? services->dico() : nullptr;
-  return m.ParentMaterial()->GetDisplayName(m.CountryCode(), dico ? dico->ActiveLangName() : kFrenchLangCode);
-}
-
 TLCALifespanMode lifespanMode() {
   TTharmelServices* services = dmTharmel();
   return services ? services->LCAGetLifespanMode() : lcaLifespanModeOld;
@@ -185,7 +171,7 @@ void TConstruction::FillLCA(TLCAElement& LCAelement, const TOrmaCalcOptions& aOp
       QString ecccCode = layer.eBKPh;
       if (ecccCode.isEmpty() && eccc) ecccCode = eccc->GetConsLayerECCC(*this, aOpts, int(i), int(j));
 
-      const QString materialName = layerDisplayName(m);
+      const QString materialName = m.DisplayName();
       TLCAMaterial mat;
       const int position = int(lsec.materials.size());
       mat.id = m.id() + "_" + LCAelement.id + "_" + QString::number(i) + "_" + QString::number(position);

@@ -84,6 +84,20 @@ QString TMaterial::TranslatedName() const {
   return GetTranslatedName(dico ? dico->ActiveLang() : 0);
 }
 
+namespace {
+// Language code of the material names when the program has no translator.
+constexpr char kNoTranslatorLangCode[] = "fr";
+}  // namespace
+
+QString TMaterial::DisplayName() const {
+  const QString name = TranslatedName();
+  if (!name.isEmpty() || !FParentMaterial) return name;
+  TTharmelServices* services = dmTharmel();
+  const TTranslater* dico = services ? services->dico() : nullptr;
+  return FParentMaterial->GetDisplayName(
+      FParentcountry, dico ? dico->ActiveLangName() : QString::fromLatin1(kNoTranslatorLangCode));
+}
+
 QString TMaterial::LCACode(TLCADataVersion dataVersion) const {
   return GetLCACodeForDataVersion(FLCACodes, dataVersion, false);
 }

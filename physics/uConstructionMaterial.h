@@ -106,6 +106,9 @@ class TMaterial {
   QString GetTranslatedName(int aLang) const;
   // Display name in the active language of the program's translator (French without one).
   QString TranslatedName() const;
+  // The name a user reads for the material: TranslatedName, or for a material made without the program's
+  // translator (it holds no names of its own) its library record's name in the active language.
+  QString DisplayName() const;
   // The LCA data-set identifier for the data version, falling back to older versions of its database;
   // empty when there is none.
   QString LCACode(TLCADataVersion dataVersion) const;

@@ -175,7 +175,7 @@ QString activeLangName() {
 }
 // The material's name in the active language, else the first language that names it.
 QString materialName(const TMaterial& mat) {
-  QString name = mat.TranslatedName();
+  QString name = mat.DisplayName();
   for (int lang = 0; name.isEmpty() && lang < TLCALang::kCount; ++lang) name = mat.GetTranslatedName(lang);
   if (name.isEmpty() && mat.ParentMaterial())
     name = mat.ParentMaterial()->GetDisplayName(mat.CountryCode(), QString());

@@ -827,6 +827,8 @@ bool PrepareBuildingLCAReport(TdmReportLCA& module, TOrmaProject& project, const
   pages.clear();
   xml.clear();
   error.clear();
+  // The names the calculation gives its own entries (the preparatory works) in the report's language.
+  if (TdmLCA* lca = dmLCA(); lca && TLCALang(lang).isValid()) lca->SetDicoLang(TLCALang(lang));
   if (!project.CalcLCA(-1)) {
     const QStringList why = BuildingLCAProblems(project);
     error = translated("LCAReportCalcFailed",

@@ -48,7 +48,7 @@ QScatterSeries* markSeries(double x, double y, const QString& text, const QColor
 }
 
 void addLine(QChart* chart, const TLimitChartLayout& l, const TLimitChartLine& line, QValueAxis* x,
-             QValueAxis* y, const QString& name) {
+             QValueAxis* y, const QString& name, QPointF markAt) {
   auto* s = new QLineSeries;
   s->setName(name);
   s->append(line.x, l.leftMin);
@@ -57,8 +57,9 @@ void addLine(QChart* chart, const TLimitChartLayout& l, const TLimitChartLine& l
   pen.setWidth(3);
   s->setPen(pen);
   attach(chart, s, x, y);
-  // Only the lower end's mark is shown; the upper one ("1") is not drawn.
-  QScatterSeries* mark = markSeries(line.x, l.leftMin, line.label, LCAColorToQColor(line.color), l.showMarks);
+  // Only the lower end's mark is shown, under the line; the upper one ("1") is not drawn.
+  QScatterSeries* mark =
+      markSeries(markAt.x(), markAt.y(), line.label, LCAColorToQColor(line.color), l.showMarks);
   mark->setName(name + QStringLiteral("Mark"));
   attach(chart, mark, x, y);
 }
@@ -121,16 +122,29 @@ void DrawLimitBarChart(QChart* chart, const TLimitChartLayout& l) {
   attach(chart, valueMark, x, y);
   if (QGraphicsLayout* layout = chart->layout()) layout->activate();
   const double plotWidth = chart->plotArea().width() > 0 ? chart->plotArea().width() : chart->size().width();
+  const QFontMetricsF metrics(valueMark->pointLabelsFont());
+  TLimitChartLayout scale = l;
+  scale.axisMax = axisMax;
+  double targetMarkX = l.target.x, limitMarkX = l.limit.x;
   if (plotWidth > 0) {
-    const double textWidth = QFontMetricsF(valueMark->pointLabelsFont()).horizontalAdvance(l.barLabel);
-    TLimitChartLayout scale = l;
-    scale.axisMax = axisMax;
-    valueMark->replace(0,
-                       QPointF(LimitChartMarkX(scale, textWidth * (axisMax - axisMin) / plotWidth), l.barY));
+    const double unitsPerPixel = (axisMax - axisMin) / plotWidth;
+    valueMark->replace(
+        0, QPointF(LimitChartMarkX(scale, metrics.horizontalAdvance(l.barLabel) * unitsPerPixel), l.barY));
+    LimitChartLineMarksX(scale, metrics.horizontalAdvance(l.target.label) * unitsPerPixel,
+                         metrics.horizontalAdvance(l.limit.label) * unitsPerPixel, targetMarkX, limitMarkX);
+  }
+  // The marks of the lines stand under the lines' lower ends: the left axis reaches below them by a mark's
+  // height and a little room (a mark is drawn above its point).
+  constexpr double kMarkRoom = 1.2;
+  double markY = l.leftMin;
+  const double plotHeight = chart->plotArea().height(), markHeight = metrics.height() * kMarkRoom;
+  if (l.showMarks && (l.hasTarget || l.hasLimit) && plotHeight > markHeight) {
+    markY = l.leftMin - markHeight * (l.leftMax - l.leftMin) / (plotHeight - markHeight);
+    y->setRange(markY, l.leftMax);
   }
 
-  if (l.hasTarget) addLine(chart, l, l.target, x, y, QStringLiteral("target"));
-  if (l.hasLimit) addLine(chart, l, l.limit, x, y, QStringLiteral("limit"));
+  if (l.hasTarget) addLine(chart, l, l.target, x, y, QStringLiteral("target"), {targetMarkX, markY});
+  if (l.hasLimit) addLine(chart, l, l.limit, x, y, QStringLiteral("limit"), {limitMarkX, markY});
 }
 
 void DrawLimitBarChart(QChart* chart, TIndPos aPos, int barColor, double value, double target, double limit,

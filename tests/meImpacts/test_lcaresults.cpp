@@ -345,3 +345,37 @@ TEST(LimitBarChartLayout, ValueMarkClearsTheLines) {
   // No free place at all: the bar's end.
   EXPECT_DOUBLE_EQ(LimitChartMarkX(layout(5, 3, 5), 200), 5);
 }
+
+// The marks under the target and limit lines: under their lines when apart, moved apart about their middle
+// when the lines are close, never overlapping, on the scale.
+TEST(LimitBarChartLayout, LineMarksDoNotOverlap) {
+  struct Case {
+    double value, target, limit, width;
+    bool moved;
+  };
+  // Scale 0 .. max(limit + 2/3 target, value).
+  for (const Case& c : {Case{18, 3.9, 4.2, 1, true},    // close lines far right of the scale's start
+                        Case{5, 60, 100, 10, false},    // lines apart: under them
+                        Case{1, 0.05, 0.1, 0.2, true},  // close lines at the scale's start
+                        Case{10, 5, 5, 1, true}}) {     // one on the other
+    SCOPED_TRACE(testing::Message() << c.target << " " << c.limit << " width " << c.width);
+    const TLimitChartLayout l =
+        LimitBarChartLayout("x", 2, 0, c.value, c.target, c.limit, LCAColorNone, true, false, limNone);
+    double t = 0, m = 0;
+    LimitChartLineMarksX(l, c.width, c.width, t, m);
+    EXPECT_GE(std::abs(m - t), c.width) << t << " " << m;
+    EXPECT_LE(t, m);
+    EXPECT_GE(std::min(t, m) - c.width / 2, l.axisMin - 1e-9);
+    EXPECT_LE(std::max(t, m) + c.width / 2, l.axisMax + 1e-9);
+    if (!c.moved) {
+      EXPECT_DOUBLE_EQ(t, c.target);
+      EXPECT_DOUBLE_EQ(m, c.limit);
+    }
+  }
+  // A single line keeps its mark under it.
+  const TLimitChartLayout single =
+      LimitBarChartLayout("x", 2, 0, 3, 0, 5, LCAColorNone, true, false, limNone);
+  double t = 0, m = 0;
+  LimitChartLineMarksX(single, 1, 1, t, m);
+  EXPECT_DOUBLE_EQ(m, 5);
+}

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "../test_dmlca_support.h"
 #include "uHelpers.h"
@@ -99,6 +100,45 @@ TEST(LimitBarChart, DrawsTheBarAndTheTwoLines) {
     EXPECT_GT(CountInRow(image, int(limit.y()), int(limit.x()) - 3, int(limit.x()) + 3, orange), 0)
         << "no limit line at " << yPct << "%";
     EXPECT_EQ(CountInRow(image, int(target.y()), x0, int(target.x()) - 4, green), 0);
+  }
+}
+
+// The marks of the target and limit lines stand under the lines' lower ends, clear of the lines, and apart
+// from each other when the lines are close (a renovation's target and limit a few per cent apart).
+TEST(LimitBarChart, LineMarksUnderTheirLinesAndApart) {
+  for (const double limit : {60.0, 32.0}) {
+    SCOPED_TRACE(limit);
+    QGraphicsScene scene;
+    auto* chart = new QChart;
+    scene.addItem(chart);
+    chart->setGeometry(0, 0, kWidth, kHeight);
+    DrawLimitBarChart(chart, LimitBarChartLayout("GWP", 2, 0xFF, 180, 30, limit, LCAColorNone, true, false,
+                                                 limMinergieEco));
+    QApplication::processEvents();
+    std::map<QString, QRectF> marks;  // the marks' texts, in the chart's pixels
+    std::map<QString, double> lineBottoms;
+    for (QAbstractSeries* series : chart->series()) {
+      if (auto* mark = qobject_cast<QScatterSeries*>(series); mark && series->name() != "barMark") {
+        const QFontMetricsF fm(mark->pointLabelsFont());
+        const QPointF at = chart->mapToPosition(mark->at(0), series);
+        const double w = fm.horizontalAdvance(mark->pointLabelsFormat());
+        // A mark is drawn centred above its point.
+        marks[series->name()] = QRectF(at.x() - w / 2, at.y() - fm.height(), w, fm.height());
+      } else if (auto* line = qobject_cast<QLineSeries*>(series)) {
+        double bottom = 0;
+        for (const QPointF& p : line->points())
+          bottom = std::max(bottom, chart->mapToPosition(p, series).y());
+        lineBottoms[series->name()] = bottom;
+      }
+    }
+    ASSERT_EQ(marks.size(), 2u);
+    for (const char* name : {"target", "limit"}) {
+      const QRectF mark = marks[QString::fromLatin1(name) + "Mark"];
+      ASSERT_TRUE(lineBottoms.count(QString::fromLatin1(name))) << name;
+      EXPECT_GE(mark.top(), lineBottoms[QString::fromLatin1(name)] - 0.5) << name;
+      EXPECT_LE(mark.bottom(), kHeight) << name;
+    }
+    EXPECT_FALSE(marks["targetMark"].intersects(marks["limitMark"]));
   }
 }
 

@@ -14,6 +14,7 @@
 #include "../../shell/sample_projects_support.h"
 #include "../lca_report_support.h"
 #include "ReportTestSupport.h"
+#include "uDisplayNumbers.h"
 #include "uHelpersXml.h"
 #include "uLCAArith.h"
 #include "uLCAReport.h"
@@ -159,15 +160,23 @@ TEST_F(LCAReportPdf, BothReportsOfBothSamplesInFrenchAndGerman) {
     const char* file;
     const char* name;
   } samples[] = {{sampletest::kHouse, "house"}, {sampletest::kApartments, "apartments"}};
+  // The language as the language menu sets it: the dictionary and the numbers and dates shown.
+  const QLocale locale;
+  const int displayLanguage = DisplayLanguage();
   const struct {
     int id;
     const char* code;
     const char* lcaTitle;
     const char* constructionTitle;
-  } languages[] = {{0, "fr", "Rapport écobilan", "Rapport des constructions"},
-                   {1, "de", "Ökobilanz-Bericht", "Konstruktionsbericht"}};
+    const char* excavation;  // the preparatory work the calculation names
+    const char* month;       // of the print date
+    const char* plaster;     // a material of both samples
+  } languages[] = {
+      {0, "fr", "Rapport écobilan", "Rapport des constructions", "Excavation", "déc.", "Enduit au plâtre"},
+      {1, "de", "Ökobilanz-Bericht", "Konstruktionsbericht", "Aushub", "Dez.", "Gipsputz"}};
   for (const auto& l : languages) {
     dm.dico()->SetActiveLang(l.id);
+    SetDisplayLanguage(l.id);
     for (const auto& s : samples) {
       SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(s.name), QLatin1String(l.code)).toStdString());
       auto p = sampletest::openSample(s.file);
@@ -180,7 +189,13 @@ TEST_F(LCAReportPdf, BothReportsOfBothSamplesInFrenchAndGerman) {
       ASSERT_TRUE(ExportBuildingLCAReportPdf(*lcaModule, *p, args, l.id, lcaPdf, error))
           << error.toStdString();
       renderPages(lcaPdf, QStringLiteral("lca_report") + suffix);
-      EXPECT_TRUE(pdfText(lcaPdf).contains(QString::fromUtf8(l.lcaTitle)));
+      const QString lcaText = pdfText(lcaPdf).simplified();
+      for (const char* expected : {l.lcaTitle, l.excavation, l.month})
+        EXPECT_TRUE(lcaText.contains(QString::fromUtf8(expected))) << expected;
+      // After a report in another language the calculation's own names follow the language asked for.
+      if (l.id != 0) {
+        EXPECT_FALSE(lcaText.contains(QStringLiteral("Excavation")));
+      }
       // The column titles of the models page hold their longest words.
       TPreparedReport lcaPages;
       QString xml;
@@ -206,9 +221,13 @@ TEST_F(LCAReportPdf, BothReportsOfBothSamplesInFrenchAndGerman) {
       ASSERT_TRUE(constructions.PrepareMaterialReport(p.get(), MatReportOptionChecks(matrptO_All), pages));
       ASSERT_TRUE(ExportReportToPdf(pages, constructionsPdf, error)) << error.toStdString();
       renderPages(constructionsPdf, QStringLiteral("construction_report") + suffix);
-      EXPECT_TRUE(pdfText(constructionsPdf).simplified().contains(QString::fromUtf8(l.constructionTitle)));
+      const QString constructionsText = pdfText(constructionsPdf).simplified();
+      for (const char* expected : {l.constructionTitle, l.month, l.plaster})
+        EXPECT_TRUE(constructionsText.contains(QString::fromUtf8(expected))) << expected;
     }
   }
+  SetDisplayLanguage(displayLanguage);
+  QLocale::setDefault(locale);
 }
 
 TEST_F(LCAReportPdf, AProjectWhoseLCACannotBeComputedWritesNoFile) {
