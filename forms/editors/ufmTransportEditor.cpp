@@ -127,6 +127,9 @@ Tfm__TransportEditor::Tfm__TransportEditor(QWidget* parent, TdmLCA* lca)
   gdTransports->setObjectName(QStringLiteral("gdTransports"));
   FModel = new TMemTableModel(&mt__Utr, gdTransports);
   FModel->setColumns({QStringLiteral("id_vehicle"), QStringLiteral("Distance"), QStringLiteral("Loss")});
+  mt__Utr.setDisplayName(QStringLiteral("id_vehicle"), componentText("LegVehicle", "Véhicule"));
+  mt__Utr.setDisplayName(QStringLiteral("Distance"), componentText("LegDistance", "Distance"));
+  mt__Utr.setDisplayName(QStringLiteral("Loss"), componentText("LegLoss", "Perte"));
   // A leg's distance and loss are never negative: such a number typed, like a text that is no number, is
   // refused with the reason and the leg keeps its value.
   const QString negative =

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -151,6 +152,16 @@ TEST(TransportEditor, RenderedInGermanAndEnglish) {
     dlg.NewLeg();
     dlg.show();
     QApplication::processEvents();
+    // The buttons and the legs' column titles in the chosen language, never an identifier or a field name.
+    const QStringList expected =
+        lang == 1 ? QStringList{"Ö&ffnen...", "&Speichern", "Fahrzeug", "Distanz", "Verlust"}
+                  : QStringList{"&Open...", "&Save", "Vehicle", "Distance", "Loss"};
+    EXPECT_EQ(dlg.findChild<QPushButton*>("tbOpen")->text(), expected[0]);
+    EXPECT_EQ(dlg.findChild<QPushButton*>("tbSave")->text(), expected[1]);
+    auto* legs = dlg.findChild<QTableView*>("gdTransports");
+    ASSERT_TRUE(legs);
+    for (int c = 0; c < 3; ++c)
+      EXPECT_EQ(legs->model()->headerData(c, Qt::Horizontal).toString(), expected[2 + c]);
     EXPECT_TRUE(dlg.grab().save(QDir::currentPath() +
                                 QStringLiteral("/fm__TransportEditor-%1.png").arg(lang == 1 ? "de" : "en")));
   }
