@@ -6,6 +6,7 @@
 #include "uHelpers.h"
 #include "uLCAUtilsFormat.h"
 #include "uLCAUtilsResults.h"
+#include "uMemTable.h"
 #include "udmLCA.h"
 
 namespace {
@@ -65,6 +66,22 @@ void AppendImpactGraphique(TTabImpactGraphique& tab, const TLCAImpacts& impacts,
   g.impacts = impacts;
   g.couleur = couleur;
   tab.append(g);
+}
+
+TTabImpactGraphique CheckedMaterialsSeries(TMemTable& materials) {
+  TTabImpactGraphique series;
+  const int current = materials.recNo();
+  for (int r = 0; r < materials.recordCount(); ++r) {
+    materials.setRecNo(r);
+    if (!materials.value(QStringLiteral("checked")).toBool()) continue;
+    TLCAImpacts v;
+    for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
+      v[k] = materials.value(QStringLiteral("num_imp%1").arg(k)).toDouble();
+    AddImpactGraphique(series, v, materials.value(QStringLiteral("color")).toInt(), Qt::SolidPattern, 0,
+                       materials.value(QStringLiteral("matname")).toString(), false);
+  }
+  if (current >= 0) materials.setRecNo(current);
+  return series;
 }
 
 QString ChartUnitDivisor(bool bym2, bool byYear) {

@@ -15,6 +15,8 @@
 
 #include "uLCATypes.h"
 
+class TMemTable;
+
 class TTranslater;
 
 // ---------------------------------------------------------------------------------------------------------
@@ -60,6 +62,9 @@ void AddImpactGraphique(TTabImpactGraphique& tab, const TLCAImpacts& impacts, in
                         Qt::BrushStyle brushStyle, int id, const QString& name, bool selected);
 // Appends a record with impacts and colour only.
 void AppendImpactGraphique(TTabImpactGraphique& tab, const TLCAImpacts& impacts, int couleur);
+// The chart records of the ticked rows of a materials table (fields "checked", "num_imp1".., "color",
+// "matname"), in table order; the table's current row is kept.
+TTabImpactGraphique CheckedMaterialsSeries(TMemTable& materials);
 
 // ---------------------------------------------------------------------------------------------------------
 // Texts

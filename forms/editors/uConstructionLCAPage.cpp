@@ -197,16 +197,7 @@ void TConstructionLCAPage::FillMaterialsLCA() {
   const TLCAPrefs prefs = dm ? dm->LCAprefs() : DefaultLCAPrefs();
   FillProjectMaterialsDataset(kbmItemMaterials, element, prefs, dmTharmel() ? dmTharmel()->dico() : nullptr,
                               divisor);
-  TTabImpactGraphique series;
-  for (int r = 0; r < kbmItemMaterials.recordCount(); ++r) {
-    kbmItemMaterials.setRecNo(r);
-    if (!kbmItemMaterials.value(QStringLiteral("checked")).toBool()) continue;
-    TLCAImpacts v;
-    for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
-      v[k] = kbmItemMaterials.value(QStringLiteral("num_imp%1").arg(k)).toDouble();
-    AddImpactGraphique(series, v, kbmItemMaterials.value(QStringLiteral("color")).toInt(), Qt::SolidPattern,
-                       0, kbmItemMaterials.value(QStringLiteral("matname")).toString(), false);
-  }
+  const TTabImpactGraphique series = CheckedMaterialsSeries(kbmItemMaterials);
   if (currentId.isEmpty() || !kbmItemMaterials.locate(QStringLiteral("orma_id"), currentId))
     kbmItemMaterials.first();
   for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)

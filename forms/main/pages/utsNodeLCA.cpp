@@ -423,18 +423,7 @@ void TtsItemLCA::fillIndicatorChoice() {
 void TtsItemLCA::ShowItemMaterialsChart() {
   if (!item()) return;
   FisItemUpdating = true;
-  TTabImpactGraphique series;
-  const int current = kbmItemMaterials.recNo();
-  for (int r = 0; r < kbmItemMaterials.recordCount(); ++r) {
-    kbmItemMaterials.setRecNo(r);
-    if (!kbmItemMaterials.value(QStringLiteral("checked")).toBool()) continue;
-    TLCAImpacts v;
-    for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
-      v[k] = kbmItemMaterials.value(QStringLiteral("num_imp%1").arg(k)).toDouble();
-    AddImpactGraphique(series, v, kbmItemMaterials.value(QStringLiteral("color")).toInt(), Qt::SolidPattern,
-                       0, kbmItemMaterials.value(QStringLiteral("matname")).toString(), false);
-  }
-  if (current >= 0) kbmItemMaterials.setRecNo(current);
+  const TTabImpactGraphique series = CheckedMaterialsSeries(kbmItemMaterials);
   FisItemUpdating = false;
   const TLCAUnitSwitches units = ElementUnits(switches(), isBLD());
   DrawLCAViewCharts(FMatCharts, series,
