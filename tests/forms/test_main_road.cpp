@@ -4133,31 +4133,9 @@ TEST_F(MainRoad, LanguageSwitchRetranslatesEveryPage) {
   // The texts the page shows, by a key naming where.
   const auto texts = [&](QWidget* page) {
     QMap<QString, QString> l;
-    const auto key = [](const QObject* o, const QString& what) {
-      QString k = what;
-      // Unnamed objects by their place among their parent's children.
-      for (const QObject* p = o; p; p = p->parent())
-        k = (p->objectName().isEmpty() && p->parent()
-                 ? "#" + QString::number(p->parent()->children().indexOf(p))
-                 : p->objectName()) +
-            "/" + k;
-      return k;
-    };
-    // Shown, or shown when its tab is chosen (every visible tab of the page counts, not only the current).
-    const auto shownInATab = [page](const QWidget* w) {
-      for (const QWidget* x = w; x && x != page; x = x->parentWidget()) {
-        auto* stack = qobject_cast<const QStackedWidget*>(x->parentWidget());
-        auto* tabs = stack ? qobject_cast<const QTabWidget*>(stack->parentWidget()) : nullptr;
-        if (tabs) {
-          if (!tabs->isTabVisible(tabs->indexOf(const_cast<QWidget*>(x)))) return false;
-        } else if (x->isHidden()) {
-          return false;
-        }
-      }
-      return true;
-    };
+    const auto key = [](const QObject* o, const QString& what) { return PlaceOf(o, nullptr, what); };
     for (QWidget* w : page->findChildren<QWidget*>()) {
-      if (!shownInATab(w)) continue;
+      if (!ShownInATab(w, page)) continue;
       if (auto* b = qobject_cast<QAbstractButton*>(w)) l[key(w, "text")] = b->text();
       if (auto* g = qobject_cast<QGroupBox*>(w)) l[key(w, "title")] = g->title();
       if (auto* la = qobject_cast<QLabel*>(w);

@@ -103,10 +103,8 @@ void TWindowWalker::visit(const QString& path, QWidget& window, const std::vecto
   if (guard && guard->isVisible()) guard->hide();
 }
 
-namespace {
-
 // Shown, or shown when its tab is chosen: every tab the window shows counts, not only the current one.
-bool shownInATab(const QWidget* w, const QWidget* window) {
+bool ShownInATab(const QWidget* w, const QWidget* window) {
   for (const QWidget* x = w; x && x != window; x = x->parentWidget()) {
     auto* stack = qobject_cast<const QStackedWidget*>(x->parentWidget());
     auto* tabs = stack ? qobject_cast<const QTabWidget*>(stack->parentWidget()) : nullptr;
@@ -119,7 +117,7 @@ bool shownInATab(const QWidget* w, const QWidget* window) {
   return true;
 }
 
-QString placeOf(const QObject* o, const QWidget* window, const QString& what) {
+QString PlaceOf(const QObject* o, const QWidget* window, const QString& what) {
   QString k = what;
   for (const QObject* p = o; p && p != window; p = p->parent())
     k = (p->objectName().isEmpty() && p->parent() ? "#" + QString::number(p->parent()->children().indexOf(p))
@@ -127,6 +125,8 @@ QString placeOf(const QObject* o, const QWidget* window, const QString& what) {
         "/" + k;
   return k;
 }
+
+namespace {
 
 void headers(const QAbstractItemView* view, const QWidget* window, std::vector<TShownText>& out) {
   const QAbstractItemModel* m = view->model();
@@ -138,7 +138,7 @@ void headers(const QAbstractItemView* view, const QWidget* window, std::vector<T
   if (horizontal)
     for (int c = 0; c < m->columnCount(); ++c) {
       if ((table && table->isColumnHidden(c)) || (tree && tree->isColumnHidden(c))) continue;
-      out.push_back({placeOf(view, window, QStringLiteral("head%1").arg(c)),
+      out.push_back({PlaceOf(view, window, QStringLiteral("head%1").arg(c)),
                      m->headerData(c, Qt::Horizontal).toString()});
     }
   if (table && !table->verticalHeader()->isHidden())
@@ -146,12 +146,12 @@ void headers(const QAbstractItemView* view, const QWidget* window, std::vector<T
       const QVariant h = m->headerData(r, Qt::Vertical);
       // A model without its own row titles numbers the rows.
       if (h.typeId() == QMetaType::QString)
-        out.push_back({placeOf(view, window, QStringLiteral("row%1").arg(r)), h.toString(), true});
+        out.push_back({PlaceOf(view, window, QStringLiteral("row%1").arg(r)), h.toString(), true});
     }
   // The entries of the first column (lists, first column of tables and trees).
   for (int r = 0; r < std::min(m->rowCount(), kListEntries); ++r) {
     const QString t = m->index(r, 0).data(Qt::DisplayRole).toString();
-    if (!t.isEmpty()) out.push_back({placeOf(view, window, QStringLiteral("%1,0").arg(r)), t, true});
+    if (!t.isEmpty()) out.push_back({PlaceOf(view, window, QStringLiteral("%1,0").arg(r)), t, true});
   }
 }
 
@@ -161,12 +161,12 @@ std::vector<TShownText> ShownTexts(QWidget& window) {
   std::vector<TShownText> out;
   out.push_back({QStringLiteral("windowTitle"), window.windowTitle()});
   const auto add = [&](const QObject* o, const QString& what, const QString& text, bool entry = false) {
-    if (!text.trimmed().isEmpty()) out.push_back({placeOf(o, &window, what), text, entry});
+    if (!text.trimmed().isEmpty()) out.push_back({PlaceOf(o, &window, what), text, entry});
   };
   QList<QWidget*> widgets = window.findChildren<QWidget*>();
   widgets.prepend(&window);
   for (QWidget* w : widgets) {
-    if (w != &window && (w->isWindow() || !shownInATab(w, &window))) continue;
+    if (w != &window && (w->isWindow() || !ShownInATab(w, &window))) continue;
     add(w, QStringLiteral("hint"), w->toolTip());
     if (auto* b = qobject_cast<QAbstractButton*>(w)) {
       add(w, QStringLiteral("text"), b->text());

@@ -61,3 +61,9 @@ struct TShownText {
 // combo-box and list entries, table headers, tool tips (hints) and place-holder texts. Only widgets the user
 // can see count, also those on the hidden pages of a tab widget whose tab is shown.
 std::vector<TShownText> ShownTexts(QWidget& window);
+
+// Shown, or shown when its tab is chosen: every tab below window counts, not only the current one.
+bool ShownInATab(const QWidget* w, const QWidget* window);
+// Where an object stands below window (nullptr: its top-level parent), by object names, unnamed objects by
+// their place among their parent's children, followed by what: "pcItem/#1/laName/text".
+QString PlaceOf(const QObject* o, const QWidget* window, const QString& what);
