@@ -486,7 +486,7 @@ void TtsItem::buildTexts() {
   bbEditGroup->setText(translated("EditGroup", "Modifier"));
   laParentZone->setText(translated("ParentZone", "Zone"));
   laOriginalName->setToolTip(
-      translated("RestoreOriginalName", "Double cliquez pour restaurer le nom original"));
+      translated("TakeLibraryName", "Double-cliquez pour reprendre le nom de la bibliothèque"));
   for (const TTypeButton& b : kTypeButtons)
     if (QAbstractButton* button = FTypeGroup->button(b.tag))
       button->setToolTip(dmTharmel()
