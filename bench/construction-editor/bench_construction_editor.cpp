@@ -143,7 +143,7 @@ void BM_ThicknessChangeToFrame(benchmark::State& state) {
   bool thick = false;
   for (auto _ : state) {
     thick = !thick;
-    scene.form->SetLayerThickness(0, 2, thick ? 0.2L : 0.16L);
+    scene.form->tsConstructionGraph->SetLayerThickness(0, 2, thick ? 0.2L : 0.16L);
     benchsupport::ReturnToEventLoop();
   }
   state.counters["U"] = scene.form->lambdaConstruction().U;
@@ -156,7 +156,7 @@ void BM_ThicknessChangeToFullRepaint(benchmark::State& state) {
   bool thick = false;
   for (auto _ : state) {
     thick = !thick;
-    scene.form->SetLayerThickness(0, 2, thick ? 0.2L : 0.16L);
+    scene.form->tsConstructionGraph->SetLayerThickness(0, 2, thick ? 0.2L : 0.16L);
     scene.form->repaint();
     benchsupport::ReturnToEventLoop();
   }

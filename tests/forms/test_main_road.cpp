@@ -3545,7 +3545,7 @@ TEST_F(MainRoad, WallInsulationMadeThickerInTheConstructionEditor) {
       form->done(QDialog::Rejected);
       return;
     }
-    EXPECT_TRUE(form->SetLayerThickness(0, l, 0.3L));
+    EXPECT_TRUE(form->tsConstructionGraph->SetLayerThickness(0, l, 0.3L));
     form->bbCancel->click();
   });
   QTest::mouseDClick(page->findChild<QWidget*>("pbDraw"), Qt::LeftButton);
@@ -3564,9 +3564,9 @@ TEST_F(MainRoad, WallInsulationMadeThickerInTheConstructionEditor) {
       return;
     }
     newThickness = form->sections()[0].layers[size_t(l)].Thickness + 0.1L;
-    form->SelectLayerNode(0, l);
+    form->tsConstructionGraph->SelectLayerNode(0, l);
     const QString u = form->enUValue->text();
-    QTreeWidgetItem* row = form->vtSections->topLevelItem(0)->child(l);
+    QTreeWidgetItem* row = form->tsConstructionGraph->vtSections->topLevelItem(0)->child(l);
     row->setData(TfmEditMaterials::colThickness, Qt::EditRole, QString::number(double(newThickness) * 100));
     EXPECT_NE(form->enUValue->text(), u);
     form->resize(1200, 900);
@@ -5351,8 +5351,8 @@ TEST_F(MainRoad, EveryWindowAndDialogShowsItsTextsInTheChosenLanguage) {
     return [name](QWidget& w) {
       auto* editor = qobject_cast<TfmEditMaterials*>(&w);
       ASSERT_NE(editor, nullptr) << name;
-      editor->SelectLayerNode(0, 0);
-      emit editor->pmMaterials->aboutToShow();
+      editor->tsConstructionGraph->SelectLayerNode(0, 0);
+      emit editor->tsConstructionGraph->pmMaterials->aboutToShow();
       QApplication::processEvents();
       auto* a = w.findChild<QAction*>(name);
       if (a && a->isEnabled())

@@ -183,47 +183,47 @@ TEST(ConstructionEditor, BuiltConstructionShowsThePhysicsLibrarysValues) {
 
   // Section 1: plaster, concrete, wool (added, then one inserted before, then moved).
   s.picks = {{concrete, 0.2L}, {wool, 0.16L}, {plaster, 0.015L}};
-  form.SelectLayerNode(0, -1);
-  form.acAddLayer->trigger();
-  form.acAddLayer->trigger();
-  form.SelectLayerNode(0, 0);
-  form.acInsertLayerBefore->trigger();
+  form.tsConstructionGraph->SelectLayerNode(0, -1);
+  form.tsConstructionGraph->acAddLayer->trigger();
+  form.tsConstructionGraph->acAddLayer->trigger();
+  form.tsConstructionGraph->SelectLayerNode(0, 0);
+  form.tsConstructionGraph->acInsertLayerBefore->trigger();
   ASSERT_EQ(form.sections()[0].layers.size(), 3u);
   EXPECT_EQ(form.sections()[0].layers[0].material, plaster);
-  form.SelectLayerNode(0, 2);
-  form.acMoveInter->trigger();  // wool one place towards the interior, then back
+  form.tsConstructionGraph->SelectLayerNode(0, 2);
+  form.tsConstructionGraph->acMoveInter->trigger();  // wool one place towards the interior, then back
   EXPECT_EQ(form.sections()[0].layers[1].material, wool);
-  form.acMoveExter->trigger();
+  form.tsConstructionGraph->acMoveExter->trigger();
   EXPECT_EQ(form.sections()[0].layers[2].material, wool);
 
   // Section 2: a duplicate at 50 %, its wool thinner; a third section deleted again.
-  form.SelectLayerNode(0, -1);
-  form.acDuplicateSection->trigger();
+  form.tsConstructionGraph->SelectLayerNode(0, -1);
+  form.tsConstructionGraph->acDuplicateSection->trigger();
   ASSERT_EQ(form.sections().size(), 2u);
-  form.SelectLayerNode(1, -1);
-  typeInto(form.enProportion, "50");
+  form.tsConstructionGraph->SelectLayerNode(1, -1);
+  typeInto(form.tsConstructionGraph->enProportion, "50");
   EXPECT_DOUBLE_EQ(double(form.sections()[1].relativeProportion), 0.5);
-  typeInto(form.enProportion, "120");  // larger than the first: refused
+  typeInto(form.tsConstructionGraph->enProportion, "120");  // larger than the first: refused
   EXPECT_DOUBLE_EQ(double(form.sections()[1].relativeProportion), 0.5);
   EXPECT_EQ(form.lastMessage(), "La première section doit être la plus grande");
-  EXPECT_TRUE(form.SetLayerThickness(1, 2, 0.1L));
-  form.acDuplicateSection->trigger();
+  EXPECT_TRUE(form.tsConstructionGraph->SetLayerThickness(1, 2, 0.1L));
+  form.tsConstructionGraph->acDuplicateSection->trigger();
   ASSERT_EQ(form.sections().size(), 3u);
   EXPECT_FALSE(form.tsIFC->bbIFCgen->isEnabled());
   s.services.answer = mbYes;
-  form.SelectLayerNode(2, -1);
-  form.acDeleteSection->trigger();
+  form.tsConstructionGraph->SelectLayerNode(2, -1);
+  form.tsConstructionGraph->acDeleteSection->trigger();
   EXPECT_TRUE(s.services.shown.contains("deleteSection"));
   ASSERT_EQ(form.sections().size(), 2u);
   EXPECT_TRUE(form.tsIFC->bbIFCgen->isEnabled());
   // A layer deleted and its row count follows.
-  form.SelectLayerNode(1, 0);
-  form.acDeleteLayer->trigger();
+  form.tsConstructionGraph->SelectLayerNode(1, 0);
+  form.tsConstructionGraph->acDeleteLayer->trigger();
   EXPECT_EQ(form.sections()[1].layers.size(), 2u);
-  EXPECT_EQ(form.vtSections->topLevelItem(1)->childCount(), 2);
+  EXPECT_EQ(form.tsConstructionGraph->vtSections->topLevelItem(1)->childCount(), 2);
 
   // The thickness typed in the tree (cm) reaches the layer and the results.
-  QTreeWidgetItem* woolRow = form.vtSections->topLevelItem(0)->child(2);
+  QTreeWidgetItem* woolRow = form.tsConstructionGraph->vtSections->topLevelItem(0)->child(2);
   woolRow->setData(TfmEditMaterials::colThickness, Qt::EditRole, "20");
   EXPECT_DOUBLE_EQ(double(form.sections()[0].layers[2].Thickness), 0.2);
 
@@ -237,7 +237,7 @@ TEST(ConstructionEditor, BuiltConstructionShowsThePhysicsLibrarysValues) {
   EXPECT_EQ(form.enUValue->text(), QString::number(double(u.U), 'f', 3));
   EXPECT_EQ(form.enTotalThickness->text(), QString::number(double(thick * 100), 'f', 1));
 
-  form.SelectLayerNode(0, -1);
+  form.tsConstructionGraph->SelectLayerNode(0, -1);
   TGlaserProblems problems;
   const TGlaserSection g = c.CalcGlaserSection(opts, 0, problems);
   ASSERT_TRUE(g.Checked);
@@ -287,31 +287,32 @@ TEST(ConstructionEditor, ClipboardTextsReadBackAndUnreadableTextsAreRefused) {
   form.setup("t", Scene::wallOptions(), rec);
 
   // A layer: its text, pasted on the section row, appends an identical layer.
-  form.SelectLayerNode(0, 0);
-  QTest::keyClick(form.vtSections, Qt::Key_C, Qt::ControlModifier);
+  form.tsConstructionGraph->SelectLayerNode(0, 0);
+  QTest::keyClick(form.tsConstructionGraph->vtSections, Qt::Key_C, Qt::ControlModifier);
   const QString layerText = QApplication::clipboard()->text();
   EXPECT_TRUE(layerText.startsWith("ORMA-clipboard-Layer:001:0$0.12@" + wool->id()))
       << layerText.toStdString();
-  form.SelectLayerNode(0, -1);
-  QTest::keyClick(form.vtSections, Qt::Key_V, Qt::ControlModifier);
+  form.tsConstructionGraph->SelectLayerNode(0, -1);
+  QTest::keyClick(form.tsConstructionGraph->vtSections, Qt::Key_V, Qt::ControlModifier);
   ASSERT_EQ(form.sections()[0].layers.size(), 3u);
   EXPECT_TRUE(SameMatLayer(form.sections()[0].layers[2], l1));
 
   // The layer with options and escaped texts, both ways.
-  form.SelectLayerNode(0, 1);
-  const QString optionText = form.GetClipboardText();
+  form.tsConstructionGraph->SelectLayerNode(0, 1);
+  const QString optionText = form.tsConstructionGraph->GetClipboardText();
   TMatSection readSection;
   TMatLayer readLayer;
-  ASSERT_EQ(form.ParseClipboardText("  " + optionText + "\r\n", readSection, readLayer), clipLayer);
+  ASSERT_EQ(form.tsConstructionGraph->ParseClipboardText("  " + optionText + "\r\n", readSection, readLayer),
+            clipLayer);
   EXPECT_TRUE(SameMatLayer(readLayer, l2));
   EXPECT_EQ(readLayer.MechFastener.MeFaProduct, "Dübel; Typ (A)");
 
   // A section: the text of format 2 pasted as a new section with its caption.
-  form.SelectLayerNode(0, -1);
-  const QString sectionText = form.GetClipboardText();
+  form.tsConstructionGraph->SelectLayerNode(0, -1);
+  const QString sectionText = form.tsConstructionGraph->GetClipboardText();
   EXPECT_TRUE(sectionText.startsWith("ORMA-clipboard-Section:001:002[")) << sectionText.toStdString();
   QApplication::clipboard()->setText(sectionText);
-  EXPECT_TRUE(form.PasteRow());
+  EXPECT_TRUE(form.tsConstructionGraph->PasteRow());
   ASSERT_EQ(form.sections().size(), 2u);
   EXPECT_EQ(form.sections()[1].caption, "Feld; [A] & B");
   ASSERT_EQ(form.sections()[1].layers.size(), 3u);
@@ -329,7 +330,7 @@ TEST(ConstructionEditor, ClipboardTextsReadBackAndUnreadableTextsAreRefused) {
     SCOPED_TRACE(bad.toStdString());
     QApplication::clipboard()->setText(bad);
     s.services.shown.clear();
-    EXPECT_FALSE(form.PasteRow());
+    EXPECT_FALSE(form.tsConstructionGraph->PasteRow());
     EXPECT_EQ(s.services.shown.size(), 1);
     EXPECT_FALSE(form.lastMessage().isEmpty());
     EXPECT_TRUE(SameMatSections(form.sections(), before));
@@ -337,10 +338,10 @@ TEST(ConstructionEditor, ClipboardTextsReadBackAndUnreadableTextsAreRefused) {
 
   // Ctrl+Shift+C copies nothing; Ctrl+X on a layer cuts it.
   QApplication::clipboard()->setText("unchanged");
-  form.SelectLayerNode(0, 0);
-  QTest::keyClick(form.vtSections, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+  form.tsConstructionGraph->SelectLayerNode(0, 0);
+  QTest::keyClick(form.tsConstructionGraph->vtSections, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(QApplication::clipboard()->text(), "unchanged");
-  QTest::keyClick(form.vtSections, Qt::Key_X, Qt::ControlModifier);
+  QTest::keyClick(form.tsConstructionGraph->vtSections, Qt::Key_X, Qt::ControlModifier);
   EXPECT_EQ(form.sections()[0].layers.size(), 2u);
   EXPECT_TRUE(QApplication::clipboard()->text().startsWith("ORMA-clipboard-Layer:001:"));
 }
@@ -364,13 +365,14 @@ TEST(ConstructionEditor, LayerOptionsDragAndDropAndSectionMoves) {
   form.setup("t", Scene::wallOptions(), rec);
 
   // Slightly ventilated: another layer at 750 leaves only 750 for this one.
-  EXPECT_TRUE(form.SetLayerAirOption(0, 1, airLow750VentilExt));
-  EXPECT_EQ(form.AllowedLowVentilation(1, 1), QList<TMatLayerAirOption>{airLow750VentilExt});
-  EXPECT_FALSE(form.SetLayerAirOption(1, 1, airLow1000VentilExt));
-  form.SelectLayerNode(1, 1);
-  emit form.pmOptions->aboutToShow();
+  EXPECT_TRUE(form.tsConstructionGraph->SetLayerAirOption(0, 1, airLow750VentilExt));
+  EXPECT_EQ(form.tsConstructionGraph->AllowedLowVentilation(1, 1),
+            QList<TMatLayerAirOption>{airLow750VentilExt});
+  EXPECT_FALSE(form.tsConstructionGraph->SetLayerAirOption(1, 1, airLow1000VentilExt));
+  form.tsConstructionGraph->SelectLayerNode(1, 1);
+  emit form.tsConstructionGraph->pmOptions->aboutToShow();
   auto action = [&form](const char* name) -> QAction* {
-    for (QAction* a : form.pmOptions->actions())
+    for (QAction* a : form.tsConstructionGraph->pmOptions->actions())
       if (a->objectName() == QLatin1String(name)) return a;
     return nullptr;
   };
@@ -378,42 +380,42 @@ TEST(ConstructionEditor, LayerOptionsDragAndDropAndSectionMoves) {
   EXPECT_TRUE(action("ac__AirOptLowVentilExt750")->isEnabled());
   EXPECT_FALSE(action("ac__AirOptLowVentilExt1000")->isEnabled());
   EXPECT_EQ(action("ac__LayerAllOptions"), nullptr);  // not for an air layer
-  form.SelectLayerNode(1, 0);
-  emit form.pmOptions->aboutToShow();
+  form.tsConstructionGraph->SelectLayerNode(1, 0);
+  emit form.tsConstructionGraph->pmOptions->aboutToShow();
   EXPECT_NE(action("ac__LayerAllOptions"), nullptr);
-  EXPECT_FALSE(form.SetLayerAirOption(0, 0, airStrongVentilExt));  // not an air layer
+  EXPECT_FALSE(form.tsConstructionGraph->SetLayerAirOption(0, 0, airStrongVentilExt));  // not an air layer
   // Bearing replaces non-bearing; "not renewed" and "LCA only" exclude each other.
-  EXPECT_TRUE(form.SetLayerOption(0, 0, layOptSupStructNonBearing, true));
-  EXPECT_TRUE(form.SetLayerOption(0, 0, layOptSupStruct, true));
+  EXPECT_TRUE(form.tsConstructionGraph->SetLayerOption(0, 0, layOptSupStructNonBearing, true));
+  EXPECT_TRUE(form.tsConstructionGraph->SetLayerOption(0, 0, layOptSupStruct, true));
   EXPECT_EQ(form.sections()[0].layers[0].OtherOptions, TMatLayerOtherOptions{layOptSupStruct});
-  EXPECT_TRUE(form.SetLayerOption(0, 2, layOptNotRenewed, true));
-  EXPECT_FALSE(form.SetLayerOption(0, 2, layOptNotInUValue, true));
-  EXPECT_TRUE(form.SetLayerOption(0, 2, layOptNotRenewed, false));
-  EXPECT_TRUE(form.SetLayerOption(0, 2, layOptNotInUValue, true));
-  EXPECT_FALSE(form.SetLayerOption(0, 2, layOptNotRenewed, true));
+  EXPECT_TRUE(form.tsConstructionGraph->SetLayerOption(0, 2, layOptNotRenewed, true));
+  EXPECT_FALSE(form.tsConstructionGraph->SetLayerOption(0, 2, layOptNotInUValue, true));
+  EXPECT_TRUE(form.tsConstructionGraph->SetLayerOption(0, 2, layOptNotRenewed, false));
+  EXPECT_TRUE(form.tsConstructionGraph->SetLayerOption(0, 2, layOptNotInUValue, true));
+  EXPECT_FALSE(form.tsConstructionGraph->SetLayerOption(0, 2, layOptNotRenewed, true));
 
   // Drag and drop: copied as first layer of another section, moved within one, a move onto itself refused.
-  EXPECT_TRUE(form.DropLayer(0, 0, 2, 0, true));
+  EXPECT_TRUE(form.tsConstructionGraph->DropLayer(0, 0, 2, 0, true));
   EXPECT_EQ(form.sections()[2].layers.size(), 2u);
   EXPECT_EQ(form.sections()[0].layers.size(), 3u);
-  EXPECT_TRUE(form.DropLayer(0, 0, 0, 3, false));  // concrete to the end
+  EXPECT_TRUE(form.tsConstructionGraph->DropLayer(0, 0, 0, 3, false));  // concrete to the end
   EXPECT_EQ(form.sections()[0].layers[2].material, concrete);
-  EXPECT_FALSE(form.DropLayer(0, 2, 0, 2, false));
-  EXPECT_TRUE(form.DropLayer(1, 0, 2, 1, false));
+  EXPECT_FALSE(form.tsConstructionGraph->DropLayer(0, 2, 0, 2, false));
+  EXPECT_TRUE(form.tsConstructionGraph->DropLayer(1, 0, 2, 1, false));
   EXPECT_EQ(form.sections()[1].layers.size(), 1u);
   EXPECT_EQ(form.sections()[2].layers[1].material, wool);
 
   // Moving the first of three sections towards the last: B, A, C with the proportions kept in place.
   const TMatLayers firstLayers = form.sections()[0].layers;
-  form.MoveSection(0, 1);
+  form.tsConstructionGraph->MoveSection(0, 1);
   EXPECT_TRUE(form.sections()[1].layers.size() == firstLayers.size());
   EXPECT_DOUBLE_EQ(double(form.sections()[0].relativeProportion), 1);
   EXPECT_DOUBLE_EQ(double(form.sections()[1].relativeProportion), 0.6);
-  form.MoveSection(2, 1);  // wraps to the first place: C, B, A
+  form.tsConstructionGraph->MoveSection(2, 1);  // wraps to the first place: C, B, A
   EXPECT_EQ(form.sections()[0].layers.size(), 3u);
   EXPECT_EQ(form.sections()[1].layers.size(), 1u);
   // Deleting the first section renormalises against the new first one.
-  EXPECT_TRUE(form.DeleteSection(0, true, true, true));
+  EXPECT_TRUE(form.tsConstructionGraph->DeleteSection(0, true, true, true));
   EXPECT_DOUBLE_EQ(double(form.sections()[0].relativeProportion), 1);
   EXPECT_DOUBLE_EQ(double(form.sections()[1].relativeProportion), 0.5);  // 0.3 / 0.6
 }
@@ -439,7 +441,7 @@ TEST(ConstructionEditor, CancelKeepsTheCallersRecordsAndOkReturnsTheEditedSectio
   QTimer::singleShot(0, [&] {
     auto* form = qobject_cast<TfmEditMaterials*>(QApplication::activeModalWidget());
     ASSERT_NE(form, nullptr);
-    form->SetLayerThickness(0, 1, 0.3L);
+    form->tsConstructionGraph->SetLayerThickness(0, 1, 0.3L);
     s.services.answer = mbNo;
     form->bbCancel->click();
     asked = s.services.shown.count("CloseAndLooseModification");
@@ -459,11 +461,11 @@ TEST(ConstructionEditor, CancelKeepsTheCallersRecordsAndOkReturnsTheEditedSectio
   EXPECT_FALSE(EditConstruction("Edit construction", opts, rec, nullptr, s.registry.get()));
   QTimer::singleShot(0, [&] {
     auto* form = qobject_cast<TfmEditMaterials*>(QApplication::activeModalWidget());
-    form->SelectLayerNode(0, -1);
-    form->acDuplicateSection->trigger();
-    form->SelectLayerNode(1, -1);
-    typeInto(form->enProportion, "100");
-    form->SetLayerThickness(1, 0, 0.25L);
+    form->tsConstructionGraph->SelectLayerNode(0, -1);
+    form->tsConstructionGraph->acDuplicateSection->trigger();
+    form->tsConstructionGraph->SelectLayerNode(1, -1);
+    typeInto(form->tsConstructionGraph->enProportion, "100");
+    form->tsConstructionGraph->SetLayerThickness(1, 0, 0.25L);
     form->edConstructionName->clear();
     s.services.shown.clear();
     form->bbOk->click();
@@ -575,22 +577,22 @@ TEST(ConstructionEditor, ColumnChoiceIsKept) {
   {
     TfmEditMaterials form(nullptr, s.registry.get());
     form.setup("t", Scene::wallOptions(), rec);
-    EXPECT_TRUE(form.vtSections->isColumnHidden(TfmEditMaterials::colEmissivity));
-    EXPECT_FALSE(form.vtSections->isColumnHidden(TfmEditMaterials::colMuMin));
+    EXPECT_TRUE(form.tsConstructionGraph->vtSections->isColumnHidden(TfmEditMaterials::colEmissivity));
+    EXPECT_FALSE(form.tsConstructionGraph->vtSections->isColumnHidden(TfmEditMaterials::colMuMin));
     form.findChild<QAction*>("me__Emissivity")->setChecked(true);
     form.findChild<QAction*>("me__MuMin")->setChecked(false);
-    EXPECT_FALSE(form.vtSections->isColumnHidden(TfmEditMaterials::colEmissivity));
-    EXPECT_TRUE(form.vtSections->isColumnHidden(TfmEditMaterials::colMuMin));
+    EXPECT_FALSE(form.tsConstructionGraph->vtSections->isColumnHidden(TfmEditMaterials::colEmissivity));
+    EXPECT_TRUE(form.tsConstructionGraph->vtSections->isColumnHidden(TfmEditMaterials::colMuMin));
   }
   TfmEditMaterials again(nullptr, s.registry.get());
   again.setup("t", Scene::wallOptions(), rec);
-  EXPECT_FALSE(again.vtSections->isColumnHidden(TfmEditMaterials::colEmissivity));
-  EXPECT_TRUE(again.vtSections->isColumnHidden(TfmEditMaterials::colMuMin));
+  EXPECT_FALSE(again.tsConstructionGraph->vtSections->isColumnHidden(TfmEditMaterials::colEmissivity));
+  EXPECT_TRUE(again.tsConstructionGraph->vtSections->isColumnHidden(TfmEditMaterials::colMuMin));
   // Outside LCA mode the lifespan column stays hidden whatever its item says.
   s.services.lca = false;
   TfmEditMaterials physicsOnly(nullptr, s.registry.get());
   physicsOnly.setup("t", Scene::wallOptions(), rec);
-  EXPECT_TRUE(physicsOnly.vtSections->isColumnHidden(TfmEditMaterials::colLifespan));
+  EXPECT_TRUE(physicsOnly.tsConstructionGraph->vtSections->isColumnHidden(TfmEditMaterials::colLifespan));
   EXPECT_FALSE(physicsOnly.pcInfo->isTabVisible(physicsOnly.pcInfo->indexOf(physicsOnly.tsEcobilan)));
 }
 
@@ -625,8 +627,8 @@ TEST(ConstructionEditor, SavesANewLibraryConstruction) {
   EXPECT_TRUE(QFile::exists(s.dir.path() + "/MaterialsDBCustom.cel"));
 
   // Ctrl+X on the only section copies it and leaves one empty section.
-  form.SelectLayerNode(0, -1);
-  QTest::keyClick(form.vtSections, Qt::Key_X, Qt::ControlModifier);
+  form.tsConstructionGraph->SelectLayerNode(0, -1);
+  QTest::keyClick(form.tsConstructionGraph->vtSections, Qt::Key_X, Qt::ControlModifier);
   ASSERT_EQ(form.sections().size(), 1u);
   EXPECT_TRUE(form.sections()[0].layers.empty());
   EXPECT_TRUE(QApplication::clipboard()->text().startsWith("ORMA-clipboard-Section:001:002["));
@@ -647,12 +649,12 @@ TEST(ConstructionEditor, CostCodeAndLifespanMenus) {
   TfmEditMaterials form(nullptr, s.registry.get());
   form.setup("t", Scene::wallOptions(), rec);
   // The first entry is "Par défaut", then the material codes; the first code without entries below.
-  QList<QAction*> actions = form.pmECCCbat->actions();
+  QList<QAction*> actions = form.tsConstructionGraph->pmECCCbat->actions();
   ASSERT_GT(actions.size(), 1);
   EXPECT_EQ(actions[0]->objectName(), "ac__EcccDefault");
   QAction* leaf = nullptr;
-  for (QMenu* menu = form.pmECCCbat; menu && !leaf;) {
-    QAction* next = menu->actions().value(menu == form.pmECCCbat ? 1 : 0);
+  for (QMenu* menu = form.tsConstructionGraph->pmECCCbat; menu && !leaf;) {
+    QAction* next = menu->actions().value(menu == form.tsConstructionGraph->pmECCCbat ? 1 : 0);
     if (!next) break;
     if (next->menu())
       menu = next->menu();
@@ -662,15 +664,18 @@ TEST(ConstructionEditor, CostCodeAndLifespanMenus) {
   ASSERT_NE(leaf, nullptr);
   const QString code = leaf->text().section(" - ", 0, 0);
   const QString byPlace = form.GetDefaultEcccCode(0, 1);
-  EXPECT_EQ(form.vtSections->topLevelItem(0)->child(1)->text(TfmEditMaterials::colEccc), byPlace);
-  form.SelectLayerNode(0, 1);
+  EXPECT_EQ(form.tsConstructionGraph->vtSections->topLevelItem(0)->child(1)->text(TfmEditMaterials::colEccc),
+            byPlace);
+  form.tsConstructionGraph->SelectLayerNode(0, 1);
   leaf->trigger();
   EXPECT_EQ(form.sections()[0].layers[1].eBKPh, code);
-  EXPECT_EQ(form.vtSections->topLevelItem(0)->child(1)->text(TfmEditMaterials::colEccc), code);
+  EXPECT_EQ(form.tsConstructionGraph->vtSections->topLevelItem(0)->child(1)->text(TfmEditMaterials::colEccc),
+            code);
   actions[0]->trigger();
   EXPECT_TRUE(form.sections()[0].layers[1].eBKPh.isEmpty());
-  EXPECT_EQ(form.vtSections->topLevelItem(0)->child(1)->text(TfmEditMaterials::colEccc), byPlace);
-  form.pmLifespan->actions().at(0)->trigger();
+  EXPECT_EQ(form.tsConstructionGraph->vtSections->topLevelItem(0)->child(1)->text(TfmEditMaterials::colEccc),
+            byPlace);
+  form.tsConstructionGraph->pmLifespan->actions().at(0)->trigger();
   EXPECT_EQ(form.sections()[0].layers[1].Lifespan, 0);
   SetdmECCCbat(previous);
 }
@@ -692,7 +697,8 @@ TEST(ConstructionEditor, SharesEmptyConstructionReadOnlyOptionsAndSiaVentilation
     TfmEditMaterials form(nullptr, s.registry.get());
     form.setup("t", Scene::wallOptions(), rec);
     QStringList shares;
-    for (QLabel* l : form.paPercentsRight->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+    for (QLabel* l : form.tsConstructionGraph->paPercentsRight->findChildren<QLabel*>(
+             QString(), Qt::FindDirectChildrenOnly))
       shares << l->text();
     EXPECT_EQ(shares, (QStringList{"Section n°1 66.7%", "Section n°2 33.3%"}));
   }
@@ -834,7 +840,7 @@ TEST(ConstructionEditor, LCAPageChartsFollowTheBoxesTheSelectionAndTheLifespan) 
   // An edit keeps the tick and the current material.
   form.tsEcobilan->gdItemMaterials->setCurrentIndex(form.tsEcobilan->gdItemMaterials->model()->index(2, 0));
   const QString current = form.tsEcobilan->materialsTable().value("orma_id").toString();
-  EXPECT_TRUE(form.SetLayerThickness(0, 0, 0.02L));
+  EXPECT_TRUE(form.tsConstructionGraph->SetLayerThickness(0, 0, 0.02L));
   EXPECT_EQ(form.tsEcobilan->materialsTable().value("orma_id").toString(), current);
   EXPECT_EQ(ChartMarks(matChart).size(), 2);
 
@@ -875,15 +881,15 @@ TEST(ConstructionEditor, DoubleClickOnTheDrawingModifiesTheLayerUnderThePointer)
   form.pcInfo->setCurrentWidget(form.tsConstructionGraph);
   QApplication::processEvents();
   form.grab();  // lays the drawing out
-  const TGraphicPositions& pos = form.pbDraw->positions();
+  const TGraphicPositions& pos = form.tsConstructionGraph->pbDraw->positions();
   ASSERT_GE(pos.size(), 2u);
   ASSERT_GE(pos[0].x.size(), 3u);
   // The middle of the second cell of the first section, in the wall's drawing (not turned).
   const QPoint inWool((pos[0].x[1] + pos[0].x[2]) / 2, (pos[0].y + pos[1].y) / 2);
   s.picks = {{plaster, 0.05L}};
-  QTest::mouseDClick(form.pbDraw, Qt::LeftButton, {}, inWool);
+  QTest::mouseDClick(form.tsConstructionGraph->pbDraw, Qt::LeftButton, {}, inWool);
   int section = -1, layer = -1;
-  EXPECT_TRUE(form.selectedIndexes(section, layer));
+  EXPECT_TRUE(form.tsConstructionGraph->selectedIndexes(section, layer));
   EXPECT_EQ(layer, 1);
   EXPECT_EQ(form.sections()[0].layers[1].material, plaster);
   EXPECT_DOUBLE_EQ(double(form.sections()[0].layers[1].Thickness), 0.05);
@@ -988,21 +994,21 @@ TEST(ConstructionEditor, CompositeLayersGoBeforeTheLayerOrAtTheSectionsEnd) {
   rec.ConstructionName = "Host";
   TfmEditMaterials form(nullptr, s.registry.get());
   form.setup("t", Scene::wallOptions(), rec);
-  form.SelectLayerNode(0, 1);
-  EXPECT_TRUE(form.acAddComposite->isEnabled());
+  form.tsConstructionGraph->SelectLayerNode(0, 1);
+  EXPECT_TRUE(form.tsConstructionGraph->acAddComposite->isEnabled());
 
   const auto materials = [&form](int section) {
     std::vector<const TMaterial*> m;
     for (const TMatLayer& l : form.sections()[size_t(section)].layers) m.push_back(l.material);
     return m;
   };
-  ASSERT_TRUE(form.AddComposite(0, 1, composite.get()));
+  ASSERT_TRUE(form.tsConstructionGraph->AddComposite(0, 1, composite.get()));
   EXPECT_EQ(materials(0), (std::vector<const TMaterial*>{concrete, wool, concrete, air}));
   EXPECT_NEAR(double(form.sections()[0].layers[1].Thickness), 0.05, 1e-9);
-  ASSERT_TRUE(form.AddComposite(1, -1, composite.get()));
+  ASSERT_TRUE(form.tsConstructionGraph->AddComposite(1, -1, composite.get()));
   EXPECT_EQ(materials(1), (std::vector<const TMaterial*>{wool, wool, concrete}));
 
-  EXPECT_FALSE(form.AddComposite(1, 0, twoSections.get()));
+  EXPECT_FALSE(form.tsConstructionGraph->AddComposite(1, 0, twoSections.get()));
   EXPECT_EQ(form.lastMessage(), "Composite can have only 1 section");
   EXPECT_EQ(materials(1), (std::vector<const TMaterial*>{wool, wool, concrete}));
 }
@@ -1119,65 +1125,73 @@ TEST(ConstructionEditor, CommandsChangeWhatTheySayAndNothingElse) {
   form->setup("t", Scene::wallOptions(), rec);
 
   // Millimetres: caption, display and entry.
-  EXPECT_EQ(form->vtSections->headerItem()->text(TfmEditMaterials::colThickness), "Epaisseur [mm]");
-  QTreeWidgetItem* woolRow = form->vtSections->topLevelItem(0)->child(2);
+  EXPECT_EQ(form->tsConstructionGraph->vtSections->headerItem()->text(TfmEditMaterials::colThickness),
+            "Epaisseur [mm]");
+  QTreeWidgetItem* woolRow = form->tsConstructionGraph->vtSections->topLevelItem(0)->child(2);
   EXPECT_EQ(woolRow->text(TfmEditMaterials::colThickness), "160.0");
   woolRow->setData(TfmEditMaterials::colThickness, Qt::EditRole, "200");
   EXPECT_DOUBLE_EQ(double(form->sections()[0].layers[2].Thickness), 0.2);
 
   // Only the thickness and (LCA, norm with layer lifespans) the lifespan get an editor.
-  QAbstractItemDelegate* delegate = form->vtSections->itemDelegate();
-  const QModelIndex thick = form->vtSections->model()->index(2, TfmEditMaterials::colThickness,
-                                                             form->vtSections->model()->index(0, 0));
+  QAbstractItemDelegate* delegate = form->tsConstructionGraph->vtSections->itemDelegate();
+  const QModelIndex thick = form->tsConstructionGraph->vtSections->model()->index(
+      2, TfmEditMaterials::colThickness, form->tsConstructionGraph->vtSections->model()->index(0, 0));
   const QModelIndex name = thick.siblingAtColumn(TfmEditMaterials::colMaterial);
-  const QModelIndex sectionRow = form->vtSections->model()->index(0, TfmEditMaterials::colThickness);
-  std::unique_ptr<QWidget> editor(delegate->createEditor(form->vtSections, {}, thick));
+  const QModelIndex sectionRow =
+      form->tsConstructionGraph->vtSections->model()->index(0, TfmEditMaterials::colThickness);
+  std::unique_ptr<QWidget> editor(delegate->createEditor(form->tsConstructionGraph->vtSections, {}, thick));
   EXPECT_NE(editor, nullptr);
-  EXPECT_EQ(delegate->createEditor(form->vtSections, {}, name), nullptr);
-  EXPECT_EQ(delegate->createEditor(form->vtSections, {}, sectionRow), nullptr);
-  EXPECT_TRUE(form->cellEditable(0, 2, TfmEditMaterials::colLifespan));  // LCA mode, Minergie-ECO
+  EXPECT_EQ(delegate->createEditor(form->tsConstructionGraph->vtSections, {}, name), nullptr);
+  EXPECT_EQ(delegate->createEditor(form->tsConstructionGraph->vtSections, {}, sectionRow), nullptr);
+  EXPECT_TRUE(form->tsConstructionGraph->cellEditable(
+      0, 2, TfmEditMaterials::colLifespan));  // LCA mode, Minergie-ECO
 
   // "Mettre toutes les couches …": "not renewed" everywhere; an LCA-only layer keeps its option and mass,
   // so the U-value is that of the same construction with only that option added.
   TMatLayer lcaOnly = layerOf(wool, 0.08L);
   lcaOnly.OtherOptions.include(layOptNotInUValue);
   lcaOnly.massLCA = 12;
-  ASSERT_TRUE(form->InsertLayer(0, 3, lcaOnly, false, true));
+  ASSERT_TRUE(form->tsConstructionGraph->InsertLayer(0, 3, lcaOnly, false, true));
   const QString u = form->enUValue->text();
-  form->acAllLayersNotRenewed->trigger();
+  form->tsConstructionGraph->acAllLayersNotRenewed->trigger();
   for (const TMatSection& sec : form->sections())
     for (const TMatLayer& l : sec.layers) EXPECT_TRUE(l.OtherOptions.contains(layOptNotRenewed));
   const TMatLayer& kept = form->sections()[0].layers[3];
   EXPECT_TRUE(kept.OtherOptions.contains(layOptNotInUValue));
   EXPECT_DOUBLE_EQ(double(kept.massLCA), 12);
   EXPECT_EQ(form->enUValue->text(), u);
-  EXPECT_EQ(form->vtSections->topLevelItem(0)->child(3)->text(TfmEditMaterials::colThickness), "-");
+  EXPECT_EQ(
+      form->tsConstructionGraph->vtSections->topLevelItem(0)->child(3)->text(TfmEditMaterials::colThickness),
+      "-");
 
   // The pop-up of the tree: the commands and, for a solid layer in LCA mode, "Ecobilan du matériau".
-  form->SelectLayerNode(0, 1);
-  emit form->pmMaterials->aboutToShow();
-  EXPECT_TRUE(form->pmMaterials->actions().contains(form->acModifyLayer));
-  EXPECT_TRUE(form->pmMaterials->actions().contains(form->acMaterialLCA));
-  EXPECT_TRUE(form->acMaterialLCA->isVisible() && form->acMaterialLCA->isEnabled());
+  form->tsConstructionGraph->SelectLayerNode(0, 1);
+  emit form->tsConstructionGraph->pmMaterials->aboutToShow();
+  EXPECT_TRUE(
+      form->tsConstructionGraph->pmMaterials->actions().contains(form->tsConstructionGraph->acModifyLayer));
+  EXPECT_TRUE(
+      form->tsConstructionGraph->pmMaterials->actions().contains(form->tsConstructionGraph->acMaterialLCA));
+  EXPECT_TRUE(form->tsConstructionGraph->acMaterialLCA->isVisible() &&
+              form->tsConstructionGraph->acMaterialLCA->isEnabled());
   bool lcaShown = false;
   QTimer::singleShot(0, [&] {
     QWidget* dialog = QApplication::activeModalWidget();
     lcaShown = dialog && dialog != form.get();
     if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
   });
-  form->acMaterialLCA->trigger();
+  form->tsConstructionGraph->acMaterialLCA->trigger();
   EXPECT_TRUE(lcaShown);
 
   // Double click on a layer row: "Modifier cette couche".
   s.picks = {{concrete, 0.25L}};
-  form->SelectLayerNode(0, 0);
-  QTreeWidgetItem* plasterRow = form->vtSections->topLevelItem(0)->child(0);
-  emit form->vtSections->itemDoubleClicked(plasterRow, TfmEditMaterials::colMaterial);
+  form->tsConstructionGraph->SelectLayerNode(0, 0);
+  QTreeWidgetItem* plasterRow = form->tsConstructionGraph->vtSections->topLevelItem(0)->child(0);
+  emit form->tsConstructionGraph->vtSections->itemDoubleClicked(plasterRow, TfmEditMaterials::colMaterial);
   EXPECT_EQ(form->sections()[0].layers[0].material, concrete);
   EXPECT_DOUBLE_EQ(double(form->sections()[0].layers[0].Thickness), 0.25);
 
   // Moving a section: proportions stay in place, the offset goes with its section.
-  form->MoveSection(1, -1);
+  form->tsConstructionGraph->MoveSection(1, -1);
   EXPECT_DOUBLE_EQ(double(form->sections()[0].offset), 0.05);
   EXPECT_DOUBLE_EQ(double(form->sections()[0].relativeProportion), 1);
   EXPECT_DOUBLE_EQ(double(form->sections()[1].offset), 0);
@@ -1188,8 +1202,9 @@ TEST(ConstructionEditor, CommandsChangeWhatTheySayAndNothingElse) {
   for (int i = 0; i < s.registry->mctCount() && !board; ++i)
     if (s.registry->GetMct(i)->GetTranslatedName(2) == "Gypsum plasterboard") board = s.registry->GetMct(i);
   ASSERT_TRUE(board && board->FixedThickness() > 0);
-  ASSERT_TRUE(form->InsertLayer(1, 0, layerOf(board, board->FixedThickness()), true, true));
-  EXPECT_FALSE(form->SetLayerThickness(1, 0, 0.02L));
+  ASSERT_TRUE(
+      form->tsConstructionGraph->InsertLayer(1, 0, layerOf(board, board->FixedThickness()), true, true));
+  EXPECT_FALSE(form->tsConstructionGraph->SetLayerThickness(1, 0, 0.02L));
   EXPECT_DOUBLE_EQ(double(form->sections()[1].layers[0].Thickness), double(board->FixedThickness()));
   EXPECT_TRUE(
       form->lastMessage().startsWith(QString::fromUtf8("Ce matériau n'existe qu'en une épaisseur (12.5 mm)")))
@@ -1214,10 +1229,10 @@ TEST(ConstructionEditor, CommandsChangeWhatTheySayAndNothingElse) {
   ASSERT_NE(library, nullptr);
   const TMatSections before = form->sections();
   s.services.answer = mbNo;
-  EXPECT_FALSE(form->ImportConstruction(library));
+  EXPECT_FALSE(form->tsConstructionGraph->ImportConstruction(library));
   EXPECT_TRUE(SameMatSections(form->sections(), before));
   s.services.answer = mbYes;
-  ASSERT_TRUE(form->ImportConstruction(library));
+  ASSERT_TRUE(form->tsConstructionGraph->ImportConstruction(library));
   TMatSections expected;
   ASSERT_TRUE(StrToMatSections(
       s.registry.get(), static_cast<const TConstructionMaterialDB*>(library)->construction()->Construction,
@@ -1231,7 +1246,7 @@ TEST(ConstructionEditor, CommandsChangeWhatTheySayAndNothingElse) {
 
   // The Glaser table starts at the first month of the balance; the diagram, its climate texts and the
   // printout follow the row chosen in the table.
-  form->SelectLayerNode(0, -1);
+  form->tsConstructionGraph->SelectLayerNode(0, -1);
   const TGlaserSection& g = form->tsCondensation->glaserSection();
   ASSERT_TRUE(g.Checked);
   const QList<int> months = CondensationTableMonths(g.FirstMonth);

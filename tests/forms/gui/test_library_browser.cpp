@@ -111,13 +111,14 @@ void driveEditor(const QString& name, const std::vector<std::pair<const TMateria
     ASSERT_NE(ed, nullptr);
     ed->edConstructionName->setText(name);
     if (!layers.empty()) {
-      const int sec = ed->GetSelectedSection(false);
-      while (!ed->sections()[std::size_t(sec)].layers.empty()) ed->DeleteLayer(sec, 0, false, false);
+      const int sec = ed->tsConstructionGraph->GetSelectedSection(false);
+      while (!ed->sections()[std::size_t(sec)].layers.empty())
+        ed->tsConstructionGraph->DeleteLayer(sec, 0, false, false);
       for (const auto& [m, d] : layers) {
         TMatLayer l;
         l.material = m;
         l.Thickness = d;
-        ed->InsertLayer(sec, -1, l, false, true);
+        ed->tsConstructionGraph->InsertLayer(sec, -1, l, false, true);
       }
     }
     ed->accept();

@@ -460,15 +460,15 @@ TEST(MaterialSearch, ReplacementDialogAndTheEditorsReplacement) {
   rec.sections = {sec, sec};
   rec.sections[1].relativeProportion = 0.5L;
   form.setup("Edit", TOrmaCalcOptions{}, rec);
-  ASSERT_TRUE(form.ReplaceMaterial(0, 0, d6, false));
+  ASSERT_TRUE(form.tsConstructionGraph->ReplaceMaterial(0, 0, d6, false));
   EXPECT_EQ(form.sections()[0].layers[0].material, d6);
   EXPECT_DOUBLE_EQ(double(form.sections()[0].layers[0].Thickness), 0.06);  // the fixed thickness
   EXPECT_EQ(form.sections()[1].layers[0].material, a);
-  ASSERT_TRUE(form.ReplaceMaterial(1, 1, c5, true));
+  ASSERT_TRUE(form.tsConstructionGraph->ReplaceMaterial(1, 1, c5, true));
   EXPECT_EQ(form.sections()[0].layers[1].material, c5);
   EXPECT_EQ(form.sections()[1].layers[1].material, c5);
-  form.SelectLayerNode(0, 0);
-  EXPECT_TRUE(form.acReplaceMaterial->isEnabled());
+  form.tsConstructionGraph->SelectLayerNode(0, 0);
+  EXPECT_TRUE(form.tsConstructionGraph->acReplaceMaterial->isEnabled());
 }
 
 // ---------------------------------------------------------------------------------------------------------
