@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "uConstructionMaterial.h"
+#include "uDisplayNumbers.h"
 #include "uHelpers.h"
 #include "uMatDBGroups.h"
 #include "uMatDBLayers.h"
@@ -388,4 +389,19 @@ int CompareMaterialsForList(const TMaterial& a, const TMaterial& b, int column, 
     default:
       return 0;
   }
+}
+
+QString MaterialTypingText(const TMaterial& m) {
+  QString text = m.TranslatedName();
+  if (m.FixedThickness() > 0)
+    text += QStringLiteral(" (") +
+            FormatDisplayNumber(double(m.FixedThickness()) * kMillimetresPerMetre, kSortThicknessDecimals) +
+            QStringLiteral(" mm)");
+  return text;
+}
+
+bool TypedTextMatches(const QString& typed, const QString& rowText) {
+  if (typed.isEmpty() || rowText.isEmpty()) return false;
+  const qsizetype n = std::min(typed.size(), rowText.size());
+  return QStringView(typed).left(n).compare(QStringView(rowText).left(n), Qt::CaseInsensitive) == 0;
 }

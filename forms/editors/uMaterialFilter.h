@@ -146,3 +146,11 @@ void SortFilterCheckList(TFilterCheckList& list);
 // any other column: equal.
 int CompareMaterialsForList(const TMaterial& a, const TMaterial& b, int column,
                             TLCADataVersion dataVersion = datKBOB2022v7);
+
+// ---- typing on the material list ----
+// The text that typing on the list is compared with: the translated name and, for a material of fixed
+// thickness, " (" + that thickness in mm with two decimals in the user's numbers + " mm)".
+QString MaterialTypingText(const TMaterial& m);
+// Whether typed text designates a row of that text: the two agree, ignoring case, over the length of the
+// shorter of them; empty typed text designates nothing.
+bool TypedTextMatches(const QString& typed, const QString& rowText);

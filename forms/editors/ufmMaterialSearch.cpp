@@ -2,11 +2,13 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -32,6 +34,8 @@
 #include <map>
 #include <vector>
 
+#include "uConstructionDraw.h"
+#include "uConstructionEditorRules.h"
 #include "uConstructionMaterial.h"
 #include "uControlHelpers.h"
 #include "uDicoText.h"
@@ -55,8 +59,6 @@
 
 namespace {
 
-constexpr double kCentimetresPerMetre = 100.0;
-constexpr double kMillimetresPerMetre = 1000.0;
 constexpr int kThickBoundMaxMM = 100000;
 constexpr int kThickBoundStepMM = 10;
 constexpr int kConductivityDecimals = 3;
@@ -109,6 +111,43 @@ class TMaterialRow : public QTreeWidgetItem {
   }
 };
 
+// The material list. Typing selects the next shown material row whose name (with its fixed thickness)
+// agrees with the text typed so far; group rows are passed over. A pause longer than the system's typing
+// interval starts a new text, and a new text looks from the row after the current one, so that the same
+// letter again goes on to the next match.
+class TMaterialTree : public QTreeWidget {
+ public:
+  using QTreeWidget::QTreeWidget;
+  void keyboardSearch(const QString& search) override {
+    if (search.isEmpty()) return;
+    const bool fresh = !FTyping.isValid() || FTyping.elapsed() > QApplication::keyboardInputInterval();
+    FTyped = fresh ? search : FTyped + search;
+    FTyping.start();
+    std::vector<QTreeWidgetItem*> rows;
+    int current = -1;
+    for (QTreeWidgetItemIterator it(this); *it; ++it) {
+      QTreeWidgetItem* item = *it;
+      if (item->isHidden() || (item->parent() && item->parent()->isHidden()) || !itemMaterial(item)) continue;
+      if (item == currentItem()) current = int(rows.size());
+      rows.push_back(item);
+    }
+    const int n = int(rows.size());
+    const int first = current < 0 ? 0 : (fresh ? current + 1 : current);
+    for (int k = 0; k < n; ++k) {
+      QTreeWidgetItem* item = rows[size_t((first + k) % n)];
+      if (TypedTextMatches(FTyped, MaterialTypingText(*itemMaterial(item)))) {
+        setCurrentItem(item);
+        scrollToItem(item);
+        return;
+      }
+    }
+  }
+
+ private:
+  QString FTyped;
+  QElapsedTimer FTyping;
+};
+
 TdmTharmel* dataModule() {
   return dynamic_cast<TdmTharmel*>(dmTharmel());
 }
@@ -144,8 +183,9 @@ TNumericEdit* numberEdit(QWidget* parent, const char* name, int decimals) {
   return ed;
 }
 
+// Replaces the first occurrence of the placeholder, written in any case.
 void replaceFirst(QString& text, const QString& placeholder, const QString& value) {
-  const qsizetype at = text.indexOf(placeholder);
+  const qsizetype at = text.indexOf(placeholder, 0, Qt::CaseInsensitive);
   if (at >= 0) text.replace(at, placeholder.size(), value);
 }
 
@@ -324,7 +364,7 @@ void TfmMaterialSearch::buildControls() {
   auto* leftLay = new QVBoxLayout(left);
   leftLay->setContentsMargins(0, 0, 0, 0);
   leftLay->addWidget(buildFilterPanel());
-  vtMaterials = new QTreeWidget(left);
+  vtMaterials = new TMaterialTree(left);
   vtMaterials->setObjectName(QStringLiteral("vtMaterials"));
   vtMaterials->setColumnCount(ColumnCount);
   vtMaterials->setHeaderLabels(
@@ -347,14 +387,14 @@ void TfmMaterialSearch::buildControls() {
   vtMaterials->setSortingEnabled(false);
   vtMaterials->header()->setSectionsClickable(true);
   vtMaterials->header()->setSortIndicatorShown(true);
+  vtMaterials->header()->setSortIndicator(-1, Qt::AscendingOrder);  // registry order until a title is clicked
   FitSectionsToTitles(vtMaterials->header());
-  connect(vtMaterials->header(), &QHeaderView::sectionClicked, this, [this](int col) {
-    const Qt::SortOrder order = vtMaterials->header()->sortIndicatorSection() == col &&
-                                        vtMaterials->header()->sortIndicatorOrder() == Qt::AscendingOrder
-                                    ? Qt::DescendingOrder
-                                    : Qt::AscendingOrder;
-    vtMaterials->sortItems(col, order);
-  });
+  // A click on a title moves the header's sort indicator (another column: ascending; the same one: the other
+  // direction); the list follows it.
+  connect(vtMaterials->header(), &QHeaderView::sortIndicatorChanged, this,
+          [this](int column, Qt::SortOrder order) {
+            if (column >= 0) vtMaterials->sortItems(column, order);
+          });
   connect(vtMaterials, &QTreeWidget::currentItemChanged, this, [this] { onFocusChanged(); });
   meExportMaterialsToCSV = new QAction(componentText("meExportMaterialsToCSV", "Export to CSV"), vtMaterials);
   meExportMaterialsToCSV->setObjectName(QStringLiteral("meExportMaterialsToCSV"));
@@ -396,7 +436,7 @@ void TfmMaterialSearch::buildControls() {
   });
   cbThickUnit = new QComboBox(this);
   cbThickUnit->setObjectName(QStringLiteral("cbThickUnit"));
-  cbThickUnit->addItems({QStringLiteral("[cm]"), QStringLiteral("[mm]")});
+  cbThickUnit->addItems({ThicknessUnitText(false), ThicknessUnitText(true)});
   bottom->addWidget(la__MatThickness);
   bottom->addWidget(seThickness);
   bottom->addWidget(cbThickUnit);
@@ -479,14 +519,21 @@ QWidget* TfmMaterialSearch::buildFilterPanel() {
   presets->setObjectName(QStringLiteral("pmThickLim"));
   for (int i = 0; i < int(std::size(kThickPresets)); ++i) {
     const int lo = kThickPresets[i][0], hi = kThickPresets[i][1];
-    QString text = i == 0 ? componentText("NoFilter", "Sans filtre")
-                   : lo == 0
-                       ? componentText("upToVal", "jusqu'à %n%").replace("%n%", QString("%1 mm").arg(hi))
-                   : hi == 0 ? componentText("GreaterThanVal", "Supérieur ou égale à %n%")
-                                   .replace("%n%", QString("%1 mm").arg(lo))
-                             : componentText("BetweenVal", "entre %n1% et %n2%")
-                                   .replace("%n1%", QString("%1 mm").arg(lo))
-                                   .replace("%n2%", QString("%1 mm").arg(hi));
+    const QString loText = QStringLiteral("%1 mm").arg(lo), hiText = QStringLiteral("%1 mm").arg(hi);
+    QString text;
+    if (i == 0) {
+      text = componentText("NoFilter", "Sans filtre");
+    } else if (lo == 0) {
+      text = componentText("upToVal", "jusqu'à %n%");
+      replaceFirst(text, QStringLiteral("%n%"), hiText);
+    } else if (hi == 0) {
+      text = componentText("GreaterThanVal", "Supérieur ou égale à %n%");
+      replaceFirst(text, QStringLiteral("%n%"), loText);
+    } else {
+      text = componentText("BetweenVal", "entre %n1% et %n2%");
+      replaceFirst(text, QStringLiteral("%n1%"), loText);
+      replaceFirst(text, QStringLiteral("%n2%"), hiText);
+    }
     presets->addAction(text, this, [this, i] { ApplyThicknessPreset(i); });
   }
   bbThickLim->setMenu(presets);
@@ -851,7 +898,7 @@ void TfmMaterialSearch::setLCACheck(TMaterialLCACheck check) {
 }
 
 double TfmMaterialSearch::unitFactor() const {
-  return cbThickUnit->currentIndex() == 1 ? kMillimetresPerMetre : kCentimetresPerMetre;
+  return ThicknessFactor(cbThickUnit->currentIndex() == 1);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -874,6 +921,15 @@ void TfmMaterialSearch::FillMaterialList() {
   }
   QStringList references, countries;
   std::map<const TSimpleMaterialDB*, QTreeWidgetItem*> groupRows;
+  // Fixed thicknesses in the unit of the main window's option, as the title says.
+  const double listFactor = ThicknessFactor(FThicknessMM);
+  vtMaterials->headerItem()->setText(colThickness,
+                                     (FThicknessMM ? componentText("fld_ThicknessMm", "Epaisseur [mm]")
+                                                   : componentText("fld_Thickness", "Epaisseur [cm]"))
+                                         .remove(QLatin1Char('&')));
+  TdmLCA* lca = dmLCA();
+  const TLCADataVersion dataVersion = dmTharmel() ? dmTharmel()->LCAGetDataVersion() : datKBOB2022v7;
+  const TLCALang lcaLang(FRegistry->Dico() ? FRegistry->Dico()->ActiveLang() : 0);
   FRows.reserve(size_t(FRegistry->mctCount()));
   for (int i = 0; i < FRegistry->mctCount(); ++i) {
     const TMaterial* m = FRegistry->GetMct(i);
@@ -903,15 +959,22 @@ void TfmMaterialSearch::FillMaterialList() {
     it->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<const void*>(m)));
     it->setText(colName, m->TranslatedName());
     if (m->FixedThickness() > 0)
-      it->setText(colThickness, FormatDisplayDigits(double(m->FixedThickness() * kCentimetresPerMetre)));
+      it->setText(colThickness, FormatDisplayDigits(double(m->FixedThickness()) * listFactor));
     it->setText(colConductivity, FormatDisplayNumber(double(m->Conductivity()), 3));
     it->setText(colMuMean, FormatDisplayNumber(double(m->Mu_Mean()), 2));
     if (m->yeardate() >= 1900) it->setText(colDate, QString::number(m->yeardate()));
     it->setText(colReference, m->displayReference());
     it->setText(colCountry, m->CountryCode());
     TRow row{it, MaterialFilterFacts(*m, FLCACheck)};
-    if (row.facts.hasLCA || m->IsLCAOk(dmTharmel() ? dmTharmel()->LCAGetDataVersion() : datKBOB2022v7))
-      it->setText(colLCA, QStringLiteral("✓"));
+    if (row.facts.hasLCA || m->IsLCAOk(dataVersion)) it->setText(colLCA, QStringLiteral("✓"));
+    // The hidden columns, for the export: the group's sample and the reference entry of the LCA code.
+    it->setText(colDisplay, QStringLiteral("    "));
+    it->setBackground(colDisplay, ColorOfBGR(GroupKindColor(m->GroupKind())));
+    TGUID guid;
+    if (lca && TryStrToGUIDEx(m->LCACode(dataVersion), guid)) {
+      it->setText(colKbobId, lca->GetID(guid, LCAmat));
+      it->setText(colKbobName, lca->GetName(guid, LCAmat, lcaLang, false, false));
+    }
     it->setText(colMaterialId, rec->id);
     if (m->ParentMatLayer()) it->setText(colLayerId, m->ParentMatLayer()->id);
     if (m->Locked()) it->setForeground(colName, kLockedColour);
@@ -967,6 +1030,9 @@ void TfmMaterialSearch::FillMaterialList() {
   keep.fireReact = old.fireReact;
   keep.ecoProduct = old.ecoProduct;
   writeControls(keep);
+  // The rows come in registry order: sorted again by the chosen title.
+  if (const QHeaderView* h = vtMaterials->header(); h->sortIndicatorSection() >= 0)
+    vtMaterials->sortItems(h->sortIndicatorSection(), h->sortIndicatorOrder());
   laStatus->setText(QString::number(vtMaterials->topLevelItemCount()));
   FLoadingFilter = wasLoading;
 }

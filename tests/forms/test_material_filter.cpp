@@ -336,6 +336,12 @@ TEST(MaterialFilter, FactsOfTheShippedLibrary) {
   EXPECT_LT(CompareMaterialsForList(*board25, *steel2, 2), 0);  // λ 0.25 before 50
   EXPECT_EQ(CompareMaterialsForList(*steel2, *steel5, 2), 0);
   EXPECT_EQ(CompareMaterialsForList(*board25, *steel2, 12), 0);  // a hidden column: equal
+
+  // Typing on the list compares with the name and the fixed thickness in mm, two decimals.
+  EXPECT_EQ(MaterialTypingText(*board125), board125->TranslatedName() + " (12.50 mm)");
+  EXPECT_TRUE(
+      TypedTextMatches(board125->TranslatedName().toUpper() + " (12.5", MaterialTypingText(*board125)));
+  EXPECT_FALSE(TypedTextMatches(board125->TranslatedName() + " (25", MaterialTypingText(*board125)));
 }
 
 TEST(MaterialFilter, ReferenceOrderMovedStoredAndApplied) {
@@ -375,4 +381,21 @@ TEST(MaterialFilter, ReferenceOrderMovedStoredAndApplied) {
   SortFilterCheckList(l);
   EXPECT_EQ(l.texts, QStringList({"alpha", "beta", "Custom"}));
   EXPECT_EQ(l.checked, QList<bool>({false, true, false}));
+}
+
+TEST(MaterialFilter, TypedTextAgreesOverTheShorterLength) {
+  const struct {
+    const char* typed;
+    const char* row;
+    bool matches;
+  } cases[] = {
+      {"lai", "Laine de roche", true},                // the row's start, any case
+      {"laine de roche 80", "Laine de roche", true},  // the row is the shorter: its length counts
+      {"roche", "Laine de roche", false},             // not its start
+      {"", "Laine de roche", false},                  // nothing typed
+      {"a", "", false},                               // a row without text
+      {"é", "Éléments", true},                        // accented letters ignore case too
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TypedTextMatches(QString::fromUtf8(c.typed), QString::fromUtf8(c.row)), c.matches) << c.typed;
 }

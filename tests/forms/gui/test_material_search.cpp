@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,11 +25,13 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "../../meImpacts/test_dmlca_support.h"
 #include "FakeTharmelServices.h"
 #include "TestPaths.h"
 #include "uHelpers.h"
+#include "uHelpersGuid.h"
 #include "uLCACodesState.h"
 #include "uLuxembourg.h"
 #include "uMatDBInfo.h"
@@ -663,6 +666,108 @@ TEST(MaterialSearch, ReferenceListKeepsTheOrderTheUserGivesIt) {
     command(w, "__ClearFilter")->trigger();
     EXPECT_EQ(w->item(0)->checkState(), Qt::Unchecked);
   }
+}
+
+// The list sorts by the clicked title (values as numbers; the same title again: the other direction) and
+// stays so when it is refilled; typing on the list selects the next material row whose name with its fixed
+// thickness agrees with the typed text, never a group row.
+TEST(MaterialSearch, ListSortsByTheClickedTitleAndTypingSelectsAMaterial) {
+  Scene s;
+  TfmMaterialSearch dlg(s.registry.get(), TfmMaterialSearch::modeSelect);
+  dlg.setPreselected(nullptr, 0);
+  dlg.show();
+  QHeaderView* header = dlg.vtMaterials->header();
+  EXPECT_EQ(header->sortIndicatorSection(), -1);  // registry order, no title marked
+  const auto click = [&](int column) {
+    const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+  };
+  // The fixed thickness of each top-level material row.
+  const auto thicknesses = [&] {
+    std::vector<double> out;
+    for (int i = 0; i < dlg.vtMaterials->topLevelItemCount(); ++i) {
+      const QTreeWidgetItem* row = dlg.vtMaterials->topLevelItem(i);
+      if (row->childCount() > 0) continue;  // its children are sorted too, so its first child changes
+      out.push_back(double(
+          static_cast<const TMaterial*>(row->data(0, Qt::UserRole).value<const void*>())->FixedThickness()));
+    }
+    return out;
+  };
+  click(TfmMaterialSearch::colThickness);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+  const std::vector<double> up = thicknesses();
+  EXPECT_TRUE(std::is_sorted(up.begin(), up.end()));
+  EXPECT_LT(up.front(), up.back());
+  QTest::qWait(QApplication::doubleClickInterval() + 50);  // a second click, not a double click
+  click(TfmMaterialSearch::colThickness);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+  const std::vector<double> down = thicknesses();
+  EXPECT_TRUE(std::is_sorted(down.rbegin(), down.rend()));
+  dlg.FillMaterialList();  // as after a material was added
+  EXPECT_EQ(thicknesses(), down);
+
+  // Typing: the whole text of a material of fixed thickness selects a row of that text (the view passes
+  // each key's text on; the names hold accented letters, which the key simulation cannot type).
+  const TMaterial* board = s.shipped(true);
+  ASSERT_TRUE(board);
+  dlg.vtMaterials->setFocus();
+  for (const QChar c : MaterialTypingText(*board).toLower()) dlg.vtMaterials->keyboardSearch(QString(c));
+  ASSERT_TRUE(dlg.selectedMaterial());
+  EXPECT_EQ(MaterialTypingText(*dlg.selectedMaterial()), MaterialTypingText(*board));
+  // Keys typed on the list: a new text after a pause.
+  QTest::qWait(QApplication::keyboardInputInterval() + 50);
+  QTest::keyClicks(dlg.vtMaterials, QStringLiteral("zi"));
+  EXPECT_TRUE(dlg.selectedMaterial()->TranslatedName().startsWith("Zi"));  // the shipped zinc sheets
+  QTest::keyClicks(dlg.vtMaterials, QStringLiteral("qqq"));  // no name goes on so: the row stays
+  EXPECT_TRUE(dlg.selectedMaterial()->TranslatedName().startsWith("Zi"));
+  // The name of a group row selects one of its materials, never the group row.
+  for (int i = 0; i < dlg.vtMaterials->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* group = dlg.vtMaterials->topLevelItem(i);
+    if (group->childCount() == 0 || group->isHidden()) continue;
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);  // a new text
+    dlg.vtMaterials->keyboardSearch(group->text(TfmMaterialSearch::colName));
+    EXPECT_NE(dlg.selectedMaterial(), nullptr) << group->text(0).toStdString();
+    break;
+  }
+
+  // With the main window's millimetres the list's fixed thicknesses, its title and the input are in mm.
+  TfmMaterialSearch mm(s.registry.get(), TfmMaterialSearch::modeSelect);
+  mm.setThicknessInMillimetres(true);
+  mm.setPreselected(board, 0);
+  EXPECT_EQ(mm.vtMaterials->headerItem()->text(TfmMaterialSearch::colThickness), "Epaisseur [mm]");
+  EXPECT_EQ(mm.vtMaterials->currentItem()->text(TfmMaterialSearch::colThickness),
+            QString::number(double(board->FixedThickness()) * 1000));
+  EXPECT_EQ(mm.cbThickUnit->currentText(), "[mm]");
+  EXPECT_DOUBLE_EQ(double(mm.seThickness->Value()), double(board->FixedThickness()) * 1000);
+}
+
+// The hidden columns hold the KBOB id and name of a material's LCA code, so that the export carries them.
+TEST(MaterialSearch, HiddenColumnsHoldTheLCAReferenceEntry) {
+  Scene s;
+  s.services.programFolder = testsupport::programDir() + "/";
+  s.services.SetConfString(CipherKeySetting(TCipherKey::LCAData), dmlcatest::shippedKeySetting(),
+                           kCipherKeySection);
+  TdmLCA lca;
+  TdmLCA* previous = SetDmLCA(&lca);
+  lca.Init(dmlcatest::lcaPath(), dmlcatest::predimPath());
+  ASSERT_TRUE(
+      lca.Connect(dmlcatest::lcaPath(), cnMinergieEco, dmlcatest::optionsFor(datKBOB2022v7), QString(), 0));
+  {
+    TfmMaterialSearch dlg(s.registry.get(), TfmMaterialSearch::modeSelect);
+    dlg.setPreselected(nullptr, 0);
+    int linked = 0;
+    for (QTreeWidgetItemIterator it(dlg.vtMaterials); *it; ++it) {
+      const auto* m = static_cast<const TMaterial*>((*it)->data(0, Qt::UserRole).value<const void*>());
+      TGUID guid;
+      if (!m || !TryStrToGUIDEx(m->LCACode(datKBOB2022v7), guid)) continue;
+      const QString id = lca.GetID(guid, LCAmat);
+      EXPECT_EQ((*it)->text(TfmMaterialSearch::colKbobId), id) << m->TranslatedName().toStdString();
+      EXPECT_EQ((*it)->text(TfmMaterialSearch::colKbobName), lca.GetName(guid, LCAmat, 0, false, false));
+      linked += !id.isEmpty();
+    }
+    EXPECT_GT(linked, 10);  // the shipped library links most of its materials
+  }
+  SetDmLCA(previous);
 }
 
 TEST(MaterialSearch, RenderedInGermanAndEnglish) {
