@@ -560,6 +560,18 @@ TEST(ConstructionEditor, PagesReadInGermanAndEnglish) {
       form.grab().save(QDir::currentPath() + QStringLiteral("/fmEditMaterials-%1-%2.png")
                                                  .arg(l.lang)
                                                  .arg(form.pcInfo->currentWidget()->objectName()));
+      // The condensation page's monthly diagram too.
+      if (form.pcInfo->currentWidget() != form.tsCondensation) continue;
+      QTabWidget* sub = form.tsCondensation->pcCondensation;
+      sub->setCurrentIndex(sub->indexOf(sub->findChild<QWidget*>("ts__CondDraw")));
+      QCoreApplication::processEvents();
+      for (QLabel* label : sub->currentWidget()->findChildren<QLabel*>())
+        if (label->isVisible() && !label->text().isEmpty() && !label->wordWrap()) {
+          EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        }
+      form.grab().save(QDir::currentPath() +
+                       QStringLiteral("/fmEditMaterials-%1-ts__CondDraw.png").arg(l.lang));
+      sub->setCurrentIndex(0);
     }
     form.hide();
   }
