@@ -4,6 +4,7 @@
 
 #include "uCalendar.h"
 #include "uConstructionMaterial.h"
+#include "uMatDBMaterials.h"
 
 namespace {
 
@@ -31,6 +32,68 @@ bool LayerCellEditable(const TMatLayer& layer, int column, bool lcaMode, bool la
   if (column == colThickness) return !(layer.OtherOptions.contains(layOptNotInUValue) && layer.massLCA > 0);
   if (column == colLifespan) return lcaMode && layerLifespans;
   return false;
+}
+
+bool SectionsColumnShown(int column, const TLayerOptionsInUse& used, bool chosen) {
+  const TMatLayerOtherOptions& o = used.options;
+  switch (column) {
+    case colHeating:
+      return o.contains(layOptIntegratedHeating);
+    case colAirVentilated:
+      return used.ventilatedAir;
+    case colAirVoids:
+      return used.airVoids;
+    case colFastener:
+      return used.fastener;
+    case colStructure:
+      return o.contains(layOptSupStruct) || o.contains(layOptSupStructNonBearing);
+    case colRenovation:
+      return o.contains(layOptNotRenewed) || o.contains(layOptNotInUValue);
+    case colReused:
+      return o.contains(layOptReused);
+    case colLifespan:
+    case colEccc:
+    case colLCA:
+    case colDensity:
+    case colEmissivity:
+    case colMuMin:
+    case colMuMax:
+    case colHeatCapacity:
+    case colResistance:
+      return chosen;
+    default:
+      return true;
+  }
+}
+
+bool ColumnChoiceEnabled(int column, bool lcaMode) {
+  return column != colLifespan || lcaMode;
+}
+
+bool LayerNoLongerForSale(const TMatLayer& layer) {
+  return layer.material && layer.material->ParentMaterial() &&
+         !layer.material->ParentMaterial()->IsStillForSale(layer.material->CountryCode());
+}
+
+TOptionItem LayerOptionItem(const TMatLayer& layer, TMatLayerOtherOption option, bool lcaMode,
+                            bool doorOrInternal) {
+  TOptionItem item;
+  const bool air = layer.material && layer.material->IsAir();
+  if (air && option != layOptNotInUValue) return item;
+  const bool lcaOnly = option == layOptNotRenewed || option == layOptSupStruct ||
+                       option == layOptSupStructNonBearing || option == layOptReused;
+  if (lcaOnly && !lcaMode) return item;
+  if (option == layOptSupStructNonBearing && doorOrInternal) return item;
+  item.shown = item.enabled = true;
+  const bool notRenewed = layer.OtherOptions.contains(layOptNotRenewed);
+  const bool lcaOnlyLayer = layer.OtherOptions.contains(layOptNotInUValue);
+  if (option == layOptNotInUValue) item.enabled = !(notRenewed && !lcaOnlyLayer);
+  if (option == layOptNotRenewed) item.enabled = !(lcaOnlyLayer && !notRenewed);
+  return item;
+}
+
+bool LayerLCAShown(const TMatLayer& layer, bool lcaMode) {
+  return lcaMode && layer.material && !layer.material->IsAir();
 }
 
 TThicknessEntry CheckLayerThickness(const TMatLayer& layer, long double thickness) {

@@ -1,8 +1,9 @@
 #pragma once
 
 // The rules of the construction editor that need no window: which cells of the sections tree can be edited,
-// which commands the selected row enables, the thickness unit, the moves and the bulk option of the sections,
-// and the months of the condensation table. The editor (ufmEditMaterials) and the material search ask them;
+// which columns it shows and how a layer row looks, which commands the selected row enables and which layer
+// options its menu offers, the thickness unit, the moves and the bulk option of the sections, and the months
+// of the condensation table. The editor (ufmEditMaterials) and the material search ask them;
 // the tests check them without a window.
 //
 //   if (LayerCellEditable(layer, colThickness, lca, layerLifespans)) startEditing();
@@ -45,6 +46,38 @@ double ThicknessFactor(bool millimetres);
 int ThicknessDecimals(bool millimetres);
 // The unit text of the thickness inputs: "[mm]" or "[cm]".
 QString ThicknessUnitText(bool millimetres);
+
+// ---- columns and rows of the sections tree
+
+// What the layers of the construction use (TConstruction::GetOptions): ventilated air layers, air voids,
+// fasteners and the other options of any layer.
+struct TLayerOptionsInUse {
+  bool ventilatedAir = false, airVoids = false, fastener = false;
+  TMatLayerOtherOptions options;
+};
+// Whether the column shows: the columns of the layer options (heating to reused) when a layer uses their
+// option; the columns of the menu "Affichage" when their item is ticked and enabled (chosen); the others
+// (name, thickness, material, conductivity) always.
+bool SectionsColumnShown(int column, const TLayerOptionsInUse& used, bool chosen);
+// Whether the item of the menu "Affichage" for the column can be ticked: the lifespan in LCA mode only.
+bool ColumnChoiceEnabled(int column, bool lcaMode);
+// A layer row is grey and italic (outside its lifespan and cost-code cells) when its material comes from a
+// library record that is no longer for sale in the material's country.
+bool LayerNoLongerForSale(const TMatLayer& layer);
+
+// ---- the options menu of a layer row
+
+// Whether the item of a layer option shows in the layer's menu and can be clicked: an air layer offers only
+// "LCA only"; the options that count for the LCA only (not renewed, structures, reused) show in LCA mode;
+// the non-bearing structure not for a door or an interior element; "LCA only" and "not renewed" exclude each
+// other (the one not set is greyed while the other is set).
+struct TOptionItem {
+  bool shown = false, enabled = false;
+};
+TOptionItem LayerOptionItem(const TMatLayer& layer, TMatLayerOtherOption option, bool lcaMode,
+                            bool doorOrInternal);
+// "Ecobilan du matériau" shows for a layer of a solid material in LCA mode.
+bool LayerLCAShown(const TMatLayer& layer, bool lcaMode);
 
 // ---- in-place editing of a layer row
 

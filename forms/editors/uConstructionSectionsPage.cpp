@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QToolTip>
 #include <QTreeWidget>
 
@@ -134,10 +135,12 @@ long double sectionThickness(const TMatSection& s) {
 void setCell(QTreeWidgetItem* item, int column, const QString& text) {
   if (item->text(column) != text) item->setText(column, text);
 }
-void setCellLook(QTreeWidgetItem* item, int column, bool bold, const QBrush& foreground) {
+void setCellLook(QTreeWidgetItem* item, int column, bool bold, const QBrush& foreground,
+                 bool italic = false) {
   QFont f = item->font(column);
-  if (f.bold() != bold) {
+  if (f.bold() != bold || f.italic() != italic) {
     f.setBold(bold);
+    f.setItalic(italic);
     item->setFont(column, f);
   }
   if (item->foreground(column) != foreground) item->setForeground(column, foreground);
@@ -222,7 +225,9 @@ void TConstructionSectionsPage::buildActions() {
   connect(make(acDeleteLayer, "acLayer__DeleteLayer", "Effacer cette couche"), &QAction::triggered, this,
           [this] {
             int s, l;
-            if (selectedIndexes(s, l) && l >= 0) DeleteLayer(s, l, true, true);
+            if (!selectedIndexes(s, l) || l < 0) return;
+            DeleteLayer(s, l, true, true);
+            vtSections->setFocus();
           });
   connect(make(acReplaceMaterial, "acLayer__ReplaceMaterial", "Remplacer ce materiel..."),
           &QAction::triggered, this, [this] { replaceMaterial(); });
@@ -349,6 +354,11 @@ bool TConstructionSectionsPage::SetLayerEcccCode(int section, int layer, const Q
 void TConstructionSectionsPage::buildMenus() {
   pmOptions = new QMenu(this);
   pmOptions->setObjectName(QStringLiteral("pmOptions"));
+  tbLayerProperties = new QToolButton(this);
+  tbLayerProperties->setObjectName(QStringLiteral("tb__LayerProperties"));
+  tbLayerProperties->setText(QStringLiteral("Propriétés de la couche"));
+  tbLayerProperties->setMenu(pmOptions);
+  tbLayerProperties->setPopupMode(QToolButton::InstantPopup);
   connect(pmOptions, &QMenu::aboutToShow, this, [this] {
     pmOptions->clear();
     fillOptionsMenu(pmOptions);
@@ -364,9 +374,8 @@ void TConstructionSectionsPage::buildMenus() {
     for (QAction* a : {acAddLayer, acInsertLayerBefore, acModifyLayer, acDeleteLayer, acReplaceMaterial})
       pmMaterials->addAction(a);
     int s, l;
-    const bool solid = selectedIndexes(s, l) && l >= 0 && FSections[size_t(s)].layers[size_t(l)].material &&
-                       !FSections[size_t(s)].layers[size_t(l)].material->IsAir();
-    acMaterialLCA->setVisible(solid && FFrame.isLCAProject());
+    acMaterialLCA->setVisible(selectedIndexes(s, l) && l >= 0 &&
+                              LayerLCAShown(FSections[size_t(s)].layers[size_t(l)], FFrame.isLCAProject()));
     pmMaterials->addAction(acMaterialLCA);
     if (l >= 0) pmMaterials->addSeparator();
     fillOptionsMenu(pmMaterials);
@@ -393,23 +402,15 @@ void TConstructionSectionsPage::fillOptionsMenu(QMenu* menu) {
     }
     menu->addSeparator();
   }
+  const bool doorOrInternal = FFrame.editedOptions().IsDoor || FFrame.editedOptions().IsInternal;
   for (const TOptionAction& o : kOptionActions) {
-    const bool solidOnly = o.option != layOptNotInUValue;
-    if (air && solidOnly) continue;
-    const bool lcaOnly = o.option == layOptNotRenewed || o.option == layOptSupStruct ||
-                         o.option == layOptSupStructNonBearing || o.option == layOptReused;
-    if (lcaOnly && !FFrame.isLCAProject()) continue;
-    if (o.option == layOptSupStructNonBearing &&
-        (FFrame.editedOptions().IsDoor || FFrame.editedOptions().IsInternal))
-      continue;
+    const TOptionItem item = LayerOptionItem(layer, o.option, FFrame.isLCAProject(), doorOrInternal);
+    if (!item.shown) continue;
     QAction* act = menu->addAction(translated(o.id, o.text));
     act->setObjectName(QStringLiteral("ac__") + QLatin1String(o.id));
     act->setCheckable(true);
     act->setChecked(layer.OtherOptions.contains(o.option));
-    const bool notRenewed = layer.OtherOptions.contains(layOptNotRenewed);
-    const bool lcaOnlyLayer = layer.OtherOptions.contains(layOptNotInUValue);
-    if (o.option == layOptNotInUValue) act->setEnabled(!(notRenewed && !lcaOnlyLayer));
-    if (o.option == layOptNotRenewed) act->setEnabled(!(lcaOnlyLayer && !notRenewed));
+    act->setEnabled(item.enabled);
     const TMatLayerOtherOption opt = o.option;
     connect(act, &QAction::triggered, this, [this, s, l, opt](bool on) { SetLayerOption(s, l, opt, on); });
   }
@@ -433,7 +434,7 @@ void TConstructionSectionsPage::buildColumnActions() {
     TTharmelServices* sv = dmTharmel();
     a->setChecked(sv ? sv->GetConfInt(a->objectName(), c.ticked ? 1 : 0, kFormStorageSection) != 0
                      : c.ticked);
-    if (c.column == colLifespan) a->setEnabled(FFrame.isLCAProject());
+    a->setEnabled(ColumnChoiceEnabled(c.column, FFrame.isLCAProject()));
     connect(a, &QAction::toggled, this, [this, a](bool on) {
       if (TTharmelServices* sv = dmTharmel())
         sv->SetConfInt(a->objectName(), on ? 1 : 0, kFormStorageSection);
@@ -533,6 +534,7 @@ void TConstructionSectionsPage::buildPanelAndDrawing() {
   offsetRow->addWidget(enOffset);
   offsetRow->addWidget(label(panel, "la__OffsetUnit", "[cm]"));
   fp->addRow(label(panel, "la__Offset", "Décalage de cette section"), offsetRow);
+  fp->addRow(QString(), label(panel, "la__ProportionRef__2", "par rapport à la première section"));
   fp->addRow(pcSectionPart);
   connect(enOffset, &QLineEdit::textEdited, this, &TConstructionSectionsPage::onOffsetEdited);
   connect(edSectionCaption, &QLineEdit::textEdited, this, &TConstructionSectionsPage::onCaptionEdited);
@@ -585,6 +587,11 @@ void TConstructionSectionsPage::fill() {
 void TConstructionSectionsPage::UpdateTree() {
   updateColumnVisibility();
   refreshTreeTexts();
+  // The section rows' surface resistances are known only now: their column grows to show them whole (never
+  // shrinks under a width the user gave it).
+  const int width = vtSections->columnWidth(colMaterial);
+  vtSections->resizeColumnToContents(colMaterial);
+  if (vtSections->columnWidth(colMaterial) < width) vtSections->setColumnWidth(colMaterial, width);
 }
 
 void TConstructionSectionsPage::UpdateDrawing() {
@@ -610,13 +617,15 @@ void TConstructionSectionsPage::FillSectionsTree() {
     row->setData(0, Qt::UserRole, int(rowSection));
     row->setData(0, Qt::UserRole + 1, s);
     row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled);
+    // Every layer has its row, so that a row's position is its layer's index; a layer whose material the
+    // library does not hold (read from a file) can be selected, modified or deleted, not edited in place.
     for (const TMatLayer& l : FSections[size_t(s)].layers) {
-      if (!l.material) continue;
       auto* child = new QTreeWidgetItem(row);
       child->setData(0, Qt::UserRole, int(rowLayer));
       child->setData(0, Qt::UserRole + 1, s);
-      child->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled |
-                      Qt::ItemIsDropEnabled);
+      child->setFlags(l.material ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable |
+                                       Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled
+                                 : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled);
     }
     row->setExpanded(true);
   }
@@ -649,7 +658,12 @@ void TConstructionSectionsPage::refreshTreeTexts() {
       QTreeWidgetItem* child = row->child(l);
       const TMatLayer& layer = sec.layers[size_t(l)];
       const TMaterial* m = layer.material;
-      if (!m) continue;
+      if (!m) {
+        setCell(child, colThickness, ShownNumber(double(layer.Thickness) * factor, decimals));
+        setCell(child, colMaterial, translated("LayerWithoutMaterial", "Matériau absent de la bibliothèque"));
+        setCellLook(child, colMaterial, false, QBrush(Qt::red), true);
+        continue;
+      }
       const bool ventilatedAir = m->IsAir() && layer.AirOption != airStatic;
       setCell(child, colName, QString());
       child->setBackground(colName,
@@ -703,26 +717,24 @@ void TConstructionSectionsPage::refreshTreeTexts() {
       setCell(child, colMuMax, ShownNumber(double(m->Mu_Max()), kRowDecimals));
       setCell(child, colHeatCapacity, ShownNumber(double(m->Therm_capa()), kLambdaDecimals, true));
       setCell(child, colResistance, ShownNumber(resistance, kResistanceDecimals, true));
+      // A material no longer for sale: grey and italic, but for the lifespan and cost code of their own look.
+      const bool gone = LayerNoLongerForSale(layer);
+      for (int c = colHeating; c < ColumnCount; ++c)
+        if (c != colLifespan && c != colEccc)
+          setCellLook(child, c, false, gone ? QBrush(Qt::gray) : QBrush(), gone);
     }
   }
 }
 
 void TConstructionSectionsPage::updateColumnVisibility() {
-  bool air = false, voids = false, fix = false;
-  TMatLayerOtherOptions opts;
-  TConstruction(FFrame.materialRegistry(), FSections).GetOptions(air, voids, fix, opts);
-  vtSections->setColumnHidden(colHeating, !opts.contains(layOptIntegratedHeating));
-  vtSections->setColumnHidden(colAirVentilated, !air);
-  vtSections->setColumnHidden(colAirVoids, !voids);
-  vtSections->setColumnHidden(colFastener, !fix);
-  vtSections->setColumnHidden(colStructure,
-                              !opts.contains(layOptSupStruct) && !opts.contains(layOptSupStructNonBearing));
-  vtSections->setColumnHidden(colRenovation,
-                              !opts.contains(layOptNotRenewed) && !opts.contains(layOptNotInUValue));
-  vtSections->setColumnHidden(colReused, !opts.contains(layOptReused));
-  for (const TColumnChoice& c : kColumnChoices)
-    if (const QAction* a = findChild<QAction*>(QString::fromLatin1(c.name)))
-      vtSections->setColumnHidden(c.column, !(a->isChecked() && a->isEnabled()));
+  TLayerOptionsInUse used;
+  TConstruction(FFrame.materialRegistry(), FSections)
+      .GetOptions(used.ventilatedAir, used.airVoids, used.fastener, used.options);
+  QList<bool> chosen(ColumnCount, false);
+  for (int i = 0; i < FColumnActions.size() && i < int(std::size(kColumnChoices)); ++i)
+    chosen[kColumnChoices[i].column] = FColumnActions[i]->isChecked() && FColumnActions[i]->isEnabled();
+  for (int c = 0; c < ColumnCount; ++c)
+    vtSections->setColumnHidden(c, !SectionsColumnShown(c, used, chosen[c]));
 }
 
 bool TConstructionSectionsPage::selectedIndexes(int& section, int& layer) const {
@@ -758,6 +770,7 @@ void TConstructionSectionsPage::onSelectionChanged() {
   acAddLayer->setEnabled(state.addLayer);
   for (QAction* a : {acInsertLayerBefore, acModifyLayer, acDeleteLayer, acReplaceMaterial, acMaterialLCA})
     a->setEnabled(state.layerCommands);
+  tbLayerProperties->setEnabled(state.layerCommands);
   for (QAction* a : {acMoveInter, acMoveExter}) a->setEnabled(state.move);
   for (QAction* a : {acDuplicateSection, acDeleteSection, acInvertLayers})
     a->setEnabled(state.sectionCommands);
@@ -779,6 +792,16 @@ void TConstructionSectionsPage::fillSectionPanel() {
   FFilling = was;
 }
 
+void TConstructionSectionsPage::refuseProportion(QLineEdit* at) {
+  // Said at the field, under the heading of proportion errors.
+  const QString message =
+      translated("FirstSectionMustBeTheBigger", "La première section doit être la plus grande");
+  FFrame.noteMessage(message);
+  QToolTip::showText(at->mapToGlobal(QPoint(0, at->height())),
+                     translated("InvalidSectionProportion", "Erreur dans les proportions") + u'\n' + message,
+                     at, {}, kBalloonMs);
+}
+
 void TConstructionSectionsPage::onProportionEdited() {
   int s, l;
   if (filling() || !selectedIndexes(s, l) || s == 0) return;
@@ -786,12 +809,7 @@ void TConstructionSectionsPage::onProportionEdited() {
   if (!ReadFieldNumber(enProportion, v)) return fillSectionPanel();
   v /= kPercent;
   if (v > 1 || v < 0) {
-    QToolTip::showText(
-        enProportion->mapToGlobal(QPoint(0, enProportion->height())),
-        translated("FirstSectionMustBeTheBigger", "La première section doit être la plus grande"),
-        enProportion, {}, kBalloonMs);
-    FFrame.noteMessage(
-        translated("FirstSectionMustBeTheBigger", "La première section doit être la plus grande"));
+    refuseProportion(enProportion);
     return fillSectionPanel();
   }
   FSections[size_t(s)].relativeProportion = v;
@@ -811,11 +829,7 @@ void TConstructionSectionsPage::onAreaEdited() {
     double ratio = ok ? double(v / a) : 1;
     if (!(ratio >= 0 && ratio <= 1)) {
       ratio = 1;
-      const QString message =
-          translated("FirstSectionMustBeTheBigger", "La première section doit être la plus grande");
-      FFrame.noteMessage(message);
-      QToolTip::showText(enSectArea->mapToGlobal(QPoint(0, enSectArea->height())), message, enSectArea, {},
-                         kBalloonMs);
+      refuseProportion(enSectArea);
     }
     FSections[size_t(s)].relativeProportion = ratio;
   }
@@ -987,6 +1001,7 @@ void TConstructionSectionsPage::DuplicateSection(int section) {
   FillSectionsTree();
   SelectLayerNode(int(FSections.size()) - 1, -1);
   FFrame.UpdateConstruction();
+  vtSections->setFocus();
 }
 
 void TConstructionSectionsPage::InvertLayers(int section) {
@@ -996,12 +1011,21 @@ void TConstructionSectionsPage::InvertLayers(int section) {
   FillSectionsTree();
   SelectLayerNode(section, -1);
   FFrame.UpdateConstruction();
+  vtSections->setFocus();
 }
 
 void TConstructionSectionsPage::MoveSection(int section, int step) {
+  // A collapsed or expanded section row stays so at its new place.
+  QList<bool> expanded;
+  for (int i = 0; i < vtSections->topLevelItemCount(); ++i)
+    expanded << vtSections->topLevelItem(i)->isExpanded();
   const int target = MoveSectionOf(FSections, section, step);
   if (target < 0) return;
+  if (section < expanded.size() && target < expanded.size())
+    expanded.insert(target, expanded.takeAt(section));
   FillSectionsTree();
+  for (int i = 0; i < vtSections->topLevelItemCount() && i < expanded.size(); ++i)
+    vtSections->topLevelItem(i)->setExpanded(expanded[i]);
   SelectLayerNode(target, -1);
   FFrame.UpdateConstruction();
 }
@@ -1245,6 +1269,7 @@ void TConstructionSectionsPage::modifyLayer() {
   FillSectionsTree();
   SelectLayerNode(s, l);
   FFrame.UpdateConstruction();
+  vtSections->setFocus();
 }
 
 // ---------------------------------------------------------------------------------------------------------

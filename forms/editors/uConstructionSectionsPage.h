@@ -26,6 +26,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QTabWidget;
+class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TBasicMaterialDB;
@@ -151,7 +152,8 @@ class TConstructionSectionsPage : public QWidget {
   QAction* acAllLayersNotRenewed = nullptr;
   QAction* acImportConstruction = nullptr;
   QAction* acMaterialLCA = nullptr;
-  QMenu* pmOptions = nullptr;    // the options of the selected layer (the tool bar's button)
+  QMenu* pmOptions = nullptr;                // the options of the selected layer
+  QToolButton* tbLayerProperties = nullptr;  // opens pmOptions; placed by the form in its tool bar
   QMenu* pmMaterials = nullptr;  // the pop-up of the tree (outside the code and lifespan columns) and drawing
   QMenu* pmECCCbat = nullptr;    // the cost codes of the lifespan tables, over the code column
   QMenu* pmLifespan = nullptr;   // over the lifespan column
@@ -173,6 +175,8 @@ class TConstructionSectionsPage : public QWidget {
   void onSelectionChanged();
   void fillSectionPanel();
   void onProportionEdited();
+  // A proportion or area that would make the section larger than the first: refused, said at the field.
+  void refuseProportion(QLineEdit* at);
   void onAreaEdited();
   void onOffsetEdited();
   void onCaptionEdited();

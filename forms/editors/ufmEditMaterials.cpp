@@ -363,12 +363,7 @@ void TfmEditMaterials::buildControls() {
   toolBar->addSeparator();
   for (QAction* a : {sp->acAddLayer, sp->acInsertLayerBefore, sp->acModifyLayer, sp->acDeleteLayer})
     toolBar->addAction(a);
-  auto* tbOptions = new QToolButton(toolBar);
-  tbOptions->setObjectName(QStringLiteral("tb__LayerProperties"));
-  tbOptions->setText(QStringLiteral("Propriétés de la couche"));
-  tbOptions->setMenu(sp->pmOptions);
-  tbOptions->setPopupMode(QToolButton::InstantPopup);
-  toolBar->addWidget(tbOptions);
+  toolBar->addWidget(sp->tbLayerProperties);
   toolBar->addSeparator();
   for (QAction* a : {sp->acMoveInter, sp->acMoveExter}) toolBar->addAction(a);
 

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtCharts/QChart>
 #include <QtCharts/QPieSeries>
@@ -1067,6 +1069,162 @@ TEST(ConstructionEditorRules, EditableCellsCommandsMovesAndMonths) {
   EXPECT_EQ(CondensationTableMonths(0), QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
   EXPECT_DOUBLE_EQ(ThicknessFactor(true), 1000);
   EXPECT_DOUBLE_EQ(ThicknessFactor(false), 100);
+}
+
+// The columns the sections tree shows and the items of a layer's options menu.
+TEST(ConstructionEditorRules, ColumnsShownAndLayerOptionItems) {
+  Scene s;
+  const TMaterial* wool = s.material("Rock wool");
+  const TMaterial* air = s.air();
+  ASSERT_TRUE(wool && air);
+  TLayerOptionsInUse none, heating, reused, ventilated;
+  heating.options.include(layOptIntegratedHeating);
+  reused.options.include(layOptReused);
+  ventilated.ventilatedAir = true;
+  const struct {
+    int column;
+    const TLayerOptionsInUse* used;
+    bool chosen, shown;
+  } columns[] = {
+      {colName, &none, false, true},
+      {colThickness, &none, false, true},
+      {colMaterial, &none, false, true},
+      {colConductivity, &none, false, true},
+      {colHeating, &none, true, false},
+      {colHeating, &heating, false, true},
+      {colAirVentilated, &heating, true, false},
+      {colAirVentilated, &ventilated, false, true},
+      {colReused, &none, false, false},
+      {colReused, &reused, false, true},
+      {colLifespan, &heating, false, false},
+      {colLifespan, &none, true, true},
+      {colEmissivity, &none, false, false},
+      {colResistance, &none, true, true},
+  };
+  for (const auto& c : columns) {
+    SCOPED_TRACE(c.column);
+    EXPECT_EQ(SectionsColumnShown(c.column, *c.used, c.chosen), c.shown);
+  }
+  EXPECT_FALSE(ColumnChoiceEnabled(colLifespan, false));
+  EXPECT_TRUE(ColumnChoiceEnabled(colLifespan, true));
+  EXPECT_TRUE(ColumnChoiceEnabled(colEmissivity, false));
+
+  TMatLayer solid = layerOf(wool, 0.1L), airLayer = layerOf(air, 0.04L), renewed = solid, lcaOnly = solid;
+  renewed.OtherOptions.include(layOptNotRenewed);
+  lcaOnly.OtherOptions.include(layOptNotInUValue);
+  const struct {
+    const TMatLayer* layer;
+    TMatLayerOtherOption option;
+    bool lca, doorOrInternal, shown, enabled;
+  } items[] = {
+      {&airLayer, layOptNotInUValue, true, false, true, true},  // the one option of an air layer
+      {&airLayer, layOptIntegratedHeating, true, false, false, false},
+      {&solid, layOptIntegratedHeating, false, false, true, true},
+      {&solid, layOptNotRenewed, false, false, false, false},  // LCA options outside LCA mode
+      {&solid, layOptReused, true, false, true, true},
+      {&solid, layOptSupStructNonBearing, true, true, false, false},  // not for a door or inside
+      {&solid, layOptSupStructNonBearing, true, false, true, true},
+      {&renewed, layOptNotInUValue, true, false, true, false},  // excluded by "not renewed"
+      {&renewed, layOptNotRenewed, true, false, true, true},
+      {&lcaOnly, layOptNotRenewed, true, false, true, false},  // excluded by "LCA only"
+  };
+  for (const auto& i : items) {
+    SCOPED_TRACE(int(i.option));
+    const TOptionItem item = LayerOptionItem(*i.layer, i.option, i.lca, i.doorOrInternal);
+    EXPECT_EQ(item.shown, i.shown);
+    EXPECT_EQ(item.enabled, i.enabled);
+  }
+  EXPECT_TRUE(LayerLCAShown(solid, true));
+  EXPECT_FALSE(LayerLCAShown(solid, false));
+  EXPECT_FALSE(LayerLCAShown(airLayer, true));
+  EXPECT_FALSE(LayerLCAShown(TMatLayer{}, true));
+}
+
+// The sections tree: a row for every layer (one whose material the library lacks included, so rows and layers
+// keep their indexes), the grey italic rows of materials no longer sold, the layer-properties button, a moved
+// section that keeps its collapsed row, the offset's reference line.
+TEST(ConstructionEditor, SectionsTreeRowsFollowTheLayers) {
+  Scene s;
+  const TMaterial* wool = s.material("Rock wool");
+  const TMaterial* concrete = s.material("Reinforced concrete");
+  ASSERT_TRUE(wool && concrete);
+  TMaterialEditInfo rec;
+  rec.ConstructionName = "Rows";
+  TMatSection a, b;
+  a.layers = {layerOf(concrete, 0.2L), layerOf(nullptr, 0.05L), layerOf(wool, 0.1L)};
+  b.layers = {layerOf(wool, 0.12L)};
+  b.relativeProportion = 0.5L;
+  rec.sections = {a, b};
+  TfmEditMaterials form(nullptr, s.registry.get());
+  form.setup("t", Scene::wallOptions(), rec);
+  TConstructionSectionsPage* page = form.tsConstructionGraph;
+  QTreeWidget* tree = page->vtSections;
+
+  ASSERT_EQ(tree->topLevelItem(0)->childCount(), 3);
+  // The section row's material cell (name and surface resistances) is shown whole.
+  EXPECT_GE(tree->columnWidth(colMaterial),
+            tree->fontMetrics().horizontalAdvance(tree->topLevelItem(0)->text(colMaterial)));
+  EXPECT_EQ(tree->topLevelItem(0)->child(1)->text(colMaterial), "Matériau absent de la bibliothèque");
+  EXPECT_FALSE(page->cellEditable(0, 1, colThickness));
+  // The wool's row is the wool's: a thickness typed there reaches the third layer, not the one before.
+  tree->topLevelItem(0)->child(2)->setData(colThickness, Qt::EditRole, "20");
+  EXPECT_DOUBLE_EQ(double(form.sections()[0].layers[2].Thickness), 0.2);
+  EXPECT_DOUBLE_EQ(double(form.sections()[0].layers[1].Thickness), 0.05);
+  page->SelectLayerNode(0, 2);
+  int sec = -1, lay = -1;
+  ASSERT_TRUE(page->selectedIndexes(sec, lay));
+  EXPECT_EQ(lay, 2);
+  // The layer without material can be deleted by its row.
+  page->SelectLayerNode(0, 1);
+  page->acDeleteLayer->trigger();
+  ASSERT_EQ(form.sections()[0].layers.size(), 2u);
+  EXPECT_EQ(form.sections()[0].layers[1].material, wool);
+
+  // The options button follows the selected row.
+  page->SelectLayerNode(0, -1);
+  EXPECT_FALSE(page->tbLayerProperties->isEnabled());
+  page->SelectLayerNode(0, 0);
+  EXPECT_TRUE(page->tbLayerProperties->isEnabled());
+
+  // A material no longer sold in its country: its row grey and italic, but for the lifespan and code cells.
+  auto* record = const_cast<TSimpleMaterialDB*>(wool->ParentMaterial());
+  ASSERT_NE(record, nullptr);
+  const TDateTime lastMonth = double(QDate(1899, 12, 30).daysTo(QDate::currentDate().addDays(-30)));
+  if (record->information()->Countries.empty()) record->information()->addcountry("CH", 0, lastMonth);
+  for (auto& country : record->information()->Countries)
+    static_cast<TOMatdb_country&>(*country).sellinguntil = lastMonth;
+  ASSERT_TRUE(LayerNoLongerForSale(form.sections()[0].layers[1]));
+  EXPECT_FALSE(LayerNoLongerForSale(form.sections()[0].layers[0]));
+  form.UpdateConstruction();
+  QTreeWidgetItem* woolRow = tree->topLevelItem(0)->child(1);
+  EXPECT_TRUE(woolRow->font(colMaterial).italic());
+  EXPECT_EQ(woolRow->foreground(colThickness).color(), QColor(Qt::gray));
+  EXPECT_FALSE(woolRow->font(colEccc).italic());
+  EXPECT_FALSE(tree->topLevelItem(0)->child(0)->font(colMaterial).italic());
+
+  // A collapsed section row stays collapsed where its section goes.
+  tree->topLevelItem(0)->setExpanded(false);
+  page->MoveSection(0, 1);
+  EXPECT_TRUE(tree->topLevelItem(0)->isExpanded());
+  EXPECT_FALSE(tree->topLevelItem(1)->isExpanded());
+  EXPECT_EQ(form.sections()[1].layers.size(), 2u);
+
+  // The commands that change the rows give the tree the focus back.
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  for (QAction* command : {page->acInvertLayers, page->acDuplicateSection}) {
+    SCOPED_TRACE(command->objectName().toStdString());
+    page->SelectLayerNode(0, -1);
+    page->edSectionCaption->setFocus();
+    command->trigger();
+    EXPECT_TRUE(tree->hasFocus());
+  }
+  form.hide();
+
+  const auto* offsetRef = page->findChild<QLabel*>("la__ProportionRef__2");
+  ASSERT_NE(offsetRef, nullptr);
+  EXPECT_EQ(offsetRef->text(), "par rapport à la première section");
 }
 
 // The rules of what the form shows around its pages, and of the LCA page's values.
