@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolButton>
@@ -56,6 +57,7 @@ constexpr int kRowDecimals = 2;
 constexpr int kLambdaDecimals = 3;
 constexpr int kPercentDecimals = 1;
 constexpr int kShareWeight = 1000;  // stretch of a share label per unit of the section's share
+constexpr double kDesignDpi = 96;   // the screen resolution the pixel sizes are given for
 constexpr int kBalloonMs = 5000;
 // Opening areas of the ventilation classes (mm² per m), for the resistance of a layer.
 constexpr double kStaticArea = 500, kStrongArea = 1500, kAreaSpan = 1000;
@@ -146,12 +148,29 @@ void setCellLook(QTreeWidgetItem* item, int column, bool bold, const QBrush& for
   if (item->foreground(column) != foreground) item->setForeground(column, foreground);
 }
 
+// The material sample of a layer row's first cell: the cell shrunk by 8 px at each side and 3 px at the top
+// and bottom, moved 6 px to the right (at 96 dots per inch).
+constexpr int kSampleInsetX = 8, kSampleInsetY = 3, kSampleShiftX = 6;
+
 // The tree's one delegate: a number field for the cells the editor allows (thickness in the displayed unit,
-// lifespan in years), no editor anywhere else.
+// lifespan in years), no editor anywhere else; the first cell of a layer row shows its material's colour and
+// hatch as the drawing does.
 class TThicknessDelegate : public QStyledItemDelegate {
  public:
-  TThicknessDelegate(QObject* parent, std::function<bool(const QModelIndex&)> editable)
-      : QStyledItemDelegate(parent), FEditable(std::move(editable)) {}
+  TThicknessDelegate(QObject* parent, std::function<bool(const QModelIndex&)> editable,
+                     std::function<const TMaterial*(const QModelIndex&)> material)
+      : QStyledItemDelegate(parent), FEditable(std::move(editable)), FMaterial(std::move(material)) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyledItemDelegate::paint(painter, option, index);
+    if (index.column() != colName) return;
+    if (const TMaterial* m = FMaterial(index)) {
+      const double scale = option.widget ? option.widget->logicalDpiX() / kDesignDpi : 1;
+      const int dx = int(std::lround(kSampleInsetX * scale)), dy = int(std::lround(kSampleInsetY * scale));
+      const QRect sample =
+          option.rect.adjusted(dx, dy, -dx, -dy).translated(int(std::lround(kSampleShiftX * scale)), 0);
+      if (sample.isValid()) DrawMaterialRect(m, *painter, sample);
+    }
+  }
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
                         const QModelIndex& index) const override {
     if (!FEditable(index)) return nullptr;
@@ -166,6 +185,7 @@ class TThicknessDelegate : public QStyledItemDelegate {
 
  private:
   std::function<bool(const QModelIndex&)> FEditable;
+  std::function<const TMaterial*(const QModelIndex&)> FMaterial;
 };
 
 // The title of the thickness column in the unit of the thicknesses.
@@ -452,9 +472,18 @@ void TConstructionSectionsPage::buildTree() {
   vtSections->setSelectionMode(QAbstractItemView::SingleSelection);
   // A click into the selected cell edits it where the editor allows; a double click modifies the layer.
   vtSections->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
-  vtSections->setItemDelegate(new TThicknessDelegate(vtSections, [this](const QModelIndex& index) {
-    return cellEditable(index.parent().row(), index.row(), index.column()) && index.parent().isValid();
-  }));
+  vtSections->setItemDelegate(new TThicknessDelegate(
+      vtSections,
+      [this](const QModelIndex& index) {
+        return cellEditable(index.parent().row(), index.row(), index.column()) && index.parent().isValid();
+      },
+      [this](const QModelIndex& index) -> const TMaterial* {
+        const int s = index.parent().row(), l = index.row();
+        if (!index.parent().isValid() || s < 0 || s >= int(FSections.size()) || l < 0 ||
+            l >= int(FSections[size_t(s)].layers.size()))
+          return nullptr;
+        return FSections[size_t(s)].layers[size_t(l)].material;
+      }));
   vtSections->setContextMenuPolicy(Qt::CustomContextMenu);
   vtSections->setDragEnabled(true);
   vtSections->setAcceptDrops(true);
@@ -665,9 +694,7 @@ void TConstructionSectionsPage::refreshTreeTexts() {
         continue;
       }
       const bool ventilatedAir = m->IsAir() && layer.AirOption != airStatic;
-      setCell(child, colName, QString());
-      child->setBackground(colName,
-                           QColor(m->Color() & 0xFF, (m->Color() >> 8) & 0xFF, (m->Color() >> 16) & 0xFF));
+      setCell(child, colName, QString());  // the delegate paints the material's sample
       setCell(child, colHeating,
               layer.OtherOptions.contains(layOptIntegratedHeating) ? QStringLiteral("H") : QString());
       setCell(child, colAirVentilated, ventilatedAir ? QStringLiteral("V") : QString());

@@ -1180,6 +1180,20 @@ TEST(ConstructionEditor, SectionsTreeRowsFollowTheLayers) {
   ASSERT_EQ(form.sections()[0].layers.size(), 2u);
   EXPECT_EQ(form.sections()[0].layers[1].material, wool);
 
+  // The first cell of a layer row shows the material's sample inside a margin of the row's own colour.
+  form.resize(1200, 800);
+  form.show();
+  page->SelectLayerNode(1, -1);
+  const QImage shot = tree->viewport()->grab().toImage();
+  const QRect cell = tree->visualRect(tree->model()->index(0, colName, tree->model()->index(0, 0)));
+  const QColor sampleColour = ColorOfBGR(GroupKindColor(concrete->GroupKind()));
+  EXPECT_NE(shot.pixelColor(cell.center().x(), cell.top() + 1), sampleColour);  // the margin
+  int inSample = 0;
+  for (int x = cell.left() + 16; x < cell.right() - 4; ++x)
+    if (shot.pixelColor(x, cell.center().y()) == sampleColour) ++inSample;
+  EXPECT_GT(inSample, 0);
+  form.hide();
+
   // The options button follows the selected row.
   page->SelectLayerNode(0, -1);
   EXPECT_FALSE(page->tbLayerProperties->isEnabled());
