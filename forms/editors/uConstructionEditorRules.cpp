@@ -1,6 +1,7 @@
 #include "uConstructionEditorRules.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "uCalendar.h"
 #include "uConstructionMaterial.h"
@@ -131,6 +132,22 @@ int MoveSectionOf(TMatSections& sections, int section, int step) {
 void SetAllLayersNotRenewed(TMatSections& sections) {
   for (TMatSection& s : sections)
     for (TMatLayer& l : s.layers) l.OtherOptions.include(layOptNotRenewed);
+}
+
+int LayerDropPosition(int rowLayer, int rowTop, int rowHeight, int y) {
+  if (rowLayer < 0) return 0;
+  // The bands above and below a row where the indicator shows a line instead of the row (the item views'
+  // own measure: a fifth of the row, 2 to 12 pixels).
+  constexpr double kBandPerRow = 5.5;
+  constexpr int kBandMin = 2, kBandMax = 12;
+  const int band = std::clamp(int(std::lround(rowHeight / kBandPerRow)), kBandMin, kBandMax);
+  const int rowBottom = rowTop + rowHeight - 1;
+  const bool above = y - rowTop < band;
+  return !above && rowBottom - y < band ? rowLayer + 1 : rowLayer;
+}
+
+bool LayerDropAllowed(int section, int layer, int rowSection, int rowLayer, bool copy) {
+  return copy || rowSection != section || rowLayer != layer;
 }
 
 TEditorPages EditorPages(bool lcaProject, bool physicsModule) {

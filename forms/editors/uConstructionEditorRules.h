@@ -115,6 +115,16 @@ int MoveSectionOf(TMatSections& sections, int section, int step);
 // layers changes (an LCA-only layer keeps that option and its fixed LCA mass).
 void SetAllLayersNotRenewed(TMatSections& sections);
 
+// ---- drag and drop of a layer in the tree
+// Where a layer dropped on a row goes, as the tree's drop indicator shows it: on a section row (rowLayer
+// -1) the first place of that section; on a layer row (rowLayer its index in its section) that row's place
+// when dropped above or on the row, the place after it when dropped on the row's bottom band. rowTop,
+// rowHeight and y in pixels of the tree.
+int LayerDropPosition(int rowLayer, int rowTop, int rowHeight, int y);
+// Whether the layer (section, layer) may be dropped on a row (rowLayer -1: a section row): a move onto its
+// own row is refused; a copy may go anywhere.
+bool LayerDropAllowed(int section, int layer, int rowSection, int rowLayer, bool copy);
+
 // ---- pages and what the form shows around them
 
 // Which pages the form shows: the condensation page with the building-physics module, the LCA page and the

@@ -386,6 +386,7 @@ void TConstructionSectionsPage::buildMenus() {
   // The pop-up of the tree and the drawing: the commands of sections and layers, then the layer's options.
   pmMaterials = new QMenu(this);
   pmMaterials->setObjectName(QStringLiteral("pmMaterials"));
+  for (QMenu* menu : {pmOptions, pmMaterials}) menu->setToolTipsVisible(true);  // the hint of "LCA only"
   connect(pmMaterials, &QMenu::aboutToShow, this, [this] {
     pmMaterials->clear();
     for (QAction* a : {acAddSection, acDuplicateSection, acDeleteSection, acInvertLayers, acAddComposite})
@@ -431,6 +432,10 @@ void TConstructionSectionsPage::fillOptionsMenu(QMenu* menu) {
     act->setCheckable(true);
     act->setChecked(layer.OtherOptions.contains(o.option));
     act->setEnabled(item.enabled);
+    if (o.option == layOptNotInUValue)
+      act->setToolTip(translated("LayerNotInUValue_hint",
+                                 "Att: pour les éléments inhomogènes, la couche doit être définie ainsi sur "
+                                 "toutes les sections (voir aide)"));
     const TMatLayerOtherOption opt = o.option;
     connect(act, &QAction::triggered, this, [this, s, l, opt](bool on) { SetLayerOption(s, l, opt, on); });
   }
@@ -1434,18 +1439,34 @@ bool TConstructionSectionsPage::eventFilter(QObject* watched, QEvent* event) {
       }
     }
   }
+  // The row under a dragged layer: its section and its layer index (-1 for a section row).
+  const auto dropRow = [this](const QPoint& at, int& section, int& layer) -> QTreeWidgetItem* {
+    QTreeWidgetItem* target = vtSections->itemAt(at);
+    if (!target) return nullptr;
+    section = target->data(0, Qt::UserRole + 1).toInt();
+    layer = target->data(0, Qt::UserRole).toInt() == rowLayer ? target->parent()->indexOfChild(target) : -1;
+    return target;
+  };
+  if (watched == vtSections->viewport() && event->type() == QEvent::DragMove) {
+    // A move onto the dragged layer's own row is refused while dragging.
+    auto* move = static_cast<QDragMoveEvent*>(event);
+    int s, l, ts, tl;
+    if (move->source() == vtSections && selectedIndexes(s, l) && l >= 0 &&
+        dropRow(move->position().toPoint(), ts, tl) &&
+        !LayerDropAllowed(s, l, ts, tl, move->modifiers().testFlag(Qt::ControlModifier))) {
+      move->ignore();
+      return true;
+    }
+  }
   if (watched == vtSections->viewport() && event->type() == QEvent::Drop) {
     auto* drop = static_cast<QDropEvent*>(event);
-    int s, l;
-    QTreeWidgetItem* target = vtSections->itemAt(drop->position().toPoint());
-    if (drop->source() == vtSections && target && selectedIndexes(s, l) && l >= 0) {
-      const int ts = target->data(0, Qt::UserRole + 1).toInt();
-      int tl = 0;
-      if (target->data(0, Qt::UserRole).toInt() == rowLayer) {
-        tl = target->parent()->indexOfChild(target);
-        if (drop->position().y() > vtSections->visualItemRect(target).center().y()) ++tl;
-      }
-      DropLayer(s, l, ts, tl, drop->modifiers().testFlag(Qt::ControlModifier));
+    int s, l, ts, tl;
+    const QPoint at = drop->position().toPoint();
+    if (QTreeWidgetItem* target = dropRow(at, ts, tl);
+        drop->source() == vtSections && target && selectedIndexes(s, l) && l >= 0) {
+      const QRect rect = vtSections->visualItemRect(target);
+      DropLayer(s, l, ts, LayerDropPosition(tl, rect.top(), rect.height(), at.y()),
+                drop->modifiers().testFlag(Qt::ControlModifier));
     }
     // The tree itself moves nothing.
     drop->setDropAction(Qt::IgnoreAction);

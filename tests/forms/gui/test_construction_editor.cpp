@@ -382,6 +382,10 @@ TEST(ConstructionEditor, LayerOptionsDragAndDropAndSectionMoves) {
   EXPECT_TRUE(action("ac__AirOptLowVentilExt750")->isEnabled());
   EXPECT_FALSE(action("ac__AirOptLowVentilExt1000")->isEnabled());
   EXPECT_EQ(action("ac__LayerAllOptions"), nullptr);  // not for an air layer
+  // "LCA only" carries its hint, which the menu shows.
+  ASSERT_TRUE(action("ac__LayerNotInUValue"));
+  EXPECT_TRUE(action("ac__LayerNotInUValue")->toolTip().contains("inhomogènes"));
+  EXPECT_TRUE(form.tsConstructionGraph->pmOptions->toolTipsVisible());
   form.tsConstructionGraph->SelectLayerNode(1, 0);
   emit form.tsConstructionGraph->pmOptions->aboutToShow();
   EXPECT_NE(action("ac__LayerAllOptions"), nullptr);
@@ -1242,6 +1246,28 @@ TEST(ConstructionEditor, SectionsTreeRowsFollowTheLayers) {
 }
 
 // The rules of what the form shows around its pages, and of the LCA page's values.
+// A dragged layer goes where the tree's drop indicator shows it; a move onto its own row is refused.
+TEST(ConstructionEditorRules, LayerDropPlaceAndRefusal) {
+  // A row of 20 pixels from y = 100: the bands above and below are 4 pixels high.
+  const struct {
+    int rowLayer, y, position;
+  } places[] = {
+      {-1, 110, 0},  // a section row: the first place of its section
+      {2, 100, 2},   // above the layer row: its place
+      {2, 110, 2},   // on it: its place
+      {2, 115, 2},   // on its lower half, still on it
+      {2, 116, 3},   // its bottom band: after it
+      {2, 119, 3},
+  };
+  for (const auto& p : places)
+    EXPECT_EQ(LayerDropPosition(p.rowLayer, 100, 20, p.y), p.position) << p.rowLayer << " " << p.y;
+  EXPECT_FALSE(LayerDropAllowed(1, 2, 1, 2, false));  // a move onto its own row
+  EXPECT_TRUE(LayerDropAllowed(1, 2, 1, 2, true));    // a copy may go there
+  EXPECT_TRUE(LayerDropAllowed(1, 2, 1, 3, false));
+  EXPECT_TRUE(LayerDropAllowed(1, 2, 0, 2, false));
+  EXPECT_TRUE(LayerDropAllowed(1, 2, 1, -1, false));  // its section's row
+}
+
 TEST(ConstructionEditorRules, PagesDrawingFrameSignAndLCAValues) {
   const TEditorPages lcaOnly = EditorPages(true, false), physicsOnly = EditorPages(false, true);
   EXPECT_TRUE(lcaOnly.lca && lcaOnly.greyEnergy && !lcaOnly.condensation);
