@@ -13,6 +13,8 @@ constexpr double kMillimetresPerMetre = 1000;
 constexpr double kCentimetresPerMetre = 100;
 constexpr int kMillimetreDecimals = 1;
 constexpr int kCentimetreDecimals = 2;
+// Bounds of a thickness typed in the tree, in the unit shown.
+constexpr double kTypedThicknessMin = 0.01, kTypedThicknessMax = 100000;
 
 }  // namespace
 
@@ -95,6 +97,10 @@ TOptionItem LayerOptionItem(const TMatLayer& layer, TMatLayerOtherOption option,
 
 bool LayerLCAShown(const TMatLayer& layer, bool lcaMode) {
   return lcaMode && layer.material && !layer.material->IsAir();
+}
+
+bool TypedThicknessInRange(double shown) {
+  return shown >= kTypedThicknessMin && shown <= kTypedThicknessMax;
 }
 
 TThicknessEntry CheckLayerThickness(const TMatLayer& layer, long double thickness) {

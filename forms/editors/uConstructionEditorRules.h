@@ -81,6 +81,10 @@ bool LayerLCAShown(const TMatLayer& layer, bool lcaMode);
 
 // ---- in-place editing of a layer row
 
+// A thickness typed in the tree, in the unit shown (cm or mm), is taken from 0.01 to 100000; anything else
+// leaves the layer as it was.
+bool TypedThicknessInRange(double shown);
+
 // A layer's thickness can be typed unless the layer counts for the LCA only with a fixed LCA mass (its
 // thickness means nothing then); its lifespan only in LCA mode under a norm that takes the layers' own
 // lifespans (layerLifespans). No other column is edited in place.

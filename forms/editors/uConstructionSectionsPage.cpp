@@ -892,7 +892,7 @@ void TConstructionSectionsPage::onTreeItemChanged(QTreeWidgetItem* item, int col
   bool ok = false;
   double v = QLocale().toDouble(text, &ok);
   if (!ok) v = QLocale::c().toDouble(text, &ok);
-  if (column == colThickness && ok && v > 0)
+  if (column == colThickness && ok && TypedThicknessInRange(v))
     SetLayerThickness(s, l, v / ThicknessFactor(FFrame.thicknessInMillimetres()));
   else if (column == colLifespan && ok && v >= 0)
     SetLayerLifespan(s, l, int(std::lround(v)));

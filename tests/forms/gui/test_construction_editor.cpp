@@ -1060,6 +1060,13 @@ TEST(ConstructionEditorRules, EditableCellsCommandsMovesAndMonths) {
   }
   EXPECT_EQ(CheckLayerThickness(layer, 0.12L), TThicknessEntry::taken);
   EXPECT_EQ(CheckLayerThickness(layer, 0), TThicknessEntry::invalid);
+  for (const auto& [shown, taken] : {std::pair{0.01, true},
+                                     {100000.0, true},
+                                     {0.0, false},
+                                     {0.005, false},
+                                     {100000.5, false},
+                                     {-3.0, false}})
+    EXPECT_EQ(TypedThicknessInRange(shown), taken) << shown;
   EXPECT_FALSE(NormSwitch(cnLux, TNormSwitch::userLayerLifespan));  // the Luxembourg norm ignores them
 
   const TEditorActionState none = EditorActionState(-1, -1), first = EditorActionState(0, -1),
@@ -1173,6 +1180,9 @@ TEST(ConstructionEditor, SectionsTreeRowsFollowTheLayers) {
   // The wool's row is the wool's: a thickness typed there reaches the third layer, not the one before.
   tree->topLevelItem(0)->child(2)->setData(colThickness, Qt::EditRole, "20");
   EXPECT_DOUBLE_EQ(double(form.sections()[0].layers[2].Thickness), 0.2);
+  tree->topLevelItem(0)->child(2)->setData(colThickness, Qt::EditRole, "200000");  // out of range: refused
+  EXPECT_DOUBLE_EQ(double(form.sections()[0].layers[2].Thickness), 0.2);
+  EXPECT_EQ(tree->topLevelItem(0)->child(2)->text(colThickness), "20.00");
   EXPECT_DOUBLE_EQ(double(form.sections()[0].layers[1].Thickness), 0.05);
   page->SelectLayerNode(0, 2);
   int sec = -1, lay = -1;
