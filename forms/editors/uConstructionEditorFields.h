@@ -12,6 +12,12 @@
 class QLineEdit;
 class QWidget;
 
+// Display factors and decimals shared by the form and its pages.
+inline constexpr double kCentimetres = 100;  // a length in metres shown in cm
+inline constexpr double kPercent = 100;      // a fraction shown in per cent
+inline constexpr int kResistanceDecimals = 3;
+inline constexpr int kBalloonMs = 5000;  // how long a refusal is said at its field
+
 // A right-aligned field that takes a decimal number.
 QLineEdit* NewNumberField(QWidget* parent, const QString& name);
 // Shows the value with the decimals (without group separators).

@@ -50,15 +50,11 @@ namespace {
 using editortexts::label;
 
 // Units and display factors.
-constexpr double kCentimetres = 100;
-constexpr double kPercent = 100;
-constexpr int kResistanceDecimals = 3;
 constexpr int kRowDecimals = 2;
 constexpr int kLambdaDecimals = 3;
 constexpr int kPercentDecimals = 1;
 constexpr int kShareWeight = 1000;  // stretch of a share label per unit of the section's share
 constexpr double kDesignDpi = 96;   // the screen resolution the pixel sizes are given for
-constexpr int kBalloonMs = 5000;
 // Opening areas of the ventilation classes (mm² per m), for the resistance of a layer.
 constexpr double kStaticArea = 500, kStrongArea = 1500, kAreaSpan = 1000;
 constexpr int kTreeMinHeight = 12;  // rows of text

@@ -90,15 +90,11 @@ TLayerMaterialChooser& materialChooser() {
 
 using editortexts::label;
 // Units and display factors.
-constexpr double kCentimetres = 100;
-constexpr double kPercent = 100;
 constexpr int kUDecimals = 3;
 constexpr int kThicknessDecimals = 1;
-constexpr int kResistanceDecimals = 3;
 constexpr int kNameBlinkColour = 11711229;  // light red (0x00BBGGRR)
 constexpr int kBlinkInterval = 70;
 constexpr int kBlinkSteps = 3;
-constexpr int kBalloonMs = 5000;
 
 }  // namespace
 
