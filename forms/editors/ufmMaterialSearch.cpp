@@ -71,6 +71,8 @@ constexpr double kThicknessMax = 100000.0;
 constexpr int kHintLines = 4;
 // Widths of the list's shown columns, in average characters (at least their titles): the names get the room.
 constexpr int kColumnChars[] = {30, 9, 9, 14, 9, 18, 7, 7};
+// Room beside the widest number of a column, in digits: the cell's margins.
+constexpr int kNumberPaddingDigits = 2;
 constexpr int kStatusPanelRows = 0;
 const QColor kLockedColour(0x80, 0x00, 0x00);
 const QColor kNotSoldColour(0x80, 0x80, 0x80);
@@ -1030,6 +1032,14 @@ void TfmMaterialSearch::FillMaterialList() {
   keep.fireReact = old.fireReact;
   keep.ecoProduct = old.ecoProduct;
   writeControls(keep);
+  // The number columns grow to their widest value, so that no number is cut.
+  const QFontMetrics metrics = vtMaterials->fontMetrics();
+  for (int c : {int(colThickness), int(colConductivity), int(colMuMean), int(colDate)}) {
+    int widest = 0;
+    for (const TRow& r : FRows) widest = std::max(widest, metrics.horizontalAdvance(r.item->text(c)));
+    const int needed = widest + kNumberPaddingDigits * metrics.horizontalAdvance(QLatin1Char('0'));
+    if (vtMaterials->columnWidth(c) < needed) vtMaterials->setColumnWidth(c, needed);
+  }
   // The rows come in registry order: sorted again by the chosen title.
   if (const QHeaderView* h = vtMaterials->header(); h->sortIndicatorSection() >= 0)
     vtMaterials->sortItems(h->sortIndicatorSection(), h->sortIndicatorOrder());

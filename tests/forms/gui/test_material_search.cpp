@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -30,6 +31,7 @@
 #include "../../meImpacts/test_dmlca_support.h"
 #include "FakeTharmelServices.h"
 #include "TestPaths.h"
+#include "uDisplayNumbers.h"
 #include "uHelpers.h"
 #include "uHelpersGuid.h"
 #include "uLCACodesState.h"
@@ -673,6 +675,7 @@ TEST(MaterialSearch, ReferenceListKeepsTheOrderTheUserGivesIt) {
 // thickness agrees with the typed text, never a group row.
 TEST(MaterialSearch, ListSortsByTheClickedTitleAndTypingSelectsAMaterial) {
   Scene s;
+  QLocale::setDefault(DisplayLocale(2));  // English numbers, thousands grouped
   TfmMaterialSearch dlg(s.registry.get(), TfmMaterialSearch::modeSelect);
   dlg.setPreselected(nullptr, 0);
   dlg.show();
@@ -705,6 +708,14 @@ TEST(MaterialSearch, ListSortsByTheClickedTitleAndTypingSelectsAMaterial) {
   EXPECT_TRUE(std::is_sorted(down.rbegin(), down.rend()));
   dlg.FillMaterialList();  // as after a material was added
   EXPECT_EQ(thicknesses(), down);
+  // No number is cut (a mean diffusion resistance of 1,000,000.00 among them).
+  const int margins = 2 * (dlg.vtMaterials->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+  for (QTreeWidgetItemIterator it(dlg.vtMaterials); *it; ++it)
+    for (int c : {TfmMaterialSearch::colThickness, TfmMaterialSearch::colConductivity,
+                  TfmMaterialSearch::colMuMean, TfmMaterialSearch::colDate})
+      EXPECT_LE(dlg.vtMaterials->fontMetrics().horizontalAdvance((*it)->text(c)) + margins,
+                dlg.vtMaterials->columnWidth(c))
+          << (*it)->text(c).toStdString();
 
   // Typing: the whole text of a material of fixed thickness selects a row of that text (the view passes
   // each key's text on; the names hold accented letters, which the key simulation cannot type).
