@@ -47,6 +47,8 @@ class TConstructionEditorFrame {
   virtual QString editedName() const = 0;
   // The form's message box (tests read the last message).
   virtual void showMessage(const QString& text) = 0;
+  // An error box with OK (a refused command); kept as the last message too.
+  virtual void showError(const QString& text) = 0;
   // A message said beside a field (a tooltip), kept as the last message.
   virtual void noteMessage(const QString& text) = 0;
   // A yes/no question (the user's "do not ask again" kept under the ident); true for yes.

@@ -1251,7 +1251,7 @@ bool TConstructionSectionsPage::AddComposite(int section, int layer, const TBasi
                                 static_cast<const TConstructionMaterialDB*>(construction));
   bool inserted = false;
   if (composite.MatSections().size() != 1) {
-    FFrame.showMessage(QStringLiteral("Composite can have only 1 section"));
+    FFrame.showError(QStringLiteral("Composite can have only 1 section"));
   } else {
     const TMatLayers& added = composite.MatSections().front().layers;
     layers.insert(layer >= 0 ? layers.begin() + layer : layers.end(), added.begin(), added.end());

@@ -695,6 +695,11 @@ void TfmEditMaterials::noteMessage(const QString& text) {
   FLastMessage = text;
 }
 
+void TfmEditMaterials::showError(const QString& text) {
+  FLastMessage = text;
+  if (TTharmelServices* s = dmTharmel()) s->MessageDlgEx(QString(), text, TMsgDlgType::mtError, mbOK, 0);
+}
+
 void TfmEditMaterials::showMessage(const QString& text) {
   FLastMessage = text;
   if (TTharmelServices* s = dmTharmel())

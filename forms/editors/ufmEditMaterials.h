@@ -151,6 +151,7 @@ class TfmEditMaterials : public QDialog, public TConstructionEditorFrame {
   QString editedName() const override;
   void showMessage(const QString& text) override;
   void noteMessage(const QString& text) override;
+  void showError(const QString& text) override;
   bool confirm(const QString& ident, const QString& text) override;
   bool isPageShown(const QWidget* page) const override;
   void showPage(QWidget* page) override;

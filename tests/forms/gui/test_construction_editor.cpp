@@ -62,6 +62,7 @@ class EditorServices : public FakeTharmelServices {
  public:
   int answer = mbYes;
   QStringList shown;
+  QList<TMsgDlgType> kinds;  // of the boxes shown, in order
   bool lca = true;
   bool IsLCA() const override { return lca; }
   bool IsPHB() const override { return true; }
@@ -73,8 +74,9 @@ class EditorServices : public FakeTharmelServices {
     o.year = kDefaultStudyPeriod;
     return o;
   }
-  int MessageDlgEx(const QString& ident, const QString& msg, TMsgDlgType, TMsgDlgButtons, int) override {
+  int MessageDlgEx(const QString& ident, const QString& msg, TMsgDlgType kind, TMsgDlgButtons, int) override {
     shown << (ident.isEmpty() ? msg : ident);
+    kinds << kind;
     return answer;
   }
 };
@@ -1028,6 +1030,8 @@ TEST(ConstructionEditor, CompositeLayersGoBeforeTheLayerOrAtTheSectionsEnd) {
 
   EXPECT_FALSE(form.tsConstructionGraph->AddComposite(1, 0, twoSections.get()));
   EXPECT_EQ(form.lastMessage(), "Composite can have only 1 section");
+  ASSERT_FALSE(s.services.kinds.isEmpty());
+  EXPECT_EQ(s.services.kinds.last(), TMsgDlgType::mtError);  // an error box, not an information
   EXPECT_EQ(materials(1), (std::vector<const TMaterial*>{wool, wool, concrete}));
 }
 
