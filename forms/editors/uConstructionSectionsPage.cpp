@@ -491,7 +491,8 @@ void TConstructionSectionsPage::buildTree() {
   vtSections->setDragDropMode(QAbstractItemView::DragDrop);
   vtSections->setMinimumHeight(kTreeMinHeight * fontMetrics().height());
   vtSections->installEventFilter(this);
-  vtSections->viewport()->installEventFilter(this);
+  FSectionsViewport = vtSections->viewport();
+  FSectionsViewport->installEventFilter(this);
   const QStringList captions = {QString(),
                                 QString(),
                                 QString(),
@@ -1443,7 +1444,7 @@ bool TConstructionSectionsPage::eventFilter(QObject* watched, QEvent* event) {
     layer = target->data(0, Qt::UserRole).toInt() == rowLayer ? target->parent()->indexOfChild(target) : -1;
     return target;
   };
-  if (watched == vtSections->viewport() && event->type() == QEvent::DragMove) {
+  if (watched == FSectionsViewport && event->type() == QEvent::DragMove) {
     // A move onto the dragged layer's own row is refused while dragging.
     auto* move = static_cast<QDragMoveEvent*>(event);
     int s, l, ts, tl;
@@ -1454,7 +1455,7 @@ bool TConstructionSectionsPage::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  if (watched == vtSections->viewport() && event->type() == QEvent::Drop) {
+  if (watched == FSectionsViewport && event->type() == QEvent::Drop) {
     auto* drop = static_cast<QDropEvent*>(event);
     int s, l, ts, tl;
     const QPoint at = drop->position().toPoint();

@@ -125,6 +125,9 @@ class TConstructionSectionsPage : public QWidget {
 
   // ---- controls (object names as the member names)
   QTreeWidget* vtSections = nullptr;  // placed by the form
+  // The tree's viewport, kept from when its filter is installed: while the tree is being destroyed its
+  // viewport still sends events, and the tree can no longer be asked for it.
+  QWidget* FSectionsViewport = nullptr;
   QLineEdit* enOffset = nullptr;
   QLineEdit* edSectionCaption = nullptr;
   QTabWidget* pcSectionPart = nullptr;
