@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -148,6 +149,22 @@ class TMaterialTree : public QTreeWidget {
  private:
   QString FTyped;
   QElapsedTimer FTyping;
+};
+
+// The cells of the column the list is sorted by get a light background, so that the column stands out.
+const QColor kSortColumnColour(0xF7, 0xF7, 0xF7);
+class TSortColumnDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const auto* view = qobject_cast<const QTreeView*>(option->widget);
+    if (view && index.column() == view->header()->sortIndicatorSection() &&
+        option->backgroundBrush.style() == Qt::NoBrush)
+      option->backgroundBrush = kSortColumnColour;
+  }
 };
 
 TdmTharmel* dataModule() {
@@ -367,6 +384,7 @@ void TfmMaterialSearch::buildControls() {
   leftLay->setContentsMargins(0, 0, 0, 0);
   leftLay->addWidget(buildFilterPanel());
   vtMaterials = new TMaterialTree(left);
+  vtMaterials->setItemDelegate(new TSortColumnDelegate(vtMaterials));
   vtMaterials->setObjectName(QStringLiteral("vtMaterials"));
   vtMaterials->setColumnCount(ColumnCount);
   vtMaterials->setHeaderLabels(
@@ -396,6 +414,7 @@ void TfmMaterialSearch::buildControls() {
   connect(vtMaterials->header(), &QHeaderView::sortIndicatorChanged, this,
           [this](int column, Qt::SortOrder order) {
             if (column >= 0) vtMaterials->sortItems(column, order);
+            vtMaterials->viewport()->update();  // the sort column's background
           });
   connect(vtMaterials, &QTreeWidget::currentItemChanged, this, [this] { onFocusChanged(); });
   meExportMaterialsToCSV = new QAction(componentText("meExportMaterialsToCSV", "Export to CSV"), vtMaterials);

@@ -698,6 +698,17 @@ TEST(MaterialSearch, ListSortsByTheClickedTitleAndTypingSelectsAMaterial) {
   };
   click(TfmMaterialSearch::colThickness);
   EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+  {
+    // The sort column's cells have their light background; the others not.
+    dlg.vtMaterials->setCurrentItem(nullptr);
+    const QImage shot = dlg.vtMaterials->viewport()->grab().toImage();
+    const int y = dlg.vtMaterials->visualItemRect(dlg.vtMaterials->topLevelItem(1)).center().y();
+    const auto cellEnd = [&](int column) {
+      return shot.pixelColor(header->sectionViewportPosition(column) + header->sectionSize(column) - 3, y);
+    };
+    EXPECT_EQ(cellEnd(TfmMaterialSearch::colThickness), QColor(0xF7, 0xF7, 0xF7));
+    EXPECT_NE(cellEnd(TfmMaterialSearch::colDate), QColor(0xF7, 0xF7, 0xF7));
+  }
   const std::vector<double> up = thicknesses();
   EXPECT_TRUE(std::is_sorted(up.begin(), up.end()));
   EXPECT_LT(up.front(), up.back());
