@@ -53,8 +53,9 @@ using editortexts::label;
 constexpr int kRowDecimals = 2;
 constexpr int kLambdaDecimals = 3;
 constexpr int kPercentDecimals = 1;
-constexpr int kShareWeight = 1000;  // stretch of a share label per unit of the section's share
-constexpr double kDesignDpi = 96;   // the screen resolution the pixel sizes are given for
+constexpr double kFirstSectionAreaMax = 10000;  // m² or m
+constexpr int kShareWeight = 1000;              // stretch of a share label per unit of the section's share
+constexpr double kDesignDpi = 96;               // the screen resolution the pixel sizes are given for
 // Opening areas of the ventilation classes (mm² per m), for the resistance of a layer.
 constexpr double kStaticArea = 500, kStrongArea = 1500, kAreaSpan = 1000;
 constexpr int kTreeMinHeight = 12;  // rows of text
@@ -852,7 +853,7 @@ void TConstructionSectionsPage::onAreaEdited() {
   double v = 0;
   const bool ok = ReadFieldNumber(enSectArea, v);
   if (s == 0) {
-    if (ok && v > 0) FSections[0].FirstSectionDisplayArea = v;
+    if (ok && v > 0 && v <= kFirstSectionAreaMax) FSections[0].FirstSectionDisplayArea = v;
   } else {
     const long double a = FSections[0].FirstSectionDisplayArea > 0 ? FSections[0].FirstSectionDisplayArea : 1;
     double ratio = ok ? double(v / a) : 1;

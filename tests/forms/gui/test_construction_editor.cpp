@@ -1254,6 +1254,21 @@ TEST(ConstructionEditor, SectionsTreeRowsFollowTheLayers) {
   }
   form.hide();
 
+  // Areas: the first section's own (up to 10000), another's a share of it; a larger one is refused (share 1).
+  page->SelectLayerNode(0, -1);
+  typeInto(page->enSectArea, "4");
+  EXPECT_DOUBLE_EQ(double(form.sections()[0].FirstSectionDisplayArea), 4);
+  typeInto(page->enSectArea, "20000");
+  EXPECT_DOUBLE_EQ(double(form.sections()[0].FirstSectionDisplayArea), 4);
+  EXPECT_EQ(page->enSectArea->text(), "4.00");
+  page->SelectLayerNode(1, -1);
+  typeInto(page->enSectArea, "1");
+  EXPECT_DOUBLE_EQ(double(form.sections()[1].relativeProportion), 0.25);
+  EXPECT_EQ(page->enProportion->text(), "25.0");
+  typeInto(page->enSectArea, "5");
+  EXPECT_DOUBLE_EQ(double(form.sections()[1].relativeProportion), 1);
+  EXPECT_EQ(form.lastMessage(), "La première section doit être la plus grande");
+
   const auto* offsetRef = page->findChild<QLabel*>("la__ProportionRef__2");
   ASSERT_NE(offsetRef, nullptr);
   EXPECT_EQ(offsetRef->text(), "par rapport à la première section");
