@@ -99,6 +99,44 @@ bool LayerLCAShown(const TMatLayer& layer, bool lcaMode) {
   return lcaMode && layer.material && !layer.material->IsAir();
 }
 
+long double DisplayedLayerThickness(const TMatLayer& layer) {
+  return layer.material && layer.material->FixedThickness() > 0 ? layer.material->FixedThickness()
+                                                                : layer.Thickness;
+}
+
+long double SectionDisplayThickness(const TMatSection& section) {
+  int first = -1, last = -1;
+  for (int i = 0; i < int(section.layers.size()); ++i)
+    if (section.layers[size_t(i)].material && !section.layers[size_t(i)].material->IsAir()) {
+      if (first < 0) first = i;
+      last = i;
+    }
+  long double sum = 0;
+  for (int i = first; first >= 0 && i <= last; ++i) sum += DisplayedLayerThickness(section.layers[size_t(i)]);
+  return sum;
+}
+
+bool IsLowVentilation(TMatLayerAirOption option) {
+  return option == airLow750VentilExt || option == airLow1000VentilExt || option == airLow1250VentilExt;
+}
+
+QList<TMatLayerAirOption> AllowedLowVentilationOf(const TMatSections& sections, int section, int layer) {
+  TMatLayerAirOption used = airStatic;
+  for (int s = 0; s < int(sections.size()); ++s) {
+    bool found = false;
+    for (int l = 0; l < int(sections[size_t(s)].layers.size()) && !found; ++l) {
+      if (s == section && l == layer) continue;
+      const TMatLayer& x = sections[size_t(s)].layers[size_t(l)];
+      if (x.material && x.material->IsAir() && IsLowVentilation(x.AirOption)) {
+        used = x.AirOption;
+        found = true;
+      }
+    }
+  }
+  if (used == airStatic) return {airLow750VentilExt, airLow1000VentilExt, airLow1250VentilExt};
+  return {used};
+}
+
 bool TypedThicknessInRange(double shown) {
   return shown >= kTypedThicknessMin && shown <= kTypedThicknessMax;
 }

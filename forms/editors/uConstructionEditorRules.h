@@ -79,6 +79,21 @@ TOptionItem LayerOptionItem(const TMatLayer& layer, TMatLayerOtherOption option,
 // "Ecobilan du matériau" shows for a layer of a solid material in LCA mode.
 bool LayerLCAShown(const TMatLayer& layer, bool lcaMode);
 
+// ---- values shown
+
+// The thickness a layer shows: its material's fixed one when it has one, else its own.
+long double DisplayedLayerThickness(const TMatLayer& layer);
+// The thickness of a section: from its first to its last layer that is not air (air at either side does not
+// count).
+long double SectionDisplayThickness(const TMatSection& section);
+
+// ---- slightly ventilated air layers
+
+bool IsLowVentilation(TMatLayerAirOption option);
+// The slightly ventilated options the layer may take: the one another layer of the construction already
+// uses (the first such layer of the last section holding one), or all three when none does.
+QList<TMatLayerAirOption> AllowedLowVentilationOf(const TMatSections& sections, int section, int layer);
+
 // ---- in-place editing of a layer row
 
 // A thickness typed in the tree, in the unit shown (cm or mm), is taken from 0.01 to 100000; anything else

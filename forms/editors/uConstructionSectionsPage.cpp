@@ -108,28 +108,6 @@ constexpr TColumnChoice kColumnChoices[] = {
 // Where the ticked states are kept from one use of the program to the next.
 const QString kFormStorageSection = QStringLiteral("forms\\TfmEditMaterials");
 
-bool isLowVentilation(TMatLayerAirOption o) {
-  return o == airLow750VentilExt || o == airLow1000VentilExt || o == airLow1250VentilExt;
-}
-
-// The thickness the layer shows: the material's fixed one when it has one.
-long double displayedThickness(const TMatLayer& l) {
-  return l.material && l.material->FixedThickness() > 0 ? l.material->FixedThickness() : l.Thickness;
-}
-
-// Sum of the thicknesses from the first to the last layer that is not air.
-long double sectionThickness(const TMatSection& s) {
-  int first = -1, last = -1;
-  for (int i = 0; i < int(s.layers.size()); ++i)
-    if (s.layers[size_t(i)].material && !s.layers[size_t(i)].material->IsAir()) {
-      if (first < 0) first = i;
-      last = i;
-    }
-  long double sum = 0;
-  for (int i = first; first >= 0 && i <= last; ++i) sum += displayedThickness(s.layers[size_t(i)]);
-  return sum;
-}
-
 // Item texts and looks are set only when they change: every change costs the view a relayout.
 void setCell(QTreeWidgetItem* item, int column, const QString& text) {
   if (item->text(column) != text) item->setText(column, text);
@@ -414,7 +392,7 @@ void TConstructionSectionsPage::fillOptionsMenu(QMenu* menu) {
       act->setCheckable(true);
       act->setChecked(layer.AirOption == a.option);
       act->setActionGroup(group);
-      act->setEnabled(!isLowVentilation(a.option) || allowed.contains(a.option));
+      act->setEnabled(!IsLowVentilation(a.option) || allowed.contains(a.option));
       const TMatLayerAirOption opt = a.option;
       connect(act, &QAction::triggered, this, [this, s, l, opt] { SetLayerAirOption(s, l, opt); });
     }
@@ -676,7 +654,7 @@ void TConstructionSectionsPage::refreshTreeTexts() {
     for (const TLambdaSection& x : FFrame.lambdaConstruction().ls)
       if (x.ref == s) ls = &x;
     setCell(row, colName, translated("section", "Section") + QStringLiteral(" n°") + QString::number(s + 1));
-    setCell(row, colThickness, ShownNumber(double(sectionThickness(sec)) * factor, decimals));
+    setCell(row, colThickness, ShownNumber(double(SectionDisplayThickness(sec)) * factor, decimals));
     setCell(
         row, colMaterial,
         (sec.caption + QStringLiteral(" ( Rsi = ") + ShownNumber(ls ? ls->RSi : 0, kRowDecimals, true) +
@@ -717,7 +695,7 @@ void TConstructionSectionsPage::refreshTreeTexts() {
       setCell(child, colRenovation, reno);
       setCell(child, colReused, layer.OtherOptions.contains(layOptReused) ? QStringLiteral("U") : QString());
       const bool fixedMass = layer.OtherOptions.contains(layOptNotInUValue) && layer.massLCA > 0;
-      const double thick = double(displayedThickness(layer)) * factor;
+      const double thick = double(DisplayedLayerThickness(layer)) * factor;
       setCell(child, colThickness, fixedMass ? QStringLiteral("-") : ShownNumber(thick, decimals));
       setCell(child, colMaterial, m->TranslatedName());
       int lifespan = layer.Lifespan;
@@ -1136,21 +1114,7 @@ bool TConstructionSectionsPage::SetLayerOption(int section, int layer, TMatLayer
 }
 
 QList<TMatLayerAirOption> TConstructionSectionsPage::AllowedLowVentilation(int section, int layer) const {
-  // The first such layer of the last section holding one counts.
-  TMatLayerAirOption used = airStatic;
-  for (int s = 0; s < int(FSections.size()); ++s) {
-    bool found = false;
-    for (int l = 0; l < int(FSections[size_t(s)].layers.size()) && !found; ++l) {
-      if (s == section && l == layer) continue;
-      const TMatLayer& x = FSections[size_t(s)].layers[size_t(l)];
-      if (x.material && x.material->IsAir() && isLowVentilation(x.AirOption)) {
-        used = x.AirOption;
-        found = true;
-      }
-    }
-  }
-  if (used == airStatic) return {airLow750VentilExt, airLow1000VentilExt, airLow1250VentilExt};
-  return {used};
+  return AllowedLowVentilationOf(FSections, section, layer);
 }
 
 bool TConstructionSectionsPage::SetLayerAirOption(int section, int layer, TMatLayerAirOption option) {
@@ -1159,7 +1123,7 @@ bool TConstructionSectionsPage::SetLayerAirOption(int section, int layer, TMatLa
   if (layer < 0 || layer >= int(layers.size())) return false;
   TMatLayer& l = layers[size_t(layer)];
   if (!l.material || !l.material->IsAir()) return false;
-  if (isLowVentilation(option) && !AllowedLowVentilation(section, layer).contains(option)) return false;
+  if (IsLowVentilation(option) && !AllowedLowVentilation(section, layer).contains(option)) return false;
   l.AirOption = option;
   FFrame.UpdateConstruction();
   return true;
@@ -1288,7 +1252,7 @@ void TConstructionSectionsPage::modifyLayer() {
   if (!selectedIndexes(s, l) || l < 0) return;
   TMatLayer& layer = FSections[size_t(s)].layers[size_t(l)];
   const TMaterial* mat = layer.material;
-  long double thick = displayedThickness(layer);
+  long double thick = DisplayedLayerThickness(layer);
   if (!SelectLayerMaterial(this, FFrame.materialRegistry(), mat, thick) || !mat) return;
   layer.material = mat;
   layer.Thickness = mat->FixedThickness() > 0 ? mat->FixedThickness() : thick;

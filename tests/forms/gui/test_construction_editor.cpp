@@ -1149,6 +1149,20 @@ TEST(ConstructionEditorRules, ColumnsShownAndLayerOptionItems) {
     EXPECT_EQ(item.shown, i.shown);
     EXPECT_EQ(item.enabled, i.enabled);
   }
+  // The thickness of a section leaves out the air at either side, not the air between solid layers.
+  TMatSection section;
+  section.layers = {airLayer, solid, airLayer, solid, airLayer};
+  EXPECT_NEAR(double(SectionDisplayThickness(section)), 0.24, 1e-12);
+  EXPECT_EQ(SectionDisplayThickness(TMatSection{}), 0);
+  // Slightly ventilated: another layer's choice is the only one left, the layer's own does not count.
+  TMatSections sections(2);
+  sections[0].layers = {solid, airLayer};
+  sections[1].layers = {airLayer};
+  const QList<TMatLayerAirOption> all{airLow750VentilExt, airLow1000VentilExt, airLow1250VentilExt};
+  EXPECT_EQ(AllowedLowVentilationOf(sections, 1, 0), all);
+  sections[0].layers[1].AirOption = airLow1000VentilExt;
+  EXPECT_EQ(AllowedLowVentilationOf(sections, 1, 0), QList<TMatLayerAirOption>{airLow1000VentilExt});
+  EXPECT_EQ(AllowedLowVentilationOf(sections, 0, 1), all);
   EXPECT_TRUE(LayerLCAShown(solid, true));
   EXPECT_FALSE(LayerLCAShown(solid, false));
   EXPECT_FALSE(LayerLCAShown(airLayer, true));
