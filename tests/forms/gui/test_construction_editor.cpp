@@ -1288,6 +1288,56 @@ TEST(ConstructionEditor, SectionsTreeRowsFollowTheLayers) {
   EXPECT_EQ(offsetRef->text(), "par rapport à la première section");
 }
 
+// "Ajouter une section" appends a cleared section holding the chosen layer; "Inverser l'ordre des couches"
+// reverses the selected section's layers and nothing else.
+TEST(ConstructionEditor, AddSectionAndInvertLayers) {
+  Scene s;
+  const TMaterial* wool = s.material("Rock wool");
+  const TMaterial* concrete = s.material("Reinforced concrete");
+  const TMaterial* plaster = s.material("Gypsum plaster");
+  ASSERT_TRUE(wool && concrete && plaster);
+  TMaterialEditInfo rec;
+  rec.ConstructionName = "Add";
+  TMatSection a;
+  a.layers = {layerOf(plaster, 0.015L), layerOf(concrete, 0.2L), layerOf(wool, 0.16L)};
+  a.layers[1].OtherOptions.include(layOptSupStruct);
+  rec.sections = {a};
+  TfmEditMaterials form(nullptr, s.registry.get());
+  form.setup("t", Scene::wallOptions(), rec);
+  TConstructionSectionsPage* page = form.tsConstructionGraph;
+
+  s.picks = {{wool, 0.12L}};
+  page->SelectLayerNode(0, 1);  // whatever is selected, the section is appended
+  page->acAddSection->trigger();
+  ASSERT_EQ(form.sections().size(), 2u);
+  const TMatSection& added = form.sections()[1];
+  ASSERT_EQ(added.layers.size(), 1u);
+  EXPECT_EQ(added.layers[0].material, wool);
+  EXPECT_DOUBLE_EQ(double(added.layers[0].Thickness), 0.12);
+  EXPECT_DOUBLE_EQ(double(added.relativeProportion), 1);
+  EXPECT_DOUBLE_EQ(double(added.offset), 0);
+  int sec = -1, lay = -1;
+  ASSERT_TRUE(page->selectedIndexes(sec, lay));
+  EXPECT_EQ(sec, 1);
+  EXPECT_EQ(lay, 0);
+  EXPECT_EQ(page->vtSections->topLevelItemCount(), 2);
+  s.picks.clear();  // a refused choice adds nothing
+  page->acAddSection->trigger();
+  EXPECT_EQ(form.sections().size(), 2u);
+
+  const TMatSection before = form.sections()[0];
+  page->SelectLayerNode(0, -1);
+  page->acInvertLayers->trigger();
+  const TMatLayers& inverted = form.sections()[0].layers;
+  ASSERT_EQ(inverted.size(), 3u);
+  EXPECT_EQ(inverted[0].material, wool);
+  EXPECT_EQ(inverted[2].material, plaster);
+  EXPECT_TRUE(inverted[1].OtherOptions.contains(layOptSupStruct));  // the layer moves whole
+  EXPECT_DOUBLE_EQ(double(inverted[0].Thickness), 0.16);
+  EXPECT_EQ(form.sections()[1].layers.size(), 1u);  // the other section is untouched
+  EXPECT_EQ(form.sections()[0].relativeProportion, before.relativeProportion);
+}
+
 // The rules of what the form shows around its pages, and of the LCA page's values.
 // A dragged layer goes where the tree's drop indicator shows it; a move onto its own row is refused.
 TEST(ConstructionEditorRules, LayerDropPlaceAndRefusal) {
