@@ -682,7 +682,7 @@ void TdmReportLCA::buildReport() {
     TReportObject& fill = f.addRect(band + QStringLiteral("TotalFill"), {0, 0, kWidth, kRow});
     fill.fill = kTotalFill;
     fill.color = kTotalFill;
-    bold(text(f, band + QStringLiteral("TotalCaption"), {2, 0, 60, kRow}, QStringLiteral("Total")));
+    bold(text(f, band + QStringLiteral("TotalCaption__Total"), {2, 0, 60, kRow}, QStringLiteral("Total")));
     impactVariables(f, band + QStringLiteral("Total"), totalVar, totalVar + QStringLiteral("_ind2"));
     rowRule(d, band + QStringLiteral("Rule"), 0);
     return d;

@@ -76,6 +76,10 @@ void TdmReportModels::AddWindowsModel(TOrmaWindow& win) {
 }
 
 void TdmReportModels::RetranslateModule() {
+  // The numbers and times of the language shown now (the default locale), not of the one the module was made
+  // in: a module lives through language switches.
+  FReport->locale = QLocale();
+  FLegend->locale = QLocale();
   TTharmelServices* s = dmTharmel();
   TTranslater* dico = s ? s->dico() : nullptr;
   if (!dico || dico->ActiveLang() == FLang) return;

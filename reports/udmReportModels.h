@@ -63,7 +63,8 @@ class TdmReportModels : public QObject {
   // record with its sections and layers. False (no page) when there is no record.
   bool PrepareMaterialsLegend(TPreparedReport& pages);
 
-  // Translates the report and the record labels when the interface language changed since the last time.
+  // Translates the report and the record labels when the interface language changed since the last time;
+  // the reports write their numbers and times in the language shown now.
   void RetranslateModule();
   int lang() const { return FLang; }
 

@@ -10,6 +10,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolBar>
@@ -25,6 +26,8 @@ constexpr double ScreenFallbackDpi = 96.0;
 constexpr double ZoomFactors[] = {0.5, 0.75, 1.0, 1.5, 2.0};
 constexpr int PageViewMargin = 8;  // pixels round the page inside the scroll area
 constexpr int PercentPerUnit = 100;
+// The share of the screen's height the preview window takes when it opens.
+constexpr int ScreenHeightPercent = 85;
 
 }  // namespace
 
@@ -84,6 +87,24 @@ TfmReportPreview::TfmReportPreview(QWidget* parent) : QDialog(parent) {
   connect(FZoomBox, &QComboBox::currentIndexChanged, this,
           [this](int index) { setZoom(FZoomBox->itemData(index).toDouble()); });
   retranslate();
+  // Opened larger than a window's usual share of the screen: the page is what the user came to read.
+  resize(sizeHint());
+}
+
+QSize TfmReportPreview::sizeHint() const {
+  if (FEmbedded) return QDialog::sizeHint();
+  // A page across at actual size with its tool bar whole, as tall as the screen allows.
+  const double dpi = logicalDpiX() > 0 ? logicalDpiX() : ScreenFallbackDpi;
+  const QMargins m = layout()->contentsMargins();
+  const int page = int(A4WidthMm / MillimetresPerInch * dpi) + 2 * PageViewMargin +
+                   FScroll->verticalScrollBar()->sizeHint().width() + 2 * FScroll->frameWidth();
+  const int bar = findChild<QToolBar*>(QStringLiteral("tbPreview"))->sizeHint().width();
+  const QSize wanted(std::max(page, bar) + m.left() + m.right(), QDialog::sizeHint().height());
+  const QScreen* s = screen();
+  if (!s) return wanted;
+  const QRect available = s->availableGeometry();
+  return {std::min(wanted.width(), available.width()),
+          available.height() * ScreenHeightPercent / PercentPerUnit};
 }
 
 void TfmReportPreview::retranslate() {

@@ -51,6 +51,8 @@ class TfmReportPreview : public QDialog {
   // hide.
   void setEmbedded();
   void reject() override;
+  // On its own: a page across at actual size, most of the screen's height.
+  QSize sizeHint() const override;
 
  signals:
   void currentPageChanged(int page);
