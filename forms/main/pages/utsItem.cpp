@@ -509,7 +509,11 @@ void TtsItem::buildTexts() {
 void TtsItem::afterTranslate() {
   buildTexts();
   RetranslateLCAView(paResumeLCA);
-  if (item()) ShowItemPage(FItem);
+  if (!item()) return;
+  ShowItemPage(FItem);
+  // The reports shown were laid out in the former language: laid out anew at once, not after the delay that
+  // spares the work while the user types.
+  UpdateItemReport(FItem);
 }
 
 bool TtsItem::eventFilter(QObject* watched, QEvent* event) {
