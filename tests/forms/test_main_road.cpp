@@ -58,6 +58,7 @@
 #include <QTreeWidget>
 #include <QtCharts/QChart>
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <stdexcept>
 #include "ChartChecks.h"
@@ -69,6 +70,7 @@
 #include "uConstruction.h"
 #include "uConstructionCalc.h"
 #include "uDataModuleReports.h"
+#include "uDisplayNumbers.h"
 #include "uEditItemConstruction.h"
 #include "uEditorCommands.h"
 #include "uEditorLaunchers.h"
@@ -112,6 +114,7 @@
 #include "uProjectTree.h"
 #include "uProjectTreeRules.h"
 #include "uReportRender.h"
+#include "uReportSelection.h"
 #include "uReportSettings.h"
 #include "uSheetHelpers.h"
 #include "uShellLibraries.h"
@@ -196,6 +199,7 @@ class MainRoad : public ::testing::Test {
       window->close();
       window.reset();
     }
+    reportModule.reset();
     udmTharmel::SetProgramFolder(QString());
   }
 
@@ -265,6 +269,7 @@ class MainRoad : public ::testing::Test {
   TProgramModules modules;
   TdmTharmel* dm = nullptr;
   std::unique_ptr<TfmMain> window;
+  std::unique_ptr<QObject> reportModule;  // the program's LCA report module, made as the start-up makes it
   QStringList messages, questions, proposals;
   int answer = mbNo;
   QString saveAnswer, openAnswer;
@@ -5119,8 +5124,12 @@ class TDictionaryIndex {
       if (ident.startsWith("manual_")) FIdents.insert(ident.mid(7));
       if (ident.startsWith("RPT_")) FIdents.insert(ident.mid(4));
       for (int lang = 0; lang < 4; ++lang)
-        if (const QString t = plain(d.rawValue(r, txt[lang]).toString()); !t.isEmpty())
+        if (const QString t = plain(d.rawValue(r, txt[lang]).toString()); !t.isEmpty()) {
           FTexts[lang].insert(t);
+          if (const QString head = t.left(t.indexOf('[')).trimmed();
+              t.contains('[') && head.size() >= kHeadMinLength)
+            FHeads[lang].insert(head);
+        }
     }
   }
 
@@ -5133,14 +5142,26 @@ class TDictionaryIndex {
   }
 
   bool isIdent(const QString& t) const { return FIdents.contains(t); }
+  // The French words before the values of a text that a report fills in ("imprimé le:" of "imprimé le: [DATE]
+  // [TIME]") when they start t and are no such words of the language; empty otherwise.
+  QString frenchHead(const QString& t, int lang) const {
+    for (const QString& head : FHeads[0])
+      if (t.startsWith(head) && (t.size() == head.size() || !t.at(head.size()).isLetter()) &&
+          !FHeads[lang].contains(head) && !FTexts[lang].contains(head))
+        return head;
+    return {};
+  }
   // A French text of the dictionary that is no text of the language.
   bool isFrenchOnly(const QString& t, int lang) const {
     return FTexts[0].contains(plain(t)) && !FTexts[lang].contains(plain(t));
   }
 
  private:
+  // The words before the values are long enough to tell one language from another.
+  static constexpr int kHeadMinLength = 6;
   QSet<QString> FIdents;
   QSet<QString> FTexts[4];  // the texts of each language
+  QSet<QString> FHeads[4];  // the words before the first value of the texts with values, of each language
 };
 
 // Texts that may stay in French in every language, with the reason: data of the reference databases and of
@@ -5151,6 +5172,10 @@ struct TAllowedFrench {
 };
 const TAllowedFrench kAllowedFrench[] = {
     {"^Vitrel$", "the program's name"},
+    {"^fmReportPreview/page\\d+/meTecName$",
+     "the building LCA report's names of the equipment entries of the LCA reference data, which give a "
+     "French "
+     "name where they have none in the language"},
 };
 
 // A text a program shows for an identifier it did not translate: letters and digits with an underscore or a
@@ -5182,7 +5207,53 @@ bool foreignNumberMarks(const QString& t, int lang) {
   return lang == 2 ? t.contains(u'’') || t.contains(u'\'') : t.contains(u',');
 }
 
-// The faults of the texts a window shows in language lang ("" when there are none).
+// A date written with the month name of another language than lang ("14 déc. 2026" in German).
+bool foreignMonth(const QString& t, int lang) {
+  static const QRegularExpression date("\\b\\d{1,2}\\.? ([^\\s\\d.]+)\\.? \\d{4}\\b");
+  static const std::array<QSet<QString>, 4> months = [] {
+    std::array<QSet<QString>, 4> names;
+    for (int l = 0; l < 4; ++l)
+      for (int m = 1; m <= 12; ++m)
+        for (QLocale::FormatType f : {QLocale::ShortFormat, QLocale::LongFormat})
+          for (QString name :
+               {LanguageLocale(l).monthName(m, f), LanguageLocale(l).standaloneMonthName(m, f)})
+            names[size_t(l)].insert(name.remove('.'));
+    return names;
+  }();
+  for (auto it = date.globalMatch(t); it.hasNext();) {
+    const QString month = it.next().captured(1);
+    if (months[size_t(lang)].contains(month)) continue;
+    for (const QSet<QString>& other : months)
+      if (other.contains(month)) return true;
+  }
+  return false;
+}
+
+// The texts of the reports that the window's previews show (the window may be a preview itself), as laid
+// out on their pages. Only a preview on screen counts: one on a tab behind gets its report when its tab comes
+// to the front.
+std::vector<TShownText> ReportTexts(QWidget& window) {
+  QList<TfmReportPreview*> previews = window.findChildren<TfmReportPreview*>();
+  if (auto* self = qobject_cast<TfmReportPreview*>(&window)) previews.prepend(self);
+  std::vector<TShownText> out;
+  for (TfmReportPreview* preview : previews) {
+    if (!preview->isVisible()) continue;
+    const TPreparedReport& report = preview->report();
+    for (int page = 0; page < report.pageCount(); ++page) {
+      const TReportPreparedPage& p = report.pages[size_t(page)];
+      const QStringList texts = p.texts();
+      int i = 0;
+      for (const TReportItem& item : p.items)
+        if (item.kind == TReportItemKind::Text || item.kind == TReportItemKind::RichText)
+          out.push_back({PlaceOf(preview, &window, QString("page%1/%2").arg(page + 1).arg(item.objectName)),
+                         texts[i++], true});
+    }
+  }
+  return out;
+}
+
+// The faults of the texts a window shows in language lang, those of the reports it previews with them (""
+// when there are none).
 QStringList TextFaults(QWidget& window, int lang, const TDictionaryIndex& dico) {
   static const QRegularExpression marker("\\[(fr|de|en|it|[0-9])\\]|\"(fr|de|en|it)\"");
   QSet<QString> nameIdents;
@@ -5191,7 +5262,9 @@ QStringList TextFaults(QWidget& window, int lang, const TDictionaryIndex& dico) 
   const QString windowName =
       window.objectName().isEmpty() ? window.metaObject()->className() : window.objectName();
   QStringList faults;
-  for (const TShownText& s : ShownTexts(window)) {
+  std::vector<TShownText> shown = ShownTexts(window);
+  for (TShownText& s : ReportTexts(window)) shown.push_back(std::move(s));
+  for (const TShownText& s : shown) {
     const QString t = s.text.trimmed();
     if (t.isEmpty()) continue;
     const QString at = windowName + "/" + s.where;
@@ -5203,6 +5276,10 @@ QStringList TextFaults(QWidget& window, int lang, const TDictionaryIndex& dico) 
                (dico.isIdent(TDictionaryIndex::plain(t)) ||
                 nameIdents.contains(TDictionaryIndex::plain(t)))) {
       faults << QString("%1: identifier \"%2\"").arg(at, t);
+    } else if (foreignMonth(t, lang)) {
+      faults << QString("%1: date \"%2\" in another language").arg(at, t);
+    } else if (const QString head = lang != 0 ? dico.frenchHead(t, lang) : QString(); !head.isEmpty()) {
+      faults << QString("%1: French \"%2\" in \"%3\"").arg(at, head, t);
     } else if (lang != 0 && dico.isFrenchOnly(t, lang)) {
       bool allowed = false;
       for (const TAllowedFrench& a : kAllowedFrench)
@@ -5213,10 +5290,30 @@ QStringList TextFaults(QWidget& window, int lang, const TDictionaryIndex& dico) 
   return faults;
 }
 
+// The report selection confirmed for a report of the given type: the type chosen where the dialog offers the
+// choice, every part of the report ticked, then OK; the report preview follows.
+TWalkInner ReportChoice(int type) {
+  return {type == ReportTypeLCA ? "LCA report" : "building physics report",
+          [type](QWidget& dialog) {
+            auto* kind = dialog.findChild<QRadioButton*>(QString("ReportTypeItem%1").arg(type));
+            if (kind && kind->isVisible() && kind->isEnabled()) kind->click();
+            for (QCheckBox* part : dialog.findChildren<QCheckBox*>())
+              if (part->isEnabled()) part->setChecked(true);
+            auto* ok = dialog.findChild<QPushButton*>("bb__ok");
+            if (ok && ok->isEnabled())
+              ok->click();
+            else
+              ADD_FAILURE() << "the report selection cannot be confirmed";
+          },
+          {},
+          true};
+}
+
 }  // namespace
 
 void MainRoad::installWalkedCommands() {
   installEditorCommands();
+  reportModule = CreateProgramReportModule();
   window->setActionHandler("ac__EditConstructions", [this] { ShowConstructions(*dm, window.get()); });
   window->setActionHandler("ac__ConstructionExportLib", [this] { MatDBExport(window.get()); });
   window->setActionHandler("ac__EditGlazings", [this] { ShowGlazings(nullptr, window.get()); });
@@ -5268,7 +5365,13 @@ MainRoad::TWalkPlan MainRoad::walkPlan() {
                           QApplication::processEvents();
                           // A button the sample's data do not offer opens nothing (told at the end).
                           auto* b = window->findChild<QAbstractButton*>(name);
-                          if (!b || !b->isVisible() || !b->isEnabled()) return;
+                          if (!b) return;
+                          // A button on a tab of the page: its tabs in front.
+                          for (QWidget* w = b; w && w->parentWidget(); w = w->parentWidget())
+                            if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget()))
+                              if (tabs->indexOf(w) >= 0) tabs->setCurrentWidget(w);
+                          QApplication::processEvents();
+                          if (!b->isVisible() || !b->isEnabled()) return;
                           b->click();
                         }});
   };
@@ -5300,6 +5403,22 @@ MainRoad::TWalkPlan MainRoad::walkPlan() {
   click("bbShowframeCalculator", windowNode);
   click("cd__Predim", energy);
   click("bbSitu__Edit", projectPage);
+  // The pictures of the LCA pages printed.
+  const auto buildingLCA = [this] { window->action("ac__OrmaProjectLCA")->trigger(); };
+  click("bbProjPhases__Print", buildingLCA);
+  click("bbItemLCAPrint", element);
+  click("bbItemMaterialsPrint", element);
+  click("bbWinLCAPrint", windowNode);
+  click("bbWinMatPrint", windowNode);
+  click("bbElemsFolder__Print", [tree] { tree->SelectElementsFolder(); });
+  // The print commands' reports: the building physics report of the project with all its parts and of one
+  // element, the building LCA report.
+  for (TWalkCommand& c : commands)
+    if (c.name == "ac__FilePrint" || c.name == "acORMAItem__Print")
+      c.inner.push_back(ReportChoice(ReportTypeBuildingPhysics));
+  for (const TWalkCommand& c : std::vector<TWalkCommand>(commands))
+    if (c.name == "ac__FilePrint")
+      commands.push_back({c.name + " LCA", c.open, {ReportChoice(ReportTypeLCA)}});
 
   // The display options' colour boxes open Qt's colour chooser.
   for (TWalkCommand& c : commands)
@@ -5308,11 +5427,21 @@ MainRoad::TWalkPlan MainRoad::walkPlan() {
                            if (auto* box = prefs.findChild<QPushButton*>("colorBoxConstruction"))
                              box->click();
                          }});
+  // A tab of the element page in front, with its report preview.
+  const auto elementTab = [this, element](const char* tab) {
+    return [this, element, tab] {
+      element();
+      auto* page = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+      if (auto* w = page ? page->findChild<QWidget*>(tab) : nullptr) page->tabs()->setCurrentWidget(w);
+    };
+  };
   // The pages of the main window itself, each in front in turn.
   plan.pages = {{"home", [this] { window->showSheet(TfmMain::TSheet::tsHome); }},
                 {"project pages", projectPage},
                 {"building LCA", [this] { window->action("ac__OrmaProjectLCA")->trigger(); }},
                 {"element", element},
+                {"element's summary", elementTab("tsItem__Summary")},
+                {"element's building physics", elementTab("tsItem__PHB")},
                 {"window", windowNode},
                 {"technical part", [tree, p] { tree->SelectElementNode(p->TecProd()); }},
                 {"energy", energy},
@@ -5373,7 +5502,7 @@ TEST_F(MainRoad, EveryWindowAndDialogShowsItsTextsInTheChosenLanguage) {
     if (c.name == "ac__UpdateConstructions") c.inner.push_back({"proxy", button("bb__ProxyParams")});
     if (c.name == "acOrma__ItemEdit")
       c.inner = {{"calculation options", button("bb__CalculusOptions")},
-                 {"print", button("bb__Print")},
+                 {"print", button("bb__Print"), {ReportChoice(ReportTypeBuildingPhysics)}},
                  {"modify layer", layerAction("acLayer__ModifyLayer")},
                  {"replace material", layerAction("acLayer__ReplaceMaterial")},
                  {"layer options", layerAction("ac__LayerAllOptions")},
@@ -5410,15 +5539,65 @@ TEST_F(MainRoad, EveryWindowAndDialogShowsItsTextsInTheChosenLanguage) {
         faults << QString("[%1] page %2: %3").arg(lang).arg(name, f);
     }
     for (const TWalkCommand& c : commands) {
+      messages.clear();
       const QStringList found = walker.walk(c);
       if (!found.isEmpty()) opened.insert(c.name);
       EXPECT_FALSE(dm->project() == nullptr) << c.name.toStdString();
+      if (!messages.isEmpty())
+        std::cout << "[" << lang << "] " << c.name.toStdString()
+                  << " tells: " << messages.join(" / ").toStdString() << "\n";
     }
   }
   window->action(langs[0])->trigger();
   for (const TWalkCommand& c : commands)
     if (!opened.contains(c.name)) std::cout << "opens no window: " << c.name.toStdString() << "\n";
   for (const QString& f : faults) ADD_FAILURE() << f.toStdString();
+}
+
+// The element page's report previews speak the program's language and follow a switch of it at once, without
+// a call of the test: no French, identifier, marker or number of another language in the German, English and
+// Italian reports, and the date of the report in the words of its language.
+TEST_F(MainRoad, ElementReportPreviewsFollowTheLanguage) {
+  start({work + kHouse});
+  ASSERT_NE(dm->project(), nullptr);
+  window->resize(1280, 860);
+  TDictionaryIndex dico(*dm->taDico());
+  auto* tree = window->findChild<TProjectTree*>();
+  ASSERT_NE(tree, nullptr);
+  tree->SelectElementNode(dm->project()->Items(0));
+  const int reportDelay = 2 * TItemReportDelay::kDelayMs;
+  QTest::qWait(reportDelay);
+  auto* page = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+  ASSERT_NE(page, nullptr);
+  // Each tab with its preview: the summary's materials legend, the building physics report.
+  const std::pair<const char*, const char*> tabs[] = {{"tsItem__Summary", "frxPreviewItem"},
+                                                      {"tsItem__PHB", "frxPrevItem"}};
+  const char* const langs[] = {"meOptionsLangFr", "meOptionsLangDe", "meOptionsLangEn", "meOptionsLangIt"};
+  for (int lang : {1, 0, 2, 3}) {
+    SCOPED_TRACE(langs[lang]);
+    // At once: the user reads the page as soon as the language is switched.
+    window->action(langs[lang])->trigger();
+    QApplication::processEvents();
+    for (const auto& [tabName, previewName] : tabs) {
+      auto* tab = page->findChild<QWidget*>(tabName);
+      auto* preview = page->findChild<TfmReportPreview*>(previewName);
+      ASSERT_TRUE(tab && preview);
+      page->tabs()->setCurrentWidget(tab);
+      QApplication::processEvents();
+      ASSERT_GT(preview->pageCount(), 0) << previewName;
+      for (const QString& f : TextFaults(*window, lang, dico))
+        if (f.contains(previewName)) ADD_FAILURE() << f.toStdString();
+    }
+    const QString date = LanguageLocale(lang).toString(QDate::currentDate(), "d MMM yyyy");
+    EXPECT_TRUE(page->findChild<TfmReportPreview*>("frxPrevItem")
+                    ->report()
+                    .pages[0]
+                    .texts()
+                    .join('\n')
+                    .contains(date))
+        << date.toStdString();
+  }
+  window->action(langs[0])->trigger();
 }
 
 // At a fresh start in each language, every window and dialog shows its texts whole and its charts legible.

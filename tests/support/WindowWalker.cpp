@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <utility>
+
 namespace {
 
 // How often the walker looks for a window while a command runs.
@@ -49,6 +51,7 @@ QStringList TWindowWalker::walkOpener(const QString& path, const std::function<v
   for (const QWidget* w : QApplication::topLevelWidgets())
     if (isWorkWindow(w)) seen.insert(w);
   QStringList found;
+  TNext next{path, &inner};
   bool busy = false;
   const auto sweep = [&] {
     if (busy) return;
@@ -60,7 +63,9 @@ QStringList TWindowWalker::walkOpener(const QString& path, const std::function<v
       if (!isWorkWindow(w) || seen.contains(w)) continue;
       seen.insert(w);
       busy = true;
-      visit(path, *w, found.isEmpty() ? inner : std::vector<TWalkInner>{}, found);
+      // The inner commands belong to the first window only.
+      const TNext at = std::exchange(next, TNext{next.path, nullptr});
+      visit(at, *w, found, next);
       busy = false;
       // A window closed: the list of windows may have changed.
       return;
@@ -80,21 +85,29 @@ QStringList TWindowWalker::walkOpener(const QString& path, const std::function<v
   return found;
 }
 
-void TWindowWalker::visit(const QString& path, QWidget& window, const std::vector<TWalkInner>& inner,
-                          QStringList& found) {
+void TWindowWalker::visit(const TNext& at, QWidget& window, QStringList& found, TNext& next) {
   QPointer<QWidget> guard(&window);
   found << nameOf(&window);
   QApplication::processEvents();
   for (const TWindowCheck& check : FChecks) {
     if (!guard) return;
-    check(path, window);
+    check(at.path, window);
   }
-  for (const TWalkInner& command : inner) {
-    if (!guard) return;
-    walkOpener(
-        path + QStringLiteral(" > ") + command.name, [&] { command.open(window); }, command.inner);
-  }
-  if (!guard) return;
+  if (at.inner)
+    for (const TWalkInner& command : *at.inner) {
+      if (!guard) return;
+      const QString path = at.path + QStringLiteral(" > ") + command.name;
+      if (command.confirms) {
+        // What the window's command opens comes once the window has closed and its caller goes on.
+        command.open(window);
+        next = {path, &command.inner};
+        break;
+      }
+      walkOpener(
+          path, [&] { command.open(window); }, command.inner);
+    }
+  // A window its command closed stays closed as the command left it (a dialog accepted).
+  if (!guard || !guard->isVisible()) return;
   if (auto* dialog = qobject_cast<QDialog*>(&window))
     dialog->reject();
   else

@@ -4,7 +4,9 @@
 // checks of a test while it is on screen. A dialog run modally (exec()) is found by a timer that runs inside
 // its event loop; a window merely shown is found once the command returns. Each window found is checked, its
 // own inner commands are walked in turn, then it is closed (rejected when it is a dialog), so that the next
-// command starts from the same screen.
+// command starts from the same screen. A window that an inner command confirms (a dialog's OK) is left to
+// close so, and the windows the program opens after it (the report preview after the report selection) are
+// walked as that command's.
 
 #include <QPointer>
 #include <QString>
@@ -18,7 +20,11 @@
 struct TWalkInner {
   QString name;
   std::function<void(QWidget& opened)> open;
+  // The commands of the window it opens (its first one).
   std::vector<TWalkInner> inner = {};
+  // The command confirms the window it runs on (closes it accepted): the windows opened once that window
+  // has closed are this command's, and the window's later commands are not run.
+  bool confirms = false;
 };
 
 // A command of the program (a menu action, a page button, a pop-up entry) that opens windows or dialogs.
@@ -42,9 +48,16 @@ class TWindowWalker {
   QStringList walk(const TWalkCommand& command);
 
  private:
+  // Where the next window found belongs: the path of the command that opens it and that command's inner
+  // commands (null: none).
+  struct TNext {
+    QString path;
+    const std::vector<TWalkInner>* inner;
+  };
+
   QStringList walkOpener(const QString& path, const std::function<void()>& open,
                          const std::vector<TWalkInner>& inner);
-  void visit(const QString& path, QWidget& window, const std::vector<TWalkInner>& inner, QStringList& found);
+  void visit(const TNext& at, QWidget& window, QStringList& found, TNext& next);
 
   std::vector<TWindowCheck> FChecks;
 };
