@@ -109,7 +109,6 @@ struct HouseReport {
   TdmReportModels module;
   HouseReport() {
     QLocale::setDefault(QLocale::c());
-    module.report().locale = QLocale::c();
     module.matModels().setMaterialList(&libs.materials);
     AddHouse(module, libs.materials, *project, meteo);
   }
@@ -466,7 +465,6 @@ TEST(ConstructionReport, LongValuesFitTheirObjectsAndPrintWhole) {
   for (QString& name : glazingNames) name = longText("Glazing", 10);
   TMeteo meteo;
   TdmReportModels module;
-  module.report().locale = QLocale::c();
   module.matModels().setMaterialList(&libs.materials);
   AddHouse(module, libs.materials, *project, meteo);
   module.matModels().GetItem(0).matname = longText("Construction", 12);
@@ -563,8 +561,13 @@ TEST(ConstructionReport, GermanAndEnglishPagesCarryTheDictionaryTexts) {
 TEST(MaterialsLegend, OnePagePerConstructionWithItsSectionsAndLayers) {
   sampletest::ProgramLibraries libs;
   auto project = sampletest::openSample(sampletest::kHouse);
+  // The module writes its numbers in the default locale's marks: here the C locale's.
+  struct TDefaultLocale {
+    QLocale before;
+    TDefaultLocale() { QLocale::setDefault(QLocale::c()); }
+    ~TDefaultLocale() { QLocale::setDefault(before); }
+  } cLocale;
   TdmReportModels module;
-  module.materialsLegend().locale = QLocale::c();
   module.matModels().setMaterialList(&libs.materials);
   TPreparedReport pages;
   EXPECT_FALSE(module.PrepareMaterialsLegend(pages));  // no record, no page
