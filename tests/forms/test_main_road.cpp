@@ -5475,6 +5475,21 @@ TEST_F(MainRoad, EveryWindowAndDialogShowsItsTextsInTheChosenLanguage) {
         ADD_FAILURE() << name << " is not there to click in " << w.objectName().toStdString();
     };
   };
+  // A button on a tab of the window, its tabs brought to the front first.
+  const auto tabButton = [](const char* name) {
+    return [name](QWidget& w) {
+      auto* b = w.findChild<QAbstractButton*>(name);
+      ASSERT_NE(b, nullptr) << name;
+      for (QWidget* x = b; x && x->parentWidget(); x = x->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(x->parentWidget()->parentWidget()))
+          if (tabs->indexOf(x) >= 0) tabs->setCurrentWidget(x);
+      QApplication::processEvents();
+      if (b->isVisible() && b->isEnabled())
+        b->click();
+      else
+        ADD_FAILURE() << name << " is not there to click in " << w.objectName().toStdString();
+    };
+  };
   // A layer of the construction chosen, then one of its commands.
   const auto layerAction = [](const char* name) {
     return [name](QWidget& w) {
@@ -5499,10 +5514,13 @@ TEST_F(MainRoad, EveryWindowAndDialogShowsItsTextsInTheChosenLanguage) {
   for (TWalkCommand& c : commands) {
     if (c.name == "ac__EditMaterials") c.inner.push_back(lcaCodes);
     if (c.name == "ac__HelpUpgrade") c.inner.push_back({"proxy", button("bbProxyParams")});
+    if (c.name == "ac__ConcreteCalculator") c.inner.push_back({"report", button("bt__ConcreteReport")});
     if (c.name == "ac__UpdateConstructions") c.inner.push_back({"proxy", button("bb__ProxyParams")});
     if (c.name == "acOrma__ItemEdit")
       c.inner = {{"calculation options", button("bb__CalculusOptions")},
                  {"print", button("bb__Print"), {ReportChoice(ReportTypeBuildingPhysics)}},
+                 {"print LCA materials", tabButton("bbLCAMatPrint")},
+                 {"print LCA phases", tabButton("bbLCAPhasesPrint")},
                  {"modify layer", layerAction("acLayer__ModifyLayer")},
                  {"replace material", layerAction("acLayer__ReplaceMaterial")},
                  {"layer options", layerAction("ac__LayerAllOptions")},
