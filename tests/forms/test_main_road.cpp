@@ -5490,6 +5490,21 @@ TEST_F(MainRoad, EveryWindowAndDialogShowsItsTextsInTheChosenLanguage) {
         ADD_FAILURE() << name << " is not there to click in " << w.objectName().toStdString();
     };
   };
+  // The construction library's first entry that prints, printed; its report follows the report selection.
+  const auto printLibraryEntry = [](QWidget& library) {
+    auto* list = library.findChild<QTreeWidget*>("vtMaterials");
+    auto* print = library.findChild<QAbstractButton*>("bb__Print");
+    ASSERT_TRUE(list && print);
+    for (QTreeWidgetItemIterator it(list); *it && !print->isEnabled(); ++it) {
+      list->setCurrentItem(*it);
+      QApplication::processEvents();
+    }
+    if (print->isVisible() && print->isEnabled())
+      print->click();
+    else
+      ADD_FAILURE() << "no entry of the construction library prints";
+  };
+  const TWalkInner reportOfEntry = ReportChoice(ReportTypeBuildingPhysics);
   // A layer of the construction chosen, then one of its commands.
   const auto layerAction = [](const char* name) {
     return [name](QWidget& w) {
@@ -5515,6 +5530,7 @@ TEST_F(MainRoad, EveryWindowAndDialogShowsItsTextsInTheChosenLanguage) {
     if (c.name == "ac__EditMaterials") c.inner.push_back(lcaCodes);
     if (c.name == "ac__HelpUpgrade") c.inner.push_back({"proxy", button("bbProxyParams")});
     if (c.name == "ac__ConcreteCalculator") c.inner.push_back({"report", button("bt__ConcreteReport")});
+    if (c.name == "ac__EditConstructions") c.inner.push_back({"print", printLibraryEntry, {reportOfEntry}});
     if (c.name == "ac__UpdateConstructions") c.inner.push_back({"proxy", button("bb__ProxyParams")});
     if (c.name == "acOrma__ItemEdit")
       c.inner = {{"calculation options", button("bb__CalculusOptions")},
