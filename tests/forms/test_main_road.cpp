@@ -5540,7 +5540,7 @@ TEST_F(MainRoad, EveryWindowAndDialogShowsItsTextsInTheChosenLanguage) {
                  {"modify layer", layerAction("acLayer__ModifyLayer")},
                  {"replace material", layerAction("acLayer__ReplaceMaterial")},
                  {"layer options", layerAction("ac__LayerAllOptions")},
-                 {"material LCA", layerAction("acLayer__MaterialLCA")}};
+                 {"material LCA", layerAction("acLayer__MaterialLCA"), {{"print", button("bb__Print")}}}};
   }
   TWindowWalker walker;
   int lang = 0;
