@@ -204,8 +204,10 @@ class TdmLCA : public TLCAGlobalData {
   void FillListOfLCAData(QStringList& list, TLCAObjectType obj, TLCALang lang, const QList<int>& categs);
   // Rows "id", "name" of the materials of one category.
   void FillMaterialDataset(TMemTable* ds, const QString& categ, TLCALang lang);
-  // The category tree of one type as XML (root "categories", children "category").
+  // The category tree of one type as XML (root "categories", children "category"), named in the module's
+  // language, or in lang where the caller names the other texts of its window in that language.
   QString GetCategoriesXML(const QString& typ);
+  QString GetCategoriesXML(const QString& typ, TLCALang lang);
 
   // ---- Material preparation of the calculation ------------------------------------------------------------
 

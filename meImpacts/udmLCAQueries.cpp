@@ -608,9 +608,13 @@ void TdmLCA::FillMaterialDataset(TMemTable* ds, const QString& categ, TLCALang l
 }
 
 QString TdmLCA::GetCategoriesXML(const QString& typ) {
+  return GetCategoriesXML(typ, FDico ? TLCALang(FDico->ActiveLang()) : TLCALang(TLCALang::French));
+}
+
+QString TdmLCA::GetCategoriesXML(const QString& typ, TLCALang lang) {
   pugi::xml_document doc;
   pugi::xml_node root = doc.append_child("categories");
-  const QString nameField = "name_" + TLCALang(FDico ? FDico->ActiveLang() : TLCALang::French).columnSuffix();
+  const QString nameField = "name_" + lang.columnSuffix();
   const std::vector<int> rows = rowsInOrder(mtCateg);
   const auto findChild = [](pugi::xml_node parent, const QString& id) {
     for (pugi::xml_node e = parent.child("category"); e; e = e.next_sibling("category"))

@@ -184,10 +184,14 @@ int Tfm__TransportEditor::message(const char* ident, const QString& text, int ty
            : 0;
 }
 
-QString Tfm__TransportEditor::nameField() const {
+TLCALang Tfm__TransportEditor::language() const {
   TTharmelServices* s = dmTharmel();
   const TTranslater* dico = s ? s->dico() : nullptr;
-  return QStringLiteral("name_") + TLCALang(dico ? dico->ActiveLang() : 0).columnSuffix();
+  return TLCALang(dico ? dico->ActiveLang() : 0);
+}
+
+QString Tfm__TransportEditor::nameField() const {
+  return QStringLiteral("name_") + language().columnSuffix();
 }
 
 void Tfm__TransportEditor::LoadTransports() {
@@ -205,9 +209,9 @@ void Tfm__TransportEditor::LoadTransports() {
   // Reference data that file their vehicles under another category: every vehicle not hidden.
   if (vehicles.recordCount() == 0) vehicles.setFilterText(QString::fromLatin1(kShownVehiclesFilter));
   gdTransports->setItemDelegateForColumn(0, new TVehicleDelegate(&vehicles, nameField(), gdTransports));
-  // The material categories, each level indented below its parent.
+  // The material categories, each level indented below its parent, in the language of the materials.
   cbCategs->clear();
-  QXmlStreamReader xml(FLCA->GetCategoriesXML(QStringLiteral("materials")));
+  QXmlStreamReader xml(FLCA->GetCategoriesXML(QStringLiteral("materials"), language()));
   int depth = 0;
   while (!xml.atEnd()) {
     xml.readNext();

@@ -10,6 +10,7 @@
 
 #include <QDialog>
 
+#include "uLCALang.h"
 #include "uMemTable.h"
 
 class QComboBox;
@@ -70,6 +71,8 @@ class Tfm__TransportEditor : public QDialog {
  private:
   void filterLegs();
   int message(const char* ident, const QString& text, int type, unsigned buttons);
+  // The window's language, in which the reference data's names are shown.
+  TLCALang language() const;
   QString nameField() const;
 
   TdmLCA* FLCA;

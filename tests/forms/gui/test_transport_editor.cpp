@@ -162,6 +162,12 @@ TEST(TransportEditor, RenderedInGermanAndEnglish) {
     ASSERT_TRUE(legs);
     for (int c = 0; c < 3; ++c)
       EXPECT_EQ(legs->model()->headerData(c, Qt::Horizontal).toString(), expected[2 + c]);
+    // The categories are named in the window's language as the materials are: the shipped KBOB data name
+    // them in German (their English column too), never in French whatever the LCA module's language.
+    QStringList categories;
+    for (int i = 0; i < dlg.cbCategs->count(); ++i) categories << dlg.cbCategs->itemText(i).trimmed();
+    EXPECT_TRUE(categories.contains("Ortbeton")) << categories.join(" | ").toStdString();
+    EXPECT_FALSE(categories.contains(QString::fromUtf8("Béton coulé sur place")));
     EXPECT_TRUE(dlg.grab().save(QDir::currentPath() +
                                 QStringLiteral("/fm__TransportEditor-%1.png").arg(lang == 1 ? "de" : "en")));
   }
