@@ -19,11 +19,6 @@ namespace {
 
 // Coordinates above this value are unknown (the unknown marker is 1,000,000).
 constexpr long double CoordinateLimit = 100000;
-// Reference of generated data.
-const QString KlimveroReferenceText = QStringLiteral("Klimvero");
-constexpr int KlimveroSubver = 1;
-constexpr int VersionScale = 100;
-constexpr int YearScale = 100;
 constexpr int Percent = 100;
 // Digits kept of the library's values.
 constexpr quint8 KlimveroDigits = 4;
@@ -96,10 +91,11 @@ TMETReferences MakeKlimveroReference() {
   const QDate today = QDate::currentDate();
   const int version =
       binding().getProductVersion
-          ? int(std::trunc(static_cast<long double>(binding().getProductVersion()) * VersionScale))
+          ? int(std::trunc(static_cast<long double>(binding().getProductVersion()) * KlimveroVersionScale))
           : 0;
-  return MakeMETReferences(KlimveroReferenceText, QString::number(today.year() * YearScale + today.month()),
-                           version, KlimveroSubver);
+  return MakeMETReferences(KlimveroReferenceText,
+                           QString::number(today.year() * KlimveroSubrefYearScale + today.month()), version,
+                           KlimveroSubver);
 }
 
 TMonthlyCli KlimgenResultToMonthlyCli(const void* result, bool humidityOnly, quint8 digits) {

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "uCalendar.h"
+#include "uDisplayNumbers.h"
 #include "uHelpers.h"
 #include "uHelpersGuid.h"
 #include "uMathematique.h"
+#include "uTharmelServices.h"
 
 namespace {
 
@@ -61,6 +63,34 @@ int intOrZero(const QString& text) {
   return ok ? v : 0;
 }
 
+// A sub-reference that names an edition: a year of four digits.
+constexpr int EditionDigits = 4;
+// A sub-reference that names the month of a generation: year × KlimveroSubrefYearScale + month.
+constexpr int GenerationMonthDigits = 6;
+
+bool isDigits(const QString& text, int count) {
+  return text.size() == count &&
+         std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// A dictionary sentence with one value, in the active language.
+QString tr(const char* id, const char* defaultText, const QString& value) {
+  const QString fallback = QString::fromUtf8(defaultText);
+  TTharmelServices* services = dmTharmel();
+  return (services ? services->Translate(QString::fromLatin1(id), fallback) : fallback).arg(value);
+}
+
+// The generator's version as it names itself: 620 is "6.2", 605 "6.05", 600 "6".
+QString generatorVersion(int version) {
+  const int whole = version / KlimveroVersionScale;
+  const int part = version % KlimveroVersionScale;
+  if (part == 0) return QString::number(whole);
+  const int width = int(QString::number(KlimveroVersionScale - 1).size());
+  QString decimals = QStringLiteral("%1").arg(part, width, 10, QLatin1Char('0'));
+  while (decimals.endsWith(u'0')) decimals.chop(1);
+  return QString::number(whole) + u'.' + decimals;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -93,6 +123,35 @@ QString METReferencesToText(const TMETReferences& ref) {
            QString::number(ref.subver);
   }
   return ref.reference.trimmed();
+}
+
+QString METReferencesDisplayText(const TMETReferences& ref) {
+  const QString source = ref.reference.trimmed();
+  const QString subref = ref.subref.trimmed();
+  const QString separator = QStringLiteral(", ");
+  // Generated data: the generator with its version and the month of the generation.
+  if (source.compare(KlimveroReferenceText, Qt::CaseInsensitive) == 0 &&
+      isDigits(subref, GenerationMonthDigits)) {
+    const int year = subref.toInt() / KlimveroSubrefYearScale;
+    const int month = subref.toInt() % KlimveroSubrefYearScale;
+    if (isMonth(month)) {
+      const QString generator = ref.Version > 0 ? source + u' ' + generatorVersion(ref.Version) : source;
+      const QString when = LanguageLocale(DisplayLanguage()).monthName(month) + u' ' + QString::number(year);
+      return generator + separator + tr("MeteoRefGenerated", "généré en %1", when);
+    }
+  }
+  QStringList parts;
+  if (!source.isEmpty()) parts << source;
+  if (isDigits(subref, EditionDigits))
+    parts << tr("MeteoRefEdition", "édition %1", subref);
+  else if (!subref.isEmpty())
+    parts << subref;
+  if (ref.Version > 0 || ref.subver > 0) {
+    QString number = QString::number(ref.Version);
+    if (ref.subver > 0) number += u'.' + QString::number(ref.subver);
+    parts << tr("MeteoRefVersion", "version %1", number);
+  }
+  return parts.join(separator);
 }
 
 TMETReferences TextToMETReferences(const QString& text) {

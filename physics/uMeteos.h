@@ -62,6 +62,19 @@ QString METReferencesToText(const TMETReferences& ref);
 // Reads the text form: split at the first three separators; numbers that are not decimal integers read
 // as 0; a text without separator fills the reference only.
 TMETReferences TextToMETReferences(const QString& text);
+// The reference as the user reads it, in the active language: its source, the edition (a sub-reference
+// that is a year) or the month the data were generated, and its version ("SIA 2028, Ausgabe 2015,
+// Version 1"; "Klimvero 6.2, generated in May 2024"). Every window, message and summary shows this form;
+// the text form above is for files.
+QString METReferencesDisplayText(const TMETReferences& ref);
+
+// The reference of data made by the climate generator library: the sub-reference is the month of the
+// generation (year × KlimveroSubrefYearScale + month), the version the library's version ×
+// KlimveroVersionScale, the sub-version KlimveroSubver.
+inline const QString KlimveroReferenceText = QStringLiteral("Klimvero");
+constexpr int KlimveroSubrefYearScale = 100;
+constexpr int KlimveroVersionScale = 100;
+constexpr int KlimveroSubver = 1;
 
 // Which data a station has (bit n stands for value n).
 enum TMetDataDesc : quint8 { met_haveHum, met_havegeo, met_haveTherm };

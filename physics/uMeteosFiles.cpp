@@ -540,8 +540,9 @@ TMeteo* TMeteoList::loadFromProjectFile(QTextStream& file, QStringList* messages
   if (isProtected) {
     if (messages) {
       QString text = tr("MeteoInProjectNotFound", "Le climat \"%1\"\r\nn'a pas pu être retrouvé.");
-      text.replace(QStringLiteral("%1"), name + QStringLiteral(" (") +
-                                             METReferencesToText(station->MReference()) + QLatin1Char(')'));
+      text.replace(
+          QStringLiteral("%1"),
+          name + QStringLiteral(" (") + METReferencesDisplayText(station->MReference()) + QLatin1Char(')'));
       messages->append(text);
     }
     TTharmelServices* services = dmTharmel();

@@ -385,7 +385,7 @@ QString CalcOptionsToHTML(const QString& title, const QString& subtitle, const T
       esc(tr(QStringLiteral("HumidityCalcOptions"), QStringLiteral("Options pour le calcul de l'humidité"))),
       QString(), false);
   const QString stationText = options.meteo ? options.meteo->DisplayNameWithCountry() + QStringLiteral(", ") +
-                                                  METReferencesToText(options.meteo->HumReference())
+                                                  METReferencesDisplayText(options.meteo->HumReference())
                                             : QStringLiteral("?");
   QString station =
       labelled(tr(QStringLiteral("MeteoStation"), QStringLiteral("Station metéo:")), stationText);

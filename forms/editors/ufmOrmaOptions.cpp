@@ -442,7 +442,7 @@ void TfmOrmaOptions::UpdateOptionsState() {
   ApplyControlStates(this, s.controls);
   if (Foptions.meteo) {
     laAltitude->setText(FormatDisplayNumber(double(Foptions.meteo->Altitude()), 1));
-    laReference->setText(METReferencesToText(Foptions.meteo->HumReference()));
+    laReference->setText(METReferencesDisplayText(Foptions.meteo->HumReference()));
   } else {
     laAltitude->clear();
     laReference->clear();

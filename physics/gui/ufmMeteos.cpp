@@ -83,8 +83,8 @@ QList<QStandardItem*> rowOf(TMeteo* m) {
   QList<QStandardItem*> items{textItem(m->Country()),
                               textItem(m->State()),
                               textItem(m->station()),
-                              textItem(METReferencesToText(m->MReference())),
-                              textItem(METReferencesToText(m->HumReference())),
+                              textItem(METReferencesDisplayText(m->MReference())),
+                              textItem(METReferencesDisplayText(m->HumReference())),
                               coordinateItem(m->Latitude()),
                               coordinateItem(m->Longitude())};
   if (m->Level() <= 0) items[ColRef]->setForeground(ShippedReferenceColour);
@@ -218,7 +218,7 @@ void TfmMeteos::rebuild(TMeteo* select) {
   for (int i = 0; FList && i < FList->count(); ++i) {
     TMeteo* m = FList->GetMeteo(i);
     FModel->appendRow(rowOf(m));
-    const QString ref = METReferencesToText(m->MReference());
+    const QString ref = METReferencesDisplayText(m->MReference());
     if (!references.contains(ref, Qt::CaseInsensitive)) references << ref;
     if (!m->Country().isEmpty() && !countries.contains(m->Country(), Qt::CaseInsensitive))
       countries << m->Country();

@@ -2465,6 +2465,73 @@ TEST_F(MainRoad, StationDialogListsTheProgramsStations) {
   EXPECT_FALSE(dm->project()->Modified());
 }
 
+// The climate reference reads as words wherever it shows, in the language chosen: the station list's
+// reference columns and filter, the project page's building-physics options and the options editor give the
+// shipped stations' "SIA 2028, Ausgabe 2015, Version 1", never the file form with its broken bars.
+TEST_F(MainRoad, ClimateReferencesReadAsWordsInTheStationListAndTheOptions) {
+  start({work + kHouse});
+  TOrmaProject* p = dm->project();
+  ASSERT_NE(p, nullptr);
+  if (!p->IsPHB()) window->findChild<QAction*>("me__PHBEcobilan")->trigger();
+  ASSERT_TRUE(dm->IsPHB());
+  window->resize(1280, 860);
+  const QChar bar(MetReferenceSeparator);
+  const QString out = QDir::currentPath() + "/";
+  struct Language {
+    const char* action;
+    const char* suffix;
+    const char* shipped;  // the reference of the shipped stations (the project's default station among them)
+  };
+  for (const Language& l : {Language{"meOptionsLangDe", "de", "SIA 2028, Ausgabe 2015, Version 1"},
+                            Language{"meOptionsLangEn", "en", "SIA 2028, 2015 edition, version 1"}}) {
+    SCOPED_TRACE(l.suffix);
+    const QString shipped = QString::fromUtf8(l.shipped);
+    window->action(l.action)->trigger();
+    QStringList references, filters;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      auto* stations = dialog->findChild<QTreeView*>("tvMeteos");
+      auto* filter = dialog->findChild<QComboBox*>("cbReference");
+      ASSERT_TRUE(stations && filter && stations->model());
+      const QAbstractItemModel* m = stations->model();
+      const int thermal = 3, humidity = 4;  // the reference columns
+      for (int r = 0; r < m->rowCount(); ++r)
+        for (int c : {thermal, humidity}) references << m->index(r, c).data().toString();
+      for (int i = 1; i < filter->count(); ++i) filters << filter->itemText(i);
+      // Filtering by the reference as shown keeps the stations of that reference.
+      filter->setCurrentIndex(filter->findText(shipped));
+      QApplication::processEvents();
+      EXPECT_GT(m->rowCount(), 0);
+      EXPECT_TRUE(dialog->grab().save(out + "main_stations_" + l.suffix + ".png"));
+      dialog->reject();
+    });
+    window->action("ac__ShowMeteos")->trigger();
+    ASSERT_FALSE(references.isEmpty());
+    EXPECT_TRUE(references.contains(shipped));
+    EXPECT_TRUE(filters.contains(shipped));
+    for (const QString& r : references + filters) EXPECT_FALSE(r.contains(bar)) << r.toStdString();
+
+    // The project page's building-physics options and the options editor name the project's station's.
+    window->action("ac__OrmaOptionsPHB")->trigger();
+    QApplication::processEvents();
+    auto* pageReference = window->sheet(TfmMain::TSheet::tsProject)->findChild<QLabel*>("laReference");
+    ASSERT_NE(pageReference, nullptr);
+    EXPECT_EQ(pageReference->text(), shipped);
+    EXPECT_TRUE(window->grab().save(out + "main_project_phb_reference_" + l.suffix + ".png"));
+    TfmOrmaOptions editor(window.get());
+    editor.setOptions(p->calcoptions());
+    editor.resize(1000, 780);
+    editor.show();
+    QApplication::processEvents();
+    auto* editorReference = editor.findChild<QLabel*>("laReference");
+    ASSERT_NE(editorReference, nullptr);
+    EXPECT_EQ(editorReference->text(), shipped);
+    EXPECT_TRUE(editor.grab().save(out + "orma_options_reference_" + l.suffix + ".png"));
+  }
+  window->action("meOptionsLangFr")->trigger();
+}
+
 // ==== Window-model spreadsheet (File > Export the window models) and element LCA report ====
 
 // File > Export the window models: a workbook of the house's window products under the name proposed after

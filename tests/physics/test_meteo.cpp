@@ -5,8 +5,14 @@
 
 #include <cmath>
 
+#include "FakeTharmelServices.h"
+#include "TestPaths.h"
+#include "uDisplayNumbers.h"
 #include "uMathematique.h"
+#include "uMemTable.h"
+#include "uMemTableCsv.h"
 #include "uMeteos.h"
+#include "uTranslater.h"
 
 namespace {
 
@@ -227,6 +233,51 @@ TEST(Meteo, ReferenceTextForm) {
   EXPECT_EQ(odd.Version, 0);
   EXPECT_EQ(odd.subver, 0);  // "7¦8" is no integer
   EXPECT_EQ(MakeMETReferences(QString(90, 'r'), "", 0, 0).reference.size(), MetReferenceMaxLength);
+}
+
+// The reference as windows and messages show it, in the four languages of the program's dictionary: the
+// edition, the month of a generation and the version in words, never the file form's broken bars.
+TEST(Meteo, ReferenceDisplayTextInTheFourLanguages) {
+  FakeTharmelServices services;
+  TMemTable dico;
+  TMemTableCsv::loadFromFile(dico, testsupport::programDir() + "/dico.kbm", csvDicoFormat());
+  TTranslater translater(&dico, 0);
+  services.translater = &translater;
+  struct Row {
+    TMETReferences ref;
+    const char* text[4];  // French, German, English, Italian
+  } rows[] = {
+      {MakeMETReferences("SIA 2028", "2015", 1, 0),
+       {"SIA 2028, édition 2015, version 1", "SIA 2028, Ausgabe 2015, Version 1",
+        "SIA 2028, 2015 edition, version 1", "SIA 2028, edizione 2015, versione 1"}},
+      {MakeMETReferences("Klimvero", "202405", 620, 1),
+       {"Klimvero 6.2, généré en mai 2024", "Klimvero 6.2, erzeugt im Mai 2024",
+        "Klimvero 6.2, generated in May 2024", "Klimvero 6.2, generato a maggio 2024"}},
+      {MakeMETReferences("klimvero", "202601", 605, 1),
+       {"klimvero 6.05, généré en janvier 2026", "klimvero 6.05, erzeugt im Januar 2026",
+        "klimvero 6.05, generated in January 2026", "klimvero 6.05, generato a gennaio 2026"}},
+      // A month that is none: the sub-reference as it stands.
+      {MakeMETReferences("Klimvero", "202413", 600, 1),
+       {"Klimvero, 202413, version 600.1", "Klimvero, 202413, Version 600.1",
+        "Klimvero, 202413, version 600.1", "Klimvero, 202413, versione 600.1"}},
+      {MakeMETReferences("Own survey", "lot A", 3, 2),
+       {"Own survey, lot A, version 3.2", "Own survey, lot A, Version 3.2", "Own survey, lot A, version 3.2",
+        "Own survey, lot A, versione 3.2"}},
+      {MakeMETReferences("RT2005", "", 0, 0), {"RT2005", "RT2005", "RT2005", "RT2005"}},
+      {TMETReferences{}, {"", "", "", ""}},
+  };
+  for (int lang = 0; lang < 4; ++lang) {
+    translater.SetActiveLang(lang);
+    SetDisplayLanguage(lang);
+    for (const Row& r : rows) {
+      const QString shown = METReferencesDisplayText(r.ref);
+      EXPECT_EQ(shown, QString::fromUtf8(r.text[lang]))
+          << lang << " " << METReferencesToText(r.ref).toStdString();
+      EXPECT_FALSE(shown.contains(QChar(MetReferenceSeparator)));
+    }
+  }
+  SetDisplayLanguage(0);
+  services.translater = nullptr;
 }
 
 TEST(Meteo, StationClassFromItsReference) {

@@ -43,7 +43,7 @@ CALL_FORMS = [
     (r"meImpacts/uLCAUtilsGrids\.cpp", "Translate", 0, MANUAL),
     (r"physics/(uOrmaCalcOptions|uGlaser|uConstructionDraw)\.cpp", "tr", 0, MANUAL),
     (r"physics/uConstructionLCA\.cpp", "tr", 0, AS_GIVEN),
-    (r"physics/uMeteosFiles\.cpp", "tr", 0, MANUAL),
+    (r"physics/uMeteos(Files)?\.cpp", "tr", 0, MANUAL),
     (r"physics/uMaterialList\w*\.cpp", "Translate", 0, MANUAL),
     (r"physics/uMaterialList\.cpp", "Message", 1, MANUAL + "loadMCT_"),
     (r"physics/uProjectMaterials\.cpp", "Translate", 0, MANUAL),

@@ -1281,7 +1281,7 @@ void TtsProject::fillStations(const QString& country) {
     QString text = names.value(i);
     // A foreign station's name is followed by the reference of its data (the Swiss ones share theirs).
     if (country.trimmed().compare(QLatin1String("CH"), Qt::CaseInsensitive) != 0)
-      text += QStringLiteral(" (") + METReferencesToText(stations[i]->HumReference()) + QLatin1Char(')');
+      text += QStringLiteral(" (") + METReferencesDisplayText(stations[i]->HumReference()) + QLatin1Char(')');
     cbStation->addItem(text, QVariant::fromValue(static_cast<void*>(stations[i])));
   }
 }
@@ -1404,7 +1404,7 @@ void TtsProject::UpdateProjectPageState() {
   }
   const TOrmaCalcOptions& o = p->calcoptions();
   laAltitude->setText(o.meteo ? FormatDisplayNumber(double(o.meteo->Altitude()), 1) : QString());
-  laReference->setText(o.meteo ? METReferencesToText(o.meteo->HumReference()) : QString());
+  laReference->setText(o.meteo ? METReferencesDisplayText(o.meteo->HumReference()) : QString());
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -323,7 +323,7 @@ TEST_F(ProjectPages, StationsAltitudeAndSituations) {
     if (stations->count() > 0) {
       auto* foreign = static_cast<TMeteo*>(stations->itemData(0).value<void*>());
       EXPECT_EQ(stations->itemText(0),
-                foreign->station() + " (" + METReferencesToText(foreign->HumReference()) + ")");
+                foreign->station() + " (" + METReferencesDisplayText(foreign->HumReference()) + ")");
     }
     break;
   }
