@@ -69,7 +69,7 @@ TMainTree::TMainTree(TfmMain& frame) : QObject(&frame), FFrame(frame) {
   home.normChanged = [] {
     if (TdmTharmel* dm = currentDataModule()) dm->ConnectLCALibrary();
   };
-  home.statusMessage = [this](const QString& text) { FFrame.statusBar()->showMessage(text); };
+  home.statusMessage = [this](const TStatusSentence& sentence) { FFrame.ShowStatus(sentence); };
   home.updatingFromData = [this] { return FFrame.UpdatingFromData(); };
   home.addElement = [this](bool isDoor, bool isInternal, int zone) {
     FCommands->AddProjectElement(isDoor, isInternal, zone);
@@ -302,7 +302,7 @@ void TMainTree::connectProjectPages() {
     return dm && dm->ConnectLCALibrary();
   };
   hooks.calcVersionChanged = [this] { FHome->UpdateHomePage(); };
-  hooks.statusMessage = [this](const QString& text) { FFrame.statusBar()->showMessage(text); };
+  hooks.statusMessage = [this](const TStatusSentence& sentence) { FFrame.ShowStatus(sentence); };
   FProjectPages->setHooks(hooks);
   FFrame.registerSheet(TfmMain::TSheet::tsProject, FProjectPages);
 

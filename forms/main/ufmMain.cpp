@@ -1143,6 +1143,19 @@ void TfmMain::AfterTranslate(int langId) {
     bar->adjustSize();                  // lays the tabs out
     bar->updateGeometry();
   }
+  // The status bar's sentence in the new language; a text that cannot be said again goes.
+  QStatusBar* status = statusBar();
+  if (!status->currentMessage().isEmpty()) {
+    if (FStatus.say && status->currentMessage() == FStatus.text)
+      ShowStatus(TStatusSentence::Said(FStatus.say));
+    else
+      status->clearMessage();
+  }
+}
+
+void TfmMain::ShowStatus(const TStatusSentence& sentence) {
+  FStatus = sentence;
+  statusBar()->showMessage(sentence.text);
 }
 
 QString TfmMain::settingsFileName() const {

@@ -55,6 +55,21 @@ class TOrmaElem;
 class TOrmaItem;
 class TProgramModules;
 
+// A sentence for the window's status bar. say gives it in the active language: such a sentence is said again
+// after a language switch. One without say (a text that cannot be said again, such as an error's own words)
+// is cleared by the switch.
+struct TStatusSentence {
+  QString text;
+  std::function<QString()> say;
+  // The sentence in the active language, said again after a switch.
+  static TStatusSentence Said(std::function<QString()> say) {
+    QString text = say ? say() : QString();
+    return {std::move(text), std::move(say)};
+  }
+  // A text as it stands.
+  static TStatusSentence Fixed(QString text) { return {std::move(text), {}}; }
+};
+
 // A sheet of pcInfo that the frame fills and retranslates.
 class TMainSheet {
  public:
@@ -210,6 +225,11 @@ class TfmMain : public QMainWindow, public TMainWindowServices {
   using TFileDialog = std::function<QString(bool save, const QString& folder, const QString& proposed)>;
   void setFileDialog(TFileDialog dialog) { FFileDialog = std::move(dialog); }
 
+  // ---- Status bar ----
+  // Shows the sentence in the status bar; after a language switch it shows in the new language, or is
+  // cleared when it cannot be said again.
+  void ShowStatus(const TStatusSentence& sentence);
+
   // ---- Language and settings ----
   void SetLanguage(int langId);
   Q_INVOKABLE void AfterTranslate(int langId);
@@ -280,4 +300,5 @@ class TfmMain : public QMainWindow, public TMainWindowServices {
   TAutoOptStore FStore;
   TItemReportDelay* FItemReportDelay = nullptr;
   std::function<void(TOrmaItem*)> FItemReportUpdate;
+  TStatusSentence FStatus;  // the status bar's last sentence
 };

@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -2529,6 +2530,59 @@ TEST_F(MainRoad, ClimateReferencesReadAsWordsInTheStationListAndTheOptions) {
     EXPECT_EQ(editorReference->text(), shipped);
     EXPECT_TRUE(editor.grab().save(out + "orma_options_reference_" + l.suffix + ".png"));
   }
+  window->action("meOptionsLangFr")->trigger();
+}
+
+// A sentence of the status bar follows a language switch: the home page's word on a value the norm does not
+// allow is said again in the new language; a text that cannot be said again (an error's own words) is
+// cleared rather than left in the former language.
+TEST_F(MainRoad, StatusBarSentenceFollowsTheLanguageSwitch) {
+  start({work + kHouse});
+  TOrmaProject* p = dm->project();
+  ASSERT_NE(p, nullptr);
+  if (!p->IsLCA()) window->findChild<QAction*>("me__PHBEcobilan")->trigger();
+  ASSERT_TRUE(p->IsLCA());
+  auto* home = qobject_cast<TtsHome*>(window->sheet(TfmMain::TSheet::tsHome));
+  ASSERT_NE(home, nullptr);
+  window->action("meOptionsLangFr")->trigger();
+  const auto norm = [&](TLCANorm n) {
+    for (QAction* a : home->normMenu()->actions())
+      if (a->objectName() == QStringLiteral("meNorm%1").arg(int(n))) a->trigger();
+    ASSERT_EQ(p->LCACalcNorm(), n);
+  };
+  // A Minergie threshold, then a norm that does not allow it: the threshold is replaced and said so.
+  norm(cnMinergieEco);
+  ASSERT_NE(p->LCACalcOpts().threshold, limSIA3901);
+  window->statusBar()->clearMessage();
+  norm(cn3901);
+  ASSERT_EQ(p->LCACalcOpts().threshold, limSIA3901);
+  // The words of "<what> not allowed by the norm: <old> replaced by <new>" between <what> and <old>.
+  const auto notAllowed = [&] {
+    const QString pattern =
+        dm->Translate("ValueNotAllowedByNorm", "%1 non admis par la norme : %2 remplacé par %3");
+    const int from = int(pattern.indexOf("%1")) + 2;
+    return pattern.mid(from, pattern.indexOf("%2") - from);
+  };
+  const QString french = window->statusBar()->currentMessage();
+  const QString frenchWords = notAllowed();
+  ASSERT_TRUE(french.contains(frenchWords)) << french.toStdString();
+  ASSERT_TRUE(french.contains("SIA3901:2025")) << french.toStdString();
+  const char* const actions[] = {"meOptionsLangDe", "meOptionsLangEn", "meOptionsLangIt"};
+  for (const char* action : actions) {
+    SCOPED_TRACE(action);
+    window->action(action)->trigger();
+    const QString now = window->statusBar()->currentMessage();
+    EXPECT_TRUE(now.startsWith(dm->Translate("Threshold", "Valeurs limites"))) << now.toStdString();
+    EXPECT_TRUE(now.contains(notAllowed())) << now.toStdString();
+    EXPECT_FALSE(now.contains(frenchWords)) << now.toStdString();
+    EXPECT_TRUE(now.contains("SIA3901:2025")) << now.toStdString();
+  }
+  window->action("meOptionsLangFr")->trigger();
+  EXPECT_EQ(window->statusBar()->currentMessage(), french);
+  // A text as it stands is not left behind in the former language.
+  window->ShowStatus(TStatusSentence::Fixed("Unable to find a climate file"));
+  window->action("meOptionsLangDe")->trigger();
+  EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty());
   window->action("meOptionsLangFr")->trigger();
 }
 

@@ -321,9 +321,16 @@ QStringList TtsHome::UpdateHomePage() {
   for (QWidget* w : {static_cast<QWidget*>(FCalcVersion), static_cast<QWidget*>(FDataVersion),
                      static_cast<QWidget*>(FCalcVersionLabel), static_cast<QWidget*>(FDataVersionLabel)})
     w->setVisible(p->IsLCA());
-  // A value the norm does not allow is a change of the project: saved, asked about at close, and told.
+  // A value the norm does not allow is a change of the project: saved, asked about at close, and told (in
+  // the language of the moment, also after a switch).
+  const TLCACalcOptions& o = p->LCACalcOpts();
+  const int threshold = o.threshold, calcVersion = o.calcVersion, dataVersion = o.dataVersion;
   const QStringList said = ApplyHomePageCorrections(*p, lists, dicoTranslator());
-  if (!said.isEmpty() && FHooks.statusMessage) FHooks.statusMessage(said.join(QStringLiteral("; ")));
+  if (!said.isEmpty() && FHooks.statusMessage)
+    FHooks.statusMessage(TStatusSentence::Said([threshold, calcVersion, dataVersion, lists] {
+      return HomePageCorrectionTexts(threshold, calcVersion, dataVersion, lists, dicoTranslator())
+          .join(QStringLiteral("; "));
+    }));
   return said;
 }
 

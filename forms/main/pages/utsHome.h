@@ -36,7 +36,7 @@ class TtsHome : public QWidget, public TMainSheet {
     // The norm changed: the LCA options page follows its data version.
     std::function<void()> normChanged;
     // A sentence for the status bar.
-    std::function<void(const QString&)> statusMessage;
+    std::function<void(const TStatusSentence&)> statusMessage;
     // The window is filling its pages (change handlers do nothing then).
     std::function<bool()> updatingFromData;
     // The add buttons: a construction element (door, internal, zone) and a technical part (tag 0..6).

@@ -1471,10 +1471,11 @@ void TtsProject::onDataVersion(int dataVersion) {
   const bool connected = !FHooks.connectLCA || FHooks.connectLCA();
   p->SetModified();
   if (!connected && FHooks.statusMessage)
-    FHooks.statusMessage(
-        translated("LCAConnectFailed",
-                   "Les données de référence ACV n'ont pas pu être chargées complètement. Les "
-                   "résultats ACV ne sont pas calculés avec ces données."));
+    FHooks.statusMessage(TStatusSentence::Said([] {
+      return translated("LCAConnectFailed",
+                        "Les données de référence ACV n'ont pas pu être chargées complètement. Les "
+                        "résultats ACV ne sont pas calculés avec ces données.");
+    }));
   UpdateProjectPageState();
   if (connected && FHooks.recalc) FHooks.recalc();
 }
@@ -1600,7 +1601,7 @@ void TtsProject::bbSitu__EditClick() {
   try {
     ok = FHooks.editCalcOptionsNamed(options, translated("name", "Nom"), name);
   } catch (const std::exception& e) {
-    if (FHooks.statusMessage) FHooks.statusMessage(QString::fromUtf8(e.what()));
+    if (FHooks.statusMessage) FHooks.statusMessage(TStatusSentence::Fixed(QString::fromUtf8(e.what())));
   }
   if (ok) {
     g->setName(name);

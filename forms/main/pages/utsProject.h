@@ -55,7 +55,7 @@ class TtsProject : public QWidget, public TMainSheet {
     // The calculation version changed: the home page is rebuilt.
     std::function<void()> calcVersionChanged;
     // A sentence for the status bar.
-    std::function<void(const QString&)> statusMessage;
+    std::function<void(const TStatusSentence&)> statusMessage;
   };
 
   // The tabs of pcProject after the home page.

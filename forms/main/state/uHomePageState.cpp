@@ -150,27 +150,31 @@ THomePageLists HomePageListsOf(const TOrmaProject& project, int effectiveDataVer
                        effectiveDataVersion);
 }
 
-QStringList ApplyHomePageCorrections(TOrmaProject& project, const THomePageLists& lists,
-                                     const TTranslateProc& translate) {
+QStringList HomePageCorrectionTexts(int threshold, int calcVersion, int dataVersion,
+                                    const THomePageLists& lists, const TTranslateProc& translate) {
   QStringList said;
-  TLCACalcOptions& o = project.LCACalcOpts();
   const QString pattern = tr(translate, QStringLiteral("ValueNotAllowedByNorm"),
                              QStringLiteral("%1 non admis par la norme : %2 remplacé par %3"));
-  if (lists.thresholdCorrected && o.threshold != lists.threshold) {
+  if (lists.thresholdCorrected && threshold != lists.threshold)
     said << pattern.arg(tr(translate, QStringLiteral("Threshold"), QStringLiteral("Valeurs limites")),
-                        ThresholdName(o.threshold), ThresholdName(lists.threshold));
-    o.threshold = TLCAThreshold(lists.threshold);
-  }
-  if (lists.calcVersionCorrected && o.calcVersion != lists.calcVersion) {
+                        ThresholdName(threshold), ThresholdName(lists.threshold));
+  if (lists.calcVersionCorrected && calcVersion != lists.calcVersion)
     said << pattern.arg(tr(translate, QStringLiteral("CalcVersion"), QStringLiteral("Version de calcul")),
-                        CalcVersionName(o.calcVersion), CalcVersionName(lists.calcVersion));
-    o.calcVersion = TLCACalcVersion(lists.calcVersion);
-  }
-  if (lists.dataVersionCorrected && o.dataVersion != lists.dataVersion) {
+                        CalcVersionName(calcVersion), CalcVersionName(lists.calcVersion));
+  if (lists.dataVersionCorrected && dataVersion != lists.dataVersion)
     said << pattern.arg(tr(translate, QStringLiteral("DataVersion"), QStringLiteral("Version des données")),
-                        DataVersionName(o.dataVersion), DataVersionName(lists.dataVersion));
-    o.dataVersion = TLCADataVersion(lists.dataVersion);
-  }
+                        DataVersionName(dataVersion), DataVersionName(lists.dataVersion));
+  return said;
+}
+
+QStringList ApplyHomePageCorrections(TOrmaProject& project, const THomePageLists& lists,
+                                     const TTranslateProc& translate) {
+  TLCACalcOptions& o = project.LCACalcOpts();
+  const QStringList said =
+      HomePageCorrectionTexts(o.threshold, o.calcVersion, o.dataVersion, lists, translate);
+  if (lists.thresholdCorrected) o.threshold = TLCAThreshold(lists.threshold);
+  if (lists.calcVersionCorrected) o.calcVersion = TLCACalcVersion(lists.calcVersion);
+  if (lists.dataVersionCorrected) o.dataVersion = TLCADataVersion(lists.dataVersion);
   if (!said.isEmpty()) project.SetModified();
   return said;
 }

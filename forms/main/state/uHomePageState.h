@@ -55,8 +55,12 @@ THomePageLists HomePageLists(TLCANorm norm, bool isLCA, int threshold, int calcV
 // The lists for the project's own values (its effective data version is given by the caller).
 THomePageLists HomePageListsOf(const TOrmaProject& project, int effectiveDataVersion);
 
+// One sentence per value of the threshold, calculation and data versions given that the lists correct
+// ("<what> not allowed by the norm: <old> replaced by <new>", translated); nothing when none changes.
+QStringList HomePageCorrectionTexts(int threshold, int calcVersion, int dataVersion,
+                                    const THomePageLists& lists, const TTranslateProc& translate);
 // Writes the corrected values into the project's LCA options; when one changed, marks the project modified
-// and returns one sentence per change ("<what>: <old> → <new>", translated), else nothing.
+// and returns the sentences of the changes (HomePageCorrectionTexts), else nothing.
 QStringList ApplyHomePageCorrections(TOrmaProject& project, const THomePageLists& lists,
                                      const TTranslateProc& translate);
 

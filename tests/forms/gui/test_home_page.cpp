@@ -34,7 +34,7 @@ class HomePage : public ::testing::Test {
   void makePage() {
     page = std::make_unique<TtsHome>();
     TtsHome::THooks hooks;
-    hooks.statusMessage = [this](const QString& s) { status << s; };
+    hooks.statusMessage = [this](const TStatusSentence& s) { status << s.text; };
     hooks.projectChanged = [this] { ++changes; };
     page->setHooks(hooks);
   }

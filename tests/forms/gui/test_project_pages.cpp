@@ -51,7 +51,7 @@ class ProjectPages : public ::testing::Test {
     hooks.recalc = [this] { ++recalcs; };
     hooks.rebuildTree = [this] { ++rebuilds; };
     hooks.connectLCA = [this] { return connects; };
-    hooks.statusMessage = [this](const QString& s) { status << s; };
+    hooks.statusMessage = [this](const TStatusSentence& s) { status << s.text; };
     hooks.editCalcOptionsNamed = [this](TOrmaCalcOptions& o, const QString& title, QString& name) {
       return editor ? editor(o, title, name) : false;
     };
