@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "uDicoText.h"
 #include "uLCAArith.h"
 #include "uLCAUtils.h"
 #include "uOrmaEnergy.h"
@@ -68,6 +69,8 @@ TLCAThresholdSet NormThresholds(TLCANorm norm) {
 }
 
 QString ThresholdName(int threshold) {
+  // The other thresholds are names of labels and norms, the same in every language.
+  if (threshold == limNone) return translated("NoThresholdLimit", "Aucune limite");
   return nameOf(kThresholdNames, LCAThresholdCount, threshold);
 }
 QString CalcVersionName(int calcVersion) {

@@ -13,6 +13,7 @@
 #include "../../shell/ShellTestFolders.h"
 #include "TestPaths.h"
 #include "uOrmaProject.h"
+#include "uTranslater.h"
 #include "udmTharmel.h"
 #include "utsHome.h"
 
@@ -101,6 +102,29 @@ TEST_F(HomePage, ChoicesChangeTheProjectAndMarkItModified) {
   page->normMenu()->findChild<QAction*>("meNorm2")->trigger();
   EXPECT_EQ(project->LCACalcNorm(), cn2000W);
   EXPECT_EQ(changes, 4);
+}
+
+TEST_F(HomePage, TheNoLimitThresholdIsNamedInTheActiveLanguage) {
+  // A norm without thresholds offers the one entry "no limit"; the names of labels and norms stay as they
+  // are.
+  project->setMode(modECO);
+  project->setContent(contBuilding);
+  project->setLCACalcNorm(cnFreeCh);
+  ASSERT_TRUE(dm->dico());
+  const struct {
+    int lang;
+    const char* text;
+  } cases[] = {{0, "Aucune limite"}, {1, "Keine Grenzwerte"}, {2, "No limit"}, {3, "Nessun limite"}};
+  makePage();
+  for (const auto& c : cases) {
+    dm->dico()->SetActiveLang(c.lang);
+    page->UpdateHomePage();
+    auto* limits = page->findChild<QComboBox*>("cbLimits");
+    ASSERT_TRUE(limits);
+    ASSERT_EQ(limits->count(), 1);
+    EXPECT_EQ(limits->currentText(), QString::fromUtf8(c.text)) << c.lang;
+  }
+  dm->dico()->SetActiveLang(0);
 }
 
 }  // namespace
