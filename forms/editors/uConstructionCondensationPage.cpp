@@ -31,7 +31,7 @@ namespace {
 using editortexts::label;
 
 constexpr double kPercent = 100;
-constexpr int kDetailTabStop = 6;      // characters
+constexpr int kDetailTabStop = 12;     // average characters: the widest numbers of the text fit a column
 constexpr int kLegendSampleWidth = 3;  // line samples of the legend, in line heights
 
 // A label showing a short piece of the diagram's curve before its text.
@@ -172,7 +172,7 @@ TConstructionCondensationPage::TConstructionCondensationPage(TConstructionEditor
   meCondDetail = new QPlainTextEdit(details);
   meCondDetail->setObjectName(QStringLiteral("meCondDetail"));
   meCondDetail->setReadOnly(true);
-  meCondDetail->setTabStopDistance(kDetailTabStop * fontMetrics().horizontalAdvance(u'x'));
+  meCondDetail->setTabStopDistance(kDetailTabStop * meCondDetail->fontMetrics().averageCharWidth());
   (new QVBoxLayout(details))->addWidget(meCondDetail);
   auto* impossible = new QWidget(pcCondensation);
   impossible->setObjectName(QStringLiteral("ts__CondImpossible"));

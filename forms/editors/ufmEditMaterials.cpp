@@ -746,24 +746,10 @@ void TfmEditMaterials::accept() {
     return;
   }
   if (edConstructionName->text().trimmed().isEmpty()) {
-    const int count = property("blinked").toInt() + 1;
-    setProperty("blinked", count);
+    ++FBlinkedCount;
     edConstructionName->setFocus();
-    auto* timer = new QTimer(this);
-    timer->setInterval(kBlinkInterval);
-    auto steps = std::make_shared<int>(kBlinkSteps);
-    const QPalette normal = edConstructionName->palette();
-    QPalette red = normal;
-    red.setColor(QPalette::Base, QColor(kNameBlinkColour & 0xFF, (kNameBlinkColour >> 8) & 0xFF,
-                                        (kNameBlinkColour >> 16) & 0xFF));
-    edConstructionName->setPalette(red);
-    connect(timer, &QTimer::timeout, this, [this, timer, steps, normal, red] {
-      --*steps;
-      edConstructionName->setPalette(*steps == 1 ? red : normal);
-      if (*steps <= 0) timer->deleteLater();
-    });
-    timer->start();
-    if (count >= 2)
+    blinkName();
+    if (FBlinkedCount >= 2)
       showMessage(translated("ConstructionNeedAName", "Vous devez nommer votre construction."));
     else
       FLastMessage = translated("ConstructionNeedAName", "Vous devez nommer votre construction.");
@@ -771,6 +757,34 @@ void TfmEditMaterials::accept() {
   }
   FOkClosing = true;
   QDialog::accept();
+}
+
+void TfmEditMaterials::blinkName() {
+  // Light red, the field's own colour, light red, its own colour: one timer, restarted by every refused
+  // click, so that a click during the blinking never leaves the field red.
+  const QColor lightRed(kNameBlinkColour & 0xFF, (kNameBlinkColour >> 8) & 0xFF,
+                        (kNameBlinkColour >> 16) & 0xFF);
+  auto paint = [this, lightRed](bool red) {
+    QPalette p;  // empty: the field takes the window's colours again
+    if (red) {
+      p = edConstructionName->palette();
+      p.setColor(QPalette::Base, lightRed);
+    }
+    edConstructionName->setPalette(p);
+  };
+  if (!tmBlinkColor) {
+    tmBlinkColor = new QTimer(this);
+    tmBlinkColor->setObjectName(QStringLiteral("tmBlinkColor"));
+    tmBlinkColor->setInterval(kBlinkInterval);
+    connect(tmBlinkColor, &QTimer::timeout, this, [this, paint] {
+      --FBlinkColor;
+      if (FBlinkColor <= 0) tmBlinkColor->stop();
+      paint(FBlinkColor == 1);
+    });
+  }
+  paint(true);
+  FBlinkColor = kBlinkSteps;
+  tmBlinkColor->start();
 }
 
 void TfmEditMaterials::reject() {

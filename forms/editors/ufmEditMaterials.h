@@ -44,6 +44,7 @@ class QRadioButton;
 class QTabWidget;
 class QTableView;
 class QTableWidget;
+class QTimer;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -183,6 +184,7 @@ class TfmEditMaterials : public QDialog, public TConstructionEditorFrame {
   QPushButton* bbOk = nullptr;
   QPushButton* bbPrint = nullptr;
   QLabel* imStatus = nullptr;
+  QTimer* tmBlinkColor = nullptr;  // blinks the name field when OK is refused for an empty name
   // The form's own actions (those of sections and layers are the page's).
   QAction* acSaveToConstruction = nullptr;
   QMenu* meTests = nullptr;  // developer mode only
@@ -201,6 +203,7 @@ class TfmEditMaterials : public QDialog, public TConstructionEditorFrame {
   void CalcCondensation();
   void UpdateLCADisplay();
   void updateStatus();
+  void blinkName();
 
   TMaterialList* FRegistry = nullptr;
   bool FLoading = true;
@@ -213,6 +216,8 @@ class TfmEditMaterials : public QDialog, public TConstructionEditorFrame {
   TNormalizeMatWarnings FConstructionWarnings;
   TMaterialEditInfo FOrginfo;
   QString FLastMessage;
+  int FBlinkedCount = 0;  // OK clicks refused for an empty name
+  int FBlinkColor = 0;    // steps of the name field's blinking still to go
   bool FIsLCA = false;
   bool FIsPHB = true;
   bool FLayerLifespans = true;  // the project's LCA norm takes the layers' own lifespans

@@ -491,6 +491,39 @@ TEST(ConstructionEditor, CancelKeepsTheCallersRecordsAndOkReturnsTheEditedSectio
   EXPECT_TRUE(SameMatLayer(rec.sections[0].layers[1], original.sections[0].layers[1]));
 }
 
+// OK with an empty name blinks the field light red, its own colour, light red, its own colour; a second
+// refused click during the blinking (a double click on OK) starts it anew and still ends in the field's own
+// colour, and adds the message.
+TEST(ConstructionEditor, EmptyNameBlinksAndEndsInTheFieldsOwnColour) {
+  Scene s;
+  TMaterialEditInfo rec;
+  TMatSection a;
+  a.layers = {layerOf(s.material("Rock wool"), 0.16L)};
+  rec.sections = {a};
+  TfmEditMaterials form(nullptr, s.registry.get());
+  form.setup("t", Scene::wallOptions(), rec);
+  const QColor own = form.edConstructionName->palette().color(QPalette::Base);
+  const QColor lightRed(0xFD, 0xB2, 0xB2);  // 11711229 as 0x00BBGGRR
+  ASSERT_NE(own, lightRed);
+  QList<QColor> seen;
+  form.bbOk->click();
+  seen << form.edConstructionName->palette().color(QPalette::Base);
+  ASSERT_NE(form.tmBlinkColor, nullptr);
+  QObject::connect(form.tmBlinkColor, &QTimer::timeout, &form,
+                   [&] { seen << form.edConstructionName->palette().color(QPalette::Base); });
+  QTRY_VERIFY_WITH_TIMEOUT(!form.tmBlinkColor->isActive(), 2000);
+  EXPECT_EQ(seen, (QList<QColor>{lightRed, own, lightRed, own}));
+  EXPECT_TRUE(s.services.shown.isEmpty());
+
+  form.bbOk->click();
+  QTest::qWait(100);  // in the middle of the blinking
+  form.bbOk->click();
+  QTRY_VERIFY_WITH_TIMEOUT(!form.tmBlinkColor->isActive(), 2000);
+  EXPECT_EQ(form.edConstructionName->palette().color(QPalette::Base), own);
+  EXPECT_EQ(s.services.shown.size(), 2);
+  EXPECT_FALSE(form.result() == QDialog::Accepted);
+}
+
 TEST(ConstructionEditor, ValidationMessagesAndTheIFCPage) {
   Scene s;
   const TMaterial* wool = s.material("Rock wool");
