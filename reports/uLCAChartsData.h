@@ -76,7 +76,8 @@ QString ChartUnitDivisor(bool bym2, bool byYear);
 // Empty without an indicator.
 QString IndicatorChartTitle(const TLCAIndicator* indicator, bool bym2, bool byYear);
 // The text of a point's mark: the element number with showValues = 2, otherwise the value with the
-// indicator's decimals in the user's locale (see FormatImpactValueDigits).
+// indicator's decimals (see FormatImpactValueDigits) in the display's numbers (FormatDisplayNumber:
+// "217’451.3").
 QString ChartMarkText(int showValues, int idElem, int digits, double value);
 
 // ---------------------------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QGraphicsObject>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QLocale>
 #include <QPainter>
 #include <QPalette>
 #include <QPointer>
@@ -87,6 +88,10 @@ int DigitsOf(const TLCAIndicator* indicator) {
 }
 
 QValueAxis* AddValueAxis(QChart* chart, Qt::Alignment alignment, const TChartRange& range, bool visible) {
+  // Tick labels in the display's numbers, as FormatDisplayNumber writes them (the default locale: thousands
+  // grouped, "." as the decimal mark), not in the platform's ("217451.3").
+  chart->setLocalizeNumbers(true);
+  chart->setLocale(QLocale());
   auto* axis = new QValueAxis;
   axis->setRange(range.min, range.max > range.min ? range.max : range.min + 1);
   axis->setVisible(visible);

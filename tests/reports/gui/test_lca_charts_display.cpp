@@ -3,6 +3,8 @@
 // under the build folder (tests/reports/charts/) for a look.
 #include <QApplication>
 #include <QDir>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -23,10 +25,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "ChartChecks.h"
+#include "uDisplayNumbers.h"
 #include "uLCAChartsDisplay.h"
 #include "uLCAPrefs.h"
 
@@ -664,4 +668,46 @@ TEST(LcaCharts, ShortChartsKeepTheTicksTheirLabelsHaveRoomFor) {
   ASSERT_NE(ay, nullptr);
   EXPECT_DOUBLE_EQ(ay->tickInterval(), NiceTicks(TChartRange{ay->min(), ay->max()}, 6).interval);
   view.setChart(new QChart);
+}
+
+// Tick labels and value marks are written in the display's numbers of the language (FormatDisplayNumber):
+// thousands grouped by an apostrophe in German, by a comma in English, never "217451.3".
+TEST(LcaCharts, AxisAndValueLabelsGroupTheThousands) {
+  Indicators ind;
+  const int saved = DisplayLanguage();
+  struct Case {
+    int lang;
+    QString grouped;
+  };
+  for (const Case& c : {Case{1, QString::fromUtf8("217’451.3")}, Case{2, QStringLiteral("217,451.3")}}) {
+    SCOPED_TRACE(c.lang);
+    SetDisplayLanguage(c.lang);
+    const QChar group = QLocale().groupSeparator().at(0);
+    QChart* chart = new QChart;
+    QChartView view(chart);
+    view.resize(kW, kH);
+    view.show();
+    TChartParams p;
+    p.chartType = TChartTypes::side;
+    p.showValues = 1;
+    p.axis = true;
+    DrawSideChart(chart, ind.list[0], LCAIndPosFirst, {Rec(217451.3, kBlue), Rec(98765.4, kTeal)}, p);
+    QApplication::processEvents();
+    EXPECT_EQ(MarkTexts(chart), (QStringList{c.grouped, FormatDisplayNumber(98765.4, 1)}));
+    // The tick labels drawn on the vertical axis: each one a tick of the axis in the display's numbers.
+    auto* ay = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
+    ASSERT_NE(ay, nullptr);
+    const int decimals = ay->labelFormat().mid(2, 1).toInt();
+    QStringList ticks;
+    for (double v = ay->tickAnchor(); v <= ay->max() + 1e-9; v += ay->tickInterval())
+      if (v >= ay->min() - 1e-9) ticks << FormatDisplayNumber(v, decimals);
+    QStringList drawn;
+    for (QGraphicsItem* item : chart->scene()->items())
+      if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+        if (ticks.contains(text->toPlainText())) drawn << text->toPlainText();
+    EXPECT_GE(drawn.size(), 2) << ticks.join(' ').toStdString();
+    EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [&](const QString& t) { return t.contains(group); }))
+        << drawn.join(' ').toStdString();
+  }
+  SetDisplayLanguage(saved);
 }
