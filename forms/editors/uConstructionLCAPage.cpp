@@ -14,6 +14,7 @@
 #include <QTableWidget>
 
 #include "uConstructionEditorRules.h"
+#include "uControlHelpers.h"
 #include "uDicoText.h"
 #include "uEditorTexts.h"
 #include "uLCAArith.h"
@@ -110,7 +111,8 @@ TConstructionLCAPage::TConstructionLCAPage(TConstructionEditorFrame& frame, QWid
   FSelectModel->bindView(gdItemMaterialsSelect);
   gdItemMaterialsSelect->verticalHeader()->hide();
   gdItemMaterialsSelect->horizontalHeader()->hide();
-  gdItemMaterialsSelect->horizontalHeader()->setStretchLastSection(true);
+  // The tick as wide as its box; the names take the room left, whole (wider, the list scrolls sideways).
+  FitColumnsToTitles(gdItemMaterialsSelect, 1);
   gdItemMaterialsSelect->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   // Ticking a row redraws the charts; the refill itself does not.
   connect(FSelectModel, &QAbstractItemModel::dataChanged, this, [this] {

@@ -29,6 +29,7 @@
 #include "uConstructionEditorFields.h"
 #include "uConstructionMaterial.h"
 #include "uConstructionString.h"
+#include "uControlHelpers.h"
 #include "uDicoText.h"
 #include "uDisplayNumbers.h"
 #include "uEditorTexts.h"
@@ -495,6 +496,10 @@ void TConstructionSectionsPage::buildTree() {
   vtSections->setHeaderLabels(captions);
   // Widths follow the contents when rows come and go, not at every value change (that would cost a frame).
   vtSections->header()->setSectionResizeMode(QHeaderView::Interactive);
+  // The last column keeps the width of its texts too (stretched, it was narrowed to the room left); a text
+  // grown by a later change widens its column.
+  vtSections->header()->setStretchLastSection(false);
+  FitSectionsToTitles(vtSections->header());
   connect(vtSections, &QTreeWidget::itemSelectionChanged, this,
           &TConstructionSectionsPage::onSelectionChanged);
   connect(vtSections, &QTreeWidget::itemChanged, this, &TConstructionSectionsPage::onTreeItemChanged);

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 
+#include "uControlHelpers.h"
 #include "uDicoText.h"
 #include "uDisplayNumbers.h"
 #include "uEditorTexts.h"
@@ -70,7 +71,9 @@ TfmGlazings::TfmGlazings(QWidget* parent, TGlazingList* list) : QDialog(parent),
                                          translated("glzTLum", "TLum [-]"), translated("glzRLum", "RLum [-]"),
                                          translated("glzQi", "Qi [-]"), translated("glzNorme", "Norme"),
                                          translated("glzLocked", "Verrouillé")});
-  grGlazings->horizontalHeader()->setStretchLastSection(true);
+  // The names take the room left; every column as wide as its title and its values (wider, the list
+  // scrolls sideways).
+  FitColumnsToTitles(grGlazings, 1);
   grGlazings->verticalHeader()->setVisible(false);
   grGlazings->setSortingEnabled(false);
   root->addWidget(grGlazings, 1);

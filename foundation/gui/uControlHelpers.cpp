@@ -12,8 +12,10 @@
 #include <QMetaProperty>
 #include <QPainter>
 #include <QSaveFile>
+#include <QTimer>
 #include <QToolTip>
 #include <QTreeView>
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 
@@ -195,8 +197,17 @@ class TSectionTitleFit : public QObject {
   explicit TSectionTitleFit(QHeaderView* header) : QObject(header), FHeader(header) {
     header->installEventFilter(this);
     connect(header, &QHeaderView::sectionCountChanged, this, &TSectionTitleFit::apply);
-    if (header->model())
-      connect(header->model(), &QAbstractItemModel::headerDataChanged, this, &TSectionTitleFit::apply);
+    if (QAbstractItemModel* m = header->model()) {
+      connect(m, &QAbstractItemModel::headerDataChanged, this, &TSectionTitleFit::apply);
+      // New values: once, when the filling is over.
+      FValues.setSingleShot(true);
+      FValues.setInterval(0);
+      connect(&FValues, &QTimer::timeout, this, &TSectionTitleFit::apply);
+      connect(m, &QAbstractItemModel::modelReset, &FValues, qOverload<>(&QTimer::start));
+      connect(m, &QAbstractItemModel::layoutChanged, &FValues, qOverload<>(&QTimer::start));
+      connect(m, &QAbstractItemModel::rowsInserted, &FValues, qOverload<>(&QTimer::start));
+      connect(m, &QAbstractItemModel::dataChanged, &FValues, qOverload<>(&QTimer::start));
+    }
     apply();
   }
 
@@ -210,15 +221,83 @@ class TSectionTitleFit : public QObject {
 
  private:
   void apply() {
-    for (int s = 0; s < FHeader->count(); ++s)
-      if (!FHeader->isSectionHidden(s) && FHeader->sectionResizeMode(s) == QHeaderView::Interactive &&
-          FHeader->sectionSize(s) < FHeader->sectionSizeHint(s))
-        FHeader->resizeSection(s, FHeader->sectionSizeHint(s));
+    // The values of a column (the rows shown) count for the columns of a list or tree.
+    const auto* view = FHeader->orientation() == Qt::Horizontal
+                           ? qobject_cast<const QAbstractItemView*>(FHeader->parentWidget())
+                           : nullptr;
+    for (int s = 0; s < FHeader->count(); ++s) {
+      if (FHeader->isSectionHidden(s) || FHeader->sectionResizeMode(s) != QHeaderView::Interactive) continue;
+      const int want = std::max(FHeader->sectionSizeHint(s), view ? view->sizeHintForColumn(s) : 0);
+      if (FHeader->sectionSize(s) < want) FHeader->resizeSection(s, want);
+    }
   }
   QHeaderView* FHeader;
+  QTimer FValues;
+};
+
+// Keeps a stretching column of a table or tree (see StretchColumnToContents) at the room the other columns
+// leave, and never narrower than its title and its values. A child of the view.
+class TStretchToContents : public QObject {
+ public:
+  TStretchToContents(QAbstractItemView* view, QHeaderView* header, int column)
+      : QObject(view), FView(view), FHeader(header), FColumn(column) {
+    header->setSectionResizeMode(column, QHeaderView::Fixed);
+    view->viewport()->installEventFilter(this);
+    // A view being destroyed loses its header and viewport before a model of its own, which still signals.
+    for (QObject* part : {static_cast<QObject*>(header), static_cast<QObject*>(view->viewport())})
+      connect(part, &QObject::destroyed, this, [this] { FGone = true; });
+    connect(header, &QHeaderView::sectionResized, this, [this](int section) {
+      if (section != FColumn) apply();
+    });
+    connect(header, &QHeaderView::sectionCountChanged, this, &TStretchToContents::apply);
+    if (auto* tree = qobject_cast<QTreeView*>(view)) {
+      connect(tree, &QTreeView::expanded, this, &TStretchToContents::apply);
+      connect(tree, &QTreeView::collapsed, this, &TStretchToContents::apply);
+    }
+    if (QAbstractItemModel* m = view->model()) {
+      connect(m, &QAbstractItemModel::modelReset, this, &TStretchToContents::apply);
+      connect(m, &QAbstractItemModel::layoutChanged, this, &TStretchToContents::apply);
+      connect(m, &QAbstractItemModel::rowsInserted, this, &TStretchToContents::apply);
+      connect(m, &QAbstractItemModel::rowsRemoved, this, &TStretchToContents::apply);
+      connect(m, &QAbstractItemModel::dataChanged, this, &TStretchToContents::apply);
+      connect(m, &QAbstractItemModel::headerDataChanged, this, &TStretchToContents::apply);
+    }
+    apply();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!FGone && watched == FView->viewport() &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+      apply();
+    return false;
+  }
+
+ private:
+  void apply() {
+    if (FGone || FApplying || FColumn >= FHeader->count()) return;
+    FApplying = true;
+    int others = 0;
+    for (int c = 0; c < FHeader->count(); ++c)
+      if (c != FColumn && !FHeader->isSectionHidden(c)) others += FHeader->sectionSize(c);
+    const int contents = std::max(FView->sizeHintForColumn(FColumn),
+                                  FHeader->isHidden() ? 0 : FHeader->sectionSizeHint(FColumn));
+    const int width = std::max(contents, FView->viewport()->width() - others);
+    if (FHeader->sectionSize(FColumn) != width) FHeader->resizeSection(FColumn, width);
+    FApplying = false;
+  }
+  QAbstractItemView* FView;
+  QHeaderView* FHeader;
+  int FColumn;
+  bool FApplying = false;
+  bool FGone = false;
 };
 
 }  // namespace
+
+void StretchColumnToContents(QAbstractItemView* view, QHeaderView* header, int column) {
+  if (view && header && column >= 0) new TStretchToContents(view, header, column);
+}
 
 void FitSectionsToTitles(QHeaderView* header) {
   if (header) new TSectionTitleFit(header);
@@ -228,6 +307,6 @@ void FitColumnsToTitles(QTableView* view, int stretch) {
   if (!view) return;
   QHeaderView* header = view->horizontalHeader();
   header->setSectionResizeMode(QHeaderView::ResizeToContents);
-  if (stretch >= 0) header->setSectionResizeMode(stretch, QHeaderView::Stretch);
   view->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+  if (stretch >= 0) StretchColumnToContents(view, header, stretch);
 }

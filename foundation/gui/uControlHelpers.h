@@ -11,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 
+class QAbstractItemView;
 class QComboBox;
 class QHeaderView;
 class QTableView;
@@ -25,12 +26,18 @@ void EnableControls(QWidget* container, bool enable, bool includeContainer = tru
 void FitComboDropDownWidth(QComboBox* combo);
 
 // Every column of the table as wide as its title and its values, in any language (they follow a change of
-// the titles); the column `stretch` (−1: none) takes the room left. The table asks for the width of all its
-// columns, so that a window laid out around it opens wide enough; narrower, it scrolls.
+// the titles); the column `stretch` (−1: none) takes the room left, never less than its title and values.
+// The table asks for the width of all its columns, so that a window laid out around it opens wide enough;
+// narrower, it scrolls.
 void FitColumnsToTitles(QTableView* view, int stretch);
 
+// The column of the view (its header given) takes the room the other columns leave, never less than its
+// title and its values: where the room is too small the view scrolls sideways instead of cutting the texts.
+void StretchColumnToContents(QAbstractItemView* view, QHeaderView* header, int column);
+
 // Every section of the header that the user sizes at least as wide as its title (its sort indicator
-// included), now, when the header is shown and whenever the titles change; wider sections keep their width.
+// included) and, in a list's or tree's header, as its values on screen: now, when the header is shown,
+// whenever the titles change and once the values have changed; wider sections keep their width.
 void FitSectionsToTitles(QHeaderView* header);
 
 // A hint (tool-tip) window whose text may hold tab characters: the tool-tip font with the face "Arial",

@@ -2269,6 +2269,22 @@ TEST_F(MainRoad, NodeLCAViewsShowTheEngineValuesAndExport) {
       QApplication::processEvents();
       EXPECT_TRUE(window->grab().save(folder + "main_" + s.name + "_" + QString(lang).toLower() + ".png"));
     }
+    // In a window 800 pixels high the selection list of each comparison has the height of its column
+    // (the display options stand under the charts): it shows many elements, not two.
+    const int wantRows = 8;
+    for (TLCAComparisonPanel* panel :
+         {folderView->elementsPanel(), folderView->materialsPanel(), folderView->groupedPanel()}) {
+      // The panel stands in the comparisons' tab widget (its page stack's parent), itself a tab of the page.
+      auto* comparisons = qobject_cast<QTabWidget*>(panel->parentWidget()->parentWidget());
+      ASSERT_NE(comparisons, nullptr);
+      folderView->tabs()->setCurrentWidget(comparisons);
+      comparisons->setCurrentWidget(panel);
+      QApplication::processEvents();
+      const QTableView* list = panel->selectionGrid();
+      ASSERT_GT(list->model()->rowCount(), 0);
+      EXPECT_GE(list->viewport()->height(), wantRows * list->rowHeight(0))
+          << lang << " " << list->objectName().toStdString() << ": " << list->viewport()->height();
+    }
   }
   window->action("meOptionsLangFr")->trigger();
 }
@@ -4656,10 +4672,27 @@ TOrmaItem* firstItem(const TOrmaProject& p) {
 
 namespace {
 
+// Cells that may show their texts cut, each for its reason.
+struct TAllowedCut {
+  const char* where;  // the start of the fault's line, after its window
+  const char* why;
+};
+const TAllowedCut kAllowedCuts[] = {
+    {"vtProject: cell", "the project tree: the user names the elements and widens the tree by its splitter"},
+    {"InspGlobalParams: cell",
+     "a property inspector: the user moves its divider, a value shows whole in its "
+     "editor"},
+};
+
 // The faults of a window or dialog: texts that do not get their room, charts that cannot be read, and
 // shortcuts claimed twice, over every one of its tabs.
 QStringList layoutFaults(QWidget* w) {
   QStringList faults = InEveryTab(w, [](const QWidget* x) { return CutTexts(x) + IllegibleCharts(x); });
+  faults.removeIf([](const QString& f) {
+    return std::any_of(std::begin(kAllowedCuts), std::end(kAllowedCuts), [&](const TAllowedCut& a) {
+      return f.section(QLatin1Char('/'), 1).startsWith(QLatin1String(a.where));
+    });
+  });
   faults << AmbiguousShortcuts(w);
   return faults;
 }

@@ -103,12 +103,14 @@ QStringList IllegibleChart(const QChart* chart, const QString& where) {
     const bool isTitle = item->parentItem() == chart;
     const bool isAxisTitle = std::any_of(axisTitles.cbegin(), axisTitles.cend(),
                                          [&](const QString& t) { return t.startsWith(shown); });
-    out << QStringLiteral("%1 (%2): %3 cut to \"%4...\"")
+    out << QStringLiteral("%1 (%2): %3 cut to \"%4...\" (chart %5x%6)")
                .arg(where, chart->title(),
                     isTitle       ? QStringLiteral("title")
                     : isAxisTitle ? QStringLiteral("axis title")
                                   : QStringLiteral("label"),
-                    shown);
+                    shown)
+               .arg(int(chart->size().width()))
+               .arg(int(chart->size().height()));
   }
   return out;
 }

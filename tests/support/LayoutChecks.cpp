@@ -1,17 +1,27 @@
 #include "LayoutChecks.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTreeView>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,6 +37,21 @@ class THeaderAccess : public QHeaderView {
     return (header->*(&THeaderAccess::sectionSizeFromContents))(section);
   }
 };
+
+// Reads the style option a view paints its items with.
+class TViewAccess : public QAbstractItemView {
+ public:
+  static QStyleOptionViewItem option(const QAbstractItemView* view) {
+    QStyleOptionViewItem o;
+    (view->*(&TViewAccess::initViewItemOption))(&o);
+    return o;
+  }
+};
+
+// A list or table shows at least this many of its rows (all of them when it has fewer).
+constexpr int kLeastShownRows = 3;
+// The rows of a list or table looked at, from its first shown row on (more are off screen anyway).
+constexpr int kMostCheckedRows = 400;
 
 QString Where(const QWidget* w) {
   QString path =
@@ -44,6 +69,13 @@ QString Plain(QString text) {
 
 void CheckLabel(const QLabel* l, QStringList& out) {
   if (l->text().isEmpty() || l->sizePolicy().horizontalPolicy() == QSizePolicy::Ignored) return;
+  // Shorter than one line of its text: the text is cut at the top and bottom, wrapped or not.
+  if (l->contentsRect().height() < l->fontMetrics().height())
+    out << QStringLiteral("%1: label squeezed (height %2 of %3): \"%4\"")
+               .arg(Where(l))
+               .arg(l->contentsRect().height())
+               .arg(l->fontMetrics().height())
+               .arg(l->text());
   if (l->wordWrap()) {
     if (l->hasHeightForWidth() && l->height() < l->heightForWidth(l->width()))
       out << QStringLiteral("%1: wrapped text cut (height %2 of %3): \"%4\"")
@@ -69,6 +101,110 @@ void CheckButton(const QAbstractButton* b, QStringList& out) {
                .arg(b->width())
                .arg(b->sizeHint().width())
                .arg(Plain(b->text()));
+  if (b->height() < b->fontMetrics().height())
+    out << QStringLiteral("%1: caption squeezed (height %2 of %3): \"%4\"")
+               .arg(Where(b))
+               .arg(b->height())
+               .arg(b->fontMetrics().height())
+               .arg(Plain(b->text()));
+}
+
+// A field (line edit, combo box, spin box) lower than its frame around one line of text.
+void CheckField(const QWidget* w, const QString& text, QStringList& out) {
+  const int want = w->minimumSizeHint().height();
+  if (w->height() < want)
+    out << QStringLiteral("%1: field squeezed (height %2 of %3): \"%4\"")
+               .arg(Where(w))
+               .arg(w->height())
+               .arg(want)
+               .arg(text);
+}
+
+// The rows of the view on screen, in the order shown (children of expanded tree nodes after their parent),
+// at most kMostCheckedRows of them.
+QList<QModelIndex> ShownRows(const QAbstractItemView* view) {
+  QList<QModelIndex> rows;
+  const QAbstractItemModel* m = view->model();
+  const QRect port = view->viewport()->rect();
+  const auto* tree = qobject_cast<const QTreeView*>(view);
+  const auto* table = qobject_cast<const QTableView*>(view);
+  const auto* list = qobject_cast<const QListView*>(view);
+  const int column = list ? list->modelColumn() : 0;
+  const bool inColumn = !list || list->flow() == QListView::TopToBottom;
+  int r = table ? std::max(0, table->rowAt(0)) : 0;
+  QModelIndex i = m->index(r, column, view->rootIndex());
+  for (int seen = 0; i.isValid() && rows.size() < kMostCheckedRows && seen < kMostCheckedRows * 10; ++seen) {
+    const QRect rect = view->visualRect(i);
+    if (inColumn && rect.top() > port.bottom()) break;
+    if (rect.intersects(port)) rows << i;
+    i = tree ? tree->indexBelow(i) : m->index(++r, column, view->rootIndex());
+  }
+  return rows;
+}
+
+// The texts of the cells on screen that do not get the room their delegate asks for (shortened with "…" or
+// cut at the bottom), and a view shorter than kLeastShownRows of its rows.
+void CheckItemView(const QAbstractItemView* view, QStringList& out) {
+  const QAbstractItemModel* m = view->model();
+  if (!m || m->rowCount(view->rootIndex()) == 0) return;
+  const auto* table = qobject_cast<const QTableView*>(view);
+  const auto* tree = qobject_cast<const QTreeView*>(view);
+  const auto* list = qobject_cast<const QListView*>(view);
+  if (!table && !tree && !list) return;
+  const QRect port = view->viewport()->rect();
+
+  // Room for the rows: all of them, or at least kLeastShownRows.
+  int rowHeight = view->visualRect(m->index(0, 0, view->rootIndex())).height();
+  if (rowHeight <= 0) rowHeight = view->sizeHintForRow(0);
+  const int rowCount = m->rowCount(view->rootIndex());
+  const int wantRows = std::min(rowCount, kLeastShownRows);
+  // The rows of a table may differ in height (a title row of wrapped texts): its first rows count.
+  int wantHeight = wantRows * rowHeight;
+  if (table) {
+    wantHeight = 0;
+    for (int r = 0; r < wantRows; ++r) wantHeight += table->rowHeight(r);
+  }
+  if (rowHeight > 0 && port.height() < wantHeight &&
+      (!list || list->flow() == QListView::TopToBottom))
+    out << QStringLiteral("%1: list squeezed (%2 pixels high for %3 of its %4 rows, %5 pixels)")
+               .arg(Where(view))
+               .arg(port.height())
+               .arg(wantRows)
+               .arg(rowCount)
+               .arg(wantHeight);
+
+  const QStyleOptionViewItem base = TViewAccess::option(view);
+  for (const QModelIndex& row : ShownRows(view)) {
+    for (int c = 0; c < m->columnCount(row.parent()); ++c) {
+      if ((table && table->isColumnHidden(c)) || (tree && tree->isColumnHidden(c)) ||
+          (list && c != list->modelColumn()))
+        continue;
+      const QModelIndex cell = row.siblingAtColumn(c);
+      const QString text = cell.data(Qt::DisplayRole).toString();
+      if (text.isEmpty() || (table && table->columnSpan(cell.row(), c) > 1)) continue;
+      QStyleOptionViewItem option = base;
+      option.rect = view->visualRect(cell);
+      if (option.rect.isEmpty() || !option.rect.intersects(port)) continue;
+      const QAbstractItemDelegate* delegate = view->itemDelegateForIndex(cell);
+      if (!delegate) continue;
+      const QSize need = delegate->sizeHint(option, cell);
+      // A pixel or two of the delegate's margins may be missing from the height without cutting the text;
+      // half a line missing cuts a line (a wrapped text in a row of one line).
+      const int line = QFontMetrics(cell.data(Qt::FontRole).isValid() ? cell.data(Qt::FontRole).value<QFont>()
+                                                                      : option.font)
+                           .height();
+      if (need.width() > option.rect.width() || need.height() - option.rect.height() > line / 2)
+        out << QStringLiteral("%1: cell %2,%3 cut (%4x%5 of %6x%7): \"%8\"")
+                   .arg(Where(view))
+                   .arg(cell.row())
+                   .arg(c)
+                   .arg(option.rect.width())
+                   .arg(option.rect.height())
+                   .arg(need.width())
+                   .arg(need.height())
+                   .arg(text);
+    }
+  }
 }
 
 void CheckGroupBox(const QGroupBox* g, QStringList& out) {
@@ -126,6 +262,13 @@ void Check(const QWidget* w, QStringList& out) {
   if (auto* g = qobject_cast<const QGroupBox*>(w)) CheckGroupBox(g, out);
   if (auto* t = qobject_cast<const QTabBar*>(w)) CheckTabBar(t, out);
   if (auto* h = qobject_cast<const QHeaderView*>(w)) CheckHeader(h, out);
+  if (auto* v = qobject_cast<const QAbstractItemView*>(w); v && !qobject_cast<const QHeaderView*>(w))
+    CheckItemView(v, out);
+  if (auto* e = qobject_cast<const QLineEdit*>(w); e && !qobject_cast<const QComboBox*>(w->parentWidget()) &&
+                                                   !qobject_cast<const QAbstractSpinBox*>(w->parentWidget()))
+    CheckField(e, e->text(), out);
+  if (auto* c = qobject_cast<const QComboBox*>(w)) CheckField(c, c->currentText(), out);
+  if (auto* s = qobject_cast<const QAbstractSpinBox*>(w)) CheckField(s, s->text(), out);
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ namespace {
 constexpr int kChartSlope = 30;
 // Minimum height of a result chart, in text lines.
 constexpr int kChartLines = 12;
-constexpr int kChartChars = 28;
+// Wide enough for a value axis of grouped thousands ("1’000’000") beside the plot.
+constexpr int kChartChars = 40;
 // The colour code of a total row: no colour of its own.
 constexpr int kTotalColourCode = 88888888;
 
@@ -57,9 +58,13 @@ void remember(QObject* o, const char* id, const char* caption) {
 
 // The width the values of a column need (its title, in row 0, wraps); 0 for a hidden (share 0) column.
 int valuesWidth(const QTableWidget* grid, int column) {
-  int w = 0;
   // Cell padding of the style: the text margins on both sides and the grid line.
   const int padding = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 2;
+  // The title wraps between its words, never inside one ("[kWh/m²a]").
+  int w = 0;
+  if (const QTableWidgetItem* title = grid->item(0, column))
+    for (const QString& word : title->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+      w = std::max(w, QFontMetrics(title->font()).horizontalAdvance(word) + padding);
   for (int r = 1; r < grid->rowCount(); ++r)
     if (const QTableWidgetItem* item = grid->item(r, column); item && !item->text().isEmpty()) {
       w = std::max(w, QFontMetrics(item->font()).horizontalAdvance(item->text()) + padding);
@@ -69,8 +74,8 @@ int valuesWidth(const QTableWidget* grid, int column) {
 
 // The widths of the columns for a viewport of width w: shares (after the fixed first column), each value
 // column at least as wide as its widest value. The title column (the first after the fixed one) gives up
-// what the value columns need beyond their shares, down to a few characters: a long name may be cut, a
-// number may not.
+// what the value columns need beyond their shares, down to the width of its widest title (at least a few
+// characters): neither a row's title nor a number is cut.
 QList<int> columnWidths(const QTableWidget* grid, int w) {
   QList<int> widths;
   const QVariantList shares = grid->property(kShares).toList();
@@ -79,7 +84,9 @@ QList<int> columnWidths(const QTableWidget* grid, int w) {
   const int rest = std::max(0, w - fixed);
   const int titleColumn = fixed > 0 ? 1 : 0;
   int grown = 0;
+  QList<int> least;  // the width each value column needs (0 for the others)
   for (int c = 0; c < grid->columnCount(); ++c) {
+    least << 0;
     if (c == 0 && fixed > 0) {
       widths << fixed;
       continue;
@@ -90,13 +97,24 @@ QList<int> columnWidths(const QTableWidget* grid, int w) {
       widths << byShare;
       continue;
     }
-    const int needed = std::max(byShare, valuesWidth(grid, c));
+    least[c] = valuesWidth(grid, c);
+    const int needed = std::max(byShare, least[c]);
     grown += needed - byShare;
     widths << needed;
   }
   if (titleColumn < widths.size()) {
-    const int minTitle = grid->fontMetrics().averageCharWidth() * kMinTitleChars;
-    widths[titleColumn] = std::max(std::min(widths[titleColumn], minTitle), widths[titleColumn] - grown);
+    const int minTitle =
+        std::max(grid->fontMetrics().averageCharWidth() * kMinTitleChars, valuesWidth(grid, titleColumn));
+    widths[titleColumn] = std::max(minTitle, widths[titleColumn] - grown);
+  }
+  // A title column held at its own width takes the excess from the value columns wider than they need, so
+  // that the grid scrolls sideways only when nothing is left to give.
+  int excess = -w;
+  for (int width : widths) excess += width;
+  for (int c = 0; c < widths.size() && excess > 0; ++c) {
+    const int spare = least[c] > 0 ? std::min(excess, widths[c] - least[c]) : 0;
+    widths[c] -= spare;
+    excess -= spare;
   }
   return widths;
 }
@@ -104,7 +122,12 @@ QList<int> columnWidths(const QTableWidget* grid, int w) {
 void applyShares(QTableWidget* grid) {
   const QList<int> widths = columnWidths(grid, grid->viewport()->width());
   for (int c = 0; c < widths.size(); ++c) grid->setColumnWidth(c, widths[c]);
-  if (!widths.isEmpty() && grid->rowCount() > 0) grid->resizeRowToContents(0);
+  if (!widths.isEmpty() && grid->rowCount() > 0) {
+    const int titles = grid->rowHeight(0);
+    grid->resizeRowToContents(0);
+    // The grid asks for the height of all its rows.
+    if (grid->rowHeight(0) != titles) grid->updateGeometry();
+  }
 }
 
 // A result grid that keeps its column shares when resized and asks for the width its values need.
@@ -121,11 +144,14 @@ class TLCAResultGrid : public QTableWidget {
 
   QSize minimumSizeHint() const override {
     QSize s = QTableWidget::minimumSizeHint();
+    // All the rows: the grids are short (the phases, the parts of a window), never a list to scroll.
+    int h = 2 * frameWidth();
+    for (int r = 0; r < rowCount(); ++r) h += rowHeight(r);
+    s.setHeight(std::max(s.height(), h));
     const QList<int> widths = columnWidths(this, 0);
     if (widths.isEmpty()) return s;
-    // The value columns, the narrowest title column and room for a vertical scroll bar.
-    int w = 2 * frameWidth() + fontMetrics().averageCharWidth() * kMinTitleChars +
-            verticalScrollBar()->sizeHint().width();
+    // The value columns, the title column and room for a vertical scroll bar.
+    int w = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
     for (int c = 0; c < widths.size(); ++c) w += widths[c];
     s.setWidth(std::max(s.width(), w));
     return s;
@@ -261,24 +287,29 @@ bool TLCAChartOptions::isPie() const {
 
 TLCAChartOptions AddLCAChartOptions(QWidget* parent, const QString& groupName, const QString& showValuesName,
                                     const QString& d3Name, const QString& radioPrefix, bool withPie,
-                                    const std::function<void()>& changed) {
+                                    const std::function<void()>& changed, Qt::Orientation orientation) {
   TLCAChartOptions o;
   o.group = LCAGroupBox(parent, "displayOptions", "Options d'affichage");
   o.group->setObjectName(groupName);
-  auto* l = new QVBoxLayout(o.group);
   o.showValues = LCACheckBox(o.group, showValuesName, "showValues", "Valeurs numériques", false);
   o.d3 = LCACheckBox(o.group, d3Name, "chart3D", "3-D", false);
   o.separated = LCARadioButton(o.group, radioPrefix + QStringLiteral("Separated"), "Separated", true);
   o.stacked = LCARadioButton(o.group, radioPrefix + QStringLiteral("Stacked"), "Stacked", false);
-  l->addWidget(o.showValues);
-  l->addWidget(o.d3);
-  l->addWidget(o.separated);
-  l->addWidget(o.stacked);
-  if (withPie) {
-    o.pie = LCARadioButton(o.group, radioPrefix + QStringLiteral("Pie"), "Pie", false);
-    l->addWidget(o.pie);
+  if (withPie) o.pie = LCARadioButton(o.group, radioPrefix + QStringLiteral("Pie"), "Pie", false);
+  const QList<QWidget*> boxes{o.showValues, o.d3};
+  QList<QWidget*> radios{o.separated, o.stacked};
+  if (o.pie) radios << o.pie;
+  auto* l = new QGridLayout(o.group);
+  if (orientation == Qt::Horizontal) {
+    // The boxes in the first row, the chart types in the second.
+    for (int i = 0; i < boxes.size(); ++i) l->addWidget(boxes[i], 0, i);
+    for (int i = 0; i < radios.size(); ++i) l->addWidget(radios[i], 1, i);
+    l->setColumnStretch(int(radios.size()), 1);
+  } else {
+    int row = 0;
+    for (QWidget* w : boxes + radios) l->addWidget(w, row++, 0);
+    l->setRowStretch(row, 1);
   }
-  l->addStretch(1);
   for (QCheckBox* b : {o.showValues, o.d3})
     QObject::connect(b, &QCheckBox::toggled, o.group, [changed] { changed(); });
   for (QRadioButton* b : {o.separated, o.stacked, o.pie})

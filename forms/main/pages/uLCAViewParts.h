@@ -57,10 +57,12 @@ struct TLCAChartOptions {
   bool isPie() const;
 };
 // Names: groupName, showValuesName, d3Name, then radioPrefix + "Separated" / "Stacked" / "Pie"; pie is
-// left out when withPie is false. Every change calls changed.
+// left out when withPie is false. Every change calls changed. The options stand one under the other, or with
+// orientation Qt::Horizontal in two rows (the boxes, then the chart types) under a page's charts.
 TLCAChartOptions AddLCAChartOptions(QWidget* parent, const QString& groupName, const QString& showValuesName,
                                     const QString& d3Name, const QString& radioPrefix, bool withPie,
-                                    const std::function<void()>& changed);
+                                    const std::function<void()>& changed,
+                                    Qt::Orientation orientation = Qt::Vertical);
 
 // A read-only grid of rows × columns with the first row and column as titles (drawn as headers).
 QTableWidget* LCAResultGrid(QWidget* parent, const QString& name, int rows, int columns);

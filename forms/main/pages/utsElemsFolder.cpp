@@ -139,23 +139,30 @@ TLCAComparisonPanel::TLCAComparisonPanel(TMemTable* table, const TNames& n, QWid
   });
   sl->addWidget(orderButton);
   left->addWidget(sel);
+  cl->addLayout(left, 2);
+  // The charts, with their display options and the print button in one row below them: the left column
+  // is the selection's alone, so that its list shows many rows.
+  auto* right = new QVBoxLayout;
+  auto* charts = new QGridLayout;
+  FCharts = AddLCAChartGrid(chartsTab, charts, QStringLiteral("tc") + n.prefix, 1);
+  right->addLayout(charts, 1);
   FOptions = AddLCAChartOptions(
       chartsTab, QStringLiteral("gb") + n.prefix + QStringLiteral("__DisplayOptions"),
       QStringLiteral("ck") + n.prefix + QStringLiteral("__ShowValues"),
       QStringLiteral("ck") + n.prefix + QStringLiteral("__3D"),
-      QStringLiteral("rb") + n.prefix + QStringLiteral("__"), true, [this] { emit redraw(); });
-  left->addWidget(FOptions.group);
+      QStringLiteral("rb") + n.prefix + QStringLiteral("__"), true, [this] { emit redraw(); },
+      Qt::Horizontal);
+  auto* below = new QHBoxLayout;
+  below->addWidget(FOptions.group, 1);
   // The charts as a picture, without the selection and the options.
   auto* print = LCAButton(chartsTab, "Print", "&Imprimer");
   print->setObjectName(n.printButton);
   connect(print, &QPushButton::clicked, this, [this, chartsTab, sel, n] {
     PrintLCAChartsTab(chartsTab, n.printTitleId, n.printTitle, QString(), FSelect, sel, FOptions.group);
   });
-  left->addWidget(print);
-  cl->addLayout(left, 2);
-  auto* charts = new QGridLayout;
-  FCharts = AddLCAChartGrid(chartsTab, charts, QStringLiteral("tc") + n.prefix, 1);
-  cl->addLayout(charts, 3);
+  below->addWidget(print, 0, Qt::AlignBottom);
+  right->addLayout(below);
+  cl->addLayout(right, 3);
   AddLCATab(tabs, chartsTab, "Charts", "Graphiques");
 
   auto* numbersTab = new QWidget(tabs);

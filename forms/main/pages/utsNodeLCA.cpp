@@ -321,26 +321,32 @@ TtsItemLCA::TtsItemLCA(QWidget* parent) : QWidget(parent) {
   connect(FMaterialsModel, &QAbstractItemModel::dataChanged, this, [this] {
     if (!FisItemUpdating) ShowItemMaterialsChart();
   });
-  FMatOptions =
-      AddLCAChartOptions(mats, QStringLiteral("gbItemMats__ChartDisplayOptions"),
-                         QStringLiteral("ckItemMats__showvalues"), QStringLiteral("ckItemMats__3D"),
-                         QStringLiteral("rbItemMats__"), true, [this] { ShowItemMaterialsChart(); });
-  mleft->addWidget(FMatOptions.group);
+  FMatOptions = AddLCAChartOptions(
+      mats, QStringLiteral("gbItemMats__ChartDisplayOptions"), QStringLiteral("ckItemMats__showvalues"),
+      QStringLiteral("ckItemMats__3D"), QStringLiteral("rbItemMats__"), true,
+      [this] { ShowItemMaterialsChart(); }, Qt::Horizontal);
   auto* exportMats = LCAButton(mats, "export", "Exporter");
   exportMats->setObjectName(QStringLiteral("bbItemMat__ExportTable"));
   connect(exportMats, &QPushButton::clicked, this, [this] {
     ExportDBGridToFile(dgItemMaterials, translated("exportMaterials", "Exportation des matériaux"));
   });
-  mleft->addWidget(exportMats);
+  mleft->addWidget(exportMats, 0, Qt::AlignLeft);
   auto* printMats = LCAButton(mats, "Print", "&Imprimer");
   printMats->setObjectName(QStringLiteral("bbItemMaterialsPrint"));
   connect(printMats, &QPushButton::clicked, this, &TtsItemLCA::bbItemMaterialsPrintClick);
-  mleft->addWidget(printMats);
   FMatsTab = mats;
   ml->addLayout(mleft, 2);
+  // The charts with their display options and the print button below them: the left column is the
+  // materials table's, so that it shows many rows.
+  auto* mright = new QVBoxLayout;
   auto* mcharts = new QGridLayout;
   FMatCharts = AddLCAChartGrid(mats, mcharts, QStringLiteral("tcLCAItemMat"), 1);
-  ml->addLayout(mcharts, 3);
+  mright->addLayout(mcharts, 1);
+  auto* below = new QHBoxLayout;
+  below->addWidget(FMatOptions.group, 1);
+  below->addWidget(printMats, 0, Qt::AlignBottom);
+  mright->addLayout(below);
+  ml->addLayout(mright, 3);
   AddLCATab(tabs, mats, "Materials", "Matériaux");
   layout->addWidget(tabs, 1);
   afterTranslate();

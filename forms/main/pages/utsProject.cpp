@@ -526,7 +526,6 @@ QWidget* TtsProject::buildGeneralTab() {
   gdAffectations = new QTableWidget(kCategoryCount, 3, areas);
   gdAffectations->setObjectName(QStringLiteral("gdAffectations"));
   gdAffectations->verticalHeader()->setVisible(false);
-  gdAffectations->horizontalHeader()->setStretchLastSection(true);
   for (int r = 0; r < kCategoryCount; ++r) {
     for (int c = 0; c < kAreaColumn; ++c) {
       auto* item = new QTableWidgetItem;
@@ -536,6 +535,8 @@ QWidget* TtsProject::buildGeneralTab() {
     gdAffectations->item(r, 0)->setText(QString::number(r));
     gdAffectations->setItem(r, kAreaColumn, new QTableWidgetItem);
   }
+  // The categories' names take the room left, whole in every language; the numbers are as wide as theirs.
+  FitColumnsToTitles(gdAffectations, 1);
   connect(gdAffectations, &QTableWidget::cellChanged, this, &TtsProject::onAreaCell);
   alay->addWidget(gdAffectations);
   auto* sreRow = new QHBoxLayout;
@@ -957,7 +958,8 @@ QWidget* TtsProject::buildPHBTab() {
   dgGroups->setSelectionBehavior(QAbstractItemView::SelectRows);
   dgGroups->setSelectionMode(QAbstractItemView::SingleSelection);
   dgGroups->verticalHeader()->setVisible(false);
-  dgGroups->horizontalHeader()->setStretchLastSection(true);
+  // The names take the room left; the other columns (the climate summary) as wide as their texts.
+  FitColumnsToTitles(dgGroups, 0);
   connect(dgGroups, &QTableWidget::currentCellChanged, this, [this] {
     if (!filling()) ShowGroupSummary();
   });

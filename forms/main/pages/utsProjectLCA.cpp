@@ -12,6 +12,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -293,6 +295,35 @@ void TtsProjectLCA::addSeriesBox(SeriesGroup& group, const char* name, const cha
   connect(s.box, &QCheckBox::toggled, this, [this] { ShowBuildingLCAChart(); });
 }
 
+namespace {
+
+// A column of controls that scrolls up and down, as wide as its controls need (in any language).
+class TColumnScroll : public QScrollArea {
+ public:
+  TColumnScroll(QWidget* column, QWidget* parent) : QScrollArea(parent) {
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
+    setWidget(column);
+    column->installEventFilter(this);
+  }
+  QSize minimumSizeHint() const override {
+    return {widget()->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width(),
+            QScrollArea::minimumSizeHint().height()};
+  }
+  QSize sizeHint() const override { return {minimumSizeHint().width(), widget()->sizeHint().height()}; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // New texts (another language) change the width the column needs.
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
+
 QWidget* TtsProjectLCA::buildChartsTab() {
   auto* tab = new QWidget;
   tab->setObjectName(QStringLiteral("tsProjLCACharts"));
@@ -441,7 +472,12 @@ QWidget* TtsProjectLCA::buildChartsTab() {
   connect(print, &QPushButton::clicked, this, &TtsProjectLCA::printChartsRequested);
   side->addWidget(print);
   side->addStretch(1);
-  h->addLayout(side);
+  // The series and the options scroll when the page is too low for all of them, rather than being pressed
+  // flat.
+  auto* sideBox = new QWidget;
+  sideBox->setObjectName(QStringLiteral("paProjLCASeries"));
+  sideBox->setLayout(side);
+  h->addWidget(new TColumnScroll(sideBox, tab));
   return tab;
 }
 

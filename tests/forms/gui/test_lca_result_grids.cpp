@@ -1,15 +1,19 @@
 // The result grids of the LCA views, offscreen: a value column is never narrower than its widest number (the
-// row titles give way), the titles stay as they were without reference data, and a table's footer keeps its
-// columns under the table's.
+// row titles give way down to their own width), the titles stay as they were without reference data, and a
+// table's footer keeps its columns under the table's. Also the layout checks' finding of cut cells and
+// squeezed lists and labels.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTableWidget>
 
+#include "LayoutChecks.h"
 #include "uLCAViewParts.h"
 
 namespace {
@@ -47,6 +51,69 @@ TEST(LCAResultGrid, NumbersShowWholeInANarrowGridAndTheTitlesGiveWay) {
   EXPECT_EQ(grid->columnWidth(0), 20);
   SetLCAGridColumnShares(grid, {0.32, 0.17, 0.17, 0.17, 0.0});
   EXPECT_EQ(grid->columnWidth(4), 0);
+}
+
+// At the size it asks for, a phase grid shows its row titles whole in the longest language (bold
+// "Herstellung", "Manufacturing" used to be cut), its titles' words and all its rows.
+TEST(LCAResultGrid, RowTitlesAndAllRowsWholeAtItsMinimumSize) {
+  QWidget host;
+  QTableWidget* grid = LCAResultGrid(&host, QStringLiteral("gdItemLCANum"), 6, 5);
+  SetLCAGridColumnShares(grid, {0.32, 0.17});
+  SetLCAGridText(grid, 0, 0, QStringLiteral("Phases"));
+  const QStringList titles{"Manufacturing", "Transport", "Replacement", "Entsorgung", "Gesamtauswirkungen"};
+  for (int r = 1; r <= 5; ++r) SetLCAGridText(grid, r, 0, titles[r - 1]);
+  SetLCAGridTitles(grid, 1, {"NRE [kWh/m²a]", "CED [kWh/m²a]", "GWP [kg CO2-eq/m²a]", "UBP [UBP/m²a]"});
+  for (int r = 1; r <= 5; ++r)
+    for (int c = 1; c <= 4; ++c) SetLCAGridText(grid, r, c, QStringLiteral("1’890.5"));
+  host.show();
+  grid->resize(grid->minimumSizeHint());
+  QApplication::processEvents();
+  grid->resize(grid->minimumSizeHint());
+  QApplication::processEvents();
+  const QStringList faults = CutTexts(&host);
+  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+  int rows = 0;
+  for (int r = 0; r < grid->rowCount(); ++r) rows += grid->rowHeight(r);
+  EXPECT_GE(grid->viewport()->height(), rows);
+  EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+}
+
+// The layout checks find a value cut in a table cell (shortened with "…" or a wrapped line cut off), a
+// list lower than three rows, a label lower than its text; whole texts pass.
+TEST(LayoutChecks, FindCutCellsAndSqueezedListsAndLabels) {
+  QWidget host;
+  QStandardItemModel model(10, 2);
+  for (int r = 0; r < 10; ++r) {
+    model.setItem(r, 0, new QStandardItem(QStringLiteral("Brique terre cuite perforée %1").arg(r)));
+    model.setItem(r, 1, new QStandardItem(QStringLiteral("1’234")));
+  }
+  auto* view = new QTableView(&host);
+  view->setObjectName(QStringLiteral("gdList"));
+  view->setModel(&model);
+  view->setGeometry(0, 0, 400, 300);
+  view->setColumnWidth(0, 60);
+  host.resize(420, 420);
+  host.show();
+  QApplication::processEvents();
+  const auto has = [&](const char* what) { return CutTexts(&host).join('\n').contains(QLatin1String(what)); };
+  EXPECT_TRUE(has("gdList: cell 0,0 cut"));
+  view->setColumnWidth(0, 320);
+  QApplication::processEvents();
+  EXPECT_FALSE(has("cell")) << CutTexts(&host).join('\n').toStdString();
+  // Two rows' room for ten rows.
+  view->setGeometry(0, 0, 400, view->horizontalHeader()->height() + 2 * view->rowHeight(0));
+  QApplication::processEvents();
+  EXPECT_TRUE(has("gdList: list squeezed"));
+  view->setGeometry(0, 0, 400, 300);
+  auto* label = new QLabel(QStringLiteral("Nutzungsdauer"), &host);
+  label->setObjectName(QStringLiteral("laLifespan"));
+  label->setGeometry(0, 320, 200, label->fontMetrics().height() / 2);
+  label->show();
+  QApplication::processEvents();
+  EXPECT_TRUE(has("laLifespan: label squeezed"));
+  label->setGeometry(0, 320, 200, label->sizeHint().height());
+  QApplication::processEvents();
+  EXPECT_TRUE(CutTexts(&host).isEmpty()) << CutTexts(&host).join('\n').toStdString();
 }
 
 TEST(LCAResultGrid, TitlesStayWithoutReferenceData) {
