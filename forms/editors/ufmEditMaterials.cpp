@@ -525,7 +525,16 @@ void TfmEditMaterials::setup(const QString& title, const TOrmaCalcOptions& optio
   UpdateCalcOptionsText();
   tsConstructionGraph->fill();
   FLoading = false;
-  tsConstructionGraph->SelectLayerNode(0, FSections[0].layers.empty() ? -1 : 0);
+  // The first layer that has a row (of whichever section), else the first section's row.
+  int firstSection = 0, firstLayer = -1;
+  for (int i = 0; i < int(FSections.size()) && firstLayer < 0; ++i)
+    for (int j = 0; j < int(FSections[size_t(i)].layers.size()); ++j)
+      if (FSections[size_t(i)].layers[size_t(j)].material) {
+        firstSection = i;
+        firstLayer = j;
+        break;
+      }
+  tsConstructionGraph->SelectLayerNode(firstSection, firstLayer);
   tsConstructionGraph->vtSections->setFocus();
   UpdateConstruction();
 }

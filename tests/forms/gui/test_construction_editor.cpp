@@ -524,6 +524,24 @@ TEST(ConstructionEditor, EmptyNameBlinksAndEndsInTheFieldsOwnColour) {
   EXPECT_FALSE(form.result() == QDialog::Accepted);
 }
 
+// The editor opens on the first layer of the construction, also when the first section has none, and its
+// condensation page checks that layer's section.
+TEST(ConstructionEditor, OpensOnTheFirstLayerOfAnySection) {
+  Scene s;
+  TMaterialEditInfo rec;
+  TMatSection empty, b;
+  b.layers = {layerOf(s.material("Rock wool"), 0.16L)};
+  b.relativeProportion = 0.5L;
+  rec.sections = {empty, b};
+  TfmEditMaterials form(nullptr, s.registry.get());
+  form.setup("t", Scene::wallOptions(), rec);
+  int section = -1, layer = -1;
+  ASSERT_TRUE(form.tsConstructionGraph->selectedIndexes(section, layer));
+  EXPECT_EQ(section, 1);
+  EXPECT_EQ(layer, 0);
+  EXPECT_EQ(form.tsCondensation->checkedSection(), 1);
+}
+
 TEST(ConstructionEditor, ValidationMessagesAndTheIFCPage) {
   Scene s;
   const TMaterial* wool = s.material("Rock wool");
