@@ -255,12 +255,17 @@ class TStretchToContents : public QObject {
       connect(tree, &QTreeView::collapsed, this, &TStretchToContents::apply);
     }
     if (QAbstractItemModel* m = view->model()) {
-      connect(m, &QAbstractItemModel::modelReset, this, &TStretchToContents::apply);
-      connect(m, &QAbstractItemModel::layoutChanged, this, &TStretchToContents::apply);
-      connect(m, &QAbstractItemModel::rowsInserted, this, &TStretchToContents::apply);
-      connect(m, &QAbstractItemModel::rowsRemoved, this, &TStretchToContents::apply);
-      connect(m, &QAbstractItemModel::dataChanged, this, &TStretchToContents::apply);
-      connect(m, &QAbstractItemModel::headerDataChanged, this, &TStretchToContents::apply);
+      // Values: once, when the filling is over (a grid filled cell by cell signals each cell, and each
+      // measure reads the column's rows).
+      FValues.setSingleShot(true);
+      FValues.setInterval(0);
+      connect(&FValues, &QTimer::timeout, this, &TStretchToContents::apply);
+      connect(m, &QAbstractItemModel::modelReset, &FValues, qOverload<>(&QTimer::start));
+      connect(m, &QAbstractItemModel::layoutChanged, &FValues, qOverload<>(&QTimer::start));
+      connect(m, &QAbstractItemModel::rowsInserted, &FValues, qOverload<>(&QTimer::start));
+      connect(m, &QAbstractItemModel::rowsRemoved, &FValues, qOverload<>(&QTimer::start));
+      connect(m, &QAbstractItemModel::dataChanged, &FValues, qOverload<>(&QTimer::start));
+      connect(m, &QAbstractItemModel::headerDataChanged, &FValues, qOverload<>(&QTimer::start));
     }
     apply();
   }
@@ -289,6 +294,7 @@ class TStretchToContents : public QObject {
   QAbstractItemView* FView;
   QHeaderView* FHeader;
   int FColumn;
+  QTimer FValues;
   bool FApplying = false;
   bool FGone = false;
 };
