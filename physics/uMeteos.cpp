@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "uCalendar.h"
+#include "uDicoText.h"
 #include "uDisplayNumbers.h"
 #include "uHelpers.h"
 #include "uHelpersGuid.h"
 #include "uMathematique.h"
-#include "uTharmelServices.h"
 
 namespace {
 
@@ -73,13 +73,6 @@ bool isDigits(const QString& text, int count) {
          std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-// A dictionary sentence with one value, in the active language.
-QString tr(const char* id, const char* defaultText, const QString& value) {
-  const QString fallback = QString::fromUtf8(defaultText);
-  TTharmelServices* services = dmTharmel();
-  return (services ? services->Translate(QString::fromLatin1(id), fallback) : fallback).arg(value);
-}
-
 // The generator's version as it names itself: 620 is "6.2", 605 "6.05", 600 "6".
 QString generatorVersion(int version) {
   const int whole = version / KlimveroVersionScale;
@@ -137,19 +130,19 @@ QString METReferencesDisplayText(const TMETReferences& ref) {
     if (isMonth(month)) {
       const QString generator = ref.Version > 0 ? source + u' ' + generatorVersion(ref.Version) : source;
       const QString when = LanguageLocale(DisplayLanguage()).monthName(month) + u' ' + QString::number(year);
-      return generator + separator + tr("MeteoRefGenerated", "généré en %1", when);
+      return generator + separator + translated("MeteoRefGenerated", "généré en %1").arg(when);
     }
   }
   QStringList parts;
   if (!source.isEmpty()) parts << source;
   if (isDigits(subref, EditionDigits))
-    parts << tr("MeteoRefEdition", "édition %1", subref);
+    parts << translated("MeteoRefEdition", "édition %1").arg(subref);
   else if (!subref.isEmpty())
     parts << subref;
   if (ref.Version > 0 || ref.subver > 0) {
     QString number = QString::number(ref.Version);
     if (ref.subver > 0) number += u'.' + QString::number(ref.subver);
-    parts << tr("MeteoRefVersion", "version %1", number);
+    parts << translated("MeteoRefVersion", "version %1").arg(number);
   }
   return parts.join(separator);
 }
