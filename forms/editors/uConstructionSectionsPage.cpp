@@ -48,6 +48,11 @@
 
 namespace {
 
+// "Section n°1" for the first section, in the active language.
+QString sectionCaption(int index) {
+  return translated("SectionNumber", "Section n°%1").arg(index + 1);
+}
+
 using editortexts::label;
 
 // Units and display factors.
@@ -658,7 +663,7 @@ void TConstructionSectionsPage::refreshTreeTexts() {
     const TLambdaSection* ls = nullptr;
     for (const TLambdaSection& x : FFrame.lambdaConstruction().ls)
       if (x.ref == s) ls = &x;
-    setCell(row, colName, translated("section", "Section") + QStringLiteral(" n°") + QString::number(s + 1));
+    setCell(row, colName, sectionCaption(s));
     setCell(row, colThickness, ShownNumber(double(SectionDisplayThickness(sec)) * factor, decimals));
     setCell(
         row, colMaterial,
@@ -1457,7 +1462,7 @@ void TConstructionSectionsPage::updatePercentLabels() {
   for (int i = 0; i < int(FSections.size()); ++i) {
     const long double r = sum != 0 ? FSections[size_t(i)].relativeProportion / sum : 0;
     auto* l = new QLabel(
-        translated("section", "Section") + QStringLiteral(" n°") + QString::number(i + 1) + u' ' +
+        sectionCaption(i) + u' ' +
             FormatDisplayNumber(double(RoundToDigits(r * kPercent, kPercentDecimals)), kPercentDecimals) +
             u'%',
         panel);
