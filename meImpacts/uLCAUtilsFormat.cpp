@@ -15,6 +15,11 @@ namespace {
 constexpr double kLargestFixedImpact = 999999;
 // More decimals than a double holds make no sense.
 constexpr int kMaxImpactDigits = 15;
+// Decimals of the mantissa in the scientific form at the least: three significant digits ("1.31E+08"), so
+// that an indicator without decimals does not shrink 131 million to "1E+08".
+constexpr int kLeastMantissaDecimals = 2;
+// Significant digits an exported value keeps at the least, however few decimals its indicator has.
+constexpr int kLeastExportSignificantDigits = 3;
 
 // Drops trailing zeros of the fraction and then an unneeded point ("1.50" → "1.5", "2.00" → "2").
 QString StripFraction(QString s) {
@@ -36,7 +41,7 @@ QString FormatImpactValueDigits(int digits, bool pointDecimal, double value) {
   QString text;
   if ((value > 0 && value < smallest) || value > kLargestFixedImpact) {
     // QString::number writes "1.23e+06": mantissa, "e", sign and at least two exponent digits.
-    const QString s = QString::number(value, 'e', d);
+    const QString s = QString::number(value, 'e', std::max(d, kLeastMantissaDecimals));
     const qsizetype e = s.indexOf('e');
     text = StripFraction(s.left(e)) + QStringLiteral("E") + s.mid(e + 1);
   } else {
@@ -48,8 +53,30 @@ QString FormatImpactValueDigits(int digits, bool pointDecimal, double value) {
 }
 
 QString FormatImpactValue(TIndPos aPos, bool pointDecimal, double value) {
+  return FormatImpactValueDigits(ImpactIndicatorDigits(aPos), pointDecimal, value);
+}
+
+int ImpactIndicatorDigits(TIndPos aPos) {
   const TdmLCA* lca = dmLCA();
-  return FormatImpactValueDigits(lca ? lca->GetIndicatorDigits(aPos) : 0, pointDecimal, value);
+  return lca ? lca->GetIndicatorDigits(aPos) : 0;
+}
+
+QString FormatImpactValueForExportDigits(int digits, bool pointDecimal, double value) {
+  if (!std::isfinite(value)) return FormatImpactValueDigits(digits, pointDecimal, value);
+  int d = std::clamp(digits, 0, kMaxImpactDigits);
+  if (value != 0) {
+    // Decimals that keep the least significant digits of a value below 1 (0.07312 → "0.0731").
+    const int leading = int(std::floor(std::log10(std::fabs(value))));
+    d = std::clamp(kLeastExportSignificantDigits - 1 - leading, d, kMaxImpactDigits);
+  }
+  QString text = StripFraction(QString::number(value, 'f', d));
+  if (text == QStringLiteral("-0")) text = QStringLiteral("0");
+  if (!pointDecimal) text.replace('.', QLocale().decimalPoint());
+  return text;
+}
+
+QString FormatImpactValueForExport(TIndPos aPos, bool pointDecimal, double value) {
+  return FormatImpactValueForExportDigits(ImpactIndicatorDigits(aPos), pointDecimal, value);
 }
 
 QString FormatImpactValueForXML(TIndPos aPos, double value) {

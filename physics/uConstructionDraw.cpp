@@ -51,6 +51,9 @@ constexpr int GlaserMinorTick = 2;
 constexpr int GlaserLabelGap = 5;  // from the pressure axis to its labels
 constexpr int GlaserTemperatureLabelX = 15;
 constexpr int GlaserTitleY = 1;
+// The curves' legend: length of a line sample, gap to its text and above and below the row, room between
+// two entries (pixels).
+constexpr int GlaserLegendSample = 24, GlaserLegendGap = 4, GlaserLegendSpacing = 16;
 constexpr double GlaserHalfStepLimit = 5;           // below this many steps, the step is halved
 constexpr double GlaserEqualTemperatureRange = 10;  // K
 constexpr int TemperatureDecimals = 1;
@@ -263,6 +266,41 @@ QPen GlaserCurvePen(TGlaserCurve curve, bool dottedLines) {
     pen.setDashPattern(style == Qt::DotLine ? DotPattern : DashPattern);
   }
   return pen;
+}
+
+int GlaserCurveLegendHeight(const QFontMetrics& metrics) {
+  return metrics.height() + 2 * GlaserLegendGap;
+}
+
+void DrawGlaserCurveLegend(QPainter& canvas, const QRect& row, bool dottedLines) {
+  canvas.save();
+  canvas.fillRect(row, Qt::white);
+  const QFontMetrics metrics(canvas.font());
+  TTharmelServices* services = dmTharmel();
+  const auto nm = [services](const char* id, const char* text) {
+    const QString d = QString::fromUtf8(text);
+    return services ? services->TranslateNM(QString::fromLatin1(id), d) : d;
+  };
+  const struct {
+    TGlaserCurve curve;
+    QString text;
+  } entries[] = {
+      {TGlaserCurve::Temperature, nm("Temperature", "Température") + QStringLiteral(" [°C]")},
+      {TGlaserCurve::Saturation, nm("SaturationPressure", "Press. de saturation [Pa]")},
+      {TGlaserCurve::Vapour, nm("VapourPressure", "Pression de vapeur d'eau [Pa]")},
+  };
+  int x = row.left() + GlaserAxisMargin;
+  const int y = row.top() + row.height() / 2;
+  for (const auto& e : entries) {
+    canvas.setPen(GlaserCurvePen(e.curve, dottedLines));
+    canvas.drawLine(x, y, x + GlaserLegendSample, y);
+    x += GlaserLegendSample + GlaserLegendGap;
+    canvas.setPen(QPen(Qt::black, 1));
+    canvas.drawText(QRect(x, row.top(), metrics.horizontalAdvance(e.text) + 1, row.height()),
+                    Qt::AlignLeft | Qt::AlignVCenter, e.text);
+    x += metrics.horizontalAdvance(e.text) + GlaserLegendSpacing;
+  }
+  canvas.restore();
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -17,6 +17,11 @@
 #include <QRect>
 #include <QtGlobal>
 
+QT_BEGIN_NAMESPACE
+class QFontMetrics;
+class QPainter;
+QT_END_NAMESPACE
+
 #include <vector>
 
 #include "uConstruction.h"
@@ -138,5 +143,10 @@ inline const QColor GlaserVapourColor{255, 68, 68};
 // set).
 enum class TGlaserCurve { Vapour, Saturation, Temperature };
 QPen GlaserCurvePen(TGlaserCurve curve, bool dottedLines);
+// The legend of the diagram's three curves on one row of the rectangle: for temperature, saturation pressure
+// and vapour pressure a short line in the curve's pen and its translated name with its unit. The height of
+// that row for a font: one line of text and a gap above and below.
+void DrawGlaserCurveLegend(QPainter& canvas, const QRect& row, bool dottedLines);
+int GlaserCurveLegendHeight(const QFontMetrics& metrics);
 inline const QColor GlaserCondensationColor{0, 0, 255};
 inline const QColor GlaserEvaporationColor{255, 0, 0};

@@ -661,7 +661,9 @@ TOrmaStatus TOrmaTechnical::status() {
 bool TOrmaTechnical::IsReadyForCalculus(QString& err) {
   err.clear();
   if (!FIsValid) return true;
-  if (FIsDetails) {
+  // Checked on what FillLCA computes: the components only where the details count (isDetails), so that a
+  // part of another kind stored with the flag is checked on its systems.
+  if (isDetails()) {
     if (FTecList.empty()) return false;
     for (const auto& t : FTecList)
       if (!t->IsReadyForCalculus(err)) return false;

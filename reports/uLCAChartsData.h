@@ -41,6 +41,8 @@ struct TChartParams {
   double divisor = 1;
   bool bym2 = false, byYear = false;  // the values are per m², per year
   TTranslater* dico = nullptr;
+  // A side chart shows a legend: each colour of its bars with the names of the records drawn in it.
+  bool legend = false;
 };
 
 // One bar, slice or point of a chart: the four indicator values and how to draw them.

@@ -21,6 +21,9 @@ TLCAEvolutionEnd ComputeLCAEvolution(TOrmaProject* project, QList<TLCAOutput>& y
   // The record is filled once: the year changes only the calculation.
   TLCABuilding building;
   project->FillLCA(building);
+  // A building that leaves something out (an element without construction, ...) is not computed: each year
+  // counts as failed, as the project's own calculation fails then; LCAMessages() says what was left out.
+  const bool leavesOut = !project->LCAMessages().isEmpty();
   TLCACalcOptions options = project->LCACalcOpts();
   options.ct2032version = options.calcVersion >= verMECO2021 ? ct2032_2020 : ct2032_Old;
   const TLCANorm norm = project->LCACalcNorm();
@@ -29,7 +32,7 @@ TLCAEvolutionEnd ComputeLCAEvolution(TOrmaProject* project, QList<TLCAOutput>& y
   computed.reserve(lifespan);
   for (int year = 1; year <= lifespan; ++year) {
     options.year = year;
-    if (yearCalc(building, norm, options)) {
+    if (!leavesOut && yearCalc(building, norm, options)) {
       computed.append(building.output);
     } else {
       TLCAOutput empty;

@@ -381,6 +381,10 @@ void TLenozReport::build() {
     copy.text = ref == 0 ? RoundedFloatToStr(kIndexDecimals, 0.0L)
                          : RoundedFloatToStr(kIndexDecimals, LenozIndex(variable(c, "Ieco12_tot"), ref));
   };
+  addMarks(ecoFoot, QStringLiteral("shIeco12Tot"), 0.2, [variable](const TReportContext& c) {
+    return LenozRatingMarks(variable(c, "Ieco12_tot"), variable(c, "Ieco12Ref_tot"), kTotalUpper,
+                            kTotalLower);
+  });
   cell(ecoFoot, QStringLiteral("Me__LenozPointsEco"), {kColour + 1, 1.2 * kRow, kName, kRow},
        QStringLiteral("Nombre de points LENOZ :"));
   bold(cell(ecoFoot, QStringLiteral("meIeco12Points"), {ex[3], 1.2 * kRow, kWidth - ex[3], kRow},

@@ -66,6 +66,7 @@ constexpr double AirOpenings[] = {500, 750, 1000, 1250, 1500};  // mm² per m, b
 constexpr double AirOpeningScale = 1000;
 constexpr double StillAirFactor = 0.5;
 constexpr double AirInterpolationTop = 1.5;
+constexpr double HoursPerRadian = 3.8197186342054880585;  // 12 / pi
 }  // namespace
 
 QString ReportSectionName(const QString& stSection, int index, const QString& caption, int sectionCount,
@@ -89,6 +90,54 @@ double ReportTimeShift12(double hours) {
   if (hours > HoursHalfDay) return hours - HoursDay;
   if (hours < -HoursHalfDay) return hours + HoursDay;
   return hours;
+}
+
+void FillReportDynamicValues(const TCplxNumberArrays& matrices, TMatModel& m) {
+  double sumX = 0, sumY = 0, areaSum = 0, k1Sum = 0;
+  // Each section with a matrix gets its dynamic values; the averages only when every section has a matrix
+  // and none has UDyn 0.
+  bool dynamicOk = matrices.size() == m.sections.size();
+  for (std::size_t i = 0; i < m.sections.size() && i < matrices.size(); ++i) {
+    TMatModelSection& ms = m.sections[i];
+    TDynamicCharacteristics dc;
+    ms.UDyn = double(DynamicThermalCharacteristics(matrices[i], ms.U, dc));
+    ms.Z11 = double(dc.absZ11);
+    ms.Z12 = double(dc.absZ12);
+    ms.Z21 = double(dc.absZ21);
+    ms.Z22 = double(dc.absZ22);
+    ms.dZ11 = double(dc.phaseZ11);
+    ms.dZ12 = double(dc.phaseZ12);
+    ms.dZ21 = double(dc.phaseZ21);
+    ms.dZ22 = double(dc.phaseZ22);
+    ms.k1 = double(dc.kappa1);
+    ms.k2 = double(dc.kappa2);
+    ms.f = double(dc.decrementFactor);
+    ms.df = double(dc.phaseZ12Negative);
+    ms.Y11 = double(dc.admittanceInt);
+    ms.Y22 = double(dc.admittanceExt);
+    ms.dY11 = double(dc.admittanceIntShift);
+    ms.dY22 = double(dc.admittanceExtShift);
+    ms.dUDyn = ReportTimeShift12(double(dc.transmittanceShift));
+    ms.dUDynCor = double(dc.transmittancePhase24);
+    ms.Z12x1 = double(dc.invZ12Real);
+    ms.Z12x2 = double(dc.invZ12Imag);
+    if (ms.UDyn != 0) {
+      sumX += ms.Z12x1 * ms.SectionArea;
+      sumY += ms.Z12x2 * ms.SectionArea;
+    } else {
+      dynamicOk = false;
+    }
+    areaSum += ms.SectionArea;
+    k1Sum += ms.k1 * ms.SectionArea;
+  }
+  if (dynamicOk && areaSum > 0) {
+    const TCplxNumber zm{sumX / areaSum, sumY / areaSum};
+    m.UDynAvg = double(CplxAbs(zm));
+    m.dUDynAvg =
+        ReportTimeShift12(double(CplxArgNegative(TCplxNumber{-zm.ireal, -zm.iimag})) * HoursPerRadian);
+    m.dUDynAvg24 = double(CplxArgPositive(CplxInverse(TCplxNumber{-zm.ireal, -zm.iimag}))) * HoursPerRadian;
+    m.k1Avg = k1Sum;
+  }
 }
 
 double ReportAirFactor(int airOption) {
@@ -149,7 +198,6 @@ namespace {
 
 constexpr long double CmDepth10 = 0.1L, CmDepth3 = 0.03L;
 constexpr int SigDigits = 3;
-constexpr double HoursPerRadian = 3.8197186342054880585;  // 12 / pi
 constexpr int GlaserFontSize = 9;
 constexpr int GlaserMinPix = 4;
 const QString CrLf = QStringLiteral("\r\n");
@@ -276,7 +324,7 @@ void TMatModels::LoadTexts() {
   t.btkReference = translatedNM("BTK_reference", "Référence");
   t.country = translated("fld_Country", "Pays");
   t.btkThick = translatedNM("BTK_Thick", "Epaisseur [mm]");
-  t.btkDensity = translatedNM("BTK_ArealMass", "Masse surfacique [kg/m²]");
+  t.btkDensity = translatedNM("BTK_density", "densité du matériel en [kg/m3]");
   t.btkGeometry = translatedNM("BTK_geometry", "Géometrie");
   t.btkU24 = translatedNM("BTK_U24", "U24 [W/m²K]");
   t.btkEta1 = translatedNM("BTK_ETA1", "ETA1");
@@ -453,8 +501,6 @@ void TMatModels::buildConstruction(TMatModel& m, TMaterialsDBKindUsages kindUsag
   const int count = int(secs.size());
   long double frsiMinConde = 0, frsiMinMoist = 0;
   TConstruction::calcFRsiMin(o, frsiMinConde, frsiMinMoist);
-  double sumX = 0, sumY = 0, areaSum = 0, k1Sum = 0;
-  bool dynamicOk = matrices.size() == secs.size();
   for (int i = 0; i < count; ++i) {
     const TMatSection& s = secs[size_t(i)];
     const TLambdaSection* ls = nullptr;
@@ -484,38 +530,6 @@ void TMatModels::buildConstruction(TMatModel& m, TMaterialsDBKindUsages kindUsag
     const std::optional<long double> frsi =
         TConstruction::calcFRsi(o, o.IsDoor, m.UValue, ms.dUmechFastner + ms.dUAirVoids);
     ms.frsi = frsi ? double(*frsi) : 0;
-    if (dynamicOk) {
-      TDynamicCharacteristics dc;
-      ms.UDyn = double(DynamicThermalCharacteristics(matrices[size_t(i)], ms.U, dc));
-      ms.Z11 = double(dc.absZ11);
-      ms.Z12 = double(dc.absZ12);
-      ms.Z21 = double(dc.absZ21);
-      ms.Z22 = double(dc.absZ22);
-      ms.dZ11 = double(dc.phaseZ11);
-      ms.dZ12 = double(dc.phaseZ12);
-      ms.dZ21 = double(dc.phaseZ21);
-      ms.dZ22 = double(dc.phaseZ22);
-      ms.k1 = double(dc.kappa1);
-      ms.k2 = double(dc.kappa2);
-      ms.f = double(dc.decrementFactor);
-      ms.df = double(dc.phaseZ12Negative);
-      ms.Y11 = double(dc.admittanceInt);
-      ms.Y22 = double(dc.admittanceExt);
-      ms.dY11 = double(dc.admittanceIntShift);
-      ms.dY22 = double(dc.admittanceExtShift);
-      ms.dUDyn = ReportTimeShift12(double(dc.transmittanceShift));
-      ms.dUDynCor = double(dc.transmittancePhase24);
-      ms.Z12x1 = double(dc.invZ12Real);
-      ms.Z12x2 = double(dc.invZ12Imag);
-      if (ms.UDyn != 0) {
-        sumX += ms.Z12x1 * ms.SectionArea;
-        sumY += ms.Z12x2 * ms.SectionArea;
-      } else {
-        dynamicOk = false;
-      }
-      areaSum += ms.SectionArea;
-      k1Sum += ms.k1 * ms.SectionArea;
-    }
     ms.sRT = FloatToStrRoundedOrText(QStringLiteral("---"), ms.RT, SigDigits);
 
     QStringList notes;
@@ -576,14 +590,7 @@ void TMatModels::buildConstruction(TMatModel& m, TMaterialsDBKindUsages kindUsag
     m.sections.push_back(std::move(ms));
   }
 
-  if (dynamicOk && areaSum > 0) {
-    const TCplxNumber zm{sumX / areaSum, sumY / areaSum};
-    m.UDynAvg = double(CplxAbs(zm));
-    m.dUDynAvg =
-        ReportTimeShift12(double(CplxArgNegative(TCplxNumber{-zm.ireal, -zm.iimag})) * HoursPerRadian);
-    m.dUDynAvg24 = double(CplxArgPositive(CplxInverse(TCplxNumber{-zm.ireal, -zm.iimag}))) * HoursPerRadian;
-    m.k1Avg = k1Sum;
-  }
+  FillReportDynamicValues(matrices, m);
 
   // Description.
   QString env = o.OwnerEnvType == evtp_roof    ? t.envroof

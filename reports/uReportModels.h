@@ -22,6 +22,7 @@
 
 #include "uBaseDatatypes.h"
 #include "uMatDBInfo.h"
+#include "uMathematique.h"
 #include "uReportGlaser.h"
 
 class TOrmaWindow;
@@ -178,6 +179,11 @@ struct TMatModel {
   TMatModel(TMatModel&&) noexcept;
   TMatModel& operator=(TMatModel&&) noexcept;
 };
+
+// The dynamic values of each section of the record that has a transfer matrix (matrices[i] for section i;
+// its U and SectionArea set), and the record's averages (UDynAvg, dUDynAvg, dUDynAvg24, k1Avg), which are
+// left at 0 when a section has UDyn 0 or the matrices are not one per section.
+void FillReportDynamicValues(const TCplxNumberArrays& matrices, TMatModel& m);
 
 // Pixel sizes of the pictures of the report: construction drawing, layer swatch, component picture, Glaser
 // diagram.

@@ -559,6 +559,13 @@ void TfmMain::connectLCAViews() {
     TfmEvolution evolution(this);
     evolution.setLCAPrefs(FData->LCAprefs());
     evolution.setProject(FData->project());
+    // "Imprimer": the charts and their legend in the picture report, titled with the window's caption.
+    connect(&evolution, &TfmEvolution::printRequested, this, [this, &evolution](QWidget* area) {
+      QString error;
+      if (!FData->PrintBmpCtrl(area, evolution.windowTitle(), QString(), nullptr, nullptr, nullptr, error) &&
+          !error.isEmpty())
+        showError(error);
+    });
     evolution.ShowEvolution();
   });
 }

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTableWidget>
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include "uHelpersFiles.h"
 #include "uLCAArith.h"
 #include "uLCALimitChart.h"
+#include "uLCAUtilsFormat.h"
+#include "uMemTableModel.h"
 #include "uTharmelServices.h"
 
 namespace {
@@ -34,13 +37,34 @@ QString cellText(const QAbstractItemModel* m, const QModelIndex& index) {
   return QString();
 }
 
-void setCell(QTableWidget* grid, int row, int column, const QString& text) {
+void setCell(QTableWidget* grid, int row, int column, const QString& text, const QString& exportText = {}) {
   if (row < 0 || column < 0 || row >= grid->rowCount() || column >= grid->columnCount()) return;
   QTableWidgetItem* item = grid->item(row, column);
-  if (item)
-    item->setText(text);
-  else
-    grid->setItem(row, column, new QTableWidgetItem(text));
+  if (!item) {
+    item = new QTableWidgetItem;
+    grid->setItem(row, column, item);
+  }
+  item->setText(text);
+  item->setData(LCAExportTextRole, exportText.isEmpty() ? QVariant() : QVariant(exportText));
+}
+
+// The whole impact of a table's cell for an export: a column of field "imp1".."imp4" or "val1".."val4"
+// whose table also holds the number in "num_" + that field. Empty for any other cell.
+QString impactExportText(const QAbstractItemModel* m, const QModelIndex& index) {
+  const auto* model = qobject_cast<const TMemTableModel*>(m);
+  if (!model || !model->table()) return {};
+  const TMemTable& table = *model->table();
+  const int field = model->fieldOfColumn(index.column());
+  if (field < 0) return {};
+  static const QRegularExpression impactField(QStringLiteral("^(imp|val)([1-4])$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch match = impactField.match(table.fieldDefs()[std::size_t(field)].name);
+  if (!match.hasMatch()) return {};
+  const int number = table.fieldIndex(QStringLiteral("num_") + match.captured(0));
+  if (number < 0) return {};
+  const QVariant v = table.valueAt(index.row(), number);
+  if (v.isNull()) return {};
+  return FormatImpactValueForExport(TIndPos(match.captured(2).toInt()), false, v.toDouble());
 }
 
 // Writes the export; false with a message box when the file cannot be written.
@@ -66,7 +90,8 @@ void FillImpactGridRow(QTableWidget* grid, const TLCAImpacts& impacts, int aRow,
   if (!grid) return;
   const TLCAImpacts v = DivideImpacts(impacts, std::max(divisor, 1.0));
   for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
-    setCell(grid, aRow, firstCol + k - LCAIndPosFirst, FormatImpactPerUnit(v, k, false, 1));
+    setCell(grid, aRow, firstCol + k - LCAIndPosFirst, FormatImpactPerUnit(v, k, false, 1),
+            FormatImpactValueForExport(k, false, v[k]));
   if (count >= 0) setCell(grid, aRow, firstCol + LCAIndCount, QString::number(count));
 }
 
@@ -85,7 +110,11 @@ TGridExportData GridExportDataOfView(const QTableView* view, const QString& titl
   for (int r = 0; r < m->rowCount(); ++r) {
     if (view->isRowHidden(r)) continue;
     QStringList cells;
-    for (int c : columns) cells << cellText(m, m->index(r, c));
+    for (int c : columns) {
+      const QModelIndex index = m->index(r, c);
+      const QString whole = impactExportText(m, index);
+      cells << (whole.isEmpty() ? cellText(m, index) : whole);
+    }
     data.rows.push_back(cells);
   }
   return data;
@@ -103,7 +132,8 @@ TGridExportData GridExportDataOfStringGrid(const QTableWidget* grid) {
     QStringList cells;
     for (int c = 0; c < grid->columnCount(); ++c) {
       const QTableWidgetItem* item = grid->item(r, c);
-      cells << (item ? item->text() : QString());
+      const QVariant whole = item ? item->data(LCAExportTextRole) : QVariant();
+      cells << (whole.isValid() ? whole.toString() : item ? item->text() : QString());
     }
     data.rows.push_back(cells);
   }

@@ -18,17 +18,23 @@ class QTableWidget;
 class QWidget;
 QT_END_NAMESPACE
 
+// The text an export writes for a string grid's cell that holds one (the whole impact, where the cell shows
+// its short form).
+constexpr int LCAExportTextRole = Qt::UserRole + 0x4C45;
+
 // Writes the four impacts divided by max(divisor, 1) into the cells (firstCol .. firstCol + 3, aRow) of
-// the grid (FormatImpactPerUnit with the user's decimal separator) and, when count >= 0, count into cell
+// the grid (FormatImpactPerUnit with the user's decimal separator; the whole value,
+// FormatImpactValueForExport, under LCAExportTextRole for the exports) and, when count >= 0, count into cell
 // (firstCol + 4, aRow). Cells outside the grid are left out.
 void FillImpactGridRow(QTableWidget* grid, const TLCAImpacts& impacts, int aRow, double divisor, int firstCol,
                        int count);
 
 // What a view shows: the captions and display texts of its visible columns in their visual order, every
-// row of its model (check boxes as "True"/"False").
+// row of its model (check boxes as "True"/"False"). An impact column of a table model ("imp1".."imp4",
+// "val1".."val4" with the number in "num_" + the field) gives the whole value (FormatImpactValueForExport).
 TGridExportData GridExportDataOfView(const QTableView* view, const QString& title);
 // The cells of a string grid: the horizontal header labels first when the header is shown, then every
-// row.
+// row; a cell's LCAExportTextRole text where it has one, else its text.
 TGridExportData GridExportDataOfStringGrid(const QTableWidget* grid);
 
 // Asks for a file ("CSV file", "HTML file", "XML file") and writes the grid in the chosen format; the

@@ -84,7 +84,10 @@ QSize TGlaserDiagram::sizeHint() const {
 
 void TGlaserDiagram::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  TConstruction::DrawGlaserTo(FSection, FMonth, painter, width(), height(),
-                              FMinThickness ? GlaserMinLayerPixels : 0, FOption, font().pointSize(),
-                              FDottedLines);
+  // The diagram, and under it the legend of its curves.
+  const int legend = GlaserCurveLegendHeight(fontMetrics());
+  const int h = std::max(0, height() - legend);
+  TConstruction::DrawGlaserTo(FSection, FMonth, painter, width(), h, FMinThickness ? GlaserMinLayerPixels : 0,
+                              FOption, font().pointSize(), FDottedLines);
+  DrawGlaserCurveLegend(painter, QRect(0, h, width(), legend), FDottedLines);
 }

@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QBarLegendMarker>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QCategoryAxis>
@@ -415,7 +416,8 @@ void DrawLimitLines(QChart* chart, const TLCAIndicator* /*indicator*/, const TCh
 void DrawSideChart(QChart* chart, const TLCAIndicator* indicator, TIndPos position,
                    const TTabImpactGraphique& records, const TChartParams& params) {
   if (!chart) return;
-  StartChart(chart, indicator, params, false);
+  StartChart(chart, indicator, params, params.legend);
+  if (params.legend) chart->legend()->setAlignment(Qt::AlignBottom);
   if (records.isEmpty()) return;
   const int n = int(records.size());
   const int digits = DigitsOf(indicator);
@@ -445,7 +447,12 @@ void DrawSideChart(QChart* chart, const TLCAIndicator* indicator, TIndPos positi
   for (const TImpactGraphique& r : records)
     if (!colours.contains(r.couleur)) colours << r.couleur;
   for (const int colour : colours) {
-    QBarSet* set = NewBarSet(QString(), colour, Qt::SolidPattern, PlotBackgroundColor(chart));
+    // Its name for the legend: the names of the records of that colour.
+    QStringList names;
+    for (const TImpactGraphique& r : records)
+      if (r.couleur == colour && !r.nom.isEmpty() && !names.contains(r.nom)) names << r.nom;
+    QBarSet* set =
+        NewBarSet(names.join(QStringLiteral(", ")), colour, Qt::SolidPattern, PlotBackgroundColor(chart));
     set->append(0.0);
     for (int i = 0; i < n; ++i) set->append(records[i].couleur == colour ? values[i] : 0.0);
     series->append(set);
@@ -466,14 +473,14 @@ void DrawStackedChart(QChart* chart, const TLCAIndicator* indicator, TIndPos pos
   if (records.isEmpty()) return;
   const int digits = DigitsOf(indicator);
 
-  // One column per stack group, in the order the groups first appear. A column is as wide as its spacing
-  // when every bar spans the whole width (group 0 or a hatched brush), half of it otherwise.
+  // One column per stack group, in the order the groups first appear. Each bar is as wide as the spacing
+  // when it spans the whole width (group 0 or a hatched brush), half of it otherwise.
   QList<int> groups;
-  bool whole = true;
+  QList<bool> whole;
   QList<double> values;
   for (const TImpactGraphique& r : records) {
     if (!groups.contains(r.id)) groups << r.id;
-    whole = whole && (r.id == 0 || r.brushStyle != Qt::SolidPattern);
+    whole << (r.id == 0 || r.brushStyle != Qt::SolidPattern);
     values << r.impacts[position];
   }
   const int g = int(groups.size());
@@ -489,29 +496,41 @@ void DrawStackedChart(QChart* chart, const TLCAIndicator* indicator, TIndPos pos
   extent << top << bottom;
   QValueAxis* ay = AddValueAxis(chart, WithLines(extent, params, position));
 
-  auto* series = new QStackedBarSeries;
-  series->setBarWidth(whole ? kWholeBarWidth : kGroupBarWidth);
-  QList<double> up(g, 0.0), down(g, 0.0);
-  for (int i = 0; i < records.size(); ++i) {
-    const TImpactGraphique& r = records[i];
-    const int k = int(groups.indexOf(r.id));
-    QBarSet* set = NewBarSet(r.nom, r.couleur, r.brushStyle, PlotBackgroundColor(chart));
-    for (int j = 0; j < g; ++j) set->append(j == k ? values[i] : 0.0);
-    series->append(set);
+  // A stacked series has one bar width: with bars of both widths, one series per width, each holding every
+  // record (so that both stack alike) and drawing only those of its width.
+  const bool mixed = whole.contains(true) && whole.contains(false);
+  QList<QStackedBarSeries*> stacks;
+  for (const bool wide : {true, false}) {
+    if (!mixed && !whole.contains(wide)) continue;
+    auto* series = new QStackedBarSeries;
+    series->setBarWidth(wide ? kWholeBarWidth : kGroupBarWidth);
+    for (int i = 0; i < records.size(); ++i) {
+      const TImpactGraphique& r = records[i];
+      const int k = int(groups.indexOf(r.id));
+      QBarSet* set = NewBarSet(r.nom, r.couleur, r.brushStyle, PlotBackgroundColor(chart));
+      if (whole[i] != wide) {
+        set->setBrush(Qt::NoBrush);
+        set->setPen(Qt::NoPen);
+      }
+      for (int j = 0; j < g; ++j) set->append(j == k ? values[i] : 0.0);
+      series->append(set);
+    }
+    Attach(chart, series, ax, ay);
+    stacks << series;
   }
-  Attach(chart, series, ax, ay);
   if (params.showValues > 0) {
     QList<TChartMark> marks;
-    const double halfWidth = series->barWidth() / 2;
+    QList<double> up(g, 0.0), down(g, 0.0);
     for (int i = 0; i < records.size(); ++i) {
       const int k = int(groups.indexOf(records[i].id));
       double& level = values[i] >= 0 ? up[k] : down[k];
       const double from = level;
       level += values[i];
+      const double halfWidth = (whole[i] ? kWholeBarWidth : kGroupBarWidth) / 2;
       marks.append({QPointF(k, level), ChartMarkText(params.showValues, records[i].idElem, digits, values[i]),
                     from, halfWidth, records[i].couleur});
     }
-    AddMarks(chart, series, std::move(marks));
+    AddMarks(chart, stacks.first(), std::move(marks));
   }
   DrawLimitLines(chart, indicator, params, xRange.min, xRange.max, position);
 }
@@ -625,14 +644,28 @@ void DrawComparisonChart(QChart* chart, const TLCAIndicator* indicator, TIndPos 
   chart->addAxis(ax, Qt::AlignBottom);
   QValueAxis* ay = AddValueAxis(chart, values);
 
+  // Each record in its own colour: a series of several colours is one set per colour, zero at the records of
+  // the others (so the stacking is the series'), the first named for the legend, the others left out of it.
   auto* bars = new QStackedBarSeries;
+  QList<QBarSet*> unnamed;
   for (const TTabImpactGraphique& s : series) {
-    QBarSet* set = NewBarSet(s.isEmpty() ? QString() : s.first().nom, s.isEmpty() ? 0 : s.first().couleur,
-                             Qt::SolidPattern, PlotBackgroundColor(chart));
-    for (const TImpactGraphique& r : s) set->append(r.impacts[position]);
-    bars->append(set);
+    QList<int> colours;
+    for (const TImpactGraphique& r : s)
+      if (!colours.contains(r.couleur)) colours << r.couleur;
+    if (colours.isEmpty()) colours << 0;
+    for (int c = 0; c < colours.size(); ++c) {
+      QBarSet* set = NewBarSet(c == 0 && !s.isEmpty() ? s.first().nom : QString(), colours[c],
+                               Qt::SolidPattern, PlotBackgroundColor(chart));
+      for (const TImpactGraphique& r : s) set->append(r.couleur == colours[c] ? r.impacts[position] : 0.0);
+      bars->append(set);
+      if (c > 0) unnamed << set;
+    }
   }
   Attach(chart, bars, ax, ay);
+  for (QLegendMarker* marker : chart->legend()->markers(bars))
+    if (auto* barMarker = qobject_cast<QBarLegendMarker*>(marker);
+        barMarker && unnamed.contains(barMarker->barset()))
+      marker->setVisible(false);
   if (params.showValues > 0) {
     QList<TChartMark> marks;
     std::fill(up.begin(), up.end(), 0.0);

@@ -74,6 +74,16 @@ TfmEvolution::TfmEvolution(QWidget* parent) : QDialog(parent) {
   paForPrint = new QWidget(this);
   paForPrint->setObjectName(QStringLiteral("paForPrint"));
   auto* print = new QVBoxLayout(paForPrint);
+  // What the building LCA leaves out, in red as on the building LCA page: the curves are then at 0.
+  laLeftOut = new QLabel(paForPrint);
+  laLeftOut->setObjectName(QStringLiteral("laEvoLeftOut"));
+  laLeftOut->setWordWrap(true);
+  laLeftOut->setTextFormat(Qt::PlainText);
+  QPalette warn = laLeftOut->palette();
+  warn.setColor(QPalette::WindowText, Qt::red);
+  laLeftOut->setPalette(warn);
+  laLeftOut->hide();
+  print->addWidget(laLeftOut);
   auto* gpCharts = new QGridLayout;
   const QString names[] = {QStringLiteral("chart0"), QStringLiteral("Chart1"), QStringLiteral("Chart2"),
                            QStringLiteral("Chart3")};
@@ -203,6 +213,13 @@ bool TfmEvolution::ComputeEvolution() {
     return false;
   }
   if (end != TLCAEvolutionEnd::completed) return false;
+  const QStringList leftOut = FProject->LCAMessages();
+  laLeftOut->setVisible(!leftOut.isEmpty());
+  laLeftOut->setText(leftOut.isEmpty() ? QString()
+                                       : translated("EvoLeftOutWarning",
+                                                    "L'écobilan du bâtiment laisse de côté ce qui suit; "
+                                                    "l'évolution n'est pas calculée (valeurs nulles):") +
+                                             u'\n' + leftOut.join(u'\n'));
   ckByYear->setEnabled(!FProject->IsRenovation());
   UpdateEvolutionCharts();
   return true;

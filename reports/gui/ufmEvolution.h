@@ -42,6 +42,8 @@ class TfmEvolution : public QDialog {
   TChartParams GetCP() const;
 
   const QList<TLCAOutput>& years() const { return Ftab; }
+  // The red warning naming what the building LCA leaves out (hidden when nothing is).
+  QLabel* leftOutWarning() const { return laLeftOut; }
   TLCACharts charts() const { return FCharts; }
   // The year calculation (tests put their own; empty: the program's).
   void setYearCalc(const TLCAEvolutionYearCalc& calc) { FYearCalc = calc; }
@@ -67,4 +69,5 @@ class TfmEvolution : public QDialog {
   TLCACharts FCharts{};
   std::array<QLabel*, 4> FSwatches{};
   QWidget* paForPrint = nullptr;
+  QLabel* laLeftOut = nullptr;
 };

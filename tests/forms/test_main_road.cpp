@@ -129,6 +129,7 @@
 #include "ufmConcrete.h"
 #include "ufmEditMaterials.h"
 #include "ufmEnergyVectors.h"
+#include "ufmEvolution.h"
 #include "ufmFrameCalculator.h"
 #include "ufmGlazings.h"
 #include "ufmLCACodes.h"
@@ -2149,7 +2150,9 @@ TEST_F(MainRoad, NodeLCAViewsShowTheEngineValuesAndExport) {
   const QStringList phaseCsv =
       parsedExport(GridExportDataOfStringGrid(g), folder + "item_phases.csv", TGridExportFormat::CSV);
   ASSERT_EQ(phaseCsv.size(), 6) << phaseCsv.join('\n').toStdString();
-  EXPECT_EQ(phaseCsv[5].split('|').value(1), cell(g, 5, 1));
+  // The export writes the whole value where the grid shows its short form.
+  EXPECT_EQ(phaseCsv[5].split('|').value(1),
+            FormatImpactValueForExport(1, false, el.output.impTotal[1] / itemDivisor));
   const QStringList matsXml = parsedExport(GridExportDataOfView(itemView->materialsGrid(), "Materials"),
                                            folder + "item_materials.xml", TGridExportFormat::XML);
   EXPECT_EQ(matsXml.size(), layers + 1) << matsXml.join('\n').toStdString();
@@ -5802,4 +5805,49 @@ TEST_P(MainRoadFreshStart, EveryWindowAndDialogWhole) {
   });
   for (const TWalkCommand& c : plan.commands) walker.walk(c);
   for (const QString& f : faults) ADD_FAILURE() << f.toStdString();
+}
+
+// The evolution of impacts of a building whose LCA leaves an element out: the window names the element in red
+// and draws no year computed without it (each year counts as failed: zero); "Imprimer" prints the charts and
+// their legend in the picture report, titled with the window's caption.
+TEST_F(MainRoad, EvolutionNamesWhatTheBuildingLeavesOutAndPrintsItsCharts) {
+  start({work + kHouse});
+  TOrmaProject* p = dm->project();
+  ASSERT_NE(p, nullptr);
+  TOrmaItem* lost = p->AddItem(false);
+  lost->SetInfos("7B1D2C3E-0000-4000-8000-00000000DEAD", false, false);
+  lost->setName("Mur disparu");
+  std::vector<TPreparedReport> shown;
+  SetReportPreviewHook([&](const TPreparedReport& pages, QWidget*) { shown.push_back(pages); });
+  bool seen = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* evolution = qobject_cast<TfmEvolution*>(QApplication::activeModalWidget());
+    if (!evolution) return;
+    poll.stop();
+    seen = true;
+    ASSERT_FALSE(evolution->years().isEmpty());
+    for (const TLCAOutput& year : evolution->years()) EXPECT_EQ(year.impTotal, TLCAImpacts{});
+    EXPECT_FALSE(evolution->leftOutWarning()->isHidden());
+    EXPECT_TRUE(evolution->leftOutWarning()->text().contains("Mur disparu"))
+        << evolution->leftOutWarning()->text().toStdString();
+    auto* print = evolution->findChild<QAbstractButton*>("bb__Print");
+    ASSERT_NE(print, nullptr);
+    QTest::mouseClick(print, Qt::LeftButton);
+    evolution->reject();
+  });
+  poll.start();
+  window->action("ac__Evolution")->trigger();
+  poll.stop();
+  SetReportPreviewHook({});
+  ASSERT_TRUE(seen);
+  ASSERT_EQ(shown.size(), 1u);
+  ASSERT_EQ(shown[0].pageCount(), 1);
+  const TReportPreparedPage& sheet = shown[0].pages[0];
+  ASSERT_EQ(sheet.itemsNamed("DisplayPicture").size(), 1u);
+  EXPECT_FALSE(sheet.itemsNamed("DisplayPicture")[0]->image.isNull());
+  EXPECT_TRUE(sheet.texts().join('\n').contains(QString::fromUtf8("Evolution des impacts dans le temps")))
+      << sheet.texts().join('\n').toStdString();
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }

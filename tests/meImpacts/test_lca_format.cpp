@@ -42,6 +42,12 @@ TEST(ImpactValueText, FixedOrScientificAfterTheIndicatorsDecimals) {
       {0, 0.5, "5E-01"},  // no decimals: everything below 1 is small
       {0, 2.4, "2"},
       {3, 1.23456, "1.235"},
+      // The scientific form keeps three significant digits however few decimals the indicator has.
+      {0, 131234567, "1.31E+08"},
+      {0, 1318000, "1.32E+06"},
+      {0, 0.4567, "4.57E-01"},
+      {1, 0.07312, "7.31E-02"},
+      {0, 130000000, "1.3E+08"},  // trailing zeros of the mantissa still dropped
   };
   for (const ValueCase& c : cases)
     EXPECT_EQ(FormatImpactValueDigits(c.digits, true, c.value), c.text) << c.digits << " " << c.value;
@@ -57,6 +63,29 @@ TEST(ImpactValueText, DecimalSeparatorOfTheUsersLocaleUnlessDot) {
   EXPECT_EQ(FormatImpactValueDigits(2, false, 2e7), "2E+07");
   EXPECT_EQ(FormatImpactValueDigits(2, false, 2.5e7), "2,5E+07");
   EXPECT_EQ(FormatImpactValueDigits(2, true, 1234.5), "1234.5");
+}
+
+// Exports write the whole number: never the scientific form, the indicator's decimals or as many as three
+// significant digits of a value below 1 ask for.
+TEST(ImpactValueText, ExportsWriteTheWholeNumber) {
+  const ValueCase cases[] = {
+      {0, 131234567.4, "131234567"},
+      {0, 1318000, "1318000"},
+      {2, 1234567.891, "1234567.89"},
+      {1, 0.07312, "0.0731"},
+      {0, 0.4567, "0.457"},
+      {2, 0.004, "0.004"},
+      {2, 12.5, "12.5"},
+      {0, -1234567, "-1234567"},
+      {2, 0, "0"},
+      {2, -0.0000001234, "-0.000000123"},
+  };
+  for (const ValueCase& c : cases)
+    EXPECT_EQ(FormatImpactValueForExportDigits(c.digits, true, c.value), c.text)
+        << c.digits << " " << c.value;
+  LocaleGuard guard;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_EQ(FormatImpactValueForExportDigits(2, false, 1234567.5), "1234567,5");  // comma, no grouping
 }
 
 TEST(ImpactValueText, PerUnitGivesADashForNoDivisor) {

@@ -238,6 +238,19 @@ TEST(Technical, DetailedPartsAndComponents) {
   // Only sanitary and electrical parts can be detailed.
   f.part(itProd).setIsDetails(true);
   EXPECT_FALSE(f.p.TecProd()->isDetails());
+  // A production part stored with the flag is computed on its systems, and checked on them as well: ready
+  // exactly as without the flag, though it has no component.
+  TOrmaTechnical& prod = f.part(itProd);
+  auto* heating = static_cast<TOrmaSysProd*>(prod.AddSys(itProd));
+  heating->Power = 10;
+  heating->setArea(1, 10);
+  prod.setIsDetails(false);
+  QString plainErr;
+  ASSERT_TRUE(prod.IsReadyForCalculus(plainErr)) << plainErr.toStdString();
+  prod.setIsDetails(true);
+  QString storedErr;
+  EXPECT_TRUE(prod.IsReadyForCalculus(storedErr));
+  EXPECT_EQ(storedErr, plainErr);
 }
 
 TEST(Technical, EveryKindWritesAndReadsBackUnchanged) {

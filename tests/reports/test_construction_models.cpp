@@ -11,6 +11,7 @@
 #include "../shell/sample_projects_support.h"
 #include "uConstruction.h"
 #include "uConstructionCalc.h"
+#include "uConstructionString.h"
 #include "uGlaser.h"
 #include "uLambdaConstruction.h"
 #include "uMatDBMaterials.h"
@@ -147,6 +148,55 @@ TEST_F(ConstructionModels, ValuesFollowThePhysicsLibrary) {
   EXPECT_FALSE(models.GetFieldValue("id").isValid());  // past the records
   models.Clear();
   EXPECT_EQ(models.RecordCount(), 0);
+}
+
+// A section whose transfer matrix transmits nothing has UDyn 0: the averages are then 0, but every other
+// section keeps its own dynamic values, the same as on its own; a missing matrix leaves its section without.
+TEST_F(ConstructionModels, ASectionWithoutDynamicValuesLeavesTheOthersTheirs) {
+  QString country, name;
+  int varId = 0, listId = -1;
+  const TProjectMatDB* view = project->Items(0)->getBasicMaterialDB(country, name, varId);
+  ASSERT_NE(view, nullptr);
+  const auto* record =
+      dynamic_cast<const TConstructionMaterialDB*>(libs.materials.FindMaterialDB(view->id(), listId));
+  ASSERT_NE(record, nullptr);
+  TConstruction cons(&libs.materials, record);
+  const TOrmaCalcOptions o = WithClimate(project->Items(0)->calcoptions(), meteo);
+  const TCplxNumberArrays real = cons.CalcUDynValue(o.OwnerEnvAgainst, evtp_wall, o.IsDoor, o.NormForCalc,
+                                                    true, true, o.isUserResistances, o.userRsi, o.userRse);
+  ASSERT_FALSE(real.empty());
+  const auto model = [](int sections) {
+    TMatModel m;
+    m.sections.resize(size_t(sections));
+    for (TMatModelSection& s : m.sections) {
+      s.U = 0.2;
+      s.SectionArea = 1.0 / sections;
+    }
+    return m;
+  };
+  TMatModel alone = model(1);
+  FillReportDynamicValues({real[0]}, alone);
+  ASSERT_GT(alone.sections[0].UDyn, 0);
+  EXPECT_GT(alone.UDynAvg, 0);
+  const struct {
+    const char* what;
+    TCplxNumberArrays matrices;
+    int counted;  // the section that must have the values of `alone`
+  } cases[] = {{"zero matrix first", {TCplxNumberArray{}, real[0]}, 1},
+               {"one matrix for two sections", {real[0]}, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMatModel m = model(2);
+    FillReportDynamicValues(c.matrices, m);
+    const TMatModelSection& s = m.sections[size_t(c.counted)];
+    EXPECT_DOUBLE_EQ(s.UDyn, alone.sections[0].UDyn);
+    EXPECT_DOUBLE_EQ(s.f, alone.sections[0].f);
+    EXPECT_DOUBLE_EQ(s.Y11, alone.sections[0].Y11);
+    EXPECT_DOUBLE_EQ(s.dUDyn, alone.sections[0].dUDyn);
+    EXPECT_EQ(m.sections[size_t(1 - c.counted)].UDyn, 0);
+    EXPECT_EQ(m.UDynAvg, 0);
+    EXPECT_EQ(m.dUDynAvg, 0);
+  }
 }
 
 TEST_F(ConstructionModels, ConstructionStringAndNothingForEmptyInput) {

@@ -98,6 +98,9 @@ TfmBuildingsCompare::TfmBuildingsCompare(TOrmaProject* current, const TLCAPrefs&
     kbmBuildings.addFieldDef(QStringLiteral("imp%1").arg(k), TFieldType::Float);
   for (int k = 1; k <= LCAIndCount; ++k)
     kbmBuildings.addFieldDef(QStringLiteral("val%1").arg(k), TFieldType::String, kNameSize);
+  // The shown values as numbers, for the exports.
+  for (int k = 1; k <= LCAIndCount; ++k)
+    kbmBuildings.addFieldDef(QStringLiteral("num_val%1").arg(k), TFieldType::Float);
   kbmBuildings.open();
 
   auto* layout = new QVBoxLayout(this);
@@ -294,10 +297,11 @@ void TfmBuildingsCompare::refresh() {
     kbmBuildings.setRecNo(r);
     const double d = rowDivisor(r);
     kbmBuildings.edit();
-    for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
-      kbmBuildings.setValue(
-          QStringLiteral("val%1").arg(k),
-          FormatImpactValue(k, false, kbmBuildings.value(QStringLiteral("imp%1").arg(k)).toDouble() / d));
+    for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k) {
+      const double v = kbmBuildings.value(QStringLiteral("imp%1").arg(k)).toDouble() / d;
+      kbmBuildings.setValue(QStringLiteral("val%1").arg(k), FormatImpactValue(k, false, v));
+      kbmBuildings.setValue(QStringLiteral("num_val%1").arg(k), v);
+    }
     kbmBuildings.post();
   }
   if (current >= 0) kbmBuildings.setRecNo(current);
@@ -355,9 +359,11 @@ void TfmBuildingsCompare::drawCharts() {
   const int checkedField = kbmBuildings.fieldIndex(QStringLiteral("Checked"));
   const TLCAIndicators indicators = LCAViewModule() ? LCAViewModule()->currentIndicators() : TLCAIndicators{};
   // Values are written on the totals only.
-  const TChartParams params =
+  TChartParams params =
       LCAViewChartParams(TChartTypes::side, ckShowValues->isChecked() && rbTotals->isChecked(),
                          ck3D->isChecked(), ck__ImpactsByM2SRE->isChecked(), ck__ImpactsByYear->isChecked());
+  // The totals' bars are told apart by their colours: the legend names the building of each.
+  params.legend = true;
   TTabImpactGraphique totals;
   TTabTabImpactGraphique groups(4);
   TTabLabels labels;

@@ -34,6 +34,7 @@ TfmLayerLCA::TfmLayerLCA(QWidget* parent) : QDialog(parent) {
       this);
   FPhases->setObjectName(QStringLiteral("paToPrint"));
   FPhases->setValuesHiddenWhenStacked(true);
+  FPhases->setLayerForm(true);
   layout->addWidget(FPhases, 1);
   connect(FPhases, &TLCAPhasePanel::changed, this, [this] { DrawLayerLCA(); });
   auto* bottom = new QHBoxLayout;

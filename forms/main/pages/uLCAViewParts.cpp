@@ -363,8 +363,8 @@ void SetLCAGridText(QTableWidget* grid, int row, int column, const QString& text
   item->setText(text);
 }
 
-void SetLCAIndicatorTitles(QTableWidget* grid, int first, bool byM2, bool byYear) {
-  SetLCAGridTitles(grid, first, ProjectLCAHeadings(LCAViewModule(), {byM2, byYear}));
+void SetLCAIndicatorTitles(QTableWidget* grid, int first, bool byM2, bool byYear, bool shortYear) {
+  SetLCAGridTitles(grid, first, ProjectLCAHeadings(LCAViewModule(), {byM2, byYear}, shortYear));
 }
 
 void SetLCAGridTitles(QTableWidget* grid, int first, const QStringList& headings) {

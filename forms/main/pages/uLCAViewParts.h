@@ -76,7 +76,7 @@ void SetLCAGridColumnShares(QTableWidget* grid, const QList<double>& shares, int
 // The cell's text (an item is made when missing).
 void SetLCAGridText(QTableWidget* grid, int row, int column, const QString& text);
 // Row 0, columns first..first + 3: the names and units of the four current indicators after the switches.
-void SetLCAIndicatorTitles(QTableWidget* grid, int first, bool byM2, bool byYear);
+void SetLCAIndicatorTitles(QTableWidget* grid, int first, bool byM2, bool byYear, bool shortYear = true);
 // Row 0, columns first..first + 3: the headings of a unit view (TLCAUnitView, uProjectLCAState.h); an empty
 // heading (no reference data) leaves the former title.
 void SetLCAGridTitles(QTableWidget* grid, int first, const QStringList& headings);

@@ -23,7 +23,7 @@ TChartTypes ChartTypeOf(bool /*separated*/, bool stacked, bool pie) {
 }
 
 TTabImpactGraphique PhaseSeries(const TLCAMatOutput& o, double divisor, const TLCAPrefs& prefs,
-                                const TPhaseChoice& choice, bool pie, int totalId) {
+                                const TPhaseChoice& choice, bool pie, int totalId, bool transportSecond) {
   const double d = std::max(divisor, 1.0);
   TTabImpactGraphique series;
   const auto add = [&](bool on, const TLCAImpacts& impacts, int colour, int id) {
@@ -31,9 +31,10 @@ TTabImpactGraphique PhaseSeries(const TLCAMatOutput& o, double divisor, const TL
       AddImpactGraphique(series, DivideImpacts(impacts, d), colour, Qt::SolidPattern, id, QString(), false);
   };
   add(choice.manufacturing, o.impManufacturing, prefs.colManufacturing, 0);
+  if (transportSecond) add(choice.transport, o.impTransport, prefs.colTransport, 0);
   add(choice.replacement, o.impReplacement, prefs.colReplacement, 0);
   add(choice.elimination, o.impElimination, prefs.colElimination, 0);
-  add(choice.transport, o.impTransport, prefs.colTransport, 0);
+  if (!transportSecond) add(choice.transport, o.impTransport, prefs.colTransport, 0);
   add(choice.total && !pie, o.impTotal, prefs.colTotalMaterials, totalId);
   return series;
 }

@@ -13,10 +13,11 @@ class TMemTable;
 TChartTypes ChartTypeOf(bool separated, bool stacked, bool pie);
 
 // The phases of a result divided by the divisor: manufacture, replacement, elimination, transport (those
-// chosen, preference colours, no name, id 0), then the total (colTotalMaterials, totalId) when chosen and
-// not a pie.
+// chosen, preference colours, no name, id 0), or with transportSecond in the life-cycle order manufacture,
+// transport, replacement, elimination; then the total (colTotalMaterials, totalId) when chosen and not a pie.
 TTabImpactGraphique PhaseSeries(const TLCAMatOutput& output, double divisor, const TLCAPrefs& prefs,
-                                const TPhaseChoice& choice, bool pie, int totalId);
+                                const TPhaseChoice& choice, bool pie, int totalId,
+                                bool transportSecond = false);
 
 // One series per section of a window: the first material's total impacts divided by the divisor, its
 // name, colour i of the preference list.

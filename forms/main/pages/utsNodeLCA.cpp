@@ -19,6 +19,7 @@
 
 #include "uControlHelpers.h"
 #include "uDicoText.h"
+#include "uElementPageState.h"
 #include "uLCAArith.h"
 #include "uLCAUtilsFormat.h"
 #include "uLCAUtilsGrids.h"
@@ -213,7 +214,7 @@ TPhaseChoice TLCAPhasePanel::choice() const {
 }
 
 void TLCAPhasePanel::setTitles(bool bym2, bool byYear) {
-  SetLCAIndicatorTitles(FGrid, 1, bym2, byYear);
+  SetLCAIndicatorTitles(FGrid, 1, bym2, byYear, !FLayerForm);
 }
 
 void TLCAPhasePanel::show(const TLCAMatOutput& output, double divisor, const TLCAPrefs& prefs, bool bym2,
@@ -227,7 +228,8 @@ void TLCAPhasePanel::show(const TLCAMatOutput& output, double divisor, const TLC
     PaintColorSwatch(FLegends[i], colours[i], Qt::SolidPattern);
     FLegends[i]->setVisible(onAndEnabled(FBoxes[i]));
   }
-  const TTabImpactGraphique series = PhaseSeries(output, divisor, prefs, choice(), FOptions.isPie(), totalId);
+  const TTabImpactGraphique series =
+      PhaseSeries(output, divisor, prefs, choice(), FOptions.isPie(), totalId, FLayerForm);
   const bool values = onAndEnabled(FOptions.showValues) &&
                       !(FValuesHiddenWhenStacked && FOptions.chartType() == TChartTypes::stacked);
   DrawLCAViewCharts(FCharts, series,
@@ -354,8 +356,7 @@ TtsItemLCA::TtsItemLCA(QWidget* parent) : QWidget(parent) {
 
 TElementUnitSwitches TtsItemLCA::switches() const {
   return {ck__ImpactsByM2Item->isChecked() && ck__ImpactsByM2Item->isEnabled(),
-          ckItem__ImpactsByM2SRE->isChecked() && ckItem__ImpactsByM2SRE->isEnabled(),
-          ckItem__ImpactsByYear->isChecked()};
+          ckItem__ImpactsByM2SRE->isChecked() && isBLD(), ckItem__ImpactsByYear->isChecked()};
 }
 
 double TtsItemLCA::GetItemDivisor(double area) const {
@@ -376,7 +377,7 @@ void TtsItemLCA::ShowItemLCA(TOrmaItem* item) {
   FItem = item;
   TOrmaProject* project = currentProject();
   if (!item || !project) return;
-  ckItem__ImpactsByM2SRE->setEnabled(isBLD());
+  ApplyChartRules();
   TLCAElement el;
   item->CalcLCA(el);
   FLast = el;
@@ -426,8 +427,20 @@ void TtsItemLCA::fillIndicatorChoice() {
   cbItemElemsHighLow->setCurrentIndex(index);
 }
 
+void TtsItemLCA::ApplyChartRules() {
+  TItemPageInput in;
+  in.isBLD = isBLD();
+  in.phasesStacked = FPhases->options().chartType() == TChartTypes::stacked;
+  in.matsStacked = FMatOptions.chartType() == TChartTypes::stacked;
+  const TItemPageState s = ItemPageState(in);
+  ckItem__ImpactsByM2SRE->setVisible(s.impactsByM2SRE);
+  FPhases->options().showValues->setEnabled(s.phasesShowValuesEnabled);
+  FMatOptions.showValues->setEnabled(s.matsShowValuesEnabled);
+}
+
 void TtsItemLCA::ShowItemMaterialsChart() {
   if (!item()) return;
+  ApplyChartRules();
   FisItemUpdating = true;
   const TTabImpactGraphique series = CheckedMaterialsSeries(kbmItemMaterials);
   FisItemUpdating = false;
@@ -559,8 +572,7 @@ TtsWinLCA::TtsWinLCA(QWidget* parent) : QWidget(parent) {
 
 TElementUnitSwitches TtsWinLCA::switches() const {
   return {ck__ImpactsByM2Win->isChecked() && ck__ImpactsByM2Win->isEnabled(),
-          ckWin__ImpactsByM2SRE->isChecked() && ckWin__ImpactsByM2SRE->isEnabled(),
-          ckWin__ImpactsByYear->isChecked()};
+          ckWin__ImpactsByM2SRE->isChecked() && isBLD(), ckWin__ImpactsByYear->isChecked()};
 }
 
 double TtsWinLCA::GetWindowDivisor(double area) const {
@@ -580,7 +592,15 @@ void TtsWinLCA::switchClicked(QCheckBox* sender) {
 void TtsWinLCA::ShowWindowLCA(TOrmaWindow* window) {
   FWindow = window;
   if (!window || !currentProject()) return;
-  ckWin__ImpactsByM2SRE->setEnabled(isBLD());
+  TWindowPageInput rules;
+  rules.hasProject = true;
+  rules.isBLD = isBLD();
+  rules.phasesStacked = FPhases->options().chartType() == TChartTypes::stacked;
+  rules.matsStacked = FMatOptions.chartType() == TChartTypes::stacked;
+  const TWindowPageState state = WindowPageState(rules);
+  ckWin__ImpactsByM2SRE->setVisible(state.impactsByM2SRE);
+  FPhases->options().showValues->setEnabled(state.phasesShowValuesEnabled);
+  FMatOptions.showValues->setEnabled(state.matsShowValuesEnabled);
   TdmLCA* lca = LCAViewModule();
   for (int k = 1; k <= LCAIndCount; ++k)
     FUserLabels[k - 1]->setText(lca ? lca->GetIndicatorName(k) + indicatorUnitPerM2(lca, k) : QString());
@@ -1000,9 +1020,14 @@ void TtsEnergyLCA::ShowEnergyLCA(TOrmaEnergy* energy) {
   SetLCAGridText(
       gdImpactsEnergy, 0, 1,
       translated("enFinale", "Energie finale") + QStringLiteral(" ") + cb__ConsoUnit->currentText());
-  DrawLCAViewCharts(
-      FCharts, RowSeries(rows, d),
-      LCAViewChartParams(TChartTypes::side, ckEnergy__ShowValues->isChecked(), false, byM2, byYear));
+  // The uses by name in the charts' legend.
+  TTabImpactGraphique series = RowSeries(rows, d);
+  for (int i = 0; i < series.size() && i < rows.size(); ++i)
+    series[i].nom = translatedNM(rows[i].titleId, rows[i].titleDefault);
+  TChartParams params =
+      LCAViewChartParams(TChartTypes::side, ckEnergy__ShowValues->isChecked(), false, byM2, byYear);
+  params.legend = true;
+  DrawLCAViewCharts(FCharts, series, params);
 }
 
 TOrmaEnergy* TtsEnergyLCA::energy() const {

@@ -75,6 +75,9 @@ class TLCAPhasePanel : public QWidget {
   void relabel();
   // The values on the charts are left out while the stacked type is chosen.
   void setValuesHiddenWhenStacked(bool on) { FValuesHiddenWhenStacked = on; }
+  // The layer's form: the phases drawn in life-cycle order (manufacture, transport, replacement,
+  // elimination) and the grid's titles with the long year form ("m²an").
+  void setLayerForm(bool on) { FLayerForm = on; }
 
   QTableWidget* grid() const { return FGrid; }
   const TLCACharts& charts() const { return FCharts; }
@@ -101,6 +104,7 @@ class TLCAPhasePanel : public QWidget {
   QPushButton* FPrint = nullptr;
   QVBoxLayout* FLeft = nullptr;
   bool FValuesHiddenWhenStacked = false;
+  bool FLayerForm = false;
 };
 
 // The element (construction item) results: summary labels, life cycle, materials table and chart.
@@ -122,6 +126,9 @@ class TtsItemLCA : public QWidget, public TMainSheet {
   std::optional<TLCAMaterial> currentLayer();
   // Opens the layer's LCA dialog for the current row.
   void dgItemMaterialsDblClick();
+  // The page's rules for its controls: the SRE box shown in whole-building mode only, the values of a chart
+  // offered (and drawn) only when the chart is not stacked.
+  void ApplyChartRules();
   // Sorts the materials by the indicator chosen in cbItemElemsHighLow, reversing the order at each click.
   void bbOrderItemMaterialsClick();
   QComboBox* indicatorChoice() const { return cbItemElemsHighLow; }

@@ -37,10 +37,10 @@ double ProjectLCADivisor(const TLCAUnitSwitches& units, double refArea, int stud
   return x;
 }
 
-QStringList ProjectLCAHeadings(TdmLCA* lca, const TLCAUnitSwitches& units) {
+QStringList ProjectLCAHeadings(TdmLCA* lca, const TLCAUnitSwitches& units, bool shortYear) {
   QStringList titles;
   for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
-    titles << (lca ? lca->GetIndicatorNameAndUnit(k, units.byM2, units.byYear, true) : QString());
+    titles << (lca ? lca->GetIndicatorNameAndUnit(k, units.byM2, units.byYear, shortYear) : QString());
   return titles;
 }
 

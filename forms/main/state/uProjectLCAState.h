@@ -28,9 +28,9 @@ struct TLCAUnitSwitches {
 // 1, times max(reference area, 1) per m², times max(study period, 1) per year.
 double ProjectLCADivisor(const TLCAUnitSwitches& units, double refArea, int studyPeriod);
 
-// The titles of the four indicator columns: abbreviation and bracketed unit after the switches (short year
-// form). Empty texts without a module.
-QStringList ProjectLCAHeadings(TdmLCA* lca, const TLCAUnitSwitches& units);
+// The titles of the four indicator columns: abbreviation and bracketed unit after the switches (the short
+// year form "m²a" unless shortYear is false: "m²an"). Empty texts without a module.
+QStringList ProjectLCAHeadings(TdmLCA* lca, const TLCAUnitSwitches& units, bool shortYear = true);
 
 // What a result view shows for one set of unit switches: the divisor of its values and the titles of its four
 // indicator columns. A view takes both from one call, so that a heading never announces "per m² and year"

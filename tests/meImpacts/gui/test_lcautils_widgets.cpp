@@ -86,6 +86,34 @@ TEST(LCAUtilsWidgets, ExportOfAGridViewFollowsWhatItShows) {
   EXPECT_EQ(doc.documentElement().firstChildElement("row").firstChildElement("cell").text(), "Béton & acier");
 }
 
+// A grid shows an impact in its short form ("1.31E+08"); its export writes the whole number, in string grids
+// and in the impact columns of table views (a column "impK"/"valK" whose number is in "num_" + the field).
+TEST(LCAUtilsWidgets, ExportsWriteTheWholeImpactWhereTheGridShowsItsShortForm) {
+  TdmLCA* previous = SetDmLCA(nullptr);  // impact values without decimals
+  QTableWidget g(1, 4);
+  FillImpactGridRow(&g, TLCAImpacts{{131234567.4, 0.07312, 20, 0}}, 0, 1, 0, -1);
+  EXPECT_EQ(cell(g, 0, 0), "1.31E+08");
+  EXPECT_EQ(cell(g, 0, 1), "7.31E-02");
+  const TGridExportData grid = GridExportDataOfStringGrid(&g);
+  ASSERT_EQ(grid.rows.size(), 1u);
+  EXPECT_EQ(grid.rows[0], QStringList({"131234567", "0.0731", "20", "0"}));
+
+  TMemTable t;
+  for (const char* f : {"Name", "imp1", "val2", "area"}) t.addFieldDef(f, TFieldType::String);
+  for (const char* f : {"num_imp1", "num_val2", "num_area"}) t.addFieldDef(f, TFieldType::Float);
+  t.open();
+  t.appendRecord({"Béton", "1.31E+08", "7.31E-02", "1'250.5", 131234567.4, 0.07312, 1250.5});
+  TMemTableModel model(&t);
+  model.setColumns({"Name", "imp1", "val2", "area"});
+  QTableView view;
+  view.setModel(&model);
+  const TGridExportData table = GridExportDataOfView(&view, "T");
+  ASSERT_EQ(table.rows.size(), 1u);
+  // The area is no impact: it is written as shown.
+  EXPECT_EQ(table.rows[0], QStringList({"Béton", "131234567", "0.0731", "1'250.5"}));
+  SetDmLCA(previous);
+}
+
 TEST(LCAUtilsWidgets, ExportOfAStringGrid) {
   QTableWidget g(2, 2);
   g.setHorizontalHeaderLabels({"A", "B"});

@@ -503,8 +503,16 @@ TEST_F(GlaserDrawing, DiagramWidgetDrawsTheMonth) {
   view.resize(600, 400);
   const QImage image = view.grab().toImage();
   Save(image, "glaser_widget");
+  // The diagram above, the legend of its curves in a row under it.
+  const int legend = GlaserCurveLegendHeight(view.fontMetrics());
   int blue = 0;
   for (int x = 0; x < 600; ++x)
-    blue += image.pixelColor(x, 400 - GlaserLegendHeight / 2) == GlaserCondensationColor;
+    blue += image.pixelColor(x, 400 - legend - GlaserLegendHeight / 2) == GlaserCondensationColor;
   EXPECT_GT(blue, 0);
+  for (const QColor& curve : {GlaserTemperatureColor, GlaserSaturationColor, GlaserVapourColor}) {
+    int seen = 0;
+    for (int y = 400 - legend; y < 400; ++y)
+      for (int x = 0; x < 600; ++x) seen += image.pixelColor(x, y) == curve;
+    EXPECT_GT(seen, 0) << curve.name().toStdString();
+  }
 }

@@ -386,6 +386,7 @@ TEST(ConstructionReport, ComponentPictureFromTheCatalogueCache) {
     TOMatdb_variation* v = component->AddVariation();
     v->id = "C0FFEE00-0000-4000-8000-0000000000C1";
     v->addThermal("CH", 0.3, 0.28, 0, 0, 0, 0, 0, false);
+    v->addGeometry("CH", 78, 450);
     component->AppendArrayItem(component->information()->Webinfos, TOMatdb_webinfo::StaticClass());
     auto& link = static_cast<TOMatdb_webinfo&>(*component->information()->Webinfos.back());
     link.lang = c.lang;
@@ -419,6 +420,10 @@ TEST(ConstructionReport, ComponentPictureFromTheCatalogueCache) {
     EXPECT_DOUBLE_EQ(m.UValue, 0.28);
     // A component without acoustic values prints no measured R'w.
     EXPECT_FALSE(m.OtherInfos.contains(QString::fromUtf8("R'w mesuré"))) << m.OtherInfos.toStdString();
+    // The density (kg/m³) under its own label, not under the mass per area.
+    EXPECT_TRUE(m.OtherInfos.contains(QString::fromUtf8("densité du matériel en [kg/m3]")))
+        << m.OtherInfos.toStdString();
+    EXPECT_FALSE(m.OtherInfos.contains(QString::fromUtf8("Masse surfacique"))) << m.OtherInfos.toStdString();
     ASSERT_EQ(m.bmp.isNull(), c.picture.isEmpty());
     if (!m.bmp.isNull()) {
       EXPECT_EQ(m.bmp.size(), c.picture);

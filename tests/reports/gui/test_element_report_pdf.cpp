@@ -255,6 +255,16 @@ TEST(LenozReport, NewBuildingAndRenovationPrintTheirSections) {
       EXPECT_TRUE(text.contains(RoundedFloatToStr(1, 22.25L) + " / 40"));
     } else {
       EXPECT_TRUE(text.contains(RoundedFloatToStr(1, 9.5L) + " /"));
+      // The Ieco12 total, 3 against 4 (between 0.65 and 1.15 of it): two of its three marks filled.
+      int marks = 0, filled = 0;
+      for (const TReportPreparedPage& p : pages.pages)
+        for (int m = 1; m <= 3; ++m)
+          for (const auto& item : p.itemsNamed(QStringLiteral("shIeco12Tot%1").arg(m))) {
+            ++marks;
+            if (item->fill == QColor(72, 102, 63)) ++filled;
+          }
+      EXPECT_EQ(marks, 3);
+      EXPECT_EQ(filled, 2);
     }
   }
   // The norm sheet's information is empty whatever the norm.
