@@ -5851,3 +5851,32 @@ TEST_F(MainRoad, EvolutionNamesWhatTheBuildingLeavesOutAndPrintsItsCharts) {
       << sheet.texts().join('\n').toStdString();
   EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
+
+// The element page's chart rules: the values are offered only while a chart is not stacked (a disabled box
+// draws none); the box "Impacts /m² SRE" shows in whole-building mode only.
+TEST_F(MainRoad, ElementChartsOfferTheirValuesOnlyWhenNotStacked) {
+  start({work + kHouse});
+  TOrmaProject* p = dm->project();
+  ASSERT_NE(p, nullptr);
+  auto* tree = window->findChild<TProjectTree*>();
+  ASSERT_NE(tree, nullptr);
+  TOrmaItem* item = p->Items(0);
+  tree->SelectElementNode(item);
+  const TfmMain::TSheet itemSheet =
+      window->sheet(TfmMain::TSheet::tsItem) ? TfmMain::TSheet::tsItem : TfmMain::TSheet::tsItemLCA;
+  if (itemSheet == TfmMain::TSheet::tsItem) window->RecalcCurrentNode(TfmMain::TSheet::tsItem, item);
+  auto* itemView = qobject_cast<TtsItemLCA*>(window->sheet(TfmMain::TSheet::tsItemLCA));
+  ASSERT_NE(itemView, nullptr);
+  const TLCAChartOptions& options = itemView->phases()->options();
+  options.separated->setChecked(true);
+  options.showValues->setChecked(true);
+  itemView->ShowItemLCA(item);
+  ASSERT_EQ(itemView->item(), item);
+  EXPECT_TRUE(options.showValues->isEnabled());
+  options.stacked->setChecked(true);
+  itemView->ShowItemLCA(item);
+  EXPECT_FALSE(options.showValues->isEnabled());
+  auto* sre = itemView->findChild<QCheckBox*>("ckItem__ImpactsByM2SRE");
+  ASSERT_NE(sre, nullptr);
+  EXPECT_EQ(!sre->isHidden(), dm->IsBLD());
+}
