@@ -9,6 +9,8 @@ packages=(
   libgl-dev libxkbcommon-dev
   libpugixml-dev libssl-dev libcurl4-openssl-dev libzip-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # Google Benchmark's compare.py and the SciPy it needs (tools/bench-compare.sh).
+  libbenchmark-tools python3-scipy
   xvfb xauth x11-utils ccache python3 clang-format
   fonts-dejavu-core poppler-utils libxml2-utils
   qt6-translations-l10n
