@@ -1,12 +1,14 @@
 #include "uHelpersFiles.h"
 
 #include "uHelpers.h"
+#include "uWriteFailure.h"
 
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStorageInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryFile>
@@ -240,6 +242,22 @@ bool RestoreBackupFile(const QString& file, const QString& ext, int flags, QStri
   if (f.isEmpty()) return true;
   const QString error = restore(f, backupName);
   return error.isEmpty() || failWith(error, flags);
+}
+
+TWriteFailure WriteFailureOf(bool folderWritable, bool volumeReadOnly, qint64 bytesAvailable,
+                             qint64 bytesNeeded) {
+  if (!folderWritable || volumeReadOnly) return TWriteFailure::readOnly;
+  // The temporary file and the backup of the previous one need room beside the text itself.
+  constexpr qint64 kSlack = 64 * 1024;
+  if (bytesAvailable >= 0 && bytesAvailable < bytesNeeded + kSlack) return TWriteFailure::diskFull;
+  return TWriteFailure::other;
+}
+
+TWriteFailure WriteFailureOfFolder(const QString& folder, qint64 bytesNeeded) {
+  const QStorageInfo volume(folder);
+  const bool writable = ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
+  return WriteFailureOf(writable, volume.isValid() && volume.isReadOnly(),
+                        volume.isValid() ? volume.bytesAvailable() : -1, bytesNeeded);
 }
 
 QString SaveFileWithBackups(const QString& file, const QString& ext, int flags, int count,

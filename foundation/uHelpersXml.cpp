@@ -199,7 +199,9 @@ QByteArray XMLDocumentToBytes(const pugi::xml_document& doc) {
   std::ostringstream out;
   doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
   const std::string s = out.str();
-  return QByteArray(s.data(), qsizetype(s.size()));
+  // A carriage return in element text is written as a character reference: a reader drops a raw one when it
+  // normalises line ends. Attributes have theirs escaped already and the indentation uses line feeds only.
+  return QByteArray(s.data(), qsizetype(s.size())).replace('\r', "&#13;");
 }
 
 bool XMLSaveFile(const pugi::xml_document& doc, const QString& fileName, QString* error) {

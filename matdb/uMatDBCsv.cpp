@@ -18,6 +18,13 @@ const QString kLangCol = QStringLiteral("lang");
 const QString kCountryCol = QStringLiteral("country");
 const QString kNameCol = QStringLiteral("name");
 const QString kCRLF = QStringLiteral("\r\n");
+// Columns of the rows of layers and variations, after the property columns: the group a row belongs to,
+// the identifier and aliases of the layer or variation (on a row of its own), and the data versions of an
+// LCA entry ("version=code" joined by '|', "=1" appended for a version without data set).
+const QString kSubGroupCol = QStringLiteral("subgroup");
+const QString kSubIdCol = QStringLiteral("subid");
+const QString kSubAliasesCol = QStringLiteral("subaliases");
+const QString kLCAVersionsCol = QStringLiteral("lcaversions");
 
 bool sameText(const QString& a, const QString& b) {
   return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -85,6 +92,9 @@ QString cellOf(const TOMatDBBase& obj, const TMatDBProperty& p) {
     case TMatDBPropKind::String:
     case TMatDBPropKind::ShortCode:
       return RemoveNulChars(p.GetText(obj));
+    case TMatDBPropKind::Enumeration:
+      // By its value name, as the XML form writes it, so that an import gives the value back.
+      return p.EnumName(p.GetInt(obj));
     default:
       return QString();
   }
@@ -106,7 +116,7 @@ void addRow(const TOMatDBBase& obj, const TAStrings& columns, QList<TAStrings>& 
 bool readRow(TOMatDBBase& obj, const TAStrings& columns, const TAStrings& row, const QList<int>& keys) {
   bool any = false;
   for (const TMatDBProperty& p : obj.PropList()) {
-    if (p.Kind == TMatDBPropKind::Array || p.Kind == TMatDBPropKind::Enumeration) continue;
+    if (p.Kind == TMatDBPropKind::Array) continue;
     const int c = indexOfColumn(columnName(obj.ClassType(), p.Name), columns);
     if (c < 0 || c >= row.size() || row[c].isEmpty()) continue;
     if (!keys.contains(c)) any = true;
@@ -126,6 +136,12 @@ bool readRow(TOMatDBBase& obj, const TAStrings& columns, const TAStrings& row, c
       case TMatDBPropKind::Date: {
         long double v = 0;
         if (TryStrToFloatDot(cell.trimmed(), v)) p.SetFloat(obj, v);
+        break;
+      }
+      case TMatDBPropKind::Enumeration: {
+        // A value name (case ignored); an unknown one leaves the property as it was.
+        const int v = p.EnumOrdinal(cell.trimmed());
+        if (v >= 0) p.SetInt(obj, v);
         break;
       }
       default:
@@ -165,6 +181,28 @@ void readInformationRow(TOMatdb_information& info, const TAStrings& columns, con
     readArrayItem(info, columns, row, keys[int(i)], *infoEntryClasses()[i], *arrays[i], took);
 }
 
+QString lcaVersionsText(const TOMatdb_lca& entry) {
+  QStringList parts;
+  for (const auto& v : entry.versions) {
+    const auto& version = static_cast<const TOMatdb_lcaVersion&>(*v);
+    parts << version.id + u'=' + version.code + (version.disabled ? QStringLiteral("=1") : QString());
+  }
+  return parts.join(u'|');
+}
+
+void readLCAVersions(TOMatdb_lca& entry, const QString& text) {
+  for (const QString& part : text.split(u'|', Qt::SkipEmptyParts)) {
+    const QStringList f = part.split(u'=');
+    if (f.value(0).trimmed().isEmpty()) continue;
+    entry.AddVersion(f.value(0).trimmed(), f.value(1).trimmed(), f.value(2).trimmed() == u"1");
+  }
+}
+
+QString cellAt(const TAStrings& row, const TAStrings& columns, const QString& name) {
+  const int c = indexOfColumn(name, columns);
+  return c >= 0 && c < row.size() ? row[c] : QString();
+}
+
 template <class Item>
 void readSubRow(TArrayOfOMatDB& items, TBasicMaterialDB& mat, const QString& ref, const TAStrings& columns,
                 const TAStrings& row) {
@@ -183,12 +221,27 @@ void readSubRow(TArrayOfOMatDB& items, TBasicMaterialDB& mat, const QString& ref
   }
   const int country = indexOfColumn(kCountryCol, columns), lang = indexOfColumn(kLangCol, columns);
   bool took = false;
+  // The identity row of the layer or variation.
+  if (const QString id = cellAt(row, columns, kSubIdCol); !id.isEmpty()) {
+    target->id = id;
+    target->aliases = cellAt(row, columns, kSubAliasesCol);
+    took = true;
+  }
+  // A row that names its group goes to that group only; files without the column spread each row over the
+  // groups, the impact rows of a layer then coming back as LCA entries.
+  const QString group = cellAt(row, columns, kSubGroupCol);
   const bool isLayer = std::is_same_v<Item, TOMatdb_layer>;
   for (const auto& g : target->Groups()) {
-    if (isLayer && g.name == QLatin1String("lcia")) continue;  // impact rows come back as LCA entries
+    if (!group.isEmpty() ? !sameText(group, QLatin1String(g.name))
+                         : isLayer && g.name == QLatin1String("lcia"))
+      continue;
     const QList<int> keys =
         g.itemClass == &TOMatdb_vacoustic::StaticClass() ? QList<int>{country, lang} : QList<int>{country};
-    readArrayItem(*target, columns, row, keys, *g.itemClass, target->*g.items, took);
+    TArrayOfOMatDB& entries = target->*g.items;
+    const std::size_t before = entries.size();
+    readArrayItem(*target, columns, row, keys, *g.itemClass, entries, took);
+    if (entries.size() > before && g.items == &TOMatdb_layerBase::lca)
+      readLCAVersions(static_cast<TOMatdb_lca&>(*entries.back()), cellAt(row, columns, kLCAVersionsCol));
   }
   if (fresh && took) items.push_back(std::move(fresh));
 }
@@ -204,6 +257,8 @@ const TAStrings& MaterialCSVColumns() {
     for (const auto& g : TOMatdb_layer().Groups()) addClassColumns(c, *g.itemClass);
     for (const auto& g : TOMatdb_variation().Groups()) addClassColumns(c, *g.itemClass);
     addClassColumns(c, TOMatdb_construction::StaticClass());
+    for (const QString& extra : {kSubGroupCol, kSubIdCol, kSubAliasesCol, kLCAVersionsCol})
+      addUnique(c, extra);
     return c;
   }();
   return columns;
@@ -305,8 +360,21 @@ QString LibraryToCSV(const TMaterialsDB& lib) {
     if (subs) {
       for (std::size_t n = 0; n < subs->size(); ++n) {
         const auto& sub = static_cast<const TOMatdb_layerBase&>(*(*subs)[n]);
+        const QString ref = QString::number(n + 1);
+        TAStrings identity;
+        for (int i = 0; i < columns.size(); ++i) identity.append(QString());
+        identity[indexOfColumn(kRefCol, columns)] = ref;
+        identity[indexOfColumn(kSubIdCol, columns)] = sub.id;
+        identity[indexOfColumn(kSubAliasesCol, columns)] = sub.aliases;
+        table.append(identity);
         for (const auto& g : sub.Groups())
-          for (const auto& e : sub.*g.items) addRow(*e, columns, table, QString::number(n + 1));
+          for (const auto& e : sub.*g.items) {
+            addRow(*e, columns, table, ref);
+            table.last()[indexOfColumn(kSubGroupCol, columns)] = QString::fromLatin1(g.name);
+            if (g.items == &TOMatdb_layerBase::lca)
+              table.last()[indexOfColumn(kLCAVersionsCol, columns)] =
+                  lcaVersionsText(static_cast<const TOMatdb_lca&>(*e));
+          }
       }
     }
     if (const auto* c = dynamic_cast<const TConstructionMaterialDB*>(&m))
@@ -365,7 +433,12 @@ void LibraryFromCSV(TMaterialsDB& lib, const QString& text) {
     if (!current) return;
     checkEmissivities(*current);
     current->CheckAndUpdateValidity();
+    // The clean-up of the import: the information block's entries, then each layer's or variation's.
     current->information()->SimplifyArrays();
+    if (auto* simple = dynamic_cast<TSimpleMaterialDB*>(current.get()))
+      for (const auto& layer : simple->FLayers) layer->SimplifyArrays();
+    if (auto* btk = dynamic_cast<TBTKMaterialDB*>(current.get()))
+      for (const auto& variation : btk->FVariations) variation->SimplifyArrays();
     current->SimplifyPropertiesArray();
     lib.add(std::move(current), QString());
     current.reset();

@@ -6,11 +6,12 @@
 // keep an object only when the row holds data for them (cells of key columns such as "country" or "lang"
 // alone do not count).
 //
-// What a round trip keeps: identifiers, kinds, information block and its entries, the property group
-// entries of layers and variations, impact values, and the stored construction. What it does not keep:
-// layer and variation identifiers and aliases (layers write no row of their own; imported ones get new
-// identifiers), the data-set codes of LCA entries (no columns), and impact entries of layers, whose values
-// come back as LCA entries.
+// What a round trip keeps: identifiers, kinds, information block and its entries, the usage of a stored
+// construction (enumerations by their value names), the layers and variations with their identifiers and
+// aliases (a row of their own, columns "subid" and "subaliases"), their property group entries (each row
+// names its group in "subgroup"), impact entries, LCA entries with their data-set codes per data version
+// ("lcaversions"), and the stored construction. Files without those columns are read as before: each row
+// is offered to every group, and impact rows of layers come back as LCA entries.
 //
 // Files are written as UTF-8 with a byte-order mark and read as UTF-8 when they carry one, else as
 // Windows-1252. Cells are joined with kCSVListSeparator; a cell is escaped with "\" (control characters,

@@ -154,7 +154,8 @@ bool TOMatdb_information::IsEmpty() const {
 
 void TOMatdb_information::LoadFromXML(pugi::xml_node item, int XMLVersion) {
   TOMatDBSubInfo::LoadFromXML(item, XMLVersion);
-  LoadArrayFromXML(item, XMLVersion, "country", TOMatdb_name::StaticClass(), kNamesContainer, Names);
+  // Only the countries of sale put their entries without a code first; names keep the file's order.
+  LoadArrayFromXML(item, XMLVersion, QString(), TOMatdb_name::StaticClass(), kNamesContainer, Names);
   LoadArrayFromXML(item, XMLVersion, QString(), TOMatdb_label::StaticClass(), kLabelsContainer, Labels);
   LoadArrayFromXML(item, XMLVersion, "name", TOMatdb_country::StaticClass(), kCountriesContainer, Countries);
   LoadArrayFromXML(item, XMLVersion, QString(), TOMatdb_explanation::StaticClass(), kExplanationsContainer,
@@ -162,14 +163,15 @@ void TOMatdb_information::LoadFromXML(pugi::xml_node item, int XMLVersion) {
   LoadArrayFromXML(item, XMLVersion, QString(), TOMatdb_webinfo::StaticClass(), kWebinfosContainer, Webinfos);
   LoadArrayFromXML(item, XMLVersion, QString(), TOMatdb_companyref::StaticClass(), kCompanyRefsContainer,
                    CompanyRefs);
-  // The older form kept the usage flags on "kinds/kind": the attributes found there win; what that element
-  // does not name keeps the value of the information element.
+  // The older form kept the usage flags on "kinds/kind": the properties are read again from that element,
+  // each taking its default where the element lacks it.
   pugi::xml_node kind = XMLGetChild(XMLGetChild(item, "kinds", false, false), "kind", false, false);
   if (!kind) return;
   static const QString kMissing = QStringLiteral("\x01missing");
   for (const TMatDBProperty& prop : PropList()) {
     const QString value = XMLReadAttrString(kind, prop.Name, kMissing);
-    if (value != kMissing) setPropFromXMLText(prop, value, true);
+    const bool present = value != kMissing;
+    setPropFromXMLText(prop, present ? value : QString(), present);
   }
 }
 

@@ -169,12 +169,19 @@ bool TOMatdb_layerBase::ArraysMatch(const TArrayOfOMatDB& mine, const TArrayOfOM
 
 bool TOMatdb_layerBase::SameLayerAs(const TOMatdb_layerBase& o, TCheckOptions chkOpts) const {
   if (chkOpts.testFlag(chkOptID) && id.compare(o.id, Qt::CaseInsensitive) != 0) return false;
-  if (!ArraysMatch(thermal, o.thermal) || !ArraysMatch(lcia, o.lcia) || !ArraysMatch(geometry, o.geometry))
-    return false;
+  // Thermal, physical (layers only), impact and geometry, in that order.
+  const std::vector<TGroup> groups = Groups();
+  const auto groupMatches = [&](const char* name) {
+    for (const TGroup& g : groups)
+      if (qstrcmp(g.name, name) == 0) return ArraysMatch(this->*g.items, o.*g.items);
+    return true;
+  };
+  for (const char* name : {"thermal", "physical", "lcia", "geometry"})
+    if (!groupMatches(name)) return false;
   if (chkOpts.testFlag(chkOptLCA)) {
     if (!ArraysMatch(lca, o.lca)) return false;
   } else {
-    // Only a version both name, with different codes, tells the links apart.
+    // Only a version both name, with codes that differ ignoring case, tells the links apart.
     for (const auto& item : lca) {
       const auto& mine = static_cast<const TOMatdb_lca&>(*item);
       const TOMatdb_lca* theirs = o.GetLCAInfo(mine.database);
@@ -183,19 +190,14 @@ bool TOMatdb_layerBase::SameLayerAs(const TOMatdb_layerBase& o, TCheckOptions ch
         const auto& a = static_cast<const TOMatdb_lcaVersion&>(*mv);
         for (const auto& tv : theirs->versions) {
           const auto& b = static_cast<const TOMatdb_lcaVersion&>(*tv);
-          if (a.id == b.id && !SameLCACode(a.EffectiveCode(), b.EffectiveCode())) return false;
+          if (a.id == b.id && a.code.compare(b.code, Qt::CaseInsensitive) != 0) return false;
         }
       }
     }
   }
   if (chkOpts.testFlag(chkOptAllProps)) {
-    for (const TGroup& g : Groups()) {
-      auto items = g.items;
-      if (items == &TOMatdb_layerBase::thermal || items == &TOMatdb_layerBase::lcia ||
-          items == &TOMatdb_layerBase::geometry || items == &TOMatdb_layerBase::lca)
-        continue;
-      if (!ArraysMatch(this->*items, o.*items)) return false;
-    }
+    for (const char* name : {"acoustic", "emission", "security", "other"})
+      if (!groupMatches(name)) return false;
   }
   return true;
 }

@@ -38,7 +38,8 @@ bool sameText(const QString& a, const QString& b) {
 QString xmlToString(pugi::xml_node node, const char* indent, unsigned flags) {
   std::ostringstream out;
   node.print(out, indent, flags, pugi::encoding_utf8);
-  return QString::fromStdString(out.str()).trimmed();
+  // Carriage returns in element text as character references, as XMLDocumentToBytes writes them.
+  return QString::fromStdString(out.str()).replace(u'\r', QStringLiteral("&#13;")).trimmed();
 }
 
 // Splits "V4;type;xml" into version, type name and XML.

@@ -502,7 +502,7 @@ QString SaveUserTransportsToXML(TMemTable& transports) {
   transports.setFiltered(false);
   const int fMat = transports.fieldIndex("id_mat"), fVeh = transports.fieldIndex("id_vehicle"),
             fNo = transports.fieldIndex("No"), fDist = transports.fieldIndex("Distance"),
-            fLoss = transports.fieldIndex("Loss");
+            fLoss = transports.fieldIndex("Loss"), fName = transports.fieldIndex("name_fr");
   for (int r = 0; r < transports.recordCount(); ++r) {
     pugi::xml_node e = root.append_child("transport");
     const auto text = [&](int f) { return f < 0 ? QString() : transports.valueAt(r, f).toString(); };
@@ -512,6 +512,8 @@ QString SaveUserTransportsToXML(TMemTable& transports) {
     setAttr(e, "no", QString::number(fNo < 0 ? 0 : transports.valueAt(r, fNo).toInt()));
     setAttr(e, "distance", FloatToStrDot(number(fDist)));
     setAttr(e, "loss", FloatToStrDot(number(fLoss)));
+    // The leg's name, kept for the transport files; readers that do not know it skip it.
+    if (const QString name = text(fName); !name.isEmpty()) setAttr(e, "name_fr", name);
   }
   return QString::fromUtf8(XMLDocumentToBytes(doc));
 }
@@ -523,13 +525,14 @@ void LoadUserTransportsFromXML(const QString& text, TMemTable& transports) {
   struct Row {
     QString mat, vehicle;
     int no, distance, loss;
+    QString name;
   };
   std::vector<Row> rows;
   for (pugi::xml_node e = doc.document_element().first_child(); e; e = e.next_sibling()) {
     if (e.type() != pugi::node_element) continue;
     rows.push_back({attrText(e, "id_mat", nullGuidText()), attrText(e, "id_vehicle", nullGuidText()),
                     roundHalfEven(attrFloat(e, "no", 1)), roundHalfEven(attrFloat(e, "distance", 0)),
-                    roundHalfEven(attrFloat(e, "loss", 0))});
+                    roundHalfEven(attrFloat(e, "loss", 0)), attrText(e, "name_fr", QString())});
   }
   if (!transports.isActive()) transports.open();
   transports.setFiltered(false);
@@ -541,9 +544,55 @@ void LoadUserTransportsFromXML(const QString& text, TMemTable& transports) {
     transports.setValue("No", r.no);
     transports.setValue("Distance", r.distance);
     transports.setValue("Loss", r.loss);
+    if (!r.name.isEmpty()) transports.setValue("name_fr", r.name);
     transports.post();
   }
   transports.first();
+}
+
+QString UserTransportsToProjectText(TMemTable& transports) {
+  if (!transports.isActive()) transports.open();
+  if (transports.state() != TDataSetState::Browse) transports.post();
+  const int fMat = transports.fieldIndex("id_mat"), fVeh = transports.fieldIndex("id_vehicle"),
+            fNo = transports.fieldIndex("No"), fDist = transports.fieldIndex("Distance"),
+            fLoss = transports.fieldIndex("Loss");
+  const auto field = [&](int r, int f) { return f < 0 ? QString() : transports.rawValue(r, f).toString(); };
+  QString text;
+  for (int r = 0; r < transports.totalRecordCount(); ++r)
+    text += QStringList{field(r, fMat), field(r, fVeh), field(r, fNo), field(r, fDist), field(r, fLoss)}.join(
+                QLatin1Char(';')) +
+            QLatin1Char('|');
+  return text;
+}
+
+void UserTransportsFromProjectText(const QString& text, TMemTable& transports) {
+  const auto integer = [](const QStringList& f, int i, int def) {
+    long double v = 0;
+    return i < f.size() && TryStrToFloatDot(f[i].trimmed(), v) && std::isfinite(v) &&
+                   std::fabs(v) < 2147483647.0L
+               ? roundHalfEven(v)
+               : def;
+  };
+  if (!transports.isActive()) transports.open();
+  if (transports.state() != TDataSetState::Browse) transports.cancel();
+  const bool wasFiltered = transports.filtered();
+  transports.disableControls();
+  transports.setFiltered(false);
+  transports.emptyTable();
+  for (const QString& row : text.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+    if (row.trimmed().isEmpty()) continue;
+    const QStringList f = row.split(QLatin1Char(';'));
+    transports.append();
+    transports.setValue("id_mat", f.value(0).trimmed());
+    transports.setValue("id_vehicle", f.value(1).trimmed());
+    transports.setValue("No", integer(f, 2, 1));
+    transports.setValue("Distance", integer(f, 3, 0));
+    transports.setValue("Loss", integer(f, 4, 0));
+    transports.post();
+  }
+  transports.setFiltered(wasFiltered);
+  transports.first();
+  transports.enableControls();
 }
 
 bool SaveUserTransportsFile(const QString& fileName, TMemTable& transports, QString* error) {

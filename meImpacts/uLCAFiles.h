@@ -135,6 +135,15 @@ void LoadUserTransportsFromXML(const QString& text, TMemTable& transports);
 bool SaveUserTransportsFile(const QString& fileName, TMemTable& transports, QString* error = nullptr);
 bool LoadUserTransportsFile(const QString& fileName, TMemTable& transports);
 
+// ---- transports of a project file ----
+
+// The transports of a table as a project stores them: per row "id_mat;id_vehicle;no;distance;loss", the
+// row closed by '|' (integers in decimal).
+QString UserTransportsToProjectText(TMemTable& transports);
+// Replaces the table's rows by the rows of such a text (empty rows skipped; a missing or unreadable number
+// gives no 1, distance and loss 0; numbers read with '.' are stored rounded).
+void UserTransportsFromProjectText(const QString& text, TMemTable& transports);
+
 // ---- transport files (*.tsp) ----
 
 // A transport file holds every leg of a transport table (columns of TLCATableKind::Transports), one line

@@ -613,7 +613,8 @@ QString TConstruction::SaveToXMLStr() const {
   const std::unique_ptr<pugi::xml_document> doc = SaveToXML();
   std::ostringstream out;
   doc->document_element().print(out, "  ", pugi::format_indent);
-  return QString::fromStdString(out.str());
+  // Carriage returns in element text as character references, as XMLDocumentToBytes writes them.
+  return QString::fromStdString(out.str()).replace(u'\r', QStringLiteral("&#13;"));
 }
 
 bool TConstruction::LoadFromXML(pugi::xml_node it, const TMaterialResolver* materialList) {

@@ -25,6 +25,7 @@
 #include "uProjectMaterials.h"
 #include "uProjectServices.h"
 #include "uTharmelServices.h"
+#include "uWriteFailure.h"
 
 namespace {
 
@@ -528,6 +529,13 @@ void TOrmaProject::WriteProjectKeys(QTextStream& file, const QString& indent) {
   QString areas;
   for (double a : FCatFloorArea) areas += QLatin1Char(' ') + num(a);
   key("catFloorArea", areas);
+  // Settings of the technical page and the LCA options kept beyond the keys above, each only when it is not
+  // the value a file without it reads.
+  if (q.pvPower != 0) key("pvPower", num(q.pvPower));
+  if (PVDataType != 0) key("PVDataType", QString::number(PVDataType));
+  if (o.useFixedLifespans) key("useFixedLifespans", flag(true));
+  if (!o.isCorrLimitRenov) key("isCorrLimitRenov", flag(false));
+  if (o.reuseFactor != 0) key("reuseFactor", num(o.reuseFactor));
   key("transport", Transports);
   key("predim", Predim);
 }
@@ -731,6 +739,11 @@ void TOrmaProject::ReadProjectKeys(const TProjectKeyList& keys, TProjectFileRead
     FCatFloorArea[size_t(c)] =
         c < areas.size() && TryStrToFloatDot(areas[c], v) && std::isfinite(v) ? double(v) : 0;
   }
+  if (keys.find(QStringLiteral("pvPower"))) q.pvPower = double(number("pvPower"));
+  PVDataType = integer("PVDataType", PVDataType);
+  if (keys.find(QStringLiteral("useFixedLifespans"))) o.useFixedLifespans = one("useFixedLifespans");
+  if (keys.find(QStringLiteral("isCorrLimitRenov"))) o.isCorrLimitRenov = one("isCorrLimitRenov");
+  if (keys.find(QStringLiteral("reuseFactor"))) o.reuseFactor = double(number("reuseFactor"));
   Transports = text("transport");
   Predim = text("predim");
 }
@@ -980,6 +993,25 @@ void TOrmaProject::ApplyNewIds(TProjectFileReader& file) {
     for (const TMaterialsDBSaveError& e : list->SaveMaterialsDBList()) file.warn(e.message);
 }
 
+namespace {
+
+// The cause of a failed save in the program's language: the folder is read-only, the disk is full, or else
+// the system's own text.
+QString projectSaveFailureText(TWriteFailure cause, const QString& systemError) {
+  switch (cause) {
+    case TWriteFailure::readOnly:
+      return ProjectText(QStringLiteral("ProjectSaveFolderReadOnly"),
+                         QStringLiteral("le dossier est en lecture seule."));
+    case TWriteFailure::diskFull:
+      return ProjectText(QStringLiteral("ProjectSaveDiskFull"), QStringLiteral("le disque est plein."));
+    case TWriteFailure::other:
+      break;
+  }
+  return systemError;
+}
+
+}  // namespace
+
 void TOrmaProject::SaveProject(const QString& fileName) {
   // A file is written only into a folder that exists: a folder is never made on the way.
   const QString folder = QFileInfo(fileName).absolutePath();
@@ -1027,7 +1059,7 @@ void TOrmaProject::SaveProject(const QString& fileName) {
       QFile::remove(failedName);
     }
     FFilename = previousName;
-    throw EFileError(error);
+    throw EFileError(projectSaveFailureText(WriteFailureOfFolder(folder, bytes.size()), error));
   }
   FFileEncoding = used;
   FFileHeader.FileVersion = ProjectFileVersion;

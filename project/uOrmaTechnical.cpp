@@ -86,6 +86,24 @@ bool normTakesLifespans(const TOrmaElem* elem) {
   return NormSwitch(p ? p->LCACalcNorm() : cnMinergieEco, TNormSwitch::systemsNeedLifespan);
 }
 
+// Whether a system's areas differ from those it takes when read without them: the areas of the project that
+// the systems listed before it do not serve (the photovoltaic and solar thermal blocks carry their areas
+// only then).
+bool ownAreas(const TOrmaSys& sys) {
+  const TOrmaTechnical* part = parentPart(&sys);
+  const TOrmaProject* p = part ? TechnicalProject(part) : nullptr;
+  if (!p) return true;
+  TTecAreas served{};
+  for (int i = 0; i < part->sysCount() && part->sys(i) != &sys; ++i)
+    for (int c = 0; c < TecAreaCount; ++c) served[size_t(c)] += part->sys(i)->areas()[size_t(c)];
+  TTecAreas readWithout{};
+  for (int c = 0; c < TecAreaCount; ++c) {
+    const double floor = p->catFloorArea(c + 1);
+    if (floor > 0) readWithout[size_t(c)] = floor - served[size_t(c)];
+  }
+  return readWithout != sys.areas();
+}
+
 }  // namespace
 
 TTecCateg TecCategOfType(TOrmaTecType type, TTecCateg fallback) {
@@ -349,6 +367,11 @@ void TOrmaSysSanitary::SaveToProjectFile(QTextStream& file, const QString& inden
   key(file, "lifespan", QString::number(lifespan), in);
   key(file, "lifespanAuto", boolText(lifespanAuto), in);
   key(file, "isHomeAuto", QString::number(isHomeAuto ? 1 : 0), in);
+  // The automatic data choice, only when it is not the default a file without it reads.
+  if (!sanitaryAuto || sanitaryTyp != lcaSanitaryDwelling) {
+    key(file, "sanitaryAuto", boolText(sanitaryAuto), in);
+    key(file, "sanitaryTyp", QString::number(sanitaryTyp), in);
+  }
   writeEnd(file, indent);
 }
 
@@ -358,6 +381,8 @@ void TOrmaSysSanitary::ReadFromProjectFile(TProjectFileReader& file) {
   readBaseKeys(keys, file, DefaultLS());
   Degree = TSanitaryDegree(enumValue(keys, "degree", sanOfficeHigh, file));
   isHomeAuto = keys.integer(QStringLiteral("isHomeAuto"), 0, &file) != 0;
+  if (keys.find(QStringLiteral("sanitaryAuto"))) sanitaryAuto = keys.isOne(QStringLiteral("sanitaryAuto"));
+  sanitaryTyp = TLCASanitary(enumValue(keys, "sanitaryTyp", lcaSanitaryAverageDwellingOfficeComplex, file));
   readNumberList(keys, "nbBathroom", NbBathroom);
   readAreas(keys);
   FModified = false;
@@ -381,6 +406,10 @@ void TOrmaSysElectrical::SaveToProjectFile(QTextStream& file, const QString& ind
   key(file, "areas", areasText(), in);
   key(file, "lifespan", QString::number(lifespan), in);
   key(file, "lifespanAuto", boolText(lifespanAuto), in);
+  if (!elecAuto || elecTyp != lcaElecDwelling) {
+    key(file, "elecAuto", boolText(elecAuto), in);
+    key(file, "elecTyp", QString::number(elecTyp), in);
+  }
   writeEnd(file, indent);
 }
 
@@ -389,6 +418,8 @@ void TOrmaSysElectrical::ReadFromProjectFile(TProjectFileReader& file) {
   readBlockKeys(file, keys);
   readBaseKeys(keys, file, DefaultLS());
   readAreas(keys);
+  if (keys.find(QStringLiteral("elecAuto"))) elecAuto = keys.isOne(QStringLiteral("elecAuto"));
+  elecTyp = TLCAElectrical(enumValue(keys, "elecTyp", lcaElecAverage, file));
   FModified = false;
 }
 
@@ -450,6 +481,7 @@ void TOrmaSysPV::SaveToProjectFile(QTextStream& file, const QString& indent) {
   key(file, "dataType", numText(dataType), in);
   key(file, "factorWpM2", numText(FactorWpM2), in);
   key(file, "factorWpM2Auto", boolText(FactorWpM2Auto), in);
+  if (ownAreas(*this)) key(file, "areas", areasText(), in);
   writeEnd(file, indent);
 }
 
@@ -466,6 +498,7 @@ void TOrmaSysPV::ReadFromProjectFile(TProjectFileReader& file) {
   dataType = keys.integer(QStringLiteral("dataType"), 0, &file);
   FactorWpM2 = double(keys.number(QStringLiteral("factorWpM2"), 0, &file));
   FactorWpM2Auto = TrimBlanks(keys.raw(QStringLiteral("factorWpM2Auto"))) != QLatin1String("0");
+  readAreas(keys);
   FModified = false;
 }
 
@@ -486,6 +519,7 @@ void TOrmaSysSTC::SaveToProjectFile(QTextStream& file, const QString& indent) {
   key(file, "techno", QString::number(techno), in);
   key(file, "lifespan", QString::number(lifespan), in);
   key(file, "lifespanAuto", boolText(lifespanAuto), in);
+  if (ownAreas(*this)) key(file, "areas", areasText(), in);
   writeEnd(file, indent);
 }
 
@@ -496,6 +530,7 @@ void TOrmaSysSTC::ReadFromProjectFile(TProjectFileReader& file) {
   area = keys.number(QStringLiteral("area"), 0, &file);
   usage = TSTCUsage(enumValue(keys, "usage", stcEcsHeat, file));
   techno = TSTCTechno(enumValue(keys, "techno", stcTechnoPVTstock, file));
+  readAreas(keys);
   FModified = false;
 }
 

@@ -13,6 +13,7 @@
 #include "uMatDBLibrary.h"
 #include "uMaterialList.h"
 #include "uMaterialsDB.h"
+#include "uUserFiles.h"
 #include "udmTharmel.h"
 
 namespace {
@@ -219,8 +220,9 @@ bool TMatDBUpdater::addSharedFile(const QString& path) {
   for (const TFileInfo& f : FFiles)
     if (f.href.compare(p, Qt::CaseInsensitive) == 0) return false;
   FFiles << sharedFileEntry(p);
-  udmTharmel::WriteOptionString(TOptLocation::optLocation_AppData, umatdbupdate::kSharedFilesSection,
-                                QFileInfo(p).fileName(), p);
+  FLastError.clear();
+  udmTharmel::WriteOptionStringReporting(TOptLocation::optLocation_AppData, umatdbupdate::kSharedFilesSection,
+                                         QFileInfo(p).fileName(), p, FLastError);
   return true;
 }
 

@@ -90,8 +90,10 @@ class TMatDBUpdater {
   void buildList(const QByteArray& producerIndex, const QByteArray& otherIndex);
   // A shared library file entry from a path.
   TFileInfo sharedFileEntry(const QString& path) const;
-  // Adds a shared file (and its option key); false when refused or already listed.
+  // Adds a shared file (and its option key); false when refused or already listed. A key that could not be
+  // written leaves the file listed for this session and lastError naming the option file and the cause.
   bool addSharedFile(const QString& path);
+  const QString& lastError() const { return FLastError; }
   // Takes a shared library file off the list and its key out of the common option file (the file itself
   // stays). False for a web entry or a position outside the list.
   bool removeSharedFile(int index);
@@ -117,6 +119,7 @@ class TMatDBUpdater {
   TMaterialList* FRegistry;
   QString FLibraryFolder;
   QString FProgramFolder;
+  QString FLastError;
   QString FIndexURL;
   QString FOtherURL;
   QList<TFileInfo> FFiles;

@@ -2,6 +2,8 @@
 
 #include "uLCALifespans.h"
 #include "uOrmaItem.h"
+#include "uTranslater.h"
+#include "uUserFiles.h"
 #include "udmECCCbat.h"
 #include "udmLCA.h"
 #include "udmTharmel.h"
@@ -29,12 +31,18 @@ bool TProgramModules::Create(QString& error, const TModuleFactory& createReportM
     error = QString::fromUtf8(e.what());
     return false;
   }
-  for (const QString& file : udmTharmel::DamagedOptionFiles())
+  // Each message in the language its file names where it can be read, else in the program's language.
+  TTranslater* dico = FData->dico();
+  const int programLang = dico ? dico->ActiveLang() : 0;
+  for (const QString& file : udmTharmel::DamagedOptionFiles()) {
+    if (dico) dico->SetActiveLang(udmTharmel::OptionFileLanguage(file, programLang));
     FOptionMessages << FData
                            ->Translate(QStringLiteral("OptionFileDamaged"),
                                        QStringLiteral("Le fichier d'options %s est endommagé ou illisible. "
                                                       "Vérifiez-le ou supprimez-le."))
                            .replace(QStringLiteral("%s"), file);
+  }
+  if (dico) dico->SetActiveLang(programLang);
   RegisterLCAMaterialLifespanRule();
   SetConstructionLCAFiller(ConstructionLCABridge());
   FBridgeInstalled = true;

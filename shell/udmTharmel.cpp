@@ -30,6 +30,7 @@
 #include "uHelpersIni.h"
 #include "uHelpersSystem.h"
 #include "uLCAArith.h"
+#include "uLCAFiles.h"
 #include "uLCAUtils.h"
 #include "uLCAUtilsFormat.h"
 #include "uLCAUtilsWidgets.h"
@@ -47,6 +48,7 @@
 #include "uTranslater.h"
 #include "uTranslaterForFastReport.h"
 #include "uTranslaterWidgets.h"
+#include "uUserFiles.h"
 
 namespace udmTharmel {
 
@@ -380,10 +382,27 @@ void ReadOptionSection(const QString& section, QStringList& list, TOptLocationMa
   }
 }
 
-bool WriteOptionString(TOptLocation location, const QString& section, const QString& key,
-                       const QString& value, bool forceEncode) {
+bool KeepDamagedFileAside(const QString& fileName) {
+  const QString bad = fileName + QStringLiteral(".bad");
+  QFile::remove(bad);
+  return QFile::copy(fileName, bad);
+}
+
+namespace {
+
+bool writeOptionString(TOptLocation location, const QString& section, const QString& key,
+                       const QString& value, bool forceEncode, QString* error) {
   const QString folder = GetOptionsFolder(location, true);
-  if (folder.isEmpty() || !QFileInfo(folder).isDir()) return false;
+  const auto fail = [&](const QString& file, const QString& cause) {
+    if (error) *error = QDir::toNativeSeparators(file) + QStringLiteral(": ") + cause;
+    return false;
+  };
+  if (folder.isEmpty()) return fail(kOptionFileName, QStringLiteral("no folder"));
+  if (!QFileInfo(folder).isDir())
+    return fail(folder + kOptionFileName, QStringLiteral("the folder cannot be created"));
+  // A damaged file is kept aside as ".bad" before the first setting rewrites it.
+  if (IsOptionFileDamaged(folder + kOptionFileName) && !KeepDamagedFileAside(folder + kOptionFileName))
+    return fail(folder + kOptionFileName + QStringLiteral(".bad"), QStringLiteral("cannot be written"));
   try {
     // An existing file that cannot be read raises here and is left as it is.
     TMemIniFileEx ini(folder + kOptionFileName);
@@ -401,9 +420,24 @@ bool WriteOptionString(TOptLocation location, const QString& section, const QStr
     }
     ini.UpdateFile();
     return true;
+  } catch (const std::exception& e) {
+    return fail(folder + kOptionFileName, QString::fromUtf8(e.what()));
   } catch (...) {
-    return false;
+    return fail(folder + kOptionFileName, QStringLiteral("cannot be written"));
   }
+}
+
+}  // namespace
+
+bool WriteOptionString(TOptLocation location, const QString& section, const QString& key,
+                       const QString& value, bool forceEncode) {
+  return writeOptionString(location, section, key, value, forceEncode, nullptr);
+}
+
+bool WriteOptionStringReporting(TOptLocation location, const QString& section, const QString& key,
+                                const QString& value, QString& error) {
+  error.clear();
+  return writeOptionString(location, section, key, value, false, &error);
 }
 
 bool WriteOptionInt(TOptLocation location, const QString& section, const QString& key, int value) {
@@ -431,23 +465,56 @@ QString ExtractOptionString(TOptLocation location, const QString& section, const
   return value;
 }
 
+bool IsOptionFileDamaged(const QString& fileName) {
+  if (fileName.isEmpty() || !QFileInfo::exists(fileName)) return false;
+  QFile file(fileName);
+  if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) return true;
+  const QString text = DecodeTextBytes(file.readAll());
+  return std::any_of(text.begin(), text.end(),
+                     [](QChar c) { return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'; });
+}
+
+namespace {
+bool lcaPrefsFileUnreadable = false;
+}  // namespace
+
+void SetLCAPrefsFileUnreadable(bool unreadable) {
+  lcaPrefsFileUnreadable = unreadable;
+}
+
+bool SaveLCAPrefsFile(const TLCAPrefs& prefs, QString* error) {
+  const QString fileName = GetLCAOptionsFilename();
+  if (fileName.isEmpty()) return false;
+  if (lcaPrefsFileUnreadable && QFileInfo::exists(fileName)) {
+    if (!KeepDamagedFileAside(fileName)) {
+      if (error) *error = fileName + QStringLiteral(".bad");
+      return false;
+    }
+    lcaPrefsFileUnreadable = false;
+  }
+  return SaveLCAPrefs(prefs, fileName, error);
+}
+
 QStringList DamagedOptionFiles() {
   QStringList damaged;
   for (TOptLocation location : kReadOrder) {
     const QString fileName = optionFileOf(location);
-    if (fileName.isEmpty() || !QFileInfo::exists(fileName)) continue;
-    QFile file(fileName);
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) {
-      damaged << fileName;
-      continue;
-    }
-    const QString text = DecodeTextBytes(file.readAll());
-    const bool binary = std::any_of(text.begin(), text.end(), [](QChar c) {
-      return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
-    });
-    if (binary) damaged << fileName;
+    if (IsOptionFileDamaged(fileName)) damaged << fileName;
   }
   return damaged;
+}
+
+int OptionFileLanguage(const QString& fileName, int defaultValue) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) return defaultValue;
+  static const QRegularExpression langLine(QStringLiteral("^\\s*lang\\s*=\\s*([A-Za-z0-9]+)\\s*$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+  for (const QString& line :
+       DecodeTextBytes(file.readAll()).split(QRegularExpression(QStringLiteral("[\r\n]")))) {
+    const QRegularExpressionMatch m = langLine.match(line);
+    if (m.hasMatch()) return LangIdFromCode(m.captured(1), defaultValue);
+  }
+  return defaultValue;
 }
 
 int LangIdFromCode(const QString& code, int defaultValue) {
@@ -565,6 +632,12 @@ TdmTharmel::TdmTharmel(QObject* parent) : QObject(parent) {
     FLibraries = CreateEmptyLibraries(
         GetLibraryFolder(TLibraryFolderType::libfolder_custGLZ) + QStringLiteral("customs.GL4"),
         GetLibraryFolder(TLibraryFolderType::libfolder_MCT));
+    // In the order window products, stations, glazings, materials.
+    FLibraries.winDB = CreateWindowProductLibrary(
+        GetLibraryFolder(TLibraryFolderType::libfolder_WINDB),
+        GetLibraryFolder(TLibraryFolderType::libfolder_custWINDB),
+        udmTharmel::GetUserFolder(QStringLiteral("WinDBPNG"), false),
+        [this](const QString& id, const QString& defaultText) { return Translate(id, defaultText); });
     FLibraries.meteos = CreateStationLibrary(
         GetLibraryFolder(TLibraryFolderType::libfolder_CLM),
         GetLibraryFolder(TLibraryFolderType::libfolder_custCLM),
@@ -576,11 +649,6 @@ TdmTharmel::TdmTharmel(QObject* parent) : QObject(parent) {
     FLibraries.materials = CreateMaterialLibrary(
         GetLibraryFolder(TLibraryFolderType::libfolder_MCT),
         GetLibraryFolder(TLibraryFolderType::libfolder_custMCT), FDico.get(),
-        [this](const QString& id, const QString& defaultText) { return Translate(id, defaultText); });
-    FLibraries.winDB = CreateWindowProductLibrary(
-        GetLibraryFolder(TLibraryFolderType::libfolder_WINDB),
-        GetLibraryFolder(TLibraryFolderType::libfolder_custWINDB),
-        udmTharmel::GetUserFolder(QStringLiteral("WinDBPNG"), false),
         [this](const QString& id, const QString& defaultText) { return Translate(id, defaultText); });
     FmtAllTecs = new TMemTable(this);
     FmtAllTecs->setObjectName(QStringLiteral("mtAllTecs"));
@@ -596,8 +664,10 @@ TdmTharmel::TdmTharmel(QObject* parent) : QObject(parent) {
     const QString prefsFile = GetLCAOptionsFilename();
     if (!prefsFile.isEmpty() && QFileInfo::exists(prefsFile)) {
       TLCAPrefs prefs = DefaultLCAPrefs();
-      // A damaged preferences file leaves the defaults; it is rewritten when the user saves new ones.
-      if (LoadLCAPrefs(prefs, prefsFile)) FLCAPrefs = prefs;
+      // A damaged preferences file leaves the defaults; it is kept as ".bad" when they are saved.
+      const bool read = LoadLCAPrefs(prefs, prefsFile);
+      if (read) FLCAPrefs = prefs;
+      udmTharmel::SetLCAPrefsFileUnreadable(!read);
     }
   } catch (...) {
     SetTharmelServices(FPreviousServices);
@@ -1011,7 +1081,9 @@ void TdmTharmel::PerformActionsAtNewBuildFirstRun() {
       RotateBackupFiles(file, QStringLiteral(".old"), bfNoRaise, backup, kBackupGenerations);
     }
   }
-  udmTharmel::WriteUserOptionInt(section, key, build);
+  // A user option file reported as damaged at start stays as it is until the user changes a setting.
+  if (!udmTharmel::IsOptionFileDamaged(udmTharmel::GetOptionsFilename(TOptLocation::optLocation_user)))
+    udmTharmel::WriteUserOptionInt(section, key, build);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -1289,6 +1361,37 @@ TOrmaProject* TdmTharmel::NewProject(TNewProjectOptions opts) {
   return FOrmaProject.get();
 }
 
+QString LCAUserTransportsProjectText(TdmLCA& lca) {
+  TMemTable legs;
+  DefineLCATable(legs, TLCATableKind::Transports);
+  LoadUserTransportsFromXML(lca.SaveUserTransportsToStr(), legs);
+  return UserTransportsToProjectText(legs);
+}
+
+void SetLCAUserTransportsFromProjectText(TdmLCA& lca, const QString& text) {
+  TMemTable legs;
+  DefineLCATable(legs, TLCATableKind::Transports);
+  UserTransportsFromProjectText(text, legs);
+  lca.LoadUserTransportsFromStr(SaveUserTransportsToXML(legs));
+}
+
+namespace {
+
+// Fills the LCA module's user transports and pre-dimensioning from an opened project's own.
+void handProjectTransportsToLCA(const TOrmaProject& project) {
+  TdmLCA* lca = dmLCA();
+  if (!lca) return;
+  // A file without transports leaves the legs the user has; one with them brings its own.
+  if (!project.Transports.isEmpty()) SetLCAUserTransportsFromProjectText(*lca, project.Transports);
+  // A file without pre-dimensioning, or with one that does not read, starts from the program's tables.
+  if (project.Predim.isEmpty() || !lca->LoadPredim(project.Predim)) {
+    lca->LoadPredimFromInitFiles();
+    lca->predimParams() = TPredimParams();
+  }
+}
+
+}  // namespace
+
 bool TdmTharmel::LoadProject(const QString& aFilename, bool aAutosort) {
   // A file that is no project is refused before the open project is closed: it stays as it was.
   const QByteArray bytes = TOrmaProject::ReadProjectFileBytes(aFilename);
@@ -1303,7 +1406,7 @@ bool TdmTharmel::LoadProject(const QString& aFilename, bool aAutosort) {
     FProject = FOrmaProjectLCA.get();
     FOrmaProject->LoadCheckedProject(bytes, aFilename);
     if (aAutosort) FOrmaProject->AutoSort();
-    ConnectLCALibrary();
+    if (ConnectLCALibrary()) handProjectTransportsToLCA(*FOrmaProject);
     AfterProjectCreated();
   } catch (...) {
     CloseProject(false);
@@ -1395,6 +1498,11 @@ bool TdmTharmel::SaveProject(const QString& aFilename, TProjectSaveOptions opts)
                                                    "version ?"),
                                     TMsgDlgType::mtWarning, mbYes | mbNo, 0);
     if (answer != mbYes) return false;
+  }
+  // The LCA module holds the project's transports and pre-dimensioning while it is open.
+  if (TdmLCA* lca = dmLCA()) {
+    p.Transports = LCAUserTransportsProjectText(*lca);
+    p.Predim = lca->SavePredim();
   }
   try {
     p.SaveProject(aFilename);

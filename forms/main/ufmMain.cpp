@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -44,6 +45,7 @@
 #include "uProgramStart.h"
 #include "uProjectTree.h"
 #include "uTranslater.h"
+#include "uUserFiles.h"
 #include "udmLCA.h"
 #include "udmReportModels.h"
 #include "udmTharmel.h"
@@ -201,7 +203,15 @@ void TfmMain::FormCreate() {
   setMinimumSize(kMinWidth, kMinHeight);
   setAcceptDrops(true);
 
-  if (udmTharmel::PrepareUserDirectories()) FDialogFolder = udmTharmel::GetProjectsFolder(false);
+  if (udmTharmel::PrepareUserDirectories()) {
+    // Unless an option names the projects folder, the dialogs start in the user's documents: the default
+    // folder under the shared configuration folders is no place users can write.
+    const bool named =
+        !udmTharmel::ReadOptionString(QStringLiteral("info"), QStringLiteral("projects"), QString())
+             .isEmpty();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    FDialogFolder = named || documents.isEmpty() ? udmTharmel::GetProjectsFolder(false) : documents;
+  }
 
   createActions();
   createMenus();
@@ -1263,8 +1273,7 @@ void TfmMain::closeEvent(QCloseEvent* event) {
                            QStringLiteral("Les réglages de la fenêtre n'ont pas pu être enregistrés.")) +
               u'\n' + error);
     if (TdmLCA* lca = dmLCA()) lca->SaveUserTransports();
-    const QString prefs = FData->GetLCAOptionsFilename();
-    if (!prefs.isEmpty()) SaveLCAPrefs(FData->LCAprefs(), prefs);
+    udmTharmel::SaveLCAPrefsFile(FData->LCAprefs());
   }
   if (FAbout) FAbout->close();
   event->accept();

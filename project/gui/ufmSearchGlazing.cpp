@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <set>
 
 #include "uControlHelpers.h"
@@ -193,7 +194,11 @@ void TfmSearchGlazing::fillSuppliers() {
   cbFilter->clear();
   cbFilter->addItem(la__AllSupplier->text());
   if (FHasUnknownSupplier) cbFilter->addItem(la__unknownSupplier->text());
-  for (const QString& s : suppliers) cbFilter->addItem(s, s);
+  // In alphabetical order ignoring case; names that differ only in case stay apart.
+  std::vector<QString> sorted(suppliers.begin(), suppliers.end());
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  for (const QString& s : sorted) cbFilter->addItem(s, s);
   cbFilter->setCurrentIndex(0);
 }
 

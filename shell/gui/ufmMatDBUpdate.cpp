@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "uProxyParams.h"
+#include "uTharmelServices.h"
 #include "uWizardParts.h"
 #include "ufmProxyParams.h"
 
@@ -155,7 +156,17 @@ TfmMatDBUpdate::TfmMatDBUpdate(TMaterialList* registry, const QString& libraryFo
     if (EditProxyParams(p, FTranslate, this)) laProxyParams->setText(FUpdater.http().setProxy(p));
   });
   connect(bb__Add, &QPushButton::clicked, this, [this] {
-    if (FUpdater.addSharedFile(dlgAddMatDB->text())) refreshChoices();
+    if (!FUpdater.addSharedFile(dlgAddMatDB->text())) return;
+    refreshChoices();
+    // A key that the shared option file did not take is lost at the next start: the user is told why.
+    if (!FUpdater.lastError().isEmpty())
+      if (TTharmelServices* s = dmTharmel())
+        s->MessageDlgEx(QStringLiteral("SharedFileNotKept"),
+                        s->Translate(QStringLiteral("SharedFileNotKept"),
+                                     QStringLiteral("La bibliothèque partagée n'est pas retenue pour les "
+                                                    "prochains démarrages :")) +
+                            u'\n' + FUpdater.lastError(),
+                        TMsgDlgType::mtWarning, mbOK, 0);
   });
   connect(vtFiles, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
     if (column != colName) return;

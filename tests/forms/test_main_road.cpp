@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
@@ -121,6 +122,7 @@
 #include "uShellLibraries.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
+#include "uUserFiles.h"
 #include "udmLCA.h"
 #include "udmReportModels.h"
 #include "udmTharmel.h"
@@ -5879,4 +5881,175 @@ TEST_F(MainRoad, ElementChartsOfferTheirValuesOnlyWhenNotStacked) {
   auto* sre = itemView->findChild<QCheckBox*>("ckItem__ImpactsByM2SRE");
   ASSERT_NE(sre, nullptr);
   EXPECT_EQ(!sre->isHidden(), dm->IsBLD());
+}
+
+// The project's own transports and pre-dimensioning go with its file: edited through the project page's
+// transport editor and the energy page's pre-dimensioning, saved, and opened where the user's own legs and
+// pre-dimensioning are the shipped ones, they come back with the same building LCA.
+TEST_F(MainRoad, ProjectTransportsAndPredimensioningTravelWithTheProject) {
+  start({work + kHouse});
+  installEditorCommands();
+  TOrmaProject* p = dm->project();
+  ASSERT_NE(p, nullptr);
+  TdmLCA* lca = dmLCA();
+  ASSERT_NE(lca, nullptr);
+  auto* tree = window->findChild<TProjectTree*>();
+  ASSERT_NE(tree, nullptr);
+  // A norm that counts transports and operating energy, chosen as on the home page.
+  auto* home = qobject_cast<TtsHome*>(window->sheet(TfmMain::TSheet::tsHome));
+  ASSERT_NE(home, nullptr);
+  bool chosen = false;
+  for (QAction* a : home->normMenu()->actions()) {
+    const auto norm = TLCANorm(a->objectName().mid(QStringLiteral("meNorm").size()).toInt());
+    if (!NormSwitch(norm, TNormSwitch::countTransport) || !NormSwitch(norm, TNormSwitch::countEnergy))
+      continue;
+    tree->SelectElementNode(p);
+    a->trigger();
+    chosen = p->LCACalcNorm() == norm;
+    break;
+  }
+  ASSERT_TRUE(chosen);
+
+  // User transports: one leg more for the first material the editor shows.
+  window->action("ac__OrmaOptionsLCA")->trigger();
+  ASSERT_EQ(window->currentSheet(), TfmMain::TSheet::tsProject);
+  auto* useTransport = window->findChild<QComboBox*>("cb__UseTransport");
+  auto* editorButton = window->findChild<QPushButton*>("bbTransportEditor");
+  ASSERT_TRUE(useTransport && editorButton);
+  useTransport->setCurrentIndex(2);
+  QApplication::processEvents();
+  ASSERT_TRUE(editorButton->isEnabled());
+  const QString shippedLegs = LCAUserTransportsProjectText(*lca);
+  answer = mbYes;
+  bool edited = false;
+  onModal<Tfm__TransportEditor>([&](Tfm__TransportEditor& d) {
+    d.NewLeg();
+    d.ConfirmOk();
+    edited = true;
+  });
+  editorButton->click();
+  ASSERT_TRUE(edited);
+  const QString legs = LCAUserTransportsProjectText(*lca);
+  ASSERT_NE(legs, shippedLegs);
+
+  // Pre-dimensioning: its norm, form factor and two work surfaces.
+  ASSERT_TRUE(tree->SelectEnergyNode().isValid());
+  auto* energyPage = qobject_cast<TtsEnergy*>(window->sheet(TfmMain::TSheet::tsEnergy));
+  ASSERT_NE(energyPage, nullptr);
+  answer = mbNo;  // the energy uses stay as they are
+  onModal<Tfm__Predim>([&](Tfm__Predim& d) {
+    d.setNorm(1);
+    d.setFormFactor(1.7);
+    d.setSurface(1, 140);
+    d.setSurface(2, 35);
+    d.okClicked();
+  });
+  energyPage->predimButton()->click();
+  const QString predim = lca->SavePredim();
+  const TPredimParams editedParams = lca->predimParams();
+  lca->LoadPredimFromInitFiles();
+  lca->predimParams() = TPredimParams();
+  const QString shippedPredim = lca->SavePredim();
+  ASSERT_NE(predim, shippedPredim);
+  ASSERT_TRUE(lca->LoadPredim(predim));
+  lca->predimParams() = editedParams;
+
+  ASSERT_TRUE(p->CalcLCA(-1));
+  const TLCAOutput before = p->LCABuilding().output;
+  const QString file = work + "travelling.orma";
+  saveAnswer = file;
+  window->action("ac__FileSaveAs")->trigger();
+  ASSERT_FALSE(p->Modified());
+
+  // Where the project is opened, the user's legs and pre-dimensioning are the shipped ones.
+  window->doFileOpen(work + kApartments);
+  SetLCAUserTransportsFromProjectText(*lca, shippedLegs);
+  lca->LoadPredimFromInitFiles();
+  lca->predimParams() = TPredimParams();
+  QFile::remove(udmTharmel::GetOptionsFolder(TOptLocation::optLocation_user, false) + "transportsUser.dat");
+  window->doFileOpen(file);
+  p = dm->project();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(LCAUserTransportsProjectText(*lca), legs);
+  EXPECT_EQ(lca->SavePredim(), predim);
+  ASSERT_TRUE(p->CalcLCA(-1));
+  for (std::size_t i = 0; i < before.impTotal.items.size(); ++i)
+    EXPECT_DOUBLE_EQ(p->LCABuilding().output.impTotal.items[i], before.impTotal.items[i]) << i;
+
+  // A file that holds none leaves the legs the user has and starts the pre-dimensioning afresh.
+  window->doFileOpen(work + kApartments);
+  EXPECT_EQ(LCAUserTransportsProjectText(*lca), legs);
+  EXPECT_EQ(lca->SavePredim(), shippedPredim);
+}
+
+// The automatic data choice of the sanitary and electrical systems and the areas a photovoltaic system
+// serves, set on the technical page, come back after saving and opening the project.
+TEST_F(MainRoad, TechnicalPageSettingsSurviveSaveAndReopen) {
+  const QString house = work + kHouse;
+  start({house});
+  auto* tec = qobject_cast<TtsTechnical*>(window->sheet(TfmMain::TSheet::tsTec));
+  auto* commands = window->findChild<TProjectTreeCommands*>();
+  ASSERT_TRUE(tec && commands);
+  TOrmaProject* p = dm->project();
+  ASSERT_NE(p, nullptr);
+  const auto firstSystem = [&](TOrmaTecType kind) {
+    EXPECT_TRUE(commands->AddTechnical(kind));
+    EXPECT_EQ(tec->part(), p->Technical(kind));
+    if (p->Technical(kind)->sysCount() == 0) tec->bbSys__AddClick();
+    tec->mtSys()->first();
+  };
+  firstSystem(itSanitary);
+  ASSERT_TRUE(setCell(tec->systemsGrid(), "sanitaryAuto", false));
+  ASSERT_TRUE(setCell(tec->systemsGrid(), "sanitaryTyp", int(lcaSanitaryOfficeComplex)));
+  firstSystem(itElectrical);
+  ASSERT_TRUE(setCell(tec->systemsGrid(), "elecAuto", false));
+  ASSERT_TRUE(setCell(tec->systemsGrid(), "elecTyp", int(lcaElecOffice)));
+  firstSystem(itPV);
+  ASSERT_GT(tec->mtSysAreas()->recordCount(), 0);
+  const int category = tec->mtSysAreas()->valueAt(0, tec->mtSysAreas()->fieldIndex("id")).toInt();
+  ASSERT_TRUE(setCell(tec->areasGrid(), "surf", 7.5, 0));
+  ASSERT_TRUE(p->CalcLCA(-1));
+  const TLCAOutput before = p->LCABuilding().output;
+
+  window->action("ac__FileSave")->trigger();
+  EXPECT_FALSE(p->Modified());
+  window->doFileOpen(work + kApartments);
+  window->doFileOpen(house);
+  p = dm->project();
+  ASSERT_NE(p, nullptr);
+  const auto* sanitary = static_cast<TOrmaSysSanitary*>(p->TecSanitary()->sys(0));
+  EXPECT_FALSE(sanitary->sanitaryAuto);
+  EXPECT_EQ(sanitary->sanitaryTyp, lcaSanitaryOfficeComplex);
+  const auto* electrical = static_cast<TOrmaSysElectrical*>(p->TecElectrical()->sys(0));
+  EXPECT_FALSE(electrical->elecAuto);
+  EXPECT_EQ(electrical->elecTyp, lcaElecOffice);
+  EXPECT_DOUBLE_EQ(p->TecPV()->sys(0)->area(category), 7.5);
+  ASSERT_TRUE(p->CalcLCA(-1));
+  for (std::size_t i = 0; i < before.impTotal.items.size(); ++i)
+    EXPECT_DOUBLE_EQ(p->LCABuilding().output.impTotal.items[i], before.impTotal.items[i]) << i;
+  // The page shows the reopened settings.
+  commands->AddTechnical(itSanitary);
+  tec->mtSys()->first();
+  EXPECT_FALSE(tec->mtSys()->value("sanitaryAuto").toBool());
+  EXPECT_EQ(tec->mtSys()->value("sanitaryTyp").toInt(), int(lcaSanitaryOfficeComplex));
+}
+
+// After a refused open, Save As of the new project proposes a folder the user can write: the documents
+// folder, not one under the shared configuration folders.
+TEST_F(MainRoad, SaveAsAfterARefusedOpenProposesTheUsersFolder) {
+  start({});
+  const QString notAProject = work + "notes.orma";
+  ShellTestFolders::write(notAProject, "plain text, no project");
+  window->doFileOpen(notAProject);
+  ASSERT_NE(dm->project(), nullptr);
+  EXPECT_TRUE(dm->CurrentFileName().isEmpty());
+  saveAnswer.clear();
+  proposals.clear();
+  window->SaveProjectAs();
+  ASSERT_EQ(proposals.size(), 1);
+  EXPECT_FALSE(proposals[0].startsWith(folders.systemConfig)) << proposals[0].toStdString();
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty()) {
+    EXPECT_EQ(QFileInfo(proposals[0]).absolutePath(), QFileInfo(documents).absoluteFilePath());
+  }
 }

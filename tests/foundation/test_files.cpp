@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "uHelpersFiles.h"
+#include "uWriteFailure.h"
 
 namespace {
 
@@ -388,4 +389,25 @@ TEST(FileTests, ListFileNames) {
   EXPECT_EQ(list, (QStringList{"a.XML", "b.XML"}));
   ListFileNames(list, dir.filePath("*.xml"), QDir::Dirs);
   EXPECT_EQ(list, (QStringList{"a.XML", "b.XML", "d.xml"}));
+}
+
+TEST(Files, WriteFailureNamesAReadOnlyFolderOrAFullDisk) {
+  constexpr qint64 kNeeded = 1000;
+  const struct {
+    bool writable, volumeReadOnly;
+    qint64 available;
+    TWriteFailure cause;
+  } cases[] = {
+      {false, false, 1 << 30, TWriteFailure::readOnly},
+      {true, true, 1 << 30, TWriteFailure::readOnly},
+      {true, false, 0, TWriteFailure::diskFull},
+      {true, false, kNeeded, TWriteFailure::diskFull},  // no room for the temporary copy beside it
+      {true, false, 1 << 30, TWriteFailure::other},
+      {true, false, -1, TWriteFailure::other},  // a volume that tells nothing
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(WriteFailureOf(c.writable, c.volumeReadOnly, c.available, kNeeded), c.cause)
+        << c.writable << c.volumeReadOnly << c.available;
+  QTemporaryDir dir;
+  EXPECT_EQ(WriteFailureOfFolder(dir.path(), kNeeded), TWriteFailure::other);
 }

@@ -252,6 +252,21 @@ TEST(XmlDocument, NeverLoadsEntitiesOrDtds) {
   EXPECT_FALSE(doc.first_child().type() == pugi::node_doctype);  // the DOCTYPE is not kept either
 }
 
+TEST(XmlDocument, CarriageReturnsOfElementTextReadBack) {
+  pugi::xml_document doc;
+  pugi::xml_node root = doc.append_child("r");
+  root.append_attribute("a").set_value("x\r\ny");
+  root.append_child("t").text().set("a\r\nb\rc");
+  root.append_child("u").text().set("line\nonly");
+  const QByteArray bytes = XMLDocumentToBytes(doc);
+  EXPECT_FALSE(bytes.contains('\r'));
+  pugi::xml_document back;
+  ASSERT_TRUE(XMLLoadDocument(back, bytes));
+  EXPECT_EQ(XMLText(back.document_element().child("t")), "a\r\nb\rc");
+  EXPECT_EQ(XMLText(back.document_element().child("u")), "line\nonly");
+  EXPECT_EQ(XMLReadAttrString(back.document_element(), "a", ""), "x\r\ny");
+}
+
 TEST(XmlDocument, EncodingsAndErrors) {
   pugi::xml_document doc;
   QString error;

@@ -51,7 +51,7 @@ TEST(MatDBCsv, HeaderSeparator) {
   }
 }
 
-TEST(MatDBCsv, RoundTripKeepsRecordsButNotLayerIdentifiersOrCodes) {
+TEST(MatDBCsv, RoundTripKeepsRecordsLayerIdentifiersAndCodes) {
   TMaterialsDB lib(nullptr, matorgProductor, true);
   ASSERT_EQ(lib.LoadFromFile(testsupport::fixturesDir() + "/matdb/current.cel"), 0);
   QTemporaryDir dir;
@@ -82,10 +82,19 @@ TEST(MatDBCsv, RoundTripKeepsRecordsButNotLayerIdentifiersOrCodes) {
   EXPECT_EQ(double(s->GetLayer(0)->GetThermalInfo("")->lambda_value), 0.035);
   EXPECT_EQ(double(s->GetLayer(0)->GetPhysicalInfo("")->density), 30);
   EXPECT_EQ(double(s->GetLayer(1)->GetGeometryInfo("")->thick), 160);
-  // Layers write no row of their own: new identifiers, no aliases; LCA entries come back without codes.
-  EXPECT_NE(s->GetLayer(1)->id, "A1B2C3D4-0000-4000-8000-0000000000A2");
-  EXPECT_TRUE(s->GetLayer(1)->aliases.isEmpty());
-  EXPECT_TRUE(s->GetLayer(0)->GetLCACodes()[datKBOB2022].isEmpty());
+  // Layers and variations keep their identifiers, aliases, impact entries and LCA codes.
+  const auto* original = dynamic_cast<TSimpleMaterialDB*>(lib.GetMaterials(0));
+  ASSERT_NE(original, nullptr);
+  for (int l = 0; l < 2; ++l) {
+    SCOPED_TRACE(l);
+    EXPECT_EQ(s->GetLayer(l)->id, original->GetLayer(l)->id);
+    EXPECT_EQ(s->GetLayer(l)->aliases, original->GetLayer(l)->aliases);
+    EXPECT_EQ(s->GetLayer(l)->GetLCACodes(), original->GetLayer(l)->GetLCACodes());
+    EXPECT_EQ(s->GetLayer(l)->lcia.size(), original->GetLayer(l)->lcia.size());
+    EXPECT_EQ(s->GetLayer(l)->lca.size(), original->GetLayer(l)->lca.size());
+    EXPECT_TRUE(s->GetLayer(l)->SameAs(original->GetLayer(l), chkOptID | chkOptAllProps | chkOptLCA));
+  }
+  EXPECT_EQ(s->GetLayer(1)->id, "A1B2C3D4-0000-4000-8000-0000000000A2");
 
   const auto* b = dynamic_cast<TBTKMaterialDB*>(back.GetMaterials(1));
   ASSERT_NE(b, nullptr);

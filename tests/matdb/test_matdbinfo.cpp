@@ -147,25 +147,25 @@ TEST(MatDBInfo, XMLFormAndOlderKinds) {
       <webinfos><webinfo mime="image/png" size="12.5" href="a.png">pic</webinfo></webinfos>
     </information>)"),
                    4);
-  // The older kind element wins for what it names; the rest stays.
+  // The older kind element is read again for every property: what it does not name takes its default.
   EXPECT_TRUE(info.wall);
   EXPECT_FALSE(info.floor);
-  EXPECT_EQ(info.group, "Insulation");
-  EXPECT_EQ(info.color, 255);
+  EXPECT_EQ(info.group, "");
+  EXPECT_EQ(info.color, 0);
   ASSERT_EQ(info.Names.size(), 2u);
-  EXPECT_EQ(MatDBItem<TOMatdb_name>(info.Names, 0)->text, "Laine");  // the name without country first
+  EXPECT_EQ(MatDBItem<TOMatdb_name>(info.Names, 0)->text, "Schweiz");  // names keep the file's order
   EXPECT_EQ(MatDBItem<TOMatdb_country>(info.Countries, 1)->sellingfrom, 40909);
   EXPECT_EQ(MatDBItem<TOMatdb_webinfo>(info.Webinfos, 0)->size, 12.5L);
   EXPECT_EQ(info.GetValueOf("CH", "de", "Name.text", true), QVariant("Schweiz"));
   EXPECT_EQ(info.GetValueOf("AT", "fr", "name.TEXT", true), QVariant("Laine"));
   EXPECT_EQ(info.GetValueOf("CH", "de", "webinfo.href", true), QVariant("a.png"));
-  EXPECT_EQ(info.GetValueOf("CH", "de", "color", true), QVariant(255));
+  EXPECT_EQ(info.GetValueOf("CH", "de", "color", true), QVariant(0));
   EXPECT_TRUE(info.GetValueOf("CH", "de", "companyref.text", true).isNull());
 
   // Saved: containers only for filled arrays, no kinds.
   EXPECT_EQ(savedXML(info).toStdString(),
-            "<information group=\"Insulation\" wall=\"1\" color=\"255\"><names><name lang=\"fr\">Laine</name>"
-            "<name lang=\"de\" country=\"CH\">Schweiz</name></names><countries><country />"
+            "<information wall=\"1\"><names><name lang=\"de\" country=\"CH\">Schweiz</name>"
+            "<name lang=\"fr\">Laine</name></names><countries><country />"
             "<country name=\"DE\" sellingfrom=\"40909\" /></countries><webinfos><webinfo mime=\"image/png\" "
             "size=\"12.5\" href=\"a.png\">pic</webinfo></webinfos></information>");
 

@@ -358,6 +358,56 @@ TEST(LCAFiles, UserTransports) {
   EXPECT_EQ(u.recordCount(), 2);
 }
 
+// The legs keep their names through the user-transport text (the transport editor's copy and the user file)
+// and their values through the form a project file keeps them in.
+TEST(LCAFiles, UserTransportLegsKeepNamesAndValuesThroughTheirTexts) {
+  TMemTable t;
+  DefineLCATable(t, TLCATableKind::Transports);
+  t.open();
+  t.appendRecord({"{A}", QString::fromUtf8("Béton; armé"), "{V1}", 1, 30, 1});
+  t.appendRecord({"{A}", QString(), "{V2}", 2, 120, 0});
+  t.appendRecord({"{B}", "Brique", "{V1}", 1, 55, 3});
+  const auto rows = [](TMemTable& table, bool withNames) {
+    QStringList out;
+    for (int r = 0; r < table.totalRecordCount(); ++r) {
+      QStringList cells;
+      for (const char* f : {"id_mat", "id_vehicle", "No", "Distance", "Loss"})
+        cells << table.rawValue(r, QString::fromLatin1(f)).toString();
+      if (withNames) cells << table.rawValue(r, QStringLiteral("name_fr")).toString();
+      out << cells.join(u'|');
+    }
+    return out;
+  };
+  TMemTable fromXml;
+  DefineLCATable(fromXml, TLCATableKind::Transports);
+  LoadUserTransportsFromXML(SaveUserTransportsToXML(t), fromXml);
+  EXPECT_EQ(rows(fromXml, true), rows(t, true));
+
+  const QString projectText = UserTransportsToProjectText(t);
+  EXPECT_EQ(projectText, "{A};{V1};1;30;1|{A};{V2};2;120;0|{B};{V1};1;55;3|");
+  TMemTable fromProject;
+  DefineLCATable(fromProject, TLCATableKind::Transports);
+  fromProject.open();
+  fromProject.appendRecord({"{old}", "", "{V9}", 1, 1, 1});
+  UserTransportsFromProjectText(projectText, fromProject);
+  EXPECT_EQ(rows(fromProject, false), rows(t, false));
+
+  // Older or hand-made texts: blanks, a missing closing bar, missing and unreadable numbers.
+  const struct {
+    const char* text;
+    QStringList rows;
+  } cases[] = {
+      {"", {}},
+      {" {A} ; {V} ;1;20;0", {"{A}|{V}|1|20|0"}},
+      {"{A};{V};;x;2.6|", {"{A}|{V}|1|0|3"}},
+      {"{A};{V}||{B};{W};3;40;1|", {"{A}|{V}|1|0|0", "{B}|{W}|3|40|1"}},
+  };
+  for (const auto& c : cases) {
+    UserTransportsFromProjectText(QString::fromLatin1(c.text), fromProject);
+    EXPECT_EQ(rows(fromProject, false), c.rows) << c.text;
+  }
+}
+
 TEST(LCAFiles, TransportFileRoundTripsEveryEscapeAndAllLegs) {
   TMemTable t;
   DefineLCATable(t, TLCATableKind::Transports);

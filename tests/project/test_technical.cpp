@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <functional>
 
 #include "TestPaths.h"
 #include "uOrmaProject.h"
@@ -419,4 +420,82 @@ TEST(Technical, OlderFileWithDamagedItemsLoadsTheRest) {
   TOrmaProject q;
   q.LoadProjectFromBytes(EncodeProjectText(text), "technical.orma");
   EXPECT_EQ(q.ProjectFileText(), text);
+}
+
+// Settings of the technical page and LCA options that older files do not hold come back from the project
+// file; a file without them reads the defaults.
+TEST(Technical, PageSettingsSurviveTheProjectFile) {
+  struct Case {
+    const char* name;
+    std::function<void(TOrmaProject&)> set;
+    std::function<QString(TOrmaProject&)> get;
+  };
+  const auto sanitary = [](TOrmaProject& p) {
+    return static_cast<TOrmaSysSanitary*>(p.TecSanitary()->sys(0));
+  };
+  const auto electrical = [](TOrmaProject& p) {
+    return static_cast<TOrmaSysElectrical*>(p.TecElectrical()->sys(0));
+  };
+  const auto areas = [](TOrmaSys* s) {
+    return QString::number(s->area(1)) + u'/' + QString::number(s->area(3));
+  };
+  const Case cases[] = {
+      {"sanitary",
+       [&](TOrmaProject& p) {
+         sanitary(p)->sanitaryAuto = false;
+         sanitary(p)->sanitaryTyp = lcaSanitaryOfficeComplex;
+       },
+       [&](TOrmaProject& p) {
+         return QString::number(sanitary(p)->sanitaryAuto) + u'/' + QString::number(sanitary(p)->sanitaryTyp);
+       }},
+      {"electrical",
+       [&](TOrmaProject& p) {
+         electrical(p)->elecAuto = false;
+         electrical(p)->elecTyp = lcaElecOffice;
+       },
+       [&](TOrmaProject& p) {
+         return QString::number(electrical(p)->elecAuto) + u'/' + QString::number(electrical(p)->elecTyp);
+       }},
+      {"photovoltaic areas", [&](TOrmaProject& p) { p.TecPV()->sys(0)->setArea(1, 30); },
+       [&](TOrmaProject& p) { return areas(p.TecPV()->sys(0)); }},
+      {"solar thermal areas", [&](TOrmaProject& p) { p.TecSTC()->sys(0)->setArea(3, 10); },
+       [&](TOrmaProject& p) { return areas(p.TecSTC()->sys(0)); }},
+      {"pvPower", [](TOrmaProject& p) { p.LCACalcOpts().quickParams.pvPower = 12.5; },
+       [](TOrmaProject& p) { return QString::number(p.LCACalcOpts().quickParams.pvPower); }},
+      {"PVDataType", [](TOrmaProject& p) { p.PVDataType = 1; },
+       [](TOrmaProject& p) { return QString::number(p.PVDataType); }},
+      {"useFixedLifespans", [](TOrmaProject& p) { p.LCACalcOpts().useFixedLifespans = true; },
+       [](TOrmaProject& p) { return QString::number(p.LCACalcOpts().useFixedLifespans); }},
+      {"isCorrLimitRenov", [](TOrmaProject& p) { p.LCACalcOpts().isCorrLimitRenov = false; },
+       [](TOrmaProject& p) { return QString::number(p.LCACalcOpts().isCorrLimitRenov); }},
+      {"reuseFactor", [](TOrmaProject& p) { p.LCACalcOpts().reuseFactor = 0.7; },
+       [](TOrmaProject& p) { return QString::number(p.LCACalcOpts().reuseFactor); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProjectFixture f;
+    for (TOrmaTecType k : {itSanitary, itElectrical, itPV, itSTC}) f.part(k).AddSys(k);
+    const QString defaults = c.get(f.p);
+    const QString plain = f.p.ProjectFileText();
+    c.set(f.p);
+    const QString edited = c.get(f.p);
+    ASSERT_NE(edited, defaults);
+    const QString text = f.p.ProjectFileText();
+    TOrmaProject back;
+    back.LoadProjectFromBytes(text.toUtf8(), "settings.orma");
+    EXPECT_EQ(c.get(back), edited);
+    // Saved again, the same keys (the creation stamps and the file name aside, which a read file changes).
+    const auto keys = [](const QString& t) {
+      QStringList lines = t.section("\r\n", 4).split("\r\n");
+      lines.removeIf([](const QString& l) {
+        return l.trimmed().startsWith("Created") || l.trimmed().startsWith("File ");
+      });
+      return lines.join(u'\n').toStdString();
+    };
+    EXPECT_EQ(keys(back.ProjectFileText()), keys(text));
+    // A file without the setting reads the default.
+    TOrmaProject old;
+    old.LoadProjectFromBytes(plain.toUtf8(), "settings.orma");
+    EXPECT_EQ(c.get(old), defaults);
+  }
 }

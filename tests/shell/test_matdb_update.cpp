@@ -227,4 +227,18 @@ TEST_F(MatDBUpdateTest, SharedFiles) {
   EXPECT_FALSE(u.sharedFileEntry(tmp.path() + "/missing.cel").enabled);
 }
 
+// A shared folder the program cannot write keeps the file listed for the session and names the option file
+// and the cause, instead of losing the key silently.
+TEST_F(MatDBUpdateTest, SharedFileKeyThatCannotBeWrittenIsReported) {
+  const QString shared = tmp.path() + "/shared/Team library.cel";
+  ShellTestFolders::write(shared, Library("Team", 2, "46000"));
+  // A file where the common folder's parent should be: the folder cannot be made.
+  ShellTestFolders::write(folders.systemConfig + "Vitrel", "not a folder");
+  TMatDBUpdater u(nullptr, library, folders.program);
+  EXPECT_TRUE(u.addSharedFile(shared));
+  EXPECT_EQ(u.files().size(), 1);
+  EXPECT_TRUE(u.lastError().contains("Vitrel.opt")) << u.lastError().toStdString();
+  EXPECT_TRUE(u.lastError().contains("cannot be created")) << u.lastError().toStdString();
+}
+
 }  // namespace

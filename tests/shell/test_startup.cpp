@@ -2,12 +2,15 @@
 // private user folder, their loading and their freeing; and starts that must end with a message.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include "ShellTestFolders.h"
 #include "TestPaths.h"
+#include "uLCAPrefs.h"
 #include "uProgramStart.h"
 #include "uTranslater.h"
+#include "uUserFiles.h"
 #include "udmECCCbat.h"
 #include "udmLCA.h"
 #include "udmTharmel.h"
@@ -86,6 +89,46 @@ TEST(StartUp, DamagedOptionAndPreferenceFilesAreReportedAndLeaveTheDefaults) {
   // The damaged files are left for the user to look at.
   EXPECT_EQ(ShellTestFolders::read(folders.userFolder() + "Vitrel.lca"), "<LCAprefs><colTotal>12");
   EXPECT_EQ(ShellTestFolders::read(userOpt).size(), 14);
+}
+
+// A user option file with a comment, a line of control bytes and a line without "=" is reported in the
+// language it names, and stays as it is through the start; the first setting the user changes keeps it as
+// ".bad". An unreadable LCA preferences file is kept as ".bad" when the preferences are saved.
+TEST(StartUp, DamagedUserFilesStayAsTheyAreUntilTheUserChangesASetting) {
+  ShellTestFolders folders;
+  ASSERT_TRUE(QFile::copy(testsupport::programDir() + "/dico.kbm", folders.program + "dico.kbm"));
+  const QString userOpt = folders.userFolder() + "Vitrel.opt";
+  const QByteArray damaged("[info]\r\nlang=de\r\n; kept by hand\r\nnote\x01\x02=x\r\nno equal sign\r\n");
+  ShellTestFolders::write(userOpt, damaged);
+  const QString prefs = folders.userFolder() + "Vitrel.lca";
+  ShellTestFolders::write(prefs, "<LCAprefs><colTotal>12");
+  const QString version = QCoreApplication::applicationVersion();
+  QCoreApplication::setApplicationVersion("4.0.0.12");  // a build number for the first-run step
+  {
+    TProgramModules modules;
+    QString error;
+    ASSERT_TRUE(modules.Create(error)) << error.toStdString();
+    ASSERT_FALSE(modules.initMessages().isEmpty());
+    EXPECT_EQ(modules.initMessages().front(), "Die Optionsdatei " + userOpt +
+                                                  QString::fromUtf8(" ist beschädigt oder nicht lesbar. "
+                                                                    "Prüfen oder löschen Sie sie."));
+    EXPECT_EQ(modules.dataModule()->dico()->ActiveLang(), 0);  // the program's language is left alone
+    modules.dataModule()->PerformActionsAtNewBuildFirstRun();
+    EXPECT_EQ(ShellTestFolders::read(userOpt), damaged);
+    EXPECT_FALSE(QFile::exists(userOpt + ".bad"));
+
+    ASSERT_TRUE(udmTharmel::WriteUserOptionInt("info", "Chosen", 3));
+    EXPECT_EQ(ShellTestFolders::read(userOpt + ".bad"), damaged);
+    EXPECT_EQ(udmTharmel::ReadUserOptionInt("info", "Chosen", 0), 3);
+
+    QString saveError;
+    EXPECT_TRUE(udmTharmel::SaveLCAPrefsFile(modules.dataModule()->LCAprefs(), &saveError))
+        << saveError.toStdString();
+    EXPECT_EQ(ShellTestFolders::read(prefs + ".bad"), "<LCAprefs><colTotal>12");
+    TLCAPrefs back;
+    EXPECT_TRUE(LoadLCAPrefs(back, prefs));
+  }
+  QCoreApplication::setApplicationVersion(version);
 }
 
 }  // namespace
