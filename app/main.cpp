@@ -46,10 +46,12 @@ int main(int argc, char** argv) {
         w->setActionHandler(QStringLiteral("ac__EditConstructions"), [w] {
           if (auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel())) ShowConstructions(*dm, w);
         });
-        if (auto* tree = w->findChild<TMainTree*>())
+        if (auto* tree = w->findChild<TMainTree*>()) {
           tree->setConstructionEditor([w](TOrmaItem* item) {
             return EditItemConstruction(*item, w) == TItemConstructionEdit::changed;
           });
+          tree->setConstructionChooser(ConstructionSearchChooser(w));
+        }
         // The product web site is asked for news each time the window shows.
         new TNewsIndicator(*w, [] {
           TTharmelServices* s = dmTharmel();

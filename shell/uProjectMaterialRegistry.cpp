@@ -60,7 +60,7 @@ class TLibraryRecordView final : public TProjectMatDB {
     const TOMatdb_variation* variation = btk ? btk->GetVariation(varIdx) : nullptr;
     if (!variation) return false;
     const QVariant value =
-        variation->GetValueOf(country, QString(), QStringLiteral("thermal.U_value_with"), false);
+        variation->GetValueOf(country, QString(), QStringLiteral("Thermal.U_value_with"), true);
     bool ok = false;
     const double read = value.isNull() ? 0 : value.toDouble(&ok);
     if (!ok) return false;

@@ -3,6 +3,7 @@
 #include "udmTharmel.h"
 #include "ufmConcrete.h"
 #include "ufmMaterialSearch.h"
+#include "ufmMaterialsDBSearch.h"
 #include "ufmTransportEditor.h"
 
 void InstallEditorCommands(QWidget* window, const TActionHandlerSetter& setHandler) {
@@ -15,4 +16,18 @@ void InstallEditorCommands(QWidget* window, const TActionHandlerSetter& setHandl
     Tfm__TransportEditor editor(window);
     editor.ShowEditor();
   });
+}
+
+TConstructionChooser ConstructionSearchChooser(QWidget* parent) {
+  return [parent](const TOrmaCalcOptions& options, const QString& currentId, QString& chosenId) {
+    TOrmaCalcOptions searched = options;
+    TMaterialEditInfo info;
+    info.MaterialsDBKindUsage.set();
+    info.DisplayMaterialsDBKindUsage = false;
+    QString id = currentId;
+    bool metalCladding = false;
+    if (!SearchConstructions(searched, id, metalCladding, info, parent)) return false;
+    chosenId = id;
+    return true;
+  };
 }

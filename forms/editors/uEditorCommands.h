@@ -11,6 +11,8 @@
 
 #include <functional>
 
+#include "uBaseDatatypes.h"
+
 class QWidget;
 
 using TActionHandlerSetter = std::function<void(const QString& action, std::function<void()> handler)>;
@@ -18,3 +20,11 @@ using TActionHandlerSetter = std::function<void(const QString& action, std::func
 // "ac__ConcreteCalculator", "ac__EditMaterials" (the material search on the program's material
 // registry) and "ac__TransportEditor", each opening its dialog over the window.
 void InstallEditorCommands(QWidget* window, const TActionHandlerSetter& setHandler);
+
+// The construction search of the library browser (constructions, catalogue components with their variations
+// and countries, project constructions) as the chooser of the project tree's "Add" and "Replace" commands:
+// the calculation options given, the current record selected on entry; true and the chosen record's
+// identifier on OK (OK without a choice keeps the current one).
+using TConstructionChooser =
+    std::function<bool(const TOrmaCalcOptions& options, const QString& currentId, QString& chosenId)>;
+TConstructionChooser ConstructionSearchChooser(QWidget* parent);

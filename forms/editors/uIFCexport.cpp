@@ -197,12 +197,11 @@ void writeTypeAndProperties(TIfcEntities& e, const QString& quotedName, TParentE
             .arg(FormatIfcReal(renewable, kRenewableDigits)));
 }
 
-// The layers with a material, in section and layer order.
+// Every layer, in section and layer order (also those whose material is not in the registry).
 QList<const TMatLayer*> layersOf(const TMatSections& sections) {
   QList<const TMatLayer*> list;
   for (const TMatSection& s : sections)
-    for (const TMatLayer& l : s.layers)
-      if (l.material) list << &l;
+    for (const TMatLayer& l : s.layers) list << &l;
   return list;
 }
 
@@ -221,6 +220,12 @@ int writeMaterials(TIfcEntities& e, const TMatSections& sections) {
   for (int k = 1; k <= n; ++k) {
     const TMatLayer& layer = *layers[k - 1];
     const TMaterial* mat = layer.material;
+    const QString thickness = FormatIfcReal(layer.Thickness * kCentimetresPerMetre);
+    if (!mat) {
+      // A material the registry does not hold: the layer keeps its place and thickness, without material.
+      e.add(a + 1 + k, "IFCMATERIALLAYER", QStringLiteral("($,%1,.F.,$,$,$,$)").arg(thickness));
+      continue;
+    }
     const QString key = mat->id().toUpper();
     qsizetype i = written.indexOf(key);
     const QString name = QuoteIfcString(mat->TranslatedName());
@@ -241,8 +246,7 @@ int writeMaterials(TIfcEntities& e, const TMatSections& sections) {
     const bool ventilated = mat->IsAir() && layer.AirOption == airStrongVentilExt;
     e.add(a + 1 + k, "IFCMATERIALLAYER",
           QStringLiteral("(%1,%2,%3,'%4',$,$,$)")
-              .arg(ref(m), FormatIfcReal(layer.Thickness * kCentimetresPerMetre),
-                   ventilated ? QStringLiteral(".T.") : QStringLiteral(".F."), name));
+              .arg(ref(m), thickness, ventilated ? QStringLiteral(".T.") : QStringLiteral(".F."), name));
   }
   return a + 1;
 }
@@ -258,7 +262,6 @@ void writePiece(TIfcEntities& e, const TPiece& p, long double P, long double L, 
   const long double w = p.factor * P * p.section->relativeProportion;
   long double y = p.section->offset;
   for (const TMatLayer& layer : p.section->layers) {
-    if (!layer.material) continue;
     const long double t = layer.Thickness;
     // A box without width or depth is no valid solid: the layer stays in the layer set only.
     if (t > 0 && w > 0) {
@@ -281,6 +284,12 @@ void writePiece(TIfcEntities& e, const TPiece& p, long double P, long double L, 
       e.add(g + 7, "IFCDIRECTION", QStringLiteral("((1.,0.,0.))"));
       e.add(g + 8, "IFCDIRECTION", QStringLiteral("((0.,1.,0.))"));
       e.add(g + 9, "IFCDIRECTION", QStringLiteral("((0.,0.,1.))"));
+      solids << g;
+      // A layer without material is a box without style.
+      if (!layer.material) {
+        y += t;
+        continue;
+      }
       const auto& c = kGroupColours[qBound(0, int(layer.material->GroupKind()), kMaterialsDBGroupCount - 1)];
       e.add(g + 10, "IFCSTYLEDITEM", QStringLiteral("(%1,(%2),$)").arg(ref(g), ref(g + 11)));
       e.add(g + 11, "IFCPRESENTATIONSTYLEASSIGNMENT", QStringLiteral("((%1))").arg(ref(g + 12)));
@@ -291,7 +300,6 @@ void writePiece(TIfcEntities& e, const TPiece& p, long double P, long double L, 
             QStringLiteral("($,%1,%2,%3)")
                 .arg(FormatIfcReal(c[0] / kColourScale), FormatIfcReal(c[1] / kColourScale),
                      FormatIfcReal(c[2] / kColourScale)));
-      solids << g;
     }
     y += t;
   }

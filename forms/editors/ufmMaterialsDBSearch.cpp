@@ -272,9 +272,10 @@ bool SearchConstructions(TOrmaCalcOptions& Options, QString& ConsOrVariationId, 
   TfmMaterialsDBSearch form(parent, registry);
   form.matEditInfo() = EditInfo;
   form.setup(fmFullSearchMode, Options, ConsOrVariationId);
-  const bool ok = form.exec() == QDialog::Accepted && form.selectedEntry();
+  // OK without a selected entry chooses nothing: the identifier given stays.
+  const bool ok = form.exec() == QDialog::Accepted;
   if (ok) {
-    ConsOrVariationId = form.consOrVariationId();
+    if (form.resultSelectedMat()) ConsOrVariationId = form.consOrVariationId();
     EditInfo = form.matEditInfo();
     MetalCladding = form.metalCladding();
   }
@@ -1324,7 +1325,13 @@ void TfmMaterialsDBSearch::resync() {
     kept.push_back(rec);
   }
   FEntries = std::move(kept);
+  // The record just made or duplicated passes every filter: the refill looks only for the entry given on
+  // opening.
+  TBasicMaterialDB* shown = FSelMatDB;
   fillList(true);
+  if (!FSelMatDB && shown &&
+      std::any_of(FEntries.begin(), FEntries.end(), [shown](const TMatDBRec& r) { return r.mat == shown; }))
+    FSelMatDB = shown;
   ApplyFilter();
 }
 

@@ -2,9 +2,12 @@
 
 #include <QBoxLayout>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSaveFile>
+#include <QStatusBar>
 
 #include "uConstructionDraw.h"
 #include "uConstructionString.h"
@@ -28,12 +31,15 @@ constexpr double kTi[12] = {20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20};
 constexpr double kHRi[12] = {0.57, 0.58, 0.54, 0.51, 0.51, 0.50, 0.56, 0.52, 0.56, 0.57, 0.57, 0.59};
 constexpr double kTe[12] = {-1, 0, 4, 9, 14, 18, 19, 19, 15, 10, 5, 1};
 constexpr double kHRe[12] = {0.85, 0.84, 0.78, 0.72, 0.68, 0.69, 0.73, 0.75, 0.79, 0.83, 0.88, 0.88};
-// A two-section construction of four and five layers whose second section has one layer given by a
-// material identifier of the shipped library.
+// A two-section construction of four and five layers (plaster, brick, insulation, render; the second with
+// its insulation in two layers) whose second section has one layer given by a material identifier of the
+// shipped library without country.
 constexpr char kDefaultConstruction[] =
     "001[1;0:30$0.015@BB945B17-DEDB-581A-BD13-64FC546C3016.CH;60$0.175@7125C249-8DF5-5092-A52C-FA5CC4E7C242."
-    "CH;"
-    "40$0.16@BCBD3DC8-E447-59FB-9246-CD0542DDCCD5.CH;30$0.005@6F95F27F-D751-5B39-90F1-38BC49D1E04B.CH;]";
+    "CH;40$0.16@BCBD3DC8-E447-59FB-9246-CD0542DDCCD5.CH;30$0.005@6F95F27F-D751-5B39-90F1-38BC49D1E04B.CH;]"
+    "[0.25;0:30$0.015@BB945B17-DEDB-581A-BD13-64FC546C3016.CH;60$0.175@7125C249-8DF5-5092-A52C-FA5CC4E7C242."
+    "CH;40$0.08@BCBD3DC8-E447-59FB-9246-CD0542DDCCD5.CH;40$0.08@BCBD3DC8-E447-59FB-9246-CD0542DDCCD5;"
+    "30$0.005@6F95F27F-D751-5B39-90F1-38BC49D1E04B.CH;]";
 
 QString num(long double v) {
   return QString::number(double(v), 'g', 8);
@@ -66,6 +72,13 @@ TfmTest::TfmTest(QWidget* parent, TMaterialList* registry) : QDialog(parent), FR
   bbMatrix = button("bbMatrix", "MatSectionMatrix");
   bbInhomogeneous = button("bbInhomogeneous", "Inhomogeneous calculus");
   bbGlaser = button("bbGlaser", "Glaser");
+  // Has no action: shown disabled.
+  bbRestoreNonLCAValues = button("bbRestoreNonLCAValues", "bbRestoreNonLCAValues");
+  bbRestoreNonLCAValues->setEnabled(false);
+  Image1 = new QLabel(this);
+  Image1->setObjectName(QStringLiteral("Image1"));
+  top->addWidget(Image1);
+  top->addStretch(1);
   root->addLayout(top);
   edConstruction = new QLineEdit(QString::fromLatin1(kDefaultConstruction), this);
   edConstruction->setObjectName(QStringLiteral("edConstruction"));
@@ -74,6 +87,10 @@ TfmTest::TfmTest(QWidget* parent, TMaterialList* registry) : QDialog(parent), FR
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
   root->addWidget(Memo1, 1);
+  statusBar = new QStatusBar(this);
+  statusBar->setObjectName(QStringLiteral("StatusBar1"));
+  statusBar->setSizeGripEnabled(false);
+  root->addWidget(statusBar);
   connect(bbEditConstruction, &QPushButton::clicked, this, [this] { EditConstruction(); });
   connect(bbMatrix, &QPushButton::clicked, this, [this] { Matrix(); });
   connect(bbInhomogeneous, &QPushButton::clicked, this, [this] { Inhomogeneous(); });
@@ -189,29 +206,46 @@ int TfmTest::ImportLCACsv(const QString& fileName) {
     return -1;
   }
   if (!taOrgLCA.isActive()) taOrgLCA.open();
-  auto text = [this](const char* name) {
-    const TMemField f = taOrgLCA.findField(QString::fromLatin1(name));
+  // A file of the old LCA tool names its columns GUID, name_fr, ubp, ...; a file this import wrote names
+  // them as the LCA table does.
+  auto text = [this](const char* name, const char* tableName) {
+    TMemField f = taOrgLCA.findField(QString::fromLatin1(name));
+    if (!f.isValid()) f = taOrgLCA.findField(QString::fromLatin1(tableName));
     return f.isValid() ? f.value() : QVariant();
   };
   int n = 0;
   for (taOrgLCA.first(); !taOrgLCA.eof(); taOrgLCA.next(), ++n) {
-    const QString id = text("GUID").toString();
+    const QString id = text("GUID", "UqId").toString();
     if (taLCA.locate(QStringLiteral("UqId"), id, loCaseInsensitive))
       taLCA.edit();
     else
       taLCA.append();
     taLCA.setValue(QStringLiteral("UqId"), id);
-    taLCA.setValue(QStringLiteral("Unit"), text("Unit"));
-    taLCA.setValue(QStringLiteral("Category"), text("Category"));
-    taLCA.setValue(QStringLiteral("Name_Fr"), text("name_fr"));
-    taLCA.setValue(QStringLiteral("Name_De"), text("name_de"));
+    taLCA.setValue(QStringLiteral("Unit"), text("Unit", "Unit"));
+    taLCA.setValue(QStringLiteral("Category"), text("Category", "Category"));
+    taLCA.setValue(QStringLiteral("Name_Fr"), text("name_fr", "Name_Fr"));
+    taLCA.setValue(QStringLiteral("Name_De"), text("name_de", "Name_De"));
     taLCA.setValue(QStringLiteral("Name_It"), QString());
     taLCA.setValue(QStringLiteral("Name_En"), QString());
-    taLCA.setValue(QStringLiteral("ubp_total"), text("ubp"));
-    taLCA.setValue(QStringLiteral("nre_total"), text("nre"));
-    taLCA.setValue(QStringLiteral("gwp_total"), text("gwp"));
+    taLCA.setValue(QStringLiteral("ubp_total"), text("ubp", "ubp_total"));
+    taLCA.setValue(QStringLiteral("nre_total"), text("nre", "nre_total"));
+    taLCA.setValue(QStringLiteral("gwp_total"), text("gwp", "gwp_total"));
     taLCA.post();
   }
-  Memo1->setPlainText(QStringLiteral("%1 rows read, %2 in the table").arg(n).arg(taLCA.recordCount()));
+  // The whole table replaces the file's content; a failed write leaves the file as it was.
+  TMemTableCsvFormat written = format;
+  written.saveDefinitions = true;
+  QSaveFile out(fileName);
+  QString failure;
+  if (!out.open(QIODevice::WriteOnly)) {
+    failure = out.errorString();
+  } else {
+    out.write(TMemTableCsv::saveToBytes(taLCA, written));
+    if (!out.commit()) failure = out.errorString();
+  }
+  QString report = QStringLiteral("%1 rows read, %2 in the table").arg(n).arg(taLCA.recordCount());
+  if (!failure.isEmpty()) report += QStringLiteral("\r\n") + fileName + QStringLiteral(": ") + failure;
+  Memo1->setPlainText(report);
+  statusBar->showMessage(fileName);
   return n;
 }

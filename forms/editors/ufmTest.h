@@ -10,7 +10,9 @@
 #include "uBaseDatatypes.h"
 #include "uMemTable.h"
 
+class QLabel;
 class QLineEdit;
+class QStatusBar;
 class QPlainTextEdit;
 class QPushButton;
 class TMaterialList;
@@ -30,8 +32,10 @@ class TfmTest : public QDialog {
   void Matrix();
   void Inhomogeneous();
   void Glaser();
-  // Merges the CSV file's rows into the LCA table (by "GUID"); the number of rows read, -1 when the file
-  // does not read (the message in the memo). The file itself is not written.
+  // Merges the CSV file's rows into the LCA table (by "GUID"), then writes the whole table into the file in
+  // place of its content (with field definitions; the import reads it back). The number of rows read, -1
+  // when the file does not read (the message in the memo); a failed write is told in the memo and keeps
+  // the file.
   int ImportLCACsv(const QString& fileName);
   TMemTable& lcaTable() { return taLCA; }
 
@@ -42,6 +46,9 @@ class TfmTest : public QDialog {
   QPushButton* bbMatrix = nullptr;
   QPushButton* bbInhomogeneous = nullptr;
   QPushButton* bbGlaser = nullptr;
+  QPushButton* bbRestoreNonLCAValues = nullptr;
+  QLabel* Image1 = nullptr;
+  QStatusBar* statusBar = nullptr;
 
  private:
   TMaterialList* FRegistry = nullptr;

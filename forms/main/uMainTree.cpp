@@ -197,6 +197,14 @@ void TMainTree::setConstructionEditor(std::function<bool(TOrmaItem* item)> edit)
   FFrame.setActionHandler(QStringLiteral("acOrma__ItemEdit"), [this] { FCommands->EditConstruction(); });
 }
 
+void TMainTree::setConstructionChooser(
+    std::function<bool(const TOrmaCalcOptions& options, const QString& currentId, QString& chosenId)>
+        choose) {
+  TProjectTreeHost host = FCommands->host();
+  host.chooseConstruction = std::move(choose);
+  FCommands->setHost(std::move(host));
+}
+
 void TMainTree::rebuild() {
   FTree->updateInspector();
 }
@@ -292,7 +300,13 @@ void TMainTree::connectProjectPages() {
     if (dm && dm->project() && dm->project()->IsLCA()) dm->project()->CalcLCA();
     FFrame.EnableActions();
   };
-  hooks.rebuildTree = [this] { rebuild(); };
+  // From the options page, which is no node of the tree, the page stays in front: the tree is rebuilt
+  // without a node focused (focusing one would show its page).
+  hooks.rebuildTree = [this] {
+    if (FFrame.currentSheet() != TfmMain::TSheet::tsProject) return rebuild();
+    FTree->model()->rebuild();
+    FTree->ClearFocus();
+  };
   // The page's editor button runs the window's command, which recomputes the node afterwards.
   hooks.transportEditor = [this] {
     if (QAction* a = FFrame.action(QStringLiteral("ac__TransportEditor"))) a->trigger();

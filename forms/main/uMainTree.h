@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "uBaseDatatypes.h"
 #include "uProjectTreeRules.h"
 
 class TfmMain;
@@ -37,6 +38,13 @@ class TMainTree : public QObject {
   // The construction editor of the command "Modifier" (acOrma__ItemEdit), which this library does not link:
   // true when the element's construction changed. The command is available from then on.
   void setConstructionEditor(std::function<bool(TOrmaItem* item)> edit);
+
+  // The construction search of "Ajouter un élement", "Ajouter une porte", the home page's add buttons and
+  // "Sélectionner" (replace construction), which this library does not link; without it they offer a plain
+  // list of the construction records.
+  void setConstructionChooser(
+      std::function<bool(const TOrmaCalcOptions& options, const QString& currentId, QString& chosenId)>
+          choose);
 
   // The sheet of a node: the home page for the project, the element and folder sheets for the others (the
   // empty sheet while a kind has none registered).

@@ -615,7 +615,7 @@ TOrmaItem* TProjectTreeCommands::AddProjectElement(bool isDoor, bool isInternal,
   if (!FHost.chooseConstruction(options, QString(), id) || id.isEmpty()) return nullptr;
   TOrmaItem* item = p->AddItem(false);
   item->SetInfos(id, true, false);
-  item->setIsDoor(isDoor || item->IsDoor());
+  item->setIsDoor(isDoor);
   item->setIsInternal(isInternal);
   item->setParentZone(parentZone);
   // The first situation takes the new element when it stands against the exterior.

@@ -68,6 +68,7 @@ struct TActionDef {
   QKeySequence shortcut;
   bool checkable = false;
   bool checked = false;
+  const char* hint = nullptr;  // French hint (translated under the action's identifier + "_hint")
 };
 
 const QList<TActionDef>& actionTable() {
@@ -78,7 +79,7 @@ const QList<TActionDef>& actionTable() {
       {"ac__FileSave", "&Sauver", QKeySequence::Save},
       {"ac__FileSaveAs", "S&auver sous...", {}},
       {"ac__FileClose", "&Fermer", {}},
-      {"ac__FilePrint", "&Imprimer", QKeySequence::Print},
+      {"ac__FilePrint", "&Imprimer", QKeySequence::Print, false, false, "Visualiser les résultats"},
       {"ac__ConstructionExportLib", "&Sauvegarder dans une librairie...", {}},
       {"ac__FileQuit", "&Quitter", QKeySequence(Qt::CTRL | Qt::Key_Q)},
       {"ac__Import", "Importer...", {}},
@@ -236,6 +237,7 @@ void TfmMain::createActions() {
     // Check options take effect by their check mark alone: usable at once. Commands wait for their handler.
     a->setEnabled(def.checkable);
     if (def.checkable) FAvailable.insert(a->objectName());
+    if (def.hint) a->setToolTip(QString::fromUtf8(def.hint));
     connect(a, &QAction::triggered, this, [this, name = a->objectName()] {
       const auto handler = FHandlers.value(name);
       if (!handler || !isActionAvailable(name)) return;
@@ -992,6 +994,8 @@ void TfmMain::SaveProjectAs() {
   try {
     if (FData->SaveProject(file, {})) {
       FSavedAs = file;
+      // Both dialogs open next in the folder last used.
+      FDialogFolder = QFileInfo(file).absolutePath();
       FMRU.add(file);
       fillRecentMenus();
     }

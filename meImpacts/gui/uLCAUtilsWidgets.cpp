@@ -101,10 +101,16 @@ TGridExportData GridExportDataOfView(const QTableView* view, const QString& titl
   const QAbstractItemModel* m = view ? view->model() : nullptr;
   if (!m) return data;
   const QHeaderView* header = view->horizontalHeader();
+  // A column of ticks (check boxes without text) is a choice on screen, no value: it is not exported.
+  const auto isTickColumn = [m](int c) {
+    if (m->rowCount() == 0) return false;
+    const QModelIndex first = m->index(0, c);
+    return !m->data(first, Qt::DisplayRole).isValid() && m->data(first, Qt::CheckStateRole).isValid();
+  };
   std::vector<int> columns;
   for (int visual = 0; visual < header->count(); ++visual) {
     const int logical = header->logicalIndex(visual);
-    if (logical >= 0 && !view->isColumnHidden(logical)) columns.push_back(logical);
+    if (logical >= 0 && !view->isColumnHidden(logical) && !isTickColumn(logical)) columns.push_back(logical);
   }
   for (int c : columns) data.captions << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
   for (int r = 0; r < m->rowCount(); ++r) {

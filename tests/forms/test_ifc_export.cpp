@@ -363,6 +363,40 @@ TEST(IfcExport, NumberingAndGeometryRules) {
   }
 }
 
+// A layer whose material the registry does not hold keeps its place: it stands in the layer set (without
+// material) and in the geometry as a box without colour, so the layers after it lie at their true depth. An
+// independent reader takes the file without complaint.
+TEST(IfcExport, ALayerWithoutMaterialKeepsItsPlaceInTheLayerSetAndTheGeometry) {
+  Scene s;
+  TMatSection one;
+  one.layers = {s.layer(s.concrete, 0.2L), s.layer(nullptr, 0.05L), s.layer(s.wool, 0.16L)};
+  TConstruction c(nullptr, {one});
+  const QString t = WriteConstructionIFC(c, "W", Scene::options(evtp_wall), fixedInputs(false));
+  EXPECT_EQ(line(t, 42), "#42= IFCMATERIALLAYERSET((#43,#44,#45),$,$);");
+  EXPECT_TRUE(line(t, 43).startsWith("#43= IFCMATERIALLAYER(#46,20.,.F.,"));
+  EXPECT_EQ(line(t, 44), "#44= IFCMATERIALLAYER($,5.,.F.,$,$,$,$);");
+  EXPECT_TRUE(line(t, 45).startsWith("#45= IFCMATERIALLAYER(#50,16.,.F.,"));
+  EXPECT_EQ(t.count("IFCMATERIAL("), 2);
+  // Three boxes, two of them coloured; their centres in depth: 10, 20 + 2.5 and 25 + 8 cm.
+  EXPECT_EQ(t.count("IFCEXTRUDEDAREASOLID("), 3);
+  EXPECT_EQ(t.count("IFCCOLOURRGB("), 2);
+  QStringList depths;
+  for (const QString& l : lines(t))
+    if (l.contains("IFCCARTESIANPOINT((") && l.count(',') == 1)
+      depths << l.section(',', 1).section(')', 0, 0);
+  EXPECT_EQ(depths.mid(1), (QStringList{"10.", "22.5", "33."}));
+  QTemporaryDir dir;
+  const QString path = dir.filePath("gap.ifc");
+  ASSERT_EQ(SaveConstructionIFC(path, t), "");
+  IfcRead read(path);
+  EXPECT_TRUE(read.problems.isEmpty()) << read.problems.join('\n').toStdString();
+  const auto sets = read.all<IfcMaterialLayerSet>();
+  ASSERT_EQ(sets.size(), 1u);
+  ASSERT_EQ(sets[0]->m_MaterialLayers.size(), 3u);
+  EXPECT_FALSE(sets[0]->m_MaterialLayers[1]->m_Material);
+  EXPECT_DOUBLE_EQ(sets[0]->m_MaterialLayers[1]->m_LayerThickness->m_value, 5);
+}
+
 TEST(IfcExport, StepFormsOfNumbersStringsAndIdentifiers) {
   struct Real {
     long double value;

@@ -68,6 +68,7 @@
 #include "LoopbackHttpsServer.h"
 #include "ShellTestFolders.h"
 #include "WindowWalker.h"
+#include "uApplyControlStates.h"
 #include "uChoiceDelegate.h"
 #include "uConstruction.h"
 #include "uConstructionCalc.h"
@@ -2199,6 +2200,12 @@ TEST_F(MainRoad, NodeLCAViewsShowTheEngineValuesAndExport) {
     EXPECT_EQ(tecView->categoryGrid()->rowCount(), categories.size() + 1);
     ASSERT_FALSE(categories.isEmpty());
     EXPECT_EQ(cell(tecView->categoryGrid(), 1, 1), FormatImpactPerUnit(categories[0].impacts, 1, false, 1));
+    // Each category shows its colour as a swatch before its name.
+    for (int r = 1; r < tecView->categoryGrid()->rowCount(); ++r) {
+      QTableWidgetItem* name = tecView->categoryGrid()->item(r, 0);
+      ASSERT_NE(name, nullptr);
+      EXPECT_TRUE(qvariant_cast<QColor>(name->data(Qt::DecorationRole)).isValid()) << r;
+    }
     EXPECT_GT(seriesCount(tecView->systemCharts()[0]), 0);
   }
 
@@ -5484,10 +5491,12 @@ void MainRoad::installWalkedCommands() {
   if (auto* windowPage = qobject_cast<TtsWin*>(window->sheet(TfmMain::TSheet::tsWin)))
     windowPage->setGlazingLibrary(
         [](TGlazing* start, QWidget* parent) { return ShowGlazings(start, parent); });
-  if (auto* mainTree = window->findChild<TMainTree*>())
+  if (auto* mainTree = window->findChild<TMainTree*>()) {
     mainTree->setConstructionEditor([this](TOrmaItem* item) {
       return EditItemConstruction(*item, window.get()) == TItemConstructionEdit::changed;
     });
+    mainTree->setConstructionChooser(ConstructionSearchChooser(window.get()));
+  }
 }
 
 MainRoad::TWalkPlan MainRoad::walkPlan() {
@@ -5852,6 +5861,179 @@ TEST_F(MainRoad, EvolutionNamesWhatTheBuildingLeavesOutAndPrintsItsCharts) {
   EXPECT_TRUE(sheet.texts().join('\n').contains(QString::fromUtf8("Evolution des impacts dans le temps")))
       << sheet.texts().join('\n').toStdString();
   EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+// "Ajouter un élement" from the elements folder opens the construction search of the library browser, as the
+// program installs it: constructions and catalogue components stand in one list. A catalogue variation chosen
+// there becomes the new element: its page shows the component's picture from the picture cache and the tree
+// its U. "Sélectionner" opens the search on the element's record and replaces it with a construction. A
+// cancelled search adds nothing.
+TEST_F(MainRoad, ElementAddedFromACatalogueComponentThroughTheSearch) {
+  start({work + kHouse});
+  window->resize(1280, 900);
+  auto* mainTree = window->findChild<TMainTree*>();
+  auto* tree = window->findChild<TProjectTree*>();
+  TOrmaProject* p = dm->project();
+  ASSERT_TRUE(mainTree && tree && p);
+  mainTree->setConstructionChooser(ConstructionSearchChooser(window.get()));
+  TMaterialsDB pics(nullptr, matorgProductor, false);
+  ASSERT_EQ(pics.LoadFromString(R"(<?xml version="1.0" encoding="UTF-8"?>
+<materials company="Pics" companyid="0F0F0F0F-0000-0000-0000-000000000001" ver="1" crd="0" verXML="4">
+<material id="33333333-0000-0000-0000-000000000001" readonly="1" type="btk">
+<information group="Glas" wall="1"><names><name lang="fr">Mur du catalogue</name></names>
+<countries><country name="CH" /></countries>
+<webinfos><webinfo mime="image/png" href="https://pictures.example/wall.png" title="Any">wall</webinfo>
+</webinfos></information><variations><variation id="33333333-0000-0000-0000-000000000002">
+<vgeometry thick="80" /><vthermal U_value_without="0.31" U_value_with="0.37" /></variation></variations>
+</material></materials>)",
+                                "pics"),
+            0)
+      << pics.LastError().toStdString();
+  std::unique_ptr<TBasicMaterialDB> copy = pics.GetMaterials(0)->CreateCopy();
+  TMaterialList* registry = dm->MaterialList().materialList();
+  ASSERT_GE(registry->AddMaterialDB(copy, matorgUser), 0);
+  int listId = -1;
+  const TBasicMaterialDB* component =
+      registry->FindMaterialDB("33333333-0000-0000-0000-000000000001", listId);
+  ASSERT_NE(component, nullptr);
+  QString url, hashName;
+  ASSERT_TRUE(component->FindFirstImageURLAndHash(dm->dico()->ActiveLangName(), url, hashName));
+  const QString cache = dm->GetLibraryFolder(TLibraryFolderType::libfolder_cacheMCT);
+  ASSERT_TRUE(QDir().mkpath(cache));
+  QImage red(8, 8, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(QDir(cache).filePath(hashName), "PNG"));
+  const QString variationId = "33333333-0000-0000-0000-000000000002.CH";
+
+  // Answers the search once it shows: what it lists and selected, then the record to choose (none: cancel).
+  struct TSeen {
+    bool shown = false;
+    bool constructions = false, catalogue = false;
+    QString selected;
+  };
+  const auto answerSearch = [](TSeen& seen, const TBasicMaterialDB* choose, const QString& country) {
+    QTimer::singleShot(0, [&seen, choose, country] {
+      auto* form = qobject_cast<TfmMaterialsDBSearch*>(QApplication::activeModalWidget());
+      ASSERT_NE(form, nullptr);
+      seen.shown = true;
+      for (const TMatDBRec* r : form->visibleEntries()) {
+        seen.constructions |= r->mat->getMaterialType() == mdbmatTypeConstruction;
+        seen.catalogue |= r->mat->getMaterialType() == mdbmatTypeBTK;
+      }
+      if (const TMatDBRec* r = form->selectedEntry()) seen.selected = TfmMaterialsDBSearch::EntryId(*r);
+      if (!choose) {
+        form->findChild<QAbstractButton*>("bb__Cancel")->click();
+        return;
+      }
+      ASSERT_TRUE(form->selectRecord(choose, country));
+      form->findChild<QAbstractButton*>("bb__Ok")->click();
+    });
+  };
+
+  const int before = p->ElementsCount();
+  tree->SelectElementsFolder();
+  TSeen cancelled;
+  answerSearch(cancelled, nullptr, QString());
+  window->action("acORMA__ItemAdd")->trigger();
+  EXPECT_TRUE(cancelled.shown);
+  EXPECT_EQ(p->ElementsCount(), before);
+
+  TSeen added;
+  answerSearch(added, component, "CH");
+  window->action("acORMA__ItemAdd")->trigger();
+  ASSERT_TRUE(added.shown);
+  EXPECT_TRUE(added.constructions);
+  EXPECT_TRUE(added.catalogue);
+  ASSERT_EQ(p->ElementsCount(), before + 1);
+  auto* item = dynamic_cast<TOrmaItem*>(tree->GetSelectedElement(false));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->ConsOrVariationId(), variationId);
+  EXPECT_EQ(item->caption(), "Mur du catalogue");
+  EXPECT_FALSE(item->IsDoor());
+  EXPECT_NEAR(double(item->UValue().U), 0.37, 1e-9);
+  const QModelIndex node = tree->FindTreeNode(item, pnkElement);
+  ASSERT_TRUE(node.isValid());
+  EXPECT_EQ(tree->model()->index(node.row(), 1, node.parent()).data().toString(), "0.37");
+  auto* page = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+  ASSERT_NE(page, nullptr);
+  window->itemReportDelay()->tmDelayUpdReportTimer();
+  const QImage picture = page->findChild<QLabel*>("imConstruction")->pixmap().toImage();
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() / 2), QColor(Qt::red));
+
+  // Replace: the search opens on the element's catalogue entry; a construction of the house replaces it.
+  auto* wall = static_cast<TOrmaItem*>(p->Items(0));
+  const TBasicMaterialDB* wallRecord = registry->FindMaterialDB(wall->ConsOrVariationId(), listId);
+  ASSERT_NE(wallRecord, nullptr);
+  TSeen replaced;
+  answerSearch(replaced, wallRecord, QString());
+  window->action("acOrma__ItemChange")->trigger();
+  ASSERT_TRUE(replaced.shown);
+  EXPECT_EQ(replaced.selected, variationId);
+  EXPECT_EQ(item->ConsOrVariationId(), wall->ConsOrVariationId());
+  EXPECT_TRUE(p->Modified());
+}
+
+// Both file dialogs open in the folder last used, also after "Sauver sous..."; "Imprimer" tells what it
+// does in the language chosen.
+TEST_F(MainRoad, SaveAsMovesTheDialogsFolderAndPrintHasItsHint) {
+  QStringList dialogFolders;
+  window->setFileDialog([&](bool save, const QString& folder, const QString&) {
+    dialogFolders << QDir::cleanPath(folder);
+    return save ? saveAnswer : openAnswer;
+  });
+  start({work + kHouse});
+  ASSERT_NE(dm->project(), nullptr);
+  const QString elsewhere = work + "elsewhere";
+  ASSERT_TRUE(QDir().mkpath(elsewhere));
+  saveAnswer = elsewhere + "/house.orma";
+  window->action("ac__FileSaveAs")->trigger();
+  ASSERT_TRUE(QFile::exists(saveAnswer));
+  openAnswer.clear();  // the open dialog cancelled
+  window->action("ac__FileOpen")->trigger();
+  ASSERT_EQ(dialogFolders.size(), 2);
+  EXPECT_EQ(dialogFolders[1], QDir::cleanPath(elsewhere));
+
+  struct Case {
+    const char* language;
+    const char* hint;
+  };
+  for (const Case c :
+       {Case{"meOptionsLangEn", "View the results"}, Case{"meOptionsLangDe", "Ergebnisse anzeigen"},
+        Case{"meOptionsLangFr", "Visualiser les résultats"}}) {
+    window->action(c.language)->trigger();
+    EXPECT_EQ(window->action("ac__FilePrint")->toolTip(), QString::fromUtf8(c.hint)) << c.language;
+  }
+}
+
+// The quick estimate chosen on the LCA options page keeps that page in front: the tree follows the new
+// choice (its nodes are rebuilt, none is focused) and the preparatory works' tab, which a quick estimate
+// has not, leaves with its tab; the detailed calculation brings it back.
+TEST_F(MainRoad, QuickEstimateChosenOnTheOptionsPageStaysOnThatPage) {
+  start({work + kHouse});
+  TOrmaProject* p = dm->project();
+  ASSERT_NE(p, nullptr);
+  auto* tree = window->findChild<TProjectTree*>();
+  window->action("ac__OrmaOptionsLCA")->trigger();
+  auto* pages = qobject_cast<TtsProject*>(window->sheet(TfmMain::TSheet::tsProject));
+  ASSERT_NE(pages, nullptr);
+  ASSERT_TRUE(IsShownInPage(pages->findChild<QWidget*>("ts__QuickCalc")))
+      << "the sample offers no quick estimate";
+  struct Case {
+    const char* button;
+    bool quick;
+  };
+  for (const Case c : {Case{"rbQuickCalc1", true}, Case{"rbQuickCalc0", false}}) {
+    SCOPED_TRACE(c.button);
+    auto* radio = pages->findChild<QRadioButton*>(c.button);
+    ASSERT_NE(radio, nullptr);
+    radio->click();
+    EXPECT_EQ(dm->LCAIsQuickCalc(), c.quick);
+    EXPECT_EQ(window->currentSheet(), TfmMain::TSheet::tsProject);
+    EXPECT_EQ(pages->pcProject()->currentIndex(), int(TtsProject::tabLCA));
+    EXPECT_EQ(tree->model()->rowCount(), GetTreeRootCount(TreeModeOf(p, dm)));
+    EXPECT_EQ(IsShownInPage(pages->findChild<QWidget*>("ts__RPT_LCARep_PrepWork")), !c.quick);
+  }
 }
 
 // The element page's chart rules: the values are offered only while a chart is not stacked (a disabled box

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "uDicoText.h"
@@ -84,10 +85,10 @@ TfmFrameCalculator::TfmFrameCalculator(QWidget* parent) : QDialog(parent) {
   for (const TDimEdit& d : kDimEdits) {
     auto* e = new TNumericEdit(this);
     e->setObjectName(QLatin1String(d.name));
-    const bool count = d.dim == fdN1 || d.dim == fdN2;
-    e->SetValueType(count ? vtInteger : vtFloat);
+    // The numbers of bars too show one decimal; a fraction of a bar is refused with its message.
+    e->SetValueType(vtFloat);
     e->SetValueRange(vrPositiveOrNull);
-    e->SetDecimal(count ? 0 : 1);
+    e->SetDecimal(1);
     FEdits[size_t(d.dim)] = e;
     auto* l = new QLabel(this);
     l->setObjectName(QStringLiteral("la") + QLatin1String(d.name).mid(2));
@@ -160,6 +161,15 @@ TfmFrameCalculator::TfmFrameCalculator(QWidget* parent) : QDialog(parent) {
   connect(FButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   lay->addWidget(FButtons);
   updateResults();
+}
+
+void TfmFrameCalculator::showEvent(QShowEvent* event) {
+  if (const QScreen* sc = screen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(sc->availableGeometry().center());
+    move(frame.topLeft());
+  }
+  QDialog::showEvent(event);
 }
 
 QPushButton* TfmFrameCalculator::okButton() const {

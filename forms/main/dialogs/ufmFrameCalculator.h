@@ -37,6 +37,10 @@ class TfmFrameCalculator : public QDialog {
   void copyFrameWidth();
   void updateResults();
 
+ protected:
+  // Centred on the screen it opens on.
+  void showEvent(QShowEvent* event) override;
+
  private:
   std::array<TNumericEdit*, 11> FEdits{};
   bool FLoading = false;

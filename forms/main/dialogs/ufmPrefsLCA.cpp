@@ -41,17 +41,16 @@ const TColourBox kEnergy[] = {
     {"colorBoxCooling", "electricity", "Electricité", &TLCAPrefs::colEnergyCooling},
     {"colorBoxLighting", "energyLighting", "Eclairage", &TLCAPrefs::colEnergyLighting},
     {"colorBoxVentilation", "energyVentilation", "Ventilation", &TLCAPrefs::colEnergyVentilation},
-    {"colorBoxEquipment", "energyEquipmentUse", "Equipements divers", &TLCAPrefs::colEnergyEquipment},
+    {"colorBoxEquipment", "PrefsEquipment", "Equip.électrique", &TLCAPrefs::colEnergyEquipment},
     {"colorBoxTotalEnergies", "total", "Total", &TLCAPrefs::colTotalEnergy}};
 const TColourBox kTechnical[] = {
-    {"colorBoxEquipProd", "AddTecProduction", "Production de chaleur", &TLCAPrefs::colTecProd},
-    {"colorBoxEquipDistrib", "AddTecDistribDiff", "Distribution et diffusion", &TLCAPrefs::colTecDistrib},
-    {"colorBoxEquipSanitary", "AddTecSanitary", "Installations sanitaires", &TLCAPrefs::colTecSanitary},
-    {"colorBoxEquipElectrical", "AddTecElectrical", "Installations électriques",
-     &TLCAPrefs::colTecElectrical},
+    {"colorBoxEquipProd", "PrefsTecProd", "Production", &TLCAPrefs::colTecProd},
+    {"colorBoxEquipDistrib", "PrefsTecDistrib", "Distribution", &TLCAPrefs::colTecDistrib},
+    {"colorBoxEquipSanitary", "PrefsTecSanitary", "Sanitaire", &TLCAPrefs::colTecSanitary},
+    {"colorBoxEquipElectrical", "PrefsTecElectrical", "Electrique", &TLCAPrefs::colTecElectrical},
     {"colorBoxEquipVentilation", "AddTecVentilation", "Ventilation", &TLCAPrefs::colTecVentilation},
-    {"colorBoxEquipSTC", "AddTecSTC", "Solaire thermique", &TLCAPrefs::colTecSTC},
-    {"colorBoxEquipPV", "AddTecPV", "Solaire photovoltaïque", &TLCAPrefs::colTecPV},
+    {"colorBoxEquipSTC", "PrefsTecSTC", "STC", &TLCAPrefs::colTecSTC},
+    {"colorBoxEquipPV", "PrefsTecPV", "PV", &TLCAPrefs::colTecPV},
     {"ColorBoxTotalEquipment", "total", "Total", &TLCAPrefs::colTotalTechnical}};
 const TColourBox kTotal{"ColorBoxTotal", "total", "Total", &TLCAPrefs::colTotal};
 

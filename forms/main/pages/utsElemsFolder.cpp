@@ -152,16 +152,20 @@ TLCAComparisonPanel::TLCAComparisonPanel(TMemTable* table, const TNames& n, QWid
       QStringLiteral("ck") + n.prefix + QStringLiteral("__3D"),
       QStringLiteral("rb") + n.prefix + QStringLiteral("__"), true, [this] { emit redraw(); },
       Qt::Horizontal);
-  auto* below = new QHBoxLayout;
+  // The options and the print button under the charts: left out of the printed picture.
+  auto* belowPanel = new QWidget(chartsTab);
+  belowPanel->setObjectName(QStringLiteral("paLCAProj") + n.prefix + QStringLiteral("Bottom"));
+  auto* below = new QHBoxLayout(belowPanel);
+  below->setContentsMargins(0, 0, 0, 0);
   below->addWidget(FOptions.group, 1);
-  // The charts as a picture, without the selection and the options.
+  // The charts as a picture, without the selection, the options and this button.
   auto* print = LCAButton(chartsTab, "Print", "&Imprimer");
   print->setObjectName(n.printButton);
-  connect(print, &QPushButton::clicked, this, [this, chartsTab, sel, n] {
-    PrintLCAChartsTab(chartsTab, n.printTitleId, n.printTitle, QString(), FSelect, sel, FOptions.group);
+  connect(print, &QPushButton::clicked, this, [this, chartsTab, sel, belowPanel, n] {
+    PrintLCAChartsTab(chartsTab, n.printTitleId, n.printTitle, QString(), FSelect, sel, belowPanel);
   });
   below->addWidget(print, 0, Qt::AlignBottom);
-  right->addLayout(below);
+  right->addWidget(belowPanel);
   cl->addLayout(right, 3);
   AddLCATab(tabs, chartsTab, "Charts", "Graphiques");
 

@@ -171,9 +171,9 @@ void TtsHome::build() {
   FCalcVersion->setObjectName(QStringLiteral("cbCalcVersion"));
   FDataVersion = new QComboBox(this);
   FDataVersion->setObjectName(QStringLiteral("cbDataVersion"));
-  auto* limitsLabel = new QLabel(QStringLiteral("Valeurs limites"), this);
-  limitsLabel->setObjectName(QStringLiteral("la__Threshold"));
-  limitsLabel->setBuddy(FLimits);
+  FLimitsLabel = new QLabel(QStringLiteral("Valeurs limites"), this);
+  FLimitsLabel->setObjectName(QStringLiteral("la__Threshold"));
+  FLimitsLabel->setBuddy(FLimits);
   FCalcVersionLabel = new QLabel(QStringLiteral("Version de calcul"), this);
   FCalcVersionLabel->setObjectName(QStringLiteral("la__CalcVersion"));
   FCalcVersionLabel->setBuddy(FCalcVersion);
@@ -188,10 +188,10 @@ void TtsHome::build() {
   auto* modeLabel = new QLabel(QStringLiteral("Analyse"), this);
   modeLabel->setObjectName(QStringLiteral("la__AnalysisMode"));
   how->addRow(modeLabel, modeRow);
-  auto* normLabel = new QLabel(QStringLiteral("Norme"), this);
-  normLabel->setObjectName(QStringLiteral("la__LCANorm"));
-  how->addRow(normLabel, FNormButton);
-  how->addRow(limitsLabel, FLimits);
+  FNormLabel = new QLabel(QStringLiteral("Norme"), this);
+  FNormLabel->setObjectName(QStringLiteral("la__LCANorm"));
+  how->addRow(FNormLabel, FNormButton);
+  how->addRow(FLimitsLabel, FLimits);
   how->addRow(FCalcVersionLabel, FCalcVersion);
   how->addRow(FDataVersionLabel, FDataVersion);
 
@@ -318,7 +318,10 @@ QStringList TtsHome::UpdateHomePage() {
   fillCombo(FLimits, lists.thresholds, lists.thresholdIndex);
   fillCombo(FCalcVersion, lists.calcVersions, lists.calcVersionIndex);
   fillCombo(FDataVersion, lists.dataVersions, lists.dataVersionIndex);
-  for (QWidget* w : {static_cast<QWidget*>(FCalcVersion), static_cast<QWidget*>(FDataVersion),
+  // The LCA's norm, limits and versions show only with an LCA.
+  for (QWidget* w : {static_cast<QWidget*>(FNormButton), static_cast<QWidget*>(FNormLabel),
+                     static_cast<QWidget*>(FLimits), static_cast<QWidget*>(FLimitsLabel),
+                     static_cast<QWidget*>(FCalcVersion), static_cast<QWidget*>(FDataVersion),
                      static_cast<QWidget*>(FCalcVersionLabel), static_cast<QWidget*>(FDataVersionLabel)})
     w->setVisible(p->IsLCA());
   // A value the norm does not allow is a change of the project: saved, asked about at close, and told (in

@@ -96,6 +96,8 @@ class TtsHome : public QWidget, public TMainSheet {
   QComboBox* FCalcVersion = nullptr;
   QComboBox* FDataVersion = nullptr;
   QLabel* FCalcVersionLabel = nullptr;
+  QLabel* FNormLabel = nullptr;
+  QLabel* FLimitsLabel = nullptr;
   QLabel* FDataVersionLabel = nullptr;
 };
 

@@ -21,6 +21,7 @@
 #include "uDicoText.h"
 #include "uElementPageState.h"
 #include "uLCAArith.h"
+#include "uLCALimitChart.h"
 #include "uLCAUtilsFormat.h"
 #include "uLCAUtilsGrids.h"
 #include "uLCAUtilsResults.h"
@@ -290,7 +291,11 @@ TtsItemLCA::TtsItemLCA(QWidget* parent) : QWidget(parent) {
   auto* mats = new QWidget(tabs);
   mats->setObjectName(QStringLiteral("tsItemMaterials"));
   auto* ml = new QHBoxLayout(mats);
-  auto* mleft = new QVBoxLayout;
+  // The table with its ordering, footer and export: left out of the printed picture.
+  auto* leftPanel = new QWidget(mats);
+  leftPanel->setObjectName(QStringLiteral("spItemMat"));
+  auto* mleft = new QVBoxLayout(leftPanel);
+  mleft->setContentsMargins(0, 0, 0, 0);
   CreateProjectMaterialsFields(kbmItemMaterials);
   kbmItemMaterials.open();
   FMaterialsModel = new TSelectionTableModel(&kbmItemMaterials, this);
@@ -337,7 +342,7 @@ TtsItemLCA::TtsItemLCA(QWidget* parent) : QWidget(parent) {
   printMats->setObjectName(QStringLiteral("bbItemMaterialsPrint"));
   connect(printMats, &QPushButton::clicked, this, &TtsItemLCA::bbItemMaterialsPrintClick);
   FMatsTab = mats;
-  ml->addLayout(mleft, 2);
+  ml->addWidget(leftPanel, 2);
   // The charts with their display options and the print button below them: the left column is the
   // materials table's, so that it shows many rows.
   auto* mright = new QVBoxLayout;
@@ -479,7 +484,8 @@ void TtsItemLCA::bbItemLCAPrintClick() {
 void TtsItemLCA::bbItemMaterialsPrintClick() {
   TOrmaItem* shown = item();
   if (!shown) return;
-  PrintLCAChartsTab(FMatsTab, "Materials", "Matériaux", shown->caption(), dgItemMaterials, FMatOptions.group,
+  PrintLCAChartsTab(FMatsTab, "Materials", "Matériaux", shown->caption(),
+                    FMatsTab->findChild<QWidget*>(QStringLiteral("spItemMat")), FMatOptions.group,
                     FMatsTab->findChild<QPushButton*>(QStringLiteral("bbItemMaterialsPrint")));
 }
 
@@ -541,7 +547,11 @@ TtsWinLCA::TtsWinLCA(QWidget* parent) : QWidget(parent) {
   auto* mats = new QWidget(tabs);
   mats->setObjectName(QStringLiteral("tsLCAWin__Materials"));
   auto* ml = new QHBoxLayout(mats);
-  auto* mleft = new QVBoxLayout;
+  // The table with its ordering, footer and export: left out of the printed picture.
+  auto* leftPanel = new QWidget(mats);
+  leftPanel->setObjectName(QStringLiteral("spItemMat"));
+  auto* mleft = new QVBoxLayout(leftPanel);
+  mleft->setContentsMargins(0, 0, 0, 0);
   mleft->setObjectName(QStringLiteral("paWinMatsLeft"));
   gdWinMatsNum = LCAResultGrid(mats, QStringLiteral("gdWinMatsNum"), kWinMatsRows, kSixColumns);
   SetLCAGridColumnShares(gdWinMatsNum, kWinMatsShares);
@@ -561,7 +571,7 @@ TtsWinLCA::TtsWinLCA(QWidget* parent) : QWidget(parent) {
   connect(printMats, &QPushButton::clicked, this, &TtsWinLCA::bbWinMatPrintClick);
   mleft->addWidget(printMats);
   FMatsTab = mats;
-  ml->addLayout(mleft, 2);
+  ml->addWidget(leftPanel, 2);
   auto* mcharts = new QGridLayout;
   FMatCharts = AddLCAChartGrid(mats, mcharts, QStringLiteral("tcLCAWinMat"), 1);
   ml->addLayout(mcharts, 3);
@@ -882,6 +892,9 @@ void TtsTecLCA::ShowTechnicalLCA(TOrmaTechnical* part) {
       const TTecCategoryRow& row = rows[n - 1];
       const QByteArray key = "Affectation" + QByteArray::number(row.category);
       SetLCAGridText(gdImpactsSysAffect, n, 0, translatedNM(key.constData(), key.constData()));
+      // The category's colour as a swatch before its name (the colour column itself is not shown).
+      if (QTableWidgetItem* name = gdImpactsSysAffect->item(n, 0))
+        name->setData(Qt::DecorationRole, LCAColorToQColor(LCAResultColor(prefs, n)));
       FillImpactGridRow(gdImpactsSysAffect, row.impacts, n, 1, 1, -1);
       SetLCAGridRowColour(gdImpactsSysAffect, n, kSixColumns - 1, LCAResultColor(prefs, n));
       AddImpactGraphique(categories, row.impacts, LCAPaletteColor(prefs, n), Qt::SolidPattern, 0, QString(),

@@ -40,6 +40,7 @@
 #include "uHomePageState.h"
 #include "uLCAArith.h"
 #include "uLCAUtils.h"
+#include "uLambdaConstruction.h"
 #include "uMemTable.h"
 #include "uMeteos.h"
 #include "uNumericEdit.h"
@@ -57,6 +58,8 @@ namespace {
 
 // The data-set identifier of a type cell: the one it keeps, else the text typed into it.
 constexpr int kPrepWorkIdRole = Qt::UserRole;
+// Significant digits of the surface resistances in the situations table (m² K/W).
+constexpr int kResistanceDigits = 3;
 QString prepWorkTypeId(const QTableWidgetItem* item) {
   if (!item) return QString();
   const QVariant id = item->data(kPrepWorkIdRole);
@@ -953,7 +956,7 @@ QWidget* TtsProject::buildPHBTab() {
   connect(groups->findChild<QPushButton*>(QStringLiteral("bbSitu__Delete")), &QPushButton::clicked, this,
           &TtsProject::bbSitu__DeleteClick);
   glay->addLayout(buttons);
-  dgGroups = new QTableWidget(0, 4, groups);
+  dgGroups = new QTableWidget(0, 6, groups);
   dgGroups->setObjectName(QStringLiteral("dgGroups"));
   dgGroups->setSelectionBehavior(QAbstractItemView::SelectRows);
   dgGroups->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -1040,9 +1043,10 @@ void TtsProject::afterTranslate() {
     quick->setTabText(2, translated("QuickTechnical", "Installations"));
     quick->setTabText(3, translated("QuickRenovation", "Rénovation"));
   }
-  dgGroups->setHorizontalHeaderLabels(
-      {translated("SituName", "Nom"), translated("SituSituation", "Situation"),
-       translated("SituInterior", "Intérieur"), translated("SituExterior", "Extérieur")});
+  dgGroups->setHorizontalHeaderLabels({translated("SituName", "Nom"),
+                                       translated("SituSituation", "Situation"), QStringLiteral("Rsi"),
+                                       QStringLiteral("Rse"), translated("SituInterior", "Intérieur"),
+                                       translated("SituExterior", "Extérieur")});
   gdAffectations->setHorizontalHeaderLabels(
       {QStringLiteral("#"), translated("SituCategory", "Catégorie"), translated("SituArea", "Surface [m²]")});
   fill();
@@ -1326,8 +1330,13 @@ void TtsProject::FillGroupsTable() {
     auto* name = new QTableWidgetItem(g->name());
     name->setData(Qt::UserRole, g->GUId());
     dgGroups->setItem(i, 0, name);
+    // The surface resistances of the U-value under the situation's options.
+    long double rsi = 0, rse = 0;
+    GetCalcOptionsSurfResistances(g->calcoptions(), false, SurfPurposeUValue, rsi, rse);
     int col = 1;
-    for (const QString& t : {texts.situation, texts.interior, texts.exterior}) {
+    for (const QString& t :
+         {texts.situation, FormatDisplayDigits(double(rsi), kResistanceDigits),
+          FormatDisplayDigits(double(rse), kResistanceDigits), texts.interior, texts.exterior}) {
       auto* item = new QTableWidgetItem(t);
       item->setFlags(item->flags() & ~Qt::ItemIsEditable);
       dgGroups->setItem(i, col++, item);

@@ -292,11 +292,13 @@ QString FrameCalculatorProblem(const TFrameDims& d, const TTranslateProc& transl
     return tr(translate, QStringLiteral("FrameCalcWholeBars"),
               QStringLiteral("Le nombre de montants doit être un nombre entier."));
   if (d[fdC1] == 0 && d[fdD1] == 0) return QString();  // nothing described yet: the figures show 0
-  if (d[fdA1] + d[fdA3] + d[fdA2] * d[fdN1] >= d[fdC1])
+  // Frames that fill the width or the glazed height exactly leave panes of size 0: a panel without glass,
+  // all frame. Only frames larger than the window are impossible.
+  if (d[fdA1] + d[fdA3] + d[fdA2] * d[fdN1] > d[fdC1])
     return tr(translate, QStringLiteral("FrameCalcTooWide"),
               QStringLiteral("Les cadres et les montants verticaux sont plus larges que la fenêtre : il ne "
                              "reste pas de vitrage."));
-  if (d[fdB2] + d[fdB4] + d[fdB3] * d[fdN2] >= d[fdD1])
+  if (d[fdB2] + d[fdB4] + d[fdB3] * d[fdN2] > d[fdD1])
     return tr(translate, QStringLiteral("FrameCalcTooHigh"),
               QStringLiteral("Les cadres et les montants horizontaux sont plus hauts que la partie vitrée : "
                              "il ne reste pas de vitrage."));

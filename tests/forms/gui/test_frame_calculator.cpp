@@ -57,6 +57,23 @@ TEST(FrameCalculatorDialog, TypedDimensionsGiveTheWorkedExampleAndImpossibleOnes
   const TFrameDims back = d.dimensions();
   EXPECT_EQ(double(back[fdN1]), 1.0);
   EXPECT_EQ(double(back[fdC1]), 100.0);
+
+  // An unglazed panel 100 cm wide, 200 cm high, without glazed part: all frame, and OK takes it.
+  TfmFrameCalculator panel;
+  panel.setDimensions(TFrameDims{}, "Panel");
+  type(panel.edit(fdC1), "100");
+  type(panel.edit(fdB1), "200");
+  EXPECT_EQ(shown(panel, "laFrmPour"), "100");
+  EXPECT_EQ(shown(panel, "laGlzPour"), "0");
+  EXPECT_TRUE(panel.problem().isEmpty()) << panel.problem().toStdString();
+  EXPECT_TRUE(panel.okButton()->isEnabled());
+  // Every edit shows one decimal, the numbers of bars too: a fraction of a bar shows as typed and is
+  // refused with its message.
+  for (TFrameDim dim : {fdN1, fdN2, fdC1, fdA2}) EXPECT_EQ(panel.edit(dim)->Decimal(), 1) << int(dim);
+  type(panel.edit(fdN1), QLocale().toString(1.5));
+  EXPECT_EQ(panel.edit(fdN1)->text(), QLocale().toString(1.5));
+  EXPECT_FALSE(panel.okButton()->isEnabled());
+  EXPECT_FALSE(panel.problem().isEmpty());
 }
 
 TEST(ElementPages, ProducerLogoSizeAndAdvertLinks) {

@@ -15,6 +15,7 @@
 
 #include "FakeTharmelServices.h"
 #include "TestPaths.h"
+#include "uConstructionString.h"
 #include "uGlazing.h"
 #include "uMaterialList.h"
 #include "uNumericEdit.h"
@@ -116,7 +117,7 @@ TEST(GlazingEditor, OwnGlazingIsStoredAndSurvivesARestart) {
   QLocale::setDefault(QLocale::system());
 }
 
-TEST(DeveloperForm, PrintsItsTextsForAConstructionAndMergesAnLCAFileWithoutWritingIt) {
+TEST(DeveloperForm, PrintsItsTextsForAConstructionAndMergesAnLCAFileIntoItsTableWrittenBack) {
   QLocale::setDefault(QLocale::c());
   Services services;
   QTemporaryDir dir;
@@ -131,6 +132,18 @@ TEST(DeveloperForm, PrintsItsTextsForAConstructionAndMergesAnLCAFileWithoutWriti
   const QString matrix = form.Memo1->toPlainText();
   EXPECT_TRUE(matrix.contains("construction thicknesses:"));
   EXPECT_TRUE(matrix.contains("Layer 0\t0\t0.015\t0.175\t0.16\t0.005")) << matrix.toStdString();
+  // The default construction has two sections, of four and five layers; the fifth layer named by its
+  // material without country is found too.
+  EXPECT_TRUE(matrix.contains("Layer 1\t0\t0.015\t0.175\t0.08\t0.08\t0.005")) << matrix.toStdString();
+  EXPECT_EQ(matrix.count("Layer 1\t"), 3) << matrix.toStdString();
+  TMatSections defaults;
+  ASSERT_TRUE(StrToMatSections(&registry, form.edConstruction->text(), defaults));
+  ASSERT_EQ(defaults.size(), 2u);
+  EXPECT_EQ(defaults[0].layers.size(), 4u);
+  ASSERT_EQ(defaults[1].layers.size(), 5u);
+  for (const TMatLayer& l : defaults[1].layers) EXPECT_NE(l.material, nullptr);
+  ASSERT_NE(form.findChild<QPushButton*>("bbRestoreNonLCAValues"), nullptr);
+  EXPECT_FALSE(form.findChild<QPushButton*>("bbRestoreNonLCAValues")->isEnabled());  // it has no action
   EXPECT_TRUE(matrix.contains("matrix positions"));
   form.Inhomogeneous();
   EXPECT_TRUE(form.Memo1->toPlainText().startsWith("U\t0.")) << form.Memo1->toPlainText().toStdString();
@@ -158,10 +171,29 @@ TEST(DeveloperForm, PrintsItsTextsForAConstructionAndMergesAnLCAFileWithoutWriti
     return r.readAll();
   }();
   EXPECT_EQ(form.ImportLCACsv(csv), 2);
-  EXPECT_EQ(form.ImportLCACsv(csv), 2);  // merged by identifier
-  EXPECT_EQ(form.lcaTable().recordCount(), 2);
+  // The file now holds the whole table, which the import reads back: merged by identifier, same values.
   QFile r(csv);
   ASSERT_TRUE(r.open(QIODevice::ReadOnly));
-  EXPECT_EQ(r.readAll(), before);
+  const QByteArray after = r.readAll();
+  r.close();
+  EXPECT_NE(after, before);
+  EXPECT_TRUE(after.contains("UqId")) << after.toStdString();
+  EXPECT_EQ(form.ImportLCACsv(csv), 2);
+  EXPECT_EQ(form.lcaTable().recordCount(), 2);
+  ASSERT_TRUE(form.lcaTable().locate("UqId", "{11111111-0000-0000-0000-000000000002}", loCaseInsensitive));
+  EXPECT_EQ(form.lcaTable().value("Name_Fr").toString(), "Verre");
+  EXPECT_DOUBLE_EQ(form.lcaTable().value("ubp_total").toDouble(), 200);
+  // Another file read adds its rows to the same table, and that file takes them all.
+  const QString more = dir.path() + "/more.csv";
+  QFile m(more);
+  ASSERT_TRUE(m.open(QIODevice::WriteOnly));
+  m.write(
+      "GUID,Unit,Category,name_fr,name_de,ubp,nre,gwp\r\n"
+      "{11111111-0000-0000-0000-000000000003},kg,0,Bois,Holz,50,0.5,0.05\r\n");
+  m.close();
+  EXPECT_EQ(form.ImportLCACsv(more), 1);
+  EXPECT_EQ(form.lcaTable().recordCount(), 3);
+  TfmTest other(nullptr, &registry);
+  EXPECT_EQ(other.ImportLCACsv(more), 3);
   QLocale::setDefault(QLocale::system());
 }

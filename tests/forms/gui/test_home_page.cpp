@@ -128,3 +128,27 @@ TEST_F(HomePage, TheNoLimitThresholdIsNamedInTheActiveLanguage) {
 }
 
 }  // namespace
+
+// Building physics alone has no LCA: its norm, limits and versions leave the page with their labels; they
+// come back with the LCA.
+TEST_F(HomePage, BuildingPhysicsAloneHidesTheLCAChoices) {
+  project->setContent(contElems);
+  makePage();
+  const char* lcaChoices[] = {"sbNorm",        "la__LCANorm",     "cbLimits",      "la__Threshold",
+                              "cbCalcVersion", "la__CalcVersion", "cbDataVersion", "la__DataVersion"};
+  struct Case {
+    TOrmaMode mode;
+    bool shown;
+  };
+  for (const Case c : {Case{modPHB, false}, Case{modECO, true}, Case{modPHBECO, true}}) {
+    SCOPED_TRACE(int(c.mode));
+    project->setMode(c.mode);
+    page->UpdateHomePage();
+    for (const char* name : lcaChoices) {
+      auto* w = page->findChild<QWidget*>(name);
+      ASSERT_NE(w, nullptr) << name;
+      EXPECT_EQ(!w->isHidden(), c.shown) << name;
+    }
+    EXPECT_FALSE(page->findChild<QWidget*>("la__AnalysisMode")->isHidden());
+  }
+}

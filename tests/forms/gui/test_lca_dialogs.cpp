@@ -49,6 +49,26 @@ TEST(PrefsLCADialog, OnlyOkHandsTheEditedColoursBack) {
   }
 }
 
+// The boxes of the technical installations carry the short names of the parts, the energy's equipment box
+// its own short name.
+TEST(PrefsLCADialog, ShortCaptionsOfTheInstallationAndEquipmentBoxes) {
+  Tfm__PrefsLCA dialog;
+  const auto caption = [&](const char* box) {
+    for (QLabel* l : dialog.findChildren<QLabel*>())
+      if (l->buddy() && l->buddy()->objectName() == QLatin1String(box)) return l->text();
+    return QString();
+  };
+  const std::pair<const char*, const char*> cases[] = {{"colorBoxEquipment", "Equip.électrique"},
+                                                       {"colorBoxEquipProd", "Production"},
+                                                       {"colorBoxEquipDistrib", "Distribution"},
+                                                       {"colorBoxEquipSanitary", "Sanitaire"},
+                                                       {"colorBoxEquipElectrical", "Electrique"},
+                                                       {"colorBoxEquipVentilation", "Ventilation"},
+                                                       {"colorBoxEquipSTC", "STC"},
+                                                       {"colorBoxEquipPV", "PV"}};
+  for (const auto& [box, text] : cases) EXPECT_EQ(caption(box), QString::fromUtf8(text)) << box;
+}
+
 TEST(PrefsLCADialog, DefaultResetsAlsoTheFieldsNotShown) {
   TLCAPrefs prefs = DefaultLCAPrefs();
   prefs.colExcavations = 1;

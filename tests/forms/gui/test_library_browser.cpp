@@ -488,6 +488,71 @@ TEST(LibraryBrowser, StoredFilterReadsBackAndSelectionModesLimitTheList) {
   EXPECT_EQ(full.consOrVariationId(), "64F19C72-603E-5A25-AAA2-321577197719.CH");
 }
 
+// A construction made or duplicated while a filter is active passes that filter: it is listed and selected
+// (else the user, not seeing it, makes it again). The new one does not match the name searched; the copy's
+// reference "Custom" is not ticked.
+TEST(LibraryBrowser, NewAndDuplicatedConstructionsStayListedUnderAnActiveFilter) {
+  Scene s;
+  const TMaterial* concrete = s.material("Reinforced concrete");
+  ASSERT_TRUE(concrete);
+  const auto expectMadeAndShown = [&](TfmMaterialsDBSearch& form, const TBasicMaterialDB* source) {
+    const TMatDBRec* made = form.selectedEntry();
+    ASSERT_TRUE(made);
+    EXPECT_NE(made->mat, source);
+    EXPECT_EQ(s.registry->FindMaterialDBOrigin(made->mat->id), matorgUser);
+    const auto shown = form.visibleEntries();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), made), 1);
+  };
+  {
+    SCOPED_TRACE("added");
+    TfmMaterialsDBSearch form(nullptr, s.registry.get());
+    form.setup(fmFullSearchMode, TOrmaCalcOptions(), QString());
+    QTest::keyClicks(form.edFind, "brick");
+    ASSERT_EQ(visibleConstructions(form), 1);
+    driveEditor("Mur filtre", {{concrete, 0.2L}});
+    ASSERT_TRUE(form.ConstructionAdd());
+    expectMadeAndShown(form, nullptr);
+    EXPECT_EQ(visibleConstructions(form), 2);
+  }
+  {
+    SCOPED_TRACE("duplicated");
+    TfmMaterialsDBSearch form(nullptr, s.registry.get());
+    form.setup(fmFullSearchMode, TOrmaCalcOptions(), QString());
+    const TBasicMaterialDB* source = s.registry->MaterialsDBFromIndex(0)->GetMaterials(
+        s.registry->MaterialsDBFromIndex(0)->IndexOfMaterialId("8EE20F31-1EF5-57F7-A67A-4D11B03556C3"));
+    const QList<QListWidgetItem*> custom = form.cklReferences->findItems("Custom", Qt::MatchExactly);
+    ASSERT_EQ(custom.size(), 1);
+    custom[0]->setCheckState(Qt::Unchecked);
+    form.ApplyFilter();
+    ASSERT_TRUE(form.selectRecord(source));
+    ASSERT_TRUE(form.ConstructionCopy());
+    expectMadeAndShown(form, source);
+  }
+}
+
+// OK in the construction search with no entry selected chooses nothing and keeps the identifier given.
+TEST(LibraryBrowser, SearchOkWithoutSelectionKeepsTheGivenConstruction) {
+  Scene s;
+  TOrmaCalcOptions options;
+  // An identifier no library holds: nothing is selected once the filter hides every entry.
+  const QString given = "00000000-0000-0000-0000-0000000000AA";
+  QString id = given;
+  bool metal = false;
+  TMaterialEditInfo info;
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    auto* form = qobject_cast<TfmMaterialsDBSearch*>(QApplication::activeModalWidget());
+    ASSERT_NE(form, nullptr);
+    shown = true;
+    QTest::keyClicks(form->edFind, "zzz");
+    EXPECT_EQ(form->selectedEntry(), nullptr);
+    form->accept();  // the dialog's OK (its button is disabled without an entry)
+  });
+  EXPECT_TRUE(SearchConstructions(options, id, metal, info, nullptr, s.registry.get()));
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(id, given);
+}
+
 TEST(LibraryExport, WritesAReadOnlyCompanyLibraryThatLoadsBackAndRaisesItsVersion) {
   Scene s;
   // An own construction of the user to export.

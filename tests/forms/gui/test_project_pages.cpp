@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -21,6 +22,9 @@
 
 #include "../../shell/ShellTestFolders.h"
 #include "TestPaths.h"
+#include "uApplyControlStates.h"
+#include "uDisplayNumbers.h"
+#include "uLambdaConstruction.h"
 #include "uMeteos.h"
 #include "uNumericEdit.h"
 #include "uOrmaGroup.h"
@@ -356,7 +360,16 @@ TEST_F(ProjectPages, StationsAltitudeAndSituations) {
   TOrmaGroup* g = project->Groups(0);
   EXPECT_EQ(g->name(), "<b>Nord</b>");
   EXPECT_EQ(grid->item(0, 0)->text(), "<b>Nord</b>");
-  EXPECT_TRUE(grid->item(0, 2)->text().contains("const. 0.5"));
+  // Columns: name, situation, Rsi, Rse, interior, exterior; the resistances of the U-value.
+  ASSERT_EQ(grid->columnCount(), 6);
+  EXPECT_EQ(grid->horizontalHeaderItem(2)->text(), "Rsi");
+  EXPECT_EQ(grid->horizontalHeaderItem(3)->text(), "Rse");
+  long double rsi = 0, rse = 0;
+  GetCalcOptionsSurfResistances(g->calcoptions(), false, SurfPurposeUValue, rsi, rse);
+  ASSERT_GT(rsi, 0);
+  EXPECT_EQ(grid->item(0, 2)->text(), FormatDisplayDigits(double(rsi), 3));
+  EXPECT_EQ(grid->item(0, 3)->text(), FormatDisplayDigits(double(rse), 3));
+  EXPECT_TRUE(grid->item(0, 4)->text().contains("const. 0.5"));
   const QString html = child<QTextBrowser>("htmlGroup")->toHtml();
   EXPECT_TRUE(html.contains("&lt;b&gt;Nord&lt;/b&gt;")) << html.toStdString();
   editor = [](TOrmaCalcOptions& o, const QString&, QString& name) {
@@ -370,4 +383,30 @@ TEST_F(ProjectPages, StationsAltitudeAndSituations) {
   click("bbSitu__Delete");
   EXPECT_EQ(project->GroupsCount(), 0);
   EXPECT_FALSE(grid->isEnabled());
+}
+
+// A tab whose page the state hides goes with its tab, also when the page sits in a scroll area: the project's
+// "Options LCA" tab is there only with an LCA, the building-physics options tab in every mode.
+TEST_F(ProjectPages, HiddenOptionPagesTakeTheirTabsAway) {
+  auto* tabs = child<QTabWidget>("pcProject");
+  ASSERT_NE(tabs, nullptr);
+  const auto tabShown = [&](const char* pageName) {
+    QWidget* shown = child<QWidget>(pageName);
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->widget(i) == shown || tabs->widget(i)->isAncestorOf(shown)) return tabs->isTabVisible(i);
+    ADD_FAILURE() << "no tab holds " << pageName;
+    return false;
+  };
+  struct Case {
+    TOrmaMode mode;
+    bool lcaTab;
+  };
+  for (const Case c : {Case{modPHB, false}, Case{modECO, true}, Case{modPHBECO, true}}) {
+    SCOPED_TRACE(int(c.mode));
+    project->setMode(c.mode);
+    page->UpdateProjectPageState();
+    EXPECT_EQ(tabShown("ts__OrmaOptionsLCA"), c.lcaTab);
+    EXPECT_TRUE(tabShown("ts__OrmaOptionsPHB"));
+    EXPECT_EQ(IsShownInPage(child<QWidget>("ts__OrmaOptionsLCA")), c.lcaTab);
+  }
 }

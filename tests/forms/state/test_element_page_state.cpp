@@ -347,11 +347,23 @@ TEST(FrameCalculator, NoAreaShowsZeroAndImpossibleGeometryIsRefused) {
   TFrameDims tooManyBars = dims(9, 0, 100, 150, 0, 10);
   const Case cases[] = {{negative, "FrameCalcNegative"},
                         {fractional, "FrameCalcWholeBars"},
-                        {dims(0, 0, 20, 150, 0, 10), "FrameCalcTooWide"},
+                        {dims(0, 0, 19, 150, 0, 10), "FrameCalcTooWide"},
                         {tooManyBars, "FrameCalcTooWide"},
                         {dims(0, 0, 0, 150, 0, 10), "FrameCalcTooWide"},
-                        {dims(0, 0, 100, 20, 0, 10), "FrameCalcTooHigh"}};
+                        {dims(0, 0, 100, 19, 0, 10), "FrameCalcTooHigh"},
+                        {dims(0, 0, 100, 0, 200, 10), "FrameCalcTooHigh"},
+                        // frames that fill the window exactly: no glass, accepted
+                        {dims(0, 0, 20, 150, 0, 10), ""},
+                        {dims(0, 0, 100, 20, 0, 10), ""},
+                        {dims(0, 0, 100, 0, 200, 0), ""}};
   for (const Case& c : cases) EXPECT_EQ(FrameCalculatorProblem(c.d, say), QString::fromLatin1(c.id));
+  // An unglazed panel (no glazed part) is all frame.
+  const TFrameCalcResults panel = FrameCalculatorResults(dims(0, 0, 100, 0, 200, 0));
+  ASSERT_TRUE(panel.hasArea);
+  EXPECT_DOUBLE_EQ(double(panel.framePercent), 100);
+  EXPECT_DOUBLE_EQ(double(panel.glazingPercent), 0);
+  EXPECT_DOUBLE_EQ(double(panel.frameM2), 2);
+  EXPECT_DOUBLE_EQ(double(panel.paneHeight), 0);
   // Nothing described yet is no error.
   EXPECT_TRUE(FrameCalculatorProblem(TFrameDims{}, say).isEmpty());
 }

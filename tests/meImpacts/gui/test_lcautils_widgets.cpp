@@ -68,11 +68,12 @@ TEST(LCAUtilsWidgets, ExportOfAGridViewFollowsWhatItShows) {
   view.setColumnHidden(0, true);
   view.horizontalHeader()->moveSection(2, 1);  // Name before checked
 
+  // The tick column is a choice on screen, not a value: it stays out of the export.
   const TGridExportData d = GridExportDataOfView(&view, "Matériaux");
-  EXPECT_EQ(d.captions, QStringList({"Nom <matériau>", "checked", "num_imp1"}));
+  EXPECT_EQ(d.captions, QStringList({"Nom <matériau>", "num_imp1"}));
   ASSERT_EQ(d.rows.size(), 2u);
-  EXPECT_EQ(d.rows[0], QStringList({"Béton & acier", "True", "1.5"}));
-  EXPECT_EQ(d.rows[1], QStringList({"Bois", "False", "2"}));
+  EXPECT_EQ(d.rows[0], QStringList({"Béton & acier", "1.5"}));
+  EXPECT_EQ(d.rows[1], QStringList({"Bois", "2"}));
 
   // The file opens in Qt's XML reader with the same texts.
   QTemporaryDir dir;
