@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -86,6 +87,9 @@ bool BelongsToProject(const TOrmaElem* elem, const TOrmaProject* project) {
 const char* const TProjectTreeModel::kElementMime = "application/x-vitrel-tree-element";
 
 TProjectTreeModel::TProjectTreeModel(QObject* parent) : QAbstractItemModel(parent) {
+  FForgetUValueTexts.setSingleShot(true);
+  FForgetUValueTexts.setInterval(0);
+  connect(&FForgetUValueTexts, &QTimer::timeout, this, [this] { FUValueTexts.clear(); });
   retranslate();
 }
 
@@ -100,6 +104,7 @@ void TProjectTreeModel::setProject(TOrmaProject* project, const TTharmelServices
 void TProjectTreeModel::rebuild() {
   beginResetModel();
   if (FSource) FProject = FSource();
+  forgetUValueTexts();
   FRoots.clear();
   FNodeOfElement.clear();
   FMode = TreeModeOf(FProject, FServices);
@@ -129,6 +134,7 @@ void TProjectTreeModel::rebuild() {
 }
 
 void TProjectTreeModel::fillChildren(Node* node) {
+  forgetUValueTexts();
   for (const auto& c : node->children) FNodeOfElement.remove(c->data.Element);
   node->children.clear();
   std::vector<TOrmaElem*> elems;
@@ -149,6 +155,8 @@ void TProjectTreeModel::fillChildren(Node* node) {
 }
 
 void TProjectTreeModel::refreshElement(TOrmaElem* elem, bool clearChildren) {
+  // A changed element (the project's options among them) may change any U value.
+  forgetUValueTexts();
   Node* node = FNodeOfElement.value(elem);
   if (!node) {
     // An element that has no node may have become due (an energy node, a technical part, a new element).
@@ -165,7 +173,20 @@ void TProjectTreeModel::refreshElement(TOrmaElem* elem, bool clearChildren) {
   emit dataChanged(indexOf(node, colCaption), indexOf(node, colUValue));
 }
 
+void TProjectTreeModel::forgetUValueTexts() {
+  FUValueTexts.clear();
+  FForgetUValueTexts.stop();
+}
+
+QString TProjectTreeModel::uValueText(const Node* node) const {
+  auto it = FUValueTexts.constFind(node);
+  if (it != FUValueTexts.constEnd()) return *it;
+  if (!FForgetUValueTexts.isActive()) FForgetUValueTexts.start();
+  return *FUValueTexts.insert(node, TreeUValueText(node->data.Element));
+}
+
 void TProjectTreeModel::retranslate() {
+  forgetUValueTexts();
   FTechnicalText = translated("Technical", "Installations techniques");
   FElementsText = translated("ElementsFolder", "Eléments de construction");
   FCaptionTitle = translated("GroupConstruction", "Groupe/Construction");
@@ -258,7 +279,7 @@ QVariant TProjectTreeModel::data(const QModelIndex& index, int role) const {
         if (d.Kind == pnkElementsFolder) return FElementsText;
         return d.Element ? d.Element->caption() : QString();
       }
-      return d.Kind == pnkElement ? TreeUValueText(d.Element) : QString();
+      return d.Kind == pnkElement ? uValueText(n) : QString();
     case Qt::DecorationRole:
       if (index.column() != colCaption) return {};
       return iconOf(TreeImageIndex(d), d.Kind == pnkElement && d.Element &&
@@ -396,8 +417,13 @@ TProjectTree::TProjectTree(QWidget* parent) : QWidget(parent) {
   FView->setMouseTracking(true);
   FView->header()->setStretchLastSection(false);
   FView->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-  // The U values' column as wide as its title (with its unit) and its values, in every language.
+  // The U values' column as wide as its title (with its unit) and its values, in every language: the values
+  // of the rows in sight, measured again when the tree scrolls (a project of thousands of elements would
+  // otherwise compute a thousand U values at each layout).
   FView->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  FView->header()->setResizeContentsPrecision(0);
+  connect(FView->verticalScrollBar(), &QScrollBar::valueChanged, FView->header(),
+          [header = FView->header()] { QMetaObject::invokeMethod(header, "resizeSections"); });
   FView->setMinimumWidth(kCaptionColumnWidth + kUValueColumnWidth);
   FView->installEventFilter(this);
 

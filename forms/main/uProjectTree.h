@@ -11,6 +11,7 @@
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QIcon>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -113,6 +114,10 @@ class TProjectTreeModel : public QAbstractItemModel {
   QModelIndex indexOf(const Node* node, int column = 0) const;
   void fillChildren(Node* node);
   QIcon iconOf(int image, bool notReady) const;
+  // The text of the node's U value. Each is computed once until control returns to the event loop: the
+  // column's width is measured on the rows in sight and those rows are then painted with the same texts.
+  QString uValueText(const Node* node) const;
+  void forgetUValueTexts();
   TOrmaElem* dropTarget(const QModelIndex& parent, int row) const;
 
   TOrmaProject* FProject = nullptr;
@@ -124,6 +129,8 @@ class TProjectTreeModel : public QAbstractItemModel {
   bool FAutoSort = false;
   QString FTechnicalText, FElementsText, FCaptionTitle, FUValueTitle;
   mutable QHash<int, QIcon> FIcons;
+  mutable QHash<const Node*, QString> FUValueTexts;
+  mutable QTimer FForgetUValueTexts;
   std::function<void(TOrmaElem*, const QString&)> FRename;
 };
 
