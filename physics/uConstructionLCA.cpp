@@ -1,7 +1,11 @@
 // The construction as input of the LCA engine: sections and layers into an element record, lifespans and
 // ECCC-Bat codes of the layers.
 
+#include <QHash>
+#include <QPair>
+
 #include "uConstruction.h"
+#include "uConstructionLCAScope.h"
 #include "uConstructionMaterial.h"
 #include "uHelpersGuid.h"
 #include "uLCAArith.h"
@@ -71,14 +75,34 @@ bool isLCAInsulation(const TMaterial& m) {
   return m.GroupKind() == mdbGrpInsulation || m.Conductivity() < kLCAInsulationLambda;
 }
 
+// What a TConstructionLCAScope keeps: the reference data's answer by data-set code, the origin by record.
+struct TLCALookups {
+  QHash<QString, QUuid> guids;
+  QHash<QPair<const TMaterialList*, QString>, TMaterialsOrigin> origins;
+};
+thread_local TLCALookups* lcaLookups = nullptr;
+
 // The GUID of an LCA data-set code the reference data know as a material; the null GUID otherwise (or when
 // no reference data are loaded).
 QUuid knownMaterialGuid(const QString& code) {
   if (code.isEmpty()) return QUuid();
+  if (lcaLookups) {
+    const auto known = lcaLookups->guids.constFind(code);
+    if (known != lcaLookups->guids.constEnd()) return *known;
+  }
   TdmLCA* lca = dmLCA();
   const QString braced = QStringLiteral("{") + StripGUIDBraces(code) + QStringLiteral("}");
-  if (!lca || !lca->Exists(braced, LCAmat)) return QUuid();
-  return StrToGUIDEx(braced);
+  const QUuid guid = !lca || !lca->Exists(braced, LCAmat) ? QUuid() : StrToGUIDEx(braced);
+  if (lcaLookups) lcaLookups->guids.insert(code, guid);
+  return guid;
+}
+
+TMaterialsOrigin recordOrigin(const TMaterialList& registry, const QString& recordId) {
+  if (!lcaLookups) return registry.FindMaterialDBOrigin(recordId);
+  const QPair<const TMaterialList*, QString> key(&registry, recordId);
+  const auto known = lcaLookups->origins.constFind(key);
+  if (known != lcaLookups->origins.constEnd()) return *known;
+  return *lcaLookups->origins.insert(key, registry.FindMaterialDBOrigin(recordId));
 }
 
 bool sameText(const QString& a, const char* b) {
@@ -114,6 +138,18 @@ TLCAElement ElementOfOptions(const TOrmaCalcOptions& opts) {
 }
 
 }  // namespace
+
+TConstructionLCAScope::TConstructionLCAScope() {
+  if (lcaLookups) return;
+  lcaLookups = new TLCALookups;
+  FOwner = true;
+}
+
+TConstructionLCAScope::~TConstructionLCAScope() {
+  if (!FOwner) return;
+  delete lcaLookups;
+  lcaLookups = nullptr;
+}
 
 TLCAImpacts ManufacturerImpacts(const TOMatdb_lcia& lcia, TLCACalcVersion calcVersion) {
   TLCAImpacts values;
@@ -210,7 +246,7 @@ void TConstruction::FillLCA(TLCAElement& LCAelement, const TOrmaCalcOptions& aOp
       const TSimpleMaterialDB* record = m.ParentMaterial();
       const TMaterialList* registry = m.Parent();
       if (record && registry) {
-        const TMaterialsOrigin origin = registry->FindMaterialDBOrigin(record->id);
+        const TMaterialsOrigin origin = recordOrigin(*registry, record->id);
         mat.input.isMatDBManuf =
             origin == matorgApplication || origin == matorgProductor || origin == matorgORMASaved;
         mat.input.isMatDBUser = origin == matorgUser || origin == matorgProjects || origin == matorgOther ||

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "uConstructionLCAScope.h"
 #include "uHelpers.h"
 #include "uHelpersGuid.h"
 #include "uLCAArith.h"
@@ -151,6 +152,8 @@ void TOrmaProject::FillLCAElems(TLCAElements& els, bool renomode) {
   els.clear();
   // Elements of one construction share its sections: each construction string is read once per fill.
   const TOrmaItemReadScope sharedConstructions;
+  // The layers' materials of all elements are looked up in the libraries and the LCA data once.
+  const TConstructionLCAScope sharedLookups;
   QHash<const TProjectMatDB*, TMatSections> read;
   for (const auto& e : FElementsList) {
     if (e->elemtype() == eltOrmaWindow) {
