@@ -816,7 +816,10 @@ TMemField TMemTable::findField(const QString& name) {
 
 void TMemTable::setDisplayName(const QString& fieldName, const QString& displayName) {
   field(fieldName);
-  FFields[size_t(fieldIndex(fieldName))].displayName = displayName;
+  QString& shown = FFields[size_t(fieldIndex(fieldName))].displayName;
+  // The same name again (a refill naming its columns) leaves the views as they are.
+  if (shown == displayName) return;
+  shown = displayName;
   notifyReset();
 }
 

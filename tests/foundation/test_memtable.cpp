@@ -441,3 +441,20 @@ TEST(MemTable, ChangeStampMovesWithFieldsAndIsNeverShared) {
   c = std::make_unique<TMemTable>();
   EXPECT_TRUE(moved(*c));
 }
+
+TEST(MemTable, DisplayNameResetsTheViewsOnlyWhenItChanges) {
+  TMemTable t;
+  fillSample(t);
+  int resets = 0;
+  QObject::connect(&t, &TMemTable::tableReset, [&resets] { ++resets; });
+  const struct {
+    const char* name;
+    int resets;  // counted since the start (an empty caption shows the field's name, as at the start)
+  } steps[] = {{"", 0}, {"Surface", 1}, {"Surface", 1}, {"Fläche", 2}, {"", 3}, {"", 3}, {"area", 4}};
+  for (const auto& step : steps) {
+    t.setDisplayName("area", QString::fromUtf8(step.name));
+    EXPECT_EQ(resets, step.resets) << step.name;
+    EXPECT_EQ(t.fieldDefs()[size_t(t.fieldIndex("area"))].displayName, QString::fromUtf8(step.name));
+  }
+  EXPECT_THROW(t.setDisplayName("nothing", "x"), EMemTableError);
+}
