@@ -202,7 +202,7 @@ bool TNumericFormat::TryTextToValue(const QString& text, long double& value, con
       qint32 n = locale.toInt(text, &ok);
       if (!ok) n = text.trimmed().toInt(&ok);
       if (!ok) return false;
-      value = n / s;
+      value = std::trunc(n / s);  // the integer kinds keep whole values in value units too
       return true;
     }
     case vtHex: {
@@ -213,7 +213,7 @@ bool TNumericFormat::TryTextToValue(const QString& text, long double& value, con
         if (!c.isDigit() && !(c.toUpper() >= u'A' && c.toUpper() <= u'F')) return false;
       const quint32 u = t.toUInt(&ok, 16);
       if (!ok) return false;
-      value = qint32(u) / s;
+      value = std::trunc(qint32(u) / s);
       return true;
     }
     case vtIP: {

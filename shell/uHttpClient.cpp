@@ -296,6 +296,7 @@ THttpResult THttpClient::download(const QString& url, const QString& target,
     THttpResult r;
     r.status = -CURLE_WRITE_ERROR;
     r.statusText = file.errorString();
+    r.fileError = true;
     return r;
   }
   FileSink sink{&file};
@@ -304,8 +305,10 @@ THttpResult THttpClient::download(const QString& url, const QString& target,
     if (!file.commit()) {
       r.status = -CURLE_WRITE_ERROR;
       r.statusText = file.errorString();
+      r.fileError = true;
     }
   } else {
+    r.fileError = r.status == -CURLE_WRITE_ERROR && !r.cancelled;
     file.cancelWriting();
   }
   return r;

@@ -74,6 +74,8 @@ struct THttpResult {
   // The answer of get(); empty for download().
   QByteArray body;
   bool cancelled = false;
+  // download(): the target file could not be written (the server may have answered).
+  bool fileError = false;
   bool ok() const { return status == 200; }
   bool notModified() const { return status == 304; }
   // True when a server answered (with any status).

@@ -210,6 +210,11 @@ void TMatDBUpdater::buildList(const QByteArray& producerIndex, const QByteArray&
   FFiles = files;
 }
 
+QString TMatDBUpdater::t(const char* id, const char* defaultText) const {
+  const QString text = QString::fromUtf8(defaultText);
+  return FTranslate ? FTranslate(QString::fromLatin1(id), text) : text;
+}
+
 bool TMatDBUpdater::addSharedFile(const QString& path) {
   const QString p = path.trimmed();
   const QString base = QFileInfo(p).completeBaseName();
@@ -267,7 +272,7 @@ void TMatDBUpdater::downloadLibrary(TFileInfo& entry) {
                                   : !id.isEmpty()                            ? matorgProductor
                                                                              : matorgUser;
   TMaterialsDB db(FRegistry, origin, false);
-  entry.state = QStringLiteral("Loading");
+  entry.state = t("Loading", "Chargement");
   if (db.LoadFromBytes(bytes, entry.href) != mdbOk) throw std::runtime_error(db.LastError().toStdString());
   TMaterialsDB* counterpart = nullptr;
   QString name;
@@ -323,21 +328,21 @@ bool TMatDBUpdater::download(const std::function<void(int)>& onState) {
     if (onState) onState(i);
   };
   for (int i = 0; i < FFiles2.size(); ++i) {
-    FFiles2[i].state = QStringLiteral("waiting");
+    FFiles2[i].state = t("waiting", "en attente");
     report(i);
   }
   for (int i = 0; i < FFiles2.size() && !FAbort; ++i) {
     TFileInfo& entry = FFiles2[i];
-    entry.state = QStringLiteral("Running");
+    entry.state = t("Running", "En cours");
     report(i);
     try {
       if (entry.notMatDB)
         downloadOtherFile(entry);
       else
         downloadLibrary(entry);
-      entry.state = QStringLiteral("Done");
+      entry.state = t("Done", "Fait");
     } catch (const std::exception& e) {
-      entry.state = QStringLiteral("Error: ") + QString::fromUtf8(e.what());
+      entry.state = t("Error", "Erreur") + QStringLiteral(": ") + QString::fromUtf8(e.what());
     }
     report(i);
   }

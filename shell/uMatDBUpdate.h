@@ -100,6 +100,10 @@ class TMatDBUpdater {
   // Whether at least one library (not an other file) is chosen.
   bool canDownload() const;
 
+  // The translation of the state texts ("waiting", "Running", "Loading", "Done", "Error"); French without.
+  void setTranslate(std::function<QString(const QString& id, const QString& defaultText)> translate) {
+    FTranslate = std::move(translate);
+  }
   // Fetches the chosen entries in order; state changes are reported through onState (entry index in
   // files2()). Stops when abort() was called. Returns whether a library was written.
   bool download(const std::function<void(int)>& onState = {});
@@ -115,8 +119,10 @@ class TMatDBUpdater {
  private:
   void downloadLibrary(TFileInfo& entry);
   void downloadOtherFile(TFileInfo& entry);
+  QString t(const char* id, const char* defaultText) const;
 
   TMaterialList* FRegistry;
+  std::function<QString(const QString&, const QString&)> FTranslate;
   QString FLibraryFolder;
   QString FProgramFolder;
   QString FLastError;

@@ -31,10 +31,34 @@ inline const QString kThicknessMMAction = QStringLiteral("meOptionsLayersThickne
 // The options of the data module's main window; empty without main window.
 TMainFrmOptionSet GetMainFrmOptions(const TdmTharmel& data);
 
-// The program's help handler: callHelp is set to false (the request is handled here) and the data
-// module's help file (HelpFileName) is opened with the desktop, whatever the command and data. True when it
-// was opened.
+// Help: the program's user guide is HTML, one folder per language in the program folder's "help/" (the data
+// module's HelpFileName is its contents page, "index.html" of the user's language); each chapter is a file
+// of that folder.
+enum class THelpChapter : int {
+  contents,            // index.html: contents and first chapter
+  project,             // project.html: opening a project, its data and energy
+  elements,            // elements.html: construction elements and windows
+  constructionEditor,  // construction-editor.html
+  buildingLCA,         // building-lca.html: building LCA and targets
+  reports,             // reports.html
+  options              // options.html
+};
+constexpr int kHelpChapterCount = 7;
+// The chapter's file name inside a language folder.
+QString HelpChapterFileName(THelpChapter chapter);
+// The chapter's file in the user's language: the folder of HelpFileName followed by the chapter's file name;
+// HelpFileName itself for the contents or when the chapter's file is missing.
+QString HelpChapterFile(TdmTharmel& data, THelpChapter chapter);
+
+// The help command that shows a chapter; its data is the chapter's number.
+constexpr int kHelpContext = 1;
+// The program's help handler: callHelp is set to false (the request is handled here) and, for kHelpContext,
+// the chapter numbered helpData (the contents for a number out of range), for any other command the contents,
+// is opened with the desktop. True when it was opened; nothing is said to the user.
 bool doCallHelp(TdmTharmel& data, int command, qintptr helpData, bool& callHelp);
+// The help commands of the windows (Help > Index, F1): the chapter through doCallHelp; when it cannot be
+// opened the user is told ("HelpNotOpened" with the file). True when it was opened.
+bool OpenHelpChapter(TdmTharmel& data, THelpChapter chapter);
 
 // Tracing hooks: they do nothing, and tracing is never on.
 void Trace(const QString& s1, const QString& s2);

@@ -66,6 +66,10 @@ TQUMOCalcOptions QumoCalcOptions(const TLCACalcOptions& s, const TQumoText& indS
   o.quickParams.pvPower = q.pvPower;
   o.quickParams.stcArea = q.stcArea;
   o.quickParams.renovationType = q.renovationType;
+  const TLCAQuickRenovTechnical& r = q.renovTechnical;
+  o.quickParams.renovTechnical = {r.renovHeatProd,   r.renovHeatDist,  r.renovHeatDiff,
+                                  r.renovVentilEvac, r.renovVentilStd, r.renovVentilCanadian,
+                                  r.renovSanitary,   r.renovElectrical};
   o.year = s.year;
   o.useLoss = s.useLoss;
   o.useTransport = s.useTransport;

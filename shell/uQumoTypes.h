@@ -12,6 +12,7 @@
 //
 // This header is plain C++ without Qt so that a library speaking the interface can include it.
 
+#include <cstddef>
 #include <cstdint>
 
 struct TQUMOFinancialOptions {
@@ -61,8 +62,14 @@ struct TQUMOQuickParams {
   bool useBHE;
   double pvArea, pvPower, stcArea;
   std::uint8_t renovationType;
-  std::uint8_t renovTechnical[15];  // not passed: zero
+  // Which technical systems a renovation counts as renewed, one Boolean each (TLCAQuickRenovTechnical).
+  struct {
+    bool renovHeatProd, renovHeatDist, renovHeatDiff, renovVentilEvac, renovVentilStd, renovVentilCanadian,
+        renovSanitary, renovElectrical;
+  } renovTechnical;
+  std::uint8_t renovTechnicalEnd[7];  // the rest of the record: zero
 };
+static_assert(offsetof(TQUMOQuickParams, renovTechnical) == 81 && sizeof(TQUMOQuickParams) == 96);
 
 struct TQUMOLuxOpts {
   double avgFloorHeight;

@@ -51,17 +51,17 @@ int activeLanguage(int language) {
   return dico ? dico->ActiveLang() : 0;
 }
 
-// The text of a language: French, German, English, Italian (English for any other).
+// The text of a language: French, German, English, Italian (French for any other).
 QString byLanguage(int language, const char* fr, const char* de, const char* en, const char* it) {
   switch (activeLanguage(language)) {
-    case 0:
-      return QString::fromUtf8(fr);
     case 1:
       return QString::fromUtf8(de);
+    case 2:
+      return QString::fromUtf8(en);
     case 3:
       return QString::fromUtf8(it);
     default:
-      return QString::fromUtf8(en);
+      return QString::fromUtf8(fr);
   }
 }
 

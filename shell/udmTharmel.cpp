@@ -703,6 +703,8 @@ void TdmTharmel::ReadDevSwitches() {
     FShowAndSaveDico = ini.ReadBool(QStringLiteral("dev"), QStringLiteral("saveDico"), false);
     FUpgradePath = ini.ReadString(QStringLiteral("Upgrade"), QStringLiteral("UpgradePath"), QString());
     FFTPUpgradeInfo = ini.ReadString(QStringLiteral("Upgrade"), QStringLiteral("FTPUpgradeInfo"), QString());
+    FUpgradeSigningKey =
+        ini.ReadString(QStringLiteral("Upgrade"), QStringLiteral("UpgradeSigningKey"), QString());
   } catch (...) {
     // An unreadable switch file keeps the switches off; developer mode stays on.
   }
@@ -1700,35 +1702,38 @@ bool TdmTharmel::ImportCustBMP(const QString& aFilename, QString& error) {
 
 QString TdmTharmel::HelpFileName() {
   return ProgramFolder() +
-         Translate(QStringLiteral("HelpFileNameVitrel"), QStringLiteral("Vitrel_help_fr.chm"));
+         Translate(QStringLiteral("HelpFileNameVitrel"), QStringLiteral("help/fr/index.html"));
 }
 
 bool TdmTharmel::doOpenHelpCHM() {
   const QString file = HelpFileName();
   if (udmTharmel::OpenHelpTarget(file)) return true;
+  ShowHelpNotOpened(file);
+  return false;
+}
+
+void TdmTharmel::ShowHelpNotOpened(const QString& file) {
   ShowMessage(
       udmTharmel::kApplicationName,
       Translate(QStringLiteral("HelpNotOpened"), QString::fromUtf8("L'aide n'a pas pu être ouverte: %s"))
           .replace(QStringLiteral("%s"), QDir::toNativeSeparators(file)));
-  return false;
 }
 
 QString TdmTharmel::IntroDocument(int langId) {
-  constexpr int german = 1, italian = 3;
-  return QStringLiteral("pdf/") + (langId == german || langId == italian ? QStringLiteral("OrmaDe.pdf")
-                                                                         : QStringLiteral("OrmaFr.pdf"));
+  static const char* const folders[] = {"fr", "de", "en", "it"};
+  const char* folder = langId >= 0 && langId < int(std::size(folders)) ? folders[langId] : folders[0];
+  return QStringLiteral("help/") + QString::fromLatin1(folder) + QStringLiteral("/index.html");
 }
 
 bool TdmTharmel::OpenIntroOrma() {
+  const QString document = IntroDocument(FDico ? FDico->ActiveLang() : FdefaultLangId);
   bool opened = false;
   try {
-    opened = udmTharmel::OpenHelpTarget(IntroDocument(FDico ? FDico->ActiveLang() : FdefaultLangId));
+    opened = udmTharmel::OpenHelpTarget(document);
   } catch (...) {
     opened = false;
   }
-  if (!opened)
-    ShowMessage(udmTharmel::kApplicationName,
-                Translate(QStringLiteral("CatErrFlash"), QStringLiteral("Flash reader nécessaire")));
+  if (!opened) ShowHelpNotOpened(ProgramFolder() + document);
   return opened;
 }
 

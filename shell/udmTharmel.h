@@ -242,6 +242,9 @@ class TdmTharmel : public QObject, public TTharmelServices {
   bool ShowAndSaveDico() override { return FShowAndSaveDico; }
   QString UpgradePath() const { return FUpgradePath; }
   QString FTPUpgradeInfo() const { return FFTPUpgradeInfo; }
+  // The publisher's private key file that signs update packages (switch "UpgradeSigningKey" of section
+  // "Upgrade"); the program holds no key of its own.
+  QString UpgradeSigningKey() const { return FUpgradeSigningKey; }
   void SaveDico() override;
 
   // ---- Folders and options ----
@@ -442,16 +445,20 @@ class TdmTharmel : public QObject, public TTharmelServices {
   // The customer logo held since the last import (null before).
   const QImage& customerLogo() const { return FLogoCust; }
 
-  // The help file: the program folder + Translate("HelpFileNameVitrel", the French help file).
+  // The user guide's contents page in the user's language: the program folder +
+  // Translate("HelpFileNameVitrel", "help/fr/index.html"); the guide is HTML, one folder per language
+  // (uProgramServices.h names its chapters).
   QString HelpFileName();
   // Opens the help file with the desktop (uHelpOpener.h). False, with a message to the user, when it cannot
   // be opened.
   bool doOpenHelpCHM();
-  // The introduction document of a language, relative to the program folder: "pdf/OrmaDe.pdf" for German and
-  // Italian, "pdf/OrmaFr.pdf" for any other.
+  // Tells the user that a help document could not be opened ("HelpNotOpened" naming the file).
+  void ShowHelpNotOpened(const QString& file);
+  // The introduction of a language, relative to the program folder: the user guide's first chapter,
+  // "help/<fr|de|en|it>/index.html" for languages 0 to 3, the French one for any other.
   static QString IntroDocument(int langId);
-  // Opens the introduction document of the active language with the desktop. False, with the message
-  // "CatErrFlash" to the user, when it cannot be opened.
+  // Opens the introduction of the active language with the desktop. False, with the message "HelpNotOpened"
+  // naming the file to the user, when it cannot be opened.
   bool OpenIntroOrma();
 
   // Blinking: BlinkControl shows the control's background in kBlinkColour BlinkCount times, every second
@@ -534,6 +541,7 @@ class TdmTharmel : public QObject, public TTharmelServices {
   bool FShowAndSaveDico = false;
   QString FUpgradePath;
   QString FFTPUpgradeInfo;
+  QString FUpgradeSigningKey;
   int FdefaultLangId = 0;
   TMemTable* FtaDico = nullptr;  // child of the data module
   std::unique_ptr<TTranslater> FDico;

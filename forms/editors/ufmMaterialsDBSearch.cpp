@@ -68,6 +68,7 @@
 #include "ufmMaterialSearch.h"
 #include "ufmOrmaOptions.h"
 #include "ufmProxyParams.h"
+#include "ufmWaitingForm.h"
 #include "uuue.h"
 
 namespace {
@@ -1155,11 +1156,14 @@ bool TfmMaterialsDBSearch::MaterialsUpdate() {
   if (!written) return false;
   // The list and the drawing point into the libraries that the reload frees: emptied first.
   forgetEntries();
-  if (hooks.reloadMaterials) {
-    hooks.reloadMaterials();
-  } else if (dm) {
-    QStringList comments;
-    dm->LoadMaterials(comments);
+  {
+    const TWaitingFormGuard waiting(this);
+    if (hooks.reloadMaterials) {
+      hooks.reloadMaterials();
+    } else if (dm) {
+      QStringList comments;
+      dm->LoadMaterials(comments);
+    }
   }
   fillList(true);
   ApplyFilter();

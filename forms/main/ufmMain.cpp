@@ -30,6 +30,7 @@
 
 #include "uDataModuleReports.h"
 #include "uDisplayLanguage.h"
+#include "uHelpHandler.h"
 #include "uHelpers.h"
 #include "uItemReportDelay.h"
 #include "uLCAPrefs.h"
@@ -42,6 +43,7 @@
 #include "uOrmaTechnical.h"
 #include "uOrmaWindow.h"
 #include "uProgramEntry.h"
+#include "uProgramServices.h"
 #include "uProgramStart.h"
 #include "uProjectTree.h"
 #include "uTranslater.h"
@@ -55,6 +57,7 @@
 #include "ufmMatDBUpdate.h"
 #include "ufmPrefsLCA.h"
 #include "ufmUpgrade.h"
+#include "ufmWaitingForm.h"
 #include "utsElemsFolder.h"
 #include "utsNodeLCA.h"
 #include "utsProjectLCA.h"
@@ -120,8 +123,8 @@ const QList<TActionDef>& actionTable() {
       {"me__LCADisplayOptions", "Options graphiques", {}},
       // Help
       {"ac__HelpIndex", "&Index", {}},
-      {"acHelpFlash", "Help (Flash)", {}},
-      {"ac__HelpIntroORMA", "Introduction à Orma (5 min, Flash)", {}},
+      {"acHelpFlash", "Aide", {}},
+      {"ac__HelpIntroORMA", "Introduction à Vitrel (5 min)", {}},
       {"ac__HelpUpgrade", "Mise à jour de l'application...", {}},
       {"ac__HelpAbout", "&A propos de...", {}},
       {"acHelp__OpenNewsVitrel", "Afficher les news...", {}},
@@ -455,9 +458,9 @@ void TfmMain::connectOwnCommands() {
   setActionHandler(QStringLiteral("ac__FileQuit"), [this] { close(); });
   setActionHandler(QStringLiteral("ac__HelpAbout"), [this] { Showabout(false); });
   connectOnlineServices();
-  // Help documents of the program folder (each says so itself when it cannot be opened).
+  // The user guide of the program folder (each command says so itself when it cannot be opened).
   setActionHandler(QStringLiteral("ac__HelpIndex"), [this] {
-    if (FData) FData->doOpenHelpCHM();
+    if (FData) udmTharmel::OpenHelpChapter(*FData, udmTharmel::THelpChapter::contents);
   });
   setActionHandler(QStringLiteral("acHelpFlash"), [this] {
     if (FData) FData->doOpenHelpCHM();
@@ -480,8 +483,14 @@ void TfmMain::connectOnlineServices() {
     return FData ? FData->TranslateNM(id, defaultText) : defaultText;
   };
   // The update wizard; when the updater started the program ends so that it can replace the files.
+  // In developer mode it also prepares packages: the publishing folder, the upload address and the signing
+  // key come from the developer switches.
   setActionHandler(QStringLiteral("ac__HelpUpgrade"), [this, lang, translate] {
-    if (UpgradeApplication(this, translate, lang())) close();
+    const bool dev = FData && FData->devVersion();
+    if (UpgradeApplication(this, translate, lang(), dev ? FData->UpgradePath() : QString(),
+                           dev ? FData->UpgradeSigningKey() : QString(),
+                           dev ? FData->FTPUpgradeInfo() : QString()))
+      close();
   });
   // New libraries from the materials-database server, loaded at once when any was written.
   setActionHandler(QStringLiteral("ac__UpdateConstructions"), [this, translate] {
@@ -489,6 +498,7 @@ void TfmMain::connectOnlineServices() {
     if (ShowMatDBUpdate(FData->MaterialList().materialList(),
                         udmTharmel::GetLibraryFolder(TLibraryFolderType::libfolder_MCT),
                         udmTharmel::ProgramFolder(), translate, this)) {
+      const TWaitingFormGuard waiting(this);
       QStringList comments;
       FData->LoadMaterials(comments);
     }
@@ -592,6 +602,83 @@ void TfmMain::setProjectTree(QWidget* tree) {
   delete FTree;
   FTree = tree;
   applyStoredProperties(tree);
+}
+
+namespace {
+
+// The user guide's chapter of each page and dialog (by object name); an inner page comes before the page
+// holding it.
+struct THelpChapterEntry {
+  const char* name;
+  udmTharmel::THelpChapter chapter;
+};
+using THelp = udmTharmel::THelpChapter;
+constexpr THelpChapterEntry kHelpChapters[] = {
+    // Main window pages
+    {"ts__Project", THelp::contents},
+    {"ts__OrmaOptionsLCA", THelp::options},
+    {"ts__OrmaOptionsPHB", THelp::options},
+    {"tsProject", THelp::project},
+    {"tsEnergy", THelp::project},
+    {"tsTechnical", THelp::project},
+    {"tsItem", THelp::elements},
+    {"tsWindow", THelp::elements},
+    {"tsElementsFolder", THelp::elements},
+    {"tsItemLCA", THelp::elements},
+    {"tsWinLCA", THelp::elements},
+    {"tsProjectLCA", THelp::buildingLCA},
+    {"tsTecFolder", THelp::buildingLCA},
+    {"tsTecLCA", THelp::buildingLCA},
+    {"tsEnergyLCA", THelp::buildingLCA},
+    {"fmReportPreview", THelp::reports},
+    // Dialogs
+    {"fmPredim", THelp::project},
+    {"fmEnergyVectors", THelp::project},
+    {"fmFrameCalculator", THelp::elements},
+    {"fmPickConstruction", THelp::elements},
+    {"fmMaterialsDBSearch", THelp::elements},
+    {"fmGlazings", THelp::elements},
+    {"fmLayerLCA", THelp::elements},
+    {"fmEditMaterials", THelp::constructionEditor},
+    {"fmEditConstructionLayerOptions", THelp::constructionEditor},
+    {"fmMaterialSearch", THelp::constructionEditor},
+    {"fmMaterialReplace", THelp::constructionEditor},
+    {"fmLCACodes", THelp::constructionEditor},
+    {"fmConcrete", THelp::constructionEditor},
+    {"fmBuildingsCompare", THelp::buildingLCA},
+    {"fmEvolution", THelp::buildingLCA},
+    {"fm__TransportEditor", THelp::buildingLCA},
+    {"fmSelectReportOrma", THelp::reports},
+    {"fmOrmaOptions", THelp::options},
+    {"fm__PrefsLCA", THelp::options},
+};
+
+bool HelpChapterNamed(const QString& name, udmTharmel::THelpChapter& chapter) {
+  for (const THelpChapterEntry& e : kHelpChapters) {
+    if (name == QLatin1String(e.name)) {
+      chapter = e.chapter;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+udmTharmel::THelpChapter TfmMain::HelpChapterOf(const QWidget* focused) const {
+  udmTharmel::THelpChapter chapter = udmTharmel::THelpChapter::contents;
+  for (const QWidget* w = focused; w; w = w->parentWidget()) {
+    if (HelpChapterNamed(w->objectName(), chapter)) return chapter;
+    if (w == this) break;
+    // Another window that names no chapter: the contents.
+    if (w->isWindow()) return udmTharmel::THelpChapter::contents;
+  }
+  // Elsewhere in the main window (the tree, the menus): the chapter of the page shown.
+  for (const QWidget* w = FpcInfo ? FpcInfo->currentWidget() : nullptr; w; w = w->parentWidget()) {
+    if (HelpChapterNamed(w->objectName(), chapter)) return chapter;
+    if (w == FpcInfo) break;
+  }
+  return udmTharmel::THelpChapter::contents;
 }
 
 void TfmMain::registerSheet(TSheet kind, QWidget* sheet) {
@@ -815,6 +902,8 @@ void TfmMain::StartUp(TProgramModules& modules, const QStringList& arguments) {
     FData->setPrecisionCalculation(0);
     for (QAction* a : FLangActions) a->setChecked(a->data().toInt() == FData->defaultLangId());
     FData->TranslateForm(this);
+    udmTharmel::InstallHelpHandler(this, *FData,
+                                   [this](const QWidget* focused) { return HelpChapterOf(focused); });
   });
   if (splash) {
     step(stepName("StartupStepSplash", "Affichage de l'écran d'accueil"), [&] {

@@ -38,6 +38,7 @@
 #include "uAutoOptStore.h"
 #include "uMainState.h"
 #include "uMainWindowServices.h"
+#include "uProgramServices.h"
 #include "uReportLauncher.h"
 
 class QAction;
@@ -111,6 +112,9 @@ class TfmMain : public QMainWindow, public TMainWindowServices {
   // The results sheet standing in for a node's data sheet while that sheet is not registered (element,
   // window, energy, technical part); any other kind gives itself.
   static TSheet ResultsSheetOf(TSheet kind);
+  // The user guide's chapter of the page or dialog a widget belongs to (F1); outside pages and dialogs that
+  // name one, the chapter of the page shown, else the contents.
+  udmTharmel::THelpChapter HelpChapterOf(const QWidget* focused) const;
 
   // The window's minimum size.
   static constexpr int kMinWidth = 1090;

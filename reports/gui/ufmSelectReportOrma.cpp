@@ -7,7 +7,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "uDicoText.h"
@@ -15,6 +14,7 @@
 #include "uOrmaProject.h"
 #include "uReportSelection.h"
 #include "uReportSettings.h"
+#include "uSimplePageControl.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
 #include "udmLCA.h"
@@ -55,9 +55,9 @@ TfmSelectReportOrma::TfmSelectReportOrma(const TReportChecks& checks, const TRep
                  {QString::fromUtf8("Physique du bâtiment"), QStringLiteral("Ecobilan")}, FTypeItems);
   layout->addWidget(rgReportType);
 
-  pcOptions = new QStackedWidget(this);
+  pcOptions = new TSimplePageControl(this);
   pcOptions->setObjectName(QStringLiteral("pcOptions"));
-  tsOptionsUValue = new QWidget(pcOptions);
+  tsOptionsUValue = new TSimpleSheet(pcOptions);
   tsOptionsUValue->setObjectName(QStringLiteral("tsOptionsUValue"));
   auto* uLayout = new QVBoxLayout(tsOptionsUValue);
   uLayout->setContentsMargins(0, 0, 0, 0);
@@ -85,9 +85,8 @@ TfmSelectReportOrma::TfmSelectReportOrma(const TReportChecks& checks, const TRep
   }
   uLayout->addWidget(gbOptions);
   uLayout->addStretch();
-  pcOptions->addWidget(tsOptionsUValue);
 
-  tsOptionsLCA = new QWidget(pcOptions);
+  tsOptionsLCA = new TSimpleSheet(pcOptions);
   tsOptionsLCA->setObjectName(QStringLiteral("tsOptionsLCA"));
   auto* lLayout = new QVBoxLayout(tsOptionsLCA);
   lLayout->setContentsMargins(0, 0, 0, 0);
@@ -115,8 +114,8 @@ TfmSelectReportOrma::TfmSelectReportOrma(const TReportChecks& checks, const TRep
        QString::fromUtf8("Impacts / m²"), QString::fromUtf8("Impacts sur la durée de vie du bâtiment")},
       FUnitItems);
   lLayout->addWidget(rgImpactsUnit);
-  pcOptions->addWidget(tsOptionsLCA);
   layout->addWidget(pcOptions, 1);
+  connect(pcOptions, &TSimplePageControl::changed, this, &TfmSelectReportOrma::onOptionsPageChanged);
 
   paBot = new QDialogButtonBox(this);
   paBot->setObjectName(QStringLiteral("paBot"));
@@ -147,7 +146,7 @@ TfmSelectReportOrma::TfmSelectReportOrma(const TReportChecks& checks, const TRep
   rgReportType->setEnabled(ReportTypeChoosable(isLCA, isPHB));
   const int type = InitialReportType(showReportType, typeWhenHidden, isLCA, isPHB, checks);
   FTypeItems[type == ReportTypeLCA ? 1 : 0]->setChecked(true);
-  pcOptions->setCurrentWidget(type == ReportTypeLCA ? tsOptionsLCA : tsOptionsUValue);
+  pcOptions->SetActivePage(type == ReportTypeLCA ? tsOptionsLCA : tsOptionsUValue);
 
   const TLCANorm norm = s ? s->LCAGetCalcNorm() : cnMinergieEco;
   const TLCACalcVersion version = s ? s->LCAGetCalcVersion() : verMECO2023;
@@ -206,8 +205,15 @@ void TfmSelectReportOrma::UpdateOkButton() {
   laIndicatorsHint->setVisible(!ok);
 }
 
+void TfmSelectReportOrma::onOptionsPageChanged() {
+  // Ctrl+Tab in the options chooses the report type of the page shown, when the type may be chosen.
+  if (!rgReportType->isHidden() && rgReportType->isEnabled())
+    FTypeItems[pcOptions->ActivePage() == tsOptionsLCA ? 1 : 0]->setChecked(true);
+  onReportTypeClicked();
+}
+
 void TfmSelectReportOrma::onReportTypeClicked() {
-  pcOptions->setCurrentWidget(reportType() == ReportTypeBuildingPhysics ? tsOptionsUValue : tsOptionsLCA);
+  pcOptions->SetActivePage(reportType() == ReportTypeBuildingPhysics ? tsOptionsUValue : tsOptionsLCA);
   UpdateOkButton();
 }
 

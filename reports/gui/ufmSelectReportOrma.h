@@ -14,7 +14,8 @@ class QGroupBox;
 class QLabel;
 class QListWidget;
 class QRadioButton;
-class QStackedWidget;
+class TSimplePageControl;
+class TSimpleSheet;
 
 class TfmSelectReportOrma : public QDialog {
   Q_OBJECT
@@ -34,13 +35,14 @@ class TfmSelectReportOrma : public QDialog {
 
  private:
   void onReportTypeClicked();
+  void onOptionsPageChanged();
   QString warningText() const;
 
   QGroupBox* rgReportType;
   QRadioButton* FTypeItems[2];
-  QStackedWidget* pcOptions;
-  QWidget* tsOptionsUValue;
-  QWidget* tsOptionsLCA;
+  TSimplePageControl* pcOptions;
+  TSimpleSheet* tsOptionsUValue;
+  TSimpleSheet* tsOptionsLCA;
   QCheckBox* FChecks[6];  // first page, comments page, humidity, phase shift, dynamic U, LCA
   QLabel* laWarningZones;
   QListWidget* lbIndicators;

@@ -98,6 +98,7 @@ void TSimplePageControl::InsertPage(TSimpleSheet* page) {
   page->FPageControl = this;
   FPages.append(page);
   page->setGeometry(contentsRect());
+  updateGeometry();
 }
 
 void TSimplePageControl::RemovePage(TSimpleSheet* page) {
@@ -106,6 +107,7 @@ void TSimplePageControl::RemovePage(TSimpleSheet* page) {
   FPages.removeAll(page);
   if (next == page) next = nullptr;
   SetActivePage(next);
+  updateGeometry();
 }
 
 void TSimplePageControl::MovePage(TSimpleSheet* page, int index) {
@@ -175,6 +177,18 @@ void TSimplePageControl::ShowControl(QWidget* widget) {
       SetActivePage(page);
       return;
     }
+}
+
+QSize TSimplePageControl::sizeHint() const {
+  QSize size(0, 0);
+  for (const TSimpleSheet* page : FPages) size = size.expandedTo(page->sizeHint());
+  return FPages.isEmpty() ? QWidget::sizeHint() : size;
+}
+
+QSize TSimplePageControl::minimumSizeHint() const {
+  QSize size(0, 0);
+  for (const TSimpleSheet* page : FPages) size = size.expandedTo(page->minimumSizeHint());
+  return FPages.isEmpty() ? QWidget::minimumSizeHint() : size;
 }
 
 void TSimplePageControl::SetDesignTabHeight(int height) {

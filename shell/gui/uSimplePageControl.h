@@ -99,6 +99,10 @@ class TSimplePageControl : public QWidget {
   int DesignTabHeight() const { return FDesignTabHeight; }
   void SetDesignTabHeight(int height);
 
+  // In a layout the control asks for the room of its largest page (every page fills the same area).
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
  signals:
   // The user cycled to another page (Ctrl+Tab, Ctrl+Shift+Tab) or SelectNextPage changed it.
   void changed();

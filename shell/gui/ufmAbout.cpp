@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -124,6 +125,11 @@ void TfmAbout::showEvent(QShowEvent* event) {
   laLoading->setVisible(false);
   setWatching(true);
   QDialog::showEvent(event);
+  // Centred on the screen, not on the window that opened it.
+  if (const QScreen* screen = this->screen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
+  }
 }
 
 void TfmAbout::hideEvent(QHideEvent* event) {
@@ -140,9 +146,12 @@ void TfmAbout::mousePressEvent(QMouseEvent* event) {
 }
 
 bool TfmAbout::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::NonClientAreaMouseButtonPress && watched != this) {
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() == Qt::LeftButton) close();
+  // Any press elsewhere in the program (another window, its title bar when the window system reports it)
+  // closes the box; a press on the box itself is its own (links keep their click).
+  const QEvent::Type type = event->type();
+  if (type == QEvent::MouseButtonPress || type == QEvent::NonClientAreaMouseButtonPress) {
+    const auto* widget = qobject_cast<const QWidget*>(watched);
+    if (widget && widget != this && !isAncestorOf(widget)) close();
   }
   return QDialog::eventFilter(watched, event);
 }

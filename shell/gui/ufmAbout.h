@@ -1,8 +1,9 @@
 #pragma once
 
 // The about box, which is also the start-up splash: modeless while the program loads (each loading step
-// puts a line of progress on it), modal when the user asks for it. A click anywhere on it, or on the title
-// bar of any window of the program, closes it. During start-up it stays up for at least kMinSplashMs.
+// puts a line of progress on it), modal when the user asks for it. A click anywhere on it, or any mouse press
+// in another window of the program (its title bar included), closes it. During start-up it stays up for at
+// least kMinSplashMs.
 
 #include <QDialog>
 #include <QTimer>
@@ -22,7 +23,7 @@ class TfmAbout : public QDialog {
   void ShowProgress(const QString& text);
   // Closes at once when kMinSplashMs or more have passed since it was shown; otherwise after the rest.
   void closeDelayed(quint32 elapsedMs);
-  // Whether the title-bar watch is installed (exactly one while the box is visible).
+  // Whether the watch of mouse presses is installed (exactly one while the box is visible).
   bool watchingTitleBars() const { return FWatching; }
   // Updates the translated texts (version line, platform line).
   void updateTexts();

@@ -112,6 +112,7 @@ TfmBigMessage::TfmBigMessage(QWidget* parent) : QDialog(parent) {
   paButtons->setObjectName(QStringLiteral("paButtons"));
   FButtonRow = new QHBoxLayout(paButtons);
   FButtonRow->setContentsMargins(0, 0, 0, 0);
+  FButtonRow->setSpacing(kButtonGap);
   FButtonRow->addStretch(1);
 
   auto* layout = new QVBoxLayout(this);
@@ -119,8 +120,9 @@ TfmBigMessage::TfmBigMessage(QWidget* parent) : QDialog(parent) {
   layout->addWidget(paButtons);
 
   dlgFind = new TfdFind(this);
+  // The dialog's Find ignores the letter case; only Find next honours the match-case option.
   connect(dlgFind, &TfdFind::find, this, [this] {
-    if (findFromSelection(dlgFind->matchCase(), false)) meInfo->setFocus();
+    if (findFromSelection(false, false)) meInfo->setFocus();
   });
   translate(this);
 }

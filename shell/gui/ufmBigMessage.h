@@ -45,6 +45,8 @@ class TfmBigMessage : public QDialog {
  public:
   static constexpr int kMinButtonWidth = 56;
   static constexpr int kButtonPadding = 8;
+  // Space between two buttons of the row.
+  static constexpr int kButtonGap = 8;
 
   explicit TfmBigMessage(QWidget* parent = nullptr);
 

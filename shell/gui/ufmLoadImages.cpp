@@ -84,8 +84,9 @@ bool TfmLoadImages::fetch(int i) {
   pb2->setVisible(false);
   if (!r.ok() && !r.notModified()) FError = true;
   if (!r.answered() && !r.cancelled) statusBar->showMessage(r.statusText);
-  // Without an answer from any server there is no use going on.
-  return r.answered();
+  // Without an answer from any server there is no use going on; an image that could not be written to the
+  // cache is one failed image.
+  return r.answered() || r.fileError;
 }
 
 void TfmLoadImages::run() {
@@ -127,8 +128,8 @@ void TfmLoadImages::closeTick() {
 }
 
 void TfmLoadImages::closeEvent(QCloseEvent* event) {
+  // While the run goes on only the close button stops it; the title bar and Escape do nothing.
   if (FWorking && !FCancel) {
-    closeClicked();
     event->ignore();
     return;
   }
@@ -136,10 +137,7 @@ void TfmLoadImages::closeEvent(QCloseEvent* event) {
 }
 
 void TfmLoadImages::reject() {
-  if (FWorking) {
-    closeClicked();
-    return;
-  }
+  if (FWorking && !FCancel) return;
   QDialog::reject();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -19,8 +20,10 @@
 
 #include "uProxyParams.h"
 #include "uTharmelServices.h"
+#include "uTranslater.h"
 #include "uWizardParts.h"
 #include "ufmProxyParams.h"
+#include "ufmWaitingForm.h"
 
 namespace {
 constexpr int kMinWidth = 640;
@@ -97,6 +100,8 @@ TfmMatDBUpdate::TfmMatDBUpdate(TMaterialList* registry, const QString& libraryFo
   vtFiles->setRootIsDecorated(false);
   vtFiles->setHeaderLabels({QStringLiteral("Fournisseur"), QStringLiteral("Mise à jour"),
                             QStringLiteral("Votre version"), QStringLiteral("Emplacement")});
+  // In the order of the files until the user sorts by a column.
+  vtFiles->header()->setSortIndicator(-1, Qt::AscendingOrder);
   vtFiles->setSortingEnabled(true);
   vtFiles->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(vtFiles, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -110,7 +115,10 @@ TfmMatDBUpdate::TfmMatDBUpdate(TMaterialList* registry, const QString& libraryFo
   dlgAddMatDB->setObjectName(QStringLiteral("dlgAddMatDB"));
   bb__Add = new QPushButton(QStringLiteral("&Ajouter"), index);
   bb__Add->setObjectName(QStringLiteral("bb__Add"));
+  bbBrowseMatDB = new QPushButton(QStringLiteral("..."), index);
+  bbBrowseMatDB->setObjectName(QStringLiteral("bbBrowseMatDB"));
   addRow->addWidget(dlgAddMatDB, 1);
+  addRow->addWidget(bbBrowseMatDB);
   addRow->addWidget(bb__Add);
   for (QWidget* w : {static_cast<QWidget*>(la__IndexDownload), static_cast<QWidget*>(pbIndex),
                      static_cast<QWidget*>(laConnexionInfo), static_cast<QWidget*>(la__SelectCompanies)})
@@ -155,6 +163,21 @@ TfmMatDBUpdate::TfmMatDBUpdate(TMaterialList* registry, const QString& libraryFo
     TProxyParams p;
     if (EditProxyParams(p, FTranslate, this)) laProxyParams->setText(FUpdater.http().setProxy(p));
   });
+  connect(bbBrowseMatDB, &QPushButton::clicked, this, [this] {
+    const QString libraries =
+        t(QStringLiteral("FilesFilter_MaterialsDB"),
+          QStringLiteral("Librairie de constructions (%MatDB%)|%MatDB%"))
+            .replace(QLatin1String("%MatDB%"), QLatin1String("*.cel"), Qt::CaseInsensitive)
+            .section(u'|', 0, 0);
+    const QString file = FAskSharedFile
+                             ? FAskSharedFile()
+                             : QFileDialog::getOpenFileName(
+                                   this, QString(), QString(),
+                                   libraries + QStringLiteral(";;") +
+                                       t(QStringLiteral("AllFiles"), QStringLiteral("Tous les fichiers")) +
+                                       QStringLiteral(" (*)"));
+    if (!file.isEmpty()) dlgAddMatDB->setText(QDir::toNativeSeparators(file));
+  });
   connect(bb__Add, &QPushButton::clicked, this, [this] {
     if (!FUpdater.addSharedFile(dlgAddMatDB->text())) return;
     refreshChoices();
@@ -186,6 +209,7 @@ QString TfmMatDBUpdate::t(const QString& id, const QString& defaultText) const {
 
 void TfmMatDBUpdate::setTranslate(TTranslateProc translate) {
   FTranslate = std::move(translate);
+  FUpdater.setTranslate(FTranslate);
   setWindowTitle(t(QStringLiteral("fmMatDBUpdate_caption"), windowTitle()));
   meIntro->setPlainText(t(QStringLiteral("paIntro_Hsubtitle"), kIntroDefault));
   bbBack->setText(t(QStringLiteral("Back"), bbBack->text()));
@@ -302,6 +326,9 @@ void TfmMatDBUpdate::refreshChoices() {
 }
 
 void TfmMatDBUpdate::downloadIndex() {
+  // A list of an earlier visit is no choice while the index downloads, nor after a failure.
+  FUpdater.files().clear();
+  refreshChoices();
   vtFiles->setVisible(false);
   laConnexionInfo->setVisible(false);
   la__SelectCompanies->setVisible(false);
@@ -316,6 +343,7 @@ void TfmMatDBUpdate::downloadIndex() {
   pbIndex->setValue(1);
   if (!ok) {
     la__IndexDownload->setVisible(false);
+    pbIndex->setVisible(false);
     laConnexionInfo->setText(unet::NetworkErrorText(FUpdater.lastResult(), FTranslate));
     laConnexionInfo->setVisible(true);
     updateButtons();
@@ -326,6 +354,8 @@ void TfmMatDBUpdate::downloadIndex() {
 
 void TfmMatDBUpdate::buildChoices(const QByteArray& producers, const QByteArray& others) {
   try {
+    // The shared library files are read meanwhile.
+    const TWaitingFormGuard waiting(this);
     FUpdater.buildList(producers, others);
   } catch (const std::exception& e) {
     laConnexionInfo->setText(QString::fromUtf8(e.what()));
@@ -387,6 +417,9 @@ void TfmMatDBUpdate::reject() {
 bool ShowMatDBUpdate(TMaterialList* registry, const QString& libraryFolder, const QString& programFolder,
                      const TTranslateProc& translate, QWidget* parent) {
   TfmMatDBUpdate wizard(registry, libraryFolder, programFolder, parent);
+  // The components' own texts from the program's dictionary, the built texts through translate.
+  if (TTharmelServices* services = dmTharmel())
+    if (TTranslater* dico = services->dico()) dico->TranslateForm(&wizard);
   wizard.setTranslate(translate);
   wizard.exec();
   return wizard.updated();

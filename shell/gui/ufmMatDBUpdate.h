@@ -48,6 +48,8 @@ class TfmMatDBUpdate : public QDialog {
   bool useLocalIndex(const QString& fileName);
   // The file dialog of the local index (double click on the introduction); tests give their answer.
   void setIndexFileDialog(std::function<QString()> ask) { FAskIndexFile = std::move(ask); }
+  // The file chooser of a shared library file (bbBrowseMatDB); tests put their own.
+  void setSharedFileDialog(std::function<QString()> ask) { FAskSharedFile = std::move(ask); }
 
   QLabel* laRouteMap = nullptr;  // "step n of N: page" above the pages
   QLabel* laProxyParams = nullptr;
@@ -60,6 +62,7 @@ class TfmMatDBUpdate : public QDialog {
   QTreeWidget* vtFiles = nullptr;
   QLineEdit* dlgAddMatDB = nullptr;
   QPushButton* bb__Add = nullptr;
+  QPushButton* bbBrowseMatDB = nullptr;  // chooses the file typed into dlgAddMatDB
   QLabel* la__DownloadMatDB = nullptr;
   QProgressBar* pbMat = nullptr;
   QLabel* la__SelectedSupplier = nullptr;
@@ -87,6 +90,7 @@ class TfmMatDBUpdate : public QDialog {
   TMatDBUpdater FUpdater;
   TTranslateProc FTranslate;
   std::function<QString()> FAskIndexFile;
+  std::function<QString()> FAskSharedFile;
   QStackedWidget* FPages = nullptr;
   QProgressBar* FProgress = nullptr;
   bool FRunning = false;

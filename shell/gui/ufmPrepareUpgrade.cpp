@@ -94,10 +94,15 @@ TfmPrepareUpgrade::TfmPrepareUpgrade(const QString& appName, int v1, int v2, int
   ul->addWidget(lvUpgrades, 1);
   for (int i = 0; i < nbLang; ++i) {
     for (auto [list, host, box] : {std::tuple{&newMemos, tsNew, nl}, std::tuple{&oldMemos, tsUp, ul}}) {
+      const QString side = list == &newMemos ? QStringLiteral("New") : QStringLiteral("Old");
+      // The language's label stays above its memo, also once text is typed.
+      auto* label = new QLabel(QStringLiteral("Information of update for langage n°%1").arg(i), host);
+      label->setObjectName(QStringLiteral("laInfo%1_%2").arg(side).arg(i));
       auto* memo = new QPlainTextEdit(host);
-      memo->setObjectName(QStringLiteral("meInfo%1_%2").arg(list == &newMemos ? "New" : "Old").arg(i));
-      memo->setPlaceholderText(QStringLiteral("Information of update for langage n°%1").arg(i));
+      memo->setObjectName(QStringLiteral("meInfo%1_%2").arg(side).arg(i));
       memo->setMaximumHeight(memo->fontMetrics().lineSpacing() * 4);
+      label->setBuddy(memo);
+      box->addWidget(label);
       box->addWidget(memo);
       *list << memo;
     }

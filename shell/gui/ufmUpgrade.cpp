@@ -364,6 +364,10 @@ bool UpgradeApplication(QWidget* parent, const TTranslateProc& translate, int ac
   wizard.setActiveLang(activeLang);
   wizard.setProgramFile(QApplication::applicationFilePath());
   wizard.setUpgradeDestinationPath(publishFolder);
+  // The product site's news page (the dictionary may name another one).
+  const QString newsPage =
+      unet::JoinUrl(unet::ServerAddress(TServerKind::WebSite), QStringLiteral("nouveautes.htm"));
+  wizard.setNewsUrl(translate ? translate(QStringLiteral("VitrelWebNews"), newsPage) : newsPage);
   QObject::connect(&wizard, &TfmUpgrade::createUpdateRequested, &wizard, [&] {
     TfmPrepareUpgrade prepare(appName, v.value(0).toInt(), v.value(1).toInt(),
                               v.size() > 2 ? v.last().toInt() : 0, kLanguageCount,

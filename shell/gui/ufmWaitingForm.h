@@ -30,3 +30,12 @@ void CloseWaitingForm();
 // The data module's forms: OpenWaitingForm with an empty text, and CloseWaitingForm.
 void showWaitingForm(QWidget* ownerForm);
 void HideWaitingForm();
+
+// The data module's waiting form for the lifetime of the object (hidden also when the work raises).
+class TWaitingFormGuard {
+ public:
+  explicit TWaitingFormGuard(QWidget* ownerForm) { showWaitingForm(ownerForm); }
+  ~TWaitingFormGuard() { HideWaitingForm(); }
+  TWaitingFormGuard(const TWaitingFormGuard&) = delete;
+  TWaitingFormGuard& operator=(const TWaitingFormGuard&) = delete;
+};

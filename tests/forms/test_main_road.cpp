@@ -123,6 +123,7 @@
 #include "uShellLibraries.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
+#include "uUpgradeClient.h"
 #include "uUserFiles.h"
 #include "udmLCA.h"
 #include "udmReportModels.h"
@@ -144,6 +145,7 @@
 #include "ufmMeteoNew.h"
 #include "ufmOrmaOptions.h"
 #include "ufmPredim.h"
+#include "ufmPrepareUpgrade.h"
 #include "ufmReportPreview.h"
 #include "ufmSelectReportOrma.h"
 #include "ufmTransportEditor.h"
@@ -1151,19 +1153,24 @@ TEST_F(MainRoad, SoftwareUpdateAsksTheServerAndKeepsTheProgramWhenUpToDate) {
   server.route("/up/Vitrel-upgrades.xml", {200, "<upgrades/>"});
   qputenv("VITREL_CA_FILE", QFile::encodeName(ca.caFile()));
   qputenv("VITREL_UPGRADE_URL", server.url("up").toUtf8());
+  qputenv("VITREL_WEBSITE_URL", "https://www.example.org/vitrel");
   start({work + kHouse});
   QAction* command = window->action("ac__HelpUpgrade");
   ASSERT_TRUE(command->isEnabled());
-  QString shown;
+  QString shown, news;
   QTimer::singleShot(0, [&] {
     auto* wizard = qobject_cast<TfmUpgrade*>(QApplication::activeModalWidget());
     ASSERT_NE(wizard, nullptr);
     wizard->goNext();
     shown = wizard->laConnexionInfo->text();
+    // The product site's news page is offered beside the answer.
+    if (wizard->laInfoWeb->isVisibleTo(wizard)) news = wizard->laInfoWeb->text();
     wizard->reject();
   });
   command->trigger();
+  qunsetenv("VITREL_WEBSITE_URL");
   EXPECT_EQ(shown, "Vous avez déjà la dernière version disponible.");
+  EXPECT_TRUE(news.contains("https://www.example.org/vitrel/nouveautes.htm")) << news.toStdString();
   EXPECT_EQ(server.requests().size(), 1);
   EXPECT_TRUE(window->isVisible());
   EXPECT_TRUE(window->action("ac__UpdateConstructions")->isEnabled());
@@ -2449,9 +2456,10 @@ TEST_F(MainRoad, ImportsACustomerLogo) {
   EXPECT_TRUE(messages.isEmpty());
 }
 
-// The help menu opens only documents of the program folder, in the interface language; the shipped program
-// folder holds neither the introduction nor the help file, and the user is told so.
-TEST_F(MainRoad, HelpMenuSaysWhenItsDocumentIsMissing) {
+// The help menu opens the program's user guide (HTML, in the program folder) in the interface language: Index
+// its contents, the introduction its first chapter; the menu names this program. In a program folder without
+// the guide the user is told which file is missing.
+TEST_F(MainRoad, HelpMenuOpensTheUserGuideInTheUsersLanguage) {
   start({});
   QList<QUrl> opened;
   udmTharmel::SetUrlOpener([&](const QUrl& url) {
@@ -2459,16 +2467,32 @@ TEST_F(MainRoad, HelpMenuSaysWhenItsDocumentIsMissing) {
     return true;
   });
   window->action("meOptionsLangIt")->trigger();
-  ASSERT_FALSE(QFileInfo::exists(programDir() + "/" + TdmTharmel::IntroDocument(3)));
-  for (const char* name : {"ac__HelpIntroORMA", "ac__HelpIndex"}) {
+  EXPECT_EQ(window->action("ac__HelpIntroORMA")->text(), "Introduzione a Vitrel (5 min)");
+  const QString italian = QFileInfo(programDir() + "/help/it/index.html").canonicalFilePath();
+  ASSERT_FALSE(italian.isEmpty()) << "the user guide is not in the program folder";
+  const char* const commands[] = {"ac__HelpIntroORMA", "ac__HelpIndex"};
+  for (const char* name : commands) {
     SCOPED_TRACE(name);
     messages.clear();
+    opened.clear();
     QAction* command = window->action(name);
     ASSERT_TRUE(command->isEnabled());
     command->trigger();
-    EXPECT_TRUE(opened.isEmpty());
-    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(italian)});
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
   }
+  QTemporaryDir bare;
+  udmTharmel::SetProgramFolder(bare.path() + "/");
+  for (const char* name : commands) {
+    SCOPED_TRACE(name);
+    messages.clear();
+    opened.clear();
+    window->action(name)->trigger();
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("index.html")) << messages[0].toStdString();
+  }
+  udmTharmel::SetProgramFolder(programDir());
   window->action("meOptionsLangFr")->trigger();
   udmTharmel::SetUrlOpener({});
 }
@@ -6234,4 +6258,114 @@ TEST_F(MainRoad, SaveAsAfterARefusedOpenProposesTheUsersFolder) {
   if (!documents.isEmpty()) {
     EXPECT_EQ(QFileInfo(proposals[0]).absolutePath(), QFileInfo(documents).absoluteFilePath());
   }
+}
+
+// F1 opens the user guide in the interface language at the chapter of what is shown: the page of the node
+// chosen in the tree, or the dialog in front.
+TEST_F(MainRoad, F1OpensTheUserGuideAtTheChapterShown) {
+  start({work + kHouse});
+  QList<QUrl> opened;
+  udmTharmel::SetUrlOpener([&](const QUrl& url) {
+    opened << url;
+    return true;
+  });
+  window->action("meOptionsLangDe")->trigger();
+  const QString guide = QFileInfo(programDir() + "/help/de/").canonicalFilePath() + "/";
+  auto* tree = window->findChild<TProjectTree*>();
+  TOrmaProject* p = dm->project();
+  ASSERT_TRUE(tree && p);
+  const auto pressF1 = [&](QWidget* where) {
+    opened.clear();
+    QTest::keyClick(where, Qt::Key_F1);
+    return opened.size() == 1 ? opened[0].toLocalFile().remove(guide)
+                              : QString::number(opened.size()) + " opened";
+  };
+  // The home page, the key pressed in the tree.
+  EXPECT_EQ(pressF1(tree), "index.html");
+  // An element's page.
+  tree->SelectElementNode(p->Items(0));
+  ASSERT_EQ(window->currentSheet(), TfmMain::TSheet::tsItem);
+  EXPECT_EQ(pressF1(tree), "elements.html");
+  EXPECT_EQ(pressF1(window->sheet(TfmMain::TSheet::tsItem)), "elements.html");
+  // The building's LCA.
+  window->action("ac__OrmaProjectLCA")->trigger();
+  ASSERT_EQ(window->currentSheet(), TfmMain::TSheet::tsProjectLCA);
+  EXPECT_EQ(pressF1(tree), "building-lca.html");
+  // A dialog in front: the LCA display options.
+  QString inDialog;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog) return;
+    inDialog = dialog->objectName() + ": " + pressF1(dialog->focusWidget() ? dialog->focusWidget() : dialog);
+    dialog->close();
+  });
+  window->action("me__LCADisplayOptions")->trigger();
+  EXPECT_EQ(inDialog, "fm__PrefsLCA: options.html");
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+  window->action("meOptionsLangFr")->trigger();
+  udmTharmel::SetUrlOpener({});
+}
+
+// A program folder in developer mode: every entry of the shipped program folder plus the developer switch
+// file "dev.ini" written by the test before the start.
+class MainRoadDeveloper : public MainRoad {
+ protected:
+  void SetUp() override {
+    shipped = programDir();
+    const QDir from(shipped);
+    for (const QString& entry : from.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+      ASSERT_TRUE(QFile::link(from.filePath(entry), folders.program + entry)) << entry.toStdString();
+    key.writePrivateKey(keys.filePath("publisher.pem"));
+    key.writePublicKey(keys.filePath("public.pem"));
+    publish = keys.filePath("publish") + "/";
+    QDir().mkpath(publish);
+    ShellTestFolders::write(folders.program + "dev.ini",
+                            "[Upgrade]\nUpgradePath=" + publish.toUtf8() +
+                                "\nUpgradeSigningKey=" + keys.filePath("publisher.pem").toUtf8() + "\n");
+    qputenv("VITREL_PROGRAM_DIR", QFile::encodeName(folders.program));
+    MainRoad::SetUp();
+  }
+  void TearDown() override {
+    MainRoad::TearDown();
+    qputenv("VITREL_PROGRAM_DIR", QFile::encodeName(shipped));
+  }
+
+  QString shipped, publish;
+  QTemporaryDir keys;
+  testsupport::TestSigningKey key;
+};
+
+// In developer mode the update wizard offers the package preparation ("Créer MAJ") for the publishing folder
+// of the developer switches, and the package it makes is signed with the key named there: the signature
+// verifies with the matching public key.
+TEST_F(MainRoadDeveloper, UpdateWizardPreparesASignedPackage) {
+  start({work + kHouse});
+  ASSERT_TRUE(dm->devVersion());
+  QString shownFolder, error, package;
+  bool developerPanel = false;
+  QTimer::singleShot(0, [&] {
+    auto* wizard = qobject_cast<TfmUpgrade*>(QApplication::activeModalWidget());
+    if (!wizard) return;
+    developerPanel = wizard->paDeveloper->isVisibleTo(wizard);
+    shownFolder = wizard->upgradeDestinationPath();
+    QTimer::singleShot(0, [&, wizard] {
+      auto* prepare = qobject_cast<TfmPrepareUpgrade*>(QApplication::activeModalWidget());
+      if (prepare) {
+        error = prepare->createIt();
+        package = prepare->laDestinationFilename->text();
+        prepare->reject();
+      }
+      wizard->reject();
+    });
+    wizard->bbCreateUpdate->click();
+  });
+  window->action("ac__HelpUpgrade")->trigger();
+  EXPECT_TRUE(developerPanel);
+  EXPECT_EQ(shownFolder, publish);
+  EXPECT_EQ(error, "");
+  ASSERT_TRUE(package.startsWith(publish) && package.endsWith(".zip")) << package.toStdString();
+  const QByteArray signature = ShellTestFolders::read(package + uupgrade::kSignatureSuffix);
+  EXPECT_EQ(
+      uupgrade::VerifySignature(ShellTestFolders::read(package), signature, keys.filePath("public.pem")), "");
+  EXPECT_TRUE(QFileInfo::exists(publish + "Vitrel-upgrades.xml"));
 }

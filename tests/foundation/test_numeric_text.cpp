@@ -142,8 +142,12 @@ TEST(NumericText, TextToValueNeverTakesUnreadableTextForTheMinimum) {
     const char* text;
     bool reads;
     long double value;
+    long double scale = 1;
   } const kinds[] = {
-      {vtInteger, "12", true, 12},       {vtInteger, "1.234", true, 1234},  // German grouping
+      // The integer kinds read whole values in value units: the shown number divided by the scale, truncated.
+      {vtInteger, "150", true, 1, 100},  {vtInteger, "-150", true, -1, 100},
+      {vtHex, "96", true, 1, 100},       {vtInteger, "12", true, 12},
+      {vtInteger, "1.234", true, 1234},  // German grouping
       {vtInteger, "2.5", false, 0},      {vtInteger, "", false, 0},
       {vtHex, "ff", true, 255},          {vtHex, "FFFFFFFF", true, -1},
       {vtHex, "G1", false, 0},           {vtHex, "100000000", false, 0},
@@ -153,6 +157,7 @@ TEST(NumericText, TextToValueNeverTakesUnreadableTextForTheMinimum) {
   for (const auto& c : kinds) {
     TNumericFormat k;
     k.ValueType = c.type;
+    k.ScaleValue = c.scale;
     long double got = -99;
     const QLocale& locale = c.type == vtInteger && QByteArray(c.text) == "1.234" ? German : English;
     EXPECT_EQ(k.TryTextToValue(QString::fromLatin1(c.text), got, locale), c.reads) << c.text;

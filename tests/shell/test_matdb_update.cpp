@@ -144,10 +144,10 @@ TEST_F(MatDBUpdateTest, NewerLibraryAndOtherFilesAreSavedAndLoadedAfterwards) {
   EXPECT_TRUE(u.download());
   const QList<TFileInfo>& done = u.files2();
   ASSERT_EQ(done.size(), 4);
-  EXPECT_EQ(done[0].state, "Done");
-  EXPECT_EQ(done[1].state, "Done");
-  EXPECT_TRUE(done[2].state.startsWith("Error: refused destination")) << done[2].state.toStdString();
-  EXPECT_TRUE(done[3].state.startsWith("Error")) << "a 404 is not done";
+  EXPECT_EQ(done[0].state, "Fait");
+  EXPECT_EQ(done[1].state, "Fait");
+  EXPECT_TRUE(done[2].state.startsWith("Erreur: refused destination")) << done[2].state.toStdString();
+  EXPECT_TRUE(done[3].state.startsWith("Erreur")) << "a 404 is not done";
   EXPECT_EQ(ShellTestFolders::read(folders.program + "MCT/kavo.ads"), "id;name_fr;isVitrel\r\n1;A;1\r\n");
   EXPECT_FALSE(QFile::exists(folders.program + "../evil.ads"));
   EXPECT_FALSE(QFile::exists(folders.program + "MCT/gone.ads"));
@@ -196,7 +196,7 @@ TEST_F(MatDBUpdateTest, FailuresAndCancel) {
   stall.stallAfterBytes = 100;
   server.route("/lib/p.cel", stall);
   u.download();
-  EXPECT_TRUE(u.files2()[0].state.startsWith("Error")) << u.files2()[0].state.toStdString();
+  EXPECT_TRUE(u.files2()[0].state.startsWith("Erreur")) << u.files2()[0].state.toStdString();
   EXPECT_TRUE(QDir(library).entryList(QDir::Files).isEmpty());
 
   // Cancel during the transfer: the running entry fails, no later entry runs.
@@ -208,8 +208,8 @@ TEST_F(MatDBUpdateTest, FailuresAndCancel) {
     if (received > 20000) u.abort();
   });
   u.download();
-  EXPECT_TRUE(u.files2()[0].state.startsWith("Error"));
-  EXPECT_EQ(u.files2()[1].state, "waiting");
+  EXPECT_TRUE(u.files2()[0].state.startsWith("Erreur"));
+  EXPECT_EQ(u.files2()[1].state, "en attente");
   EXPECT_TRUE(QDir(library).entryList(QDir::Files).isEmpty());
 }
 

@@ -71,6 +71,9 @@ TEST_F(QumoBridge, ElementAndOptionsReachTheTool) {
   ASSERT_NE(p, nullptr);
   p->setLCACalcNorm(cnSNBS);
   p->LCACalcOpts().indStr = "GWP;NRE";
+  // A renovation whose sanitary and electrical systems are renewed.
+  p->LCACalcOpts().quickParams.renovTechnical.renovSanitary = true;
+  p->LCACalcOpts().quickParams.renovTechnical.renovElectrical = true;
   TOrmaItem* item = p->AddItem(false);
   item->setName("Mur « nord »");
   item->setArea(12.5);
@@ -91,6 +94,10 @@ TEST_F(QumoBridge, ElementAndOptionsReachTheTool) {
   EXPECT_EQ(last->calcOptions.dataVersion, lca.dataVersion);
   EXPECT_EQ(last->calcOptions.year, lca.year);
   EXPECT_EQ(last->indStr, u16(lca.indStr));
+  const auto& renewed = last->calcOptions.quickParams.renovTechnical;
+  EXPECT_TRUE(renewed.renovSanitary && renewed.renovElectrical);
+  EXPECT_FALSE(renewed.renovHeatProd || renewed.renovHeatDist || renewed.renovHeatDiff ||
+               renewed.renovVentilEvac || renewed.renovVentilStd || renewed.renovVentilCanadian);
   // The fixed tool options, whatever the project.
   const TQUMOoptions& o = last->options;
   EXPECT_EQ(last->meteoId, u"304");

@@ -89,6 +89,9 @@ TEST(ReportHeaderTexts, InTheFourLanguages) {
   EXPECT_EQ(FormatRPTApplicationOwner(2, "Bureau Test"), "Software belongs to: Bureau Test");
   EXPECT_EQ(FormatRPTApplicationOwner(3, "Studio"), "Software appartenente a: Studio");
   EXPECT_EQ(FormatRPTProjectFilename(0, "a.orma"), "Fichier: a.orma");
+  // A language number outside the four gives the French texts.
+  EXPECT_EQ(FormatRPTApplicationTitle(7, "4.1.0"), "Logiciel Vitrel v.4.1.0");
+  EXPECT_EQ(FormatRPTApplicationOwner(7, "Studio"), QString::fromUtf8("Logiciel appartenant à: Studio"));
   EXPECT_EQ(FormatRPTProjectFilename(1, "a.orma"), "Datei: a.orma");
 }
 

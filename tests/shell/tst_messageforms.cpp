@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
 
 #include "ShellTestFolders.h"
@@ -96,6 +97,9 @@ class TstMessageForms : public QObject {
     QCOMPARE(b.size(), 3);
     // The first button of the list is the rightmost and the default; the others follow to its left.
     QVERIFY(b[0]->x() > b[1]->x() && b[1]->x() > b[2]->x());
+    // with the same gap between two of them.
+    QCOMPARE(b[0]->x() - (b[1]->x() + b[1]->width()), TfmBigMessage::kButtonGap);
+    QCOMPARE(b[1]->x() - (b[2]->x() + b[2]->width()), TfmBigMessage::kButtonGap);
     QVERIFY(b[0]->isDefault() && !b[1]->isDefault());
     QCOMPARE(b[0]->text(), yes);
     // A short caption still gets a button of the minimum width plus its padding.
@@ -161,6 +165,13 @@ class TstMessageForms : public QObject {
     QCOMPARE(form.meInfo->textCursor().selectionStart(), 11);
     form.me__findNextClick();
     QCOMPARE(form.meInfo->textCursor().selectionStart(), 11);
+    // The dialog's Find ignores the letter case all the same: after "gamma" it finds "ALPHA".
+    QTextCursor gamma = form.meInfo->textCursor();
+    gamma.setPosition(17);
+    gamma.setPosition(22, QTextCursor::KeepAnchor);
+    form.meInfo->setTextCursor(gamma);
+    QTest::mouseClick(form.dlgFind->btFind, Qt::LeftButton);
+    QCOMPARE(form.meInfo->textCursor().selectionStart(), 23);
     // The search dialog reads in every language.
     for (int lang = 0; lang < 4; ++lang) {
       dm->dico()->SetActiveLang(lang);
@@ -281,7 +292,7 @@ class TstMessageForms : public QObject {
   }
 
   // The about box as splash: its minimum time on screen, its progress line, its closing by a click on any
-  // window's title bar, and one title-bar watch however often it is shown.
+  // window's title bar or any press elsewhere in the program, and one watch however often it is shown.
   void aboutBoxAndSplash() {
     TfmAbout about;
     QCOMPARE(about.watchingTitleBars(), false);
@@ -289,6 +300,9 @@ class TstMessageForms : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     QVERIFY(about.watchingTitleBars());
     QVERIFY(about.laPrgVer->text().startsWith("Prg Ver:"));
+    // Centred on the screen.
+    const QPoint offCentre = about.geometry().center() - about.screen()->availableGeometry().center();
+    QVERIFY2(offCentre.manhattanLength() <= 2, qPrintable(QString::number(offCentre.manhattanLength())));
     QVERIFY(!about.laLoading->isVisible());
     dm->dico()->SetActiveLang(1);
     about.ShowProgress(dm->Translate("DBsLoaded", "Chargements terminé"));
@@ -318,6 +332,12 @@ class TstMessageForms : public QObject {
     QMouseEvent press(QEvent::NonClientAreaMouseButtonPress, QPointF(5, 5), QPointF(5, 5), QPointF(5, 5),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&other, &press);
+    QVERIFY(!about.isVisible());
+    QVERIFY(!about.watchingTitleBars());
+    // Any mouse press in another window of the program closes it as well.
+    about.show();
+    QVERIFY(about.isVisible());
+    QTest::mouseClick(&other, Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(!about.isVisible());
     QVERIFY(!about.watchingTitleBars());
     // A click on the box itself closes it too.

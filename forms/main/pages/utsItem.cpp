@@ -1030,6 +1030,7 @@ void TtsItem::showAdvert(bool next) {
   FAdvert = ad;
   if (!ad) return;
   laAdvertName->setText(ad->name);
+  laAdvertName->setToolTip(ad->link);  // the advert's link as the name's hint
   laAdvertDesc->setText(ad->description);
   laAdvertLink->setEnabled(IsOpenableAdvertLink(ad->link));
 }

@@ -36,6 +36,7 @@
 #include "ufmEditMaterials.h"
 #include "ufmMatDBExport.h"
 #include "ufmMaterialsDBSearch.h"
+#include "ufmWaitingForm.h"
 
 namespace {
 
@@ -227,13 +228,13 @@ TEST(LibraryBrowser, DeleteAllMenusMaterialsUpdateAndSorting) {
   Scene s;
   int updates = 0;
   bool updateAnswer = false;
-  SetLibraryBrowserHooks({[&s](const QString&) { return s.usedBy; },
-                          [] { return QStringLiteral("Acme SA"); },
+  bool waitingWhileReloading = false;
+  SetLibraryBrowserHooks({[&s](const QString&) { return s.usedBy; }, [] { return QStringLiteral("Acme SA"); },
                           [&](QWidget*) {
                             ++updates;
                             return updateAnswer;
                           },
-                          {}});
+                          [&] { waitingWhileReloading = fmWaitingForm() != nullptr; }});
   const TMaterial* concrete = s.material("Reinforced concrete");
   const TMaterial* wool = s.material("Rock wool");
   ASSERT_TRUE(concrete && wool);
@@ -314,6 +315,9 @@ TEST(LibraryBrowser, DeleteAllMenusMaterialsUpdateAndSorting) {
   updateAnswer = true;
   EXPECT_TRUE(form.MaterialsUpdate());
   EXPECT_EQ(updates, 2);
+  // The waiting form stands while the libraries reload, and goes afterwards.
+  EXPECT_TRUE(waitingWhileReloading);
+  EXPECT_EQ(fmWaitingForm(), nullptr);
   EXPECT_EQ(form.entries().size(), before);
   EXPECT_NE(form.selectedEntry(), nullptr);
 }

@@ -6,7 +6,9 @@
 // resellers sheet, the main window's display options, the help handler and the program logo.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -234,13 +236,13 @@ TEST_F(PictureServices, CustomerLogoIsCheckedAndCopiedIntoTheProgramsOwnFolder) 
   EXPECT_EQ(udmTharmel::LoadCustomerBMP().size(), QSize(5, 5));
 }
 
-// The introduction document and the help file are opened from the program folder for the interface language;
-// a missing one is reported to the user.
+// The introduction (the user guide's first chapter) and the help file are opened from the program folder for
+// the interface language; a missing one is reported to the user with its file.
 TEST_F(PictureServices, IntroductionAndHelpOpenTheirDocumentOfTheProgramFolder) {
-  ShellTestFolders::write(folders.program + "pdf/OrmaDe.pdf", "%PDF-1.4");
-  ShellTestFolders::write(folders.program + "pdf/OrmaFr.pdf", "%PDF-1.4");
+  const char* const expected[] = {"help/fr/index.html", "help/de/index.html", "help/en/index.html",
+                                  "help/it/index.html"};
+  for (const char* file : expected) ShellTestFolders::write(folders.program + file, "<html></html>");
   const QString program = QFileInfo(folders.program).canonicalFilePath() + '/';
-  const char* const expected[] = {"pdf/OrmaFr.pdf", "pdf/OrmaDe.pdf", "pdf/OrmaFr.pdf", "pdf/OrmaDe.pdf"};
   for (int lang = 0; lang < 4; ++lang) {
     SCOPED_TRACE(lang);
     dm->dico()->SetActiveLang(lang);
@@ -249,27 +251,30 @@ TEST_F(PictureServices, IntroductionAndHelpOpenTheirDocumentOfTheProgramFolder) 
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0], QUrl::fromLocalFile(program + expected[lang]));
   }
+  EXPECT_EQ(TdmTharmel::IntroDocument(7), "help/fr/index.html");
   EXPECT_TRUE(messages.isEmpty());
-  QFile::remove(folders.program + "pdf/OrmaDe.pdf");
+  QFile::remove(folders.program + expected[3]);
   dm->dico()->SetActiveLang(3);
   opened.clear();
   EXPECT_FALSE(dm->OpenIntroOrma());
   EXPECT_TRUE(opened.isEmpty());
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_EQ(messages[0], dm->Translate("CatErrFlash", "Flash reader nécessaire"));
+  EXPECT_TRUE(messages[0].contains("index.html")) << messages[0].toStdString();
+  EXPECT_FALSE(messages[0].contains("Flash")) << messages[0].toStdString();
 
   // The help file of the language, once it is there.
   dm->dico()->SetActiveLang(1);
   messages.clear();
   const QString help = dm->HelpFileName();
   EXPECT_TRUE(help.startsWith(folders.program)) << help.toStdString();
+  QFile::remove(help);
   EXPECT_FALSE(dm->doOpenHelpCHM());
   EXPECT_EQ(messages.size(), 1);
   ShellTestFolders::write(help, "help");
   opened.clear();
   EXPECT_TRUE(dm->doOpenHelpCHM());
   ASSERT_EQ(opened.size(), 1);
-  EXPECT_EQ(opened[0], QUrl::fromLocalFile(program + QFileInfo(help).fileName()));
+  EXPECT_EQ(opened[0], QUrl::fromLocalFile(QFileInfo(help).canonicalFilePath()));
 }
 
 // BlinkControl(control, 3): seven ticks, the light red after ticks 2, 4 and 6, the control's own colour
@@ -436,19 +441,43 @@ TEST_F(PictureServices, MainWindowOptionsHelpHandlerAndLogo) {
   EXPECT_TRUE(udmTharmel::GetMainFrmOptions(*dm).contains(optThicknessMM));
   dm->setMainWindow(nullptr);
 
-  // The help handler takes the request and opens the help file when it is there.
+  // The help handler takes the request and opens the chapter asked for (command 1 with the chapter's number)
+  // when it is there, else the contents; any other command opens the contents.
+  using udmTharmel::THelpChapter;
   bool callHelp = true;
-  EXPECT_FALSE(udmTharmel::doCallHelp(*dm, 1, 42, callHelp));
+  EXPECT_FALSE(udmTharmel::doCallHelp(*dm, udmTharmel::kHelpContext, 0, callHelp));
   EXPECT_FALSE(callHelp);
-  QFile help(dm->HelpFileName());
-  ASSERT_TRUE(help.open(QIODevice::WriteOnly));
-  help.write("help");
-  help.close();
-  callHelp = true;
-  EXPECT_TRUE(udmTharmel::doCallHelp(*dm, 1, 0, callHelp));
-  EXPECT_FALSE(callHelp);
-  ASSERT_EQ(opened.size(), 1);
-  EXPECT_TRUE(opened[0].toLocalFile().endsWith("Vitrel_help_fr.chm")) << opened[0].toString().toStdString();
+  const QString contents = dm->HelpFileName();
+  ShellTestFolders::write(contents, "<html></html>");
+  const QString elements = QFileInfo(contents).dir().filePath("elements.html");
+  struct Case {
+    int command;
+    qintptr data;
+    bool elementsThere;
+    QString file;
+  };
+  const Case cases[] = {
+      {udmTharmel::kHelpContext, 0, false, contents},
+      {udmTharmel::kHelpContext, qintptr(THelpChapter::elements), false, contents},
+      {udmTharmel::kHelpContext, qintptr(THelpChapter::elements), true, elements},
+      {udmTharmel::kHelpContext, 42, true, contents},
+      {udmTharmel::kHelpContext, -1, true, contents},
+      {3, qintptr(THelpChapter::elements), true, contents},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.command << " " << c.data << " " << c.elementsThere);
+    if (c.elementsThere)
+      ShellTestFolders::write(elements, "<html></html>");
+    else
+      QFile::remove(elements);
+    opened.clear();
+    callHelp = true;
+    EXPECT_TRUE(udmTharmel::doCallHelp(*dm, c.command, c.data, callHelp));
+    EXPECT_FALSE(callHelp);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(QFileInfo(opened[0].toLocalFile()).canonicalFilePath(), QFileInfo(c.file).canonicalFilePath());
+  }
+  EXPECT_TRUE(contents.endsWith("help/fr/index.html")) << contents.toStdString();
 
   QImage logo;
   udmTharmel::GetLogo(logo);

@@ -10,7 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStackedWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 #include "TestPaths.h"
 #include "uReportSelection.h"
 #include "uReportSettings.h"
+#include "uSimplePageControl.h"
 #include "uTranslater.h"
 #include "udmTharmel.h"
 #include "ufmSelectReportOrma.h"
@@ -128,8 +129,8 @@ TEST_F(SelectReportDialog, OkFollowsTheTickedIndicatorsAndTheReportType) {
   TReportOpts opts;
   opts.indicator1 = opts.indicator2 = 1;
   TfmSelectReportOrma form(TReportChecks{RepLCAReport}, opts, true, 0);
-  auto* pages = find<QStackedWidget>(form, "pcOptions");
-  EXPECT_EQ(pages->currentWidget()->objectName(), "tsOptionsLCA");
+  auto* pages = find<TSimplePageControl>(form, "pcOptions");
+  EXPECT_EQ(pages->ActivePage()->objectName(), "tsOptionsLCA");
   EXPECT_TRUE(find<QGroupBox>(form, "rg__ReportType")->isEnabled()) << "both analyses";
   EXPECT_EQ(form.tickedIndicators(), 1) << "indicator1 = indicator2: one line";
   // Whenever OK is refused, the hint under the list says why.
@@ -154,16 +155,21 @@ TEST_F(SelectReportDialog, OkFollowsTheTickedIndicatorsAndTheReportType) {
   list(form)->item(1)->setCheckState(Qt::Unchecked);
   refusedWithReason(true);
   form.findChild<QRadioButton*>("ReportTypeItem0")->click();
-  EXPECT_EQ(pages->currentWidget()->objectName(), "tsOptionsUValue");
+  EXPECT_EQ(pages->ActivePage()->objectName(), "tsOptionsUValue");
   SCOPED_TRACE("building physics: any number");
   refusedWithReason(false);
+  // Ctrl+Tab in the options shows the other page and chooses its report type.
+  QTest::keyClick(find<QCheckBox>(form, "ck__JustHumid"), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(pages->ActivePage()->objectName(), "tsOptionsLCA");
+  EXPECT_TRUE(form.findChild<QRadioButton*>("ReportTypeItem1")->isChecked());
+  refusedWithReason(true);
 }
 
 TEST_F(SelectReportDialog, ProjectModesAndTheHiddenReportType) {
   project.mode = 1;
   {
     TfmSelectReportOrma form(TReportChecks{}, TReportOpts{}, true, 0);
-    EXPECT_EQ(find<QStackedWidget>(form, "pcOptions")->currentWidget()->objectName(), "tsOptionsLCA");
+    EXPECT_EQ(find<TSimplePageControl>(form, "pcOptions")->ActivePage()->objectName(), "tsOptionsLCA");
     EXPECT_FALSE(find<QGroupBox>(form, "rg__ReportType")->isEnabled());
   }
   project.mode = 2;
@@ -171,7 +177,7 @@ TEST_F(SelectReportDialog, ProjectModesAndTheHiddenReportType) {
     // The construction report: type hidden and fixed to building physics; confirming clears the LCA report.
     TfmSelectReportOrma form(TReportChecks{RepLCAReport, RepModLCA}, TReportOpts{}, false, 0);
     EXPECT_TRUE(find<QGroupBox>(form, "rg__ReportType")->isHidden());
-    EXPECT_EQ(find<QStackedWidget>(form, "pcOptions")->currentWidget()->objectName(), "tsOptionsUValue");
+    EXPECT_EQ(find<TSimplePageControl>(form, "pcOptions")->ActivePage()->objectName(), "tsOptionsUValue");
     EXPECT_TRUE(find<QCheckBox>(form, "ck__JustLCA")->isChecked());
     TReportChecks checks{RepLCAReport, RepModLCA};
     TReportOpts opts;

@@ -116,6 +116,19 @@ TEST_F(LoadImagesTest, AFailedImageKeepsItsCopyAndStartsTheCountdown) {
   EXPECT_EQ(d.bb__close->text(), caption + " [9s]");
 }
 
+// An image that cannot be written to the cache is one failed image: the run goes on with the next one.
+TEST_F(LoadImagesTest, AnImageThatCannotBeWrittenDoesNotStopTheRun) {
+  QDir().mkpath(cache + "h1.jpg");  // a folder where the first image would go
+  TfmLoadImages d;
+  d.setDownloads(urls(3), names(3), cache, true);
+  runDialog(d);
+  EXPECT_TRUE(d.errorOccurred());
+  EXPECT_FALSE(closed) << "a failed image starts the countdown";
+  EXPECT_EQ(server.requests().size(), 2) << "the first image is not asked for: its file cannot be written";
+  EXPECT_EQ(Read(cache + "h2.jpg"), QByteArray(3000, '2'));
+  EXPECT_EQ(Read(cache + "h3.jpg"), QByteArray(3000, '3'));
+}
+
 TEST_F(LoadImagesTest, CloseDuringTheThirdImageStopsTheRun) {
   HttpResponse slow{200, QByteArray(400000, 's')};
   slow.chunkDelayMs = 10;
@@ -124,14 +137,20 @@ TEST_F(LoadImagesTest, CloseDuringTheThirdImageStopsTheRun) {
   TfmLoadImages d;
   d.setDownloads(urls(5), names(5), cache, false);
   QTimer poll;
+  bool stillRunning = false;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     if (server.requests().size() == 3 && d.working()) {
+      // Escape and the title bar do not stop the run; the close button does.
+      static_cast<QDialog&>(d).reject();
+      d.close();
+      stillRunning = d.isVisible() && !d.cancelled();
       d.bb__close->click();
       poll.stop();
     }
   });
   poll.start(5);
   runDialog(d);
+  EXPECT_TRUE(stillRunning);
   EXPECT_TRUE(closed) << "a stop closes at once";
   EXPECT_TRUE(d.cancelled());
   EXPECT_EQ(server.requests().size(), 3) << "no image after the stop";

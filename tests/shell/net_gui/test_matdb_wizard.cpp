@@ -8,9 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -100,6 +103,52 @@ TEST(MatDBWizard, LocalIndexSharedFileRemovalAndRouteMap) {
   EXPECT_TRUE(wizard->laConnexionInfo->text().contains("invalid index file"))
       << wizard->laConnexionInfo->text().toStdString();
   EXPECT_FALSE(wizard->useLocalIndex(tmp.path() + "/missing.xml"));
+
+  wizard.reset();
+  qunsetenv("VITREL_CA_FILE");
+  qunsetenv("VITREL_MATDB_URL");
+}
+
+// A failed index download leaves no choice from an earlier visit: Next stays disabled, the progress bar goes
+// and the reason is shown.
+TEST(MatDBWizard, FailedIndexDownloadOffersNoStaleChoice) {
+  ShellTestFolders folders;
+  QTemporaryDir tmp;
+  testsupport::TestCertificateAuthority ca(tmp.path());
+  testsupport::LoopbackHttpsServer server(ca.issueServer(tmp.path(), "matdb"));
+  // Two producers: the list keeps the order of the index until the user sorts it.
+  QByteArray twoProducers = Index(kServerCompany, "Server producer");
+  twoProducers.replace("</MaterialsDBIndex>",
+                       QByteArray("<company id=\"") + kDiskCompany +
+                           "\" name=\"Another producer\" KnownCRD=\"46000\" KnownVersion=\"2\" active=\"1\" "
+                           "href=\"https://x.example/b.cel\"/></MaterialsDBIndex>");
+  server.route("/download/ProducerIndex.xml", {200, twoProducers});
+  server.route("/download/OtherFilesIndex.xml", {200, "<OtherFilesIndex/>"});
+  qputenv("VITREL_CA_FILE", QFile::encodeName(ca.caFile()));
+  qputenv("VITREL_MATDB_URL", server.url().toUtf8());
+  auto wizard = std::make_unique<TfmMatDBUpdate>(nullptr, folders.program + "MCT", folders.program);
+  wizard->goNext();
+  ASSERT_EQ(Names(wizard->vtFiles), QStringList({"Server producer", "Another producer"}));
+  ASSERT_TRUE(wizard->updater().canDownload());
+  ASSERT_TRUE(wizard->bbNext->isEnabled());
+
+  // A shared library file chosen with the file chooser and added.
+  const QString shared = tmp.path() + "/Team.cel";
+  wizard->setSharedFileDialog([&] { return shared; });
+  wizard->bbBrowseMatDB->click();
+  EXPECT_EQ(wizard->dlgAddMatDB->text(), shared);
+  wizard->bb__Add->click();
+  EXPECT_TRUE(Names(wizard->vtFiles).contains("Team")) << Names(wizard->vtFiles).join(", ").toStdString();
+
+  server.route("/download/ProducerIndex.xml", {500, "down"});
+  wizard->goBack();
+  wizard->goNext();
+  EXPECT_EQ(wizard->currentPage(), TfmMatDBUpdate::paDownloadIndex);
+  EXPECT_TRUE(Names(wizard->vtFiles).isEmpty());
+  EXPECT_FALSE(wizard->updater().canDownload());
+  EXPECT_FALSE(wizard->bbNext->isEnabled());
+  EXPECT_TRUE(wizard->pbIndex->isHidden());
+  EXPECT_FALSE(wizard->laConnexionInfo->isHidden());
 
   wizard.reset();
   qunsetenv("VITREL_CA_FILE");
