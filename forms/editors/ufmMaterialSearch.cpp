@@ -822,6 +822,10 @@ QWidget* TfmMaterialSearch::buildDataPage() {
   HTMLViewer->setOpenLinks(false);
   HTMLViewer->setOpenExternalLinks(false);
   connect(HTMLViewer, &QTextBrowser::anchorClicked, this, &TfmMaterialSearch::onLinkClicked);
+  // Hovering a link shows its target under the list.
+  connect(HTMLViewer, &QTextBrowser::highlighted, this, [this](const QUrl& link) {
+    laStatus->setText(link.isEmpty() ? QString::number(visibleRowCount()) : link.toString());
+  });
   detLay->addWidget(HTMLViewer);
   pcMat->addTab(tsDetails, componentText("tsDetails", "Détails"));
   lay->addWidget(pcMat, 1);
@@ -1451,7 +1455,11 @@ void TfmMaterialSearch::EditLCACodes() {
 }
 
 int TfmMaterialSearch::DeleteAllMaterials(TMaterialsOrigin origin) {
-  TMaterialsDB* db = FRegistry->MaterialsDBFromOrigin(origin);
+  // A library that does not exist has nothing to delete and is not created for it.
+  TMaterialsDB* db = origin == matorgUser       ? FRegistry->GetCustMaterialsDB(false)
+                     : origin == matorgProjects ? FRegistry->GetProjMaterialsDB(false)
+                     : origin == matorgGbXml    ? FRegistry->GetGbXmlMaterialsDB(false)
+                                                : nullptr;
   if (!db || FEditing) return -1;
   QString ask =
       manualText("WarnDeleteAllMaterialsFromDB", "Voulez-vous vraiment supprimer tous les matériaux XXX ?");
