@@ -182,6 +182,7 @@ TEST(ConcreteDialog, SteelOfARecipeFileBeyondTheCubicMetreIsCappedAndSaid) {
   EXPECT_EQ(dlg.edDensity->text(), "7850.0");
   EXPECT_TRUE(dlg.laSteelCapped->isVisible());
   EXPECT_FALSE(dlg.laSteelCapped->text().isEmpty());
+  dlg.grab().save(QDir::currentPath() + "/fmConcrete-steel-capped.png");
   typeInto(dlg.edSteelKg, "78.5");
   EXPECT_FALSE(dlg.laSteelCapped->isVisible());
   // The translator calls its after-translation hook with the language number: the dialog answers it.
