@@ -828,6 +828,9 @@ QWidget* TfmMaterialSearch::buildDataPage() {
   });
   detLay->addWidget(HTMLViewer);
   pcMat->addTab(tsDetails, componentText("tsDetails", "Détails"));
+  connect(pcMat, &QTabWidget::currentChanged, this, [this] {
+    if (!FPageUpdating) FLastpcActivePage = pcMat->currentWidget();
+  });
   lay->addWidget(pcMat, 1);
 
   auto* buttons = new QHBoxLayout;
@@ -1267,7 +1270,11 @@ void TfmMaterialSearch::LoadMaterialEditData(const TMaterial* material, const TM
         s && s->devVersion(), content, descriptionLCA(*material));
   }
   HTMLViewer->setHtml(content ? FDescription : QString());
+  FPageUpdating = true;
   pcMat->setTabVisible(pcMat->indexOf(tsDetails), content);
+  if (FLastpcActivePage && pcMat->isTabVisible(pcMat->indexOf(FLastpcActivePage)))
+    pcMat->setCurrentWidget(FLastpcActivePage);
+  FPageUpdating = false;
 }
 
 void TfmMaterialSearch::showEditFields() {

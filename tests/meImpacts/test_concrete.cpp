@@ -154,8 +154,11 @@ TEST_F(Concrete, SteelBeyondTheCubicMetreIsCapped) {
     BuildConcreteInventory(recipes, 0, inv, &capped);
     EXPECT_EQ(capped, c.capped);
     inv.Calc();
-    for (const TLCAEntry& e : inv.entries)
-      if (e.forDensity) EXPECT_GE(e.quantity, 0) << e.name.toStdString();
+    for (const TLCAEntry& e : inv.entries) {
+      if (e.forDensity) {
+        EXPECT_GE(e.quantity, 0) << e.name.toStdString();
+      }
+    }
     EXPECT_LE(inv.density, ConcreteSteelDensity + 1e-9);
     if (c.capped) {
       EXPECT_NEAR(inv.entries[cepSteel].quantity, ConcreteSteelDensity, 1e-9);
