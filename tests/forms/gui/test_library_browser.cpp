@@ -125,6 +125,17 @@ void driveEditor(const QString& name, const std::vector<std::pair<const TMateria
   });
 }
 
+// A picture of one colour as the bytes of a PNG file.
+QByteArray PngBytes(QSize size, Qt::GlobalColor colour) {
+  QImage png(size, QImage::Format_RGB32);
+  png.fill(colour);
+  QByteArray bytes;
+  QBuffer buf(&bytes);
+  buf.open(QIODevice::WriteOnly);
+  png.save(&buf, "PNG");
+  return bytes;
+}
+
 }  // namespace
 
 TEST(LibraryBrowser, ConstructionsAreSearchedAddedEditedCopiedDeletedExportedAndImported) {
@@ -638,14 +649,7 @@ TEST(CatalogueDownload, PicturesComeOverVerifiedHttpsIntoTheCache) {
   QTemporaryDir dir;
   testsupport::TestCertificateAuthority ca(dir.path());
   testsupport::LoopbackHttpsServer server(ca.issueServer(dir.path(), "pictures"));
-  QImage png(4, 3, QImage::Format_RGB32);
-  png.fill(Qt::red);
-  QByteArray bytes;
-  {
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    png.save(&buf, "PNG");
-  }
+  const QByteArray bytes = PngBytes(QSize(4, 3), Qt::red);
   server.route("/pic.png", {200, bytes});
   server.route("/other.png", {200, bytes});
   server.route("/broken.png", {200, "no picture"});
@@ -694,14 +698,7 @@ TEST(CatalogueDownload, PicturesComeOverVerifiedHttpsIntoTheCache) {
     return QString();
   };
   // A double-click on the picture deletes the cached file and downloads the picture again.
-  QImage blue(5, 5, QImage::Format_RGB32);
-  blue.fill(Qt::blue);
-  QByteArray blueBytes;
-  {
-    QBuffer buf(&blueBytes);
-    buf.open(QIODevice::WriteOnly);
-    blue.save(&buf, "PNG");
-  }
+  const QByteArray blueBytes = PngBytes(QSize(5, 5), Qt::blue);
   server.route("/pic.png", {200, blueBytes});
   QTest::mouseDClick(form.imBTK, Qt::LeftButton);
   {
