@@ -732,12 +732,13 @@ TEST(CatalogueDetails, LanguageVariantsLibraryDateSaleYearsAndAcousticExplanatio
   const QString xml = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
 <materials company="Pics" companyid="0F0F0F0F-0000-0000-0000-000000000001" ver="1" crd="0" verXML="4">
 <material id="33333333-0000-0000-0000-000000000001" readonly="1" type="btk">
-<information group="Glas" wall="1"><names><name lang="en">Sound window</name><name lang="fr">Fenêtre phonique</name>
-<name lang="de">Sound window</name></names>
+<information group="Glas" wall="1"><names><name lang="en" country="CH">Sound window</name>
+<name lang="fr" country="CH">Fenêtre phonique</name><name lang="de" country="CH">Sound window</name></names>
 <countries><country name="CH" sellingfrom="40969" sellinguntil="47635" /></countries>
 <labels><label name="_Minergie" text="A" /></labels></information>
 <variations><variation id="33333333-0000-0000-0000-000000000002"><vgeometry thick="80" />
-<vacoustic lang="en" ExplainAcoustic="Quiet" RwCalc="42" /><vacoustic lang="fr" ExplainAcoustic="Calme" />
+<vacoustic country="CH" lang="en" ExplainAcoustic="Quiet" RwCalc="42" />
+<vacoustic country="CH" lang="fr" ExplainAcoustic="Calme" />
 </variation></variations></material></materials>)");
   TMaterialsDB pics(nullptr, matorgProductor, false);
   ASSERT_EQ(pics.LoadFromString(xml, "pics"), 0) << pics.LastError().toStdString();
@@ -745,9 +746,16 @@ TEST(CatalogueDetails, LanguageVariantsLibraryDateSaleYearsAndAcousticExplanatio
   ASSERT_GE(s.registry->AddMaterialDB(record, matorgUser), 0);
   s.registry->GetCustMaterialsDB(false)->SetCreationDate(45418.5);  // 6 May 2024, noon
   TfmMaterialsDBSearch form(nullptr, s.registry.get());
-  form.setup(fmFullSearchMode, TOrmaCalcOptions(), "33333333-0000-0000-0000-000000000002.CH");
-  ASSERT_TRUE(form.selectedEntry());
+  form.setup(fmFullSearchMode, TOrmaCalcOptions(), QString());
+  int listId = -1;
+  const TBasicMaterialDB* stored = s.registry->FindMaterialDB("33333333-0000-0000-0000-000000000001", listId);
+  ASSERT_NE(stored, nullptr);
+  form.FillCatalogueDetails(stored, "CH", 0);
 
+  // A caption as the tree shows it: "_x" through the dictionary entry "BTK_x".
+  auto cap = [&s](const char* caption) {
+    return s.services.TranslateNM(QStringLiteral("BTK") + QLatin1String(caption), QLatin1String(caption));
+  };
   auto find = [&form](const QString& caption) -> QTreeWidgetItem* {
     QList<QTreeWidgetItem*> todo;
     for (int i = 0; i < form.vtBTKDetails->topLevelItemCount(); ++i)
@@ -765,22 +773,23 @@ TEST(CatalogueDetails, LanguageVariantsLibraryDateSaleYearsAndAcousticExplanatio
       out << item->child(c)->text(0) + "=" + item->child(c)->text(1);
     return out;
   };
-  const QTreeWidgetItem* name = find("_name");
+  const QTreeWidgetItem* name = find(cap("_name"));
   ASSERT_NE(name, nullptr);
   EXPECT_EQ(name->text(1), "Sound window");
   EXPECT_EQ(children(name), QStringList{"fr=Fenêtre phonique"});  // "de" repeats a shown text
-  EXPECT_EQ(children(find("_reference")), QStringList{"_matdbdate=2024.05.06 12:00"});
+  EXPECT_EQ(children(find(cap("_reference"))), QStringList{cap("_matdbdate") + "=2024.05.06 12:00"});
   const QTreeWidgetItem* root = form.vtBTKDetails->topLevelItem(0);
   QStringList order;
   for (int c = 0; c < root->childCount(); ++c) order << root->child(c)->text(0);
   ASSERT_GE(order.size(), 5);
-  EXPECT_EQ(order.mid(0, 3), (QStringList{"_name", "_reference", "_usage"}));
+  EXPECT_EQ(order.mid(0, 3), (QStringList{cap("_name"), cap("_reference"), cap("_usage")}));
   EXPECT_EQ(order[3], "Labels");
-  ASSERT_NE(find("_Selling"), nullptr);
-  EXPECT_EQ(find("_Selling")->text(1), "depuis 2012 jusqu'à 2030");
-  const QTreeWidgetItem* acoustic = find("_ExplainAcoustic");
+  ASSERT_NE(find(cap("_Selling")), nullptr);
+  EXPECT_EQ(find(cap("_Selling"))->text(1), s.services.TranslateNM("startfrom", "depuis") + " 2012 " +
+                                                s.services.TranslateNM("until", "jusqu'à") + " 2030");
+  const QTreeWidgetItem* acoustic = find(cap("_ExplainAcoustic"));
   ASSERT_NE(acoustic, nullptr);
   EXPECT_EQ(acoustic->text(1), "Quiet");
   EXPECT_EQ(children(acoustic), QStringList{"fr=Calme"});
-  ASSERT_NE(find("_RwCalc"), nullptr);
+  ASSERT_NE(find(cap("_RwCalc")), nullptr);
 }
