@@ -26,8 +26,12 @@
  * Arrays of 13 values hold January..December in elements 0..11 and the year in element 12. A value of -999
  * marks a missing value. Irradiation is in MJ/m2 (sums over the month or the year).
  *
- * The library is not re-entrant: its whole computation state is module-level. Call it from one thread at a
- * time. Every call reads its data files again; nothing is cached between calls.
+ * Every call builds its own computation state and frees it before it returns, so calls from several threads
+ * at once do not disturb each other and give the results of calls one after the other. Every call reads its
+ * data files again; nothing is cached between calls.
+ *
+ * The library exports these three entry points and no other symbol. They are bound by name only: ELF shared
+ * libraries have no export ordinals.
  */
 #ifndef KLIMGEN_H
 #define KLIMGEN_H

@@ -1,8 +1,8 @@
 // Computation state of one climate calculation.
 //
 // One call of the library keeps everything it computes in one State: the inputs, the site constants, the
-// current sun position, the monthly, daily and hourly series of every stage and the error flag. The library
-// owns one State for its entry points (module-level, overwritten by every call); tests make their own.
+// current sun position, the monthly, daily and hourly series of every stage and the error flag. Each call of
+// an entry point makes a fresh State and frees it on return; tests make their own.
 //
 // Series are stored from index 0 (see Monthly, Daily, Hourly below). Values are 32-bit floats stored after
 // every step; kMissing marks a missing value. Arithmetic runs in Real: long double in the 32-bit build,

@@ -429,7 +429,8 @@ void InterpolateWindSpeed(State& s) {
   bool negative = false;
   for (int m = 0; m < 12; ++m) {
     float& v = out[static_cast<std::size_t>(m)];
-    if (Valid(v) && v < 0) {
+    // A month without a value (-999) is below 0 too: it gets 3 m/s like a negative one.
+    if (v < 0) {
       v = 3;
       negative = true;
     }

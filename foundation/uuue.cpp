@@ -261,6 +261,12 @@ QByteArray MD5OfString(const QString& text, int form) {
 QByteArray MD5OfString(const char* bytes, int form) {
   return MD5OfString(QByteArray(bytes), form);
 }
+QString MD5GUIDString(const QByteArray& bytes) {
+  constexpr int hexForm = 3;
+  const QString hex = QString::fromLatin1(MD5OfString(bytes, hexForm)).toUpper();
+  return hex.mid(0, 8) + u'-' + hex.mid(8, 4) + u'-' + hex.mid(12, 4) + u'-' + hex.mid(16, 4) + u'-' +
+         hex.mid(20, 12);
+}
 
 QByteArray MD5OfFile(const QString& fileName, int form, bool* ok) {
   if (ok) *ok = false;

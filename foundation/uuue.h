@@ -70,6 +70,9 @@ QByteArray DigestToText(const TDigest& digest, int form);
 QByteArray MD5OfString(const QByteArray& bytes, int form);
 QByteArray MD5OfString(const QString& text, int form);  // text in the ANSI code page
 QByteArray MD5OfString(const char* bytes, int form);
+// The MD5 digest of the bytes as an identifier text: 32 upper-case hexadecimal digits grouped 8-4-4-4-12
+// with "-" between the groups, without braces. The same bytes always give the same identifier.
+QString MD5GUIDString(const QByteArray& bytes);
 
 // MD5 of a file's bytes in the given text form. A file that cannot be opened or read gives an empty result
 // (and ok = false), never the digest of no bytes.

@@ -103,16 +103,22 @@ QString ConcreteProcessDataSet(const QString& use) {
   return QStringLiteral("D12E74A0-9DDD-4E06-B091-4F52B94869D5");
 }
 
-double ConcreteSteelVolumeFraction(const TMemTable& recipes) {
+double ConcreteSteelVolumeFraction(const TMemTable& recipes, bool* capped) {
   const int unit = int(number(recipes, QStringLiteral("steelunit")));
   const double kg = number(recipes, QStringLiteral("steelKgM3"));
   const double percent = number(recipes, QStringLiteral("steelPercentVol"));
-  if (unit == 0 && kg > 0) return kg / ConcreteSteelDensity;
-  if (unit == 1 && percent > 0) return percent / kPerCent;
-  return 0;
+  double v = 0;
+  if (unit == 0 && kg > 0)
+    v = kg / ConcreteSteelDensity;
+  else if (unit == 1 && percent > 0)
+    v = percent / kPerCent;
+  // More steel than the cubic metre holds would scale the other constituents below 0.
+  const bool over = v > 1;
+  if (capped) *capped = over;
+  return over ? 1 : v;
 }
 
-void BuildConcreteInventory(const TMemTable& recipes, int lang, TLCAInventory& inv) {
+void BuildConcreteInventory(const TMemTable& recipes, int lang, TLCAInventory& inv, bool* steelCapped) {
   inv.Init();
   inv.name = recipes.hasField(ConcreteNameColumn(lang)) ? recipes.value(ConcreteNameColumn(lang)).toString()
                                                         : QString();
@@ -137,7 +143,7 @@ void BuildConcreteInventory(const TMemTable& recipes, int lang, TLCAInventory& i
   inv.AddEntry(makeEntry(ConcreteSandCorrectionDataSet, QStringLiteral("Resource correction, sand"), LCAmat,
                          -ConcreteAggregateCorrection * sand, false));
 
-  const double v = ConcreteSteelVolumeFraction(recipes);
+  const double v = ConcreteSteelVolumeFraction(recipes, steelCapped);
   if (v * ConcreteSteelDensity > 0) {
     // The steel takes the share v of the cubic metre: the mass of every other entry shrinks by (1 − v).
     // Only the entries' own quantities scale: a transport sub-entry is a distance per tonne of its

@@ -67,12 +67,15 @@ QString ConcreteCementDataSet(const QString& cementType);
 // The production process of a use (case ignored): "piles", "civil", "lean", else the building process.
 QString ConcreteProcessDataSet(const QString& use);
 // Share of the volume taken by steel in the current recipe: steelKgM3 / 7850 with steelunit 0, or
-// steelPercentVol / 100 with steelunit 1, each only when > 0; otherwise 0.
-double ConcreteSteelVolumeFraction(const TMemTable& recipes);
+// steelPercentVol / 100 with steelunit 1, each only when > 0; otherwise 0. Steel fills at most the whole
+// cubic metre: a larger share (a recipe file with more than 7850 kg or 100 %) gives 1, and capped says so.
+double ConcreteSteelVolumeFraction(const TMemTable& recipes, bool* capped = nullptr);
 
 // The inventory of the current row of recipes per m³ (not calculated), named by the name column of lang.
-// An empty table gives only the process (quantity 1) and the two corrections (quantity 0).
-void BuildConcreteInventory(const TMemTable& recipes, int lang, TLCAInventory& inv);
+// An empty table gives only the process (quantity 1) and the two corrections (quantity 0). steelCapped
+// tells whether the recipe's steel was more than the cubic metre holds and was taken as the whole of it.
+void BuildConcreteInventory(const TMemTable& recipes, int lang, TLCAInventory& inv,
+                            bool* steelCapped = nullptr);
 // The impact of eliminating mass kilograms of concrete.
 TLCAImpact CalcConcreteElimination(double mass);
 

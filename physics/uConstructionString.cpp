@@ -21,8 +21,6 @@ constexpr QStringView CaptionEscapedChars = u"\"':;[]";
 constexpr QStringView ProductEscapedChars = u"\"':;[]()|$@^";
 // Materials of this building-model identifier (the ground) are neither main structure nor main insulation.
 const QString EarthMaterialGbId = QStringLiteral("earthMat");
-// MD5 digest as hexadecimal text (DigestToText form 3).
-constexpr int DigestHexForm = 3;
 
 QString EscapeCaption(const QString& caption) {
   return EscapeString(TrimBlanks(caption), ConsEscapeChar, TSysCharSet(), MakeCharSet(CaptionEscapedChars));
@@ -39,6 +37,30 @@ bool ReadNumber(const QString& text, long double& value) {
 // A section's share: a finite number above 0.
 bool ValidShare(long double share) {
   return std::isfinite(share) && share > 0;
+}
+
+// Whether a fastener product name is in the escaped form of the writer: every '&' starts one of the
+// sequences that EscapeString writes ("&&", "&x" and two hexadecimal digits, "&b", "&t", "&n", "&f", "&r").
+// Strings written before product names were escaped hold them as typed ("^Hilti & Co"): those are read as
+// they stand.
+bool IsEscapedProduct(const QString& product) {
+  const auto hex = [](QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+  };
+  const qsizetype n = product.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    if (product[i] != ConsEscapeChar) continue;
+    if (i + 1 >= n) return false;
+    const char16_t next = product[i + 1].unicode();
+    if (next == ConsEscapeChar.unicode() || next == u'b' || next == u't' || next == u'n' || next == u'f' ||
+        next == u'r') {
+      ++i;
+      continue;
+    }
+    if (next != u'x' || i + 3 >= n || !hex(product[i + 2]) || !hex(product[i + 3])) return false;
+    i += 3;
+  }
+  return true;
 }
 
 void UniteOtherOptions(TMatLayerOtherOptions& options, TMatLayerOtherOptions more) {
@@ -223,7 +245,8 @@ bool StrToMatLayerOptions(TMatLayer& layer, const QString& options) {
         break;
       case u'F':
         layer.MechFastener = StrToMechFastener(rest);
-        layer.MechFastener.MeFaProduct = UnescapeString(layer.MechFastener.MeFaProduct, ConsEscapeChar);
+        if (IsEscapedProduct(layer.MechFastener.MeFaProduct))
+          layer.MechFastener.MeFaProduct = UnescapeString(layer.MechFastener.MeFaProduct, ConsEscapeChar);
         break;
       case u'I':
         layer.InvertedRoof = StrToInvertedRoof(rest);
@@ -358,8 +381,7 @@ bool StrToMatSection(const TMaterialResolver* registry, QString& text, int& vers
       }
     }
   }
-  // Users divide by the sum of the shares: a share that is not positive is not a section.
-  if (!ValidShare(section.relativeProportion)) return false;
+  // A share that is not positive is kept: the calculations leave such a section out with a warning.
 
   QString rest = TrimBlanks(body.mid(colon + 1));
   if (rest.isEmpty()) return false;  // a section needs a layer
@@ -590,10 +612,7 @@ bool XMLToMatSection(pugi::xml_node element, const TMaterialResolver* registry, 
 // Identifier and TConstruction text forms
 
 QString ConstructionHashGUID(const TMatSections& sections) {
-  const QString hex =
-      QString::fromLatin1(MD5OfString(MatSectionsToStr(sections).toUtf8(), DigestHexForm)).toUpper();
-  return hex.mid(0, 8) + "-" + hex.mid(8, 4) + "-" + hex.mid(12, 4) + "-" + hex.mid(16, 4) + "-" +
-         hex.mid(20, 12);
+  return MD5GUIDString(MatSectionsToStr(sections).toUtf8());
 }
 
 QString TConstruction::GetHashGUID() const {

@@ -133,6 +133,8 @@ bool TMeteo::KlimveroCreate(long double alatitude, long double alongitude, long 
   if (MeteoClass() == metClass_SIA2028) return false;
   if (alatitude > CoordinateLimit || alongitude > CoordinateLimit || aaltitude > CoordinateLimit)
     return false;
+  std::lock_guard lock(callMutex());
+  if (!LoadKlimgenLibrary()) return false;
   if (!MeteoCreation.contains(KlimveroM)) {
     // Nothing is computed: the station takes the site and keeps its climate.
     FLatitude = alatitude;
@@ -140,8 +142,6 @@ bool TMeteo::KlimveroCreate(long double alatitude, long double alongitude, long 
     FAltitude = aaltitude;
     return true;
   }
-  std::lock_guard lock(callMutex());
-  if (!LoadKlimgenLibrary()) return false;
   try {
     const Binding& b = binding();
     auto record = std::make_unique<TClimateMonthlyResult>();

@@ -191,9 +191,10 @@ bool ReadOldMaterialRec(const QString& id, const QStringList& block, TOldMateria
   rec.Mu_Max = number(block, "Mu_Max");
   rec.Emissivity = number(block, "Emissivity");
   if (!IsValidEmissivity(rec.Emissivity)) {
-    error = QStringLiteral("emissivity \"%1\" is outside 0 to 1")
-                .arg(OldBlockValue(block, QStringLiteral("Emissivity")));
-    return false;
+    const long double read = rec.Emissivity;
+    rec.Emissivity = read > 1 ? 1 : 0;
+    rec.Notice = QStringLiteral("emissivity \"%1\" is outside 0 to 1, %2 is used")
+                     .arg(OldBlockValue(block, QStringLiteral("Emissivity")), FloatToStrDot(rec.Emissivity));
   }
   rec.En_Content = number(block, "En_Content");
   rec.Porosity = number(block, "Porosity");

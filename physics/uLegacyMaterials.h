@@ -11,9 +11,11 @@
 //     user library.
 //
 // An old block is outside input: an identifier of at most five characters that is not a whole number, a
-// colour ("BackQBColor") or fill ("FillCStyle") that is not an index of its table, or an emissivity outside
-// 0 to 1 makes the block unreadable. ReadOldMaterialRec then answers false with a message naming the block,
-// and the caller skips that one material; nothing here raises for a bad block.
+// colour ("BackQBColor") or fill ("FillCStyle") that is not an index of its table makes the block
+// unreadable. ReadOldMaterialRec then answers false with a message naming the block, and the caller skips
+// that one material; nothing here raises for a bad block. An emissivity outside 0 to 1 is brought to the
+// nearer end and the record says so in its notice, so that the material and the constructions that use it
+// still come in.
 
 #include <QString>
 #include <QStringList>
@@ -51,6 +53,7 @@ struct TOldMaterialRec {
   QString LCACode;
   TLCADataVersionLCACode LCACodes;
   bool Readonly = false;
+  QString Notice;  // what the reading changed in the block's values (an emissivity brought into 0 to 1)
 };
 
 // The group of an old group name (ignoring case); mdbGrpOthers for any other text.
@@ -65,8 +68,8 @@ TDateTime OldMaterialDate(int code2);
 
 // Reads an old material block (lines "name=value"; names and values may carry blanks around them) for the
 // identifier id. rec starts empty. False, with error saying why, for an identifier of at most five
-// characters that is not a whole number, a colour or fill index outside its table or an emissivity outside
-// 0 to 1.
+// characters that is not a whole number or a colour or fill index outside its table. An emissivity outside
+// 0 to 1 is read as 0 or 1 with rec.Notice saying so.
 bool ReadOldMaterialRec(const QString& id, const QStringList& block, TOldMaterialRec& rec, QString& error);
 
 // Adds the material to the project library (created when absent) unless some library already has a layer

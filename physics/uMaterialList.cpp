@@ -894,6 +894,11 @@ bool TMaterialList::LoadMaterialsDBCache(const std::vector<TMaterialsDBEntry>& e
     return reject();
   }
   for (auto& reg : read) {
+    if (TTharmelServices* services = dmTharmel())
+      services->AboutProgress(
+          Translate(QStringLiteral("Loading"), QStringLiteral("Chargement")) + QStringLiteral(": ") +
+          Translate(QStringLiteral("fmMaterials_caption"), QStringLiteral("Materiaux")) + u' ' +
+          Translate(QStringLiteral("FromCache"), QStringLiteral("depuis le cache")) + u'.');
     // At least one material per library material: the key table grows once.
     FMaterialsKeys.reserve(FMaterialsKeys.size() + reg.db->Count());
     for (int m = reg.db->Count() - 1; m >= 0; --m)

@@ -155,15 +155,16 @@ bool FillLCAFromElem(TMaterialList& registry, TLCAElement& LCAelement, int calcT
                     kCrLf;
         return false;
       }
+      // A variation with an impact entry gives its figures, zeros included; one without has no LCA data.
       const TOMatdb_lcia* lcia = variation->GetLCIAInfo();
-      const TLCAImpacts figures = lcia ? ManufacturerImpacts(*lcia, aLCACalcVersion) : TLCAImpacts{};
-      if (SameImpacts(figures, TLCAImpacts{})) {
+      if (!lcia) {
         LCAError += name + QStringLiteral(": ") +
                     registry.Translate(QStringLiteral("LCAWallSineBTKData"),
                                        QStringLiteral("La construction ne contient pas de données LCA")) +
                     kCrLf;
         return false;
       }
+      const TLCAImpacts figures = ManufacturerImpacts(*lcia, aLCACalcVersion);
       LCAelement.input.typ = LCABTK;
       InitLCAPhasesOutput(LCAelement.input.impactsBTK);
       LCAelement.input.impactsBTK.impManufacturing = figures;

@@ -1,6 +1,7 @@
 // Climate stations in their files: station files "*.CLM" (INI text), climate blocks of project files and
 // binary station files "*.MET", and the station list that loads them.
 
+#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 
 #include "uCalendar.h"
 #include "uCipherKeys.h"
+#include "uDisplayNumbers.h"
 #include "uExtendedReal.h"
 #include "uHelpers.h"
 #include "uHelpersFiles.h"
@@ -227,7 +229,9 @@ bool TMeteo::ReadFromIniFile(TMemIniFileEx& iniFile, const QString& section, int
     FStation = section;
     FMeteoId = iniFile.ReadString(section, key::Id, QString()).trimmed();
     if (FMeteoId.isEmpty()) {
-      FMeteoId = NewGUIDString();
+      // Made from the station's name and values, so that a file that is never rewritten (one delivered with
+      // the program) gives its station the same identifier at every start, and projects find it again.
+      FMeteoId = MD5GUIDString((section + u'\n' + iniFile.ReadSectionValues(section).join(u'\n')).toUtf8());
       iniFile.WriteString(section, key::Id, FMeteoId);
       IdCreated = true;
     }
@@ -369,8 +373,11 @@ void TMeteoList::clear() {
 }
 
 void TMeteoList::sort() {
-  std::stable_sort(FList.begin(), FList.end(), [](const auto& a, const auto& b) {
-    return a.second->station().compare(b.second->station(), Qt::CaseInsensitive) < 0;
+  // By name in the display language's collation ("Évolène" between "Aarau" and "Zermatt"), case ignored.
+  QCollator collator(LanguageLocale(DisplayLanguage()));
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  std::stable_sort(FList.begin(), FList.end(), [&collator](const auto& a, const auto& b) {
+    return collator.compare(a.second->station(), b.second->station()) < 0;
   });
 }
 
@@ -662,12 +669,6 @@ void writeInt32(char* at, qint32 value) {
   qToLittleEndian<qint32>(value, at);
 }
 
-// The bytes of a damaged file: the reason goes into the message.
-class EStationFileDamaged : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 }  // namespace
 
 bool TMeteoList::LoadFromMETFile(const QString& aFilename, QStringList* ReadComments) {
@@ -683,10 +684,11 @@ bool TMeteoList::LoadFromMETFile(const QString& aFilename, QStringList* ReadComm
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError) return report(file.errorString());
     if (content.size() < MetFileHeaderSize || !content.startsWith(MetFileMagic))
-      return report(QStringLiteral("not a station file"));
+      return report(tr("MeteoNotAStationFile", "ce n'est pas un fichier de stations météo"));
     bool digitsOk = false;
     const int version = content.mid(HeaderVersionAt, HeaderVersionDigits).toInt(&digitsOk, 10);
-    if (!digitsOk || version != MetFileVersion) return report(QStringLiteral("unknown station file version"));
+    if (!digitsOk || version != MetFileVersion)
+      return report(tr("MeteoUnknownFileVersion", "version inconnue du fichier de stations"));
     const qint32 tableLength = readInt32(content.constData() + HeaderTableLengthAt);
     const bool enciphered = content[HeaderEncipheredAt] == 1;
 
@@ -694,12 +696,13 @@ bool TMeteoList::LoadFromMETFile(const QString& aFilename, QStringList* ReadComm
     if (enciphered) {
       const QByteArray keyText = CipherKeyText(TCipherKey::StationFile);
       if (keyText.isEmpty())
-        return report(QStringLiteral("the station-file key is not set in the option file"));
+        return report(tr("MeteoFileKeyMissing",
+                         "la clé des fichiers de stations n'est pas donnée dans le fichier d'options"));
       payload = DecryptBytesWithKey(payload, keyText);
     }
     // The string table must lie inside the payload.
     if (tableLength < 0 || tableLength > payload.size())
-      throw EStationFileDamaged("the string table runs past the end of the file");
+      return report(tr("MeteoFileTableTooLong", "la table des textes dépasse la fin du fichier"));
 
     QStringList table;
     {

@@ -160,7 +160,12 @@ void TProjectMaterialsReader::legacyBlock(const QString& id, const QStringList& 
     return;
   }
   rec.Origin = matorgProjects;
-  if (ImportOldMaterialRec(FReg, rec) >= 0) ++FAdded;
+  if (ImportOldMaterialRec(FReg, rec) < 0) return;
+  ++FAdded;
+  if (!rec.Notice.isEmpty())
+    message(QStringLiteral("ProjectOldMaterialCorrected"),
+            QStringLiteral("Le matériau \"%id%\" du projet a été repris avec une valeur corrigée : %why%"),
+            id, rec.Notice);
 }
 
 void TProjectMaterialsReader::currentBlock(const QString& id, const QString& value, bool forceReplace) {

@@ -314,6 +314,11 @@ void TfmConcrete::buildControls() {
   steel->addWidget(edSteelPercent, 1, 0);
   steel->addWidget(rbSteelPercent, 1, 1);
   steel->addWidget(cbSteelType, 2, 0, 1, 2);
+  laSteelCapped = new QLabel(gbSteel);
+  laSteelCapped->setObjectName(QStringLiteral("laSteelCapped"));
+  laSteelCapped->setWordWrap(true);
+  laSteelCapped->hide();
+  steel->addWidget(laSteelCapped, 3, 0, 1, 3);
   steel->addWidget(colSteel, 0, 2);
   connect(edSteelKg, &TNumericEdit::changed, this,
           [this] { writeNumber(QStringLiteral("steelKgM3"), edSteelKg); });
@@ -561,7 +566,7 @@ void TfmConcrete::fillCombo(QComboBox* combo, TMemTable& table) {
   combo->setCurrentIndex(table.recordCount() > 0 ? table.recNo() : -1);
 }
 
-void TfmConcrete::AfterTranslate() {
+void TfmConcrete::AfterTranslate([[maybe_unused]] int langId) {
   if (FLoading || !FWorking) return;
   fillCombo(cbDefaultConcrete, kbmRecipesDef);
   fillCombo(cbUserConcrete, kbmRecipes);
@@ -679,13 +684,19 @@ void TfmConcrete::onSteelUnit(int unit) {
   showRecipe();
 }
 
-void TfmConcrete::BuildConcreteInventory(TLCAInventory& inv) const {
-  ::BuildConcreteInventory(*FWorking, activeLang(), inv);
+void TfmConcrete::BuildConcreteInventory(TLCAInventory& inv, bool* steelCapped) const {
+  ::BuildConcreteInventory(*FWorking, activeLang(), inv, steelCapped);
 }
 
 void TfmConcrete::RefreshConcreteResults() {
   if (FLoading || !FWorking) return;
-  BuildConcreteInventory(FInventory);
+  bool steelCapped = false;
+  BuildConcreteInventory(FInventory, &steelCapped);
+  laSteelCapped->setText(steelCapped ? translated("msgConcreteSteelCapped",
+                                                  "La recette contient plus d'acier que le mètre cube: "
+                                                  "le calcul prend le mètre cube entier en acier.")
+                                     : QString());
+  laSteelCapped->setVisible(steelCapped);
   FInventory.Calc();
   FResult = ConcreteResult(FInventory, rbManufElim->isChecked());
 

@@ -88,7 +88,7 @@ class TfmConcrete : public QDialog {
   int ShowConcrete(TLCAInventory& inv);
 
   // The inventory of the working recipe per m³ (not calculated).
-  void BuildConcreteInventory(TLCAInventory& inv) const;
+  void BuildConcreteInventory(TLCAInventory& inv, bool* steelCapped = nullptr) const;
   // Recalculates the working recipe and shows its results and chart.
   void RefreshConcreteResults();
   // Enables the controls for the working recipe.
@@ -143,6 +143,7 @@ class TfmConcrete : public QDialog {
   TNumericEdit* edSteelKg = nullptr;
   TNumericEdit* edSteelPercent = nullptr;
   QComboBox* cbSteelType = nullptr;
+  QLabel* laSteelCapped = nullptr;  // shown when the recipe holds more steel than the cubic metre
   TNumericEdit* edDensity = nullptr;
   TNumericEdit* edNRE = nullptr;
   TNumericEdit* edCED = nullptr;
@@ -159,8 +160,9 @@ class TfmConcrete : public QDialog {
   QPushButton* btReport = nullptr;
 
  public slots:
-  // The translator's hook: the recipe combos and the name edit follow the active language.
-  void AfterTranslate();
+  // The translator's hook (it calls AfterTranslate(int) with the active language): the recipe combos and the
+  // name edit follow the active language.
+  void AfterTranslate(int langId = -1);
   void done(int result) override;
 
  private:

@@ -76,6 +76,16 @@ TfmGlazings::TfmGlazings(QWidget* parent, TGlazingList* list) : QDialog(parent),
   FitColumnsToTitles(grGlazings, 1);
   grGlazings->verticalHeader()->setVisible(false);
   grGlazings->setSortingEnabled(false);
+  // A click on a title sorts the catalogue on that column; a second click turns the order round.
+  grGlazings->horizontalHeader()->setSectionsClickable(true);
+  grGlazings->horizontalHeader()->setSortIndicatorShown(true);
+  connect(grGlazings->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+    FSortDescending = FSortColumn == column ? !FSortDescending : false;
+    FSortColumn = column;
+    TGlazing* current = SelectedGlazing();
+    fillGrid();
+    if (current) SetSelectedGlazing(current);
+  });
   root->addWidget(grGlazings, 1);
 
   auto* panel = new QWidget(this);
@@ -89,6 +99,13 @@ TfmGlazings::TfmGlazings(QWidget* parent, TGlazingList* list) : QDialog(parent),
   edRLum = numberEdit(panel, "edRLum");
   edQi = numberEdit(panel, "edQi");
   edThick = numberEdit(panel, "edThick");
+  // Values outside their range are refused as they are typed (Ok checks them again).
+  edU->SetMinValue(0);
+  edU->SetMaxValue(kMaxU);
+  for (TNumericEdit* fraction : {edGg, edGp, edTLum, edRLum}) {
+    fraction->SetMinValue(0);
+    fraction->SetMaxValue(1);
+  }
   edNbGlz = numberEdit(panel, "edNbGlz", true);
   edSupplier = new QLineEdit(panel);
   edSupplier->setObjectName(QStringLiteral("edSupplier"));
@@ -197,6 +214,38 @@ void TfmGlazings::fillGrid() {
   std::stable_sort(FRows.begin(), FRows.end(), [lang](const TGlazing* a, const TGlazing* b) {
     return a->GetTranslatedName(lang).compare(b->GetTranslatedName(lang), Qt::CaseInsensitive) < 0;
   });
+  if (FSortColumn >= 0) {
+    // Numbers by value, texts without regard to case.
+    auto key = [this, lang](const TGlazing* g) -> std::pair<double, QString> {
+      switch (FSortColumn) {
+        case 0:
+          return {0, g->FSupplier};
+        case 2:
+          return {double(g->FData.Kie), QString()};
+        case 3:
+          return {double(g->FData.Gp), QString()};
+        case 4:
+          return {double(g->FData.TLum), QString()};
+        case 5:
+          return {double(g->FData.RLum), QString()};
+        case 6:
+          return {double(g->FData.Qi), QString()};
+        case 7:
+          return {0, FList->Norme(g->FIdNorme)};
+        case 8:
+          return {g->FsrcType != kGlzSrcUser ? 1.0 : 0.0, QString()};
+        default:
+          return {0, g->GetTranslatedName(lang)};
+      }
+    };
+    std::stable_sort(FRows.begin(), FRows.end(), [&](const TGlazing* a, const TGlazing* b) {
+      const auto ka = key(FSortDescending ? b : a), kb = key(FSortDescending ? a : b);
+      if (ka.first != kb.first) return ka.first < kb.first;
+      return ka.second.compare(kb.second, Qt::CaseInsensitive) < 0;
+    });
+    grGlazings->horizontalHeader()->setSortIndicator(
+        FSortColumn, FSortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+  }
   const QSignalBlocker block(grGlazings);
   grGlazings->setRowCount(int(FRows.size()));
   for (int r = 0; r < int(FRows.size()); ++r) {
@@ -276,6 +325,11 @@ void TfmGlazings::updateState() {
   bb__Modify->setEnabled(!FEditing && g && g->FsrcType == kGlzSrcUser);
   bb__Add->setEnabled(!FEditing && FList);
   bbOk->setEnabled(FEditing && namesComplete());
+  // The names grid is white while editing and takes the inactive caption's colour while browsing.
+  QPalette names = sgNames->palette();
+  names.setColor(QPalette::Base,
+                 FEditing ? QColor(Qt::white) : palette().color(QPalette::Inactive, QPalette::Highlight));
+  sgNames->setPalette(names);
 }
 
 void TfmGlazings::Add() {

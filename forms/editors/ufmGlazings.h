@@ -82,4 +82,6 @@ class TfmGlazings : public QDialog {
   bool FInserting = false;
   TGlazing* FLastPostedGlz = nullptr;
   QString FLastMessage;
+  int FSortColumn = -1;  // the column whose title was clicked last, -1 before any
+  bool FSortDescending = false;
 };

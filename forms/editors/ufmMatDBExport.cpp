@@ -30,6 +30,7 @@
 namespace {
 
 constexpr double kMillimetres = 1000;
+constexpr int kThicknessKeyWidth = 9;  // "000000.00": six digits, the point and two decimals
 const QDate kDayZero(1899, 12, 30);
 constexpr double kMsPerDay = 86400000.0;
 
@@ -41,6 +42,15 @@ int activeLang() {
   TTharmelServices* s = dmTharmel();
   TTranslater* dico = s ? s->dico() : nullptr;
   return dico ? dico->ActiveLang() : 0;
+}
+
+// The file types of the library choosers: construction libraries, then all files.
+QString libraryFileFilter() {
+  return translated("FilesFilter_MaterialsDB", "Librairie de constructions (%MatDB%)|%MatDB%")
+             .replace(QLatin1String("%MatDB%"), QLatin1String("*.cel"), Qt::CaseInsensitive)
+             .section(u'|', 0, 0) +
+         QStringLiteral(";;") +
+         translated("FilesFilter_AllFiles", "Tous les fichiers (*.*)|*.*").section(u'|', 0, 0);
 }
 
 TDateTime nowAsDayNumber() {
@@ -124,9 +134,12 @@ TfmMatDBExport::TfmMatDBExport(QWidget* parent, TMaterialList* registry) : QDial
           [this, rows] { moveToSource(rows(vtMaterialsDst)); });
   connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  const QString filter = translated("FilesFilter_MaterialsDB", "Librairie de constructions (%MatDB%)|%MatDB%")
-                             .replace(QLatin1String("%MatDB%"), QLatin1String("*.cel"), Qt::CaseInsensitive)
-                             .section(u'|', 0, 0);
+  for (QTreeWidget* t : {vtMaterialsSrc, vtMaterialsDst}) {
+    t->header()->setSectionsClickable(true);
+    connect(t->header(), &QHeaderView::sectionClicked, this,
+            [this, t](int column) { sortByColumn(t, column); });
+  }
+  const QString filter = libraryFileFilter();
   connect(browse, &QPushButton::clicked, this, [this, filter] {
     const QString f = QFileDialog::getOpenFileName(this, QString(), QString(), filter);
     if (!f.isEmpty()) {
@@ -164,7 +177,35 @@ QString TfmMatDBExport::DisplayText(const TEntry& e) const {
 }
 
 QString TfmMatDBExport::sortKey(const TEntry& e) const {
-  return QString::number(e.kind) + DisplayText(e);
+  if (e.kind == 0 && e.material && e.material->FixedThickness() > 0)
+    // Thicknesses compare by value: "000050.00" before "000120.00".
+    return e.material->GetTranslatedName(activeLang()) + QStringLiteral(" (") +
+           QStringLiteral("%1").arg(double(e.material->FixedThickness()) * kMillimetres, kThicknessKeyWidth,
+                                    'f', 2, QLatin1Char('0')) +
+           QStringLiteral(" mm)");
+  return DisplayText(e);
+}
+
+void TfmMatDBExport::sortEntries(std::vector<TEntry>& entries, const TSortState& state) const {
+  if (state.column < 0) return;
+  QCollator collator;
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  std::stable_sort(entries.begin(), entries.end(), [&](const TEntry& a, const TEntry& b) {
+    const TEntry& x = state.descending ? b : a;
+    const TEntry& y = state.descending ? a : b;
+    if (state.column == 0 && x.kind != y.kind) return x.kind < y.kind;
+    return collator.compare(sortKey(x), sortKey(y)) < 0;
+  });
+}
+
+void TfmMatDBExport::sortByColumn(QTreeWidget* list, int column) {
+  TSortState& state = list == vtMaterialsSrc ? FSourceSort : FTargetSort;
+  state.descending = state.column == column ? !state.descending : false;
+  state.column = column;
+  list->header()->setSortIndicatorShown(true);
+  list->header()->setSortIndicator(column, state.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+  sortEntries(list == vtMaterialsSrc ? FSource : FTarget, state);
+  refresh();
 }
 
 void TfmMatDBExport::fillLists() {
@@ -214,24 +255,22 @@ void TfmMatDBExport::refresh() {
 
 namespace {
 void moveRows(std::vector<TfmMatDBExport::TEntry>& from, std::vector<TfmMatDBExport::TEntry>& to,
-              const QList<int>& rows, const std::function<QString(const TfmMatDBExport::TEntry&)>& key) {
+              const QList<int>& rows) {
   std::vector<TfmMatDBExport::TEntry> kept;
   for (int i = 0; i < int(from.size()); ++i) (rows.contains(i) ? to : kept).push_back(from[std::size_t(i)]);
   from = std::move(kept);
-  QCollator collator;
-  collator.setCaseSensitivity(Qt::CaseInsensitive);
-  std::stable_sort(to.begin(), to.end(),
-                   [&](const auto& a, const auto& b) { return collator.compare(key(a), key(b)) < 0; });
 }
 }  // namespace
 
 void TfmMatDBExport::moveToTarget(const QList<int>& rows) {
-  moveRows(FSource, FTarget, rows, [this](const TEntry& e) { return sortKey(e); });
+  moveRows(FSource, FTarget, rows);
+  sortEntries(FTarget, FTargetSort);
   refresh();
 }
 
 void TfmMatDBExport::moveToSource(const QList<int>& rows) {
-  moveRows(FTarget, FSource, rows, [this](const TEntry& e) { return sortKey(e); });
+  moveRows(FTarget, FSource, rows);
+  sortEntries(FSource, FSourceSort);
   refresh();
 }
 
@@ -315,10 +354,7 @@ bool TfmMatDBExport::SaveLibrary(const QString& fileName) {
 }
 
 void TfmMatDBExport::accept() {
-  const QString filter = translated("FilesFilter_MaterialsDB", "Librairie de constructions (%MatDB%)|%MatDB%")
-                             .replace(QLatin1String("%MatDB%"), QLatin1String("*.cel"), Qt::CaseInsensitive)
-                             .section(u'|', 0, 0);
-  QString f = QFileDialog::getSaveFileName(this, QString(), FSourceLibraryFN, filter);
+  QString f = QFileDialog::getSaveFileName(this, QString(), FSourceLibraryFN, libraryFileFilter());
   if (f.isEmpty()) return;
   if (QFileInfo(f).suffix().isEmpty()) f += QStringLiteral(".cel");
   if (SaveLibrary(f)) QDialog::accept();

@@ -41,9 +41,14 @@ class TfmMatDBExport : public QDialog {
   const std::vector<TEntry>& sourceEntries() const { return FSource; }
   const std::vector<TEntry>& targetEntries() const { return FTarget; }
   QString DisplayText(const TEntry& e) const;
-  // Moves the entries at the positions of one list to the end of the other.
+  // Moves the entries at the positions of one list to the end of the other; the receiving list is then
+  // sorted by its sort column when it has one.
   void moveToTarget(const QList<int>& rows);
   void moveToSource(const QList<int>& rows);
+  // A click on a column title of a list: that column becomes its sort column in ascending order, or the
+  // order turns round when it already is. Column 0 puts materials before constructions, then both columns
+  // order by the sort key (display text, a thickness as "000000.00"), case ignored, in the user's locale.
+  void sortByColumn(QTreeWidget* list, int column);
   // Restores the selection saved in a library file (every target entry goes back first).
   void LoadSelection(const QString& fileName);
   // Writes the target entries as a library; false (with the message in lastMessage) when nothing was written.
@@ -66,6 +71,12 @@ class TfmMatDBExport : public QDialog {
  private:
   void refresh();
   QString sortKey(const TEntry& e) const;
+  struct TSortState {
+    int column = -1;  // none until a title is clicked
+    bool descending = false;
+  };
+  void sortEntries(std::vector<TEntry>& entries, const TSortState& state) const;
+  TSortState FSourceSort, FTargetSort;
 
   TMaterialList* FRegistry = nullptr;
   std::vector<TEntry> FSource, FTarget;

@@ -822,8 +822,15 @@ QWidget* TfmMaterialSearch::buildDataPage() {
   HTMLViewer->setOpenLinks(false);
   HTMLViewer->setOpenExternalLinks(false);
   connect(HTMLViewer, &QTextBrowser::anchorClicked, this, &TfmMaterialSearch::onLinkClicked);
+  // Hovering a link shows its target under the list.
+  connect(HTMLViewer, &QTextBrowser::highlighted, this, [this](const QUrl& link) {
+    laStatus->setText(link.isEmpty() ? QString::number(visibleRowCount()) : link.toString());
+  });
   detLay->addWidget(HTMLViewer);
   pcMat->addTab(tsDetails, componentText("tsDetails", "Détails"));
+  connect(pcMat, &QTabWidget::currentChanged, this, [this] {
+    if (!FPageUpdating) FLastpcActivePage = pcMat->currentWidget();
+  });
   lay->addWidget(pcMat, 1);
 
   auto* buttons = new QHBoxLayout;
@@ -1263,7 +1270,11 @@ void TfmMaterialSearch::LoadMaterialEditData(const TMaterial* material, const TM
         s && s->devVersion(), content, descriptionLCA(*material));
   }
   HTMLViewer->setHtml(content ? FDescription : QString());
+  FPageUpdating = true;
   pcMat->setTabVisible(pcMat->indexOf(tsDetails), content);
+  if (FLastpcActivePage && pcMat->isTabVisible(pcMat->indexOf(FLastpcActivePage)))
+    pcMat->setCurrentWidget(FLastpcActivePage);
+  FPageUpdating = false;
 }
 
 void TfmMaterialSearch::showEditFields() {
@@ -1451,7 +1462,11 @@ void TfmMaterialSearch::EditLCACodes() {
 }
 
 int TfmMaterialSearch::DeleteAllMaterials(TMaterialsOrigin origin) {
-  TMaterialsDB* db = FRegistry->MaterialsDBFromOrigin(origin);
+  // A library that does not exist has nothing to delete and is not created for it.
+  TMaterialsDB* db = origin == matorgUser       ? FRegistry->GetCustMaterialsDB(false)
+                     : origin == matorgProjects ? FRegistry->GetProjMaterialsDB(false)
+                     : origin == matorgGbXml    ? FRegistry->GetGbXmlMaterialsDB(false)
+                                                : nullptr;
   if (!db || FEditing) return -1;
   QString ask =
       manualText("WarnDeleteAllMaterialsFromDB", "Voulez-vous vraiment supprimer tous les matériaux XXX ?");

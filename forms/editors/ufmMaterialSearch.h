@@ -284,4 +284,7 @@ class TfmMaterialSearch : public QDialog {
   TLCACodesEditor FLCACodesEditor;
   QString FDescription;
   QString FLastMessage;
+  // The data page the user chose last: shown again after each load while it is visible.
+  QWidget* FLastpcActivePage = nullptr;
+  bool FPageUpdating = false;
 };

@@ -4,6 +4,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -35,6 +36,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 
 #include "uConstruction.h"
 #include "uConstructionCalc.h"
@@ -78,6 +80,7 @@ constexpr double kCM2Depth = 0.03;
 constexpr int kCatalogueSections = 999;
 constexpr double kMillimetres = 1000;
 constexpr int kSortColour = 0xF7F7F7;
+constexpr double kMsecPerDay = 86400000;  // milliseconds of a day (library dates are day numbers)
 // The libraries of "Delete all" by tag mod 3.
 constexpr int kTagGbXml = 0;
 constexpr int kTagProject = 1;
@@ -551,6 +554,7 @@ void TfmMaterialsDBSearch::buildControls() {
   imBTK = new QLabel(ts__btkGlobalInfo);
   imBTK->setObjectName(QStringLiteral("imBTK"));
   imBTK->setAlignment(Qt::AlignCenter);
+  imBTK->installEventFilter(this);
   bb__DownloadImage =
       new QPushButton(QStringLiteral("Télécharger l'image \r\ndepuis Internet"), ts__btkGlobalInfo);
   bb__DownloadImage->setObjectName(QStringLiteral("bb__DownloadImage"));
@@ -1270,6 +1274,14 @@ void TfmMaterialsDBSearch::accept() {
   QDialog::accept();
 }
 
+bool TfmMaterialsDBSearch::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == imBTK && event->type() == QEvent::MouseButtonDblClick) {
+    ReloadImage();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
 void TfmMaterialsDBSearch::showEvent(QShowEvent* event) {
   // Kept inside the work area of its monitor.
   if (const QScreen* sc = screen()) {
@@ -1602,16 +1614,46 @@ void TfmMaterialsDBSearch::FillCatalogueDetails(const TBasicMaterialDB* record, 
     }
     return item;
   };
+  // The texts of the property in the other languages, each once, as children of its line.
+  auto addVariants = [&](QTreeWidgetItem* item, const TOMatDBBase* holder, const QString& path) {
+    if (!item || !holder) return;
+    TA2String pairs;
+    holder->GetLangSpecificStrValuesOf(country, path, pairs);
+    QStringList shown{item->text(1)};
+    for (const auto& [language, text] : pairs) {
+      if (shown.contains(text)) continue;
+      shown << text;
+      add(item, language, text);
+    }
+  };
+  const TOMatdb_information* info = record->information();
   auto* root = add(nullptr, QStringLiteral("_Information"), QString(), 1);
   const QVariant name = record->GetValueOf(country, lang, QStringLiteral("information.name.text"), false);
-  if (!name.isNull()) vtBTKDetails->setCurrentItem(add(root, QStringLiteral("_name"), name.toString()));
-  add(root, QStringLiteral("_reference"), record->FCompany);
+  if (!name.isNull()) {
+    QTreeWidgetItem* nameItem = add(root, QStringLiteral("_name"), name.toString());
+    vtBTKDetails->setCurrentItem(nameItem);
+    addVariants(nameItem, info, QStringLiteral("name.text"));
+  }
+  QTreeWidgetItem* reference = add(root, QStringLiteral("_reference"), record->FCompany);
+  if (FRegistry) {
+    int listId = -1;
+    FRegistry->FindMaterialDB(record->id, listId, false);
+    const TMaterialsDB* library = FRegistry->MaterialsDBFromIndex(listId);
+    if (library && library->CreationDate() > 0)
+      add(reference, QStringLiteral("_matdbdate"),
+          QDateTime(QDate(1899, 12, 30), QTime(0, 0))
+              .addMSecs(qint64(std::llround(library->CreationDate() * kMsecPerDay)))
+              .toString(QStringLiteral("yyyy.MM.dd hh:mm")));
+  }
   QStringList usages;
-  if (const TOMatdb_information* info = record->information()) {
+  if (info) {
     const TMaterialsDBKindUsages u = info->kindUsages();
     const char* ids[] = {"envwall", "envRoof", "envFloor", "envDoor"};
     for (int k = 0; k < 4; ++k)
       if (u.test(std::size_t(k))) usages << nm(QString::fromLatin1(ids[k]), QString());
+  }
+  add(root, QStringLiteral("_usage"), usages.join(u','));
+  if (info) {
     QTreeWidgetItem* labels = nullptr;
     QStringList seen;
     for (int i = 0;; ++i) {
@@ -1623,10 +1665,19 @@ void TfmMaterialsDBSearch::FillCatalogueDetails(const TBasicMaterialDB* record, 
       add(labels, l.name->startsWith(u'_') ? l.name->mid(1) : *l.name, *l.text);
     }
   }
-  add(root, QStringLiteral("_usage"), usages.join(u','));
+  const TOMatdb_country* sale = record->GetCountryInfo(country);
+  if (!sale) sale = record->GetCountryInfo(QString());
+  if (sale) {
+    const QString selling =
+        sale->GetCountrySellsToString(nm(QStringLiteral("startfrom"), QStringLiteral("depuis")),
+                                      nm(QStringLiteral("until"), QStringLiteral("jusqu'à")));
+    if (!selling.isEmpty()) add(root, QStringLiteral("_Selling"), selling);
+  }
   const QVariant explanation =
       record->GetValueOf(country, lang, QStringLiteral("information.explanation.text"), false);
-  if (!explanation.toString().isEmpty()) add(root, QStringLiteral("_explanation"), explanation.toString());
+  if (!explanation.toString().isEmpty())
+    addVariants(add(root, QStringLiteral("_explanation"), explanation.toString()), info,
+                QStringLiteral("explanation.text"));
   if (record->getMaterialType() != mdbmatTypeBTK) return;
   const TOMatdb_variation* var = static_cast<const TBTKMaterialDB*>(record)->GetVariation(varId);
   if (!var) return;
@@ -1653,7 +1704,8 @@ void TfmMaterialsDBSearch::FillCatalogueDetails(const TBasicMaterialDB* record, 
         {"_MetalCaldding", "thermal.MetalCaldding"}}},
       {"BTK_acoustic",
        "Acoustique",
-       {{"_RwCalc", "acoustic.RwCalc"},
+       {{"_ExplainAcoustic", "acoustic.ExplainAcoustic"},
+        {"_RwCalc", "acoustic.RwCalc"},
         {"_RwPrimeCalc", "acoustic.RwPrimeCalc"},
         {"_RwMesured", "acoustic.RwMesured"},
         {"_RwPrimeMesured", "acoustic.RwPrimeMesured"}}},
@@ -1673,7 +1725,10 @@ void TfmMaterialsDBSearch::FillCatalogueDetails(const TBasicMaterialDB* record, 
       const QVariant v = var->GetValueOf(country, QString(), QLatin1String(line.path), true);
       QString text;
       const QString c = QLatin1String(line.caption);
-      if (c == QLatin1String("_MetalCaldding")) {
+      if (c == QLatin1String("_ExplainAcoustic")) {
+        text = var->GetValueOf(country, lang, QLatin1String(line.path), true).toString();
+        if (text.isEmpty()) continue;
+      } else if (c == QLatin1String("_MetalCaldding")) {
         text = asDouble(v) != 0 ? yes : no;
       } else if (c == QLatin1String("_ProductCode")) {
         text = v.toString();
@@ -1684,7 +1739,8 @@ void TfmMaterialsDBSearch::FillCatalogueDetails(const TBasicMaterialDB* record, 
         text = FormatDisplayDigits(d);
       }
       if (!heading) heading = add(nullptr, nm(QLatin1String(g.id), QString::fromUtf8(g.def)), QString(), 1);
-      add(heading, c, text);
+      QTreeWidgetItem* item = add(heading, c, text);
+      if (c == QLatin1String("_ExplainAcoustic")) addVariants(item, var, QLatin1String(line.path));
     }
   }
   vtBTKDetails->resizeColumnToContents(0);
@@ -1730,6 +1786,19 @@ bool TfmMaterialsDBSearch::DownloadImage() {
   }
   LoadCachedImage();
   return !imBTK->pixmap().isNull();
+}
+
+bool TfmMaterialsDBSearch::ReloadImage() {
+  if (FBTKImageUrl.isEmpty() || FBTKImageHashfilename.isEmpty()) return false;
+  if (QFileInfo::exists(FBTKImageHashfilename)) {
+    QFile::setPermissions(FBTKImageHashfilename,
+                          QFile::permissions(FBTKImageHashfilename) | QFileDevice::WriteOwner);
+    QFile::remove(FBTKImageHashfilename);
+  }
+  imBTK->clear();
+  imBTK->setVisible(false);
+  bb__DownloadImage->setVisible(true);
+  return DownloadImage();
 }
 
 int TfmMaterialsDBSearch::UpdateAllImages() {

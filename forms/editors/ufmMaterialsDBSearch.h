@@ -143,6 +143,8 @@ class TfmMaterialsDBSearch : public QDialog {
   void LoadCachedImage();
   // Downloads the picture of the shown catalogue entry into the cache; false with a message on failure.
   bool DownloadImage();
+  // A double-click on the picture: the cached file is deleted and the picture downloaded again.
+  bool ReloadImage();
   // Downloads the pictures of every catalogue record in the image download dialog; the number asked for.
   int UpdateAllImages();
   QString imageUrl() const { return FBTKImageUrl; }
@@ -222,6 +224,7 @@ class TfmMaterialsDBSearch : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildControls();

@@ -74,8 +74,14 @@ QVariant TMemTableModel::data(const QModelIndex& index, int role) const {
 QVariant TMemTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole) return {};
   if (orientation == Qt::Vertical) return section + 1;
+  if (section >= 0 && section < FTitles.size() && !FTitles[section].isEmpty()) return FTitles[section];
   const int f = fieldOfColumn(section);
   return f < 0 ? QVariant() : QVariant(FTable->fieldDefs()[size_t(f)].caption());
+}
+
+void TMemTableModel::setColumnTitles(const QStringList& titles) {
+  FTitles = titles;
+  if (columnCount() > 0) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
 Qt::ItemFlags TMemTableModel::flags(const QModelIndex& index) const {

@@ -30,6 +30,9 @@ class TMemTableModel : public QAbstractTableModel {
   void setColumns(const QStringList& fieldNames);
   // The field shown in a column, -1 when none.
   int fieldOfColumn(int column) const;
+  // Titles of the columns in their order, instead of the fields' captions (a missing or empty title
+  // leaves the caption).
+  void setColumnTitles(const QStringList& titles);
   // A number below lowest typed into the named field's column is refused: the cell keeps its value and
   // editFailed reports message. An empty cell is not refused. The name is looked up at each edit, so the
   // table may define its fields later or anew.
@@ -62,6 +65,7 @@ class TMemTableModel : public QAbstractTableModel {
 
   QPointer<TMemTable> FTable;
   std::vector<int> FColumns;  // empty: every field
+  QStringList FTitles;
   struct TLowest {
     QString field;
     double lowest;

@@ -1,6 +1,7 @@
 #include "ufmTranslate.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
 #include <QDateTime>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -37,6 +39,7 @@ constexpr int kMinWidth = 400;
 constexpr int kMinHeight = 375;
 constexpr char kIdent[] = "ident";
 constexpr char kMaj[] = "maj";
+constexpr char kCreateInfo[] = "CreateInfo";
 constexpr int kMajColumn = 2;  // identifier, origin, date of change, then the languages
 constexpr char kIsRTF[] = "isRTF";
 constexpr int kMinFontSize = 1;
@@ -111,16 +114,37 @@ void TfmTranslate::SetMessageRunners(TQuestionRunner ask, TNoteRunner tell) {
 TfmTransEditText::TfmTransEditText(TTranslater& translater, TMemTable& dico, QWidget* parent)
     : QDialog(parent), FTranslater(translater), FDico(dico) {
   setObjectName(QStringLiteral("fmTransEditText"));
-  setWindowTitle(QStringLiteral("Edit text"));
+  // The caption names the row: its identifier and, in brackets, its origin.
+  setWindowTitle(FDico.value(QLatin1String(kIdent)).toString() + QStringLiteral(" (") +
+                 FDico.value(QLatin1String(kCreateInfo)).toString() + u')');
   FIsRTF = FDico.hasField(QLatin1String(kIsRTF)) && !FDico.isEmpty() &&
            FDico.value(QLatin1String(kIsRTF)).toBool();
   auto* root = new QVBoxLayout(this);
+  auto* editBar = new QHBoxLayout;
+  const std::pair<QToolButton**, std::pair<const char*, const char*>> editButtons[] = {
+      {&tbCopy, {"tbCopy", "&Copy"}},
+      {&tbCut, {"tbCut", "Cu&t"}},
+      {&tbPaste, {"tbPaste", "&Paste"}},
+      {&tbUndo, {"tbUndo", "&Undo"}}};
+  for (const auto& [button, names] : editButtons) {
+    *button = new QToolButton(this);
+    (*button)->setObjectName(QString::fromLatin1(names.first));
+    (*button)->setText(QString::fromLatin1(names.second));
+    (*button)->setFocusPolicy(Qt::NoFocus);
+    editBar->addWidget(*button);
+  }
+  editBar->addStretch(1);
+  root->addLayout(editBar);
   buildFormatBar();
   root->addWidget(paTop);
   auto* identRow = new QHBoxLayout;
-  identRow->addWidget(new QLabel(QStringLiteral("Identifier"), this));
+  ckIdent = new QCheckBox(QStringLiteral("Identifier"), this);
+  ckIdent->setObjectName(QStringLiteral("ckIdent"));
+  identRow->addWidget(ckIdent);
   edIdent = new QLineEdit(this);
   edIdent->setObjectName(QStringLiteral("edIdent"));
+  edIdent->setEnabled(false);
+  connect(ckIdent, &QCheckBox::toggled, edIdent, &QLineEdit::setEnabled);
   identRow->addWidget(edIdent, 1);
   root->addLayout(identRow);
   for (int i = 0; i < translater.Langsdef().size(); ++i) {
@@ -138,7 +162,9 @@ TfmTransEditText::TfmTransEditText(TTranslater& translater, TMemTable& dico, QWi
     } else {
       auto* plain = new QPlainTextEdit(this);
       plain->setObjectName(QStringLiteral("edText%1").arg(i));
-      plain->setTabChangesFocus(true);
+      // As typed: no wrapping, and Tab is a character of the text.
+      plain->setLineWrapMode(QPlainTextEdit::NoWrap);
+      plain->setTabChangesFocus(false);
       editors << plain;
       ed = plain;
     }
@@ -146,12 +172,49 @@ TfmTransEditText::TfmTransEditText(TTranslater& translater, TMemTable& dico, QWi
     root->addWidget(label);
     root->addWidget(ed, 1);
   }
+  auto* bottom = new QHBoxLayout;
+  laMAj = new QLabel(FDico.value(QLatin1String(kMaj)).toString(), this);
+  laMAj->setObjectName(QStringLiteral("laMAj"));
+  bottom->addWidget(laMAj, 1);
   auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  root->addWidget(box);
+  bottom->addWidget(box);
+  root->addLayout(bottom);
+  // The edit buttons act on the text editor that has the focus (the buttons never take it).
+  enum TEditCommand { ecCopy, ecCut, ecPaste, ecUndo };
+  auto run = [this](TEditCommand command) {
+    auto apply = [command](auto* editor) {
+      if (!editor) return;
+      switch (command) {
+        case ecCopy:
+          editor->copy();
+          break;
+        case ecCut:
+          editor->cut();
+          break;
+        case ecPaste:
+          editor->paste();
+          break;
+        case ecUndo:
+          editor->undo();
+          break;
+      }
+    };
+    QWidget* w = focusWidget();
+    apply(qobject_cast<QPlainTextEdit*>(w));
+    apply(qobject_cast<QTextEdit*>(w));
+    apply(qobject_cast<QLineEdit*>(w));
+  };
+  connect(tbCopy, &QToolButton::clicked, this, [run] { run(ecCopy); });
+  connect(tbCut, &QToolButton::clicked, this, [run] { run(ecCut); });
+  connect(tbPaste, &QToolButton::clicked, this, [run] { run(ecPaste); });
+  connect(tbUndo, &QToolButton::clicked, this, [run] { run(ecUndo); });
   resize(600, 120 + 90 * int(translater.Langsdef().size()));
   if (!richEditors.isEmpty()) refreshFormatBar(richEditors.first());
+  // The first language's editor has the focus when the window opens.
+  if (!editors.isEmpty()) editors.first()->setFocus();
+  if (!richEditors.isEmpty()) richEditors.first()->setFocus();
 }
 
 void TfmTransEditText::buildFormatBar() {
@@ -342,6 +405,13 @@ TfmTranslate::TfmTranslate(TTranslater& translater, TMemTable& dico, QWidget* pa
   QStringList columns{QLatin1String(kIdent), QStringLiteral("CreateInfo"), QLatin1String(kMaj)};
   for (int i = 0; i < translater.Langsdef().size(); ++i) columns << TTranslater::FieldNameOfLang(i);
   FModel->setColumns(columns);
+  // Titles in words: the identifier, the origin, the date of change and the language names.
+  QStringList titles{QStringLiteral("Identifier"), QStringLiteral("Origin"), QStringLiteral("Updated")};
+  const QStringList languageTitles{QStringLiteral("French"), QStringLiteral("German"),
+                                   QStringLiteral("English"), QStringLiteral("Italien")};
+  for (int i = 0; i < translater.Langsdef().size(); ++i)
+    titles << (i < languageTitles.size() ? languageTitles[i] : translater.GetLangDesc(i));
+  FModel->setColumnTitles(titles);
   FModel->setReadOnly(true);
   grinfo->setModel(FModel);
   FModel->bindView(grinfo);
@@ -363,6 +433,8 @@ TfmTranslate::TfmTranslate(TTranslater& translater, TMemTable& dico, QWidget* pa
   connect(tmFilter, &QTimer::timeout, this, [this] { setFilter(edFilter->text()); });
   connect(edFilter, &QLineEdit::textChanged, tmFilter, qOverload<>(&QTimer::start));
   connect(grinfo, &QTableView::doubleClicked, this, [this] { EditRow(); });
+  // The column last clicked is selected again after an edit.
+  grinfo->viewport()->installEventFilter(this);
 
   // Every post while the editor is open stamps the row's date of change.
   FOldBeforePost = FDico.beforePost;
@@ -407,7 +479,9 @@ bool TfmTranslate::editCurrent(bool inserting) {
   TfmTransEditText editor(FTranslater, FDico, this);
   editor.load();
   const bool ok = runner() ? runner()(editor) : editor.exec() == QDialog::Accepted;
-  if (!ok || editor.edIdent->text().trimmed().isEmpty()) {
+  // OK posts the row as it is, also with an empty identifier; any other close leaves the row unchanged
+  // (a row appended by Add disappears).
+  if (!ok) {
     FDico.cancel();
     return false;
   }
@@ -416,13 +490,26 @@ bool TfmTranslate::editCurrent(bool inserting) {
   return true;
 }
 
+bool TfmTranslate::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == grinfo->viewport() && event->type() == QEvent::MouseButtonPress) {
+    const QModelIndex at = grinfo->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+    if (at.isValid()) FLastColumn = at.column();
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
 bool TfmTranslate::AddRow() {
   return editCurrent(true);
 }
 
 bool TfmTranslate::EditRow() {
   if (FDico.isEmpty()) return false;
-  return editCurrent(false);
+  const bool posted = editCurrent(false);
+  if (FLastColumn >= 0 && FDico.recNo() >= 0) {
+    grinfo->setCurrentIndex(FModel->index(FDico.recNo(), FLastColumn));
+    grinfo->setFocus();
+  }
+  return posted;
 }
 
 bool TfmTranslate::DeleteRow() {
@@ -432,21 +519,28 @@ bool TfmTranslate::DeleteRow() {
 }
 
 int TfmTranslate::DeleteFullDuplicates() {
+  // The key of a row: identifier and texts (not origin and date of change), case counting. Only rows that
+  // follow one another in the shown order are compared: the developer sorts on the identifier first.
   QStringList fields{QLatin1String(kIdent)};
   for (int i = 0; i < FTranslater.Langsdef().size(); ++i) fields << TTranslater::FieldNameOfLang(i);
-  QSet<QString> seen;
+  // The fields are joined with a separator that no text holds, so that "ab" + "c" is not "a" + "bc".
+  const QString emptyKey = QStringList(fields.size(), QString()).join(QChar(0x1F));
+  QString lastKey = emptyKey;
   int deleted = 0;
   FDico.first();
   while (!FDico.eof()) {
     QStringList key;
     for (const QString& f : fields) key << FDico.value(f).toString();
-    key[0] = key[0].toLower();
     const QString k = key.join(QChar(0x1F));
-    if (seen.contains(k)) {
+    if (k == lastKey) {
+      // Deleting moves to the next row; after the last row it moves back to the row before, which was
+      // compared already.
+      const int at = FDico.recNo();
       FDico.deleteRecord();
       ++deleted;
+      if (at >= FDico.recordCount()) break;
     } else {
-      seen.insert(k);
+      lastKey = k;
       FDico.next();
     }
   }
@@ -455,16 +549,22 @@ int TfmTranslate::DeleteFullDuplicates() {
 }
 
 bool TfmTranslate::FindNextDuplicate() {
-  QHash<QString, int> counts;
-  for (int r = 0; r < FDico.recordCount(); ++r)
-    ++counts[FDico.valueAt(r, FDico.fieldIndex(QLatin1String(kIdent))).toString().toLower()];
-  const int from = FDico.recNo();
-  for (int r = from + 1; r < FDico.recordCount(); ++r)
-    if (counts.value(FDico.valueAt(r, FDico.fieldIndex(QLatin1String(kIdent))).toString().toLower()) > 1) {
+  // From the current row on, the second of the first two neighbouring rows whose identifiers are equal
+  // without regard to case; the last row when there is none. An empty identifier pairs with the start.
+  const int ident = FDico.fieldIndex(QLatin1String(kIdent));
+  if (ident < 0 || FDico.isEmpty()) return false;
+  QString previous;
+  for (int r = std::max(FDico.recNo(), 0); r < FDico.recordCount(); ++r) {
+    const QString text = FDico.valueAt(r, ident).toString();
+    if (text.compare(previous, Qt::CaseInsensitive) == 0) {
       FDico.setRecNo(r);
       grinfo->selectRow(r);
       return true;
     }
+    previous = text;
+  }
+  FDico.setRecNo(FDico.recordCount() - 1);
+  grinfo->selectRow(FDico.recordCount() - 1);
   return false;
 }
 

@@ -15,7 +15,9 @@
 
 #include <functional>
 
+class QCheckBox;
 class QComboBox;
+class QLabel;
 class QFontComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -55,7 +57,12 @@ class TfmTransEditText : public QDialog {
   // Writes identifier and texts into the current row (the table must be in edit or insert state).
   void store();
   bool isRTF() const { return FIsRTF; }
+  // The identifier is edited only after ckIdent is ticked.
+  QCheckBox* ckIdent = nullptr;
   QLineEdit* edIdent = nullptr;
+  QLabel* laMAj = nullptr;  // the row's date of change
+  // Copy, cut, paste and undo on the focused text editor.
+  QToolButton *tbCopy = nullptr, *tbCut = nullptr, *tbPaste = nullptr, *tbUndo = nullptr;
   QList<QPlainTextEdit*> editors;  // by language id (plain rows)
   QList<QTextEdit*> richEditors;   // by language id (RTF rows)
   // The formatting bar (RTF rows only) and the editor it acts on.
@@ -95,13 +102,14 @@ class TfmTranslate : public QDialog {
   bool AddRow();
   bool EditRow();
   bool DeleteRow();
-  // Deletes the rows equal in identifier and every text to an earlier row; their number.
+  // Deletes each row equal in identifier and every text (case counting) to the row before it in the shown
+  // order; their number. Sort on the identifier first to find every repeat.
   int DeleteFullDuplicates();
   // The toolbar's commands: each asks first, and the duplicates command then tells how many rows went.
   bool AskDeleteRow();
   int AskDeleteFullDuplicates();
-  // Moves to the next row (from the current one, in the shown order) whose identifier another row has too;
-  // false when there is none.
+  // From the current row on, moves to the second of the first two neighbouring rows whose identifiers are
+  // equal without regard to case; false (on the last row) when there is none.
   bool FindNextDuplicate();
   // Appends the current row to the post-it: its identifier and ":", then per language its code and ":" and
   // its text, each on lines of their own.
@@ -121,7 +129,9 @@ class TfmTranslate : public QDialog {
 
  private:
   bool editCurrent(bool inserting);
+  bool eventFilter(QObject* watched, QEvent* event) override;
   TTranslater& FTranslater;
+  int FLastColumn = -1;  // the grid column last clicked, -1 before any
   TMemTable& FDico;
   TMemTableModel* FModel = nullptr;
   QTimer* tmFilter = nullptr;

@@ -239,7 +239,7 @@ void TfmMeteos::rebuild(TMeteo* select) {
   if (select)
     focusMeteo(select);
   else if (FProxy->rowCount() > 0)
-    tvMeteos->setCurrentIndex(FProxy->index(0, ColCountry));
+    tvMeteos->setCurrentIndex(FProxy->index(0, ColName));  // typing searches the names
   focusChanged();
   // Every column as wide as its title and its entries; the list asks for the width of all of them.
   int width = 2 * tvMeteos->frameWidth() + tvMeteos->verticalScrollBar()->sizeHint().width();
@@ -273,8 +273,8 @@ void TfmMeteos::focusMeteo(const TMeteo* meteo) {
     const QModelIndex index = FProxy->index(r, ColName);
     if (meteoOf(index) == meteo) {
       // The row's first column: the view scrolls to the row without moving sideways.
-      tvMeteos->setCurrentIndex(index.siblingAtColumn(ColCountry));
-      tvMeteos->scrollTo(index.siblingAtColumn(ColCountry));
+      tvMeteos->setCurrentIndex(index.siblingAtColumn(ColName));
+      tvMeteos->scrollTo(index.siblingAtColumn(ColName));
       return;
     }
   }

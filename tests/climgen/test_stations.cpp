@@ -393,6 +393,22 @@ TEST(DewPointAndWind, DewPointBelowTheTemperatureAndNegativeWindMonths) {
   EXPECT_EQ(s->MonthlyWindSpeed[12], kMissing);
 }
 
+// A month that no wind station holds (July missing everywhere) is a value below 0 like a negative one: it
+// becomes 3 m/s, so that the hourly wind of that month is not -999 throughout.
+TEST(DewPointAndWind, WindMonthMissingAtEveryStationBecomesThreeMetresPerSecond) {
+  climgentest::ScratchFolder dir;
+  WriteSiteTypes(dir, {});
+  std::array<int32_t, 12> wind = All(20);
+  wind[6] = -9999;
+  WriteStations(dir, kWindFile, {{1, 8.0, 47.0, 500, wind}, {2, 8.6, 47.3, 500, wind}});
+  auto s = Site(dir, 47.1f, 8.2f, 500);
+  InterpolateWindSpeed(*s);
+  ASSERT_FALSE(s->ErrorFlag);
+  EXPECT_FLOAT_EQ(s->MonthlyWindSpeed[6], 3.0f);
+  EXPECT_GT(s->MonthlyWindSpeed[5], 0.0f);
+  EXPECT_EQ(s->MonthlyWindSpeed[12], kMissing);
+}
+
 TEST(GlobalInterpolation, SatelliteAloneWithoutStations) {
   climgentest::ScratchFolder dir;
   WriteStations(dir, kGlobalStationFile, {{1, 100.0, -10.0, 0, All(200)}});

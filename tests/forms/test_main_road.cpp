@@ -700,9 +700,12 @@ TEST_F(MainRoad, NumericFieldsOfThePagesCarryTheirSettings) {
     checked.push_back({&options, {n, vtFloat, vrAll, 1}});
   for (const char* n : {"enHRiConst", "enHReConst"})
     checked.push_back({&options, {n, vtFloat, vrAll, 0, 100, std::nullopt, 100}});
-  // The glazing library: the data layer refuses a value outside its field's range when it is posted.
+  // The glazing library: U and the fractions refuse a value outside their range as it is typed.
   TfmGlazings glazings;
-  for (const char* n : {"edU", "edGg", "edGp", "edTLum", "edRLum", "edQi", "edThick"})
+  checked.push_back({&glazings, {"edU", vtFloat, vrAll, kAny, 1, ffGeneral, 100}});
+  for (const char* n : {"edGg", "edGp", "edTLum", "edRLum"})
+    checked.push_back({&glazings, {n, vtFloat, vrAll, kAny, 1, ffGeneral, 1}});
+  for (const char* n : {"edQi", "edThick"})
     checked.push_back({&glazings, {n, vtFloat, vrAll, kAny, 1, ffGeneral}});
   checked.push_back({&glazings, {"edNbGlz", vtInteger, vrAll, kAny, 1, ffGeneral}});
   // The LCA codes: a manufacturer's value takes any sign (a stored carbon gives a negative GWP).

@@ -133,6 +133,40 @@ TEST_F(Concrete, SteelTakesItsShareOfTheVolume) {
   }
 }
 
+// Steel fills at most the whole cubic metre: a recipe file with more (the dialog's fields stop at the limit,
+// a file does not) is computed as all steel and says so, instead of negative gravel and a density above
+// that of steel.
+TEST_F(Concrete, SteelBeyondTheCubicMetreIsCapped) {
+  const struct {
+    int unit;
+    double kg, percent;
+    bool capped;
+  } cases[] = {
+      {0, 10000, 0, true}, {1, 0, 150, true}, {0, 7850, 0, false}, {1, 0, 100, false}, {0, 78.5, 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.unit << " " << c.kg << " " << c.percent);
+    QVariantMap r = plainRecipe();
+    r["steelunit"] = c.unit;
+    r["steelKgM3"] = c.kg;
+    r["steelPercentVol"] = c.percent;
+    setRecipe(recipes, r);
+    bool capped = !c.capped;
+    BuildConcreteInventory(recipes, 0, inv, &capped);
+    EXPECT_EQ(capped, c.capped);
+    inv.Calc();
+    for (const TLCAEntry& e : inv.entries) {
+      if (e.forDensity) {
+        EXPECT_GE(e.quantity, 0) << e.name.toStdString();
+      }
+    }
+    EXPECT_LE(inv.density, ConcreteSteelDensity + 1e-9);
+    if (c.capped) {
+      EXPECT_NEAR(inv.entries[cepSteel].quantity, ConcreteSteelDensity, 1e-9);
+      EXPECT_NEAR(inv.density, ConcreteSteelDensity, 1e-9);
+    }
+  }
+}
+
 TEST_F(Concrete, SecondSteelProduct) {
   QVariantMap r = plainRecipe();
   r["steelKgM3"] = 78.5;

@@ -224,10 +224,7 @@ TEST(ConstructionString, RejectsMalformedText) {
       "001[1;0:" + layer + "]garbage",                                   // text after the last section
       "001[1:" + layer + "]",                                            // version 1 head needs two numbers
       "001[1;a:" + layer + "]",                                          //
-      "001[0;0:" + layer + "]",                                          // share 0
-      "002[RP=0:" + layer + "]",                                         //
-      "002[RP=-1:" + layer + "]",                                        //
-      "002[RP=NAN:" + layer + "]",                                       //
+      "002[RP=NAN:" + layer + "]",                                       // share not a number
       "002[RP=:" + layer + "]",                                          // value missing
       "002[DA=x:" + layer + "]",                                         //
       "002[off=INF:" + layer + "]",                                      //
@@ -247,6 +244,59 @@ TEST(ConstructionString, RejectsMalformedText) {
   }
   TMatSections s;
   EXPECT_FALSE(StrToMatSections(nullptr, "001[1;0:" + layer + "]", s));  // no registry: nothing is known
+}
+
+// A section whose share is 0 or below is read and kept: the U-value leaves it out with its warning, and the
+// construction keeps its other sections (a stored string that held one used to be refused whole).
+TEST(ConstructionString, KeepsSectionsWithoutShare) {
+  const QString layer = "0$0.2@" + QString::fromLatin1(M::Concrete) + "(I0r0f0d0t0|M0);";
+  const struct {
+    QString text;
+    long double share;
+  } cases[] = {
+      {"001[1;0:" + layer + "][0;0:" + layer + "]", 0},
+      {"002[:" + layer + "][RP=0:" + layer + "]", 0},
+      {"002[:" + layer + "][RP=-1:" + layer + "]", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    TMatSections s;
+    ASSERT_TRUE(StrToMatSections(&Mats(), c.text, s));
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[1].relativeProportion, c.share);
+    ASSERT_EQ(s[1].layers.size(), 1u);
+    TMatSections again;
+    ASSERT_TRUE(StrToMatSections(&Mats(), MatSectionsToStr(s), again));
+    EXPECT_TRUE(SameMatSections(s, again));
+  }
+}
+
+// Fastener product names are escaped since names may hold the separators; strings written before that hold
+// the name as typed and read back unchanged, so that a library is not rewritten with a changed name.
+TEST(ConstructionString, FastenerProductOfBothForms) {
+  const struct {
+    const char* written;
+    const char* product;
+  } cases[] = {
+      {"^Hilti & Co", "Hilti & Co"},          // older form: '&' as typed
+      {"^A&B", "A&B"},                        //
+      {"^R&D 5&", "R&D 5&"},                  //
+      {"^Hilti && Co", "Hilti & Co"},         // escaped form
+      {"^X&x7C1", "X|1"},                     //
+      {"^D&x3B &x5BA&x5D&&Co", "D; [A]&Co"},  //
+      {"^Plain", "Plain"},                    //
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    const QString text = "001[1;0:0$0.1@" + QString::fromLatin1(M::Insulation) + "(Fc0.002n5" +
+                         QString::fromUtf8(c.written) + "|I0r0f0d0t0|M0);]";
+    TMatSections s;
+    ASSERT_TRUE(StrToMatSections(&Mats(), text, s));
+    EXPECT_EQ(s[0].layers[0].MechFastener.MeFaProduct, QString::fromUtf8(c.product));
+    TMatSections again;
+    ASSERT_TRUE(StrToMatSections(&Mats(), MatSectionsToStr(s), again));
+    EXPECT_EQ(again[0].layers[0].MechFastener.MeFaProduct, QString::fromUtf8(c.product));
+  }
 }
 
 TEST(ConstructionString, Identifier) {

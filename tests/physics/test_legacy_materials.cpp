@@ -124,24 +124,28 @@ TEST(LegacyMaterials, ColourAndFillIndexesInsideTheirTablesOnly) {
   }
 }
 
-// An emissivity is a fraction from 0 to 1; a percentage refuses the block with a reason.
-TEST(LegacyMaterials, EmissivityOutsideZeroToOneRefusesTheBlock) {
+// An emissivity is a fraction from 0 to 1; a value outside is brought to the nearer end and the record says
+// so, so that the material (and every construction of the old project that uses it) still comes in.
+TEST(LegacyMaterials, EmissivityOutsideZeroToOneIsBroughtIntoRange) {
   const struct {
     const char* value;
-    bool ok;
-  } cases[] = {{"0.9", true}, {"0", true}, {"1", true}, {"90", false}, {"-0.1", false}, {"1.01", false}};
+    double read;
+    bool noticed;
+  } cases[] = {{"0.9", 0.9, false}, {"0", 0, false},   {"1", 1, false},
+               {"90", 1, true},     {"-0.1", 0, true}, {"1.01", 1, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
     TOldMaterialRec rec;
     QString error;
-    ASSERT_EQ(
-        ReadOldMaterialRec("1234", {"Conductivity=0.5", QStringLiteral("Emissivity=") + c.value}, rec, error),
-        c.ok);
-    if (c.ok) {
-      EXPECT_DOUBLE_EQ(double(rec.Emissivity), QString(c.value).toDouble());
-    } else {
-      EXPECT_EQ(error, QStringLiteral("emissivity \"%1\" is outside 0 to 1").arg(c.value));
-    }
+    ASSERT_TRUE(ReadOldMaterialRec("1234", {"Conductivity=0.5", QStringLiteral("Emissivity=") + c.value}, rec,
+                                   error));
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_DOUBLE_EQ(double(rec.Emissivity), c.read);
+    if (c.noticed)
+      EXPECT_EQ(rec.Notice,
+                QStringLiteral("emissivity \"%1\" is outside 0 to 1, %2 is used").arg(c.value).arg(c.read));
+    else
+      EXPECT_TRUE(rec.Notice.isEmpty());
   }
 }
 

@@ -184,7 +184,7 @@ TEST(MaterialList, ConstructionsWithMissingMaterialsAreReported) {
   Folders f;
   const std::vector<Material> own{Simple(1, "Wool"), Simple(2, "Brick", 0.5, "Masonry")};
   f.lib("own.cel", "company=\"Own\"", own);
-  QString good, bad;
+  QString good, bad, zeroShare;
   {
     auto list = f.load();
     TMatSection section;
@@ -194,6 +194,9 @@ TEST(MaterialList, ConstructionsWithMissingMaterialsAreReported) {
     good = MatSectionsToStr({section});
     bad = QString(good).replace(Guid(2, u'B'), Guid(9, u'B'));
     ASSERT_NE(bad, good);
+    // A second section whose share is 0: the construction is read, the section left out of the U-value.
+    ASSERT_TRUE(good.startsWith("001[1;0:"));
+    zeroShare = good + "[0;0:" + good.mid(8);
   }
   auto withConstructions = [](QByteArray lib, const QString& xml) {
     return lib.replace("</materials>", xml.toUtf8() + "</materials>");
@@ -208,7 +211,8 @@ TEST(MaterialList, ConstructionsWithMissingMaterialsAreReported) {
   ASSERT_TRUE(WriteFile(f.cust() + "ProjectsDBCustom.cel",
                         withConstructions(LibraryXml("company=\"Pr\"", {Simple(6, "Project")}),
                                           ConstructionXml(Guid(4, u'C'), "Project broken wall", bad) +
-                                              ConstructionXml(Guid(5, u'C'), "Project wall", good))));
+                                              ConstructionXml(Guid(5, u'C'), "Project wall", good) +
+                                              ConstructionXml(Guid(6, u'C'), "Zero share wall", zeroShare))));
   BoxServices services;
   auto list = f.load();
   ASSERT_EQ(services.boxes.size(), 1) << services.boxes.join('|').toStdString();
@@ -227,7 +231,10 @@ TEST(MaterialList, ConstructionsWithMissingMaterialsAreReported) {
   EXPECT_NE(list->FindMaterialDB(Guid(3, u'C'), at), nullptr);  // the user's: kept
   EXPECT_EQ(list->FindMaterialDB(Guid(4, u'C'), at), nullptr);
   EXPECT_NE(list->FindMaterialDB(Guid(5, u'C'), at), nullptr);
+  EXPECT_NE(list->FindMaterialDB(Guid(6, u'C'), at), nullptr);
+  EXPECT_FALSE(box.contains("Zero share wall"));
   const QByteArray project = ReadFile(f.cust() + "ProjectsDBCustom.cel");
+  EXPECT_TRUE(project.contains(Guid(6, u'C').toUtf8()));
   EXPECT_FALSE(project.contains(Guid(4, u'C').toUtf8()));
   EXPECT_TRUE(project.contains(Guid(5, u'C').toUtf8()));
   EXPECT_TRUE(ReadFile(f.cust() + "MaterialsDBCustom.cel").contains(Guid(3, u'C').toUtf8()));
@@ -418,7 +425,11 @@ TEST_F(CacheCase, WrittenPerPassAndUsedWhenValid) {
                                "0\0"
                                "2\0",
                                16));
+  FakeTharmelServices services;
   EXPECT_EQ(snapshot(*f.load()), fromFiles);
+  // The start-up splash says where the materials come from.
+  EXPECT_TRUE(services.progress.contains("Chargement: Materiaux depuis le cache."))
+      << services.progress.join('|').toStdString();
 }
 
 TEST_F(CacheCase, RejectedCachesAreRebuiltWithoutHarm) {

@@ -12,6 +12,7 @@
 #include "FakeTharmelServices.h"
 #include "TestPaths.h"
 #include "uCipherKeys.h"
+#include "uHelpersGuid.h"
 #include "uHelpersIni.h"
 #include "uMeteos.h"
 
@@ -197,6 +198,14 @@ TEST(StationFile, ShippedOldFileIsReadButNeverRewritten) {
   QFile in(file);
   in.open(QIODevice::ReadOnly);
   EXPECT_EQ(in.readAll(), before);
+
+  // The station without an identifier gets the same one at every start, so a project finds it again.
+  const TMeteo* noId = list.GetMeteo(list.IndexOfStationName(QStringLiteral("Sans Identifiant")));
+  ASSERT_NE(noId, nullptr);
+  EXPECT_TRUE(IsValidGUIDString(noId->MeteoId(), true)) << noId->MeteoId().toStdString();
+  TMeteoList nextStart(f.main, f.cust);
+  EXPECT_TRUE(nextStart.loadFromIniFile(file, nullptr, added));
+  EXPECT_NE(nextStart.GetMeteoById(noId->MeteoId()), nullptr);
 }
 
 TEST(StationFile, BadFilesGiveMessagesAndLoadWhatTheyCan) {
@@ -400,6 +409,20 @@ TEST(StationFileMET, ShippedStationsCarryTheSIA2028Figures) {
 
 // ---------------------------------------------------------------------------------------------------------
 // The list's own operations
+
+// Names with accents take their place in the display language's order, not after "Z".
+TEST(StationList, NamesSortInTheDisplayLanguage) {
+  FakeTharmelServices services;
+  Folders f;
+  TMeteoList list(f.main, f.cust);
+  for (const char* name : {"Zermatt", "Évolène", "aarau"}) {
+    auto station = userStation(QString::fromUtf8(name));
+    ASSERT_TRUE(list.AddMeteo(station));
+  }
+  QStringList names;
+  for (int i = 0; i < list.count(); ++i) names << list.GetMeteo(i)->station();
+  EXPECT_EQ(names, (QStringList{"aarau", "Évolène", "Zermatt"}));
+}
 
 TEST(StationList, AddUpdateDeleteKeepTheCustomFileAndRefuseAStationInUse) {
   FakeTharmelServices services;

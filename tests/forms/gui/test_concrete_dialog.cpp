@@ -164,6 +164,31 @@ TEST(ConcreteDialog, TypedQuantitiesAndSteelChangeTheShownResults) {
   EXPECT_NEAR(dlg.pieSeries()->slices()[1]->value(), 0.99 * 900 * 9.5, 1e-6);  // sand: 9.5 UBP per kg
 }
 
+// A recipe file may hold more steel than the cubic metre (the fields stop at 7850 kg and 100 %, a file does
+// not): the calculation takes the whole cubic metre as steel and the dialog says so under the steel.
+TEST(ConcreteDialog, SteelOfARecipeFileBeyondTheCubicMetreIsCappedAndSaid) {
+  Scene s;
+  s.writeUserRecipe();
+  TMemTable t;
+  ASSERT_TRUE(LoadConcreteRecipes(s.userFile, t));
+  t.first();
+  t.edit();
+  t.setValue("steelKgM3", 10000);
+  t.post();
+  ASSERT_TRUE(SaveConcreteRecipes(s.userFile, t));
+  TfmConcrete dlg;
+  dlg.show();
+  ASSERT_TRUE(dlg.rbUserConcrete->isChecked());
+  EXPECT_EQ(dlg.edDensity->text(), "7850.0");
+  EXPECT_TRUE(dlg.laSteelCapped->isVisible());
+  EXPECT_FALSE(dlg.laSteelCapped->text().isEmpty());
+  dlg.grab().save(QDir::currentPath() + "/fmConcrete-steel-capped.png");
+  typeInto(dlg.edSteelKg, "78.5");
+  EXPECT_FALSE(dlg.laSteelCapped->isVisible());
+  // The translator calls its after-translation hook with the language number: the dialog answers it.
+  EXPECT_GE(dlg.metaObject()->indexOfMethod("AfterTranslate(int)"), 0);
+}
+
 TEST(ConcreteDialog, WithoutTheUVEKTableTheUserIsToldTheImpactsAreMissing) {
   AnsweringServices services;
   services.programFolder = testsupport::programDir() + "/";

@@ -73,10 +73,12 @@ TEST(GlazingEditor, OwnGlazingIsStoredAndSurvivesARestart) {
     EXPECT_TRUE(form.bbOk->isEnabled());
     form.edU->SetValue(0.6L);
     form.edGg->SetValue(0.5L);
-    form.edGp->SetValue(1.2L);  // out of range
-    EXPECT_FALSE(form.Post());
-    EXPECT_TRUE(form.isEditing());
-    EXPECT_FALSE(services.shown.isEmpty());
+    // A value beyond its range is refused as it is typed: the field keeps the end of the range.
+    form.edGp->SetValue(1.2L);
+    EXPECT_DOUBLE_EQ(double(form.edGp->Value()), 1.0);
+    form.edU->SetValue(150);
+    EXPECT_DOUBLE_EQ(double(form.edU->Value()), 100.0);
+    form.edU->SetValue(0.6L);
     EXPECT_EQ(list->count(), shipped);
     form.edGp->SetValue(1);
     form.edTLum->SetValue(0);

@@ -126,6 +126,17 @@ void driveEditor(const QString& name, const std::vector<std::pair<const TMateria
   });
 }
 
+// A picture of one colour as the bytes of a PNG file.
+QByteArray PngBytes(QSize size, Qt::GlobalColor colour) {
+  QImage png(size, QImage::Format_RGB32);
+  png.fill(colour);
+  QByteArray bytes;
+  QBuffer buf(&bytes);
+  buf.open(QIODevice::WriteOnly);
+  png.save(&buf, "PNG");
+  return bytes;
+}
+
 }  // namespace
 
 TEST(LibraryBrowser, ConstructionsAreSearchedAddedEditedCopiedDeletedExportedAndImported) {
@@ -642,14 +653,7 @@ TEST(CatalogueDownload, PicturesComeOverVerifiedHttpsIntoTheCache) {
   QTemporaryDir dir;
   testsupport::TestCertificateAuthority ca(dir.path());
   testsupport::LoopbackHttpsServer server(ca.issueServer(dir.path(), "pictures"));
-  QImage png(4, 3, QImage::Format_RGB32);
-  png.fill(Qt::red);
-  QByteArray bytes;
-  {
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    png.save(&buf, "PNG");
-  }
+  const QByteArray bytes = PngBytes(QSize(4, 3), Qt::red);
   server.route("/pic.png", {200, bytes});
   server.route("/other.png", {200, bytes});
   server.route("/broken.png", {200, "no picture"});
@@ -697,6 +701,17 @@ TEST(CatalogueDownload, PicturesComeOverVerifiedHttpsIntoTheCache) {
     }
     return QString();
   };
+  // A double-click on the picture deletes the cached file and downloads the picture again.
+  const QByteArray blueBytes = PngBytes(QSize(5, 5), Qt::blue);
+  server.route("/pic.png", {200, blueBytes});
+  QTest::mouseDClick(form.imBTK, Qt::LeftButton);
+  {
+    QFile cached(form.imageCacheFile());
+    ASSERT_TRUE(cached.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cached.readAll(), blueBytes);
+  }
+  EXPECT_TRUE(form.imBTK->isVisibleTo(&form));
+  EXPECT_FALSE(form.bb__DownloadImage->isVisibleTo(&form));
   EXPECT_EQ(detail("_CO2_Eq"), "12.5");
   EXPECT_EQ(detail("_GreyEnergy"), "140");
   EXPECT_TRUE(TfmMaterialsDBSearch::IsOpenableLink("HTTP://x"));
@@ -711,4 +726,74 @@ TEST(CatalogueDownload, PicturesComeOverVerifiedHttpsIntoTheCache) {
   EXPECT_FALSE(form.DownloadImage());
   EXPECT_TRUE(form.bb__DownloadImage->isVisibleTo(&form));
   qunsetenv("VITREL_CA_FILE");
+}
+
+// The details of a catalogue entry: the name and explanations with their texts in the other languages as
+// children, the library's date under the reference, the usage before the labels, the sale years and the
+// acoustic explanation of the variation.
+TEST(CatalogueDetails, LanguageVariantsLibraryDateSaleYearsAndAcousticExplanation) {
+  Scene s;
+  const QString xml = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<materials company="Pics" companyid="0F0F0F0F-0000-0000-0000-000000000001" ver="1" crd="0" verXML="4">
+<material id="33333333-0000-0000-0000-000000000001" readonly="1" type="btk">
+<information group="Glas" wall="1"><names><name lang="en" country="CH">Sound window</name>
+<name lang="fr" country="CH">Fenêtre phonique</name><name lang="de" country="CH">Sound window</name></names>
+<countries><country name="CH" sellingfrom="40969" sellinguntil="47635" /></countries>
+<labels><label name="_Minergie" text="A" /></labels></information>
+<variations><variation id="33333333-0000-0000-0000-000000000002"><vgeometry thick="80" />
+<vacoustic country="CH" lang="en" ExplainAcoustic="Quiet" RwCalc="42" />
+<vacoustic country="CH" lang="fr" ExplainAcoustic="Calme" />
+</variation></variations></material></materials>)");
+  TMaterialsDB pics(nullptr, matorgProductor, false);
+  ASSERT_EQ(pics.LoadFromString(xml, "pics"), 0) << pics.LastError().toStdString();
+  std::unique_ptr<TBasicMaterialDB> record = pics.GetMaterials(0)->CreateCopy();
+  ASSERT_GE(s.registry->AddMaterialDB(record, matorgUser), 0);
+  s.registry->GetCustMaterialsDB(false)->SetCreationDate(45418.5);  // 6 May 2024, noon
+  TfmMaterialsDBSearch form(nullptr, s.registry.get());
+  form.setup(fmFullSearchMode, TOrmaCalcOptions(), QString());
+  int listId = -1;
+  const TBasicMaterialDB* stored = s.registry->FindMaterialDB("33333333-0000-0000-0000-000000000001", listId);
+  ASSERT_NE(stored, nullptr);
+  form.FillCatalogueDetails(stored, "CH", 0);
+
+  // A caption as the tree shows it: "_x" through the dictionary entry "BTK_x".
+  auto cap = [&s](const char* caption) {
+    return s.services.TranslateNM(QStringLiteral("BTK") + QLatin1String(caption), QLatin1String(caption));
+  };
+  auto find = [&form](const QString& caption) -> QTreeWidgetItem* {
+    QList<QTreeWidgetItem*> todo;
+    for (int i = 0; i < form.vtBTKDetails->topLevelItemCount(); ++i)
+      todo << form.vtBTKDetails->topLevelItem(i);
+    while (!todo.isEmpty()) {
+      QTreeWidgetItem* item = todo.takeFirst();
+      if (item->text(0) == caption) return item;
+      for (int c = 0; c < item->childCount(); ++c) todo << item->child(c);
+    }
+    return nullptr;
+  };
+  auto children = [](const QTreeWidgetItem* item) {
+    QStringList out;
+    for (int c = 0; item && c < item->childCount(); ++c)
+      out << item->child(c)->text(0) + "=" + item->child(c)->text(1);
+    return out;
+  };
+  const QTreeWidgetItem* name = find(cap("_name"));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->text(1), "Sound window");
+  EXPECT_EQ(children(name), QStringList{"fr=Fenêtre phonique"});  // "de" repeats a shown text
+  EXPECT_EQ(children(find(cap("_reference"))), QStringList{cap("_matdbdate") + "=2024.05.06 12:00"});
+  const QTreeWidgetItem* root = form.vtBTKDetails->topLevelItem(0);
+  QStringList order;
+  for (int c = 0; c < root->childCount(); ++c) order << root->child(c)->text(0);
+  ASSERT_GE(order.size(), 5);
+  EXPECT_EQ(order.mid(0, 3), (QStringList{cap("_name"), cap("_reference"), cap("_usage")}));
+  EXPECT_EQ(order[3], "Labels");
+  ASSERT_NE(find(cap("_Selling")), nullptr);
+  EXPECT_EQ(find(cap("_Selling"))->text(1), s.services.TranslateNM("startfrom", "depuis") + " 2012 " +
+                                                s.services.TranslateNM("until", "jusqu'à") + " 2030");
+  const QTreeWidgetItem* acoustic = find(cap("_ExplainAcoustic"));
+  ASSERT_NE(acoustic, nullptr);
+  EXPECT_EQ(acoustic->text(1), "Quiet");
+  EXPECT_EQ(children(acoustic), QStringList{"fr=Calme"});
+  ASSERT_NE(find(cap("_RwCalc")), nullptr);
 }

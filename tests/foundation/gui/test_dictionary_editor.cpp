@@ -7,11 +7,14 @@
 
 #include <QHeaderView>
 #include <QTableView>
+#include <QTextEdit>
 
 #include <QDateTime>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+
+#include <QCheckBox>
 
 #include "uMemTable.h"
 #include "uMemTableCsv.h"
@@ -61,6 +64,11 @@ TEST(DictionaryEditor, ColumnTitlesSortTheRows) {
   TfmTranslate form(translater, dico);
   QHeaderView* header = form.grinfo->horizontalHeader();
   EXPECT_EQ(header->sortIndicatorSection(), 2);
+  QStringList titles;
+  for (int c = 0; c < form.grinfo->model()->columnCount(); ++c)
+    titles << form.grinfo->model()->headerData(c, Qt::Horizontal).toString();
+  EXPECT_EQ(titles,
+            (QStringList{"Identifier", "Origin", "Updated", "French", "German", "English", "Italien"}));
   EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
   auto idents = [&form] {
     QStringList out;
@@ -139,16 +147,19 @@ TEST(DictionaryEditor, EditsStampRowsAndTheDictionarySavesAndReadsBack) {
   EXPECT_EQ(asked, (QStringList{"Are you sure that you want to delete all duplicates ?",
                                 "Do you really want to delete this translation ?"}));
   answer = true;
+  // Only neighbouring rows are compared: the identifiers are sorted first.
+  form.grinfo->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
   EXPECT_EQ(form.AskDeleteFullDuplicates(), 1);
   EXPECT_EQ(told, QStringList{"deleted : 1"});
   EXPECT_EQ(dico.recordCount(), standard + 4);
   dico.first();
-  bool found = false;
+  int pair = -1;
   while (form.FindNextDuplicate()) {
-    found = true;
+    pair = dico.recNo();
     EXPECT_EQ(dico.value("ident").toString().toLower(), "door");
   }
-  EXPECT_TRUE(found);
+  ASSERT_GE(pair, 0);
+  dico.setRecNo(pair);
 
   // The post-it gets the identifier, then each language's code and text, each on a line of its own.
   form.CopyToPostit();
@@ -173,4 +184,127 @@ TEST(DictionaryEditor, EditsStampRowsAndTheDictionarySavesAndReadsBack) {
   // The post-it's text is there again at the next opening of the run.
   TfmTranslate second(translater, dico);
   EXPECT_EQ(second.rePostit->toPlainText(), postit);
+}
+
+// Delete full duplicates compares each row with the one before it in the shown order, identifier and the
+// four texts, case counting; origin and date of change do not count. Find next duplicate stops on the second
+// of two neighbouring rows whose identifiers differ at most in case.
+TEST(DictionaryEditor, DuplicatesAreNeighbouringRowsOfTheShownOrder) {
+  const struct {
+    const char* name;
+    QList<QStringList> rows;  // identifier, origin, then the four texts, in the shown order
+    QStringList kept;         // identifiers left, in order
+  } cases[] = {
+      {"neighbours equal", {{"a", "x", "1", "2", "3", "4"}, {"a", "y", "1", "2", "3", "4"}}, {"a"}},
+      {"last row repeats",
+       {{"x", "", "", "", "", ""}, {"b", "", "1", "", "", ""}, {"b", "", "1", "", "", ""}},
+       {"x", "b"}},
+      {"not neighbours",
+       {{"a", "", "1", "", "", ""}, {"b", "", "1", "", "", ""}, {"a", "", "1", "", "", ""}},
+       {"a", "b", "a"}},
+      {"case of the identifier",
+       {{"Door", "", "p", "", "", ""}, {"door", "", "p", "", "", ""}},
+       {"Door", "door"}},
+      {"case of a text", {{"d", "", "Porte", "", "", ""}, {"d", "", "porte", "", "", ""}}, {"d", "d"}},
+      {"texts split elsewhere", {{"d", "", "ab", "c", "", ""}, {"d", "", "a", "bc", "", ""}}, {"d", "d"}},
+      {"empty first row", {{"", "", "", "", "", ""}, {"z", "", "", "", "", ""}}, {"z"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMemTable dico;
+    makeDico(dico);
+    TTranslater translater(&dico, 0);
+    translater.Langsdef() = QStringList{"fr=Français", "de=Deutsch", "en=English", "it=Italiano"};
+    while (!dico.isEmpty()) {  // only the rows of the case
+      dico.first();
+      dico.deleteRecord();
+    }
+    // Each row a day older than the one before: the editor opens on the newest first, the order given.
+    QStringList given;
+    for (const QStringList& r : c.rows) {
+      addRow(dico, r[0], r.mid(2));
+      dico.last();
+      dico.edit();
+      dico.setValue("CreateInfo", r[1]);
+      dico.setValue("maj", QDateTime(QDate(2020, 1, 1), QTime(0, 0)).addDays(-given.size()));
+      dico.post();
+      given << r[0];
+    }
+    TfmTranslate form(translater, dico);
+    QStringList before;
+    for (dico.first(); !dico.eof(); dico.next()) before << dico.value("ident").toString();
+    ASSERT_EQ(before, given);
+    form.DeleteFullDuplicates();
+    QStringList after;
+    for (dico.first(); !dico.eof(); dico.next()) after << dico.value("ident").toString();
+    EXPECT_EQ(after, c.kept);
+  }
+}
+
+// OK in the entry editor posts the row as it stands, also without an identifier: the typed texts and the
+// added row stay. Cancel leaves nothing of an added row.
+TEST(DictionaryEditor, OkWithAnEmptyIdentifierKeepsTheRow) {
+  TMemTable dico;
+  makeDico(dico);
+  TTranslater translater(&dico, 0);
+  translater.Langsdef() = QStringList{"fr=Français", "de=Deutsch", "en=English", "it=Italiano"};
+  RunnerGuard guard;
+  TfmTranslate form(translater, dico);
+  const int before = dico.recordCount();
+  TfmTranslate::SetEntryEditorRunner([](TfmTransEditText& ed) {
+    // A new row: caption of the empty identifier and origin, the identifier edit disabled until ticked.
+    EXPECT_EQ(ed.windowTitle(), " ()");
+    EXPECT_FALSE(ed.edIdent->isEnabled());
+    ed.ckIdent->setChecked(true);
+    EXPECT_TRUE(ed.edIdent->isEnabled());
+    ed.edIdent->clear();
+    ed.editors[0]->setPlainText("Texte sans identifiant");
+    return true;
+  });
+  ASSERT_TRUE(form.AddRow());
+  ASSERT_EQ(dico.recordCount(), before + 1);
+  const int row = dico.findRow("txt0", "Texte sans identifiant", loCaseInsensitive);
+  ASSERT_GE(row, 0);
+  dico.setRecNo(row);
+  EXPECT_EQ(dico.value("ident").toString(), QString());
+  // Edited again without identifier: the new text is kept.
+  TfmTranslate::SetEntryEditorRunner([](TfmTransEditText& ed) {
+    ed.editors[1]->setPlainText("Text ohne Kennung");
+    return true;
+  });
+  ASSERT_TRUE(form.EditRow());
+  EXPECT_EQ(dico.value("txt1").toString(), "Text ohne Kennung");
+  TfmTranslate::SetEntryEditorRunner([](TfmTransEditText& ed) {
+    ed.edIdent->setText("x");
+    return false;
+  });
+  EXPECT_FALSE(form.AddRow());
+  EXPECT_EQ(dico.recordCount(), before + 1);
+}
+
+// Find next duplicate stops on the second of two neighbouring identifiers that differ at most in case, from
+// the current row on; identifiers apart from each other are no pair.
+TEST(DictionaryEditor, FindNextDuplicateComparesNeighbours) {
+  TMemTable dico;
+  makeDico(dico);
+  TTranslater translater(&dico, 0);
+  translater.Langsdef() = QStringList{"fr=Français", "de=Deutsch", "en=English", "it=Italiano"};
+  while (!dico.isEmpty()) {
+    dico.first();
+    dico.deleteRecord();
+  }
+  const QStringList idents{"a", "b", "A", "c", "C", "d"};
+  for (int i = 0; i < idents.size(); ++i) {
+    addRow(dico, idents[i], {"", "", "", ""});
+    dico.last();
+    dico.edit();
+    dico.setValue("maj", QDateTime(QDate(2020, 1, 1), QTime(0, 0)).addDays(-i));
+    dico.post();
+  }
+  TfmTranslate form(translater, dico);
+  dico.first();
+  ASSERT_TRUE(form.FindNextDuplicate());
+  EXPECT_EQ(dico.value("ident").toString(), "C");
+  EXPECT_FALSE(form.FindNextDuplicate());
+  EXPECT_EQ(dico.recNo(), dico.recordCount() - 1);  // the last row when there is none
 }

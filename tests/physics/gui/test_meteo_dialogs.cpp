@@ -230,6 +230,11 @@ TEST(StationBrowser, FiltersAndGuardsStationsThatMustStay) {
   EXPECT_EQ(browser.laStatus->text(), QString("1"));
   browser.edSearch->clear();
   browser.cbReference->setCurrentIndex(0);
+  // Typing in the list finds a station by the start of its name, not of its country.
+  browser.focusMeteo(s.shipped);
+  browser.tvMeteos->setFocus();
+  QTest::keyClicks(browser.tvMeteos, "pa");
+  EXPECT_EQ(browser.focusedMeteo(), s.paris);
 
   // A shipped station: neither edited nor deleted, its reference in maroon.
   browser.focusMeteo(s.shipped);

@@ -1,0 +1,21 @@
+# The dynamic symbols that a climate library defines are exactly its three entry points.
+# cmake -DNM=<nm> -DLIB=<library> -P check_exports.cmake
+execute_process(COMMAND ${NM} -D --defined-only ${LIB} OUTPUT_VARIABLE out ERROR_VARIABLE err
+                RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${NM} failed on ${LIB}: ${err}")
+endif()
+string(REPLACE "\n" ";" lines "${out}")
+set(names)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^[0-9a-fA-F]* *[A-Za-z] +([^ ]+)$")
+    list(APPEND names "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+list(SORT names)
+set(expected Calc_KavoDv2 Calc_KavoDv3 GetProductVersion)
+if(NOT names STREQUAL expected)
+  list(LENGTH names count)
+  message(FATAL_ERROR "${LIB} exports ${count} symbols, expected ${expected}: ${names}")
+endif()
+message(STATUS "${LIB}: ${names}")
