@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+#include "QtMessageGuard.h"
 #include "ShellTestFolders.h"
 #include "uMessageDlg.h"
 #include "uTranslatedCombo.h"
@@ -50,6 +51,8 @@ class TstMessageForms : public QObject {
 
  private slots:
   void init() {
+    // A Qt warning fails the test.
+    QTest::failOnWarning(FailingQtMessages());
     folders = std::make_unique<ShellTestFolders>();
     QVERIFY(QFile::copy(programDir() + "dico.kbm", folders->program + "dico.kbm"));
     dm = std::make_unique<TdmTharmel>();
