@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextEdit>
 
 #include "QtMessageGuard.h"
@@ -235,7 +236,9 @@ class TstMessageForms : public QObject {
 
   void questionsOfTheLowerLayersAreMessageBoxes() {
     TTharmelServices* services = dmTharmel();
-    // Without windows installed: no box, the answer 0.
+    // Without windows installed: no box, the answer 0, the question written to the log.
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("nécessite une version plus récente")));
     QCOMPARE(services->MessageDlgEx("ProjectFileVersionToHigh", "Continuer ?", TMsgDlgType::mtWarning,
                                     mbYes | mbNo, 0),
              0);
