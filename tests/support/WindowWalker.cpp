@@ -209,10 +209,13 @@ std::vector<TShownText> PopupMenuTexts(QWidget& window) {
   std::vector<TShownText> out;
   // The menus read (a menu kept by its window opens again for another column); a deleted one drops out.
   QList<QPointer<QMenu>> read;
-  QList<QWidget*> widgets = window.findChildren<QWidget*>();
-  widgets.prepend(&window);
-  for (QWidget* w : widgets) {
-    if (!w->isVisible() || (w != &window && (w->isWindow() || !ShownInATab(w, &window)))) continue;
+  // A menu asked for may rebuild the window's widgets (a node chosen in a tree): each is held by a guard.
+  QList<QPointer<QWidget>> widgets;
+  widgets << &window;
+  for (QWidget* w : window.findChildren<QWidget*>()) widgets << w;
+  for (const QPointer<QWidget>& held : widgets) {
+    QWidget* w = held.data();
+    if (!w || !w->isVisible() || (w != &window && (w->isWindow() || !ShownInATab(w, &window)))) continue;
     const QString place = PlaceOf(w, &window, QStringLiteral("menu"));
     if (w->contextMenuPolicy() == Qt::ActionsContextMenu) {
       QMenu actions;
