@@ -15,6 +15,7 @@ packages=(
   fonts-dejavu-core poppler-utils libxml2-utils
   qt6-translations-l10n
   libifcplusplus-dev libboost-dev
+  hunspell hunspell-fr hunspell-de-ch hunspell-en-gb hunspell-it
 )
 # The 32-bit build of the climate library needs the multilib toolchain; it exists on amd64 only.
 if [ "$(dpkg --print-architecture 2>/dev/null)" = "amd64" ]; then

@@ -111,11 +111,134 @@ def set_impacts(row, suffix, ubp, pe_kwh, nre_kwh, gwp):
     row["gwp" + suffix] = gwp
 
 
+# German name -> (English, Italian) of the authored rows; a name not listed keeps the German name in English
+# and the French one in Italian
+NAMES_EN_IT = {
+    "Heizöl EL": ("Heating oil EL", "Olio combustibile EL"),
+    "Erdgas": ("Natural gas", "Gas naturale"),
+    "Holzpellets": ("Wood pellets", "Pellet di legno"),
+    "Holzschnitzel": ("Wood chips", "Cippato di legno"),
+    "Stückholz": ("Log wood", "Legna in pezzi"),
+    "Fernwärme, Durchschnitt": ("District heating, average", "Teleriscaldamento, media"),
+    "Biogas": ("Biogas", "Biogas"),
+    "Solarwärme, Umgebungswärme": ("Solar and ambient heat", "Calore solare e ambientale"),
+    "Wärmeerzeugung, Standard": ("Heat production, standard", "Produzione di calore, standard"),
+    "Gaskessel": ("Gas boiler", "Caldaia a gas"),
+    "Ölkessel": ("Oil boiler", "Caldaia a olio"),
+    "Holzfeuerung": ("Wood boiler", "Caldaia a legna"),
+    "Wärmepumpe Luft/Wasser, pro kg": ("Air/water heat pump, per kg", "Pompa di calore aria/acqua, per kg"),
+    "Wärmepumpe Luft/Wasser, pro Stück": ("Air/water heat pump, per piece", "Pompa di calore aria/acqua, al pezzo"),
+    "Wärmepumpe Sole/Wasser, pro kg": ("Brine/water heat pump, per kg", "Pompa di calore salamoia/acqua, per kg"),
+    "Wärmepumpe Sole/Wasser, pro Stück": ("Brine/water heat pump, per piece", "Pompa di calore salamoia/acqua, al pezzo"),
+    "Erdwärmesonde, pro kW": ("Borehole heat exchanger, per kW", "Sonda geotermica, per kW"),
+    "Erdwärmesonde, pro Laufmeter": ("Borehole heat exchanger, per metre", "Sonda geotermica, al metro"),
+    "Erdwärmesonde, Doppel-U": ("Borehole heat exchanger, double U", "Sonda geotermica, doppia U"),
+    "Erdwärmesonde, Koaxial": ("Borehole heat exchanger, coaxial", "Sonda geotermica, coassiale"),
+    "Erdwärmesondenfeld": ("Borehole field", "Campo di sonde geotermiche"),
+    "Wärmeverteilung": ("Heat distribution", "Distribuzione del calore"),
+    "Wärmeverteilung Wohnen": ("Heat distribution, housing", "Distribuzione del calore, abitazioni"),
+    "Wärmeverteilung übrige Nutzungen": ("Heat distribution, other uses", "Distribuzione del calore, altre destinazioni"),
+    "Wärmeabgabe Heizkörper": ("Heat emission, radiators", "Diffusione del calore, radiatori"),
+    "Wärmeabgabe, Verteilleitungen (alt)": ("Heat emission, pipes (old)", "Diffusione del calore, condotte (vecchio)"),
+    "Heizkörper, pro kW (alt)": ("Radiators, per kW (old)", "Radiatori, per kW (vecchio)"),
+    "Fussbodenheizung": ("Underfloor heating", "Riscaldamento a pavimento"),
+    "Deckenheizung": ("Ceiling heating", "Riscaldamento a soffitto"),
+    "Luftheizung": ("Air heating", "Riscaldamento ad aria"),
+    "Wärmeabgabe, Konvektoren": ("Heat emission, convectors", "Diffusione del calore, convettori"),
+    "Wärmeabgabe, Bauteilaktivierung": ("Heat emission, thermally activated slabs", "Diffusione del calore, solette attive"),
+    "Wärmeabgabe, Wandheizung": ("Heat emission, wall heating", "Diffusione del calore, riscaldamento a parete"),
+    "Lüftung Wohnen, Kanäle Stahl": ("Ventilation, housing, steel ducts", "Ventilazione abitazioni, canali in acciaio"),
+    "Lüftung Wohnen, Kanäle HDPE": ("Ventilation, housing, HDPE ducts", "Ventilazione abitazioni, canali in PEAD"),
+    "Lüftung übrige Nutzungen, 4 m3/hm2": ("Ventilation, other uses, 4 m3/hm2", "Ventilazione altre destinazioni, 4 m3/hm2"),
+    "Lüftung, 1 m3/hm2": ("Ventilation, 1 m3/hm2", "Ventilazione, 1 m3/hm2"),
+    "Lüftung, 2 m3/hm2": ("Ventilation, 2 m3/hm2", "Ventilazione, 2 m3/hm2"),
+    "Lüftung, 6 m3/hm2": ("Ventilation, 6 m3/hm2", "Ventilazione, 6 m3/hm2"),
+    "Lüftung, 8 m3/hm2": ("Ventilation, 8 m3/hm2", "Ventilazione, 8 m3/hm2"),
+    "Lüftung, Durchschnitt (alt)": ("Ventilation, average (old)", "Ventilazione, media (vecchio)"),
+    "Abluftanlage": ("Exhaust air system", "Impianto di estrazione dell'aria"),
+    "Erdregister Wohnen": ("Earth-air heat exchanger, housing", "Scambiatore geotermico ad aria, abitazioni"),
+    "Erdregister, kurz": ("Earth-air heat exchanger, short", "Scambiatore geotermico ad aria, corto"),
+    "Erdregister, lang": ("Earth-air heat exchanger, long", "Scambiatore geotermico ad aria, lungo"),
+    "Einzelraumlüftungsgerät": ("Single-room ventilation unit", "Apparecchio di ventilazione singolo"),
+    "Sanitäranlagen Wohnen": ("Sanitary installations, housing", "Impianti sanitari, abitazioni"),
+    "Sanitäranlagen Büro, einfach": ("Sanitary installations, simple office", "Impianti sanitari, ufficio semplice"),
+    "Sanitäranlagen Büro, komplex": ("Sanitary installations, complex office", "Impianti sanitari, ufficio complesso"),
+    "Sanitäranlagen, Durchschnitt (alt)": ("Sanitary installations, average (old)", "Impianti sanitari, media (vecchio)"),
+    "Badezimmer Typ 1": ("Bathroom type 1", "Bagno tipo 1"),
+    "Badezimmer Typ 2": ("Bathroom type 2", "Bagno tipo 2"),
+    "Badezimmer Typ 3": ("Bathroom type 3", "Bagno tipo 3"),
+    "Duschraum": ("Shower room", "Locale doccia"),
+    "WC separat": ("Separate WC", "WC separato"),
+    "Küche, Sanitäranteil": ("Kitchen, sanitary share", "Cucina, parte sanitaria"),
+    "Elektroanlagen Wohnen": ("Electrical installations, housing", "Impianti elettrici, abitazioni"),
+    "Elektroanlagen Büro": ("Electrical installations, office", "Impianti elettrici, ufficio"),
+    "Elektroanlagen, Durchschnitt": ("Electrical installations, average", "Impianti elettrici, media"),
+    "Elektroanlagen (alt)": ("Electrical installations (old)", "Impianti elettrici (vecchio)"),
+    "Motor Ausstellstoren (Beispiel)": ("Awning blind motor (example)", "Motore di tenda proiettabile (esempio)"),
+    "Sonnenkollektor, Flachkollektor": ("Flat-plate solar collector", "Collettore solare piano"),
+    "Sonnenkollektoranlage Warmwasser, gross": ("Solar hot-water system, large", "Impianto solare per acqua calda, grande"),
+    "Sonnenkollektoranlage Warmwasser, klein": ("Solar hot-water system, small", "Impianto solare per acqua calda, piccolo"),
+    "Sonnenkollektor flach, Heizung": ("Flat-plate collector, heating", "Collettore piano, riscaldamento"),
+    "Vakuumröhrenkollektor": ("Evacuated-tube collector", "Collettore a tubi sottovuoto"),
+    "PVT-Kollektor, Regeneration": ("PVT collector, regeneration", "Collettore PVT, rigenerazione"),
+    "PVT-Kollektor, Speicher": ("PVT collector, storage", "Collettore PVT, accumulo"),
+    "Photovoltaikanlage, Durchschnitt": ("Photovoltaic system, average", "Impianto fotovoltaico, media"),
+    "Photovoltaikanlage, Flachdach": ("Photovoltaic system, flat roof", "Impianto fotovoltaico, tetto piano"),
+    "Photovoltaikanlage, Fassade": ("Photovoltaic system, facade", "Impianto fotovoltaico, facciata"),
+    "Photovoltaikanlage, Schrägdach": ("Photovoltaic system, pitched roof", "Impianto fotovoltaico, tetto inclinato"),
+    "Photovoltaik, monokristallin": ("Photovoltaics, monocrystalline", "Fotovoltaico, monocristallino"),
+    "Photovoltaik, multikristallin": ("Photovoltaics, polycrystalline", "Fotovoltaico, policristallino"),
+    "Photovoltaik, CdTe": ("Photovoltaics, CdTe", "Fotovoltaico, CdTe"),
+    "Photovoltaik, CIS": ("Photovoltaics, CIS", "Fotovoltaico, CIS"),
+    "Lastwagen 3.5-7.5 t": ("Lorry 3.5-7.5 t", "Autocarro 3.5-7.5 t"),
+    "Lastwagen 7.5-16 t": ("Lorry 7.5-16 t", "Autocarro 7.5-16 t"),
+    "Lastwagen 16-32 t": ("Lorry 16-32 t", "Autocarro 16-32 t"),
+    "Lastwagen >32 t": ("Lorry >32 t", "Autocarro >32 t"),
+    "Bagger, Durchschnitt": ("Excavator, average", "Escavatore, media"),
+    "Bagger mit Partikelfilter": ("Excavator with particle filter", "Escavatore con filtro antiparticolato"),
+    "Bagger ohne Partikelfilter": ("Excavator without particle filter", "Escavatore senza filtro antiparticolato"),
+    "Lastwagen 40 t, Sattelzug": ("Lorry 40 t, articulated", "Autocarro 40 t, autoarticolato"),
+    "Güterzug CH": ("Freight train CH", "Treno merci CH"),
+}
+
+# Technologies of the Swiss electricity supply: German -> (French, English, Italian)
+ELECTRICITY_NAMES = {
+    "Atomkraftwerk": ("centrale nucléaire", "nuclear power plant", "centrale nucleare"),
+    "Erdgaskombikraftwerk GuD": ("centrale à gaz à cycle combiné", "combined-cycle gas power plant", "centrale a gas a ciclo combinato"),
+    "Braunkohlekraftwerk (Dampf)": ("centrale au lignite (vapeur)", "lignite power plant (steam)", "centrale a lignite (vapore)"),
+    "Steinkohlekraftwerk (Dampf)": ("centrale à houille (vapeur)", "hard coal power plant (steam)", "centrale a carbon fossile (vapore)"),
+    "Kraftwerk Schweröl": ("centrale au fioul lourd", "heavy fuel oil power plant", "centrale a olio pesante"),
+    "Kehrichtverbrennung": ("incinération des ordures", "waste incineration", "incenerimento dei rifiuti"),
+    "Heizkraftwerk Holz": ("centrale chaleur-force au bois", "wood combined heat and power plant", "centrale di cogenerazione a legna"),
+    "Blockheizkraftwerk Diesel": ("couplage chaleur-force diesel", "diesel combined heat and power unit", "cogenerazione diesel"),
+    "Blockheizkraftwerk Gas": ("couplage chaleur-force au gaz", "gas combined heat and power unit", "cogenerazione a gas"),
+    "Blockheizkraftwerk Biogas": ("couplage chaleur-force au biogaz", "biogas combined heat and power unit", "cogenerazione a biogas"),
+    "Blockheizkraftwerk Biogas, Landwirtschaft": ("couplage chaleur-force au biogaz, agriculture", "biogas combined heat and power unit, agriculture", "cogenerazione a biogas, agricoltura"),
+    "Fotovoltaik": ("photovoltaïque", "photovoltaics", "fotovoltaico"),
+    "Fotovoltaik Schrägdach": ("photovoltaïque, toit incliné", "photovoltaics, pitched roof", "fotovoltaico, tetto inclinato"),
+    "Fotovoltaik Flachdach": ("photovoltaïque, toit plat", "photovoltaics, flat roof", "fotovoltaico, tetto piano"),
+    "Fotovoltaik Fassade": ("photovoltaïque, façade", "photovoltaics, facade", "fotovoltaico, facciata"),
+    "Windkraft": ("éolien", "wind power", "eolico"),
+    "Wasserkraft": ("hydraulique", "hydropower", "idroelettrico"),
+    "Pumpspeicherung": ("pompage-turbinage", "pumped storage", "pompaggio-turbinaggio"),
+    "Heizkraftwerk Geothermie": ("centrale chaleur-force géothermique", "geothermal combined heat and power plant", "centrale di cogenerazione geotermica"),
+    "CH-Produktionsmix": ("mix de production CH", "CH production mix", "mix di produzione CH"),
+    "Mix zertifizierte Stromprodukte CH": ("mix de produits électriques certifiés CH", "mix of certified electricity products CH", "mix di prodotti elettrici certificati CH"),
+    "CH-Verbrauchermix": ("mix consommateur CH", "CH consumer mix", "mix di consumo CH"),
+    "ENTSO-E-Mix": ("mix ENTSO-E", "ENTSO-E mix", "mix ENTSO-E"),
+}
+ELECTRICITY_DESC = {"fr": "Indicateurs environnementaux de la fourniture d'électricité 2017",
+                    "eng": "Environmental indicators of the electricity supply 2017",
+                    "de": "Umweltkennwerte der Strombereitstellung 2017",
+                    "it": "Indicatori ambientali della fornitura di elettricità 2017"}
+
+
 def sample_row(uqid, ref, name_de, name_fr, category, typ, lifespan=0, density=0.0, area_density=0.0):
     return {"uqid": uqid, "ref": REF[ref], "coffrage": "0", "eval": True, "hide": "0", "obsolete": "0",
             "isManufData": "0", "type": typ, "category": category, "elim_id": "", "lifespan": lifespan,
             "density": density, "areaDensity": area_density, "assloss": 0.0, "name_fr": name_fr,
-            "name_eng": name_de, "name_de": name_de, "name_it": name_fr, "desc_fr": SAMPLE_FR,
+            "name_eng": NAMES_EN_IT.get(name_de, (name_de,))[0], "name_de": name_de,
+            "name_it": NAMES_EN_IT.get(name_de, (None, name_fr))[1], "desc_fr": SAMPLE_FR,
             "desc_eng": SAMPLE_EN, "desc_de": SAMPLE_DE, "desc_it": SAMPLE_FR}
 
 
@@ -299,11 +422,12 @@ def kbob_energy(refdir):
         nre = num(r["pe_fossil_MJ_per_MJ"]) + num(r["pe_nuclear_MJ_per_MJ"])
         gwp = num(r["gwp_kgCO2eq_per_MJ"]) * 3.6
         ubp = num(r["ubp13_per_MJ"]) * 3.6
-        row = sample_row(sample_guid("electricity:" + name), "kwh", "Strom, " + name, "Electricité, " + name, "50",
+        fr, en, it = ELECTRICITY_NAMES.get(name, (name, name, name))
+        row = sample_row(sample_guid("electricity:" + name), "kwh", "Strom, " + name, "Electricité, " + fr, "50",
                          "electricity")
-        row.update({"desc_fr": "Umweltkennwerte der Strombereitstellung 2017", "desc_de": "Umweltkennwerte der Strombereitstellung 2017",
-                    "desc_eng": "Umweltkennwerte der Strombereitstellung 2017", "desc_it": "Umweltkennwerte der Strombereitstellung 2017"})
-        row.update({"short_fr": name, "short_de": name, "short_eng": name, "short_it": name})
+        row.update({"name_eng": "Electricity, " + en, "name_it": "Elettricità, " + it})
+        row.update({"desc_" + lang: text for lang, text in ELECTRICITY_DESC.items()})
+        row.update({"short_fr": fr, "short_de": name, "short_eng": en, "short_it": it})
         add_energy_impacts(row, ubp, pe, nre, gwp)
         rows.append(row)
     # sample heat carriers per kWh of final energy
@@ -317,7 +441,7 @@ def kbob_energy(refdir):
             ("biogas", "Biogas", "Biogaz", 160, 0.60, 0.40, 0.130, "51"),
             ("solar", "Solarwärme, Umgebungswärme", "Chaleur solaire et ambiante", 5, 1.00, 0.00, 0.000, "52")]:
         row = sample_row(sample_guid("heat:" + key), "kwh", de, fr, cat, "heat")
-        row.update({"short_fr": fr, "short_de": de, "short_eng": de, "short_it": fr})
+        row.update({"short_fr": fr, "short_de": de, "short_eng": row["name_eng"], "short_it": row["name_it"]})
         add_energy_impacts(row, ubp, pe, nre, gwp)
         rows.append(row)
     return rows

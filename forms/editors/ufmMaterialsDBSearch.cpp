@@ -1248,7 +1248,8 @@ void TfmMaterialsDBSearch::fillConstructionTree() {
   for (const TMatSection& s : sections) {
     const double share = sum > 0 ? double(s.relativeProportion / sum) : 0;
     auto* sec = new QTreeWidgetItem(vtConstruction);
-    sec->setText(0, QStringLiteral("section %1 (%2 %)").arg(++n).arg(FormatDisplayNumber(share * 100, 1)));
+    sec->setText(
+        0, translated("SectionShare", "section %1 (%2 %)").arg(++n).arg(FormatDisplayNumber(share * 100, 1)));
     for (const TMatLayer& l : s.layers) {
       auto* lay = new QTreeWidgetItem(sec);
       lay->setText(0, l.material ? l.material->GetTranslatedName(lang) : QString());

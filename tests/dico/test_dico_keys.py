@@ -48,6 +48,15 @@ SOURCES = [
     ("reports/uLCAReport.cpp", 'T("bearing", QStringLiteral("Porteur"));\nTNM("PrepWork", QStringLiteral("Travaux"));\n'
      'T("noDefault");\n',
      ["lca:bearing", "lca=PrepWork"]),
+    # Identifiers the lower layers build: a readiness check's name after its prefix (no default text), an
+    # entry of the tree's pop-up menu.
+    ("project/uOrmaItem.cpp",
+     'ok = AppendCalcErrorMessage(FIsInternal || FSelectedGroup, QStringLiteral("SelectedGroup"),\n'
+     '                            err);\nAppendCalcErrorMessage(ok, ident, err);\n',
+     ["errMsgVitrel_SelectedGroup"]),
+    ("forms/main/uProjectTree.cpp",
+     'add(m.itemEdit && canEdit, "meOrmaItemEdit", "ItemEdit", "Modifier", [this] { EditConstruction(); });\n',
+     ["manual_ItemEdit"]),
 ]
 
 
@@ -83,7 +92,7 @@ class DicoKeysTest(unittest.TestCase):
     def test_reports_the_identifiers_without_row_and_takes_case_and_allow_list_into_account(self):
         present = ["manual_layer", "MECHFASTENER", "Project", "ValueOutOfRange", "manual_VersionTooHigh",
                    "fmMeteos_caption", "manual_WouldYouLikeToSave", "City", "JustHumid", "manual_SelectReportsTitle",
-                   "manual_WinFrame", "dimMM", "Width", "Apply"]
+                   "manual_WinFrame", "dimMM", "Width", "Apply", "manual_ItemEdit"]
         rows = "".join(f'"{i}",2026-12-13T10:00:00.000,"t",False,"Fr","De","En","Itàlia"\n' for i in present)
         dico = self.write("dico.kbm", '@@TABLE@@,1,1\n@@DATA@@\n"ident","maj"\n' + rows, "latin-1")
         # The LCA dictionary: a manual row or a plain row answers Translate, only a plain row TranslateNM.
@@ -94,9 +103,9 @@ class DicoKeysTest(unittest.TestCase):
         run = subprocess.run(command, capture_output=True, text=True)
         self.assertEqual(run.returncode, 1)
         self.assertEqual([l.split()[3] for l in run.stdout.splitlines() if l.startswith("no row for")],
-                         ["RPT_Sand", "lca:Backfill", "lca=PrepWork"])
+                         ["RPT_Sand", "errMsgVitrel_SelectedGroup", "lca:Backfill", "lca=PrepWork"])
         with open(allow, "a", encoding="utf-8") as f:
-            f.write("RPT_Sand  # report view\nlca:Backfill\nlca=PrepWork\n")
+            f.write("RPT_Sand  # report view\nlca:Backfill\nlca=PrepWork\nerrMsgVitrel_SelectedGroup\n")
         run = subprocess.run(command, capture_output=True, text=True)
         self.assertEqual(run.returncode, 0, run.stdout)
 
@@ -135,6 +144,14 @@ class DicoKeysTest(unittest.TestCase):
                                           "Total;Total;Total;Total;Totale\n")
         self.assertEqual({i: [p for _, p in t] for i, t in dico_keys.row_clashes(dico_keys.source_rows(folder)).items()},
                          {"situconst": ["a.csv:2", "b.csv:2"]})
+
+    def test_a_placeholder_with_one_percent_sign_is_a_fault_of_the_source_table(self):
+        # The table reads "%1" as an escape: the text would show "Section n°1" for every section.
+        self.write("data-src/dico/a.csv", "ident;txt0;txt1;txt2;txt3\n"
+                                          "manual_SectionNumber;Section n°%1;Abschnitt Nr. %%1;Section no. %%1;Sezione %%1\n"
+                                          "manual_Percent;100%%;100%%;100%%;100%%\nmanual_Break;a%c%nb;a%c%nb;a%nb;a%nb\n")
+        rows = dico_keys.source_rows(os.path.join(self.root, "data-src", "dico"))
+        self.assertEqual(dico_keys.bare_placeholders(rows), [("manual_SectionNumber", "a.csv:2", "%1")])
 
     def test_bad_arguments(self):
         run = subprocess.run([sys.executable, TOOL, self.root], capture_output=True, text=True)

@@ -73,6 +73,7 @@
 #include "uConstruction.h"
 #include "uConstructionCalc.h"
 #include "uDataModuleReports.h"
+#include "uDicoText.h"
 #include "uDisplayNumbers.h"
 #include "uEditItemConstruction.h"
 #include "uEditorCommands.h"
@@ -5456,6 +5457,7 @@ QStringList TextFaults(QWidget& window, int lang, const TDictionaryIndex& dico) 
       window.objectName().isEmpty() ? window.metaObject()->className() : window.objectName();
   QStringList faults;
   std::vector<TShownText> shown = ShownTexts(window);
+  for (TShownText& s : PopupMenuTexts(window)) shown.push_back(std::move(s));
   for (TShownText& s : ReportTexts(window)) shown.push_back(std::move(s));
   for (const TShownText& s : shown) {
     const QString t = s.text.trimmed();
@@ -6371,4 +6373,40 @@ TEST_F(MainRoadDeveloper, UpdateWizardPreparesASignedPackage) {
   EXPECT_EQ(
       uupgrade::VerifySignature(ShellTestFolders::read(package), signature, keys.filePath("public.pem")), "");
   EXPECT_TRUE(QFileInfo::exists(publish + "Vitrel-upgrades.xml"));
+}
+
+// The energy node's status lines each name the use they tell of, in the language shown: "Chauffage :
+// complet", not a loose "complet" under the table.
+TEST_F(MainRoad, EnergyStatusesNameTheirUseInEachLanguage) {
+  start({work + kHouse});
+  ASSERT_NE(dm->project(), nullptr);
+  auto* tree = window->findChild<TProjectTree*>();
+  ASSERT_NE(tree, nullptr);
+  // The sample's norm counts no operating energy: under SIA 2040 (cn2000W) the tree shows the energy node.
+  dm->project()->setLCACalcNorm(cn2000W);
+  dm->ConnectLCALibrary();
+  window->updateInspector();
+  ASSERT_TRUE(tree->SelectEnergyNode().isValid());
+  auto* energyView = qobject_cast<TtsEnergyLCA*>(window->sheet(TfmMain::TSheet::tsEnergyLCA));
+  ASSERT_NE(energyView, nullptr);
+  const char* const langs[] = {"meOptionsLangFr", "meOptionsLangDe", "meOptionsLangEn", "meOptionsLangIt"};
+  for (const char* lang : langs) {
+    SCOPED_TRACE(lang);
+    window->action(lang)->trigger();
+    window->RecalcCurrentNode(TfmMain::TSheet::tsEnergy, dm->project()->energy());
+    QApplication::processEvents();
+    const QStringList states = {translated("energyStatusComplete", "complet"),
+                                translated("energyStatusEmpty", "vide"),
+                                translated("energyStatusIncomplete", "incomplet")};
+    for (int use = 0; use < 6; ++use) {
+      const QString text = energyView->statusLabel(use)->text();
+      const QString name = cell(energyView->grid(), use + 1, 0);
+      ASSERT_FALSE(name.isEmpty()) << use;
+      EXPECT_TRUE(text.startsWith(name)) << text.toStdString() << " / " << name.toStdString();
+      EXPECT_TRUE(std::any_of(states.begin(), states.end(), [&](const QString& s) {
+        return text.endsWith(s);
+      })) << text.toStdString();
+    }
+  }
+  window->action(langs[0])->trigger();
 }

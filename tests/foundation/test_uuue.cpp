@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "QtMessageGuard.h"
 #include "uuue.h"
 
 namespace {
@@ -270,7 +271,8 @@ TEST(AES, WriteFailureIsAStreamError) {
   QByteArray data(20, 'x');
   QBuffer src(&data);
   src.open(QIODevice::ReadOnly);
-  QBuffer closed;  // never opened: every write fails
+  QBuffer closed;  // never opened: every write fails, and Qt says so
+  TExpectQtMessage notOpen(QStringLiteral("device not open"));
   try {
     AESEncryptStream(src, 0, "key", closed);
     FAIL() << "no error";

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "QtMessageGuard.h"
 #include "ShellTestFolders.h"
 #include "TestPaths.h"
 #include "uGlazing.h"
@@ -462,6 +463,8 @@ TEST_F(LibrariesTest, ProjectModelWorksOnTheProgramsMaterialRegistry) {
   EXPECT_EQ(used[1], cons);
 
   // Deleting the user's records keeps what the open project uses.
+  // This test loads no LCA reference data: the new project says so (a message without a window).
+  TExpectQtMessage noLCAData(QStringLiteral("Les données de référence ACV ne sont pas chargées"));
   TOrmaProject* project = dm.NewProject(TNewProjectOptions());
   ASSERT_NE(project, nullptr);
   EXPECT_FALSE(dm.DidCurrentProjectUseMatDB(materialId));

@@ -431,7 +431,7 @@ TEST_F(ProjectLifecycle, MergeOfAnotherProjectLeavesTheCurrentProjectAlone) {
   TOrmaProject* current = savedProject(path("current.orma"), "Mur");
   current->AddItem(true);
   EXPECT_TRUE(dm->ImportOrmaproject(other));
-  EXPECT_EQ(asked, (QStringList{"Trouvé 1 constructions/materiel nouveau ou mis-à-jour sur 2 lus."}));
+  EXPECT_EQ(asked, (QStringList{"Trouvé 1 constructions/matériaux nouveaux ou mis à jour sur 2 lus."}));
   EXPECT_TRUE(materials->lastForceReplace);
   EXPECT_EQ(materials->held, (QStringList{"{A1}", "{B2}"}));
   EXPECT_EQ(dm->project(), current);
@@ -485,7 +485,7 @@ TEST_F(ProjectLifecycle, MergeOfAnotherProjectFileOverwritesNoLibrary) {
 
   TOrmaProject* current = dm->NewProject({});
   EXPECT_TRUE(dm->ImportOrmaproject(other));
-  EXPECT_EQ(asked, (QStringList{"Trouvé 2 constructions/materiel nouveau ou mis-à-jour sur 3 lus."}));
+  EXPECT_EQ(asked, (QStringList{"Trouvé 2 constructions/matériaux nouveaux ou mis à jour sur 3 lus."}));
   // The program's library is as it was; wool keeps its conductivity there.
   EXPECT_EQ(ReadFile(programLibrary), programBytes);
   const TBasicMaterialDB* stillWool = registry->FindMaterialDB(wool, at);

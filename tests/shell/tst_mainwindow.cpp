@@ -1,12 +1,16 @@
 // The program's main window opens with its title and closes again.
 #include <QtTest>
 
+#include "QtMessageGuard.h"
 #include "ufmMain.h"
 
 class TstMainWindow : public QObject {
   Q_OBJECT
 
  private slots:
+  // A Qt warning fails the test.
+  void init() { QTest::failOnWarning(FailingQtMessages()); }
+
   void opensAndCloses() {
     TfmMain window;
     window.show();

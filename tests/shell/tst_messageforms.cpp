@@ -9,9 +9,11 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTextEdit>
 
+#include "QtMessageGuard.h"
 #include "ShellTestFolders.h"
 #include "uMessageDlg.h"
 #include "uTranslatedCombo.h"
@@ -51,6 +53,8 @@ class TstMessageForms : public QObject {
 
  private slots:
   void init() {
+    // A Qt warning fails the test.
+    QTest::failOnWarning(FailingQtMessages());
     folders = std::make_unique<ShellTestFolders>();
     QVERIFY(QFile::copy(programDir() + "dico.kbm", folders->program + "dico.kbm"));
     dm = std::make_unique<TdmTharmel>();
@@ -243,7 +247,9 @@ class TstMessageForms : public QObject {
 
   void questionsOfTheLowerLayersAreMessageBoxes() {
     TTharmelServices* services = dmTharmel();
-    // Without windows installed: no box, the answer 0.
+    // Without windows installed: no box, the answer 0, the question written to the log.
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("nécessite une version plus récente")));
     QCOMPARE(services->MessageDlgEx("ProjectFileVersionToHigh", "Continuer ?", TMsgDlgType::mtWarning,
                                     mbYes | mbNo, 0),
              0);

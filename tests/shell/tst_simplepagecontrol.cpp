@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "QtMessageGuard.h"
 #include "uSimplePageControl.h"
 
 namespace {
@@ -49,6 +50,9 @@ class TstSimplePageControl : public QObject {
   Q_OBJECT
 
  private slots:
+  // A Qt warning fails the test.
+  void init() { QTest::failOnWarning(FailingQtMessages()); }
+
   void emptyControl();
   void activePageAndIndices();
   void removingPages_data();

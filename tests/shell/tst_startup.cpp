@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+#include "QtMessageGuard.h"
 #include "ShellTestFolders.h"
 #include "uLCAReportShow.h"
 #include "uProgramEntry.h"
@@ -19,6 +20,9 @@ class TstStartUp : public QObject {
   Q_OBJECT
 
  private slots:
+  // A Qt warning fails the test.
+  void init() { QTest::failOnWarning(FailingQtMessages()); }
+
   void runsAndShutsDown() {
     ShellTestFolders folders;
     udmTharmel::SetProgramFolder(QString::fromLocal8Bit(qgetenv("VITREL_PROGRAM_DIR")));

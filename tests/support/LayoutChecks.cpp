@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QHash>
 #include <QHeaderView>
@@ -164,8 +165,7 @@ void CheckItemView(const QAbstractItemView* view, QStringList& out) {
     wantHeight = 0;
     for (int r = 0; r < wantRows; ++r) wantHeight += table->rowHeight(r);
   }
-  if (rowHeight > 0 && port.height() < wantHeight &&
-      (!list || list->flow() == QListView::TopToBottom))
+  if (rowHeight > 0 && port.height() < wantHeight && (!list || list->flow() == QListView::TopToBottom))
     out << QStringLiteral("%1: list squeezed (%2 pixels high for %3 of its %4 rows, %5 pixels)")
                .arg(Where(view))
                .arg(port.height())
@@ -279,6 +279,24 @@ QStringList CutTexts(const QWidget* root) {
   Check(root, out);
   for (const QWidget* w : root->findChildren<QWidget*>())
     if (w->isVisible() && !w->isWindow()) Check(w, out);
+  return out;
+}
+
+QStringList OversizedWindow(const QWidget* root, QSize screen) {
+  if (!root) return {};
+  const QWidget* window = root->window();
+  const QString name = window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
+                                                      : window->objectName();
+  const auto text = [](QSize s) { return QStringLiteral("%1 × %2").arg(s.width()).arg(s.height()); };
+  QStringList out;
+  const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+  if (least.width() > screen.width() || least.height() > screen.height())
+    out << QStringLiteral("%1: needs at least %2 px, more than the screen's %3")
+               .arg(name, text(least), text(screen));
+  else if (qobject_cast<const QDialog*>(window) &&
+           (window->width() > screen.width() || window->height() > screen.height()))
+    out << QStringLiteral("%1: opens at %2 px, larger than the screen's %3")
+               .arg(name, text(window->size()), text(screen));
   return out;
 }
 

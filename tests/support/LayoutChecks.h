@@ -4,6 +4,7 @@
 // platform included). Each check returns one line per fault, naming the widget and its text, so that a
 // Google Test (EXPECT_TRUE(x.isEmpty()) << x.join('\n')) and a Qt Test (QVERIFY2) report it alike.
 
+#include <QSize>
 #include <QStringList>
 
 #include <functional>
@@ -25,6 +26,13 @@ QStringList InEveryTab(QWidget* root, const std::function<QStringList(const QWid
 // text, a list or table lower than three of its rows (all of them when it has fewer). Children of a scroll
 // area count by the room inside it.
 QStringList CutTexts(const QWidget* root);
+
+// The smallest screen the program is made for (a 1366 × 768 laptop): every window and dialog fits it whole.
+inline constexpr QSize kSmallestScreen{1366, 768};
+
+// The window (root's top-level window) does not fit the screen: it needs more room than the screen has (its
+// layout's least size), or a dialog opened larger than the screen. One line naming the window and the sizes.
+QStringList OversizedWindow(const QWidget* root, QSize screen = kSmallestScreen);
 
 // Shortcuts claimed twice: two enabled actions of the window (the widget's top-level window) whose
 // shortcut is the same and whose contexts overlap (window-wide ones, or one of them given to a widget that

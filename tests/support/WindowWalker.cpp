@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QSet>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -169,6 +170,87 @@ void headers(const QAbstractItemView* view, const QWidget* window, std::vector<T
 }
 
 }  // namespace
+
+namespace {
+
+// The entries of a menu and of its sub-menus, each sub-menu filled as when it opens.
+void menuTexts(QMenu* menu, const QString& where, std::vector<TShownText>& out, int depth = 0) {
+  constexpr int kMenuDepth = 4;
+  if (depth > kMenuDepth) return;
+  for (QAction* a : menu->actions()) {
+    if (a->isSeparator() || !a->isVisible()) continue;
+    const QString name = a->objectName().isEmpty() ? a->text() : a->objectName();
+    if (!a->text().trimmed().isEmpty()) out.push_back({where + "/" + name, a->text()});
+    if (QMenu* sub = a->menu()) {
+      emit sub->aboutToShow();
+      menuTexts(sub, where + "/" + name, out, depth + 1);
+    }
+  }
+}
+
+// Where a right click asks a widget for its menu: for a list, its current entry (else its first) in each
+// shown column, in the coordinates of its viewport; for any other widget its middle.
+QList<QPoint> menuPoints(QWidget* w) {
+  auto* view = qobject_cast<QAbstractItemView*>(w);
+  if (!view || !view->model() || view->model()->rowCount() == 0) return {w->rect().center()};
+  QModelIndex at = view->currentIndex();
+  if (!at.isValid()) at = view->model()->index(0, 0);
+  QList<QPoint> points;
+  for (int c = 0; c < view->model()->columnCount(at.parent()); ++c) {
+    const QRect r = view->visualRect(at.sibling(at.row(), c));
+    if (r.isValid() && view->viewport()->rect().intersects(r)) points << r.center();
+  }
+  return points;
+}
+
+}  // namespace
+
+std::vector<TShownText> PopupMenuTexts(QWidget& window) {
+  std::vector<TShownText> out;
+  // The menus read (a menu kept by its window opens again for another column); a deleted one drops out.
+  QList<QPointer<QMenu>> read;
+  // A menu asked for may rebuild the window's widgets (a node chosen in a tree): each is held by a guard.
+  QList<QPointer<QWidget>> widgets;
+  widgets << &window;
+  for (QWidget* w : window.findChildren<QWidget*>()) widgets << w;
+  for (const QPointer<QWidget>& held : widgets) {
+    QWidget* w = held.data();
+    if (!w || !w->isVisible() || (w != &window && (w->isWindow() || !ShownInATab(w, &window)))) continue;
+    const QString place = PlaceOf(w, &window, QStringLiteral("menu"));
+    if (w->contextMenuPolicy() == Qt::ActionsContextMenu) {
+      QMenu actions;
+      actions.addActions(w->actions());
+      menuTexts(&actions, place, out);
+      continue;
+    }
+    if (w->contextMenuPolicy() != Qt::CustomContextMenu) continue;
+    int n = 0;
+    for (const QPoint& p : menuPoints(w)) {
+      QPointer<QWidget> guard(w);
+      // A menu run modally (exec()) is read by a timer inside its loop; one merely shown is there after.
+      const auto readOpenMenu = [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        if (!read.contains(QPointer<QMenu>(menu))) {
+          read << menu;
+          menuTexts(menu, place + QString::number(n), out);
+        }
+        menu->close();
+      };
+      QTimer timer;
+      timer.setInterval(kSweepMs);
+      QObject::connect(&timer, &QTimer::timeout, readOpenMenu);
+      timer.start();
+      emit w->customContextMenuRequested(p);
+      QApplication::processEvents();
+      readOpenMenu();
+      timer.stop();
+      ++n;
+      if (!guard) break;
+    }
+  }
+  return out;
+}
 
 std::vector<TShownText> ShownTexts(QWidget& window) {
   std::vector<TShownText> out;

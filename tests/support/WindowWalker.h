@@ -75,6 +75,12 @@ struct TShownText {
 // can see count, also those on the hidden pages of a tab widget whose tab is shown.
 std::vector<TShownText> ShownTexts(QWidget& window);
 
+// The entries of the window's pop-up menus: every widget shown that opens one on a right click (its own menu
+// or its actions) is asked for it, a list at its current entry (else its first) in each of its columns, any
+// other widget in its middle; each menu that opens is read (its sub-menus too, filled as when they open) and
+// closed without choosing. "where" names the widget and the entry ("vtSections/menu2/acLayer__ModifyLayer").
+std::vector<TShownText> PopupMenuTexts(QWidget& window);
+
 // Shown, or shown when its tab is chosen: every tab below window counts, not only the current one.
 bool ShownInATab(const QWidget* w, const QWidget* window);
 // Where an object stands below window (nullptr: its top-level parent), by object names, unnamed objects by

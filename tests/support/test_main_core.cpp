@@ -1,11 +1,16 @@
 // main() of the non-GUI test executables: a QCoreApplication, so that Qt's event loop, timers and
-// application paths are available to the code under test.
+// application paths are available to the code under test. A Qt warning fails the running test.
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
+#include "QtMessageGuard.h"
+
 int main(int argc, char** argv) {
+  InstallQtMessageGuard([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
   QCoreApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  EndQtMessageGuard();
+  return result;
 }

@@ -36,8 +36,11 @@ LCA_AS_GIVEN = "lca="  # TdmLCA::TranslateNM
 # The editors' text of a component name or identifier (its identifier is the part after "__", if any).
 COMPONENT_TEXT = "componentText"
 
-# (file name pattern, callee name, position of the identifier argument, lookup prefix). The default text is
-# the argument after the identifier.
+# A call form whose identifier has no French default in the code: its text is the dictionary's only.
+NO_DEFAULT = "no default"
+
+# (file name pattern, callee name, position of the identifier argument, lookup prefix[, NO_DEFAULT]). The
+# default text is the argument after the identifier.
 CALL_FORMS = [
     (r"meImpacts/gui/uLCAUtilsWidgets\.cpp", "tr", 0, MANUAL),
     (r"meImpacts/uLCAUtilsGrids\.cpp", "Translate", 0, MANUAL),
@@ -94,6 +97,9 @@ CALL_FORMS = [
     (r".*", "translatedNM", 0, AS_GIVEN),
     (r".*", "dmTharmel()->Translate", 0, MANUAL),
     (r".*", "dmTharmel()->TranslateNM", 0, AS_GIVEN),
+    (r"forms/main/uProjectTree\.cpp", "add", 2, MANUAL),
+    # The readiness checks of the project's parts: the check's name after the prefix, no default text.
+    (r"project/.*\.cpp", "AppendCalcErrorMessage", 1, "errMsgVitrel_", NO_DEFAULT),
 ]
 
 # Tables whose rows pair an identifier with its French default: (file name pattern, the text that opens the
@@ -263,16 +269,18 @@ def scan(root):
                 rel = os.path.relpath(path, root).replace(os.sep, "/")
                 with open(path, encoding="utf-8") as f:
                     text = strip_comments(f.read())
-                for pattern, callee, pos, prefix in CALL_FORMS:
+                for pattern, callee, pos, prefix, *kind in CALL_FORMS:
                     if not re.fullmatch(pattern, rel):
                         continue
+                    no_default = kind == [NO_DEFAULT]
                     head = re.escape(callee).replace(r"\(\)", r"\(\s*\)")
                     for m in re.finditer(r"(?<![\w:])" + head + r"\s*\(", text):
                         args = call_args(text, m.end() - 1)
-                        if len(args) <= pos + 1:
+                        if len(args) <= pos + (0 if no_default else 1):
                             continue
-                        ident, default = literal_value(args[pos]), literal_value(args[pos + 1])
-                        if ident is None or default is None or not ident:
+                        ident = literal_value(args[pos])
+                        default = None if no_default else literal_value(args[pos + 1])
+                        if ident is None or (default is None and not no_default) or not ident:
                             continue
                         if callee == COMPONENT_TEXT and "__" in ident:
                             continue  # a component name: found as one below, by the part after "__"
@@ -300,7 +308,8 @@ def scan(root):
 
 
 def dico_idents(path):
-    with open(path, encoding="latin-1") as f:
+    # The dictionary is UTF-8 (identifiers too: "errMsgVitrel_Efficacité"); its texts are not read here.
+    with open(path, encoding="utf-8-sig", errors="replace") as f:
         text = f.read()
     data = text.split("@@DATA@@", 1)[-1]
     return {m.group(1).replace('""', '"').lower() for m in re.finditer(r'^"((?:[^"]|"")*)",\d{4}-', data, re.M)}
@@ -358,6 +367,17 @@ def has_row(ident, rows, lca_rows):
     return ident.lower() in rows
 
 
+# A '%' before a digit in a source table is read as an escape, so "%1" arrives as "1": a placeholder of a
+# text the code fills in with arg() is written "%%1".
+BARE_PLACEHOLDER = re.compile(r"(?<!%)(?:%%)*%(\d)")
+
+
+def bare_placeholders(rows):
+    """(identifier, place, placeholder) of the source rows that write a placeholder with one '%'."""
+    return [(ident, place, "%" + m.group(1)) for ident, texts, place in rows
+            for m in [BARE_PLACEHOLDER.search(texts)] if m]
+
+
 def allow_list(path):
     allowed = set()
     with open(path, encoding="utf-8") as f:
@@ -385,16 +405,21 @@ def main(argv):
             missing.setdefault(ident, (default, place))
     for ident, (default, place) in sorted(missing.items()):
         where = "the LCA dictionary" if ident.startswith((LCA_EITHER, LCA_AS_GIVEN)) else "the dictionary"
-        print(f"no row for {ident} in {where} ({place}): {default if default is not None else '(component)'}")
+        print(f"no row for {ident} in {where} ({place}): {default if default is not None else '(no French default)'}")
     clashes = default_clashes(found)
     for ident, defaults in clashes.items():
         print(f"{ident} has {len(defaults)} French defaults: " + "; ".join(f"{d!r} ({p})" for d, p in defaults))
-    sources = row_clashes(source_rows(os.path.join(root, "data-src", "dico")))
+    rows_of_sources = source_rows(os.path.join(root, "data-src", "dico"))
+    bare = bare_placeholders(rows_of_sources)
+    for ident, place, placeholder in bare:
+        print(f"{ident} ({place}) writes the placeholder {placeholder} with one '%': the table reads it as an "
+              f"escape, write %{placeholder}")
+    sources = row_clashes(rows_of_sources)
     for ident, texts in sources.items():
         print(f"{ident} has {len(texts)} rows of different texts: " + "; ".join(f"{p}: {t}" for t, p in texts))
     print(f"{len({i.lower() for i, _, _ in found})} identifiers asked for, {len(missing)} without a row, "
           f"{len(clashes)} with two French defaults, {len(sources)} with two source rows")
-    return 1 if missing or clashes or sources else 0
+    return 1 if missing or clashes or sources or bare else 0
 
 
 if __name__ == "__main__":

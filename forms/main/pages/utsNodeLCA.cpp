@@ -1006,12 +1006,16 @@ void TtsEnergyLCA::ShowEnergyLCA(TOrmaEnergy* energy) {
   energy->CalcLCA();
   const TLCAEnergies& e = energy->input();
   const QList<const TLCAEnergy*> uses = EnergyUses(e);
+  const QList<TNamedImpactsRow> useNames = EnergyRows({}, DefaultLCAPrefs());
   for (int i = 0; i < uses.size(); ++i) {
     const TEnergyStatus st = EnergyStatusOf(*uses[i]);
     FStatus[i]->setProperty("statusIcon", int(st));
-    FStatus[i]->setText(st == TEnergyStatus::complete ? translated("energyStatusComplete", "complet")
-                        : st == TEnergyStatus::empty  ? translated("energyStatusEmpty", "vide")
-                                                      : translated("energyStatusIncomplete", "incomplet"));
+    // Each status beside the use it tells of: "Chauffage : complet".
+    const QString status = st == TEnergyStatus::complete ? translated("energyStatusComplete", "complet")
+                           : st == TEnergyStatus::empty  ? translated("energyStatusEmpty", "vide")
+                                                         : translated("energyStatusIncomplete", "incomplet");
+    FStatus[i]->setText(translated("energyStatusOfUse", "%1 : %2")
+                            .arg(translatedNM(useNames[i].titleId, useNames[i].titleDefault), status));
     if (i < FVectors.size()) FVectors[i]->setText(TtsEnergy::VectorNames(*uses[i]));
   }
   const TLCAPrefs prefs = currentPrefs();

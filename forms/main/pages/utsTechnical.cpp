@@ -427,15 +427,17 @@ void TtsTechnical::fillComponents() {
     all->setFilterText(sanitary ? QStringLiteral("category='1'") : QStringLiteral("category='2'"));
     all->setFiltered(true);
   }
-  if (!dbListAllTecs->model()) {
-    auto* m = new TMemTableModel(all, dbListAllTecs);
+  auto* m = qobject_cast<TMemTableModel*>(dbListAllTecs->model());
+  if (!m) {
+    m = new TMemTableModel(all, dbListAllTecs);
     m->setReadOnly(true);
-    const QString name = QStringLiteral("name_") + lang.columnSuffix();
-    if (all->hasField(name)) m->setColumns({name});
     dbListAllTecs->setModel(m);
     m->bindView(dbListAllTecs);
     dbListAllTecs->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   }
+  // The names in the language shown, also after a switch of it.
+  const QString name = QStringLiteral("name_") + lang.columnSuffix();
+  if (all->hasField(name)) m->setColumns({name});
 }
 
 TOrmaSys* TtsTechnical::currentSys() const {
@@ -697,6 +699,15 @@ void TtsTechnical::afterTranslate() {
   Fmt__Tec->setDisplayName("unit", translated("tecUnit", "Unité"));
   Fmt__Tec->setDisplayName("lifespan", translated("tecComponentLifespan", "Durée de vie [ans]"));
   showAreasTitle();
+  // The components' names and units in the new language.
+  if (part()) {
+    const bool was = FUpdatingFromTec;
+    FUpdatingFromTec = true;
+    const int row = Fmt__Tec->recNo();
+    fillComponents();
+    if (row >= 0) Fmt__Tec->setRecNo(row);
+    FUpdatingFromTec = was;
+  }
 }
 
 void TtsTechnical::showAreasTitle() {

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
+#include "QtMessageGuard.h"
 #include "uNumericEdit.h"
 
 Q_DECLARE_METATYPE(TValueType)
@@ -95,6 +96,9 @@ class TstNumericEdit : public QObject {
   Q_OBJECT
 
  private slots:
+  // A Qt warning fails the test.
+  void init() { QTest::failOnWarning(FailingQtMessages()); }
+
   void typedNumbers_data();
   void typedNumbers();
   void pasteWheelAndArrows();

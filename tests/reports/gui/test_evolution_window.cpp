@@ -148,7 +148,7 @@ TEST_F(EvolutionWindow, ReadsInGermanAndEnglish) {
   const struct {
     int lang;
     const char *code, *title;
-  } languages[] = {{1, "de", "Entwicklung der Auswirkungen über die Zeit"},
+  } languages[] = {{1, "de", "Entwicklung der Wirkungen über die Zeit"},
                    {2, "en", "Evolution of the impacts over time"}};
   for (const auto& l : languages) {
     SCOPED_TRACE(l.code);
