@@ -1,5 +1,7 @@
 #include "uDisplayNumbers.h"
 
+#include "uTharmelServices.h"
+
 namespace {
 
 enum : int { kFrench = 0, kGerman = 1, kEnglish = 2, kItalian = 3 };
@@ -52,4 +54,8 @@ QString FormatDisplayNumber(double value, int decimals) {
 
 QString FormatDisplayDigits(double value, int digits) {
   return QLocale().toString(value, 'g', digits);
+}
+
+QString FormatDisplayRounded(double value, int decimals) {
+  return QLocale().toString(double(RoundToDigits(value, decimals)), 'f', QLocale::FloatingPointShortest);
 }

@@ -32,3 +32,7 @@ QString FormatDisplayNumber(double value, int decimals);
 // digits are those of a number written without a format.
 constexpr int kDisplayDigits = 6;
 QString FormatDisplayDigits(double value, int digits = kDisplayDigits);
+
+// value rounded to decimals decimals, in the same numbers without trailing zeros ("450", "450.5",
+// "1’150.3"): a rounded value in the general format.
+QString FormatDisplayRounded(double value, int decimals);

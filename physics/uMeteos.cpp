@@ -118,6 +118,11 @@ QString METReferencesToText(const TMETReferences& ref) {
   return ref.reference.trimmed();
 }
 
+QString METAltitudeDisplayText(long double altitude) {
+  constexpr int kAltitudeDecimals = 1;
+  return FormatDisplayRounded(double(altitude), kAltitudeDecimals);
+}
+
 QString METReferencesDisplayText(const TMETReferences& ref) {
   const QString source = ref.reference.trimmed();
   const QString subref = ref.subref.trimmed();

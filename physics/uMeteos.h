@@ -67,6 +67,8 @@ TMETReferences TextToMETReferences(const QString& text);
 // Version 1"; "Klimvero 6.2, generated in May 2024"). Every window, message and summary shows this form;
 // the text form above is for files.
 QString METReferencesDisplayText(const TMETReferences& ref);
+// A station's altitude as the user reads it: rounded to 1 decimal, without trailing zeros ("450", "1’150.5").
+QString METAltitudeDisplayText(long double altitude);
 
 // The reference of data made by the climate generator library: the sub-reference is the month of the
 // generation (year × KlimveroSubrefYearScale + month), the version the library's version ×

@@ -32,20 +32,34 @@ QString activeLanguage(TMaterialList* registry) {
   return dico ? dico->ActiveLangName() : QStringLiteral("fr");
 }
 
-// The element's lifespans go with the layers into the editor (0: the default lifespan) …
-void lifespansToLayers(const TOrmaItem& item, TMatSections& sections) {
+// The element's own lifespans go with the layers into the editor; where the element has none (0), the layer
+// keeps the lifespan its construction gives it (an element without own lifespans would otherwise take every
+// layer to the default lifespan). Returns the lifespans the layers went in with.
+TLifespans lifespansToLayers(const TOrmaItem& item, TMatSections& sections) {
+  TLifespans shown(sections.size());
   for (size_t s = 0; s < sections.size(); ++s)
-    for (size_t l = 0; l < sections[s].layers.size(); ++l)
-      sections[s].layers[l].Lifespan = std::max(0, item.GetLifespan(int(s), int(l)));
+    for (size_t l = 0; l < sections[s].layers.size(); ++l) {
+      TMatLayer& layer = sections[s].layers[l];
+      const int own = item.GetLifespan(int(s), int(l));
+      if (own > 0) layer.Lifespan = own;
+      shown[s].push_back(layer.Lifespan);
+    }
+  return shown;
 }
 
-// … and come back in rows sized to the edited construction.
-void layersToLifespans(const TMatSections& sections, TOrmaItem& item) {
+// … and come back in rows sized to the edited construction: a layer whose lifespan the editor left as it
+// went in keeps the element's own entry (none stays none), any other takes the layer's lifespan.
+void layersToLifespans(const TMatSections& sections, const TLifespans& shown, const TLifespans& own,
+                       TOrmaItem& item) {
   item.SetLifespansLength(int(sections.size()));
   for (size_t s = 0; s < sections.size(); ++s) {
     item.SetLifespansLength(int(s), int(sections[s].layers.size()));
-    for (size_t l = 0; l < sections[s].layers.size(); ++l)
-      item.SetLifespan(int(s), int(l), sections[s].layers[l].Lifespan);
+    for (size_t l = 0; l < sections[s].layers.size(); ++l) {
+      const int lifespan = sections[s].layers[l].Lifespan;
+      const bool untouched = s < shown.size() && l < shown[s].size() && shown[s][l] == lifespan;
+      const int before = s < own.size() && l < own[s].size() ? own[s][l] : 0;
+      item.SetLifespan(int(s), int(l), untouched && before <= 0 ? before : lifespan);
+    }
   }
 }
 
@@ -100,15 +114,19 @@ TItemConstructionEdit EditItemConstruction(TOrmaItem& item, QWidget* parent, TMa
   edit.MaterialsDBKindUsage =
       record->information() ? record->information()->kindUsages() : TMaterialsDBKindUsages().set();
   edit.DisplayMaterialsDBKindUsage = false;
-  lifespansToLayers(item, edit.sections);
+  const TLifespans ownLifespans = item.Lifespans();
+  const TLifespans shownLifespans = lifespansToLayers(item, edit.sections);
 
   const QString title = QLatin1String(kEditorTitle);
   const bool accepted = hooks.edit ? hooks.edit(title, options, edit)
                                    : EditConstruction(title, options, edit, parent, registry);
   if (!accepted) return TItemConstructionEdit::unchanged;
+  // The user's surface resistances; the automatic ones the editor shows are not the element's.
   item.setIsUserResistances(options.isUserResistances);
-  item.setUSerRsi(options.userRsi);
-  item.setUserRse(options.userRse);
+  if (options.isUserResistances) {
+    item.setUSerRsi(options.userRsi);
+    item.setUserRse(options.userRse);
+  }
   if (edit.sections.empty() || edit.sections[0].layers.empty()) {
     item.SetModified();
     return TItemConstructionEdit::unchanged;
@@ -125,7 +143,7 @@ TItemConstructionEdit EditItemConstruction(TOrmaItem& item, QWidget* parent, TMa
   if (!edit.ConstructionName.trimmed().isEmpty()) SetSingleRecordName(*record, edit.ConstructionName);
   record->construction()->Construction = MatSectionsToStr(edit.sections);
   if (record->information()) record->information()->setKindUsages(edit.MaterialsDBKindUsage);
-  layersToLifespans(edit.sections, item);
+  layersToLifespans(edit.sections, shownLifespans, ownLifespans, item);
   if (TMaterialsDB* db = registry->MaterialsDBFromIndex(listId)) db->SetModified(true);
   for (const TMaterialsDBSaveError& e : registry->SaveMaterialsDBList())
     if (TTharmelServices* s = dmTharmel())

@@ -209,10 +209,12 @@ void TfmEditConstructionLayerOptions::buildControls() {
   auto* ol = new QHBoxLayout(gbLCAOnly);
   ol->addWidget(ckMassLCA);
   ol->addWidget(enMassLCA);
-  ol->addWidget(rowLabel(gbLCAOnly, "la__MassLCAUnit", "[kg/m²]"));
+  laMassLCAUnit = rowLabel(gbLCAOnly, "la__MassLCAUnit", "[kg/m²]");
+  ol->addWidget(laMassLCAUnit);
   auto massEnabling = [this] {
     ckMassLCA->setEnabled(gbLCAOnly->isChecked());
     enMassLCA->setEnabled(gbLCAOnly->isChecked() && ckMassLCA->isChecked());
+    laMassLCAUnit->setEnabled(enMassLCA->isEnabled());
   };
   connect(gbLCAOnly, &QGroupBox::toggled, this, massEnabling);
   connect(ckMassLCA, &QCheckBox::toggled, this, massEnabling);
@@ -230,8 +232,11 @@ void TfmEditConstructionLayerOptions::buildControls() {
       named(new QCheckBox(QStringLiteral("Masse d'une fixation [g]"), gbFixings), "ck__FixLCAMass");
   enLCAFixMass = numericEdit(gbFixings, "enLCAFixMass");
   laFixMass = named(new QLabel(gbFixings), "laFixMass");
+  laFixNumPerM2 = named(new QLabel(gbFixings), "laFixNumPerM2");
   enFixLCAL1 = numericEdit(gbFixings, "enFixLCAL1");
+  laFixLCAL1 = named(new QLabel(gbFixings), "laFixLCAL1");
   enFixLCADiam = numericEdit(gbFixings, "enFixLCADiam");
+  laFixLCADiam = named(new QLabel(gbFixings), "laFixLCADiam");
   ckFixLCADensitySpec =
       named(new QCheckBox(QStringLiteral("Masse volumique [kg/m³]"), gbFixings), "ck__FixLCADensitySpec");
   enFixLCADensity = numericEdit(gbFixings, "enFixLCADensity");
@@ -247,17 +252,30 @@ void TfmEditConstructionLayerOptions::buildControls() {
   ff->addRow(rowLabel(gbFixings, "la__FixGWP", "GWP [kg CO2-eq/kg]"), enFixGWP);
   ff->addRow(rowLabel(gbFixings, "la__FixCED", "CED [MJ/kg]"), enFixCED);
   ff->addRow(rowLabel(gbFixings, "la__FixUBP", "UBP [UBP/kg]"), enFixUBP);
+  ff->addRow(rowLabel(gbFixings, "la__MeFaNumPerM2__2", "Nombre de fixations par mètre carré"),
+             laFixNumPerM2);
   auto* massRow = new QHBoxLayout;
   massRow->addWidget(enLCAFixMass);
   massRow->addWidget(laFixMass);
   ff->addRow(ckFixLCAMass, massRow);
-  ff->addRow(rowLabel(gbFixings, "la__FixLCAL1", "Longueur dans l'isolation [mm]"), enFixLCAL1);
-  ff->addRow(rowLabel(gbFixings, "la__FixLCADiam", "Aire de la section [mm²]"), enFixLCADiam);
+  // L1 and the section area: typed with χ, else shown as the fastener's own values beside the χ inputs,
+  // which keep what the user typed.
+  laFixLCAL1Title = rowLabel(gbFixings, "la__FixLCAL1", "Longueur dans l'isolation [mm]");
+  auto* l1Row = new QHBoxLayout;
+  l1Row->addWidget(enFixLCAL1);
+  l1Row->addWidget(laFixLCAL1);
+  ff->addRow(laFixLCAL1Title, l1Row);
+  laFixLCADiamTitle = rowLabel(gbFixings, "la__FixLCADiam", "Aire de la section [mm²]");
+  auto* diamRow = new QHBoxLayout;
+  diamRow->addWidget(enFixLCADiam);
+  diamRow->addWidget(laFixLCADiam);
+  ff->addRow(laFixLCADiamTitle, diamRow);
   auto* densityRow = new QHBoxLayout;
   densityRow->addWidget(enFixLCADensity);
   densityRow->addWidget(laFixDensity);
   ff->addRow(ckFixLCADensitySpec, densityRow);
-  ff->addRow(rowLabel(gbFixings, "la__FixLCAL2", "Longueur hors de l'isolation [mm]"), enFixLCAL2);
+  laFixLCAL2Title = rowLabel(gbFixings, "la__FixLCAL2", "Longueur hors de l'isolation [mm]");
+  ff->addRow(laFixLCAL2Title, enFixLCAL2);
   for (QLineEdit* ed : {enMeFaNumPerM2, enMeFaNumPerM2Chi, enMeFad1, enMeFaArea, enLCAFixMass, enFixLCAL1,
                         enFixLCADiam, enFixLCADensity, enFixLCAL2})
     connect(ed, &QLineEdit::textChanged, this, &TfmEditConstructionLayerOptions::refreshFixings);
@@ -338,6 +356,7 @@ void TfmEditConstructionLayerOptions::setLayer(const TMatLayer& layer, TParentEn
   rbSupStruct->setChecked(o.contains(layOptSupStruct));
   ckMassLCA->setEnabled(gbLCAOnly->isChecked());
   enMassLCA->setEnabled(gbLCAOnly->isChecked() && ckMassLCA->isChecked());
+  laMassLCAUnit->setEnabled(enMassLCA->isEnabled());
 
   const TMatLayerInvertedRoof& r = layer.InvertedRoof;
   gbInvertedRoof->setChecked(r.IvRfIsCorrection);
@@ -431,20 +450,23 @@ void TfmEditConstructionLayerOptions::refreshFixings() {
   enLCAFixMass->setVisible(ckFixLCAMass->isChecked());
   laFixMass->setVisible(!ckFixLCAMass->isChecked());
   laFixMass->setText(rounded(fixingMass() * kGrams));
+  // The number of fixings per m² of the fastener's page in use (ψ: as it was).
+  if (chi) laFixNumPerM2->setText(enMeFaNumPerM2Chi->text());
+  if (calc) laFixNumPerM2->setText(enMeFaNumPerM2->text());
   const bool e = gbFixings->isChecked() && (chi || calc) && !ckFixLCAMass->isChecked();
-  for (QWidget* w : std::initializer_list<QWidget*>{enFixLCAL1, enFixLCADiam, enFixLCADensity, enFixLCAL2,
-                                                    ckFixLCADensitySpec})
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           enFixLCAL1, laFixLCAL1, laFixLCAL1Title, enFixLCADiam, laFixLCADiam, laFixLCADiamTitle,
+           enFixLCADensity, laFixDensity, ckFixLCADensitySpec, enFixLCAL2, laFixLCAL2Title})
     w->setEnabled(e);
-  // L1 and the section area are the fastener's own values unless given here with χ.
-  enFixLCAL1->setReadOnly(!chi);
-  enFixLCADiam->setReadOnly(!chi);
-  if (!chi) {
-    const QSignalBlocker b1(enFixLCAL1), b2(enFixLCADiam);
-    setValue(enFixLCAL1,
-             ckMeFaTotalypenetrate->isChecked() ? double(FLayer.Thickness) : value(enMeFad1, kMillimetres),
-             kMillimetres);
-    enFixLCADiam->setText(enMeFaArea->text());
-  }
+  // With χ, L1 and the section area are the user's inputs; otherwise the fastener's own values are shown in
+  // their labels and the inputs keep what was typed.
+  enFixLCAL1->setVisible(chi);
+  enFixLCADiam->setVisible(chi);
+  laFixLCAL1->setVisible(!chi);
+  laFixLCADiam->setVisible(!chi);
+  laFixLCAL1->setText(ckMeFaTotalypenetrate->isChecked() ? rounded(double(FLayer.Thickness) * kMillimetres)
+                                                         : enMeFad1->text());
+  laFixLCADiam->setText(enMeFaArea->text());
   ckFixLCADensitySpec->setVisible(rbFixKBOB->isChecked());
   const bool ownDensity = ckFixLCADensitySpec->isChecked() || rbFixValues->isChecked();
   enFixLCADensity->setVisible(ownDensity);

@@ -64,6 +64,7 @@ class TfmEditConstructionLayerOptions : public QDialog {
   QGroupBox* gbLCAOnly = nullptr;
   QCheckBox* ckMassLCA = nullptr;
   QLineEdit* enMassLCA = nullptr;
+  QLabel* laMassLCAUnit = nullptr;
   QCheckBox* ckReused = nullptr;
   QGroupBox* gbFixings = nullptr;
   QRadioButton* rbFixKBOB = nullptr;
@@ -76,8 +77,14 @@ class TfmEditConstructionLayerOptions : public QDialog {
   QCheckBox* ckFixLCAMass = nullptr;
   QLineEdit* enLCAFixMass = nullptr;  // g
   QLabel* laFixMass = nullptr;
-  QLineEdit* enFixLCAL1 = nullptr;    // mm
-  QLineEdit* enFixLCADiam = nullptr;  // mm²
+  QLabel* laFixNumPerM2 = nullptr;  // the fastener's number of fixings per m²
+  QLineEdit* enFixLCAL1 = nullptr;  // mm, with χ
+  QLabel* laFixLCAL1 = nullptr;     // mm, the fastener's own length otherwise
+  QLabel* laFixLCAL1Title = nullptr;
+  QLineEdit* enFixLCADiam = nullptr;  // mm², with χ
+  QLabel* laFixLCADiam = nullptr;     // mm², the fastener's own section otherwise
+  QLabel* laFixLCADiamTitle = nullptr;
+  QLabel* laFixLCAL2Title = nullptr;
   QCheckBox* ckFixLCADensitySpec = nullptr;
   QLineEdit* enFixLCADensity = nullptr;
   QLabel* laFixDensity = nullptr;

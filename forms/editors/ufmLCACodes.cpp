@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -45,6 +46,14 @@ const QString kObsoleteCategory = QStringLiteral("99");
 constexpr int kCategoryRole = Qt::UserRole;
 constexpr int kEntryRole = Qt::UserRole + 1;
 constexpr int kDefaultManufDigits = 2;
+// The version rows and their boxes, in pixels at 96 dpi: a row's height; a box shows its rows and its
+// frame, at most seven rows (more scroll inside the box); the Luxembourg box has room for the insulation.
+constexpr int kVersionRowHeight = 29;
+constexpr int kBoxFrame = 30;
+constexpr int kMaxShownRows = 7;
+constexpr int kScrollingBoxFrame = 20;
+constexpr int kLuxInsulationRoom = 20;
+constexpr double kDesignDpi = 96;
 // Energies of the calculator are in kWh; the manufacturer lines hold MJ (kMJPerKWh).
 
 bool isLuxIndicator(const QString& name) {
@@ -273,11 +282,27 @@ void TfmLCACodes::buildVersionRows() {
     auto* box =
         new QGroupBox(QString::fromUtf8(LCADataBaseNames[size_t(db)]), FDatabasesLayout->parentWidget());
     box->setObjectName(QStringLiteral("gbDatabase_%1").arg(db));
-    auto* rows = new QVBoxLayout(box);
+    auto* boxLayout = new QVBoxLayout(box);
+    auto* scroll = new QScrollArea(box);
+    scroll->setObjectName(QStringLiteral("sbDatabase_%1").arg(db));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* rowsWidget = new QWidget(scroll);
+    auto* rows = new QVBoxLayout(rowsWidget);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    scroll->setWidget(rowsWidget);
+    boxLayout->addWidget(scroll, 1);
+    const double scale = logicalDpiY() / kDesignDpi;
+    const int rowHeight = int(kVersionRowHeight * scale);
+    int rowCount = 0;
     for (TLCADataVersion dv : DatabaseVersionsNewestFirst(TLCADataBase(db))) {
       TVersionRow& r = FRows[dv];
       const QString suffix = QStringLiteral("__%1").arg(int(dv));
-      r.panel = new QWidget(box);
+      r.panel = new QWidget(rowsWidget);
+      r.panel->setFixedHeight(rowHeight);
+      ++rowCount;
       r.panel->setObjectName(QStringLiteral("paVersion") + suffix);
       auto* line = new QHBoxLayout(r.panel);
       line->setContentsMargins(0, 0, 0, 0);
@@ -291,11 +316,14 @@ void TfmLCACodes::buildVersionRows() {
       r.link = new QLabel(r.panel);
       r.link->setObjectName(QStringLiteral("laCodeName") + suffix);
       r.link->setTextInteractionFlags(Qt::NoTextInteraction);
-      r.edit = new QPushButton(componentText("bbEdit", "..."), r.panel);
+      // Both buttons without caption: a picture, and the hint says what they do.
+      r.edit = new QPushButton(r.panel);
+      r.edit->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
       r.edit->setObjectName(QStringLiteral("bbEdit") + suffix);
       r.edit->setToolTip(componentText("bbEditHint", "Choisir le matériau de référence"));
       r.edit->setAutoDefault(false);
-      r.unlink = new QPushButton(componentText("bbUnlink", "X"), r.panel);
+      r.unlink = new QPushButton(r.panel);
+      r.unlink->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
       r.unlink->setObjectName(QStringLiteral("bbUnlink") + suffix);
       r.unlink->setToolTip(componentText("bbUnlinkHint", "Supprimer le lien"));
       r.unlink->setAutoDefault(false);
@@ -327,8 +355,12 @@ void TfmLCACodes::buildVersionRows() {
       connect(ck__InsulationIEco12, &QCheckBox::clicked, this, [this] { RefreshVersionRows(); });
       insulation->addWidget(ck__InsulationIEco12);
       insulation->addWidget(cbLuxInsulation, 1);
-      rows->addLayout(insulation);
+      boxLayout->addLayout(insulation);
     }
+    int height = std::min(rowCount * kVersionRowHeight + kBoxFrame,
+                          kMaxShownRows * kVersionRowHeight + kScrollingBoxFrame);
+    if (db == dbLux) height += kLuxInsulationRoom;
+    box->setFixedHeight(std::max(int(height * scale), box->minimumSizeHint().height()));
     FDatabasesLayout->addWidget(box);
   }
   FDatabasesLayout->addStretch(1);
@@ -366,7 +398,14 @@ void TfmLCACodes::buildManufacturerRows() {
     const int digits = lca ? lca->GetIndicatorDigitsFromAbr(l.name) : -1;
     edit->SetDecimal(digits >= 0 ? digits : kDefaultManufDigits);
     edit->setAlignment(Qt::AlignRight);
-    edit->ImmediateSetValue(StrToFloatDotDef(FManuf[l.index].section(u'=', 1), 0), false);
+    const QString stored = FManuf[l.index].section(u'=', 1).trimmed();
+    edit->ImmediateSetValue(StrToFloatDotDef(stored, 0), false);
+    // A stored value that is no number stays as it is (nothing is written unless the user types one); its
+    // field says so.
+    long double readable = 0;
+    if (!stored.isEmpty() && !TryStrToFloatDot(stored, readable))
+      edit->ShowRefused(componentText("ManufValueNotANumber", "La valeur enregistrée n'est pas un nombre :") +
+                        QLatin1Char(' ') + stored);
     const int index = l.index;
     connect(edit, &TNumericEdit::changed, this, [this, edit, index] {
       if (index < FManuf.size())
@@ -498,6 +537,7 @@ void TfmLCACodes::EditVersion(TLCADataVersion dv) {
         text = kbob + (kbob.size() == 3 ? QStringLiteral(" ") : QStringLiteral("   ")) + name;
       item->setText(0, text);
       item->setData(0, kCategoryRole, id);
+      item->setBackground(0, tvData->palette().brush(QPalette::Button));
       byId.insert(id.toUpper(), item);
       open.push_back(item);
     } else if (xml.isEndElement() && xml.name() == QLatin1String("category")) {
@@ -507,6 +547,7 @@ void TfmLCACodes::EditVersion(TLCADataVersion dv) {
   auto* obsolete = new QTreeWidgetItem(tvData);
   obsolete->setText(0, componentText("obsoleteMaterials", "Matériaux obsolètes (à ne plus utiliser)"));
   obsolete->setData(0, kCategoryRole, kObsoleteCategory);
+  obsolete->setBackground(0, tvData->palette().brush(QPalette::Button));
   QTreeWidgetItem* current = nullptr;
   for (const auto& e : FVersions[dv].entries) {
     if (!e || !e->isMat || !IsLinkingCode(e->guid)) continue;
@@ -516,6 +557,8 @@ void TfmLCACodes::EditVersion(TLCADataVersion dv) {
     item->setText(
         0, e->kbob_id.isEmpty() ? e->name : e->name + QStringLiteral(" (") + e->kbob_id + QLatin1Char(')'));
     item->setData(0, kEntryRole, e->guid);
+    item->setBackground(0, QBrush(Qt::white));
+    item->setForeground(0, QBrush(Qt::black));
     if (!current && SameLCACode(e->guid, FCodes[dv])) current = item;
   }
   if (obsolete->childCount() == 0) delete obsolete;

@@ -441,7 +441,7 @@ void TfmOrmaOptions::UpdateOptionsState() {
   const TOrmaOptionsState s = OrmaOptionsState(Foptions);
   ApplyControlStates(this, s.controls);
   if (Foptions.meteo) {
-    laAltitude->setText(FormatDisplayNumber(double(Foptions.meteo->Altitude()), 1));
+    laAltitude->setText(METAltitudeDisplayText(Foptions.meteo->Altitude()));
     laReference->setText(METReferencesDisplayText(Foptions.meteo->HumReference()));
   } else {
     laAltitude->clear();

@@ -66,8 +66,14 @@ TMainTree::TMainTree(TfmMain& frame) : QObject(&frame), FFrame(frame) {
     FFrame.EnableActions();
     rebuild();
   };
-  home.normChanged = [] {
+  // After the home page corrected the versions for the new norm: the LCA data connected with the data
+  // version shown, the LCA options page (transports, replacements, preparatory works) refilled.
+  home.normChanged = [this] {
     if (TdmTharmel* dm = currentDataModule()) dm->ConnectLCALibrary();
+    if (FProjectPages) FProjectPages->FillLCAOptionsPage();
+  };
+  home.refreshPrepWorks = [this] {
+    if (FProjectPages) FProjectPages->RefreshPrepWorks();
   };
   home.statusMessage = [this](const TStatusSentence& sentence) { FFrame.ShowStatus(sentence); };
   home.updatingFromData = [this] { return FFrame.UpdatingFromData(); };
@@ -355,9 +361,8 @@ void TMainTree::connectProjectPages() {
       lcaPage->ShowBuildingLCA(true);
     });
   if (calc && data)
-    connect(calc, &QComboBox::activated, this, [this, calc, data] {
-      FProjectPages->onCalcVersion(calc->currentData().toInt(), data->currentData().toInt());
-    });
+    connect(calc, &QComboBox::activated, this,
+            [this, calc, data] { FProjectPages->onCalcVersion(calc->currentData().toInt()); });
   if (data)
     connect(data, &QComboBox::activated, this,
             [this, data] { FProjectPages->onDataVersion(data->currentData().toInt()); });

@@ -271,6 +271,11 @@ void TNumericEdit::ShowInvalid(bool invalid) {
   }
 }
 
+void TNumericEdit::ShowRefused(const QString& reason) {
+  ShowInvalid(true);
+  setToolTip(reason);
+}
+
 void TNumericEdit::TextChanged() {
   long double v = 0;
   const bool reads = ReadText(v);

@@ -97,6 +97,9 @@ class TNumericEdit : public QLineEdit {
   virtual void ValidateValue();
   // Delivers a pending deferred notification now.
   void FlushChange();
+  // Marks the text as refused by its owner (tinted like an unreadable text, the reason as tool tip) until the
+  // text changes again.
+  void ShowRefused(const QString& reason);
 
   // Settings. Writing the kind, range, decimals, precision, format or scale shows the value again (the
   // text read under the new setting); bounds and warning values are stored only.

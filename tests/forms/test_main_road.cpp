@@ -61,6 +61,7 @@
 #include <QtCharts/QChart>
 #include <algorithm>
 #include <array>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include "ChartChecks.h"
@@ -78,6 +79,7 @@
 #include "uEditItemConstruction.h"
 #include "uEditorCommands.h"
 #include "uEditorLaunchers.h"
+#include "uElementPageState.h"
 #include "uGlaser.h"
 #include "uGlazing.h"
 #include "uHelpOpener.h"
@@ -88,6 +90,7 @@
 #include "uLCAFiles.h"
 #include "uLCALimitChart.h"
 #include "uLCAReportShow.h"
+#include "uLCAUtils.h"
 #include "uLCAUtilsFormat.h"
 #include "uLCAUtilsGrids.h"
 #include "uLCAUtilsResults.h"
@@ -638,7 +641,8 @@ TEST_F(MainRoad, NumericFieldsOfThePagesCarryTheirSettings) {
       {"enLCAexcavDensity", vtFloat, open, 1},
       {"enAltitude", vtFloat, open, -2},
       // Construction element.
-      {"edItemArea", vtFloat, vrPositiveOrNull},
+      // Read with its sign, so that the page refuses a negative area and says why.
+      {"edItemArea", vtFloat, vrAll},
       // Window, its glazing and frame, its window-product part.
       {"enNbObjects", vtInteger, vrPositive, kAny, 1, ffGeneral},
       {"enWinArea", vtFloat, vrPositiveOrNull},
@@ -778,19 +782,21 @@ TEST_F(MainRoad, NumericFieldsOfThePagesCarryTheirSettings) {
   thickness->setText("2e5");
   EXPECT_EQ(double(thickness->Value()), 100000.0);
 
-  // "-10" typed into the element's area is stored as 0 and shows 0 once the field is left.
+  // "-10" typed into the element's area is refused: the element keeps its area, also once the field is left,
+  // and the field keeps what was typed, marked.
   TOrmaProject* p = dm->project();
   auto* tree = window->findChild<TProjectTree*>();
   TOrmaItem* item = p->Items(0);
   tree->SelectElementNode(item);
   auto* area = window->findChild<TNumericEdit*>("edItemArea");
   ASSERT_NE(area, nullptr);
+  const long double kept = item->area();
   area->setText("-10");
-  EXPECT_EQ(double(item->area()), 0.0);
+  EXPECT_EQ(item->area(), kept);
+  EXPECT_TRUE(area->property("invalid").toBool());
   area->ValidateValue();
-  EXPECT_EQ(double(area->Value()), 0.0);
-  EXPECT_NE(area->text(), "-10");
-  EXPECT_EQ(double(item->area()), 0.0);
+  EXPECT_EQ(double(area->Value()), -10.0);
+  EXPECT_EQ(item->area(), kept);
 }
 
 TEST_F(MainRoad, SaveQuestionBeforeAModifiedProjectIsClosed) {
@@ -6409,4 +6415,300 @@ TEST_F(MainRoad, EnergyStatusesNameTheirUseInEachLanguage) {
     }
   }
   window->action(langs[0])->trigger();
+}
+
+// ==== Norm, calculation version and data version chosen on the home page ====
+
+namespace {
+
+// A walk through every ordered pair of the nodes (each pair once, as one step from the first to the
+// second): an Euler circuit of the complete directed graph, starting at first.
+std::vector<int> everyOrderedPair(const std::vector<int>& nodes, int first) {
+  std::map<int, std::vector<int>> left;
+  for (int a : nodes)
+    for (int b : nodes)
+      if (a != b) left[a].push_back(b);
+  std::vector<int> stack{first}, circuit;
+  while (!stack.empty()) {
+    std::vector<int>& out = left[stack.back()];
+    if (out.empty()) {
+      circuit.push_back(stack.back());
+      stack.pop_back();
+    } else {
+      stack.push_back(out.back());
+      out.pop_back();
+    }
+  }
+  std::reverse(circuit.begin(), circuit.end());
+  return circuit;
+}
+
+// The preparatory works' types of a category as the connected LCA data holds them in the active language.
+QList<QPair<QString, QString>> connectedPrepWorkTypes(const char* category, int lang) {
+  TMemTable types;
+  types.addFieldDef(QStringLiteral("id"), TFieldType::String, 50);
+  types.addFieldDef(QStringLiteral("name"), TFieldType::String, 255);
+  dmLCA()->FillMaterialDataset(&types, QLatin1String(category), TLCALang(lang));
+  QList<QPair<QString, QString>> list;
+  for (int r = 0; r < types.totalRecordCount(); ++r)
+    list.append({types.rawValue(r, 0).toString(), types.rawValue(r, 1).toString()});
+  return list;
+}
+
+}  // namespace
+
+// Every change of norm (each ordered pair of the offered norms), then of calculation version: the LCA data
+// is connected with the data version the home page shows, and the LCA options page shows the new norm's
+// transport and replacement choices and the preparatory works' types of that data.
+TEST_F(MainRoad, NormAndVersionChangesConnectTheShownDataVersionAndRefillTheOptions) {
+  start({work + kHouse});
+  TOrmaProject* p = dm->project();
+  ASSERT_TRUE(p && p->IsLCA());
+  auto* home = qobject_cast<TtsHome*>(window->sheet(TfmMain::TSheet::tsHome));
+  auto* pages = qobject_cast<TtsProject*>(window->sheet(TfmMain::TSheet::tsProject));
+  ASSERT_TRUE(home && pages && dmLCA());
+  auto* dataVersions = home->findChild<QComboBox*>("cbDataVersion");
+  auto* calcVersions = home->findChild<QComboBox*>("cbCalcVersion");
+  auto* transport = pages->findChild<QComboBox*>("cb__UseTransport");
+  auto* shoring = pages->findChild<QTableWidget*>("taLCAShoring");
+  ASSERT_TRUE(dataVersions && calcVersions && transport && shoring);
+  const int lang = dm->dico()->ActiveLang();
+  const auto expectFollowed = [&](const std::string& what) {
+    SCOPED_TRACE(what);
+    const TLCANorm norm = p->LCACalcNorm();
+    EXPECT_EQ(dmLCA()->norm(), norm);
+    ASSERT_GE(dataVersions->currentIndex(), 0);
+    EXPECT_EQ(int(dmLCA()->dataVersion()), dataVersions->currentData().toInt());
+    EXPECT_EQ(int(dm->LCAGetDataVersion()), dataVersions->currentData().toInt());
+    const TLCACalcOptions& o = p->LCACalcOpts();
+    EXPECT_EQ(transport->currentIndex(),
+              NormSwitch(norm, TNormSwitch::countTransport) ? int(o.useTransport) : 0);
+    const TLCANbReplType repl =
+        NormSwitch(norm, TNormSwitch::userReplacementMode) ? o.nbReplType : GetDefaultNbReplType(norm);
+    // (A norm without replacements has no button of its own.)
+    if (repl != nrNone) {
+      EXPECT_TRUE(pages
+                      ->findChild<QRadioButton*>(repl == nrFrac       ? "rb__NbReplFrac"
+                                                 : repl == nrRoundSup ? "rb__NbReplIntSup"
+                                                                      : "rb__NbReplInt")
+                      ->isChecked());
+    }
+    EXPECT_EQ(pages->prepWorkTypes(shoring), connectedPrepWorkTypes("37", lang));
+  };
+
+  std::map<int, QAction*> norms;
+  for (QAction* a : home->normMenu()->actions())
+    norms[a->objectName().mid(QStringLiteral("meNorm").size()).toInt()] = a;
+  std::vector<int> offered;
+  for (const auto& [n, a] : norms) offered.push_back(n);
+  ASSERT_GE(offered.size(), 2u);
+  const std::vector<int> walk = everyOrderedPair(offered, int(p->LCACalcNorm()));
+  for (size_t i = 1; i < walk.size(); ++i) {
+    norms[walk[i]]->trigger();
+    ASSERT_EQ(int(p->LCACalcNorm()), walk[i]);
+    expectFollowed("norm " + std::to_string(walk[i - 1]) + " -> " + std::to_string(walk[i]));
+  }
+  // Each calculation version of each norm, chosen after the newest one.
+  for (int n : offered) {
+    norms[n]->trigger();
+    for (int c = calcVersions->count() - 1; c >= 0; --c) {
+      calcVersions->setCurrentIndex(c);
+      emit calcVersions->activated(c);
+      ASSERT_EQ(int(p->LCACalcOpts().calcVersion), calcVersions->itemData(c).toInt());
+      expectFollowed("norm " + std::to_string(n) + ", calculation version " +
+                     calcVersions->itemText(c).toStdString());
+    }
+  }
+}
+
+// ==== Values the element and window pages take as typed ====
+
+// A negative area typed on the element page is refused: the element keeps its area (and its place in the
+// building's LCA), the field keeps the text, tinted, and the status bar says why; a good area is then
+// taken. On the window page, a user LCA value typed into one field leaves the other stored values whole
+// (0.004 is not read back from a field showing two decimals), and the glazing list shows each glazing's U,
+// gp and light transmittance beside its name.
+TEST_F(MainRoad, ElementAreaAndWindowUserLCAValuesAreTakenAsTyped) {
+  start({work + kHouse});
+  auto* tree = window->findChild<TProjectTree*>();
+  TOrmaProject* p = dm->project();
+  ASSERT_TRUE(tree && p);
+  TOrmaItem* wall = p->Items(0);
+  tree->SelectElementNode(wall);
+  auto* itemPage = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+  ASSERT_NE(itemPage, nullptr);
+  auto* area = itemPage->findChild<TNumericEdit*>("edItemArea");
+  ASSERT_NE(area, nullptr);
+  const long double before = wall->area();
+  ASSERT_GT(before, 0);
+  window->statusBar()->clearMessage();
+  typeInto(area, "-50");
+  EXPECT_EQ(wall->area(), before);
+  EXPECT_EQ(area->text(), "-50");
+  EXPECT_TRUE(area->property("invalid").toBool());
+  EXPECT_FALSE(area->toolTip().isEmpty());
+  EXPECT_EQ(window->statusBar()->currentMessage(), area->toolTip());
+  typeInto(area, "50");
+  EXPECT_DOUBLE_EQ(double(wall->area()), 50);
+  EXPECT_FALSE(area->property("invalid").toBool());
+
+  TOrmaWindow* standard = nullptr;
+  for (int i = 0; i < p->WindowsCount() && !standard; ++i)
+    if (!p->Windows(i)->FIsWinDBProduct) standard = p->Windows(i);
+  ASSERT_NE(standard, nullptr);
+  QStringList names;
+  for (TIndPos pos = LCAIndPosFirst; pos <= LCAIndPosLast; ++pos) names << dmLCA()->GetIndicatorName(pos);
+  TUserLCAValues stored;
+  stored.checked = true;
+  stored.values = {0.004L, 1.5L, 0.0125L, 2};
+  standard->FUserLCAFrame = BuildUserLCAText(stored, names);
+  tree->SelectElementNode(standard);
+  auto* winPage = qobject_cast<TtsWin*>(window->sheet(TfmMain::TSheet::tsWin));
+  ASSERT_NE(winPage, nullptr);
+  typeInto(winPage->findChild<TNumericEdit*>("enWinUserLCAFrame2"), QLocale().toString(2.5));
+  const TUserLCAValues now = ReadUserLCAValues(standard->FUserLCAFrame, names);
+  EXPECT_TRUE(now.checked);
+  EXPECT_EQ(now.values[0], 0.004L);
+  EXPECT_DOUBLE_EQ(double(now.values[1]), 2.5);
+  EXPECT_EQ(now.values[2], 0.0125L);
+  EXPECT_EQ(now.values[3], 2);
+
+  auto* glazings = winPage->findChild<QComboBox*>("lcGlz_Type");
+  ASSERT_NE(glazings, nullptr);
+  ASSERT_EQ(glazings->model()->columnCount(), 4);
+  ASSERT_GT(glazings->count(), 1);
+  auto* glazing = static_cast<TGlazing*>(glazings->itemData(1).value<void*>());
+  ASSERT_NE(glazing, nullptr);
+  const long double values[] = {glazing->FData.Kie, glazing->FData.Gp, glazing->FData.TLum};
+  for (int c = 1; c < 4; ++c)
+    EXPECT_EQ(glazings->model()->index(1, c).data().toString(),
+              FormatDisplayNumber(double(values[c - 1]), 2));
+}
+
+// ==== The construction editor keeps what it does not edit ====
+
+namespace {
+
+// The element's four indicators per m² of element and per year, as the element page shows them.
+std::array<double, 4> perM2Year(const TLCAImpacts& total, long double area, int years) {
+  std::array<double, 4> v{};
+  for (int i = 0; i < 4; ++i) v[size_t(i)] = total[i + 1] / double(area) / years;
+  return v;
+}
+
+// The editor's insulation layer: the layer of group insulation of the first section.
+int insulationLayer(const TMatSections& sections) {
+  const TMatLayers& layers = sections[0].layers;
+  for (int l = 0; l < int(layers.size()); ++l)
+    if (layers[size_t(l)].material && layers[size_t(l)].material->GroupKind() == mdbGrpInsulation) return l;
+  return -1;
+}
+
+}  // namespace
+
+// The sample's external wall opened in the construction editor (a copy of the library's construction),
+// named and closed with OK without any change: the editor's own LCA shows the element page's figures from
+// the start, and afterwards the element and the building have all four indicators as before (the layers
+// keep their own lifespans, options and reuse; the element its settings).
+TEST_F(MainRoad, ConstructionEditorOkWithoutChangeKeepsEveryFigure) {
+  start({work + kHouse});
+  auto* tree = window->findChild<TProjectTree*>();
+  auto* mainTree = window->findChild<TMainTree*>();
+  ASSERT_TRUE(tree && mainTree);
+  mainTree->setConstructionEditor([this](TOrmaItem* item) {
+    return EditItemConstruction(*item, window.get()) == TItemConstructionEdit::changed;
+  });
+  TOrmaProject* p = dm->project();
+  ASSERT_TRUE(p->IsLCA());
+  TOrmaItem* wall = p->Items(0);
+  tree->SelectElementNode(wall);
+  auto* page = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(page->results().lcaOk);
+  const int years = p->bls();
+  const auto element = perM2Year(page->results().impacts.impTotal, wall->area(), years);
+  ASSERT_TRUE(p->CalcLCA());
+  const TLCAImpacts building = p->LCABuilding().output.impTotal;
+  const TLifespans lifespans = wall->Lifespans();
+  const TOrmaCalcOptions options = wall->calcoptions();
+
+  answer = mbYes;  // a copy of the library's construction
+  bool edited = false;
+  onModal<TfmEditMaterials>([&](TfmEditMaterials& form) {
+    edited = true;
+    const auto shown = perM2Year(form.lcaElement().output.impTotal, 1, years);
+    for (int i = 0; i < 4; ++i)
+      EXPECT_NEAR(shown[size_t(i)], element[size_t(i)], 0.05) << "editor, indicator " << i + 1;
+    form.edConstructionName->setText("External wall, own copy");
+    form.bbOk->click();
+    if (form.isVisible()) ADD_FAILURE() << form.lastMessage().toStdString();
+  });
+  page->findChild<QToolButton*>("bb__EditLinkedConstruction")->click();
+  ASSERT_TRUE(edited);
+  QApplication::processEvents();
+  ASSERT_TRUE(page->results().lcaOk);
+  const auto after = perM2Year(page->results().impacts.impTotal, wall->area(), years);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_NEAR(after[size_t(i)], element[size_t(i)], 0.05) << "element, indicator " << i + 1;
+  ASSERT_TRUE(p->CalcLCA());
+  for (int i = 1; i <= 4; ++i)
+    EXPECT_NEAR(p->LCABuilding().output.impTotal[i], building[i], std::abs(building[i]) * 1e-9 + 1e-9)
+        << "building, indicator " << i;
+  EXPECT_EQ(wall->Lifespans(), lifespans);
+  const TOrmaCalcOptions now = wall->calcoptions();
+  EXPECT_EQ(now.isUserResistances, options.isUserResistances);
+  EXPECT_EQ(now.userRsi, options.userRsi);
+  EXPECT_EQ(now.userRse, options.userRse);
+}
+
+// The sample wall's EPS made 16 → 20 cm in the editor: the element's NRE grows by the EPS layer's own NRE
+// × 4/16, nothing else of the wall changes.
+TEST_F(MainRoad, ThickerInsulationChangesOnlyTheInsulationsShare) {
+  start({work + kHouse});
+  auto* tree = window->findChild<TProjectTree*>();
+  auto* mainTree = window->findChild<TMainTree*>();
+  ASSERT_TRUE(tree && mainTree);
+  mainTree->setConstructionEditor([this](TOrmaItem* item) {
+    return EditItemConstruction(*item, window.get()) == TItemConstructionEdit::changed;
+  });
+  TOrmaProject* p = dm->project();
+  TOrmaItem* wall = p->Items(0);
+  tree->SelectElementNode(wall);
+  auto* page = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(page->results().lcaOk);
+  constexpr int kNRE = 1;
+  const double before = page->results().impacts.impTotal[kNRE];
+  // The EPS layer's own NRE in the element.
+  TMatSections sections;
+  ASSERT_TRUE(wall->GetSections(sections));
+  const int eps = insulationLayer(sections);
+  ASSERT_GE(eps, 0);
+  ASSERT_NEAR(double(sections[0].layers[size_t(eps)].Thickness), 0.16, 1e-9);
+  TLCAElement el;
+  ASSERT_TRUE(wall->CalcLCA(el));
+  double epsNRE = 0;
+  for (const TLCAMaterial& m : el.sections[0].materials)
+    if (m.input.originalLayerID == eps) epsNRE += m.output.impTotal[kNRE];
+  FreeLCAElement(el);
+  ASSERT_GT(epsNRE, 0);
+
+  answer = mbYes;
+  bool edited = false;
+  onModal<TfmEditMaterials>([&](TfmEditMaterials& form) {
+    edited = true;
+    const int l = insulationLayer(form.sections());
+    ASSERT_EQ(l, eps);
+    EXPECT_TRUE(form.tsConstructionGraph->SetLayerThickness(0, l, 0.20L));
+    form.edConstructionName->setText("External wall, EPS 20 cm");
+    form.bbOk->click();
+    if (form.isVisible()) ADD_FAILURE() << form.lastMessage().toStdString();
+  });
+  page->findChild<QToolButton*>("bb__EditLinkedConstruction")->click();
+  ASSERT_TRUE(edited);
+  QApplication::processEvents();
+  ASSERT_TRUE(page->results().lcaOk);
+  const double after = page->results().impacts.impTotal[kNRE];
+  const double perM2Year = 1.0 / double(wall->area()) / p->bls();
+  EXPECT_NEAR((after - before) * perM2Year, epsNRE * 4 / 16 * perM2Year, 0.05);
 }

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QTableView>
 #include <QTimer>
@@ -27,34 +28,32 @@ namespace {
 // The size the dialog opens at, when its texts need no more.
 constexpr int kDefaultWidth = 560;
 constexpr int kDefaultHeight = 320;
+// The grid's column of the carriers.
+constexpr int kVectorColumn = 0;
 
 }  // namespace
 
 TfmEnergyVectors::TfmEnergyVectors(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("fmEnergyVectors"));
   kbm__Vectors = new TMemTable(this);
+  // The carrier ("uqid") is chosen in the combo; its name, category and short name are calculated from it.
   kbm__Vectors->addFieldDef("uqid", TFieldType::String, 50);
   kbm__Vectors->addFieldDef("name", TFieldType::String, 255);
   kbm__Vectors->addFieldDef("cover", TFieldType::Float);
   kbm__Vectors->addFieldDef("efficiency", TFieldType::Float);
+  kbm__Vectors->addFieldDef("categ", TFieldType::String, 255);
+  kbm__Vectors->addFieldDef("short", TFieldType::String, 255);
   kbm__Vectors->open();
 
   auto* root = new QVBoxLayout(this);
-  auto* top = new QHBoxLayout;
-  auto* laVector = new QLabel(this);
-  laVector->setObjectName(QStringLiteral("laVector"));
-  cbVectors = new QComboBox(this);
-  cbVectors->setObjectName(QStringLiteral("cbVectors"));
-  cbVectors->setMaxVisibleItems(30);
-  laVector->setBuddy(cbVectors);
-  top->addWidget(laVector);
-  top->addWidget(cbVectors, 1);
-  root->addLayout(top);
-
   dgVectors = new QTableView(this);
   dgVectors->setObjectName(QStringLiteral("dgVectors"));
-  FModel = new TMemTableModel(kbm__Vectors, dgVectors);
-  FModel->setColumns({"name", "cover", "efficiency"});
+  FModel = new TRuledTableModel(
+      kbm__Vectors,
+      [](const QString& f) { return f == QLatin1String("cover") || f == QLatin1String("efficiency"); },
+      dgVectors);
+  // The vector column shows the carrier's short name; "categ" is not shown.
+  FModel->setColumns({"short", "cover", "efficiency"});
   // A share of the consumption or an efficiency is never negative: such a number typed is refused.
   const QString negative = translated("msgVectorNegative", "Un pourcentage ne peut pas être négatif.");
   FModel->setLowest(QStringLiteral("cover"), 0, negative);
@@ -69,6 +68,18 @@ TfmEnergyVectors::TfmEnergyVectors(QWidget* parent) : QDialog(parent) {
   FitColumnsToTitles(dgVectors, 0);
   dgVectors->setSelectionBehavior(QAbstractItemView::SelectRows);
   root->addWidget(dgVectors, 1);
+  // The carrier combo is the editor of the focused vector cell: shown over it, hidden elsewhere. Its
+  // entries are drawn by kind: carriers indented on white, categories on grey in white.
+  cbVectors = new QComboBox(dgVectors->viewport());
+  cbVectors->setObjectName(QStringLiteral("cbVectors"));
+  cbVectors->setMaxVisibleItems(30);
+  cbVectors->hide();
+  connect(dgVectors->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this] { placeVectorsCombo(); });
+  connect(dgVectors, &QTableView::clicked, this, [this] { placeVectorsCombo(); });
+  for (QScrollBar* bar : {dgVectors->horizontalScrollBar(), dgVectors->verticalScrollBar()})
+    connect(bar, &QScrollBar::valueChanged, this, [this] { placeVectorsCombo(); });
+  connect(dgVectors->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { placeVectorsCombo(); });
 
   auto* buttons = new QHBoxLayout;
   bb__Add = new QPushButton(this);
@@ -85,11 +96,13 @@ TfmEnergyVectors::TfmEnergyVectors(QWidget* parent) : QDialog(parent) {
   root->addLayout(buttons);
 
   connect(bb__Add, &QPushButton::clicked, this, [this] {
-    kbm__Vectors->appendRecord({QString(), QString(), 0.0, 0.0});
+    kbm__Vectors->appendRecord({QString(), QString(), 0.0, 0.0, QString(), QString()});
+    cbVectors->hide();
     UpdateVectorButtons();
   });
   connect(bb__Delete, &QPushButton::clicked, this, [this] {
     if (!kbm__Vectors->isEmpty()) kbm__Vectors->deleteRecord();
+    cbVectors->hide();
     UpdateVectorButtons();
   });
   connect(FButtons, &QDialogButtonBox::accepted, this, &TfmEnergyVectors::okClicked);
@@ -101,13 +114,28 @@ TfmEnergyVectors::TfmEnergyVectors(QWidget* parent) : QDialog(parent) {
 
 TfmEnergyVectors::~TfmEnergyVectors() = default;
 
-QString TfmEnergyVectors::carrierName(const QString& guid) const {
-  if (guid.isEmpty()) return QString();
-  for (const TEntry& e : FEntries)
-    if (e.isMat && QUuid::fromString(e.guid) == QUuid::fromString(guid)) return e.name;
-  // A carrier the list does not offer: the reference data's name, empty when it knows none.
+TfmEnergyVectors::TCarrier TfmEnergyVectors::carrierOf(const QString& guid) const {
+  TCarrier c;
   TdmLCA* lca = dmLCA();
-  return lca ? lca->GetName(QUuid::fromString(guid), LCAenergy, SheetLCALang(), false, false) : QString();
+  if (guid.isEmpty() || !lca) return c;
+  const QUuid id = QUuid::fromString(guid);
+  // Unknown to the connected reference data: empty name, category and short name.
+  if (lca->GetName(id, LCAenergy, SheetLCALang(), false, false).isEmpty()) return c;
+  c.name = lca->GetName(id, LCAenergy, SheetLCALang(), false, false);
+  c.shortName = lca->GetName(id, LCAenergy, SheetLCALang(), true, false);
+  c.categ = lca->GetCategory(id, LCAenergy, SheetLCALang());
+  return c;
+}
+
+void TfmEnergyVectors::placeVectorsCombo() {
+  const QModelIndex cell = dgVectors->currentIndex();
+  if (!cell.isValid() || cell.column() != kVectorColumn || kbm__Vectors->isEmpty()) {
+    cbVectors->hide();
+    return;
+  }
+  cbVectors->setGeometry(dgVectors->visualRect(cell));
+  cbVectors->show();
+  cbVectors->raise();
 }
 
 bool TfmEnergyVectors::EditVectors(TLCAEnergy& en, TLCAConsumer consumer, QString& names, TLCANorm norm) {
@@ -140,9 +168,20 @@ bool TfmEnergyVectors::EditVectors(TLCAEnergy& en, TLCAConsumer consumer, QStrin
   {
     const QSignalBlocker block(cbVectors);
     cbVectors->clear();
-    for (const TEntry& e : FEntries) cbVectors->addItem(e.isMat ? QStringLiteral("  ") + e.name : e.name);
+    for (const TEntry& e : FEntries) {
+      cbVectors->addItem(e.isMat ? QStringLiteral("  ") + e.name : QStringLiteral(" ") + e.name);
+      const int i = cbVectors->count() - 1;
+      cbVectors->setItemData(i, QBrush(e.isMat ? Qt::white : Qt::gray), Qt::BackgroundRole);
+      if (!e.isMat) cbVectors->setItemData(i, QBrush(Qt::white), Qt::ForegroundRole);
+    }
   }
   FillVectorsTable(en);
+  // The entry of the first vector; the second entry (the first carrier under the first category) when
+  // there is none.
+  if (cbVectors->currentIndex() < 0 && cbVectors->count() > 1) {
+    const QSignalBlocker block(cbVectors);
+    cbVectors->setCurrentIndex(1);
+  }
   UpdateVectorButtons();
   AfterTranslate();
   // Wide enough for the column titles of the language in use.
@@ -163,7 +202,9 @@ void TfmEnergyVectors::FillVectorsTable(const TLCAEnergy& en) {
   kbm__Vectors->emptyTable();
   for (const TLCAEnergyVector& v : en.vectors) {
     const QString guid = v.input.guid.toString(QUuid::WithBraces).toUpper();
-    kbm__Vectors->appendRecord({guid, carrierName(guid), v.input.cover * 100, v.input.efficiency * 100});
+    const TCarrier c = carrierOf(guid);
+    kbm__Vectors->appendRecord(
+        {guid, c.name, v.input.cover * 100, v.input.efficiency * 100, c.categ, c.shortName});
   }
   kbm__Vectors->first();
   kbm__Vectors->enableControls();
@@ -206,9 +247,12 @@ void TfmEnergyVectors::chooseEntry(int index) {
   cbVectors->setToolTip(e.desc);
   if (!e.isMat) return;
   FSelecting = true;
+  const TCarrier c = carrierOf(e.guid);
   kbm__Vectors->edit();
   kbm__Vectors->setValue("uqid", e.guid);
-  kbm__Vectors->setValue("name", e.name);
+  kbm__Vectors->setValue("name", c.name.isEmpty() ? e.name : c.name);
+  kbm__Vectors->setValue("categ", c.categ);
+  kbm__Vectors->setValue("short", c.shortName.isEmpty() ? e.name : c.shortName);
   kbm__Vectors->post();
   FSelecting = false;
   UpdateVectorButtons();
@@ -248,11 +292,9 @@ void TfmEnergyVectors::AfterTranslate() {
     default:
       break;
   }
-  kbm__Vectors->setDisplayName("name", translated("EnergyVector", "Vecteur énergétique"));
+  kbm__Vectors->setDisplayName("short", translated("EnergyVector", "Vecteur énergétique"));
   kbm__Vectors->setDisplayName("cover", translated("vectorCover", "Couverture [%]"));
   kbm__Vectors->setDisplayName("efficiency", translated("vectorEfficiency", "Efficacité [%]"));
-  if (auto* la = findChild<QLabel*>(QStringLiteral("laVector")))
-    la->setText(translated("EnergyVector", "Vecteur énergétique"));
   bb__Add->setText(translated("Add", "&Ajouter"));
   bb__Delete->setText(translated("Delete", "&Supprimer"));
   FButtons->button(QDialogButtonBox::Ok)->setText(translated("ok", "OK"));

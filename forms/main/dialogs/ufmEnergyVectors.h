@@ -16,6 +16,7 @@ class QPushButton;
 class QTableView;
 class TMemTable;
 class TMemTableModel;
+class TRuledTableModel;
 
 class TfmEnergyVectors : public QDialog {
   Q_OBJECT
@@ -55,7 +56,13 @@ class TfmEnergyVectors : public QDialog {
   void UpdateVectorButtons();
   void FillVectorsTable(const TLCAEnergy& en);
   void currentRowChanged();
-  QString carrierName(const QString& guid) const;
+  // What the connected reference data says of a carrier (all empty when it does not know it).
+  struct TCarrier {
+    QString name, shortName, categ;
+  };
+  TCarrier carrierOf(const QString& guid) const;
+  // Puts the carrier combo over the focused vector cell, or hides it.
+  void placeVectorsCombo();
 
   TLCAConsumer FConsumer = enHeating;
   TLCANorm FlcaNorm = cnMinergieEco;
@@ -64,7 +71,7 @@ class TfmEnergyVectors : public QDialog {
   bool FSelecting = false;
   std::function<void(TfmEnergyVectors&)> FOnShown;
   TMemTable* kbm__Vectors = nullptr;
-  TMemTableModel* FModel = nullptr;
+  TRuledTableModel* FModel = nullptr;
   QTableView* dgVectors = nullptr;
   QComboBox* cbVectors = nullptr;
   QPushButton* bb__Add = nullptr;

@@ -7,12 +7,17 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -22,6 +27,7 @@
 
 #include "uDicoText.h"
 #include "uDisplayNumbers.h"
+#include "uHelpers.h"
 #include "uLCAFiles.h"
 #include "uMemTable.h"
 #include "uMemTableModel.h"
@@ -46,6 +52,8 @@ QString nameField(int lang) {
 constexpr double kRoomNetShare = 0.9;
 constexpr double kFormFactors[] = {1, 1.25, 1.5, 1.75};
 constexpr int kOtherFactor = 4;
+// The zone grid's column of the zone names (after the number).
+constexpr int kZoneNameColumn = 1;
 const QStringList kNrjFilter = {QStringLiteral("Pravix energy files (*.nrj)")};
 
 double num(const TMemTable& t, int row, const QString& field) {
@@ -61,6 +69,32 @@ QString negativeAreaText() {
 void showRefusal(const QWidget* dialog, const QString& message) {
   if (TdmTharmel* dm = currentDataModule()) dm->ShowMessage(dialog->windowTitle(), message);
 }
+
+// The name column of the zone grid: the zone's name, and at the right end of the cell a square picture of
+// its rooms, plain when rooms with an area are entered for the zone type, greyed when none are.
+class TRoomsPictureDelegate : public QStyledItemDelegate {
+ public:
+  TRoomsPictureDelegate(std::function<bool(int row)> hasRooms, QObject* parent)
+      : QStyledItemDelegate(parent), FHasRooms(std::move(hasRooms)) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyledItemDelegate::paint(painter, option, index);
+    const int side = option.rect.height() - 2;
+    if (side <= 0) return;
+    const QRect square(option.rect.right() - side, option.rect.top() + 1, side, side);
+    const QIcon icon = RoomsPicture(option.widget);
+    icon.paint(painter, square, Qt::AlignCenter,
+               FHasRooms && FHasRooms(index.row()) ? QIcon::Normal : QIcon::Disabled);
+  }
+
+  static QIcon RoomsPicture(const QWidget* widget) {
+    const QStyle* style = widget ? widget->style() : nullptr;
+    return style ? style->standardIcon(QStyle::SP_FileDialogDetailedView) : QIcon();
+  }
+
+ private:
+  std::function<bool(int row)> FHasRooms;
+};
 
 }  // namespace
 
@@ -146,12 +180,33 @@ Tfm__Predim::Tfm__Predim(QWidget* parent) : QDialog(parent) {
           [this](const QString& message) { showRefusal(this, message); });
   grdResults->verticalHeader()->hide();
   grdResults->setSelectionBehavior(QAbstractItemView::SelectRows);
-  root->addWidget(grdResults, 1);
+  grdResults->setItemDelegateForColumn(
+      kZoneNameColumn, new TRoomsPictureDelegate([this](int row) { return zoneHasRooms(row); }, grdResults));
+
+  // The rooms with an area and their specific uses (shown by the developers' switch).
+  mtRoomResults = new TMemTable(this);
+  mtRoomResults->copyStructureFrom(*mtLocaux);
+  mtRoomResults->open();
+  mtRoomResults->setFilterText(QStringLiteral("area > 0"));
+  mtRoomResults->setFiltered(true);
+  dgRoomResults = new QTableView(this);
+  dgRoomResults->setObjectName(QStringLiteral("dgRoomResults"));
+  auto* roomModel = new TMemTableModel(mtRoomResults, dgRoomResults);
+  dgRoomResults->setModel(roomModel);
+  roomModel->bindView(dgRoomResults);
+  dgRoomResults->verticalHeader()->hide();
+  dgRoomResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  pcResults = new QStackedWidget(this);
+  pcResults->setObjectName(QStringLiteral("pcResults"));
+  pcResults->addWidget(grdResults);
+  pcResults->addWidget(dgRoomResults);
+  root->addWidget(pcResults, 1);
 
   auto* bottom = new QHBoxLayout;
-  auto* bbRooms = new QPushButton(this);
-  bbRooms->setObjectName(QStringLiteral("bbRooms"));
-  bottom->addWidget(bbRooms);
+  cdSwitchResults = new QPushButton(QStringLiteral("Switch results (devonly)"), this);
+  cdSwitchResults->setObjectName(QStringLiteral("cdSwitchResults"));
+  cdSwitchResults->setVisible(false);
+  bottom->addWidget(cdSwitchResults);
   laTotals = new QLabel(this);
   laTotals->setObjectName(QStringLiteral("laTotals"));
   laTotals->setWordWrap(true);
@@ -214,12 +269,11 @@ Tfm__Predim::Tfm__Predim(QWidget* parent) : QDialog(parent) {
   connect(cb__ConsoUnit, &QComboBox::currentIndexChanged, this, [this] {
     if (!Floading) RecalcAll();
   });
-  connect(bbRooms, &QPushButton::clicked, this, [this] {
-    if (mtOuvrages->isEmpty()) return;
-    editRooms(mtOuvrages->value("id").toInt());
-  });
-  connect(grdResults, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-    if (index.column() != 1 || mtOuvrages->isEmpty()) return;
+  connect(cdSwitchResults, &QPushButton::clicked, this,
+          [this] { pcResults->setCurrentIndex(pcResults->currentIndex() == 0 ? 1 : 0); });
+  // A click in the name column opens the zone type's rooms.
+  connect(grdResults, &QTableView::clicked, this, [this](const QModelIndex& index) {
+    if (index.column() != kZoneNameColumn || mtOuvrages->isEmpty()) return;
     editRooms(mtOuvrages->value("id").toInt());
   });
   // A surface typed in the grid recalculates everything.
@@ -237,6 +291,17 @@ Tfm__Predim::Tfm__Predim(QWidget* parent) : QDialog(parent) {
 
 Tfm__Predim::~Tfm__Predim() {
   mtOuvrages->afterPost = nullptr;
+}
+
+bool Tfm__Predim::zoneHasRooms(int row) const {
+  const int fId = mtOuvrages->fieldIndex("id");
+  if (row < 0 || row >= mtOuvrages->recordCount() || fId < 0) return false;
+  const int id = mtOuvrages->valueAt(row, fId).toInt();
+  const int fZone = mtLocaux->fieldIndex("id_ouvrage"), fArea = mtLocaux->fieldIndex("area");
+  for (int r = 0; r < mtLocaux->totalRecordCount(); ++r)
+    if (mtLocaux->rawValue(r, fZone).toInt() == id && mtLocaux->rawValue(r, fArea).toDouble() > 0)
+      return true;
+  return false;
 }
 
 int Tfm__Predim::zoneRow(int id) const {
@@ -317,7 +382,13 @@ void Tfm__Predim::UpdatePredimParams() {
   const QString lighting = QStringLiteral("r_lighting_%1").arg(cmbNorm->currentIndex());
   model->setColumns({"id", nameField(SheetLCALang().index()), "surface", "r_heating", "r_dhw", "r_cooling",
                      lighting, "r_ventilation", "r_equipment"});
-  grdResults->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+  grdResults->horizontalHeader()->setSectionResizeMode(kZoneNameColumn, QHeaderView::Stretch);
+  if (auto* rooms = static_cast<TMemTableModel*>(dgRoomResults->model())) {
+    rooms->setColumns({"id_ouvrage", nameField(SheetLCALang().index()), "area", "ouvrage_surface",
+                       "r_cooling", QStringLiteral("r_lighting_%1").arg(cmbNorm->currentIndex()),
+                       "r_ventilation"});
+    dgRoomResults->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+  }
   Floading = was;
 }
 
@@ -356,6 +427,9 @@ void Tfm__Predim::ShowPredim() {
   Floading = false;
   RecalcAll();
   Fsaved = true;
+  TTharmelServices* services = dmTharmel();
+  cdSwitchResults->setVisible(services && services->devVersion());
+  pcResults->setCurrentIndex(0);
   AfterTranslate(SheetLCALang().index());
   if (FOnShown) QTimer::singleShot(0, this, [this] { FOnShown(*this); });
   exec();
@@ -393,6 +467,7 @@ void Tfm__Predim::RecalcAll() {
     return 0.0;
   };
   FTotals = {};
+  refreshRooms();
   w.disableControls();
   const int fZone = rooms.fieldIndex("id_ouvrage"), fArea = rooms.fieldIndex("area");
   for (w.first(); !w.eof(); w.next()) {
@@ -453,6 +528,36 @@ void Tfm__Predim::RecalcAll() {
                         .arg(translated("ventilation", "Ventilation"), n(FTotals.ventilation),
                              translated("predimEquipment", "Electr. divers"), n(FTotals.equipment)));
   Floading = was;
+}
+
+// Every room takes the surface of its zone type and its uses for the area it has (the specific value per m²
+// times the net area); the room results show the rooms with an area.
+void Tfm__Predim::refreshRooms() {
+  TMemTable& w = *mtOuvrages;
+  TMemTable& rooms = *mtLocaux;
+  QHash<int, double> surfaces;
+  const int fId = w.fieldIndex("id"), fSurf = w.fieldIndex("surface");
+  for (int r = 0; r < w.totalRecordCount(); ++r)
+    surfaces.insert(w.rawValue(r, fId).toInt(), w.rawValue(r, fSurf).toDouble());
+  const int fZone = rooms.fieldIndex("id_ouvrage"), fArea = rooms.fieldIndex("area");
+  const int current = rooms.recNo();
+  rooms.disableControls();
+  for (int r = 0; r < rooms.recordCount(); ++r) {
+    const double net = rooms.valueAt(r, fArea).toDouble() * kRoomNetShare;
+    rooms.setRecNo(r);
+    rooms.edit();
+    rooms.setValue("ouvrage_surface", surfaces.value(rooms.valueAt(r, fZone).toInt(), 0.0));
+    for (const char* use : {"cooling", "ventilation", "lighting_0", "lighting_1", "lighting_2"})
+      rooms.setValue(QStringLiteral("r_") + QLatin1String(use),
+                     rooms.value(QLatin1String(use)).toDouble() * net);
+    rooms.post();
+  }
+  if (current >= 0) rooms.setRecNo(current);
+  rooms.enableControls();
+  mtRoomResults->disableControls();
+  mtRoomResults->emptyTable();
+  mtRoomResults->copyRowsFrom(rooms, true);
+  mtRoomResults->enableControls();
 }
 
 bool Tfm__Predim::askSaveFirst() {
@@ -584,8 +689,15 @@ void Tfm__Predim::AfterTranslate(int lang) {
   if (auto* g = findChild<QGroupBox*>(QStringLiteral("gbPredimFactor")))
     g->setTitle(translated("PredimFactForm", "Facteur de forme"));
   radFactForme__Other->setText(translated("FactFormeOther", "Autre"));
-  if (auto* b = findChild<QPushButton*>(QStringLiteral("bbRooms")))
-    b->setText(translated("Rooms", "Locaux") + "...");
+  cdSwitchResults->setText(translated("SwitchResults", "Switch results (devonly)"));
+  mtRoomResults->setDisplayName("id_ouvrage", translated("Affectation", "Affectation"));
+  mtRoomResults->setDisplayName(nameField(lang), translated("Rooms", "Locaux"));
+  mtRoomResults->setDisplayName("area", translated("surfaceM2", "Surface [m²]"));
+  mtRoomResults->setDisplayName("r_cooling", translated("predimCooling", "Clim"));
+  for (int i = 0; i < PredimLightingCount; ++i)
+    mtRoomResults->setDisplayName(QStringLiteral("r_lighting_%1").arg(i),
+                                  translated("lighting", "Eclairage"));
+  mtRoomResults->setDisplayName("r_ventilation", translated("ventilation", "Ventilation"));
   FButtons->button(QDialogButtonBox::Ok)->setText(translated("ok", "OK"));
   FButtons->button(QDialogButtonBox::Cancel)->setText(translated("Cancel", "&Annuler"));
   mtOuvrages->setDisplayName("id", translated("id", "id"));
@@ -699,7 +811,7 @@ bool TfrmPredimPremises::ShowPredim(TMemTable& rooms, TMemTable& works, int id, 
   FWorks = &works;
   setWindowTitle(translated("Rooms", "Locaux"));
   laName->setText(name);
-  laArea->setText(FormatDisplayDigits(area) + QStringLiteral(" [m²]"));
+  laArea->setText(FloatToStrDot(area) + QStringLiteral(" [m²]"));
   const QString nameF = nameField(SheetLCALang().index());
   FRooms->setDisplayName("name", translated("Rooms", "Locaux"));
   FRooms->setDisplayName("area", translated("surfaceM2", "Surface [m²]"));
@@ -719,11 +831,12 @@ bool TfrmPredimPremises::ShowPredim(TMemTable& rooms, TMemTable& works, int id, 
   paHousing->setVisible(id == 1 || id == 2);
   paOffices->setVisible(id == 3);
   paRestaurants->setVisible(id == 5 || id == 6);
-  db__NbRooms->setCurrentIndex(std::max(0, db__NbRooms->findData(works.value("log_nbrooms").toInt())));
+  // A stored size or device class that no entry carries selects none, and OK then keeps it.
+  db__NbRooms->setCurrentIndex(db__NbRooms->findData(works.value("log_nbrooms").toInt()));
   edtBuro[0]->setValue(works.value("adm_nb10").toInt());
   edtBuro[1]->setValue(works.value("adm_nb15").toInt());
   edtBuro[2]->setValue(works.value("adm_nb20").toInt());
-  db__deviceType->setCurrentIndex(std::max(0, db__deviceType->findData(works.value("adm_typeApp").toInt())));
+  db__deviceType->setCurrentIndex(db__deviceType->findData(works.value("adm_typeApp").toInt()));
   for (int n = 0; n < PredimFrigoCount; ++n)
     edtFrigo[size_t(n)]->SetValue(works.value(QStringLiteral("frigo%1").arg(n + 1)).toDouble());
   if (FOnShown) QTimer::singleShot(0, this, [this] { FOnShown(*this); });
@@ -745,12 +858,13 @@ void TfrmPredimPremises::okClicked() {
   FLastError.clear();
   if (FWorks && !FWorks->isEmpty()) {
     FWorks->edit();
-    if (paHousing->isVisibleTo(this)) FWorks->setValue("log_nbrooms", db__NbRooms->currentData());
+    if (paHousing->isVisibleTo(this) && db__NbRooms->currentIndex() >= 0)
+      FWorks->setValue("log_nbrooms", db__NbRooms->currentData());
     if (paOffices->isVisibleTo(this)) {
       FWorks->setValue("adm_nb10", edtBuro[0]->value());
       FWorks->setValue("adm_nb15", edtBuro[1]->value());
       FWorks->setValue("adm_nb20", edtBuro[2]->value());
-      FWorks->setValue("adm_typeApp", db__deviceType->currentData());
+      if (db__deviceType->currentIndex() >= 0) FWorks->setValue("adm_typeApp", db__deviceType->currentData());
     }
     if (paRestaurants->isVisibleTo(this))
       for (int n = 0; n < PredimFrigoCount; ++n)

@@ -19,7 +19,9 @@ class QComboBox;
 class QDialogButtonBox;
 class QLabel;
 class QRadioButton;
+class QPushButton;
 class QSpinBox;
+class QStackedWidget;
 class QTableView;
 class QToolButton;
 class TMemTable;
@@ -78,6 +80,9 @@ class Tfm__Predim : public QDialog {
   bool askSaveFirst();
   int zoneRow(int id) const;
   void readParamsFromControls();
+  // Whether the zone type of the zone grid's row has rooms with an area.
+  bool zoneHasRooms(int row) const;
+  void refreshRooms();
   double oea() const;
 
   bool Floading = false;
@@ -102,6 +107,10 @@ class Tfm__Predim : public QDialog {
   TNumericEdit* enFactForme = nullptr;
   QComboBox* cb__ConsoUnit = nullptr;
   QTableView* grdResults = nullptr;
+  TMemTable* mtRoomResults = nullptr;  // the rooms with an area, with their uses
+  QTableView* dgRoomResults = nullptr;
+  QStackedWidget* pcResults = nullptr;  // the zone results, the room results
+  QPushButton* cdSwitchResults = nullptr;
   QLabel* laTotals = nullptr;
   QDialogButtonBox* FButtons = nullptr;
 };

@@ -324,6 +324,7 @@ QStringList TtsHome::UpdateHomePage() {
                      static_cast<QWidget*>(FCalcVersion), static_cast<QWidget*>(FDataVersion),
                      static_cast<QWidget*>(FCalcVersionLabel), static_cast<QWidget*>(FDataVersionLabel)})
     w->setVisible(p->IsLCA());
+  if (p->IsLCA() && FHooks.refreshPrepWorks) FHooks.refreshPrepWorks();
   // A value the norm does not allow is a change of the project: saved, asked about at close, and told (in
   // the language of the moment, also after a switch).
   const TLCACalcOptions& o = p->LCACalcOpts();
@@ -407,6 +408,8 @@ void TtsHome::onNorm(int norm) {
   if (filling() || !p) return;
   p->setLCACalcNorm(TLCANorm(norm));
   p->SetModified();
+  // The versions the norm allows are corrected first, so that the LCA data connects with the shown ones.
+  UpdateHomePage();
   if (FHooks.normChanged) FHooks.normChanged();
   changed();
 }

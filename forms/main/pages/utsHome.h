@@ -33,8 +33,11 @@ class TtsHome : public QWidget, public TMainSheet {
     // The project changed in structure or settings: enable the actions, refresh the current page, rebuild
     // the tree.
     std::function<void()> projectChanged;
-    // The norm changed: the LCA options page follows its data version.
+    // The norm changed (the page already shows the versions it allows): the LCA data and the LCA options
+    // page follow.
     std::function<void()> normChanged;
+    // The page shows an LCA project: the preparatory works' types and tables are filled anew.
+    std::function<void()> refreshPrepWorks;
     // A sentence for the status bar.
     std::function<void(const TStatusSentence&)> statusMessage;
     // The window is filling its pages (change handlers do nothing then).

@@ -242,7 +242,9 @@ void TtsItem::build() {
   edItemArea = new TNumericEdit(gbSituation);
   edItemArea->setObjectName(QStringLiteral("edItemArea"));
   edItemArea->SetValueType(vtFloat);
-  edItemArea->SetValueRange(vrPositiveOrNull);
+  // A negative area is read as typed, so that the page can refuse it and say why (a positive-only field
+  // would hand on 0 and the element would silently leave the building's LCA).
+  edItemArea->SetValueRange(vrAll);
   edItemArea->SetDecimal(kAreaDecimals);
   edItemArea->SetAcceptFormula(true);
   areaRow->addWidget(edItemArea);
@@ -853,6 +855,13 @@ void TtsItem::onNameExit() {
 
 void TtsItem::onArea() {
   if (filling() || !edItemArea->IsValid()) return;
+  if (edItemArea->Value() < 0) {
+    // Refused: the element keeps its area, the field what was typed, tinted, with the reason.
+    const auto say = [] { return translated("ItemAreaNegative", "Une surface ne peut pas être négative."); };
+    edItemArea->ShowRefused(say());
+    FFrame.ShowStatus(TStatusSentence::Said(say));
+    return;
+  }
   FItem->setArea(edItemArea->Value());
   writeBack(true, false);
 }

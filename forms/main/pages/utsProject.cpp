@@ -1151,10 +1151,7 @@ void TtsProject::FillLCAOptionsPage() {
   num("enLCAexcavDensity", p->ExcavDensity);
   combo("cbLCAexcavVehicle", p->ExcavVehicle);
   QStringList unreadable;
-  FillPrepWorkTypes();
-  fillPrepWorkTable(taLCAPiles, p->PrepWorkPiles);
-  fillPrepWorkTable(taLCAShoring, p->PrepWorkShoring);
-  fillPrepWorkTable(taLCAWaterPumping, p->PrepWorkWaterPumping);
+  RefreshPrepWorks();
   for (const QString* text : {&p->PrepWorkPiles, &p->PrepWorkShoring, &p->PrepWorkWaterPumping})
     PrepWorkTextToRows(*text, &unreadable);
   laPrepWorkUnreadable->setText(
@@ -1255,6 +1252,15 @@ void TtsProject::FillPrepWorkTypes() {
     for (int r = 0; r < types.totalRecordCount(); ++r)
       list.append({types.rawValue(r, 0).toString(), types.rawValue(r, 1).toString()});
   }
+}
+
+void TtsProject::RefreshPrepWorks() {
+  TOrmaProject* p = project();
+  FillPrepWorkTypes();
+  if (!p) return;
+  fillPrepWorkTable(taLCAPiles, p->PrepWorkPiles);
+  fillPrepWorkTable(taLCAShoring, p->PrepWorkShoring);
+  fillPrepWorkTable(taLCAWaterPumping, p->PrepWorkWaterPumping);
 }
 
 void TtsProject::fillPrepWorkTable(QTableWidget* table, const QString& text) {
@@ -1414,7 +1420,7 @@ void TtsProject::UpdateProjectPageState() {
       meCommECO->clear();
   }
   const TOrmaCalcOptions& o = p->calcoptions();
-  laAltitude->setText(o.meteo ? FormatDisplayNumber(double(o.meteo->Altitude()), 1) : QString());
+  laAltitude->setText(o.meteo ? METAltitudeDisplayText(o.meteo->Altitude()) : QString());
   laReference->setText(o.meteo ? METReferencesDisplayText(o.meteo->HumReference()) : QString());
 }
 
@@ -1465,12 +1471,15 @@ void TtsProject::menuTransport(int transport) {
   if (!filling()) FillLCAOptionsPage();
 }
 
-void TtsProject::onCalcVersion(int calcVersion, int dataVersion) {
+void TtsProject::onCalcVersion(int calcVersion) {
   TOrmaProject* p = project();
   if (filling() || !p || calcVersion < 0) return;
   p->LCACalcOpts().calcVersion = TLCACalcVersion(calcVersion);
   if (FHooks.calcVersionChanged) FHooks.calcVersionChanged();
-  onDataVersion(dataVersion);
+  // The data version the home page selected for the new calculation version (the one the LCA data is
+  // connected with), not the one shown before.
+  TdmTharmel* dm = currentDataModule();
+  onDataVersion(dm ? int(dm->LCAGetDataVersion()) : int(p->LCACalcOpts().dataVersion));
 }
 
 void TtsProject::onDataVersion(int dataVersion) {
@@ -1480,6 +1489,7 @@ void TtsProject::onDataVersion(int dataVersion) {
   // A connection that fails is told by the data module; the version stays chosen and the user's other
   // edits stay as they are, so nothing is lost and the choice can be changed again.
   const bool connected = !FHooks.connectLCA || FHooks.connectLCA();
+  RefreshPrepWorks();
   p->SetModified();
   if (!connected && FHooks.statusMessage)
     FHooks.statusMessage(TStatusSentence::Said([] {

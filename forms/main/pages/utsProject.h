@@ -78,6 +78,9 @@ class TtsProject : public QWidget, public TMainSheet {
   // language, offered by the type column of their tables; a table's cell shows the data set's name and
   // keeps its identifier.
   void FillPrepWorkTypes();
+  // FillPrepWorkTypes, then the three tables of the project's preparatory works shown with the names of
+  // the data version connected now.
+  void RefreshPrepWorks();
   // The (identifier, name) pairs offered by one of the three tables.
   QList<QPair<QString, QString>> prepWorkTypes(const QTableWidget* table) const {
     return FPrepWorkTypes.value(table);
@@ -101,11 +104,13 @@ class TtsProject : public QWidget, public TMainSheet {
   // formwork, lifespans, small building); with a limit box (cbLimits__1 here, cbLimits on the home page)
   // its threshold too, and the other box takes the same choice.
   void LCAParamsChange(QComboBox* limitsBox);
-  // The calculation version chosen (cbCalcVersion): stored, the home page rebuilt, then the data version
-  // step for the data version shown.
-  void onCalcVersion(int calcVersion, int dataVersion);
-  // The data version chosen (cbDataVersion): stored, the LCA data reconnected, the project marked
-  // modified; a connection that fails is told and keeps every other edit.
+  // The calculation version chosen (cbCalcVersion): stored, the home page rebuilt (which corrects a data
+  // version the calculation version does not allow), then the data version step for the data version the
+  // rebuilt page shows.
+  void onCalcVersion(int calcVersion);
+  // The data version chosen (cbDataVersion): stored, the LCA data reconnected, the preparatory works'
+  // types refilled, the project marked modified; a connection that fails is told and keeps every other
+  // edit.
   void onDataVersion(int dataVersion);
 
   // The stored default of the first comment: taken into its fields, stored from them, or the fields emptied.

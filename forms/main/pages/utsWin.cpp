@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,7 +19,9 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -119,6 +122,10 @@ constexpr int kGroupIconHeight = 48;
 // Roles of the producer-group rows.
 constexpr int kGroupIdRole = Qt::UserRole;
 constexpr int kGroupTypeRole = Qt::UserRole + 1;
+// The glazing lookup's columns: name, U, gp, light transmittance.
+constexpr int kGlazingLookupColumns = 4;
+constexpr int kGlazingLookupDecimals = 2;
+constexpr int kGlazingLookupWidthChars = 60;
 
 QString number(long double value, int decimals) {
   return FormatDisplayNumber(double(RoundToDigits(value, decimals)), decimals);
@@ -391,6 +398,18 @@ QWidget* TtsWin::buildStdPage() {
   lcGlzType->setObjectName(QStringLiteral("lcGlz_Type"));
   lcGlzType->setMinimumContentsLength(24);
   lcGlzType->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  // The list shows each glazing's name, U, gp and light transmittance in columns; the box its name.
+  lcGlzType->setModel(new QStandardItemModel(0, kGlazingLookupColumns, lcGlzType));
+  {
+    auto* view = new QTableView(lcGlzType);
+    view->horizontalHeader()->hide();
+    view->verticalHeader()->hide();
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setShowGrid(false);
+    view->setWordWrap(false);
+    view->setMinimumWidth(lcGlzType->fontMetrics().averageCharWidth() * kGlazingLookupWidthChars);
+    lcGlzType->setView(view);
+  }
   bbSearchGlz = new QPushButton(QStringLiteral("..."), glz);
   bbSearchGlz->setObjectName(QStringLiteral("bbSearchGlz"));
   bbShowGlazing = new QPushButton(QStringLiteral("+"), glz);
@@ -671,9 +690,9 @@ QWidget* TtsWin::buildLCABox() {
       e->SetDecimal(2);
       b.edits[size_t(k)] = e;
       grid->addWidget(e, 3 + p, 1 + k);
-      connect(e, &TNumericEdit::changed, this, &TtsWin::onUserLCA);
+      connect(e, &TNumericEdit::changed, this, [this, e] { onUserLCA(e); });
     }
-    connect(b.box, &QCheckBox::clicked, this, &TtsWin::onUserLCA);
+    connect(b.box, &QCheckBox::clicked, this, [this] { onUserLCA(nullptr); });
   }
 
   connect(ckWinHorsLCA, &QCheckBox::clicked, this, [this] {
@@ -909,9 +928,19 @@ void TtsWin::fillGlazingLookup() {
       TGlazing* g = list->Glazing(i);
       if (!g || !(g->FData.Type_GLZ & kGlzKindGlazing)) continue;
       lcGlzType->addItem(g->GetTranslatedName(lang), QVariant::fromValue(static_cast<void*>(g)));
-      if (g == FWin->FWinGlazing) at = lcGlzType->count() - 1;
+      const int row = lcGlzType->count() - 1;
+      if (auto* model = qobject_cast<QStandardItemModel*>(lcGlzType->model())) {
+        const long double values[] = {g->FData.Kie, g->FData.Gp, g->FData.TLum};
+        for (int c = 1; c < kGlazingLookupColumns; ++c) {
+          auto* cell = new QStandardItem(FormatDisplayNumber(double(values[c - 1]), kGlazingLookupDecimals));
+          cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+          model->setItem(row, c, cell);
+        }
+      }
+      if (g == FWin->FWinGlazing) at = row;
     }
   lcGlzType->setCurrentIndex(at);
+  if (auto* view = qobject_cast<QTableView*>(lcGlzType->view())) view->resizeColumnsToContents();
 }
 
 void TtsWin::FillWindowStdControls() {
@@ -1301,16 +1330,18 @@ void TtsWin::writeBack() {
   FFrame.RecalcCurrentNode();
 }
 
-void TtsWin::onUserLCA() {
+void TtsWin::onUserLCA(const TNumericEdit* edited) {
   if (filling()) return;
   const QStringList names = indicatorNames();
   QString* texts[3] = {&FWin->FUserLCAFrame, &FWin->FUserLCAGlazing, &FWin->FUserLCAShutter};
   for (int p = 0; p < 3; ++p) {
     const UserLCABlock& b = FUserLCA[size_t(p)];
-    TUserLCAValues v;
+    // The stored values keep every digit; only the edited value is taken from its field, whose text shows
+    // fewer decimals than a value may have.
+    TUserLCAValues v = ReadUserLCAValues(*texts[p], names);
     v.checked = b.box->isChecked();
     for (int k = 0; k < LCAIndCount; ++k) {
-      v.values[size_t(k)] = b.edits[size_t(k)]->Value();
+      if (b.edits[size_t(k)] == edited) v.values[size_t(k)] = edited->Value();
       b.edits[size_t(k)]->setEnabled(v.checked);
     }
     *texts[p] = BuildUserLCAText(v, names);

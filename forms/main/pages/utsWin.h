@@ -134,7 +134,8 @@ class TtsWin : public QWidget, public TMainSheet {
   TWinDBGroupKind currentGroupKind() const;
   // The one routine of the write-back side: marks the window modified and asks for its recalculation.
   void writeBack();
-  void onUserLCA();
+  // Rebuilds the three user LCA texts from the stored values, the boxes and the edited field (none: a box).
+  void onUserLCA(const TNumericEdit* edited);
   void onGroupRow();
   void onShape(int tag);
   void onSearchGlazing();

@@ -14,6 +14,7 @@
 #include <QTabWidget>
 
 #include <memory>
+#include <vector>
 
 #include "FakeTharmelServices.h"
 #include "TestPaths.h"
@@ -156,6 +157,66 @@ TEST(LayerOptions, MassOfOneFixing) {
   dlg.ckFixLCAMass->setChecked(true);
   dlg.enLCAFixMass->setText("7.5");
   EXPECT_NEAR(dlg.fixingMass(), 0.0075, 1e-12);
+}
+
+// The χ inputs of the fixings' LCA are the user's: showing the calculated fastener's values and coming back
+// keeps what was typed (120 mm stays 120 mm and OK stores 0.12 m). The fixings group shows the number per m²
+// of the fastener's page in use, and its labels and units follow their inputs' enabling.
+TEST(LayerOptions, TypedChiLengthSurvivesAnotherFastenerTypeAndLabelsFollowTheirInputs) {
+  Services s;
+  s.lca = true;
+  Materials m;
+  TMatLayer layer = fullLayer(m.insulation.get());
+  layer.MechFastener.MeFaType = mfChi;
+  layer.MechFastener.MeFaNumPerM2 = 4;
+  layer.MechFixLCA.meFixL2 = 0;
+  TfmEditConstructionLayerOptions dlg;
+  dlg.setLayer(layer, evtp_wall);
+  dlg.enFixLCAL1->setText("120");
+  dlg.enFixLCADiam->setText("20");
+  EXPECT_EQ(dlg.laFixNumPerM2->text(), "4");
+  // Through the calculated page: its own d1 and area are shown, the χ inputs stay as typed.
+  dlg.rbMechCalc->setChecked(true);
+  dlg.enMeFaNumPerM2->setText("9");
+  dlg.enMeFad1->setText("30");
+  EXPECT_TRUE(dlg.enFixLCAL1->isHidden());
+  EXPECT_FALSE(dlg.laFixLCAL1->isHidden());
+  EXPECT_EQ(dlg.laFixLCAL1->text(), "30");
+  EXPECT_EQ(dlg.laFixLCADiam->text(), dlg.enMeFaArea->text());
+  EXPECT_EQ(dlg.laFixNumPerM2->text(), "9");
+  EXPECT_EQ(dlg.enFixLCAL1->text(), "120");
+  // ψ keeps the number shown last.
+  dlg.rbMechPsi->setChecked(true);
+  EXPECT_EQ(dlg.laFixNumPerM2->text(), "9");
+  dlg.rbMechChi->setChecked(true);
+  EXPECT_EQ(dlg.laFixNumPerM2->text(), "4");
+  EXPECT_EQ(dlg.enFixLCAL1->text(), "120");
+  EXPECT_EQ(dlg.enFixLCADiam->text(), "20");
+  EXPECT_EQ(dlg.laFixMass->text(), "18.84");
+  TMatLayer out = layer;
+  dlg.writeLayer(out);
+  EXPECT_DOUBLE_EQ(double(out.MechFastener.MeFad1), 0.12);
+  EXPECT_DOUBLE_EQ(double(out.MechFastener.MeFaArea), 0.00002);
+
+  // A given mass disables the geometry: inputs, computed labels and their titles alike.
+  const auto geometry = [&dlg] {
+    return std::vector<QWidget*>{dlg.enFixLCAL1,   dlg.laFixLCAL1,         dlg.laFixLCAL1Title,
+                                 dlg.enFixLCADiam, dlg.laFixLCADiam,       dlg.laFixLCADiamTitle,
+                                 dlg.enFixLCAL2,   dlg.laFixLCAL2Title,    dlg.enFixLCADensity,
+                                 dlg.laFixDensity, dlg.ckFixLCADensitySpec};
+  };
+  for (bool given : {true, false}) {
+    dlg.ckFixLCAMass->setChecked(given);
+    for (QWidget* w : geometry()) EXPECT_EQ(w->isEnabled(), !given) << w->objectName().toStdString();
+  }
+  // The unit of the LCA mass goes with its input.
+  for (bool lcaOnly : {true, false})
+    for (bool mass : {true, false}) {
+      dlg.gbLCAOnly->setChecked(lcaOnly);
+      dlg.ckMassLCA->setChecked(mass);
+      EXPECT_EQ(dlg.laMassLCAUnit->isEnabled(), lcaOnly && mass);
+      EXPECT_EQ(dlg.laMassLCAUnit->isEnabled(), dlg.enMassLCA->isEnabled());
+    }
 }
 
 // Every page in German and English from the program's dictionary, nothing cut.

@@ -916,6 +916,31 @@ TEST(LCACodes, LinksChosenUnlinkedAndDeclaredIdenticalPerVersion) {
   EXPECT_TRUE(dlg.codes()[datKBOB2011].isEmpty());
 }
 
+// A stored manufacturer value that is no number is kept as it is and its field says so; the rows' buttons
+// carry pictures and hints, no captions.
+TEST(LCACodes, AnUnreadableManufacturerValueIsKeptAndTold) {
+  FakeTharmelServices services;
+  TfmLCACodes dlg;
+  dlg.setReference(datKBOB2022v7, smallReference());
+  TLCADataVersionLCACode codes;
+  dlg.Prepare(codes, {}, {}, {"gwp=abc", "ubp=12.5"});
+  auto* unreadable = dlg.findChild<TNumericEdit*>("enManufValuegwp");
+  auto* readable = dlg.findChild<TNumericEdit*>("enManufValueubp");
+  ASSERT_TRUE(unreadable && readable);
+  EXPECT_TRUE(unreadable->property("invalid").toBool());
+  EXPECT_TRUE(unreadable->toolTip().contains("abc"));
+  EXPECT_FALSE(readable->property("invalid").toBool());
+  dlg.Confirm();
+  EXPECT_EQ(dlg.manufacturer(), QStringList({"gwp=abc", "ubp=12.5"}));
+  for (TLCADataVersion dv : {datKBOB2022v7, datOko2016, datLux2016}) {
+    EXPECT_TRUE(dlg.row(dv).edit->text().isEmpty());
+    EXPECT_FALSE(dlg.row(dv).edit->icon().isNull());
+    EXPECT_FALSE(dlg.row(dv).edit->toolTip().isEmpty());
+    EXPECT_TRUE(dlg.row(dv).unlink->text().isEmpty());
+    EXPECT_FALSE(dlg.row(dv).unlink->icon().isNull());
+  }
+}
+
 TEST(LCACodes, ReadsEveryVersionOfTheShippedReferenceData) {
   FakeTharmelServices services;
   services.programFolder = testsupport::programDir() + "/";

@@ -1,0 +1,185 @@
+// The energy pre-dimensioning dialogs on small tables of zone types and rooms: the rooms follow their zone
+// type's surface, the room results and the developers' switch, the rooms dialog opened by a click on a zone's
+// name, and a stored housing size or device class that no entry carries kept through the rooms dialog.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTest>
+
+#include "FakeTharmelServices.h"
+#include "uLCAFiles.h"
+#include "uMemTable.h"
+#include "uMemTableModel.h"
+#include "ufmPredim.h"
+
+namespace {
+
+// Zone types 1 (housing) and 3 (offices), and three rooms: two of zone 1, one of zone 3.
+void fillTables(TMemTable& works, TMemTable& rooms) {
+  for (const auto& [id, name] : {std::pair{1, "Habitat collectif"}, std::pair{3, "Administration"}}) {
+    works.append();
+    works.setValue("id", id);
+    works.setValue("name_fr", QString::fromUtf8(name));
+    works.setValue("surface", 0.0);
+    works.post();
+  }
+  const struct {
+    int id, zone;
+    const char* name;
+    double area, cooling, lighting;
+  } list[] = {{1, 1, "Séjour", 30, 0, 10}, {2, 1, "Chambre", 0, 0, 5}, {3, 3, "Bureau", 20, 4, 20}};
+  for (const auto& r : list) {
+    rooms.append();
+    rooms.setValue("id", r.id);
+    rooms.setValue("id_ouvrage", r.zone);
+    rooms.setValue("name_fr", QString::fromUtf8(r.name));
+    rooms.setValue("area", r.area);
+    rooms.setValue("cooling", r.cooling);
+    for (int i = 0; i < 3; ++i) rooms.setValue(QStringLiteral("lighting_%1").arg(i), r.lighting);
+    rooms.post();
+  }
+}
+
+double roomValue(const TMemTable& rooms, int id, const char* field) {
+  return rooms.lookup("id", id, QLatin1String(field)).toDouble();
+}
+
+}  // namespace
+
+// A zone type's surface typed in the grid reaches its rooms ("ouvrage_surface"), which also get their uses
+// for the area they have (the specific value × area × 0.9); the room results list the rooms with an area.
+TEST(PredimDialog, RoomsFollowTheirZoneSurfaceAndShowTheirUses) {
+  FakeTharmelServices services;
+  Tfm__Predim dlg;
+  fillTables(*dlg.works(), *dlg.rooms());
+  dlg.setSurface(1, 120);
+  dlg.setSurface(3, 80);
+  EXPECT_DOUBLE_EQ(roomValue(*dlg.rooms(), 1, "ouvrage_surface"), 120);
+  EXPECT_DOUBLE_EQ(roomValue(*dlg.rooms(), 2, "ouvrage_surface"), 120);
+  EXPECT_DOUBLE_EQ(roomValue(*dlg.rooms(), 3, "ouvrage_surface"), 80);
+  dlg.setSurface(1, 150);
+  EXPECT_DOUBLE_EQ(roomValue(*dlg.rooms(), 1, "ouvrage_surface"), 150);
+  EXPECT_DOUBLE_EQ(roomValue(*dlg.rooms(), 3, "ouvrage_surface"), 80);
+  EXPECT_DOUBLE_EQ(roomValue(*dlg.rooms(), 1, "r_lighting_0"), 10 * 30 * 0.9);
+  EXPECT_DOUBLE_EQ(roomValue(*dlg.rooms(), 3, "r_cooling"), 4 * 20 * 0.9);
+  auto* results = dlg.findChild<QTableView*>("dgRoomResults");
+  ASSERT_NE(results, nullptr);
+  EXPECT_EQ(results->model()->rowCount(), 2);  // the room without area is not listed
+}
+
+// The switch to the room results is offered to the developers only; it turns the page over and back.
+TEST(PredimDialog, DevelopersSwitchBetweenZoneAndRoomResults) {
+  for (bool dev : {false, true}) {
+    SCOPED_TRACE(dev);
+    FakeTharmelServices services;
+    services.dev = dev;
+    Tfm__Predim dlg;
+    bool shown = false;
+    dlg.setOnShown([&](Tfm__Predim& d) {
+      shown = true;
+      auto* button = d.findChild<QPushButton*>("cdSwitchResults");
+      auto* pages = d.findChild<QStackedWidget*>("pcResults");
+      auto* rooms = d.findChild<QTableView*>("dgRoomResults");
+      auto* zones = d.findChild<QTableView*>("grdResults");
+      if (!button || !pages || !rooms || !zones) {
+        ADD_FAILURE() << "missing controls";
+      } else {
+        EXPECT_EQ(button->isVisible(), dev);
+        EXPECT_EQ(pages->currentWidget(), zones);
+        button->click();
+        EXPECT_EQ(pages->currentWidget(), rooms);
+        button->click();
+        EXPECT_EQ(pages->currentWidget(), zones);
+      }
+      d.reject();
+    });
+    dlg.ShowPredim();
+    EXPECT_TRUE(shown);
+  }
+}
+
+// One click in a zone's name opens its rooms; a click in another column does not.
+TEST(PredimDialog, AClickOnAZoneNameOpensItsRooms) {
+  FakeTharmelServices services;
+  Tfm__Predim dlg;
+  fillTables(*dlg.works(), *dlg.rooms());
+  dlg.UpdatePredimParams();
+  QList<int> opened;
+  dlg.setRoomsEditor([&](Tfm__Predim&, int zone) { opened << zone; });
+  dlg.resize(900, 400);
+  dlg.show();
+  auto* zones = dlg.findChild<QTableView*>("grdResults");
+  ASSERT_NE(zones, nullptr);
+  QApplication::processEvents();
+  const QModelIndex name = zones->model()->index(1, 1);
+  QTest::mouseClick(zones->viewport(), Qt::LeftButton, {}, zones->visualRect(name).center());
+  EXPECT_EQ(opened, QList<int>{3});
+  QTest::mouseClick(zones->viewport(), Qt::LeftButton, {},
+                    zones->visualRect(zones->model()->index(0, 2)).center());
+  EXPECT_EQ(opened, QList<int>{3});
+}
+
+// A stored housing size or office device class that no entry of the rooms dialog carries is shown as no
+// choice, and OK keeps it; a choice made is stored.
+TEST(PredimDialog, RoomsDialogKeepsAStoredSizeNoEntryCarries) {
+  FakeTharmelServices services;
+  TMemTable works, rooms;
+  DefineLCATable(works, TLCATableKind::Ouvrages);
+  DefineLCATable(rooms, TLCATableKind::Premises);
+  fillTables(works, rooms);
+  const struct {
+    int zone;
+    const char* field;
+    const char* combo;
+  } cases[] = {{1, "log_nbrooms", "db__NbRooms"}, {3, "adm_typeApp", "db__deviceType"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    for (bool choose : {false, true}) {
+      works.setRecNo(works.findRow("id", c.zone));
+      works.edit();
+      works.setValue(c.field, 0);
+      works.post();
+      TfrmPredimPremises dlg;
+      int chosen = -1;
+      dlg.setOnShown([&](TfrmPredimPremises& d) {
+        auto* combo = d.findChild<QComboBox*>(c.combo);
+        if (!combo) {
+          ADD_FAILURE() << "no " << c.combo;
+          d.reject();
+          return;
+        }
+        EXPECT_EQ(combo->currentIndex(), -1);
+        if (choose) {
+          combo->setCurrentIndex(combo->count() - 1);
+          chosen = combo->currentData().toInt();
+        }
+        d.okClicked();
+      });
+      ASSERT_TRUE(dlg.ShowPredim(rooms, works, c.zone, 100, "zone"));
+      EXPECT_EQ(works.value(c.field).toInt(), choose ? chosen : 0);
+    }
+  }
+}
+
+// The rooms dialog shows the zone type's area with "." as decimal separator and no grouping.
+TEST(PredimDialog, RoomsDialogShowsTheAreaWithADot) {
+  FakeTharmelServices services;
+  TMemTable works, rooms;
+  DefineLCATable(works, TLCATableKind::Ouvrages);
+  DefineLCATable(rooms, TLCATableKind::Premises);
+  fillTables(works, rooms);
+  works.setRecNo(0);
+  TfrmPredimPremises dlg;
+  dlg.setOnShown([](TfrmPredimPremises& d) {
+    auto* area = d.findChild<QLabel*>("laArea");
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->text(), QString::fromUtf8("1234.5 [m²]"));
+    d.reject();
+  });
+  dlg.ShowPredim(rooms, works, 1, 1234.5, "zone");
+}
