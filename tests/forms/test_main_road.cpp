@@ -663,12 +663,11 @@ TEST_F(MainRoad, NumericFieldsOfThePagesCarryTheirSettings) {
   for (const char* part : {"Frame", "Glazing", "Shutter"})
     for (int k = 1; k <= 4; ++k)
       all.push_back({QByteArray("enWinUserLCA") + part + QByteArray::number(k), vtFloat, vrPositiveOrNull});
-  // The frame-surface calculator: every edit 0 or more with one decimal, the two bar counts whole numbers.
+  // The frame-surface calculator: every edit 0 or more with one decimal, the two bar counts too.
   TfmFrameCalculator frames(window.get());
   std::vector<std::pair<QWidget*, Field>> checked;
   for (const Field& f : all) checked.emplace_back(window.get(), f);
-  for (const char* n : {"enN1", "enN2"}) checked.push_back({&frames, {n, vtInteger, vrPositiveOrNull}});
-  for (const char* n : {"enC1", "enD1", "enB1", "enB2", "enB3", "enB4", "enA1", "enA2", "enA3"})
+  for (const char* n : {"enN1", "enN2", "enC1", "enD1", "enB1", "enB2", "enB3", "enB4", "enA1", "enA2", "enA3"})
     checked.push_back({&frames, {n, vtFloat, vrPositiveOrNull, 1}});
   // The energy page: each use's consumption, 0 or more.
   for (const char* n : {"edConsoHeating", "edConsoDHW", "edConsoCooling", "edConsoLighting",

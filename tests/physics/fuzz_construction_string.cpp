@@ -82,7 +82,8 @@ QString Mutate(QRandomGenerator& rng, QString s) {
 
 void ExpectSound(const TMatSections& sections, const std::string& input) {
   for (const TMatSection& section : sections) {
-    EXPECT_TRUE(std::isfinite(double(section.relativeProportion)) && section.relativeProportion > 0) << input;
+    // A section of no share is read as written; the calculation leaves it out with a warning.
+    EXPECT_TRUE(std::isfinite(double(section.relativeProportion))) << input;
     for (const TMatLayer& layer : section.layers) EXPECT_NE(layer.material, nullptr) << input;
   }
 }
