@@ -565,6 +565,27 @@ QString UserTransportsToProjectText(TMemTable& transports) {
   return text;
 }
 
+namespace {
+
+// Empties the transport table and lets fill append the new legs, with the table's controls off and its
+// filter lifted so that every old row goes and no new one is hidden while it is appended; the filter comes
+// back afterwards and the first leg is current.
+template <class Fill>
+void refillTransports(TMemTable& transports, Fill fill) {
+  if (!transports.isActive()) transports.open();
+  if (transports.state() != TDataSetState::Browse) transports.cancel();
+  const bool wasFiltered = transports.filtered();
+  transports.disableControls();
+  transports.setFiltered(false);
+  transports.emptyTable();
+  fill();
+  transports.setFiltered(wasFiltered);
+  transports.first();
+  transports.enableControls();
+}
+
+}  // namespace
+
 void UserTransportsFromProjectText(const QString& text, TMemTable& transports) {
   const auto integer = [](const QStringList& f, int i, int def) {
     long double v = 0;
@@ -573,26 +594,19 @@ void UserTransportsFromProjectText(const QString& text, TMemTable& transports) {
                ? roundHalfEven(v)
                : def;
   };
-  if (!transports.isActive()) transports.open();
-  if (transports.state() != TDataSetState::Browse) transports.cancel();
-  const bool wasFiltered = transports.filtered();
-  transports.disableControls();
-  transports.setFiltered(false);
-  transports.emptyTable();
-  for (const QString& row : text.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
-    if (row.trimmed().isEmpty()) continue;
-    const QStringList f = row.split(QLatin1Char(';'));
-    transports.append();
-    transports.setValue("id_mat", f.value(0).trimmed());
-    transports.setValue("id_vehicle", f.value(1).trimmed());
-    transports.setValue("No", integer(f, 2, 1));
-    transports.setValue("Distance", integer(f, 3, 0));
-    transports.setValue("Loss", integer(f, 4, 0));
-    transports.post();
-  }
-  transports.setFiltered(wasFiltered);
-  transports.first();
-  transports.enableControls();
+  refillTransports(transports, [&] {
+    for (const QString& row : text.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+      if (row.trimmed().isEmpty()) continue;
+      const QStringList f = row.split(QLatin1Char(';'));
+      transports.append();
+      transports.setValue("id_mat", f.value(0).trimmed());
+      transports.setValue("id_vehicle", f.value(1).trimmed());
+      transports.setValue("No", integer(f, 2, 1));
+      transports.setValue("Distance", integer(f, 3, 0));
+      transports.setValue("Loss", integer(f, 4, 0));
+      transports.post();
+    }
+  });
 }
 
 bool SaveUserTransportsFile(const QString& fileName, TMemTable& transports, QString* error) {
@@ -634,16 +648,7 @@ bool LoadTransportFile(const QString& fileName, TMemTable& transports, QString* 
   TMemTable legs;
   DefineLCATable(legs, TLCATableKind::Transports);
   if (!TMemTableCsv::tryLoadFromFile(legs, fileName, csvTransportFormat(), error)) return false;
-  if (!transports.isActive()) transports.open();
-  if (transports.state() != TDataSetState::Browse) transports.cancel();
-  const bool wasFiltered = transports.filtered();
-  transports.disableControls();
-  transports.setFiltered(false);
-  transports.emptyTable();
-  transports.copyRowsFrom(legs, true);
-  transports.setFiltered(wasFiltered);
-  transports.first();
-  transports.enableControls();
+  refillTransports(transports, [&] { transports.copyRowsFrom(legs, true); });
   return true;
 }
 

@@ -23,6 +23,8 @@ import os
 import re
 import sys
 
+from dico_sources import source_lines
+
 FOLDERS = ["foundation", "matdb", "meImpacts", "physics", "climgen", "project", "shell", "reports", "forms",
            "app"]
 
@@ -335,18 +337,9 @@ def default_clashes(found):
 def source_rows(folder):
     """(identifier, texts, place) of every row of the dictionary's source tables in folder."""
     rows = []
-    if not os.path.isdir(folder):
-        return rows
-    for name in sorted(os.listdir(folder)):
-        if not name.endswith(".csv"):
-            continue
-        with open(os.path.join(folder, name), encoding="utf-8") as f:
-            for n, line in enumerate(f, 1):
-                line = line.rstrip("\r\n")
-                if n == 1 or not line.strip():
-                    continue
-                ident, _, texts = line.partition(";")
-                rows.append((ident.strip(), texts, f"{name}:{n}"))
+    for name, n, line in source_lines(folder):
+        ident, _, texts = line.partition(";")
+        rows.append((ident.strip(), texts, f"{name}:{n}"))
     return rows
 
 

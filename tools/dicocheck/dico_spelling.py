@@ -23,6 +23,8 @@ import shutil
 import subprocess
 import sys
 
+from dico_sources import source_lines
+
 LANGS = ["fr", "de", "en", "it"]
 HUNSPELL_DICTS = {"fr": "fr_FR", "de": "de_CH", "en": "en_GB", "it": "it_IT"}
 
@@ -55,19 +57,11 @@ def checked_words(text):
 
 
 def rows(root):
-    folder = os.path.join(root, "data-src", "dico")
-    for name in sorted(os.listdir(folder)):
-        if not name.endswith(".csv"):
+    for name, n, line in source_lines(os.path.join(root, "data-src", "dico")):
+        fields = re.split(r"(?<!%);", line)
+        if len(fields) < 5:
             continue
-        with open(os.path.join(folder, name), encoding="utf-8") as f:
-            for n, line in enumerate(f, 1):
-                line = line.rstrip("\r\n")
-                if n == 1 or not line.strip():
-                    continue
-                fields = re.split(r"(?<!%);", line)
-                if len(fields) < 5:
-                    continue
-                yield fields[0], fields[1:5], f"{name}:{n}"
+        yield fields[0], fields[1:5], f"{name}:{n}"
 
 
 def allow_list(path):
