@@ -5,9 +5,9 @@
 //
 // A text table is UTF-8, ';' between fields, '%' escapes ("%n" a line feed, "%c" a carriage return, "%;" a
 // semicolon, "%%" a per-cent sign), with the header line "ident;txt0;txt1;txt2;txt3" (French, German,
-// English, Italian). An identifier already in the dictionary (case ignored) gets the table's texts; a new
-// one is appended. A missing dictionary is created. The dictionary is written only when every table was
-// read, to a temporary file that replaces the old one.
+// English, Italian). An identifier already in the dictionary (case ignored) gets the table's texts and the
+// date of the change when they differ; a new one is appended. A missing dictionary is created. The dictionary
+// is written only when every table was read, to a temporary file that replaces the old one.
 //
 // Exit code: 0 success, 1 a file could not be read or written or the check found faults, 2 bad arguments.
 
@@ -69,6 +69,12 @@ int merge(const QString& dicoFile, const QStringList& rowFiles) {
       const QString ident = rows.value(QStringLiteral("ident")).toString().trimmed();
       if (ident.isEmpty()) continue;
       if (dico.locate(QStringLiteral("ident"), ident, loCaseInsensitive)) {
+        bool same = true;
+        for (int i = 0; i < 4 && same; ++i) {
+          const QString field = QStringLiteral("txt%1").arg(i);
+          same = dico.value(field).toString() == rows.value(field).toString();
+        }
+        if (same) continue;  // an unchanged row keeps the date of its last change
         dico.edit();
         ++updated;
       } else {
