@@ -446,6 +446,7 @@ void DrawSideChart(QChart* chart, const TLCAIndicator* indicator, TIndPos positi
   QList<int> colours;
   for (const TImpactGraphique& r : records)
     if (!colours.contains(r.couleur)) colours << r.couleur;
+  QList<QBarSet*> nothingDrawn;
   for (const int colour : colours) {
     // Its name for the legend: the names of the records of that colour.
     QStringList names;
@@ -454,10 +455,22 @@ void DrawSideChart(QChart* chart, const TLCAIndicator* indicator, TIndPos positi
     QBarSet* set =
         NewBarSet(names.join(QStringLiteral(", ")), colour, Qt::SolidPattern, PlotBackgroundColor(chart));
     set->append(0.0);
-    for (int i = 0; i < n; ++i) set->append(records[i].couleur == colour ? values[i] : 0.0);
+    bool drawn = false;
+    for (int i = 0; i < n; ++i) {
+      const double v = records[i].couleur == colour ? values[i] : 0.0;
+      set->append(v);
+      drawn = drawn || v != 0.0;
+    }
     series->append(set);
+    if (!drawn) nothingDrawn << set;
   }
   Attach(chart, series, ax, ay);
+  // The legend names the bars that are drawn: in a small chart Qt would otherwise shorten every name to
+  // nothing to make room for the uses without a value.
+  for (QLegendMarker* marker : chart->legend()->markers(series))
+    if (auto* barMarker = qobject_cast<QBarLegendMarker*>(marker);
+        barMarker && nothingDrawn.contains(barMarker->barset()))
+      marker->setVisible(false);
   if (params.showValues > 0) {
     QList<TChartMark> marks;
     for (int i = 0; i < n; ++i) marks.append({QPointF(i + 1, values[i]), texts[i]});

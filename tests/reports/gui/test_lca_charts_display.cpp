@@ -17,6 +17,7 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QPieSeries>
 #include <QtCharts/QPieSlice>
@@ -203,6 +204,24 @@ TEST(LcaCharts, SideChartOfOneRecordCentresItsBar) {
   const QPointF mid = chart.mapToPosition(QPointF(1, 2.5), chart.series().first());
   EXPECT_NEAR(mid.x(), chart.plotArea().center().x(), 1.5);
   EXPECT_TRUE(Near(At(image, mid), Q(kBlue)));
+}
+
+TEST(LcaCharts, SideChartLegendNamesOnlyTheBarsDrawn) {
+  // The energy page: six uses, four of them without a value; the legend names the two drawn.
+  Indicators ind;
+  QChart chart;
+  TChartParams p;
+  p.legend = true;
+  DrawSideChart(&chart, ind.list[0], 1,
+                {Rec(5, kRedish, 0, "Heating"), Rec(3, kBlue, 0, "Hot water"), Rec(0, kTeal, 0, "Cooling"),
+                 Rec(0, 0x00FFFF, 0, "Lighting"), Rec(0, 0x008000, 0, "Ventilation"),
+                 Rec(0, 0x808000, 0, "Appliances")},
+                p);
+  RenderChartToImage(&chart, QSize(kW, kH));
+  QStringList shown;
+  for (QLegendMarker* marker : chart.legend()->markers())
+    if (marker->isVisible()) shown << marker->label();
+  EXPECT_EQ(shown, (QStringList{"Heating", "Hot water"}));
 }
 
 TEST(LcaCharts, StackedColumnsPerStackGroup) {
