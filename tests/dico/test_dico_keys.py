@@ -149,9 +149,13 @@ class DicoKeysTest(unittest.TestCase):
         # The table reads "%1" as an escape: the text would show "Section n°1" for every section.
         self.write("data-src/dico/a.csv", "ident;txt0;txt1;txt2;txt3\n"
                                           "manual_SectionNumber;Section n°%1;Abschnitt Nr. %%1;Section no. %%1;Sezione %%1\n"
-                                          "manual_Percent;100%%;100%%;100%%;100%%\nmanual_Break;a%c%nb;a%c%nb;a%nb;a%nb\n")
+                                          "manual_Percent;100%%;100%%;100%%;100%%\nmanual_Break;a%c%nb;a%c%nb;a%nb;a%nb\n"
+                                          "BTK_W80;à 80% [kg];bei 80%% [kg];at 80%% [kg];a 80%% [kg]\n"
+                                          "manual_Tab;a%tb;a\tb;a\tb;a\tb\nmanual_Semicolon;a%;b;a%;b;a%;b;a%;b\n")
         rows = dico_keys.source_rows(os.path.join(self.root, "data-src", "dico"))
-        self.assertEqual(dico_keys.bare_placeholders(rows), [("manual_SectionNumber", "a.csv:2", "%1")])
+        self.assertEqual(dico_keys.bare_placeholders(rows), [("manual_SectionNumber", "a.csv:2", "%1"),
+                                                             ("BTK_W80", "a.csv:5", "% "),
+                                                             ("manual_Tab", "a.csv:6", "%t")])
 
     def test_bad_arguments(self):
         run = subprocess.run([sys.executable, TOOL, self.root], capture_output=True, text=True)

@@ -360,13 +360,15 @@ def has_row(ident, rows, lca_rows):
     return ident.lower() in rows
 
 
-# A '%' before a digit in a source table is read as an escape, so "%1" arrives as "1": a placeholder of a
-# text the code fills in with arg() is written "%%1".
-BARE_PLACEHOLDER = re.compile(r"(?<!%)(?:%%)*%(\d)")
+# A '%' in a source table starts an escape ("%%" a per-cent sign, "%c" and "%n" a line break, "%;" a
+# semicolon); before any other character the reader drops it, so "%1" arrives as "1" and "80% [kg]" as
+# "80 [kg]": a placeholder of a text the code fills in with arg() is written "%%1", a per-cent sign "%%".
+BARE_PLACEHOLDER = re.compile(r"(?<!%)(?:%%)*%([^%cn;])")
 
 
 def bare_placeholders(rows):
-    """(identifier, place, placeholder) of the source rows that write a placeholder with one '%'."""
+    """(identifier, place, what) of the source rows with a '%' the reader drops (a placeholder or a per-cent
+    sign written with one '%')."""
     return [(ident, place, "%" + m.group(1)) for ident, texts, place in rows
             for m in [BARE_PLACEHOLDER.search(texts)] if m]
 
@@ -405,8 +407,8 @@ def main(argv):
     rows_of_sources = source_rows(os.path.join(root, "data-src", "dico"))
     bare = bare_placeholders(rows_of_sources)
     for ident, place, placeholder in bare:
-        print(f"{ident} ({place}) writes the placeholder {placeholder} with one '%': the table reads it as an "
-              f"escape, write %{placeholder}")
+        print(f"{ident} ({place}) writes {placeholder} with one '%': the table reads it as an escape and drops "
+              f"the '%', write %{placeholder}")
     sources = row_clashes(rows_of_sources)
     for ident, texts in sources.items():
         print(f"{ident} has {len(texts)} rows of different texts: " + "; ".join(f"{p}: {t}" for t, p in texts))
