@@ -26,6 +26,7 @@ NS = uuid.UUID("6f1c7d52-3b0e-4c55-9a1e-5a6d2f7b8c90")  # namespace of the sampl
 SAMPLE_FR = "Donnée d'exemple"
 SAMPLE_DE = "Beispieldaten"
 SAMPLE_EN = "Sample data"
+SAMPLE_IT = "Dato di esempio"
 
 # TLCARef ordinals
 REF = {"kg": 0, "m2": 1, "m3": 2, "mj": 3, "kwh": 4, "tkm": 5, "pkm": 6, "m2sre": 7, "m2col": 8, "kwp": 9,
@@ -239,7 +240,7 @@ def sample_row(uqid, ref, name_de, name_fr, category, typ, lifespan=0, density=0
             "density": density, "areaDensity": area_density, "assloss": 0.0, "name_fr": name_fr,
             "name_eng": NAMES_EN_IT.get(name_de, (name_de,))[0], "name_de": name_de,
             "name_it": NAMES_EN_IT.get(name_de, (None, name_fr))[1], "desc_fr": SAMPLE_FR,
-            "desc_eng": SAMPLE_EN, "desc_de": SAMPLE_DE, "desc_it": SAMPLE_FR}
+            "desc_eng": SAMPLE_EN, "desc_de": SAMPLE_DE, "desc_it": SAMPLE_IT}
 
 
 def phased_sample(row, ubp, pe, nre, gwp, elim_share=0.1):
@@ -1047,7 +1048,7 @@ def predim():
     ouv = []
     for i, fr, de, en, it, typ, nomp, heated in works:
         r = {"id": i, "name_fr": fr, "name_eng": en, "name_de": de, "name_it": it, "desc_fr": SAMPLE_FR,
-             "desc_eng": SAMPLE_EN, "desc_it": SAMPLE_FR, "desc_de": SAMPLE_DE, "Qhli0": 90.0 - 5 * i, "Qhli": 38.0 - 2 * i,
+             "desc_eng": SAMPLE_EN, "desc_it": SAMPLE_IT, "desc_de": SAMPLE_DE, "Qhli0": 90.0 - 5 * i, "Qhli": 38.0 - 2 * i,
              "Qww": [0, 75, 50, 25, 25, 25, 200][i], "pond_minergie": 1.0, "pond_minergiep": 0.9,
              "surface": 0.0, "heating": 1.0, "dhw": 1.0, "cooling": 0.0 if i < 3 else 1.0, "ventilation": 1.0,
              "lighting_0": 1.0, "lighting_1": 1.0, "lighting_2": 1.0, "equipment": 1.0, "no_minergiep": bool(nomp),
