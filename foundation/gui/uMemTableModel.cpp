@@ -66,7 +66,8 @@ QVariant TMemTableModel::data(const QModelIndex& index, int role) const {
     return isNull ? QVariant(QString()) : v;
   }
   if (role == Qt::TextAlignmentRole &&
-      (type == TFieldType::Integer || type == TFieldType::LargeInt || type == TFieldType::Float))
+      (type == TFieldType::Integer || type == TFieldType::LargeInt || type == TFieldType::Float ||
+       FNumberTexts.contains(FTable->fieldDefs()[size_t(f)].name, Qt::CaseInsensitive)))
     return QVariant(Qt::AlignRight | Qt::AlignVCenter);
   return {};
 }

@@ -37,6 +37,8 @@ class TMemTableModel : public QAbstractTableModel {
   // editFailed reports message. An empty cell is not refused. The name is looked up at each edit, so the
   // table may define its fields later or anew.
   void setLowest(const QString& fieldName, double lowest, const QString& message);
+  // Text fields that hold formatted numbers: shown right-aligned as the number fields are.
+  void setNumberTexts(const QStringList& fieldNames) { FNumberTexts = fieldNames; }
   void setReadOnly(bool on) { FReadOnly = on; }
   bool isReadOnly() const { return FReadOnly; }
   // The message of the last refused edit.
@@ -66,6 +68,7 @@ class TMemTableModel : public QAbstractTableModel {
   QPointer<TMemTable> FTable;
   std::vector<int> FColumns;  // empty: every field
   QStringList FTitles;
+  QStringList FNumberTexts;
   struct TLowest {
     QString field;
     double lowest;

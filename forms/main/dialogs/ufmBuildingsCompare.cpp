@@ -110,6 +110,7 @@ TfmBuildingsCompare::TfmBuildingsCompare(TOrmaProject* current, const TLCAPrefs&
   auto* ll = new QVBoxLayout(list);
   FModel = new TMemTableModel(&kbmBuildings, this);
   FModel->setColumns({"name", "lifespan", "sre", "val1", "val2", "val3", "val4"});
+  FModel->setNumberTexts({"val1", "val2", "val3", "val4"});
   FModel->setReadOnly(true);
   gdBuildings = new QTableView(list);
   gdBuildings->setObjectName(QStringLiteral("gdBuildings"));

@@ -65,6 +65,20 @@ TEST(MemTableModel, ShowsTheTableViewAndFollowsItsChanges) {
   EXPECT_THROW(m.setColumns({"nosuch"}), EMemTableError);
 }
 
+TEST(MemTableModel, NumbersAndNumberTextsAreRightAligned) {
+  TMemTable t;
+  fill(t);
+  TMemTableModel m(&t);
+  const auto right = [&](int column) {
+    return m.data(m.index(0, column), Qt::TextAlignmentRole).toInt() ==
+           int(Qt::AlignRight | Qt::AlignVCenter);
+  };
+  EXPECT_FALSE(right(0));
+  EXPECT_TRUE(right(1));
+  m.setNumberTexts({"IDENT"});  // a text field holding formatted numbers; the name's case is ignored
+  EXPECT_TRUE(right(0));
+}
+
 TEST(MemTableModel, EditsGoThroughTheTableHooks) {
   TMemTable t;
   fill(t);
