@@ -13,6 +13,7 @@
 #include "uHelpersXml.h"
 #include "uMemTable.h"
 #include "uMemTableCsv.h"
+#include "uTharmelServices.h"
 #include "uuue.h"
 
 namespace {
@@ -54,8 +55,24 @@ void addDataSetColumns(TMemTable& t, bool categoryFirst, bool integerCategory) {
              255);
 }
 
+// A text of the program's dictionary (its French default without services).
+QString programText(const char* id, const char* frenchDefault) {
+  const QString text = QString::fromUtf8(frenchDefault);
+  TTharmelServices* services = dmTharmel();
+  return services ? services->Translate(QLatin1String(id), text) : text;
+}
+
 QString loadMessage(const QString& fileName, const QString& reason) {
-  return QStringLiteral("The LCA data file \"%1\" could not be read: %2").arg(fileName, reason);
+  return programText("LCAFileNotRead", "Le fichier de données ACV \"%1\" n'a pas pu être lu : %2")
+      .arg(fileName, reason);
+}
+
+// Why a text could not be read as a table: the line where reading stopped, when there is one.
+QString unreadableTextReason(const std::exception& e) {
+  const auto* csv = dynamic_cast<const EMemTableCsvError*>(&e);
+  if (csv && csv->line() > 0)
+    return programText("LCAFileLineUnreadable", "la ligne %1 n'a pas la forme attendue").arg(csv->line());
+  return programText("LCAFileTextUnreadable", "le texte n'a pas la forme attendue");
 }
 
 void fail(QString* error, const QString& message) {
@@ -77,7 +94,7 @@ bool loadBytesInto(TMemTable& table, const QByteArray& text, const TMemTableCsvF
   try {
     TMemTableCsv::loadFromBytes(scratch, text, format, fileName);
   } catch (const std::exception& e) {
-    fail(error, loadMessage(fileName, QString::fromUtf8(e.what())));
+    fail(error, loadMessage(fileName, unreadableTextReason(e)));
     return false;
   }
   takeRows(table, scratch, replace);
@@ -345,11 +362,12 @@ namespace {
 // Opens a reference data file for reading; a missing or unreadable file gives the load message.
 bool openLCAFile(QFile& file, QString* error) {
   if (!file.exists()) {
-    fail(error, loadMessage(file.fileName(), QStringLiteral("the file does not exist")));
+    fail(error, loadMessage(file.fileName(), programText("LCAFileDoesNotExist", "le fichier n'existe pas")));
     return false;
   }
   if (!file.open(QIODevice::ReadOnly)) {
-    fail(error, loadMessage(file.fileName(), file.errorString()));
+    fail(error, loadMessage(file.fileName(),
+                            programText("LCAFileCannotBeOpened", "le fichier ne peut pas être ouvert")));
     return false;
   }
   return true;
@@ -361,19 +379,27 @@ QByteArray LCADataKeyText() {
   return CipherKeyText(TCipherKey::LCAData);
 }
 
+QString LCAFileReadMessage(const QString& fileName, const QString& reason) {
+  return loadMessage(fileName, reason);
+}
+
+QString LCADataKeyMissingReason() {
+  return programText("LCADataKeyNotSet", "la clé des données ACV (réglage LCADataKey) n'est pas définie");
+}
+
 bool LoadCipheredLCAFile(const QByteArray& keyText, const QString& fileName, QByteArray& plain,
                          QString* error) {
   QFile file(fileName);
   if (!openLCAFile(file, error)) return false;
   if (keyText.isEmpty()) {
-    fail(error,
-         loadMessage(fileName, QStringLiteral("the key of the LCA data (setting LCADataKey) is not set")));
+    fail(error, loadMessage(fileName, LCADataKeyMissingReason()));
     return false;
   }
   try {
     plain = DecryptBytesWithKey(file.readAll(), keyText);
-  } catch (const std::exception& e) {
-    fail(error, loadMessage(fileName, QString::fromUtf8(e.what())));
+  } catch (const std::exception&) {
+    fail(error,
+         loadMessage(fileName, programText("LCAFileNotDeciphered", "le fichier ne peut pas être déchiffré")));
     return false;
   }
   return true;
@@ -457,7 +483,10 @@ bool LoadCategoriesXML(const QString& fileName, TMemTable& categ, QString* error
   pugi::xml_document doc;
   QString parseError;
   if (!XMLLoadFile(doc, fileName, &parseError)) {
-    fail(error, loadMessage(fileName, parseError));
+    fail(error, loadMessage(fileName,
+                            QFile::exists(fileName)
+                                ? programText("LCAFileTextUnreadable", "le texte n'a pas la forme attendue")
+                                : programText("LCAFileDoesNotExist", "le fichier n'existe pas")));
     return false;
   }
   struct Row {

@@ -66,6 +66,11 @@ void AddLCAImpactColumns(TMemTable& table, const QStringList& bases, const QStri
 
 // The key text of the LCA tables from the option files (setting "LCADataKey"); empty without services.
 QByteArray LCADataKeyText();
+// The message of a reference data file that did not load, in the program's language: the file and the
+// reason (the texts below, or the line where reading stopped).
+QString LCAFileReadMessage(const QString& fileName, const QString& reason);
+// The reason of a file that cannot be deciphered because the key (setting "LCADataKey") is not set.
+QString LCADataKeyMissingReason();
 // Reads and deciphers the whole file into plain. False, with a message, on any failure (missing file,
 // wrong size field, wrong key).
 bool LoadCipheredLCAFile(const QByteArray& keyText, const QString& fileName, QByteArray& plain,

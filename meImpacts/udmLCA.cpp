@@ -160,9 +160,7 @@ bool TdmLCA::LoadDataTable(const QString& fileName, TMemTable& table, bool empty
   QString error;
   const QByteArray key = keyText();
   if (key.isEmpty()) {
-    addMessage(QStringLiteral("The LCA data file \"%1\" could not be read: the key of the LCA data (setting "
-                              "LCADataKey) is not set")
-                   .arg(fileName));
+    addMessage(LCAFileReadMessage(fileName, LCADataKeyMissingReason()));
     return false;
   }
   if (!LoadLCADataTable(fileName, table, emptyFirst, rebuildColumns, &error, key)) {
@@ -199,7 +197,8 @@ void TdmLCA::Init(const QString& aPathLCA, const QString& aPathPredim) {
   FDico->Langsdef() = QStringList{QStringLiteral("fr=Français"), QStringLiteral("ger=German"),
                                   QStringLiteral("eng=English"), QStringLiteral("it=Italiano")};
   QString message;
-  if (!LoadLCADico(FPathLCA, kbmDico, &message)) addMessage(message);
+  FDictionaryMissing = !QFile::exists(FPathLCA + "meDico.dat");
+  if (!LoadLCADico(FPathLCA, kbmDico, &message) && !FDictionaryMissing) addMessage(message);
   LoadDataTable(FPathLCA + "kbob_convert.dat", mtConvert, true, false);
   LoadDataTable(FPathLCA + "indicators.dat", mtIndicators, true, false);
   LoadPredimFromInitFiles();
@@ -337,9 +336,7 @@ bool TdmLCA::LoadKBOBData(const QString& path, TLCANorm calcNorm, const QString&
   QStringList messages;
   bool ok = false;
   if (key.isEmpty()) {
-    addMessage(QStringLiteral("The LCA data of \"%1\" could not be read: the key of the LCA data (setting "
-                              "LCADataKey) is not set")
-                   .arg(path + KBOBFolderName(calcOpts.dataVersion)));
+    addMessage(LCAFileReadMessage(path + KBOBFolderName(calcOpts.dataVersion), LCADataKeyMissingReason()));
   } else {
     ok = LoadKBOBTables(
         path, calcOpts.dataVersion,

@@ -29,8 +29,9 @@
 // - Connect answers false when a table did not load. The tables then hold what loaded (a KBOB chain stops
 //   at the failing file and the later tables keep the rows of an earlier connection): the caller must not
 //   compute on a false connection; isConnected() tells whether the last Connect succeeded.
-// - Failures of files are collected in loadMessages() (in the program's words, "File missing" for the
-//   dictionary); this layer never shows a message box: the shell shows them.
+// - Failures of files are collected in loadMessages() in the program's language; a missing dictionary is
+//   told by dictionaryMissing() instead; this layer never shows a message box: the shell shows them. The
+//   quick-estimate tables report nothing: a file of them that does not load leaves its table as it was.
 // - Indicator positions are 1..4; indices into the indicator list are 0-based. A position index that names
 //   no indicator of the connected database gives the first indicator, never an out-of-range access.
 
@@ -89,8 +90,9 @@ class TdmLCA : public TLCAGlobalData {
 
   // Stores the folders (with trailing '/'), loads the dictionary "meDico.dat" (plain), the conversion table
   // "kbob_convert.dat", the indicator definitions "indicators.dat" and the quick-estimate tables, and sets
-  // the default display preferences. Files that do not load leave their tables empty and add a line to
-  // loadMessages() ("File missing" for the dictionary).
+  // the default display preferences. Files that do not load leave their tables empty; the conversion and
+  // indicator tables and a dictionary that does not read add a line to loadMessages(), a missing
+  // dictionary sets dictionaryMissing().
   void Init(const QString& aPathLCA, const QString& aPathPredim);
   // Loads the database that the norm and options select (path: the LCA folder with trailing '/') and sets
   // the dictionary language. True when the indicator table and every data file of the database loaded.
@@ -107,6 +109,8 @@ class TdmLCA : public TLCAGlobalData {
 
   // The messages of the files that did not load since the last Init or Connect began.
   const QStringList& loadMessages() const { return FMessages; }
+  // Whether the last Init found no dictionary "meDico.dat" (every dictionary text then keeps its default).
+  bool dictionaryMissing() const { return FDictionaryMissing; }
   // Whether the last Connect loaded everything.
   bool isConnected() const { return FConnected; }
   // The key text of the enciphered tables; empty: the option setting "LCADataKey" (LCADataKeyText()).
@@ -304,6 +308,7 @@ class TdmLCA : public TLCAGlobalData {
   TLCAPrefs FPrefs;
   QStringList FMessages;
   bool FConnected = false;
+  bool FDictionaryMissing = false;
   bool FUserTransportsUnreadable = false;
   QByteArray FKeyText;
   // uqid look-up per table: physical row of the first row of each key, rebuilt when the table changes.

@@ -726,12 +726,17 @@ void TdmLCA::LoadPredimFromInitFiles() {
 }
 
 void TdmLCA::LoadPredimFromFiles(TMemTable& mtOuv, TMemTable& mtLoc) {
+  // Nothing is reported: a file that does not load leaves its table as it was.
+  const QByteArray key = keyText();
+  const auto load = [&](const char* name, TMemTable& table) {
+    if (!key.isEmpty()) LoadLCADataTable(FPathPredim + name, table, true, false, nullptr, key);
+  };
   try {
-    LoadDataTable(FPathPredim + "meteo.dat", mtMeteo, true, false);
-    LoadDataTable(FPathPredim + "local.dat", mtLocal, true, false);
-    LoadDataTable(FPathPredim + "equip.dat", mtLocalEquip, true, false);
-    LoadDataTable(FPathPredim + "ouvrages.dat", mtOuv, true, false);
-    LoadDataTable(FPathPredim + "link.dat", mtLoc, true, false);
+    load("meteo.dat", mtMeteo);
+    load("local.dat", mtLocal);
+    load("equip.dat", mtLocalEquip);
+    load("ouvrages.dat", mtOuv);
+    load("link.dat", mtLoc);
     mtLoc.sortOn("id_ouvrage;id_local");
     mtLoc.setFiltered(false);
     const int fLocalId = mtLocal.fieldIndex("id");
@@ -756,11 +761,9 @@ void TdmLCA::LoadPredimFromFiles(TMemTable& mtOuv, TMemTable& mtLoc) {
     mtLoc.enableControls();
     mtLoc.first();
     mtLoc.setFiltered(true);
-  } catch (const std::exception& e) {
+  } catch (const std::exception&) {
     if (mtLoc.controlsDisabled()) mtLoc.enableControls();
     if (mtLoc.state() == TDataSetState::Edit) mtLoc.cancel();
-    addMessage(QStringLiteral("The quick-estimate tables could not be prepared: %1")
-                   .arg(QString::fromUtf8(e.what())));
   }
 }
 

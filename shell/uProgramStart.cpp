@@ -61,6 +61,12 @@ QStringList TProgramModules::initMessages() const {
          (FLCA ? FLCA->loadMessages() : QStringList());
 }
 
+QString TProgramModules::initError() const {
+  if (!FData || !FLCA || !FLCA->dictionaryMissing()) return QString();
+  return FData->Translate(QStringLiteral("LCADictionaryMissing"), QStringLiteral("Fichier manquant : %1"))
+      .arg(FLCA->pathLCA() + QStringLiteral("meDico.dat"));
+}
+
 bool TProgramModules::LoadLibraries(QStringList& messages) {
   if (!FData) return false;
   bool ok = FData->LoadMeteos(messages);

@@ -35,9 +35,12 @@ class TProgramModules {
   // "predim/", then the LCA report module through createReportModule when one is given. False with the
   // reason in error when the data module cannot be created ("dico not loaded"): nothing is left then and
   // the start must end. Damaged option files and files of the reference data that did not load are listed
-  // in initMessages(); the program stays usable with what did load.
+  // in initMessages(); a missing LCA dictionary is initError(). The program stays usable with what did
+  // load.
   bool Create(QString& error, const TModuleFactory& createReportModule = {});
   QStringList initMessages() const;
+  // "File missing" with the LCA dictionary's file when the LCA module found none; empty otherwise.
+  QString initError() const;
 
   // What follows the first showing of the main window: the stations, the default calculation options, the
   // first-run actions of a new build, the other libraries and the connection of the LCA reference data. The

@@ -10,11 +10,14 @@
 
 namespace {
 
-void warn(QWidget* parent, const QString& caption, const QString& text) {
-  std::unique_ptr<QMessageBox> box(
-      CreateMessageDlgEx(QString(), text, TMsgDlgType::mtWarning, QMessageBox::Ok, parent));
+void showBox(QWidget* parent, const QString& caption, const QString& text, TMsgDlgType type) {
+  std::unique_ptr<QMessageBox> box(CreateMessageDlgEx(QString(), text, type, QMessageBox::Ok, parent));
   if (!caption.isEmpty()) box->setWindowTitle(caption);
   box->exec();
+}
+
+void warn(QWidget* parent, const QString& caption, const QString& text) {
+  showBox(parent, caption, text, TMsgDlgType::mtWarning);
 }
 
 }  // namespace
@@ -58,6 +61,9 @@ int RunProgram(const std::function<std::unique_ptr<QWidget>()>& createMainWindow
     QWidget* window = mainWindow.get();
     data.setMessageHandler(
         [window](const QString& caption, const QString& text) { warn(window, caption, text); });
+    // A missing LCA dictionary has its own error box; the other files that did not load share one warning.
+    if (!modules.initError().isEmpty())
+      showBox(nullptr, QApplication::applicationDisplayName(), modules.initError(), TMsgDlgType::mtError);
     if (!modules.initMessages().isEmpty())
       warn(nullptr, QApplication::applicationDisplayName(), modules.initMessages().join(u'\n'));
 

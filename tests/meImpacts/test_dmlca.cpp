@@ -229,6 +229,9 @@ TEST(dmLCA, UnitWithoutDictionaryTextFallsBackToDefault) {
   EXPECT_EQ(s.lca.GetIndicatorNameAndUnit(1, true, true, true), "GWP [kg CO2-eq/m²a]");
 }
 
+// A missing dictionary is told apart from the load lines (the shell shows it in an error box of its own);
+// the quick-estimate tables of a missing predim folder report nothing; the one table that did not load is
+// named in the program's words.
 TEST(dmLCA, MissingDictionaryIsReportedAndTextsKeepTheirDefaults) {
   FakeTharmelServices services;
   services.SetConfString(CipherKeySetting(TCipherKey::LCAData), shippedKeySetting(), kCipherKeySection);
@@ -237,10 +240,20 @@ TEST(dmLCA, MissingDictionaryIsReportedAndTextsKeepTheirDefaults) {
   copyFile(lcaPath() + "indicators.dat", lca + "indicators.dat");
   TdmLCA m;
   m.Init(lca, dir.filePath("predim") + "/");
-  ASSERT_FALSE(m.loadMessages().isEmpty());
-  EXPECT_EQ(m.loadMessages().first(), "File missing");
+  EXPECT_TRUE(m.dictionaryMissing());
+  EXPECT_EQ(m.loadMessages(),
+            QStringList{QString::fromUtf8("Le fichier de données ACV \"%1\" n'a pas pu être lu : le fichier "
+                                          "n'existe pas")
+                            .arg(lca + "kbob_convert.dat")});
   EXPECT_EQ(tablesOf(m).mtIndicators.totalRecordCount(), 20);
   EXPECT_EQ(m.GetUnitDivisor(true, false, false), "m²");
+
+  // With its dictionary the module is told no missing one.
+  copyFile(lcaPath() + "meDico.dat", lca + "meDico.dat");
+  m.Init(lca, predimPath());
+  EXPECT_FALSE(m.dictionaryMissing());
+  EXPECT_EQ(m.loadMessages().size(), 1);  // the conversion table still
+  EXPECT_GT(tablesOf(m).mtOuvrages.totalRecordCount(), 0);
 }
 
 TEST(dmLCA, KeyMissingMakesEveryTableUnreadable) {

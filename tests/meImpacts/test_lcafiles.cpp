@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "FakeTharmelServices.h"
 #include "TestPaths.h"
@@ -15,6 +16,8 @@
 #include "uLCAFiles.h"
 #include "uLCAUtils.h"
 #include "uMemTable.h"
+#include "uMemTableCsv.h"
+#include "uTranslater.h"
 #include "uuue.h"
 
 namespace {
@@ -294,6 +297,81 @@ TEST(LCAFiles, CipheredTableFailures) {
   DefineLCATable(dico, TLCATableKind::Dico);
   EXPECT_FALSE(LoadLCADico(dir.path() + "/", dico, &error));
   EXPECT_EQ(error, "File missing");
+}
+
+// A table file that does not load is named with its cause in the program's language (French without a
+// dictionary, German with the program's): no English line of the file layer reaches the user.
+TEST(LCAFiles, LoadMessagesNameTheCauseInTheProgramsLanguage) {
+  QTemporaryDir dir;
+  const QString missing = dir.filePath("none.dat");
+  const QString garbage = dir.filePath("garbage.dat");
+  {
+    QFile f(garbage);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("\xff\xff\xff\x7fgarbage", 11));
+  }
+  const QString badLine = dir.filePath("recipes.dat");
+  {
+    QFile f(badLine);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("id;readonly;name_fr;gravelRound\nB1;0;Beton;1000\nB2;0;Beton 2;much\n");
+  }
+  struct Case {
+    const char* what;
+    std::function<bool(QString*)> load;
+    QString file;
+    const char* reason[2];  // French, German
+  };
+  const Case cases[] = {
+      {"missing file",
+       [&](QString* e) {
+         TMemTable t;
+         DefineLCATable(t, TLCATableKind::Meteo);
+         return LoadLCADataTable(missing, t, true, false, e, shippedKey());
+       },
+       missing,
+       {"le fichier n'existe pas", "die Datei existiert nicht"}},
+      {"not deciphered",
+       [&](QString* e) {
+         TMemTable t;
+         DefineLCATable(t, TLCATableKind::Meteo);
+         return LoadLCADataTable(garbage, t, true, false, e, shippedKey());
+       },
+       garbage,
+       {"le fichier ne peut pas être déchiffré", "die Datei kann nicht entschlüsselt werden"}},
+      {"unreadable line",
+       [&](QString* e) {
+         TMemTable t;
+         DefineLCATable(t, TLCATableKind::ConcreteRecipes);
+         return LoadPlainLCATable(badLine, t, e);
+       },
+       badLine,
+       {"la ligne 3 n'a pas la forme attendue", "Zeile 3 hat nicht die erwartete Form"}},
+      {"no key",
+       [&](QString* e) {
+         QByteArray plain;
+         return LoadCipheredLCAFile(QByteArray(), predimPath() + "meteo.dat", plain, e);
+       },
+       predimPath() + "meteo.dat",
+       {"la clé des données ACV (réglage LCADataKey) n'est pas définie",
+        "der Schlüssel der Ökobilanzdaten (Einstellung LCADataKey) ist nicht gesetzt"}},
+  };
+  const char* lines[2] = {"Le fichier de données ACV \"%1\" n'a pas pu être lu : %2",
+                          "Die Ökobilanz-Datendatei \"%1\" konnte nicht gelesen werden: %2"};
+  FakeTharmelServices services;
+  TMemTable dico;
+  TMemTableCsv::loadFromFile(dico, testsupport::programDir() + "/dico.kbm", csvDicoFormat());
+  TTranslater translater(&dico, 1);
+  for (int lang = 0; lang < 2; ++lang) {
+    services.translater = lang == 0 ? nullptr : &translater;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " " + std::to_string(lang));
+      QString error;
+      EXPECT_FALSE(c.load(&error));
+      EXPECT_EQ(error, QString::fromUtf8(lines[lang]).arg(c.file, QString::fromUtf8(c.reason[lang])));
+    }
+  }
+  services.translater = nullptr;
 }
 
 TEST(LCAFiles, CategoryTree) {

@@ -71,10 +71,12 @@ class TstStartUp : public QObject {
     QVERIFY(QFile::copy(QString::fromLocal8Bit(qgetenv("VITREL_PROGRAM_DIR")) + "/dico.kbm",
                         folders.program + "dico.kbm"));
     QStringList shown;
+    QList<QMessageBox::Icon> icons;
     QTimer answer;
     connect(&answer, &QTimer::timeout, this, [&] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
         shown << box->text();
+        icons << box->icon();
         box->accept();
       } else if (auto* big = qobject_cast<TfmBigMessage*>(QApplication::activeModalWidget())) {
         shown << big->windowTitle() + ": " + big->meInfo->toPlainText();
@@ -91,11 +93,19 @@ class TstStartUp : public QObject {
                                   });
     QCOMPARE(result, 0);
     QCOMPARE(goesOn, choice == 0);
-    // The files that did not load at start, the failed connection, and the list of load errors.
-    QCOMPARE(shown.size(), 3);
-    QVERIFY2(shown[1].startsWith("Les données de référence ACV n'ont pas pu être chargées complètement."),
+    // The missing LCA dictionary in an error box of its own; the other files that did not load at start (in
+    // the program's words; the quick-estimate tables report nothing), the failed connection, and the list
+    // of load errors.
+    QCOMPARE(shown.size(), 4);
+    QCOMPARE(shown[0], QString::fromUtf8("Fichier manquant : ") + folders.program + "LCA/meDico.dat");
+    QCOMPARE(icons[0], QMessageBox::Critical);
+    QCOMPARE(icons[1], QMessageBox::Warning);
+    QVERIFY2(shown[1].startsWith(QString::fromUtf8("Le fichier de données ACV \"") + folders.program),
              qPrintable(shown[1]));
-    QVERIFY2(shown[2].startsWith("Attention: "), qPrintable(shown[2]));
+    QVERIFY2(!shown[1].contains("predim") && !shown[1].contains("could not"), qPrintable(shown[1]));
+    QVERIFY2(shown[2].startsWith("Les données de référence ACV n'ont pas pu être chargées complètement."),
+             qPrintable(shown[2]));
+    QVERIFY2(shown[3].startsWith("Attention: "), qPrintable(shown[3]));
   }
 
   void withoutDictionaryTheStartEndsWithItsMessage() {

@@ -107,6 +107,10 @@ Tfm__Predim::Tfm__Predim(QWidget* parent) : QDialog(parent) {
   mtLocaux = new TMemTable(this);
   DefineLCATable(*mtOuvrages, TLCATableKind::Ouvrages);
   DefineLCATable(*mtLocaux, TLCATableKind::Premises);
+  // Work type 0 ("Aucun") is no zone type: the grid lists the others in the order of their numbers.
+  mtOuvrages->setFilterText(QStringLiteral("id <> 0"));
+  mtOuvrages->setFiltered(true);
+  mtOuvrages->sortOn(QStringLiteral("id"));
   mtMeteo = new TMemTable(this);
   mtEquip = new TMemTable(this);
   DefineLCATable(*mtMeteo, TLCATableKind::Meteo);

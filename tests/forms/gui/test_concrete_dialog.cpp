@@ -340,6 +340,12 @@ TEST(ConcreteDialog, AnUnreadableUserFileIsReportedAndKeptAsItIs) {
     EXPECT_EQ(dlg.userRecipes().recordCount(), 0);
     EXPECT_TRUE(dlg.lastMessage().contains("Vos bétons n'ont pas pu être lus"))
         << dlg.lastMessage().toStdString();
+    // The cause is told in the program's words too: the file and the line where reading stopped.
+    EXPECT_TRUE(
+        dlg.lastMessage().endsWith(QString::fromUtf8("Le fichier de données ACV \"%1\" n'a pas pu être lu : "
+                                                     "la ligne 2 n'a pas la forme attendue")
+                                       .arg(s.userFile)))
+        << dlg.lastMessage().toStdString();
     QTest::mouseClick(dlg.bbNew, Qt::LeftButton);  // a recipe made now is not written over the file
     dlg.reject();
   }

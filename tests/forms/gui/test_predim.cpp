@@ -103,6 +103,31 @@ TEST(PredimDialog, DevelopersSwitchBetweenZoneAndRoomResults) {
   }
 }
 
+// Work type 0 ("Aucun" in the shipped table) is no zone type: the grid leaves it out and lists the others by
+// their numbers, whatever the order of the file; the work type stays in the table for the saved text.
+TEST(PredimDialog, GridListsTheZoneTypesByNumberWithoutTypeZero) {
+  FakeTharmelServices services;
+  Tfm__Predim dlg;
+  TMemTable& works = *dlg.works();
+  for (const auto& [id, name] :
+       {std::pair{3, "Administration"}, std::pair{0, "Aucun"}, std::pair{1, "Habitat collectif"}}) {
+    works.append();
+    works.setValue("id", id);
+    works.setValue("name_fr", QString::fromUtf8(name));
+    works.setValue("surface", 0.0);
+    works.post();
+  }
+  dlg.UpdatePredimParams();
+  auto* zones = dlg.findChild<QTableView*>("grdResults");
+  ASSERT_NE(zones, nullptr);
+  QStringList shown;
+  for (int r = 0; r < zones->model()->rowCount(); ++r)
+    shown << zones->model()->index(r, 0).data().toString() + " " +
+                 zones->model()->index(r, 1).data().toString();
+  EXPECT_EQ(shown, (QStringList{"1 Habitat collectif", "3 Administration"}));
+  EXPECT_EQ(works.totalRecordCount(), 3);
+}
+
 // One click in a zone's name opens its rooms; a click in another column does not.
 TEST(PredimDialog, AClickOnAZoneNameOpensItsRooms) {
   FakeTharmelServices services;
