@@ -1,8 +1,10 @@
 #include "uHelpersFiles.h"
 
 #include "uHelpers.h"
+#include "uTharmelServices.h"
 #include "uWriteFailure.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -258,6 +260,42 @@ TWriteFailure WriteFailureOfFolder(const QString& folder, qint64 bytesNeeded) {
   const bool writable = ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
   return WriteFailureOf(writable, volume.isValid() && volume.isReadOnly(),
                         volume.isValid() ? volume.bytesAvailable() : -1, bytesNeeded);
+}
+
+namespace {
+
+// A text of the program's dictionary, looked up as given (its French default without services).
+QString tnm(const char* id, const char* frenchDefault) {
+  const QString text = QString::fromUtf8(frenchDefault);
+  TTharmelServices* services = dmTharmel();
+  return services ? services->TranslateNM(QLatin1String(id), text) : text;
+}
+
+}  // namespace
+
+QString WriteFailureText(const QString& file, qint64 bytesNeeded, const QString& systemError) {
+  const QString folder = QFileInfo(file).absolutePath();
+  if (!QFileInfo(folder).isDir()) {
+    // The folder is missing: the nearest folder that exists tells whether it could be made there.
+    QString existing = folder;
+    while (!QFileInfo::exists(existing)) {
+      const QString parent = QFileInfo(existing).absolutePath();
+      if (parent == existing) break;
+      existing = parent;
+    }
+    if (!QFileInfo(existing).isDir() || WriteFailureOfFolder(existing, 0) != TWriteFailure::readOnly)
+      return tnm("FolderCannotBeMade", "le dossier \"%1\" ne peut pas être créé.")
+          .arg(QDir::toNativeSeparators(folder));
+  }
+  switch (QFileInfo(folder).isDir() ? WriteFailureOfFolder(folder, bytesNeeded) : TWriteFailure::readOnly) {
+    case TWriteFailure::readOnly:
+      return tnm("ProjectSaveFolderReadOnly", "le dossier est en lecture seule.");
+    case TWriteFailure::diskFull:
+      return tnm("ProjectSaveDiskFull", "le disque est plein.");
+    case TWriteFailure::other:
+      break;
+  }
+  return systemError;
 }
 
 QString SaveFileWithBackups(const QString& file, const QString& ext, int flags, int count,

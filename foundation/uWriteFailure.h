@@ -12,3 +12,6 @@ TWriteFailure WriteFailureOf(bool folderWritable, bool volumeReadOnly, qint64 by
                              qint64 bytesNeeded);
 // The same for a folder on disk (-1 available bytes, and so no full disk, when the volume tells nothing).
 TWriteFailure WriteFailureOfFolder(const QString& folder, qint64 bytesNeeded);
+// Why the file could not be written, in the program's language: its folder cannot be made, is read-only
+// or its disk is full; for any other cause the system's text (systemError) as it is.
+QString WriteFailureText(const QString& file, qint64 bytesNeeded, const QString& systemError);

@@ -13,6 +13,7 @@
 #include "uMatDBStream.h"
 #include "uProjectMaterials.h"
 #include "uTharmelServices.h"
+#include "uWriteFailure.h"
 #include "uuue.h"
 
 namespace {
@@ -400,9 +401,16 @@ std::vector<TMaterialsDBSaveError> TMaterialList::SaveMaterialsDBList() {
   std::vector<TMaterialsDBSaveError> errors;
   for (auto& reg : FMaterialsDBList) {
     if (!reg.db || !reg.db->CanModify() || !reg.db->Modified()) continue;
-    if (reg.db->SaveToFile(reg.path) != mdbOk)
-      errors.push_back({reg.path, QStringLiteral("Unable to save library to file \"") + reg.path +
-                                      QStringLiteral("\"\r\n") + reg.db->LastError()});
+    const int code = reg.db->SaveToFile(reg.path);
+    if (code == mdbOk) continue;
+    // The library keeps its changes (still marked modified) and its file stays as it was.
+    const QString cause = code == mdbSaveFailed || code == mdbWriteFailed
+                              ? WriteFailureText(reg.path, QFileInfo(reg.path).size(), reg.db->LastError())
+                              : reg.db->LastError();
+    errors.push_back(
+        {reg.path, Translate(QStringLiteral("LibraryNotSaved"),
+                             QStringLiteral("La bibliothèque \"%1\" n'a pas pu être enregistrée : %2"))
+                       .arg(QDir::toNativeSeparators(reg.path), cause)});
   }
   return errors;
 }

@@ -62,7 +62,7 @@ struct TMaterialsDBEntry {
 // One library that could not be saved.
 struct TMaterialsDBSaveError {
   QString path;
-  QString message;
+  QString message;  // in the program's language: the file and the cause
 };
 
 // One layered material of the user as the material editor, the construction editor and the concrete

@@ -299,10 +299,13 @@ class TMeteoList {
   // Removes the station from its station file and from the list, and frees it. False for none, for a
   // station not listed and for a station that the open project uses (asked through the services).
   bool DeleteMeteo(TMeteo* mto);
-  // Appends the station (the list takes it: meteo is empty afterwards), saves it into its station file and
-  // sorts. False, with meteo left to the caller, for none or an identifier already listed.
+  // Appends the station (the list takes it: meteo is empty afterwards), sorts and saves it into its station
+  // file. False, with meteo left to the caller, for none or an identifier already listed. A file that
+  // cannot be written raises EFileError naming the station, the file and the cause in the program's words;
+  // the station stays listed and the file as it was.
   bool AddMeteo(std::unique_ptr<TMeteo>& meteo);
-  // Saves a listed station into its station file and sorts. False for none or a station not listed.
+  // Sorts and saves a listed station into its station file (EFileError as above). False for none or a
+  // station not listed.
   bool UpdateMeteo(TMeteo* meteo);
 
   // Reads one station file "*.CLM" (messages into ReadComments when given).
@@ -329,6 +332,8 @@ class TMeteoList {
 
  private:
   QString tr(const char* id, const char* defaultText) const;
+  // Writes the station to its file; EFileError as AddMeteo says.
+  void saveStation(const TMeteo& station) const;
 
   TTranslateCLMFunc FTranslate;
   std::vector<std::pair<QString, std::unique_ptr<TMeteo>>> FList;

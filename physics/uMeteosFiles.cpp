@@ -26,6 +26,7 @@
 #include "uHelpersIni.h"
 #include "uMeteos.h"
 #include "uTharmelServices.h"
+#include "uWriteFailure.h"
 #include "uuue.h"
 
 namespace {
@@ -428,8 +429,8 @@ bool TMeteoList::AddMeteo(std::unique_ptr<TMeteo>& meteo) {
   TMeteo* station = meteo.get();
   FList.emplace_back(station->MeteoId(), std::move(meteo));
   AddCountry(station->Country());
-  station->SaveToIniFile();
   sort();
+  saveStation(*station);
   return true;
 }
 
@@ -440,9 +441,21 @@ bool TMeteoList::UpdateMeteo(TMeteo* meteo) {
       std::any_of(FList.begin(), FList.end(), [meteo](const auto& e) { return e.second.get() == meteo; });
   if (!listed) return false;
   AddCountry(meteo->Country());
-  meteo->SaveToIniFile();
   sort();
+  saveStation(*meteo);
   return true;
+}
+
+void TMeteoList::saveStation(const TMeteo& station) const {
+  try {
+    station.SaveToIniFile();
+  } catch (const std::exception& e) {
+    QString text = tr("MeteoNotSaved", "Le climat \"%1\" n'a pas pu être enregistré dans \"%2\" : %3");
+    throw EFileError(text.replace(QStringLiteral("%1"), station.station())
+                         .replace(QStringLiteral("%2"), QDir::toNativeSeparators(station.Filename()))
+                         .replace(QStringLiteral("%3"),
+                                  WriteFailureText(station.Filename(), 0, QString::fromUtf8(e.what()))));
+  }
 }
 
 int TMeteoList::AddFileName(const QString& fileName) {
@@ -577,7 +590,8 @@ TMeteo* TMeteoList::loadFromProjectFile(QTextStream& file, QStringList* messages
                         "Le climat \"%1\" du projet n'a pas pu être enregistré dans \"%2\" : %3");
       to->append(text.replace(QStringLiteral("%1"), raw->station())
                      .replace(QStringLiteral("%2"), raw->Filename())
-                     .replace(QStringLiteral("%3"), QString::fromUtf8(e.what())));
+                     .replace(QStringLiteral("%3"),
+                              WriteFailureText(raw->Filename(), 0, QString::fromUtf8(e.what()))));
     }
   }
   return raw;

@@ -14,6 +14,7 @@
 #include "uMemTableCsv.h"
 #include "uProjectServices.h"
 #include "uTranslater.h"
+#include "uWriteFailure.h"
 
 namespace {
 
@@ -346,8 +347,13 @@ void TGlazingList::SaveToGlazingLibrary(const TGlazing& glazing) {
   setCell(table, QStringLiteral("thick"), TFieldType::Float, double(glazing.FData.Thick));
   table.post();
 
-  if (!QDir().mkpath(QFileInfo(file).absolutePath()))
-    throw EFileError(QStringLiteral("cannot create the folder of %1").arg(QDir::toNativeSeparators(file)));
+  // A failure names the file and its cause; the file stays as it was.
+  const auto failure = [&](qint64 bytes, const QString& systemError) {
+    return EFileError(Translate(QStringLiteral("GlazingNotSaved"),
+                                QStringLiteral("Vos vitrages n'ont pas pu être enregistrés dans \"%1\" : %2"))
+                          .arg(QDir::toNativeSeparators(file), WriteFailureText(file, bytes, systemError)));
+  };
+  if (!QDir().mkpath(QFileInfo(file).absolutePath())) throw failure(0, QString());
   const QByteArray bytes = TMemTableCsv::saveToBytes(table, csvGlazingFormat());
   // The previous file becomes the backup only once the new one is complete; a failed write or move puts
   // the previous file back.
@@ -356,7 +362,7 @@ void TGlazingList::SaveToGlazingLibrary(const TGlazing& glazing) {
     err = out.errorString();
     return false;
   });
-  if (!error.isEmpty()) throw EFileError(error);
+  if (!error.isEmpty()) throw failure(bytes.size(), error);
 }
 
 void TGlazingList::fillDataSet(TMemTable& table, int typeMask) const {

@@ -993,25 +993,6 @@ void TOrmaProject::ApplyNewIds(TProjectFileReader& file) {
     for (const TMaterialsDBSaveError& e : list->SaveMaterialsDBList()) file.warn(e.message);
 }
 
-namespace {
-
-// The cause of a failed save in the program's language: the folder is read-only, the disk is full, or else
-// the system's own text.
-QString projectSaveFailureText(TWriteFailure cause, const QString& systemError) {
-  switch (cause) {
-    case TWriteFailure::readOnly:
-      return ProjectText(QStringLiteral("ProjectSaveFolderReadOnly"),
-                         QStringLiteral("le dossier est en lecture seule."));
-    case TWriteFailure::diskFull:
-      return ProjectText(QStringLiteral("ProjectSaveDiskFull"), QStringLiteral("le disque est plein."));
-    case TWriteFailure::other:
-      break;
-  }
-  return systemError;
-}
-
-}  // namespace
-
 void TOrmaProject::SaveProject(const QString& fileName) {
   // A file is written only into a folder that exists: a folder is never made on the way.
   const QString folder = QFileInfo(fileName).absolutePath();
@@ -1059,7 +1040,7 @@ void TOrmaProject::SaveProject(const QString& fileName) {
       QFile::remove(failedName);
     }
     FFilename = previousName;
-    throw EFileError(projectSaveFailureText(WriteFailureOfFolder(folder, bytes.size()), error));
+    throw EFileError(WriteFailureText(fileName, bytes.size(), error));
   }
   FFileEncoding = used;
   FFileHeader.FileVersion = ProjectFileVersion;

@@ -147,7 +147,7 @@ TItemConstructionEdit EditItemConstruction(TOrmaItem& item, QWidget* parent, TMa
   if (TMaterialsDB* db = registry->MaterialsDBFromIndex(listId)) db->SetModified(true);
   for (const TMaterialsDBSaveError& e : registry->SaveMaterialsDBList())
     if (TTharmelServices* s = dmTharmel())
-      s->MessageDlgEx(QString(), e.path + QStringLiteral(": ") + e.message, TMsgDlgType::mtError, mbOK, 0);
+      s->MessageDlgEx(QString(), e.message, TMsgDlgType::mtError, mbOK, 0);
   if (forceName && !edit.ConstructionName.trimmed().isEmpty()) item.Setcaption(edit.ConstructionName);
   // The element reads its construction again.
   item.RedirectConstruction(record->id);

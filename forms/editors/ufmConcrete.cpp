@@ -144,8 +144,7 @@ QString CreateConcreteUserMaterial(TMaterialList& list, const TConcreteMaterial&
     return translated("msgConcreteNoUserLibrary", "La bibliothèque de vos matériaux n'est pas disponible.");
   if (id) *id = rec.mat->id();
   QStringList failures;
-  for (const TMaterialsDBSaveError& e : list.SaveMaterialsDBList())
-    failures << e.path + QStringLiteral(": ") + e.message;
+  for (const TMaterialsDBSaveError& e : list.SaveMaterialsDBList()) failures << e.message;
   if (!failures.isEmpty())
     return translated(
                "msgConcreteMaterialNotSaved",

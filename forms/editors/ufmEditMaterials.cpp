@@ -278,8 +278,7 @@ bool TfmEditMaterials::SaveToNewConstruction(const QString& name) {
     return false;
   }
   QStringList failures;
-  for (const TMaterialsDBSaveError& e : FRegistry->SaveMaterialsDBList())
-    failures << e.path + QStringLiteral(": ") + e.message;
+  for (const TMaterialsDBSaveError& e : FRegistry->SaveMaterialsDBList()) failures << e.message;
   if (!failures.isEmpty())
     showMessage(
         translated("ConstructionNotSaved",

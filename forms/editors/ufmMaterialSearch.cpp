@@ -1240,10 +1240,7 @@ void TfmMaterialSearch::reject() {
 void TfmMaterialSearch::done(int result) {
   if (FAtLeastOneMatModified) {
     const std::vector<TMaterialsDBSaveError> errors = FRegistry->SaveMaterialsDBList();
-    for (const TMaterialsDBSaveError& e : errors)
-      message("UnableToSaveLibrary",
-              QStringLiteral("Unable to save library to file %1: %2").arg(e.path, e.message),
-              int(TMsgDlgType::mtError), mbOK);
+    for (const TMaterialsDBSaveError& e : errors) message("", e.message, int(TMsgDlgType::mtError), mbOK);
     FAtLeastOneMatModified = false;
   }
   QDialog::done(result);

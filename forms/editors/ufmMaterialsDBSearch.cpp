@@ -1300,7 +1300,7 @@ void TfmMaterialsDBSearch::showEvent(QShowEvent* event) {
 void TfmMaterialsDBSearch::done(int result) {
   if (FAtLeastOneChange && FRegistry) {
     for (const TMaterialsDBSaveError& e : FRegistry->SaveMaterialsDBList())
-      message(e.path + QStringLiteral(": ") + e.message, TMsgDlgType::mtError);
+      message(e.message, TMsgDlgType::mtError);
     FAtLeastOneChange = false;
   }
   QDialog::done(result);

@@ -397,7 +397,10 @@ TEST(MaterialList, FailingSaveIsReportedAndOthersAreSaved) {
   const auto errors = list->SaveMaterialsDBList();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].path, f.cust() + "ProjectsDBCustom.cel");
-  EXPECT_TRUE(errors[0].message.contains("Unable to save library to file"));
+  EXPECT_TRUE(
+      errors[0].message.startsWith(QString::fromUtf8("La bibliothèque \"%1\" n'a pas pu être enregistrée : ")
+                                       .arg(f.cust() + "ProjectsDBCustom.cel")))
+      << errors[0].message.toStdString();
   EXPECT_TRUE(ReadFile(f.cust() + "MaterialsDBCustom.cel").contains("Renamed"));
 }
 

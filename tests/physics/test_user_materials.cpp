@@ -380,7 +380,9 @@ TEST_F(UserMaterials, FailedSaveLosesNothingAndIsReported) {
   SetFileOpHook(nullptr);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].path, userFile());
-  EXPECT_TRUE(errors[0].message.startsWith("Unable to save library to file \"" + userFile() + "\""));
+  EXPECT_TRUE(errors[0].message.startsWith(
+      QString::fromUtf8("La bibliothèque \"%1\" n'a pas pu être enregistrée : ").arg(userFile())))
+      << errors[0].message.toStdString();
   EXPECT_EQ(ReadFile(userFile()), saved);
   EXPECT_EQ(list->FindMaterial(secondId), second.mat);
   EXPECT_TRUE(list->GetCustMaterialsDB(false)->Modified());

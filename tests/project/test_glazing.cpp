@@ -160,6 +160,29 @@ TEST(GlazingCatalogue, UserFileIsCreatedUpdatedAndKeptOnFailure) {
   EXPECT_EQ(bytesOf(file + QStringLiteral(".bak")), first);
 }
 
+// A glazing file that cannot be written names the file and the cause in the program's words (here its folder
+// cannot be made: a file stands in its place).
+TEST(GlazingCatalogue, AFailedSaveNamesTheFileAndTheCause) {
+  QTemporaryDir dir;
+  QFile blocker(dir.filePath(QStringLiteral("user")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  TGlazingList list(QString(), dir.filePath(QStringLiteral("user/glazings/")), nullptr);
+  TGlazing g(&list);
+  g.FUqName = TGlazing::GetNewUqName();
+  try {
+    list.SaveToGlazingLibrary(g);
+    ADD_FAILURE() << "the save did not fail";
+  } catch (const EFileError& e) {
+    EXPECT_EQ(e.message(),
+              QString::fromUtf8(
+                  "Vos vitrages n'ont pas pu être enregistrés dans \"%1\" : le dossier \"%2\" ne peut "
+                  "pas être créé.")
+                  .arg(list.GetCustomFilename(), dir.filePath(QStringLiteral("user/glazings"))));
+  }
+  EXPECT_EQ(list.count(), 0);
+}
+
 TEST(GlazingCatalogue, WithoutUserFolderNothingIsSaved) {
   TGlazingList list(QString(), QString(), nullptr);
   EXPECT_TRUE(list.GetCustomFilename().isEmpty());

@@ -80,6 +80,16 @@ struct ProjectLibrary : TMaterialLibrary {
   QString MatDBProjFileName() const override { return file; }
 };
 
+// A user material (a brick) made in the registry's user library.
+TSimpleMatEditRec NewUserBrick(TMaterialList& registry) {
+  TSimpleMatEditRec rec;
+  registry.FillSimpleMatEditRec(rec, nullptr, nullptr, mdbGrpMasonry);
+  rec.display = QStringList{"Brique", "", "", ""};
+  rec.Conductivity = 0.44L;
+  registry.CreateNewMaterial(rec, matorgUser);
+  return rec;
+}
+
 class LibrariesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -415,6 +425,55 @@ QString AddUserConstruction(TMaterialList& registry, const QString& text) {
 
 }  // namespace
 
+// With the custom libraries in the shared folder ("CustomDataLocation=appdata") and that folder not
+// writable (here a file stands where it would be made: the tests run with every right), each save of a
+// custom library there (user materials, custom stations; the user's glazings stay in the program folder)
+// names the file and the cause in the program's words, and nothing is lost: the user material stays in the
+// registry, marked modified; the station stays listed; no file is written.
+TEST_F(LibrariesTest, CustomLibrariesInASharedFolderThatCannotBeWrittenSayWhyAndLoseNothing) {
+  ShellTestFolders::write(folders.program + "Vitrel.opt", "[info]\r\nCustomDataLocation=appdata\r\n");
+  ShellTestFolders::write(folders.systemConfig + "Vitrel", "not a folder");
+  TdmTharmel dm;
+  const auto cause = [](const QString& file) {
+    return QString::fromUtf8("le dossier \"%1\" ne peut pas être créé.").arg(QFileInfo(file).absolutePath());
+  };
+
+  QStringList comments;
+  ASSERT_TRUE(dm.LoadMaterials(comments));
+  TMaterialList* registry = dm.MaterialList().materialList();
+  ASSERT_NE(registry, nullptr);
+  const TSimpleMatEditRec rec = NewUserBrick(*registry);
+  ASSERT_NE(rec.mat, nullptr);
+  const QString materialId = rec.mat->id();
+  const auto errors = registry->SaveMaterialsDBList();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors[0].path.startsWith(folders.systemConfig + "Vitrel/")) << errors[0].path.toStdString();
+  EXPECT_EQ(errors[0].message,
+            QString::fromUtf8("La bibliothèque \"%1\" n'a pas pu être enregistrée : ").arg(errors[0].path) +
+                cause(errors[0].path));
+  EXPECT_TRUE(registry->GetCustMaterialsDB(false)->Modified());
+  EXPECT_EQ(registry->FindMaterial(materialId), rec.mat);
+
+  TMeteoList* stations = dm.MeteoList().meteoList();
+  ASSERT_NE(stations, nullptr);
+  auto station = std::make_unique<TMeteo>(stations, -1);
+  station->SetInfos("Ma station", "CH", "VD", QString(), QString(), 1, true);
+  TMeteo* raw = station.get();
+  try {
+    stations->AddMeteo(station);
+    ADD_FAILURE() << "the station save did not fail";
+  } catch (const EFileError& e) {
+    EXPECT_TRUE(raw->Filename().startsWith(folders.systemConfig + "Vitrel/"))
+        << raw->Filename().toStdString();
+    EXPECT_EQ(e.message(),
+              QString::fromUtf8("Le climat \"Ma station\" n'a pas pu être enregistré dans \"%1\" : ")
+                      .arg(raw->Filename()) +
+                  cause(raw->Filename()));
+  }
+  EXPECT_GE(stations->IndexOfStationId(raw->MeteoId()), 0);
+  EXPECT_EQ(ShellTestFolders::read(folders.systemConfig + "Vitrel"), "not a folder");
+}
+
 TEST_F(LibrariesTest, ProjectModelWorksOnTheProgramsMaterialRegistry) {
   TdmTharmel dm;
   QStringList comments;
@@ -426,11 +485,7 @@ TEST_F(LibrariesTest, ProjectModelWorksOnTheProgramsMaterialRegistry) {
   EXPECT_EQ(projectRegistry->MaterialList(), registry);
 
   // A user material and a stored construction of it.
-  TSimpleMatEditRec rec;
-  registry->FillSimpleMatEditRec(rec, nullptr, nullptr, mdbGrpMasonry);
-  rec.display = QStringList{"Brique", "", "", ""};
-  rec.Conductivity = 0.44L;
-  registry->CreateNewMaterial(rec, matorgUser);
+  const TSimpleMatEditRec rec = NewUserBrick(*registry);
   ASSERT_NE(rec.mat, nullptr);
   const QString materialId = rec.mat->ParentMaterial()->id;
   const QString consId = AddUserConstruction(*registry, "001[1;0:0$0.3@" + rec.mat->id() + ";]");
