@@ -56,6 +56,7 @@
 #include "ufmEvolution.h"
 #include "ufmMatDBUpdate.h"
 #include "ufmPrefsLCA.h"
+#include "ufmTranslate.h"
 #include "ufmUpgrade.h"
 #include "ufmWaitingForm.h"
 #include "utsElemsFolder.h"
@@ -174,6 +175,26 @@ const char kProjectExtension[] = "orma";
 const char kProgramName[] = "Vitrel";
 const char kTransportEditorAction[] = "ac__TransportEditor";
 const QString kSettingsRoot = QStringLiteral("forms\\TfmMain\\");
+// The dictionary editor's place and size.
+const QString kDictionaryEditorRoot = QStringLiteral("forms\\TJvFormStorage\\");
+
+// A window's place and size stored under root (Left, Top, Width, Height); an invalid rectangle when what is
+// stored is smaller than minimum or lies on no screen.
+QRect storedGeometry(const TAutoOptStore& store, const QString& root, const QSize& minimum) {
+  const QRect stored(
+      store.readInt(root + QStringLiteral("Left"), 0), store.readInt(root + QStringLiteral("Top"), 0),
+      store.readInt(root + QStringLiteral("Width"), 0), store.readInt(root + QStringLiteral("Height"), 0));
+  QList<QRect> areas;
+  for (const QScreen* screen : QGuiApplication::screens()) areas << screen->availableGeometry();
+  return StoredGeometryUsable(stored, minimum, areas) ? stored : QRect();
+}
+
+void storeGeometry(TAutoOptStore& store, const QString& root, const QRect& g) {
+  store.writeInt(root + QStringLiteral("Left"), g.left());
+  store.writeInt(root + QStringLiteral("Top"), g.top());
+  store.writeInt(root + QStringLiteral("Width"), g.width());
+  store.writeInt(root + QStringLiteral("Height"), g.height());
+}
 
 }  // namespace
 
@@ -183,6 +204,7 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 TfmMain::~TfmMain() {
+  SetDictionaryEditorPlacementStore({});
   if (FData && FData->mainWindow() == this) {
     FData->setMainWindow(nullptr);
     FData->setProgressHandler({});
@@ -1287,16 +1309,15 @@ void TfmMain::LoadSettings() {
   FMRU.setItems(FStore.readList(kSettingsRoot + QStringLiteral("MRU")));
   FMRUFolders.setItems(FStore.readList(kSettingsRoot + QStringLiteral("MRUFolders")));
   applyStoredProperties(this);
-  const QRect stored(FStore.readInt(kSettingsRoot + QStringLiteral("Left"), 0),
-                     FStore.readInt(kSettingsRoot + QStringLiteral("Top"), 0),
-                     FStore.readInt(kSettingsRoot + QStringLiteral("Width"), 0),
-                     FStore.readInt(kSettingsRoot + QStringLiteral("Height"), 0));
-  QList<QRect> areas;
-  for (const QScreen* screen : QGuiApplication::screens()) areas << screen->availableGeometry();
-  if (StoredGeometryUsable(stored, minimumSize(), areas)) setGeometry(stored);
+  const QRect stored = storedGeometry(FStore, kSettingsRoot, minimumSize());
+  if (stored.isValid()) setGeometry(stored);
   if (FStore.readBool(kSettingsRoot + QStringLiteral("Maximized"), false))
     setWindowState(windowState() | Qt::WindowMaximized);
   fillRecentMenus();
+  // The dictionary editor keeps its place and size with these settings.
+  SetDictionaryEditorPlacementStore(
+      {[this] { return storedGeometry(FStore, kDictionaryEditorRoot, QSize()); },
+       [this](const QRect& g) { storeGeometry(FStore, kDictionaryEditorRoot, g); }});
 }
 
 void TfmMain::applyStoredProperties(QObject* root) {
@@ -1340,11 +1361,7 @@ bool TfmMain::SaveSettings(QString* error) {
   storeProperties();
   FStore.writeList(kSettingsRoot + QStringLiteral("MRU"), FMRU.items());
   FStore.writeList(kSettingsRoot + QStringLiteral("MRUFolders"), FMRUFolders.items());
-  const QRect g = normalGeometry();
-  FStore.writeInt(kSettingsRoot + QStringLiteral("Left"), g.left());
-  FStore.writeInt(kSettingsRoot + QStringLiteral("Top"), g.top());
-  FStore.writeInt(kSettingsRoot + QStringLiteral("Width"), g.width());
-  FStore.writeInt(kSettingsRoot + QStringLiteral("Height"), g.height());
+  storeGeometry(FStore, kSettingsRoot, normalGeometry());
   FStore.writeBool(kSettingsRoot + QStringLiteral("Maximized"), isMaximized());
   return FStore.save(file, error);
 }

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -20,13 +21,17 @@
 #include <QSet>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 
 #include "uMemTable.h"
 #include "uMemTableModel.h"
@@ -44,6 +49,7 @@ constexpr int kMajColumn = 2;  // identifier, origin, date of change, then the l
 constexpr char kIsRTF[] = "isRTF";
 constexpr int kMinFontSize = 1;
 constexpr int kMaxFontSize = 200;
+constexpr qreal kPostitHeadingGrowth = 2;  // points
 // The colours offered for the text (name, colour).
 const std::pair<const char*, QRgb> kTextColours[] = {
     {"Black", 0x000000},   {"Maroon", 0x800000}, {"Green", 0x008000},  {"Olive", 0x808000},
@@ -56,10 +62,67 @@ TDictionaryRichText& richText() {
   return converters;
 }
 
-// The post-it's text of the run: kept from one opening of the editor to the next, never stored.
+// The post-it's text of the run (a rich-text document): kept from one opening of the editor to the next,
+// never stored.
 QString& postitText() {
   static QString text;
   return text;
+}
+
+// The place and size of the last entry editor of the run; never stored.
+struct TEntryEditorPlacement {
+  QRect geometry;
+  bool set = false;
+};
+TEntryEditorPlacement& entryPlacement() {
+  static TEntryEditorPlacement placement;
+  return placement;
+}
+
+// A post-it: rich text on the tooltip colours, no wrapping.
+void makePostit(QTextEdit* postit) {
+  postit->setObjectName(QStringLiteral("rePostit"));
+  postit->setLineWrapMode(QTextEdit::NoWrap);
+  QPalette colours = postit->palette();
+  colours.setColor(QPalette::Base, QToolTip::palette().color(QPalette::ToolTipBase));
+  colours.setColor(QPalette::Text, QToolTip::palette().color(QPalette::ToolTipText));
+  postit->setPalette(colours);
+  postit->setMinimumWidth(1);  // the splitter gives it the width asked, however narrow
+}
+
+QColor rgbColour(std::uint32_t rgb) {
+  return QColor(QRgb(rgb));
+}
+
+// Grid cells in the translator's colours: a selected or current cell on SelColor in SelFont, the others in
+// NorFont on LDkBkg (odd record numbers) or LHiBkg.
+class TDictionaryCellDelegate : public QStyledItemDelegate {
+ public:
+  TDictionaryCellDelegate(const TTranslater& translater, QObject* parent)
+      : QStyledItemDelegate(parent), FTranslater(translater) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem o(option);
+    const bool selected =
+        o.state.testFlag(QStyle::State_Selected) || o.state.testFlag(QStyle::State_HasFocus);
+    const bool odd = (index.row() + 1) % 2 == 1;
+    const QColor back = rgbColour(selected ? FTranslater.SelColor
+                                  : odd    ? FTranslater.LDkBkg
+                                           : FTranslater.LHiBkg);
+    const QColor text = rgbColour(selected ? FTranslater.SelFont : FTranslater.NorFont);
+    o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    o.palette.setColor(QPalette::Text, text);
+    painter->fillRect(o.rect, back);
+    QStyledItemDelegate::paint(painter, o, index);
+  }
+
+ private:
+  const TTranslater& FTranslater;
+};
+
+TDictionaryEditorPlacementStore& placementStore() {
+  static TDictionaryEditorPlacementStore store;
+  return store;
 }
 
 TfmTranslate::TEntryEditorRunner& runner() {
@@ -93,6 +156,10 @@ void RegisterDictionaryEditor() {
     TfmTranslate form(translater, *adapter->Table());
     form.exec();
   });
+}
+
+void SetDictionaryEditorPlacementStore(TDictionaryEditorPlacementStore store) {
+  placementStore() = std::move(store);
 }
 
 void SetDictionaryRichText(TDictionaryRichText converters) {
@@ -137,6 +204,12 @@ TfmTransEditText::TfmTransEditText(TTranslater& translater, TMemTable& dico, QWi
   root->addLayout(editBar);
   buildFormatBar();
   root->addWidget(paTop);
+  // The identifier and the texts, beside the copy of the post-it.
+  auto* split = new QSplitter(this);
+  auto* body = new QWidget(split);
+  body->setObjectName(QStringLiteral("ScrollBox"));
+  auto* bodyLayout = new QVBoxLayout(body);
+  bodyLayout->setContentsMargins(0, 0, 0, 0);
   auto* identRow = new QHBoxLayout;
   ckIdent = new QCheckBox(QStringLiteral("Identifier"), this);
   ckIdent->setObjectName(QStringLiteral("ckIdent"));
@@ -146,7 +219,7 @@ TfmTransEditText::TfmTransEditText(TTranslater& translater, TMemTable& dico, QWi
   edIdent->setEnabled(false);
   connect(ckIdent, &QCheckBox::toggled, edIdent, &QLineEdit::setEnabled);
   identRow->addWidget(edIdent, 1);
-  root->addLayout(identRow);
+  bodyLayout->addLayout(identRow);
   for (int i = 0; i < translater.Langsdef().size(); ++i) {
     auto* label = new QLabel(translater.GetLangDesc(i), this);
     QWidget* ed = nullptr;
@@ -157,6 +230,7 @@ TfmTransEditText::TfmTransEditText(TTranslater& translater, TMemTable& dico, QWi
       rich->setAcceptRichText(true);
       connect(rich, &QTextEdit::cursorPositionChanged, this, [this, rich] { refreshFormatBar(rich); });
       connect(rich, &QTextEdit::currentCharFormatChanged, this, [this, rich] { refreshFormatBar(rich); });
+      connect(rich, &QTextEdit::selectionChanged, this, [this, rich] { refreshFormatBar(rich); });
       richEditors << rich;
       ed = rich;
     } else {
@@ -169,9 +243,17 @@ TfmTransEditText::TfmTransEditText(TTranslater& translater, TMemTable& dico, QWi
       ed = plain;
     }
     label->setBuddy(ed);
-    root->addWidget(label);
-    root->addWidget(ed, 1);
+    bodyLayout->addWidget(label);
+    bodyLayout->addWidget(ed, 1);
   }
+  rePostit = new QTextEdit(split);
+  makePostit(rePostit);
+  rePostit->setVisible(false);
+  split->addWidget(body);
+  split->addWidget(rePostit);
+  split->setStretchFactor(0, 3);
+  split->setStretchFactor(1, 1);
+  root->addWidget(split, 1);
   auto* bottom = new QHBoxLayout;
   laMAj = new QLabel(FDico.value(QLatin1String(kMaj)).toString(), this);
   laMAj->setObjectName(QStringLiteral("laMAj"));
@@ -181,6 +263,10 @@ TfmTransEditText::TfmTransEditText(TTranslater& translater, TMemTable& dico, QWi
   connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
   bottom->addWidget(box);
   root->addLayout(bottom);
+  StatusBar1 = new QStatusBar(this);
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1->setSizeGripEnabled(false);
+  root->addWidget(StatusBar1);
   // The edit buttons act on the text editor that has the focus (the buttons never take it).
   enum TEditCommand { ecCopy, ecCut, ecPaste, ecUndo };
   auto run = [this](TEditCommand command) {
@@ -211,6 +297,8 @@ TfmTransEditText::TfmTransEditText(TTranslater& translater, TMemTable& dico, QWi
   connect(tbPaste, &QToolButton::clicked, this, [run] { run(ecPaste); });
   connect(tbUndo, &QToolButton::clicked, this, [run] { run(ecUndo); });
   resize(600, 120 + 90 * int(translater.Langsdef().size()));
+  // The place and size of the last entry editor of the run.
+  if (entryPlacement().set) setGeometry(entryPlacement().geometry);
   if (!richEditors.isEmpty()) refreshFormatBar(richEditors.first());
   // The first language's editor has the focus when the window opens.
   if (!editors.isEmpty()) editors.first()->setFocus();
@@ -301,7 +389,18 @@ void TfmTransEditText::buildFormatBar() {
   });
 }
 
+void TfmTransEditText::showPostit(const QString& html) {
+  rePostit->setHtml(html);
+  rePostit->setVisible(true);
+}
+
+void TfmTransEditText::rememberPlacement() const {
+  entryPlacement().geometry = geometry();
+  entryPlacement().set = true;
+}
+
 void TfmTransEditText::refreshFormatBar(QTextEdit* editor) {
+  StatusBar1->showMessage(editor->objectName());
   FCurrentRichEdit = editor;
   FUpdating = true;
   const QTextCharFormat f = editor->currentCharFormat();
@@ -416,12 +515,14 @@ TfmTranslate::TfmTranslate(TTranslater& translater, TMemTable& dico, QWidget* pa
   grinfo->setModel(FModel);
   FModel->bindView(grinfo);
   grinfo->setSortingEnabled(true);
-  rePostit = new QPlainTextEdit(split);
-  rePostit->setObjectName(QStringLiteral("rePostit"));
-  rePostit->setLineWrapMode(QPlainTextEdit::NoWrap);
-  rePostit->setPlainText(postitText());
+  grinfo->setItemDelegate(new TDictionaryCellDelegate(translater, grinfo));
+  FSplitter = split;
+  rePostit = new QTextEdit(split);
+  makePostit(rePostit);
+  if (!postitText().isEmpty()) rePostit->setHtml(postitText());
   rePostit->setVisible(!postitText().isEmpty());
-  connect(rePostit, &QPlainTextEdit::textChanged, this, [this] { postitText() = rePostit->toPlainText(); });
+  connect(rePostit, &QTextEdit::textChanged, this,
+          [this] { postitText() = rePostit->document()->isEmpty() ? QString() : rePostit->toHtml(); });
   split->addWidget(grinfo);
   split->addWidget(rePostit);
   split->setStretchFactor(0, 4);
@@ -443,9 +544,15 @@ TfmTranslate::TfmTranslate(TTranslater& translater, TMemTable& dico, QWidget* pa
   grinfo->sortByColumn(kMajColumn, Qt::DescendingOrder);
   FDico.first();
   resize(1000, 640);
+  // The place and size kept with the main window's settings.
+  if (placementStore().load) {
+    const QRect stored = placementStore().load();
+    if (stored.isValid()) setGeometry(stored);
+  }
 }
 
 TfmTranslate::~TfmTranslate() {
+  if (placementStore().save) placementStore().save(geometry());
   FDico.beforePost = FOldBeforePost;
   FDico.setFiltered(false);
   FDico.setFilterPredicate({});
@@ -478,7 +585,9 @@ bool TfmTranslate::editCurrent(bool inserting) {
     FDico.edit();
   TfmTransEditText editor(FTranslater, FDico, this);
   editor.load();
+  editor.showPostit(rePostit->toHtml());
   const bool ok = runner() ? runner()(editor) : editor.exec() == QDialog::Accepted;
+  editor.rememberPlacement();
   // OK posts the row as it is, also with an empty identifier; any other close leaves the row unchanged
   // (a row appended by Add disappears).
   if (!ok) {
@@ -570,11 +679,38 @@ bool TfmTranslate::FindNextDuplicate() {
 
 void TfmTranslate::CopyToPostit() {
   if (FDico.isEmpty()) return;
-  QStringList lines{FDico.value(QLatin1String(kIdent)).toString() + u':'};
-  for (int i = 0; i < FTranslater.Langsdef().size(); ++i)
-    lines << FTranslater.GetLangName(i) + u':' << FDico.value(TTranslater::FieldNameOfLang(i)).toString();
-  rePostit->setVisible(true);
-  rePostit->appendPlainText(lines.join(u'\n'));
+  // At the end of the post-it, the developer's selection kept: the identifier in bold underlined 2 points
+  // larger, each language's code in bold, its text as stored in the post-it's own font.
+  QTextCharFormat plain;
+  plain.setFont(rePostit->font());
+  QTextCharFormat code = plain;
+  code.setFontWeight(QFont::Bold);
+  QTextCharFormat identifier = code;
+  identifier.setFontUnderline(true);
+  identifier.setFontPointSize(rePostit->font().pointSizeF() + kPostitHeadingGrowth);
+  QTextCursor at(rePostit->document());
+  at.movePosition(QTextCursor::End);
+  at.beginEditBlock();
+  // Paragraphs follow one another; an empty post-it starts in its first paragraph.
+  const auto newLine = [&at, &plain] { at.insertBlock(QTextBlockFormat(), plain); };
+  if (!rePostit->document()->isEmpty()) newLine();
+  at.insertText(FDico.value(QLatin1String(kIdent)).toString() + u':', identifier);
+  newLine();
+  for (int i = 0; i < FTranslater.Langsdef().size(); ++i) {
+    at.insertText(FTranslater.GetLangName(i), code);
+    at.insertText(QStringLiteral(":"), plain);
+    newLine();
+    at.insertText(FDico.value(TTranslater::FieldNameOfLang(i)).toString(), plain);
+    if (i + 1 < FTranslater.Langsdef().size()) newLine();
+  }
+  at.endEditBlock();
+  if (!rePostit->isVisible()) {
+    // A third of the grid's width.
+    const int grid = grinfo->width();
+    const QList<int> sizes{grid - grid / 3 - FSplitter->handleWidth(), grid / 3};
+    rePostit->setVisible(true);
+    FSplitter->setSizes(sizes);
+  }
 }
 
 bool TfmTranslate::AskDeleteRow() {

@@ -3,8 +3,10 @@
 // The dictionary editor of developer mode: a grid over every row of a translator's dictionary (identifier,
 // origin, date of change and the text of each language) with a filter, sorting by column, adding, deleting
 // and editing rows, removal of rows that repeat another row entirely, a search for the next repeated
-// identifier and a scratch pad (post-it) kept for the run. A row is edited in the entry editor
-// (TfmTransEditText): identifier and one text per language. Every post stamps the row's date of change.
+// identifier and a scratch pad (post-it, rich text on the tooltip colour) kept for the run. A row is edited
+// in the entry editor (TfmTransEditText): identifier and one text per language, beside a copy of the post-it;
+// the entry editor takes the place and size the last one had in the run. Every post stamps the row's date of
+// change. Grid cells take the translator's colours (selected, odd and even rows).
 // The editors never write the dictionary file: the translator's owner saves it afterwards (the main window's
 // command does so in developer mode, atomically).
 //
@@ -12,6 +14,7 @@
 //   translater.EditTranslations();
 
 #include <QDialog>
+#include <QRect>
 
 #include <functional>
 
@@ -22,6 +25,8 @@ class QFontComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QSpinBox;
+class QSplitter;
+class QStatusBar;
 class QTextDocument;
 class QTextEdit;
 class QTableView;
@@ -34,6 +39,14 @@ class TTranslater;
 
 // Installs the editor for TTranslater::EditTranslations.
 void RegisterDictionaryEditor();
+
+// Where the dictionary editor keeps its place and size from one run to the next: the main window installs
+// its settings store. Without one the editor opens at its default place and size.
+struct TDictionaryEditorPlacementStore {
+  std::function<QRect()> load;  // an invalid rectangle when none is stored
+  std::function<void(const QRect&)> save;
+};
+void SetDictionaryEditorPlacementStore(TDictionaryEditorPlacementStore store);
 
 // How the entry editor reads and writes the texts of rows marked as RTF: an RTF text to the HTML a rich-text
 // editor shows, and an edited document to RTF. Without them such texts are edited as plain text.
@@ -75,6 +88,12 @@ class TfmTransEditText : public QDialog {
   QSpinBox* seFontSize = nullptr;
   QComboBox* cbFontColor = nullptr;
   QTextEdit* currentRichEdit() const { return FCurrentRichEdit; }
+  // The copy of the dictionary editor's post-it (rich text); what is changed in it is not carried back.
+  void showPostit(const QString& html);
+  QTextEdit* rePostit = nullptr;
+  QStatusBar* StatusBar1 = nullptr;  // the name of the rich-text editor last used
+  // Remembers the window's place and size for the next entry editor of the run (called when it closes).
+  void rememberPlacement() const;
 
  private:
   void buildFormatBar();
@@ -116,7 +135,7 @@ class TfmTranslate : public QDialog {
   void CopyToPostit();
   QTableView* grinfo = nullptr;
   QLineEdit* edFilter = nullptr;
-  QPlainTextEdit* rePostit = nullptr;
+  QTextEdit* rePostit = nullptr;
   TMemTableModel* model() const { return FModel; }
 
   // The runner of entry editors (tests answer them); by default exec().
@@ -134,6 +153,7 @@ class TfmTranslate : public QDialog {
   int FLastColumn = -1;  // the grid column last clicked, -1 before any
   TMemTable& FDico;
   TMemTableModel* FModel = nullptr;
+  QSplitter* FSplitter = nullptr;
   QTimer* tmFilter = nullptr;
   std::function<void(TMemTable&)> FOldBeforePost;
 };

@@ -152,6 +152,7 @@
 #include "ufmPrepareUpgrade.h"
 #include "ufmReportPreview.h"
 #include "ufmSelectReportOrma.h"
+#include "ufmTranslate.h"
 #include "ufmTransportEditor.h"
 #include "ufmUpgrade.h"
 #include "utsElemsFolder.h"
@@ -4991,6 +4992,37 @@ TEST_F(MainRoad, RenamingInTheTreeReachesTheElementsPage) {
   emit nameEdit->textEdited(nameEdit->text());
   EXPECT_EQ(tree->model()->data(tree->FindTreeNode(wall, pnkElement), Qt::DisplayRole).toString(),
             "Mur du jardin");
+}
+
+// The dictionary editor of developer mode keeps its place and size with the window's settings: closed at one
+// place, it opens there again, and the settings file carries it to the next run.
+TEST_F(MainRoad, DictionaryEditorKeepsItsPlaceWithTheWindowSettings) {
+  start({});
+  TMemTable table;
+  table.addFieldDef("ident", TFieldType::String, 255);
+  table.addFieldDef("maj", TFieldType::DateTime);
+  table.addFieldDef("CreateInfo", TFieldType::String, 255);
+  for (int i = 0; i < 4; ++i) table.addFieldDef(QStringLiteral("txt%1").arg(i), TFieldType::Memo);
+  table.open();
+  TTranslater translater(&table, 0);
+  translater.Langsdef() = QStringList{"fr=Français", "de=Deutsch", "en=English", "it=Italiano"};
+  const QRect placed(60, 70, 820, 560);
+  {
+    TfmTranslate editor(translater, table);
+    editor.setGeometry(placed);
+  }
+  {
+    TfmTranslate again(translater, table);
+    EXPECT_EQ(again.geometry(), placed);
+  }
+  ASSERT_TRUE(window->SaveSettings());
+  TAutoOptStore stored;
+  ASSERT_TRUE(stored.load(udmTharmel::GetAppStorageUserFilename()));
+  EXPECT_EQ(
+      QRect(stored.readInt("forms\\TJvFormStorage\\Left", 0), stored.readInt("forms\\TJvFormStorage\\Top", 0),
+            stored.readInt("forms\\TJvFormStorage\\Width", 0),
+            stored.readInt("forms\\TJvFormStorage\\Height", 0)),
+      placed);
 }
 
 // The author's address block: stored as the default, emptied, taken back, through the buttons of the address

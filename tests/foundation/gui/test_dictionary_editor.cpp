@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QStatusBar>
 #include <QTableView>
+#include <QTextCursor>
 #include <QTextEdit>
+#include <QToolTip>
 
 #include <QDateTime>
 #include <QLineEdit>
@@ -307,4 +311,105 @@ TEST(DictionaryEditor, FindNextDuplicateComparesNeighbours) {
   EXPECT_EQ(dico.value("ident").toString(), "C");
   EXPECT_FALSE(form.FindNextDuplicate());
   EXPECT_EQ(dico.recNo(), dico.recordCount() - 1);  // the last row when there is none
+}
+
+// The post-it on the tooltip colours: the identifier in bold underlined 2 points larger, each language's code
+// in bold, the texts in the post-it's own font; first shown at a third of the grid's width. The entry editor
+// shows a copy of it (changes there are not carried back) and, for a rich-text row, the name of the editor
+// last used in its status bar; it opens where the last one of the run was closed.
+TEST(DictionaryEditor, PostitFormatsItsBlocksAndTheEntryEditorShowsACopy) {
+  TMemTable dico;
+  makeDico(dico);
+  while (!dico.isEmpty()) {
+    dico.first();
+    dico.deleteRecord();
+  }
+  addRow(dico, "Door", {"Porte", "Tür", "Door", "Porta"});
+  TTranslater translater(&dico, 0);
+  translater.Langsdef() = QStringList{"fr=Français", "de=Deutsch", "en=English", "it=Italiano"};
+  RunnerGuard guard;
+  TfmTranslate(translater, dico).rePostit->clear();  // an empty post-it for the run: hidden at the next opening
+  TfmTranslate form(translater, dico);
+  EXPECT_FALSE(form.rePostit->isVisibleTo(&form));
+  form.resize(900, 500);
+  form.show();
+  QApplication::processEvents();
+  const int gridWidth = form.grinfo->width();
+  dico.setRecNo(rowOf(dico, "Door"));
+  form.CopyToPostit();
+  QApplication::processEvents();
+  EXPECT_TRUE(form.rePostit->isVisible());
+  EXPECT_NEAR(form.rePostit->width(), gridWidth / 3, 2);
+  EXPECT_EQ(form.rePostit->palette().color(QPalette::Base), QToolTip::palette().color(QPalette::ToolTipBase));
+  EXPECT_EQ(form.rePostit->toPlainText(), "Door:\nfr:\nPorte\nde:\nTür\nen:\nDoor\nit:\nPorta");
+  const auto formatAt = [&form](int position) {
+    QTextCursor c(form.rePostit->document());
+    c.setPosition(position + 1);  // the format of the character before the cursor
+    return c.charFormat();
+  };
+  const qreal size = form.rePostit->font().pointSizeF();
+  const QTextCharFormat ident = formatAt(0), code = formatAt(6), text = formatAt(10);
+  EXPECT_TRUE(ident.fontWeight() >= QFont::Bold && ident.fontUnderline());
+  EXPECT_EQ(ident.fontPointSize(), size + 2);
+  EXPECT_TRUE(code.fontWeight() >= QFont::Bold && !code.fontUnderline());
+  EXPECT_EQ(code.fontPointSize(), size);
+  EXPECT_TRUE(text.fontWeight() < QFont::Bold && !text.fontUnderline());
+
+  // The entry editor: the post-it's copy, its status bar, its place kept for the next one.
+  dico.edit();
+  dico.setValue("isRTF", true);
+  dico.post();
+  const QRect placed(40, 50, 760, 720);
+  QRect opened;
+  TfmTranslate::SetEntryEditorRunner([&](TfmTransEditText& ed) {
+    EXPECT_TRUE(ed.rePostit->isVisibleTo(&ed));
+    EXPECT_EQ(ed.rePostit->toPlainText(), form.rePostit->toPlainText());
+    ed.rePostit->setPlainText("changed here only");
+    ed.show();
+    QApplication::processEvents();
+    ed.richEditors[1]->selectAll();
+    EXPECT_EQ(ed.StatusBar1->currentMessage(), "reTxt1");
+    ed.setGeometry(placed);
+    return false;
+  });
+  EXPECT_FALSE(form.EditRow());
+  EXPECT_TRUE(form.rePostit->toPlainText().startsWith("Door:"));
+  TfmTranslate::SetEntryEditorRunner([&](TfmTransEditText& ed) {
+    opened = ed.geometry();
+    return false;
+  });
+  form.EditRow();
+  EXPECT_EQ(opened, placed);
+}
+
+// Grid cells in the translator's colours: the current row on SelColor, the others on LDkBkg (odd record
+// numbers: the first, third, ...) or LHiBkg.
+TEST(DictionaryEditor, GridCellsTakeTheTranslatorsColours) {
+  TMemTable dico;
+  makeDico(dico);
+  while (!dico.isEmpty()) {
+    dico.first();
+    dico.deleteRecord();
+  }
+  for (const char* id : {"a", "b", "c", "d"}) addRow(dico, id, {"", "", "", ""});
+  TTranslater translater(&dico, 0);
+  translater.Langsdef() = QStringList{"fr=Français", "de=Deutsch", "en=English", "it=Italiano"};
+  translater.LDkBkg = 0xFF0000;
+  translater.LHiBkg = 0x00FF00;
+  translater.SelColor = 0x0000FF;
+  TfmTranslate form(translater, dico);
+  form.resize(900, 500);
+  form.show();
+  form.grinfo->setCurrentIndex(form.grinfo->model()->index(3, 0));
+  form.grinfo->selectRow(3);
+  QApplication::processEvents();
+  const QImage shot = form.grinfo->viewport()->grab().toImage();
+  const auto colourOfRow = [&](int row) {
+    const QRect cell = form.grinfo->visualRect(form.grinfo->model()->index(row, 1));
+    return QColor(shot.pixel(cell.right() - 2, cell.center().y()));
+  };
+  EXPECT_EQ(colourOfRow(0), QColor(0xFF0000));
+  EXPECT_EQ(colourOfRow(1), QColor(0x00FF00));
+  EXPECT_EQ(colourOfRow(2), QColor(0xFF0000));
+  EXPECT_EQ(colourOfRow(3), QColor(0x0000FF));
 }
