@@ -1,7 +1,10 @@
 #include "ufmPrepareUpgrade.h"
 
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -11,12 +14,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <tuple>
@@ -34,7 +40,8 @@ TfmPrepareUpgrade::TfmPrepareUpgrade(const QString& appName, int v1, int v2, int
                                      QWidget* parent)
     : QDialog(parent),
       FPackager(appName, v1, v2, bld, relativePath, publishFolder),
-      FPublishFolder(publishFolder) {
+      FPublishFolder(publishFolder),
+      FRelativePath(relativePath) {
   setObjectName(QStringLiteral("fmPrepareUpgrade"));
   setWindowTitle(QStringLiteral("Prepare upgrade"));
   auto* layout = new QVBoxLayout(this);
@@ -42,7 +49,12 @@ TfmPrepareUpgrade::TfmPrepareUpgrade(const QString& appName, int v1, int v2, int
   edDestination = new QLineEdit(publishFolder, this);
   edDestination->setObjectName(QStringLiteral("edDestination"));
   edDestination->setReadOnly(true);
-  top->addRow(QStringLiteral("Destination"), edDestination);
+  // A click on the label opens the publishing folder.
+  laDestination = new QLabel(QStringLiteral("Destination"), this);
+  laDestination->setObjectName(QStringLiteral("laDestination"));
+  laDestination->setCursor(Qt::PointingHandCursor);
+  laDestination->installEventFilter(this);
+  top->addRow(laDestination, edDestination);
   auto* ftpRow = new QHBoxLayout;
   ckFTP = new QCheckBox(QStringLiteral("Copy binary file to server:"), this);
   ckFTP->setObjectName(QStringLiteral("ckFTP"));
@@ -69,7 +81,14 @@ TfmPrepareUpgrade::TfmPrepareUpgrade(const QString& appName, int v1, int v2, int
   grFiles->horizontalHeader()->setStretchLastSection(true);
   grFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grFiles->setSortingEnabled(true);
+  // Files dropped from the file manager join the package.
+  grFiles->setAcceptDrops(true);
+  grFiles->viewport()->setAcceptDrops(true);
+  grFiles->viewport()->installEventFilter(this);
   nl->addWidget(grFiles, 1);
+  bbExplorer = new QPushButton(QStringLiteral("Open Explorer"), tsNew);
+  bbExplorer->setObjectName(QStringLiteral("bbExplorer"));
+  nl->addWidget(bbExplorer, 0, Qt::AlignLeft);
   auto* form = new QFormLayout;
   laDestinationFilename = new QLabel(tsNew);
   laDestinationFilename->setObjectName(QStringLiteral("laDestinationFilename"));
@@ -132,6 +151,16 @@ TfmPrepareUpgrade::TfmPrepareUpgrade(const QString& appName, int v1, int v2, int
   layout->addWidget(tabs, 1);
   auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
   layout->addWidget(close);
+  sbStatus = new QStatusBar(this);
+  sbStatus->setObjectName(QStringLiteral("StatusBar"));
+  sbStatus->setSizeGripEnabled(false);
+  for (int i = 0; i < 3; ++i) {
+    auto* panel = new QLabel(sbStatus);
+    panel->setObjectName(QStringLiteral("stPanel%1").arg(i));
+    sbStatus->addWidget(panel, i == 2 ? 1 : 0);
+    statusPanels << panel;
+  }
+  layout->addWidget(sbStatus);
   connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
   const auto report = [this](const QString& error) {
@@ -141,6 +170,8 @@ TfmPrepareUpgrade::TfmPrepareUpgrade(const QString& appName, int v1, int v2, int
   connect(bbApply, &QPushButton::clicked, this, [this, report] { report(applyInfos()); });
   connect(bbDelete, &QPushButton::clicked, this, [this, report] { report(deleteSelected()); });
   connect(lvUpgrades, &QTreeWidget::itemSelectionChanged, this, &TfmPrepareUpgrade::selectionChanged);
+  connect(bbExplorer, &QPushButton::clicked, this, [this] { openExplorer(FRelativePath); });
+  openFolder = [](const QString& folder) { return QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };
   askCredentials = [this](TPublishTarget& target) {
     bool ok = false;
     target.username = QInputDialog::getText(this, windowTitle(), QStringLiteral("User name"),
@@ -156,6 +187,42 @@ TfmPrepareUpgrade::TfmPrepareUpgrade(const QString& appName, int v1, int v2, int
            QMessageBox::Yes;
   };
   reloadList();
+}
+
+bool TfmPrepareUpgrade::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == laDestination && event->type() == QEvent::MouseButtonRelease) {
+    openExplorer(FPublishFolder);
+    return true;
+  }
+  if (watched == grFiles->viewport()) {
+    switch (event->type()) {
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+        static_cast<QDropEvent*>(event)->acceptProposedAction();
+        return true;
+      case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        for (const QUrl& url : drop->mimeData()->urls())
+          if (url.isLocalFile()) AddFile(url.toLocalFile());
+        drop->acceptProposedAction();
+        return true;
+      }
+      default:
+        break;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TfmPrepareUpgrade::setStatus(const QString& step, const QString& file) {
+  statusPanels[0]->setText(step);
+  statusPanels[1]->clear();
+  statusPanels[2]->setText(file);
+}
+
+void TfmPrepareUpgrade::openExplorer(const QString& folder) {
+  if (openFolder && !openFolder(folder))
+    QMessageBox::warning(this, windowTitle(), QStringLiteral("Unable to start %1.").arg(folder));
 }
 
 void TfmPrepareUpgrade::setFTPUrl(const QString& url) {
@@ -223,9 +290,11 @@ QString TfmPrepareUpgrade::createIt() {
   QStringList infos;
   for (QPlainTextEdit* m : newMemos) infos << m->toPlainText();
   QString package;
+  setStatus(QStringLiteral("updating"), FPackager.upgradeListFile());
   const QString error = FPackager.CreatePackage(edMinBldForUpdate->value(), ckBetaUpgrade->isChecked(), infos,
                                                 FSigningKey, &package);
   laDestinationFilename->setText(package);
+  if (error.isEmpty()) setStatus(QStringLiteral("done"), QString());
   if (error.isEmpty() && ckFTP->isChecked()) {
     TPublishTarget target{edFTPUrl->text().trimmed(), {}, {}};
     QString upload = upublish::CheckPublishUrl(target.url);

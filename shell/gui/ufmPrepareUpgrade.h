@@ -1,9 +1,12 @@
 #pragma once
 
-// The publisher's tool: the files of a new package, its minimum build, test-release flag and descriptions;
-// "Create it" writes the signed package and its list entry into the publishing folder. The published packages
-// can have their descriptions changed or be deleted, locally and, when a server is ticked, on the server
-// (SFTP or FTPS; the user name and password are asked for each time and never stored).
+// The publisher's tool: the files of a new package (added by the update wizard or dropped onto the file
+// grid), its minimum build, test-release flag and descriptions; "Create it" writes the signed package and its
+// list entry into the publishing folder. A click on "Destination" opens the publishing folder, "Open
+// Explorer" the program folder, in the desktop's file manager; the status bar tells the step of the last
+// package. The published packages can have their descriptions changed or be deleted, locally and, when a
+// server is ticked, on the server (SFTP or FTPS; the user name and password are asked for each time and never
+// stored).
 
 #include <QDialog>
 #include <QList>
@@ -15,6 +18,7 @@
 
 class QCheckBox;
 class QLabel;
+class QStatusBar;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -37,6 +41,8 @@ class TfmPrepareUpgrade : public QDialog {
   std::function<bool(TPublishTarget& target)> askCredentials;
   // Asks before a deletion; replaceable for tests.
   std::function<bool(const QString& name)> confirmDelete;
+  // Opens a folder in the desktop's file manager (false when that fails); replaceable for tests.
+  std::function<bool(const QString& folder)> openFolder;
 
   bool AddFile(const QString& file, const QString& destFilename = QString());
   // Re-reads the list file and fills the published packages.
@@ -46,6 +52,7 @@ class TfmPrepareUpgrade : public QDialog {
   QString applyInfos();
   QString deleteSelected();
 
+  QLabel* laDestination = nullptr;
   QLineEdit* edDestination = nullptr;
   QCheckBox* ckFTP = nullptr;
   QLineEdit* edFTPUrl = nullptr;
@@ -61,8 +68,15 @@ class TfmPrepareUpgrade : public QDialog {
   QPushButton* bbDelete = nullptr;
   QPushButton* bbApply = nullptr;
   QPlainTextEdit* meInfo = nullptr;
+  QPushButton* bbExplorer = nullptr;
+  // Three panels: the step, nothing, the list file.
+  QStatusBar* sbStatus = nullptr;
+  QList<QLabel*> statusPanels;
 
  private:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void setStatus(const QString& step, const QString& file);
+  void openExplorer(const QString& folder);
   void refreshFiles();
   void showLog();
   void selectionChanged();
@@ -71,5 +85,6 @@ class TfmPrepareUpgrade : public QDialog {
   TUpgradePackager FPackager;
   TUpgradesXML FUpgradesXML;
   QString FPublishFolder;
+  QString FRelativePath;
   QString FSigningKey;
 };

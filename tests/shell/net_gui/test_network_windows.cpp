@@ -104,8 +104,15 @@ TEST(NetworkWindows, ProxyDialogFields) {
 
 }  // namespace
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include "LoopbackHttpsServer.h"
 #include "ufmPrepareUpgrade.h"
@@ -154,6 +161,62 @@ TEST(NetworkWindows, PrepareUpgradeCreatesEditsAndDeletesPackages) {
   ASSERT_EQ(form.createIt(), "");
   EXPECT_FALSE(asked);
   EXPECT_TRUE(form.meInfo->toPlainText().contains("FTP failed for"));
+}
+
+// Files dropped from the file manager onto the grid join the package, each once and local files only; a click
+// on "Destination" opens the publishing folder and "Open Explorer" the program folder; the status bar tells
+// the step of the last package and the list file it updates.
+TEST(NetworkWindows, PrepareUpgradeTakesDroppedFilesOpensItsFoldersAndTellsItsStep) {
+  QTemporaryDir tmp;
+  const QString prog = tmp.path() + "/prog/";
+  const QString pub = tmp.path() + "/pub/";
+  for (const QString& name : {prog + "a.txt", prog + "sub/b.txt"}) {
+    QDir().mkpath(QFileInfo(name).absolutePath());
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+  }
+  TfmPrepareUpgrade form("Vitrel", 4, 2, 1, 4, prog, pub);
+  QStringList opened;
+  form.openFolder = [&](const QString& folder) {
+    opened << folder;
+    return true;
+  };
+
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(prog + "a.txt"), QUrl::fromLocalFile(prog + "sub/b.txt"),
+                QUrl::fromLocalFile(prog + "a.txt"), QUrl("https://example.org/c.txt")});
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form.grFiles->viewport(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form.grFiles->viewport(), &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  ASSERT_EQ(form.grFiles->rowCount(), 2);
+  QStringList shown;
+  for (int r = 0; r < form.grFiles->rowCount(); ++r) shown << form.grFiles->item(r, 0)->text();
+  shown.sort();
+  EXPECT_EQ(shown, (QStringList{prog + "a.txt", prog + "sub/b.txt"}));
+
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(form.laDestination, &press);
+  QApplication::sendEvent(form.laDestination, &release);
+  form.bbExplorer->click();
+  EXPECT_EQ(opened, (QStringList{pub, prog}));
+
+  ASSERT_EQ(form.statusPanels.size(), 3);
+  EXPECT_NE(form.createIt(), "");  // no signing key: the package is refused
+  EXPECT_EQ(form.statusPanels[0]->text(), "updating");
+  EXPECT_EQ(form.statusPanels[2]->text(), pub + "Vitrel-upgrades.xml");
+  testsupport::TestSigningKey key;
+  key.writePrivateKey(tmp.path() + "/key.pem");
+  form.setSigningKeyFile(tmp.path() + "/key.pem");
+  ASSERT_EQ(form.createIt(), "");
+  EXPECT_EQ(form.statusPanels[0]->text(), "done");
+  EXPECT_EQ(form.statusPanels[2]->text(), "");
 }
 
 }  // namespace
