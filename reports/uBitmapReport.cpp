@@ -2,7 +2,10 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <vector>
 
 #include "uOrmaProject.h"
 #include "uOrmaProjectFile.h"
@@ -47,12 +50,102 @@ TReportObject& smallText(TReportBand& b, const QString& name, const QRectF& r, c
 
 }  // namespace
 
+namespace {
+
+constexpr double kSincRadius = 3;  // the kernel's radius in source pixels (widened when shrinking)
+
+double windowedSinc(double x) {
+  if (std::abs(x) >= kSincRadius) return 0;
+  if (x == 0) return 1;
+  const double px = std::numbers::pi * x;
+  return std::sin(px) / px * (0.54 + 0.46 * std::cos(px / kSincRadius));
+}
+
+// One row of weights per output position: the first source index and the normalised weights from it.
+struct TResampleTap {
+  int first = 0;
+  std::vector<double> weights;
+};
+
+std::vector<TResampleTap> resampleTaps(int source, int target) {
+  std::vector<TResampleTap> taps(static_cast<std::size_t>(target));
+  const double ratio = double(target) / source;
+  const double stretch = ratio < 1 ? 1 / ratio : 1;  // a shrinking kernel covers more source pixels
+  const double support = kSincRadius * stretch;
+  for (int i = 0; i < target; ++i) {
+    const double centre = (i + 0.5) / ratio - 0.5;
+    TResampleTap& t = taps[std::size_t(i)];
+    t.first = int(std::floor(centre - support)) + 1;
+    const int last = int(std::ceil(centre + support)) - 1;
+    double sum = 0;
+    for (int j = t.first; j <= last; ++j) {
+      const double w = windowedSinc((j - centre) / stretch);
+      t.weights.push_back(w);
+      sum += w;
+    }
+    if (sum != 0)
+      for (double& w : t.weights) w /= sum;
+  }
+  return taps;
+}
+
+// Resamples one direction: count lines of source length (step between neighbours, between lines) into target.
+void resampleLines(const std::vector<double>& in, std::vector<double>& out, int lines, int sourceLength,
+                   int targetLength, bool alongRows) {
+  const std::vector<TResampleTap> taps = resampleTaps(sourceLength, targetLength);
+  out.assign(std::size_t(lines) * std::size_t(targetLength) * 4, 0);
+  for (int line = 0; line < lines; ++line)
+    for (int i = 0; i < targetLength; ++i) {
+      const TResampleTap& t = taps[std::size_t(i)];
+      double acc[4] = {0, 0, 0, 0};
+      for (std::size_t k = 0; k < t.weights.size(); ++k) {
+        const int j = std::clamp(t.first + int(k), 0, sourceLength - 1);
+        const std::size_t at =
+            alongRows ? (std::size_t(line) * sourceLength + j) * 4 : (std::size_t(j) * lines + line) * 4;
+        for (int c = 0; c < 4; ++c) acc[c] += t.weights[k] * in[at + std::size_t(c)];
+      }
+      const std::size_t to =
+          alongRows ? (std::size_t(line) * targetLength + i) * 4 : (std::size_t(i) * lines + line) * 4;
+      for (int c = 0; c < 4; ++c) out[to + std::size_t(c)] = acc[c];
+    }
+}
+
+}  // namespace
+
+QImage ResampleWindowedSinc(const QImage& image, int width, int height) {
+  if (image.isNull() || width <= 0 || height <= 0) return QImage();
+  const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const int w = source.width(), h = source.height();
+  std::vector<double> pixels(std::size_t(w) * std::size_t(h) * 4);
+  for (int y = 0; y < h; ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+    for (int x = 0; x < w; ++x) {
+      double* p = &pixels[(std::size_t(y) * w + x) * 4];
+      p[0] = qAlpha(line[x]), p[1] = qRed(line[x]), p[2] = qGreen(line[x]), p[3] = qBlue(line[x]);
+    }
+  }
+  std::vector<double> across, down;
+  resampleLines(pixels, across, h, w, width, true);      // rows: w -> width
+  resampleLines(across, down, width, h, height, false);  // columns: h -> height
+  QImage result(width, height, QImage::Format_ARGB32_Premultiplied);
+  const auto channel = [](double v) { return std::clamp(int(std::lround(v)), 0, 255); };
+  for (int y = 0; y < height; ++y) {
+    QRgb* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      const double* p = &down[(std::size_t(y) * width + x) * 4];
+      const int a = channel(p[0]);
+      // Premultiplied: no colour above its alpha.
+      line[x] = qRgba(std::min(channel(p[1]), a), std::min(channel(p[2]), a), std::min(channel(p[3]), a), a);
+    }
+  }
+  return result;
+}
+
 QImage BitmapReportPicture(const QImage& bitmap, int maxWidth) {
   if (bitmap.isNull() || maxWidth <= 0 || bitmap.width() <= maxWidth) return bitmap;
   const qint64 height = qint64(maxWidth) * bitmap.height() / bitmap.width();
   const auto scaled = [](double v) { return std::max(1, int(std::nearbyint(v * BitmapReportOversampling))); };
-  return bitmap.scaled(scaled(maxWidth), scaled(double(height)), Qt::IgnoreAspectRatio,
-                       Qt::SmoothTransformation);
+  return ResampleWindowedSinc(bitmap, scaled(maxWidth), scaled(double(height)));
 }
 
 TBitmapReportTexts CurrentBitmapReportTexts(const TOrmaProject* project, const QString& title,
@@ -119,6 +212,8 @@ int TBitmapReport::pictureWidthPixels() const {
 }
 
 TPreparedReport TBitmapReport::Prepare(const QImage& bitmap, const TBitmapReportTexts& texts) {
+  // The report is named after its title (its first name when there is none).
+  FReport->name = texts.title.isEmpty() ? QStringLiteral("frBitmapReport") : texts.title;
   FRecord->setValue(QStringLiteral("ApplicationNameVersion"), texts.applicationNameVersion);
   FRecord->setValue(QStringLiteral("ApplicationOwner"), texts.applicationOwner);
   FRecord->setValue(QStringLiteral("projectfilename"), texts.projectFileName);

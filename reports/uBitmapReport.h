@@ -31,9 +31,14 @@ constexpr double BitmapReportPixelsPerInch = 96.0;
 constexpr double BitmapReportOversampling = 1.7;
 
 // The picture as the report stores it: unchanged when it is at most maxWidth pixels wide; otherwise resampled
-// smoothly to round(oversampling × maxWidth) by round(oversampling × H) pixels, with H = maxWidth × height /
-// width in integers and an exact half rounded to the even neighbour. A null image stays null.
+// (ResampleWindowedSinc) to round(oversampling × maxWidth) by round(oversampling × H) pixels, with H =
+// maxWidth × height / width in integers and an exact half rounded to the even neighbour. A null image stays
+// null.
 QImage BitmapReportPicture(const QImage& bitmap, int maxWidth);
+// The image resampled to width × height pixels (ARGB, premultiplied) with a windowed-sinc kernel of radius 3
+// under a Hamming window, one direction after the other; when shrinking, the kernel widens by the ratio.
+// Each output pixel's weights add up to 1; pixels beyond the edges repeat the edge pixel.
+QImage ResampleWindowedSinc(const QImage& image, int width, int height);
 
 class TOrmaProject;
 

@@ -102,6 +102,40 @@ TEST(BitmapReport, PictureKeepsItsSizeWhenItFitsAndIsResampledWhenWider) {
   EXPECT_NEAR(picture->rect.height() / picture->rect.width(), 10.0, 1e-6);
 }
 
+// A wide picture is resampled with a windowed-sinc kernel: flat areas keep their colour exactly, and a step
+// between two greys rings next to the edge (values beyond both greys), which no averaging filter gives; the
+// resampled size is that of the report's rule. The report takes the title as its name.
+TEST(BitmapReport, WidePicturesAreResampledWithAWindowedSincKernel) {
+  const QColor dark(64, 64, 64), light(192, 192, 192);
+  QImage step(400, 40, QImage::Format_RGB32);
+  for (int x = 0; x < step.width(); ++x)
+    for (int y = 0; y < step.height(); ++y) step.setPixelColor(x, y, x < 200 ? dark : light);
+  for (const QSize size : {QSize(680, 68), QSize(150, 15)}) {  // finer and coarser than the source
+    SCOPED_TRACE(size.width());
+    const QImage out = ResampleWindowedSinc(step, size.width(), size.height());
+    ASSERT_EQ(out.size(), size);
+    const int y = size.height() / 2;
+    EXPECT_EQ(out.pixelColor(0, y), dark);
+    EXPECT_EQ(out.pixelColor(size.width() - 1, y), light);
+    int lowest = 255, highest = 0;
+    for (int x = 0; x < size.width(); ++x) {
+      lowest = std::min(lowest, out.pixelColor(x, y).red());
+      highest = std::max(highest, out.pixelColor(x, y).red());
+    }
+    EXPECT_LT(lowest, dark.red());
+    EXPECT_GT(highest, light.red());
+  }
+  const QImage flat = ResampleWindowedSinc(filled(900, 300, QColor(10, 120, 230)), 1156, 385);
+  for (const QPoint p : {QPoint(0, 0), QPoint(577, 190), QPoint(1155, 384)})
+    EXPECT_EQ(flat.pixelColor(p), QColor(10, 120, 230));
+
+  TBitmapReport report;
+  TBitmapReportTexts texts;
+  texts.title = QStringLiteral("Cycle de vie du bâtiment");
+  report.Prepare(filled(100, 100, Qt::red), texts);
+  EXPECT_EQ(report.report().name, texts.title);
+}
+
 class PictureServices : public ::testing::Test {
  protected:
   void SetUp() override {
