@@ -461,12 +461,29 @@ void TProjectTree::useAutoSortBox(QCheckBox* box) {
   if (!box || box == FAutoSort) return;
   if (FAutoSort) {
     FAutoSort->disconnect(FModel);
+    FAutoSort->disconnect(this);
     // The pane's own switch goes: one switch, one name in the window.
     if (FAutoSort->parent() == this) delete FAutoSort;
   }
   FAutoSort = box;
   FModel->setAutoSort(box->isChecked());
   connect(FAutoSort, &QCheckBox::toggled, FModel, &TProjectTreeModel::setAutoSort);
+  connect(FAutoSort, &QCheckBox::clicked, this, &TProjectTree::onAutoSortClicked);
+}
+
+// A click sorts the project's elements (automatically, or back into the order the user gave them) and the
+// tree shows them so, with the same node focused; the project is not marked modified.
+void TProjectTree::onAutoSortClicked(bool checked) {
+  TOrmaProject* project = FModel->project();
+  if (!project) return;
+  if (checked)
+    project->AutoSort();
+  else
+    project->ManualSort();
+  const TProjectNodeData focused = focusedNode();
+  const bool hadFocus = FView->currentIndex().isValid();
+  FModel->rebuild();
+  if (hadFocus) FocusSilently(FModel->FindTreeNode(focused.Element, focused.Kind));
 }
 
 void TProjectTree::updateInspector() {

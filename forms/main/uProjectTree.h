@@ -188,6 +188,7 @@ class TProjectTree : public QWidget {
  private:
   void onCurrentChanged(const QModelIndex& current);
   void focusIndex(const QModelIndex& index);
+  void onAutoSortClicked(bool checked);
 
   TProjectTreeModel* FModel = nullptr;
   QTreeView* FView = nullptr;

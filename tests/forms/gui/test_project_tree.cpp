@@ -267,6 +267,41 @@ TEST_F(ProjectTreeGui, DropReordersMarksModifiedAndSurvivesSaveAndReopen) {
   EXPECT_EQ(listCaptions(reopened), expected);
 }
 
+// A click on "Tri automatique" sorts the elements (windows last) and the tree shows them so; a second click
+// gives back the order the user made; neither marks the project modified, and the focused node stays.
+TEST_F(ProjectTreeGui, AutoSortClickSortsTheElementsAndTheSecondGivesBackTheUsersOrder) {
+  TProjectTreeModel& m = *tree->model();
+  const QModelIndex folder = m.FindTreeNode(nullptr, pnkElementsFolder);
+  // The user puts the last element (a window of the sample) first.
+  const int last = project->ElementsCount() - 1;
+  ASSERT_GE(last, 2);
+  ASSERT_EQ(project->Element(last)->elemtype(), eltOrmaWindow);
+  std::unique_ptr<QMimeData> data(m.mimeData({m.index(last, 0, folder)}));
+  ASSERT_TRUE(data);
+  ASSERT_TRUE(m.dropMimeData(data.get(), Qt::MoveAction, -1, 0, m.index(0, 0, folder)));
+  const QStringList users = listCaptions(*project);
+  TOrmaElem* focusedElement = project->Element(1);
+  tree->SelectElementNode(focusedElement);
+  project->ResetModified(false);
+
+  tree->autoSortBox()->click();
+  TOrmaProject sorted;
+  sorted.LoadProject(sampletest::samplePath(sampletest::kHouse));
+  sorted.AutoSort();
+  EXPECT_NE(listCaptions(*project), users);
+  EXPECT_EQ(listCaptions(*project), listCaptions(sorted));
+  EXPECT_EQ(project->Element(project->ElementsCount() - 1)->elemtype(), eltOrmaWindow);
+  EXPECT_EQ(folderCaptions(m), listCaptions(*project));
+  EXPECT_EQ(tree->GetSelectedElement(false), focusedElement);
+  EXPECT_FALSE(project->Modified());
+
+  tree->autoSortBox()->click();
+  EXPECT_EQ(listCaptions(*project), users);
+  EXPECT_EQ(folderCaptions(m), users);
+  EXPECT_EQ(tree->GetSelectedElement(false), focusedElement);
+  EXPECT_FALSE(project->Modified());
+}
+
 TEST_F(ProjectTreeGui, DeleteKeyAndHints) {
   TProjectTreeModel& m = *tree->model();
   // The Delete key on the energy and project nodes does nothing.
