@@ -28,6 +28,7 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QStyleOption>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -1006,6 +1007,52 @@ QStringList elementNames(const TOrmaProject& p) {
 }
 
 }  // namespace
+
+// "Tri automatique" clicked in the window: unticked, the elements go back to the order the user gave them
+// (the order of the file) and the tree shows them so; ticked again, they are sorted again. The focused
+// element stays focused and the project is not marked modified.
+TEST_F(MainRoad, AutoSortClickReordersTheProjectAndTheTreeBothWays) {
+  const QString house = work + kHouse;
+  TOrmaProject asFiled;
+  asFiled.LoadProject(house);
+  start({house});
+  TOrmaProject* p = dm->project();
+  auto* tree = window->findChild<TProjectTree*>();
+  auto* autoSort = window->findChild<QCheckBox*>("ck__AutoSort");
+  ASSERT_TRUE(p && tree && autoSort);
+  ASSERT_TRUE(autoSort->isChecked());
+  const QStringList sorted = elementNames(*p);
+  const QStringList users = elementNames(asFiled);
+  ASSERT_NE(sorted, users);  // the sample is not stored in sorted order
+  const auto shown = [&] {
+    QStringList l;
+    const TProjectTreeModel* m = tree->model();
+    const QModelIndex folder = m->FindTreeNode(nullptr, pnkElementsFolder);
+    for (int r = 0; r < m->rowCount(folder); ++r) l << m->index(r, 0, folder).data().toString();
+    return l;
+  };
+  EXPECT_EQ(shown(), sorted);
+  TOrmaElem* focused = p->Element(1);
+  tree->SelectElementNode(focused);
+  QApplication::processEvents();
+  ASSERT_FALSE(p->Modified());
+  // Clicked on its box (a check box takes clicks on its box and its text only).
+  QStyleOptionButton option;
+  option.initFrom(autoSort);
+  const QPoint box =
+      autoSort->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, autoSort).center();
+  const std::pair<bool, QStringList> clicks[] = {{false, users}, {true, sorted}};
+  for (const auto& [ticked, order] : clicks) {
+    SCOPED_TRACE(ticked ? "ticked" : "unticked");
+    QTest::mouseClick(autoSort, Qt::LeftButton, {}, box);
+    QApplication::processEvents();
+    ASSERT_EQ(autoSort->isChecked(), ticked);
+    EXPECT_EQ(elementNames(*p), order);
+    EXPECT_EQ(shown(), order);
+    EXPECT_EQ(tree->GetSelectedElement(false), focused);
+    EXPECT_FALSE(p->Modified());
+  }
+}
 
 TEST_F(MainRoad, TreeCommandsOnTheSampleSurviveSaveAndReopen) {
   const QString house = work + kHouse;
