@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -20,6 +19,7 @@
 #include "uDisplayNumbers.h"
 #include "uHelpersGuid.h"
 #include "uLCALang.h"
+#include "uSimplePageControl.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
 #include "udmLCA.h"
@@ -136,8 +136,8 @@ void TfmEditConstructionLayerOptions::buildControls() {
   rbMechChi = named(new QRadioButton(QStringLiteral("χ"), losses), "rbMechChi");
   auto* ll = new QHBoxLayout(losses);
   for (QRadioButton* rb : {rbMechCalc, rbMechPsi, rbMechChi}) ll->addWidget(rb);
-  pcMechFast = named(new QStackedWidget(mech), "pcMechFast");
-  auto* calc = new QWidget(pcMechFast);
+  pcMechFast = named(new TSimplePageControl(mech), "pcMechFast");
+  auto* calc = tsMechCalc = named(new TSimpleSheet(pcMechFast), "tsMechCalc");
   enMeFaLambda = numericEdit(calc, "enMeFaLambda");
   enMeFaNumPerM2 = numericEdit(calc, "enMeFaNumPerM2", false);
   enMeFaArea = numericEdit(calc, "enMeFaArea");
@@ -153,7 +153,8 @@ void TfmEditConstructionLayerOptions::buildControls() {
   cf->addRow(rowLabel(calc, "la__MeFad1", "Longueur de la fixation qui pénètre la couche d'isolation [mm]"),
              enMeFad1);
   cf->addRow(ckMeFaTotalypenetrate);
-  auto* chi = new QWidget(pcMechFast);
+  auto* psi = tsMechPsi = named(new TSimpleSheet(pcMechFast), "tsMechPsi");
+  auto* chi = tsMechChi = named(new TSimpleSheet(pcMechFast), "tsMechChi");
   enMeFaChi = numericEdit(chi, "enMeFaChi");
   enMeFaNumPerM2Chi = numericEdit(chi, "enMeFaNumPerM2Chi");
   edMeFaProductChi = named(new QLineEdit(chi), "edMeFaProductChi");
@@ -161,7 +162,6 @@ void TfmEditConstructionLayerOptions::buildControls() {
   xf->addRow(rowLabel(chi, "la__MeFaChi", "Chi [W/K]"), enMeFaChi);
   xf->addRow(rowLabel(chi, "la__MeFaNumPerM2__1", "Nombre de fixations par mètre carré"), enMeFaNumPerM2Chi);
   xf->addRow(rowLabel(chi, "la__MeFaProduct", "Marque/modèle des fixations"), edMeFaProductChi);
-  auto* psi = new QWidget(pcMechFast);
   enMeFaPsi = numericEdit(psi, "enMeFaPsi");
   edMeFaProductPsi = named(new QLineEdit(psi), "edMeFaProductPsi");
   enMeFaPsiLength = numericEdit(psi, "enMeFaPsiLength");
@@ -172,20 +172,23 @@ void TfmEditConstructionLayerOptions::buildControls() {
   pf->addRow(
       rowLabel(psi, "la__MeFaPsiLength", "Longueur de fixation pour 1 m² de l'élément de construction [m]"),
       enMeFaPsiLength);
-  pcMechFast->addWidget(calc);
-  pcMechFast->addWidget(psi);
-  pcMechFast->addWidget(chi);
   auto* ml = new QVBoxLayout(mech);
   ml->addWidget(losses);
   ml->addWidget(pcMechFast);
   ml->addStretch(1);
   pcPages->addTab(mech, QStringLiteral("Fixations mécaniques"));
   auto showType = [this] {
-    pcMechFast->setCurrentIndex(rbMechPsi->isChecked() ? 1 : (rbMechChi->isChecked() ? 2 : 0));
+    pcMechFast->SetActivePage(rbMechPsi->isChecked() ? tsMechPsi
+                                                     : (rbMechChi->isChecked() ? tsMechChi : tsMechCalc));
     refreshFixings();
   };
   for (QRadioButton* rb : {rbMechCalc, rbMechPsi, rbMechChi})
     connect(rb, &QRadioButton::toggled, this, showType);
+  // A page chosen by Ctrl+Tab chooses its fastener type.
+  connect(pcMechFast, &TSimplePageControl::changed, this, [this] {
+    TSimpleSheet* page = pcMechFast->ActivePage();
+    (page == tsMechPsi ? rbMechPsi : (page == tsMechChi ? rbMechChi : rbMechCalc))->setChecked(true);
+  });
   connect(ckMeFaTotalypenetrate, &QCheckBox::toggled, this, [this](bool on) {
     enMeFad1->setEnabled(!on);
     refreshFixings();
@@ -223,11 +226,28 @@ void TfmEditConstructionLayerOptions::buildControls() {
   gbFixings->setCheckable(true);
   rbFixKBOB = named(new QRadioButton(QStringLiteral("KBOB"), gbFixings), "rb__FixKBOB");
   rbFixValues = named(new QRadioButton(QStringLiteral("Valeurs"), gbFixings), "rb__FixValues");
-  cbKBOB = named(new QComboBox(gbFixings), "cbKBOB");
-  enFixNRE = numericEdit(gbFixings, "enFixNRE");
-  enFixGWP = numericEdit(gbFixings, "enFixGWP");
-  enFixCED = numericEdit(gbFixings, "enFixCED");
-  enFixUBP = numericEdit(gbFixings, "enFixUBP");
+  pcFixLCAData = named(new TSimplePageControl(gbFixings), "pcFixLCAData");
+  tsFixKBOB = named(new TSimpleSheet(pcFixLCAData), "tsFixKBOB");
+  tsFixValues = named(new TSimpleSheet(pcFixLCAData), "tsFixValues");
+  cbKBOB = named(new QComboBox(tsFixKBOB), "cbKBOB");
+  auto* kl = new QVBoxLayout(tsFixKBOB);
+  kl->setContentsMargins(0, 0, 0, 0);
+  kl->addWidget(cbKBOB);
+  kl->addStretch(1);
+  enFixNRE = numericEdit(tsFixValues, "enFixNRE");
+  enFixGWP = numericEdit(tsFixValues, "enFixGWP");
+  enFixCED = numericEdit(tsFixValues, "enFixCED");
+  enFixUBP = numericEdit(tsFixValues, "enFixUBP");
+  auto* vf = new QFormLayout(tsFixValues);
+  vf->setContentsMargins(0, 0, 0, 0);
+  vf->addRow(rowLabel(tsFixValues, "la__FixNRE", "NRE [MJ/kg]"), enFixNRE);
+  vf->addRow(rowLabel(tsFixValues, "la__FixGWP", "GWP [kg CO2-eq/kg]"), enFixGWP);
+  vf->addRow(rowLabel(tsFixValues, "la__FixCED", "CED [MJ/kg]"), enFixCED);
+  vf->addRow(rowLabel(tsFixValues, "la__FixUBP", "UBP [UBP/kg]"), enFixUBP);
+  // A page chosen by Ctrl+Tab chooses its kind of data.
+  connect(pcFixLCAData, &TSimplePageControl::changed, this, [this] {
+    (pcFixLCAData->ActivePage() == tsFixValues ? rbFixValues : rbFixKBOB)->setChecked(true);
+  });
   ckFixLCAMass =
       named(new QCheckBox(QStringLiteral("Masse d'une fixation [g]"), gbFixings), "ck__FixLCAMass");
   enLCAFixMass = numericEdit(gbFixings, "enLCAFixMass");
@@ -247,11 +267,7 @@ void TfmEditConstructionLayerOptions::buildControls() {
   types->addWidget(rbFixKBOB);
   types->addWidget(rbFixValues);
   ff->addRow(types);
-  ff->addRow(cbKBOB);
-  ff->addRow(rowLabel(gbFixings, "la__FixNRE", "NRE [MJ/kg]"), enFixNRE);
-  ff->addRow(rowLabel(gbFixings, "la__FixGWP", "GWP [kg CO2-eq/kg]"), enFixGWP);
-  ff->addRow(rowLabel(gbFixings, "la__FixCED", "CED [MJ/kg]"), enFixCED);
-  ff->addRow(rowLabel(gbFixings, "la__FixUBP", "UBP [UBP/kg]"), enFixUBP);
+  ff->addRow(pcFixLCAData);
   ff->addRow(rowLabel(gbFixings, "la__MeFaNumPerM2__2", "Nombre de fixations par mètre carré"),
              laFixNumPerM2);
   auto* massRow = new QHBoxLayout;
@@ -472,13 +488,7 @@ void TfmEditConstructionLayerOptions::refreshFixings() {
   enFixLCADensity->setVisible(ownDensity);
   laFixDensity->setVisible(!ownDensity);
   laFixDensity->setText(rounded(referenceDensity()));
-  cbKBOB->setVisible(rbFixKBOB->isChecked());
-  auto* form = qobject_cast<QFormLayout*>(gbFixings->layout());
-  for (QLineEdit* ed : {enFixNRE, enFixGWP, enFixCED, enFixUBP}) {
-    ed->setVisible(rbFixValues->isChecked());
-    if (QWidget* label = form ? form->labelForField(ed) : nullptr)
-      label->setVisible(rbFixValues->isChecked());
-  }
+  pcFixLCAData->SetActivePage(rbFixValues->isChecked() ? tsFixValues : tsFixKBOB);
 }
 
 void TfmEditConstructionLayerOptions::writeLayer(TMatLayer& layer) const {

@@ -17,8 +17,9 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
-class QStackedWidget;
 class QTabWidget;
+class TSimplePageControl;
+class TSimpleSheet;
 
 // Shows the dialog for the layer; true (and the layer changed) when closed with OK.
 bool EditLayerOptions(TMatLayer& layer, TParentEnveloppeType envelopeType, QWidget* parent = nullptr);
@@ -45,7 +46,11 @@ class TfmEditConstructionLayerOptions : public QDialog {
   QRadioButton* rbMechCalc = nullptr;
   QRadioButton* rbMechPsi = nullptr;
   QRadioButton* rbMechChi = nullptr;
-  QStackedWidget* pcMechFast = nullptr;
+  // The fastener types' pages, one per type; Ctrl+Tab in them shows the next page and chooses its type.
+  TSimplePageControl* pcMechFast = nullptr;
+  TSimpleSheet* tsMechCalc = nullptr;
+  TSimpleSheet* tsMechPsi = nullptr;
+  TSimpleSheet* tsMechChi = nullptr;
   QLineEdit* enMeFaLambda = nullptr;
   QLineEdit* enMeFaNumPerM2 = nullptr;
   QLineEdit* enMeFaArea = nullptr;  // mm²
@@ -69,6 +74,11 @@ class TfmEditConstructionLayerOptions : public QDialog {
   QGroupBox* gbFixings = nullptr;
   QRadioButton* rbFixKBOB = nullptr;
   QRadioButton* rbFixValues = nullptr;
+  // The fixings' data pages: the reference material ("KBOB") or the user's values ("Valeurs"); Ctrl+Tab in
+  // them shows the other page and chooses its kind of data.
+  TSimplePageControl* pcFixLCAData = nullptr;
+  TSimpleSheet* tsFixKBOB = nullptr;
+  TSimpleSheet* tsFixValues = nullptr;
   QComboBox* cbKBOB = nullptr;
   QLineEdit* enFixNRE = nullptr;
   QLineEdit* enFixGWP = nullptr;

@@ -46,6 +46,14 @@ TSimpleSheet::~TSimpleSheet() {
   if (FPageControl) FPageControl->RemovePage(this);
 }
 
+void TSimpleSheet::setVisible(bool visible) {
+  if (visible && FPageControl && FPageControl->FActivePage != this && !FPageControl->FInSetActivePage) {
+    FPageControl->SetActivePage(this);  // shows this page through the control, which hides the other
+    return;
+  }
+  QWidget::setVisible(visible);
+}
+
 void TSimpleSheet::SetPageControl(TSimplePageControl* control) {
   if (control == FPageControl && (!control || control->FPages.contains(this))) return;
   if (FPageControl) FPageControl->RemovePage(this);
@@ -86,9 +94,15 @@ void TSimpleSheet::hideEvent(QHideEvent* event) {
 TSimplePageControl::TSimplePageControl(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
   resize(DefaultWidth, DefaultHeight);
+  FFocusChanges = connect(qApp, &QApplication::focusChanged, this,
+                          [this](QWidget*, QWidget* now) { onFocusChanged(now); });
 }
 
 TSimplePageControl::~TSimplePageControl() {
+  // The pages and their controls are deleted after this body and after the members: the focus moving while
+  // they go must not reach this control any more.
+  disconnect(FFocusChanges);
+  if (FKeyWatched) FKeyWatched->removeEventFilter(this);
   for (TSimpleSheet* page : FPages) page->FPageControl = nullptr;
   FPages.clear();
   FActivePage = nullptr;
@@ -179,6 +193,43 @@ void TSimplePageControl::ShowControl(QWidget* widget) {
     }
 }
 
+void TSimplePageControl::onFocusChanged(QWidget* now) {
+  if (FKeyWatched && FKeyWatched != now) FKeyWatched->removeEventFilter(this);
+  FKeyWatched = nullptr;
+  if (!now || now == this || !isAncestorOf(now)) return;
+  if (!FInSetActivePage) ShowControl(now);
+  QWidget* owner = now->parentWidget();
+  while (owner && !qobject_cast<TSimplePageControl*>(owner)) owner = owner->parentWidget();
+  if (owner == this) {
+    now->installEventFilter(this);
+    FKeyWatched = now;
+  }
+}
+
+bool TSimplePageControl::IsPageKey(const QKeyEvent* event, bool& goForward) {
+  if (!(event->modifiers() & Qt::ControlModifier)) return false;
+  if (event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab) return false;
+  goForward = event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
+  return true;
+}
+
+bool TSimplePageControl::eventFilter(QObject* watched, QEvent* event) {
+  bool goForward = true;
+  if (watched == FKeyWatched && event->type() == QEvent::KeyPress &&
+      IsPageKey(static_cast<QKeyEvent*>(event), goForward)) {
+    SelectNextPage(goForward);
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void ShowControl(QWidget* control) {
+  if (!control) return;
+  for (QWidget* w = control->parentWidget(); w; w = w->parentWidget())
+    if (auto* page = qobject_cast<TSimpleSheet*>(w); page && page->PageControl()) page->show();
+  control->show();
+}
+
 QSize TSimplePageControl::sizeHint() const {
   QSize size(0, 0);
   for (const TSimpleSheet* page : FPages) size = size.expandedTo(page->sizeHint());
@@ -196,10 +247,9 @@ void TSimplePageControl::SetDesignTabHeight(int height) {
 }
 
 void TSimplePageControl::keyPressEvent(QKeyEvent* event) {
-  const bool ctrl = event->modifiers() & Qt::ControlModifier;
-  if (ctrl && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
-    const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
-    SelectNextPage(!back);
+  bool goForward = true;
+  if (IsPageKey(event, goForward)) {
+    SelectNextPage(goForward);
     event->accept();
     return;
   }

@@ -3,7 +3,9 @@
 // A page control without tabs: TSimplePageControl lists pages (TSimpleSheet) and shows exactly the active
 // one, filling its area; there is no tab strip, the program switches pages in code (from the selection of
 // a tree, a combo box …). Ctrl+Tab and Ctrl+Shift+Tab, pressed while the focus is inside the control, cycle
-// through the pages and notify changed(); setting the active page from code does not.
+// through the pages and notify changed(); setting the active page from code does not. Showing a page, or
+// showing or focusing a control on a page that is not active, makes that page the active one first (through
+// every page control around it).
 //
 //   auto* pages = new TSimplePageControl(parent);
 //   auto* general = new TSimpleSheet(pages);   // a page whose parent is the control joins it
@@ -22,6 +24,10 @@
 
 class TSimplePageControl;
 
+// Shows the control and, first, the page of every page control it stands on (the innermost first), so that
+// the control is on screen.
+void ShowControl(QWidget* control);
+
 // A page index outside the list.
 class EListError : public std::out_of_range {
  public:
@@ -35,6 +41,9 @@ class TSimpleSheet : public QWidget {
   // A page whose parent is a TSimplePageControl joins it as its last page. The page starts hidden.
   explicit TSimpleSheet(QWidget* parent = nullptr);
   ~TSimpleSheet() override;
+
+  // Showing a page of a control makes it the control's active page (the active one is hidden).
+  void setVisible(bool visible) override;
 
   TSimplePageControl* PageControl() const { return FPageControl; }
   // Leaves the previous control, becomes a child of the new one and its last page (none: leaves only).
@@ -109,6 +118,9 @@ class TSimplePageControl : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // Ctrl+Tab and Ctrl+Shift+Tab pressed in the focused control of a page, before the control sees them (a
+  // combo box or a table would take them).
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -117,6 +129,14 @@ class TSimplePageControl : public QWidget {
   void RemovePage(TSimpleSheet* page);
   void MovePage(TSimpleSheet* page, int index);
 
+  // The focus went to a control on one of the pages that is not active: that page becomes active. The
+  // focused control of a page of this control (not of a page control inside it) is watched for the keys.
+  void onFocusChanged(QWidget* now);
+  // Ctrl+Tab / Ctrl+Shift+Tab: the next / the previous page, through SelectNextPage.
+  static bool IsPageKey(const QKeyEvent* event, bool& goForward);
+
+  QPointer<QWidget> FKeyWatched;
+  QMetaObject::Connection FFocusChanges;
   QList<TSimpleSheet*> FPages;
   TSimpleSheet* FActivePage = nullptr;
   int FDesignTabHeight = DefaultDesignTabHeight;

@@ -2,6 +2,8 @@
 // its notification, the focus hand-over and the page index error.
 #include <QtTest>
 
+#include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -60,6 +62,10 @@ class TstSimplePageControl : public QObject {
   void keyboardCyclingNotifies();
   void focusFollowsThePage();
   void pageIndexMovesAndRefuses();
+  void keysInAComboBoxReachTheInnermostControl();
+  void deletedWithTheFocusOnAPage();
+  void showingOrFocusingAControlActivatesItsPage_data();
+  void showingOrFocusingAControlActivatesItsPage();
 };
 
 void TstSimplePageControl::emptyControl() {
@@ -201,6 +207,111 @@ void TstSimplePageControl::pageIndexMovesAndRefuses() {
   QCOMPARE(p.pages[0]->PageIndex(), 1);
   TSimpleSheet loose;
   QCOMPARE(loose.PageIndex(), -1);
+}
+
+// Ctrl+Tab pressed in a control that would take it (a combo box) cycles the pages of the page control it
+// stands on; a page control on a page of another takes the keys first, the outer one keeps its page.
+void TstSimplePageControl::keysInAComboBoxReachTheInnermostControl() {
+  TPages p(2);
+  auto* inner = new TSimplePageControl(p.pages[0]);
+  auto* innerFirst = new TSimpleSheet(inner);
+  auto* innerSecond = new TSimpleSheet(inner);
+  auto* combo = new QComboBox(innerFirst);
+  combo->addItems({QStringLiteral("a"), QStringLiteral("b")});
+  auto* edit = new QLineEdit(innerSecond);
+  inner->SetActivePage(innerFirst);
+  p.control->SetActivePage(p.pages[0]);
+  QSignalSpy outerChanges(p.control, &TSimplePageControl::changed);
+  QSignalSpy innerChanges(inner, &TSimplePageControl::changed);
+  combo->setFocus();
+  QVERIFY(combo->hasFocus());
+  QTest::keyClick(combo, Qt::Key_Tab, Qt::ControlModifier);
+  QCOMPARE(inner->ActivePage(), innerSecond);
+  QCOMPARE(int(innerChanges.count()), 1);
+  QVERIFY(edit->hasFocus());
+  QTest::keyClick(edit, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(inner->ActivePage(), innerFirst);
+  QVERIFY(combo->hasFocus());
+  QCOMPARE(combo->currentIndex(), 0);
+  QCOMPARE(p.control->ActivePage(), p.pages[0]);
+  QCOMPARE(int(outerChanges.count()), 0);
+  // On the outer control's own page the keys are the outer control's.
+  p.edits[0]->setFocus();
+  QTest::keyClick(p.edits[0], Qt::Key_Tab, Qt::ControlModifier);
+  QCOMPARE(p.control->ActivePage(), p.pages[1]);
+  QCOMPARE(int(outerChanges.count()), 1);
+}
+
+// A dialog closed and deleted while the focus is on a page: as the page's controls are deleted the focus
+// moves, after the page control's own members are gone; the control must not hear of it (it wrote into freed
+// memory, a fault that AddressSanitizer reports here and that corrupted the heap after the report selection
+// dialog).
+void TstSimplePageControl::deletedWithTheFocusOnAPage() {
+  for (int round = 0; round < 2; ++round) {
+    auto dialog = std::make_unique<QDialog>();
+    auto* layout = new QVBoxLayout(dialog.get());
+    layout->addWidget(new QLineEdit(dialog.get()));
+    auto* control = new TSimplePageControl(dialog.get());
+    layout->addWidget(control);
+    QList<QLineEdit*> edits;
+    for (int i = 0; i < 2; ++i) {
+      auto* page = new TSimpleSheet(control);
+      auto* pl = new QVBoxLayout(page);
+      for (int j = 0; j < 3; ++j) pl->addWidget(edits.emplace_back(new QLineEdit(page)));
+    }
+    layout->addWidget(new QLineEdit(dialog.get()));
+    control->SetActivePage(control->Pages(0));
+    dialog->show();
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    edits[1]->setFocus();
+    QVERIFY(edits[1]->hasFocus());
+    if (round == 1) dialog->accept();
+    dialog.reset();
+    QApplication::processEvents();
+  }
+}
+
+// Showing a page, showing a control that stands on a page (also on a page of a page control that stands on
+// a page of another), or focusing such a control, makes its pages the active ones; no change is notified.
+void TstSimplePageControl::showingOrFocusingAControlActivatesItsPage_data() {
+  QTest::addColumn<QString>("how");
+  QTest::newRow("page shown") << "page";
+  QTest::newRow("control shown") << "control";
+  QTest::newRow("control focused") << "focus";
+}
+
+void TstSimplePageControl::showingOrFocusingAControlActivatesItsPage() {
+  QFETCH(QString, how);
+  TPages p(3);
+  // Page 2 holds a page control of its own, with two pages; the edit stands on the second one.
+  auto* inner = new TSimplePageControl(p.pages[2]);
+  auto* innerFirst = new TSimpleSheet(inner);
+  auto* innerSecond = new TSimpleSheet(inner);
+  auto* deep = new QLineEdit(innerSecond);
+  inner->SetActivePage(innerFirst);
+  p.control->SetActivePage(p.pages[0]);
+  p.edits[0]->setFocus();
+  QSignalSpy changes(p.control, &TSimplePageControl::changed);
+  QSignalSpy innerChanges(inner, &TSimplePageControl::changed);
+  QVERIFY(!deep->isVisible());
+  if (how == "page") {
+    p.pages[1]->show();
+    QCOMPARE(p.control->ActivePage(), p.pages[1]);
+  } else {
+    if (how == "control")
+      ShowControl(deep);
+    else
+      deep->setFocus();
+    if (how == "focus") QVERIFY(deep->hasFocus());
+    QCOMPARE(p.control->ActivePage(), p.pages[2]);
+    QCOMPARE(inner->ActivePage(), innerSecond);
+    QVERIFY(deep->isVisible());
+    QVERIFY(!innerFirst->isVisible());
+  }
+  QCOMPARE(p.visiblePages(), 1);
+  QCOMPARE(int(changes.count()), 0);
+  QCOMPARE(int(innerChanges.count()), 0);
 }
 
 QTEST_MAIN(TstSimplePageControl)

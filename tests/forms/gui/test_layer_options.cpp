@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include <memory>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "TestPaths.h"
 #include "uConstructionMaterial.h"
 #include "uMemTableCsv.h"
+#include "uSimplePageControl.h"
 #include "uTranslater.h"
 #include "uTranslaterWidgets.h"
 #include "ufmEditConstructionLayerOptions.h"
@@ -217,6 +220,57 @@ TEST(LayerOptions, TypedChiLengthSurvivesAnotherFastenerTypeAndLabelsFollowTheir
       EXPECT_EQ(dlg.laMassLCAUnit->isEnabled(), lcaOnly && mass);
       EXPECT_EQ(dlg.laMassLCAUnit->isEnabled(), dlg.enMassLCA->isEnabled());
     }
+}
+
+// The fasteners' pages and the fixings' data pages are page controls: Ctrl+Tab (Ctrl+Shift+Tab) pressed in
+// one shows its next (previous) page, the focus goes with it, and the page's type or kind of data is chosen,
+// so that OK stores what is shown.
+TEST(LayerOptions, CtrlTabInThePagesShowsTheNextAndChoosesItsType) {
+  Services s;
+  s.lca = true;
+  Materials m;
+  TfmEditConstructionLayerOptions dlg;
+  dlg.setLayer(fullLayer(m.insulation.get()), evtp_wall);  // calculated fastener, reference material
+  dlg.show();
+  dlg.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+  struct Step {
+    TSimplePageControl* pages;
+    bool back;
+    TSimpleSheet* shown;
+    QRadioButton* chosen;
+  };
+  const Step steps[] = {
+      {dlg.pcMechFast, false, dlg.tsMechPsi, dlg.rbMechPsi},
+      {dlg.pcMechFast, false, dlg.tsMechChi, dlg.rbMechChi},
+      {dlg.pcMechFast, false, dlg.tsMechCalc, dlg.rbMechCalc},
+      {dlg.pcMechFast, true, dlg.tsMechChi, dlg.rbMechChi},
+      {dlg.pcFixLCAData, false, dlg.tsFixValues, dlg.rbFixValues},
+      {dlg.pcFixLCAData, true, dlg.tsFixKBOB, dlg.rbFixKBOB},
+      {dlg.pcFixLCAData, false, dlg.tsFixValues, dlg.rbFixValues},
+  };
+  ASSERT_EQ(dlg.pcMechFast->ActivePage(), dlg.tsMechCalc);
+  ASSERT_EQ(dlg.pcFixLCAData->ActivePage(), dlg.tsFixKBOB);
+  dlg.pcPages->setCurrentWidget(dlg.pcMechFast->parentWidget());
+  dlg.enMeFaLambda->setFocus();
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.shown->objectName().toStdString());
+    if (st.pages == dlg.pcFixLCAData && !st.pages->isVisible()) {
+      dlg.pcPages->setCurrentWidget(dlg.gbFixings->parentWidget());
+      dlg.cbKBOB->setFocus();
+    }
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && st.pages->isAncestorOf(focus));
+    QTest::keyClick(focus, Qt::Key_Tab,
+                    st.back ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+    EXPECT_EQ(st.pages->ActivePage(), st.shown);
+    EXPECT_TRUE(st.chosen->isChecked());
+    EXPECT_TRUE(st.shown->isAncestorOf(QApplication::focusWidget()));
+  }
+  TMatLayer out = fullLayer(m.insulation.get());
+  dlg.writeLayer(out);
+  EXPECT_EQ(out.MechFastener.MeFaType, mfChi);
+  EXPECT_EQ(out.MechFixLCA.meFixDataType, 1);
 }
 
 // Every page in German and English from the program's dictionary, nothing cut.
