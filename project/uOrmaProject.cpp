@@ -46,6 +46,8 @@ TLCACalcOptions NewProjectLCAOptions(int buildingLifespan) {
   o.nbReplType = nrFrac;
   o.calcVersion = verMECO2023;
   o.dataVersion = datKBOB2022v7;
+  // The first limit the new project's norm (Minergie-ECO) allows, as a file without a limit reads.
+  o.threshold = limMinergieEco;
   o.coffrage = cofNone;
   o.lifespanMode = lcaLifespanModeOld;
   o.smallBuilding = small1000tot;

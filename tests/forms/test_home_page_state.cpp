@@ -130,6 +130,21 @@ TEST(HomePageLists, AllowedValuesLeaveTheProjectUnmodified) {
   EXPECT_EQ(l.dataVersions[size_t(l.dataVersionIndex)].text, "KBOB 2009/1:2022 ver 6.2");
 }
 
+// A new project holds a limit, a calculation version and a data version its norm allows, in every mode: the
+// home page has nothing to correct, so the untouched project is not marked modified.
+TEST(HomePageLists, ANewProjectHasNothingToCorrect) {
+  for (int mode : {modPHB, modECO, modPHBECO}) {
+    TOrmaProject p;
+    p.setMode(TOrmaMode(mode));
+    p.ResetModified(false);
+    const TLCACalcOptions& o = p.LCACalcOpts();
+    const THomePageLists l = HomePageListsOf(p, o.dataVersion);
+    EXPECT_FALSE(l.thresholdCorrected || l.calcVersionCorrected || l.dataVersionCorrected) << mode;
+    EXPECT_TRUE(ApplyHomePageCorrections(p, l, nullptr).isEmpty()) << mode;
+    EXPECT_FALSE(p.Modified()) << mode;
+  }
+}
+
 TEST(HomePageSummary, NormRulesAsEscapedRows) {
   const TTranslateProc echo = [](const QString& id, const QString&) { return "[" + id + "]"; };
   const QString html = HomePageHtml(modECO, true, cnLux, "Lux <&>", echo);

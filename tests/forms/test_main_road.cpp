@@ -1054,6 +1054,32 @@ TEST_F(MainRoad, AutoSortClickReordersTheProjectAndTheTreeBothWays) {
   }
 }
 
+// The new project the program makes at a start without a file, left untouched, is not worth a save question:
+// neither opening another project nor quitting asks one.
+class MainRoadUntouchedStart : public MainRoad, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MainRoadUntouchedStart, AsksNoSaveQuestion) {
+  start({});
+  if (window->aboutBox()) window->aboutBox()->close();
+  QApplication::processEvents();
+  ASSERT_NE(dm->project(), nullptr);
+  ASSERT_TRUE(dm->CurrentFileName().isEmpty());
+  ASSERT_TRUE(window->action("acOptions__WarnIfProjectNotSaved")->isChecked());
+  EXPECT_FALSE(dm->project()->Modified());
+  questions.clear();
+  answer = mbCancel;  // a question would keep the new project and stop the road
+  if (QString(GetParam()) == "open") {
+    window->doFileOpen(work + kHouse);
+    EXPECT_EQ(dm->CurrentFileName(), work + kHouse);
+  } else {
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+  }
+  EXPECT_TRUE(questions.isEmpty()) << questions.join("\n").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, MainRoadUntouchedStart, ::testing::Values("open", "quit"));
+
 TEST_F(MainRoad, TreeCommandsOnTheSampleSurviveSaveAndReopen) {
   const QString house = work + kHouse;
   start({house});
