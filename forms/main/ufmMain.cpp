@@ -950,7 +950,10 @@ void TfmMain::StartUp(TProgramModules& modules, const QStringList& arguments) {
     QTimer::singleShot(0, this, &QWidget::close);
     return;
   }
-  FData->AboutProgress(FData->Translate(QStringLiteral("DBsLoaded"), QStringLiteral("Chargements terminé")));
+  FSplashSentence = TStatusSentence::Said([this] {
+    return FData->Translate(QStringLiteral("DBsLoaded"), QStringLiteral("Chargements terminé"));
+  });
+  FData->AboutProgress(FSplashSentence.text);
   FInitialized = true;
 
   step(stepName("StartupStepProject", "Ouverture du projet"), [&] {
@@ -1265,6 +1268,13 @@ void TfmMain::AfterTranslate(int langId) {
             QStringLiteral("NoProjectOpen"),
             QStringLiteral("Aucun projet n'est ouvert. Créez-en un ou ouvrez un fichier projet.")));
     if (FAbout) FData->TranslateForm(FAbout);
+    // The splash stays open beside the window for a moment after the start: its loading message follows a
+    // switch made meanwhile, as the status bar's sentence does.
+    if (FAbout && FAbout->isVisible() && FSplashSentence.say &&
+        FAbout->laLoading->text() == FSplashSentence.text) {
+      FSplashSentence = TStatusSentence::Said(FSplashSentence.say);
+      FAbout->laLoading->setText(FSplashSentence.text);
+    }
   }
   for (QWidget* w : FSheets)
     if (auto* s = dynamic_cast<TMainSheet*>(w)) s->afterTranslate();

@@ -304,5 +304,6 @@ class TfmMain : public QMainWindow, public TMainWindowServices {
   TAutoOptStore FStore;
   TItemReportDelay* FItemReportDelay = nullptr;
   std::function<void(TOrmaItem*)> FItemReportUpdate;
-  TStatusSentence FStatus;  // the status bar's last sentence
+  TStatusSentence FStatus;          // the status bar's last sentence
+  TStatusSentence FSplashSentence;  // the splash's last loading message, said again after a language switch
 };

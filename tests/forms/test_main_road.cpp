@@ -1080,6 +1080,26 @@ TEST_P(MainRoadUntouchedStart, AsksNoSaveQuestion) {
 
 INSTANTIATE_TEST_SUITE_P(Roads, MainRoadUntouchedStart, ::testing::Values("open", "quit"));
 
+// The splash stays open beside the window for a moment after the start; a language switch made meanwhile
+// gives its loading message in the new language, as it gives the window's texts and its status bar's.
+TEST_F(MainRoad, SplashLoadingMessageFollowsALanguageSwitch) {
+  start({});
+  TfmAbout* about = window->aboutBox();
+  ASSERT_TRUE(about && about->isVisible());
+  ASSERT_EQ(about->laLoading->text(), "Chargements terminé");
+  QStringList said;
+  for (const char* lang : {"De", "En", "It", "Fr"}) {
+    SCOPED_TRACE(lang);
+    window->action(QString("meOptionsLang") + lang)->trigger();
+    ASSERT_TRUE(about->isVisible());
+    EXPECT_EQ(about->laLoading->text(), dm->Translate("DBsLoaded", "Chargements terminé"));
+    said << about->laLoading->text();
+  }
+  said.removeDuplicates();
+  EXPECT_EQ(said.size(), 4) << said.join(" | ").toStdString();
+  about->close();
+}
+
 TEST_F(MainRoad, TreeCommandsOnTheSampleSurviveSaveAndReopen) {
   const QString house = work + kHouse;
   start({house});
