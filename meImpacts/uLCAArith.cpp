@@ -495,6 +495,12 @@ void ParseIndicatorValues(const QString& text, TLCACalcVersion calcVersion, bool
 
 void ParseIndicatorValues(const QString& text, TLCACalcVersion calcVersion, bool& hasValues,
                           TLCAImpacts& values) {
+  // No text, no values: the indicators need not be asked for (most elements carry no values of their own).
+  if (text.isEmpty()) {
+    ClearLCAImpacts(values);
+    hasValues = false;
+    return;
+  }
   ParseIndicatorValues(text, calcVersion, hasValues, values, LCACurrentIndicators());
 }
 

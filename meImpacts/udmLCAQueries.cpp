@@ -431,7 +431,7 @@ QString TdmLCA::GetCategoryID(const TGUID& guid, TLCAObjectType obj) {
   TdmLCA& g = globalModule();
   TMemTable* t = g.GetKBM(obj);
   if (!t) return {};
-  const int f = needField(*t, "category");
+  const int f = needField(*t, QStringLiteral("category"));
   const int row = g.findDataSet(*t, guid);
   return row < 0 ? QString() : t->rawValue(row, f).toString();
 }

@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QPair>
+#include <QStringBuilder>
 
 #include "uConstruction.h"
 #include "uConstructionLCAScope.h"
@@ -75,10 +76,19 @@ bool isLCAInsulation(const TMaterial& m) {
   return m.GroupKind() == mdbGrpInsulation || m.Conductivity() < kLCAInsulationLambda;
 }
 
-// What a TConstructionLCAScope keeps: the reference data's answer by data-set code, the origin by record.
+// What a layer's material gives every element it is part of: its name and its LCA data set.
+struct TMaterialLCA {
+  QString name;
+  QUuid guid;
+};
+
+// What a TConstructionLCAScope keeps: the reference data's answer by data-set code, the origin by record,
+// the name and data set by material and data version.
 struct TLCALookups {
   QHash<QString, QUuid> guids;
   QHash<QPair<const TMaterialList*, QString>, TMaterialsOrigin> origins;
+  QHash<QPair<const TMaterial*, int>, TMaterialLCA> materials;
+  QHash<QPair<const void*, QPair<int, int>>, QUuid> rows;
 };
 thread_local TLCALookups* lcaLookups = nullptr;
 
@@ -103,6 +113,15 @@ TMaterialsOrigin recordOrigin(const TMaterialList& registry, const QString& reco
   const auto known = lcaLookups->origins.constFind(key);
   if (known != lcaLookups->origins.constEnd()) return *known;
   return *lcaLookups->origins.insert(key, registry.FindMaterialDBOrigin(recordId));
+}
+
+TMaterialLCA materialLCA(const TMaterial& m, TLCADataVersion version) {
+  const auto lookUp = [&] { return TMaterialLCA{m.DisplayName(), knownMaterialGuid(m.LCACode(version))}; };
+  if (!lcaLookups) return lookUp();
+  const QPair<const TMaterial*, int> key(&m, int(version));
+  const auto known = lcaLookups->materials.constFind(key);
+  if (known != lcaLookups->materials.constEnd()) return *known;
+  return *lcaLookups->materials.insert(key, lookUp());
 }
 
 bool sameText(const QString& a, const char* b) {
@@ -151,6 +170,15 @@ TConstructionLCAScope::~TConstructionLCAScope() {
   lcaLookups = nullptr;
 }
 
+QUuid TConstructionLCAScope::DataSetOfRow(const void* table, int row, int dataVersion,
+                                          const std::function<QUuid()>& compute) {
+  if (!lcaLookups) return compute();
+  const QPair<const void*, QPair<int, int>> key(table, {row, dataVersion});
+  const auto known = lcaLookups->rows.constFind(key);
+  if (known != lcaLookups->rows.constEnd()) return *known;
+  return *lcaLookups->rows.insert(key, compute());
+}
+
 TLCAImpacts ManufacturerImpacts(const TOMatdb_lcia& lcia, TLCACalcVersion calcVersion) {
   TLCAImpacts values;
   const TdmLCA* lca = dmLCA();
@@ -196,6 +224,7 @@ void TConstruction::FillLCA(TLCAElement& LCAelement, const TOrmaCalcOptions& aOp
     const TMatSection& section = FMatSections[i];
     TLCASection& lsec = LCAelement.sections[qsizetype(i)];
     lsec.materials.clear();
+    lsec.materials.reserve(qsizetype(section.layers.size()));
     const double share = double(section.relativeProportion / sum);
     lsec.input.areaPercent = share;
     const double sectionArea = share * LCAelement.input.area;
@@ -207,14 +236,14 @@ void TConstruction::FillLCA(TLCAElement& LCAelement, const TOrmaCalcOptions& aOp
       QString ecccCode = layer.eBKPh;
       if (ecccCode.isEmpty() && eccc) ecccCode = eccc->GetConsLayerECCC(*this, aOpts, int(i), int(j));
 
-      const QString materialName = m.DisplayName();
+      const TMaterialLCA lookedUp = materialLCA(m, version);
+      const QString& materialName = lookedUp.name;
       TLCAMaterial mat;
       const int position = int(lsec.materials.size());
-      mat.id = m.id() + "_" + LCAelement.id + "_" + QString::number(i) + "_" + QString::number(position);
+      mat.id = m.id() % u'_' % LCAelement.id % u'_' % QString::number(i) % u'_' % QString::number(position);
       mat.input.originalLayerID = int(j);
       mat.input.name = materialName;
-      const QString code = m.LCACode(version);
-      mat.input.guid = knownMaterialGuid(code);
+      mat.input.guid = lookedUp.guid;
       mat.input.mass = layer.OtherOptions.contains(layOptNotInUValue) && layer.massLCA > 0
                            ? double(layer.massLCA) * LCAelement.input.area
                            : 0;
@@ -275,7 +304,8 @@ void TConstruction::FillLCA(TLCAElement& LCAelement, const TOrmaCalcOptions& aOp
         if (y >= 0) text.replace(y, 3, databaseName(db));
         LCAError += LCAelement.input.name + QStringLiteral(": ") + text + kCrLf;
       }
-      lsec.materials.append(mat);
+      const bool reused = mat.input.reused;
+      lsec.materials.append(std::move(mat));
 
       // Fixings a user entered for the LCA always count.
       const TMatLayerMechFixLCA& fix = layer.MechFixLCA;
@@ -308,11 +338,11 @@ void TConstruction::FillLCA(TLCAElement& LCAelement, const TOrmaCalcOptions& aOp
           CalcMechFixMass(fix, depth, double(fa.MeFaArea)) * double(fa.MeFaNumPerM2) * sectionArea;
       fm.input.structure = structure;
       fm.input.renovated = !layer.OtherOptions.contains(layOptNotRenewed);
-      fm.input.reused = mat.input.reused;
+      fm.input.reused = reused;
       fm.input.lifespan = layer.Lifespan;
       fm.input.originalLayerID = int(j);
       fm.input.ecccbat = ecccCode;
-      lsec.materials.append(fm);
+      lsec.materials.append(std::move(fm));
     }
   }
 }

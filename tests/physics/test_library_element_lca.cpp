@@ -3,6 +3,7 @@
 // phase against a hand calculation from the KBOB figures.
 #include "../meImpacts/test_material_lca_support.h"
 #include "FakeTharmelServices.h"
+#include "uConstructionLCAScope.h"
 #include "uConstructionString.h"
 #include "uLCAMaterials.h"
 #include "uMaterialList.h"
@@ -219,6 +220,57 @@ TEST(LibraryElementLCA, ShippedWallAndRoofMatchTheHandCalculation) {
     CalcElementLCA(byId, kStudyPeriod, wtNew, Options2023(), cnMinergieEco);
     EXPECT_EQ(byId.output, el.output);
   }
+}
+
+// A building's filling looks each layer material's name and data set up once for all its elements: each
+// construction is filled as it is alone, whatever constructions sharing its materials came before.
+TEST(LibraryElementLCA, ABuildingFillingFillsEachConstructionAsAlone) {
+  TdmLCA* lca = lcatest::ShippedModule(cnMinergieEco, datKBOB2022v7, verMECO2023);
+  ASSERT_NE(lca, nullptr);
+  lcatest::TUseModule use(lca);
+  QTemporaryDir dir;
+  auto registry = ShippedRegistry(dir);
+  // Two walls sharing their plaster (in other thicknesses) and a roof sharing the walls' concrete.
+  const char* names[] = {"External wall, brick with rendered external insulation",
+                         "External wall, reinforced concrete with ventilated facade",
+                         "Flat roof, reinforced concrete, warm roof"};
+  std::vector<TMatSections> constructions;
+  for (const char* name : names) {
+    const auto* stored = ByEnglishName<TConstructionMaterialDB>(*registry, name);
+    ASSERT_NE(stored, nullptr) << name;
+    TMatSections sections;
+    ASSERT_TRUE(StrToMatSections(registry.get(), stored->construction()->Construction, sections));
+    constructions.push_back(sections);
+  }
+  // One line per material of the element: identifier, name, data set and library figures; then the errors.
+  const auto fill = [&registry](const TMatSections& sections, const QString& id) {
+    TConstruction construction(registry.get(), sections);
+    TLCAElement el;
+    el.id = id;
+    el.input.area = 1;
+    QString error;
+    construction.FillLCA(el, TOrmaCalcOptions(), verMECO2023, error);
+    QStringList lines;
+    for (const TLCASection& s : el.sections)
+      for (const TLCAMaterial& m : s.materials)
+        lines << QStringList{m.id, m.input.name, m.input.guid.toString(),
+                             QString::number(m.input.isMatDBManuf), QString::number(m.input.isMatDBUser)}
+                     .join(u'|');
+    return lines << error;
+  };
+  std::vector<QStringList> alone;
+  for (std::size_t i = 0; i < constructions.size(); ++i)
+    alone.push_back(fill(constructions[i], QStringLiteral("E%1").arg(i)));
+  // The layers are linked to their data sets (the plaster first of all).
+  ASSERT_FALSE(alone[0].isEmpty());
+  EXPECT_FALSE(alone[0][0].contains(QUuid().toString())) << alone[0][0].toStdString();
+
+  const TConstructionLCAScope building;
+  for (int round = 0; round < 2; ++round)
+    for (std::size_t i = constructions.size(); i-- > 0;) {
+      SCOPED_TRACE(names[i]);
+      EXPECT_EQ(fill(constructions[i], QStringLiteral("E%1").arg(i)), alone[i]);
+    }
 }
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "FakeTharmelServices.h"
 #include "TestPaths.h"
+#include "uConstructionLCAScope.h"
 #include "uMemTable.h"
 #include "uMemTableCsv.h"
 #include "uOrmaProject.h"
@@ -450,6 +451,56 @@ TEST(Window, LCARecordBySectionsAndCodes) {
   w.FUFrame = 1.6L;
   w.FillLCA(el);
   EXPECT_EQ(codeOf(el.sections[0].materials[0]), QStringLiteral("{32DB8432-578E-4055-858F-D2FD3F23A3BB}"));
+}
+
+// A building's filling shares the data sets of the code tables between its windows: each window gets the
+// data sets it gets alone, whatever frame table, row and data version the windows filled before it took.
+TEST(Window, LCADataSetsWithinABuildingFillingAreThoseOfEachWindowAlone) {
+  LCAProject prj;
+  struct Config {
+    TLCADataVersion dv;
+    bool frameCheck;  // the frame by its material (else by its catalogue frame type)
+    int frame;
+    int panes;
+    bool secure;
+  };
+  std::vector<Config> configs;
+  for (TLCADataVersion dv : {datKBOB2011, datOko2016}) {
+    for (int f = 0; f < kWinFrameTypeCount; ++f) configs.push_back({dv, false, f, 1 + f % 3, f % 2 == 1});
+    for (int m = 0; m < kTypeMenuiserieCount; ++m) configs.push_back({dv, true, m, 1 + m % 3, m % 2 == 0});
+  }
+  const auto fill = [&prj](const Config& c) {
+    prj.dv = c.dv;
+    TOrmaWindow w(nullptr);
+    w.FWinFrameCheck = c.frameCheck;
+    if (c.frameCheck)
+      w.FMenuiserie = TTypeMenuiserie(c.frame);
+    else
+      w.FWinFrame = TWinFrameType(c.frame);
+    w.FWinGlazingCheck = true;
+    w.FGlzNb = c.panes;
+    w.FWinDBSecure = c.secure;
+    TLCAElement el;
+    w.FillLCA(el);
+    QStringList codes;
+    for (const TLCASection& s : el.sections)
+      for (const TLCAMaterial& m : s.materials) codes << codeOf(m);
+    return codes;
+  };
+  std::vector<QStringList> alone;
+  for (const Config& c : configs) alone.push_back(fill(c));
+  // The same frame row under two data versions, and row k of the frame types and of the frame materials,
+  // are told apart: the sharing is no shortcut here.
+  EXPECT_NE(alone[0].value(0), alone[kWinFrameTypeCount + kTypeMenuiserieCount].value(0));
+  EXPECT_NE(alone[0].value(0), alone[kWinFrameTypeCount].value(0));
+
+  const TConstructionLCAScope building;
+  // In the other order, so that every row meets the rows of the other tables and versions first.
+  for (std::size_t i = configs.size(); i-- > 0;) {
+    const Config& c = configs[i];
+    EXPECT_EQ(fill(c), alone[i]) << "data version " << int(c.dv) << (c.frameCheck ? " material " : " type ")
+                                 << c.frame;
+  }
 }
 
 TEST(Window, LCAGlazingClassWithoutPanes) {
