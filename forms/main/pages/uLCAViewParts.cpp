@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -56,6 +57,9 @@ void remember(QObject* o, const char* id, const char* caption) {
   o->setProperty(kTextDefault, QByteArray(caption));
 }
 
+// The width of a text in a font, as the grid measures it.
+int textWidth(const QTableWidget* grid, const QFont& font, const QString& text);
+
 // The width the values of a column need (its title, in row 0, wraps); 0 for a hidden (share 0) column.
 int valuesWidth(const QTableWidget* grid, int column) {
   // Cell padding of the style: the text margins on both sides and the grid line.
@@ -64,10 +68,11 @@ int valuesWidth(const QTableWidget* grid, int column) {
   int w = 0;
   if (const QTableWidgetItem* title = grid->item(0, column))
     for (const QString& word : title->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
-      w = std::max(w, QFontMetrics(title->font()).horizontalAdvance(word) + padding);
+      w = std::max(w, textWidth(grid, title->font(), word) + padding);
   for (int r = 1; r < grid->rowCount(); ++r)
-    if (const QTableWidgetItem* item = grid->item(r, column); item && !item->text().isEmpty()) {
-      w = std::max(w, QFontMetrics(item->font()).horizontalAdvance(item->text()) + padding);
+    if (const QTableWidgetItem* item = grid->item(r, column)) {
+      const QString text = item->text();
+      if (!text.isEmpty()) w = std::max(w, textWidth(grid, item->font(), text) + padding);
     }
   return w;
 }
@@ -119,10 +124,17 @@ QList<int> columnWidths(const QTableWidget* grid, int w) {
   return widths;
 }
 
-void applyShares(QTableWidget* grid) {
+// The columns at their widths and the title row at the height its wrapped titles need. The title row is
+// measured again when its texts or a column's width changed (titlesChanged: its texts may have).
+void applyShares(QTableWidget* grid, bool titlesChanged = true) {
   const QList<int> widths = columnWidths(grid, grid->viewport()->width());
-  for (int c = 0; c < widths.size(); ++c) grid->setColumnWidth(c, widths[c]);
-  if (!widths.isEmpty() && grid->rowCount() > 0) {
+  bool resized = false;
+  for (int c = 0; c < widths.size(); ++c) {
+    if (grid->columnWidth(c) == widths[c]) continue;
+    grid->setColumnWidth(c, widths[c]);
+    resized = true;
+  }
+  if (!widths.isEmpty() && grid->rowCount() > 0 && (resized || titlesChanged)) {
     const int titles = grid->rowHeight(0);
     grid->resizeRowToContents(0);
     // The grid asks for the height of all its rows.
@@ -136,10 +148,21 @@ class TLCAResultGrid : public QTableWidget {
   TLCAResultGrid(int rows, int columns, QWidget* parent) : QTableWidget(rows, columns, parent) {
     setWordWrap(true);
     setTextElideMode(Qt::ElideNone);
-    connect(model(), &QAbstractItemModel::dataChanged, this, [this] {
+    // A grid filled cell by cell fits its columns at each cell: the cells' texts are measured once each.
+    connect(model(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& topLeft) {
       updateGeometry();
-      applyShares(this);
+      applyShares(this, topLeft.row() == 0);
     });
+  }
+
+  // The width of a text in a font, measured once while the grid's font and style stay.
+  int textWidth(const QFont& font, const QString& text) const {
+    const QPair<QFont, QString> key(font, text);
+    const auto known = FTextWidths.constFind(key);
+    if (known != FTextWidths.constEnd()) return *known;
+    // Values change with every element shown: the measures go all at once when there are many.
+    if (FTextWidths.size() >= kMeasuredTexts) FTextWidths.clear();
+    return *FTextWidths.insert(key, QFontMetrics(font).horizontalAdvance(text));
   }
 
   QSize minimumSizeHint() const override {
@@ -162,7 +185,20 @@ class TLCAResultGrid : public QTableWidget {
     QTableWidget::resizeEvent(event);
     applyShares(this);
   }
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) FTextWidths.clear();
+    QTableWidget::changeEvent(event);
+  }
+
+ private:
+  static constexpr int kMeasuredTexts = 512;
+  mutable QHash<QPair<QFont, QString>, int> FTextWidths;
 };
+
+int textWidth(const QTableWidget* grid, const QFont& font, const QString& text) {
+  if (const auto* g = dynamic_cast<const TLCAResultGrid*>(grid)) return g->textWidth(font, text);
+  return QFontMetrics(font).horizontalAdvance(text);
+}
 
 // The charts of a view drawn when the view shows: a result view in a tab that is not the current one is not
 // drawn at every change of its element; the last drawing asked for is made when one of its charts shows.

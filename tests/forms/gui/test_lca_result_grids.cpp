@@ -53,6 +53,66 @@ TEST(LCAResultGrid, NumbersShowWholeInANarrowGridAndTheTitlesGiveWay) {
   EXPECT_EQ(grid->columnWidth(4), 0);
 }
 
+// A grid refilled cell by cell fits its columns and title row at each cell, at once (no event loop in
+// between): a wider value widens its column, a narrower one gives the room back, a cell's larger font counts,
+// and the title row always has the height its wrapped titles need at the columns' widths.
+TEST(LCAResultGrid, ColumnsAndTitleRowFollowEachChangedCell) {
+  QWidget host;
+  QTableWidget* grid = LCAResultGrid(&host, QStringLiteral("gdItemLCANum"), 3, 5);
+  SetLCAGridColumnShares(grid, {0.32, 0.17});
+  SetLCAGridTitles(grid, 1, {"NRE", "CED", "GWP", "UBP"});
+  for (int c = 1; c <= 4; ++c) SetLCAGridText(grid, 1, c, QStringLiteral("1.5"));
+  grid->resize(600, 200);
+  host.show();
+  QApplication::processEvents();
+  const int byShare = grid->columnWidth(2);
+  const auto advance = [grid](int row, int column) {
+    const QTableWidgetItem* item = grid->item(row, column);
+    return QFontMetrics(item->font()).horizontalAdvance(item->text());
+  };
+  // Measured again, the title row keeps its height.
+  const auto titleRowFits = [grid] {
+    const int height = grid->rowHeight(0);
+    grid->resizeRowToContents(0);
+    return grid->rowHeight(0) == height;
+  };
+  ASSERT_TRUE(titleRowFits());
+
+  const struct {
+    int row;
+    const char* text;
+    bool wider;  // than its share
+  } steps[] = {
+      {1, "98765432109876543.5", true},
+      {2, "1", true},  // the other row's wide value still counts
+      {1, "2.5", false},
+      {0, "gases of the greenhouse effect in kg of CO2 per year", false},  // a title wraps
+      {1, "98765432109876543.5", true},
+      {0, "GWP", true},  // the wide value stays
+      {1, "3", false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.text);
+    SetLCAGridText(grid, step.row, 2, QString::fromUtf8(step.text));
+    if (step.wider) {
+      EXPECT_GT(grid->columnWidth(2), byShare);
+      EXPECT_GE(grid->columnWidth(2), advance(1, 2));
+    } else {
+      EXPECT_EQ(grid->columnWidth(2), byShare);
+    }
+    EXPECT_TRUE(titleRowFits());
+  }
+  // The same value in a larger font needs more room.
+  SetLCAGridText(grid, 1, 2, QStringLiteral("987654321.5"));
+  const int plain = grid->columnWidth(2);
+  QFont large = grid->item(1, 2)->font();
+  large.setPointSizeF(large.pointSizeF() * 2);
+  grid->item(1, 2)->setFont(large);
+  EXPECT_GT(grid->columnWidth(2), plain);
+  EXPECT_GE(grid->columnWidth(2), advance(1, 2));
+  EXPECT_TRUE(titleRowFits());
+}
+
 // At the size it asks for, a phase grid shows its row titles whole in the longest language (bold
 // "Herstellung", "Manufacturing" used to be cut), its titles' words and all its rows.
 TEST(LCAResultGrid, RowTitlesAndAllRowsWholeAtItsMinimumSize) {
