@@ -458,25 +458,27 @@ void TtsElemsFolder::setTitles() {
   const bool byM2 = ckElemsFolder__ImpactsByM2SRE->isChecked(),
              byYear = ckElemsFolder__ImpactsByYear->isChecked();
   for (TMemTable* t : {&kbmElements, &kbmMaterials, &kbmMaterialsG}) {
+    QList<QPair<QString, QString>> captions;
     // Without reference data the titles stay as they were.
     if (lca)
       for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
-        t->setDisplayName(QStringLiteral("imp%1").arg(k),
-                          lca->GetIndicatorNameAndUnit(k, byM2, byYear, true));
-    t->setDisplayName(QStringLiteral("name"), translated("Name", "Nom"));
-    t->setDisplayName(QStringLiteral("checked"), QString::fromUtf16(LCATickColumnTitle));
-  }
-  kbmElements.setDisplayName(QStringLiteral("nb"), translated("Number", "Nombre"));
-  kbmElements.setDisplayName(QStringLiteral("factor"), translated("SurfaceM2", "Surface [m²]"));
-  kbmElements.setDisplayName(QStringLiteral("valU"), QStringLiteral("U [W/m²K]"));
-  kbmElements.setDisplayName(QStringLiteral("udyn_str"), QStringLiteral("Udyn [W/m²K]"));
-  kbmElements.setDisplayName(QStringLiteral("capatherm_str"),
-                             translated("CapTherm", "Cap. thermique [kJ/m²K]"));
-  kbmElements.setDisplayName(QStringLiteral("typeName"), translated("Type", "Type"));
-  for (TMemTable* t : {&kbmMaterials, &kbmMaterialsG}) {
-    t->setDisplayName(QStringLiteral("element"), translated("Element", "Elément"));
-    t->setDisplayName(QStringLiteral("sectionID"), translated("Section", "Section"));
-    t->setDisplayName(QStringLiteral("mass"), translated("MassKg", "Masse [kg]"));
+        captions.append(
+            {QStringLiteral("imp%1").arg(k), lca->GetIndicatorNameAndUnit(k, byM2, byYear, true)});
+    captions.append({QStringLiteral("name"), translated("Name", "Nom")});
+    captions.append({QStringLiteral("checked"), QString::fromUtf16(LCATickColumnTitle)});
+    if (t == &kbmElements) {
+      captions.append({QStringLiteral("nb"), translated("Number", "Nombre")});
+      captions.append({QStringLiteral("factor"), translated("SurfaceM2", "Surface [m²]")});
+      captions.append({QStringLiteral("valU"), QStringLiteral("U [W/m²K]")});
+      captions.append({QStringLiteral("udyn_str"), QStringLiteral("Udyn [W/m²K]")});
+      captions.append({QStringLiteral("capatherm_str"), translated("CapTherm", "Cap. thermique [kJ/m²K]")});
+      captions.append({QStringLiteral("typeName"), translated("Type", "Type")});
+    } else {
+      captions.append({QStringLiteral("element"), translated("Element", "Elément")});
+      captions.append({QStringLiteral("sectionID"), translated("Section", "Section")});
+      captions.append({QStringLiteral("mass"), translated("MassKg", "Masse [kg]")});
+    }
+    NameTableColumns(*t, captions);
   }
   // Titles and values are read whole.
   dgElementsFolderPHB->resizeColumnsToContents();

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <optional>
+#include <vector>
 
 #include "uLCAArith.h"
 #include "uLCAUtilsFormat.h"
@@ -55,6 +58,23 @@ void addCommonFields(TMemTable& t) {
     t.addFieldDef(QStringLiteral("imp%1").arg(k), TFieldType::String, kImpactTextSize);
   }
 }
+
+// While one lives, the tables' views are not told of each row posted: they are reset once at its end (a
+// view fitting its columns to their contents measures every row at each reset).
+class TQuietTables {
+ public:
+  explicit TQuietTables(std::initializer_list<TMemTable*> tables) : FTables(tables) {
+    for (TMemTable* t : FTables) t->disableControls();
+  }
+  ~TQuietTables() {
+    for (TMemTable* t : FTables) t->enableControls();
+  }
+  TQuietTables(const TQuietTables&) = delete;
+  TQuietTables& operator=(const TQuietTables&) = delete;
+
+ private:
+  std::vector<TMemTable*> FTables;
+};
 
 }  // namespace
 
@@ -208,6 +228,7 @@ void FillElementsTable(TMemTable& t, const TLCABuilding& building, bool isLCA, b
                        const std::function<QString(const QString&)>& translate) {
   const QHash<QString, bool> ticks = ticksOf(t, QStringLiteral("orma_id"));
   if (!t.isActive()) t.open();
+  std::optional<TQuietTables> quiet(std::in_place, std::initializer_list<TMemTable*>{&t});
   t.emptyTable();
   const double d = std::max(divisor, 1.0);
   for (int i = 0; i < building.elements.size(); ++i) {
@@ -243,17 +264,28 @@ void FillElementsTable(TMemTable& t, const TLCABuilding& building, bool isLCA, b
                window ? QStringLiteral("-") : FormatFloatPattern(kThreeDecimals, ph.capatherm, dec));
     t.post();
   }
+  quiet.reset();  // the views see the rows, then the first one is the current row
   t.first();
+}
+
+void NameTableColumns(TMemTable& t, const QList<QPair<QString, QString>>& captions) {
+  const auto changes = [&t](const QPair<QString, QString>& c) {
+    const int f = t.fieldIndex(c.first);
+    return f < 0 || t.fieldDefs()[size_t(f)].displayName != c.second;
+  };
+  if (std::none_of(captions.begin(), captions.end(), changes)) return;
+  const TQuietTables quiet{&t};
+  for (const auto& [field, caption] : captions) t.setDisplayName(field, caption);
 }
 
 void FillMaterialsTables(TMemTable& materials, TMemTable& grouped, const TLCABuilding& building, bool isLCA,
                          bool quickCalc, double divisor, const TLCAPrefs& prefs, bool refill) {
   const QHash<QString, bool> ticks = ticksOf(materials, QStringLiteral("orma_id"));
   const QHash<QString, bool> groupedTicks = ticksOf(grouped, QStringLiteral("orma_id"));
-  for (TMemTable* t : {&materials, &grouped}) {
+  for (TMemTable* t : {&materials, &grouped})
     if (!t->isActive()) t->open();
-    t->emptyTable();
-  }
+  std::optional<TQuietTables> quiet(std::in_place, std::initializer_list<TMemTable*>{&materials, &grouped});
+  for (TMemTable* t : {&materials, &grouped}) t->emptyTable();
   if (!refill) return;
   const double d = std::max(divisor, 1.0);
   const auto addRow = [&](TMemTable& t, const TLCAMaterial& m, int n, bool checked, int section,
@@ -296,6 +328,7 @@ void FillMaterialsTables(TMemTable& materials, TMemTable& grouped, const TLCABui
       }
     }
   }
+  quiet.reset();  // the views see the rows, then the first ones are the current rows
   materials.first();
   grouped.first();
 }

@@ -11,6 +11,7 @@
 // view divide alike and every factor that is switched on is at least 1.
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -130,6 +131,10 @@ QString ElementTypeKey(TLCAElementType type);
 // Refills both materials tables the same way (one row per material of each section; grouped: one row per
 // material data set, mass and impacts summed, name, element and section of the last occurrence). Without
 // refill both are left empty.
+// Names the columns of a table, each (field, caption): its views are reset once when a caption changes
+// (a view fitting its columns to their contents measures every row at each reset), not at all otherwise.
+void NameTableColumns(TMemTable& t, const QList<QPair<QString, QString>>& captions);
+
 void FillMaterialsTables(TMemTable& materials, TMemTable& grouped, const TLCABuilding& building, bool isLCA,
                          bool quickCalc, double divisor, const TLCAPrefs& prefs, bool refill);
 

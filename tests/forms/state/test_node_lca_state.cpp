@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <map>
+
 #include "uItemReportDelay.h"
 #include "uLCAArith.h"
 #include "uLCAUtilsFormat.h"
@@ -149,6 +151,61 @@ TEST(ElementsFolderTables, SameDataSetTwiceGivesTwoRowsAndOneGroupedRowWithSums)
   FillMaterialsTables(mats, grouped, b, true, false, 1, DefaultLCAPrefs(), false);
   EXPECT_EQ(mats.recordCount(), 0);
   EXPECT_EQ(grouped.recordCount(), 0);
+}
+
+// A view bound to a table measures every row at each reset: a filling resets the tables' views once, after
+// its last row, and the rows are there when the views hear of them; naming the columns again with the
+// captions they have leaves the views alone, new captions reset them once.
+TEST(ElementsFolderTables, ViewsAreResetOnceAFillingOrARenaming) {
+  const TLCABuilding b = building();
+  TMemTable elems, mats, grouped;
+  CreateElementsTableFields(elems);
+  CreateMaterialsTableFields(mats);
+  CreateMaterialsTableFields(grouped);
+  struct Heard {
+    int resets = 0;
+    int rowsAtLastReset = -1;
+  };
+  std::map<const TMemTable*, Heard> heard;
+  for (TMemTable* t : {&elems, &mats, &grouped}) {
+    t->open();
+    QObject::connect(t, &TMemTable::tableReset, [t, &heard] {
+      ++heard[t].resets;
+      heard[t].rowsAtLastReset = t->recordCount();
+    });
+  }
+  const auto resets = [&heard](const TMemTable& t) { return heard[&t].resets; };
+  const auto reset = [&heard] { heard.clear(); };
+
+  FillElementsTable(elems, b, true, false, 1, DefaultLCAPrefs(), {});
+  EXPECT_EQ(resets(elems), 1);
+  EXPECT_EQ(heard[&elems].rowsAtLastReset, elems.recordCount());
+  FillMaterialsTables(mats, grouped, b, true, false, 1, DefaultLCAPrefs(), true);
+  EXPECT_EQ(resets(mats), 1);
+  EXPECT_EQ(resets(grouped), 1);
+  EXPECT_EQ(heard[&mats].rowsAtLastReset, 3);
+  EXPECT_EQ(heard[&grouped].rowsAtLastReset, 2);
+  // Emptied without refill: one reset, no rows.
+  reset();
+  FillMaterialsTables(mats, grouped, b, true, false, 1, DefaultLCAPrefs(), false);
+  EXPECT_EQ(resets(mats), 1);
+  EXPECT_EQ(heard[&mats].rowsAtLastReset, 0);
+
+  const struct {
+    QList<QPair<QString, QString>> captions;
+    int resets;
+  } steps[] = {
+      {{{"name", "Nom"}, {"mass", "Masse [kg]"}, {"imp1", "NRE"}}, 1},  // new captions
+      {{{"name", "Nom"}, {"mass", "Masse [kg]"}, {"imp1", "NRE"}}, 0},  // the same again
+      {{{"name", "Nom"}, {"mass", "Mass [kg]"}, {"imp1", "NRE"}}, 1},   // one changed
+  };
+  for (const auto& step : steps) {
+    reset();
+    NameTableColumns(mats, step.captions);
+    EXPECT_EQ(resets(mats), step.resets) << step.captions[1].second.toStdString();
+    for (const auto& [field, caption] : step.captions)
+      EXPECT_EQ(mats.fieldDefs()[size_t(mats.fieldIndex(field))].displayName, caption);
+  }
 }
 
 TEST(ElementsFolderTables, ShareOfTheSelectionInTheBuildingTotal) {
