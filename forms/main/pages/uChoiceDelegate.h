@@ -23,6 +23,9 @@ class TChoiceDelegate : public QStyledItemDelegate {
 
   const std::vector<TChoiceEntry>& choices() const { return FChoices; }
 
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override;
+
  private:
   std::vector<TChoiceEntry> FChoices;
 };
