@@ -52,6 +52,8 @@ TfmReportPreview::TfmReportPreview(QWidget* parent) : QDialog(parent) {
   bar->addSeparator();
   FZoomBox = new QComboBox(this);
   FZoomBox->setObjectName(QStringLiteral("cbZoom"));
+  // As wide as its longest choice in the language shown, also after a switch of language.
+  FZoomBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   for (double z : ZoomFactors) FZoomBox->addItem(QStringLiteral("%1 %").arg(z * PercentPerUnit), z);
   FZoomBox->addItem(QString(), ZoomPageWidth);
   FZoomBox->addItem(QString(), ZoomWholePage);

@@ -1,11 +1,14 @@
 // The preview window, driven as a user would: page keys and toolbar actions step through a composite report,
 // the zoom box scales the page, the export writes the pages shown.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -155,6 +158,36 @@ TEST(ReportPreview, ToolbarFitsItsTextsInGermanAndEnglish) {
     EXPECT_GE(label->width(), label->sizeHint().width());
     preview.grab().save(QStringLiteral("report_preview_%1.png").arg(lang.code));
   }
+}
+
+// Switched to Italian while open (as the element page's preview is), the zoom box shows each of its choices
+// whole: it once kept the width of the French "Largeur de page" and cut "Larghezza pagina".
+TEST(ReportPreview, ZoomBoxShowsItsChoicesWholeAfterALanguageSwitch) {
+  auto w = MakeWallReport();
+  FakeTharmelServices services;
+  TfmReportPreview preview;
+  preview.setReport(w->report->prepare());
+  preview.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+  services.translations = {{"manual_PreviewPageWidth", "Larghezza pagina"},
+                           {"manual_PreviewWholePage", "Pagina intera"}};
+  preview.retranslate();
+  auto* zoom = preview.findChild<QComboBox*>("cbZoom");
+  ASSERT_NE(zoom, nullptr);
+  zoom->setCurrentIndex(zoom->findData(TfmReportPreview::ZoomPageWidth));
+  QApplication::processEvents();
+  EXPECT_EQ(zoom->currentText(), "Larghezza pagina");
+  // The room for the text inside the box's frame and beside its arrow.
+  QStyleOptionComboBox option;
+  option.initFrom(zoom);
+  option.rect = zoom->rect();
+  option.frame = true;
+  const QRect field =
+      zoom->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, zoom);
+  for (int i = 0; i < zoom->count(); ++i)
+    EXPECT_GE(field.width(), zoom->fontMetrics().horizontalAdvance(zoom->itemText(i)))
+        << zoom->itemText(i).toStdString();
+  preview.grab().save(QStringLiteral("report_preview_it.png"));
 }
 
 }  // namespace
