@@ -6,6 +6,7 @@
 
 #include "uConstructionDraw.h"
 #include "uConstructionMaterial.h"
+#include "uMatDBInfo.h"
 
 namespace {
 
@@ -78,4 +79,59 @@ QIcon LCAReadyIcon() {
   tick.lineTo(13, 4);
   p.drawPath(tick);
   return QIcon(pm);
+}
+
+QPixmap LinkKindPicture(int kind) {
+  QPixmap pm = blank();
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor ink(60, 60, 60);
+  if (kind == linkDocument || kind == linkImage) {
+    // A sheet with its corner folded.
+    QPainterPath sheet;
+    sheet.moveTo(2.5, 0.5);
+    sheet.lineTo(kS - 6.5, 0.5);
+    sheet.lineTo(kS - 2.5, 4.5);
+    sheet.lineTo(kS - 2.5, kS - 0.5);
+    sheet.lineTo(2.5, kS - 0.5);
+    sheet.closeSubpath();
+    p.setPen(ink);
+    p.setBrush(Qt::white);
+    p.drawPath(sheet);
+    p.drawLine(QPointF(kS - 6.5, 0.5), QPointF(kS - 6.5, 4.5));
+    p.drawLine(QPointF(kS - 6.5, 4.5), QPointF(kS - 2.5, 4.5));
+    if (kind == linkDocument) {
+      p.setPen(ink);
+      for (int y = 4; y < 8; y += 2) p.drawLine(QPointF(4.5, y + 0.5), QPointF(kS - 8.5, y + 0.5));
+      p.fillRect(QRectF(3, 9, kS - 6, 5), QColor(200, 30, 30));
+    } else {
+      // A mountain under a sun.
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(240, 180, 20));
+      p.drawEllipse(QRectF(4, 4, 4, 4));
+      p.setBrush(QColor(40, 140, 60));
+      QPainterPath hill;
+      hill.moveTo(3, kS - 1.5);
+      hill.lineTo(7, 8);
+      hill.lineTo(9.5, 11);
+      hill.lineTo(11, 9.5);
+      hill.lineTo(kS - 3, kS - 1.5);
+      hill.closeSubpath();
+      p.drawPath(hill);
+    }
+  } else {
+    // A globe: its outline, equator and a meridian.
+    const QRectF globe(1.5, 1.5, kS - 3, kS - 3);
+    p.setPen(QColor(30, 80, 160));
+    p.setBrush(QColor(210, 230, 250));
+    p.drawEllipse(globe);
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(globe.adjusted(4, 0, -4, 0));
+    p.drawLine(QPointF(globe.left(), globe.center().y()), QPointF(globe.right(), globe.center().y()));
+  }
+  return pm;
+}
+
+QIcon LinkKindIcon(int kind) {
+  return QIcon(LinkKindPicture(kind));
 }

@@ -2,7 +2,7 @@
 
 // Small pictures of the editors and library dialogs, drawn at run time: the colour and hatch of a material,
 // the kinds of library entries (construction or catalogue entry, locked, no longer for sale) and the mark of
-// an entry whose LCA data are complete.
+// an entry whose LCA data are complete, the kinds of documents a library's web links point at.
 
 #include <QIcon>
 
@@ -18,3 +18,7 @@ QIcon MaterialSwatchIcon(const TMaterial* material);
 QIcon LibraryEntryIcon(bool construction, bool locked, bool notForSale);
 // A green tick.
 QIcon LCAReadyIcon();
+// The kind of document a library web link points at (TMatDBLinkKind): a web page (a globe), a document (a
+// sheet with a red band) or a picture (a landscape). A web page for an unknown kind.
+QPixmap LinkKindPicture(int kind);
+QIcon LinkKindIcon(int kind);

@@ -2,9 +2,11 @@
 
 #include <QLocale>
 #include <QStringList>
+#include <QTextDocument>
 
 #include "uConstructionMaterial.h"
 #include "uDisplayNumbers.h"
+#include "uEditorIcons.h"
 #include "uHelpers.h"
 #include "uMatDBGroups.h"
 #include "uMatDBInfo.h"
@@ -65,6 +67,12 @@ QUrl WebLinkTarget(const QString& href) {
   return url;
 }
 
+void AddLinkKindPictures(QTextDocument* document) {
+  for (int kind : {linkOther, linkDocument, linkImage})
+    document->addResource(QTextDocument::ImageResource, QUrl(QString::number(kind)),
+                          LinkKindPicture(kind).toImage());
+}
+
 QString BuildMaterialDescription(const TMaterial& m, const QString& language, const TDescriptionTranslate& tr,
                                  bool developer, bool& content, const TDescriptionLCA& lca) {
   content = false;
@@ -96,9 +104,11 @@ QString BuildMaterialDescription(const TMaterial& m, const QString& language, co
       const QUrl target = WebLinkTarget(w->href);
       if (kind == linkImage || target.isEmpty()) continue;
       const QString href = target.toString(QUrl::FullyEncoded).toHtmlEscaped();
-      links += QStringLiteral("\r\n<tr><td class=\"texte\" valign=top><a href=\"") + href +
-               QStringLiteral("\">") + escaped(w->title.isEmpty() ? w->href : w->title) +
-               QStringLiteral("</a>");
+      // The picture of the document kind (named by its number, see AddLinkKindPictures), then the title.
+      links += QStringLiteral("\r\n<tr><td width=25 align=center valign=top><a href=\"") + href +
+               QStringLiteral("\"><img src=\"%1\" border=0></a></td>").arg(kind) +
+               QStringLiteral("<td class=\"texte\" valign=top><a href=\"") + href + QStringLiteral("\">") +
+               escaped(w->title.isEmpty() ? w->href : w->title) + QStringLiteral("</a>");
       const long long kb = qRound64(double(w->size) / kBytesPerKilobyte);
       if (kb > 0) links += QStringLiteral("&nbsp;%1&nbsp;kb").arg(kb);
       if (!w->text.isEmpty()) links += QStringLiteral("<br>\r\n") + escaped(w->text);

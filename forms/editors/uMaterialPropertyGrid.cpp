@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QResizeEvent>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -20,8 +21,10 @@ constexpr int kShownDigits = 10;
 // Row height at 96 dpi.
 constexpr int kRowHeight = 16;
 constexpr double kReferenceDpi = 96.0;
-// The largest share of the view's width that the names take.
+// The largest share of the view's width that the divider takes when the names need less.
 constexpr double kNameShareMax = 0.55;
+// The room the values keep beside names however long, in average characters.
+constexpr int kLeastValueChars = 10;
 
 QVariantList choice(const QString& text, int value) {
   return {text, value};
@@ -271,18 +274,49 @@ TMaterialPropertyView::TMaterialPropertyView(TMaterialPropertyModel* model, QWid
   const auto expand = [this] {
     expandAll();
     for (int c = 0; c < FModel->rowCount(); ++c) setFirstColumnSpanned(c, QModelIndex(), true);
+    adaptToResolution();
+    updateGeometry();  // the least width follows the names
   };
   connect(model, &QAbstractItemModel::modelReset, this, expand);
   expand();
   adaptToResolution();
 }
 
+int TMaterialPropertyView::namesWidth() const {
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  int widest = 0;
+  for (int c = 0; c < FModel->rowCount(); ++c) {
+    const QModelIndex category = FModel->index(c, TMaterialPropertyModel::ColName);
+    for (int r = 0; r < FModel->rowCount(category); ++r) {
+      const QModelIndex name = FModel->index(r, TMaterialPropertyModel::ColName, category);
+      if (!isRowHidden(r, category)) widest = std::max(widest, FDelegate->sizeHint(option, name).width());
+    }
+  }
+  // The names of a category stand one step in from its caption, itself a step in when the tree decorates
+  // its root.
+  return widest > 0 ? widest + indentation() * (rootIsDecorated() ? 2 : 1) : 0;
+}
+
+QSize TMaterialPropertyView::minimumSizeHint() const {
+  // Room for the longest name and a few characters of value: a window laid out around the view keeps it.
+  QSize least = QTreeView::minimumSizeHint();
+  if (const int names = namesWidth(); names > 0)
+    least.setWidth(std::max(least.width(), names + kLeastValueChars * fontMetrics().averageCharWidth() +
+                                               verticalScrollBar()->sizeHint().width() + 2 * frameWidth()));
+  return least;
+}
+
 void TMaterialPropertyView::adaptToResolution() {
   // The divider at its width for the resolution, but never taking more than its share of a narrow view,
-  // so that values stay in sight without scrolling sideways.
+  // so that values stay in sight without scrolling sideways; wider when a name needs it (in the language
+  // shown), as long as the values keep a few characters of room.
   const int divider = qRound(DividerWidth * logicalDpiX() / kReferenceDpi);
-  const int share = qRound(viewport()->width() * kNameShareMax);
-  setColumnWidth(TMaterialPropertyModel::ColName, share > 0 ? std::min(divider, share) : divider);
+  const int room = viewport()->width();
+  const int share = qRound(room * kNameShareMax);
+  int width = std::max(share > 0 ? std::min(divider, share) : divider, namesWidth());
+  if (room > 0) width = std::min(width, room - kLeastValueChars * fontMetrics().averageCharWidth());
+  setColumnWidth(TMaterialPropertyModel::ColName, std::max(width, 1));
 }
 
 void TMaterialPropertyView::resizeEvent(QResizeEvent* event) {

@@ -103,6 +103,9 @@ class TMaterialPropertyView : public QTreeView {
   // Sets the divider for the screen's resolution and the view's width (rows follow the resolution through
   // the delegate).
   void adaptToResolution();
+  // The width the names column needs to show every name whole (0 without names).
+  int namesWidth() const;
+  QSize minimumSizeHint() const override;
 
  signals:
   // A row became current: its data name (empty for a category).

@@ -821,6 +821,7 @@ QWidget* TfmMaterialSearch::buildDataPage() {
   HTMLViewer->setObjectName(QStringLiteral("HTMLViewer"));
   HTMLViewer->setOpenLinks(false);
   HTMLViewer->setOpenExternalLinks(false);
+  AddLinkKindPictures(HTMLViewer->document());
   connect(HTMLViewer, &QTextBrowser::anchorClicked, this, &TfmMaterialSearch::onLinkClicked);
   // Hovering a link shows its target under the list.
   connect(HTMLViewer, &QTextBrowser::highlighted, this, [this](const QUrl& link) {

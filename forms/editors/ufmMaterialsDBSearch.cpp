@@ -1574,6 +1574,7 @@ void TfmMaterialsDBSearch::ShowCatalogueInfo(const TMatDBRec* rec) {
     }
     auto* item = new QTreeWidgetItem(lvBTKLinks);
     item->setText(0, w->title);
+    item->setIcon(0, LinkKindIcon(kind));
     item->setText(1, w->size > 0 ? QString::number(qRound64(double(w->size) / 1024)) : QStringLiteral(" "));
     item->setText(2, w->href);
     item->setText(3, w->text);

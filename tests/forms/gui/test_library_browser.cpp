@@ -29,6 +29,8 @@
 #include "TestPaths.h"
 #include "uConstructionDrawing.h"
 #include "uConstructionString.h"
+#include "uEditorIcons.h"
+#include "uMatDBInfo.h"
 #include "uMatDBLibrary.h"
 #include "uMatDBMaterials.h"
 #include "uMaterialList.h"
@@ -683,6 +685,10 @@ TEST(CatalogueDownload, PicturesComeOverVerifiedHttpsIntoTheCache) {
   ASSERT_TRUE(form.selectedEntry());
   EXPECT_EQ(form.imageUrl(), server.url("pic.png"));
   EXPECT_EQ(form.lvBTKLinks->topLevelItemCount(), 2);  // the German link is not listed
+  // Each link with the picture of its kind (both are pictures).
+  for (int i = 0; i < form.lvBTKLinks->topLevelItemCount(); ++i)
+    EXPECT_EQ(form.lvBTKLinks->topLevelItem(i)->icon(0).pixmap(kEditorIconSize).toImage(),
+              LinkKindPicture(linkImage).toImage());
   EXPECT_TRUE(form.bb__DownloadImage->isVisibleTo(&form));
   EXPECT_FALSE(form.DownloadImage());
   EXPECT_FALSE(QFile::exists(form.imageCacheFile()));

@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -30,8 +31,10 @@
 
 #include "../../meImpacts/test_dmlca_support.h"
 #include "FakeTharmelServices.h"
+#include "LayoutChecks.h"
 #include "TestPaths.h"
 #include "uDisplayNumbers.h"
+#include "uEditorIcons.h"
 #include "uHelpers.h"
 #include "uHelpersGuid.h"
 #include "uLCACodesState.h"
@@ -371,6 +374,51 @@ TEST(MaterialSearch, DescriptionEscapesLibraryTextAndListsOnlyWebLinks) {
   EXPECT_EQ(html.count("Fiche &lt;i&gt;technique&lt;/i&gt;"), 1);
 }
 
+// Each link row starts with the picture of its document kind, itself a link to the address; the viewer holds
+// the pictures by kind, also after its text was replaced.
+TEST(MaterialSearch, DescriptionLinkRowsShowThePictureOfTheirKind) {
+  Scene s;
+  const TMaterial* m = s.userMaterial("Laine");
+  auto* rec = const_cast<TSimpleMaterialDB*>(m->ParentMaterial());
+  const struct {
+    const char* mime;
+    const char* href;
+    int kind;
+  } links[] = {{"application/pdf", "https://example.org/sheet.pdf", linkDocument},
+               {"text/html", "https://example.org/page", linkOther}};
+  for (const auto& l : links) {
+    auto w = std::make_unique<TOMatdb_webinfo>();
+    w->mime = l.mime;
+    w->href = l.href;
+    w->title = "Titre";
+    rec->information()->Webinfos.push_back(std::move(w));
+  }
+  bool content = false;
+  const QString html = BuildMaterialDescription(
+      *m, "fr", [](const QString&, const QString& def) { return def; }, false, content);
+  for (const auto& l : links) {
+    SCOPED_TRACE(l.href);
+    const QString cell =
+        QStringLiteral("<a href=\"%1\"><img src=\"%2\" border=0></a></td><td class=\"texte\"")
+            .arg(QString::fromLatin1(l.href))
+            .arg(l.kind);
+    EXPECT_TRUE(html.contains(cell)) << html.toStdString();
+  }
+  QTextBrowser viewer;
+  AddLinkKindPictures(viewer.document());
+  viewer.setHtml(html);
+  viewer.setHtml(html);
+  for (int kind : {linkOther, linkDocument, linkImage}) {
+    const QImage shown = viewer.document()
+                             ->resource(QTextDocument::ImageResource, QUrl(QString::number(kind)))
+                             .value<QImage>();
+    EXPECT_FALSE(shown.isNull()) << kind;
+    EXPECT_EQ(shown, LinkKindPicture(kind).toImage()) << kind;
+  }
+  EXPECT_NE(LinkKindPicture(linkOther).toImage(), LinkKindPicture(linkDocument).toImage());
+  EXPECT_NE(LinkKindPicture(linkDocument).toImage(), LinkKindPicture(linkImage).toImage());
+}
+
 // Countries, labels, the LCA reference entry and the manufacturer's impacts each get their section; a
 // label without text shows its name alone; library texts stay escaped.
 TEST(MaterialSearch, DescriptionSectionsOfLabelsCountriesAndLCA) {
@@ -478,6 +526,26 @@ TEST(MaterialSearch, ReplacementDialogAndTheEditorsReplacement) {
 
 // ---------------------------------------------------------------------------------------------------------
 // Properties inspector of the data page
+
+// The inspector shows every property name whole in its window (it once kept a fixed divider and cut
+// "Capacité thermique massique [Wh/(kg.K)]"); its values keep room beside them.
+TEST(MaterialSearch, InspectorShowsItsNamesWhole) {
+  Scene s;
+  const TMaterial* shipped = s.shipped(true);
+  TfmMaterialSearch dlg(s.registry.get(), TfmMaterialSearch::modeBrowse);
+  dlg.setPreselected(nullptr, 0);
+  dlg.show();
+  ASSERT_TRUE(dlg.selectMaterial(shipped));
+  dlg.pcMat->setCurrentWidget(dlg.tsProperties);
+  QApplication::processEvents();
+  QStringList names;
+  for (const QString& f : CutTexts(dlg.InspGlobalParams))
+    if (QRegularExpression("cell \\d+,0 cut").match(f).hasMatch()) names << f;
+  EXPECT_TRUE(names.isEmpty()) << names.join('\n').toStdString();
+  EXPECT_GT(dlg.InspGlobalParams->viewport()->width() - dlg.InspGlobalParams->columnWidth(0),
+            5 * dlg.InspGlobalParams->fontMetrics().averageCharWidth());
+  dlg.grab().save(QDir::currentPath() + "/material_search_properties.png");
+}
 
 TEST(MaterialSearch, InspectorIsReadOnlyOutsideEditingAndEditsThroughItsEditors) {
   Scene s;
