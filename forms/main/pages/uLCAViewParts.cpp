@@ -10,10 +10,13 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QStyleOptionHeader>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -409,6 +412,71 @@ void SetLCAGridTitles(QTableWidget* grid, int first, const QStringList& headings
     if (!headings[k].isEmpty()) SetLCAGridText(grid, 0, first + k, headings[k]);
 }
 
+namespace {
+
+// A header whose titles break before their unit; a section is also as wide as a text under it that the
+// view does not hold (the total of a footer row) asks.
+class TUnitBelowHeader : public QHeaderView {
+ public:
+  using QHeaderView::QHeaderView;
+
+  void setLeastWidth(std::function<int(int)> least) { FLeast = std::move(least); }
+  // The sections sized again to their contents; those that changed tell it as a resize by the user would
+  // (a footer and a column taking the room left follow).
+  void refit() {
+    QList<int> before;
+    for (int i = 0; i < count(); ++i) before << sectionSize(i);
+    resizeSections();
+    for (int i = 0; i < count(); ++i)
+      if (sectionSize(i) != before[i]) emit sectionResized(i, before[i], sectionSize(i));
+  }
+
+  static QString twoLines(QString title) {
+    const qsizetype unit = title.lastIndexOf(QStringLiteral(" ["));
+    if (unit > 0) title[unit] = u'\n';
+    return title;
+  }
+
+ protected:
+  void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
+    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+    option->text = twoLines(option->text);
+  }
+  QSize sectionSizeFromContents(int logicalIndex) const override {
+    // The size of the one-line title, its text then replaced by the two lines.
+    QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+    const QString title =
+        model() ? model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString() : QString();
+    if (const QString shown = twoLines(title); shown != title) {
+      QFont font = this->font();
+      font.setBold(true);  // as wide as a highlighted title
+      const QFontMetrics fm(font);
+      const QSize one = fm.size(0, title), two = fm.size(0, shown);
+      size.rwidth() += two.width() - one.width();
+      size.rheight() += two.height() - one.height();
+    }
+    if (FLeast) size.setWidth(std::max(size.width(), FLeast(logicalIndex)));
+    return size;
+  }
+
+ private:
+  std::function<int(int)> FLeast;
+};
+
+}  // namespace
+
+void PutUnitsBelowTitles(QTableView* view) {
+  if (!view) return;
+  QHeaderView* former = view->horizontalHeader();
+  auto* header = new TUnitBelowHeader(Qt::Horizontal, view);
+  header->setObjectName(former->objectName());
+  header->setSectionsClickable(former->sectionsClickable());
+  header->setHighlightSections(former->highlightSections());
+  header->setStretchLastSection(former->stretchLastSection());
+  header->setDefaultAlignment(former->defaultAlignment());
+  view->setHorizontalHeader(header);
+}
+
 QTableWidget* LCATableFooter(QTableView* view, const QString& name) {
   auto* footer = new QTableWidget(1, view->model() ? view->model()->columnCount() : 0, view->parentWidget());
   footer->setObjectName(name);
@@ -431,8 +499,25 @@ QTableWidget* LCATableFooter(QTableView* view, const QString& name) {
   };
   QObject::connect(view->horizontalHeader(), &QHeaderView::sectionResized, footer, follow);
   QObject::connect(view->horizontalHeader(), &QHeaderView::sectionCountChanged, footer, follow);
+  // Sections sized by their contents change without a signal of their own; their new sizes are laid out
+  // with the header's geometry.
+  QObject::connect(view->horizontalHeader(), &QHeaderView::geometriesChanged, footer, follow);
   QObject::connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, footer,
                    [footer](int v) { footer->horizontalScrollBar()->setValue(v); });
+  // Under titles on two lines the columns are as narrow as their values: the totals widen them.
+  if (auto* header = dynamic_cast<TUnitBelowHeader*>(view->horizontalHeader())) {
+    const QPointer<QTableWidget> totals(footer);
+    header->setLeastWidth([totals](int column) {
+      if (!totals || column >= totals->columnCount() || !totals->item(0, column)) return 0;
+      QStyleOptionViewItem option;
+      option.initFrom(totals);
+      // The cell is a grid line narrower than its column.
+      return totals->itemDelegate()->sizeHint(option, totals->model()->index(0, column)).width() +
+             (totals->showGrid() ? 1 : 0);
+    });
+    QObject::connect(footer->model(), &QAbstractItemModel::dataChanged, header,
+                     [header] { header->refit(); });
+  }
   follow();
   return footer;
 }

@@ -80,6 +80,10 @@ void SetLCAIndicatorTitles(QTableWidget* grid, int first, bool byM2, bool byYear
 // Row 0, columns first..first + 3: the headings of a unit view (TLCAUnitView, uProjectLCAState.h); an empty
 // heading (no reference data) leaves the former title.
 void SetLCAGridTitles(QTableWidget* grid, int first, const QStringList& headings);
+// The view's column titles show their unit ("[kg CO2-eq/m²a]") on a second line, so that the columns of
+// numbers are as narrow as their values; the model's titles (exports, tests) stay on one line. Call before
+// anything is tied to the view's horizontal header: the header is replaced.
+void PutUnitsBelowTitles(QTableView* view);
 // A footer of one row under a table view (placed by the caller): its columns keep the widths and the
 // horizontal scrolling of the view's columns. SetLCATableFooter writes its cells.
 QTableWidget* LCATableFooter(QTableView* view, const QString& name);

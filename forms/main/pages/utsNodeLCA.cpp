@@ -304,6 +304,8 @@ TtsItemLCA::TtsItemLCA(QWidget* parent) : QWidget(parent) {
   dgItemMaterials->setObjectName(QStringLiteral("dgItemMaterials"));
   dgItemMaterials->setModel(FMaterialsModel);
   dgItemMaterials->verticalHeader()->hide();
+  // Units under the indicators' names: the GWP and UBP columns stay in sight beside the charts.
+  PutUnitsBelowTitles(dgItemMaterials);
   FMaterialsModel->bindView(dgItemMaterials);
   // The material names take the room left; the other columns are as wide as their titles (with the units).
   FitColumnsToTitles(dgItemMaterials, int(kItemMaterialColumns.indexOf(QStringLiteral("matname"))));
@@ -342,7 +344,9 @@ TtsItemLCA::TtsItemLCA(QWidget* parent) : QWidget(parent) {
   printMats->setObjectName(QStringLiteral("bbItemMaterialsPrint"));
   connect(printMats, &QPushButton::clicked, this, &TtsItemLCA::bbItemMaterialsPrintClick);
   FMatsTab = mats;
-  ml->addWidget(leftPanel, 2);
+  // The table as wide as its columns ask (all of them in sight where the page allows), the charts beside
+  // it taking the rest.
+  ml->addWidget(leftPanel, 0);
   // The charts with their display options and the print button below them: the left column is the
   // materials table's, so that it shows many rows.
   auto* mright = new QVBoxLayout;
@@ -353,7 +357,7 @@ TtsItemLCA::TtsItemLCA(QWidget* parent) : QWidget(parent) {
   below->addWidget(FMatOptions.group, 1);
   below->addWidget(printMats, 0, Qt::AlignBottom);
   mright->addLayout(below);
-  ml->addLayout(mright, 3);
+  ml->addLayout(mright, 1);
   AddLCATab(tabs, mats, "Materials", "Matériaux");
   layout->addWidget(tabs, 1);
   afterTranslate();

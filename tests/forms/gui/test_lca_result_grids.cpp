@@ -12,8 +12,10 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 #include "LayoutChecks.h"
+#include "uControlHelpers.h"
 #include "uLCAViewParts.h"
 
 namespace {
@@ -204,6 +206,43 @@ TEST(LCAResultGrid, FooterKeepsItsColumnsUnderTheTable) {
   EXPECT_EQ(cellText(footer, 0, 3), "12.5");
   EXPECT_EQ(cellText(footer, 0, 4), "-");
   EXPECT_EQ(cellText(footer, 0, 0), "");
+}
+
+// Titles with their unit on a second line: the columns of numbers are as narrow as their values and titles,
+// yet as wide as the totals under them; the model keeps its one-line titles (exports read them).
+TEST(LCAResultGrid, UnitsBelowTitlesAndTotalsWidenTheirColumns) {
+  QWidget host;
+  auto* layout = new QVBoxLayout(&host);
+  QStandardItemModel model(2, 3);
+  model.setHorizontalHeaderLabels({"Material", "GWP [kg CO2-eq/m²a]", "UBP [UBP/m²a]"});
+  for (int r = 0; r < 2; ++r) {
+    model.setItem(r, 0, new QStandardItem("Brick"));
+    model.setItem(r, 1, new QStandardItem("1.5"));
+    model.setItem(r, 2, new QStandardItem("12"));
+  }
+  auto* view = new QTableView(&host);
+  view->setModel(&model);
+  PutUnitsBelowTitles(view);
+  FitColumnsToTitles(view, 0);
+  layout->addWidget(view);
+  QTableWidget* footer = LCATableFooter(view, QStringLiteral("grdFooter"));
+  layout->addWidget(footer);
+  host.resize(900, 300);
+  host.show();
+  QApplication::processEvents();
+  const QFontMetrics fm(view->horizontalHeader()->font());
+  const int oneLine = view->columnWidth(1);
+  EXPECT_LT(oneLine, fm.horizontalAdvance("GWP [kg CO2-eq/m²a]")) << "the unit is not below the name";
+  EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "GWP [kg CO2-eq/m²a]");
+  SetLCATableFooter(footer, {"", "12345678901234567.5", "1.75E+06"});
+  QApplication::processEvents();
+  const QStringList cut = CutTexts(&host);
+  EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+  for (int c = 1; c < 3; ++c) {
+    EXPECT_EQ(footer->columnWidth(c), view->columnWidth(c)) << c;
+    EXPECT_EQ(footer->columnViewportPosition(c), view->columnViewportPosition(c)) << c;
+  }
+  EXPECT_GT(view->columnWidth(1), oneLine);
 }
 
 }  // namespace
