@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -83,6 +84,11 @@ TConstructionCondensationPage::TConstructionCondensationPage(TConstructionEditor
       cbCondMonth->setCurrentIndex(row);
   });
   grCondensation->verticalHeader()->hide();
+  // Three months in sight at least, also in a low editor (the titles take about a row's height).
+  constexpr int kLeastMonthsShown = 3;
+  grCondensation->setMinimumHeight(
+      (kLeastMonthsShown + 1) * grCondensation->verticalHeader()->defaultSectionSize() +
+      grCondensation->horizontalScrollBar()->sizeHint().height() + 2 * grCondensation->frameWidth());
   laCondInfo = label(global, "laCondInfo", "");
   laCondInfo->setWordWrap(true);
   imGlaserOK = signLabel(global, "imGlaserOK", QStyle::SP_DialogApplyButton);

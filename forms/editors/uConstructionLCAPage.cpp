@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -161,9 +162,21 @@ TConstructionLCAPage::TConstructionLCAPage(TConstructionEditorFrame& frame, QWid
   (new QVBoxLayout(materials))->addWidget(pcItemMaterials);
   pcLCAElem->addTab(materials, translated("Materials", "Matériaux"));
   pcLCAElem->addTab(FPhases, translated("Lifecycle", "Cycle de vie"));
+  // The tables and charts scroll where the editor is lower than they need (a small laptop screen).
+  auto* inner = new QWidget(this);
+  inner->setObjectName(QStringLiteral("paEcobilan"));
+  auto* il = new QVBoxLayout(inner);
+  il->setContentsMargins(0, 0, 0, 0);
+  il->addWidget(ckImpactsByYear);
+  il->addWidget(pcLCAElem, 1);
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("saEcobilan"));
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(inner);
   auto* lay = new QVBoxLayout(this);
-  lay->addWidget(ckImpactsByYear);
-  lay->addWidget(pcLCAElem, 1);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->addWidget(scroll);
 }
 
 double TConstructionLCAPage::lcaDivisor() const {

@@ -379,11 +379,13 @@ void TfmEditMaterials::buildControls() {
   laCalcOpts->setWordWrap(true);
   gbKindUsage = new QGroupBox(QStringLiteral("Utilisation pour"), paCliTopLeft);
   gbKindUsage->setObjectName(QStringLiteral("gb__KindUsage"));
-  auto* usageLayout = new QVBoxLayout(gbKindUsage);
+  // Two by two: the column beside the tree stays low.
+  auto* usageLayout = new QGridLayout(gbKindUsage);
   auto usage = [&](QCheckBox*& box, const char* name, const char* text) {
     box = new QCheckBox(QString::fromUtf8(text), gbKindUsage);
     box->setObjectName(QString::fromLatin1(name));
-    usageLayout->addWidget(box);
+    const int n = usageLayout->count();
+    usageLayout->addWidget(box, n / 2, n % 2);
   };
   usage(ckKindUsageWall, "ck__KindUsageWall", "mur");
   usage(ckKindUsageRoof, "ck__KindUsageRoof", "plafond");
@@ -482,12 +484,20 @@ void TfmEditMaterials::buildControls() {
   bottom->addStretch(1);
   bottom->addWidget(buttons);
 
+  // The sections above the pages, the user moving the line between them.
+  auto* spMain = new QSplitter(Qt::Vertical, this);
+  spMain->setObjectName(QStringLiteral("spMain"));
+  spMain->setChildrenCollapsible(false);
+  spMain->addWidget(top);
+  spMain->addWidget(pcInfo);
+  spMain->setStretchFactor(0, 1);
+  spMain->setStretchFactor(1, 2);
+
   auto* main = new QVBoxLayout(this);
   main->setMenuBar(menuBar);
   main->addWidget(toolBar);
   main->addLayout(nameRow);
-  main->addWidget(top, 1);
-  main->addWidget(pcInfo, 2);
+  main->addWidget(spMain, 1);
   main->addWidget(paButtonBottom);
 }
 

@@ -22,6 +22,7 @@
 #include <stdexcept>
 
 #include "uApplyControlStates.h"
+#include "uControlHelpers.h"
 #include "uDicoText.h"
 #include "uDisplayNumbers.h"
 #include "uMathematique.h"
@@ -222,7 +223,9 @@ void TfmOrmaOptions::FormCreate() {
     table->setHorizontalHeaderLabels({translated("OptMonth", "Mois"), QStringLiteral("°C"),
                                       QStringLiteral("%"), QStringLiteral("°C"), QStringLiteral("%"),
                                       QStringLiteral("g/m³")});
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Every column as wide as its title and values, the months taking the room left; the table asks for the
+    // width of its columns so that the two sides, side by side, open wide enough.
+    FitColumnsToTitles(table, 0);
     for (int r = 0; r < kMonths; ++r)
       for (int c = 0; c < colCount; ++c) table->setItem(r, c, new QTableWidgetItem);
     table->setColumnHidden(colHAbsCalc, true);
@@ -235,8 +238,11 @@ void TfmOrmaOptions::FormCreate() {
   };
   gbMInt = side(true);
   gbMExt = side(false);
-  lay->addWidget(gbMInt, 1);
-  lay->addWidget(gbMExt, 1);
+  // Interior and exterior side by side: the dialog fits a small laptop screen.
+  auto* sides = new QHBoxLayout;
+  sides->addWidget(gbMInt, 1);
+  sides->addWidget(gbMExt, 1);
+  lay->addLayout(sides, 1);
   // Double-clicking the exterior grid shows the absolute humidity.
   connect(gr__Exterior, &QTableWidget::cellDoubleClicked, this,
           [this] { gr__Exterior->setColumnHidden(colHAbsCalc, false); });

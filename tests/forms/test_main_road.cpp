@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -669,7 +670,8 @@ TEST_F(MainRoad, NumericFieldsOfThePagesCarryTheirSettings) {
   TfmFrameCalculator frames(window.get());
   std::vector<std::pair<QWidget*, Field>> checked;
   for (const Field& f : all) checked.emplace_back(window.get(), f);
-  for (const char* n : {"enN1", "enN2", "enC1", "enD1", "enB1", "enB2", "enB3", "enB4", "enA1", "enA2", "enA3"})
+  for (const char* n :
+       {"enN1", "enN2", "enC1", "enD1", "enB1", "enB2", "enB3", "enB4", "enA1", "enA2", "enA3"})
     checked.push_back({&frames, {n, vtFloat, vrPositiveOrNull, 1}});
   // The energy page: each use's consumption, 0 or more.
   for (const char* n : {"edConsoHeating", "edConsoDHW", "edConsoCooling", "edConsoLighting",
@@ -3184,6 +3186,92 @@ QString pdfPlainText(const QString& pdf) {
 }
 }  // namespace
 
+// A choice cell of the technical systems grid (kind of heat production, of ventilation, …) takes the entry
+// picked in its list, each entry in turn, in every kind of technical part: the value reaches the grid and
+// the editor closes without a word from Qt (a pick that refills the grid once closed an editor the grid no
+// longer had).
+TEST_F(MainRoad, TechnicalChoiceCellsTakeEachPickFromTheirList) {
+  start({work + kHouse});
+  window->resize(1280, 800);
+  auto* tec = qobject_cast<TtsTechnical*>(window->sheet(TfmMain::TSheet::tsTec));
+  auto* commands = window->findChild<TProjectTreeCommands*>();
+  TOrmaProject* p = dm->project();
+  ASSERT_TRUE(tec && commands && p);
+  QTableView* grid = tec->systemsGrid();
+  int picked = 0;
+  for (TOrmaTecType kind : {itProd, itDistrib, itSanitary, itElectrical, itVentil, itPV, itSTC}) {
+    SCOPED_TRACE(int(kind));
+    ASSERT_TRUE(commands->AddTechnical(kind));
+    ASSERT_EQ(tec->part(), p->Technical(kind));
+    if (p->Technical(kind)->sysCount() == 0) tec->bbSys__AddClick();
+    tec->mtSys()->first();
+    QApplication::processEvents();
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+      auto* choices = qobject_cast<TChoiceDelegate*>(grid->itemDelegateForColumn(c));
+      if (!choices) continue;
+      SCOPED_TRACE(grid->model()->headerData(c, Qt::Horizontal).toString().toStdString());
+      for (int k = 0; k < int(choices->choices().size()); ++k) {
+        const QModelIndex at = grid->model()->index(tec->mtSys()->recNo(), c);
+        if (!(at.flags() & Qt::ItemIsEditable)) break;  // a pick may lock the cell (an automatic value)
+        grid->setCurrentIndex(at);
+        grid->edit(at);
+        auto* list = qobject_cast<QComboBox*>(grid->indexWidget(at));
+        ASSERT_NE(list, nullptr);
+        const QVariant value = list->itemData(k);
+        const QString text = list->itemText(k);
+        list->setCurrentIndex(k);
+        emit list->activated(k);
+        QApplication::processEvents();
+        EXPECT_EQ(grid->model()->index(tec->mtSys()->recNo(), c).data(Qt::EditRole).toInt(), value.toInt())
+            << text.toStdString();
+        EXPECT_EQ(grid->indexWidget(at), nullptr) << "the list stays open";
+        ++picked;
+      }
+    }
+  }
+  EXPECT_GT(picked, 0);
+}
+
+// At 1600 pixels across, the element's materials table shows every column whole, the GWP and UBP columns
+// included, without scrolling sideways, in each language (their titles carry the units).
+TEST_F(MainRoad, ElementMaterialsTableShowsEveryIndicatorAt1600Pixels) {
+  start({work + kHouse});
+  TOrmaProject* p = dm->project();
+  auto* tree = window->findChild<TProjectTree*>();
+  ASSERT_TRUE(p && tree);
+  window->resize(1600, 900);
+  auto* itemPage = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+  auto* itemView = qobject_cast<TtsItemLCA*>(window->sheet(TfmMain::TSheet::tsItemLCA));
+  ASSERT_TRUE(itemPage && itemView);
+  ASSERT_GT(p->ItemsCount(), 0);
+  tree->SelectElementNode(p->Items(0));
+  window->showSheet(TfmMain::TSheet::tsItemLCA);
+  QWidget* mats = itemView->findChild<QWidget*>("tsItemMaterials");
+  ASSERT_NE(mats, nullptr);
+  for (QWidget* x = mats; x && x->parentWidget(); x = x->parentWidget())
+    if (auto* tabs = qobject_cast<QTabWidget*>(x->parentWidget()->parentWidget());
+        tabs && tabs->indexOf(x) >= 0)
+      tabs->setCurrentWidget(x);
+  QTableView* grid = itemView->materialsGrid();
+  const char* const langs[] = {"Fr", "De", "En", "It"};
+  for (const char* lang : langs) {
+    SCOPED_TRACE(lang);
+    window->action(QString("meOptionsLang") + lang)->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(grid->isVisible());
+    ASSERT_GT(grid->model()->rowCount(), 0);
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+      if (grid->isColumnHidden(c)) continue;
+      EXPECT_LE(grid->columnViewportPosition(c) + grid->columnWidth(c), grid->viewport()->width())
+          << grid->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+    }
+    EXPECT_TRUE(window->grab().save(QDir::currentPath() + "/main_item_materials_1600_" +
+                                    QString(lang).toLower() + ".png"));
+  }
+  window->action("meOptionsLangFr")->trigger();
+}
+
 // File > Print to PDF with the building-physics report: every construction element of the house prints with
 // the U-value and the Glaser verdicts the physics library gives for its construction and options; an element
 // whose construction cannot be found is named in a message and left out; with no element flagged the title
@@ -4813,26 +4901,27 @@ namespace {
 
 // Cells that may show their texts cut, each for its reason.
 struct TAllowedCut {
-  const char* where;  // the start of the fault's line, after its window
+  const char* where;  // a pattern matching the start of the fault's line, after its window
   const char* why;
 };
 const TAllowedCut kAllowedCuts[] = {
     {"vtProject: cell", "the project tree: the user names the elements and widens the tree by its splitter"},
-    {"InspGlobalParams: cell",
-     "a property inspector: the user moves its divider, a value shows whole in its "
-     "editor"},
+    {"InspGlobalParams: cell \\d+,1 ",
+     "a property inspector's values (its names show whole): a value shows whole in its editor"},
 };
 
-// The faults of a window or dialog: texts that do not get their room, charts that cannot be read, and
-// shortcuts claimed twice, over every one of its tabs.
+// The faults of a window or dialog: texts that do not get their room, charts that cannot be read, shortcuts
+// claimed twice (over every one of its tabs), and a window larger than a small laptop's screen.
 QStringList layoutFaults(QWidget* w) {
   QStringList faults = InEveryTab(w, [](const QWidget* x) { return CutTexts(x) + IllegibleCharts(x); });
   faults.removeIf([](const QString& f) {
     return std::any_of(std::begin(kAllowedCuts), std::end(kAllowedCuts), [&](const TAllowedCut& a) {
-      return f.section(QLatin1Char('/'), 1).startsWith(QLatin1String(a.where));
+      return QRegularExpression(QStringLiteral("^") + QLatin1String(a.where))
+          .match(f.section(QLatin1Char('/'), 1))
+          .hasMatch();
     });
   });
-  faults << AmbiguousShortcuts(w);
+  faults << AmbiguousShortcuts(w) << OversizedWindow(w);
   return faults;
 }
 
@@ -5970,8 +6059,12 @@ TEST_P(MainRoadFreshStart, EveryWindowAndDialogWhole) {
   const TWalkPlan plan = walkPlan();
   TWindowWalker walker;
   QStringList faults;
+  // The windows laid out anew to fit a small screen, saved as the user sees them in this language.
+  const QStringList pictured{"fmEditMaterials", "fmOrmaOptions", "fmMaterialSearch"};
   walker.addCheck([&](const QString& path, QWidget& w) {
     for (const QString& f : layoutFaults(&w)) faults << path + ": " + f;
+    if (pictured.contains(w.objectName()))
+      w.grab().save(QDir::currentPath() + "/fit_" + w.objectName() + "_" + GetParam() + ".png");
   });
   for (const TWalkCommand& c : plan.commands) walker.walk(c);
   for (const QString& f : faults) ADD_FAILURE() << f.toStdString();

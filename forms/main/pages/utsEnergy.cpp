@@ -111,7 +111,6 @@ TtsEnergy::TtsEnergy(TfmMain& frame, QWidget* parent) : QWidget(parent), FFrame(
     connect(cb, &QComboBox::currentIndexChanged, this, [this, i] { cbHeating__ConsoUnitChange(i); });
   }
   grid->setColumnStretch(1, 1);
-  root->addWidget(uses);
 
   auto* carriers = new QGroupBox(this);
   carriers->setObjectName(QStringLiteral("gbEnergyVectors"));
@@ -129,7 +128,6 @@ TtsEnergy::TtsEnergy(TfmMain& frame, QWidget* parent) : QWidget(parent), FFrame(
     connect(b, &QPushButton::clicked, this, [this, t] { cmdAddVectorHeatingClick(t); });
   }
   cg->setColumnStretch(1, 1);
-  root->addWidget(carriers);
 
   cd__Predim = new QPushButton(this);
   cd__Predim->setObjectName(QStringLiteral("cd__Predim"));
@@ -137,7 +135,15 @@ TtsEnergy::TtsEnergy(TfmMain& frame, QWidget* parent) : QWidget(parent), FFrame(
   auto* row = new QHBoxLayout;
   row->addWidget(cd__Predim);
   row->addStretch(1);
-  root->addLayout(row);
+  // The uses beside their carriers: the page with its results fits a small laptop screen.
+  auto* inputs = new QHBoxLayout;
+  inputs->addWidget(uses, 1, Qt::AlignTop);
+  auto* right = new QVBoxLayout;
+  right->addWidget(carriers);
+  right->addLayout(row);
+  right->addStretch(1);
+  inputs->addLayout(right, 1);
+  root->addLayout(inputs);
   paEnergyResults = new QWidget(this);
   paEnergyResults->setObjectName(QStringLiteral("paEnergyResults"));
   auto* resultsLayout = new QVBoxLayout(paEnergyResults);

@@ -576,6 +576,42 @@ TEST(ConstructionEditor, ValidationMessagesAndTheIFCPage) {
   EXPECT_TRUE(bytes.endsWith("END-ISO-10303-21;"));
 }
 
+// The LCA page's total row lines up with the materials table above it: each column of the totals as wide as
+// the table's and at the same place, also once the table has sized its columns to the layers' values.
+TEST(ConstructionEditor, LCATotalRowLinesUpWithItsColumns) {
+  Scene s;
+  const TMaterial* concrete = s.material("Reinforced concrete");
+  const TMaterial* wool = s.material("Rock wool");
+  ASSERT_TRUE(concrete && wool);
+  TMaterialEditInfo rec;
+  TMatSection a;
+  a.layers = {layerOf(concrete, 0.2L), layerOf(wool, 0.16L)};
+  rec.sections = {a};
+  rec.ConstructionName = "Wall";
+  TfmEditMaterials form(nullptr, s.registry.get());
+  form.setup("t", Scene::wallOptions(), rec);
+  form.resize(1200, 740);
+  form.show();
+  form.pcInfo->setCurrentWidget(form.tsEcobilan);
+  QTableView* table = form.tsEcobilan->gdItemMaterials;
+  QTableWidget* totals = form.tsEcobilan->gdItemMaterialsFooter;
+  auto* materialTabs = form.tsEcobilan->findChild<QTabWidget*>("pcItemMaterials");
+  ASSERT_NE(materialTabs, nullptr);
+  materialTabs->setCurrentWidget(form.tsEcobilan->findChild<QWidget*>("tsItemMaterialsNum"));
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(table->isVisible() && totals->isVisible());
+  ASSERT_EQ(totals->columnCount(), table->model()->columnCount());
+  for (int c = 0; c < table->model()->columnCount(); ++c) {
+    SCOPED_TRACE(table->model()->headerData(c, Qt::Horizontal).toString().toStdString());
+    EXPECT_EQ(totals->isColumnHidden(c), table->isColumnHidden(c));
+    EXPECT_EQ(totals->columnWidth(c), table->columnWidth(c));
+    EXPECT_EQ(totals->columnViewportPosition(c), table->columnViewportPosition(c));
+  }
+  EXPECT_EQ(totals->mapTo(&form, QPoint()).x() + totals->viewport()->x(),
+            table->mapTo(&form, QPoint()).x() + table->viewport()->x());
+  form.grab().save(QDir::currentPath() + QStringLiteral("/fmEditMaterials-lca-totals.png"));
+}
+
 // Every page rendered in German and English from the program's dictionary, nothing cut.
 TEST(ConstructionEditor, PagesReadInGermanAndEnglish) {
   Scene s;
