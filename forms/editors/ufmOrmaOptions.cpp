@@ -226,6 +226,8 @@ void TfmOrmaOptions::FormCreate() {
     // Every column as wide as its title and values, the months taking the room left; the table asks for the
     // width of its columns so that the two sides, side by side, open wide enough.
     FitColumnsToTitles(table, 0);
+    // Never narrower than its columns: each month's values in sight without scrolling sideways.
+    table->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
     for (int r = 0; r < kMonths; ++r)
       for (int c = 0; c < colCount; ++c) table->setItem(r, c, new QTableWidgetItem);
     table->setColumnHidden(colHAbsCalc, true);

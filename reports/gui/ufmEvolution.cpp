@@ -26,8 +26,9 @@
 namespace {
 
 // Each chart at least this many lines of text high and average characters wide: room for its title, its
-// axes' titles and labels and the lines of the years.
-constexpr int kChartLines = 22;
+// axes' titles and labels and the lines of the years; two rows of them, the legend and the options fit a
+// 768-pixel screen.
+constexpr int kChartLines = 18;
 constexpr int kChartChars = 40;
 constexpr int kChartSlope = 20;
 constexpr int kSwatchSize = 12;

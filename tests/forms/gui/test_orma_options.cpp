@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "../../shell/ShellTestFolders.h"
+#include "LayoutChecks.h"
 #include "TestPaths.h"
 #include "uMathematique.h"
 #include "uMeteos.h"
@@ -134,6 +135,27 @@ TEST_F(OrmaOptionsEditor, MonthlyHumiditiesAreLimited) {
   EXPECT_DOUBLE_EQ(double(dialog.options().HriCust[3]), 0.625);
   EXPECT_DOUBLE_EQ(double(dialog.options().TiCustMth[4]), 21.5);
   EXPECT_EQ(dialog.options().TiCustMth[5], before.TiCustMth[5]);  // unreadable: not stored
+}
+
+// Opened as the user gets it, the dialog fits a 1366 x 768 screen and both monthly grids show every column
+// (the month, temperatures and humidities) without scrolling sideways, also the absolute humidity once shown.
+TEST_F(OrmaOptionsEditor, FitsASmallScreenWithEveryMonthlyColumnInSight) {
+  TfmOrmaOptions dialog;
+  options.TiType = ormaTT_varCustom;
+  options.TeType = ormaTT_varCustom;
+  dialog.setOptions(options);
+  dialog.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(OversizedWindow(&dialog).isEmpty()) << OversizedWindow(&dialog).join('\n').toStdString();
+  dialog.exteriorGrid()->setColumnHidden(TfmOrmaOptions::colHAbsCalc, false);
+  QApplication::processEvents();
+  for (QTableWidget* grid : {dialog.interiorGrid(), dialog.exteriorGrid()})
+    for (int c = 0; c < grid->columnCount(); ++c) {
+      if (grid->isColumnHidden(c)) continue;
+      EXPECT_LE(grid->columnViewportPosition(c) + grid->columnWidth(c), grid->viewport()->width())
+          << grid->objectName().toStdString() << " " << c;
+    }
+  dialog.grab().save(QStringLiteral("orma_options_fr.png"));
 }
 
 // The exterior grid's absolute humidity (g/m³) is the vapour density of the month's exterior air, computed
