@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -125,6 +126,8 @@ TEST(PredimDialog, GridListsTheZoneTypesByNumberWithoutTypeZero) {
     shown << zones->model()->index(r, 0).data().toString() + " " +
                  zones->model()->index(r, 1).data().toString();
   EXPECT_EQ(shown, (QStringList{"1 Habitat collectif", "3 Administration"}));
+  dlg.resize(900, 400);
+  dlg.grab().save(QDir::currentPath() + "/fmPredim_zoneTypes.png");
   EXPECT_EQ(works.totalRecordCount(), 3);
 }
 

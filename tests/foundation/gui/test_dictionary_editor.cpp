@@ -14,6 +14,7 @@
 #include <QToolTip>
 
 #include <QDateTime>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -328,7 +329,8 @@ TEST(DictionaryEditor, PostitFormatsItsBlocksAndTheEntryEditorShowsACopy) {
   TTranslater translater(&dico, 0);
   translater.Langsdef() = QStringList{"fr=Français", "de=Deutsch", "en=English", "it=Italiano"};
   RunnerGuard guard;
-  TfmTranslate(translater, dico).rePostit->clear();  // an empty post-it for the run: hidden at the next opening
+  TfmTranslate(translater, dico)
+      .rePostit->clear();  // an empty post-it for the run: hidden at the next opening
   TfmTranslate form(translater, dico);
   EXPECT_FALSE(form.rePostit->isVisibleTo(&form));
   form.resize(900, 500);
@@ -340,6 +342,7 @@ TEST(DictionaryEditor, PostitFormatsItsBlocksAndTheEntryEditorShowsACopy) {
   QApplication::processEvents();
   EXPECT_TRUE(form.rePostit->isVisible());
   EXPECT_NEAR(form.rePostit->width(), gridWidth / 3, 2);
+  form.grab().save(QDir::currentPath() + "/fmTranslate_postit.png");
   EXPECT_EQ(form.rePostit->palette().color(QPalette::Base), QToolTip::palette().color(QPalette::ToolTipBase));
   EXPECT_EQ(form.rePostit->toPlainText(), "Door:\nfr:\nPorte\nde:\nTür\nen:\nDoor\nit:\nPorta");
   const auto formatAt = [&form](int position) {
@@ -369,6 +372,7 @@ TEST(DictionaryEditor, PostitFormatsItsBlocksAndTheEntryEditorShowsACopy) {
     QApplication::processEvents();
     ed.richEditors[1]->selectAll();
     EXPECT_EQ(ed.StatusBar1->currentMessage(), "reTxt1");
+    ed.grab().save(QDir::currentPath() + "/fmTransEditText.png");
     ed.setGeometry(placed);
     return false;
   });
@@ -404,6 +408,7 @@ TEST(DictionaryEditor, GridCellsTakeTheTranslatorsColours) {
   form.grinfo->selectRow(3);
   QApplication::processEvents();
   const QImage shot = form.grinfo->viewport()->grab().toImage();
+  shot.save(QDir::currentPath() + "/fmTranslate_colours.png");
   const auto colourOfRow = [&](int row) {
     const QRect cell = form.grinfo->visualRect(form.grinfo->model()->index(row, 1));
     return QColor(shot.pixel(cell.right() - 2, cell.center().y()));

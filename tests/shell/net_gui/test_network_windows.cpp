@@ -197,6 +197,8 @@ TEST(NetworkWindows, PrepareUpgradeTakesDroppedFilesOpensItsFoldersAndTellsItsSt
   for (int r = 0; r < form.grFiles->rowCount(); ++r) shown << form.grFiles->item(r, 0)->text();
   shown.sort();
   EXPECT_EQ(shown, (QStringList{prog + "a.txt", prog + "sub/b.txt"}));
+  form.resize(760, 560);
+  form.grab().save(QDir::currentPath() + "/fmPrepareUpgrade_dropped.png");
 
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
