@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <functional>
 
+#include "uConstructionLCAScope.h"
 #include "uHelpers.h"
 #include "uHelpersGuid.h"
 #include "uLCAArith.h"
@@ -174,6 +176,16 @@ constexpr int kMaxPanesInTable = 3;
 QUuid guidOrNull(const QString& code) {
   TGUID g;
   return TryStrToGUIDEx(code, g) ? g : QUuid();
+}
+
+// The frame types' codes as a table of their own (frameTypeCodes), named by this address.
+const char kFrameTypeCodes = 0;
+
+// The data set of row `row` of a code table under data version dv (looked up once per building filling).
+QUuid dataSetOfRow(const void* table, int row, TLCADataVersion dv,
+                   const std::function<TLCADataVersionLCACode()>& codes) {
+  return TConstructionLCAScope::DataSetOfRow(
+      table, row, dv, [&] { return guidOrNull(GetLCACodeForDataVersion(codes(), dv, false)); });
 }
 
 // The services of the current project, or the answers without a project.
@@ -534,31 +546,34 @@ void TOrmaWindow::FillLCA(TLCAElement& el) {
   const long double r = ratFrameCalc();
   TLCASection& frame = el.sections[0];
   frame.input.areaPercent = wholeWindow ? 1.0 : double(r);
-  QString frameCode;
+  QUuid frameGuid;
   if (FWinFrameCheck) {
     const bool poorMetal = (FMenuiserie == typMen_ALU || FMenuiserie == typMen_MET ||
                             FMenuiserie == typMen_Wood_met || FMenuiserie == typMen_Wood_alu) &&
                            FUFrame > 1.4L;
-    frameCode = norm == cnLux && dv != datLux2016 && poorMetal
-                    ? QStringLiteral(METAL_FRAME_ALT)
-                    : GetLCACodeForDataVersion(codesOf(kFrameMaterialCodes[size_t(FMenuiserie)]), dv, false);
+    const int row = FMenuiserie;
+    frameGuid = norm == cnLux && dv != datLux2016 && poorMetal
+                    ? guidOrNull(QStringLiteral(METAL_FRAME_ALT))
+                    : dataSetOfRow(&kFrameMaterialCodes, row, dv,
+                                   [row] { return codesOf(kFrameMaterialCodes[size_t(row)]); });
   } else {
-    frameCode = GetLCACodeForDataVersion(frameTypeCodes(FWinFrame), dv, false);
+    const TWinFrameType type = FWinFrame;
+    frameGuid = dataSetOfRow(&kFrameTypeCodes, int(type), dv, [type] { return frameTypeCodes(type); });
   }
-  TLCAMaterial fm = material(guidOrNull(frameCode), FUserLCAFrame);
+  TLCAMaterial fm = material(frameGuid, FUserLCAFrame);
   fm.id = FGUID + QStringLiteral("_frm");
   fm.input.name = wholeWindow ? ProjectText(QStringLiteral("FullWindow"), QStringLiteral("Fenêtre complète"))
                               : GetTypeofFrame();
   fm.input.thickness = double(WinFrameTypeData(FWinFrame).thick);
-  frame.materials.append(fm);
+  frame.materials.append(std::move(fm));
   if (wholeWindow) return;
 
   // Glazing.
   TLCASection& glazing = el.sections[1];
   glazing.input.areaPercent = double(1 - r);
   if (norm != cnLux && FWinFrameCheck && FMenuiserie == typMen_FacAluGlas) {
-    TLCAMaterial gm = material(guidOrNull(frameCode), FUserLCAGlazing);
-    glazing.materials.append(gm);
+    TLCAMaterial gm = material(frameGuid, FUserLCAGlazing);
+    glazing.materials.append(std::move(gm));
   } else {
     TLCAMaterial gm;
     if (FisLCAGlazing) {
@@ -583,12 +598,14 @@ void TOrmaWindow::FillLCA(TLCAElement& el) {
             FWinGlazing->GetTranslatedName(FWinGlazing->Parent() ? FWinGlazing->Parent()->ActiveLang() : 0);
       }
       const int secure = FWinDBSecure ? 1 : 0;
-      QString code;
+      QUuid guid;
       double thickness = 0;
       if (panes >= 1) {
         // More panes than the table holds count as the last row (triple glazing).
         const int p = std::min(panes, kMaxPanesInTable);
-        code = GetLCACodeForDataVersion(codesOf(kGlazingByPanes[size_t(2 * (p - 1) + secure)]), dv, false);
+        const int row = 2 * (p - 1) + secure;
+        guid =
+            dataSetOfRow(&kGlazingByPanes, row, dv, [row] { return codesOf(kGlazingByPanes[size_t(row)]); });
         thickness = kGlassThickness[size_t(p - 1)];
       } else {
         // Without panes the window's U-value gives the glazing class.
@@ -598,15 +615,17 @@ void TOrmaWindow::FillLCA(TLCAElement& el) {
                         : u >= kClass3From ? 3
                         : u >= kClass4From ? 4
                                            : 5;
-        code = GetLCACodeForDataVersion(codesOf(kGlazingByClass[size_t(2 * (cls - 1) + secure)]), dv, false);
+        const int row = 2 * (cls - 1) + secure;
+        guid =
+            dataSetOfRow(&kGlazingByClass, row, dv, [row] { return codesOf(kGlazingByClass[size_t(row)]); });
         thickness = kGlassThickness[size_t(cls == 1 ? 0 : cls <= 3 ? 1 : 2)];
       }
-      gm = material(guidOrNull(code), FUserLCAGlazing);
+      gm = material(guid, FUserLCAGlazing);
       gm.input.name = name;
       gm.input.thickness = thickness;
     }
     gm.id = FGUID + QStringLiteral("_glz");
-    glazing.materials.append(gm);
+    glazing.materials.append(std::move(gm));
   }
 
   if (withShutter) {
@@ -617,7 +636,7 @@ void TOrmaWindow::FillLCA(TLCAElement& el) {
     TLCAMaterial sm = material(guidOrNull(QString::fromLatin1(LCAShutterIds[size_t(FLCAShutter)])),
                                FLCAShutter != lcaShutterNone ? FUserLCAShutter : QString());
     sm.input.name = ProjectText(QStringLiteral("Shutter"), QStringLiteral("Shutter"));
-    shutter.materials.append(sm);
+    shutter.materials.append(std::move(sm));
   }
 }
 
