@@ -7,15 +7,14 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QStackedWidget>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -35,6 +34,7 @@
 #include "uOrmaEnergy.h"
 #include "uOrmaProject.h"
 #include "uSheetHelpers.h"
+#include "uSimplePageControl.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
 #include "udmLCA.h"
@@ -170,7 +170,14 @@ Tfm__Predim::Tfm__Predim(QWidget* parent) : QDialog(parent) {
   params->addWidget(factor, 1);
   root->addLayout(params);
 
-  grdResults = new QTableView(this);
+  // The results: the zone page and the room page (shown by the developers' switch).
+  pcResults = new TSimplePageControl(this);
+  pcResults->setObjectName(QStringLiteral("pcResults"));
+  tsZoneResults = new TSimpleSheet(pcResults);
+  tsZoneResults->setObjectName(QStringLiteral("tsZoneResults"));
+  tsRoomResults = new TSimpleSheet(pcResults);
+  tsRoomResults->setObjectName(QStringLiteral("tsRoomResults"));
+  grdResults = new QTableView(tsZoneResults);
   grdResults->setObjectName(QStringLiteral("grdResults"));
   // Only the surface of a zone type is typed by the user.
   auto* model = new TRuledTableModel(
@@ -193,17 +200,20 @@ Tfm__Predim::Tfm__Predim(QWidget* parent) : QDialog(parent) {
   mtRoomResults->open();
   mtRoomResults->setFilterText(QStringLiteral("area > 0"));
   mtRoomResults->setFiltered(true);
-  dgRoomResults = new QTableView(this);
+  dgRoomResults = new QTableView(tsRoomResults);
   dgRoomResults->setObjectName(QStringLiteral("dgRoomResults"));
   auto* roomModel = new TMemTableModel(mtRoomResults, dgRoomResults);
   dgRoomResults->setModel(roomModel);
   roomModel->bindView(dgRoomResults);
   dgRoomResults->verticalHeader()->hide();
   dgRoomResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  pcResults = new QStackedWidget(this);
-  pcResults->setObjectName(QStringLiteral("pcResults"));
-  pcResults->addWidget(grdResults);
-  pcResults->addWidget(dgRoomResults);
+  for (auto [sheet, grid] : {std::pair<TSimpleSheet*, QTableView*>{tsZoneResults, grdResults},
+                             std::pair<TSimpleSheet*, QTableView*>{tsRoomResults, dgRoomResults}}) {
+    auto* fill = new QVBoxLayout(sheet);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(grid);
+  }
+  pcResults->SetActivePage(tsZoneResults);
   root->addWidget(pcResults, 1);
 
   auto* bottom = new QHBoxLayout;
@@ -273,8 +283,14 @@ Tfm__Predim::Tfm__Predim(QWidget* parent) : QDialog(parent) {
   connect(cb__ConsoUnit, &QComboBox::currentIndexChanged, this, [this] {
     if (!Floading) RecalcAll();
   });
-  connect(cdSwitchResults, &QPushButton::clicked, this,
-          [this] { pcResults->setCurrentIndex(pcResults->currentIndex() == 0 ? 1 : 0); });
+  connect(cdSwitchResults, &QPushButton::clicked, this, [this] {
+    pcResults->SetActivePage(pcResults->ActivePage() == tsZoneResults ? tsRoomResults : tsZoneResults);
+  });
+  // The room page is the developers' only: outside developer mode Ctrl+Tab stays on the zone page.
+  connect(pcResults, &TSimplePageControl::changed, this, [this] {
+    if (pcResults->ActivePage() != tsZoneResults && cdSwitchResults->isHidden())
+      pcResults->SetActivePage(tsZoneResults);
+  });
   // A click in the name column opens the zone type's rooms.
   connect(grdResults, &QTableView::clicked, this, [this](const QModelIndex& index) {
     if (index.column() != kZoneNameColumn || mtOuvrages->isEmpty()) return;
@@ -433,7 +449,7 @@ void Tfm__Predim::ShowPredim() {
   Fsaved = true;
   TTharmelServices* services = dmTharmel();
   cdSwitchResults->setVisible(services && services->devVersion());
-  pcResults->setCurrentIndex(0);
+  pcResults->SetActivePage(tsZoneResults);
   AfterTranslate(SheetLCALang().index());
   if (FOnShown) QTimer::singleShot(0, this, [this] { FOnShown(*this); });
   exec();

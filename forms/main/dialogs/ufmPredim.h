@@ -21,12 +21,13 @@ class QLabel;
 class QRadioButton;
 class QPushButton;
 class QSpinBox;
-class QStackedWidget;
 class QTableView;
 class QToolButton;
 class TMemTable;
 class TNumericEdit;
 class TOrmaProject;
+class TSimplePageControl;
+class TSimpleSheet;
 
 class Tfm__Predim : public QDialog {
   Q_OBJECT
@@ -109,7 +110,9 @@ class Tfm__Predim : public QDialog {
   QTableView* grdResults = nullptr;
   TMemTable* mtRoomResults = nullptr;  // the rooms with an area, with their uses
   QTableView* dgRoomResults = nullptr;
-  QStackedWidget* pcResults = nullptr;  // the zone results, the room results
+  TSimplePageControl* pcResults = nullptr;
+  TSimpleSheet* tsZoneResults = nullptr;  // grdResults
+  TSimpleSheet* tsRoomResults = nullptr;  // dgRoomResults, reached by the developers' switch only
   QPushButton* cdSwitchResults = nullptr;
   QLabel* laTotals = nullptr;
   QDialogButtonBox* FButtons = nullptr;

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
 
@@ -16,6 +15,7 @@
 #include "uLCAFiles.h"
 #include "uMemTable.h"
 #include "uMemTableModel.h"
+#include "uSimplePageControl.h"
 #include "ufmPredim.h"
 
 namespace {
@@ -73,7 +73,8 @@ TEST(PredimDialog, RoomsFollowTheirZoneSurfaceAndShowTheirUses) {
   EXPECT_EQ(results->model()->rowCount(), 2);  // the room without area is not listed
 }
 
-// The switch to the room results is offered to the developers only; it turns the page over and back.
+// The switch to the room results is offered to the developers only; it turns the page over and back. The
+// results are a page control: Ctrl+Tab in the zone grid shows the room page to the developers only.
 TEST(PredimDialog, DevelopersSwitchBetweenZoneAndRoomResults) {
   for (bool dev : {false, true}) {
     SCOPED_TRACE(dev);
@@ -84,18 +85,26 @@ TEST(PredimDialog, DevelopersSwitchBetweenZoneAndRoomResults) {
     dlg.setOnShown([&](Tfm__Predim& d) {
       shown = true;
       auto* button = d.findChild<QPushButton*>("cdSwitchResults");
-      auto* pages = d.findChild<QStackedWidget*>("pcResults");
+      auto* pages = d.findChild<TSimplePageControl*>("pcResults");
       auto* rooms = d.findChild<QTableView*>("dgRoomResults");
       auto* zones = d.findChild<QTableView*>("grdResults");
       if (!button || !pages || !rooms || !zones) {
         ADD_FAILURE() << "missing controls";
       } else {
         EXPECT_EQ(button->isVisible(), dev);
-        EXPECT_EQ(pages->currentWidget(), zones);
+        EXPECT_TRUE(zones->isVisible());
+        EXPECT_FALSE(rooms->isVisible());
         button->click();
-        EXPECT_EQ(pages->currentWidget(), rooms);
+        EXPECT_TRUE(rooms->isVisible());
+        EXPECT_FALSE(zones->isVisible());
         button->click();
-        EXPECT_EQ(pages->currentWidget(), zones);
+        EXPECT_TRUE(zones->isVisible());
+        // Ctrl+Tab from the zone grid: the room page for a developer, the zone page stays for the others.
+        zones->setFocus();
+        QTest::keyClick(zones, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(rooms->isVisible(), dev);
+        EXPECT_EQ(zones->isVisible(), !dev);
+        EXPECT_EQ(pages->ActivePage() == rooms->parentWidget(), dev);
       }
       d.reject();
     });
