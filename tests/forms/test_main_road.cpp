@@ -1972,6 +1972,13 @@ TEST_F(MainRoad, TechnicalSystemsComponentsAndEnergyUsesSurviveSaveAndReopen) {
     window->action(QString("meOptionsLang") + lang)->trigger();
     QApplication::processEvents();
     EXPECT_TRUE(window->grab().save(out + "main_energy_" + QString(lang).toLower() + ".png"));
+    // The result grid shows all its columns beside the charts, without a horizontal scroll bar.
+    if (auto* grid = window->findChild<QTableWidget*>("gdImpactsEnergy")) {
+      EXPECT_FALSE(grid->horizontalScrollBar()->isVisible()) << lang;
+      EXPECT_GE(grid->width(), grid->minimumSizeHint().width()) << lang;
+    } else {
+      ADD_FAILURE() << "gdImpactsEnergy";
+    }
     tree->SelectElementNode(p->TecProd());
     QApplication::processEvents();
     EXPECT_TRUE(window->grab().save(out + "main_technical_" + QString(lang).toLower() + ".png"));

@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QUuid>
 #include <QVBoxLayout>
+#include <QtCharts/QChartView>
 
 #include <algorithm>
 
@@ -48,6 +49,8 @@ namespace {
 const QList<double> kPhaseShares{0.32, 0.17};
 const QList<double> kWinMatsShares{0.30, 0.14};
 const QList<double> kEnergyShares{0.25, 0.15};
+// The least width of the energy page's charts, in average characters (their titles' words).
+constexpr int kEnergyChartChars = 26;
 // The colour column of the technical folder's grid is not shown.
 const QList<double> kTecFolderShares{0.32, 0.17, 0.17, 0.17, 0.17, 0.0};
 // The components grid: a colour column of fixed width, the name, the indicators.
@@ -984,6 +987,9 @@ TtsEnergyLCA::TtsEnergyLCA(QWidget* parent) : QWidget(parent) {
   body->addLayout(left, 2);
   auto* charts = new QGridLayout;
   FCharts = AddLCAChartGrid(this, charts, QStringLiteral("tcEnergy"), 0);
+  // The charts give way to the grid, which keeps the width its columns need.
+  for (auto* view : findChildren<QChartView*>())
+    view->setMinimumWidth(view->fontMetrics().averageCharWidth() * kEnergyChartChars);
   body->addLayout(charts, 3);
   layout->addLayout(body, 1);
   for (QCheckBox* b : {ckEnergy__ImpactsByM2SRE, ckEnergy__ImpactsByYear, ckEnergy__ShowValues})
