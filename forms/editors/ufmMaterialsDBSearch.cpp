@@ -495,14 +495,8 @@ void TfmMaterialsDBSearch::buildControls() {
   vtMaterials->header()->setSortIndicatorShown(true);
   vtMaterials->sortByColumn(colName, Qt::AscendingOrder);
   connect(vtMaterials->header(), &QHeaderView::sortIndicatorChanged, this, [this] { markSortColumn(); });
+  vtMaterials->setColumnWidth(colName, fontMetrics().averageCharWidth() * 40);
   FitSectionsToTitles(vtMaterials->header());
-  // The name column takes the room the thickness and U columns leave, so that they show without scrolling.
-  vtMaterials->header()->setSectionResizeMode(colName, QHeaderView::Fixed);
-  vtMaterials->viewport()->installEventFilter(this);
-  connect(vtMaterials->header(), &QHeaderView::sectionResized, this, [this](int section) {
-    if (section == colThick || section == colU) fitNameColumn();
-  });
-  fitNameColumn();
   cklReferences = new QListWidget(left);
   cklReferences->setObjectName(QStringLiteral("cklReferences"));
   cklReferences->setMaximumHeight(fontMetrics().height() * 6);
@@ -1281,17 +1275,7 @@ void TfmMaterialsDBSearch::accept() {
   QDialog::accept();
 }
 
-void TfmMaterialsDBSearch::fitNameColumn() {
-  QHeaderView* header = vtMaterials->header();
-  const int least =
-      std::max(header->sectionSizeHint(colName), fontMetrics().averageCharWidth() * kLeastNameChars);
-  const int room =
-      vtMaterials->viewport()->width() - header->sectionSize(colThick) - header->sectionSize(colU);
-  header->resizeSection(colName, std::max(least, room));
-}
-
 bool TfmMaterialsDBSearch::eventFilter(QObject* watched, QEvent* event) {
-  if (vtMaterials && watched == vtMaterials->viewport() && event->type() == QEvent::Resize) fitNameColumn();
   if (watched == imBTK && event->type() == QEvent::MouseButtonDblClick) {
     ReloadImage();
     return true;

@@ -233,10 +233,6 @@ class TfmMaterialsDBSearch : public QDialog {
   void refreshList();
   void resync();
   void markSortColumn();
-  // The name column of the list: the room the thickness and U columns leave, at least its title and
-  // kLeastNameChars average characters.
-  static constexpr int kLeastNameChars = 20;
-  void fitNameColumn();
   void onFocusChanged();
   void PrintEntry();
   void fillConstructionTree();

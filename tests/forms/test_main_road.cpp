@@ -3158,16 +3158,6 @@ TEST_F(MainRoad, LibraryBrowserFindsCopiesAndDeletesAConstructionInGermanAndEngl
         b->selectRecord(record);
       }
       QApplication::processEvents();
-      // At 1200 x 800 the thickness and U columns show whole beside the names, without scrolling.
-      QHeaderView* header = b->vtMaterials->header();
-      for (int c : {TfmMaterialsDBSearch::colThick, TfmMaterialsDBSearch::colU}) {
-        SCOPED_TRACE(c);
-        EXPECT_GE(header->sectionViewportPosition(c), 0);
-        EXPECT_LE(header->sectionViewportPosition(c) + header->sectionSize(c),
-                  b->vtMaterials->viewport()->width());
-        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c));
-      }
-      EXPECT_EQ(b->vtMaterials->horizontalScrollBar()->value(), 0);
       EXPECT_TRUE(b->grab().save(out + l.file)) << l.file;
       b->bbClose->click();
     });
