@@ -1,7 +1,7 @@
 #include "uHelpersFiles.h"
 
+#include "uDicoText.h"
 #include "uHelpers.h"
-#include "uTharmelServices.h"
 #include "uWriteFailure.h"
 
 #include <QDir>
@@ -262,17 +262,6 @@ TWriteFailure WriteFailureOfFolder(const QString& folder, qint64 bytesNeeded) {
                         volume.isValid() ? volume.bytesAvailable() : -1, bytesNeeded);
 }
 
-namespace {
-
-// A text of the program's dictionary, looked up as given (its French default without services).
-QString tnm(const char* id, const char* frenchDefault) {
-  const QString text = QString::fromUtf8(frenchDefault);
-  TTharmelServices* services = dmTharmel();
-  return services ? services->TranslateNM(QLatin1String(id), text) : text;
-}
-
-}  // namespace
-
 QString WriteFailureText(const QString& file, qint64 bytesNeeded, const QString& systemError) {
   const QString folder = QFileInfo(file).absolutePath();
   if (!QFileInfo(folder).isDir()) {
@@ -284,14 +273,14 @@ QString WriteFailureText(const QString& file, qint64 bytesNeeded, const QString&
       existing = parent;
     }
     if (!QFileInfo(existing).isDir() || WriteFailureOfFolder(existing, 0) != TWriteFailure::readOnly)
-      return tnm("FolderCannotBeMade", "le dossier \"%1\" ne peut pas être créé.")
+      return translatedNM("FolderCannotBeMade", "le dossier \"%1\" ne peut pas être créé.")
           .arg(QDir::toNativeSeparators(folder));
   }
   switch (QFileInfo(folder).isDir() ? WriteFailureOfFolder(folder, bytesNeeded) : TWriteFailure::readOnly) {
     case TWriteFailure::readOnly:
-      return tnm("ProjectSaveFolderReadOnly", "le dossier est en lecture seule.");
+      return translatedNM("ProjectSaveFolderReadOnly", "le dossier est en lecture seule.");
     case TWriteFailure::diskFull:
-      return tnm("ProjectSaveDiskFull", "le disque est plein.");
+      return translatedNM("ProjectSaveDiskFull", "le disque est plein.");
     case TWriteFailure::other:
       break;
   }

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "uCipherKeys.h"
+#include "uDicoText.h"
 #include "uHelpers.h"
 #include "uHelpersXml.h"
 #include "uMemTable.h"
 #include "uMemTableCsv.h"
-#include "uTharmelServices.h"
 #include "uuue.h"
 
 namespace {
@@ -55,15 +55,8 @@ void addDataSetColumns(TMemTable& t, bool categoryFirst, bool integerCategory) {
              255);
 }
 
-// A text of the program's dictionary (its French default without services).
-QString programText(const char* id, const char* frenchDefault) {
-  const QString text = QString::fromUtf8(frenchDefault);
-  TTharmelServices* services = dmTharmel();
-  return services ? services->Translate(QLatin1String(id), text) : text;
-}
-
 QString loadMessage(const QString& fileName, const QString& reason) {
-  return programText("LCAFileNotRead", "Le fichier de données ACV \"%1\" n'a pas pu être lu : %2")
+  return translated("LCAFileNotRead", "Le fichier de données ACV \"%1\" n'a pas pu être lu : %2")
       .arg(fileName, reason);
 }
 
@@ -71,8 +64,8 @@ QString loadMessage(const QString& fileName, const QString& reason) {
 QString unreadableTextReason(const std::exception& e) {
   const auto* csv = dynamic_cast<const EMemTableCsvError*>(&e);
   if (csv && csv->line() > 0)
-    return programText("LCAFileLineUnreadable", "la ligne %1 n'a pas la forme attendue").arg(csv->line());
-  return programText("LCAFileTextUnreadable", "le texte n'a pas la forme attendue");
+    return translated("LCAFileLineUnreadable", "la ligne %1 n'a pas la forme attendue").arg(csv->line());
+  return translated("LCAFileTextUnreadable", "le texte n'a pas la forme attendue");
 }
 
 void fail(QString* error, const QString& message) {
@@ -362,12 +355,12 @@ namespace {
 // Opens a reference data file for reading; a missing or unreadable file gives the load message.
 bool openLCAFile(QFile& file, QString* error) {
   if (!file.exists()) {
-    fail(error, loadMessage(file.fileName(), programText("LCAFileDoesNotExist", "le fichier n'existe pas")));
+    fail(error, loadMessage(file.fileName(), translated("LCAFileDoesNotExist", "le fichier n'existe pas")));
     return false;
   }
   if (!file.open(QIODevice::ReadOnly)) {
     fail(error, loadMessage(file.fileName(),
-                            programText("LCAFileCannotBeOpened", "le fichier ne peut pas être ouvert")));
+                            translated("LCAFileCannotBeOpened", "le fichier ne peut pas être ouvert")));
     return false;
   }
   return true;
@@ -384,7 +377,7 @@ QString LCAFileReadMessage(const QString& fileName, const QString& reason) {
 }
 
 QString LCADataKeyMissingReason() {
-  return programText("LCADataKeyNotSet", "la clé des données ACV (réglage LCADataKey) n'est pas définie");
+  return translated("LCADataKeyNotSet", "la clé des données ACV (réglage LCADataKey) n'est pas définie");
 }
 
 bool LoadCipheredLCAFile(const QByteArray& keyText, const QString& fileName, QByteArray& plain,
@@ -399,7 +392,7 @@ bool LoadCipheredLCAFile(const QByteArray& keyText, const QString& fileName, QBy
     plain = DecryptBytesWithKey(file.readAll(), keyText);
   } catch (const std::exception&) {
     fail(error,
-         loadMessage(fileName, programText("LCAFileNotDeciphered", "le fichier ne peut pas être déchiffré")));
+         loadMessage(fileName, translated("LCAFileNotDeciphered", "le fichier ne peut pas être déchiffré")));
     return false;
   }
   return true;
@@ -483,10 +476,10 @@ bool LoadCategoriesXML(const QString& fileName, TMemTable& categ, QString* error
   pugi::xml_document doc;
   QString parseError;
   if (!XMLLoadFile(doc, fileName, &parseError)) {
-    fail(error, loadMessage(fileName,
-                            QFile::exists(fileName)
-                                ? programText("LCAFileTextUnreadable", "le texte n'a pas la forme attendue")
-                                : programText("LCAFileDoesNotExist", "le fichier n'existe pas")));
+    fail(error,
+         loadMessage(fileName, QFile::exists(fileName)
+                                   ? translated("LCAFileTextUnreadable", "le texte n'a pas la forme attendue")
+                                   : translated("LCAFileDoesNotExist", "le fichier n'existe pas")));
     return false;
   }
   struct Row {

@@ -49,6 +49,7 @@
 #include "uEditorIcons.h"
 #include "uEditorTexts.h"
 #include "uHelpers.h"
+#include "uHelpersFiles.h"
 #include "uHelpersGuid.h"
 #include "uHttpClient.h"
 #include "uMatDBLayers.h"
@@ -1792,11 +1793,7 @@ bool TfmMaterialsDBSearch::DownloadImage() {
 
 bool TfmMaterialsDBSearch::ReloadImage() {
   if (FBTKImageUrl.isEmpty() || FBTKImageHashfilename.isEmpty()) return false;
-  if (QFileInfo::exists(FBTKImageHashfilename)) {
-    QFile::setPermissions(FBTKImageHashfilename,
-                          QFile::permissions(FBTKImageHashfilename) | QFileDevice::WriteOwner);
-    QFile::remove(FBTKImageHashfilename);
-  }
+  ForceDeleteFile(FBTKImageHashfilename);
   imBTK->clear();
   imBTK->setVisible(false);
   bb__DownloadImage->setVisible(true);

@@ -145,6 +145,15 @@ void HideFromLegend(QChart* chart, QAbstractSeries* series) {
   for (QLegendMarker* marker : chart->legend()->markers(series)) marker->setVisible(false);
 }
 
+// Leaves these sets of a bar series out of the chart's legend.
+void HideFromLegend(QChart* chart, QAbstractBarSeries* series, const QList<QBarSet*>& sets) {
+  if (sets.isEmpty()) return;
+  for (QLegendMarker* marker : chart->legend()->markers(series))
+    if (auto* barMarker = qobject_cast<QBarLegendMarker*>(marker);
+        barMarker && sets.contains(barMarker->barset()))
+      marker->setVisible(false);
+}
+
 // The marks of a chart: texts above points given in the values of the chart's axes, drawn by one item that
 // is a child of the chart (so it is drawn, rendered and freed with it) and follows the chart's layout.
 class TChartMarksItem : public QGraphicsObject {
@@ -467,10 +476,7 @@ void DrawSideChart(QChart* chart, const TLCAIndicator* indicator, TIndPos positi
   Attach(chart, series, ax, ay);
   // The legend names the bars that are drawn: in a small chart Qt would otherwise shorten every name to
   // nothing to make room for the uses without a value.
-  for (QLegendMarker* marker : chart->legend()->markers(series))
-    if (auto* barMarker = qobject_cast<QBarLegendMarker*>(marker);
-        barMarker && nothingDrawn.contains(barMarker->barset()))
-      marker->setVisible(false);
+  HideFromLegend(chart, series, nothingDrawn);
   if (params.showValues > 0) {
     QList<TChartMark> marks;
     for (int i = 0; i < n; ++i) marks.append({QPointF(i + 1, values[i]), texts[i]});
@@ -675,10 +681,7 @@ void DrawComparisonChart(QChart* chart, const TLCAIndicator* indicator, TIndPos 
     }
   }
   Attach(chart, bars, ax, ay);
-  for (QLegendMarker* marker : chart->legend()->markers(bars))
-    if (auto* barMarker = qobject_cast<QBarLegendMarker*>(marker);
-        barMarker && unnamed.contains(barMarker->barset()))
-      marker->setVisible(false);
+  HideFromLegend(chart, bars, unnamed);
   if (params.showValues > 0) {
     QList<TChartMark> marks;
     std::fill(up.begin(), up.end(), 0.0);

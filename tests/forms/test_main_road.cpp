@@ -217,6 +217,36 @@ class MainRoad : public ::testing::Test {
     udmTharmel::SetProgramFolder(QString());
   }
 
+  // A catalogue record read from its library text and registered as the user's: the entry of recordId, or
+  // null with the failure told.
+  const TBasicMaterialDB* registerCatalogueRecord(const QString& xml, const QString& recordId) {
+    TMaterialsDB pics(nullptr, matorgProductor, false);
+    if (pics.LoadFromString(xml, "pics") != 0) {
+      ADD_FAILURE() << pics.LastError().toStdString();
+      return nullptr;
+    }
+    std::unique_ptr<TBasicMaterialDB> copy = pics.GetMaterials(0)->CreateCopy();
+    TMaterialList* registry = dm->MaterialList().materialList();
+    if (registry->AddMaterialDB(copy, matorgUser) < 0) {
+      ADD_FAILURE() << "the record was not registered";
+      return nullptr;
+    }
+    int listId = -1;
+    return registry->FindMaterialDB(recordId, listId);
+  }
+
+  // The record's first picture in the picture cache as a download leaves it, a red square: false when the
+  // record names none or the file cannot be written.
+  bool cacheRedPictureOf(const TBasicMaterialDB* record) {
+    QString url, hashName;
+    if (!record->FindFirstImageURLAndHash(dm->dico()->ActiveLangName(), url, hashName)) return false;
+    const QString cache = dm->GetLibraryFolder(TLibraryFolderType::libfolder_cacheMCT);
+    if (!QDir().mkpath(cache)) return false;
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    return red.save(QDir(cache).filePath(hashName), "PNG");
+  }
+
   // The start-up installs the program's message boxes; the test answers them itself.
   void start(const QStringList& arguments) {
     window->StartUp(modules, arguments);
@@ -4025,10 +4055,7 @@ TEST_F(MainRoad, TreeFetchesTheCataloguePicturesOfAnElement) {
 <variations><variation id="22222222-0000-0000-0000-000000000002"><vgeometry thick="80" />
 <vthermal U_value_without="1.1" U_value_with="1.2" /></variation></variations></material></materials>)")
                           .arg(server.url("de.png"), server.url("pic.png"));
-  TMaterialsDB pics(nullptr, matorgProductor, false);
-  ASSERT_EQ(pics.LoadFromString(xml, "pics"), 0) << pics.LastError().toStdString();
-  std::unique_ptr<TBasicMaterialDB> record = pics.GetMaterials(0)->CreateCopy();
-  ASSERT_GE(dm->MaterialList().materialList()->AddMaterialDB(record, matorgUser), 0);
+  ASSERT_NE(registerCatalogueRecord(xml, "22222222-0000-0000-0000-000000000001"), nullptr);
 
   TOrmaProject* p = dm->project();
   const QString cache = dm->GetLibraryFolder(TLibraryFolderType::libfolder_cacheMCT);
@@ -4429,8 +4456,8 @@ TEST_F(MainRoad, ElementReportPreviewFollowsTheSelectedElement) {
 
   // A catalogue component: its report, no Glaser month, and its picture from the picture cache, with the
   // download command while the picture is not cached.
-  TMaterialsDB pics(nullptr, matorgProductor, false);
-  ASSERT_EQ(pics.LoadFromString(R"(<?xml version="1.0" encoding="UTF-8"?>
+  const TBasicMaterialDB* component = registerCatalogueRecord(
+      R"(<?xml version="1.0" encoding="UTF-8"?>
 <materials company="Pics" companyid="0F0F0F0F-0000-0000-0000-000000000001" ver="1" crd="0" verXML="4">
 <material id="22222222-0000-0000-0000-000000000001" readonly="1" type="btk">
 <information group="Glas" roof="1"><names><name lang="fr">Toit du catalogue</name></names>
@@ -4439,15 +4466,7 @@ TEST_F(MainRoad, ElementReportPreviewFollowsTheSelectedElement) {
 </webinfos></information><variations><variation id="22222222-0000-0000-0000-000000000002">
 <vgeometry thick="80" /><vthermal U_value_without="1.1" U_value_with="1.2" /></variation></variations>
 </material></materials>)",
-                                "pics"),
-            0)
-      << pics.LastError().toStdString();
-  std::unique_ptr<TBasicMaterialDB> copy = pics.GetMaterials(0)->CreateCopy();
-  TMaterialList* registry = dm->MaterialList().materialList();
-  ASSERT_GE(registry->AddMaterialDB(copy, matorgUser), 0);
-  int listId = -1;
-  const TBasicMaterialDB* component =
-      registry->FindMaterialDB("22222222-0000-0000-0000-000000000001", listId);
+      "22222222-0000-0000-0000-000000000001");
   ASSERT_NE(component, nullptr);
   TOrmaItem* roof = p->Items(2);
   roof->SetInfos("22222222-0000-0000-0000-000000000002.CH", false, false);
@@ -4463,13 +4482,7 @@ TEST_F(MainRoad, ElementReportPreviewFollowsTheSelectedElement) {
   EXPECT_TRUE(page->findChild<QComboBox*>("cbGlaserWantedMonth")->isHidden());
   EXPECT_EQ(pictureCentre(), QColor(Qt::white));
   EXPECT_FALSE(page->compositePages().isEmpty());
-  QString url, hashName;
-  ASSERT_TRUE(component->FindFirstImageURLAndHash(dm->dico()->ActiveLangName(), url, hashName));
-  const QString cache = dm->GetLibraryFolder(TLibraryFolderType::libfolder_cacheMCT);
-  ASSERT_TRUE(QDir().mkpath(cache));
-  QImage red(8, 8, QImage::Format_RGB32);
-  red.fill(Qt::red);
-  ASSERT_TRUE(red.save(QDir(cache).filePath(hashName), "PNG"));
+  ASSERT_TRUE(cacheRedPictureOf(component));
   window->DelayUpdateItemReport(roof);  // as the download command asks once it has the picture
   delay->tmDelayUpdReportTimer();
   EXPECT_FALSE(window->action("ac__DownloadImage")->isVisible());
@@ -6135,8 +6148,8 @@ TEST_F(MainRoad, ElementAddedFromACatalogueComponentThroughTheSearch) {
   TOrmaProject* p = dm->project();
   ASSERT_TRUE(mainTree && tree && p);
   mainTree->setConstructionChooser(ConstructionSearchChooser(window.get()));
-  TMaterialsDB pics(nullptr, matorgProductor, false);
-  ASSERT_EQ(pics.LoadFromString(R"(<?xml version="1.0" encoding="UTF-8"?>
+  const TBasicMaterialDB* component = registerCatalogueRecord(
+      R"(<?xml version="1.0" encoding="UTF-8"?>
 <materials company="Pics" companyid="0F0F0F0F-0000-0000-0000-000000000001" ver="1" crd="0" verXML="4">
 <material id="33333333-0000-0000-0000-000000000001" readonly="1" type="btk">
 <information group="Glas" wall="1"><names><name lang="fr">Mur du catalogue</name></names>
@@ -6145,23 +6158,9 @@ TEST_F(MainRoad, ElementAddedFromACatalogueComponentThroughTheSearch) {
 </webinfos></information><variations><variation id="33333333-0000-0000-0000-000000000002">
 <vgeometry thick="80" /><vthermal U_value_without="0.31" U_value_with="0.37" /></variation></variations>
 </material></materials>)",
-                                "pics"),
-            0)
-      << pics.LastError().toStdString();
-  std::unique_ptr<TBasicMaterialDB> copy = pics.GetMaterials(0)->CreateCopy();
-  TMaterialList* registry = dm->MaterialList().materialList();
-  ASSERT_GE(registry->AddMaterialDB(copy, matorgUser), 0);
-  int listId = -1;
-  const TBasicMaterialDB* component =
-      registry->FindMaterialDB("33333333-0000-0000-0000-000000000001", listId);
+      "33333333-0000-0000-0000-000000000001");
   ASSERT_NE(component, nullptr);
-  QString url, hashName;
-  ASSERT_TRUE(component->FindFirstImageURLAndHash(dm->dico()->ActiveLangName(), url, hashName));
-  const QString cache = dm->GetLibraryFolder(TLibraryFolderType::libfolder_cacheMCT);
-  ASSERT_TRUE(QDir().mkpath(cache));
-  QImage red(8, 8, QImage::Format_RGB32);
-  red.fill(Qt::red);
-  ASSERT_TRUE(red.save(QDir(cache).filePath(hashName), "PNG"));
+  ASSERT_TRUE(cacheRedPictureOf(component));
   const QString variationId = "33333333-0000-0000-0000-000000000002.CH";
 
   // Answers the search once it shows: what it lists and selected, then the record to choose (none: cancel).
@@ -6222,7 +6221,9 @@ TEST_F(MainRoad, ElementAddedFromACatalogueComponentThroughTheSearch) {
 
   // Replace: the search opens on the element's catalogue entry; a construction of the house replaces it.
   auto* wall = static_cast<TOrmaItem*>(p->Items(0));
-  const TBasicMaterialDB* wallRecord = registry->FindMaterialDB(wall->ConsOrVariationId(), listId);
+  int listId = -1;
+  const TBasicMaterialDB* wallRecord =
+      dm->MaterialList().materialList()->FindMaterialDB(wall->ConsOrVariationId(), listId);
   ASSERT_NE(wallRecord, nullptr);
   TSeen replaced;
   answerSearch(replaced, wallRecord, QString());

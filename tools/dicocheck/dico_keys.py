@@ -46,8 +46,6 @@ NO_DEFAULT = "no default"
 CALL_FORMS = [
     (r"meImpacts/gui/uLCAUtilsWidgets\.cpp", "tr", 0, MANUAL),
     (r"meImpacts/uLCAUtilsGrids\.cpp", "Translate", 0, MANUAL),
-    (r"meImpacts/uLCAFiles\.cpp", "programText", 0, MANUAL),
-    (r"foundation/uHelpersFiles\.cpp", "tnm", 0, AS_GIVEN),
     (r"physics/(uOrmaCalcOptions|uGlaser|uConstructionDraw)\.cpp", "tr", 0, MANUAL),
     (r"physics/uConstructionLCA\.cpp", "tr", 0, AS_GIVEN),
     (r"physics/uMeteos(Files)?\.cpp", "tr", 0, MANUAL),

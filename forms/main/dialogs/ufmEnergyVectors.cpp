@@ -120,8 +120,8 @@ TfmEnergyVectors::TCarrier TfmEnergyVectors::carrierOf(const QString& guid) cons
   if (guid.isEmpty() || !lca) return c;
   const QUuid id = QUuid::fromString(guid);
   // Unknown to the connected reference data: empty name, category and short name.
-  if (lca->GetName(id, LCAenergy, SheetLCALang(), false, false).isEmpty()) return c;
   c.name = lca->GetName(id, LCAenergy, SheetLCALang(), false, false);
+  if (c.name.isEmpty()) return c;
   c.shortName = lca->GetName(id, LCAenergy, SheetLCALang(), true, false);
   c.categ = lca->GetCategory(id, LCAenergy, SheetLCALang());
   return c;
