@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QTableWidget>
 #include <algorithm>
@@ -37,15 +38,19 @@ QString cellText(const QAbstractItemModel* m, const QModelIndex& index) {
   return QString();
 }
 
-void setCell(QTableWidget* grid, int row, int column, const QString& text, const QString& exportText = {}) {
-  if (row < 0 || column < 0 || row >= grid->rowCount() || column >= grid->columnCount()) return;
-  QTableWidgetItem* item = grid->item(row, column);
-  if (!item) {
-    item = new QTableWidgetItem;
-    grid->setItem(row, column, item);
+// Writes a cell's text and its export text (none when empty) into the item; true when either changed.
+bool setCell(QTableWidgetItem& item, const QString& text, const QString& exportText) {
+  bool changed = false;
+  if (item.text() != text) {
+    item.setText(text);
+    changed = true;
   }
-  item->setText(text);
-  item->setData(LCAExportTextRole, exportText.isEmpty() ? QVariant() : QVariant(exportText));
+  const QVariant whole = exportText.isEmpty() ? QVariant() : QVariant(exportText);
+  if (item.data(LCAExportTextRole) != whole) {
+    item.setData(LCAExportTextRole, whole);
+    changed = true;
+  }
+  return changed;
 }
 
 // The whole impact of a table's cell for an export: a column of field "imp1".."imp4" or "val1".."val4"
@@ -85,14 +90,43 @@ bool saveExport(QWidget* parent, const TGridExportData& data, const QString& fil
 
 }  // namespace
 
+bool WriteGridRow(QTableWidget* grid, int row, int first, int last,
+                  const std::function<bool(QTableWidgetItem& item, int column)>& write) {
+  if (!grid || row < 0 || row >= grid->rowCount()) return false;
+  first = std::max(first, 0);
+  last = std::min(last, grid->columnCount() - 1);
+  int left = -1, right = -1;
+  {
+    const QSignalBlocker quiet(grid->model());
+    for (int c = first; c <= last; ++c) {
+      QTableWidgetItem* item = grid->item(row, c);
+      const bool made = !item;
+      if (made) item = new QTableWidgetItem;
+      const bool changed = write(*item, c) || made;
+      if (made) grid->setItem(row, c, item);
+      if (!changed) continue;
+      if (left < 0) left = c;
+      right = c;
+    }
+  }
+  if (left < 0) return false;
+  QAbstractItemModel* model = grid->model();
+  emit model->dataChanged(model->index(row, left), model->index(row, right));
+  return true;
+}
+
 void FillImpactGridRow(QTableWidget* grid, const TLCAImpacts& impacts, int aRow, double divisor, int firstCol,
                        int count) {
   if (!grid) return;
   const TLCAImpacts v = DivideImpacts(impacts, std::max(divisor, 1.0));
-  for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
-    setCell(grid, aRow, firstCol + k - LCAIndPosFirst, FormatImpactPerUnit(v, k, false, 1),
-            FormatImpactValueForExport(k, false, v[k]));
-  if (count >= 0) setCell(grid, aRow, firstCol + LCAIndCount, QString::number(count));
+  const int last = firstCol + (count >= 0 ? LCAIndCount : LCAIndCount - 1);
+  WriteGridRow(grid, aRow, firstCol, last, [&](QTableWidgetItem& item, int column) {
+    const int k = column - firstCol;
+    if (k == LCAIndCount) return setCell(item, QString::number(count), QString());
+    const TIndPos pos = LCAIndPosFirst + k;
+    return setCell(item, FormatImpactPerUnit(v, pos, false, 1),
+                   FormatImpactValueForExport(pos, false, v[pos]));
+  });
 }
 
 TGridExportData GridExportDataOfView(const QTableView* view, const QString& title) {

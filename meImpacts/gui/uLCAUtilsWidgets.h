@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
+
 #include "uLCATypes.h"
 #include "uLCAUtilsGrids.h"
 
@@ -15,6 +17,7 @@ QT_BEGIN_NAMESPACE
 class QLabel;
 class QTableView;
 class QTableWidget;
+class QTableWidgetItem;
 class QWidget;
 QT_END_NAMESPACE
 
@@ -22,10 +25,18 @@ QT_END_NAMESPACE
 // its short form).
 constexpr int LCAExportTextRole = Qt::UserRole + 0x4C45;
 
+// Writes the cells first..last of a string grid's row as one change: write(item, column) sets the roles of
+// each cell (an item is made where there is none) and says whether it changed one. The grid's model is quiet
+// meanwhile; when a cell changed (or was made), the model tells its views once, for the changed cells of the
+// row, so that a grid fitting its columns at each change fits them once. Columns outside the grid are left
+// out. False when nothing changed: then nothing is told.
+bool WriteGridRow(QTableWidget* grid, int row, int first, int last,
+                  const std::function<bool(QTableWidgetItem& item, int column)>& write);
+
 // Writes the four impacts divided by max(divisor, 1) into the cells (firstCol .. firstCol + 3, aRow) of
 // the grid (FormatImpactPerUnit with the user's decimal separator; the whole value,
 // FormatImpactValueForExport, under LCAExportTextRole for the exports) and, when count >= 0, count into cell
-// (firstCol + 4, aRow). Cells outside the grid are left out.
+// (firstCol + 4, aRow). Cells outside the grid are left out. The row is one change (WriteGridRow).
 void FillImpactGridRow(QTableWidget* grid, const TLCAImpacts& impacts, int aRow, double divisor, int firstCol,
                        int count);
 

@@ -32,6 +32,7 @@
 #include "uDicoText.h"
 #include "uLCALimitChart.h"
 #include "uLCAUtils.h"
+#include "uLCAUtilsWidgets.h"
 #include "uProjectLCAState.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
@@ -525,14 +526,25 @@ QTableWidget* LCATableFooter(QTableView* view, const QString& name) {
 void SetLCATableFooter(QTableWidget* footer, const QStringList& texts) {
   if (!footer) return;
   if (footer->columnCount() < texts.size()) footer->setColumnCount(int(texts.size()));
-  for (int c = 0; c < footer->columnCount(); ++c) {
-    SetLCAGridText(footer, 0, c, texts.value(c));
-    QTableWidgetItem* item = footer->item(0, c);
-    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont f = item->font();
-    f.setBold(true);
-    item->setFont(f);
-  }
+  // One change for the row: the table's columns follow the totals once, not at each cell.
+  WriteGridRow(footer, 0, 0, footer->columnCount() - 1, [&texts](QTableWidgetItem& item, int column) {
+    bool changed = false;
+    if (const QString text = texts.value(column); item.text() != text) {
+      item.setText(text);
+      changed = true;
+    }
+    if (const QVariant right = QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        item.data(Qt::TextAlignmentRole) != right) {
+      item.setData(Qt::TextAlignmentRole, right);
+      changed = true;
+    }
+    if (QFont f = item.font(); !f.bold()) {
+      f.setBold(true);
+      item.setFont(f);
+      changed = true;
+    }
+    return changed;
+  });
 }
 
 void SetLCAGridRowColour(QTableWidget* grid, int row, int column, int colour) {

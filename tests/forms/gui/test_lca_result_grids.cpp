@@ -16,6 +16,7 @@
 
 #include "LayoutChecks.h"
 #include "uControlHelpers.h"
+#include "uLCAUtilsWidgets.h"
 #include "uLCAViewParts.h"
 
 namespace {
@@ -115,6 +116,33 @@ TEST(LCAResultGrid, ColumnsAndTitleRowFollowEachChangedCell) {
   EXPECT_TRUE(titleRowFits());
 }
 
+// A row of impacts written at once (FillImpactGridRow) leaves the columns and the title row as wide and as
+// high as the same texts written cell by cell: the grid fits them once, at the end of the row.
+TEST(LCAResultGrid, ARowWrittenAtOnceFitsAsCellByCell) {
+  QWidget host;
+  QTableWidget* byRow = LCAResultGrid(&host, QStringLiteral("gdItemLCANum"), 3, 5);
+  QTableWidget* byCell = LCAResultGrid(&host, QStringLiteral("gdItemLCANum2"), 3, 5);
+  for (QTableWidget* grid : {byRow, byCell}) {
+    SetLCAGridColumnShares(grid, {0.32, 0.17});
+    SetLCAGridTitles(grid, 1, {"NRE", "CED", "GWP", "UBP"});
+    grid->resize(200, 200);
+  }
+  host.show();
+  QApplication::processEvents();
+  // Wide values, then narrow ones (the room goes back), then wide ones in other columns.
+  const TLCAImpacts rows[] = {TLCAImpacts{{98765432109.5, 1.5, 0.25, 12}}, TLCAImpacts{{1, 2, 3, 4}},
+                              TLCAImpacts{{1, 123456789012345.5, 0.00025, 4}}};
+  QList<int> first;
+  for (const TLCAImpacts& impacts : rows) {
+    FillImpactGridRow(byRow, impacts, 1, 1, 1, -1);
+    for (int c = 1; c <= 4; ++c) SetLCAGridText(byCell, 1, c, byRow->item(1, c)->text());
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(byRow->columnWidth(c), byCell->columnWidth(c)) << c;
+    EXPECT_EQ(byRow->rowHeight(0), byCell->rowHeight(0));
+    first << byRow->columnWidth(1);
+  }
+  EXPECT_GT(first[0], first[1]) << "the values set the widths";
+}
+
 // At the size it asks for, a phase grid shows its row titles whole in the longest language (bold
 // "Herstellung", "Manufacturing" used to be cut), its titles' words and all its rows.
 TEST(LCAResultGrid, RowTitlesAndAllRowsWholeAtItsMinimumSize) {
@@ -210,6 +238,63 @@ TEST(LCAResultGrid, FooterKeepsItsColumnsUnderTheTable) {
 
 // Titles with their unit on a second line: the columns of numbers are as narrow as their values and titles,
 // yet as wide as the totals under them; the model keeps its one-line titles (exports read them).
+// The totals of a footer are one change of its row: the table's columns are fitted once per filling and not
+// at all when the totals stay; the columns are those that the totals written cell by cell give.
+TEST(LCAResultGrid, FooterTotalsAreOneChangeAndFitAsCellByCell) {
+  QWidget host;
+  auto* layout = new QVBoxLayout(&host);
+  QStandardItemModel model(2, 4);
+  model.setHorizontalHeaderLabels({"Material", "GWP [kg CO2-eq/m²a]", "UBP [UBP/m²a]", "NRE [kWh/m²a]"});
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 4; ++c) model.setItem(r, c, new QStandardItem(c == 0 ? "Brick" : "1.5"));
+  QTableView* views[2];
+  QTableWidget* footers[2];
+  for (int i = 0; i < 2; ++i) {
+    views[i] = new QTableView(&host);
+    views[i]->setModel(&model);
+    PutUnitsBelowTitles(views[i]);
+    FitColumnsToTitles(views[i], 0);
+    layout->addWidget(views[i]);
+    footers[i] = LCATableFooter(views[i], QStringLiteral("grdFooter%1").arg(i));
+    layout->addWidget(footers[i]);
+  }
+  host.resize(900, 500);
+  host.show();
+  QApplication::processEvents();
+  int notices = 0;
+  QObject::connect(footers[0]->model(), &QAbstractItemModel::dataChanged, &host, [&notices] { ++notices; });
+  const struct {
+    QStringList totals;
+    int told;
+  } steps[] = {
+      {{"", "12345678901234567.5", "1.75E+06", "3"}, 1},
+      {{"", "12345678901234567.5", "1.75E+06", "3"}, 0},
+      {{"", "1", "1.75E+06", "98765432109876.5"}, 1},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.totals.join('|').toStdString());
+    notices = 0;
+    SetLCATableFooter(footers[0], step.totals);
+    EXPECT_EQ(notices, step.told);
+    // The same totals one cell at a time, each cell told on its own.
+    for (int c = 0; c < 4; ++c) {
+      SetLCAGridText(footers[1], 0, c, step.totals[c]);
+      QTableWidgetItem* item = footers[1]->item(0, c);
+      item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      QFont f = item->font();
+      f.setBold(true);
+      item->setFont(f);
+    }
+    for (int c = 0; c < 4; ++c) {
+      EXPECT_EQ(views[0]->columnWidth(c), views[1]->columnWidth(c)) << c;
+      EXPECT_EQ(footers[0]->columnWidth(c), views[0]->columnWidth(c)) << c;
+      EXPECT_EQ(footers[0]->item(0, c)->text(), step.totals[c]);
+      EXPECT_TRUE(footers[0]->item(0, c)->font().bold());
+      EXPECT_EQ(footers[0]->item(0, c)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+    }
+  }
+}
+
 TEST(LCAResultGrid, UnitsBelowTitlesAndTotalsWidenTheirColumns) {
   QWidget host;
   auto* layout = new QVBoxLayout(&host);

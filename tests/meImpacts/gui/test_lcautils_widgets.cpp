@@ -52,6 +52,60 @@ TEST(LCAUtilsWidgets, FillImpactGridRow) {
   SetDmLCA(previous);
 }
 
+// A row of impacts reaches the grid's views as one change of the cells that changed (a grid fitting its
+// columns at each change fits them once per row), and not at all when nothing changed.
+TEST(LCAUtilsWidgets, ARowOfImpactsIsOneChangeOfItsChangedCells) {
+  TdmLCA* previous = SetDmLCA(nullptr);
+  QTableWidget g(1, 6);
+  struct Notice {
+    int left, right;
+  };
+  std::vector<Notice> notices;
+  QObject::connect(g.model(), &QAbstractItemModel::dataChanged, &g,
+                   [&notices](const QModelIndex& tl, const QModelIndex& br) {
+                     notices.push_back({tl.column(), br.column()});
+                   });
+  constexpr double kBig = 131234567.4;
+  const struct {
+    const char* what;
+    TLCAImpacts impacts;
+    int count;
+    std::vector<std::pair<int, int>> told;  // first and last column of each notice
+    QStringList texts;                      // columns 1..5
+    const char* exported;                   // column 4
+  } steps[] = {
+      {"new cells", TLCAImpacts{{1, 2, 3, kBig}}, 9, {{1, 5}}, {"1", "2", "3", "1.31E+08", "9"}, "131234567"},
+      {"the same again", TLCAImpacts{{1, 2, 3, kBig}}, 9, {}, {"1", "2", "3", "1.31E+08", "9"}, "131234567"},
+      {"one impact",
+       TLCAImpacts{{1, 2, 7, kBig}},
+       9,
+       {{3, 3}},
+       {"1", "2", "7", "1.31E+08", "9"},
+       "131234567"},
+      {"two apart", TLCAImpacts{{5, 2, 7, kBig}}, 8, {{1, 5}}, {"5", "2", "7", "1.31E+08", "8"}, "131234567"},
+      // Only the whole value changes (the short forms are alike): the export writes the new one.
+      {"export only",
+       TLCAImpacts{{5, 2, 7, 131000000}},
+       8,
+       {{4, 4}},
+       {"5", "2", "7", "1.31E+08", "8"},
+       "131000000"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    notices.clear();
+    FillImpactGridRow(&g, step.impacts, 0, 1, 1, step.count);
+    ASSERT_EQ(notices.size(), step.told.size());
+    for (std::size_t i = 0; i < notices.size(); ++i) {
+      EXPECT_EQ(notices[i].left, step.told[i].first);
+      EXPECT_EQ(notices[i].right, step.told[i].second);
+    }
+    for (int c = 1; c <= 5; ++c) EXPECT_EQ(cell(g, 0, c), step.texts[c - 1]) << c;
+    EXPECT_EQ(GridExportDataOfStringGrid(&g).rows[0][4], step.exported);
+  }
+  SetDmLCA(previous);
+}
+
 TEST(LCAUtilsWidgets, ExportOfAGridViewFollowsWhatItShows) {
   TMemTable t;
   t.addFieldDef("orma_id", TFieldType::String);
