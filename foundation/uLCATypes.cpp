@@ -220,24 +220,23 @@ void InitLCABuilding(TLCABuilding& building) {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Disposers. The texts are owning values: releasing them is resetting them.
+// Disposers. The texts are owning values: releasing them is resetting them. A record's lists are emptied
+// whole, without resetting each entry first: the entries go with the list (and a copy that shares the list
+// keeps its own entries).
 
 void FreeLCAMaterial(TLCAMaterial& material) {
   InitLCAMaterial(material);
 }
 
 void FreeLCASection(TLCASection& section) {
-  for (TLCAMaterial& m : section.materials) FreeLCAMaterial(m);
   InitLCASection(section);
 }
 
 void FreeLCAElement(TLCAElement& element) {
-  for (TLCASection& s : element.sections) FreeLCASection(s);
   InitLCAElement(element);
 }
 
 void FreeLCABuilding(TLCABuilding& building) {
-  for (TLCAElement& e : building.elements) FreeLCAElement(e);
   InitLCABuilding(building);
 }
 

@@ -148,7 +148,6 @@ void TOrmaProject::FillLCA(TLCABuilding& aBld) {
 
 void TOrmaProject::FillLCAElems(TLCAElements& els, bool renomode) {
   (void)renomode;
-  for (TLCAElement& e : els) FreeLCAElement(e);
   els.clear();
   // Elements of one construction share its sections: each construction string is read once per fill.
   const TOrmaItemReadScope sharedConstructions;

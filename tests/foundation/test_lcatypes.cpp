@@ -415,8 +415,14 @@ TEST(LCATypes, Disposers) {
   EXPECT_TRUE(s.materials.isEmpty());
 
   TLCABuilding b = FilledBuilding();
+  const TLCABuilding kept = b;  // shares the element list: keeps its elements as they were
   FreeLCABuilding(b);
   EXPECT_TRUE(b.elements.isEmpty());
+  ASSERT_EQ(kept.elements.size(), 2);
+  for (const TLCAElement& e : kept.elements) {
+    EXPECT_EQ(e.input.name, "Wall north");
+    EXPECT_FALSE(e.sections.isEmpty());
+  }
   EXPECT_TRUE(b.input.meta.project.isEmpty());
   EXPECT_EQ(b.input.workType, wtMixed);
 
