@@ -294,6 +294,8 @@ bool CalcElementsLCA(TLCABuilding& building, TLCANorm norm, const TLCACalcOption
 
 bool CalcBuildingLCA(TLCABuilding& building, TLCANorm norm, const TLCACalcOptions& options,
                      QString& errorText) {
+  // The same data sets serve every layer of every element: each is read once per calculation.
+  const TLCADataSetScope dataSets;
   errorText.clear();
   const double refArea = GetReferenceArea(building, norm);
   TLCAOutput& out = building.output;

@@ -358,6 +358,23 @@ class TdmLCA : public TLCAGlobalData {
   };
   std::vector<TTransportIndex> FTransportIndexes;
   const std::vector<TTransportStepRow>* transportSteps(TMemTable& table, const QString& materialGuidText);
+  // GetInfos without the data sets remembered by an open TLCADataSetScope.
+  bool readInfos(const TGUID& guid, TLCAObjectType obj, TIMat& imat, TLCATransportType useTransport);
+};
+
+// While one is open on a thread, the data sets that this thread looks up through TdmLCA::GetInfos and
+// GetCategoryID are read once and then handed over as they were read, until the outermost scope closes: a
+// building's calculation asks for the same few data sets for every layer of every element. The LCA data
+// must not change while a scope is open; a scope opened inside another adds nothing.
+class TLCADataSetScope {
+ public:
+  TLCADataSetScope();
+  ~TLCADataSetScope();
+  TLCADataSetScope(const TLCADataSetScope&) = delete;
+  TLCADataSetScope& operator=(const TLCADataSetScope&) = delete;
+
+ private:
+  bool FOwner = false;
 };
 
 // The program's module (nullptr before start-up created it). Registering makes it the source of the

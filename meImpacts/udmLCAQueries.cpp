@@ -3,6 +3,7 @@
 // preparation of one material of an element, the quick-estimate tables and the user transports.
 
 #include <QFile>
+#include <QHash>
 #include <algorithm>
 #include <pugixml.hpp>
 
@@ -308,17 +309,10 @@ const std::vector<TdmLCA::TTransportStepRow>* TdmLCA::transportSteps(TMemTable& 
   return found == ix->stepsOf.constEnd() ? nullptr : &*found;
 }
 
-bool TdmLCA::GetInfos(const TGUID& guid, TLCAObjectType obj, TIMat& imat, TLCATransportType useTransport) {
-  std::lock_guard<std::recursive_mutex> lock(lcaMutex());
-  InitIMat(imat);
-  TMemTable* t = GetKBM(obj);
-  if (!t) return false;
-  const int row = findDataSet(*t, guid);
-  if (row < 0) return false;
+namespace {
 
-  // The fields that a data set gives; the others keep what InitIMat left (or what the caller had).
-  const TDataSetCache::TEntry& entry = cachedDataSet(*t, row, obj);
-  const TIMat& d = entry.imat;
+// The fields that a data set gives (GetInfos); the others keep what InitIMat left (or what the caller had).
+void takeDataSetFields(const TIMat& d, TIMat& imat) {
   imat.ref = d.ref;
   imat.coff = d.coff;
   imat.category = d.category;
@@ -341,6 +335,81 @@ bool TdmLCA::GetInfos(const TGUID& guid, TLCAObjectType obj, TIMat& imat, TLCATr
   imat.me_exploit = d.me_exploit;
   imat.me_vehicle = d.me_vehicle;
   imat.me_infra = d.me_infra;
+}
+
+// What the scope open on this thread remembers.
+struct TDataSetMemo {
+  struct TInfosKey {
+    const TdmLCA* module = nullptr;
+    TGUID guid;
+    TLCAObjectType obj{};
+    TLCATransportType transport{};
+    friend bool operator==(const TInfosKey&, const TInfosKey&) = default;
+  };
+  struct TInfos {
+    bool found = false;
+    TIMat imat;  // the data set's fields and transport steps
+  };
+  struct TCategoryKey {
+    const TdmLCA* module = nullptr;
+    TGUID guid;
+    TLCAObjectType obj{};
+    friend bool operator==(const TCategoryKey&, const TCategoryKey&) = default;
+  };
+  QHash<TInfosKey, TInfos> infos;
+  QHash<TCategoryKey, QString> categories;
+};
+
+size_t qHash(const TDataSetMemo::TInfosKey& k, size_t seed = 0) {
+  return qHashMulti(seed, k.module, k.guid, int(k.obj), int(k.transport));
+}
+
+size_t qHash(const TDataSetMemo::TCategoryKey& k, size_t seed = 0) {
+  return qHashMulti(seed, k.module, k.guid, int(k.obj));
+}
+
+thread_local TDataSetMemo* dataSetMemo = nullptr;
+
+}  // namespace
+
+TLCADataSetScope::TLCADataSetScope() {
+  if (dataSetMemo) return;
+  dataSetMemo = new TDataSetMemo;
+  FOwner = true;
+}
+
+TLCADataSetScope::~TLCADataSetScope() {
+  if (!FOwner) return;
+  delete dataSetMemo;
+  dataSetMemo = nullptr;
+}
+
+bool TdmLCA::GetInfos(const TGUID& guid, TLCAObjectType obj, TIMat& imat, TLCATransportType useTransport) {
+  if (!dataSetMemo) return readInfos(guid, obj, imat, useTransport);
+  const TDataSetMemo::TInfosKey key{this, guid, obj, useTransport};
+  auto known = dataSetMemo->infos.constFind(key);
+  if (known == dataSetMemo->infos.constEnd()) {
+    TDataSetMemo::TInfos read;
+    read.found = readInfos(guid, obj, read.imat, useTransport);
+    known = dataSetMemo->infos.insert(key, std::move(read));
+  }
+  InitIMat(imat);
+  if (!known->found) return false;
+  takeDataSetFields(known->imat, imat);
+  imat.tr = known->imat.tr;
+  return true;
+}
+
+bool TdmLCA::readInfos(const TGUID& guid, TLCAObjectType obj, TIMat& imat, TLCATransportType useTransport) {
+  std::lock_guard<std::recursive_mutex> lock(lcaMutex());
+  InitIMat(imat);
+  TMemTable* t = GetKBM(obj);
+  if (!t) return false;
+  const int row = findDataSet(*t, guid);
+  if (row < 0) return false;
+
+  const TDataSetCache::TEntry& entry = cachedDataSet(*t, row, obj);
+  takeDataSetFields(entry.imat, imat);
 
   if ((obj == LCAmat || obj == LCAequip || obj == LCAcomp) && useTransport != LCATransportNone) {
     const QString key = entry.guidText;  // a copy: the vehicle look-ups below may refill the caches
@@ -427,13 +496,20 @@ QString TdmLCA::GetID(const TGUID& guid, TLCAObjectType obj) {
 }
 
 QString TdmLCA::GetCategoryID(const TGUID& guid, TLCAObjectType obj) {
-  std::lock_guard<std::recursive_mutex> lock(lcaMutex());
-  TdmLCA& g = globalModule();
-  TMemTable* t = g.GetKBM(obj);
-  if (!t) return {};
-  const int f = needField(*t, QStringLiteral("category"));
-  const int row = g.findDataSet(*t, guid);
-  return row < 0 ? QString() : t->rawValue(row, f).toString();
+  const auto read = [this, &guid, obj]() -> QString {
+    std::lock_guard<std::recursive_mutex> lock(lcaMutex());
+    TdmLCA& g = globalModule();
+    TMemTable* t = g.GetKBM(obj);
+    if (!t) return {};
+    const int f = needField(*t, QStringLiteral("category"));
+    const int row = g.findDataSet(*t, guid);
+    return row < 0 ? QString() : t->rawValue(row, f).toString();
+  };
+  if (!dataSetMemo) return read();
+  const TDataSetMemo::TCategoryKey key{this, guid, obj};
+  auto known = dataSetMemo->categories.constFind(key);
+  if (known == dataSetMemo->categories.constEnd()) known = dataSetMemo->categories.insert(key, read());
+  return *known;
 }
 
 QString TdmLCA::GetCategory(const TGUID& guid, TLCAObjectType obj, TLCALang lang) {

@@ -384,6 +384,63 @@ TEST(LCAQueries, RepeatedLookUpsFollowEveryChangeOfTheirSources) {
   EXPECT_EQ(again.me_total, AddImpacts(again.me_manuf, again.me_elim));
 }
 
+TEST(LCAQueries, LookUpsWithinADataSetScopeAreThoseWithout) {
+  Shipped s;
+  QTemporaryDir user;
+  ASSERT_TRUE(s.connect(cnMinergieEco, datKBOB2022v7, user.path() + "/"));
+  TMemTable& tr = tablesOf(s.lca).mtTransports;
+  ASSERT_GT(tr.totalRecordCount(), 0);
+  const QString carried = tr.rawValue(0, "id_mat").toString();
+  const QString vehicle = tr.rawValue(0, "id_vehicle").toString();
+  tablesOf(s.lca).mtUTransports.emptyTable();
+  tablesOf(s.lca).mtUTransports.appendRecord({carried, "", vehicle, 1, 50, 0});
+  struct TCase {
+    QString guid;
+    TLCAObjectType obj;
+    TLCATransportType transport;
+  };
+  // The same data sets under each transport choice and object type, in one scope: each look-up has its own.
+  const TCase cases[] = {
+      {carried, LCAmat, LCATransportNone},       {carried, LCAmat, LCATRansportStd},
+      {carried, LCAmat, LCATransportUser},       {kConcrete, LCAmat, LCATRansportStd},
+      {vehicle, LCATransport, LCATransportNone}, {vehicle, LCAmat, LCATransportNone},
+      {kMissing, LCAmat, LCATRansportStd},       {kConcrete, LCAmat, LCATransportNone},
+  };
+  // What the caller's record held before: the fields a data set does not give stay as they were.
+  const auto callersRecord = [] {
+    TIMat m;
+    m.name_fr = "left over";
+    m.autoLifespan = 7;
+    m.massElim = 5;
+    m.index = 3;
+    m.tr.append(TITr{});
+    return m;
+  };
+  std::vector<TIMat> outside;
+  std::vector<bool> foundOutside;
+  std::vector<QString> categoriesOutside;
+  for (const TCase& c : cases) {
+    TIMat m = callersRecord();
+    foundOutside.push_back(s.lca.GetInfos(g(c.guid), c.obj, m, c.transport));
+    outside.push_back(m);
+    categoriesOutside.push_back(c.obj == LCAmat ? s.lca.GetCategoryID(g(c.guid), c.obj) : QString());
+  }
+  EXPECT_NE(outside[0].tr, outside[1].tr);
+  EXPECT_NE(outside[1].tr, outside[2].tr);
+  const TLCADataSetScope scope;
+  for (int round = 0; round < 2; ++round) {  // read, then remembered
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      SCOPED_TRACE(testing::Message() << "case " << i << ", round " << round);
+      TIMat m = callersRecord();
+      EXPECT_EQ(s.lca.GetInfos(g(cases[i].guid), cases[i].obj, m, cases[i].transport), foundOutside[i]);
+      EXPECT_EQ(m, outside[i]);
+      if (cases[i].obj == LCAmat) {
+        EXPECT_EQ(s.lca.GetCategoryID(g(cases[i].guid), cases[i].obj), categoriesOutside[i]);
+      }
+    }
+  }
+}
+
 TEST(LCAQueries, UserTransportsFileRoundTripAndUnreadableFileKept) {
   Shipped s;
   QTemporaryDir user;
