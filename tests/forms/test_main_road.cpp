@@ -2002,6 +2002,9 @@ TEST_F(MainRoad, TechnicalSystemsComponentsAndEnergyUsesSurviveSaveAndReopen) {
     window->action(QString("meOptionsLang") + lang)->trigger();
     QApplication::processEvents();
     EXPECT_TRUE(window->grab().save(out + "main_energy_" + QString(lang).toLower() + ".png"));
+    // Each use's unit box shows its longest unit whole, also the one chosen here, in French first.
+    EXPECT_TRUE(CutTexts(energyPage).isEmpty())
+        << lang << ": " << CutTexts(energyPage).join(QLatin1Char('\n')).toStdString();
     // The result grid shows all its columns beside the charts, without a horizontal scroll bar.
     if (auto* grid = window->findChild<QTableWidget*>("gdImpactsEnergy")) {
       EXPECT_FALSE(grid->horizontalScrollBar()->isVisible()) << lang;
@@ -5474,7 +5477,9 @@ class MainRoadLayout : public MainRoad {
 TEST_F(MainRoadLayout, EveryPageAndDialogWholeAfterALanguageSwitch) {
   start({work + kHouse});
   window->resize(1280, 900);
-  for (const char* lang : {"De", "En", "It", "Fr"}) {
+  // Every page shown first in French, then again after each switch: a text sized for the French at the
+  // first showing must follow the longer German one.
+  for (const char* lang : {"Fr", "De", "En", "It", "Fr"}) {
     window->action(QString("meOptionsLang") + lang)->trigger();
     QApplication::processEvents();
     checkEveryPage(lang);

@@ -15,6 +15,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTabWidget>
@@ -36,6 +37,16 @@ class THeaderAccess : public QHeaderView {
  public:
   static QSize hint(const QHeaderView* header, int section) {
     return (header->*(&THeaderAccess::sectionSizeFromContents))(section);
+  }
+};
+
+// Reads the style option a combo box paints itself with.
+class TComboAccess : public QComboBox {
+ public:
+  static QStyleOptionComboBox option(const QComboBox* combo) {
+    QStyleOptionComboBox o;
+    (combo->*(&TComboAccess::initStyleOption))(&o);
+    return o;
   }
 };
 
@@ -119,6 +130,33 @@ void CheckField(const QWidget* w, const QString& text, QStringList& out) {
                .arg(w->height())
                .arg(want)
                .arg(text);
+}
+
+// A combo box (not editable) whose field is narrower than one of its choices: the style clips the text of
+// that choice once it is chosen (each of its first kMostCheckedRows choices is looked at).
+void CheckCombo(const QComboBox* c, QStringList& out) {
+  if (c->isEditable() || c->count() == 0) return;
+  const QStyleOptionComboBox option = TComboAccess::option(c);
+  const QRect field =
+      c->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, c);
+  const QFontMetrics metrics = c->fontMetrics();
+  // The label is drawn a pixel in from each side, after the choice's icon and a gap of 4 pixels.
+  for (int i = 0; i < std::min(c->count(), kMostCheckedRows); ++i) {
+    // The label is drawn without tab stops: a tab takes the room of a blank.
+    const QString text = c->itemText(i).replace(QLatin1Char('\t'), QLatin1Char(' '));
+    int room = field.width() - 2;
+    if (!c->itemIcon(i).isNull()) room -= option.iconSize.width() + 4;
+    const int need = metrics.horizontalAdvance(text);
+    if (room < need) {
+      out << QStringLiteral("%1: choice %2 cut (width %3 of %4): \"%5\"")
+                 .arg(Where(c))
+                 .arg(i)
+                 .arg(room)
+                 .arg(need)
+                 .arg(text);
+      return;
+    }
+  }
 }
 
 // The rows of the view on screen, in the order shown (children of expanded tree nodes after their parent),
@@ -267,7 +305,10 @@ void Check(const QWidget* w, QStringList& out) {
   if (auto* e = qobject_cast<const QLineEdit*>(w); e && !qobject_cast<const QComboBox*>(w->parentWidget()) &&
                                                    !qobject_cast<const QAbstractSpinBox*>(w->parentWidget()))
     CheckField(e, e->text(), out);
-  if (auto* c = qobject_cast<const QComboBox*>(w)) CheckField(c, c->currentText(), out);
+  if (auto* c = qobject_cast<const QComboBox*>(w)) {
+    CheckField(c, c->currentText(), out);
+    CheckCombo(c, out);
+  }
   if (auto* s = qobject_cast<const QAbstractSpinBox*>(w)) CheckField(s, s->text(), out);
 }
 

@@ -20,9 +20,9 @@ void ForEveryTab(QWidget* root, const std::function<void()>& visit);
 QStringList InEveryTab(QWidget* root, const std::function<QStringList(const QWidget*)>& check);
 
 // The visible texts of the widget and of its visible children that do not get the room they need: labels
-// (word-wrapped ones by their height), buttons, check and radio boxes, group-box titles, tabs and the
-// sections of table and tree headers, the cells of lists, tables and trees on screen (by the room their
-// delegate asks for). Also texts squeezed from above and below: a label, a button or a field lower than its
+// (word-wrapped ones by their height), buttons, check and radio boxes, the choice shown by a combo box that
+// is not editable, group-box titles, tabs and the sections of table and tree headers, the cells of lists,
+// tables and trees on screen (by the room their delegate asks for). Also texts squeezed from above and below: a label, a button or a field lower than its
 // text, a list or table lower than three of its rows (all of them when it has fewer). Children of a scroll
 // area count by the room inside it.
 QStringList CutTexts(const QWidget* root);

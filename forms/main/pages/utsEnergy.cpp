@@ -102,6 +102,8 @@ TtsEnergy::TtsEnergy(TfmMain& frame, QWidget* parent) : QWidget(parent), FFrame(
     auto* cb = new QComboBox(uses);
     cb->setObjectName(QString::fromLatin1(kUses[i].combo));
     cb->addItems({"[MJ/an]", "[MJ/(m² an)]", "[kWh/an]", "[kWh/(m² an)]"});
+    // As wide as its longest unit in the language shown (the German ones are longer than the French).
+    cb->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     FConso[size_t(i)] = ed;
     FUnits[size_t(i)] = cb;
     grid->addWidget(FUseLabels[size_t(i)], i, 0);

@@ -959,6 +959,7 @@ TtsEnergyLCA::TtsEnergyLCA(QWidget* parent) : QWidget(parent) {
   cb__ConsoUnit->setObjectName(QStringLiteral("cb__ConsoUnit"));
   cb__ConsoUnit->addItems({QStringLiteral("[MJ/an]"), QStringLiteral("[MJ/(m² an)]"),
                            QStringLiteral("[kWh/an]"), QStringLiteral("[kWh/(m² an)]")});
+  cb__ConsoUnit->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // its longest unit in every language
   title->addWidget(cb__ConsoUnit);
   title->addStretch(1);
   layout->addLayout(title);

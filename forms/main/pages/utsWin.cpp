@@ -420,6 +420,8 @@ QWidget* TtsWin::buildStdPage() {
   glzButtons->addWidget(bbShowGlazing);
   gl->addWidget(lcGlzType, 1, 0, 1, 2);
   gl->addLayout(glzButtons, 1, 2);
+  // The glazing names take the room the buttons leave.
+  gl->setColumnStretch(1, 1);
   laGlzValues = label(glz, "laDescU");
   gl->addWidget(laGlzValues, 2, 0, 1, 3);
   auto addValue = [&](int row, const char* labelName, const char* text, TNumericEdit* edit) {
