@@ -26,12 +26,14 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextStream>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -484,6 +486,8 @@ void TfmMaterialsDBSearch::buildControls() {
 
   auto* split = new QSplitter(this);
   split->setObjectName(QStringLiteral("spMain"));
+  spMain = split;
+  connect(split, &QSplitter::splitterMoved, this, [this] { FSplitterMoved = true; });
   auto* left = new QWidget(split);
   auto* ll = new QVBoxLayout(left);
   ll->setContentsMargins(0, 0, 0, 0);
@@ -498,6 +502,9 @@ void TfmMaterialsDBSearch::buildControls() {
   connect(vtMaterials->header(), &QHeaderView::sortIndicatorChanged, this, [this] { markSortColumn(); });
   vtMaterials->setColumnWidth(colName, fontMetrics().averageCharWidth() * 40);
   FitSectionsToTitles(vtMaterials->header());
+  connect(vtMaterials->header(), &QHeaderView::sectionResized, this, [this](int section) {
+    if (section <= colU) askListFit();
+  });
   cklReferences = new QListWidget(left);
   cklReferences->setObjectName(QStringLiteral("cklReferences"));
   cklReferences->setMaximumHeight(fontMetrics().height() * 6);
@@ -611,8 +618,8 @@ void TfmMaterialsDBSearch::buildControls() {
   pcRight->addWidget(tsBTK);
   split->addWidget(left);
   split->addWidget(pcRight);
-  split->setStretchFactor(0, 3);
-  split->setStretchFactor(1, 2);
+  split->setStretchFactor(0, kListShareNumerator);
+  split->setStretchFactor(1, kListShareDenominator - kListShareNumerator);
   root->addWidget(split, 1);
 
   auto* bottom = new QHBoxLayout;
@@ -1284,6 +1291,33 @@ bool TfmMaterialsDBSearch::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
+void TfmMaterialsDBSearch::askListFit() {
+  if (FListFitAsked) return;
+  FListFitAsked = true;
+  QTimer::singleShot(0, this, [this] {
+    FListFitAsked = false;
+    fitListBesideDrawing();
+  });
+}
+
+void TfmMaterialsDBSearch::fitListBesideDrawing() {
+  if (FSplitterMoved || !isVisible()) return;
+  const QList<int> sizes = spMain->sizes();
+  if (sizes.size() != 2) return;
+  const int total = sizes[0] + sizes[1];
+  const QHeaderView* header = vtMaterials->header();
+  const int need = header->sectionPosition(colU) + header->sectionSize(colU) +
+                   vtMaterials->verticalScrollBar()->sizeHint().width() + 2 * vtMaterials->frameWidth();
+  const int share = total * kListShareNumerator / kListShareDenominator;
+  const int list = std::min(std::max(need, share), total - pcRight->minimumSizeHint().width());
+  if (list > 0 && list != sizes[0]) spMain->setSizes({list, total - list});
+}
+
+void TfmMaterialsDBSearch::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  askListFit();
+}
+
 void TfmMaterialsDBSearch::showEvent(QShowEvent* event) {
   // Kept inside the work area of its monitor.
   if (const QScreen* sc = screen()) {
@@ -1296,6 +1330,7 @@ void TfmMaterialsDBSearch::showEvent(QShowEvent* event) {
     move(left, top);
   }
   QDialog::showEvent(event);
+  askListFit();
 }
 
 void TfmMaterialsDBSearch::done(int result) {

@@ -30,6 +30,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QSplitter;
 class QStackedWidget;
 class QTabWidget;
 class QTreeWidget;
@@ -173,6 +174,7 @@ class TfmMaterialsDBSearch : public QDialog {
   QLabel* laCalcOpts = nullptr;
   QLabel* laStatus = nullptr;
   QStackedWidget* pcRight = nullptr;
+  QSplitter* spMain = nullptr;  // the list (left) beside the drawing or data page (pcRight)
   QWidget* tsConstruction = nullptr;
   QWidget* tsBTK = nullptr;
   TConstructionDrawing* pbDraw = nullptr;
@@ -224,6 +226,7 @@ class TfmMaterialsDBSearch : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -233,6 +236,15 @@ class TfmMaterialsDBSearch : public QDialog {
   void refreshList();
   void resync();
   void markSortColumn();
+  // Until the user moves the splitter, the list gets at least the room of its name, thickness and U columns
+  // and a vertical scroll bar, and no less than its share (three fifths) of the splitter; the drawing or
+  // data page the rest, never less than its least width. Asked after each change of size, run once the
+  // events are processed.
+  static constexpr int kListShareNumerator = 3, kListShareDenominator = 5;
+  void askListFit();
+  void fitListBesideDrawing();
+  bool FListFitAsked = false;
+  bool FSplitterMoved = false;
   void onFocusChanged();
   void PrintEntry();
   void fillConstructionTree();

@@ -3191,6 +3191,21 @@ TEST_F(MainRoad, LibraryBrowserFindsCopiesAndDeletesAConstructionInGermanAndEngl
         b->selectRecord(record);
       }
       QApplication::processEvents();
+      // At 1200 x 800 the names show whole, and the thickness and U columns beside them without scrolling,
+      // also with room for a vertical scroll bar.
+      QTreeWidget* list = b->vtMaterials;
+      QHeaderView* header = list->header();
+      const int bar =
+          list->verticalScrollBar()->isVisible() ? 0 : list->verticalScrollBar()->sizeHint().width();
+      for (int c : {TfmMaterialsDBSearch::colThick, TfmMaterialsDBSearch::colU}) {
+        SCOPED_TRACE(c);
+        EXPECT_GE(header->sectionViewportPosition(c), 0);
+        EXPECT_LE(header->sectionViewportPosition(c) + header->sectionSize(c) + bar,
+                  list->viewport()->width());
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c));
+      }
+      EXPECT_EQ(list->horizontalScrollBar()->value(), 0);
+      EXPECT_TRUE(CutTexts(list).isEmpty()) << CutTexts(list).join(QLatin1Char('\n')).toStdString();
       EXPECT_TRUE(b->grab().save(out + l.file)) << l.file;
       b->bbClose->click();
     });
