@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QPair>
 #include <QStringBuilder>
+#include <array>
+#include <charconv>
 
 #include "uConstruction.h"
 #include "uConstructionLCAScope.h"
@@ -76,17 +78,18 @@ bool isLCAInsulation(const TMaterial& m) {
   return m.GroupKind() == mdbGrpInsulation || m.Conductivity() < kLCAInsulationLambda;
 }
 
-// What a layer's material gives every element it is part of: its name and its LCA data set.
+// What a layer's material gives every element it is part of: its name, its LCA data set and the origin of
+// its library record (when it has one).
 struct TMaterialLCA {
   QString name;
   QUuid guid;
+  TMaterialsOrigin origin{};
 };
 
-// What a TConstructionLCAScope keeps: the reference data's answer by data-set code, the origin by record,
-// the name and data set by material and data version.
+// What a TConstructionLCAScope keeps: the reference data's answer by data-set code, the name, data set and
+// record origin by material and data version.
 struct TLCALookups {
   QHash<QString, QUuid> guids;
-  QHash<QPair<const TMaterialList*, QString>, TMaterialsOrigin> origins;
   QHash<QPair<const TMaterial*, int>, TMaterialLCA> materials;
   QHash<QPair<const void*, QPair<int, int>>, QUuid> rows;
 };
@@ -107,21 +110,26 @@ QUuid knownMaterialGuid(const QString& code) {
   return guid;
 }
 
-TMaterialsOrigin recordOrigin(const TMaterialList& registry, const QString& recordId) {
-  if (!lcaLookups) return registry.FindMaterialDBOrigin(recordId);
-  const QPair<const TMaterialList*, QString> key(&registry, recordId);
-  const auto known = lcaLookups->origins.constFind(key);
-  if (known != lcaLookups->origins.constEnd()) return *known;
-  return *lcaLookups->origins.insert(key, registry.FindMaterialDBOrigin(recordId));
-}
-
 TMaterialLCA materialLCA(const TMaterial& m, TLCADataVersion version) {
-  const auto lookUp = [&] { return TMaterialLCA{m.DisplayName(), knownMaterialGuid(m.LCACode(version))}; };
+  const auto lookUp = [&] {
+    TMaterialLCA found{m.DisplayName(), knownMaterialGuid(m.LCACode(version))};
+    const TSimpleMaterialDB* record = m.ParentMaterial();
+    const TMaterialList* registry = m.Parent();
+    if (record && registry) found.origin = registry->FindMaterialDBOrigin(record->id);
+    return found;
+  };
   if (!lcaLookups) return lookUp();
   const QPair<const TMaterial*, int> key(&m, int(version));
   const auto known = lcaLookups->materials.constFind(key);
   if (known != lcaLookups->materials.constEnd()) return *known;
   return *lcaLookups->materials.insert(key, lookUp());
+}
+
+// The decimal digits of n, written into digits (no text is allocated for them).
+using TDigits = std::array<char, 24>;
+QLatin1String decimal(unsigned long long n, TDigits& digits) {
+  const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr;
+  return QLatin1String(digits.data(), end);
 }
 
 bool sameText(const QString& a, const char* b) {
@@ -220,6 +228,7 @@ void TConstruction::FillLCA(TLCAElement& LCAelement, const TOrmaCalcOptions& aOp
   const bool ecccMode = lifespanMode() == lcaLifespanModeEccc;
 
   LCAelement.sections.resize(qsizetype(FMatSections.size()));
+  TDigits sectionDigits, positionDigits;
   for (size_t i = 0; i < FMatSections.size(); ++i) {
     const TMatSection& section = FMatSections[i];
     TLCASection& lsec = LCAelement.sections[qsizetype(i)];
@@ -238,9 +247,10 @@ void TConstruction::FillLCA(TLCAElement& LCAelement, const TOrmaCalcOptions& aOp
 
       const TMaterialLCA lookedUp = materialLCA(m, version);
       const QString& materialName = lookedUp.name;
-      TLCAMaterial mat;
       const int position = int(lsec.materials.size());
-      mat.id = m.id() % u'_' % LCAelement.id % u'_' % QString::number(i) % u'_' % QString::number(position);
+      TLCAMaterial& mat = lsec.materials.emplaceBack();
+      mat.id = m.id() % u'_' % LCAelement.id % u'_' % decimal(i, sectionDigits) % u'_' %
+               decimal(unsigned(position), positionDigits);
       mat.input.originalLayerID = int(j);
       mat.input.name = materialName;
       mat.input.guid = lookedUp.guid;
@@ -275,7 +285,7 @@ void TConstruction::FillLCA(TLCAElement& LCAelement, const TOrmaCalcOptions& aOp
       const TSimpleMaterialDB* record = m.ParentMaterial();
       const TMaterialList* registry = m.Parent();
       if (record && registry) {
-        const TMaterialsOrigin origin = recordOrigin(*registry, record->id);
+        const TMaterialsOrigin origin = lookedUp.origin;
         mat.input.isMatDBManuf =
             origin == matorgApplication || origin == matorgProductor || origin == matorgORMASaved;
         mat.input.isMatDBUser = origin == matorgUser || origin == matorgProjects || origin == matorgOther ||
@@ -305,7 +315,6 @@ void TConstruction::FillLCA(TLCAElement& LCAelement, const TOrmaCalcOptions& aOp
         LCAError += LCAelement.input.name + QStringLiteral(": ") + text + kCrLf;
       }
       const bool reused = mat.input.reused;
-      lsec.materials.append(std::move(mat));
 
       // Fixings a user entered for the LCA always count.
       const TMatLayerMechFixLCA& fix = layer.MechFixLCA;

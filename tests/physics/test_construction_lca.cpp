@@ -52,6 +52,23 @@ TEST(ConstructionLCA, SectionsShareTheElementArea) {
   EXPECT_EQ(error.count("\r\n"), 3);
 }
 
+TEST(ConstructionLCA, LayerIdentifiersNameMaterialElementSectionAndPosition) {
+  // Section 0 of one layer, section 1 of twelve: positions of one and two digits.
+  std::vector<TMatLayer> layers;
+  for (int p = 0; p < 12; ++p)
+    layers.push_back(mats().Layer(p % 2 ? TestMaterials::Insulation : TestMaterials::Timber, 0.01L));
+  const TMatSections sections{Section({mats().Layer(TestMaterials::Concrete, 0.2L)}, 1), Section(layers, 3)};
+  QString error;
+  const TLCAElement el = Fill(sections, error);
+  ASSERT_EQ(el.sections.size(), 2);
+  ASSERT_EQ(el.sections[0].materials.size(), 1);
+  EXPECT_EQ(el.sections[0].materials[0].id, sections[0].layers[0].material->id() + "_E_0_0");
+  ASSERT_EQ(el.sections[1].materials.size(), 12);
+  for (int p = 0; p < 12; ++p)
+    EXPECT_EQ(el.sections[1].materials[p].id,
+              sections[1].layers[size_t(p)].material->id() + "_E_1_" + QString::number(p));
+}
+
 TEST(ConstructionLCA, NoPositiveProportionOrNoLayerStops) {
   for (const TMatSections& sections :
        {TMatSections{Section({mats().Layer(TestMaterials::Concrete, 0.2L)}, 0)},
