@@ -540,7 +540,7 @@ void TOrmaWindow::FillLCA(TLCAElement& el) {
     return m;
   };
   const int sectionCount = wholeWindow ? 1 : withShutter ? 3 : 2;
-  for (int i = 0; i < sectionCount; ++i) el.sections.append(TLCASection());
+  el.sections.resize(sectionCount);
 
   // Frame, or the whole window.
   const long double r = ratFrameCalc();
