@@ -422,11 +422,13 @@ class TUnitBelowHeader : public QHeaderView {
   using QHeaderView::QHeaderView;
 
   void setLeastWidth(std::function<int(int)> least) { FLeast = std::move(least); }
-  // The sections sized again to their contents; those that changed tell it as a resize by the user would
-  // (a footer and a column taking the room left follow).
+  // The sections sized again to their contents where a changed least width counts; those that changed tell
+  // it as a resize by the user would (a footer and a column taking the room left follow).
   void refit() {
     QList<int> before;
+    // A fit still pending (after a refill of the table) is made here, with the least widths as they are.
     for (int i = 0; i < count(); ++i) before << sectionSize(i);
+    if (!leastWidthsCount()) return;
     resizeSections();
     for (int i = 0; i < count(); ++i)
       if (sectionSize(i) != before[i]) emit sectionResized(i, before[i], sectionSize(i));
@@ -456,12 +458,36 @@ class TUnitBelowHeader : public QHeaderView {
       size.rwidth() += two.width() - one.width();
       size.rheight() += two.height() - one.height();
     }
-    if (FLeast) size.setWidth(std::max(size.width(), FLeast(logicalIndex)));
+    if (FLeast) {
+      const int least = FLeast(logicalIndex);
+      FFittedLeast[logicalIndex] = least;
+      size.setWidth(std::max(size.width(), least));
+    }
     return size;
   }
 
  private:
+  // Whether a section sized by its contents would change with its least width: one that widens it, or a
+  // section as wide as the least width it was fitted with (it may give room back). A section wider than
+  // both is as wide as its contents and stays so: measuring its rows again would give the same width.
+  bool leastWidthsCount() {
+    if (!FLeast) return true;
+    for (int i = 0; i < count(); ++i) {
+      if (isSectionHidden(i) || sectionResizeMode(i) != QHeaderView::ResizeToContents) continue;
+      const auto fitted = FFittedLeast.find(i);
+      if (fitted == FFittedLeast.end()) return true;
+      const int least = FLeast(i);
+      if (least == *fitted) continue;
+      const int size = sectionSize(i);
+      if (least > size || *fitted >= size) return true;
+      *fitted = least;
+    }
+    return false;
+  }
+
   std::function<int(int)> FLeast;
+  // The least width each section was last fitted with.
+  mutable QHash<int, int> FFittedLeast;
 };
 
 }  // namespace

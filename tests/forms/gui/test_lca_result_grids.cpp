@@ -295,6 +295,77 @@ TEST(LCAResultGrid, FooterTotalsAreOneChangeAndFitAsCellByCell) {
   }
 }
 
+// A table view that counts how often its columns' rows are measured.
+class TCountingView : public QTableView {
+ public:
+  using QTableView::QTableView;
+  int sizeHintForColumn(int column) const override {
+    ++measures;
+    return QTableView::sizeHintForColumn(column);
+  }
+  mutable int measures = 0;
+};
+
+// Totals that fit in their columns leave the table's rows unmeasured; totals that widen a column, or give
+// back the room a former total took, fit the columns again. The widths are always those of a table fitted
+// again at each change of its totals.
+TEST(LCAResultGrid, FooterTotalsMeasureTheTableOnlyWhereTheyCount) {
+  QStandardItemModel model(3, 3);
+  model.setHorizontalHeaderLabels({"Material", "GWP [kg CO2-eq/m²a]", "UBP [UBP/m²a]"});
+  for (int r = 0; r < 3; ++r) {
+    model.setItem(r, 0, new QStandardItem("Brick"));
+    model.setItem(r, 1, new QStandardItem("123456.5"));
+    model.setItem(r, 2, new QStandardItem("12"));
+  }
+  // A table with its footer in a window of its own.
+  struct TTable {
+    QWidget host;
+    TCountingView* view;
+    QTableWidget* footer;
+    explicit TTable(QStandardItemModel& m) {
+      auto* layout = new QVBoxLayout(&host);
+      view = new TCountingView(&host);
+      view->setModel(&m);
+      PutUnitsBelowTitles(view);
+      FitColumnsToTitles(view, 0);
+      layout->addWidget(view);
+      footer = LCATableFooter(view, QStringLiteral("grdFooter"));
+      layout->addWidget(footer);
+      host.resize(900, 300);
+    }
+  };
+  TTable table(model);
+  table.host.show();
+  QApplication::processEvents();
+  const struct {
+    QStringList totals;
+    bool measured;
+  } steps[] = {
+      {{"", "7", "1"}, false},                      // narrower than the values
+      {{"", "9", "2"}, false},                      // other narrow totals
+      {{"", "12345678901234567.5", "2"}, true},     // widens its column
+      {{"", "98765432109876543.5", "3"}, false},    // another total as wide
+      {{"", "98765432109876543210.5", "3"}, true},  // wider still
+      {{"", "8", "3"}, true},                       // gives the room back
+      {{"", "9", "4"}, false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.totals.join('|').toStdString());
+    table.view->measures = 0;
+    SetLCATableFooter(table.footer, step.totals);
+    EXPECT_EQ(table.view->measures > 0, step.measured);
+    // The reference: a table shown with these totals from the start.
+    TTable fresh(model);
+    SetLCATableFooter(fresh.footer, step.totals);
+    fresh.host.show();
+    QApplication::processEvents();
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_EQ(table.view->columnWidth(c), fresh.view->columnWidth(c)) << c;
+      EXPECT_EQ(table.footer->columnWidth(c), table.view->columnWidth(c)) << c;
+    }
+  }
+}
+
 TEST(LCAResultGrid, UnitsBelowTitlesAndTotalsWidenTheirColumns) {
   QWidget host;
   auto* layout = new QVBoxLayout(&host);
