@@ -32,6 +32,7 @@
 #include <QStyleOption>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
@@ -2009,6 +2010,14 @@ TEST_F(MainRoad, TechnicalSystemsComponentsAndEnergyUsesSurviveSaveAndReopen) {
     if (auto* grid = window->findChild<QTableWidget*>("gdImpactsEnergy")) {
       EXPECT_FALSE(grid->horizontalScrollBar()->isVisible()) << lang;
       EXPECT_GE(grid->width(), grid->minimumSizeHint().width()) << lang;
+      // One legend below the four charts names the uses with a bar (heating and hot water here) whole, as
+      // the grid names them; the small charts show none of their own.
+      auto* results = energyPage->findChild<TtsEnergyLCA*>();
+      ASSERT_NE(results, nullptr);
+      const QString legend = QTextDocumentFragment::fromHtml(results->legend()->text()).toPlainText();
+      for (int row : {1, 2}) EXPECT_TRUE(legend.contains(grid->item(row, 0)->text())) << legend.toStdString();
+      EXPECT_FALSE(legend.contains(grid->item(3, 0)->text())) << legend.toStdString();  // no cooling
+      for (QChart* chart : results->charts()) EXPECT_FALSE(chart && chart->legend()->isVisible()) << lang;
     } else {
       ADD_FAILURE() << "gdImpactsEnergy";
     }

@@ -991,7 +991,16 @@ TtsEnergyLCA::TtsEnergyLCA(QWidget* parent) : QWidget(parent) {
   // The charts give way to the grid, which keeps the width its columns need.
   for (auto* view : findChildren<QChartView*>())
     view->setMinimumWidth(view->fontMetrics().averageCharWidth() * kEnergyChartChars);
-  body->addLayout(charts, 3);
+  // One legend below the four charts, on as many lines as it needs: in the small charts Qt shortened the
+  // names ("Hei…").
+  auto* right = new QVBoxLayout;
+  right->addLayout(charts, 1);
+  laEnergyLegend = new QLabel(this);
+  laEnergyLegend->setObjectName(QStringLiteral("laEnergyLegend"));
+  laEnergyLegend->setWordWrap(true);
+  laEnergyLegend->setTextFormat(Qt::RichText);
+  right->addWidget(laEnergyLegend);
+  body->addLayout(right, 3);
   layout->addLayout(body, 1);
   for (QCheckBox* b : {ckEnergy__ImpactsByM2SRE, ckEnergy__ImpactsByYear, ckEnergy__ShowValues})
     connect(b, &QCheckBox::toggled, this, [this] { ShowEnergyLCA(energy()); });
@@ -1052,10 +1061,20 @@ void TtsEnergyLCA::ShowEnergyLCA(TOrmaEnergy* energy) {
   TTabImpactGraphique series = RowSeries(rows, d);
   for (int i = 0; i < series.size() && i < rows.size(); ++i)
     series[i].nom = translatedNM(rows[i].titleId, rows[i].titleDefault);
-  TChartParams params =
+  const TChartParams params =
       LCAViewChartParams(TChartTypes::side, ckEnergy__ShowValues->isChecked(), false, byM2, byYear);
-  params.legend = true;
   DrawLCAViewCharts(FCharts, series, params);
+  // The legend names the uses that have a bar in a chart, each with its colour, a use's name kept on one
+  // line.
+  QStringList entries;
+  for (const TImpactGraphique& r : series) {
+    const auto& v = r.impacts.items;
+    if (r.nom.isEmpty() || std::all_of(v.begin(), v.end(), [](double x) { return x == 0.0; })) continue;
+    entries << QStringLiteral("<span style=\"color:%1\">&#9632;</span>&nbsp;%2")
+                   .arg(LCAColorToQColor(r.couleur).name(),
+                        r.nom.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;")));
+  }
+  laEnergyLegend->setText(entries.join(QStringLiteral(" &nbsp; ")));
 }
 
 TOrmaEnergy* TtsEnergyLCA::energy() const {

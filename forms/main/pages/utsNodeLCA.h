@@ -314,6 +314,8 @@ class TtsEnergyLCA : public QWidget, public TMainSheet {
   const TLCACharts& charts() const { return FCharts; }
   QComboBox* unitChoice() const { return cb__ConsoUnit; }
   QLabel* statusLabel(int use) const { return FStatus.value(use); }
+  // The one legend of the four charts: a swatch and the whole name of each use that has a bar in them.
+  QLabel* legend() const { return laEnergyLegend; }
   QCheckBox* byM2SRE() const { return ckEnergy__ImpactsByM2SRE; }
   QCheckBox* byYear() const { return ckEnergy__ImpactsByYear; }
 
@@ -326,4 +328,5 @@ class TtsEnergyLCA : public QWidget, public TMainSheet {
   QList<QLabel*> FVectors;
   QTableWidget* gdImpactsEnergy = nullptr;
   TLCACharts FCharts{};
+  QLabel* laEnergyLegend = nullptr;
 };
