@@ -393,10 +393,19 @@ bool TdmLCA::GetInfos(const TGUID& guid, TLCAObjectType obj, TIMat& imat, TLCATr
     read.found = readInfos(guid, obj, read.imat, useTransport);
     known = dataSetMemo->infos.insert(key, std::move(read));
   }
-  InitIMat(imat);
-  if (!known->found) return false;
-  takeDataSetFields(known->imat, imat);
-  imat.tr = known->imat.tr;
+  if (!known->found) {
+    InitIMat(imat);
+    return false;
+  }
+  // The record as read (InitIMat, then the data set's fields and transports), with the fields that neither
+  // touches kept from the caller's record.
+  const int autoLifespan = imat.autoLifespan;
+  const double massElim = imat.massElim;
+  const int index = imat.index;
+  imat = known->imat;
+  imat.autoLifespan = autoLifespan;
+  imat.massElim = massElim;
+  imat.index = index;
   return true;
 }
 
