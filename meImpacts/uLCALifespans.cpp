@@ -179,16 +179,34 @@ int GetMaterialDefaultLifespan(int defaultLifespan, const TLCAElement& element, 
                                     referenceCategoryOf);
 }
 
-int GetElementMinLifespan(TLCAElement& element, int defaultLifespan, const TLCACalcOptions& options,
-                          const TLCACategoryLookup& categoryOf) {
+namespace {
+
+// Fills the TISec of every section of the element and gives each layer's default lifespan to layer(years) in
+// order; returns the smallest of them (INT_MAX without layers).
+template <typename F>
+int forEachLayerLifespan(TLCAElement& element, int defaultLifespan, const TLCACalcOptions& options,
+                         const TLCACategoryLookup& categoryOf, F layer) {
   int result = INT_MAX;
   for (qsizetype s = 0; s < element.sections.size(); ++s) {
     GetSectionStructureInfo(element.sections[s].info, element, static_cast<int>(s));
-    for (qsizetype m = 0; m < element.sections[s].materials.size(); ++m)
-      result = std::min(result, GetMaterialDefaultLifespan(defaultLifespan, element, static_cast<int>(s),
-                                                           options, static_cast<int>(m), categoryOf));
+    for (qsizetype m = 0; m < element.sections[s].materials.size(); ++m) {
+      const int years = GetMaterialDefaultLifespan(defaultLifespan, element, static_cast<int>(s), options,
+                                                   static_cast<int>(m), categoryOf);
+      layer(years);
+      result = std::min(result, years);
+    }
   }
   return result;
+}
+
+// The element whose layers' lifespans are known on this thread (the innermost alive).
+thread_local const TElementLayerLifespans* knownLayerLifespans = nullptr;
+
+}  // namespace
+
+int GetElementMinLifespan(TLCAElement& element, int defaultLifespan, const TLCACalcOptions& options,
+                          const TLCACategoryLookup& categoryOf) {
+  return forEachLayerLifespan(element, defaultLifespan, options, categoryOf, [](int) {});
 }
 
 int GetElementMinLifespan(TLCAElement& element, int defaultLifespan, const TLCACalcOptions& options) {
@@ -204,11 +222,47 @@ QString referenceCategoryOf(const QUuid& guid) {
 
 }  // namespace
 
+TElementLayerLifespans::TElementLayerLifespans(TLCAElement& element, int defaultLifespan,
+                                               const TLCACalcOptions& options)
+    : FElement(element),
+      FDefaultLifespan(defaultLifespan),
+      FOptions(options),
+      FPrevious(knownLayerLifespans) {
+  FFirstOfSection.reserve(std::size_t(element.sections.size()));
+  int first = 0;
+  for (const TLCASection& s : element.sections) {
+    FFirstOfSection.push_back(first);
+    first += int(s.materials.size());
+  }
+  FYears.reserve(std::size_t(first));
+  FMinimum = forEachLayerLifespan(element, defaultLifespan, options, referenceCategoryOf,
+                                  [this](int years) { FYears.push_back(years); });
+  knownLayerLifespans = this;
+}
+
+TElementLayerLifespans::~TElementLayerLifespans() {
+  knownLayerLifespans = FPrevious;
+}
+
+bool TElementLayerLifespans::known(const TLCAElement& element, int defaultLifespan,
+                                   const TLCACalcOptions& options, int sectionIndex, int materialIndex,
+                                   int& years) const {
+  if (&element != &FElement || defaultLifespan != FDefaultLifespan || &options != &FOptions) return false;
+  if (sectionIndex < 0 || sectionIndex >= int(FFirstOfSection.size())) return false;
+  if (materialIndex < 0 || materialIndex >= element.sections[sectionIndex].materials.size()) return false;
+  years = FYears[std::size_t(FFirstOfSection[std::size_t(sectionIndex)] + materialIndex)];
+  return true;
+}
+
 void RegisterLCAMaterialLifespanRule() {
   if (LCALifespanRules().materialDefaultLifespan) return;
   TLCALifespanRules rules = LCALifespanRules();
   rules.materialDefaultLifespan = [](int D, const TLCAElement& element, int sectionIndex,
                                      const TLCACalcOptions& options, int materialIndex) {
+    int years = 0;
+    if (knownLayerLifespans &&
+        knownLayerLifespans->known(element, D, options, sectionIndex, materialIndex, years))
+      return years;
     return GetMaterialDefaultLifespan(D, element, sectionIndex, options, materialIndex);
   };
   SetLCALifespanRules(rules);

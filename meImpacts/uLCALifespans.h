@@ -13,6 +13,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <vector>
 
 #include "uLCATypes.h"
 
@@ -48,6 +49,35 @@ int GetMaterialDefaultLifespan(int defaultLifespan, const TLCAElement& element, 
 int GetElementMinLifespan(TLCAElement& element, int defaultLifespan, const TLCACalcOptions& options);
 int GetElementMinLifespan(TLCAElement& element, int defaultLifespan, const TLCACalcOptions& options,
                           const TLCACategoryLookup& categoryOf);
+
+// The default lifespans of the layers of one element, computed once: while one is alive on a thread, the rule
+// that RegisterLCAMaterialLifespanRule registers answers for the layers of this element, with this default
+// lifespan and these options, what was computed here (the same figures) instead of computing them again. The
+// element's layers and sections must stay as they are while it lives.
+class TElementLayerLifespans {
+ public:
+  // Fills the TISec of every section of the element, like GetElementMinLifespan.
+  TElementLayerLifespans(TLCAElement& element, int defaultLifespan, const TLCACalcOptions& options);
+  ~TElementLayerLifespans();
+  TElementLayerLifespans(const TElementLayerLifespans&) = delete;
+  TElementLayerLifespans& operator=(const TElementLayerLifespans&) = delete;
+
+  // GetElementMinLifespan of the element.
+  int minimum() const { return FMinimum; }
+  // The layer's GetMaterialDefaultLifespan when the layer is one of this element's with the same default
+  // lifespan and options; false otherwise.
+  bool known(const TLCAElement& element, int defaultLifespan, const TLCACalcOptions& options,
+             int sectionIndex, int materialIndex, int& years) const;
+
+ private:
+  const TLCAElement& FElement;
+  const int FDefaultLifespan;
+  const TLCACalcOptions& FOptions;
+  std::vector<int> FFirstOfSection;  // index into FYears of each section's first layer
+  std::vector<int> FYears;
+  int FMinimum;
+  const TElementLayerLifespans* FPrevious;
+};
 
 // Makes GetMaterialDefaultLifespan the rule with which the reference data module prepares the lifespans of
 // materials (GetMatLifespan), unless a rule is registered already. The material calculation calls it; the

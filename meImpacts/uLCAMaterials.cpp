@@ -296,7 +296,9 @@ bool HasStudyPeriod(const TLCACalcOptions& options) {
 TLCAMatOutput CalcElementLCACore(TLCAElement& element, int elementIndex, int studyPeriod,
                                  TLCATabLineReturn& failures, bool& hasOwnData,
                                  const TLCACalcOptions& options, TLCANorm norm, TLCAWorkType workType) {
-  const int elementLifespan = GetElementMinLifespan(element, studyPeriod, options);
+  // Each layer's default lifespan is computed once: for the element's and for the layer's own lifespan.
+  const TElementLayerLifespans layerLifespans(element, studyPeriod, options);
+  const int elementLifespan = layerLifespans.minimum();
   InitLCAMatOutput(element.output);
   hasOwnData = false;
   const bool renov = workType == wtRenov || (workType == wtMixed && element.input.isRenoZone);

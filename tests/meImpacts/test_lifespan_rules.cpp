@@ -1,5 +1,6 @@
 // Default lifespans of material layers from their place in the element's structure.
 #include "uLCALifespans.h"
+#include "udmLCA.h"
 
 #include <gtest/gtest.h>
 
@@ -213,4 +214,51 @@ TEST(LifespanRules, ElementMinimumFillsEverySection) {
   EXPECT_EQ(GetElementMinLifespan(empty, 60, Options(verMECO2023), categoryOf), INT_MAX);
   EXPECT_EQ(empty.sections[0].info, (TISec{0, -1, -1, -1, -1}));
   EXPECT_EQ(empty.sections[1].info, (TISec{1, -1, -1, -1, -1}));
+}
+
+TEST(LifespanRules, LayerLifespansOfAnElementAnswerForThatElementAlone) {
+  const TLCALifespanRules saved = LCALifespanRules();
+  SetLCALifespanRules(TLCALifespanRules{});
+  RegisterLCAMaterialLifespanRule();
+  const auto rule = LCALifespanRules().materialDefaultLifespan;
+  // A wall of two sections; the second a bearing layer that keeps 40 years under the first generation.
+  TLCAElement wall = ExteriorWall({Layer(kPlaster, structNone, 2)});
+  TLCASection second;
+  second.materials = {Layer(kFortyYear, structBearing, 0)};
+  wall.sections.append(second);
+  TLCAElement roof = wall;
+  roof.input.typ = LCARoof;
+  for (int s = 0; s < roof.sections.size(); ++s) GetSectionStructureInfo(roof.sections[s].info, roof, s);
+  const TLCACalcOptions recent = Options(verMECO2023), first = Options(verMECO2011);
+  TLCAElement alone = wall;
+  const int minimum = GetElementMinLifespan(alone, 60, recent);
+  {
+    const TElementLayerLifespans known(wall, 60, recent);
+    EXPECT_EQ(known.minimum(), minimum);
+    for (int s = 0; s < wall.sections.size(); ++s)
+      for (int m = 0; m < wall.sections[s].materials.size(); ++m)
+        EXPECT_EQ(rule(60, wall, s, recent, m), GetMaterialDefaultLifespan(60, wall, s, recent, m));
+    // Another element, study period or set of options, and indices outside the element, are computed.
+    struct TCase {
+      const char* what;
+      const TLCAElement& element;
+      int D;
+      const TLCACalcOptions& options;
+      int section, material;
+    };
+    const TCase cases[] = {{"roof", roof, 60, recent, 0, 2},
+                           {"study period", wall, 45, recent, 1, 0},
+                           {"options", wall, 60, first, 1, 0},
+                           {"no such section", wall, 60, recent, 2, 0},
+                           {"no such layer", wall, 60, recent, 1, 1}};
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      const int own = GetMaterialDefaultLifespan(c.D, c.element, c.section, c.options, c.material);
+      EXPECT_EQ(rule(c.D, c.element, c.section, c.options, c.material), own);
+      if (c.section < 2 && c.material < c.element.sections[c.section].materials.size()) {
+        EXPECT_NE(own, rule(60, wall, c.section, recent, c.material));  // the case asks something else
+      }
+    }
+  }
+  SetLCALifespanRules(saved);
 }
