@@ -25,6 +25,7 @@
 #include "uDicoText.h"
 #include "uDisplayNumbers.h"
 #include "uEditorTexts.h"
+#include "uMeasuredItemDelegate.h"
 #include "uTharmelServices.h"
 
 namespace {
@@ -84,6 +85,8 @@ TConstructionCondensationPage::TConstructionCondensationPage(TConstructionEditor
       cbCondMonth->setCurrentIndex(row);
   });
   grCondensation->verticalHeader()->hide();
+  // Refilled and fitted to its values at every change of the construction: the same texts are measured once.
+  MeasureEachLookOnce(grCondensation);
   // Three months in sight at least, also in a low editor (the titles take about a row's height).
   constexpr int kLeastMonthsShown = 3;
   grCondensation->setMinimumHeight(

@@ -22,6 +22,7 @@
 #include "uLCAPrefs.h"
 #include "uLCAUtilsGrids.h"
 #include "uLCAUtilsWidgets.h"
+#include "uMeasuredItemDelegate.h"
 #include "uMemTableModel.h"
 #include "uNodeLCAState.h"
 #include "uSheetHelpers.h"
@@ -89,6 +90,9 @@ TConstructionLCAPage::TConstructionLCAPage(TConstructionEditorFrame& frame, QWid
   gdItemMaterials->setModel(FMaterialsModel);
   FMaterialsModel->bindView(gdItemMaterials);
   gdItemMaterials->verticalHeader()->hide();
+  // Refilled at every change of the construction and fitted to its contents: the same texts are measured
+  // once.
+  MeasureEachLookOnce(gdItemMaterials);
   gdItemMaterials->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   gdItemMaterialsFooter = LCATableFooter(gdItemMaterials, QStringLiteral("gdItemMaterialsFooter"));
   bbItemMatExport = new QPushButton(translated("export", "Exporter"), numPage);
@@ -112,6 +116,7 @@ TConstructionLCAPage::TConstructionLCAPage(TConstructionEditorFrame& frame, QWid
   FSelectModel->bindView(gdItemMaterialsSelect);
   gdItemMaterialsSelect->verticalHeader()->hide();
   gdItemMaterialsSelect->horizontalHeader()->hide();
+  MeasureEachLookOnce(gdItemMaterialsSelect);
   // The tick as wide as its box; the names take the room left, whole (wider, the list scrolls sideways).
   FitColumnsToTitles(gdItemMaterialsSelect, 1);
   gdItemMaterialsSelect->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -36,6 +36,7 @@
 #include "uHelpers.h"
 #include "uMatDBMaterials.h"
 #include "uMaterialList.h"
+#include "uMeasuredItemDelegate.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
 #include "udmECCCbat.h"
@@ -135,12 +136,12 @@ constexpr int kSampleInsetX = 8, kSampleInsetY = 3, kSampleShiftX = 6;
 
 // The tree's one delegate: a number field for the cells the editor allows (thickness in the displayed unit,
 // lifespan in years), no editor anywhere else; the first cell of a layer row shows its material's colour and
-// hatch as the drawing does.
-class TThicknessDelegate : public QStyledItemDelegate {
+// hatch as the drawing does. Each look of a cell is measured once (the tree is refilled at every change).
+class TThicknessDelegate : public TMeasuredItemDelegate {
  public:
   TThicknessDelegate(QObject* parent, std::function<bool(const QModelIndex&)> editable,
                      std::function<const TMaterial*(const QModelIndex&)> material)
-      : QStyledItemDelegate(parent), FEditable(std::move(editable)), FMaterial(std::move(material)) {}
+      : TMeasuredItemDelegate(parent), FEditable(std::move(editable)), FMaterial(std::move(material)) {}
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QStyledItemDelegate::paint(painter, option, index);
     if (index.column() != colName) return;

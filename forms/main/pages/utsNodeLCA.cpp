@@ -27,6 +27,7 @@
 #include "uLCAUtilsGrids.h"
 #include "uLCAUtilsResults.h"
 #include "uLCAUtilsWidgets.h"
+#include "uMeasuredItemDelegate.h"
 #include "uMemTableModel.h"
 #include "uNodeLCASeries.h"
 #include "uOrmaEnergy.h"
@@ -307,6 +308,8 @@ TtsItemLCA::TtsItemLCA(QWidget* parent) : QWidget(parent) {
   dgItemMaterials->setObjectName(QStringLiteral("dgItemMaterials"));
   dgItemMaterials->setModel(FMaterialsModel);
   dgItemMaterials->verticalHeader()->hide();
+  // Refilled for every element shown and fitted to its contents: the same texts are measured once.
+  MeasureEachLookOnce(dgItemMaterials);
   // Units under the indicators' names: the GWP and UBP columns stay in sight beside the charts.
   PutUnitsBelowTitles(dgItemMaterials);
   FMaterialsModel->bindView(dgItemMaterials);
