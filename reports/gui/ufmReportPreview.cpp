@@ -191,12 +191,14 @@ void TfmReportPreview::showPage() {
   FPageLabel->setText(
       translated("PreviewPageOf", QStringLiteral("Page %1 de %2")).arg(FPage).arg(pageCount()));
   if (!any) {
+    FShownDpi = 0;
     FPageView->setPixmap(QPixmap());
     FPageView->adjustSize();
     return;
   }
   const double ratio = devicePixelRatioF();
-  QImage img = RenderReportPageImage(FReport.pages[FPage - 1], pageDpi() * ratio);
+  FShownDpi = pageDpi() * ratio;
+  QImage img = RenderReportPageImage(FReport.pages[FPage - 1], FShownDpi);
   img.setDevicePixelRatio(ratio);
   FPageView->setPixmap(QPixmap::fromImage(img));
   FPageView->adjustSize();
@@ -204,7 +206,10 @@ void TfmReportPreview::showPage() {
 
 void TfmReportPreview::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  if (FZoom == ZoomPageWidth || FZoom == ZoomWholePage) showPage();
+  // The page is drawn again when the new size changes its resolution (not when a page as wide as the view
+  // only gets more or less room below it).
+  if ((FZoom == ZoomPageWidth || FZoom == ZoomWholePage) && pageDpi() * devicePixelRatioF() != FShownDpi)
+    showPage();
 }
 
 bool TfmReportPreview::exportPdf(const QString& fileName, QString& error) const {

@@ -80,4 +80,6 @@ class TfmReportPreview : public QDialog {
   QLabel* FPageView;
   QDialogButtonBox* FButtons;
   bool FEmbedded = false;
+  // The resolution the shown page image was drawn at (0: none drawn).
+  double FShownDpi = 0;
 };

@@ -85,6 +85,41 @@ TEST_F(PreviewFixture, ZoomScalesTheDrawnPage) {
   EXPECT_LE(whole.height(), preview.findChild<QWidget*>("saPage")->height());
 }
 
+// At page width, more or less room below the page keeps the drawn page (it is not drawn again); a wider view
+// draws it wider. The whole page follows the height too.
+TEST_F(PreviewFixture, PageIsDrawnAgainOnlyWhenItsSizeChanges) {
+  auto* zoom = preview.findChild<QComboBox*>("cbZoom");
+  auto* view = preview.findChild<QLabel*>("laPageView");
+  const auto drawn = [view] { return view->pixmap().cacheKey(); };
+  const struct {
+    double zoom;
+    QSize size;
+    bool drawnAgain;
+  } steps[] = {
+      {TfmReportPreview::ZoomPageWidth, {800, 600}, true},   // the zoom chosen
+      {TfmReportPreview::ZoomPageWidth, {800, 450}, false},  // lower
+      {TfmReportPreview::ZoomPageWidth, {800, 700}, false},  // higher
+      {TfmReportPreview::ZoomPageWidth, {900, 700}, true},   // wider
+      {TfmReportPreview::ZoomWholePage, {900, 700}, true},   // the zoom chosen
+      {TfmReportPreview::ZoomWholePage, {900, 500}, true},   // lower: a smaller page
+      {2.0, {900, 500}, true},                               // a factor chosen
+      {2.0, {700, 400}, false},                              // a factor keeps its size
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(testing::Message() << step.zoom << " " << step.size.width() << "x" << step.size.height());
+    const qint64 before = drawn();
+    zoom->setCurrentIndex(zoom->findData(step.zoom));
+    preview.resize(step.size);
+    QApplication::processEvents();
+    EXPECT_EQ(drawn() != before, step.drawnAgain);
+    if (step.zoom == TfmReportPreview::ZoomPageWidth) {
+      EXPECT_NEAR(pageImageSize().width(), preview.findChild<QWidget*>("saPage")->width(), 40);
+    } else if (step.zoom == TfmReportPreview::ZoomWholePage) {
+      EXPECT_LE(pageImageSize().height(), preview.findChild<QWidget*>("saPage")->height());
+    }
+  }
+}
+
 TEST_F(PreviewFixture, ExportsEveryPage) {
   QTemporaryDir dir;
   QString error;
