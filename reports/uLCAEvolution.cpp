@@ -4,6 +4,7 @@
 #include "uLCABuilding.h"
 #include "uLCAPrefs.h"
 #include "uOrmaProject.h"
+#include "udmLCA.h"
 
 TLCAEvolutionEnd ComputeLCAEvolution(TOrmaProject* project, QList<TLCAOutput>& years,
                                      TLCAEvolutionProgress* progress, const TLCAEvolutionYearCalc& calc) {
@@ -30,6 +31,8 @@ TLCAEvolutionEnd ComputeLCAEvolution(TOrmaProject* project, QList<TLCAOutput>& y
 
   QList<TLCAOutput> computed;
   computed.reserve(lifespan);
+  // The years read the same data sets: each is read once for all of them.
+  const TLCADataSetScope dataSets;
   for (int year = 1; year <= lifespan; ++year) {
     options.year = year;
     if (!leavesOut && yearCalc(building, norm, options)) {
