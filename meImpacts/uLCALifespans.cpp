@@ -228,13 +228,13 @@ TElementLayerLifespans::TElementLayerLifespans(TLCAElement& element, int default
       FDefaultLifespan(defaultLifespan),
       FOptions(options),
       FPrevious(knownLayerLifespans) {
-  FFirstOfSection.reserve(std::size_t(element.sections.size()));
+  FFirstOfSection.reserve(element.sections.size());
   int first = 0;
   for (const TLCASection& s : element.sections) {
     FFirstOfSection.push_back(first);
     first += int(s.materials.size());
   }
-  FYears.reserve(std::size_t(first));
+  FYears.reserve(first);
   FMinimum = forEachLayerLifespan(element, defaultLifespan, options, referenceCategoryOf,
                                   [this](int years) { FYears.push_back(years); });
   knownLayerLifespans = this;
@@ -250,7 +250,7 @@ bool TElementLayerLifespans::known(const TLCAElement& element, int defaultLifesp
   if (&element != &FElement || defaultLifespan != FDefaultLifespan || &options != &FOptions) return false;
   if (sectionIndex < 0 || sectionIndex >= int(FFirstOfSection.size())) return false;
   if (materialIndex < 0 || materialIndex >= element.sections[sectionIndex].materials.size()) return false;
-  years = FYears[std::size_t(FFirstOfSection[std::size_t(sectionIndex)] + materialIndex)];
+  years = FYears[FFirstOfSection[sectionIndex] + materialIndex];
   return true;
 }
 

@@ -11,9 +11,9 @@
 
 #include <QString>
 #include <QUuid>
+#include <QVarLengthArray>
 
 #include <functional>
-#include <vector>
 
 #include "uLCATypes.h"
 
@@ -73,8 +73,8 @@ class TElementLayerLifespans {
   const TLCAElement& FElement;
   const int FDefaultLifespan;
   const TLCACalcOptions& FOptions;
-  std::vector<int> FFirstOfSection;  // index into FYears of each section's first layer
-  std::vector<int> FYears;
+  QVarLengthArray<int, 8> FFirstOfSection;  // index into FYears of each section's first layer
+  QVarLengthArray<int, 32> FYears;
   int FMinimum;
   const TElementLayerLifespans* FPrevious;
 };
