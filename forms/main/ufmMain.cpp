@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -1331,10 +1332,22 @@ void TfmMain::LoadSettings() {
 }
 
 void TfmMain::applyStoredProperties(QObject* root) {
-  for (const TStoredProperty& p : MainFormStoredProperties()) {
-    const QString key = MainFormSettingKey(p.object, p.property);
-    if (!FStore.contains(key)) continue;
-    QObject* target = root->objectName() == p.object ? root : root->findChild<QObject*>(p.object);
+  // The stored properties, each with its key, and their objects looked for in one walk of root's tree.
+  QList<std::pair<const TStoredProperty*, QString>> stored;
+  QSet<QString> objects;
+  for (const TStoredProperty& p : MainFormStoredProperties())
+    if (QString key = MainFormSettingKey(p.object, p.property); FStore.contains(key)) {
+      stored.append({&p, std::move(key)});
+      if (p.object != root->objectName()) objects.insert(p.object);
+    }
+  QHash<QString, QPointer<QObject>> named;
+  for (const auto& [name, object] : DescendantsNamed(*root, objects).asKeyValueRange())
+    named.insert(name, object);
+  for (const auto& [property, key] : stored) {
+    const TStoredProperty& p = *property;
+    QObject* target = root->objectName() == p.object ? root : named.value(p.object).data();
+    // One gone since (taken down by a property set before): looked for again.
+    if (!target && named.contains(p.object)) target = root->findChild<QObject*>(p.object);
     if (!target && root == this) target = FActions.value(p.object);
     if (!target) continue;
     if (p.property == QLatin1String("Width")) {
@@ -1351,8 +1364,11 @@ void TfmMain::applyStoredProperties(QObject* root) {
 }
 
 void TfmMain::storeProperties() {
+  QSet<QString> objects;
+  for (const TStoredProperty& p : MainFormStoredProperties()) objects.insert(p.object);
+  const QHash<QString, QObject*> named = DescendantsNamed(*this, objects);
   for (const TStoredProperty& p : MainFormStoredProperties()) {
-    QObject* target = findChild<QObject*>(p.object);
+    QObject* target = named.value(p.object);
     if (!target) target = FActions.value(p.object);
     if (!target) continue;  // built by a later sheet: its stored value stays
     const QString key = MainFormSettingKey(p.object, p.property);

@@ -8,8 +8,11 @@
 // - the window caption and the first placement of the window,
 // - the names of the settings the window stores.
 
+#include <QHash>
 #include <QList>
+#include <QObject>
 #include <QRect>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -116,3 +119,7 @@ struct TStoredProperty {
 const QList<TStoredProperty>& MainFormStoredProperties();
 // The key of a stored property: "forms\TfmMain\" + object + "." + property.
 QString MainFormSettingKey(const QString& object, const QString& property);
+// The descendants of root bearing the names asked for, in one walk of the tree: for each name the object
+// root->findChild<QObject*>(name) gives (the direct children first, then each child's tree in turn); a name
+// no descendant bears is left out.
+QHash<QString, QObject*> DescendantsNamed(const QObject& root, const QSet<QString>& names);

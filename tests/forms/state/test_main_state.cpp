@@ -2,6 +2,7 @@
 // caption and placement, and the key store of its settings.
 #include <gtest/gtest.h>
 
+#include <QObject>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -260,6 +261,40 @@ TEST(MainSettings, SeventyOneStoredPropertiesOnce) {
   EXPECT_EQ(keys.size(), 71);
   EXPECT_TRUE(keys.contains("forms\\TfmMain\\acOptions__WarnIfProjectNotSaved.Checked"));
   EXPECT_TRUE(keys.contains("forms\\TfmMain\\paLeft.Width"));
+}
+
+// The stored properties' objects are looked for in one walk: each name gives the object findChild gives,
+// also where a name is borne twice at different depths.
+TEST(MainSettings, DescendantsNamedGivesWhatFindChildGives) {
+  QObject root;
+  root.setObjectName("root");
+  // name, parent (by name; empty: root). Order of creation is the order of the children.
+  const std::pair<const char*, const char*> tree[] = {
+      {"a", ""},     {"a1", "a"}, {"x", "a1"},  // x: three deep under the first child ...
+      {"y", "a"},    {"y", "a1"},               // y: a's own child before a1's
+      {"b", ""},     {"x", "b"},                // ... and two deep under the second: the first one wins
+      {"z", "b"},    {"a1", "b"}, {"", "b"},    // a1 again under b; an unnamed object
+      {"root", "b"},                            // the root's name borne by a descendant
+  };
+  QList<QObject*> made{&root};
+  for (const auto& [name, parent] : tree) {
+    QObject* owner = &root;
+    for (QObject* o : made)
+      if (o->objectName() == QLatin1String(parent)) owner = o;
+    if (QLatin1String(parent).isEmpty()) owner = &root;
+    auto* o = new QObject(owner);
+    o->setObjectName(name);
+    made << o;
+  }
+  const QSet<QString> names{"a", "a1", "x", "y", "b", "z", "root", "missing"};
+  const QHash<QString, QObject*> found = DescendantsNamed(root, names);
+  for (const QString& name : names)
+    EXPECT_EQ(found.value(name), root.findChild<QObject*>(name)) << name.toStdString();
+  EXPECT_FALSE(found.contains("missing"));
+  EXPECT_EQ(found.value("x")->parent()->objectName(), "a1");
+  EXPECT_EQ(found.value("y")->parent()->objectName(), "a");
+  EXPECT_NE(found.value("root"), &root);
+  EXPECT_TRUE(DescendantsNamed(root, {}).isEmpty());
 }
 
 TEST(AutoOptStore, KeysListsAndTruthValuesSurviveTheFile) {
