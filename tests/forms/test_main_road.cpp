@@ -6966,3 +6966,39 @@ TEST_F(MainRoad, ThickerInsulationChangesOnlyTheInsulationsShare) {
   const double perM2Year = 1.0 / double(wall->area()) / p->bls();
   EXPECT_NEAR((after - before) * perM2Year, epsNRE * 4 / 16 * perM2Year, 0.05);
 }
+
+// Opening a project fills the elements folder's tables once, though the folder is not shown, with the rows
+// its showing gives.
+TEST_F(MainRoad, OpeningAProjectFillsTheHiddenElementsFolderOnce) {
+  using S = TfmMain::TSheet;
+  start({work + kHouse});
+  auto* folder = qobject_cast<TtsElemsFolder*>(window->sheet(S::tsElemsFolder));
+  auto* tree = window->findChild<TProjectTree*>();
+  ASSERT_TRUE(folder && tree);
+  ASSERT_NE(window->currentSheet(), S::tsElemsFolder);
+  TMemTable* tables[] = {&folder->elements(), &folder->materials(), &folder->groupedMaterials()};
+  int resets[] = {0, 0, 0};
+  for (int i = 0; i < 3; ++i)
+    QObject::connect(tables[i], &TMemTable::tableReset, [&resets, i] { ++resets[i]; });
+  window->doFileOpen(work + kApartments);
+  ASSERT_EQ(dm->CurrentFileName(), work + kApartments);
+  ASSERT_NE(window->currentSheet(), S::tsElemsFolder);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(resets[i], 1) << i;
+  // Each table's rows (identifier, name, first indicator) as the opening left them, then as shown.
+  const auto rowsOf = [](TMemTable& t) {
+    QStringList rows;
+    for (int r = 0; r < t.recordCount(); ++r)
+      rows << t.valueAt(r, t.fieldIndex("orma_id")).toString() + '|' +
+                  t.valueAt(r, t.fieldIndex("name")).toString() + '|' +
+                  t.valueAt(r, t.fieldIndex("imp1")).toString();
+    return rows;
+  };
+  QList<QStringList> opened;
+  for (TMemTable* t : tables) {
+    EXPECT_GT(t->recordCount(), 0);
+    opened << rowsOf(*t);
+  }
+  tree->SelectElementsFolder();
+  ASSERT_EQ(window->currentSheet(), S::tsElemsFolder);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(rowsOf(*tables[i]), opened[i]) << i;
+}

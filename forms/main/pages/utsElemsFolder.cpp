@@ -403,16 +403,22 @@ void TtsElemsFolder::FillBuildingTables(bool refillMaterials) {
     return ph;
   };
   for (TLCAComparisonPanel* p : {FElems, FMats, FMatsG}) p->setUpdating(true);
-  FillElementsTable(kbmElements, b, dm->IsLCA(), dm->LCAIsQuickCalc(), d, dm->LCAprefs(), physics,
-                    [dm](const QString& key) { return dm->TranslateNM(key, key); });
-  FillMaterialsTables(kbmMaterials, kbmMaterialsG, b, dm->IsLCA(), dm->LCAIsQuickCalc(), d, dm->LCAprefs(),
-                      refillMaterials);
+  {
+    // The views see the rows and their titles at once.
+    const TQuietTables quiet{&kbmElements, &kbmMaterials, &kbmMaterialsG};
+    FillElementsTable(kbmElements, b, dm->IsLCA(), dm->LCAIsQuickCalc(), d, dm->LCAprefs(), physics,
+                      [dm](const QString& key) { return dm->TranslateNM(key, key); });
+    FillMaterialsTables(kbmMaterials, kbmMaterialsG, b, dm->IsLCA(), dm->LCAIsQuickCalc(), d, dm->LCAprefs(),
+                        refillMaterials);
+    nameColumns();
+  }
   for (TLCAComparisonPanel* p : {FElems, FMats, FMatsG}) {
     p->setUpdating(false);
     // grdFooterElemsCalculate: the footers divide as the tables' values.
     p->setFooter(b.output.impPhases.impTotal, d);
   }
-  setTitles();
+  // Titles and values are read whole.
+  dgElementsFolderPHB->resizeColumnsToContents();
   UpdateElementsFolderPage();
   ShowElementsChart();
   ShowMaterialsChart();
@@ -454,6 +460,12 @@ void TtsElemsFolder::UpdateElementsFolderPage() {
 }
 
 void TtsElemsFolder::setTitles() {
+  nameColumns();
+  // Titles and values are read whole.
+  dgElementsFolderPHB->resizeColumnsToContents();
+}
+
+void TtsElemsFolder::nameColumns() {
   TdmLCA* lca = LCAViewModule();
   const bool byM2 = ckElemsFolder__ImpactsByM2SRE->isChecked(),
              byYear = ckElemsFolder__ImpactsByYear->isChecked();
@@ -480,15 +492,15 @@ void TtsElemsFolder::setTitles() {
     }
     NameTableColumns(*t, captions);
   }
-  // Titles and values are read whole.
-  dgElementsFolderPHB->resizeColumnsToContents();
 }
 
 void TtsElemsFolder::afterTranslate() {
   RetranslateLCAView(this);
   for (TLCAComparisonPanel* p : {FElems, FMats, FMatsG}) p->relabel();
-  setTitles();
   // The element types are translated texts of the table: the rows again from the last computed building
-  // (the materials only when they are shown).
-  if (currentProject()) FillBuildingTables(kbmMaterials.recordCount() > 0);
+  // (the materials only when they are shown), with the titles.
+  if (currentProject())
+    FillBuildingTables(kbmMaterials.recordCount() > 0);
+  else
+    setTitles();
 }

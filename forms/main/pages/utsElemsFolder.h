@@ -111,7 +111,9 @@ class TtsElemsFolder : public QWidget, public TMainSheet {
   void UpdateElementsFolderPage();
   double GetElementsFolderDivisor() const;
 
-  void fill() override { ShowElementsFolder(); }
+  // A new project's tables come with the building page's fill in the same pass over the sheets (through its
+  // buildingRecalculated): filled here too, they would be computed and measured twice.
+  void fill() override {}
   void afterTranslate() override;
 
   TMemTable& elements() { return kbmElements; }
@@ -132,7 +134,10 @@ class TtsElemsFolder : public QWidget, public TMainSheet {
   void elementActivated(const QString& id);
 
  private:
+  // The column titles of the three tables, and the physics table fitted to them.
   void setTitles();
+  // The column titles of the three tables (in their language, after the unit switches).
+  void nameColumns();
   void showComparison(TLCAComparisonPanel* panel, bool stackPhases);
 
   TMemTable kbmElements, kbmMaterials, kbmMaterialsG;

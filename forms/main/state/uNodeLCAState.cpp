@@ -59,24 +59,15 @@ void addCommonFields(TMemTable& t) {
   }
 }
 
-// While one lives, the tables' views are not told of each row posted: they are reset once at its end (a
-// view fitting its columns to their contents measures every row at each reset).
-class TQuietTables {
- public:
-  explicit TQuietTables(std::initializer_list<TMemTable*> tables) : FTables(tables) {
-    for (TMemTable* t : FTables) t->disableControls();
-  }
-  ~TQuietTables() {
-    for (TMemTable* t : FTables) t->enableControls();
-  }
-  TQuietTables(const TQuietTables&) = delete;
-  TQuietTables& operator=(const TQuietTables&) = delete;
-
- private:
-  std::vector<TMemTable*> FTables;
-};
-
 }  // namespace
+
+TQuietTables::TQuietTables(std::initializer_list<TMemTable*> tables) : FTables(tables) {
+  for (TMemTable* t : FTables) t->disableControls();
+}
+
+TQuietTables::~TQuietTables() {
+  for (TMemTable* t : FTables) t->enableControls();
+}
 
 // ---- divisors
 

@@ -16,6 +16,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 #include "uBaseDatatypes.h"
 #include "uLCAPrefs.h"
@@ -131,12 +133,24 @@ QString ElementTypeKey(TLCAElementType type);
 // Refills both materials tables the same way (one row per material of each section; grouped: one row per
 // material data set, mass and impacts summed, name, element and section of the last occurrence). Without
 // refill both are left empty.
+void FillMaterialsTables(TMemTable& materials, TMemTable& grouped, const TLCABuilding& building, bool isLCA,
+                         bool quickCalc, double divisor, const TLCAPrefs& prefs, bool refill);
 // Names the columns of a table, each (field, caption): its views are reset once when a caption changes
 // (a view fitting its columns to their contents measures every row at each reset), not at all otherwise.
 void NameTableColumns(TMemTable& t, const QList<QPair<QString, QString>>& captions);
+// While one lives, the tables' views are not told of each change: the outermost one of several resets them
+// once at its end, and they see the rows, the column titles and the current row together (a view fitting
+// its columns to their contents measures every row at each reset).
+class TQuietTables {
+ public:
+  explicit TQuietTables(std::initializer_list<TMemTable*> tables);
+  ~TQuietTables();
+  TQuietTables(const TQuietTables&) = delete;
+  TQuietTables& operator=(const TQuietTables&) = delete;
 
-void FillMaterialsTables(TMemTable& materials, TMemTable& grouped, const TLCABuilding& building, bool isLCA,
-                         bool quickCalc, double divisor, const TLCAPrefs& prefs, bool refill);
+ private:
+  std::vector<TMemTable*> FTables;
+};
 
 // The footer of a number table: under the columns "imp1".."imp4" (names compared without regard to case) the
 // total of that indicator divided by the divisor of the table's values (FormatImpactPerUnit: "-" for a
