@@ -76,7 +76,7 @@ bool TProgramModules::LoadLibraries(QStringList& messages) {
   ok = FData->LoadMaterials(messages) && ok;
   ok = FData->LoadGlazings(messages) && ok;
   ok = FData->LoadWinDBs(messages) && ok;
-  if (!FData->ConnectLCALibrary()) {
+  if (!FData->ConnectLCALibraryForFirstProject()) {
     if (FLCA) messages.append(FLCA->loadMessages());
     ok = false;
   }

@@ -1232,23 +1232,41 @@ TLCAAgainst TdmTharmel::GetLCAElementAgainst(TOrmaAgainst aAgainst, bool aIsInte
   return LCAAgainstOf(aAgainst, aIsInternal);
 }
 
+TdmTharmel::TLCAConnection TdmTharmel::LCAConnectionAsked() {
+  // Without a project the module is connected to the norm's default versions, the ones the queries name.
+  TLCAConnection c;
+  c.module = dmLCA();
+  c.folder = ProgramFolder() + QStringLiteral("LCA/");
+  c.norm = LCAGetCalcNorm();
+  c.options.calcVersion = LCAGetCalcVersion();
+  c.options.dataVersion = LCAGetDataVersion();
+  LCAGetCalcOptions(c.options);
+  c.userFolder = GetOptionsFolder(TOptLocation::optLocation_user, true);
+  c.lang = quint8(FDico ? FDico->ActiveLang() : 0);
+  return c;
+}
+
+bool TdmTharmel::ConnectLCALibraryForFirstProject() {
+  const bool connected = ConnectLCALibrary();
+  if (connected) FLibrariesConnection = LCAConnectionAsked();
+  return connected;
+}
+
 bool TdmTharmel::ConnectLCALibrary() {
   const QString caption = Translate(QStringLiteral("LCAConnectCaption"), QStringLiteral("Données ACV"));
   TdmLCA* lca = dmLCA();
   if (!lca) {
+    FLibrariesConnection.reset();
     ShowMessage(caption, Translate(QStringLiteral("LCANotInitialised"),
                                    QStringLiteral("Les données de référence ACV ne sont pas chargées.")));
     return false;
   }
-  // Without a project the module is connected to the norm's default versions, the ones the queries name.
-  TLCACalcOptions opts;
-  opts.calcVersion = LCAGetCalcVersion();
-  opts.dataVersion = LCAGetDataVersion();
-  LCAGetCalcOptions(opts);
-  const QString userFolder = GetOptionsFolder(TOptLocation::optLocation_user, true);
-  const quint8 lang = quint8(FDico ? FDico->ActiveLang() : 0);
+  const TLCAConnection asked = LCAConnectionAsked();
+  // The first project asking what the libraries' connection was made with: that connection, loaded once.
+  const bool made = FLibrariesConnection == asked;
+  FLibrariesConnection.reset();
   const bool connected =
-      lca->Connect(ProgramFolder() + QStringLiteral("LCA/"), LCAGetCalcNorm(), opts, userFolder, lang);
+      made || lca->Connect(asked.folder, asked.norm, asked.options, asked.userFolder, asked.lang);
 
   FmtAllTecs->setFiltered(false);
   FmtAllTecs->close();

@@ -39,6 +39,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "uBaseDatatypes.h"
@@ -409,6 +410,10 @@ class TdmTharmel : public QObject, public TTharmelServices {
   // mtAllTecs. False when the module is missing or the connection failed or was partial; the reason is
   // then shown to the user (ShowMessage) and the caller must not compute on the connection.
   bool ConnectLCALibrary();
+  // The same at the loading of the libraries: the connection is also kept for the first project, whose own
+  // connection it is when the project asks for the same data, options and language (the module being
+  // untouched in between: the next connection, whatever it asks, takes it or connects anew).
+  bool ConnectLCALibraryForFirstProject();
   // The technical components of the connected data (category 1, sorted by French name).
   TMemTable* mtAllTecs() const { return FmtAllTecs; }
 
@@ -557,6 +562,26 @@ class TdmTharmel : public QObject, public TTharmelServices {
   TLCAPrefs FLCAPrefs;
   TOrmaCalcOptions FDefaultORMAopts;
   TMemTable* FmtAllTecs = nullptr;  // child of the data module
+  // What a connection of the LCA module is made with: the module, its folders, norm and language, and of the
+  // options those the connection reads (the versions and the indicators chosen; the others count at each
+  // calculation only).
+  struct TLCAConnection {
+    const TdmLCA* module = nullptr;
+    QString folder;
+    TLCANorm norm{};
+    TLCACalcOptions options;
+    QString userFolder;
+    quint8 lang = 0;
+    friend bool operator==(const TLCAConnection& a, const TLCAConnection& b) {
+      return a.module == b.module && a.folder == b.folder && a.norm == b.norm &&
+             a.options.calcVersion == b.options.calcVersion &&
+             a.options.dataVersion == b.options.dataVersion && a.options.indStr == b.options.indStr &&
+             a.userFolder == b.userFolder && a.lang == b.lang;
+    }
+  };
+  TLCAConnection LCAConnectionAsked();
+  // The connection made at the loading of the libraries, until the next connection.
+  std::optional<TLCAConnection> FLibrariesConnection;
   // The glazing tables, children of the data module.
   TMemTable* FtaGlazings = nullptr;
   TMemTable* FtaGlazingsWindow = nullptr;

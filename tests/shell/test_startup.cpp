@@ -8,6 +8,8 @@
 #include "ShellTestFolders.h"
 #include "TestPaths.h"
 #include "uLCAPrefs.h"
+#include "uLCAUtils.h"
+#include "uOrmaProject.h"
 #include "uProgramStart.h"
 #include "uTranslater.h"
 #include "uUserFiles.h"
@@ -52,6 +54,92 @@ TEST(StartUp, ShippedProgramFolderStartsLoadsAndShutsDown) {
   EXPECT_EQ(dmTharmel(), servicesBefore);
   EXPECT_EQ(dmLCA(), lcaBefore);
   EXPECT_EQ(dmECCCbat(), ecccBefore);
+}
+
+// The LCA data are loaded at the loading of the libraries; the first project takes that connection when it
+// asks for the same data, norm and language, and connects anew otherwise, as every later project does. A
+// material row taken away after the libraries' connection tells whether the data were loaded again.
+TEST(StartUp, TheFirstProjectTakesTheLibrariesConnectionOnlyWhenItAsksTheSame) {
+  ShellTestFolders folders;
+  udmTharmel::SetProgramFolder(testsupport::programDir());
+  const QString house = testsupport::programDir() + "/samples/Sample single-family house.orma";
+  const QString otherData = folders.userFolder() + "other data version.orma";
+  enum class TBetween { nothing, anotherLanguage, anotherDataVersion, anotherProjectFirst };
+  const struct {
+    const char* name;
+    TBetween between;
+    bool loadedAgain;
+  } cases[] = {
+      {"same data", TBetween::nothing, false},
+      {"another language", TBetween::anotherLanguage, true},
+      {"another data version", TBetween::anotherDataVersion, true},
+      {"a second project", TBetween::anotherProjectFirst, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TProgramModules modules;
+    QString error;
+    ASSERT_TRUE(modules.Create(error)) << error.toStdString();
+    TdmTharmel& dm = *modules.dataModule();
+    QStringList shown;
+    dm.setMessageHandler([&](const QString&, const QString& text) { shown << text; });
+    QStringList messages;
+    ASSERT_TRUE(modules.LoadLibraries(messages)) << messages.join("; ").toStdString();
+    TMemTable& materials = *modules.lca()->GetKBM(LCAmat);
+    const int loaded = materials.recordCount();
+    ASSERT_GT(loaded, 1);
+    QString file = house;
+    TLCADataVersion asked = modules.lca()->dataVersion();
+    if (c.between == TBetween::anotherLanguage) {
+      dm.dico()->SetActiveLang((dm.dico()->ActiveLang() + 1) % 4);
+    } else if (c.between == TBetween::anotherDataVersion) {
+      TOrmaProject variant;
+      variant.LoadProject(house);
+      // A calculation version of the norm, with a data version it allows, other than the one connected.
+      const TLCANorm norm = variant.LCACalcNorm();
+      for (int cv = 0; cv < LCACalcVersionCount && asked == modules.lca()->dataVersion(); ++cv)
+        for (int dv = 0; dv < LCADataVersionCount; ++dv)
+          if (NormCalcVersions(norm).test(size_t(cv)) && dv != asked &&
+              IsDataVersionAllowed(TLCADataVersion(dv), norm, TLCACalcVersion(cv))) {
+            variant.LCACalcOpts().calcVersion = TLCACalcVersion(cv);
+            asked = TLCADataVersion(dv);
+          }
+      ASSERT_NE(asked, modules.lca()->dataVersion());
+      variant.LCACalcOpts().dataVersion = asked;
+      variant.SaveProject(otherData);
+      file = otherData;
+    } else if (c.between == TBetween::anotherProjectFirst) {
+      ASSERT_TRUE(dm.LoadProject(house, false));
+    }
+    materials.first();
+    materials.deleteRecord();
+    ASSERT_TRUE(dm.LoadProject(file, false));
+    EXPECT_TRUE(modules.lca()->isConnected());
+    EXPECT_EQ(modules.lca()->dataVersion(), asked);
+    EXPECT_EQ(materials.recordCount() == loaded, c.loadedAgain);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join("; ").toStdString();
+  }
+}
+
+// A project computes the same figures on the libraries' connection as on a connection of its own: what the
+// connection does not read of the options (lifespan, thresholds, ...) counts at each calculation.
+TEST(StartUp, TheFirstProjectComputesOnTheLibrariesConnectionAsOnItsOwn) {
+  ShellTestFolders folders;
+  udmTharmel::SetProgramFolder(testsupport::programDir());
+  TProgramModules modules;
+  QString error;
+  ASSERT_TRUE(modules.Create(error)) << error.toStdString();
+  TdmTharmel& dm = *modules.dataModule();
+  QStringList messages;
+  ASSERT_TRUE(modules.LoadLibraries(messages)) << messages.join("; ").toStdString();
+  ASSERT_TRUE(
+      dm.LoadProject(testsupport::programDir() + "/samples/Sample renovated apartment building.orma", false));
+  TOrmaProject& p = *dm.project();
+  ASSERT_TRUE(p.CalcLCA(-1));
+  const TLCAOutput first = p.LCABuilding().output;
+  ASSERT_TRUE(dm.ConnectLCALibrary());
+  ASSERT_TRUE(p.CalcLCA(-1));
+  EXPECT_EQ(p.LCABuilding().output, first);
 }
 
 TEST(StartUp, ADictionaryThatDoesNotLoadEndsTheStartWithItsMessage) {
