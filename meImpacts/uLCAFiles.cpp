@@ -172,6 +172,9 @@ QString LCAFolderName() {
 QString PredimFolderName() {
   return QStringLiteral("predim/");
 }
+QString LCADictionaryFileName() {
+  return QStringLiteral("meDico.dat");
+}
 
 QString KBOBFolderName(TLCADataVersion dv) {
   return "KBOB" + DataVersionFolderSuffix(dv) + "/";
@@ -418,7 +421,7 @@ bool LoadPlainLCATable(const QString& fileName, TMemTable& table, QString* error
 }
 
 bool LoadLCADico(const QString& lcaPath, TMemTable& dico, QString* message) {
-  const QString fileName = lcaPath + "meDico.dat";
+  const QString fileName = lcaPath + LCADictionaryFileName();
   if (!QFile::exists(fileName)) {
     fail(message, QStringLiteral("File missing"));
     if (!dico.isActive()) dico.open();

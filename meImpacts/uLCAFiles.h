@@ -26,6 +26,8 @@ class TMemTable;
 // Subfolders of the program folder, with trailing '/'.
 QString LCAFolderName();     // "LCA/"
 QString PredimFolderName();  // "predim/"
+// The LCA module's dictionary in the LCA folder: "meDico.dat" (plain table).
+QString LCADictionaryFileName();
 // The text that names the files or folder of a data version: DataVersionFolderSuffix (uLCATypes.h).
 // The KBOB folder of a data version below the LCA folder: "KBOB" + suffix + "/".
 QString KBOBFolderName(TLCADataVersion dv);
@@ -33,7 +35,7 @@ QString KBOBFolderName(TLCADataVersion dv);
 // ---- tables ----
 
 enum class TLCATableKind {
-  Dico,            // kbmDico (meDico.dat, plain)
+  Dico,            // kbmDico (LCADictionaryFileName, plain)
   Indicators,      // mtIndicators (indicators.dat)
   Convert,         // mtConvert (kbob_convert.dat)
   Materials,       // mtMaterials (meData.dat)
@@ -84,7 +86,8 @@ bool LoadLCADataTable(const QString& fileName, TMemTable& table, bool emptyFirst
 // The same for a plain table file (the dictionary, the standard transports, the ECCC-Bat tables, the
 // concrete recipes): the file's rows replace the table's.
 bool LoadPlainLCATable(const QString& fileName, TMemTable& table, QString* error = nullptr);
-// The dictionary of the LCA folder (meDico.dat); message "File missing" when the file does not exist.
+// The dictionary of the LCA folder (LCADictionaryFileName); message "File missing" when the file does not
+// exist.
 bool LoadLCADico(const QString& lcaPath, TMemTable& dico, QString* message = nullptr);
 
 // The tables a KBOB data version fills, in loading order (nullptr entries are skipped).

@@ -197,7 +197,7 @@ void TdmLCA::Init(const QString& aPathLCA, const QString& aPathPredim) {
   FDico->Langsdef() = QStringList{QStringLiteral("fr=Français"), QStringLiteral("ger=German"),
                                   QStringLiteral("eng=English"), QStringLiteral("it=Italiano")};
   QString message;
-  FDictionaryMissing = !QFile::exists(FPathLCA + "meDico.dat");
+  FDictionaryMissing = !QFile::exists(FPathLCA + LCADictionaryFileName());
   if (!LoadLCADico(FPathLCA, kbmDico, &message) && !FDictionaryMissing) addMessage(message);
   LoadDataTable(FPathLCA + "kbob_convert.dat", mtConvert, true, false);
   LoadDataTable(FPathLCA + "indicators.dat", mtIndicators, true, false);

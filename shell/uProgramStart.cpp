@@ -1,5 +1,6 @@
 #include "uProgramStart.h"
 
+#include "uLCAFiles.h"
 #include "uLCALifespans.h"
 #include "uOrmaItem.h"
 #include "uTranslater.h"
@@ -64,7 +65,7 @@ QStringList TProgramModules::initMessages() const {
 QString TProgramModules::initError() const {
   if (!FData || !FLCA || !FLCA->dictionaryMissing()) return QString();
   return FData->Translate(QStringLiteral("LCADictionaryMissing"), QStringLiteral("Fichier manquant : %1"))
-      .arg(FLCA->pathLCA() + QStringLiteral("meDico.dat"));
+      .arg(FLCA->pathLCA() + LCADictionaryFileName());
 }
 
 bool TProgramModules::LoadLibraries(QStringList& messages) {
