@@ -6,6 +6,7 @@
 
 #include <pugixml.hpp>
 
+#include "uDicoText.h"
 #include "uHelpers.h"
 #include "uHelpersFiles.h"
 #include "uHelpersGuid.h"
@@ -101,6 +102,14 @@ QString OtherFileTarget(const QString& programFolder, const QString& destDir, co
 }
 
 }  // namespace umatdbupdate
+
+QString LibraryFileFilter() {
+  return translated("FilesFilter_MaterialsDB", "Librairie de constructions (%MatDB%)|%MatDB%")
+             .replace(QLatin1String("%MatDB%"), QLatin1Char('*') + kLibraryExt, Qt::CaseInsensitive)
+             .section(u'|', 0, 0) +
+         QStringLiteral(";;") +
+         translated("FilesFilter_AllFiles", "Tous les fichiers (*.*)|*.*").section(u'|', 0, 0);
+}
 
 bool FileNeedsUpdate(const TFileInfo& f) {
   return (f.active || f.notMatDB) && f.enabled &&

@@ -68,6 +68,10 @@ QString OtherFileTarget(const QString& programFolder, const QString& destDir, co
 // (active or notMatDB) and enabled and (LocalVer < RemoteVer, or equal versions and a later KnownCRD).
 bool FileNeedsUpdate(const TFileInfo& entry);
 
+// The file types of the construction-library choosers, as a file dialog's filter in the program's language:
+// the libraries ("*.cel"), then all files.
+QString LibraryFileFilter();
+
 class TMatDBUpdater {
  public:
   // registry: the loaded libraries (read only: the update writes files, the caller reloads);

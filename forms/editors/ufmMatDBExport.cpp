@@ -21,6 +21,7 @@
 #include "uEditorTexts.h"
 #include "uMatDBLibrary.h"
 #include "uMatDBMaterials.h"
+#include "uMatDBUpdate.h"
 #include "uMaterialList.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
@@ -42,15 +43,6 @@ int activeLang() {
   TTharmelServices* s = dmTharmel();
   TTranslater* dico = s ? s->dico() : nullptr;
   return dico ? dico->ActiveLang() : 0;
-}
-
-// The file types of the library choosers: construction libraries, then all files.
-QString libraryFileFilter() {
-  return translated("FilesFilter_MaterialsDB", "Librairie de constructions (%MatDB%)|%MatDB%")
-             .replace(QLatin1String("%MatDB%"), QLatin1String("*.cel"), Qt::CaseInsensitive)
-             .section(u'|', 0, 0) +
-         QStringLiteral(";;") +
-         translated("FilesFilter_AllFiles", "Tous les fichiers (*.*)|*.*").section(u'|', 0, 0);
 }
 
 TDateTime nowAsDayNumber() {
@@ -139,7 +131,7 @@ TfmMatDBExport::TfmMatDBExport(QWidget* parent, TMaterialList* registry) : QDial
     connect(t->header(), &QHeaderView::sectionClicked, this,
             [this, t](int column) { sortByColumn(t, column); });
   }
-  const QString filter = libraryFileFilter();
+  const QString filter = LibraryFileFilter();
   connect(browse, &QPushButton::clicked, this, [this, filter] {
     const QString f = QFileDialog::getOpenFileName(this, QString(), QString(), filter);
     if (!f.isEmpty()) {
@@ -354,7 +346,7 @@ bool TfmMatDBExport::SaveLibrary(const QString& fileName) {
 }
 
 void TfmMatDBExport::accept() {
-  QString f = QFileDialog::getSaveFileName(this, QString(), FSourceLibraryFN, libraryFileFilter());
+  QString f = QFileDialog::getSaveFileName(this, QString(), FSourceLibraryFN, LibraryFileFilter());
   if (f.isEmpty()) return;
   if (QFileInfo(f).suffix().isEmpty()) f += QStringLiteral(".cel");
   if (SaveLibrary(f)) QDialog::accept();

@@ -164,18 +164,9 @@ TfmMatDBUpdate::TfmMatDBUpdate(TMaterialList* registry, const QString& libraryFo
     if (EditProxyParams(p, FTranslate, this)) laProxyParams->setText(FUpdater.http().setProxy(p));
   });
   connect(bbBrowseMatDB, &QPushButton::clicked, this, [this] {
-    const QString libraries =
-        t(QStringLiteral("FilesFilter_MaterialsDB"),
-          QStringLiteral("Librairie de constructions (%MatDB%)|%MatDB%"))
-            .replace(QLatin1String("%MatDB%"), QLatin1String("*.cel"), Qt::CaseInsensitive)
-            .section(u'|', 0, 0);
     const QString file = FAskSharedFile
                              ? FAskSharedFile()
-                             : QFileDialog::getOpenFileName(
-                                   this, QString(), QString(),
-                                   libraries + QStringLiteral(";;") +
-                                       t(QStringLiteral("AllFiles"), QStringLiteral("Tous les fichiers")) +
-                                       QStringLiteral(" (*)"));
+                             : QFileDialog::getOpenFileName(this, QString(), QString(), LibraryFileFilter());
     if (!file.isEmpty()) dlgAddMatDB->setText(QDir::toNativeSeparators(file));
   });
   connect(bb__Add, &QPushButton::clicked, this, [this] {

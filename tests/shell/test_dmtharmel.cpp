@@ -10,8 +10,10 @@
 #include "TestPaths.h"
 #include "uBaseDatatypes.h"
 #include "uHelpersIni.h"
+#include "uMatDBUpdate.h"
 #include "uMemTable.h"
 #include "uMemTableCsv.h"
+#include "uTharmelServices.h"
 #include "uTranslater.h"
 
 namespace {
@@ -63,6 +65,23 @@ TEST_F(DataModuleTest, CreatesTheTranslatorAndTranslates) {
   EXPECT_EQ(dm.Translate("NotYetKnown", "Pas encore connu"), "Pas encore connu");
   EXPECT_FALSE(dm.devVersion());
   EXPECT_EQ(dm.defaultLangId(), 0);
+}
+
+// The library file choosers (export dialog, update wizard) offer the libraries, then all files, in the
+// program's language.
+TEST_F(DataModuleTest, LibraryFileFilterInTheProgramsLanguage) {
+  TdmTharmel dm;
+  TTharmelServices* before = SetTharmelServices(&dm);
+  const char* const expected[] = {"Librairie de constructions (*.cel);;Tous les fichiers (*.*)",
+                                  "Konstruktionsbibliothek (*.cel);;Alle Dateien (*.*)",
+                                  "Construction library (*.cel);;All files (*.*)",
+                                  "Libreria di costruzioni (*.cel);;Tutti i file (*.*)"};
+  for (int lang = 0; lang < 4; ++lang) {
+    SCOPED_TRACE(lang);
+    dm.dico()->SetActiveLang(lang);
+    EXPECT_EQ(LibraryFileFilter(), expected[lang]);
+  }
+  SetTharmelServices(before);
 }
 
 TEST_F(DataModuleTest, LanguageFromTheMostPersonalOptionFile) {
