@@ -1719,8 +1719,7 @@ bool TdmTharmel::ImportCustBMP(const QString& aFilename, QString& error) {
 }
 
 QString TdmTharmel::HelpFileName() {
-  return ProgramFolder() +
-         Translate(QStringLiteral("HelpFileNameVitrel"), QStringLiteral("help/fr/index.html"));
+  return ProgramFolder() + IntroDocument(FDico ? FDico->ActiveLang() : FdefaultLangId);
 }
 
 bool TdmTharmel::doOpenHelpCHM() {

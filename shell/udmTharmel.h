@@ -450,9 +450,8 @@ class TdmTharmel : public QObject, public TTharmelServices {
   // The customer logo held since the last import (null before).
   const QImage& customerLogo() const { return FLogoCust; }
 
-  // The user guide's contents page in the user's language: the program folder +
-  // Translate("HelpFileNameVitrel", "help/fr/index.html"); the guide is HTML, one folder per language
-  // (uProgramServices.h names its chapters).
+  // The user guide's contents page in the user's language: the program folder + IntroDocument of the active
+  // language; the guide is HTML, one folder per language (uProgramServices.h names its chapters).
   QString HelpFileName();
   // Opens the help file with the desktop (uHelpOpener.h). False, with a message to the user, when it cannot
   // be opened.
