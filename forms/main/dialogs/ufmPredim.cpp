@@ -316,12 +316,7 @@ Tfm__Predim::~Tfm__Predim() {
 bool Tfm__Predim::zoneHasRooms(int row) const {
   const int fId = mtOuvrages->fieldIndex("id");
   if (row < 0 || row >= mtOuvrages->recordCount() || fId < 0) return false;
-  const int id = mtOuvrages->valueAt(row, fId).toInt();
-  const int fZone = mtLocaux->fieldIndex("id_ouvrage"), fArea = mtLocaux->fieldIndex("area");
-  for (int r = 0; r < mtLocaux->totalRecordCount(); ++r)
-    if (mtLocaux->rawValue(r, fZone).toInt() == id && mtLocaux->rawValue(r, fArea).toDouble() > 0)
-      return true;
-  return false;
+  return FZonesWithRooms.contains(mtOuvrages->valueAt(row, fId).toInt());
 }
 
 int Tfm__Predim::zoneRow(int id) const {
@@ -487,6 +482,7 @@ void Tfm__Predim::RecalcAll() {
     return 0.0;
   };
   FTotals = {};
+  FZonesWithRooms.clear();
   refreshRooms();
   w.disableControls();
   const int fZone = rooms.fieldIndex("id_ouvrage"), fArea = rooms.fieldIndex("area");
@@ -518,6 +514,7 @@ void Tfm__Predim::RecalcAll() {
       for (int i = 0; i < PredimLightingCount; ++i)
         z.sumLighting[size_t(i)] += num(rooms, r, QStringLiteral("lighting_%1").arg(i)) * net;
     }
+    if (z.hasRooms) FZonesWithRooms.insert(z.id);
     const TPredimResult res = PredimCalcZone(z, s);
     AddPredimTotals(FTotals, z, res);
     w.edit();

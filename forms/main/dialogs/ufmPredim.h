@@ -7,6 +7,7 @@
 // copy the totals into the project's energy use. The calculation itself is uPredimCalc.
 
 #include <QDialog>
+#include <QSet>
 
 #include <array>
 #include <functional>
@@ -75,14 +76,15 @@ class Tfm__Predim : public QDialog {
   void MajLocaux(const TMemTable& rooms);
   // The texts made in code, in language lang (0..3).
   void AfterTranslate(int lang);
+  // Whether the zone type of the zone grid's row has rooms with an area, as the last RecalcAll found (its
+  // name cell then shows the rooms picture plain, otherwise greyed).
+  bool zoneHasRooms(int row) const;
 
  private:
   void markUnsaved();
   bool askSaveFirst();
   int zoneRow(int id) const;
   void readParamsFromControls();
-  // Whether the zone type of the zone grid's row has rooms with an area.
-  bool zoneHasRooms(int row) const;
   void refreshRooms();
   double oea() const;
 
@@ -91,6 +93,7 @@ class Tfm__Predim : public QDialog {
   TPredimParams FPredimParams;
   QString FPredimFile;
   TPredimTotals FTotals;
+  QSet<int> FZonesWithRooms;  // the zone types with rooms with an area, by id (RecalcAll)
   TFileDialog FFileDialog;
   std::function<void(Tfm__Predim&)> FOnShown;
   TRoomsEditor FRoomsEditor;

@@ -161,6 +161,44 @@ TEST(PredimDialog, AClickOnAZoneNameOpensItsRooms) {
   EXPECT_EQ(opened, QList<int>{3});
 }
 
+// A zone's name shows its rooms picture plain while its type has rooms with an area, greyed otherwise; each
+// change of a room's area made in the rooms dialog turns it over.
+TEST(PredimDialog, ZoneNamesShowWhetherTheirTypeHasRoomsWithAnArea) {
+  FakeTharmelServices services;
+  Tfm__Predim dlg;
+  fillTables(*dlg.works(), *dlg.rooms());
+  dlg.RecalcAll();
+  ASSERT_EQ(dlg.works()->recordCount(), 2);  // rows: zone types 1 and 3
+  EXPECT_TRUE(dlg.zoneHasRooms(0));
+  EXPECT_TRUE(dlg.zoneHasRooms(1));
+  EXPECT_FALSE(dlg.zoneHasRooms(2));
+  const struct {
+    int zone, room;
+    double area;
+    bool zone1, zone3;
+  } steps[] = {{3, 3, 0, true, false},   // the office's only room loses its area
+               {1, 1, 0, false, false},  // the housing's room with an area too (the other has none)
+               {1, 2, 12, true, false},  // the housing's second room gets one
+               {3, 3, 20, true, true}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.room);
+    dlg.setRoomsEditor([&](Tfm__Predim& owner, int zone) {
+      EXPECT_EQ(zone, step.zone);
+      TMemTable rooms;
+      rooms.copyStructureFrom(*owner.rooms());
+      rooms.open();
+      rooms.append();
+      rooms.setValue("id", step.room);
+      rooms.setValue("area", step.area);
+      rooms.post();
+      owner.MajLocaux(rooms);
+    });
+    dlg.editRooms(step.zone);
+    EXPECT_EQ(dlg.zoneHasRooms(0), step.zone1);
+    EXPECT_EQ(dlg.zoneHasRooms(1), step.zone3);
+  }
+}
+
 // A stored housing size or office device class that no entry of the rooms dialog carries is shown as no
 // choice, and OK keeps it; a choice made is stored.
 TEST(PredimDialog, RoomsDialogKeepsAStoredSizeNoEntryCarries) {
