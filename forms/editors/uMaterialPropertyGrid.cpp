@@ -277,12 +277,25 @@ TMaterialPropertyView::TMaterialPropertyView(TMaterialPropertyModel* model, QWid
     adaptToResolution();
     updateGeometry();  // the least width follows the names
   };
+  const auto namesChanged = [this] { FNamesWidth = -1; };
+  connect(model, &QAbstractItemModel::modelReset, this, namesChanged);
+  connect(model, &QAbstractItemModel::layoutChanged, this, namesChanged);
+  connect(model, &QAbstractItemModel::rowsInserted, this, namesChanged);
+  connect(model, &QAbstractItemModel::rowsRemoved, this, namesChanged);
+  connect(model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from) {
+    if (from.column() <= TMaterialPropertyModel::ColName) FNamesWidth = -1;
+  });
   connect(model, &QAbstractItemModel::modelReset, this, expand);
   expand();
   adaptToResolution();
 }
 
 int TMaterialPropertyView::namesWidth() const {
+  if (FNamesWidth < 0) FNamesWidth = measureNames();
+  return FNamesWidth;
+}
+
+int TMaterialPropertyView::measureNames() const {
   QStyleOptionViewItem option;
   initViewItemOption(&option);
   int widest = 0;
@@ -322,6 +335,15 @@ void TMaterialPropertyView::adaptToResolution() {
 void TMaterialPropertyView::resizeEvent(QResizeEvent* event) {
   QTreeView::resizeEvent(event);
   adaptToResolution();
+}
+
+void TMaterialPropertyView::changeEvent(QEvent* event) {
+  QTreeView::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+    FNamesWidth = -1;
+    adaptToResolution();
+    updateGeometry();
+  }
 }
 
 void TMaterialPropertyView::commitOpenEditor() {

@@ -103,7 +103,8 @@ class TMaterialPropertyView : public QTreeView {
   // Sets the divider for the screen's resolution and the view's width (rows follow the resolution through
   // the delegate).
   void adaptToResolution();
-  // The width the names column needs to show every name whole (0 without names).
+  // The width the names column needs to show every name whole (0 without names); measured when first asked
+  // after the names (the model's items, their rows or texts) or the view's font or style changed.
   int namesWidth() const;
   QSize minimumSizeHint() const override;
 
@@ -114,8 +115,12 @@ class TMaterialPropertyView : public QTreeView {
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  int measureNames() const;
+
   TMaterialPropertyModel* FModel;
   TMaterialPropertyDelegate* FDelegate;
+  mutable int FNamesWidth = -1;  // namesWidth as last measured; -1 when the names must be measured again
 };

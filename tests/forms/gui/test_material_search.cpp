@@ -545,6 +545,13 @@ TEST(MaterialSearch, InspectorShowsItsNamesWhole) {
   EXPECT_GT(dlg.InspGlobalParams->viewport()->width() - dlg.InspGlobalParams->columnWidth(0),
             5 * dlg.InspGlobalParams->fontMetrics().averageCharWidth());
   dlg.grab().save(QDir::currentPath() + "/material_search_properties.png");
+  // In a larger font the names are measured again: the room they need grows with the font.
+  const int before = dlg.InspGlobalParams->namesWidth();
+  QFont larger = dlg.InspGlobalParams->font();
+  larger.setPointSizeF(larger.pointSizeF() * 1.5);
+  dlg.InspGlobalParams->setFont(larger);
+  QApplication::processEvents();
+  EXPECT_GT(dlg.InspGlobalParams->namesWidth(), before * 5 / 4);
 }
 
 TEST(MaterialSearch, InspectorIsReadOnlyOutsideEditingAndEditsThroughItsEditors) {
