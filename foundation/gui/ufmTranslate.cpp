@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSet>
@@ -63,10 +64,23 @@ TDictionaryRichText& richText() {
 }
 
 // The post-it's text of the run (a rich-text document): kept from one opening of the editor to the next,
-// never stored.
-QString& postitText() {
-  static QString text;
-  return text;
+// never stored. The post-it changed last is turned into that text only when the text is asked for (another
+// editor opens) or before that post-it goes (its editor closes), not at each keystroke.
+struct TPostitStore {
+  QString html;
+  QPointer<QTextEdit> changed;  // the post-it changed last, when html does not hold its text yet
+
+  const QString& text() {
+    if (changed) {
+      html = changed->document()->isEmpty() ? QString() : changed->toHtml();
+      changed = nullptr;
+    }
+    return html;
+  }
+};
+TPostitStore& postitStore() {
+  static TPostitStore store;
+  return store;
 }
 
 // The place and size of the last entry editor of the run; never stored.
@@ -519,10 +533,9 @@ TfmTranslate::TfmTranslate(TTranslater& translater, TMemTable& dico, QWidget* pa
   FSplitter = split;
   rePostit = new QTextEdit(split);
   makePostit(rePostit);
-  if (!postitText().isEmpty()) rePostit->setHtml(postitText());
-  rePostit->setVisible(!postitText().isEmpty());
-  connect(rePostit, &QTextEdit::textChanged, this,
-          [this] { postitText() = rePostit->document()->isEmpty() ? QString() : rePostit->toHtml(); });
+  if (const QString& kept = postitStore().text(); !kept.isEmpty()) rePostit->setHtml(kept);
+  rePostit->setVisible(!postitStore().text().isEmpty());
+  connect(rePostit, &QTextEdit::textChanged, this, [this] { postitStore().changed = rePostit; });
   split->addWidget(grinfo);
   split->addWidget(rePostit);
   split->setStretchFactor(0, 4);
@@ -552,6 +565,7 @@ TfmTranslate::TfmTranslate(TTranslater& translater, TMemTable& dico, QWidget* pa
 }
 
 TfmTranslate::~TfmTranslate() {
+  if (postitStore().changed == rePostit) postitStore().text();
   if (placementStore().save) placementStore().save(geometry());
   FDico.beforePost = FOldBeforePost;
   FDico.setFiltered(false);

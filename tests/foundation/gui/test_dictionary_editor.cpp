@@ -384,6 +384,18 @@ TEST(DictionaryEditor, PostitFormatsItsBlocksAndTheEntryEditorShowsACopy) {
   });
   form.EditRow();
   EXPECT_EQ(opened, placed);
+
+  // What is typed into the post-it is there at the next opening, also once the editor it was typed in is
+  // closed; of two open editors, the post-it changed last counts.
+  const QString kept = form.rePostit->toPlainText();
+  {
+    TfmTranslate other(translater, dico);
+    EXPECT_EQ(other.rePostit->toPlainText(), kept);
+    other.rePostit->setPlainText("typed in the other one");
+  }
+  EXPECT_EQ(TfmTranslate(translater, dico).rePostit->toPlainText(), "typed in the other one");
+  form.rePostit->append("and then here");
+  EXPECT_TRUE(TfmTranslate(translater, dico).rePostit->toPlainText().endsWith("and then here"));
 }
 
 // Grid cells in the translator's colours: the current row on SelColor, the others on LDkBkg (odd record
