@@ -57,6 +57,19 @@ void fillDocument(const QMap<QString, QString>& values, pugi::xml_document& doc)
 }  // namespace
 
 QString TAutoOptStore::normalizedKey(const QString& key) {
+  // A key whose every part is a valid name already, without empty parts, is its own normal form.
+  bool partStart = true, normal = !key.isEmpty();
+  for (qsizetype i = 0; normal && i < key.size(); ++i) {
+    const QChar c = key[i];
+    if (c == kSeparator) {
+      normal = !partStart;
+      partStart = true;
+    } else {
+      normal = validNameChar(c, partStart);
+      partStart = false;
+    }
+  }
+  if (normal && !partStart) return key;
   QStringList parts;
   for (const QString& part : key.split(kSeparator, Qt::SkipEmptyParts)) parts << validName(part);
   return parts.join(kSeparator);

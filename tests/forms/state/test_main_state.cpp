@@ -297,6 +297,24 @@ TEST(MainSettings, DescendantsNamedGivesWhatFindChildGives) {
   EXPECT_TRUE(DescendantsNamed(root, {}).isEmpty());
 }
 
+// Keys are stored under their normal form: each part a valid XML name (other characters become '_'), empty
+// parts left out; a key already in that form is kept as it is.
+TEST(AutoOptStore, KeysTakeTheirNormalForm) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"forms\\TfmMain\\paLeft.Width", "forms\\TfmMain\\paLeft.Width"},
+      {"a\\b_c-1.d", "a\\b_c-1.d"},
+      {"", ""},
+      {"\\a\\\\b\\", "a\\b"},
+      {"forms\\1st\\x y", "forms\\_st\\x_y"},
+      {"é\\a", "_\\a"},
+      {"a\\-b\\.c", "a\\_b\\_c"},
+      {"ab", "ab"},
+      {"a b", "a_b"},
+  };
+  for (const auto& [key, normal] : cases)
+    EXPECT_EQ(TAutoOptStore::normalizedKey(QString::fromUtf8(key)), QString::fromUtf8(normal)) << key;
+}
+
 TEST(AutoOptStore, KeysListsAndTruthValuesSurviveTheFile) {
   QTemporaryDir dir;
   const QString file = dir.filePath("Vitrel.auto.opt");
