@@ -11,6 +11,7 @@
 #include "uHelpersXml.h"
 #include "uLCAArith.h"
 #include "uLCAFiles.h"
+#include "uOutermostMemo.h"
 #include "uTranslater.h"
 #include "udmLCA.h"
 
@@ -372,16 +373,10 @@ thread_local TDataSetMemo* dataSetMemo = nullptr;
 
 }  // namespace
 
-TLCADataSetScope::TLCADataSetScope() {
-  if (dataSetMemo) return;
-  dataSetMemo = new TDataSetMemo;
-  FOwner = true;
-}
+TLCADataSetScope::TLCADataSetScope() : FOwner(OpenOutermostMemo(dataSetMemo)) {}
 
 TLCADataSetScope::~TLCADataSetScope() {
-  if (!FOwner) return;
-  delete dataSetMemo;
-  dataSetMemo = nullptr;
+  CloseOutermostMemo(dataSetMemo, FOwner);
 }
 
 bool TdmLCA::GetInfos(const TGUID& guid, TLCAObjectType obj, TIMat& imat, TLCATransportType useTransport) {

@@ -18,6 +18,7 @@
 #include "uMatDBLayers.h"
 #include "uMatDBMaterials.h"
 #include "uMaterialList.h"
+#include "uOutermostMemo.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
 #include "udmECCCbat.h"
@@ -166,16 +167,10 @@ TLCAElement ElementOfOptions(const TOrmaCalcOptions& opts) {
 
 }  // namespace
 
-TConstructionLCAScope::TConstructionLCAScope() {
-  if (lcaLookups) return;
-  lcaLookups = new TLCALookups;
-  FOwner = true;
-}
+TConstructionLCAScope::TConstructionLCAScope() : FOwner(OpenOutermostMemo(lcaLookups)) {}
 
 TConstructionLCAScope::~TConstructionLCAScope() {
-  if (!FOwner) return;
-  delete lcaLookups;
-  lcaLookups = nullptr;
+  CloseOutermostMemo(lcaLookups, FOwner);
 }
 
 QUuid TConstructionLCAScope::DataSetOfRow(const void* table, int row, int dataVersion,

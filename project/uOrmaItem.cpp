@@ -18,6 +18,7 @@
 #include "uOrmaGroup.h"
 #include "uOrmaProject.h"
 #include "uOrmaProjectFile.h"
+#include "uOutermostMemo.h"
 #include "uProjectServices.h"
 
 namespace {
@@ -236,16 +237,10 @@ thread_local QHash<const TProjectMatDB*, TMatSections>* readSections = nullptr;
 
 }  // namespace
 
-TOrmaItemReadScope::TOrmaItemReadScope() {
-  if (readSections) return;
-  readSections = new QHash<const TProjectMatDB*, TMatSections>;
-  FOwner = true;
-}
+TOrmaItemReadScope::TOrmaItemReadScope() : FOwner(OpenOutermostMemo(readSections)) {}
 
 TOrmaItemReadScope::~TOrmaItemReadScope() {
-  if (!FOwner) return;
-  delete readSections;
-  readSections = nullptr;
+  CloseOutermostMemo(readSections, FOwner);
 }
 
 bool TOrmaItem::GetSections(TMatSections& sections, QString* error) {
