@@ -174,27 +174,36 @@ class TScanner {
     if (!quote.isNull() && FP < FEnd && *FP == quote) {
       cell.quoted = true;
       ++FP;
+      // The characters from run to FP are taken as they stand; they are copied in one piece when an
+      // escape, a doubled quote or the closing quote ends them.
+      const QChar* run = FP;
+      const auto takeRun = [&](const QChar* end) {
+        if (end > run) cell.text.append(run, end - run);
+      };
       for (;;) {
         if (FP >= FEnd) fail(startLine, QStringLiteral("quoted text not closed"));
         const QChar c = *FP;
         if (!esc.isNull() && c == esc) {
           if (FP + 1 >= FEnd) fail(FLine, QStringLiteral("escape character at the end of the text"));
+          takeRun(FP);
           if (FP[1] == u'\n') ++FLine;
           cell.text += unescaped(FP[1]);
           FP += 2;
+          run = FP;
           continue;
         }
         if (c == quote) {
           if (FP + 1 < FEnd && FP[1] == quote) {
-            cell.text += quote;
+            takeRun(FP + 1);  // with one of the two quotes
             FP += 2;
+            run = FP;
             continue;
           }
+          takeRun(FP);
           ++FP;
           return;
         }
         if (c == u'\n') ++FLine;
-        cell.text += c;
         ++FP;
       }
     }

@@ -88,6 +88,57 @@ TEST(MemTableCsv, DictionaryRoundTripKeepsRtfLineBreaksAndEmptyTexts) {
   EXPECT_EQ(dump(back), dump(t));
 }
 
+// A quoted text is read piece by piece: the characters between escapes and doubled quotes each keep their
+// place, an empty quoted text is an empty (not a missing) text, and line breaks inside it count as lines.
+TEST(MemTableCsv, QuotedTextsKeepEveryPieceInItsPlace) {
+  struct Case {
+    const char* cell;      // as written in the file
+    const char* expected;  // nullptr: the cell reads as a missing text
+  };
+  const Case cases[] = {
+      {"\"plain\"", "plain"},
+      {"\"\"", ""},
+      {"", nullptr},
+      {"\"\"\"\"", "\""},
+      {"\"\"\"at the start\"", "\"at the start"},
+      {"\"at the end\"\"\"", "at the end\""},
+      {"\"in \"\"the\"\" middle\"", "in \"the\" middle"},
+      {"\"%%\"", "%"},
+      {"\"a%cb%nc%%d\"", "a\rb\nc%d"},
+      {"\"%n%n\"", "\n\n"},
+      {"\"x\"\"%%\"\"y\"", "x\"%\"y"},
+      {"\"two\nlines, one comma\"", "two\nlines, one comma"},
+  };
+  for (const Case& c : cases) {
+    TMemTable t;
+    t.addFieldDef("t", TFieldType::Memo);
+    t.addFieldDef("n", TFieldType::Integer);
+    t.open();
+    TMemTableCsv::loadFromBytes(t, QByteArray("t,n\r\n") + c.cell + ",1\r\n", csvDicoFormat());
+    ASSERT_EQ(t.recordCount(), 1) << c.cell;
+    t.first();
+    EXPECT_EQ(t.field("n").asInteger(), 1) << c.cell;
+    if (!c.expected) {
+      EXPECT_TRUE(t.field("t").isNull()) << c.cell;
+      continue;
+    }
+    EXPECT_FALSE(t.field("t").isNull()) << c.cell;
+    EXPECT_EQ(t.field("t").asString(), QString::fromUtf8(c.expected)) << c.cell;
+  }
+
+  // The lines of a quoted text count: a broken row after it is named by its own line.
+  TMemTable t;
+  t.addFieldDef("t", TFieldType::Memo);
+  t.addFieldDef("n", TFieldType::Integer);
+  t.open();
+  try {
+    TMemTableCsv::loadFromBytes(t, "t,n\r\n\"a\nb%n\nc\",1\r\nd,x\r\n", csvDicoFormat(), "lines.dat");
+    ADD_FAILURE() << "loaded";
+  } catch (const EMemTableCsvError& e) {
+    EXPECT_EQ(e.line(), 5) << e.message().toStdString();
+  }
+}
+
 TEST(MemTableCsv, ReferenceTableMatchesColumnsByNameAndReadsAnsi) {
   TMemTable t;
   t.addFieldDef("uqid", TFieldType::String, 50);
