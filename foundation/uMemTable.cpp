@@ -763,7 +763,7 @@ void TMemTable::addFieldDef(const TMemFieldDef& def) {
   if (fieldIndex(def.name) >= 0)
     throw EMemTableError(QStringLiteral("Duplicate field name %1").arg(fieldLabel(def)));
   FFields.push_back(def);
-  buildFieldHash();
+  indexLastField();
 }
 
 void TMemTable::clearFieldDefs() {
@@ -786,6 +786,16 @@ void TMemTable::buildFieldHash() {
     FFieldHash.insert(FFields[i].name.toCaseFolded(), int(i));
     FFieldHashAsDeclared.insert(FFields[i].name, int(i));
   }
+  FLocateCache.clear();
+  FLocateCacheField = -1;
+}
+
+void TMemTable::indexLastField() {
+  // The name is new (checked by the caller, case folded): both hashes take it as a rebuild would.
+  const int i = int(FFields.size()) - 1;
+  FChangeStamp = nextChangeStamp();
+  FFieldHash.insert(FFields.back().name.toCaseFolded(), i);
+  FFieldHashAsDeclared.insert(FFields.back().name, i);
   FLocateCache.clear();
   FLocateCacheField = -1;
 }
@@ -836,7 +846,7 @@ void TMemTable::addField(const QString& name, TFieldType type, int size) {
   d.type = type;
   d.size = size;
   FFields.push_back(d);
-  buildFieldHash();
+  indexLastField();
   for (auto& r : FRows) r->v.append(QVariant());
   invalidateView();
   notifyReset();

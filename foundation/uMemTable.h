@@ -330,6 +330,7 @@ class TMemTable : public QObject {
   std::vector<int> parseFieldList(const QString& names) const;
   int findRowImpl(const QString& fieldNames, const QVariant& values, TLocateOptions options) const;
   void buildFieldHash();
+  void indexLastField();  // after a field with a new name was appended
   // Replaces every row (used by the CSV reader after it has parsed a whole file).
   void replaceRows(std::vector<QList<QVariant>>&& rows);
 

@@ -418,6 +418,34 @@ TEST(MemTable, NavigationAndClosedTable) {
   EXPECT_EQ(t.fieldCount(), 1);
 }
 
+// Each field added, before or after the table opens, is found at its place by its name in any case, and a
+// name already taken in another case is refused.
+TEST(MemTable, FieldsAddedOneByOneAreFoundByTheirNameInAnyCase) {
+  const QStringList names = {"id", "Name_FR", "Épaisseur", "lambda", "CO2eq"};
+  TMemTable t;
+  for (int i = 0; i < names.size(); ++i) {
+    if (i < 3)
+      t.addFieldDef(names[i], i == 0 ? TFieldType::Integer : TFieldType::String);
+    else
+      t.addField(names[i], TFieldType::String);
+    if (i == 2) {
+      t.open();
+      t.appendRecord({7, "brique", "x"});
+      ASSERT_TRUE(t.locate("Name_FR", "brique"));
+    }
+    for (int k = 0; k <= i; ++k)
+      for (const QString& spelling : {names[k], names[k].toUpper(), names[k].toLower()})
+        EXPECT_EQ(t.fieldIndex(spelling), k) << spelling.toStdString() << " after " << i + 1 << " fields";
+    EXPECT_EQ(t.fieldIndex("missing"), -1);
+    if (i < 2)
+      EXPECT_THROW(t.addFieldDef(names[i].toUpper(), TFieldType::String), EMemTableError);
+    else
+      EXPECT_THROW(t.addField(names[i].toUpper(), TFieldType::String), EMemTableError);
+  }
+  EXPECT_EQ(t.fieldCount(), names.size());
+  EXPECT_EQ(t.field("NAME_fr").asString(), "brique");
+}
+
 TEST(MemTable, ChangeStampMovesWithFieldsAndIsNeverShared) {
   TMemTable a;
   std::set<quint64> seen{a.changeStamp()};
