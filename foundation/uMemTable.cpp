@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 // ---------------------------------------------------------------------------------------------------------
 // Field types and value conversion
@@ -46,8 +47,35 @@ QDateTime dateTimeFromDays(double days) {
   return QDateTime(kDayZero.addDays(qint64(whole)), QTime(0, 0)).addMSecs(ms);
 }
 
+// The form the tables are written in, "yyyy-MM-ddTHH:mm:ss" with or without ".zzz", read as a local time
+// without the general ISO reader; any other text, or a date or time that does not exist, gives nothing.
+std::optional<QDateTime> plainLocalDateTime(QStringView t) {
+  constexpr qsizetype kWithoutMs = 19, kWithMs = 23;
+  if (t.size() != kWithoutMs && t.size() != kWithMs) return std::nullopt;
+  const auto number = [&](qsizetype from, qsizetype count, int& out) {
+    out = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+      const char16_t c = t[i].unicode();
+      if (c < u'0' || c > u'9') return false;
+      out = out * 10 + int(c - u'0');
+    }
+    return true;
+  };
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
+  if (!number(0, 4, year) || t[4] != u'-' || !number(5, 2, month) || t[7] != u'-' || !number(8, 2, day) ||
+      t[10] != u'T' || !number(11, 2, hour) || t[13] != u':' || !number(14, 2, minute) || t[16] != u':' ||
+      !number(17, 2, second))
+    return std::nullopt;
+  if (t.size() == kWithMs && (t[19] != u'.' || !number(20, 3, ms))) return std::nullopt;
+  const QDate date(year, month, day);
+  const QTime time(hour, minute, second, ms);
+  if (!date.isValid() || !time.isValid()) return std::nullopt;
+  return QDateTime(date, time);
+}
+
 QDateTime parseDateTime(const QString& text) {
   const QString t = text.trimmed();
+  if (std::optional<QDateTime> plain = plainLocalDateTime(t)) return *plain;
   QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
   if (!dt.isValid()) {
     const QDate d = QDate::fromString(t, Qt::ISODate);

@@ -138,6 +138,43 @@ TEST(MemTable, ValuesConvertToTheFieldTypeAndRefuseBadText) {
   EXPECT_THROW(t.field("id").setAsInteger(1), EMemTableError);
 }
 
+// Date-time texts as the tables write them and as people type them read as local times; texts naming no
+// existing day are refused.
+TEST(MemTable, DateTimeTextsReadAsLocalTimes) {
+  struct Case {
+    const char* text;
+    QDateTime expected;  // invalid: the text is refused
+  };
+  const QDateTime none;
+  const Case cases[] = {
+      {"2026-12-15T01:07:18.646", QDateTime(QDate(2026, 12, 15), QTime(1, 7, 18, 646))},
+      {"2026-12-15T01:07:18", QDateTime(QDate(2026, 12, 15), QTime(1, 7, 18))},
+      {"  2024-02-29T23:59:59.999 ", QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999))},
+      {"0999-01-31T00:00:00.000", QDateTime(QDate(999, 1, 31), QTime(0, 0))},
+      {"2024-01-01T10:00:00,250", QDateTime(QDate(2024, 1, 1), QTime(10, 0, 0, 250))},
+      {"2024-01-01T10:00:00.5", QDateTime(QDate(2024, 1, 1), QTime(10, 0, 0, 500))},
+      {"2024-01-01T10:00", QDateTime(QDate(2024, 1, 1), QTime(10, 0))},
+      {"2024-01-01T10:00:00Z", QDateTime(QDate(2024, 1, 1), QTime(10, 0))},
+      {"2024-01-01T10:00:00+02:00", QDateTime(QDate(2024, 1, 1), QTime(10, 0))},
+      {"2024-01-01", QDateTime(QDate(2024, 1, 1), QTime(0, 0))},
+      {"2023-02-29T00:00:00", none},
+      {"2024-13-01T00:00:00.000", none},
+      // a time that cannot be read leaves the date, at the start of its day
+      {"2024-01-01T25:00:00", QDateTime(QDate(2024, 1, 1), QTime(0, 0))},
+      {"2024-01-01T10:60:00.000", QDateTime(QDate(2024, 1, 1), QTime(0, 0))},
+      {"2024-01-0xT10:00:00", none},
+      {"45000", QDateTime(QDate(2023, 3, 15), QTime(0, 0))},
+  };
+  for (const Case& c : cases) {
+    QVariant v;
+    const bool read = MemValueFromText(TFieldType::DateTime, QString::fromLatin1(c.text), v);
+    EXPECT_EQ(read, c.expected.isValid()) << c.text;
+    if (!c.expected.isValid()) continue;
+    EXPECT_EQ(v.toDateTime(), c.expected) << c.text << ": " << v.toDateTime().toString().toStdString();
+    EXPECT_EQ(v.toDateTime().timeSpec(), Qt::LocalTime) << c.text;
+  }
+}
+
 TEST(MemTable, LocateCases) {
   TMemTable t;
   fillSample(t);
