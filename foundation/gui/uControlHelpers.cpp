@@ -237,12 +237,17 @@ class TSectionTitleFit : public QObject {
 
 // Keeps a stretching column of a table or tree (see StretchColumnToContents) at the room the other columns
 // leave, and never narrower than its title and its values. A child of the view.
+// The values' width is measured once and kept until the model, the view's font, style or icon size, a row's
+// visibility or the view's model change, and at most until control returns to the event loop: the other
+// columns' resizes and the viewport's do not change it. A table with more rows than its header measures
+// (resizeContentsPrecision) and a tree are measured each time: which rows count depends on the scrolling.
 class TStretchToContents : public QObject {
  public:
   TStretchToContents(QAbstractItemView* view, QHeaderView* header, int column)
       : QObject(view), FView(view), FHeader(header), FColumn(column) {
     header->setSectionResizeMode(column, QHeaderView::Fixed);
     view->viewport()->installEventFilter(this);
+    view->installEventFilter(this);
     // A view being destroyed loses its header and viewport before a model of its own, which still signals.
     for (QObject* part : {static_cast<QObject*>(header), static_cast<QObject*>(view->viewport())})
       connect(part, &QObject::destroyed, this, [this] { FGone = true; });
@@ -254,7 +259,30 @@ class TStretchToContents : public QObject {
       connect(tree, &QTreeView::expanded, this, &TStretchToContents::apply);
       connect(tree, &QTreeView::collapsed, this, &TStretchToContents::apply);
     }
+    connect(view, &QAbstractItemView::iconSizeChanged, this, &TStretchToContents::forgetValues);
+    if (auto* table = qobject_cast<QTableView*>(view)) {
+      FTable = table;
+      // A row hidden or shown again (its height to or from zero).
+      connect(table->verticalHeader(), &QHeaderView::sectionResized, this,
+              [this](int, int before, int after) {
+                if ((before == 0) != (after == 0)) forgetValues();
+              });
+    }
+    FExpiry.setSingleShot(true);
+    FExpiry.setInterval(0);
+    connect(&FExpiry, &QTimer::timeout, this, &TStretchToContents::forgetValues);
     if (QAbstractItemModel* m = view->model()) {
+      // Forgotten before a change of rows or columns, so that no measure during the change reads it.
+      using M = QAbstractItemModel;
+      connect(m, &M::modelAboutToBeReset, this, &TStretchToContents::forgetValues);
+      connect(m, &M::layoutAboutToBeChanged, this, &TStretchToContents::forgetValues);
+      connect(m, &M::rowsAboutToBeInserted, this, &TStretchToContents::forgetValues);
+      connect(m, &M::rowsAboutToBeRemoved, this, &TStretchToContents::forgetValues);
+      connect(m, &M::rowsAboutToBeMoved, this, &TStretchToContents::forgetValues);
+      connect(m, &M::columnsAboutToBeInserted, this, &TStretchToContents::forgetValues);
+      connect(m, &M::columnsAboutToBeRemoved, this, &TStretchToContents::forgetValues);
+      connect(m, &M::columnsAboutToBeMoved, this, &TStretchToContents::forgetValues);
+      connect(m, &M::dataChanged, this, &TStretchToContents::forgetValues);
       // Values: once, when the filling is over (a grid filled cell by cell signals each cell, and each
       // measure reads the column's rows).
       FValues.setSingleShot(true);
@@ -272,29 +300,54 @@ class TStretchToContents : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (!FGone && watched == FView->viewport() &&
-        (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    if (FGone) return false;
+    if (watched == FView) {
+      const QEvent::Type t = event->type();
+      if (t == QEvent::FontChange || t == QEvent::StyleChange || t == QEvent::LayoutDirectionChange)
+        forgetValues();
+    } else if (watched == FView->viewport() &&
+               (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
       apply();
+    }
     return false;
   }
 
  private:
+  void forgetValues() { FValuesWidth = -1; }
+
+  // The width of the column's values, measured again only when they may have changed.
+  int valuesWidth() {
+    if (FValuesWidth >= 0 && FValuesModel == FView->model()) return FValuesWidth;
+    const int width = FView->sizeHintForColumn(FColumn);
+    const int precision = FTable ? FTable->horizontalHeader()->resizeContentsPrecision() : 0;
+    const QAbstractItemModel* m = FView->model();
+    if (FTable && m && (precision < 0 || m->rowCount(FView->rootIndex()) <= precision)) {
+      FValuesWidth = width;
+      FValuesModel = m;
+      FExpiry.start();
+    }
+    return width;
+  }
+
   void apply() {
     if (FGone || FApplying || FColumn >= FHeader->count()) return;
     FApplying = true;
     int others = 0;
     for (int c = 0; c < FHeader->count(); ++c)
       if (c != FColumn && !FHeader->isSectionHidden(c)) others += FHeader->sectionSize(c);
-    const int contents = std::max(FView->sizeHintForColumn(FColumn),
-                                  FHeader->isHidden() ? 0 : FHeader->sectionSizeHint(FColumn));
+    const int contents = std::max(valuesWidth(), FHeader->isHidden() ? 0 : FHeader->sectionSizeHint(FColumn));
     const int width = std::max(contents, FView->viewport()->width() - others);
     if (FHeader->sectionSize(FColumn) != width) FHeader->resizeSection(FColumn, width);
     FApplying = false;
   }
   QAbstractItemView* FView;
   QHeaderView* FHeader;
+  QTableView* FTable = nullptr;
   int FColumn;
   QTimer FValues;
+  QTimer FExpiry;
+  int FValuesWidth = -1;
+  const QAbstractItemModel* FValuesModel = nullptr;
   bool FApplying = false;
   bool FGone = false;
 };

@@ -1,20 +1,80 @@
 // Widget helpers: enabling a widget tree with checkable group boxes, combo drop-down width, the tab hint
-// window, cloning widgets, bilinear resizing and the CSV export of a tree view.
+// window, cloning widgets, bilinear resizing, the CSV export of a tree view and the stretched column of a
+// table fitted to its titles.
 
 #include <gtest/gtest.h>
 
+#include <QAbstractTableModel>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include "uControlHelpers.h"
+
+namespace {
+
+// A table whose texts are replaced at once (one reset), as the program's tables are refilled.
+class TTextsModel : public QAbstractTableModel {
+ public:
+  explicit TTextsModel(QList<QStringList> rows) : FRows(std::move(rows)) {}
+  int rowCount(const QModelIndex& = {}) const override { return int(FRows.size()); }
+  int columnCount(const QModelIndex& = {}) const override { return FRows.isEmpty() ? 0 : FRows[0].size(); }
+  QVariant data(const QModelIndex& i, int role) const override {
+    return role == Qt::DisplayRole ? QVariant(FRows[i.row()][i.column()]) : QVariant();
+  }
+  QVariant headerData(int section, Qt::Orientation o, int role) const override {
+    if (role != Qt::DisplayRole) return {};
+    return o == Qt::Horizontal ? QStringLiteral("Title %1").arg(section) : QVariant(section + 1);
+  }
+  bool setData(const QModelIndex& i, const QVariant& v, int role) override {
+    if (role != Qt::EditRole) return false;
+    FRows[i.row()][i.column()] = v.toString();
+    emit dataChanged(i, i);
+    return true;
+  }
+  Qt::ItemFlags flags(const QModelIndex& i) const override {
+    return QAbstractTableModel::flags(i) | Qt::ItemIsEditable;
+  }
+  void refill(QList<QStringList> rows) {
+    beginResetModel();
+    FRows = std::move(rows);
+    endResetModel();
+  }
+
+ private:
+  QList<QStringList> FRows;
+};
+
+// Counts the sizes asked of each column's cells.
+class TCountingDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    ++asked[index.column()];
+    return QStyledItemDelegate::sizeHint(option, index);
+  }
+  mutable QMap<int, int> asked;
+};
+
+QList<QStringList> texts(int rows, const QString& stretched, const QString& others) {
+  QList<QStringList> out;
+  for (int r = 0; r < rows; ++r)
+    out.append({others + QString::number(r), stretched + QString::number(r), others, others + others});
+  return out;
+}
+
+}  // namespace
 
 TEST(ControlHelpers, EnableControlsFollowsCheckableGroupBoxes) {
   QWidget form;
@@ -185,4 +245,69 @@ TEST(ControlHelpers, TreeExportToCSV) {
   EXPECT_FALSE(ExportTreeToCSV(&noModel, file, true, &message));
   EXPECT_FALSE(ExportTreeToCSV(&tree, dir.filePath("missing/tree.csv"), true, &message));
   EXPECT_TRUE(message.contains("missing/tree.csv"));
+}
+
+// The stretched column of a table fitted to its titles takes the room the other columns leave and never less
+// than its values and title, after each change of values, font, width or rows; its values are measured once
+// when the other columns are fitted after a refill, not once per other column.
+TEST(ControlHelpers, StretchedColumnFollowsItsValuesAndMeasuresThemOncePerRefill) {
+  constexpr int kRows = 12, kStretched = 1;
+  TTextsModel model(texts(kRows, "name", "x"));
+  QTableView view;
+  auto* delegate = new TCountingDelegate(&view);
+  view.setItemDelegate(delegate);
+  view.setModel(&model);
+  FitColumnsToTitles(&view, kStretched);
+  view.resize(700, 300);
+  view.show();
+  QApplication::processEvents();
+  QHeaderView* header = view.horizontalHeader();
+
+  const auto expectFitted = [&](const char* step) {
+    int others = 0;
+    for (int c = 0; c < header->count(); ++c)
+      if (c != kStretched) others += header->sectionSize(c);
+    const int contents = std::max(static_cast<QAbstractItemView&>(view).sizeHintForColumn(kStretched),
+                                  header->sectionSizeHint(kStretched));
+    EXPECT_EQ(header->sectionSize(kStretched), std::max(contents, view.viewport()->width() - others)) << step;
+  };
+  expectFitted("shown");
+
+  // A refill with longer texts in every other column: the header fits them (one resize each), the stretched
+  // column's rows are measured once.
+  model.refill(texts(kRows, "a much longer name of an element", "wider values"));
+  delegate->asked.clear();
+  header->sectionSize(0);  // the fitting of the other columns, as a paint or a reader would start it
+  EXPECT_EQ(delegate->asked.value(kStretched), kRows)
+      << "the stretched column measured once per other column";
+  QApplication::processEvents();
+  expectFitted("refilled");
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"a longer value", [&] { model.setData(model.index(3, kStretched), QString(60, u'W'), Qt::EditRole); }},
+      {"a larger font",
+       [&] {
+         QFont f = view.font();
+         f.setPointSizeF(f.pointSizeF() * 1.6);
+         view.setFont(f);
+       }},
+      {"a wider view", [&] { view.resize(1400, 300); }},
+      {"a narrow view", [&] { view.resize(200, 300); }},
+      {"the longest row hidden", [&] { view.setRowHidden(3, true); }},
+      {"a shorter value",
+       [&] { model.setData(model.index(3, kStretched), QStringLiteral("w"), Qt::EditRole); }},
+  };
+  // Each change between two resizes of one pass: the first measures the values, the second sees the change.
+  for (const Step& step : steps) {
+    view.resize(view.width() + 1, view.height());
+    step.change();
+    view.resize(view.width() + 1, view.height());
+    expectFitted(step.what);
+    QApplication::processEvents();
+    expectFitted(step.what);
+  }
 }
