@@ -43,6 +43,7 @@ struct TChartParams {
   TTranslater* dico = nullptr;
   // A side chart shows a legend: each colour of its bars with the names of the records drawn in it.
   bool legend = false;
+  friend bool operator==(const TChartParams&, const TChartParams&) = default;
 };
 
 // One bar, slice or point of a chart: the four indicator values and how to draw them.
@@ -54,6 +55,7 @@ struct TImpactGraphique {
   int idElem = 0;   // element number, shown when showValues = 2
   bool selected = false;
   Qt::BrushStyle brushStyle = Qt::SolidPattern;
+  friend bool operator==(const TImpactGraphique&, const TImpactGraphique&) = default;
 };
 using TTabImpactGraphique = QList<TImpactGraphique>;
 using TTabTabImpactGraphique = QList<TTabImpactGraphique>;  // one inner list per series

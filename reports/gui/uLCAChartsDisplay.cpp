@@ -725,6 +725,17 @@ void DisplayImpactCharts(const TLCACharts& charts, const TLCAIndicators& indicat
   }
 }
 
+TImpactChartsInput ImpactChartsInputOf(const TLCAIndicators& indicators, const TTabImpactGraphique& records,
+                                       const TChartParams& params) {
+  TImpactChartsInput in{records, params, {}, {}, QLocale()};
+  for (TIndPos p = LCAIndPosFirst; p <= LCAIndPosLast; ++p) {
+    const TLCAIndicator* indicator = IndicatorAt(indicators, p);
+    in.titles[std::size_t(p - LCAIndPosFirst)] = IndicatorChartTitle(indicator, params.bym2, params.byYear);
+    in.digits[std::size_t(p - LCAIndPosFirst)] = DigitsOf(indicator);
+  }
+  return in;
+}
+
 void DisplayEvolutionCharts(const TLCACharts& charts, const TLCAIndicators& indicators,
                             const TTabTabImpactGraphique& series, const TChartParams& params) {
   ClearCharts(charts);
@@ -767,6 +778,18 @@ void EmphasiseBand(QWidget* band) {
   font.setBold(true);
   font.setUnderline(true);
   band->setFont(font);
+}
+
+TLimitGaugeInput LimitGaugeInputOf(const QChart* chart, const QString& title, int studyPeriod, double c,
+                                   double b, double a, double refArea, TLCAThreshold threshold,
+                                   const QWidget* bandPanel) {
+  TLimitGaugeInput in{title, studyPeriod, c, b, a, refArea, threshold, {}, bandPanel, 0, QLocale()};
+  // Only the rating strip is laid out at the present sizes; the rest of the gauge follows its chart's size.
+  if (bandPanel && threshold == limSNBS) {
+    in.chartSize = chart ? chart->size() : QSizeF();
+    in.bandPanelWidth = bandPanel->width();
+  }
+  return in;
 }
 
 int HighlightRatingBand(double a, double b, double c, QWidget* bandPanel) {

@@ -17,9 +17,11 @@
 
 #include <QImage>
 #include <QList>
+#include <QLocale>
 #include <QPointF>
 #include <QRectF>
 #include <QSize>
+#include <QSizeF>
 
 #include <array>
 
@@ -53,6 +55,19 @@ void DisplayEvolutionCharts(const TLCACharts& charts, const TLCAIndicators& indi
 void DisplayComparisonCharts(const TLCACharts& charts, const TTabTabImpactGraphique& series,
                              const TTabLabels& labels, const TChartParams& params,
                              const TLCAIndicators& indicators);
+// What DisplayImpactCharts draws from: the records and parameters, each position's title and digits, and
+// the display's locale (the numbers of the marks and axes). Equal inputs draw the same charts: a caller
+// that keeps the input of its last drawing may leave its charts as they are when the next input is equal.
+struct TImpactChartsInput {
+  TTabImpactGraphique records;
+  TChartParams params;
+  std::array<QString, LCAIndCount> titles;
+  std::array<int, LCAIndCount> digits{};
+  QLocale locale;
+  friend bool operator==(const TImpactChartsInput&, const TImpactChartsInput&) = default;
+};
+TImpactChartsInput ImpactChartsInputOf(const TLCAIndicators& indicators, const TTabImpactGraphique& records,
+                                       const TChartParams& params);
 // ClearChart on each.
 void ClearCharts(const TLCACharts& charts);
 // Frees and removes every series, axis and mark of the chart; nothing with a null chart.
@@ -123,6 +138,24 @@ void DrawLimitLines(QChart* chart, const TLCAIndicator* indicator, const TChartP
 // drawn as vertical lines (b > 0, a > 0). studyPeriod and refArea are not used.
 int DisplayLimitGauge(QChart* chart, const QString& title, int studyPeriod, double c, double b, double a,
                       double refArea, TLCAThreshold threshold, QWidget* bandPanel);
+// What DisplayLimitGauge draws from: its arguments, the display's locale (the labels of the target and
+// limit) and, when a rating strip is laid out along the plot (limSNBS with a band panel), the chart's and
+// the panel's sizes (zero otherwise: the rest of the gauge follows its chart's size by itself). Equal inputs
+// draw the same gauge: a caller that keeps the input of its last drawing may leave the gauge as it is.
+struct TLimitGaugeInput {
+  QString title;
+  int studyPeriod = 0;
+  double c = 0, b = 0, a = 0, refArea = 0;
+  TLCAThreshold threshold = limNone;
+  QSizeF chartSize;
+  const QWidget* bandPanel = nullptr;
+  int bandPanelWidth = 0;
+  QLocale locale;
+  friend bool operator==(const TLimitGaugeInput&, const TLimitGaugeInput&) = default;
+};
+TLimitGaugeInput LimitGaugeInputOf(const QChart* chart, const QString& title, int studyPeriod, double c,
+                                   double b, double a, double refArea, TLCAThreshold threshold,
+                                   const QWidget* bandPanel);
 // Colours the band panels present with the six band colours, resets their fonts, emphasises the band of c
 // and returns its colour (0 when that panel is missing or there is no container).
 int HighlightRatingBand(double a, double b, double c, QWidget* bandPanel);

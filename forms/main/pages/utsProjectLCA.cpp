@@ -77,6 +77,15 @@ QPixmap verdictPicture(TLCAVerdict verdict) {
   return pm;
 }
 
+// The verdict's picture in the label, the verdict in its "verdict" property; a label that shows that verdict
+// keeps its picture (a new one would be painted again).
+void showVerdict(QLabel* thumbs, TLCAVerdict verdict) {
+  const QVariant shown = thumbs->property("verdict");
+  if (shown.isValid() && shown.toInt() == int(verdict) && !thumbs->pixmap().isNull()) return;
+  thumbs->setPixmap(verdictPicture(verdict));
+  thumbs->setProperty("verdict", int(verdict));
+}
+
 QChart* addChartView(QWidget* parent, QLayout* layout, const QString& name, int lines) {
   auto* chart = new QChart;
   chart->setObjectName(name);
@@ -557,8 +566,11 @@ QLabel* TtsProjectLCA::codeLabel(QWidget* parent, const QString& name, const cha
 void TtsProjectLCA::Relabel() {
   const char* tabs[][2] = {
       {"ProjLCATargets", "Objectifs"}, {"ProjLCAChart", "Graphique"}, {"ProjLCAValues", "Valeurs"}};
-  for (int i = 0; i < pcProjLifeCycle->count(); ++i)
-    pcProjLifeCycle->setTabText(i, translated(tabs[i][0], tabs[i][1]));
+  // A tab bar given its own text lays its tabs out and paints again: texts are set when they change.
+  for (int i = 0; i < pcProjLifeCycle->count(); ++i) {
+    const QString text = translated(tabs[i][0], tabs[i][1]);
+    if (pcProjLifeCycle->tabText(i) != text) pcProjLifeCycle->setTabText(i, text);
+  }
   for (const CodeLabel& c : FCodeLabels) c.label->setText(translated(c.id, c.defaultText));
   const QList<TLCAGridRow> rows = ProjectLCAGridRowsOf(TLCABuilding{});
   for (int r = 1; r < ProjectLCAGridRows; ++r)
@@ -611,8 +623,15 @@ void TtsProjectLCA::fillLimits() {
   auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel());
   const THomePageLists lists = HomePageListsOf(*FProject, dm ? dm->LCAGetDataVersion() : 0);
   const QSignalBlocker block(cbLimits);
-  cbLimits->clear();
-  for (const TChoiceEntry& e : lists.thresholds) cbLimits->addItem(e.text, e.value);
+  // The same choices (every refresh of an unchanged project) keep their entries; the box is not refilled.
+  bool same = std::size_t(cbLimits->count()) == lists.thresholds.size();
+  for (int i = 0; same && i < cbLimits->count(); ++i)
+    same = cbLimits->itemText(i) == lists.thresholds[i].text &&
+           cbLimits->itemData(i) == lists.thresholds[i].value;
+  if (!same) {
+    cbLimits->clear();
+    for (const TChoiceEntry& e : lists.thresholds) cbLimits->addItem(e.text, e.value);
+  }
   cbLimits->setCurrentIndex(lists.thresholdIndex);
 }
 
@@ -652,14 +671,17 @@ void TtsProjectLCA::ShowBuildingLCAChart() {
     const SeriesBox& totalBox = FSeries[g.boxes.last()];
     const bool totalChecked = g.group && totalBox.total && totalBox.box->isChecked();
     for (int i : g.boxes) {
-      const SeriesBox& s = FSeries[i];
+      SeriesBox& s = FSeries[i];
       const TLCAImpacts v = s.of(out);
       const bool empty = SameImpacts(v, TLCAImpacts{});
       const bool enabled = !empty && groupOn && (s.total || !totalChecked);
       s.box->setEnabled(enabled);
       const bool drawn = enabled && s.box->isChecked();
       s.legend->setVisible(drawn);
-      PaintColorSwatch(s.legend, FPrefs.*(s.colour), Qt::SolidPattern);
+      if (s.swatch != FPrefs.*(s.colour)) {
+        PaintColorSwatch(s.legend, FPrefs.*(s.colour), Qt::SolidPattern);
+        s.swatch = FPrefs.*(s.colour);
+      }
       if (drawn)
         AddImpactGraphique(records, DivideImpacts(v, x), FPrefs.*(s.colour), Qt::SolidPattern, 0,
                            s.box->text(), false);
@@ -677,7 +699,24 @@ void TtsProjectLCA::ShowBuildingLCAChart() {
   params.divisor = 1;
   params.dico = dmLCA() ? dmLCA()->dico() : nullptr;
   const TLCAIndicators indicators = dmLCA() ? dmLCA()->currentIndicators() : TLCAIndicators{};
+  // A refresh that gives the charts what they show leaves them as they are (no new series and axes to lay
+  // out and paint).
+  TImpactChartsInput input = ImpactChartsInputOf(indicators, records, params);
+  if (FChartsShown && *FChartsShown == input) return;
   DisplayImpactCharts(FCharts, indicators, records, params);
+  FChartsShown = std::move(input);
+}
+
+void TtsProjectLCA::showGauge(QChart* gauge, const QString& title, double c, double b, double a,
+                              TLCAThreshold threshold, QWidget* bandPanel) {
+  const int studyPeriod = FProject->bls();
+  const double refArea = double(FProject->sRef());
+  TLimitGaugeInput input =
+      LimitGaugeInputOf(gauge, title, studyPeriod, c, b, a, refArea, threshold, bandPanel);
+  const auto shown = FGaugesShown.constFind(gauge);
+  if (shown != FGaugesShown.cend() && *shown == input) return;
+  DisplayLimitGauge(gauge, title, studyPeriod, c, b, a, refArea, threshold, bandPanel);
+  FGaugesShown.insert(gauge, std::move(input));
 }
 
 QString TtsProjectLCA::unitText(TIndPos position, bool longForm) const {
@@ -695,7 +734,8 @@ void TtsProjectLCA::UpdateTargetsTabVisibility() {
   const bool shown = FProject && NormSwitch(FProject->LCACalcNorm(), TNormSwitch::hasTargetValues);
   if (!shown && pcProjLifeCycle->currentIndex() == targets)
     pcProjLifeCycle->setCurrentIndex(targets + 1 < pcProjLifeCycle->count() ? targets + 1 : 0);
-  pcProjLifeCycle->setTabVisible(targets, shown);
+  // Set again, the tab widget lays itself out and paints again.
+  if (pcProjLifeCycle->isTabVisible(targets) != shown) pcProjLifeCycle->setTabVisible(targets, shown);
 }
 
 void TtsProjectLCA::ShowLCATargets(const TLCAOutput& output, double divisor) {
@@ -730,11 +770,10 @@ void TtsProjectLCA::showMecoTargets(const TLCAOutput& output, double divisor) {
     w.total->setText(impactText(i.position, i.value) + QLatin1Char(' ') + unit);
     w.limit1->setText(i.limit1 ? impactText(i.position, *i.limit1) + QLatin1Char(' ') + unit : notAvailable);
     w.limit2->setText(i.limit2 ? impactText(i.position, *i.limit2) + QLatin1Char(' ') + unit : notAvailable);
-    DisplayLimitGauge(w.gauge, title + QLatin1Char(' ') + unit, FProject->bls(), i.gauge.value,
-                      i.gauge.target, i.gauge.limit, double(FProject->sRef()), o.threshold, w.bands);
+    showGauge(w.gauge, title + QLatin1Char(' ') + unit, i.gauge.value, i.gauge.target, i.gauge.limit,
+              o.threshold, w.bands);
     w.thumbs->setVisible(!t.snbsMode);
-    w.thumbs->setPixmap(verdictPicture(i.verdict));
-    w.thumbs->setProperty("verdict", int(i.verdict));
+    showVerdict(w.thumbs, i.verdict);
   };
   show(FMecoNRE, t.nre, translatedNM("NRE", "Energie non renouvelable"));
   show(FMecoGWP, t.gwp, translatedNM("GWP", "Emissions de gaz à effet de serre"));
@@ -756,14 +795,12 @@ void TtsProjectLCA::show2000WattTargets(const TLCAOutput& output, double divisor
     QLabel* labels[] = {w.construction, w.operation, w.total};
     for (std::size_t c = 0; c < 3; ++c) {
       labels[c]->setText(impactText(i.position, gauges[c]->target) + unit);
-      DisplayLimitGauge(
+      showGauge(
           w.gauges[c],
           QString::fromLatin1(abr) + QStringLiteral(" = ") + impactText(i.position, gauges[c]->value) + unit,
-          FProject->bls(), gauges[c]->value, gauges[c]->target, gauges[c]->limit, double(FProject->sRef()),
-          threshold, nullptr);
+          gauges[c]->value, gauges[c]->target, gauges[c]->limit, threshold, nullptr);
     }
-    w.thumbs->setPixmap(verdictPicture(i.verdict));
-    w.thumbs->setProperty("verdict", int(i.verdict));
+    showVerdict(w.thumbs, i.verdict);
   };
   show(F2040NRE, t.nre, "NRE");
   show(F2040GWP, t.gwp, "GWP");

@@ -8,9 +8,11 @@
 // divisor of the values and the units of the headings come from the page's two switches alone
 // (forms/main/state/uProjectLCAState). Series colours come from the LCA display preferences.
 
+#include <QHash>
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 #include "uLCAChartsDisplay.h"
 #include "uLCAPrefs.h"
@@ -100,6 +102,7 @@ class TtsProjectLCA : public QWidget, public TMainSheet {
     TLCAImpacts (*of)(const TLCAOutput&) = nullptr;
     int TLCAPrefs::*colour = nullptr;
     bool total = false;
+    std::optional<int> swatch;  // the colour the legend picture is painted in
   };
   struct SeriesGroup {
     QGroupBox* group = nullptr;  // null: always on (the preparatory works)
@@ -116,6 +119,10 @@ class TtsProjectLCA : public QWidget, public TMainSheet {
   void fillLimits();
   void showMecoTargets(const TLCAOutput& output, double divisor);
   void show2000WattTargets(const TLCAOutput& output, double divisor);
+  // DisplayLimitGauge with the project's study period and reference area, unless the gauge shows that
+  // already.
+  void showGauge(QChart* gauge, const QString& title, double c, double b, double a, TLCAThreshold threshold,
+                 QWidget* bandPanel);
   void resizeGridColumns();
   // A label whose text the translator gives (id looked up with its "manual_" prefix), set again by Relabel.
   QLabel* codeLabel(QWidget* parent, const QString& name, const char* id, const char* defaultText);
@@ -158,6 +165,10 @@ class TtsProjectLCA : public QWidget, public TMainSheet {
 
   // Chart
   std::array<QChart*, LCAIndCount> FCharts{};
+  // What the charts and the gauges were last drawn from: a refresh giving them the same leaves them as they
+  // are.
+  std::optional<TImpactChartsInput> FChartsShown;
+  QHash<const QChart*, TLimitGaugeInput> FGaugesShown;
   QList<SeriesBox> FSeries;
   QList<SeriesGroup> FGroups;
   QRadioButton *rbSeparated = nullptr, *rbStacked = nullptr, *rbPie = nullptr;

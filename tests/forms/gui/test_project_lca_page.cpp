@@ -15,8 +15,12 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QtCharts/QAbstractSeries>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
 
 #include <cmath>
+#include <functional>
 
 #include "../../meImpacts/test_material_lca_support.h"
 #include "../../shell/sample_projects_support.h"
@@ -117,6 +121,35 @@ int pixelsOf(const QImage& image, int colour) {
       if ((image.pixel(x, y) & 0xFFFFFF) == (want & 0xFFFFFF)) ++n;
   return n;
 }
+
+// Counts the paint events of a widget and of every widget in it.
+class TPaintCounter : public QObject {
+ public:
+  explicit TPaintCounter(QWidget* root) {
+    root->installEventFilter(this);
+    for (QWidget* w : root->findChildren<QWidget*>()) w->installEventFilter(this);
+  }
+  int paints = 0;
+  // Lets the event loop run until it has painted nothing for a few turns: a change is laid out and painted
+  // over several turns, and the window asks for its paints on a timer of its own.
+  void settle() {
+    for (int quiet = 0, turns = 0; quiet < kQuietTurns && turns < kMostTurns; ++turns) {
+      const int before = paints;
+      QTest::qWait(kTurnMs);
+      quiet = paints == before ? quiet + 1 : 0;
+    }
+  }
+
+ protected:
+  static constexpr int kQuietTurns = 3;
+  static constexpr int kMostTurns = 100;
+  static constexpr int kTurnMs = 20;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return QObject::eventFilter(watched, event);
+  }
+};
 
 }  // namespace
 
@@ -360,4 +393,69 @@ TEST_F(ProjectLCAPage, Sia2040TargetsAndOtherNorms) {
   p->setLCACalcNorm(cnLux);
   page.ShowBuildingLCA(false);
   EXPECT_EQ(sheets->currentWidget()->objectName(), "tsProjectLimitsSIA2040");
+}
+
+// A refresh draws the charts and the gauges again only when what they show changes: a recalculation that
+// gives the same figures leaves the shown page as it is (nothing is painted again), any change of figures,
+// units, series, targets or number format draws what it concerns.
+TEST_F(ProjectLCAPage, ARefreshDrawsAgainOnlyWhatChanged) {
+  auto p = sampletest::openSample(sampletest::kApartments);
+  TtsProjectLCA page;
+  page.setProject(p.get());
+  page.resize(1100, 750);
+  page.show();
+  ASSERT_TRUE(page.ShowBuildingLCA(true));
+  QChart* chart = page.charts()[0];
+  auto* gaugeView = page.findChild<QChartView*>(QStringLiteral("tcMECOView"));
+  auto* replacement = page.findChild<QCheckBox*>(QStringLiteral("ck__Replacement"));
+  ASSERT_TRUE(chart && gaugeView && gaugeView->chart() && replacement);
+  QChart* gauge = gaugeView->chart();
+  ASSERT_FALSE(chart->series().isEmpty());
+  ASSERT_FALSE(gauge->series().isEmpty());
+  const TIndPos nre = lcatest::PosOf(*lca, "NRE");
+  const QLocale locale;
+  TPaintCounter counter(&page);
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    bool charts, gauge;  // drawn again
+  } cases[] = {
+      {"the same figures", [&] { page.ShowBuildingLCA(true); }, false, false},
+      {"per m²", [&] { page.byM2Switch()->setChecked(true); }, true, true},
+      {"the same figures per m²", [&] { page.ShowBuildingLCA(true); }, false, false},
+      {"a series unticked", [&] { replacement->setChecked(false); }, true, false},
+      {"numbers in German",
+       [&] {
+         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+         page.ShowBuildingLCA(false);
+       },
+       true, true},
+      {"the same figures in German", [&] { page.ShowBuildingLCA(true); }, false, false},
+      {"other targets",
+       [&] {
+         TLCAOutput& o = p->LCABuilding().output;
+         o.limits[nre].mat = {o.limits[nre].mat.L1 + 1, o.limits[nre].mat.L2 + 2};
+         CalcLCAStatuses(o, p->bls(), double(p->sRef()));
+         page.ShowBuildingLCA(false);
+       },
+       false, true},
+      {"the same targets", [&] { page.ShowBuildingLCA(false); }, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QPointer<QAbstractSeries> chartSeries = chart->series().value(0);
+    const QPointer<QAbstractSeries> gaugeSeries = gauge->series().value(0);
+    counter.settle();
+    counter.paints = 0;
+    c.change();
+    counter.settle();
+    EXPECT_EQ(chartSeries.isNull(), c.charts);
+    EXPECT_EQ(gaugeSeries.isNull(), c.gauge);
+    EXPECT_FALSE(chart->series().isEmpty());
+    EXPECT_FALSE(gauge->series().isEmpty());
+    if (!c.charts && !c.gauge) {
+      EXPECT_EQ(counter.paints, 0);
+    }
+  }
+  QLocale::setDefault(locale);
 }
