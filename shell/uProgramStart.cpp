@@ -70,6 +70,9 @@ QString TProgramModules::initError() const {
 
 bool TProgramModules::LoadLibraries(QStringList& messages) {
   if (!FData) return false;
+  // The options, the cipher keys of the data files and the libraries' settings are read from the option
+  // files once for the whole loading.
+  const udmTharmel::TOptionReadScope optionReads;
   bool ok = FData->LoadMeteos(messages);
   // The default options name their station: after the stations.
   FData->LoadOrmaOptions();

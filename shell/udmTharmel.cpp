@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -41,6 +42,7 @@
 #include "uOrmaCalcOptions.h"
 #include "uOrmaProject.h"
 #include "uOrmaProjectFile.h"
+#include "uOutermostMemo.h"
 #include "uProjectMaterialRegistry.h"
 #include "uProjectServices.h"
 #include "uQumoBridge.h"
@@ -337,16 +339,52 @@ QString GetCustomerBmpPath() {
 // ---------------------------------------------------------------------------------------------------------
 // Option files
 
+namespace {
+
+// The option files read while a TOptionReadScope is open, by file name; nullptr for a name that is no file
+// or could not be read. Forgotten at every write to an option file.
+thread_local QHash<QString, std::shared_ptr<TMemIniFileEx>>* readOptionFiles = nullptr;
+
+// The option file as the readers read it (hand-written UTF-8 taken again), or nullptr when it is no file or
+// cannot be read; read once while a TOptionReadScope is open.
+std::shared_ptr<TMemIniFileEx> optionFileForReading(const QString& fileName) {
+  if (readOptionFiles) {
+    const auto known = readOptionFiles->constFind(fileName);
+    if (known != readOptionFiles->constEnd()) return *known;
+  }
+  std::shared_ptr<TMemIniFileEx> ini;
+  if (!fileName.isEmpty() && QFileInfo(fileName).isFile()) {
+    try {
+      ini = std::make_shared<TMemIniFileEx>(fileName);
+      rereadHandWrittenUtf8(*ini);
+    } catch (...) {
+      ini.reset();  // an unreadable file is skipped
+    }
+  }
+  if (readOptionFiles) readOptionFiles->insert(fileName, ini);
+  return ini;
+}
+
+void forgetReadOptionFiles() {
+  if (readOptionFiles) readOptionFiles->clear();
+}
+
+}  // namespace
+
+TOptionReadScope::TOptionReadScope() : FOwner(OpenOutermostMemo(readOptionFiles)) {}
+
+TOptionReadScope::~TOptionReadScope() {
+  CloseOutermostMemo(readOptionFiles, FOwner);
+}
+
 QString ReadOptionString(const QString& section, const QString& key, const QString& defaultValue,
                          TOptLocationMask locations) {
   for (TOptLocation location : kReadOrder) {
     if (!inMask(locations, location)) continue;
-    const QString fileName = optionFileOf(location);
-    if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) continue;
+    const std::shared_ptr<TMemIniFileEx> ini = optionFileForReading(optionFileOf(location));
+    if (!ini) continue;
     try {
-      TMemIniFileEx ini(fileName);
-      rereadHandWrittenUtf8(ini);
-      if (ini.ValueExists(section, key)) return readMarked(ini, section, key);
+      if (ini->ValueExists(section, key)) return readMarked(*ini, section, key);
     } catch (...) {
       // An unreadable file is skipped.
     }
@@ -368,13 +406,11 @@ int ReadUserOptionInt(const QString& section, const QString& key, int defaultVal
 void ReadOptionSection(const QString& section, QStringList& list, TOptLocationMask locations) {
   for (TOptLocation location : kReadOrder) {
     if (!inMask(locations, location)) continue;
-    const QString fileName = optionFileOf(location);
-    if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) continue;
+    const std::shared_ptr<TMemIniFileEx> ini = optionFileForReading(optionFileOf(location));
+    if (!ini) continue;
     try {
-      TMemIniFileEx ini(fileName);
-      rereadHandWrittenUtf8(ini);
-      if (ini.SectionExists(section)) {
-        list = ini.ReadSectionValues(section);
+      if (ini->SectionExists(section)) {
+        list = ini->ReadSectionValues(section);
         return;
       }
     } catch (...) {
@@ -392,6 +428,7 @@ namespace {
 
 bool writeOptionString(TOptLocation location, const QString& section, const QString& key,
                        const QString& value, bool forceEncode, QString* error) {
+  forgetReadOptionFiles();
   const QString folder = GetOptionsFolder(location, true);
   const auto fail = [&](const QString& file, const QString& cause) {
     if (error) *error = QDir::toNativeSeparators(file) + QStringLiteral(": ") + cause;
@@ -449,6 +486,7 @@ bool WriteUserOptionInt(const QString& section, const QString& key, int value) {
 }
 
 QString ExtractOptionString(TOptLocation location, const QString& section, const QString& key) {
+  forgetReadOptionFiles();
   const QString fileName = optionFileOf(location);
   if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) return QString();
   QString value;

@@ -102,6 +102,19 @@ TOptLocation GetCustomDataLocation();
 // holds it, unescaped when marked; the default when none does. Unreadable files are skipped.
 QString ReadOptionString(const QString& section, const QString& key, const QString& defaultValue,
                          TOptLocationMask locations = optMaskAll);
+// While one is open on a thread, each option file is read once by ReadOptionString and ReadOptionSection
+// (a write to an option file through WriteOptionString or ExtractOptionString makes them read again). For
+// runs of reads that nothing else writes between, such as the loading of the options and libraries.
+class TOptionReadScope {
+ public:
+  TOptionReadScope();
+  ~TOptionReadScope();
+  TOptionReadScope(const TOptionReadScope&) = delete;
+  TOptionReadScope& operator=(const TOptionReadScope&) = delete;
+
+ private:
+  bool FOwner;
+};
 // ReadOptionString with an empty default, blanks trimmed, converted; the default when empty or no integer.
 int ReadOptionInt(const QString& section, const QString& key, int defaultValue,
                   TOptLocationMask locations = optMaskAll);

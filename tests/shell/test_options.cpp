@@ -108,6 +108,47 @@ TEST_F(OptionsTest, ReadsTakeUserThenCommonThenProgram) {
   EXPECT_EQ(section, QStringList{"lang=de"});
 }
 
+// Within a read scope each option file is read once: the reads give what they give outside, a file changed
+// on disk behind the scope keeps its first reading until the outermost scope closes, and the program's own
+// writes and removals are read at once.
+TEST_F(OptionsTest, ReadsWithinAScopeTakeEachFileOnceAndSeeTheProgramsWrites) {
+  ShellTestFolders::write(userOpt(), "[info]\nlang=de\n");
+  ShellTestFolders::write(commonOpt(), "[info]\nlang=en\nprojects=/data/common\n");
+  ShellTestFolders::write(programOpt(), "[info]\nlang=fr\nonlyProgram=1\n[list]\na=1\nb=2\n");
+  SetConfString("text", "two\nlines; 50%", "info");
+  const auto reads = [] {
+    QStringList section;
+    ReadOptionSection("list", section, optMaskAll);
+    return QStringList{GetConfString("lang", "x", "info"),
+                       GetConfString("projects", "x", "info"),
+                       GetConfString("onlyProgram", "x", "info"),
+                       GetConfString("text", "x", "info"),
+                       GetConfString("missing", "x", "info"),
+                       QString::number(GetConfInt("a", 0, "list")),
+                       ReadOptionString("info", "lang", "", 1u << int(kApp)),
+                       section.join(u'|')};
+  };
+  const QStringList outside = reads();
+  EXPECT_EQ(outside, (QStringList{"de", "/data/common", "1", "two\nlines; 50%", "x", "1", "fr", "a=1|b=2"}));
+  {
+    const TOptionReadScope scope;
+    EXPECT_EQ(reads(), outside);
+    ShellTestFolders::write(programOpt(), "[info]\nlang=it\nonlyProgram=2\n");
+    {
+      const TOptionReadScope inner;
+      EXPECT_EQ(GetConfString("onlyProgram", "x", "info"), "1") << "read again within the scope";
+    }
+    EXPECT_EQ(GetConfString("onlyProgram", "x", "info"), "1") << "an inner scope closing forgot the files";
+    SetConfString("lang", "rm", "info");
+    EXPECT_EQ(GetConfString("lang", "x", "info"), "rm") << "a write within the scope is not read";
+    EXPECT_EQ(GetConfString("onlyProgram", "x", "info"), "2") << "files are read again after a write";
+    EXPECT_EQ(DelConf("text", "info"), "two\nlines; 50%");
+    EXPECT_EQ(GetConfString("text", "gone", "info"), "gone") << "a removal within the scope is not read";
+  }
+  ShellTestFolders::write(programOpt(), "[info]\nonlyProgram=3\n");
+  EXPECT_EQ(GetConfString("onlyProgram", "x", "info"), "3");
+}
+
 TEST_F(OptionsTest, EveryTypedTextComesBackUnchanged) {
   struct Case {
     QString value;
