@@ -527,8 +527,9 @@ void TOrmaWindow::FillLCA(TLCAElement& el) {
   const bool withShutter = dv == datKBOB2016 || dv >= datKBOB2022;
   const bool renovated = FRenovated || !prj.renovation;
   const int lifespan = FLifespanAuto ? 0 : FLifespan;
-  auto material = [&](const QUuid& guid, const QString& userValues) {
-    TLCAMaterial m;
+  // A layer is made in place at the end of its section's list (a layer record is large: no move of it).
+  auto material = [&](TLCASection& section, const QUuid& guid, const QString& userValues) -> TLCAMaterial& {
+    TLCAMaterial& m = section.materials.emplace_back();
     m.input.guid = guid;
     m.input.renovated = renovated;
     m.input.lifespan = lifespan;
@@ -560,24 +561,21 @@ void TOrmaWindow::FillLCA(TLCAElement& el) {
     const TWinFrameType type = FWinFrame;
     frameGuid = dataSetOfRow(&kFrameTypeCodes, int(type), dv, [type] { return frameTypeCodes(type); });
   }
-  TLCAMaterial fm = material(frameGuid, FUserLCAFrame);
+  TLCAMaterial& fm = material(frame, frameGuid, FUserLCAFrame);
   fm.id = FGUID + QStringLiteral("_frm");
   fm.input.name = wholeWindow ? ProjectText(QStringLiteral("FullWindow"), QStringLiteral("Fenêtre complète"))
                               : GetTypeofFrame();
   fm.input.thickness = double(WinFrameTypeData(FWinFrame).thick);
-  frame.materials.append(std::move(fm));
   if (wholeWindow) return;
 
   // Glazing.
   TLCASection& glazing = el.sections[1];
   glazing.input.areaPercent = double(1 - r);
   if (norm != cnLux && FWinFrameCheck && FMenuiserie == typMen_FacAluGlas) {
-    TLCAMaterial gm = material(frameGuid, FUserLCAGlazing);
-    glazing.materials.append(std::move(gm));
+    material(glazing, frameGuid, FUserLCAGlazing);
   } else {
-    TLCAMaterial gm;
     if (FisLCAGlazing) {
-      gm = material(guidOrNull(FLCAGlazing), FUserLCAGlazing);
+      TLCAMaterial& gm = material(glazing, guidOrNull(FLCAGlazing), FUserLCAGlazing);
       if (TdmLCA* lca = dmLCA(); lca && !gm.input.guid.isNull())
         gm.input.name = lca->GetName(
             gm.input.guid, LCAmat,
@@ -620,12 +618,11 @@ void TOrmaWindow::FillLCA(TLCAElement& el) {
             dataSetOfRow(&kGlazingByClass, row, dv, [row] { return codesOf(kGlazingByClass[size_t(row)]); });
         thickness = kGlassThickness[size_t(cls == 1 ? 0 : cls <= 3 ? 1 : 2)];
       }
-      gm = material(guid, FUserLCAGlazing);
+      TLCAMaterial& gm = material(glazing, guid, FUserLCAGlazing);
       gm.input.name = name;
       gm.input.thickness = thickness;
     }
-    gm.id = FGUID + QStringLiteral("_glz");
-    glazing.materials.append(std::move(gm));
+    glazing.materials.last().id = FGUID + QStringLiteral("_glz");
   }
 
   if (withShutter) {
@@ -633,10 +630,9 @@ void TOrmaWindow::FillLCA(TLCAElement& el) {
     shutter.input.areaPercent = 1.0;
     // Without shutter the section stays empty: there is no data set of "no shutter" to compute.
     if (FLCAShutter == lcaShutterNone) return;
-    TLCAMaterial sm = material(guidOrNull(QString::fromLatin1(LCAShutterIds[size_t(FLCAShutter)])),
-                               FLCAShutter != lcaShutterNone ? FUserLCAShutter : QString());
+    TLCAMaterial& sm = material(shutter, guidOrNull(QString::fromLatin1(LCAShutterIds[size_t(FLCAShutter)])),
+                                FLCAShutter != lcaShutterNone ? FUserLCAShutter : QString());
     sm.input.name = ProjectText(QStringLiteral("Shutter"), QStringLiteral("Shutter"));
-    shutter.materials.append(std::move(sm));
   }
 }
 

@@ -415,6 +415,8 @@ TEST(Window, LCARecordBySectionsAndCodes) {
   EXPECT_EQ(codeOf(el.sections[1].materials[0]), QStringLiteral("{F9C5864D-7143-472A-A4CB-7ED4DC0B447F}"));
   EXPECT_DOUBLE_EQ(el.sections[1].materials[0].input.thickness, 0.01);
   EXPECT_EQ(el.sections[1].materials[0].id, w.GUId() + QStringLiteral("_glz"));
+  EXPECT_EQ(el.sections[0].materials[0].id, w.GUId() + QStringLiteral("_frm"));
+  for (const TLCASection& s : el.sections) EXPECT_EQ(s.materials.size(), 1);
   // Security glazing of two panes has its own code.
   w.FWinDBSecure = true;
   w.FillLCA(el);
