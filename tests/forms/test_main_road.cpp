@@ -6967,6 +6967,62 @@ TEST_F(MainRoad, ThickerInsulationChangesOnlyTheInsulationsShare) {
   EXPECT_NEAR((after - before) * perM2Year, epsNRE * 4 / 16 * perM2Year, 0.05);
 }
 
+// The element page's impact values can be selected with the mouse where the mouse points at them; a value
+// the mouse is not over is plain text (a selectable text lays itself out as a document and paints again after
+// each new value: every element shown would pay for it).
+TEST_F(MainRoad, ElementImpactValuesSelectableWhereTheMousePoints) {
+  start({work + kHouse});
+  TOrmaProject* p = dm->project();
+  auto* tree = window->findChild<TProjectTree*>();
+  auto* page = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+  ASSERT_TRUE(p && tree && page);
+  tree->SelectElementNode(p->Items(0));
+  page->tabs()->setCurrentIndex(page->tabs()->indexOf(page->findChild<QWidget*>("tsItem__Summary")));
+  QApplication::processEvents();
+  QList<QLabel*> values;
+  for (int k = 1; k <= LCAIndCount; ++k) {
+    values << page->findChild<QLabel*>(QStringLiteral("laItem%1").arg(k));
+    ASSERT_NE(values.back(), nullptr);
+    ASSERT_TRUE(values.back()->isVisible());
+    EXPECT_FALSE(values.back()->text().isEmpty());
+  }
+  const auto enter = [](QLabel* v, const QPoint& at) {
+    QEnterEvent e(at, at, v->mapToGlobal(QPointF(at)));
+    QApplication::sendEvent(v, &e);
+  };
+  const auto leave = [](QLabel* v) {
+    QEvent e(QEvent::Leave);
+    QApplication::sendEvent(v, &e);
+  };
+  const auto selectable = [](const QLabel* v) {
+    return v->textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
+  };
+  for (QLabel* v : values) EXPECT_FALSE(selectable(v)) << v->objectName().toStdString();
+
+  // Pointed at and left without a selection: plain again.
+  enter(values[0], QPoint(3, 3));
+  EXPECT_TRUE(selectable(values[0]));
+  leave(values[0]);
+  EXPECT_FALSE(selectable(values[0]));
+
+  // A double click on a value pointed at selects a word of it, which stays selected (and selectable) when
+  // the mouse leaves; the other values stay plain.
+  QLabel* value = values[1];
+  const QPoint at(3, value->height() / 2);
+  enter(value, at);
+  QTest::mouseDClick(value, Qt::LeftButton, {}, at);
+  const QString selected = value->selectedText();
+  EXPECT_FALSE(selected.isEmpty());
+  EXPECT_TRUE(value->text().contains(selected));
+  leave(value);
+  EXPECT_EQ(value->selectedText(), selected);
+  for (QLabel* v : values) {
+    if (v != value) {
+      EXPECT_FALSE(selectable(v)) << v->objectName().toStdString();
+    }
+  }
+}
+
 // Opening a project fills the elements folder's tables once, though the folder is not shown, with the rows
 // its showing gives.
 TEST_F(MainRoad, OpeningAProjectFillsTheHiddenElementsFolderOnce) {

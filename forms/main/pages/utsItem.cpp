@@ -371,7 +371,8 @@ QWidget* TtsItem::buildSummaryTab() {
     name->setObjectName(QStringLiteral("laItemInd%1").arg(k));
     auto* value = new QLabel(gbItemLCASummary);
     value->setObjectName(QStringLiteral("laItem%1").arg(k));
-    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Selectable by mouse while the mouse is over it (see eventFilter).
+    value->installEventFilter(this);
     lcaForm->addRow(name, value);
     laItemInd << name;
     laItemValue << value;
@@ -532,6 +533,16 @@ bool TtsItem::eventFilter(QObject* watched, QEvent* event) {
     QAction* edit = FFrame.action(QStringLiteral("acOrma__ItemEdit"));
     if (!filling() && item() && edit && edit->isVisible() && edit->isEnabled()) edit->trigger();
     return true;
+  }
+  // An impact value is selectable by mouse while the mouse is over it, or while part of it is selected: a
+  // selectable label lays its text out as a document and paints again after each new text, which every
+  // element shown would pay for four values nobody points at.
+  if (auto* value = qobject_cast<QLabel*>(watched); value && laItemValue.contains(value)) {
+    if (event->type() == QEvent::Enter)
+      value->setTextInteractionFlags(value->textInteractionFlags() | Qt::TextSelectableByMouse);
+    else if (event->type() == QEvent::Leave && !value->hasSelectedText())
+      value->setTextInteractionFlags(value->textInteractionFlags() & ~Qt::TextSelectableByMouse);
+    return false;
   }
   if (watched == laAdvertLink && event->type() == QEvent::MouseButtonRelease) {
     onAdvertLink();
