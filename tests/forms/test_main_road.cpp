@@ -7023,6 +7023,74 @@ TEST_F(MainRoad, ElementImpactValuesSelectableWhereTheMousePoints) {
   }
 }
 
+// The element's materials table, refilled for each element shown while its tab is not in sight, is measured
+// when the tab shows: at once, to the widths it takes when refilled in sight, its totals row following.
+TEST_F(MainRoad, ElementMaterialsTableRefilledHiddenIsMeasuredWhenItsTabShows) {
+  start({work + kHouse});
+  TOrmaProject* p = dm->project();
+  auto* tree = window->findChild<TProjectTree*>();
+  auto* page = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+  auto* itemView = qobject_cast<TtsItemLCA*>(window->sheet(TfmMain::TSheet::tsItemLCA));
+  ASSERT_TRUE(p && tree && page && itemView);
+  QTableView* table = itemView->materialsGrid();
+  QTableWidget* footer = itemView->materialsFooter();
+  ASSERT_TRUE(table && footer);
+  TOrmaItem* a = p->Items(0);
+  tree->SelectElementNode(a);
+  // The results tab and its materials tab in sight.
+  page->tabs()->setCurrentWidget(page->ecobilanTab());
+  auto* lcaTabs = itemView->findChild<QTabWidget*>();
+  ASSERT_NE(lcaTabs, nullptr);
+  for (int i = 0; i < lcaTabs->count(); ++i)
+    if (lcaTabs->widget(i)->isAncestorOf(table)) lcaTabs->setCurrentIndex(i);
+  QApplication::processEvents();
+  ASSERT_TRUE(table->isVisible());
+  const auto widths = [](const QTableView* v) {
+    QList<int> w;
+    for (int c = 0; c < v->model()->columnCount(); ++c) w << (v->isColumnHidden(c) ? -1 : v->columnWidth(c));
+    return w;
+  };
+  const QList<int> forA = widths(table);
+  TOrmaItem* b = nullptr;
+  for (int i = 1; i < p->ItemsCount() && !b; ++i) {
+    tree->SelectElementNode(p->Items(i));
+    QApplication::processEvents();
+    if (widths(table) != forA) b = p->Items(i);
+  }
+  ASSERT_NE(b, nullptr) << "no element whose materials table takes other widths";
+  const QList<int> forB = widths(table);
+  tree->SelectElementNode(a);
+  QApplication::processEvents();
+  ASSERT_EQ(widths(table), forA);
+
+  // Refilled hidden: no column sized to its contents is measured or resized (the material names' column,
+  // which takes the room the others leave, may follow its values).
+  QSet<int> fitted;
+  for (int c = 0; c < table->horizontalHeader()->count(); ++c)
+    if (table->horizontalHeader()->sectionResizeMode(c) == QHeaderView::ResizeToContents) fitted.insert(c);
+  ASSERT_FALSE(fitted.isEmpty());
+  page->tabs()->setCurrentIndex(page->tabs()->indexOf(page->findChild<QWidget*>("tsItem__Summary")));
+  ASSERT_FALSE(table->isVisible());
+  QSet<int> resized;
+  const QMetaObject::Connection counting = QObject::connect(
+      table->horizontalHeader(), &QHeaderView::sectionResized, [&resized](int c) { resized.insert(c); });
+  tree->SelectElementNode(b);
+  QApplication::processEvents();
+  QObject::disconnect(counting);
+  EXPECT_EQ(itemView->item(), b);
+  EXPECT_FALSE(resized.intersects(fitted));
+
+  // Shown: b's widths before any event is handled, the totals row as wide column by column.
+  page->tabs()->setCurrentWidget(page->ecobilanTab());
+  EXPECT_EQ(widths(table), forB);
+  for (int c = 0; c < footer->columnCount(); ++c)
+    if (!table->isColumnHidden(c)) {
+      EXPECT_EQ(footer->columnWidth(c), table->columnWidth(c)) << c;
+    }
+  QApplication::processEvents();
+  EXPECT_EQ(widths(table), forB);
+}
+
 // Opening a project fills the elements folder's tables once, though the folder is not shown, with the rows
 // its showing gives.
 TEST_F(MainRoad, OpeningAProjectFillsTheHiddenElementsFolderOnce) {

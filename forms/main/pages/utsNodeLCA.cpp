@@ -21,6 +21,7 @@
 #include "uControlHelpers.h"
 #include "uDicoText.h"
 #include "uElementPageState.h"
+#include "uFitWhileShown.h"
 #include "uLCAArith.h"
 #include "uLCALimitChart.h"
 #include "uLCAUtilsFormat.h"
@@ -315,6 +316,8 @@ TtsItemLCA::TtsItemLCA(QWidget* parent) : QWidget(parent) {
   FMaterialsModel->bindView(dgItemMaterials);
   // The material names take the room left; the other columns are as wide as their titles (with the units).
   FitColumnsToTitles(dgItemMaterials, int(kItemMaterialColumns.indexOf(QStringLiteral("matname"))));
+  // Refilled for every element shown, mostly while its tab is not in sight: measured when it shows.
+  FitContentsWhileShown(dgItemMaterials, dgItemMaterials->horizontalHeader());
   dgItemMaterialsSelect = dgItemMaterials;
   SortByColumnTitles(dgItemMaterials, FMaterialsModel, [this] { ShowItemMaterialsChart(); });
   mleft->addWidget(dgItemMaterials, 1);
