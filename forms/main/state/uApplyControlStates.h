@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "uControlStates.h"
+#include "uMainState.h"
 
 // The tab widget whose page w is, with the page's index: w itself is the page, or w fills a scroll area that
 // is the page. Null when w is no tab page.
@@ -29,8 +30,12 @@ inline QTabWidget* TabOfPage(const QWidget* w, int& index) {
 
 inline void ApplyControlStates(QWidget* root, const TControlStates& states) {
   if (!root) return;
+  // The widgets named, found in one walk under root as findChild<QWidget*> finds each.
+  QSet<QString> names;
+  for (auto it = states.states().cbegin(); it != states.states().cend(); ++it) names.insert(it.key());
+  const QHash<QString, QObject*> named = DescendantsNamed(*root, names, QWidget::staticMetaObject);
   for (auto it = states.states().cbegin(); it != states.states().cend(); ++it) {
-    QWidget* w = root->objectName() == it.key() ? root : root->findChild<QWidget*>(it.key());
+    QWidget* w = root->objectName() == it.key() ? root : static_cast<QWidget*>(named.value(it.key()));
     if (!w) continue;
     if (it->enabled) w->setEnabled(*it->enabled);
     if (!it->visible) continue;

@@ -276,27 +276,29 @@ QString MainFormSettingKey(const QString& object, const QString& property) {
 namespace {
 
 // Looks among the children of parent, then in each child's tree, for the names still wanted (their count in
-// wanted); stops when none is left.
-void collectNamed(const QObject& parent, QHash<QString, QObject*>& found, qsizetype& wanted) {
+// wanted) borne by objects of the type; stops when none is left.
+void collectNamed(const QObject& parent, const QMetaObject& type, QHash<QString, QObject*>& found,
+                  qsizetype& wanted) {
   const QObjectList& children = parent.children();
   for (QObject* child : children)
-    if (auto it = found.find(child->objectName()); it != found.end() && !*it) {
+    if (auto it = found.find(child->objectName()); it != found.end() && !*it && type.cast(child)) {
       *it = child;
       if (--wanted == 0) return;
     }
   for (QObject* child : children) {
-    collectNamed(*child, found, wanted);
+    collectNamed(*child, type, found, wanted);
     if (wanted == 0) return;
   }
 }
 
 }  // namespace
 
-QHash<QString, QObject*> DescendantsNamed(const QObject& root, const QSet<QString>& names) {
+QHash<QString, QObject*> DescendantsNamed(const QObject& root, const QSet<QString>& names,
+                                          const QMetaObject& type) {
   QHash<QString, QObject*> found;
   for (const QString& name : names) found.insert(name, nullptr);
   qsizetype wanted = found.size();
-  if (wanted > 0) collectNamed(root, found, wanted);
+  if (wanted > 0) collectNamed(root, type, found, wanted);
   found.removeIf([](const auto& entry) { return entry.value() == nullptr; });
   return found;
 }

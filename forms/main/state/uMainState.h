@@ -119,7 +119,8 @@ struct TStoredProperty {
 const QList<TStoredProperty>& MainFormStoredProperties();
 // The key of a stored property: "forms\TfmMain\" + object + "." + property.
 QString MainFormSettingKey(const QString& object, const QString& property);
-// The descendants of root bearing the names asked for, in one walk of the tree: for each name the object
-// root->findChild<QObject*>(name) gives (the direct children first, then each child's tree in turn); a name
-// no descendant bears is left out.
-QHash<QString, QObject*> DescendantsNamed(const QObject& root, const QSet<QString>& names);
+// The descendants of root of the type bearing the names asked for, in one walk of the tree: for each name the
+// object root->findChild<T*>(name) gives for that type (the direct children first, then each child's tree in
+// turn); a name no descendant of the type bears is left out.
+QHash<QString, QObject*> DescendantsNamed(const QObject& root, const QSet<QString>& names,
+                                          const QMetaObject& type = QObject::staticMetaObject);

@@ -2,6 +2,8 @@
 // caption and placement, and the key store of its settings.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <QObject>
 #include <QSet>
 #include <QTemporaryDir>
@@ -295,6 +297,22 @@ TEST(MainSettings, DescendantsNamedGivesWhatFindChildGives) {
   EXPECT_EQ(found.value("y")->parent()->objectName(), "a");
   EXPECT_NE(found.value("root"), &root);
   EXPECT_TRUE(DescendantsNamed(root, {}).isEmpty());
+
+  // Of a type: each name gives what findChild of that type gives, past objects of other types bearing it.
+  auto* deepTimer = new QTimer(made[3]);  // under x, four deep
+  deepTimer->setObjectName("x");
+  auto* timerY = new QTimer(made[6]);  // under b
+  timerY->setObjectName("y");
+  auto* timerB = new QTimer(made[7]);  // under b's x: a name no other timer bears
+  timerB->setObjectName("b");
+  const QSet<QString> timerNames{"x", "y", "b", "a"};
+  const QHash<QString, QObject*> timers = DescendantsNamed(root, timerNames, QTimer::staticMetaObject);
+  for (const QString& name : timerNames)
+    EXPECT_EQ(timers.value(name), root.findChild<QTimer*>(name)) << name.toStdString();
+  EXPECT_EQ(timers.value("x"), deepTimer);
+  EXPECT_EQ(timers.value("y"), timerY);
+  EXPECT_EQ(timers.value("b"), timerB);
+  EXPECT_FALSE(timers.contains("a"));
 }
 
 // Keys are stored under their normal form: each part a valid XML name (other characters become '_'), empty
