@@ -7126,3 +7126,68 @@ TEST_F(MainRoad, OpeningAProjectFillsTheHiddenElementsFolderOnce) {
   ASSERT_EQ(window->currentSheet(), S::tsElemsFolder);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(rowsOf(*tables[i]), opened[i]) << i;
 }
+
+// The elements folder's tables, refilled while the folder is not in sight, measure the columns sized to
+// their contents only when they show: at once, to the widths a fit in sight gives.
+TEST_F(MainRoad, TheHiddenElementsFolderMeasuresItsTablesWhenTheyShow) {
+  using S = TfmMain::TSheet;
+  start({work + kHouse});
+  auto* folder = qobject_cast<TtsElemsFolder*>(window->sheet(S::tsElemsFolder));
+  auto* tree = window->findChild<TProjectTree*>();
+  ASSERT_TRUE(folder && tree);
+  ASSERT_NE(window->currentSheet(), S::tsElemsFolder);
+  QList<QTableView*> views;
+  for (const char* name :
+       {"dgElementsFolderPHB", "gdProjElementsSelect", "dgProjElements", "gdProjMaterialsSelect",
+        "dgProjMaterials", "gdProjMaterialsGSelect", "dgProjMaterialsG"}) {
+    views << folder->findChild<QTableView*>(name);
+    ASSERT_NE(views.back(), nullptr) << name;
+  }
+  // The names' column takes the room left and follows its values: not one of the columns fitted to theirs.
+  const auto stretched = [](QTableView* v) {
+    auto* m = qobject_cast<TMemTableModel*>(v->model());
+    for (int c = 0; m && c < m->columnCount(); ++c)
+      if (m->fieldOfColumn(c) == m->table()->fieldIndex("name")) return c;
+    return -1;
+  };
+  QList<QSet<int>> resized(views.size());
+  QList<QMetaObject::Connection> counting;
+  for (int i = 0; i < views.size(); ++i)
+    counting << QObject::connect(views[i]->horizontalHeader(), &QHeaderView::sectionResized,
+                                 [&resized, i](int c) { resized[i].insert(c); });
+  window->doFileOpen(work + kApartments);
+  ASSERT_EQ(dm->CurrentFileName(), work + kApartments);
+  QApplication::processEvents();
+  for (const auto& c : counting) QObject::disconnect(c);
+  ASSERT_NE(window->currentSheet(), S::tsElemsFolder);
+  for (int i = 0; i < views.size(); ++i) {
+    if (views[i]->objectName() == "dgElementsFolderPHB") continue;  // fitted by its filling, hidden or not
+    resized[i].remove(stretched(views[i]));
+    EXPECT_TRUE(resized[i].isEmpty()) << views[i]->objectName().toStdString() << ": measured while hidden";
+  }
+
+  tree->SelectElementsFolder();
+  ASSERT_EQ(window->currentSheet(), S::tsElemsFolder);
+  for (QTableView* v : views) {
+    // Its tabs in front, outermost first.
+    QList<QTabWidget*> tabs;
+    for (QWidget* w = v; w && w != folder; w = w->parentWidget())
+      if (auto* t = qobject_cast<QTabWidget*>(w)) tabs.prepend(t);
+    for (QTabWidget* t : tabs)
+      for (int k = 0; k < t->count(); ++k)
+        if (t->widget(k)->isAncestorOf(v)) t->setCurrentIndex(k);
+    ASSERT_TRUE(v->isVisible()) << v->objectName().toStdString();
+    QHeaderView* h = v->horizontalHeader();
+    QList<int> shown;
+    for (int c = 0; c < h->count(); ++c) shown << h->sectionSize(c);
+    // A fit in sight by the sections' modes gives the same widths (the names' column follows the room the
+    // window's layout leaves it).
+    QMetaObject::invokeMethod(h, "resizeSections");
+    QApplication::processEvents();
+    for (int c = 0; c < h->count(); ++c)
+      if (c != stretched(v)) {
+        EXPECT_EQ(h->sectionSize(c), shown[c]) << v->objectName().toStdString() << " column " << c;
+      }
+    EXPECT_GT(v->model()->rowCount(), 0) << v->objectName().toStdString();
+  }
+}

@@ -17,6 +17,7 @@
 
 #include "uControlHelpers.h"
 #include "uDicoText.h"
+#include "uFitWhileShown.h"
 #include "uLCAUtilsGrids.h"
 #include "uLCAUtilsWidgets.h"
 #include "uMemTableModel.h"
@@ -74,6 +75,9 @@ QTableView* tableView(QWidget* parent, const QString& name, TMemTableModel* mode
   for (int c = 0; c < model->columnCount(); ++c)
     if (model->fieldOfColumn(c) == model->table()->fieldIndex(QStringLiteral("name"))) names = c;
   FitColumnsToTitles(v, names);
+  // Refilled with every building recalculation, mostly while the folder is not in sight: measured when it
+  // shows.
+  FitContentsWhileShown(v, v->horizontalHeader());
   return v;
 }
 
