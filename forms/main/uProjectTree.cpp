@@ -422,8 +422,11 @@ TProjectTree::TProjectTree(QWidget* parent) : QWidget(parent) {
   // otherwise compute a thousand U values at each layout).
   FView->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
   FView->header()->setResizeContentsPrecision(0);
-  connect(FView->verticalScrollBar(), &QScrollBar::valueChanged, FView->header(),
-          [header = FView->header()] { QMetaObject::invokeMethod(header, "resizeSections"); });
+  connect(FView->verticalScrollBar(), &QScrollBar::valueChanged, FView->header(), [header = FView->header()] {
+    // The rows in sight computed at once: elements of one construction read it once.
+    const TOrmaItemReadScope sharedConstructions;
+    QMetaObject::invokeMethod(header, "resizeSections");
+  });
   FView->setMinimumWidth(kCaptionColumnWidth + kUValueColumnWidth);
   FView->installEventFilter(this);
 

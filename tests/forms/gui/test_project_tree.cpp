@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -17,8 +20,10 @@
 #include "../../shell/sample_projects_support.h"
 #include "FakeTharmelServices.h"
 #include "uOrmaEnergy.h"
+#include "uOrmaItem.h"
 #include "uOrmaWindow.h"
 #include "uProjectTree.h"
+#include "uProjectTreeRules.h"
 #include "ufmPickConstruction.h"
 
 namespace {
@@ -300,6 +305,46 @@ TEST_F(ProjectTreeGui, AutoSortClickSortsTheElementsAndTheSecondGivesBackTheUser
   EXPECT_EQ(folderCaptions(m), users);
   EXPECT_EQ(tree->GetSelectedElement(false), focusedElement);
   EXPECT_FALSE(project->Modified());
+}
+
+// Scrolled, the U-value column is fitted to the rows in sight (their values computed at once, elements of
+// one construction reading it once): each row shows its element's own U value and the column is as wide as
+// a fit made afresh with the same rows gives.
+TEST_F(ProjectTreeGui, ScrolledTheUColumnFitsTheValuesInSight) {
+  // Two elements on the construction of a third: three readings of one construction in one fit.
+  auto* first = dynamic_cast<TOrmaItem*>(project->Element(0));
+  ASSERT_NE(first, nullptr);
+  const QString shared = first->ConsOrVariationId();
+  int redirected = 0;
+  for (int i = 1; i < project->ElementsCount() && redirected < 2; ++i)
+    if (auto* item = dynamic_cast<TOrmaItem*>(project->Element(i))) {
+      item->SetInfos(shared, false, false);
+      ++redirected;
+    }
+  ASSERT_EQ(redirected, 2);
+  tree->model()->rebuild();
+  QTreeView* view = tree->view();
+  tree->resize(320, 160);
+  tree->show();
+  QApplication::processEvents();
+  QScrollBar* bar = view->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  for (int value : {bar->maximum(), 0, bar->maximum() / 2, bar->maximum()}) {
+    SCOPED_TRACE(value);
+    bar->setValue(value);
+    const int fitted = view->columnWidth(1);
+    for (QModelIndex i = view->indexAt(QPoint(1, 1)); i.isValid(); i = view->indexBelow(i)) {
+      if (view->visualRect(i).top() > view->viewport()->height()) break;
+      const TProjectNodeData d = tree->model()->nodeData(i);
+      if (d.Kind != pnkElement || !d.Element) continue;
+      EXPECT_EQ(i.siblingAtColumn(1).data().toString(), TreeUValueText(d.Element))
+          << d.Element->caption().toStdString();
+    }
+    // The same rows fitted afresh, after the values kept for this pass of the event loop are forgotten.
+    QApplication::processEvents();
+    QMetaObject::invokeMethod(view->header(), "resizeSections");
+    EXPECT_EQ(view->columnWidth(1), fitted);
+  }
 }
 
 TEST_F(ProjectTreeGui, DeleteKeyAndHints) {
