@@ -36,6 +36,39 @@ void EnableControls(QWidget* container, bool enable, bool includeContainer) {
   if (includeContainer) container->setEnabled(enable);
 }
 
+namespace {
+
+// Gives its box the policy that follows the texts at the box's first showing, then goes.
+class TAdjustComboWhenShown : public QObject {
+ public:
+  explicit TAdjustComboWhenShown(QComboBox* combo) : QObject(combo), FCombo(combo) {
+    combo->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == FCombo && event->type() == QEvent::Show) {
+      FCombo->removeEventFilter(this);
+      FCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  QComboBox* FCombo;
+};
+
+}  // namespace
+
+void AdjustComboToContentsWhenShown(QComboBox* combo) {
+  if (!combo) return;
+  if (combo->isVisible())
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  else
+    new TAdjustComboWhenShown(combo);
+}
+
 void FitComboDropDownWidth(QComboBox* combo) {
   if (!combo) return;
   const QFontMetrics fm(combo->view() ? combo->view()->font() : combo->font());

@@ -25,6 +25,11 @@ void EnableControls(QWidget* container, bool enable, bool includeContainer = tru
 // The drop-down list becomes as wide as the widest item text plus 30 pixels, at least the combo's width.
 void FitComboDropDownWidth(QComboBox* combo);
 
+// The box follows its texts (QComboBox::AdjustToContents) from its first showing on; until then it is as
+// wide as its texts were when its size was first asked (Qt's default), and does not make its drop-down list
+// ahead of time, as following the texts does for a box never shown.
+void AdjustComboToContentsWhenShown(QComboBox* combo);
+
 // Every column of the table as wide as its title and its values, in any language (they follow a change of
 // the titles); the column `stretch` (−1: none) takes the room left, never less than its title and values.
 // The table asks for the width of all its columns, so that a window laid out around it opens wide enough;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "uControlHelpers.h"
 #include "uDicoText.h"
 #include "uEnergyVectorsRules.h"
 #include "uNumericEdit.h"
@@ -103,7 +104,7 @@ TtsEnergy::TtsEnergy(TfmMain& frame, QWidget* parent) : QWidget(parent), FFrame(
     cb->setObjectName(QString::fromLatin1(kUses[i].combo));
     cb->addItems({"[MJ/an]", "[MJ/(m² an)]", "[kWh/an]", "[kWh/(m² an)]"});
     // As wide as its longest unit in the language shown (the German ones are longer than the French).
-    cb->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    AdjustComboToContentsWhenShown(cb);
     FConso[size_t(i)] = ed;
     FUnits[size_t(i)] = cb;
     grid->addWidget(FUseLabels[size_t(i)], i, 0);

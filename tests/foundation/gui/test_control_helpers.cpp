@@ -311,3 +311,36 @@ TEST(ControlHelpers, StretchedColumnFollowsItsValuesAndMeasuresThemOncePerRefill
     expectFitted(step.what);
   }
 }
+
+// A box made to follow its texts when shown: until then it makes no drop-down list and is as wide as a box
+// following its texts; from its showing on it follows them (a longer text widens it), as one already in
+// sight does at once.
+TEST(ControlHelpers, ComboFollowsItsTextsFromItsFirstShowing) {
+  const QStringList units{"[MJ/an]", "[MJ/(m² an)]", "[kWh/an]", "[kWh/(m² an)]"};
+  QWidget form;
+  auto* layout = new QVBoxLayout(&form);
+  auto* later = new QComboBox(&form);
+  auto* following = new QComboBox(&form);
+  for (QComboBox* b : {later, following}) {
+    b->addItems(units);
+    layout->addWidget(b);
+  }
+  AdjustComboToContentsWhenShown(later);
+  following->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  EXPECT_TRUE(later->findChildren<QAbstractItemView*>().isEmpty()) << "a drop-down list made ahead of time";
+  EXPECT_EQ(later->sizeHint(), following->sizeHint());
+
+  form.show();
+  QApplication::processEvents();
+  EXPECT_EQ(later->sizeAdjustPolicy(), QComboBox::AdjustToContents);
+  const int before = later->sizeHint().width();
+  for (QComboBox* b : {later, following}) b->setItemText(3, "[kWh/(m² Jahr)] und etwas mehr");
+  EXPECT_GT(later->sizeHint().width(), before);
+  EXPECT_EQ(later->sizeHint(), following->sizeHint());
+
+  auto* shown = new QComboBox(&form);
+  layout->addWidget(shown);
+  shown->show();
+  AdjustComboToContentsWhenShown(shown);
+  EXPECT_EQ(shown->sizeAdjustPolicy(), QComboBox::AdjustToContents);
+}
