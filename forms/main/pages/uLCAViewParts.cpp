@@ -415,6 +415,21 @@ void SetLCAGridTitles(QTableWidget* grid, int first, const QStringList& headings
 
 namespace {
 
+// What the size of a header's title depends on: its texts, font and icon from the model, the header's font
+// and style and whether it shows a sort indicator.
+struct TTitleLook {
+  QString title;
+  QVariant font, icon, sizeHint;
+  QFont headerFont;
+  const QStyle* style = nullptr;
+  bool sortIndicator = false;
+  bool operator==(const TTitleLook&) const = default;
+};
+
+size_t qHash(const TTitleLook& look, size_t seed = 0) noexcept {
+  return qHashMulti(seed, look.title, look.sortIndicator);
+}
+
 // A header whose titles break before their unit; a section is also as wide as a text under it that the
 // view does not hold (the total of a footer row) asks.
 class TUnitBelowHeader : public QHeaderView {
@@ -446,17 +461,32 @@ class TUnitBelowHeader : public QHeaderView {
     option->text = twoLines(option->text);
   }
   QSize sectionSizeFromContents(int logicalIndex) const override {
-    // The size of the one-line title, its text then replaced by the two lines.
-    QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
-    const QString title =
-        model() ? model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString() : QString();
-    if (const QString shown = twoLines(title); shown != title) {
-      QFont font = this->font();
-      font.setBold(true);  // as wide as a highlighted title
-      const QFontMetrics fm(font);
-      const QSize one = fm.size(0, title), two = fm.size(0, shown);
-      size.rwidth() += two.width() - one.width();
-      size.rheight() += two.height() - one.height();
+    // The size of the one-line title, its text then replaced by the two lines; measured once per look.
+    TTitleLook look;
+    if (const QAbstractItemModel* m = model()) {
+      look.title = m->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+      look.font = m->headerData(logicalIndex, orientation(), Qt::FontRole);
+      look.icon = m->headerData(logicalIndex, orientation(), Qt::DecorationRole);
+      look.sizeHint = m->headerData(logicalIndex, orientation(), Qt::SizeHintRole);
+    }
+    look.headerFont = font();
+    look.style = style();
+    look.sortIndicator = isSortIndicatorShown();
+    QSize size;
+    if (const auto known = FTitleSizes.constFind(look); known != FTitleSizes.constEnd()) {
+      size = *known;
+    } else {
+      size = QHeaderView::sectionSizeFromContents(logicalIndex);
+      if (const QString shown = twoLines(look.title); shown != look.title) {
+        QFont font = this->font();
+        font.setBold(true);  // as wide as a highlighted title
+        const QFontMetrics fm(font);
+        const QSize one = fm.size(0, look.title), two = fm.size(0, shown);
+        size.rwidth() += two.width() - one.width();
+        size.rheight() += two.height() - one.height();
+      }
+      if (FTitleSizes.size() >= kMeasuredTitles) FTitleSizes.clear();
+      FTitleSizes.insert(look, size);
     }
     if (FLeast) {
       const int least = FLeast(logicalIndex);
@@ -488,6 +518,10 @@ class TUnitBelowHeader : public QHeaderView {
   std::function<int(int)> FLeast;
   // The least width each section was last fitted with.
   mutable QHash<int, int> FFittedLeast;
+  // The sizes of the titles measured, by what a title's size depends on (a look whose parts do not compare
+  // equal, such as an icon, is measured each time).
+  static constexpr int kMeasuredTitles = 256;
+  mutable QHash<TTitleLook, QSize> FTitleSizes;
 };
 
 }  // namespace

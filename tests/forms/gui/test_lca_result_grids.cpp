@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -399,6 +400,78 @@ TEST(LCAResultGrid, UnitsBelowTitlesAndTotalsWidenTheirColumns) {
     EXPECT_EQ(footer->columnViewportPosition(c), view->columnViewportPosition(c)) << c;
   }
   EXPECT_GT(view->columnWidth(1), oneLine);
+}
+
+// A style that counts how often it sizes a header's section.
+class TCountingHeaderStyle : public QProxyStyle {
+ public:
+  TCountingHeaderStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
+  QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                         const QWidget* widget) const override {
+    if (type == CT_HeaderSection) ++measures;
+    return QProxyStyle::sizeFromContents(type, option, size, widget);
+  }
+  mutable int measures = 0;
+};
+
+// Titles with their units below: each title is measured once for as long as its text, the fonts, the
+// style and the sort indicator stay; a fit gives the widths a header that never measured before gives.
+TEST(LCAResultGrid, UnitsBelowTitlesAreMeasuredOncePerLook) {
+  TCountingHeaderStyle style;
+  QStandardItemModel model(2, 3);
+  model.setHorizontalHeaderLabels({"Material", "GWP [kg CO2-eq/m²a]", "UBP [UBP/m²a]"});
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 3; ++c) model.setItem(r, c, new QStandardItem(c == 0 ? "Brick" : "1.5"));
+  const auto makeView = [&model, &style](QWidget* host) {
+    auto* v = new QTableView(host);
+    v->setModel(&model);
+    PutUnitsBelowTitles(v);
+    FitColumnsToTitles(v, -1);
+    v->horizontalHeader()->setStyle(&style);
+    return v;
+  };
+  QWidget host;
+  QTableView* view = makeView(&host);
+  const auto fit = [](QTableView* v) { QMetaObject::invokeMethod(v->horizontalHeader(), "resizeSections"); };
+  const auto widths = [](const QTableView* v) {
+    QList<int> w;
+    for (int c = 0; c < v->model()->columnCount(); ++c) w << v->columnWidth(c);
+    return w;
+  };
+  fit(view);
+  const struct {
+    const char* what;
+    std::function<void(QTableView*)> change;  // applied to the view and to a fresh one
+    bool measured;                            // the view's titles measured again by the fit
+  } steps[] = {
+      {"same titles", [](QTableView*) {}, false},
+      {"a title changed",
+       [&model](QTableView*) { model.setHeaderData(1, Qt::Horizontal, "GWP [t CO2-eq/a]"); }, true},
+      {"a larger font",
+       [](QTableView* v) {
+         QFont f = v->horizontalHeader()->font();
+         f.setPointSizeF(f.pointSizeF() * 1.5);
+         v->horizontalHeader()->setFont(f);
+       },
+       true},
+      {"sort indicator shown", [](QTableView* v) { v->horizontalHeader()->setSortIndicatorShown(true); },
+       true},
+      {"same again", [](QTableView*) {}, false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    style.measures = 0;
+    step.change(view);
+    fit(view);
+    EXPECT_EQ(style.measures > 0, step.measured);
+    QWidget freshHost;
+    QTableView* fresh = makeView(&freshHost);
+    fresh->horizontalHeader()->setFont(view->horizontalHeader()->font());
+    fresh->horizontalHeader()->setSortIndicatorShown(view->horizontalHeader()->isSortIndicatorShown());
+    fit(fresh);
+    EXPECT_EQ(widths(view), widths(fresh));
+    EXPECT_EQ(view->horizontalHeader()->sizeHint(), fresh->horizontalHeader()->sizeHint());
+  }
 }
 
 }  // namespace
