@@ -277,12 +277,12 @@ class TSectionTitleFit : public QObject {
 class TStretchToContents : public QObject {
  public:
   TStretchToContents(QAbstractItemView* view, QHeaderView* header, int column)
-      : QObject(view), FView(view), FHeader(header), FColumn(column) {
+      : QObject(view), FView(view), FViewport(view->viewport()), FHeader(header), FColumn(column) {
     header->setSectionResizeMode(column, QHeaderView::Fixed);
-    view->viewport()->installEventFilter(this);
+    FViewport->installEventFilter(this);
     view->installEventFilter(this);
     // A view being destroyed loses its header and viewport before a model of its own, which still signals.
-    for (QObject* part : {static_cast<QObject*>(header), static_cast<QObject*>(view->viewport())})
+    for (QObject* part : {static_cast<QObject*>(header), static_cast<QObject*>(FViewport)})
       connect(part, &QObject::destroyed, this, [this] { FGone = true; });
     connect(header, &QHeaderView::sectionResized, this, [this](int section) {
       if (section != FColumn) apply();
@@ -338,8 +338,7 @@ class TStretchToContents : public QObject {
       const QEvent::Type t = event->type();
       if (t == QEvent::FontChange || t == QEvent::StyleChange || t == QEvent::LayoutDirectionChange)
         forgetValues();
-    } else if (watched == FView->viewport() &&
-               (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+    } else if (watched == FViewport && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
       apply();
     }
     return false;
@@ -374,6 +373,9 @@ class TStretchToContents : public QObject {
     FApplying = false;
   }
   QAbstractItemView* FView;
+  // The viewport the filter watches, compared by address: the view's own events still reach the filter
+  // while the view is being destroyed, when it must not be asked for anything.
+  QWidget* FViewport;
   QHeaderView* FHeader;
   QTableView* FTable = nullptr;
   int FColumn;
