@@ -38,10 +38,8 @@ QSize TMeasuredItemDelegate::sizeHint(const QStyleOptionViewItem& option, const 
   look.checkState = int(opt.checkState);
   look.elide = int(opt.textElideMode);
   look.direction = int(opt.direction);
-  const auto known = FSizes.constFind(look);
-  if (known != FSizes.constEnd()) return *known;
-  if (FSizes.size() >= kMeasuredLooks) FSizes.clear();
-  return *FSizes.insert(look, style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), widget));
+  return FSizes.sizeOf(
+      look, [&] { return style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), widget); });
 }
 
 void MeasureEachLookOnce(QAbstractItemView* view) {

@@ -14,6 +14,22 @@
 class QAbstractItemView;
 class QStyle;
 
+// Sizes kept by what each depends on (its look) and measured once per look; when Cap are kept, they all go at
+// once.
+template <class TLookKey, int Cap>
+class TSizesByLook {
+ public:
+  template <class Measure>
+  QSize sizeOf(const TLookKey& look, Measure&& measure) {
+    if (const auto known = FSizes.constFind(look); known != FSizes.constEnd()) return *known;
+    if (FSizes.size() >= Cap) FSizes.clear();
+    return *FSizes.insert(look, measure());
+  }
+
+ private:
+  QHash<TLookKey, QSize> FSizes;
+};
+
 class TMeasuredItemDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -33,7 +49,7 @@ class TMeasuredItemDelegate : public QStyledItemDelegate {
  private:
   // Sizes of many values go all at once.
   static constexpr int kMeasuredLooks = 2048;
-  mutable QHash<TLook, QSize> FSizes;
+  mutable TSizesByLook<TLook, kMeasuredLooks> FSizes;
 };
 
 size_t qHash(const TMeasuredItemDelegate::TLook& look, size_t seed = 0) noexcept;

@@ -33,6 +33,7 @@
 #include "uLCALimitChart.h"
 #include "uLCAUtils.h"
 #include "uLCAUtilsWidgets.h"
+#include "uMeasuredItemDelegate.h"
 #include "uProjectLCAState.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
@@ -472,22 +473,18 @@ class TUnitBelowHeader : public QHeaderView {
     look.headerFont = font();
     look.style = style();
     look.sortIndicator = isSortIndicatorShown();
-    QSize size;
-    if (const auto known = FTitleSizes.constFind(look); known != FTitleSizes.constEnd()) {
-      size = *known;
-    } else {
-      size = QHeaderView::sectionSizeFromContents(logicalIndex);
+    QSize size = FTitleSizes.sizeOf(look, [&] {
+      QSize measured = QHeaderView::sectionSizeFromContents(logicalIndex);
       if (const QString shown = twoLines(look.title); shown != look.title) {
         QFont font = this->font();
         font.setBold(true);  // as wide as a highlighted title
         const QFontMetrics fm(font);
         const QSize one = fm.size(0, look.title), two = fm.size(0, shown);
-        size.rwidth() += two.width() - one.width();
-        size.rheight() += two.height() - one.height();
+        measured.rwidth() += two.width() - one.width();
+        measured.rheight() += two.height() - one.height();
       }
-      if (FTitleSizes.size() >= kMeasuredTitles) FTitleSizes.clear();
-      FTitleSizes.insert(look, size);
-    }
+      return measured;
+    });
     if (FLeast) {
       const int least = FLeast(logicalIndex);
       FFittedLeast[logicalIndex] = least;
@@ -521,7 +518,7 @@ class TUnitBelowHeader : public QHeaderView {
   // The sizes of the titles measured, by what a title's size depends on (a look whose parts do not compare
   // equal, such as an icon, is measured each time).
   static constexpr int kMeasuredTitles = 256;
-  mutable QHash<TTitleLook, QSize> FTitleSizes;
+  mutable TSizesByLook<TTitleLook, kMeasuredTitles> FTitleSizes;
 };
 
 }  // namespace
