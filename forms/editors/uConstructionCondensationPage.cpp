@@ -22,6 +22,7 @@
 #include "uConstructionDraw.h"
 #include "uConstructionDrawing.h"
 #include "uConstructionEditorRules.h"
+#include "uControlHelpers.h"
 #include "uDicoText.h"
 #include "uDisplayNumbers.h"
 #include "uEditorTexts.h"
@@ -199,8 +200,8 @@ TConstructionCondensationPage::TConstructionCondensationPage(TConstructionEditor
 }
 
 void TConstructionCondensationPage::setCheckEnabled(bool enabled) {
-  for (int i = 0; i < 3; ++i) pcCondensation->setTabVisible(i, enabled);
-  pcCondensation->setTabVisible(3, !enabled);
+  for (int i = 0; i < 3; ++i) SetTabShown(pcCondensation, i, enabled);
+  SetTabShown(pcCondensation, 3, !enabled);
   pcCondensation->setCurrentIndex(enabled ? 0 : 3);
 }
 

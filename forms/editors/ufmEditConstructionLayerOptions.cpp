@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "uConstructionMaterial.h"
+#include "uControlHelpers.h"
 #include "uDisplayNumbers.h"
 #include "uHelpersGuid.h"
 #include "uLCALang.h"
@@ -357,7 +358,7 @@ void TfmEditConstructionLayerOptions::setLayer(const TMatLayer& layer, TParentEn
   for (QWidget* w : std::initializer_list<QWidget*>{ckNotRenewed, gbLCAOnly, ckReused})
     w->setVisible(lcaMode);
   const bool insulation = layer.material && layer.material->GroupKind() == mdbGrpInsulation;
-  pcPages->setTabVisible(pcPages->indexOf(tsInvertedRoof), envelopeType == evtp_roof && insulation);
+  SetTabShown(pcPages, pcPages->indexOf(tsInvertedRoof), envelopeType == evtp_roof && insulation);
 
   const TMatLayerOtherOptions& o = layer.OtherOptions;
   ckIntegratedHeating->setChecked(o.contains(layOptIntegratedHeating));

@@ -48,6 +48,7 @@
 #include "uConstructionLCAPage.h"
 #include "uConstructionMaterial.h"
 #include "uConstructionString.h"
+#include "uControlHelpers.h"
 #include "uDicoText.h"
 #include "uDisplayNumbers.h"
 #include "uEditorTexts.h"
@@ -527,9 +528,9 @@ void TfmEditMaterials::setup(const QString& title, const TOrmaCalcOptions& optio
   FSections[0].relativeProportion = 1;
   FSections[0].offset = 0;
   const TEditorPages pages = EditorPages(FIsLCA, FIsPHB);
-  pcInfo->setTabVisible(pcInfo->indexOf(tsEcobilan), pages.lca);
+  SetTabShown(pcInfo, pcInfo->indexOf(tsEcobilan), pages.lca);
   laGreyEnergy->setVisible(pages.greyEnergy);
-  pcInfo->setTabVisible(pcInfo->indexOf(tsCondensation), pages.condensation);
+  SetTabShown(pcInfo, pcInfo->indexOf(tsCondensation), pages.condensation);
   tsCondensation->setCheckEnabled(FOrmaCalcOpts.EnableCondensationCalc);
   UpdateCalcOptionsText();
   tsConstructionGraph->fill();

@@ -1269,7 +1269,7 @@ void TfmMaterialSearch::LoadMaterialEditData(const TMaterial* material, const TM
   }
   HTMLViewer->setHtml(content ? FDescription : QString());
   FPageUpdating = true;
-  pcMat->setTabVisible(pcMat->indexOf(tsDetails), content);
+  SetTabShown(pcMat, pcMat->indexOf(tsDetails), content);
   if (FLastpcActivePage && pcMat->isTabVisible(pcMat->indexOf(FLastpcActivePage)))
     pcMat->setCurrentWidget(FLastpcActivePage);
   FPageUpdating = false;

@@ -1623,7 +1623,7 @@ void TfmMaterialsDBSearch::ShowCatalogueInfo(const TMatDBRec* rec) {
   lvBTKLinks->setVisible(lvBTKLinks->topLevelItemCount() > 0);
   const bool info = pictures || meBTKExplanation->isVisibleTo(ts__btkGlobalInfo) ||
                     lvBTKLinks->isVisibleTo(ts__btkGlobalInfo);
-  pc__btk->setTabVisible(0, info);
+  SetTabShown(pc__btk, 0, info);
   if (info || FLastpcActivePage != 0) pc__btk->setCurrentIndex(info ? FLastpcActivePage : 1);
 }
 

@@ -1,6 +1,7 @@
 #include "uControlHelpers.h"
 
 #include <QHeaderView>
+#include <QTabWidget>
 #include <QTableView>
 
 #include <QAbstractItemModel>
@@ -391,6 +392,11 @@ class TStretchToContents : public QObject {
 
 void StretchColumnToContents(QAbstractItemView* view, QHeaderView* header, int column) {
   if (view && header && column >= 0) new TStretchToContents(view, header, column);
+}
+
+void SetTabShown(QTabWidget* tabs, int index, bool shown) {
+  if (tabs && index >= 0 && index < tabs->count() && tabs->isTabVisible(index) != shown)
+    tabs->setTabVisible(index, shown);
 }
 
 void FitSectionsToTitles(QHeaderView* header) {

@@ -14,6 +14,7 @@
 class QAbstractItemView;
 class QComboBox;
 class QHeaderView;
+class QTabWidget;
 class QTableView;
 class QTreeView;
 
@@ -39,6 +40,10 @@ void FitColumnsToTitles(QTableView* view, int stretch);
 // The column of the view (its header given) takes the room the other columns leave, never less than its
 // title and its values: where the room is too small the view scrolls sideways instead of cutting the texts.
 void StretchColumnToContents(QAbstractItemView* view, QHeaderView* header, int column);
+
+// Shows or hides the tab at index, only when that changes it: QTabWidget lays itself out and paints itself
+// whole at each call, also when the tab stays as it is.
+void SetTabShown(QTabWidget* tabs, int index, bool shown);
 
 // Every section of the header that the user sizes at least as wide as its title (its sort indicator
 // included) and, in a list's or tree's header, as its values on screen: now, when the header is shown,

@@ -452,8 +452,8 @@ void TtsElemsFolder::ShowGroupedMaterialsChart() {
 void TtsElemsFolder::UpdateElementsFolderPage() {
   TdmTharmel* dm = currentDataModule();
   if (!dm || !dm->project()) return;
-  pcElemsFolder->setTabVisible(0, dm->IsPHB());
-  pcElemsFolder->setTabVisible(1, dm->IsLCA());
+  SetTabShown(pcElemsFolder, 0, dm->IsPHB());
+  SetTabShown(pcElemsFolder, 1, dm->IsLCA());
   ckElemsFolder__ImpactsByM2SRE->setVisible(dm->IsLCA());
   ckElemsFolder__ImpactsByYear->setVisible(dm->IsLCA());
   roElemsFolder__LifeCycle->setVisible(FElems->options().separated->isChecked());

@@ -31,6 +31,7 @@
 
 #include "uAdverts.h"
 #include "uConstructionDrawing.h"
+#include "uControlHelpers.h"
 #include "uDicoText.h"
 #include "uDisplayNumbers.h"
 #include "uElementPageState.h"
@@ -666,9 +667,9 @@ void TtsItem::UpdateItemPageState() {
   laItemArea->setVisible(s.construction);
   edItemArea->setVisible(s.construction);
   laItemAreaUnit->setVisible(s.construction);
-  pcItem->setTabVisible(pcItem->indexOf(tsSummary), s.construction);
-  pcItem->setTabVisible(pcItem->indexOf(tsEcobilan), s.construction);
-  pcItem->setTabVisible(pcItem->indexOf(tsPHB), s.resumeU);
+  SetTabShown(pcItem, pcItem->indexOf(tsSummary), s.construction);
+  SetTabShown(pcItem, pcItem->indexOf(tsEcobilan), s.construction);
+  SetTabShown(pcItem, pcItem->indexOf(tsPHB), s.resumeU);
   laItemGroup->setVisible(s.groupChoice);
   cbItemGroup->setVisible(s.groupChoice);
   bbAddGroup->setVisible(s.groupChoice && FOptionsEditor != nullptr);

@@ -864,7 +864,7 @@ void TtsTecLCA::UpdateTecIndicatorTitles() {
 
 void TtsTecLCA::setResultTabs(bool install, bool affectation, bool component) {
   const bool shown[] = {install, affectation, component};
-  for (int i = 0; i < pcTecResults->count(); ++i) pcTecResults->setTabVisible(i, shown[i]);
+  for (int i = 0; i < pcTecResults->count(); ++i) SetTabShown(pcTecResults, i, shown[i]);
   if (!pcTecResults->isTabVisible(pcTecResults->currentIndex()))
     for (int i = 0; i < pcTecResults->count(); ++i)
       if (shown[i]) {

@@ -24,6 +24,7 @@
 
 #include <cmath>
 
+#include "uControlHelpers.h"
 #include "uDicoText.h"
 #include "uHomePageState.h"
 #include "uLCAArith.h"
@@ -734,8 +735,7 @@ void TtsProjectLCA::UpdateTargetsTabVisibility() {
   const bool shown = FProject && NormSwitch(FProject->LCACalcNorm(), TNormSwitch::hasTargetValues);
   if (!shown && pcProjLifeCycle->currentIndex() == targets)
     pcProjLifeCycle->setCurrentIndex(targets + 1 < pcProjLifeCycle->count() ? targets + 1 : 0);
-  // Set again, the tab widget lays itself out and paints again.
-  if (pcProjLifeCycle->isTabVisible(targets) != shown) pcProjLifeCycle->setTabVisible(targets, shown);
+  SetTabShown(pcProjLifeCycle, targets, shown);
 }
 
 void TtsProjectLCA::ShowLCATargets(const TLCAOutput& output, double divisor) {

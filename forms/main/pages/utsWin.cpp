@@ -27,6 +27,7 @@
 
 #include <cmath>
 
+#include "uControlHelpers.h"
 #include "uDicoText.h"
 #include "uDisplayNumbers.h"
 #include "uGlazing.h"
@@ -1262,8 +1263,8 @@ void TtsWin::UpdateWindowPageState() {
     ckIsLCAGlazing->setVisible(s.lcaGlazingVisible);
     bbShowframeCalculator->setEnabled(s.frameCalculatorEnabled);
   }
-  pcWin->setTabVisible(pcWin->indexOf(tsPHB), s.phbTab);
-  pcWin->setTabVisible(pcWin->indexOf(tsEcobilan), s.ecobilanTab);
+  SetTabShown(pcWin, pcWin->indexOf(tsPHB), s.phbTab);
+  SetTabShown(pcWin, pcWin->indexOf(tsEcobilan), s.ecobilanTab);
   enNbObjects->setVisible(s.nbObjects);
   laNbObjects->setVisible(s.nbObjects);
 }

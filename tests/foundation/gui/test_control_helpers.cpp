@@ -1,6 +1,6 @@
 // Widget helpers: enabling a widget tree with checkable group boxes, combo drop-down width, the tab hint
-// window, cloning widgets, bilinear resizing, the CSV export of a tree view and the stretched column of a
-// table fitted to its titles.
+// window, cloning widgets, bilinear resizing, the CSV export of a tree view, the stretched column of a
+// table fitted to its titles and tabs shown or hidden.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -65,6 +66,19 @@ class TCountingDelegate : public QStyledItemDelegate {
     return QStyledItemDelegate::sizeHint(option, index);
   }
   mutable QMap<int, int> asked;
+};
+
+// Counts the paint events of the widget it watches.
+class TPaintCounter : public QObject {
+ public:
+  explicit TPaintCounter(QWidget* watched) : QObject(watched) { watched->installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
 };
 
 QList<QStringList> texts(int rows, const QString& stretched, const QString& others) {
@@ -343,4 +357,32 @@ TEST(ControlHelpers, ComboFollowsItsTextsFromItsFirstShowing) {
   shown->show();
   AdjustComboToContentsWhenShown(shown);
   EXPECT_EQ(shown->sizeAdjustPolicy(), QComboBox::AdjustToContents);
+}
+
+// A tab shown or hidden as it already is leaves the tab widget alone (no layout, no paint); a change shows or
+// hides it; an index outside the tabs changes nothing.
+TEST(ControlHelpers, TabShownOrHiddenOnlyWhenThatChangesIt) {
+  QTabWidget tabs;
+  for (const char* title : {"one", "two", "three"}) tabs.addTab(new QWidget, QString::fromLatin1(title));
+  tabs.resize(400, 300);
+  tabs.show();
+  QApplication::processEvents();
+  auto* painted = new TPaintCounter(&tabs);
+
+  SetTabShown(&tabs, 1, true);
+  SetTabShown(&tabs, 2, true);
+  QApplication::processEvents();
+  EXPECT_EQ(painted->paints, 0);
+
+  SetTabShown(&tabs, 1, false);
+  EXPECT_FALSE(tabs.isTabVisible(1));
+  QApplication::processEvents();
+  EXPECT_GT(painted->paints, 0);
+  SetTabShown(&tabs, 1, true);
+  EXPECT_TRUE(tabs.isTabVisible(1));
+
+  SetTabShown(&tabs, 3, false);
+  SetTabShown(&tabs, -1, false);
+  SetTabShown(nullptr, 0, false);
+  for (int i = 0; i < tabs.count(); ++i) EXPECT_TRUE(tabs.isTabVisible(i)) << i;
 }
