@@ -364,6 +364,8 @@ class TStretchToContents : public QObject {
 
   void apply() {
     if (FGone || FApplying || FColumn >= FHeader->count()) return;
+    // Hidden in a window on screen: measured at the viewport's showing.
+    if (!FView->isVisible() && FView->window()->isVisible()) return;
     FApplying = true;
     int others = 0;
     for (int c = 0; c < FHeader->count(); ++c)

@@ -39,6 +39,7 @@ void FitColumnsToTitles(QTableView* view, int stretch);
 
 // The column of the view (its header given) takes the room the other columns leave, never less than its
 // title and its values: where the room is too small the view scrolls sideways instead of cutting the texts.
+// A view hidden in a window on screen (a tab not in sight) is measured when it shows.
 void StretchColumnToContents(QAbstractItemView* view, QHeaderView* header, int column);
 
 // Shows or hides the tab at index, only when that changes it: QTabWidget lays itself out and paints itself

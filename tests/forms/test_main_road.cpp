@@ -4516,6 +4516,7 @@ TEST_F(MainRoad, ElementReportPreviewFollowsTheSelectedElement) {
   EXPECT_EQ(pictureCentre(), QColor(Qt::red));
 }
 
+
 // ==== Translated texts of every page (language menu) ====
 
 // Every page of the window in German, English and Italian: no text that French shows is empty, and none shows
@@ -7063,8 +7064,8 @@ TEST_F(MainRoad, ElementMaterialsTableRefilledHiddenIsMeasuredWhenItsTabShows) {
   QApplication::processEvents();
   ASSERT_EQ(widths(table), forA);
 
-  // Refilled hidden: no column sized to its contents is measured or resized (the material names' column,
-  // which takes the room the others leave, may follow its values).
+  // Refilled hidden: no column is measured or resized (neither those sized to their contents nor the material
+  // names' column, which takes the room the others leave).
   QSet<int> fitted;
   for (int c = 0; c < table->horizontalHeader()->count(); ++c)
     if (table->horizontalHeader()->sectionResizeMode(c) == QHeaderView::ResizeToContents) fitted.insert(c);
@@ -7079,6 +7080,7 @@ TEST_F(MainRoad, ElementMaterialsTableRefilledHiddenIsMeasuredWhenItsTabShows) {
   QObject::disconnect(counting);
   EXPECT_EQ(itemView->item(), b);
   EXPECT_FALSE(resized.intersects(fitted));
+  EXPECT_TRUE(resized.isEmpty());
 
   // Shown: b's widths before any event is handled, the totals row as wide column by column.
   page->tabs()->setCurrentWidget(page->ecobilanTab());

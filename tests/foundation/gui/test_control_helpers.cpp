@@ -359,6 +359,42 @@ TEST(ControlHelpers, ComboFollowsItsTextsFromItsFirstShowing) {
   EXPECT_EQ(shown->sizeAdjustPolicy(), QComboBox::AdjustToContents);
 }
 
+// The stretched column of a table on a tab not in sight is not measured while the tab stays hidden, however
+// the table is refilled; when the tab shows, the column fits its values before the table paints.
+TEST(ControlHelpers, StretchedColumnOfATabNotInSightIsMeasuredWhenItShows) {
+  constexpr int kRows = 12, kStretched = 1;
+  TTextsModel model(texts(kRows, "name", "x"));
+  QTabWidget tabs;
+  tabs.addTab(new QWidget, QStringLiteral("first"));
+  auto* view = new QTableView;
+  auto* delegate = new TCountingDelegate(view);
+  view->setItemDelegate(delegate);
+  view->setModel(&model);
+  FitColumnsToTitles(view, kStretched);
+  tabs.addTab(view, QStringLiteral("table"));
+  tabs.resize(700, 300);
+  tabs.show();
+  QApplication::processEvents();
+  ASSERT_FALSE(view->isVisible());
+
+  delegate->asked.clear();
+  model.refill(
+      texts(kRows, "a much longer name of an element, which needs more room than the view has", "x"));
+  QApplication::processEvents();
+  EXPECT_EQ(delegate->asked.value(kStretched), 0) << "measured while its tab is not in sight";
+
+  auto* painted = new TPaintCounter(view->viewport());
+  tabs.setCurrentWidget(view);
+  EXPECT_EQ(painted->paints, 0);
+  QHeaderView* header = view->horizontalHeader();
+  int others = 0;
+  for (int c = 0; c < header->count(); ++c)
+    if (c != kStretched) others += header->sectionSize(c);
+  const int contents = std::max(static_cast<QAbstractItemView*>(view)->sizeHintForColumn(kStretched),
+                                header->sectionSizeHint(kStretched));
+  EXPECT_EQ(header->sectionSize(kStretched), std::max(contents, view->viewport()->width() - others));
+}
+
 // A tab shown or hidden as it already is leaves the tab widget alone (no layout, no paint); a change shows or
 // hides it; an index outside the tabs changes nothing.
 TEST(ControlHelpers, TabShownOrHiddenOnlyWhenThatChangesIt) {
