@@ -4516,6 +4516,46 @@ TEST_F(MainRoad, ElementReportPreviewFollowsTheSelectedElement) {
   EXPECT_EQ(pictureCentre(), QColor(Qt::red));
 }
 
+// Browsing elements whose summaries differ in their parts (a wall: no warning, its sides left and right; the
+// ground floor slab: the condensation warning, its sides above and below) leaves the summary's parts where
+// they are: the values, the construction picture and the report below it do not move.
+TEST_F(MainRoad, ElementSummaryKeepsItsPartsInPlaceFromElementToElement) {
+  start({work + kHouse});
+  window->resize(1280, 900);
+  auto* tree = window->findChild<TProjectTree*>();
+  TOrmaProject* p = dm->project();
+  auto* page = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+  ASSERT_TRUE(tree && p && page && p->ItemsCount() >= 2);
+  QWidget* summaryTab = page->findChild<QWidget*>("tsItem__Summary");
+  ASSERT_NE(summaryTab, nullptr);
+  const char* const parts[] = {"paItemResumeU", "gbItemLCASummary", "imConstruction", "frxPreviewItem"};
+  const auto places = [&] {
+    QStringList out;  // "x,y WxH" in the summary tab
+    for (const char* name : parts) {
+      auto* w = summaryTab->findChild<QWidget*>(name);
+      const QPoint at = w ? w->mapTo(summaryTab, QPoint()) : QPoint();
+      out << (w ? QStringLiteral("%1,%2 %3x%4").arg(at.x()).arg(at.y()).arg(w->width()).arg(w->height())
+                : QString());
+    }
+    return out;
+  };
+  TOrmaItem* wall = p->Items(0);
+  TOrmaItem* slab = p->Items(1);
+  tree->SelectElementNode(wall);
+  page->tabs()->setCurrentWidget(summaryTab);
+  QApplication::processEvents();
+  const QStringList forWall = places();
+  tree->SelectElementNode(slab);
+  QApplication::processEvents();
+  ASSERT_EQ(page->results().glaserRisk, glarisk_ko);
+  ASSERT_FALSE(page->findChild<QLabel*>("laConsBottom")->isHidden());
+  const QStringList forSlab = places();
+  for (size_t i = 0; i < std::size(parts); ++i)
+    EXPECT_EQ(forSlab[qsizetype(i)].toStdString(), forWall[qsizetype(i)].toStdString()) << parts[i];
+  tree->SelectElementNode(wall);
+  QApplication::processEvents();
+  EXPECT_EQ(places().join(' ').toStdString(), forWall.join(' ').toStdString());
+}
 
 // ==== Translated texts of every page (language menu) ====
 

@@ -345,6 +345,8 @@ QWidget* TtsItem::buildSummaryTab() {
   laGlaserVerdict = new QLabel(paResumeU);
   laGlaserVerdict->setObjectName(QStringLiteral("laGlaserVerdict"));
   laGlaserVerdict->setWordWrap(true);
+  // As high as the warning beside it, shown or not: the summary keeps its height from element to element.
+  laGlaserVerdict->setMinimumHeight(kWarningIconSize);
   // Shown for condensation that does not dry out during the year.
   imGlaserWarning = new QLabel(paResumeU);
   imGlaserWarning->setObjectName(QStringLiteral("imGlaserWarning"));
@@ -409,6 +411,14 @@ QWidget* TtsItem::buildSummaryTab() {
   picture->addWidget(imConstruction, 1, 0, 1, 2);
   picture->addWidget(laConsBottom, 2, 0, 1, 2, Qt::AlignHCenter);
   picture->addWidget(bbDownloadImage, 3, 0, 1, 2, Qt::AlignHCenter);
+  // The picture keeps its place from element to element (the report below too): a side caption not shown
+  // keeps its room, and the room the values beside it leave goes below it.
+  for (QLabel* side : {laConsTopRight, laConsBottom}) {
+    QSizePolicy policy = side->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    side->setSizePolicy(policy);
+  }
+  picture->setRowStretch(4, 1);
   top->addLayout(picture);
   lay->addLayout(top);
 
