@@ -309,6 +309,9 @@ Qt::ItemFlags TProjectTreeModel::flags(const QModelIndex& index) const {
   const Node* n = nodeOf(index);
   if (!n) return Qt::ItemIsDropEnabled;
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  // Only the folders have children: told so, the view expands and lays the tree out without asking each
+  // element's node for children or keeping it as an expanded node.
+  if (n->data.Kind == pnkElement) f |= Qt::ItemNeverHasChildren;
   if (CanDragNode(n->data, FAutoSort)) f |= Qt::ItemIsDragEnabled;
   if (CanDropOnNode(n->data)) f |= Qt::ItemIsDropEnabled;
   // Renaming in the tree: construction elements and windows (the name they keep in the project).

@@ -122,6 +122,28 @@ TEST_F(ProjectTreeGui, ShowsTheSampleWithTextsAndFocusesTheProject) {
   EXPECT_EQ(focused.Element, project->energy());
 }
 
+// The folders are expanded, and only they: an element's node says it never has children, so the tree that
+// expands itself keeps no element's node as an expanded one.
+TEST_F(ProjectTreeGui, OnlyTheFoldersAreExpanded) {
+  TProjectTreeModel& m = *tree->model();
+  QTreeView* view = tree->view();
+  int elements = 0;
+  for (int r = 0; r < m.rowCount(); ++r) {
+    const QModelIndex root = m.index(r, 0);
+    const bool folder = m.nodeData(root).Kind != pnkElement;
+    EXPECT_EQ(view->isExpanded(root), folder) << r;
+    EXPECT_EQ(m.flags(root).testFlag(Qt::ItemNeverHasChildren), !folder) << r;
+    for (int c = 0; c < m.rowCount(root); ++c) {
+      const QModelIndex child = m.index(c, 0, root);
+      ASSERT_EQ(m.nodeData(child).Kind, pnkElement);
+      EXPECT_FALSE(view->isExpanded(child)) << r << "/" << c;
+      EXPECT_TRUE(m.flags(child).testFlag(Qt::ItemNeverHasChildren)) << r << "/" << c;
+      ++elements;
+    }
+  }
+  EXPECT_GE(elements, project->ElementsCount());
+}
+
 TEST_F(ProjectTreeGui, CommandsChangeTheProjectAndMarkItModified) {
   TProjectTreeModel& m = *tree->model();
   const int before = project->ElementsCount();
