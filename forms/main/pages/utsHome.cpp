@@ -100,13 +100,19 @@ const TAddButton kAddButtons[] = {
     {"bbDescAddPV", "AddTecPV", "Solaire photovoltaïque", itPV, false, 0},
     {"bbDescAddSTC", "AddTecSTC", "Solaire thermique", itSTC, false, 0}};
 
-void fillCombo(QComboBox* combo, const std::vector<TChoiceEntry>& entries, int index) {
-  combo->clear();
-  for (const TChoiceEntry& e : entries) combo->addItem(e.text, e.value);
-  combo->setCurrentIndex(index);
-}
-
 }  // namespace
+
+void FillChoiceBox(QComboBox* box, const std::vector<TChoiceEntry>& entries, int index) {
+  bool same = std::size_t(box->count()) == entries.size();
+  for (int i = 0; same && i < box->count(); ++i)
+    same =
+        box->itemText(i) == entries[std::size_t(i)].text && box->itemData(i) == entries[std::size_t(i)].value;
+  if (!same) {
+    box->clear();
+    for (const TChoiceEntry& e : entries) box->addItem(e.text, e.value);
+  }
+  box->setCurrentIndex(index);
+}
 
 TdmTharmel* currentDataModule() {
   return dynamic_cast<TdmTharmel*>(dmTharmel());
@@ -315,9 +321,9 @@ QStringList TtsHome::UpdateHomePage() {
   UpdateHomeStatusTiles();
 
   const THomePageLists lists = HomePageListsOf(*p, dm->LCAGetDataVersion());
-  fillCombo(FLimits, lists.thresholds, lists.thresholdIndex);
-  fillCombo(FCalcVersion, lists.calcVersions, lists.calcVersionIndex);
-  fillCombo(FDataVersion, lists.dataVersions, lists.dataVersionIndex);
+  FillChoiceBox(FLimits, lists.thresholds, lists.thresholdIndex);
+  FillChoiceBox(FCalcVersion, lists.calcVersions, lists.calcVersionIndex);
+  FillChoiceBox(FDataVersion, lists.dataVersions, lists.dataVersionIndex);
   // The LCA's norm, limits and versions show only with an LCA.
   for (QWidget* w : {static_cast<QWidget*>(FNormButton), static_cast<QWidget*>(FNormLabel),
                      static_cast<QWidget*>(FLimits), static_cast<QWidget*>(FLimitsLabel),

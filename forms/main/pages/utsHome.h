@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 #include "ufmMain.h"
 
@@ -23,6 +24,7 @@ class QTextBrowser;
 class QToolButton;
 class TdmTharmel;
 class TOrmaProject;
+struct TChoiceEntry;
 
 class TtsHome : public QWidget, public TMainSheet {
   Q_OBJECT
@@ -108,3 +110,6 @@ class TtsHome : public QWidget, public TMainSheet {
 TdmTharmel* currentDataModule();
 // The display name of the LCA norm in the active language.
 QString NormDisplayName(int norm);
+// The box holds the entries (their texts, their values as item data), the one at index chosen (-1: none).
+// A box that holds them already keeps them: a box refilled lays itself out and paints again.
+void FillChoiceBox(QComboBox* box, const std::vector<TChoiceEntry>& entries, int index);

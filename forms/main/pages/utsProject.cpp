@@ -1104,12 +1104,7 @@ void TtsProject::fillLimitBoxes() {
   TOrmaProject* p = project();
   if (!dm || !p) return;
   const THomePageLists lists = HomePageListsOf(*p, dm->LCAGetDataVersion());
-  const auto fillBox = [](QComboBox* box, const std::vector<TChoiceEntry>& entries, int index) {
-    box->clear();
-    for (const TChoiceEntry& e : entries) box->addItem(e.text, e.value);
-    box->setCurrentIndex(index);
-  };
-  fillBox(cbLimits__1, lists.thresholds, lists.thresholdIndex);
+  FillChoiceBox(cbLimits__1, lists.thresholds, lists.thresholdIndex);
 }
 
 void TtsProject::FillLCAOptionsPage() {

@@ -39,6 +39,7 @@
 #include "udmLCA.h"
 #include "udmReportLCA.h"
 #include "udmTharmel.h"
+#include "utsHome.h"
 
 namespace {
 
@@ -624,16 +625,8 @@ void TtsProjectLCA::fillLimits() {
   auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel());
   const THomePageLists lists = HomePageListsOf(*FProject, dm ? dm->LCAGetDataVersion() : 0);
   const QSignalBlocker block(cbLimits);
-  // The same choices (every refresh of an unchanged project) keep their entries; the box is not refilled.
-  bool same = std::size_t(cbLimits->count()) == lists.thresholds.size();
-  for (int i = 0; same && i < cbLimits->count(); ++i)
-    same = cbLimits->itemText(i) == lists.thresholds[i].text &&
-           cbLimits->itemData(i) == lists.thresholds[i].value;
-  if (!same) {
-    cbLimits->clear();
-    for (const TChoiceEntry& e : lists.thresholds) cbLimits->addItem(e.text, e.value);
-  }
-  cbLimits->setCurrentIndex(lists.thresholdIndex);
+  // The same choices (every refresh of an unchanged project) keep their entries.
+  FillChoiceBox(cbLimits, lists.thresholds, lists.thresholdIndex);
 }
 
 bool TtsProjectLCA::ShowBuildingLCA(bool recalculate) {
