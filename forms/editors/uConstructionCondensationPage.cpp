@@ -37,19 +37,28 @@ constexpr double kPercent = 100;
 constexpr int kDetailTabStop = 12;     // average characters: the widest numbers of the text fit a column
 constexpr int kLegendSampleWidth = 3;  // line samples of the legend, in line heights
 
-// A label showing a short piece of the diagram's curve before its text.
-QLabel* legendEntry(QWidget* parent, const char* name, const char* text, TGlaserCurve curve) {
-  auto* entry = new QWidget(parent);
-  auto* sample = new QLabel(entry);
-  const int h = entry->fontMetrics().height();
+constexpr char kSampleCurve[] = "glaserCurve";  // the property naming a legend sample's curve
+
+// A legend sample: a short piece of its curve, drawn as the diagram draws it (dashed or not).
+void paintLegendSample(QLabel* sample, bool dottedLines) {
+  const int h = sample->fontMetrics().height();
   QPixmap pixmap(kLegendSampleWidth * h, h);
   pixmap.fill(Qt::transparent);
   {
     QPainter painter(&pixmap);
-    painter.setPen(GlaserCurvePen(curve, false));
+    painter.setPen(GlaserCurvePen(TGlaserCurve(sample->property(kSampleCurve).toInt()), dottedLines));
     painter.drawLine(0, h / 2, pixmap.width(), h / 2);
   }
   sample->setPixmap(pixmap);
+}
+
+// A label showing a short piece of the diagram's curve before its text.
+QLabel* legendEntry(QWidget* parent, const char* name, const char* text, TGlaserCurve curve) {
+  auto* entry = new QWidget(parent);
+  auto* sample = new QLabel(entry);
+  sample->setObjectName(QString::fromLatin1(name) + QStringLiteral("Sample"));
+  sample->setProperty(kSampleCurve, int(curve));
+  paintLegendSample(sample, false);
   QLabel* caption = label(entry, name, text);
   auto* row = new QHBoxLayout(entry);
   row->setContentsMargins(0, 0, 0, 0);
@@ -177,6 +186,11 @@ TConstructionCondensationPage::TConstructionCondensationPage(TConstructionEditor
   connect(rbAbscisse, &QComboBox::currentIndexChanged, this, [this] { drawCondensation(); });
   for (QCheckBox* box : {ckMinThick, ckDottedLines})
     connect(box, &QCheckBox::toggled, this, [this] { drawCondensation(); });
+  // The legend's samples follow the curves' dashes.
+  connect(ckDottedLines, &QCheckBox::toggled, this, [this](bool dotted) {
+    for (QLabel* sample : findChildren<QLabel*>())
+      if (sample->property(kSampleCurve).isValid()) paintLegendSample(sample, dotted);
+  });
   auto* details = new QWidget(pcCondensation);
   details->setObjectName(QStringLiteral("ts__CondDetails"));
   meCondDetail = new QPlainTextEdit(details);

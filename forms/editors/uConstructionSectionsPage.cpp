@@ -915,14 +915,20 @@ bool TConstructionSectionsPage::ImportConstruction(const TBasicMaterialDB* const
   if (!StrToMatSections(FFrame.materialRegistry(), record->construction()->Construction, read) ||
       read.empty())
     return false;
-  // The construction in the editor gives way to the imported one, after the question of its first section.
+  // The construction in the editor gives way to the imported one. Its first section goes only when the user
+  // agrees (asked when the editor holds layers); refused, it stays with its layers and the imported sections
+  // follow it. The other sections go either way.
   const bool hadLayers = std::any_of(FSections.begin(), FSections.end(),
                                      [](const TMatSection& sec) { return !sec.layers.empty(); });
-  if (hadLayers && !FFrame.confirm("deleteSection",
+  const bool refused =
+      hadLayers && !FFrame.confirm("deleteSection",
                                    translated("deleteSection", "Voulez-vous vraiment effacer la section n°") +
-                                       QString::number(1)))
-    return false;
-  FSections.clear();
+                                       QString::number(1));
+  if (refused && !FSections.front().layers.empty())
+    FSections.resize(1);
+  else
+    FSections.clear();
+  const int firstImported = int(FSections.size());
   for (const TMatSection& r : read) {
     TMatSection sec;
     ClearMatSection(sec);
@@ -935,7 +941,7 @@ bool TConstructionSectionsPage::ImportConstruction(const TBasicMaterialDB* const
   FSections[0].relativeProportion = 1;
   FSections[0].offset = 0;
   FillSectionsTree();
-  SelectLayerNode(0, -1);
+  SelectLayerNode(firstImported, -1);
   FFrame.UpdateConstruction();
   vtSections->setFocus();
   return true;

@@ -775,9 +775,9 @@ bool TfmConcrete::SaveUserRecipes() {
 }
 
 void TfmConcrete::done(int r) {
-  // "Annuler" of a selection leaves the user's recipes as they were on disk; every other close keeps them.
-  const bool keep = !(FSelecting && r == QDialog::Rejected);
-  if (keep && !SaveUserRecipes()) {
+  // Every close keeps the user's recipes, "Annuler" of a selection included: it declines the recipe for the
+  // caller, not the recipes edited meanwhile.
+  if (!SaveUserRecipes()) {
     // The recipes live only in this dialog now: it stays open unless the user lets them go.
     TTharmelServices* s = dmTharmel();
     const QString question =
@@ -789,7 +789,6 @@ void TfmConcrete::done(int r) {
 }
 
 int TfmConcrete::SelectConcrete(TLCAInventory& inv) {
-  FSelecting = true;
   btClose->hide();
   btCreateMaterial->hide();
   btOK->show();
@@ -801,7 +800,6 @@ int TfmConcrete::SelectConcrete(TLCAInventory& inv) {
 }
 
 int TfmConcrete::ShowConcrete(TLCAInventory& inv) {
-  FSelecting = false;
   btOK->hide();
   btCancel->hide();
   btClose->show();

@@ -6,9 +6,9 @@
 // the elimination of the concrete, and a pie chart of the constituents' shares for one indicator.
 //
 // Recipes come from the program's generic recipes (read only, "LCA/concrete/concreteDefault.dat") and the
-// user's own ("customdata/concrete.dat" in the user option folder), saved when the dialog closes with
-// "Fermer" or "OK"; "Annuler" leaves the user's file as it was. Generic recipes cannot be changed: "new
-// recipe" copies the current one into the user's recipes.
+// user's own ("customdata/concrete.dat" in the user option folder), saved whenever the dialog closes
+// ("Fermer", "OK" or "Annuler"). Generic recipes cannot be changed: "new recipe" copies the current one into
+// the user's recipes.
 //
 // From the current recipe the dialog prints a report, creates a user material with the per-kilogram values
 // (through the material search's data page, EditMaterialData, where the user completes and stores it), or
@@ -188,7 +188,6 @@ class TfmConcrete : public QDialog {
   QString FUserFile;
   bool FLoading = true;
   bool FShowingRecipe = false;
-  bool FSelecting = false;
   TLCAInventory FInventory;
   TLCAImpact FResult;
   QPieSeries* FPie = nullptr;

@@ -768,10 +768,15 @@ void TfmEditMaterials::accept() {
     ++FBlinkedCount;
     edConstructionName->setFocus();
     blinkName();
+    // Said at the field, as the refusal of an invalid construction is said at OK; from the second refusal
+    // on also in a box.
+    const QString why = translated("ConstructionNeedAName", "Vous devez nommer votre construction.");
+    QToolTip::showText(edConstructionName->mapToGlobal(QPoint(0, edConstructionName->height())), why,
+                       edConstructionName, {}, kBalloonMs);
     if (FBlinkedCount >= 2)
-      showMessage(translated("ConstructionNeedAName", "Vous devez nommer votre construction."));
+      showMessage(why);
     else
-      FLastMessage = translated("ConstructionNeedAName", "Vous devez nommer votre construction.");
+      FLastMessage = why;
     return;
   }
   FOkClosing = true;

@@ -13,6 +13,7 @@
 #include <QTableWidget>
 
 #include "uControlHelpers.h"
+#include "uDialogPlacement.h"
 #include "uDicoText.h"
 #include "uDisplayNumbers.h"
 #include "uEditorTexts.h"
@@ -26,7 +27,8 @@
 
 namespace {
 
-constexpr double kMaxU = 100;  // W/(m2 K)
+constexpr char kPlacementGroup[] = "TfmGlazings";  // the group its place and size are kept under
+constexpr double kMaxU = 100;                      // W/(m2 K)
 constexpr int kNormCount = 3;
 // The translated names are read whole: their table is at least this many characters wide.
 constexpr int kNameChars = 40;
@@ -205,6 +207,11 @@ TfmGlazings::TfmGlazings(QWidget* parent, TGlazingList* list) : QDialog(parent),
   if (grGlazings->rowCount() > 0) grGlazings->setCurrentCell(0, 1);
   showCurrent();
   resize(900, 620);
+  if (const QRect kept = StoredDialogPlacement(kPlacementGroup); kept.isValid()) setGeometry(kept);
+}
+
+TfmGlazings::~TfmGlazings() {
+  StoreDialogPlacement(kPlacementGroup, geometry());
 }
 
 void TfmGlazings::fillGrid() {

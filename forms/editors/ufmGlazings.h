@@ -30,7 +30,9 @@ class TfmGlazings : public QDialog {
   Q_OBJECT
 
  public:
+  // Opens where it was last closed, at its size then (its group "TfmGlazings").
   explicit TfmGlazings(QWidget* parent = nullptr, TGlazingList* list = nullptr);
+  ~TfmGlazings() override;  // keeps the place and size for the next one
 
   // The glazing of the current row; setting moves to its row (no move when it is not listed).
   TGlazing* SelectedGlazing() const;

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "uConstructionMaterial.h"
+#include "uDialogPlacement.h"
 #include "uDicoText.h"
 #include "uDisplayNumbers.h"
 #include "uEditorIcons.h"
@@ -30,6 +31,7 @@
 
 namespace {
 
+constexpr char kPlacementGroup[] = "TfmMatDBExport";  // the group its size is kept under
 constexpr double kMillimetres = 1000;
 constexpr int kThicknessKeyWidth = 9;  // "000000.00": six digits, the point and two decimals
 const QDate kDayZero(1899, 12, 30);
@@ -150,6 +152,11 @@ TfmMatDBExport::TfmMatDBExport(QWidget* parent, TMaterialList* registry) : QDial
   for (QTreeWidget* t : {vtMaterialsSrc, vtMaterialsDst}) t->setHeaderLabels({QString(), nameCaption});
   fillLists();
   resize(820, 520);
+  if (const QRect kept = StoredDialogPlacement(kPlacementGroup); kept.isValid()) resize(kept.size());
+}
+
+TfmMatDBExport::~TfmMatDBExport() {
+  StoreDialogPlacement(kPlacementGroup, geometry());
 }
 
 QString TfmMatDBExport::DisplayText(const TEntry& e) const {

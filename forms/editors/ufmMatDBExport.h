@@ -34,7 +34,9 @@ class TfmMatDBExport : public QDialog {
     const TBasicMaterialDB* construction = nullptr;
   };
 
+  // Opens at the size kept from its last use (its group "TfmMatDBExport"; the place is the system's).
   explicit TfmMatDBExport(QWidget* parent = nullptr, TMaterialList* registry = nullptr);
+  ~TfmMatDBExport() override;  // keeps the size for the next one
 
   // Fills the source list; the target list is emptied.
   void fillLists();

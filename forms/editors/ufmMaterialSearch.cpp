@@ -422,8 +422,7 @@ void TfmMaterialSearch::buildControls() {
   connect(meExportMaterialsToCSV, &QAction::triggered, this, [this] {
     const QString file = QFileDialog::getSaveFileName(
         this, meExportMaterialsToCSV->text(), QStringLiteral("materials.csv"), QStringLiteral("CSV (*.csv)"));
-    if (file.isEmpty()) return;
-    if (!ExportMaterialsToCSV(file)) message("", FLastMessage, int(TMsgDlgType::mtError), mbOK);
+    if (!file.isEmpty()) ExportMaterialsToCSV(file);
   });
   vtMaterials->addAction(meExportMaterialsToCSV);
   vtMaterials->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -1498,7 +1497,9 @@ int TfmMaterialSearch::DeleteAllMaterials(TMaterialsOrigin origin) {
 bool TfmMaterialSearch::ExportMaterialsToCSV(const QString& fileName) {
   QString said;
   const bool ok = ExportTreeToCSV(vtMaterials, fileName, true, &said);
-  FLastMessage = said;
+  // Written or not, the user is told.
+  if (ok) said = manualText("msgCSVExportCompleted", "Exportation CSV terminée :") + u' ' + fileName;
+  message("", said, int(ok ? TMsgDlgType::mtInformation : TMsgDlgType::mtError), mbOK);
   return ok;
 }
 

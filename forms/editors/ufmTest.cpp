@@ -45,6 +45,24 @@ QString num(long double v) {
   return QString::number(double(v), 'g', 8);
 }
 
+// The LCA table the imports merge into: one for the run, so that a file read in a later opening of the form
+// is written back with the rows of every earlier import. Never freed, like the run it lives for.
+TMemTable& runLCATable() {
+  static TMemTable* table = [] {
+    auto* t = new TMemTable;
+    t->addFieldDef(QStringLiteral("UqId"), TFieldType::String, 38);
+    t->addFieldDef(QStringLiteral("Unit"), TFieldType::String, 10);
+    t->addFieldDef(QStringLiteral("Category"), TFieldType::Integer);
+    for (const char* f : {"Name_Fr", "Name_De", "Name_It", "Name_En"})
+      t->addFieldDef(QString::fromLatin1(f), TFieldType::String, 80);
+    for (const char* f : {"ubp_total", "nre_total", "gwp_total"})
+      t->addFieldDef(QString::fromLatin1(f), TFieldType::Float);
+    t->open();
+    return t;
+  }();
+  return *table;
+}
+
 }  // namespace
 
 void ShowTestForm(const QString& construction, QWidget* parent, TMaterialList* registry) {
@@ -53,7 +71,8 @@ void ShowTestForm(const QString& construction, QWidget* parent, TMaterialList* r
   form.exec();
 }
 
-TfmTest::TfmTest(QWidget* parent, TMaterialList* registry) : QDialog(parent), FRegistry(registry) {
+TfmTest::TfmTest(QWidget* parent, TMaterialList* registry)
+    : QDialog(parent), FRegistry(registry), taLCA(runLCATable()) {
   setObjectName(QStringLiteral("fmTest"));
   setWindowTitle(QStringLiteral("fmTest"));
   auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel());
@@ -99,14 +118,6 @@ TfmTest::TfmTest(QWidget* parent, TMaterialList* registry) : QDialog(parent), FR
     const QString f = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("*.csv;;*.*"));
     if (!f.isEmpty()) ImportLCACsv(f);
   });
-  taLCA.addFieldDef(QStringLiteral("UqId"), TFieldType::String, 38);
-  taLCA.addFieldDef(QStringLiteral("Unit"), TFieldType::String, 10);
-  taLCA.addFieldDef(QStringLiteral("Category"), TFieldType::Integer);
-  for (const char* f : {"Name_Fr", "Name_De", "Name_It", "Name_En"})
-    taLCA.addFieldDef(QString::fromLatin1(f), TFieldType::String, 80);
-  for (const char* f : {"ubp_total", "nre_total", "gwp_total"})
-    taLCA.addFieldDef(QString::fromLatin1(f), TFieldType::Float);
-  taLCA.open();
   resize(900, 560);
 }
 
@@ -199,6 +210,10 @@ void TfmTest::Glaser() {
 int TfmTest::ImportLCACsv(const QString& fileName) {
   TMemTableCsvFormat format = csvDefaultFormat();
   format.loadDefinitions = true;
+  // Each file brings its own columns: those of a file read before (the table's own names) must not hide
+  // the old tool's (GUID, ubp, ...).
+  taOrgLCA.close();
+  taOrgLCA.clearFieldDefs();
   try {
     TMemTableCsv::loadFromFile(taOrgLCA, fileName, format);
   } catch (const std::exception& e) {

@@ -2,8 +2,8 @@
 
 // A developer's form for trying the construction routines on a construction string without a project: the
 // construction editor on it, the section geometry, the inhomogeneous U-value calculation and a Glaser run as
-// text, and the merge of an old LCA data file (CSV) into a table of reference data sets. Opened only by
-// ShowTestForm (no menu entry).
+// text, and the merge of an old LCA data file (CSV) into the run's table of reference data sets. Opened only
+// by ShowTestForm (no menu entry).
 
 #include <QDialog>
 
@@ -32,7 +32,8 @@ class TfmTest : public QDialog {
   void Matrix();
   void Inhomogeneous();
   void Glaser();
-  // Merges the CSV file's rows into the LCA table (by "GUID"), then writes the whole table into the file in
+  // Merges the CSV file's rows into the run's LCA table (by "GUID"; the table outlives the form, so that
+  // the imports of every opening add up), then writes the whole table into the file in
   // place of its content (with field definitions; the import reads it back). The number of rows read, -1
   // when the file does not read (the message in the memo); a failed write is told in the memo and keeps
   // the file.
@@ -54,5 +55,5 @@ class TfmTest : public QDialog {
   TMaterialList* FRegistry = nullptr;
   TOrmaCalcOptions FOrmaCalcOpts;
   TMemTable taOrgLCA;
-  TMemTable taLCA;
+  TMemTable& taLCA;  // the run's LCA table, shared by every opening of the form
 };

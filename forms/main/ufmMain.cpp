@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include "uDataModuleReports.h"
+#include "uDialogPlacement.h"
 #include "uDisplayLanguage.h"
 #include "uHelpHandler.h"
 #include "uHelpers.h"
@@ -176,8 +177,8 @@ const char kProjectExtension[] = "orma";
 const char kProgramName[] = "Vitrel";
 const char kTransportEditorAction[] = "ac__TransportEditor";
 const QString kSettingsRoot = QStringLiteral("forms\\TfmMain\\");
-// The dictionary editor's place and size.
-const QString kDictionaryEditorRoot = QStringLiteral("forms\\TJvFormStorage\\");
+// The dialogs' places and sizes, each under its group.
+const QString kDialogsRoot = QStringLiteral("forms\\");
 
 // A window's place and size stored under root (Left, Top, Width, Height); an invalid rectangle when what is
 // stored is smaller than minimum or lies on no screen.
@@ -205,7 +206,7 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 TfmMain::~TfmMain() {
-  SetDictionaryEditorPlacementStore({});
+  SetDialogPlacementStore({});
   if (FData && FData->mainWindow() == this) {
     FData->setMainWindow(nullptr);
     FData->setProgressHandler({});
@@ -1325,10 +1326,13 @@ void TfmMain::LoadSettings() {
   if (FStore.readBool(kSettingsRoot + QStringLiteral("Maximized"), false))
     setWindowState(windowState() | Qt::WindowMaximized);
   fillRecentMenus();
-  // The dictionary editor keeps its place and size with these settings.
-  SetDictionaryEditorPlacementStore(
-      {[this] { return storedGeometry(FStore, kDictionaryEditorRoot, QSize()); },
-       [this](const QRect& g) { storeGeometry(FStore, kDictionaryEditorRoot, g); }});
+  // The dialogs (the dictionary editor, the library export, the glazings) keep their places and sizes with
+  // these settings, each under "forms\<group>\".
+  SetDialogPlacementStore(
+      {[this](const QString& group) { return storedGeometry(FStore, kDialogsRoot + group + u'\\', QSize()); },
+       [this](const QString& group, const QRect& g) {
+         storeGeometry(FStore, kDialogsRoot + group + u'\\', g);
+       }});
 }
 
 void TfmMain::applyStoredProperties(QObject* root) {

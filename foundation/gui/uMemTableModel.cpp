@@ -112,6 +112,7 @@ bool TMemTableModel::setData(const QModelIndex& index, const QVariant& value, in
       type != TFieldType::Memo)
     v = QVariant();
   FInSetData = true;
+  FRowsInSetData = rowCount();
   try {
     FTable->setRecNo(index.row());
     FTable->edit();
@@ -152,6 +153,14 @@ void TMemTableModel::sort(int column, Qt::SortOrder order) {
 }
 
 void TMemTableModel::tableReset() {
+  // A view commits an edit through setData and closes the cell's editor after it returns: a reset in
+  // between (the table refilled by what the post set off) would take the editor from the view first. With
+  // as many rows as before, the cells are refreshed in place instead.
+  if (FInSetData && rowCount() == FRowsInSetData) {
+    if (rowCount() > 0 && columnCount() > 0)
+      emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    return;
+  }
   beginResetModel();
   endResetModel();
 }

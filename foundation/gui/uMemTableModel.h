@@ -77,5 +77,6 @@ class TMemTableModel : public QAbstractTableModel {
   std::vector<TLowest> FLowest;
   bool FReadOnly = false;
   bool FInSetData = false;
+  int FRowsInSetData = 0;  // the rows when setData began
   QString FLastError;
 };

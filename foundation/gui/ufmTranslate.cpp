@@ -9,6 +9,7 @@
 #include <QFontComboBox>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -34,6 +35,7 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include "uDialogPlacement.h"
 #include "uMemTable.h"
 #include "uMemTableModel.h"
 #include "uTranslater.h"
@@ -50,7 +52,8 @@ constexpr int kMajColumn = 2;  // identifier, origin, date of change, then the l
 constexpr char kIsRTF[] = "isRTF";
 constexpr int kMinFontSize = 1;
 constexpr int kMaxFontSize = 200;
-constexpr qreal kPostitHeadingGrowth = 2;  // points
+constexpr qreal kPostitHeadingGrowth = 2;             // points
+constexpr char kPlacementGroup[] = "TJvFormStorage";  // the group of the editor's place and size
 // The colours offered for the text (name, colour).
 const std::pair<const char*, QRgb> kTextColours[] = {
     {"Black", 0x000000},   {"Maroon", 0x800000}, {"Green", 0x008000},  {"Olive", 0x808000},
@@ -134,11 +137,6 @@ class TDictionaryCellDelegate : public QStyledItemDelegate {
   const TTranslater& FTranslater;
 };
 
-TDictionaryEditorPlacementStore& placementStore() {
-  static TDictionaryEditorPlacementStore store;
-  return store;
-}
-
 TfmTranslate::TEntryEditorRunner& runner() {
   static TfmTranslate::TEntryEditorRunner r;
   return r;
@@ -170,10 +168,6 @@ void RegisterDictionaryEditor() {
     TfmTranslate form(translater, *adapter->Table());
     form.exec();
   });
-}
-
-void SetDictionaryEditorPlacementStore(TDictionaryEditorPlacementStore store) {
-  placementStore() = std::move(store);
 }
 
 void SetDictionaryRichText(TDictionaryRichText converters) {
@@ -245,6 +239,7 @@ TfmTransEditText::TfmTransEditText(TTranslater& translater, TMemTable& dico, QWi
       connect(rich, &QTextEdit::cursorPositionChanged, this, [this, rich] { refreshFormatBar(rich); });
       connect(rich, &QTextEdit::currentCharFormatChanged, this, [this, rich] { refreshFormatBar(rich); });
       connect(rich, &QTextEdit::selectionChanged, this, [this, rich] { refreshFormatBar(rich); });
+      rich->installEventFilter(this);
       richEditors << rich;
       ed = rich;
     } else {
@@ -438,6 +433,13 @@ void TfmTransEditText::refreshFormatBar(QTextEdit* editor) {
   FUpdating = false;
 }
 
+bool TfmTransEditText::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn)
+    if (auto* rich = qobject_cast<QTextEdit*>(watched); rich && richEditors.contains(rich))
+      refreshFormatBar(rich);
+  return QDialog::eventFilter(watched, event);
+}
+
 void TfmTransEditText::applyFormat(const std::function<void(QTextCharFormat&)>& change) {
   if (FUpdating || !FCurrentRichEdit) return;
   // The selection's characters, or what is typed next when nothing is selected.
@@ -462,7 +464,7 @@ void TfmTransEditText::load() {
 }
 
 void TfmTransEditText::store() {
-  FDico.setValue(QLatin1String(kIdent), edIdent->text().trimmed());
+  FDico.setValue(QLatin1String(kIdent), edIdent->text());  // as typed: blanks are part of an identifier
   for (int i = 0; i < editors.size(); ++i)
     if (FDico.hasField(TTranslater::FieldNameOfLang(i)))
       FDico.setValue(TTranslater::FieldNameOfLang(i), editors[i]->toPlainText());
@@ -547,8 +549,9 @@ TfmTranslate::TfmTranslate(TTranslater& translater, TMemTable& dico, QWidget* pa
   connect(tmFilter, &QTimer::timeout, this, [this] { setFilter(edFilter->text()); });
   connect(edFilter, &QLineEdit::textChanged, tmFilter, qOverload<>(&QTimer::start));
   connect(grinfo, &QTableView::doubleClicked, this, [this] { EditRow(); });
-  // The column last clicked is selected again after an edit.
+  // The column last clicked is selected again after an edit; typing into a cell edits its row.
   grinfo->viewport()->installEventFilter(this);
+  grinfo->installEventFilter(this);
 
   // Every post while the editor is open stamps the row's date of change.
   FOldBeforePost = FDico.beforePost;
@@ -558,15 +561,12 @@ TfmTranslate::TfmTranslate(TTranslater& translater, TMemTable& dico, QWidget* pa
   FDico.first();
   resize(1000, 640);
   // The place and size kept with the main window's settings.
-  if (placementStore().load) {
-    const QRect stored = placementStore().load();
-    if (stored.isValid()) setGeometry(stored);
-  }
+  if (const QRect stored = StoredDialogPlacement(kPlacementGroup); stored.isValid()) setGeometry(stored);
 }
 
 TfmTranslate::~TfmTranslate() {
   if (postitStore().changed == rePostit) postitStore().text();
-  if (placementStore().save) placementStore().save(geometry());
+  StoreDialogPlacement(kPlacementGroup, geometry());
   FDico.beforePost = FOldBeforePost;
   FDico.setFiltered(false);
   FDico.setFilterPredicate({});
@@ -617,6 +617,18 @@ bool TfmTranslate::eventFilter(QObject* watched, QEvent* event) {
   if (watched == grinfo->viewport() && event->type() == QEvent::MouseButtonPress) {
     const QModelIndex at = grinfo->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
     if (at.isValid()) FLastColumn = at.column();
+  }
+  // The grid's cells are edited in the entry editor: a character typed into a cell, or F2, opens it on the
+  // cell's row.
+  if (watched == grinfo && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool typing = !key->text().isEmpty() && key->text().at(0).isPrint() &&
+                        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if ((typing || key->key() == Qt::Key_F2) && grinfo->currentIndex().isValid()) {
+      FLastColumn = grinfo->currentIndex().column();
+      EditRow();
+      return true;
+    }
   }
   return QDialog::eventFilter(watched, event);
 }

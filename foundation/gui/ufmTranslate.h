@@ -14,7 +14,6 @@
 //   translater.EditTranslations();
 
 #include <QDialog>
-#include <QRect>
 
 #include <functional>
 
@@ -39,14 +38,6 @@ class TTranslater;
 
 // Installs the editor for TTranslater::EditTranslations.
 void RegisterDictionaryEditor();
-
-// Where the dictionary editor keeps its place and size from one run to the next: the main window installs
-// its settings store. Without one the editor opens at its default place and size.
-struct TDictionaryEditorPlacementStore {
-  std::function<QRect()> load;  // an invalid rectangle when none is stored
-  std::function<void(const QRect&)> save;
-};
-void SetDictionaryEditorPlacementStore(TDictionaryEditorPlacementStore store);
 
 // How the entry editor reads and writes the texts of rows marked as RTF: an RTF text to the HTML a rich-text
 // editor shows, and an edited document to RTF. Without them such texts are edited as plain text.
@@ -100,6 +91,8 @@ class TfmTransEditText : public QDialog {
   // The bar shows the state of the editor's selection.
   void refreshFormatBar(QTextEdit* editor);
   void applyFormat(const std::function<void(QTextCharFormat&)>& change);
+  // A rich-text editor that receives the focus becomes the one the bar acts on, also when its cursor stays.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   TTranslater& FTranslater;
   TMemTable& FDico;
   bool FIsRTF = false;

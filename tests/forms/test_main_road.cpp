@@ -41,9 +41,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -5264,9 +5266,10 @@ TEST_F(MainRoad, RenamingInTheTreeReachesTheElementsPage) {
             "Mur du jardin");
 }
 
-// The dictionary editor of developer mode keeps its place and size with the window's settings: closed at one
-// place, it opens there again, and the settings file carries it to the next run.
-TEST_F(MainRoad, DictionaryEditorKeepsItsPlaceWithTheWindowSettings) {
+// The dictionary editor of developer mode, the glazings and the library export keep their places (the export:
+// its size) with the window's settings: closed at one place, each opens there again, and the settings file
+// carries it to the next run.
+TEST_F(MainRoad, DialogsKeepTheirPlacesWithTheWindowSettings) {
   start({});
   TMemTable table;
   table.addFieldDef("ident", TFieldType::String, 255);
@@ -5293,6 +5296,25 @@ TEST_F(MainRoad, DictionaryEditorKeepsItsPlaceWithTheWindowSettings) {
             stored.readInt("forms\\TJvFormStorage\\Width", 0),
             stored.readInt("forms\\TJvFormStorage\\Height", 0)),
       placed);
+
+  const QRect glazingsPlace(80, 90, 940, 660), exportPlace(100, 110, 870, 540);
+  {
+    TfmGlazings glazings(window.get());
+    glazings.setGeometry(glazingsPlace);
+    TfmMatDBExport libraryExport(window.get());
+    libraryExport.setGeometry(exportPlace);
+  }
+  {
+    TfmGlazings glazings(window.get());
+    EXPECT_EQ(glazings.geometry(), glazingsPlace);
+    TfmMatDBExport libraryExport(window.get());
+    EXPECT_EQ(libraryExport.size(), exportPlace.size());
+  }
+  ASSERT_TRUE(window->SaveSettings());
+  ASSERT_TRUE(stored.load(udmTharmel::GetAppStorageUserFilename()));
+  EXPECT_EQ(stored.readInt("forms\\TfmGlazings\\Left", 0), glazingsPlace.left());
+  EXPECT_EQ(stored.readInt("forms\\TfmGlazings\\Height", 0), glazingsPlace.height());
+  EXPECT_EQ(stored.readInt("forms\\TfmMatDBExport\\Width", 0), exportPlace.width());
 }
 
 // The author's address block: stored as the default, emptied, taken back, through the buttons of the address
@@ -5437,6 +5459,30 @@ TEST_F(MainRoad, ResultGridsSortByValueAndLeadToTheirElements) {
     const std::vector<double> v = values();
     EXPECT_TRUE(std::is_sorted(v.begin(), v.end()) || std::is_sorted(v.rbegin(), v.rend())) << click;
     EXPECT_NE(v.front(), v.back());
+  }
+  // The building-physics table sorts as well, a formatted value by the number it shows; the charts stay.
+  auto* phb = folder->findChild<QTableView*>("dgElementsFolderPHB");
+  ASSERT_NE(phb, nullptr);
+  const struct {
+    const char* column;
+    const char* sortedBy;
+  } physics[] = {
+      {"factor", "factor"}, {"valU", "valU"}, {"udyn_str", "udyn"}, {"capatherm_str", "capatherm"}};
+  for (const auto& c : physics) {
+    const int column = int(gridFields(phb).indexOf(c.column));
+    const int field = t.fieldIndex(c.sortedBy);
+    ASSERT_TRUE(column >= 0 && field >= 0) << c.column;
+    std::vector<std::vector<double>> orders;
+    for (int click = 0; click < 2; ++click) {
+      phb->horizontalHeader()->sectionClicked(column);
+      std::vector<double> v;
+      for (int r = 0; r < t.recordCount(); ++r) v.push_back(t.valueAt(r, field).toDouble());
+      EXPECT_TRUE(std::is_sorted(v.begin(), v.end()) || std::is_sorted(v.rbegin(), v.rend())) << c.column;
+      orders.push_back(v);
+    }
+    // The second click turned the order round.
+    EXPECT_EQ(orders[1], std::vector<double>(orders[0].rbegin(), orders[0].rend())) << c.column;
+    EXPECT_NE(orders[0].front(), orders[0].back()) << c.column;
   }
   QTableView* select = elems->selectionGrid();
   QAbstractItemModel* sm = select->model();
@@ -6494,6 +6540,48 @@ TEST_F(MainRoad, ProjectTransportsAndPredimensioningTravelWithTheProject) {
   EXPECT_EQ(lca->SavePredim(), shippedPredim);
 }
 
+// A number typed into the technical systems grid (photovoltaics, collector area) is committed by Return or by
+// a click into another cell, while the page recomputes its rows from it: the grid closes its own editor (no
+// warning of an editor that does not belong to it) and shows the value.
+TEST_F(MainRoad, ANumberTypedIntoTheTechnicalGridClosesItsEditorCleanly) {
+  start({work + kHouse});
+  window->show();
+  auto* tec = qobject_cast<TtsTechnical*>(window->sheet(TfmMain::TSheet::tsTec));
+  auto* commands = window->findChild<TProjectTreeCommands*>();
+  ASSERT_TRUE(tec && commands);
+  TOrmaProject* p = dm->project();
+  ASSERT_TRUE(commands->AddTechnical(itPV));
+  ASSERT_EQ(tec->part(), p->Technical(itPV));
+  if (p->Technical(itPV)->sysCount() == 0) tec->bbSys__AddClick();
+  tec->mtSys()->first();
+  QTableView* grid = tec->systemsGrid();
+  const auto typeInto = [&](double value, bool byReturn) {
+    const QModelIndex cell = sysCell(tec, "captorArea");
+    ASSERT_TRUE(cell.isValid());
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    QPointer<QWidget> editor;
+    for (QWidget* w : grid->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (w->isVisible() && (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w))) editor = w;
+    ASSERT_NE(editor, nullptr);
+    if (auto* spin = qobject_cast<QDoubleSpinBox*>(editor.data()))
+      spin->setValue(value);
+    else if (auto* line = qobject_cast<QLineEdit*>(editor.data()))
+      line->setText(QLocale().toString(value));
+    if (byReturn) {
+      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(editor, &enter);
+    } else {  // another cell of the grid clicked
+      grid->setCurrentIndex(grid->model()->index(cell.row(), cell.column() == 0 ? 1 : 0));
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(!editor || editor->isHidden());  // closed by the grid
+    EXPECT_DOUBLE_EQ(double(static_cast<TOrmaSysPV*>(p->Technical(itPV)->sys(0))->area), value);
+  };
+  typeInto(7, true);
+  typeInto(8.5, false);
+}
+
 // The automatic data choice of the sanitary and electrical systems and the areas a photovoltaic system
 // serves, set on the technical page, come back after saving and opening the project.
 TEST_F(MainRoad, TechnicalPageSettingsSurviveSaveAndReopen) {
@@ -6519,6 +6607,11 @@ TEST_F(MainRoad, TechnicalPageSettingsSurviveSaveAndReopen) {
   firstSystem(itPV);
   ASSERT_GT(tec->mtSysAreas()->recordCount(), 0);
   const int category = tec->mtSysAreas()->valueAt(0, tec->mtSysAreas()->fieldIndex("id")).toInt();
+  // Each area row is named by its building category.
+  const QString categoryKey = QStringLiteral("Affectation%1").arg(category);
+  EXPECT_EQ(tec->mtSysAreas()->valueAt(0, tec->mtSysAreas()->fieldIndex("name")).toString(),
+            translatedNM(categoryKey, categoryKey));
+  EXPECT_NE(translatedNM(categoryKey, categoryKey), categoryKey);
   ASSERT_TRUE(setCell(tec->areasGrid(), "surf", 7.5, 0));
   ASSERT_TRUE(p->CalcLCA(-1));
   const TLCAOutput before = p->LCABuilding().output;

@@ -59,7 +59,11 @@ void SortByColumnTitles(QTableView* view, TMemTableModel* model, std::function<v
     TMemTable* t = model->table();
     if (f < 0 || !t) return;
     const QString field = t->fieldDefs()[size_t(f)].name;
-    const bool hasTwin = t->hasField(QStringLiteral("num_") + field);
+    // A shown text sorts by the number it shows: its "num_" twin, or the field without "_str".
+    QString plain = field;
+    if (const int at = plain.indexOf(QLatin1String("_str")); at >= 0) plain.remove(at, 4);
+    const bool hasTwin =
+        t->hasField(QStringLiteral("num_") + field) || (plain != field && t->hasField(plain));
     TGridColumnSet own, twin;
     if (column >= 0 && column < int(own.size())) (hasTwin ? twin : own).set(size_t(column));
     SortTableByColumn(*t, column, field, own, twin);

@@ -35,6 +35,7 @@ class TSelectionTableModel : public TRuledTableModel {
 };
 
 // A click on a column title of the grid sorts its table by the column's values: by the field's numeric twin
-// ("num_" + field, the value behind a formatted text) when the table has one, else by the field itself;
-// each click on a title reverses the order. after runs once the table is sorted (to draw the charts again).
+// ("num_" + field, the value behind a formatted text, or the field without its "_str") when the table has
+// one, else by the field itself; each click on a title reverses the order. after, when given, runs once the
+// table is sorted (to draw the charts again).
 void SortByColumnTitles(QTableView* view, TMemTableModel* model, std::function<void()> after);

@@ -280,6 +280,7 @@ TtsElemsFolder::TtsElemsFolder(QWidget* parent) : QWidget(parent) {
       int(physicsColumns.indexOf(QStringLiteral("valU"))),
       new TFloatPatternDelegate(kUValuePattern, dgElementsFolderPHB));
   pl->addWidget(dgElementsFolderPHB, 1);
+  SortByColumnTitles(dgElementsFolderPHB, FPhysicsModel, nullptr);
   connect(dgElementsFolderPHB, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
     const int id = kbmElements.fieldIndex(QStringLiteral("orma_id"));
     if (index.isValid() && id >= 0) emit elementActivated(kbmElements.valueAt(index.row(), id).toString());

@@ -562,10 +562,9 @@ TtsWinLCA::TtsWinLCA(QWidget* parent) : QWidget(parent) {
   auto* ml = new QHBoxLayout(mats);
   // The table with its ordering, footer and export: left out of the printed picture.
   auto* leftPanel = new QWidget(mats);
-  leftPanel->setObjectName(QStringLiteral("spItemMat"));
+  leftPanel->setObjectName(QStringLiteral("paWinMatsLeft"));
   auto* mleft = new QVBoxLayout(leftPanel);
   mleft->setContentsMargins(0, 0, 0, 0);
-  mleft->setObjectName(QStringLiteral("paWinMatsLeft"));
   gdWinMatsNum = LCAResultGrid(mats, QStringLiteral("gdWinMatsNum"), kWinMatsRows, kSixColumns);
   SetLCAGridColumnShares(gdWinMatsNum, kWinMatsShares);
   mleft->addWidget(gdWinMatsNum, 1);
@@ -664,9 +663,9 @@ void TtsWinLCA::bbWinLCAPrintClick() {
 void TtsWinLCA::bbWinMatPrintClick() {
   TOrmaWindow* shown = shownWindow();
   if (!shown) return;
-  // The sections grid and its buttons (the left part of the tab) are left out.
-  PrintLCAChartsTab(FMatsTab, "Materials", "Matériaux", shown->caption(), gdWinMatsNum, FMatOptions.group,
-                    FMatsTab->findChild<QPushButton*>(QStringLiteral("bbWinMatPrint")));
+  // The sections grid with its options and buttons (the left part of the tab) is left out.
+  PrintLCAChartsTab(FMatsTab, "Materials", "Matériaux", shown->caption(),
+                    FMatsTab->findChild<QWidget*>(QStringLiteral("paWinMatsLeft")));
 }
 
 TOrmaWindow* TtsWinLCA::shownWindow() const {

@@ -515,9 +515,11 @@ void TtsTechnical::fillAreas() {
   }
   TTecAreas floor{};
   for (int c = 1; c <= TecAreaCount; ++c) floor[size_t(c - 1)] = p->catFloorArea(c);
-  const QString affectation = translated("Affectation", "Affectation");
-  FillSysAreas(*Fmt__SysAreas, floor, FmtSys->value("areas").toString(), FPart->remAreas(),
-               [&affectation](int c) { return affectation + QLatin1Char(' ') + QString::number(c); });
+  // Each row named by its building category ("Affectation" + its number: "Habitat collectif", ...).
+  FillSysAreas(*Fmt__SysAreas, floor, FmtSys->value("areas").toString(), FPart->remAreas(), [](int c) {
+    const QByteArray key = "Affectation" + QByteArray::number(c);
+    return translatedNM(key.constData(), key.constData());
+  });
 }
 
 void TtsTechnical::dsSysDataChange(bool fieldChanged) {

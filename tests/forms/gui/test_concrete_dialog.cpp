@@ -244,10 +244,11 @@ TEST(ConcreteDialog, GenericRecipesAreReadOnlyAndNewRecipesGoToTheUser) {
   EXPECT_FALSE(saved.value("readonly").toBool());
 }
 
-TEST(ConcreteDialog, CancelOfASelectionLeavesTheUserFileAndOkHandsTheInventory) {
+// "Annuler" of a selection declines the recipe for the caller, not the recipe edits: the user's file keeps
+// them as at every other close.
+TEST(ConcreteDialog, CancelOfASelectionKeepsTheRecipeEditsAndOkHandsTheInventory) {
   Scene s;
   s.writeUserRecipe();
-  const QByteArray before = fileBytes(s.userFile);
   {
     TfmConcrete dlg;
     QTimer::singleShot(0, &dlg, [&] {
@@ -260,7 +261,11 @@ TEST(ConcreteDialog, CancelOfASelectionLeavesTheUserFileAndOkHandsTheInventory) 
     EXPECT_EQ(dlg.SelectConcrete(inv), int(QDialog::Rejected));
     EXPECT_EQ(inv.entries.size(), 13u);  // built whatever the answer
   }
-  EXPECT_EQ(fileBytes(s.userFile), before);
+  {
+    TMemTable saved;
+    ASSERT_TRUE(LoadConcreteRecipes(s.userFile, saved));
+    EXPECT_EQ(saved.value("sand").toDouble(), 900);
+  }
 
   TfmConcrete dlg;
   QTimer::singleShot(0, &dlg, [&] {

@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QtCharts/QChart>
 #include <QtCharts/QPieSeries>
@@ -478,7 +479,8 @@ TEST(ConstructionEditor, CancelKeepsTheCallersRecordsAndOkReturnsTheEditedSectio
     s.services.shown.clear();
     form->bbOk->click();
     EXPECT_EQ(form->lastMessage(), "Vous devez nommer votre construction.");
-    EXPECT_TRUE(s.services.shown.isEmpty());  // the first refusal only blinks
+    EXPECT_TRUE(s.services.shown.isEmpty());  // the first refusal blinks and says why at the field
+    EXPECT_EQ(QToolTip::text(), "Vous devez nommer votre construction.");
     form->bbOk->click();
     EXPECT_EQ(s.services.shown.size(), 1);
     form->edConstructionName->setText("  Nouveau  ");
@@ -1608,7 +1610,8 @@ TEST(ConstructionEditor, CommandsChangeWhatTheySayAndNothingElse) {
   ASSERT_NE(shippedWool, nullptr);
   EXPECT_EQ(double(shippedWool->FixedThickness()), 0);
 
-  // Import: refused at the question, nothing changes; accepted, the library construction's sections.
+  // Import: the first section refused at the question stays with its layers and the library construction's
+  // sections follow it (the other sections go); accepted, the library construction's sections alone.
   const TBasicMaterialDB* library = nullptr;
   for (int i = 0; i < s.registry->MaterialsDBCount() && !library; ++i)
     if (TMaterialsDB* db = s.registry->MaterialsDBFromIndex(i))
@@ -1617,16 +1620,29 @@ TEST(ConstructionEditor, CommandsChangeWhatTheySayAndNothingElse) {
             db->GetMaterials(j)->GetDisplayName("", "en").startsWith("External wall, brick"))
           library = db->GetMaterials(j);
   ASSERT_NE(library, nullptr);
-  const TMatSections before = form->sections();
-  s.services.answer = mbNo;
-  EXPECT_FALSE(form->tsConstructionGraph->ImportConstruction(library));
-  EXPECT_TRUE(SameMatSections(form->sections(), before));
-  s.services.answer = mbYes;
-  ASSERT_TRUE(form->tsConstructionGraph->ImportConstruction(library));
   TMatSections expected;
   ASSERT_TRUE(StrToMatSections(
       s.registry.get(), static_cast<const TConstructionMaterialDB*>(library)->construction()->Construction,
       expected));
+  const TMatSections before = form->sections();
+  ASSERT_GT(before.size(), 1u);
+  ASSERT_FALSE(before[0].layers.empty());
+  s.services.answer = mbNo;
+  ASSERT_TRUE(form->tsConstructionGraph->ImportConstruction(library));
+  ASSERT_EQ(form->sections().size(), 1 + expected.size());
+  ASSERT_EQ(form->sections()[0].layers.size(), before[0].layers.size());
+  for (size_t l = 0; l < before[0].layers.size(); ++l)
+    EXPECT_TRUE(SameMatLayer(form->sections()[0].layers[l], before[0].layers[l]));
+  for (size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_EQ(form->sections()[i + 1].layers.size(), expected[i].layers.size());
+    for (size_t l = 0; l < expected[i].layers.size(); ++l)
+      EXPECT_TRUE(SameMatLayer(form->sections()[i + 1].layers[l], expected[i].layers[l]));
+  }
+  int selectedSection = -1, selectedLayer = -1;
+  ASSERT_TRUE(form->tsConstructionGraph->selectedIndexes(selectedSection, selectedLayer));
+  EXPECT_EQ(selectedSection, 1);  // the first imported section
+  s.services.answer = mbYes;
+  ASSERT_TRUE(form->tsConstructionGraph->ImportConstruction(library));
   ASSERT_EQ(form->sections().size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     ASSERT_EQ(form->sections()[i].layers.size(), expected[i].layers.size());
@@ -1659,4 +1675,17 @@ TEST(ConstructionEditor, CommandsChangeWhatTheySayAndNothingElse) {
   EXPECT_EQ(form->tsCondensation->imGlaserOK->isVisibleTo(form->tsCondensation), !staysWet);
   EXPECT_TRUE(form->tsCondensation->ckMinThick->isChecked());
   EXPECT_FALSE(form->tsCondensation->ckDottedLines->isChecked());
+  // "Traitillés": the legend's samples take the curves' longer dashes, and give them back.
+  const auto sample = [&](const char* name) {
+    auto* l = form->tsCondensation->findChild<QLabel*>(name);
+    return l ? l->pixmap().toImage() : QImage();
+  };
+  const QImage vapour = sample("la__VapourPressureSample"),
+               temperature = sample("la__TemperatureCurveSample");
+  ASSERT_FALSE(vapour.isNull() || temperature.isNull());
+  form->tsCondensation->ckDottedLines->setChecked(true);
+  EXPECT_NE(sample("la__VapourPressureSample"), vapour);
+  EXPECT_NE(sample("la__TemperatureCurveSample"), temperature);
+  form->tsCondensation->ckDottedLines->setChecked(false);
+  EXPECT_EQ(sample("la__VapourPressureSample"), vapour);
 }

@@ -185,17 +185,34 @@ TEST(DeveloperForm, PrintsItsTextsForAConstructionAndMergesAnLCAFileIntoItsTable
   ASSERT_TRUE(form.lcaTable().locate("UqId", "{11111111-0000-0000-0000-000000000002}", loCaseInsensitive));
   EXPECT_EQ(form.lcaTable().value("Name_Fr").toString(), "Verre");
   EXPECT_DOUBLE_EQ(form.lcaTable().value("ubp_total").toDouble(), 200);
+  // A file of the old tool with one row, written to path.
+  const auto oldFile = [&dir](const char* name, const char* row) {
+    const QString path = dir.path() + "/" + name;
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray("GUID,Unit,Category,name_fr,name_de,ubp,nre,gwp\r\n") + row + "\r\n");
+    return path;
+  };
   // Another file read adds its rows to the same table, and that file takes them all.
-  const QString more = dir.path() + "/more.csv";
-  QFile m(more);
-  ASSERT_TRUE(m.open(QIODevice::WriteOnly));
-  m.write(
-      "GUID,Unit,Category,name_fr,name_de,ubp,nre,gwp\r\n"
-      "{11111111-0000-0000-0000-000000000003},kg,0,Bois,Holz,50,0.5,0.05\r\n");
-  m.close();
+  const QString more =
+      oldFile("more.csv", "{11111111-0000-0000-0000-000000000003},kg,0,Bois,Holz,50,0.5,0.05");
   EXPECT_EQ(form.ImportLCACsv(more), 1);
   EXPECT_EQ(form.lcaTable().recordCount(), 3);
   TfmTest other(nullptr, &registry);
   EXPECT_EQ(other.ImportLCACsv(more), 3);
+  // The table is the run's: a file read in a later opening of the form is written back with the rows of the
+  // earlier imports.
+  const QString later =
+      oldFile("later.csv", "{11111111-0000-0000-0000-000000000004},kg,0,Acier,Stahl,900,9.5,0.9");
+  {
+    TfmTest again(nullptr, &registry);
+    EXPECT_EQ(again.ImportLCACsv(later), 1);
+    EXPECT_EQ(again.lcaTable().recordCount(), 4);
+  }
+  QFile l(later);
+  ASSERT_TRUE(l.open(QIODevice::ReadOnly));
+  const QByteArray written = l.readAll();
+  for (const char* id : {"000000000001}", "000000000003}", "000000000004}"})
+    EXPECT_TRUE(written.contains(id)) << id << "\n" << written.toStdString();
   QLocale::setDefault(QLocale::system());
 }

@@ -1087,7 +1087,9 @@ TEST(MaterialSearch, DataPageEditsLCACodesDeletesAllAndExports) {
   // Every row, children included, as CSV.
   QTemporaryDir out;
   const QString csv = out.filePath("materials.csv");
+  s.services.shown.clear();
   ASSERT_TRUE(dlg.ExportMaterialsToCSV(csv));
+  EXPECT_EQ(s.services.shown, QStringList{"Exportation CSV terminée : " + csv});  // the user is told
   QFile f(csv);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(f.readAll());

@@ -15,6 +15,8 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -285,6 +287,74 @@ TEST(DictionaryEditor, OkWithAnEmptyIdentifierKeepsTheRow) {
   });
   EXPECT_FALSE(form.AddRow());
   EXPECT_EQ(dico.recordCount(), before + 1);
+}
+
+// OK stores the identifier as it stands, blanks included, so that a row is never re-keyed by an edit of its
+// texts; typing into a grid cell (or F2) opens the entry editor on that cell's row, a shortcut does not.
+TEST(DictionaryEditor, OkKeepsTheIdentifierAsItStandsAndTypingInTheGridEditsTheRow) {
+  TMemTable dico;
+  makeDico(dico);
+  addRow(dico, " Padded ", {"Rembourré", "Gepolstert", "Padded", "Imbottito"});
+  addRow(dico, "Door", {"Porte", "Tür", "Door", "Porta"});
+  TTranslater translater(&dico, 0);
+  translater.Langsdef() = QStringList{"fr=Français", "de=Deutsch", "en=English", "it=Italiano"};
+  RunnerGuard guard;
+  TfmTranslate form(translater, dico);
+  dico.setRecNo(rowOf(dico, " Padded "));
+  TfmTranslate::SetEntryEditorRunner([](TfmTransEditText& ed) {
+    ed.editors[1]->setPlainText("Gepolstert!");
+    return true;
+  });
+  ASSERT_TRUE(form.EditRow());
+  const int padded = rowOf(dico, " Padded ");
+  ASSERT_GE(padded, 0);
+  dico.setRecNo(padded);
+  EXPECT_EQ(dico.value("txt1").toString(), "Gepolstert!");
+
+  QStringList opened;
+  TfmTranslate::SetEntryEditorRunner([&](TfmTransEditText& ed) {
+    opened << ed.edIdent->text();
+    return false;
+  });
+  form.show();
+  const int door = rowOf(dico, "Door");
+  dico.setRecNo(door);
+  form.grinfo->setCurrentIndex(form.grinfo->model()->index(door, 4));
+  const auto press = [&form](int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    QKeyEvent e(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(form.grinfo, &e);
+  };
+  press(Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+  EXPECT_TRUE(opened.isEmpty());
+  press(Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+  press(Qt::Key_F2, Qt::NoModifier, QString());
+  EXPECT_EQ(opened, (QStringList{"Door", "Door"}));
+  EXPECT_EQ(form.grinfo->currentIndex().column(), 4);  // the typed cell's column stays the current one
+}
+
+// A rich-text editor that receives the focus without moving its cursor (Tab, a click into an empty editor)
+// is the one the formatting bar acts on.
+TEST(DictionaryEditor, TheFocusedRichTextEditorTakesTheFormatting) {
+  TMemTable dico;
+  makeDico(dico);
+  dico.appendRecord({"Sum", QDateTime(QDate(2020, 1, 1), QTime(0, 0)), QString(), true, "a", "b", "c", "d"});
+  TTranslater translater(&dico, 0);
+  translater.Langsdef() = QStringList{"fr=Français", "de=Deutsch", "en=English", "it=Italiano"};
+  RunnerGuard guard;
+  TfmTranslate form(translater, dico);
+  dico.setRecNo(rowOf(dico, "Sum"));
+  QTextEdit* current = nullptr;
+  TfmTranslate::SetEntryEditorRunner([&](TfmTransEditText& ed) {
+    if (ed.richEditors.size() != 4) return false;
+    QFocusEvent tab(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(ed.richEditors[2], &tab);
+    current = ed.currentRichEdit();
+    EXPECT_EQ(ed.StatusBar1->currentMessage(), "reTxt2");
+    return false;
+  });
+  form.EditRow();
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->objectName(), "reTxt2");
 }
 
 // Find next duplicate stops on the second of two neighbouring identifiers that differ at most in case, from

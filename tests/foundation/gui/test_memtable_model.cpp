@@ -2,6 +2,10 @@
 #include "uHelpers.h"
 #include "uMemTableModel.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QSpinBox>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -157,4 +161,41 @@ TEST(MemTableModel, ViewAndTableShareTheCurrentRow) {
   t.sortOn("count", soDescending);
   EXPECT_EQ(view.currentIndex().row(), t.recNo());
   EXPECT_EQ(m.data(view.currentIndex()).toString(), "A");
+}
+
+// A value typed into a cell whose post refills the table (a page recomputing its rows after each change):
+// the view keeps its editor until it closes it, and the cells show the refilled values.
+TEST(MemTableModel, ATableRefilledByTheCommittedValueLeavesTheEditorToTheView) {
+  TMemTable t;
+  fill(t);
+  t.afterPost = [](TMemTable& table) {
+    const int current = table.recNo();
+    table.disableControls();
+    table.afterPost = nullptr;  // the rows written here set off nothing more
+    for (table.first(); !table.eof(); table.next()) {
+      table.edit();
+      table.setValue("count", table.value("count").toInt() * 10);
+      table.post();
+    }
+    table.setRecNo(current);
+    table.enableControls();
+  };
+  TMemTableModel m(&t);
+  QTableView view;
+  view.setModel(&m);
+  m.bindView(&view);
+  view.show();
+  const QModelIndex cell = m.index(0, 1);
+  view.setCurrentIndex(cell);
+  view.edit(cell);
+  QPointer<QSpinBox> spin = view.findChild<QSpinBox*>();
+  ASSERT_NE(spin, nullptr);
+  spin->setValue(7);
+  // Return commits the value and closes the editor (a closing the view would warn of, had it lost it).
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(spin, &enter);
+  QApplication::processEvents();
+  EXPECT_TRUE(!spin || spin->isHidden());  // closed by the view
+  EXPECT_EQ(m.data(m.index(0, 1)).toInt(), 70);
+  EXPECT_EQ(m.data(m.index(2, 1)).toInt(), 30);
 }
