@@ -18,6 +18,7 @@
 #include "uOrmaProjectFile.h"
 #include "uProjectServices.h"
 #include "uTharmelServices.h"
+#include "uTranslater.h"
 #include "uWinDB.h"
 #include "udmLCA.h"
 
@@ -576,11 +577,13 @@ void TOrmaWindow::FillLCA(TLCAElement& el) {
   } else {
     if (FisLCAGlazing) {
       TLCAMaterial& gm = material(glazing, guidOrNull(FLCAGlazing), FUserLCAGlazing);
-      if (TdmLCA* lca = dmLCA(); lca && !gm.input.guid.isNull())
-        gm.input.name = lca->GetName(
-            gm.input.guid, LCAmat,
-            quint8(FWinGlazing && FWinGlazing->Parent() ? FWinGlazing->Parent()->ActiveLang() : 0), false,
-            false);
+      if (TdmLCA* lca = dmLCA(); lca && !gm.input.guid.isNull()) {
+        // The data set's name in the language of the interface.
+        TTharmelServices* services = dmTharmel();
+        const TTranslater* dico = services ? services->dico() : nullptr;
+        gm.input.name =
+            lca->GetName(gm.input.guid, LCAmat, quint8(dico ? dico->ActiveLang() : 0), false, false);
+      }
     } else {
       int panes = 0;
       QString name;

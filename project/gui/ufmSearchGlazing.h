@@ -4,6 +4,7 @@
 // (glazing, transparent insulation, solar collector), by supplier and by a part of the name.
 
 #include <QDialog>
+#include <QStringList>
 
 class QCheckBox;
 class QComboBox;
@@ -34,6 +35,9 @@ class TfmSearchGlazing : public QDialog {
   // The glazing of the current row, or none.
   TGlazing* currentGlazing() const;
   TMemTable* table() const { return ta__Glazings; }
+  // The fields the grid is sorted by, the first deciding first, and the direction of them all.
+  QStringList sortFields() const { return FSortFields; }
+  Qt::SortOrder sortOrder() const { return FSortOrder; }
 
   QLabel* la__Filter = nullptr;
   QLineEdit* edFilter = nullptr;
@@ -53,7 +57,12 @@ class TfmSearchGlazing : public QDialog {
   void edFilterChange();
   void bb__OkClick();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  void sortByColumnClicked(int column);
+  void applySort();
   void fillTable(int typeMask);
   void fillSuppliers();
 
@@ -63,4 +72,7 @@ class TfmSearchGlazing : public QDialog {
   TGlazing* FSelectedGlazing = nullptr;
   bool FInitialized = false;
   bool FHasUnknownSupplier = false;
+  QStringList FSortFields{QStringLiteral("Name")};
+  Qt::SortOrder FSortOrder = Qt::AscendingOrder;
+  bool FAddSortKey = false;
 };

@@ -17,6 +17,7 @@
 #include "FakeTharmelServices.h"
 #include "uLCAMaterials.h"
 #include "uOrmaWindow.h"
+#include "uTranslater.h"
 
 namespace {
 
@@ -230,4 +231,33 @@ TEST(WindowLCA, EachWayToTheDataSetsMatchesTheHandCalculation) {
   TLCAElement shutter;
   ASSERT_TRUE(cases[4].window->CalcLCA(shutter));
   EXPECT_NEAR(shutter.output.impTotal[lcatest::PosOf(*lca, "GWP")], 468.9, 1e-9);
+}
+
+// A glazing data set chosen directly is named in the interface's language, whether or not the window has a
+// glazing of the catalogue.
+TEST(WindowLCA, AGlazingChosenDirectlyIsNamedInTheInterfaceLanguage) {
+  TdmLCA* lca = lcatest::ShippedModule(cnMinergieEco, datKBOB2022v7, verMECO2023);
+  ASSERT_NE(lca, nullptr);
+  lcatest::TUseModule use(lca);
+  KBOB2022Project project;
+  TTranslater dico{static_cast<TTranslaterDico*>(nullptr), 0};
+  project.translater = &dico;
+  std::vector<std::unique_ptr<TOrmaWindow>> windows;
+  TOrmaWindow* w = PlainWindow(windows);
+  w->FisLCAGlazing = true;
+  w->FLCAGlazing = QStringLiteral("7D185B01-5484-4A8B-A8F5-73CB990EE890");
+  const QUuid guid = QUuid::fromString(QStringLiteral("{7D185B01-5484-4A8B-A8F5-73CB990EE890}"));
+  for (const int lang : {1, 2, 3, 0}) {
+    SCOPED_TRACE(lang);
+    dico.SetActiveLang(lang);
+    TLCAElement el;
+    ASSERT_TRUE(w->CalcLCA(el));
+    ASSERT_EQ(el.sections.size(), 3);
+    ASSERT_EQ(el.sections[1].materials.size(), 1);
+    const QString expected = lca->GetName(guid, LCAmat, quint8(lang), false, false);
+    EXPECT_FALSE(expected.isEmpty());
+    EXPECT_EQ(el.sections[1].materials[0].input.name, expected);
+  }
+  // The names differ between the languages, so the check above tells them apart.
+  EXPECT_NE(lca->GetName(guid, LCAmat, 0, false, false), lca->GetName(guid, LCAmat, 1, false, false));
 }

@@ -140,7 +140,12 @@ TMecoTargets MecoTargetsOf(const TLCAOutput& output, TLCANorm norm, TLCACalcVers
     i.limit1 = available(mat.L1, d / x);
     i.limit2 = available(mat.L2, d / x);
     i.gauge = {i.value, mat.L1 * d / x, mat.L2 * d / x};
-    i.verdict = t.snbsMode ? TLCAVerdict::none : VerdictOfStatus(output.status[k].mat);
+    // Without a reference quantity (no reference area or no study period) nothing can be rated against
+    // the targets, which are per m² and year: the verdict is "not met", never the calculation's default.
+    if (t.snbsMode)
+      i.verdict = TLCAVerdict::none;
+    else
+      i.verdict = d > 0 ? VerdictOfStatus(output.status[k].mat) : TLCAVerdict::exceeded;
   };
   fill(t.nre, *nrePosition);
   fill(t.gwp, *gwpPosition);

@@ -284,6 +284,16 @@ TEST(ProjectLCAState, MecoAndSnbsTargets) {
   }
   TLCAOutput o;
   InitLCAOutput(o);
+  // The page's reference quantity is 0 (no reference area) while the calculation rated the building green
+  // (it rates against the norm's own reference area): the verdict is "not met" all the same (none in SNBS
+  // mode, which shows no verdict).
+  for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k) o.status[k] = TLCAIndStatus{};
+  for (const TLCAThreshold threshold : {limMinergieEco, limSNBS}) {
+    const TMecoTargets t = MecoTargetsOf(o, cnMinergieEco, verMECO2023, threshold, 0, 1, nre, gwp);
+    const TLCAVerdict expected = threshold == limSNBS ? TLCAVerdict::none : TLCAVerdict::exceeded;
+    EXPECT_EQ(t.nre.verdict, expected);
+    EXPECT_EQ(t.gwp.verdict, expected);
+  }
   EXPECT_FALSE(MecoTargetsOf(o, cnMinergieEco, verMECO2023, limMinergieEco, d, 1, std::nullopt, gwp).updated);
   EXPECT_FALSE(MecoTargetsOf(o, cnMinergieEco, verMECO2023, limMinergieEco, d, 1, nre, std::nullopt).updated);
 }

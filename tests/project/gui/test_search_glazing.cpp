@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -139,4 +140,51 @@ TEST(SearchGlazingDialog, OkChoosesCancelDoesNot) {
   EXPECT_EQ(TfmSearchGlazing::Search(&c.list, beta, 0), nullptr);
   clickLater("bb__Ok");
   EXPECT_EQ(TfmSearchGlazing::Search(&c.list, nullptr, 0), beta);
+}
+
+// A click on a column title sorts by it, a second click turns the order round; Ctrl+click adds a column as a
+// further key, so rows equal in the first column follow the second.
+TEST(SearchGlazingDialog, ColumnTitlesSortByOneOrSeveralColumns) {
+  Catalogue c;
+  const struct {
+    const char* name;
+    double u;
+  } entries[] = {{"Beta", 1.1}, {"Gamma", 1.1}, {"Alpha", 0.7}, {"delta", 0.7}};
+  for (const auto& e : entries) c.add(e.name, kGlzKindGlazing, "")->FData.Kie = e.u;
+  TfmSearchGlazing dlg(&c.list, nullptr, 0);
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  QHeaderView* header = dlg.grInfo->horizontalHeader();
+  const auto click = [&](int column, Qt::KeyboardModifiers keys) {
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                    header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, keys, at);
+  };
+  constexpr int kName = 0, kU = 1;
+  const struct {
+    int column;
+    Qt::KeyboardModifiers keys;
+    QStringList fields;
+    Qt::SortOrder order;
+    QStringList shown;
+  } steps[] = {
+      {kU, Qt::NoModifier, {"U"}, Qt::AscendingOrder, {}},
+      {kName, Qt::ControlModifier, {"U", "Name"}, Qt::AscendingOrder, {"Alpha", "delta", "Beta", "Gamma"}},
+      {kU, Qt::NoModifier, {"U", "Name"}, Qt::DescendingOrder, {"Gamma", "Beta", "delta", "Alpha"}},
+      {kName, Qt::NoModifier, {"Name"}, Qt::AscendingOrder, {"Alpha", "Beta", "delta", "Gamma"}},
+      {kName, Qt::NoModifier, {"Name"}, Qt::DescendingOrder, {"Gamma", "delta", "Beta", "Alpha"}},
+      {kU, Qt::ShiftModifier, {"Name", "U"}, Qt::DescendingOrder, {"Gamma", "delta", "Beta", "Alpha"}},
+  };
+  EXPECT_EQ(dlg.sortFields(), QStringList{"Name"});
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.fields.join(u';').toStdString());
+    click(s.column, s.keys);
+    EXPECT_EQ(dlg.sortFields(), s.fields);
+    EXPECT_EQ(dlg.sortOrder(), s.order);
+    EXPECT_EQ(header->sortIndicatorSection(), s.fields.first() == "U" ? kU : kName);
+    EXPECT_EQ(header->sortIndicatorOrder(), s.order);
+    if (!s.shown.isEmpty()) {
+      EXPECT_EQ(shownNames(dlg), s.shown);
+    }
+  }
 }
