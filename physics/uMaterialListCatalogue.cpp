@@ -156,6 +156,8 @@ bool FillLCAFromElem(TMaterialList& registry, TLCAElement& LCAelement, int calcT
         return false;
       }
       // A variation with an impact entry gives its figures, zeros included; one without has no LCA data.
+      // The identifier is looked up without its country code, as every catalogue service does: the
+      // elements a user adds through the construction search name their variation with its country.
       const TOMatdb_lcia* lcia = variation->GetLCIAInfo();
       if (!lcia) {
         LCAError += name + QStringLiteral(": ") +
@@ -164,7 +166,9 @@ bool FillLCAFromElem(TMaterialList& registry, TLCAElement& LCAelement, int calcT
                     kCrLf;
         return false;
       }
-      const TLCAImpacts figures = ManufacturerImpacts(*lcia, aLCACalcVersion);
+      // The figures are per m2 of component, like its U-value and thickness: the element has its area's.
+      const TLCAImpacts figures =
+          ScaleImpacts(ManufacturerImpacts(*lcia, aLCACalcVersion), LCAelement.input.area);
       LCAelement.input.typ = LCABTK;
       InitLCAPhasesOutput(LCAelement.input.impactsBTK);
       LCAelement.input.impactsBTK.impManufacturing = figures;

@@ -418,13 +418,19 @@ void TdmReportModels::buildReport() {
     btk.visibleRule = [isConstruction](const TReportContext& c) { return !isConstruction(c); };
     TReportObject& btkPic = btk.addPicture(QStringLiteral("BTKPicture"), {0, 1, kPictureSize, kPictureSize});
     btkPic.draw = pic.draw;
-    TReportObject& uw =
-        bold(text(btk, QStringLiteral("meUWithout"), {x, 1, w, 6},
-                  QStringLiteral("U = ") + field(W, "UValueWithout") + QStringLiteral(" [W/m²K]")));
-    uw.decimals = kUDecimals;
-    TReportObject& uwith = text(btk, QStringLiteral("meUWith"), {x, 7, w, kRow},
-                                QStringLiteral("U = ") + field(W, "UValue") + QStringLiteral(" [W/m²K]"));
+    // The component's U with installation in the place and font of a construction's U, as the tree and the
+    // element page show it; the U without installation below it, named.
+    TReportObject& uwith = bold(text(btk, QStringLiteral("meUWith"), {x, 1, w, 6},
+                                     QStringLiteral("U = ") + field(W, "UValue") + QStringLiteral(" [W/m²K]"),
+                                     kLeft, kSectionFont));
     uwith.decimals = kUDecimals;
+    constexpr double kWithoutLabel = 40;
+    text(btk, QStringLiteral("meUWithoutLabel__RptUWithoutInstallation"), {x, 7, kWithoutLabel, kRow},
+         QStringLiteral("U sans pose :"));
+    TReportObject& uw =
+        text(btk, QStringLiteral("meUWithout"), {x + kWithoutLabel, 7, w - kWithoutLabel, kRow},
+             field(W, "UValueWithout") + QStringLiteral(" [W/m²K]"));
+    uw.decimals = kUDecimals;
     memo(btk, QStringLiteral("meExplanation"), {x, 7 + kRow, w, kRow}, field(W, "BTKExplanationInfo"));
     richValue(btk, QStringLiteral("meBTKInfos"), {x, 9 + 2 * kRow, w, kRow}, W, QStringLiteral("OtherInfos"));
 

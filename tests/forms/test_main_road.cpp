@@ -6350,6 +6350,179 @@ TEST_F(MainRoad, ElementAddedFromACatalogueComponentThroughTheSearch) {
   EXPECT_TRUE(p->Modified());
 }
 
+// The shipped sample window "Fenêtre bois (exemple)" added through Add element › construction search: the
+// search's details name its values in words; the element page offers its area and its LCA, which is the
+// variation's sample impact values per m² times the area typed; one U, with installation, in the tree, on the
+// page and at the head of its construction report (the U without installation below it, named); the element
+// is a row of the elements folder and of its comparison, adds its share to the building, prints in the
+// building LCA report and counts in the evolution. A variation without impact values is named on the page.
+TEST_F(MainRoad, CatalogueElementCountsInTheBuildingLCAAndItsReport) {
+  start({work + kHouse});
+  window->resize(1280, 900);
+  auto* mainTree = window->findChild<TMainTree*>();
+  auto* tree = window->findChild<TProjectTree*>();
+  TOrmaProject* p = dm->project();
+  ASSERT_TRUE(mainTree && tree && p);
+  mainTree->setConstructionChooser(ConstructionSearchChooser(window.get()));
+  TMaterialList* registry = dm->MaterialList().materialList();
+  const TBTKMaterialDB* sample = nullptr;
+  for (int d = 0; d < registry->MaterialsDBCount() && !sample; ++d) {
+    const TMaterialsDB* db = registry->MaterialsDBFromIndex(d);
+    for (int i = 0; db && i < db->Count() && !sample; ++i)
+      if (db->GetMaterials(i)->GetDisplayName("", "fr") == QString::fromUtf8("Fenêtre bois (exemple)"))
+        sample = dynamic_cast<const TBTKMaterialDB*>(db->GetMaterials(i));
+  }
+  ASSERT_NE(sample, nullptr);
+  TIndPos gwp = 0;
+  ASSERT_TRUE(dmLCA()->GetPosOfInd("GWP", gwp));
+  ASSERT_TRUE(p->CalcLCA(-1));
+  const TLCAOutput before = p->LCABuilding().output;
+
+  // The search: its details tree shows the variation's values under their names, no usage of a wall.
+  QStringList details;
+  QTimer::singleShot(0, [&] {
+    auto* form = qobject_cast<TfmMaterialsDBSearch*>(QApplication::activeModalWidget());
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->selectRecord(sample, "CH"));
+    QList<QTreeWidgetItem*> todo;
+    for (int i = 0; i < form->vtBTKDetails->topLevelItemCount(); ++i)
+      todo << form->vtBTKDetails->topLevelItem(i);
+    while (!todo.isEmpty()) {
+      QTreeWidgetItem* line = todo.takeFirst();
+      details << line->text(0) + "=" + line->text(1);
+      for (int c = 0; c < line->childCount(); ++c) todo << line->child(c);
+    }
+    form->findChild<QAbstractButton*>("bb__Ok")->click();
+  });
+  tree->SelectElementsFolder();
+  window->action("acORMA__ItemAdd")->trigger();
+  ASSERT_FALSE(details.isEmpty());
+  for (const QString& line : details) EXPECT_FALSE(line.startsWith('_')) << line.toStdString();
+  EXPECT_TRUE(details.contains(QString::fromUtf8("U avec pose [W/(m² K)]=") + FormatDisplayDigits(1.4)))
+      << details.join('\n').toStdString();
+  EXPECT_TRUE(details.contains(QString::fromUtf8("U sans pose [W/(m² K)]=") + FormatDisplayDigits(1.3)))
+      << details.join('\n').toStdString();
+  EXPECT_FALSE(details.contains("Utilisation=Mur")) << details.join('\n').toStdString();
+
+  auto* item = dynamic_cast<TOrmaItem*>(tree->GetSelectedElement(false));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->ConsOrVariationId(), sample->GetVariation(0)->id + ".CH");
+  auto* page = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+  ASSERT_NE(page, nullptr);
+  auto* area = page->findChild<TNumericEdit*>("edItemArea");
+  ASSERT_NE(area, nullptr);
+  ASSERT_TRUE(area->isVisibleTo(page));
+  QWidget* lcaTab = page->findChild<QWidget*>("tsItem__Ecobilan");
+  ASSERT_NE(lcaTab, nullptr);
+  EXPECT_TRUE(page->tabs()->isTabVisible(page->tabs()->indexOf(lcaTab)));
+  typeInto(area, "12");
+  ASSERT_DOUBLE_EQ(double(item->area()), 12);
+  QApplication::processEvents();  // the page computes again once the typing is done
+  ASSERT_TRUE(page->results().lcaOk) << page->results().lcaError.toStdString();
+  // The first variation's sample GWP of 37.5 kg CO2-eq per m², on 12 m².
+  EXPECT_NEAR(page->results().impacts.impTotal[gwp], 37.5 * 12, 1e-9);
+  EXPECT_TRUE(page->findChild<QLabel*>("laItemLCA")->text().isEmpty());
+
+  // One U: with installation, 1.4 W/(m² K), in the tree, on the page and at the head of the report.
+  EXPECT_NEAR(double(page->results().u.U), 1.4, 1e-12);
+  const QModelIndex node = tree->FindTreeNode(item, pnkElement);
+  ASSERT_TRUE(node.isValid());
+  EXPECT_EQ(tree->model()->index(node.row(), 1, node.parent()).data().toString(), "1.40");
+  QWidget* physicsTab = page->findChild<QWidget*>("tsItem__PHB");
+  ASSERT_TRUE(physicsTab && page->tabs()->isTabVisible(page->tabs()->indexOf(physicsTab)));
+  page->tabs()->setCurrentWidget(physicsTab);
+  window->itemReportDelay()->tmDelayUpdReportTimer();
+  QStringList report;
+  for (const TReportPreparedPage& sheet : page->compositePages().pages) report << sheet.texts();
+  const QString uWith = "U = " + QLocale().toString(1.4, 'f', 3) + " [W/m²K]";
+  const QString uWithout = QLocale().toString(1.3, 'f', 3) + " [W/m²K]";
+  ASSERT_TRUE(report.contains(uWith)) << report.join('\n').toStdString();
+  const qsizetype head = report.indexOf(uWith);
+  EXPECT_EQ(report.value(head + 1), "U sans pose :") << report.join('\n').toStdString();
+  EXPECT_EQ(report.value(head + 2), uWithout) << report.join('\n').toStdString();
+
+  const QString out = QDir::currentPath() + "/";
+  for (const char* lang : {"De", "En"}) {
+    window->action(QString("meOptionsLang") + lang)->trigger();
+    photographTabs(window.get(), page->tabs(), "catalogue_item_tab", QString::fromLatin1(lang).toLower());
+  }
+  window->action("meOptionsLangFr")->trigger();
+
+  // The elements folder: a row of its elements and of its comparison.
+  tree->SelectElementsFolder();
+  auto* folder = qobject_cast<TtsElemsFolder*>(window->sheet(TfmMain::TSheet::tsElemsFolder));
+  ASSERT_NE(folder, nullptr);
+  TMemTable& rows = folder->elements();
+  const int idField = rows.fieldIndex("orma_id");
+  bool listed = false;
+  for (int r = 0; r < rows.recordCount(); ++r) listed |= rows.valueAt(r, idField).toString() == item->GUId();
+  EXPECT_TRUE(listed);
+  QTableView* compared = folder->elementsPanel()->selectionGrid();
+  const int nameColumn = int(gridFields(compared).indexOf("name"));
+  ASSERT_GE(nameColumn, 0);
+  bool inComparison = false;
+  for (int r = 0; r < compared->model()->rowCount(); ++r)
+    inComparison |= compared->model()->index(r, nameColumn).data().toString() == item->name();
+  EXPECT_TRUE(inComparison);
+
+  // The building: its elements' total grows by the element's share; nothing is left out.
+  ASSERT_TRUE(p->CalcLCA(-1)) << p->LCAMessages().join('\n').toStdString();
+  const TLCAOutput& after = p->LCABuilding().output;
+  EXPECT_NEAR(after.impPhases.impTotal[gwp] - before.impPhases.impTotal[gwp], 37.5 * 12, 1e-6);
+  EXPECT_GT(after.impTotal[gwp], before.impTotal[gwp]);
+  std::unique_ptr<QObject> module = CreateProgramReportModule();
+  const TLCAReportArgs args =
+      LCAReportArgsOf(udmTharmel::GetReportOpts(), false, p->LCACalcNorm(), p->LCACalcOpts());
+  TPreparedReport pages;
+  QString xml, error;
+  ASSERT_TRUE(PrepareBuildingLCAReport(*dmReportLCA(), *p, args, 0, pages, xml, error))
+      << error.toStdString();
+  QStringList printed;
+  for (const TReportPreparedPage& sheet : pages.pages) printed << sheet.texts();
+  EXPECT_TRUE(printed.join('\n').contains(item->name())) << item->name().toStdString();
+
+  // The evolution draws it: nothing left out, and the years carry the building's totals.
+  bool seen = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* evolution = qobject_cast<TfmEvolution*>(QApplication::activeModalWidget());
+    if (!evolution) return;
+    poll.stop();
+    seen = true;
+    EXPECT_TRUE(evolution->leftOutWarning()->isHidden()) << evolution->leftOutWarning()->text().toStdString();
+    ASSERT_FALSE(evolution->years().isEmpty());
+    EXPECT_NE(evolution->years().last().impTotal[gwp], 0);
+    evolution->reject();
+  });
+  poll.start();
+  window->action("ac__Evolution")->trigger();
+  poll.stop();
+  EXPECT_TRUE(seen);
+
+  // A variation without impact values: the page names it in the program's words.
+  const TBasicMaterialDB* bare = registerCatalogueRecord(
+      R"(<?xml version="1.0" encoding="UTF-8"?>
+<materials company="Bare" companyid="0F0F0F0F-0000-0000-0000-000000000002" ver="1" crd="0" verXML="4">
+<material id="44444444-0000-0000-0000-000000000001" readonly="1" type="btk">
+<information group="Glas"><names><name lang="fr">Fenêtre sans valeurs</name></names>
+<countries><country name="CH" /></countries></information><variations>
+<variation id="44444444-0000-0000-0000-000000000002"><vthermal U_value_without="1.1" U_value_with="1.2" />
+</variation></variations></material></materials>)",
+      "44444444-0000-0000-0000-000000000001");
+  ASSERT_NE(bare, nullptr);
+  item->SetInfos("44444444-0000-0000-0000-000000000002.CH", false, false);
+  item->setName("Fenêtre nue");
+  tree->SelectElementNode(item);
+  EXPECT_FALSE(page->results().lcaOk);
+  QLabel* lca = page->findChild<QLabel*>("laItemLCA");
+  EXPECT_TRUE(lca->isVisibleTo(page));
+  EXPECT_TRUE(
+      lca->text().contains(QString::fromUtf8("Fenêtre nue: La construction ne contient pas de données LCA")))
+      << lca->text().toStdString();
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
 // Both file dialogs open in the folder last used, also after "Sauver sous..."; "Imprimer" tells what it
 // does in the language chosen.
 TEST_F(MainRoad, SaveAsMovesTheDialogsFolderAndPrintHasItsHint) {

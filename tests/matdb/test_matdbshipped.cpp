@@ -12,6 +12,7 @@
 #include <QUuid>
 
 #include "TestPaths.h"
+#include "uMatDBLCA.h"
 #include "uMatDBLibrary.h"
 
 namespace {
@@ -86,6 +87,18 @@ TEST(MatDBShipped, ComponentAndConstructionsReferToTheLibrary) {
       ++components;
       EXPECT_GE(b->VariationCount(), 2);
       EXPECT_FALSE(b->GetVariation(0)->GetLCACodes()[datKBOB2022].isEmpty());
+      // Each variation carries sample impact values, which the element LCA of a catalogue element reads;
+      // the component says they are sample data and, a window, names no usage.
+      for (int v = 0; v < b->VariationCount(); ++v) {
+        const TOMatdb_lcia* impacts = b->GetVariation(v)->GetLCIAInfo();
+        ASSERT_NE(impacts, nullptr) << v;
+        for (const char* name : {"UBP", "NRE", "GWP", "CED"})
+          EXPECT_GT(impacts->GetManufacturerData(QLatin1String(name)), 0) << v << name;
+      }
+      EXPECT_TRUE(b->GetValueOf("CH", "en", "information.explanation.text", true)
+                      .toString()
+                      .startsWith("Sample data"));
+      EXPECT_TRUE(b->information()->kindUsages().none());
     }
     const auto* c = dynamic_cast<const TConstructionMaterialDB*>(lib.GetMaterials(i));
     if (!c) continue;

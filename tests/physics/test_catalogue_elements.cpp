@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include <sstream>
@@ -39,6 +40,7 @@ struct Catalogue {
   TConstructionMaterialDB* wall = nullptr;
 
   static constexpr char kFiguresVariation[] = "C0FFEE00-0000-4000-8000-0000000000B1";
+  static constexpr char kNoFiguresVariation[] = "C0FFEE00-0000-4000-8000-0000000000B2";
 
   Catalogue() {
     translater.Langsdef() = QStringList{"fr=Français", "de=Deutsch", "en=English", "it=Italiano"};
@@ -57,9 +59,11 @@ struct Catalogue {
                 "    <information group=\"Glas\"><names><name lang=\"en\">Sample window</name></names>"
                 "</information>\n"
                 "    <variations><variation id=\"%1\"><vthermal country=\"CH\" U_value_with=\"0.8\"/>"
-                "<vlcia UBP=\"100000\" NRE=\"3600\" GWP=\"120\"/></variation></variations>\n"
+                "<vlcia UBP=\"100000\" NRE=\"3600\" GWP=\"120\"/></variation>"
+                "<variation id=\"%2\"><vthermal country=\"CH\" U_value_with=\"0.9\"/></variation>"
+                "</variations>\n"
                 "  </material>\n</materials>\n")
-                .arg(QLatin1String(kFiguresVariation))
+                .arg(QLatin1String(kFiguresVariation), QLatin1String(kNoFiguresVariation))
                 .toUtf8());
     f.close();
     EXPECT_GE(registry->AddMaterialsDB(producer, matorgProductor, false, true, nullptr), 0);
@@ -168,24 +172,39 @@ TEST(CatalogueElements, ElementLCAOfAVariation) {
   Catalogue c;
   ASSERT_NE(c.window, nullptr);
   const QString figures = QString::fromLatin1(Catalogue::kFiguresVariation);
+  const QString noFigures = QString::fromLatin1(Catalogue::kNoFiguresVariation);
   const QString unknown = QStringLiteral("12345678-0000-4000-8000-000000000000.CH");
+  using TFigures = std::array<std::pair<const char*, double>, 3>;
+  // Per m2 of component: the invented figures UBP 100000, NRE 3600 MJ = 1000 kWh, GWP 120 kg; the shipped
+  // sample window's first variation UBP 67000, NRE 600 MJ, GWP 37.5 kg.
+  const TFigures invented = {{{"UBP", 100000.0}, {"NRE", 1000.0}, {"GWP", 120.0}}};
+  const TFigures sample = {{{"UBP", 67000.0}, {"NRE", 600.0 / 3.6}, {"GWP", 37.5}}};
 
   const struct {
     QString id;
     int calcType;
     bool answer;
     QString error;  // "" when no line is expected
+    TFigures perM2;
   } cases[] = {
-      // The variation is found with its country code; the sample window declares no figures.
-      {c.variation(0) + ".CH", catCalcCatalogue, false,
-       "Window: La construction ne contient pas de données LCA\r\n"},
-      {c.variation(0), catCalcCatalogue, false, "Window: La construction ne contient pas de données LCA\r\n"},
+      // The variation is found with its country code (as the construction search names it) and without.
+      {c.variation(0) + ".CH", catCalcCatalogue, true, "", sample},
+      {c.variation(0), catCalcCatalogue, true, "", sample},
+      {figures + ".CH", catCalcCatalogue, true, "", invented},
+      {figures, catCalcCatalogue, true, "", invented},
+      // A variation without impact values is named with the element.
+      {noFigures + ".CH",
+       catCalcCatalogue,
+       false,
+       "Window: La construction ne contient pas de données LCA\r\n",
+       {}},
       // An element whose catalogue entry cannot be found is named.
-      {unknown, catCalcCatalogue, false,
-       "Window: L'élément de catalogue \"" + unknown + "\" est introuvable\r\n"},
-      {figures + ".CH", catCalcCatalogue, true, ""},
-      {figures, catCalcCatalogue, true, ""},
-      {figures, 0, false, "L'élément ne contient pas de matériauxWindow; \r\n"},
+      {unknown,
+       catCalcCatalogue,
+       false,
+       "Window: L'élément de catalogue \"" + unknown + "\" est introuvable\r\n",
+       {}},
+      {figures, 0, false, "L'élément ne contient pas de matériauxWindow; \r\n", {}},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.id.toStdString() + " " + std::to_string(k.calcType));
@@ -199,14 +218,13 @@ TEST(CatalogueElements, ElementLCAOfAVariation) {
         k.answer);
     EXPECT_EQ(error, k.error);
     if (!k.answer) continue;
-    // The manufacturer's figures per element: UBP 100000, NRE 3600 MJ = 1000 kWh, GWP 120, as manufacture
-    // and total.
+    // The manufacturer's figures per m2 times the element's 2 m2, as manufacture and total.
     EXPECT_EQ(el.input.typ, LCABTK);
     const TLCAPhasesOutput& btk = el.input.impactsBTK;
-    for (const auto& [abr, value] : {std::pair{"UBP", 100000.0}, {"NRE", 1000.0}, {"GWP", 120.0}}) {
+    for (const auto& [abr, value] : k.perM2) {
       const TIndPos p = lcatest::PosOf(*lca, abr);
-      EXPECT_DOUBLE_EQ(btk.impManufacturing[p], value) << abr;
-      EXPECT_DOUBLE_EQ(btk.impTotal[p], value) << abr;
+      EXPECT_DOUBLE_EQ(btk.impManufacturing[p], 2 * value) << abr;
+      EXPECT_DOUBLE_EQ(btk.impTotal[p], 2 * value) << abr;
       EXPECT_EQ(btk.impElimination[p], 0) << abr;
     }
   }

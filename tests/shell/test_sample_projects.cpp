@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -256,7 +257,7 @@ TEST(SampleProjects, CatalogueElementsGetTheirLCADataOrAMessageNamingThem) {
     QString id, name;
   } items[] = {
       {wall->id + ".CH", "Façade"},
-      {window->GetVariation(0)->id + ".CH", "Fenêtre bois"},  // no manufacturer's figures
+      {window->GetVariation(0)->id + ".CH", "Fenêtre bois"},  // the sample values of the shipped library
       {"C0FFEE00-0000-4000-8000-0000000000B1.CH", "Fenêtre séjour"},
       {"C0FFEE00-0000-4000-8000-00000000DEAD", "Mur disparu"},
   };
@@ -268,23 +269,29 @@ TEST(SampleProjects, CatalogueElementsGetTheirLCADataOrAMessageNamingThem) {
   }
   TLCABuilding b;
   p.FillLCA(b);
-  ASSERT_EQ(b.elements.size(), 2);
+  ASSERT_EQ(b.elements.size(), 3);
   // The stored wall computes through its layers.
   EXPECT_EQ(b.elements[0].input.name, "Façade");
   EXPECT_FALSE(b.elements[0].sections.isEmpty());
-  // The variation with figures takes them per element: UBP 100000, NRE 3600 MJ = 1000 kWh, GWP 120 kg.
-  const TLCAElement& figures = b.elements[1];
-  EXPECT_EQ(figures.input.name, "Fenêtre séjour");
-  EXPECT_EQ(figures.input.typ, LCABTK);
-  EXPECT_EQ(figures.input.area, 2);
-  for (const auto& [abr, value] : {std::pair{"UBP", 100000.0}, {"NRE", 1000.0}, {"GWP", 120.0}}) {
-    const TIndPos k = lcatest::PosOf(*lca, abr);
-    EXPECT_DOUBLE_EQ(figures.input.impactsBTK.impManufacturing[k], value) << abr;
-    EXPECT_DOUBLE_EQ(figures.input.impactsBTK.impTotal[k], value) << abr;
+  // The variations with figures take them per m2 times the element's 2 m2: the shipped sample window UBP
+  // 67000, NRE 600 MJ, GWP 37.5 kg; the producer's window UBP 100000, NRE 3600 MJ = 1000 kWh, GWP 120 kg.
+  const struct {
+    const char* name;
+    std::array<std::pair<const char*, double>, 3> perM2;
+  } withFigures[] = {{"Fenêtre bois", {{{"UBP", 67000.0}, {"NRE", 600 / 3.6}, {"GWP", 37.5}}}},
+                     {"Fenêtre séjour", {{{"UBP", 100000.0}, {"NRE", 1000.0}, {"GWP", 120.0}}}}};
+  for (int e = 0; e < 2; ++e) {
+    const TLCAElement& figures = b.elements[e + 1];
+    EXPECT_EQ(figures.input.name, withFigures[e].name);
+    EXPECT_EQ(figures.input.typ, LCABTK);
+    EXPECT_EQ(figures.input.area, 2);
+    for (const auto& [abr, value] : withFigures[e].perM2) {
+      const TIndPos k = lcatest::PosOf(*lca, abr);
+      EXPECT_DOUBLE_EQ(figures.input.impactsBTK.impManufacturing[k], 2 * value) << abr;
+      EXPECT_DOUBLE_EQ(figures.input.impactsBTK.impTotal[k], 2 * value) << abr;
+    }
   }
-  // The shipped window's variation carries no figures and the last identifier names nothing: both named.
-  ASSERT_EQ(p.LCAMessages().size(), 2) << p.LCAMessages().join("\n").toStdString();
-  EXPECT_TRUE(p.LCAMessages()[0].contains("Fenêtre bois: La construction ne contient pas de données LCA"))
-      << p.LCAMessages()[0].toStdString();
-  EXPECT_TRUE(p.LCAMessages()[1].contains("\"Mur disparu\"")) << p.LCAMessages()[1].toStdString();
+  // The last identifier names nothing: it is named.
+  ASSERT_EQ(p.LCAMessages().size(), 1) << p.LCAMessages().join("\n").toStdString();
+  EXPECT_TRUE(p.LCAMessages()[0].contains("\"Mur disparu\"")) << p.LCAMessages()[0].toStdString();
 }

@@ -12,6 +12,8 @@
 // names the line and exits with 1, which fails the build. The "air" column of a construction gives the air
 // option (ventilation) written on each of its layers of a material of group Air; an option the
 // construction string does not know, or one on a construction without air layer, fails the build too.
+// A variation's impact values (UBP, NRE, GWP, CED of components.csv) become its impact entry, which the
+// element LCA of a catalogue element reads; a variation is given all four or none.
 
 #include <QCoreApplication>
 #include <QDate>
@@ -26,6 +28,7 @@
 
 #include "uConstruction.h"
 #include "uHelpers.h"
+#include "uMatDBLCA.h"
 #include "uMatDBLibrary.h"
 #include "uMathematique.h"
 
@@ -45,6 +48,8 @@ constexpr int LifespanDefault = 60;
 constexpr double MillimetresPerMetre = 1000.0;
 constexpr double ThicknessTolerance = 1e-9;
 const QString ConstructionStringHead = QStringLiteral("001[1;0:");
+// The impact values a component's variation may carry (columns of components.csv and impact properties).
+const char* const ComponentImpactColumns[] = {"UBP", "NRE", "GWP", "CED"};
 
 int fail(const QString& message) {
   std::fprintf(stderr, "vitrel-matdbdata: %s\n", qPrintable(message));
@@ -242,6 +247,18 @@ int main(int argc, char** argv) {
           !toNumber(cols.at(row, "density"), density) || !toNumber(cols.at(row, "U_without"), uWithout) ||
           !toNumber(cols.at(row, "U_with"), uWith))
         return fail(where + QStringLiteral(": bad key or value"));
+      // The variation's impact values, as a manufacturer declares them (all of them or none).
+      std::vector<std::pair<QString, double>> impacts;
+      for (const char* name : ComponentImpactColumns) {
+        const QString text = cols.at(row, name);
+        double value = 0;
+        if (text.isEmpty()) continue;
+        if (!toNumber(text, value) || value < 0)
+          return fail(where + QStringLiteral(": bad impact value %1 %2").arg(QLatin1String(name), text));
+        impacts.emplace_back(QString::fromLatin1(name), value);
+      }
+      if (!impacts.empty() && impacts.size() != std::size(ComponentImpactColumns))
+        return fail(where + QStringLiteral(": impact values UBP, NRE, GWP and CED are given together"));
       const QString code = cols.at(row, "kbob2022");
       if (!checkCode(code, where)) return 1;
       const QString id = keyId(key);
@@ -250,10 +267,10 @@ int main(int argc, char** argv) {
         auto btk = std::make_unique<TBTKMaterialDB>();
         btk->id = id;
         btk->information()->setGroupkind(mdbGrpGlas);
-        btk->information()->wall = true;
         addNames(*btk, cols, row);
         btk->information()->addcountry(ShippedCountry, 0, 0);
-        addExplanation(*btk, QStringLiteral("Sample data: typical window U-values, not a measured product"));
+        addExplanation(*btk, QStringLiteral("Sample data: typical window U-values and impact values, not a "
+                                            "measured or declared product"));
         index = lib.add(std::move(btk), QString());
       }
       auto* btk = static_cast<TBTKMaterialDB*>(lib.GetMaterials(index));
@@ -262,6 +279,11 @@ int main(int argc, char** argv) {
       v->addGeometry(QString(), thick, density);
       v->addThermal(QString(), uWithout, uWith, 0, 0, 0, 0, 0, false);
       if (!code.isEmpty()) v->AddLCIA(0, 0, 0, 0, QString(), kbobCode(code));
+      if (!impacts.empty()) {
+        auto* lcia = static_cast<TOMatdb_lcia*>(
+            v->lcia[v->AppendArrayItem(v->lcia, TOMatdb_vlcia::StaticClass())].get());
+        for (const auto& [name, value] : impacts) lcia->SetManufacturerData(name, value);
+      }
     }
   }
 

@@ -661,6 +661,7 @@ void TtsItem::UpdateItemPageState() {
     in.isDoor = it->IsDoor();
     const TProjectMatDB* rec = it->GetMatDB();
     in.isConstruction = rec && rec->kind() == TProjectMatDBKind::construction;
+    in.isCatalogue = rec && rec->kind() == TProjectMatDBKind::catalogue;
     in.hasGroup = it->SelectedGroup() != nullptr;
   }
   const TItemPageState s = ItemPageState(in);

@@ -30,7 +30,7 @@ TItemPageState ItemPageState(const TItemPageInput& in) {
   s.phasesShowValuesEnabled = !in.phasesStacked;
   s.matsShowValuesEnabled = !in.matsStacked;
   if (!in.hasProject) return s;
-  const bool hasConstruction = in.isLCA && in.isConstruction;
+  const bool hasConstruction = in.isLCA && (in.isConstruction || in.isCatalogue);
   s.elemType = !in.isDoor;
   s.internalEnabled = in.isLCA;
   s.situationBox = true;

@@ -29,6 +29,9 @@ struct TItemPageInput {
   bool isDoor = false;
   // The element's record is a construction (not a single material): its area and LCA make sense.
   bool isConstruction = false;
+  // The element's record is a variation of a catalogue component: no layers, but an area and the LCA its
+  // figures per m2 give.
+  bool isCatalogue = false;
   bool hasGroup = false;
   bool phasesStacked = false;
   bool matsStacked = false;

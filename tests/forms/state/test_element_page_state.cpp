@@ -13,6 +13,7 @@ TEST(ItemPageState, ModesDecideGroupOrSituationAndConstructionControls) {
   struct Case {
     bool isLCA, isPHB, isConstruction, isDoor;
     bool groupChoice, lcaSituation, construction, resumeU, elemType, internalEnabled;
+    bool isCatalogue = false;
   };
   const Case cases[] = {
       // building physics: the group combo, not the LCA situation; no LCA parts
@@ -25,6 +26,9 @@ TEST(ItemPageState, ModesDecideGroupOrSituationAndConstructionControls) {
       {true, false, false, false, false, true, false, false, true, true},
       // a door has no element-type buttons
       {true, false, true, true, false, true, true, false, false, true},
+      // a catalogue variation has its area, summary and LCA in LCA mode, none in building physics alone
+      {true, false, false, false, false, true, true, false, true, true, true},
+      {false, true, false, false, true, false, false, true, true, false, true},
   };
   for (const Case& c : cases) {
     TItemPageInput in;
@@ -32,9 +36,10 @@ TEST(ItemPageState, ModesDecideGroupOrSituationAndConstructionControls) {
     in.isLCA = c.isLCA;
     in.isPHB = c.isPHB;
     in.isConstruction = c.isConstruction;
+    in.isCatalogue = c.isCatalogue;
     in.isDoor = c.isDoor;
     const TItemPageState s = ItemPageState(in);
-    SCOPED_TRACE(testing::Message() << c.isLCA << c.isPHB << c.isConstruction << c.isDoor);
+    SCOPED_TRACE(testing::Message() << c.isLCA << c.isPHB << c.isConstruction << c.isDoor << c.isCatalogue);
     EXPECT_EQ(s.groupChoice, c.groupChoice);
     EXPECT_EQ(s.lcaSituation, c.lcaSituation);
     EXPECT_EQ(s.construction, c.construction);
