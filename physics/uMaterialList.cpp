@@ -31,6 +31,13 @@ constexpr long double kMillimetresPerMetre = 1000.0L;
 constexpr char kOldSuffix[] = ".old";
 constexpr char kProgramCompanyName[] = "Tharmel";
 
+// The program's own and the producers' libraries may be changed and saved only by a developer (the central
+// data module's developer switch); the custom libraries always may.
+bool DeveloperMode() {
+  TTharmelServices* services = dmTharmel();
+  return services && services->devVersion();
+}
+
 bool isReservedCompany(const QString& id) {
   return id == QLatin1String(kApplicationCompanyId) || id == QStringView(kCustomKey) ||
          id.compare(QLatin1String(kSavedCompanyId), Qt::CaseInsensitive) == 0;
@@ -173,8 +180,16 @@ bool TMaterialList::LoadFromDirectories(QStringList* readComments) {
   // own are named but kept: they come back whole once their materials are there again.
   QStringList removed;
   const TMaterialsDB* user = GetCustMaterialsDB(false);
-  for (auto& reg : FMaterialsDBList)
-    ::RemoveInvalidConstructions(*this, reg.db.get(), &removed, reg.db.get() != user);
+  for (auto& reg : FMaterialsDBList) {
+    if (!reg.db) continue;
+    // A developer's program or producer library keeps its constructions with missing materials, as the
+    // user's own library does, and a start alone never writes it: its file is what the developer made.
+    const bool shipped = OriginInPass(reg.db->Origin(), cachePassProducers);
+    const bool wasModified = reg.db->Modified();
+    ::RemoveInvalidConstructions(*this, reg.db.get(), &removed,
+                                 reg.db.get() != user && !(shipped && reg.db->CanModify()));
+    if (shipped) reg.db->SetModified(wasModified);
+  }
   if (!removed.isEmpty())
     if (TTharmelServices* services = dmTharmel())
       services->MessageDlgEx(
@@ -274,9 +289,14 @@ void TMaterialList::ScanMaterialsDBFiles(QStringList* readComments) {
 void TMaterialList::LoadPass(const std::vector<TMaterialsDBEntry>& entries, TMaterialCachePass pass,
                              QStringList* readComments) {
   QStringList digests;
-  if (LoadMaterialsDBCache(entries, pass, digests)) return;
-  LoadMaterialsDBFiles(entries, pass == cachePassProducers, readComments);
-  SaveMaterialsDBCache(entries, pass, digests);
+  if (!LoadMaterialsDBCache(entries, pass, digests)) {
+    LoadMaterialsDBFiles(entries, pass == cachePassProducers, readComments);
+    SaveMaterialsDBCache(entries, pass, digests);
+  }
+  // A cache keeps the right of the run that wrote it; the developer switch of this run decides.
+  if (pass == cachePassProducers)
+    for (auto& reg : FMaterialsDBList)
+      if (reg.db && OriginInPass(reg.db->Origin(), pass)) reg.db->SetCanModify(DeveloperMode());
 }
 
 void TMaterialList::LoadMaterialsDBFiles(const std::vector<TMaterialsDBEntry>& entries, bool producers,
@@ -292,7 +312,7 @@ void TMaterialList::LoadMaterialsDBFiles(const std::vector<TMaterialsDBEntry>& e
         origin = matorgORMASaved;
       else
         origin = matorgProductor;
-      canModify = false;
+      canModify = DeveloperMode();
     } else {
       const QString base = QFileInfo(entry.path).completeBaseName();
       if (base.compare(QLatin1String(kUserLibraryName), Qt::CaseInsensitive) == 0)

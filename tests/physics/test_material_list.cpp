@@ -383,6 +383,56 @@ TEST(MaterialList, ChangesAndRemoval) {
   EXPECT_FALSE(list->RemoveMaterialDB(nullptr));
 }
 
+// The program's own and the producers' libraries can be changed and saved in developer mode only, whether
+// they come from their files or from a cache written in the other mode. A developer's start neither takes
+// out their constructions with missing materials nor writes their files.
+TEST(MaterialList, DeveloperModeMayChangeProgramAndProducerLibraries) {
+  Folders f;
+  const std::vector<Material> own{Simple(1, "Wool")};
+  QString good;
+  {
+    f.lib("own.cel", "company=\"Own\"", own);
+    auto list = f.load();
+    TMatSection section;
+    section.layers = {physicstest::L(list->FindMaterial(Guid(1, u'B')), 0.1L)};
+    good = MatSectionsToStr({section});
+  }
+  const QString bad = QString(good).replace(Guid(1, u'B'), Guid(9, u'B'));
+  const QByteArray ownFile = LibraryXml("company=\"Own\"", own)
+                                 .replace("</materials>", (ConstructionXml(Guid(1, u'C'), "Good wall", good) +
+                                                           ConstructionXml(Guid(2, u'C'), "Broken wall", bad))
+                                                                  .toUtf8() +
+                                                              "</materials>");
+  ASSERT_TRUE(WriteFile(f.main() + "own.cel", ownFile));
+  f.lib("p.cel", kProducer + " ver=\"1\"", {Simple(2, "Producer")});
+
+  for (const bool dev : {false, true, false}) {  // files, then caches written by the other mode
+    SCOPED_TRACE(dev ? "developer" : "user");
+    BoxServices services;
+    services.dev = dev;
+    auto list = f.load();
+    for (const char* name : {"own.cel", "p.cel"}) {
+      const TMaterialsDB* db = list->MaterialsDBFromIndex(list->IndexOfMaterialsDBFilename(name));
+      ASSERT_NE(db, nullptr) << name;
+      EXPECT_EQ(db->CanModify(), dev) << name;
+    }
+    int at = -1;
+    EXPECT_EQ(list->FindMaterialDB(Guid(2, u'C'), at) != nullptr, dev);
+    EXPECT_EQ(services.boxes.size(), 1u);  // named either way
+    EXPECT_EQ(ReadFile(f.main() + "own.cel"), ownFile);
+    if (!dev) continue;
+    TMaterialsDB* producer = list->MaterialsDBFromIndex(list->IndexOfMaterialsDBFilename("p.cel"));
+    std::unique_ptr<TBasicMaterialDB> mat = TBasicMaterialDB::CreateOfType(mdbmatTypeSimple);
+    mat->initNew("Added by the developer", QString());
+    static_cast<TSimpleMaterialDB*>(mat.get())->GetLayer(0)->addThermal("", 0.1L, 0, 1, 1, 0.3L, 0, 0, 0, 0,
+                                                                        0);
+    const QString id = mat->id;
+    EXPECT_GE(list->AddMaterialDBInDB(mat, producer), 0);
+    EXPECT_TRUE(list->SaveMaterialsDBList().empty());
+    EXPECT_TRUE(ReadFile(f.main() + "p.cel").contains(id.toUtf8()));
+  }
+}
+
 TEST(MaterialList, FailingSaveIsReportedAndOthersAreSaved) {
   Folders f;
   f.lib("MaterialsDBCustom.cel", "company=\"Own\"", {Simple(1, "Mine")}, true);
