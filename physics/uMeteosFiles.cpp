@@ -144,6 +144,13 @@ void backupAndUpdate(const TMemIniFileEx& ini) {
   ini.UpdateFile();
 }
 
+// The lines a station writes into a station file, without the section name (its identifier).
+QStringList stationLines(const TMeteo& station) {
+  TMemIniFileEx scratch;
+  station.WriteToIniFile(scratch);
+  return scratch.ReadSectionValues(station.MeteoId());
+}
+
 // True when the INI object holds no section but the version section.
 bool holdsNoStation(const TMemIniFileEx& ini) {
   const QStringList sections = ini.ReadSections();
@@ -502,7 +509,8 @@ bool TMeteoList::loadFromIniFile(const QString& aFileName, QStringList* ReadComm
             tr("MeteoReadEmpty", "Le fichier \"%s\" est vide ou incompréhensible"), {aFileName}));
       return false;
     }
-    // Every station that the file holds, kept for the rewrite of an old file (those already listed too).
+    // The stations an old file is written anew with: those it added, and those the list holds already
+    // with other values (the file's own version of a station is never dropped).
     std::vector<std::unique_ptr<TMeteo>> readAgain;
     std::vector<const TMeteo*> held;
     bool allRead = true;
@@ -521,7 +529,9 @@ bool TMeteoList::loadFromIniFile(const QString& aFileName, QStringList* ReadComm
       }
       const int found = idCreated ? IndexOfStationName(section) : IndexOfStationId(station->MeteoId());
       if (found >= 0) {
-        if (!SameMonthlyCli(GetMeteo(found)->Data(), station->Data())) result = false;
+        const TMeteo* listed = GetMeteo(found);
+        if (!SameMonthlyCli(listed->Data(), station->Data())) result = false;
+        if (stationLines(*listed) == stationLines(*station)) continue;
         held.push_back(station.get());
         readAgain.push_back(std::move(station));
         continue;
@@ -532,9 +542,11 @@ bool TMeteoList::loadFromIniFile(const QString& aFileName, QStringList* ReadComm
       FList.emplace_back(id, std::move(station));
       AtLeastOneMeteoWasAdded = true;
     }
-    // An old file is written anew in the current form, with every station it held. Files delivered with the
-    // program, and files of which a station could not be read, stay as they are.
-    if (version < IniVersionWritten && allRead && !IsShippedFile(aFileName)) {
+    // An old file is written anew in the current form, without the stations that another file already
+    // brought with the very same values. Files delivered with the program, and files of which a station
+    // could not be read (it would be lost), stay as they are; so does a file that would keep no station (it
+    // is moved aside whole by the caller).
+    if (version < IniVersionWritten && allRead && !held.empty() && !IsShippedFile(aFileName)) {
       ini.Clear();
       ini.WriteInteger(VersionSection, VersionKey, IniVersionWritten);
       for (const TMeteo* station : held) station->WriteToIniFile(ini);

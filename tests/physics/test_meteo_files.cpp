@@ -132,52 +132,88 @@ TEST(StationFile, WritesAndReadsAStationBackUnchanged) {
   EXPECT_FALSE(ini.ValueExists(written->MeteoId(), QStringLiteral("HumTeMin2")));
 }
 
-TEST(StationFile, OldFileGetsIdentifiersDefaultsAndIsRewrittenWithEveryStation) {
+// An old file is rewritten in version 2 with the stations it added. A station that another file brought
+// already stays in the rewritten file when its values differ there (the file's own version is never lost),
+// and leaves it when every value is the same.
+TEST(StationFile, OldFileGetsIdentifiersDefaultsAndIsRewrittenWithTheStationsOnlyItHolds) {
+  for (const bool sameValues : {true, false}) {
+    SCOPED_TRACE(sameValues ? "listed with the same values" : "listed with another altitude");
+    Folders f;
+    const QString file = f.copy(QStringLiteral("old_v1.CLM"), f.cust);
+    TMeteoList list(f.main, f.cust);
+    auto listed = std::make_unique<TMeteo>(&list, 5);
+    {
+      TMemIniFileEx ini(file);
+      bool created = false;
+      ASSERT_TRUE(listed->ReadFromIniFile(ini, QStringLiteral("Lausanne Test"), 1, created));
+    }
+    if (!sameValues) listed->setAltitude(500);
+    list.AddMeteo(listed);
+    ASSERT_EQ(list.count(), 1);
+
+    QStringList messages;
+    bool added = false;
+    EXPECT_TRUE(list.loadFromIniFile(file, &messages, added));
+    EXPECT_TRUE(added);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    ASSERT_EQ(list.count(), 2);
+
+    const TMeteo* noId = list.GetMeteo(list.IndexOfStationName(QStringLiteral("Sans Identifiant")));
+    ASSERT_NE(noId, nullptr);
+    EXPECT_EQ(noId->MeteoId().size(), 36);
+    EXPECT_EQ(noId->Country(), QStringLiteral("CH"));  // empty country in a station file
+    EXPECT_EQ(noId->Data().Te_min, -9.5L);             // "Ta min" stands in for "Te min"
+    EXPECT_EQ(noId->Data().HumTeMin, -9.5L);           // humidity minimum defaults to the minimum
+    EXPECT_EQ(noId->Data().HumTeMth, noId->Data().Te_Mth);
+    EXPECT_EQ(noId->Data().GH_Mth[7], 500);
+    EXPECT_EQ(noId->Latitude(), MeteoUnknownCoordinate);
+
+    // The old file is kept as ".old" and written anew in version 2.
+    EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral(".old")));
+    TMemIniFileEx rewritten(file);
+    EXPECT_EQ(rewritten.ReadInteger(QStringLiteral("*version*"), QStringLiteral("version"), 0), 2);
+    EXPECT_EQ(rewritten.SectionExists(QStringLiteral("0AAAAAAA-1111-2222-3333-444444444444")), !sameValues);
+    EXPECT_TRUE(rewritten.SectionExists(noId->MeteoId()));
+    if (!sameValues) {
+      EXPECT_EQ(rewritten.ReadString(QStringLiteral("0AAAAAAA-1111-2222-3333-444444444444"),
+                                     QStringLiteral("Altitude"), QString()),
+                QStringLiteral("495"));
+    }
+
+    // Read again: nothing new, same identifiers, still true.
+    const int stations = sameValues ? 1 : 2;
+    TMeteoList again(f.main, f.cust);
+    ASSERT_TRUE(again.loadFromIniFile(file, &messages, added));
+    EXPECT_EQ(again.count(), stations);
+    EXPECT_NE(again.GetMeteoById(noId->MeteoId()), nullptr);
+    EXPECT_TRUE(again.loadFromIniFile(file, &messages, added));
+    EXPECT_FALSE(added);
+    EXPECT_EQ(again.count(), stations);
+  }
+}
+
+// An old file whose every station another file brought already with the same values is not rewritten: it
+// stays whole, for the caller to move aside as a file that adds nothing.
+TEST(StationFile, OldFileThatAddsNoStationStaysWhole) {
   Folders f;
   const QString file = f.copy(QStringLiteral("old_v1.CLM"), f.cust);
+  const QByteArray before = [&] {
+    QFile in(file);
+    in.open(QIODevice::ReadOnly);
+    return in.readAll();
+  }();
   TMeteoList list(f.main, f.cust);
-  // One station of the file is listed already (from another file): the rewrite keeps it all the same.
-  auto listed = std::make_unique<TMeteo>(&list, 5);
-  {
-    TMemIniFileEx ini(file);
-    bool created = false;
-    ASSERT_TRUE(listed->ReadFromIniFile(ini, QStringLiteral("Lausanne Test"), 1, created));
-  }
-  list.AddMeteo(listed);
-  ASSERT_EQ(list.count(), 1);
-
-  QStringList messages;
   bool added = false;
-  EXPECT_TRUE(list.loadFromIniFile(file, &messages, added));
-  EXPECT_TRUE(added);
-  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+  const QString copy = f.cust + QStringLiteral("copy.CLM");
+  ASSERT_TRUE(QFile::copy(file, copy));
+  ASSERT_TRUE(list.loadFromIniFile(copy, nullptr, added));
   ASSERT_EQ(list.count(), 2);
-
-  const TMeteo* noId = list.GetMeteo(list.IndexOfStationName(QStringLiteral("Sans Identifiant")));
-  ASSERT_NE(noId, nullptr);
-  EXPECT_EQ(noId->MeteoId().size(), 36);
-  EXPECT_EQ(noId->Country(), QStringLiteral("CH"));  // empty country in a station file
-  EXPECT_EQ(noId->Data().Te_min, -9.5L);             // "Ta min" stands in for "Te min"
-  EXPECT_EQ(noId->Data().HumTeMin, -9.5L);           // humidity minimum defaults to the minimum
-  EXPECT_EQ(noId->Data().HumTeMth, noId->Data().Te_Mth);
-  EXPECT_EQ(noId->Data().GH_Mth[7], 500);
-  EXPECT_EQ(noId->Latitude(), MeteoUnknownCoordinate);
-
-  // The old file is kept as ".old" and written anew in version 2 with both stations.
-  EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral(".old")));
-  TMemIniFileEx rewritten(file);
-  EXPECT_EQ(rewritten.ReadInteger(QStringLiteral("*version*"), QStringLiteral("version"), 0), 2);
-  EXPECT_TRUE(rewritten.SectionExists(QStringLiteral("0AAAAAAA-1111-2222-3333-444444444444")));
-  EXPECT_TRUE(rewritten.SectionExists(noId->MeteoId()));
-
-  // Read again: nothing new, same identifiers, still true.
-  TMeteoList again(f.main, f.cust);
-  ASSERT_TRUE(again.loadFromIniFile(file, &messages, added));
-  EXPECT_EQ(again.count(), 2);
-  EXPECT_NE(again.GetMeteoById(noId->MeteoId()), nullptr);
-  EXPECT_TRUE(again.loadFromIniFile(file, &messages, added));
+  EXPECT_TRUE(list.loadFromIniFile(file, nullptr, added));
   EXPECT_FALSE(added);
-  EXPECT_EQ(again.count(), 2);
+  EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".old")));
+  QFile in(file);
+  in.open(QIODevice::ReadOnly);
+  EXPECT_EQ(in.readAll(), before);
 }
 
 TEST(StationFile, ShippedOldFileIsReadButNeverRewritten) {
