@@ -1,12 +1,12 @@
 #include "uMatDBCsv.h"
 
-#include <QDate>
 #include <QFile>
 
 #include <stdexcept>
 
 #include "uHelpers.h"
 #include "uHelpersFiles.h"
+#include "uMatDBDate.h"
 
 namespace {
 
@@ -500,7 +500,8 @@ int LoadFromCSVFile(TMaterialsDB& lib, const QString& aFilename) {
   lib.SetLastError(QString());
   try {
     const QString text = ReadTextFileLimited(aFilename);
-    lib.SetCreationDate(double(QDate(1899, 12, 30).daysTo(QDate::currentDate())));
+    // With the time of day: of two libraries of one company and version, the later creation wins.
+    lib.SetCreationDate(NowDayNumber());
     lib.SetVersion(1);
     LibraryFromCSV(lib, text);
   } catch (const std::exception& e) {

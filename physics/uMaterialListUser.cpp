@@ -1,12 +1,10 @@
 // The user's own layered materials in the registry: the edit record, creating, updating and deleting.
 
-#include <QDate>
-#include <QDateTime>
 #include <QFileInfo>
 
-#include "uCalendar.h"
 #include "uHelpers.h"
 #include "uLCAUtils.h"
+#include "uMatDBDate.h"
 #include "uMatDBGroups.h"
 #include "uMaterialList.h"
 #include "uTharmelServices.h"
@@ -25,13 +23,6 @@ QStringList LanguageCodes(const TTranslater* dico) {
   QStringList codes;
   for (int i = 0; i < dico->Langsdef().size(); ++i) codes.append(dico->GetLangName(i));
   return codes;
-}
-
-// The current date and time as a day number.
-TDateTime NowDayNumber() {
-  const QDateTime now = QDateTime::currentDateTime();
-  return double(QDate(1899, 12, 30).daysTo(now.date())) +
-         now.time().msecsSinceStartOfDay() / 1000.0 / SecondsPerDay;
 }
 
 void FillManufacturerImpacts(TSimpleMatEditRec& rec, const TOMatdb_layer* layer) {

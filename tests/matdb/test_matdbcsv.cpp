@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "TestPaths.h"
 #include "uMatDBCsv.h"
+#include "uMatDBDate.h"
 
 namespace {
 
@@ -65,7 +68,13 @@ TEST(MatDBCsv, RoundTripKeepsRecordsLayerIdentifiersAndCodes) {
 
   TMaterialsDB back(nullptr, matorgUser, true);
   back.SetCompany("Importer");
+  const TDateTime before = NowDayNumber();
   ASSERT_EQ(LoadFromCSVFile(back, file), 0) << back.LastError().toStdString();
+  // The import is dated to the moment, time of day included: of two imports of one company on one day the
+  // later is the newer library.
+  EXPECT_GE(back.CreationDate(), before);
+  EXPECT_LE(back.CreationDate(), NowDayNumber());
+  EXPECT_NE(back.CreationDate(), std::floor(back.CreationDate()));
   ASSERT_EQ(back.Count(), 3);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(back.GetMaterials(i)->id, lib.GetMaterials(i)->id);
