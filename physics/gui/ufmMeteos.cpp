@@ -295,12 +295,13 @@ void TfmMeteos::focusChanged() {
     }
   };
   const QString none = QString::fromLatin1(NoValue);
-  set("laTeMin", m ? oneDecimal(m->Data().Te_min) : none);
-  set("laHumTeMin", m ? oneDecimal(m->Data().HumTeMin) : none);
-  set("laTem", m ? oneDecimal(m->Tem()) : none);
-  set("laLatitude", m ? oneDecimal(m->Latitude()) : none);
-  set("laLongitude", m ? oneDecimal(m->Longitude()) : none);
-  set("laAltitude", m ? oneDecimal(m->Altitude()) : none);
+  // A value of 0 (0 °C, sea level, the zero meridian) is shown as such, as in the monthly grid below.
+  set("laTeMin", m ? oneDecimal(m->Data().Te_min, false) : none);
+  set("laHumTeMin", m ? oneDecimal(m->Data().HumTeMin, false) : none);
+  set("laTem", m ? oneDecimal(m->Tem(), false) : none);
+  set("laLatitude", m ? oneDecimal(m->Latitude(), false) : none);
+  set("laLongitude", m ? oneDecimal(m->Longitude(), false) : none);
+  set("laAltitude", m ? oneDecimal(m->Altitude(), false) : none);
   set("laClimRegion", m ? m->ClimRegion() : none);
   set("laSituation", m ? m->Situation() : none);
   set("laFileName", m ? QFileInfo(m->Filename()).fileName() : none, m ? m->Filename() : QString());

@@ -262,6 +262,17 @@ TEST(StationBrowser, FiltersAndGuardsStationsThatMustStay) {
   EXPECT_EQ(s.list->count(), 4);
   EXPECT_TRUE(TMemIniFileEx(s.custom + "custom.CLM").SectionExists(s.lausanne->MeteoId()));
 
+  // A minimum of 0 °C, sea level and the zero meridian are values: shown, not taken for missing ones. A
+  // coordinate that is not known shows "---".
+  s.paris->Data().Te_min = 0;
+  s.paris->setAltitude(0);
+  s.paris->setLongitude(0);
+  browser.focusMeteo(s.lausanne);
+  browser.focusMeteo(s.paris);
+  for (const char* label : {"laTeMin", "laAltitude", "laLongitude"})
+    EXPECT_EQ(browser.findChild<QLabel*>(label)->text(), QString("0")) << label;
+  EXPECT_EQ(browser.findChild<QLabel*>("laLatitude")->text(), QString("---"));
+
   // A free user station: asked, then gone from the list, its file and the rows.
   browser.focusMeteo(s.paris);
   EXPECT_TRUE(browser.btDelete->isEnabled());
