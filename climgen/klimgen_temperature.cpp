@@ -1,10 +1,17 @@
 // Daily and hourly air temperature and the design minimum temperature.
+#include <algorithm>
+
 #include "KgStateBridge.h"
 #include "KgTemperature.h"
 #include "klimgen_files.h"
 #include "klimgen_stages.h"
 
 namespace klimgen {
+
+namespace {
+// A daily mean temperature at or below this is a missing day.
+constexpr float kMissingBelow = -100.0f;
+}  // namespace
 
 void GenerateDailyTemperature(State& s) {
   DataFile file(s.DataFolder, kTemperatureDistributionFile);
@@ -69,7 +76,15 @@ void GenerateHourlyTemperature(State& s) {
 }
 
 void ComputeDesignMinTemperature(State& s) {
-  s.temp.DesignMinTemperature = stages::computeDesignMinTemperature(s.temp.DailyMeanTemperature);
+  const Daily& daily = s.temp.DailyMeanTemperature;
+  // A month without temperatures leaves the year without a design minimum, and a result whose months are
+  // missing is no success: the call fails in this stage group.
+  if (std::any_of(daily.begin(), daily.end(), [](float t) { return t <= kMissingBelow; })) {
+    s.temp.DesignMinTemperature = kMissing;
+    s.ErrorFlag = true;
+    return;
+  }
+  s.temp.DesignMinTemperature = stages::computeDesignMinTemperature(daily);
 }
 
 }  // namespace klimgen

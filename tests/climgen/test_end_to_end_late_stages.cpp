@@ -83,6 +83,16 @@ class LateStagesTest : public ::testing::Test {
   klimgen::State s;
 };
 
+// A month without temperature leaves its days missing: the year has no design minimum and the late stages
+// fail, so that the caller never takes months of -999 for a result.
+TEST_F(LateStagesTest, MissingMonthFailsInsteadOfADesignMinimum) {
+  writeStations({stationRecord(60.0, 20.0, 10), stationRecord(47.4, 8.5, 500)});
+  s.MonthlyTemperature[2] = -999.0f;  // March
+  runLateStages();
+  EXPECT_TRUE(s.ErrorFlag);
+  EXPECT_EQ(s.temp.DesignMinTemperature, -999.0f);
+}
+
 TEST_F(LateStagesTest, StateIsFilledForTheRecords) {
   writeStations({stationRecord(60.0, 20.0, 10), stationRecord(47.4, 8.5, 500)});
   runLateStages();
