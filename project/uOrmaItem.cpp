@@ -468,6 +468,8 @@ bool TOrmaItem::FillLCA(TLCAElement& el, const TMatSections& sections) {
 }
 
 bool TOrmaItem::CalcLCA(TLCAElement& el) {
+  // An element that cannot be computed has no impacts: what an earlier calculation gave no longer holds.
+  FImpacts = TLCAMatOutput{};
   const TOrmaProject* project = Project();
   if (!project) return false;
   try {

@@ -157,8 +157,8 @@ class TOrmaItem : public TOrmaElem {
   bool FillLCA(TLCAElement& el, QString* error = nullptr);
   // The same from the sections of the element's construction, already read (GetSections).
   bool FillLCA(TLCAElement& el, const TMatSections& sections);
-  // FillLCA, then the element's impacts over the project's building lifespan into Impacts(). False (Impacts
-  // unchanged) without project, when the record cannot be filled, or when the calculation fails.
+  // FillLCA, then the element's impacts over the project's building lifespan into Impacts(). False, with
+  // Impacts() all zero, without project, when the record cannot be filled, or when the calculation fails.
   bool CalcLCA(TLCAElement& el);
   // The element record as an XML text for the optimal-insulation tool (root "element", see
   // WriteLCAElementXML); empty when the record cannot be filled.

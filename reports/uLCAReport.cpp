@@ -1,7 +1,9 @@
 #include "uLCAReport.h"
 
 #include <QDate>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -9,6 +11,7 @@
 #include <exception>
 #include <pugixml.hpp>
 
+#include "uDicoText.h"
 #include "uHelpers.h"
 #include "uHelpersGuid.h"
 #include "uHelpersXml.h"
@@ -21,6 +24,7 @@
 #include "uLCAUtilsGrids.h"
 #include "uLCAUtilsResults.h"
 #include "uLuxembourg.h"
+#include "udmECCCbat.h"
 #include "udmLCA.h"
 
 namespace {
@@ -384,9 +388,11 @@ bool leftOutOfRenovation(const TLCABuilding& b, const TLCAElement& e) {
 
 class TBuildingDocument {
  public:
+  // leftOut: what the caller could not put into the building record (one line each); the document
+  // names it with what it could not write itself.
   TBuildingDocument(TReportWriter& w, const TLCABuilding& b, TLCANorm norm, const TLCACalcOptions& o,
-                    int unitType)
-      : w(w), b(b), out(b.output), norm(norm), o(o), unitType(unitType) {
+                    int unitType, const QStringList& leftOut)
+      : w(w), b(b), out(b.output), norm(norm), o(o), unitType(unitType), problems(leftOut) {
     refArea = GetReferenceArea(b, norm);
     LCAReportUnitFactors(unitType, b.input.lifeSpan, refArea, D, M);
     Q = norm == cnLux ? (o.LuxOpts.autoIntWall || o.LuxOpts.autoIntFloor) : o.useQuickCalc;
@@ -398,12 +404,14 @@ class TBuildingDocument {
 
   void write(pugi::xml_node root) {
     w.node(root, "building");
+    // A value of the parameters that cannot be written leaves the rest of them out; the results follow.
     try {
       writeMeta(root);
       writeParams(root);
       writeQuickParams(root);
     } catch (const std::exception& e) {
-      throw EReportError(QStringLiteral("problem in bld parameters: ") + errorMessage(e));
+      problems << translated("LCAReportParamsProblem", "Problème dans les paramètres du bâtiment: %1")
+                      .arg(errorMessage(e));
     }
     writeResults(root);
     writeElements(root);
@@ -415,6 +423,11 @@ class TBuildingDocument {
     writeModels(root);
     writeEnergy(root);
     writeTotals(root);
+    writeCostCategories(root);
+    if (!problems.isEmpty()) {
+      pugi::xml_node list = w.node(root, "problems");
+      for (const QString& line : problems) w.elem(list, "problem", line);
+    }
   }
 
  private:
@@ -646,15 +659,17 @@ class TBuildingDocument {
     for (qsizetype n = 0; n < list.size(); ++n) {
       const TLCAElement& e = *list[n];
       if (!takesRow(g, e)) continue;
+      // A row that cannot be written is left out and named; the other rows follow.
+      pugi::xml_node row = w.node(parent, "element");
       try {
-        pugi::xml_node row = w.node(parent, "element");
         w.attr(row, "name", e.input.name);
         w.attr(row, "area", w.F(e.input.nb * e.input.area));
         w.attr(row, "idModel", modelIds[n]);
         w.impactAttrs(row, e.output.impTotal, D);
       } catch (const std::exception& ex) {
-        throw EReportError(
-            QStringLiteral("problem in element %1 (\"%2\"): %3").arg(n).arg(e.input.name, errorMessage(ex)));
+        parent.remove_child(row);
+        problems << translated("LCAReportElementProblem", "Problème dans l'élément %1 (\"%2\"): %3")
+                        .arg(QString::number(n), e.input.name, errorMessage(ex));
       }
     }
   }
@@ -701,7 +716,8 @@ class TBuildingDocument {
     w.impactAttrs(n, row.total, D);
   }
 
-  void writeTecGroup(pugi::xml_node parent, const char* group, const TLCAEquip& equip) {
+  // The rows of a technical group as the document lists them.
+  QList<TTecRow> tecRows(const TLCAEquip& equip) {
     QList<TTecRow> rows;
     TLCAImpacts carried;
     bool carrying = false;
@@ -731,7 +747,11 @@ class TBuildingDocument {
         rows.last().total = AddImpacts(rows.last().total, carried);
       }
     }
-    for (const TTecRow& row : rows) writeTecRow(parent, group, row);
+    return rows;
+  }
+
+  void writeTecGroup(pugi::xml_node parent, const char* group, const TLCAEquip& equip) {
+    for (const TTecRow& row : tecRows(equip)) writeTecRow(parent, group, row);
   }
 
   void writeTechnical(pugi::xml_node parent, const TLCAEquipments& eq) {
@@ -937,6 +957,131 @@ class TBuildingDocument {
     w.impactAttrs(w.node(imp, "technical"), out.impEquipment.impTotal, D);
   }
 
+  // ---- cost categories ----
+  // One line under a cost category: a layer of a counted element, or a technical system (area 0).
+  struct TCostDetail {
+    QString element, material, unit;
+    double mass = 0, area = 0, volume = 0;
+    TLCAImpacts impacts;
+  };
+
+  // The eCCC-Bât categories of the lifespan tables with the impacts of the layers that carry their codes,
+  // each level summing the levels under it, in the tables' order; only categories that hold something.
+  // Layers whose code the tables do not know, then the technical systems, follow in categories of their
+  // own.
+  void writeCostCategories(pugi::xml_node root) {
+    pugi::xml_node node = w.node(root, "ecccBat");
+    QHash<QString, QList<TCostDetail>> byCode;
+    QList<TCostDetail> noCode, technical;
+    TdmECCCbat* eccc = dmECCCbat();
+    QHash<QString, std::pair<QString, QString>> parents;  // code -> its level-0 and level-1 codes
+    QStringList order;
+    QHash<QString, int> levels;
+    QHash<QString, QString> names;
+    if (eccc) {
+      const TMemTable& t = eccc->kbmECCCbat();
+      const int fCode = t.fieldIndex(QStringLiteral("code")), fL0 = t.fieldIndex(QStringLiteral("L0")),
+                fL1 = t.fieldIndex(QStringLiteral("L1")), fCode0 = t.fieldIndex(QStringLiteral("code_0")),
+                fCode1 = t.fieldIndex(QStringLiteral("code_1"));
+      const char* nameFields[] = {"name_fr", "name_de", "name_en", "name_it"};
+      const int fName = t.fieldIndex(QString::fromLatin1(nameFields[w.lang().index()]));
+      for (int row = 0; row < t.recordCount(); ++row) {
+        const QString code = t.valueAt(row, fCode).toString().trimmed();
+        if (code.isEmpty() || levels.contains(code)) continue;
+        order << code;
+        levels.insert(code, !t.valueAt(row, fCode0).toString().trimmed().isEmpty()   ? 0
+                            : !t.valueAt(row, fCode1).toString().trimmed().isEmpty() ? 1
+                                                                                     : 2);
+        names.insert(code, t.valueAt(row, fName).toString());
+        parents.insert(code,
+                       {t.valueAt(row, fL0).toString().trimmed(), t.valueAt(row, fL1).toString().trimmed()});
+      }
+    }
+    for (const TLCAElement* e : list) {
+      const bool counted =
+          takesRow(rgEnvelopes, *e) || (!Q && (takesRow(rgInternalWalls, *e) ||
+                                               takesRow(rgInternalFloors, *e) || takesRow(rgNhElements, *e)));
+      if (!counted) continue;
+      for (const TLCASection& sec : e->sections)
+        for (const TLCAMaterial& m : sec.materials) {
+          if (renovation && !m.input.renovated) continue;
+          TCostDetail d;
+          d.element = e->input.name;
+          d.material = m.input.name;
+          d.area = m.info.area;
+          d.volume = m.info.area * m.input.thickness;
+          // A mass given for the layer counts as it is; otherwise its volume and density make it.
+          d.mass = m.input.mass > 0 ? m.input.mass * e->input.nb : d.volume * m.input.density;
+          d.impacts = m.output.impTotal;
+          const QString code = m.input.ecccbat.trimmed();
+          (levels.contains(code) ? byCode[code] : noCode).append(d);
+        }
+    }
+    if (!Q) {
+      const TLCAEquipments& eq = b.equipment;
+      for (const TLCAEquip* group :
+           {&eq.production, &eq.distribution, &eq.sanitary, &eq.electrical, &eq.ventilation, &eq.stc, &eq.pv})
+        for (const TTecRow& row : tecRows(*group)) {
+          TCostDetail d;
+          d.material = row.input.bUserData
+                           ? w.T("tec" + QString::number(row.input.categ))
+                           : w.lca().GetName(row.input.guid, LCAequip, w.lang(), false, false);
+          d.unit = row.input.bUserData
+                       ? QString()
+                       : w.R(1, row.input.factor) + u' ' + LCARefUnitText(row.input.iEq.ref, w.lang());
+          d.impacts = row.total;
+          technical.append(d);
+        }
+    }
+
+    // The sums of each category: its own lines and those of the categories under it.
+    QHash<QString, TLCAImpacts> sums;
+    QSet<QString> held;
+    for (auto it = byCode.cbegin(); it != byCode.cend(); ++it) {
+      const auto& [l0, l1] = parents.value(it.key());
+      QSet<QString> codes{it.key(), l0, l1};
+      for (const QString& code : codes) {
+        if (!levels.contains(code)) continue;
+        for (const TCostDetail& d : it.value()) sums[code] = AddImpacts(sums[code], d.impacts);
+        held.insert(code);
+      }
+    }
+    for (const QString& code : order) {
+      if (!held.contains(code)) continue;
+      writeCostCategory(node, code, levels.value(code), names.value(code), sums.value(code),
+                        byCode.value(code));
+    }
+    const auto sumOf = [](const QList<TCostDetail>& details) {
+      TLCAImpacts total;
+      for (const TCostDetail& d : details) total = AddImpacts(total, d.impacts);
+      return total;
+    };
+    if (!noCode.isEmpty())
+      writeCostCategory(node, QString(), 0, translated("EcccBatNoCode", "Sans code eCCC-Bât connu"),
+                        sumOf(noCode), noCode);
+    if (!technical.isEmpty())
+      writeCostCategory(node, QString(), 0, w.T("equipEquipment"), sumOf(technical), technical);
+  }
+
+  void writeCostCategory(pugi::xml_node parent, const QString& code, int level, const QString& name,
+                         const TLCAImpacts& sum, const QList<TCostDetail>& details) {
+    pugi::xml_node c = w.node(parent, "category");
+    w.attr(c, "code", code);
+    w.attr(c, "level", w.I(level));
+    w.attr(c, "name", name);
+    w.impactAttrs(c, sum, D);
+    for (const TCostDetail& d : details) {
+      pugi::xml_node n = w.node(c, "detail");
+      w.attr(n, "element", d.element);
+      w.attr(n, "material", d.material);
+      w.attr(n, "unit", d.unit);
+      w.attr(n, "mass", w.R(1, d.mass));
+      w.attr(n, "area", w.R(2, d.area));
+      w.attr(n, "volume", w.R(3, d.volume));
+      w.impactAttrs(n, d.impacts, D);
+    }
+  }
+
   TReportWriter& w;
   const TLCABuilding& b;
   const TLCAOutput& out;
@@ -948,6 +1093,7 @@ class TBuildingDocument {
   QList<const TLCAElement*> list;
   TTabModelIDs modelIds;
   TReportModels envModels, doorModels, intModels, windowModels;
+  QStringList problems;
 };
 
 }  // namespace
@@ -1025,7 +1171,8 @@ bool BuildLCAElementReportXML(const TLCAElement& element, int lifespan, TLCAWork
 }
 
 bool BuildLCAReportXML(const TLCABuilding& building, TLCANorm norm, const TLCACalcOptions& options,
-                       TLCALang lang, int unitType, QString& xml, QString& errorText) {
+                       TLCALang lang, int unitType, QString& xml, QString& errorText,
+                       const QStringList& leftOut) {
   xml.clear();
   errorText.clear();
   try {
@@ -1035,7 +1182,7 @@ bool BuildLCAReportXML(const TLCABuilding& building, TLCANorm norm, const TLCACa
     if (!building.output.lcaError.isEmpty()) throw EReportError(building.output.lcaError);
     TdmLCA& lca = reportModule(lang);
     TReportWriter w(lca, lang);
-    TBuildingDocument document(w, building, norm, options, unitType);
+    TBuildingDocument document(w, building, norm, options, unitType, leftOut);
     pugi::xml_document doc;
     document.write(doc.append_child("LCAreport"));
     xml = documentText(doc);

@@ -12,14 +12,24 @@
 // and attribute names built from the indicator abbreviations ("GWP", "GWP_mat", "limit1_GWP",
 // "GWP_kbob" …) follow the indicators of the program's LCA reference data module in force.
 //
-// The builders are logic only: they show nothing. A building or element they cannot describe completely
-// (no reference data connected, a failed calculation, a value that is not a number, an indicator name that
-// cannot name an XML node, any error while writing) gives false, an empty document and an error text for
-// the caller to show; a partial document is never handed out.
+// The builders are logic only: they show nothing. An element document they cannot write completely, and a
+// building they cannot describe at all (no reference data connected, a failed calculation, an indicator
+// name that cannot name an XML node), give false, an empty document and an error text for the caller to
+// show. In a building document, an element row that cannot be written (a value that is not a number) and
+// parameters that cannot be written are left out; the document names them, with what the caller left out
+// of the building record, as "problem" lines under "problems", so that a report printed from it says what
+// it does not count.
+//
+// The building document also lists the results by eCCC-Bât cost category ("ecccBat"): the categories of the
+// lifespan tables, each with the impacts of the layers carrying its code and of the categories under it,
+// and one "detail" per layer (element, material, mass, area, volume); layers whose code the tables do not
+// know and the technical systems (area 0, their quantity and unit in "unit") follow in categories of
+// their own.
 //
 // The schema of both documents is reports/schema/LCAreport.xsd.
 
 #include <QString>
+#include <QStringList>
 
 #include "uLCALang.h"
 #include "uLCATypes.h"
@@ -45,9 +55,11 @@ int LCAReportReplacements(int buildingLife, int lifespan);
 // The building document of a computed building (CalcBuildingLCA has run on it with this norm and these
 // options; its lifeSpan is the study period used). The dictionary of the program's LCA reference data
 // module is set to lang and stays so. False when the building cannot be described: then xml is empty and
-// errorText says why (the calculation's error text when the building's calculation failed).
+// errorText says why (the calculation's error text when the building's calculation failed). leftOut: what
+// the caller could not put into the building record, one line each, named in the document's problems.
 bool BuildLCAReportXML(const TLCABuilding& building, TLCANorm norm, const TLCACalcOptions& options,
-                       TLCALang lang, int unitType, QString& xml, QString& errorText);
+                       TLCALang lang, int unitType, QString& xml, QString& errorText,
+                       const QStringList& leftOut = {});
 
 // The element document of one element (its input, sections and materials filled) over lifespan years for
 // the work type. The element is computed on copies, once with the manufacturer and user data switched off

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "uLCAConcrete.h"
+#include "uProgramLogo.h"
 #include "uTharmelServices.h"
 
 namespace {
@@ -191,10 +192,17 @@ void TConcreteReport::build() {
   SetApplication(QString(), QString());
   TReportPage& pg = r.addPage(QStringLiteral("Page1"));
 
-  // Page header: program, owner and print date.
+  // Page header: the program's logo, program, owner and print date.
   TReportBand& head = pg.pageHeader(2 * kRow + 2);
-  cell(head, QStringLiteral("meAppName"), 0, kWidth / 2, QStringLiteral("[ApplicationNameVersion]"));
-  head.addText(QStringLiteral("meOwner"), {0, kRow, kWidth / 2, kRow}, QStringLiteral("[ApplicationOwner]"));
+  const double logo = 2 * kRow;
+  TReportObject& appLogo = head.addPicture(QStringLiteral("appLogo0"), {0, 0, logo, logo});
+  appLogo.draw = [](QPainter& p, const QRectF& target, const TReportContext&) {
+    PaintProgramLogo(p, target);
+  };
+  cell(head, QStringLiteral("meAppName"), logo + 2, kWidth / 2 - logo - 2,
+       QStringLiteral("[ApplicationNameVersion]"));
+  head.addText(QStringLiteral("meOwner"), {logo + 2, kRow, kWidth / 2 - logo - 2, kRow},
+               QStringLiteral("[ApplicationOwner]"));
   cell(head, QStringLiteral("meDate"), kWidth / 2, kWidth / 2, QStringLiteral("[DATE]"),
        Qt::AlignRight | Qt::AlignVCenter);
   head.addLine(QStringLiteral("liHead"), QLineF(0, 2 * kRow + 1, kWidth, 2 * kRow + 1));

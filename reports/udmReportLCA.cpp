@@ -16,6 +16,7 @@
 #include "uLCAReport.h"
 #include "uLCAUtils.h"
 #include "uLCAUtilsResults.h"
+#include "uLCAVersions.h"
 #include "uOrmaProject.h"
 #include "uOrmaProjectFile.h"
 #include "uReportConcrete.h"
@@ -197,11 +198,14 @@ TdmReportLCA::TTables::TTables() {
   s(energy, "id"), s(energy, "name", 255), f(energy, "conso"), impacts(energy);
   s(elemRes, "name", 255), s(elemRes, "area"), impacts(elemRes);
   s(prepWork, "id"), s(prepWork, "name", 255), f(prepWork, "factor"), s(prepWork, "unity"), impacts(prepWork);
+  s(ecccBat, "code"), s(ecccBat, "name", 255), f(ecccBat, "level", TFieldType::Integer);
+  f(ecccBat, "row", TFieldType::Integer), impacts(ecccBat);
   for (TMemTable* t : all()) t->open();
 }
 
-std::array<TMemTable*, 8> TdmReportLCA::TTables::all() {
-  return {&affectations, &envs, &energy, &internalWalls, &nhElements, &technical, &elemRes, &prepWork};
+std::array<TMemTable*, 9> TdmReportLCA::TTables::all() {
+  return {&affectations, &envs,    &energy,   &internalWalls, &nhElements,
+          &technical,    &elemRes, &prepWork, &ecccBat};
 }
 
 namespace {
@@ -220,7 +224,8 @@ TMemTable* TdmReportLCA::table(const QString& name) const {
                                                        {"kbmAffectations", &FTables->affectations},
                                                        {"kbmEnergy", &FTables->energy},
                                                        {"kbmElemRes", &FTables->elemRes},
-                                                       {"kbmPrepWork", &FTables->prepWork}};
+                                                       {"kbmPrepWork", &FTables->prepWork},
+                                                       {"kbmEcccBat", &FTables->ecccBat}};
   for (const auto& [n, t] : tables)
     if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return t;
   return nullptr;
@@ -228,6 +233,7 @@ TMemTable* TdmReportLCA::table(const QString& name) const {
 
 void TdmReportLCA::clearReportTables() {
   for (TMemTable* t : FTables->all()) t->emptyTable();
+  FEcccDetails.clear();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -312,6 +318,11 @@ class TdmReportLCA::TFiller {
                                      {"imp3", imp(e, 3)},
                                      {"imp4", imp(e, 4)}});
     }
+    fillCostCategories();
+    QStringList problems;
+    for (pugi::xml_node e : elements(child(root, QStringLiteral("problems")))) problems << text(e);
+    set("hasLeftOut", flagText(!problems.isEmpty()));
+    set("leftOut", problems.join(u'\n'));
     pugi::xml_node groupTotals = child(root, QStringLiteral("elemTotalImp"));
     const std::pair<const char*, const char*> groupVariables[] = {{"prepwork", "tot_prepwork"},
                                                                   {"envelope", "tot_env"},
@@ -512,6 +523,33 @@ class TdmReportLCA::TFiller {
       c.limit = first ? 0 : minergie;
       c.barColor = c.value > minergie ? kRed : kGreen;
       m.FCharts[2] = c;
+    }
+  }
+
+  // The cost categories and their lines; a line without area (a technical system) has no mass or volume.
+  void fillCostCategories() {
+    for (pugi::xml_node c : elements(child(root, QStringLiteral("ecccBat")))) {
+      std::vector<TEcccDetail> lines;
+      for (pugi::xml_node d : elements(c)) {
+        TEcccDetail line;
+        line.element = attr(d, "element");
+        line.material = attr(d, "material");
+        line.unit = attr(d, "unit");
+        line.mass = numberOr0(attr(d, "mass"));
+        line.area = numberOr0(attr(d, "area"));
+        line.volume = numberOr0(attr(d, "volume"));
+        for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k) line.imp[size_t(k - 1)] = imp(d, k);
+        lines.push_back(line);
+      }
+      appendRow(m.FTables->ecccBat, {{"code", attr(c, "code")},
+                                     {"name", attr(c, "name")},
+                                     {"level", intOr0(attr(c, "level"))},
+                                     {"row", int(m.FEcccDetails.size())},
+                                     {"imp1", imp(c, 1)},
+                                     {"imp2", imp(c, 2)},
+                                     {"imp3", imp(c, 3)},
+                                     {"imp4", imp(c, 4)}});
+      m.FEcccDetails.push_back(std::move(lines));
     }
   }
 
@@ -735,11 +773,14 @@ void TdmReportLCA::PrepareConcreteReport(const TLCAInventory& inv, const TLCAImp
                                          const QStringList& sl) {
   RetranslateModule();
   TConcreteReport& rpt = concreteReport();
-  // The header the recipe report has always printed: the program with its version, and the owner.
+  // The page header of the program's reports: the program with its version, and its owner.
   auto* data = dynamic_cast<TdmTharmel*>(dmTharmel());
+  TTranslater* dico = data ? data->dico() : nullptr;
+  const int lang = dico ? dico->ActiveLang() : 0;
   rpt.report().locale = QLocale();
-  rpt.SetApplication(udmTharmel::kApplicationName + u' ' + ProjectProgramVersion(),
-                     data ? data->ApplicationOwner() : QString());
+  rpt.SetApplication(udmTharmel::FormatRPTApplicationTitle(lang, ProjectProgramVersion()),
+                     udmTharmel::FormatRPTApplicationOwner(
+                         lang, data ? data->ApplicationOwner() : udmTharmel::kApplicationName));
   rpt.Fill(inv, impElim, sl);
   FComposite.clear();
   AddToCompositeReport(FComposite, rpt.report(), false);
@@ -829,16 +870,25 @@ bool PrepareBuildingLCAReport(TdmReportLCA& module, TOrmaProject& project, const
   error.clear();
   // The names the calculation gives its own entries (the preparatory works) in the report's language.
   if (TdmLCA* lca = dmLCA(); lca && TLCALang(lang).isValid()) lca->SetDicoLang(TLCALang(lang));
-  if (!project.CalcLCA(-1)) {
+  const bool whole = project.CalcLCA(-1);
+  // What the filling left out (an element whose construction is missing, a preparatory work that does not
+  // read) is counted nowhere: the report prints without it and names it. A calculation that failed gives
+  // no report.
+  const QStringList leftOut = project.LCAMessages();
+  if (!project.LCABuilding().output.lcaError.isEmpty() || (!whole && leftOut.isEmpty())) {
     const QStringList why = BuildingLCAProblems(project);
     error = translated("LCAReportCalcFailed",
                        "L'écobilan du projet n'a pas pu être calculé: aucun rapport n'est imprimé.") +
             (why.isEmpty() ? QString() : u'\n' + why.join(u'\n'));
     return false;
   }
+  // The versions the project's norm allows, as the program's other views of the project take them.
+  TLCAReportArgs resolved = args;
+  resolved.opts = ResolvedLCACalcOptions(args.norm, args.opts);
   QString buildError;
-  if (!BuildLCAReportXML(project.LCABuilding(), project.LCACalcNorm(), project.LCACalcOpts(), TLCALang(lang),
-                         args.unitType, xml, buildError)) {
+  if (!BuildLCAReportXML(project.LCABuilding(), project.LCACalcNorm(),
+                         ResolvedLCACalcOptions(project.LCACalcNorm(), project.LCACalcOpts()), TLCALang(lang),
+                         args.unitType, xml, buildError, leftOut)) {
     error =
         translated(
             "LCAReportDocumentFailed",
@@ -847,7 +897,7 @@ bool PrepareBuildingLCAReport(TdmReportLCA& module, TOrmaProject& project, const
     return false;
   }
   QString fillError;
-  if (!module.PrepareReport(xml, args, pages, fillError)) {
+  if (!module.PrepareReport(xml, resolved, pages, fillError)) {
     error = translated("LCAReportFillFailed",
                        "Le rapport d'écobilan n'a pas pu être rempli: aucun rapport n'est imprimé.") +
             u'\n' + fillError;

@@ -3,7 +3,8 @@
 // The LCA report module: the building LCA report "frLCAMinergieECO", filled from a building results document
 // ("LCAreport", uLCAReport.h) into its memory tables, report variables, model datasets and limit charts,
 // and laid out on five pages (parameters, results by cost category, detailed results, models, energy)
-// whose bands show or hide themselves after the variables.
+// whose bands show or hide themselves after the variables. The first page names what the document says
+// was left out of the building ("problems").
 //
 // One instance lives for the whole program (created at start-up after the LCA reference data module,
 // reachable through dmReportLCA()); a caller that needs a private one creates its own. The module reads
@@ -112,7 +113,7 @@ class TdmReportLCA : public QObject {
 
   TReport& report() { return *FReport; }
   // kbmEnvs, kbmNhElements, kbmInternalWalls, kbmTechnical, kbmAffectations, kbmEnergy, kbmElemRes,
-  // kbmPrepWork; null for another name.
+  // kbmPrepWork, kbmEcccBat (the cost categories: code, name, level, row, imp1..imp4); null for another name.
   TMemTable* table(const QString& name) const;
   // 0 and 1: the charts of the two indicators; 2: the Minergie chart.
   const TLCAReportChart& chart(int index) const { return FCharts[size_t(index)]; }
@@ -140,9 +141,15 @@ class TdmReportLCA : public QObject {
   friend class TFiller;
   // The memory tables of the report datasets.
   struct TTables {
-    TMemTable envs, nhElements, internalWalls, technical, affectations, energy, elemRes, prepWork;
+    TMemTable envs, nhElements, internalWalls, technical, affectations, energy, elemRes, prepWork, ecccBat;
     TTables();
-    std::array<TMemTable*, 8> all();
+    std::array<TMemTable*, 9> all();
+  };
+  // One line under a cost category (the category's "row" indexes FEcccDetails).
+  struct TEcccDetail {
+    QString element, material, unit;
+    double mass = 0, area = 0, volume = 0;
+    std::array<double, 4> imp{};
   };
   void buildReport();
   void clearReportTables();
@@ -174,6 +181,7 @@ class TdmReportLCA : public QObject {
   // model, section and layer datasets; the window parts frame, glazing, shutter.
   std::array<std::vector<pugi::xml_node>, 4> FModels;
   std::array<std::array<int, 3>, 4> FPos{};
+  std::vector<std::vector<TEcccDetail>> FEcccDetails;
   std::array<int, 3> FWinPart{};
 };
 
@@ -183,12 +191,16 @@ TdmReportLCA* SetDmReportLCA(TdmReportLCA* module);
 
 // What the project's last building calculation could not count: the engine's error text (when any), then the
 // project's LCA messages (elements left out, one line each). Empty when the building was computed whole. The
-// report refuses to print with these lines; the building LCA page shows them.
+// building LCA page shows them; the report names the messages on its first page, and refuses to print
+// when the engine failed.
 QStringList BuildingLCAProblems(const TOrmaProject& project);
 
 // The building LCA report of an open project: computes its LCA over its whole lifespan, writes the building
-// document in the language (0..3) with the arguments' unit and first indicator, then fills the report and
-// lays it out. False, no page, and the reason in error when the LCA cannot be computed, the document cannot
-// be written or the report cannot be filled. xml receives the document when it was written.
+// document in the language (0..3) with the arguments' unit and first indicator and the project's options
+// with the versions its norm allows (ResolvedLCACalcOptions), then fills the report and lays it out. What
+// the calculation left out of the building, and element rows the document could not write, are printed on
+// the first page of the report. False, no page, and the reason in error when the LCA cannot be computed,
+// the document cannot be written or the report cannot be filled. xml receives the document when it was
+// written.
 bool PrepareBuildingLCAReport(TdmReportLCA& module, TOrmaProject& project, const TLCAReportArgs& args,
                               int lang, TPreparedReport& pages, QString& xml, QString& error);

@@ -3,6 +3,8 @@
 #include <QPainterPath>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include "uLCAReport.h"
 #include "uReportLayoutHelpers.h"
 #include "udmReportLCA.h"
@@ -392,6 +394,21 @@ void TdmReportLCA::buildReport() {
     ind.align = Qt::AlignLeft | Qt::AlignTop;
   }
   {
+    // What the calculation left out of the building and what the document could not write.
+    TReportBand& b = p1.addBand(QStringLiteral("baLeftOut"), 3 + 6 + kRow + 2);
+    b.visibleRule = flag("hasLeftOut");
+    TReportObject& head =
+        bold(text(b, QStringLiteral("Me__LeftOutWarning"), {0, 2, kWidth, 6},
+                  QString::fromUtf8("ATTENTION: ce rapport ne compte pas ce qui suit:"), kLeft, kGroupFont));
+    head.fill = kWarnFill;
+    head.color = Qt::white;
+    TReportObject& lines =
+        text(b, QStringLiteral("meLeftOut"), {2, 3 + 6, kWidth - 2, kRow}, QStringLiteral("[leftOut]"));
+    lines.wordWrap = true;
+    lines.stretch = true;
+    lines.color = kWarnFill;
+  }
+  {
     // Limits: the tables of the two indicators, or the evaluation charts, then the Minergie chart.
     TReportBand& limits = p1.addBand(QStringLiteral("baLimits"), 1);
     limits.visibleRule = [](const TReportContext& c) {
@@ -612,6 +629,123 @@ void TdmReportLCA::buildReport() {
                     QStringLiteral("[LuxQuickIntFloorAuto]"));
     text(lux, QStringLiteral("meLuxFloor"), {5, 12 + 3 * kRow, 180, kRow},
          QStringLiteral("[LuxQuickIntFloor] ([quickIntFloorArea] m²)"));
+  }
+
+  // =========================================================================================================
+  // Results by cost category: each category on the colour of its level and indented by it, then its lines
+  // (element, material, mass, area, volume; a technical system shows its quantity and unit instead of an
+  // element and no mass, area or volume).
+  TReportPage& p2 = r.addPage(QStringLiteral("PageEcccBat"));
+  p2.visibleRule = both(flag("showEcccBat"), flag("isFull"));
+  pageHeader(p2);
+  {
+    auto* dfEccc =
+        r.addSource(std::make_unique<TReportTableSource>(QStringLiteral("dfEcccBat"), &FTables->ecccBat));
+    const auto currentLines = [this]() -> const std::vector<TEcccDetail>* {
+      const int row = FTables->ecccBat.value(QStringLiteral("row")).toInt();
+      return row >= 0 && row < int(FEcccDetails.size()) ? &FEcccDetails[size_t(row)] : nullptr;
+    };
+    auto* dfLines = r.addSource(std::make_unique<TReportRowSource>(
+        QStringLiteral("dfEcccBatDetails"),
+        [currentLines] {
+          const std::vector<TEcccDetail>* lines = currentLines();
+          return lines ? int(lines->size()) : 0;
+        },
+        [currentLines](int row, const QString& field) -> QVariant {
+          const std::vector<TEcccDetail>* lines = currentLines();
+          if (!lines || row < 0 || row >= int(lines->size())) return {};
+          const TEcccDetail& d = (*lines)[size_t(row)];
+          const bool system = d.area == 0;
+          const auto is = [&](const char* f) {
+            return field.compare(QLatin1String(f), Qt::CaseInsensitive) == 0;
+          };
+          if (is("elemName")) return system ? d.unit : d.element;
+          if (is("matName")) return d.material;
+          if (is("mass")) return system ? QVariant(QString()) : QVariant(d.mass);
+          if (is("area")) return system ? QVariant(QString()) : QVariant(d.area);
+          if (is("volume")) return system ? QVariant(QString()) : QVariant(d.volume);
+          for (int k = 1; k <= 4; ++k)
+            if (field.compare(QStringLiteral("imp") + QString::number(k), Qt::CaseInsensitive) == 0)
+              return d.imp[size_t(k - 1)];
+          return {};
+        }));
+    TReportColumnSet& cols = r.addColumnSet(QStringLiteral("eccc"), 0);
+    cols.addColumn(QStringLiteral("element"), 38);
+    cols.addColumn(QStringLiteral("material"), 42);
+    cols.addColumn(QStringLiteral("mass"), 20);
+    cols.addColumn(QStringLiteral("area"), 20);
+    cols.addColumn(QStringLiteral("volume"), 20);
+
+    TReportBand& d = p2.addData(QStringLiteral("baEcccBat"), dfEccc, kRow + 1);
+    d.printIfEmpty = true;
+    TReportBand& h = d.addHeader(QStringLiteral("baEcccBatHead"), 12 + kHeadRow);
+    sectionTitle(h, QStringLiteral("Me__EcccBatResults"),
+                 QString::fromUtf8("Résultats par catégorie eCCC-Bât"), 2);
+    headFill(h, QStringLiteral("shEcccHead"), 11, kHeadRow);
+    const auto headCol = [&](const QString& name, const char* col, const QString& caption, int align) {
+      TReportObject& o = ReportFitted(bold(cell(h, name, "eccc", col, caption, align, kHeadRow)));
+      o.rect.moveTop(11);
+      o.wordWrap = true;
+      o.font.setPointSizeF(kSmallFont);
+    };
+    headCol(QStringLiteral("Me__EcccElement"), "element", QString::fromUtf8("Elément"), kLeft);
+    headCol(QStringLiteral("Me__EcccMaterial"), "material", QString::fromUtf8("Matériau"), kLeft);
+    headCol(QStringLiteral("Me__EcccMass"), "mass", QStringLiteral("Masse [kg]"), kRight);
+    headCol(QStringLiteral("Me__EcccArea"), "area", QString::fromUtf8("Surface [m²]"), kRight);
+    headCol(QStringLiteral("Me__EcccVolume"), "volume", QString::fromUtf8("Volume [m³]"), kRight);
+    impactTitles(h, QStringLiteral("meEccc"), 11);
+
+    // Category rows: money green for level 0, the inactive caption's gradient for level 1, button face in
+    // navy text below; indented 5, 10 and 15 pixels (at 96 dpi).
+    constexpr double kPixelMm = 25.4 / 96;
+    const auto level = [](const TReportContext& c) {
+      return std::clamp(c.value(QStringLiteral("dfEcccBat"), QStringLiteral("level")).toInt(), 0, 2);
+    };
+    TReportObject& fill = d.addRect(QStringLiteral("shEcccCategory"), {0, 0.5, kWidth, kRow});
+    fill.beforePrint = [level](TReportObject& copy, const TReportContext& c) {
+      static const QColor fills[] = {QColor(0xC0, 0xDC, 0xC0), QColor(0xD7, 0xE4, 0xF2),
+                                     QColor(0xF0, 0xF0, 0xF0)};
+      copy.fill = fills[level(c)];
+      copy.color = copy.fill;
+    };
+    const auto navyBelow = [level](TReportObject& copy, const TReportContext& c) {
+      if (level(c) >= 2) copy.color = QColor(0x00, 0x00, 0x80);
+    };
+    TReportObject& code =
+        bold(text(d, QStringLiteral("meEcccCode"), {0, 0.5, 24, kRow}, QStringLiteral("[dfEcccBat.code]")));
+    code.beforePrint = [level, navyBelow](TReportObject& copy, const TReportContext& c) {
+      const double indent = 5 * (level(c) + 1) * kPixelMm;
+      copy.rect.setLeft(copy.rect.left() + indent);
+      navyBelow(copy, c);
+    };
+    TReportObject& name = bold(text(d, QStringLiteral("meEcccName"), {26, 0.5, kImpLeft - 26, kRow},
+                                    QStringLiteral("[dfEcccBat.name]")));
+    name.beforePrint = navyBelow;
+    impactCells(d, QStringLiteral("meEcccCat"), QStringLiteral("dfEcccBat"), "imp", true);
+    for (const char* n : {"meEcccCatImp1", "meEcccCatImp2"}) {
+      TReportObject* o = d.object(QString::fromLatin1(n));
+      o->rect.moveTop(0.5);
+      auto previous = o->beforePrint;
+      o->beforePrint = [previous, navyBelow](TReportObject& copy, const TReportContext& c) {
+        previous(copy, c);
+        navyBelow(copy, c);
+      };
+    }
+
+    TReportBand& l = d.addDetail(QStringLiteral("baEcccBatDetails"), dfLines, kRow);
+    cell(l, QStringLiteral("meEcccElemName"), "eccc", "element",
+         QStringLiteral("[dfEcccBatDetails.elemName]"));
+    cell(l, QStringLiteral("meEcccMatName"), "eccc", "material",
+         QStringLiteral("[dfEcccBatDetails.matName]"));
+    cell(l, QStringLiteral("meEcccMass"), "eccc", "mass", QStringLiteral("[dfEcccBatDetails.mass]"), kRight)
+        .decimals = kAreaDecimals;
+    cell(l, QStringLiteral("meEcccArea"), "eccc", "area", QStringLiteral("[dfEcccBatDetails.area]"), kRight)
+        .decimals = 2;
+    cell(l, QStringLiteral("meEcccVolume"), "eccc", "volume", QStringLiteral("[dfEcccBatDetails.volume]"),
+         kRight)
+        .decimals = 3;
+    impactCells(l, QStringLiteral("meEcccLine"), QStringLiteral("dfEcccBatDetails"));
+    rowRule(l, QStringLiteral("liEcccLine"), 0);
   }
 
   // =========================================================================================================
@@ -1113,7 +1247,8 @@ void TdmReportLCA::buildReport() {
 
   // Names wrap inside their column and the row grows to hold them.
   static const QRegularExpression wrapped(
-      QStringLiteral("^me(Env|Int|Nh|Tec|Prep|Aff|ElemRes|Energy)Name$|^meLayName|^meWinName"));
+      QStringLiteral("^me(Env|Int|Nh|Tec|Prep|Aff|ElemRes|Energy|Eccc|EcccElem|EcccMat)Name$|^meLayName|"
+                     "^meWinName"));
   for (TTranslatableReportView* v : r.ReportViews()) {
     auto* o = static_cast<TReportObject*>(v);
     if (o->kind != TReportObjectKind::Text || !wrapped.match(o->name).hasMatch()) continue;

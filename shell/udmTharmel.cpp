@@ -35,6 +35,7 @@
 #include "uLCAUtils.h"
 #include "uLCAUtilsFormat.h"
 #include "uLCAUtilsWidgets.h"
+#include "uLCAVersions.h"
 #include "uMaterialList.h"
 #include "uMemTable.h"
 #include "uMemTableCsv.h"
@@ -1194,29 +1195,19 @@ TLCANorm TdmTharmel::LCAGetCalcNorm() const {
 
 TLCACalcVersion TdmTharmel::LCAGetCalcVersion() const {
   const TLCANorm norm = LCAGetCalcNorm();
-  if (FProject) {
-    const TLCACalcVersion v = FProject->lcaCalcOptions().calcVersion;
-    if (v < LCACalcVersionCount && NormCalcVersions(norm).test(v)) return v;
-  }
-  return NormDefaultCalcVersion(norm);
+  return FProject ? ResolvedLCACalcVersion(norm, FProject->lcaCalcOptions().calcVersion)
+                  : NormDefaultCalcVersion(norm);
 }
 
 TLCADataVersion TdmTharmel::LCAGetDataVersion() const {
   const TLCANorm norm = LCAGetCalcNorm();
   if (!FProject) return NormDefaultDataVersion(norm);
-  const TLCACalcVersion calcVersion = LCAGetCalcVersion();
-  const TLCADataVersion own = FProject->lcaCalcOptions().dataVersion;
-  if (IsDataVersionAllowed(own, norm, calcVersion)) return own;
-  for (int dv = LCADataVersionCount - 1; dv >= 0; --dv)
-    if (IsDataVersionAllowed(TLCADataVersion(dv), norm, calcVersion)) return TLCADataVersion(dv);
-  return NormDefaultDataVersion(norm);
+  return ResolvedLCADataVersion(norm, LCAGetCalcVersion(), FProject->lcaCalcOptions().dataVersion);
 }
 
 void TdmTharmel::LCAGetCalcOptions(TLCACalcOptions& opts) const {
   if (!FProject) return;
-  opts = FProject->lcaCalcOptions();
-  opts.calcVersion = LCAGetCalcVersion();
-  opts.dataVersion = LCAGetDataVersion();
+  opts = ResolvedLCACalcOptions(LCAGetCalcNorm(), FProject->lcaCalcOptions());
 }
 
 int TdmTharmel::LCAGetLifespan() const {

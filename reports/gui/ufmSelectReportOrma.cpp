@@ -114,6 +114,10 @@ TfmSelectReportOrma::TfmSelectReportOrma(const TReportChecks& checks, const TRep
        QString::fromUtf8("Impacts / m²"), QString::fromUtf8("Impacts sur la durée de vie du bâtiment")},
       FUnitItems);
   lLayout->addWidget(rgImpactsUnit);
+  ckEcccBat = new QCheckBox(QString::fromUtf8("Avec résultats par catégorie eCCC-Bât"), tsOptionsLCA);
+  ckEcccBat->setObjectName(QStringLiteral("ck__EcccBatReport"));
+  ckEcccBat->setChecked(checks.contains(RepEcoEcccBat));
+  lLayout->addWidget(ckEcccBat);
   layout->addWidget(pcOptions, 1);
   connect(pcOptions, &TSimplePageControl::changed, this, &TfmSelectReportOrma::onOptionsPageChanged);
 
@@ -227,6 +231,7 @@ void TfmSelectReportOrma::applyTo(TReportChecks& checks, TReportOpts& opts) cons
   std::array<bool, 6> boxes{};
   for (size_t i = 0; i < boxes.size(); ++i) boxes[i] = FChecks[i]->isChecked();
   ApplyReportSelection(checks, opts, reportType(), ticked, unit, boxes);
+  checks.set(RepEcoEcccBat, ckEcccBat->isChecked());
 }
 
 bool SelectReportOptionsDialog(TReportChecks& checks, TReportOpts& opts, bool showReportType,

@@ -43,7 +43,8 @@ class TfmSelectReportOrma : public QDialog {
   TSimplePageControl* pcOptions;
   TSimpleSheet* tsOptionsUValue;
   TSimpleSheet* tsOptionsLCA;
-  QCheckBox* FChecks[6];  // first page, comments page, humidity, phase shift, dynamic U, LCA
+  QCheckBox* FChecks[6];           // first page, comments page, humidity, phase shift, dynamic U, LCA
+  QCheckBox* ckEcccBat = nullptr;  // the LCA report's page of results by eCCC-Bât cost category
   QLabel* laWarningZones;
   QListWidget* lbIndicators;
   QLabel* laIndicatorsHint;  // shown while OK is refused for the number of ticked indicators

@@ -78,6 +78,9 @@ TEMPLATE = """<?xml version="1.0" encoding="UTF-8"?>
   <xs:simpleType name="workType">
     <xs:restriction base="xs:integer"><xs:minInclusive value="0"/><xs:maxInclusive value="2"/></xs:restriction>
   </xs:simpleType>
+  <xs:simpleType name="level">
+    <xs:restriction base="xs:integer"><xs:minInclusive value="0"/><xs:maxInclusive value="2"/></xs:restriction>
+  </xs:simpleType>
   <xs:simpleType name="guid">
     <xs:restriction base="xs:string">
       <xs:pattern value="\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}"/>
@@ -425,6 +428,40 @@ TEMPLATE = """<?xml version="1.0" encoding="UTF-8"?>
               <xs:element name="internal" type="impacts"/>
               <xs:element name="nhelems" type="impacts"/>
               <xs:element name="technical" type="impacts"/>
+            </xs:sequence>
+          </xs:complexType>
+        </xs:element>
+        <xs:element name="ecccBat">
+          <xs:complexType>
+            <xs:sequence>
+              <xs:element name="category" minOccurs="0" maxOccurs="unbounded">
+                <xs:complexType>
+                  <xs:sequence>
+                    <xs:element name="detail" minOccurs="0" maxOccurs="unbounded">
+                      <xs:complexType>
+                        <xs:attribute name="element" type="xs:string" use="required"/>
+                        <xs:attribute name="material" type="xs:string" use="required"/>
+                        <xs:attribute name="unit" type="xs:string" use="required"/>
+                        <xs:attribute name="mass" type="number" use="required"/>
+                        <xs:attribute name="area" type="number" use="required"/>
+                        <xs:attribute name="volume" type="number" use="required"/>
+                        <xs:attributeGroup ref="indicatorImpacts"/>
+                      </xs:complexType>
+                    </xs:element>
+                  </xs:sequence>
+                  <xs:attribute name="code" type="xs:string" use="required"/>
+                  <xs:attribute name="level" type="level" use="required"/>
+                  <xs:attribute name="name" type="xs:string" use="required"/>
+                  <xs:attributeGroup ref="indicatorImpacts"/>
+                </xs:complexType>
+              </xs:element>
+            </xs:sequence>
+          </xs:complexType>
+        </xs:element>
+        <xs:element name="problems" minOccurs="0">
+          <xs:complexType>
+            <xs:sequence>
+              <xs:element name="problem" type="xs:string" maxOccurs="unbounded"/>
             </xs:sequence>
           </xs:complexType>
         </xs:element>

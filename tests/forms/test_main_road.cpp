@@ -407,6 +407,55 @@ TEST_F(MainRoad, PrintsThroughTheFileMenu) {
   EXPECT_FALSE(dm->project()->Modified());
   SetReportPreviewHook({});
 }
+
+// File > Print with the page of results by eCCC-Bât cost category ticked on the LCA options: the report
+// shown holds that page, its title and the categories of the house's layers with their lines.
+TEST_F(MainRoad, PrintsTheLCAReportWithItsCostCategoryPage) {
+  start({work + kHouse});
+  ASSERT_NE(dm->project(), nullptr);
+  std::unique_ptr<QObject> module = CreateProgramReportModule();
+  TPreparedReport shown;
+  SetReportPreviewHook([&](const TPreparedReport& pages, QWidget*) { shown = pages; });
+  bool dialogSeen = false;
+  QTimer::singleShot(0, [&] {
+    auto* form = qobject_cast<TfmSelectReportOrma*>(QApplication::activeModalWidget());
+    ASSERT_NE(form, nullptr);
+    dialogSeen = true;
+    form->findChild<QRadioButton*>("ReportTypeItem1")->click();
+    auto* eccc = form->findChild<QCheckBox*>("ck__EcccBatReport");
+    ASSERT_NE(eccc, nullptr);
+    EXPECT_TRUE(eccc->isVisibleTo(form));
+    eccc->setChecked(true);
+    form->findChild<QAbstractButton*>("bb__ok")->click();
+  });
+  window->action("ac__FilePrint")->trigger();
+  EXPECT_TRUE(dialogSeen);
+  EXPECT_TRUE(udmTharmel::GetReportChecks().contains(RepEcoEcccBat));
+  ASSERT_FALSE(shown.isEmpty());
+  QStringList titles, codes, names, lines;
+  int ecccPages = 0;
+  for (const TReportPreparedPage& page : shown.pages) {
+    if (page.pageName == "PageEcccBat") {
+      const QString png = QStringLiteral("main_lca_report_eccc_%1.png").arg(++ecccPages);
+      EXPECT_TRUE(RenderReportPageImage(page, 80).save(png)) << png.toStdString();
+    }
+    for (const TReportItem* it : page.itemsNamed("Me__EcccBatResults")) titles << it->text;
+    for (const TReportItem* it : page.itemsNamed("meEcccCode")) codes << it->text;
+    for (const TReportItem* it : page.itemsNamed("meEcccName")) names << it->text;
+    for (const TReportItem* it : page.itemsNamed("meEcccMatName")) lines << it->text;
+  }
+  // The title heads each page of the part.
+  EXPECT_EQ(titles.size(), ecccPages);
+  ASSERT_FALSE(titles.isEmpty());
+  EXPECT_EQ(titles.first(), QString::fromUtf8("Résultats par catégorie eCCC-Bât"));
+  ASSERT_FALSE(codes.isEmpty());
+  EXPECT_FALSE(codes.first().isEmpty());
+  EXPECT_EQ(codes.size(), names.size());
+  EXPECT_FALSE(names.first().isEmpty());
+  EXPECT_FALSE(lines.isEmpty());
+  EXPECT_FALSE(dm->project()->Modified());
+  SetReportPreviewHook({});
+}
 }  // namespace
 
 TEST_F(MainRoad, StartsWithTheProjectOfTheCommandLineAndWorksItsFiles) {
@@ -5123,8 +5172,8 @@ TEST_F(MainRoad, TechnicalPageShowsAndEnablesTheFieldsEachSystemUses) {
 }
 
 // An element whose construction cannot be found is left out of the building LCA: the page shows the totals
-// without it under a warning that names it with the lines the LCA report refuses to print with; the verdict
-// pictures are the calculation's statuses.
+// without it under a warning that names it with the lines the LCA report prints on its first page; the
+// verdict pictures are the calculation's statuses.
 TEST_F(MainRoad, BuildingLCAPageNamesWhatTheCalculationLeftOut) {
   start({work + kHouse});
   TOrmaProject* p = dm->project();
@@ -5145,14 +5194,20 @@ TEST_F(MainRoad, BuildingLCAPageNamesWhatTheCalculationLeftOut) {
   const QString warning = page->leftOutWarning()->text();
   EXPECT_TRUE(warning.contains("Mur disparu")) << warning.toStdString();
   for (const QString& line : problems) EXPECT_TRUE(warning.contains(line)) << line.toStdString();
-  // The report refuses with the same lines.
+  // The report prints without the element and names the same lines on its first page.
   std::unique_ptr<QObject> module = CreateProgramReportModule();
   const TReportOpts opts = udmTharmel::GetReportOpts();
   const TLCAReportArgs args = LCAReportArgsOf(opts, false, p->LCACalcNorm(), p->LCACalcOpts());
   TPreparedReport pages;
   QString xml, error;
-  EXPECT_FALSE(PrepareBuildingLCAReport(*dmReportLCA(), *p, args, 0, pages, xml, error));
-  for (const QString& line : problems) EXPECT_TRUE(error.contains(line)) << error.toStdString();
+  ASSERT_TRUE(PrepareBuildingLCAReport(*dmReportLCA(), *p, args, 0, pages, xml, error))
+      << error.toStdString();
+  ASSERT_FALSE(pages.isEmpty());
+  const std::vector<const TReportItem*> leftOut = pages.pages.front().itemsNamed("meLeftOut");
+  ASSERT_EQ(leftOut.size(), 1U);
+  EXPECT_EQ(pages.pages.front().itemsNamed("Me__LeftOutWarning").size(), 1U);
+  for (const QString& line : problems) EXPECT_TRUE(leftOut[0]->text.contains(line)) << line.toStdString();
+  EXPECT_FALSE(xml.contains("name=\"Mur disparu\"")) << "no row of the element";
   // The totals are the building's without the element.
   const TLCAOutput& out = p->LCABuilding().output;
   EXPECT_EQ(page->grid()->item(ProjectLCAGridRows - 1, 1)->text(),

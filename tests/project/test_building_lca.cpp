@@ -239,6 +239,13 @@ TEST(BuildingLCARecord, CatalogueVariationsCountWithTheirOwnFiguresOrAreNamed) {
   EXPECT_TRUE(p.LCAMessages()[0].contains("\"Porte sans données\""));
   EXPECT_TRUE(p.LCAMessages()[0].contains("Porte sans données: no LCA data"));
   EXPECT_TRUE(p.LCAMessages()[1].contains("\"Mur disparu\""));
+
+  // An element whose record no longer fills keeps no impacts from its last calculation.
+  added[1]->SetInfos("7B1D2C3E-0000-4000-8000-00000000DEAD", false, false);
+  EXPECT_FALSE(added[1]->CalcLCA(el));
+  EXPECT_EQ(added[1]->Impacts().impTotal, TLCAImpacts{});
+  EXPECT_EQ(added[1]->Impacts().impManufacturing, TLCAImpacts{});
+  FreeLCAElement(el);
 }
 
 TEST(BuildingLCARecord, SettingsComeFromTheElementsOwnProject) {

@@ -11,6 +11,7 @@
 #include "uLCAArith.h"
 #include "uLCABuilding.h"
 #include "uLCAReport.h"
+#include "udmECCCbat.h"
 
 using namespace lcareporttest;
 
@@ -182,8 +183,10 @@ TEST_F(BuildingDocument, EmptyBuildingHasEveryGroupAndTotal) {
   EXPECT_VALID_DOCUMENT(xml);
   pugi::xml_document doc;
   const pugi::xml_node root = parse(doc, xml);
-  EXPECT_EQ(childNames(root), QStringList({"building", "meta", "params", "results", "elements", "technical",
-                                           "prepwork", "models", "energy", "elemTotalRes", "elemTotalImp"}));
+  EXPECT_EQ(childNames(root),
+            QStringList({"building", "meta", "params", "results", "elements", "technical", "prepwork",
+                         "models", "energy", "elemTotalRes", "elemTotalImp", "ecccBat"}));
+  EXPECT_TRUE(root.child("ecccBat").first_child().empty());
   EXPECT_EQ(XMLReadPathString(root, "meta/project", "", ""),
             QString::fromUtf8("Maison <\u00e9t\u00e9> & \"annexe\"\uFFFD"));
   EXPECT_EQ(XMLReadPathString(root, "meta/software", "", ""), "Vitrel 1.0");
@@ -634,7 +637,7 @@ TEST_F(BuildingDocument, QuickEstimateOfANewBuilding) {
   const pugi::xml_node root = parse(doc, xml);
   EXPECT_EQ(childNames(root),
             QStringList({"building", "meta", "params", "quickParams", "results", "elements",
-                         "quickCalcResults", "models", "energy", "elemTotalRes", "elemTotalImp"}));
+                         "quickCalcResults", "models", "energy", "elemTotalRes", "elemTotalImp", "ecccBat"}));
   EXPECT_EQ(XMLReadPathString(root, "params/quickCalc", "", ""), "1");
   EXPECT_EQ(XMLReadPathString(root, "quickParams/pvPower", "", ""), "10");
   EXPECT_EQ(XMLReadPathString(root, "quickParams/useBHE", "", ""), "non");
@@ -684,13 +687,7 @@ TEST_F(BuildingDocument, BuildingsThatCannotBeDescribedGiveAnErrorAndNoDocument)
   failed.output.lcaError = "Erreur de calcul dans \"Mur\"";
   TLCABuilding notANumber = handBuilding();
   notANumber.output.impTotal[2] = std::nan("");
-  TLCABuilding infiniteElement = handBuilding();
-  infiniteElement.elements = {element("Wall", LCAWall, 10, {{layer("Brick", kBrick, 0.2, 1100)}})};
-  infiniteElement.elements[0].output.impTotal[1] = HUGE_VAL;
-  const TLCABuilding good = handBuilding();
   const TLCACalcOptions o = options2023();
-  TLCACalcOptions unknownVersion = o;
-  unknownVersion.calcVersion = TLCACalcVersion(LCACalcVersionCount);
   struct Case {
     const TLCABuilding* building;
     const TLCACalcOptions* options;
@@ -700,9 +697,7 @@ TEST_F(BuildingDocument, BuildingsThatCannotBeDescribedGiveAnErrorAndNoDocument)
   const Case cases[] = {
       {&failed, &o, 0, "Erreur de calcul"},
       {&notANumber, &o, 0, "not a number"},
-      {&infiniteElement, &o, 0, "problem in element 0 (\"Wall\")"},
       {&failed, &o, 4, "report unit 4"},
-      {&good, &unknownVersion, 0, "problem in bld parameters"},
   };
   for (const Case& c : cases) {
     QString xml = "old", error;
@@ -711,4 +706,129 @@ TEST_F(BuildingDocument, BuildingsThatCannotBeDescribedGiveAnErrorAndNoDocument)
     EXPECT_TRUE(xml.isEmpty());
     EXPECT_TRUE(error.contains(c.message)) << error.toStdString();
   }
+}
+
+// An element row that cannot be written, and parameters that cannot be written, are left out of the
+// document and named under "problems" after what the caller left out of the building; the rest is written.
+TEST_F(BuildingDocument, UnwritableRowsAndParametersAreLeftOutAndNamed) {
+  TLCABuilding b = handBuilding();
+  b.elements = {element("Wall", LCAWall, 10, {{layer("Brick", kBrick, 0.2, 1100)}}),
+                element("Wall 2", LCAWall, 12, {{layer("Brick", kBrick, 0.2, 1200)}})};
+  b.elements[0].output.impTotal[1] = HUGE_VAL;
+  const QStringList leftOut = {QString::fromUtf8("L'élément \"Mur disparu\" n'est pas compté")};
+  QString xml, error;
+  ASSERT_TRUE(BuildLCAReportXML(b, cnMinergieEco, options2023(), TLCALang::French, 0, xml, error, leftOut))
+      << error.toStdString();
+  EXPECT_TRUE(error.isEmpty());
+  EXPECT_VALID_DOCUMENT(xml);
+  pugi::xml_document doc;
+  pugi::xml_node root = parse(doc, xml);
+  QStringList rows;
+  for (pugi::xml_node e : root.child("elements").child("envelopes").children("element"))
+    rows << attr(e, "name");
+  EXPECT_EQ(rows, QStringList({"Wall 2"}));
+  QStringList problems;
+  for (pugi::xml_node p : root.child("problems").children("problem"))
+    problems << QString::fromUtf8(p.child_value());
+  ASSERT_EQ(problems.size(), 2);
+  EXPECT_EQ(problems[0], leftOut[0]);
+  EXPECT_TRUE(problems[1].startsWith(QString::fromUtf8("Problème dans l'élément 0 (\"Wall\"): ")))
+      << problems[1].toStdString();
+
+  // Parameters that cannot be written: the results and the rows follow.
+  TLCACalcOptions unknownVersion = options2023();
+  unknownVersion.calcVersion = TLCACalcVersion(LCACalcVersionCount);
+  const TLCABuilding good = handBuilding();
+  ASSERT_TRUE(BuildLCAReportXML(good, cnMinergieEco, unknownVersion, TLCALang::French, 0, xml, error))
+      << error.toStdString();
+  root = parse(doc, xml);
+  EXPECT_TRUE(root.child("results"));
+  EXPECT_TRUE(root.child("elemTotalImp"));
+  ASSERT_EQ(XMLCountChildren(root.child("problems"), "problem"), 1);
+  EXPECT_TRUE(QString::fromUtf8(root.child("problems").first_child().child_value())
+                  .startsWith(QString::fromUtf8("Problème dans les paramètres du bâtiment: ")));
+
+  // A building written whole names nothing.
+  ASSERT_TRUE(BuildLCAReportXML(good, cnMinergieEco, options2023(), TLCALang::French, 0, xml, error));
+  root = parse(doc, xml);
+  EXPECT_FALSE(root.child("problems"));
+}
+
+// The cost categories of the lifespan tables with the layers carrying their codes: each level sums the
+// levels under it, in the tables' order; codes the tables do not know and the technical systems follow in
+// categories of their own. Names are those of the report language.
+TEST_F(BuildingDocument, CostCategoriesSumTheLayersOfTheirCodes) {
+  TdmECCCbat eccc(testsupport::fixturesDir() + "/eccc/");
+  TdmECCCbat* previous = SetdmECCCbat(&eccc);
+  const auto coded = [](TLCAMaterial m, const char* code, double area, double impact) {
+    m.input.ecccbat = QString::fromLatin1(code);
+    m.info.area = area;
+    for (TIndPos k = 1; k <= 4; ++k) m.output.impTotal[k] = impact;
+    return m;
+  };
+  TLCABuilding b = handBuilding();
+  TLCAElement wall = element("Mur", LCAWall, 10,
+                             {{coded(layer("Brique", kBrick, 0.2, 1100), "C02.01", 10, 6000),
+                               coded(layer("Enduit", kBrick, 0.01, 1500), "G03.02", 10, 1500),
+                               coded(layer("Isolant", kBrick, 0.1, 30), "X99", 10, 300)}});
+  TLCAElement partition =
+      element("Cloison", LCAIntWall, 5, {{coded(layer("Brique", kBrick, 0.1, 1100), "C02.01", 5, 1500)}});
+  partition.input.against = LCAagInt;
+  b.elements = {partition, wall};
+  b.equipment.production.input = {equip(kGasBoiler, 2, tecProd)};
+
+  for (const TLCALang lang : {TLCALang::French, TLCALang::German}) {
+    SCOPED_TRACE(lang.index());
+    QString xml, error;
+    ASSERT_TRUE(BuildLCAReportXML(b, cnMinergieEco, options2023(), lang, lcaUnitTotal, xml, error))
+        << error.toStdString();
+    EXPECT_VALID_DOCUMENT(xml);
+    pugi::xml_document doc;
+    const pugi::xml_node root = parse(doc, xml);
+    QStringList rows;
+    for (pugi::xml_node c : root.child("ecccBat").children("category"))
+      rows << attr(c, "code") + "|" + attr(c, "level") + "|" + attr(c, "name");
+    const bool fr = lang == TLCALang::French;
+    ASSERT_EQ(rows.size(), 6) << rows.join("\n").toStdString();
+    EXPECT_EQ(rows[0], fr ? "C|0|Gros oeuvre" : "C|0|Rohbau");
+    EXPECT_EQ(rows[1], fr ? "C02|1|Murs" : "C02|1|Waende");
+    EXPECT_EQ(rows[2], fr ? "C02.01|2|Mur exterieur" : "C02.01|2|Aussenwand");
+    EXPECT_EQ(rows[3], fr ? "G03.02|2|Enduit interieur" : "G03.02|2|Innenputz");
+    EXPECT_TRUE(rows[4].startsWith("|0|")) << rows[4].toStdString();
+    EXPECT_TRUE(rows[5].startsWith("|0|")) << rows[5].toStdString();
+    EXPECT_EQ(rows[5].mid(3), lca->Translate(QStringLiteral("equipEquipment"), QString()));
+
+    const std::vector<pugi::xml_node> cats = [&] {
+      std::vector<pugi::xml_node> v;
+      for (pugi::xml_node c : root.child("ecccBat").children("category")) v.push_back(c);
+      return v;
+    }();
+    for (TIndPos k = 1; k <= 4; ++k) {
+      EXPECT_NEAR(num(attr(cats[0], ind(k))), 7500, halfUnit(k)) << k;
+      EXPECT_NEAR(num(attr(cats[1], ind(k))), 7500, halfUnit(k)) << k;
+      EXPECT_NEAR(num(attr(cats[2], ind(k))), 7500, halfUnit(k)) << k;
+      EXPECT_NEAR(num(attr(cats[3], ind(k))), 1500, halfUnit(k)) << k;
+      EXPECT_NEAR(num(attr(cats[4], ind(k))), 300, halfUnit(k)) << k;
+    }
+    // The lines stand under the category of their own code: the wall before the partition (type order).
+    EXPECT_EQ(XMLCountChildren(cats[0], "detail"), 0);
+    EXPECT_EQ(XMLCountChildren(cats[1], "detail"), 0);
+    ASSERT_EQ(XMLCountChildren(cats[2], "detail"), 2);
+    const pugi::xml_node brick = cats[2].first_child();
+    EXPECT_EQ(attr(brick, "element"), "Mur");
+    EXPECT_EQ(attr(brick, "material"), "Brique");
+    EXPECT_EQ(attr(brick, "area"), "10");
+    EXPECT_EQ(attr(brick, "volume"), "2");
+    EXPECT_EQ(attr(brick, "mass"), "2200");
+    EXPECT_EQ(attr(brick, "unit"), "");
+    EXPECT_EQ(attr(cats[2].last_child(), "element"), "Cloison");
+    EXPECT_EQ(attr(cats[4].first_child(), "material"), "Isolant");
+    // The technical system: no area, its quantity and unit.
+    const pugi::xml_node boiler = cats[5].first_child();
+    EXPECT_EQ(attr(boiler, "area"), "0");
+    EXPECT_EQ(attr(boiler, "mass"), "0");
+    EXPECT_TRUE(attr(boiler, "unit").startsWith("2 ")) << attr(boiler, "unit").toStdString();
+    EXPECT_FALSE(attr(boiler, "material").isEmpty());
+  }
+  SetdmECCCbat(previous);
 }

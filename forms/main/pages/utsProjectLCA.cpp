@@ -596,7 +596,7 @@ void TtsProjectLCA::ShowLeftOutWarning() {
                             ? QString()
                             : translated("LCALeftOutWarning",
                                          "Les totaux ci-dessous sont calculés sans ce qui suit; le "
-                                         "rapport d'écobilan ne sera pas imprimé:") +
+                                         "rapport d'écobilan le signale:") +
                                   u'\n' + problems.join(u'\n'));
 }
 

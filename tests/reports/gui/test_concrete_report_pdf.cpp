@@ -14,6 +14,7 @@
 #include "uLCAFiles.h"
 #include "uReportConcrete.h"
 #include "uReportRender.h"
+#include "udmReportLCA.h"
 
 TEST(ConcreteReportPdf, RecipeImpactsAndInventoryReadBack) {
   dmlcatest::Shipped s;
@@ -69,4 +70,34 @@ TEST(ConcreteReportPdf, RecipeImpactsAndInventoryReadBack) {
   EXPECT_TRUE(text.contains(QString::number(gwpKg + elimKg, 'f', 4))) << gwpKg + elimKg;
   EXPECT_TRUE(text.contains(QStringLiteral("Sable 800 20 0")));  // quantity, lorry, train
   EXPECT_TRUE(text.contains(QStringLiteral("Eau 160 0 0")));
+}
+
+// The recipe report the program shows has the page header of the program's reports: its logo, the program
+// with its version and its owner, in the words of those reports.
+TEST(ConcreteReportPdf, ProgramHeaderOfTheShownReport) {
+  dmlcatest::Shipped s;
+  ASSERT_TRUE(s.connect(cnMinergieEco, datKBOB2022v7));
+  TMemTable recipes;
+  DefineLCATable(recipes, TLCATableKind::ConcreteRecipes);
+  recipes.append();
+  recipes.setValue("name_fr", QStringLiteral("Béton d'essai"));
+  recipes.setValue("sand", 800);
+  recipes.setValue("cement", 300);
+  recipes.setValue("cementType", "CEM I");
+  recipes.post();
+  TLCAInventory inv;
+  BuildConcreteInventory(recipes, 0, inv);
+  inv.Calc();
+  TdmReportLCA module;
+  module.PrepareConcreteReport(inv, CalcConcreteElimination(1),
+                               ConcreteReportPairs(recipes, "CEM I", QLocale::c()));
+  ASSERT_FALSE(module.composite().isEmpty());
+  const TReportPreparedPage& page = module.composite().pages.front();
+  ASSERT_EQ(page.itemsNamed("meAppName").size(), 1U);
+  EXPECT_TRUE(page.itemsNamed("meAppName").front()->text.startsWith(QString::fromUtf8("Logiciel Vitrel v.")))
+      << page.itemsNamed("meAppName").front()->text.toStdString();
+  ASSERT_EQ(page.itemsNamed("meOwner").size(), 1U);
+  EXPECT_TRUE(
+      page.itemsNamed("meOwner").front()->text.startsWith(QString::fromUtf8("Logiciel appartenant à: ")));
+  EXPECT_EQ(page.itemsNamed("appLogo0").size(), 1U);
 }

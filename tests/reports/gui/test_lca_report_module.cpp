@@ -398,3 +398,110 @@ TEST_F(ReportModule, LayerRowsOfTheModelsPage) {
 }
 
 }  // namespace
+
+// The cost-category page: printed when asked for in a full report; a category row shows its code, name and
+// impacts on the colour of its level, indented by it; a layer line its element, material, mass, area and
+// volume; a technical system its quantity and unit in place of the element and no mass, area or volume.
+TEST_F(ReportModule, CostCategoryPageShowsCategoriesAndTheirLines) {
+  const QString document = changed([&](pugi::xml_node root) {
+    pugi::xml_node eccc = root.child("ecccBat");
+    ASSERT_TRUE(eccc);
+    eccc.remove_children();
+    const auto category = [&](const char* code, const char* level, const char* name, const char* value) {
+      pugi::xml_node c = eccc.append_child("category");
+      c.append_attribute("code").set_value(code);
+      c.append_attribute("level").set_value(level);
+      c.append_attribute("name").set_value(name);
+      for (TIndPos k = 1; k <= 4; ++k) c.append_attribute(ind(k).toUtf8().constData()).set_value(value);
+      return c;
+    };
+    const auto line = [&](pugi::xml_node c, const char* element, const char* material, const char* unit,
+                          const char* mass, const char* area, const char* volume) {
+      pugi::xml_node d = c.append_child("detail");
+      for (const auto& [n, v] : {std::pair<const char*, const char*>{"element", element},
+                                 {"material", material},
+                                 {"unit", unit},
+                                 {"mass", mass},
+                                 {"area", area},
+                                 {"volume", volume}})
+        d.append_attribute(n).set_value(v);
+      for (TIndPos k = 1; k <= 4; ++k) d.append_attribute(ind(k).toUtf8().constData()).set_value("12.5");
+    };
+    category("C", "0", "Gros oeuvre", "40");
+    category("C02", "1", "Murs", "40");
+    line(category("C02.01", "2", "Mur exterieur", "40"), "Mur sud", "Brique", "", "2200", "10", "2");
+    line(category("", "0", "Installations techniques", "7"), "", "Chaudiere", "2 kW", "0", "0", "0");
+  });
+  args.indpos1 = gwp;
+  args.indpos2 = nre;
+  for (const bool asked : {false, true}) {
+    SCOPED_TRACE(asked);
+    args.showEcccBat = asked;
+    TPreparedReport pages;
+    QString error;
+    ASSERT_TRUE(module.PrepareReport(document, args, pages, error)) << error.toStdString();
+    if (!asked) {
+      EXPECT_TRUE(textsOf(pages, "Me__EcccBatResults").isEmpty());
+      EXPECT_TRUE(textsOf(pages, "meEcccCode").isEmpty());
+      continue;
+    }
+    EXPECT_EQ(textsOf(pages, "Me__EcccBatResults"),
+              QStringList({QString::fromUtf8("Résultats par catégorie eCCC-Bât")}));
+    EXPECT_EQ(textsOf(pages, "meEcccCode"), QStringList({"C", "C02", "C02.01", ""}));
+    EXPECT_EQ(textsOf(pages, "meEcccName"),
+              QStringList({"Gros oeuvre", "Murs", "Mur exterieur", "Installations techniques"}));
+    EXPECT_EQ(textsOf(pages, "meEcccElemName"), QStringList({"Mur sud", "2 kW"}));
+    EXPECT_EQ(textsOf(pages, "meEcccMatName"), QStringList({"Brique", "Chaudiere"}));
+    EXPECT_EQ(textsOf(pages, "meEcccMass"), QStringList({"2200.0", ""}));
+    EXPECT_EQ(textsOf(pages, "meEcccVolume"), QStringList({"2.000", ""}));
+    EXPECT_EQ(textsOf(pages, "meEcccCatImp1").first(), "40.0");
+    // Level colours and indents.
+    std::vector<const TReportItem*> fills, codes;
+    for (const TReportPreparedPage& p : pages.pages) {
+      for (const TReportItem* it : p.itemsNamed("shEcccCategory")) fills.push_back(it);
+      for (const TReportItem* it : p.itemsNamed("meEcccCode")) codes.push_back(it);
+    }
+    ASSERT_EQ(fills.size(), 4U);
+    ASSERT_EQ(codes.size(), 4U);
+    EXPECT_EQ(fills[0]->fill, QColor(0xC0, 0xDC, 0xC0));
+    EXPECT_EQ(fills[1]->fill, QColor(0xD7, 0xE4, 0xF2));
+    EXPECT_EQ(fills[2]->fill, QColor(0xF0, 0xF0, 0xF0));
+    EXPECT_EQ(codes[2]->color, QColor(0x00, 0x00, 0x80));
+    EXPECT_EQ(codes[0]->color, QColor(Qt::black));
+    EXPECT_LT(codes[0]->rect.left(), codes[1]->rect.left());
+    EXPECT_LT(codes[1]->rect.left(), codes[2]->rect.left());
+  }
+  // A report that is not full has no cost-category page.
+  args.full = false;
+  TPreparedReport pages;
+  QString error;
+  ASSERT_TRUE(module.PrepareReport(document, args, pages, error)) << error.toStdString();
+  EXPECT_TRUE(textsOf(pages, "meEcccCode").isEmpty());
+}
+
+// What the document names as left out is printed under a warning on the first page; without it, no warning.
+TEST_F(ReportModule, LeftOutLinesArePrintedOnTheFirstPage) {
+  const QString document = changed([](pugi::xml_node root) {
+    pugi::xml_node problems = root.append_child("problems");
+    problems.append_child("problem").text().set("L'element \"Mur disparu\" n'est pas compte");
+    problems.append_child("problem").text().set("Probleme dans l'element 3 (\"Toit\")");
+  });
+  for (const bool leftOut : {false, true}) {
+    SCOPED_TRACE(leftOut);
+    TPreparedReport pages;
+    QString error;
+    ASSERT_TRUE(module.PrepareReport(leftOut ? document : xml, args, pages, error)) << error.toStdString();
+    const QStringList warning = textsOf(pages, "Me__LeftOutWarning");
+    const QStringList lines = textsOf(pages, "meLeftOut");
+    if (!leftOut) {
+      EXPECT_TRUE(warning.isEmpty());
+      EXPECT_TRUE(lines.isEmpty());
+      continue;
+    }
+    ASSERT_EQ(warning.size(), 1);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains("Mur disparu")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains("Toit")) << lines[0].toStdString();
+    EXPECT_EQ(pages.pages.front().itemsNamed("meLeftOut").size(), 1U);
+  }
+}

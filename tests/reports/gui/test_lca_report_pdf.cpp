@@ -19,6 +19,8 @@
 #include "uLCAArith.h"
 #include "uLCAReport.h"
 #include "uLCAReportShow.h"
+#include "uLCAUtils.h"
+#include "uLCAVersions.h"
 #include "uOrmaProject.h"
 #include "uReportRender.h"
 #include "udmReportModels.h"
@@ -171,9 +173,11 @@ TEST_F(LCAReportPdf, BothReportsOfBothSamplesInFrenchAndGerman) {
     const char* excavation;  // the preparatory work the calculation names
     const char* month;       // of the print date
     const char* plaster;     // a material of both samples
-  } languages[] = {
-      {0, "fr", "Rapport écobilan", "Rapport des constructions", "Excavation", "déc.", "Enduit au plâtre"},
-      {1, "de", "Ökobilanz-Bericht", "Konstruktionsbericht", "Aushub", "Dez.", "Gipsputz"}};
+    const char* ecccTitle;   // of the page of results by cost category
+  } languages[] = {{0, "fr", "Rapport écobilan", "Rapport des constructions", "Excavation", "déc.",
+                    "Enduit au plâtre", "Résultats par catégorie eCCC-Bât"},
+                   {1, "de", "Ökobilanz-Bericht", "Konstruktionsbericht", "Aushub", "Dez.", "Gipsputz",
+                    "Ergebnisse nach Kategorie eBKP-H"}};
   for (const auto& l : languages) {
     dm.dico()->SetActiveLang(l.id);
     SetDisplayLanguage(l.id);
@@ -184,13 +188,14 @@ TEST_F(LCAReportPdf, BothReportsOfBothSamplesInFrenchAndGerman) {
       QTemporaryDir dir;
       const QString lcaPdf = dir.filePath("lca.pdf"), constructionsPdf = dir.filePath("constructions.pdf");
       std::unique_ptr<TdmReportLCA> lcaModule = CreateReportLCAModule();
-      const TLCAReportArgs args = LCAReportArgsOf(TReportOpts{}, false, p->LCACalcNorm(), p->LCACalcOpts());
+      // With the page of results by cost category.
+      const TLCAReportArgs args = LCAReportArgsOf(TReportOpts{}, true, p->LCACalcNorm(), p->LCACalcOpts());
       QString error;
       ASSERT_TRUE(ExportBuildingLCAReportPdf(*lcaModule, *p, args, l.id, lcaPdf, error))
           << error.toStdString();
       renderPages(lcaPdf, QStringLiteral("lca_report") + suffix);
       const QString lcaText = pdfText(lcaPdf).simplified();
-      for (const char* expected : {l.lcaTitle, l.excavation, l.month})
+      for (const char* expected : {l.lcaTitle, l.excavation, l.month, l.ecccTitle})
         EXPECT_TRUE(lcaText.contains(QString::fromUtf8(expected))) << expected;
       // After a report in another language the calculation's own names follow the language asked for.
       if (l.id != 0) {
@@ -205,6 +210,7 @@ TEST_F(LCAReportPdf, BothReportsOfBothSamplesInFrenchAndGerman) {
         for (const TReportItem& it : page.items)
           if (it.objectName.startsWith(QLatin1String("Me__LayerLifespan")) ||
               it.objectName.startsWith(QLatin1String("Me__Mass")) ||
+              (it.objectName.startsWith(QLatin1String("Me__Eccc")) && it.kind == TReportItemKind::Text) ||
               it.objectName.startsWith(QLatin1String("Me__AreaPercentShort"))) {
             ++titles;
             EXPECT_TRUE(reporttest::ReportItemFits(it))
@@ -228,6 +234,33 @@ TEST_F(LCAReportPdf, BothReportsOfBothSamplesInFrenchAndGerman) {
   }
   SetDisplayLanguage(displayLanguage);
   QLocale::setDefault(locale);
+}
+
+// The report takes the data version the project's norm allows, as the program's views of the project do,
+// where the project stored one the norm does not allow.
+TEST_F(LCAReportPdf, TheReportTakesTheVersionsTheNormAllows) {
+  sampletest::ProgramLibraries libs;
+  auto p = sampletest::openSample(sampletest::kHouse);
+  const TLCANorm norm = p->LCACalcNorm();
+  const TLCACalcVersion calcVersion = p->LCACalcOpts().calcVersion;
+  int refused = -1;
+  for (int dv = 0; dv < LCADataVersionCount && refused < 0; ++dv)
+    if (!IsDataVersionAllowed(TLCADataVersion(dv), norm, calcVersion)) refused = dv;
+  ASSERT_GE(refused, 0);
+  p->LCACalcOpts().dataVersion = TLCADataVersion(refused);
+  const TLCADataVersion resolved = ResolvedLCADataVersion(norm, calcVersion, TLCADataVersion(refused));
+  ASSERT_NE(int(resolved), refused);
+  std::unique_ptr<TdmReportLCA> module = CreateReportLCAModule();
+  const TLCAReportArgs args = LCAReportArgsOf(TReportOpts{}, false, norm, p->LCACalcOpts());
+  TPreparedReport pages;
+  QString xml, error;
+  ASSERT_TRUE(PrepareBuildingLCAReport(*module, *p, args, 0, pages, xml, error)) << error.toStdString();
+  pugi::xml_document doc;
+  ASSERT_TRUE(XMLLoadDocument(doc, xml.toUtf8()));
+  EXPECT_EQ(XMLReadPathString(doc.document_element(), "params/dataVersion", "", ""),
+            QString::fromUtf8(LCADataVersionInfo[resolved].displayName));
+  // The stored options stay as they are.
+  EXPECT_EQ(int(p->LCACalcOpts().dataVersion), refused);
 }
 
 TEST_F(LCAReportPdf, AProjectWhoseLCACannotBeComputedWritesNoFile) {

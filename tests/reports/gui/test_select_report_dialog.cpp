@@ -233,6 +233,24 @@ TEST_F(SelectReportDialog, CancelKeepsTheStoredChoiceAndOkStoresIt) {
   EXPECT_TRUE(f.readAll().contains("orma=Base,Hum,LCA report"));
 }
 
+// The LCA report's page of results by eCCC-Bât cost category is chosen on the LCA options and stored.
+TEST_F(SelectReportDialog, TheCostCategoryPageIsChosenAndStored) {
+  udmTharmel::SetReportChecks({RepBase, RepLCAReport});
+  for (const bool wanted : {true, false}) {
+    SCOPED_TRACE(wanted);
+    EXPECT_TRUE(runStoredSelection([wanted](QDialog& d) {
+      auto* box = d.findChild<QCheckBox*>("ck__EcccBatReport");
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->isChecked(), !wanted);  // as stored by the previous round
+      EXPECT_EQ(box->parentWidget()->objectName(), "tsOptionsLCA");
+      box->setChecked(wanted);
+      d.findChild<QPushButton*>("bb__ok")->click();
+    }));
+    EXPECT_EQ(udmTharmel::GetReportChecks().contains(RepEcoEcccBat), wanted);
+    EXPECT_TRUE(udmTharmel::GetReportChecks().contains(RepLCAReport));
+  }
+}
+
 TEST_F(SelectReportDialog, TextsFitInGermanAndEnglish) {
   const struct {
     int lang;
