@@ -1130,6 +1130,53 @@ ECCC = [  # code, L0, L1, fr, de, type, lifespan
     ("G04.01", "G", "G04", "Revêtement de plafond, couche", "Deckenbekleidung, Schicht", "mat", 30),
     ("G04.02", "G", "G04", "Revêtement de plafond, finition", "Deckenbekleidung, Oberfläche", "mat", 20),
 ]
+# English and Italian names of the ECCC-Bat codes (sample data).
+ECCC_EN_IT = {
+    "C": ("Building shell", "Struttura grezza edificio"),
+    "C01": ("Base slab, foundation", "Platea, fondazione"),
+    "C01.01": ("Base slab", "Platea"),
+    "C01.03": ("Foundation", "Fondazione"),
+    "C02": ("Wall construction", "Costruzione delle pareti"),
+    "C02.01": ("External wall", "Parete esterna"),
+    "C02.02": ("Internal wall", "Parete interna"),
+    "C04": ("Floor and roof construction", "Costruzione di solette e tetti"),
+    "C04.01": ("Floor slab", "Soletta"),
+    "C04.04": ("Flat roof", "Tetto piano"),
+    "C04.05": ("Pitched roof", "Tetto a falde"),
+    "E": ("Building envelope", "Involucro dell'edificio"),
+    "E01": ("External wall cladding below ground", "Rivestimento di parete contro terra"),
+    "E01.01": ("Waterproofing below ground", "Impermeabilizzazione contro terra"),
+    "E01.02": ("Insulation below ground", "Isolamento contro terra"),
+    "E01.03": ("Other layers below ground", "Altri strati contro terra"),
+    "E02": ("External wall cladding above ground", "Rivestimento di parete esterna"),
+    "E02.01": ("Render on external wall", "Intonaco su parete esterna"),
+    "E02.02": ("Rendered insulation", "Isolamento intonacato"),
+    "E02.03": ("Ventilated facade", "Facciata ventilata"),
+    "E02.05": ("External floor covering", "Pavimentazione esterna"),
+    "E03": ("Windows and external doors", "Finestre e porte esterne"),
+    "E03.02": ("External doors", "Porte esterne"),
+    "F": ("Roofing", "Copertura"),
+    "F01": ("Roof covering", "Manto di copertura"),
+    "F01.01": ("Roof below ground", "Tetto contro terra"),
+    "F01.02": ("Flat roof", "Tetto piano"),
+    "F01.03": ("Pitched roof", "Tetto a falde"),
+    "F02": ("Roof openings", "Aperture nel tetto"),
+    "F02.01": ("Opening in a flat roof", "Apertura nel tetto piano"),
+    "F02.02": ("Opening in a pitched roof", "Apertura nel tetto a falde"),
+    "G": ("Interior fit-out", "Finiture interne"),
+    "G01": ("Partitions, internal doors", "Tramezzi, porte interne"),
+    "G01.01": ("Partition", "Tramezzo"),
+    "G01.05": ("Internal door", "Porta interna"),
+    "G02": ("Floor covering", "Pavimentazione"),
+    "G02.01": ("Screed", "Massetto"),
+    "G02.02": ("Floor covering", "Pavimentazione"),
+    "G03": ("Wall lining", "Rivestimento di parete"),
+    "G03.01": ("Wall lining, layer", "Rivestimento di parete, strato"),
+    "G03.02": ("Wall lining, finish", "Rivestimento di parete, finitura"),
+    "G04": ("Ceiling lining", "Rivestimento del soffitto"),
+    "G04.01": ("Ceiling lining, layer", "Rivestimento del soffitto, strato"),
+    "G04.02": ("Ceiling lining, finish", "Rivestimento del soffitto, finitura"),
+}
 ECCC_HEADER = ["code", "L0", "L1", "name_fr", "name_de", "name_en", "name_it", "code_0", "code_1", "code_2", "type",
                "lifespan2020", "mass", "volume", "area", "imp1", "imp2", "imp3", "imp4", "OCEN"]
 
@@ -1138,7 +1185,8 @@ def eccc():
     out = []
     for code, l0, l1, fr, de, typ, ls in ECCC:
         level = code.count(".") + (1 if len(code) > 1 else 0)
-        out.append({"code": code, "L0": l0, "L1": l1, "name_fr": fr, "name_de": de, "name_en": de, "name_it": fr,
+        out.append({"code": code, "L0": l0, "L1": l1, "name_fr": fr, "name_de": de, "name_en": ECCC_EN_IT[code][0],
+                    "name_it": ECCC_EN_IT[code][1],
                     "code_0": code if level == 0 else "", "code_1": code if level == 1 else "",
                     "code_2": code if level == 2 else "", "type": typ, "lifespan2020": ls, "mass": 0.0, "volume": 0.0,
                     "area": 0.0, "imp1": 0.0, "imp2": 0.0, "imp3": 0.0, "imp4": 0.0, "OCEN": ""})
