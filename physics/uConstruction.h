@@ -337,9 +337,9 @@ class TConstruction {
   std::unique_ptr<TConstruction> CreateHalfIntConstruction(bool aInvert) const;
   // U-value, periodic transmittance and surface resistances of the options, the areal heat capacities of
   // the interior (ki), exterior (ke) side and of the middle plane (km), kJ/(m2 K); sides swapped with
-  // bInvert. False when any of them fails; what did compute is still given (the U-value and the surface
-  // resistances when the U-value is valid, ki and ke when the dynamic values are, km when those of the
-  // half construction are), the rest is 0.
+  // bInvert. False when any of them fails; what did compute is still given (the surface resistances
+  // always, the U-value when it is valid, ki and ke when the dynamic values are, km when those of the half
+  // construction are), the rest is 0.
   bool GetUandK(bool bInvert, const TOrmaCalcOptions& opts, double& Uval, double& UdynAvg, double& ki,
                 double& km, double& ke, double& Rsi, double& Rse);
 
@@ -388,10 +388,9 @@ class TConstruction {
   // unchecked, empty section.
   TGlaserSection CalcGlaserSection(const TOrmaCalcOptions& OrmaCalcOpts, int sectionId,
                                    std::vector<TGlaserProblem>& problems);
-  // The options with which the program checks section sectionId for condensation: those given, except that
-  // under SIA a section whose first air layer is strongly ventilated takes the exterior surface resistance
-  // of a ventilated construction, GlaserVentilatedRse, beside the interior one of the options (surface
-  // resistances the user set stay as they are).
+  // The options with which the program checks section sectionId for condensation: those given, with the
+  // surface resistances of GlaserCheckResistances as the user's (under SIA, behind a strongly ventilated
+  // first air layer, the exterior one is GlaserVentilatedRse, also when the user set the resistances).
   TOrmaCalcOptions GlaserCheckOptions(const TOrmaCalcOptions& OrmaCalcOpts, int sectionId) const;
   // The most serious risk of the sections, each checked with GlaserCheckOptions, with all their problems.
   // allChecked (when given) tells whether every section was checked: false without section or when a

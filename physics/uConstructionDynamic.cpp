@@ -181,13 +181,11 @@ bool TConstruction::GetUandK(bool bInvert, const TOrmaCalcOptions& opts, double&
   TLambdaConstruction lc, halfLc;
   QString norm, halfNorm;
   const bool dynamic = GetDynamicValues(lc, opts, norm);
-  // The U-value and the surface resistances stand on their own when the dynamic values fail (a material
-  // without penetration depth, say).
-  if (lc.UValid) {
-    Rsi = lc.Rsi;
-    Rse = lc.Rse;
-    Uval = lc.U;
-  }
+  // The surface resistances are those of the options whatever the layers hold; the U-value (0 when it is
+  // not valid) stands on its own when the dynamic values fail (a material without penetration depth, say).
+  Rsi = lc.Rsi;
+  Rse = lc.Rse;
+  Uval = lc.U;
   if (dynamic) {
     UdynAvg = lc.UDynAvg;
     ki = bInvert ? lc.k2Avg : lc.k1Avg;

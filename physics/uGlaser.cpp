@@ -349,6 +349,12 @@ bool IsSectionStronglyVentilated(const TMatSection& section) {
   return false;
 }
 
+void GlaserCheckResistances(const TOrmaCalcOptions& opts, const TMatSection& section, long double& Rsi,
+                            long double& Rse) {
+  GetCalcOptionsSurfResistances(opts, opts.IsDoor, SurfPurposeCondensation, Rsi, Rse);
+  if (opts.NormForCalc == ormanorm_SIA && IsSectionStronglyVentilated(section)) Rse = GlaserVentilatedRse;
+}
+
 QString GlaserSectionToText(const TGlaserSection& section, int digits) {
   const QString tab = QStringLiteral("\t");
   const QString crlf = QStringLiteral("\r\n");
@@ -480,15 +486,12 @@ TGlaserSection TConstruction::CalcGlaserSection(const TOrmaCalcOptions& OrmaCalc
 TOrmaCalcOptions TConstruction::GlaserCheckOptions(const TOrmaCalcOptions& OrmaCalcOpts,
                                                    int sectionId) const {
   TOrmaCalcOptions opts = OrmaCalcOpts;
-  if (opts.NormForCalc != ormanorm_SIA || opts.isUserResistances || sectionId < 0 ||
-      std::size_t(sectionId) >= FMatSections.size() ||
-      !IsSectionStronglyVentilated(FMatSections[std::size_t(sectionId)]))
-    return opts;
+  if (sectionId < 0 || std::size_t(sectionId) >= FMatSections.size()) return opts;
   long double Rsi = 0, Rse = 0;
-  GetCalcOptionsSurfResistances(opts, opts.IsDoor, SurfPurposeCondensation, Rsi, Rse);
+  GlaserCheckResistances(opts, FMatSections[std::size_t(sectionId)], Rsi, Rse);
   opts.isUserResistances = true;
   opts.userRsi = Rsi;
-  opts.userRse = GlaserVentilatedRse;
+  opts.userRse = Rse;
   return opts;
 }
 

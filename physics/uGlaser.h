@@ -175,6 +175,12 @@ bool GlaserLayerHasProblem(const TGlaserLayer& layer, int which);
 bool GlaserSectionHasProblem(const TGlaserSection& section, int which);
 // The first air layer from the interior side is strongly ventilated; false without air layer.
 bool IsSectionStronglyVentilated(const TMatSection& section);
+// The surface resistances with which a section is checked for condensation: those of the options for the
+// condensation check (the user's when the options carry them), except that under SIA the exterior one of a
+// section whose first air layer is strongly ventilated is GlaserVentilatedRse, the resistance behind a
+// ventilated cladding, whoever set the options' value.
+void GlaserCheckResistances(const TOrmaCalcOptions& opts, const TMatSection& section, long double& Rsi,
+                            long double& Rse);
 // The section's results as tab-separated text (numbers to the given significant digits).
 QString GlaserSectionToText(const TGlaserSection& section, int digits);
 

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr double SiaVentilatedRse = 0.1;  // m²·K/W behind a strongly ventilated air layer
 constexpr int ReportGlaserStartMonth = 10;
 constexpr double GramsPerKg = 1000;
 constexpr double Percent = 100;
@@ -39,9 +38,9 @@ bool BuildReportGlaser(const TMatSection& section, const TOrmaCalcOptions& opts,
     return texts.monthName && m >= 1 && m <= 12 ? texts.monthName(m) : QString();
   };
 
+  // The resistances of the check the program shows on screen.
   long double rsi = 0, rse = 0;
-  GetCalcOptionsSurfResistances(opts, opts.IsDoor, SurfPurposeCondensation, rsi, rse);
-  if (opts.NormForCalc == ormanorm_SIA && IsSectionStronglyVentilated(section)) rse = SiaVentilatedRse;
+  GlaserCheckResistances(opts, section, rsi, rse);
   TMatSection s = section;
   TGlaserSection& gs = out.GlaserSection;
   BuildGlaserSection(s, opts.OwnerEnvType, gs, double(rsi), double(rse), GlaserMaxSublayerR);

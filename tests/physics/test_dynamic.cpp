@@ -313,13 +313,21 @@ TEST_F(Dynamic, UValueAndSurfaceResistancesStandWhenDynamicValuesFail) {
        1 / (kRsi + 0.3 / kConcrete.lambda + kRse), false, true},
       // The section starts beyond its middle: its half keeps no layer.
       {"offset beyond the middle", Offset(S({L(Mat(kConcrete), 0.2L)}), 0.15L), uConcrete, true, false},
+      // A material without conductivity: no U-value, but the surface resistances are the options'.
+      // Its interior half is concrete only.
+      {"material without conductivity", S({L(Mat(kConcrete), 0.2L), L(MatWh(0, 30, 0.4L), 0.1L)}), 0, false,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TConstruction construction(nullptr, {c.section});
     double U = 0, Ud = 0, ki = 0, km = 0, ke = 0, rsi = 0, rse = 0;
     EXPECT_FALSE(construction.GetUandK(false, WallOptions(), U, Ud, ki, km, ke, rsi, rse));
-    ExpectRel(U, c.U, "U");
+    if (c.U == 0) {
+      EXPECT_EQ(U, 0);
+    } else {
+      ExpectRel(U, c.U, "U");
+    }
     EXPECT_EQ(rsi, kRsi);
     EXPECT_EQ(rse, kRse);
     EXPECT_EQ(Ud > 0, c.sides);

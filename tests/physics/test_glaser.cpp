@@ -208,7 +208,8 @@ TEST_F(Glaser, CondensationInsideALayerIsReportedWithItsAmounts) {
 }
 
 // Under SIA a section whose first air layer is strongly ventilated is checked with the exterior surface
-// resistance 0.1 m2K/W of a ventilated construction; the section's own check keeps the options' value.
+// resistance 0.1 m2K/W of a ventilated construction, also when the user set the surface resistances (the
+// interior one stays the user's); the section's own check keeps the options' value.
 TEST_F(Glaser, VentilatedConstructionUnderSiaTakesRse01) {
   TMatSection ventilated = TwoLayerWall(1, 2000);
   TMatLayer cavity = L(Mat(0.025L, 1, mdbGrpAir), 0.04L);
@@ -230,7 +231,8 @@ TEST_F(Glaser, VentilatedConstructionUnderSiaTakesRse01) {
       {"SIA, ventilated", ormanorm_SIA, true, false, 0.1},
       {"SIA, still air layer", ormanorm_SIA, false, false, kOwn},
       {"ISO, ventilated", ormanorm_ISO, true, false, kOwn},
-      {"SIA, ventilated, the user's resistances", ormanorm_SIA, true, true, kOwn},
+      {"SIA, ventilated, the user's resistances", ormanorm_SIA, true, true, 0.1},
+      {"ISO, ventilated, the user's resistances", ormanorm_ISO, true, true, kOwn},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -249,7 +251,8 @@ TEST_F(Glaser, VentilatedConstructionUnderSiaTakesRse01) {
     EXPECT_EQ(s.RSi, own.RSi);
     EXPECT_DOUBLE_EQ(s.RSe, std::isnan(c.rse) ? own.RSe : c.rse);
     if (c.user) {
-      EXPECT_DOUBLE_EQ(s.RSe, 0.05);
+      EXPECT_DOUBLE_EQ(s.RSi, 0.2);
+      EXPECT_DOUBLE_EQ(s.RSe, std::isnan(c.rse) ? 0.05 : c.rse);
     }
     if (c.vent) {  // cavity and cladding left out
       EXPECT_NEAR(s.U, 1 / (s.RSi + 2.5 + 0.05 + s.RSe), 1e-12);

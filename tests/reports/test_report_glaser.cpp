@@ -102,6 +102,50 @@ TEST_F(ReportGlaser, TableAndVerdictFollowThePhysicsLibrary) {
   }
 }
 
+// The printed check is the one the program shows: a wall ventilated behind its cladding, with and without
+// surface resistances set by the user, under both norms.
+TEST_F(ReportGlaser, SameCheckAsOnScreen) {
+  TMatLayer cavity = physicstest::L(Mat(0.025L, 1, mdbGrpAir, 1.2L), 0.04L);
+  cavity.AirOption = airStrongVentilExt;
+  const TMatSection wall =
+      physicstest::S({physicstest::L(Mat(0.04L, 1, mdbGrpInsulation, 30), 0.1L),
+                      physicstest::L(Mat(0.2L, 2000, mdbGrpOthers, 1000), 0.01L), cavity,
+                      physicstest::L(Mat(0.13L, 50, mdbGrpWood_Timberproducts, 500), 0.027L)});
+  for (const TOrmaNorm norm : {ormanorm_SIA, ormanorm_ISO})
+    for (const bool user : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "norm " << int(norm) << (user ? ", the user's resistances" : ""));
+      TOrmaCalcOptions opts = Climate(kCold);
+      opts.NormForCalc = norm;
+      if (user) {
+        opts.isUserResistances = true;
+        opts.userRsi = 0.2L;
+        opts.userRse = 0.05L;
+      }
+      TConstruction construction(nullptr, {wall});
+      TGlaserProblems problems;
+      const TGlaserSection screen =
+          construction.CalcGlaserSection(construction.GlaserCheckOptions(opts, 0), 0, problems);
+      TMatModelSectionGlaser g;
+      ASSERT_TRUE(BuildReportGlaser(wall, opts, texts, g));
+      const TGlaserSection& print = g.GlaserSection;
+      EXPECT_DOUBLE_EQ(print.RSi, screen.RSi);
+      EXPECT_DOUBLE_EQ(print.RSe, screen.RSe);
+      if (norm == ormanorm_SIA) {
+        EXPECT_DOUBLE_EQ(print.RSe, 0.1);
+      }
+      if (user) {
+        EXPECT_DOUBLE_EQ(print.RSi, 0.2);
+      }
+      EXPECT_EQ(print.risk, screen.risk);
+      ASSERT_EQ(print.layers.size(), screen.layers.size());
+      ASSERT_FALSE(problems.empty());
+      for (int m = 1; m <= 12; ++m)
+        EXPECT_DOUBLE_EQ(print.layers[0].months[size_t(m)].InterMa,
+                         screen.layers[0].months[size_t(m)].InterMa)
+            << m;
+    }
+}
+
 TEST_F(ReportGlaser, WoodLayerOverTheLimitIsListed) {
   const TMatSection section =
       physicstest::S({physicstest::L(Mat(0.04L, 50, mdbGrpInsulation, 30), 0.1L),
