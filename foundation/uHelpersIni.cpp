@@ -17,6 +17,14 @@ QString trimControl(const QString& s) {
   return s.mid(b, e - b);
 }
 
+// A line trimmed, with the control characters left inside it (other than tabs) as blanks.
+QString cleanLine(const QString& s) {
+  QString line = trimControl(s);
+  for (QChar& c : line)
+    if (c.unicode() < 0x20 && c != u'\t') c = u' ';
+  return line;
+}
+
 bool sameText(QStringView a, QStringView b) {
   return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -32,7 +40,7 @@ void TMemIniFileEx::SetStrings(const QStringList& lines) {
   Clear();
   Section* current = nullptr;
   for (const QString& raw : lines) {
-    const QString line = trimControl(raw);
+    const QString line = cleanLine(raw);
     if (line.isEmpty() || line.startsWith(u';')) continue;
     if (line.startsWith(u'[') && line.endsWith(u']') && line.size() >= 2) {
       FSections.push_back(std::make_unique<Section>(Section{line.mid(1, line.size() - 2), {}}));

@@ -2,10 +2,11 @@
 
 // The program's own in-memory INI file (station files, option files). Its rules are part of those file
 // formats:
-// - Loading: every line is trimmed of blanks and control characters at both ends; empty lines and lines
-//   beginning with ";" are skipped; "[name]" opens a section (the name between the brackets, not trimmed
-//   further); any other line holding "=" after a section becomes an entry "name=value", name and value
-//   trimmed. Lines before the first section and lines without "=" are dropped; comments are not kept.
+// - Loading: every line is trimmed of blanks and control characters at both ends, and a control character
+//   inside it other than a tab reads as a blank (so that a file written back holds none); empty lines and
+//   lines beginning with ";" are skipped; "[name]" opens a section (the name between the brackets, not
+//   trimmed further); any other line holding "=" after a section becomes an entry "name=value", name and
+//   value trimmed. Lines before the first section and lines without "=" are dropped; comments are not kept.
 // - Section names and keys are compared without regard to case. A section name may occur twice; lookups
 //   find the first.
 // - Writing stores "ident=value" as given (nothing is trimmed).

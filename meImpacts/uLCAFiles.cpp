@@ -161,6 +161,9 @@ bool saveTextFile(const QString& fileName, const QByteArray& bytes, QString* err
 const char* const kFrigo[12] = {"frigo1", "frigo2", "frigo3", "frigo4",  "frigo5",  "frigo6",
                                 "frigo7", "frigo8", "frigo9", "frigo10", "frigo11", "frigo12"};
 const char* const kEquipInts[6] = {"typ", "log_nbrooms", "adm_typeApp", "adm_nb10", "adm_nb15", "adm_nb20"};
+// A work type's surface typed by the user: the column of the work-type table and the attribute of the
+// quick-estimate text that say so. Readers that do not know the attribute skip it.
+const char* const kSurfaceTyped = "surface_typed";
 
 }  // namespace
 
@@ -171,6 +174,9 @@ QString LCAFolderName() {
 }
 QString PredimFolderName() {
   return QStringLiteral("predim/");
+}
+QString PredimSurfaceTypedField() {
+  return QString::fromLatin1(kSurfaceTyped);
 }
 QString LCADictionaryFileName() {
   return QStringLiteral("meDico.dat");
@@ -291,6 +297,7 @@ void DefineLCATable(TMemTable& t, TLCATableKind kind) {
       addFloats(t, {"surface", "heating", "dhw", "cooling", "ventilation", "lighting_0", "lighting_1",
                     "lighting_2", "equipment"});
       t.addFieldDef("no_minergiep", FT::Boolean);
+      t.addFieldDef(PredimSurfaceTypedField(), FT::Boolean);
       t.addFieldDef("equip_unity", FT::Integer);
       addStrings(t,
                  {"r_heating", "r_dhw", "r_cooling", "r_lighting_0", "r_lighting_1", "r_lighting_2",
@@ -575,6 +582,47 @@ void LoadUserTransportsFromXML(const QString& text, TMemTable& transports) {
   transports.first();
 }
 
+void NameTransportLegs(TMemTable& legs, const TMemTable& named, const QString& matField,
+                       const QString& vehicleField) {
+  if (!legs.isActive() || !named.isActive()) return;
+  const int nMat = named.fieldIndex(matField), nName = named.fieldIndex(QStringLiteral("name_fr")),
+            nVeh = vehicleField.isEmpty() ? -1 : named.fieldIndex(vehicleField);
+  const int lMat = legs.fieldIndex(QStringLiteral("id_mat")),
+            lVeh = legs.fieldIndex(QStringLiteral("id_vehicle")),
+            lName = legs.fieldIndex(QStringLiteral("name_fr"));
+  if (nMat < 0 || nName < 0 || lMat < 0 || lName < 0) return;
+  const auto key = [](const QVariant& mat, const QVariant& vehicle) {
+    return mat.toString().trimmed().toUpper() + QLatin1Char('|') + vehicle.toString().trimmed().toUpper();
+  };
+  // Walked backwards, so that the first row of each key is the one kept.
+  QHash<QString, QString> byMat, byMatVehicle;
+  for (int r = named.totalRecordCount() - 1; r >= 0; --r) {
+    const QString name = named.rawValue(r, nName).toString();
+    if (name.isEmpty()) continue;
+    byMat[key(named.rawValue(r, nMat), QVariant())] = name;
+    if (nVeh >= 0) byMatVehicle[key(named.rawValue(r, nMat), named.rawValue(r, nVeh))] = name;
+  }
+  if (byMat.isEmpty()) return;
+  if (legs.state() != TDataSetState::Browse) legs.post();
+  const bool wasFiltered = legs.filtered();
+  legs.disableControls();
+  legs.setFiltered(false);
+  for (int r = 0; r < legs.recordCount(); ++r) {
+    legs.setRecNo(r);
+    if (!legs.value(lName).toString().isEmpty()) continue;
+    const QVariant mat = legs.value(lMat);
+    QString name = lVeh >= 0 ? byMatVehicle.value(key(mat, legs.value(lVeh))) : QString();
+    if (name.isEmpty()) name = byMat.value(key(mat, QVariant()));
+    if (name.isEmpty()) continue;
+    legs.edit();
+    legs.setValue(lName, name);
+    legs.post();
+  }
+  legs.setFiltered(wasFiltered);
+  legs.first();
+  legs.enableControls();
+}
+
 QString UserTransportsToProjectText(TMemTable& transports) {
   if (!transports.isActive()) transports.open();
   if (transports.state() != TDataSetState::Browse) transports.post();
@@ -702,6 +750,8 @@ QString SavePredimXML(const TPredimParams& params, TMemTable& works, TMemTable& 
     pugi::xml_node o = ouvrages.append_child("Ouvrage");
     setAttr(o, "id", worksText(r, "id"));
     setAttr(o, "surface", FloatToStrDot(worksFloat(r, "surface")));
+    if (const int f = works.fieldIndex(PredimSurfaceTypedField()); f >= 0 && works.rawValue(r, f).toBool())
+      setAttr(o, kSurfaceTyped, QStringLiteral("1"));
     pugi::xml_node eq = o.append_child("Equipment");
     for (const char* f : kEquipInts) setAttr(eq, f, QString::number(qRound(worksFloat(r, f))));
     for (const char* f : kFrigo) setAttr(eq, f, FloatToStrDot(worksFloat(r, f)));
@@ -732,78 +782,69 @@ bool LoadPredimXML(const QString& text, TPredimParams& params, TMemTable* works,
   if (!XMLLoadDocument(doc, text.toUtf8())) return false;
   const pugi::xml_node root = doc.document_element();
 
-  // Everything is read and checked first; the tables change only when the whole text is good.
-  struct WorkChange {
-    int id;
-    bool hasEquipment;
-    int ints[6];
-    double frigo[12];
-  };
-  std::vector<WorkChange> workChanges;
-  // The work types are looked up among all rows, whatever the dialog's filter hides.
-  const int fWorkId = works->fieldIndex("id");
-  const auto hasWork = [&](int id) {
-    for (int r = 0; fWorkId >= 0 && r < works->totalRecordCount(); ++r)
-      if (!works->rawValue(r, fWorkId).isNull() && works->rawValue(r, fWorkId).toInt() == id) return true;
-    return false;
-  };
-  std::vector<std::pair<int, double>> areas;  // premises id -> area
-  TPredimParams p = params;
+  // Read in the text's order and kept as read: a malformed number stops the reading there and answers
+  // false, and what was read before it stays (a work type or a room is taken whole or not at all).
+  const bool worksFiltered = works->filtered(), premisesFiltered = premises->filtered();
+  bool roomsCleared = false;
+  const int fTyped = works->fieldIndex(PredimSurfaceTypedField());
+  bool ok = true;
   try {
-    p.norm = attrInt(root, "norm_id", 0);
-    p.meteo = attrInt(root, "meteo_id", 0);
-    p.factForm = double(attrFloat(root, "fact_forme", 1));
+    params.norm = attrInt(root, "norm_id", 0);
+    params.meteo = attrInt(root, "meteo_id", 0);
+    params.factForm = double(attrFloat(root, "fact_forme", 1));
+    // The work types are looked up among all rows, whatever the dialog's filter hides.
+    works->setFiltered(false);
     if (const pugi::xml_node ouvrages = XMLGetChild(root, QStringLiteral("Ouvrages"), false, false)) {
       for (pugi::xml_node o = ouvrages.first_child(); o; o = o.next_sibling()) {
         if (o.type() != pugi::node_element) continue;
-        const int id = attrInt(o, "id", 0);
-        if (!hasWork(id)) continue;
-        WorkChange c{id, false, {0, 3, 0, 0, 0, 0}, {}};
-        if (const pugi::xml_node eq = XMLGetChild(o, QStringLiteral("Equipment"), false, false)) {
-          c.hasEquipment = true;
-          for (int k = 0; k < 6; ++k) c.ints[k] = attrInt(eq, kEquipInts[k], k == 1 ? 3 : 0);
-          for (int k = 0; k < 12; ++k) c.frigo[k] = double(attrFloat(eq, kFrigo[k], 0));
+        const int row = works->findRow(QStringLiteral("id"), attrInt(o, "id", 0));
+        if (row < 0) continue;
+        // Only a surface the user typed is read back; the others come from the project's floor areas.
+        const bool typed = attrInt(o, kSurfaceTyped, 0) != 0;
+        const double surface = typed ? double(attrFloat(o, "surface", 0)) : 0.0;
+        int ints[6] = {0, 3, 0, 0, 0, 0};
+        double frigo[12] = {};
+        const pugi::xml_node eq = XMLGetChild(o, QStringLiteral("Equipment"), false, false);
+        if (eq) {
+          for (int k = 0; k < 6; ++k) ints[k] = attrInt(eq, kEquipInts[k], k == 1 ? 3 : 0);
+          for (int k = 0; k < 12; ++k) frigo[k] = double(attrFloat(eq, kFrigo[k], 0));
         }
-        workChanges.push_back(c);
+        works->setRecNo(row);
+        works->edit();
+        if (fTyped >= 0) works->setValue(fTyped, typed);
+        if (typed) works->setValue("surface", surface);
+        if (eq) {
+          for (int k = 0; k < 6; ++k) works->setValue(QString::fromLatin1(kEquipInts[k]), ints[k]);
+          for (int k = 0; k < 12; ++k) works->setValue(QString::fromLatin1(kFrigo[k]), frigo[k]);
+        }
+        works->post();
       }
     }
+    premises->setFiltered(false);
+    for (int r = 0; r < premises->recordCount(); ++r) {
+      premises->setRecNo(r);
+      premises->edit();
+      premises->setValue("area", 0.0);
+      premises->post();
+    }
+    roomsCleared = true;
     if (const pugi::xml_node locaux = XMLGetChild(root, QStringLiteral("Locaux"), false, false)) {
       for (pugi::xml_node l = locaux.first_child(); l; l = l.next_sibling()) {
         if (l.type() != pugi::node_element) continue;
-        areas.emplace_back(attrInt(l, "id", 0), double(attrFloat(l, "area", 0)));
+        const int id = attrInt(l, "id", 0);
+        const double area = double(attrFloat(l, "area", 0));
+        if (!premises->locate("id", id)) continue;
+        premises->edit();
+        premises->setValue("area", area);
+        premises->post();
       }
     }
   } catch (const std::exception&) {
-    return false;
-  }
-
-  params = p;
-  const bool worksFiltered = works->filtered();
-  works->setFiltered(false);
-  for (const WorkChange& c : workChanges) {
-    if (!c.hasEquipment || !works->locate("id", c.id)) continue;
-    works->edit();
-    for (int k = 0; k < 6; ++k) works->setValue(QString::fromLatin1(kEquipInts[k]), c.ints[k]);
-    for (int k = 0; k < 12; ++k) works->setValue(QString::fromLatin1(kFrigo[k]), c.frigo[k]);
-    works->post();
+    ok = false;
   }
   works->setFiltered(worksFiltered);
-  const bool wasFiltered = premises->filtered();
-  premises->setFiltered(false);
-  for (int r = 0; r < premises->recordCount(); ++r) {
-    premises->setRecNo(r);
-    premises->edit();
-    premises->setValue("area", 0.0);
-    premises->post();
-  }
-  for (const auto& [id, area] : areas) {
-    if (!premises->locate("id", id)) continue;
-    premises->edit();
-    premises->setValue("area", area);
-    premises->post();
-  }
-  premises->setFiltered(wasFiltered || !premises->filterText().isEmpty());
-  return true;
+  premises->setFiltered(premisesFiltered || (roomsCleared && !premises->filterText().isEmpty()));
+  return ok;
 }
 
 bool SavePredimXMLFile(const QString& fileName, const TPredimParams& params, TMemTable& works,

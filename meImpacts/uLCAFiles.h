@@ -143,6 +143,14 @@ void LoadUserTransportsFromXML(const QString& text, TMemTable& transports);
 bool SaveUserTransportsFile(const QString& fileName, TMemTable& transports, QString* error = nullptr);
 bool LoadUserTransportsFile(const QString& fileName, TMemTable& transports);
 
+// Gives each leg of legs (every row, whatever the filter) that has no name ("name_fr") the name of a row of
+// named (every row) for the same material and vehicle, else of the first one for the same material;
+// identifiers are compared without regard to case, legs with a name keep it. named's material and vehicle
+// columns are matField and vehicleField (none: the material alone), its name column "name_fr".
+void NameTransportLegs(TMemTable& legs, const TMemTable& named,
+                       const QString& matField = QStringLiteral("id_mat"),
+                       const QString& vehicleField = QStringLiteral("id_vehicle"));
+
 // ---- transports of a project file ----
 
 // The transports of a table as a project stores them: per row "id_mat;id_vehicle;no;distance;loss", the
@@ -171,13 +179,20 @@ bool LoadTransportFile(const QString& fileName, TMemTable& transports, QString* 
 
 // ---- quick-estimate XML (project block and "*.nrj" files) ----
 
+// The Boolean column of the work-type table that marks a surface the user typed (kept with the work), where
+// an unmarked surface is the project's floor area of the work type.
+QString PredimSurfaceTypedField();  // "surface_typed"
+
 // The root element "predim" as text: the parameters, the work types ("Ouvrages"/"Ouvrage" with their
-// "Equipment") and the premises ("Locaux"/"Local"), every row of both tables whatever their filters.
+// "Equipment", and "surface_typed"="1" beside a typed surface) and the premises ("Locaux"/"Local"), every row
+// of both tables whatever their filters.
 QString SavePredimXML(const TPredimParams& params, TMemTable& works, TMemTable& premises);
-// Reads the text back into params and the tables: the equipment values of each known work type and the
-// area of each premises row (rows the text omits get area 0), rows hidden by a filter included; the filters
-// stay as they were. False when a table is missing or the text is malformed (bad XML or a bad number); then
-// params and both tables are left as they were.
+// Reads the text back into params and the tables: the equipment values of each known work type, its surface
+// when it is marked typed (the mark is taken over either way), and the area of each premises row (rows the
+// text omits get area 0), rows hidden by a filter included; the filters stay as they were. False when a
+// table is missing or the text is malformed (bad XML or a bad number). A bad number stops the reading where
+// it stands: what was read before it is kept, a work type or a room whole or not at all; bad XML changes
+// nothing.
 bool LoadPredimXML(const QString& text, TPredimParams& params, TMemTable* works, TMemTable* premises);
 // Writes the document to the file (through a temporary file); false on any error.
 bool SavePredimXMLFile(const QString& fileName, const TPredimParams& params, TMemTable& works,

@@ -272,6 +272,8 @@ class TdmLCA : public TLCAGlobalData {
 
   void addMessage(const QString& message);
   QByteArray keyText() const;
+  // Names the legs without a name from the standard transports, then from the materials.
+  void nameTransportLegs(TMemTable& legs);
   // Fills the indicators of the connection from the indicator table; answers the identifiers of those the
   // table lacks or gives no column.
   QStringList SetupIndicators(TLCANorm calcNorm, const TLCACalcOptions& calcOpts);

@@ -862,9 +862,26 @@ QString TdmLCA::SaveUserTransportsToStr() {
   return SaveUserTransportsToXML(mtUTransports);
 }
 
+void TdmLCA::nameTransportLegs(TMemTable& legs) {
+  NameTransportLegs(legs, mtTransports);
+  NameTransportLegs(legs, mtMaterials, QStringLiteral("uqid"), QString());
+}
+
 bool TdmLCA::LoadUserTransportsFromStr(const QString& str) {
   try {
-    LoadUserTransportsFromXML(str, mtUTransports);
+    // Texts without names (a project's legs) take them over from the legs held, then from the standard
+    // transports and the materials.
+    TMemTable legs;
+    DefineLCATable(legs, TLCATableKind::Transports);
+    LoadUserTransportsFromXML(str, legs);
+    NameTransportLegs(legs, mtUTransports);
+    nameTransportLegs(legs);
+    if (!mtUTransports.isActive()) mtUTransports.open();
+    if (mtUTransports.state() != TDataSetState::Browse) mtUTransports.cancel();
+    mtUTransports.setFiltered(false);
+    mtUTransports.emptyTable();
+    mtUTransports.copyRowsFrom(legs, true);
+    mtUTransports.first();
     return true;
   } catch (const std::exception& e) {
     addMessage(QStringLiteral("The user transports could not be read: %1").arg(QString::fromUtf8(e.what())));
@@ -888,6 +905,18 @@ bool TdmLCA::SaveUserTransports() {
     }
     FUserTransportsUnreadable = false;
   }
+  // Legs without a name take it from the file they replace, then from the standard transports and the
+  // materials: the user's file never loses the names it had.
+  if (QFile::exists(fileName)) {
+    TMemTable onDisk;
+    DefineLCATable(onDisk, TLCATableKind::Transports);
+    try {
+      if (LoadUserTransportsFile(fileName, onDisk)) NameTransportLegs(mtUTransports, onDisk);
+    } catch (const std::exception&) {
+      // A file that does not read has been kept aside above; it gives no names.
+    }
+  }
+  nameTransportLegs(mtUTransports);
   QString error;
   if (!SaveUserTransportsFile(fileName, mtUTransports, &error)) {
     addMessage(error);

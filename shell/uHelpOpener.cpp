@@ -42,7 +42,10 @@ void SetUrlOpener(TUrlOpener o) {
 
 bool OpenHelpTarget(const QString& target) {
   const QUrl url = HelpOpenTarget(target);
-  if (url.isEmpty()) return false;
+  return !url.isEmpty() && OpenDesktopUrl(url);
+}
+
+bool OpenDesktopUrl(const QUrl& url) {
   return opener() ? opener()(url) : QDesktopServices::openUrl(url);
 }
 

@@ -24,5 +24,8 @@ void SetUrlOpener(TUrlOpener opener);
 
 // Opens the target when it is accepted. False when it is refused or the desktop could not open it.
 bool OpenHelpTarget(const QString& target);
+// Hands an address the program made itself (a web page of its site, one of its folders) to the opener;
+// false when nothing could open it (no browser or file manager on the desktop).
+bool OpenDesktopUrl(const QUrl& url);
 
 }  // namespace udmTharmel

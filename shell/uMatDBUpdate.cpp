@@ -241,10 +241,14 @@ bool TMatDBUpdater::addSharedFile(const QString& path) {
 }
 
 bool TMatDBUpdater::removeSharedFile(int index) {
+  FLastError.clear();
   if (index < 0 || index >= FFiles.size() || FFiles[index].isWeb) return false;
   const QString key = QFileInfo(FFiles[index].href).fileName();
+  // A key that stays in the option file would bring the file back at the next start: it stays listed.
+  udmTharmel::ExtractOptionStringReporting(TOptLocation::optLocation_AppData,
+                                           umatdbupdate::kSharedFilesSection, key, FLastError);
+  if (!FLastError.isEmpty()) return false;
   FFiles.removeAt(index);
-  udmTharmel::ExtractOptionString(TOptLocation::optLocation_AppData, umatdbupdate::kSharedFilesSection, key);
   return true;
 }
 

@@ -99,7 +99,8 @@ class TMatDBUpdater {
   bool addSharedFile(const QString& path);
   const QString& lastError() const { return FLastError; }
   // Takes a shared library file off the list and its key out of the common option file (the file itself
-  // stays). False for a web entry or a position outside the list.
+  // stays). False for a web entry or a position outside the list, and when the key could not be taken out
+  // of the option file: the file then stays listed and lastError names the option file and the cause.
   bool removeSharedFile(int index);
   // Whether at least one library (not an other file) is chosen.
   bool canDownload() const;

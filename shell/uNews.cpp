@@ -1,9 +1,9 @@
 #include "uNews.h"
 
 #include <QDate>
-#include <QDesktopServices>
 #include <QUrl>
 
+#include "uHelpOpener.h"
 #include "uHttpClient.h"
 #include "uProxyParams.h"
 #include "udmTharmel.h"
@@ -52,13 +52,12 @@ bool CheckNews(int langId) {
   return CheckNews(client, langId);
 }
 
-void ShowNews(int langId, const std::function<bool(const QString& url)>& open) {
+bool ShowNews(int langId, const std::function<bool(const QString& url)>& open) {
   const QString url = NewsPageUrl(langId);
-  if (open)
-    open(url);
-  else if (unet::IsWebAddress(url))
-    QDesktopServices::openUrl(QUrl(url));
-  udmTharmel::WriteUserOptionInt(kNewsSection, kLastDateKey, TodayDayNumber());
+  const bool opened = open ? open(url) : unet::IsWebAddress(url) && udmTharmel::OpenDesktopUrl(QUrl(url));
+  // The news count as seen only when their page was shown.
+  if (opened) udmTharmel::WriteUserOptionInt(kNewsSection, kLastDateKey, TodayDayNumber());
+  return opened;
 }
 
 }  // namespace unews

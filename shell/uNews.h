@@ -28,6 +28,7 @@ int TodayDayNumber();
 // Whether the site has news the user has not seen. Never raises; false on any failure.
 bool CheckNews(THttpClient& client, int langId);
 bool CheckNews(int langId);
-// Opens the news page (through open, the desktop's browser by default) and stores today as seen.
-void ShowNews(int langId, const std::function<bool(const QString& url)>& open = {});
+// Opens the news page (through open, the desktop's opener by default) and, when it opened, stores today as
+// seen. False when the page could not be opened.
+bool ShowNews(int langId, const std::function<bool(const QString& url)>& open = {});
 }  // namespace unews

@@ -44,6 +44,13 @@ bool TProgramModules::Create(QString& error, const TModuleFactory& createReportM
                            .replace(QStringLiteral("%s"), file);
   }
   if (dico) dico->SetActiveLang(programLang);
+  if (udmTharmel::LCAPrefsFileUnreadable())
+    FOptionMessages << FData
+                           ->Translate(
+                               QStringLiteral("LCAPrefsFileDamaged"),
+                               QStringLiteral("Le fichier des options graphiques ACV %s est endommagé "
+                                              "ou illisible : les options par défaut sont utilisées."))
+                           .replace(QStringLiteral("%s"), udmTharmel::GetLCAOptionsFilename());
   RegisterLCAMaterialLifespanRule();
   SetConstructionLCAFiller(ConstructionLCABridge());
   FBridgeInstalled = true;

@@ -13,21 +13,33 @@ struct TLCAPrefs;
 
 namespace udmTharmel {
 
-// Whether an option file is damaged: it exists but cannot be read, or holds control characters other than
-// tabs and line breaks (the start reports such files). Writing a setting into a damaged file keeps it as it
-// was as name + ".bad" first.
+// One rule holds for every user file the program finds damaged at start (the option file "Vitrel.opt", the
+// window settings "Vitrel.auto.opt", the LCA display preferences "Vitrel.lca"): the user is told at start in
+// the program's language; a start and a quit alone leave the file as it is; the first write of the session
+// keeps it aside (KeepDamagedFileAside) before replacing it.
+
+// Whether an option file is damaged: it exists but cannot be read, holds control characters other than tabs
+// and line breaks, or a line cut short (neither a comment, a "[section]" nor holding "=").
 bool IsOptionFileDamaged(const QString& fileName);
-// Copies a file to name + ".bad" (replacing an older one); false when the copy failed.
+// Keeps a copy of a damaged file as name + ".bad". A ".bad" kept before (the user's first original) is never
+// replaced: another damaged content goes to the first free name + ".bad2", ".bad3", …; a content one of them
+// holds already is not copied again. False when no copy could be made.
 bool KeepDamagedFileAside(const QString& fileName);
 // The language a "lang=" line of the file names, read line by line so that a damaged file still gives it;
 // the default when there is none.
 int OptionFileLanguage(const QString& fileName, int defaultValue);
-// WriteOptionString that tells why it failed: error names the option file and the cause.
+// WriteOptionString that tells why it failed: error names the option file and the cause, in the program's
+// language.
 bool WriteOptionStringReporting(TOptLocation location, const QString& section, const QString& key,
                                 const QString& value, QString& error);
+// ExtractOptionString that tells when the key could not be taken out of the file: error (empty when it was,
+// or when there was none) names the option file and the cause, in the program's language.
+QString ExtractOptionStringReporting(TOptLocation location, const QString& section, const QString& key,
+                                     QString& error);
 
 // The LCA preferences file ("Vitrel.lca") did not read at start: the next save keeps it as ".bad" first.
 void SetLCAPrefsFileUnreadable(bool unreadable);
+bool LCAPrefsFileUnreadable();
 // Writes the preferences to GetLCAOptionsFilename() (nothing without a user folder); false with error
 // naming the file when nothing was written.
 bool SaveLCAPrefsFile(const TLCAPrefs& prefs, QString* error = nullptr);

@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include "uCurrentProject.h"
+#include "uDicoText.h"
 #include "uGlazing.h"
 #include "uHelpOpener.h"
 #include "uHelpers.h"
@@ -52,6 +53,7 @@
 #include "uTranslaterForFastReport.h"
 #include "uTranslaterWidgets.h"
 #include "uUserFiles.h"
+#include "uWriteFailure.h"
 
 namespace udmTharmel {
 
@@ -420,27 +422,44 @@ void ReadOptionSection(const QString& section, QStringList& list, TOptLocationMa
 }
 
 bool KeepDamagedFileAside(const QString& fileName) {
-  const QString bad = fileName + QStringLiteral(".bad");
-  QFile::remove(bad);
-  return QFile::copy(fileName, bad);
+  QFile original(fileName);
+  if (!original.open(QIODevice::ReadOnly)) return false;
+  const QByteArray content = original.readAll();
+  // A copy kept before is the user's first original: it is never replaced. A file damaged anew goes beside
+  // it, unless one of the copies holds it already.
+  constexpr int kMaxCopies = 99;
+  for (int n = 1; n <= kMaxCopies; ++n) {
+    const QString bad = fileName + QStringLiteral(".bad") + (n == 1 ? QString() : QString::number(n));
+    QFile kept(bad);
+    if (!kept.exists()) return QFile::copy(fileName, bad);
+    if (kept.open(QIODevice::ReadOnly) && kept.readAll() == content) return true;
+  }
+  return false;
 }
 
 namespace {
+
+// "file: cause" in the program's language: the folder that cannot be made, is read-only or whose disk is
+// full, else that the file cannot be written.
+QString optionWriteFailure(const QString& file, const QString& systemCause) {
+  QString cause = WriteFailureText(file, 0, systemCause);
+  if (cause.isEmpty()) cause = translatedNM("OptionFileNotWritten", "le fichier ne peut pas être écrit.");
+  return QDir::toNativeSeparators(file) + QStringLiteral(": ") + cause;
+}
 
 bool writeOptionString(TOptLocation location, const QString& section, const QString& key,
                        const QString& value, bool forceEncode, QString* error) {
   forgetReadOptionFiles();
   const QString folder = GetOptionsFolder(location, true);
   const auto fail = [&](const QString& file, const QString& cause) {
-    if (error) *error = QDir::toNativeSeparators(file) + QStringLiteral(": ") + cause;
+    if (error) *error = optionWriteFailure(file, cause);
     return false;
   };
-  if (folder.isEmpty()) return fail(kOptionFileName, QStringLiteral("no folder"));
-  if (!QFileInfo(folder).isDir())
-    return fail(folder + kOptionFileName, QStringLiteral("the folder cannot be created"));
+  if (folder.isEmpty()) return fail(kOptionFileName, QString());
+  if (!QFileInfo(folder).isDir()) return fail(folder + kOptionFileName, QString());
   // A damaged file is kept aside as ".bad" before the first setting rewrites it.
   if (IsOptionFileDamaged(folder + kOptionFileName) && !KeepDamagedFileAside(folder + kOptionFileName))
-    return fail(folder + kOptionFileName + QStringLiteral(".bad"), QStringLiteral("cannot be written"));
+    return fail(folder + kOptionFileName + QStringLiteral(".bad"), QString());
   try {
     // An existing file that cannot be read raises here and is left as it is.
     TMemIniFileEx ini(folder + kOptionFileName);
@@ -458,10 +477,8 @@ bool writeOptionString(TOptLocation location, const QString& section, const QStr
     }
     ini.UpdateFile();
     return true;
-  } catch (const std::exception& e) {
-    return fail(folder + kOptionFileName, QString::fromUtf8(e.what()));
   } catch (...) {
-    return fail(folder + kOptionFileName, QStringLiteral("cannot be written"));
+    return fail(folder + kOptionFileName, QString());
   }
 }
 
@@ -487,6 +504,13 @@ bool WriteUserOptionInt(const QString& section, const QString& key, int value) {
 }
 
 QString ExtractOptionString(TOptLocation location, const QString& section, const QString& key) {
+  QString error;
+  return ExtractOptionStringReporting(location, section, key, error);
+}
+
+QString ExtractOptionStringReporting(TOptLocation location, const QString& section, const QString& key,
+                                     QString& error) {
+  error.clear();
   forgetReadOptionFiles();
   const QString fileName = optionFileOf(location);
   if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) return QString();
@@ -500,6 +524,7 @@ QString ExtractOptionString(TOptLocation location, const QString& section, const
     ini.DeleteKey(section, key + kEncSuffix);
     ini.UpdateFile();
   } catch (...) {
+    error = optionWriteFailure(fileName, QString());
   }
   return value;
 }
@@ -509,8 +534,17 @@ bool IsOptionFileDamaged(const QString& fileName) {
   QFile file(fileName);
   if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) return true;
   const QString text = DecodeTextBytes(file.readAll());
-  return std::any_of(text.begin(), text.end(),
-                     [](QChar c) { return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'; });
+  if (std::any_of(text.begin(), text.end(),
+                  [](QChar c) { return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'; }))
+    return true;
+  // A line cut short (a file truncated in its middle) is neither a comment, a section nor an entry.
+  static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+  for (const QString& raw : text.split(lineBreak)) {
+    const QString line = raw.trimmed();
+    if (line.isEmpty() || line.startsWith(u';') || line.contains(u'=')) continue;
+    if (!(line.startsWith(u'[') && line.endsWith(u']'))) return true;
+  }
+  return false;
 }
 
 namespace {
@@ -519,6 +553,10 @@ bool lcaPrefsFileUnreadable = false;
 
 void SetLCAPrefsFileUnreadable(bool unreadable) {
   lcaPrefsFileUnreadable = unreadable;
+}
+
+bool LCAPrefsFileUnreadable() {
+  return lcaPrefsFileUnreadable;
 }
 
 bool SaveLCAPrefsFile(const TLCAPrefs& prefs, QString* error) {
@@ -700,6 +738,7 @@ TdmTharmel::TdmTharmel(QObject* parent) : QObject(parent) {
       DefineGlazingDataSetFields(**table);
     }
     FLCAPrefs = DefaultLCAPrefs();
+    udmTharmel::SetLCAPrefsFileUnreadable(false);
     const QString prefsFile = GetLCAOptionsFilename();
     if (!prefsFile.isEmpty() && QFileInfo::exists(prefsFile)) {
       TLCAPrefs prefs = DefaultLCAPrefs();
@@ -1399,13 +1438,25 @@ bool TdmTharmel::CloseProject(bool CheckForSave) {
   return result;
 }
 
+namespace {
+
+// The LCA module's pre-dimensioning back to the program's tables and parameters.
+void startPredimAfresh(TdmLCA& lca) {
+  lca.LoadPredimFromInitFiles();
+  lca.predimParams() = TPredimParams();
+}
+
+}  // namespace
+
 TOrmaProject* TdmTharmel::NewProject(TNewProjectOptions opts) {
   if (!CloseProject(opts.contains(npoCheckForSave))) return nullptr;
   FOrmaProject = std::make_unique<TOrmaProject>();
   FOrmaProjectLCA = std::make_unique<TOrmaProjectLCA>(*FOrmaProject);
   FProject = FOrmaProjectLCA.get();
-  // A failed connection is reported to the user by the connection itself.
-  if (ConnectLCALibrary()) dmLCA()->LoadPredimFromInitFiles();
+  // A failed connection is reported to the user by the connection itself. The pre-dimensioning starts
+  // afresh whatever the connection gave: the previous project's must not become the new one's.
+  ConnectLCALibrary();
+  if (TdmLCA* lca = dmLCA()) startPredimAfresh(*lca);
   AfterProjectCreated();
   return FOrmaProject.get();
 }
@@ -1426,17 +1477,18 @@ void SetLCAUserTransportsFromProjectText(TdmLCA& lca, const QString& text) {
 
 namespace {
 
-// Fills the LCA module's user transports and pre-dimensioning from an opened project's own.
+// Fills the LCA module's user transports and pre-dimensioning from an opened project's own. They are kept
+// in the module's tables whether its reference data connected or not, so that the next save writes them
+// back.
 void handProjectTransportsToLCA(const TOrmaProject& project) {
   TdmLCA* lca = dmLCA();
   if (!lca) return;
   // A file without transports leaves the legs the user has; one with them brings its own.
   if (!project.Transports.isEmpty()) SetLCAUserTransportsFromProjectText(*lca, project.Transports);
-  // A file without pre-dimensioning, or with one that does not read, starts from the program's tables.
-  if (project.Predim.isEmpty() || !lca->LoadPredim(project.Predim)) {
-    lca->LoadPredimFromInitFiles();
-    lca->predimParams() = TPredimParams();
-  }
+  // A file without pre-dimensioning starts from the program's tables; one with it is read over them, so
+  // that a text damaged in its middle keeps what was read before the damage.
+  startPredimAfresh(*lca);
+  if (!project.Predim.isEmpty()) lca->LoadPredim(project.Predim);
 }
 
 }  // namespace
@@ -1455,7 +1507,8 @@ bool TdmTharmel::LoadProject(const QString& aFilename, bool aAutosort) {
     FProject = FOrmaProjectLCA.get();
     FOrmaProject->LoadCheckedProject(bytes, aFilename);
     if (aAutosort) FOrmaProject->AutoSort();
-    if (ConnectLCALibrary()) handProjectTransportsToLCA(*FOrmaProject);
+    ConnectLCALibrary();
+    handProjectTransportsToLCA(*FOrmaProject);
     AfterProjectCreated();
   } catch (...) {
     CloseProject(false);

@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -33,6 +32,7 @@
 #include "uDialogPlacement.h"
 #include "uDisplayLanguage.h"
 #include "uHelpHandler.h"
+#include "uHelpOpener.h"
 #include "uHelpers.h"
 #include "uItemReportDelay.h"
 #include "uLCAPrefs.h"
@@ -527,7 +527,12 @@ void TfmMain::connectOnlineServices() {
       FData->LoadMaterials(comments);
     }
   });
-  setActionHandler(QStringLiteral("acHelp__OpenNewsVitrel"), [lang] { unews::ShowNews(lang()); });
+  setActionHandler(QStringLiteral("acHelp__OpenNewsVitrel"), [this, lang] {
+    if (!unews::ShowNews(lang()))
+      showNotOpened(QStringLiteral("NewsNotOpened"),
+                    QString::fromUtf8("La page des news n'a pas pu être ouverte: %s"),
+                    unews::NewsPageUrl(lang()));
+  });
 }
 
 void TfmMain::DelayUpdateItemReport(TOrmaItem* item) {
@@ -948,6 +953,7 @@ void TfmMain::StartUp(TProgramModules& modules, const QStringList& arguments) {
        [&] { closeProgram = !LoadLibrariesAtStart(modules); });
   if (closeProgram) {
     if (FAbout) FAbout->close();
+    rememberSettingsAtStart();
     FInitialized = true;
     QTimer::singleShot(0, this, &QWidget::close);
     return;
@@ -998,6 +1004,7 @@ void TfmMain::StartUp(TProgramModules& modules, const QStringList& arguments) {
   });
   FUpdatingFromData = false;
   EnableActions();
+  rememberSettingsAtStart();
   if (!FStartupFailures.isEmpty())
     FData->ShowMessage(
         FData->Translate(QStringLiteral("warning"), QStringLiteral("Attention")),
@@ -1232,7 +1239,17 @@ void TfmMain::showError(const QString& text) {
 void TfmMain::openFolder(int location) {
   if (location < 0 || location > 2) return;
   const QString folder = udmTharmel::GetOptionsFolder(static_cast<TOptLocation>(location), true);
-  if (!folder.isEmpty()) QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+  if (folder.isEmpty() || !udmTharmel::OpenDesktopUrl(QUrl::fromLocalFile(folder)))
+    showNotOpened(QStringLiteral("FolderNotOpened"),
+                  QString::fromUtf8("Le dossier n'a pas pu être ouvert: %s"),
+                  QDir::toNativeSeparators(folder));
+}
+
+void TfmMain::showNotOpened(const QString& ident, const QString& text, const QString& what) {
+  // Said as the help says it when the desktop has nothing to open it with.
+  if (FData)
+    FData->ShowMessage(udmTharmel::kApplicationName,
+                       FData->Translate(ident, text).replace(QStringLiteral("%s"), what));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -1310,14 +1327,16 @@ QString TfmMain::settingsFileName() const {
 void TfmMain::LoadSettings() {
   const QString file = settingsFileName();
   if (file.isEmpty()) return;
-  if (!FStore.load(file) && FData)
+  FSettingsDamaged = !FStore.load(file);
+  FSettingsAtStart.clear();
+  if (FSettingsDamaged && FData)
     FData->ShowMessage(
         FData->Translate(QStringLiteral("warning"), QStringLiteral("Attention")),
-        FData->Translate(QStringLiteral("SettingsFileDamaged"),
-                         QStringLiteral("Les réglages de la fenêtre (%s) n'ont pas pu être lus ; les "
-                                        "réglages par défaut sont utilisés."))
-                .replace(QStringLiteral("%s"), file) +
-            u'\n' + FStore.loadError());
+        FData
+            ->Translate(QStringLiteral("SettingsFileDamaged"),
+                        QStringLiteral("Les réglages de la fenêtre (%s) n'ont pas pu être lus ; "
+                                       "les réglages par défaut sont utilisés."))
+            .replace(QStringLiteral("%s"), file));
   FMRU.setItems(FStore.readList(kSettingsRoot + QStringLiteral("MRU")));
   FMRUFolders.setItems(FStore.readList(kSettingsRoot + QStringLiteral("MRUFolders")));
   applyStoredProperties(this);
@@ -1385,14 +1404,35 @@ void TfmMain::storeProperties() {
   }
 }
 
-bool TfmMain::SaveSettings(QString* error) {
-  const QString file = settingsFileName();
-  if (file.isEmpty()) return false;
+void TfmMain::rememberSettingsAtStart() {
+  // What a quit right now would store: a damaged settings file is rewritten only when that changed.
+  if (!FSettingsDamaged) return;
+  storeSettings();
+  FSettingsAtStart = FStore.saveToBytes();
+}
+
+void TfmMain::storeSettings() {
   storeProperties();
   FStore.writeList(kSettingsRoot + QStringLiteral("MRU"), FMRU.items());
   FStore.writeList(kSettingsRoot + QStringLiteral("MRUFolders"), FMRUFolders.items());
   storeGeometry(FStore, kSettingsRoot, normalGeometry());
   FStore.writeBool(kSettingsRoot + QStringLiteral("Maximized"), isMaximized());
+}
+
+bool TfmMain::SaveSettings(QString* error) {
+  const QString file = settingsFileName();
+  if (file.isEmpty()) return false;
+  storeSettings();
+  if (FSettingsDamaged && QFileInfo::exists(file)) {
+    // A damaged settings file stays as it is through a start and a quit alone; the first change of the
+    // session keeps it aside before it is replaced.
+    if (FStore.saveToBytes() == FSettingsAtStart) return true;
+    if (!udmTharmel::KeepDamagedFileAside(file)) {
+      if (error) *error = QDir::toNativeSeparators(file + QStringLiteral(".bad"));
+      return false;
+    }
+  }
+  FSettingsDamaged = false;
   return FStore.save(file, error);
 }
 
@@ -1413,7 +1453,9 @@ void TfmMain::closeEvent(QCloseEvent* event) {
                            QStringLiteral("Les réglages de la fenêtre n'ont pas pu être enregistrés.")) +
               u'\n' + error);
     if (TdmLCA* lca = dmLCA()) lca->SaveUserTransports();
-    udmTharmel::SaveLCAPrefsFile(FData->LCAprefs());
+    // Preferences that did not read at start left the defaults: unchanged, their file stays as it is.
+    if (!udmTharmel::LCAPrefsFileUnreadable() || FData->LCAprefs() != DefaultLCAPrefs())
+      udmTharmel::SaveLCAPrefsFile(FData->LCAprefs());
   }
   if (FAbout) FAbout->close();
   event->accept();

@@ -238,6 +238,8 @@ class TfmMain : public QMainWindow, public TMainWindowServices {
   void SetLanguage(int langId);
   Q_INVOKABLE void AfterTranslate(int langId);
   void LoadSettings();
+  // Writes the window settings (a damaged file read at start: unchanged since the start, it is left as it is;
+  // else kept aside first).
   bool SaveSettings(QString* error = nullptr);
   const TAutoOptStore& settings() const { return FStore; }
   QString settingsFileName() const;
@@ -265,10 +267,16 @@ class TfmMain : public QMainWindow, public TMainWindowServices {
   void fillRecentMenus();
   void applyStoredProperties(QObject* root);
   void storeProperties();
+  // The stored properties, the recent lists and the placement into FStore.
+  void storeSettings();
+  void rememberSettingsAtStart();
   void showError(const QString& text);
   TdmTharmel* data() const;
   QString askFile(bool save, const QString& proposed);
   void openFolder(int location);
+  // Tells that the desktop did not open what (a page, a folder): the dictionary's text of ident, its "%s"
+  // replaced by what.
+  void showNotOpened(const QString& ident, const QString& text, const QString& what);
   void restoreAfterFailedOpen(bool hadProject, const QString& previousFile);
 
   bool FInitialized = false;
@@ -302,6 +310,9 @@ class TfmMain : public QMainWindow, public TMainWindowServices {
   QString FSavedAs;  // the name the last save wrote (a save asked for while another file opens)
   TFileDialog FFileDialog;
   TAutoOptStore FStore;
+  // The settings file did not read at start, and what a quit right after the start would have stored.
+  bool FSettingsDamaged = false;
+  QByteArray FSettingsAtStart;
   TItemReportDelay* FItemReportDelay = nullptr;
   std::function<void(TOrmaItem*)> FItemReportUpdate;
   TStatusSentence FStatus;          // the status bar's last sentence

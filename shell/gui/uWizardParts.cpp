@@ -15,6 +15,16 @@ QLabel* NewWrappedLabel(const QString& objectName, const QString& text, QWidget*
   return l;
 }
 
+QString WizardRouteText(
+    const std::function<QString(const QString& id, const QString& defaultText)>& translate, int page,
+    int pageCount, const QString& captionId, const QString& caption) {
+  QString step = translate(QStringLiteral("PageNOfN"), QStringLiteral("Etape %d de %d"));
+  for (const int n : {page + 1, pageCount})
+    if (const qsizetype at = step.indexOf(QLatin1String("%d")); at >= 0)
+      step.replace(at, 2, QString::number(n));
+  return step + QStringLiteral(" : ") + translate(captionId, caption);
+}
+
 QHBoxLayout* NewWizardButtons(QWidget* parent, QPushButton*& back, QPushButton*& next, QPushButton*& finish,
                               QPushButton*& cancel) {
   auto* row = new QHBoxLayout;

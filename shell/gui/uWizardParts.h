@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QHBoxLayout;
 class QLabel;
 class QProgressBar;
@@ -13,6 +15,12 @@ class QWidget;
 
 // A word-wrapped label with its object name.
 QLabel* NewWrappedLabel(const QString& objectName, const QString& text, QWidget* parent);
+
+// The route map of a wizard's page: "Etape n de m : " and the page's caption (the dictionary's "PageNOfN"
+// and captionId, through translate), page counted from 0.
+QString WizardRouteText(
+    const std::function<QString(const QString& id, const QString& defaultText)>& translate, int page,
+    int pageCount, const QString& captionId, const QString& caption);
 
 // Back, Next, Finish and Cancel (named bbBack, bbNext, bbFinish, bbCancel; none a default button),
 // right-aligned in the returned row.

@@ -44,6 +44,38 @@ const TPageCaption kPageCaptions[] = {{"paIntro_caption", "Introduction"},
                                       {"paDownloadMat_caption", "Téléchargement"}};
 constexpr int kPageCount = 3;
 
+// A row of the choice and download lists. A column with a value under kSortValueRole (the dates) sorts by
+// it; the others by their text without regard to case.
+constexpr int kSortValueRole = Qt::UserRole + 1;
+class TFileRow : public QTreeWidgetItem {
+ public:
+  using QTreeWidgetItem::QTreeWidgetItem;
+  bool operator<(const QTreeWidgetItem& other) const override {
+    const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+    const QVariant a = data(column, kSortValueRole), b = other.data(column, kSortValueRole);
+    if (a.isValid() && b.isValid()) return a.toDouble() < b.toDouble();
+    return text(column).compare(other.text(column), Qt::CaseInsensitive) < 0;
+  }
+};
+
+// The sort column of a list a shade off its background, the other columns plain.
+void tintSortColumn(QTreeWidget* list) {
+  const QColor base = list->palette().color(QPalette::Base);
+  const QBrush tint(base.lightness() > 128 ? base.darker(103) : base.lighter(115));
+  const int sorted = list->header()->sortIndicatorSection();
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    for (int c = 0; c < list->columnCount(); ++c)
+      list->topLevelItem(i)->setBackground(c, c == sorted ? tint : QBrush());
+}
+
+// Sorted by a click on a column title (until then in the order of the files), the sort column tinted.
+void makeSortable(QTreeWidget* list) {
+  list->header()->setSortIndicator(-1, Qt::AscendingOrder);
+  list->setSortingEnabled(true);
+  QObject::connect(list->header(), &QHeaderView::sortIndicatorChanged, list,
+                   [list] { tintSortColumn(list); });
+}
+
 // "yyyy.mm.dd"; "---" before 2000-01-01.
 QString DateText(double days) {
   const QDate d = QDate(1899, 12, 30).addDays(static_cast<qint64>(days));
@@ -100,9 +132,7 @@ TfmMatDBUpdate::TfmMatDBUpdate(TMaterialList* registry, const QString& libraryFo
   vtFiles->setRootIsDecorated(false);
   vtFiles->setHeaderLabels({QStringLiteral("Fournisseur"), QStringLiteral("Mise à jour"),
                             QStringLiteral("Votre version"), QStringLiteral("Emplacement")});
-  // In the order of the files until the user sorts by a column.
-  vtFiles->header()->setSortIndicator(-1, Qt::AscendingOrder);
-  vtFiles->setSortingEnabled(true);
+  makeSortable(vtFiles);
   vtFiles->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(vtFiles, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
     if (QMenu* menu = choicesMenu(vtFiles->itemAt(pos))) {
@@ -142,6 +172,7 @@ TfmMatDBUpdate::TfmMatDBUpdate(TMaterialList* registry, const QString& libraryFo
   vtFiles2->setRootIsDecorated(false);
   vtFiles2->setHeaderLabels(
       {QStringLiteral("Fournisseur"), QStringLiteral("Etat"), QStringLiteral("Votre version")});
+  makeSortable(vtFiles2);
   ml->addWidget(la__DownloadMatDB);
   ml->addWidget(pbMat);
   ml->addWidget(la__SelectedSupplier);
@@ -257,7 +288,17 @@ QMenu* TfmMatDBUpdate::choicesMenu(QTreeWidgetItem* item) {
   QAction* remove = menu->addAction(caption);
   remove->setObjectName(QStringLiteral("meDelLibraryName"));
   connect(remove, &QAction::triggered, this, [this, i] {
-    if (FUpdater.removeSharedFile(i)) refreshChoices();
+    if (FUpdater.removeSharedFile(i)) {
+      refreshChoices();
+    } else if (!FUpdater.lastError().isEmpty()) {
+      // The key stays in the shared option file, so the library would come back at the next start.
+      if (TTharmelServices* s = dmTharmel())
+        s->MessageDlgEx(QStringLiteral("SharedFileNotRemoved"),
+                        s->Translate(QStringLiteral("SharedFileNotRemoved"),
+                                     QStringLiteral("La bibliothèque partagée n'a pas pu être retirée :")) +
+                            u'\n' + FUpdater.lastError(),
+                        TMsgDlgType::mtWarning, mbOK, 0);
+    }
   });
   return menu;
 }
@@ -280,12 +321,9 @@ void TfmMatDBUpdate::showPage(TPage page) {
 
 void TfmMatDBUpdate::updateButtons() {
   const int page = FPages->currentIndex();
-  QString step = t(QStringLiteral("PageNOfN"), QStringLiteral("Etape %d de %d"));
-  for (const int n : {page + 1, kPageCount})
-    if (const qsizetype at = step.indexOf(QLatin1String("%d")); at >= 0)
-      step.replace(at, 2, QString::number(n));
   const TPageCaption& c = kPageCaptions[page];
-  laRouteMap->setText(step + QStringLiteral(" : ") + t(QLatin1String(c.id), QString::fromUtf8(c.caption)));
+  laRouteMap->setText(WizardRouteText([this](const QString& id, const QString& text) { return t(id, text); },
+                                      page, kPageCount, QLatin1String(c.id), QString::fromUtf8(c.caption)));
   bbBack->setVisible(page != paIntro && !FRunning);
   bbBack->setEnabled(!FRunning);
   bbNext->setVisible(page != paDownloadMat);
@@ -300,11 +338,13 @@ void TfmMatDBUpdate::refreshChoices() {
   for (int i = 0; i < FUpdater.files().size(); ++i) {
     const TFileInfo& f = FUpdater.files()[i];
     if (f.notMatDB || (!f.active && f.isWeb)) continue;
-    auto* item = new QTreeWidgetItem(vtFiles);
+    auto* item = new TFileRow(vtFiles);
     item->setData(colName, Qt::UserRole, i);
     item->setText(colName, f.name);
     item->setText(colKnown, DateText(f.KnownCRD));
+    item->setData(colKnown, kSortValueRole, f.KnownCRD);
     item->setText(colLocal, DateText(f.LocalCRD));
+    item->setData(colLocal, kSortValueRole, f.LocalCRD);
     item->setText(colLocation, f.isWeb ? QString() : f.href);
     if (f.enabled) {
       item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -313,6 +353,7 @@ void TfmMatDBUpdate::refreshChoices() {
       item->setDisabled(true);
     }
   }
+  tintSortColumn(vtFiles);
   updateButtons();
 }
 
@@ -360,11 +401,15 @@ void TfmMatDBUpdate::buildChoices(const QByteArray& producers, const QByteArray&
 }
 
 void TfmMatDBUpdate::showState(int index) {
-  QTreeWidgetItem* item = vtFiles2->topLevelItem(index);
-  if (!item) return;
+  // The rows keep their entry's position in the download list: the user may have sorted them.
+  QTreeWidgetItem* item = nullptr;
+  for (int i = 0; i < vtFiles2->topLevelItemCount() && !item; ++i)
+    if (vtFiles2->topLevelItem(i)->data(0, Qt::UserRole).toInt() == index) item = vtFiles2->topLevelItem(i);
+  if (!item || index < 0 || index >= FUpdater.files2().size()) return;
   const TFileInfo& f = FUpdater.files2()[index];
   item->setText(1, f.state);
   item->setText(2, DateText(f.LocalCRD));
+  item->setData(2, kSortValueRole, f.LocalCRD);
   QApplication::processEvents();
 }
 
@@ -372,11 +417,15 @@ void TfmMatDBUpdate::downloadFiles() {
   FRunning = true;
   updateButtons();
   vtFiles2->clear();
+  int position = 0;
   for (const TFileInfo& f : FUpdater.files())
     if (f.checked || f.notMatDB) {
-      auto* item = new QTreeWidgetItem(vtFiles2, {f.name, QString(), DateText(f.LocalCRD)});
+      auto* item = new TFileRow(vtFiles2, {f.name, QString(), DateText(f.LocalCRD)});
+      item->setData(0, Qt::UserRole, position++);
+      item->setData(2, kSortValueRole, f.LocalCRD);
       item->setHidden(f.notMatDB);
     }
+  tintSortColumn(vtFiles2);
   FProgress = pbMat;
   FUpdater.download([this](int i) { showState(i); });
   FProgress = nullptr;

@@ -75,6 +75,7 @@
 #include "ShellTestFolders.h"
 #include "WindowWalker.h"
 #include "uApplyControlStates.h"
+#include "uAutoOptStore.h"
 #include "uChoiceDelegate.h"
 #include "uConstruction.h"
 #include "uConstructionCalc.h"
@@ -94,6 +95,7 @@
 #include "uLCAChartsDisplay.h"
 #include "uLCAFiles.h"
 #include "uLCALimitChart.h"
+#include "uLCAPrefs.h"
 #include "uLCAReportShow.h"
 #include "uLCAUtils.h"
 #include "uLCAUtilsFormat.h"
@@ -257,6 +259,26 @@ class MainRoad : public ::testing::Test {
       questions << text;
       return answer;
     });
+  }
+
+  // The sample house open on its energy page, under a norm that counts the operating energy (the page's
+  // pre-dimensioning button is there); null with the failure told.
+  TtsEnergy* houseOnItsEnergyPage() {
+    start({work + kHouse});
+    auto* tree = window->findChild<TProjectTree*>();
+    auto* energyPage = qobject_cast<TtsEnergy*>(window->sheet(TfmMain::TSheet::tsEnergy));
+    if (!tree || !energyPage) {
+      ADD_FAILURE() << "no project tree or energy page";
+      return nullptr;
+    }
+    dm->project()->setLCACalcNorm(cn2000W);
+    dm->ConnectLCALibrary();
+    window->updateInspector();
+    if (!tree->SelectEnergyNode().isValid() || window->currentSheet() != TfmMain::TSheet::tsEnergy) {
+      ADD_FAILURE() << "the energy page is not shown";
+      return nullptr;
+    }
+    return energyPage;
   }
 
   // The editors' menu commands, as the program installs them.
@@ -2108,16 +2130,9 @@ TEST_F(MainRoad, TechnicalSystemsComponentsAndEnergyUsesSurviveSaveAndReopen) {
 }
 
 TEST_F(MainRoad, PreDimensioningCopiesItsTotalsIntoTheEnergyUse) {
-  start({work + kHouse});
-  auto* tree = window->findChild<TProjectTree*>();
-  auto* energyPage = qobject_cast<TtsEnergy*>(window->sheet(TfmMain::TSheet::tsEnergy));
-  ASSERT_TRUE(tree && energyPage);
+  TtsEnergy* energyPage = houseOnItsEnergyPage();
+  ASSERT_NE(energyPage, nullptr);
   TOrmaProject* p = dm->project();
-  p->setLCACalcNorm(cn2000W);
-  dm->ConnectLCALibrary();
-  window->updateInspector();
-  ASSERT_TRUE(tree->SelectEnergyNode().isValid());
-  ASSERT_EQ(window->currentSheet(), TfmMain::TSheet::tsEnergy);
   const TLCAEnergies before = p->energy()->input();
   const QString nrj = work + "house.nrj";
   TPredimTotals totals;
@@ -2236,6 +2251,75 @@ TEST_F(MainRoad, PreDimensioningCopiesItsTotalsIntoTheEnergyUse) {
     if (keptRooms.rawValue(r, "id_ouvrage").toInt() == 1)
       zone1Rooms += keptRooms.rawValue(r, "area").toDouble();
   EXPECT_DOUBLE_EQ(zone1Rooms, 100);
+}
+
+// A surface typed in the pre-dimensioning dialog stays with the project: saved, opened again, the dialog
+// shows it (the other zone types the project's floor areas) and gives again the heating figure it copied to
+// the energy page. New in the dialog, answered No to its save question, leaves the work unsaved, so that the
+// next Open asks again.
+TEST_F(MainRoad, TypedPredimensioningSurfaceComesBackWithTheProject) {
+  TtsEnergy* energyPage = houseOnItsEnergyPage();
+  ASSERT_NE(energyPage, nullptr);
+  auto* tree = window->findChild<TProjectTree*>();
+  TOrmaProject* p = dm->project();
+  // The house's zone type (the first with a floor area), and another one.
+  int zone = 1;
+  while (zone < 12 && p->catFloorArea(zone) <= 0) ++zone;
+  const int other = zone == 1 ? 2 : 1;
+  const double projectArea = p->catFloorArea(zone);
+  ASSERT_GT(projectArea, 0);
+  const double typed = projectArea + 20;
+  constexpr int kSurfaceColumn = 2;  // after the number and the name
+  const auto surfaceOf = [](Tfm__Predim& d, int zone) {
+    return d.works()->valueAt(d.works()->findRow("id", zone), d.works()->fieldIndex("surface")).toDouble();
+  };
+  bool shown = false;
+  answer = mbYes;  // the totals replace the energy uses
+  onModal<Tfm__Predim>([&](Tfm__Predim& d) {
+    EXPECT_DOUBLE_EQ(surfaceOf(d, zone), projectArea);
+    auto* zones = d.findChild<QTableView*>("grdResults");
+    ASSERT_NE(zones, nullptr);
+    EXPECT_TRUE(zones->model()->setData(zones->model()->index(d.works()->findRow("id", zone), kSurfaceColumn),
+                                        QString::number(typed)));
+    QApplication::processEvents();
+    d.okClicked();
+    shown = true;
+  });
+  energyPage->predimButton()->click();
+  ASSERT_TRUE(shown);
+  const double heating = p->energy()->input().heating.consumption;
+  EXPECT_GT(heating, 0);
+
+  const QString file = work + "typed-predim.orma";
+  saveAnswer = file;
+  window->action("ac__FileSaveAs")->trigger();
+  ASSERT_FALSE(p->Modified());
+  window->doFileOpen(work + kApartments);
+  window->doFileOpen(file);
+  p = dm->project();
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(tree->SelectEnergyNode().isValid());
+  EXPECT_DOUBLE_EQ(p->energy()->input().heating.consumption, heating);
+  shown = false;
+  onModal<Tfm__Predim>([&](Tfm__Predim& d) {
+    EXPECT_DOUBLE_EQ(surfaceOf(d, zone), typed);
+    EXPECT_DOUBLE_EQ(surfaceOf(d, other), p->catFloorArea(other));
+    EXPECT_NEAR(d.totals().heating, heating, 1e-6 * heating);
+    // New, answered No to the save question, then Open: asked again.
+    d.setSurface(other, 10);
+    questions.clear();
+    answer = mbNo;
+    d.New();
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_FALSE(d.saved());
+    d.setFileDialog([](bool) { return QString(); });
+    d.Open();
+    EXPECT_EQ(questions.size(), 2);
+    d.reject();
+    shown = true;
+  });
+  energyPage->predimButton()->click();
+  EXPECT_TRUE(shown);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -2699,6 +2783,145 @@ TEST_F(MainRoad, HelpMenuOpensTheUserGuideInTheUsersLanguage) {
   }
   udmTharmel::SetProgramFolder(programDir());
   window->action("meOptionsLangFr")->trigger();
+  udmTharmel::SetUrlOpener({});
+}
+
+// One rule for every user file found damaged at start (the options, the window settings, the LCA chart
+// options), over a table of damages: the start says so in the program's language; a start and a quit alone
+// leave the file as it is; the first change of a later session keeps it aside as ".bad" and writes a sound
+// file; a file damaged again later never replaces that first copy of the user's original.
+TEST(DamagedUserFiles, ToldLeftAloneThenKeptAsideOnce) {
+  ShellTestFolders folders;
+  QApplication::setApplicationVersion("0.1.0.0");
+  udmTharmel::SetProgramFolder(programDir());
+  // One session: start without arguments, do what the user does, quit. What the program told.
+  const auto session = [&](const std::function<void(TfmMain&, TdmTharmel&)>& userDoes) {
+    TProgramModules modules;
+    QString error;
+    if (!modules.Create(error)) {
+      ADD_FAILURE() << error.toStdString();
+      return QStringList();
+    }
+    QStringList told = modules.initMessages();
+    TdmTharmel* dm = modules.dataModule();
+    dm->setMessageHandler([&](const QString&, const QString& text) { told << text; });
+    {
+      TfmMain window;
+      window.show();
+      window.StartUp(modules, {});
+      dm->setDialogHandler([](const QString&, TMsgDlgType, TMsgDlgButtons) { return int(mbNo); });
+      if (userDoes) userDoes(window, *dm);
+      EXPECT_TRUE(window.close());
+    }
+    return told;
+  };
+  const QString user = folders.userFolder();
+  const auto toggleOption = [](TfmMain& w, TdmTharmel&) {
+    QAction* a = w.action("acOptions__WarnIfProjectNotSaved");
+    a->setChecked(!a->isChecked());
+  };
+  const auto changeChartColour = [](TfmMain&, TdmTharmel& dm) { dm.LCAprefs().colTransport = 255; };
+  struct Case {
+    const char* what;
+    QString file;
+    QByteArray damaged, damagedAgain;
+    std::function<void(TfmMain&, TdmTharmel&)> change;
+    std::function<bool(const QString&)> sound;  // whether the written file reads
+  };
+  const auto optionFileSound = [](const QString& f) { return !udmTharmel::IsOptionFileDamaged(f); };
+  const auto settingsSound = [](const QString& f) { return TAutoOptStore().load(f); };
+  const auto prefsSound = [](const QString& f) {
+    TLCAPrefs prefs;
+    return LoadLCAPrefs(prefs, f);
+  };
+  const auto chooseLanguage = [](TfmMain& w, TdmTharmel&) { w.action("meOptionsLangFr")->trigger(); };
+  const Case cases[] = {
+      {"options, a control character inside a line", user + "Vitrel.opt", "[info]\r\nnote\x01=x\r\n",
+       "[info]\r\nother\x02=y\r\n", chooseLanguage, optionFileSound},
+      {"options, cut in the middle of a line", user + "Vitrel.opt", "[info]\r\nlastPro", "[Opti",
+       chooseLanguage, optionFileSound},
+      {"window settings, cut XML", user + "Vitrel.auto.opt", "<Configuration><forms><TfmMain>",
+       "<Configuration><for", toggleOption, settingsSound},
+      {"window settings, not XML", user + "Vitrel.auto.opt", QByteArray("PK\x03\x04\x00\x01", 6), "{}",
+       toggleOption, settingsSound},
+      {"LCA chart options, cut XML", user + "Vitrel.lca", "<LCAprefs><colTotal>12", "<LCAprefs><col",
+       changeChartColour, prefsSound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir(user).removeRecursively();
+    QDir().mkpath(user);
+    ShellTestFolders::write(c.file, c.damaged);
+    // Started and quit: told in French, which no damaged file here names, and the file left alone.
+    const QStringList told = session({});
+    const QString name = QDir::toNativeSeparators(c.file);
+    EXPECT_EQ(std::count_if(told.begin(), told.end(), [&](const QString& t) { return t.contains(name); }), 1)
+        << told.join('\n').toStdString();
+    for (const QString& t : told) {
+      if (t.contains(name)) {
+        EXPECT_FALSE(t.contains("error", Qt::CaseInsensitive)) << t.toStdString();
+      }
+    }
+    EXPECT_EQ(ShellTestFolders::read(c.file), c.damaged);
+    EXPECT_FALSE(QFile::exists(c.file + ".bad"));
+    // A change: the original kept aside, a sound file written.
+    session(c.change);
+    EXPECT_EQ(ShellTestFolders::read(c.file + ".bad"), c.damaged);
+    EXPECT_TRUE(c.sound(c.file));
+    // Damaged again: the first copy stays, the new original goes beside it.
+    ShellTestFolders::write(c.file, c.damagedAgain);
+    session({});
+    EXPECT_EQ(ShellTestFolders::read(c.file), c.damagedAgain);
+    session(c.change);
+    EXPECT_EQ(ShellTestFolders::read(c.file + ".bad"), c.damaged);
+    EXPECT_EQ(ShellTestFolders::read(c.file + ".bad2"), c.damagedAgain);
+    EXPECT_TRUE(c.sound(c.file));
+  }
+  udmTharmel::SetProgramFolder(QString());
+}
+
+// "Afficher les news" and the application folders of the Options menu say so when the desktop has nothing
+// to open them with, as the help does; the news count as seen only once their page was shown.
+TEST_F(MainRoad, NewsAndFoldersSayWhenTheDesktopCannotOpenThem) {
+  start({});
+  bool opens = false;
+  QList<QUrl> asked;
+  udmTharmel::SetUrlOpener([&](const QUrl& url) {
+    asked << url;
+    return opens;
+  });
+  const auto seenDay = [] { return udmTharmel::ReadUserOptionInt("NewsInfo", "LastDateNews", 0); };
+  const int seenBefore = seenDay();
+  ASSERT_NE(seenBefore, unews::TodayDayNumber());
+  struct Case {
+    const char* command;
+    QString shown;  // what the message names
+  };
+  const Case cases[] = {
+      {"acHelp__OpenNewsVitrel", unews::NewsPageUrl(0)},
+      {"me__AppFolderProgram",
+       QDir::toNativeSeparators(udmTharmel::GetOptionsFolder(TOptLocation::optLocation_App, true))},
+      {"me__AppFolderUser",
+       QDir::toNativeSeparators(udmTharmel::GetOptionsFolder(TOptLocation::optLocation_user, true))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    messages.clear();
+    asked.clear();
+    window->action(c.command)->trigger();
+    EXPECT_EQ(asked.size(), 1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(c.shown)) << messages[0].toStdString();
+  }
+  EXPECT_EQ(seenDay(), seenBefore);
+  opens = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    messages.clear();
+    window->action(c.command)->trigger();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+  }
+  EXPECT_EQ(seenDay(), unews::TodayDayNumber());
   udmTharmel::SetUrlOpener({});
 }
 

@@ -710,28 +710,81 @@ TEST(LCAFiles, PredimReadingRules) {
   ASSERT_TRUE(f.works.locate("id", 2));
   EXPECT_EQ(f.works.field("log_nbrooms").asInteger(), 3);
 
-  // a malformed number: false, and nothing changed (parameters, equipment, areas)
-  const TPredimParams before = p;
-  EXPECT_FALSE(
-      LoadPredimXML("<predim norm_id=\"4\"><Ouvrages><Ouvrage id=\"2\"><Equipment typ=\"6\"/></Ouvrage>"
-                    "</Ouvrages><Locaux><Local id=\"2\" area=\"x\"/></Locaux></predim>",
-                    p, &f.works, &f.premises));
-  EXPECT_EQ(p, before);
+  // a malformed number: false, and what was read before it stays (parameters, work types, the rooms
+  // emptied and those read before); the room with the bad number and what follows it are not read
+  EXPECT_FALSE(LoadPredimXML(
+      "<predim norm_id=\"4\" meteo_id=\"7\"><Ouvrages><Ouvrage id=\"2\"><Equipment typ=\"6\"/></Ouvrage>"
+      "</Ouvrages><Locaux><Local id=\"1\" area=\"12\"/><Local id=\"2\" area=\"x\"/><Local id=\"3\" "
+      "area=\"4\"/>"
+      "</Locaux></predim>",
+      p, &f.works, &f.premises));
+  EXPECT_EQ(p, (TPredimParams{4, 7, 1}));
   ASSERT_TRUE(f.works.locate("id", 2));
-  EXPECT_EQ(f.works.field("typ").asInteger(), 0);
-  ASSERT_TRUE(f.premises.locate("id", 2));
-  EXPECT_DOUBLE_EQ(f.premises.field("area").asFloat(), 5.5);
-  EXPECT_FALSE(LoadPredimXML("<predim>", p, &f.works, &f.premises));
+  EXPECT_EQ(f.works.field("typ").asInteger(), 6);
+  EXPECT_TRUE(f.premises.filtered());
+  f.premises.setFiltered(false);
+  for (const auto& [id, area] : {std::pair{1, 12.0}, std::pair{2, 0.0}, std::pair{3, 0.0}}) {
+    ASSERT_TRUE(f.premises.locate("id", id));
+    EXPECT_DOUBLE_EQ(f.premises.field("area").asFloat(), area) << id;
+  }
+  // a bad number inside a work type: the work type is not taken, the ones before it are
+  EXPECT_FALSE(
+      LoadPredimXML("<predim><Ouvrages><Ouvrage id=\"1\"><Equipment typ=\"3\"/></Ouvrage><Ouvrage "
+                    "id=\"2\"><Equipment typ=\"5\" frigo3=\"1;5\"/></Ouvrage></Ouvrages></predim>",
+                    p, &f.works, &f.premises));
+  ASSERT_TRUE(f.works.locate("id", 1));
+  EXPECT_EQ(f.works.field("typ").asInteger(), 3);
+  ASSERT_TRUE(f.works.locate("id", 2));
+  EXPECT_EQ(f.works.field("typ").asInteger(), 6);
+  ASSERT_TRUE(f.premises.locate("id", 1));
+  EXPECT_DOUBLE_EQ(f.premises.field("area").asFloat(), 12) << "the rooms come after the work types";
+  // text that does not parse changes nothing
+  const TPredimParams before = p;
+  EXPECT_FALSE(LoadPredimXML("<predim norm_id=\"1\">", p, &f.works, &f.premises));
+  EXPECT_EQ(p, before);
   EXPECT_FALSE(LoadPredimXML("<predim/>", p, nullptr, &f.premises));
 
-  // the file form reports the same failure (not success)
+  // the file form reports the same failure (not success), with the parameters read before the bad one
   QTemporaryDir dir;
   QFile nrj(dir.filePath("bad.nrj"));
   ASSERT_TRUE(nrj.open(QIODevice::WriteOnly));
-  nrj.write("<?xml version=\"1.0\"?><predim fact_forme=\"1,2\"/>");
+  nrj.write("<?xml version=\"1.0\"?><predim norm_id=\"2\" fact_forme=\"1,2\"/>");
   nrj.close();
   EXPECT_FALSE(LoadPredimXMLFile(nrj.fileName(), p, &f.works, &f.premises));
-  EXPECT_EQ(p, before);
+  EXPECT_EQ(p.norm, 2);
+  EXPECT_DOUBLE_EQ(p.factForm, before.factForm);
+}
+
+// A surface the user typed in the quick-estimate dialog is kept with the work (marked "surface_typed"); the
+// other surfaces are the project's floor areas and are not read back, as readers that do not know the mark
+// do.
+TEST(LCAFiles, PredimKeepsTypedSurfacesOnly) {
+  PredimFixture a;
+  ASSERT_TRUE(a.works.locate("id", 2));
+  a.works.edit();
+  a.works.setValue("surface", 200.0);
+  a.works.setValue(PredimSurfaceTypedField(), true);
+  a.works.post();
+  const QString text = SavePredimXML(TPredimParams{0, 1, 1}, a.works, a.premises);
+  EXPECT_EQ(text.count("surface_typed=\"1\""), 1) << text.toStdString();
+
+  PredimFixture b;
+  ASSERT_TRUE(b.works.locate("id", 1));
+  b.works.edit();
+  b.works.setValue(PredimSurfaceTypedField(), true);
+  b.works.post();
+  TPredimParams read;
+  ASSERT_TRUE(LoadPredimXML(text, read, &b.works, &b.premises));
+  struct Row {
+    int id;
+    double surface;
+    bool typed;
+  };
+  for (const Row& r : {Row{0, 0, false}, Row{1, 100.5, false}, Row{2, 200, true}}) {
+    ASSERT_TRUE(b.works.locate("id", r.id));
+    EXPECT_DOUBLE_EQ(b.works.field("surface").asFloat(), r.surface) << r.id;
+    EXPECT_EQ(b.works.field(PredimSurfaceTypedField()).asBoolean(), r.typed) << r.id;
+  }
 }
 
 TEST(LCAFiles, KeyFromTheOptionFiles) {

@@ -12,6 +12,7 @@
 #include "test_dmlca_support.h"
 #include "uHelpersXml.h"
 #include "uLCAArith.h"
+#include "uLCAFiles.h"
 
 using namespace dmlcatest;
 
@@ -483,6 +484,56 @@ TEST(LCAQueries, UserTransportsFileRoundTripAndUnreadableFileKept) {
   EXPECT_FALSE(noFolder.SaveUserTransports());
 }
 
+// A project keeps its legs without their names; the legs it brings take the names of the legs held (by
+// material and vehicle, else by material), then of the standard transports and the materials, and the
+// user's file never loses a name it had.
+TEST(LCAQueries, TransportLegNamesSurviveProjectsAndTheUserFile) {
+  Shipped s;
+  QTemporaryDir user;
+  const QString folder = user.path() + "/";
+  ASSERT_TRUE(s.connect(cnMinergieEco, datKBOB2022v7, folder));
+  TMemTable& held = tablesOf(s.lca).mtUTransports;
+  ASSERT_GT(held.totalRecordCount(), 2);
+  const QString ownName = "Béton de la gravière voisine";
+  const QString otherVehicle = "{00000000-0000-4000-8000-0000000000AA}";
+  // The user's own legs: one renamed, and one of a material nothing else knows.
+  held.setRecNo(0);
+  held.edit();
+  held.setValue("name_fr", ownName);
+  held.post();
+  const QString firstMat = held.rawValue(0, "id_mat").toString();
+  held.appendRecord({kMissing, "Mon matériau", otherVehicle, 1, 12, 0});
+  QStringList names;
+  for (int r = 0; r < held.totalRecordCount(); ++r) names << held.rawValue(r, "name_fr").toString();
+
+  // The project's text of these legs, plus a leg of the first material with another vehicle.
+  TMemTable legs;
+  DefineLCATable(legs, TLCATableKind::Transports);
+  legs.open();
+  legs.copyRowsFrom(held, true);
+  legs.appendRecord({firstMat.toLower(), "", otherVehicle, 2, 80, 1});
+  TMemTable project;
+  DefineLCATable(project, TLCATableKind::Transports);
+  UserTransportsFromProjectText(UserTransportsToProjectText(legs), project);
+  ASSERT_TRUE(s.lca.LoadUserTransportsFromStr(SaveUserTransportsToXML(project)));
+  ASSERT_EQ(held.totalRecordCount(), names.size() + 1);
+  for (int r = 0; r < names.size(); ++r) EXPECT_EQ(held.rawValue(r, "name_fr").toString(), names[r]) << r;
+  EXPECT_EQ(held.rawValue(names.size(), "name_fr").toString(), ownName) << "by material";
+
+  // Written to the user's file: the names go with it; legs that lost theirs take them from the file.
+  ASSERT_TRUE(s.lca.SaveUserTransports());
+  held.emptyTable();
+  held.appendRecord({kMissing, "", otherVehicle, 1, 12, 0});
+  held.appendRecord({kConcrete, "", otherVehicle, 1, 5, 0});
+  ASSERT_TRUE(s.lca.SaveUserTransports());
+  TMemTable onDisk;
+  DefineLCATable(onDisk, TLCATableKind::Transports);
+  ASSERT_TRUE(LoadUserTransportsFile(folder + "transportsUser.dat", onDisk));
+  ASSERT_EQ(onDisk.totalRecordCount(), 2);
+  EXPECT_EQ(onDisk.rawValue(0, "name_fr").toString(), "Mon matériau");
+  EXPECT_FALSE(onDisk.rawValue(1, "name_fr").toString().isEmpty()) << "the standard legs' or material's name";
+}
+
 TEST(LCAQueries, ConvertedDataSetsTakeTheirTranslatedNames) {
   Shipped s;
   ASSERT_TRUE(s.connect(cnMinergieEco, datKBOB2022v7));
@@ -678,8 +729,10 @@ TEST(LCAQueries, QuickEstimateTablesAndTheirXML) {
   ASSERT_TRUE(s.lca.LoadPredim(xml));
   EXPECT_EQ(s.lca.predimParams(), (TPredimParams{2, 3, 1.25}));
   EXPECT_DOUBLE_EQ(tablesOf(s.lca).mtPremises.lookup("id", premisesId, "area").toDouble(), 140.5);
+  // A bad number stops the reading there: what was read before it (the norm and the station, absent, so
+  // their defaults) stays, the form factor is not read.
   EXPECT_FALSE(s.lca.LoadPredim("<predim fact_forme=\"x\"/>"));
-  EXPECT_EQ(s.lca.predimParams(), (TPredimParams{2, 3, 1.25}));
+  EXPECT_EQ(s.lca.predimParams(), (TPredimParams{0, 0, 1.25}));
   EXPECT_EQ(tablesOf(s.lca).mtOuvrages.totalRecordCount(), works);
 
   // A folder without the files leaves the tables as they were.

@@ -238,7 +238,33 @@ TEST_F(MatDBUpdateTest, SharedFileKeyThatCannotBeWrittenIsReported) {
   EXPECT_TRUE(u.addSharedFile(shared));
   EXPECT_EQ(u.files().size(), 1);
   EXPECT_TRUE(u.lastError().contains("Vitrel.opt")) << u.lastError().toStdString();
-  EXPECT_TRUE(u.lastError().contains("cannot be created")) << u.lastError().toStdString();
+  EXPECT_TRUE(u.lastError().contains("ne peut pas être créé"))
+      << "in the program's words: " << u.lastError().toStdString();
+}
+
+// Taking a shared library off the list while its key cannot be taken out of the common option file would
+// bring it back at the next start: it stays listed and the option file and the cause are named, in the
+// program's words.
+TEST_F(MatDBUpdateTest, SharedFileKeyThatCannotBeRemovedIsReported) {
+  const QString shared = tmp.path() + "/shared/Team library.cel";
+  ShellTestFolders::write(shared, Library("Team", 2, "46000"));
+  TMatDBUpdater u(nullptr, library, folders.program);
+  ASSERT_TRUE(u.addSharedFile(shared));
+  ASSERT_TRUE(u.lastError().isEmpty()) << u.lastError().toStdString();
+  const QString optionFile = folders.commonFolder() + "Vitrel.opt";
+  ASSERT_TRUE(QFile::exists(optionFile));
+  ASSERT_TRUE(QFile::setPermissions(optionFile, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+  EXPECT_FALSE(u.removeSharedFile(0));
+  EXPECT_EQ(u.files().size(), 1);
+  EXPECT_TRUE(u.lastError().contains("Vitrel.opt")) << u.lastError().toStdString();
+  EXPECT_TRUE(u.lastError().contains("ne peut pas être écrit")) << u.lastError().toStdString();
+  EXPECT_TRUE(ShellTestFolders::read(optionFile).contains("Team library.cel"));
+
+  ASSERT_TRUE(QFile::setPermissions(optionFile, QFile::ReadOwner | QFile::WriteOwner));
+  EXPECT_TRUE(u.removeSharedFile(0));
+  EXPECT_TRUE(u.lastError().isEmpty());
+  EXPECT_TRUE(u.files().isEmpty());
+  EXPECT_FALSE(ShellTestFolders::read(optionFile).contains("Team library.cel"));
 }
 
 }  // namespace

@@ -47,4 +47,13 @@ TEST(News, OfferedUntilSeenAndFailuresMeanNone) {
   qunsetenv("VITREL_WEBSITE_URL");
 }
 
+// A page nothing could open leaves the news unseen: they are offered again at the next start.
+TEST(News, SeenOnlyWhenTheirPageOpened) {
+  ShellTestFolders folders;
+  EXPECT_FALSE(unews::ShowNews(0, [](const QString&) { return false; }));
+  EXPECT_EQ(udmTharmel::ReadUserOptionInt("NewsInfo", "LastDateNews", 0), 0);
+  EXPECT_TRUE(unews::ShowNews(0, [](const QString&) { return true; }));
+  EXPECT_EQ(udmTharmel::ReadUserOptionInt("NewsInfo", "LastDateNews", 0), unews::TodayDayNumber());
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "../physics/MaterialLibraryFiles.h"
 #include "ShellTestFolders.h"
 #include "TestPaths.h"
+#include "uCipherKeys.h"
 #include "uHelpers.h"
 #include "uHelpersFiles.h"
 #include "uMatDBLayers.h"
@@ -19,6 +20,8 @@
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
 #include "uOrmaProjectFile.h"
+#include "uUserFiles.h"
+#include "udmLCA.h"
 #include "udmTharmel.h"
 
 namespace {
@@ -208,6 +211,46 @@ TEST_F(ProjectLifecycle, SaveQuestionOnClose) {
       EXPECT_TRUE(dm->CloseProject(false));
     }
   }
+}
+
+// The LCA reference data do not connect (the program folder has none): a project's own transport legs and
+// pre-dimensioning still become the LCA module's when it is opened and go with the next save, and a new
+// project starts its pre-dimensioning afresh instead of keeping the previous project's.
+TEST_F(ProjectLifecycle, TransportsAndPredimensioningKeptWhenTheLCADataDoNotConnect) {
+  TdmLCA lca;
+  struct Registered {
+    TdmLCA* previous;
+    ~Registered() { SetDmLCA(previous); }
+  } registered{SetDmLCA(&lca)};
+  QString key;
+  ASSERT_TRUE(ReadCipherKeySetting(testsupport::programDir() + "/Vitrel.opt", TCipherKey::LCAData, key));
+  lca.setKeyText(CipherKeyTextFromSetting(TCipherKey::LCAData, key));
+  lca.Init(folders.program + "LCA/", testsupport::programDir() + "/predim/");
+  const QString freshPredim = lca.SavePredim();
+  const TPredimParams freshParams = lca.predimParams();
+  const QString leg =
+      "{6B1F0C2E-0000-4000-8000-00000000BEEF};{00000000-0000-4000-8000-0000000000AA};1;4321;2|";
+  const TPredimParams ownParams{1, 5, 1.5};
+
+  dm->NewProject({});
+  SetLCAUserTransportsFromProjectText(lca, leg);
+  lca.predimParams() = ownParams;
+  const QString fileA = path("a.orma"), fileB = path("b.orma");
+  ASSERT_TRUE(dm->SaveProject(fileA, {}));
+  // Another project's legs and pre-dimensioning are held when A is opened.
+  SetLCAUserTransportsFromProjectText(lca, leg.left(leg.indexOf(";4321")) + ";7|");
+  lca.predimParams() = TPredimParams{2, 3, 1};
+  messages.clear();
+  ASSERT_TRUE(dm->LoadProject(fileA, false));
+  EXPECT_FALSE(messages.isEmpty()) << "the failed connection is told";
+  EXPECT_EQ(LCAUserTransportsProjectText(lca), leg);
+  EXPECT_EQ(lca.predimParams(), ownParams);
+  ASSERT_TRUE(dm->SaveProject(fileB, {}));
+  EXPECT_TRUE(ShellTestFolders::read(fileB).contains("4321"));
+
+  dm->NewProject({});
+  EXPECT_EQ(lca.SavePredim(), freshPredim);
+  EXPECT_EQ(lca.predimParams(), freshParams);
 }
 
 TEST_F(ProjectLifecycle, SavedProjectOpensAgainWithOneBackup) {

@@ -66,6 +66,15 @@ QString negativeAreaText() {
   return translated("msgPredimNegativeArea", "Une surface ne peut pas être négative.");
 }
 
+// Replaces every row of target by source's, target's filter and sort kept.
+void copyAllRows(const TMemTable& source, TMemTable& target) {
+  target.disableControls();
+  target.emptyTable();
+  target.copyRowsFrom(source, true);
+  target.first();
+  target.enableControls();
+}
+
 void showRefusal(const QWidget* dialog, const QString& message) {
   if (TdmTharmel* dm = currentDataModule()) dm->ShowMessage(dialog->windowTitle(), message);
 }
@@ -428,8 +437,12 @@ void Tfm__Predim::ShowPredim() {
       cbMeteo->addItem(m.rawValue(r, "station").toString(), m.rawValue(r, "id").toInt());
   }
   if (FProject) {
-    const int f = mtOuvrages->fieldIndex("surface");
+    // A zone type's surface is the project's floor area of the zone type, unless the user typed another
+    // one in this dialog: that one is kept with the work.
+    const int f = mtOuvrages->fieldIndex("surface"),
+              fTyped = mtOuvrages->fieldIndex(PredimSurfaceTypedField());
     for (mtOuvrages->first(); !mtOuvrages->eof(); mtOuvrages->next()) {
+      if (mtOuvrages->value(fTyped).toBool()) continue;
       mtOuvrages->edit();
       mtOuvrages->setValue(f, FProject->catFloorArea(mtOuvrages->value("id").toInt()));
       mtOuvrages->post();
@@ -587,7 +600,27 @@ bool Tfm__Predim::askSaveFirst() {
   return answer != int(mbYes) || Save();
 }
 
+void Tfm__Predim::markTypedSurfaces() {
+  if (!FProject) return;
+  const bool was = Floading;
+  Floading = true;
+  if (mtOuvrages->state() != TDataSetState::Browse) mtOuvrages->post();
+  const int fTyped = mtOuvrages->fieldIndex(PredimSurfaceTypedField());
+  const int current = mtOuvrages->recNo();
+  for (mtOuvrages->first(); !mtOuvrages->eof(); mtOuvrages->next()) {
+    const bool typed =
+        mtOuvrages->value("surface").toDouble() != FProject->catFloorArea(mtOuvrages->value("id").toInt());
+    if (mtOuvrages->value(fTyped).toBool() == typed) continue;
+    mtOuvrages->edit();
+    mtOuvrages->setValue(fTyped, typed);
+    mtOuvrages->post();
+  }
+  if (current >= 0 && current < mtOuvrages->recordCount()) mtOuvrages->setRecNo(current);
+  Floading = was;
+}
+
 bool Tfm__Predim::Save() {
+  markTypedSurfaces();
   QString file = FPredimFile;
   if (file.isEmpty()) file = FFileDialog ? FFileDialog(true) : QString();
   if (file.isEmpty()) return false;
@@ -610,8 +643,18 @@ void Tfm__Predim::Open() {
   const bool go = askSaveFirst();
   const QString file = go && FFileDialog ? FFileDialog(false) : QString();
   if (!file.isEmpty()) {
+    // Read into copies: a file that does not read leaves the work as it was.
     TPredimParams params = FPredimParams;
-    if (LoadPredimXMLFile(file, params, mtOuvrages, mtLocaux)) {
+    TMemTable works, rooms;
+    works.copyStructureFrom(*mtOuvrages);
+    rooms.copyStructureFrom(*mtLocaux);
+    works.open();
+    rooms.open();
+    works.copyRowsFrom(*mtOuvrages, true);
+    rooms.copyRowsFrom(*mtLocaux, true);
+    if (LoadPredimXMLFile(file, params, &works, &rooms)) {
+      copyAllRows(works, *mtOuvrages);
+      copyAllRows(rooms, *mtLocaux);
       FPredimParams = params;
       FPredimFile = file;
       Fsaved = true;
@@ -644,7 +687,6 @@ void Tfm__Predim::New() {
   UpdatePredimParams();
   Floading = false;
   RecalcAll();
-  Fsaved = true;
 }
 
 void Tfm__Predim::editRooms(int zoneId) {
@@ -671,6 +713,7 @@ void Tfm__Predim::MajLocaux(const TMemTable& rooms) {
 void Tfm__Predim::okClicked() {
   if (mtOuvrages->state() != TDataSetState::Browse) mtOuvrages->post();
   RecalcAll();
+  markTypedSurfaces();
   if (TdmLCA* lca = dmLCA()) {
     lca->LoadPredim(SavePredimXML(FPredimParams, *mtOuvrages, *mtLocaux));
     lca->predimParams() = FPredimParams;

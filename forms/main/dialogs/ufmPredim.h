@@ -82,6 +82,9 @@ class Tfm__Predim : public QDialog {
 
  private:
   void markUnsaved();
+  // Marks each zone type whose surface is not the project's floor area of the zone type as typed, so that
+  // the work keeps it.
+  void markTypedSurfaces();
   bool askSaveFirst();
   int zoneRow(int id) const;
   void readParamsFromControls();

@@ -47,15 +47,29 @@ QStringList Names(const QTreeWidget* list) {
   return names;
 }
 
-TEST(MatDBWizard, LocalIndexSharedFileRemovalAndRouteMap) {
+// Private folders and a loopback materials site that serves one producer's index; the program's addresses
+// lead to it while the object lives.
+struct ProducerSite {
+  ProducerSite() : ca(tmp.path()), server(ca.issueServer(tmp.path(), "matdb")) {
+    server.route("/download/ProducerIndex.xml", {200, Index(kServerCompany, "Server producer")});
+    server.route("/download/OtherFilesIndex.xml", {200, "<OtherFilesIndex/>"});
+    qputenv("VITREL_CA_FILE", QFile::encodeName(ca.caFile()));
+    qputenv("VITREL_MATDB_URL", server.url().toUtf8());
+  }
+  ~ProducerSite() {
+    qunsetenv("VITREL_CA_FILE");
+    qunsetenv("VITREL_MATDB_URL");
+  }
   ShellTestFolders folders;
   QTemporaryDir tmp;
-  testsupport::TestCertificateAuthority ca(tmp.path());
-  testsupport::LoopbackHttpsServer server(ca.issueServer(tmp.path(), "matdb"));
-  server.route("/download/ProducerIndex.xml", {200, Index(kServerCompany, "Server producer")});
-  server.route("/download/OtherFilesIndex.xml", {200, "<OtherFilesIndex/>"});
-  qputenv("VITREL_CA_FILE", QFile::encodeName(ca.caFile()));
-  qputenv("VITREL_MATDB_URL", server.url().toUtf8());
+  testsupport::TestCertificateAuthority ca;
+  testsupport::LoopbackHttpsServer server;
+};
+
+TEST(MatDBWizard, LocalIndexSharedFileRemovalAndRouteMap) {
+  ProducerSite site;
+  ShellTestFolders& folders = site.folders;
+  QTemporaryDir& tmp = site.tmp;
 
   const QString shared = tmp.path() + "/shared/Team library.cel";
   auto wizard = std::make_unique<TfmMatDBUpdate>(nullptr, folders.program + "MCT", folders.program);
@@ -103,10 +117,27 @@ TEST(MatDBWizard, LocalIndexSharedFileRemovalAndRouteMap) {
   EXPECT_TRUE(wizard->laConnexionInfo->text().contains("invalid index file"))
       << wizard->laConnexionInfo->text().toStdString();
   EXPECT_FALSE(wizard->useLocalIndex(tmp.path() + "/missing.xml"));
-
   wizard.reset();
-  qunsetenv("VITREL_CA_FILE");
-  qunsetenv("VITREL_MATDB_URL");
+}
+
+// A click on a column title sorts the choices: names without regard to case; the sort column is tinted.
+TEST(MatDBWizard, ChoicesSortByNameWithoutCaseWithTheSortColumnTinted) {
+  ProducerSite site;
+  auto wizard = std::make_unique<TfmMatDBUpdate>(nullptr, site.folders.program + "MCT", site.folders.program);
+  ASSERT_TRUE(wizard->updater().addSharedFile(site.tmp.path() + "/shared/alpha team.cel"));
+  ASSERT_TRUE(wizard->updater().addSharedFile(site.tmp.path() + "/shared/Zeta team.cel"));
+  wizard->goNext();
+  QTreeWidget* list = wizard->vtFiles;
+  ASSERT_EQ(Names(list).size(), 3);
+  list->sortByColumn(0, Qt::AscendingOrder);
+  EXPECT_EQ(Names(list), QStringList({"alpha team", "Server producer", "Zeta team"}));
+  list->sortByColumn(0, Qt::DescendingOrder);
+  EXPECT_EQ(Names(list), QStringList({"Zeta team", "Server producer", "alpha team"}));
+  const QTreeWidgetItem* row = list->topLevelItem(0);
+  EXPECT_NE(row->background(0), row->background(1));
+  list->sortByColumn(3, Qt::AscendingOrder);
+  EXPECT_EQ(row->background(0), row->background(1));
+  EXPECT_NE(row->background(3), row->background(1));
 }
 
 // A failed index download leaves no choice from an earlier visit: Next stays disabled, the progress bar goes
