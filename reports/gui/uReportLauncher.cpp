@@ -1,5 +1,7 @@
 #include "uReportLauncher.h"
 
+#include <QApplication>
+
 #include "uBitmapReport.h"
 #include "uLCAReportShow.h"
 #include "uReportSettings.h"
@@ -68,6 +70,15 @@ bool TProgramReportLauncher::ShowBitmapReport(TOrmaProject& project, const QImag
                                               QString& error) {
   error.clear();
   TBitmapReport report;
-  ShowPreparedReport(report.Prepare(bitmap, CurrentBitmapReportTexts(&project, title, subtitle)), parent);
+  TPreparedReport pages;
+  {
+    // The picture is resampled and laid out before the preview shows: the hourglass meanwhile.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Restore {
+      ~Restore() { QApplication::restoreOverrideCursor(); }
+    } restore;
+    pages = report.Prepare(bitmap, CurrentBitmapReportTexts(&project, title, subtitle));
+  }
+  ShowPreparedReport(pages, parent);
   return true;
 }

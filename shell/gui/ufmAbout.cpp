@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "uDicoText.h"
+#include "uProgramServices.h"
 #include "uTharmelServices.h"
 
 namespace {
@@ -99,7 +100,9 @@ TfmAbout::~TfmAbout() {
 }
 
 void TfmAbout::updateTexts() {
-  laPrgVer->setText(FPrgVer + u' ' + QApplication::applicationVersion());
+  // The program's version text, as the reports and the update wizard give it.
+  const QString version = udmTharmel::ApplicationVersion();
+  laPrgVer->setText(FPrgVer + u' ' + (version.isEmpty() ? QApplication::applicationVersion() : version));
   laWinVersion->setText(sizeof(void*) == 8
                             ? translated(QStringLiteral("Version64bits"), QStringLiteral("Version 64 bits"))
                             : translated(QStringLiteral("Version32bits"), QStringLiteral("Version 32 bits")));

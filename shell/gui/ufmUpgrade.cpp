@@ -44,6 +44,8 @@ TfmUpgrade::TfmUpgrade(const QString& appName, int v1, int v2, int bld, const QS
   setObjectName(QStringLiteral("fmUpgrade"));
   setMinimumSize(kMinWidth, kMinHeight);
   auto* layout = new QVBoxLayout(this);
+  laRouteMap = NewWrappedLabel(QStringLiteral("laRouteMap"), QString(), this);
+  layout->addWidget(laRouteMap);
   laTitle = NewWrappedLabel(QStringLiteral("laTitle"), QString(), this);
   QFont bold = laTitle->font();
   bold.setBold(true);
@@ -198,16 +200,21 @@ int TfmUpgrade::currentPage() const {
 
 void TfmUpgrade::showPage(TPage page) {
   FPages->setCurrentIndex(page);
-  static const char* const kTitles[][3] = {
-      {"wpWelcomeUpgrade", "Mise à jour du logiciel", "Veuillez lire avec attention cette introduction"},
-      {"wpVerifUpgrade", "Recheche et choix des mise à jour",
+  // Per page: its name, caption (route map), title and subtitle.
+  static const char* const kTitles[][4] = {
+      {"wpWelcomeUpgrade", "Introduction", "Mise à jour du logiciel",
+       "Veuillez lire avec attention cette introduction"},
+      {"wpVerifUpgrade", "Selection d'une mise à jour", "Recheche et choix des mise à jour",
        "Selectionnez ci-dessous la mise à jour que vous voulez effectuer. Les mise à jour les plus récente "
        "comprennent les précédantes."},
-      {"wpFinishUpgrade", "Fin de la mise à jour",
+      {"wpFinishUpgrade", "Fin de la mise à jour", "Fin de la mise à jour",
        "Encore une fois, nous tenons a vous remercier pour l'utilisation de notre logiciel."}};
   const QString name = QLatin1String(kTitles[page][0]);
-  laTitle->setText(t(name + QStringLiteral("_Htitle"), QString::fromUtf8(kTitles[page][1])));
-  laSubtitle->setText(t(name + QStringLiteral("_Hsubtitle"), QString::fromUtf8(kTitles[page][2])));
+  laRouteMap->setText(WizardRouteText([this](const QString& id, const QString& text) { return t(id, text); },
+                                      page, int(std::size(kTitles)), name + QStringLiteral("_caption"),
+                                      QString::fromUtf8(kTitles[page][1])));
+  laTitle->setText(t(name + QStringLiteral("_Htitle"), QString::fromUtf8(kTitles[page][2])));
+  laSubtitle->setText(t(name + QStringLiteral("_Hsubtitle"), QString::fromUtf8(kTitles[page][3])));
   updateButtons();
 }
 

@@ -76,6 +76,7 @@ class TfmUpgrade : public QDialog {
   QPushButton* bbNext = nullptr;
   QPushButton* bbFinish = nullptr;
   QPushButton* bbCancel = nullptr;
+  QLabel* laRouteMap = nullptr;  // "Etape n de m : " and the page's caption
   QLabel* laTitle = nullptr;
   QLabel* laSubtitle = nullptr;
 

@@ -306,6 +306,15 @@ class TstMessageForms : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     QVERIFY(about.watchingTitleBars());
     QVERIFY(about.laPrgVer->text().startsWith("Prg Ver:"));
+    {
+      // The program's version text, as the reports give it.
+      const QString version = QCoreApplication::applicationVersion();
+      QCoreApplication::setApplicationVersion("4.2.0.17");
+      about.updateTexts();
+      QCOMPARE(about.laPrgVer->text(), QStringLiteral("Prg Ver: 4.2 (build 17)"));
+      QCoreApplication::setApplicationVersion(version);
+      about.updateTexts();
+    }
     // Centred on the screen.
     const QPoint offCentre = about.geometry().center() - about.screen()->availableGeometry().center();
     QVERIFY2(offCentre.manhattanLength() <= 2, qPrintable(QString::number(offCentre.manhattanLength())));

@@ -78,8 +78,11 @@ class UpgradeWizardTest : public ::testing::Test {
 TEST_F(UpgradeWizardTest, ChoosesTheNewestAvailableAndStartsTheVerifiedUpdater) {
   auto w = wizard();
   w->show();
+  // The route map names the step.
+  EXPECT_EQ(w->laRouteMap->text(), "Etape 1 de 3 : Introduction");
   w->goNext();
   ASSERT_EQ(w->currentPage(), TfmUpgrade::wpVerifUpgrade);
+  EXPECT_TRUE(w->laRouteMap->text().startsWith("Etape 2 de 3 : S")) << w->laRouteMap->text().toStdString();
   const QList<QRadioButton*> rbs = w->radioButtons();
   ASSERT_EQ(rbs.size(), 3);
   // The last entry on top, disabled (it needs build 9); the first enabled one below it is chosen.
@@ -92,6 +95,7 @@ TEST_F(UpgradeWizardTest, ChoosesTheNewestAvailableAndStartsTheVerifiedUpdater) 
 
   w->goNext();
   ASSERT_EQ(w->currentPage(), TfmUpgrade::wpFinishUpgrade) << w->laConnexionInfo->text().toStdString();
+  EXPECT_EQ(w->laRouteMap->text(), "Etape 3 de 3 : Fin de la mise à jour");
   EXPECT_FALSE(w->RestartMode()) << "not before the updater started";
   w->finish();
   EXPECT_TRUE(w->RestartMode());
