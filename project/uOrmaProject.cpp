@@ -377,31 +377,28 @@ void TOrmaProject::FillUsedMaterialsDB(QList<const TProjectMatDB*>& list) {
   for (int i = 0; i < ItemsCount(); ++i) Items(i)->FillUsedMaterialsDB(list);
 }
 
-TOrmaStatus TOrmaProject::statusOfItems(const std::function<bool(const TOrmaItem&)>& inGroup) {
-  bool any = false;
+TOrmaElemsStatus TOrmaProject::StatusElems() {
+  TOrmaElemsStatus s;
+  if (!IsBLD()) {
+    s.envelope = ItemsCount() == 0 ? staNOT : staOk;
+    return s;
+  }
+  const TOrmaItemReadScope sharedConstructions;
   for (int i = 0; i < ItemsCount(); ++i) {
     TOrmaItem* it = Items(i);
-    if (!inGroup(*it)) continue;
-    any = true;
+    const bool unheated = it->ParentZone() == 0;
+    const std::array<TOrmaStatus*, 3> groups = {!it->IsInternal() && !unheated ? &s.envelope : nullptr,
+                                                unheated ? &s.unheated : nullptr,
+                                                it->IsInternal() ? &s.internal : nullptr};
+    // A group with an element not ready stays so: readiness is asked only for the groups still open.
+    if (std::none_of(groups.begin(), groups.end(), [](const TOrmaStatus* g) { return g && *g != staKO; }))
+      continue;
     QString err;
-    if (!it->IsReadyForCalculus(err)) return staKO;
+    const TOrmaStatus status = it->IsReadyForCalculus(err) ? staOk : staKO;
+    for (TOrmaStatus* g : groups)
+      if (g && *g != staKO) *g = status;
   }
-  return any ? staOk : staNOT;
-}
-
-TOrmaStatus TOrmaProject::StatusElemsEnv() {
-  if (!IsBLD()) return ItemsCount() == 0 ? staNOT : staOk;
-  return statusOfItems([](const TOrmaItem& it) { return !it.IsInternal() && it.ParentZone() != 0; });
-}
-
-TOrmaStatus TOrmaProject::StatusElemsZNH() {
-  if (!IsBLD()) return staNOT;
-  return statusOfItems([](const TOrmaItem& it) { return it.ParentZone() == 0; });
-}
-
-TOrmaStatus TOrmaProject::StatusElemsInt() {
-  if (!IsBLD()) return staNOT;
-  return statusOfItems([](const TOrmaItem& it) { return it.IsInternal(); });
+  return s;
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -23,7 +23,6 @@
 #include <QStringList>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,6 +47,13 @@ enum TOrmaProjectType : quint8 { prjNew, prjRenov };
 inline constexpr char ProjectBackupExt[] = ".bak";
 // The text of a save that failed ("name.err").
 inline constexpr char ProjectFailedExt[] = ".err";
+
+// The readiness of the three groups of construction elements the project tree and the home page show.
+struct TOrmaElemsStatus {
+  TOrmaStatus envelope = staNOT;
+  TOrmaStatus unheated = staNOT;
+  TOrmaStatus internal = staNOT;
+};
 
 class TOrmaProject : public TOrmaElem {
  public:
@@ -192,10 +198,9 @@ class TOrmaProject : public TOrmaElem {
   // one, over the elements that are not internal and bound a zone other than the unheated one (0).
   // Unheated zone: over the elements bounding zone 0. Internal: over the internal elements. Both staNOT
   // outside an LCA of the whole building. Over a group: staKO as soon as one element is not ready, staNOT
-  // when there is none, else staOk.
-  TOrmaStatus StatusElemsEnv();
-  TOrmaStatus StatusElemsZNH();
-  TOrmaStatus StatusElemsInt();
+  // when there is none, else staOk. The three groups in one pass over the elements, each element's readiness
+  // checked once (elements of one construction share its reading).
+  TOrmaElemsStatus StatusElems();
 
   // ---- Situations
   int GroupsCount() const { return int(FGroupList.size()); }
@@ -308,8 +313,6 @@ class TOrmaProject : public TOrmaElem {
   void ReadProjectKeys(const TProjectKeyList& keys, TProjectFileReader& file);
   // Station, condensation check, situation and option flags of the project's options.
   void normaliseCalcOptions(TOrmaCalcOptions& options) const;
-  // The status over the construction elements that belong to the group.
-  TOrmaStatus statusOfItems(const std::function<bool(const TOrmaItem&)>& inGroup);
 
   QString FFilename;
   QDateTime FLastWriteDate;

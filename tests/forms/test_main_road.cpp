@@ -3335,7 +3335,7 @@ TEST_F(MainRoad, HomeStatusTilesColourThePartsAndLeadToThem) {
     EXPECT_EQ(excavation->isEnabled(), c.enabled);
   }
   // The sample's envelope is complete: green, no add button.
-  ASSERT_EQ(p->StatusElemsEnv(), staOk);
+  ASSERT_EQ(p->StatusElems().envelope, staOk);
   EXPECT_EQ(colour("paThermalEnvelope"), 0x90EE90u);
   EXPECT_FALSE(home->findChild<QPushButton*>("bbAddThermalEnvelope")->isVisible());
   for (const char* lang : {"De", "En"}) {

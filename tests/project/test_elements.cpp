@@ -140,6 +140,14 @@ TEST(Project, StatusOfTheElementGroups) {
        staOk},
       {"building, unheated zone only", modECO, contBuilding, {{false, 0, true}}, staNOT, staOk, staNOT},
       {"building, unheated zone not ready", modECO, contBuilding, {{true, 0, false}}, staNOT, staKO, staKO},
+      // An element of two groups counts in both, also when one of them is already known not ready.
+      {"building, internal not ready, then an internal one of the unheated zone",
+       modECO,
+       contBuilding,
+       {{true, 1, false}, {true, 0, true}, {false, 1, true}},
+       staOk,
+       staOk,
+       staKO},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -156,9 +164,10 @@ TEST(Project, StatusOfTheElementGroups) {
       if (c.mode == modPHBECO) it->setSelectedGroup(p.AddGroup(false));
     }
     p.AddWindow(false)->FArea = 0;  // windows are not construction elements
-    EXPECT_EQ(p.StatusElemsEnv(), c.env);
-    EXPECT_EQ(p.StatusElemsZNH(), c.znh);
-    EXPECT_EQ(p.StatusElemsInt(), c.internal);
+    const TOrmaElemsStatus s = p.StatusElems();
+    EXPECT_EQ(s.envelope, c.env);
+    EXPECT_EQ(s.unheated, c.znh);
+    EXPECT_EQ(s.internal, c.internal);
   }
 }
 

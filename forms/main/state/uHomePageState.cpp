@@ -262,9 +262,10 @@ THomeStatusInput HomeStatusInputOf(TOrmaProject& p, bool isLCATechnical, bool is
   in.isLCAEnergy = isLCAEnergy;
   in.wholeBuilding = p.Content() == contBuilding;
   in.prepWorksCounted = NormSwitch(p.LCACalcNorm(), TNormSwitch::countPrepWorks);
-  in.envelope = p.StatusElemsEnv();
-  in.internal = p.StatusElemsInt();
-  in.unheated = p.StatusElemsZNH();
+  const TOrmaElemsStatus elems = p.StatusElems();
+  in.envelope = elems.envelope;
+  in.internal = elems.internal;
+  in.unheated = elems.unheated;
   for (size_t k = 0; k < in.technical.size(); ++k)
     if (TOrmaTechnical* t = p.Technical(TOrmaTecType(k))) in.technical[k] = t->status();
   if (TOrmaEnergy* e = p.energy()) in.energy = e->status();
