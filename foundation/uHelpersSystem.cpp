@@ -329,6 +329,12 @@ bool RegisterFileAssociation(const QString& extension, const QString& programId,
   return true;
 }
 
+QString FileTypeDefaultApplication(const QString& programId, bool allUsers) {
+  const QString apps = groupValue(readLines(mimeAppsFile(allUsers)), QStringLiteral("Default Applications"),
+                                  mimeTypeOf(programId));
+  return apps.split(u';', Qt::SkipEmptyParts).value(0).trimmed();
+}
+
 bool GetFileAssociation(const QString& extension, QString& programId, QString& command, bool allUsers,
                         QString& description, QString& icon) {
   const QString ext = normalizedExtension(extension);

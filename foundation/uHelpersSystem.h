@@ -37,6 +37,9 @@ bool RegisterFileAssociation(const QString& extension, const QString& programId,
 // line reduced to the quoted program path when it begins with a double quote), the description and icon.
 bool GetFileAssociation(const QString& extension, QString& programId, QString& command, bool allUsers,
                         QString& description, QString& icon);
+// The desktop entry mimeapps.list names as the default application of programId's MIME type (the first of
+// its list, "Other.desktop"), set by whatever program or user; empty when there is none.
+QString FileTypeDefaultApplication(const QString& programId, bool allUsers);
 
 // ---------------------------------------------------------------------------------------------------------
 // Starting things

@@ -21,12 +21,21 @@ constexpr int kLeastMantissaDecimals = 2;
 // Significant digits an exported value keeps at the least, however few decimals its indicator has.
 constexpr int kLeastExportSignificantDigits = 3;
 
-// Drops trailing zeros of the fraction and then an unneeded point ("1.50" → "1.5", "2.00" → "2").
-QString StripFraction(QString s) {
-  if (!s.contains('.')) return s;
-  while (s.endsWith('0')) s.chop(1);
+// Drops trailing zeros of the fraction beyond its first `keep` decimals, and then an unneeded point ("1.50" →
+// "1.5", "2.00" → "2"; with keep 2, "3.000" → "3.00").
+QString StripFraction(QString s, int keep = 0) {
+  const qsizetype point = s.indexOf('.');
+  if (point < 0) return s;
+  while (s.endsWith('0') && s.size() - point - 1 > keep) s.chop(1);
   if (s.endsWith('.')) s.chop(1);
   return s;
+}
+
+// At least `digits` decimals, more where the least significant digits of a non-zero value ask for them
+// (0.07312 → 4: "0.0731").
+int DecimalsKeepingSignificantDigits(double value, int digits) {
+  const int leading = int(std::floor(std::log10(std::fabs(value))));
+  return std::clamp(kLeastExportSignificantDigits - 1 - leading, digits, kMaxImpactDigits);
 }
 
 }  // namespace
@@ -43,7 +52,9 @@ QString FormatImpactValueDigits(int digits, bool pointDecimal, double value) {
     // QString::number writes "1.23e+06": mantissa, "e", sign and at least two exponent digits.
     const QString s = QString::number(value, 'e', std::max(d, kLeastMantissaDecimals));
     const qsizetype e = s.indexOf('e');
-    text = StripFraction(s.left(e)) + QStringLiteral("E") + s.mid(e + 1);
+    // The mantissa keeps its three significant digits, zeros included ("3.00E+07"): they say how precise
+    // the figure is.
+    text = StripFraction(s.left(e), kLeastMantissaDecimals) + QStringLiteral("E") + s.mid(e + 1);
   } else {
     text = StripFraction(QString::number(value, 'f', d));
     if (text == QStringLiteral("-0")) text = QStringLiteral("0");
@@ -64,11 +75,7 @@ int ImpactIndicatorDigits(TIndPos aPos) {
 QString FormatImpactValueForExportDigits(int digits, bool pointDecimal, double value) {
   if (!std::isfinite(value)) return FormatImpactValueDigits(digits, pointDecimal, value);
   int d = std::clamp(digits, 0, kMaxImpactDigits);
-  if (value != 0) {
-    // Decimals that keep the least significant digits of a value below 1 (0.07312 → "0.0731").
-    const int leading = int(std::floor(std::log10(std::fabs(value))));
-    d = std::clamp(kLeastExportSignificantDigits - 1 - leading, d, kMaxImpactDigits);
-  }
+  if (value != 0) d = DecimalsKeepingSignificantDigits(value, d);
   QString text = StripFraction(QString::number(value, 'f', d));
   if (text == QStringLiteral("-0")) text = QStringLiteral("0");
   if (!pointDecimal) text.replace('.', QLocale().decimalPoint());
@@ -77,6 +84,20 @@ QString FormatImpactValueForExportDigits(int digits, bool pointDecimal, double v
 
 QString FormatImpactValueForExport(TIndPos aPos, bool pointDecimal, double value) {
   return FormatImpactValueForExportDigits(ImpactIndicatorDigits(aPos), pointDecimal, value);
+}
+
+QString FormatImpactValuePlainDigits(int digits, double value) {
+  if (!std::isfinite(value)) return FormatImpactValueDigits(digits, true, value);
+  int d = std::clamp(digits, 0, kMaxImpactDigits);
+  if (value != 0 && std::fabs(value) < 1) d = DecimalsKeepingSignificantDigits(value, d);
+  const QString plain = StripFraction(QString::number(value, 'f', d));
+  if (plain == QStringLiteral("0") || plain == QStringLiteral("-0")) return QStringLiteral("0");
+  const qsizetype point = plain.indexOf(QLatin1Char('.'));
+  return QLocale().toString(value, 'f', point < 0 ? 0 : int(plain.size() - point - 1));
+}
+
+QString FormatImpactValuePlain(TIndPos aPos, double value) {
+  return FormatImpactValuePlainDigits(ImpactIndicatorDigits(aPos), value);
 }
 
 QString FormatImpactValueForXML(TIndPos aPos, double value) {

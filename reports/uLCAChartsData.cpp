@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "uDisplayNumbers.h"
 #include "uHelpers.h"
 #include "uLCAUtilsFormat.h"
 #include "uLCAUtilsResults.h"
@@ -104,14 +103,8 @@ QString IndicatorChartTitle(const TLCAIndicator* indicator, bool bym2, bool byYe
 
 QString ChartMarkText(int showValues, int idElem, int digits, double value) {
   if (showValues == 2) return QString::number(idElem);
-  // The decimals the indicator's form keeps (trailing zeros dropped) in the display's numbers, thousands
-  // grouped; the scientific form of very large or very small values as it stands.
-  const QString plain = FormatImpactValueDigits(digits, true, value);
-  if (!std::isfinite(value) || plain.contains(QLatin1Char('E')))
-    return FormatImpactValueDigits(digits, false, value);
-  if (plain == QStringLiteral("0")) return plain;
-  const qsizetype point = plain.indexOf(QLatin1Char('.'));
-  return FormatDisplayNumber(value, point < 0 ? 0 : int(plain.size() - point - 1));
+  // In the form of the value axis the mark stands against: plain numbers, thousands grouped.
+  return FormatImpactValuePlainDigits(digits, value);
 }
 
 TChartRange SideChartRange(int n) {

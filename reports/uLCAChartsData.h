@@ -79,9 +79,8 @@ QString ChartUnitDivisor(bool bym2, bool byYear);
 // Indicator abbreviation, " [", unit (followed by "/" and ChartUnitDivisor with bym2 or byYear), "]".
 // Empty without an indicator.
 QString IndicatorChartTitle(const TLCAIndicator* indicator, bool bym2, bool byYear);
-// The text of a point's mark: the element number with showValues = 2, otherwise the value with the
-// indicator's decimals (see FormatImpactValueDigits) in the display's numbers (FormatDisplayNumber:
-// "217’451.3").
+// The text of a point's mark: the element number with showValues = 2, otherwise the value in the form of the
+// value axis (FormatImpactValuePlainDigits: never scientific, thousands grouped, "217’451.3", "156’000’000").
 QString ChartMarkText(int showValues, int idElem, int digits, double value);
 
 // ---------------------------------------------------------------------------------------------------------

@@ -7,7 +7,9 @@
 #include <QTextDocument>
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <optional>
 
 #include "uDisplayNumbers.h"
 #include "uMemTable.h"
@@ -404,6 +406,7 @@ class TReportLayout {
   void printBandTree(const TReportBand& band, bool isBody);
   void printData(const TReportBand& band);
   void printRecord(const TReportBand& band);
+  void printKeptWithLastRecord(const TReportBand& tree, const TReportBand* recordBand);
   void emitObject(const TReportObject& obj, double top, std::vector<TReportItem>& items, double& bottom);
   QString valueText(const QVariant& v, int decimals) const;
   Snapshot snapshot() const;
@@ -420,6 +423,16 @@ class TReportLayout {
   bool FBody = false;  // the current page holds body bands
   bool FTemplateBody = false;
   std::vector<Active> FStack;
+  // Where the last record of a data band began, and the band: a footer, or a band kept with what precedes
+  // it, takes that record along to a new page rather than standing alone at its top.
+  struct RecordStart {
+    size_t pageCount;
+    size_t itemCount;
+    double y;
+    bool body;
+  };
+  std::optional<RecordStart> FLastRecord;
+  const TReportBand* FLastRecordBand = nullptr;
   QString FDate, FTime;
   // The objects of the band being printed so far: their place as designed and how far they push the
   // objects under them (their own shift plus what they grew).
@@ -781,6 +794,7 @@ void TReportLayout::printData(const TReportBand& band) {
   constexpr int MaxRecords = 10'000'000;
   for (int rec = 0; !src.eof() && rec < MaxRecords; ++rec) {
     if (band.startNewPage && rec > 0) newPage();
+    const RecordStart recordStart{FOut.pages.size(), FOut.pages.back().items.size(), FY, FBody};
     if (band.keepTogether && !FPage->endlessHeight) {
       const Snapshot s = snapshot();
       printRecord(band);
@@ -792,10 +806,46 @@ void TReportLayout::printData(const TReportBand& band) {
     } else {
       printRecord(band);
     }
+    // Only a record that lies whole on the page it began on can be moved along.
+    if (FOut.pages.size() == recordStart.pageCount)
+      FLastRecord = recordStart;
+    else
+      FLastRecord.reset();
+    FLastRecordBand = &band;
     src.next();
   }
-  if (band.footer) printBandTree(*band.footer, true);
+  if (band.footer) printKeptWithLastRecord(*band.footer, &band);
   FStack.pop_back();
+}
+
+void TReportLayout::printKeptWithLastRecord(const TReportBand& tree, const TReportBand* recordBand) {
+  const Snapshot before = snapshot();
+  printBandTree(tree, true);
+  // Only a tree that went to a new page by itself, after a record that lay whole on the page before and
+  // was not the first thing on it, takes that record (and what followed it) along.
+  if (FPage->endlessHeight || FOut.pages.size() == before.pageCount || !FLastRecord ||
+      (recordBand && FLastRecordBand != recordBand) || FLastRecord->pageCount != before.pageCount ||
+      !FLastRecord->body)
+    return;
+  const RecordStart start = *FLastRecord;
+  FLastRecord.reset();
+  std::vector<TReportItem>& page = FOut.pages[before.pageCount - 1].items;
+  std::vector<TReportItem> moved(page.begin() + std::ptrdiff_t(start.itemCount),
+                                 page.begin() + std::ptrdiff_t(before.itemCount));
+  // Back to the record's start, the running sums as they are now.
+  FOut.pages.resize(start.pageCount);
+  FOut.pages.back().items.resize(start.itemCount);
+  FY = start.y;
+  FBody = start.body;
+  newPage();
+  const double dy = FY - start.y;
+  for (TReportItem& it : moved) {
+    it.rect.translate(0, dy);
+    FOut.pages.back().items.push_back(std::move(it));
+  }
+  FY += before.y - start.y;
+  FBody = true;
+  printBandTree(tree, true);
 }
 
 TPreparedReport TReportLayout::run() {
@@ -812,10 +862,14 @@ TPreparedReport TReportLayout::run() {
     FTemplateFirstPage = int(firstIndex);
     FTemplateBody = false;
     FStack.clear();
+    FLastRecord.reset();
+    FLastRecordBand = nullptr;
     startPage();
     for (const auto& b : FPage->bands) {
       if (b->kind == TReportBandKind::Data)
         printData(*b);
+      else if (b->keepWithPrevious)
+        printKeptWithLastRecord(*b, nullptr);
       else
         printBandTree(*b, true);
     }

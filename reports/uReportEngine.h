@@ -314,6 +314,10 @@ class TReportBand {
   // A record with its children and details moves whole to a new page. Such a record is laid out again on
   // the new page, so its rules and callbacks run twice; state they keep must allow for that.
   bool keepTogether = false;
+  // A footer never begins a page alone: when it does not fit under the last record, that record goes to the
+  // new page with it. A band of the page with keepWithPrevious set does the same with the last record
+  // printed before it (a grand total after its tables).
+  bool keepWithPrevious = false;
   bool reprintHeader = true;  // the header is printed again at the top of each new page
   bool printIfEmpty = false;  // header and footer are printed even without records
   std::unique_ptr<TReportBand> header, footer;

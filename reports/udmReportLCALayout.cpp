@@ -981,6 +981,7 @@ void TdmReportLCA::buildReport() {
   }
   {
     TReportBand& t = p3.addBand(QStringLiteral("baGrandTotal"), 4 + kRow + 2);
+    t.keepWithPrevious = true;
     TReportObject& fill = t.addRect(QStringLiteral("shGrandTotal"), {0, 3, kWidth, kRow + 1});
     fill.fill = kHeadFill;
     fill.color = kAccent;

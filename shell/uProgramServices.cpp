@@ -7,14 +7,14 @@
 #include <QPainter>
 
 #include "uHelpOpener.h"
-#include "uHelpersSystem.h"
+#include "uOrmaProjectFile.h"
 #include "uProgramLogo.h"
 #include "udmTharmel.h"
 
 namespace udmTharmel {
 
 QString ApplicationVersion() {
-  return GetFileVersionString(GetAppExeName());
+  return ProjectProgramVersion();
 }
 
 QString ApplicationShortVersion() {

@@ -45,6 +45,7 @@
 #include "uOrmaProject.h"
 #include "uOrmaProjectFile.h"
 #include "uOutermostMemo.h"
+#include "uProgramServices.h"
 #include "uProjectMaterialRegistry.h"
 #include "uProjectServices.h"
 #include "uQumoBridge.h"
@@ -1169,14 +1170,28 @@ void TdmTharmel::PerformActionsAtNewBuildFirstRun() {
 // ---------------------------------------------------------------------------------------------------------
 // Project files of the desktop
 
+namespace {
+// The name of the program's desktop entry and MIME package, and of its MIME type "application/x-vitrel".
+const QString kFileTypeProgramId = QStringLiteral("Vitrel");
+}  // namespace
+
 void TdmTharmel::CheckFilesAssociation(const std::function<bool(const QString& question)>& ask) {
   const QString extension = QStringLiteral("orma");
   const QString exe = GetAppExeName();
   QString programId, command, description, icon;
-  const bool associated = GetFileAssociation(extension, programId, command, false, description, icon);
+  bool associated = GetFileAssociation(extension, programId, command, false, description, icon);
   // The command is the program's path (unquoted already when it was quoted), maybe followed by arguments.
   const QString program = QFileInfo::exists(command) ? command : command.section(u' ', 0, 0);
   if (associated && program.compare(exe, Qt::CaseInsensitive) == 0) return;
+  // A default application the user set for the type before this program registered it (no type package
+  // yet, or a desktop entry that cannot be read) is replaced only after the same question.
+  const QString desktopSuffix = QStringLiteral(".desktop");
+  const QString otherDefault = FileTypeDefaultApplication(kFileTypeProgramId, false);
+  if (!associated && !otherDefault.isEmpty() && otherDefault != kFileTypeProgramId + desktopSuffix) {
+    associated = true;
+    programId =
+        otherDefault.endsWith(desktopSuffix) ? otherDefault.chopped(desktopSuffix.size()) : otherDefault;
+  }
   if (associated) {
     QString question = Translate(QStringLiteral("FileAlreadyAssociated"),
                                  QStringLiteral("Les fichiers .%s sont déjà associés a:\r\n%s\r\n"
@@ -1187,7 +1202,7 @@ void TdmTharmel::CheckFilesAssociation(const std::function<bool(const QString& q
     }
     if (!ask || !ask(question)) return;
   }
-  RegisterFileAssociation(extension, QStringLiteral("Vitrel"), exe, exe, QString(), false);
+  RegisterFileAssociation(extension, kFileTypeProgramId, exe, exe, QString(), false);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -1410,9 +1425,9 @@ bool TdmTharmel::CloseProject(bool CheckForSave) {
   bool result = true;
   if (FOrmaProject && CheckForSave && (FMainWindow ? *FMainWindow : noWindow()).WarnIfProjectNotSaved() &&
       FOrmaProject->Modified()) {
-    const int answer =
-        MessageDlgEx(QStringLiteral("WouldYouLikeToSave"), QStringLiteral("Voulez-vous sauver votre projet"),
-                     TMsgDlgType::mtWarning, mbYes | mbNo | mbCancel, 0);
+    const int answer = MessageDlgEx(QStringLiteral("WouldYouLikeToSave"),
+                                    QStringLiteral("Voulez-vous sauver votre projet ?"),
+                                    TMsgDlgType::mtWarning, mbYes | mbNo | mbCancel, 0);
     if (answer == mbYes) {
       if (FMainWindow) {
         FMainWindow->FileSave();
@@ -1695,8 +1710,10 @@ bool TdmTharmel::ShowOrmaReport(QWidget* parent, QString& error) {
 
 namespace udmTharmel {
 
+// The program's name and its version text (ApplicationVersion, the one version text of captions, about box
+// and reports): what IFC and report headers name the program by.
 QString ApplicationFullName() {
-  return kApplicationName + QStringLiteral(" 4.0");
+  return (kApplicationName + u' ' + ApplicationVersion()).trimmed();
 }
 
 QImage LoadCustomerBMP() {

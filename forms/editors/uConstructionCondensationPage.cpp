@@ -60,6 +60,8 @@ QLabel* legendEntry(QWidget* parent, const char* name, const char* text, TGlaser
   sample->setProperty(kSampleCurve, int(curve));
   paintLegendSample(sample, false);
   QLabel* caption = label(entry, name, text);
+  // A long caption (the Italian ones) goes on two lines where the three do not fit side by side.
+  caption->setWordWrap(true);
   auto* row = new QHBoxLayout(entry);
   row->setContentsMargins(0, 0, 0, 0);
   row->addWidget(sample);

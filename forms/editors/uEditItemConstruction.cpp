@@ -94,8 +94,8 @@ TItemConstructionEdit EditItemConstruction(TOrmaItem& item, QWidget* parent, TMa
   std::unique_ptr<TBasicMaterialDB> copy;
   if (record->readonly) {
     if (!ask(hooks, QStringLiteral("WantEditConsCopy"),
-             QString::fromUtf8("Vous n'êtes pas à l'origine de cette construction!\r\n\r\n"
-                               "voulez-vous, à la place, éditer une nouvelle copie de celle-ci?")))
+             QString::fromUtf8("Vous n'êtes pas à l'origine de cette construction !\r\n\r\n"
+                               "Voulez-vous, à la place, éditer une nouvelle copie de celle-ci ?")))
       return TItemConstructionEdit::refused;
     copy = record->CreateCopy();
     auto* own = static_cast<TConstructionMaterialDB*>(copy.get());

@@ -1,6 +1,5 @@
 #include "uIFCexport.h"
 
-#include <QCoreApplication>
 #include <QStringList>
 #include <QUuid>
 
@@ -460,7 +459,7 @@ void GenerateConstructionIFC(TConstruction* construction, const QString& name,
   TIfcExportInputs in;
   in.fileName = fileName;
   in.timeStamp = QDateTime::currentDateTime();
-  in.applicationName = (QCoreApplication::applicationName() + u' ' + ProjectProgramVersion()).trimmed();
+  in.applicationName = udmTharmel::ApplicationFullName();
   TTharmelServices* services = dmTharmel();
   if (auto* dm = dynamic_cast<TdmTharmel*>(services))
     if (const TOrmaProject* project = dm->project()) in.author = project->AuthorAddr;

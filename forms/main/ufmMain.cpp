@@ -879,8 +879,8 @@ void TfmMain::EnableActions() {
 
 void TfmMain::UpdateMainCaption() {
   const QString file = FData ? FData->CurrentFileName() : QString();
-  const QString version = QApplication::applicationVersion();
-  setWindowTitle(MainCaption(QLatin1String(kProgramName), ShortVersion(version), version, file));
+  setWindowTitle(MainCaption(QLatin1String(kProgramName), udmTharmel::ApplicationShortVersion(),
+                             udmTharmel::ApplicationVersion(), file));
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -185,11 +185,20 @@ class TChartMarksItem : public QGraphicsObject {
 
   // The marks drawn at the chart's present layout, by index, with the box of their text. A segment's mark
   // sits in the middle of its segment and is left out when it does not fit it; any mark is left out when
-  // it would overlap one drawn before it.
+  // it would overlap one drawn before it or the bar of another mark.
   QList<QPair<int, QRectF>> shownMarks() const {
     QList<QPair<int, QRectF>> out;
     if (!FSeries) return out;
     const QFontMetricsF metrics(FChart->legend()->font());
+    // The bars that marks above a bar stand on, from 0 to the mark's value.
+    QList<QPair<int, QRectF>> bars;
+    for (int i = 0; i < FMarks.size(); ++i) {
+      const TChartMark& m = FMarks[i];
+      if (!std::isnan(m.from) || m.halfWidth <= 0) continue;
+      bars.append({i, QRectF(FChart->mapToPosition(QPointF(m.value.x() - m.halfWidth, 0), FSeries),
+                             FChart->mapToPosition(QPointF(m.value.x() + m.halfWidth, m.value.y()), FSeries))
+                          .normalized()});
+    }
     for (int i = 0; i < FMarks.size(); ++i) {
       const TChartMark& m = FMarks[i];
       const QSizeF size(metrics.horizontalAdvance(m.text), metrics.height());
@@ -205,9 +214,11 @@ class TChartMarksItem : public QGraphicsObject {
         if (size.height() + 2 * kMarkPadding > height || size.width() + 2 * kMarkPadding > width) continue;
         box = QRectF(QPointF(at.x() - size.width() / 2, (at.y() + start.y() - size.height()) / 2), size);
       }
-      const bool overlaps = std::any_of(
-          out.cbegin(), out.cend(), [&](const QPair<int, QRectF>& o) { return o.second.intersects(box); });
-      if (!overlaps) out.append({i, box});
+      const auto meets = [&](const QPair<int, QRectF>& o) {
+        return o.first != i && o.second.intersects(box);
+      };
+      if (std::none_of(out.cbegin(), out.cend(), meets) && std::none_of(bars.cbegin(), bars.cend(), meets))
+        out.append({i, box});
     }
     return out;
   }
@@ -479,7 +490,8 @@ void DrawSideChart(QChart* chart, const TLCAIndicator* indicator, TIndPos positi
   HideFromLegend(chart, series, nothingDrawn);
   if (params.showValues > 0) {
     QList<TChartMark> marks;
-    for (int i = 0; i < n; ++i) marks.append({QPointF(i + 1, values[i]), texts[i]});
+    for (int i = 0; i < n; ++i)
+      marks.append({QPointF(i + 1, values[i]), texts[i], qQNaN(), kSideBarWidth / 2});
     AddMarks(chart, series, std::move(marks));
   }
   DrawLimitLines(chart, indicator, params, range.min, range.max, position);

@@ -76,7 +76,8 @@ void ClearChart(QChart* chart);
 // A mark: a text shown above a point of the chart (x, y in the values of its axes). A mark of a stacked
 // bar segment (from is a number: the value where the segment starts, halfWidth half the bar's width in the
 // values of the bottom axis) is drawn inside its segment instead, and not at all when it does not fit it.
-// A mark that would overlap a mark drawn before it is not drawn either.
+// A mark above a point with a halfWidth stands on a bar from 0 to its value, that wide on each side: no other
+// mark is drawn over that bar. A mark that would overlap a mark drawn before it is not drawn either.
 struct TChartMark {
   QPointF value;
   QString text;

@@ -122,6 +122,7 @@
 #include "uOrmaProjectFile.h"
 #include "uOrmaTechnical.h"
 #include "uOrmaWindow.h"
+#include "uProgramServices.h"
 #include "uProgramStart.h"
 #include "uProjectLCAState.h"
 #include "uProjectServices.h"
@@ -488,7 +489,14 @@ TEST_F(MainRoad, StartsWithTheProjectOfTheCommandLineAndWorksItsFiles) {
   EXPECT_EQ(window->aboutBox(), nullptr);  // a command-line argument: no splash
   ASSERT_NE(dm->project(), nullptr);
   EXPECT_EQ(dm->CurrentFileName(), house);
-  EXPECT_EQ(window->windowTitle(), "Vitrel 0.1: " + house);
+  // One version text everywhere: the caption with and without a project, the about box, the IFC and report
+  // headers' full name.
+  const QString version = udmTharmel::ApplicationVersion();
+  EXPECT_EQ(version, "0.1 (build 0)");
+  EXPECT_EQ(window->windowTitle(), "Vitrel " + version + ": " + house);
+  EXPECT_EQ(udmTharmel::ApplicationFullName(), "Vitrel " + version);
+  EXPECT_EQ(udmTharmel::FormatRPTApplicationTitle(2, ProjectProgramVersion()),
+            "Software Vitrel v." + version);
   ASSERT_NE(window->projectTree(), nullptr);
   EXPECT_TRUE(window->projectTree()->isVisible());
   EXPECT_NE(window->pcInfo(), nullptr);
@@ -565,6 +573,7 @@ TEST_F(MainRoad, StartsWithTheProjectOfTheCommandLineAndWorksItsFiles) {
   // Close: no project, the empty sheet, the file commands off.
   window->action("ac__FileClose")->trigger();
   EXPECT_EQ(dm->project(), nullptr);
+  EXPECT_EQ(window->windowTitle(), "Vitrel " + version);
   EXPECT_EQ(window->currentSheet(), TfmMain::TSheet::tsNone);
   for (const char* name : {"ac__FileSave", "ac__FileSaveAs", "ac__FileClose", "ac__FilePrint"})
     EXPECT_FALSE(window->action(name)->isEnabled()) << name;
@@ -1193,6 +1202,7 @@ TEST_F(MainRoad, SplashLoadingMessageFollowsALanguageSwitch) {
   TfmAbout* about = window->aboutBox();
   ASSERT_TRUE(about && about->isVisible());
   ASSERT_EQ(about->laLoading->text(), "Chargements terminé");
+  EXPECT_EQ(about->laPrgVer->text(), "Prg Ver: " + udmTharmel::ApplicationVersion());
   QStringList said;
   for (const char* lang : {"De", "En", "It", "Fr"}) {
     SCOPED_TRACE(lang);
@@ -1944,6 +1954,11 @@ TEST_F(MainRoad, TechnicalSystemsComponentsAndEnergyUsesSurviveSaveAndReopen) {
   EXPECT_DOUBLE_EQ(double(added->Power), 35.25);
   ASSERT_GT(tec->mtSysAreas()->recordCount(), 0);
   const int category = tec->mtSysAreas()->valueAt(0, tec->mtSysAreas()->fieldIndex("id")).toInt();
+  // Each area row is named by its building category, in the dictionary's words.
+  const QString categoryName =
+      tec->mtSysAreas()->valueAt(0, tec->mtSysAreas()->fieldIndex("name")).toString();
+  EXPECT_EQ(categoryName, dm->TranslateNM(QStringLiteral("Affectation%1").arg(category), QString()));
+  EXPECT_FALSE(categoryName.startsWith("Affectation")) << categoryName.toStdString();
   ASSERT_TRUE(setCell(tec->areasGrid(), "surf", 12.5, 0));
   EXPECT_DOUBLE_EQ(added->area(category), 12.5);
   EXPECT_DOUBLE_EQ(TecAreaOfText(tec->mtSys()->value("areas").toString(), category), 12.5);
@@ -2632,6 +2647,12 @@ TEST_F(MainRoad, ComparisonOfTheTwoShippedSamplesShowsEachOnesOwnTotals) {
   EXPECT_FALSE(house->Modified());
   EXPECT_EQ(dm->LCAGetLifespan(), lifespan);
   EXPECT_EQ(dm->LCAGetSurfRef(), refArea);
+  // A column of totals holds plain figures only, the large ones as the small ones.
+  for (int r = 0; r < rows.recordCount(); ++r)
+    for (TIndPos k = 1; k <= 4; ++k) {
+      const QString text = rows.valueAt(r, rows.fieldIndex(QStringLiteral("val%1").arg(k))).toString();
+      EXPECT_FALSE(text.contains(u'E')) << r << " " << k << " " << text.toStdString();
+    }
   // Table and chart divide alike: per m² and year each row by its own reference area and lifespan.
   compare.byM2SRE()->setChecked(true);
   compare.byYear()->setChecked(true);
@@ -2639,7 +2660,7 @@ TEST_F(MainRoad, ComparisonOfTheTwoShippedSamplesShowsEachOnesOwnTotals) {
   EXPECT_DOUBLE_EQ(d, std::max(1.0, rows.valueAt(1, rows.fieldIndex("sre")).toDouble()) *
                           std::max(1, rows.valueAt(1, rows.fieldIndex("lifespan")).toInt()));
   EXPECT_EQ(rows.valueAt(1, rows.fieldIndex("val1")).toString(),
-            FormatImpactValue(1, false, apartments[1] / d));
+            FormatImpactValuePlain(1, apartments[1] / d));
   EXPECT_GT(compare.charts()[0]->series().size(), 0);
   // Unticking a building renumbers the others.
   compare.tree()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
@@ -5999,6 +6020,9 @@ struct TAllowedFrench {
 };
 const TAllowedFrench kAllowedFrench[] = {
     {"^Vitrel$", "the program's name"},
+    {"/meAppName$",
+     "the program's name and version (the caption's text without a project), one text in every "
+     "language"},
     {"^fmReportPreview/page\\d+/meTecName$",
      "the building LCA report's names of the equipment entries of the LCA reference data, which give a "
      "French "

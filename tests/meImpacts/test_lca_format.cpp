@@ -29,7 +29,7 @@ struct LocaleGuard {
 
 TEST(ImpactValueText, FixedOrScientificAfterTheIndicatorsDecimals) {
   const ValueCase cases[] = {
-      {2, 0.004, "4E-03"},        // below 10^-2: scientific
+      {2, 0.004, "4.00E-03"},     // below 10^-2: scientific
       {2, 0.01, "0.01"},          // 10^-2 itself: fixed
       {2, 1234567, "1.23E+06"},   // above 999999: scientific, mantissa with two decimals
       {2, 999999, "999999"},      // no thousands grouping
@@ -39,7 +39,7 @@ TEST(ImpactValueText, FixedOrScientificAfterTheIndicatorsDecimals) {
       {2, 3, "3"},                // and an unneeded point
       {2, 0, "0"},
       {2, 0.00001234, "1.23E-05"},
-      {0, 0.5, "5E-01"},  // no decimals: everything below 1 is small
+      {0, 0.5, "5.00E-01"},  // no decimals: everything below 1 is small
       {0, 2.4, "2"},
       {3, 1.23456, "1.235"},
       // The scientific form keeps three significant digits however few decimals the indicator has.
@@ -47,7 +47,16 @@ TEST(ImpactValueText, FixedOrScientificAfterTheIndicatorsDecimals) {
       {0, 1318000, "1.32E+06"},
       {0, 0.4567, "4.57E-01"},
       {1, 0.07312, "7.31E-02"},
-      {0, 130000000, "1.3E+08"},  // trailing zeros of the mantissa still dropped
+      // Its mantissa keeps the zeros of those three digits: they say how precise the figure is.
+      {0, 130000000, "1.30E+08"},
+      {0, 30048000, "3.00E+07"},
+      {0, 7104000, "7.10E+06"},
+      {0, 48991688, "4.90E+07"},
+      {1, 15000000, "1.50E+07"},
+      // Decimals beyond the three are the indicator's, trailing zeros dropped.
+      {4, 0.000012, "1.20E-05"},
+      {4, 0.0000123456, "1.2346E-05"},
+      {8, 1e-9, "1.00E-09"},
   };
   for (const ValueCase& c : cases)
     EXPECT_EQ(FormatImpactValueDigits(c.digits, true, c.value), c.text) << c.digits << " " << c.value;
@@ -59,9 +68,9 @@ TEST(ImpactValueText, DecimalSeparatorOfTheUsersLocaleUnlessDot) {
   LocaleGuard guard;
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   EXPECT_EQ(FormatImpactValueDigits(2, false, 1234.5), "1234,5");  // comma, no grouping
-  EXPECT_EQ(FormatImpactValueDigits(2, false, 0.004), "4E-03");
-  EXPECT_EQ(FormatImpactValueDigits(2, false, 2e7), "2E+07");
-  EXPECT_EQ(FormatImpactValueDigits(2, false, 2.5e7), "2,5E+07");
+  EXPECT_EQ(FormatImpactValueDigits(2, false, 0.004), "4,00E-03");
+  EXPECT_EQ(FormatImpactValueDigits(2, false, 2e7), "2,00E+07");
+  EXPECT_EQ(FormatImpactValueDigits(2, false, 2.5e7), "2,50E+07");
   EXPECT_EQ(FormatImpactValueDigits(2, true, 1234.5), "1234.5");
 }
 

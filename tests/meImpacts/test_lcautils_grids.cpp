@@ -182,7 +182,7 @@ TEST(LCAUtilsTables, WriteImpactColumnsWritesTheColumnsPresent) {
   t.post();
   EXPECT_EQ(t.value("num_x1").toDouble(), 1.6);
   EXPECT_EQ(t.value("x1").toString(), "2");  // no module: no decimals
-  EXPECT_EQ(t.value("x4").toString(), "5E-04");
+  EXPECT_EQ(t.value("x4").toString(), "5.00E-04");
 }
 
 TEST(LCAUtilsTables, ProjectMaterialsTable) {

@@ -129,8 +129,8 @@ TEST(ChartTexts, MarksShowTheValueOrTheElementNumber) {
   QLocale::setDefault(QLocale(QLocale::French, QLocale::Switzerland));
   EXPECT_EQ(ChartMarkText(2, 17, 2, 12.5), "17");
   EXPECT_EQ(ChartMarkText(1, 17, 2, 12.5), "12,5");
-  EXPECT_EQ(ChartMarkText(1, 17, 2, 0.004), "4E-03");
-  EXPECT_EQ(ChartMarkText(0, 17, 1, 3.25), "3,3");  // halves away from zero
+  EXPECT_EQ(ChartMarkText(1, 17, 2, 0.004), "0,004");  // never scientific: the axis is not
+  EXPECT_EQ(ChartMarkText(0, 17, 1, 3.25), "3,3");     // halves away from zero
   QLocale::setDefault(saved);
 }
 

@@ -135,7 +135,7 @@ TEST_F(BuildingDocument, UnitTypesDivideImpactsAndMultiplyTargets) {
       {0, "100", "20", "15", "12.5"},
       {1, "25000", "5000", "3750", "3125"},
       {2, "6000", "1200", "900", "750"},
-      {3, "1.5E+06", "300000", "225000", "187500"},  // raw totals: above 999999 in the scientific form
+      {3, "1.50E+06", "300000", "225000", "187500"},  // raw totals: above 999999 in the scientific form
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.unitType);
@@ -171,7 +171,7 @@ TEST_F(BuildingDocument, UnitTypesDivideImpactsAndMultiplyTargets) {
   b.input.lifeSpan = 0;
   b.input.catFloorArea[1] = 0.5;
   pugi::xml_document small;
-  EXPECT_EQ(XMLText(parse(small, build(b, o, 0)).child("results").child("GWP")), "4E-02");
+  EXPECT_EQ(XMLText(parse(small, build(b, o, 0)).child("results").child("GWP")), "4.00E-02");
 }
 
 TEST_F(BuildingDocument, EmptyBuildingHasEveryGroupAndTotal) {

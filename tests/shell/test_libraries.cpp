@@ -307,6 +307,16 @@ TEST_F(LibrariesTest, ProjectFilesOpenWithThisProgram) {
     return command;
   };
   const QString exe = GetAppExeName();
+  // A default the user set before the first start (no type package yet) stays unless the user says yes.
+  const QByteArray userDefault = "[Default Applications]\napplication/x-vitrel=Mine.desktop;\n";
+  ShellTestFolders::write(folders.userConfig + "mimeapps.list", userDefault);
+  dm.CheckFilesAssociation(ask);
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked[0].startsWith("Les fichiers .orma sont déjà associés a:\r\nMine"))
+      << asked[0].toStdString();
+  EXPECT_EQ(ShellTestFolders::read(folders.userConfig + "mimeapps.list"), userDefault);
+  asked.clear();
+  QFile::remove(folders.userConfig + "mimeapps.list");
   // No program yet: registered without a question; the next check changes nothing.
   dm.CheckFilesAssociation(ask);
   EXPECT_EQ(opener(), exe);

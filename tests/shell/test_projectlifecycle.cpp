@@ -198,7 +198,7 @@ TEST_F(ProjectLifecycle, SaveQuestionOnClose) {
     EXPECT_EQ(dm->project(), c.closed ? nullptr : before);
     EXPECT_EQ(asked.size(), c.asked ? 1 : 0);
     if (c.asked) {
-      EXPECT_EQ(asked.value(0), "Voulez-vous sauver votre projet");
+      EXPECT_EQ(asked.value(0), "Voulez-vous sauver votre projet ?");
     }
     EXPECT_EQ(ShellTestFolders::read(file) != saved, c.written);
     if (!c.closed) {

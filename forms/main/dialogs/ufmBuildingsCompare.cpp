@@ -300,7 +300,7 @@ void TfmBuildingsCompare::refresh() {
     kbmBuildings.edit();
     for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k) {
       const double v = kbmBuildings.value(QStringLiteral("imp%1").arg(k)).toDouble() / d;
-      kbmBuildings.setValue(QStringLiteral("val%1").arg(k), FormatImpactValue(k, false, v));
+      kbmBuildings.setValue(QStringLiteral("val%1").arg(k), FormatImpactValuePlain(k, v));
       kbmBuildings.setValue(QStringLiteral("num_val%1").arg(k), v);
     }
     kbmBuildings.post();

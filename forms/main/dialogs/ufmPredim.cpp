@@ -721,8 +721,8 @@ void Tfm__Predim::okClicked() {
   TdmTharmel* dm = currentDataModule();
   const int answer =
       dm ? dm->MessageDlgEx("msgUsePredim",
-                            "Voulez-vous remplacer les consommations par celle que vous venez de "
-                            "calculer?",
+                            "Voulez-vous remplacer les consommations par celles que vous venez de "
+                            "calculer ?",
                             TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel, 0)
          : int(mbNo);
   if (answer == int(mbCancel)) return;

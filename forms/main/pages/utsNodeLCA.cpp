@@ -37,6 +37,7 @@
 #include "uOrmaTechnical.h"
 #include "uOrmaWindow.h"
 #include "uSheetHelpers.h"
+#include "uTechnicalPageState.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
 #include "udmLCA.h"
@@ -902,8 +903,7 @@ void TtsTecLCA::ShowTechnicalLCA(TOrmaTechnical* part) {
     TTabImpactGraphique categories;
     for (int n = 1; n <= rows.size(); ++n) {
       const TTecCategoryRow& row = rows[n - 1];
-      const QByteArray key = "Affectation" + QByteArray::number(row.category);
-      SetLCAGridText(gdImpactsSysAffect, n, 0, translatedNM(key.constData(), key.constData()));
+      SetLCAGridText(gdImpactsSysAffect, n, 0, BuildingCategoryName(row.category));
       // The category's colour as a swatch before its name (the colour column itself is not shown).
       if (QTableWidgetItem* name = gdImpactsSysAffect->item(n, 0))
         name->setData(Qt::DecorationRole, LCAColorToQColor(LCAResultColor(prefs, n)));

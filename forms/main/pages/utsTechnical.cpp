@@ -516,10 +516,8 @@ void TtsTechnical::fillAreas() {
   TTecAreas floor{};
   for (int c = 1; c <= TecAreaCount; ++c) floor[size_t(c - 1)] = p->catFloorArea(c);
   // Each row named by its building category ("Affectation" + its number: "Habitat collectif", ...).
-  FillSysAreas(*Fmt__SysAreas, floor, FmtSys->value("areas").toString(), FPart->remAreas(), [](int c) {
-    const QByteArray key = "Affectation" + QByteArray::number(c);
-    return translatedNM(key.constData(), key.constData());
-  });
+  FillSysAreas(*Fmt__SysAreas, floor, FmtSys->value("areas").toString(), FPart->remAreas(),
+               BuildingCategoryName);
 }
 
 void TtsTechnical::dsSysDataChange(bool fieldChanged) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "uDicoText.h"
 #include "uHelpers.h"
 #include "uLCAArith.h"
 #include "uLCAUtilsFormat.h"
@@ -276,6 +277,11 @@ void FillSysAreas(TMemTable& t, const TTecAreas& floorAreas, const QString& area
   }
   t.first();
   t.enableControls();
+}
+
+QString BuildingCategoryName(int category) {
+  const QString key = QStringLiteral("Affectation") + QString::number(category);
+  return translatedNM(key, key);
 }
 
 QString SysAreasText(const TMemTable& t) {

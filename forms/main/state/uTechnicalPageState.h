@@ -58,6 +58,9 @@ void DefineSysAreasTable(TMemTable& mtAreas);
 // the area served taken from areasText. name(category) names the row.
 void FillSysAreas(TMemTable& mtAreas, const TTecAreas& floorAreas, const QString& areasText,
                   const TTecAreas& remaining, const std::function<QString(int)>& name);
+// The name of building category c (1..12) in the dictionary's words: the text of key "Affectation" + c
+// ("Habitat collectif"), the key itself when the dictionary lacks it.
+QString BuildingCategoryName(int category);
 // The areas text of the table: the "surf" of each category that has a row, "0" for the others.
 QString SysAreasText(const TMemTable& mtAreas);
 // A remaining area ("srest") the systems overshoot: negative, or no number at all. The grid draws it in red.

@@ -37,12 +37,12 @@ TEST(LCAUtilsWidgets, FillImpactGridRow) {
   EXPECT_EQ(cell(g, 0, 0), "<none>");
   EXPECT_EQ(cell(g, 0, 1), "1");
   EXPECT_EQ(cell(g, 0, 2), "20");
-  EXPECT_EQ(cell(g, 0, 3), "1E-03");
+  EXPECT_EQ(cell(g, 0, 3), "1.00E-03");
   EXPECT_EQ(cell(g, 0, 4), "-3");
   EXPECT_EQ(cell(g, 0, 5), "keep");  // count −1: the fifth cell is left alone
 
   FillImpactGridRow(&g, imp, 1, 4, 2, 7);
-  EXPECT_EQ(cell(g, 1, 2), "3E-01");  // 0.3 lies below 10^0
+  EXPECT_EQ(cell(g, 1, 2), "3.00E-01");  // 0.3 lies below 10^0
   EXPECT_EQ(cell(g, 1, 3), "5");
   EXPECT_EQ(cell(g, 1, 6), "7");
 

@@ -133,6 +133,61 @@ TEST(ReportLayout, KeepTogetherMovesAWholeRecordAndNewPageRecordsStartPages) {
   }
 }
 
+// A total never stands alone at the top of a page: the footer of a table, or a band kept with what precedes
+// it, takes the table's last row along when it does not fit under it.
+TEST(ReportLayout, TotalsKeepTheLastRowOfTheirTable) {
+  struct Case {
+    const char* name;
+    bool footer;  // the total is the table's footer, else a band of the page after the table
+    bool keep;    // that band is kept with what precedes it
+    int rows;     // rows of 10 mm after a 50 mm title, on bodies of 80 mm
+    int pages;
+    int rowsOnLastPage;  // the total is on the last page
+  } cases[] = {
+      {"footer after a full page", true, false, 3, 2, 1},
+      {"kept band after a full page", false, true, 3, 2, 1},
+      {"band not kept", false, false, 3, 2, 0},  // free to stand alone
+      {"footer with room", true, false, 2, 1, 2},
+      {"footer after rows over two full pages", true, false, 11, 3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TReport r(QStringLiteral("frTotals"));
+    auto* rows = r.addSource(std::make_unique<TReportRowSource>(
+        "dfRows", [n = c.rows] { return n; }, [](int row, const QString&) { return row + 1; }));
+    TReportPage& pg = r.addPage("P");
+    pg.paperSize = QSizeF(100, 100);
+    pg.addBand("baTitle", 50).addText("meTitle", {0, 0, 80, 5}, "Title");
+    TReportBand& d = pg.addData("baRows", rows, 10);
+    d.addText("meRow", {0, 0, 80, 5}, "row [dfRows.x]");
+    if (c.footer) {
+      d.addFooter("baTotal", 10).addText("meTotal", {0, 0, 80, 5}, "Total");
+    } else {
+      TReportBand& t = pg.addBand("baTotal", 10);
+      t.keepWithPrevious = c.keep;
+      t.addText("meTotal", {0, 0, 80, 5}, "Total");
+    }
+    const TPreparedReport rep = r.prepare();
+    ASSERT_EQ(rep.pageCount(), c.pages);
+    const TReportPreparedPage& last = rep.pages.back();
+    EXPECT_EQ(AllTexts(rep, "meRow").size(), c.rows);
+    EXPECT_EQ(Named(last, "meRow").size(), size_t(c.rowsOnLastPage));
+    EXPECT_EQ(AllTexts(rep, "meTotal"), QStringList{"Total"});
+    EXPECT_EQ(Named(last, "meTotal").size(), 1u);
+    // Rows stay in order, one under the other, and nothing leaves the page.
+    for (const auto& page : rep.pages) {
+      const auto rowItems = Named(page, "meRow");
+      for (size_t i = 1; i < rowItems.size(); ++i)
+        EXPECT_LT(rowItems[i - 1]->rect.top(), rowItems[i]->rect.top());
+      for (const TReportItem& it : page.items)
+        EXPECT_LE(it.rect.bottom(), 100 - DefaultReportMarginMm + 1e-6);
+    }
+    QStringList expected;
+    for (int i = 1; i <= c.rows; ++i) expected << QStringLiteral("row %1").arg(i);
+    EXPECT_EQ(AllTexts(rep, "meRow"), expected);
+  }
+}
+
 TEST(ReportLayout, RulesHidePagesBandsObjectsAndEmptyPages) {
   TReport r(QStringLiteral("frRules"));
   r.setVariable("showFirstPage", "0");
