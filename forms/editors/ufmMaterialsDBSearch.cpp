@@ -985,7 +985,8 @@ void TfmMaterialsDBSearch::refreshList() {
   }
   markSortColumn();
   vtMaterials->setCurrentItem(select);
-  laStatus->setText(QString::number(shown) + translated("Elements", "Elements"));
+  // The count, a blank and the word, whatever blanks the dictionary's text holds ("9 éléments").
+  laStatus->setText(QString::number(shown) + u' ' + translated("Elements", "éléments").trimmed());
   if (!select) onFocusChanged();
 }
 

@@ -3457,12 +3457,14 @@ TEST_F(MainRoad, LibraryBrowserFindsCopiesAndDeletesAConstructionInGermanAndEngl
     const char* options;
     const char* calcOptions;
     const char* file;
+    const char* entries;  // the status line's word after the count of listed entries
   };
-  for (const Lang& l : {Lang{"De", "O&ptionen", "Berechnungsoptionen...", "library_browser_de.png"},
-                        Lang{"En", "O&ptions", "Calculation options...", "library_browser_en.png"}}) {
+  for (const Lang& l :
+       {Lang{"De", "O&ptionen", "Berechnungsoptionen...", "library_browser_de.png", " Elemente"},
+        Lang{"En", "O&ptions", "Calculation options...", "library_browser_en.png", " elements"}}) {
     SCOPED_TRACE(l.suffix);
     window->action(QString("meOptionsLang") + l.suffix)->trigger();
-    QString shown, optionsMenu, calcOptions, name, copyName;
+    QString shown, optionsMenu, calcOptions, name, copyName, status;
     int listed = -1, found = -1, afterCopy = -1, afterDelete = -1;
     QTimer::singleShot(0, [&] {
       QWidget* modal = QApplication::activeModalWidget();
@@ -3476,6 +3478,7 @@ TEST_F(MainRoad, LibraryBrowserFindsCopiesAndDeletesAConstructionInGermanAndEngl
       optionsMenu = b->meOptions->title();
       calcOptions = b->ac__CalcOptions->text();
       listed = int(b->visibleEntries().size());
+      status = b->laStatus->text();
       const TMatDBRec* first = nullptr;
       for (const TMatDBRec* r : b->visibleEntries())
         if (r->mat->getMaterialType() == mdbmatTypeConstruction && !first) first = r;
@@ -3523,8 +3526,25 @@ TEST_F(MainRoad, LibraryBrowserFindsCopiesAndDeletesAConstructionInGermanAndEngl
     EXPECT_EQ(afterCopy, listed + 1);
     EXPECT_EQ(copyName, name + " (1)");
     EXPECT_EQ(afterDelete, listed);
+    EXPECT_EQ(status, QString::number(listed) + l.entries);
   }
+  // The French status line too: the count, a blank, the word ("9 éléments").
   window->action("meOptionsLangFr")->trigger();
+  QString status;
+  int listed = -1;
+  QTimer::singleShot(0, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* b = qobject_cast<TfmMaterialsDBSearch*>(modal)) {
+      listed = int(b->visibleEntries().size());
+      status = b->laStatus->text();
+      b->bbClose->click();
+    } else if (auto* d = qobject_cast<QDialog*>(modal)) {
+      d->reject();
+    }
+  });
+  command->trigger();
+  EXPECT_GT(listed, 0);
+  EXPECT_EQ(status, QString::number(listed) + QString::fromUtf8(" éléments"));
   EXPECT_FALSE(dm->project()->Modified());
 }
 
