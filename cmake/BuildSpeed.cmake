@@ -37,6 +37,7 @@ function(vitrel_build_speed_on_targets dir)
       _vitrel_qt_generators_where_needed(${target})
       _vitrel_precompiled_headers(${target})
       _vitrel_test_code_optimisation(${target})
+      _vitrel_unity_build(${target})
     endif()
   endforeach()
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
@@ -253,5 +254,52 @@ function(_vitrel_test_code_optimisation target)
   string(FIND "${source_dir}/" "${PROJECT_SOURCE_DIR}/tests/" position)
   if(position EQUAL 0)
     target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
+  endif()
+endfunction()
+
+# Unity build: the sources of a target compile in batches, each batch one translation unit that includes its
+# files one after the other. Loading the precompiled header of Qt and GoogleTest costs gcc about as much as
+# compiling a test file of a hundred lines (it maps 130-180 MB); in batches it is loaded once per batch instead
+# of once per file. In a batch, the names a file keeps to itself (anonymous namespace, static) are seen by the
+# files after it: the files listed in cmake/UnityAlone.cmake share such names with another file of their
+# target and compile alone, as do files with compile definitions or options of their own (CMake keeps them
+# out). -DVITREL_UNITY_BUILD=OFF compiles every file alone.
+option(VITREL_UNITY_BUILD "Compile the sources of each target in batches (unity build)" ON)
+set(VITREL_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per translation unit of the unity build (0: one per target)")
+include(${CMAKE_CURRENT_LIST_DIR}/UnityAlone.cmake)
+
+function(_vitrel_unity_build target)
+  if(NOT VITREL_UNITY_BUILD OR target MATCHES "^vitrel_pch_")
+    return()
+  endif()
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  get_target_property(sources ${target} SOURCES)
+  set(batched "")
+  set(alone "")
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.(cpp|cc|cxx)$" OR source MATCHES "\\$<")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
+    cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE relative)
+    if(relative IN_LIST VITREL_UNITY_ALONE)
+      list(APPEND alone ${path})
+    else()
+      list(APPEND batched ${path})
+    endif()
+  endforeach()
+  # A single file gains nothing from a batch, and gcc treats the types of its anonymous namespace as those of
+  # a header once it is included by a batch (-Wsubobject-linkage).
+  list(LENGTH batched count)
+  if(count LESS 2)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VITREL_UNITY_BATCH_SIZE})
+  # gcc warns of a class that uses a type of the anonymous namespace when the class is not defined in the
+  # file it compiles (a header could define it differently in each file that includes it). In a batch no file
+  # is the one it compiles, so a test fixture of an anonymous namespace would set off the warning.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  if(alone)
+    set_source_files_properties(${alone} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
 endfunction()

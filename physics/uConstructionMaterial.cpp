@@ -7,12 +7,12 @@
 
 #include "uLCAUtils.h"
 #include "uMatDBMaterials.h"
+#include "uMathematique.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
 
 namespace {
 
-constexpr long double SecondsPerHour = 3600.0L;  // Wh -> J
 constexpr long double JoulesPerKilojoule = 1000.0L;
 // Day 0 of a TDateTime.
 constexpr int DayNumberOriginYear = 1899, DayNumberOriginMonth = 12, DayNumberOriginDay = 30;
