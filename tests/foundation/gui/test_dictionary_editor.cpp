@@ -343,18 +343,18 @@ TEST(DictionaryEditor, TheFocusedRichTextEditorTakesTheFormatting) {
   RunnerGuard guard;
   TfmTranslate form(translater, dico);
   dico.setRecNo(rowOf(dico, "Sum"));
-  QTextEdit* current = nullptr;
+  // The editor window is gone when EditRow returns: keep the current editor's name, not the editor.
+  QString current;
   TfmTranslate::SetEntryEditorRunner([&](TfmTransEditText& ed) {
     if (ed.richEditors.size() != 4) return false;
     QFocusEvent tab(QEvent::FocusIn, Qt::TabFocusReason);
     QApplication::sendEvent(ed.richEditors[2], &tab);
-    current = ed.currentRichEdit();
+    if (QTextEdit* edit = ed.currentRichEdit()) current = edit->objectName();
     EXPECT_EQ(ed.StatusBar1->currentMessage(), "reTxt2");
     return false;
   });
   form.EditRow();
-  ASSERT_NE(current, nullptr);
-  EXPECT_EQ(current->objectName(), "reTxt2");
+  EXPECT_EQ(current, "reTxt2");
 }
 
 // Find next duplicate stops on the second of two neighbouring identifiers that differ at most in case, from
