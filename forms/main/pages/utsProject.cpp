@@ -111,6 +111,19 @@ QStringList utf8List(std::initializer_list<const char*> texts) {
   return out;
 }
 
+// A tab page, named for the translator and the tests.
+QWidget* namedPage(const char* name) {
+  auto* page = new QWidget;
+  page->setObjectName(QLatin1String(name));
+  return page;
+}
+
+QGroupBox* groupBox(QWidget* parent, const char* name, const char* caption) {
+  auto* box = new QGroupBox(QString::fromUtf8(caption), parent);
+  box->setObjectName(QLatin1String(name));
+  return box;
+}
+
 QRadioButton* radio(QWidget* parent, QButtonGroup* group, const char* name, const char* caption, int id) {
   auto* b = new QRadioButton(QString::fromUtf8(caption), parent);
   b->setObjectName(QLatin1String(name));
@@ -121,8 +134,7 @@ QRadioButton* radio(QWidget* parent, QButtonGroup* group, const char* name, cons
 // A group box of radio buttons, one per caption, ids from 0.
 QGroupBox* radioGroup(QWidget* parent, QButtonGroup*& group, const char* name, const char* caption,
                       std::initializer_list<const char*> items) {
-  auto* box = new QGroupBox(QString::fromUtf8(caption), parent);
-  box->setObjectName(QLatin1String(name));
+  auto* box = groupBox(parent, name, caption);
   group = new QButtonGroup(box);
   auto* lay = new QVBoxLayout(box);
   int i = 0;
@@ -288,8 +300,7 @@ QComboBox* TtsProject::comboBox(QWidget* parent, const char* name, const QString
 }
 
 QWidget* TtsProject::buildAddressTab() {
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("ts__AddressPage"));
+  auto* page = namedPage("ts__AddressPage");
   auto* lay = new QHBoxLayout(page);
   // A field: its edit, its label (named for the translation), its caption, the address member.
   struct TAddrField {
@@ -301,8 +312,7 @@ QWidget* TtsProject::buildAddressTab() {
   int blocks = 0;
   const auto block = [&](const char* boxName, const char* boxCaption, TAdresseBlock TOrmaProject::*addr,
                          std::initializer_list<TAddrField> fields) {
-    auto* box = new QGroupBox(QString::fromUtf8(boxCaption), page);
-    box->setObjectName(QLatin1String(boxName));
+    auto* box = groupBox(page, boxName, boxCaption);
     const QString suffix = blocks ? QStringLiteral("__%1").arg(blocks) : QString();
     ++blocks;
     auto* form = new QFormLayout(box);
@@ -358,8 +368,7 @@ QWidget* TtsProject::buildAddressTab() {
 }
 
 QWidget* TtsProject::buildCommentsTab() {
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("ts__CommentRapp"));
+  auto* page = namedPage("ts__CommentRapp");
   auto* lay = new QVBoxLayout(page);
   const auto comment = [&](const char* titleName, const char* bodyName, QString TOrmaProject::*title,
                            QString TOrmaProject::*body) {
@@ -418,8 +427,7 @@ void TtsProject::bb__clearCommClick() {
 }
 
 QWidget* TtsProject::buildLCATab() {
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("ts__OrmaOptionsLCA"));
+  auto* page = namedPage("ts__OrmaOptionsLCA");
   FpcLCAOptions = new QTabWidget(page);
   FpcLCAOptions->setObjectName(QStringLiteral("pcLCAOptions"));
   FpcLCAOptions->addTab(buildGeneralTab(), QString::fromUtf8("Options"));
@@ -432,12 +440,10 @@ QWidget* TtsProject::buildLCATab() {
 }
 
 QWidget* TtsProject::buildGeneralTab() {
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("tsLCA__Option"));
+  auto* page = namedPage("tsLCA__Option");
   auto* grid = new QGridLayout(page);
 
-  auto* calc = new QGroupBox(QString::fromUtf8("Calcul"), page);
-  calc->setObjectName(QStringLiteral("gb__LCACalc"));
+  auto* calc = groupBox(page, "gb__LCACalc", "Calcul");
   auto* form = new QFormLayout(calc);
   cbLimits__1 = new QComboBox(calc);
   cbLimits__1->setObjectName(QStringLiteral("cbLimits__1"));
@@ -491,8 +497,7 @@ QWidget* TtsProject::buildGeneralTab() {
                         [](TOrmaProject& p, bool on) { p.LCACalcOpts().useDataUser = on; }));
   grid->addWidget(calc, 0, 0);
 
-  auto* bld = new QGroupBox(QString::fromUtf8("Bâtiment"), page);
-  bld->setObjectName(QStringLiteral("gb__LCABuilding"));
+  auto* bld = groupBox(page, "gb__LCABuilding", "Bâtiment");
   auto* bform = new QFormLayout(bld);
   bform->addRow(label(bld, "la__ProjectType", "Type de projet"),
                 comboBox(bld, "cb__ProjectType", utf8List({"Bâtiment neuf", "Rénovation"}),
@@ -523,8 +528,7 @@ QWidget* TtsProject::buildGeneralTab() {
   bform->addRow(eff);
   grid->addWidget(bld, 1, 0);
 
-  auto* areas = new QGroupBox(QString::fromUtf8("Surfaces par catégorie"), page);
-  areas->setObjectName(QStringLiteral("gb__BuildingAffectationsList"));
+  auto* areas = groupBox(page, "gb__BuildingAffectationsList", "Surfaces par catégorie");
   auto* alay = new QVBoxLayout(areas);
   gdAffectations = new QTableWidget(kCategoryCount, 3, areas);
   gdAffectations->setObjectName(QStringLiteral("gdAffectations"));
@@ -577,11 +581,9 @@ QTableWidget* TtsProject::buildPrepWorkTable(const char* name, const char* quant
 }
 
 QWidget* TtsProject::buildPrepWorkTab() {
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("ts__RPT_LCARep_PrepWork"));
+  auto* page = namedPage("ts__RPT_LCARep_PrepWork");
   auto* lay = new QVBoxLayout(page);
-  auto* excav = new QGroupBox(QString::fromUtf8("Excavation"), page);
-  excav->setObjectName(QStringLiteral("gbProj__Excavations"));
+  auto* excav = groupBox(page, "gbProj__Excavations", "Excavation");
   auto* elay = new QFormLayout(excav);
   auto* modes = new QHBoxLayout;
   FExcavMode = new QButtonGroup(this);
@@ -636,8 +638,7 @@ QWidget* TtsProject::buildPrepWorkTab() {
     vehicle->addItem(QString::fromUtf8(v));
   lay->addWidget(excav);
 
-  auto* works = new QGroupBox(QString::fromUtf8("Travaux préparatoires"), page);
-  works->setObjectName(QStringLiteral("gb__PrepWorks"));
+  auto* works = groupBox(page, "gb__PrepWorks", "Travaux préparatoires");
   auto* wlay = new QGridLayout(works);
   taLCAPiles = buildPrepWorkTable("taLCAPiles", "Longueur [m]");
   taLCAShoring = buildPrepWorkTable("taLCAShoring", "Surface [m²]");
@@ -685,11 +686,9 @@ QWidget* TtsProject::buildPrepWorkTab() {
 }
 
 QWidget* TtsProject::buildQuickTab() {
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("ts__QuickCalc"));
+  auto* page = namedPage("ts__QuickCalc");
   auto* lay = new QVBoxLayout(page);
-  auto* mode = new QGroupBox(page);
-  mode->setObjectName(QStringLiteral("gbQuickCalcMode"));
+  auto* mode = groupBox(page, "gbQuickCalcMode", "");
   auto* mlay = new QHBoxLayout(mode);
   rg__QuickCalc = new QButtonGroup(this);
   mlay->addWidget(radio(mode, rg__QuickCalc, "rbQuickCalc0", "Calcul détaillé", 0));
@@ -706,8 +705,7 @@ QWidget* TtsProject::buildQuickTab() {
   const auto quick = [](TOrmaProject& p) -> TQuickParams& { return p.LCACalcOpts().quickParams; };
 
   // Internal walls and floors.
-  auto* internal = new QWidget;
-  internal->setObjectName(QStringLiteral("ts__Internal"));
+  auto* internal = namedPage("ts__Internal");
   auto* ilay = new QGridLayout(internal);
   // A box of radio buttons whose ids are the values of one quick parameter.
   struct TRadio {
@@ -718,8 +716,7 @@ QWidget* TtsProject::buildQuickTab() {
   const auto choiceBox = [this, internal](const char* name, const char* caption, QButtonGroup*& group,
                                           std::initializer_list<TRadio> buttons,
                                           std::function<void(TQuickParams&, int)> write) {
-    auto* box = new QGroupBox(QString::fromUtf8(caption), internal);
-    box->setObjectName(QLatin1String(name));
+    auto* box = groupBox(internal, name, caption);
     auto* boxLay = new QVBoxLayout(box);
     group = new QButtonGroup(this);
     for (const TRadio& r : buttons) boxLay->addWidget(radio(box, group, r.name, r.caption, r.id));
@@ -781,8 +778,7 @@ QWidget* TtsProject::buildQuickTab() {
   pages->addTab(internal, QString::fromUtf8("Intérieur"));
 
   // Unheated zones and underground.
-  auto* znh = new QWidget;
-  znh->setObjectName(QStringLiteral("ts__ZNHElements"));
+  auto* znh = namedPage("ts__ZNHElements");
   auto* zform = new QFormLayout(znh);
   zform->addRow(
       label(znh, "la__LCAQuickIntFloorAreaAgNH", "Dalles contre non chauffé [m²]"),
@@ -798,8 +794,7 @@ QWidget* TtsProject::buildQuickTab() {
   pages->addTab(znh, QString::fromUtf8("Zones non chauffées"));
 
   // Technical installations.
-  auto* tec = new QWidget;
-  tec->setObjectName(QStringLiteral("ts__Excavation"));
+  auto* tec = namedPage("ts__Excavation");
   auto* tform = new QFormLayout(tec);
   tform->addRow(label(tec, "la__LCAQuickPVArea", "Capteurs PV [m²]"),
                 numberEdit(tec, "enLCAQuickPVArea", false, 2,
@@ -812,8 +807,7 @@ QWidget* TtsProject::buildQuickTab() {
   pages->addTab(tec, QString::fromUtf8("Installations"));
 
   // Renovation.
-  auto* renov = new QWidget;
-  renov->setObjectName(QStringLiteral("ts__ECORenovation"));
+  auto* renov = namedPage("ts__ECORenovation");
   auto* rlay = new QVBoxLayout(renov);
   QGroupBox* degreeBox =
       radioGroup(renov, rg__ECORenDeg, "rg__ECORenDeg", "Degré de rénovation", {"Légère", "Moyen", "Grande"});
@@ -852,8 +846,7 @@ QWidget* TtsProject::buildQuickTab() {
 }
 
 QWidget* TtsProject::buildLuxTab() {
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("tsLCA__cnLux"));
+  auto* page = namedPage("tsLCA__cnLux");
   auto* form = new QFormLayout(page);
   edDateLenoz = new QDateEdit(page);
   edDateLenoz->setObjectName(QStringLiteral("edDateLenoz"));
@@ -872,11 +865,9 @@ QWidget* TtsProject::buildLuxTab() {
 }
 
 QWidget* TtsProject::buildPHBTab() {
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("ts__OrmaOptionsPHB"));
+  auto* page = namedPage("ts__OrmaOptionsPHB");
   auto* lay = new QVBoxLayout(page);
-  auto* params = new QGroupBox(QString::fromUtf8("Paramètres globaux"), page);
-  params->setObjectName(QStringLiteral("gb__GlobalPArams"));
+  auto* params = groupBox(page, "gb__GlobalPArams", "Paramètres globaux");
   auto* form = new QFormLayout(params);
   auto* normRow = new QHBoxLayout;
   rg__OrmaNorm = new QButtonGroup(this);
@@ -938,8 +929,7 @@ QWidget* TtsProject::buildPHBTab() {
   form->addRow(ck__ChangeMeteoFromAltitude);
   lay->addWidget(params);
 
-  auto* groups = new QGroupBox(QString::fromUtf8("Situations"), page);
-  groups->setObjectName(QStringLiteral("gb__Situations"));
+  auto* groups = groupBox(page, "gb__Situations", "Situations");
   auto* glay = new QVBoxLayout(groups);
   auto* buttons = new QHBoxLayout;
   for (auto [name, caption] : {std::pair{"bbSitu__Add", "Ajouter"}, std::pair{"bbSitu__Edit", "Modifier..."},
