@@ -98,23 +98,9 @@ bool TOMatdb_countryGroup::SameAs(const TOMatDBSubInfo* aSub) const {
   return aSub && SamePublishedValues(*aSub);
 }
 
-bool TOMatdb_geometry::HasSameValues(long double aThick, const QString& alength, const QString& awidth,
-                                     const QString& adesign) const {
-  return thick == aThick && length == alength && width == awidth && design == adesign;
-}
-
 bool TOMatdb_geometry::IsEmpty() const {
   return TrimBlanks(country).isEmpty() && thick == 0 && length.isEmpty() && width.isEmpty() &&
          design.isEmpty();
-}
-
-bool TOMatdb_thermal::HasSameValues(long double alambda_value, long double alambda_value_dry,
-                                    long double amu_min, long double amu_max, long double atherm_capa,
-                                    long double aW80_coef, long double aWf_coef, long double aA_coef,
-                                    long double aB_coef, long double aAllwd_Moisture) const {
-  return lambda_value == alambda_value && lambda_value_dry == alambda_value_dry && mu_min == amu_min &&
-         mu_max == amu_max && therm_capa == atherm_capa && W80_coef == aW80_coef && Wf_coef == aWf_coef &&
-         A_coef == aA_coef && B_coef == aB_coef && Allwd_Moisture == aAllwd_Moisture;
 }
 
 void TOMatdb_thermal::LoadPublishedFromXML(pugi::xml_node elem, int XMLVersion) {
@@ -125,15 +111,6 @@ void TOMatdb_thermal::LoadPublishedFromXML(pugi::xml_node elem, int XMLVersion) 
   const QString value = XMLReadAttrString(elem, kAirFlowResistivity, kMissing);
   if (value == kMissing) return;
   owner->PostLoadInfo() += kAirFlowResistivity + u':' + country + u':' + RemoveNulChars(value) + "\r\n";
-}
-
-bool TOMatdb_physical::HasSameValues(long double aMinElas, long double aMaxElas, long double aResCompMin,
-                                     long double aResTractMin, long double adensity, long double aPorosity,
-                                     const QString& aT, const QString& aCP, const QString& aWS,
-                                     const QString& aDS_TH) const {
-  return MinElas == aMinElas && MaxElas == aMaxElas && ResCompMin == aResCompMin &&
-         ResTractMin == aResTractMin && density == adensity && Porosity == aPorosity && T == aT &&
-         CP == aCP && WS == aWS && DS_TH == aDS_TH;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -206,28 +183,6 @@ void TOMatdb_security::LoadPublishedFromXML(pugi::xml_node elem, int XMLVersion)
 
 // ---------------------------------------------------------------------------------------------------------
 
-bool TOMatdb_acoustic::HasSameValues(long double an125, long double an250, long double an500,
-                                     long double an1000, long double an2000, long double an4000,
-                                     long double afree_space, long double aSD,
-                                     long double aair_flow_resistivity) const {
-  return n125 == an125 && n250 == an250 && n500 == an500 && n1000 == an1000 && n2000 == an2000 &&
-         n4000 == an4000 && free_space == afree_space && SD == aSD &&
-         air_flow_resistivity == aair_flow_resistivity;
-}
-
-bool TOMatdb_other::HasSameValues(long double aRademissivity, long double aRadabsorp,
-                                  long double ausetemplimit, const QString& aProductCode,
-                                  const QString& amaterialtype, long double aTargetPrice) const {
-  return Rademissivity == aRademissivity && Radabsorp == aRadabsorp && usetemplimit == ausetemplimit &&
-         ProductCode == aProductCode && materialtype == amaterialtype && TargetPrice == aTargetPrice;
-}
-
-bool TOMatdb_emission::HasSameValues(long double aTVOC, long double aFormaldehide, long double aAmmonia,
-                                     long double aCarginogenic) const {
-  return TVOC == aTVOC && Formaldehide == aFormaldehide && Ammonia == aAmmonia &&
-         Carginogenic == aCarginogenic;
-}
-
 void TOMatdb_emission::ResetProperty(const QString& propname) {
   if (propname.compare(QLatin1String("TVOC"), Qt::CaseInsensitive) == 0)
     TVOC = kEmissionNotMeasured;
@@ -235,20 +190,4 @@ void TOMatdb_emission::ResetProperty(const QString& propname) {
     Formaldehide = kEmissionNotMeasured;
   else
     TOMatdb_countryGroup::ResetProperty(propname);
-}
-
-bool TOMatdb_vgeometry::HasSameValues(long double aThick, long double aDensity) const {
-  return thick == aThick && density == aDensity;
-}
-
-bool TOMatdb_vthermal::HasSameValues(long double aU_value_without, long double aU_value_with,
-                                     long double aETA1, long double aETA2, long double aU24, long double aCM1,
-                                     long double aCM2, bool aMetalCaldding) const {
-  return U_value_without == aU_value_without && U_value_with == aU_value_with && ETA1 == aETA1 &&
-         ETA2 == aETA2 && U24 == aU24 && CM1 == aCM1 && CM2 == aCM2 && MetalCaldding == aMetalCaldding;
-}
-
-bool TOMatdb_vother::HasSameValues(long double aRademissivity, long double aRadabsorp,
-                                   const QString& aProductCode) const {
-  return Rademissivity == aRademissivity && Radabsorp == aRadabsorp && ProductCode == aProductCode;
 }

@@ -3,8 +3,9 @@
 // The per-country property groups of layers (geometry, thermal, physical, fire safety, acoustic, other,
 // indoor emissions) and of component variations (vgeometry, vthermal, vacoustic, vother). Every group
 // entry carries its country code first (empty: the entry for all other countries); its holder chooses the
-// entry for a country by the selection rules of TOMatDBBase and sets it by its add… operations, which use
-// HasSameValues to recognise values equal to the entry without country.
+// entry for a country by the selection rules of TOMatDBBase and sets it by its add… operations, which
+// compare the given values with those of the entry without country (a country with the same values gets
+// no entry of its own).
 //
 // Two entries are the same (SameAs) when they are of the same class and every published value is equal:
 // codes and texts with case, numbers exactly.
@@ -27,8 +28,6 @@ class TOMatdb_geometry : public TOMatdb_countryGroup {
   using TOMatdb_countryGroup::TOMatdb_countryGroup;
   long double thick = 0;  // mm
   QString length, width, design;
-  bool HasSameValues(long double aThick, const QString& alength, const QString& awidth,
-                     const QString& adesign) const;
   // A blank code, no thickness, no texts.
   bool IsEmpty() const override;
 };
@@ -39,10 +38,6 @@ class TOMatdb_thermal : public TOMatdb_countryGroup {
   using TOMatdb_countryGroup::TOMatdb_countryGroup;
   long double lambda_value = 0, lambda_value_dry = 0, mu_min = 0, mu_max = 0, therm_capa = 0, W80_coef = 0,
               Wf_coef = 0, A_coef = 0, B_coef = 0, Allwd_Moisture = 0;
-  bool HasSameValues(long double alambda_value, long double alambda_value_dry, long double amu_min,
-                     long double amu_max, long double atherm_capa, long double aW80_coef,
-                     long double aWf_coef, long double aA_coef, long double aB_coef,
-                     long double aAllwd_Moisture) const;
   // Files before XML version 2 kept the air flow resistivity here: the entry notes it to its owner as the
   // line "air_flow_resistivity:" country ":" value, for the layer to move into its acoustic group.
   void LoadPublishedFromXML(pugi::xml_node elem, int XMLVersion) override;
@@ -56,9 +51,6 @@ class TOMatdb_physical : public TOMatdb_countryGroup {
   QString T, CP, WS;
   long double Porosity = 0;
   QString DS_TH;
-  bool HasSameValues(long double aMinElas, long double aMaxElas, long double aResCompMin,
-                     long double aResTractMin, long double adensity, long double aPorosity, const QString& aT,
-                     const QString& aCP, const QString& aWS, const QString& aDS_TH) const;
 };
 
 // Fire classification texts.
@@ -91,9 +83,6 @@ class TOMatdb_acoustic : public TOMatdb_countryGroup {
   using TOMatdb_countryGroup::TOMatdb_countryGroup;
   long double n125 = 0, n250 = 0, n500 = 0, n1000 = 0, n2000 = 0, n4000 = 0, free_space = 0, SD = 0,
               air_flow_resistivity = 0;
-  bool HasSameValues(long double an125, long double an250, long double an500, long double an1000,
-                     long double an2000, long double an4000, long double afree_space, long double aSD,
-                     long double aair_flow_resistivity) const;
 };
 
 class TOMatdb_other : public TOMatdb_countryGroup {
@@ -103,9 +92,6 @@ class TOMatdb_other : public TOMatdb_countryGroup {
   long double Rademissivity = 0, Radabsorp = 0, usetemplimit = 0;
   QString ProductCode, materialtype;
   long double TargetPrice = 0;
-  bool HasSameValues(long double aRademissivity, long double aRadabsorp, long double ausetemplimit,
-                     const QString& aProductCode, const QString& amaterialtype,
-                     long double aTargetPrice) const;
 };
 
 // An emissivity is a fraction from 0 to 1 (0: not given). A percentage (90) or any other value is none:
@@ -122,8 +108,6 @@ class TOMatdb_emission : public TOMatdb_countryGroup {
  public:
   using TOMatdb_countryGroup::TOMatdb_countryGroup;
   long double TVOC = 0, Formaldehide = 0, Ammonia = 0, Carginogenic = 0;
-  bool HasSameValues(long double aTVOC, long double aFormaldehide, long double aAmmonia,
-                     long double aCarginogenic) const;
   // TVOC and Formaldehide reset to kEmissionNotMeasured, the others to their hard default.
   void ResetProperty(const QString& propname) override;
 };
@@ -133,7 +117,6 @@ class TOMatdb_vgeometry : public TOMatdb_countryGroup {
  public:
   using TOMatdb_countryGroup::TOMatdb_countryGroup;
   long double thick = 0, density = 0;
-  bool HasSameValues(long double aThick, long double aDensity) const;
 };
 
 class TOMatdb_vthermal : public TOMatdb_countryGroup {
@@ -142,9 +125,6 @@ class TOMatdb_vthermal : public TOMatdb_countryGroup {
   using TOMatdb_countryGroup::TOMatdb_countryGroup;
   long double U_value_without = 0, U_value_with = 0, ETA1 = 0, ETA2 = 0, U24 = 0, CM1 = 0, CM2 = 0;
   bool MetalCaldding = false;
-  bool HasSameValues(long double aU_value_without, long double aU_value_with, long double aETA1,
-                     long double aETA2, long double aU24, long double aCM1, long double aCM2,
-                     bool aMetalCaldding) const;
 };
 
 class TOMatdb_vacoustic : public TOMatdb_countryGroup {
@@ -162,5 +142,4 @@ class TOMatdb_vother : public TOMatdb_countryGroup {
   using TOMatdb_countryGroup::TOMatdb_countryGroup;
   QString ProductCode;
   long double Rademissivity = 0, Radabsorp = 0;
-  bool HasSameValues(long double aRademissivity, long double aRadabsorp, const QString& aProductCode) const;
 };

@@ -28,6 +28,36 @@ T* countryItem(const TArrayOfOMatDB& items, const QString& acountry) {
   return static_cast<T*>(TOMatDBBase::GetCountryItem(items, acountry));
 }
 
+// A field of a group entry and the value an adder gives it.
+template <class M, class V>
+struct TFieldValue {
+  M field;
+  V value;
+};
+
+template <class M, class V>
+TFieldValue<M, V> fieldValue(M field, const V& value) {
+  return {field, value};
+}
+
+// What an adder hands to AddCountryItem: whether an entry of class T holds these values, and how to set them.
+struct TCountryValues {
+  std::function<bool(const TOMatDBBase&)> same;
+  std::function<void(TOMatDBBase&)> set;
+};
+
+template <class T, class... F>
+TCountryValues countryValues(F... fields) {
+  return {[=](const TOMatDBBase& e) {
+            const auto& entry = static_cast<const T&>(e);
+            return ((entry.*(fields.field) == fields.value) && ...);
+          },
+          [=](TOMatDBBase& e) {
+            auto& entry = static_cast<T&>(e);
+            ((entry.*(fields.field) = fields.value), ...);
+          }};
+}
+
 bool anyCodeOf(const TLCADataVersionLCACode& codes, TLCADataBase db) {
   for (int dv = 0; dv < LCADataVersionCount; ++dv) {
     if (IsDataVersionOfDatabase(TLCADataVersion(dv), db) && !codes[std::size_t(dv)].isEmpty()) return true;
@@ -304,129 +334,69 @@ int TOMatdb_layer::addGeometry(const QString& acountry, long double aThick, cons
     DeleteArrayItem(geometry, IndexOfGeometry(TrimBlanks(acountry).toUpper()));
     return -1;
   }
-  return AddCountryItem(
-      geometry, TOMatdb_geometry::StaticClass(), acountry,
-      [&](const TOMatDBBase& e) {
-        return static_cast<const TOMatdb_geometry&>(e).HasSameValues(aThick, l, w, d);
-      },
-      [&](TOMatDBBase& e) {
-        auto& g = static_cast<TOMatdb_geometry&>(e);
-        g.thick = aThick;
-        g.length = l;
-        g.width = w;
-        g.design = d;
-      });
+  using G = TOMatdb_geometry;
+  const TCountryValues values = countryValues<G>(fieldValue(&G::thick, aThick), fieldValue(&G::length, l),
+                                                 fieldValue(&G::width, w), fieldValue(&G::design, d));
+  return AddCountryItem(geometry, G::StaticClass(), acountry, values.same, values.set);
 }
 
 int TOMatdb_layer::addThermal(const QString& acountry, long double alambda_value,
                               long double alambda_value_dry, long double amu_min, long double amu_max,
                               long double atherm_capa, long double aW80_coef, long double aWf_coef,
                               long double aA_coef, long double aB_coef, long double aAllwd_Moisture) {
-  return AddCountryItem(
-      thermal, TOMatdb_thermal::StaticClass(), acountry,
-      [&](const TOMatDBBase& e) {
-        return static_cast<const TOMatdb_thermal&>(e).HasSameValues(alambda_value, alambda_value_dry, amu_min,
-                                                                    amu_max, atherm_capa, aW80_coef, aWf_coef,
-                                                                    aA_coef, aB_coef, aAllwd_Moisture);
-      },
-      [&](TOMatDBBase& e) {
-        auto& t = static_cast<TOMatdb_thermal&>(e);
-        t.lambda_value = alambda_value;
-        t.lambda_value_dry = alambda_value_dry;
-        t.mu_min = amu_min;
-        t.mu_max = amu_max;
-        t.therm_capa = atherm_capa;
-        t.W80_coef = aW80_coef;
-        t.Wf_coef = aWf_coef;
-        t.A_coef = aA_coef;
-        t.B_coef = aB_coef;
-        t.Allwd_Moisture = aAllwd_Moisture;
-      });
+  using G = TOMatdb_thermal;
+  const TCountryValues values = countryValues<G>(
+      fieldValue(&G::lambda_value, alambda_value), fieldValue(&G::lambda_value_dry, alambda_value_dry),
+      fieldValue(&G::mu_min, amu_min), fieldValue(&G::mu_max, amu_max),
+      fieldValue(&G::therm_capa, atherm_capa), fieldValue(&G::W80_coef, aW80_coef),
+      fieldValue(&G::Wf_coef, aWf_coef), fieldValue(&G::A_coef, aA_coef), fieldValue(&G::B_coef, aB_coef),
+      fieldValue(&G::Allwd_Moisture, aAllwd_Moisture));
+  return AddCountryItem(thermal, G::StaticClass(), acountry, values.same, values.set);
 }
 
 int TOMatdb_layer::addPhysical(const QString& acountry, long double aMinElas, long double aMaxElas,
                                long double aResCompMin, long double aResTractMin, long double adensity,
                                long double aPorosity, const QString& aT, const QString& aCP,
                                const QString& aWS, const QString& aDS_TH) {
-  return AddCountryItem(
-      physical, TOMatdb_physical::StaticClass(), acountry,
-      [&](const TOMatDBBase& e) {
-        return static_cast<const TOMatdb_physical&>(e).HasSameValues(
-            aMinElas, aMaxElas, aResCompMin, aResTractMin, adensity, aPorosity, aT, aCP, aWS, aDS_TH);
-      },
-      [&](TOMatDBBase& e) {
-        auto& p = static_cast<TOMatdb_physical&>(e);
-        p.MinElas = aMinElas;
-        p.MaxElas = aMaxElas;
-        p.ResCompMin = aResCompMin;
-        p.ResTractMin = aResTractMin;
-        p.density = adensity;
-        p.Porosity = aPorosity;
-        p.T = aT;
-        p.CP = aCP;
-        p.WS = aWS;
-        p.DS_TH = aDS_TH;
-      });
+  using G = TOMatdb_physical;
+  const TCountryValues values = countryValues<G>(
+      fieldValue(&G::MinElas, aMinElas), fieldValue(&G::MaxElas, aMaxElas),
+      fieldValue(&G::ResCompMin, aResCompMin), fieldValue(&G::ResTractMin, aResTractMin),
+      fieldValue(&G::density, adensity), fieldValue(&G::Porosity, aPorosity), fieldValue(&G::T, aT),
+      fieldValue(&G::CP, aCP), fieldValue(&G::WS, aWS), fieldValue(&G::DS_TH, aDS_TH));
+  return AddCountryItem(physical, G::StaticClass(), acountry, values.same, values.set);
 }
 
 int TOMatdb_layer::addAcoustic(const QString& acountry, long double an125, long double an250,
                                long double an500, long double an1000, long double an2000, long double an4000,
                                long double afree_space, long double aSD, long double aair_flow_resistivity) {
-  return AddCountryItem(
-      acoustic, TOMatdb_acoustic::StaticClass(), acountry,
-      [&](const TOMatDBBase& e) {
-        return static_cast<const TOMatdb_acoustic&>(e).HasSameValues(
-            an125, an250, an500, an1000, an2000, an4000, afree_space, aSD, aair_flow_resistivity);
-      },
-      [&](TOMatDBBase& e) {
-        auto& a = static_cast<TOMatdb_acoustic&>(e);
-        a.n125 = an125;
-        a.n250 = an250;
-        a.n500 = an500;
-        a.n1000 = an1000;
-        a.n2000 = an2000;
-        a.n4000 = an4000;
-        a.free_space = afree_space;
-        a.SD = aSD;
-        a.air_flow_resistivity = aair_flow_resistivity;
-      });
+  using G = TOMatdb_acoustic;
+  const TCountryValues values =
+      countryValues<G>(fieldValue(&G::n125, an125), fieldValue(&G::n250, an250), fieldValue(&G::n500, an500),
+                       fieldValue(&G::n1000, an1000), fieldValue(&G::n2000, an2000),
+                       fieldValue(&G::n4000, an4000), fieldValue(&G::free_space, afree_space),
+                       fieldValue(&G::SD, aSD), fieldValue(&G::air_flow_resistivity, aair_flow_resistivity));
+  return AddCountryItem(acoustic, G::StaticClass(), acountry, values.same, values.set);
 }
 
 int TOMatdb_layer::addOther(const QString& acountry, long double aRademissivity, long double aRadabsorp,
                             long double ausetemplimit, const QString& aProductCode,
                             const QString& amaterialtype, long double aTargetPrice) {
-  return AddCountryItem(
-      other, TOMatdb_other::StaticClass(), acountry,
-      [&](const TOMatDBBase& e) {
-        return static_cast<const TOMatdb_other&>(e).HasSameValues(aRademissivity, aRadabsorp, ausetemplimit,
-                                                                  aProductCode, amaterialtype, aTargetPrice);
-      },
-      [&](TOMatDBBase& e) {
-        auto& o = static_cast<TOMatdb_other&>(e);
-        o.Rademissivity = aRademissivity;
-        o.Radabsorp = aRadabsorp;
-        o.usetemplimit = ausetemplimit;
-        o.ProductCode = aProductCode;
-        o.materialtype = amaterialtype;
-        o.TargetPrice = aTargetPrice;
-      });
+  using G = TOMatdb_other;
+  const TCountryValues values = countryValues<G>(
+      fieldValue(&G::Rademissivity, aRademissivity), fieldValue(&G::Radabsorp, aRadabsorp),
+      fieldValue(&G::usetemplimit, ausetemplimit), fieldValue(&G::ProductCode, aProductCode),
+      fieldValue(&G::materialtype, amaterialtype), fieldValue(&G::TargetPrice, aTargetPrice));
+  return AddCountryItem(other, G::StaticClass(), acountry, values.same, values.set);
 }
 
 int TOMatdb_layer::addemission(const QString& acountry, long double aTVOC, long double aFormaldehide,
                                long double aAmmonia, long double aCarginogenic) {
-  return AddCountryItem(
-      emission, TOMatdb_emission::StaticClass(), acountry,
-      [&](const TOMatDBBase& e) {
-        return static_cast<const TOMatdb_emission&>(e).HasSameValues(aTVOC, aFormaldehide, aAmmonia,
-                                                                     aCarginogenic);
-      },
-      [&](TOMatDBBase& e) {
-        auto& m = static_cast<TOMatdb_emission&>(e);
-        m.TVOC = aTVOC;
-        m.Formaldehide = aFormaldehide;
-        m.Ammonia = aAmmonia;
-        m.Carginogenic = aCarginogenic;
-      });
+  using G = TOMatdb_emission;
+  const TCountryValues values =
+      countryValues<G>(fieldValue(&G::TVOC, aTVOC), fieldValue(&G::Formaldehide, aFormaldehide),
+                       fieldValue(&G::Ammonia, aAmmonia), fieldValue(&G::Carginogenic, aCarginogenic));
+  return AddCountryItem(emission, G::StaticClass(), acountry, values.same, values.set);
 }
 
 QString TOMatdb_layer::GetLuxInsulation() const {
@@ -509,53 +479,30 @@ TOMatdb_vother* TOMatdb_variation::GetOtherInfo(const QString& c) const {
 
 int TOMatdb_variation::addGeometry(const QString& acountry, long double aThick, long double aDensity) {
   if (!(aThick > 0)) return -1;
-  return AddCountryItem(
-      geometry, TOMatdb_vgeometry::StaticClass(), acountry,
-      [&](const TOMatDBBase& e) {
-        return static_cast<const TOMatdb_vgeometry&>(e).HasSameValues(aThick, aDensity);
-      },
-      [&](TOMatDBBase& e) {
-        auto& g = static_cast<TOMatdb_vgeometry&>(e);
-        g.thick = aThick;
-        g.density = aDensity;
-      });
+  using G = TOMatdb_vgeometry;
+  const TCountryValues values =
+      countryValues<G>(fieldValue(&G::thick, aThick), fieldValue(&G::density, aDensity));
+  return AddCountryItem(geometry, G::StaticClass(), acountry, values.same, values.set);
 }
 
 int TOMatdb_variation::addThermal(const QString& acountry, long double aU_value_without,
                                   long double aU_value_with, long double aETA1, long double aETA2,
                                   long double aU24, long double aCM1, long double aCM2, bool aMetalCaldding) {
-  return AddCountryItem(
-      thermal, TOMatdb_vthermal::StaticClass(), acountry,
-      [&](const TOMatDBBase& e) {
-        return static_cast<const TOMatdb_vthermal&>(e).HasSameValues(aU_value_without, aU_value_with, aETA1,
-                                                                     aETA2, aU24, aCM1, aCM2, aMetalCaldding);
-      },
-      [&](TOMatDBBase& e) {
-        auto& t = static_cast<TOMatdb_vthermal&>(e);
-        t.U_value_without = aU_value_without;
-        t.U_value_with = aU_value_with;
-        t.ETA1 = aETA1;
-        t.ETA2 = aETA2;
-        t.U24 = aU24;
-        t.CM1 = aCM1;
-        t.CM2 = aCM2;
-        t.MetalCaldding = aMetalCaldding;
-      });
+  using G = TOMatdb_vthermal;
+  const TCountryValues values = countryValues<G>(
+      fieldValue(&G::U_value_without, aU_value_without), fieldValue(&G::U_value_with, aU_value_with),
+      fieldValue(&G::ETA1, aETA1), fieldValue(&G::ETA2, aETA2), fieldValue(&G::U24, aU24),
+      fieldValue(&G::CM1, aCM1), fieldValue(&G::CM2, aCM2), fieldValue(&G::MetalCaldding, aMetalCaldding));
+  return AddCountryItem(thermal, G::StaticClass(), acountry, values.same, values.set);
 }
 
 int TOMatdb_variation::addOther(const QString& acountry, long double aRademissivity, long double aRadabsorp,
                                 const QString& aProductCode) {
-  return AddCountryItem(
-      other, TOMatdb_vother::StaticClass(), acountry,
-      [&](const TOMatDBBase& e) {
-        return static_cast<const TOMatdb_vother&>(e).HasSameValues(aRademissivity, aRadabsorp, aProductCode);
-      },
-      [&](TOMatDBBase& e) {
-        auto& o = static_cast<TOMatdb_vother&>(e);
-        o.Rademissivity = aRademissivity;
-        o.Radabsorp = aRadabsorp;
-        o.ProductCode = aProductCode;
-      });
+  using G = TOMatdb_vother;
+  const TCountryValues values =
+      countryValues<G>(fieldValue(&G::Rademissivity, aRademissivity), fieldValue(&G::Radabsorp, aRadabsorp),
+                       fieldValue(&G::ProductCode, aProductCode));
+  return AddCountryItem(other, G::StaticClass(), acountry, values.same, values.set);
 }
 
 void TOMatdb_variation::AddLCIA(long double /*aUBP*/, long double /*aCED*/, long double /*aNRE*/,

@@ -92,8 +92,6 @@ TEST(MatDBGroups, Comparisons) {
   b.Allwd_Moisture = 1e-18L;
   EXPECT_FALSE(a.SameAs(&b));  // exactly
   EXPECT_FALSE(a.SameAs(nullptr));
-  EXPECT_TRUE(a.HasSameValues(0.04L, 0, 0, 0, 0, 0, 0, 0, 0, 0));
-  EXPECT_FALSE(a.HasSameValues(0.04L, 0, 0, 0, 0, 0, 0, 0, 0, 1));
 
   TOMatdb_geometry g;
   TOMatdb_vgeometry vg;
@@ -109,10 +107,6 @@ TEST(MatDBGroups, Comparisons) {
   EXPECT_FALSE(va1.SameAs(&va2));
   va2.lang = "fr";
   EXPECT_TRUE(va1.SameAs(&va2));
-  TOMatdb_other o;
-  o.ProductCode = "P";
-  EXPECT_TRUE(o.HasSameValues(0, 0, 0, "P", "", 0));
-  EXPECT_FALSE(o.HasSameValues(0, 0, 0, "p", "", 0));
 }
 
 TEST(MatDBGroups, ResetsAndEmptiness) {

@@ -136,6 +136,17 @@ TEST(MatDBLayers, PerCountryAdders) {
   EXPECT_EQ(l.addemission("CH", 1, 2, 3, 4), 0);
   EXPECT_EQ(l.GetEmissionInfo("FR")->TVOC, 1);
   EXPECT_EQ(l.GetSecurityInfo("CH"), nullptr);
+  // A country whose values equal the generic entry's, numbers exactly and texts with case, gets no entry of
+  // its own.
+  TOMatdb_layer m;
+  ASSERT_EQ(m.addThermal("", 0.04L, 0, 0, 0, 0, 0, 0, 0, 0, 0), 0);
+  EXPECT_EQ(m.addThermal("CH", 0.04L, 0, 0, 0, 0, 0, 0, 0, 0, 0), 0);
+  EXPECT_EQ(m.addThermal("DE", 0.04L, 0, 0, 0, 0, 0, 0, 0, 0, 1e-18L), 1);
+  ASSERT_EQ(m.addOther("", 0, 0, 0, "P", "", 0), 0);
+  EXPECT_EQ(m.addOther("CH", 0, 0, 0, "P", "", 0), 0);
+  EXPECT_EQ(m.addOther("FR", 0, 0, 0, "p", "", 0), 1);
+  EXPECT_EQ(m.thermal.size(), 2u);
+  EXPECT_EQ(m.other.size(), 2u);
 
   TOMatdb_variation v;
   EXPECT_EQ(v.addGeometry("CH", 0, 2400), -1);
