@@ -158,20 +158,25 @@ void DrawFasteners(QPainter& canvas, const QRect& cell, const TMatLayer& layer, 
   }
 }
 
-void DrawCell(QPainter& canvas, const QRect& cell, const TMaterial& mat, const TMatLayer* layer) {
+// A cell of a material of the group (isAir: an air layer) and its layer's marks.
+void DrawCell(QPainter& canvas, const QRect& cell, TMaterialsDBGroupKind group, bool isAir,
+              const TMatLayer* layer) {
   const double shade = layer && layer->OtherOptions.contains(layOptNotRenewed) ? NotRenewedShade : 0;
-  const TMaterialsDBGroupKind group = mat.GroupKind();
   canvas.fillRect(cell, ShadeColor(ColorOfBGR(GroupKindColor(group)), shade));
   canvas.setPen(QPen(Qt::black, 1));
   canvas.setBrush(QBrush(ShadeColor(Qt::black, shade), BrushStyleOfHatch(GroupKindHatch(group))));
   canvas.drawRect(cell.adjusted(0, 0, -1, -1));
   if (!layer) return;
-  if (mat.IsAir() && layer->AirOption != airStatic) {
+  if (isAir && layer->AirOption != airStatic) {
     DrawAirWaves(canvas, cell, int(layer->AirOption));
   } else if (layer->OtherOptions.contains(layOptIntegratedHeating) || layer->AirVoidsLevel != airVo_none) {
     DrawHeatingAndVoids(canvas, cell, *layer, shade);
   }
   if (IsMechFastenerValid(layer->MechFastener)) DrawFasteners(canvas, cell, *layer, shade);
+}
+
+void DrawCell(QPainter& canvas, const QRect& cell, const TMaterial& mat, const TMatLayer* layer) {
+  DrawCell(canvas, cell, mat.GroupKind(), mat.IsAir(), layer);
 }
 
 // Steps of 10^n, halved when the range holds fewer than five of them.
@@ -514,6 +519,39 @@ void DrawMaterialRect(const TMaterial* material, QPainter& canvas, const QRect& 
   canvas.setPen(Qt::NoPen);
   canvas.setBrush(QBrush(Qt::black, BrushStyleOfHatch(GroupKindHatch(group))));
   canvas.drawRect(rect);
+  canvas.restore();
+}
+
+void DrawMarkSample(QPainter& canvas, const QRect& rect, TDrawingMark mark) {
+  TMatLayer layer;
+  TMaterialsDBGroupKind group = mdbGrpMasonry;
+  bool isAir = false;
+  switch (mark) {
+    case TDrawingMark::integratedHeating:
+      group = mdbGrpMortar;
+      layer.OtherOptions.include(layOptIntegratedHeating);
+      break;
+    case TDrawingMark::notRenewed:
+      layer.OtherOptions.include(layOptNotRenewed);
+      break;
+    case TDrawingMark::airVoids:
+      group = mdbGrpInsulation;
+      layer.AirVoidsLevel = airVo_Circulation;
+      break;
+    case TDrawingMark::ventilatedAir:
+      group = mdbGrpAir;
+      isAir = true;
+      layer.AirOption = airStrongVentilExt;
+      break;
+    case TDrawingMark::fasteners:
+      group = mdbGrpInsulation;
+      layer.MechFastener.MeFaType = mfChi;
+      layer.MechFastener.MeFaChi = 1;
+      layer.MechFastener.MeFaNumPerM2 = 1;
+      break;
+  }
+  canvas.save();
+  DrawCell(canvas, rect, group, isAir, &layer);
   canvas.restore();
 }
 

@@ -115,6 +115,11 @@ QPoint UnturnedPoint(const QPoint& pixel, int w, int h, TParentEnveloppeType env
 // Fills the rectangle with the colour and hatch of the material's group (nothing for no material).
 void DrawMaterialRect(const TMaterial* material, QPainter& canvas, const QRect& rect);
 
+// The marks of the construction drawing that the construction report's legend explains.
+enum class TDrawingMark : std::uint8_t { integratedHeating, notRenewed, airVoids, ventilatedAir, fasteners };
+// A sample layer carrying the mark, drawn into the rectangle as the construction drawing draws such a layer.
+void DrawMarkSample(QPainter& canvas, const QRect& rect, TDrawingMark mark);
+
 // The scale of an axis of the Glaser diagram: major step and the limits, multiples of the step.
 struct TGlaserAxis {
   double step = 1, bottom = 0, top = 1;

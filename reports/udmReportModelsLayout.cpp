@@ -1017,21 +1017,42 @@ void TdmReportModels::buildReport() {
       return false;
     };
     pageFurniture(pg.pageHeader(kLogoSize + 3), QStringLiteral("3"));
-    TReportBand& b = pg.addBand(QStringLiteral("baLegend"), 40);
-    sectionTitle(b, QStringLiteral("meLegend__RptLegendTitle"), QStringLiteral("Légende des constructions"));
-    const char* const lines[][2] = {
-        {"meLegHeat__RptLegendHeating", "Un ou plusieurs cercle rouge indique un élement chauffant integré."},
-        {"meLegRenov__RptLegendRenovation",
+    struct LegendLine {
+      const char* picture;
+      TDrawingMark mark;
+      const char* name;
+      const char* text;
+    };
+    static const LegendLine lines[] = {
+        {"imLegHeat", TDrawingMark::integratedHeating, "meLegHeat__RptLegendHeating",
+         "Un ou plusieurs cercle rouge indique un élement chauffant integré."},
+        {"imLegRenov", TDrawingMark::notRenewed, "meLegRenov__RptLegendRenovation",
          "Une couche grisée et plus claire indique une couche hors rénovation."},
-        {"meLegVoids__RptLegendAirVoids", "Une couche avec des triangles blancs indique des vides d'aire."},
-        {"meLegVent__RptLegendVentilated", "Une couche d'air hachurée indique une couche d'air ventilée."},
-        {"meLegFix__RptLegendFasteners",
+        {"imLegVoids", TDrawingMark::airVoids, "meLegVoids__RptLegendAirVoids",
+         "Une couche avec des triangles blancs indique des vides d'aire."},
+        {"imLegVent", TDrawingMark::ventilatedAir, "meLegVent__RptLegendVentilated",
+         "Une couche d'air hachurée indique une couche d'air ventilée."},
+        {"imLegFix", TDrawingMark::fasteners, "meLegFix__RptLegendFasteners",
          "Une couche avec des triangles gris horizontaux partant de l'exterieur indique des fixations "
          "mécanique."}};
+    // Each text beside a sample of its mark, drawn as the construction pictures draw it.
+    constexpr double sampleW = 12, sampleH = 8, lineH = sampleH + 2, textX = sampleW + 4;
+    constexpr int samplePixelsW = 48, samplePixelsH = 32;
+    TReportBand& b = pg.addBand(QStringLiteral("baLegend"), 9 + lineH * double(std::size(lines)));
+    sectionTitle(b, QStringLiteral("meLegend__RptLegendTitle"), QStringLiteral("Légende des constructions"));
     double y = 9;
-    for (const auto& l : lines) {
-      memo(b, QString::fromLatin1(l[0]), {0, y, kWidth, kRow}, QString::fromUtf8(l[1]));
-      y += kRow + 1;
+    for (const LegendLine& l : lines) {
+      TReportObject& sample = b.addPicture(QString::fromLatin1(l.picture), {0, y, sampleW, sampleH});
+      sample.draw = [mark = l.mark](QPainter& p, const QRectF& target, const TReportContext&) {
+        p.save();
+        p.translate(target.topLeft());
+        p.scale(target.width() / samplePixelsW, target.height() / samplePixelsH);
+        DrawMarkSample(p, QRect(0, 0, samplePixelsW, samplePixelsH), mark);
+        p.restore();
+      };
+      memo(b, QString::fromLatin1(l.name), {textX, y + (sampleH - kRow) / 2, kWidth - textX, kRow},
+           QString::fromUtf8(l.text));
+      y += lineH;
     }
   }
 

@@ -256,6 +256,51 @@ TEST_F(Drawing, MarksOfVentilationHeatingAndFasteners) {
   EXPECT_EQ(count(0, heating), 0);
 }
 
+// The samples of the report's legend carry the mark they explain, as the cross-section draws it, and no
+// other.
+TEST_F(Drawing, LegendSamplesCarryTheirMarkOnly) {
+  const QRgb wave = Rgb(46, 190, 197), heating = Rgb(249, 44, 0), fastener = Rgb(192, 242, 255),
+             voidMark = Rgb(34, 34, 255), masonry = GroupRgb(mdbGrpMasonry),
+             masonryKept = GroupRgb(mdbGrpMasonry, NotRenewedShade);
+  struct Case {
+    TDrawingMark mark;
+    const char* name;
+    QRgb shown;
+  };
+  const Case cases[] = {{TDrawingMark::integratedHeating, "heating", heating},
+                        {TDrawingMark::notRenewed, "not_renewed", masonryKept},
+                        {TDrawingMark::airVoids, "air_voids", voidMark},
+                        {TDrawingMark::ventilatedAir, "ventilated", wave},
+                        {TDrawingMark::fasteners, "fasteners", fastener}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QImage image = NewImage(60, 40);
+    {
+      QPainter painter(&image);
+      painter.translate(5, 3);
+      DrawMarkSample(painter, QRect(0, 0, 48, 32), c.mark);
+      EXPECT_EQ(painter.transform(), QTransform::fromTranslate(5, 3));  // the painter as it was
+    }
+    Save(image, ("legend_sample_" + std::string(c.name)).c_str());
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
+    EXPECT_GT(counts[c.shown], 0);
+    for (const QRgb other : {wave, heating, fastener, voidMark, masonryKept}) {
+      if (other != c.shown) {
+        EXPECT_EQ(counts[other], 0) << std::hex << other;
+      }
+    }
+    // Only the layer kept from before the renovation is drawn lighter than its material.
+    if (c.mark == TDrawingMark::notRenewed) {
+      EXPECT_EQ(counts[masonry], 0);
+    }
+    // Nothing outside the rectangle.
+    EXPECT_EQ(image.pixel(2, 2), QColor(Qt::gray).rgb());
+    EXPECT_EQ(image.pixel(56, 37), QColor(Qt::gray).rgb());
+  }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Glaser diagram
 
