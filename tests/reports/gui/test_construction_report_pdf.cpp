@@ -159,6 +159,17 @@ TEST(ConstructionReportPdf, SampleHouseValuesAndVerdictsReadBack) {
   }
   for (int i = 0; i < project->WindowsCount(); ++i)
     EXPECT_TRUE(text.contains(project->Windows(i)->FName + QStringLiteral(" - (F%1)").arg(i + 1)));
+  // The legend page shows a drawn sample beside each of its texts.
+  const auto legend = std::find_if(pages.pages.begin(), pages.pages.end(), [](const TReportPreparedPage& p) {
+    return p.texts().contains(QString::fromUtf8("Légende des constructions"));
+  });
+  ASSERT_NE(legend, pages.pages.end());
+  for (const char* name : {"imLegHeat", "imLegRenov", "imLegVoids", "imLegVent", "imLegFix"}) {
+    const auto samples = legend->itemsNamed(QString::fromLatin1(name));
+    ASSERT_EQ(samples.size(), 1u) << name;
+    EXPECT_EQ(samples[0]->kind, TReportItemKind::Picture) << name;
+    EXPECT_GT(samples[0]->picture.size(), 0u) << name;  // something was drawn
+  }
   QLocale::setDefault(before);
 }
 
