@@ -307,8 +307,10 @@ class TConstruction {
   // The text of that "construction" element, indented by two blanks, without XML declaration.
   QString SaveToXMLStr() const;
   // Replaces the sections by those of a "construction" element, the first section getting proportion 1
-  // and the others their share relative to it. False, leaving no sections, for no element, a section
-  // whose share is missing or not above 0, or a layer whose material the registry does not know.
+  // and the others their share relative to it (none when a later section has no "areaPercent"); a layer
+  // whose material the registry does not know is kept without a material. False, leaving no sections, for
+  // no element, a first section whose share is missing or not above 0, or a share that is not a number
+  // or below 0.
   bool LoadFromXML(pugi::xml_node it, const TMaterialResolver* materialList);
 
   // ---- Dynamic thermal characteristics for the daily period (uConstructionDynamic.cpp)

@@ -26,10 +26,11 @@ QString EscapeCaption(const QString& caption) {
   return EscapeString(TrimBlanks(caption), ConsEscapeChar, TSysCharSet(), MakeCharSet(CaptionEscapedChars));
 }
 
-// A number of the construction string: it parses and is finite.
+// A number of the construction string: it parses and is finite also in double precision, which the
+// calculation works in.
 bool ReadNumber(const QString& text, long double& value) {
   long double v = 0;
-  if (!TryStrToFloatDot(TrimBlanks(text), v) || !std::isfinite(v)) return false;
+  if (!TryStrToFloatDot(TrimBlanks(text), v) || !std::isfinite(double(v))) return false;
   value = v;
   return true;
 }
@@ -593,16 +594,23 @@ void MatSectionsToXML(const TMatSections& sections, pugi::xml_node parent) {
 
 bool XMLToMatSection(pugi::xml_node element, const TMaterialResolver* registry, TMatSection& section,
                      long double divisor) {
+  if (!ValidShare(divisor)) return false;
+  // A section without a share has none, as the writer's "0" says; a share that is no number or below 0 is
+  // damage.
   long double share = 0;
-  if (!ValidShare(divisor) || !TryChildReal(element, "areaPercent", share) || !ValidShare(share))
-    return false;
+  if (XMLFindPath(element, "areaPercent") && !TryChildReal(element, "areaPercent", share)) return false;
+  if (share < 0) return false;
+  const long double proportion = share / divisor;
+  if (!std::isfinite(double(proportion))) return false;
   section.offset = ChildReal(element, "offset");
-  section.relativeProportion = share / divisor;
+  section.relativeProportion = proportion;
   const pugi::xml_node layers = XMLGetChild(element, "layers", false, false);
   for (pugi::xml_node child = layers.first_child(); child; child = child.next_sibling()) {
     if (!IsElementNamed(child, "layer")) continue;
+    // A layer whose material the registry does not know is kept without a material: the calculation
+    // names it (no conductivity) and gives no U-value, instead of the whole construction being lost.
     TMatLayer layer;
-    if (!XMLToMatLayer(child, registry, layer)) return false;
+    XMLToMatLayer(child, registry, layer);
     section.layers.push_back(layer);
   }
   return true;

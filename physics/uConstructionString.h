@@ -84,8 +84,10 @@ void MatSectionToXML(const TMatSection& section, pugi::xml_node parent, int sect
 // thickness x density) and the main insulation (greatest proportion x thickness / conductivity) over the
 // layers whose material is not earth; layers of a material with conductivity 0 are no insulation candidate.
 void MatSectionsToXML(const TMatSections& sections, pugi::xml_node parent);
-// Reads a "section" element: offset, proportion = "areaPercent" / divisor, layers appended. False when the
-// share is missing or not above 0, or a layer's material is unknown. The caption is not read.
+// Reads a "section" element: offset, proportion = "areaPercent" / divisor (0 when the share is missing),
+// layers appended, a layer whose material is unknown without a material. False when the divisor is not a
+// finite number above 0, or the share is not a number, is below 0 or gives a proportion out of the double
+// range. The caption is not read.
 bool XMLToMatSection(pugi::xml_node element, const TMaterialResolver* registry, TMatSection& section,
                      long double divisor);
 

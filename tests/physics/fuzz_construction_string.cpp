@@ -1,6 +1,7 @@
 // Random, truncated and mutated construction strings and construction XML (both come from project and
 // library files): the readers never raise; a text that does not read leaves no sections; one that reads
-// holds only known materials and positive shares, and what is written from it reads back to the same text.
+// holds shares finite in double precision (and, as a string, only known materials), and what is written
+// from it reads back to the same text.
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
@@ -80,10 +81,13 @@ QString Mutate(QRandomGenerator& rng, QString s) {
   return s;
 }
 
-void ExpectSound(const TMatSections& sections, const std::string& input) {
+// Shares are finite in double precision (a section of no share is read as written; the calculation leaves
+// it out with a warning). The string form holds only known materials; the XML form keeps a layer of an
+// unknown material without one.
+void ExpectSound(const TMatSections& sections, const std::string& input, bool materialsKnown) {
   for (const TMatSection& section : sections) {
-    // A section of no share is read as written; the calculation leaves it out with a warning.
     EXPECT_TRUE(std::isfinite(double(section.relativeProportion))) << input;
+    if (!materialsKnown) continue;
     for (const TMatLayer& layer : section.layers) EXPECT_NE(layer.material, nullptr) << input;
   }
 }
@@ -103,7 +107,7 @@ TEST(FuzzConstructionString, MutatedStringsReadOrFailCleanly) {
       continue;
     }
     ++parsed;
-    ExpectSound(read, input);
+    ExpectSound(read, input, true);
     // Written once, the text is stable.
     const QString written = MatSectionsToStr(read);
     TMatSections again;
@@ -129,7 +133,7 @@ TEST(FuzzConstructionString, MutatedXMLReadsOrFailsCleanly) {
       continue;
     }
     ++loaded;
-    ExpectSound(c.MatSections(), input);
+    ExpectSound(c.MatSections(), input, false);
     // What was read writes and reads back to the same construction string.
     TConstruction again(nullptr, {});
     ASSERT_TRUE(again.LoadFromXML(c.SaveToXML()->document_element(), &Mats())) << input;

@@ -461,20 +461,46 @@ TEST(ConstructionXML, ReadsDefaultsAndRejectsBadShares) {
   ASSERT_TRUE(LoadXMLText("<construction/>", s, doc));
   EXPECT_TRUE(s.empty());
 
+  // The first section's share divides every share: it must be a number above 0. A later share must be a
+  // number whose proportion stays in the double range.
   const QString bad[] = {
       xml("<section><layers>" + bare + "</layers></section>"),                              // no share
       xml("<section><areaPercent>0</areaPercent><layers>" + bare + "</layers></section>"),  // share 0
       xml("<section><areaPercent>x</areaPercent></section>"),
       xml("<section><areaPercent>-0.5</areaPercent></section>"),
-      xml("<section><areaPercent>0.5</areaPercent></section><section><areaPercent>0</areaPercent></section>"),
-      xml("<section><areaPercent>0.5</areaPercent></section><section/>"),
-      xml("<section><areaPercent>1</areaPercent><layers><layer><material>nothing</material></layer>"
-          "</layers></section>"),  // unknown material
+      xml("<section><areaPercent>0.5</areaPercent></section><section><areaPercent>x</areaPercent></section>"),
+      xml("<section><areaPercent>0.5</areaPercent></section><section><areaPercent>-0.1</areaPercent>"
+          "</section>"),
+      xml("<section><areaPercent>1e-300</areaPercent></section><section><areaPercent>1e300</areaPercent>"
+          "</section>"),
   };
   for (const QString& text : bad) {
     EXPECT_FALSE(LoadXMLText(text, s, doc)) << text.toStdString();
     EXPECT_TRUE(s.empty());
   }
+
+  // A later section whose share is 0 or missing has none (the calculation leaves it out with a warning);
+  // a layer of an unknown material stays, without a material, beside the others.
+  ASSERT_TRUE(LoadXMLText(xml("<section><areaPercent>0.5</areaPercent><layers>" + bare +
+                              "<layer><material>nothing</material><thickness>0.1</thickness></layer>" + bare +
+                              "</layers></section><section><areaPercent>0</areaPercent><layers>" + bare +
+                              "</layers></section><section><layers>" + bare + "</layers></section>"),
+                          s, doc));
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_EQ(s[1].relativeProportion, 0);
+  EXPECT_EQ(s[2].relativeProportion, 0);
+  ASSERT_EQ(s[0].layers.size(), 3u);
+  EXPECT_EQ(s[0].layers[1].material, nullptr);
+  EXPECT_EQ(s[0].layers[1].Thickness, 0.1L);
+  EXPECT_NE(s[0].layers[2].material, nullptr);
+
+  // A construction with a section of proportion 0 survives the round trip through XML ("areaPercent" 0).
+  TMatSections zero = {Section({Mats().Layer(M::Concrete, 0.2L)}, 1),
+                       Section({Mats().Layer(M::Timber, 0.2L)}, 0)};
+  TConstruction withZero(nullptr, zero);
+  TConstruction back(nullptr, {});
+  ASSERT_TRUE(back.LoadFromXML(withZero.SaveToXML()->document_element(), &Mats()));
+  EXPECT_EQ(MatSectionsToStr(back.MatSections()), MatSectionsToStr(XMLKept(zero)));
   TConstruction c(nullptr, Wall());
   EXPECT_FALSE(c.LoadFromXML(pugi::xml_node(), &Mats()));
   EXPECT_TRUE(c.MatSections().empty());

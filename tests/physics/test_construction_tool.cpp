@@ -225,6 +225,17 @@ TEST_F(ConstructionTool, BadInputEndsWithAMessageAndItsExitCode) {
   ASSERT_TRUE(notXml.open(QIODevice::WriteOnly));
   notXml.write("<construction><sections><section areaPercent=\"0\">");
   notXml.close();
+  // The second layer names a material the libraries do not hold.
+  TMatSections known;
+  ASSERT_TRUE(StrToMatSections(&registry, shipped.front().string, known));
+  QString unknownXml = TConstruction(&registry, known).SaveToXMLStr();
+  const qsizetype second = unknownXml.indexOf("<material>", unknownXml.indexOf("<material>") + 1);
+  ASSERT_GT(second, 0);
+  unknownXml.insert(second + 10, "0000");
+  QFile unknownFile(dir.filePath("unknown.xml"));
+  ASSERT_TRUE(unknownFile.open(QIODevice::WriteOnly));
+  unknownFile.write(unknownXml.toUtf8());
+  unknownFile.close();
   // A construction of one air layer keeps no layer for the U-value.
   QString air;
   for (int i = 0; i < registry.mctCount() && air.isEmpty(); ++i)
@@ -245,6 +256,7 @@ TEST_F(ConstructionTool, BadInputEndsWithAMessageAndItsExitCode) {
       {{"--string", "001"}, 3, "has no layers"},
       {{"--xml", dir.filePath("missing.xml")}, 3, "cannot read"},
       {{"--xml", notXml.fileName()}, 3, "not an XML file"},
+      {{"--xml", unknownFile.fileName()}, 3, "layer 2 of section 1 of"},
       {{"--construction", "00000000-0000-0000-0000-000000000001"}, 3, "no construction"},
       {{"--construction", shipped.front().id, "--station", "Atlantis"}, 3, "no station Atlantis"},
       {{"--construction", shipped.front().id, "--stations", dir.filePath("none.MET")}, 3, "no station file"},

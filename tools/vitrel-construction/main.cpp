@@ -192,10 +192,18 @@ TMatSections readConstruction(const QCommandLineParser& parser, TMaterialList& r
       throw ToolError{ExitInput, QStringLiteral("%1 holds no element \"construction\"").arg(path)};
     TConstruction construction(&registry, {});
     if (!construction.LoadFromXML(element, &registry))
-      throw ToolError{ExitInput, QStringLiteral("the construction of %1 is damaged or names a material the "
-                                                "libraries do not hold")
-                                     .arg(path)};
+      throw ToolError{ExitInput, QStringLiteral("the construction of %1 is damaged").arg(path)};
     sections = construction.MatSections();
+    // A layer of a material the libraries do not hold is read without a material: no value of such a
+    // construction is printed.
+    for (std::size_t s = 0; s < sections.size(); ++s)
+      for (std::size_t l = 0; l < sections[s].layers.size(); ++l)
+        if (!sections[s].layers[l].material)
+          throw ToolError{ExitInput, QStringLiteral("layer %1 of section %2 of %3 names a material the "
+                                                    "libraries do not hold")
+                                         .arg(l + 1)
+                                         .arg(s + 1)
+                                         .arg(path)};
   }
   if (sections.empty()) throw ToolError{ExitInput, QStringLiteral("the construction has no layers")};
   return sections;

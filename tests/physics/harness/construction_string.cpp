@@ -1,6 +1,7 @@
 // Construction strings and construction XML (both come from project and library files). The first byte
 // picks the form, the rest is the text. A text that does not read leaves no sections; one that reads holds
-// only known materials and positive shares, and what is written from it reads back to the same text.
+// shares finite in double precision (and, as a string, only known materials), and what is written from it
+// reads back to the same text.
 #include <cmath>
 
 #include "../ConstructionTestMaterials.h"
@@ -15,9 +16,13 @@ const TestMaterials& Mats() {
   return materials;
 }
 
-void CheckSound(const TMatSections& sections) {
+// Shares are finite in double precision, which the calculation works in; a section of no share (0 or below)
+// is read as written and the calculation leaves it out with a warning. The string form holds only known
+// materials; the XML form keeps a layer of an unknown material without one.
+void CheckSound(const TMatSections& sections, bool materialsKnown) {
   for (const TMatSection& section : sections) {
-    FUZZ_CHECK(std::isfinite(double(section.relativeProportion)) && section.relativeProportion > 0);
+    FUZZ_CHECK(std::isfinite(double(section.relativeProportion)));
+    if (!materialsKnown) continue;
     for (const TMatLayer& layer : section.layers) FUZZ_CHECK(layer.material != nullptr);
   }
 }
@@ -38,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       FUZZ_CHECK(read.empty());
       return 0;
     }
-    CheckSound(read);
+    CheckSound(read, true);
     const QString written = MatSectionsToStr(read);
     TMatSections again;
     FUZZ_CHECK(StrToMatSections(&Mats(), written, again));
@@ -52,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(c.MatSections().empty());
     return 0;
   }
-  CheckSound(c.MatSections());
+  CheckSound(c.MatSections(), false);
   TConstruction again(nullptr, {});
   FUZZ_CHECK(again.LoadFromXML(c.SaveToXML()->document_element(), &Mats()));
   FUZZ_CHECK(again.MatSections().size() == c.MatSections().size());
