@@ -16,6 +16,12 @@ TUrlOpener& opener() {
   return o;
 }
 
+// A file the desktop may be asked to open: a regular file that is no program and no desktop launcher.
+bool IsOpenableDocument(const QFileInfo& file) {
+  return file.isFile() && !file.isExecutable() &&
+         file.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) != 0;
+}
+
 }  // namespace
 
 QUrl HelpOpenTarget(const QString& target) {
@@ -29,10 +35,7 @@ QUrl HelpOpenTarget(const QString& target) {
   const QFileInfo file(QDir::isAbsolutePath(text) ? text : QDir(programFolder).filePath(text));
   const QString real = file.canonicalFilePath();  // links resolved; empty when the file does not exist
   if (real.isEmpty() || !real.startsWith(programFolder + u'/')) return {};
-  const QFileInfo resolved(real);
-  if (!resolved.isFile() || resolved.isExecutable() ||
-      resolved.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0)
-    return {};
+  if (!IsOpenableDocument(QFileInfo(real))) return {};
   return QUrl::fromLocalFile(real);
 }
 
@@ -47,6 +50,12 @@ bool OpenHelpTarget(const QString& target) {
 
 bool OpenDesktopUrl(const QUrl& url) {
   return opener() ? opener()(url) : QDesktopServices::openUrl(url);
+}
+
+bool OpenWrittenDocument(const QString& fileName) {
+  const QString real = QFileInfo(fileName).canonicalFilePath();
+  if (real.isEmpty() || !IsOpenableDocument(QFileInfo(real))) return false;
+  return OpenDesktopUrl(QUrl::fromLocalFile(real));
 }
 
 }  // namespace udmTharmel

@@ -28,4 +28,9 @@ bool OpenHelpTarget(const QString& target);
 // false when nothing could open it (no browser or file manager on the desktop).
 bool OpenDesktopUrl(const QUrl& url);
 
+// Opens a document the program has just written where the user chose (a workbook) with the desktop's handler
+// for its kind, through the same opener. False when the file does not exist, is not a regular file, is
+// executable or a desktop launcher, or when the desktop could not open it.
+bool OpenWrittenDocument(const QString& fileName);
+
 }  // namespace udmTharmel

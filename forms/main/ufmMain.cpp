@@ -477,7 +477,19 @@ void TfmMain::connectOwnCommands() {
       if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         file = dialog.selectedFiles().first();
     }
-    if (!file.isEmpty() && !ExportForWinDB(*FData, file, error)) showError(error);
+    if (file.isEmpty()) return;
+    if (!ExportForWinDB(*FData, file, error)) {
+      showError(error);
+      return;
+    }
+    // The workbook is shown as written, in the desktop's program for spreadsheets; without one the user is
+    // told where it is.
+    if (!udmTharmel::OpenWrittenDocument(file))
+      showError(FData
+                    ->Translate(
+                        QStringLiteral("WorkbookNotOpened"),
+                        QString::fromUtf8("Le classeur a été écrit, mais aucun programme ne l'a ouvert: %s"))
+                    .replace(QStringLiteral("%s"), QDir::toNativeSeparators(file)));
   });
   setActionHandler(QStringLiteral("ac__FileQuit"), [this] { close(); });
   setActionHandler(QStringLiteral("ac__HelpAbout"), [this] { Showabout(false); });

@@ -3090,14 +3090,29 @@ TEST_F(MainRoad, StatusBarSentenceFollowsTheLanguageSwitch) {
 // ==== Window-model spreadsheet (File > Export the window models) and element LCA report ====
 
 // File > Export the window models: a workbook of the house's window products under the name proposed after
-// the project, opened by Python's zipfile; without a project the command says there is nothing to export.
+// the project, opened by Python's zipfile and handed to the desktop to be shown; when the desktop opens
+// nothing the user is told where the workbook is; without a project the command says there is nothing to
+// export.
 TEST_F(MainRoad, ExportsTheWindowModelsThroughTheFileMenu) {
   start({work + kHouse});
+  QList<QUrl> opened;
+  bool desktopOpens = true;
+  udmTharmel::SetUrlOpener([&](const QUrl& url) {
+    opened << url;
+    return desktopOpens;
+  });
   QAction* command = window->action("me__FileExportWindowsDB");
   ASSERT_TRUE(command->isEnabled());
   saveAnswer = work + "windows.xlsx";
   command->trigger();
   EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+  EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(QFileInfo(saveAnswer).canonicalFilePath())});
+  desktopOpens = false;
+  command->trigger();
+  udmTharmel::SetUrlOpener({});
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(saveAnswer))) << messages[0].toStdString();
+  messages.clear();
   ASSERT_FALSE(proposals.isEmpty());
   EXPECT_EQ(proposals.last(), "Sample single-family house.xlsx");
   QProcess py;
