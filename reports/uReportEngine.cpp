@@ -72,17 +72,18 @@ bool ReportFlag(const QVariant& value) {
 // ---------------------------------------------------------------------------------------------------------
 // Display list
 
+QString TReportItem::plainText() const {
+  if (kind == TReportItemKind::Text) return text;
+  if (kind != TReportItemKind::RichText) return {};
+  QTextDocument doc;
+  doc.setHtml(text);
+  return doc.toPlainText();
+}
+
 QStringList TReportPreparedPage::texts() const {
   QStringList out;
-  for (const TReportItem& it : items) {
-    if (it.kind == TReportItemKind::Text) {
-      out << it.text;
-    } else if (it.kind == TReportItemKind::RichText) {
-      QTextDocument doc;
-      doc.setHtml(it.text);
-      out << doc.toPlainText();
-    }
-  }
+  for (const TReportItem& it : items)
+    if (it.kind == TReportItemKind::Text || it.kind == TReportItemKind::RichText) out << it.plainText();
   return out;
 }
 
@@ -368,7 +369,8 @@ QList<TTranslatableReportView*> TReport::ReportViews() {
 
 class TReportLayout {
  public:
-  explicit TReportLayout(TReport& report) : FReport(report), FCtx(this) {}
+  TReportLayout(TReport& report, const TReportPageSetup* setup)
+      : FReport(report), FCtx(this), FSetup(setup) {}
 
   TPreparedReport run();
 
@@ -398,6 +400,9 @@ class TReportLayout {
   };
 
   bool visible(const TReportBand& b) const { return !b.visibleRule || b.visibleRule(FCtx); }
+  // The paper and margins of the page being laid out: the page setup's for a page of fixed height.
+  QSizeF paperSize() const { return FSetup && !FPage->endlessHeight ? FSetup->paperSize : FPage->paperSize; }
+  QMarginsF margins() const { return FSetup && !FPage->endlessHeight ? FSetup->margins : FPage->margins; }
   double bodyBottom() const;
   void startPage();
   void finishPage();
@@ -416,6 +421,7 @@ class TReportLayout {
 
   TReport& FReport;
   TReportContext FCtx;
+  const TReportPageSetup* FSetup;
   TPreparedReport FOut;
   const TReportPage* FPage = nullptr;
   int FTemplateFirstPage = 0;
@@ -550,15 +556,16 @@ QRectF TReportLayout::objectRect(const TReportObject& obj) const {
 double TReportLayout::bodyBottom() const {
   if (FPage->endlessHeight) return std::numeric_limits<double>::max();
   const double footer = FPage->footer ? FPage->footer->height : 0;
-  return FPage->paperSize.height() - FPage->margins.bottom() - footer;
+  return paperSize().height() - margins().bottom() - footer;
 }
 
 void TReportLayout::startPage() {
   TReportPreparedPage pg;
   pg.pageName = FPage->name;
-  pg.size = FPage->paperSize;
+  pg.size = paperSize();
+  pg.margins = margins();
   FOut.pages.push_back(std::move(pg));
-  FY = FPage->margins.top();
+  FY = margins().top();
   FBody = false;
   const bool first = pageInTemplate() == 1;
   if (first && FPage->firstHeader && visible(*FPage->firstHeader))
@@ -572,7 +579,7 @@ void TReportLayout::startPage() {
 void TReportLayout::finishPage() {
   if (FPage->endlessHeight) {
     const double footer = FPage->footer ? FPage->footer->height : 0;
-    FOut.pages.back().size.setHeight(FY + footer + FPage->margins.bottom());
+    FOut.pages.back().size.setHeight(FY + footer + margins().bottom());
   }
   if (FPage->footer && visible(*FPage->footer)) {
     FY = FPage->endlessHeight ? FY : bodyBottom();
@@ -605,7 +612,7 @@ void TReportLayout::emitObject(const TReportObject& src, double top, std::vector
     if (p.designed.bottom() <= designed.top() + 1e-6 && p.designed.left() < designed.right() &&
         designed.left() < p.designed.right())
       shift = std::max(shift, p.push);
-  const double left = FPage->margins.left();
+  const double left = margins().left();
   TReportItem it;
   it.objectName = obj.name;
   it.font = obj.font;
@@ -891,8 +898,32 @@ TPreparedReport TReportLayout::run() {
 }
 
 TPreparedReport TReport::prepare() {
-  TReportLayout layout(*this);
+  TReportLayout layout(*this, nullptr);
   return layout.run();
+}
+
+TPreparedReport TReport::prepare(const TReportPageSetup& setup) {
+  TReportLayout layout(*this, &setup);
+  return layout.run();
+}
+
+TReportRelayout ReportRelayout(TReport& report) {
+  return [&report](const TReportPageSetup& setup, TPreparedReport& pages, QString&) {
+    pages = report.prepare(setup);
+    return true;
+  };
+}
+
+double TPreparedReport::layoutWidth() const {
+  double width = 0;
+  for (const TReportPreparedPage& page : pages)
+    for (const TReportItem& it : page.items) width = std::max(width, it.rect.right() - page.margins.left());
+  return width;
+}
+
+bool TReportPageSetup::holds(double layoutWidth) const {
+  constexpr double Tolerance = 0.05;  // mm: rounding of the margins shown
+  return bodyWidth() + Tolerance >= layoutWidth && bodyHeight() >= MinReportBodyHeightMm;
 }
 
 QVariant TReportContext::variable(const QString& n) const {

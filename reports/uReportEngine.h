@@ -101,11 +101,15 @@ struct TReportItem {
   QPicture picture;        // picture: drawn content, in units of pictureUnitsPerMm
   double pictureUnitsPerMm = 1.0;
   QImage image;  // picture: a fixed image, scaled into rect
+
+  // The text as read: a text's own, a rich text's without its marks; empty for other kinds.
+  QString plainText() const;
 };
 
 struct TReportPreparedPage {
-  QString pageName;  // the template page it comes from
-  QSizeF size;       // mm
+  QString pageName;   // the template page it comes from
+  QSizeF size;        // mm
+  QMarginsF margins;  // mm, those it was laid out with
   std::vector<TReportItem> items;
 
   // Texts of the text and rich-text items in drawing order (rich texts as plain text).
@@ -123,7 +127,35 @@ class TPreparedReport {
   void clear() { pages.clear(); }
   // Appends the pages of another prepared report (a composite report); each keeps its own page numbers.
   void append(const TPreparedReport& other);
+  // The width its layout needs right of the left margin (mm): the farthest right edge of any item.
+  double layoutWidth() const;
 };
+
+// The smallest height between the top and bottom margins that a page setup may leave (mm): room for the
+// page header and footer of the reports with their tallest band between.
+constexpr double MinReportBodyHeightMm = 120.0;
+
+// Paper and margins on which a report is laid out in place of its pages' own (the preview's page setup).
+// Pages as tall as their content keep their own.
+struct TReportPageSetup {
+  QSizeF paperSize{A4WidthMm, A4HeightMm};  // mm, as laid out (landscape: wider than high)
+  QMarginsF margins{DefaultReportMarginMm, DefaultReportMarginMm, DefaultReportMarginMm,
+                    DefaultReportMarginMm};
+
+  double bodyWidth() const { return paperSize.width() - margins.left() - margins.right(); }
+  double bodyHeight() const { return paperSize.height() - margins.top() - margins.bottom(); }
+  // Whether a report whose layout needs layoutWidth (TPreparedReport::layoutWidth) fits between the margins,
+  // with at least MinReportBodyHeightMm between top and bottom margins.
+  bool holds(double layoutWidth) const;
+};
+
+// Lays a report shown out again on the paper and margins of a page setup. False, with the reason in error,
+// when it cannot.
+using TReportRelayout =
+    std::function<bool(const TReportPageSetup& setup, TPreparedReport& pages, QString& error)>;
+class TReport;
+// The relayout of a report that stays filled while its pages are shown: prepared again on the setup.
+TReportRelayout ReportRelayout(TReport& report);
 
 // ---------------------------------------------------------------------------------------------------------
 // Data sources
@@ -422,6 +454,8 @@ class TReport : public TTranslatableReport {
   // Lays the report out. Rules and callbacks run in print order; data sources are walked from their first
   // row.
   TPreparedReport prepare();
+  // The same on the paper and margins of a page setup (pages of fixed height only).
+  TPreparedReport prepare(const TReportPageSetup& setup);
 
   // Every object of the report by name (the first found), or null.
   TReportObject* findObject(const QString& objName) const;

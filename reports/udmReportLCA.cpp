@@ -700,6 +700,13 @@ bool TdmReportLCA::PrepareReport(const QString& xmlString, const TLCAReportArgs&
   return true;
 }
 
+TPreparedReport TdmReportLCA::PrepareAgain(const TReportPageSetup& setup) {
+  // The footnote of reused materials shows from the page where the first of them printed, as at the first
+  // layout.
+  FReusedPrinted = false;
+  return FReport->prepare(setup);
+}
+
 namespace {
 
 void translateReport(TReport& report) {

@@ -97,6 +97,8 @@ class TdmReportLCA : public QObject {
   // Fills and lays the report out; false (and no page) when the filling fails.
   bool PrepareReport(const QString& xmlString, const TLCAReportArgs& args, TPreparedReport& pages,
                      QString& error);
+  // Lays the report filled last out again on the paper and margins of a page setup.
+  TPreparedReport PrepareAgain(const TReportPageSetup& setup);
 
   // Translates the report when the language of the central translator changed since the last translation.
   void RetranslateModule();

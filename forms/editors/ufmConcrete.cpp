@@ -810,19 +810,26 @@ int TfmConcrete::ShowConcrete(TLCAInventory& inv) {
 }
 
 TPreparedReport TfmConcrete::PrepareReport() {
+  // A private report module for the one report.
+  TdmReportLCA module;
+  return PrepareReport(module);
+}
+
+TPreparedReport TfmConcrete::PrepareReport(TdmReportLCA& module) {
   TLCAInventory inv;
   BuildConcreteInventory(inv);
   inv.Calc();
   const TLCAImpact elim = CalcConcreteElimination(1);
-  // A private report module for the one report.
-  TdmReportLCA module;
   module.PrepareConcreteReport(inv, elim, ConcreteReportPairs(*FWorking, cbCement->currentText(), QLocale()));
   return module.composite();
 }
 
 void TfmConcrete::showReport() {
+  // The module stays filled while the preview shows its report, so that the page setup lays it out again.
+  TdmReportLCA module;
   TfmReportPreview preview(this);
-  preview.setReport(PrepareReport());
+  preview.setReport(PrepareReport(module));
+  preview.setRelayout(ReportRelayout(module.concreteReport().report()));
   preview.exec();
 }
 

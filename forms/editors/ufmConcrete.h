@@ -30,6 +30,7 @@
 #include "uReportEngine.h"
 
 class QAbstractButton;
+class TdmReportLCA;
 class QChartView;
 class QComboBox;
 class QGroupBox;
@@ -95,6 +96,8 @@ class TfmConcrete : public QDialog {
   void UpdateRecipeControls();
   // The report of the working recipe, laid out.
   TPreparedReport PrepareReport();
+  // The same with the given report module, which keeps the report filled.
+  TPreparedReport PrepareReport(TdmReportLCA& module);
   // Creates a material from the working recipe: through the installed creator, else through the material
   // search's data page on the program's material registry. False with a message when the recipe has no
   // mass, there is neither creator nor registry, or the creator refuses; false without one when the user

@@ -9,6 +9,9 @@
 #include "uLCALimitChart.h"
 #include "uLCAReport.h"
 #include "uOrmaProject.h"
+#include "uReportConcrete.h"
+#include "uReportElementLCA.h"
+#include "uReportLenoz.h"
 #include "uReportRender.h"
 #include "uReportSettings.h"
 #include "uTharmelServices.h"
@@ -69,24 +72,37 @@ void SetReportPreviewHook(TReportPreviewHook hook) {
   previewHook() = std::move(hook);
 }
 
-void ShowPreparedReport(const TPreparedReport& pages, QWidget* parent) {
+void ShowPreparedReport(const TPreparedReport& pages, QWidget* parent, TReportRelayout relayout) {
   if (previewHook()) {
     previewHook()(pages, parent);
     return;
   }
   TfmReportPreview form(parent);
   form.setReport(pages);
+  form.setRelayout(std::move(relayout));
   form.exec();
 }
 
 void ShowReport(TReport& aReport, QWidget* parent) {
-  ShowPreparedReport(aReport.prepare(), parent);
+  ShowPreparedReport(aReport.prepare(), parent, ReportRelayout(aReport));
 }
+
+namespace {
+
+// The building report of the module laid out again (it stays filled while the modal preview shows it).
+TReportRelayout BuildingRelayout(TdmReportLCA& module) {
+  return [&module](const TReportPageSetup& setup, TPreparedReport& pages, QString&) {
+    pages = module.PrepareAgain(setup);
+    return true;
+  };
+}
+
+}  // namespace
 
 bool ShowOrmaReport(TdmReportLCA& module, const QString& xmlString, QWidget* parent, QString& error) {
   TPreparedReport pages;
   if (!module.PrepareOrmaReport(xmlString, pages, error)) return false;
-  ShowPreparedReport(pages, parent);
+  ShowPreparedReport(pages, parent, ReportRelayout(module.elementReport().report()));
   return true;
 }
 
@@ -104,7 +120,7 @@ bool ShowElementLCAReport(TdmReportLCA& module, TOrmaProject& project, const TLC
 void ShowConcreteReport(TdmReportLCA& module, const TLCAInventory& inv, const TLCAImpact& impElim,
                         const QStringList& sl, QWidget* parent) {
   module.PrepareConcreteReport(inv, impElim, sl);
-  ShowPreparedReport(module.composite(), parent);
+  ShowPreparedReport(module.composite(), parent, ReportRelayout(module.concreteReport().report()));
 }
 
 void ShowLenozReport(TdmReportLCA& module, const TLuxEcoResult& res, double An, double surfEnv, bool isReno,
@@ -113,7 +129,7 @@ void ShowLenozReport(TdmReportLCA& module, const TLuxEcoResult& res, double An, 
   const TOrmaProject* project = data ? data->project() : nullptr;
   module.PrepareLenozReport(res, An, surfEnv, isReno, luxOpts, project ? project->LenozDate : QDate(),
                             project ? project->LenozExpertNr : QString());
-  ShowPreparedReport(module.composite(), parent);
+  ShowPreparedReport(module.composite(), parent, ReportRelayout(module.lenozReport().report()));
 }
 
 bool ShowLCAReport(TdmReportLCA& module, const QString& xmlString, const TLCAReportArgs& args,
@@ -121,7 +137,7 @@ bool ShowLCAReport(TdmReportLCA& module, const QString& xmlString, const TLCARep
   putOnClipboard(xmlString);
   TPreparedReport pages;
   if (!module.PrepareReport(xmlString, args, pages, error)) return false;
-  ShowPreparedReport(pages, parent);
+  ShowPreparedReport(pages, parent, BuildingRelayout(module));
   return true;
 }
 
@@ -132,7 +148,7 @@ bool ShowBuildingLCAReport(TdmReportLCA& module, TOrmaProject& project, const TL
   const bool ok = PrepareBuildingLCAReport(module, project, args, lang, pages, xml, error);
   if (!xml.isEmpty()) putOnClipboard(xml);
   if (!ok) return false;
-  ShowPreparedReport(pages, parent);
+  ShowPreparedReport(pages, parent, BuildingRelayout(module));
   return true;
 }
 

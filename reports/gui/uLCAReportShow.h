@@ -27,8 +27,9 @@ std::unique_ptr<QObject> CreateProgramReportModule();
 // restores the preview.
 using TReportPreviewHook = std::function<void(const TPreparedReport& pages, QWidget* parent)>;
 void SetReportPreviewHook(TReportPreviewHook hook);
-// Shows a prepared report in the modal preview (or hands it to the hook).
-void ShowPreparedReport(const TPreparedReport& pages, QWidget* parent);
+// Shows a prepared report in the modal preview (or hands it to the hook); with a relayout its page setup
+// lays the report out again.
+void ShowPreparedReport(const TPreparedReport& pages, QWidget* parent, TReportRelayout relayout = {});
 // Prepares the report anew and shows it so.
 void ShowReport(TReport& aReport, QWidget* parent);
 

@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QTextDocument>
 
+#include <cmath>
+
 namespace {
 
 // Resolution of exported PDF files (dots per inch of the PDF's user space drawing).
@@ -119,6 +121,26 @@ QImage RenderReportPageImage(const TReportPreparedPage& page, double dpi) {
   QPainter p(&img);
   RenderReportPage(p, page, dotsPerMm);
   return img;
+}
+
+QImage ReportPictureImage(const TReportItem& item, double dpi) {
+  if (item.picture.isNull()) return item.image;
+  TReportPreparedPage one;
+  one.size = item.rect.size();
+  TReportItem drawn = item;
+  drawn.rect.moveTopLeft(QPointF(0, 0));
+  drawn.fill = QColor();
+  drawn.frame = FrameNone;
+  one.items.push_back(std::move(drawn));
+  const double dotsPerMm = dpi / MillimetresPerInch;
+  QImage image(std::max(1, int(std::ceil(one.size.width() * dotsPerMm))),
+               std::max(1, int(std::ceil(one.size.height() * dotsPerMm))),
+               QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  RenderReportPage(painter, one, dotsPerMm);
+  painter.end();
+  return image;
 }
 
 bool ExportReportToPdf(const TPreparedReport& report, const QString& fileName, QString& error) {

@@ -17,6 +17,10 @@ void RenderReportPage(QPainter& painter, const TReportPreparedPage& page, double
 // The page as an image at the given resolution (dots per inch), on white.
 QImage RenderReportPageImage(const TReportPreparedPage& page, double dpi);
 
+// A picture item as one image at the given resolution: its fixed image with its drawing over it, on a
+// transparent ground, without the item's fill and frame.
+QImage ReportPictureImage(const TReportItem& item, double dpi);
+
 // Writes every page to a PDF file (each page at its own size). The file is written beside the target and
 // replaces it only when complete; on failure the old file stays and error says why.
 bool ExportReportToPdf(const TPreparedReport& report, const QString& fileName, QString& error);

@@ -1,17 +1,60 @@
 #pragma once
 
 // The report preview: one prepared report (or the pages of several, a composite) page by page, with page
-// navigation, zoom, printing and export to PDF.
+// navigation, zoom, page thumbnails, text search (hits marked on the page), printing, saving and opening of
+// prepared reports (uPreparedReportFile.h), export to PDF, page images, plain text and HTML
+// (uReportExport.h), and a page setup that lays the report out again when the caller can (setRelayout).
 
 #include <QDialog>
+
+#include <functional>
+#include <vector>
 
 #include "uReportEngine.h"
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
+class QDoubleSpinBox;
 class QLabel;
+class QLineEdit;
+class QListWidget;
+class QRadioButton;
 class QScrollArea;
+class QSplitter;
+
+// The paper sizes the page setup offers (portrait, millimetres).
+struct TReportPaper {
+  const char* id;  // dictionary identifier of its name
+  const char* name;
+  double width, height;
+};
+inline constexpr TReportPaper ReportPapers[] = {{"PaperA4", "A4", 210.0, 297.0},
+                                                {"PaperA3", "A3", 297.0, 420.0},
+                                                {"PaperLetter", "Letter", 215.9, 279.4},
+                                                {"PaperLegal", "Legal", 215.9, 355.6}};
+
+// The page setup dialog: paper, orientation and margins. OK is enabled only while the report's layout fits
+// between the margins (TReportPageSetup::holds); the label under the margins says how wide both are.
+class TfmReportPageSetup : public QDialog {
+  Q_OBJECT
+
+ public:
+  TfmReportPageSetup(const TReportPageSetup& setup, double layoutWidth, QWidget* parent = nullptr);
+  TReportPageSetup setup() const;
+
+ private:
+  void updateFit();
+
+  double FLayoutWidth;
+  QComboBox* FPaper;
+  QRadioButton* FPortrait;
+  QRadioButton* FLandscape;
+  QDoubleSpinBox* FMargins[4];  // left, top, right, bottom
+  QLabel* FFit;
+  QDialogButtonBox* FButtons;
+};
 
 class TfmReportPreview : public QDialog {
   Q_OBJECT
@@ -45,6 +88,45 @@ class TfmReportPreview : public QDialog {
 
   bool exportPdf(const QString& fileName, QString& error) const;
 
+  // ---- Saving, opening and exporting (the file commands ask the file chooser for the name) ----
+  enum class TExportFormat { Pdf, Images, Text, Html };
+  bool exportTo(TExportFormat format, const QString& fileName, QString& error) const;
+  bool saveReport(const QString& fileName, QString& error) const;
+  // Shows the report of the file from its first page; an opened report is not laid out again.
+  bool openReport(const QString& fileName, QString& error);
+  // What the file commands ask for a file name (save: a name to write); by default the file dialogs.
+  using TFileChooser = std::function<QString(bool save, const QString& title, const QString& filter)>;
+  void setFileChooser(TFileChooser chooser) { FFileChooser = std::move(chooser); }
+  // Where the failures of the commands are told; by default a message box.
+  void setMessageSink(std::function<void(const QString&)> sink) { FMessageSink = std::move(sink); }
+
+  // ---- Page setup ----
+  // The routine that lays the report out again; without one (an opened report, a preview of pages only)
+  // the page setup is disabled. Cleared by setReport.
+  void setRelayout(TReportRelayout relayout);
+  // The paper and margins of the report shown (of its first page of fixed height).
+  TReportPageSetup pageSetup() const;
+  // Lays the report out again on the setup, keeping the page shown where it still exists. False, the
+  // report unchanged, with the reason in error when the layout does not fit or cannot be made.
+  bool applyPageSetup(const TReportPageSetup& setup, QString& error);
+
+  // ---- Search ----
+  // Finds the next (or prior) text of the report holding the search text (case ignored), from the hit
+  // shown or else from the page shown, round the report's end; shows its page with the hits marked.
+  // False when no text holds it.
+  bool findNext();
+  bool findPrior();
+  void setSearchText(const QString& text);
+  int hitCount() const { return int(FHits.size()); }
+  // 1-based; 0 without a hit shown.
+  int currentHit() const { return FHit + 1; }
+  // The hit shown: its page (1-based) and its text's rectangle on the page (mm); page 0 without one.
+  int currentHitPage() const;
+  QRectF currentHitRect() const;
+
+  // ---- Thumbnails ----
+  void setThumbnailsShown(bool shown);
+
   // The texts in the interface language (after a change of language).
   void retranslate();
   // Shown inside a page of another window: a plain widget without the close button, which Escape does not
@@ -62,8 +144,23 @@ class TfmReportPreview : public QDialog {
 
  private:
   void showPage();
-  void onExport();
+  void onExport(TExportFormat format);
   void onPrint();
+  void onSave();
+  void onOpen();
+  void onPageSetup();
+  void showError(const QString& text);
+  QString chooseFile(bool save, const QString& title, const QString& filter);
+  bool find(bool forward);
+  void updateSearchLabel();
+  void fillThumbnails();
+  void selectThumbnail();
+  void reportChanged();
+
+  struct THit {
+    int page;  // 0-based
+    int item;
+  };
 
   TPreparedReport FReport;
   int FPage = 0;
@@ -74,6 +171,20 @@ class TfmReportPreview : public QDialog {
   QAction* FLast;
   QAction* FPrint;
   QAction* FExport;
+  QAction* FExportImages;
+  QAction* FExportText;
+  QAction* FExportHtml;
+  QAction* FSave;
+  QAction* FOpen;
+  QAction* FPageSetup;
+  QAction* FFileMenu;
+  QAction* FThumbnails;
+  QAction* FFindNext;
+  QAction* FFindPrior;
+  QLineEdit* FSearch;
+  QLabel* FSearchLabel;
+  QSplitter* FSplitter;
+  QListWidget* FThumbList;
   QLabel* FPageLabel;
   QComboBox* FZoomBox;
   QScrollArea* FScroll;
@@ -82,4 +193,11 @@ class TfmReportPreview : public QDialog {
   bool FEmbedded = false;
   // The resolution the shown page image was drawn at (0: none drawn).
   double FShownDpi = 0;
+  TReportRelayout FRelayout;
+  TFileChooser FFileChooser;
+  std::function<void(const QString&)> FMessageSink;
+  QString FSearched;  // the text the hits are of
+  std::vector<THit> FHits;
+  int FHit = -1;
+  bool FThumbsFilled = false;
 };

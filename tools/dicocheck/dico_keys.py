@@ -119,6 +119,8 @@ TABLE_FORMS = [
     (r"forms/main/dialogs/ufmPrefsLCA\.cpp", "const TColourBox kMaterials[] =", 1, MANUAL),
     (r"forms/main/dialogs/ufmPrefsLCA\.cpp", "const TColourBox kEnergy[] =", 1, MANUAL),
     (r"forms/main/dialogs/ufmPrefsLCA\.cpp", "const TColourBox kTechnical[] =", 1, MANUAL),
+    (r"reports/gui/ufmReportPreview\.h", "inline constexpr TReportPaper ReportPapers[] =", 0, MANUAL),
+    (r"reports/gui/ufmReportPreview\.cpp", "} sides[] =", 1, MANUAL),
 ]
 
 # A component name carrying an identifier: prefix, "__", identifier, optionally "__" and a number. Views of

@@ -132,7 +132,8 @@ TEST(ReportPreview, EmptyReportDisablesItsActions) {
   preview.setReport(TPreparedReport());
   EXPECT_EQ(preview.currentPage(), 0);
   for (const char* name :
-       {"acFirstPage", "acPriorPage", "acNextPage", "acLastPage", "acPrint", "acExportPdf"})
+       {"acFirstPage", "acPriorPage", "acNextPage", "acLastPage", "acPrint", "acExportPdf", "acExportImages",
+        "acExportText", "acExportHtml", "acSaveReport", "acPageSetup", "acFindNext", "acFindPrior"})
     EXPECT_FALSE(preview.findChild<QAction*>(name)->isEnabled()) << name;
 }
 
