@@ -59,15 +59,6 @@ void setText(pugi::xml_node node, const char* name, const QString& v) {
   node.append_attribute(name).set_value(v.toUtf8().constData());
 }
 
-QByteArray pngBytes(const QImage& image) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "png");
-  writer.write(image);
-  return bytes;
-}
-
 void writeItem(pugi::xml_node page, const TReportItem& it) {
   pugi::xml_node node = page.append_child("item");
   for (const TKindName& k : KindNames)
@@ -93,7 +84,7 @@ void writeItem(pugi::xml_node page, const TReportItem& it) {
   if (it.kind == TReportItemKind::Picture) {
     const QImage& image = it.image;
     if (!image.isNull())
-      XMLSetText(node.append_child("png"), QString::fromLatin1(pngBytes(image).toBase64()));
+      XMLSetText(node.append_child("png"), QString::fromLatin1(ReportPngBytes(image).toBase64()));
   } else if (!it.text.isEmpty()) {
     XMLSetText(node, it.text);
   }
@@ -184,6 +175,14 @@ TReportItem readItem(pugi::xml_node node, const TBadFile& bad) {
 }
 
 }  // namespace
+
+QByteArray ReportPngBytes(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter(&buffer, "png").write(image);
+  return bytes;
+}
 
 QByteArray PreparedReportBytes(const TPreparedReport& report) {
   pugi::xml_document doc;

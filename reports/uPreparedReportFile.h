@@ -26,6 +26,9 @@ constexpr qint64 ReportFileMaxBytes = 256LL * 1024 * 1024;
 // The file name extension of prepared reports (without its dot).
 inline constexpr char ReportFileSuffix[] = "vrep";
 
+// An image as the bytes of a PNG file.
+QByteArray ReportPngBytes(const QImage& image);
+
 // The file's bytes of a report (pictures by their images only).
 QByteArray PreparedReportBytes(const TPreparedReport& report);
 // Reads a report from a file's bytes. False, report emptied, with the reason in error when the bytes are

@@ -1,9 +1,7 @@
 #include "uReportExport.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -26,6 +24,13 @@ QString notWritten(const QString& fileName) {
       .arg(QDir::toNativeSeparators(fileName));
 }
 
+// Whether the report has pages to export; error names the file when not.
+bool hasPages(const TPreparedReport& report, const QString& fileName, QString& error) {
+  error.clear();
+  if (report.isEmpty()) error = notWritten(fileName);
+  return !report.isEmpty();
+}
+
 bool writeFile(const QString& fileName, const QByteArray& bytes, QString& error) {
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
@@ -33,14 +38,6 @@ bool writeFile(const QString& fileName, const QByteArray& bytes, QString& error)
     return false;
   }
   return true;
-}
-
-QByteArray pngBytes(const QImage& image) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter(&buffer, "png").write(image);
-  return bytes;
 }
 
 QString mm(double v) {
@@ -150,7 +147,7 @@ QString itemHtml(const TReportItem& it) {
       const QImage image = ReportPictureImage(it, HtmlPictureDpi);
       if (image.isNull()) return QStringLiteral("<div style=\"%1%2\"></div>\n").arg(box, frameStyle(it));
       return QStringLiteral("<img style=\"%1%2\" alt=\"\" src=\"data:image/png;base64,%3\">\n")
-          .arg(box, frameStyle(it), QString::fromLatin1(pngBytes(image).toBase64()));
+          .arg(box, frameStyle(it), QString::fromLatin1(ReportPngBytes(image).toBase64()));
     }
   }
   return {};
@@ -187,14 +184,11 @@ QStringList ReportImageFileNames(const QString& fileName, int pageCount) {
 }
 
 bool ExportReportToImages(const TPreparedReport& report, const QString& fileName, QString& error) {
-  error.clear();
-  if (report.isEmpty()) {
-    error = notWritten(fileName);
-    return false;
-  }
+  if (!hasPages(report, fileName, error)) return false;
   const QStringList names = ReportImageFileNames(fileName, report.pageCount());
   for (int i = 0; i < report.pageCount(); ++i)
-    if (!writeFile(names[i], pngBytes(RenderReportPageImage(report.pages[size_t(i)], ReportImageExportDpi)),
+    if (!writeFile(names[i],
+                   ReportPngBytes(RenderReportPageImage(report.pages[size_t(i)], ReportImageExportDpi)),
                    error))
       return false;
   return true;
@@ -232,12 +226,7 @@ QString ReportPlainText(const TPreparedReport& report) {
 }
 
 bool ExportReportToText(const TPreparedReport& report, const QString& fileName, QString& error) {
-  error.clear();
-  if (report.isEmpty()) {
-    error = notWritten(fileName);
-    return false;
-  }
-  return writeFile(fileName, ReportPlainText(report).toUtf8(), error);
+  return hasPages(report, fileName, error) && writeFile(fileName, ReportPlainText(report).toUtf8(), error);
 }
 
 QString ReportHtml(const TPreparedReport& report) {
@@ -258,10 +247,5 @@ QString ReportHtml(const TPreparedReport& report) {
 }
 
 bool ExportReportToHtml(const TPreparedReport& report, const QString& fileName, QString& error) {
-  error.clear();
-  if (report.isEmpty()) {
-    error = notWritten(fileName);
-    return false;
-  }
-  return writeFile(fileName, ReportHtml(report).toUtf8(), error);
+  return hasPages(report, fileName, error) && writeFile(fileName, ReportHtml(report).toUtf8(), error);
 }
