@@ -583,7 +583,7 @@ QTableWidget* TtsProject::buildPrepWorkTable(const char* name, const char* quant
 QWidget* TtsProject::buildPrepWorkTab() {
   auto* page = namedPage("ts__RPT_LCARep_PrepWork");
   auto* lay = new QVBoxLayout(page);
-  auto* excav = groupBox(page, "gbProj__Excavations", "Excavation");
+  auto* excav = groupBox(page, "gbProj__Excavations", "Excavations");
   auto* elay = new QFormLayout(excav);
   auto* modes = new QHBoxLayout;
   FExcavMode = new QButtonGroup(this);
