@@ -2885,11 +2885,11 @@ TEST(DamagedUserFiles, ToldLeftAloneThenKeptAsideOnce) {
     }
     EXPECT_EQ(ShellTestFolders::read(c.file), c.damaged);
     EXPECT_FALSE(QFile::exists(c.file + ".bad"));
-    // A change: the original kept aside, a sound file written.
+    // A session that changes a setting keeps the damaged file as ".bad" and writes a sound file.
     session(c.change);
     EXPECT_EQ(ShellTestFolders::read(c.file + ".bad"), c.damaged);
     EXPECT_TRUE(c.sound(c.file));
-    // Damaged again: the first copy stays, the new original goes beside it.
+    // Damaged again: the first ".bad" stays and the newly damaged file is kept as ".bad2".
     ShellTestFolders::write(c.file, c.damagedAgain);
     session({});
     EXPECT_EQ(ShellTestFolders::read(c.file), c.damagedAgain);
