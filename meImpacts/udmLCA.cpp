@@ -134,6 +134,8 @@ TdmLCA::TdmLCA() {
   DefineLCATable(mtMeteo, TLCATableKind::Meteo);
   DefineLCATable(mtLocal, TLCATableKind::Local);
   DefineLCATable(mtLocalEquip, TLCATableKind::LocalEquip);
+  DefineLCATable(mtShippedWorks, TLCATableKind::Ouvrages);
+  DefineLCATable(mtShippedPremises, TLCATableKind::Premises);
   for (int k = 0; k < LCAIndCount; ++k) Findicators.push_back(std::make_unique<TLCAIndicator>());
   FDico = std::make_unique<TTranslater>(&kbmDico, 0);
   FUserPath.clear();
@@ -192,6 +194,7 @@ void TdmLCA::Init(const QString& aPathLCA, const QString& aPathPredim) {
   FMessages.clear();
   FPathLCA = aPathLCA;
   FPathPredim = aPathPredim;
+  FShippedPredimHeld = false;
   Findicators.clear();
   for (int k = 0; k < LCAIndCount; ++k) Findicators.push_back(std::make_unique<TLCAIndicator>());
   FDico->Langsdef() = QStringList{QStringLiteral("fr=Français"), QStringLiteral("ger=German"),

@@ -114,7 +114,10 @@ class TdmLCA : public TLCAGlobalData {
   // Whether the last Connect loaded everything.
   bool isConnected() const { return FConnected; }
   // The key text of the enciphered tables; empty: the option setting "LCADataKey" (LCADataKeyText()).
-  void setKeyText(const QByteArray& key) { FKeyText = key; }
+  void setKeyText(const QByteArray& key) {
+    FKeyText = key;
+    FShippedPredimHeld = false;
+  }
 
   // ---- Properties ----------------------------------------------------------------------------------------
 
@@ -222,8 +225,13 @@ class TdmLCA : public TLCAGlobalData {
 
   // ---- Quick-estimate tables ------------------------------------------------------------------------------
 
+  // The program's work types and premises into the module's quick-estimate tables (see
+  // LoadPredimFromFiles).
   void LoadPredimFromInitFiles();
   // Loads the predim folder's tables (work types into mtOuv, premises into mtLoc); errors are swallowed.
+  // The folder's files do not change while the program runs: once every one of them has loaded, the
+  // tables are copied from what was read then instead of being read and deciphered again (until the next
+  // Init or setKeyText).
   void LoadPredimFromFiles(TMemTable& mtOuv, TMemTable& mtLoc);
   QString SavePredim();
   bool LoadPredim(const QString& str);
@@ -272,6 +280,9 @@ class TdmLCA : public TLCAGlobalData {
 
   void addMessage(const QString& message);
   QByteArray keyText() const;
+  // Reads the predim folder's files into the module's reference tables and into mtOuv and mtLoc (a file
+  // that does not load leaves its table as it was); true when every file loaded.
+  bool readPredimFiles(TMemTable& mtOuv, TMemTable& mtLoc);
   // Names the legs without a name from the standard transports, then from the materials.
   void nameTransportLegs(TMemTable& legs);
   // Fills the indicators of the connection from the indicator table; answers the identifiers of those the
@@ -313,6 +324,10 @@ class TdmLCA : public TLCAGlobalData {
   bool FDictionaryMissing = false;
   bool FUserTransportsUnreadable = false;
   QByteArray FKeyText;
+  // The program's work types and premises as the predim folder's files gave them (valid when
+  // FShippedPredimHeld).
+  TMemTable mtShippedWorks, mtShippedPremises;
+  bool FShippedPredimHeld = false;
   // uqid look-up per table: physical row of the first row of each key, rebuilt when the table changes.
   // rowOfGuid holds the keys that are the braced upper-case text of a GUID, by that GUID.
   struct TUqidIndex {

@@ -805,11 +805,45 @@ void TdmLCA::LoadPredimFromInitFiles() {
   LoadPredimFromFiles(mtOuvrages, mtPremises);
 }
 
+namespace {
+
+constexpr char kPremisesOrder[] = "id_ouvrage;id_local";
+
+// The rows of source in place of those of dest (every row, in source's physical order); dest's current row
+// is its first.
+void replaceRowsWith(TMemTable& dest, const TMemTable& source) {
+  if (!dest.isActive()) dest.open();
+  dest.emptyTable();
+  dest.copyRowsFrom(source, true);
+  dest.first();
+}
+
+}  // namespace
+
 void TdmLCA::LoadPredimFromFiles(TMemTable& mtOuv, TMemTable& mtLoc) {
+  if (!FShippedPredimHeld) {
+    if (!readPredimFiles(mtOuv, mtLoc)) return;
+    replaceRowsWith(mtShippedWorks, mtOuv);
+    replaceRowsWith(mtShippedPremises, mtLoc);
+    FShippedPredimHeld = true;
+    return;
+  }
+  // Copies, so that what a project changes in the tables never reaches the program's own.
+  replaceRowsWith(mtOuv, mtShippedWorks);
+  mtLoc.setFiltered(false);
+  replaceRowsWith(mtLoc, mtShippedPremises);
+  mtLoc.sortOn(kPremisesOrder);
+  mtLoc.first();
+  mtLoc.setFiltered(true);
+}
+
+bool TdmLCA::readPredimFiles(TMemTable& mtOuv, TMemTable& mtLoc) {
   // Nothing is reported: a file that does not load leaves its table as it was.
   const QByteArray key = keyText();
+  bool all = !key.isEmpty();
   const auto load = [&](const char* name, TMemTable& table) {
-    if (!key.isEmpty()) LoadLCADataTable(FPathPredim + name, table, true, false, nullptr, key);
+    if (!key.isEmpty() && !LoadLCADataTable(FPathPredim + name, table, true, false, nullptr, key))
+      all = false;
   };
   try {
     load("meteo.dat", mtMeteo);
@@ -817,7 +851,7 @@ void TdmLCA::LoadPredimFromFiles(TMemTable& mtOuv, TMemTable& mtLoc) {
     load("equip.dat", mtLocalEquip);
     load("ouvrages.dat", mtOuv);
     load("link.dat", mtLoc);
-    mtLoc.sortOn("id_ouvrage;id_local");
+    mtLoc.sortOn(kPremisesOrder);
     mtLoc.setFiltered(false);
     const int fLocalId = mtLocal.fieldIndex("id");
     const QStringList copied = {"name_fr",     "name_eng",   "name_it",    "name_de",   "cooling",
@@ -841,9 +875,11 @@ void TdmLCA::LoadPredimFromFiles(TMemTable& mtOuv, TMemTable& mtLoc) {
     mtLoc.enableControls();
     mtLoc.first();
     mtLoc.setFiltered(true);
+    return all;
   } catch (const std::exception&) {
     if (mtLoc.controlsDisabled()) mtLoc.enableControls();
     if (mtLoc.state() == TDataSetState::Edit) mtLoc.cancel();
+    return false;
   }
 }
 

@@ -743,3 +743,51 @@ TEST(LCAQueries, QuickEstimateTablesAndTheirXML) {
   other.LoadPredimFromFiles(tablesOf(s.lca).mtOuvrages, tablesOf(s.lca).mtPremises);
   EXPECT_EQ(tablesOf(s.lca).mtOuvrages.totalRecordCount(), works);
 }
+
+// The program's quick-estimate tables are read once: starting afresh later gives them back as they were
+// read, whatever a project changed in the module's tables meanwhile and even when the files are gone, and
+// the dialog's own tables get the same rows.
+TEST(LCAQueries, QuickEstimateTablesReadOnceAndStartedAfreshFromWhatWasRead) {
+  QTemporaryDir folder;
+  const QString predim = folder.path() + "/";
+  const QStringList files = {"meteo.dat", "local.dat", "equip.dat", "ouvrages.dat", "link.dat"};
+  for (const QString& f : files) ASSERT_TRUE(QFile::copy(predimPath() + f, predim + f)) << qPrintable(f);
+  Shipped s;
+  s.lca.Init(lcaPath(), predim);
+  const QString shipped = s.lca.SavePredim();
+  TMemTable& premises = tablesOf(s.lca).mtPremises;
+  ASSERT_GT(premises.totalRecordCount(), 0);
+  const int premisesId = premises.valueAt(0, premises.fieldIndex("id")).toInt();
+
+  for (const QString& f : files) ASSERT_TRUE(QFile::remove(predim + f)) << qPrintable(f);
+  for (int round = 0; round < 2; ++round) {
+    // A project's own premises area and work surface in the module's tables.
+    premises.setFiltered(false);
+    premises.first();
+    premises.edit();
+    premises.setValue("area", 140.5 + round);
+    premises.post();
+    TMemTable& works = tablesOf(s.lca).mtOuvrages;
+    works.first();
+    works.edit();
+    works.setValue("surface", 77.0);
+    works.post();
+    ASSERT_NE(s.lca.SavePredim(), shipped);
+
+    s.lca.LoadPredimFromInitFiles();
+    EXPECT_EQ(s.lca.SavePredim(), shipped) << round;
+    EXPECT_EQ(premises.lookup("id", premisesId, "area").toDouble(), 0) << round;
+    EXPECT_TRUE(premises.filtered());
+    EXPECT_EQ(premises.sortFields(), "id_ouvrage;id_local");
+  }
+
+  TMemTable works, rooms;
+  DefineLCATable(works, TLCATableKind::Ouvrages);
+  DefineLCATable(rooms, TLCATableKind::Premises);
+  s.lca.LoadPredimFromFiles(works, rooms);
+  EXPECT_EQ(SavePredimXML(TPredimParams(), works, rooms),
+            SavePredimXML(TPredimParams(), tablesOf(s.lca).mtOuvrages, tablesOf(s.lca).mtPremises));
+  EXPECT_EQ(rooms.totalRecordCount(), premises.totalRecordCount());
+  ASSERT_GT(rooms.totalRecordCount(), 0);
+  EXPECT_FALSE(rooms.valueAt(0, rooms.fieldIndex("name_fr")).toString().isEmpty());
+}

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "../meImpacts/dmLCATestAccess.h"
 #include "../physics/MaterialLibraryFiles.h"
 #include "ShellTestFolders.h"
 #include "TestPaths.h"
@@ -251,6 +252,56 @@ TEST_F(ProjectLifecycle, TransportsAndPredimensioningKeptWhenTheLCADataDoNotConn
   dm->NewProject({});
   EXPECT_EQ(lca.SavePredim(), freshPredim);
   EXPECT_EQ(lca.predimParams(), freshParams);
+}
+
+// A project's pre-dimensioning tables are its own: opening it reads its file's over the program's tables (a
+// change made since and not saved is gone), and a new project or a file without them starts from the
+// program's tables, never from what the project before changed.
+TEST_F(ProjectLifecycle, PredimensioningTablesStartFromTheProgramsAtEveryNewAndOpen) {
+  TdmLCA lca;
+  struct Registered {
+    TdmLCA* previous;
+    ~Registered() { SetDmLCA(previous); }
+  } registered{SetDmLCA(&lca)};
+  QString key;
+  ASSERT_TRUE(ReadCipherKeySetting(testsupport::programDir() + "/Vitrel.opt", TCipherKey::LCAData, key));
+  lca.setKeyText(CipherKeyTextFromSetting(TCipherKey::LCAData, key));
+  lca.Init(folders.program + "LCA/", testsupport::programDir() + "/predim/");
+  const QString fresh = lca.SavePredim();
+  const auto setPremisesArea = [&lca](double area) {
+    TMemTable& premises = tablesOf(lca).mtPremises;
+    premises.setFiltered(false);
+    premises.first();
+    premises.edit();
+    premises.setValue("area", area);
+    premises.post();
+    premises.setFiltered(true);
+  };
+
+  dm->NewProject({});
+  setPremisesArea(140.5);
+  const QString own = lca.SavePredim();
+  ASSERT_NE(own, fresh);
+  const QString fileA = path("a.orma"), fileB = path("b.orma");
+  ASSERT_TRUE(dm->SaveProject(fileA, {}));
+  QByteArray withoutPredim;
+  for (const QByteArray& line : ShellTestFolders::read(fileA).split('\n'))
+    if (!line.trimmed().startsWith("predim")) withoutPredim += line + '\n';
+  withoutPredim.chop(1);
+  ASSERT_NE(withoutPredim, ShellTestFolders::read(fileA));
+  ShellTestFolders::write(fileB, withoutPredim);
+
+  for (int round = 0; round < 2; ++round) {
+    setPremisesArea(99 + round);  // not saved
+    ASSERT_TRUE(dm->LoadProject(fileA, false));
+    EXPECT_EQ(lca.SavePredim(), own) << round;
+    dm->NewProject({});
+    EXPECT_EQ(lca.SavePredim(), fresh) << round;
+    ASSERT_TRUE(dm->LoadProject(fileA, false));
+    setPremisesArea(99 + round);
+    ASSERT_TRUE(dm->LoadProject(fileB, false));
+    EXPECT_EQ(lca.SavePredim(), fresh) << round;
+  }
 }
 
 TEST_F(ProjectLifecycle, SavedProjectOpensAgainWithOneBackup) {
