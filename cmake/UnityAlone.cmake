@@ -1,8 +1,10 @@
 # Sources that compile alone in the unity build (cmake/BuildSpeed.cmake): each defines a file-local name
 # (anonymous namespace or static) that another source of the same target defines or brings in as well, so
 # the two cannot share a translation unit; foundation/uuue.cpp defines a macro that must come before the first
-# OpenSSL header of its translation unit. Paths from the project root. A file taken off this list must compile
-# in a batch: configure with -DVITREL_UNITY_BATCH_SIZE=0 (each target one batch) to check it.
+# OpenSSL header of its translation unit. Test sources share batches: each keeps everything after its includes
+# in a namespace named after the file (tests/shell/test_options.cpp: shell_test_options), so that its
+# file-local names and using-directives stay its own. Paths from the project root. A file taken off this list
+# must compile in a batch: configure with -DVITREL_UNITY_BATCH_SIZE=0 (each target one batch) to check it.
 set(VITREL_UNITY_ALONE
   bench/climgen-e2e/bench_climgen_e2e.cpp
   climgen/klimgen_irradiation.cpp
@@ -52,114 +54,9 @@ set(VITREL_UNITY_ALONE
   shell/gui/ufmLoadImages.cpp
   shell/gui/ufmMatDBUpdate.cpp
   shell/uProxyParams.cpp
-  tests/climgen/test_diffuse_tilt.cpp
-  tests/climgen/test_dirint.cpp
-  tests/climgen/test_end_to_end.cpp
-  tests/climgen/test_humidity.cpp
-  tests/climgen/test_interface.cpp
-  tests/climgen/test_irradiation.cpp
-  tests/climgen/test_temperature.cpp
-  tests/climgen/test_wind.cpp
-  tests/forms/gui/test_concrete_dialog.cpp
-  tests/forms/gui/test_construction_editor.cpp
-  tests/forms/gui/test_dictionary_rich_text.cpp
-  tests/forms/gui/test_frame_calculator.cpp
-  tests/forms/gui/test_glazings_dev_form.cpp
-  tests/forms/gui/test_home_page.cpp
-  tests/forms/gui/test_lca_dialogs.cpp
-  tests/forms/gui/test_library_browser.cpp
-  tests/forms/gui/test_material_search.cpp
-  tests/forms/state/test_element_page_state.cpp
-  tests/forms/state/test_energy_state.cpp
-  tests/forms/test_home_page_state.cpp
-  tests/foundation/fuzz_calc_express.cpp
-  tests/foundation/fuzz_cipher.cpp
-  tests/foundation/fuzz_ini.cpp
-  tests/foundation/gui/test_dictionary_editor.cpp
-  tests/foundation/gui/test_fit_while_shown.cpp
-  tests/foundation/test_calc_express.cpp
-  tests/foundation/test_extended_real.cpp
-  tests/foundation/test_files.cpp
-  tests/foundation/test_files_system.cpp
-  tests/foundation/test_translater.cpp
-  tests/foundation/test_uuue.cpp
-  tests/foundation/test_uuue_keys.cpp
   tests/matdb/fuzz_matdb.cpp
-  tests/matdb/fuzz_matdbentries.cpp
-  tests/matdb/test_matdb_kept_data.cpp
   tests/matdb/test_matdbbase.cpp
   tests/matdb/test_matdbcountry.cpp
-  tests/matdb/test_matdbcsv.cpp
-  tests/matdb/test_matdbgroups.cpp
-  tests/matdb/test_matdbinfo.cpp
-  tests/matdb/test_matdblayers.cpp
-  tests/matdb/test_matdblca.cpp
-  tests/matdb/test_matdblibrary.cpp
-  tests/matdb/test_matdbmaterials.cpp
-  tests/matdb/test_matdbroundtrip.cpp
-  tests/matdb/test_matdbshipped.cpp
-  tests/matdb/test_matdbstream.cpp
-  tests/meImpacts/fuzz_concrete_recipes.cpp
-  tests/meImpacts/fuzz_lcafiles.cpp
-  tests/meImpacts/fuzz_lcainventory.cpp
-  tests/meImpacts/test_building_lca.cpp
-  tests/meImpacts/test_golden_building.cpp
   tests/meImpacts/test_lca_arith.cpp
-  tests/meImpacts/test_lcafiles.cpp
-  tests/meImpacts/test_lcainventory.cpp
-  tests/meImpacts/test_lifespan_rules.cpp
-  tests/meImpacts/test_material_lca.cpp
-  tests/physics/fuzz_construction_draw.cpp
-  tests/physics/fuzz_construction_string.cpp
-  tests/physics/fuzz_glaser_dynamic.cpp
-  tests/physics/fuzz_legacy_materials.cpp
-  tests/physics/fuzz_material_cache.cpp
-  tests/physics/test_catalogue_elements.cpp
-  tests/physics/test_construction_draw.cpp
-  tests/physics/test_construction_lca.cpp
-  tests/physics/test_construction_string.cpp
-  tests/physics/test_construction_tool.cpp
-  tests/physics/test_dynamic.cpp
-  tests/physics/test_glaser.cpp
-  tests/physics/test_legacy_materials.cpp
-  tests/physics/test_library_element_lca.cpp
-  tests/physics/test_material_list.cpp
-  tests/project/fuzz_pravix.cpp
-  tests/project/fuzz_project.cpp
-  tests/project/test_elements.cpp
-  tests/project/test_glazing.cpp
-  tests/project/test_item_uvalue.cpp
-  tests/project/test_project.cpp
-  tests/reports/gui/test_construction_report_pdf.cpp
-  tests/reports/gui/test_dm_picture_services.cpp
-  tests/reports/gui/test_element_report_pdf.cpp
-  tests/reports/gui/test_lca_report_module.cpp
-  tests/reports/gui/test_report_engine.cpp
-  tests/reports/gui/test_report_pdf.cpp
-  tests/reports/gui/test_report_preview.cpp
-  tests/reports/gui/test_select_report_dialog.cpp
-  tests/reports/test_construction_models.cpp
-  tests/reports/test_report_models.cpp
-  tests/reports/test_report_rich_text.cpp
-  tests/reports/test_windb_resellers.cpp
-  tests/shell/fuzz_adverts.cpp
-  tests/shell/fuzz_downloads.cpp
-  tests/shell/net_gui/test_load_images.cpp
-  tests/shell/net_gui/test_matdb_wizard.cpp
-  tests/shell/test_adverts.cpp
-  tests/shell/test_dmtharmel.cpp
-  tests/shell/test_helpopener.cpp
-  tests/shell/test_http_client.cpp
-  tests/shell/test_lcaqueries.cpp
-  tests/shell/test_libraries.cpp
-  tests/shell/test_matdb_update.cpp
-  tests/shell/test_news.cpp
-  tests/shell/test_options.cpp
-  tests/shell/test_prepare_upgrade.cpp
-  tests/shell/test_printcommand.cpp
-  tests/shell/test_project_file_blocks.cpp
-  tests/shell/test_report_settings.cpp
-  tests/shell/test_sample_project_materials.cpp
-  tests/shell/test_upgrade.cpp
   tests/support/LoopbackHttpsServer.cpp
 )

@@ -7,6 +7,8 @@
 #include "KgDiffuseTilt.h"
 #include "StageTestSupport.h"
 
+namespace climgen_test_diffuse_tilt {
+
 using namespace klimgen::stages;
 
 namespace {
@@ -298,3 +300,5 @@ TEST_F(PlanesTest, TooFewHoursMakeTheYearMissing) {
 }
 
 }  // namespace
+
+}  // namespace climgen_test_diffuse_tilt

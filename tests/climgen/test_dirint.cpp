@@ -8,6 +8,8 @@
 
 #include "klimgen_stages.h"
 
+namespace climgen_test_dirint {
+
 using namespace klimgen;
 
 namespace {
@@ -152,3 +154,5 @@ TEST(DirectNormal, ClearSkyCoefficientIsInterpolated) {
   const float td5cm = static_cast<float>((std::log(5.0) + 0.075) / 0.07);
   EXPECT_NEAR(Coefficient(byWater, kNone, clear, kNone, td5cm), 4.0, 1e-6);
 }
+
+}  // namespace climgen_test_dirint

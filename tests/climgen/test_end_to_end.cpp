@@ -16,6 +16,8 @@
 
 #include "klimgen.h"
 
+namespace climgen_test_end_to_end {
+
 namespace {
 
 struct Library {
@@ -288,3 +290,5 @@ TEST(KlimgenEndToEnd, BeamReachesEachFacadeFromItsSide) {
 }
 
 }  // namespace
+
+}  // namespace climgen_test_end_to_end

@@ -7,6 +7,8 @@
 #include "KgHumidity.h"
 #include "StageTestSupport.h"
 
+namespace climgen_test_humidity {
+
 using namespace klimgen::stages;
 
 namespace {
@@ -195,3 +197,5 @@ TEST_F(HumidityTest, LongWaveIsPlausibleAndHoldsTheEdgesOfTheYear) {
 }
 
 }  // namespace
+
+}  // namespace climgen_test_humidity

@@ -15,6 +15,8 @@
 #include "klimgen_files.h"
 #include "klimgen_records.h"
 
+namespace climgen_test_interface {
+
 using namespace klimgen;
 using climgentest::ScratchFolder;
 
@@ -257,3 +259,5 @@ TEST(KlimgenStatus, DamagedGridValueAtTheSiteIsADataFailure) {
     EXPECT_EQ(hourly->status, kStatusDataStage);
   }
 }
+
+}  // namespace climgen_test_interface

@@ -12,6 +12,8 @@
 #include "klimgen_pipeline.h"
 #include "klimgen_stages.h"
 
+namespace climgen_test_irradiation {
+
 using namespace klimgen;
 
 namespace {
@@ -340,3 +342,5 @@ TEST(HourlyGlobal, SameInputsGiveBitIdenticalYears) {
   EXPECT_EQ(first, s->irr.HourlyGlobal);
   EXPECT_EQ(firstTemperature, s->temp.HourlyTemperature);
 }
+
+}  // namespace climgen_test_irradiation

@@ -8,6 +8,8 @@
 #include "KgTemperature.h"
 #include "StageTestSupport.h"
 
+namespace climgen_test_temperature {
+
 using namespace klimgen::stages;
 
 namespace {
@@ -327,3 +329,5 @@ TEST_F(HourlyTemperatureTest, MissingMonthGivesMissingHours) {
 }
 
 }  // namespace
+
+}  // namespace climgen_test_temperature

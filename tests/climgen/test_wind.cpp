@@ -7,6 +7,8 @@
 #include "KgWind.h"
 #include "StageTestSupport.h"
 
+namespace climgen_test_wind {
+
 using namespace klimgen::stages;
 
 namespace {
@@ -137,3 +139,5 @@ TEST_F(WindTest, ProfileOnlyOnSunnyDays) {
 }
 
 }  // namespace
+
+}  // namespace climgen_test_wind

@@ -8,6 +8,8 @@
 #include "uOrmaTechnical.h"
 #include "uProjectPageState.h"
 
+namespace forms_test_home_page_state {
+
 namespace {
 
 QStringList texts(const std::vector<TChoiceEntry>& entries) {
@@ -227,3 +229,5 @@ TEST(HomeStatusTiles, VisibilityColourAndAddButtonByStatus) {
   in.wholeBuilding = false;
   EXPECT_FALSE(byName(HomeStatusTiles(in), "cd__Excavation").visible);
 }
+
+}  // namespace forms_test_home_page_state

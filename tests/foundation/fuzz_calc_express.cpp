@@ -10,6 +10,8 @@
 #include "uCalcExpress.h"
 #include "uNumericText.h"
 
+namespace foundation_fuzz_calc_express {
+
 namespace {
 
 QString randomText(QRandomGenerator& rng, int maxLen) {
@@ -74,3 +76,5 @@ TEST(FuzzCalcExpress, TypedNumbersReadBackAsShown) {
         << text.toStdString();
   }
 }
+
+}  // namespace foundation_fuzz_calc_express

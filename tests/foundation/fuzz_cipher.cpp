@@ -8,6 +8,8 @@
 
 #include "uuue.h"
 
+namespace foundation_fuzz_cipher {
+
 namespace {
 
 QByteArray randomBytes(std::mt19937& rng, int size) {
@@ -134,3 +136,5 @@ TEST(FuzzCipher, AesRangesAndOtherDecoders) {
 }
 
 }  // namespace
+
+}  // namespace foundation_fuzz_cipher

@@ -7,6 +7,8 @@
 
 #include "uHelpersIni.h"
 
+namespace foundation_fuzz_ini {
+
 namespace {
 
 QString randomText(QRandomGenerator& rng, int maxLen) {
@@ -96,3 +98,5 @@ TEST(FuzzIni, RandomFileBytesLoad) {
     ASSERT_EQ(TMemIniFileEx(path).GetStrings(), again.GetStrings()) << "round " << round;
   }
 }
+
+}  // namespace foundation_fuzz_ini

@@ -8,6 +8,8 @@
 #include "uCalcExpress.h"
 #include "uHelpers.h"
 
+namespace foundation_test_calc_express {
+
 namespace {
 
 const QLocale English(QLocale::English, QLocale::UnitedStates);
@@ -110,3 +112,5 @@ TEST(CalcExpress, DeepFormulasAreRefusedNotOverflowingTheStack) {
   EXPECT_FALSE(EvaluateFormula(sum, v, English));
   EXPECT_FALSE(EvaluateFormula(QString(100000, u'-') + u'1', v, English));
 }
+
+}  // namespace foundation_test_calc_express

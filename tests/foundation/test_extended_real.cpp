@@ -10,6 +10,8 @@
 
 #include "uExtendedReal.h"
 
+namespace foundation_test_extended_real {
+
 namespace {
 
 struct Pattern {
@@ -84,3 +86,5 @@ TEST(Extended80, AgreesWithNativeLayoutWhereTheHostHasIt) {
 }
 
 }  // namespace
+
+}  // namespace foundation_test_extended_real

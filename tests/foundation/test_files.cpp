@@ -11,6 +11,8 @@
 #include "uHelpersFiles.h"
 #include "uWriteFailure.h"
 
+namespace foundation_test_files {
+
 namespace {
 
 QByteArray readAll(const QString& path) {
@@ -411,3 +413,5 @@ TEST(Files, WriteFailureNamesAReadOnlyFolderOrAFullDisk) {
   QTemporaryDir dir;
   EXPECT_EQ(WriteFailureOfFolder(dir.path(), kNeeded), TWriteFailure::other);
 }
+
+}  // namespace foundation_test_files

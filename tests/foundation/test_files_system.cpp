@@ -11,6 +11,8 @@
 #include "uHelpersFiles.h"
 #include "uHelpersSystem.h"
 
+namespace foundation_test_files_system {
+
 namespace {
 
 QByteArray readAll(const QString& path) {
@@ -252,3 +254,5 @@ TEST(SystemQueries, FoldersUserVersionTime) {
   EXPECT_EQ(NowUTC().timeSpec(), Qt::UTC);
   EXPECT_LE(std::abs(NowUTC().secsTo(QDateTime::currentDateTime())), 5);
 }
+
+}  // namespace foundation_test_files_system

@@ -8,6 +8,8 @@
 #include "uTranslater.h"
 #include "uTranslaterForFastReport.h"
 
+namespace foundation_test_translater {
+
 namespace {
 
 void makeDicoFields(TMemTable& t, bool withRTF = true) {
@@ -307,3 +309,5 @@ TEST(TranslaterForReports, MemoAndRichViews) {
 }
 
 }  // namespace
+
+}  // namespace foundation_test_translater

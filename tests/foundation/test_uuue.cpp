@@ -7,6 +7,8 @@
 #include "QtMessageGuard.h"
 #include "uuue.h"
 
+namespace foundation_test_uuue {
+
 namespace {
 
 QByteArray hex(const char* h) {
@@ -355,3 +357,5 @@ TEST(CipherStream, StationFileKeyIsTheRawMd5OfThePassPhrase) {
 }
 
 }  // namespace
+
+}  // namespace foundation_test_uuue

@@ -8,6 +8,8 @@
 #include "uTharmelServices.h"
 #include "uuue.h"
 
+namespace foundation_test_uuue_keys {
+
 namespace {
 
 QString writeFile(const QTemporaryDir& dir, const char* name, const QByteArray& content) {
@@ -72,3 +74,5 @@ TEST(CipherKeys, ReadsOnlyTheKeysSection) {
 }
 
 }  // namespace
+
+}  // namespace foundation_test_uuue_keys

@@ -9,6 +9,8 @@
 #include "matdb_generated.h"
 #include "uHelpersXml.h"
 
+namespace matdb_fuzz_matdbentries {
+
 using matdbtest::mutate;
 
 namespace {
@@ -92,3 +94,5 @@ TEST(FuzzMaterialsDBEntries, DamagedValueStreams) {
 }
 
 }  // namespace
+
+}  // namespace matdb_fuzz_matdbentries

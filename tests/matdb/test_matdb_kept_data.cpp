@@ -11,6 +11,8 @@
 #include "uMatDBLibrary.h"
 #include "uMatDBMaterials.h"
 
+namespace matdb_test_matdb_kept_data {
+
 namespace {
 
 const QString kBroken = QStringLiteral("a\r\nb\rc");
@@ -177,3 +179,5 @@ TEST(MatDBKeptData, OlderKindElementGivesDefaultsForWhatItLacks) {
 }
 
 }  // namespace
+
+}  // namespace matdb_test_matdb_kept_data

@@ -12,6 +12,8 @@
 #include "uMatDBCsv.h"
 #include "uMatDBDate.h"
 
+namespace matdb_test_matdbcsv {
+
 namespace {
 
 TEST(MatDBCsv, CellsQuoteAndReadBack) {
@@ -162,3 +164,5 @@ TEST(MatDBCsv, ImportFailuresAndAnsiFiles) {
 }
 
 }  // namespace
+
+}  // namespace matdb_test_matdbcsv

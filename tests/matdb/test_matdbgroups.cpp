@@ -7,6 +7,8 @@
 #include "uHelpersXml.h"
 #include "uMatDBGroups.h"
 
+namespace matdb_test_matdbgroups {
+
 using matdbtest::loadRoot;
 
 namespace {
@@ -148,3 +150,5 @@ TEST(MatDBGroups, EntryChosenForACountry) {
 }
 
 }  // namespace
+
+}  // namespace matdb_test_matdbgroups

@@ -10,6 +10,8 @@
 #include "uHelpersXml.h"
 #include "uMatDBInfo.h"
 
+namespace matdb_test_matdbinfo {
+
 using matdbtest::loadRoot;
 using matdbtest::savedXMLBody;
 
@@ -225,3 +227,5 @@ TEST(MatDBInfo, EmptinessSimplificationAndCountries) {
 }
 
 }  // namespace
+
+}  // namespace matdb_test_matdbinfo

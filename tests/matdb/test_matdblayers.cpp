@@ -7,6 +7,8 @@
 #include "uHelpersXml.h"
 #include "uMatDBLayers.h"
 
+namespace matdb_test_matdblayers {
+
 using matdbtest::loadRoot;
 
 namespace {
@@ -377,3 +379,5 @@ TEST(MatDBLayers, SimplifiedGroups) {
 }
 
 }  // namespace
+
+}  // namespace matdb_test_matdblayers

@@ -7,6 +7,8 @@
 #include "uHelpersXml.h"
 #include "uMatDBLCA.h"
 
+namespace matdb_test_matdblca {
+
 using matdbtest::loadRoot;
 
 namespace {
@@ -183,3 +185,5 @@ TEST(MatDBLCA, ComparisonsHoldWithAndWithoutBraces) {
 }
 
 }  // namespace
+
+}  // namespace matdb_test_matdblca

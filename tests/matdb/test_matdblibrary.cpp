@@ -11,6 +11,8 @@
 #include "uHelpersFiles.h"
 #include "uMatDBLibrary.h"
 
+namespace matdb_test_matdblibrary {
+
 namespace {
 
 QString fixture(const QString& name) {
@@ -248,3 +250,5 @@ TEST(MatDBLibrary, AddRemoveAndImport) {
 }
 
 }  // namespace
+
+}  // namespace matdb_test_matdblibrary

@@ -10,6 +10,8 @@
 #include "uHelpersXml.h"
 #include "uMatDBMaterials.h"
 
+namespace matdb_test_matdbmaterials {
+
 namespace {
 
 TDateTime dayNumber(const QDate& d) {
@@ -238,3 +240,5 @@ TEST(MatDBMaterials, ValueStreamAndCountries) {
 }
 
 }  // namespace
+
+}  // namespace matdb_test_matdbmaterials

@@ -6,6 +6,8 @@
 #include "matdb_generated.h"
 #include "uHelpersXml.h"
 
+namespace matdb_test_matdbroundtrip {
+
 namespace {
 
 constexpr unsigned kSeed = 20201213;
@@ -89,3 +91,5 @@ TEST(MatDBRoundTrip, Variations) {
 }
 
 }  // namespace
+
+}  // namespace matdb_test_matdbroundtrip

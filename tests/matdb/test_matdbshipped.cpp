@@ -15,6 +15,8 @@
 #include "uMatDBLCA.h"
 #include "uMatDBLibrary.h"
 
+namespace matdb_test_matdbshipped {
+
 namespace {
 
 QString mct(const QString& name) {
@@ -236,3 +238,5 @@ TEST(MatDBShipped, ConstructionAirOptions) {
 }
 
 }  // namespace
+
+}  // namespace matdb_test_matdbshipped

@@ -9,6 +9,8 @@
 
 #include "uMatDBStream.h"
 
+namespace matdb_test_matdbstream {
+
 namespace {
 
 QByteArray bytes(std::initializer_list<int> values) {
@@ -163,3 +165,5 @@ TEST(MatDBStream, DamagedDataRaisesReadError) {
 }
 
 }  // namespace
+
+}  // namespace matdb_test_matdbstream

@@ -14,6 +14,8 @@
 #include "uLCAFiles.h"
 #include "uMemTable.h"
 
+namespace meImpacts_fuzz_concrete_recipes {
+
 namespace {
 
 constexpr int kRuns = 400;
@@ -71,3 +73,5 @@ TEST(ConcreteRecipesFuzz, LoadedRecipesBuildAndWriteBackRefusedFilesLeaveTheTabl
   EXPECT_GT(loaded, 0);
   EXPECT_LT(loaded, kRuns);
 }
+
+}  // namespace meImpacts_fuzz_concrete_recipes

@@ -19,6 +19,8 @@
 #include "uMemTable.h"
 #include "uuue.h"
 
+namespace meImpacts_fuzz_lcafiles {
+
 namespace {
 
 QByteArray mutate(const QByteArray& in, std::mt19937& rng) {
@@ -112,3 +114,5 @@ TEST(LCAFilesFuzz, XmlReaders) {
     LoadLCAPrefsFromBytes(pr, mutate(prefs, rng));
   }
 }
+
+}  // namespace meImpacts_fuzz_lcafiles

@@ -8,6 +8,8 @@
 #include "uHelpersXml.h"
 #include "uLCAInventory.h"
 
+namespace meImpacts_fuzz_lcainventory {
+
 namespace {
 
 QByteArray mutate(const QByteArray& in, std::mt19937& rng) {
@@ -96,3 +98,5 @@ TEST(LCAInventoryFuzz, MutatedDocuments) {
   }
   EXPECT_GT(loaded, kRuns / 50);  // enough runs reach the reader
 }
+
+}  // namespace meImpacts_fuzz_lcainventory

@@ -12,6 +12,8 @@
 
 #include "test_material_lca_support.h"
 
+namespace meImpacts_test_building_lca {
+
 namespace {
 
 constexpr const char* kBrick = "{958BA083-03C8-4336-BFC5-0DB5B6BC1B43}";
@@ -309,3 +311,5 @@ TEST(BuildingLCA, WhenTargetValuesAndStatusesAreComputed) {
   EXPECT_EQ(free.output.status[nre], (TLCAIndStatus{LCAred, LCAred, LCAred}));
   EXPECT_GT(free.output.impTotal[nre], 0);
 }
+
+}  // namespace meImpacts_test_building_lca

@@ -14,6 +14,8 @@
 
 #include "test_material_lca_support.h"
 
+namespace meImpacts_test_golden_building {
+
 namespace {
 
 constexpr const char* kBrick = "{958BA083-03C8-4336-BFC5-0DB5B6BC1B43}";
@@ -350,3 +352,5 @@ TEST(GoldenBuilding, RenovatedHousingUnderSia2040WithKWhData) {
   EXPECT_LT(operation, 252);
   EXPECT_EQ(b.output.status[nre], (TLCAIndStatus{LCAgreen, LCAred, LCAred}));
 }
+
+}  // namespace meImpacts_test_golden_building

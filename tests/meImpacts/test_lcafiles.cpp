@@ -20,6 +20,8 @@
 #include "uTranslater.h"
 #include "uuue.h"
 
+namespace meImpacts_test_lcafiles {
+
 namespace {
 
 const QStringList kKBOBBases = {"ubp", "ced", "nre", "gwp", "ced'", "nre'", "re'"};
@@ -803,3 +805,5 @@ TEST(LCAFiles, KeyFromTheOptionFiles) {
   }
   EXPECT_GT(meteo.recordCount(), 0);
 }
+
+}  // namespace meImpacts_test_lcafiles

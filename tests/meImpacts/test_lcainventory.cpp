@@ -9,6 +9,8 @@
 #include "uHelpersXml.h"
 #include "uLCAInventory.h"
 
+namespace meImpacts_test_lcainventory {
+
 namespace {
 
 // Data sets of the shipped sources (data-src/lca/kbob2022/UVEK.csv, meData.csv, vehicle.csv), with the
@@ -331,3 +333,5 @@ TEST(LCAInventoryXML, InventoryRoundTripAndReaderCases) {
     EXPECT_TRUE(r.name.isEmpty()) << c.xml;
   }
 }
+
+}  // namespace meImpacts_test_lcainventory

@@ -8,6 +8,8 @@
 
 #include <climits>
 
+namespace meImpacts_test_lifespan_rules {
+
 namespace {
 
 // Data sets of this test with their categories.
@@ -262,3 +264,5 @@ TEST(LifespanRules, LayerLifespansOfAnElementAnswerForThatElementAlone) {
   }
   SetLCALifespanRules(saved);
 }
+
+}  // namespace meImpacts_test_lifespan_rules

@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+namespace meImpacts_test_material_lca {
+
 namespace {
 
 // KBOB data sets of the shipped data.
@@ -482,3 +484,5 @@ TEST_F(MaterialLCA, NoStudyPeriodIsAnError) {
   TLCAElement empty = Element(LCAWall, 10, {});
   EXPECT_EQ(CalcElementLCA(empty, 60, wtNew, o, cnMinergieEco).returnCode, lca_undefinedError);
 }
+
+}  // namespace meImpacts_test_material_lca

@@ -13,6 +13,8 @@
 #include "uConstructionDraw.h"
 #include "uConstructionMaterial.h"
 
+namespace physics_fuzz_construction_draw {
+
 namespace {
 
 using physicstest::Pick;
@@ -76,3 +78,5 @@ TEST(FuzzConstructionDraw, RandomSectionsAndSizes) {
     EXPECT_LT(cell.section, int(sections.size()));
   }
 }
+
+}  // namespace physics_fuzz_construction_draw

@@ -11,6 +11,8 @@
 #include "uConstructionString.h"
 #include "uHelpersXml.h"
 
+namespace physics_fuzz_construction_string {
+
 namespace {
 
 using M = TestMaterials;
@@ -141,3 +143,5 @@ TEST(FuzzConstructionString, MutatedXMLReadsOrFailsCleanly) {
   }
   EXPECT_GT(loaded, 60) << loaded;  // enough mutated documents stay readable to exercise the writer again
 }
+
+}  // namespace physics_fuzz_construction_string

@@ -14,6 +14,8 @@
 #include "uGlaser.h"
 #include "uLambdaConstruction.h"
 
+namespace physics_fuzz_glaser_dynamic {
+
 namespace {
 
 using physicstest::Pick;
@@ -137,3 +139,5 @@ TEST(FuzzGlaserDynamic, RandomConstructionsAndClimates) {
     }
   }
 }
+
+}  // namespace physics_fuzz_glaser_dynamic

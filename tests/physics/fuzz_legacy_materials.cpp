@@ -11,6 +11,8 @@
 
 #include "ProjectMaterialsFuzz.h"
 
+namespace physics_fuzz_legacy_materials {
+
 namespace {
 
 constexpr int kRounds = 120;
@@ -113,3 +115,5 @@ TEST(FuzzProjectMaterials, RandomOldBlocksAreReadOrRefusedWithAReason) {
 }
 
 }  // namespace
+
+}  // namespace physics_fuzz_legacy_materials

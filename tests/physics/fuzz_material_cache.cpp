@@ -13,6 +13,8 @@
 #include "MaterialLibraryFiles.h"
 #include "uMaterialList.h"
 
+namespace physics_fuzz_material_cache {
+
 using namespace testlib;
 
 namespace {
@@ -133,3 +135,5 @@ TEST(FuzzMaterialCache, MutatedBodiesWithTheirDigest) {
 }
 
 }  // namespace
+
+}  // namespace physics_fuzz_material_cache

@@ -15,6 +15,8 @@
 
 #include <sstream>
 
+namespace physics_test_catalogue_elements {
+
 namespace {
 
 const QString kWindow = QStringLiteral("Timber window (sample)");
@@ -327,3 +329,5 @@ TEST(CatalogueElements, NodeOrder) {
   EXPECT_LT(CompareNodes(n[1], n[3]), 0);  // "layer" before "section"
   EXPECT_GT(CompareNodes(n[3], n[0]), 0);
 }
+
+}  // namespace physics_test_catalogue_elements

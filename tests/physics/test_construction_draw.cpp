@@ -8,6 +8,8 @@
 #include "ConstructionTestMaterials.h"
 #include "uConstructionDraw.h"
 
+namespace physics_test_construction_draw {
+
 namespace {
 
 TMatSection Section(std::vector<TMatLayer> layers, long double proportion = 1, long double offset = 0) {
@@ -239,3 +241,5 @@ TEST(ConstructionDraw, PointsFindTheirSectionAndLayer) {
   EXPECT_EQ(UnturnedPoint({0, 299}, 100, 300, evtp_floor), QPoint(299, 99));
   EXPECT_EQ(UnturnedPoint({7, 8}, 100, 300, evtp_wall), QPoint(7, 8));
 }
+
+}  // namespace physics_test_construction_draw

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace physics_test_construction_lca {
+
 namespace {
 
 const TestMaterials& mats() {
@@ -171,3 +173,5 @@ TEST(ConstructionLCA, LCADataOfEveryCountedLayer) {
   EXPECT_EQ(c.GetLayerLifespanECCC(0, 1, TOrmaCalcOptions(), 60), 0);
   EXPECT_EQ(c.GetLayerLifespanECCC(1, 0, TOrmaCalcOptions(), 60), 0);
 }
+
+}  // namespace physics_test_construction_lca

@@ -7,6 +7,8 @@
 #include "uConstructionString.h"
 #include "uHelpersXml.h"
 
+namespace physics_test_construction_string {
+
 namespace {
 
 const TestMaterials& Mats() {
@@ -520,3 +522,5 @@ TEST(ConstructionXML, TextForm) {
   EXPECT_TRUE(text.contains("\n  <name />")) << text.toStdString();
   EXPECT_FALSE(text.contains("<?xml"));
 }
+
+}  // namespace physics_test_construction_string

@@ -20,6 +20,8 @@
 #include "uMeteos.h"
 #include "uOrmaCalcOptions.h"
 
+namespace physics_test_construction_tool {
+
 namespace {
 
 const QString kStation = QStringLiteral("Sion");
@@ -275,3 +277,5 @@ TEST_F(ConstructionTool, BadInputEndsWithAMessageAndItsExitCode) {
 }
 
 }  // namespace
+
+}  // namespace physics_test_construction_tool

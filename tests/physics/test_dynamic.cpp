@@ -15,6 +15,8 @@
 #include "uConstructionMaterial.h"
 #include "uLambdaConstruction.h"
 
+namespace physics_test_dynamic {
+
 namespace {
 
 using physicstest::L;
@@ -338,3 +340,5 @@ TEST_F(Dynamic, UValueAndSurfaceResistancesStandWhenDynamicValuesFail) {
     }
   }
 }
+
+}  // namespace physics_test_dynamic

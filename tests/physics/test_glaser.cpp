@@ -14,6 +14,8 @@
 #include "uGlaser.h"
 #include "uLambdaConstruction.h"
 
+namespace physics_test_glaser {
+
 namespace {
 
 using physicstest::L;
@@ -452,3 +454,5 @@ TEST_F(Glaser, MinimumTemperatureFactors) {
   o.TeMetoMth[6] = kTi;
   EXPECT_EQ(TConstruction::calcFRsiMinN(o, 6), FRsiNone);
 }
+
+}  // namespace physics_test_glaser

@@ -15,6 +15,8 @@
 #include "uMaterialList.h"
 #include "uProjectMaterials.h"
 
+namespace physics_test_legacy_materials {
+
 namespace {
 
 // Day numbers (day 0 = 30 December 1899) worked out by hand: 1 January 2000 is day 36526.
@@ -280,3 +282,5 @@ TEST(LegacyMaterials, OldBlocksOfAProjectConvertAndDamagedOnesAreReported) {
 }
 
 }  // namespace
+
+}  // namespace physics_test_legacy_materials

@@ -17,6 +17,8 @@
 #include <array>
 #include <cmath>
 
+namespace physics_test_library_element_lca {
+
 namespace {
 
 // One indicator of a KBOB 2022 data set as data-src/lca/kbob2022/meData.csv gives it per kg: total,
@@ -467,3 +469,5 @@ TEST(LibraryElementLCA, LayersAreNamedInTheProgramLanguage) {
       EXPECT_EQ(el.sections[0].materials[qsizetype(i)].input.name, QString::fromUtf8(c.names[i]));
   }
 }
+
+}  // namespace physics_test_library_element_lca

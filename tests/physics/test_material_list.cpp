@@ -19,6 +19,8 @@
 #include "uLambdaConstruction.h"
 #include "uMaterialList.h"
 
+namespace physics_test_material_list {
+
 using namespace testlib;
 
 namespace {
@@ -639,3 +641,5 @@ TEST(MaterialListCache, PrivateKeyNeverReachesTheCache) {
 }
 
 }  // namespace
+
+}  // namespace physics_test_material_list

@@ -14,6 +14,8 @@
 #include "uOrmaProject.h"
 #include "uOrmaProjectFile.h"
 
+namespace project_fuzz_pravix {
+
 using namespace projecttest;
 
 namespace {
@@ -81,3 +83,5 @@ TEST(FuzzPravixImport, SurvivesMutatedExports) {
 }
 
 }  // namespace
+
+}  // namespace project_fuzz_pravix

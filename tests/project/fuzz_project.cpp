@@ -13,6 +13,8 @@
 #include "uGlazing.h"
 #include "uWinDB.h"
 
+namespace project_fuzz_project {
+
 namespace {
 
 QByteArray readAll(const QString& file) {
@@ -132,3 +134,5 @@ TEST(FuzzProjectFiles, WindowProductReader) {
   EXPECT_GT(loaded, 20);
   EXPECT_GT(refused, 50);
 }
+
+}  // namespace project_fuzz_project

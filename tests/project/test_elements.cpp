@@ -17,6 +17,8 @@
 #include "uOrmaProjectFile.h"
 #include "uOrmaWindow.h"
 
+namespace project_test_elements {
+
 using namespace projecttest;
 
 namespace {
@@ -575,3 +577,5 @@ TEST(ConstructionElementLCA, ElementXmlForTheInsulationTool) {
 }
 
 }  // namespace
+
+}  // namespace project_test_elements

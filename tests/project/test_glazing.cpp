@@ -13,6 +13,8 @@
 #include "uMemTable.h"
 #include "uMemTableCsv.h"
 
+namespace project_test_glazing {
+
 namespace {
 
 QString fixture(const QString& name) {
@@ -231,3 +233,5 @@ TEST(GlazingCatalogue, FrameTypeIdentifiers) {
   for (int i = 0; i < kWinFrameTypeCount; ++i)
     EXPECT_EQ(WinFrameTypeFromId(WinFrameTypeId(TWinFrameType(i))), TWinFrameType(i));
 }
+
+}  // namespace project_test_glazing

@@ -12,6 +12,8 @@
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
 
+namespace project_test_item_uvalue {
+
 using namespace projecttest;
 
 namespace {
@@ -123,3 +125,5 @@ TEST(ConstructionElementUValue, CatalogueVariationAndNothingToComputeFrom) {
 }
 
 }  // namespace
+
+}  // namespace project_test_item_uvalue

@@ -17,6 +17,8 @@
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
 
+namespace project_test_project {
+
 using namespace projecttest;
 
 namespace {
@@ -488,3 +490,5 @@ TEST(ProjectFileWriting, FileOfAnotherVersionIsKeptUnderItsVersionName) {
 }
 
 }  // namespace
+
+}  // namespace project_test_project

@@ -18,6 +18,8 @@
 #include "uMeteos.h"
 #include "uReportModels.h"
 
+namespace reports_test_construction_models {
+
 namespace {
 
 const std::array<double, 12> kTemperate = {-5, -3, 4, 10, 13, 17, 19, 18, 14, 10, 3, -2};
@@ -235,3 +237,5 @@ TEST_F(ConstructionModels, ConstructionStringAndNothingForEmptyInput) {
 }
 
 }  // namespace
+
+}  // namespace reports_test_construction_models

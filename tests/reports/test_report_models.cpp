@@ -10,6 +10,8 @@
 #include "uOrmaWindow.h"
 #include "uReportModels.h"
 
+namespace reports_test_report_models {
+
 namespace {
 
 TEST(ReportModels, WindowRowsTakeTheGlazingFromTheCatalogueOrTheWindow) {
@@ -125,3 +127,5 @@ TEST(ReportModels, DescriptionTexts) {
 }
 
 }  // namespace
+
+}  // namespace reports_test_report_models

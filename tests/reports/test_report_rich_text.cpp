@@ -3,6 +3,8 @@
 
 #include "uReportRichText.h"
 
+namespace reports_test_report_rich_text {
+
 namespace {
 
 TEST(ReportRichText, ReadsTheRtfSubsetIntoHtml) {
@@ -39,3 +41,5 @@ TEST(ReportRichText, TellsRtfFromOtherTexts) {
 }
 
 }  // namespace
+
+}  // namespace reports_test_report_rich_text

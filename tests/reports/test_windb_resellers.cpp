@@ -7,6 +7,8 @@
 #include "uWinDB.h"
 #include "uWinDBResellers.h"
 
+namespace reports_test_windb_resellers {
+
 namespace {
 
 template <class T>
@@ -69,3 +71,5 @@ TEST(WinDBResellers, ProducerWithoutResellersShowsItsRowAndTheSeparator) {
 }
 
 }  // namespace
+
+}  // namespace reports_test_windb_resellers

@@ -9,6 +9,8 @@
 #include "uAdverts.h"
 #include "uReportSettings.h"
 
+namespace shell_fuzz_adverts {
+
 namespace {
 
 void Mutate(QRandomGenerator& rng, QByteArray& bytes) {
@@ -88,3 +90,5 @@ TEST(FuzzAdverts, RandomReportSections) {
 }
 
 }  // namespace
+
+}  // namespace shell_fuzz_adverts

@@ -11,6 +11,8 @@
 #include "uProxyParams.h"
 #include "uUpgradeTools.h"
 
+namespace shell_fuzz_downloads {
+
 namespace {
 
 const QByteArray kList =
@@ -81,3 +83,5 @@ TEST(FuzzDownloads, MutatedListsIndexesAndFiles) {
 }
 
 }  // namespace
+
+}  // namespace shell_fuzz_downloads

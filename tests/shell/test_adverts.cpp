@@ -5,6 +5,8 @@
 #include "ShellTestFolders.h"
 #include "uAdverts.h"
 
+namespace shell_test_adverts {
+
 namespace {
 
 QByteArray AdsFile(const QByteArray& version) {
@@ -112,3 +114,5 @@ TEST(Adverts, CountsAreReadByTheirIdTextAndNeverOverflow) {
 }
 
 }  // namespace
+
+}  // namespace shell_test_adverts

@@ -16,6 +16,8 @@
 #include "uTharmelServices.h"
 #include "uTranslater.h"
 
+namespace shell_test_dmtharmel {
+
 namespace {
 
 class DataModuleTest : public ::testing::Test {
@@ -256,3 +258,5 @@ TEST_F(EnumerationTextsTest, ValuesAndListsByDeclaredName) {
 }
 
 }  // namespace
+
+}  // namespace shell_test_dmtharmel

@@ -9,6 +9,8 @@
 #include "ShellTestFolders.h"
 #include "uHelpOpener.h"
 
+namespace shell_test_helpopener {
+
 namespace {
 
 void writeFile(const QString& path, QFileDevice::Permissions permissions = {}) {
@@ -80,3 +82,5 @@ TEST(HelpOpener, OnlyWebAddressesAndDocumentsOfTheProgramFolderAreOpened) {
 }
 
 }  // namespace
+
+}  // namespace shell_test_helpopener

@@ -11,6 +11,8 @@
 #include "ShellTestFolders.h"
 #include "uHttpClient.h"
 
+namespace shell_test_http_client {
+
 using testsupport::HttpResponse;
 using testsupport::LoopbackHttpsServer;
 using testsupport::TestCertificateAuthority;
@@ -196,3 +198,5 @@ TEST(NetworkSettings, ServerAddressesFromTheProgramFolderAndTheEnvironment) {
 }
 
 }  // namespace
+
+}  // namespace shell_test_http_client

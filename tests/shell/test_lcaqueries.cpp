@@ -8,6 +8,8 @@
 #include "udmLCA.h"
 #include "udmTharmel.h"
 
+namespace shell_test_lcaqueries {
+
 namespace {
 
 // The settings of a project as the project stores them.
@@ -289,3 +291,5 @@ TEST_F(ConnectionTest, AFailedConnectionIsReportedAndShown) {
 }
 
 }  // namespace
+
+}  // namespace shell_test_lcaqueries

@@ -21,6 +21,8 @@
 #include "uProjectServices.h"
 #include "udmTharmel.h"
 
+namespace shell_test_libraries {
+
 namespace {
 
 // Readers that write down what they were handed ("kind:file name").
@@ -548,3 +550,5 @@ TEST_F(LibrariesTest, ProjectModelWorksOnTheProgramsMaterialRegistry) {
   EXPECT_EQ(nUnable, 0);
   EXPECT_EQ(projectRegistry->FindMaterialDB(consId, listIdx), nullptr);
 }
+
+}  // namespace shell_test_libraries

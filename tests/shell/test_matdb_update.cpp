@@ -13,6 +13,8 @@
 #include "uMatDBUpdate.h"
 #include "uMaterialList.h"
 
+namespace shell_test_matdb_update {
+
 using testsupport::HttpResponse;
 
 namespace {
@@ -268,3 +270,5 @@ TEST_F(MatDBUpdateTest, SharedFileKeyThatCannotBeRemovedIsReported) {
 }
 
 }  // namespace
+
+}  // namespace shell_test_matdb_update

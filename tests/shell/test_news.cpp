@@ -9,6 +9,8 @@
 #include "uHttpClient.h"
 #include "uNews.h"
 
+namespace shell_test_news {
+
 namespace {
 
 TEST(News, OfferedUntilSeenAndFailuresMeanNone) {
@@ -57,3 +59,5 @@ TEST(News, SeenOnlyWhenTheirPageOpened) {
 }
 
 }  // namespace
+
+}  // namespace shell_test_news

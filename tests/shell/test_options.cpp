@@ -7,6 +7,8 @@
 #include "ShellTestFolders.h"
 #include "uHelpersIni.h"
 
+namespace shell_test_options {
+
 namespace {
 
 using namespace udmTharmel;
@@ -270,3 +272,5 @@ TEST_F(OptionsTest, MissingOrUnreadableFilesGiveDefaults) {
 }
 
 }  // namespace
+
+}  // namespace shell_test_options

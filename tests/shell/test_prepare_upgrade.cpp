@@ -11,6 +11,8 @@
 #include "uPrepareUpgrade.h"
 #include "uUpgradeClient.h"
 
+namespace shell_test_prepare_upgrade {
+
 namespace {
 
 TEST(PrepareUpgrade, FilesOfThePackage) {
@@ -105,3 +107,5 @@ TEST(PrepareUpgrade, PublishingAddresses) {
 }
 
 }  // namespace
+
+}  // namespace shell_test_prepare_upgrade

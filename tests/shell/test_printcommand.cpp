@@ -13,6 +13,8 @@
 #include "uReportSettings.h"
 #include "udmTharmel.h"
 
+namespace shell_test_printcommand {
+
 namespace {
 
 class RecordingLauncher : public TReportLauncher {
@@ -114,3 +116,5 @@ TEST(PrintCommand, ChoiceLeadsToItsReportAndNothingShownAnswersFalseWithAReason)
 }
 
 }  // namespace
+
+}  // namespace shell_test_printcommand

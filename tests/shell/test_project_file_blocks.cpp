@@ -17,6 +17,8 @@
 #include "uOrmaProject.h"
 #include "udmTharmel.h"
 
+namespace shell_test_project_file_blocks {
+
 using namespace testlib;
 
 namespace {
@@ -201,3 +203,5 @@ TEST(DataModuleProjectBlocks, ClimateBlockBringsItsStationAndADamagedOneIsReport
 }
 
 }  // namespace
+
+}  // namespace shell_test_project_file_blocks

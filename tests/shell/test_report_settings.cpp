@@ -8,6 +8,8 @@
 #include "ShellTestFolders.h"
 #include "uReportSettings.h"
 
+namespace shell_test_report_settings {
+
 namespace {
 
 using namespace udmTharmel;
@@ -96,3 +98,5 @@ TEST(ReportHeaderTexts, InTheFourLanguages) {
 }
 
 }  // namespace
+
+}  // namespace shell_test_report_settings

@@ -19,6 +19,8 @@
 #include "uProjectMaterials.h"
 #include "uWinDB.h"
 
+namespace shell_test_sample_project_materials {
+
 namespace {
 
 // The program's glazings and window products, and a material registry over materialsFolder whose records
@@ -109,3 +111,5 @@ TEST(SampleProjectMaterials, SavedProjectOpensWhereTheLibrariesLackItsRecords) {
 }
 
 }  // namespace
+
+}  // namespace shell_test_sample_project_materials

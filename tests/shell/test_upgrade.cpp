@@ -15,6 +15,8 @@
 #include "ShellTestFolders.h"
 #include "uUpgradeClient.h"
 
+namespace shell_test_upgrade {
+
 using testsupport::HttpResponse;
 using testsupport::LoopbackHttpsServer;
 
@@ -245,3 +247,5 @@ TEST_F(UpgradeDownloadTest, NetworkFailuresAndTheListFolderFallback) {
 }
 
 }  // namespace
+
+}  // namespace shell_test_upgrade

@@ -36,6 +36,8 @@
 #include "ufmConcrete.h"
 #include "ufmReportPreview.h"
 
+namespace forms_gui_test_concrete_dialog {
+
 namespace {
 
 // UVEK figures per kg (CO2-eq): round gravel, sand, CEM I, water; the building process per m³; concrete
@@ -543,3 +545,5 @@ TEST(ConcreteDialog, ReadsInGermanAndEnglishWithoutCutTexts) {
   }
   s.services.translater = nullptr;
 }
+
+}  // namespace forms_gui_test_concrete_dialog

@@ -57,6 +57,8 @@
 #include "ufmEditMaterials.h"
 #include "utsNodeLCA.h"
 
+namespace forms_gui_test_construction_editor {
+
 namespace {
 
 class EditorServices : public FakeTharmelServices {
@@ -1689,3 +1691,5 @@ TEST(ConstructionEditor, CommandsChangeWhatTheySayAndNothingElse) {
   form->tsCondensation->ckDottedLines->setChecked(false);
   EXPECT_EQ(sample("la__VapourPressureSample"), vapour);
 }
+
+}  // namespace forms_gui_test_construction_editor

@@ -20,6 +20,8 @@
 #include "uTranslater.h"
 #include "ufmTranslate.h"
 
+namespace forms_gui_test_dictionary_rich_text {
+
 namespace {
 
 TEST(DictionaryRichText, WrittenDocumentsReadBackThroughTheRtfReader) {
@@ -137,3 +139,5 @@ TEST(DictionaryRichText, RtfRowsAreEditedInRichTextEditors) {
 }
 
 }  // namespace
+
+}  // namespace forms_gui_test_dictionary_rich_text

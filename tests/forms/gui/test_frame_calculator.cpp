@@ -13,6 +13,8 @@
 #include "utsItem.h"
 #include "utsWin.h"
 
+namespace forms_gui_test_frame_calculator {
+
 namespace {
 
 void type(TNumericEdit* e, const QString& text) {
@@ -89,3 +91,5 @@ TEST(ElementPages, ProducerLogoSizeAndAdvertLinks) {
 }
 
 }  // namespace
+
+}  // namespace forms_gui_test_frame_calculator

@@ -23,6 +23,8 @@
 #include "ufmGlazings.h"
 #include "ufmTest.h"
 
+namespace forms_gui_test_glazings_dev_form {
+
 namespace {
 
 class Services : public FakeTharmelServices {
@@ -216,3 +218,5 @@ TEST(DeveloperForm, PrintsItsTextsForAConstructionAndMergesAnLCAFileIntoItsTable
     EXPECT_TRUE(written.contains(id)) << id << "\n" << written.toStdString();
   QLocale::setDefault(QLocale::system());
 }
+
+}  // namespace forms_gui_test_glazings_dev_form

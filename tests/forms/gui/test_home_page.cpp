@@ -17,6 +17,8 @@
 #include "udmTharmel.h"
 #include "utsHome.h"
 
+namespace forms_gui_test_home_page {
+
 namespace {
 
 class HomePage : public ::testing::Test {
@@ -152,3 +154,5 @@ TEST_F(HomePage, BuildingPhysicsAloneHidesTheLCAChoices) {
     EXPECT_FALSE(page->findChild<QWidget*>("la__AnalysisMode")->isHidden());
   }
 }
+
+}  // namespace forms_gui_test_home_page

@@ -19,6 +19,8 @@
 #include "ufmPrefsLCA.h"
 #include "utsNodeLCA.h"
 
+namespace forms_gui_test_lca_dialogs {
+
 namespace {
 
 TEST(PrefsLCADialog, OnlyOkHandsTheEditedColoursBack) {
@@ -147,3 +149,5 @@ TEST(LayerLCADialog, PhaseSeriesLeaveTheTotalOutOfAPie) {
 }
 
 }  // namespace
+
+}  // namespace forms_gui_test_lca_dialogs

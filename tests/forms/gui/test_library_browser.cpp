@@ -40,6 +40,8 @@
 #include "ufmMaterialsDBSearch.h"
 #include "ufmWaitingForm.h"
 
+namespace forms_gui_test_library_browser {
+
 namespace {
 
 class BrowserServices : public FakeTharmelServices {
@@ -803,3 +805,5 @@ TEST(CatalogueDetails, LanguageVariantsLibraryDateSaleYearsAndAcousticExplanatio
   EXPECT_EQ(children(acoustic), QStringList{"fr=Calme"});
   ASSERT_NE(find(cap("_RwCalc")), nullptr);
 }
+
+}  // namespace forms_gui_test_library_browser

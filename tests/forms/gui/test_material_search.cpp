@@ -53,6 +53,8 @@
 #include "ufmMaterialReplace.h"
 #include "ufmMaterialSearch.h"
 
+namespace forms_gui_test_material_search {
+
 namespace {
 
 class SearchServices : public FakeTharmelServices {
@@ -1120,3 +1122,5 @@ TEST(MaterialSearch, DataPageEditsLCACodesDeletesAllAndExports) {
   EXPECT_TRUE(dlg.selectMaterial(other));
   EXPECT_TRUE(dlg.modifiedLibraries());
 }
+
+}  // namespace forms_gui_test_material_search

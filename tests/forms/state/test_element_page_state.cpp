@@ -5,6 +5,8 @@
 #include "uElementPageState.h"
 #include "uItemResults.h"
 
+namespace forms_state_test_element_page_state {
+
 namespace {
 
 // ---- Element page
@@ -374,3 +376,5 @@ TEST(FrameCalculator, NoAreaShowsZeroAndImpossibleGeometryIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace forms_state_test_element_page_state

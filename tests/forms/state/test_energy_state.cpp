@@ -11,6 +11,8 @@
 #include "uPredimCalc.h"
 #include "uTechnicalPageState.h"
 
+namespace forms_state_test_energy_state {
+
 namespace {
 
 // ---- systems table ----
@@ -522,3 +524,5 @@ TEST(TechnicalSysTable, RemainingAreaOvershotWhenNegativeOrNoNumber) {
   areas.setRecNo(0);
   EXPECT_TRUE(RemainingAreaOvershot(areas.value("srest")));
 }
+
+}  // namespace forms_state_test_energy_state

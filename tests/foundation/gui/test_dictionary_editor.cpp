@@ -28,6 +28,8 @@
 #include "uTranslater.h"
 #include "ufmTranslate.h"
 
+namespace foundation_gui_test_dictionary_editor {
+
 namespace {
 
 void makeDico(TMemTable& t) {
@@ -500,3 +502,5 @@ TEST(DictionaryEditor, GridCellsTakeTheTranslatorsColours) {
   EXPECT_EQ(colourOfRow(2), QColor(0xFF0000));
   EXPECT_EQ(colourOfRow(3), QColor(0x0000FF));
 }
+
+}  // namespace foundation_gui_test_dictionary_editor

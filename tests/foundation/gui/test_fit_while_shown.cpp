@@ -13,6 +13,8 @@
 
 #include "uFitWhileShown.h"
 
+namespace foundation_gui_test_fit_while_shown {
+
 namespace {
 
 // A delegate that counts how often a cell is measured.
@@ -132,3 +134,5 @@ TEST(FitWhileShown, AHiddenViewIsMeasuredOnceWhenItShowsToTheWidthsOfAViewInSigh
 }
 
 }  // namespace
+
+}  // namespace foundation_gui_test_fit_while_shown

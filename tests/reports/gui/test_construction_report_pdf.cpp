@@ -33,6 +33,8 @@
 #include "udmReportModels.h"
 #include "udmTharmel.h"
 
+namespace reports_gui_test_construction_report_pdf {
+
 namespace {
 
 const std::array<double, 12> kCold = {-8, -6, 1, 6, 11, 15, 17, 16, 12, 7, 1, -6};
@@ -884,3 +886,5 @@ TEST(ConstructionReport, TitlePageCustomerLogoAndCompatibleFooter) {
     EXPECT_TRUE(pages.pages[p].itemsNamed("imCompatible").empty());
   }
 }
+
+}  // namespace reports_gui_test_construction_report_pdf

@@ -36,6 +36,8 @@
 #include "uTranslater.h"
 #include "udmTharmel.h"
 
+namespace reports_gui_test_dm_picture_services {
+
 namespace {
 
 QImage filled(int w, int h, const QColor& colour) {
@@ -521,3 +523,5 @@ TEST_F(PictureServices, MainWindowOptionsHelpHandlerAndLogo) {
 }
 
 }  // namespace
+
+}  // namespace reports_gui_test_dm_picture_services

@@ -20,6 +20,8 @@
 #include "uReportServices.h"
 #include "uTharmelServices.h"
 
+namespace reports_gui_test_element_report_pdf {
+
 using namespace lcareporttest;
 
 namespace {
@@ -274,3 +276,5 @@ TEST(LenozReport, NewBuildingAndRenovationPrintTheirSections) {
 }
 
 }  // namespace
+
+}  // namespace reports_gui_test_element_report_pdf

@@ -11,6 +11,8 @@
 #include "uOrmaProject.h"
 #include "udmReportLCA.h"
 
+namespace reports_gui_test_lca_report_module {
+
 using namespace lcareporttest;
 
 namespace {
@@ -505,3 +507,5 @@ TEST_F(ReportModule, LeftOutLinesArePrintedOnTheFirstPage) {
     EXPECT_EQ(pages.pages.front().itemsNamed("meLeftOut").size(), 1U);
   }
 }
+
+}  // namespace reports_gui_test_lca_report_module

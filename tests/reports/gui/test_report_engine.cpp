@@ -11,6 +11,8 @@
 #include "uTranslater.h"
 #include "uTranslaterForFastReport.h"
 
+namespace reports_gui_test_report_engine {
+
 using namespace reporttest;
 
 namespace {
@@ -504,3 +506,5 @@ TEST(ReportLayout, FirstPageHeaderAndPerRecordChildBandsFollowTheirRules) {
 }
 
 }  // namespace
+
+}  // namespace reports_gui_test_report_engine

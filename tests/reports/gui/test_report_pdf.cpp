@@ -18,6 +18,8 @@
 #include "uLCAChartsDisplay.h"
 #include "uReportRender.h"
 
+namespace reports_gui_test_report_pdf {
+
 using namespace reporttest;
 
 namespace {
@@ -143,3 +145,5 @@ TEST(ReportPdf, PrintsAPageRangeOnAPrinter) {
 }
 
 }  // namespace
+
+}  // namespace reports_gui_test_report_pdf

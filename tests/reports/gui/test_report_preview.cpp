@@ -20,6 +20,8 @@
 #include "ReportTestSupport.h"
 #include "ufmReportPreview.h"
 
+namespace reports_gui_test_report_preview {
+
 using namespace reporttest;
 
 namespace {
@@ -227,3 +229,5 @@ TEST(ReportPreview, ZoomBoxShowsItsChoicesWholeAfterALanguageSwitch) {
 }
 
 }  // namespace
+
+}  // namespace reports_gui_test_report_preview

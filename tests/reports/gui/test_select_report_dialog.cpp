@@ -25,6 +25,8 @@
 #include "udmTharmel.h"
 #include "ufmSelectReportOrma.h"
 
+namespace reports_gui_test_select_report_dialog {
+
 namespace {
 
 TEST(ReportSelectionRules, OkNeedsOneOrTwoIndicatorsForTheLCAReport) {
@@ -282,3 +284,5 @@ TEST_F(SelectReportDialog, TextsFitInGermanAndEnglish) {
 }
 
 }  // namespace
+
+}  // namespace reports_gui_test_select_report_dialog

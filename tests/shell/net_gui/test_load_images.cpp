@@ -13,6 +13,8 @@
 #include "LoopbackHttpsServer.h"
 #include "ufmLoadImages.h"
 
+namespace shell_net_gui_test_load_images {
+
 using testsupport::HttpResponse;
 
 namespace {
@@ -163,3 +165,5 @@ TEST_F(LoadImagesTest, ListsOfDifferentLengthsAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace shell_net_gui_test_load_images

@@ -24,6 +24,8 @@
 #include "udmTharmel.h"
 #include "ufmMatDBUpdate.h"
 
+namespace shell_net_gui_test_matdb_wizard {
+
 namespace {
 
 const char kServerCompany[] = "{11111111-2222-3333-4444-555555555555}";
@@ -187,3 +189,5 @@ TEST(MatDBWizard, FailedIndexDownloadOffersNoStaleChoice) {
 }
 
 }  // namespace
+
+}  // namespace shell_net_gui_test_matdb_wizard
