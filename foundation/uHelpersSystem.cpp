@@ -490,8 +490,14 @@ QString GetUserUniqueId() {
 }
 
 bool GetFileVersionNumbers(const QString& file, int& major, int& minor, int& build) {
-  const QString own = QFileInfo(GetAppExeName()).canonicalFilePath();
-  if (own.isEmpty() || QFileInfo(file).canonicalFilePath() != own) return false;
+  // The program's own file named as the program names it needs no look-up of the links on its way (the
+  // window's caption asks for it at every change of the actions' enabling).
+  const QString exe = GetAppExeName();
+  if (exe.isEmpty()) return false;
+  if (file != exe) {
+    const QString own = QFileInfo(exe).canonicalFilePath();
+    if (own.isEmpty() || QFileInfo(file).canonicalFilePath() != own) return false;
+  }
   const QStringList parts = ownVersion().split(u'.');
   if (parts.size() < 2) return false;
   bool ok1 = false, ok2 = false, ok3 = true;
