@@ -123,12 +123,14 @@ TMainTree::TMainTree(TfmMain& frame) : QObject(&frame), FFrame(frame) {
 }
 
 void TMainTree::connectElementsFolder() {
-  auto* folder = qobject_cast<TtsElemsFolder*>(FFrame.sheet(TfmMain::TSheet::tsElemsFolder));
-  if (!folder) return;
-  // A double click on an element's row focuses its node (which shows its page).
-  connect(folder, &TtsElemsFolder::elementActivated, this, [this](const QString& id) {
-    TOrmaProject* p = FTree->model()->project();
-    if (TOrmaElem* e = p ? p->GetElementById(id) : nullptr) FTree->SelectElementNode(e);
+  FFrame.whenSheetMade(TfmMain::TSheet::tsElemsFolder, [this](QWidget* sheet) {
+    auto* folder = qobject_cast<TtsElemsFolder*>(sheet);
+    if (!folder) return;
+    // A double click on an element's row focuses its node (which shows its page).
+    connect(folder, &TtsElemsFolder::elementActivated, this, [this](const QString& id) {
+      TOrmaProject* p = FTree->model()->project();
+      if (TOrmaElem* e = p ? p->GetElementById(id) : nullptr) FTree->SelectElementNode(e);
+    });
   });
 }
 
@@ -141,7 +143,8 @@ void TMainTree::installPageRefresh(TtsItem* itemPage, TtsWin* winPage, TtsTechni
     FRefreshingPage = true;
     const TProjectNodeData node = FTree->focusedNode();
     if (node.Kind == pnkElementsFolder) {
-      if (auto* folder = qobject_cast<TtsElemsFolder*>(FFrame.sheet(TfmMain::TSheet::tsElemsFolder)))
+      // (A folder page not made yet gets its state when it is made and shown.)
+      if (auto* folder = qobject_cast<TtsElemsFolder*>(FFrame.madeSheet(TfmMain::TSheet::tsElemsFolder)))
         folder->UpdateElementsFolderPage();
     } else if (node.Kind == pnkElement && node.Element) {
       switch (node.Element->elemtype()) {
@@ -187,13 +190,15 @@ void TMainTree::embedResultsViews(TtsItem* itemPage, TtsWin* winPage, TtsTechnic
   if (auto* view = qobject_cast<TtsTecLCA*>(take(S::tsTecLCA))) tecPage->setResultsView(view);
   if (auto* view = qobject_cast<TtsEnergyLCA*>(take(S::tsEnergyLCA))) energyPage->setResultsView(view);
   // The technical folder's add button offers the folder's menu of the tree (the parts not in use yet).
-  if (auto* folder = qobject_cast<TtsTecFolder*>(FFrame.sheet(S::tsTecFolder)))
-    connect(folder, &TtsTecFolder::addMenuRequested, this, [this](const QPoint& pos) {
-      if (QMenu* menu = FCommands->buildMenu(&FFrame)) {
-        menu->exec(pos);
-        menu->deleteLater();
-      }
-    });
+  FFrame.whenSheetMade(S::tsTecFolder, [this](QWidget* sheet) {
+    if (auto* folder = qobject_cast<TtsTecFolder*>(sheet))
+      connect(folder, &TtsTecFolder::addMenuRequested, this, [this](const QPoint& pos) {
+        if (QMenu* menu = FCommands->buildMenu(&FFrame)) {
+          menu->exec(pos);
+          menu->deleteLater();
+        }
+      });
+  });
 }
 
 void TMainTree::setConstructionEditor(std::function<bool(TOrmaItem* item)> edit) {
@@ -355,11 +360,13 @@ void TMainTree::connectProjectPages() {
   if (limits)
     connect(limits, &QComboBox::activated, this, [this, limits] { FProjectPages->LCAParamsChange(limits); });
   // So does the building LCA page's, whose targets then follow the threshold chosen.
-  if (auto* lcaPage = qobject_cast<TtsProjectLCA*>(FFrame.sheet(TfmMain::TSheet::tsProjectLCA)))
-    connect(lcaPage, &TtsProjectLCA::limitsChosen, this, [this, lcaPage](QComboBox* box) {
-      FProjectPages->LCAParamsChange(box);
-      lcaPage->ShowBuildingLCA(true);
-    });
+  FFrame.whenSheetMade(TfmMain::TSheet::tsProjectLCA, [this](QWidget* sheet) {
+    if (auto* lcaPage = qobject_cast<TtsProjectLCA*>(sheet))
+      connect(lcaPage, &TtsProjectLCA::limitsChosen, this, [this, lcaPage](QComboBox* box) {
+        FProjectPages->LCAParamsChange(box);
+        lcaPage->ShowBuildingLCA(true);
+      });
+  });
   if (calc && data)
     connect(calc, &QComboBox::activated, this,
             [this, calc, data] { FProjectPages->onCalcVersion(calc->currentData().toInt()); });

@@ -28,6 +28,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "uDataModuleReports.h"
 #include "uDialogPlacement.h"
 #include "uDisplayLanguage.h"
@@ -562,22 +564,51 @@ void TfmMain::connectLCAViews() {
     if (FItemReportUpdate) FItemReportUpdate(item);
   };
   FItemReportDelay = new TItemReportDelay(std::move(delay), nullptr, this);
-  auto* lcaPage = new TtsProjectLCA;
-  registerSheet(TSheet::tsProjectLCA, lcaPage);
-  auto* elemsFolder = new TtsElemsFolder;
-  registerSheet(TSheet::tsElemsFolder, elemsFolder);
-  // The building page refills the comparison tables; shown again without a calculation, it empties the
-  // materials tables until the next one.
-  connect(lcaPage, &TtsProjectLCA::buildingRecalculated, elemsFolder,
-          [elemsFolder](bool recalculated) { elemsFolder->FillBuildingTables(recalculated); });
-  registerSheet(TSheet::tsTecFolder, new TtsTecFolder);
+  // The building page, the elements folder and the technical folder are made when they are first shown (or
+  // asked for): most starts never show them.
+  const auto fillElementsFolder = [this](bool recalculated) {
+    if (auto* folder = qobject_cast<TtsElemsFolder*>(madeSheet(TSheet::tsElemsFolder)))
+      folder->FillBuildingTables(recalculated);
+  };
+  // The building page's fill recalculates the building and refills the elements folder's tables: without
+  // the page, the same happens in its place.
+  registerSheetMaker(
+      TSheet::tsProjectLCA, [] { return new TtsProjectLCA; },
+      [this, fillElementsFolder] {
+        TOrmaProject* project = FData ? FData->project() : nullptr;
+        if (!project) return;
+        project->CalcLCA(-1);
+        fillElementsFolder(true);
+      });
+  registerSheetMaker(TSheet::tsElemsFolder, [] { return new TtsElemsFolder; });
+  registerSheetMaker(TSheet::tsTecFolder, [] { return new TtsTecFolder; });
+  whenSheetMade(TSheet::tsProjectLCA, [this, fillElementsFolder](QWidget* sheet) {
+    auto* lcaPage = qobject_cast<TtsProjectLCA*>(sheet);
+    // The building page refills the comparison tables; shown again without a calculation, it empties the
+    // materials tables until the next one.
+    connect(lcaPage, &TtsProjectLCA::buildingRecalculated, this, fillElementsFolder);
+    // The chart tab's print button: a snapshot of the tab without the button and the display options.
+    connect(lcaPage, &TtsProjectLCA::printChartsRequested, this, [this, lcaPage] {
+      if (!FData) return;
+      QString error;
+      if (!FData->PrintBmpCtrl(
+              lcaPage->findChild<QWidget*>(QStringLiteral("tsProjLCACharts")),
+              FData->Translate(QStringLiteral("BuildingLCA"), QString::fromUtf8("Cycle de vie du bâtiment")),
+              QString(), lcaPage->findChild<QWidget*>(QStringLiteral("bbProjPhases__Print")),
+              lcaPage->findChild<QWidget*>(QStringLiteral("grpMe__DisplayOptions")), nullptr, error) &&
+          !error.isEmpty())
+        showError(error);
+    });
+  });
   registerSheet(TSheet::tsItemLCA, new TtsItemLCA);
   registerSheet(TSheet::tsWinLCA, new TtsWinLCA);
   registerSheet(TSheet::tsEnergyLCA, new TtsEnergyLCA);
   registerSheet(TSheet::tsTecLCA, new TtsTecLCA);
   // "Ecobilan du bâtiment": the building's results, recalculated, in front.
-  setActionHandler(QStringLiteral("ac__OrmaProjectLCA"), [this, lcaPage] {
+  setActionHandler(QStringLiteral("ac__OrmaProjectLCA"), [this] {
     if (!FData || !FData->project()) return;
+    auto* lcaPage = qobject_cast<TtsProjectLCA*>(sheet(TSheet::tsProjectLCA));
+    if (!lcaPage) return;
     lcaPage->setLCAPrefs(FData->LCAprefs());
     lcaPage->setProject(FData->project());
     lcaPage->ShowBuildingLCA(true);
@@ -591,31 +622,21 @@ void TfmMain::connectLCAViews() {
     compare.ShowCompare();
   });
   // "Options graphiques": the colours of the results; then the legends and the view in front are redrawn.
-  setActionHandler(QStringLiteral("me__LCADisplayOptions"), [this, lcaPage] {
+  setActionHandler(QStringLiteral("me__LCADisplayOptions"), [this] {
     if (!FData) return;
     Tfm__PrefsLCA prefs(this);
     if (TTranslater* dico = FData->dico()) dico->TranslateForm(&prefs);
     prefs.AfterTranslate();
     if (!prefs.EditPrefs(FData->LCAprefs())) return;
-    lcaPage->setLCAPrefs(FData->LCAprefs());
-    if (currentSheet() == TSheet::tsProjectLCA && FData->project()) {
+    // A building page not made yet takes the preferences when it is filled.
+    auto* lcaPage = qobject_cast<TtsProjectLCA*>(madeSheet(TSheet::tsProjectLCA));
+    if (lcaPage) lcaPage->setLCAPrefs(FData->LCAprefs());
+    if (lcaPage && currentSheet() == TSheet::tsProjectLCA && FData->project()) {
       lcaPage->ShowBuildingLCA(true);
     } else if (auto* tree = qobject_cast<TProjectTree*>(FTree)) {
       const TProjectNodeData node = tree->focusedNode();
       RecalcCurrentNode(currentSheet(), node.Element);
     }
-  });
-  // The chart tab's print button: a snapshot of the tab without the button and the display options.
-  connect(lcaPage, &TtsProjectLCA::printChartsRequested, this, [this, lcaPage] {
-    if (!FData) return;
-    QString error;
-    if (!FData->PrintBmpCtrl(
-            lcaPage->findChild<QWidget*>(QStringLiteral("tsProjLCACharts")),
-            FData->Translate(QStringLiteral("BuildingLCA"), QString::fromUtf8("Cycle de vie du bâtiment")),
-            QString(), lcaPage->findChild<QWidget*>(QStringLiteral("bbProjPhases__Print")),
-            lcaPage->findChild<QWidget*>(QStringLiteral("grpMe__DisplayOptions")), nullptr, error) &&
-        !error.isEmpty())
-      showError(error);
   });
   setActionHandler(QStringLiteral("ac__Evolution"), [this] {
     if (!FData || !FData->project()) return;
@@ -724,6 +745,7 @@ udmTharmel::THelpChapter TfmMain::HelpChapterOf(const QWidget* focused) const {
 
 void TfmMain::registerSheet(TSheet kind, QWidget* sheet) {
   if (!sheet) return;
+  FSheetMakers.remove(kind);
   if (QWidget* old = FSheets.value(kind); old && old != sheet) {
     FpcInfo->removeWidget(old);
     delete old;
@@ -731,6 +753,48 @@ void TfmMain::registerSheet(TSheet kind, QWidget* sheet) {
   FSheets.insert(kind, sheet);
   FpcInfo->addWidget(sheet);
   applyStoredProperties(sheet);
+}
+
+void TfmMain::registerSheetMaker(TSheet kind, std::function<QWidget*()> make, std::function<void()> standIn) {
+  if (FSheets.contains(kind) || !make) return;
+  FSheetMakers.insert(kind, {std::move(make), std::move(standIn)});
+}
+
+void TfmMain::whenSheetMade(TSheet kind, std::function<void(QWidget*)> hook) {
+  if (QWidget* made = madeSheet(kind))
+    hook(made);
+  else
+    FSheetMadeHooks.emplace_back(kind, std::move(hook));
+}
+
+QWidget* TfmMain::sheet(TSheet kind) {
+  if (QWidget* made = madeSheet(kind)) return made;
+  const auto maker = FSheetMakers.constFind(kind);
+  if (maker == FSheetMakers.cend()) return nullptr;
+  QWidget* made = maker->make();
+  registerSheet(kind, made);
+  std::vector<std::function<void(QWidget*)>> hooks;
+  for (auto it = FSheetMadeHooks.begin(); it != FSheetMadeHooks.end();) {
+    if (it->first == kind) {
+      hooks.push_back(std::move(it->second));
+      it = FSheetMadeHooks.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (const auto& hook : hooks) hook(made);
+  // As the sheets made with the window: translated, then filled.
+  if (auto* s = dynamic_cast<TMainSheet*>(made)) {
+    if (FTranslated && FData) {
+      FData->TranslateForm(made);
+      s->afterTranslate();
+    }
+    if (FFilled) {
+      TUpdatingFromData filling(*this);
+      s->fill();
+    }
+  }
+  return made;
 }
 
 TfmMain::TSheet TfmMain::ResultsSheetOf(TSheet kind) {
@@ -780,7 +844,7 @@ void TfmMain::RecalcCurrentNode(TSheet kind, TOrmaElem* element) {
 }
 
 void TfmMain::showSheet(TSheet kind) {
-  QWidget* w = FSheets.value(kind);
+  QWidget* w = sheet(kind);
   if (!w) return;
   // A results view shown as a tab of its node's data page: that page, with the tab in front.
   QWidget* page = w;
@@ -834,8 +898,19 @@ void TfmMain::setActionHandler(const QString& name, std::function<void()> handle
 
 void TfmMain::UpdateFormData() {
   TUpdatingFromData filling(*this);
-  for (QWidget* w : FSheets)
-    if (auto* s = dynamic_cast<TMainSheet*>(w)) s->fill();
+  FFilled = true;
+  // In the order of the kinds, a sheet not made yet by its stand-in (a copy: a fill may make a sheet).
+  QList<TSheet> kinds = FSheets.keys();
+  for (auto it = FSheetMakers.cbegin(); it != FSheetMakers.cend(); ++it)
+    if (it->standIn) kinds << it.key();
+  std::sort(kinds.begin(), kinds.end());
+  for (TSheet kind : kinds) {
+    if (QWidget* w = madeSheet(kind)) {
+      if (auto* s = dynamic_cast<TMainSheet*>(w)) s->fill();
+    } else if (const auto maker = FSheetMakers.constFind(kind); maker != FSheetMakers.cend()) {
+      maker->standIn();
+    }
+  }
 }
 
 void TfmMain::updateInspector() {
@@ -1307,7 +1382,8 @@ void TfmMain::AfterTranslate(int langId) {
       FAbout->laLoading->setText(FSplashSentence.text);
     }
   }
-  for (QWidget* w : FSheets)
+  FTranslated = true;
+  for (QWidget* w : FSheets.values())
     if (auto* s = dynamic_cast<TMainSheet*>(w)) s->afterTranslate();
   // Tabs are laid out anew now, visible or not: a hidden tab bar kept the sizes of the former language's
   // texts and cut the longer texts of the new one.

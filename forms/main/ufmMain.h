@@ -34,6 +34,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "uAutoOptStore.h"
 #include "uMainState.h"
@@ -134,7 +136,17 @@ class TfmMain : public QMainWindow, public TMainWindowServices {
   void setTreeHooks(TTreeHooks hooks) { FTreeHooks = std::move(hooks); }
   const TTreeHooks& treeHooks() const { return FTreeHooks; }
   void registerSheet(TSheet kind, QWidget* sheet);
-  QWidget* sheet(TSheet kind) const { return FSheets.value(kind); }
+  // A sheet made when it is first asked for (sheet(), showSheet()) instead of with the window: make builds
+  // it; the frame then registers it, runs the hooks given to whenSheetMade, translates it and fills it as
+  // the sheets made with the window were. standIn, when given, does in the sheet's place what its fill()
+  // does beyond the sheet itself while the sheet is not made.
+  void registerSheetMaker(TSheet kind, std::function<QWidget*()> make, std::function<void()> standIn = {});
+  // Runs hook with the sheet of kind: now when it is made, else right after it is made.
+  void whenSheetMade(TSheet kind, std::function<void(QWidget*)> hook);
+  // The sheet of kind, made now when it has a maker and is not made yet.
+  QWidget* sheet(TSheet kind);
+  // The sheet of kind when it is made, else null.
+  QWidget* madeSheet(TSheet kind) const { return FSheets.value(kind); }
   void showSheet(TSheet kind);
   TSheet currentSheet() const;
   QStackedWidget* pcInfo() const { return FpcInfo; }
@@ -291,6 +303,16 @@ class TfmMain : public QMainWindow, public TMainWindowServices {
   QHash<QString, std::function<void()>> FHandlers;
   QSet<QString> FAvailable;
   QMap<TSheet, QWidget*> FSheets;
+  struct TSheetMaker {
+    std::function<QWidget*()> make;
+    std::function<void()> standIn;
+  };
+  QMap<TSheet, TSheetMaker> FSheetMakers;
+  std::vector<std::pair<TSheet, std::function<void(QWidget*)>>> FSheetMadeHooks;
+  // The window was translated (a sheet made later is translated when it is made), the sheets were filled
+  // (one made later is filled when it is made).
+  bool FTranslated = false;
+  bool FFilled = false;
   TTreeHooks FTreeHooks;
 
   QSplitter* FSplitter = nullptr;

@@ -1110,6 +1110,69 @@ TEST_F(MainRoad, BuildingLCAPageAfterEcobilanDuBatiment) {
   window->action("meOptionsLangFr")->trigger();
 }
 
+// The building page and the two folder pages are made when they are first shown: a start makes none of
+// them, yet the opening computes the building as the building page's filling did. Made later, after a
+// language switch, a page takes its stored setting and shows the open project; the building page's
+// recalculation refills the elements folder's tables, its showing without one empties the materials.
+TEST_F(MainRoad, BuildingAndFolderPagesAreMadeWhenFirstShown) {
+  const QString settings = udmTharmel::GetAppStorageUserFilename();
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(settings).absolutePath()));
+  TAutoOptStore stored;
+  stored.writeBool(MainFormSettingKey("ckProj__ImpactsByM2SRE", "checked"), true);
+  ASSERT_TRUE(stored.save(settings));
+  start({work + kApartments});
+  TOrmaProject* project = dm->project();
+  ASSERT_NE(project, nullptr);
+  EXPECT_EQ(window->pcInfo()->findChild<TtsProjectLCA*>(), nullptr);
+  EXPECT_EQ(window->pcInfo()->findChild<TtsElemsFolder*>(), nullptr);
+  EXPECT_EQ(window->pcInfo()->findChild<TtsTecFolder*>(), nullptr);
+  const TLCAOutput opened = project->LCABuilding().output;
+  ASSERT_GT(opened.impTotal[1], 0);
+
+  window->action("meOptionsLangDe")->trigger();
+  auto* tree = window->findChild<TProjectTree*>();
+  ASSERT_NE(tree, nullptr);
+  ASSERT_TRUE(tree->SelectElementsFolder().isValid());
+  EXPECT_EQ(window->currentSheet(), TfmMain::TSheet::tsElemsFolder);
+  auto* folder = window->pcInfo()->findChild<TtsElemsFolder*>();
+  ASSERT_NE(folder, nullptr);
+  EXPECT_TRUE(folder->isVisible());
+  EXPECT_GT(folder->elements().totalRecordCount(), 0);
+  EXPECT_GT(folder->materials().totalRecordCount(), 0);
+  EXPECT_EQ(folder->physicsGrid()->model()->rowCount(), folder->elements().recordCount());
+
+  window->action("ac__OrmaProjectLCA")->trigger();
+  EXPECT_EQ(window->currentSheet(), TfmMain::TSheet::tsProjectLCA);
+  auto* page = window->pcInfo()->findChild<TtsProjectLCA*>();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->project(), project);
+  EXPECT_TRUE(page->byM2Switch()->isChecked());
+  EXPECT_EQ(page->grid()->item(ProjectLCAGridRows - 1, 1)->text(),
+            FormatImpactValue(1, false, opened.impTotal[1] / page->GetProjectDivisor()));
+  // Made in German, the pages read as a switch to German makes them read.
+  const auto texts = [](const QWidget* root) {
+    QStringList l;
+    for (const QLabel* label : root->findChildren<QLabel*>()) l << label->text();
+    for (const QAbstractButton* b : root->findChildren<QAbstractButton*>()) l << b->text();
+    for (const QGroupBox* g : root->findChildren<QGroupBox*>()) l << g->title();
+    for (const QTabWidget* t : root->findChildren<QTabWidget*>())
+      for (int i = 0; i < t->count(); ++i) l << t->tabText(i);
+    return l;
+  };
+  const QStringList pageMadeInGerman = texts(page), folderMadeInGerman = texts(folder);
+  EXPECT_FALSE(pageMadeInGerman.contains(QString::fromUtf8("Ecobilan du bâtiment")));
+  window->action("meOptionsLangEn")->trigger();
+  ASSERT_NE(texts(page), pageMadeInGerman);
+  window->action("meOptionsLangDe")->trigger();
+  EXPECT_EQ(texts(page), pageMadeInGerman);
+  EXPECT_EQ(texts(folder), folderMadeInGerman);
+  page->ShowBuildingLCA(false);
+  EXPECT_EQ(folder->materials().totalRecordCount(), 0);
+  page->ShowBuildingLCA(true);
+  EXPECT_GT(folder->materials().totalRecordCount(), 0);
+  window->action("meOptionsLangFr")->trigger();
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // The project tree and the home page
 
