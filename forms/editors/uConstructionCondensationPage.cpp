@@ -52,6 +52,21 @@ void paintLegendSample(QLabel* sample, bool dottedLines) {
   sample->setPixmap(pixmap);
 }
 
+// A legend caption on one line where its row has the room, on more where it has not (the Italian captions
+// beside each other in a narrow editor). A word-wrapped label otherwise asks for a share of its line only, so
+// that a short caption broke in two beside ample room.
+class TGlaserLegendCaption : public QLabel {
+ public:
+  using QLabel::QLabel;
+  QSize sizeHint() const override {
+    const QRect line =
+        fontMetrics().boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX), int(alignment()), text());
+    const QMargins m = contentsMargins();
+    const int width = line.width() + 2 * margin() + m.left() + m.right();
+    return {width, heightForWidth(width)};
+  }
+};
+
 // A label showing a short piece of the diagram's curve before its text.
 QLabel* legendEntry(QWidget* parent, const char* name, const char* text, TGlaserCurve curve) {
   auto* entry = new QWidget(parent);
@@ -59,8 +74,8 @@ QLabel* legendEntry(QWidget* parent, const char* name, const char* text, TGlaser
   sample->setObjectName(QString::fromLatin1(name) + QStringLiteral("Sample"));
   sample->setProperty(kSampleCurve, int(curve));
   paintLegendSample(sample, false);
-  QLabel* caption = label(entry, name, text);
-  // A long caption (the Italian ones) goes on two lines where the three do not fit side by side.
+  auto* caption = new TGlaserLegendCaption(QString::fromUtf8(text), entry);
+  caption->setObjectName(QString::fromLatin1(name));
   caption->setWordWrap(true);
   auto* row = new QHBoxLayout(entry);
   row->setContentsMargins(0, 0, 0, 0);

@@ -6,8 +6,10 @@
 #include <QLocale>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
+#include <cmath>
 
 #include "uDisplayNumbers.h"
 #include "uNumericEdit.h"
@@ -247,7 +249,17 @@ void TMaterialPropertyDelegate::setModelData(QWidget* editor, QAbstractItemModel
 
 QSize TMaterialPropertyDelegate::sizeHint(const QStyleOptionViewItem& option,
                                           const QModelIndex& index) const {
-  QSize s = QStyledItemDelegate::sizeHint(option, index);
+  // A tree view asks for the rows' heights without their cells' rectangles, and the style wraps a text only
+  // in a valid one: a wrapped value is measured in the width of its column, so that its row takes every line
+  // of it.
+  QStyleOptionViewItem measured = option;
+  if (const auto* view = qobject_cast<const QTreeView*>(option.widget);
+      view && (option.features & QStyleOptionViewItem::WrapText) &&
+      index.column() == TMaterialPropertyModel::ColValue) {
+    measured.rect.setWidth(view->columnWidth(index.column()));
+    measured.rect.setHeight(std::max(measured.rect.height(), 1));
+  }
+  QSize s = QStyledItemDelegate::sizeHint(measured, index);
   const double dpi = option.widget ? option.widget->logicalDpiY() : kReferenceDpi;
   s.setHeight(std::max(s.height(), qRound(kRowHeight * dpi / kReferenceDpi)));
   return s;
@@ -268,23 +280,35 @@ TMaterialPropertyView::TMaterialPropertyView(TMaterialPropertyModel* model, QWid
   setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
                   QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                   QAbstractItemView::AnyKeyPressed);
-  header()->setStretchLastSection(true);
+  header()->setStretchLastSection(false);  // the values' width is set with the divider's
   header()->setMinimumSectionSize(1);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A value longer than its column's room (a translated name, a reference) goes on as many lines as it needs.
+  setWordWrap(true);
   const auto expand = [this] {
     expandAll();
     for (int c = 0; c < FModel->rowCount(); ++c) setFirstColumnSpanned(c, QModelIndex(), true);
     adaptToResolution();
     updateGeometry();  // the least width follows the names
   };
-  const auto namesChanged = [this] { FNamesWidth = -1; };
+  const auto namesChanged = [this] {
+    FNamesWidth = -1;
+    FLeastValuesWidth = -1;
+  };
   connect(model, &QAbstractItemModel::modelReset, this, namesChanged);
   connect(model, &QAbstractItemModel::layoutChanged, this, namesChanged);
   connect(model, &QAbstractItemModel::rowsInserted, this, namesChanged);
   connect(model, &QAbstractItemModel::rowsRemoved, this, namesChanged);
-  connect(model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from) {
-    if (from.column() <= TMaterialPropertyModel::ColName) FNamesWidth = -1;
-  });
+  connect(model, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& from, const QModelIndex& to) {
+            if (from.column() <= TMaterialPropertyModel::ColName) FNamesWidth = -1;
+            // Other values may ask for more room (their longest word).
+            if (to.column() >= TMaterialPropertyModel::ColValue) {
+              FLeastValuesWidth = -1;
+              adaptToResolution();
+              updateGeometry();
+            }
+          });
   connect(model, &QAbstractItemModel::modelReset, this, expand);
   expand();
   adaptToResolution();
@@ -311,11 +335,33 @@ int TMaterialPropertyView::measureNames() const {
   return widest > 0 ? widest + indentation() * (rootIsDecorated() ? 2 : 1) : 0;
 }
 
+int TMaterialPropertyView::leastValuesWidth() const {
+  if (FLeastValuesWidth >= 0) return FLeastValuesWidth;
+  // The longest word of the values shown: a value wraps between its words, never inside one. Measured as the
+  // style lays a cell's text out (its width rounded up).
+  const QFontMetricsF metrics(font());
+  double word = 0;
+  for (int c = 0; c < FModel->rowCount(); ++c) {
+    const QModelIndex category = FModel->index(c, TMaterialPropertyModel::ColName);
+    for (int r = 0; r < FModel->rowCount(category); ++r)
+      for (const QString& w : FModel->index(r, TMaterialPropertyModel::ColValue, category)
+                                  .data(Qt::DisplayRole)
+                                  .toString()
+                                  .split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        word = std::max(word, metrics.horizontalAdvance(w));
+  }
+  // The text stands a focus frame's margin and a pixel in from each side of its cell.
+  const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+  FLeastValuesWidth =
+      std::max(kLeastValueChars * fontMetrics().averageCharWidth(), int(std::ceil(word)) + margins);
+  return FLeastValuesWidth;
+}
+
 QSize TMaterialPropertyView::minimumSizeHint() const {
   // Room for the longest name and a few characters of value: a window laid out around the view keeps it.
   QSize least = QTreeView::minimumSizeHint();
   if (const int names = namesWidth(); names > 0)
-    least.setWidth(std::max(least.width(), names + kLeastValueChars * fontMetrics().averageCharWidth() +
+    least.setWidth(std::max(least.width(), names + leastValuesWidth() +
                                                verticalScrollBar()->sizeHint().width() + 2 * frameWidth()));
   return least;
 }
@@ -328,8 +374,16 @@ void TMaterialPropertyView::adaptToResolution() {
   const int room = viewport()->width();
   const int share = qRound(room * kNameShareMax);
   int width = std::max(share > 0 ? std::min(divider, share) : divider, namesWidth());
-  if (room > 0) width = std::min(width, room - kLeastValueChars * fontMetrics().averageCharWidth());
-  setColumnWidth(TMaterialPropertyModel::ColName, std::max(width, 1));
+  if (room > 0) width = std::min(width, room - leastValuesWidth());
+  width = std::max(width, 1);
+  // The values take the room right of the divider, inside the viewport (whose width changes as the vertical
+  // scroll bar comes and goes with the rows' heights).
+  const int values = std::max(room - width, 1);
+  if (columnWidth(TMaterialPropertyModel::ColName) != width)
+    setColumnWidth(TMaterialPropertyModel::ColName, width);
+  if (columnWidth(TMaterialPropertyModel::ColValue) == values) return;
+  setColumnWidth(TMaterialPropertyModel::ColValue, values);
+  scheduleDelayedItemsLayout();  // the values' rows take the lines their new room asks for
 }
 
 void TMaterialPropertyView::resizeEvent(QResizeEvent* event) {
@@ -337,10 +391,16 @@ void TMaterialPropertyView::resizeEvent(QResizeEvent* event) {
   adaptToResolution();
 }
 
+bool TMaterialPropertyView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::Resize) adaptToResolution();
+  return QTreeView::viewportEvent(event);
+}
+
 void TMaterialPropertyView::changeEvent(QEvent* event) {
   QTreeView::changeEvent(event);
   if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
     FNamesWidth = -1;
+    FLeastValuesWidth = -1;
     adaptToResolution();
     updateGeometry();
   }

@@ -115,12 +115,16 @@ class TMaterialPropertyView : public QTreeView {
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
   int measureNames() const;
+  // The least room of the values: a few characters, or their longest word.
+  int leastValuesWidth() const;
 
   TMaterialPropertyModel* FModel;
   TMaterialPropertyDelegate* FDelegate;
+  mutable int FLeastValuesWidth = -1;  // leastValuesWidth as last measured; -1: to measure again
   mutable int FNamesWidth = -1;  // namesWidth as last measured; -1 when the names must be measured again
 };

@@ -13,6 +13,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "uDicoText.h"
 #include "uMatDBMaterials.h"
 #include "uMaterialList.h"
@@ -39,6 +41,9 @@ constexpr int kCaptionColumnWidth = 185;
 constexpr int kUValueColumnWidth = 71;
 // Suffix of a copied element's name.
 const char kCopySuffix[] = " (1)";
+// The longest name the pane keeps room for, in average characters with the name's picture and indentation:
+// a longer one (a user's long element name) is read by scrolling the tree sideways.
+constexpr int kMostNameChars = 48;
 
 // The picture of a node: a coloured tile with a short sign; the colours tell the families apart.
 QPixmap drawTreeImage(int image) {
@@ -69,6 +74,111 @@ QPixmap drawTreeImage(int image) {
   p.drawText(QRect(0, 0, kIconSize, kIconSize), Qt::AlignCenter, QLatin1String(looks[image].sign));
   return pm;
 }
+
+// The tree's view, its names never shortened: the names' column takes the room the U values leave, or the
+// widest name's where that is more (the tree then scrolls sideways). The view asks for room for the widest
+// name (up to kMostNameChars) as its size hint, which the window gives the pane wherever its pages leave it.
+class TProjectNamesView : public QTreeView {
+ public:
+  explicit TProjectNamesView(QWidget* parent) : QTreeView(parent) {}
+
+  // The names changed (the model's nodes, their texts, the language): measured again once events are
+  // processed, or when the view is laid out before.
+  void namesChanged() {
+    FNamesWidth = -1;
+    if (FFitPending) return;
+    FFitPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          FFitPending = false;
+          fitNames();
+        },
+        Qt::QueuedConnection);
+  }
+
+  QSize minimumSizeHint() const override {
+    QSize least = QTreeView::minimumSizeHint();
+    least.setWidth(std::max(least.width(), kCaptionColumnWidth + kUValueColumnWidth));
+    return least;
+  }
+
+  // Room for the widest name and the U values beside it.
+  QSize sizeHint() const override {
+    QSize hint = QTreeView::sizeHint();
+    const int names = std::min(namesWidth(), kMostNameChars * fontMetrics().averageCharWidth());
+    // The vertical scroll bar counted always: a project that fills the pane shows it.
+    hint.setWidth(
+        std::max(minimumSizeHint().width(),
+                 names + uValuesWidth() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth()));
+    return hint;
+  }
+
+ protected:
+  void updateGeometries() override {
+    QTreeView::updateGeometries();
+    fitNames();
+  }
+
+  void changeEvent(QEvent* event) override {
+    QTreeView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+      FTextWidths.clear();
+      namesChanged();
+    }
+  }
+
+ private:
+  int uValuesWidth() const {
+    return isColumnHidden(TProjectTreeModel::colUValue) ? 0 : columnWidth(TProjectTreeModel::colUValue);
+  }
+
+  // The names' column as wide as the room left of the U values, or as the widest name.
+  void fitNames() {
+    if (!model()) return;
+    const int width = std::max(viewport()->width() - uValuesWidth(), namesWidth());
+    if (columnWidth(TProjectTreeModel::colCaption) != width)
+      setColumnWidth(TProjectTreeModel::colCaption, width);
+    // The room asked for follows the names and the U values' column.
+    if (const int wanted = sizeHint().width(); wanted != FWantedWidth) {
+      FWantedWidth = wanted;
+      updateGeometry();
+    }
+  }
+
+  int namesWidth() const {
+    if (FNamesWidth < 0) FNamesWidth = measureNames();
+    return FNamesWidth;
+  }
+
+  // The widest name with its picture, its margins and its indentation, over every node (of collapsed
+  // folders too: the pane does not change its width as a folder opens). A text measured once is known
+  // until the font changes: a rebuilt tree of thousands of elements asks the delegate only for new names.
+  int measureNames() const {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    int widest = 0;
+    const auto walk = [&](const auto& self, const QModelIndex& parent, int depth) -> void {
+      const int rows = model()->rowCount(parent);
+      for (int r = 0; r < rows; ++r) {
+        const QModelIndex name = model()->index(r, TProjectTreeModel::colCaption, parent);
+        const QString text = name.data(Qt::DisplayRole).toString();
+        auto it = FTextWidths.constFind(text);
+        if (it == FTextWidths.constEnd())
+          it = FTextWidths.insert(text, itemDelegateForIndex(name)->sizeHint(option, name).width());
+        widest = std::max(widest, *it + indentation() * depth);
+        if (!(name.flags() & Qt::ItemNeverHasChildren)) self(self, name, depth + 1);
+      }
+    };
+    walk(walk, rootIndex(), rootIsDecorated() ? 1 : 0);
+    return widest;
+  }
+
+  mutable int FNamesWidth = -1;             // the widest name as last measured; -1: to measure again
+  mutable QHash<QString, int> FTextWidths;  // the room each text measured needs
+  int FWantedWidth = -1;                    // the width the layout was last asked for
+  bool FFitPending = false;
+};
 
 }  // namespace
 
@@ -403,7 +513,8 @@ bool TProjectTreeModel::moveElement(TOrmaElem* source, TOrmaElem* target) {
 TProjectTree::TProjectTree(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("paTree"));
   FModel = new TProjectTreeModel(this);
-  FView = new QTreeView(this);
+  auto* names = new TProjectNamesView(this);
+  FView = names;
   FView->setObjectName(QStringLiteral("vtProject"));
   FView->setModel(FModel);
   FView->setIconSize(QSize(kIconSize, kIconSize));
@@ -419,7 +530,8 @@ TProjectTree::TProjectTree(QWidget* parent) : QWidget(parent) {
   FView->setContextMenuPolicy(Qt::CustomContextMenu);
   FView->setMouseTracking(true);
   FView->header()->setStretchLastSection(false);
-  FView->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  // The names' column fitted by the view (TProjectNamesView): the room left, or the widest name's.
+  FView->header()->setSectionResizeMode(0, QHeaderView::Fixed);
   // The U values' column as wide as its title (with its unit) and its values, in every language: the values
   // of the rows in sight, measured again when the tree scrolls (a project of thousands of elements would
   // otherwise compute a thousand U values at each layout).
@@ -430,7 +542,13 @@ TProjectTree::TProjectTree(QWidget* parent) : QWidget(parent) {
     const TOrmaItemReadScope sharedConstructions;
     QMetaObject::invokeMethod(header, "resizeSections");
   });
-  FView->setMinimumWidth(kCaptionColumnWidth + kUValueColumnWidth);
+  connect(FModel, &QAbstractItemModel::modelReset, names, [names] { names->namesChanged(); });
+  connect(FModel, &QAbstractItemModel::layoutChanged, names, [names] { names->namesChanged(); });
+  connect(FModel, &QAbstractItemModel::rowsInserted, names, [names] { names->namesChanged(); });
+  connect(FModel, &QAbstractItemModel::rowsRemoved, names, [names] { names->namesChanged(); });
+  connect(FModel, &QAbstractItemModel::dataChanged, names, [names](const QModelIndex& from) {
+    if (from.column() == TProjectTreeModel::colCaption) names->namesChanged();
+  });
   FView->installEventFilter(this);
 
   FHint = new QTextBrowser(this);

@@ -69,6 +69,54 @@
 
 namespace {
 
+// The page stack asks for the room of the page in front only: a page that needs much room (a wide table in
+// German) takes it from the tree's pane while it is shown, not beside every other page.
+class TPageStack : public QStackedWidget {
+ public:
+  explicit TPageStack(QWidget* parent) : QStackedWidget(parent) {
+    connect(this, &QStackedWidget::currentChanged, this, [this] { updateGeometry(); });
+  }
+  QSize minimumSizeHint() const override {
+    const QWidget* page = currentWidget();
+    if (!page) return QStackedWidget::minimumSizeHint();
+    const QMargins m = contentsMargins();
+    return page->minimumSizeHint().expandedTo(page->minimumSize()).expandedTo({0, 0}) +
+           QSize(m.left() + m.right(), m.top() + m.bottom());
+  }
+};
+
+// The tree's pane as wide as its contents ask (the project tree: room for its widest name), as long as the
+// page in front keeps the room it needs: the splitter lets the pane go no narrower. In a window too narrow
+// for both the page keeps its room and the pane its own least width (the tree then scrolls its names
+// sideways).
+class TTreePaneRoom : public QObject {
+ public:
+  TTreePaneRoom(QSplitter* splitter, QWidget* pane, QWidget* pages)
+      : QObject(splitter), FSplitter(splitter), FPane(pane), FPages(pages) {
+    for (QObject* watched :
+         {static_cast<QObject*>(splitter), static_cast<QObject*>(pane), static_cast<QObject*>(pages)})
+      watched->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize) fit();
+    return false;
+  }
+
+ private:
+  void fit() {
+    const int pages = std::max(FPages->minimumSizeHint().width(), FPages->minimumWidth());
+    const int left = FSplitter->width() - FSplitter->handleWidth() - pages;
+    const int wanted = std::min(FPane->sizeHint().width(), left);
+    FPane->setMinimumWidth(std::max(wanted, FPane->minimumSizeHint().width()));
+  }
+
+  QSplitter* FSplitter;
+  QWidget* FPane;
+  QWidget* FPages;
+};
+
 // One action of the window: name, French caption, shortcut, check state.
 struct TActionDef {
   const char* name;
@@ -409,7 +457,7 @@ void TfmMain::createLayout() {
   ck__AutoSort->setChecked(true);
   FLeftLayout->addWidget(ck__AutoSort);
 
-  FpcInfo = new QStackedWidget(FSplitter);
+  FpcInfo = new TPageStack(FSplitter);
   FpcInfo->setObjectName(QStringLiteral("pcInfo"));
   auto* tsEmpty = new QWidget;
   tsEmpty->setObjectName(QStringLiteral("tsEmpty"));
@@ -427,6 +475,7 @@ void TfmMain::createLayout() {
   FSplitter->setStretchFactor(0, 0);
   FSplitter->setStretchFactor(1, 1);
   FSplitter->setSizes({320, 900});
+  new TTreePaneRoom(FSplitter, paLeft, FpcInfo);
   setCentralWidget(FSplitter);
   statusBar()->setObjectName(QStringLiteral("sbMain"));
 }

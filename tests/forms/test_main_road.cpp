@@ -1424,6 +1424,54 @@ TEST_F(MainRoad, LanguageSwitchRetranslatesTheTreeAndTheHomePage) {
   EXPECT_EQ(texts(), french);
 }
 
+// The tree shows its names whole beside the home page and the energy page, which take much of the window's
+// width, on the usual screens and in each language: the pane keeps the room of its widest name (they were
+// shortened: "Wärmeverteilung und -a…", "Distrib. et diffusion de c…"). In a window too narrow for the tree
+// beside a page, the names stay whole and the tree scrolls sideways.
+TEST_F(MainRoad, TreeShowsItsNamesWholeBesideTheHomeAndEnergyPages) {
+  start({work + kHouse});
+  TOrmaProject* p = dm->project();
+  auto* tree = window->findChild<TProjectTree*>();
+  ASSERT_TRUE(p && tree && p->TecDistrib());
+  // Under SIA 2040 the tree shows the energy node (the sample's norm counts no operating energy).
+  p->setLCACalcNorm(cn2000W);
+  dm->ConnectLCALibrary();
+  window->updateInspector();
+  QTreeView* view = tree->view();
+  struct Page {
+    const char* name;
+    TfmMain::TSheet sheet;
+    std::function<void()> show;
+  };
+  const Page pages[] = {{"home", TfmMain::TSheet::tsHome, [&] { tree->SelectElementNode(p); }},
+                        {"energy", TfmMain::TSheet::tsEnergy, [&] { tree->SelectEnergyNode(); }}};
+  const QSize sizes[] = {{1504, 940}, {1366, 768}, {1090, 700}};
+  const char* const langs[] = {"Fr", "De", "En", "It"};
+  for (const QSize size : sizes) {
+    window->resize(size);
+    for (const char* lang : langs) {
+      window->action(QString("meOptionsLang") + lang)->trigger();
+      for (const Page& page : pages) {
+        SCOPED_TRACE(std::string(page.name) + " in " + lang + " at " + std::to_string(size.width()));
+        page.show();
+        QApplication::processEvents();
+        ASSERT_EQ(window->currentSheet(), page.sheet);
+        const QStringList cut = CutTexts(view);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+        // Where the window has the room, the names and the U values are in sight without scrolling.
+        if (size.width() >= kSmallestScreen.width()) {
+          EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+        }
+        EXPECT_TRUE(window->grab().save(QDir::currentPath() + QStringLiteral("/main_tree_%1_%2_%3.png")
+                                                                  .arg(QLatin1String(page.name))
+                                                                  .arg(size.width())
+                                                                  .arg(QString(lang).toLower())));
+      }
+    }
+  }
+  window->action("meOptionsLangFr")->trigger();
+}
+
 // ==== Software update wizard (Help > update) ====
 
 // The update command asks the update server of the option file (here a loopback HTTPS server with a test
@@ -3689,14 +3737,16 @@ TEST_F(MainRoad, TechnicalChoiceCellsTakeEachPickFromTheirList) {
   EXPECT_GT(picked, 0);
 }
 
-// At 1600 pixels across, the element's materials table shows every column whole, the GWP and UBP columns
-// included, without scrolling sideways, in each language (their titles carry the units).
-TEST_F(MainRoad, ElementMaterialsTableShowsEveryIndicatorAt1600Pixels) {
+// In a window of 1600 × 900 and in the first window on a 1600 × 1000 screen (1504 pixels across), the
+// element's materials table shows every column whole, the GWP and UBP columns included, without scrolling
+// sideways, in each language (their titles carry the units): the charts beside it give way (the UBP column
+// and its total were pushed out of sight, "1.75E+", "3.74E+"). On a 1366 × 768 laptop the table scrolls
+// sideways to its last columns. Each value and each total of its footer is whole in its column.
+TEST_F(MainRoad, ElementMaterialsTableShowsEveryIndicatorOnUsualScreens) {
   start({work + kHouse});
   TOrmaProject* p = dm->project();
   auto* tree = window->findChild<TProjectTree*>();
   ASSERT_TRUE(p && tree);
-  window->resize(1600, 900);
   auto* itemPage = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
   auto* itemView = qobject_cast<TtsItemLCA*>(window->sheet(TfmMain::TSheet::tsItemLCA));
   ASSERT_TRUE(itemPage && itemView);
@@ -3710,21 +3760,38 @@ TEST_F(MainRoad, ElementMaterialsTableShowsEveryIndicatorAt1600Pixels) {
         tabs && tabs->indexOf(x) >= 0)
       tabs->setCurrentWidget(x);
   QTableView* grid = itemView->materialsGrid();
+  auto* footer = itemView->findChild<QTableWidget*>("grdFooterItemMats");
+  ASSERT_NE(footer, nullptr);
+  const QSize sizes[] = {{1600, 900}, {1504, 940}, {1366, 768}};
   const char* const langs[] = {"Fr", "De", "En", "It"};
-  for (const char* lang : langs) {
-    SCOPED_TRACE(lang);
-    window->action(QString("meOptionsLang") + lang)->trigger();
-    QApplication::processEvents();
-    ASSERT_TRUE(grid->isVisible());
-    ASSERT_GT(grid->model()->rowCount(), 0);
-    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
-    for (int c = 0; c < grid->model()->columnCount(); ++c) {
-      if (grid->isColumnHidden(c)) continue;
-      EXPECT_LE(grid->columnViewportPosition(c) + grid->columnWidth(c), grid->viewport()->width())
-          << grid->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+  for (const QSize size : sizes) {
+    window->resize(size);
+    for (const char* lang : langs) {
+      SCOPED_TRACE(std::string(lang) + " at " + std::to_string(size.width()) + " x " +
+                   std::to_string(size.height()));
+      window->action(QString("meOptionsLang") + lang)->trigger();
+      QApplication::processEvents();
+      ASSERT_TRUE(grid->isVisible());
+      ASSERT_GT(grid->model()->rowCount(), 0);
+      const bool inSight = size.width() > kSmallestScreen.width();
+      for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        if (grid->isColumnHidden(c)) continue;
+        const bool past = grid->columnViewportPosition(c) + grid->columnWidth(c) > grid->viewport()->width();
+        if (inSight) {
+          EXPECT_FALSE(past) << grid->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+        } else if (past) {
+          EXPECT_TRUE(grid->horizontalScrollBar()->isVisible()) << c;
+        }
+      }
+      if (inSight) {
+        EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+      }
+      const QStringList cut = CutTexts(grid) + CutTexts(footer) + IllegibleCharts(mats);
+      EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+      EXPECT_TRUE(window->grab().save(
+          QDir::currentPath() +
+          QStringLiteral("/main_item_materials_%1_%2.png").arg(size.width()).arg(QString(lang).toLower())));
     }
-    EXPECT_TRUE(window->grab().save(QDir::currentPath() + "/main_item_materials_1600_" +
-                                    QString(lang).toLower() + ".png"));
   }
   window->action("meOptionsLangFr")->trigger();
 }
@@ -5380,28 +5447,11 @@ TOrmaItem* firstItem(const TOrmaProject& p) {
 
 namespace {
 
-// Cells that may show their texts cut, each for its reason.
-struct TAllowedCut {
-  const char* where;  // a pattern matching the start of the fault's line, after its window
-  const char* why;
-};
-const TAllowedCut kAllowedCuts[] = {
-    {"vtProject: cell", "the project tree: the user names the elements and widens the tree by its splitter"},
-    {"InspGlobalParams: cell \\d+,1 ",
-     "a property inspector's values (its names show whole): a value shows whole in its editor"},
-};
-
-// The faults of a window or dialog: texts that do not get their room, charts that cannot be read, shortcuts
-// claimed twice (over every one of its tabs), and a window larger than a small laptop's screen.
+// The faults of a window or dialog: texts that do not get their room (the project tree's names and the
+// material search's values too), charts that cannot be read, shortcuts claimed twice (over every one of its
+// tabs), and a window larger than a small laptop's screen.
 QStringList layoutFaults(QWidget* w) {
   QStringList faults = InEveryTab(w, [](const QWidget* x) { return CutTexts(x) + IllegibleCharts(x); });
-  faults.removeIf([](const QString& f) {
-    return std::any_of(std::begin(kAllowedCuts), std::end(kAllowedCuts), [&](const TAllowedCut& a) {
-      return QRegularExpression(QStringLiteral("^") + QLatin1String(a.where))
-          .match(f.section(QLatin1Char('/'), 1))
-          .hasMatch();
-    });
-  });
   faults << AmbiguousShortcuts(w) << OversizedWindow(w);
   return faults;
 }
@@ -6601,6 +6651,30 @@ TEST_P(MainRoadFreshStart, EveryWindowAndDialogWhole) {
     for (const QString& f : layoutFaults(&w)) faults << path + ": " + f;
     if (pictured.contains(w.objectName()))
       w.grab().save(QDir::currentPath() + "/fit_" + w.objectName() + "_" + GetParam() + ".png");
+    // The construction editor's Glaser diagram with its legend (the Italian captions are the longest), also
+    // in the editor at its least width, where the legend's captions wrap.
+    if (QWidget* draw =
+            w.objectName() == "fmEditMaterials" ? w.findChild<QWidget*>("ts__CondDraw") : nullptr) {
+      QList<std::pair<QTabWidget*, int>> former;
+      for (QWidget* x = draw; x && x->parentWidget(); x = x->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(x->parentWidget()->parentWidget());
+            tabs && tabs->indexOf(x) >= 0) {
+          former.append({tabs, tabs->currentIndex()});
+          tabs->setCurrentWidget(x);
+        }
+      QApplication::processEvents();
+      w.grab().save(QDir::currentPath() + "/fit_fmEditMaterials_glaser_" + GetParam() + ".png");
+      const QSize size = w.size();
+      w.resize(w.minimumSizeHint().width(), size.height());
+      QApplication::processEvents();
+      for (const char* caption : {"la__VapourPressure", "la__SaturationPressure", "la__TemperatureCurve"})
+        if (auto* label = draw->findChild<QLabel*>(caption))
+          for (const QString& f : CutTexts(label)) faults << path + " at its least width: " + f;
+      w.grab().save(QDir::currentPath() + "/fit_fmEditMaterials_glaser_least_" + GetParam() + ".png");
+      w.resize(size);
+      for (const auto& [tabs, index] : former) tabs->setCurrentIndex(index);
+      QApplication::processEvents();
+    }
   });
   for (const TWalkCommand& c : plan.commands) walker.walk(c);
   for (const QString& f : faults) ADD_FAILURE() << f.toStdString();

@@ -54,6 +54,47 @@ const QList<double> kWinMatsShares{0.30, 0.14};
 const QList<double> kEnergyShares{0.25, 0.15};
 // The least width of the energy page's charts, in average characters (their titles' words).
 constexpr int kEnergyChartChars = 26;
+// The element's materials charts in two columns beside the table where the tab has the room for them and for
+// the table's columns, in one column where it has not (the charts then lie below each other, the tab grows
+// downwards): the table keeps its columns in sight.
+class TMaterialChartsFlow : public QObject {
+ public:
+  TMaterialChartsFlow(QWidget* tab, QTableView* table, QGridLayout* charts)
+      : QObject(tab), FTab(tab), FTable(table), FCharts(charts) {
+    tab->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Show) flow();
+    return false;
+  }
+
+ private:
+  void flow() {
+    QList<QWidget*> views;
+    int widest = 0;
+    for (int i = 0; i < FCharts->count(); ++i)
+      if (QWidget* w = FCharts->itemAt(i)->widget()) {
+        views << w;
+        widest = std::max(widest, w->minimumWidth());
+      }
+    const QMargins m = FTab->contentsMargins() + FTab->layout()->contentsMargins();
+    const int twoColumns = m.left() + m.right() + FTable->sizeHint().width() + FTab->layout()->spacing() +
+                           2 * widest + FCharts->horizontalSpacing();
+    const int columns = FTab->width() >= twoColumns ? 2 : 1;
+    if (columns == FColumns) return;
+    FColumns = columns;
+    for (QWidget* w : views) FCharts->removeWidget(w);
+    for (int i = 0; i < int(views.size()); ++i) FCharts->addWidget(views[i], i / columns, i % columns);
+  }
+
+  QWidget* FTab;
+  QTableView* FTable;
+  QGridLayout* FCharts;
+  int FColumns = 2;
+};
+
 // The colour column of the technical folder's grid is not shown.
 const QList<double> kTecFolderShares{0.32, 0.17, 0.17, 0.17, 0.17, 0.0};
 // The components grid: a colour column of fixed width, the name, the indicators.
@@ -362,11 +403,13 @@ TtsItemLCA::TtsItemLCA(QWidget* parent) : QWidget(parent) {
   auto* mright = new QVBoxLayout;
   auto* mcharts = new QGridLayout;
   FMatCharts = AddLCAChartGrid(mats, mcharts, QStringLiteral("tcLCAItemMat"), 1);
+  // The charts give way to the table, which keeps the width its columns need (a window of 1504 pixels pushed
+  // the UBP column and its total out of sight): two charts side by side where the tab has the room for them,
+  // else one below the other; their options with the print button below them.
+  new TMaterialChartsFlow(mats, dgItemMaterials, mcharts);
   mright->addLayout(mcharts, 1);
-  auto* below = new QHBoxLayout;
-  below->addWidget(FMatOptions.group, 1);
-  below->addWidget(printMats, 0, Qt::AlignBottom);
-  mright->addLayout(below);
+  mright->addWidget(FMatOptions.group);
+  mright->addWidget(printMats, 0, Qt::AlignRight);
   ml->addLayout(mright, 1);
   AddLCATab(tabs, mats, "Materials", "Matériaux");
   layout->addWidget(tabs, 1);

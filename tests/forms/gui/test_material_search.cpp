@@ -530,8 +530,9 @@ TEST(MaterialSearch, ReplacementDialogAndTheEditorsReplacement) {
 // Properties inspector of the data page
 
 // The inspector shows every property name whole in its window (it once kept a fixed divider and cut
-// "Capacité thermique massique [Wh/(kg.K)]"); its values keep room beside them.
-TEST(MaterialSearch, InspectorShowsItsNamesWhole) {
+// "Capacité thermique massique [Wh/(kg.K)]"); its values keep room beside them, a long one (a translated
+// name, a reference: "Lame d'ai", "Vitrel gen") on as many lines as it needs.
+TEST(MaterialSearch, InspectorShowsItsNamesAndValuesWhole) {
   Scene s;
   const TMaterial* shipped = s.shipped(true);
   TfmMaterialSearch dlg(s.registry.get(), TfmMaterialSearch::modeBrowse);
@@ -540,10 +541,18 @@ TEST(MaterialSearch, InspectorShowsItsNamesWhole) {
   ASSERT_TRUE(dlg.selectMaterial(shipped));
   dlg.pcMat->setCurrentWidget(dlg.tsProperties);
   QApplication::processEvents();
-  QStringList names;
-  for (const QString& f : CutTexts(dlg.InspGlobalParams))
-    if (QRegularExpression("cell \\d+,0 cut").match(f).hasMatch()) names << f;
-  EXPECT_TRUE(names.isEmpty()) << names.join('\n').toStdString();
+  const QStringList cut = CutTexts(dlg.InspGlobalParams);
+  EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+  // A value longer than its room, shown whole on more lines.
+  const QString name = inspectorText(dlg, "_display0");
+  const QModelIndex value = dlg.inspectorModel()->indexOf("_display0");
+  ASSERT_TRUE(value.isValid());
+  ASSERT_GT(dlg.InspGlobalParams->fontMetrics().horizontalAdvance(name),
+            dlg.InspGlobalParams->visualRect(value).width())
+      << "the name fits its room: " << name.toStdString();
+  EXPECT_GE(dlg.InspGlobalParams->visualRect(value).height(),
+            2 * dlg.InspGlobalParams->fontMetrics().height())
+      << name.toStdString();
   EXPECT_GT(dlg.InspGlobalParams->viewport()->width() - dlg.InspGlobalParams->columnWidth(0),
             5 * dlg.InspGlobalParams->fontMetrics().averageCharWidth());
   dlg.grab().save(QDir::currentPath() + "/material_search_properties.png");
