@@ -220,6 +220,28 @@ void InitLCABuilding(TLCABuilding& building) {
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// Renewers
+
+void RenewLCASections(QList<TLCASection>& sections, qsizetype count) {
+  if (!sections.isDetached()) sections = QList<TLCASection>();
+  if (sections.size() > count) sections.resize(count);
+  for (TLCASection& section : sections) {
+    QList<TLCAMaterial> materials = std::move(section.materials);
+    materials.clear();  // keeps the storage of a list of its own
+    section = TLCASection();
+    section.materials = std::move(materials);
+  }
+  sections.resize(count);
+}
+
+void RenewLCAElement(TLCAElement& element) {
+  QList<TLCASection> sections = std::move(element.sections);
+  RenewLCASections(sections, sections.size());
+  element = TLCAElement();
+  element.sections = std::move(sections);
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // Disposers. The texts are owning values: releasing them is resetting them. A record's lists are emptied
 // whole, without resetting each entry first: the entries go with the list (and a copy that shares the list
 // keeps its own entries).

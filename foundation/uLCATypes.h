@@ -761,6 +761,19 @@ void InitLCAEnergies(TLCAEnergies& energies);
 void InitLCABuilding(TLCABuilding& building);
 
 // ---------------------------------------------------------------------------------------------------------
+// Renewers, for a filler that writes a record again at every refresh: the record becomes a new one
+// (default-constructed) while the lists it held lend their storage, so that a refill of thousands of
+// elements allocates almost nothing. A list shared with a copy is left to that copy (the record takes a
+// list of its own).
+
+// count sections, each equal to a new TLCASection; the sections held before and their materials lists keep
+// their storage.
+void RenewLCASections(QList<TLCASection>& sections, qsizetype count);
+// Every field as a new element's, except the sections: their number stays, each renewed as by
+// RenewLCASections. The filler sets the sections itself (RenewLCASections with its count, or clear).
+void RenewLCAElement(TLCAElement& element);
+
+// ---------------------------------------------------------------------------------------------------------
 // Disposers: release what the record owns (its texts, its nested records in order), then reset it.
 
 void FreeLCAMaterial(TLCAMaterial& material);

@@ -170,9 +170,8 @@ TLCAPhasesOutput DividePhasesOutput(const TLCAPhasesOutput& p, double x) {
 }
 
 TLCAMatOutput AddMatOutputs(const TLCAMatOutput& m, const TLCAMatOutput& n) {
-  TLCAMatOutput r;
-  r.returnCode = m.returnCode != lca_ok ? n.returnCode : lca_ok;
-  for (auto ph : kPhases<TLCAMatOutput>) r.*ph = AddImpacts(m.*ph, n.*ph);
+  TLCAMatOutput r = n;
+  AddToMatOutput(m, r);
   return r;
 }
 

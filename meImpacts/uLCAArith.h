@@ -116,6 +116,16 @@ TLCAPhasesOutput ScalePhasesOutput(const TLCAPhasesOutput& p, double x);
 TLCAPhasesOutput DividePhasesOutput(const TLCAPhasesOutput& p, double x);
 // The five phases added; return code: n's when m's is not lca_ok, lca_ok otherwise.
 TLCAMatOutput AddMatOutputs(const TLCAMatOutput& m, const TLCAMatOutput& n);
+// sum := AddMatOutputs(m, sum), in place: for the running sums of a calculation, which add one record per
+// material.
+inline void AddToMatOutput(const TLCAMatOutput& m, TLCAMatOutput& sum) {
+  if (m.returnCode == lca_ok) sum.returnCode = lca_ok;
+  for (TLCAImpacts TLCAMatOutput::*ph :
+       {&TLCAMatOutput::impManufacturing, &TLCAMatOutput::impTransport, &TLCAMatOutput::impReplacement,
+        &TLCAMatOutput::impElimination, &TLCAMatOutput::impTotal})
+    for (std::size_t k = 0; k < std::size_t(LCAIndCount); ++k)
+      (sum.*ph).items[k] = (m.*ph).items[k] + (sum.*ph).items[k];
+}
 // Return code of m; the five phases × x.
 TLCAMatOutput ScaleMatOutput(const TLCAMatOutput& m, double x);
 // Return code lca_ok; all phases 0 when x = 0; otherwise each phase by DivideImpacts.

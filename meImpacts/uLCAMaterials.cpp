@@ -297,6 +297,7 @@ TLCAMatOutput CalcElementLCACore(TLCAElement& element, int elementIndex, int stu
                                  TLCATabLineReturn& failures, bool& hasOwnData,
                                  const TLCACalcOptions& options, TLCANorm norm, TLCAWorkType workType) {
   // Each layer's default lifespan is computed once: for the element's and for the layer's own lifespan.
+  // It fills the structure positions (TISec) of every section as well.
   const TElementLayerLifespans layerLifespans(element, studyPeriod, options);
   const int elementLifespan = layerLifespans.minimum();
   InitLCAMatOutput(element.output);
@@ -311,20 +312,18 @@ TLCAMatOutput CalcElementLCACore(TLCAElement& element, int elementIndex, int stu
 
   for (qsizetype s = 0; s < element.sections.size(); ++s) {
     TLCASection& section = element.sections[s];
-    GetSectionStructureInfo(section.info, element, static_cast<int>(s));
     InitLCAMatOutput(section.output);
     for (qsizetype i = 0; i < section.materials.size(); ++i) {
       TLCAMaterial& m = section.materials[i];
-      TLCAMatOutput r;
-      InitLCAMatOutput(r);
+      TLCAMatOutput r;  // lca_ok and zeros: what a layer the quick estimate covers adds
       if (!quickCovers) {
         r = CalcMaterialLCA(m, element, elementIndex, failures, options, norm, renov, elementLifespan,
                             studyPeriod, static_cast<int>(i), static_cast<int>(s));
         if (UsesOwnLCAData(m, options)) hasOwnData = true;
       }
       if (r.returnCode == lca_ok && element.output.returnCode == lca_ok) {
-        element.output = AddMatOutputs(r, element.output);
-        section.output = AddMatOutputs(r, section.output);
+        AddToMatOutput(r, element.output);
+        AddToMatOutput(r, section.output);
       } else if (r.returnCode != lca_ok) {
         element.output.returnCode = r.returnCode;
       }

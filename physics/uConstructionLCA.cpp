@@ -209,8 +209,8 @@ void TConstruction::FillLCA(TLCAElement& LCAelement, const TOrmaCalcOptions& aOp
     sum += s.relativeProportion;
     layerCount += int(s.layers.size());
   }
-  LCAelement.sections.clear();
   if (!(sum > 0) || layerCount == 0) {
+    LCAelement.sections.clear();
     LCAError +=
         QStringLiteral("invalid proportions or no layers: ") + elementName + QStringLiteral("; ") + kCrLf;
     return;
@@ -222,12 +222,12 @@ void TConstruction::FillLCA(TLCAElement& LCAelement, const TOrmaCalcOptions& aOp
   const TdmECCCbat* eccc = dmECCCbat();
   const bool ecccMode = lifespanMode() == lcaLifespanModeEccc;
 
-  LCAelement.sections.resize(qsizetype(FMatSections.size()));
+  // New sections; those the element held (a refill) lend their storage.
+  RenewLCASections(LCAelement.sections, qsizetype(FMatSections.size()));
   TDigits sectionDigits, positionDigits;
   for (size_t i = 0; i < FMatSections.size(); ++i) {
     const TMatSection& section = FMatSections[i];
     TLCASection& lsec = LCAelement.sections[qsizetype(i)];
-    lsec.materials.clear();
     lsec.materials.reserve(qsizetype(section.layers.size()));
     const double share = double(section.relativeProportion / sum);
     lsec.input.areaPercent = share;

@@ -452,8 +452,16 @@ void TOrmaItem::fillLCAHeader(TLCAElement& el) const {
 }
 
 bool TOrmaItem::FillLCA(TLCAElement& el, const TMatSections& sections) {
+  if (sections.empty() || !lcaFiller()) {
+    FreeLCAElement(el);
+    return false;
+  }
+  // The record as FreeLCAElement leaves it, but the sections it held (a refill) stay, renewed, to lend
+  // their storage to the filler, which writes the sections again.
+  QList<TLCASection> held = std::move(el.sections);
   FreeLCAElement(el);
-  if (sections.empty() || !lcaFiller()) return false;
+  RenewLCASections(held, held.size());
+  el.sections = std::move(held);
   fillLCAHeader(el);
   const TOrmaProject* project = Project();
   TProjectMaterialRegistry* registry = ProjectServices()->MaterialRegistry();

@@ -72,7 +72,10 @@ bool TOrmaProject::DoesNotIncludeAllZonesForLCA() const {
 }
 
 void TOrmaProject::FillLCA(TLCABuilding& aBld) {
+  // The elements of the last fill are written again in place (FillLCAElems): their storage is kept.
+  TLCAElements elements = std::move(aBld.elements);
   FreeLCABuilding(aBld);
+  aBld.elements = std::move(elements);
   FLCAMessages.clear();
   TLCABuildingInput& in = aBld.input;
   in.meta.project = ProjectAddr.company;
@@ -148,7 +151,19 @@ void TOrmaProject::FillLCA(TLCABuilding& aBld) {
 
 void TOrmaProject::FillLCAElems(TLCAElements& els, bool renomode) {
   (void)renomode;
-  els.clear();
+  // The records of the list's last fill are written again, each renewed first (a new record whose lists keep
+  // their storage): a refresh of thousands of elements then neither frees nor allocates them again. What
+  // the last fill had beyond this fill's elements goes at the end. A list shared with a copy stays the
+  // copy's.
+  if (!els.isDetached()) els = TLCAElements();
+  els.reserve(qsizetype(FElementsList.size()));
+  qsizetype filled = 0;
+  const auto nextRecord = [&]() -> TLCAElement& {
+    if (filled == els.size()) return els.emplaceBack();
+    TLCAElement& el = els[filled];
+    RenewLCAElement(el);
+    return el;
+  };
   // Elements of one construction share its sections: each construction string is read once per fill.
   const TOrmaItemReadScope sharedConstructions;
   // The layers' materials of all elements are looked up in the libraries and the LCA data once.
@@ -156,9 +171,8 @@ void TOrmaProject::FillLCAElems(TLCAElements& els, bool renomode) {
   QHash<const TProjectMatDB*, TMatSections> read;
   for (const auto& e : FElementsList) {
     if (e->elemtype() == eltOrmaWindow) {
-      TLCAElement el;
-      static_cast<TOrmaWindow*>(e.get())->FillLCA(el);
-      els.append(el);
+      static_cast<TOrmaWindow*>(e.get())->FillLCA(nextRecord());
+      ++filled;
       continue;
     }
     if (e->elemtype() != eltOrmaItem) continue;
@@ -167,9 +181,8 @@ void TOrmaProject::FillLCAElems(TLCAElements& els, bool renomode) {
     QString why;
     // A variation of the catalogue has no layers: it counts with the LCA data it carries.
     if (rec && rec->kind() == TProjectMatDBKind::catalogue) {
-      TLCAElement el;
-      if (item->FillLCA(el, &why))
-        els.append(el);
+      if (item->FillLCA(nextRecord(), &why))
+        ++filled;
       else
         FLCAMessages << message("LCAElementNotResolved",
                                 "L'élément \"%1\" n'est pas compté dans l'écobilan du bâtiment : %2")
@@ -191,16 +204,16 @@ void TOrmaProject::FillLCAElems(TLCAElements& els, bool renomode) {
     }
     // An element whose layers are all kept as they are adds nothing to the building.
     if (TOrmaItem::RenovatedLayers(*known) == 0) continue;
-    TLCAElement el;
-    if (!item->FillLCA(el, *known)) {
+    if (!item->FillLCA(nextRecord(), *known)) {
       FLCAMessages << message("LCAElementNotFilled",
                               "L'élément \"%1\" n'est pas compté dans l'écobilan du bâtiment : ses couches "
                               "ne donnent pas d'écobilan")
                           .replace(QLatin1String("%1"), item->name());
       continue;
     }
-    els.append(el);
+    ++filled;
   }
+  els.resize(filled);
 }
 
 void TOrmaProject::FillLCATec(TLCAEquipments& tec, bool aFull) const {

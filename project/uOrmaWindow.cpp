@@ -513,7 +513,8 @@ bool TOrmaWindow::UpdateFromWinDB(QString* error) {
 
 void TOrmaWindow::FillLCA(TLCAElement& el) {
   const TWindowLCASettings prj = lcaSettings(*this);
-  el = TLCAElement();
+  // A new record; the sections it held (a refill) lend their storage.
+  RenewLCAElement(el);
   el.id = FGUID;
   el.input.name = FName;
   el.input.nb = prj.wholeBuilding ? FNbObjects : 1;
@@ -542,7 +543,7 @@ void TOrmaWindow::FillLCA(TLCAElement& el) {
     return m;
   };
   const int sectionCount = wholeWindow ? 1 : withShutter ? 3 : 2;
-  el.sections.resize(sectionCount);
+  RenewLCASections(el.sections, sectionCount);
 
   // Frame, or the whole window.
   const long double r = ratFrameCalc();

@@ -354,6 +354,48 @@ TEST(LCATypes, InitLCAElementKeepsRenoZoneAndInternal) {
   EXPECT_TRUE(e.input.internal);
 }
 
+// Renewed records equal new ones whatever they held; lists of their own keep their storage, lists shared
+// with a copy are left to the copy.
+TEST(LCATypes, RenewersGiveNewRecordsAndKeepTheStorage) {
+  for (const qsizetype count : {qsizetype(0), qsizetype(1), qsizetype(2), qsizetype(4)}) {
+    SCOPED_TRACE(count);
+    TLCAElement e = FilledElement();
+    const TLCAMaterial* storage = e.sections[0].materials.constData();
+    RenewLCASections(e.sections, count);
+    ASSERT_EQ(e.sections.size(), count);
+    for (const TLCASection& s : e.sections) EXPECT_EQ(s, TLCASection());
+    if (count > 0) {
+      EXPECT_EQ(e.sections[0].materials.constData(), storage);
+      EXPECT_GE(e.sections[0].materials.capacity(), 3);
+    }
+  }
+
+  TLCAElement e = FilledElement();
+  const TLCASection* sections = e.sections.constData();
+  RenewLCAElement(e);
+  ASSERT_EQ(e.sections.size(), 2);
+  EXPECT_EQ(e.sections.constData(), sections);
+  for (const TLCASection& s : e.sections) EXPECT_EQ(s, TLCASection());
+  e.sections.clear();
+  EXPECT_EQ(e, TLCAElement());
+
+  // Shared lists: the copies keep their sections and materials.
+  TLCAElement filled = FilledElement();
+  const TLCAElement copy = filled;
+  const TLCASection sectionCopy = filled.sections[1];
+  RenewLCAElement(filled);
+  RenewLCASections(filled.sections, 3);
+  EXPECT_EQ(copy.input.name, "Wall north");
+  ASSERT_EQ(copy.sections.size(), 2);
+  for (const TLCASection& s : {copy.sections[0], copy.sections[1], sectionCopy}) {
+    ASSERT_EQ(s.materials.size(), 3);
+    EXPECT_EQ(s.materials[2].info.name_de, "n");
+    EXPECT_EQ(s.info, (TISec{1, 2, 3, 4, 5}));
+  }
+  EXPECT_EQ(sectionCopy.materials[1].input.name, "b1");
+  for (const TLCASection& s : filled.sections) EXPECT_EQ(s, TLCASection());
+}
+
 TEST(LCATypes, InitLCAEquipKeepsTransports) {
   TLCAEquipments eq = FilledBuilding().equipment;
   InitLCAEquipments(eq);

@@ -6,6 +6,7 @@
 
 #include "ProjectFakes.h"
 #include "uLCAArith.h"
+#include "uLCABuilding.h"
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
 #include "uOrmaWindow.h"
@@ -312,4 +313,129 @@ TEST(BuildingLCARecord, HeaderAndExcavationFromTheProject) {
   p.FillLCA(b);
   EXPECT_EQ(b.input.excavMode, 0);
   EXPECT_EQ(b.input.excavMachine, "99999999-9999-9999-9999-999999999999");
+}
+
+namespace {
+
+// What a fill and a calculation may leave in a record, written over every field that a filler could forget:
+// texts, numbers, flags, positions and results, and one more section and layer than the fill gave.
+void scribble(TLCABuilding& b) {
+  TLCAMaterial stale;
+  stale.id = "stale";
+  stale.input.name = "stale layer";
+  stale.input.guid = QUuid("{11111111-2222-3333-4444-555555555555}");
+  stale.input.mass = 9;
+  stale.input.position = 7;
+  stale.input.reused = true;
+  stale.input.isInsulation = true;
+  stale.input.originalLayerID = 5;
+  stale.input.ecccbat = "C02.01";
+  stale.input.replRef = "r";
+  stale.input.luxInsul = "l";
+  stale.info.category = "0";
+  stale.info.name_de = "alt";
+  stale.info.densityDef = 2400;
+  stale.info.autoLifespan = 40;
+  stale.info.lifeSpan = 30;
+  stale.info.isManufData = true;
+  stale.info.massElim = 12;
+  stale.info.index = 3;
+  stale.info.tr.append(TITr{});
+  stale.output.returnCode = lca_matNotExists;
+  stale.output.impTotal[1] = 42;
+  for (TLCAElement& e : b.elements) {
+    e.id += "-old";
+    e.input.category = "old";
+    e.input.internal = true;
+    e.input.isRenoZone = !e.input.isRenoZone;
+    e.input.impactsBTK.impTotal[2] = 5;
+    e.info.index = 4;
+    e.info.min_dv = 60;
+    e.output.returnCode = lca_undefinedError;
+    e.output.impTotal[1] = 17;
+    e.Uvalue = 0.3;
+    e.sections.append(TLCASection());
+    for (TLCASection& s : e.sections) {
+      s.input.dec = 0.5;
+      s.info.index = 2;
+      s.info.max_Struct = 1;
+      s.output.impManufacturing[3] = 8;
+      for (TLCAMaterial& m : s.materials) {
+        const TLCAMaterial kept = m;
+        m = stale;
+        m.input.name = kept.input.name;  // the layer's own name, so that a mix-up of layers shows too
+      }
+      s.materials.append(stale);
+    }
+  }
+  b.elements.append(b.elements.isEmpty() ? TLCAElement() : b.elements.first());
+}
+
+}  // namespace
+
+// The project's record is filled again in place at every refresh: after any last fill and calculation, with
+// more or fewer elements, sections and layers than this fill's, it equals a new record filled alike.
+TEST(BuildingLCARecord, RefillInPlaceEqualsANewRecord) {
+  Records rec;
+  const QString frameWallId = "7B1D2C3E-0000-4000-8000-00000000A003";
+  TMatSection studs, panels;
+  studs.relativeProportion = 0.2L;
+  studs.layers = {layer(rec.brick.get(), 0.02L, 30), layer(rec.brick.get(), 0.16L),
+                  layer(rec.brick.get(), 0.03L)};
+  studs.layers[1].OtherOptions.include(layOptSupStruct);
+  panels.relativeProportion = 0.8L;
+  panels.layers = {layer(rec.brick.get(), 0.02L, 30), layer(rec.brick.get(), 0.16L)};
+  rec.ps.registry.add(frameWallId, TProjectMatDBKind::construction, "Ossature").sections = {studs, panels};
+
+  TOrmaProject p;
+  TOrmaItem* facade = p.AddItem(false);
+  facade->SetInfos(kWallId, false, false);
+  facade->setName("Façade");
+  TOrmaItem* frame = p.AddItem(false);
+  frame->SetInfos(frameWallId, false, false);
+  frame->setName("Ossature");
+  frame->setArea(7);
+  TOrmaWindow* window = p.AddWindow(false);
+  window->FName = "Fenêtres";
+  TOrmaItem* gable = p.AddItem(false);
+  gable->SetInfos(frameWallId, false, false);
+  gable->setName("Pignon");
+
+  const auto expectAsNew = [&](const char* step) {
+    SCOPED_TRACE(step);
+    scribble(p.LCABuilding());
+    p.FillLCA();
+    TLCABuilding fresh;
+    p.FillLCA(fresh);
+    ASSERT_EQ(p.LCABuilding().elements.size(), fresh.elements.size());
+    for (qsizetype i = 0; i < fresh.elements.size(); ++i)
+      EXPECT_EQ(p.LCABuilding().elements[i], fresh.elements[i]) << "element " << i;
+    EXPECT_EQ(p.LCABuilding(), fresh);
+    // Computed alike, too.
+    p.CalcLCA(-1);
+    QString error;
+    CalcBuildingLCA(fresh, p.LCACalcNorm(), p.LCACalcOpts(), error);
+    EXPECT_EQ(p.LCABuilding(), fresh);
+  };
+  p.CalcLCA(-1);
+  ASSERT_EQ(p.LCABuilding().elements.size(), 4);
+  expectAsNew("the same elements");
+  // Fewer sections and layers: the frame wall becomes a wall of one layer; one element less.
+  frame->SetInfos(kWallId, false, false);
+  ASSERT_TRUE(p.DeleteItem(gable, false));
+  expectAsNew("fewer elements, sections and layers");
+  // More: the frame wall again, and two more elements.
+  frame->SetInfos(frameWallId, false, false);
+  for (int i = 0; i < 2; ++i) p.AddItem(false)->SetInfos(frameWallId, false, false);
+  expectAsNew("more elements, sections and layers");
+  // A copy of the record taken before a refill keeps what it had.
+  p.FillLCA();
+  const TLCABuilding copy = p.LCABuilding();
+  TLCABuilding before;
+  p.FillLCA(before);
+  ASSERT_EQ(copy, before);
+  frame->setArea(2);
+  p.FillLCA();
+  EXPECT_EQ(copy, before);
+  EXPECT_NE(p.LCABuilding().elements[1].input.area, copy.elements[1].input.area);
 }
