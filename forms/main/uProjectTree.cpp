@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -19,6 +20,7 @@
 #include "uMatDBMaterials.h"
 #include "uMaterialList.h"
 #include "uMaterialsDB.h"
+#include "uMeasuredItemDelegate.h"
 #include "uOrmaEnergy.h"
 #include "uOrmaGroup.h"
 #include "uOrmaItem.h"
@@ -75,12 +77,25 @@ QPixmap drawTreeImage(int image) {
   return pm;
 }
 
-// The tree's view, its names never shortened: the names' column takes the room the U values leave, or the
-// widest name's where that is more (the tree then scrolls sideways). The view asks for room for the widest
-// name (up to kMostNameChars) as its size hint, which the window gives the pane wherever its pages leave it.
+// The tree's view, its texts never cut. Its names are never shortened: the names' column takes the room the U
+// values leave, or the widest name's where that is more (the tree then scrolls sideways). The view asks for
+// room for the widest name (up to kMostNameChars) as its size hint, which the window gives the pane wherever
+// its pages leave it.
+// Its U values' column is as wide as its title (with its unit) and the values of the rows in sight, in every
+// language, as the header fits a column to its contents: the rows from the top of the view to its bottom
+// edge or, with the last row among them, the last row and a view's height of rows above it. It is fitted
+// after a layout, a scroll, a change of values or of the title. The width of each value text is measured
+// once for the view's font and style, so that selecting node after node down a long tree (a scroll of one
+// row each time) lays out no text; a project of thousands of elements would otherwise compute a thousand U
+// values at each layout, and measure the rows in sight at each step.
 class TProjectNamesView : public QTreeView {
  public:
-  explicit TProjectNamesView(QWidget* parent) : QTreeView(parent) {}
+  explicit TProjectNamesView(QWidget* parent) : QTreeView(parent) {
+    header()->installEventFilter(this);
+    FForgetFittedHeight.setSingleShot(true);
+    FForgetFittedHeight.setInterval(0);
+    connect(&FForgetFittedHeight, &QTimer::timeout, this, [this] { FFittedHeight = -1; });
+  }
 
   // The names changed (the model's nodes, their texts, the language): measured again once events are
   // processed, or when the view is laid out before.
@@ -96,6 +111,32 @@ class TProjectNamesView : public QTreeView {
         },
         Qt::QueuedConnection);
   }
+
+  void fitUValueColumn() {
+    QHeaderView* h = header();
+    constexpr int column = TProjectTreeModel::colUValue;
+    if (!model() || column >= h->count()) return;
+    ensurePolished();
+    if (FTitleWidth < 0) FTitleWidth = h->sectionSizeHint(column);
+    int width = FTitleWidth;
+    // The values of the rows in sight computed at once: elements of one construction read it once.
+    const TOrmaItemReadScope sharedConstructions;
+    const auto [first, last] = measuredRows();
+    for (QModelIndex row = first; row.isValid(); row = indexBelow(row)) {
+      width = std::max(width, valueWidth(row.siblingAtColumn(column)));
+      if (row == last) break;
+    }
+    width = std::clamp(width, h->minimumSectionSize(), h->maximumSectionSize());
+    FFittedHeight = viewport()->height();
+    if (!FForgetFittedHeight.isActive()) FForgetFittedHeight.start();
+    if (width == h->sectionSize(column)) return;
+    h->resizeSection(column, width);
+    // The names take the room the U values leave.
+    fitNames();
+  }
+
+  // The title's width is measured again at the next fit.
+  void forgetTitleWidth() { FTitleWidth = -1; }
 
   QSize minimumSizeHint() const override {
     QSize least = QTreeView::minimumSizeHint();
@@ -115,17 +156,42 @@ class TProjectNamesView : public QTreeView {
   }
 
  protected:
+  void resizeEvent(QResizeEvent* event) override {
+    FResizing = true;
+    QTreeView::resizeEvent(event);
+    FResizing = false;
+  }
   void updateGeometries() override {
     QTreeView::updateGeometries();
+    // A resize that leaves the view as high shows the rows a fit measured in this pass of the event loop
+    // (their values are the ones the model keeps for the pass).
+    if (!FResizing || viewport()->height() != FFittedHeight) fitUValueColumn();
     fitNames();
+  }
+  void scrollContentsBy(int dx, int dy) override {
+    QTreeView::scrollContentsBy(dx, dy);
+    if (dy != 0) fitUValueColumn();
   }
 
   void changeEvent(QEvent* event) override {
+    const bool looks = event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange;
+    if (looks) {
+      FValueWidths = {};
+      FTitleWidth = -1;
+    }
     QTreeView::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+    if (looks) {
       FTextWidths.clear();
       namesChanged();
     }
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == header() &&
+        (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
+      FTitleWidth = -1;
+      fitUValueColumn();
+    }
+    return QTreeView::eventFilter(watched, event);
   }
 
  private:
@@ -174,10 +240,47 @@ class TProjectNamesView : public QTreeView {
     return widest;
   }
 
+  // The first and the last row measured (in the caption's column), as the header picks them.
+  std::pair<QModelIndex, QModelIndex> measuredRows() const {
+    const int x = columnViewportPosition(TProjectTreeModel::colCaption);
+    const int height = viewport()->height();
+    const QModelIndex top = indexAt(QPoint(x, 0));
+    const QModelIndex bottom = indexAt(QPoint(x, height));
+    if (top.isValid() && bottom.isValid() && indexBelow(bottom).isValid()) return {top, bottom};
+    // The last row in sight: it and a view's height of rows above the one before it.
+    QModelIndex last = top.isValid() ? top : model()->index(0, TProjectTreeModel::colCaption);
+    for (QModelIndex next = last; next.isValid(); next = indexBelow(next)) last = next;
+    if (!last.isValid()) return {};
+    QModelIndex first = indexAbove(last).isValid() ? indexAbove(last) : last;
+    for (int remaining = height; remaining > 0 && indexAbove(first).isValid(); first = indexAbove(first))
+      remaining -= rowHeight(first);
+    return {first, last};
+  }
+
+  // The width a value's cell asks for. The column's cells differ by their text only (no picture, font or
+  // check box of their own), so a width is kept per text.
+  int valueWidth(const QModelIndex& index) {
+    return FValueWidths
+        .sizeOf(index.data().toString(),
+                [&] {
+                  QStyleOptionViewItem option;
+                  initViewItemOption(&option);
+                  return itemDelegateForIndex(index)->sizeHint(option, index);
+                })
+        .width();
+  }
+
   mutable int FNamesWidth = -1;             // the widest name as last measured; -1: to measure again
   mutable QHash<QString, int> FTextWidths;  // the room each text measured needs
   int FWantedWidth = -1;                    // the width the layout was last asked for
   bool FFitPending = false;
+  static constexpr int kKeptValueWidths = 4096;
+  TSizesByLook<QString, kKeptValueWidths> FValueWidths;  // the room each value text measured needs
+  int FTitleWidth = -1;                                  // the U values' title as measured; -1: to measure
+  // The view's height at the last fit of the U values, forgotten when the program waits for the user again.
+  int FFittedHeight = -1;
+  QTimer FForgetFittedHeight;
+  bool FResizing = false;
 };
 
 }  // namespace
@@ -513,8 +616,8 @@ bool TProjectTreeModel::moveElement(TOrmaElem* source, TOrmaElem* target) {
 TProjectTree::TProjectTree(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("paTree"));
   FModel = new TProjectTreeModel(this);
-  auto* names = new TProjectNamesView(this);
-  FView = names;
+  auto* view = new TProjectNamesView(this);
+  FView = view;
   FView->setObjectName(QStringLiteral("vtProject"));
   FView->setModel(FModel);
   FView->setIconSize(QSize(kIconSize, kIconSize));
@@ -531,23 +634,22 @@ TProjectTree::TProjectTree(QWidget* parent) : QWidget(parent) {
   FView->setMouseTracking(true);
   FView->header()->setStretchLastSection(false);
   // The names' column fitted by the view (TProjectNamesView): the room left, or the widest name's.
-  FView->header()->setSectionResizeMode(0, QHeaderView::Fixed);
-  // The U values' column as wide as its title (with its unit) and its values, in every language: the values
-  // of the rows in sight, measured again when the tree scrolls (a project of thousands of elements would
-  // otherwise compute a thousand U values at each layout).
-  FView->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  FView->header()->setSectionResizeMode(TProjectTreeModel::colCaption, QHeaderView::Fixed);
+  // The U values' column is fitted by the view too, to its title and the rows in sight; the header, asked to
+  // fit it (resizeContentsPrecision 0), would measure the same rows.
+  FView->header()->setSectionResizeMode(TProjectTreeModel::colUValue, QHeaderView::Fixed);
   FView->header()->setResizeContentsPrecision(0);
-  connect(FView->verticalScrollBar(), &QScrollBar::valueChanged, FView->header(), [header = FView->header()] {
-    // The rows in sight computed at once: elements of one construction read it once.
-    const TOrmaItemReadScope sharedConstructions;
-    QMetaObject::invokeMethod(header, "resizeSections");
+  connect(FModel, &QAbstractItemModel::headerDataChanged, view, [view] {
+    view->forgetTitleWidth();
+    view->fitUValueColumn();
   });
-  connect(FModel, &QAbstractItemModel::modelReset, names, [names] { names->namesChanged(); });
-  connect(FModel, &QAbstractItemModel::layoutChanged, names, [names] { names->namesChanged(); });
-  connect(FModel, &QAbstractItemModel::rowsInserted, names, [names] { names->namesChanged(); });
-  connect(FModel, &QAbstractItemModel::rowsRemoved, names, [names] { names->namesChanged(); });
-  connect(FModel, &QAbstractItemModel::dataChanged, names, [names](const QModelIndex& from) {
-    if (from.column() == TProjectTreeModel::colCaption) names->namesChanged();
+  connect(FModel, &QAbstractItemModel::modelReset, view, [view] { view->namesChanged(); });
+  connect(FModel, &QAbstractItemModel::layoutChanged, view, [view] { view->namesChanged(); });
+  connect(FModel, &QAbstractItemModel::rowsInserted, view, [view] { view->namesChanged(); });
+  connect(FModel, &QAbstractItemModel::rowsRemoved, view, [view] { view->namesChanged(); });
+  connect(FModel, &QAbstractItemModel::dataChanged, view, [view](const QModelIndex& from) {
+    if (from.column() == TProjectTreeModel::colCaption) view->namesChanged();
+    view->fitUValueColumn();
   });
   FView->installEventFilter(this);
 

@@ -50,6 +50,33 @@ QStringList listCaptions(const TOrmaProject& p) {
   return l;
 }
 
+// The width the header gives the U column when it fits it to its contents itself (the rows in sight).
+int fittedByTheHeader(QTreeView* view) {
+  QHeaderView* header = view->header();
+  const QHeaderView::ResizeMode mode = header->sectionResizeMode(1);
+  header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  QMetaObject::invokeMethod(header, "resizeSections");
+  const int width = view->columnWidth(1);
+  header->setSectionResizeMode(1, mode);
+  return width;
+}
+
+// The U column as the view shows it: as wide as the header's own fit to its title and the rows in sight, and
+// every value in sight and the title whole in it.
+void expectFitted(QTreeView* view) {
+  const int shown = view->columnWidth(1);
+  EXPECT_GE(shown, view->header()->sectionSizeHint(1));
+  int valuesInSight = 0;
+  for (QModelIndex i = view->indexAt(QPoint(1, 1)); i.isValid(); i = view->indexBelow(i)) {
+    if (view->visualRect(i).top() >= view->viewport()->height()) break;
+    const QModelIndex value = i.siblingAtColumn(1);
+    EXPECT_LE(view->sizeHintForIndex(value).width(), shown) << value.data().toString().toStdString();
+    ++valuesInSight;
+  }
+  EXPECT_GT(valuesInSight, 0);
+  EXPECT_EQ(fittedByTheHeader(view), shown);
+}
+
 class ProjectTreeGui : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -362,10 +389,94 @@ TEST_F(ProjectTreeGui, ScrolledTheUColumnFitsTheValuesInSight) {
       EXPECT_EQ(i.siblingAtColumn(1).data().toString(), TreeUValueText(d.Element))
           << d.Element->caption().toStdString();
     }
-    // The same rows fitted afresh, after the values kept for this pass of the event loop are forgotten.
+    // The same rows fitted afresh by the header, after the values kept for this pass of the event loop are
+    // forgotten.
     QApplication::processEvents();
-    QMetaObject::invokeMethod(view->header(), "resizeSections");
-    EXPECT_EQ(view->columnWidth(1), fitted);
+    EXPECT_EQ(fittedByTheHeader(view), fitted);
+  }
+}
+
+// The fitted U column follows what it was measured on, without waiting for a scroll: a value of a row in
+// sight, the fonts, the title and the header's font; scrolled away and back, and to the end, it fits the rows
+// then in sight.
+TEST_F(ProjectTreeGui, TheUColumnFollowsItsValuesFontsAndTitle) {
+  QTreeView* view = tree->view();
+  tree->resize(320, 160);
+  tree->show();
+  QApplication::processEvents();
+  expectFitted(view);
+
+  auto* window = dynamic_cast<TOrmaWindow*>(project->Element(project->ElementsCount() - 1));
+  ASSERT_NE(window, nullptr);
+  {
+    SCOPED_TRACE("a value in sight far wider than the title");
+    tree->SelectElementNode(window);
+    QApplication::processEvents();
+    const int before = view->columnWidth(1);
+    window->FWinFrameCheck = window->FWinGlazingCheck = true;
+    window->FUFrame = window->FKie = 123456789.5;
+    tree->UpdateInspectorNode(window, false);
+    QApplication::processEvents();
+    EXPECT_GT(view->columnWidth(1), before);
+    expectFitted(view);
+  }
+  const int wide = view->columnWidth(1);
+  {
+    SCOPED_TRACE("scrolled to the top, the wide value out of sight, back and to the end");
+    QScrollBar* bar = view->verticalScrollBar();
+    const int shown = bar->value();
+    ASSERT_GT(shown, 0);
+    bar->setValue(0);
+    QApplication::processEvents();
+    EXPECT_LT(view->columnWidth(1), wide);
+    expectFitted(view);
+    bar->setValue(shown);
+    QApplication::processEvents();
+    EXPECT_EQ(view->columnWidth(1), wide);
+    expectFitted(view);
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    expectFitted(view);
+    SCOPED_TRACE("at the top, made as high as the whole tree, and back");
+    bar->setValue(0);
+    QApplication::processEvents();
+    tree->resize(320, 2000);
+    QApplication::processEvents();
+    EXPECT_EQ(view->columnWidth(1), wide);
+    expectFitted(view);
+    tree->resize(320, 160);
+    QApplication::processEvents();
+    EXPECT_LT(view->columnWidth(1), wide);
+    expectFitted(view);
+  }
+  {
+    SCOPED_TRACE("larger fonts, the wide value in sight");
+    QFont large = view->font();
+    large.setPointSize(large.pointSize() * 3);
+    view->setFont(large);
+    view->header()->setFont(large);
+    QApplication::processEvents();
+    expectFitted(view);
+    tree->SelectElementNode(window);
+    QApplication::processEvents();
+    EXPECT_GT(view->columnWidth(1), wide);
+    expectFitted(view);
+  }
+  {
+    SCOPED_TRACE("a longer title, then in a larger font of the header's own");
+    const int before = view->columnWidth(1);
+    services.translations = {{"manual_UValue", "Coefficient de transmission thermique U [W/m²K]"}};
+    tree->model()->retranslate();
+    QApplication::processEvents();
+    const int longer = view->columnWidth(1);
+    EXPECT_GT(longer, before);
+    expectFitted(view);
+    QFont larger = view->header()->font();
+    larger.setPointSize(larger.pointSize() * 2);
+    view->header()->setFont(larger);
+    QApplication::processEvents();
+    EXPECT_GT(view->columnWidth(1), longer);
+    expectFitted(view);
   }
 }
 
