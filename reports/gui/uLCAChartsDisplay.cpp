@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "uHelpers.h"
 #include "uLCALimitChart.h"
@@ -154,6 +155,53 @@ void HideFromLegend(QChart* chart, QAbstractBarSeries* series, const QList<QBarS
       marker->setVisible(false);
 }
 
+// Rectangles by index, asked whether any of them other than an index's own overlaps a box (as
+// QRectF::intersects tells). They are kept in the order of their left edges: only those whose left edge lies
+// between the box's left edge less the widest of their widths and its right edge can overlap it, so a box is
+// tried against its neighbours along the axis rather than against all of them. A rectangle or a box with an
+// edge that is no finite number is tried against every other, as QRectF::intersects answers for it.
+class TRectsAlongX {
+ public:
+  void add(int index, const QRectF& rect) {
+    if (!IsFinite(rect)) {
+      FIrregular.push_back({index, rect, 0});
+      return;
+    }
+    const Entry e{index, rect, std::min(rect.left(), rect.right())};
+    FWidest = std::max(FWidest, std::abs(rect.width()));
+    FSorted.insert(std::upper_bound(FSorted.begin(), FSorted.end(), e, ByLeft), e);
+  }
+
+  bool meets(int index, const QRectF& box) const {
+    const auto meetsBox = [&](const Entry& e) { return e.index != index && e.rect.intersects(box); };
+    if (std::any_of(FIrregular.cbegin(), FIrregular.cend(), meetsBox)) return true;
+    if (!IsFinite(box)) return std::any_of(FSorted.cbegin(), FSorted.cend(), meetsBox);
+    // The bounds only make the shortlist: a pixel (and far more than any rounding) wider on either side.
+    const double left = std::min(box.left(), box.right()), right = std::max(box.left(), box.right());
+    const double margin = 1 + kRoundingMargin * (std::abs(left) + std::abs(right) + FWidest);
+    const double from = left - FWidest - margin, to = right + margin;
+    for (auto it = std::lower_bound(FSorted.cbegin(), FSorted.cend(), Entry{0, {}, from}, ByLeft);
+         it != FSorted.cend() && it->left <= to; ++it)
+      if (meetsBox(*it)) return true;
+    return false;
+  }
+
+ private:
+  struct Entry {
+    int index;
+    QRectF rect;
+    double left;
+  };
+  static constexpr double kRoundingMargin = 1e-9;
+  static bool ByLeft(const Entry& a, const Entry& b) { return a.left < b.left; }
+  static bool IsFinite(const QRectF& r) {
+    return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) &&
+           std::isfinite(r.height());
+  }
+  std::vector<Entry> FSorted, FIrregular;
+  double FWidest = 0;
+};
+
 // The marks of a chart: texts above points given in the values of the chart's axes, drawn by one item that
 // is a child of the chart (so it is drawn, rendered and freed with it) and follows the chart's layout.
 class TChartMarksItem : public QGraphicsObject {
@@ -191,13 +239,13 @@ class TChartMarksItem : public QGraphicsObject {
     if (!FSeries) return out;
     const QFontMetricsF metrics(FChart->legend()->font());
     // The bars that marks above a bar stand on, from 0 to the mark's value.
-    QList<QPair<int, QRectF>> bars;
+    TRectsAlongX bars, shown;
     for (int i = 0; i < FMarks.size(); ++i) {
       const TChartMark& m = FMarks[i];
       if (!std::isnan(m.from) || m.halfWidth <= 0) continue;
-      bars.append({i, QRectF(FChart->mapToPosition(QPointF(m.value.x() - m.halfWidth, 0), FSeries),
-                             FChart->mapToPosition(QPointF(m.value.x() + m.halfWidth, m.value.y()), FSeries))
-                          .normalized()});
+      bars.add(i, QRectF(FChart->mapToPosition(QPointF(m.value.x() - m.halfWidth, 0), FSeries),
+                         FChart->mapToPosition(QPointF(m.value.x() + m.halfWidth, m.value.y()), FSeries))
+                      .normalized());
     }
     for (int i = 0; i < FMarks.size(); ++i) {
       const TChartMark& m = FMarks[i];
@@ -214,11 +262,9 @@ class TChartMarksItem : public QGraphicsObject {
         if (size.height() + 2 * kMarkPadding > height || size.width() + 2 * kMarkPadding > width) continue;
         box = QRectF(QPointF(at.x() - size.width() / 2, (at.y() + start.y() - size.height()) / 2), size);
       }
-      const auto meets = [&](const QPair<int, QRectF>& o) {
-        return o.first != i && o.second.intersects(box);
-      };
-      if (std::none_of(out.cbegin(), out.cend(), meets) && std::none_of(bars.cbegin(), bars.cend(), meets))
-        out.append({i, box});
+      if (shown.meets(i, box) || bars.meets(i, box)) continue;
+      out.append({i, box});
+      shown.add(i, box);
     }
     return out;
   }

@@ -631,38 +631,54 @@ TEST(LcaCharts, SideMarksNeverOverlap) {
 }
 
 // A side-by-side mark wider than its bar is left out where it would lie over a neighbour's bar (a short
-// bar beside tall ones); the tall bars keep theirs. Marks are plain numbers, like the value axis.
+// bar beside tall ones); the tall bars keep theirs. Marks are plain numbers, like the value axis. Also with
+// many bars whose marks range from a few digits to nine (a mark wider than several bars beside narrow
+// ones): no two marks shown overlap, wherever they lie along the axis.
 TEST(LcaCharts, SideMarksStayOffTheOtherBars) {
-  Indicators ind;
-  Charts charts;
-  TTabImpactGraphique recs;
-  for (int i = 0; i < 6; ++i) recs << Rec(i % 2 ? 1.56e8 : 356900.5, i % 2 ? kBlue : kTeal);
-  TChartParams params;
-  params.showValues = 1;
-  DisplayImpactCharts(charts.all(), ind.list, recs, params);
-  QChart* chart = charts.c[0].get();
-  QChartView view(chart);
-  view.resize(kW, kH);
-  view.show();
-  QApplication::processEvents();
-  QAbstractSeries* any = chart->series().first();
-  QList<QRectF> bars;
-  for (int i = 0; i < recs.size(); ++i)
-    bars << QRectF(chart->mapToPosition(QPointF(i + 1 - 0.49, 0), any),
-                   chart->mapToPosition(QPointF(i + 1 + 0.49, recs[i].impacts[1]), any))
-                .normalized();
-  const QList<TChartMark> marks = ChartMarks(chart);
-  ASSERT_EQ(marks.size(), recs.size());
-  for (const TChartMark& m : marks) EXPECT_FALSE(m.text.contains('E')) << m.text.toStdString();
-  const QList<QRectF> shown = ShownChartMarkRects(chart);
-  EXPECT_GE(shown.size(), 3);  // the tall bars' marks
-  for (const QRectF& box : shown) {
-    int over = 0;
-    for (const QRectF& bar : bars) over += bar.intersects(box);
-    EXPECT_EQ(over, 0) << box.x() << " " << box.y();
+  struct Case {
+    const char* picture;
+    TTabImpactGraphique recs;
+    int tallMarks;
+  };
+  Case cases[] = {{"side_marks_off_bars", {}, 3}, {"side_marks_of_many_bars", {}, 2}};
+  for (int i = 0; i < 6; ++i) cases[0].recs << Rec(i % 2 ? 1.56e8 : 356900.5, i % 2 ? kBlue : kTeal);
+  for (int i = 0; i < 60; ++i)
+    cases[1].recs << Rec(i % 5 == 0 ? 1.56e8 + i : i % 5 == 3 ? 9.5e7 : 356.5 * i, kBlue);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    const TTabImpactGraphique& recs = c.recs;
+    Indicators ind;
+    Charts charts;
+    TChartParams params;
+    params.showValues = 1;
+    DisplayImpactCharts(charts.all(), ind.list, recs, params);
+    QChart* chart = charts.c[0].get();
+    QChartView view(chart);
+    view.resize(kW, kH);
+    view.show();
+    QApplication::processEvents();
+    QAbstractSeries* any = chart->series().first();
+    QList<QRectF> bars;
+    for (int i = 0; i < recs.size(); ++i)
+      bars << QRectF(chart->mapToPosition(QPointF(i + 1 - 0.49, 0), any),
+                     chart->mapToPosition(QPointF(i + 1 + 0.49, recs[i].impacts[1]), any))
+                  .normalized();
+    const QList<TChartMark> marks = ChartMarks(chart);
+    ASSERT_EQ(marks.size(), recs.size());
+    for (const TChartMark& m : marks) EXPECT_FALSE(m.text.contains('E')) << m.text.toStdString();
+    const QList<QRectF> shown = ShownChartMarkRects(chart);
+    EXPECT_GE(shown.size(), c.tallMarks);  // the tall bars' marks
+    EXPECT_LT(shown.size(), recs.size());
+    for (int i = 0; i < shown.size(); ++i) {
+      const QRectF& box = shown[i];
+      int over = 0;
+      for (const QRectF& bar : bars) over += bar.intersects(box);
+      EXPECT_EQ(over, 0) << box.x() << " " << box.y();
+      for (int j = i + 1; j < shown.size(); ++j) EXPECT_FALSE(box.intersects(shown[j])) << i << " " << j;
+    }
+    Save(view.grab().toImage(), c.picture);
+    view.setChart(new QChart);
   }
-  Save(view.grab().toImage(), "side_marks_off_bars");
-  view.setChart(new QChart);
 }
 
 // Value axes and the gauge's scale are ticked at round numbers; a series whose colour would vanish on the
