@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 #include <QLocale>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <cmath>
 
@@ -17,15 +19,41 @@ QLineEdit* NewNumberField(QWidget* parent, const QString& name) {
   return ed;
 }
 
+namespace {
+
+// Qt's line edit keeps this many pixels between its frame's contents and the text on either side.
+constexpr int kLineEditTextMargin = 2;
+
+// A read-only field shows its whole number: it is widened (never narrowed) to the room its text needs, so
+// that a layout squeezed to its least width cannot show "205" of "0.205".
+void KeepNumberWhole(QLineEdit* ed) {
+  if (!ed->isReadOnly()) return;
+  const QMargins text = ed->textMargins(), contents = ed->contentsMargins();
+  const int inner = ed->fontMetrics().horizontalAdvance(ed->text()) + 2 * kLineEditTextMargin + text.left() +
+                    text.right() + contents.left() + contents.right() + 1;
+  QStyleOptionFrame option;
+  option.initFrom(ed);
+  option.lineWidth = ed->hasFrame() ? ed->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, ed) : 0;
+  option.state |= QStyle::State_Sunken;
+  const int need =
+      ed->style()
+          ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(inner, ed->fontMetrics().height()), ed)
+          .width();
+  if (need > ed->minimumWidth()) ed->setMinimumWidth(need);
+}
+
+}  // namespace
+
 void SetFieldNumber(QLineEdit* ed, double value, int decimals) {
   if (auto* num = qobject_cast<TNumericEdit*>(ed)) {
     num->SetDecimal(decimals);
     num->SetValue(value);
-    return;
+  } else {
+    QLocale l;
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    ed->setText(l.toString(value, 'f', decimals));
   }
-  QLocale l;
-  l.setNumberOptions(QLocale::OmitGroupSeparator);
-  ed->setText(l.toString(value, 'f', decimals));
+  KeepNumberWhole(ed);
 }
 
 bool ReadFieldNumber(const QLineEdit* ed, double& value) {

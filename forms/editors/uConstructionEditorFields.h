@@ -20,7 +20,7 @@ inline constexpr int kBalloonMs = 5000;  // how long a refusal is said at its fi
 
 // A right-aligned field that takes a decimal number.
 QLineEdit* NewNumberField(QWidget* parent, const QString& name);
-// Shows the value with the decimals (without group separators).
+// Shows the value with the decimals (without group separators); a read-only field widens to show it whole.
 void SetFieldNumber(QLineEdit* ed, double value, int decimals);
 // The field's number; false for a text that is no number (it is never taken for 0).
 bool ReadFieldNumber(const QLineEdit* ed, double& value);

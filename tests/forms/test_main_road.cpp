@@ -6670,6 +6670,9 @@ TEST_P(MainRoadFreshStart, EveryWindowAndDialogWhole) {
       for (const char* caption : {"la__VapourPressure", "la__SaturationPressure", "la__TemperatureCurve"})
         if (auto* label = draw->findChild<QLabel*>(caption))
           for (const QString& f : CutTexts(label)) faults << path + " at its least width: " + f;
+      // The computed U-value and thickness beside the buttons, whole at that width too.
+      for (const QString& f : CutTexts(w.findChild<QWidget*>("paButtonBottom")))
+        faults << path + " at its least width: " + f;
       w.grab().save(QDir::currentPath() + "/fit_fmEditMaterials_glaser_least_" + GetParam() + ".png");
       w.resize(size);
       for (const auto& [tabs, index] : former) tabs->setCurrentIndex(index);

@@ -14,8 +14,10 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTabWidget>
@@ -130,6 +132,28 @@ void CheckField(const QWidget* w, const QString& text, QStringList& out) {
                .arg(w->height())
                .arg(want)
                .arg(text);
+}
+
+// A read-only number field must show its whole number: cut at its left, "0.205" reads "205" (an input field
+// scrolls its text as the cursor moves; a read-only text such as an identifier may be scrolled to).
+void CheckReadOnlyField(const QLineEdit* e, QStringList& out) {
+  static const QRegularExpression number(QStringLiteral("^[-+]?[0-9][0-9'’.,\\s]*([eE][-+]?[0-9]+)?$"));
+  if (!e->isReadOnly() || !number.match(e->text().trimmed()).hasMatch()) return;
+  QStyleOptionFrame option;
+  option.initFrom(e);
+  option.rect = e->rect();
+  option.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, e) : 0;
+  const QRect contents =
+      e->style()->subElementRect(QStyle::SE_LineEditContents, &option, e).marginsRemoved(e->textMargins());
+  // Qt keeps two pixels between that room and the text on either side.
+  const int room = contents.width() - 4;
+  const int need = e->fontMetrics().horizontalAdvance(e->text());
+  if (room < need)
+    out << QStringLiteral("%1: read-only field cut (%2 of %3): \"%4\"")
+               .arg(Where(e))
+               .arg(room)
+               .arg(need)
+               .arg(e->text());
 }
 
 // A combo box (not editable) whose field is narrower than one of its choices: the style clips the text of
@@ -305,6 +329,8 @@ void Check(const QWidget* w, QStringList& out) {
   if (auto* e = qobject_cast<const QLineEdit*>(w); e && !qobject_cast<const QComboBox*>(w->parentWidget()) &&
                                                    !qobject_cast<const QAbstractSpinBox*>(w->parentWidget()))
     CheckField(e, e->text(), out);
+  if (auto* e = qobject_cast<const QLineEdit*>(w); e && !qobject_cast<const QComboBox*>(w->parentWidget()))
+    CheckReadOnlyField(e, out);
   if (auto* c = qobject_cast<const QComboBox*>(w)) {
     CheckField(c, c->currentText(), out);
     CheckCombo(c, out);
