@@ -214,19 +214,29 @@ TEST_F(ProjectLifecycle, SaveQuestionOnClose) {
   }
 }
 
+// The LCA module of a test, registered as the program's for its lifetime, with the program's key and the
+// shipped pre-dimensioning tables.
+struct TRegisteredLCA {
+  TdmLCA lca;
+  TdmLCA* previous = SetDmLCA(&lca);
+  ~TRegisteredLCA() { SetDmLCA(previous); }
+  bool init(const QString& lcaFolder) {
+    QString key;
+    if (!ReadCipherKeySetting(testsupport::programDir() + "/Vitrel.opt", TCipherKey::LCAData, key))
+      return false;
+    lca.setKeyText(CipherKeyTextFromSetting(TCipherKey::LCAData, key));
+    lca.Init(lcaFolder, testsupport::programDir() + "/predim/");
+    return true;
+  }
+};
+
 // The LCA reference data do not connect (the program folder has none): a project's own transport legs and
 // pre-dimensioning still become the LCA module's when it is opened and go with the next save, and a new
 // project starts its pre-dimensioning afresh instead of keeping the previous project's.
 TEST_F(ProjectLifecycle, TransportsAndPredimensioningKeptWhenTheLCADataDoNotConnect) {
-  TdmLCA lca;
-  struct Registered {
-    TdmLCA* previous;
-    ~Registered() { SetDmLCA(previous); }
-  } registered{SetDmLCA(&lca)};
-  QString key;
-  ASSERT_TRUE(ReadCipherKeySetting(testsupport::programDir() + "/Vitrel.opt", TCipherKey::LCAData, key));
-  lca.setKeyText(CipherKeyTextFromSetting(TCipherKey::LCAData, key));
-  lca.Init(folders.program + "LCA/", testsupport::programDir() + "/predim/");
+  TRegisteredLCA registered;
+  ASSERT_TRUE(registered.init(folders.program + "LCA/"));
+  TdmLCA& lca = registered.lca;
   const QString freshPredim = lca.SavePredim();
   const TPredimParams freshParams = lca.predimParams();
   const QString leg =
@@ -258,15 +268,9 @@ TEST_F(ProjectLifecycle, TransportsAndPredimensioningKeptWhenTheLCADataDoNotConn
 // change made since and not saved is gone), and a new project or a file without them starts from the
 // program's tables, never from what the project before changed.
 TEST_F(ProjectLifecycle, PredimensioningTablesStartFromTheProgramsAtEveryNewAndOpen) {
-  TdmLCA lca;
-  struct Registered {
-    TdmLCA* previous;
-    ~Registered() { SetDmLCA(previous); }
-  } registered{SetDmLCA(&lca)};
-  QString key;
-  ASSERT_TRUE(ReadCipherKeySetting(testsupport::programDir() + "/Vitrel.opt", TCipherKey::LCAData, key));
-  lca.setKeyText(CipherKeyTextFromSetting(TCipherKey::LCAData, key));
-  lca.Init(folders.program + "LCA/", testsupport::programDir() + "/predim/");
+  TRegisteredLCA registered;
+  ASSERT_TRUE(registered.init(folders.program + "LCA/"));
+  TdmLCA& lca = registered.lca;
   const QString fresh = lca.SavePredim();
   const auto setPremisesArea = [&lca](double area) {
     TMemTable& premises = tablesOf(lca).mtPremises;
