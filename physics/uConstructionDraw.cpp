@@ -48,7 +48,10 @@ constexpr int GlaserMinorTicks = 10;  // intervals between major ticks
 // Major ticks reach this far on the labels' side and one pixel on the other side.
 constexpr int GlaserMajorTickIn = 4, GlaserMajorTickOut = 1;
 constexpr int GlaserMinorTick = 2;
-constexpr int GlaserLabelGap = 5;  // from the pressure axis to its labels
+// From the pressure axis to its labels: past the reach of the major ticks and a clear room after it, so that
+// a tick does not run into its value and read as a minus sign ("-2'500").
+constexpr int GlaserTickLabelRoom = 3;
+constexpr int GlaserLabelGap = GlaserMajorTickIn + GlaserTickLabelRoom;
 constexpr int GlaserTemperatureLabelX = 15;
 constexpr int GlaserTitleY = 1;
 // The curves' legend: length of a line sample, gap to its text and above and below the row, room between

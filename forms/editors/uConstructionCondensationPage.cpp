@@ -84,6 +84,18 @@ QLabel* legendEntry(QWidget* parent, const char* name, const char* text, TGlaser
   return caption;
 }
 
+// A list no narrower than its longest choice, also at the least width of its window: the month names of the
+// language the list was filled in ("September", "Settembre") are read whole. QComboBox measures its least
+// width once, often while still empty, and keeps it when its choices change; following its choices, the
+// width it asks for is measured anew whenever they change.
+class TWholeChoicesComboBox : public QComboBox {
+ public:
+  explicit TWholeChoicesComboBox(QWidget* parent) : QComboBox(parent) {
+    AdjustComboToContentsWhenShown(this);
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 QLabel* signLabel(QWidget* parent, const char* name, QStyle::StandardPixmap sign) {
   auto* l = new QLabel(parent);
   l->setObjectName(QString::fromLatin1(name));
@@ -142,7 +154,7 @@ TConstructionCondensationPage::TConstructionCondensationPage(TConstructionEditor
   gl->addWidget(validity);
   auto* draw = new QWidget(pcCondensation);
   draw->setObjectName(QStringLiteral("ts__CondDraw"));
-  cbCondMonth = new QComboBox(draw);
+  cbCondMonth = new TWholeChoicesComboBox(draw);
   cbCondMonth->setObjectName(QStringLiteral("cbCondMonth"));
   rbAbscisse = new QComboBox(draw);
   rbAbscisse->setObjectName(QStringLiteral("rbAbscisse"));
@@ -180,16 +192,19 @@ TConstructionCondensationPage::TConstructionCondensationPage(TConstructionEditor
   climate->addStretch(1);
   dl->addLayout(climate, 1, 0, 1, 5);
   dl->addWidget(pbDrawCond, 2, 0, 1, 5);
-  // The legend of the three curves, drawn as the diagram draws them.
+  // The legend of the three curves, drawn as the diagram draws them and in the order it draws them: the
+  // temperature on the left scale first, then the two pressures on the right one. It is the diagram's only
+  // legend: its captions wrap in a narrow editor, where the diagram's own row of them would be cut.
+  pbDrawCond->setCurveLegendShown(false);
   auto* legend = new QHBoxLayout;
-  legend->addWidget(
-      legendEntry(draw, "la__VapourPressure", "Pression de vapeur d'eau [Pa]", TGlaserCurve::Vapour)
-          ->parentWidget());
+  legend->addWidget(legendEntry(draw, "la__TemperatureCurve", "Température [°C]", TGlaserCurve::Temperature)
+                        ->parentWidget());
   legend->addWidget(
       legendEntry(draw, "la__SaturationPressure", "Press. de saturation [Pa]", TGlaserCurve::Saturation)
           ->parentWidget());
-  legend->addWidget(legendEntry(draw, "la__TemperatureCurve", "Température [°C]", TGlaserCurve::Temperature)
-                        ->parentWidget());
+  legend->addWidget(
+      legendEntry(draw, "la__VapourPressure", "Pression de vapeur d'eau [Pa]", TGlaserCurve::Vapour)
+          ->parentWidget());
   legend->addStretch(1);
   dl->addLayout(legend, 3, 0, 1, 5);
   dl->setColumnStretch(4, 1);

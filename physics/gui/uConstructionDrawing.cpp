@@ -77,6 +77,11 @@ void TGlaserDiagram::setLook(bool minThickness, bool dottedLines) {
   update();
 }
 
+void TGlaserDiagram::setCurveLegendShown(bool shown) {
+  FCurveLegendShown = shown;
+  update();
+}
+
 QSize TGlaserDiagram::sizeHint() const {
   const int unit = fontMetrics().height();
   return {GlaserHintWidth * unit, GlaserHintHeight * unit};
@@ -85,9 +90,9 @@ QSize TGlaserDiagram::sizeHint() const {
 void TGlaserDiagram::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   // The diagram, and under it the legend of its curves.
-  const int legend = GlaserCurveLegendHeight(fontMetrics());
+  const int legend = FCurveLegendShown ? GlaserCurveLegendHeight(fontMetrics()) : 0;
   const int h = std::max(0, height() - legend);
   TConstruction::DrawGlaserTo(FSection, FMonth, painter, width(), h, FMinThickness ? GlaserMinLayerPixels : 0,
                               FOption, font().pointSize(), FDottedLines);
-  DrawGlaserCurveLegend(painter, QRect(0, h, width(), legend), FDottedLines);
+  if (FCurveLegendShown) DrawGlaserCurveLegend(painter, QRect(0, h, width(), legend), FDottedLines);
 }

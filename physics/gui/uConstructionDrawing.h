@@ -49,6 +49,10 @@ class TGlaserDiagram : public QWidget {
   void setMonth(int month);
   // Layers at least GlaserMinLayerPixels wide (minThickness) and dashed curves drawn with longer dashes.
   void setLook(bool minThickness, bool dottedLines);
+  // The row naming the curves under the diagram (shown by default); off where the owner shows a legend of
+  // its own beside the diagram, then the diagram takes the whole height.
+  void setCurveLegendShown(bool shown);
+  bool curveLegendShown() const { return FCurveLegendShown; }
   QSize sizeHint() const override;
 
  protected:
@@ -60,4 +64,5 @@ class TGlaserDiagram : public QWidget {
   TGlaserDrawOption FOption = gldwopt_AirThickAsX;
   bool FMinThickness = true;
   bool FDottedLines = true;
+  bool FCurveLegendShown = true;
 };

@@ -79,6 +79,7 @@
 #include "uChoiceDelegate.h"
 #include "uConstruction.h"
 #include "uConstructionCalc.h"
+#include "uConstructionDrawing.h"
 #include "uDataModuleReports.h"
 #include "uDicoText.h"
 #include "uDisplayNumbers.h"
@@ -6670,6 +6671,12 @@ TEST_P(MainRoadFreshStart, EveryWindowAndDialogWhole) {
       for (const char* caption : {"la__VapourPressure", "la__SaturationPressure", "la__TemperatureCurve"})
         if (auto* label = draw->findChild<QLabel*>(caption))
           for (const QString& f : CutTexts(label)) faults << path + " at its least width: " + f;
+      // One legend: the page's, whose captions wrap; the diagram's own row of them does not and is cut.
+      if (auto* diagram = draw->findChild<TGlaserDiagram*>(); diagram && diagram->curveLegendShown())
+        faults << path + ": the diagram names its curves in a legend of its own under the page's";
+      // Every month of the list whole, the longest name of the language included.
+      for (const QString& f : CutTexts(draw->findChild<QComboBox*>("cbCondMonth")))
+        faults << path + " at its least width: " + f;
       // The computed U-value and thickness beside the buttons, whole at that width too.
       for (const QString& f : CutTexts(w.findChild<QWidget*>("paButtonBottom")))
         faults << path + " at its least width: " + f;

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -1690,6 +1691,21 @@ TEST(ConstructionEditor, CommandsChangeWhatTheySayAndNothingElse) {
   EXPECT_NE(sample("la__TemperatureCurveSample"), temperature);
   form->tsCondensation->ckDottedLines->setChecked(false);
   EXPECT_EQ(sample("la__VapourPressureSample"), vapour);
+  // The legend names the curves from left to right in the order the diagram draws them (temperature, then
+  // saturation and vapour pressure), and it is the only one: the diagram under it draws none of its own.
+  const auto place = [&](const char* name) {
+    auto* caption = form->tsCondensation->findChild<QLabel*>(name);
+    QWidget* entry = caption ? caption->parentWidget() : nullptr;
+    QLayout* page = entry ? entry->parentWidget()->layout() : nullptr;
+    for (int i = 0; page && i < page->count(); ++i)
+      if (QLayout* row = page->itemAt(i)->layout(); row && row->indexOf(entry) >= 0)
+        return row->indexOf(entry);
+    return -1;
+  };
+  EXPECT_EQ(place("la__TemperatureCurve"), 0);
+  EXPECT_EQ(place("la__SaturationPressure"), 1);
+  EXPECT_EQ(place("la__VapourPressure"), 2);
+  EXPECT_FALSE(form->tsCondensation->pbDrawCond->curveLegendShown());
 }
 
 }  // namespace forms_gui_test_construction_editor

@@ -423,6 +423,35 @@ TEST_F(GlaserDrawing, CurvesMeetWhereCondensationIsFoundAndStayApartWhereNone) {
   }
 }
 
+// The values of both scales stand clear of their ticks: a tick touching its value reads as a minus sign
+// ("-2'500" Pa). Major ticks reach 4 pixels past the axis on the labels' side; the two columns after them
+// hold no ink of a label, the columns beyond do.
+TEST_F(GlaserDrawing, ScaleValuesStandClearOfTheirTicks) {
+  std::vector<TGlaserProblem> problems;
+  TGlaserSection g = Section(-3, 2000, problems);
+  const int w = 600, h = 300;
+  QImage image = NewImage(w, h);
+  {
+    QPainter painter(&image);
+    TConstruction::DrawGlaserTo(g, 1, painter, w, h, 6, gldwopt_ThickAsX, 8, true);
+  }
+  constexpr int kTickReach = 4, kClearColumns = 2;
+  const auto inked = [&](int x) {
+    int n = 0;
+    for (int y = GlaserBandTop; y < h - GlaserBandBottomSpace; ++y) n += image.pixelColor(x, y) != Qt::white;
+    return n;
+  };
+  // The pressure scale on the right (its values to the right of the axis), the temperature scale on the left.
+  for (const auto& [axis, side] : {std::pair{w - GlaserAxisMargin, 1}, std::pair{GlaserAxisMargin, -1}}) {
+    SCOPED_TRACE(side > 0 ? "pressure" : "temperature");
+    for (int k = 1; k <= kClearColumns; ++k) EXPECT_EQ(inked(axis + side * (kTickReach + k)), 0) << k;
+    int labels = 0;
+    for (int k = kTickReach + kClearColumns + 1; k < GlaserAxisMargin - 1; ++k)
+      labels += inked(axis + side * k);
+    EXPECT_GT(labels, 0);
+  }
+}
+
 TEST_F(GlaserDrawing, WidthsByResistanceAndNothingForAMonthOutOfRange) {
   std::vector<TGlaserProblem> problems;
   TGlaserSection g = Section(0, 200, problems);
