@@ -192,19 +192,19 @@ TConstructionCondensationPage::TConstructionCondensationPage(TConstructionEditor
   climate->addStretch(1);
   dl->addLayout(climate, 1, 0, 1, 5);
   dl->addWidget(pbDrawCond, 2, 0, 1, 5);
-  // The legend of the three curves, drawn as the diagram draws them and in the order it draws them: the
-  // temperature on the left scale first, then the two pressures on the right one. It is the diagram's only
-  // legend: its captions wrap in a narrow editor, where the diagram's own row of them would be cut.
+  // The legend of the three curves, drawn as the diagram draws them: the vapour pressure, the saturation
+  // pressure, then the temperature, as the construction report names them. It is the diagram's only legend:
+  // its captions wrap in a narrow editor, where the diagram's own row of them would be cut.
   pbDrawCond->setCurveLegendShown(false);
   auto* legend = new QHBoxLayout;
-  legend->addWidget(legendEntry(draw, "la__TemperatureCurve", "Température [°C]", TGlaserCurve::Temperature)
-                        ->parentWidget());
-  legend->addWidget(
-      legendEntry(draw, "la__SaturationPressure", "Press. de saturation [Pa]", TGlaserCurve::Saturation)
-          ->parentWidget());
   legend->addWidget(
       legendEntry(draw, "la__VapourPressure", "Pression de vapeur d'eau [Pa]", TGlaserCurve::Vapour)
           ->parentWidget());
+  legend->addWidget(
+      legendEntry(draw, "la__SaturationPressure", "Press. de saturation [Pa]", TGlaserCurve::Saturation)
+          ->parentWidget());
+  legend->addWidget(legendEntry(draw, "la__TemperatureCurve", "Température [°C]", TGlaserCurve::Temperature)
+                        ->parentWidget());
   legend->addStretch(1);
   dl->addLayout(legend, 3, 0, 1, 5);
   dl->setColumnStretch(4, 1);

@@ -1691,8 +1691,8 @@ TEST(ConstructionEditor, CommandsChangeWhatTheySayAndNothingElse) {
   EXPECT_NE(sample("la__TemperatureCurveSample"), temperature);
   form->tsCondensation->ckDottedLines->setChecked(false);
   EXPECT_EQ(sample("la__VapourPressureSample"), vapour);
-  // The legend names the curves from left to right in the order the diagram draws them (temperature, then
-  // saturation and vapour pressure), and it is the only one: the diagram under it draws none of its own.
+  // The legend names the curves from left to right as the construction report does (vapour pressure,
+  // saturation pressure, temperature), and it is the only one: the diagram under it draws none of its own.
   const auto place = [&](const char* name) {
     auto* caption = form->tsCondensation->findChild<QLabel*>(name);
     QWidget* entry = caption ? caption->parentWidget() : nullptr;
@@ -1702,9 +1702,9 @@ TEST(ConstructionEditor, CommandsChangeWhatTheySayAndNothingElse) {
         return row->indexOf(entry);
     return -1;
   };
-  EXPECT_EQ(place("la__TemperatureCurve"), 0);
+  EXPECT_EQ(place("la__VapourPressure"), 0);
   EXPECT_EQ(place("la__SaturationPressure"), 1);
-  EXPECT_EQ(place("la__VapourPressure"), 2);
+  EXPECT_EQ(place("la__TemperatureCurve"), 2);
   EXPECT_FALSE(form->tsCondensation->pbDrawCond->curveLegendShown());
 }
 
