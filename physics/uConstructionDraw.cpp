@@ -293,9 +293,9 @@ void DrawGlaserCurveLegend(QPainter& canvas, const QRect& row, bool dottedLines)
     TGlaserCurve curve;
     QString text;
   } entries[] = {
-      {TGlaserCurve::Temperature, nm("Temperature", "Température") + QStringLiteral(" [°C]")},
-      {TGlaserCurve::Saturation, nm("SaturationPressure", "Press. de saturation [Pa]")},
       {TGlaserCurve::Vapour, nm("VapourPressure", "Pression de vapeur d'eau [Pa]")},
+      {TGlaserCurve::Saturation, nm("SaturationPressure", "Press. de saturation [Pa]")},
+      {TGlaserCurve::Temperature, nm("Temperature", "Température") + QStringLiteral(" [°C]")},
   };
   int x = row.left() + GlaserAxisMargin;
   const int y = row.top() + row.height() / 2;

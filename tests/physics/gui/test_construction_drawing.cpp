@@ -583,10 +583,20 @@ TEST_F(GlaserDrawing, DiagramWidgetDrawsTheMonth) {
   for (int x = 0; x < 600; ++x)
     blue += image.pixelColor(x, 400 - legend - GlaserLegendHeight / 2) == GlaserCondensationColor;
   EXPECT_GT(blue, 0);
-  for (const QColor& curve : {GlaserTemperatureColor, GlaserSaturationColor, GlaserVapourColor}) {
-    int seen = 0;
+  // Every curve's sample in it, named left to right as the editor's and the report's legends name them:
+  // vapour pressure, saturation pressure, temperature.
+  std::vector<int> firstSeen;
+  for (const QColor& curve : {GlaserVapourColor, GlaserSaturationColor, GlaserTemperatureColor}) {
+    int seen = 0, first = 600;
     for (int y = 400 - legend; y < 400; ++y)
-      for (int x = 0; x < 600; ++x) seen += image.pixelColor(x, y) == curve;
+      for (int x = 0; x < 600; ++x)
+        if (image.pixelColor(x, y) == curve) {
+          ++seen;
+          first = std::min(first, x);
+        }
     EXPECT_GT(seen, 0) << curve.name().toStdString();
+    firstSeen.push_back(first);
   }
+  EXPECT_TRUE(std::is_sorted(firstSeen.begin(), firstSeen.end()))
+      << firstSeen[0] << " " << firstSeen[1] << " " << firstSeen[2];
 }
