@@ -172,23 +172,28 @@ void TMainTree::installPageRefresh(TtsItem* itemPage, TtsWin* winPage, TtsTechni
 void TMainTree::embedResultsViews(TtsItem* itemPage, TtsWin* winPage, TtsTechnical* tecPage,
                                   TtsEnergy* energyPage) {
   using S = TfmMain::TSheet;
-  // Each results view leaves the page stack for its node's data page; the frame still finds it as the
-  // sheet of its kind (RecalcCurrentNode redraws it, showSheet brings its page and tab to the front).
-  const auto take = [this](S kind) -> QWidget* {
-    QWidget* view = FFrame.sheet(kind);
-    if (view) FFrame.pcInfo()->removeWidget(view);
-    return view;
+  // Each results view, once made, leaves the page stack for its node's data page; the frame still finds it
+  // as the sheet of its kind (RecalcCurrentNode redraws it, showSheet brings its page and tab to the front).
+  const auto embed = [this](S kind, std::function<void(QWidget*)> place) {
+    FFrame.whenSheetMade(kind, [this, place = std::move(place)](QWidget* view) {
+      FFrame.pcInfo()->removeWidget(view);
+      place(view);
+    });
   };
   // (The page stack hides a widget it lets go; in its page the view shows with the page.)
   const std::pair<S, QWidget*> tabs[] = {{S::tsItemLCA, itemPage->ecobilanTab()},
                                          {S::tsWinLCA, winPage->ecobilanTab()}};
   for (const auto& [kind, tab] : tabs)
-    if (QWidget* view = take(kind)) {
+    embed(kind, [tab](QWidget* view) {
       tab->layout()->addWidget(view);
       view->show();
-    }
-  if (auto* view = qobject_cast<TtsTecLCA*>(take(S::tsTecLCA))) tecPage->setResultsView(view);
-  if (auto* view = qobject_cast<TtsEnergyLCA*>(take(S::tsEnergyLCA))) energyPage->setResultsView(view);
+    });
+  embed(S::tsTecLCA, [tecPage](QWidget* view) {
+    if (auto* results = qobject_cast<TtsTecLCA*>(view)) tecPage->setResultsView(results);
+  });
+  embed(S::tsEnergyLCA, [energyPage](QWidget* view) {
+    if (auto* results = qobject_cast<TtsEnergyLCA*>(view)) energyPage->setResultsView(results);
+  });
   // The technical folder's add button offers the folder's menu of the tree (the parts not in use yet).
   FFrame.whenSheetMade(S::tsTecFolder, [this](QWidget* sheet) {
     if (auto* folder = qobject_cast<TtsTecFolder*>(sheet))
@@ -249,6 +254,8 @@ void TMainTree::showNode(const TProjectNodeData& node) {
     }
   }
   if (!FFrame.sheet(sheet)) sheet = TfmMain::ResultsSheetOf(sheet);
+  // The page's results view is in it before the page shows the element.
+  FFrame.sheet(TfmMain::ResultsSheetOf(sheet));
   QWidget* page = FFrame.sheet(sheet);
   if (auto* s = dynamic_cast<TMainSheet*>(page)) s->showElement(node.Element);
   FFrame.showSheet(page ? sheet : S::tsEmpty);

@@ -649,10 +649,13 @@ void TfmMain::connectLCAViews() {
         showError(error);
     });
   });
-  registerSheet(TSheet::tsItemLCA, new TtsItemLCA);
-  registerSheet(TSheet::tsWinLCA, new TtsWinLCA);
+  // The results views of the element, window and technical nodes are made with the first page that shows
+  // them (a start with the project's home page in front needs none of them). The energy view is made now:
+  // filled with the project, it computes the energy's results.
+  registerSheetMaker(TSheet::tsItemLCA, [] { return new TtsItemLCA; });
+  registerSheetMaker(TSheet::tsWinLCA, [] { return new TtsWinLCA; });
   registerSheet(TSheet::tsEnergyLCA, new TtsEnergyLCA);
-  registerSheet(TSheet::tsTecLCA, new TtsTecLCA);
+  registerSheetMaker(TSheet::tsTecLCA, [] { return new TtsTecLCA; });
   // "Ecobilan du bâtiment": the building's results, recalculated, in front.
   setActionHandler(QStringLiteral("ac__OrmaProjectLCA"), [this] {
     if (!FData || !FData->project()) return;
@@ -895,6 +898,8 @@ void TfmMain::RecalcCurrentNode(TSheet kind, TOrmaElem* element) {
 void TfmMain::showSheet(TSheet kind) {
   QWidget* w = sheet(kind);
   if (!w) return;
+  // A data page shows with its results view in it.
+  sheet(ResultsSheetOf(kind));
   // A results view shown as a tab of its node's data page: that page, with the tab in front.
   QWidget* page = w;
   while (page && page->parentWidget() != FpcInfo) {

@@ -1115,6 +1115,17 @@ TEST_F(MainRoad, BuildingLCAPageAfterEcobilanDuBatiment) {
 // them, yet the opening computes the building as the building page's filling did. Made later, after a
 // language switch, a page takes its stored setting and shows the open project; the building page's
 // recalculation refills the elements folder's tables, its showing without one empties the materials.
+// The texts a page shows: its labels, buttons, group and tab titles.
+static QStringList ShownTexts(const QWidget* root) {
+  QStringList l;
+  for (const QLabel* label : root->findChildren<QLabel*>()) l << label->text();
+  for (const QAbstractButton* b : root->findChildren<QAbstractButton*>()) l << b->text();
+  for (const QGroupBox* g : root->findChildren<QGroupBox*>()) l << g->title();
+  for (const QTabWidget* t : root->findChildren<QTabWidget*>())
+    for (int i = 0; i < t->count(); ++i) l << t->tabText(i);
+  return l;
+}
+
 TEST_F(MainRoad, BuildingAndFolderPagesAreMadeWhenFirstShown) {
   const QString settings = udmTharmel::GetAppStorageUserFilename();
   ASSERT_TRUE(QDir().mkpath(QFileInfo(settings).absolutePath()));
@@ -1151,26 +1162,62 @@ TEST_F(MainRoad, BuildingAndFolderPagesAreMadeWhenFirstShown) {
   EXPECT_EQ(page->grid()->item(ProjectLCAGridRows - 1, 1)->text(),
             FormatImpactValue(1, false, opened.impTotal[1] / page->GetProjectDivisor()));
   // Made in German, the pages read as a switch to German makes them read.
-  const auto texts = [](const QWidget* root) {
-    QStringList l;
-    for (const QLabel* label : root->findChildren<QLabel*>()) l << label->text();
-    for (const QAbstractButton* b : root->findChildren<QAbstractButton*>()) l << b->text();
-    for (const QGroupBox* g : root->findChildren<QGroupBox*>()) l << g->title();
-    for (const QTabWidget* t : root->findChildren<QTabWidget*>())
-      for (int i = 0; i < t->count(); ++i) l << t->tabText(i);
-    return l;
-  };
-  const QStringList pageMadeInGerman = texts(page), folderMadeInGerman = texts(folder);
+  const QStringList pageMadeInGerman = ShownTexts(page), folderMadeInGerman = ShownTexts(folder);
   EXPECT_FALSE(pageMadeInGerman.contains(QString::fromUtf8("Ecobilan du bâtiment")));
   window->action("meOptionsLangEn")->trigger();
-  ASSERT_NE(texts(page), pageMadeInGerman);
+  ASSERT_NE(ShownTexts(page), pageMadeInGerman);
   window->action("meOptionsLangDe")->trigger();
-  EXPECT_EQ(texts(page), pageMadeInGerman);
-  EXPECT_EQ(texts(folder), folderMadeInGerman);
+  EXPECT_EQ(ShownTexts(page), pageMadeInGerman);
+  EXPECT_EQ(ShownTexts(folder), folderMadeInGerman);
   page->ShowBuildingLCA(false);
   EXPECT_EQ(folder->materials().totalRecordCount(), 0);
   page->ShowBuildingLCA(true);
   EXPECT_GT(folder->materials().totalRecordCount(), 0);
+  window->action("meOptionsLangFr")->trigger();
+}
+
+// The results views of the element, window and technical nodes are made with the first page that shows
+// them, in their page and in the language of the window, and show that node's results.
+TEST_F(MainRoad, NodeResultsViewsAreMadeWithTheirPageWhenFirstShown) {
+  using S = TfmMain::TSheet;
+  start({work + kHouse});
+  TOrmaProject* p = dm->project();
+  auto* tree = window->findChild<TProjectTree*>();
+  ASSERT_TRUE(p && tree && p->ItemsCount() > 0 && p->WindowsCount() > 0 && p->TecProd());
+  for (S kind : {S::tsItemLCA, S::tsWinLCA, S::tsTecLCA})
+    EXPECT_EQ(window->madeSheet(kind), nullptr) << int(kind);
+  window->action("meOptionsLangDe")->trigger();
+
+  tree->SelectElementNode(p->Items(0));
+  auto* itemView = qobject_cast<TtsItemLCA*>(window->madeSheet(S::tsItemLCA));
+  ASSERT_NE(itemView, nullptr);
+  EXPECT_TRUE(qobject_cast<TtsItem*>(window->sheet(S::tsItem))->ecobilanTab()->isAncestorOf(itemView));
+  EXPECT_EQ(itemView->item(), p->Items(0));
+  EXPECT_EQ(window->madeSheet(S::tsWinLCA), nullptr);
+
+  tree->SelectElementNode(p->Windows(0));
+  auto* winView = qobject_cast<TtsWinLCA*>(window->madeSheet(S::tsWinLCA));
+  ASSERT_NE(winView, nullptr);
+  EXPECT_TRUE(qobject_cast<TtsWin*>(window->sheet(S::tsWin))->ecobilanTab()->isAncestorOf(winView));
+  EXPECT_EQ(winView->shownWindow(), p->Windows(0));
+
+  tree->SelectElementNode(p->TecProd());
+  auto* tecView = qobject_cast<TtsTecLCA*>(window->madeSheet(S::tsTecLCA));
+  ASSERT_NE(tecView, nullptr);
+  auto* tecPage = qobject_cast<TtsTechnical*>(window->sheet(S::tsTec));
+  EXPECT_EQ(tecPage->resultsView(), tecView);
+  EXPECT_TRUE(tecPage->isAncestorOf(tecView));
+  EXPECT_EQ(tecView->part(), p->TecProd());
+  // Made in German, the views read as a switch to German makes them read.
+  const QList<QWidget*> views = {itemView, winView, tecView};
+  QList<QStringList> madeInGerman;
+  for (QWidget* view : views) {
+    EXPECT_EQ(window->pcInfo()->indexOf(view), -1);
+    madeInGerman << ShownTexts(view);
+  }
+  window->action("meOptionsLangEn")->trigger();
+  window->action("meOptionsLangDe")->trigger();
+  for (int i = 0; i < views.size(); ++i) EXPECT_EQ(ShownTexts(views[i]), madeInGerman[i]) << i;
   window->action("meOptionsLangFr")->trigger();
 }
 
