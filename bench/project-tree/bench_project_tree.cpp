@@ -3,7 +3,8 @@
 // catalogue and window-product database. Measured apart:
 // - building the tree: the model rebuilt from the project, the project node focused and the visible rows
 //   painted (captions, U-values, pictures and readiness marks of what fits in the pane);
-// - showing a selected element: focusing its node (which asks for its page), its hint and its row painted.
+// - showing a selected element: focusing its node (which asks for its page), its hint and its whole row
+//   painted.
 // Targets: 50 ms and 30 ms. Run by hand (offscreen):
 //   QT_QPA_PLATFORM=offscreen build/release/bench/bench_project_tree
 
@@ -64,6 +65,8 @@ void BM_SelectElement(benchmark::State& state) {
   tree.resize(kPaneWidth, kPaneHeight);
   tree.model()->setProject(&program().project);
   tree.updateInspector();
+  // The pane laid out and painted once, as the window shows it before the user selects a node.
+  benchmark::DoNotOptimize(tree.grab());
   int shown = 0;
   QObject::connect(&tree, &TProjectTree::nodeFocused, [&shown](const TProjectNodeData&) { ++shown; });
   // Elements far down the list, one after the other.
@@ -72,7 +75,10 @@ void BM_SelectElement(benchmark::State& state) {
     TOrmaElem* e = program().project.Element(i);
     const QModelIndex idx = tree.SelectElementNode(e);
     tree.showHintFor(idx);
-    benchmark::DoNotOptimize(tree.view()->viewport()->grab(tree.view()->visualRect(idx)));
+    // The selected row painted whole, the name and the U value beside it.
+    const QRect cell = tree.view()->visualRect(idx);
+    benchmark::DoNotOptimize(
+        tree.view()->viewport()->grab(QRect(0, cell.top(), tree.view()->viewport()->width(), cell.height())));
     i = i + 1 < kElements ? i + 1 : kElements / 2;
   }
   state.counters["pages"] = shown;

@@ -77,6 +77,12 @@ QPixmap drawTreeImage(int image) {
   return pm;
 }
 
+// Whether the node shows the not-ready mark: an element, except the project, that cannot be computed.
+bool ShowsNotReady(const TProjectNodeData& node) {
+  return node.Kind == pnkElement && node.Element && node.Element->elemtype() != eltOrmaProject &&
+         !node.Element->Ready();
+}
+
 // The tree's view, its texts never cut. Its names are never shortened: the names' column takes the room the U
 // values leave, or the widest name's where that is more (the tree then scrolls sideways). The view asks for
 // room for the widest name (up to kMostNameChars) as its size hint, which the window gives the pane wherever
@@ -300,9 +306,9 @@ bool BelongsToProject(const TOrmaElem* elem, const TOrmaProject* project) {
 const char* const TProjectTreeModel::kElementMime = "application/x-vitrel-tree-element";
 
 TProjectTreeModel::TProjectTreeModel(QObject* parent) : QAbstractItemModel(parent) {
-  FForgetUValueTexts.setSingleShot(true);
-  FForgetUValueTexts.setInterval(0);
-  connect(&FForgetUValueTexts, &QTimer::timeout, this, [this] { FUValueTexts.clear(); });
+  FForgetRowValues.setSingleShot(true);
+  FForgetRowValues.setInterval(0);
+  connect(&FForgetRowValues, &QTimer::timeout, this, [this] { FRowValues.clear(); });
   retranslate();
 }
 
@@ -317,7 +323,7 @@ void TProjectTreeModel::setProject(TOrmaProject* project, const TTharmelServices
 void TProjectTreeModel::rebuild() {
   beginResetModel();
   if (FSource) FProject = FSource();
-  forgetUValueTexts();
+  forgetRowValues();
   FRoots.clear();
   FNodeOfElement.clear();
   FMode = TreeModeOf(FProject, FServices);
@@ -347,7 +353,7 @@ void TProjectTreeModel::rebuild() {
 }
 
 void TProjectTreeModel::fillChildren(Node* node) {
-  forgetUValueTexts();
+  forgetRowValues();
   for (const auto& c : node->children) FNodeOfElement.remove(c->data.Element);
   node->children.clear();
   std::vector<TOrmaElem*> elems;
@@ -369,7 +375,7 @@ void TProjectTreeModel::fillChildren(Node* node) {
 
 void TProjectTreeModel::refreshElement(TOrmaElem* elem, bool clearChildren) {
   // A changed element (the project's options among them) may change any U value.
-  forgetUValueTexts();
+  forgetRowValues();
   Node* node = FNodeOfElement.value(elem);
   if (!node) {
     // An element that has no node may have become due (an energy node, a technical part, a new element).
@@ -386,20 +392,25 @@ void TProjectTreeModel::refreshElement(TOrmaElem* elem, bool clearChildren) {
   emit dataChanged(indexOf(node, colCaption), indexOf(node, colUValue));
 }
 
-void TProjectTreeModel::forgetUValueTexts() {
-  FUValueTexts.clear();
-  FForgetUValueTexts.stop();
+void TProjectTreeModel::forgetRowValues() {
+  FRowValues.clear();
+  FForgetRowValues.stop();
 }
 
-QString TProjectTreeModel::uValueText(const Node* node) const {
-  auto it = FUValueTexts.constFind(node);
-  if (it != FUValueTexts.constEnd()) return *it;
-  if (!FForgetUValueTexts.isActive()) FForgetUValueTexts.start();
-  return *FUValueTexts.insert(node, TreeUValueText(node->data.Element));
+const TProjectTreeModel::TRowValues& TProjectTreeModel::rowValues(const Node* node) const {
+  auto it = FRowValues.constFind(node);
+  if (it != FRowValues.constEnd()) return *it;
+  if (!FForgetRowValues.isActive()) FForgetRowValues.start();
+  // The U value and the readiness read the element's construction once.
+  const TOrmaItemReadScope sharedConstruction;
+  TRowValues values;
+  values.uValue = TreeUValueText(node->data.Element);
+  values.notReady = ShowsNotReady(node->data);
+  return *FRowValues.insert(node, std::move(values));
 }
 
 void TProjectTreeModel::retranslate() {
-  forgetUValueTexts();
+  forgetRowValues();
   FTechnicalText = translated("Technical", "Installations techniques");
   FElementsText = translated("ElementsFolder", "Eléments de construction");
   FCaptionTitle = translated("GroupConstruction", "Groupe/Construction");
@@ -492,11 +503,11 @@ QVariant TProjectTreeModel::data(const QModelIndex& index, int role) const {
         if (d.Kind == pnkElementsFolder) return FElementsText;
         return d.Element ? d.Element->caption() : QString();
       }
-      return d.Kind == pnkElement ? uValueText(n) : QString();
+      return d.Kind == pnkElement ? rowValues(n).uValue : QString();
     case Qt::DecorationRole:
+      // The mark painted with the row's U value.
       if (index.column() != colCaption) return {};
-      return iconOf(TreeImageIndex(d), d.Kind == pnkElement && d.Element &&
-                                           d.Element->elemtype() != eltOrmaProject && !d.Element->Ready());
+      return iconOf(TreeImageIndex(d), d.Kind == pnkElement && rowValues(n).notReady);
     case Qt::TextAlignmentRole:
       return index.column() == colUValue ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
     case NodeKindRole:
@@ -504,8 +515,8 @@ QVariant TProjectTreeModel::data(const QModelIndex& index, int role) const {
     case ImageIndexRole:
       return TreeImageIndex(d);
     case NotReadyRole:
-      return d.Kind == pnkElement && d.Element && d.Element->elemtype() != eltOrmaProject &&
-             !d.Element->Ready();
+      // Asked as it is now.
+      return ShowsNotReady(d);
     default:
       return {};
   }

@@ -114,10 +114,16 @@ class TProjectTreeModel : public QAbstractItemModel {
   QModelIndex indexOf(const Node* node, int column = 0) const;
   void fillChildren(Node* node);
   QIcon iconOf(int image, bool notReady) const;
-  // The text of the node's U value. Each is computed once until control returns to the event loop: the
-  // column's width is measured on the rows in sight and those rows are then painted with the same texts.
-  QString uValueText(const Node* node) const;
-  void forgetUValueTexts();
+  // What a row shows beside its name: the text of the element's U value and its not-ready mark. They are
+  // computed together (the element's construction read once) and once until control returns to the event
+  // loop: the column's width is measured on the rows in sight and those rows are then painted with the same
+  // values.
+  struct TRowValues {
+    QString uValue;
+    bool notReady = false;
+  };
+  const TRowValues& rowValues(const Node* node) const;
+  void forgetRowValues();
   TOrmaElem* dropTarget(const QModelIndex& parent, int row) const;
 
   TOrmaProject* FProject = nullptr;
@@ -129,8 +135,8 @@ class TProjectTreeModel : public QAbstractItemModel {
   bool FAutoSort = false;
   QString FTechnicalText, FElementsText, FCaptionTitle, FUValueTitle;
   mutable QHash<int, QIcon> FIcons;
-  mutable QHash<const Node*, QString> FUValueTexts;
-  mutable QTimer FForgetUValueTexts;
+  mutable QHash<const Node*, TRowValues> FRowValues;
+  mutable QTimer FForgetRowValues;
   std::function<void(TOrmaElem*, const QString&)> FRename;
 };
 

@@ -17,6 +17,8 @@
 #include <QTextBrowser>
 #include <QTreeView>
 
+#include <functional>
+
 #include "../../shell/sample_projects_support.h"
 #include "FakeTharmelServices.h"
 #include "uOrmaEnergy.h"
@@ -477,6 +479,63 @@ TEST_F(ProjectTreeGui, TheUColumnFollowsItsValuesFontsAndTitle) {
     QApplication::processEvents();
     EXPECT_GT(view->columnWidth(1), longer);
     expectFitted(view);
+  }
+}
+
+// A row shows its element's U value and not-ready mark as the element changes: the values kept for the
+// rows painted in one pass of the event loop are dropped when the element's node is refreshed (as marking it
+// modified does), so that the row at once shows what a fresh reading gives.
+TEST_F(ProjectTreeGui, AChangedElementShowsItsNewUValueAndReadinessAtOnce) {
+  auto* item = dynamic_cast<TOrmaItem*>(project->Element(0));
+  ASSERT_NE(item, nullptr);
+  QString otherConstruction;
+  for (int i = 1; i < project->ElementsCount() && otherConstruction.isEmpty(); ++i)
+    if (auto* other = dynamic_cast<TOrmaItem*>(project->Element(i));
+        other && TreeUValueText(other) != TreeUValueText(item))
+      otherConstruction = other->ConsOrVariationId();
+  ASSERT_FALSE(otherConstruction.isEmpty());
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+    bool uValueChanges, readinessChanges;
+  } cases[] = {
+      {"another construction", [&] { item->SetInfos(otherConstruction, false, false); }, true, false},
+      {"a construction that is not in the library",
+       [&] { item->SetInfos(QStringLiteral("no such construction"), false, false); }, true, true},
+      {"surface resistances of the user",
+       [&] {
+         item->setIsUserResistances(true);
+         item->setUSerRsi(2.5);
+       },
+       true, false},
+      {"no area", [&] { item->setArea(0); }, false, true},
+  };
+  tree->resize(320, 400);
+  tree->show();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    tree->model()->setProject(nullptr);
+    project = sampletest::openSample(sampletest::kHouse);
+    item = dynamic_cast<TOrmaItem*>(project->Element(0));
+    tree->model()->setProject(project.get());
+    tree->updateInspector();
+    QApplication::processEvents();
+    const auto shown = [&] {
+      const QModelIndex row = tree->FindTreeNode(item, pnkElement);
+      return std::pair{row.siblingAtColumn(TProjectTreeModel::colUValue).data().toString(),
+                       row.data(Qt::DecorationRole).value<QIcon>().cacheKey()};
+    };
+    // The row painted with the values of this pass.
+    tree->grab();
+    const auto before = shown();
+    c.apply();
+    tree->UpdateInspectorNode(item, false);
+    const auto now = shown();
+    EXPECT_EQ(now.first, TreeUValueText(item));
+    EXPECT_EQ(now.first != before.first, c.uValueChanges);
+    EXPECT_EQ(now.second != before.second, c.readinessChanges);
+    QApplication::processEvents();
+    EXPECT_EQ(shown(), now);
   }
 }
 
