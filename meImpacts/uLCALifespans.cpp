@@ -52,9 +52,28 @@ bool outerFinishRule(const TLCASection& section, const TLCACategoryLookup& categ
   return hasFinish;
 }
 
-int wallLifespan(int D, int G, const TLCAElement& element, const TLCASection& section,
-                 const TLCAMaterial& material, const TLayerPlace& place,
-                 const TLCACategoryLookup& categoryOf) {
+// The outer-finish rule of one section, worked out at the first layer that asks: it depends on the section
+// and its structure positions alone, so the layers of a section share the answer.
+class TOuterFinish {
+ public:
+  TOuterFinish(const TLCASection& section, const TLCACategoryLookup& categoryOf)
+      : FSection(section), FCategoryOf(categoryOf) {}
+  bool operator()() {
+    if (!FKnown) {
+      FValue = outerFinishRule(FSection, FCategoryOf);
+      FKnown = true;
+    }
+    return FValue;
+  }
+
+ private:
+  const TLCASection& FSection;
+  const TLCACategoryLookup& FCategoryOf;
+  bool FKnown = false, FValue = false;
+};
+
+int wallLifespan(int D, int G, const TLCAElement& element, const TLCAMaterial& material,
+                 const TLayerPlace& place, TOuterFinish& outerFinish) {
   if (place.inBearingStructure) {
     if (G == 0 && IsFortyYearBearingMaterial(material.input.guid)) return 40;
     return D;
@@ -65,7 +84,7 @@ int wallLifespan(int D, int G, const TLCAElement& element, const TLCASection& se
     return G > 0 ? D : 40;
   }
   if (place.insideStructure) return 30;
-  return outerFinishRule(section, categoryOf) ? 30 : 40;
+  return outerFinish() ? 30 : 40;
 }
 
 int roofLifespan(int D, int G, const TLCAElement& element, const TLayerPlace& place) {
@@ -75,14 +94,14 @@ int roofLifespan(int D, int G, const TLCAElement& element, const TLayerPlace& pl
   return element.input.slope <= 10 ? 30 : 40;
 }
 
-int floorLifespan(int D, int G, const TLCAElement& element, const TLCASection& section,
-                  const TLayerPlace& place, const TLCACategoryLookup& categoryOf) {
+int floorLifespan(int D, int G, const TLCAElement& element, const TLayerPlace& place,
+                  TOuterFinish& outerFinish) {
   if (place.inStructure) return (G > 0 && !place.inBearingStructure) ? 40 : D;
   if (place.insideStructure) return 30;
   switch (element.input.against) {
     case LCAagExt:
       if (G == 0) return 40;
-      return outerFinishRule(section, categoryOf) ? 30 : 40;
+      return outerFinish() ? 30 : 40;
     case LCAagZnh:
       return 30;
     case LCAagGrd:
@@ -141,24 +160,22 @@ bool GetSectionStructureInfo(TISec& info, const TLCAElement& element, int sectio
   return true;
 }
 
-int GetMaterialDefaultLifespan(int defaultLifespan, const TLCAElement& element, int sectionIndex,
-                               const TLCACalcOptions& options, int materialIndex,
-                               const TLCACategoryLookup& categoryOf) {
-  const int D = defaultLifespan;
-  if (sectionIndex < 0 || sectionIndex >= element.sections.size()) return D;
-  const TLCASection& section = element.sections[sectionIndex];
-  if (materialIndex < 0 || materialIndex >= section.materials.size()) return D;
-  const TLCAMaterial& material = section.materials[materialIndex];
+namespace {
+
+// The default lifespan of one material of a section, the section's outer-finish rule given.
+int materialDefaultLifespan(int D, const TLCAElement& element, const TLCASection& section,
+                            const TLCACalcOptions& options, const TLCAMaterial& material,
+                            TOuterFinish& outerFinish) {
   const int G = LifespanRuleGeneration(options);
   const TLayerPlace place = placeOf(material, section.info);
 
   switch (element.input.typ) {
     case LCAWall:
-      return wallLifespan(D, G, element, section, material, place, categoryOf);
+      return wallLifespan(D, G, element, material, place, outerFinish);
     case LCARoof:
       return roofLifespan(D, G, element, place);
     case LCAFloor:
-      return floorLifespan(D, G, element, section, place, categoryOf);
+      return floorLifespan(D, G, element, place, outerFinish);
     case LCAWindow:
     case LCADoor:
       return 30;
@@ -171,6 +188,19 @@ int GetMaterialDefaultLifespan(int defaultLifespan, const TLCAElement& element, 
       return D;
   }
   return D;
+}
+
+}  // namespace
+
+int GetMaterialDefaultLifespan(int defaultLifespan, const TLCAElement& element, int sectionIndex,
+                               const TLCACalcOptions& options, int materialIndex,
+                               const TLCACategoryLookup& categoryOf) {
+  const int D = defaultLifespan;
+  if (sectionIndex < 0 || sectionIndex >= element.sections.size()) return D;
+  const TLCASection& section = element.sections[sectionIndex];
+  if (materialIndex < 0 || materialIndex >= section.materials.size()) return D;
+  TOuterFinish outerFinish(section, categoryOf);
+  return materialDefaultLifespan(D, element, section, options, section.materials[materialIndex], outerFinish);
 }
 
 int GetMaterialDefaultLifespan(int defaultLifespan, const TLCAElement& element, int sectionIndex,
@@ -189,9 +219,11 @@ int forEachLayerLifespan(TLCAElement& element, int defaultLifespan, const TLCACa
   int result = INT_MAX;
   for (qsizetype s = 0; s < element.sections.size(); ++s) {
     GetSectionStructureInfo(element.sections[s].info, element, static_cast<int>(s));
-    for (qsizetype m = 0; m < element.sections[s].materials.size(); ++m) {
-      const int years = GetMaterialDefaultLifespan(defaultLifespan, element, static_cast<int>(s), options,
-                                                   static_cast<int>(m), categoryOf);
+    const TLCASection& section = element.sections[s];
+    TOuterFinish outerFinish(section, categoryOf);
+    for (const TLCAMaterial& material : section.materials) {
+      const int years =
+          materialDefaultLifespan(defaultLifespan, element, section, options, material, outerFinish);
       layer(years);
       result = std::min(result, years);
     }

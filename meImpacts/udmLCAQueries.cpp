@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHash>
 #include <algorithm>
+#include <array>
 #include <pugixml.hpp>
 
 #include "uHelpersGuid.h"
@@ -359,6 +360,20 @@ struct TDataSetMemo {
   };
   QHash<TInfosKey, TInfos> infos;
   QHash<TCategoryKey, QString> categories;
+  // The last answers of `infos`, each in the place a few bits of its key give: a building asks for its few
+  // data sets thousands of times, mostly in runs. An answer holds while its generation is the memo's, which
+  // every insertion into `infos` (that may move its entries) ends.
+  struct TRecentInfos {
+    TInfosKey key;
+    const TInfos* infos = nullptr;
+    unsigned generation = 0;
+  };
+  std::array<TRecentInfos, 64> recentInfos{};
+  unsigned generation = 1;
+  static size_t recentPlace(const TInfosKey& k) {
+    return (k.guid.data1 ^ (uint(k.guid.data2) << 4) ^ (uint(k.obj) << 8) ^ (uint(k.transport) << 11)) %
+           std::tuple_size_v<decltype(recentInfos)>;
+  }
 };
 
 size_t qHash(const TDataSetMemo::TInfosKey& k, size_t seed = 0) {
@@ -381,12 +396,21 @@ TLCADataSetScope::~TLCADataSetScope() {
 
 bool TdmLCA::GetInfos(const TGUID& guid, TLCAObjectType obj, TIMat& imat, TLCATransportType useTransport) {
   if (!dataSetMemo) return readInfos(guid, obj, imat, useTransport);
+  TDataSetMemo& memo = *dataSetMemo;
   const TDataSetMemo::TInfosKey key{this, guid, obj, useTransport};
-  auto known = dataSetMemo->infos.constFind(key);
-  if (known == dataSetMemo->infos.constEnd()) {
-    TDataSetMemo::TInfos read;
-    read.found = readInfos(guid, obj, read.imat, useTransport);
-    known = dataSetMemo->infos.insert(key, std::move(read));
+  TDataSetMemo::TRecentInfos& recent = memo.recentInfos[TDataSetMemo::recentPlace(key)];
+  const TDataSetMemo::TInfos* known =
+      recent.generation == memo.generation && recent.key == key ? recent.infos : nullptr;
+  if (!known) {
+    auto found = memo.infos.constFind(key);
+    if (found == memo.infos.constEnd()) {
+      TDataSetMemo::TInfos read;
+      read.found = readInfos(guid, obj, read.imat, useTransport);
+      found = memo.infos.insert(key, std::move(read));
+      ++memo.generation;
+    }
+    known = &*found;
+    recent = {key, known, memo.generation};
   }
   if (!known->found) {
     InitIMat(imat);

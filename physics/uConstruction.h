@@ -354,6 +354,11 @@ class TConstruction {
   // proportions or without layers stops the filling.
   void FillLCA(TLCAElement& LCAelement, const TOrmaCalcOptions& aOpts, TLCACalcVersion aLCACalcVersion,
                QString& LCAError);
+  // Whether FillLCA writes into the construction: in the ECCC lifespan mode it first gives the layers
+  // without code the codes derived for the element's options (FillECCCbat), so that a construction filled
+  // for one element would carry that element's codes to the next. Otherwise FillLCA leaves the construction
+  // as it is, and one construction may fill the records of every element built with it.
+  static bool FillLCAWritesLayerCodes();
   // A new element of 1 m2 filled from the options; computed with the study period and work type given
   // (studyPeriod 0: only filled). ErrMsg receives the error lines.
   TLCAElement FillAndCalcLCA(const TOrmaCalcOptions& opts, TLCANorm calcNorm, const TLCACalcOptions& calcOpts,

@@ -456,16 +456,23 @@ bool TOrmaItem::FillLCA(TLCAElement& el, const TMatSections& sections) {
     FreeLCAElement(el);
     return false;
   }
-  // The record as FreeLCAElement leaves it, but the sections it held (a refill) stay, renewed, to lend
-  // their storage to the filler, which writes the sections again.
+  TProjectMaterialRegistry* registry = ProjectServices()->MaterialRegistry();
+  TConstruction construction(registry ? registry->MaterialList() : nullptr, sections);
+  return FillLCA(el, construction);
+}
+
+bool TOrmaItem::FillLCA(TLCAElement& el, TConstruction& construction) {
+  if (construction.MatSections().empty() || !lcaFiller()) {
+    FreeLCAElement(el);
+    return false;
+  }
+  // The record as FreeLCAElement leaves it, but the sections it held (a refill) stay for the filler, which
+  // writes them again (the construction's filler in place, their material records too).
   QList<TLCASection> held = std::move(el.sections);
   FreeLCAElement(el);
-  RenewLCASections(held, held.size());
   el.sections = std::move(held);
   fillLCAHeader(el);
   const TOrmaProject* project = Project();
-  TProjectMaterialRegistry* registry = ProjectServices()->MaterialRegistry();
-  TConstruction construction(registry ? registry->MaterialList() : nullptr, sections);
   const TLCACalcVersion version = project ? project->LCACalcOpts().calcVersion : verMECO2023;
   QString error;
   if (!lcaFiller()(construction, el, calcoptions(), version, error)) {

@@ -157,6 +157,9 @@ class TOrmaItem : public TOrmaElem {
   bool FillLCA(TLCAElement& el, QString* error = nullptr);
   // The same from the sections of the element's construction, already read (GetSections).
   bool FillLCA(TLCAElement& el, const TMatSections& sections);
+  // The same from the element's construction, already made of those sections. The fill may write into it
+  // (TConstruction::FillLCAWritesLayerCodes): elements share one only while it does not.
+  bool FillLCA(TLCAElement& el, TConstruction& construction);
   // FillLCA, then the element's impacts over the project's building lifespan into Impacts(). False, with
   // Impacts() all zero, without project, when the record cannot be filled, or when the calculation fails.
   bool CalcLCA(TLCAElement& el);

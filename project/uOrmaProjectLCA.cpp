@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 
 #include "uConstructionLCAScope.h"
 #include "uHelpers.h"
@@ -154,14 +156,22 @@ void TOrmaProject::FillLCAElems(TLCAElements& els, bool renomode) {
   // The records of the list's last fill are written again, each renewed first (a new record whose lists keep
   // their storage): a refresh of thousands of elements then neither frees nor allocates them again. What
   // the last fill had beyond this fill's elements goes at the end. A list shared with a copy stays the
-  // copy's.
+  // copy's. A window renews its record itself; a construction element's record keeps the material records
+  // of its sections, which the construction's fill writes again in place.
   if (!els.isDetached()) els = TLCAElements();
   els.reserve(qsizetype(FElementsList.size()));
   qsizetype filled = 0;
-  const auto nextRecord = [&]() -> TLCAElement& {
+  enum class TRenew { whole, keepingSections, byTheFiller };
+  const auto nextRecord = [&](TRenew renew = TRenew::whole) -> TLCAElement& {
     if (filled == els.size()) return els.emplaceBack();
     TLCAElement& el = els[filled];
-    RenewLCAElement(el);
+    if (renew == TRenew::whole) {
+      RenewLCAElement(el);
+    } else if (renew == TRenew::keepingSections) {
+      QList<TLCASection> sections = std::move(el.sections);
+      el = TLCAElement();
+      el.sections = std::move(sections);
+    }
     return el;
   };
   // Elements of one construction share its sections: each construction string is read once per fill.
@@ -169,9 +179,21 @@ void TOrmaProject::FillLCAElems(TLCAElements& els, bool renomode) {
   // The layers' materials of all elements are looked up in the libraries and the LCA data once.
   const TConstructionLCAScope sharedLookups;
   QHash<const TProjectMatDB*, TMatSections> read;
+  // Elements of one construction are filled from one construction made of its sections, unless the fill
+  // writes into it the codes of each element's own options.
+  const bool shareConstructions = !TConstruction::FillLCAWritesLayerCodes();
+  TProjectMaterialRegistry* registry = ProjectServices()->MaterialRegistry();
+  std::unordered_map<const TProjectMatDB*, std::unique_ptr<TConstruction>> made;
+  const auto fillFrom = [&](TOrmaItem* item, const TProjectMatDB* rec, const TMatSections& sections) {
+    if (!shareConstructions) return item->FillLCA(nextRecord(TRenew::keepingSections), sections);
+    std::unique_ptr<TConstruction>& construction = made[rec];
+    if (!construction)
+      construction = std::make_unique<TConstruction>(registry ? registry->MaterialList() : nullptr, sections);
+    return item->FillLCA(nextRecord(TRenew::keepingSections), *construction);
+  };
   for (const auto& e : FElementsList) {
     if (e->elemtype() == eltOrmaWindow) {
-      static_cast<TOrmaWindow*>(e.get())->FillLCA(nextRecord());
+      static_cast<TOrmaWindow*>(e.get())->FillLCA(nextRecord(TRenew::byTheFiller));
       ++filled;
       continue;
     }
@@ -204,7 +226,7 @@ void TOrmaProject::FillLCAElems(TLCAElements& els, bool renomode) {
     }
     // An element whose layers are all kept as they are adds nothing to the building.
     if (TOrmaItem::RenovatedLayers(*known) == 0) continue;
-    if (!item->FillLCA(nextRecord(), *known)) {
+    if (!fillFrom(item, rec, *known)) {
       FLCAMessages << message("LCAElementNotFilled",
                               "L'élément \"%1\" n'est pas compté dans l'écobilan du bâtiment : ses couches "
                               "ne donnent pas d'écobilan")

@@ -1,5 +1,6 @@
 #include "uOrmaWindow.h"
 
+#include <QStringBuilder>
 #include <QTextStream>
 
 #include <algorithm>
@@ -564,7 +565,7 @@ void TOrmaWindow::FillLCA(TLCAElement& el) {
     frameGuid = dataSetOfRow(&kFrameTypeCodes, int(type), dv, [type] { return frameTypeCodes(type); });
   }
   TLCAMaterial& fm = material(frame, frameGuid, FUserLCAFrame);
-  fm.id = FGUID + QStringLiteral("_frm");
+  fm.id = FGUID % QLatin1String("_frm");
   fm.input.name = wholeWindow ? ProjectText(QStringLiteral("FullWindow"), QStringLiteral("Fenêtre complète"))
                               : GetTypeofFrame();
   fm.input.thickness = double(WinFrameTypeData(FWinFrame).thick);
@@ -626,7 +627,7 @@ void TOrmaWindow::FillLCA(TLCAElement& el) {
       gm.input.name = name;
       gm.input.thickness = thickness;
     }
-    glazing.materials.last().id = FGUID + QStringLiteral("_glz");
+    glazing.materials.last().id = FGUID % QLatin1String("_glz");
   }
 
   if (withShutter) {

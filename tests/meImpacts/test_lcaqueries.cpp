@@ -442,6 +442,42 @@ TEST(LCAQueries, LookUpsWithinADataSetScopeAreThoseWithout) {
   }
 }
 
+// A building asks for a few data sets thousands of times, in runs: within a scope, every material of the
+// shipped data, each under two transport choices, asked again and again in two orders, answers as without.
+TEST(LCAQueries, ManyLookUpsWithinADataSetScopeAreThoseWithout) {
+  Shipped s;
+  QTemporaryDir user;
+  ASSERT_TRUE(s.connect(cnMinergieEco, datKBOB2022v7, user.path() + "/"));
+  TMemTable& materials = tablesOf(s.lca).mtMaterials;
+  struct TAsked {
+    TGUID guid;
+    TLCATransportType transport;
+    bool found;
+    TIMat imat;
+  };
+  std::vector<TAsked> asked;
+  for (int r = 0; r < materials.totalRecordCount(); ++r)
+    for (const TLCATransportType transport : {LCATransportNone, LCATRansportStd}) {
+      TAsked a{g(materials.rawValue(r, "uqid").toString()), transport, false, TIMat()};
+      a.found = s.lca.GetInfos(a.guid, LCAmat, a.imat, transport);
+      asked.push_back(a);
+    }
+  ASSERT_GT(asked.size(), 200u);
+  const TLCADataSetScope scope;
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    for (std::size_t k = 0; k < asked.size(); ++k) {
+      // Forward, then from the far end; the second half of the rounds each data set twice in a row.
+      const TAsked& a = asked[round % 2 == 0 ? k : asked.size() - 1 - k];
+      for (int twice = 0; twice < (round < 2 ? 1 : 2); ++twice) {
+        TIMat m;
+        ASSERT_EQ(s.lca.GetInfos(a.guid, LCAmat, m, a.transport), a.found) << k;
+        ASSERT_EQ(m, a.imat) << k;
+      }
+    }
+  }
+}
+
 TEST(LCAQueries, UserTransportsFileRoundTripAndUnreadableFileKept) {
   Shipped s;
   QTemporaryDir user;

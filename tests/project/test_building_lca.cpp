@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "../meImpacts/test_material_lca_support.h"
 #include "ProjectFakes.h"
+#include "TestPaths.h"
 #include "uLCAArith.h"
 #include "uLCABuilding.h"
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
 #include "uOrmaWindow.h"
+#include "udmECCCbat.h"
 
 using namespace projecttest;
 
@@ -438,4 +441,89 @@ TEST(BuildingLCARecord, RefillInPlaceEqualsANewRecord) {
   p.FillLCA();
   EXPECT_EQ(copy, before);
   EXPECT_NE(p.LCABuilding().elements[1].input.area, copy.elements[1].input.area);
+}
+
+namespace {
+
+// Services in the ECCC lifespan mode: the construction's fill writes the codes the tables derive for each
+// element's options into the layers without code.
+class EcccServices : public FakeTharmelServices {
+ public:
+  TLCALifespanMode LCAGetLifespanMode() const override { return lcaLifespanModeEccc; }
+};
+
+// A layer material (W/(m K), kg/m3) linked to a data set of the KBOB 2022 data.
+std::unique_ptr<TMaterial> lcaMaterial(const QString& id, long double lambda, long double density,
+                                       const QString& dataSet) {
+  TMaterialValues v;
+  v.forceId = id;
+  v.conductivity = lambda;
+  v.density = density;
+  v.thermCapa = 0.3L;
+  v.muMin = v.muMax = 10;
+  v.lcaCodes[datKBOB2022v7] = dataSet;
+  return std::make_unique<TMaterial>(nullptr, nullptr, nullptr, v, nullptr);
+}
+
+}  // namespace
+
+// Elements of one construction are filled from one construction; in the ECCC lifespan mode each element
+// still gets the codes of its own options (a wall's and a roof's differ), and the building's figures are
+// those of elements filled each on its own.
+TEST(BuildingLCARecord, ElementsOfOneConstructionAsEachAlone) {
+  for (const bool eccc : {false, true}) {
+    SCOPED_TRACE(eccc ? "ECCC lifespan mode" : "lifespans by position");
+    std::unique_ptr<FakeTharmelServices> dm =
+        eccc ? std::make_unique<EcccServices>() : std::make_unique<FakeTharmelServices>();
+    FakeProjectServices ps;
+    const TConstructionLCAFiller previous = SetConstructionLCAFiller(ConstructionLCABridge());
+    TdmLCA* lca = lcatest::ShippedModule(cnMinergieEco, datKBOB2022v7, verMECO2023);
+    ASSERT_NE(lca, nullptr);
+    lcatest::TUseModule use(lca);
+    TdmECCCbat tables(testsupport::fixturesDir() + "/eccc/");
+    TdmECCCbat* previousTables = SetdmECCCbat(&tables);
+    const std::unique_ptr<TMaterial> concrete =
+        lcaMaterial("concrete", 2.3L, 2300, "{E13EE05E-FD34-4FB5-A178-0FC4164A96F2}");
+    const std::unique_ptr<TMaterial> insulation =
+        lcaMaterial("insulation", 0.035L, 60, "{43B03F61-91A1-438E-B958-6E274F13B241}");
+    TMatSection slab;
+    slab.layers = {layer(concrete.get(), 0.25L), layer(insulation.get(), 0.2L)};
+    ps.registry.add(kWallId, TProjectMatDBKind::construction, "Dalle").sections = {slab};
+
+    TOrmaProject p;
+    p.setLCACalcNorm(cnMinergieEco);
+    p.LCACalcOpts().dataVersion = datKBOB2022v7;
+    p.LCACalcOpts().calcVersion = verMECO2023;
+    p.LCACalcOpts().lifespanMode = eccc ? lcaLifespanModeEccc : lcaLifespanModeOld;
+    TOrmaItem* wall = p.AddItem(false);
+    wall->SetInfos(kWallId, false, false);
+    wall->setName("Mur");
+    wall->setArea(12);
+    TOrmaItem* roof = p.AddItem(false);
+    roof->SetInfos(kWallId, false, false);
+    roof->setName("Toit");
+    roof->setOwnerEnvType(evtp_roof);
+    roof->setArea(30);
+
+    ASSERT_TRUE(p.CalcLCA(-1));
+    const TLCABuilding& shared = p.LCABuilding();
+    ASSERT_EQ(shared.elements.size(), 2);
+    // Each element alone, in a building otherwise the same, computed alike.
+    TLCABuilding alone = shared;
+    ASSERT_TRUE(wall->FillLCA(alone.elements[0]));
+    ASSERT_TRUE(roof->FillLCA(alone.elements[1]));
+    QString error;
+    CalcBuildingLCA(alone, p.LCACalcNorm(), p.LCACalcOpts(), error);
+    for (qsizetype i = 0; i < 2; ++i) EXPECT_EQ(shared.elements[i], alone.elements[i]) << "element " << i;
+    EXPECT_EQ(shared.output, alone.output);
+    EXPECT_FALSE(SameImpacts(shared.output.impTotal, TLCAImpacts{}));
+    const QString wallCode = shared.elements[0].sections[0].materials[0].input.ecccbat;
+    const QString roofCode = shared.elements[1].sections[0].materials[0].input.ecccbat;
+    if (eccc) {
+      EXPECT_FALSE(wallCode.isEmpty());
+      EXPECT_NE(wallCode, roofCode);
+    }
+    SetdmECCCbat(previousTables);
+    SetConstructionLCAFiller(previous);
+  }
 }
