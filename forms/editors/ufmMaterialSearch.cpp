@@ -849,7 +849,7 @@ QWidget* TfmMaterialSearch::buildDataPage() {
   button(bbmat__cancel, "bbmat__cancel", "&Annuler", [this] { CancelEdit(); });
   button(bbMat__EditCodeLCA, "bbMat__EditCodeLCA", "Editer LCA", [this] { EditLCACodes(); });
   // The libraries whose materials may be deleted all at once.
-  auto* deleteAll = tbMat__DeleteAll = new QToolButton(page);
+  auto* deleteAll = tbMat__DeleteAll = new TMenuToolButton(page);
   deleteAll->setObjectName(QStringLiteral("tbMatDeleteAll"));
   deleteAll->setText(QStringLiteral("..."));
   deleteAll->setPopupMode(QToolButton::InstantPopup);

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDataStream>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -11,6 +12,7 @@
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -44,7 +46,7 @@ constexpr int kUValueColumnWidth = 71;
 // Suffix of a copied element's name.
 const char kCopySuffix[] = " (1)";
 // The longest name the pane keeps room for, in average characters with the name's picture and indentation:
-// a longer one (a user's long element name) is read by scrolling the tree sideways.
+// a longer one (a user's long element name) is shortened, and read whole in its tool tip.
 constexpr int kMostNameChars = 48;
 
 // The picture of a node: a coloured tile with a short sign; the colours tell the families apart.
@@ -83,10 +85,11 @@ bool ShowsNotReady(const TProjectNodeData& node) {
          !node.Element->Ready();
 }
 
-// The tree's view, its texts never cut. Its names are never shortened: the names' column takes the room the U
-// values leave, or the widest name's where that is more (the tree then scrolls sideways). The view asks for
-// room for the widest name (up to kMostNameChars) as its size hint, which the window gives the pane wherever
-// its pages leave it.
+// The tree's view. Its U values are always whole and in sight: the names' column takes the room they leave.
+// The view asks for room for the widest name (up to kMostNameChars) as its size hint, which the window gives
+// the pane wherever its pages leave it; in a pane narrower than that (a window too small for the tree beside
+// its page, a user's very long name) a name that does not fit is shortened with "…" and shown whole in its
+// tool tip, rather than pushing the U values out of sight.
 // Its U values' column is as wide as its title (with its unit) and the values of the rows in sight, in every
 // language, as the header fits a column to its contents: the rows from the top of the view to its bottom
 // edge or, with the last row among them, the last row and a view's height of rows above it. It is fitted
@@ -144,6 +147,17 @@ class TProjectNamesView : public QTreeView {
   // The title's width is measured again at the next fit.
   void forgetTitleWidth() { FTitleWidth = -1; }
 
+  // The name of the node does not fit its cell: it is shown shortened.
+  bool nameShortened(const QModelIndex& index) const {
+    const QModelIndex name = index.siblingAtColumn(TProjectTreeModel::colCaption);
+    const QRect cell = visualRect(name);
+    if (!name.isValid() || cell.isEmpty()) return false;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = cell;
+    return itemDelegateForIndex(name)->sizeHint(option, name).width() > cell.width();
+  }
+
   QSize minimumSizeHint() const override {
     QSize least = QTreeView::minimumSizeHint();
     least.setWidth(std::max(least.width(), kCaptionColumnWidth + kUValueColumnWidth));
@@ -154,10 +168,11 @@ class TProjectNamesView : public QTreeView {
   QSize sizeHint() const override {
     QSize hint = QTreeView::sizeHint();
     const int names = std::min(namesWidth(), kMostNameChars * fontMetrics().averageCharWidth());
-    // The vertical scroll bar counted always: a project that fills the pane shows it.
-    hint.setWidth(
-        std::max(minimumSizeHint().width(),
-                 names + uValuesWidth() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth()));
+    // The vertical scroll bar counted where the rows need it (a project that fills the pane's height): beside
+    // a wide page (the energy page at 1280 pixels) its room is worth keeping for the page.
+    const QScrollBar* bar = verticalScrollBar();
+    const int barWidth = bar->maximum() > bar->minimum() ? bar->sizeHint().width() : 0;
+    hint.setWidth(std::max(minimumSizeHint().width(), names + uValuesWidth() + barWidth + 2 * frameWidth()));
     return hint;
   }
 
@@ -173,6 +188,19 @@ class TProjectNamesView : public QTreeView {
     // (their values are the ones the model keeps for the pass).
     if (!FResizing || viewport()->height() != FFittedHeight) fitUValueColumn();
     fitNames();
+  }
+  // A shortened name shows whole in its tool tip.
+  bool viewportEvent(QEvent* event) override {
+    if (event->type() == QEvent::ToolTip) {
+      const auto* help = static_cast<QHelpEvent*>(event);
+      const QModelIndex index = indexAt(help->pos());
+      if (index.column() == TProjectTreeModel::colCaption && nameShortened(index)) {
+        QToolTip::showText(help->globalPos(), index.data(Qt::DisplayRole).toString(), viewport(),
+                           visualRect(index));
+        return true;
+      }
+    }
+    return QTreeView::viewportEvent(event);
   }
   void scrollContentsBy(int dx, int dy) override {
     QTreeView::scrollContentsBy(dx, dy);
@@ -205,10 +233,10 @@ class TProjectNamesView : public QTreeView {
     return isColumnHidden(TProjectTreeModel::colUValue) ? 0 : columnWidth(TProjectTreeModel::colUValue);
   }
 
-  // The names' column as wide as the room left of the U values, or as the widest name.
+  // The names' column as wide as the room left of the U values.
   void fitNames() {
     if (!model()) return;
-    const int width = std::max(viewport()->width() - uValuesWidth(), namesWidth());
+    const int width = std::max(viewport()->width() - uValuesWidth(), header()->minimumSectionSize());
     if (columnWidth(TProjectTreeModel::colCaption) != width)
       setColumnWidth(TProjectTreeModel::colCaption, width);
     // The room asked for follows the names and the U values' column.

@@ -87,8 +87,8 @@ class TPageStack : public QStackedWidget {
 
 // The tree's pane as wide as its contents ask (the project tree: room for its widest name), as long as the
 // page in front keeps the room it needs: the splitter lets the pane go no narrower. In a window too narrow
-// for both the page keeps its room and the pane its own least width (the tree then scrolls its names
-// sideways).
+// for both the pane keeps its own least width and the page the rest (the tree then shortens the names that
+// do not fit, its U values whole and in sight).
 class TTreePaneRoom : public QObject {
  public:
   TTreePaneRoom(QSplitter* splitter, QWidget* pane, QWidget* pages)

@@ -13,6 +13,7 @@
 #include <QMetaProperty>
 #include <QPainter>
 #include <QSaveFile>
+#include <QStyleOptionToolButton>
 #include <QTimer>
 #include <QToolTip>
 #include <QTreeView>
@@ -81,6 +82,17 @@ void FitComboDropDownWidth(QComboBox* combo) {
 }
 
 // ---------------------------------------------------------------------------------------------------------
+
+QSize TMenuToolButton::sizeHint() const {
+  QSize hint = QToolButton::sizeHint();
+  QStyleOptionToolButton option;
+  initStyleOption(&option);
+  if ((option.features & QStyleOptionToolButton::HasMenu) &&
+      !(option.features & QStyleOptionToolButton::MenuButtonPopup) &&
+      option.toolButtonStyle == Qt::ToolButtonTextOnly)
+    hint.rwidth() += 2 * style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, this);
+  return hint;
+}
 
 TTabableHintWindow::TTabableHintWindow(QWidget* parent) : QWidget(parent, Qt::ToolTip) {
   QFont f = QToolTip::font();

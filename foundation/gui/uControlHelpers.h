@@ -1,14 +1,15 @@
 #pragma once
 
 // Small routines that forms share: enabling a tree of widgets, sizing a combo box's drop-down list, a hint
-// window that honours tab characters, cloning a widget's properties, resizing an image bilinearly and
-// exporting a tree view to CSV.
+// window that honours tab characters, a tool button with room for its menu's mark, cloning a widget's
+// properties, resizing an image bilinearly and exporting a tree view to CSV.
 //
 // (Adding a field to a filled memory table and recreating a table empty from its field definitions are
 // AddMemTableField and RecreateMemTable of uMemTable.h.)
 
 #include <QImage>
 #include <QString>
+#include <QToolButton>
 #include <QWidget>
 
 class QAbstractItemView;
@@ -69,6 +70,17 @@ class TTabableHintWindow : public QWidget {
  private:
   int textFlags() const;
   QString FHint;
+};
+
+// A tool button showing a text that opens its menu from its whole face (popup mode InstantPopup or
+// DelayedPopup). The style draws the menu's mark inside the face at its right edge and the caption centred on
+// the face; Qt's size hint counts no mark, so that the mark covered the caption's last letter ("Bauphysik +
+// Ökobilanz"). This button asks for the mark's room on both sides of its caption.
+class TMenuToolButton : public QToolButton {
+ public:
+  using QToolButton::QToolButton;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
 };
 
 // Copies every stored, writable property of source to target (its object name excepted), then names the

@@ -35,6 +35,7 @@
 #include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeView>
 #include <iostream>
 
@@ -1474,8 +1475,11 @@ TEST_F(MainRoad, LanguageSwitchRetranslatesTheTreeAndTheHomePage) {
 
 // The tree shows its names whole beside the home page and the energy page, which take much of the window's
 // width, on the usual screens and in each language: the pane keeps the room of its widest name (they were
-// shortened: "Wärmeverteilung und -a…", "Distrib. et diffusion de c…"). In a window too narrow for the tree
-// beside a page, the names stay whole and the tree scrolls sideways.
+// shortened: "Wärmeverteilung und -a…", "Distrib. et diffusion de c…"), and the page beside it is whole (the
+// norm and mode buttons' captions were under their menu marks). Its U values are whole and in sight at every
+// size: beside the energy page at 1280 × 800 the U column ran past the pane's edge ("0.2", "1.0"). In a
+// window too narrow for the tree beside the page, a name that does not fit is shortened and shows whole in
+// its tool tip.
 TEST_F(MainRoad, TreeShowsItsNamesWholeBesideTheHomeAndEnergyPages) {
   start({work + kHouse});
   TOrmaProject* p = dm->project();
@@ -1493,30 +1497,59 @@ TEST_F(MainRoad, TreeShowsItsNamesWholeBesideTheHomeAndEnergyPages) {
   };
   const Page pages[] = {{"home", TfmMain::TSheet::tsHome, [&] { tree->SelectElementNode(p); }},
                         {"energy", TfmMain::TSheet::tsEnergy, [&] { tree->SelectEnergyNode(); }}};
-  const QSize sizes[] = {{1504, 940}, {1366, 768}, {1090, 700}};
+  // The usual windows (the first one on a 1600 × 1000 screen, the small laptops), then one too narrow.
+  struct Window {
+    QSize size;
+    bool usual;
+  };
+  const Window sizes[] = {
+      {{1504, 940}, true}, {{1366, 768}, true}, {{1280, 800}, true}, {{1090, 700}, false}};
   const char* const langs[] = {"Fr", "De", "En", "It"};
-  for (const QSize size : sizes) {
-    window->resize(size);
+  int shortened = 0;
+  for (const Window& w : sizes) {
+    window->resize(w.size);
     for (const char* lang : langs) {
       window->action(QString("meOptionsLang") + lang)->trigger();
       for (const Page& page : pages) {
-        SCOPED_TRACE(std::string(page.name) + " in " + lang + " at " + std::to_string(size.width()));
+        SCOPED_TRACE(std::string(page.name) + " in " + lang + " at " + std::to_string(w.size.width()));
         page.show();
-        QApplication::processEvents();
+        // The names of a new language are measured once events are processed, then the pane and the page are
+        // laid out again, each in a pass of its own.
+        for (int pass = 0; pass < 3; ++pass) QApplication::processEvents();
         ASSERT_EQ(window->currentSheet(), page.sheet);
-        const QStringList cut = CutTexts(view);
-        EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
-        // Where the window has the room, the names and the U values are in sight without scrolling.
-        if (size.width() >= kSmallestScreen.width()) {
-          EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+        const QStringList uValues = CellsOutOfSight(view, TProjectTreeModel::colUValue);
+        EXPECT_TRUE(uValues.isEmpty()) << uValues.join('\n').toStdString();
+        EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+        const QStringList titles = CutTexts(view->header());
+        EXPECT_TRUE(titles.isEmpty()) << titles.join('\n').toStdString();
+        if (w.usual) {
+          // The names whole, and the page beside them.
+          const QStringList cut = CutTexts(view) + CutTexts(window->sheet(page.sheet)) +
+                                  IllegibleCharts(window->sheet(page.sheet));
+          EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+        } else {
+          // Each name cut is shortened and shows whole in its tool tip (a name shown whole has none).
+          const QStringList cut = CutTexts(view);
+          int tips = 0;
+          for (QModelIndex row = view->model()->index(0, 0); row.isValid(); row = view->indexBelow(row)) {
+            const QPoint at = view->visualRect(row).center();
+            QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(view->viewport(), &help);
+            if (QToolTip::text() == row.data().toString()) ++tips;
+          }
+          QToolTip::hideText();
+          EXPECT_EQ(tips, cut.size()) << cut.join('\n').toStdString();
+          shortened += tips;
         }
         EXPECT_TRUE(window->grab().save(QDir::currentPath() + QStringLiteral("/main_tree_%1_%2_%3.png")
                                                                   .arg(QLatin1String(page.name))
-                                                                  .arg(size.width())
+                                                                  .arg(w.size.width())
                                                                   .arg(QString(lang).toLower())));
       }
     }
   }
+  // The narrow window did shorten names (the energy page leaves the pane its least width).
+  EXPECT_GT(shortened, 0);
   window->action("meOptionsLangFr")->trigger();
 }
 
@@ -6029,6 +6062,7 @@ class MainRoadLayout : public MainRoad {
       std::function<void()> show;
     };
     const Page pages[] = {
+        {"home", [&] { tree->SelectElementNode(p); }},
         {"project", [&] { window->action("ac__OrmaOptionsLCA")->trigger(); }},
         {"building LCA", [&] { window->action("ac__OrmaProjectLCA")->trigger(); }},
         {"element", [&] { tree->SelectElementNode(p->Items(0)); }},

@@ -18,10 +18,12 @@
 #include <QStackedWidget>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QStyleOptionToolButton>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <QTreeView>
 #include <QWidget>
 
@@ -48,6 +50,16 @@ class TComboAccess : public QComboBox {
   static QStyleOptionComboBox option(const QComboBox* combo) {
     QStyleOptionComboBox o;
     (combo->*(&TComboAccess::initStyleOption))(&o);
+    return o;
+  }
+};
+
+// Reads the style option a tool button paints itself with.
+class TToolButtonAccess : public QToolButton {
+ public:
+  static QStyleOptionToolButton option(const QToolButton* button) {
+    QStyleOptionToolButton o;
+    (button->*(&TToolButtonAccess::initStyleOption))(&o);
     return o;
   }
 };
@@ -115,6 +127,25 @@ void CheckButton(const QAbstractButton* b, QStringList& out) {
                .arg(b->width())
                .arg(b->sizeHint().width())
                .arg(Plain(b->text()));
+  // A tool button that opens its menu from its whole face draws the menu's mark inside the face, at its
+  // right edge, and its caption centred on the face: the caption is clear of the mark only with the mark's
+  // room on both of its sides, which the button's own size hint does not count. (A push button counts its
+  // menu's mark in its size hint and draws its caption beside it: the check above sees it.)
+  if (const auto* t = qobject_cast<const QToolButton*>(b)) {
+    const QStyleOptionToolButton o = TToolButtonAccess::option(t);
+    if ((o.features & QStyleOptionToolButton::HasMenu) &&
+        !(o.features & QStyleOptionToolButton::MenuButtonPopup) &&
+        o.toolButtonStyle == Qt::ToolButtonTextOnly) {
+      const int mark = t->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &o, t);
+      const int need = t->fontMetrics().horizontalAdvance(Plain(o.text)) + 2 * mark;
+      if (t->width() < need)
+        out << QStringLiteral("%1: caption under its menu mark (width %2 of %3): \"%4\"")
+                   .arg(Where(b))
+                   .arg(t->width())
+                   .arg(need)
+                   .arg(Plain(b->text()));
+    }
+  }
   if (b->height() < b->fontMetrics().height())
     out << QStringLiteral("%1: caption squeezed (height %2 of %3): \"%4\"")
                .arg(Where(b))
@@ -346,6 +377,52 @@ QStringList CutTexts(const QWidget* root) {
   Check(root, out);
   for (const QWidget* w : root->findChildren<QWidget*>())
     if (w->isVisible() && !w->isWindow()) Check(w, out);
+  return out;
+}
+
+QStringList CellsOutOfSight(const QAbstractItemView* view, int column) {
+  QStringList out;
+  const QAbstractItemModel* m = view ? view->model() : nullptr;
+  if (!m) return out;
+  const auto* tree = qobject_cast<const QTreeView*>(view);
+  const auto* table = qobject_cast<const QTableView*>(view);
+  if ((tree && tree->isColumnHidden(column)) || (table && table->isColumnHidden(column))) {
+    out << QStringLiteral("%1: column %2 hidden").arg(Where(view)).arg(column);
+    return out;
+  }
+  const QRect port = view->viewport()->rect();
+  const QStyleOptionViewItem base = TViewAccess::option(view);
+  QModelIndex row = m->index(0, 0, view->rootIndex());
+  for (int r = 0; row.isValid() && r < kMostCheckedRows; ++r) {
+    const QModelIndex cell = row.siblingAtColumn(column);
+    const QString text = cell.data(Qt::DisplayRole).toString();
+    const QRect rect = view->visualRect(cell);
+    if (!text.isEmpty()) {
+      QStyleOptionViewItem option = base;
+      option.rect = rect;
+      const QAbstractItemDelegate* delegate = view->itemDelegateForIndex(cell);
+      const int need = delegate ? delegate->sizeHint(option, cell).width() : 0;
+      if (rect.isEmpty() || rect.left() < port.left() || rect.right() > port.right())
+        out << QStringLiteral("%1: cell %2,%3 out of sight (%4 to %5 of %6 to %7): \"%8\"")
+                   .arg(Where(view))
+                   .arg(cell.row())
+                   .arg(column)
+                   .arg(rect.left())
+                   .arg(rect.right())
+                   .arg(port.left())
+                   .arg(port.right())
+                   .arg(text);
+      else if (need > rect.width())
+        out << QStringLiteral("%1: cell %2,%3 cut (%4 of %5): \"%6\"")
+                   .arg(Where(view))
+                   .arg(cell.row())
+                   .arg(column)
+                   .arg(rect.width())
+                   .arg(need)
+                   .arg(text);
+    }
+    row = tree ? tree->indexBelow(row) : m->index(row.row() + 1, 0, view->rootIndex());
+  }
   return out;
 }
 

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QAbstractItemView;
 class QWidget;
 
 // Calls visit once for every combination of shown tabs: the root as it is, then, for each visible tab
@@ -22,10 +23,16 @@ QStringList InEveryTab(QWidget* root, const std::function<QStringList(const QWid
 // The visible texts of the widget and of its visible children that do not get the room they need: labels
 // (word-wrapped ones by their height), buttons, check and radio boxes, the choice shown by a combo box that
 // is not editable, group-box titles, tabs and the sections of table and tree headers, the cells of lists,
-// tables and trees on screen (by the room their delegate asks for). Also texts squeezed from above and below: a label, a button or a field lower than its
-// text, a list or table lower than three of its rows (all of them when it has fewer). Children of a scroll
-// area count by the room inside it.
+// tables and trees on screen (by the room their delegate asks for). Also texts squeezed from above and below:
+// a label, a button or a field lower than its text, a list or table lower than three of its rows (all of them
+// when it has fewer). Children of a scroll area count by the room inside it.
 QStringList CutTexts(const QWidget* root);
+
+// The cells of the view's column whose text is cut (the room its delegate asks for) or not wholly in sight:
+// past the viewport's left or right edge (a column pushed or scrolled sideways out of view). Every row is
+// looked at (in a tree, the rows of the expanded nodes), on screen or not, at most a few hundred of them. One
+// line per cell; a hidden column is one line.
+QStringList CellsOutOfSight(const QAbstractItemView* view, int column);
 
 // The smallest screen the program is made for (a 1366 × 768 laptop): every window and dialog fits it whole.
 inline constexpr QSize kSmallestScreen{1366, 768};

@@ -215,6 +215,9 @@ void TtsEnergy::showVectorLabels() {
 void TtsEnergy::setResultsView(TtsEnergyLCA* view) {
   if (!view || view == FResults) return;
   FResults = view;
+  // The page's own margins hold the results: margins of their own too would take from the tree's pane the
+  // room it needs for its names beside the page (the window of 1280 pixels).
+  if (QLayout* own = view->layout()) own->setContentsMargins(0, 0, 0, 0);
   paEnergyResults->layout()->addWidget(view);
   view->show();  // the page stack hid it
   view->setVectorLabels({FVectorLabels.begin(), FVectorLabels.end()});

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "uControlHelpers.h"
 #include "uDicoText.h"
 #include "uHomePageState.h"
 #include "uLCAArith.h"
@@ -147,7 +148,7 @@ void TtsHome::build() {
   analyseLay->addWidget(FConstrElements);
   analyseLay->addWidget(FCompleteBuilding);
 
-  FModeButton = new QToolButton(this);
+  FModeButton = new TMenuToolButton(this);
   FModeButton->setObjectName(QStringLiteral("sbMode"));
   FModeButton->setPopupMode(QToolButton::InstantPopup);
   FModeButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -163,7 +164,7 @@ void TtsHome::build() {
   FModePicture = new QLabel(this);
   FModePicture->setObjectName(QStringLiteral("imMode"));
 
-  FNormButton = new QToolButton(this);
+  FNormButton = new TMenuToolButton(this);
   FNormButton->setObjectName(QStringLiteral("sbNorm"));
   FNormButton->setPopupMode(QToolButton::InstantPopup);
   FNormButton->setToolButtonStyle(Qt::ToolButtonTextOnly);

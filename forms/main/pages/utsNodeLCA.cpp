@@ -52,8 +52,10 @@ namespace {
 const QList<double> kPhaseShares{0.32, 0.17};
 const QList<double> kWinMatsShares{0.30, 0.14};
 const QList<double> kEnergyShares{0.25, 0.15};
-// The least width of the energy page's charts, in average characters (their titles' words).
-constexpr int kEnergyChartChars = 26;
+// The least width of the charts beside the result grids of the energy and technical pages, in average
+// characters: their titles' words and the scale's labels beside a plot still to be read. They give way to
+// the grids and to the project tree beside the page (a window of 1280 pixels).
+constexpr int kSideChartChars = 25;
 // The element's materials charts in two columns beside the table where the tab has the room for them and for
 // the table's columns, in one column where it has not (the charts then lie below each other, the tab grows
 // downwards): the table keeps its columns in sight.
@@ -887,6 +889,8 @@ TtsTecLCA::TtsTecLCA(QWidget* parent) : QWidget(parent) {
                      QStringLiteral("tcTecComp"), FCompCharts),
             "TecComponents", "Composants");
   layout->addWidget(tabs, 1);
+  for (auto* view : findChildren<QChartView*>())
+    view->setMinimumWidth(view->fontMetrics().averageCharWidth() * kSideChartChars);
   afterTranslate();
 }
 
@@ -1038,7 +1042,7 @@ TtsEnergyLCA::TtsEnergyLCA(QWidget* parent) : QWidget(parent) {
   FCharts = AddLCAChartGrid(this, charts, QStringLiteral("tcEnergy"), 0);
   // The charts give way to the grid, which keeps the width its columns need.
   for (auto* view : findChildren<QChartView*>())
-    view->setMinimumWidth(view->fontMetrics().averageCharWidth() * kEnergyChartChars);
+    view->setMinimumWidth(view->fontMetrics().averageCharWidth() * kSideChartChars);
   // One legend below the four charts, on as many lines as it needs: in the small charts Qt shortened the
   // names ("Hei…").
   auto* right = new QVBoxLayout;
