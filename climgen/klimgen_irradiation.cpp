@@ -36,10 +36,6 @@ float GaussianPolar(State& s, float mean, float stddev) {
 
 namespace {
 
-float F(Real x) {
-  return static_cast<float>(x);
-}
-
 std::size_t M(int month) {
   return static_cast<std::size_t>(month - 1);
 }

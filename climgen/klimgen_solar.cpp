@@ -6,13 +6,6 @@
 #include "klimgen_stages.h"
 
 namespace klimgen {
-namespace {
-
-float F(Real x) {
-  return static_cast<float>(x);
-}
-
-}  // namespace
 
 void ComputeSiteConstants(State& s) {
   s.PressureRatio = F(std::exp(-Real(s.SiteAltitude) / Real(8435.5)));

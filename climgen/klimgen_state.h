@@ -30,6 +30,11 @@ using Real = long double;
 using Real = double;
 #endif
 
+// A result of the arithmetic as the series store it.
+inline float F(Real x) {
+  return static_cast<float>(x);
+}
+
 // Series. Months, days and hours are numbered from 1 in the algorithms and stored from 0:
 //   Monthly: element m - 1 holds month m (1..12), element 12 the year;
 //   Daily:   365 values, element t - 1 holds day t;

@@ -58,10 +58,6 @@ int32_t StationSiteType(const State& s, int32_t identifier) {
 
 namespace {
 
-float F(Real x) {
-  return static_cast<float>(x);
-}
-
 bool Valid(float v) {
   return v > -998;
 }

@@ -261,9 +261,9 @@ endfunction()
 # files one after the other. Loading the precompiled header of Qt and GoogleTest costs gcc about as much as
 # compiling a test file of a hundred lines (it maps 130-180 MB); in batches it is loaded once per batch instead
 # of once per file. In a batch, the names a file keeps to itself (anonymous namespace, static) are seen by the
-# files after it: the files listed in cmake/UnityAlone.cmake share such names with another file of their
-# target and compile alone, as do files with compile definitions or options of their own (CMake keeps them
-# out). -DVITREL_UNITY_BUILD=OFF compiles every file alone.
+# files after it, so such names differ between the files of a target; the files listed in
+# cmake/UnityAlone.cmake compile alone, as do files with compile definitions or options of their own (CMake
+# keeps them out). -DVITREL_UNITY_BUILD=OFF compiles every file alone.
 option(VITREL_UNITY_BUILD "Compile the sources of each target in batches (unity build)" ON)
 set(VITREL_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per translation unit of the unity build (0: one per target)")
 include(${CMAKE_CURRENT_LIST_DIR}/UnityAlone.cmake)

@@ -82,6 +82,9 @@ QString TrimRightBlanks(const QString& text) {
 QString TrimBlanks(const QString& text) {
   return trimSet(text, BlankSet());
 }
+bool SameText(const QString& a, const QString& b) {
+  return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 QString TrimLeftWhitespace(const QString& text) {
   return trimLeftSet(text, WhitespaceSet());
 }

@@ -74,6 +74,9 @@ QString RemoveCharsInSet(const QString& text, const TSysCharSet& set);
 // RemoveCharsInSet with the white-space set.
 QString RemoveWhitespace(const QString& text);
 
+// The two texts are equal when case is ignored.
+bool SameText(const QString& a, const QString& b);
+
 // Appends spaces up to the width; a longer text is returned unchanged.
 QString PadRight(const QString& text, int width);
 

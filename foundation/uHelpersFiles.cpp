@@ -224,6 +224,11 @@ void SetFileOpHook(TFileOpHook hook) {
 // ---------------------------------------------------------------------------------------------------------
 // Backups
 
+QString WithTrailingSeparator(const QString& folder) {
+  if (folder.isEmpty() || folder.endsWith(u'/') || folder.endsWith(u'\\')) return folder;
+  return folder + u'/';
+}
+
 QString BackupFileName(const QString& file, const QString& ext, int flags) {
   const QString f = TrimBlanks(file);
   if (f.isEmpty()) return QString();

@@ -32,6 +32,9 @@ enum TBackupFlag : int {
   bfNoRaise = 2,           // failures give false instead of raising EFileError
 };
 
+// The folder with '/' at its end; an empty folder, or one that ends with '/' or '\\', as it stands.
+QString WithTrailingSeparator(const QString& folder);
+
 // The backup name of a file: file + ext, or with bfReplaceExtension the file with its extension replaced
 // by ext ("x.cel", ".old" -> "x.old"). The file name is trimmed of blanks; empty for an empty name.
 QString BackupFileName(const QString& file, const QString& ext, int flags);

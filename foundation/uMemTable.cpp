@@ -28,10 +28,6 @@ const TTypeName kTypeNames[] = {{TFieldType::String, "string"},     {TFieldType:
 // Day 0 of the day numbers used by the program's files.
 const QDate kDayZero(1899, 12, 30);
 
-bool isTextType(TFieldType t) {
-  return t == TFieldType::String || t == TFieldType::Memo;
-}
-
 bool parseWhole(const QString& text, qint64& out) {
   const QString t = text.trimmed();
   if (t.isEmpty()) return false;
@@ -178,7 +174,7 @@ QString MemValueToText(TFieldType type, const QVariant& value, const QString& tr
 bool MemValueFromText(TFieldType type, const QString& text, QVariant& value, const QString& trueText,
                       const QString& falseText) {
   value = QVariant();
-  if (isTextType(type)) {
+  if (IsTextFieldType(type)) {
     value = text;
     return true;
   }
@@ -240,7 +236,7 @@ struct TOperandValue {
 };
 
 bool isEmptyValue(const TOperandValue& o) {
-  return o.v.isNull() || !o.v.isValid() || (isTextType(o.type) && o.v.toString().isEmpty());
+  return o.v.isNull() || !o.v.isValid() || (IsTextFieldType(o.type) && o.v.toString().isEmpty());
 }
 
 bool toBoolOperand(const TOperandValue& o, bool& out) {
@@ -1461,7 +1457,7 @@ namespace {
 bool keyMatches(const QVariant& cell, const QVariant& key, TFieldType type, bool ci, bool partial) {
   const bool nullKey = !key.isValid() || key.isNull();
   const bool nullCell = !cell.isValid() || cell.isNull();
-  if (isTextType(type)) {
+  if (IsTextFieldType(type)) {
     const QString c = nullCell ? QString() : cell.toString();
     const QString k = nullKey ? QString() : key.toString();
     if (partial) return c.startsWith(k, ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
@@ -1490,7 +1486,7 @@ int TMemTable::findRowImpl(const QString& fieldNames, const QVariant& values, TL
   for (size_t i = 0; i < cols.size(); ++i) {
     try {
       const TFieldType t = FFields[size_t(cols[i])].type;
-      if (!isTextType(t))
+      if (!IsTextFieldType(t))
         keys[qsizetype(i)] = convertForField(cols[i], keys[qsizetype(i)]);
       else if (keys[qsizetype(i)].isValid() && !keys[qsizetype(i)].isNull())
         keys[qsizetype(i)] = convertForField(cols[i], keys[qsizetype(i)]);
@@ -1502,7 +1498,7 @@ int TMemTable::findRowImpl(const QString& fieldNames, const QVariant& values, TL
   const bool ci = options & loCaseInsensitive;
   const bool partial = options & loPartialKey;
   // One text field looked up exactly: the dictionary's case, called for every text shown.
-  if (cols.size() == 1 && isTextType(FFields[size_t(cols[0])].type) && !partial) {
+  if (cols.size() == 1 && IsTextFieldType(FFields[size_t(cols[0])].type) && !partial) {
     if (FLocateCacheField != cols[0] || FLocateCacheCi != ci) {
       FLocateCache.clear();
       FLocateCache.reserve(qsizetype(FView.size()));

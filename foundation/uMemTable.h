@@ -54,6 +54,11 @@ class EMemTableError : public std::runtime_error {
 
 enum class TFieldType { String, Integer, LargeInt, Float, Boolean, DateTime, Memo, Blob };
 
+// String and Memo fields hold text.
+inline bool IsTextFieldType(TFieldType type) {
+  return type == TFieldType::String || type == TFieldType::Memo;
+}
+
 // Text form of a value as files and asString write it: numbers with '.' as decimal separator, Booleans
 // trueText/falseText, date-times "yyyy-MM-ddTHH:mm:ss" (".zzz" added when there are milliseconds), blobs
 // base64. A null value gives "".

@@ -68,10 +68,6 @@ const QString kIndexTag = QStringLiteral("@@INDEX@@");
 const QString kDataTag = QStringLiteral("@@DATA@@");
 const QString kDefsVersion = QStringLiteral("1");
 
-bool isTextType(TFieldType t) {
-  return t == TFieldType::String || t == TFieldType::Memo;
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // Reading
 
@@ -420,7 +416,7 @@ void TMemTableCsv::loadFromBytes(TMemTable& table, const QByteArray& bytes, cons
         if (fi < 0) continue;
         const TMemFieldDef& d = fields[size_t(fi)];
         const TCell& c = cells[k];
-        if (isTextType(d.type)) {
+        if (IsTextFieldType(d.type)) {
           if (c.quoted || !c.text.isEmpty()) row[fi] = c.text;
           continue;
         }
@@ -640,7 +636,7 @@ QByteArray TMemTableCsv::saveToBytes(TMemTable& table, const TMemTableCsvFormat&
       const QVariant& v = r->v[c];
       const TFieldType t = fields[size_t(c)].type;
       const bool isNull = !v.isValid() || v.isNull();
-      w.cell(isNull ? QString() : MemValueToText(t, v, f.trueText, f.falseText), isTextType(t), isNull);
+      w.cell(isNull ? QString() : MemValueToText(t, v, f.trueText, f.falseText), IsTextFieldType(t), isNull);
     }
     w.endLine();
   }

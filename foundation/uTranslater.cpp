@@ -45,6 +45,11 @@ bool isFrame(QObject* obj) {
 
 }  // namespace
 
+QString TranslateOrDefault(const TTranslateProc& translate, const QString& ident,
+                           const QString& defaultText) {
+  return translate ? translate(ident, defaultText) : defaultText;
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // TMemTableDico
 
@@ -488,7 +493,8 @@ void TTranslater::TranslateComponent(QObject* comp, const QString& ident, const 
   QString caption;
   const bool hasCaption = captionProperty && ReadTextProperty(comp, captionProperty, caption);
   const bool hasTip = ReadTextProperty(comp, "toolTip", value);
-  const bool repeatsCaption = hasTip && hasCaption && !value.isEmpty() && value == StrippedActionText(caption);
+  const bool repeatsCaption =
+      hasTip && hasCaption && !value.isEmpty() && value == StrippedActionText(caption);
   if (hasTip && !repeatsCaption) {
     isRTF = false;
     WriteTextProperty(

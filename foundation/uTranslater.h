@@ -32,6 +32,9 @@ class TTranslater;
 // lookup (TTranslater::TranslateNotManualProc) or a function of its own.
 using TTranslateProc = std::function<QString(const QString& ident, const QString& defaultText)>;
 
+// The text of an identifier through the routine; the default text when there is no routine.
+QString TranslateOrDefault(const TTranslateProc& translate, const QString& ident, const QString& defaultText);
+
 // ---------------------------------------------------------------------------------------------------------
 // The dictionary as the translator sees it: rows with named fields (names compared without regard to case)
 // and a current row. Owners adapt their memory table to it (TMemTableDico); the translator asks no more of a

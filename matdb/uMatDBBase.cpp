@@ -9,7 +9,6 @@
 
 namespace {
 
-const QChar kNul(0);
 constexpr int kTagPrefixLength = 8;  // "TOMatdb_"
 // XML version with which a copy is read back (the current form).
 constexpr int kCurrentXMLVersion = 4;
@@ -355,21 +354,21 @@ QString TOMatDBBase::GetPropertiesText() const {
     text += prop.Name;
     text += u'=';
     text += propToText(prop);
-    text += kNul;
+    text += kMatDBNul;
   }
   return text;
 }
 
 QString TOMatDBBase::GetElementText() const {
   const QString tag = tagname();
-  return u'<' + tag + kNul + GetPropertiesText() + u'>' + tag + kNul;
+  return u'<' + tag + kMatDBNul + GetPropertiesText() + u'>' + tag + kMatDBNul;
 }
 
 QString TOMatDBBase::GetArrayText(const TArrayOfOMatDB& items, const QString& containerName) const {
   QString text;
-  if (!containerName.isEmpty()) text += u'<' + containerName + kNul;
+  if (!containerName.isEmpty()) text += u'<' + containerName + kMatDBNul;
   for (const auto& item : items) text += item->GetElementText();
-  if (!containerName.isEmpty()) text += u'>' + containerName + kNul;
+  if (!containerName.isEmpty()) text += u'>' + containerName + kMatDBNul;
   return text;
 }
 

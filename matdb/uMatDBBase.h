@@ -100,6 +100,9 @@ using TMatDBPropList = std::vector<TMatDBProperty>;
 
 inline constexpr int kShortCodeLength = 2;
 
+// The NUL character that separates the parts of the objects' text forms.
+inline constexpr QChar kMatDBNul(0);
+
 // ---- property table builders (C is the class, the field one of its data members) ----
 
 template <class C>

@@ -26,10 +26,6 @@ const QString kSubIdCol = QStringLiteral("subid");
 const QString kSubAliasesCol = QStringLiteral("subaliases");
 const QString kLCAVersionsCol = QStringLiteral("lcaversions");
 
-bool sameText(const QString& a, const QString& b) {
-  return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 // The column of a property of a class: the property name, except for the entry texts of the information.
 QString columnName(const TOMatDBClass& cls, const QString& prop) {
   static const struct {
@@ -52,13 +48,13 @@ QString columnName(const TOMatDBClass& cls, const QString& prop) {
 
 void addUnique(TAStrings& list, const QString& text) {
   for (const QString& s : list)
-    if (sameText(s, text)) return;
+    if (SameText(s, text)) return;
   list.append(text);
 }
 
 int indexOfColumn(const QString& name, const TAStrings& columns) {
   for (int i = 0; i < columns.size(); ++i)
-    if (sameText(columns[i], name)) return i;
+    if (SameText(columns[i], name)) return i;
   return -1;
 }
 
@@ -212,7 +208,7 @@ void readSubRow(TArrayOfOMatDB& items, TBasicMaterialDB& mat, const QString& ref
   }
   Item* target = nullptr;
   for (const auto& it : items)
-    if (sameText(static_cast<Item&>(*it).FRefHelperWhenLoading, ref)) target = static_cast<Item*>(it.get());
+    if (SameText(static_cast<Item&>(*it).FRefHelperWhenLoading, ref)) target = static_cast<Item*>(it.get());
   std::unique_ptr<Item> fresh;
   if (!target) {
     fresh = std::make_unique<Item>(&mat);
@@ -232,7 +228,7 @@ void readSubRow(TArrayOfOMatDB& items, TBasicMaterialDB& mat, const QString& ref
   const QString group = cellAt(row, columns, kSubGroupCol);
   const bool isLayer = std::is_same_v<Item, TOMatdb_layer>;
   for (const auto& g : target->Groups()) {
-    if (!group.isEmpty() ? !sameText(group, QLatin1String(g.name))
+    if (!group.isEmpty() ? !SameText(group, QLatin1String(g.name))
                          : isLayer && g.name == QLatin1String("lcia"))
       continue;
     const QList<int> keys =

@@ -5,7 +5,7 @@
 
 namespace {
 
-const QString kAirFlowResistivity = QStringLiteral("air_flow_resistivity");
+const QString kAirFlowResistivityKind = QStringLiteral("air_flow_resistivity");
 // The combustibility class of the old texts "5(200°C)" and of any class text naming 200 °C.
 const QString kComb5At200 = QStringLiteral("5_200C");
 const QString kComb6q = QStringLiteral("6q");
@@ -108,9 +108,9 @@ void TOMatdb_thermal::LoadPublishedFromXML(pugi::xml_node elem, int XMLVersion) 
   TOMatDBBase* owner = Owner();
   if (!owner || XMLVersion >= kXMLVersionAcousticGroup) return;
   static const QString kMissing = QStringLiteral("\x01missing");
-  const QString value = XMLReadAttrString(elem, kAirFlowResistivity, kMissing);
+  const QString value = XMLReadAttrString(elem, kAirFlowResistivityKind, kMissing);
   if (value == kMissing) return;
-  owner->PostLoadInfo() += kAirFlowResistivity + u':' + country + u':' + RemoveNulChars(value) + "\r\n";
+  owner->PostLoadInfo() += kAirFlowResistivityKind + u':' + country + u':' + RemoveNulChars(value) + "\r\n";
 }
 
 // ---------------------------------------------------------------------------------------------------------

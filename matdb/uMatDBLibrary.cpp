@@ -13,9 +13,8 @@
 
 namespace {
 
-const QChar kNul(0);
 const QString kRootTag = QStringLiteral("materials");
-const QString kMaterialTag = QStringLiteral("material");
+const QString kLibraryMaterialTag = QStringLiteral("material");
 const QString kSigTag = QStringLiteral("sig");
 const QString kPublicKeyTag = QStringLiteral("publickey");
 const QString kBackupExt = QStringLiteral(".old");
@@ -25,11 +24,7 @@ const QString kSchemaFile = QStringLiteral("/schemas/materialsdb103.xsd");
 constexpr int kWrittenXMLVersion = 4;
 constexpr int kSignatureElementVersion = 1;
 constexpr int kHexLineChars = 40;
-const QString kCRLF = QStringLiteral("\r\n");
-
-bool sameText(const QString& a, const QString& b) {
-  return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+const QString kLibraryLineEnd = QStringLiteral("\r\n");
 
 QString quoted(const QString& name) {
   return u'"' + name + u'"';
@@ -38,12 +33,12 @@ QString quoted(const QString& name) {
 }  // namespace
 
 QString HexLineForm(const QString& text) {
-  QString out = kCRLF;
+  QString out = kLibraryLineEnd;
   for (qsizetype i = 0; i < text.size(); ++i) {
     out += QStringLiteral("%1").arg(text.at(i).unicode() & 0xFF, 2, 16, QChar(u'0')).toUpper();
-    if ((i + 1) % kHexLineChars == 0) out += kCRLF;
+    if ((i + 1) % kHexLineChars == 0) out += kLibraryLineEnd;
   }
-  return out + kCRLF;
+  return out + kLibraryLineEnd;
 }
 
 TMaterialsDB::TMaterialsDB(void* aOwner, TMaterialsOrigin anOrigin, bool aCanModify)
@@ -117,13 +112,13 @@ std::unique_ptr<TBasicMaterialDB> TMaterialsDB::remove(TBasicMaterialDB* mat, bo
 
 int TMaterialsDB::IndexOfMaterialId(const QString& anId) const {
   for (std::size_t i = 0; i < FMatList.size(); ++i)
-    if (sameText(FMatList[i]->id, anId)) return int(i);
+    if (SameText(FMatList[i]->id, anId)) return int(i);
   return -1;
 }
 
 int TMaterialsDB::IndexOfMaterialGbId(const QString& aGbId) const {
   for (std::size_t i = 0; i < FMatList.size(); ++i)
-    if (sameText(FMatList[i]->gbId, aGbId)) return int(i);
+    if (SameText(FMatList[i]->gbId, aGbId)) return int(i);
   return -1;
 }
 
@@ -212,7 +207,7 @@ int TMaterialsDB::LoadFromBytes(const QByteArray& data, const QString& displaySt
     const QStringList types = {MaterialTypeName(mdbmatTypeSimple), MaterialTypeName(mdbmatTypeBTK),
                                MaterialTypeName(mdbmatTypeConstruction)};
     std::vector<pugi::xml_node> children;
-    CollectChildElements(root, kMaterialTag, children, QString());
+    CollectChildElements(root, kLibraryMaterialTag, children, QString());
     for (pugi::xml_node child : children) {
       const int type = XMLRequireAttrEnum(child, "type", types);
       auto mat = TBasicMaterialDB::CreateOfType(TMDBMaterialType(type));
@@ -358,10 +353,11 @@ void TMaterialsDB::BinaryRead(TMatDBReader& reader) {
 // Signature
 
 QString TMaterialsDB::GetNormalizedText() const {
-  QString text = u'<' + kRootTag + kNul + "+company=" + FCompany + kNul + "+companyid=" + FCompanyId + kNul +
-                 "+crd=" + FloatToStrDot(FCreationDate) + kNul + "+ver=" + QString::number(FVersion) + kNul;
+  QString text = u'<' + kRootTag + kMatDBNul + "+company=" + FCompany + kMatDBNul +
+                 "+companyid=" + FCompanyId + kMatDBNul + "+crd=" + FloatToStrDot(FCreationDate) + kMatDBNul +
+                 "+ver=" + QString::number(FVersion) + kMatDBNul;
   for (const auto& m : FMatList) text += m->GetElementText();
-  text += u'>' + kRootTag + kNul;
+  text += u'>' + kRootTag + kMatDBNul;
   return text.toUpper();
 }
 

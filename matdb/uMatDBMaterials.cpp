@@ -12,7 +12,6 @@
 
 namespace {
 
-const QChar kNul(0);
 const QChar kBrokenBar(0x00A6);
 const QString kInformationTag = QStringLiteral("information");
 const QString kLayersContainer = QStringLiteral("layers");
@@ -30,10 +29,6 @@ constexpr long double kThicknessTolerance = 1e-12L;
 const QDate kDayZero(1899, 12, 30);
 // Digest text of image cache names: lower-case hex, each 32-bit group reversed.
 constexpr int kImageHashForm = 1;
-
-bool sameText(const QString& a, const QString& b) {
-  return a.compare(b, Qt::CaseInsensitive) == 0;
-}
 
 QString xmlToString(pugi::xml_node node, const char* indent, unsigned flags) {
   std::ostringstream out;
@@ -82,7 +77,7 @@ T* findById(const TArrayOfOMatDB& items, const QString& anId, bool aliases, int&
   const QString wanted = StripGUIDBraces(anId);
   for (std::size_t i = 0; i < items.size(); ++i) {
     auto* item = static_cast<T*>(items[i].get());
-    if (sameText(item->id, wanted) || (aliases && item->IsAliasOf(wanted))) {
+    if (SameText(item->id, wanted) || (aliases && item->IsAliasOf(wanted))) {
       index = int(i);
       return item;
     }
@@ -134,10 +129,10 @@ void TOMatdb_construction::clear() {
 }
 
 bool TOMatdb_construction::SameAs(const TOMatdb_construction* aCons, TCheckOptions chkOpts) const {
-  if (!aCons || !sameText(Construction, aCons->Construction)) return false;
+  if (!aCons || !SameText(Construction, aCons->Construction)) return false;
   if (!chkOpts.testFlag(chkOptAllProps)) return true;
-  return DesignUsage == aCons->DesignUsage && sameText(source, aCons->source) &&
-         sameText(consref, aCons->consref);
+  return DesignUsage == aCons->DesignUsage && SameText(source, aCons->source) &&
+         SameText(consref, aCons->consref);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -209,7 +204,7 @@ QVariant TBasicMaterialDB::GetValueOf(const QString& CountrySpec, const QString&
                                       const QString& fullpropname, bool ReturnDefaultIfNotFound) const {
   const qsizetype dot = fullpropname.indexOf(u'.');
   if (dot < 0) return GetPropValue(fullpropname.trimmed());
-  if (!sameText(fullpropname.left(dot).trimmed(), kInformationTag)) return QVariant();
+  if (!SameText(fullpropname.left(dot).trimmed(), kInformationTag)) return QVariant();
   return Finformation->GetValueOf(CountrySpec, langSpec, fullpropname.mid(dot + 1), ReturnDefaultIfNotFound);
 }
 
@@ -264,7 +259,7 @@ bool TBasicMaterialDB::FindFirstImageURLAndHash(const QString& alang, QString& B
                                                 QString& BTKImageHashfilename) const {
   for (const auto& item : Finformation->Webinfos) {
     const auto& w = static_cast<const TOMatdb_webinfo&>(*item);
-    if (!w.lang.trimmed().isEmpty() && !sameText(w.lang, alang)) continue;
+    if (!w.lang.trimmed().isEmpty() && !SameText(w.lang, alang)) continue;
     QString ext;
     if (w.GetLinkInfo(ext) != linkImage) continue;
     BTKImageUrl = w.href;
@@ -279,7 +274,7 @@ void TBasicMaterialDB::FindURLS(int aDocType, const QString& aLang, QStringList*
   const bool anyLang = aLang.isEmpty() || aLang == u"*";
   for (const auto& item : Finformation->Webinfos) {
     const auto& w = static_cast<const TOMatdb_webinfo&>(*item);
-    if (!anyLang && !w.lang.trimmed().isEmpty() && !sameText(w.lang, aLang)) continue;
+    if (!anyLang && !w.lang.trimmed().isEmpty() && !SameText(w.lang, aLang)) continue;
     QString ext;
     if (w.GetLinkInfo(ext) == aDocType) aList->append(ext + u'=' + w.href);
   }
@@ -295,7 +290,7 @@ bool TBasicMaterialDB::IsStillForSale(const QString& aCountry) const {
     entry = at(0);
   } else {
     for (std::size_t i = 0; i < countries.size() && !entry; ++i)
-      if (sameText(at(i)->name.trimmed(), aCountry.trimmed())) entry = at(i);
+      if (SameText(at(i)->name.trimmed(), aCountry.trimmed())) entry = at(i);
     if (!entry) {
       for (std::size_t i = 0; i < countries.size() && !entry; ++i)
         if (at(i)->name.trimmed().isEmpty()) entry = at(i);
@@ -387,7 +382,7 @@ void TBasicMaterialDB::BinaryWrite(TMatDBWriter& writer) const {
 
 QString TBasicMaterialDB::GetPropertiesText() const {
   return TOMatDBBase::GetPropertiesText() + u'+' + kTypeAttr + u'=' + MaterialTypeName(getMaterialType()) +
-         kNul + Finformation->GetElementText() + KindText();
+         kMatDBNul + Finformation->GetElementText() + KindText();
 }
 
 bool TBasicMaterialDB::SimplifyPropertiesArray() {
@@ -571,7 +566,7 @@ TConstructionMaterialDB::TConstructionMaterialDB()
 
 bool TConstructionMaterialDB::SameAs(const TConstructionMaterialDB* aCons, TCheckOptions chkOpts) const {
   if (!aCons) return false;
-  if (chkOpts.testFlag(chkOptID) && !sameText(id, aCons->id)) return false;
+  if (chkOpts.testFlag(chkOptID) && !SameText(id, aCons->id)) return false;
   return FConstruction->SameAs(aCons->FConstruction.get(), chkOpts);
 }
 

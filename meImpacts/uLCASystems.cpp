@@ -27,7 +27,7 @@ int DefaultEquipLifespan(TTecCateg categ, TLCA2032Version version) {
 namespace {
 
 // The data set into imat from the program's module; false without a module or when not found.
-bool lookUp(const TGUID& guid, TLCAObjectType obj, TIMat& imat) {
+bool lookUpSystem(const TGUID& guid, TLCAObjectType obj, TIMat& imat) {
   TdmLCA* lca = dmLCA();
   return lca && lca->GetInfos(guid, obj, imat, LCATransportNone);
 }
@@ -48,7 +48,7 @@ TLCAPhasesOutput CalcEquipInputLCA(TLCAEquipInput& input, int studyPeriod, TLCAW
   InitLCAPhasesOutput(r);
   const bool renovation = workType != wtNew;
   if (renovation && !input.renovated) return r;
-  if (!lookUp(input.guid, LCAequip, input.iEq)) return r;
+  if (!lookUpSystem(input.guid, LCAequip, input.iEq)) return r;
 
   const int tableLifespan = DefaultEquipLifespan(input.categ, options.ct2032version);
   int lifespan = tableLifespan;
@@ -99,7 +99,7 @@ TLCAEquipmentOutput CalcEquipmentsLCA(TLCAEquipments& equipments, int studyPerio
 namespace {
 
 // Data sets of the quick estimate of technical systems.
-const QString kHeatProduction = "{134B7CBD-AD3C-4FA2-AE6B-B6C575D5F318}";
+const QString kHeatProducer = "{134B7CBD-AD3C-4FA2-AE6B-B6C575D5F318}";
 const QString kBorehole2016 = "{8F4488B7-D73E-4329-9BBB-5BEA7DC7270B}";
 const QString kBoreholeOld = "{30D9A7E5-90AF-4402-81DB-671BAAF46E02}";
 const QString kDistribution2016 = "{04124388-7B7A-4884-99D8-FEA4F4B8B9D2}";
@@ -153,7 +153,7 @@ void BuildQuickEquipmentInputs(const TLCABuilding& building, const TLCACalcOptio
   };
 
   const TLCAQuickRenovTechnical& rt = qp.renovTechnical;
-  if (isNew || rt.renovHeatProd) add(equipments.production, kHeatProduction, D * P / 1000, tecProd);
+  if (isNew || rt.renovHeatProd) add(equipments.production, kHeatProducer, D * P / 1000, tecProd);
   if (qp.useBHE) {
     if (v16)
       add(equipments.production, kBorehole2016, D * P / 35, tecBHE);
@@ -241,7 +241,7 @@ TLCAImpacts CalcEnergyUseLCA(TLCAEnergy& energy, int years, double refArea) {
   ClearLCAImpacts(energy.output);
   try {
     for (TLCAEnergyVector& vector : energy.vectors) {
-      if (!lookUp(vector.input.guid, LCAenergy, vector.info)) continue;
+      if (!lookUpSystem(vector.input.guid, LCAenergy, vector.info)) continue;
       const double amount = GetEnergyCarrierQuantity(energy.unity, vector.info.ref, years, energy.consumption,
                                                      vector.input.efficiency, vector.input.cover, refArea);
       vector.output = ScaleImpacts(vector.info.me_total, amount);
@@ -340,7 +340,7 @@ void CalcExcavationLCA(TLCABuilding& building, TLCANorm norm, const TLCACalcOpti
     TGUID guid;
     if (!TryStrToGUIDEx(text, guid))
       throw EConvertError(QStringLiteral("'%1' is not a valid GUID value").arg(w.input.guid).toStdString());
-    if (!lookUp(guid, LCAmat, w.info) && !lookUp(guid, LCATransport, w.info)) continue;
+    if (!lookUpSystem(guid, LCAmat, w.info) && !lookUpSystem(guid, LCATransport, w.info)) continue;
     w.output = ScaleImpacts(w.info.me_total, w.input.factor);
     const QString categ = w.info.category.trimmed();
     TLCAImpacts* group = &out.impExcavation;

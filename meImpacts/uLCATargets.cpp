@@ -19,13 +19,9 @@ namespace {
 // ---------------------------------------------------------------------------------------------------------
 // Data sets named by the rules
 
-QUuid uuid(const char* text) {
-  return QUuid::fromString(QLatin1String(text));
-}
-
 bool inSet(const QUuid& guid, std::initializer_list<const char*> set) {
   for (const char* s : set)
-    if (guid == uuid(s)) return true;
+    if (guid == QUuid::fromString(QLatin1String(s))) return true;
   return false;
 }
 

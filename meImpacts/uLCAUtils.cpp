@@ -14,7 +14,7 @@ namespace {
 
 TLCAGlobalData* gGlobalData = nullptr;
 
-TLCADataVersionSet versions(std::initializer_list<int> ordinals) {
+TLCADataVersionSet dataVersions(std::initializer_list<int> ordinals) {
   TLCADataVersionSet s;
   for (int o : ordinals) s.set(static_cast<std::size_t>(o));
   return s;
@@ -30,9 +30,9 @@ TLCADataVersionSet versionRange(int from, int to) {
 const std::array<std::array<TLCADataVersionSet, LCACalcVersionCount>, LCANormCount>& calcVersionSets() {
   static const auto table = [] {
     std::array<std::array<TLCADataVersionSet, LCACalcVersionCount>, LCANormCount> t{};
-    const TLCADataVersionSet v01 = versions({0, 1}), v2 = versions({2}), v24 = versions({2, 4}),
-                             v246 = versions({2, 4, 6}), v7_12 = versionRange(7, 12);
-    t[cnMinergieEco] = {v01, v01, v2, v24, v24, versions({4, 6}), v7_12};
+    const TLCADataVersionSet v01 = dataVersions({0, 1}), v2 = dataVersions({2}), v24 = dataVersions({2, 4}),
+                             v246 = dataVersions({2, 4, 6}), v7_12 = versionRange(7, 12);
+    t[cnMinergieEco] = {v01, v01, v2, v24, v24, dataVersions({4, 6}), v7_12};
     t[cn2000W] = {v01, v01, v2, v24, v24, v246, v7_12};
     t[cnDGNB] = {TLCADataVersionSet(), TLCADataVersionSet(), v2, v24, v24, v246, v7_12};
     t[cnSNBS] = {v01, v01, v2, v24, v24, v246, v7_12};
@@ -101,12 +101,12 @@ TLCAGlobalData* SetLCAGlobalData(TLCAGlobalData* data) {
 TLCADataVersionSet DataVersionsOfDatabase(TLCADataBase db) {
   switch (db) {
     case dbKBOB:
-      return versions({datKBOB2011, datKBOB2012, datKBOB2014, datKBOB2016, datKBOB2022, datKBOB2022v3,
-                       datKBOB2022v4, datKBOB2022v5, datKBOB2022v6, datKBOB2022v62, datKBOB2022v7});
+      return dataVersions({datKBOB2011, datKBOB2012, datKBOB2014, datKBOB2016, datKBOB2022, datKBOB2022v3,
+                           datKBOB2022v4, datKBOB2022v5, datKBOB2022v6, datKBOB2022v62, datKBOB2022v7});
     case dbOkobauDat:
-      return versions({datOko2016});
+      return dataVersions({datOko2016});
     case dbLux:
-      return versions({datLux2016});
+      return dataVersions({datLux2016});
   }
   return {};
 }
@@ -133,13 +133,13 @@ TLCADataVersionSet NormDataVersions(TLCANorm norm) {
     case cnFreeCh:
       return versionRange(0, 12);
     case cnDGNB:
-      return versions({0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12});
+      return dataVersions({0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12});
     case cnLux:
-      return versions({3, 5});
+      return dataVersions({3, 5});
     case cn3901:
       return versionRange(10, 12);
     default:
-      return versions({0, 1, 2, 4, 6, 7, 8, 9, 10, 11, 12});
+      return dataVersions({0, 1, 2, 4, 6, 7, 8, 9, 10, 11, 12});
   }
 }
 

@@ -13,6 +13,7 @@
 
 #include "uCalendar.h"
 #include "uConstructionMaterial.h"
+#include "uDicoText.h"
 #include "uGlaser.h"
 #include "uLambdaConstruction.h"
 #include "uTharmelServices.h"
@@ -20,7 +21,7 @@
 namespace {
 
 // Depths closer than this are one position of the section matrix, m.
-constexpr long double DepthTolerance = 1e-12L;
+constexpr long double kSectionDepthTolerance = 1e-12L;
 constexpr int ChannelMax = 255;
 
 // Marks of the cross-section.
@@ -69,11 +70,6 @@ int RoundHalfEven(long double v) {
   constexpr long double limit = 1 << 30;
   if (!(v == v)) return 0;
   return int(std::nearbyint(std::clamp(v, -limit, limit)));
-}
-
-QString tr(const QString& id, const QString& defaultText) {
-  TTharmelServices* services = dmTharmel();
-  return services ? services->Translate(id, defaultText) : defaultText;
 }
 
 // The layer of a cell, or null.
@@ -412,8 +408,8 @@ int BuildSectionsMatrix(const TMatSections& sections, TMatSectionsMatrix& matrix
   auto insert = [&matrix](long double x) {
     if (!std::isfinite(x)) return;
     auto& xs = matrix.XPositions;
-    const auto it = std::lower_bound(xs.begin(), xs.end(), x - DepthTolerance);
-    if (it != xs.end() && std::fabs(*it - x) < DepthTolerance) return;
+    const auto it = std::lower_bound(xs.begin(), xs.end(), x - kSectionDepthTolerance);
+    if (it != xs.end() && std::fabs(*it - x) < kSectionDepthTolerance) return;
     xs.insert(it, x);
   };
   for (const TMatSection& s : sections) {
@@ -440,7 +436,7 @@ int BuildSectionsMatrix(const TMatSections& sections, TMatSectionsMatrix& matrix
       long double start = s.offset;
       for (std::size_t k = 0; k < s.layers.size(); ++k) {
         const long double end = start + s.layers[k].Thickness;
-        if (x >= start - DepthTolerance && x < end - DepthTolerance) {
+        if (x >= start - kSectionDepthTolerance && x < end - kSectionDepthTolerance) {
           row[j] = {s.layers[k].material, int(k)};
           break;
         }
@@ -687,8 +683,9 @@ void TConstruction::DrawGlaserTo(TGlaserSection& glsect, int m, QPainter& canvas
   const QRect legend(GlaserAxisMargin, h - GlaserLegendHeight, w - 2 * GlaserAxisMargin,
                      GlaserLegendHeight - 1);
   canvas.fillRect(legend, Silver);
-  DrawTextAt(canvas, GlaserAxisMargin, h - GlaserLegendHeight - 1 - metrics.height(),
-             tr(QStringLiteral("CondensationZI"), QStringLiteral("Zones/Interfaces de condensation")));
+  DrawTextAt(
+      canvas, GlaserAxisMargin, h - GlaserLegendHeight - 1 - metrics.height(),
+      translated(QStringLiteral("CondensationZI"), QStringLiteral("Zones/Interfaces de condensation")));
 
   // Curves: interior air, the sublayer boundaries, exterior air.
   const int zoneStart = GlaserLayersLeft - GlaserZonePixels,

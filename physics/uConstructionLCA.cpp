@@ -10,6 +10,7 @@
 #include "uConstruction.h"
 #include "uConstructionLCAScope.h"
 #include "uConstructionMaterial.h"
+#include "uDicoText.h"
 #include "uHelpersGuid.h"
 #include "uLCAArith.h"
 #include "uLCALifespans.h"
@@ -28,11 +29,6 @@ namespace {
 
 constexpr double kLCAInsulationLambda = 0.07;  // W/(m K): below it a material counts as insulation in the LCA
 const QString kCrLf = QStringLiteral("\r\n");
-
-QString tr(const QString& id, const QString& defaultText) {
-  TTharmelServices* services = dmTharmel();
-  return services ? services->TranslateNM(id, defaultText) : defaultText;
-}
 
 TLCALifespanMode lifespanMode() {
   TTharmelServices* services = dmTharmel();
@@ -356,9 +352,10 @@ void TConstruction::FillLCA(TLCAElement& LCAelement, const TOrmaCalcOptions& aOp
           (!eccc || eccc->GetLifespanECCC(ecccCode, 0) == 0)) {
         LCAError +=
             LCAelement.input.name + QStringLiteral(": ") +
-            tr(QStringLiteral("LCAerrorNoECCCLifespan"),
-               QStringLiteral("Le code ECCC-Bat attribué au matériau \"XXX\" ne permet pas de connaitre "
-                              "la durée de vie\""))
+            translatedNM(
+                QStringLiteral("LCAerrorNoECCCLifespan"),
+                QStringLiteral("Le code ECCC-Bat attribué au matériau \"XXX\" ne permet pas de connaitre "
+                               "la durée de vie\""))
                 .replace(QStringLiteral("XXX"), materialName) +
             kCrLf;
       }
@@ -387,8 +384,8 @@ void TConstruction::FillLCA(TLCAElement& LCAelement, const TOrmaCalcOptions& aOp
       // Air has no material impacts: an air layer without a data set is no missing link.
       if (mat.input.guid.isNull() && !ownFigures && !layer.OtherOptions.contains(layOptNotRenewed) &&
           !m.IsAir()) {
-        QString text = tr(QStringLiteral("LCAerrorNoLCALink"),
-                          QStringLiteral("Le matériau \"XXX\" n'est pas lié à \"YYY\""));
+        QString text = translatedNM(QStringLiteral("LCAerrorNoLCALink"),
+                                    QStringLiteral("Le matériau \"XXX\" n'est pas lié à \"YYY\""));
         const qsizetype x = text.indexOf(QStringLiteral("XXX"));
         if (x >= 0) text.replace(x, 3, materialName);
         const qsizetype y = text.indexOf(QStringLiteral("YYY"));
@@ -402,7 +399,7 @@ void TConstruction::FillLCA(TLCAElement& LCAelement, const TOrmaCalcOptions& aOp
       if (!fix.meFixIsLCA) continue;
       THeldTexts dropped;
       TLCAMaterial& fm = records.Next(dropped);
-      fm.input.name = tr(QStringLiteral("MechFastener"), QStringLiteral("Fixations mécaniques"));
+      fm.input.name = translatedNM(QStringLiteral("MechFastener"), QStringLiteral("Fixations mécaniques"));
       if (fix.meFixDataType == 0) {
         fm.input.guid =
             StrToGUIDEx(QStringLiteral("{") + StripGUIDBraces(fix.meFixKBOB) + QStringLiteral("}"));

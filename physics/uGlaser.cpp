@@ -5,6 +5,7 @@
 
 #include "uCalendar.h"
 #include "uConstructionMaterial.h"
+#include "uDicoText.h"
 #include "uHelpers.h"
 #include "uLambdaConstruction.h"
 #include "uMathematique.h"
@@ -29,11 +30,6 @@ constexpr long double EqualTemperatures = 1e-12L;
 constexpr double GramsPerKilogram = 1000.0;
 // Months of the mould check of the temperature factor, the first seeding the maximum.
 constexpr int MouldMonths[] = {10, 11, 12, 1, 2, 3, 4};
-
-QString tr(const QString& id, const QString& defaultText) {
-  TTharmelServices* services = dmTharmel();
-  return services ? services->Translate(id, defaultText) : defaultText;
-}
 
 int NextMonth(int m) {
   return m == MonthsPerYear ? 1 : m + 1;
@@ -89,9 +85,9 @@ TGlaserProblem MakeProblem(const TGlaserLayer& layer, int section, int index, bo
   p.idSection = section;
   p.idLayer = index;
   p.AsInterface = atInterface;
-  p.zoneName = atInterface ? tr(QStringLiteral("Interface"), QStringLiteral("Interface")) +
+  p.zoneName = atInterface ? translated(QStringLiteral("Interface"), QStringLiteral("Interface")) +
                                  QStringLiteral(" %1 - %2").arg(index + 1).arg(index + 2)
-                           : tr(QStringLiteral("Layer"), QStringLiteral("Couche")) +
+                           : translated(QStringLiteral("Layer"), QStringLiteral("Couche")) +
                                  QStringLiteral(" %1").arg(index + 1);
   p.FirstDryMonth = -1;
   p.lowestMaMonth = 1;
@@ -361,14 +357,14 @@ QString GlaserSectionToText(const TGlaserSection& section, int digits) {
   const auto num = [digits](double x) { return FormatSignificant(digits, QStringLiteral("0"), x); };
   const TGlaserSubLayers& sub = section.sublayers;
   const double lastXs = sub.empty() ? 0 : sub.back().Xs;
-  const QString layersLabel = tr(QStringLiteral("Layers"), QStringLiteral("Couches"));
-  const QString thicknessLabel = tr(QStringLiteral("Thickness"), QStringLiteral("Epaisseur"));
+  const QString layersLabel = translated(QStringLiteral("Layers"), QStringLiteral("Couches"));
+  const QString thicknessLabel = translated(QStringLiteral("Thickness"), QStringLiteral("Epaisseur"));
 
   QString t = QStringLiteral("Rsi\t") + num(section.RSi) + QStringLiteral("\tRse\t") + num(section.RSe) +
               QStringLiteral("\tU\t") + num(section.U) + QStringLiteral("\tDeltaXs\t") + num(lastXs);
   t += crlf + layersLabel;
   QString numbers = crlf + layersLabel,
-          names = crlf + tr(QStringLiteral("Material"), QStringLiteral("Matériau"));
+          names = crlf + translated(QStringLiteral("Material"), QStringLiteral("Matériau"));
   QString thick = crlf + thicknessLabel, mu = crlf + QStringLiteral("muMean");
   QString lambda = crlf + QStringLiteral("lambda"), R = crlf + QStringLiteral("R");
   for (std::size_t j = 0; j < section.layers.size(); ++j) {
@@ -381,7 +377,7 @@ QString GlaserSectionToText(const TGlaserSection& section, int digits) {
     R += tab + num(l.R);
   }
   t += numbers + names + thick + mu + lambda + R;
-  t += crlf + crlf + tr(QStringLiteral("MonthlyResults"), QStringLiteral("Résultats mensuel"));
+  t += crlf + crlf + translated(QStringLiteral("MonthlyResults"), QStringLiteral("Résultats mensuel"));
 
   int m = section.FirstMonth < 1 ? 1 : section.FirstMonth;
   for (int i = 0; i < MonthsPerYear; ++i, m = NextMonth(m)) {
@@ -393,7 +389,7 @@ QString GlaserSectionToText(const TGlaserSection& section, int digits) {
          QStringLiteral("\tText\t") + num(r.TExt) + QStringLiteral("\tDeltaT\t") + num(r.TExt - r.TInt) +
          QStringLiteral("\tDeltaP\t") + num(r.PExt - r.PInt) + QStringLiteral("\tAlpha\t") +
          num(lastXs != 0 ? (r.PExt - r.PInt) / lastXs : 0) + tab +
-         tr(QStringLiteral("numDays"), QStringLiteral("nb jours")) + tab + FloatToStrDot(days) +
+         translated(QStringLiteral("numDays"), QStringLiteral("nb jours")) + tab + FloatToStrDot(days) +
          QStringLiteral("\tDelta0 M\t") + num(days * AirVapourPermeability * SecondsPerDay);
     QString rows[12] = {QStringLiteral("i\tSint"),
                         thicknessLabel + QStringLiteral("\t-"),

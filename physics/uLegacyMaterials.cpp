@@ -14,7 +14,6 @@ namespace {
 
 constexpr long double kSecondsPerHour = 3600;
 constexpr int kHeatCapacityDecimals = 3;
-constexpr long double kMillimetresPerMetre = 1000;
 // "Code2" values: the marker of 2003, and the range of plain years.
 constexpr int kCode2Year2003Marker = 1111111;
 constexpr int kCode2Year2003 = 2003;
@@ -236,7 +235,8 @@ int ImportOldMaterialRec(TMaterialList& registry, const TOldMaterialRec& rec) {
   layer->aliases = rec.OldName.toUpper();
   layer->displayorder = kOldMaterialLayerOrder;
   if (rec.FixedThickness > 0)
-    layer->addGeometry(QString(), rec.FixedThickness * kMillimetresPerMetre, QString(), QString(), QString());
+    layer->addGeometry(QString(), rec.FixedThickness * kLibraryMillimetresPerMetre, QString(), QString(),
+                       QString());
   layer->addThermal(QString(), rec.Conductivity, 0, rec.Mu_Min, rec.Mu_Max, rec.Therm_capa, 0, 0, 0, 0,
                     rec.Allwd_Moisture);
   if (rec.Density > 0 || rec.Porosity > 0)

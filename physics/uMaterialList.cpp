@@ -27,7 +27,6 @@ constexpr int kCacheTrailer = 4;
 constexpr int kCacheHeaderSize = 2 * kCacheMagicChars + 1 + kCacheDigestChars + 4;
 constexpr int kCacheBodyDigestSize = 16;  // MD5
 constexpr int kGuidLength = 36;
-constexpr long double kMillimetresPerMetre = 1000.0L;
 constexpr char kOldSuffix[] = ".old";
 constexpr char kProgramCompanyName[] = "Tharmel";
 
@@ -620,7 +619,7 @@ void TMaterialList::AddSimpleMaterialInIndex(TSimpleMaterialDB* matDB, TMaterial
       if (const auto* o = groupEntry<TOMatdb_other>(layer->other, country))
         v.emissivity = asRead(o->Rademissivity);
       if (const auto* g = groupEntry<TOMatdb_geometry>(layer->geometry, country))
-        v.fixedThickness = std::max<long double>(0, asRead(g->thick) / kMillimetresPerMetre);
+        v.fixedThickness = std::max<long double>(0, asRead(g->thick) / kLibraryMillimetresPerMetre);
       if (layer->GetEmissionInfo(country)) {
         const auto* e = groupEntry<TOMatdb_emission>(layer->emission, country);
         v.formaldehide = asRead(e->Formaldehide);

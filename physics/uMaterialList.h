@@ -46,6 +46,9 @@ inline constexpr char kProducersCacheName[] = "@@materials.cache";
 inline constexpr char kCustomsCacheName[] = "@@customs.cache";
 inline constexpr char kOthersCacheName[] = "@@others.cache";
 
+// The libraries give thicknesses in millimetres, the constructions in metres.
+inline constexpr long double kLibraryMillimetresPerMetre = 1000;
+
 enum TMaterialCachePass : int { cachePassProducers = 0, cachePassCustoms = 1, cachePassOthers = 2 };
 
 // A library found by the folder scan: company key ("~" for the custom passes), version, creation date

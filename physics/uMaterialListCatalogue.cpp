@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kCatalogueLineEnd = QStringLiteral("\r\n");
 const QString kElementWithoutName = QStringLiteral("construction");
 // Depths of the two effective areal heat capacities of a catalogue element, m.
 constexpr long double kCM1Depth = 0.1L;
@@ -152,7 +152,7 @@ bool FillLCAFromElem(TMaterialList& registry, TLCAElement& LCAelement, int calcT
                         .Translate(QStringLiteral("LCABTKNotFound"),
                                    QStringLiteral("L'élément de catalogue \"XXX\" est introuvable"))
                         .replace(QStringLiteral("XXX"), matDBStr) +
-                    kCrLf;
+                    kCatalogueLineEnd;
         return false;
       }
       // A variation with an impact entry gives its figures, zeros included; one without has no LCA data.
@@ -163,7 +163,7 @@ bool FillLCAFromElem(TMaterialList& registry, TLCAElement& LCAelement, int calcT
         LCAError += name + QStringLiteral(": ") +
                     registry.Translate(QStringLiteral("LCAWallSineBTKData"),
                                        QStringLiteral("La construction ne contient pas de données LCA")) +
-                    kCrLf;
+                    kCatalogueLineEnd;
         return false;
       }
       // The figures are per m2 of component, like its U-value and thickness: the element has its area's.
@@ -182,7 +182,7 @@ bool FillLCAFromElem(TMaterialList& registry, TLCAElement& LCAelement, int calcT
       LCAError += name + QStringLiteral(": ") +
                   registry.Translate(QStringLiteral("LCAConstructionUnreadable"),
                                      QStringLiteral("La construction ne peut pas être lue")) +
-                  kCrLf;
+                  kCatalogueLineEnd;
       return false;
     }
     TConstruction(&registry, sections).FillLCA(LCAelement, aOpts, aLCACalcVersion, LCAError);
@@ -190,7 +190,7 @@ bool FillLCAFromElem(TMaterialList& registry, TLCAElement& LCAelement, int calcT
   }
   LCAError += registry.Translate(QStringLiteral("LCAWallSineData"),
                                  QStringLiteral("L'élément ne contient pas de matériaux")) +
-              name + QStringLiteral("; ") + kCrLf;
+              name + QStringLiteral("; ") + kCatalogueLineEnd;
   return false;
 }
 

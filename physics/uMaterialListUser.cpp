@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr long double kMillimetresPerMetre = 1000.0L;
 constexpr long double kDefaultEmissivity = 0.9L;
 constexpr int kHeatCapacityDigits = 3;
 constexpr char kCustomReference[] = "Custom";
@@ -115,7 +114,7 @@ void TMaterialList::FillSimpleMatEditRec(TSimpleMatEditRec& EditData, const TMat
   EditData.Mu_Min = source->Mu_Min();
   EditData.Mu_Max = source->Mu_Max();
   EditData.Emissivity = source->Emissivity();
-  EditData.FixedThicknessMM = source->FixedThickness() * kMillimetresPerMetre;
+  EditData.FixedThicknessMM = source->FixedThickness() * kLibraryMillimetresPerMetre;
   EditData.LCACodes = source->LCACodes();
   // The emission values travel with the material, so that writing the record back keeps them.
   EditData.Formaldehide = source->Formaldehide();
@@ -264,7 +263,7 @@ bool TMaterialList::UpdateMaterial(TSimpleMatEditRec& EditData) {
   m->FMu_Min = EditData.Mu_Min;
   m->FMu_Max = EditData.Mu_Max;
   m->FEmissivity = EditData.Emissivity;
-  m->FFixedThickness = std::max<long double>(0, EditData.FixedThicknessMM / kMillimetresPerMetre);
+  m->FFixedThickness = std::max<long double>(0, EditData.FixedThicknessMM / kLibraryMillimetresPerMetre);
   for (int d = 0; d < LCADataVersionCount; ++d)
     m->FLCACodes[d] = ConvertKBOBId(layer->GetLCACodes()[d], TLCADataVersion(d));
   m->FLuxInsulation = EditData.LuxInsulation;

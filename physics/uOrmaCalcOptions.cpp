@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "uCalendar.h"
+#include "uDicoText.h"
 #include "uHelpers.h"
 #include "uMeteos.h"
 #include "uTharmelServices.h"
@@ -16,13 +17,13 @@ TCalcOptionsSurfResistances gSurfResistances = nullptr;
 const QString Section = QString::fromLatin1(OrmaCalcOptionsSection);
 const QString CrLf = QStringLiteral("\r\n");
 // The humidity reference under which the summary shows the building altitude for the ISO norm.
-const QString RT2005Reference = QStringLiteral("RT2005");
+const QString RT2005HumidityReference = QStringLiteral("RT2005");
 
 // Digits of the numbers of the texts and the summary.
 constexpr int SignificantDigits = 2;
 constexpr int AltitudeDigits = 3;
 constexpr int DepthDecimals = 2;
-constexpr long double Percent = 100;
+constexpr long double PercentPerUnit = 100;
 // Width of the key column of a project block beyond the indentation of its lines.
 constexpr int ProjectKeyWidth = 17;
 
@@ -31,11 +32,6 @@ constexpr long double DefaultTi = 20;
 constexpr long double DefaultTiVarDelta = 10;
 constexpr long double DefaultHri = 0.7L;
 constexpr long double DefaultHre = 0.5L;
-
-QString tr(const QString& id, const QString& defaultText) {
-  TTharmelServices* services = dmTharmel();
-  return services ? services->Translate(id, defaultText) : defaultText;
-}
 
 QString esc(const QString& text) {
   return text.toHtmlEscaped();
@@ -135,7 +131,7 @@ void fillFromStation(TOrmaCalcOptions& o) {
 
 // The message naming the key that failed and why.
 QString failedKeyText(const QString& key, const QString& cause) {
-  return tr(QStringLiteral("CalcOptionsKeyFailed"), QStringLiteral("Option de calcul \"%1\" : %2"))
+  return translated(QStringLiteral("CalcOptionsKeyFailed"), QStringLiteral("Option de calcul \"%1\" : %2"))
       .replace(QLatin1String("%1"), key)
       .replace(QLatin1String("%2"), cause);
 }
@@ -196,27 +192,27 @@ void InitCalcOptions(TOrmaCalcOptions& options) {
 QString AgainstToText(TOrmaAgainst against, long double depth) {
   switch (against) {
     case uag_ext:
-      return tr(QStringLiteral("against_0_Enveloppe"), QStringLiteral("contre extérieur"));
+      return translated(QStringLiteral("against_0_Enveloppe"), QStringLiteral("contre extérieur"));
     case uag_Earth: {
-      QString text = tr(QStringLiteral("against_1_Enveloppe"), QStringLiteral("contre terre"));
+      QString text = translated(QStringLiteral("against_1_Enveloppe"), QStringLiteral("contre terre"));
       if (depth >= 0)
-        text += QStringLiteral(", ") + tr(QStringLiteral("DepthEnv"), QStringLiteral("Profondeur")) +
+        text += QStringLiteral(", ") + translated(QStringLiteral("DepthEnv"), QStringLiteral("Profondeur")) +
                 QStringLiteral(": ") + RoundedFloatToStr(DepthDecimals, depth) + QStringLiteral(" [m]");
       return text;
     }
     default:
-      return tr(QStringLiteral("against_others"), QStringLiteral("autres situations"));
+      return translated(QStringLiteral("against_others"), QStringLiteral("autres situations"));
   }
 }
 
 QString EnvTypeToText(TParentEnveloppeType type) {
   switch (type) {
     case evtp_roof:
-      return tr(QStringLiteral("envroof"), QStringLiteral("Plafond"));
+      return translated(QStringLiteral("envroof"), QStringLiteral("Plafond"));
     case evtp_floor:
-      return tr(QStringLiteral("EnvFloor"), QStringLiteral("Plancher"));
+      return translated(QStringLiteral("EnvFloor"), QStringLiteral("Plancher"));
     default:
-      return tr(QStringLiteral("EnvWall"), QStringLiteral("Façade"));
+      return translated(QStringLiteral("EnvWall"), QStringLiteral("Façade"));
   }
 }
 
@@ -242,14 +238,14 @@ QString TempTypeToText(TOrmaTempType type, const QString& fallback, long double 
   const QString placeholder = QStringLiteral("%t%");
   switch (type) {
     case ormaTT_Constant:
-      return tr(QStringLiteral("ConstantTemp"), QStringLiteral("Température constante de %t%"))
+      return translated(QStringLiteral("ConstantTemp"), QStringLiteral("Température constante de %t%"))
           .replace(placeholder, degrees(constValue), Qt::CaseInsensitive);
     case ormaTT_varDelta:
-      return tr(QStringLiteral("VarFromMeteoDelta"),
-                QStringLiteral("Variable avec le climat avec une différence de %t%"))
+      return translated(QStringLiteral("VarFromMeteoDelta"),
+                        QStringLiteral("Variable avec le climat avec une différence de %t%"))
           .replace(placeholder, degrees(varDelta), Qt::CaseInsensitive);
     case ormaTT_varCustom:
-      return tr(QStringLiteral("VarUsingCustomValues"), QStringLiteral("Variable mensuellement"));
+      return translated(QStringLiteral("VarUsingCustomValues"), QStringLiteral("Variable mensuellement"));
   }
   return fallback;
 }
@@ -257,23 +253,23 @@ QString TempTypeToText(TOrmaTempType type, const QString& fallback, long double 
 QString HumTypeToText(TOrmaHrType type, const QString& fallback, long double constValue) {
   switch (type) {
     case ormaHT_Ext:
-      return tr(QStringLiteral("VarFromMeteo"), QStringLiteral("Variable avec le climat"))
+      return translated(QStringLiteral("VarFromMeteo"), QStringLiteral("Variable avec le climat"))
           .remove(QLatin1Char(':'));
     case ormaHT_Constant:
-      return tr(QStringLiteral("ConstantHumR"), QStringLiteral("Humidité relative constante de %hr%"))
+      return translated(QStringLiteral("ConstantHumR"), QStringLiteral("Humidité relative constante de %hr%"))
           .replace(QStringLiteral("%hr%"),
-                   FormatSignificant(SignificantDigits, QStringLiteral("0"), constValue * Percent) +
+                   FormatSignificant(SignificantDigits, QStringLiteral("0"), constValue * PercentPerUnit) +
                        QStringLiteral(" %"),
                    Qt::CaseInsensitive);
     case ormaHT_varCustom:
-      return tr(QStringLiteral("VarUsingCustomValues"), QStringLiteral("Variable mensuellement"))
+      return translated(QStringLiteral("VarUsingCustomValues"), QStringLiteral("Variable mensuellement"))
           .remove(QLatin1Char(':'));
   }
   return fallback;
 }
 
 QString CalcOptionsToShortText(const TOrmaCalcOptions& options) {
-  return tr(QStringLiteral("fld_Norme"), QStringLiteral("norme")) + QStringLiteral(": ") +
+  return translated(QStringLiteral("fld_Norme"), QStringLiteral("norme")) + QStringLiteral(": ") +
          (options.NormForCalc == ormanorm_ISO ? QStringLiteral("EN ISO 6946") : QStringLiteral("SIA 180")) +
          QStringLiteral(", ") + EnvTypeToText(options.OwnerEnvType) + QLatin1Char(' ') +
          AgainstToText(options.OwnerEnvAgainst, options.DepthEnv);
@@ -330,16 +326,17 @@ QString monthTable(const QString& id, const TOrmaCalcOptions& o, TMonthValue tem
   TTharmelServices* services = dmTharmel();
   QString html = QStringLiteral("<table border=\"0\" cellpadding=\"0\" cellspacing=\"0\" id=\"") + id +
                  QStringLiteral("\">\r\n<tr><th>") +
-                 esc(tr(QStringLiteral("fldMonth"), QStringLiteral("Mois"))) + QStringLiteral("</th><th>") +
-                 esc(tr(QStringLiteral("fldTemp"), QStringLiteral("Température [°C]"))) +
+                 esc(translated(QStringLiteral("fldMonth"), QStringLiteral("Mois"))) +
                  QStringLiteral("</th><th>") +
-                 esc(tr(QStringLiteral("fldHRel"), QStringLiteral("Humidité relative [%]"))) +
+                 esc(translated(QStringLiteral("fldTemp"), QStringLiteral("Température [°C]"))) +
+                 QStringLiteral("</th><th>") +
+                 esc(translated(QStringLiteral("fldHRel"), QStringLiteral("Humidité relative [%]"))) +
                  QStringLiteral("</th></tr>\r\n");
   for (int m = FirstMonth; m <= LastMonth; ++m) {
     const QString month = services ? services->InttoMonths(m) : FrenchMonthName(m);
     html += QStringLiteral("<tr><td class=\"header\">") + esc(month) + QStringLiteral("</td><td>") +
             esc(significant(temperature(o, m))) + QStringLiteral("</td><td>") +
-            esc(significant(humidity(o, m) * Percent)) + QStringLiteral("</td></tr>\r\n");
+            esc(significant(humidity(o, m) * PercentPerUnit)) + QStringLiteral("</td></tr>\r\n");
   }
   return html + QStringLiteral("</table>\r\n");
 }
@@ -365,50 +362,54 @@ QString CalcOptionsToHTML(const QString& title, const QString& subtitle, const T
     default:
       norm = QStringLiteral("?");
   }
-  html += HtmlTag(div, labelled(tr(QStringLiteral("OrmaNorm"), QStringLiteral("Calculs selon")), norm),
-                  QString(), false);
+  html +=
+      HtmlTag(div, labelled(translated(QStringLiteral("OrmaNorm"), QStringLiteral("Calculs selon")), norm),
+              QString(), false);
   if (!options.options.contains(ormaOOpt_hideEnvType))
     html += HtmlTag(div,
-                    labelled(tr(QStringLiteral("EnvType"), QStringLiteral("Type d'enveloppe")),
+                    labelled(translated(QStringLiteral("EnvType"), QStringLiteral("Type d'enveloppe")),
                              EnvTypeToText(options.OwnerEnvType)),
                     QString(), false);
   if (!options.options.contains(ormaOOpt_hideEnvAgainst))
-    html += HtmlTag(div,
-                    labelled(tr(QStringLiteral("OrmaAgainst"), QStringLiteral("Situation de l'élement")),
-                             AgainstToText(options.OwnerEnvAgainst, options.DepthEnv)),
-                    QString(), false);
+    html +=
+        HtmlTag(div,
+                labelled(translated(QStringLiteral("OrmaAgainst"), QStringLiteral("Situation de l'élement")),
+                         AgainstToText(options.OwnerEnvAgainst, options.DepthEnv)),
+                QString(), false);
   if (showResistances) html += HtmlTag(div, br, QString(), false);
 
   // Humidity part: the station block, then with a station the interior and exterior blocks.
-  QString humidity = HtmlTag(
-      QStringLiteral("h2"),
-      esc(tr(QStringLiteral("HumidityCalcOptions"), QStringLiteral("Options pour le calcul de l'humidité"))),
-      QString(), false);
+  QString humidity = HtmlTag(QStringLiteral("h2"),
+                             esc(translated(QStringLiteral("HumidityCalcOptions"),
+                                            QStringLiteral("Options pour le calcul de l'humidité"))),
+                             QString(), false);
   const QString stationText = options.meteo ? options.meteo->DisplayNameWithCountry() + QStringLiteral(", ") +
                                                   METReferencesDisplayText(options.meteo->HumReference())
                                             : QStringLiteral("?");
   QString station =
-      labelled(tr(QStringLiteral("MeteoStation"), QStringLiteral("Station metéo:")), stationText);
+      labelled(translated(QStringLiteral("MeteoStation"), QStringLiteral("Station metéo:")), stationText);
   const QString metres = QStringLiteral(" m");
-  const QString buildingAltitude = labelled(tr(QStringLiteral("Altitude"), QStringLiteral("Altitude")),
-                                            RoundedFloatToStr(0, options.BldAltitude) + metres);
+  const QString buildingAltitude =
+      labelled(translated(QStringLiteral("Altitude"), QStringLiteral("Altitude")),
+               RoundedFloatToStr(0, options.BldAltitude) + metres);
   if (options.NormForCalc == ormanorm_SIA) {
     const QString spacer = HtmlTag(div, CrLf, QString(), false);
     station +=
         spacer +
-        labelled(tr(QStringLiteral("CliAltitude"), QStringLiteral("Altitude")),
+        labelled(translated(QStringLiteral("CliAltitude"), QStringLiteral("Altitude")),
                  FormatSignificant(AltitudeDigits, QStringLiteral("0"), options.StationAltitude) + metres);
     if (!options.DefaultAltitude) {
       station += spacer + buildingAltitude;
       if (options.CorrectMeteoWithAlt)
         station +=
-            spacer + HtmlTag(QStringLiteral("p"),
-                             esc(tr(QStringLiteral("ChangeMeteoFromAltitude"),
-                                    QStringLiteral("Corriger les données climatiques en fonction de la "
-                                                   "différence d'altitude entre la station et l'ouvrage"))),
-                             QString(), false);
+            spacer +
+            HtmlTag(QStringLiteral("p"),
+                    esc(translated(QStringLiteral("ChangeMeteoFromAltitude"),
+                                   QStringLiteral("Corriger les données climatiques en fonction de la "
+                                                  "différence d'altitude entre la station et l'ouvrage"))),
+                    QString(), false);
     }
-  } else if (options.Humref.compare(RT2005Reference, Qt::CaseInsensitive) == 0) {
+  } else if (options.Humref.compare(RT2005HumidityReference, Qt::CaseInsensitive) == 0) {
     station += buildingAltitude;
   }
   station += br;
@@ -423,33 +424,33 @@ QString CalcOptionsToHTML(const QString& title, const QString& subtitle, const T
     if (resistances) gSurfResistances(options, purpose, rsi, rse);
 
     QString interior =
-        HtmlTag(QStringLiteral("h3"), esc(tr(QStringLiteral("Interior"), QStringLiteral("Intérieur"))),
-                QString(), false);
+        HtmlTag(QStringLiteral("h3"),
+                esc(translated(QStringLiteral("Interior"), QStringLiteral("Intérieur"))), QString(), false);
     interior +=
-        labelled(tr(QStringLiteral("typeTemperature"), QStringLiteral("Température")),
+        labelled(translated(QStringLiteral("typeTemperature"), QStringLiteral("Température")),
                  TempTypeToText(options.TiType, QStringLiteral("?"), options.TiVarDelta, options.TiConst),
                  QStringLiteral("h4"), QStringLiteral("p"));
-    interior += labelled(tr(QStringLiteral("typeHumidity"), QStringLiteral("Humidité relative")),
+    interior += labelled(translated(QStringLiteral("typeHumidity"), QStringLiteral("Humidité relative")),
                          HumTypeToText(options.HriType, QStringLiteral("?"), options.HriConst));
     if (resistances)
-      interior += labelled(tr(QStringLiteral("Rsi"), QStringLiteral("Rsi")), FloatToStrDot(rsi));
+      interior += labelled(translated(QStringLiteral("Rsi"), QStringLiteral("Rsi")), FloatToStrDot(rsi));
     humidity +=
         HtmlTag(div,
                 HtmlTag(div, interior, QString(), false) +
                     monthTable(QStringLiteral("tableint"), options, &TMeteo::GetOrmaTi, &TMeteo::GetOrmaHri),
                 QStringLiteral("raw"), false);
 
-    QString exterior =
-        HtmlTag(QStringLiteral("h3"), esc(tr(QStringLiteral("Exterior2"), QStringLiteral("Extérieur"))),
-                QStringLiteral("h3"), false);
+    QString exterior = HtmlTag(QStringLiteral("h3"),
+                               esc(translated(QStringLiteral("Exterior2"), QStringLiteral("Extérieur"))),
+                               QStringLiteral("h3"), false);
     exterior +=
-        labelled(tr(QStringLiteral("typeTemperature"), QStringLiteral("Température")),
+        labelled(translated(QStringLiteral("typeTemperature"), QStringLiteral("Température")),
                  TempTypeToText(options.TeType, QStringLiteral("?"), options.TeVarDelta, options.TeConst),
                  QStringLiteral("h4"), QStringLiteral("p"));
-    exterior += labelled(tr(QStringLiteral("typeHumidity"), QStringLiteral("Humidité relative")),
+    exterior += labelled(translated(QStringLiteral("typeHumidity"), QStringLiteral("Humidité relative")),
                          HumTypeToText(options.HreType, QStringLiteral("?"), options.HreConst));
     if (resistances)
-      exterior += labelled(tr(QStringLiteral("Rse"), QStringLiteral("Rse")), FloatToStrDot(rse));
+      exterior += labelled(translated(QStringLiteral("Rse"), QStringLiteral("Rse")), FloatToStrDot(rse));
     humidity += HtmlTag(div,
                         HtmlTag(div, exterior, QString(), false) +
                             monthTable(QStringLiteral("tableext"), options, &monthTe, &TMeteo::GetOrmaHre),

@@ -39,11 +39,6 @@ const QString kMainFileName = QStringLiteral("glazings.GL4");
 const QString kBackupExt = QStringLiteral(".bak");
 constexpr int kTextSize = 255;
 
-QString withSeparator(const QString& folder) {
-  if (folder.isEmpty() || folder.endsWith(u'/') || folder.endsWith(u'\\')) return folder;
-  return folder + u'/';
-}
-
 // Blanks and tabs only, as the key column is trimmed.
 QString trimKey(const QString& text) {
   qsizetype b = 0, e = text.size();
@@ -191,8 +186,8 @@ TGlazingList::TGlazingList(const QString& mainFolder, const QString& custFolder,
     : FDico(dico),
       FTranslate(std::move(translate)),
       FTrace(std::move(trace)),
-      FMainFolder(withSeparator(mainFolder)),
-      FCustFolder(withSeparator(custFolder)) {
+      FMainFolder(WithTrailingSeparator(mainFolder)),
+      FCustFolder(WithTrailingSeparator(custFolder)) {
   FNormes << QStringLiteral("1=EN673/EN410") << QStringLiteral("2=EN673/DIN67507");
 }
 

@@ -13,8 +13,6 @@
 
 namespace {
 
-const QString kLineEnd = QString::fromLatin1(ProjectFileLineEnd);
-
 struct TEnergyUse {
   const char* key;    // key of the project file
   const char* ident;  // dictionary identifier of its name
@@ -107,10 +105,10 @@ bool TOrmaEnergy::TextToEnergy(const QString& stored, TLCAEnergy& energy) {
 
 void TOrmaEnergy::SaveToProjectFile(QTextStream& file, const QString& indent) {
   const QString in = indent + QLatin1String(ProjectFileIndentStep);
-  file << indent << "BEGIN " << OrmaEnergyBlock << kLineEnd;
+  file << indent << "BEGIN " << OrmaEnergyBlock << ProjectFileLineEndText;
   for (const TEnergyUse& use : kFileOrder)
     WriteProjectKey(file, QString::fromLatin1(use.key), EnergyToText(FInput.*use.field), in);
-  file << indent << "END" << kLineEnd;
+  file << indent << "END" << ProjectFileLineEndText;
 }
 
 void TOrmaEnergy::ReadFromProjectFile(TProjectFileReader& file) {

@@ -11,8 +11,6 @@
 
 namespace {
 
-const QString kLineEnd = QString::fromLatin1(ProjectFileLineEnd);
-
 // Flags every situation carries: the envelope type is hidden, norm and climate are the project's, both
 // sides may be overridden.
 void addSituationFlags(TOrmacalcOptOpts& flags) {
@@ -76,7 +74,7 @@ TOrmaCalcOptions TOrmaGroup::calcoptions() const {
 
 void TOrmaGroup::SaveToProjectFile(QTextStream& file, const QString& indent) {
   const QString in = indent + QLatin1String(ProjectFileIndentStep);
-  file << indent << "BEGIN " << OrmaGroupBlock << kLineEnd;
+  file << indent << "BEGIN " << OrmaGroupBlock << ProjectFileLineEndText;
   WriteProjectKey(file, QStringLiteral("name"), FName, in);
   WriteCalcOptionsToProject(file, FcalcOptions, in);
   if (TOrmaProject* project = Project())
@@ -84,7 +82,7 @@ void TOrmaGroup::SaveToProjectFile(QTextStream& file, const QString& indent) {
       TOrmaItem* item = project->Items(i);
       if (item->SelectedGroup() == this) item->SaveToProjectFile(file, in);
     }
-  file << indent << "END" << kLineEnd;
+  file << indent << "END" << ProjectFileLineEndText;
 }
 
 void TOrmaGroup::ReadFromProjectFile(TProjectFileReader& file) {

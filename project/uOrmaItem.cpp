@@ -23,12 +23,6 @@
 
 namespace {
 
-const QString kLineEnd = QString::fromLatin1(ProjectFileLineEnd);
-
-QString boolText(bool value) {
-  return value ? QStringLiteral("1") : QStringLiteral("0");
-}
-
 // The lifespans as stored: each entry followed by a space, each row closed by ';'.
 QString lifespansToText(const TLifespans& lifespans) {
   QString text;
@@ -604,26 +598,26 @@ bool TOrmaItem::IsReadyForCalculus(QString& err) {
 
 void TOrmaItem::SaveToProjectFile(QTextStream& file, const QString& indent) {
   const QString in = indent + QLatin1String(ProjectFileIndentStep);
-  file << indent << "BEGIN " << OrmaItemBlock << kLineEnd;
+  file << indent << "BEGIN " << OrmaItemBlock << ProjectFileLineEndText;
   WriteProjectKey(file, QStringLiteral("name"), FName, in);
   WriteProjectKey(file, QStringLiteral("idxList"), QString::number(FIdxList), in);
   WriteProjectKey(file, QStringLiteral("BTKId"), FConsOrVariationId, in);
   WriteProjectKey(file, QStringLiteral("OwnerEnvType"), QString::number(FOwnerEnvType), in);
-  WriteProjectKey(file, QStringLiteral("PresentInReport"), boolText(FPresentInReport), in);
-  WriteProjectKey(file, QStringLiteral("isDoor"), boolText(FIsDoor), in);
-  WriteProjectKey(file, QStringLiteral("isInternal"), boolText(FIsInternal), in);
+  WriteProjectKey(file, QStringLiteral("PresentInReport"), ProjectBoolText(FPresentInReport), in);
+  WriteProjectKey(file, QStringLiteral("isDoor"), ProjectBoolText(FIsDoor), in);
+  WriteProjectKey(file, QStringLiteral("isInternal"), ProjectBoolText(FIsInternal), in);
   WriteProjectKey(file, QStringLiteral("area"), FloatToStrDot(Farea), in);
   WriteProjectKey(file, QStringLiteral("roofType"), QString::number(FRoofType), in);
   WriteProjectKey(file, QStringLiteral("parentZone"), QString::number(FParentZone), in);
   WriteProjectKey(file, QStringLiteral("against"), QString::number(FAgainst), in);
-  WriteProjectKey(file, QStringLiteral("isUserResistances"), boolText(FIsUserResistances), in);
+  WriteProjectKey(file, QStringLiteral("isUserResistances"), ProjectBoolText(FIsUserResistances), in);
   WriteProjectKey(file, QStringLiteral("userRsi"), FloatToStrDot(FUSerRsi), in);
   WriteProjectKey(file, QStringLiteral("userRse"), FloatToStrDot(FUserRse), in);
   if (FGlaserWantedMonth != 0)
     WriteProjectKey(file, QStringLiteral("GlaserWantedMonth"), QString::number(FGlaserWantedMonth), in);
   WriteProjectKey(file, QStringLiteral("GlaserDrawOpt"), QString::number(FGlaserDrawOpt), in);
   WriteProjectKey(file, QStringLiteral("lifespans"), lifespansToText(FLifespans), in);
-  file << indent << "END" << kLineEnd;
+  file << indent << "END" << ProjectFileLineEndText;
 }
 
 void TOrmaItem::applyKeys(const TProjectKeyList& keys, TProjectFileReader* file) {

@@ -29,7 +29,6 @@
 
 namespace {
 
-const QString kLineEnd = QString::fromLatin1(ProjectFileLineEnd);
 const QString kProjectBlock = QStringLiteral("ORMAGROUPS");
 const QString kMaterialsBlock = QStringLiteral("MATERIALS");
 const QString kMeteoBlock = QStringLiteral("METEO");
@@ -833,13 +832,13 @@ QString TOrmaProject::ProjectFileText() {
             [](const TProjectMatDB* a, const TProjectMatDB* b) { return a->id() < b->id(); });
   used.erase(std::unique(used.begin(), used.end()), used.end());
   if (!used.isEmpty()) {
-    out << "BEGIN " << kMaterialsBlock << kLineEnd;
+    out << "BEGIN " << kMaterialsBlock << ProjectFileLineEndText;
     for (const TProjectMatDB* rec : used) rec->SaveToProjectFile(out);
-    out << "END" << kLineEnd;
+    out << "END" << ProjectFileLineEndText;
   }
-  out << "BEGIN " << kProjectBlock << kLineEnd;
+  out << "BEGIN " << kProjectBlock << ProjectFileLineEndText;
   SaveToProjectFile(out, QLatin1String(ProjectFileIndentStep));
-  out << "END" << kLineEnd;
+  out << "END" << ProjectFileLineEndText;
   out.flush();
   return text;
 }

@@ -15,7 +15,6 @@
 namespace {
 
 const QChar kEsc(ProjectFileEscapeChar);
-const QString kLineEnd = QString::fromLatin1(ProjectFileLineEnd);
 // Day 0 of the stored dates.
 const QDate kDayZero(1899, 12, 30);
 // Length of the date part "yyyy.mm.dd" of the header date.
@@ -68,6 +67,10 @@ bool readsAsUtf8(const QByteArray& bytes, QString& text) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
+
+QString ProjectBoolText(bool value) {
+  return value ? QStringLiteral("1") : QStringLiteral("0");
+}
 
 QString EscapeProjectValue(const QString& value) {
   static const TSysCharSet keep = MakeCharSet(u",;");
@@ -135,7 +138,7 @@ QString TProjectFileReader::takeBlockText(const QString& blockName) {
   while (!atEnd()) {
     const QString raw = FLines[FNext];
     const QString line = readLine();
-    text += raw + kLineEnd;
+    text += raw + ProjectFileLineEndText;
     if (IsProjectBlockEnd(line)) {
       if (--depth == 0) return text;
     } else if (IsProjectBlockBegin(line)) {
@@ -385,17 +388,17 @@ QString ProjectProgramVersion() {
 void WriteProjectFileHeader(QTextStream& file) {
   const QString version = ProjectProgramVersion();
   const QDateTime t = now();
-  file << "# HEADING " << QFileInfo(GetAppExeName()).fileName() << ' ' << version << kLineEnd;
-  file << "PRG_VERSION=" << version << kLineEnd;
+  file << "# HEADING " << QFileInfo(GetAppExeName()).fileName() << ' ' << version << ProjectFileLineEndText;
+  file << "PRG_VERSION=" << version << ProjectFileLineEndText;
   // The time separator is always ':'.
-  file << "WRITEN_DATE=" << t.toString(QStringLiteral("yyyy.MM.dd HH:mm")) << kLineEnd;
-  file << "FILE_VERSION=" << ProjectFileVersion << kLineEnd;
+  file << "WRITEN_DATE=" << t.toString(QStringLiteral("yyyy.MM.dd HH:mm")) << ProjectFileLineEndText;
+  file << "FILE_VERSION=" << ProjectFileVersion << ProjectFileLineEndText;
 }
 
 void WriteProjectKey(QTextStream& file, const QString& key, const QString& value, const QString& indent) {
   if (value.isEmpty()) return;
   file << indent << PadRight(key, int(indent.size()) + ProjectFileKeyWidth) << "= "
-       << EscapeProjectValue(value) << kLineEnd;
+       << EscapeProjectValue(value) << ProjectFileLineEndText;
 }
 
 QByteArray EncodeProjectText(const QString& text, TTextEncoding* encoding) {

@@ -39,6 +39,7 @@ constexpr int ProjectFileKeyWidth = 17;
 inline constexpr char16_t ProjectFileEscapeChar = u'%';
 inline constexpr char ProjectFileIndentStep[] = "  ";
 inline constexpr char ProjectFileLineEnd[] = "\r\n";
+inline const QString ProjectFileLineEndText = QString::fromLatin1(ProjectFileLineEnd);
 
 // The header of a project file as read.
 struct TOrmaProjectFileHeader {
@@ -49,6 +50,9 @@ struct TOrmaProjectFileHeader {
 
 // ---------------------------------------------------------------------------------------------------------
 // Texts of values
+
+// The text of a Boolean key: "1" or "0".
+QString ProjectBoolText(bool value);
 
 // '%' escaping of a value: control characters, '%', quotes, '/', '<' and '>' are escaped; ',' and ';' and
 // every other character stay as they are.

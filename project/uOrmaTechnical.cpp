@@ -14,13 +14,8 @@
 
 namespace {
 
-const QString kLineEnd = QString::fromLatin1(ProjectFileLineEnd);
 constexpr int kAbsentComponentLifespan = 60;
 constexpr int kAbsentSolarLifespan = 30;
-
-QString boolText(bool b) {
-  return b ? QStringLiteral("1") : QStringLiteral("0");
-}
 
 QString numText(long double v) {
   return FloatToStrDot(v);
@@ -149,11 +144,11 @@ TOrmaTec::TOrmaTec(TOrmaElem* aParent) : TOrmaElem(aParent) {
 
 void TOrmaTec::SaveToProjectFile(QTextStream& file, const QString& indent) {
   const QString in = indent + QLatin1String(ProjectFileIndentStep);
-  file << indent << "BEGIN ORMATEC" << kLineEnd;
+  file << indent << "BEGIN ORMATEC" << ProjectFileLineEndText;
   key(file, "id", id, in);
   key(file, "factor", numText(factor), in);
   key(file, "lifespan", QString::number(lifespan), in);
-  file << indent << "END" << kLineEnd;
+  file << indent << "END" << ProjectFileLineEndText;
 }
 
 void TOrmaTec::ReadFromProjectFile(TProjectFileReader& file) {
@@ -219,12 +214,12 @@ TLCADataVersion TOrmaSys::dataVersion() const {
 }
 
 void TOrmaSys::writeBegin(QTextStream& file, const QString& indent, const char* word) const {
-  file << indent << "BEGIN " << word << kLineEnd;
+  file << indent << "BEGIN " << word << ProjectFileLineEndText;
   key(file, "name", name, indent + QLatin1String(ProjectFileIndentStep));
 }
 
 void TOrmaSys::writeEnd(QTextStream& file, const QString& indent) {
-  file << indent << "END" << kLineEnd;
+  file << indent << "END" << ProjectFileLineEndText;
 }
 
 void TOrmaSys::readBlockKeys(TProjectFileReader& file, TProjectKeyList& keys) {
@@ -264,14 +259,14 @@ void TOrmaSysProd::SaveToProjectFile(QTextStream& file, const QString& indent) {
   writeBegin(file, indent, "ORMASYSPROD");
   key(file, "prodType", QString::number(ProdType), in);
   key(file, "power", numText(Power), in);
-  key(file, "isMass", boolText(IsMass), in);
+  key(file, "isMass", ProjectBoolText(IsMass), in);
   key(file, "mass", numText(mass), in);
   key(file, "nb", QString::number(nb), in);
   key(file, "areas", areasText(), in);
   key(file, "lifespan", QString::number(lifespan), in);
-  key(file, "lifespanAuto", boolText(lifespanAuto), in);
+  key(file, "lifespanAuto", ProjectBoolText(lifespanAuto), in);
   key(file, "lifespanBHE", QString::number(LifespanBHE), in);
-  key(file, "lifespanBHEAuto", boolText(lifespanBHEAuto), in);
+  key(file, "lifespanBHEAuto", ProjectBoolText(lifespanBHEAuto), in);
   key(file, "ProdLenProbe", numText(LenProbe), in);
   writeEnd(file, indent);
 }
@@ -329,7 +324,7 @@ void TOrmaSysDistrib::SaveToProjectFile(QTextStream& file, const QString& indent
   key(file, "distrib", QString::number(Distrib), in);
   key(file, "areas", areasText(), in);
   key(file, "lifespan", QString::number(lifespan), in);
-  key(file, "lifespanAuto", boolText(lifespanAuto), in);
+  key(file, "lifespanAuto", ProjectBoolText(lifespanAuto), in);
   writeEnd(file, indent);
 }
 
@@ -365,11 +360,11 @@ void TOrmaSysSanitary::SaveToProjectFile(QTextStream& file, const QString& inden
   key(file, "nbBathroom", numberListText(NbBathroom), in);
   key(file, "areas", areasText(), in);
   key(file, "lifespan", QString::number(lifespan), in);
-  key(file, "lifespanAuto", boolText(lifespanAuto), in);
+  key(file, "lifespanAuto", ProjectBoolText(lifespanAuto), in);
   key(file, "isHomeAuto", QString::number(isHomeAuto ? 1 : 0), in);
   // The automatic data choice, only when it is not the default a file without it reads.
   if (!sanitaryAuto || sanitaryTyp != lcaSanitaryDwelling) {
-    key(file, "sanitaryAuto", boolText(sanitaryAuto), in);
+    key(file, "sanitaryAuto", ProjectBoolText(sanitaryAuto), in);
     key(file, "sanitaryTyp", QString::number(sanitaryTyp), in);
   }
   writeEnd(file, indent);
@@ -405,9 +400,9 @@ void TOrmaSysElectrical::SaveToProjectFile(QTextStream& file, const QString& ind
   writeBegin(file, indent, "ORMASYSELEC");
   key(file, "areas", areasText(), in);
   key(file, "lifespan", QString::number(lifespan), in);
-  key(file, "lifespanAuto", boolText(lifespanAuto), in);
+  key(file, "lifespanAuto", ProjectBoolText(lifespanAuto), in);
   if (!elecAuto || elecTyp != lcaElecDwelling) {
-    key(file, "elecAuto", boolText(elecAuto), in);
+    key(file, "elecAuto", ProjectBoolText(elecAuto), in);
     key(file, "elecTyp", QString::number(elecTyp), in);
   }
   writeEnd(file, indent);
@@ -433,16 +428,16 @@ bool TOrmaSysElectrical::IsReadyForCalculus(QString& err) {
 void TOrmaSysVentil::SaveToProjectFile(QTextStream& file, const QString& indent) {
   const QString in = indent + QLatin1String(ProjectFileIndentStep);
   writeBegin(file, indent, "ORMASYSVENTIL");
-  key(file, "isEvac", boolText(IsEvac), in);
-  key(file, "isVMC", boolText(IsVMC), in);
+  key(file, "isEvac", ProjectBoolText(IsEvac), in);
+  key(file, "isVMC", ProjectBoolText(IsVMC), in);
   key(file, "channels", QString::number(Channels), in);
   key(file, "airNeeds", QString::number(AirNeeds), in);
-  key(file, "isCanadian", boolText(IsCanadian), in);
+  key(file, "isCanadian", ProjectBoolText(IsCanadian), in);
   key(file, "canadianLength", QString::number(CanadianLength), in);
   key(file, "indivRoom", QString::number(IndivRoom), in);
   key(file, "areas", areasText(), in);
   key(file, "lifespan", QString::number(lifespan), in);
-  key(file, "lifespanAuto", boolText(lifespanAuto), in);
+  key(file, "lifespanAuto", ProjectBoolText(lifespanAuto), in);
   writeEnd(file, indent);
 }
 
@@ -475,12 +470,12 @@ void TOrmaSysPV::SaveToProjectFile(QTextStream& file, const QString& indent) {
   key(file, "montage", QString::number(montage), in);
   key(file, "techno", QString::number(techno), in);
   key(file, "lifespan", QString::number(lifespan), in);
-  key(file, "lifespanAuto", boolText(lifespanAuto), in);
-  key(file, "powerAuto", boolText(powerAuto), in);
+  key(file, "lifespanAuto", ProjectBoolText(lifespanAuto), in);
+  key(file, "powerAuto", ProjectBoolText(powerAuto), in);
   key(file, "power", numText(power), in);
   key(file, "dataType", numText(dataType), in);
   key(file, "factorWpM2", numText(FactorWpM2), in);
-  key(file, "factorWpM2Auto", boolText(FactorWpM2Auto), in);
+  key(file, "factorWpM2Auto", ProjectBoolText(FactorWpM2Auto), in);
   if (ownAreas(*this)) key(file, "areas", areasText(), in);
   writeEnd(file, indent);
 }
@@ -518,7 +513,7 @@ void TOrmaSysSTC::SaveToProjectFile(QTextStream& file, const QString& indent) {
   key(file, "usage", QString::number(usage), in);
   key(file, "techno", QString::number(techno), in);
   key(file, "lifespan", QString::number(lifespan), in);
-  key(file, "lifespanAuto", boolText(lifespanAuto), in);
+  key(file, "lifespanAuto", ProjectBoolText(lifespanAuto), in);
   if (ownAreas(*this)) key(file, "areas", areasText(), in);
   writeEnd(file, indent);
 }
@@ -718,13 +713,13 @@ bool TOrmaTechnical::IsReadyForCalculus(QString& err) {
 
 void TOrmaTechnical::SaveToProjectFile(QTextStream& file, const QString& indent) {
   const QString in = indent + QLatin1String(ProjectFileIndentStep);
-  file << indent << "BEGIN " << OrmaTechnicalBlock << kLineEnd;
-  key(file, "isValid", boolText(FIsValid), in);
-  key(file, "isDetails", boolText(FIsDetails), in);
+  file << indent << "BEGIN " << OrmaTechnicalBlock << ProjectFileLineEndText;
+  key(file, "isValid", ProjectBoolText(FIsValid), in);
+  key(file, "isDetails", ProjectBoolText(FIsDetails), in);
   key(file, "tecType", QString::number(FTecType), in);
   for (const auto& t : FTecList) t->SaveToProjectFile(file, in);
   for (const auto& s : FSysList) s->SaveToProjectFile(file, in);
-  file << indent << "END" << kLineEnd;
+  file << indent << "END" << ProjectFileLineEndText;
 }
 
 void TOrmaTechnical::ReadFromProjectFile(TProjectFileReader& file) {

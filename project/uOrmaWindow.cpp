@@ -240,9 +240,6 @@ TWindowLCASettings lcaSettings(const TOrmaWindow& w) {
   return s;
 }
 
-QString boolText(bool b) {
-  return b ? QStringLiteral("1") : QStringLiteral("0");
-}
 QString num(long double v) {
   return FloatToStrDot(v);
 }
@@ -700,22 +697,22 @@ void TOrmaWindow::SaveToProjectFile(QTextStream& file, const QString& indent) {
   key("name", FName);
   key("parentZone", QString::number(FParentZone));
   key("idxList", QString::number(FIdxList));
-  key("PresentInReport", boolText(FPresentInReport));
+  key("PresentInReport", ProjectBoolText(FPresentInReport));
   key("nbObjects", QString::number(FNbObjects));
   key("area", num(FArea));
-  key("renovated", boolText(FRenovated));
-  key("winFrameCheck", boolText(FWinFrameCheck));
+  key("renovated", ProjectBoolText(FRenovated));
+  key("winFrameCheck", ProjectBoolText(FWinFrameCheck));
   key("winFrame", WinFrameTypeId(FWinFrame));
-  key("winGlazingCheck", boolText(FWinGlazingCheck));
+  key("winGlazingCheck", ProjectBoolText(FWinGlazingCheck));
   if (FWinGlazing)
     key("winGlazing", StripGUIDBraces(FWinGlazing->FUqName));
   else
     key("winGlazing", FWinGlazingKeyNotFound);
-  key("isLCAGlazing", boolText(FisLCAGlazing));
+  key("isLCAGlazing", ProjectBoolText(FisLCAGlazing));
   key("LCAGlazing", FLCAGlazing);
   key("menuiserie", QString::number(int(FMenuiserie)));
   key("UFrame", num(FUFrame));
-  key("ratioFrameCheck", boolText(FRatioFrameCheck));
+  key("ratioFrameCheck", ProjectBoolText(FRatioFrameCheck));
   key("ratioFrame", num(FRatioFrame));
   key("ratioFrameBar", QString::number(FRatioFrameBar));
   key("kie", num(FKie));
@@ -723,11 +720,11 @@ void TOrmaWindow::SaveToProjectFile(QTextStream& file, const QString& indent) {
   key("tLum", num(FTLum));
   key("glzNb", num(FGlzNb));
   key("interLength", num(FInterLength));
-  key("interLengthCheck", boolText(FInterLengthCheck));
+  key("interLengthCheck", ProjectBoolText(FInterLengthCheck));
   key("interPSI", num(FInterPSI));
   key("dimType", QString::number(FDimType));
   key("dims", FDims);
-  key("isWinDBProduct", boolText(FIsWinDBProduct));
+  key("isWinDBProduct", ProjectBoolText(FIsWinDBProduct));
   key("winDBProducer", FWinDBProducer);
   key("winDBGroupProd", FWinDBGroupProd);
   key("winDBWinSpaceBar", FWinDBWinSpaceBar);
@@ -735,14 +732,14 @@ void TOrmaWindow::SaveToProjectFile(QTextStream& file, const QString& indent) {
   key("winDBFrame", FWinDBFrame);
   key("winDBFixNumber", QString::number(FWinDBFixNumber));
   key("winDBHautTraverse", num(FWinDBHautTraverse));
-  key("winDBPoteauCheck", boolText(FWinDBPoteauCheck));
-  key("winDBSecure", boolText(FWinDBSecure));
-  key("winDBSelfCleaning", boolText(FWinDBSelfCleaning));
+  key("winDBPoteauCheck", ProjectBoolText(FWinDBPoteauCheck));
+  key("winDBSecure", ProjectBoolText(FWinDBSecure));
+  key("winDBSelfCleaning", ProjectBoolText(FWinDBSelfCleaning));
   key("shd_WinHeight", num(FShd_WinHeight));
   key("shd_WinWidth", num(FShd_WinWidth));
   key("LCAShutter", QString::fromLatin1(LCAShutterIds[size_t(FLCAShutter)]));
   key("Lifespan", QString::number(FLifespan));
-  key("LifespanAuto", boolText(FLifespanAuto));
+  key("LifespanAuto", ProjectBoolText(FLifespanAuto));
   key("userLCAFrame", FUserLCAFrame);
   key("userLCAGlazing", FUserLCAGlazing);
   key("userLCAShutter", FUserLCAShutter);

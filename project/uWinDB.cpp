@@ -306,18 +306,13 @@ void TWinProducer::LoadFromXML(pugi::xml_node root) {
 // ---------------------------------------------------------------------------------------------------------
 // TWinDBList
 
-namespace {
-QString withSeparator(const QString& folder) {
-  if (folder.isEmpty() || folder.endsWith(u'/') || folder.endsWith(u'\\')) return folder;
-  return folder + u'/';
-}
-}  // namespace
+namespace {}  // namespace
 
 TWinDBList::TWinDBList(const QString& mainFolder, const QString& custFolder, const QString& logoFolder,
                        TGlazingTranslateFunc translate)
     : Translate(std::move(translate)),
-      FMainFolder(withSeparator(mainFolder)),
-      FCustFolder(withSeparator(custFolder)),
+      FMainFolder(WithTrailingSeparator(mainFolder)),
+      FCustFolder(WithTrailingSeparator(custFolder)),
       FLogoFolder(logoFolder) {}
 
 bool TWinDBList::LoadFromWDBFile(const QString& fileName, QStringList* comments) {

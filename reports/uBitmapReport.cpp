@@ -17,14 +17,13 @@
 namespace {
 
 // Layout, millimetres.
-constexpr double kWidth = A4WidthMm - 2 * DefaultReportMarginMm;
 constexpr double kBodyHeight = A4HeightMm - 2 * DefaultReportMarginMm;
-constexpr double kLogoSize = 12;
-constexpr double kRow = 4.5;
-constexpr double kSmallFont = 8;
-constexpr double kTitleFont = 14;
+constexpr double kBitmapLogoSize = 12;
+constexpr double kBitmapRow = 4.5;
+constexpr double kBitmapSmallFont = 8;
+constexpr double kBitmapTitleFont = 14;
 constexpr double kSubtitleFont = 11;
-constexpr double kHeaderHeight = 3 * kRow + 2;
+constexpr double kHeaderHeight = 3 * kBitmapRow + 2;
 constexpr double kTitleTop = kHeaderHeight + 2;
 constexpr double kTitleHeight = 8;
 constexpr double kSubtitleHeight = 6;
@@ -42,7 +41,7 @@ double pixelsToMm(double pixels) {
 TReportObject& smallText(TReportBand& b, const QString& name, const QRectF& r, const QString& text,
                          int align) {
   TReportObject& o = b.addText(name, r, text);
-  o.font.setPointSizeF(kSmallFont);
+  o.font.setPointSizeF(kBitmapSmallFont);
   o.align = align | Qt::AlignVCenter;
   o.wordWrap = false;
   return o;
@@ -170,37 +169,38 @@ TBitmapReport::TBitmapReport() : FReport(std::make_unique<TReport>(QStringLitera
   TReportPage& page = r.addPage(QStringLiteral("Page1"));
   TReportBand& b = page.addBand(QStringLiteral("baTitle"), kPictureTop, TReportBandKind::Title);
 
-  TReportObject& logo = b.addPicture(QStringLiteral("Picture1"), {0, 0, kLogoSize, kLogoSize});
+  TReportObject& logo = b.addPicture(QStringLiteral("Picture1"), {0, 0, kBitmapLogoSize, kBitmapLogoSize});
   logo.draw = [](QPainter& p, const QRectF& target, const TReportContext&) { PaintProgramLogo(p, target); };
-  const double x = kLogoSize + 3;
-  const double half = (kWidth - x) / 2;
-  smallText(b, QStringLiteral("me__PrintedOn"), {x, 0, half, kRow},
+  const double x = kBitmapLogoSize + 3;
+  const double half = (A4BodyWidthMm - x) / 2;
+  smallText(b, QStringLiteral("me__PrintedOn"), {x, 0, half, kBitmapRow},
             QStringLiteral("imprimé le: [DATE] [TIME]"), Qt::AlignLeft);
-  smallText(b, QStringLiteral("meApplicationTitle"), {x, kRow, half, kRow},
+  smallText(b, QStringLiteral("meApplicationTitle"), {x, kBitmapRow, half, kBitmapRow},
             QStringLiteral("[dfBitmap.ApplicationNameVersion]"), Qt::AlignLeft)
       .font.setBold(true);
-  smallText(b, QStringLiteral("MeReport_from"), {x, 2 * kRow, half, kRow},
+  smallText(b, QStringLiteral("MeReport_from"), {x, 2 * kBitmapRow, half, kBitmapRow},
             QStringLiteral("[dfBitmap.ApplicationOwner]"), Qt::AlignLeft);
-  smallText(b, QStringLiteral("meFilenameIs"), {x + half, 0, half, kRow},
+  smallText(b, QStringLiteral("meFilenameIs"), {x + half, 0, half, kBitmapRow},
             QStringLiteral("[dfBitmap.projectfilename]"), Qt::AlignRight);
-  smallText(b, QStringLiteral("Me__Report_ptoject"), {x + half, kRow, half, kRow},
+  smallText(b, QStringLiteral("Me__Report_ptoject"), {x + half, kBitmapRow, half, kBitmapRow},
             QStringLiteral("Projet: [dfBitmap.ProjectName]"), Qt::AlignRight);
-  b.addLine(QStringLiteral("liHeader"), QLineF(0, kHeaderHeight, kWidth, kHeaderHeight)).lineWidth = 0.4;
+  b.addLine(QStringLiteral("liHeader"), QLineF(0, kHeaderHeight, A4BodyWidthMm, kHeaderHeight)).lineWidth =
+      0.4;
 
-  TReportObject& title = b.addText(QStringLiteral("meTitle"), {0, kTitleTop, kWidth, kTitleHeight},
+  TReportObject& title = b.addText(QStringLiteral("meTitle"), {0, kTitleTop, A4BodyWidthMm, kTitleHeight},
                                    QStringLiteral("[dfBitmap.Title]"));
-  title.font.setPointSizeF(kTitleFont);
+  title.font.setPointSizeF(kBitmapTitleFont);
   title.font.setBold(true);
   title.align = Qt::AlignHCenter | Qt::AlignVCenter;
   TReportObject& subtitle =
-      b.addText(QStringLiteral("meSubtitle"), {0, kTitleTop + kTitleHeight, kWidth, kSubtitleHeight},
+      b.addText(QStringLiteral("meSubtitle"), {0, kTitleTop + kTitleHeight, A4BodyWidthMm, kSubtitleHeight},
                 QStringLiteral("[dfBitmap.subtitle]"));
   subtitle.font.setPointSizeF(kSubtitleFont);
   subtitle.align = Qt::AlignHCenter | Qt::AlignVCenter;
 
-  b.addRect(QStringLiteral("shFrame"), {0, kPictureTop - kFramePadding, kWidth, 2 * kFramePadding}).frame =
-      FrameAll;
-  FPicture = &b.addPicture(QStringLiteral("DisplayPicture"), {0, kPictureTop, kWidth, 0});
+  b.addRect(QStringLiteral("shFrame"), {0, kPictureTop - kFramePadding, A4BodyWidthMm, 2 * kFramePadding})
+      .frame = FrameAll;
+  FPicture = &b.addPicture(QStringLiteral("DisplayPicture"), {0, kPictureTop, A4BodyWidthMm, 0});
   FPictureTop = kPictureTop;
 }
 
@@ -208,7 +208,7 @@ TBitmapReport::~TBitmapReport() = default;
 
 int TBitmapReport::pictureWidthPixels() const {
   // The object spans the text width; Prepare narrows its printed copy to the picture.
-  return int(kWidth / MillimetresPerInch * BitmapReportPixelsPerInch);
+  return int(A4BodyWidthMm / MillimetresPerInch * BitmapReportPixelsPerInch);
 }
 
 TPreparedReport TBitmapReport::Prepare(const QImage& bitmap, const TBitmapReportTexts& texts) {
@@ -233,13 +233,14 @@ TPreparedReport TBitmapReport::Prepare(const QImage& bitmap, const TBitmapReport
   const QImage picture = BitmapReportPicture(bitmap, maxWidth);
   QSizeF size;
   if (!bitmap.isNull()) {
-    size = bitmap.width() <= maxWidth ? QSizeF(pixelsToMm(bitmap.width()), pixelsToMm(bitmap.height()))
-                                      : QSizeF(kWidth, kWidth * bitmap.height() / bitmap.width());
+    size = bitmap.width() <= maxWidth
+               ? QSizeF(pixelsToMm(bitmap.width()), pixelsToMm(bitmap.height()))
+               : QSizeF(A4BodyWidthMm, A4BodyWidthMm * bitmap.height() / bitmap.width());
     const double room = kBodyHeight - FPictureTop - 2 * kFramePadding - kPageSafety;
-    if (size.height() > room) size = size.scaled(QSizeF(kWidth, room), Qt::KeepAspectRatio);
+    if (size.height() > room) size = size.scaled(QSizeF(A4BodyWidthMm, room), Qt::KeepAspectRatio);
   }
   FPicture->image = picture;
-  FPicture->rect = QRectF((kWidth - size.width()) / 2, FPictureTop, size.width(), size.height());
+  FPicture->rect = QRectF((A4BodyWidthMm - size.width()) / 2, FPictureTop, size.width(), size.height());
   if (TReportObject* frame = FReport->findObject(QStringLiteral("shFrame")))
     frame->rect.setHeight(size.height() + 2 * kFramePadding);
   FReport->pages().front()->bands.front()->height = FPictureTop + size.height() + 2 * kFramePadding;

@@ -10,18 +10,17 @@ namespace {
 
 // Below this magnitude an impact value is written in exponent notation.
 constexpr double kExponentBelow = 0.01;
-constexpr double kPerCent = 100;
+constexpr double kConcretePerCent = 100;
 constexpr int kSteelKgDecimals = 1;
 constexpr int kSteelPercentDecimals = 2;
 constexpr int kDensityDecimals = 2;
 
 // Layout, millimetres.
-constexpr double kWidth = A4WidthMm - 2 * DefaultReportMarginMm;
-constexpr double kRow = 5;
-constexpr double kLabelWidth = 82;
+constexpr double kConcreteRow = 5;
+constexpr double kConcreteLabelWidth = 82;
 constexpr double kValueWidth = 36;
-constexpr double kSmallFont = 8;
-constexpr double kTitleFont = 14;
+constexpr double kConcreteSmallFont = 8;
+constexpr double kConcreteTitleFont = 14;
 
 // Decimals of the sixteen impact variables: per m³, and per kg (manufacture, elimination, total).
 struct TImpactColumn {
@@ -43,7 +42,7 @@ QLocale plainLocale(const QLocale& locale) {
   return l;
 }
 
-QString numberText(double value, const QLocale& locale) {
+QString concreteNumberText(double value, const QLocale& locale) {
   return plainLocale(locale).toString(value, 'f', QLocale::FloatingPointShortest);
 }
 
@@ -75,9 +74,9 @@ QString exponentText(double value, int decimals, bool trimZeros, const QLocale& 
          QString::number(std::abs(exponent));
 }
 
-TReportObject& cell(TReportBand& band, const QString& name, double x, double w, const QString& text,
-                    int align = Qt::AlignLeft | Qt::AlignVCenter) {
-  TReportObject& o = band.addText(name, {x, 0, w, kRow}, text);
+TReportObject& concreteCell(TReportBand& band, const QString& name, double x, double w, const QString& text,
+                            int align = Qt::AlignLeft | Qt::AlignVCenter) {
+  TReportObject& o = band.addText(name, {x, 0, w, kConcreteRow}, text);
   o.align = align;
   o.wordWrap = false;
   return o;
@@ -102,18 +101,20 @@ QString FormatReportExponent3(double value, const QLocale& locale) {
 
 QStringList ConcreteReportPairs(const TMemTable& recipes, const QString& cementText, const QLocale& locale) {
   QStringList lines;
-  const auto add = [&](const QString& key, double value) { lines << key + u'=' + numberText(value, locale); };
+  const auto add = [&](const QString& key, double value) {
+    lines << key + u'=' + concreteNumberText(value, locale);
+  };
   lines << QStringLiteral("cementType=") + cementText;
   if (int(recipeNumber(recipes, QStringLiteral("steelunit"))) != 0) {
     const double percent = recipeNumber(recipes, QStringLiteral("steelPercentVol"));
     add(QStringLiteral("reinforcingSteel"),
-        double(RoundToDigits(percent / kPerCent * ConcreteSteelDensity, kSteelKgDecimals)));
+        double(RoundToDigits(percent / kConcretePerCent * ConcreteSteelDensity, kSteelKgDecimals)));
     add(QStringLiteral("reinforcingSteelPercent"), percent);
   } else {
     const double kg = recipeNumber(recipes, QStringLiteral("steelKgM3"));
     add(QStringLiteral("reinforcingSteel"), kg);
     add(QStringLiteral("reinforcingSteelPercent"),
-        double(RoundToDigits(kg / ConcreteSteelDensity * kPerCent, kSteelPercentDecimals)));
+        double(RoundToDigits(kg / ConcreteSteelDensity * kConcretePerCent, kSteelPercentDecimals)));
   }
   for (const TConcreteConstituent& c : ConcreteConstituents())
     add(c.reportKey + QStringLiteral("Q"), recipeNumber(recipes, c.name));
@@ -159,7 +160,7 @@ void TConcreteReport::Fill(const TLCAInventory& inv, const TLCAImpact& impElim, 
 
   FReport->setVariable(QStringLiteral("concreteName"), inv.name);
   FReport->setVariable(QStringLiteral("density"),
-                       numberText(double(RoundToDigits(inv.density, kDensityDecimals)), loc));
+                       concreteNumberText(double(RoundToDigits(inv.density, kDensityDecimals)), loc));
   const double rho = inv.density;
   for (const TImpactColumn& c : kImpactColumns) {
     const QString p = QString::fromLatin1(c.prefix);
@@ -193,45 +194,49 @@ void TConcreteReport::build() {
   TReportPage& pg = r.addPage(QStringLiteral("Page1"));
 
   // Page header: the program's logo, program, owner and print date.
-  TReportBand& head = pg.pageHeader(2 * kRow + 2);
-  const double logo = 2 * kRow;
+  TReportBand& head = pg.pageHeader(2 * kConcreteRow + 2);
+  const double logo = 2 * kConcreteRow;
   TReportObject& appLogo = head.addPicture(QStringLiteral("appLogo0"), {0, 0, logo, logo});
   appLogo.draw = [](QPainter& p, const QRectF& target, const TReportContext&) {
     PaintProgramLogo(p, target);
   };
-  cell(head, QStringLiteral("meAppName"), logo + 2, kWidth / 2 - logo - 2,
-       QStringLiteral("[ApplicationNameVersion]"));
-  head.addText(QStringLiteral("meOwner"), {logo + 2, kRow, kWidth / 2 - logo - 2, kRow},
+  concreteCell(head, QStringLiteral("meAppName"), logo + 2, A4BodyWidthMm / 2 - logo - 2,
+               QStringLiteral("[ApplicationNameVersion]"));
+  head.addText(QStringLiteral("meOwner"),
+               {logo + 2, kConcreteRow, A4BodyWidthMm / 2 - logo - 2, kConcreteRow},
                QStringLiteral("[ApplicationOwner]"));
-  cell(head, QStringLiteral("meDate"), kWidth / 2, kWidth / 2, QStringLiteral("[DATE]"),
-       Qt::AlignRight | Qt::AlignVCenter);
-  head.addLine(QStringLiteral("liHead"), QLineF(0, 2 * kRow + 1, kWidth, 2 * kRow + 1));
+  concreteCell(head, QStringLiteral("meDate"), A4BodyWidthMm / 2, A4BodyWidthMm / 2, QStringLiteral("[DATE]"),
+               Qt::AlignRight | Qt::AlignVCenter);
+  head.addLine(QStringLiteral("liHead"),
+               QLineF(0, 2 * kConcreteRow + 1, A4BodyWidthMm, 2 * kConcreteRow + 1));
 
   // Title.
-  TReportBand& title = pg.addBand(QStringLiteral("baTitle"), 3 * kRow, TReportBandKind::Title);
-  TReportObject& name = title.addText(QStringLiteral("meConcreteName"), {0, 0, kWidth, 2 * kRow},
-                                      QStringLiteral("[concreteName]"));
-  name.font.setPointSizeF(kTitleFont);
+  TReportBand& title = pg.addBand(QStringLiteral("baTitle"), 3 * kConcreteRow, TReportBandKind::Title);
+  TReportObject& name =
+      title.addText(QStringLiteral("meConcreteName"), {0, 0, A4BodyWidthMm, 2 * kConcreteRow},
+                    QStringLiteral("[concreteName]"));
+  name.font.setPointSizeF(kConcreteTitleFont);
   name.font.setBold(true);
-  cell(title, QStringLiteral("Me__ConcreteRecipe"), 0, kWidth, QStringLiteral("Recette de béton"))
-      .rect.moveTop(2 * kRow);
+  concreteCell(title, QStringLiteral("Me__ConcreteRecipe"), 0, A4BodyWidthMm,
+               QStringLiteral("Recette de béton"))
+      .rect.moveTop(2 * kConcreteRow);
 
   // Composition: quantity, lorry and train distance of each constituent.
-  const double colQ = kLabelWidth, colL = colQ + kValueWidth, colT = colL + kValueWidth;
+  const double colQ = kConcreteLabelWidth, colL = colQ + kValueWidth, colT = colL + kValueWidth;
   const auto right = Qt::AlignRight | Qt::AlignVCenter;
-  TReportBand& compHead = pg.addBand(QStringLiteral("baCompositionHead"), 2 * kRow + 1);
-  cell(compHead, QStringLiteral("Me__QuantityM3"), colQ, kValueWidth, QStringLiteral("Quantité par m³"),
-       right);
-  cell(compHead, QStringLiteral("Me__TransportLorry"), colL, kValueWidth,
-       QStringLiteral("Transport en camion [km]"), right);
-  cell(compHead, QStringLiteral("Me__TransportTrain"), colT, kValueWidth,
-       QStringLiteral("Transport en train [km]"), right);
+  TReportBand& compHead = pg.addBand(QStringLiteral("baCompositionHead"), 2 * kConcreteRow + 1);
+  concreteCell(compHead, QStringLiteral("Me__QuantityM3"), colQ, kValueWidth,
+               QStringLiteral("Quantité par m³"), right);
+  concreteCell(compHead, QStringLiteral("Me__TransportLorry"), colL, kValueWidth,
+               QStringLiteral("Transport en camion [km]"), right);
+  concreteCell(compHead, QStringLiteral("Me__TransportTrain"), colT, kValueWidth,
+               QStringLiteral("Transport en train [km]"), right);
   for (TReportObject* o : {compHead.object("Me__QuantityM3"), compHead.object("Me__TransportLorry"),
                            compHead.object("Me__TransportTrain")}) {
     // Column heads take two lines where one is too narrow.
     o->font.setBold(true);
     o->wordWrap = true;
-    o->rect.setHeight(2 * kRow);
+    o->rect.setHeight(2 * kConcreteRow);
     o->align = Qt::AlignRight | Qt::AlignBottom;
   }
   struct Row {
@@ -253,39 +258,41 @@ void TConcreteReport::build() {
   };
   for (const Row& row : rows) {
     const QString key = QString::fromLatin1(row.key);
-    TReportBand& b = pg.addBand(QStringLiteral("baComp_") + key, kRow);
-    cell(b, QString::fromLatin1(row.object), 0, kLabelWidth, QString::fromUtf8(row.label));
-    cell(b, QStringLiteral("me") + key + QStringLiteral("Q"), colQ, kValueWidth,
-         QStringLiteral("[%1Q]").arg(key), right);
+    TReportBand& b = pg.addBand(QStringLiteral("baComp_") + key, kConcreteRow);
+    concreteCell(b, QString::fromLatin1(row.object), 0, kConcreteLabelWidth, QString::fromUtf8(row.label));
+    concreteCell(b, QStringLiteral("me") + key + QStringLiteral("Q"), colQ, kValueWidth,
+                 QStringLiteral("[%1Q]").arg(key), right);
     const bool water = key == QLatin1String("water");  // water travels with nothing
-    cell(b, QStringLiteral("me") + key + QStringLiteral("TL"), colL, kValueWidth,
-         water ? QStringLiteral("0") : QStringLiteral("[%1TL]").arg(key), right);
-    cell(b, QStringLiteral("me") + key + QStringLiteral("TT"), colT, kValueWidth,
-         water ? QStringLiteral("0") : QStringLiteral("[%1TT]").arg(key), right);
+    concreteCell(b, QStringLiteral("me") + key + QStringLiteral("TL"), colL, kValueWidth,
+                 water ? QStringLiteral("0") : QStringLiteral("[%1TL]").arg(key), right);
+    concreteCell(b, QStringLiteral("me") + key + QStringLiteral("TT"), colT, kValueWidth,
+                 water ? QStringLiteral("0") : QStringLiteral("[%1TT]").arg(key), right);
   }
 
   // Steel and density.
-  TReportBand& steel = pg.addBand(QStringLiteral("baSteel"), 2 * kRow + 2);
-  cell(steel, QStringLiteral("Me__ReinforcingSteel"), 0, kLabelWidth, QStringLiteral("Acier d'armature :"))
+  TReportBand& steel = pg.addBand(QStringLiteral("baSteel"), 2 * kConcreteRow + 2);
+  concreteCell(steel, QStringLiteral("Me__ReinforcingSteel"), 0, kConcreteLabelWidth,
+               QStringLiteral("Acier d'armature :"))
       .rect.moveTop(2);
-  cell(steel, QStringLiteral("meSteel"), colQ, 2 * kValueWidth,
-       QStringLiteral("[reinforcingSteel] kg/m³ ([reinforcingSteelPercent] %)"))
+  concreteCell(steel, QStringLiteral("meSteel"), colQ, 2 * kValueWidth,
+               QStringLiteral("[reinforcingSteel] kg/m³ ([reinforcingSteelPercent] %)"))
       .rect.moveTop(2);
-  cell(steel, QStringLiteral("Me__GlobalDensity"), 0, kLabelWidth,
-       QStringLiteral("Masse volumique globale :"))
-      .rect.moveTop(kRow + 2);
-  cell(steel, QStringLiteral("meDensity"), colQ, 2 * kValueWidth, QStringLiteral("[density] [kg/m³]"))
-      .rect.moveTop(kRow + 2);
+  concreteCell(steel, QStringLiteral("Me__GlobalDensity"), 0, kConcreteLabelWidth,
+               QStringLiteral("Masse volumique globale :"))
+      .rect.moveTop(kConcreteRow + 2);
+  concreteCell(steel, QStringLiteral("meDensity"), colQ, 2 * kValueWidth, QStringLiteral("[density] [kg/m³]"))
+      .rect.moveTop(kConcreteRow + 2);
 
   // Impacts per m³ and per kg.
-  constexpr double kImpactWidth = (kWidth - kLabelWidth) / 4;
-  TReportBand& impHead = pg.addBand(QStringLiteral("baImpactHead"), 2 * kRow + 4);
+  constexpr double kImpactWidth = (A4BodyWidthMm - kConcreteLabelWidth) / 4;
+  TReportBand& impHead = pg.addBand(QStringLiteral("baImpactHead"), 2 * kConcreteRow + 4);
   for (size_t i = 0; i < std::size(kImpactColumns); ++i) {
-    TReportObject& o = cell(impHead, QStringLiteral("meHead") + QString::fromLatin1(kImpactColumns[i].prefix),
-                            kLabelWidth + i * kImpactWidth, kImpactWidth,
-                            QString::fromLatin1(kImpactColumns[i].caption), right);
+    TReportObject& o =
+        concreteCell(impHead, QStringLiteral("meHead") + QString::fromLatin1(kImpactColumns[i].prefix),
+                     kConcreteLabelWidth + i * kImpactWidth, kImpactWidth,
+                     QString::fromLatin1(kImpactColumns[i].caption), right);
     o.rect.moveTop(4);
-    o.rect.setHeight(2 * kRow);
+    o.rect.setHeight(2 * kConcreteRow);
     o.wordWrap = true;
     o.align = Qt::AlignRight | Qt::AlignBottom;
     o.font.setBold(true);
@@ -304,36 +311,37 @@ void TConcreteReport::build() {
   };
   for (const ImpactRow& row : impactRows) {
     const QString suffix = QString::fromLatin1(row.suffix);
-    TReportBand& b = pg.addBand(QStringLiteral("baImpact") + suffix, kRow);
-    cell(b, QString::fromLatin1(row.object), 0, kLabelWidth, QString::fromUtf8(row.label));
+    TReportBand& b = pg.addBand(QStringLiteral("baImpact") + suffix, kConcreteRow);
+    concreteCell(b, QString::fromLatin1(row.object), 0, kConcreteLabelWidth, QString::fromUtf8(row.label));
     for (size_t i = 0; i < std::size(kImpactColumns); ++i) {
       const TImpactColumn& c = kImpactColumns[i];
-      TReportObject& o = cell(b, QStringLiteral("me") + QString::fromLatin1(c.prefix) + suffix,
-                              kLabelWidth + i * kImpactWidth, kImpactWidth,
-                              QStringLiteral("[%1%2]").arg(QString::fromLatin1(c.prefix), suffix), right);
+      TReportObject& o =
+          concreteCell(b, QStringLiteral("me") + QString::fromLatin1(c.prefix) + suffix,
+                       kConcreteLabelWidth + i * kImpactWidth, kImpactWidth,
+                       QStringLiteral("[%1%2]").arg(QString::fromLatin1(c.prefix), suffix), right);
       o.decimals = row.perM3 ? c.decimalsM3 : c.decimalsKg;
     }
     if (suffix == QLatin1String("_elim_Kg")) {
-      TReportBand& note = b.addChild(QStringLiteral("baElimNote"), kRow);
-      TReportObject& n = cell(note, QStringLiteral("Me__ElimNote"), 0, kWidth,
-                              QStringLiteral("KBOB #91.061 -  Élimination, béton "));
-      n.font.setPointSizeF(kSmallFont);
+      TReportBand& note = b.addChild(QStringLiteral("baElimNote"), kConcreteRow);
+      TReportObject& n = concreteCell(note, QStringLiteral("Me__ElimNote"), 0, A4BodyWidthMm,
+                                      QStringLiteral("KBOB #91.061 -  Élimination, béton "));
+      n.font.setPointSizeF(kConcreteSmallFont);
       n.font.setItalic(true);
     }
   }
 
   // Inventory of 1 m³: one row per entry and sub-entry with its per-unit data.
   constexpr double kInvName = 80, kInvQ = 22, kInvUnit = 12,
-                   kInvValue = (kWidth - kInvName - kInvQ - kInvUnit) / 4;
-  TReportBand& inv = pg.addData(QStringLiteral("baInventory"), inventory, kRow);
-  TReportBand& invHead = inv.addHeader(QStringLiteral("baInventoryHead"), 3 * kRow);
-  TReportObject& invTitle =
-      cell(invHead, QStringLiteral("Me__Inventory"), 0, kWidth, QStringLiteral("Inventaire pour 1 m³"));
-  invTitle.rect.moveTop(kRow / 2);
+                   kInvValue = (A4BodyWidthMm - kInvName - kInvQ - kInvUnit) / 4;
+  TReportBand& inv = pg.addData(QStringLiteral("baInventory"), inventory, kConcreteRow);
+  TReportBand& invHead = inv.addHeader(QStringLiteral("baInventoryHead"), 3 * kConcreteRow);
+  TReportObject& invTitle = concreteCell(invHead, QStringLiteral("Me__Inventory"), 0, A4BodyWidthMm,
+                                         QStringLiteral("Inventaire pour 1 m³"));
+  invTitle.rect.moveTop(kConcreteRow / 2);
   invTitle.font.setBold(true);
   const auto headCell = [&](const char* obj, double x, double w, const char* text, int align) {
-    TReportObject& o = cell(invHead, QString::fromLatin1(obj), x, w, QString::fromUtf8(text), align);
-    o.rect.moveTop(2 * kRow);
+    TReportObject& o = concreteCell(invHead, QString::fromLatin1(obj), x, w, QString::fromUtf8(text), align);
+    o.rect.moveTop(2 * kConcreteRow);
     o.font.setBold(true);
   };
   double x = 0;
@@ -347,19 +355,19 @@ void TConcreteReport::build() {
   }
   inv.reprintHeader = true;
   x = 0;
-  cell(inv, QStringLiteral("meInvName"), x, kInvName, QStringLiteral("[mtReportInventory.name]"))
-      .font.setPointSizeF(kSmallFont);
-  TReportObject& q = cell(inv, QStringLiteral("meInvQuantity"), x += kInvName, kInvQ,
-                          QStringLiteral("[mtReportInventory.quantity]"), right);
-  q.font.setPointSizeF(kSmallFont);
-  cell(inv, QStringLiteral("meInvUnit"), x += kInvQ, kInvUnit, QStringLiteral("[mtReportInventory.unit]"),
-       Qt::AlignHCenter | Qt::AlignVCenter)
-      .font.setPointSizeF(kSmallFont);
+  concreteCell(inv, QStringLiteral("meInvName"), x, kInvName, QStringLiteral("[mtReportInventory.name]"))
+      .font.setPointSizeF(kConcreteSmallFont);
+  TReportObject& q = concreteCell(inv, QStringLiteral("meInvQuantity"), x += kInvName, kInvQ,
+                                  QStringLiteral("[mtReportInventory.quantity]"), right);
+  q.font.setPointSizeF(kConcreteSmallFont);
+  concreteCell(inv, QStringLiteral("meInvUnit"), x += kInvQ, kInvUnit,
+               QStringLiteral("[mtReportInventory.unit]"), Qt::AlignHCenter | Qt::AlignVCenter)
+      .font.setPointSizeF(kConcreteSmallFont);
   x += kInvUnit;
   for (const char* f : {"nre", "ced", "gwp", "ubp"}) {
-    cell(inv, QStringLiteral("meInv_") + QString::fromLatin1(f), x, kInvValue,
-         QStringLiteral("[mtReportInventory.%1]").arg(QString::fromLatin1(f)), right)
-        .font.setPointSizeF(kSmallFont);
+    concreteCell(inv, QStringLiteral("meInv_") + QString::fromLatin1(f), x, kInvValue,
+                 QStringLiteral("[mtReportInventory.%1]").arg(QString::fromLatin1(f)), right)
+        .font.setPointSizeF(kConcreteSmallFont);
     x += kInvValue;
   }
 }

@@ -12,11 +12,10 @@ const QString kUndefined = QStringLiteral("undefined");
 const QString kUnknown = QStringLiteral("unknown");
 
 // Layout, millimetres.
-constexpr double kWidth = A4WidthMm - 2 * DefaultReportMarginMm;
-constexpr double kRow = 4.5;
-constexpr double kFont = 8;
-constexpr double kSmallFont = 7;
-constexpr double kTitleFont = 13;
+constexpr double kElementRow = 4.5;
+constexpr double kElementFont = 8;
+constexpr double kElementSmallFont = 7;
+constexpr double kElementTitleFont = 13;
 constexpr double kLogoSide = 10;
 // Layer columns: name, thickness, density, data label, four impacts, lifespan, structure, renovated.
 constexpr double kColName = 0, kWName = 40;
@@ -27,20 +26,16 @@ constexpr double kColImpact = kColLabel + kWLabel, kWImpact = 19;
 constexpr int kImpactCount = 4;
 constexpr double kColLife = kColImpact + kImpactCount * kWImpact, kWLife = 12;
 constexpr double kColStructure = kColLife + kWLife, kWStructure = 22;
-constexpr double kColRenovated = kColStructure + kWStructure, kWRenovated = kWidth - kColRenovated;
+constexpr double kColRenovated = kColStructure + kWStructure, kWRenovated = A4BodyWidthMm - kColRenovated;
 // Header impact block: label, unit, reference data, own data.
 constexpr double kHeadLabel = 62, kHeadUnit = 28, kHeadValue = 40;
 
 const char* const kIndicators[kImpactCount] = {"nre", "ced", "gwp", "ubp"};
 const QColor kLifespanChanged(0x00, 0x00, 0xFF);
 
-TReportObject& cell(TReportBand& band, const QString& name, QRectF rect, const QString& text,
-                    int align = Qt::AlignLeft | Qt::AlignVCenter, double size = kFont) {
+TReportObject& elementCell(TReportBand& band, const QString& name, QRectF rect, const QString& text,
+                           int align = Qt::AlignLeft | Qt::AlignVCenter, double size = kElementFont) {
   return ReportTextCell(band, name, rect, text, align, size);
-}
-
-TReportObject& bold(TReportObject& o) {
-  return ReportBold(o);
 }
 
 }  // namespace
@@ -119,7 +114,7 @@ void TElementLCAReport::build() {
   QLocale locale;
   locale.setNumberOptions(QLocale::OmitGroupSeparator);
   r.locale = locale;
-  r.defaultFont.setPointSizeF(kFont);
+  r.defaultFont.setPointSizeF(kElementFont);
   for (const char* name : ElementReportRootAttributes) r.setVariable(QString::fromLatin1(name), kUndefined);
 
   FiSecOrma = static_cast<TReportRowSource*>(r.addSource(std::make_unique<TReportRowSource>(
@@ -147,20 +142,23 @@ void TElementLCAReport::build() {
   TReportBand& head = pg.pageHeader(kLogoSide + 2);
   TReportObject& logo = head.addPicture(QStringLiteral("imLogo"), {0, 0, kLogoSide, kLogoSide});
   logo.draw = [](QPainter& p, const QRectF& target, const TReportContext&) { PaintProgramLogo(p, target); };
-  const double textLeft = kLogoSide + 3, half = (kWidth - textLeft) / 2;
-  cell(head, QStringLiteral("meAppName"), {textLeft, 0, half, kRow},
-       QStringLiteral("[ApplicationNameVersion]"));
-  cell(head, QStringLiteral("meOwner"), {textLeft, kRow, half, kRow}, QStringLiteral("[ApplicationOwner]"));
-  cell(head, QStringLiteral("meDate"), {textLeft + half, 0, half, kRow}, QStringLiteral("[DATE]"), right);
-  cell(head, QStringLiteral("meFile"), {textLeft + half, kRow, half, kRow},
-       QStringLiteral("[projectfilename]"), right);
-  head.addLine(QStringLiteral("liHead"), QLineF(0, kLogoSide + 1, kWidth, kLogoSide + 1));
+  const double textLeft = kLogoSide + 3, half = (A4BodyWidthMm - textLeft) / 2;
+  elementCell(head, QStringLiteral("meAppName"), {textLeft, 0, half, kElementRow},
+              QStringLiteral("[ApplicationNameVersion]"));
+  elementCell(head, QStringLiteral("meOwner"), {textLeft, kElementRow, half, kElementRow},
+              QStringLiteral("[ApplicationOwner]"));
+  elementCell(head, QStringLiteral("meDate"), {textLeft + half, 0, half, kElementRow},
+              QStringLiteral("[DATE]"), right);
+  elementCell(head, QStringLiteral("meFile"), {textLeft + half, kElementRow, half, kElementRow},
+              QStringLiteral("[projectfilename]"), right);
+  head.addLine(QStringLiteral("liHead"), QLineF(0, kLogoSide + 1, A4BodyWidthMm, kLogoSide + 1));
 
   // The element and its impacts.
-  TReportBand& title = pg.addBand(QStringLiteral("baElement"), 10 * kRow, TReportBandKind::Title);
-  TReportObject& name = bold(cell(title, QStringLiteral("meName"), {0, 1, kWidth, 2 * kRow},
-                                  QStringLiteral("[name]"), Qt::AlignLeft | Qt::AlignVCenter, kTitleFont));
-  name.rect.setHeight(2 * kRow);
+  TReportBand& title = pg.addBand(QStringLiteral("baElement"), 10 * kElementRow, TReportBandKind::Title);
+  TReportObject& name =
+      ReportBold(elementCell(title, QStringLiteral("meName"), {0, 1, A4BodyWidthMm, 2 * kElementRow},
+                             QStringLiteral("[name]"), Qt::AlignLeft | Qt::AlignVCenter, kElementTitleFont));
+  name.rect.setHeight(2 * kElementRow);
   struct Pair {
     const char* labelObject;
     const char* label;
@@ -170,55 +168,60 @@ void TElementLCAReport::build() {
                         {"Me__ElemAgainst", "Contre:", "against"},
                         {"Me__ElemLifespan", "Durée de vie:", "bls"},
                         {"Me__ElemProjectType", "Type de projet:", "projectType"}};
-  constexpr double kPairLabel = 30, kPairValue = kWidth / 2 - kPairLabel;
+  constexpr double kPairLabel = 30, kPairValue = A4BodyWidthMm / 2 - kPairLabel;
   for (int i = 0; i < 4; ++i) {
-    const double x = (i % 2) * kWidth / 2, y = (2 + i / 2) * kRow + 1;
-    cell(title, QString::fromLatin1(pairs[i].labelObject), {x, y, kPairLabel, kRow},
-         QString::fromUtf8(pairs[i].label));
-    bold(cell(title, QStringLiteral("me_") + QString::fromLatin1(pairs[i].variable),
-              {x + kPairLabel, y, kPairValue, kRow},
-              QStringLiteral("[%1]").arg(QString::fromLatin1(pairs[i].variable))));
+    const double x = (i % 2) * A4BodyWidthMm / 2, y = (2 + i / 2) * kElementRow + 1;
+    elementCell(title, QString::fromLatin1(pairs[i].labelObject), {x, y, kPairLabel, kElementRow},
+                QString::fromUtf8(pairs[i].label));
+    ReportBold(elementCell(title, QStringLiteral("me_") + QString::fromLatin1(pairs[i].variable),
+                           {x + kPairLabel, y, kPairValue, kElementRow},
+                           QStringLiteral("[%1]").arg(QString::fromLatin1(pairs[i].variable))));
   }
-  const double blockTop = 4.5 * kRow;
+  const double blockTop = 4.5 * kElementRow;
   const double colKbob = kHeadLabel + kHeadUnit, colManuf = colKbob + kHeadValue;
-  bold(cell(title, QStringLiteral("Me__DataKBOB"), {colKbob, blockTop, kHeadValue, kRow},
-            QStringLiteral("données KBOB"), right));
-  bold(cell(title, QStringLiteral("Me__DataManuf"), {colManuf, blockTop, kHeadValue, kRow},
-            QStringLiteral("données fabricants"), right));
+  ReportBold(elementCell(title, QStringLiteral("Me__DataKBOB"), {colKbob, blockTop, kHeadValue, kElementRow},
+                         QStringLiteral("données KBOB"), right));
+  ReportBold(elementCell(title, QStringLiteral("Me__DataManuf"),
+                         {colManuf, blockTop, kHeadValue, kElementRow}, QStringLiteral("données fabricants"),
+                         right));
   const Pair impacts[] = {{"Me__ElemNRE", "Energie non renouvelable:", "[MJ/m²]"},
                           {"Me__ElemCED", "Energie grise totale:", "[MJ/m²]"},
                           {"Me__ElemGWP", "CO2 équivalent:", "[kgCO2/m²]"},
                           {"Me__ElemUBP", "Ecopoints :", "[pt/m²]"}};
   for (int i = 0; i < kImpactCount; ++i) {
-    const double y = blockTop + (i + 1) * kRow;
+    const double y = blockTop + (i + 1) * kElementRow;
     const QString ind = QString::fromLatin1(kIndicators[i]);
-    cell(title, QString::fromLatin1(impacts[i].labelObject), {0, y, kHeadLabel, kRow},
-         QString::fromUtf8(impacts[i].label));
-    cell(title, QStringLiteral("meUnit_") + ind, {kHeadLabel, y, kHeadUnit, kRow},
-         QString::fromUtf8(impacts[i].variable));
-    bold(cell(title, QStringLiteral("me_") + ind + QStringLiteral("_kbob"), {colKbob, y, kHeadValue, kRow},
-              QStringLiteral("[%1_kbob]").arg(ind), right));
-    bold(cell(title, QStringLiteral("me_") + ind + QStringLiteral("_manuf"), {colManuf, y, kHeadValue, kRow},
-              QStringLiteral("[%1_manuf]").arg(ind), right));
+    elementCell(title, QString::fromLatin1(impacts[i].labelObject), {0, y, kHeadLabel, kElementRow},
+                QString::fromUtf8(impacts[i].label));
+    elementCell(title, QStringLiteral("meUnit_") + ind, {kHeadLabel, y, kHeadUnit, kElementRow},
+                QString::fromUtf8(impacts[i].variable));
+    ReportBold(elementCell(title, QStringLiteral("me_") + ind + QStringLiteral("_kbob"),
+                           {colKbob, y, kHeadValue, kElementRow}, QStringLiteral("[%1_kbob]").arg(ind),
+                           right));
+    ReportBold(elementCell(title, QStringLiteral("me_") + ind + QStringLiteral("_manuf"),
+                           {colManuf, y, kHeadValue, kElementRow}, QStringLiteral("[%1_manuf]").arg(ind),
+                           right));
   }
 
   // Sections with their column titles, then their layers.
   const TReportRule renovation = [](const TReportContext& c) {
     return c.variable(QStringLiteral("renovation")).toString().trimmed() == QLatin1String("1");
   };
-  TReportBand& sec = pg.addData(QStringLiteral("baSection"), FiSecOrma, 1.5 * kRow);
+  TReportBand& sec = pg.addData(QStringLiteral("baSection"), FiSecOrma, 1.5 * kElementRow);
   sec.keepTogether = false;
-  bold(cell(sec, QStringLiteral("meSectionName"), {0, 0.5 * kRow, kWidth / 2, kRow},
-            QStringLiteral("[dfLCAOrmaSections.name]"), Qt::AlignLeft | Qt::AlignVCenter, 9));
-  cell(sec, QStringLiteral("Me__AreaPercent"), {kWidth / 2, 0.5 * kRow, 40, kRow},
-       QStringLiteral("Pourcentage de surface:"));
-  bold(cell(sec, QStringLiteral("meAreaPercent"), {kWidth / 2 + 40, 0.5 * kRow, kWidth / 2 - 40, kRow},
-            QStringLiteral("[dfLCAOrmaSections.areaPercent]")));
-  TReportBand& cols = sec.addChild(QStringLiteral("baSectionColumns"), 2 * kRow + 1);
+  ReportBold(elementCell(sec, QStringLiteral("meSectionName"),
+                         {0, 0.5 * kElementRow, A4BodyWidthMm / 2, kElementRow},
+                         QStringLiteral("[dfLCAOrmaSections.name]"), Qt::AlignLeft | Qt::AlignVCenter, 9));
+  elementCell(sec, QStringLiteral("Me__AreaPercent"), {A4BodyWidthMm / 2, 0.5 * kElementRow, 40, kElementRow},
+              QStringLiteral("Pourcentage de surface:"));
+  ReportBold(elementCell(sec, QStringLiteral("meAreaPercent"),
+                         {A4BodyWidthMm / 2 + 40, 0.5 * kElementRow, A4BodyWidthMm / 2 - 40, kElementRow},
+                         QStringLiteral("[dfLCAOrmaSections.areaPercent]")));
+  TReportBand& cols = sec.addChild(QStringLiteral("baSectionColumns"), 2 * kElementRow + 1);
   const auto colHead = [&](const char* obj, double x, double w, const QString& text,
                            int align) -> TReportObject& {
-    TReportObject& o =
-        bold(cell(cols, QString::fromLatin1(obj), {x, 0, w, 2 * kRow}, text, align, kSmallFont));
+    TReportObject& o = ReportBold(elementCell(cols, QString::fromLatin1(obj), {x, 0, w, 2 * kElementRow},
+                                              text, align, kElementSmallFont));
     o.wordWrap = true;
     return o;
   };
@@ -234,35 +237,37 @@ void TElementLCAReport::build() {
   colHead("Me__LayerStructure", kColStructure, kWStructure, QStringLiteral("Structure"), center);
   colHead("Me__LayerRenovated", kColRenovated, kWRenovated, QStringLiteral("R"), center).visibleRule =
       renovation;
-  cols.addLine(QStringLiteral("liColumns"), QLineF(0, 2 * kRow + 0.5, kWidth, 2 * kRow + 0.5));
+  cols.addLine(QStringLiteral("liColumns"),
+               QLineF(0, 2 * kElementRow + 0.5, A4BodyWidthMm, 2 * kElementRow + 0.5));
 
-  TReportBand& lay = sec.addDetail(QStringLiteral("baLayer"), layers, 2 * kRow);
+  TReportBand& lay = sec.addDetail(QStringLiteral("baLayer"), layers, 2 * kElementRow);
   const auto layerCell = [&](const QString& obj, QRectF rect, const QString& text,
                              int align) -> TReportObject& {
-    return cell(lay, obj, rect, text, align, kSmallFont);
+    return elementCell(lay, obj, rect, text, align, kElementSmallFont);
   };
-  layerCell(QStringLiteral("meLayerNameGui"), {kColName, 0, kWName, kRow},
+  layerCell(QStringLiteral("meLayerNameGui"), {kColName, 0, kWName, kElementRow},
             QStringLiteral("[dfLCAOrmaLayers.nameGui]"), Qt::AlignLeft | Qt::AlignVCenter)
       .font.setBold(true);
-  layerCell(QStringLiteral("meLayerName"), {kColName, kRow, kWName, kRow},
+  layerCell(QStringLiteral("meLayerName"), {kColName, kElementRow, kWName, kElementRow},
             QStringLiteral("[dfLCAOrmaLayers.name]"), Qt::AlignLeft | Qt::AlignVCenter);
-  layerCell(QStringLiteral("meLayerThick"), {kColThick, 0, kWThick, 2 * kRow},
+  layerCell(QStringLiteral("meLayerThick"), {kColThick, 0, kWThick, 2 * kElementRow},
             QStringLiteral("[dfLCAOrmaLayers.thickness]"), center);
-  layerCell(QStringLiteral("meLayerDensity"), {kColDensity, 0, kWDensity, 2 * kRow},
+  layerCell(QStringLiteral("meLayerDensity"), {kColDensity, 0, kWDensity, 2 * kElementRow},
             QStringLiteral("[dfLCAOrmaLayers.density]"), center);
-  layerCell(QStringLiteral("Me__LineKBOB"), {kColLabel, 0, kWLabel, kRow}, QStringLiteral("KBOB"),
+  layerCell(QStringLiteral("Me__LineKBOB"), {kColLabel, 0, kWLabel, kElementRow}, QStringLiteral("KBOB"),
             Qt::AlignLeft | Qt::AlignVCenter);
-  layerCell(QStringLiteral("Me__LineManuf"), {kColLabel, kRow, kWLabel, kRow}, QStringLiteral("Fabr."),
-            Qt::AlignLeft | Qt::AlignVCenter);
+  layerCell(QStringLiteral("Me__LineManuf"), {kColLabel, kElementRow, kWLabel, kElementRow},
+            QStringLiteral("Fabr."), Qt::AlignLeft | Qt::AlignVCenter);
   for (int i = 0; i < kImpactCount; ++i) {
     const QString ind = QString::fromLatin1(kIndicators[i]);
     const double x = kColImpact + i * kWImpact;
-    layerCell(QStringLiteral("meLayer_") + ind + QStringLiteral("_kbob"), {x, 0, kWImpact, kRow},
+    layerCell(QStringLiteral("meLayer_") + ind + QStringLiteral("_kbob"), {x, 0, kWImpact, kElementRow},
               QStringLiteral("[dfLCAOrmaLayers.%1_kbob]").arg(ind), right);
-    layerCell(QStringLiteral("meLayer_") + ind + QStringLiteral("_manuf"), {x, kRow, kWImpact, kRow},
-              QStringLiteral("[dfLCAOrmaLayers.%1_manuf]").arg(ind), right);
+    layerCell(QStringLiteral("meLayer_") + ind + QStringLiteral("_manuf"),
+              {x, kElementRow, kWImpact, kElementRow}, QStringLiteral("[dfLCAOrmaLayers.%1_manuf]").arg(ind),
+              right);
   }
-  TReportObject& life = layerCell(QStringLiteral("meLayerLifespan"), {kColLife, 0, kWLife, 2 * kRow},
+  TReportObject& life = layerCell(QStringLiteral("meLayerLifespan"), {kColLife, 0, kWLife, 2 * kElementRow},
                                   QStringLiteral("[dfLCAOrmaLayers.lifespan]"), center);
   // A lifespan the user changed shows in blue and bold.
   life.beforePrint = [](TReportObject& copy, const TReportContext& c) {
@@ -272,11 +277,12 @@ void TElementLCAReport::build() {
     }
   };
   TReportObject& structure =
-      layerCell(QStringLiteral("meLayerStructure"), {kColStructure, 0, kWStructure, 2 * kRow},
+      layerCell(QStringLiteral("meLayerStructure"), {kColStructure, 0, kWStructure, 2 * kElementRow},
                 QStringLiteral("[dfLCAOrmaLayers.structure]"), center);
   structure.wordWrap = true;
-  lay.addCheckBox(QStringLiteral("cbLayerRenovated"), {kColRenovated + 1.5, kRow / 2, 3, 3},
+  lay.addCheckBox(QStringLiteral("cbLayerRenovated"), {kColRenovated + 1.5, kElementRow / 2, 3, 3},
                   QStringLiteral("[dfLCAOrmaLayers.renovated]"))
       .visibleRule = renovation;
-  lay.addLine(QStringLiteral("liLayer"), QLineF(0, 2 * kRow, kWidth, 2 * kRow)).lineWidth = 0.1;
+  lay.addLine(QStringLiteral("liLayer"), QLineF(0, 2 * kElementRow, A4BodyWidthMm, 2 * kElementRow))
+      .lineWidth = 0.1;
 }

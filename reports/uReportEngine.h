@@ -60,6 +60,8 @@ constexpr double PointsPerInch = 72.0;
 constexpr double A4WidthMm = 210.0;
 constexpr double A4HeightMm = 297.0;
 constexpr double DefaultReportMarginMm = 10.0;
+// Width between the default margins of an A4 portrait page.
+constexpr double A4BodyWidthMm = A4WidthMm - 2 * DefaultReportMarginMm;
 
 // The smallest share of its font size to which a text that shrinks to fit is reduced.
 constexpr double ReportMinShrinkRatio = 0.7;

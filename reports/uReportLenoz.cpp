@@ -22,28 +22,23 @@ constexpr int kValidYears = 10, kValidDaysLess = 2;
 constexpr int kIndexDecimals = 2, kPointsDecimals = 1;
 
 // Layout, millimetres.
-constexpr double kWidth = A4WidthMm - 2 * DefaultReportMarginMm;
-constexpr double kRow = 5;
-constexpr double kFont = 8.5;
-constexpr double kColour = 4, kName = 64, kValue = 24, kMark = 5;
-constexpr double kColValue1 = kColour + 1 + kName, kColValue2 = kColValue1 + kValue,
-                 kColValue3 = kColValue2 + kValue;
-constexpr double kColMarks = kColValue3 + kValue + 2;
+constexpr double kLenozRow = 5;
+constexpr double kLenozFont = 8.5;
+constexpr double kColour = 4, kName = 64, kLenozValue = 24, kMark = 5;
+constexpr double kColValue1 = kColour + 1 + kName, kColValue2 = kColValue1 + kLenozValue,
+                 kColValue3 = kColValue2 + kLenozValue;
+constexpr double kColMarks = kColValue3 + kLenozValue + 2;
 
 QString num(long double value, int decimals) {
   return RoundedFloatToStr(decimals, value);
 }
 
-TReportObject& cell(TReportBand& band, const QString& name, QRectF rect, const QString& text,
-                    int align = Qt::AlignLeft | Qt::AlignVCenter) {
-  return ReportTextCell(band, name, rect, text, align, kFont);
+TReportObject& lenozCell(TReportBand& band, const QString& name, QRectF rect, const QString& text,
+                         int align = Qt::AlignLeft | Qt::AlignVCenter) {
+  return ReportTextCell(band, name, rect, text, align, kLenozFont);
 }
 
-TReportObject& bold(TReportObject& o) {
-  return ReportBold(o);
-}
-
-double number(const QVariant& v) {
+double lenozNumber(const QVariant& v) {
   bool ok = false;
   const double d = v.toDouble(&ok);
   if (ok) return d;
@@ -55,7 +50,7 @@ void addMarks(TReportBand& band, const QString& prefix, double y,
               const std::function<int(const TReportContext&)>& marks) {
   for (int i = 0; i < kMarkCount; ++i) {
     TReportObject& m = band.addRect(prefix + QString::number(i + 1),
-                                    {kColMarks + i * (kMark + 1), y + 0.5, kMark, kRow - 1});
+                                    {kColMarks + i * (kMark + 1), y + 0.5, kMark, kLenozRow - 1});
     m.frame = FrameAll;
     m.lineWidth = 0.2;
     m.fill = Qt::white;
@@ -66,10 +61,10 @@ void addMarks(TReportBand& band, const QString& prefix, double y,
     };
   }
   // Without reference: the mark "-" in place of the three.
-  TReportObject& none = band.addText(prefix + QStringLiteral("None"), {kColMarks, y, 3 * (kMark + 1), kRow},
-                                     QStringLiteral("-"));
+  TReportObject& none = band.addText(prefix + QStringLiteral("None"),
+                                     {kColMarks, y, 3 * (kMark + 1), kLenozRow}, QStringLiteral("-"));
   none.align = Qt::AlignHCenter | Qt::AlignVCenter;
-  none.font.setPointSizeF(kFont);
+  none.font.setPointSizeF(kLenozFont);
   none.beforePrint = [marks](TReportObject& copy, const TReportContext& c) { copy.visible = marks(c) == 0; };
 }
 
@@ -187,7 +182,7 @@ void TLenozReport::SetReportNorm(TLCANorm aNorm) {
 void TLenozReport::build() {
   FReport = std::make_unique<TReport>(QStringLiteral("frLuxEco"));
   TReport& r = *FReport;
-  r.defaultFont.setPointSizeF(kFont);
+  r.defaultFont.setPointSizeF(kLenozFont);
   auto* elems = r.addSource(std::make_unique<TReportTableSource>(QStringLiteral("dfLuxelems"), &FElements));
   TReportPage& pg = r.addPage(QStringLiteral("Page1"));
   const auto right = Qt::AlignRight | Qt::AlignVCenter;
@@ -196,48 +191,54 @@ void TLenozReport::build() {
     return c.variable(QString::fromLatin1(name)).toString();
   };
   const auto value = [](const TReportContext& c, const char* field) {
-    return number(c.value(QStringLiteral("dfLuxelems"), QString::fromLatin1(field)));
+    return lenozNumber(c.value(QStringLiteral("dfLuxelems"), QString::fromLatin1(field)));
   };
   const auto variable = [](const TReportContext& c, const char* name) {
-    return number(c.variable(QString::fromLatin1(name)));
+    return lenozNumber(c.variable(QString::fromLatin1(name)));
   };
 
   // Page header: certificate title, dates and expert; program mark and line.
-  TReportBand& head = pg.pageHeader(5 * kRow);
+  TReportBand& head = pg.pageHeader(5 * kLenozRow);
   TReportObject& logo = head.addPicture(QStringLiteral("imLogo"), {0, 0, 12, 12});
   logo.draw = [](QPainter& p, const QRectF& target, const TReportContext&) { PaintProgramLogo(p, target); };
-  TReportObject& t =
-      bold(cell(head, QStringLiteral("meLenozTitle"), {15, 0, 60, 2 * kRow}, QStringLiteral("LENOZ")));
+  TReportObject& t = ReportBold(
+      lenozCell(head, QStringLiteral("meLenozTitle"), {15, 0, 60, 2 * kLenozRow}, QStringLiteral("LENOZ")));
   t.font.setPointSizeF(18);
-  cell(head, QStringLiteral("Me__LenozSubtitle"), {15, 2 * kRow, 80, kRow},
-       QStringLiteral("Baumaterialbewertung"))
+  lenozCell(head, QStringLiteral("Me__LenozSubtitle"), {15, 2 * kLenozRow, 80, kLenozRow},
+            QStringLiteral("Baumaterialbewertung"))
       .font.setBold(true);
-  const double lx = 100, lw = 50, vx = lx + lw, vw = kWidth - vx;
-  cell(head, QStringLiteral("Me__LenozDate"), {lx, 0, lw, kRow}, QString::fromUtf8("Date d'établissement:"));
-  bold(cell(head, QStringLiteral("meLenozDate"), {vx, 0, vw, kRow}, QStringLiteral("[LenozDate]"), right));
-  cell(head, QStringLiteral("Me__LenozValid"), {lx, kRow, lw, kRow}, QString::fromUtf8("Valide jusqu'au:"));
-  bold(cell(head, QStringLiteral("meLenozDateValid"), {vx, kRow, vw, kRow},
-            QStringLiteral("[LenozDateValid]"), right));
-  cell(head, QStringLiteral("Me__LenozExpert"), {lx, 2 * kRow, lw, kRow},
-       QString::fromUtf8("Etabli par | No. expert:"));
-  bold(cell(head, QStringLiteral("meNoExpert"), {vx, 2 * kRow, vw, kRow}, QStringLiteral("[NoExpert]"),
-            right));
-  cell(head, QStringLiteral("meAppName"), {0, 3.5 * kRow, kWidth / 2, kRow},
-       QStringLiteral("[ApplicationNameVersion]"))
+  const double lx = 100, lw = 50, vx = lx + lw, vw = A4BodyWidthMm - vx;
+  lenozCell(head, QStringLiteral("Me__LenozDate"), {lx, 0, lw, kLenozRow},
+            QString::fromUtf8("Date d'établissement:"));
+  ReportBold(lenozCell(head, QStringLiteral("meLenozDate"), {vx, 0, vw, kLenozRow},
+                       QStringLiteral("[LenozDate]"), right));
+  lenozCell(head, QStringLiteral("Me__LenozValid"), {lx, kLenozRow, lw, kLenozRow},
+            QString::fromUtf8("Valide jusqu'au:"));
+  ReportBold(lenozCell(head, QStringLiteral("meLenozDateValid"), {vx, kLenozRow, vw, kLenozRow},
+                       QStringLiteral("[LenozDateValid]"), right));
+  lenozCell(head, QStringLiteral("Me__LenozExpert"), {lx, 2 * kLenozRow, lw, kLenozRow},
+            QString::fromUtf8("Etabli par | No. expert:"));
+  ReportBold(lenozCell(head, QStringLiteral("meNoExpert"), {vx, 2 * kLenozRow, vw, kLenozRow},
+                       QStringLiteral("[NoExpert]"), right));
+  lenozCell(head, QStringLiteral("meAppName"), {0, 3.5 * kLenozRow, A4BodyWidthMm / 2, kLenozRow},
+            QStringLiteral("[ApplicationNameVersion]"))
       .font.setPointSizeF(7);
-  cell(head, QStringLiteral("meFile"), {kWidth / 2, 3.5 * kRow, kWidth / 2, kRow},
-       QStringLiteral("[projectFileName]"), right)
+  lenozCell(head, QStringLiteral("meFile"),
+            {A4BodyWidthMm / 2, 3.5 * kLenozRow, A4BodyWidthMm / 2, kLenozRow},
+            QStringLiteral("[projectFileName]"), right)
       .font.setPointSizeF(7);
-  head.addLine(QStringLiteral("liHead"), QLineF(0, 4.5 * kRow, kWidth, 4.5 * kRow));
+  head.addLine(QStringLiteral("liHead"), QLineF(0, 4.5 * kLenozRow, A4BodyWidthMm, 4.5 * kLenozRow));
 
   // The project band: part of the layout, kept hidden.
-  TReportBand& project = pg.addBand(QStringLiteral("baProject"), 2 * kRow);
+  TReportBand& project = pg.addBand(QStringLiteral("baProject"), 2 * kLenozRow);
   project.visibleRule = [](const TReportContext&) { return false; };
-  cell(project, QStringLiteral("Me__LenozProjectType"), {0, 0, 40, kRow}, QStringLiteral("Type de projet :"));
-  cell(project, QStringLiteral("meProjectType"), {40, 0, 60, kRow}, QStringLiteral("[projectType]"));
-  cell(project, QStringLiteral("Me__LenozAn"), {0, kRow, 60, kRow},
-       QString::fromUtf8("Surface de référence An [m²] :"));
-  cell(project, QStringLiteral("meAn"), {60, kRow, 30, kRow}, QStringLiteral("[An]"));
+  lenozCell(project, QStringLiteral("Me__LenozProjectType"), {0, 0, 40, kLenozRow},
+            QStringLiteral("Type de projet :"));
+  lenozCell(project, QStringLiteral("meProjectType"), {40, 0, 60, kLenozRow},
+            QStringLiteral("[projectType]"));
+  lenozCell(project, QStringLiteral("Me__LenozAn"), {0, kLenozRow, 60, kLenozRow},
+            QString::fromUtf8("Surface de référence An [m²] :"));
+  lenozCell(project, QStringLiteral("meAn"), {60, kLenozRow, 30, kLenozRow}, QStringLiteral("[An]"));
 
   const TReportRule isReno = [text](const TReportContext& c) {
     return text(c, "isReno") == QLatin1String("1");
@@ -246,30 +247,31 @@ void TLenozReport::build() {
   // Column heads of a section.
   const auto heads = [&](TReportBand& h, const char* prefix, const char* title, const char* c1,
                          const char* c2, const char* c3) {
-    bold(cell(h, QString::fromLatin1(prefix) + QStringLiteral("Title"), {0, 0.5 * kRow, kWidth, kRow},
-              QString::fromUtf8(title)))
+    ReportBold(lenozCell(h, QString::fromLatin1(prefix) + QStringLiteral("Title"),
+                         {0, 0.5 * kLenozRow, A4BodyWidthMm, kLenozRow}, QString::fromUtf8(title)))
         .font.setPointSizeF(10);
     const char* columns[] = {c1, c2, c3};
     for (int i = 0; i < 3; ++i)
-      bold(cell(h, QString::fromLatin1(prefix) + QStringLiteral("Col") + QString::number(i + 1),
-                {kColValue1 + i * kValue, 1.7 * kRow, kValue, kRow}, QString::fromUtf8(columns[i]), right));
+      ReportBold(lenozCell(h, QString::fromLatin1(prefix) + QStringLiteral("Col") + QString::number(i + 1),
+                           {kColValue1 + i * kLenozValue, 1.7 * kLenozRow, kLenozValue, kLenozRow},
+                           QString::fromUtf8(columns[i]), right));
     h.addLine(QString::fromLatin1(prefix) + QStringLiteral("Line"),
-              QLineF(0, 2.8 * kRow, kWidth, 2.8 * kRow));
+              QLineF(0, 2.8 * kLenozRow, A4BodyWidthMm, 2.8 * kLenozRow));
   };
   const auto rowStart = [&](TReportBand& b, const char* prefix) {
-    TReportObject& colour =
-        b.addRect(QString::fromLatin1(prefix) + QStringLiteral("Colour"), {0, 0.75, kColour, kRow - 1.5});
+    TReportObject& colour = b.addRect(QString::fromLatin1(prefix) + QStringLiteral("Colour"),
+                                      {0, 0.75, kColour, kLenozRow - 1.5});
     colour.beforePrint = [](TReportObject& copy, const TReportContext& c) {
       copy.fill =
           QColor::fromRgb(QRgb(c.value(QStringLiteral("dfLuxelems"), QStringLiteral("color")).toInt()));
     };
-    cell(b, QString::fromLatin1(prefix) + QStringLiteral("Name"), {kColour + 1, 0, kName, kRow},
-         QStringLiteral("[dfLuxelems.name]"));
+    lenozCell(b, QString::fromLatin1(prefix) + QStringLiteral("Name"), {kColour + 1, 0, kName, kLenozRow},
+              QStringLiteral("[dfLuxelems.name]"));
   };
   const auto indexCell = [&](TReportBand& b, const QString& name, double x,
                              std::function<double(const TReportContext&)> x1,
                              std::function<double(const TReportContext&)> r1) {
-    TReportObject& o = cell(b, name, {x, 0, kValue, kRow}, QString(), right);
+    TReportObject& o = lenozCell(b, name, {x, 0, kLenozValue, kLenozRow}, QString(), right);
     o.beforePrint = [x1, r1](TReportObject& copy, const TReportContext& c) {
       const double ref = r1(c);
       copy.text = ref == 0 ? RoundedFloatToStr(kIndexDecimals, 0.0L)
@@ -279,15 +281,16 @@ void TLenozReport::build() {
   };
 
   // Ienv of a new building.
-  TReportBand& env = pg.addData(QStringLiteral("baIenv"), elems, kRow);
+  TReportBand& env = pg.addData(QStringLiteral("baIenv"), elems, kLenozRow);
   env.visibleRule = isNew;
-  heads(env.addHeader(QStringLiteral("baIenvHead"), 3 * kRow), "meIenv", "Ienv", "Ienv", "Ienv ref", "Index");
+  heads(env.addHeader(QStringLiteral("baIenvHead"), 3 * kLenozRow), "meIenv", "Ienv", "Ienv", "Ienv ref",
+        "Index");
   rowStart(env, "meIenv");
-  cell(env, QStringLiteral("meIenvValue"), {kColValue1, 0, kValue, kRow}, QStringLiteral("[dfLuxelems.Ienv]"),
-       right)
+  lenozCell(env, QStringLiteral("meIenvValue"), {kColValue1, 0, kLenozValue, kLenozRow},
+            QStringLiteral("[dfLuxelems.Ienv]"), right)
       .decimals = 2;
-  cell(env, QStringLiteral("meIenvRef"), {kColValue2, 0, kValue, kRow},
-       QStringLiteral("[dfLuxelems.Ienv_ref]"), right)
+  lenozCell(env, QStringLiteral("meIenvRef"), {kColValue2, 0, kLenozValue, kLenozRow},
+            QStringLiteral("[dfLuxelems.Ienv_ref]"), right)
       .decimals = 2;
   indexCell(
       env, QStringLiteral("meIenvIndex"), kColValue3, [value](auto& c) { return value(c, "Ienv"); },
@@ -296,14 +299,14 @@ void TLenozReport::build() {
     return LenozElementMarks(value(c, "Ienv"), value(c, "Ienv_ref"),
                              ReportFlag(c.value("dfLuxelems", "isWindow")));
   });
-  TReportBand& envFoot = env.addFooter(QStringLiteral("baIenvFoot"), 2.5 * kRow);
-  envFoot.addLine(QStringLiteral("liIenvFoot"), QLineF(0, 0.2, kWidth, 0.2));
-  bold(cell(envFoot, QStringLiteral("Me__LenozTotal"), {kColour + 1, 0.2, kName, kRow},
-            QStringLiteral("Total")));
-  bold(cell(envFoot, QStringLiteral("meIenvTot"), {kColValue1, 0.2, kValue, kRow},
-            QStringLiteral("[Ienv_tot]"), right));
-  bold(cell(envFoot, QStringLiteral("meIenvRefTot"), {kColValue2, 0.2, kValue, kRow},
-            QStringLiteral("[IenvRef_tot]"), right));
+  TReportBand& envFoot = env.addFooter(QStringLiteral("baIenvFoot"), 2.5 * kLenozRow);
+  envFoot.addLine(QStringLiteral("liIenvFoot"), QLineF(0, 0.2, A4BodyWidthMm, 0.2));
+  ReportBold(lenozCell(envFoot, QStringLiteral("Me__LenozTotal"), {kColour + 1, 0.2, kName, kLenozRow},
+                       QStringLiteral("Total")));
+  ReportBold(lenozCell(envFoot, QStringLiteral("meIenvTot"), {kColValue1, 0.2, kLenozValue, kLenozRow},
+                       QStringLiteral("[Ienv_tot]"), right));
+  ReportBold(lenozCell(envFoot, QStringLiteral("meIenvRefTot"), {kColValue2, 0.2, kLenozValue, kLenozRow},
+                       QStringLiteral("[IenvRef_tot]"), right));
   indexCell(
       envFoot, QStringLiteral("meIenvTotIndex"), kColValue3,
       [variable](auto& c) { return variable(c, "Ienv_tot"); },
@@ -312,13 +315,14 @@ void TLenozReport::build() {
   addMarks(envFoot, QStringLiteral("shIenvTot"), 0.2, [variable](const TReportContext& c) {
     return LenozRatingMarks(variable(c, "Ienv_tot"), variable(c, "IenvRef_tot"), kTotalUpper, kTotalLower);
   });
-  cell(envFoot, QStringLiteral("Me__LenozPointsIenv"), {kColour + 1, 1.2 * kRow, kName, kRow},
-       QStringLiteral("Nombre de points LENOZ :"));
-  bold(cell(envFoot, QStringLiteral("meIenvPts"), {kColValue1, 1.2 * kRow, 2 * kValue, kRow},
-            QStringLiteral("[Ienv_pts] / %1").arg(kIenvMaxPoints), right));
+  lenozCell(envFoot, QStringLiteral("Me__LenozPointsIenv"), {kColour + 1, 1.2 * kLenozRow, kName, kLenozRow},
+            QStringLiteral("Nombre de points LENOZ :"));
+  ReportBold(lenozCell(envFoot, QStringLiteral("meIenvPts"),
+                       {kColValue1, 1.2 * kLenozRow, 2 * kLenozValue, kLenozRow},
+                       QStringLiteral("[Ienv_pts] / %1").arg(kIenvMaxPoints), right));
 
   // Ieco12 of a renovation.
-  TReportBand& eco = pg.addData(QStringLiteral("baIeco12"), elems, kRow);
+  TReportBand& eco = pg.addData(QStringLiteral("baIeco12"), elems, kLenozRow);
   eco.visibleRule = isReno;
   constexpr double kEcoValue = 18;
   const double ex[6] = {kColValue1,
@@ -327,55 +331,56 @@ void TLenozReport::build() {
                         kColValue1 + 3 * kEcoValue,
                         kColValue1 + 4 * kEcoValue,
                         kColValue1 + 5 * kEcoValue};
-  TReportBand& ecoHead = eco.addHeader(QStringLiteral("baIeco12Head"), 3 * kRow);
-  bold(
-      cell(ecoHead, QStringLiteral("meIeco12Title"), {0, 0.5 * kRow, kWidth, kRow}, QStringLiteral("Ieco12")))
+  TReportBand& ecoHead = eco.addHeader(QStringLiteral("baIeco12Head"), 3 * kLenozRow);
+  ReportBold(lenozCell(ecoHead, QStringLiteral("meIeco12Title"),
+                       {0, 0.5 * kLenozRow, A4BodyWidthMm, kLenozRow}, QStringLiteral("Ieco12")))
       .font.setPointSizeF(10);
   const char* ecoHeads[6] = {"Ieco12 ref", "Ieco12", "Index", "m²", "%", "Points"};
   for (int i = 0; i < 6; ++i)
-    bold(cell(ecoHead, QStringLiteral("meIeco12Col") + QString::number(i + 1),
-              {ex[i], 1.7 * kRow, kEcoValue, kRow}, QString::fromUtf8(ecoHeads[i]), right));
-  ecoHead.addLine(QStringLiteral("meIeco12Line"), QLineF(0, 2.8 * kRow, kWidth, 2.8 * kRow));
+    ReportBold(lenozCell(ecoHead, QStringLiteral("meIeco12Col") + QString::number(i + 1),
+                         {ex[i], 1.7 * kLenozRow, kEcoValue, kLenozRow}, QString::fromUtf8(ecoHeads[i]),
+                         right));
+  ecoHead.addLine(QStringLiteral("meIeco12Line"), QLineF(0, 2.8 * kLenozRow, A4BodyWidthMm, 2.8 * kLenozRow));
   rowStart(eco, "meIeco12");
-  cell(eco, QStringLiteral("meIeco12Ref"), {ex[0], 0, kEcoValue, kRow},
-       QStringLiteral("[dfLuxelems.Ieco12_ref]"), right)
+  lenozCell(eco, QStringLiteral("meIeco12Ref"), {ex[0], 0, kEcoValue, kLenozRow},
+            QStringLiteral("[dfLuxelems.Ieco12_ref]"), right)
       .decimals = 2;
-  cell(eco, QStringLiteral("meIeco12Value"), {ex[1], 0, kEcoValue, kRow},
-       QStringLiteral("[dfLuxelems.Ieco12]"), right)
+  lenozCell(eco, QStringLiteral("meIeco12Value"), {ex[1], 0, kEcoValue, kLenozRow},
+            QStringLiteral("[dfLuxelems.Ieco12]"), right)
       .decimals = 2;
   TReportObject& ecoIndex =
-      cell(eco, QStringLiteral("meIeco12Index"), {ex[2], 0, kEcoValue, kRow}, QString(), right);
+      lenozCell(eco, QStringLiteral("meIeco12Index"), {ex[2], 0, kEcoValue, kLenozRow}, QString(), right);
   ecoIndex.beforePrint = [value](TReportObject& copy, const TReportContext& c) {
     const double ref = value(c, "Ieco12_ref");
     copy.text = ref == 0 ? RoundedFloatToStr(kIndexDecimals, 0.0L)
                          : RoundedFloatToStr(kIndexDecimals, LenozIndex(value(c, "Ieco12"), ref));
   };
-  cell(eco, QStringLiteral("meIeco12Area"), {ex[3], 0, kEcoValue, kRow}, QStringLiteral("[dfLuxelems.area]"),
-       right)
+  lenozCell(eco, QStringLiteral("meIeco12Area"), {ex[3], 0, kEcoValue, kLenozRow},
+            QStringLiteral("[dfLuxelems.area]"), right)
       .decimals = 2;
   TReportObject& share =
-      cell(eco, QStringLiteral("meIeco12Share"), {ex[4], 0, kEcoValue, kRow}, QString(), right);
+      lenozCell(eco, QStringLiteral("meIeco12Share"), {ex[4], 0, kEcoValue, kLenozRow}, QString(), right);
   share.beforePrint = [value, variable](TReportObject& copy, const TReportContext& c) {
     const double a = variable(c, "A");
     copy.text = a > 0 ? RoundedFloatToStr(1, 100 * value(c, "area") / a) : QStringLiteral("-");
   };
-  TReportObject& pts =
-      cell(eco, QStringLiteral("meIeco12Pts"), {ex[5], 0, kWidth - ex[5], kRow}, QString(), right);
+  TReportObject& pts = lenozCell(eco, QStringLiteral("meIeco12Pts"),
+                                 {ex[5], 0, A4BodyWidthMm - ex[5], kLenozRow}, QString(), right);
   pts.beforePrint = [value, variable](TReportObject& copy, const TReportContext& c) {
     const double a = variable(c, "A");
     copy.text = RoundedFloatToStr(kPointsDecimals, value(c, "Ieco12_pts")) + QStringLiteral(" / ") +
                 RoundedFloatToStr(kPointsDecimals, a > 0 ? kIeco12MaxPoints * value(c, "area") / a : 0);
   };
-  TReportBand& ecoFoot = eco.addFooter(QStringLiteral("baIeco12Foot"), 2.5 * kRow);
-  ecoFoot.addLine(QStringLiteral("liIeco12Foot"), QLineF(0, 0.2, kWidth, 0.2));
-  bold(cell(ecoFoot, QStringLiteral("Me__LenozTotalEco"), {kColour + 1, 0.2, kName, kRow},
-            QStringLiteral("Total")));
-  bold(cell(ecoFoot, QStringLiteral("meIeco12RefTot"), {ex[0], 0.2, kEcoValue, kRow},
-            QStringLiteral("[Ieco12Ref_tot]"), right));
-  bold(cell(ecoFoot, QStringLiteral("meIeco12Tot"), {ex[1], 0.2, kEcoValue, kRow},
-            QStringLiteral("[Ieco12_tot]"), right));
-  TReportObject& ecoTotIndex =
-      cell(ecoFoot, QStringLiteral("meIeco12TotIndex"), {ex[2], 0.2, kEcoValue, kRow}, QString(), right);
+  TReportBand& ecoFoot = eco.addFooter(QStringLiteral("baIeco12Foot"), 2.5 * kLenozRow);
+  ecoFoot.addLine(QStringLiteral("liIeco12Foot"), QLineF(0, 0.2, A4BodyWidthMm, 0.2));
+  ReportBold(lenozCell(ecoFoot, QStringLiteral("Me__LenozTotalEco"), {kColour + 1, 0.2, kName, kLenozRow},
+                       QStringLiteral("Total")));
+  ReportBold(lenozCell(ecoFoot, QStringLiteral("meIeco12RefTot"), {ex[0], 0.2, kEcoValue, kLenozRow},
+                       QStringLiteral("[Ieco12Ref_tot]"), right));
+  ReportBold(lenozCell(ecoFoot, QStringLiteral("meIeco12Tot"), {ex[1], 0.2, kEcoValue, kLenozRow},
+                       QStringLiteral("[Ieco12_tot]"), right));
+  TReportObject& ecoTotIndex = lenozCell(ecoFoot, QStringLiteral("meIeco12TotIndex"),
+                                         {ex[2], 0.2, kEcoValue, kLenozRow}, QString(), right);
   ecoTotIndex.beforePrint = [variable](TReportObject& copy, const TReportContext& c) {
     const double ref = variable(c, "Ieco12Ref_tot");
     copy.text = ref == 0 ? RoundedFloatToStr(kIndexDecimals, 0.0L)
@@ -385,21 +390,22 @@ void TLenozReport::build() {
     return LenozRatingMarks(variable(c, "Ieco12_tot"), variable(c, "Ieco12Ref_tot"), kTotalUpper,
                             kTotalLower);
   });
-  cell(ecoFoot, QStringLiteral("Me__LenozPointsEco"), {kColour + 1, 1.2 * kRow, kName, kRow},
-       QStringLiteral("Nombre de points LENOZ :"));
-  bold(cell(ecoFoot, QStringLiteral("meIeco12Points"), {ex[3], 1.2 * kRow, kWidth - ex[3], kRow},
-            QStringLiteral("[Ieco12_pts] / [Ieco12_maxpts]"), right));
+  lenozCell(ecoFoot, QStringLiteral("Me__LenozPointsEco"), {kColour + 1, 1.2 * kLenozRow, kName, kLenozRow},
+            QStringLiteral("Nombre de points LENOZ :"));
+  ReportBold(lenozCell(ecoFoot, QStringLiteral("meIeco12Points"),
+                       {ex[3], 1.2 * kLenozRow, A4BodyWidthMm - ex[3], kLenozRow},
+                       QStringLiteral("[Ieco12_pts] / [Ieco12_maxpts]"), right));
 
   // Iprim, always.
-  TReportBand& prim = pg.addData(QStringLiteral("baIprim"), elems, kRow);
-  heads(prim.addHeader(QStringLiteral("baIprimHead"), 3 * kRow), "meIprim", "Iprim", "Iprim", "Iprim ref",
-        "Index");
+  TReportBand& prim = pg.addData(QStringLiteral("baIprim"), elems, kLenozRow);
+  heads(prim.addHeader(QStringLiteral("baIprimHead"), 3 * kLenozRow), "meIprim", "Iprim", "Iprim",
+        "Iprim ref", "Index");
   rowStart(prim, "meIprim");
-  cell(prim, QStringLiteral("meIprimValue"), {kColValue1, 0, kValue, kRow},
-       QStringLiteral("[dfLuxelems.Iprim]"), right)
+  lenozCell(prim, QStringLiteral("meIprimValue"), {kColValue1, 0, kLenozValue, kLenozRow},
+            QStringLiteral("[dfLuxelems.Iprim]"), right)
       .decimals = 2;
-  cell(prim, QStringLiteral("meIprimRef"), {kColValue2, 0, kValue, kRow},
-       QStringLiteral("[dfLuxelems.Iprim_ref]"), right)
+  lenozCell(prim, QStringLiteral("meIprimRef"), {kColValue2, 0, kLenozValue, kLenozRow},
+            QStringLiteral("[dfLuxelems.Iprim_ref]"), right)
       .decimals = 2;
   indexCell(
       prim, QStringLiteral("meIprimIndex"), kColValue3, [value](auto& c) { return value(c, "Iprim"); },
@@ -408,8 +414,8 @@ void TLenozReport::build() {
     return LenozElementMarks(value(c, "Iprim"), value(c, "Iprim_ref"),
                              ReportFlag(c.value("dfLuxelems", "isWindow")));
   });
-  TReportBand& primFoot = prim.addFooter(QStringLiteral("baIprimFoot"), 4.5 * kRow);
-  primFoot.addLine(QStringLiteral("liIprimFoot"), QLineF(0, 0.2, kWidth, 0.2));
+  TReportBand& primFoot = prim.addFooter(QStringLiteral("baIprimFoot"), 4.5 * kLenozRow);
+  primFoot.addLine(QStringLiteral("liIprimFoot"), QLineF(0, 0.2, A4BodyWidthMm, 0.2));
   struct FootRow {
     const char* label;
     const char* text;
@@ -423,15 +429,15 @@ void TLenozReport::build() {
       {"Me__LenozTotalPrim", "Total", "Iprim_tot", "IprimRef_tot", kTotalUpper, kTotalLower}};
   for (int i = 0; i < 3; ++i) {
     const FootRow& f = rows[i];
-    const double y = 0.2 + i * kRow;
+    const double y = 0.2 + i * kLenozRow;
     const QString x = QString::fromLatin1(f.x), ref = QString::fromLatin1(f.r);
-    TReportObject& l = cell(primFoot, QString::fromLatin1(f.label), {kColour + 1, y, kName, kRow},
-                            QString::fromUtf8(f.text));
+    TReportObject& l = lenozCell(primFoot, QString::fromLatin1(f.label), {kColour + 1, y, kName, kLenozRow},
+                                 QString::fromUtf8(f.text));
     if (i == 2) l.font.setBold(true);
-    bold(cell(primFoot, QStringLiteral("me") + x, {kColValue1, y, kValue, kRow},
-              QStringLiteral("[%1]").arg(x), right));
-    bold(cell(primFoot, QStringLiteral("me") + ref, {kColValue2, y, kValue, kRow},
-              QStringLiteral("[%1]").arg(ref), right));
+    ReportBold(lenozCell(primFoot, QStringLiteral("me") + x, {kColValue1, y, kLenozValue, kLenozRow},
+                         QStringLiteral("[%1]").arg(x), right));
+    ReportBold(lenozCell(primFoot, QStringLiteral("me") + ref, {kColValue2, y, kLenozValue, kLenozRow},
+                         QStringLiteral("[%1]").arg(ref), right));
     const std::string xs = f.x, rs = f.r;
     indexCell(
         primFoot, QStringLiteral("me") + x + QStringLiteral("Index"), kColValue3,
@@ -444,21 +450,23 @@ void TLenozReport::build() {
                return LenozRatingMarks(variable(c, xs.c_str()), variable(c, rs.c_str()), upper, lower);
              });
   }
-  cell(primFoot, QStringLiteral("Me__LenozPointsPrim"), {kColour + 1, 0.4 + 3 * kRow, kName, kRow},
-       QStringLiteral("Nombre de points LENOZ :"));
-  bold(cell(primFoot, QStringLiteral("meIprimPts"), {kColValue1, 0.4 + 3 * kRow, 2 * kValue, kRow},
-            QStringLiteral("[Iprim_pts] / %1").arg(kIprimMaxPoints), right));
+  lenozCell(primFoot, QStringLiteral("Me__LenozPointsPrim"),
+            {kColour + 1, 0.4 + 3 * kLenozRow, kName, kLenozRow}, QStringLiteral("Nombre de points LENOZ :"));
+  ReportBold(lenozCell(primFoot, QStringLiteral("meIprimPts"),
+                       {kColValue1, 0.4 + 3 * kLenozRow, 2 * kLenozValue, kLenozRow},
+                       QStringLiteral("[Iprim_pts] / %1").arg(kIprimMaxPoints), right));
   (void)center;
 }
 
 void TLenozReport::buildNorm() {
   FNormReport = std::make_unique<TReport>(QStringLiteral("frLCAnorm"));
   TReport& r = *FNormReport;
-  r.defaultFont.setPointSizeF(kFont);
+  r.defaultFont.setPointSizeF(kLenozFont);
   SetReportNorm(cnMinergieEco);
   TReportPage& pg = r.addPage(QStringLiteral("Page1"));
-  TReportBand& b = pg.addBand(QStringLiteral("baNorm"), 11 * kRow, TReportBandKind::Title);
-  bold(cell(b, QStringLiteral("meInfoNorm"), {0, 0, kWidth, kRow}, QStringLiteral("[info_norm]")))
+  TReportBand& b = pg.addBand(QStringLiteral("baNorm"), 11 * kLenozRow, TReportBandKind::Title);
+  ReportBold(lenozCell(b, QStringLiteral("meInfoNorm"), {0, 0, A4BodyWidthMm, kLenozRow},
+                       QStringLiteral("[info_norm]")))
       .font.setPointSizeF(12);
   struct Label {
     const char* object;
@@ -475,9 +483,11 @@ void TLenozReport::buildNorm() {
                            {"Me__NormAreaRef", "Surface de reference", "info_arearef"},
                            {"Me__NormReplacement", "Remplacement des matériaux", "info_replacement"}};
   for (int i = 0; i < 9; ++i) {
-    const double y = (i + 1.5) * kRow;
-    cell(b, QString::fromLatin1(labels[i].object), {0, y, 60, kRow}, QString::fromUtf8(labels[i].text));
-    cell(b, QStringLiteral("me_") + QString::fromLatin1(labels[i].variable), {60, y, kWidth - 60, kRow},
-         QStringLiteral("[%1]").arg(QString::fromLatin1(labels[i].variable)));
+    const double y = (i + 1.5) * kLenozRow;
+    lenozCell(b, QString::fromLatin1(labels[i].object), {0, y, 60, kLenozRow},
+              QString::fromUtf8(labels[i].text));
+    lenozCell(b, QStringLiteral("me_") + QString::fromLatin1(labels[i].variable),
+              {60, y, A4BodyWidthMm - 60, kLenozRow},
+              QStringLiteral("[%1]").arg(QString::fromLatin1(labels[i].variable)));
   }
 }

@@ -42,21 +42,21 @@ class EReportFill : public std::runtime_error {
 
 constexpr int kLuxembourgNorm = cnLux;
 constexpr int kAffectationIdLast = 12;
-constexpr double kPerCent = 100;
+constexpr double kLCAPerCent = 100;
 constexpr int kUnitLast = 3;
 
 // Windows colour values 0x00BBGGRR.
-constexpr int Rgb(int r, int g, int b) {
+constexpr int rgbCode(int r, int g, int b) {
   return r | (g << 8) | (b << 16);
 }
-constexpr int kRed = Rgb(255, 0, 0), kYellow = Rgb(255, 255, 0), kGreen = Rgb(0, 128, 0);
+constexpr int kRed = rgbCode(255, 0, 0), kYellow = rgbCode(255, 255, 0), kGreen = rgbCode(0, 128, 0);
 constexpr std::array<int, 7> kRatingColors = {0,
-                                              Rgb(255, 0, 0),
-                                              Rgb(235, 105, 11),
-                                              Rgb(255, 237, 0),
-                                              Rgb(201, 210, 0),
-                                              Rgb(87, 171, 39),
-                                              Rgb(0, 144, 54)};
+                                              rgbCode(255, 0, 0),
+                                              rgbCode(235, 105, 11),
+                                              rgbCode(255, 237, 0),
+                                              rgbCode(201, 210, 0),
+                                              rgbCode(87, 171, 39),
+                                              rgbCode(0, 144, 54)};
 
 // The year of each data version as the report shows it.
 constexpr std::array<const char*, LCADataVersionCount> kKbobVersions = {
@@ -67,7 +67,7 @@ constexpr std::array<const char*, LCADataVersionCount> kKbobVersions = {
 const char* const kRefUnits[] = {"kg",  "m²",  "m³", "MJ",  "kWh", "tkm",  "pkm", "m²(SRE)", "m²(capteur)",
                                  "kWp", "m²a", "kW", "stk", "m",   "kgkm", "a",   "km"};
 
-QString flagText(bool b) {
+QString reportFlagText(bool b) {
   return b ? QStringLiteral("1") : QStringLiteral("0");
 }
 
@@ -95,7 +95,7 @@ QString attr(pugi::xml_node n, const QString& name, const QString& absent = QStr
     if (sameName(a.name(), name)) return QString::fromUtf8(a.value());
   return absent;
 }
-QString text(pugi::xml_node n) {
+QString xmlText(pugi::xml_node n) {
   return QString::fromUtf8(n.child_value());
 }
 // The number of a text with '.' decimals; 0 when it is not a number.
@@ -143,7 +143,7 @@ bool LCAReportUsesTwoIndicators(TLCANorm norm, TLCACalcVersion calcVersion, TInd
 }
 
 QString ReuseFactorText(double factor) {
-  return FloatToStrDot(factor * kPerCent) + u'%';
+  return FloatToStrDot(factor * kLCAPerCent) + u'%';
 }
 
 TLCAReportArgs LCAReportArgsOf(const TReportOpts& reportOpts, bool showEcccBat, TLCANorm norm,
@@ -320,8 +320,8 @@ class TdmReportLCA::TFiller {
     }
     fillCostCategories();
     QStringList problems;
-    for (pugi::xml_node e : elements(child(root, QStringLiteral("problems")))) problems << text(e);
-    set("hasLeftOut", flagText(!problems.isEmpty()));
+    for (pugi::xml_node e : elements(child(root, QStringLiteral("problems")))) problems << xmlText(e);
+    set("hasLeftOut", reportFlagText(!problems.isEmpty()));
     set("leftOut", problems.join(u'\n'));
     pugi::xml_node groupTotals = child(root, QStringLiteral("elemTotalImp"));
     const std::pair<const char*, const char*> groupVariables[] = {{"prepwork", "tot_prepwork"},
@@ -338,8 +338,8 @@ class TdmReportLCA::TFiller {
   }
 
  private:
-  QString p(const QString& name) const { return text(child(params, name)); }
-  QString res(const QString& name) const { return text(child(results, name)); }
+  QString p(const QString& name) const { return xmlText(child(params, name)); }
+  QString res(const QString& name) const { return xmlText(child(results, name)); }
   double imp(pugi::xml_node e, TIndPos k) const { return requiredNumber(e, m.FInd[size_t(k)]); }
   void set(const QString& name, const QVariant& v) { r.setVariable(name, v); }
   void set(const char* name, const QVariant& v) { r.setVariable(QString::fromLatin1(name), v); }
@@ -360,10 +360,10 @@ class TdmReportLCA::TFiller {
     TTharmelServices* s = dmTharmel();
     TTranslater* dico = s ? s->dico() : nullptr;
     const int lang = dico ? dico->ActiveLang() : 0;
-    set("isFull", flagText(a.full));
+    set("isFull", reportFlagText(a.full));
     set("lang", QString::number(lang));
-    set("showAllTotals", flagText(a.showAllTotals));
-    set("showEcccBat", flagText(a.showEcccBat));
+    set("showAllTotals", reportFlagText(a.showAllTotals));
+    set("showEcccBat", reportFlagText(a.showEcccBat));
     set("indicator", QString::number(a.indpos1));
     const char* dbNames[] = {"KBOB", "ÖkobauDat", "LENOZ"};
     set("MaterialFromLCADB", translated("Material", "Matériau") + u' ' +
@@ -388,7 +388,7 @@ class TdmReportLCA::TFiller {
     set("INDunit1", co2Sub(lca.GetIndicatorNameAndUnit(a.indpos1, perM2(), perYear(), true)));
     set("INDunit2", co2Sub(lca.GetIndicatorNameAndUnit(a.indpos2, perM2(), perYear(), true)));
     pugi::xml_node meta = child(root, QStringLiteral("meta"));
-    set("projectname", text(child(meta, QStringLiteral("project"))));
+    set("projectname", xmlText(child(meta, QStringLiteral("project"))));
     auto* data = dynamic_cast<TdmTharmel*>(s);
     const QString version = ProjectProgramVersion();
     set("ApplicationName", QStringLiteral("Vitrel"));
@@ -399,8 +399,8 @@ class TdmReportLCA::TFiller {
     set("projectFileName",
         udmTharmel::FormatRPTProjectFilename(lang, data ? data->currentfilenamename() : QString()));
     set("variantName", QString());
-    set("author", text(child(meta, QStringLiteral("author"))));
-    set("collab", text(child(meta, QStringLiteral("collab"))));
+    set("author", xmlText(child(meta, QStringLiteral("author"))));
+    set("collab", xmlText(child(meta, QStringLiteral("collab"))));
     set("ct2032Version", p(QStringLiteral("ct2032Version")));
     set("kbobVersion",
         QString::fromLatin1(kKbobVersions[std::min<size_t>(a.opts.dataVersion, LCADataVersionCount - 1)]));
@@ -420,8 +420,8 @@ class TdmReportLCA::TFiller {
         p(QStringLiteral("workType")) == QLatin1String("0") ? QStringLiteral("0") : QStringLiteral("1"));
     set("buildingLifespan", p(QStringLiteral("buildingLifeSpan")));
     set("refFloorArea", FloatToStrDot(numberOr0(p(QStringLiteral("refFloorArea")))));
-    set("isLux", flagText(N == kLuxembourgNorm));
-    set("isMECOSNBS", flagText(N == cnMinergieEco || N == cnSNBS));
+    set("isLux", reportFlagText(N == kLuxembourgNorm));
+    set("isMECOSNBS", reportFlagText(N == cnMinergieEco || N == cnSNBS));
     set("norm",
         N != 0 && N >= 0 && N < LCANormCount ? GetCalcNormName(TLCANorm(N)) : p(QStringLiteral("norm")));
     set("surfRefTxt",
@@ -429,12 +429,13 @@ class TdmReportLCA::TFiller {
                     : translatedNM(QStringLiteral("RPT_LCArep_Sre"),
                                    QString::fromUtf8("Surface de référence énergétique")));
     const bool known = N >= 0 && N < LCANormCount;
-    set("showTechnical", flagText(known && NormSwitch(TLCANorm(N), TNormSwitch::countSystems)));
-    set("showExcav", flagText(known && NormSwitch(TLCANorm(N), TNormSwitch::countPrepWorks)));
-    set("showEnergy", flagText(known && NormSwitch(TLCANorm(N), TNormSwitch::countEnergy)));
-    set("limitsUnknown", flagText(p(QStringLiteral("dataVersion"))
-                                      .compare(QString::fromUtf8(LCADataVersionInfo[datKBOB2022].displayName),
-                                               Qt::CaseInsensitive) == 0));
+    set("showTechnical", reportFlagText(known && NormSwitch(TLCANorm(N), TNormSwitch::countSystems)));
+    set("showExcav", reportFlagText(known && NormSwitch(TLCANorm(N), TNormSwitch::countPrepWorks)));
+    set("showEnergy", reportFlagText(known && NormSwitch(TLCANorm(N), TNormSwitch::countEnergy)));
+    set("limitsUnknown",
+        reportFlagText(p(QStringLiteral("dataVersion"))
+                           .compare(QString::fromUtf8(LCADataVersionInfo[datKBOB2022].displayName),
+                                    Qt::CaseInsensitive) == 0));
     set("reUseFactor", ReuseFactorText(numberOr0(p(QStringLiteral("reuseFactor")))));
     set("projectType", p(QStringLiteral("projectType")));
     if (!quick) {
@@ -446,15 +447,16 @@ class TdmReportLCA::TFiller {
   void setLimitFlags() {
     QString l1 = QStringLiteral("0"), l2 = QStringLiteral("0"), lm = QStringLiteral("0");
     if (a.showLimits) {
-      lm = flagText(N == 0 && p(QStringLiteral("workType")) == QLatin1String("0") &&
-                    a.opts.calcVersion == verMECO2023 && (isGwp(P1) || isGwp(P2)));
+      lm = reportFlagText(N == 0 && p(QStringLiteral("workType")) == QLatin1String("0") &&
+                          a.opts.calcVersion == verMECO2023 && (isGwp(P1) || isGwp(P2)));
       if (two) {
-        l1 = flagText(limitsKnown() && nreOrGwp(P1));
-        l2 = flagText(limitsKnown() && nreOrGwp(P2));
+        l1 = reportFlagText(limitsKnown() && nreOrGwp(P1));
+        l2 = reportFlagText(limitsKnown() && nreOrGwp(P2));
       } else if (N == 0) {
         const bool recent = meco2020OrLater(a.opts.calcVersion);
-        l1 = flagText(limitsKnown() &&
-                      (recent ? nreOrGwp(P1) : P1.compare(QLatin1String("NRE"), Qt::CaseInsensitive) == 0));
+        l1 = reportFlagText(
+            limitsKnown() &&
+            (recent ? nreOrGwp(P1) : P1.compare(QLatin1String("NRE"), Qt::CaseInsensitive) == 0));
       }
     }
     set("showLimits1", l1);
@@ -610,7 +612,7 @@ class TdmReportLCA::TFiller {
   void setQuickVariables() {
     pugi::xml_node qp = child(root, QStringLiteral("quickParams"));
     pugi::xml_node qr = child(root, QStringLiteral("quickCalcResults"));
-    const auto q = [&](const char* name) { return text(child(qp, QString::fromLatin1(name))); };
+    const auto q = [&](const char* name) { return xmlText(child(qp, QString::fromLatin1(name))); };
     if (N == kLuxembourgNorm) {
       set("LuxQuickIntWallAuto", q("intWallAuto"));
       set("LuxQuickIntFloorAuto", q("intFloorAuto"));

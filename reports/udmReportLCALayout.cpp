@@ -14,7 +14,6 @@ namespace {
 using namespace reportstyle;
 
 // Layout, millimetres; fonts in points.
-constexpr double kWidth = A4WidthMm - 2 * DefaultReportMarginMm;
 constexpr double kRow = 4.6;
 constexpr double kHeadRow = 9.2;
 constexpr double kFont = 7.5;
@@ -23,7 +22,7 @@ constexpr double kTitleFont = 16;
 constexpr double kSectionFont = 11;
 constexpr double kGroupFont = 9;
 constexpr double kImpWidth = 25;
-constexpr double kImpLeft = kWidth - 2 * kImpWidth;
+constexpr double kImpLeft = A4BodyWidthMm - 2 * kImpWidth;
 constexpr double kLabelWidth = 62;
 constexpr double kLogoSize = 12;
 constexpr double kChartWidth = 93;
@@ -33,9 +32,6 @@ constexpr int kAreaDecimals = 1;
 const QColor kTotalFill(0xEE, 0xF2, 0xF7);
 const QColor kWarnFill(0xC0, 0x00, 0x00);
 
-TReportRule flag(const char* name) {
-  return ReportFlagRule(name);
-}
 TReportRule notFlag(const char* name) {
   const QString n = QString::fromLatin1(name);
   return [n](const TReportContext& c) { return !c.flag(n); };
@@ -51,10 +47,6 @@ TReportObject& text(TReportBand& b, const QString& name, const QRectF& rc, const
                     int align = kLeft, double size = kFont) {
   return ReportTextCell(b, name, rc, t, align, size);
 }
-TReportObject& bold(TReportObject& o) {
-  return ReportBold(o);
-}
-
 // A cell of a column of a column set.
 TReportObject& cell(TReportBand& b, const QString& name, const char* set, const char* column,
                     const QString& t, int align = kLeft, double height = kRow) {
@@ -65,21 +57,21 @@ TReportObject& cell(TReportBand& b, const QString& name, const char* set, const 
 
 // A band title: bold, in the accent colour, with a rule under it.
 void sectionTitle(TReportBand& b, const QString& name, const QString& caption, double top = 2) {
-  TReportObject& t = bold(text(b, name, {0, top, kWidth, 6}, caption, kLeft, kSectionFont));
+  TReportObject& t = ReportBold(text(b, name, {0, top, A4BodyWidthMm, 6}, caption, kLeft, kSectionFont));
   t.color = kAccent;
-  TReportObject& l = b.addLine(name + QStringLiteral("Rule"), QLineF(0, top + 6.5, kWidth, top + 6.5));
+  TReportObject& l = b.addLine(name + QStringLiteral("Rule"), QLineF(0, top + 6.5, A4BodyWidthMm, top + 6.5));
   l.color = kAccent;
   l.lineWidth = 0.4;
 }
 
 void headFill(TReportBand& b, const QString& name, double top, double height) {
-  TReportObject& r = b.addRect(name, {0, top, kWidth, height});
+  TReportObject& r = b.addRect(name, {0, top, A4BodyWidthMm, height});
   r.fill = kHeadFill;
   r.color = kHeadFill;
 }
 // A thin rule across the band at y (rows draw theirs at their top, so rows grown to a wrapped name keep it).
 void rowRule(TReportBand& b, const QString& name, double y) {
-  TReportObject& l = b.addLine(name, QLineF(0, y, kWidth, y));
+  TReportObject& l = b.addLine(name, QLineF(0, y, A4BodyWidthMm, y));
   l.color = kRuleColor;
   l.lineWidth = 0.1;
 }
@@ -102,8 +94,8 @@ void impactCells(TReportBand& b, const QString& prefix, const QString& source, c
 // Two impact cells of report variables (texts as the document wrote them).
 void impactVariables(TReportBand& b, const QString& prefix, const QString& var1, const QString& var2,
                      const char* set = "imp") {
-  bold(cell(b, prefix + QStringLiteral("Imp1"), set, "i1", u'[' + var1 + u']', kRight));
-  bold(cell(b, prefix + QStringLiteral("Imp2"), set, "i2", u'[' + var2 + u']', kRight));
+  ReportBold(cell(b, prefix + QStringLiteral("Imp1"), set, "i1", u'[' + var1 + u']', kRight));
+  ReportBold(cell(b, prefix + QStringLiteral("Imp2"), set, "i2", u'[' + var2 + u']', kRight));
 }
 // The titles of the two impact columns: abbreviation and unit of each report indicator.
 void impactTitles(TReportBand& b, const QString& prefix, double top, const char* set = "imp") {
@@ -125,7 +117,7 @@ void impactTitles(TReportBand& b, const QString& prefix, double top, const char*
 void labelValue(TReportBand& b, const QString& labelName, const char* label, const QString& valueName,
                 const QString& value, double y, double labelWidth = kLabelWidth) {
   text(b, labelName, {0, y, labelWidth, kRow}, QString::fromUtf8(label));
-  ReportFitted(bold(text(b, valueName, {labelWidth, y, kWidth - labelWidth, kRow}, value)));
+  ReportFitted(ReportBold(text(b, valueName, {labelWidth, y, A4BodyWidthMm - labelWidth, kRow}, value)));
 }
 
 void drawWarningIcon(QPainter& p, const QRectF& target) {
@@ -223,9 +215,10 @@ void TdmReportLCA::buildReport() {
   const auto impColumns = [](TReportColumnSet& s, const QString& absorbFirst = QString(),
                              bool hideWhenNotFull = false) {
     TReportColumnSet::Column& i1 = s.addColumn(QStringLiteral("i1"), kImpWidth, absorbFirst);
-    if (hideWhenNotFull) i1.visibleRule = flag("isFull");
+    if (hideWhenNotFull) i1.visibleRule = ReportFlagRule("isFull");
     TReportColumnSet::Column& i2 = s.addColumn(QStringLiteral("i2"), kImpWidth, QStringLiteral("i1"));
-    i2.visibleRule = hideWhenNotFull ? both(flag("isFull"), twoIndicators) : TReportRule(twoIndicators);
+    i2.visibleRule =
+        hideWhenNotFull ? both(ReportFlagRule("isFull"), twoIndicators) : TReportRule(twoIndicators);
   };
   impColumns(r.addColumnSet(QStringLiteral("imp"), kImpLeft));
   {
@@ -253,7 +246,7 @@ void TdmReportLCA::buildReport() {
     tec.addColumn(QStringLiteral("factor"), 18);
     tec.addColumn(QStringLiteral("unity"), 18);
     tec.addColumn(QStringLiteral("lifespan"), 22);
-    tec.addColumn(QStringLiteral("R"), 10, QStringLiteral("name")).visibleRule = flag("renovation");
+    tec.addColumn(QStringLiteral("R"), 10, QStringLiteral("name")).visibleRule = ReportFlagRule("renovation");
     TReportColumnSet& res = r.addColumnSet(QStringLiteral("res"), 0);
     res.addColumn(QStringLiteral("name"), 62);
     res.addColumn(QStringLiteral("area"), 20);
@@ -265,19 +258,19 @@ void TdmReportLCA::buildReport() {
     lay.addColumn(QStringLiteral("density"), 14);
     lay.addColumn(QStringLiteral("mass"), 14);
     lay.addColumn(QStringLiteral("lifespan"), 12);
-    lay.addColumn(QStringLiteral("R"), 6, QStringLiteral("name")).visibleRule = flag("renovation");
-    lay.addColumn(QStringLiteral("i1"), 28, QStringLiteral("name")).visibleRule = flag("isFull");
+    lay.addColumn(QStringLiteral("R"), 6, QStringLiteral("name")).visibleRule = ReportFlagRule("renovation");
+    lay.addColumn(QStringLiteral("i1"), 28, QStringLiteral("name")).visibleRule = ReportFlagRule("isFull");
     lay.addColumn(QStringLiteral("i2"), 28, QStringLiteral("i1")).visibleRule =
-        both(flag("isFull"), twoIndicators);
+        both(ReportFlagRule("isFull"), twoIndicators);
     TReportColumnSet& win = r.addColumnSet(QStringLiteral("win"), 0);
     win.addColumn(QStringLiteral("part"), 16);
     win.addColumn(QStringLiteral("areaPercent"), 18);
     win.addColumn(QStringLiteral("nameGui"), 44);
     win.addColumn(QStringLiteral("name"), 44);
     win.addColumn(QStringLiteral("lifespan"), 12);
-    win.addColumn(QStringLiteral("i1"), 28, QStringLiteral("name")).visibleRule = flag("isFull");
+    win.addColumn(QStringLiteral("i1"), 28, QStringLiteral("name")).visibleRule = ReportFlagRule("isFull");
     win.addColumn(QStringLiteral("i2"), 28, QStringLiteral("i1")).visibleRule =
-        both(flag("isFull"), twoIndicators);
+        both(ReportFlagRule("isFull"), twoIndicators);
   }
 
   // A check box in the middle of the renovated column of a column set; none when the column is hidden.
@@ -301,14 +294,14 @@ void TdmReportLCA::buildReport() {
     TReportObject& logo = h.addPicture(QStringLiteral("appLogo0"), {0, 0, kLogoSize, kLogoSize});
     logo.draw = [](QPainter& p, const QRectF& target, const TReportContext&) { PaintProgramLogo(p, target); };
     const double x = kLogoSize + 3;
-    const double half = (kWidth - x) / 2;
+    const double half = (A4BodyWidthMm - x) / 2;
     text(h, QStringLiteral("Me__PrintedOn"), {x, 0, half, 4}, QStringLiteral("imprimé le: [DATE] [TIME]"),
          kLeft, kSmallFont);
-    bold(text(h, QStringLiteral("meAppNameVersion"), {x, 4, half, 4},
-              QStringLiteral("[ApplicationNameVersion]"), kLeft, kSmallFont));
+    ReportBold(text(h, QStringLiteral("meAppNameVersion"), {x, 4, half, 4},
+                    QStringLiteral("[ApplicationNameVersion]"), kLeft, kSmallFont));
     text(h, QStringLiteral("meAppOwner"), {x, 8, half, 4}, QStringLiteral("[ApplicationOwner]"), kLeft,
          kSmallFont);
-    const double right = kWidth - kLogoSize - 3;
+    const double right = A4BodyWidthMm - kLogoSize - 3;
     ReportFitted(text(h, QStringLiteral("meProjectFile"), {x + half, 0, right - x - half, 4},
                       QStringLiteral("[projectFileName]"), kRight, kSmallFont));
     text(h, QStringLiteral("Me__PageOf"), {x + half, 4, right - x - half, 4},
@@ -316,21 +309,22 @@ void TdmReportLCA::buildReport() {
     ReportFitted(text(h, QStringLiteral("meVariant"), {x + half, 8, right - x - half, 4},
                       QStringLiteral("[variantName]"), kRight, kSmallFont));
     TReportObject& customer =
-        h.addPicture(QStringLiteral("imCustomer0"), {kWidth - kLogoSize, 0, kLogoSize, kLogoSize});
+        h.addPicture(QStringLiteral("imCustomer0"), {A4BodyWidthMm - kLogoSize, 0, kLogoSize, kLogoSize});
     customer.draw = [this](QPainter& p, const QRectF& target, const TReportContext&) {
       ReportDrawImageTopRight(p, target, FCustomerLogo);
     };
-    TReportObject& rule = h.addLine(QStringLiteral("liHeader"), QLineF(0, 14, kWidth, 14));
+    TReportObject& rule = h.addLine(QStringLiteral("liHeader"), QLineF(0, 14, A4BodyWidthMm, 14));
     rule.color = kAccent;
     rule.lineWidth = 0.5;
     TReportBand& warn = h.addChild(QStringLiteral("baManufDataWarning"), 11);
-    warn.visibleRule = flag("hasManufDataWarning");
-    TReportObject& w = bold(text(warn, QStringLiteral("Me__ManufDataWarning"), {0, 0.5, kWidth, 9},
-                                 QString::fromUtf8("ATTENTION: certains matériaux utilisent des données "
-                                                   "environnementales provenant de fabricants ou défnies par "
-                                                   "l'utilisateur. Ce rapport n'est pas valide pour une "
-                                                   "certification Minergie ECO"),
-                                 kCenter));
+    warn.visibleRule = ReportFlagRule("hasManufDataWarning");
+    TReportObject& w =
+        ReportBold(text(warn, QStringLiteral("Me__ManufDataWarning"), {0, 0.5, A4BodyWidthMm, 9},
+                        QString::fromUtf8("ATTENTION: certains matériaux utilisent des données "
+                                          "environnementales provenant de fabricants ou défnies par "
+                                          "l'utilisateur. Ce rapport n'est pas valide pour une "
+                                          "certification Minergie ECO"),
+                        kCenter));
     w.wordWrap = true;
     w.fill = kWarnFill;
     w.color = Qt::white;
@@ -338,7 +332,7 @@ void TdmReportLCA::buildReport() {
   const auto reuseFooter = [this](TReportPage& pg) {
     TReportBand& f = pg.pageFooter(6);
     f.visibleRule = [this](const TReportContext&) { return FReusedPrinted; };
-    text(f, QStringLiteral("Me__ReuseFootnote"), {0, 1, kWidth, kRow},
+    text(f, QStringLiteral("Me__ReuseFootnote"), {0, 1, A4BodyWidthMm, kRow},
          QString::fromUtf8("* Facteur appliqué pour des matériaux issus du réemploi"), kLeft, kSmallFont)
         .font.setItalic(true);
   };
@@ -359,8 +353,8 @@ void TdmReportLCA::buildReport() {
   pageHeader(p1);
   {
     TReportBand& t = p1.addBand(QStringLiteral("baTitle"), 52, TReportBandKind::Title);
-    TReportObject& title = bold(text(t, QStringLiteral("Me__LCAReportTitle"), {0, 3, kWidth, 9},
-                                     QString::fromUtf8("Rapport écobilan"), kLeft, kTitleFont));
+    TReportObject& title = ReportBold(text(t, QStringLiteral("Me__LCAReportTitle"), {0, 3, A4BodyWidthMm, 9},
+                                           QString::fromUtf8("Rapport écobilan"), kLeft, kTitleFont));
     title.color = kAccent;
     double y = 15;
     labelValue(t, QStringLiteral("Me__Project"), "Projet :", QStringLiteral("meProjectName"),
@@ -378,17 +372,17 @@ void TdmReportLCA::buildReport() {
                QStringLiteral("[version]"), y += kRow);
     y += kRow;
     text(t, QStringLiteral("Me__CalcType"), {0, y, kLabelWidth, kRow}, QStringLiteral("Type de calcul"));
-    bold(
+    ReportBold(
         text(t, QStringLiteral("Me__QuickCalc"), {kLabelWidth, y, 80, kRow}, QStringLiteral("Calcul rapide")))
-        .visibleRule = flag("quickCalc");
-    bold(text(t, QStringLiteral("Me__DetailedCalc"), {kLabelWidth, y, 80, kRow},
-              QString::fromUtf8("Calcul détaillé")))
+        .visibleRule = ReportFlagRule("quickCalc");
+    ReportBold(text(t, QStringLiteral("Me__DetailedCalc"), {kLabelWidth, y, 80, kRow},
+                    QString::fromUtf8("Calcul détaillé")))
         .visibleRule = notFlag("quickCalc");
     y += kRow;
     text(t, QStringLiteral("Me__Indicator"), {0, y, kLabelWidth, kRow}, QStringLiteral("Indicateur :"));
     TReportObject& ind =
-        bold(text(t, QStringLiteral("meIndName"), {kLabelWidth, y, kWidth - kLabelWidth, kRow},
-                  QStringLiteral("[indname]")));
+        ReportBold(text(t, QStringLiteral("meIndName"), {kLabelWidth, y, A4BodyWidthMm - kLabelWidth, kRow},
+                        QStringLiteral("[indname]")));
     ind.wordWrap = true;
     ind.stretch = true;
     ind.align = Qt::AlignLeft | Qt::AlignTop;
@@ -396,14 +390,14 @@ void TdmReportLCA::buildReport() {
   {
     // What the calculation left out of the building and what the document could not write.
     TReportBand& b = p1.addBand(QStringLiteral("baLeftOut"), 3 + 6 + kRow + 2);
-    b.visibleRule = flag("hasLeftOut");
-    TReportObject& head =
-        bold(text(b, QStringLiteral("Me__LeftOutWarning"), {0, 2, kWidth, 6},
-                  QString::fromUtf8("ATTENTION: ce rapport ne compte pas ce qui suit:"), kLeft, kGroupFont));
+    b.visibleRule = ReportFlagRule("hasLeftOut");
+    TReportObject& head = ReportBold(
+        text(b, QStringLiteral("Me__LeftOutWarning"), {0, 2, A4BodyWidthMm, 6},
+             QString::fromUtf8("ATTENTION: ce rapport ne compte pas ce qui suit:"), kLeft, kGroupFont));
     head.fill = kWarnFill;
     head.color = Qt::white;
-    TReportObject& lines =
-        text(b, QStringLiteral("meLeftOut"), {2, 3 + 6, kWidth - 2, kRow}, QStringLiteral("[leftOut]"));
+    TReportObject& lines = text(b, QStringLiteral("meLeftOut"), {2, 3 + 6, A4BodyWidthMm - 2, kRow},
+                                QStringLiteral("[leftOut]"));
     lines.wordWrap = true;
     lines.stretch = true;
     lines.color = kWarnFill;
@@ -420,18 +414,18 @@ void TdmReportLCA::buildReport() {
       TReportBand& tb = limits.addChild(QStringLiteral("baLimitTable") + n, 6 + 9 + 4 * kRow);
       tb.visibleRule = i == 1 ? notFlag("isMECOSNBS") : both(notFlag("isMECOSNBS"), twoIndicators);
       TReportObject& head =
-          bold(text(tb, QStringLiteral("meLimitTitle") + n, {0, 3, kWidth, 5},
-                    QStringLiteral("[indname%1] [unitLimit%2]").arg(n, s), kLeft, kGroupFont));
+          ReportBold(text(tb, QStringLiteral("meLimitTitle") + n, {0, 3, A4BodyWidthMm, 5},
+                          QStringLiteral("[indname%1] [unitLimit%2]").arg(n, s), kLeft, kGroupFont));
       head.color = kAccent;
       const double top = 9;
       headFill(tb, QStringLiteral("shLimitHead") + n, top, kRow);
       const double c0 = 70, cw = 40;
-      bold(text(tb, QStringLiteral("Me__Result") + (i == 1 ? QString() : QStringLiteral("__2")),
-                {c0, top, cw, kRow}, QString::fromUtf8("Résultat"), kRight));
-      bold(text(tb, QStringLiteral("Me__TargetValue") + (i == 1 ? QString() : QStringLiteral("__2")),
-                {c0 + cw, top, cw, kRow}, QStringLiteral("Valeur cible"), kRight));
-      bold(text(tb, QStringLiteral("Me__LimitValue") + (i == 1 ? QString() : QStringLiteral("__2")),
-                {c0 + 2 * cw, top, cw, kRow}, QStringLiteral("Valeur limite"), kRight));
+      ReportBold(text(tb, QStringLiteral("Me__Result") + (i == 1 ? QString() : QStringLiteral("__2")),
+                      {c0, top, cw, kRow}, QString::fromUtf8("Résultat"), kRight));
+      ReportBold(text(tb, QStringLiteral("Me__TargetValue") + (i == 1 ? QString() : QStringLiteral("__2")),
+                      {c0 + cw, top, cw, kRow}, QStringLiteral("Valeur cible"), kRight));
+      ReportBold(text(tb, QStringLiteral("Me__LimitValue") + (i == 1 ? QString() : QStringLiteral("__2")),
+                      {c0 + 2 * cw, top, cw, kRow}, QStringLiteral("Valeur limite"), kRight));
       struct Row {
         const char* obj;
         const char* caption;
@@ -465,14 +459,15 @@ void TdmReportLCA::buildReport() {
     }
     // Evaluation charts of the Minergie-ECO and SNBS norms.
     TReportBand& ev = limits.addChild(QStringLiteral("baEvaluation"), 10 + kChartHeight);
-    ev.visibleRule = flag("isMECOSNBS");
-    const TReportRule minergieShown = both(flag("showLimitsMinergie"), notFlag("limitsUnknown"));
-    TReportObject& evMin = bold(text(ev, QStringLiteral("Me__EvaluationMinergieEco"), {0, 3, kWidth, 6},
-                                     QStringLiteral("Evaluation Minergie ECO"), kLeft, kSectionFont));
+    ev.visibleRule = ReportFlagRule("isMECOSNBS");
+    const TReportRule minergieShown = both(ReportFlagRule("showLimitsMinergie"), notFlag("limitsUnknown"));
+    TReportObject& evMin =
+        ReportBold(text(ev, QStringLiteral("Me__EvaluationMinergieEco"), {0, 3, A4BodyWidthMm, 6},
+                        QStringLiteral("Evaluation Minergie ECO"), kLeft, kSectionFont));
     evMin.color = kAccent;
     evMin.visibleRule = minergieShown;
-    TReportObject& evPlain = bold(text(ev, QStringLiteral("Me__Evaluation"), {0, 3, kWidth, 6},
-                                       QStringLiteral("Evaluation"), kLeft, kSectionFont));
+    TReportObject& evPlain = ReportBold(text(ev, QStringLiteral("Me__Evaluation"), {0, 3, A4BodyWidthMm, 6},
+                                             QStringLiteral("Evaluation"), kLeft, kSectionFont));
     evPlain.color = kAccent;
     evPlain.visibleRule = [minergieShown](const TReportContext& c) { return !minergieShown(c); };
     const auto chartPicture = [this](TReportBand& b, const QString& name, double x, double y, int index) {
@@ -486,20 +481,21 @@ void TdmReportLCA::buildReport() {
       return &pic;
     };
     chartPicture(ev, QStringLiteral("piChart1"), 0, 10, 0)->visibleRule =
-        both(flag("showLimits1"), notFlag("limitsUnknown"));
-    chartPicture(ev, QStringLiteral("piChart2"), kWidth - kChartWidth, 10, 1)->visibleRule =
-        both(both(flag("showLimits2"), twoIndicators), notFlag("limitsUnknown"));
+        both(ReportFlagRule("showLimits1"), notFlag("limitsUnknown"));
+    chartPicture(ev, QStringLiteral("piChart2"), A4BodyWidthMm - kChartWidth, 10, 1)->visibleRule =
+        both(both(ReportFlagRule("showLimits2"), twoIndicators), notFlag("limitsUnknown"));
     TReportObject& icon = ev.addPicture(QStringLiteral("piWarningIcon"), {0, 11, 8, 8});
     icon.draw = [](QPainter& p, const QRectF& target, const TReportContext&) { drawWarningIcon(p, target); };
-    icon.visibleRule = flag("limitsUnknown");
-    TReportObject& unknown = bold(text(
-        ev, QStringLiteral("Me__LimitsUnknownKBOB2022"), {11, 11, kWidth - 11, 8},
+    icon.visibleRule = ReportFlagRule("limitsUnknown");
+    TReportObject& unknown = ReportBold(text(
+        ev, QStringLiteral("Me__LimitsUnknownKBOB2022"), {11, 11, A4BodyWidthMm - 11, 8},
         QStringLiteral("Les valeurs limites pour l'utilisation de KBOB2022 ne sont pas encore connues")));
-    unknown.visibleRule = flag("limitsUnknown");
+    unknown.visibleRule = ReportFlagRule("limitsUnknown");
     TReportBand& mi = limits.addChild(QStringLiteral("baMinergie"), 10 + kChartHeight);
     mi.visibleRule = minergieShown;
-    TReportObject& miTitle = bold(text(mi, QStringLiteral("Me__EvaluationMinergie"), {0, 3, kWidth, 6},
-                                       QStringLiteral("Evaluation Minergie"), kLeft, kSectionFont));
+    TReportObject& miTitle =
+        ReportBold(text(mi, QStringLiteral("Me__EvaluationMinergie"), {0, 3, A4BodyWidthMm, 6},
+                        QStringLiteral("Evaluation Minergie"), kLeft, kSectionFont));
     miTitle.color = kAccent;
     chartPicture(mi, QStringLiteral("piChartMinergie"), 0, 10, 2);
   }
@@ -512,7 +508,7 @@ void TdmReportLCA::buildReport() {
     text(b, QStringLiteral("Me__Years"), {92, y, 20, kRow}, QStringLiteral("ans"));
     labelValue(b, QStringLiteral("Me__RefAreaLCA"), "Surface de référence pour calcul LCA",
                QStringLiteral("meRefFloorArea"), QStringLiteral("[refFloorArea] m²"), y += kRow, 80);
-    bold(
+    ReportBold(
         text(b, QStringLiteral("Me__Parameters"), {0, y += kRow, 80, kRow}, QString::fromUtf8("Paramètres")));
     labelValue(b, QStringLiteral("Me__Shuttering"), "Prise en compte du coffrage du béton",
                QStringLiteral("meShuttering"), QStringLiteral("[shuttering]"), y += kRow, 80);
@@ -523,8 +519,9 @@ void TdmReportLCA::buildReport() {
     sectionTitle(h, QStringLiteral("Me__AreaByUse"),
                  QString::fromUtf8("Répartition des surfaces par affectation"), 2);
     headFill(h, QStringLiteral("shAffHead"), 11, kRow);
-    bold(text(h, QStringLiteral("Me__Use"), {12, 11, 110, kRow}, QStringLiteral("Affectation")));
-    bold(text(h, QStringLiteral("Me__AreaM2"), {122, 11, 30, kRow}, QStringLiteral("Surface [m²]"), kRight));
+    ReportBold(text(h, QStringLiteral("Me__Use"), {12, 11, 110, kRow}, QStringLiteral("Affectation")));
+    ReportBold(
+        text(h, QStringLiteral("Me__AreaM2"), {122, 11, 30, kRow}, QStringLiteral("Surface [m²]"), kRight));
     text(d, QStringLiteral("meAffId"), {2, 0, 10, kRow}, QStringLiteral("[dfLCAAffectations.id]"));
     text(d, QStringLiteral("meAffName"), {12, 0, 110, kRow}, QStringLiteral("[dfLCAAffectations.name]"));
     text(d, QStringLiteral("meAffArea"), {122, 0, 30, kRow}, QStringLiteral("[dfLCAAffectations.area]"),
@@ -540,8 +537,9 @@ void TdmReportLCA::buildReport() {
               c.flag(QStringLiteral("LuxQuickIntFloorAuto")));
     };
     const TReportRule notLux = [luxAuto](const TReportContext& c) { return !luxAuto(c); };
-    const TReportRule quickNew = both(both(flag("quickCalc"), notFlag("renovation")), notLux);
-    const TReportRule quickRenov = both(both(flag("quickCalc"), flag("renovation")), notLux);
+    const TReportRule quickNew = both(both(ReportFlagRule("quickCalc"), notFlag("renovation")), notLux);
+    const TReportRule quickRenov =
+        both(both(ReportFlagRule("quickCalc"), ReportFlagRule("renovation")), notLux);
     struct Line {
       const char* obj;
       const char* label;
@@ -583,7 +581,7 @@ void TdmReportLCA::buildReport() {
            {"Me__IntWallDegree__2", "Murs intérieurs: disposition", "[quickIntWallDegree]"},
            {"Me__RenovationType", "Type de rénovation", "[quickRenovationType]"}});
     TReportBand& qt = p1.addBand(QStringLiteral("baQuickTechnical"), 12 + 4 * kRow);
-    qt.visibleRule = both(flag("quickCalc"), notLux);
+    qt.visibleRule = both(ReportFlagRule("quickCalc"), notLux);
     sectionTitle(qt, QStringLiteral("Me__TechnicalInstallations"), QStringLiteral("Installations techniques"),
                  3);
     lines(qt, 12,
@@ -636,7 +634,7 @@ void TdmReportLCA::buildReport() {
   // (element, material, mass, area, volume; a technical system shows its quantity and unit instead of an
   // element and no mass, area or volume).
   TReportPage& p2 = r.addPage(QStringLiteral("PageEcccBat"));
-  p2.visibleRule = both(flag("showEcccBat"), flag("isFull"));
+  p2.visibleRule = both(ReportFlagRule("showEcccBat"), ReportFlagRule("isFull"));
   pageHeader(p2);
   {
     auto* dfEccc =
@@ -683,7 +681,7 @@ void TdmReportLCA::buildReport() {
                  QString::fromUtf8("Résultats par catégorie eCCC-Bât"), 2);
     headFill(h, QStringLiteral("shEcccHead"), 11, kHeadRow);
     const auto headCol = [&](const QString& name, const char* col, const QString& caption, int align) {
-      TReportObject& o = ReportFitted(bold(cell(h, name, "eccc", col, caption, align, kHeadRow)));
+      TReportObject& o = ReportFitted(ReportBold(cell(h, name, "eccc", col, caption, align, kHeadRow)));
       o.rect.moveTop(11);
       o.wordWrap = true;
       o.font.setPointSizeF(kSmallFont);
@@ -701,7 +699,7 @@ void TdmReportLCA::buildReport() {
     const auto level = [](const TReportContext& c) {
       return std::clamp(c.value(QStringLiteral("dfEcccBat"), QStringLiteral("level")).toInt(), 0, 2);
     };
-    TReportObject& fill = d.addRect(QStringLiteral("shEcccCategory"), {0, 0.5, kWidth, kRow});
+    TReportObject& fill = d.addRect(QStringLiteral("shEcccCategory"), {0, 0.5, A4BodyWidthMm, kRow});
     fill.beforePrint = [level](TReportObject& copy, const TReportContext& c) {
       static const QColor fills[] = {QColor(0xC0, 0xDC, 0xC0), QColor(0xD7, 0xE4, 0xF2),
                                      QColor(0xF0, 0xF0, 0xF0)};
@@ -711,15 +709,15 @@ void TdmReportLCA::buildReport() {
     const auto navyBelow = [level](TReportObject& copy, const TReportContext& c) {
       if (level(c) >= 2) copy.color = QColor(0x00, 0x00, 0x80);
     };
-    TReportObject& code =
-        bold(text(d, QStringLiteral("meEcccCode"), {0, 0.5, 24, kRow}, QStringLiteral("[dfEcccBat.code]")));
+    TReportObject& code = ReportBold(
+        text(d, QStringLiteral("meEcccCode"), {0, 0.5, 24, kRow}, QStringLiteral("[dfEcccBat.code]")));
     code.beforePrint = [level, navyBelow](TReportObject& copy, const TReportContext& c) {
       const double indent = 5 * (level(c) + 1) * kPixelMm;
       copy.rect.setLeft(copy.rect.left() + indent);
       navyBelow(copy, c);
     };
-    TReportObject& name = bold(text(d, QStringLiteral("meEcccName"), {26, 0.5, kImpLeft - 26, kRow},
-                                    QStringLiteral("[dfEcccBat.name]")));
+    TReportObject& name = ReportBold(text(d, QStringLiteral("meEcccName"), {26, 0.5, kImpLeft - 26, kRow},
+                                          QStringLiteral("[dfEcccBat.name]")));
     name.beforePrint = navyBelow;
     impactCells(d, QStringLiteral("meEcccCat"), QStringLiteral("dfEcccBat"), "imp", true);
     for (const char* n : {"meEcccCatImp1", "meEcccCatImp2"}) {
@@ -755,15 +753,15 @@ void TdmReportLCA::buildReport() {
   reuseFooter(p3);
   {
     TReportBand& d = p3.addData(QStringLiteral("baGlobalResults"), dfElemRes, kRow);
-    d.visibleRule = flag("showAllTotals");
+    d.visibleRule = ReportFlagRule("showAllTotals");
     TReportBand& h = d.addHeader(QStringLiteral("baGlobalResultsHead"), 12 + kHeadRow);
     sectionTitle(h, QStringLiteral("Me__GlobalResults"), QStringLiteral("Resultats globaux"), 2);
     headFill(h, QStringLiteral("shGlobalHead"), 11, kHeadRow);
-    bold(cell(h, QStringLiteral("Me__ElementType"), "res", "name", QString::fromUtf8("Type d'élément"), kLeft,
-              kHeadRow))
+    ReportBold(cell(h, QStringLiteral("Me__ElementType"), "res", "name", QString::fromUtf8("Type d'élément"),
+                    kLeft, kHeadRow))
         .rect.moveTop(11);
-    bold(cell(h, QStringLiteral("Me__AreaM2__2"), "res", "area", QStringLiteral("Surface [m²]"), kRight,
-              kHeadRow))
+    ReportBold(cell(h, QStringLiteral("Me__AreaM2__2"), "res", "area", QStringLiteral("Surface [m²]"), kRight,
+                    kHeadRow))
         .rect.moveTop(11);
     for (int k = 1; k <= 4; ++k) {
       const QString n = QString::number(k);
@@ -785,18 +783,18 @@ void TdmReportLCA::buildReport() {
       };
       TReportBand* footer =
           d.footer ? d.footer.get() : &d.addFooter(QStringLiteral("baGlobalResultsTotal"), kRow + 1);
-      bold(cell(*footer, QStringLiteral("meImpTotal_") + n, "res", col[k],
-                QStringLiteral("[imptotal_%1]").arg(n), kRight));
+      ReportBold(cell(*footer, QStringLiteral("meImpTotal_") + n, "res", col[k],
+                      QStringLiteral("[imptotal_%1]").arg(n), kRight));
     }
     cell(d, QStringLiteral("meElemResName"), "res", "name", QStringLiteral("[dfLCAElemRes.name]"));
     cell(d, QStringLiteral("meElemResArea"), "res", "area", QStringLiteral("[dfLCAElemRes.area]"), kRight);
     rowRule(d, QStringLiteral("liElemRes"), 0);
     TReportBand& f = *d.footer;
-    TReportObject& fill = f.addRect(QStringLiteral("shGlobalTotal"), {0, 0, kWidth, kRow});
+    TReportObject& fill = f.addRect(QStringLiteral("shGlobalTotal"), {0, 0, A4BodyWidthMm, kRow});
     fill.fill = kTotalFill;
     fill.color = kTotalFill;
     std::rotate(f.objects.begin(), f.objects.end() - 1, f.objects.end());  // the fill under the texts
-    bold(cell(f, QStringLiteral("Me__Total__2"), "res", "name", QStringLiteral("Total")));
+    ReportBold(cell(f, QStringLiteral("Me__Total__2"), "res", "name", QStringLiteral("Total")));
   }
   {
     TReportBand& t = p3.addBand(QStringLiteral("baDetailedTitle"), 12);
@@ -808,22 +806,23 @@ void TdmReportLCA::buildReport() {
     TReportBand& d = p3.addData(band, src, kRow);
     d.printIfEmpty = true;
     TReportBand& h = d.addHeader(band + QStringLiteral("Head"), 7 + kHeadRow);
-    TReportObject& g = bold(text(h, titleObj, {0, 1.5, kWidth, 5}, title, kLeft, kGroupFont));
+    TReportObject& g = ReportBold(text(h, titleObj, {0, 1.5, A4BodyWidthMm, 5}, title, kLeft, kGroupFont));
     g.color = kAccent;
     headFill(h, band + QStringLiteral("HeadFill"), 7, kHeadRow);
     impactTitles(h, band, 7);
     TReportBand& f = d.addFooter(band + QStringLiteral("Total"), kRow + 2);
-    TReportObject& fill = f.addRect(band + QStringLiteral("TotalFill"), {0, 0, kWidth, kRow});
+    TReportObject& fill = f.addRect(band + QStringLiteral("TotalFill"), {0, 0, A4BodyWidthMm, kRow});
     fill.fill = kTotalFill;
     fill.color = kTotalFill;
-    bold(text(f, band + QStringLiteral("TotalCaption__Total"), {2, 0, 60, kRow}, QStringLiteral("Total")));
+    ReportBold(
+        text(f, band + QStringLiteral("TotalCaption__Total"), {2, 0, 60, kRow}, QStringLiteral("Total")));
     impactVariables(f, band + QStringLiteral("Total"), totalVar, totalVar + QStringLiteral("_ind2"));
     rowRule(d, band + QStringLiteral("Rule"), 0);
     return d;
   };
   const auto headCell = [](TReportBand& d, const QString& name, const char* set, const char* col,
                            const QString& caption, int align = kLeft) {
-    TReportObject& o = ReportFitted(bold(cell(*d.header, name, set, col, caption, align, kHeadRow)));
+    TReportObject& o = ReportFitted(ReportBold(cell(*d.header, name, set, col, caption, align, kHeadRow)));
     o.rect.moveTop(7);
     o.wordWrap = true;
     o.font.setPointSizeF(kSmallFont);
@@ -832,7 +831,7 @@ void TdmReportLCA::buildReport() {
   {
     TReportBand& d = group(QStringLiteral("baPrepWork"), dfPrep, QStringLiteral("Me__PrepWork"),
                            QString::fromUtf8("Travaux préparatoires"), QStringLiteral("tot_prepwork"));
-    d.visibleRule = flag("showExcav");
+    d.visibleRule = ReportFlagRule("showExcav");
     headCell(d, QStringLiteral("Me__Quantity"), "prep", "factor", QString::fromUtf8("Quantité"), kRight);
     headCell(d, QStringLiteral("Me__Unit"), "prep", "unity", QString::fromUtf8("Unité"), kCenter);
     cell(d, QStringLiteral("mePrepName"), "prep", "name", QStringLiteral("[dfLCAPrepWork.name]"));
@@ -918,8 +917,8 @@ void TdmReportLCA::buildReport() {
         if (c.flag(QStringLiteral("isLux"))) return !lux.isEmpty() && c.flag(lux);
         return true;
       };
-      TReportObject& g = bold(text(b, QString::fromLatin1(q.titleObj), {0, 1.5, kWidth, 5},
-                                   QString::fromUtf8(q.title), kLeft, kGroupFont));
+      TReportObject& g = ReportBold(text(b, QString::fromLatin1(q.titleObj), {0, 1.5, A4BodyWidthMm, 5},
+                                         QString::fromUtf8(q.title), kLeft, kGroupFont));
       g.color = kAccent;
       headFill(b, QString::fromLatin1(q.band) + QStringLiteral("Fill"), 7, kHeadRow);
       impactTitles(b, QString::fromLatin1(q.band), 7);
@@ -937,7 +936,7 @@ void TdmReportLCA::buildReport() {
     TReportBand& d =
         group(QStringLiteral("baTechnical"), dfTec, QStringLiteral("Me__TechnicalInstallations__2"),
               QStringLiteral("Installations techniques"), QStringLiteral("tot_technical"));
-    d.visibleRule = flag("showTechnical");
+    d.visibleRule = ReportFlagRule("showTechnical");
     headCell(d, QStringLiteral("Me__Factor"), "tec", "factor", QStringLiteral("Facteur"), kRight);
     headCell(d, QStringLiteral("Me__Unity"), "tec", "unity", QString::fromUtf8("Unité"), kCenter);
     headCell(d, QStringLiteral("Me__LifespanYears"), "tec", "lifespan",
@@ -982,12 +981,12 @@ void TdmReportLCA::buildReport() {
   {
     TReportBand& t = p3.addBand(QStringLiteral("baGrandTotal"), 4 + kRow + 2);
     t.keepWithPrevious = true;
-    TReportObject& fill = t.addRect(QStringLiteral("shGrandTotal"), {0, 3, kWidth, kRow + 1});
+    TReportObject& fill = t.addRect(QStringLiteral("shGrandTotal"), {0, 3, A4BodyWidthMm, kRow + 1});
     fill.fill = kHeadFill;
     fill.color = kAccent;
     fill.frame = FrameTop | FrameBottom;
-    bold(text(t, QStringLiteral("Me__Total__3"), {2, 3, 60, kRow + 1}, QStringLiteral("Total"), kLeft,
-              kGroupFont));
+    ReportBold(text(t, QStringLiteral("Me__Total__3"), {2, 3, 60, kRow + 1}, QStringLiteral("Total"), kLeft,
+                    kGroupFont));
     impactVariables(t, QStringLiteral("meGrand"), QStringLiteral("imp_total"),
                     QStringLiteral("imp_total_ind2"));
     for (const auto& o : t.objects)
@@ -1046,32 +1045,34 @@ void TdmReportLCA::buildReport() {
     TReportBand& h = d.addHeader(QStringLiteral("baMod") + gn + QStringLiteral("Head"), 12);
     sectionTitle(h, QString::fromLatin1(titles[g].obj), QString::fromUtf8(titles[g].caption), 2);
     const QString src = QStringLiteral("dfLCAMod") + gn;
-    TReportObject& band = d.addRect(QStringLiteral("shMod") + gn, {0, 1, kWidth, 5.5});
+    TReportObject& band = d.addRect(QStringLiteral("shMod") + gn, {0, 1, A4BodyWidthMm, 5.5});
     band.fill = kHeadFill;
     band.color = kHeadFill;
-    bold(text(d, QStringLiteral("meModDisplay") + gn, {2, 1, 30, 5.5},
-              u'[' + src + QStringLiteral(".display]"), kLeft, kGroupFont));
+    ReportBold(text(d, QStringLiteral("meModDisplay") + gn, {2, 1, 30, 5.5},
+                    u'[' + src + QStringLiteral(".display]"), kLeft, kGroupFont));
     text(d, QStringLiteral("Me__TypeColon") + (g ? QStringLiteral("__%1").arg(g + 1) : QString()),
          {35, 1, 14, 5.5}, QStringLiteral("Type:"));
-    bold(text(d, QStringLiteral("meModTyp") + gn, {49, 1, 40, 5.5}, u'[' + src + QStringLiteral(".typ]")));
+    ReportBold(
+        text(d, QStringLiteral("meModTyp") + gn, {49, 1, 40, 5.5}, u'[' + src + QStringLiteral(".typ]")));
     if (g < 3) {
       text(d, QStringLiteral("Me__AgainstColon") + (g ? QStringLiteral("__%1").arg(g + 1) : QString()),
            {92, 1, 16, 5.5}, QStringLiteral("Contre:"));
-      bold(text(d, QStringLiteral("meModAgainst") + gn, {108, 1, 60, 5.5},
-                u'[' + src + QStringLiteral(".against]")));
+      ReportBold(text(d, QStringLiteral("meModAgainst") + gn, {108, 1, 60, 5.5},
+                      u'[' + src + QStringLiteral(".against]")));
     } else {
-      bold(text(d, QStringLiteral("meModId") + gn, {92, 1, 60, 5.5}, u'[' + src + QStringLiteral(".id]")));
+      ReportBold(
+          text(d, QStringLiteral("meModId") + gn, {92, 1, 60, 5.5}, u'[' + src + QStringLiteral(".id]")));
     }
     if (g < 3) {
       const QString ssrc = src + QStringLiteral("Sections");
       TReportBand& s =
           d.addDetail(QStringLiteral("baMod") + gn + QStringLiteral("Sec"), dfSections[size_t(g)], 6);
-      bold(text(s, QStringLiteral("meSecName") + gn, {2, 1, 40, kRow},
-                u'[' + ssrc + QStringLiteral(".name]")));
+      ReportBold(text(s, QStringLiteral("meSecName") + gn, {2, 1, 40, kRow},
+                      u'[' + ssrc + QStringLiteral(".name]")));
       text(s, QStringLiteral("Me__AreaPercent") + (g ? QStringLiteral("__%1").arg(g + 1) : QString()),
            {45, 1, 45, kRow}, QStringLiteral("Pourcentage de surface:"));
-      bold(text(s, QStringLiteral("meSecArea") + gn, {90, 1, 40, kRow},
-                u'[' + ssrc + QStringLiteral(".areaPercent]")));
+      ReportBold(text(s, QStringLiteral("meSecArea") + gn, {90, 1, 40, kRow},
+                      u'[' + ssrc + QStringLiteral(".areaPercent]")));
       const QString lsrc = src + QStringLiteral("Layers");
       TReportBand& l =
           s.addDetail(QStringLiteral("baMod") + gn + QStringLiteral("Lay"), dfLayers[size_t(g)], kRow);
@@ -1079,7 +1080,7 @@ void TdmReportLCA::buildReport() {
       headFill(lh, QStringLiteral("shLayHead") + gn, 0, kHeadRow);
       const auto lhCell = [&](const QString& name, const char* col, const QString& caption,
                               int align = kLeft) {
-        TReportObject& o = ReportFitted(bold(cell(lh, name, "lay", col, caption, align, kHeadRow)));
+        TReportObject& o = ReportFitted(ReportBold(cell(lh, name, "lay", col, caption, align, kHeadRow)));
         o.wordWrap = true;
         o.font.setPointSizeF(kSmallFont);
         return &o;
@@ -1170,7 +1171,7 @@ void TdmReportLCA::buildReport() {
           headFill(wh, QStringLiteral("shWinHead"), 1, kHeadRow);
           const auto whCell = [&](const QString& name, const char* col, const QString& caption,
                                   int align = kLeft) {
-            TReportObject& o = ReportFitted(bold(cell(wh, name, "win", col, caption, align, kHeadRow)));
+            TReportObject& o = ReportFitted(ReportBold(cell(wh, name, "win", col, caption, align, kHeadRow)));
             o.rect.moveTop(1);
             o.wordWrap = true;
             o.font.setPointSizeF(kSmallFont);
@@ -1188,8 +1189,8 @@ void TdmReportLCA::buildReport() {
           impactTitles(wh, QStringLiteral("meWin"), 1, "win");
         }
         const auto style = layerStyle(psrc, false);
-        ReportFitted(bold(cell(w, QString::fromLatin1(partObjs[part]), "win", "part",
-                               QString::fromLatin1(partCaptions[part]))));
+        ReportFitted(ReportBold(cell(w, QString::fromLatin1(partObjs[part]), "win", "part",
+                                     QString::fromLatin1(partCaptions[part]))));
         cell(w, QStringLiteral("meWinArea%1").arg(part), "win", "areaPercent",
              u'[' + psrc + QStringLiteral(".areaPercent]"), kCenter);
         TReportObject& gui = cell(w, QStringLiteral("meWinNameGui%1").arg(part), "win", "nameGui",
@@ -1227,15 +1228,15 @@ void TdmReportLCA::buildReport() {
   // =========================================================================================================
   // Energy
   TReportPage& p5 = r.addPage(QStringLiteral("PageEnergy"));
-  p5.visibleRule = both(flag("showEnergy"), flag("isFull"));
+  p5.visibleRule = both(ReportFlagRule("showEnergy"), ReportFlagRule("isFull"));
   pageHeader(p5);
   {
     TReportBand& d = p5.addData(QStringLiteral("baEnergy"), dfEnergy, kRow);
     TReportBand& h = d.addHeader(QStringLiteral("baEnergyHead"), 12 + kHeadRow);
     sectionTitle(h, QStringLiteral("Me__Exploitation"), QStringLiteral("Exploitation"), 2);
     headFill(h, QStringLiteral("shEnergyHead"), 11, kHeadRow);
-    bold(text(h, QStringLiteral("Me__Consumption"), {100, 11, 40, kHeadRow},
-              QStringLiteral("Consommation [kWh/m²/an]"), kRight, kSmallFont))
+    ReportBold(text(h, QStringLiteral("Me__Consumption"), {100, 11, 40, kHeadRow},
+                    QStringLiteral("Consommation [kWh/m²/an]"), kRight, kSmallFont))
         .wordWrap = true;
     impactTitles(h, QStringLiteral("meEnergy"), 11);
     text(d, QStringLiteral("meEnergyName"), {2, 0, 98, kRow}, QStringLiteral("[dfLCAEnergy.name]"));

@@ -16,61 +16,54 @@ namespace {
 using namespace reportstyle;
 
 // Layout, millimetres; fonts in points.
-constexpr double kWidth = A4WidthMm - 2 * DefaultReportMarginMm;
-constexpr double kRow = 4.4;
-constexpr double kFont = 7.5;
-constexpr double kSmallFont = 6.5;
-constexpr double kTitleFont = 14;
-constexpr double kSectionFont = 10;
-constexpr double kLogoSize = 10;
+constexpr double kModelsRow = 4.4;
+constexpr double kModelsFont = 7.5;
+constexpr double kModelsSmallFont = 6.5;
+constexpr double kModelsTitleFont = 14;
+constexpr double kModelsSectionFont = 10;
+constexpr double kModelsLogoSize = 10;
 constexpr double kCustomerLogoWidth = 45, kCustomerLogoHeight = 25;
-constexpr double kSignSize = kRow;
+constexpr double kSignSize = kModelsRow;
 constexpr double kRenovatedWidth = 6, kCheckSize = 3;
 constexpr double kPictureSize = 60;
 constexpr double kGlaserWidth = 120, kGlaserHeight = 66;
-constexpr double kOriHeight = 2 * kRow + 2;
+constexpr double kOriHeight = 2 * kModelsRow + 2;
 constexpr int kUDecimals = 3, kRDecimals = 3, kHourDecimals = 2, kAirDecimals = 1, kCapaDecimals = 1;
 
 const QColor kWarn(0xC0, 0x00, 0x00);
 const QColor kOk(0x00, 0x80, 0x00);
 
-TReportRule flag(const char* name) {
-  return ReportFlagRule(name);
-}
-
-TReportObject& text(TReportBand& b, const QString& name, const QRectF& rc, const QString& t,
-                    int align = kLeft, double size = kFont) {
+TReportObject& modelsText(TReportBand& b, const QString& name, const QRectF& rc, const QString& t,
+                          int align = kLeft, double size = kModelsFont) {
   return ReportTextCell(b, name, rc, t, align, size);
 }
-TReportObject& bold(TReportObject& o) {
-  return ReportBold(o);
-}
 TReportObject& memo(TReportBand& b, const QString& name, const QRectF& rc, const QString& t) {
-  TReportObject& o = text(b, name, rc, t);
+  TReportObject& o = modelsText(b, name, rc, t);
   o.wordWrap = true;
   o.stretch = true;
   o.align = Qt::AlignLeft | Qt::AlignTop;
   return o;
 }
-TReportObject& cell(TReportBand& b, const QString& name, const char* set, const char* column,
-                    const QString& t, int align = kLeft) {
-  TReportObject& o = text(b, name, {0, 0, 10, kRow}, t, align);
+TReportObject& modelsCell(TReportBand& b, const QString& name, const char* set, const char* column,
+                          const QString& t, int align = kLeft) {
+  TReportObject& o = modelsText(b, name, {0, 0, 10, kModelsRow}, t, align);
   o.bindColumns(QString::fromLatin1(set), QString::fromLatin1(column));
   return o;
 }
-void headFill(TReportBand& b, const QString& name, double top, double height) {
-  TReportObject& r = b.addRect(name, {0, top, kWidth, height});
+void modelsHeadFill(TReportBand& b, const QString& name, double top, double height) {
+  TReportObject& r = b.addRect(name, {0, top, A4BodyWidthMm, height});
   r.fill = kHeadFill;
   r.color = kHeadFill;
 }
 void rule(TReportBand& b, const QString& name, double y, const QColor& color = kRuleColor,
           double width = 0.1) {
-  TReportObject& l = b.addLine(name, QLineF(0, y, kWidth, y));
+  TReportObject& l = b.addLine(name, QLineF(0, y, A4BodyWidthMm, y));
   l.color = color;
   l.lineWidth = width;
 }
-void sectionTitle(TReportBand& b, const QString& name, const QString& caption, double top = 1) {
-  TReportObject& t = bold(text(b, name, {0, top, kWidth, 5.5}, caption, kLeft, kSectionFont));
+void modelsSectionTitle(TReportBand& b, const QString& name, const QString& caption, double top = 1) {
+  TReportObject& t =
+      ReportBold(modelsText(b, name, {0, top, A4BodyWidthMm, 5.5}, caption, kLeft, kModelsSectionFont));
   t.color = kAccent;
   rule(b, name + QStringLiteral("Rule"), top + 6, kAccent, 0.3);
 }
@@ -88,7 +81,7 @@ QString richText(QString s) {
 TReportObject& richValue(TReportBand& b, const QString& name, const QRectF& rc, const QString& source,
                          const QString& field) {
   TReportObject& o = b.addRichText(name, rc, QString());
-  o.font.setPointSizeF(kFont);
+  o.font.setPointSizeF(kModelsFont);
   o.stretch = true;
   o.beforePrint = [source, field](TReportObject& copy, const TReportContext& c) {
     copy.text = richText(c.value(source, field).toString());
@@ -149,17 +142,22 @@ TReportObject& sign(TReportBand& b, const QString& name, const QRectF& rc, bool 
 
 // The page header of every page: logo, date, page count and project.
 void pageFurniture(TReportBand& h, const QString& prefix) {
-  TReportObject& logo = h.addPicture(QStringLiteral("imLogo") + prefix, {0, 0, kLogoSize, kLogoSize});
+  TReportObject& logo =
+      h.addPicture(QStringLiteral("imLogo") + prefix, {0, 0, kModelsLogoSize, kModelsLogoSize});
   logo.draw = [](QPainter& p, const QRectF& target, const TReportContext&) { PaintProgramLogo(p, target); };
-  text(h, QStringLiteral("mePrinted__PrintedOn") + QStringLiteral("__") + prefix,
-       {kLogoSize + 2, 0, 80, kRow}, QStringLiteral("imprimé le: [DATE] [TIME]"), kLeft, kSmallFont);
-  text(h, QStringLiteral("mePages__PageOf") + QStringLiteral("__") + prefix, {kWidth - 50, 0, 50, kRow},
-       QStringLiteral("page [PAGE#] de [TotalPages#]"), kRight, kSmallFont);
-  text(h, QStringLiteral("meProj__RptProject") + QStringLiteral("__") + prefix,
-       {kLogoSize + 2, kRow, 20, kRow}, QStringLiteral("Projet:"), kLeft, kSmallFont);
-  ReportFitted(bold(text(h, QStringLiteral("meProjName") + prefix, {kLogoSize + 22, kRow, 120, kRow},
-                         QStringLiteral("[projectname]"), kLeft, kSmallFont)));
-  rule(h, QStringLiteral("meHeadRule") + prefix, kLogoSize + 1, kAccent, 0.3);
+  modelsText(h, QStringLiteral("mePrinted__PrintedOn") + QStringLiteral("__") + prefix,
+             {kModelsLogoSize + 2, 0, 80, kModelsRow}, QStringLiteral("imprimé le: [DATE] [TIME]"), kLeft,
+             kModelsSmallFont);
+  modelsText(h, QStringLiteral("mePages__PageOf") + QStringLiteral("__") + prefix,
+             {A4BodyWidthMm - 50, 0, 50, kModelsRow}, QStringLiteral("page [PAGE#] de [TotalPages#]"), kRight,
+             kModelsSmallFont);
+  modelsText(h, QStringLiteral("meProj__RptProject") + QStringLiteral("__") + prefix,
+             {kModelsLogoSize + 2, kModelsRow, 20, kModelsRow}, QStringLiteral("Projet:"), kLeft,
+             kModelsSmallFont);
+  ReportFitted(ReportBold(modelsText(h, QStringLiteral("meProjName") + prefix,
+                                     {kModelsLogoSize + 22, kModelsRow, 120, kModelsRow},
+                                     QStringLiteral("[projectname]"), kLeft, kModelsSmallFont)));
+  rule(h, QStringLiteral("meHeadRule") + prefix, kModelsLogoSize + 1, kAccent, 0.3);
 }
 
 }  // namespace
@@ -167,7 +165,7 @@ void pageFurniture(TReportBand& h, const QString& prefix) {
 void TdmReportModels::buildReport() {
   FReport = std::make_unique<TReport>(QStringLiteral("frModels"));
   TReport& rpt = *FReport;
-  rpt.defaultFont.setPointSizeF(kFont);
+  rpt.defaultFont.setPointSizeF(kModelsFont);
   TMatModels* mm = FMatModels.get();
 
   // Datasets.
@@ -196,25 +194,25 @@ void TdmReportModels::buildReport() {
   // ---- Title page
   {
     TReportPage& pg = rpt.addPage(QStringLiteral("paFirst"));
-    pg.visibleRule = flag("showFirstPage");
-    pageFurniture(pg.pageHeader(kLogoSize + 3), QStringLiteral("0"));
+    pg.visibleRule = ReportFlagRule("showFirstPage");
+    pageFurniture(pg.pageHeader(kModelsLogoSize + 3), QStringLiteral("0"));
     TReportBand& title = pg.addBand(QStringLiteral("baTitle"), 40, TReportBandKind::Title);
-    TReportObject& t =
-        memo(title, QStringLiteral("meTitle__RptConstrTitle"), {0, 8, kWidth - kCustomerLogoWidth - 5, 20},
-             QStringLiteral("Vitrel\n\nRapport des constructions"));
-    t.font.setPointSizeF(kTitleFont);
+    TReportObject& t = memo(title, QStringLiteral("meTitle__RptConstrTitle"),
+                            {0, 8, A4BodyWidthMm - kCustomerLogoWidth - 5, 20},
+                            QStringLiteral("Vitrel\n\nRapport des constructions"));
+    t.font.setPointSizeF(kModelsTitleFont);
     t.font.setBold(true);
     t.color = kAccent;
     TReportObject& customer =
         title.addPicture(QStringLiteral("imCustomer1"),
-                         {kWidth - kCustomerLogoWidth, 6, kCustomerLogoWidth, kCustomerLogoHeight});
+                         {A4BodyWidthMm - kCustomerLogoWidth, 6, kCustomerLogoWidth, kCustomerLogoHeight});
     customer.draw = [this](QPainter& p, const QRectF& target, const TReportContext&) {
       ReportDrawImageTopRight(p, target, FCustomerLogo);
     };
-    text(title, QStringLiteral("meAppTitle0"), {0, 30, kWidth, kRow},
-         QStringLiteral("[ApplicationNameVersion]"));
-    text(title, QStringLiteral("meOwner0"), {0, 30 + kRow, kWidth, kRow},
-         QStringLiteral("[ApplicationOwner]"));
+    modelsText(title, QStringLiteral("meAppTitle0"), {0, 30, A4BodyWidthMm, kModelsRow},
+               QStringLiteral("[ApplicationNameVersion]"));
+    modelsText(title, QStringLiteral("meOwner0"), {0, 30 + kModelsRow, A4BodyWidthMm, kModelsRow},
+               QStringLiteral("[ApplicationOwner]"));
     TReportBand& data = pg.addData(QStringLiteral("baProject"), project, 80);
     struct Line {
       const char* name;
@@ -238,65 +236,78 @@ void TdmReportModels::buildReport() {
         {"meAuthMail__RptEMail__1", "E-Mail:", "auth_EMail"}};
     double y = 0;
     for (const Line& l : lines) {
-      text(data, QString::fromLatin1(l.name), {0, y, 62, kRow}, QString::fromUtf8(l.label));
-      ReportFitted(bold(text(data, QStringLiteral("va_") + QString::fromLatin1(l.field),
-                             {62, y, kWidth - 62, kRow}, field(P, l.field))));
-      y += kRow + 0.6;
+      modelsText(data, QString::fromLatin1(l.name), {0, y, 62, kModelsRow}, QString::fromUtf8(l.label));
+      ReportFitted(ReportBold(modelsText(data, QStringLiteral("va_") + QString::fromLatin1(l.field),
+                                         {62, y, A4BodyWidthMm - 62, kModelsRow}, field(P, l.field))));
+      y += kModelsRow + 0.6;
     }
-    ReportFitted(
-        text(data, QStringLiteral("meFile0"), {0, y + 2, kWidth, kRow}, QStringLiteral("[projectfilename]")));
+    ReportFitted(modelsText(data, QStringLiteral("meFile0"), {0, y + 2, A4BodyWidthMm, kModelsRow},
+                            QStringLiteral("[projectfilename]")));
     y += 14;
-    text(data, QStringLiteral("meSignAuth__RptSignAuthor"), {0, y, 90, kRow},
-         QStringLiteral("L'auteur du projet:"));
-    text(data, QStringLiteral("meSignJust__RptSignJustif"), {100, y, 90, kRow},
-         QStringLiteral("L'auteur du justificatif:"));
-    text(data, QStringLiteral("meSignDate__RptDate"), {0, y + 12, 90, kRow}, QStringLiteral("Date:"));
-    text(data, QStringLiteral("meSignDate__RptDate__1"), {100, y + 12, 90, kRow}, QStringLiteral("Date:"));
+    modelsText(data, QStringLiteral("meSignAuth__RptSignAuthor"), {0, y, 90, kModelsRow},
+               QStringLiteral("L'auteur du projet:"));
+    modelsText(data, QStringLiteral("meSignJust__RptSignJustif"), {100, y, 90, kModelsRow},
+               QStringLiteral("L'auteur du justificatif:"));
+    modelsText(data, QStringLiteral("meSignDate__RptDate"), {0, y + 12, 90, kModelsRow},
+               QStringLiteral("Date:"));
+    modelsText(data, QStringLiteral("meSignDate__RptDate__1"), {100, y + 12, 90, kModelsRow},
+               QStringLiteral("Date:"));
     // The footer: the program's mark with "Compatible".
-    TReportBand& foot = pg.pageFooter(kLogoSize + 2);
-    TReportObject& mark = foot.addPicture(QStringLiteral("imCompatible"), {0, 1, kLogoSize, kLogoSize});
+    TReportBand& foot = pg.pageFooter(kModelsLogoSize + 2);
+    TReportObject& mark =
+        foot.addPicture(QStringLiteral("imCompatible"), {0, 1, kModelsLogoSize, kModelsLogoSize});
     mark.draw = [](QPainter& p, const QRectF& target, const TReportContext&) { PaintProgramLogo(p, target); };
-    bold(text(foot, QStringLiteral("meCompatible__RptCompatible"), {kLogoSize + 2, 1, 60, kLogoSize},
-              QStringLiteral("Compatible"), kLeft, kSectionFont))
+    ReportBold(modelsText(foot, QStringLiteral("meCompatible__RptCompatible"),
+                          {kModelsLogoSize + 2, 1, 60, kModelsLogoSize}, QStringLiteral("Compatible"), kLeft,
+                          kModelsSectionFont))
         .color = kAccent;
   }
 
   // ---- Comments page
   {
     TReportPage& pg = rpt.addPage(QStringLiteral("paComments"));
-    pg.visibleRule = flag("showRemPage");
-    pageFurniture(pg.pageHeader(kLogoSize + 3), QStringLiteral("1"));
+    pg.visibleRule = ReportFlagRule("showRemPage");
+    pageFurniture(pg.pageHeader(kModelsLogoSize + 3), QStringLiteral("1"));
     TReportBand& data = pg.addData(QStringLiteral("baComments"), project, 30);
-    sectionTitle(data, QStringLiteral("meComments__RptComments"), QStringLiteral("Commentaires"));
-    bold(memo(data, QStringLiteral("meRemTitle0"), {0, 9, kWidth, kRow}, field(P, "rem_title0")));
-    memo(data, QStringLiteral("meRemText0"), {0, 9 + kRow, kWidth, kRow}, field(P, "rem_comment0"));
-    bold(memo(data, QStringLiteral("meRemTitle1"), {0, 11 + 2 * kRow, kWidth, kRow}, field(P, "rem_title1")));
-    memo(data, QStringLiteral("meRemText1"), {0, 11 + 3 * kRow, kWidth, kRow}, field(P, "rem_comment1"));
+    modelsSectionTitle(data, QStringLiteral("meComments__RptComments"), QStringLiteral("Commentaires"));
+    ReportBold(
+        memo(data, QStringLiteral("meRemTitle0"), {0, 9, A4BodyWidthMm, kModelsRow}, field(P, "rem_title0")));
+    memo(data, QStringLiteral("meRemText0"), {0, 9 + kModelsRow, A4BodyWidthMm, kModelsRow},
+         field(P, "rem_comment0"));
+    ReportBold(memo(data, QStringLiteral("meRemTitle1"), {0, 11 + 2 * kModelsRow, A4BodyWidthMm, kModelsRow},
+                    field(P, "rem_title1")));
+    memo(data, QStringLiteral("meRemText1"), {0, 11 + 3 * kModelsRow, A4BodyWidthMm, kModelsRow},
+         field(P, "rem_comment1"));
   }
 
   // ---- Construction pages
   {
     TReportPage& pg = rpt.addPage(QStringLiteral("Page2"));
     pg.printIfEmpty = false;
-    pageFurniture(pg.pageHeader(kLogoSize + 3), QStringLiteral("2"));
-    TReportBand& first = pg.firstPageHeader(kLogoSize + 3 + 3 * kRow);
+    pageFurniture(pg.pageHeader(kModelsLogoSize + 3), QStringLiteral("2"));
+    TReportBand& first = pg.firstPageHeader(kModelsLogoSize + 3 + 3 * kModelsRow);
     first.visibleRule = [](const TReportContext& c) { return !c.flag(QStringLiteral("showFirstPage")); };
     pageFurniture(first, QStringLiteral("5"));
-    text(first, QStringLiteral("meApplicationTitle"), {0, kLogoSize + 3, kWidth, kRow},
-         QStringLiteral("[ApplicationNameVersion]"));
-    text(first, QStringLiteral("MeReportfrom"), {0, kLogoSize + 3 + kRow, kWidth, kRow},
-         QStringLiteral("[ApplicationOwner]"));
-    ReportFitted(text(first, QStringLiteral("meFilenameIs"), {0, kLogoSize + 3 + 2 * kRow, kWidth, kRow},
-                      QStringLiteral("[projectfilename]")));
-    TReportBand& foot = pg.pageFooter(kRow);
+    modelsText(first, QStringLiteral("meApplicationTitle"),
+               {0, kModelsLogoSize + 3, A4BodyWidthMm, kModelsRow},
+               QStringLiteral("[ApplicationNameVersion]"));
+    modelsText(first, QStringLiteral("MeReportfrom"),
+               {0, kModelsLogoSize + 3 + kModelsRow, A4BodyWidthMm, kModelsRow},
+               QStringLiteral("[ApplicationOwner]"));
+    ReportFitted(modelsText(first, QStringLiteral("meFilenameIs"),
+                            {0, kModelsLogoSize + 3 + 2 * kModelsRow, A4BodyWidthMm, kModelsRow},
+                            QStringLiteral("[projectfilename]")));
+    TReportBand& foot = pg.pageFooter(kModelsRow);
     foot.visibleRule = [this](const TReportContext&) { return FReusedPrinted; };
-    text(foot, QStringLiteral("meReuse__RptReuseFootnote"), {0, 0, kWidth, kRow},
-         QStringLiteral("* Facteur appliqué pour des matériaux issus du réemploi"), kLeft, kSmallFont);
+    modelsText(foot, QStringLiteral("meReuse__RptReuseFootnote"), {0, 0, A4BodyWidthMm, kModelsRow},
+               QStringLiteral("* Facteur appliqué pour des matériaux issus du réemploi"), kLeft,
+               kModelsSmallFont);
 
     TReportBand& mat = pg.addData(QStringLiteral("baMat"), walls, 9);
     mat.startNewPage = true;
-    TReportObject& name = ReportFitted(bold(text(mat, QStringLiteral("meDisplay"), {0, 1, kWidth, 6},
-                                                 field(W, "Display"), kLeft, kTitleFont - 2)));
+    TReportObject& name =
+        ReportFitted(ReportBold(modelsText(mat, QStringLiteral("meDisplay"), {0, 1, A4BodyWidthMm, 6},
+                                           field(W, "Display"), kLeft, kModelsTitleFont - 2)));
     name.color = kAccent;
     rule(mat, QStringLiteral("meDisplayRule"), 8, kAccent, 0.4);
 
@@ -311,7 +322,7 @@ void TdmReportModels::buildReport() {
       return exteriorWall(c) && c.flag(QStringLiteral("isOri"));
     };
     TReportBand& ori16 = ori.addChild(QStringLiteral("childOri16"), kOriHeight);
-    ori16.visibleRule = flag("isOri16");
+    ori16.visibleRule = ReportFlagRule("isOri16");
     struct Orientation {
       const char* object;  // the title's object, with the translation identifier of the abbreviation
       const char* label;   // French abbreviation
@@ -327,14 +338,16 @@ void TdmReportModels::buildReport() {
         {"meOri__RptOriSSO", "SSO", -1, 9},  {"meOri__RptOriSOO", "SOO", -1, 11},
         {"meOri__RptOriNOO", "NOO", -1, 13}, {"meOri__RptOriNNO", "NNO", -1, 15}};
     const auto orientationRow = [&](TReportBand& band, const Orientation(&row)[8]) {
-      constexpr double cellWidth = kWidth / 8;
-      headFill(band, QStringLiteral("meOriHead") + QString::fromLatin1(row[0].label), 1, kRow);
+      constexpr double cellWidth = A4BodyWidthMm / 8;
+      modelsHeadFill(band, QStringLiteral("meOriHead") + QString::fromLatin1(row[0].label), 1, kModelsRow);
       for (int i = 0; i < 8; ++i) {
         const Orientation o = row[i];
         const QString label = QString::fromLatin1(o.label);
-        bold(text(band, QString::fromLatin1(o.object), {i * cellWidth, 1, cellWidth, kRow}, label, kCenter));
-        TReportObject& v = text(band, QStringLiteral("meOriValue") + label,
-                                {i * cellWidth, 1 + kRow, cellWidth, kRow}, QStringLiteral("-"), kCenter);
+        ReportBold(modelsText(band, QString::fromLatin1(o.object), {i * cellWidth, 1, cellWidth, kModelsRow},
+                              label, kCenter));
+        TReportObject& v =
+            modelsText(band, QStringLiteral("meOriValue") + label,
+                       {i * cellWidth, 1 + kModelsRow, cellWidth, kModelsRow}, QStringLiteral("-"), kCenter);
         v.beforePrint = [W, value, exteriorWall, o](TReportObject& copy, const TReportContext& c) {
           const int pos = c.flag(QStringLiteral("isOri16")) ? o.pos16 : o.pos8;
           const QStringList areas = value(c, W, "ori16").toString().split(u',');
@@ -364,10 +377,10 @@ void TdmReportModels::buildReport() {
     };
     const auto side = [&cons](const char* name, double top, const char* caption,
                               int align) -> TReportObject& {
-      return text(cons, QString::fromLatin1(name), {0, top, kPictureSize, kRow}, QString::fromUtf8(caption),
-                  align, kSmallFont);
+      return modelsText(cons, QString::fromLatin1(name), {0, top, kPictureSize, kModelsRow},
+                        QString::fromUtf8(caption), align, kModelsSmallFont);
     };
-    const double bottomY = 1 + kRow + kPictureSize;
+    const double bottomY = 1 + kModelsRow + kPictureSize;
     side("meSideTopInt__RptInterior", 1, "Intérieur", kCenter).visibleRule = envIs(evtp_roof, false);
     side("meSideTopExt__RptExterior", 1, "Extérieur", kCenter).visibleRule = envIs(evtp_roof, true);
     side("meSideTop__RptTop", 1, "Haut", kLeft).visibleRule = horizontal;
@@ -377,7 +390,7 @@ void TdmReportModels::buildReport() {
         envIs(evtp_roof, true);
     side("meSideBottom__RptBottom", bottomY, "Bas", kLeft).visibleRule = horizontal;
     TReportObject& pic =
-        cons.addPicture(QStringLiteral("DisplayPicture"), {0, 1 + kRow, kPictureSize, kPictureSize});
+        cons.addPicture(QStringLiteral("DisplayPicture"), {0, 1 + kModelsRow, kPictureSize, kPictureSize});
     // The record's picture in the middle of the object, its proportions kept.
     pic.draw = [mm](QPainter& p, const QRectF& target, const TReportContext&) {
       const QImage img = mm->GetCurrentBitmap();
@@ -386,32 +399,36 @@ void TdmReportModels::buildReport() {
       fitted.moveCenter(target.center());
       p.drawImage(fitted, img);
     };
-    constexpr double x = kPictureSize + 6, w = kWidth - x;
-    TReportObject& u = bold(text(cons, QStringLiteral("meUValue"), {x, 1, w, 6},
-                                 QStringLiteral("U = ") + field(W, "UValue") + QStringLiteral(" [W/m²K]"),
-                                 kLeft, kSectionFont));
+    constexpr double x = kPictureSize + 6, w = A4BodyWidthMm - x;
+    TReportObject& u = ReportBold(modelsText(
+        cons, QStringLiteral("meUValue"), {x, 1, w, 6},
+        QStringLiteral("U = ") + field(W, "UValue") + QStringLiteral(" [W/m²K]"), kLeft, kModelsSectionFont));
     u.decimals = kUDecimals;
-    text(cons, QStringLiteral("meStatic__RptStatic"), {x, 7, 20, kRow}, QStringLiteral("Statique"));
-    text(cons, QStringLiteral("meUDynLabel__RptDynamic"), {x + 22, 7, 22, kRow}, QStringLiteral("Dynamique"))
-        .visibleRule = flag("showUDyn");
-    TReportObject& dyn = text(cons, QStringLiteral("meUDyn"), {x + 44, 7, w - 44, kRow},
-                              field(W, "UDynAvg") + QStringLiteral(" [W/m²K]"));
+    modelsText(cons, QStringLiteral("meStatic__RptStatic"), {x, 7, 20, kModelsRow},
+               QStringLiteral("Statique"));
+    modelsText(cons, QStringLiteral("meUDynLabel__RptDynamic"), {x + 22, 7, 22, kModelsRow},
+               QStringLiteral("Dynamique"))
+        .visibleRule = ReportFlagRule("showUDyn");
+    TReportObject& dyn = modelsText(cons, QStringLiteral("meUDyn"), {x + 44, 7, w - 44, kModelsRow},
+                                    field(W, "UDynAvg") + QStringLiteral(" [W/m²K]"));
     dyn.decimals = kUDecimals;
-    dyn.visibleRule = flag("showUDyn");
-    text(cons, QStringLiteral("meRsi"), {x, 7 + kRow, w, kRow},
-         QStringLiteral("Rsi: ") + field(W, "Rsi") + QStringLiteral(" [m²K/W]"));
-    text(cons, QStringLiteral("meRse"), {x, 7 + 2 * kRow, w, kRow},
-         QStringLiteral("Rse: ") + field(W, "Rse") + QStringLiteral(" [m²K/W]"));
-    ReportFitted(text(cons, QStringLiteral("meNormUsed"), {x, 7 + 3 * kRow, w, kRow}, field(W, "NormUsed")));
-    richValue(cons, QStringLiteral("meOtherInfos"), {x, 9 + 4 * kRow, w, kRow}, W,
+    dyn.visibleRule = ReportFlagRule("showUDyn");
+    modelsText(cons, QStringLiteral("meRsi"), {x, 7 + kModelsRow, w, kModelsRow},
+               QStringLiteral("Rsi: ") + field(W, "Rsi") + QStringLiteral(" [m²K/W]"));
+    modelsText(cons, QStringLiteral("meRse"), {x, 7 + 2 * kModelsRow, w, kModelsRow},
+               QStringLiteral("Rse: ") + field(W, "Rse") + QStringLiteral(" [m²K/W]"));
+    ReportFitted(modelsText(cons, QStringLiteral("meNormUsed"), {x, 7 + 3 * kModelsRow, w, kModelsRow},
+                            field(W, "NormUsed")));
+    richValue(cons, QStringLiteral("meOtherInfos"), {x, 9 + 4 * kModelsRow, w, kModelsRow}, W,
               QStringLiteral("OtherInfos"));
-    TReportBand& meteo = cons.addChild(QStringLiteral("ChildConsMeteo"), kRow + 1);
+    TReportBand& meteo = cons.addChild(QStringLiteral("ChildConsMeteo"), kModelsRow + 1);
     meteo.visibleRule = [W, value, isConstruction](const TReportContext& c) {
       return isConstruction(c) && c.flag(QStringLiteral("showGlaser")) &&
              !value(c, W, "Meteo").toString().isEmpty();
     };
-    text(meteo, QStringLiteral("meMeteo__RptMeteo"), {0, 0, 18, kRow}, QStringLiteral("Météo: "));
-    ReportFitted(text(meteo, QStringLiteral("meMeteoValue"), {18, 0, kWidth - 18, kRow}, field(W, "Meteo")));
+    modelsText(meteo, QStringLiteral("meMeteo__RptMeteo"), {0, 0, 18, kModelsRow}, QStringLiteral("Météo: "));
+    ReportFitted(modelsText(meteo, QStringLiteral("meMeteoValue"), {18, 0, A4BodyWidthMm - 18, kModelsRow},
+                            field(W, "Meteo")));
 
     // Component child.
     TReportBand& btk = mat.addChild(QStringLiteral("ChildBTK"), kPictureSize + 4);
@@ -420,19 +437,21 @@ void TdmReportModels::buildReport() {
     btkPic.draw = pic.draw;
     // The component's U with installation in the place and font of a construction's U, as the tree and the
     // element page show it; the U without installation below it, named.
-    TReportObject& uwith = bold(text(btk, QStringLiteral("meUWith"), {x, 1, w, 6},
-                                     QStringLiteral("U = ") + field(W, "UValue") + QStringLiteral(" [W/m²K]"),
-                                     kLeft, kSectionFont));
+    TReportObject& uwith = ReportBold(modelsText(
+        btk, QStringLiteral("meUWith"), {x, 1, w, 6},
+        QStringLiteral("U = ") + field(W, "UValue") + QStringLiteral(" [W/m²K]"), kLeft, kModelsSectionFont));
     uwith.decimals = kUDecimals;
     constexpr double kWithoutLabel = 40;
-    text(btk, QStringLiteral("meUWithoutLabel__RptUWithoutInstallation"), {x, 7, kWithoutLabel, kRow},
-         QStringLiteral("U sans pose :"));
+    modelsText(btk, QStringLiteral("meUWithoutLabel__RptUWithoutInstallation"),
+               {x, 7, kWithoutLabel, kModelsRow}, QStringLiteral("U sans pose :"));
     TReportObject& uw =
-        text(btk, QStringLiteral("meUWithout"), {x + kWithoutLabel, 7, w - kWithoutLabel, kRow},
-             field(W, "UValueWithout") + QStringLiteral(" [W/m²K]"));
+        modelsText(btk, QStringLiteral("meUWithout"), {x + kWithoutLabel, 7, w - kWithoutLabel, kModelsRow},
+                   field(W, "UValueWithout") + QStringLiteral(" [W/m²K]"));
     uw.decimals = kUDecimals;
-    memo(btk, QStringLiteral("meExplanation"), {x, 7 + kRow, w, kRow}, field(W, "BTKExplanationInfo"));
-    richValue(btk, QStringLiteral("meBTKInfos"), {x, 9 + 2 * kRow, w, kRow}, W, QStringLiteral("OtherInfos"));
+    memo(btk, QStringLiteral("meExplanation"), {x, 7 + kModelsRow, w, kModelsRow},
+         field(W, "BTKExplanationInfo"));
+    richValue(btk, QStringLiteral("meBTKInfos"), {x, 9 + 2 * kModelsRow, w, kModelsRow}, W,
+              QStringLiteral("OtherInfos"));
 
     // Sections with their layers.
     TReportColumnSet& cols = rpt.addColumnSet(QStringLiteral("lay"), 0);
@@ -446,11 +465,11 @@ void TdmReportModels::buildReport() {
     cols.addColumn(QStringLiteral("rho"), 14);
     cols.addColumn(QStringLiteral("c"), 12);
     cols.addColumn(QStringLiteral("sd"), 14);
-    TReportBand& sec = mat.addDetail(QStringLiteral("baSections"), sections, 6 + 4 * kRow);
+    TReportBand& sec = mat.addDetail(QStringLiteral("baSections"), sections, 6 + 4 * kModelsRow);
     sec.visibleRule = isConstruction;
-    bold(text(sec, QStringLiteral("meSectionName"), {0, 2, kWidth, kRow}, field(S, "SectionName"), kLeft,
-              kFont + 1));
-    headFill(sec, QStringLiteral("meSectionHead"), 2 + kRow + 0.5, 2 * kRow + 1);
+    ReportBold(modelsText(sec, QStringLiteral("meSectionName"), {0, 2, A4BodyWidthMm, kModelsRow},
+                          field(S, "SectionName"), kLeft, kModelsFont + 1));
+    modelsHeadFill(sec, QStringLiteral("meSectionHead"), 2 + kModelsRow + 0.5, 2 * kModelsRow + 1);
     struct Title {
       const char* name;
       const char* column;
@@ -466,55 +485,59 @@ void TdmReportModels::buildReport() {
                             {"meColC", "c", "c [Wh/kgK]", kRight},
                             {"meColSd", "sd", "Sd [m]", kRight}};
     for (const Title& t : titles) {
-      TReportObject& o = ReportFitted(
-          bold(cell(sec, QString::fromLatin1(t.name), "lay", t.column, QString::fromUtf8(t.text), t.align)));
-      o.rect.moveTop(3 + kRow);
-      o.rect.setHeight(2 * kRow);
+      TReportObject& o = ReportFitted(ReportBold(
+          modelsCell(sec, QString::fromLatin1(t.name), "lay", t.column, QString::fromUtf8(t.text), t.align)));
+      o.rect.moveTop(3 + kModelsRow);
+      o.rect.setHeight(2 * kModelsRow);
       o.wordWrap = true;
-      o.font.setPointSizeF(kSmallFont);
+      o.font.setPointSizeF(kModelsSmallFont);
     }
-    TReportObject& rsi = cell(sec, QStringLiteral("meRsiRow"), "lay", "name", QStringLiteral("Rsi"));
-    rsi.rect.moveTop(4 + 3 * kRow);
-    TReportObject& rsiVal = cell(sec, QStringLiteral("meRsiValue"), "lay", "r", field(S, "Rsi"), kRight);
-    rsiVal.rect.moveTop(4 + 3 * kRow);
+    TReportObject& rsi = modelsCell(sec, QStringLiteral("meRsiRow"), "lay", "name", QStringLiteral("Rsi"));
+    rsi.rect.moveTop(4 + 3 * kModelsRow);
+    TReportObject& rsiVal =
+        modelsCell(sec, QStringLiteral("meRsiValue"), "lay", "r", field(S, "Rsi"), kRight);
+    rsiVal.rect.moveTop(4 + 3 * kModelsRow);
     rsiVal.decimals = kRDecimals;
 
-    TReportBand& lay = sec.addDetail(QStringLiteral("baLayers"), layers, kRow);
-    cell(lay, QStringLiteral("meLayerId"), "lay", "no", field(L, "LayerId"));
-    TReportObject& swatch = lay.addPicture(QStringLiteral("imMat"), {0, 0.4, 10, kRow - 0.8});
+    TReportBand& lay = sec.addDetail(QStringLiteral("baLayers"), layers, kModelsRow);
+    modelsCell(lay, QStringLiteral("meLayerId"), "lay", "no", field(L, "LayerId"));
+    TReportObject& swatch = lay.addPicture(QStringLiteral("imMat"), {0, 0.4, 10, kModelsRow - 0.8});
     swatch.bindColumns(QStringLiteral("lay"), QStringLiteral("swatch"));
     swatch.draw = [mm](QPainter& p, const QRectF& target, const TReportContext&) {
       mm->Layers_DrawCurrent(p, target);
     };
     TReportObject& lname =
-        cell(lay, QStringLiteral("meCompanyMatName"), "lay", "name", field(L, "CompanyMatName"));
+        modelsCell(lay, QStringLiteral("meCompanyMatName"), "lay", "name", field(L, "CompanyMatName"));
     lname.wordWrap = true;
     lname.stretch = true;
     TReportObject& th =
-        cell(lay, QStringLiteral("meThickness"), "lay", "thick", field(L, "Thickness"), kRight);
+        modelsCell(lay, QStringLiteral("meThickness"), "lay", "thick", field(L, "Thickness"), kRight);
     th.decimals = kCapaDecimals;
-    cell(lay, QStringLiteral("meLambda0"), "lay", "lambda", field(L, "sLambda0"), kRight);
-    cell(lay, QStringLiteral("meMu"), "lay", "mu", field(L, "MuMean13788"), kRight);
-    cell(lay, QStringLiteral("meR"), "lay", "r", field(L, "sR"), kRight);
-    cell(lay, QStringLiteral("meRho"), "lay", "rho", field(L, "Rho"), kRight).decimals = 0;
-    cell(lay, QStringLiteral("meCapa"), "lay", "c", field(L, "capa"), kRight).decimals = kRDecimals;
-    cell(lay, QStringLiteral("meSd"), "lay", "sd", field(L, "sSd"), kRight);
+    modelsCell(lay, QStringLiteral("meLambda0"), "lay", "lambda", field(L, "sLambda0"), kRight);
+    modelsCell(lay, QStringLiteral("meMu"), "lay", "mu", field(L, "MuMean13788"), kRight);
+    modelsCell(lay, QStringLiteral("meR"), "lay", "r", field(L, "sR"), kRight);
+    modelsCell(lay, QStringLiteral("meRho"), "lay", "rho", field(L, "Rho"), kRight).decimals = 0;
+    modelsCell(lay, QStringLiteral("meCapa"), "lay", "c", field(L, "capa"), kRight).decimals = kRDecimals;
+    modelsCell(lay, QStringLiteral("meSd"), "lay", "sd", field(L, "sSd"), kRight);
 
     // Section footer: Rse, corrections, total resistance, notes, temperature factor.
-    TReportBand& secFoot = lay.addFooter(QStringLiteral("baSectionsFooter"), 5 * kRow + 2);
+    TReportBand& secFoot = lay.addFooter(QStringLiteral("baSectionsFooter"), 5 * kModelsRow + 2);
     rule(secFoot, QStringLiteral("meFootRule"), 0);
-    cell(secFoot, QStringLiteral("meRseRow"), "lay", "name", QStringLiteral("Rse"));
-    TReportObject& rseVal = cell(secFoot, QStringLiteral("meRseValue"), "lay", "r", field(S, "Rse"), kRight);
+    modelsCell(secFoot, QStringLiteral("meRseRow"), "lay", "name", QStringLiteral("Rse"));
+    TReportObject& rseVal =
+        modelsCell(secFoot, QStringLiteral("meRseValue"), "lay", "r", field(S, "Rse"), kRight);
     rseVal.decimals = kRDecimals;
-    text(secFoot, QStringLiteral("meCorrections"), {0, kRow, 120, kRow},
-         QStringLiteral("dUg= ") + field(S, "sdUAirVoids") + QStringLiteral(" [W/m²K], dUf= ") +
-             field(S, "sdUmechFastner") + QStringLiteral(" [W/m²K]"));
-    text(secFoot, QStringLiteral("meDR"), {120, kRow, 70, kRow}, QStringLiteral("dR ") + field(S, "sRTcor"),
-         kRight);
-    bold(text(secFoot, QStringLiteral("meRT"), {120, 2 * kRow, 70, kRow},
-              QStringLiteral("RT ") + field(S, "sRT") + QStringLiteral(" [m²K/W]"), kRight));
-    memo(secFoot, QStringLiteral("meLayersOptions"), {0, 2 * kRow, 118, kRow}, field(S, "LayersOptions"));
-    TReportObject& frsi = memo(secFoot, QStringLiteral("meFrsi"), {0, 3 * kRow + 1, kWidth, kRow}, QString());
+    modelsText(secFoot, QStringLiteral("meCorrections"), {0, kModelsRow, 120, kModelsRow},
+               QStringLiteral("dUg= ") + field(S, "sdUAirVoids") + QStringLiteral(" [W/m²K], dUf= ") +
+                   field(S, "sdUmechFastner") + QStringLiteral(" [W/m²K]"));
+    modelsText(secFoot, QStringLiteral("meDR"), {120, kModelsRow, 70, kModelsRow},
+               QStringLiteral("dR ") + field(S, "sRTcor"), kRight);
+    ReportBold(modelsText(secFoot, QStringLiteral("meRT"), {120, 2 * kModelsRow, 70, kModelsRow},
+                          QStringLiteral("RT ") + field(S, "sRT") + QStringLiteral(" [m²K/W]"), kRight));
+    memo(secFoot, QStringLiteral("meLayersOptions"), {0, 2 * kModelsRow, 118, kModelsRow},
+         field(S, "LayersOptions"));
+    TReportObject& frsi = memo(secFoot, QStringLiteral("meFrsi"),
+                               {0, 3 * kModelsRow + 1, A4BodyWidthMm, kModelsRow}, QString());
     frsi.beforePrint = [S, value](TReportObject& copy, const TReportContext& c) {
       const auto f3 = [](double v) { return QString::number(v, 'f', 3); };
       const double conde = value(c, S, "frsiminConde").toDouble(),
@@ -542,21 +565,21 @@ void TdmReportModels::buildReport() {
     // Dynamic thermal characteristics of the section, for a period of 24 h: the moduli with the dynamic U
     // option, the time shifts with the time-shift option. A line with a time shift keeps its captions while
     // either option is on, so no value prints without its name; the lines shown close up.
-    TReportBand& udyn = secFoot.addChild(QStringLiteral("baSectionUDyn"), kRow);
-    const TReportRule withUDyn = flag("showUDyn"), withShift = flag("showUDeph");
+    TReportBand& udyn = secFoot.addChild(QStringLiteral("baSectionUDyn"), kModelsRow);
+    const TReportRule withUDyn = ReportFlagRule("showUDyn"), withShift = ReportFlagRule("showUDeph");
     udyn.visibleRule = [withUDyn, withShift](const TReportContext& c) { return withUDyn(c) || withShift(c); };
-    bold(text(udyn, QStringLiteral("meDynTitle__RptDynTitle"), {0, 1, 120, kRow},
-              QStringLiteral("Caractéristiques thermiques dynamiques")));
-    text(udyn, QStringLiteral("mePeriod__RptPeriod"), {120, 1, 70, kRow}, QStringLiteral("Période T= 24 [h]"),
-         kRight);
-    headFill(udyn, QStringLiteral("meDynHead"), 1 + kRow, kRow);
+    ReportBold(modelsText(udyn, QStringLiteral("meDynTitle__RptDynTitle"), {0, 1, 120, kModelsRow},
+                          QStringLiteral("Caractéristiques thermiques dynamiques")));
+    modelsText(udyn, QStringLiteral("mePeriod__RptPeriod"), {120, 1, 70, kModelsRow},
+               QStringLiteral("Période T= 24 [h]"), kRight);
+    modelsHeadFill(udyn, QStringLiteral("meDynHead"), 1 + kModelsRow, kModelsRow);
     constexpr double dynCaptionX = 4, dynSymbolX = 54, dynModulusX = 70, dynPhaseX = 115, dynUnitX = 158;
     constexpr double dynValueW = 40;
-    text(udyn, QStringLiteral("meDynModule__RptModule"), {dynModulusX, 1 + kRow, dynValueW, kRow},
-         QStringLiteral("Module"), kRight)
+    modelsText(udyn, QStringLiteral("meDynModule__RptModule"),
+               {dynModulusX, 1 + kModelsRow, dynValueW, kModelsRow}, QStringLiteral("Module"), kRight)
         .visibleRule = withUDyn;
-    text(udyn, QStringLiteral("meDynPhase__RptPhase"), {dynPhaseX, 1 + kRow, dynValueW, kRow},
-         QStringLiteral("Déphasage"), kRight)
+    modelsText(udyn, QStringLiteral("meDynPhase__RptPhase"),
+               {dynPhaseX, 1 + kModelsRow, dynValueW, kModelsRow}, QStringLiteral("Déphasage"), kRight)
         .visibleRule = withShift;
     struct DynLine {
       const char* object;   // the caption's object, with its translation identifier; null: no caption
@@ -593,12 +616,12 @@ void TdmReportModels::buildReport() {
       return !dynLines[line].udynOnly || withUDyn(c);
     };
     // The top of a line: under the lines shown before it.
-    const double dynTop = 1 + 2 * kRow;
+    const double dynTop = 1 + 2 * kModelsRow;
     const auto placeLine = [lineShown, dynTop](int line) {
       return [lineShown, dynTop, line](TReportObject& copy, const TReportContext& c) {
         int before = 0;
         for (int i = 0; i < line; ++i) before += lineShown(i, c) ? 1 : 0;
-        copy.rect.moveTop(dynTop + before * kRow);
+        copy.rect.moveTop(dynTop + before * kModelsRow);
       };
     };
     const auto lineRule = [lineShown](int line, TReportRule also = {}) -> TReportRule {
@@ -613,35 +636,36 @@ void TdmReportModels::buildReport() {
         // A caption alone on its line (a group title) runs across the table; one with a symbol stops at
         // the symbol's column, drawn smaller where a language's words are longer.
         const double left = l.group ? 0 : dynCaptionX;
-        const double right = l.symbol ? dynSymbolX : kWidth;
+        const double right = l.symbol ? dynSymbolX : A4BodyWidthMm;
         TReportObject& caption =
-            ReportFitted(text(udyn, QString::fromLatin1(l.object), {left, 0, right - left, kRow},
-                              QString::fromUtf8(l.caption)));
+            ReportFitted(modelsText(udyn, QString::fromLatin1(l.object), {left, 0, right - left, kModelsRow},
+                                    QString::fromUtf8(l.caption)));
         caption.font.setBold(l.group);
         caption.visibleRule = lineRule(i);
         caption.beforePrint = placeLine(i);
       }
       if (!l.symbol) continue;
       TReportObject& symbol =
-          text(udyn, key + QStringLiteral("_s"), {dynSymbolX, 0, dynModulusX - dynSymbolX, kRow},
-               QString::fromUtf8(l.symbol));
+          modelsText(udyn, key + QStringLiteral("_s"), {dynSymbolX, 0, dynModulusX - dynSymbolX, kModelsRow},
+                     QString::fromUtf8(l.symbol));
       symbol.visibleRule = lineRule(i);
       symbol.beforePrint = placeLine(i);
-      TReportObject& mod = text(udyn, key + QStringLiteral("_v"), {dynModulusX, 0, dynValueW, kRow},
-                                field(S, l.modulus), kRight);
+      TReportObject& mod = modelsText(udyn, key + QStringLiteral("_v"),
+                                      {dynModulusX, 0, dynValueW, kModelsRow}, field(S, l.modulus), kRight);
       mod.decimals = kUDecimals;
       mod.visibleRule = lineRule(i, withUDyn);
       mod.beforePrint = placeLine(i);
       if (l.phase) {
-        TReportObject& ph = text(udyn, key + QStringLiteral("_p"), {dynPhaseX, 0, dynValueW, kRow},
-                                 field(S, l.phase), kRight);
+        TReportObject& ph = modelsText(udyn, key + QStringLiteral("_p"),
+                                       {dynPhaseX, 0, dynValueW, kModelsRow}, field(S, l.phase), kRight);
         ph.decimals = kHourDecimals;
         ph.visibleRule = lineRule(i, withShift);
         ph.beforePrint = placeLine(i);
       }
       // The unit of each value shown: the modulus's, then the hours of the time shift.
-      TReportObject& unit = text(udyn, key + QStringLiteral("_u"), {dynUnitX, 0, kWidth - dynUnitX, kRow},
-                                 QString(), kLeft, kSmallFont);
+      TReportObject& unit =
+          modelsText(udyn, key + QStringLiteral("_u"), {dynUnitX, 0, A4BodyWidthMm - dynUnitX, kModelsRow},
+                     QString(), kLeft, kModelsSmallFont);
       unit.visibleRule = lineRule(i);
       const bool hasPhase = l.phase != nullptr;
       const QString modulusUnit = QString::fromUtf8(l.unit);
@@ -660,22 +684,24 @@ void TdmReportModels::buildReport() {
       return [lineShown, dynTop, extra](TReportObject& copy, const TReportContext& c) {
         int shown = 0;
         for (int i = 0; i < dynLineCount; ++i) shown += lineShown(i, c) ? 1 : 0;
-        copy.rect.moveTop(dynTop + (shown + extra) * kRow);
+        copy.rect.moveTop(dynTop + (shown + extra) * kModelsRow);
       };
     };
-    TReportObject& shift12 = text(udyn, QStringLiteral("meShift12"), {0, 0, 95, kRow},
-                                  QStringLiteral("-12h/+12h: ") + field(S, "dUDyn") + QStringLiteral(" [h]"));
+    TReportObject& shift12 =
+        modelsText(udyn, QStringLiteral("meShift12"), {0, 0, 95, kModelsRow},
+                   QStringLiteral("-12h/+12h: ") + field(S, "dUDyn") + QStringLiteral(" [h]"));
     shift12.decimals = kHourDecimals;
     shift12.visibleRule = withShift;
     shift12.beforePrint = afterLines(0);
-    TReportObject& shift24 = text(udyn, QStringLiteral("meShift24"), {95, 0, 95, kRow},
-                                  QStringLiteral("0h/24h: ") + field(S, "dUDyn24") + QStringLiteral(" [h]"));
+    TReportObject& shift24 =
+        modelsText(udyn, QStringLiteral("meShift24"), {95, 0, 95, kModelsRow},
+                   QStringLiteral("0h/24h: ") + field(S, "dUDyn24") + QStringLiteral(" [h]"));
     shift24.decimals = kHourDecimals;
     shift24.visibleRule = withShift;
     shift24.beforePrint = afterLines(0);
     TReportObject& footnote =
-        text(udyn, QStringLiteral("meDynFootnote__RptDynFootnote"), {0, 0, kWidth, kRow},
-             QStringLiteral("¹ calculé avec Rsi et Rse"), kLeft, kSmallFont);
+        modelsText(udyn, QStringLiteral("meDynFootnote__RptDynFootnote"), {0, 0, A4BodyWidthMm, kModelsRow},
+                   QStringLiteral("¹ calculé avec Rsi et Rse"), kLeft, kModelsSmallFont);
     footnote.visibleRule = withUDyn;
     footnote.beforePrint = [afterLines, withShift](TReportObject& copy, const TReportContext& c) {
       afterLines(withShift(c) ? 1 : 0)(copy, c);
@@ -687,12 +713,13 @@ void TdmReportModels::buildReport() {
     const auto placeSign = [afterLines, withUDyn, withShift](TReportObject& copy, const TReportContext& c) {
       afterLines((withShift(c) ? 1 : 0) + (withUDyn(c) ? 1 : 0))(copy, c);
     };
-    TReportObject& dynSign = sign(udyn, QStringLiteral("imDynWarning"), {0, 0, kRow, kRow}, true);
+    TReportObject& dynSign = sign(udyn, QStringLiteral("imDynWarning"), {0, 0, kModelsRow, kModelsRow}, true);
     dynSign.visibleRule = dynIncomplete;
     dynSign.beforePrint = placeSign;
     TReportObject& incomplete =
-        bold(text(udyn, QStringLiteral("meDynIncomplete__RptIncompleteData"),
-                  {kRow + 1.5, 0, kWidth - kRow - 1.5, kRow}, QStringLiteral("Données incomplètes")));
+        ReportBold(modelsText(udyn, QStringLiteral("meDynIncomplete__RptIncompleteData"),
+                              {kModelsRow + 1.5, 0, A4BodyWidthMm - kModelsRow - 1.5, kModelsRow},
+                              QStringLiteral("Données incomplètes")));
     incomplete.color = kWarn;
     incomplete.visibleRule = dynIncomplete;
     incomplete.beforePrint = [placeSign](TReportObject& copy, const TReportContext& c) {
@@ -709,85 +736,90 @@ void TdmReportModels::buildReport() {
       return isConstruction(c) && c.flag(QStringLiteral("showGlaser")) &&
              value(c, W, "showCondensationAnal").toInt() == 1;
     };
-    TReportBand& grows = sec.addDetail(QStringLiteral("baGlaserRows"), glaser, 3 * kRow);
+    TReportBand& grows = sec.addDetail(QStringLiteral("baGlaserRows"), glaser, 3 * kModelsRow);
     grows.visibleRule = glaserShown;
-    TReportBand& ghead = grows.addHeader(QStringLiteral("baHeadGlaser"), 3 * kRow + 3);
+    TReportBand& ghead = grows.addHeader(QStringLiteral("baHeadGlaser"), 3 * kModelsRow + 3);
     ghead.visibleRule = glaserShown;
-    bold(text(ghead, QStringLiteral("meGlaserTitle__RptGlaserTitle"), {0, 1, 120, kRow},
-              QStringLiteral("Etude de la condensation dans la masse")));
-    text(ghead, QStringLiteral("meFirstMonth__RptFirstMonth"), {120, 1, 40, kRow},
-         QStringLiteral("Premier mois:"), kRight);
-    bold(text(ghead, QStringLiteral("meFirstMonthV"), {161, 1, 29, kRow}, field(S, "ssFirstMonth")));
-    headFill(ghead, QStringLiteral("meGlaserHead"), 2 + kRow, 2 * kRow);
+    ReportBold(modelsText(ghead, QStringLiteral("meGlaserTitle__RptGlaserTitle"), {0, 1, 120, kModelsRow},
+                          QStringLiteral("Etude de la condensation dans la masse")));
+    modelsText(ghead, QStringLiteral("meFirstMonth__RptFirstMonth"), {120, 1, 40, kModelsRow},
+               QStringLiteral("Premier mois:"), kRight);
+    ReportBold(modelsText(ghead, QStringLiteral("meFirstMonthV"), {161, 1, 29, kModelsRow},
+                          field(S, "ssFirstMonth")));
+    modelsHeadFill(ghead, QStringLiteral("meGlaserHead"), 2 + kModelsRow, 2 * kModelsRow);
     const char* const months[] = {"Jan.",  "Fév.", "Mars",  "Avr.", "Mai",  "Juin",
                                   "Juil.", "Août", "Sept.", "Oct.", "Nov.", "Déc."};
     for (int m = 1; m <= 12; ++m) {
-      TReportObject& o = bold(cell(ghead, QStringLiteral("meMonth__RptMonth%1").arg(m), "gl",
-                                   QStringLiteral("m%1").arg(m).toLatin1().constData(),
-                                   QString::fromUtf8(months[m - 1]), kRight));
-      o.rect.moveTop(2.5 + kRow);
-      o.font.setPointSizeF(kSmallFont);
+      TReportObject& o = ReportBold(modelsCell(ghead, QStringLiteral("meMonth__RptMonth%1").arg(m), "gl",
+                                               QStringLiteral("m%1").arg(m).toLatin1().constData(),
+                                               QString::fromUtf8(months[m - 1]), kRight));
+      o.rect.moveTop(2.5 + kModelsRow);
+      o.font.setPointSizeF(kModelsSmallFont);
     }
-    TReportObject& sfTitle = bold(cell(ghead, QStringLiteral("meSecure__RptSecureFactor"), "gl", "sf",
-                                       QStringLiteral("Facteur de sécurité"), kRight));
-    sfTitle.rect.moveTop(2 + kRow);
-    sfTitle.rect.setHeight(2 * kRow);
+    TReportObject& sfTitle = ReportBold(modelsCell(ghead, QStringLiteral("meSecure__RptSecureFactor"), "gl",
+                                                   "sf", QStringLiteral("Facteur de sécurité"), kRight));
+    sfTitle.rect.moveTop(2 + kModelsRow);
+    sfTitle.rect.setHeight(2 * kModelsRow);
     sfTitle.wordWrap = true;
-    sfTitle.font.setPointSizeF(kSmallFont);
-    bold(cell(grows, QStringLiteral("meGlaserDisplay"), "gl", "title", field(G, "display")));
+    sfTitle.font.setPointSizeF(kModelsSmallFont);
+    ReportBold(modelsCell(grows, QStringLiteral("meGlaserDisplay"), "gl", "title", field(G, "display")));
     for (int line = 0; line < 2; ++line) {
       const QString p = line == 0 ? QStringLiteral("a") : QStringLiteral("b");
-      TReportObject& t = cell(grows, QStringLiteral("meGl") + p + QStringLiteral("display"), "gl", "title",
-                              QStringLiteral("  ") + u'[' + G + u'.' + p + QStringLiteral("display]"));
-      t.rect.moveTop((line + 1) * kRow);
-      t.font.setPointSizeF(kSmallFont);
+      TReportObject& t =
+          modelsCell(grows, QStringLiteral("meGl") + p + QStringLiteral("display"), "gl", "title",
+                     QStringLiteral("  ") + u'[' + G + u'.' + p + QStringLiteral("display]"));
+      t.rect.moveTop((line + 1) * kModelsRow);
+      t.font.setPointSizeF(kModelsSmallFont);
       for (int m = 1; m <= 12; ++m) {
-        TReportObject& o = cell(grows, QStringLiteral("meGl") + p + QString::number(m), "gl",
-                                QStringLiteral("m%1").arg(m).toLatin1().constData(),
-                                u'[' + G + u'.' + p + QString::number(m) + u']', kRight);
-        o.rect.moveTop((line + 1) * kRow);
-        o.font.setPointSizeF(kSmallFont);
+        TReportObject& o = modelsCell(grows, QStringLiteral("meGl") + p + QString::number(m), "gl",
+                                      QStringLiteral("m%1").arg(m).toLatin1().constData(),
+                                      u'[' + G + u'.' + p + QString::number(m) + u']', kRight);
+        o.rect.moveTop((line + 1) * kModelsRow);
+        o.font.setPointSizeF(kModelsSmallFont);
       }
     }
     TReportObject& sf =
-        cell(grows, QStringLiteral("meSecureFactor"), "gl", "sf", field(G, "SecureFactor"), kRight);
-    sf.rect.moveTop(kRow);
+        modelsCell(grows, QStringLiteral("meSecureFactor"), "gl", "sf", field(G, "SecureFactor"), kRight);
+    sf.rect.moveTop(kModelsRow);
     TReportBand& gfoot = grows.addFooter(QStringLiteral("baFootGlaser"), kGlaserHeight + 10);
     gfoot.visibleRule = glaserShown;
     TReportObject& gpic =
-        gfoot.addPicture(QStringLiteral("GlaserPicture"), {0, kRow + 1, kGlaserWidth, kGlaserHeight});
+        gfoot.addPicture(QStringLiteral("GlaserPicture"), {0, kModelsRow + 1, kGlaserWidth, kGlaserHeight});
     gpic.draw = [mm](QPainter& p, const QRectF& target, const TReportContext&) {
       mm->Glaser_DrawCurrent(p, target);
     };
-    text(gfoot, QStringLiteral("meGlaserGraphTitle"), {0, 1, kWidth, kRow}, field(S, "GlaserGraphTitle"));
-    constexpr double gx = kGlaserWidth + 3, gw = kWidth - gx;
+    modelsText(gfoot, QStringLiteral("meGlaserGraphTitle"), {0, 1, A4BodyWidthMm, kModelsRow},
+               field(S, "GlaserGraphTitle"));
+    constexpr double gx = kGlaserWidth + 3, gw = A4BodyWidthMm - gx;
     // The verdict with its sign: a warning when the section has condensation, else the OK sign.
     const auto glaserWarning = [S, value](const TReportContext& c) {
       return value(c, S, "ShowGlaserWarning").toBool();
     };
-    sign(gfoot, QStringLiteral("imGlaserWarning"), {gx, kRow + 1, kSignSize, kSignSize}, true).visibleRule =
-        glaserWarning;
-    sign(gfoot, QStringLiteral("imGlaserOK"), {gx, kRow + 1, kSignSize, kSignSize}, false).visibleRule =
+    sign(gfoot, QStringLiteral("imGlaserWarning"), {gx, kModelsRow + 1, kSignSize, kSignSize}, true)
+        .visibleRule = glaserWarning;
+    sign(gfoot, QStringLiteral("imGlaserOK"), {gx, kModelsRow + 1, kSignSize, kSignSize}, false).visibleRule =
         [glaserWarning](const TReportContext& c) { return !glaserWarning(c); };
-    TReportObject& verdict =
-        memo(gfoot, QStringLiteral("meGlaserResult"),
-             {gx + kSignSize + 1.5, kRow + 1, gw - kSignSize - 1.5, kRow}, field(S, "GlaserResultText"));
+    TReportObject& verdict = memo(gfoot, QStringLiteral("meGlaserResult"),
+                                  {gx + kSignSize + 1.5, kModelsRow + 1, gw - kSignSize - 1.5, kModelsRow},
+                                  field(S, "GlaserResultText"));
     verdict.font.setBold(true);
     verdict.beforePrint = [glaserWarning](TReportObject& copy, const TReportContext& c) {
       copy.color = glaserWarning(c) ? kWarn : kOk;
     };
-    memo(gfoot, QStringLiteral("meGlaserHint"), {gx, 2 * kRow + 2, gw, kRow}, field(S, "GlaserHint"))
-        .font.setPointSizeF(kSmallFont);
-    memo(gfoot, QStringLiteral("meGlaserLegend__RptGlaserLegend"), {gx, 3 * kRow + 3, gw, kRow},
+    memo(gfoot, QStringLiteral("meGlaserHint"), {gx, 2 * kModelsRow + 2, gw, kModelsRow},
+         field(S, "GlaserHint"))
+        .font.setPointSizeF(kModelsSmallFont);
+    memo(gfoot, QStringLiteral("meGlaserLegend__RptGlaserLegend"), {gx, 3 * kModelsRow + 3, gw, kModelsRow},
          QStringLiteral("Ma: teneur en eau accumulée par unité de surface dans une interface\n"
                         "Gc: taux de production d'humidité intérieure"))
-        .font.setPointSizeF(kSmallFont);
+        .font.setPointSizeF(kModelsSmallFont);
     TReportObject& airLabel =
-        memo(gfoot, QStringLiteral("meAirThick__RptAirThickEq"), {gx, 5 * kRow + 4, gw, kRow},
+        memo(gfoot, QStringLiteral("meAirThick__RptAirThickEq"), {gx, 5 * kModelsRow + 4, gw, kModelsRow},
              QStringLiteral("Epaisseur d'air equivalent total de cette section:"));
-    airLabel.font.setPointSizeF(kSmallFont);
-    TReportObject& air = text(gfoot, QStringLiteral("meAirThickV"), {gx, 7 * kRow + 4, gw, kRow},
-                              field(S, "AirThickEq") + QStringLiteral(" [m]"), kLeft, kSmallFont);
+    airLabel.font.setPointSizeF(kModelsSmallFont);
+    TReportObject& air =
+        modelsText(gfoot, QStringLiteral("meAirThickV"), {gx, 7 * kModelsRow + 4, gw, kModelsRow},
+                   field(S, "AirThickEq") + QStringLiteral(" [m]"), kLeft, kModelsSmallFont);
     air.decimals = kAirDecimals;
     airLabel.visibleRule = [W, value](const TReportContext& c) {
       return value(c, W, "GlaserDrawOpt").toInt() == gldwopt_AirThickAsX;
@@ -805,19 +837,21 @@ void TdmReportModels::buildReport() {
         {"meCurveVapour__RptCurveVapour", "Pression de vapeur d'eau [Pa]", TGlaserCurve::Vapour},
         {"meCurveSaturation__RptCurveSaturation", "Press. de saturation [Pa]", TGlaserCurve::Saturation},
         {"meCurveTemperature__RptCurveTemperature", "Temperature [°C]", TGlaserCurve::Temperature}};
-    constexpr double strokeW = 8, legendTop = 9 * kRow + 5;
+    constexpr double strokeW = 8, legendTop = 9 * kModelsRow + 5;
     for (int i = 0; i < int(std::size(curveLegends)); ++i) {
       const CurveLegend& l = curveLegends[i];
-      const double y = legendTop + i * kRow;
-      TReportObject& stroke = gfoot.addPicture(QStringLiteral("imCurve%1").arg(i), {gx, y, strokeW, kRow});
+      const double y = legendTop + i * kModelsRow;
+      TReportObject& stroke =
+          gfoot.addPicture(QStringLiteral("imCurve%1").arg(i), {gx, y, strokeW, kModelsRow});
       stroke.draw = [curve = l.curve](QPainter& p, const QRectF& target, const TReportContext&) {
         QPen pen = GlaserCurvePen(curve, true);
         pen.setWidthF(target.height() / 8);
         p.setPen(pen);
         p.drawLine(QPointF(target.left(), target.center().y()), QPointF(target.right(), target.center().y()));
       };
-      text(gfoot, QString::fromLatin1(l.object), {gx + strokeW + 1.5, y, gw - strokeW - 1.5, kRow},
-           QString::fromUtf8(l.caption), kLeft, kSmallFont);
+      modelsText(gfoot, QString::fromLatin1(l.object),
+                 {gx + strokeW + 1.5, y, gw - strokeW - 1.5, kModelsRow}, QString::fromUtf8(l.caption), kLeft,
+                 kModelsSmallFont);
     }
 
     // Life-cycle assessment of the construction.
@@ -834,43 +868,45 @@ void TdmReportModels::buildReport() {
       return isConstruction(c) && c.flag(QStringLiteral("showLCA")) &&
              value(c, W, "LCA_norm").toString() != QLatin1String("undefined");
     };
-    TReportBand& slca = mat.addDetail(QStringLiteral("baSectionLCA"), sections, 3 * kRow + 4);
+    TReportBand& slca = mat.addDetail(QStringLiteral("baSectionLCA"), sections, 3 * kModelsRow + 4);
     slca.visibleRule = lcaShown;
-    TReportBand& lhead = slca.addHeader(QStringLiteral("baHeaderLCA"), 9 * kRow + 12);
+    TReportBand& lhead = slca.addHeader(QStringLiteral("baHeaderLCA"), 9 * kModelsRow + 12);
     lhead.visibleRule = lcaShown;
-    sectionTitle(lhead, QStringLiteral("meLCATitle__RptLCATitle"), QStringLiteral("Ecobilan"), 2);
+    modelsSectionTitle(lhead, QStringLiteral("meLCATitle__RptLCATitle"), QStringLiteral("Ecobilan"), 2);
     // Left the options of the calculation, right the properties of the element.
     constexpr double optX = 0, propX = 95, labelW = 40, valueW = 55, top = 9;
-    bold(text(lhead, QStringLiteral("meLCAOptions__RptLCACalcOptions"), {optX, top, 90, kRow},
-              QStringLiteral("Options de calcul")))
+    ReportBold(modelsText(lhead, QStringLiteral("meLCAOptions__RptLCACalcOptions"),
+                          {optX, top, 90, kModelsRow}, QStringLiteral("Options de calcul")))
         .color = kAccent;
-    bold(text(lhead, QStringLiteral("meLCAProps__RptLCAProperties"), {propX, top, 90, kRow},
-              QStringLiteral("Propriétés")))
+    ReportBold(modelsText(lhead, QStringLiteral("meLCAProps__RptLCAProperties"), {propX, top, 90, kModelsRow},
+                          QStringLiteral("Propriétés")))
         .color = kAccent;
     const auto labelled = [&](const char* label, const char* caption, const char* valueName, const char* f,
                               double lx, double ly) -> std::pair<TReportObject*, TReportObject*> {
-      TReportObject& l =
-          text(lhead, QString::fromLatin1(label), {lx, ly, labelW, kRow}, QString::fromUtf8(caption));
-      TReportObject& v =
-          bold(text(lhead, QString::fromLatin1(valueName), {lx + labelW, ly, valueW, kRow}, field(W, f)));
+      TReportObject& l = modelsText(lhead, QString::fromLatin1(label), {lx, ly, labelW, kModelsRow},
+                                    QString::fromUtf8(caption));
+      TReportObject& v = ReportBold(modelsText(lhead, QString::fromLatin1(valueName),
+                                               {lx + labelW, ly, valueW, kModelsRow}, field(W, f)));
       return {&l, &v};
     };
-    labelled("meLCABls__RptLifespan", "Durée de vie:", "meLCABlsV", "LCA_bls", optX, top + kRow);
+    labelled("meLCABls__RptLifespan", "Durée de vie:", "meLCABlsV", "LCA_bls", optX, top + kModelsRow);
     const auto [ptl, ptv] = labelled("meLCAProjType__RptProjectType", "Type de projet:", "meLCAProjTypeV",
-                                     "LCA_projectType", optX, top + 2 * kRow);
+                                     "LCA_projectType", optX, top + 2 * kModelsRow);
     ptl->visibleRule = [](const TReportContext& c) {
       return c.variable(QStringLiteral("showElemOpts")).toInt() == 1;
     };
     ptv->visibleRule = ptl->visibleRule;
-    labelled("meLCANorm__RptNorm", "Norme:", "meLCANormV", "LCA_norm", optX, top + 3 * kRow);
-    labelled("meLCATyp__RptType", "Type:", "meLCATypV", "LCA_typ", propX, top + kRow);
-    labelled("meLCAAgainst__RptAgainst", "Contre:", "meLCAAgainstV", "LCA_against", propX, top + 2 * kRow);
+    labelled("meLCANorm__RptNorm", "Norme:", "meLCANormV", "LCA_norm", optX, top + 3 * kModelsRow);
+    labelled("meLCATyp__RptType", "Type:", "meLCATypV", "LCA_typ", propX, top + kModelsRow);
+    labelled("meLCAAgainst__RptAgainst", "Contre:", "meLCAAgainstV", "LCA_against", propX,
+             top + 2 * kModelsRow);
     // The element's totals per m², one line per indicator (abbreviation, full name and unit) with its value
     // of the reference data and, where the project's data give them, of the manufacturers' data, under the
     // titles of these two columns.
-    constexpr double totalsTop = top + 4 * kRow, indicatorW = 100, kbobX = 100, manufX = 145, totalW = 40;
-    text(lhead, QStringLiteral("meLCAKbob__RptKbobData"), {kbobX, totalsTop, totalW, kRow},
-         QStringLiteral("données KBOB"), kRight);
+    constexpr double totalsTop = top + 4 * kModelsRow, indicatorW = 100, kbobX = 100, manufX = 145,
+                     totalW = 40;
+    modelsText(lhead, QStringLiteral("meLCAKbob__RptKbobData"), {kbobX, totalsTop, totalW, kModelsRow},
+               QStringLiteral("données KBOB"), kRight);
     static const char* const totals[] = {"LCA_nre_KBOB", "LCA_ced_KBOB", "LCA_gwp_KBOB", "LCA_ubp_KBOB"};
     static const char* const manufTotals[] = {"LCA_nre_manuf", "LCA_ced_manuf", "LCA_gwp_manuf",
                                               "LCA_ubp_manuf"};
@@ -878,77 +914,79 @@ void TdmReportModels::buildReport() {
       const QString v = value(c, W, "LCA_nre_manuf").toString();
       return !v.isEmpty() && v != QLatin1String("-") && v != QLatin1String("undefined");
     };
-    text(lhead, QStringLiteral("meLCAManufData__RptManufData"), {manufX, totalsTop, totalW, kRow},
-         QStringLiteral("données fabricants"), kRight)
+    modelsText(lhead, QStringLiteral("meLCAManufData__RptManufData"), {manufX, totalsTop, totalW, kModelsRow},
+               QStringLiteral("données fabricants"), kRight)
         .visibleRule = manufShown;
     for (int k = 1; k <= 4; ++k) {
-      const double y = totalsTop + k * kRow;
-      ReportFitted(text(lhead, QStringLiteral("meLCAIndicator%1").arg(k), {0, y, indicatorW, kRow},
-                        QStringLiteral("[LCAabr%1]: [LCAname%1], [LCAunit%1]").arg(k), kLeft, kSmallFont));
-      bold(text(lhead, QStringLiteral("meLCATotal%1").arg(k), {kbobX, y, totalW, kRow},
-                field(W, totals[k - 1]), kRight));
-      text(lhead, QStringLiteral("meLCAManufTotal%1").arg(k), {manufX, y, totalW, kRow},
-           field(W, manufTotals[k - 1]), kRight)
+      const double y = totalsTop + k * kModelsRow;
+      ReportFitted(
+          modelsText(lhead, QStringLiteral("meLCAIndicator%1").arg(k), {0, y, indicatorW, kModelsRow},
+                     QStringLiteral("[LCAabr%1]: [LCAname%1], [LCAunit%1]").arg(k), kLeft, kModelsSmallFont));
+      ReportBold(modelsText(lhead, QStringLiteral("meLCATotal%1").arg(k), {kbobX, y, totalW, kModelsRow},
+                            field(W, totals[k - 1]), kRight));
+      modelsText(lhead, QStringLiteral("meLCAManufTotal%1").arg(k), {manufX, y, totalW, kModelsRow},
+                 field(W, manufTotals[k - 1]), kRight)
           .visibleRule = manufShown;
     }
 
-    bold(text(slca, QStringLiteral("meLCASectionName"), {0, 1, kWidth, kRow}, field(S, "SectionName")));
-    headFill(slca, QStringLiteral("meLCAHead"), 1 + kRow, 2 * kRow + 1);
+    ReportBold(modelsText(slca, QStringLiteral("meLCASectionName"), {0, 1, A4BodyWidthMm, kModelsRow},
+                          field(S, "SectionName")));
+    modelsHeadFill(slca, QStringLiteral("meLCAHead"), 1 + kModelsRow, 2 * kModelsRow + 1);
     // The name column holds the program's material over the reference data's one: one title each.
-    bold(cell(slca, QStringLiteral("meLCAColGui__RptMaterialGui"), "lca", "name",
-              QStringLiteral("Matériau [ApplicationName]")))
-        .rect.moveTop(1.5 + kRow);
-    bold(cell(slca, QStringLiteral("meLCAColDB__RptMaterialDB"), "lca", "name",
-              QStringLiteral("Matériau [LCADB]")))
-        .rect.moveTop(1.5 + 2 * kRow);
+    ReportBold(modelsCell(slca, QStringLiteral("meLCAColGui__RptMaterialGui"), "lca", "name",
+                          QStringLiteral("Matériau [ApplicationName]")))
+        .rect.moveTop(1.5 + kModelsRow);
+    ReportBold(modelsCell(slca, QStringLiteral("meLCAColDB__RptMaterialDB"), "lca", "name",
+                          QStringLiteral("Matériau [LCADB]")))
+        .rect.moveTop(1.5 + 2 * kModelsRow);
     for (const char* n : {"meLCAColGui__RptMaterialGui", "meLCAColDB__RptMaterialDB"})
-      slca.object(QString::fromLatin1(n))->font.setPointSizeF(kSmallFont - 0.5);
+      slca.object(QString::fromLatin1(n))->font.setPointSizeF(kModelsSmallFont - 0.5);
     const Title ltitles[] = {{"meLCAColThick__RptThick", "thick", "Epaiss. [cm]", kRight},
                              {"meLCAColRho__RptDensity", "rho", "MasseVol [kg/m3]", kRight},
                              {"meLCAColSrc__RptSource", "src", "Source", kRight},
                              {"meLCAColLife__RptLife", "life", "Durée vie [années]", kRight}};
     for (const Title& t : ltitles) {
-      TReportObject& o = ReportFitted(
-          bold(cell(slca, QString::fromLatin1(t.name), "lca", t.column, QString::fromUtf8(t.text), t.align)));
-      o.rect.moveTop(1.5 + kRow);
-      o.rect.setHeight(2 * kRow);
+      TReportObject& o = ReportFitted(ReportBold(modelsCell(slca, QString::fromLatin1(t.name), "lca",
+                                                            t.column, QString::fromUtf8(t.text), t.align)));
+      o.rect.moveTop(1.5 + kModelsRow);
+      o.rect.setHeight(2 * kModelsRow);
       o.wordWrap = true;
-      o.font.setPointSizeF(kSmallFont - 0.5);
+      o.font.setPointSizeF(kModelsSmallFont - 0.5);
     }
     for (int k = 1; k <= 4; ++k) {
-      TReportObject& o = bold(cell(slca, QStringLiteral("meLCAInd%1").arg(k), "lca",
-                                   QStringLiteral("i%1").arg(k).toLatin1().constData(),
-                                   QStringLiteral("[LCAabr%1]").arg(k), kRight));
-      o.rect.moveTop(1.5 + kRow);
-      o.rect.setHeight(2 * kRow);
+      TReportObject& o = ReportBold(modelsCell(slca, QStringLiteral("meLCAInd%1").arg(k), "lca",
+                                               QStringLiteral("i%1").arg(k).toLatin1().constData(),
+                                               QStringLiteral("[LCAabr%1]").arg(k), kRight));
+      o.rect.moveTop(1.5 + kModelsRow);
+      o.rect.setHeight(2 * kModelsRow);
       o.wordWrap = true;
-      o.font.setPointSizeF(kSmallFont - 0.5);
+      o.font.setPointSizeF(kModelsSmallFont - 0.5);
     }
     // The renovated column only in the report of a renovation.
     const auto renovation = [W, value](const TReportContext& c) {
       return value(c, W, "LCA_renovation").toString() == QLatin1String("1");
     };
-    TReportObject& renTitle = bold(cell(slca, QStringLiteral("meLCAColRenov__RptRenovated"), "lca", "ren",
-                                        QStringLiteral("R"), kCenter));
-    renTitle.rect.moveTop(1.5 + kRow);
-    renTitle.rect.setHeight(2 * kRow);
-    renTitle.font.setPointSizeF(kSmallFont - 0.5);
+    TReportObject& renTitle = ReportBold(modelsCell(slca, QStringLiteral("meLCAColRenov__RptRenovated"),
+                                                    "lca", "ren", QStringLiteral("R"), kCenter));
+    renTitle.rect.moveTop(1.5 + kModelsRow);
+    renTitle.rect.setHeight(2 * kModelsRow);
+    renTitle.font.setPointSizeF(kModelsSmallFont - 0.5);
     renTitle.visibleRule = renovation;
-    TReportBand& llay = slca.addDetail(QStringLiteral("baLayerLCA"), layersLCA, 2 * kRow);
+    TReportBand& llay = slca.addDetail(QStringLiteral("baLayerLCA"), layersLCA, 2 * kModelsRow);
     TReportObject& lname2 =
-        cell(llay, QStringLiteral("meLCAName"), "lca", "name",
-             field(LL, "CompanyMatName") + QStringLiteral("\n") + field(LL, "LCA_nameKBOB"));
+        modelsCell(llay, QStringLiteral("meLCAName"), "lca", "name",
+                   field(LL, "CompanyMatName") + QStringLiteral("\n") + field(LL, "LCA_nameKBOB"));
     lname2.wordWrap = true;
     lname2.stretch = true;
-    lname2.font.setPointSizeF(kSmallFont);
-    TReportObject& lthick = cell(llay, QStringLiteral("meLCAThick"), "lca", "thick", QString(), kRight);
+    lname2.font.setPointSizeF(kModelsSmallFont);
+    TReportObject& lthick = modelsCell(llay, QStringLiteral("meLCAThick"), "lca", "thick", QString(), kRight);
     lthick.beforePrint = [LL, value](TReportObject& copy, const TReportContext& c) {
       const QString mass = value(c, LL, "massLCA").toString();
       copy.text = mass != QLatin1String("0") && !mass.isEmpty() && mass != QLatin1String("undefined")
                       ? QString()
                       : value(c, LL, "Thickness").toString();
     };
-    TReportObject& lrho = cell(llay, QStringLiteral("meLCARho"), "lca", "rho", QString(), kRight);
+    TReportObject& lrho = modelsCell(llay, QStringLiteral("meLCARho"), "lca", "rho", QString(), kRight);
     lrho.beforePrint = [LL, value](TReportObject& copy, const TReportContext& c) {
       const QString mass = value(c, LL, "massLCA").toString();
       const bool byMass = mass != QLatin1String("0") && !mass.isEmpty() && mass != QLatin1String("undefined");
@@ -958,28 +996,28 @@ void TdmReportModels::buildReport() {
     static const char* const lcaManuf[] = {"LCA_nre_manuf", "LCA_ced_manuf", "LCA_gwp_manuf",
                                            "LCA_ubp_manuf"};
     for (int k = 1; k <= 4; ++k) {
-      cell(llay, QStringLiteral("meLCAKbob%1").arg(k), "lca",
-           QStringLiteral("i%1").arg(k).toLatin1().constData(), field(LL, lcaKbob[k - 1]), kRight)
-          .font.setPointSizeF(kSmallFont);
+      modelsCell(llay, QStringLiteral("meLCAKbob%1").arg(k), "lca",
+                 QStringLiteral("i%1").arg(k).toLatin1().constData(), field(LL, lcaKbob[k - 1]), kRight)
+          .font.setPointSizeF(kModelsSmallFont);
       TReportObject& own =
-          cell(llay, QStringLiteral("meLCAManuf%1").arg(k), "lca",
-               QStringLiteral("i%1").arg(k).toLatin1().constData(), field(LL, lcaManuf[k - 1]), kRight);
-      own.rect.moveTop(kRow);
-      own.font.setPointSizeF(kSmallFont);
+          modelsCell(llay, QStringLiteral("meLCAManuf%1").arg(k), "lca",
+                     QStringLiteral("i%1").arg(k).toLatin1().constData(), field(LL, lcaManuf[k - 1]), kRight);
+      own.rect.moveTop(kModelsRow);
+      own.font.setPointSizeF(kModelsSmallFont);
       own.visibleRule = [LL, value](const TReportContext& c) {
         return value(c, LL, "LCA_nre_manuf").toString() != QLatin1String("-");
       };
     }
-    cell(llay, QStringLiteral("meLCASrc"), "lca", "src", QStringLiteral("[LCADB]"), kRight)
-        .font.setPointSizeF(kSmallFont);
-    TReportObject& lsrc2 =
-        cell(llay, QStringLiteral("meLCASrcManuf__RptManuf"), "lca", "src", QStringLiteral("Fabr."), kRight);
-    lsrc2.rect.moveTop(kRow);
-    lsrc2.font.setPointSizeF(kSmallFont);
+    modelsCell(llay, QStringLiteral("meLCASrc"), "lca", "src", QStringLiteral("[LCADB]"), kRight)
+        .font.setPointSizeF(kModelsSmallFont);
+    TReportObject& lsrc2 = modelsCell(llay, QStringLiteral("meLCASrcManuf__RptManuf"), "lca", "src",
+                                      QStringLiteral("Fabr."), kRight);
+    lsrc2.rect.moveTop(kModelsRow);
+    lsrc2.font.setPointSizeF(kModelsSmallFont);
     lsrc2.visibleRule = [LL, value](const TReportContext& c) {
       return value(c, LL, "LCA_nre_manuf").toString() != QLatin1String("-");
     };
-    TReportObject& life = cell(llay, QStringLiteral("meLCALife"), "lca", "life", QString(), kRight);
+    TReportObject& life = modelsCell(llay, QStringLiteral("meLCALife"), "lca", "life", QString(), kRight);
     life.beforePrint = [LL, value](TReportObject& copy, const TReportContext& c) {
       copy.text = value(c, LL, "Lifespan").toString();
       // A lifespan given for the material, not the default one.
@@ -988,9 +1026,9 @@ void TdmReportModels::buildReport() {
       copy.color = own ? kEmphasis : QColor(Qt::black);
     };
     // A reused layer: the factor applied to its impacts, under its lifespan, with the footnote's mark.
-    TReportObject& reuse = cell(llay, QStringLiteral("meLCAReuse"), "lca", "life", QString(), kRight);
-    reuse.rect.moveTop(kRow);
-    reuse.font.setPointSizeF(kSmallFont);
+    TReportObject& reuse = modelsCell(llay, QStringLiteral("meLCAReuse"), "lca", "life", QString(), kRight);
+    reuse.rect.moveTop(kModelsRow);
+    reuse.font.setPointSizeF(kModelsSmallFont);
     reuse.beforePrint = [this, LL, value](TReportObject& copy, const TReportContext& c) {
       if (value(c, LL, "reused").toString() != QLatin1String("1")) {
         copy.visible = false;
@@ -1003,7 +1041,7 @@ void TdmReportModels::buildReport() {
     // The renovated column is the last one; its box in the middle.
     TReportObject& renovated =
         llay.addCheckBox(QStringLiteral("ckLCARenovated"),
-                         {kWidth - (kRenovatedWidth + kCheckSize) / 2, 0.6, kCheckSize, kCheckSize},
+                         {A4BodyWidthMm - (kRenovatedWidth + kCheckSize) / 2, 0.6, kCheckSize, kCheckSize},
                          u'[' + LL + QStringLiteral(".LCA_renovated]"));
     renovated.visibleRule = renovation;
   }
@@ -1016,7 +1054,7 @@ void TdmReportModels::buildReport() {
         if (mm->GetItem(i).basicmattype == MatModelConstruction) return true;
       return false;
     };
-    pageFurniture(pg.pageHeader(kLogoSize + 3), QStringLiteral("3"));
+    pageFurniture(pg.pageHeader(kModelsLogoSize + 3), QStringLiteral("3"));
     struct LegendLine {
       const char* picture;
       TDrawingMark mark;
@@ -1039,7 +1077,8 @@ void TdmReportModels::buildReport() {
     constexpr double sampleW = 12, sampleH = 8, lineH = sampleH + 2, textX = sampleW + 4;
     constexpr int samplePixelsW = 48, samplePixelsH = 32;
     TReportBand& b = pg.addBand(QStringLiteral("baLegend"), 9 + lineH * double(std::size(lines)));
-    sectionTitle(b, QStringLiteral("meLegend__RptLegendTitle"), QStringLiteral("Légende des constructions"));
+    modelsSectionTitle(b, QStringLiteral("meLegend__RptLegendTitle"),
+                       QStringLiteral("Légende des constructions"));
     double y = 9;
     for (const LegendLine& l : lines) {
       TReportObject& sample = b.addPicture(QString::fromLatin1(l.picture), {0, y, sampleW, sampleH});
@@ -1050,7 +1089,8 @@ void TdmReportModels::buildReport() {
         DrawMarkSample(p, QRect(0, 0, samplePixelsW, samplePixelsH), mark);
         p.restore();
       };
-      memo(b, QString::fromLatin1(l.name), {textX, y + (sampleH - kRow) / 2, kWidth - textX, kRow},
+      memo(b, QString::fromLatin1(l.name),
+           {textX, y + (sampleH - kModelsRow) / 2, A4BodyWidthMm - textX, kModelsRow},
            QString::fromUtf8(l.text));
       y += lineH;
     }
@@ -1060,20 +1100,21 @@ void TdmReportModels::buildReport() {
   {
     TReportPage& pg = rpt.addPage(QStringLiteral("Page4"));
     pg.printIfEmpty = false;
-    pageFurniture(pg.pageHeader(kLogoSize + 3), QStringLiteral("4"));
-    TReportBand& win = pg.addData(QStringLiteral("baWindows"), windows, kRow + 2);
+    pageFurniture(pg.pageHeader(kModelsLogoSize + 3), QStringLiteral("4"));
+    TReportBand& win = pg.addData(QStringLiteral("baWindows"), windows, kModelsRow + 2);
     TReportBand& head = win.addHeader(QStringLiteral("baWindowsHeader"), 9);
-    sectionTitle(head, QStringLiteral("meWindows__RptWindowsList"),
-                 QStringLiteral("Liste des modèles de fenêtres"));
-    ReportFitted(bold(text(win, QStringLiteral("meIdModel"), {0, 1, 120, kRow}, field(WI, "idModel"))));
-    TReportObject& ul = text(win, QStringLiteral("meUGlobal__RptUGlobal"), {120, 1, 40, kRow},
-                             QStringLiteral("Valeur U globale :"), kRight);
-    ul.visibleRule = flag("showWindowGlobalUVal");
-    TReportObject& uv = bold(text(win, QStringLiteral("meUGlobalV"), {160, 1, 30, kRow},
-                                  field(WI, "UGlobal") + QStringLiteral(" [W/(m²K)]"), kRight));
+    modelsSectionTitle(head, QStringLiteral("meWindows__RptWindowsList"),
+                       QStringLiteral("Liste des modèles de fenêtres"));
+    ReportFitted(ReportBold(
+        modelsText(win, QStringLiteral("meIdModel"), {0, 1, 120, kModelsRow}, field(WI, "idModel"))));
+    TReportObject& ul = modelsText(win, QStringLiteral("meUGlobal__RptUGlobal"), {120, 1, 40, kModelsRow},
+                                   QStringLiteral("Valeur U globale :"), kRight);
+    ul.visibleRule = ReportFlagRule("showWindowGlobalUVal");
+    TReportObject& uv = ReportBold(modelsText(win, QStringLiteral("meUGlobalV"), {160, 1, 30, kModelsRow},
+                                              field(WI, "UGlobal") + QStringLiteral(" [W/(m²K)]"), kRight));
     uv.decimals = 2;
     uv.visibleRule = ul.visibleRule;
-    TReportBand& stdChild = win.addChild(QStringLiteral("baWinStd"), 5 * kRow + 2);
+    TReportBand& stdChild = win.addChild(QStringLiteral("baWinStd"), 5 * kModelsRow + 2);
     struct Pair {
       const char* name;
       const char* label;
@@ -1092,11 +1133,12 @@ void TdmReportModels::buildReport() {
                           {"meGlzNb", "Nb [-]", "glzNb", 0}};
     for (int i = 0; i < int(std::size(pairs)); ++i) {
       const Pair& p = pairs[i];
-      const double px = (i % 2) * 95, py = (i / 2) * kRow;
-      text(stdChild, QString::fromLatin1(p.name), {px, py, 45, kRow}, QString::fromUtf8(p.label), kLeft,
-           kSmallFont);
-      TReportObject& v = ReportFitted(bold(text(stdChild, QStringLiteral("va") + QString::fromLatin1(p.field),
-                                                {px + 45, py, 48, kRow}, field(WI, p.field))));
+      const double px = (i % 2) * 95, py = (i / 2) * kModelsRow;
+      modelsText(stdChild, QString::fromLatin1(p.name), {px, py, 45, kModelsRow}, QString::fromUtf8(p.label),
+                 kLeft, kModelsSmallFont);
+      TReportObject& v =
+          ReportFitted(ReportBold(modelsText(stdChild, QStringLiteral("va") + QString::fromLatin1(p.field),
+                                             {px + 45, py, 48, kModelsRow}, field(WI, p.field))));
       v.decimals = p.decimals;
     }
   }

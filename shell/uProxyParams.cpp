@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString kRoot = QStringLiteral("ProxyParams");
+const QString kProxyRootTag = QStringLiteral("ProxyParams");
 constexpr int kKeyBytes = 32;
 constexpr int kNonceBytes = 12;
 constexpr int kTagBytes = 16;
@@ -119,7 +119,7 @@ bool LoadProxyParams(TProxyParams& params) {
   pugi::xml_document doc;
   if (!XMLLoadDocument(doc, text)) return false;
   const pugi::xml_node root = doc.document_element();
-  if (XMLName(root) != kRoot) return false;
+  if (XMLName(root) != kProxyRootTag) return false;
   TProxyParams p;
   p.server = XMLReadAttrString(root, "server", QString());
   p.username = XMLReadAttrString(root, "username", QString());
@@ -144,7 +144,7 @@ bool LoadProxyParams(TProxyParams& params) {
 QString SaveProxyParams(const TProxyParams& params) {
   if (!QDir().mkpath(ProxyFolder())) return QStringLiteral("cannot create folder %1").arg(ProxyFolder());
   pugi::xml_document doc;
-  pugi::xml_node root = doc.append_child(kRoot.toUtf8().constData());
+  pugi::xml_node root = doc.append_child(kProxyRootTag.toUtf8().constData());
   XMLSetAttr(root, "server", params.server);
   XMLSetAttr(root, "port", QString::number(params.port));
   XMLSetAttr(root, "BasicAuthentication", params.BasicAuthentication ? "-1" : "0");

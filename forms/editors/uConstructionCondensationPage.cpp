@@ -21,6 +21,7 @@
 #include "uConstructionCalc.h"
 #include "uConstructionDraw.h"
 #include "uConstructionDrawing.h"
+#include "uConstructionEditorFields.h"
 #include "uConstructionEditorRules.h"
 #include "uControlHelpers.h"
 #include "uDicoText.h"
@@ -33,7 +34,6 @@ namespace {
 
 using editortexts::label;
 
-constexpr double kPercent = 100;
 constexpr int kDetailTabStop = 12;     // average characters: the widest numbers of the text fit a column
 constexpr int kLegendSampleWidth = 3;  // line samples of the legend, in line heights
 

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr double kMillimetresPerMetre = 1000;
-constexpr double kCentimetresPerMetre = 100;
+constexpr double kEditorMillimetresPerMetre = 1000;
+constexpr double kEditorCentimetresPerMetre = 100;
 constexpr int kMillimetreDecimals = 1;
 constexpr int kCentimetreDecimals = 2;
 // Bounds of a thickness typed in the tree, in the unit shown.
@@ -19,7 +19,7 @@ constexpr double kTypedThicknessMin = 0.01, kTypedThicknessMax = 100000;
 }  // namespace
 
 double ThicknessFactor(bool millimetres) {
-  return millimetres ? kMillimetresPerMetre : kCentimetresPerMetre;
+  return millimetres ? kEditorMillimetresPerMetre : kEditorCentimetresPerMetre;
 }
 
 int ThicknessDecimals(bool millimetres) {

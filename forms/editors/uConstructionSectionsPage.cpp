@@ -62,7 +62,7 @@ constexpr int kLambdaDecimals = 3;
 constexpr int kPercentDecimals = 1;
 constexpr double kFirstSectionAreaMax = 10000;  // m² or m
 constexpr int kShareWeight = 1000;              // stretch of a share label per unit of the section's share
-constexpr double kDesignDpi = 96;               // the screen resolution the pixel sizes are given for
+constexpr double kSectionsDesignDpi = 96;       // the screen resolution the pixel sizes are given for
 // Opening areas of the ventilation classes (mm² per m), for the resistance of a layer.
 constexpr double kStaticArea = 500, kStrongArea = 1500, kAreaSpan = 1000;
 constexpr int kTreeMinHeight = 12;  // rows of text
@@ -146,7 +146,7 @@ class TThicknessDelegate : public TMeasuredItemDelegate {
     QStyledItemDelegate::paint(painter, option, index);
     if (index.column() != colName) return;
     if (const TMaterial* m = FMaterial(index)) {
-      const double scale = option.widget ? option.widget->logicalDpiX() / kDesignDpi : 1;
+      const double scale = option.widget ? option.widget->logicalDpiX() / kSectionsDesignDpi : 1;
       const int dx = int(std::lround(kSampleInsetX * scale)), dy = int(std::lround(kSampleInsetY * scale));
       const QRect sample =
           option.rect.adjusted(dx, dy, -dx, -dy).translated(int(std::lround(kSampleShiftX * scale)), 0);

@@ -21,7 +21,7 @@ constexpr int kFirstNonAscii = 0x80;
 constexpr int kSignedWord = 0x10000;  // "\uN" takes a signed 16-bit number
 constexpr int kMaxSignedWord = 0x7FFF;
 
-QString escaped(const QString& text) {
+QString rtfEscaped(const QString& text) {
   QString out;
   for (const QChar c : text) {
     const char16_t u = c.unicode();
@@ -83,11 +83,12 @@ QString DocumentToRtf(const QTextDocument& document) {
       if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript) control += QStringLiteral("\\super");
       if (f.verticalAlignment() == QTextCharFormat::AlignSubScript) control += QStringLiteral("\\sub");
       // The blank ends the last control word; without one it would be text.
-      body += u'{' + (control.isEmpty() ? QString() : control + u' ') + escaped(fragment.text()) + u'}';
+      body += u'{' + (control.isEmpty() ? QString() : control + u' ') + rtfEscaped(fragment.text()) + u'}';
     }
   }
   QString head = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl");
-  for (int i = 0; i < fonts.size(); ++i) head += QStringLiteral("{\\f%1 %2;}").arg(i).arg(escaped(fonts[i]));
+  for (int i = 0; i < fonts.size(); ++i)
+    head += QStringLiteral("{\\f%1 %2;}").arg(i).arg(rtfEscaped(fonts[i]));
   head += QStringLiteral("}{\\colortbl;") + colours.join(QString()) + QStringLiteral("}\r\n");
   return head + body + QStringLiteral("}");
 }

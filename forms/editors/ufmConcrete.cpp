@@ -84,7 +84,7 @@ QString resultText(double value, int decimals) {
 }
 
 // A quantity, distance or steel content of the recipe: any number not below 0, shown as written.
-TNumericEdit* numberEdit(QWidget* parent, const QString& name) {
+TNumericEdit* concreteEdit(QWidget* parent, const QString& name) {
   auto* ed = new TNumericEdit(parent);
   ed->setObjectName(name);
   ed->setAlignment(Qt::AlignRight);
@@ -101,7 +101,7 @@ void showNumber(TNumericEdit* ed, const QVariant& v) {
   if (missing) ed->setText(QString());
 }
 
-QLabel* label(QWidget* parent, const char* name, const char* text, QWidget* buddy = nullptr) {
+QLabel* concreteLabel(QWidget* parent, const char* name, const char* text, QWidget* buddy = nullptr) {
   auto* l = new QLabel(QString::fromUtf8(text), parent);
   l->setObjectName(QString::fromLatin1(name));
   if (buddy) l->setBuddy(buddy);
@@ -230,17 +230,17 @@ void TfmConcrete::buildControls() {
   cbNPK->setObjectName(QStringLiteral("cbNPK"));
   cbNPK->addItems({QStringLiteral("NPK A"), QStringLiteral("NPK B"), QStringLiteral("NPK C")});
   auto* top = new QFormLayout;
-  top->addRow(label(this, "la__ConcreteName", "Nom", edName), edName);
-  top->addRow(label(this, "la__ConcreteUse", "Type d'utilisation", cbUse), cbUse);
-  top->addRow(label(this, "la__ConcreteNPK", "Classe NPK", cbNPK), cbNPK);
+  top->addRow(concreteLabel(this, "la__ConcreteName", "Nom", edName), edName);
+  top->addRow(concreteLabel(this, "la__ConcreteUse", "Type d'utilisation", cbUse), cbUse);
+  top->addRow(concreteLabel(this, "la__ConcreteNPK", "Classe NPK", cbNPK), cbNPK);
 
   // Composition: one row per constituent with its colour, quantity and distances.
   gbComposition = new QGroupBox(QStringLiteral("Composition"), this);
   gbComposition->setObjectName(QStringLiteral("gb__Composition"));
   auto* comp = new QGridLayout(gbComposition);
-  comp->addWidget(label(gbComposition, "la__QuantityKgM3", "Quantité [kg/m³]"), 0, 2, Qt::AlignRight);
-  comp->addWidget(label(gbComposition, "la__LorryKm", "Camion [km]"), 0, 3, Qt::AlignRight);
-  comp->addWidget(label(gbComposition, "la__TrainKm", "Train [km]"), 0, 4, Qt::AlignRight);
+  comp->addWidget(concreteLabel(gbComposition, "la__QuantityKgM3", "Quantité [kg/m³]"), 0, 2, Qt::AlignRight);
+  comp->addWidget(concreteLabel(gbComposition, "la__LorryKm", "Camion [km]"), 0, 3, Qt::AlignRight);
+  comp->addWidget(concreteLabel(gbComposition, "la__TrainKm", "Train [km]"), 0, 4, Qt::AlignRight);
   const auto colourButton = [&](QWidget* parent, const QString& name, int position) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
@@ -257,7 +257,7 @@ void TfmConcrete::buildControls() {
     comp->addWidget(colButtons[size_t(i)], row, 0);
     auto* l = new QLabel(c.label, gbComposition);
     l->setObjectName(QStringLiteral("la__Concrete_") + c.name);
-    edQuantity[size_t(i)] = numberEdit(gbComposition, QStringLiteral("ed_") + c.name);
+    edQuantity[size_t(i)] = concreteEdit(gbComposition, QStringLiteral("ed_") + c.name);
     l->setBuddy(edQuantity[size_t(i)]);
     if (c.name == QLatin1String("cement")) {
       cbCement = new QComboBox(gbComposition);
@@ -273,8 +273,8 @@ void TfmConcrete::buildControls() {
     connect(edQuantity[size_t(i)], &TNumericEdit::changed, this,
             [this, name = c.name, ed = edQuantity[size_t(i)]] { writeNumber(name, ed); });
     if (c.name == QLatin1String("water")) continue;  // water travels with nothing
-    edLorry[size_t(i)] = numberEdit(gbComposition, QStringLiteral("ed_lorry_") + c.name);
-    edTrain[size_t(i)] = numberEdit(gbComposition, QStringLiteral("ed_train_") + c.name);
+    edLorry[size_t(i)] = concreteEdit(gbComposition, QStringLiteral("ed_lorry_") + c.name);
+    edTrain[size_t(i)] = concreteEdit(gbComposition, QStringLiteral("ed_train_") + c.name);
     comp->addWidget(edLorry[size_t(i)], row, 3);
     comp->addWidget(edTrain[size_t(i)], row, 4);
     connect(edLorry[size_t(i)], &TNumericEdit::changed, this, [this, name = c.name, ed = edLorry[size_t(i)]] {
@@ -286,7 +286,7 @@ void TfmConcrete::buildControls() {
   }
   colButtons[cepBase] = colourButton(gbComposition, QString::fromLatin1(kColourNames[cepBase]), cepBase);
   comp->addWidget(colButtons[cepBase], cepBase + 1, 0);
-  comp->addWidget(label(gbComposition, "la__ConcreteInfra", "Infrastrucutres, consommables, déchets"),
+  comp->addWidget(concreteLabel(gbComposition, "la__ConcreteInfra", "Infrastrucutres, consommables, déchets"),
                   cepBase + 1, 1);
   comp->setColumnStretch(1, 1);
 
@@ -297,8 +297,8 @@ void TfmConcrete::buildControls() {
   rbSteelKg->setObjectName(QStringLiteral("rb__SteelKgM3"));
   rbSteelPercent = new QRadioButton(QStringLiteral("[% volume]"), gbSteel);
   rbSteelPercent->setObjectName(QStringLiteral("rb__SteelPercentVol"));
-  edSteelKg = numberEdit(gbSteel, QStringLiteral("edSteelKgM3"));
-  edSteelPercent = numberEdit(gbSteel, QStringLiteral("edSteelPercentVol"));
+  edSteelKg = concreteEdit(gbSteel, QStringLiteral("edSteelKgM3"));
+  edSteelPercent = concreteEdit(gbSteel, QStringLiteral("edSteelPercentVol"));
   // Steel fills at most the whole cubic metre: more would scale the other constituents below 0.
   edSteelKg->SetMaxValue(ConcreteSteelDensity);
   edSteelPercent->SetMaxValue(kWholeVolumePercent);
@@ -349,9 +349,9 @@ void TfmConcrete::buildControls() {
   auto* res = new QGridLayout(results);
   const auto resultRow = [&](int row, const char* name, const char* text, TNumericEdit* ed,
                              const char* unitName, const char* unit) {
-    res->addWidget(label(results, name, text, ed), row, 0);
+    res->addWidget(concreteLabel(results, name, text, ed), row, 0);
     res->addWidget(ed, row, 1);
-    res->addWidget(label(results, unitName, unit), row, 2);
+    res->addWidget(concreteLabel(results, unitName, unit), row, 2);
   };
   resultRow(0, "la__ConcreteDensity", "Masse volumique", edDensity, "laDensityUnit", "[kg/m³]");
   resultRow(1, "la__ConcreteNRE", "Energie primaire non renouvelable (NRE)", edNRE, "laNREUnit", "[kWh/m³]");

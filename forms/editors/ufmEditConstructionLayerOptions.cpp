@@ -28,10 +28,10 @@
 namespace {
 
 // Display factors of the inputs shown in other units than their SI values.
-constexpr double kMillimetres = 1000;
+constexpr double kLayerMillimetres = 1000;
 constexpr double kSquareMillimetres = 1e6;
 constexpr double kGrams = 1000;
-constexpr double kPercent = 100;
+constexpr double kLayerPercent = 100;
 constexpr int kShownDecimals = 2;
 constexpr double kMaxInput = 1e12;
 constexpr int kInputDecimals = 9;
@@ -379,7 +379,7 @@ void TfmEditConstructionLayerOptions::setLayer(const TMatLayer& layer, TParentEn
   gbInvertedRoof->setChecked(r.IvRfIsCorrection);
   (r.IvRfCalcfx ? rbInvRoofType1 : rbInvRoofType0)->setChecked(true);
   setValue(edAvgRainFactor, double(r.IvRfAvgRain));
-  setValue(edDrainageFactor, double(r.IvRfDrainage), kPercent);
+  setValue(edDrainageFactor, double(r.IvRfDrainage), kLayerPercent);
   setValue(edThermalLossesInvertedRoof, double(r.IvRfThermalLosses));
   paInvRoofCalc->setEnabled(r.IvRfIsCorrection && r.IvRfCalcfx);
 
@@ -392,7 +392,7 @@ void TfmEditConstructionLayerOptions::setLayer(const TMatLayer& layer, TParentEn
   setValue(enMeFaPsiLength, double(f.meFaPsiLength));
   setValue(enMeFaLambda, double(f.MeFaLambda));
   setValue(enMeFaArea, double(f.MeFaArea), kSquareMillimetres);
-  setValue(enMeFad1, double(f.MeFad1), kMillimetres);
+  setValue(enMeFad1, double(f.MeFad1), kLayerMillimetres);
   ckMeFaTotalypenetrate->setChecked(f.MeFaTotalypenetrate);
   enMeFad1->setEnabled(!f.MeFaTotalypenetrate);
   setValue(enMeFaNumPerM2, double(f.MeFaNumPerM2));
@@ -424,14 +424,14 @@ void TfmEditConstructionLayerOptions::setLayer(const TMatLayer& layer, TParentEn
   (x.meFixDataType == 1 ? rbFixValues : rbFixKBOB)->setChecked(true);
   ckFixLCAMass->setChecked(x.meFixIsMass);
   setValue(enLCAFixMass, double(x.meFixMass), kGrams);
-  setValue(enFixLCAL2, double(x.meFixL2), kMillimetres);
+  setValue(enFixLCAL2, double(x.meFixL2), kLayerMillimetres);
   ckFixLCADensitySpec->setChecked(x.meFixIsDensity);
   setValue(enFixLCADensity, double(x.meFixDensity));
   setValue(enFixNRE, double(x.meFixImpNRE));
   setValue(enFixGWP, double(x.meFixImpGWP));
   setValue(enFixCED, double(x.meFixImpCED));
   setValue(enFixUBP, double(x.meFixImpUBP));
-  setValue(enFixLCAL1, double(f.MeFad1), kMillimetres);
+  setValue(enFixLCAL1, double(f.MeFad1), kLayerMillimetres);
   setValue(enFixLCADiam, double(f.MeFaArea), kSquareMillimetres);
   pcPages->setCurrentIndex(0);
   refreshFixings();
@@ -448,13 +448,13 @@ double TfmEditConstructionLayerOptions::fixingMass() const {
   if (rbMechPsi->isChecked()) return 0;
   const double rho = ckFixLCADensitySpec->isChecked() || rbFixValues->isChecked() ? value(enFixLCADensity)
                                                                                   : referenceDensity();
-  const double l2 = value(enFixLCAL2, kMillimetres);
+  const double l2 = value(enFixLCAL2, kLayerMillimetres);
   double l1 = 0, area = 0;
   if (rbMechChi->isChecked()) {
-    l1 = value(enFixLCAL1, kMillimetres);
+    l1 = value(enFixLCAL1, kLayerMillimetres);
     area = value(enFixLCADiam, kSquareMillimetres);
   } else {
-    l1 = ckMeFaTotalypenetrate->isChecked() ? double(FLayer.Thickness) : value(enMeFad1, kMillimetres);
+    l1 = ckMeFaTotalypenetrate->isChecked() ? double(FLayer.Thickness) : value(enMeFad1, kLayerMillimetres);
     area = value(enMeFaArea, kSquareMillimetres);
   }
   return (l1 + l2) * area * rho;
@@ -481,8 +481,9 @@ void TfmEditConstructionLayerOptions::refreshFixings() {
   enFixLCADiam->setVisible(chi);
   laFixLCAL1->setVisible(!chi);
   laFixLCADiam->setVisible(!chi);
-  laFixLCAL1->setText(ckMeFaTotalypenetrate->isChecked() ? rounded(double(FLayer.Thickness) * kMillimetres)
-                                                         : enMeFad1->text());
+  laFixLCAL1->setText(ckMeFaTotalypenetrate->isChecked()
+                          ? rounded(double(FLayer.Thickness) * kLayerMillimetres)
+                          : enMeFad1->text());
   laFixLCADiam->setText(enMeFaArea->text());
   ckFixLCADensitySpec->setVisible(rbFixKBOB->isChecked());
   const bool ownDensity = ckFixLCADensitySpec->isChecked() || rbFixValues->isChecked();
@@ -520,7 +521,7 @@ void TfmEditConstructionLayerOptions::writeLayer(TMatLayer& layer) const {
     f.MeFaNumPerM2 = valueOr(enMeFaNumPerM2, FLayer.MechFastener.MeFaNumPerM2);
     f.MeFaLambda = valueOr(enMeFaLambda, FLayer.MechFastener.MeFaLambda);
     f.MeFaArea = valueOr(enMeFaArea, FLayer.MechFastener.MeFaArea, kSquareMillimetres);
-    f.MeFad1 = valueOr(enMeFad1, FLayer.MechFastener.MeFad1, kMillimetres);
+    f.MeFad1 = valueOr(enMeFad1, FLayer.MechFastener.MeFad1, kLayerMillimetres);
     f.MeFaTotalypenetrate = ckMeFaTotalypenetrate->isChecked();
   }
 
@@ -528,7 +529,7 @@ void TfmEditConstructionLayerOptions::writeLayer(TMatLayer& layer) const {
   r.IvRfIsCorrection = gbInvertedRoof->isChecked();
   r.IvRfCalcfx = rbInvRoofType1->isChecked();
   r.IvRfAvgRain = valueOr(edAvgRainFactor, FLayer.InvertedRoof.IvRfAvgRain);
-  r.IvRfDrainage = valueOr(edDrainageFactor, FLayer.InvertedRoof.IvRfDrainage, kPercent);
+  r.IvRfDrainage = valueOr(edDrainageFactor, FLayer.InvertedRoof.IvRfDrainage, kLayerPercent);
   r.IvRfThermalLosses = valueOr(edThermalLossesInvertedRoof, FLayer.InvertedRoof.IvRfThermalLosses);
 
   TMatLayerMechFixLCA& x = layer.MechFixLCA;
@@ -536,7 +537,7 @@ void TfmEditConstructionLayerOptions::writeLayer(TMatLayer& layer) const {
   x.meFixDataType = rbFixValues->isChecked() ? 1 : 0;
   x.meFixIsMass = ckFixLCAMass->isChecked();
   x.meFixMass = valueOr(enLCAFixMass, FLayer.MechFixLCA.meFixMass, kGrams);
-  x.meFixL2 = valueOr(enFixLCAL2, FLayer.MechFixLCA.meFixL2, kMillimetres);
+  x.meFixL2 = valueOr(enFixLCAL2, FLayer.MechFixLCA.meFixL2, kLayerMillimetres);
   x.meFixIsDensity = ckFixLCADensitySpec->isChecked() || rbFixValues->isChecked();
   x.meFixDensity = valueOr(enFixLCADensity, FLayer.MechFixLCA.meFixDensity);
   if (cbKBOB->currentIndex() >= 0) x.meFixKBOB = cbKBOB->currentData().toString();
@@ -546,7 +547,7 @@ void TfmEditConstructionLayerOptions::writeLayer(TMatLayer& layer) const {
   x.meFixImpUBP = valueOr(enFixUBP, FLayer.MechFixLCA.meFixImpUBP);
   // The χ page has no inputs of its own for the length and the area of the fixings' LCA.
   if (rbMechChi->isChecked() && x.meFixIsLCA && !x.meFixIsMass) {
-    f.MeFad1 = valueOr(enFixLCAL1, FLayer.MechFastener.MeFad1, kMillimetres);
+    f.MeFad1 = valueOr(enFixLCAL1, FLayer.MechFastener.MeFad1, kLayerMillimetres);
     f.MeFaTotalypenetrate = false;
     f.MeFaArea = valueOr(enFixLCADiam, FLayer.MechFastener.MeFaArea, kSquareMillimetres);
   }

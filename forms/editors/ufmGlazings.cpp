@@ -27,14 +27,14 @@
 
 namespace {
 
-constexpr char kPlacementGroup[] = "TfmGlazings";  // the group its place and size are kept under
-constexpr double kMaxU = 100;                      // W/(m2 K)
+constexpr char kGlazingPlacementGroup[] = "TfmGlazings";  // the group its place and size are kept under
+constexpr double kMaxU = 100;                             // W/(m2 K)
 constexpr int kNormCount = 3;
 // The translated names are read whole: their table is at least this many characters wide.
 constexpr int kNameChars = 40;
-const QColor kLockedColour(0xFF, 0xD0, 0xD0);
+const QColor kGlazingLockedColour(0xFF, 0xD0, 0xD0);
 
-TNumericEdit* numberEdit(QWidget* parent, const char* name, bool integer = false) {
+TNumericEdit* glazingEdit(QWidget* parent, const char* name, bool integer = false) {
   auto* ed = new TNumericEdit(parent);
   ed->setObjectName(QString::fromLatin1(name));
   ed->SetValueType(integer ? vtInteger : vtFloat);
@@ -43,7 +43,7 @@ TNumericEdit* numberEdit(QWidget* parent, const char* name, bool integer = false
   return ed;
 }
 
-QString number(long double v) {
+QString glazingNumber(long double v) {
   return FormatDisplayDigits(double(v));
 }
 
@@ -94,13 +94,13 @@ TfmGlazings::TfmGlazings(QWidget* parent, TGlazingList* list) : QDialog(parent),
   panel->setObjectName(QStringLiteral("paBottom"));
   auto* pl = new QHBoxLayout(panel);
   auto* values = new QFormLayout;
-  edU = numberEdit(panel, "edU");
-  edGg = numberEdit(panel, "edGg");
-  edGp = numberEdit(panel, "edGp");
-  edTLum = numberEdit(panel, "edTLum");
-  edRLum = numberEdit(panel, "edRLum");
-  edQi = numberEdit(panel, "edQi");
-  edThick = numberEdit(panel, "edThick");
+  edU = glazingEdit(panel, "edU");
+  edGg = glazingEdit(panel, "edGg");
+  edGp = glazingEdit(panel, "edGp");
+  edTLum = glazingEdit(panel, "edTLum");
+  edRLum = glazingEdit(panel, "edRLum");
+  edQi = glazingEdit(panel, "edQi");
+  edThick = glazingEdit(panel, "edThick");
   // Values outside their range are refused as they are typed (Ok checks them again).
   edU->SetMinValue(0);
   edU->SetMaxValue(kMaxU);
@@ -108,7 +108,7 @@ TfmGlazings::TfmGlazings(QWidget* parent, TGlazingList* list) : QDialog(parent),
     fraction->SetMinValue(0);
     fraction->SetMaxValue(1);
   }
-  edNbGlz = numberEdit(panel, "edNbGlz", true);
+  edNbGlz = glazingEdit(panel, "edNbGlz", true);
   edSupplier = new QLineEdit(panel);
   edSupplier->setObjectName(QStringLiteral("edSupplier"));
   edGas = new QLineEdit(panel);
@@ -207,11 +207,11 @@ TfmGlazings::TfmGlazings(QWidget* parent, TGlazingList* list) : QDialog(parent),
   if (grGlazings->rowCount() > 0) grGlazings->setCurrentCell(0, 1);
   showCurrent();
   resize(900, 620);
-  if (const QRect kept = StoredDialogPlacement(kPlacementGroup); kept.isValid()) setGeometry(kept);
+  if (const QRect kept = StoredDialogPlacement(kGlazingPlacementGroup); kept.isValid()) setGeometry(kept);
 }
 
 TfmGlazings::~TfmGlazings() {
-  StoreDialogPlacement(kPlacementGroup, geometry());
+  StoreDialogPlacement(kGlazingPlacementGroup, geometry());
 }
 
 void TfmGlazings::fillGrid() {
@@ -258,13 +258,18 @@ void TfmGlazings::fillGrid() {
   for (int r = 0; r < int(FRows.size()); ++r) {
     const TGlazing* g = FRows[std::size_t(r)];
     const bool locked = g->FsrcType != kGlzSrcUser;
-    const QStringList cells{
-        g->FSupplier,        g->GetTranslatedName(lang), number(g->FData.Kie),
-        number(g->FData.Gp), number(g->FData.TLum),      number(g->FData.RLum),
-        number(g->FData.Qi), FList->Norme(g->FIdNorme),  locked ? QStringLiteral("✓") : QString()};
+    const QStringList cells{g->FSupplier,
+                            g->GetTranslatedName(lang),
+                            glazingNumber(g->FData.Kie),
+                            glazingNumber(g->FData.Gp),
+                            glazingNumber(g->FData.TLum),
+                            glazingNumber(g->FData.RLum),
+                            glazingNumber(g->FData.Qi),
+                            FList->Norme(g->FIdNorme),
+                            locked ? QStringLiteral("✓") : QString()};
     for (int c = 0; c < cells.size(); ++c) {
       auto* item = new QTableWidgetItem(cells[c]);
-      if (locked) item->setBackground(kLockedColour);
+      if (locked) item->setBackground(kGlazingLockedColour);
       grGlazings->setItem(r, c, item);
     }
   }

@@ -65,7 +65,7 @@ constexpr int kThickBoundStepMM = 10;
 constexpr int kConductivityDecimals = 3;
 constexpr double kConductivityMax = 100.0;
 constexpr int kMuMax = 1000000;
-constexpr int kThicknessDecimals = 3;
+constexpr int kSearchThicknessDecimals = 3;
 // The chosen thickness, in the unit shown beside it: never below 0, at most this.
 constexpr double kThicknessMax = 100000.0;
 // Lines of the inspector's hint below it.
@@ -167,7 +167,7 @@ class TSortColumnDelegate : public QStyledItemDelegate {
   }
 };
 
-TdmTharmel* dataModule() {
+TdmTharmel* searchDataModule() {
   return dynamic_cast<TdmTharmel*>(dmTharmel());
 }
 
@@ -193,7 +193,7 @@ void readCheckList(const QListWidget* w, TFilterCheckList& l) {
     l.checked[i] = w->item(i)->checkState() == Qt::Checked;
 }
 
-TNumericEdit* numberEdit(QWidget* parent, const char* name, int decimals) {
+TNumericEdit* searchEdit(QWidget* parent, const char* name, int decimals) {
   auto* ed = new TNumericEdit(parent);
   ed->setObjectName(QString::fromLatin1(name));
   ed->SetValueType(vtFloat);
@@ -203,7 +203,7 @@ TNumericEdit* numberEdit(QWidget* parent, const char* name, int decimals) {
 }
 
 // Replaces the first occurrence of the placeholder, written in any case.
-void replaceFirst(QString& text, const QString& placeholder, const QString& value) {
+void replaceFirstNoCase(QString& text, const QString& placeholder, const QString& value) {
   const qsizetype at = text.indexOf(placeholder, 0, Qt::CaseInsensitive);
   if (at >= 0) text.replace(at, placeholder.size(), value);
 }
@@ -297,13 +297,13 @@ TfmMaterialSearch::TfmMaterialSearch(TMaterialList* registry, TMode mode, QWidge
   setObjectName(QStringLiteral("fmMaterialSearch"));
   setWindowTitle(componentText("fmMaterialSearch_caption", "Recherche et édition d'une couche"));
   FLoading = FLoadingFilter = true;
-  if (TdmTharmel* dm = dataModule())
+  if (TdmTharmel* dm = searchDataModule())
     FThicknessMM = udmTharmel::GetMainFrmOptions(*dm).contains(udmTharmel::optThicknessMM);
   buildControls();
   fillCheckLists();
   if (TTharmelServices* s = dmTharmel())
     if (TTranslater* dico = s->dico()) dico->TranslateForm(this);
-  if (TdmTharmel* dm = dataModule()) dm->LCALoadMaterialsList();
+  if (TdmTharmel* dm = searchDataModule()) dm->LCALoadMaterialsList();
   BuildMaterialInspector();
   FRegistry->FillSimpleMatEditRec(FEditData, nullptr, nullptr, mdbGrpOthers);
   showEditFields();
@@ -318,7 +318,7 @@ TDescriptionLCA TfmMaterialSearch::referenceLCA() const {
         {lca->GetIndicatorName(pos),
          QStringLiteral("[") + lca->GetIndicatorUnit(pos, false, false, true, false) + QStringLiteral("]"),
          {}});
-  TdmTharmel* dm = dataModule();
+  TdmTharmel* dm = searchDataModule();
   if (!dm) return out;
   TLCACalcOptions options;
   dm->LCAGetCalcOptions(options);
@@ -446,7 +446,7 @@ void TfmMaterialSearch::buildControls() {
   auto* bottom = new QHBoxLayout;
   la__MatThickness = new QLabel(componentText("MatThickness", "Epaisseur"), this);
   la__MatThickness->setObjectName(QStringLiteral("la__MatThickness"));
-  seThickness = numberEdit(this, "seThickness", kThicknessDecimals);
+  seThickness = searchEdit(this, "seThickness", kSearchThicknessDecimals);
   seThickness->SetMinValue(0);
   seThickness->SetMaxValue(kThicknessMax);
   seThickness->SetValue(0);
@@ -545,14 +545,14 @@ QWidget* TfmMaterialSearch::buildFilterPanel() {
       text = componentText("NoFilter", "Sans filtre");
     } else if (lo == 0) {
       text = componentText("upToVal", "jusqu'à %n%");
-      replaceFirst(text, QStringLiteral("%n%"), hiText);
+      replaceFirstNoCase(text, QStringLiteral("%n%"), hiText);
     } else if (hi == 0) {
       text = componentText("GreaterThanVal", "Supérieur ou égale à %n%");
-      replaceFirst(text, QStringLiteral("%n%"), loText);
+      replaceFirstNoCase(text, QStringLiteral("%n%"), loText);
     } else {
       text = componentText("BetweenVal", "entre %n1% et %n2%");
-      replaceFirst(text, QStringLiteral("%n1%"), loText);
-      replaceFirst(text, QStringLiteral("%n2%"), hiText);
+      replaceFirstNoCase(text, QStringLiteral("%n1%"), loText);
+      replaceFirstNoCase(text, QStringLiteral("%n2%"), hiText);
     }
     presets->addAction(text, this, [this, i] { ApplyThicknessPreset(i); });
   }
@@ -1467,7 +1467,7 @@ int TfmMaterialSearch::DeleteAllMaterials(TMaterialsOrigin origin) {
   if (!db || FEditing) return -1;
   QString ask =
       manualText("WarnDeleteAllMaterialsFromDB", "Voulez-vous vraiment supprimer tous les matériaux XXX ?");
-  replaceFirst(ask, QStringLiteral("XXX"), db->Company());
+  replaceFirstNoCase(ask, QStringLiteral("XXX"), db->Company());
   if (message("", ask, int(TMsgDlgType::mtWarning), mbYes | mbNo) != mbYes) return -1;
   int unable = 0, deleted = 0;
   try {
@@ -1487,9 +1487,9 @@ int TfmMaterialSearch::DeleteAllMaterials(TMaterialsOrigin origin) {
     info = manualText("InfoDeleteMaterialFromDB",
                       "XXX matériaux ont été supprimés. YYY matériaux n'ont pas pu être effacés car ils sont "
                       "utilisés dans le projet actuel ou dans la base de données de constructions");
-    replaceFirst(info, QStringLiteral("YYY"), QString::number(unable));
+    replaceFirstNoCase(info, QStringLiteral("YYY"), QString::number(unable));
   }
-  replaceFirst(info, QStringLiteral("XXX"), QString::number(deleted));
+  replaceFirstNoCase(info, QStringLiteral("XXX"), QString::number(deleted));
   message("", info, int(TMsgDlgType::mtInformation), mbOK);
   return deleted;
 }
@@ -1529,7 +1529,7 @@ void TfmMaterialSearch::DeleteMaterial() {
   const TMaterial* m = selectedMaterial();
   if (!m || !m->ParentMaterial()) return;
   const TSimpleMaterialDB* rec = m->ParentMaterial();
-  if (TdmTharmel* dm = dataModule(); dm && dm->DidCurrentProjectUseMatDB(rec->id)) {
+  if (TdmTharmel* dm = searchDataModule(); dm && dm->DidCurrentProjectUseMatDB(rec->id)) {
     message(
         "MaterialUsedInProject",
         QStringLiteral("Le matériau est utilisé par un élément de votre projet. Veuillez fermer votre projet "

@@ -81,7 +81,7 @@ namespace {
 constexpr double kCM1Depth = 0.1;  // m
 constexpr double kCM2Depth = 0.03;
 constexpr int kCatalogueSections = 999;
-constexpr double kMillimetres = 1000;
+constexpr double kDBSearchMillimetres = 1000;
 constexpr int kSortColour = 0xF7F7F7;
 constexpr double kMsecPerDay = 86400000;  // milliseconds of a day (library dates are day numbers)
 // The libraries of "Delete all" by tag mod 3.
@@ -98,7 +98,7 @@ QString replaceFirst(QString text, const QString& placeholder, const QString& va
 }
 constexpr char kConfigSection[] = "config";
 constexpr char kFilterKey[] = "MaterialsDBSearch";
-constexpr char kCustomConsRef[] = "Custom";
+constexpr char kDBSearchCustomConsRef[] = "Custom";
 constexpr char kMaterialsBegin[] = "BEGIN MATERIALS";
 constexpr char kLCAReadyGuid[] = "00000000-0000-0000-0000-000000000001";
 constexpr int kKindsAll = 0;
@@ -148,7 +148,7 @@ TMaterialList* programRegistry() {
   return dm ? dm->MaterialList().materialList() : nullptr;
 }
 
-int activeLang() {
+int dbSearchActiveLang() {
   TTharmelServices* s = dmTharmel();
   TTranslater* dico = s ? s->dico() : nullptr;
   return dico ? dico->ActiveLang() : 0;
@@ -197,7 +197,7 @@ QString catalogueCacheName(const QString& url, const QString& extension) {
   return QString::fromLatin1(MD5OfString(url, kCacheDigestForm)) + extension;
 }
 
-QString number(double v, int decimals) {
+QString dbSearchNumber(double v, int decimals) {
   return FormatDisplayNumber(v, decimals);
 }
 
@@ -795,7 +795,7 @@ void TfmMaterialsDBSearch::entryValues(TMatDBRec& rec) {
         FCalcOptions.OwnerEnvAgainst, FCalcOptions.OwnerEnvType, false, FCalcOptions.NormForCalc,
         FCalcOptions.isUserResistances, FCalcOptions.userRsi, FCalcOptions.userRse, thick);
     rec.UValueWThBridge = rec.UValueWOThBridge = double(u.U);
-    rec.thick = double(thick) * kMillimetres;
+    rec.thick = double(thick) * kDBSearchMillimetres;
     const TMaterial* invalid = nullptr;
     rec.cm1 = double(c.calcCM(kCM1Depth, invalid));
     rec.cm2 = double(c.calcCM(kCM2Depth, invalid));
@@ -971,11 +971,11 @@ void TfmMaterialsDBSearch::refreshList() {
     item->setText(colName, DisplayName(rec));
     item->setIcon(colName, LibraryEntryIcon(rec.mat->getMaterialType() == mdbmatTypeConstruction, rec.locked,
                                             rec.notForSale));
-    item->setText(colThick, rec.thick > 0 ? number(rec.thick, 0) : QString());
+    item->setText(colThick, rec.thick > 0 ? dbSearchNumber(rec.thick, 0) : QString());
     item->setData(colThick, Qt::UserRole + 1, rec.thick);
-    item->setText(colU, number(rec.UValueWThBridge, 3));
-    item->setText(colCM1, number(rec.cm1, 1));
-    item->setText(colCM2, number(rec.cm2, 1));
+    item->setText(colU, dbSearchNumber(rec.UValueWThBridge, 3));
+    item->setText(colCM1, dbSearchNumber(rec.cm1, 1));
+    item->setText(colCM2, dbSearchNumber(rec.cm2, 1));
     item->setText(colCountry, rec.country);
     item->setText(colReference, rec.reference);
     if (rec.LCIAOk) item->setIcon(colLCA, LCAReadyIcon());
@@ -1252,7 +1252,7 @@ void TfmMaterialsDBSearch::fillConstructionTree() {
   const TMatSections sections = selectedSections();
   long double sum = 0;
   for (const TMatSection& s : sections) sum += s.relativeProportion;
-  const int lang = activeLang();
+  const int lang = dbSearchActiveLang();
   int n = 0;
   for (const TMatSection& s : sections) {
     const double share = sum > 0 ? double(s.relativeProportion / sum) : 0;
@@ -1403,7 +1403,7 @@ bool TfmMaterialsDBSearch::ConstructionAdd() {
       cons->id = StripGUIDBraces(NewGUIDString());
       SetSingleRecordName(*cons, info.ConstructionName);
       if (cons->information()) cons->information()->setKindUsages(info.MaterialsDBKindUsage);
-      cons->construction()->consref = QLatin1String(kCustomConsRef);
+      cons->construction()->consref = QLatin1String(kDBSearchCustomConsRef);
       cons->construction()->Construction = MatSectionsToStr(info.sections);
       cons->readonly = false;
       TBasicMaterialDB* raw = cons.get();
@@ -1460,7 +1460,7 @@ bool TfmMaterialsDBSearch::ConstructionCopy() {
   auto* cons = static_cast<TConstructionMaterialDB*>(copy.get());
   cons->id = StripGUIDBraces(NewGUIDString());
   SetSingleRecordName(*cons, DisplayName(*rec) + QStringLiteral(" (1)"));
-  cons->construction()->consref = QLatin1String(kCustomConsRef);
+  cons->construction()->consref = QLatin1String(kDBSearchCustomConsRef);
   cons->readonly = false;
   bool dev = false;
   if (TTharmelServices* s = dmTharmel()) dev = s->devVersion();

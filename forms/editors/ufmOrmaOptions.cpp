@@ -46,7 +46,7 @@ QRadioButton* radio(QWidget* parent, QButtonGroup* group, const char* name, cons
   return b;
 }
 
-TNumericEdit* number(QWidget* parent, const char* name, int decimals, long double scale = 1) {
+TNumericEdit* optionsNumber(QWidget* parent, const char* name, int decimals, long double scale = 1) {
   auto* e = new TNumericEdit(parent);
   e->setObjectName(QLatin1String(name));
   e->SetValueType(vtFloat);
@@ -55,7 +55,7 @@ TNumericEdit* number(QWidget* parent, const char* name, int decimals, long doubl
   return e;
 }
 
-QLabel* label(QWidget* parent, const char* name, const char* caption) {
+QLabel* optionsLabel(QWidget* parent, const char* name, const char* caption) {
   auto* l = new QLabel(QString::fromUtf8(caption), parent);
   l->setObjectName(QLatin1String(name));
   return l;
@@ -66,7 +66,7 @@ constexpr int kMonths = 12;
 // Light grey background of the cells that cannot be typed into.
 const QColor kReadOnlyCell(0xF0, 0xF0, 0xF0);
 // Relative humidities are shown in per cent.
-constexpr double kPercent = 100;
+constexpr double kOptionsPercent = 100;
 // Vapour densities are computed in kg/m³ and shown in g/m³.
 constexpr double kGramsPerKilogram = 1000;
 
@@ -108,19 +108,19 @@ void TfmOrmaOptions::FormCreate() {
   auto* cform = new QFormLayout(climate);
   cbMeteoCountry = new QComboBox(climate);
   cbMeteoCountry->setObjectName(QStringLiteral("cbMeteoCountry"));
-  cform->addRow(label(climate, "la__MeteoCountry", "Pays"), cbMeteoCountry);
+  cform->addRow(optionsLabel(climate, "la__MeteoCountry", "Pays"), cbMeteoCountry);
   cbStation = new QComboBox(climate);
   cbStation->setObjectName(QStringLiteral("cbStation"));
-  cform->addRow(label(climate, "la__Station", "Station climatique"), cbStation);
-  laAltitude = label(climate, "laAltitude", "");
-  cform->addRow(label(climate, "la__StationAltitude", "Altitude de la station [m]"), laAltitude);
-  laReference = label(climate, "laReference", "");
-  cform->addRow(label(climate, "la__Reference", "Référence"), laReference);
+  cform->addRow(optionsLabel(climate, "la__Station", "Station climatique"), cbStation);
+  laAltitude = optionsLabel(climate, "laAltitude", "");
+  cform->addRow(optionsLabel(climate, "la__StationAltitude", "Altitude de la station [m]"), laAltitude);
+  laReference = optionsLabel(climate, "laReference", "");
+  cform->addRow(optionsLabel(climate, "la__Reference", "Référence"), laReference);
   auto* altRow = new QHBoxLayout;
-  enAltitude = number(climate, "enAltitude", 0);
+  enAltitude = optionsNumber(climate, "enAltitude", 0);
   altRow->addWidget(enAltitude);
-  altRow->addWidget(label(climate, "laAltitudeU", "m"));
-  cform->addRow(label(climate, "la__BuildingAltitude", "Altitude du bâtiment"), altRow);
+  altRow->addWidget(optionsLabel(climate, "laAltitudeU", "m"));
+  cform->addRow(optionsLabel(climate, "la__BuildingAltitude", "Altitude du bâtiment"), altRow);
   ck__ChangeMeteoFromAltitude =
       new QCheckBox(QString::fromUtf8("Corriger le climat selon l'altitude"), climate);
   ck__ChangeMeteoFromAltitude->setObjectName(QStringLiteral("ck__ChangeMeteoFromAltitude"));
@@ -158,8 +158,8 @@ void TfmOrmaOptions::FormCreate() {
   alay->addWidget(radio(against, FAgainst, "rg__against_0_Enveloppe", "contre extérieur", uag_ext), 0, 0);
   alay->addWidget(radio(against, FAgainst, "rg__against_1_Enveloppe", "contre terre", uag_Earth), 1, 0);
   alay->addWidget(radio(against, FAgainst, "rg__against_others", "autres situations", uag_others), 2, 0);
-  enDepthEnv = number(against, "enDepthEnv", 2);
-  alay->addWidget(label(against, "la__DepthEnv", "Profondeur [m]"), 1, 1);
+  enDepthEnv = optionsNumber(against, "enDepthEnv", 2);
+  alay->addWidget(optionsLabel(against, "la__DepthEnv", "Profondeur [m]"), 1, 1);
   alay->addWidget(enDepthEnv, 1, 2);
   top->addWidget(against, 2, 1);
   lay->addLayout(top);
@@ -179,13 +179,13 @@ void TfmOrmaOptions::FormCreate() {
         radio(temp, tg, interior ? "rgormaOptTiConst" : "rgormaOptTeConst", "Constante", ormaTT_Constant), 0,
         0);
     TNumericEdit*& tconst = interior ? enTIConst : enTeConst;
-    tconst = number(temp, interior ? "enTIConst" : "enTeConst", 1);
+    tconst = optionsNumber(temp, interior ? "enTIConst" : "enTeConst", 1);
     tl->addWidget(tconst, 0, 1);
     tl->addWidget(radio(temp, tg, interior ? "rgormaOptTiVarDelta" : "rgormaOptTeVarDelta", "Variable",
                         ormaTT_varDelta),
                   1, 0);
     TNumericEdit*& tvar = interior ? en__TiVarDelta : en__TeVarDelta;
-    tvar = number(temp, interior ? "en__TiVarDelta" : "en__TeVarDelta", 1);
+    tvar = optionsNumber(temp, interior ? "en__TiVarDelta" : "en__TeVarDelta", 1);
     tvar->setToolTip(QString::fromUtf8("Différence de température avec l'air extérieur"));
     tl->addWidget(tvar, 1, 1);
     tl->addWidget(
@@ -203,10 +203,10 @@ void TfmOrmaOptions::FormCreate() {
         radio(hum, hg, interior ? "rgormaOptHriConst" : "rgormaOptHreConst", "Constante", ormaHT_Constant), 0,
         0);
     TNumericEdit*& hconst = interior ? enHRiConst : enHReConst;
-    hconst = number(hum, interior ? "enHRiConst" : "enHReConst", 0, kPercent);
+    hconst = optionsNumber(hum, interior ? "enHRiConst" : "enHReConst", 0, kOptionsPercent);
     // A relative humidity typed outside 0..100 % is limited to that range, as the monthly values are.
     hconst->SetMinValue(0);
-    hconst->SetMaxValue(kPercent);
+    hconst->SetMaxValue(kOptionsPercent);
     hl->addWidget(hconst, 0, 1);
     hl->addWidget(new QLabel(QStringLiteral("%"), hum), 0, 2);
     hl->addWidget(
@@ -428,7 +428,7 @@ void TfmOrmaOptions::FormShow() {
               FormatDisplayNumber(double(interior ? o.TiCustMth[size_t(m)] : o.TeCustMth[size_t(m)]), 1));
       t->item(m - 1, colHRel)
           ->setText(FormatDisplayNumber(
-              double(interior ? o.HriCust[size_t(m)] : o.HreCust[size_t(m)]) * kPercent, 0));
+              double(interior ? o.HriCust[size_t(m)] : o.HreCust[size_t(m)]) * kOptionsPercent, 0));
     }
   }
   FTi->button(o.TiType)->setChecked(true);
@@ -565,9 +565,9 @@ void TfmOrmaOptions::refreshMonthly() {
   for (int m = 1; m <= kMonths; ++m) {
     const bool station = Foptions.meteo != nullptr;
     const double ti = station ? double(TMeteo::GetOrmaTi(Foptions, m)) : NAN;
-    const double hri = station ? double(TMeteo::GetOrmaHri(Foptions, m)) * kPercent : NAN;
+    const double hri = station ? double(TMeteo::GetOrmaHri(Foptions, m)) * kOptionsPercent : NAN;
     const double te = station ? double(TMeteo::GetOrmaTe(Foptions, m, false)) : NAN;
-    const double hre = station ? double(TMeteo::GetOrmaHre(Foptions, m)) * kPercent : NAN;
+    const double hre = station ? double(TMeteo::GetOrmaHre(Foptions, m)) * kOptionsPercent : NAN;
     put(gr__Interior, m - 1, colTempCalc, ti, 1);
     put(gr__Interior, m - 1, colHRelCalc, hri, 0);
     put(gr__Exterior, m - 1, colTempCalc, te, 1);
@@ -600,9 +600,9 @@ void TfmOrmaOptions::onCell(bool interior, int row, int column) {
     (interior ? Foptions.TiCustMth : Foptions.TeCustMth)[m] = value;
   } else {
     // Relative humidities are limited to 0..100 %.
-    const double fraction = std::clamp(value / kPercent, 0.0, 1.0);
+    const double fraction = std::clamp(value / kOptionsPercent, 0.0, 1.0);
     (interior ? Foptions.HriCust : Foptions.HreCust)[m] = fraction;
-    item->setText(FormatDisplayNumber(fraction * kPercent, 0));
+    item->setText(FormatDisplayNumber(fraction * kOptionsPercent, 0));
   }
   refreshMonthly();
   updateOkState();

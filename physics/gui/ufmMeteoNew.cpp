@@ -36,11 +36,18 @@ using namespace meteowidgets;
 namespace {
 
 // Site list columns.
-enum : int { ColName, ColCountry, ColLat, ColLon, ColAlt, ColCount };
-constexpr int SortRole = Qt::UserRole;
+enum : int {
+  StationColName,
+  StationColCountry,
+  StationColLat,
+  StationColLon,
+  StationColAlt,
+  StationColCount
+};
+constexpr int NewStationSortRole = Qt::UserRole;
 constexpr int SiteIndexRole = Qt::UserRole + 1;
 // The sort column's background.
-const QColor SortColumnColour(0xF7, 0xF7, 0xF7);
+const QColor NewStationSortColumnColour(0xF7, 0xF7, 0xF7);
 // The library derives the time zone from the site when given one below -12.
 constexpr float DeriveTimeZone = -15;
 constexpr double MaxLatitude = 90, MaxLongitude = 180;
@@ -101,8 +108,8 @@ class SiteFilter : public QSortFilterProxyModel {
  protected:
   bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
     const QAbstractItemModel* m = sourceModel();
-    const QString country = m->index(row, ColCountry, parent).data().toString();
-    const QString name = m->index(row, ColName, parent).data().toString();
+    const QString country = m->index(row, StationColCountry, parent).data().toString();
+    const QString name = m->index(row, StationColName, parent).data().toString();
     if (!FCountry.isEmpty() && country != FCountry) return false;
     return FCity.isEmpty() || name.toUpper().contains(FCity);
   }
@@ -123,7 +130,7 @@ TNumericEdit* numberField(QWidget* parent, const char* name, double min, double 
   return ed;
 }
 
-QLineEdit* textField(QWidget* parent, const char* name) {
+QLineEdit* newStationTextField(QWidget* parent, const char* name) {
   auto* ed = new QLineEdit(parent);
   ed->setObjectName(QString::fromLatin1(name));
   return ed;
@@ -140,17 +147,17 @@ TfmMeteoNew::TfmMeteoNew(TMeteoList* list, const QString& climateFolder, QWidget
   auto* sitePage = new QWidget(this);
   cbCountryFilter = new QComboBox(sitePage);
   cbCountryFilter->setObjectName(QStringLiteral("cbCountryFilter"));
-  edCityFilter = textField(sitePage, "edCityFilter");
+  edCityFilter = newStationTextField(sitePage, "edCityFilter");
   tvCities = new QTreeView(sitePage);
   tvCities->setObjectName(QStringLiteral("tvCities"));
   tvCities->setRootIsDecorated(false);
   tvCities->setSortingEnabled(true);
   tvCities->setAlternatingRowColors(true);
-  edStation = textField(sitePage, "edStation");
-  edCountry = textField(sitePage, "edCountry");
-  edState = textField(sitePage, "edState");
-  edClimRegion = textField(sitePage, "edClimRegion");
-  edSituation = textField(sitePage, "edSituation");
+  edStation = newStationTextField(sitePage, "edStation");
+  edCountry = newStationTextField(sitePage, "edCountry");
+  edState = newStationTextField(sitePage, "edState");
+  edClimRegion = newStationTextField(sitePage, "edClimRegion");
+  edSituation = newStationTextField(sitePage, "edSituation");
   edLatitude = numberField(sitePage, "edLatitude", -MaxLatitude, MaxLatitude, CoordinateDecimals);
   edLongitude = numberField(sitePage, "edLongitude", -MaxLongitude, MaxLongitude, CoordinateDecimals);
   edAltitude = numberField(sitePage, "edAltitude", double(MeteoLowestAltitude), double(MeteoHighestAltitude),
@@ -253,20 +260,20 @@ TfmMeteoNew::TfmMeteoNew(TMeteoList* list, const QString& climateFolder, QWidget
   layout->addWidget(box);
 
   // ---- Site list ----
-  FModel = new QStandardItemModel(0, ColCount, this);
+  FModel = new QStandardItemModel(0, StationColCount, this);
   FModel->setHorizontalHeaderLabels({translated("City", "Ville"), translated("fld_Country", "Pays"),
                                      translated("Latitude", "Latitude"), translated("Longitude", "Longitude"),
                                      translated("Altitude", "Altitude")});
   readSiteFiles(climateFolder);
   auto* proxy = new SiteFilter(this);
   proxy->setSourceModel(FModel);
-  proxy->setSortRole(SortRole);
+  proxy->setSortRole(NewStationSortRole);
   proxy->setSortCaseSensitivity(Qt::CaseInsensitive);
   FProxy = proxy;
   tvCities->setModel(FProxy);
   tvCities->header()->setSortIndicatorShown(true);
-  tvCities->sortByColumn(ColName, Qt::AscendingOrder);
-  tvCities->header()->setSectionResizeMode(ColName, QHeaderView::Stretch);
+  tvCities->sortByColumn(StationColName, Qt::AscendingOrder);
+  tvCities->header()->setSectionResizeMode(StationColName, QHeaderView::Stretch);
 
   cbCountryFilter->addItem(translated("noFilter", "(pas de filtre)"));
   cbCountryFilter->addItems(FCountries);
@@ -276,8 +283,8 @@ TfmMeteoNew::TfmMeteoNew(TMeteoList* list, const QString& climateFolder, QWidget
           &TfmMeteoNew::siteFocused);
   connect(tvCities->header(), &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder) {
     for (int r = 0; r < FModel->rowCount(); ++r)
-      for (int c = 0; c < ColCount; ++c)
-        FModel->item(r, c)->setBackground(c == column ? QBrush(SortColumnColour) : QBrush());
+      for (int c = 0; c < StationColCount; ++c)
+        FModel->item(r, c)->setBackground(c == column ? QBrush(NewStationSortColumnColour) : QBrush());
   });
 
   FErrM = translated("UnableToCreateData", "Erreur de génération des données") + QLatin1Char(' ') +
@@ -332,12 +339,12 @@ void TfmMeteoNew::readSiteFiles(const QString& folder) {
     QList<QStandardItem*> items;
     const auto textItem = [](const QString& text) {
       auto* item = new QStandardItem(text);
-      item->setData(text, SortRole);
+      item->setData(text, NewStationSortRole);
       return item;
     };
     const auto numberItem = [](long double v) {
       auto* item = new QStandardItem(RoundedFloatToStr(CoordinateDecimals, v));
-      item->setData(double(v), SortRole);
+      item->setData(double(v), NewStationSortRole);
       item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       return item;
     };
@@ -365,7 +372,7 @@ void TfmMeteoNew::applyFilter() {
 void TfmMeteoNew::siteFocused() {
   const QModelIndex current = tvCities->currentIndex();
   if (!current.isValid()) return;
-  const int index = FProxy->index(current.row(), ColName).data(SiteIndexRole).toInt();
+  const int index = FProxy->index(current.row(), StationColName).data(SiteIndexRole).toInt();
   if (index < 0 || index >= int(FCities.size())) return;
   const TVTCity& c = FCities[size_t(index)];
   edStation->setText(c.cityname);

@@ -18,13 +18,13 @@
 
 namespace {
 constexpr int kTickMs = 1000;
-constexpr int kMinWidth = 420;
+constexpr int kLoadImagesMinWidth = 420;
 }  // namespace
 
 TfmLoadImages::TfmLoadImages(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("fmLoadImages"));
   setWindowTitle(QStringLiteral("Téléchargement des images"));
-  setMinimumWidth(kMinWidth);
+  setMinimumWidth(kLoadImagesMinWidth);
   auto* layout = new QVBoxLayout(this);
   pb = new QProgressBar(this);
   pb->setObjectName(QStringLiteral("pb"));

@@ -26,10 +26,10 @@
 #include "ufmWaitingForm.h"
 
 namespace {
-constexpr int kMinWidth = 640;
-constexpr int kMinHeight = 460;
+constexpr int kUpdateMinWidth = 640;
+constexpr int kUpdateMinHeight = 460;
 constexpr int kProgressMax = 1000;
-const QString kIntroDefault = QStringLiteral(
+const QString kUpdateIntroDefault = QStringLiteral(
     "Vous pouvez mettre à jour ici les bases de données de matériaux des fournisseurs et les fichiers de "
     "données "
     "publiés sur le serveur, et ajouter des bibliothèques partagées d'un dossier du réseau.");
@@ -89,7 +89,7 @@ TfmMatDBUpdate::TfmMatDBUpdate(TMaterialList* registry, const QString& libraryFo
     : QDialog(parent), FUpdater(registry, libraryFolder, programFolder) {
   setObjectName(QStringLiteral("fmMatDBUpdate"));
   setWindowTitle(QStringLiteral("Mise à jour des base de donnée de materiaux"));
-  setMinimumSize(kMinWidth, kMinHeight);
+  setMinimumSize(kUpdateMinWidth, kUpdateMinHeight);
   auto* layout = new QVBoxLayout(this);
   laRouteMap = NewWrappedLabel(QStringLiteral("laRouteMap"), QString(), this);
   layout->addWidget(laRouteMap);
@@ -102,7 +102,7 @@ TfmMatDBUpdate::TfmMatDBUpdate(TMaterialList* registry, const QString& libraryFo
   meIntro = new QPlainTextEdit(intro);
   meIntro->setObjectName(QStringLiteral("meIntro"));
   meIntro->setReadOnly(true);
-  meIntro->setPlainText(kIntroDefault);
+  meIntro->setPlainText(kUpdateIntroDefault);
   // A double click offers a producer index file of the disk.
   meIntro->viewport()->installEventFilter(this);
   il->addWidget(meIntro, 1);
@@ -233,7 +233,7 @@ void TfmMatDBUpdate::setTranslate(TTranslateProc translate) {
   FTranslate = std::move(translate);
   FUpdater.setTranslate(FTranslate);
   setWindowTitle(t(QStringLiteral("fmMatDBUpdate_caption"), windowTitle()));
-  meIntro->setPlainText(t(QStringLiteral("paIntro_Hsubtitle"), kIntroDefault));
+  meIntro->setPlainText(t(QStringLiteral("paIntro_Hsubtitle"), kUpdateIntroDefault));
   bbBack->setText(t(QStringLiteral("Back"), bbBack->text()));
   bbNext->setText(t(QStringLiteral("Next"), bbNext->text()));
   bbFinish->setText(t(QStringLiteral("Finish"), bbFinish->text()));

@@ -13,7 +13,13 @@
 #include "uHelpersXml.h"
 #include "uMaterialsDB.h"
 
-using namespace matdbtest;
+namespace matdb_fuzz_matdb {
+
+using matdbtest::mutate;
+using matdbtest::TOMatdb_holder;
+using matdbtest::TOMatdb_label;
+using matdbtest::TOMatdb_lcaVersion;
+using matdbtest::TOMatdb_sample;
 
 namespace {
 
@@ -133,3 +139,5 @@ TEST(FuzzMaterialsDB, XMLOfDamagedRecords) {
 }
 
 }  // namespace
+
+}  // namespace matdb_fuzz_matdb

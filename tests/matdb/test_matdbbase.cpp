@@ -9,7 +9,15 @@
 #include "matdb_test_classes.h"
 #include "uHelpersXml.h"
 
-using namespace matdbtest;
+namespace matdb_test_matdbbase {
+
+using matdbtest::loadRoot;
+using matdbtest::savedXMLBody;
+using matdbtest::TOMatdb_coded;
+using matdbtest::TOMatdb_holder;
+using matdbtest::TOMatdb_label;
+using matdbtest::TOMatdb_lcaVersion;
+using matdbtest::TOMatdb_sample;
 
 namespace {
 
@@ -356,3 +364,5 @@ TEST(MatDBBase, ArrayCountsInTheStreamAreChecked) {
 }
 
 }  // namespace
+
+}  // namespace matdb_test_matdbbase

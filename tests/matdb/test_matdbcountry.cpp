@@ -5,7 +5,11 @@
 
 #include "matdb_test_classes.h"
 
-using namespace matdbtest;
+namespace matdb_test_matdbcountry {
+
+using matdbtest::TOMatdb_holder;
+using matdbtest::TOMatdb_label;
+using matdbtest::TOMatdb_sample;
 
 namespace {
 
@@ -203,3 +207,5 @@ TEST(MatDBCountry, CollectedCountries) {
 }
 
 }  // namespace
+
+}  // namespace matdb_test_matdbcountry

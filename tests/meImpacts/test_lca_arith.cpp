@@ -12,6 +12,8 @@ void PrintTo(const TLCAImpacts& i, std::ostream* os) {
   *os << "(" << i[1] << ", " << i[2] << ", " << i[3] << ", " << i[4] << ")";
 }
 
+namespace meImpacts_test_lca_arith {
+
 namespace {
 
 TLCAImpacts Imp(double a, double b, double c, double d) {
@@ -612,3 +614,5 @@ TEST_F(IndicatorsFixture, AddEquipInput) {
 
   EXPECT_TRUE(inputs[3].guid.isNull());
 }
+
+}  // namespace meImpacts_test_lca_arith

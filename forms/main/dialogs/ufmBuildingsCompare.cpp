@@ -40,7 +40,7 @@ constexpr int kNameSize = 255;
 constexpr int kOpenWidth = 1100;
 constexpr int kOpenHeight = 700;
 // The colour swatch of a group, pixels.
-constexpr int kSwatchSize = 14;
+constexpr int kCompareSwatchSize = 14;
 
 // While a compared file is read and computed, the data module's LCA queries answer for that file's
 // project (its mode, norm, options, lifespan and reference area), then for the current project again.
@@ -188,7 +188,7 @@ TfmBuildingsCompare::TfmBuildingsCompare(TOrmaProject* current, const TLCAPrefs&
     auto* row = new QHBoxLayout;
     auto* swatch = new QLabel(groups);
     swatch->setObjectName(QStringLiteral("im") + box->objectName().mid(int(qstrlen("ck__"))));
-    swatch->setFixedSize(kSwatchSize, kSwatchSize);
+    swatch->setFixedSize(kCompareSwatchSize, kCompareSwatchSize);
     PaintColorSwatch(swatch, colour, Qt::SolidPattern);
     FSwatches << swatch;
     row->addWidget(swatch);

@@ -37,12 +37,12 @@ namespace {
 // Rows each selection button ticks.
 constexpr int kTopRows = 25;
 
-TOrmaProject* currentProject() {
+TOrmaProject* folderProject() {
   TdmTharmel* dm = currentDataModule();
   return dm ? dm->project() : nullptr;
 }
 
-bool onAndEnabled(const QCheckBox* b) {
+bool folderOnAndEnabled(const QCheckBox* b) {
   return b && b->isChecked() && b->isEnabled();
 }
 
@@ -354,10 +354,12 @@ TtsElemsFolder::TtsElemsFolder(QWidget* parent) : QWidget(parent) {
   layout->addWidget(pcElemsFolder, 1);
 
   FElems->setSeriesOf([this](TLCAImpacts& sum) {
-    const bool totals = onAndEnabled(ckElemsFolder__Total2) || !FElems->options().separated->isChecked();
-    const TPhaseChoice phases{
-        onAndEnabled(ckElemsFolder__Manufacturing), onAndEnabled(ckElemsFolder__Transport),
-        onAndEnabled(ckElemsFolder__Replacement), onAndEnabled(ckElemsFolder__Elimination), false};
+    const bool totals =
+        folderOnAndEnabled(ckElemsFolder__Total2) || !FElems->options().separated->isChecked();
+    const TPhaseChoice phases{folderOnAndEnabled(ckElemsFolder__Manufacturing),
+                              folderOnAndEnabled(ckElemsFolder__Transport),
+                              folderOnAndEnabled(ckElemsFolder__Replacement),
+                              folderOnAndEnabled(ckElemsFolder__Elimination), false};
     return ComparisonSeries(kbmElements, totals, phases, &sum);
   });
   FMats->setSeriesOf([this](TLCAImpacts& sum) { return ComparisonSeries(kbmMaterials, true, {}, &sum); });
@@ -372,7 +374,7 @@ TtsElemsFolder::TtsElemsFolder(QWidget* parent) : QWidget(parent) {
 }
 
 double TtsElemsFolder::GetElementsFolderDivisor() const {
-  const TOrmaProject* p = currentProject();
+  const TOrmaProject* p = folderProject();
   if (!p) return 1;
   return ProjectLCADivisor(
       {ckElemsFolder__ImpactsByM2SRE->isChecked(), ckElemsFolder__ImpactsByYear->isChecked()},
@@ -380,14 +382,14 @@ double TtsElemsFolder::GetElementsFolderDivisor() const {
 }
 
 void TtsElemsFolder::ShowElementsFolder() {
-  TOrmaProject* project = currentProject();
+  TOrmaProject* project = folderProject();
   if (!project || !currentDataModule()) return;
   project->CalcLCA(-1);
   FillBuildingTables(true);
 }
 
 void TtsElemsFolder::FillBuildingTables(bool refillMaterials) {
-  TOrmaProject* project = currentProject();
+  TOrmaProject* project = folderProject();
   TdmTharmel* dm = currentDataModule();
   if (!project || !dm) return;
   const TLCABuilding& b = project->LCABuilding();
@@ -431,7 +433,7 @@ void TtsElemsFolder::FillBuildingTables(bool refillMaterials) {
 }
 
 void TtsElemsFolder::showComparison(TLCAComparisonPanel* panel, bool stackPhases) {
-  TOrmaProject* project = currentProject();
+  TOrmaProject* project = folderProject();
   if (!project) return;
   panel->ShowChart(project->LCABuilding().output.impPhases.impTotal, GetElementsFolderDivisor(),
                    ckElemsFolder__ImpactsByM2SRE->isChecked(), ckElemsFolder__ImpactsByYear->isChecked(),
@@ -439,7 +441,8 @@ void TtsElemsFolder::showComparison(TLCAComparisonPanel* panel, bool stackPhases
 }
 
 void TtsElemsFolder::ShowElementsChart() {
-  showComparison(FElems, FElems->options().separated->isChecked() && !onAndEnabled(ckElemsFolder__Total2));
+  showComparison(FElems,
+                 FElems->options().separated->isChecked() && !folderOnAndEnabled(ckElemsFolder__Total2));
 }
 
 void TtsElemsFolder::ShowMaterialsChart() {
@@ -504,7 +507,7 @@ void TtsElemsFolder::afterTranslate() {
   for (TLCAComparisonPanel* p : {FElems, FMats, FMatsG}) p->relabel();
   // The element types are translated texts of the table: the rows again from the last computed building
   // (the materials only when they are shown), with the titles.
-  if (currentProject())
+  if (folderProject())
     FillBuildingTables(kbmMaterials.recordCount() > 0);
   else
     setTitles();

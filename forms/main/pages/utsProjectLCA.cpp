@@ -48,11 +48,11 @@ constexpr double kTitleColumnShare = 0.28;
 constexpr double kIndicatorColumnShare = 0.18;
 // Size of a verdict picture and of the legend swatches, pixels.
 constexpr int kThumbSize = 32;
-constexpr int kSwatchSize = 12;
+constexpr int kProjectSwatchSize = 12;
 // Depth of the charts' three-dimensional view, per cent (no effect on flat charts).
-constexpr int kChartSlope = 30;
+constexpr int kProjectChartSlope = 30;
 // Minimum heights of a result chart and of a gauge, in text lines.
-constexpr int kChartLines = 14;
+constexpr int kProjectChartLines = 14;
 constexpr int kGaugeLines = 10;
 constexpr int kRatingBands = 6;
 
@@ -297,7 +297,7 @@ void TtsProjectLCA::addSeriesBox(SeriesGroup& group, const char* name, const cha
   s.box->setChecked(!total);
   // The legend picture is named like the box with "im" in place of "ck__".
   s.legend = addLabel(parent, QStringLiteral("im") + n.left(1).toUpper() + n.mid(1));
-  s.legend->setFixedSize(kSwatchSize, kSwatchSize);
+  s.legend->setFixedSize(kProjectSwatchSize, kProjectSwatchSize);
   s.of = of;
   s.colour = colour;
   s.total = total;
@@ -346,7 +346,7 @@ QWidget* TtsProjectLCA::buildChartsTab() {
   for (int k = 0; k < LCAIndCount; ++k) {
     auto* cell = new QVBoxLayout;
     FCharts[std::size_t(k)] =
-        addChartView(chartsBox, cell, QStringLiteral("tcBatPhases%1").arg(k + 1), kChartLines);
+        addChartView(chartsBox, cell, QStringLiteral("tcBatPhases%1").arg(k + 1), kProjectChartLines);
     grid->addLayout(cell, k / 2, k % 2);
   }
   h->addWidget(chartsBox, 1);
@@ -687,7 +687,7 @@ void TtsProjectLCA::ShowBuildingLCAChart() {
                                             : TChartTypes::side;
   params.showValues = ckShowValues->isChecked() ? 1 : 0;
   params.d3 = ck3D->isChecked();
-  params.slope = kChartSlope;
+  params.slope = kProjectChartSlope;
   params.bym2 = ckByM2->isChecked();
   params.byYear = ckByYear->isChecked();
   params.divisor = 1;

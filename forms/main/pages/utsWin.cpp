@@ -112,7 +112,7 @@ const char* const kLCAGlazings[] = {
     "9D1F01AD-FA63-4F98-AFF3-157F4000D8B3", "14DFC8C9-C915-43A2-AE52-7B78F5948269",
     "C17242EF-5C5D-430E-A900-4449A1BC8082"};
 
-constexpr int kUDecimals = 3;
+constexpr int kWinUDecimals = 3;
 constexpr int kShareDecimals = 2;
 constexpr int kLCADecimals = 1;
 constexpr int kFractionDecimals = 1;
@@ -128,12 +128,12 @@ constexpr int kGlazingLookupColumns = 4;
 constexpr int kGlazingLookupDecimals = 2;
 constexpr int kGlazingLookupWidthChars = 60;
 
-QString number(long double value, int decimals) {
+QString winNumber(long double value, int decimals) {
   return FormatDisplayNumber(double(RoundToDigits(value, decimals)), decimals);
 }
 
 // The shortest text of a value in the user's number format.
-QString shortNumber(long double value) {
+QString winShortNumber(long double value) {
   return FormatDisplayDigits(double(value), 15);
 }
 
@@ -146,7 +146,7 @@ TNumericEdit* numberEdit(QWidget* parent, const char* name, TValueType type, int
   return e;
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& text = QString()) {
+QLabel* winLabel(QWidget* parent, const char* name, const QString& text = QString()) {
   auto* l = new QLabel(text, parent);
   l->setObjectName(QLatin1String(name));
   return l;
@@ -245,7 +245,7 @@ void TtsWin::build() {
   tsEcobilan = new QWidget(pcWin);
   tsEcobilan->setObjectName(QStringLiteral("tsWin__Ecobilan"));
   new QVBoxLayout(tsEcobilan);
-  laWinLCA = label(tsEcobilan, "laWinLCA");
+  laWinLCA = winLabel(tsEcobilan, "laWinLCA");
   laWinLCA->setTextFormat(Qt::PlainText);
   tsEcobilan->layout()->addWidget(laWinLCA);
   pcWin->addTab(tsEcobilan, QStringLiteral("Ecobilan"));
@@ -258,16 +258,16 @@ QWidget* TtsWin::buildNamePanel() {
   auto* form = new QFormLayout(panel);
   edWinName = new QLineEdit(panel);
   edWinName->setObjectName(QStringLiteral("edWinName"));
-  form->addRow(label(panel, "la__WinName", QStringLiteral("Nom")), edWinName);
+  form->addRow(winLabel(panel, "la__WinName", QStringLiteral("Nom")), edWinName);
   enNbObjects = numberEdit(panel, "enNbObjects", vtInteger, 0);
   enNbObjects->SetValueRange(vrPositive);
   enNbObjects->SetFloatFormat(ffGeneral);
   enNbObjects->SetValue(1);
-  laNbObjects = label(panel, "la__NbObjectsWindows", QStringLiteral("Nombre de fenêtres"));
+  laNbObjects = winLabel(panel, "la__NbObjectsWindows", QStringLiteral("Nombre de fenêtres"));
   form->addRow(laNbObjects, enNbObjects);
   cbWinParentZoneCateg = new QComboBox(panel);
   cbWinParentZoneCateg->setObjectName(QStringLiteral("cbWinParentZoneCateg"));
-  form->addRow(label(panel, "la__WinParentZone", QStringLiteral("Zone")), cbWinParentZoneCateg);
+  form->addRow(winLabel(panel, "la__WinParentZone", QStringLiteral("Zone")), cbWinParentZoneCateg);
   ckWinDBProducts = checkBox(panel, "ck__WinDBProducts", "Produits de fabricants");
   form->addRow(ckWinDBProducts);
 
@@ -315,12 +315,12 @@ QWidget* TtsWin::buildStdPage() {
   bbShowframeCalculator = new QPushButton(QStringLiteral("+"), dims);
   bbShowframeCalculator->setObjectName(QStringLiteral("bbShowframeCalculator"));
   dl->addWidget(bbShowframeCalculator, 0, 2);
-  dl->addWidget(label(dims, "la__WinArea", QStringLiteral("Surface")), 1, 0);
+  dl->addWidget(winLabel(dims, "la__WinArea", QStringLiteral("Surface")), 1, 0);
   enWinArea = numberEdit(dims, "enWinArea", vtFloat, 2);
-  laAreaBItem = label(dims, "laArea_BItem");
+  laAreaBItem = winLabel(dims, "laArea_BItem");
   dl->addWidget(enWinArea, 1, 1);
   dl->addWidget(laAreaBItem, 1, 1);
-  dl->addWidget(label(dims, "laWinAreaUnit", QStringLiteral("m²")), 1, 2);
+  dl->addWidget(winLabel(dims, "laWinAreaUnit", QStringLiteral("m²")), 1, 2);
   grid->addWidget(dims, 0, 0);
 
   // Frame
@@ -332,15 +332,15 @@ QWidget* TtsWin::buildStdPage() {
   cbWinFrameType = new QComboBox(frame);
   cbWinFrameType->setObjectName(QStringLiteral("cbWinFrameType"));
   fl->addWidget(cbWinFrameType, 1, 0, 1, 3);
-  laTypeMenuiserie = label(frame, "la__TypeMenuiserie", QStringLiteral("Matériau"));
+  laTypeMenuiserie = winLabel(frame, "la__TypeMenuiserie", QStringLiteral("Matériau"));
   cbTypeMenuiserie = new QComboBox(frame);
   cbTypeMenuiserie->setObjectName(QStringLiteral("cbTypeMenuiserie"));
   fl->addWidget(laTypeMenuiserie, 2, 0);
   fl->addWidget(cbTypeMenuiserie, 2, 1, 1, 2);
-  auto* laUf = label(frame, "la__Frm_U_Value", QStringLiteral("Uf"));
+  auto* laUf = winLabel(frame, "la__Frm_U_Value", QStringLiteral("Uf"));
   enFrmUValue = numberEdit(frame, "enFrm_U_Value", vtFloat, 2);
   enFrmUValue->SetFloatFormat(ffGeneral);
-  auto* laUfUnit = label(frame, "laFrm_U_ValueUnit", QStringLiteral("W/(m²·K)"));
+  auto* laUfUnit = winLabel(frame, "laFrm_U_ValueUnit", QStringLiteral("W/(m²·K)"));
   fl->addWidget(laUf, 3, 0);
   fl->addWidget(enFrmUValue, 3, 1);
   fl->addWidget(laUfUnit, 3, 2);
@@ -349,14 +349,14 @@ QWidget* TtsWin::buildStdPage() {
   enFrmFraction = numberEdit(frame, "enFrm_Fraction", vtFloat, 1);
   enFrmFraction->SetScaleValue(100);
   enFrmFraction->SetFloatFormat(ffGeneral);
-  laFrmFraction = label(frame, "laFrm_Fraction");
+  laFrmFraction = winLabel(frame, "laFrm_Fraction");
   fl->addWidget(ckFrmFractionCheck, 4, 0);
   // In place of the check box, which only simplified dimensions offer: what the computed value is.
-  laFrmFractionCaption = label(frame, "la__Frm_FractionCheck", QStringLiteral("Part de cadre"));
+  laFrmFractionCaption = winLabel(frame, "la__Frm_FractionCheck", QStringLiteral("Part de cadre"));
   fl->addWidget(laFrmFractionCaption, 4, 0);
   fl->addWidget(enFrmFraction, 4, 1);
   fl->addWidget(laFrmFraction, 4, 1);
-  fl->addWidget(label(frame, "laFrmFractionUnit", QStringLiteral("%")), 4, 2);
+  fl->addWidget(winLabel(frame, "laFrmFractionUnit", QStringLiteral("%")), 4, 2);
   paWinFrame = new QWidget(frame);
   paWinFrame->setObjectName(QStringLiteral("paWinFrame"));
   auto* bl = new QHBoxLayout(paWinFrame);
@@ -365,24 +365,25 @@ QWidget* TtsWin::buildStdPage() {
   TBFrmBar->setObjectName(QStringLiteral("TBFrmBar"));
   TBFrmBar->setRange(0, kFrameBarMax);
   TBFrmBar->setValue(5);
-  bl->addWidget(label(paWinFrame, "la__FrmBarSmall", QStringLiteral("Petite")));
+  bl->addWidget(winLabel(paWinFrame, "la__FrmBarSmall", QStringLiteral("Petite")));
   bl->addWidget(TBFrmBar, 1);
-  bl->addWidget(label(paWinFrame, "la__FrmBarLarge", QStringLiteral("Grande")));
+  bl->addWidget(winLabel(paWinFrame, "la__FrmBarLarge", QStringLiteral("Grande")));
   fl->addWidget(paWinFrame, 5, 0, 1, 3);
   ckInterLengthCheck = checkBox(frame, "ck__InterLengthCheck", "Longueur de l'intercalaire");
   enInterLength = numberEdit(frame, "enInterLength", vtFloat, 2);
   enInterLength->SetFloatFormat(ffGeneral);
-  laInterLength = label(frame, "laInterLength");
+  laInterLength = winLabel(frame, "laInterLength");
   fl->addWidget(ckInterLengthCheck, 6, 0);
-  laInterLengthCaption = label(frame, "la__InterLengthCheck", QStringLiteral("Longueur de l'intercalaire"));
+  laInterLengthCaption =
+      winLabel(frame, "la__InterLengthCheck", QStringLiteral("Longueur de l'intercalaire"));
   fl->addWidget(laInterLengthCaption, 6, 0);
   fl->addWidget(enInterLength, 6, 1);
   fl->addWidget(laInterLength, 6, 1);
-  fl->addWidget(label(frame, "laLength1Unit", QStringLiteral("m")), 6, 2);
-  auto* laPsi = label(frame, "la__U_Value_LinWin", QStringLiteral("Psi intercalaire"));
+  fl->addWidget(winLabel(frame, "laLength1Unit", QStringLiteral("m")), 6, 2);
+  auto* laPsi = winLabel(frame, "la__U_Value_LinWin", QStringLiteral("Psi intercalaire"));
   enUValueLin = numberEdit(frame, "enU_Value_Lin", vtFloat, 3);
   enUValueLin->SetFloatFormat(ffGeneral);
-  auto* laPsiUnit = label(frame, "laPhi", QStringLiteral("W/(m·K)"));
+  auto* laPsiUnit = winLabel(frame, "laPhi", QStringLiteral("W/(m·K)"));
   fl->addWidget(laPsi, 7, 0);
   fl->addWidget(enUValueLin, 7, 1);
   fl->addWidget(laPsiUnit, 7, 2);
@@ -423,10 +424,10 @@ QWidget* TtsWin::buildStdPage() {
   gl->addLayout(glzButtons, 1, 2);
   // The glazing names take the room the buttons leave.
   gl->setColumnStretch(1, 1);
-  laGlzValues = label(glz, "laDescU");
+  laGlzValues = winLabel(glz, "laDescU");
   gl->addWidget(laGlzValues, 2, 0, 1, 3);
   auto addValue = [&](int row, const char* labelName, const char* text, TNumericEdit* edit) {
-    auto* l = label(glz, labelName, QString::fromUtf8(text));
+    auto* l = winLabel(glz, labelName, QString::fromUtf8(text));
     gl->addWidget(l, row, 0);
     gl->addWidget(edit, row, 1);
     FGlazingValues << l << edit;
@@ -514,7 +515,7 @@ QWidget* TtsWin::buildProducerPage() {
   auto* top = new QHBoxLayout;
   cbWinDBProducer = new QComboBox(page);
   cbWinDBProducer->setObjectName(QStringLiteral("cbWinDBProducer"));
-  top->addWidget(label(page, "la__WinDBProducer", QStringLiteral("Fabricant")));
+  top->addWidget(winLabel(page, "la__WinDBProducer", QStringLiteral("Fabricant")));
   top->addWidget(cbWinDBProducer, 1);
   buProducerResseller = new QToolButton(page);
   buProducerResseller->setObjectName(QStringLiteral("buProducerResseller"));
@@ -532,7 +533,7 @@ QWidget* TtsWin::buildProducerPage() {
   cbWinDBSpacebar->setObjectName(QStringLiteral("cbWinDBSpacebar"));
   cbWinDBSpacebar->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   cbWinDBSpacebar->setMinimumContentsLength(20);
-  choices->addRow(label(page, "la__WinDBSpacebar", QStringLiteral("Intercalaire")), cbWinDBSpacebar);
+  choices->addRow(winLabel(page, "la__WinDBSpacebar", QStringLiteral("Intercalaire")), cbWinDBSpacebar);
   auto* shapes = new QWidget(page);
   shapes->setObjectName(QStringLiteral("paWinDBShapes"));
   auto* sl = new QHBoxLayout(shapes);
@@ -548,22 +549,22 @@ QWidget* TtsWin::buildProducerPage() {
     sl->addWidget(rb);
   }
   sl->addStretch(1);
-  choices->addRow(label(page, "la__WinDBShape", QStringLiteral("Forme")), shapes);
-  laWinDBFrame = label(page, "la__WinDBFrame", QStringLiteral("Cadre"));
+  choices->addRow(winLabel(page, "la__WinDBShape", QStringLiteral("Forme")), shapes);
+  laWinDBFrame = winLabel(page, "la__WinDBFrame", QStringLiteral("Cadre"));
   cbWinDBFrame = new QComboBox(page);
   cbWinDBFrame->setObjectName(QStringLiteral("cbWinDBFrame"));
   choices->addRow(laWinDBFrame, cbWinDBFrame);
-  laWinDBFixNumber = label(page, "la__WinDBFixNumber", QStringLiteral("Nb de parties fixes"));
+  laWinDBFixNumber = winLabel(page, "la__WinDBFixNumber", QStringLiteral("Nb de parties fixes"));
   enWinDBFixNumber = new QSpinBox(page);
   enWinDBFixNumber->setObjectName(QStringLiteral("enWinDBFixNumber"));
   choices->addRow(laWinDBFixNumber, enWinDBFixNumber);
-  laWinDBHautTraverse = label(page, "la__WinDBHautTraverse", QStringLiteral("Hauteur de l'imposte [m]"));
+  laWinDBHautTraverse = winLabel(page, "la__WinDBHautTraverse", QStringLiteral("Hauteur de l'imposte [m]"));
   enWinDBHautTraverse = numberEdit(page, "enWinDBHautTraverse", vtFloat, 2);
   choices->addRow(laWinDBHautTraverse, enWinDBHautTraverse);
   enShdWinWidth = numberEdit(page, "enSHD_WinWidth", vtFloat, 2);
   enShdWinHeight = numberEdit(page, "enShd_WinHeight", vtFloat, 2);
-  choices->addRow(label(page, "la__ShdWinWidth", QStringLiteral("Largeur [m]")), enShdWinWidth);
-  choices->addRow(label(page, "la__ShdWinHeight", QStringLiteral("Hauteur [m]")), enShdWinHeight);
+  choices->addRow(winLabel(page, "la__ShdWinWidth", QStringLiteral("Largeur [m]")), enShdWinWidth);
+  choices->addRow(winLabel(page, "la__ShdWinHeight", QStringLiteral("Hauteur [m]")), enShdWinHeight);
   auto* checks = new QHBoxLayout;
   ckWinDBPoteauCheck = checkBox(page, "ck__WinDBPoteauCheck", "Poteau de séparation");
   ckWinDBSecure = checkBox(page, "ck__WinDBSecure", "Secure");
@@ -573,14 +574,14 @@ QWidget* TtsWin::buildProducerPage() {
   checks->addWidget(ckWinDBSelfCleaning);
   choices->addRow(checks);
   auto* values = new QHBoxLayout;
-  enWinDBU = label(page, "enWinDBU");
-  enWinDBGp = label(page, "enWinDBGp");
-  enWinDBTlum = label(page, "enWinDBTlum");
-  values->addWidget(label(page, "la__WinDBU", QStringLiteral("Ug")));
+  enWinDBU = winLabel(page, "enWinDBU");
+  enWinDBGp = winLabel(page, "enWinDBGp");
+  enWinDBTlum = winLabel(page, "enWinDBTlum");
+  values->addWidget(winLabel(page, "la__WinDBU", QStringLiteral("Ug")));
   values->addWidget(enWinDBU);
-  values->addWidget(label(page, "la__WinDBGp", QStringLiteral("g")));
+  values->addWidget(winLabel(page, "la__WinDBGp", QStringLiteral("g")));
   values->addWidget(enWinDBGp);
-  values->addWidget(label(page, "la__WinDBTlum", QStringLiteral("TL")));
+  values->addWidget(winLabel(page, "la__WinDBTlum", QStringLiteral("TL")));
   values->addWidget(enWinDBTlum);
   values->addStretch(1);
   choices->addRow(values);
@@ -658,16 +659,16 @@ QWidget* TtsWin::buildLCABox() {
   auto* grid = new QGridLayout(gbWinParamsLCA);
   ckWinHorsLCA = checkBox(gbWinParamsLCA, "ck__WinHorsLCA", "Hors LCA");
   grid->addWidget(ckWinHorsLCA, 0, 0);
-  grid->addWidget(label(gbWinParamsLCA, "la__WinLifespan", QStringLiteral("Durée de vie [ans]")), 0, 1);
+  grid->addWidget(winLabel(gbWinParamsLCA, "la__WinLifespan", QStringLiteral("Durée de vie [ans]")), 0, 1);
   enWinLifespan = numberEdit(gbWinParamsLCA, "enWinLifespan", vtInteger, 0);
   enWinLifespan->SetValueRange(vrPositive);
   enWinLifespan->SetValue(kDefaultLifespan);
-  laWinLifespanDefault = label(gbWinParamsLCA, "laWinLifespanDefault", QString::number(kDefaultLifespan));
+  laWinLifespanDefault = winLabel(gbWinParamsLCA, "laWinLifespanDefault", QString::number(kDefaultLifespan));
   grid->addWidget(enWinLifespan, 0, 2);
   grid->addWidget(laWinLifespanDefault, 0, 2);
   ckWinLifeSpanAuto = checkBox(gbWinParamsLCA, "ckWinLifeSpanAuto", "auto");
   grid->addWidget(ckWinLifeSpanAuto, 0, 3);
-  laLCAShutter = label(gbWinParamsLCA, "la__LCAShutter", QStringLiteral("Protection solaire"));
+  laLCAShutter = winLabel(gbWinParamsLCA, "la__LCAShutter", QStringLiteral("Protection solaire"));
   cbLCAShutter = new QComboBox(gbWinParamsLCA);
   cbLCAShutter->setObjectName(QStringLiteral("cbLCAShutter"));
   grid->addWidget(laLCAShutter, 1, 0);
@@ -735,7 +736,7 @@ QWidget* TtsWin::buildResultsTab() {
   auto* tab = new QWidget;
   tab->setObjectName(QStringLiteral("tsWin__PHB"));
   auto* lay = new QVBoxLayout(tab);
-  laWinValues = label(tab, "laWinValues");
+  laWinValues = winLabel(tab, "laWinValues");
   laWinValues->setTextFormat(Qt::PlainText);
   lay->addWidget(laWinValues);
   lay->addStretch(1);
@@ -1104,11 +1105,11 @@ void TtsWin::FillWinDBSpacers(bool clearChoices) {
     met << model->FWinSpacebar;
     TGlazing* g = model->getGlazing(glazings());
     if (!g) continue;
-    cbWinDBSpacebar->addItem(g->GetTranslatedName(lang) + QStringLiteral(" - ") +
-                                 translated("spacebardb", "Interc. W/mK ") +
-                                 shortNumber(model->FWinSpacebar->FPhiSpaceBar) + QStringLiteral(" - Ug : ") +
-                                 shortNumber(RoundToDigits(g->FData.Kie, kUDecimals)),
-                             QVariant::fromValue(static_cast<void*>(model->FWinSpacebar)));
+    cbWinDBSpacebar->addItem(
+        g->GetTranslatedName(lang) + QStringLiteral(" - ") + translated("spacebardb", "Interc. W/mK ") +
+            winShortNumber(model->FWinSpacebar->FPhiSpaceBar) + QStringLiteral(" - Ug : ") +
+            winShortNumber(RoundToDigits(g->FData.Kie, kWinUDecimals)),
+        QVariant::fromValue(static_cast<void*>(model->FWinSpacebar)));
   }
   cbWinDBSpacebar->setCurrentIndex(-1);
   if (clearChoices) {
@@ -1192,9 +1193,9 @@ void TtsWin::UpdateWinDBPageState() {
     if (auto* sp = static_cast<TWinSpacebar*>(cbWinDBSpacebar->currentData().value<void*>()))
       if (TGlazingList* list = glazings())
         if (TGlazing* g = list->FindByName(sp->FidGlazing, false)) {
-          enWinDBU->setText(number(g->FData.Kie, kUDecimals));
-          enWinDBGp->setText(number(g->FData.Gp, kShareDecimals));
-          enWinDBTlum->setText(number(g->FData.TLum, kShareDecimals));
+          enWinDBU->setText(winNumber(g->FData.Kie, kWinUDecimals));
+          enWinDBGp->setText(winNumber(g->FData.Gp, kShareDecimals));
+          enWinDBTlum->setText(winNumber(g->FData.TLum, kShareDecimals));
         }
 }
 
@@ -1252,9 +1253,9 @@ void TtsWin::UpdateWindowPageState() {
     laGlzValues->setVisible(s.glazingLookup);
     if (w->FWinGlazing)
       laGlzValues->setText(QStringLiteral("Ug %1  g %2  TL %3")
-                               .arg(number(w->FWinGlazing->FData.Kie, kUDecimals),
-                                    number(w->FWinGlazing->FData.Gp, kShareDecimals),
-                                    number(w->FWinGlazing->FData.TLum, kShareDecimals)));
+                               .arg(winNumber(w->FWinGlazing->FData.Kie, kWinUDecimals),
+                                    winNumber(w->FWinGlazing->FData.Gp, kShareDecimals),
+                                    winNumber(w->FWinGlazing->FData.TLum, kShareDecimals)));
     else
       laGlzValues->clear();
     for (QWidget* c : FGlazingValues) c->setVisible(s.glazingValues);
@@ -1281,9 +1282,9 @@ void TtsWin::ShowWindowResults() {
   const TWindowResults& r = FResults;
   // The sizes computed: in the labels that stand for the edits the page hides, and with dimensions from the
   // frame calculator in the edits as well, so that simplified dimensions start from them.
-  laAreaBItem->setText(number(w->FArea, kShareDecimals));
-  laFrmFraction->setText(number(r.values.ratFrm * kPercent, kFractionDecimals));
-  laInterLength->setText(number(r.values.interLen, kShareDecimals));
+  laAreaBItem->setText(winNumber(w->FArea, kShareDecimals));
+  laFrmFraction->setText(winNumber(r.values.ratFrm * kPercent, kFractionDecimals));
+  laInterLength->setText(winNumber(r.values.interLen, kShareDecimals));
   if (w->FDimType == 1) {
     TfmMain::TUpdatingFromData guard(FFrame);
     enWinArea->SetValue(w->FArea);
@@ -1294,20 +1295,20 @@ void TtsWin::ShowWindowResults() {
   QStringList lines;
   if (!r.ready)
     lines << translated("WinNotReady", "La fenêtre ne peut pas être calculée :") << r.notReady.trimmed();
-  lines << QStringLiteral("Uw : ") + number(r.values.uGlob, kUDecimals) + uUnit
-        << QStringLiteral("Uf : ") + number(r.values.uFrm, kUDecimals) + uUnit
-        << QStringLiteral("Ug : ") + number(r.values.uGlaz, kUDecimals) + uUnit
+  lines << QStringLiteral("Uw : ") + winNumber(r.values.uGlob, kWinUDecimals) + uUnit
+        << QStringLiteral("Uf : ") + winNumber(r.values.uFrm, kWinUDecimals) + uUnit
+        << QStringLiteral("Ug : ") + winNumber(r.values.uGlaz, kWinUDecimals) + uUnit
         << translated("WinFrameRatio", "Part de cadre") + QStringLiteral(" : ") +
-               number(r.values.ratFrm * kPercent, kFractionDecimals) + QStringLiteral(" %")
+               winNumber(r.values.ratFrm * kPercent, kFractionDecimals) + QStringLiteral(" %")
         << translated("WinSpacerLength", "Longueur de l'intercalaire") + QStringLiteral(" : ") +
-               number(r.values.interLen, kShareDecimals) + QStringLiteral(" m");
+               winNumber(r.values.interLen, kShareDecimals) + QStringLiteral(" m");
   laWinValues->setText(lines.join(u'\n'));
   QStringList lca;
   if (r.lcaOk) {
     TdmLCA* module = dmLCA();
     for (TIndPos pos = LCAIndPosFirst; pos <= LCAIndPosLast; ++pos)
       lca << (module ? module->GetIndicatorNameAndUnit(pos, false, false, true) : QString::number(pos)) +
-                 QStringLiteral(" : ") + number(r.impacts.impTotal[pos], kLCADecimals);
+                 QStringLiteral(" : ") + winNumber(r.impacts.impTotal[pos], kLCADecimals);
   } else if (r.lcaAsked) {
     lca << translated("WinNoLCA", "Ecobilan non calculable");
   }

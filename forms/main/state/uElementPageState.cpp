@@ -8,13 +8,9 @@
 
 namespace {
 
-QString tr(const TTranslateProc& translate, const QString& id, const QString& def) {
-  return translate ? translate(id, def) : def;
-}
-
 constexpr long double kCm2PerM2 = 10000;
 constexpr long double kCmPerM = 100;
-constexpr long double kPercent = 100;
+constexpr long double kSharePercent = 100;
 constexpr int kShareDecimals = 1;
 constexpr int kPaneDecimals = 2;
 
@@ -270,8 +266,8 @@ TFrameCalcResults FrameCalculatorResults(const TFrameDims& d) {
                                                          d[fdB3], d[fdB4], d[fdA1], d[fdA2], d[fdA3]);
   if (f.area == 0) return r;
   r.hasArea = true;
-  r.framePercent = RoundToDigits(kPercent * f.frameFraction, kShareDecimals);
-  r.glazingPercent = RoundToDigits(kPercent * (1 - f.frameFraction), kShareDecimals);
+  r.framePercent = RoundToDigits(kSharePercent * f.frameFraction, kShareDecimals);
+  r.glazingPercent = RoundToDigits(kSharePercent * (1 - f.frameFraction), kShareDecimals);
   r.frameM2 = RoundToDigits(f.area * f.frameFraction / kCm2PerM2, kShareDecimals);
   r.glazingM2 = RoundToDigits((f.area - f.area * f.frameFraction) / kCm2PerM2, kShareDecimals);
   r.spacerM = RoundToDigits(f.edgeLength / kCmPerM, kShareDecimals);
@@ -286,21 +282,23 @@ TFrameCalcResults FrameCalculatorResults(const TFrameDims& d) {
 QString FrameCalculatorProblem(const TFrameDims& d, const TTranslateProc& translate) {
   for (long double v : d)
     if (!std::isfinite(double(v)) || v < 0)
-      return tr(translate, QStringLiteral("FrameCalcNegative"),
-                QStringLiteral("Les dimensions ne peuvent pas être négatives."));
+      return TranslateOrDefault(translate, QStringLiteral("FrameCalcNegative"),
+                                QStringLiteral("Les dimensions ne peuvent pas être négatives."));
   if (d[fdN1] != std::floor(d[fdN1]) || d[fdN2] != std::floor(d[fdN2]))
-    return tr(translate, QStringLiteral("FrameCalcWholeBars"),
-              QStringLiteral("Le nombre de montants doit être un nombre entier."));
+    return TranslateOrDefault(translate, QStringLiteral("FrameCalcWholeBars"),
+                              QStringLiteral("Le nombre de montants doit être un nombre entier."));
   if (d[fdC1] == 0 && d[fdD1] == 0) return QString();  // nothing described yet: the figures show 0
   // Frames that fill the width or the glazed height exactly leave panes of size 0: a panel without glass,
   // all frame. Only frames larger than the window are impossible.
   if (d[fdA1] + d[fdA3] + d[fdA2] * d[fdN1] > d[fdC1])
-    return tr(translate, QStringLiteral("FrameCalcTooWide"),
-              QStringLiteral("Les cadres et les montants verticaux sont plus larges que la fenêtre : il ne "
-                             "reste pas de vitrage."));
+    return TranslateOrDefault(
+        translate, QStringLiteral("FrameCalcTooWide"),
+        QStringLiteral("Les cadres et les montants verticaux sont plus larges que la fenêtre : il ne "
+                       "reste pas de vitrage."));
   if (d[fdB2] + d[fdB4] + d[fdB3] * d[fdN2] > d[fdD1])
-    return tr(translate, QStringLiteral("FrameCalcTooHigh"),
-              QStringLiteral("Les cadres et les montants horizontaux sont plus hauts que la partie vitrée : "
-                             "il ne reste pas de vitrage."));
+    return TranslateOrDefault(
+        translate, QStringLiteral("FrameCalcTooHigh"),
+        QStringLiteral("Les cadres et les montants horizontaux sont plus hauts que la partie vitrée : "
+                       "il ne reste pas de vitrage."));
   return QString();
 }

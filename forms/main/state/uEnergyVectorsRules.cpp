@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr double kPercent = 100.0;
+constexpr double kVectorPercent = 100.0;
 
 int categNumber(const QString& text) {
   bool ok = false;
@@ -33,7 +33,7 @@ TVectorsCheck CheckVectorRows(const QList<TVectorRow>& rows) {
     sum += r.cover;
     if (!(r.efficiency > 0)) efficiencyOk = false;
   }
-  if (sum > kPercent) return TVectorsCheck::coverSumTooHigh;
+  if (sum > kVectorPercent) return TVectorsCheck::coverSumTooHigh;
   if (!efficiencyOk) return TVectorsCheck::efficiencyNotPositive;
   return TVectorsCheck::ok;
 }
@@ -41,7 +41,7 @@ TVectorsCheck CheckVectorRows(const QList<TVectorRow>& rows) {
 QList<TVectorRow> VectorRowsOf(const TLCAEnergy& energy) {
   QList<TVectorRow> rows;
   for (const TLCAEnergyVector& v : energy.vectors)
-    rows.append({v.input.guid, v.input.cover * kPercent, v.input.efficiency * kPercent});
+    rows.append({v.input.guid, v.input.cover * kVectorPercent, v.input.efficiency * kVectorPercent});
   return rows;
 }
 
@@ -50,8 +50,8 @@ void ApplyVectorRows(const QList<TVectorRow>& rows, TLCAEnergy& energy) {
   for (const TVectorRow& r : rows) {
     TLCAEnergyVector v;
     v.input.guid = r.guid;
-    v.input.cover = r.cover / kPercent;
-    v.input.efficiency = r.efficiency / kPercent;
+    v.input.cover = r.cover / kVectorPercent;
+    v.input.efficiency = r.efficiency / kVectorPercent;
     for (const TLCAEnergyVector& old : energy.vectors)
       if (old.input.guid == r.guid) {
         v.input.renovated = old.input.renovated;

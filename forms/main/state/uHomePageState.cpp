@@ -40,10 +40,6 @@ QString nameOf(const char* const* names, int count, int i) {
   return i >= 0 && i < count ? QString::fromUtf8(names[i]) : QString();
 }
 
-QString tr(const TTranslateProc& translate, const QString& id, const QString& def) {
-  return translate ? translate(id, def) : def;
-}
-
 }  // namespace
 
 TLCAThresholdSet NormThresholds(TLCANorm norm) {
@@ -156,17 +152,21 @@ THomePageLists HomePageListsOf(const TOrmaProject& project, int effectiveDataVer
 QStringList HomePageCorrectionTexts(int threshold, int calcVersion, int dataVersion,
                                     const THomePageLists& lists, const TTranslateProc& translate) {
   QStringList said;
-  const QString pattern = tr(translate, QStringLiteral("ValueNotAllowedByNorm"),
-                             QStringLiteral("%1 non admis par la norme : %2 remplacé par %3"));
+  const QString pattern =
+      TranslateOrDefault(translate, QStringLiteral("ValueNotAllowedByNorm"),
+                         QStringLiteral("%1 non admis par la norme : %2 remplacé par %3"));
   if (lists.thresholdCorrected && threshold != lists.threshold)
-    said << pattern.arg(tr(translate, QStringLiteral("Threshold"), QStringLiteral("Valeurs limites")),
-                        ThresholdName(threshold), ThresholdName(lists.threshold));
+    said << pattern.arg(
+        TranslateOrDefault(translate, QStringLiteral("Threshold"), QStringLiteral("Valeurs limites")),
+        ThresholdName(threshold), ThresholdName(lists.threshold));
   if (lists.calcVersionCorrected && calcVersion != lists.calcVersion)
-    said << pattern.arg(tr(translate, QStringLiteral("CalcVersion"), QStringLiteral("Version de calcul")),
-                        CalcVersionName(calcVersion), CalcVersionName(lists.calcVersion));
+    said << pattern.arg(
+        TranslateOrDefault(translate, QStringLiteral("CalcVersion"), QStringLiteral("Version de calcul")),
+        CalcVersionName(calcVersion), CalcVersionName(lists.calcVersion));
   if (lists.dataVersionCorrected && dataVersion != lists.dataVersion)
-    said << pattern.arg(tr(translate, QStringLiteral("DataVersion"), QStringLiteral("Version des données")),
-                        DataVersionName(dataVersion), DataVersionName(lists.dataVersion));
+    said << pattern.arg(
+        TranslateOrDefault(translate, QStringLiteral("DataVersion"), QStringLiteral("Version des données")),
+        DataVersionName(dataVersion), DataVersionName(lists.dataVersion));
   return said;
 }
 
@@ -184,8 +184,8 @@ QStringList ApplyHomePageCorrections(TOrmaProject& project, const THomePageLists
 
 QString HomePageRow(const QString& labelKey, const QString& value, bool translateValue,
                     const TTranslateProc& translate) {
-  const QString label = tr(translate, labelKey, labelKey);
-  const QString text = translateValue ? tr(translate, value, value) : value;
+  const QString label = TranslateOrDefault(translate, labelKey, labelKey);
+  const QString text = translateValue ? TranslateOrDefault(translate, value, value) : value;
   const QString cell = QStringLiteral("<td style=\"%1\">").arg(QLatin1String(kCellStyle));
   return QStringLiteral("<tr>") + cell + label.toHtmlEscaped() + QStringLiteral("</td>") + cell +
          text.toHtmlEscaped() + QStringLiteral("</td></tr>");
@@ -205,7 +205,8 @@ QString ModeDescriptionKey(int mode) {
 QString HomePageHtml(int mode, bool isLCA, TLCANorm norm, const QString& normName,
                      const TTranslateProc& translate) {
   const QString key = ModeDescriptionKey(mode);
-  QString html = QStringLiteral("<p>") + tr(translate, key, key).toHtmlEscaped() + QStringLiteral("</p>");
+  QString html = QStringLiteral("<p>") + TranslateOrDefault(translate, key, key).toHtmlEscaped() +
+                 QStringLiteral("</p>");
   if (!isLCA) return html;
   const TNormSettings& ns = NormSettings[norm];
   html += QStringLiteral("<hr><h3><font color=\"blue\">") + normName.toHtmlEscaped() +
@@ -217,11 +218,12 @@ QString HomePageHtml(int mode, bool isLCA, TLCANorm norm, const QString& normNam
                       translate);
   QString zones;
   if (norm == cnMinergieEco || norm == cnSNBS)
-    zones = tr(translate, QStringLiteral("OnlyMecoZones"), QStringLiteral("meco"));
+    zones = TranslateOrDefault(translate, QStringLiteral("OnlyMecoZones"), QStringLiteral("meco"));
   else if (norm == cn2000W)
-    zones = tr(translate, QStringLiteral("Only2040Zones"), QStringLiteral("2040"));
+    zones = TranslateOrDefault(translate, QStringLiteral("Only2040Zones"), QStringLiteral("2040"));
   else
-    zones = tr(translate, QStringLiteral("AllZoneTypes"), QStringLiteral("Tous types d'affectations"));
+    zones = TranslateOrDefault(translate, QStringLiteral("AllZoneTypes"),
+                               QStringLiteral("Tous types d'affectations"));
   html += HomePageRow(QStringLiteral("zoneTypes"), zones, false, translate);
   html += HomePageRow(
       QStringLiteral("info_materials"),

@@ -15,10 +15,6 @@
 
 namespace {
 
-QString tr(const TTranslateProc& translate, const QString& id, const QString& def) {
-  return translate ? translate(id, def) : def;
-}
-
 bool isKBOB(TLCADataVersion v) {
   return size_t(v) < LCADataVersionInfo.size() && LCADataVersionInfo[size_t(v)].database == dbKBOB;
 }
@@ -213,41 +209,47 @@ TSituationTexts SituationTexts(const TOrmaCalcOptions& o, const TTranslateProc& 
   const auto temp = [&](TOrmaTempType type, long double constant, long double delta) {
     switch (type) {
       case ormaTT_Constant:
-        return tr(translate, QStringLiteral("SituConst"), QStringLiteral("const.")) + QLatin1Char(' ') +
-               num(constant);
+        return TranslateOrDefault(translate, QStringLiteral("SituConst"), QStringLiteral("const.")) +
+               QLatin1Char(' ') + num(constant);
       case ormaTT_varDelta:
-        return tr(translate, QStringLiteral("SituVar"), QStringLiteral("var.")) + QLatin1Char(' ') +
-               num(delta);
+        return TranslateOrDefault(translate, QStringLiteral("SituVar"), QStringLiteral("var.")) +
+               QLatin1Char(' ') + num(delta);
       default:
-        return tr(translate, QStringLiteral("SituValues"), QStringLiteral("Valeurs spécifiques"));
+        return TranslateOrDefault(translate, QStringLiteral("SituValues"),
+                                  QStringLiteral("Valeurs spécifiques"));
     }
   };
   const auto hum = [&](TOrmaHrType type, long double constant) {
     switch (type) {
       case ormaHT_Ext:
-        return tr(translate, QStringLiteral("SituAuto"), QStringLiteral("auto"));
+        return TranslateOrDefault(translate, QStringLiteral("SituAuto"), QStringLiteral("auto"));
       case ormaHT_Constant:
-        return tr(translate, QStringLiteral("SituConst"), QStringLiteral("const.")) + QLatin1Char(' ') +
-               num(constant);
+        return TranslateOrDefault(translate, QStringLiteral("SituConst"), QStringLiteral("const.")) +
+               QLatin1Char(' ') + num(constant);
       default:
-        return tr(translate, QStringLiteral("SituValues"), QStringLiteral("Valeurs spécifiques"));
+        return TranslateOrDefault(translate, QStringLiteral("SituValues"),
+                                  QStringLiteral("Valeurs spécifiques"));
     }
   };
   const auto side = [&](const QString& t, const QString& h) {
-    return tr(translate, QStringLiteral("SituTemp"), QStringLiteral("temp:")) + QLatin1Char(' ') + t +
-           QStringLiteral("  / ") + tr(translate, QStringLiteral("SituHumid"), QStringLiteral("humid:")) +
+    return TranslateOrDefault(translate, QStringLiteral("SituTemp"), QStringLiteral("temp:")) +
+           QLatin1Char(' ') + t + QStringLiteral("  / ") +
+           TranslateOrDefault(translate, QStringLiteral("SituHumid"), QStringLiteral("humid:")) +
            QLatin1Char(' ') + h;
   };
   TSituationTexts s;
   switch (o.OwnerEnvAgainst) {
     case uag_ext:
-      s.situation = tr(translate, QStringLiteral("against_0_Enveloppe"), QStringLiteral("contre extérieur"));
+      s.situation = TranslateOrDefault(translate, QStringLiteral("against_0_Enveloppe"),
+                                       QStringLiteral("contre extérieur"));
       break;
     case uag_Earth:
-      s.situation = tr(translate, QStringLiteral("against_1_Enveloppe"), QStringLiteral("contre terre"));
+      s.situation = TranslateOrDefault(translate, QStringLiteral("against_1_Enveloppe"),
+                                       QStringLiteral("contre terre"));
       break;
     default:
-      s.situation = tr(translate, QStringLiteral("against_others"), QStringLiteral("autres situations"));
+      s.situation = TranslateOrDefault(translate, QStringLiteral("against_others"),
+                                       QStringLiteral("autres situations"));
       break;
   }
   s.interior = side(temp(o.TiType, o.TiConst, o.TiVarDelta), hum(o.HriType, o.HriConst));
