@@ -8,6 +8,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -272,37 +273,62 @@ QPen GlaserCurvePen(TGlaserCurve curve, bool dottedLines) {
   return pen;
 }
 
-int GlaserCurveLegendHeight(const QFontMetrics& metrics) {
-  return metrics.height() + 2 * GlaserLegendGap;
+namespace {
+
+struct TGlaserLegendEntry {
+  TGlaserCurve curve;
+  QString text;
+  int left = 0;  // from the legend's left edge
+  int line = 0;  // 0: the first line
+};
+
+// The legend's entries, vapour pressure first, each placed after the one before it on its line; an entry
+// that would pass the right edge starts the next line (an entry alone on its line stays there).
+std::array<TGlaserLegendEntry, 3> PlacedGlaserLegend(const QFontMetrics& metrics, int width) {
+  TTharmelServices* services = dmTharmel();
+  const auto nm = [services](const char* id, const char* text) {
+    const QString d = QString::fromUtf8(text);
+    return services ? services->TranslateNM(QString::fromLatin1(id), d) : d;
+  };
+  std::array<TGlaserLegendEntry, 3> entries{{
+      {TGlaserCurve::Vapour, nm("VapourPressure", "Pression de vapeur d'eau [Pa]")},
+      {TGlaserCurve::Saturation, nm("SaturationPressure", "Press. de saturation [Pa]")},
+      {TGlaserCurve::Temperature, nm("Temperature", "Température") + QStringLiteral(" [°C]")},
+  }};
+  int x = GlaserAxisMargin, line = 0;
+  for (auto& e : entries) {
+    const int entryWidth = GlaserLegendSample + GlaserLegendGap + metrics.horizontalAdvance(e.text);
+    if (x > GlaserAxisMargin && x + entryWidth > width) {
+      x = GlaserAxisMargin;
+      ++line;
+    }
+    e.left = x;
+    e.line = line;
+    x += entryWidth + GlaserLegendSpacing;
+  }
+  return entries;
+}
+
+}  // namespace
+
+int GlaserCurveLegendHeight(const QFontMetrics& metrics, int width) {
+  return (PlacedGlaserLegend(metrics, width).back().line + 1) * metrics.height() + 2 * GlaserLegendGap;
 }
 
 void DrawGlaserCurveLegend(QPainter& canvas, const QRect& row, bool dottedLines) {
   canvas.save();
   canvas.fillRect(row, Qt::white);
   const QFontMetrics metrics(canvas.font());
-  TTharmelServices* services = dmTharmel();
-  const auto nm = [services](const char* id, const char* text) {
-    const QString d = QString::fromUtf8(text);
-    return services ? services->TranslateNM(QString::fromLatin1(id), d) : d;
-  };
-  const struct {
-    TGlaserCurve curve;
-    QString text;
-  } entries[] = {
-      {TGlaserCurve::Vapour, nm("VapourPressure", "Pression de vapeur d'eau [Pa]")},
-      {TGlaserCurve::Saturation, nm("SaturationPressure", "Press. de saturation [Pa]")},
-      {TGlaserCurve::Temperature, nm("Temperature", "Température") + QStringLiteral(" [°C]")},
-  };
-  int x = row.left() + GlaserAxisMargin;
-  const int y = row.top() + row.height() / 2;
-  for (const auto& e : entries) {
+  for (const auto& e : PlacedGlaserLegend(metrics, row.width())) {
+    const int top = row.top() + GlaserLegendGap + e.line * metrics.height();
+    const int x = row.left() + e.left;
+    const int y = top + metrics.height() / 2;
     canvas.setPen(GlaserCurvePen(e.curve, dottedLines));
     canvas.drawLine(x, y, x + GlaserLegendSample, y);
-    x += GlaserLegendSample + GlaserLegendGap;
     canvas.setPen(QPen(Qt::black, 1));
-    canvas.drawText(QRect(x, row.top(), metrics.horizontalAdvance(e.text) + 1, row.height()),
+    canvas.drawText(QRect(x + GlaserLegendSample + GlaserLegendGap, top,
+                          metrics.horizontalAdvance(e.text) + 1, metrics.height()),
                     Qt::AlignLeft | Qt::AlignVCenter, e.text);
-    x += metrics.horizontalAdvance(e.text) + GlaserLegendSpacing;
   }
   canvas.restore();
 }

@@ -148,10 +148,11 @@ inline const QColor GlaserVapourColor{255, 68, 68};
 // set).
 enum class TGlaserCurve { Vapour, Saturation, Temperature };
 QPen GlaserCurvePen(TGlaserCurve curve, bool dottedLines);
-// The legend of the diagram's three curves on one row of the rectangle: for temperature, saturation pressure
-// and vapour pressure a short line in the curve's pen and its translated name with its unit. The height of
-// that row for a font: one line of text and a gap above and below.
+// The legend of the diagram's three curves in the rectangle: for vapour pressure, saturation pressure and
+// temperature a short line in the curve's pen and its translated name with its unit, side by side, an entry
+// that would pass the rectangle's right edge on the next line. The height of the legend for a font and a
+// width: its lines of text and a gap above and below.
 void DrawGlaserCurveLegend(QPainter& canvas, const QRect& row, bool dottedLines);
-int GlaserCurveLegendHeight(const QFontMetrics& metrics);
+int GlaserCurveLegendHeight(const QFontMetrics& metrics, int width);
 inline const QColor GlaserCondensationColor{0, 0, 255};
 inline const QColor GlaserEvaporationColor{255, 0, 0};

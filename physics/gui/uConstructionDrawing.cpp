@@ -90,7 +90,7 @@ QSize TGlaserDiagram::sizeHint() const {
 void TGlaserDiagram::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   // The diagram, and under it the legend of its curves.
-  const int legend = FCurveLegendShown ? GlaserCurveLegendHeight(fontMetrics()) : 0;
+  const int legend = FCurveLegendShown ? GlaserCurveLegendHeight(fontMetrics(), width()) : 0;
   const int h = std::max(0, height() - legend);
   TConstruction::DrawGlaserTo(FSection, FMonth, painter, width(), h, FMinThickness ? GlaserMinLayerPixels : 0,
                               FOption, font().pointSize(), FDottedLines);

@@ -570,6 +570,35 @@ TEST_F(Drawing, WidgetShowsTheSectionAndNamesTheClickedLayer) {
   }
 }
 
+// A diagram too narrow for its legend on one line (the element page's in Italian) puts the entries that do
+// not fit on further lines, each whole, instead of cutting them at the right edge.
+TEST_F(GlaserDrawing, CurveLegendTakesMoreLinesWhereItsRowIsTooNarrow) {
+  std::vector<TGlaserProblem> problems;
+  TGlaserDiagram view;
+  view.setSection(Section(-3, 2000, problems), 1, gldwopt_ThickAsX);
+  for (const int width : {1200, 420, 330}) {
+    view.resize(width, 400);
+    const QImage image = view.grab().toImage();
+    const int legend = GlaserCurveLegendHeight(view.fontMetrics(), width);
+    const int oneLine = GlaserCurveLegendHeight(view.fontMetrics(), 100000);
+    if (width == 1200)
+      EXPECT_EQ(legend, oneLine);
+    else
+      EXPECT_GT(legend, oneLine) << width;
+    // Nothing drawn in the legend's last columns: no caption runs into the edge.
+    int inkAtEdge = 0;
+    for (int y = 400 - legend; y < 400; ++y)
+      for (int x = width - 3; x < width; ++x) inkAtEdge += image.pixelColor(x, y) != QColor(Qt::white);
+    EXPECT_EQ(inkAtEdge, 0) << width;
+    for (const QColor& curve : {GlaserVapourColor, GlaserSaturationColor, GlaserTemperatureColor}) {
+      int seen = 0;
+      for (int y = 400 - legend; y < 400; ++y)
+        for (int x = 0; x < width; ++x) seen += image.pixelColor(x, y) == curve;
+      EXPECT_GT(seen, 0) << width << " " << curve.name().toStdString();
+    }
+  }
+}
+
 TEST_F(GlaserDrawing, DiagramWidgetDrawsTheMonth) {
   std::vector<TGlaserProblem> problems;
   TGlaserDiagram view;
@@ -578,7 +607,7 @@ TEST_F(GlaserDrawing, DiagramWidgetDrawsTheMonth) {
   const QImage image = view.grab().toImage();
   Save(image, "glaser_widget");
   // The diagram above, the legend of its curves in a row under it.
-  const int legend = GlaserCurveLegendHeight(view.fontMetrics());
+  const int legend = GlaserCurveLegendHeight(view.fontMetrics(), 600);
   int blue = 0;
   for (int x = 0; x < 600; ++x)
     blue += image.pixelColor(x, 400 - legend - GlaserLegendHeight / 2) == GlaserCondensationColor;
