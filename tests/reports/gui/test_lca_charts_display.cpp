@@ -581,6 +581,32 @@ TEST(LcaCharts, SameDrawingInAWindowAnImageAndAnyPaintDevice) {
 
 // Value marks of stacked bars sit inside their segments; a mark that does not fit its segment is left out,
 // so that no two marks overlap, also with many thin segments.
+// A view showing one of the test's charts at the tests' size, laid out and painted once; it hands the chart
+// back when it goes (the chart stays the test's).
+class TShownChart {
+ public:
+  explicit TShownChart(QChart* chart) : FView(chart) {
+    FView.resize(kW, kH);
+    FView.show();
+    QApplication::processEvents();
+  }
+  ~TShownChart() { FView.setChart(new QChart); }
+  TShownChart(const TShownChart&) = delete;
+  TShownChart& operator=(const TShownChart&) = delete;
+  QImage grab() { return FView.grab().toImage(); }
+
+ private:
+  QChartView FView;
+};
+
+// The first indicator's side-by-side chart of the records, with its value marks.
+QChart* SideChartWithMarks(Charts& charts, const Indicators& ind, const TTabImpactGraphique& recs) {
+  TChartParams params;
+  params.showValues = 1;
+  DisplayImpactCharts(charts.all(), ind.list, recs, params);
+  return charts.c[0].get();
+}
+
 TEST(LcaCharts, StackedMarksFitTheirSegmentsAndNeverOverlap) {
   Indicators ind;
   Charts charts;
@@ -594,10 +620,7 @@ TEST(LcaCharts, StackedMarksFitTheirSegmentsAndNeverOverlap) {
   params.showValues = 1;
   DisplayImpactCharts(charts.all(), ind.list, recs, params);
   QChart* chart = charts.c[0].get();
-  QChartView view(chart);
-  view.resize(kW, kH);
-  view.show();
-  QApplication::processEvents();
+  TShownChart view(chart);
   const QList<QRectF> shown = ShownChartMarkRects(chart);
   // The tall segment and both halves carry their marks; the thin ones (a few pixels high) do not.
   EXPECT_EQ(shown.size(), 3);
@@ -605,8 +628,7 @@ TEST(LcaCharts, StackedMarksFitTheirSegmentsAndNeverOverlap) {
     EXPECT_TRUE(chart->plotArea().contains(shown[i])) << i;
     for (int j = i + 1; j < shown.size(); ++j) EXPECT_FALSE(shown[i].intersects(shown[j])) << i << " " << j;
   }
-  Save(view.grab().toImage(), "stacked_marks");
-  view.setChart(new QChart);  // the chart stays the test's
+  Save(view.grab(), "stacked_marks");
 }
 
 // Side-by-side marks that would run into each other (many narrow bars) are thinned out, never overlapped.
@@ -615,19 +637,12 @@ TEST(LcaCharts, SideMarksNeverOverlap) {
   Charts charts;
   TTabImpactGraphique recs;
   for (int i = 0; i < 40; ++i) recs << Rec(1000.25 + i, i % 2 ? kBlue : kTeal);
-  TChartParams params;
-  params.showValues = 1;
-  DisplayImpactCharts(charts.all(), ind.list, recs, params);
-  QChart* chart = charts.c[0].get();
-  QChartView view(chart);
-  view.resize(kW, kH);
-  view.show();
-  QApplication::processEvents();
+  QChart* chart = SideChartWithMarks(charts, ind, recs);
+  TShownChart view(chart);
   const QList<QRectF> shown = ShownChartMarkRects(chart);
   EXPECT_GT(shown.size(), 0);
   EXPECT_LT(shown.size(), 40);
   for (int i = 0; i + 1 < shown.size(); ++i) EXPECT_FALSE(shown[i].intersects(shown[i + 1])) << i;
-  view.setChart(new QChart);
 }
 
 // A side-by-side mark wider than its bar is left out where it would lie over a neighbour's bar (a short
@@ -649,14 +664,8 @@ TEST(LcaCharts, SideMarksStayOffTheOtherBars) {
     const TTabImpactGraphique& recs = c.recs;
     Indicators ind;
     Charts charts;
-    TChartParams params;
-    params.showValues = 1;
-    DisplayImpactCharts(charts.all(), ind.list, recs, params);
-    QChart* chart = charts.c[0].get();
-    QChartView view(chart);
-    view.resize(kW, kH);
-    view.show();
-    QApplication::processEvents();
+    QChart* chart = SideChartWithMarks(charts, ind, recs);
+    TShownChart view(chart);
     QAbstractSeries* any = chart->series().first();
     QList<QRectF> bars;
     for (int i = 0; i < recs.size(); ++i)
@@ -676,8 +685,7 @@ TEST(LcaCharts, SideMarksStayOffTheOtherBars) {
       EXPECT_EQ(over, 0) << box.x() << " " << box.y();
       for (int j = i + 1; j < shown.size(); ++j) EXPECT_FALSE(box.intersects(shown[j])) << i << " " << j;
     }
-    Save(view.grab().toImage(), c.picture);
-    view.setChart(new QChart);
+    Save(view.grab(), c.picture);
   }
 }
 
