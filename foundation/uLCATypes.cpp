@@ -92,6 +92,24 @@ void InitLCAOutput(TLCAOutput& output) {
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// Shared names of a data set
+
+const TIMatNames& TIMatNamesRef::none() {
+  static const TIMatNames empty;
+  return empty;
+}
+
+TIMatNames& TIMatNamesRef::edit() {
+  // A block held by this record alone is written as it stands; a shared one is copied first, so that the
+  // other records keep their names.
+  if (!FNames)
+    FNames = std::make_shared<TIMatNames>();
+  else if (FNames.use_count() > 1)
+    FNames = std::make_shared<TIMatNames>(*FNames);
+  return *FNames;
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // Resetters of records with texts and lists
 
 void InitISec(TISec& info) {
@@ -108,9 +126,8 @@ void InitIEl(TIEl& info) {
 }
 
 void InitIMat(TIMat& info) {
-  for (QString* text : {&info.category, &info.name_fr, &info.name_en, &info.name_de, &info.name_it,
-                        &info.desc_fr, &info.desc_en, &info.desc_de, &info.desc_it})
-    text->clear();
+  info.category.clear();
+  info.names.clear();
   info.area = 0;
   info.areaDensity = 0;
   info.assLoss = 0;

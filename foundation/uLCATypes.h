@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cassert>
+#include <memory>
 
 // Luxembourg internal wall and floor constructions (uLuxembourg); only their names are needed here.
 enum TLuxIntWall : quint8;
@@ -383,11 +384,36 @@ struct TITr {
 };
 using TtabItr = QList<TITr>;
 
+// The names and descriptions of a data set in the four languages.
+struct TIMatNames {
+  QString name_fr, name_en, name_de, name_it;
+  QString desc_fr, desc_en, desc_de, desc_it;
+  friend bool operator==(const TIMatNames&, const TIMatNames&) = default;
+};
+
+// A data set's names, shared by the records that hold them: a building's calculation copies a data set's
+// record into each of its materials, thousands of times per refresh, and one shared block costs one
+// reference count where eight texts cost eight. Read through -> (an empty block when none is held); written
+// through edit(), which first gives the record a block of its own. Compared by value.
+class TIMatNamesRef {
+ public:
+  const TIMatNames& operator*() const { return FNames ? *FNames : none(); }
+  const TIMatNames* operator->() const { return &**this; }
+  TIMatNames& edit();
+  void clear() { FNames.reset(); }
+  friend bool operator==(const TIMatNamesRef& a, const TIMatNamesRef& b) {
+    return a.FNames == b.FNames || *a == *b;
+  }
+
+ private:
+  static const TIMatNames& none();
+  std::shared_ptr<TIMatNames> FNames;
+};
+
 // What the reference data say of one data set, plus working values of the calculation.
 struct TIMat {
   QString category;
-  QString name_fr, name_en, name_de, name_it;
-  QString desc_fr, desc_en, desc_de, desc_it;
+  TIMatNamesRef names;
   double area = 0;         // m², number of elements × element area × section share
   double densityDef = 0;   // default density kg/m³
   double areaDensity = 0;  // kg/m²

@@ -308,10 +308,11 @@ bool ConvertedNames(TMemTable& convert, const QString& guid, TLCADataVersion dv,
     if (convertInt(convert, r, convert.fieldIndex(QStringLiteral("doTranslate"))) != 1 || int(dv) < from ||
         int(dv) > to)
       return false;
-    mat.name_fr = convertText(convert, r, convert.fieldIndex(QStringLiteral("name_fr")));
-    mat.name_de = convertText(convert, r, convert.fieldIndex(QStringLiteral("name_de")));
-    mat.name_en = convertText(convert, r, convert.fieldIndex(QStringLiteral("name_eng")));
-    mat.name_it = convertText(convert, r, convert.fieldIndex(QStringLiteral("name_it")));
+    TIMatNames& names = mat.names.edit();
+    names.name_fr = convertText(convert, r, convert.fieldIndex(QStringLiteral("name_fr")));
+    names.name_de = convertText(convert, r, convert.fieldIndex(QStringLiteral("name_de")));
+    names.name_en = convertText(convert, r, convert.fieldIndex(QStringLiteral("name_eng")));
+    names.name_it = convertText(convert, r, convert.fieldIndex(QStringLiteral("name_it")));
     return true;
   }
   return false;
@@ -326,7 +327,8 @@ bool ConvertedNames(const QString& guid, TLCADataVersion dv, TIMat& mat) {
 QString ConvertedName(const QString& guid, TLCADataVersion dv, TLCALang lang) {
   TIMat mat;
   if (!lang.isValid() || !ConvertedNames(guid, dv, mat)) return {};
-  return lang.pick(mat.name_fr, mat.name_de, mat.name_en, mat.name_it, mat.name_fr);
+  const TIMatNames& names = *mat.names;
+  return lang.pick(names.name_fr, names.name_de, names.name_en, names.name_it, names.name_fr);
 }
 
 QString GetCalcNormName(TLCANorm norm) {

@@ -156,22 +156,23 @@ void TdmLCA::ReadDataSet(TMemTable& table, int row, const QString& guidText, TLC
   imat.isManufData = isYes(raw(*t, row, "isManufData"));
   imat.lifeSpan = raw(*t, row, "lifespan").toInt();
 
+  TIMatNames& names = imat.names.edit();
   TIMat converted;
   if (ConvertedNames(key, FDataVersion, converted)) {
-    imat.name_fr = converted.name_fr;
-    imat.name_de = converted.name_de;
-    imat.name_en = converted.name_en;
-    imat.name_it = converted.name_it;
+    names.name_fr = converted.names->name_fr;
+    names.name_de = converted.names->name_de;
+    names.name_en = converted.names->name_en;
+    names.name_it = converted.names->name_it;
   } else {
-    imat.name_fr = rawText(*t, row, "name_fr");
-    imat.name_de = rawText(*t, row, "name_de");
-    imat.name_en = rawText(*t, row, "name_eng");
-    imat.name_it = rawText(*t, row, "name_it");
+    names.name_fr = rawText(*t, row, "name_fr");
+    names.name_de = rawText(*t, row, "name_de");
+    names.name_en = rawText(*t, row, "name_eng");
+    names.name_it = rawText(*t, row, "name_it");
   }
-  imat.desc_fr = rawText(*t, row, "desc_fr");
-  imat.desc_de = rawText(*t, row, "desc_de");
-  imat.desc_en = rawText(*t, row, "desc_eng");
-  imat.desc_it = rawText(*t, row, "desc_it");
+  names.desc_fr = rawText(*t, row, "desc_fr");
+  names.desc_de = rawText(*t, row, "desc_de");
+  names.desc_en = rawText(*t, row, "desc_eng");
+  names.desc_it = rawText(*t, row, "desc_it");
 
   const int dv = int(FDataVersion);
   switch (obj) {
@@ -323,14 +324,7 @@ void takeDataSetFields(const TIMat& d, TIMat& imat) {
   imat.assLoss = d.assLoss;
   imat.isManufData = d.isManufData;
   imat.lifeSpan = d.lifeSpan;
-  imat.name_fr = d.name_fr;
-  imat.name_de = d.name_de;
-  imat.name_en = d.name_en;
-  imat.name_it = d.name_it;
-  imat.desc_fr = d.desc_fr;
-  imat.desc_de = d.desc_de;
-  imat.desc_en = d.desc_en;
-  imat.desc_it = d.desc_it;
+  imat.names = d.names;
   imat.me_manuf = d.me_manuf;
   imat.me_elim = d.me_elim;
   imat.me_total = d.me_total;

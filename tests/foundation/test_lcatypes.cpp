@@ -57,8 +57,9 @@ TLCAMaterial FilledMaterial(const QString& name) {
   in.ecccbat = QStringLiteral("C01.01");
   TIMat& info = m.info;
   info.category = QStringLiteral("cat");
-  info.name_fr = info.name_en = info.name_de = info.name_it = QStringLiteral("n");
-  info.desc_fr = info.desc_en = info.desc_de = info.desc_it = QStringLiteral("d");
+  TIMatNames& names = info.names.edit();
+  names.name_fr = names.name_en = names.name_de = names.name_it = QStringLiteral("n");
+  names.desc_fr = names.desc_en = names.desc_de = names.desc_it = QStringLiteral("d");
   info.area = 2;
   info.densityDef = 1500;
   info.areaDensity = 3;
@@ -265,8 +266,8 @@ TEST(LCATypes, InitIMatKeepsItsListedFields) {
   TIMat info = FilledMaterial(QStringLiteral("x")).info;
   InitIMat(info);
   EXPECT_TRUE(info.category.isEmpty());
-  EXPECT_TRUE(info.name_it.isEmpty());
-  EXPECT_TRUE(info.desc_de.isEmpty());
+  EXPECT_TRUE(info.names->name_it.isEmpty());
+  EXPECT_TRUE(info.names->desc_de.isEmpty());
   EXPECT_EQ(info.area, 0);
   EXPECT_EQ(info.areaDensity, 0);
   EXPECT_EQ(info.assLoss, 0);
@@ -389,7 +390,7 @@ TEST(LCATypes, RenewersGiveNewRecordsAndKeepTheStorage) {
   ASSERT_EQ(copy.sections.size(), 2);
   for (const TLCASection& s : {copy.sections[0], copy.sections[1], sectionCopy}) {
     ASSERT_EQ(s.materials.size(), 3);
-    EXPECT_EQ(s.materials[2].info.name_de, "n");
+    EXPECT_EQ(s.materials[2].info.names->name_de, "n");
     EXPECT_EQ(s.info, (TISec{1, 2, 3, 4, 5}));
   }
   EXPECT_EQ(sectionCopy.materials[1].input.name, "b1");
@@ -565,6 +566,39 @@ TEST(LCATypes, CopyLCAMaterialAndSection) {
   EXPECT_TRUE(self.sections[1].materials[2].id.isEmpty());
   EXPECT_EQ(self.input, before.input);
   EXPECT_EQ(self.sections[1].materials[2].info, before.sections[1].materials[2].info);
+}
+
+// A data set's names are one block shared by the records copied from it; writing them through a copy
+// leaves the others as they were, and records compare by the names' texts, not by their block.
+TEST(LCATypes, DataSetNamesAreSharedButWrittenApart) {
+  const TLCAMaterial src = FilledMaterial(QStringLiteral("m"));
+  TLCAMaterial copy = src;
+  EXPECT_EQ(&*copy.info.names, &*src.info.names);
+  copy.info.names.edit().name_de = QStringLiteral("neu");
+  EXPECT_EQ(src.info.names->name_de, "n");
+  EXPECT_EQ(copy.info.names->name_de, "neu");
+  EXPECT_EQ(copy.info.names->desc_it, "d");
+  EXPECT_NE(copy.info, src.info);
+
+  // Names written alike in two blocks are equal; a record without names equals one with empty names.
+  TIMat alike;
+  TIMatNames& names = alike.names.edit();
+  names.name_fr = names.name_en = names.name_de = names.name_it = QStringLiteral("n");
+  names.desc_fr = names.desc_en = names.desc_de = names.desc_it = QStringLiteral("d");
+  EXPECT_NE(&*alike.names, &*src.info.names);
+  EXPECT_EQ(alike.names, src.info.names);
+  TIMat none, emptyNames;
+  emptyNames.names.edit();
+  EXPECT_EQ(none.names, emptyNames.names);
+  EXPECT_TRUE(none.names->name_fr.isEmpty());
+
+  // Written alone, a record's block is written in place.
+  TIMat own;
+  own.names.edit().name_fr = QStringLiteral("a");
+  const TIMatNames* block = &*own.names;
+  own.names.edit().name_en = QStringLiteral("b");
+  EXPECT_EQ(&*own.names, block);
+  EXPECT_EQ(own.names->name_fr, "a");
 }
 
 TEST(LCATypes, DataVersionInfoAndOptionTexts) {

@@ -51,10 +51,10 @@ TEST(LCAQueries, DataSetFoundNotFoundAndOfOtherTypes) {
   Shipped s;
   ASSERT_TRUE(s.connect(cnMinergieEco, datKBOB2022v7));
   TIMat m;
-  m.name_fr = "left over";
+  m.names.edit().name_fr = "left over";
   ASSERT_TRUE(s.lca.GetInfos(g(kConcrete), LCAmat, m, LCATransportNone));
-  EXPECT_EQ(m.name_de, "Baugrubensicherung, Bohrpfahlwand, gespriesst");
-  EXPECT_EQ(m.desc_fr, "Élimination, blindage de fouille, paroi parisienne, étayé");
+  EXPECT_EQ(m.names->name_de, "Baugrubensicherung, Bohrpfahlwand, gespriesst");
+  EXPECT_EQ(m.names->desc_fr, "Élimination, blindage de fouille, paroi parisienne, étayé");
   EXPECT_EQ(m.ref, TLCARef::m2);
   EXPECT_EQ(m.category, "37");
   EXPECT_EQ(m.lifeSpan, 60);
@@ -72,7 +72,7 @@ TEST(LCAQueries, DataSetFoundNotFoundAndOfOtherTypes) {
 
   // not in the table: false, zeros, empty texts, and the record reset
   EXPECT_FALSE(s.lca.GetInfos(g(kMissing), LCAmat, m, LCATRansportStd));
-  EXPECT_TRUE(m.name_fr.isEmpty());
+  EXPECT_TRUE(m.names->name_fr.isEmpty());
   EXPECT_FALSE(s.lca.Exists(kMissing, LCAmat));
   EXPECT_EQ(s.lca.GetImpacts(kMissing, LCAmat), TLCAPhasesOutput{});
   EXPECT_EQ(s.lca.GetRef(g(kMissing), LCAmat), TLCARef::kg);
@@ -316,7 +316,7 @@ TEST(LCAQueries, RepeatedLookUpsFollowEveryChangeOfTheirSources) {
   EXPECT_EQ(m.autoLifespan, 33);
   EXPECT_EQ(m.massElim, 2.5);
   EXPECT_EQ(m.me_total, first.me_total);
-  EXPECT_EQ(m.name_de, first.name_de);
+  EXPECT_EQ(m.names->name_de, first.names->name_de);
 
   // an edited row
   ASSERT_TRUE(mats.locate("uqid", kConcrete));
@@ -325,7 +325,7 @@ TEST(LCAQueries, RepeatedLookUpsFollowEveryChangeOfTheirSources) {
   mats.setValue(c1 + "_tot", first.me_total[1] + 1000);
   mats.post();
   ASSERT_TRUE(s.lca.GetInfos(g(kConcrete), LCAmat, m, LCATransportNone));
-  EXPECT_EQ(m.name_de, "Geändert");
+  EXPECT_EQ(m.names->name_de, "Geändert");
   EXPECT_DOUBLE_EQ(m.me_total[1], first.me_total[1] + 1000);
   EXPECT_EQ(s.lca.GetName(g(kConcrete), LCAmat, 1, false, false), "Geändert");
 
@@ -352,7 +352,7 @@ TEST(LCAQueries, RepeatedLookUpsFollowEveryChangeOfTheirSources) {
   tablesOf(s.lca).mtConvert.appendRecord({kConcrete, "{00000000-0000-0000-0000-0000000000AA}", 4, 12,
                                           "Converti", "Umgeschlüsselt", "Converted", "Convertito", 1});
   ASSERT_TRUE(s.lca.GetInfos(g(kConcrete), LCAmat, m, LCATransportNone));
-  EXPECT_EQ(m.name_de, "Umgeschlüsselt");
+  EXPECT_EQ(m.names->name_de, "Umgeschlüsselt");
 
   // user transports and vehicles changed between look-ups
   TMemTable& vehicles = tablesOf(s.lca).mtVehicle;
@@ -410,7 +410,7 @@ TEST(LCAQueries, LookUpsWithinADataSetScopeAreThoseWithout) {
   // What the caller's record held before: the fields a data set does not give stay as they were.
   const auto callersRecord = [] {
     TIMat m;
-    m.name_fr = "left over";
+    m.names.edit().name_fr = "left over";
     m.autoLifespan = 7;
     m.massElim = 5;
     m.index = 3;
@@ -579,7 +579,7 @@ TEST(LCAQueries, ConvertedDataSetsTakeTheirTranslatedNames) {
                                           "Converti", "Umgeschlüsselt", "Converted", "Convertito", 1});
   TIMat m;
   ASSERT_TRUE(s.lca.GetInfos(g(kConcrete), LCAmat, m, LCATransportNone));
-  EXPECT_EQ(m.name_de, "Umgeschlüsselt");
+  EXPECT_EQ(m.names->name_de, "Umgeschlüsselt");
   EXPECT_EQ(s.lca.GetName(g(kConcrete), LCAmat, 2, false, true), "Converted");
   ASSERT_TRUE(s.connect(cnFreeCh, datKBOB2014));
   EXPECT_NE(s.lca.GetName(g(kConcrete), LCAmat, 2, false, false), "Converted");  // outside its range

@@ -208,8 +208,8 @@ TEST_F(LCAVersions, ConvertedNames) {
   global.addConversion(C, A, datKBOB2016, datKBOB2022v7, 0, "other");
   TIMat mat;
   ASSERT_TRUE(ConvertedNames(B, datKBOB2022, mat));
-  EXPECT_EQ(mat.name_fr, "name/name_fr");
-  EXPECT_EQ(mat.name_en, "name/name_eng");
+  EXPECT_EQ(mat.names->name_fr, "name/name_fr");
+  EXPECT_EQ(mat.names->name_en, "name/name_eng");
   EXPECT_EQ(ConvertedName(B, datKBOB2022, 1), "name/name_de");
   EXPECT_EQ(ConvertedName(B, datKBOB2022, 3), "name/name_it");
   EXPECT_EQ(ConvertedName(B, datKBOB2014, 0), "");  // out of range

@@ -410,10 +410,11 @@ TEST_F(LuxMaterialLCA, GenericEntriesResolveByElementType) {
   const char* generic = "{FE4D0F26-A1EC-46E8-8095-869111B1F09F}";
   TLCAElement wall = Element(LCAWall, 10, {Insulation(generic, 0.1, 60, 0, -1)});
   CalcElementLCA(wall, 30, wtNew, o, cnLux);
-  EXPECT_EQ(wall.sections[0].materials[0].info.name_fr, QStringLiteral("Laine minérale, façade (exemple)"));
+  EXPECT_EQ(wall.sections[0].materials[0].info.names->name_fr,
+            QStringLiteral("Laine minérale, façade (exemple)"));
   TLCAElement roof = Element(LCARoof, 10, {Insulation(generic, 0.1, 60, 0, -1)});
   CalcElementLCA(roof, 30, wtNew, o, cnLux);
-  EXPECT_EQ(roof.sections[0].materials[0].info.name_fr,
+  EXPECT_EQ(roof.sections[0].materials[0].info.names->name_fr,
             QStringLiteral("Laine minérale, toit plat (exemple)"));
   EXPECT_EQ(roof.output.returnCode, lca_ok);
 }

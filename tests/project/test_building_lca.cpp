@@ -336,7 +336,7 @@ void scribble(TLCABuilding& b) {
   stale.input.replRef = "r";
   stale.input.luxInsul = "l";
   stale.info.category = "0";
-  stale.info.name_de = "alt";
+  stale.info.names.edit().name_de = "alt";
   stale.info.densityDef = 2400;
   stale.info.autoLifespan = 40;
   stale.info.lifeSpan = 30;
