@@ -1,5 +1,7 @@
 #include "uLCATypes.h"
 
+#include <cstring>
+
 // ---------------------------------------------------------------------------------------------------------
 // Resetters of value-only records
 
@@ -239,23 +241,85 @@ void InitLCABuilding(TLCABuilding& building) {
 // ---------------------------------------------------------------------------------------------------------
 // Renewers
 
-void RenewLCASections(QList<TLCASection>& sections, qsizetype count) {
+void RenewLCASectionsKeepingMaterials(QList<TLCASection>& sections, qsizetype count) {
   if (!sections.isDetached()) sections = QList<TLCASection>();
   if (sections.size() > count) sections.resize(count);
   for (TLCASection& section : sections) {
     QList<TLCAMaterial> materials = std::move(section.materials);
-    materials.clear();  // keeps the storage of a list of its own
+    if (!materials.isDetached()) materials = QList<TLCAMaterial>();
     section = TLCASection();
     section.materials = std::move(materials);
   }
   sections.resize(count);
 }
 
-void RenewLCAElement(TLCAElement& element) {
+void RenewLCASections(QList<TLCASection>& sections, qsizetype count) {
+  RenewLCASectionsKeepingMaterials(sections, count);
+  for (TLCASection& section : sections) section.materials.clear();  // keeps the storage
+}
+
+void RenewLCAElementKeepingSections(TLCAElement& element) {
   QList<TLCASection> sections = std::move(element.sections);
-  RenewLCASections(sections, sections.size());
   element = TLCAElement();
   element.sections = std::move(sections);
+}
+
+void RenewLCAElement(TLCAElement& element) {
+  RenewLCAElementKeepingSections(element);
+  RenewLCASections(element.sections, element.sections.size());
+}
+
+namespace {
+
+// The same code units (what QString's == compares), compared as bytes.
+bool sameUnits(QStringView a, QStringView b) {
+  return a.size() == b.size() && std::memcmp(a.utf16(), b.utf16(), size_t(a.size()) * sizeof(char16_t)) == 0;
+}
+
+}  // namespace
+
+void PutBackText(QString& text, QString& held, const QString& value) {
+  if (held.constData() == value.constData() ? held.size() == value.size() : sameUnits(held, value))
+    text = std::move(held);
+  else
+    text = value;
+}
+
+void PutBackText(QString& text, QString& held, QStringView value) {
+  if (sameUnits(held, value))
+    text = std::move(held);
+  else
+    text = value.toString();
+}
+
+void PutBackJoinedText(QString& text, QString& held, QStringView head, QLatin1String tail) {
+  const qsizetype n = head.size();
+  bool same = held.size() == n + tail.size() && sameUnits(QStringView(held).first(n), head);
+  for (qsizetype i = 0; same && i < tail.size(); ++i) same = held[n + i] == QLatin1Char(tail[i]);
+  if (same) {
+    text = std::move(held);
+  } else {
+    text = QString();
+    text.reserve(n + tail.size());
+    text.append(head).append(tail);
+  }
+}
+
+TLCAMaterial& TLCAMaterialSlots::Next(TLCAHeldTexts& held) {
+  if (FGiven == FMaterials.size()) {
+    ++FGiven;
+    return FMaterials.emplaceBack();
+  }
+  TLCAMaterial& m = FMaterials[FGiven++];
+  held.id = std::move(m.id);
+  held.name = std::move(m.input.name);
+  held.ecccbat = std::move(m.input.ecccbat);
+  m = TLCAMaterial();
+  return m;
+}
+
+void TLCAMaterialSlots::Finish() {
+  FMaterials.resize(FGiven);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -798,6 +798,52 @@ void RenewLCASections(QList<TLCASection>& sections, qsizetype count);
 // Every field as a new element's, except the sections: their number stays, each renewed as by
 // RenewLCASections. The filler sets the sections itself (RenewLCASections with its count, or clear).
 void RenewLCAElement(TLCAElement& element);
+// Every field as a new element's, except the sections, which stay as they are for the filler to renew
+// (RenewLCASectionsKeepingMaterials).
+void RenewLCAElementKeepingSections(TLCAElement& element);
+
+// A filler that writes the same element again and again can also keep its material records: a material
+// record is large (a dozen texts, lists, impact vectors), and a refresh would otherwise destroy and make
+// thousands of them. The sections are renewed keeping their materials lists as they are; the filler then
+// takes the records of each section in order through a TLCAMaterialSlots, each made new in its place, and
+// puts back the texts the record held where it writes the same text again (PutBackText,
+// PutBackJoinedText), so that no text is made and no reference counted. The record after the fill equals
+// a new record filled alike.
+
+// count sections, each a new TLCASection except for its materials: the records it held stay (a list
+// shared with a copy is left to the copy and the section starts with an empty list of its own).
+void RenewLCASectionsKeepingMaterials(QList<TLCASection>& sections, qsizetype count);
+
+// The texts of a material record that a refill of the same element mostly writes again unchanged: held
+// back while the record is made new, for PutBackText and PutBackJoinedText.
+struct TLCAHeldTexts {
+  QString id, name, ecccbat;
+};
+
+// text := value; the held text is taken instead when it is the same text (the same data, or equal
+// content), so that the record keeps its own text.
+void PutBackText(QString& text, QString& held, const QString& value);
+// The same for a text put together in place: a new text is made only when the held one differs.
+void PutBackText(QString& text, QString& held, QStringView value);
+// text := head followed by tail; the held text is taken instead when it is that text (compared in place,
+// no text is made for the comparison).
+void PutBackJoinedText(QString& text, QString& held, QStringView head, QLatin1String tail);
+
+// The material records of one section in fill order: Next gives the next record the section held, made
+// new in its place (its texts held back), or a new one at the end; Finish drops what the section held
+// beyond the last record given. The record Next gave stays in its place until the next call of Next
+// (Finish only drops the records after it).
+class TLCAMaterialSlots {
+ public:
+  explicit TLCAMaterialSlots(QList<TLCAMaterial>& materials) : FMaterials(materials) {}
+  TLCAMaterial& Next(TLCAHeldTexts& held);
+  qsizetype Given() const { return FGiven; }
+  void Finish();
+
+ private:
+  QList<TLCAMaterial>& FMaterials;
+  qsizetype FGiven = 0;
+};
 
 // ---------------------------------------------------------------------------------------------------------
 // Disposers: release what the record owns (its texts, its nested records in order), then reset it.

@@ -154,60 +154,6 @@ class TTextBuffer {
   QVarLengthArray<char16_t, 160> FChars;
 };
 
-// The texts of a material record that a refill of the same element writes again, mostly unchanged: held
-// back while the record is made new, and put back where they are the same text (no new text is made and
-// no reference counted).
-struct THeldTexts {
-  QString id, name, ecccbat;
-};
-
-void putBack(QString& text, QString& held, const QString& value) {
-  if (held.size() == value.size() && held.constData() == value.constData())
-    text = std::move(held);
-  else
-    text = value;
-}
-
-// The sections of an element as new records, count of them; those the element held (a refill) lend their
-// storage, and their materials stay for the fill to write again in place (TMaterialSlots). A list shared
-// with a copy is left to the copy.
-void renewSectionsKeepingMaterials(QList<TLCASection>& sections, qsizetype count) {
-  if (!sections.isDetached()) sections = QList<TLCASection>();
-  if (sections.size() > count) sections.resize(count);
-  for (TLCASection& section : sections) {
-    QList<TLCAMaterial> materials = std::move(section.materials);
-    if (!materials.isDetached()) materials = QList<TLCAMaterial>();
-    section = TLCASection();
-    section.materials = std::move(materials);
-  }
-  sections.resize(count);
-}
-
-// The material records of one section in fill order: the next one the section held, made new (its texts
-// held back), or a new one at the end; Finish drops what the section held beyond the last one given.
-class TMaterialSlots {
- public:
-  explicit TMaterialSlots(QList<TLCAMaterial>& materials) : FMaterials(materials) {}
-  TLCAMaterial& Next(THeldTexts& held) {
-    if (FGiven == FMaterials.size()) {
-      ++FGiven;
-      return FMaterials.emplaceBack();
-    }
-    TLCAMaterial& m = FMaterials[FGiven++];
-    held.id = std::move(m.id);
-    held.name = std::move(m.input.name);
-    held.ecccbat = std::move(m.input.ecccbat);
-    m = TLCAMaterial();
-    return m;
-  }
-  qsizetype Given() const { return FGiven; }
-  void Finish() { FMaterials.resize(FGiven); }
-
- private:
-  QList<TLCAMaterial>& FMaterials;
-  qsizetype FGiven = 0;
-};
-
 // A new element of 1 m2 of the type, situation and slope the options give.
 TLCAElement ElementOfOptions(const TOrmaCalcOptions& opts) {
   TLCAElement el;
@@ -298,13 +244,13 @@ void TConstruction::FillLCA(TLCAElement& LCAelement, const TOrmaCalcOptions& aOp
   const bool ecccMode = lifespanMode() == lcaLifespanModeEccc;
 
   // New sections; those the element held (a refill) lend their storage and their material records.
-  renewSectionsKeepingMaterials(LCAelement.sections, qsizetype(FMatSections.size()));
+  RenewLCASectionsKeepingMaterials(LCAelement.sections, qsizetype(FMatSections.size()));
   TDigits sectionDigits, positionDigits;
   for (size_t i = 0; i < FMatSections.size(); ++i) {
     const TMatSection& section = FMatSections[i];
     TLCASection& lsec = LCAelement.sections[qsizetype(i)];
     lsec.materials.reserve(qsizetype(section.layers.size()));
-    TMaterialSlots records(lsec.materials);
+    TLCAMaterialSlots records(lsec.materials);
     const double share = double(section.relativeProportion / sum);
     lsec.input.areaPercent = share;
     const double sectionArea = share * LCAelement.input.area;
@@ -319,17 +265,14 @@ void TConstruction::FillLCA(TLCAElement& LCAelement, const TOrmaCalcOptions& aOp
       const TMaterialLCA lookedUp = materialLCA(m, version);
       const QString& materialName = lookedUp.name;
       const int position = int(records.Given());
-      THeldTexts held;
+      TLCAHeldTexts held;
       TLCAMaterial& mat = records.Next(held);
       TTextBuffer id;
       id << m.id() << u'_' << LCAelement.id << u'_' << decimal(i, sectionDigits) << u'_'
          << decimal(unsigned(position), positionDigits);
-      if (id.view() == held.id)
-        mat.id = std::move(held.id);
-      else
-        mat.id = id.view().toString();
+      PutBackText(mat.id, held.id, id.view());
       mat.input.originalLayerID = int(j);
-      putBack(mat.input.name, held.name, materialName);
+      PutBackText(mat.input.name, held.name, materialName);
       mat.input.guid = lookedUp.guid;
       mat.input.mass = layer.OtherOptions.contains(layOptNotInUValue) && layer.massLCA > 0
                            ? double(layer.massLCA) * LCAelement.input.area
@@ -347,7 +290,7 @@ void TConstruction::FillLCA(TLCAElement& LCAelement, const TOrmaCalcOptions& aOp
       mat.input.air.status = airStatus(layer);
       mat.input.reused = layer.OtherOptions.contains(layOptReused);
       mat.input.lifespan = layer.Lifespan;
-      putBack(mat.input.ecccbat, held.ecccbat, ecccCode);
+      PutBackText(mat.input.ecccbat, held.ecccbat, ecccCode);
       if (ecccMode && layer.Lifespan == 0 && structure != structBearing &&
           (!eccc || eccc->GetLifespanECCC(ecccCode, 0) == 0)) {
         LCAError +=
@@ -397,7 +340,7 @@ void TConstruction::FillLCA(TLCAElement& LCAelement, const TOrmaCalcOptions& aOp
       // Fixings a user entered for the LCA always count.
       const TMatLayerMechFixLCA& fix = layer.MechFixLCA;
       if (!fix.meFixIsLCA) continue;
-      THeldTexts dropped;
+      TLCAHeldTexts dropped;
       TLCAMaterial& fm = records.Next(dropped);
       fm.input.name = translatedNM(QStringLiteral("MechFastener"), QStringLiteral("Fixations mécaniques"));
       if (fix.meFixDataType == 0) {

@@ -168,9 +168,7 @@ void TOrmaProject::FillLCAElems(TLCAElements& els, bool renomode) {
     if (renew == TRenew::whole) {
       RenewLCAElement(el);
     } else if (renew == TRenew::keepingSections) {
-      QList<TLCASection> sections = std::move(el.sections);
-      el = TLCAElement();
-      el.sections = std::move(sections);
+      RenewLCAElementKeepingSections(el);
     }
     return el;
   };

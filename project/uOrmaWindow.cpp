@@ -1,12 +1,12 @@
 #include "uOrmaWindow.h"
 
-#include <QStringBuilder>
 #include <QTextStream>
 
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 #include "uConstructionLCAScope.h"
 #include "uHelpers.h"
@@ -431,7 +431,15 @@ TWindowCalc TOrmaWindow::Calc() {
 QString TOrmaWindow::GetTypeofFrame() const {
   const TTypeMenuiserie m = FWinFrameCheck ? FMenuiserie : WinFrameTypeData(FWinFrame).material;
   const size_t i = size_t(int(m) >= 0 && int(m) < kTypeMenuiserieCount ? int(m) : 0);
-  return ProjectText(QString::fromLatin1(kMenuiserieNames[i]), QString::fromUtf8(kMenuiserieTexts[i]));
+  // The identifiers and default texts as texts, made once: a window's LCA record is filled at every
+  // refresh and takes the name without a new text when it is the one it held.
+  static const auto texts = [] {
+    std::array<std::pair<QString, QString>, kTypeMenuiserieCount> t;
+    for (size_t k = 0; k < t.size(); ++k)
+      t[k] = {QString::fromLatin1(kMenuiserieNames[k]), QString::fromUtf8(kMenuiserieTexts[k])};
+    return t;
+  }();
+  return ProjectText(texts[i].first, texts[i].second);
 }
 
 // ---- Dimensions ----------------------------------------------------------------------------------------
@@ -511,8 +519,9 @@ bool TOrmaWindow::UpdateFromWinDB(QString* error) {
 
 void TOrmaWindow::FillLCA(TLCAElement& el) {
   const TWindowLCASettings prj = lcaSettings(*this);
-  // A new record; the sections it held (a refill) lend their storage.
-  RenewLCAElement(el);
+  // A new record; the sections it held (a refill) lend their storage and keep their material records, which
+  // the fill writes again in place (their texts put back where they are the same).
+  RenewLCAElementKeepingSections(el);
   el.id = FGUID;
   el.input.name = FName;
   el.input.nb = prj.wholeBuilding ? FNbObjects : 1;
@@ -527,9 +536,13 @@ void TOrmaWindow::FillLCA(TLCAElement& el) {
   const bool withShutter = dv == datKBOB2016 || dv >= datKBOB2022;
   const bool renovated = FRenovated || !prj.renovation;
   const int lifespan = FLifespanAuto ? 0 : FLifespan;
-  // A layer is made in place at the end of its section's list (a layer record is large: no move of it).
-  auto material = [&](TLCASection& section, const QUuid& guid, const QString& userValues) -> TLCAMaterial& {
-    TLCAMaterial& m = section.materials.emplace_back();
+  // The one layer of a section: the record the section held, made new in its place (its texts held back in
+  // held), or a new one (a layer record is large: no move of it).
+  auto material = [&](TLCASection& section, TLCAHeldTexts& held, const QUuid& guid,
+                      const QString& userValues) -> TLCAMaterial& {
+    TLCAMaterialSlots records(section.materials);
+    TLCAMaterial& m = records.Next(held);
+    records.Finish();
     m.input.guid = guid;
     m.input.renovated = renovated;
     m.input.lifespan = lifespan;
@@ -541,7 +554,7 @@ void TOrmaWindow::FillLCA(TLCAElement& el) {
     return m;
   };
   const int sectionCount = wholeWindow ? 1 : withShutter ? 3 : 2;
-  RenewLCASections(el.sections, sectionCount);
+  RenewLCASectionsKeepingMaterials(el.sections, sectionCount);
 
   // Frame, or the whole window.
   const long double r = ratFrameCalc();
@@ -561,27 +574,30 @@ void TOrmaWindow::FillLCA(TLCAElement& el) {
     const TWinFrameType type = FWinFrame;
     frameGuid = dataSetOfRow(&kFrameTypeCodes, int(type), dv, [type] { return frameTypeCodes(type); });
   }
-  TLCAMaterial& fm = material(frame, frameGuid, FUserLCAFrame);
-  fm.id = FGUID % QLatin1String("_frm");
-  fm.input.name = wholeWindow ? ProjectText(QStringLiteral("FullWindow"), QStringLiteral("Fenêtre complète"))
-                              : GetTypeofFrame();
+  TLCAHeldTexts frameHeld;
+  TLCAMaterial& fm = material(frame, frameHeld, frameGuid, FUserLCAFrame);
+  PutBackJoinedText(fm.id, frameHeld.id, FGUID, QLatin1String("_frm"));
+  PutBackText(fm.input.name, frameHeld.name,
+              wholeWindow ? ProjectText(QStringLiteral("FullWindow"), QStringLiteral("Fenêtre complète"))
+                          : GetTypeofFrame());
   fm.input.thickness = double(WinFrameTypeData(FWinFrame).thick);
   if (wholeWindow) return;
 
   // Glazing.
   TLCASection& glazing = el.sections[1];
   glazing.input.areaPercent = double(1 - r);
+  TLCAHeldTexts glazingHeld;
   if (norm != cnLux && FWinFrameCheck && FMenuiserie == typMen_FacAluGlas) {
-    material(glazing, frameGuid, FUserLCAGlazing);
+    material(glazing, glazingHeld, frameGuid, FUserLCAGlazing);
   } else {
     if (FisLCAGlazing) {
-      TLCAMaterial& gm = material(glazing, guidOrNull(FLCAGlazing), FUserLCAGlazing);
+      TLCAMaterial& gm = material(glazing, glazingHeld, guidOrNull(FLCAGlazing), FUserLCAGlazing);
       if (TdmLCA* lca = dmLCA(); lca && !gm.input.guid.isNull()) {
         // The data set's name in the language of the interface.
         TTharmelServices* services = dmTharmel();
         const TTranslater* dico = services ? services->dico() : nullptr;
-        gm.input.name =
-            lca->GetName(gm.input.guid, LCAmat, quint8(dico ? dico->ActiveLang() : 0), false, false);
+        PutBackText(gm.input.name, glazingHeld.name,
+                    lca->GetName(gm.input.guid, LCAmat, quint8(dico ? dico->ActiveLang() : 0), false, false));
       }
     } else {
       int panes = 0;
@@ -620,21 +636,27 @@ void TOrmaWindow::FillLCA(TLCAElement& el) {
             dataSetOfRow(&kGlazingByClass, row, dv, [row] { return codesOf(kGlazingByClass[size_t(row)]); });
         thickness = kGlassThickness[size_t(cls == 1 ? 0 : cls <= 3 ? 1 : 2)];
       }
-      TLCAMaterial& gm = material(glazing, guid, FUserLCAGlazing);
-      gm.input.name = name;
+      TLCAMaterial& gm = material(glazing, glazingHeld, guid, FUserLCAGlazing);
+      PutBackText(gm.input.name, glazingHeld.name, name);
       gm.input.thickness = thickness;
     }
-    glazing.materials.last().id = FGUID % QLatin1String("_glz");
+    PutBackJoinedText(glazing.materials.last().id, glazingHeld.id, FGUID, QLatin1String("_glz"));
   }
 
   if (withShutter) {
     TLCASection& shutter = el.sections[2];
     shutter.input.areaPercent = 1.0;
     // Without shutter the section stays empty: there is no data set of "no shutter" to compute.
-    if (FLCAShutter == lcaShutterNone) return;
-    TLCAMaterial& sm = material(shutter, guidOrNull(QString::fromLatin1(LCAShutterIds[size_t(FLCAShutter)])),
-                                FLCAShutter != lcaShutterNone ? FUserLCAShutter : QString());
-    sm.input.name = ProjectText(QStringLiteral("Shutter"), QStringLiteral("Shutter"));
+    if (FLCAShutter == lcaShutterNone) {
+      shutter.materials.clear();
+      return;
+    }
+    TLCAHeldTexts shutterHeld;
+    TLCAMaterial& sm =
+        material(shutter, shutterHeld, guidOrNull(QString::fromLatin1(LCAShutterIds[size_t(FLCAShutter)])),
+                 FLCAShutter != lcaShutterNone ? FUserLCAShutter : QString());
+    PutBackText(sm.input.name, shutterHeld.name,
+                ProjectText(QStringLiteral("Shutter"), QStringLiteral("Shutter")));
   }
 }
 

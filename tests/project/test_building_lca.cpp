@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "../meImpacts/test_material_lca_support.h"
 #include "ProjectFakes.h"
 #include "TestPaths.h"
+#include "uGlazing.h"
 #include "uLCAArith.h"
 #include "uLCABuilding.h"
 #include "uOrmaItem.h"
@@ -322,7 +327,7 @@ namespace {
 
 // What a fill and a calculation may leave in a record, written over every field that a filler could forget:
 // texts, numbers, flags, positions and results, and one more section and layer than the fill gave.
-void scribble(TLCABuilding& b) {
+void scribble(TLCAElement& e) {
   TLCAMaterial stale;
   stale.id = "stale";
   stale.input.name = "stale layer";
@@ -331,6 +336,8 @@ void scribble(TLCABuilding& b) {
   stale.input.position = 7;
   stale.input.reused = true;
   stale.input.isInsulation = true;
+  stale.input.isMatDBUser = true;
+  stale.input.impMatDB.impTotal[2] = 3;
   stale.input.originalLayerID = 5;
   stale.input.ecccbat = "C02.01";
   stale.input.replRef = "r";
@@ -346,31 +353,33 @@ void scribble(TLCABuilding& b) {
   stale.info.tr.append(TITr{});
   stale.output.returnCode = lca_matNotExists;
   stale.output.impTotal[1] = 42;
-  for (TLCAElement& e : b.elements) {
-    e.id += "-old";
-    e.input.category = "old";
-    e.input.internal = true;
-    e.input.isRenoZone = !e.input.isRenoZone;
-    e.input.impactsBTK.impTotal[2] = 5;
-    e.info.index = 4;
-    e.info.min_dv = 60;
-    e.output.returnCode = lca_undefinedError;
-    e.output.impTotal[1] = 17;
-    e.Uvalue = 0.3;
-    e.sections.append(TLCASection());
-    for (TLCASection& s : e.sections) {
-      s.input.dec = 0.5;
-      s.info.index = 2;
-      s.info.max_Struct = 1;
-      s.output.impManufacturing[3] = 8;
-      for (TLCAMaterial& m : s.materials) {
-        const TLCAMaterial kept = m;
-        m = stale;
-        m.input.name = kept.input.name;  // the layer's own name, so that a mix-up of layers shows too
-      }
-      s.materials.append(stale);
+  e.id += "-old";
+  e.input.category = "old";
+  e.input.internal = true;
+  e.input.isRenoZone = !e.input.isRenoZone;
+  e.input.impactsBTK.impTotal[2] = 5;
+  e.info.index = 4;
+  e.info.min_dv = 60;
+  e.output.returnCode = lca_undefinedError;
+  e.output.impTotal[1] = 17;
+  e.Uvalue = 0.3;
+  e.sections.append(TLCASection());
+  for (TLCASection& s : e.sections) {
+    s.input.dec = 0.5;
+    s.info.index = 2;
+    s.info.max_Struct = 1;
+    s.output.impManufacturing[3] = 8;
+    for (TLCAMaterial& m : s.materials) {
+      const TLCAMaterial kept = m;
+      m = stale;
+      m.input.name = kept.input.name;  // the layer's own name, so that a mix-up of layers shows too
     }
+    s.materials.append(stale);
   }
+}
+
+void scribble(TLCABuilding& b) {
+  for (TLCAElement& e : b.elements) scribble(e);
   b.elements.append(b.elements.isEmpty() ? TLCAElement() : b.elements.first());
 }
 
@@ -441,6 +450,165 @@ TEST(BuildingLCARecord, RefillInPlaceEqualsANewRecord) {
   p.FillLCA();
   EXPECT_EQ(copy, before);
   EXPECT_NE(p.LCABuilding().elements[1].input.area, copy.elements[1].input.area);
+}
+
+namespace {
+
+// The LCA settings a window without project computes with.
+struct WindowSettings : FakeTharmelServices {
+  TLCADataVersion dv = datKBOB2022v7;
+  TLCANorm norm = cnMinergieEco;
+  TLCADataVersion LCAGetDataVersion() const override { return dv; }
+  TLCANorm LCAGetCalcNorm() const override { return norm; }
+  TLCACalcVersion LCAGetCalcVersion() const override { return verMECO2023; }
+  bool IsBLD() const override { return true; }
+};
+
+// A text of the same length as the given one, one character changed at position i.
+void changeOneCharacter(QString& text, qsizetype i) {
+  if (i >= 0 && i < text.size()) text[i] = text[i] == u'x' ? u'y' : u'x';
+}
+
+}  // namespace
+
+// A window's record is filled again in place at every refresh: whatever window, data version and stale
+// content (texts of another window, texts of the same length that differ in one character, stale layers
+// and sections) the record held, the refill equals a new record filled alike; copies of the record or of a
+// section taken before the refill keep what they had.
+TEST(BuildingLCARecord, WindowRefillInPlaceEqualsANewRecord) {
+  TdmLCA* lca = lcatest::ShippedModule(cnMinergieEco, datKBOB2022v7, verMECO2023);
+  ASSERT_NE(lca, nullptr);
+  lcatest::TUseModule use(lca);
+  WindowSettings settings;
+  settings.translations["Shutter"] = "Volet roulant";  // a text the dictionary holds (shared)
+  TGlazing triple(nullptr);
+  triple.FNbGlz = 3;
+  triple.FDisplayList[0] = "Triple vitrage";
+
+  struct Case {
+    const char* name;
+    TLCADataVersion dv;
+    TLCANorm norm;
+    std::function<void(TOrmaWindow&)> set;
+  };
+  const Case cases[] = {
+      {"whole window (Luxembourg 2016)", datLux2016, cnLux, [](TOrmaWindow&) {}},
+      {"two sections, glazing of own values", datKBOB2011, cnMinergieEco,
+       [](TOrmaWindow& w) {
+         w.FWinGlazingCheck = true;
+         w.FGlzNb = 2;
+         w.FUserLCAFrame = "1#UBP=12";
+       }},
+      {"three sections without shutter, glazing of the catalogue", datKBOB2022v7, cnMinergieEco,
+       [&](TOrmaWindow& w) { w.FWinGlazing = &triple; }},
+      {"three sections with shutter, glazing by class", datKBOB2016, cnMinergieEco,
+       [](TOrmaWindow& w) {
+         w.FWinGlazingCheck = true;
+         w.FGlzNb = 0;
+         w.FKie = 1.2L;
+         w.FLCAShutter = lcaRolladenStorenMotor;
+         w.FUserLCAShutter = "1#GWP=7";
+       }},
+      {"mullions and transoms: the glazing without identifier and name", datKBOB2022v7, cnMinergieEco,
+       [](TOrmaWindow& w) {
+         w.FWinFrameCheck = true;
+         w.FMenuiserie = typMen_FacAluGlas;
+         w.FLCAShutter = lcaRolladenStorenMotor;
+       }},
+      {"glazing chosen in the LCA data", datKBOB2022v7, cnMinergieEco,
+       [](TOrmaWindow& w) {
+         w.FisLCAGlazing = true;
+         w.FLCAGlazing = "7D185B01-5484-4A8B-A8F5-73CB990EE890";
+         w.FUserLCAGlazing = "1#NRE=36";
+       }},
+      {"frame material, security glazing of three panes", datKBOB2022v7, cnMinergieEco,
+       [](TOrmaWindow& w) {
+         w.FWinFrameCheck = true;
+         w.FMenuiserie = typMen_Wood_alu;
+         w.FWinGlazingCheck = true;
+         w.FGlzNb = 3;
+         w.FWinDBSecure = true;
+       }},
+  };
+  std::vector<std::unique_ptr<TOrmaWindow>> windows;
+  for (const Case& c : cases) {
+    windows.push_back(std::make_unique<TOrmaWindow>(nullptr));
+    TOrmaWindow& w = *windows.back();
+    w.FName = QString::fromUtf8(c.name);
+    w.FArea = 2;
+    w.FRatioFrameBar = 5;
+    w.FLifespanAuto = false;
+    w.FLifespan = 40;
+    c.set(w);
+  }
+  const auto fill = [&](std::size_t i, TLCAElement& el) {
+    settings.dv = cases[i].dv;
+    settings.norm = cases[i].norm;
+    windows[i]->FillLCA(el);
+  };
+  const auto fresh = [&](std::size_t i) {
+    TLCAElement el;
+    fill(i, el);
+    return el;
+  };
+  // Each way to spoil a record filled and computed for a window before the refill.
+  const struct {
+    const char* name;
+    std::function<void(TLCAElement&)> spoil;
+  } spoilers[] = {
+      {"as computed", [](TLCAElement&) {}},
+      {"stale layers and sections", [](TLCAElement& el) { scribble(el); }},
+      {"identifiers and names of the same length",
+       [](TLCAElement& el) {
+         for (TLCASection& s : el.sections)
+           for (TLCAMaterial& m : s.materials) {
+             changeOneCharacter(m.id, 0);
+             changeOneCharacter(m.input.name, m.input.name.size() - 1);
+           }
+       }},
+      {"identifiers of another ending",
+       [](TLCAElement& el) {
+         for (TLCASection& s : el.sections)
+           for (TLCAMaterial& m : s.materials) changeOneCharacter(m.id, m.id.size() - 1);
+       }},
+  };
+  ASSERT_EQ(fresh(0).sections.size(), 1);
+  ASSERT_EQ(fresh(1).sections.size(), 2);
+  ASSERT_EQ(fresh(2).sections.size(), 3);
+  ASSERT_TRUE(fresh(2).sections[2].materials.isEmpty());
+  ASSERT_EQ(fresh(3).sections[2].materials.size(), 1);
+  ASSERT_TRUE(fresh(4).sections[1].materials[0].id.isEmpty());
+  for (std::size_t before = 0; before < std::size(cases); ++before) {
+    for (std::size_t now = 0; now < std::size(cases); ++now) {
+      for (const auto& spoiler : spoilers) {
+        SCOPED_TRACE(testing::Message()
+                     << cases[before].name << " -> " << cases[now].name << ", " << spoiler.name);
+        settings.dv = cases[before].dv;
+        settings.norm = cases[before].norm;
+        TLCAElement el;
+        ASSERT_TRUE(windows[before]->CalcLCA(el));
+        spoiler.spoil(el);
+        fill(now, el);
+        EXPECT_EQ(el, fresh(now));
+      }
+    }
+  }
+
+  // Copies taken before a refill keep their content: of one section, then of the whole record.
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const std::size_t next = (i + 1) % std::size(cases);
+    TLCAElement el;
+    fill(i, el);
+    const TLCASection section = el.sections[0];  // shares the section's layers
+    fill(next, el);
+    EXPECT_EQ(section, fresh(i).sections[0]);
+    EXPECT_EQ(el, fresh(next));
+    const TLCAElement copy = el;  // shares the record's sections
+    fill(i, el);
+    EXPECT_EQ(copy, fresh(next));
+    EXPECT_EQ(el, fresh(i));
+  }
 }
 
 namespace {
