@@ -44,25 +44,18 @@ class THeaderAccess : public QHeaderView {
   }
 };
 
-// Reads the style option a combo box paints itself with.
-class TComboAccess : public QComboBox {
+// Reads the style option a widget paints itself with (a combo box's, a tool button's).
+template <class Widget, class Option>
+class TStyleOptionAccess : public Widget {
  public:
-  static QStyleOptionComboBox option(const QComboBox* combo) {
-    QStyleOptionComboBox o;
-    (combo->*(&TComboAccess::initStyleOption))(&o);
+  static Option option(const Widget* widget) {
+    Option o;
+    (widget->*(&TStyleOptionAccess::initStyleOption))(&o);
     return o;
   }
 };
-
-// Reads the style option a tool button paints itself with.
-class TToolButtonAccess : public QToolButton {
- public:
-  static QStyleOptionToolButton option(const QToolButton* button) {
-    QStyleOptionToolButton o;
-    (button->*(&TToolButtonAccess::initStyleOption))(&o);
-    return o;
-  }
-};
+using TComboAccess = TStyleOptionAccess<QComboBox, QStyleOptionComboBox>;
+using TToolButtonAccess = TStyleOptionAccess<QToolButton, QStyleOptionToolButton>;
 
 // Reads the style option a view paints its items with.
 class TViewAccess : public QAbstractItemView {
