@@ -2420,6 +2420,9 @@ TEST_F(MainRoad, PreDimensioningCopiesItsTotalsIntoTheEnergyUse) {
     EXPECT_DOUBLE_EQ(rooms.valueAt(0, rooms.fieldIndex("area")).toDouble(), 60);
     totals = d.totals();
     EXPECT_GT(totals.heating, 0);
+    // The zone types the house has no area of add nothing, the school with its own equipment value neither.
+    EXPECT_EQ(d.works()->lookup("id", 4, "r_equipment").toString(), "0.0");
+    EXPECT_EQ(totals.equipment, 0.0);
     for (const char* lang : {"De", "En"}) {
       window->action(QString("meOptionsLang") + lang)->trigger();
       d.AfterTranslate(QString(lang) == "De" ? 1 : 2);
@@ -2440,6 +2443,8 @@ TEST_F(MainRoad, PreDimensioningCopiesItsTotalsIntoTheEnergyUse) {
   EXPECT_DOUBLE_EQ(e.heating.consumption, totals.heating);
   EXPECT_DOUBLE_EQ(e.dhw.consumption, totals.dhw);
   EXPECT_DOUBLE_EQ(e.lighting.consumption, totals.lightingOf(0));
+  EXPECT_DOUBLE_EQ(e.equipment.consumption, totals.equipment);
+  EXPECT_NE(EnergyStatusOf(e.equipment), TEnergyStatus::incomplete);
   EXPECT_EQ(e.heating.unity, enKwh_y);
   EXPECT_EQ(e.heating.vectors, before.heating.vectors);
   EXPECT_TRUE(p->Modified());

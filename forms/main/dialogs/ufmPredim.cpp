@@ -535,7 +535,7 @@ void Tfm__Predim::RecalcAll() {
     w.setValue("dhw", res.dhw);
     w.setValue("cooling", res.cooling);
     w.setValue("ventilation", res.ventilation);
-    w.setValue("equipment", res.equipment);
+    w.setValue("equipment", res.rowEquipment);
     w.setValue("r_heating", res.rHeating);
     w.setValue("r_dhw", res.rDHW);
     w.setValue("r_cooling", res.rCooling);

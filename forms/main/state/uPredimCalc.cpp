@@ -38,6 +38,19 @@ double PredimUnitFactor(TLCAEnergyUnity unit, double totalArea) {
   }
 }
 
+bool PredimHasEquipmentInput(int zoneId) {
+  switch (zoneId) {
+    case 1:
+    case 2:
+    case 3:
+    case 5:
+    case 6:
+      return true;
+    default:
+      return false;
+  }
+}
+
 TPredimResult PredimCalcZone(const TPredimZone& z, const TPredimSettings& s) {
   TPredimResult r;
   const double u = PredimUnitFactor(s.unit, s.totalArea);
@@ -46,6 +59,13 @@ TPredimResult PredimCalcZone(const TPredimZone& z, const TPredimSettings& s) {
     const QString dash = QStringLiteral("-");
     r.rHeating = r.rDHW = r.rCooling = r.rVentilation = r.rEquipment = dash;
     for (QString& t : r.rLighting) t = dash;
+    return r;
+  }
+  if (!(z.surface > 0)) {
+    r.rowEquipment = PredimHasEquipmentInput(z.id) ? 0 : z.equipment;
+    r.rHeating = r.rDHW = z.id != 0 ? fmt(0) : QStringLiteral("-");
+    r.rCooling = r.rVentilation = r.rEquipment = fmt(0);
+    for (QString& t : r.rLighting) t = fmt(0);
     return r;
   }
   if (S != 0 && z.id != 0) {
@@ -93,6 +113,7 @@ TPredimResult PredimCalcZone(const TPredimZone& z, const TPredimSettings& s) {
       r.equipment = z.equipment;
       break;
   }
+  r.rowEquipment = r.equipment;
   r.rCooling = fmt(r.cooling);
   r.rVentilation = fmt(r.ventilation);
   for (int i = 0; i < PredimLightingCount; ++i) r.rLighting[size_t(i)] = fmt(r.lighting[size_t(i)]);

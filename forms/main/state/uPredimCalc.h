@@ -41,9 +41,13 @@ struct TPredimZone {
   double equipment = 0;  // kept for zone types without equipment input
 };
 
-// The results of one zone type in the chosen unit; texts as the grid shows them.
+// The results of one zone type in the chosen unit; texts as the grid shows them. A zone type without floor
+// area adds nothing.
 struct TPredimResult {
   double heating = 0, dhw = 0, cooling = 0, ventilation = 0, equipment = 0;
+  // What the zone type's row keeps as its equipment: the value computed from its equipment input, or for a
+  // zone type without such input its own value, kept also while the zone type has no floor area.
+  double rowEquipment = 0;
   std::array<double, PredimLightingCount> lighting{};
   QString rHeating, rDHW, rCooling, rVentilation, rEquipment;
   std::array<QString, PredimLightingCount> rLighting;
@@ -61,6 +65,9 @@ struct TPredimSettings {
 
 // The factor of the unit: 1, 1/max(A,1), 1/3.6, 1/(max(A,1)·3.6).
 double PredimUnitFactor(TLCAEnergyUnity unit, double totalArea);
+// Whether the zone type's equipment is computed from its inputs (housing by its size, offices by their
+// workplaces, restaurants by their refrigerated areas) rather than taken as its row holds it.
+bool PredimHasEquipmentInput(int zoneId);
 TPredimResult PredimCalcZone(const TPredimZone& zone, const TPredimSettings& settings);
 
 // The totals of all zone types.

@@ -258,3 +258,28 @@ TEST(PredimDialog, RoomsDialogShowsTheAreaWithADot) {
   });
   dlg.ShowPredim(rooms, works, 1, 1234.5, "zone");
 }
+
+// A zone type without floor area shows "0.0" for its equipment and adds nothing to the totals that OK copies
+// into the energy use, also when its row holds an equipment value of its own (zone types without equipment
+// input); the row keeps that value, which counts again once the zone type has an area.
+TEST(PredimDialog, AZoneTypeWithoutAreaAddsNothingAndKeepsItsOwnEquipment) {
+  FakeTharmelServices services;
+  Tfm__Predim dlg;
+  TMemTable& works = *dlg.works();
+  works.append();
+  works.setValue("id", 4);
+  works.setValue("name_fr", "Ecole");
+  works.setValue("surface", 0.0);
+  works.setValue("equipment", 1.0);
+  works.post();
+  const int row = works.findRow("id", 4);
+  const auto value = [&](const char* field) { return works.valueAt(row, works.fieldIndex(field)); };
+  dlg.RecalcAll();
+  dlg.RecalcAll();  // the value the first calculation left is the one the second starts from
+  EXPECT_EQ(value("r_equipment").toString(), "0.0");
+  EXPECT_EQ(dlg.totals().equipment, 0.0);
+  EXPECT_EQ(value("equipment").toDouble(), 1.0);
+  dlg.setSurface(4, 300);
+  EXPECT_EQ(value("r_equipment").toString(), "1.0");
+  EXPECT_EQ(dlg.totals().equipment, 1.0);
+}

@@ -422,6 +422,7 @@ TEST(Predim, ZoneValuesInEveryUnitAndNorm) {
 TEST(Predim, EquipmentOfOfficesRestaurantsAndTotalsIntoTheEnergyRecord) {
   TPredimZone office;
   office.id = 3;
+  office.surface = 80;
   office.admNb10 = 2;
   office.admTypeApp = 1;  // standard appliances
   EXPECT_DOUBLE_EQ(PredimCalcZone(office, settings(enMJ_y)).equipment, 2 * 10 * 5.0 * 0.9);
@@ -429,6 +430,7 @@ TEST(Predim, EquipmentOfOfficesRestaurantsAndTotalsIntoTheEnergyRecord) {
   EXPECT_DOUBLE_EQ(PredimCalcZone(office, settings(enMJ_y)).equipment, 2 * 10 * 3.0 * 0.9);
   TPredimZone restaurant;
   restaurant.id = 5;
+  restaurant.surface = 120;
   restaurant.frigo[1] = 4;
   restaurant.frigo[0] = 7;  // key unknown: counts 0
   EXPECT_DOUBLE_EQ(PredimCalcZone(restaurant, settings(enMJ_y)).equipment, 0.9 * 4 * 10);
@@ -444,6 +446,39 @@ TEST(Predim, EquipmentOfOfficesRestaurantsAndTotalsIntoTheEnergyRecord) {
   EXPECT_DOUBLE_EQ(e.lighting.consumption, totals.lighting[1]);
   EXPECT_EQ(e.equipment.unity, enKwh_y);
   EXPECT_EQ(e.heating.vectors.size(), 1);
+}
+
+// A zone type without floor area adds nothing and shows "0.0", whatever its rooms, its appliances or its own
+// equipment value hold; a zone type without equipment input keeps that value for when it has an area again.
+TEST(Predim, AZoneTypeWithoutFloorAreaAddsNothing) {
+  TPredimZone school;
+  school.id = 4;
+  school.equipment = 1;  // the value of the shipped tables for the zone types without equipment input
+  TPredimZone office;
+  office.id = 3;
+  office.admNb10 = 2;
+  TPredimZone restaurant;
+  restaurant.id = 5;
+  restaurant.frigo[1] = 4;
+  TPredimZone housingRooms = housing();  // rooms with uses, entered while it had an area
+  housingRooms.surface = 0;
+  for (const TPredimZone& z : {school, office, restaurant, housingRooms}) {
+    SCOPED_TRACE(z.id);
+    for (const TLCAEnergyUnity unit : {enMJ_y, enKwh_ym2}) {
+      const TPredimResult r = PredimCalcZone(z, settings(unit));
+      TPredimTotals totals;
+      AddPredimTotals(totals, z, r);
+      EXPECT_EQ(totals.heating + totals.dhw + totals.cooling + totals.ventilation + totals.equipment, 0.0);
+      EXPECT_EQ(totals.lighting, (std::array<double, PredimLightingCount>{}));
+      EXPECT_EQ((QStringList{r.rHeating, r.rCooling, r.rLighting[0], r.rVentilation, r.rEquipment}),
+                QStringList(5, "0.0"));
+      EXPECT_EQ(r.rowEquipment, z.id == 4 ? 1.0 : 0.0);
+    }
+  }
+  school.surface = 500;
+  const TPredimResult withArea = PredimCalcZone(school, settings(enMJ_y));
+  EXPECT_DOUBLE_EQ(withArea.equipment, 1);
+  EXPECT_DOUBLE_EQ(withArea.rowEquipment, 1);
 }
 
 // ---- energy vectors ----
