@@ -2423,12 +2423,16 @@ TEST_F(MainRoad, PreDimensioningCopiesItsTotalsIntoTheEnergyUse) {
     // The zone types the house has no area of add nothing, the school with its own equipment value neither.
     EXPECT_EQ(d.works()->lookup("id", 4, "r_equipment").toString(), "0.0");
     EXPECT_EQ(totals.equipment, 0.0);
-    for (const char* lang : {"De", "En"}) {
+    // The dialog follows the program's language, French again last, with every text whole.
+    for (const char* lang : {"De", "En", "It", "Fr"}) {
       window->action(QString("meOptionsLang") + lang)->trigger();
-      d.AfterTranslate(QString(lang) == "De" ? 1 : 2);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(d.windowTitle(), dm->Translate("Predim", "Pré-dimensionnement")) << lang;
+      const QStringList cut = CutTexts(&d);
+      EXPECT_TRUE(cut.isEmpty()) << lang << cut.join('\n').toStdString();
       EXPECT_TRUE(d.grab().save(out + "predim_" + QString(lang).toLower() + ".png"));
     }
-    window->action("meOptionsLangFr")->trigger();
+    EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Pré-dimensionnement"));
     // Cancel to the question keeps the dialog open; Yes copies the totals.
     answer = mbCancel;
     d.okClicked();

@@ -1,5 +1,6 @@
 #include "ufmPredim.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -24,6 +25,7 @@
 
 #include <cmath>
 
+#include "uControlHelpers.h"
 #include "uDicoText.h"
 #include "uDisplayNumbers.h"
 #include "uHelpers.h"
@@ -54,6 +56,10 @@ constexpr double kFormFactors[] = {1, 1.25, 1.5, 1.75};
 constexpr int kOtherFactor = 4;
 // The zone grid's column of the zone names (after the number).
 constexpr int kZoneNameColumn = 1;
+// The room grid's column of the room names (after the zone type).
+constexpr int kRoomNameColumn = 1;
+// Room between a zone's name and the picture of its rooms.
+constexpr int kPictureGap = 4;
 const QStringList kNrjFilter = {QStringLiteral("Pravix energy files (*.nrj)")};
 
 double num(const TMemTable& t, int row, const QString& field) {
@@ -80,20 +86,40 @@ void showRefusal(const QWidget* dialog, const QString& message) {
 }
 
 // The name column of the zone grid: the zone's name, and at the right end of the cell a square picture of
-// its rooms, plain when rooms with an area are entered for the zone type, greyed when none are.
+// its rooms, plain when rooms with an area are entered for the zone type, greyed when none are. The name
+// keeps to the left of the picture, and the cell asks for the room of both.
 class TRoomsPictureDelegate : public QStyledItemDelegate {
  public:
   TRoomsPictureDelegate(std::function<bool(int row)> hasRooms, QObject* parent)
       : QStyledItemDelegate(parent), FHasRooms(std::move(hasRooms)) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QStyledItemDelegate::paint(painter, option, index);
     const int side = option.rect.height() - 2;
-    if (side <= 0) return;
+    if (side <= 0) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
     const QRect square(option.rect.right() - side, option.rect.top() + 1, side, side);
-    const QIcon icon = RoomsPicture(option.widget);
+    QStyleOptionViewItem cell(option);
+    initStyleOption(&cell, index);
+    const QWidget* widget = option.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    // The cell's background and focus over the whole cell, then the name in the room left of the picture.
+    QStyleOptionViewItem background(cell);
+    background.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+    QStyleOptionViewItem name(cell);
+    name.rect.setRight(square.left() - kPictureGap);
+    name.state &= ~QStyle::State_HasFocus;
+    style->drawControl(QStyle::CE_ItemViewItem, &name, painter, widget);
+    const QIcon icon = RoomsPicture(widget);
     icon.paint(painter, square, Qt::AlignCenter,
                FHasRooms && FHasRooms(index.row()) ? QIcon::Normal : QIcon::Disabled);
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QSize text = QStyledItemDelegate::sizeHint(option, index);
+    return {text.width() + text.height() - 2 + kPictureGap, text.height()};
   }
 
   static QIcon RoomsPicture(const QWidget* widget) {
@@ -202,6 +228,7 @@ Tfm__Predim::Tfm__Predim(QWidget* parent) : QDialog(parent) {
   grdResults->setSelectionBehavior(QAbstractItemView::SelectRows);
   grdResults->setItemDelegateForColumn(
       kZoneNameColumn, new TRoomsPictureDelegate([this](int row) { return zoneHasRooms(row); }, grdResults));
+  FitColumnsToTitles(grdResults, kZoneNameColumn);
 
   // The rooms with an area and their specific uses (shown by the developers' switch).
   mtRoomResults = new TMemTable(this);
@@ -216,6 +243,7 @@ Tfm__Predim::Tfm__Predim(QWidget* parent) : QDialog(parent) {
   roomModel->bindView(dgRoomResults);
   dgRoomResults->verticalHeader()->hide();
   dgRoomResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FitColumnsToTitles(dgRoomResults, kRoomNameColumn);
   for (auto [sheet, grid] : {std::pair<TSimpleSheet*, QTableView*>{tsZoneResults, grdResults},
                              std::pair<TSimpleSheet*, QTableView*>{tsRoomResults, dgRoomResults}}) {
     auto* fill = new QVBoxLayout(sheet);
@@ -236,7 +264,10 @@ Tfm__Predim::Tfm__Predim(QWidget* parent) : QDialog(parent) {
   bottom->addWidget(laTotals, 1);
   cb__ConsoUnit = new QComboBox(this);
   cb__ConsoUnit->setObjectName(QStringLiteral("cb__ConsoUnit"));
-  cb__ConsoUnit->addItems({"[MJ/an]", "[MJ/(m²*an)]", "[kWh/an]", "[kWh/(m²*an)]"});
+  cb__ConsoUnit->addItems({"[MJ/an]", "[MJ/(m² an)]", "[kWh/an]", "[kWh/(m² an)]"});
+  // The lists follow their texts in every language.
+  AdjustComboToContentsWhenShown(cb__ConsoUnit);
+  AdjustComboToContentsWhenShown(cmbNorm);
   bottom->addWidget(cb__ConsoUnit);
   root->addLayout(bottom);
   FButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -406,12 +437,14 @@ void Tfm__Predim::UpdatePredimParams() {
   const QString lighting = QStringLiteral("r_lighting_%1").arg(cmbNorm->currentIndex());
   model->setColumns({"id", nameField(SheetLCALang().index()), "surface", "r_heating", "r_dhw", "r_cooling",
                      lighting, "r_ventilation", "r_equipment"});
-  grdResults->horizontalHeader()->setSectionResizeMode(kZoneNameColumn, QHeaderView::Stretch);
+  // The columns set again take the header's mode (fitted to their titles and values): the name column is
+  // again the one that takes the room left.
+  grdResults->horizontalHeader()->setSectionResizeMode(kZoneNameColumn, QHeaderView::Fixed);
   if (auto* rooms = static_cast<TMemTableModel*>(dgRoomResults->model())) {
     rooms->setColumns({"id_ouvrage", nameField(SheetLCALang().index()), "area", "ouvrage_surface",
                        "r_cooling", QStringLiteral("r_lighting_%1").arg(cmbNorm->currentIndex()),
                        "r_ventilation"});
-    dgRoomResults->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    dgRoomResults->horizontalHeader()->setSectionResizeMode(kRoomNameColumn, QHeaderView::Fixed);
   }
   Floading = was;
 }
@@ -458,7 +491,11 @@ void Tfm__Predim::ShowPredim() {
   TTharmelServices* services = dmTharmel();
   cdSwitchResults->setVisible(services && services->devVersion());
   pcResults->SetActivePage(tsZoneResults);
-  AfterTranslate(SheetLCALang().index());
+  TTranslater* dico = services ? services->dico() : nullptr;
+  if (dico)
+    dico->TranslateForm(this);
+  else
+    AfterTranslate(SheetLCALang().index());
   if (FOnShown) QTimer::singleShot(0, this, [this] { FOnShown(*this); });
   exec();
 }
@@ -549,6 +586,11 @@ void Tfm__Predim::RecalcAll() {
   }
   w.setRecNo(current < 0 ? 0 : current);
   w.enableControls();
+  showTotals();
+  Floading = was;
+}
+
+void Tfm__Predim::showTotals() {
   const auto n = [](double v) { return FormatDisplayNumber(v, 1); };
   laTotals->setText(QStringLiteral("%1 m² · %2: %3 · %4: %5 · %6: %7 · %8: %9 · %10: %11 · %12: %13")
                         .arg(n(FTotals.surface), translated("heating", "Chauffage"), n(FTotals.heating),
@@ -557,7 +599,6 @@ void Tfm__Predim::RecalcAll() {
                              translated("lighting", "Eclairage"), n(FTotals.lightingOf(FPredimParams.norm)))
                         .arg(translated("ventilation", "Ventilation"), n(FTotals.ventilation),
                              translated("predimEquipment", "Electr. divers"), n(FTotals.equipment)));
-  Floading = was;
 }
 
 // Every room takes the surface of its zone type and its uses for the area it has (the specific value per m²
@@ -748,6 +789,16 @@ void Tfm__Predim::AfterTranslate(int lang) {
   }
   if (auto* g = findChild<QGroupBox*>(QStringLiteral("gbPredimFactor")))
     g->setTitle(translated("PredimFactForm", "Facteur de forme"));
+  // The lists keep their choice.
+  const QString norms[] = {translated("PredimNormSIA", "SIA 380/1 et 380/4"),
+                           translated("PredimNormMinergie", "Minergie et 380/4"),
+                           translated("PredimNormMinergieP", "Minergie-P et 380/4")};
+  for (int i = 0; i < cmbNorm->count() && i < int(std::size(norms)); ++i) cmbNorm->setItemText(i, norms[i]);
+  const QString units[] = {
+      translatedNM("ConsoUnit_items_0", "[MJ/an]"), translatedNM("ConsoUnit_items_1", "[MJ/(m² an)]"),
+      translatedNM("ConsoUnit_items_2", "[kWh/an]"), translatedNM("ConsoUnit_items_3", "[kWh/(m² an)]")};
+  for (int i = 0; i < cb__ConsoUnit->count() && i < int(std::size(units)); ++i)
+    cb__ConsoUnit->setItemText(i, units[i]);
   radFactForme__Other->setText(translated("FactFormeOther", "Autre"));
   cdSwitchResults->setText(translated("SwitchResults", "Switch results (devonly)"));
   mtRoomResults->setDisplayName("id_ouvrage", translated("Affectation", "Affectation"));
@@ -770,6 +821,7 @@ void Tfm__Predim::AfterTranslate(int lang) {
     mtOuvrages->setDisplayName(QStringLiteral("r_lighting_%1").arg(i), translated("lighting", "Eclairage"));
   mtOuvrages->setDisplayName("r_ventilation", translated("ventilation", "Ventilation"));
   mtOuvrages->setDisplayName("r_equipment", translated("predimEquipment", "Electr. divers"));
+  showTotals();
   UpdatePredimParams();
 }
 

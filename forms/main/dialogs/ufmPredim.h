@@ -74,8 +74,9 @@ class Tfm__Predim : public QDialog {
   void editRooms(int zoneId);
   // Writes the rooms' areas back (rows matched by "id").
   void MajLocaux(const TMemTable& rooms);
-  // The texts made in code, in language lang (0..3).
-  void AfterTranslate(int lang);
+  // The texts made in code, in language lang (0..3); the translation of the form calls it after its own (at
+  // the opening and at each change of the program's language).
+  Q_INVOKABLE void AfterTranslate(int lang);
   // Whether the zone type of the zone grid's row has rooms with an area, as the last RecalcAll found (its
   // name cell then shows the rooms picture plain, otherwise greyed).
   bool zoneHasRooms(int row) const;
@@ -89,6 +90,8 @@ class Tfm__Predim : public QDialog {
   int zoneRow(int id) const;
   void readParamsFromControls();
   void refreshRooms();
+  // The totals bar, in the program's language.
+  void showTotals();
   double oea() const;
 
   bool Floading = false;

@@ -12,10 +12,15 @@
 #include <QTest>
 
 #include "FakeTharmelServices.h"
+#include "LayoutChecks.h"
+#include "TestPaths.h"
 #include "uLCAFiles.h"
 #include "uMemTable.h"
+#include "uMemTableCsv.h"
 #include "uMemTableModel.h"
 #include "uSimplePageControl.h"
+#include "uTranslater.h"
+#include "uTranslaterWidgets.h"
 #include "ufmPredim.h"
 
 namespace {
@@ -282,4 +287,75 @@ TEST(PredimDialog, AZoneTypeWithoutAreaAddsNothingAndKeepsItsOwnEquipment) {
   dlg.setSurface(4, 300);
   EXPECT_EQ(value("r_equipment").toString(), "1.0");
   EXPECT_EQ(dlg.totals().equipment, 1.0);
+}
+
+// The dialog in the four languages of the program's dictionary, after each change of language (French again
+// last): the title, the lists and the column titles in the language, and every text whole, the zone names
+// beside their rooms picture.
+TEST(PredimDialog, ReadsWholeInTheFourLanguages) {
+  FakeTharmelServices services;
+  TMemTable dico;
+  TMemTableCsv::loadFromFile(dico, testsupport::programDir() + "/dico.kbm", csvDicoFormat());
+  TTranslater translater(&dico, 0);
+  AddWidgetTranslation(&translater);
+  services.translater = &translater;
+  Tfm__Predim dlg;
+  TMemTable& works = *dlg.works();
+  // The zone types of the shipped tables, with their names in the four languages.
+  const struct {
+    int id;
+    const char* names[4];
+  } zones[] = {
+      {1, {"Habitat collectif", "Mehrfamilienhaus", "Multi-family house", "Abitazione plurifamiliare"}},
+      {2, {"Habitat individuel", "Einfamilienhaus", "Single-family house", "Casa unifamiliare"}},
+      {3, {"Administration", "Verwaltung", "Administration", "Amministrazione"}},
+      {4, {"Ecole", "Schule", "School", "Scuola"}},
+      {5, {"Commerce", "Verkauf", "Retail", "Commercio"}},
+      {6, {"Restauration", "Restaurant", "Restaurant", "Ristorazione"}}};
+  for (const auto& z : zones) {
+    works.append();
+    works.setValue("id", z.id);
+    for (int lang = 0; lang < 4; ++lang)
+      works.setValue(QStringLiteral("name_%1").arg(QStringList{"fr", "de", "eng", "it"}[lang]),
+                     QString::fromUtf8(z.names[lang]));
+    works.setValue("surface", 1234.5 * z.id);
+    works.post();
+  }
+  dlg.RecalcAll();
+  const struct {
+    const char *title, *norm, *unit, *equipment, *surface;
+  } texts[] = {
+      {"Pré-dimensionnement", "SIA 380/1 et 380/4", "[MJ/an]", "Electr. divers", "Surface [m²]"},
+      {"Vordimensionierung", "SIA 380/1 und 380/4", "[MJ/Jahr]", "Diverse Elektr.", "Fläche [m²]"},
+      {"Pre-dimensioning", "SIA 380/1 and 380/4", "[MJ/year]", "Misc. electricity", "Area [m²]"},
+      {"Predimensionamento", "SIA 380/1 e 380/4", "[MJ/anno]", "Elettr. diversa", "Superficie [m²]"}};
+  dlg.resize(1000, 560);
+  dlg.show();
+  auto* zonesGrid = dlg.findChild<QTableView*>("grdResults");
+  auto* norm = dlg.findChild<QComboBox*>("cmbNorm");
+  auto* unit = dlg.findChild<QComboBox*>("cb__ConsoUnit");
+  auto* totals = dlg.findChild<QLabel*>("laTotals");
+  ASSERT_TRUE(zonesGrid && norm && unit && totals);
+  constexpr int kSurfaceColumn = 2, kEquipmentColumn = 8;
+  for (const int lang : {1, 2, 3, 0}) {
+    SCOPED_TRACE(lang);
+    translater.SetActiveLang(lang);
+    translater.TranslateForm(&dlg);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8(texts[lang].title));
+    EXPECT_EQ(norm->itemText(0), QString::fromUtf8(texts[lang].norm));
+    EXPECT_EQ(unit->itemText(0), QString::fromUtf8(texts[lang].unit));
+    const QAbstractItemModel* m = zonesGrid->model();
+    EXPECT_EQ(m->headerData(kEquipmentColumn, Qt::Horizontal).toString(),
+              QString::fromUtf8(texts[lang].equipment));
+    EXPECT_EQ(m->headerData(kSurfaceColumn, Qt::Horizontal).toString(),
+              QString::fromUtf8(texts[lang].surface));
+    EXPECT_EQ(m->index(0, 1).data().toString(), QString::fromUtf8(zones[0].names[lang]));
+    EXPECT_TRUE(totals->text().endsWith(QString::fromUtf8(texts[lang].equipment) + ": 0.0"))
+        << totals->text().toStdString();
+    const QStringList cut = CutTexts(&dlg) + CellsOutOfSight(zonesGrid, 1) + OversizedWindow(&dlg);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+    dlg.grab().save(QDir::currentPath() + QStringLiteral("/fmPredim-%1.png").arg(lang));
+  }
+  services.translater = nullptr;
 }
