@@ -60,14 +60,6 @@ QString loadMessage(const QString& fileName, const QString& reason) {
       .arg(fileName, reason);
 }
 
-// Why a text could not be read as a table: the line where reading stopped, when there is one.
-QString unreadableTextReason(const std::exception& e) {
-  const auto* csv = dynamic_cast<const EMemTableCsvError*>(&e);
-  if (csv && csv->line() > 0)
-    return translated("LCAFileLineUnreadable", "la ligne %1 n'a pas la forme attendue").arg(csv->line());
-  return translated("LCAFileTextUnreadable", "le texte n'a pas la forme attendue");
-}
-
 void fail(QString* error, const QString& message) {
   if (error) *error = message;
 }
@@ -87,7 +79,7 @@ bool loadBytesInto(TMemTable& table, const QByteArray& text, const TMemTableCsvF
   try {
     TMemTableCsv::loadFromBytes(scratch, text, format, fileName);
   } catch (const std::exception& e) {
-    fail(error, loadMessage(fileName, unreadableTextReason(e)));
+    fail(error, loadMessage(fileName, LCATextUnreadableReason(e)));
     return false;
   }
   takeRows(table, scratch, replace);
@@ -152,7 +144,8 @@ QString nodeText(const pugi::xml_node& node) {
 bool saveTextFile(const QString& fileName, const QByteArray& bytes, QString* error) {
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    fail(error, QStringLiteral("Cannot write the file \"%1\": %2").arg(fileName, file.errorString()));
+    fail(error, translated("LCAFileNotWritten", "Le fichier \"%1\" n'a pas pu être écrit : %2")
+                    .arg(fileName, file.errorString()));
     return false;
   }
   return true;
@@ -369,8 +362,7 @@ bool openLCAFile(QFile& file, QString* error) {
     return false;
   }
   if (!file.open(QIODevice::ReadOnly)) {
-    fail(error, loadMessage(file.fileName(),
-                            translated("LCAFileCannotBeOpened", "le fichier ne peut pas être ouvert")));
+    fail(error, loadMessage(file.fileName(), LCAFileCannotBeOpenedReason()));
     return false;
   }
   return true;
@@ -384,6 +376,17 @@ QByteArray LCADataKeyText() {
 
 QString LCAFileReadMessage(const QString& fileName, const QString& reason) {
   return loadMessage(fileName, reason);
+}
+
+QString LCATextUnreadableReason(const std::exception& e) {
+  const auto* csv = dynamic_cast<const EMemTableCsvError*>(&e);
+  if (csv && csv->line() > 0)
+    return translated("LCAFileLineUnreadable", "la ligne %1 n'a pas la forme attendue").arg(csv->line());
+  return translated("LCAFileTextUnreadable", "le texte n'a pas la forme attendue");
+}
+
+QString LCAFileCannotBeOpenedReason() {
+  return translated("LCAFileCannotBeOpened", "le fichier ne peut pas être ouvert");
 }
 
 QString LCADataKeyMissingReason() {

@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
+
 #include "uLCATypes.h"
 
 class TMemTable;
@@ -73,6 +75,11 @@ QByteArray LCADataKeyText();
 QString LCAFileReadMessage(const QString& fileName, const QString& reason);
 // The reason of a file that cannot be deciphered because the key (setting "LCADataKey") is not set.
 QString LCADataKeyMissingReason();
+// The reason of a text that could not be read (as a table, as XML): the line where reading stopped, when the
+// reader names one.
+QString LCATextUnreadableReason(const std::exception& e);
+// The reason of a file that exists but cannot be opened.
+QString LCAFileCannotBeOpenedReason();
 // Reads and deciphers the whole file into plain. False, with a message, on any failure (missing file,
 // wrong size field, wrong key).
 bool LoadCipheredLCAFile(const QByteArray& keyText, const QString& fileName, QByteArray& plain,

@@ -8,6 +8,7 @@
 #include <array>
 #include <pugixml.hpp>
 
+#include "uDicoText.h"
 #include "uHelpersGuid.h"
 #include "uHelpersXml.h"
 #include "uLCAArith.h"
@@ -912,6 +913,16 @@ bool TdmLCA::LoadPredim(const QString& str) {
 // ---------------------------------------------------------------------------------------------------------
 // User transports
 
+namespace {
+
+QString userTransportsNotRead(const QString& fileName, const QString& reason) {
+  return translated("UserTransportsNotRead",
+                    "Les transports de l'utilisateur \"%1\" n'ont pas pu être lus : %2")
+      .arg(fileName, reason);
+}
+
+}  // namespace
+
 QString TdmLCA::SaveUserTransportsToStr() {
   return SaveUserTransportsToXML(mtUTransports);
 }
@@ -938,14 +949,18 @@ bool TdmLCA::LoadUserTransportsFromStr(const QString& str) {
     mtUTransports.first();
     return true;
   } catch (const std::exception& e) {
-    addMessage(QStringLiteral("The user transports could not be read: %1").arg(QString::fromUtf8(e.what())));
+    addMessage(translated("UserTransportsTextUnreadable",
+                          "Les transports de l'utilisateur du projet n'ont pas pu être lus : %1")
+                   .arg(LCATextUnreadableReason(e)));
     return false;
   }
 }
 
 bool TdmLCA::SaveUserTransports() {
   if (FUserPath.isEmpty()) {
-    addMessage(QStringLiteral("The user transports cannot be saved: there is no user folder."));
+    addMessage(translated("UserTransportsNoFolder",
+                          "Les transports de l'utilisateur ne peuvent pas être enregistrés : il n'y a pas de "
+                          "dossier de l'utilisateur."));
     return false;
   }
   const QString fileName = FUserPath + "transportsUser.dat";
@@ -953,8 +968,11 @@ bool TdmLCA::SaveUserTransports() {
     // Keep the file that could not be read instead of replacing it unseen.
     QFile::remove(fileName + ".bad");
     if (!QFile::copy(fileName, fileName + ".bad")) {
-      addMessage(QStringLiteral("The user transports are not saved: \"%1\" could not be kept as \"%1.bad\".")
-                     .arg(fileName));
+      addMessage(
+          translated("UserTransportsNotKeptAside",
+                     "Les transports de l'utilisateur ne sont pas enregistrés : \"%1\" n'a pas pu être "
+                     "gardé sous \"%2\".")
+              .arg(fileName, fileName + ".bad"));
       return false;
     }
     FUserTransportsUnreadable = false;
@@ -985,15 +1003,14 @@ bool TdmLCA::LoadUserTransports() {
   try {
     if (!LoadUserTransportsFile(fileName, mtUTransports)) {
       FUserTransportsUnreadable = true;
-      addMessage(QStringLiteral("The user transports \"%1\" could not be read.").arg(fileName));
+      addMessage(userTransportsNotRead(fileName, LCAFileCannotBeOpenedReason()));
       return false;
     }
     FUserTransportsUnreadable = false;
     return true;
   } catch (const std::exception& e) {
     FUserTransportsUnreadable = true;
-    addMessage(QStringLiteral("The user transports \"%1\" could not be read: %2")
-                   .arg(fileName, QString::fromUtf8(e.what())));
+    addMessage(userTransportsNotRead(fileName, LCATextUnreadableReason(e)));
     return false;
   }
 }

@@ -99,8 +99,9 @@ class TReportWriter {
     for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k) {
       const QString name = lca.GetIndicatorName(k);
       if (!isXmlName(name))
-        throw EReportError(QStringLiteral("The indicator \"%1\" at position %2 cannot name a value of the "
-                                          "results document.")
+        throw EReportError(translated("LCAReportIndicatorName",
+                                      "L'indicateur \"%1\" en position %2 ne peut pas nommer une valeur du "
+                                      "document des résultats.")
                                .arg(name)
                                .arg(k));
       FIndicators[k] = name;
@@ -233,7 +234,8 @@ class TReportWriter {
   // Every number of the documents passes here: a value that is not a number cannot be described.
   static double finite(double v) {
     if (!std::isfinite(v))
-      throw EReportError(QStringLiteral("The LCA result holds a value that is not a number."));
+      throw EReportError(translated(
+          "LCAReportNotANumber", "Le résultat de l'écobilan contient une valeur qui n'est pas un nombre."));
     return v;
   }
 
@@ -251,9 +253,12 @@ TdmLCA& reportModule(TLCALang lang) {
   TdmLCA* lca = dmLCA();
   if (!lca || !lca->isConnected())
     throw EReportError(
-        QStringLiteral("The LCA reference data are not loaded: no results document can be made."));
+        translated("LCAReportNoData",
+                   "Les données de référence de l'écobilan ne sont pas chargées: aucun document des "
+                   "résultats ne peut être créé."));
   if (!lang.isValid())
-    throw EReportError(QStringLiteral("The report language %1 is unknown.").arg(lang.index()));
+    throw EReportError(
+        translated("LCAReportUnknownLanguage", "La langue de rapport %1 est inconnue.").arg(lang.index()));
   lca->SetDicoLang(lang);
   return *lca;
 }
@@ -269,7 +274,8 @@ QString failedMaterialText(TdmLCA& lca, const TLCAElement& element) {
         return pattern.replace(QLatin1String("#elem"), element.input.name)
             .replace(QLatin1String("#sec"), QString::number(s + 1))
             .replace(QLatin1String("#mat"), m.input.name);
-  return QStringLiteral("The LCA of the element \"%1\" could not be computed.").arg(element.input.name);
+  return translated("LCAElementNotComputed", "L'écobilan de l'élément \"%1\" n'a pas pu être calculé.")
+      .arg(element.input.name);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -528,7 +534,8 @@ class TBuildingDocument {
     const int cv = o.calcVersion;
     if (cv < 0 || cv >= LCACalcVersionCount || o.dataVersion >= LCADataVersionCount ||
         o.coffrage > cofAllConcrete || o.ct2032version > ct2032_2020)
-      throw EReportError(QStringLiteral("unknown LCA option value"));
+      throw EReportError(
+          translated("LCAReportUnknownOption", "Une option de l'écobilan a une valeur inconnue."));
     w.elem(p, "calcVersion", QString::fromUtf8(texts.calcVersionNames[size_t(cv)]));
     w.elem(p, "calcVersionYear", QString::fromUtf8(texts.calcVersionYears[size_t(cv)]));
     w.elem(p, "dataVersion", QString::fromUtf8(LCADataVersionInfo[o.dataVersion].displayName));
@@ -567,7 +574,8 @@ class TBuildingDocument {
     if (norm == cnLux) {
       const TLCALuxOpts& l = o.LuxOpts;
       if (l.intWall >= LuxIntWallNames.size() || l.intFloor >= LuxIntFloorNames.size())
-        throw EReportError(QStringLiteral("unknown Luxembourg construction"));
+        throw EReportError(
+            translated("LCAReportUnknownLuxConstruction", "Une construction luxembourgeoise est inconnue."));
       w.elem(q, "intWallAuto", w.I(l.autoIntWall ? 1 : 0));
       w.elem(q, "intFloorAuto", w.I(l.autoIntFloor ? 1 : 0));
       w.elem(q, "intWallType", QString::fromUtf8(LuxIntWallNames[l.intWall]));
@@ -1178,7 +1186,8 @@ bool BuildLCAReportXML(const TLCABuilding& building, TLCANorm norm, const TLCACa
   try {
     double divisor = 1, multiplier = 1;
     if (!LCAReportUnitFactors(unitType, building.input.lifeSpan, 0, divisor, multiplier))
-      throw EReportError(QStringLiteral("The report unit %1 is unknown.").arg(unitType));
+      throw EReportError(
+          translated("LCAReportUnknownUnit", "L'unité de rapport %1 est inconnue.").arg(unitType));
     if (!building.output.lcaError.isEmpty()) throw EReportError(building.output.lcaError);
     TdmLCA& lca = reportModule(lang);
     TReportWriter w(lca, lang);

@@ -108,7 +108,8 @@ double requiredNumber(pugi::xml_node n, const QString& name) {
   const QString s = attr(n, name);
   long double v = 0;
   if (!TryStrToFloatDot(s.trimmed(), v) || !std::isfinite(double(v)))
-    throw EReportFill(QStringLiteral("The value \"%1\" of \"%2\" in the element \"%3\" is not a number.")
+    throw EReportFill(translated("LCAReportValueNotANumber",
+                                 "La valeur \"%1\" de \"%2\" dans l'élément \"%3\" n'est pas un nombre.")
                           .arg(s, name, QString::fromUtf8(n.name())));
   return double(v);
 }
@@ -245,17 +246,24 @@ class TdmReportLCA::TFiller {
 
   void run() {
     TdmLCA* lca = dmLCA();
-    if (!lca) throw EReportFill(QStringLiteral("The LCA reference data are not loaded."));
+    if (!lca)
+      throw EReportFill(translated("LCAReportDataNotLoaded",
+                                   "Les données de référence de l'écobilan ne sont pas chargées."));
     if (a.indpos1 < LCAIndPosFirst || a.indpos1 > LCAIndPosLast || a.indpos2 < LCAIndPosFirst ||
         a.indpos2 > LCAIndPosLast)
-      throw EReportFill(QStringLiteral("The report indicators %1 and %2 are not indicator positions.")
-                            .arg(a.indpos1)
-                            .arg(a.indpos2));
+      throw EReportFill(
+          translated("LCAReportIndicatorPositions",
+                     "Les indicateurs %1 et %2 du rapport ne sont pas des positions d'indicateur.")
+              .arg(a.indpos1)
+              .arg(a.indpos2));
     if (a.unitType < 0 || a.unitType > kUnitLast)
-      throw EReportFill(QStringLiteral("The report unit %1 is unknown.").arg(a.unitType));
+      throw EReportFill(
+          translated("LCAReportUnknownUnit", "L'unité de rapport %1 est inconnue.").arg(a.unitType));
     root = m.FXML.document_element();
     if (!sameName(root.name(), QStringLiteral("LCAreport")))
-      throw EReportFill(QStringLiteral("The document is no building LCA results document."));
+      throw EReportFill(
+          translated("LCAReportNotBuildingDocument",
+                     "Le document n'est pas un document des résultats de l'écobilan d'un bâtiment."));
     for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k) m.FInd[size_t(k)] = lca->GetIndicatorName(k);
     P1 = m.FInd[size_t(a.indpos1)];
     P2 = m.FInd[size_t(a.indpos2)];
@@ -671,10 +679,10 @@ bool TdmReportLCA::FillLCAReport(const QString& xmlString, const TLCAReportArgs&
   FReusedPrinted = false;
   for (TLCAReportChart& c : FCharts) c = TLCAReportChart{};
   for (auto& g : FModels) g.clear();
-  QString parseError;
-  if (!XMLLoadDocument(FXML, xmlString.toUtf8(), &parseError)) {
+  if (!XMLLoadDocument(FXML, xmlString.toUtf8())) {
     FXML.reset();
-    error = QStringLiteral("The LCA results document cannot be read: ") + parseError;
+    error = translated("LCAReportDocumentUnreadable",
+                       "Le document des résultats de l'écobilan ne peut pas être lu.");
     return false;
   }
   // The customer's logo of the page header.
@@ -687,7 +695,7 @@ bool TdmReportLCA::FillLCAReport(const QString& xmlString, const TLCAReportArgs&
   } catch (const std::exception& e) {
     clearReportTables();
     for (auto& g : FModels) g.clear();
-    error = QStringLiteral("The LCA report cannot be filled: ") + QString::fromUtf8(e.what());
+    error = QString::fromUtf8(e.what());
     return false;
   }
 }

@@ -35,19 +35,27 @@ QString EncodedName(const QString& name) {
   return QString::fromLatin1(QUrl::toPercentEncoding(name));
 }
 
-// Extracts one entry of the zip archive into target (temporary file, then replace). Empty on success.
-QString ExtractEntry(const QString& archive, const QString& entry, const QString& target) {
+using uupgrade::Reason;
+
+// Extracts one entry of the zip archive into target (temporary file, then replace). Empty on success; the
+// reasons of the library and of the file system are theirs.
+QString ExtractEntry(const QString& archive, const QString& entry, const QString& target,
+                     const TTranslateProc& translate) {
   int err = 0;
   zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
-  if (!za) return QStringLiteral("the package is not a zip archive");
+  if (!za)
+    return Reason(translate, QStringLiteral("UpgradeNotZip"),
+                  QStringLiteral("le paquet n'est pas une archive zip"));
   QString error;
   const zip_int64_t index = zip_name_locate(za, entry.toUtf8().constData(), 0);
   zip_stat_t st;
   zip_file_t* zf = nullptr;
   if (index < 0 || zip_stat_index(za, static_cast<zip_uint64_t>(index), 0, &st) != 0) {
-    error = QStringLiteral("the package holds no %1").arg(entry);
+    error = Reason(translate, QStringLiteral("UpgradeNoUpdater"),
+                   QStringLiteral("le paquet ne contient pas %1"), entry);
   } else if ((st.valid & ZIP_STAT_SIZE) && st.size > kMaxUpdaterBytes) {
-    error = QStringLiteral("%1 is too large").arg(entry);
+    error = Reason(translate, QStringLiteral("UpgradeUpdaterTooLarge"), QStringLiteral("%1 est trop grand"),
+                   entry);
   } else if (!(zf = zip_fopen_index(za, static_cast<zip_uint64_t>(index), 0))) {
     error = QString::fromUtf8(zip_strerror(za));
   } else {
@@ -61,7 +69,8 @@ QString ExtractEntry(const QString& archive, const QString& entry, const QString
       while ((n = zip_fread(zf, buf, sizeof buf)) > 0) {
         total += static_cast<zip_uint64_t>(n);
         if (total > kMaxUpdaterBytes || out.write(buf, n) != n) {
-          error = QStringLiteral("cannot extract %1").arg(entry);
+          error = Reason(translate, QStringLiteral("UpgradeCannotExtract"),
+                         QStringLiteral("%1 ne peut pas être extrait du paquet"), entry);
           break;
         }
       }
@@ -83,21 +92,27 @@ QString ExtractEntry(const QString& archive, const QString& entry, const QString
 
 namespace uupgrade {
 
-QString VerifySignature(const QByteArray& data, const QByteArray& signature, const QString& publicKeyFile) {
+QString VerifySignature(const QByteArray& data, const QByteArray& signature, const QString& publicKeyFile,
+                        const TTranslateProc& translate) {
   QByteArray sig = signature;
   if (sig.size() != kEd25519SignatureBytes) {
     bool ok = false;
     sig = Base64Decode(signature.trimmed(), &ok);
     if (!ok || sig.size() != kEd25519SignatureBytes)
-      return QStringLiteral("the package signature is malformed");
+      return Reason(translate, QStringLiteral("UpgradeSignatureMalformed"),
+                    QStringLiteral("la signature du paquet n'a pas la forme attendue"));
   }
+  const QString keyName = QDir::toNativeSeparators(publicKeyFile);
   BIO* bio = BIO_new_file(QFile::encodeName(publicKeyFile).constData(), "r");
   EVP_PKEY* key = bio ? PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr) : nullptr;
   BIO_free(bio);
-  if (!key) return QStringLiteral("the update key %1 cannot be read").arg(publicKeyFile);
+  if (!key)
+    return Reason(translate, QStringLiteral("UpgradeKeyUnreadable"),
+                  QStringLiteral("la clé de mise à jour \"%1\" ne peut pas être lue"), keyName);
   QString error;
   if (EVP_PKEY_get_base_id(key) != EVP_PKEY_ED25519) {
-    error = QStringLiteral("the update key %1 is not an Ed25519 key").arg(publicKeyFile);
+    error = Reason(translate, QStringLiteral("UpgradeKeyNotEd25519"),
+                   QStringLiteral("la clé de mise à jour \"%1\" n'est pas une clé Ed25519"), keyName);
   } else {
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
     const bool ok = EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, key) == 1 &&
@@ -106,7 +121,9 @@ QString VerifySignature(const QByteArray& data, const QByteArray& signature, con
                                      reinterpret_cast<const unsigned char*>(data.constData()),
                                      static_cast<size_t>(data.size())) == 1;
     EVP_MD_CTX_free(ctx);
-    if (!ok) error = QStringLiteral("the package signature does not match: the package was refused");
+    if (!ok)
+      error = Reason(translate, QStringLiteral("UpgradeSignatureMismatch"),
+                     QStringLiteral("la signature ne correspond pas au paquet"));
   }
   EVP_PKEY_free(key);
   return error;
@@ -140,8 +157,8 @@ TUpgradeListResult TUpgradeClient::readList(bool showBeta, bool showAll, int act
   try {
     r.upgrades =
         TUpgradesXML::fromText(r.http.body).GetUpgradesInfo(showBeta, showAll, FV1, FV2, FBld, activeLang);
-  } catch (const std::exception& e) {
-    r.listError = QString::fromUtf8(e.what());
+  } catch (const EUpgradeListError& e) {
+    r.listError = e.reason(FTranslate);
   }
   return r;
 }
@@ -164,9 +181,13 @@ THttpResult TUpgradeClient::fetchSignature(const QString& name, QByteArray& sign
 
 QString TUpgradeClient::preparePackage(const TUpgradeInfo& info, THttpResult& http) {
   http = THttpResult();
-  if (!IsPlainName(info.filename)) return QStringLiteral("invalid package name \"%1\"").arg(info.filename);
+  if (!IsPlainName(info.filename))
+    return Reason(FTranslate, QStringLiteral("UpgradeBadPackageName"),
+                  QStringLiteral("le nom de paquet \"%1\" n'est pas valable"), info.filename);
   const QString keyFile = udmTharmel::ProgramFolder() + uupgrade::kPublicKeyFile;
-  if (!QFileInfo::exists(keyFile)) return QStringLiteral("the update key %1 is missing").arg(keyFile);
+  if (!QFileInfo::exists(keyFile))
+    return Reason(FTranslate, QStringLiteral("UpgradeKeyMissing"),
+                  QStringLiteral("la clé de mise à jour \"%1\" manque"), QDir::toNativeSeparators(keyFile));
   const QString package = FDataFolder + uupgrade::kPackageFile;
   const QString updater = FDataFolder + uupgrade::kUpdaterFile;
   const QString pending = package + kNewSuffix;
@@ -184,17 +205,22 @@ QString TUpgradeClient::preparePackage(const TUpgradeInfo& info, THttpResult& ht
   QByteArray data;
   if (f.open(QIODevice::ReadOnly)) data = f.readAll();
   f.close();
-  QString error = data.isEmpty() ? QStringLiteral("the package is empty")
-                                 : uupgrade::VerifySignature(data, signature, keyFile);
+  QString error = data.isEmpty() ? Reason(FTranslate, QStringLiteral("UpgradePackageEmpty"),
+                                          QStringLiteral("le paquet est vide"))
+                                 : uupgrade::VerifySignature(data, signature, keyFile, FTranslate);
   data.clear();
   if (error.isEmpty()) {
     // Only a verified package takes the place of update.bin and gives the updater.
     if (!ForceDeleteFile(package) || !QFile::rename(pending, package))
-      error = QStringLiteral("cannot write %1").arg(package);
+      error = Reason(FTranslate, QStringLiteral("UpgradeCannotWrite"),
+                     QStringLiteral("le fichier \"%1\" ne peut pas être écrit"),
+                     QDir::toNativeSeparators(package));
     else if (!ForceDeleteFile(updater))
-      error = QStringLiteral("cannot replace %1").arg(updater);
+      error = Reason(FTranslate, QStringLiteral("UpgradeCannotReplace"),
+                     QStringLiteral("le fichier \"%1\" ne peut pas être remplacé"),
+                     QDir::toNativeSeparators(updater));
     else
-      error = ExtractEntry(package, uupgrade::kUpdaterFile, updater);
+      error = ExtractEntry(package, uupgrade::kUpdaterFile, updater, FTranslate);
     if (!error.isEmpty()) ForceDeleteFile(package);
   }
   ForceDeleteFile(pending);
@@ -238,7 +264,8 @@ QStringList TUpgradeClient::updaterArguments(const QString& programFile) const {
 bool TUpgradeClient::startUpdater(const QString& programFile, QString& error) {
   const QString updater = FDataFolder + uupgrade::kUpdaterFile;
   if (!QFileInfo(updater).isFile()) {
-    error = QStringLiteral("%1 is missing").arg(updater);
+    error = Reason(FTranslate, QStringLiteral("UpgradeUpdaterMissing"),
+                   QStringLiteral("le fichier \"%1\" manque"), QDir::toNativeSeparators(updater));
     return false;
   }
   QProcess process;

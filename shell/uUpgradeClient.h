@@ -25,14 +25,16 @@ inline const QString kUpdaterFile = QStringLiteral("update.exe");
 inline const QString kPublicKeyFile = QStringLiteral("update-key.pem");
 inline const QString kSignatureSuffix = QStringLiteral(".sig");
 // Verifies a detached Ed25519 signature (raw 64 bytes or base64) of data with a PEM public key file.
-// Empty on success, else the reason.
-QString VerifySignature(const QByteArray& data, const QByteArray& signature, const QString& publicKeyFile);
+// Empty on success, else the reason, in the language of the translation routine (French without one).
+QString VerifySignature(const QByteArray& data, const QByteArray& signature, const QString& publicKeyFile,
+                        const TTranslateProc& translate = {});
 }  // namespace uupgrade
 
 // Result of reading the list.
 struct TUpgradeListResult {
   THttpResult http;
-  // The list could not be read (not XML, an entry without valid time stamps): never "up to date".
+  // Why the list could not be read (not XML, an entry without valid time stamps), in the client's language:
+  // never "up to date".
   QString listError;
   TAUpgradeInfo2 upgrades;
   // The server answered 200 and the list was read.
@@ -46,6 +48,8 @@ class TUpgradeClient {
   ~TUpgradeClient();
 
   THttpClient& http() { return FHttp; }
+  // The translation of the client's reasons (identifiers as given); French without one.
+  void setTranslate(TTranslateProc translate) { FTranslate = std::move(translate); }
   // Folder addresses of the lists and of the packages (the list folder when the second is empty).
   void setAddresses(const QString& upgradeUrl, const QString& binaryUpgradeUrl);
   QString listUrl() const;
@@ -56,8 +60,9 @@ class TUpgradeClient {
   TUpgradeListResult readList(bool showBeta, bool showAll, int activeLang);
 
   // Downloads and verifies the package, then extracts the updater. On failure nothing of the package stays in
-  // the data folder; http holds the last transfer, the result is the reason (empty on success). A failure
-  // with a transfer status (http not ok) is a network failure; otherwise the package was refused.
+  // the data folder; http holds the last transfer, the result is the reason (empty on success), in the
+  // client's language. A failure with a transfer status (http not ok) is a network failure; otherwise the
+  // package was refused.
   QString preparePackage(const TUpgradeInfo& info, THttpResult& http);
   // Takes the update lock without waiting; false when another instance holds it. Once taken, the process
   // holds it until it ends, also after this client is gone.
@@ -81,4 +86,5 @@ class TUpgradeClient {
   QString FUpgradeUrl;
   QString FBinaryUrl;
   THttpClient FHttp;
+  TTranslateProc FTranslate;
 };

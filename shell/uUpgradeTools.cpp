@@ -1,5 +1,6 @@
 #include "uUpgradeTools.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -20,7 +21,9 @@ constexpr qint64 kMaxListBytes = 16 * 1024 * 1024;
 QDateTime ParseStamp(pugi::xml_node e, const char* attribute) {
   const pugi::xml_attribute a = e.attribute(attribute);
   if (!a)
-    throw EUpgradeListError(QStringLiteral("required attribute %1 not found in tag upgrade").arg(attribute));
+    throw EUpgradeListError(QStringLiteral("UpgradeListNoAttribute"),
+                            QStringLiteral("l'attribut obligatoire \"%1\" manque dans une entrée"),
+                            QString::fromLatin1(attribute));
   const QString text = QString::fromUtf8(a.value());
   const QString digits = text.left(14);
   bool numeric = digits.size() == 14;
@@ -30,7 +33,9 @@ QDateTime ParseStamp(pugi::xml_node e, const char* attribute) {
           ? QDateTime(QDate(digits.mid(0, 4).toInt(), digits.mid(4, 2).toInt(), digits.mid(6, 2).toInt()),
                       QTime(digits.mid(8, 2).toInt(), digits.mid(10, 2).toInt(), digits.mid(12, 2).toInt()))
           : QDateTime();
-  if (!dt.isValid()) throw EUpgradeListError(QStringLiteral("invalid date %1 in tag upgrade").arg(text));
+  if (!dt.isValid())
+    throw EUpgradeListError(QStringLiteral("UpgradeListBadDate"),
+                            QStringLiteral("la date \"%1\" d'une entrée n'est pas valable"), text);
   return dt;
 }
 
@@ -42,12 +47,30 @@ pugi::xml_node Entry(const pugi::xml_document& doc, int index) {
   int i = 0;
   for (pugi::xml_node e : doc.document_element().children(kEntry))
     if (i++ == index) return e;
-  throw EUpgradeListError(QStringLiteral("list index out of bounds (%1)").arg(index));
+  throw EUpgradeListError(QStringLiteral("UpgradeListNoEntry"),
+                          QStringLiteral("la liste n'a pas d'entrée numéro %1"), QString::number(index));
 }
 
 }  // namespace
 
+EUpgradeListError::EUpgradeListError(const QString& ident, const QString& defaultText,
+                                     const QString& argument)
+    : std::runtime_error(uupgrade::Reason({}, ident, defaultText, argument).toStdString()),
+      FIdent(ident),
+      FDefault(defaultText),
+      FArgument(argument) {}
+
+QString EUpgradeListError::reason(const TTranslateProc& translate) const {
+  return uupgrade::Reason(translate, FIdent, FDefault, FArgument);
+}
+
 namespace uupgrade {
+QString Reason(const TTranslateProc& translate, const QString& ident, const QString& defaultText,
+               const QString& argument) {
+  const QString text = TranslateOrDefault(translate, ident, defaultText);
+  return argument.isNull() ? text : QString(text).replace(QLatin1String("%1"), argument);
+}
+
 qint64 IntVersion(int v1, int v2, int bld) {
   return v1 * kMajorFactor + v2 * kMinorFactor + bld;
 }
@@ -63,11 +86,14 @@ TUpgradesXML& TUpgradesXML::operator=(TUpgradesXML&&) noexcept = default;
 TUpgradesXML TUpgradesXML::fromText(const QByteArray& text) {
   TUpgradesXML list;
   if (text.trimmed().isEmpty()) return list;
-  QString error;
-  if (!XMLLoadDocument(*list.FDoc, text, &error)) throw EUpgradeListError(error);
+  if (!XMLLoadDocument(*list.FDoc, text))
+    throw EUpgradeListError(QStringLiteral("UpgradeListNotXML"),
+                            QStringLiteral("le texte n'est pas un document XML lisible"));
   if (QString::fromUtf8(list.FDoc->document_element().name()) != kRoot)
-    throw EUpgradeListError(QStringLiteral("invalid upgrade list (unknown tag \"%1\")")
-                                .arg(QString::fromUtf8(list.FDoc->document_element().name())));
+    throw EUpgradeListError(
+        QStringLiteral("UpgradeListOtherRoot"),
+        QStringLiteral("le document n'est pas une liste de mises à jour (élément \"%1\")"),
+        QString::fromUtf8(list.FDoc->document_element().name()));
   list.check();
   return list;
 }
@@ -76,7 +102,9 @@ TUpgradesXML TUpgradesXML::createFromFile(const QString& fileName) {
   QFile f(fileName);
   if (!f.exists()) return TUpgradesXML();
   if (!f.open(QIODevice::ReadOnly))
-    throw EUpgradeListError(QStringLiteral("cannot read file %1").arg(fileName));
+    throw EUpgradeListError(QStringLiteral("UpgradeListFileUnreadable"),
+                            QStringLiteral("le fichier \"%1\" ne peut pas être lu"),
+                            QDir::toNativeSeparators(fileName));
   return fromText(f.read(kMaxListBytes));
 }
 

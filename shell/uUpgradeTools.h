@@ -22,13 +22,22 @@
 #include <memory>
 #include <stdexcept>
 
+#include "uTranslater.h"  // TTranslateProc
+
 namespace pugi {
 class xml_document;
 }
 
+// Why a list cannot be read: a dictionary identifier (looked up as given) with its French text, where "%1"
+// stands for the argument. what() is the French text.
 class EUpgradeListError : public std::runtime_error {
  public:
-  explicit EUpgradeListError(const QString& message) : std::runtime_error(message.toStdString()) {}
+  EUpgradeListError(const QString& ident, const QString& defaultText, const QString& argument = QString());
+  // The reason in the language of the translation routine (the French text without one).
+  QString reason(const TTranslateProc& translate) const;
+
+ private:
+  QString FIdent, FDefault, FArgument;
 };
 
 struct TUpgradeInfo {
@@ -52,6 +61,10 @@ using TAUpgradesInfo = QStringList;
 using TAUpgradeInfo2 = QList<TUpgradeInfo2>;
 
 namespace uupgrade {
+// A reason of the update's own, in the language of the translation routine: the dictionary text of ident
+// (looked up as given; the French default without a routine) with "%1" replaced by the argument.
+QString Reason(const TTranslateProc& translate, const QString& ident, const QString& defaultText,
+               const QString& argument = QString());
 inline const QString kTimeStampFormat = QStringLiteral("yyyyMMddHHmmss");
 // V1 × 10000000 + V2 × 10000 + Bld, in 64 bits.
 qint64 IntVersion(int v1, int v2, int bld);

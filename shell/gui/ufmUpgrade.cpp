@@ -161,6 +161,7 @@ void TfmUpgrade::setAddresses(const QString& upgradeUrl, const QString& binaryUp
 
 void TfmUpgrade::setTranslate(TTranslateProc translate) {
   FTranslate = std::move(translate);
+  FClient->setTranslate(FTranslate);
   translateTexts();
   showPage(static_cast<TPage>(FPages->currentIndex()));
 }

@@ -478,6 +478,14 @@ TEST(LCAQueries, ManyLookUpsWithinADataSetScopeAreThoseWithout) {
   }
 }
 
+// Fake dictionary texts of the user transports' messages: the messages say why in the program's language.
+void translateTransportMessages(FakeTharmelServices& services) {
+  services.translations["manual_UserTransportsNotRead"] = "Nicht gelesen: %1 (%2)";
+  services.translations["manual_UserTransportsTextUnreadable"] = "Projekt nicht gelesen: %1";
+  services.translations["manual_UserTransportsNoFolder"] = "Kein Ordner.";
+  services.translations["manual_LCAFileTextUnreadable"] = "Text unlesbar";
+}
+
 TEST(LCAQueries, UserTransportsFileRoundTripAndUnreadableFileKept) {
   Shipped s;
   QTemporaryDir user;
@@ -493,10 +501,13 @@ TEST(LCAQueries, UserTransportsFileRoundTripAndUnreadableFileKept) {
 
   {
     Shipped again;  // a new start reads the user file
+    translateTransportMessages(again.services);
     ASSERT_TRUE(again.connect(cnMinergieEco, datKBOB2022v7, folder));
     ASSERT_EQ(tablesOf(again.lca).mtUTransports.totalRecordCount(), 1);
     EXPECT_EQ(tablesOf(again.lca).mtUTransports.rawValue(0, "Distance").toInt(), 35);
     EXPECT_FALSE(again.lca.LoadUserTransportsFromStr("<userTransports><transport"));
+    EXPECT_TRUE(again.lca.loadMessages().contains("Projekt nicht gelesen: Text unlesbar"))
+        << again.lca.loadMessages().join('|').toStdString();
     EXPECT_EQ(tablesOf(again.lca).mtUTransports.totalRecordCount(), 1);
     EXPECT_TRUE(again.lca.LoadUserTransportsFromStr(text));
   }
@@ -508,9 +519,12 @@ TEST(LCAQueries, UserTransportsFileRoundTripAndUnreadableFileKept) {
   f.write("<userTransports><transport id_mat=");
   f.close();
   Shipped broken;
+  translateTransportMessages(broken.services);
   EXPECT_TRUE(broken.connect(cnMinergieEco, datKBOB2022v7, folder));
   EXPECT_EQ(tablesOf(broken.lca).mtUTransports.totalRecordCount(), standard);
-  EXPECT_TRUE(broken.lca.loadMessages().join("").contains("transportsUser.dat"));
+  EXPECT_TRUE(
+      broken.lca.loadMessages().contains("Nicht gelesen: " + folder + "transportsUser.dat (Text unlesbar)"))
+      << broken.lca.loadMessages().join('|').toStdString();
   ASSERT_TRUE(broken.lca.SaveUserTransports());
   QFile kept(folder + "transportsUser.dat.bad");
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
@@ -518,6 +532,7 @@ TEST(LCAQueries, UserTransportsFileRoundTripAndUnreadableFileKept) {
 
   TdmLCA noFolder;
   EXPECT_FALSE(noFolder.SaveUserTransports());
+  EXPECT_EQ(noFolder.loadMessages(), QStringList{"Kein Ordner."});
 }
 
 // A project keeps its legs without their names; the legs it brings take the names of the legs held (by

@@ -7,6 +7,7 @@
 
 #include <QDate>
 
+#include "FakeTharmelServices.h"
 #include "lca_report_support.h"
 #include "uLCAArith.h"
 #include "uLCABuilding.h"
@@ -682,7 +683,11 @@ TEST(BuildingDocumentLux, QuickEstimateOfTheLuxembourgMethod) {
   EXPECT_TRUE(root.child("results").child("Ienv") || root.child("results").child("Ieco"));
 }
 
+// The error says why in the program's language (here the fake dictionary's texts).
 TEST_F(BuildingDocument, BuildingsThatCannotBeDescribedGiveAnErrorAndNoDocument) {
+  FakeTharmelServices services;
+  services.translations["manual_LCAReportNotANumber"] = "Keine Zahl.";
+  services.translations["manual_LCAReportUnknownUnit"] = "Einheit %1 unbekannt.";
   TLCABuilding failed = handBuilding();
   failed.output.lcaError = "Erreur de calcul dans \"Mur\"";
   TLCABuilding notANumber = handBuilding();
@@ -692,19 +697,19 @@ TEST_F(BuildingDocument, BuildingsThatCannotBeDescribedGiveAnErrorAndNoDocument)
     const TLCABuilding* building;
     const TLCACalcOptions* options;
     int unitType;
-    const char* message;  // a part of the error text
+    const char* message;
   };
   const Case cases[] = {
-      {&failed, &o, 0, "Erreur de calcul"},
-      {&notANumber, &o, 0, "not a number"},
-      {&failed, &o, 4, "report unit 4"},
+      {&failed, &o, 0, "Erreur de calcul dans \"Mur\""},
+      {&notANumber, &o, 0, "Keine Zahl."},
+      {&failed, &o, 4, "Einheit 4 unbekannt."},
   };
   for (const Case& c : cases) {
     QString xml = "old", error;
     EXPECT_FALSE(
         BuildLCAReportXML(*c.building, cnMinergieEco, *c.options, TLCALang::French, c.unitType, xml, error));
     EXPECT_TRUE(xml.isEmpty());
-    EXPECT_TRUE(error.contains(c.message)) << error.toStdString();
+    EXPECT_EQ(error, QString::fromUtf8(c.message));
   }
 }
 
@@ -732,8 +737,8 @@ TEST_F(BuildingDocument, UnwritableRowsAndParametersAreLeftOutAndNamed) {
     problems << QString::fromUtf8(p.child_value());
   ASSERT_EQ(problems.size(), 2);
   EXPECT_EQ(problems[0], leftOut[0]);
-  EXPECT_TRUE(problems[1].startsWith(QString::fromUtf8("Problème dans l'élément 0 (\"Wall\"): ")))
-      << problems[1].toStdString();
+  EXPECT_EQ(problems[1], QString::fromUtf8("Problème dans l'élément 0 (\"Wall\"): Le résultat de l'écobilan "
+                                           "contient une valeur qui n'est pas un nombre."));
 
   // Parameters that cannot be written: the results and the rows follow.
   TLCACalcOptions unknownVersion = options2023();
@@ -745,8 +750,10 @@ TEST_F(BuildingDocument, UnwritableRowsAndParametersAreLeftOutAndNamed) {
   EXPECT_TRUE(root.child("results"));
   EXPECT_TRUE(root.child("elemTotalImp"));
   ASSERT_EQ(XMLCountChildren(root.child("problems"), "problem"), 1);
-  EXPECT_TRUE(QString::fromUtf8(root.child("problems").first_child().child_value())
-                  .startsWith(QString::fromUtf8("Problème dans les paramètres du bâtiment: ")));
+  EXPECT_EQ(
+      QString::fromUtf8(root.child("problems").first_child().child_value()),
+      QString::fromUtf8("Problème dans les paramètres du bâtiment: Une option de l'écobilan a une valeur "
+                        "inconnue."));
 
   // A building written whole names nothing.
   ASSERT_TRUE(BuildLCAReportXML(good, cnMinergieEco, options2023(), TLCALang::French, 0, xml, error));

@@ -22,6 +22,10 @@ using testsupport::LoopbackHttpsServer;
 
 namespace {
 
+// A translation that answers the identifier it is asked for: a reason made of it alone is the program's own
+// text, wholly translated.
+const TTranslateProc kIdentOnly = [](const QString& ident, const QString&) { return "{" + ident + "}"; };
+
 QByteArray Entry(const char* name, int v1, int v2, int bld, const char* extra) {
   return QByteArray("<upgrade name=\"") + name + "\" v1=\"" + QByteArray::number(v1) + "\" v2=\"" +
          QByteArray::number(v2) + "\" bld=\"" + QByteArray::number(bld) + "\" lastWrite=\"20260301101500\" " +
@@ -55,12 +59,25 @@ TEST(UpgradeList, OffersNewerAndBetaEntriesByTheCheckBoxes) {
   EXPECT_EQ(big.GetUpgradesInfo(true, false, 299, 9, 9999, 0).size(), 1);
   EXPECT_EQ(uupgrade::IntVersion(300, 0, 1), 3000000001LL);
 
-  // Unreadable lists raise instead of reading as empty.
-  for (const QByteArray& bad :
-       {QByteArray("<upgrades>") + Entry("e.zip", 1, 0, 0, "") + "</upgrades>",
-        QByteArray("<upgrades>") + Entry("e.zip", 1, 0, 0, "date=\"2026\"") + "</upgrades>",
-        QByteArray("<upgrades><upgrade"), QByteArray("<other/>")})
-    EXPECT_THROW(TUpgradesXML::fromText(bad), EUpgradeListError) << bad.toStdString();
+  // Unreadable lists raise instead of reading as empty, with their reason.
+  const struct {
+    QByteArray text;
+    const char* reason;
+  } bad[] = {
+      {QByteArray("<upgrades>") + Entry("e.zip", 1, 0, 0, "") + "</upgrades>", "{UpgradeListNoAttribute}"},
+      {QByteArray("<upgrades>") + Entry("e.zip", 1, 0, 0, "date=\"2026\"") + "</upgrades>",
+       "{UpgradeListBadDate}"},
+      {QByteArray("<upgrades><upgrade"), "{UpgradeListNotXML}"},
+      {QByteArray("<other/>"), "{UpgradeListOtherRoot}"}};
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.text.toStdString());
+    try {
+      TUpgradesXML::fromText(c.text);
+      ADD_FAILURE() << "read";
+    } catch (const EUpgradeListError& e) {
+      EXPECT_EQ(e.reason(kIdentOnly), c.reason);
+    }
+  }
 }
 
 TEST(UpgradeList, AddEditDeleteAndSave) {
@@ -145,7 +162,9 @@ TEST_F(UpgradeDownloadTest, ReadsTheListAndTellsUnreadableFromUpToDate) {
   server.route("/lists/Vitrel-upgrades.xml", {200, "<upgrades><upgrade name=\"x\"/></upgrades>"});
   r = client.readList(false, false, 0);
   EXPECT_FALSE(r.ok()) << "an unreadable list is not \"up to date\"";
-  EXPECT_FALSE(r.listError.isEmpty());
+  EXPECT_EQ(r.listError, QString::fromUtf8("l'attribut obligatoire \"lastWrite\" manque dans une entrée"));
+  client.setTranslate(kIdentOnly);
+  EXPECT_EQ(client.readList(false, false, 0).listError, "{UpgradeListNoAttribute}");
 
   server.route("/lists/Vitrel-upgrades.xml", {500, "oops"});
   r = client.readList(false, false, 0);
@@ -184,35 +203,39 @@ TEST_F(UpgradeDownloadTest, VerifiedPackageGivesTheUpdaterWhichStartsWithItsArgu
             "Vitrel-upgrade\n/opt/vitrel/Vitrel\n" + data.toUtf8() + "\n\n");
 }
 
+// Each refusal says why in the client's language.
 TEST_F(UpgradeDownloadTest, RefusedPackagesLeaveNothingBehind) {
   TUpgradeClient client("Vitrel", 4, 1, 7, data);
   client.setAddresses(server.url("lists/"), server.url("packages/"));
+  client.setTranslate(kIdentOnly);
   THttpResult http;
   const QByteArray other = ZipWith(tmp.path(), "update.exe", "#!/bin/sh\nrm -rf ~\n");
   struct Case {
     const char* what;
     QByteArray bytes, signature;
+    const char* reason;
   };
-  for (const Case& c :
-       {Case{"tampered package", other, key.sign(package)},
-        Case{"signature of another key", package, testsupport::TestSigningKey().sign(package)},
-        Case{"malformed signature", package, "abc"}, Case{"signed, not a zip", "plain", key.sign("plain")},
-        Case{"signed zip without updater", ZipWith(tmp.path(), "readme.txt", "x"),
-             key.sign(ZipWith(tmp.path(), "readme.txt", "x"))}}) {
+  for (const Case& c : {Case{"tampered package", other, key.sign(package), "{UpgradeSignatureMismatch}"},
+                        Case{"signature of another key", package, testsupport::TestSigningKey().sign(package),
+                             "{UpgradeSignatureMismatch}"},
+                        Case{"malformed signature", package, "abc", "{UpgradeSignatureMalformed}"},
+                        Case{"signed, not a zip", "plain", key.sign("plain"), "{UpgradeNotZip}"},
+                        Case{"signed zip without updater", ZipWith(tmp.path(), "readme.txt", "x"),
+                             key.sign(ZipWith(tmp.path(), "readme.txt", "x")), "{UpgradeNoUpdater}"}}) {
     publish("/packages/", c.bytes, c.signature);
-    EXPECT_FALSE(client.preparePackage(info(), http).isEmpty()) << c.what;
+    EXPECT_EQ(client.preparePackage(info(), http), c.reason) << c.what;
     EXPECT_TRUE(dataFiles().isEmpty()) << c.what;
   }
 
   // A name that leaves the folder is refused before any request.
   const int before = server.requests().size();
-  EXPECT_FALSE(client.preparePackage(info("../Vitrel.4.2.0.zip"), http).isEmpty());
+  EXPECT_EQ(client.preparePackage(info("../Vitrel.4.2.0.zip"), http), "{UpgradeBadPackageName}");
   EXPECT_EQ(server.requests().size(), before);
 
   // No key shipped: nothing is downloaded.
   QFile::remove(folders.program + uupgrade::kPublicKeyFile);
   publish("/packages/", package, key.sign(package));
-  EXPECT_FALSE(client.preparePackage(info(), http).isEmpty());
+  EXPECT_EQ(client.preparePackage(info(), http), "{UpgradeKeyMissing}");
   EXPECT_TRUE(dataFiles().isEmpty());
 }
 

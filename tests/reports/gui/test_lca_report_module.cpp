@@ -6,6 +6,7 @@
 
 #include "../../shell/sample_projects_support.h"
 #include "../lca_report_support.h"
+#include "FakeTharmelServices.h"
 #include "ReportTestSupport.h"
 #include "uLCAReport.h"
 #include "uOrmaProject.h"
@@ -267,13 +268,21 @@ TEST_F(ReportModule, DocumentsThatCannotBeReadGiveAReasonAndNoPage) {
     EXPECT_TRUE(pages.isEmpty());
     EXPECT_TRUE(error.contains(QString::fromLatin1(c.expected))) << error.toStdString();
   }
+  // The reason of a document that does not read, or is no building's, is the program's own, in its language
+  // (here the fake dictionary's texts).
   TPreparedReport pages;
   QString error;
-  EXPECT_FALSE(module.PrepareReport("<LCAreport><unclosed></LCAreport>", args, pages, error));
-  EXPECT_TRUE(pages.isEmpty());
-  EXPECT_FALSE(error.isEmpty());
-  EXPECT_FALSE(module.PrepareReport("<LCAreportElement/>", args, pages, error));
-  EXPECT_TRUE(pages.isEmpty());
+  {
+    FakeTharmelServices services;
+    services.translations["manual_LCAReportDocumentUnreadable"] = "Unlesbar.";
+    services.translations["manual_LCAReportNotBuildingDocument"] = "Kein Gebäudedokument.";
+    EXPECT_FALSE(module.PrepareReport("<LCAreport><unclosed></LCAreport>", args, pages, error));
+    EXPECT_TRUE(pages.isEmpty());
+    EXPECT_EQ(error, "Unlesbar.");
+    EXPECT_FALSE(module.PrepareReport("<LCAreportElement/>", args, pages, error));
+    EXPECT_TRUE(pages.isEmpty());
+    EXPECT_EQ(error, QString::fromUtf8("Kein Gebäudedokument."));
+  }
   // The module serves the next report all the same.
   EXPECT_TRUE(module.PrepareReport(xml, args, pages, error)) << error.toStdString();
   EXPECT_GE(pages.pageCount(), 3);

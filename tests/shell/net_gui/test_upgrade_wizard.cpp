@@ -103,15 +103,18 @@ TEST_F(UpgradeWizardTest, ChoosesTheNewestAvailableAndStartsTheVerifiedUpdater) 
   EXPECT_EQ(Read(data + "started.txt"), "Vitrel-upgrade\n/opt/vitrel/Vitrel\n" + data.toUtf8() + "\n\n");
 }
 
+// The reasons are the program's own texts in its language: a translation that answers the identifier alone
+// leaves nothing else in them.
 TEST_F(UpgradeWizardTest, FailuresKeepTheWizardAndNeverAskToClose) {
   auto w = wizard();
+  w->setTranslate([](const QString& ident, const QString&) { return "{" + ident + "}"; });
   w->show();
   // Tampered package.
   server.route("/up/p9.zip", {200, package + "x"});
   w->goNext();
   w->goNext();
   EXPECT_EQ(w->currentPage(), TfmUpgrade::wpVerifUpgrade);
-  EXPECT_TRUE(w->laConnexionInfo->text().contains("signature")) << w->laConnexionInfo->text().toStdString();
+  EXPECT_EQ(w->laConnexionInfo->text(), "{UpgradeRefused} {UpgradeSignatureMismatch}");
   EXPECT_FALSE(w->RestartMode());
   EXPECT_TRUE(QDir(data).entryList(QDir::Files).isEmpty());
 
@@ -120,14 +123,14 @@ TEST_F(UpgradeWizardTest, FailuresKeepTheWizardAndNeverAskToClose) {
   w->goBack();
   w->goNext();
   EXPECT_TRUE(w->radioButtons().isEmpty());
-  EXPECT_FALSE(w->laConnexionInfo->text().contains("dernière version"));
+  EXPECT_EQ(w->laConnexionInfo->text(), "{UpgradeListUnreadable} {UpgradeListNoAttribute}");
   EXPECT_TRUE(w->bbFinish->isVisibleTo(w.get()));
 
   // No server.
   server.stop();
   w->goBack();
   w->goNext();
-  EXPECT_TRUE(w->laConnexionInfo->text().startsWith("Une erreur est survenue lors de la connexion"));
+  EXPECT_TRUE(w->laConnexionInfo->text().startsWith("{NetworkFailure}"));
   w->finish();
   EXPECT_FALSE(w->RestartMode());
 }
