@@ -390,7 +390,7 @@ QString CalcOptionsToHTML(const QString& title, const QString& subtitle, const T
       labelled(translated(QStringLiteral("MeteoStation"), QStringLiteral("Station metéo:")), stationText);
   const QString metres = QStringLiteral(" m");
   const QString buildingAltitude =
-      labelled(translated(QStringLiteral("Altitude"), QStringLiteral("Altitude")),
+      labelled(translated(QStringLiteral("Altitude"), QStringLiteral("Altitude de l'ouvrage")),
                RoundedFloatToStr(0, options.BldAltitude) + metres);
   if (options.NormForCalc == ormanorm_SIA) {
     const QString spacer = HtmlTag(div, CrLf, QString(), false);

@@ -1194,8 +1194,8 @@ void TdmTharmel::CheckFilesAssociation(const std::function<bool(const QString& q
   }
   if (associated) {
     QString question = Translate(QStringLiteral("FileAlreadyAssociated"),
-                                 QStringLiteral("Les fichiers .%s sont déjà associés a:\r\n%s\r\n"
-                                                "Voulez-vous les associés à ce programme ?"));
+                                 QStringLiteral("Les fichiers .%s sont déjà associés à :\r\n%s\r\n"
+                                                "Voulez-vous les associer à ce programme ?"));
     for (const QString& value : {extension, programId}) {
       const qsizetype at = question.indexOf(QStringLiteral("%s"));
       if (at >= 0) question.replace(at, 2, value);

@@ -226,7 +226,7 @@ bool EditConstruction(const QString& title, TOrmaCalcOptions& options, TMaterial
 
 TfmEditMaterials::TfmEditMaterials(QWidget* parent, TMaterialList* registry) : QDialog(parent) {
   setObjectName(QStringLiteral("fmEditMaterials"));
-  setWindowTitle(QStringLiteral("Edition du matériel"));
+  setWindowTitle(QStringLiteral("Edition de la construction"));
   FRegistry = registry;
   if (!FRegistry)
     if (auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel())) FRegistry = dm->MaterialList().materialList();
@@ -340,13 +340,13 @@ void TfmEditMaterials::buildControls() {
   acGraphicsDetails->setObjectName(QStringLiteral("meGraphicsDetails"));
   acCalcDetails = meTests->addAction(QStringLiteral("Détails du calcul..."));
   acCalcDetails->setObjectName(QStringLiteral("meCalcDetails"));
-  const QString detailCaption = QStringLiteral("Détail du calcul");
-  connect(acGraphicsDetails, &QAction::triggered, this, [this, detailCaption] {
-    ShowBigMessage(detailCaption, GraphicsDetailsText(), {QStringLiteral("close")}, 0, 0);
-  });
-  connect(acCalcDetails, &QAction::triggered, this, [this, detailCaption] {
-    ShowBigMessage(detailCaption, CalcDetailsText(), {QStringLiteral("close")}, 0, 0);
-  });
+  const auto showDetails = [this](const QString& text) {
+    ShowBigMessage(translated("CalcDetailsCaption", "Détail du calcul"), text,
+                   {translated("Close", "&Fermer")}, 0, 0);
+  };
+  connect(acGraphicsDetails, &QAction::triggered, this,
+          [this, showDetails] { showDetails(GraphicsDetailsText()); });
+  connect(acCalcDetails, &QAction::triggered, this, [this, showDetails] { showDetails(CalcDetailsText()); });
   meTests->menuAction()->setVisible(dmTharmel() && dmTharmel()->devVersion());
 
   QMenu* meView = menuBar->addMenu(QStringLiteral("Affichage"));

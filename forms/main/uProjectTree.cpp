@@ -980,7 +980,7 @@ bool TProjectTreeCommands::deleteElement(TOrmaElem* elem, const QString& key, co
   TOrmaProject* p = project();
   if (!p || !elem) return false;
   const QString question = (dmTharmel() ? dmTharmel()->Translate(key, defaultText) : defaultText) +
-                           QStringLiteral(": \n\"") + elem->caption() + QStringLiteral("\"");
+                           QStringLiteral("\n\"") + elem->caption() + QStringLiteral("\"");
   if (!FHost.confirm(question)) return false;
   // The node to focus afterwards: the next sibling, else the previous one, else the folder.
   const QModelIndex idx = FTree->FindTreeNode(elem, pnkElement);

@@ -263,7 +263,7 @@ TfmMeteoNew::TfmMeteoNew(TMeteoList* list, const QString& climateFolder, QWidget
   FModel = new QStandardItemModel(0, StationColCount, this);
   FModel->setHorizontalHeaderLabels({translated("City", "Ville"), translated("fld_Country", "Pays"),
                                      translated("Latitude", "Latitude"), translated("Longitude", "Longitude"),
-                                     translated("Altitude", "Altitude")});
+                                     translated("CliAltitude", "Altitude")});
   readSiteFiles(climateFolder);
   auto* proxy = new SiteFilter(this);
   proxy->setSourceModel(FModel);

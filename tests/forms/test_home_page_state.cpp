@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "TestPaths.h"
 #include "uHomePageState.h"
+#include "uMemTable.h"
+#include "uMemTableCsv.h"
 #include "uOrmaProject.h"
 #include "uOrmaTechnical.h"
 #include "uProjectPageState.h"
+#include "uTranslater.h"
 
 namespace forms_test_home_page_state {
 
@@ -115,6 +119,31 @@ TEST(HomePageLists, ValuesTheNormRefusesAreCorrectedToFirstAndLast) {
     EXPECT_EQ(p.LCACalcOpts().threshold, c.wantThreshold) << c.name;
     EXPECT_EQ(p.LCACalcOpts().calcVersion, c.wantCalc) << c.name;
     EXPECT_EQ(p.LCACalcOpts().dataVersion, c.wantData) << c.name;
+  }
+}
+
+// The sentence of a correction in the four languages of the shipped dictionary: whatever the field's name,
+// singular or plural, it reads right.
+TEST(HomePageLists, ACorrectionIsToldInTheFourLanguages) {
+  TMemTable dico;
+  TMemTableCsv::loadFromFile(dico, testsupport::programDir() + "/dico.kbm", csvDicoFormat());
+  TTranslater translater(&dico, 0);
+  const TTranslateProc translate = [&](const QString& id, const QString& def) {
+    return translater.Translate(id, def);
+  };
+  const THomePageLists l = HomePageLists(cn2000W, true, limMinergieEco, verMECO2023, datKBOB2022v7);
+  const char* const sentences[] = {
+      "Valeurs limites : choix non admis par la norme, %1 remplacé par %2",
+      "Grenzwerte: von der Norm nicht zugelassene Wahl, %1 durch %2 ersetzt",
+      "Target values: choice not allowed by the norm, %1 replaced by %2",
+      "Valori limite: scelta non ammessa dalla norma, %1 sostituito da %2",
+  };
+  for (int lang = 0; lang < 4; ++lang) {
+    translater.SetActiveLang(lang);
+    EXPECT_EQ(HomePageCorrectionTexts(limMinergieEco, verMECO2023, datKBOB2022v7, l, translate),
+              QStringList{QString::fromUtf8(sentences[lang])
+                              .arg(ThresholdName(limMinergieEco), ThresholdName(limSIA2040_2011))})
+        << lang;
   }
 }
 

@@ -3261,7 +3261,7 @@ TEST_F(MainRoad, StatusBarSentenceFollowsTheLanguageSwitch) {
   // The words of "<what> not allowed by the norm: <old> replaced by <new>" between <what> and <old>.
   const auto notAllowed = [&] {
     const QString pattern =
-        dm->Translate("ValueNotAllowedByNorm", "%1 non admis par la norme : %2 remplacé par %3");
+        dm->Translate("ValueNotAllowedByNorm", "%1 : choix non admis par la norme, %2 remplacé par %3");
     const int from = int(pattern.indexOf("%1")) + 2;
     return pattern.mid(from, pattern.indexOf("%2") - from);
   };

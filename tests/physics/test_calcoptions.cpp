@@ -9,8 +9,12 @@
 #include <stdexcept>
 
 #include "FakeTharmelServices.h"
+#include "TestPaths.h"
+#include "uMemTable.h"
+#include "uMemTableCsv.h"
 #include "uMeteos.h"
 #include "uOrmaCalcOptions.h"
+#include "uTranslater.h"
 
 namespace {
 
@@ -505,6 +509,38 @@ TEST(CalcOptions, HtmlSummaryEscapesStationAndProjectTexts) {
   EXPECT_TRUE(text.contains("1200 m"));
   EXPECT_TRUE(text.contains("550 m"));
   EXPECT_TRUE(text.contains("Corriger les"));
+}
+
+// Under SIA with a building altitude of its own the summary names the station's altitude and the building's
+// apart, in the four languages of the shipped dictionary.
+TEST(CalcOptions, HtmlSummaryNamesTheStationAndTheBuildingAltitudeApart) {
+  Env env;
+  TMemTable dico;
+  TMemTableCsv::loadFromFile(dico, testsupport::programDir() + "/dico.kbm", csvDicoFormat());
+  TTranslater translater(&dico, 0);
+  env.services.translater = &translater;
+  TOrmaCalcOptions o;
+  InitCalcOptions(o);
+  o.NormForCalc = ormanorm_SIA;
+  o.DefaultAltitude = false;
+  o.BldAltitude = 1200;
+  const struct {
+    const char *station, *building;
+  } names[] = {{"Altitude", "Altitude de l'ouvrage"},
+               {"Höhe", "Höhe des Gebäudes"},
+               {"Altitude", "Building altitude"},
+               {"Altitudine", "Altitudine dell'edificio"}};
+  for (int lang = 0; lang < 4; ++lang) {
+    translater.SetActiveLang(lang);
+    const QString html = CalcOptionsToHTML("", "", o, 1, false);
+    EXPECT_TRUE(html.contains(
+        QString::fromUtf8("<h4>%1</h4>\r\n<p>550 m</p>").arg(QString::fromUtf8(names[lang].station))))
+        << lang << html.toStdString();
+    EXPECT_TRUE(html.contains(
+        QString::fromUtf8("<h4>%1</h4>\r\n<p>1200 m</p>").arg(QString::fromUtf8(names[lang].building))))
+        << lang << html.toStdString();
+  }
+  env.services.translater = nullptr;
 }
 
 TEST(CalcOptions, HtmlSummaryTablesAndResistances) {

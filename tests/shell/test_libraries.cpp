@@ -314,8 +314,8 @@ TEST_F(LibrariesTest, ProjectFilesOpenWithThisProgram) {
   ShellTestFolders::write(folders.userConfig + "mimeapps.list", userDefault);
   dm.CheckFilesAssociation(ask);
   ASSERT_EQ(asked.size(), 1);
-  EXPECT_TRUE(asked[0].startsWith("Les fichiers .orma sont déjà associés a:\r\nMine"))
-      << asked[0].toStdString();
+  EXPECT_EQ(asked[0],
+            "Les fichiers .orma sont déjà associés à :\r\nMine\r\nVoulez-vous les associer à ce programme ?");
   EXPECT_EQ(ShellTestFolders::read(folders.userConfig + "mimeapps.list"), userDefault);
   asked.clear();
   QFile::remove(folders.userConfig + "mimeapps.list");
@@ -331,8 +331,9 @@ TEST_F(LibrariesTest, ProjectFilesOpenWithThisProgram) {
                           "[Default Applications]\napplication/x-vitrel=Other.desktop\n");
   dm.CheckFilesAssociation(ask);
   ASSERT_EQ(asked.size(), 1);
-  EXPECT_TRUE(asked[0].startsWith("Les fichiers .orma sont déjà associés a:\r\nOther"))
-      << asked[0].toStdString();
+  EXPECT_EQ(
+      asked[0],
+      "Les fichiers .orma sont déjà associés à :\r\nOther\r\nVoulez-vous les associer à ce programme ?");
   EXPECT_EQ(opener(), "/opt/other/bin/other %f");
   answer = true;
   dm.CheckFilesAssociation(ask);

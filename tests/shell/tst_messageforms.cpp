@@ -191,33 +191,38 @@ class TstMessageForms : public QObject {
     QTest::addColumn<int>("lang");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("yes");
-    QTest::addColumn<QString>("start");
-    QTest::newRow("fr") << 0 << "Avertissement"
-                        << "&Oui"
-                        << "Les fichiers .%s";
-    QTest::newRow("de") << 1 << "Warnung"
-                        << "&Ja"
-                        << "Die Dateien .%s";
-    QTest::newRow("en") << 2 << "Warning"
-                        << "&Yes"
-                        << "The .%s files";
+    QTest::addColumn<QString>("text");
+    QTest::newRow("fr")
+        << 0 << "Avertissement"
+        << "&Oui"
+        << "Les fichiers .%s sont déjà associés à :\r\n%s\r\nVoulez-vous les associer à ce programme ?";
+    QTest::newRow("de")
+        << 1 << "Warnung"
+        << "&Ja"
+        << "Die Dateien .%s sind bereits verknüpft mit:\r\n%s\r\nMöchten Sie sie mit diesem Programm "
+           "verknüpfen?";
+    QTest::newRow("en")
+        << 2 << "Warning"
+        << "&Yes"
+        << "The .%s files are already associated with:\r\n%s\r\nDo you want to associate them with "
+           "this program?";
     QTest::newRow("it") << 3 << "Avviso"
                         << "&Sì"
-                        << "I file .%s";
+                        << "I file .%s sono già associati a:\r\n%s\r\nVolete associarli a questo programma?";
   }
   void translatedMessageBox() {
     QFETCH(int, lang);
     QFETCH(QString, title);
     QFETCH(QString, yes);
-    QFETCH(QString, start);
+    QFETCH(QString, text);
     dm->dico()->SetActiveLang(lang);
     std::unique_ptr<QMessageBox> box(CreateMessageDlgEx(
         "FileAlreadyAssociated",
-        "Les fichiers .%s sont déjà associés a:\r\n%s\r\nVoulez-vous les associés à ce programme ?",
+        "Les fichiers .%s sont déjà associés à :\r\n%s\r\nVoulez-vous les associer à ce programme ?",
         TMsgDlgType::mtWarning, QMessageBox::Yes | QMessageBox::No));
     QCOMPARE(box->windowTitle(), title);
     QCOMPARE(box->button(QMessageBox::Yes)->text(), yes);
-    QVERIFY2(box->text().startsWith(start), qPrintable(box->text()));
+    QCOMPARE(box->text(), text);
     box->show();
     QVERIFY(QTest::qWaitForWindowExposed(box.get()));
     checkNothingCut(*box);

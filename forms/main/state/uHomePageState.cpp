@@ -154,7 +154,7 @@ QStringList HomePageCorrectionTexts(int threshold, int calcVersion, int dataVers
   QStringList said;
   const QString pattern =
       TranslateOrDefault(translate, QStringLiteral("ValueNotAllowedByNorm"),
-                         QStringLiteral("%1 non admis par la norme : %2 remplacé par %3"));
+                         QStringLiteral("%1 : choix non admis par la norme, %2 remplacé par %3"));
   if (lists.thresholdCorrected && threshold != lists.threshold)
     said << pattern.arg(
         TranslateOrDefault(translate, QStringLiteral("Threshold"), QStringLiteral("Valeurs limites")),

@@ -55,6 +55,7 @@
 #include "uTranslater.h"
 #include "uTranslaterWidgets.h"
 #include "udmECCCbat.h"
+#include "ufmBigMessage.h"
 #include "ufmEditMaterials.h"
 #include "utsNodeLCA.h"
 
@@ -1070,6 +1071,42 @@ TEST(ConstructionEditor, DeveloperDetailTexts) {
     TfmEditMaterials form(nullptr, s.registry.get());
     EXPECT_EQ(form.meTests->menuAction()->isVisible(), dev);
   }
+
+  // The editor's title and the details window in the four languages of the shipped dictionary.
+  TMemTable dico;
+  TMemTableCsv::loadFromFile(dico, testsupport::programDir() + "/dico.kbm", csvDicoFormat());
+  TTranslater translater(&dico, 0);
+  s.services.translater = &translater;
+  const struct {
+    const char *title, *details, *close;
+  } texts[] = {{"Edition de la construction", "Détail du calcul", "&Fermer"},
+               {"Konstruktion bearbeiten", "Berechnungsdetails", "&Schliessen"},
+               {"Edit construction", "Calculation details", "&Close"},
+               {"Modifica della costruzione", "Dettaglio del calcolo", "&Chiudi"}};
+  for (int lang = 0; lang < 4; ++lang) {
+    SCOPED_TRACE(lang);
+    translater.SetActiveLang(lang);
+    TfmEditMaterials form(nullptr, s.registry.get());
+    EXPECT_EQ(form.windowTitle(), QString::fromUtf8(texts[lang].title));
+    for (QAction* details : {form.acGraphicsDetails, form.acCalcDetails}) {
+      QString caption, button;
+      QTimer::singleShot(0, [&] {
+        auto* shown = qobject_cast<TfmBigMessage*>(QApplication::activeModalWidget());
+        if (!shown || shown->buttons().size() != 1) {
+          ADD_FAILURE() << "no details window with one button";
+          if (shown) shown->reject();
+          return;
+        }
+        caption = shown->windowTitle();
+        button = shown->buttons()[0]->text();
+        shown->buttons()[0]->click();
+      });
+      details->trigger();
+      EXPECT_EQ(caption, QString::fromUtf8(texts[lang].details));
+      EXPECT_EQ(button, QString::fromUtf8(texts[lang].close));
+    }
+  }
+  s.services.translater = nullptr;
   s.services.dev = false;
 }
 

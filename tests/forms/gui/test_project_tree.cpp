@@ -223,7 +223,8 @@ TEST_F(ProjectTreeGui, CommandsChangeTheProjectAndMarkItModified) {
   tree->SelectElementNode(copy);
   answer = false;
   EXPECT_FALSE(commands->DeleteElement());
-  EXPECT_TRUE(questions.last().contains(copy->caption()));
+  EXPECT_EQ(questions.last(),
+            QString::fromUtf8("Voulez-vous effacer l'élément ?\n\"") + copy->caption() + "\"");
   EXPECT_TRUE(m.FindTreeNode(copy, pnkElement).isValid());
   EXPECT_FALSE(project->Modified());
   answer = true;
@@ -244,6 +245,7 @@ TEST_F(ProjectTreeGui, CommandsChangeTheProjectAndMarkItModified) {
   EXPECT_EQ(commands->AddWindow(), nullptr);  // only from the folder
   TOrmaElem* previous = project->Element(project->ElementsCount() - 2);
   ASSERT_TRUE(commands->DeleteWindow());
+  EXPECT_EQ(questions.last(), QString::fromUtf8("Voulez-vous effacer la fenêtre ?\n\"Nouvelle fenêtre\""));
   EXPECT_EQ(project->IndexOf(win), -1);
   EXPECT_EQ(tree->GetSelectedElement(false), previous);
 }
