@@ -3,10 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TestPaths.h"
+#include "FakeTharmelServices.h"
 #include "uHomePageState.h"
-#include "uMemTable.h"
-#include "uMemTableCsv.h"
 #include "uOrmaProject.h"
 #include "uOrmaTechnical.h"
 #include "uProjectPageState.h"
@@ -125,11 +123,10 @@ TEST(HomePageLists, ValuesTheNormRefusesAreCorrectedToFirstAndLast) {
 // The sentence of a correction in the four languages of the shipped dictionary: whatever the field's name,
 // singular or plural, it reads right.
 TEST(HomePageLists, ACorrectionIsToldInTheFourLanguages) {
-  TMemTable dico;
-  TMemTableCsv::loadFromFile(dico, testsupport::programDir() + "/dico.kbm", csvDicoFormat());
-  TTranslater translater(&dico, 0);
+  FakeTharmelServices services;
+  TTranslater* translater = services.UseShippedDictionary();
   const TTranslateProc translate = [&](const QString& id, const QString& def) {
-    return translater.Translate(id, def);
+    return translater->Translate(id, def);
   };
   const THomePageLists l = HomePageLists(cn2000W, true, limMinergieEco, verMECO2023, datKBOB2022v7);
   const char* const sentences[] = {
@@ -139,7 +136,7 @@ TEST(HomePageLists, ACorrectionIsToldInTheFourLanguages) {
       "Valori limite: scelta non ammessa dalla norma, %1 sostituito da %2",
   };
   for (int lang = 0; lang < 4; ++lang) {
-    translater.SetActiveLang(lang);
+    translater->SetActiveLang(lang);
     EXPECT_EQ(HomePageCorrectionTexts(limMinergieEco, verMECO2023, datKBOB2022v7, l, translate),
               QStringList{QString::fromUtf8(sentences[lang])
                               .arg(ThresholdName(limMinergieEco), ThresholdName(limSIA2040_2011))})

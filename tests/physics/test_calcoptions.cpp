@@ -9,9 +9,6 @@
 #include <stdexcept>
 
 #include "FakeTharmelServices.h"
-#include "TestPaths.h"
-#include "uMemTable.h"
-#include "uMemTableCsv.h"
 #include "uMeteos.h"
 #include "uOrmaCalcOptions.h"
 #include "uTranslater.h"
@@ -515,10 +512,7 @@ TEST(CalcOptions, HtmlSummaryEscapesStationAndProjectTexts) {
 // apart, in the four languages of the shipped dictionary.
 TEST(CalcOptions, HtmlSummaryNamesTheStationAndTheBuildingAltitudeApart) {
   Env env;
-  TMemTable dico;
-  TMemTableCsv::loadFromFile(dico, testsupport::programDir() + "/dico.kbm", csvDicoFormat());
-  TTranslater translater(&dico, 0);
-  env.services.translater = &translater;
+  TTranslater* translater = env.services.UseShippedDictionary();
   TOrmaCalcOptions o;
   InitCalcOptions(o);
   o.NormForCalc = ormanorm_SIA;
@@ -531,7 +525,7 @@ TEST(CalcOptions, HtmlSummaryNamesTheStationAndTheBuildingAltitudeApart) {
                {"Altitude", "Building altitude"},
                {"Altitudine", "Altitudine dell'edificio"}};
   for (int lang = 0; lang < 4; ++lang) {
-    translater.SetActiveLang(lang);
+    translater->SetActiveLang(lang);
     const QString html = CalcOptionsToHTML("", "", o, 1, false);
     EXPECT_TRUE(html.contains(
         QString::fromUtf8("<h4>%1</h4>\r\n<p>550 m</p>").arg(QString::fromUtf8(names[lang].station))))
@@ -540,7 +534,6 @@ TEST(CalcOptions, HtmlSummaryNamesTheStationAndTheBuildingAltitudeApart) {
         QString::fromUtf8("<h4>%1</h4>\r\n<p>1200 m</p>").arg(QString::fromUtf8(names[lang].building))))
         << lang << html.toStdString();
   }
-  env.services.translater = nullptr;
 }
 
 TEST(CalcOptions, HtmlSummaryTablesAndResistances) {

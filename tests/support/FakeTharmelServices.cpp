@@ -2,7 +2,10 @@
 
 #include <QDir>
 
+#include "TestPaths.h"
 #include "uHelpers.h"
+#include "uMemTable.h"
+#include "uMemTableCsv.h"
 #include "uTranslater.h"
 
 namespace {
@@ -18,6 +21,17 @@ FakeTharmelServices::FakeTharmelServices() : FTemp(std::make_unique<QTemporaryDi
 
 FakeTharmelServices::~FakeTharmelServices() {
   if (dmTharmel() == this) SetTharmelServices(FPrevious);
+}
+
+TTranslater* FakeTharmelServices::UseShippedDictionary() {
+  if (!FShippedTranslater) {
+    FShippedDico = std::make_unique<TMemTable>();
+    TMemTableCsv::loadFromFile(*FShippedDico, testsupport::programDir() + QStringLiteral("/dico.kbm"),
+                               csvDicoFormat());
+    FShippedTranslater = std::make_unique<TTranslater>(FShippedDico.get(), 0);
+  }
+  translater = FShippedTranslater.get();
+  return translater;
 }
 
 QString FakeTharmelServices::Translate(const QString& id, const QString& defaultText) {

@@ -7,6 +7,7 @@
 //   services.translations["manual_Loading"] = "Laden";  // ... or a fixed text per identifier
 //   services.SetConfString("lang", "de", "info");       // options live in a map
 //   services.programFolder = testsupport::programDir() + "/";
+//   services.UseShippedDictionary()->SetActiveLang(1);  // ... or the program's dictionary, here in German
 //
 // Every identifier asked for is recorded in `asked`, in order.
 
@@ -19,6 +20,8 @@
 
 #include "uTharmelServices.h"
 
+class TMemTable;
+
 class FakeTharmelServices : public TTharmelServices {
  public:
   FakeTharmelServices();
@@ -27,6 +30,9 @@ class FakeTharmelServices : public TTharmelServices {
   QString Translate(const QString& id, const QString& defaultText) override;
   QString TranslateNM(const QString& id, const QString& defaultText) override;
   TTranslater* dico() override { return translater; }
+  // Translates through the program's shipped dictionary (dico.kbm of the build's program folder) from now on,
+  // in French until the test switches the translator returned to another language.
+  TTranslater* UseShippedDictionary();
 
   bool devVersion() override { return dev; }
   bool ShowAndSaveDico() override { return saveDico; }
@@ -69,4 +75,6 @@ class FakeTharmelServices : public TTharmelServices {
  private:
   std::unique_ptr<QTemporaryDir> FTemp;
   TTharmelServices* FPrevious = nullptr;
+  std::unique_ptr<TMemTable> FShippedDico;
+  std::unique_ptr<TTranslater> FShippedTranslater;
 };

@@ -1073,10 +1073,7 @@ TEST(ConstructionEditor, DeveloperDetailTexts) {
   }
 
   // The editor's title and the details window in the four languages of the shipped dictionary.
-  TMemTable dico;
-  TMemTableCsv::loadFromFile(dico, testsupport::programDir() + "/dico.kbm", csvDicoFormat());
-  TTranslater translater(&dico, 0);
-  s.services.translater = &translater;
+  TTranslater& translater = *s.services.UseShippedDictionary();
   const struct {
     const char *title, *details, *close;
   } texts[] = {{"Edition de la construction", "Détail du calcul", "&Fermer"},

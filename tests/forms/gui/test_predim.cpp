@@ -13,10 +13,8 @@
 
 #include "FakeTharmelServices.h"
 #include "LayoutChecks.h"
-#include "TestPaths.h"
 #include "uLCAFiles.h"
 #include "uMemTable.h"
-#include "uMemTableCsv.h"
 #include "uMemTableModel.h"
 #include "uSimplePageControl.h"
 #include "uTranslater.h"
@@ -294,11 +292,8 @@ TEST(PredimDialog, AZoneTypeWithoutAreaAddsNothingAndKeepsItsOwnEquipment) {
 // beside their rooms picture.
 TEST(PredimDialog, ReadsWholeInTheFourLanguages) {
   FakeTharmelServices services;
-  TMemTable dico;
-  TMemTableCsv::loadFromFile(dico, testsupport::programDir() + "/dico.kbm", csvDicoFormat());
-  TTranslater translater(&dico, 0);
+  TTranslater& translater = *services.UseShippedDictionary();
   AddWidgetTranslation(&translater);
-  services.translater = &translater;
   Tfm__Predim dlg;
   TMemTable& works = *dlg.works();
   // The zone types of the shipped tables, with their names in the four languages.
@@ -357,5 +352,4 @@ TEST(PredimDialog, ReadsWholeInTheFourLanguages) {
     EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
     dlg.grab().save(QDir::currentPath() + QStringLiteral("/fmPredim-%1.png").arg(lang));
   }
-  services.translater = nullptr;
 }
