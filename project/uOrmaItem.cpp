@@ -398,7 +398,7 @@ bool TOrmaItem::FillLCA(TLCAElement& el, QString* error) {
     FreeLCAElement(el);
     fillLCAHeader(el);
     const TOrmaProject* project = Project();
-    const TLCACalcVersion version = project ? project->LCACalcOpts().calcVersion : verMECO2023;
+    const TLCACalcVersion version = project ? project->LCAGetCalcVersion() : verMECO2023;
     QString lines;
     TProjectMaterialRegistry* registry = ProjectServices()->MaterialRegistry();
     if (registry && registry->FillLCAFromElem(el, FConsOrVariationId, calcoptions(), version, lines))
@@ -467,7 +467,7 @@ bool TOrmaItem::FillLCA(TLCAElement& el, TConstruction& construction) {
   el.sections = std::move(held);
   fillLCAHeader(el);
   const TOrmaProject* project = Project();
-  const TLCACalcVersion version = project ? project->LCACalcOpts().calcVersion : verMECO2023;
+  const TLCACalcVersion version = project ? project->LCAGetCalcVersion() : verMECO2023;
   QString error;
   if (!lcaFiller()(construction, el, calcoptions(), version, error)) {
     FreeLCAElement(el);
@@ -484,7 +484,7 @@ bool TOrmaItem::CalcLCA(TLCAElement& el) {
   try {
     if (!FillLCA(el)) return false;
     FImpacts = CalcElementLCA(el, project->bls(), project->IsRenovation() ? wtRenov : wtNew,
-                              project->LCACalcOpts(), project->LCACalcNorm());
+                              project->LCAGetCalcOptions(), project->LCACalcNorm());
     return true;
   } catch (...) {
     return false;

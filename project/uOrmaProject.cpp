@@ -15,6 +15,7 @@
 #include "uHelpersFiles.h"
 #include "uLCAArith.h"
 #include "uLCAUtils.h"
+#include "uLCAVersions.h"
 #include "uMaterialList.h"
 #include "uMaterialsDB.h"
 #include "uOrmaCalcOptions.h"
@@ -131,15 +132,25 @@ void TOrmaProject::SaveAuthorAddress() {
   if (TTharmelServices* dm = dmTharmel()) dm->SaveAdresseBlock(QStringLiteral("defaultAuthor"), AuthorAddr);
 }
 
+TLCACalcVersion TOrmaProject::LCAGetCalcVersion() const {
+  return ResolvedLCACalcVersion(FLCACalcNorm, FLCACalcOpts.calcVersion);
+}
+
+TLCADataVersion TOrmaProject::LCAGetDataVersion() const {
+  return ResolvedLCADataVersion(FLCACalcNorm, LCAGetCalcVersion(), FLCACalcOpts.dataVersion);
+}
+
+TLCACalcOptions TOrmaProject::LCAGetCalcOptions() const {
+  return ResolvedLCACalcOptions(FLCACalcNorm, FLCACalcOpts);
+}
+
 int TOrmaProject::ExcavMode() const {
-  return FLCACalcOpts.calcVersion < verMECO2020 || FLCACalcOpts.dataVersion < datKBOB2016 ? 0
-                                                                                          : ExcavModeStored;
+  return LCAGetCalcVersion() < verMECO2020 || LCAGetDataVersion() < datKBOB2016 ? 0 : ExcavModeStored;
 }
 
 TLCAExcavMachine TOrmaProject::ExcavMachine() const {
-  return FLCACalcOpts.calcVersion < verMECO2020 || FLCACalcOpts.dataVersion < datKBOB2016
-             ? lcaExcavMachineAvg
-             : ExcavMachineStored;
+  return LCAGetCalcVersion() < verMECO2020 || LCAGetDataVersion() < datKBOB2016 ? lcaExcavMachineAvg
+                                                                                : ExcavMachineStored;
 }
 
 void TOrmaProject::normaliseCalcOptions(TOrmaCalcOptions& options) const {
@@ -667,7 +678,7 @@ void TOrmaProject::ReadProjectKeys(const TProjectKeyList& keys, TProjectFileRead
       o.calcVersion = TLCACalcVersion(ident("calcVersion", LCACalcVersionIds, normDefault));
       o.threshold = TLCAThreshold(ident("threshold", LCAThresholdIds, limMinergieEco));
     }
-    o.ct2032version = o.calcVersion >= verMECO2021 ? ct2032_2020 : ct2032_Old;
+    o.ct2032version = Ct2032VersionOf(o.calcVersion);
     const int dv = integer("dataVersion", datKBOB2022v7);
     if (dv >= 0 && dv < LCADataVersionCount &&
         IsDataVersionAllowed(TLCADataVersion(dv), FLCACalcNorm, o.calcVersion))

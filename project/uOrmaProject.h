@@ -137,13 +137,24 @@ class TOrmaProject : public TOrmaElem {
   bool IsRenovation() const { return FProjectType == prjRenov; }
   TLCANorm LCACalcNorm() const { return FLCACalcNorm; }
   void setLCACalcNorm(TLCANorm value) { FLCACalcNorm = value; }
+  // The LCA options as stored (and as the project page edits them).
   const TLCACalcOptions& LCACalcOpts() const { return FLCACalcOpts; }
   TLCACalcOptions& LCACalcOpts() { return FLCACalcOpts; }
+  // The versions the project computes with: the stored ones where the norm allows them, else those it gives
+  // instead (ResolvedLCACalcVersion, ResolvedLCADataVersion); every LCA calculation of the project takes
+  // these, also when the project is read for a comparison and never shown.
+  TLCACalcVersion LCAGetCalcVersion() const;
+  TLCADataVersion LCAGetDataVersion() const;
+  // The stored options with the versions the project computes with (ResolvedLCACalcOptions).
+  TLCACalcOptions LCAGetCalcOptions() const;
   // The building lifespan as entered, and as it counts (the norm's study period unless the norm lets the
   // user set it).
   int BLSStored() const { return FBLS; }
   void setBLS(int value) { FBLS = value; }
   int bls() const;
+  // Whether the floor area of building category 1..12 counts for the LCA: with useAllZones, or when the
+  // norm counts the category under the calculation version the project computes with and its threshold.
+  bool LCAZoneCounts(int category) const;
   // Energy reference area, m²: the floor areas of categories 1-12 that count for the LCA norm (all of them
   // with useAllZones).
   long double sre() const;

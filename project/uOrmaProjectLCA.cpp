@@ -14,6 +14,7 @@
 #include "uLCAArith.h"
 #include "uLCABuilding.h"
 #include "uLCASystems.h"
+#include "uLCAVersions.h"
 #include "uMeteos.h"
 #include "uOrmaEnergy.h"
 #include "uOrmaGroup.h"
@@ -27,14 +28,9 @@ namespace {
 const char kSoftwareName[] = "Vitrel";
 const char kSoftwareVersion[] = "1.0";
 
-bool zoneCounts(const TOrmaProject& p, int category) {
-  const TLCACalcOptions& o = p.LCACalcOpts();
-  return o.useAllZones || IsZoneValidForLCA(category, p.LCACalcNorm(), o.calcVersion, o.threshold);
-}
-
 bool hasUncountedArea(const TOrmaProject& p) {
-  const TLCACalcOptions& o = p.LCACalcOpts();
-  return HasAreaInZoneNotValidForLCA(p.catFloorAreaTab(), p.LCACalcNorm(), o.calcVersion, o.threshold);
+  return HasAreaInZoneNotValidForLCA(p.catFloorAreaTab(), p.LCACalcNorm(), p.LCAGetCalcVersion(),
+                                     p.LCACalcOpts().threshold);
 }
 
 QString message(const char* id, const char* defaultText) {
@@ -43,10 +39,15 @@ QString message(const char* id, const char* defaultText) {
 
 }  // namespace
 
+bool TOrmaProject::LCAZoneCounts(int category) const {
+  return FLCACalcOpts.useAllZones ||
+         IsZoneValidForLCA(category, FLCACalcNorm, LCAGetCalcVersion(), FLCACalcOpts.threshold);
+}
+
 long double TOrmaProject::sre() const {
   long double sum = 0;
   for (int c = 1; c < LCAZoneCount; ++c)
-    if (zoneCounts(*this, c)) sum += FCatFloorArea[size_t(c)];
+    if (LCAZoneCounts(c)) sum += FCatFloorArea[size_t(c)];
   return sum;
 }
 
@@ -93,7 +94,7 @@ void TOrmaProject::FillLCA(TLCABuilding& aBld) {
   const int column = in.workType == wtRenov ? 1 : 0;
   for (int c = 0; c < LCAZoneCount; ++c) {
     const double area = FCatFloorArea[size_t(c)];
-    in.catFloorArea[size_t(c)] = c == 0 || zoneCounts(*this, c) ? area : 0;
+    in.catFloorArea[size_t(c)] = c == 0 || LCAZoneCounts(c) ? area : 0;
     in.catFloorAreaE[size_t(c)][size_t(column)] = area;
     in.catFloorAreaE[size_t(c)][size_t(1 - column)] = 0;
   }
@@ -252,14 +253,14 @@ TLCAEquipmentOutput TOrmaProject::CalcLCATec(TLCAEquipments& tec, int year) {
   FillLCATec(tec);
   FLCACalcOpts.year = year == -1 ? bls() : year;
   bool hasOwnData = false;
-  return CalcEquipmentsLCA(tec, bls(), LCAWorkType(), hasOwnData, FLCACalcOpts, FLCACalcNorm);
+  return CalcEquipmentsLCA(tec, bls(), LCAWorkType(), hasOwnData, LCAGetCalcOptions(), FLCACalcNorm);
 }
 
 bool TOrmaProject::CalcLCA(int year) {
   FillLCA();
   FLCACalcOpts.year = year == -1 ? bls() : year;
-  FLCACalcOpts.ct2032version = FLCACalcOpts.calcVersion >= verMECO2021 ? ct2032_2020 : ct2032_Old;
+  FLCACalcOpts.ct2032version = Ct2032VersionOf(FLCACalcOpts.calcVersion);
   QString error;
-  const bool computed = CalcBuildingLCA(FLCABuilding, FLCACalcNorm, FLCACalcOpts, error);
+  const bool computed = CalcBuildingLCA(FLCABuilding, FLCACalcNorm, LCAGetCalcOptions(), error);
   return computed && FLCAMessages.isEmpty();
 }

@@ -8,6 +8,7 @@
 #include "uHelpers.h"
 #include "uLCAArith.h"
 #include "uLCASystems.h"
+#include "uLCAVersions.h"
 #include "uOrmaProject.h"
 #include "uOrmaProjectFile.h"
 #include "uProjectServices.h"
@@ -73,7 +74,7 @@ const TOrmaTechnical* parentPart(const TOrmaElem* elem) {
 
 TLCA2032Version ct2032Of(const TOrmaElem* elem) {
   const TOrmaProject* p = TechnicalProject(elem);
-  return p ? p->LCACalcOpts().ct2032version : ct2032_Old;
+  return p ? ResolvedLCACt2032Version(p->LCACalcNorm(), p->LCACalcOpts()) : ct2032_Old;
 }
 
 bool normTakesLifespans(const TOrmaElem* elem) {
@@ -210,7 +211,7 @@ bool TOrmaSys::lifespanOk(int value) const {
 
 TLCADataVersion TOrmaSys::dataVersion() const {
   const TOrmaProject* p = TechnicalProject(this);
-  return p ? p->LCACalcOpts().dataVersion : datKBOB2022v7;
+  return p ? p->LCAGetDataVersion() : datKBOB2022v7;
 }
 
 void TOrmaSys::writeBegin(QTextStream& file, const QString& indent, const char* word) const {

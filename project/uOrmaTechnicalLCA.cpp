@@ -91,14 +91,9 @@ TTecCateg partKind(const TOrmaElem* elem) {
   return TecCategOfType(static_cast<const TOrmaTechnical*>(p)->tecType(), tecProd);
 }
 
-bool zoneCounted(const TOrmaProject& p, int category) {
-  const TLCACalcOptions& o = p.LCACalcOpts();
-  return o.useAllZones || IsZoneValidForLCA(category, p.LCACalcNorm(), o.calcVersion, o.threshold);
-}
-
 TLCAPhasesOutput calcGroup(const TOrmaProject& p, TLCAEquip& group) {
   bool hasOwnData = false;
-  CalcEquipLCA(group, p.bls(), p.LCAWorkType(), hasOwnData, p.LCACalcOpts(), p.LCACalcNorm());
+  CalcEquipLCA(group, p.bls(), p.LCAWorkType(), hasOwnData, p.LCAGetCalcOptions(), p.LCACalcNorm());
   return group.output;
 }
 
@@ -116,7 +111,7 @@ TLCAPhasesOutput zero() {
 void TOrmaTec::FillLCA(TLCAEquip& tec, bool init) const {
   if (init) InitLCAEquip(tec);
   const TOrmaProject* p = TechnicalProject(this);
-  AddEquipInput(tec.input, id, true, false, p ? p->LCACalcOpts().calcVersion : verMECO2023, partKind(this),
+  AddEquipInput(tec.input, id, true, false, p ? p->LCAGetCalcVersion() : verMECO2023, partKind(this),
                 QString(), lifespan, false, double(factor));
 }
 
@@ -126,8 +121,8 @@ TLCAPhasesOutput TOrmaTec::CalcLCA() const {
   TLCAEquip group;
   FillLCA(group, true);
   bool hasOwnData = false;
-  return CalcEquipInputLCA(group.input.first(), p->bls(), p->LCAWorkType(), hasOwnData, p->LCACalcOpts(),
-                           p->LCACalcNorm());
+  return CalcEquipInputLCA(group.input.first(), p->bls(), p->LCAWorkType(), hasOwnData,
+                           p->LCAGetCalcOptions(), p->LCACalcNorm());
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -140,8 +135,8 @@ void TOrmaSys::addLine(TLCAEquipInputs& inputs, const char* guid, TTecCateg kind
 void TOrmaSys::addLine(TLCAEquipInputs& inputs, const char* guid, TTecCateg kind, double factor,
                        int ls) const {
   const TOrmaProject* p = TechnicalProject(this);
-  AddEquipInput(inputs, QString::fromLatin1(guid), true, false,
-                p ? p->LCACalcOpts().calcVersion : verMECO2023, kind, QString(), ls, false, factor);
+  AddEquipInput(inputs, QString::fromLatin1(guid), true, false, p ? p->LCAGetCalcVersion() : verMECO2023,
+                kind, QString(), ls, false, factor);
 }
 
 TTecAreas TOrmaSys::countedAreas() const {
@@ -149,7 +144,7 @@ TTecAreas TOrmaSys::countedAreas() const {
   const TOrmaProject* p = TechnicalProject(this);
   if (!p) return a;
   for (int c = 1; c <= TecAreaCount; ++c)
-    if (zoneCounted(*p, c) && p->catFloorArea(c) > 0) a[size_t(c - 1)] = area(c);
+    if (p->LCAZoneCounts(c) && p->catFloorArea(c) > 0) a[size_t(c - 1)] = area(c);
   return a;
 }
 
@@ -320,7 +315,7 @@ void TOrmaSysPV::fillLines(TLCAEquipInputs& inputs, const TTecAreas& cfa, const 
   bool newCells = false;
   if (p) {
     const long double s = p->PVAutoConso;
-    const TLCACalcVersion v = p->LCACalcOpts().calcVersion;
+    const TLCACalcVersion v = p->LCAGetCalcVersion();
     newCells = v >= verMECO2023;
     const TLCANorm norm = p->LCACalcNorm();
     if (norm == cnFreeCh || norm == cn2000W || norm == cnDGNB) {
@@ -391,7 +386,7 @@ void TOrmaTechnical::FillLCA(TLCAEquip& tec, bool init) const {
     TTecAreas a{};
     if (p)
       for (int c = 1; c <= TecAreaCount; ++c)
-        if (zoneCounted(*p, c)) a[size_t(c - 1)] = s->area(c);
+        if (p->LCAZoneCounts(c)) a[size_t(c - 1)] = s->area(c);
     s->FillLCA(tec.input, a);
   }
 }

@@ -225,7 +225,7 @@ TWindowLCASettings lcaSettings(const TOrmaWindow& w) {
     s.wholeBuilding = p->IsBLD();
     s.renovation = p->IsRenovation();
     s.norm = p->LCACalcNorm();
-    s.options = p->LCACalcOpts();
+    s.options = p->LCAGetCalcOptions();
     s.lifespan = p->bls();
     return s;
   }

@@ -3,6 +3,7 @@
 #include "uLCAArith.h"
 #include "uLCABuilding.h"
 #include "uLCAPrefs.h"
+#include "uLCAVersions.h"
 #include "uOrmaProject.h"
 #include "udmLCA.h"
 
@@ -25,8 +26,10 @@ TLCAEvolutionEnd ComputeLCAEvolution(TOrmaProject* project, QList<TLCAOutput>& y
   // A building that leaves something out (an element without construction, ...) is not computed: each year
   // counts as failed, as the project's own calculation fails then; LCAMessages() says what was left out.
   const bool leavesOut = !project->LCAMessages().isEmpty();
-  TLCACalcOptions options = project->LCACalcOpts();
-  options.ct2032version = options.calcVersion >= verMECO2021 ? ct2032_2020 : ct2032_Old;
+  // The versions the project computes with and the SIA 2032 version that goes with them, as its own building
+  // calculation takes them.
+  TLCACalcOptions options = project->LCAGetCalcOptions();
+  options.ct2032version = Ct2032VersionOf(options.calcVersion);
   const TLCANorm norm = project->LCACalcNorm();
 
   QList<TLCAOutput> computed;

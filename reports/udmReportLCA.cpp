@@ -903,9 +903,8 @@ bool PrepareBuildingLCAReport(TdmReportLCA& module, TOrmaProject& project, const
   TLCAReportArgs resolved = args;
   resolved.opts = ResolvedLCACalcOptions(args.norm, args.opts);
   QString buildError;
-  if (!BuildLCAReportXML(project.LCABuilding(), project.LCACalcNorm(),
-                         ResolvedLCACalcOptions(project.LCACalcNorm(), project.LCACalcOpts()), TLCALang(lang),
-                         args.unitType, xml, buildError, leftOut)) {
+  if (!BuildLCAReportXML(project.LCABuilding(), project.LCACalcNorm(), project.LCAGetCalcOptions(),
+                         TLCALang(lang), args.unitType, xml, buildError, leftOut)) {
     error =
         translated(
             "LCAReportDocumentFailed",

@@ -111,8 +111,8 @@ bool ShowElementLCAReport(TdmReportLCA& module, TOrmaProject& project, const TLC
   TTharmelServices* s = dmTharmel();
   const int lang = s && s->dico() ? s->dico()->ActiveLang() : 0;
   QString xml;
-  if (!BuildLCAElementReportXML(element, lifespan, workType, project.LCACalcNorm(), project.LCACalcOpts(),
-                                TLCALang(lang), xml, error))
+  if (!BuildLCAElementReportXML(element, lifespan, workType, project.LCACalcNorm(),
+                                project.LCAGetCalcOptions(), TLCALang(lang), xml, error))
     return false;
   return ShowOrmaReport(module, xml, parent, error);
 }

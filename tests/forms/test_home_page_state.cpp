@@ -49,7 +49,9 @@ TEST(HomePageLists, OfferWhatTheNormAllows) {
   EXPECT_TRUE(l.calcVersions.empty() && l.dataVersions.empty());
 }
 
-TEST(HomePageLists, ValuesTheNormRefusesAreCorrectedToFirstAndLast) {
+// A threshold to the first the norm allows, a calculation version to the one the project computes with
+// (ResolvedLCACalcVersion: the norm's default), a data version to the last in the list.
+TEST(HomePageLists, ValuesTheNormRefusesAreCorrected) {
   struct Case {
     const char* name;
     TLCANorm norm;
@@ -85,6 +87,15 @@ TEST(HomePageLists, ValuesTheNormRefusesAreCorrectedToFirstAndLast) {
        verMECO2023,
        datKBOB2022v7,
        {false, false, true}},
+      {"DGNB with the calculation version 2011: its default 2021, not its newest",
+       cnDGNB,
+       limNone,
+       verMECO2011,
+       datKBOB2022,
+       limNone,
+       verMECO2021,
+       datKBOB2022,
+       {false, true, false}},
       {"all three",
        cn3901,
        limNone,

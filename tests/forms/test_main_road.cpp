@@ -5743,6 +5743,39 @@ TEST_F(MainRoad, ComparisonOfProjectsLeavesTheOpenProjectsTreeAlone) {
   EXPECT_TRUE(dm->IsLCAEnergy());
 }
 
+// A file whose stored calculation version its norm does not allow: opened, the home page takes the version
+// the norm gives; read for the comparison, never shown, it computes with that version too, so that both give
+// the same figures (SIA 390/1 computes with 2023 only, the file stores 2020).
+TEST_F(MainRoad, AComparedFileComputesWithTheCalculationVersionItsNormGives) {
+  start({work + kHouse});
+  const QString refused = work + "house under SIA 390-1 stored with 2020.orma";
+  {
+    TOrmaProject p;
+    p.LoadProject(work + kHouse);
+    p.setLCACalcNorm(cn3901);
+    p.LCACalcOpts().threshold = limSIA3901;
+    p.LCACalcOpts().calcVersion = verMECO2020;
+    p.SaveProject(refused);
+  }
+  window->doFileOpen(refused);
+  TOrmaProject* opened = dm->project();
+  ASSERT_NE(opened, nullptr);
+  ASSERT_EQ(opened->LCACalcNorm(), cn3901);
+  EXPECT_EQ(opened->LCACalcOpts().calcVersion, verMECO2023);
+  opened->CalcLCA(-1);
+  const TLCAImpacts totals = opened->LCABuilding().output.impTotal;
+
+  TfmBuildingsCompare compare(opened, dm->LCAprefs(), window.get());
+  compare.addFiles({refused});
+  TMemTable& rows = compare.buildings();
+  ASSERT_EQ(rows.recordCount(), 2);
+  EXPECT_TRUE(compare.messages().isEmpty()) << compare.messages().join('\n').toStdString();
+  for (int k = 1; k <= LCAIndCount; ++k)
+    EXPECT_DOUBLE_EQ(rows.valueAt(1, rows.fieldIndex(QString("imp%1").arg(k))).toDouble(), totals[k]) << k;
+  EXPECT_EQ(rows.valueAt(1, rows.fieldIndex("sre")).toDouble(),
+            rows.valueAt(0, rows.fieldIndex("sre")).toDouble());
+}
+
 // "Ecobilan du bâtiment" and the options leave no node focused: a click on the node focused before shows its
 // page again, and never opens the rename editor that would take the next keys.
 TEST_F(MainRoad, TreeLeadsBackToTheSameNodeAfterTheBuildingLCAAndTheOptions) {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "TestPaths.h"
+#include "uLCAUtils.h"
 #include "uOrmaProject.h"
 #include "uOrmaProjectFile.h"
 #include "uOrmaTechnical.h"
@@ -37,6 +38,8 @@ struct ProjectFixture {
     p.setCatFloorArea(1, 100);
     p.setCatFloorArea(3, 50);
     p.setLCACalcNorm(norm);
+    // With the calculation version of its data, so that the project computes with that data version.
+    p.LCACalcOpts().calcVersion = DataVersionCalcVersion(data);
     p.LCACalcOpts().dataVersion = data;
   }
   TOrmaTechnical& part(TOrmaTecType k) {

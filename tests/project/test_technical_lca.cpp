@@ -8,6 +8,7 @@
 
 #include "../meImpacts/test_dmlca_support.h"
 #include "uLCAArith.h"
+#include "uLCAUtils.h"
 #include "uOrmaProject.h"
 #include "uOrmaTechnical.h"
 
@@ -59,6 +60,11 @@ struct Building {
   explicit Building(std::initializer_list<std::pair<int, double>> areas,
                     TLCADataVersion data = datKBOB2022v7) {
     for (const auto& [c, a] : areas) p.setCatFloorArea(c, a);
+    setDataVersion(data);
+  }
+  // With the calculation version of its data, so that the project computes with that data version.
+  void setDataVersion(TLCADataVersion data) {
+    p.LCACalcOpts().calcVersion = DataVersionCalcVersion(data);
     p.LCACalcOpts().dataVersion = data;
   }
   template <class T>
@@ -96,7 +102,7 @@ TEST(TechnicalLCALines, EachKindGivesItsDataSetsAndQuantities) {
     Building b({{3, 100}});
     auto& d = b.sys<TOrmaSysDistrib>(itDistrib, {{3, 100}});
     expectLines(linesOf(d), {{kDistribOther, 100, tecDistrib}, {kRadiator, 100, tecDiffusion}}, "radiators");
-    b.p.LCACalcOpts().dataVersion = datKBOB2012;
+    b.setDataVersion(datKBOB2012);
     EXPECT_EQ(linesOf(d).size(), 2u);
     EXPECT_EQ(linesOf(d)[0].kind, tecDiffusion);
   }

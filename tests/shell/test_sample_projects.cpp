@@ -166,6 +166,16 @@ TEST(SampleProjects, WindowsTakeTheirValuesFromTheShippedGlazingsAndProducts) {
 
 namespace {
 
+// The record of the program's libraries with this English name; null when none has it.
+TBasicMaterialDB* libraryRecord(ProgramLibraries& libs, const QString& englishName) {
+  for (int d = 0; d < libs.materials.MaterialsDBCount(); ++d) {
+    const TMaterialsDB* db = libs.materials.MaterialsDBFromIndex(d);
+    for (int i = 0; db && i < db->Count(); ++i)
+      if (db->GetMaterials(i)->GetDisplayName("", "en") == englishName) return db->GetMaterials(i);
+  }
+  return nullptr;
+}
+
 // The figures as the lines of a golden file.
 QString goldenLines(const TFigures& f) {
   QString text;
@@ -239,16 +249,8 @@ TEST(SampleProjects, CatalogueElementsGetTheirLCADataOrAMessageNamingThem) {
   ASSERT_GE(libs.materials.AddMaterialsDB(testsupport::fixturesDir() + "/matdb/window-with-figures.cel",
                                           matorgProductor, false, true, nullptr),
             0);
-  const auto byEnglishName = [&](const QString& name) -> TBasicMaterialDB* {
-    for (int d = 0; d < libs.materials.MaterialsDBCount(); ++d) {
-      const TMaterialsDB* db = libs.materials.MaterialsDBFromIndex(d);
-      for (int i = 0; db && i < db->Count(); ++i)
-        if (db->GetMaterials(i)->GetDisplayName("", "en") == name) return db->GetMaterials(i);
-    }
-    return nullptr;
-  };
-  const auto* wall = byEnglishName("External wall, brick with rendered external insulation");
-  const auto* window = dynamic_cast<TBTKMaterialDB*>(byEnglishName("Timber window (sample)"));
+  const auto* wall = libraryRecord(libs, "External wall, brick with rendered external insulation");
+  const auto* window = dynamic_cast<TBTKMaterialDB*>(libraryRecord(libs, "Timber window (sample)"));
   ASSERT_NE(wall, nullptr);
   ASSERT_NE(window, nullptr);
 
@@ -294,4 +296,68 @@ TEST(SampleProjects, CatalogueElementsGetTheirLCADataOrAMessageNamingThem) {
   // The last identifier names nothing: it is named.
   ASSERT_EQ(p.LCAMessages().size(), 1) << p.LCAMessages().join("\n").toStdString();
   EXPECT_TRUE(p.LCAMessages()[0].contains("\"Mur disparu\"")) << p.LCAMessages()[0].toStdString();
+}
+
+// SIA 390/1 computes with the calculation version 2023 only. The sample house under that norm, stored with
+// the version 2020 and read again (as the comparison of projects reads a file, never shown on the home page),
+// computes as the house stored with 2023: each element alone (a catalogue element's energy figures in kWh),
+// the building, the technical installations; the file keeps the version it stores.
+TEST(SampleProjects, AStoredCalculationVersionTheNormRefusesComputesAsTheOneItGives) {
+  ProgramLibraries libs;
+  TdmLCA* lca = lcatest::ShippedModule(cn3901, datKBOB2022v7, verMECO2023);
+  ASSERT_NE(lca, nullptr);
+  lcatest::TUseModule use(lca);
+  const auto* window = dynamic_cast<TBTKMaterialDB*>(libraryRecord(libs, "Timber window (sample)"));
+  ASSERT_NE(window, nullptr);
+  QTemporaryDir dir;
+  const auto underSIA3901 = [&](TLCACalcVersion stored) {
+    auto p = openSample(kHouse);
+    p->setLCACalcNorm(cn3901);
+    p->LCACalcOpts().threshold = limSIA3901;
+    p->LCACalcOpts().calcVersion = stored;
+    TOrmaItem* item = p->AddItem(false);
+    item->SetInfos(window->GetVariation(0)->id + ".CH", false, false);
+    item->setArea(12);
+    const QString file = dir.filePath(QStringLiteral("house %1.orma").arg(int(stored)));
+    p->SaveProject(file);
+    auto read = std::make_unique<TOrmaProject>();
+    read->LoadProject(file);
+    return read;
+  };
+  const auto refused = underSIA3901(verMECO2020), given = underSIA3901(verMECO2023);
+  EXPECT_EQ(refused->LCACalcOpts().calcVersion, verMECO2020);
+  EXPECT_EQ(refused->LCAGetCalcVersion(), verMECO2023);
+  EXPECT_EQ(refused->LCAGetCalcOptions().ct2032version, ct2032_2020);
+
+  ASSERT_EQ(refused->ItemsCount(), given->ItemsCount());
+  for (int i = 0; i < refused->ItemsCount(); ++i) {
+    SCOPED_TRACE(refused->Items(i)->name().toStdString());
+    TLCAElement a, b;
+    ASSERT_TRUE(refused->Items(i)->CalcLCA(a));
+    ASSERT_TRUE(given->Items(i)->CalcLCA(b));
+    EXPECT_EQ(a.output, b.output);
+    EXPECT_EQ(a.input.impactsBTK, b.input.impactsBTK);
+    FreeLCAElement(a);
+    FreeLCAElement(b);
+  }
+  for (int i = 0; i < refused->WindowsCount(); ++i) {
+    TLCAElement a, b;
+    ASSERT_TRUE(refused->Windows(i)->CalcLCA(a));
+    ASSERT_TRUE(given->Windows(i)->CalcLCA(b));
+    EXPECT_EQ(a.output, b.output) << refused->Windows(i)->FName.toStdString();
+    FreeLCAElement(a);
+    FreeLCAElement(b);
+  }
+  // The catalogue window's 600 MJ of NRE per m2 count as kWh.
+  TLCAElement catalogue;
+  ASSERT_TRUE(refused->Items(refused->ItemsCount() - 1)->FillLCA(catalogue));
+  EXPECT_DOUBLE_EQ(catalogue.input.impactsBTK.impTotal[lcatest::PosOf(*lca, "NRE")], 12 * 600 / 3.6);
+  FreeLCAElement(catalogue);
+
+  refused->CalcLCA(-1);
+  given->CalcLCA(-1);
+  EXPECT_EQ(refused->LCABuilding().output, given->LCABuilding().output);
+  TLCAEquipments a, b;
+  EXPECT_EQ(refused->CalcLCATec(a, -1), given->CalcLCATec(b, -1));
+  EXPECT_EQ(refused->LCACalcOpts().calcVersion, verMECO2020);
 }

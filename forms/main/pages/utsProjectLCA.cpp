@@ -751,9 +751,9 @@ void TtsProjectLCA::showMecoTargets(const TLCAOutput& output, double divisor) {
   pcProjectLimits->setCurrentWidget(tsProjectLimitsMECO);
   const TLCACalcOptions& o = FProject->LCACalcOpts();
   const double d = double(FProject->bls()) * double(FProject->sRef());
-  const TMecoTargets t = MecoTargetsOf(output, FProject->LCACalcNorm(), o.calcVersion, o.threshold, d,
-                                       divisor, IndicatorPosition(dmLCA(), QStringLiteral("NRE")),
-                                       IndicatorPosition(dmLCA(), QStringLiteral("GWP")));
+  const TMecoTargets t = MecoTargetsOf(
+      output, FProject->LCACalcNorm(), FProject->LCAGetCalcVersion(), o.threshold, d, divisor,
+      IndicatorPosition(dmLCA(), QStringLiteral("NRE")), IndicatorPosition(dmLCA(), QStringLiteral("GWP")));
   FMecoGWP.group->setVisible(t.gwpVisible);
   if (!t.updated) return;
   const QString notAvailable = translated("NotAvailable", "Non disponible");

@@ -5,6 +5,7 @@
 #include "uDicoText.h"
 #include "uLCAArith.h"
 #include "uLCAUtils.h"
+#include "uLCAVersions.h"
 #include "uOrmaEnergy.h"
 #include "uOrmaProject.h"
 #include "uOrmaTechnical.h"
@@ -118,11 +119,12 @@ THomePageLists HomePageLists(TLCANorm norm, bool isLCA, int threshold, int calcV
   const TLCACalcVersionSet cvs = NormCalcVersions(norm);
   for (int v = 0; v < LCACalcVersionCount; ++v)
     if (cvs.test(size_t(v))) l.calcVersions.push_back({CalcVersionName(v), v});
+  // A version the norm does not allow becomes the one the project computes with instead.
+  const int resolved = int(ResolvedLCACalcVersion(norm, TLCACalcVersion(calcVersion)));
   for (size_t i = 0; i < l.calcVersions.size(); ++i)
-    if (l.calcVersions[i].value == calcVersion) l.calcVersionIndex = int(i);
-  if (l.calcVersionIndex < 0 && !l.calcVersions.empty()) {
-    l.calcVersionIndex = int(l.calcVersions.size()) - 1;
-    l.calcVersion = l.calcVersions.back().value;
+    if (l.calcVersions[i].value == resolved) l.calcVersionIndex = int(i);
+  if (resolved != calcVersion && l.calcVersionIndex >= 0) {
+    l.calcVersion = resolved;
     l.calcVersionCorrected = true;
   }
 

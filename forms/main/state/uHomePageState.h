@@ -50,7 +50,8 @@ struct THomePageLists {
 
 // The lists for a project of the norm with the stored threshold and calculation version and the effective
 // data version (the one its LCA connects with; LCAGetDataVersion). Calculation and data versions are listed
-// in LCA mode only. A norm without calculation versions keeps the stored one.
+// in LCA mode only. A calculation version the norm does not allow is corrected to the one the project
+// computes with instead (ResolvedLCACalcVersion); a norm without calculation versions keeps the stored one.
 THomePageLists HomePageLists(TLCANorm norm, bool isLCA, int threshold, int calcVersion, int dataVersion);
 // The lists for the project's own values (its effective data version is given by the caller).
 THomePageLists HomePageListsOf(const TOrmaProject& project, int effectiveDataVersion);

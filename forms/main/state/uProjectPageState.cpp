@@ -31,9 +31,8 @@ TProjectPageInput ProjectPageInputOf(const TOrmaProject& p, TLCADataVersion effe
   in.quick = quick;
   in.norm = p.LCACalcNorm();
   const TLCACalcOptions& lca = p.LCACalcOpts();
-  in.calcVersion = lca.calcVersion;
+  in.calcVersion = p.LCAGetCalcVersion();
   in.dataVersion = effectiveDataVersion;
-  in.storedDataVersion = lca.dataVersion;
   in.useTransport = lca.useTransport;
   in.luxAutoIntWall = lca.LuxOpts.autoIntWall;
   in.luxAutoIntFloor = lca.LuxOpts.autoIntFloor;
@@ -89,7 +88,7 @@ TProjectPageState UpdateProjectPageState(const TProjectPageInput& in) {
   c.enable(QStringLiteral("gbProj__Excavations"), lca && prep);
   s.excavPage = in.excavMode == 1 ? 1 : 0;
   c.enableAll({"rb__LCAExcavIntep", "rb__LCAExcavSpec", "cbLCAexcavMachine", "la__LCAexcavMachine"},
-              lca && prep && in.calcVersion >= verMECO2020 && in.storedDataVersion >= datKBOB2016);
+              lca && prep && in.calcVersion >= verMECO2020 && in.dataVersion >= datKBOB2016);
   // 8. Targets.
   c.showAll({"cbLimits__1", "la__LimitTargetValues"}, lca && cap(TNormSwitch::hasTargetValues));
   // 9. Areas and quick calculation switch.

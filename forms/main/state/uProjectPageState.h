@@ -25,9 +25,9 @@ class TOrmaProject;
 struct TProjectPageInput {
   bool isLCA = false, isPHB = false, isBLD = false, renov = false, quick = false;
   TLCANorm norm = cnMinergieEco;
+  // The versions the project computes with (those the LCA connects with).
   TLCACalcVersion calcVersion = verMECO2011;
-  TLCADataVersion dataVersion = datKBOB2011;        // the version the LCA connects with
-  TLCADataVersion storedDataVersion = datKBOB2011;  // the project's own
+  TLCADataVersion dataVersion = datKBOB2011;
   TLCATransportType useTransport = LCATransportNone;
   bool luxAutoIntWall = false, luxAutoIntFloor = false;
   double catArea1 = 0, catArea2 = 0, catArea5 = 0;  // m²

@@ -16,7 +16,7 @@ TProjectPageInput lcaBuilding(TLCANorm norm) {
   in.isBLD = true;
   in.norm = norm;
   in.calcVersion = verMECO2023;
-  in.dataVersion = in.storedDataVersion = datKBOB2022v7;
+  in.dataVersion = datKBOB2022v7;
   return in;
 }
 
@@ -102,7 +102,7 @@ TEST(ProjectPageState, VersionsDecideExcavationAndQuickCalculation) {
   for (const auto& c : cases) {
     TProjectPageInput in = lcaBuilding(cnFreeCh);
     in.calcVersion = c.calc;
-    in.dataVersion = in.storedDataVersion = c.data;
+    in.dataVersion = c.data;
     const TProjectPageState s = UpdateProjectPageState(in);
     EXPECT_EQ(enabled(s.controls, "cbLCAexcavMachine"), c.machine) << int(c.calc) << " " << int(c.data);
     EXPECT_EQ(enabled(s.controls, "rb__LCAExcavSpec"), c.machine);

@@ -236,31 +236,64 @@ TEST_F(LCAReportPdf, BothReportsOfBothSamplesInFrenchAndGerman) {
   QLocale::setDefault(locale);
 }
 
-// The report takes the data version the project's norm allows, as the program's views of the project do,
-// where the project stored one the norm does not allow.
+// The report takes the versions the project's norm allows, as the program's views of the project do, where
+// the project stored one the norm does not allow: it names them, and its figures are theirs (the report of
+// the project that stores them).
 TEST_F(LCAReportPdf, TheReportTakesTheVersionsTheNormAllows) {
   sampletest::ProgramLibraries libs;
-  auto p = sampletest::openSample(sampletest::kHouse);
-  const TLCANorm norm = p->LCACalcNorm();
-  const TLCACalcVersion calcVersion = p->LCACalcOpts().calcVersion;
-  int refused = -1;
-  for (int dv = 0; dv < LCADataVersionCount && refused < 0; ++dv)
-    if (!IsDataVersionAllowed(TLCADataVersion(dv), norm, calcVersion)) refused = dv;
-  ASSERT_GE(refused, 0);
-  p->LCACalcOpts().dataVersion = TLCADataVersion(refused);
-  const TLCADataVersion resolved = ResolvedLCADataVersion(norm, calcVersion, TLCADataVersion(refused));
-  ASSERT_NE(int(resolved), refused);
   std::unique_ptr<TdmReportLCA> module = CreateReportLCAModule();
-  const TLCAReportArgs args = LCAReportArgsOf(TReportOpts{}, false, norm, p->LCACalcOpts());
-  TPreparedReport pages;
-  QString xml, error;
-  ASSERT_TRUE(PrepareBuildingLCAReport(*module, *p, args, 0, pages, xml, error)) << error.toStdString();
-  pugi::xml_document doc;
-  ASSERT_TRUE(XMLLoadDocument(doc, xml.toUtf8()));
-  EXPECT_EQ(XMLReadPathString(doc.document_element(), "params/dataVersion", "", ""),
-            QString::fromUtf8(LCADataVersionInfo[resolved].displayName));
-  // The stored options stay as they are.
-  EXPECT_EQ(int(p->LCACalcOpts().dataVersion), refused);
+  const auto report = [&](TOrmaProject& p, QString& xml) {
+    const TLCAReportArgs args = LCAReportArgsOf(TReportOpts{}, false, p.LCACalcNorm(), p.LCACalcOpts());
+    TPreparedReport pages;
+    QString error;
+    EXPECT_TRUE(PrepareBuildingLCAReport(*module, p, args, 0, pages, xml, error)) << error.toStdString();
+  };
+  // The sample house with its own norm and a data version it does not allow; under SIA 390/1, which computes
+  // with the calculation version 2023 only, with 2020.
+  const struct {
+    const char* name;
+    bool sia3901;
+    TLCACalcVersion calcVersion;
+    bool refusedData;
+  } cases[] = {{"data version", false, verMECO2023, true}, {"calculation version", true, verMECO2020, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto p = sampletest::openSample(sampletest::kHouse);
+    if (c.sia3901) {
+      p->setLCACalcNorm(cn3901);
+      p->LCACalcOpts().threshold = limSIA3901;
+    }
+    const TLCANorm norm = p->LCACalcNorm();
+    p->LCACalcOpts().calcVersion = c.calcVersion;
+    for (int dv = 0; dv < LCADataVersionCount && c.refusedData; ++dv)
+      if (!IsDataVersionAllowed(TLCADataVersion(dv), norm, c.calcVersion)) {
+        p->LCACalcOpts().dataVersion = TLCADataVersion(dv);
+        break;
+      }
+    const TLCACalcOptions stored = p->LCACalcOpts();
+    const TLCACalcOptions resolved = ResolvedLCACalcOptions(norm, stored);
+    ASSERT_TRUE(resolved.calcVersion != stored.calcVersion || resolved.dataVersion != stored.dataVersion);
+    QString xml;
+    report(*p, xml);
+    pugi::xml_document doc;
+    ASSERT_TRUE(XMLLoadDocument(doc, xml.toUtf8()));
+    EXPECT_EQ(XMLReadPathString(doc.document_element(), "params/dataVersion", "", ""),
+              QString::fromUtf8(LCADataVersionInfo[resolved.dataVersion].displayName));
+    // The stored options stay as they are.
+    EXPECT_EQ(p->LCACalcOpts().calcVersion, stored.calcVersion);
+    EXPECT_EQ(p->LCACalcOpts().dataVersion, stored.dataVersion);
+
+    // The same project storing the versions the norm gives reports the same versions and figures.
+    auto q = sampletest::openSample(sampletest::kHouse);
+    q->setLCACalcNorm(norm);
+    q->LCACalcOpts().threshold = stored.threshold;
+    q->LCACalcOpts().calcVersion = resolved.calcVersion;
+    q->LCACalcOpts().dataVersion = resolved.dataVersion;
+    QString given;
+    report(*q, given);
+    EXPECT_EQ(p->LCABuilding().output, q->LCABuilding().output);
+    EXPECT_EQ(xml, given);
+  }
 }
 
 TEST_F(LCAReportPdf, AProjectWhoseLCACannotBeComputedWritesNoFile) {
