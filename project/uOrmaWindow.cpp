@@ -560,22 +560,8 @@ void TOrmaWindow::FillLCA(TLCAElement& el) {
   const long double r = ratFrameCalc();
   TLCASection& frame = el.sections[0];
   frame.input.areaPercent = wholeWindow ? 1.0 : double(r);
-  QUuid frameGuid;
-  if (FWinFrameCheck) {
-    const bool poorMetal = (FMenuiserie == typMen_ALU || FMenuiserie == typMen_MET ||
-                            FMenuiserie == typMen_Wood_met || FMenuiserie == typMen_Wood_alu) &&
-                           FUFrame > 1.4L;
-    const int row = FMenuiserie;
-    frameGuid = norm == cnLux && dv != datLux2016 && poorMetal
-                    ? guidOrNull(QStringLiteral(METAL_FRAME_ALT))
-                    : dataSetOfRow(&kFrameMaterialCodes, row, dv,
-                                   [row] { return codesOf(kFrameMaterialCodes[size_t(row)]); });
-  } else {
-    const TWinFrameType type = FWinFrame;
-    frameGuid = dataSetOfRow(&kFrameTypeCodes, int(type), dv, [type] { return frameTypeCodes(type); });
-  }
   TLCAHeldTexts frameHeld;
-  TLCAMaterial& fm = material(frame, frameHeld, frameGuid, FUserLCAFrame);
+  TLCAMaterial& fm = material(frame, frameHeld, frameLCADataSet(dv, norm), FUserLCAFrame);
   PutBackJoinedText(fm.id, frameHeld.id, FGUID, QLatin1String("_frm"));
   PutBackText(fm.input.name, frameHeld.name,
               wholeWindow ? ProjectText(QStringLiteral("FullWindow"), QStringLiteral("Fenêtre complète"))
@@ -587,60 +573,12 @@ void TOrmaWindow::FillLCA(TLCAElement& el) {
   TLCASection& glazing = el.sections[1];
   glazing.input.areaPercent = double(1 - r);
   TLCAHeldTexts glazingHeld;
-  if (norm != cnLux && FWinFrameCheck && FMenuiserie == typMen_FacAluGlas) {
-    material(glazing, glazingHeld, frameGuid, FUserLCAGlazing);
-  } else {
-    if (FisLCAGlazing) {
-      TLCAMaterial& gm = material(glazing, glazingHeld, guidOrNull(FLCAGlazing), FUserLCAGlazing);
-      if (TdmLCA* lca = dmLCA(); lca && !gm.input.guid.isNull()) {
-        // The data set's name in the language of the interface.
-        TTharmelServices* services = dmTharmel();
-        const TTranslater* dico = services ? services->dico() : nullptr;
-        PutBackText(gm.input.name, glazingHeld.name,
-                    lca->GetName(gm.input.guid, LCAmat, quint8(dico ? dico->ActiveLang() : 0), false, false));
-      }
-    } else {
-      int panes = 0;
-      QString name;
-      if (FWinGlazingCheck) {
-        const int saved = std::fegetround();
-        std::fesetround(FE_TONEAREST);  // halves to even
-        panes = int(std::nearbyint(FGlzNb));
-        std::fesetround(saved);
-        name = ProjectText(QStringLiteral("custom_glz"), QStringLiteral("Vitrage particulier"));
-      } else if (FWinGlazing) {
-        panes = FWinGlazing->FNbGlz;
-        name =
-            FWinGlazing->GetTranslatedName(FWinGlazing->Parent() ? FWinGlazing->Parent()->ActiveLang() : 0);
-      }
-      const int secure = FWinDBSecure ? 1 : 0;
-      QUuid guid;
-      double thickness = 0;
-      if (panes >= 1) {
-        // More panes than the table holds count as the last row (triple glazing).
-        const int p = std::min(panes, kMaxPanesInTable);
-        const int row = 2 * (p - 1) + secure;
-        guid =
-            dataSetOfRow(&kGlazingByPanes, row, dv, [row] { return codesOf(kGlazingByPanes[size_t(row)]); });
-        thickness = kGlassThickness[size_t(p - 1)];
-      } else {
-        // Without panes the window's U-value gives the glazing class.
-        const long double u = uValueCalc();
-        const int cls = u >= kClass1From   ? 1
-                        : u >= kClass2From ? 2
-                        : u >= kClass3From ? 3
-                        : u >= kClass4From ? 4
-                                           : 5;
-        const int row = 2 * (cls - 1) + secure;
-        guid =
-            dataSetOfRow(&kGlazingByClass, row, dv, [row] { return codesOf(kGlazingByClass[size_t(row)]); });
-        thickness = kGlassThickness[size_t(cls == 1 ? 0 : cls <= 3 ? 1 : 2)];
-      }
-      TLCAMaterial& gm = material(glazing, glazingHeld, guid, FUserLCAGlazing);
-      PutBackText(gm.input.name, glazingHeld.name, name);
-      gm.input.thickness = thickness;
-    }
-    PutBackJoinedText(glazing.materials.last().id, glazingHeld.id, FGUID, QLatin1String("_glz"));
+  const TWindowLCAGlazing booked = lcaGlazing(dv, norm);
+  TLCAMaterial& gm = material(glazing, glazingHeld, booked.dataSet, FUserLCAGlazing);
+  if (!booked.frameDataSet) {
+    PutBackText(gm.input.name, glazingHeld.name, booked.name);
+    gm.input.thickness = booked.thickness;
+    PutBackJoinedText(gm.id, glazingHeld.id, FGUID, QLatin1String("_glz"));
   }
 
   if (withShutter) {
@@ -658,6 +596,80 @@ void TOrmaWindow::FillLCA(TLCAElement& el) {
     PutBackText(sm.input.name, shutterHeld.name,
                 ProjectText(QStringLiteral("Shutter"), QStringLiteral("Shutter")));
   }
+}
+
+QUuid TOrmaWindow::frameLCADataSet(TLCADataVersion dv, TLCANorm norm) const {
+  if (FWinFrameCheck) {
+    const bool poorMetal = (FMenuiserie == typMen_ALU || FMenuiserie == typMen_MET ||
+                            FMenuiserie == typMen_Wood_met || FMenuiserie == typMen_Wood_alu) &&
+                           FUFrame > 1.4L;
+    const int row = FMenuiserie;
+    return norm == cnLux && dv != datLux2016 && poorMetal
+               ? guidOrNull(QStringLiteral(METAL_FRAME_ALT))
+               : dataSetOfRow(&kFrameMaterialCodes, row, dv,
+                              [row] { return codesOf(kFrameMaterialCodes[size_t(row)]); });
+  }
+  const TWinFrameType type = FWinFrame;
+  return dataSetOfRow(&kFrameTypeCodes, int(type), dv, [type] { return frameTypeCodes(type); });
+}
+
+TWindowLCAGlazing TOrmaWindow::lcaGlazing(TLCADataVersion dv, TLCANorm norm) {
+  TWindowLCAGlazing g;
+  if (norm != cnLux && FWinFrameCheck && FMenuiserie == typMen_FacAluGlas) {
+    g.dataSet = frameLCADataSet(dv, norm);
+    g.frameDataSet = true;
+    return g;
+  }
+  if (FisLCAGlazing) {
+    g.dataSet = guidOrNull(FLCAGlazing);
+    if (TdmLCA* lca = dmLCA(); lca && !g.dataSet.isNull()) {
+      // The data set's name in the language of the interface.
+      TTharmelServices* services = dmTharmel();
+      const TTranslater* dico = services ? services->dico() : nullptr;
+      g.name = lca->GetName(g.dataSet, LCAmat, quint8(dico ? dico->ActiveLang() : 0), false, false);
+    }
+    return g;
+  }
+  int panes = 0;
+  if (FWinGlazingCheck) {
+    const int saved = std::fegetround();
+    std::fesetround(FE_TONEAREST);  // halves to even
+    panes = int(std::nearbyint(FGlzNb));
+    std::fesetround(saved);
+    g.name = ProjectText(QStringLiteral("custom_glz"), QStringLiteral("Vitrage particulier"));
+  } else if (FWinGlazing) {
+    panes = FWinGlazing->FNbGlz;
+    g.name = FWinGlazing->GetTranslatedName(FWinGlazing->Parent() ? FWinGlazing->Parent()->ActiveLang() : 0);
+  }
+  const int secure = FWinDBSecure ? 1 : 0;
+  if (panes >= 1) {
+    // More panes than the table holds count as the last row (triple glazing).
+    const int p = std::min(panes, kMaxPanesInTable);
+    const int row = 2 * (p - 1) + secure;
+    g.dataSet =
+        dataSetOfRow(&kGlazingByPanes, row, dv, [row] { return codesOf(kGlazingByPanes[size_t(row)]); });
+    g.thickness = kGlassThickness[size_t(p - 1)];
+    return g;
+  }
+  // Without panes the window's U-value gives the glazing class.
+  const long double u = uValueCalc();
+  const int cls = u >= kClass1From   ? 1
+                  : u >= kClass2From ? 2
+                  : u >= kClass3From ? 3
+                  : u >= kClass4From ? 4
+                                     : 5;
+  const int row = 2 * (cls - 1) + secure;
+  g.dataSet =
+      dataSetOfRow(&kGlazingByClass, row, dv, [row] { return codesOf(kGlazingByClass[size_t(row)]); });
+  g.thickness = kGlassThickness[size_t(cls == 1 ? 0 : cls <= 3 ? 1 : 2)];
+  return g;
+}
+
+TWindowLCAGlazing TOrmaWindow::LCAGlazing() {
+  const TWindowLCASettings prj = lcaSettings(*this);
+  // The whole window in one section: no glazing of its own.
+  if (prj.options.dataVersion == datLux2016) return {};
+  return lcaGlazing(prj.options.dataVersion, prj.norm);
 }
 
 bool TOrmaWindow::CalcLCA(TLCAElement& el) {

@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 
 #include <array>
 #include <memory>
@@ -47,6 +48,15 @@ struct TWindowCalc {
   long double uGlob = 0;     // window U-value, W/(m²·K)
   long double ratFrm = 0;    // frame ratio 0..1
   long double interLen = 0;  // spacer length of one piece, m
+};
+
+// The glazing as a window's LCA books it.
+struct TWindowLCAGlazing {
+  QUuid dataSet;         // the glazing section's data set; null without a glazing section
+  QString name;          // the name the glazing is booked under
+  double thickness = 0;  // glass thickness, m
+  bool frameDataSet =
+      false;  // the frame's data set (glazed aluminium façade): no name nor identifier of its own
 };
 
 class TOrmaWindow : public TOrmaElem {
@@ -109,6 +119,12 @@ class TOrmaWindow : public TOrmaElem {
   void FillLCA(TLCAElement& el);
   // FillLCA, then the engine's calculation over the building lifespan; false on any failure.
   bool CalcLCA(TLCAElement& el);
+  // The glazing FillLCA books under the same settings: the frame's data set for a glazed aluminium façade
+  // (outside the Luxembourg norm); the chosen data set with FisLCAGlazing; else the data set of its number
+  // of panes (its own values or the catalogue glazing, at most three counted, security glazing apart) or,
+  // without panes, of the glazing class its U-value gives. Nothing for the whole window of the Luxembourg
+  // data.
+  TWindowLCAGlazing LCAGlazing();
 
   // ---- Data (public as the pages edit them directly)
   QString FName;
@@ -160,4 +176,9 @@ class TOrmaWindow : public TOrmaElem {
 
  private:
   void applyKeys(const TProjectKeyList& keys, TProjectFileReader* file);
+  // The frame's data set (FWinFrameCheck: the frame material's, else the frame type's) under the data
+  // version and norm.
+  QUuid frameLCADataSet(TLCADataVersion dv, TLCANorm norm) const;
+  // LCAGlazing under the data version and norm (not the Luxembourg data).
+  TWindowLCAGlazing lcaGlazing(TLCADataVersion dv, TLCANorm norm);
 };

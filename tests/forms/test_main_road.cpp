@@ -1750,7 +1750,26 @@ TEST_F(MainRoad, WindowsEditedThroughTheirPagesAndTakenFromTheWindowProductDatab
   ASSERT_TRUE(standard->CalcLCA(el));
   ASSERT_TRUE(page->results().lcaOk);
   EXPECT_EQ(page->results().impacts.impTotal, el.output.impTotal);
+  // The greyed KBOB glazing box shows the data set the LCA books for the catalogue's triple glazing; with
+  // the window's own values of two panes, the double glazing's.
+  auto* kbob = page->findChild<QComboBox*>("cbLCAGlazing");
+  ASSERT_NE(kbob, nullptr);
+  ASSERT_FALSE(standard->FisLCAGlazing);
+  ASSERT_EQ(standard->FWinGlazing->FNbGlz, 3);
+  EXPECT_FALSE(kbob->isEnabled());
+  EXPECT_EQ(QUuid::fromString(kbob->currentData().toString()), el.sections[1].materials[0].input.guid);
+  EXPECT_TRUE(kbob->currentText().startsWith("Triple vitrage")) << kbob->currentText().toStdString();
   FreeLCAElement(el);
+  auto* ownGlazing = page->findChild<QCheckBox*>("ck__glz_check");
+  ASSERT_NE(ownGlazing, nullptr);
+  ownGlazing->click();
+  typeInto(page->findChild<TNumericEdit*>("englz_nb"), "2");
+  ASSERT_TRUE(standard->CalcLCA(el));
+  EXPECT_EQ(QUuid::fromString(kbob->currentData().toString()), el.sections[1].materials[0].input.guid);
+  FreeLCAElement(el);
+  EXPECT_TRUE(kbob->currentText().startsWith("Double vitrage")) << kbob->currentText().toStdString();
+  ownGlazing->click();
+  EXPECT_TRUE(kbob->currentText().startsWith("Triple vitrage")) << kbob->currentText().toStdString();
   // Typed frame share in per cent is stored as a fraction; "Hors LCA" clears the renovation flag.
   page->findChild<QCheckBox*>("ck__Frm_FractionCheck")->click();
   EXPECT_TRUE(standard->FRatioFrameCheck);

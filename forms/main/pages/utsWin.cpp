@@ -899,8 +899,7 @@ void TtsWin::fillUserLCA() {
   }
 }
 
-// The KBOB glazing data sets that the connected data version holds; the window's one selected (none when it
-// is not among them).
+// The KBOB glazing data sets that the connected data version holds; the window's one selected.
 void TtsWin::fillLCAGlazings() {
   cbLCAGlazing->clear();
   TdmLCA* lca = dmLCA();
@@ -913,9 +912,14 @@ void TtsWin::fillLCAGlazings() {
     if (name.isEmpty()) continue;
     cbLCAGlazing->addItem(name, id);
   }
+  selectLCAGlazing();
+}
+
+void TtsWin::selectLCAGlazing() {
+  const QUuid shown = FWin->FisLCAGlazing ? QUuid::fromString(FWin->FLCAGlazing) : FWin->LCAGlazing().dataSet;
   int at = -1;
-  for (int i = 0; i < cbLCAGlazing->count(); ++i)
-    if (cbLCAGlazing->itemData(i).toString().compare(FWin->FLCAGlazing, Qt::CaseInsensitive) == 0) at = i;
+  for (int i = 0; i < cbLCAGlazing->count() && !shown.isNull(); ++i)
+    if (QUuid::fromString(cbLCAGlazing->itemData(i).toString()) == shown) at = i;
   cbLCAGlazing->setCurrentIndex(at);
 }
 
@@ -1262,6 +1266,11 @@ void TtsWin::UpdateWindowPageState() {
     cbLCAGlazing->setEnabled(s.lcaGlazingEnabled);
     cbLCAGlazing->setVisible(s.lcaGlazingVisible);
     ckIsLCAGlazing->setVisible(s.lcaGlazingVisible);
+    if (s.lcaGlazingVisible) {
+      // The glazing the LCA books follows the glazing, its panes, the frame and the U-value.
+      TfmMain::TUpdatingFromData guard(FFrame);
+      selectLCAGlazing();
+    }
     bbShowframeCalculator->setEnabled(s.frameCalculatorEnabled);
   }
   SetTabShown(pcWin, pcWin->indexOf(tsPHB), s.phbTab);

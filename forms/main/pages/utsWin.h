@@ -123,6 +123,9 @@ class TtsWin : public QWidget, public TMainSheet {
   void buildTexts();
   void fillFrameTypes();
   void fillLCAGlazings();
+  // The entry of the KBOB glazing box: the chosen data set with FisLCAGlazing, else (the box greyed) the one
+  // the window's LCA books (TOrmaWindow::LCAGlazing); none when the box does not hold it.
+  void selectLCAGlazing();
   void fillGlazingLookup();
   void fillUserLCA();
   QStringList indicatorNames() const;
