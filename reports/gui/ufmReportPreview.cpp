@@ -273,6 +273,11 @@ TfmReportPreview::TfmReportPreview(QWidget* parent) : QDialog(parent) {
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   buttons->setObjectName(QStringLiteral("bbClose"));
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  // Return belongs to the search field (next hit): no button of the preview takes it as the default one.
+  // Escape still closes.
+  QPushButton* close = buttons->button(QDialogButtonBox::Close);
+  close->setAutoDefault(false);
+  close->setDefault(false);
   layout->addWidget(buttons);
   FButtons = buttons;
 

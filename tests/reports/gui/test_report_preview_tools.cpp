@@ -138,6 +138,28 @@ TEST_F(ToolsFixture, SearchStepsThroughEveryHitBothWaysAndMarksItOnThePage) {
   EXPECT_EQ(preview.currentPage(), preview.pageCount());
 }
 
+// The preview shown as a window: Return (and the keypad's Enter) in the search field go to the next hit and
+// leave the preview open; Escape closes it.
+TEST_F(ToolsFixture, ReturnInTheSearchFieldFindsTheNextHitAndEscapeCloses) {
+  auto* field = preview.findChild<QLineEdit*>("edSearch");
+  preview.activateWindow();
+  field->setFocus();
+  field->setText("layer 11");
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } keys[] = {{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}};
+  for (int i = 0; i < int(std::size(keys)); ++i) {
+    SCOPED_TRACE(i);
+    QTest::keyClick(field, keys[i].key, keys[i].modifiers);
+    ASSERT_TRUE(preview.isVisible()) << "the key closed the preview";
+    EXPECT_EQ(preview.currentHit(), i + 1);
+  }
+  QTest::keyClick(field, Qt::Key_Escape);
+  EXPECT_FALSE(preview.isVisible());
+  EXPECT_EQ(preview.result(), QDialog::Rejected);
+}
+
 TEST_F(ToolsFixture, ThumbnailsListEveryPageAndFollowThePageShown) {
   auto* list = preview.findChild<QListWidget*>("lwThumbnails");
   EXPECT_FALSE(list->isVisible());
