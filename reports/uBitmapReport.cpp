@@ -17,7 +17,6 @@
 namespace {
 
 // Layout, millimetres.
-constexpr double kBodyHeight = A4HeightMm - 2 * DefaultReportMarginMm;
 constexpr double kBitmapLogoSize = 12;
 constexpr double kBitmapRow = 4.5;
 constexpr double kBitmapSmallFont = 8;
@@ -227,22 +226,31 @@ TPreparedReport TBitmapReport::Prepare(const QImage& bitmap, const TBitmapReport
     for (const auto& ext : s->dico()->Extensions())
       if (auto* fr = dynamic_cast<TTranslaterForFastReport*>(ext.get())) fr->TranslateReport(*FReport);
 
+  FPicture->image = BitmapReportPicture(bitmap, pictureWidthPixels());
+  FBitmapSize = bitmap.size();
+  placePicture(TReportPageSetup().bodyHeight());
+  return FReport->prepare();
+}
+
+TPreparedReport TBitmapReport::PrepareAgain(const TReportPageSetup& setup) {
+  placePicture(setup.bodyHeight());
+  return FReport->prepare(setup);
+}
+
+void TBitmapReport::placePicture(double bodyHeight) {
   // The picture: its own size when it fits the object's width, else the object's width; always inside the
   // room left on the page.
   const int maxWidth = pictureWidthPixels();
-  const QImage picture = BitmapReportPicture(bitmap, maxWidth);
   QSizeF size;
-  if (!bitmap.isNull()) {
-    size = bitmap.width() <= maxWidth
-               ? QSizeF(pixelsToMm(bitmap.width()), pixelsToMm(bitmap.height()))
-               : QSizeF(A4BodyWidthMm, A4BodyWidthMm * bitmap.height() / bitmap.width());
-    const double room = kBodyHeight - FPictureTop - 2 * kFramePadding - kPageSafety;
+  if (!FBitmapSize.isEmpty()) {
+    const double w = FBitmapSize.width(), h = FBitmapSize.height();
+    size =
+        w <= maxWidth ? QSizeF(pixelsToMm(w), pixelsToMm(h)) : QSizeF(A4BodyWidthMm, A4BodyWidthMm * h / w);
+    const double room = bodyHeight - FPictureTop - 2 * kFramePadding - kPageSafety;
     if (size.height() > room) size = size.scaled(QSizeF(A4BodyWidthMm, room), Qt::KeepAspectRatio);
   }
-  FPicture->image = picture;
   FPicture->rect = QRectF((A4BodyWidthMm - size.width()) / 2, FPictureTop, size.width(), size.height());
   if (TReportObject* frame = FReport->findObject(QStringLiteral("shFrame")))
     frame->rect.setHeight(size.height() + 2 * kFramePadding);
   FReport->pages().front()->bands.front()->height = FPictureTop + size.height() + 2 * kFramePadding;
-  return FReport->prepare();
 }

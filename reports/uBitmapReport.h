@@ -59,11 +59,18 @@ class TBitmapReport {
   int pictureWidthPixels() const;
   // Lays the report of the picture out (translated into the active language, named after the title).
   TPreparedReport Prepare(const QImage& bitmap, const TBitmapReportTexts& texts);
+  // Lays the report of the last picture out again on the paper and margins of a page setup: the picture
+  // fitted to the room left on the page.
+  TPreparedReport PrepareAgain(const TReportPageSetup& setup);
   TReport& report() { return *FReport; }
 
  private:
+  // Sizes the picture object and its frame to the picture and the height between the margins.
+  void placePicture(double bodyHeight);
+
   std::unique_ptr<TReport> FReport;
   TReportOneRowSource* FRecord = nullptr;
   TReportObject* FPicture = nullptr;
   double FPictureTop = 0;  // mm, in the title band
+  QSize FBitmapSize;       // pixels, of the picture given
 };

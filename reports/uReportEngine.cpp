@@ -908,8 +908,13 @@ TPreparedReport TReport::prepare(const TReportPageSetup& setup) {
 }
 
 TReportRelayout ReportRelayout(TReport& report) {
-  return [&report](const TReportPageSetup& setup, TPreparedReport& pages, QString&) {
-    pages = report.prepare(setup);
+  return ReportRelayout([&report](const TReportPageSetup& setup) { return report.prepare(setup); });
+}
+
+TReportRelayout ReportRelayout(std::function<TPreparedReport(const TReportPageSetup& setup)> prepareAgain) {
+  return [prepareAgain = std::move(prepareAgain)](const TReportPageSetup& setup, TPreparedReport& pages,
+                                                  QString&) {
+    pages = prepareAgain(setup);
     return true;
   };
 }

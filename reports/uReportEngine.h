@@ -158,6 +158,9 @@ using TReportRelayout =
 class TReport;
 // The relayout of a report that stays filled while its pages are shown: prepared again on the setup.
 TReportRelayout ReportRelayout(TReport& report);
+// The relayout through the routine that prepares the report shown again on a page setup (a report module that
+// resets its state between layouts, a report that fits its contents to the page).
+TReportRelayout ReportRelayout(std::function<TPreparedReport(const TReportPageSetup& setup)> prepareAgain);
 
 // ---------------------------------------------------------------------------------------------------------
 // Data sources

@@ -209,6 +209,13 @@ bool TdmReportModels::PrepareMaterialReport(const TOrmaProject* project, TReport
   return !pages.isEmpty();
 }
 
+TPreparedReport TdmReportModels::PrepareAgain(const TReportPageSetup& setup) {
+  // The footnote of reused materials shows from the page where the first of them printed, as at the first
+  // layout.
+  FReusedPrinted = false;
+  return FReport->prepare(setup);
+}
+
 const TBasicMaterialDB* FindItemMaterialDB(TMaterialList* registry, TOrmaItem& item, QString& country,
                                            QString& libraryName, int& varId) {
   varId = 0;

@@ -59,6 +59,8 @@ class TdmReportModels : public QObject {
   // Fills the variables and lays the report out; false when no page prints (no record, no window row, and
   // neither the title page nor the comments page asked for).
   bool PrepareMaterialReport(const TOrmaProject* project, TReportChecks chks, TPreparedReport& pages);
+  // Lays the report filled by PrepareMaterialReport out again on the paper and margins of a page setup.
+  TPreparedReport PrepareAgain(const TReportPageSetup& setup);
   // The one-page summary of each record ("frMaterialsLegend", udmReportMaterialsLegend.cpp): a page per
   // record with its sections and layers. False (no page) when there is no record.
   bool PrepareMaterialsLegend(TPreparedReport& pages);

@@ -91,10 +91,7 @@ namespace {
 
 // The building report of the module laid out again (it stays filled while the modal preview shows it).
 TReportRelayout BuildingRelayout(TdmReportLCA& module) {
-  return [&module](const TReportPageSetup& setup, TPreparedReport& pages, QString&) {
-    pages = module.PrepareAgain(setup);
-    return true;
-  };
+  return ReportRelayout([&module](const TReportPageSetup& setup) { return module.PrepareAgain(setup); });
 }
 
 }  // namespace

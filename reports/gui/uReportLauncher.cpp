@@ -9,6 +9,15 @@
 #include "udmReportModels.h"
 #include "ufmSelectReportOrma.h"
 
+namespace {
+
+// The construction report of the module laid out again (it stays filled while the modal preview shows it).
+TReportRelayout ModelsRelayout(TdmReportModels& module) {
+  return ReportRelayout([&module](const TReportPageSetup& setup) { return module.PrepareAgain(setup); });
+}
+
+}  // namespace
+
 bool ShowMaterialReport(TMatReportOption option, bool emptyTableAfter, const TOrmaProject* project,
                         QWidget* parent) {
   TdmReportModels* module = dmReportModels();
@@ -32,7 +41,7 @@ bool ShowMaterialReport(TMatReportOption option, bool emptyTableAfter, const TOr
     checks.exclude(RepModOri);
     TPreparedReport pages;
     if (chosen && module->PrepareMaterialReport(project, checks, pages)) {
-      ShowPreparedReport(pages, parent);
+      ShowPreparedReport(pages, parent, ModelsRelayout(*module));
       shown = true;
     }
   }
@@ -60,7 +69,7 @@ bool TProgramReportLauncher::ShowBuildingPhysicsReport(TOrmaProject& project, TR
     if (module) module->EmptyTables();
     return false;
   }
-  ShowPreparedReport(pages, parent);
+  ShowPreparedReport(pages, parent, ModelsRelayout(*module));
   module->EmptyTables();
   return true;
 }
@@ -79,6 +88,8 @@ bool TProgramReportLauncher::ShowBitmapReport(TOrmaProject& project, const QImag
     } restore;
     pages = report.Prepare(bitmap, CurrentBitmapReportTexts(&project, title, subtitle));
   }
-  ShowPreparedReport(pages, parent);
+  ShowPreparedReport(pages, parent, ReportRelayout([&report](const TReportPageSetup& setup) {
+                       return report.PrepareAgain(setup);
+                     }));
   return true;
 }

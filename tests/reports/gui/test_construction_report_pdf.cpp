@@ -2,12 +2,15 @@
 // windows, laid out, exported to PDF and read back with pdftotext. U-values and Glaser verdicts printed are
 // those of the physics library; the pages are saved as pictures beside the test for a look.
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -27,11 +30,13 @@
 #include "uMatDBMaterials.h"
 #include "uMeteos.h"
 #include "uOrmaWindow.h"
+#include "uReportLauncher.h"
 #include "uReportRender.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
 #include "udmReportModels.h"
 #include "udmTharmel.h"
+#include "ufmReportPreview.h"
 
 namespace reports_gui_test_construction_report_pdf {
 
@@ -222,6 +227,65 @@ TEST(ConstructionReport, PrintWalkNamesElementsWithoutConstruction) {
   checks.exclude(RepORMAFirst);
   EXPECT_FALSE(module.PrepareMaterialReport(project.get(), checks, pages));
   EXPECT_TRUE(pages.isEmpty());
+}
+
+// The construction report shown in the preview is laid out again by its page setup (paper, orientation,
+// margins): every page on the new paper, everything between its margins, every construction and window still
+// printed once; the module's tables are emptied when the preview closes.
+TEST(ConstructionReport, PreviewLaysTheReportOutAgainOnThePageSetup) {
+  const QLocale before;
+  QLocale::setDefault(QLocale::c());
+  sampletest::ProgramLibraries libs;
+  auto project = sampletest::openSample(sampletest::kHouse);
+  TMeteo meteo;
+  TdmReportModels& module = PrepareReportModels(true);
+  module.matModels().setMaterialList(&libs.materials);
+  AddHouse(module, libs.materials, *project, meteo);
+  const int records = module.matModels().RecordCount();
+  ASSERT_GE(records, 3);
+  TReportPageSetup landscape;
+  landscape.paperSize = QSizeF(A4HeightMm, A4WidthMm);
+  landscape.margins = QMarginsF(15, 12, 15, 12);
+  TPreparedReport portrait, laidOut;
+  bool setupEnabled = false;
+  QTimer::singleShot(0, [&] {
+    auto* preview = qobject_cast<TfmReportPreview*>(QApplication::activeModalWidget());
+    if (!preview) {
+      ADD_FAILURE() << "no preview shown";
+      if (QApplication::activeModalWidget()) QApplication::activeModalWidget()->close();
+      return;
+    }
+    setupEnabled = preview->findChild<QAction*>("acPageSetup")->isEnabled();
+    portrait = preview->report();
+    QString error;
+    EXPECT_TRUE(preview->applyPageSetup(landscape, error)) << error.toStdString();
+    laidOut = preview->report();
+    preview->reject();
+  });
+  EXPECT_TRUE(ShowMaterialReport(matrptO_All, true, project.get(), nullptr));
+  EXPECT_TRUE(setupEnabled);
+  ASSERT_FALSE(laidOut.isEmpty());
+  EXPECT_GT(laidOut.pageCount(), portrait.pageCount()) << "less room on each page";
+  for (const TReportPreparedPage& page : laidOut.pages) {
+    SCOPED_TRACE(page.pageName.toStdString());
+    EXPECT_EQ(page.size, landscape.paperSize);
+    EXPECT_EQ(page.margins, landscape.margins);
+    for (const TReportItem& it : page.items) {
+      EXPECT_GE(it.rect.top(), landscape.margins.top() - 1e-6) << it.objectName.toStdString();
+      EXPECT_LE(it.rect.bottom(), A4WidthMm - landscape.margins.bottom() + 1e-6)
+          << it.objectName.toStdString();
+    }
+  }
+  QStringList portraitTexts, laidOutTexts;
+  for (const TReportPreparedPage& page : portrait.pages) portraitTexts << page.texts();
+  for (const TReportPreparedPage& page : laidOut.pages) laidOutTexts << page.texts();
+  for (int i = 0; i < project->ItemsCount(); ++i) {
+    const QString name = project->Items(i)->caption();
+    EXPECT_EQ(laidOutTexts.count(name), portraitTexts.count(name)) << name.toStdString();
+  }
+  EXPECT_EQ(module.matModels().RecordCount(), 0) << "emptied when the preview closed";
+  module.matModels().setMaterialList(nullptr);
+  QLocale::setDefault(before);
 }
 
 // The orientation band of the report option: an exterior wall shows its areas under the eight orientations,

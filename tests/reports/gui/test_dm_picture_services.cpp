@@ -35,6 +35,7 @@
 #include "uReportServices.h"
 #include "uTranslater.h"
 #include "udmTharmel.h"
+#include "ufmReportPreview.h"
 
 namespace reports_gui_test_dm_picture_services {
 
@@ -424,6 +425,51 @@ TEST_F(PictureServices, CompositeKeepsOrClearsTheEarlierPages) {
     AddToCompositeReport(composite, *s.report, s.clear);
     EXPECT_EQ(pageTexts(composite), s.pages);
   }
+}
+
+// Runs body on the report preview as soon as it shows (modal), then closes it.
+void onPreview(std::function<void(TfmReportPreview&)> body) {
+  QTimer::singleShot(0, [body] {
+    auto* preview = qobject_cast<TfmReportPreview*>(QApplication::activeModalWidget());
+    if (!preview) {
+      ADD_FAILURE() << "no preview shown";
+      if (QApplication::activeModalWidget()) QApplication::activeModalWidget()->close();
+      return;
+    }
+    body(*preview);
+    preview->reject();
+  });
+}
+
+// The picture report in the preview is laid out again by the page setup: on landscape paper a tall picture
+// shrinks to the lower page, keeps its shape and stays on one page.
+TEST_F(PictureServices, PictureReportIsLaidOutAgainByThePageSetup) {
+  ASSERT_NE(dm->NewProject({}), nullptr);
+  SetReportPreviewHook({});
+  TReportPageSetup landscape;
+  landscape.paperSize = QSizeF(A4HeightMm, A4WidthMm);
+  TPreparedReport before, after;
+  bool setupEnabled = false;
+  onPreview([&](TfmReportPreview& preview) {
+    setupEnabled = preview.findChild<QAction*>("acPageSetup")->isEnabled();
+    before = preview.report();
+    QString error;
+    EXPECT_TRUE(preview.applyPageSetup(landscape, error)) << error.toStdString();
+    after = preview.report();
+  });
+  QString error;
+  ASSERT_TRUE(dm->ShowBitmapReport(filled(300, 900, Qt::blue), "Tall", "s", nullptr, error))
+      << error.toStdString();
+  EXPECT_TRUE(setupEnabled);
+  const TReportItem* portrait = pictureOf(before);
+  const TReportItem* picture = pictureOf(after);
+  ASSERT_NE(portrait, nullptr);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(after.pages[0].size, landscape.paperSize);
+  EXPECT_LE(picture->rect.bottom(), A4WidthMm - DefaultReportMarginMm + 1e-6);
+  EXPECT_LT(picture->rect.height(), portrait->rect.height());
+  EXPECT_NEAR(picture->rect.height() / picture->rect.width(), 3.0, 1e-6);
+  EXPECT_TRUE(after.pages[0].texts().contains(QStringLiteral("Tall")));
 }
 
 TEST_F(PictureServices, ShowReportPreparesTheReportAnew) {
