@@ -18,6 +18,8 @@ namespace {
 constexpr double HtmlPictureDpi = 150.0;
 // Texts whose tops lie closer than this share of the upper text's height go on one line of the text export.
 constexpr double SameLineShare = 0.5;
+// Positions closer than this (mm) are the same in the text export: the top of a line, the start of a column.
+constexpr double SameLineTolerance = 0.5;
 
 QString notWritten(const QString& fileName) {
   return translated("ReportExportNotWritten", "Le fichier %1 n'a pas pu être écrit.")
@@ -153,6 +155,59 @@ QString itemHtml(const TReportItem& it) {
   return {};
 }
 
+// The texts of a line of the text export, left to right.
+using TextLine = std::vector<const TReportItem*>;
+
+// The lines of a table, one tab between cells, each cell in its column: the columns are those of the line
+// with the most cells, and the starts of other texts that lie outside all of its cells; a text belongs to the
+// column that starts last at or before it. A second text of a line in one column takes the next column when
+// no text of the line belongs there, else joins the first after a blank. Empty cells keep their tab, so that
+// a total without an area stays under its indicators; a line ends at its last text.
+QStringList tableText(const std::vector<TextLine>& lines) {
+  const TextLine* widest = &lines.front();
+  for (const TextLine& line : lines)
+    if (line.size() > widest->size()) widest = &line;
+  std::vector<double> starts;
+  for (const TReportItem* it : *widest) starts.push_back(it->rect.left());
+  for (const TextLine& line : lines)
+    for (const TReportItem* it : line) {
+      const double x = it->rect.left();
+      const bool inside = std::any_of(widest->begin(), widest->end(), [x](const TReportItem* cell) {
+        return x >= cell->rect.left() - SameLineTolerance && x < cell->rect.right() - SameLineTolerance;
+      });
+      if (!inside) starts.push_back(x);
+    }
+  std::sort(starts.begin(), starts.end());
+  const auto columnOf = [&starts](const TReportItem* it) {
+    const auto after = std::upper_bound(starts.begin(), starts.end(), it->rect.left() + SameLineTolerance);
+    return std::max<qsizetype>(0, qsizetype(after - starts.begin()) - 1);
+  };
+  QStringList written;
+  for (const TextLine& line : lines) {
+    std::vector<qsizetype> columns;
+    for (const TReportItem* it : line) columns.push_back(columnOf(it));
+    QStringList cells;
+    std::vector<bool> taken;
+    for (size_t i = 0; i < line.size(); ++i) {
+      qsizetype column = columns[i];
+      const qsizetype next = column + 1;
+      if (column < qsizetype(taken.size()) && taken[size_t(column)] && next < qsizetype(starts.size()) &&
+          std::find(columns.begin(), columns.end(), next) == columns.end())
+        column = columns[i] = next;
+      while (cells.size() <= column) {
+        cells << QString();
+        taken.push_back(false);
+      }
+      taken[size_t(column)] = true;
+      const QString text = line[i]->plainText().trimmed().replace(u'\n', u' ');
+      if (!text.isEmpty()) cells[column] = cells[column].isEmpty() ? text : cells[column] + u' ' + text;
+    }
+    while (!cells.isEmpty() && cells.last().isEmpty()) cells.removeLast();
+    written << cells.join(u'\t');
+  }
+  return written;
+}
+
 }  // namespace
 
 bool SavePreparedReport(const TPreparedReport& report, const QString& fileName, QString& error) {
@@ -195,34 +250,50 @@ bool ExportReportToImages(const TPreparedReport& report, const QString& fileName
 }
 
 QString ReportPlainText(const TPreparedReport& report) {
-  QStringList pages;
+  QStringList out;
   for (const TReportPreparedPage& page : report.pages) {
-    std::vector<const TReportItem*> texts;
+    // The lines are those of the texts that say something; an empty text (a cell left blank) takes its place
+    // on the line its top lies on.
+    std::vector<const TReportItem*> texts, blanks;
     for (const TReportItem& it : page.items)
-      if ((it.kind == TReportItemKind::Text || it.kind == TReportItemKind::RichText) &&
-          !it.plainText().trimmed().isEmpty())
-        texts.push_back(&it);
-    std::stable_sort(texts.begin(), texts.end(), [](const TReportItem* a, const TReportItem* b) {
+      if (it.kind == TReportItemKind::Text || it.kind == TReportItemKind::RichText)
+        (it.plainText().trimmed().isEmpty() ? blanks : texts).push_back(&it);
+    const auto byTop = [](const TReportItem* a, const TReportItem* b) {
       return a->rect.top() < b->rect.top();
-    });
-    QStringList lines;
+    };
+    std::stable_sort(texts.begin(), texts.end(), byTop);
+    std::stable_sort(blanks.begin(), blanks.end(), byTop);
+    std::vector<TextLine> lines;
+    size_t blank = 0;
     for (size_t i = 0; i < texts.size();) {
       const double top = texts[i]->rect.top();
       const double reach = top + std::max(0.0, texts[i]->rect.height()) * SameLineShare;
       size_t end = i + 1;
       while (end < texts.size() && texts[end]->rect.top() <= reach) ++end;
-      std::vector<const TReportItem*> line(texts.begin() + long(i), texts.begin() + long(end));
+      TextLine line(texts.begin() + long(i), texts.begin() + long(end));
+      while (blank < blanks.size() && blanks[blank]->rect.top() < top - SameLineTolerance) ++blank;
+      for (; blank < blanks.size() && blanks[blank]->rect.top() <= reach; ++blank)
+        line.push_back(blanks[blank]);
       std::stable_sort(line.begin(), line.end(), [](const TReportItem* a, const TReportItem* b) {
         return a->rect.left() < b->rect.left();
       });
-      QStringList cells;
-      for (const TReportItem* it : line) cells << it->plainText().trimmed().replace(u'\n', u' ');
-      lines << cells.join(u'\t');
+      lines.push_back(std::move(line));
       i = end;
     }
-    pages << lines.join(u'\n') + u'\n';
+    // A line of one text (a title) stands alone; the lines between two such lines form a table whose cells
+    // are written in its columns.
+    QStringList written;
+    for (size_t i = 0; i < lines.size();) {
+      size_t end = i + 1;
+      if (lines[i].size() > 1)
+        while (end < lines.size() && lines[end].size() > 1) ++end;
+      const std::vector<TextLine> table(lines.begin() + long(i), lines.begin() + long(end));
+      written << tableText(table);
+      i = end;
+    }
+    out << written.join(u'\n') + u'\n';
   }
-  return pages.join(u'\f');
+  return out.join(u'\f');
 }
 
 bool ExportReportToText(const TPreparedReport& report, const QString& fileName, QString& error) {

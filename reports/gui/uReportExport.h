@@ -25,7 +25,9 @@ QStringList ReportImageFileNames(const QString& fileName, int pageCount);
 bool ExportReportToImages(const TPreparedReport& report, const QString& fileName, QString& error);
 
 // The texts of the report, page by page (pages parted by a form feed), line by line from the top: the texts
-// whose tops lie within a line's height of each other form a line, left to right, parted by tabs.
+// whose tops lie within a line's height of each other form a line, left to right, parted by tabs. The lines
+// between two lines of one text (titles) form a table: each text goes into the column it stands in, one tab
+// per cell, empty cells included, so that the columns line up in a spreadsheet.
 QString ReportPlainText(const TPreparedReport& report);
 bool ExportReportToText(const TPreparedReport& report, const QString& fileName, QString& error);
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -22,6 +23,7 @@
 #include "uLCAUtils.h"
 #include "uLCAVersions.h"
 #include "uOrmaProject.h"
+#include "uReportExport.h"
 #include "uReportRender.h"
 #include "udmReportModels.h"
 #include "udmTharmel.h"
@@ -111,6 +113,64 @@ TEST_F(LCAReportPdf, SampleProjectsPrintTheirTextsAndTotals) {
     EXPECT_GE(pages, 3);
     EXPECT_TRUE(flat.contains(QStringLiteral("page %1 de %1").arg(pages)));
   }
+}
+
+// The text export of the house's report (Export > text of the preview) keeps one tab per cell, empty cells
+// included, so that each value stands under its column's title in a spreadsheet: the overall total (no
+// area) under its indicators, a cost category (no mass, area or volume) and a group total (no area) likewise.
+TEST_F(LCAReportPdf, TextExportKeepsEveryValueUnderItsColumnsTitle) {
+  sampletest::ProgramLibraries libs;
+  auto p = sampletest::openSample(sampletest::kHouse);
+  std::unique_ptr<TdmReportLCA> module = CreateReportLCAModule();
+  const TLCAReportArgs args = LCAReportArgsOf(TReportOpts{}, true, p->LCACalcNorm(), p->LCACalcOpts());
+  TPreparedReport pages;
+  QString xml, error;
+  ASSERT_TRUE(PrepareBuildingLCAReport(*module, *p, args, 0, pages, xml, error)) << error.toStdString();
+  const QStringList lines = ReportPlainText(pages).split(QRegularExpression(QStringLiteral("[\\n\\f]")));
+  const auto lineOf = [&](const QString& start, qsizetype from = 0) {
+    for (qsizetype i = from; i < lines.size(); ++i)
+      if (lines[i].startsWith(start)) return i;
+    return qsizetype(-1);
+  };
+  // The cell of a line under the title starting so in the nearest line above it that holds such a title.
+  const auto under = [&](qsizetype row, const QString& title) -> QString {
+    if (row < 0) return QStringLiteral("<no line>");
+    for (qsizetype h = row - 1; h >= 0; --h) {
+      const QStringList head = lines[h].split(u'\t');
+      for (qsizetype c = 0; c < head.size(); ++c)
+        if (head[c].startsWith(title)) return lines[row].split(u'\t').value(c);
+    }
+    return QStringLiteral("<no title>");
+  };
+  const QString nre = ind(args.indpos1), gwp = ind(args.indpos2);
+  const TLCABuilding& b = p->LCABuilding();
+  const double D = double(b.input.lifeSpan) * GetReferenceArea(b, p->LCACalcNorm());
+  const qsizetype overall = lineOf(QStringLiteral("Total"), lineOf(QString::fromUtf8("Type d'élément")));
+  EXPECT_EQ(under(overall, QStringLiteral("Surface")), QString()) << lines.value(overall).toStdString();
+  for (TIndPos k = 1; k <= 4; ++k)
+    EXPECT_EQ(under(overall, ind(k)), QString::number(b.output.impTotal[k] / D, 'f', digits(k)))
+        << ind(k).toStdString();
+
+  const qsizetype walls =
+      lineOf(QStringLiteral("External walls\t"), lineOf(QStringLiteral("Enveloppe thermique")));
+  EXPECT_EQ(under(walls, QStringLiteral("Type")), QStringLiteral("Mur"));
+  EXPECT_EQ(under(walls, QStringLiteral("Surface")), QStringLiteral("210.0"));
+  const qsizetype envelopeTotal = lineOf(QStringLiteral("Total"), walls);
+  EXPECT_EQ(under(envelopeTotal, QStringLiteral("Surface")), QString());
+  EXPECT_EQ(under(envelopeTotal, nre), module->report().variable(QStringLiteral("tot_env")).toString());
+  EXPECT_EQ(under(envelopeTotal, gwp), module->report().variable(QStringLiteral("tot_env_ind2")).toString());
+
+  const QString noCode = QString::fromUtf8("Sans code eCCC-Bât connu");
+  qsizetype category = -1;
+  for (qsizetype i = 0; i < lines.size() && category < 0; ++i)
+    if (lines[i].split(u'\t').contains(noCode)) category = i;
+  ASSERT_GE(category, 0);
+  EXPECT_EQ(under(category, QStringLiteral("Masse")), QString()) << lines[category].toStdString();
+  bool number = false;
+  under(category, nre).toDouble(&number);
+  EXPECT_TRUE(number) << lines[category].toStdString();
+  under(category, gwp).toDouble(&number);
+  EXPECT_TRUE(number) << lines[category].toStdString();
 }
 
 TEST_F(LCAReportPdf, AQuickEstimatePrintsItsTechnicalInstallations) {
