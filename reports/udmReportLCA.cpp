@@ -485,8 +485,13 @@ class TdmReportLCA::TFiller {
   }
 
   void setResultVariables() {
-    for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
+    // Nothing counted yet (a new, empty project): the report says so.
+    bool nothingCounted = true;
+    for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k) {
       set(QStringLiteral("imptotal_") + QString::number(k), res(m.FInd[size_t(k)]));
+      if (numberOr0(res(m.FInd[size_t(k)])) != 0) nothingCounted = false;
+    }
+    set("nothingCounted", reportFlagText(nothingCounted));
     set("imp_total", res(P1));
     set("imp_mat", res(P1 + QStringLiteral("_mat")));
     set("imp_expl", res(P1 + QStringLiteral("_expl")));

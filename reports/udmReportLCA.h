@@ -67,6 +67,9 @@ struct TLCAReportChart {
   TLCAThreshold threshold = limNone;
   bool perM2 = false, perYear = false;
   bool drawn = false;  // set by the filling
+
+  // Whether the chart has something to show: drawn, with a value, a target or a limit.
+  bool showsSomething() const { return drawn && (value != 0 || target != 0 || limit != 0); }
 };
 // Draws a chart into the target rectangle of the painter (reports/gui has the one of the chart library).
 using TLCAReportChartPainter =

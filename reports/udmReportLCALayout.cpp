@@ -388,6 +388,20 @@ void TdmReportLCA::buildReport() {
     ind.align = Qt::AlignLeft | Qt::AlignTop;
   }
   {
+    // A project with nothing counted yet says so where its results begin.
+    TReportBand& b = p1.addBand(QStringLiteral("baNothingCounted"), 3 + 2 * kRow + 2);
+    b.visibleRule = ReportFlagRule("nothingCounted");
+    TReportObject& note = ReportBold(
+        text(b, QStringLiteral("Me__NothingCounted"), {0, 3, A4BodyWidthMm, 2 * kRow},
+             QString::fromUtf8(
+                 "Ce projet ne compte encore aucun impact: ajoutez-y des éléments, des installations "
+                 "techniques ou une consommation d'énergie pour en établir l'écobilan."),
+             kLeft, kGroupFont));
+    note.wordWrap = true;
+    note.stretch = true;
+    note.color = kAccent;
+  }
+  {
     // What the calculation left out of the building and what the document could not write.
     TReportBand& b = p1.addBand(QStringLiteral("baLeftOut"), 3 + 6 + kRow + 2);
     b.visibleRule = ReportFlagRule("hasLeftOut");
@@ -457,10 +471,22 @@ void TdmReportLCA::buildReport() {
         y += kRow;
       }
     }
-    // Evaluation charts of the Minergie-ECO and SNBS norms.
+    // Evaluation charts of the Minergie-ECO and SNBS norms; a chart with nothing to show (no value, target
+    // or limit: a project with nothing counted) is not printed, nor its band without another chart.
+    const auto showsSomething = [this](int index) {
+      return [this, index](const TReportContext&) { return FCharts[size_t(index)].showsSomething(); };
+    };
+    const TReportRule chart1Shown =
+        both(both(ReportFlagRule("showLimits1"), notFlag("limitsUnknown")), showsSomething(0));
+    const TReportRule chart2Shown =
+        both(both(both(ReportFlagRule("showLimits2"), twoIndicators), notFlag("limitsUnknown")),
+             showsSomething(1));
     TReportBand& ev = limits.addChild(QStringLiteral("baEvaluation"), 10 + kChartHeight);
-    ev.visibleRule = ReportFlagRule("isMECOSNBS");
-    const TReportRule minergieShown = both(ReportFlagRule("showLimitsMinergie"), notFlag("limitsUnknown"));
+    ev.visibleRule = both(ReportFlagRule("isMECOSNBS"), [chart1Shown, chart2Shown](const TReportContext& c) {
+      return c.flag(QStringLiteral("limitsUnknown")) || chart1Shown(c) || chart2Shown(c);
+    });
+    const TReportRule minergieShown =
+        both(both(ReportFlagRule("showLimitsMinergie"), notFlag("limitsUnknown")), showsSomething(2));
     TReportObject& evMin =
         ReportBold(text(ev, QStringLiteral("Me__EvaluationMinergieEco"), {0, 3, A4BodyWidthMm, 6},
                         QStringLiteral("Evaluation Minergie ECO"), kLeft, kSectionFont));
@@ -480,10 +506,9 @@ void TdmReportLCA::buildReport() {
       };
       return &pic;
     };
-    chartPicture(ev, QStringLiteral("piChart1"), 0, 10, 0)->visibleRule =
-        both(ReportFlagRule("showLimits1"), notFlag("limitsUnknown"));
+    chartPicture(ev, QStringLiteral("piChart1"), 0, 10, 0)->visibleRule = chart1Shown;
     chartPicture(ev, QStringLiteral("piChart2"), A4BodyWidthMm - kChartWidth, 10, 1)->visibleRule =
-        both(both(ReportFlagRule("showLimits2"), twoIndicators), notFlag("limitsUnknown"));
+        chart2Shown;
     TReportObject& icon = ev.addPicture(QStringLiteral("piWarningIcon"), {0, 11, 8, 8});
     icon.draw = [](QPainter& p, const QRectF& target, const TReportContext&) { drawWarningIcon(p, target); };
     icon.visibleRule = ReportFlagRule("limitsUnknown");

@@ -341,6 +341,42 @@ TEST_F(ReportModule, PagesShowAndHideAfterTheVariables) {
   }
 }
 
+// The report of a new, empty project says on its first page that nothing is counted yet and prints no chart
+// frame with nothing in it; a project with figures says nothing of the kind and keeps its charts.
+TEST_F(ReportModule, ANewProjectSaysNothingIsCountedAndPrintsNoEmptyChart) {
+  TOrmaProject empty;
+  ASSERT_TRUE(empty.CalcLCA(-1));
+  QString document, error;
+  ASSERT_TRUE(BuildLCAReportXML(empty.LCABuilding(), empty.LCACalcNorm(), empty.LCACalcOpts(),
+                                TLCALang::French, 0, document, error))
+      << error.toStdString();
+  args.indpos1 = gwp;
+  args.indpos2 = nre;
+  for (const bool isEmpty : {true, false}) {
+    SCOPED_TRACE(isEmpty ? "new project" : "sample");
+    TPreparedReport pages;
+    ASSERT_TRUE(module.PrepareReport(
+        isEmpty ? document : changed([](pugi::xml_node root) { setParam(root, "workType", "0"); }), args,
+        pages, error))
+        << error.toStdString();
+    const QStringList note = textsOf(pages, "Me__NothingCounted");
+    ASSERT_EQ(note.size(), isEmpty ? 1 : 0);
+    if (isEmpty) {
+      EXPECT_EQ(pages.pages.front().itemsNamed("Me__NothingCounted").size(), 1U) << "on the first page";
+      EXPECT_TRUE(note[0].startsWith("Ce projet ne compte encore aucun impact")) << note[0].toStdString();
+    }
+    int charts = 0;
+    for (const char* name : {"piChart1", "piChart2", "piChartMinergie"})
+      charts += textsOf(pages, name).size();
+    EXPECT_EQ(charts, isEmpty ? 0 : 3);
+    for (const char* title : {"Me__Evaluation", "Me__EvaluationMinergieEco", "Me__EvaluationMinergie"}) {
+      if (isEmpty) {
+        EXPECT_TRUE(textsOf(pages, title).isEmpty()) << title;
+      }
+    }
+  }
+}
+
 // Long one-line values of the parameters page (project, author, collaborator, norm) stay inside their
 // objects, smaller or wrapped.
 TEST_F(ReportModule, LongParameterValuesFitTheirObjects) {
