@@ -31,6 +31,8 @@ class TMainWindowServices {
   // Run the save command of the window: the current project is saved under its name (the window asks for
   // one when it has none) and errors are shown. The caller looks at the project's modified state afterwards.
   virtual void FileSave() {}
-  // The folder the open and save dialogs start in.
+  // The folder the open and save dialogs start in: the one used last (the program's other file dialogs, as
+  // those of the report preview, start there too and set it when a file is chosen). Empty without a window.
   virtual void SetDefaultProjectFolder(const QString& folder) { (void)folder; }
+  virtual QString defaultProjectFolder() const { return QString(); }
 };

@@ -235,7 +235,7 @@ class TfmMain : public QMainWindow, public TMainWindowServices {
   bool DragDropDrop(const QStringList& files);
   void MRUClick(const QString& fileName);
   void MRUFoldersClick(const QString& folder);
-  QString defaultProjectFolder() const { return FDialogFolder; }
+  QString defaultProjectFolder() const override { return FDialogFolder; }
   // Asks for a file name (save: a name to write, else one to open) starting in folder, with a proposed name;
   // empty when cancelled. By default the desktop's file dialog; tests put their own answer here.
   using TFileDialog = std::function<QString(bool save, const QString& folder, const QString& proposed)>;

@@ -33,10 +33,12 @@
 #include <cmath>
 
 #include "uDicoText.h"
+#include "uMainWindowServices.h"
 #include "uPreparedReportFile.h"
 #include "uReportExport.h"
 #include "uReportRender.h"
 #include "uTharmelServices.h"
+#include "udmTharmel.h"
 
 namespace {
 
@@ -511,9 +513,24 @@ bool TfmReportPreview::exportTo(TExportFormat format, const QString& fileName, Q
 }
 
 QString TfmReportPreview::chooseFile(bool save, const QString& title, const QString& filter) {
-  if (FFileChooser) return FFileChooser(save, title, filter);
-  return save ? QFileDialog::getSaveFileName(this, title, QString(), filter)
-              : QFileDialog::getOpenFileName(this, title, QString(), filter);
+  auto* data = dynamic_cast<TdmTharmel*>(dmTharmel());
+  TMainWindowServices* window = data ? data->mainWindow() : nullptr;
+  const QString folder = window ? window->defaultProjectFolder() : QString();
+  QString file;
+  if (FFileChooser) {
+    file = FFileChooser(save, title, filter, folder);
+  } else {
+    QFileDialog dialog(this, title, folder, filter);
+    dialog.setObjectName(save ? QStringLiteral("dlgReportSave") : QStringLiteral("dlgReportOpen"));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+      file = dialog.selectedFiles().first();
+  }
+  const QString chosenFolder = QFileInfo(file).absolutePath();
+  if (!file.isEmpty() && window && QFileInfo(chosenFolder).isDir())
+    window->SetDefaultProjectFolder(chosenFolder);
+  return file;
 }
 
 void TfmReportPreview::showError(const QString& text) {

@@ -94,8 +94,11 @@ class TfmReportPreview : public QDialog {
   bool saveReport(const QString& fileName, QString& error) const;
   // Shows the report of the file from its first page; an opened report is not laid out again.
   bool openReport(const QString& fileName, QString& error);
-  // What the file commands ask for a file name (save: a name to write); by default the file dialogs.
-  using TFileChooser = std::function<QString(bool save, const QString& title, const QString& filter)>;
+  // What the file commands ask for a file name (save: a name to write), starting in folder; by default the
+  // file dialogs. The folder is the one the program's file dialogs used last (the main window keeps it); the
+  // folder of the file chosen becomes it.
+  using TFileChooser =
+      std::function<QString(bool save, const QString& title, const QString& filter, const QString& folder)>;
   void setFileChooser(TFileChooser chooser) { FFileChooser = std::move(chooser); }
   // Where the failures of the commands are told; by default a message box.
   void setMessageSink(std::function<void(const QString&)> sink) { FMessageSink = std::move(sink); }

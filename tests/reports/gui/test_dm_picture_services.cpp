@@ -472,6 +472,56 @@ TEST_F(PictureServices, PictureReportIsLaidOutAgainByThePageSetup) {
   EXPECT_TRUE(after.pages[0].texts().contains(QStringLiteral("Tall")));
 }
 
+// The preview's file commands start in the folder the program's file dialogs used last (the main window
+// keeps it), and the folder of a file chosen there becomes that folder; a cancelled choice changes nothing.
+TEST_F(PictureServices, PreviewFileDialogsStartInTheFolderUsedLast) {
+  struct Window : TMainWindowServices {
+    QString folder;
+    void SetDefaultProjectFolder(const QString& f) override {
+      if (!f.isEmpty()) folder = f;
+    }
+    QString defaultProjectFolder() const override { return folder; }
+  } window;
+  QTemporaryDir root;
+  const QString projects = root.filePath("projects"), exports = root.filePath("exports"),
+                kept = root.filePath("kept");
+  for (const QString& f : {projects, exports, kept}) ASSERT_TRUE(QDir().mkpath(f));
+  window.folder = projects;
+  dm->setMainWindow(&window);
+  TBitmapReport report;
+  TfmReportPreview preview;
+  preview.setReport(report.Prepare(filled(40, 40, Qt::red), TBitmapReportTexts{}));
+  QStringList started;
+  QString answer;
+  preview.setFileChooser([&](bool, const QString&, const QString&, const QString& folder) {
+    started << folder;
+    return answer;
+  });
+  QStringList problems;
+  preview.setMessageSink([&](const QString& text) { problems << text; });
+  const struct {
+    const char* action;
+    QString answer;  // empty: cancelled
+    QString startedIn;
+    QString folderAfter;
+  } steps[] = {{"acExportPdf", exports + "/picture.pdf", projects, exports},
+               {"acExportText", QString(), exports, exports},
+               {"acSaveReport", kept + "/picture.vrep", exports, kept},
+               {"acOpenReport", kept + "/picture.vrep", kept, kept},
+               {"acExportHtml", root.filePath("missing/picture.html"), kept, kept}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.action);
+    answer = step.answer;
+    started.clear();
+    preview.findChild<QAction*>(step.action)->trigger();
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_EQ(started[0], step.startedIn);
+    EXPECT_EQ(window.folder, step.folderAfter);
+  }
+  EXPECT_EQ(problems.size(), 1) << "only the file in a missing folder fails";
+  dm->setMainWindow(nullptr);
+}
+
 TEST_F(PictureServices, ShowReportPreparesTheReportAnew) {
   TReport r("frShown");
   r.addPage("Page1").addBand("ba", 6).addText("me", {0, 0, 100, 5}, "[value]");

@@ -61,7 +61,8 @@ struct ToolsFixture : ::testing::Test {
     report.append(pictures->prepare());
     preview.resize(1000, 700);
     preview.setReport(report);
-    preview.setFileChooser([this](bool save, const QString&, const QString&) {
+    preview.setFileChooser([this](bool save, const QString&, const QString&, const QString& folder) {
+      chooserFolders << folder;
       chooserSaves << save;
       return chosen;
     });
@@ -78,6 +79,7 @@ struct ToolsFixture : ::testing::Test {
   TfmReportPreview preview;
   QString chosen;
   QList<bool> chooserSaves;
+  QStringList chooserFolders;  // the folders the file commands started in
   QStringList messages;
   QTemporaryDir dir;
 };
@@ -226,7 +228,7 @@ TEST_F(ToolsFixture, SavedReportOpensWithTheSamePages) {
   ASSERT_TRUE(QFile::exists(file));
 
   TfmReportPreview opened;
-  opened.setFileChooser([&](bool, const QString&, const QString&) { return file; });
+  opened.setFileChooser([&](bool, const QString&, const QString&, const QString&) { return file; });
   QStringList openMessages;
   opened.setMessageSink([&](const QString& text) { openMessages << text; });
   opened.findChild<QAction*>("acOpenReport")->trigger();
