@@ -12,8 +12,10 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
@@ -70,6 +72,7 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include "../reports/gui/ReportTestSupport.h"
 #include "ChartChecks.h"
 #include "LayoutChecks.h"
 #include "LoopbackHttpsServer.h"
@@ -2134,7 +2137,188 @@ void onModal(std::function<void(D&)> body) {
   });
 }
 
+// Runs body on the next window of type W that shows, inside its own event loop (a modal window that another
+// modal window leads to, once that one has closed), and closes it afterwards.
+template <typename W>
+void onShown(std::function<void(W&)> body) {
+  struct TShowWatch : QObject {
+    std::function<void(W&)> run;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() != QEvent::Show) return false;
+      auto* w = qobject_cast<W*>(o);
+      if (!w) return false;
+      QApplication::instance()->removeEventFilter(this);
+      QTimer::singleShot(0, [run = run, shown = QPointer<W>(w)] {
+        if (!shown) return;
+        run(*shown);
+        if (shown && shown->isVisible()) shown->reject();
+      });
+      deleteLater();
+      return false;
+    }
+  };
+  auto* watch = new TShowWatch;
+  watch->run = std::move(body);
+  QApplication::instance()->installEventFilter(watch);
+}
+
 }  // namespace
+
+// File > Print, the building-physics report in its preview as a user works it: the page setup lays the
+// report out again on landscape paper; Return in the search field goes from hit to hit and leaves the
+// preview open; Escape closes it.
+TEST_F(MainRoad, PrintPreviewLaysTheReportOutAgainAndSearchesWithReturn) {
+  start({work + kHouse});
+  ASSERT_NE(dm->project(), nullptr);
+  bool previewSeen = false, closedByEscape = false;
+  onModal<TfmSelectReportOrma>([](TfmSelectReportOrma& form) {
+    form.findChild<QRadioButton*>("ReportTypeItem0")->click();
+    form.findChild<QAbstractButton*>("bb__ok")->click();
+  });
+  onShown<TfmReportPreview>([&](TfmReportPreview& preview) {
+    previewSeen = true;
+    QAction* setup = preview.findChild<QAction*>("acPageSetup");
+    ASSERT_TRUE(setup->isEnabled()) << "page setup greyed";
+    const int portraitPages = preview.pageCount();
+    onModal<TfmReportPageSetup>([](TfmReportPageSetup& dialog) {
+      dialog.findChild<QRadioButton*>("rbLandscape")->setChecked(true);
+      dialog.findChild<QDialogButtonBox*>("bbPageSetup")->button(QDialogButtonBox::Ok)->click();
+    });
+    setup->trigger();
+    EXPECT_GE(preview.pageCount(), portraitPages);
+    for (const TReportPreparedPage& page : preview.report().pages) {
+      EXPECT_EQ(page.size, QSizeF(A4HeightMm, A4WidthMm)) << page.pageName.toStdString();
+      for (const TReportItem& it : page.items)
+        EXPECT_LE(it.rect.bottom(), A4WidthMm - page.margins.bottom() + 1e-6) << it.objectName.toStdString();
+    }
+    EXPECT_TRUE(preview.grab().save("main_print_preview_landscape.png"));
+
+    auto* field = preview.findChild<QLineEdit*>("edSearch");
+    preview.activateWindow();
+    field->setFocus();
+    QTest::keyClicks(field, "U =");
+    for (int hit = 1; hit <= 2; ++hit) {
+      QTest::keyClick(field, Qt::Key_Return);
+      ASSERT_TRUE(preview.isVisible()) << "Return closed the preview";
+      EXPECT_EQ(preview.currentHit(), hit);
+    }
+    EXPECT_GE(preview.hitCount(), 2);
+    QTest::keyClick(field, Qt::Key_Escape);
+    closedByEscape = !preview.isVisible();
+  });
+  window->action("ac__FilePrint")->trigger();
+  EXPECT_TRUE(previewSeen);
+  EXPECT_TRUE(closedByEscape);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+// File > Print, the building LCA report's preview: Export > text opens its file dialog in the folder used
+// last (the project's), the file keeps every value under its column's title (the overall total, which has no
+// area, under its indicators), and the next file dialog, also the main window's File > Open, starts in the
+// folder chosen there.
+TEST_F(MainRoad, PreviewExportsTextInColumnsAndItsDialogsStartInTheFolderUsedLast) {
+  QStringList openFolders;
+  window->setFileDialog([&](bool, const QString& folder, const QString&) {
+    openFolders << QDir::cleanPath(folder);
+    return QString();
+  });
+  start({work + kHouse});
+  ASSERT_NE(dm->project(), nullptr);
+  std::unique_ptr<QObject> module = CreateProgramReportModule();
+  const QString exports = QDir::cleanPath(work + "exports");
+  ASSERT_TRUE(QDir().mkpath(exports));
+  QStringList dialogFolders;
+  onModal<TfmSelectReportOrma>([](TfmSelectReportOrma& form) {
+    form.findChild<QRadioButton*>("ReportTypeItem1")->click();
+    form.findChild<QAbstractButton*>("bb__ok")->click();
+  });
+  onShown<TfmReportPreview>([&](TfmReportPreview& preview) {
+    for (const auto& [action, file] :
+         {std::pair{"acExportText", "report.txt"}, {"acExportPdf", "report.pdf"}}) {
+      onModal<QFileDialog>([&, file = file](QFileDialog& dialog) {
+        dialogFolders << QDir::cleanPath(dialog.directory().absolutePath());
+        dialog.selectFile(exports + u'/' + QLatin1String(file));
+        static_cast<QDialog&>(dialog).accept();  // as its save button does
+      });
+      preview.findChild<QAction*>(action)->trigger();
+    }
+  });
+  window->action("ac__FilePrint")->trigger();
+  EXPECT_EQ(dialogFolders, QStringList({QDir::cleanPath(work), exports}));
+  EXPECT_TRUE(QFile::exists(exports + "/report.pdf"));
+  QFile text(exports + "/report.txt");
+  ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(text.readAll()).split(QRegularExpression("[\\n\\f]"));
+  qsizetype head = -1;
+  for (qsizetype i = 0; i < lines.size() && head < 0; ++i)
+    if (lines[i].startsWith(QString::fromUtf8("Type d'élément\t"))) head = i;
+  ASSERT_GE(head, 0);
+  qsizetype total = head;
+  while (++total < lines.size() && !lines[total].startsWith("Total\t")) {
+  }
+  ASSERT_LT(total, lines.size());
+  const QStringList titles = lines[head].split(u'\t'), totals = lines[total].split(u'\t');
+  ASSERT_EQ(totals.size(), titles.size()) << lines[total].toStdString();
+  EXPECT_TRUE(titles[1].startsWith("Surface"));
+  EXPECT_EQ(totals[1], QString()) << "the total has no area";
+  const TLCABuilding& b = dm->project()->LCABuilding();
+  const double D = double(b.input.lifeSpan) * GetReferenceArea(b, dm->project()->LCACalcNorm());
+  for (TIndPos k = 1; k <= 4; ++k) {
+    const QString indicator = dmLCA()->GetIndicatorName(k);
+    qsizetype column = titles.size();
+    while (--column >= 0 && !titles[column].startsWith(indicator + u' ')) {
+    }
+    ASSERT_GT(column, 1) << indicator.toStdString() << ": " << lines[head].toStdString();
+    EXPECT_EQ(totals[column], QString::number(b.output.impTotal[k] / D, 'f', dmLCA()->GetIndicatorDigits(k)))
+        << indicator.toStdString();
+  }
+  window->action("ac__FileOpen")->trigger();
+  ASSERT_FALSE(openFolders.isEmpty());
+  EXPECT_EQ(openFolders.last(), exports);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+// File > New, then File > Print of the LCA report in each language: the report says that the new project
+// counts nothing yet, in the language shown, and prints no empty chart frame.
+TEST_F(MainRoad, TheLCAReportOfANewProjectSaysItCountsNothingYet) {
+  start({});
+  window->action("ac__FileNew")->trigger();
+  ASSERT_NE(dm->project(), nullptr);
+  std::unique_ptr<QObject> module = CreateProgramReportModule();
+  TPreparedReport shown;
+  SetReportPreviewHook([&](const TPreparedReport& pages, QWidget*) { shown = pages; });
+  const struct {
+    const char* action;
+    const char* code;
+    const char* note;
+  } languages[] = {{"meOptionsLangFr", "fr", "Ce projet ne compte encore aucun impact"},
+                   {"meOptionsLangDe", "de", "Dieses Projekt zählt noch keine Umweltwirkung"},
+                   {"meOptionsLangEn", "en", "This project counts no impact yet"},
+                   {"meOptionsLangIt", "it", "Questo progetto non conta ancora alcun impatto"}};
+  for (const auto& l : languages) {
+    SCOPED_TRACE(l.code);
+    window->action(l.action)->trigger();
+    shown.clear();
+    onModal<TfmSelectReportOrma>([](TfmSelectReportOrma& form) {
+      form.findChild<QRadioButton*>("ReportTypeItem1")->click();
+      form.findChild<QAbstractButton*>("bb__ok")->click();
+    });
+    window->action("ac__FilePrint")->trigger();
+    ASSERT_FALSE(shown.isEmpty());
+    const auto note = shown.pages.front().itemsNamed("Me__NothingCounted");
+    ASSERT_EQ(note.size(), 1U);
+    EXPECT_TRUE(note[0]->text.startsWith(QString::fromUtf8(l.note))) << note[0]->text.toStdString();
+    EXPECT_TRUE(reporttest::ReportItemFits(*note[0]));
+    for (const TReportPreparedPage& page : shown.pages)
+      for (const char* chart : {"piChart1", "piChart2", "piChartMinergie"})
+        EXPECT_TRUE(page.itemsNamed(chart).empty()) << chart;
+    EXPECT_TRUE(RenderReportPageImage(shown.pages.front(), 80)
+                    .save(QStringLiteral("main_lca_report_new_project_%1.png").arg(l.code)));
+  }
+  window->action("meOptionsLangFr")->trigger();
+  SetReportPreviewHook({});
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
 
 TEST_F(MainRoad, TechnicalSystemsComponentsAndEnergyUsesSurviveSaveAndReopen) {
   const QString house = work + kHouse;
