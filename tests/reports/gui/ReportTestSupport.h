@@ -2,18 +2,38 @@
 
 // A three-level test report: walls (memory table) → sections (user callbacks) → layers (row source), with
 // repeated headers, section, wall and grand sums, a page header "page N of M", per-row colours and a footnote
-// that shows once a reused layer has printed.
+// that shows once a reused layer has printed. And the report preview reached as it shows.
 
+#include <QApplication>
 #include <QColor>
 #include <QFontMetricsF>
 #include <QString>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "uMemTable.h"
 #include "uReportEngine.h"
+#include "ufmReportPreview.h"
 
 namespace reporttest {
+
+// Runs body on the report preview as soon as it shows (modal), then closes it.
+inline void OnPreview(std::function<void(TfmReportPreview&)> body) {
+  QTimer::singleShot(0, [body] {
+    auto* preview = qobject_cast<TfmReportPreview*>(QApplication::activeModalWidget());
+    if (!preview) {
+      ADD_FAILURE() << "no preview shown";
+      if (QApplication::activeModalWidget()) QApplication::activeModalWidget()->close();
+      return;
+    }
+    body(*preview);
+    preview->reject();
+  });
+}
 
 // Whether a laid-out text item holds its whole text: not wider than its rectangle (wrapped when it wraps)
 // nor taller, and inside the printable width of an A4 page.

@@ -3,14 +3,12 @@
 // those of the physics library; the pages are saved as pictures beside the test for a look.
 
 #include <QAction>
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -248,19 +246,12 @@ TEST(ConstructionReport, PreviewLaysTheReportOutAgainOnThePageSetup) {
   landscape.margins = QMarginsF(15, 12, 15, 12);
   TPreparedReport portrait, laidOut;
   bool setupEnabled = false;
-  QTimer::singleShot(0, [&] {
-    auto* preview = qobject_cast<TfmReportPreview*>(QApplication::activeModalWidget());
-    if (!preview) {
-      ADD_FAILURE() << "no preview shown";
-      if (QApplication::activeModalWidget()) QApplication::activeModalWidget()->close();
-      return;
-    }
-    setupEnabled = preview->findChild<QAction*>("acPageSetup")->isEnabled();
-    portrait = preview->report();
+  reporttest::OnPreview([&](TfmReportPreview& preview) {
+    setupEnabled = preview.findChild<QAction*>("acPageSetup")->isEnabled();
+    portrait = preview.report();
     QString error;
-    EXPECT_TRUE(preview->applyPageSetup(landscape, error)) << error.toStdString();
-    laidOut = preview->report();
-    preview->reject();
+    EXPECT_TRUE(preview.applyPageSetup(landscape, error)) << error.toStdString();
+    laidOut = preview.report();
   });
   EXPECT_TRUE(ShowMaterialReport(matrptO_All, true, project.get(), nullptr));
   EXPECT_TRUE(setupEnabled);

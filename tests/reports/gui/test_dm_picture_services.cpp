@@ -22,6 +22,7 @@
 #include <cmath>
 
 #include "../../shell/ShellTestFolders.h"
+#include "ReportTestSupport.h"
 #include "TestPaths.h"
 #include "uBitmapReport.h"
 #include "uDataModuleReports.h"
@@ -427,20 +428,6 @@ TEST_F(PictureServices, CompositeKeepsOrClearsTheEarlierPages) {
   }
 }
 
-// Runs body on the report preview as soon as it shows (modal), then closes it.
-void onPreview(std::function<void(TfmReportPreview&)> body) {
-  QTimer::singleShot(0, [body] {
-    auto* preview = qobject_cast<TfmReportPreview*>(QApplication::activeModalWidget());
-    if (!preview) {
-      ADD_FAILURE() << "no preview shown";
-      if (QApplication::activeModalWidget()) QApplication::activeModalWidget()->close();
-      return;
-    }
-    body(*preview);
-    preview->reject();
-  });
-}
-
 // The picture report in the preview is laid out again by the page setup: on landscape paper a tall picture
 // shrinks to the lower page, keeps its shape and stays on one page.
 TEST_F(PictureServices, PictureReportIsLaidOutAgainByThePageSetup) {
@@ -450,7 +437,7 @@ TEST_F(PictureServices, PictureReportIsLaidOutAgainByThePageSetup) {
   landscape.paperSize = QSizeF(A4HeightMm, A4WidthMm);
   TPreparedReport before, after;
   bool setupEnabled = false;
-  onPreview([&](TfmReportPreview& preview) {
+  reporttest::OnPreview([&](TfmReportPreview& preview) {
     setupEnabled = preview.findChild<QAction*>("acPageSetup")->isEnabled();
     before = preview.report();
     QString error;
