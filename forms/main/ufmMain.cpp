@@ -229,6 +229,8 @@ const char kTransportEditorAction[] = "ac__TransportEditor";
 const QString kSettingsRoot = QStringLiteral("forms\\TfmMain\\");
 // The dialogs' places and sizes, each under its group.
 const QString kDialogsRoot = QStringLiteral("forms\\");
+// The tree pane's width until the user drags the splitter (or the settings give another).
+constexpr int kTreePaneWidth = 320;
 
 // A window's place and size stored under root (Left, Top, Width, Height); an invalid rectangle when what is
 // stored is smaller than minimum or lies on no screen.
@@ -474,7 +476,11 @@ void TfmMain::createLayout() {
   FSplitter->addWidget(FpcInfo);
   FSplitter->setStretchFactor(0, 0);
   FSplitter->setStretchFactor(1, 1);
-  FSplitter->setSizes({320, 900});
+  FTreePaneWidth = kTreePaneWidth;
+  FSplitter->setSizes({FTreePaneWidth, 900});
+  // Only a drag of the splitter is the user's choice of width; the pane widened to its names is not.
+  connect(FSplitter, &QSplitter::splitterMoved, this,
+          [this] { FTreePaneWidth = FSplitter->sizes().value(0); });
   new TTreePaneRoom(FSplitter, paLeft, FpcInfo);
   setCentralWidget(FSplitter);
   statusBar()->setObjectName(QStringLiteral("sbMain"));
@@ -1470,7 +1476,7 @@ void TfmMain::LoadSettings() {
   const QString file = settingsFileName();
   if (file.isEmpty()) return;
   FSettingsDamaged = !FStore.load(file);
-  FSettingsAtStart.clear();
+  FSettingsAtStart = TAutoOptStore();
   if (FSettingsDamaged && FData)
     FData->ShowMessage(
         FData->Translate(QStringLiteral("warning"), QStringLiteral("Attention")),
@@ -1517,8 +1523,8 @@ void TfmMain::applyStoredProperties(QObject* root) {
     if (!target) continue;
     if (p.property == QLatin1String("Width")) {
       if (target == paLeft) {
-        const int width = qMax(FStore.readInt(key, paLeft->width()), 100);
-        FSplitter->setSizes({width, qMax(FSplitter->width() - width, 100)});
+        FTreePaneWidth = qMax(FStore.readInt(key, FTreePaneWidth), 100);
+        FSplitter->setSizes({FTreePaneWidth, qMax(FSplitter->width() - FTreePaneWidth, 100)});
       }
     } else if (p.property == QLatin1String("ItemIndex")) {
       target->setProperty("currentIndex", FStore.readInt(key, 0));
@@ -1526,23 +1532,25 @@ void TfmMain::applyStoredProperties(QObject* root) {
       target->setProperty("checked", FStore.readBool(key, target->property("checked").toBool()));
     }
   }
+  // A part of the window made after the start shows what it was made with, which no user changed yet.
+  if (root != this && FSettingsDamaged) storeProperties(FSettingsAtStart, *root);
 }
 
-void TfmMain::storeProperties() {
+void TfmMain::storeProperties(TAutoOptStore& store, const QObject& root) const {
   QSet<QString> objects;
   for (const TStoredProperty& p : MainFormStoredProperties()) objects.insert(p.object);
-  const QHash<QString, QObject*> named = DescendantsNamed(*this, objects);
+  const QHash<QString, QObject*> named = DescendantsNamed(root, objects);
   for (const TStoredProperty& p : MainFormStoredProperties()) {
     QObject* target = named.value(p.object);
-    if (!target) target = FActions.value(p.object);
+    if (!target && &root == this) target = FActions.value(p.object);
     if (!target) continue;  // built by a later sheet: its stored value stays
     const QString key = MainFormSettingKey(p.object, p.property);
     if (p.property == QLatin1String("Width"))
-      FStore.writeInt(key, paLeft->width());
+      store.writeInt(key, FTreePaneWidth);
     else if (p.property == QLatin1String("ItemIndex"))
-      FStore.writeInt(key, target->property("currentIndex").toInt());
+      store.writeInt(key, target->property("currentIndex").toInt());
     else
-      FStore.writeBool(key, target->property("checked").toBool());
+      store.writeBool(key, target->property("checked").toBool());
   }
 }
 
@@ -1550,11 +1558,11 @@ void TfmMain::rememberSettingsAtStart() {
   // What a quit right now would store: a damaged settings file is rewritten only when that changed.
   if (!FSettingsDamaged) return;
   storeSettings();
-  FSettingsAtStart = FStore.saveToBytes();
+  FSettingsAtStart = FStore;
 }
 
 void TfmMain::storeSettings() {
-  storeProperties();
+  storeProperties(FStore, *this);
   FStore.writeList(kSettingsRoot + QStringLiteral("MRU"), FMRU.items());
   FStore.writeList(kSettingsRoot + QStringLiteral("MRUFolders"), FMRUFolders.items());
   storeGeometry(FStore, kSettingsRoot, normalGeometry());
@@ -1568,7 +1576,7 @@ bool TfmMain::SaveSettings(QString* error) {
   if (FSettingsDamaged && QFileInfo::exists(file)) {
     // A damaged settings file stays as it is through a start and a quit alone; the first change of the
     // session keeps it aside before it is replaced.
-    if (FStore.saveToBytes() == FSettingsAtStart) return true;
+    if (FStore.saveToBytes() == FSettingsAtStart.saveToBytes()) return true;
     if (!udmTharmel::KeepDamagedFileAside(file)) {
       if (error) *error = QDir::toNativeSeparators(file + QStringLiteral(".bad"));
       return false;

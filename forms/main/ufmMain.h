@@ -278,7 +278,8 @@ class TfmMain : public QMainWindow, public TMainWindowServices {
   void UpdateMainCaption();
   void fillRecentMenus();
   void applyStoredProperties(QObject* root);
-  void storeProperties();
+  // The stored properties of root's objects (of the window: its actions too) into store.
+  void storeProperties(TAutoOptStore& store, const QObject& root) const;
   // The stored properties, the recent lists and the placement into FStore.
   void storeSettings();
   void rememberSettingsAtStart();
@@ -332,9 +333,13 @@ class TfmMain : public QMainWindow, public TMainWindowServices {
   QString FSavedAs;  // the name the last save wrote (a save asked for while another file opens)
   TFileDialog FFileDialog;
   TAutoOptStore FStore;
-  // The settings file did not read at start, and what a quit right after the start would have stored.
+  // The settings file did not read at start, and what a quit would store had the user changed nothing: what
+  // a quit right after the start would have stored, with what the parts of the window made since showed
+  // when they were made.
   bool FSettingsDamaged = false;
-  QByteArray FSettingsAtStart;
+  TAutoOptStore FSettingsAtStart;
+  // The tree pane's width as the user chose it (stored, then dragged), whatever room its names take.
+  int FTreePaneWidth = 0;
   TItemReportDelay* FItemReportDelay = nullptr;
   std::function<void(TOrmaItem*)> FItemReportUpdate;
   TStatusSentence FStatus;          // the status bar's last sentence

@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -3213,14 +3214,20 @@ TEST_F(MainRoad, HelpMenuOpensTheUserGuideInTheUsersLanguage) {
 
 // One rule for every user file found damaged at start (the options, the window settings, the LCA chart
 // options), over a table of damages: the start says so in the program's language; a start and a quit alone
-// leave the file as it is; the first change of a later session keeps it aside as ".bad" and writes a sound
-// file; a file damaged again later never replaces that first copy of the user's original.
+// leave the file as it is, whether the program starts on a project (its tree then widens the tree pane to
+// its names) or not, and so does a look at a page made during the session; the first change of a later
+// session keeps it aside as ".bad" and writes a sound file; a file damaged again later never replaces that
+// first copy of the user's original.
 TEST(DamagedUserFiles, ToldLeftAloneThenKeptAsideOnce) {
   ShellTestFolders folders;
   QApplication::setApplicationVersion("0.1.0.0");
   udmTharmel::SetProgramFolder(programDir());
-  // One session: start without arguments, do what the user does, quit. What the program told.
-  const auto session = [&](const std::function<void(TfmMain&, TdmTharmel&)>& userDoes) {
+  const QString project = folders.userConfig + "projects/" + kHouse;
+  QDir().mkpath(QFileInfo(project).path());
+  ASSERT_TRUE(QFile::copy(programDir() + "/samples/" + kHouse, project));
+  using TUserDoes = std::function<void(TfmMain&, TdmTharmel&)>;
+  // One session: start with these arguments, do what the user does, quit. What the program told.
+  const auto session = [&](const QStringList& arguments, const TUserDoes& userDoes) {
     TProgramModules modules;
     QString error;
     if (!modules.Create(error)) {
@@ -3233,7 +3240,8 @@ TEST(DamagedUserFiles, ToldLeftAloneThenKeptAsideOnce) {
     {
       TfmMain window;
       window.show();
-      window.StartUp(modules, {});
+      window.StartUp(modules, arguments);
+      QApplication::processEvents();  // the start's layout, as the program's event loop runs it
       dm->setDialogHandler([](const QString&, TMsgDlgType, TMsgDlgButtons) { return int(mbNo); });
       if (userDoes) userDoes(window, *dm);
       EXPECT_TRUE(window.close());
@@ -3250,7 +3258,7 @@ TEST(DamagedUserFiles, ToldLeftAloneThenKeptAsideOnce) {
     const char* what;
     QString file;
     QByteArray damaged, damagedAgain;
-    std::function<void(TfmMain&, TdmTharmel&)> change;
+    TUserDoes change;
     std::function<bool(const QString&)> sound;  // whether the written file reads
   };
   const auto optionFileSound = [](const QString& f) { return !udmTharmel::IsOptionFileDamaged(f); };
@@ -3272,32 +3280,52 @@ TEST(DamagedUserFiles, ToldLeftAloneThenKeptAsideOnce) {
       {"LCA chart options, cut XML", user + "Vitrel.lca", "<LCAprefs><colTotal>12", "<LCAprefs><col",
        changeChartColour, prefsSound},
   };
+  // Starts and quits that change nothing.
+  struct Start {
+    const char* what;
+    QStringList arguments;
+    TUserDoes look;
+  };
+  const Start starts[] = {
+      {"without arguments", {}, {}},
+      {"on a project", {project}, {}},
+      {"on a project, its building LCA looked at",
+       {project},
+       [](TfmMain& w, TdmTharmel&) {
+         w.action("ac__OrmaProjectLCA")->trigger();
+         EXPECT_EQ(w.currentSheet(), TfmMain::TSheet::tsProjectLCA);
+       }},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     QDir(user).removeRecursively();
     QDir().mkpath(user);
     ShellTestFolders::write(c.file, c.damaged);
-    // Started and quit: told in French, which no damaged file here names, and the file left alone.
-    const QStringList told = session({});
     const QString name = QDir::toNativeSeparators(c.file);
-    EXPECT_EQ(std::count_if(told.begin(), told.end(), [&](const QString& t) { return t.contains(name); }), 1)
-        << told.join('\n').toStdString();
-    for (const QString& t : told) {
-      if (t.contains(name)) {
-        EXPECT_FALSE(t.contains("error", Qt::CaseInsensitive)) << t.toStdString();
+    for (const Start& s : starts) {
+      SCOPED_TRACE(s.what);
+      // Started and quit: told in French, which no damaged file here names, and the file left alone.
+      const QStringList told = session(s.arguments, s.look);
+      EXPECT_EQ(std::count_if(told.begin(), told.end(), [&](const QString& t) { return t.contains(name); }),
+                1)
+          << told.join('\n').toStdString();
+      for (const QString& t : told) {
+        if (t.contains(name)) {
+          EXPECT_FALSE(t.contains("error", Qt::CaseInsensitive)) << t.toStdString();
+        }
       }
+      EXPECT_EQ(ShellTestFolders::read(c.file), c.damaged);
+      EXPECT_FALSE(QFile::exists(c.file + ".bad"));
     }
-    EXPECT_EQ(ShellTestFolders::read(c.file), c.damaged);
-    EXPECT_FALSE(QFile::exists(c.file + ".bad"));
     // A session that changes a setting keeps the damaged file as ".bad" and writes a sound file.
-    session(c.change);
+    session({}, c.change);
     EXPECT_EQ(ShellTestFolders::read(c.file + ".bad"), c.damaged);
     EXPECT_TRUE(c.sound(c.file));
     // Damaged again: the first ".bad" stays and the newly damaged file is kept as ".bad2".
     ShellTestFolders::write(c.file, c.damagedAgain);
-    session({});
+    session({}, {});
     EXPECT_EQ(ShellTestFolders::read(c.file), c.damagedAgain);
-    session(c.change);
+    session({}, c.change);
     EXPECT_EQ(ShellTestFolders::read(c.file + ".bad"), c.damaged);
     EXPECT_EQ(ShellTestFolders::read(c.file + ".bad2"), c.damagedAgain);
     EXPECT_TRUE(c.sound(c.file));
@@ -6088,6 +6116,32 @@ TEST_F(MainRoad, DialogsKeepTheirPlacesWithTheWindowSettings) {
   EXPECT_EQ(stored.readInt("forms\\TfmGlazings\\Left", 0), glazingsPlace.left());
   EXPECT_EQ(stored.readInt("forms\\TfmGlazings\\Height", 0), glazingsPlace.height());
   EXPECT_EQ(stored.readInt("forms\\TfmMatDBExport\\Width", 0), exportPlace.width());
+}
+
+// The tree pane's stored width is the one the user dragged it to: the room a project's names take (the pane
+// widened to hold them) is no choice of the user's and is not stored.
+TEST_F(MainRoad, TheTreePaneStoresTheWidthTheUserDraggedItTo) {
+  start({work + kHouse});
+  QApplication::processEvents();  // the start's layout
+  auto* splitter = window->findChild<QSplitter*>("spMain");
+  auto* pane = window->findChild<QWidget*>("paLeft");
+  ASSERT_TRUE(splitter && pane);
+  const auto storedWidth = [&] {
+    TAutoOptStore stored;
+    EXPECT_TRUE(window->SaveSettings());
+    EXPECT_TRUE(stored.load(udmTharmel::GetAppStorageUserFilename()));
+    return stored.readInt("forms\\TfmMain\\paLeft.Width", 0);
+  };
+  const int untouched = storedWidth();
+  EXPECT_GT(pane->width(), untouched) << "the house's names widen the pane";
+  QSplitterHandle* handle = splitter->handle(1);
+  const QPoint from = handle->rect().center(), to = from + QPoint(80, 0);
+  const int before = pane->width();
+  QTest::mousePress(handle, Qt::LeftButton, {}, from);
+  QTest::mouseMove(handle, to);
+  QTest::mouseRelease(handle, Qt::LeftButton, {}, to);
+  EXPECT_GT(pane->width(), before) << "dragged wider";
+  EXPECT_EQ(storedWidth(), pane->width());
 }
 
 // The author's address block: stored as the default, emptied, taken back, through the buttons of the address
