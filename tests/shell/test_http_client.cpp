@@ -7,8 +7,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <curl/curl.h>
+
 #include "LoopbackHttpsServer.h"
 #include "ShellTestFolders.h"
+#include "ShortStallTimeout.h"
 #include "uHttpClient.h"
 
 namespace shell_test_http_client {
@@ -23,8 +26,6 @@ class HttpClientTest : public ::testing::Test {
  protected:
   HttpClientTest() : ca(dir.path()), server(ca.issueServer(dir.path(), "server")) {
     settings.caFile = ca.caFile();
-    settings.stallTimeoutSec = 1;
-    settings.connectTimeoutSec = 5;
   }
   QString file(const QString& name) const { return dir.filePath(name); }
   QStringList filesIn(const QString& folder) const { return QDir(folder).entryList(QDir::Files); }
@@ -127,26 +128,31 @@ TEST_F(HttpClientTest, StallingServerTimesOutAndCancelLeavesNoFile) {
   HttpResponse stall{200, QByteArray(50000, 's')};
   stall.stallAfterBytes = 10000;
   server.route("/stall.bin", stall);
-  HttpResponse slow{200, QByteArray(400000, 'w')};
-  slow.chunkDelayMs = 5;
-  server.route("/slow.bin", slow);
+  // Still running when the client cancels it: the rest never comes.
+  HttpResponse running{200, QByteArray(400000, 'w')};
+  running.stallAfterBytes = 100000;
+  server.route("/running.bin", running);
   const QString target = file("update.bin");
 
   THttpClient client(settings);
-  THttpResult r = client.download(server.url("stall.bin"), target);
-  EXPECT_LT(r.status, 0);
+  THttpResult r;
+  {
+    TShortStallTimeout quick(client);
+    r = client.download(server.url("stall.bin"), target);
+  }
+  EXPECT_EQ(r.status, -CURLE_OPERATION_TIMEDOUT) << r.statusText.toStdString();
   EXPECT_FALSE(r.cancelled);
-  EXPECT_TRUE(r.statusText.contains("timeout", Qt::CaseInsensitive)) << r.statusText.toStdString();
+  EXPECT_FALSE(r.statusText.isEmpty());
   EXPECT_FALSE(QFile::exists(target));
 
   client.setProgress([&](qint64 received, qint64) {
     if (received > 50000) client.cancel();
   });
-  r = client.download(server.url("slow.bin"), target);
+  r = client.download(server.url("running.bin"), target);
   EXPECT_TRUE(r.cancelled);
   EXPECT_LT(r.status, 0);
   EXPECT_TRUE(filesIn(dir.path()).filter("update").isEmpty()) << "no partial file left";
-  EXPECT_TRUE(client.get(server.url("slow.bin")).cancelled) << "stays cancelled until reset";
+  EXPECT_TRUE(client.get(server.url("running.bin")).cancelled) << "stays cancelled until reset";
 }
 
 TEST_F(HttpClientTest, ProxyCredentialsOnlyWithAuthentication) {

@@ -9,6 +9,7 @@
 
 #include "LoopbackHttpsServer.h"
 #include "ShellTestFolders.h"
+#include "ShortStallTimeout.h"
 #include "TestPaths.h"
 #include "uMatDBUpdate.h"
 #include "uMaterialList.h"
@@ -86,14 +87,12 @@ class MatDBUpdateTest : public ::testing::Test {
   MatDBUpdateTest() : ca(tmp.path()), server(ca.issueServer(tmp.path(), "matdb")) {
     qputenv("VITREL_CA_FILE", QFile::encodeName(ca.caFile()));
     qputenv("VITREL_MATDB_URL", server.url().toUtf8());
-    qputenv("VITREL_NET_STALL_TIMEOUT", "1");
     library = folders.program + "MCT/";
     QDir().mkpath(library);
   }
   ~MatDBUpdateTest() override {
     qunsetenv("VITREL_CA_FILE");
     qunsetenv("VITREL_MATDB_URL");
-    qunsetenv("VITREL_NET_STALL_TIMEOUT");
   }
   void publishIndexes(const QByteArray& producers, const QByteArray& others) {
     server.route("/download/ProducerIndex.xml",
@@ -197,14 +196,17 @@ TEST_F(MatDBUpdateTest, FailuresAndCancel) {
   HttpResponse stall{200, Library("Sample producer", 4, "46100")};
   stall.stallAfterBytes = 100;
   server.route("/lib/p.cel", stall);
-  u.download();
+  {
+    TShortStallTimeout quick(u.http());
+    u.download();
+  }
   EXPECT_TRUE(u.files2()[0].state.startsWith("Erreur")) << u.files2()[0].state.toStdString();
   EXPECT_TRUE(QDir(library).entryList(QDir::Files).isEmpty());
 
-  // Cancel during the transfer: the running entry fails, no later entry runs.
-  HttpResponse slow{200, Library("Sample producer", 4, "46100") + QByteArray(300000, ' ')};
-  slow.chunkDelayMs = 10;
-  server.route("/lib/p.cel", slow);
+  // Cancel during the transfer (the rest never comes): the running entry fails, no later entry runs.
+  HttpResponse running{200, Library("Sample producer", 4, "46100") + QByteArray(300000, ' ')};
+  running.stallAfterBytes = 100000;
+  server.route("/lib/p.cel", running);
   u.files() << u.files()[0];
   u.http().setProgress([&](qint64 received, qint64) {
     if (received > 20000) u.abort();

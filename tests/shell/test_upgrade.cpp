@@ -7,12 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <zip.h>
 
 #include "LoopbackHttpsServer.h"
 #include "ShellTestFolders.h"
+#include "ShortStallTimeout.h"
+#include "Waiting.h"
 #include "uUpgradeClient.h"
 
 namespace shell_test_upgrade {
@@ -118,16 +119,13 @@ class UpgradeDownloadTest : public ::testing::Test {
  protected:
   UpgradeDownloadTest() : ca(tmp.path()), server(ca.issueServer(tmp.path(), "update")) {
     qputenv("VITREL_CA_FILE", QFile::encodeName(ca.caFile()));
-    qputenv("VITREL_NET_STALL_TIMEOUT", "1");
     key.writePublicKey(folders.program + uupgrade::kPublicKeyFile);
     data = tmp.path() + "/data/";
-    script = "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$3/args.txt\"\n";
+    // The arguments it was started with, in a file that appears whole.
+    script = "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$3/args.tmp\" && mv \"$3/args.tmp\" \"$3/args.txt\"\n";
     package = ZipWith(tmp.path(), "update.exe", script);
   }
-  ~UpgradeDownloadTest() override {
-    qunsetenv("VITREL_CA_FILE");
-    qunsetenv("VITREL_NET_STALL_TIMEOUT");
-  }
+  ~UpgradeDownloadTest() override { qunsetenv("VITREL_CA_FILE"); }
   void publish(const QString& folder, const QByteArray& bytes, const QByteArray& signature) {
     server.route(folder + "Vitrel.4.2.0.zip", {200, bytes});
     server.route(folder + "Vitrel.4.2.0.zip.sig", {200, signature});
@@ -198,7 +196,8 @@ TEST_F(UpgradeDownloadTest, VerifiedPackageGivesTheUpdaterWhichStartsWithItsArgu
 
   QString error;
   ASSERT_TRUE(client.startUpdater("/opt/vitrel/Vitrel", error)) << error.toStdString();
-  for (int i = 0; i < 200 && !QFile::exists(data + "args.txt"); ++i) QThread::msleep(20);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return QFile::exists(data + "args.txt"); }))
+      << "the updater did not start";
   EXPECT_EQ(ShellTestFolders::read(data + "args.txt"),
             "Vitrel-upgrade\n/opt/vitrel/Vitrel\n" + data.toUtf8() + "\n\n");
 }
@@ -254,7 +253,10 @@ TEST_F(UpgradeDownloadTest, NetworkFailuresAndTheListFolderFallback) {
   HttpResponse stall{200, package};
   stall.stallAfterBytes = 10;
   server.route("/lists/Vitrel.4.2.0.zip", stall);
-  EXPECT_FALSE(client.preparePackage(info(), http).isEmpty());
+  {
+    TShortStallTimeout quick(client.http());
+    EXPECT_FALSE(client.preparePackage(info(), http).isEmpty());
+  }
   EXPECT_LT(http.status, 0);
   EXPECT_TRUE(dataFiles().isEmpty());
 

@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "QtMessageGuard.h"
+#include "Waiting.h"
 #include "ufmMain.h"
 
 class TstMainWindow : public QObject {
@@ -14,7 +15,7 @@ class TstMainWindow : public QObject {
   void opensAndCloses() {
     TfmMain window;
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, testsupport::kHangGuardMs));
     QCOMPARE(window.windowTitle(), QStringLiteral("Vitrel"));
     QVERIFY(window.width() > 0 && window.height() > 0);
     QVERIFY(window.close());

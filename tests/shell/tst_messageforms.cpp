@@ -15,6 +15,7 @@
 
 #include "QtMessageGuard.h"
 #include "ShellTestFolders.h"
+#include "Waiting.h"
 #include "uMessageDlg.h"
 #include "uTranslatedCombo.h"
 #include "uTranslater.h"
@@ -96,7 +97,7 @@ class TstMessageForms : public QObject {
     const QString yes = dm->TranslateNM("rscYes", "&Oui"), no = dm->TranslateNM("rscNo", "&Non");
     form.Prepare("Vitrel", "Une longue liste\nde messages", {yes, "Ok", no}, 0, 2);
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, testsupport::kHangGuardMs));
     const QList<QPushButton*>& b = form.buttons();
     QCOMPARE(b.size(), 3);
     // The first button of the list is the rightmost and the default; the others follow to its left.
@@ -142,7 +143,7 @@ class TstMessageForms : public QObject {
     TfmBigMessage form;
     form.Prepare("Vitrel", "alpha beta alpha gamma ALPHA", {"Fermer"}, 0, 0);
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, testsupport::kHangGuardMs));
     // Find next before any search opens the search with the word under the caret.
     form.me__findNextClick();
     QCOMPARE(form.dlgFind->findText(), QStringLiteral("alpha"));
@@ -181,7 +182,7 @@ class TstMessageForms : public QObject {
       dm->dico()->SetActiveLang(lang);
       TfdFind find;
       find.show();
-      QVERIFY(QTest::qWaitForWindowExposed(&find));
+      QVERIFY(QTest::qWaitForWindowExposed(&find, testsupport::kHangGuardMs));
       checkNothingCut(find);
       if (lang == 1) QCOMPARE(find.windowTitle(), QStringLiteral("Suchen"));
     }
@@ -224,7 +225,7 @@ class TstMessageForms : public QObject {
     QCOMPARE(box->button(QMessageBox::Yes)->text(), yes);
     QCOMPARE(box->text(), text);
     box->show();
-    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(box.get(), testsupport::kHangGuardMs));
     checkNothingCut(*box);
     QTimer::singleShot(0, box.get(), [&] { box->button(QMessageBox::No)->click(); });
     QCOMPARE(box->exec(), int(QMessageBox::No));
@@ -277,7 +278,7 @@ class TstMessageForms : public QObject {
     QWidget owner;
     owner.setGeometry(100, 100, 600, 400);
     owner.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    QVERIFY(QTest::qWaitForWindowExposed(&owner, testsupport::kHangGuardMs));
     showWaitingForm(&owner);
     TfmWaitingForm* first = fmWaitingForm();
     QVERIFY(first != nullptr);
@@ -293,7 +294,7 @@ class TstMessageForms : public QObject {
       const QString text = dm->Translate("Loading", "Chargement");
       OpenWaitingForm(&owner, text);
       TfmWaitingForm* form = fmWaitingForm();
-      QVERIFY(QTest::qWaitForWindowExposed(form));
+      QVERIFY(QTest::qWaitForWindowExposed(form, testsupport::kHangGuardMs));
       QCOMPARE(form->laWaiting->text(), text);
       checkNothingCut(*form);
       const QPoint centre = form->geometry().center(), ownerCentre = owner.geometry().center();
@@ -308,7 +309,7 @@ class TstMessageForms : public QObject {
     TfmAbout about;
     QCOMPARE(about.watchingTitleBars(), false);
     about.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QVERIFY(QTest::qWaitForWindowExposed(&about, testsupport::kHangGuardMs));
     QVERIFY(about.watchingTitleBars());
     QVERIFY(about.laPrgVer->text().startsWith("Prg Ver:"));
     {

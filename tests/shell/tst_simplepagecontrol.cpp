@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "QtMessageGuard.h"
+#include "Waiting.h"
 #include "uSimplePageControl.h"
 
 namespace {
@@ -263,7 +264,7 @@ void TstSimplePageControl::deletedWithTheFocusOnAPage() {
     control->SetActivePage(control->Pages(0));
     dialog->show();
     dialog->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get(), testsupport::kHangGuardMs));
     edits[1]->setFocus();
     QVERIFY(edits[1]->hasFocus());
     if (round == 1) dialog->accept();

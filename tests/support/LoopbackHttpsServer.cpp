@@ -236,6 +236,8 @@ void LoopbackHttpsServer::stop() {
   {
     std::lock_guard<std::mutex> lock(FMutex);
     workers.swap(FWorkers);
+    // A connection waiting for its client ends at once.
+    for (const int fd : FOpen) ::shutdown(fd, SHUT_RDWR);
   }
   for (std::thread& t : workers)
     if (t.joinable()) t.join();
@@ -273,7 +275,11 @@ void LoopbackHttpsServer::acceptLoop() {
     const int fd = ::accept(FListen, nullptr, nullptr);
     if (fd < 0) continue;
     std::lock_guard<std::mutex> lock(FMutex);
-    FWorkers.emplace_back([this, fd] { serve(fd); });
+    FOpen.insert(fd);
+    FWorkers.emplace_back([this, fd] {
+      serve(fd);
+      closeSocket(fd);
+    });
   }
 }
 
@@ -282,10 +288,9 @@ namespace {
 // One connection: reads and writes through TLS or the plain socket.
 class Connection {
  public:
+  // The socket stays open (the server closes it). The connection waits for its client, with no time of its
+  // own: until the client sends, reads or goes away, or stop() ends the connection.
   Connection(int fd, SSL_CTX* ctx) : FFd(fd) {
-    timeval tv{5, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
     if (ctx) {
       FSsl = SSL_new(ctx);
       SSL_set_fd(FSsl, fd);
@@ -298,7 +303,6 @@ class Connection {
       if (FOk) SSL_shutdown(FSsl);
       SSL_free(FSsl);
     }
-    ::close(FFd);
   }
   bool ok() const { return FOk; }
   int fd() const { return FFd; }
@@ -323,6 +327,12 @@ class Connection {
 };
 
 }  // namespace
+
+void LoopbackHttpsServer::closeSocket(int fd) {
+  std::lock_guard<std::mutex> lock(FMutex);
+  FOpen.erase(fd);
+  ::close(fd);
+}
 
 void LoopbackHttpsServer::serve(int fd) {
   Connection conn(fd, FTls ? FTls->ctx : nullptr);

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -123,6 +124,8 @@ class LoopbackHttpsServer {
   void start();
   void acceptLoop();
   void serve(int fd);
+  // Closes a connection's socket, which stop() then no longer shuts down.
+  void closeSocket(int fd);
 
   struct Tls;
   std::unique_ptr<Tls> FTls;
@@ -132,6 +135,7 @@ class LoopbackHttpsServer {
   std::thread FAcceptThread;
   mutable std::mutex FMutex;
   std::vector<std::thread> FWorkers;
+  std::set<int> FOpen;  // the sockets of the connections not closed yet
   QMap<QString, HttpResponse> FRoutes;
   std::function<bool(const HttpRequest&, HttpResponse&)> FHandler;
   QList<HttpRequest> FRequests;

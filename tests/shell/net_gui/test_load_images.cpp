@@ -5,12 +5,12 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include "LoopbackHttpsServer.h"
+#include "Waiting.h"
 #include "ufmLoadImages.h"
 
 namespace shell_net_gui_test_load_images {
@@ -44,10 +44,8 @@ class LoadImagesTest : public ::testing::Test {
     bool finished = false;
     QObject::connect(&d, &QDialog::finished, [&] { finished = true; });
     d.show();
-    QElapsedTimer t;
-    t.start();
-    while (!finished && !d.tmClose.isActive() && t.elapsed() < 15000)
-      QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return finished || d.tmClose.isActive(); }))
+        << "the run did not end";
     closed = finished;
   }
   QStringList urls(int n) const {
@@ -132,9 +130,10 @@ TEST_F(LoadImagesTest, AnImageThatCannotBeWrittenDoesNotStopTheRun) {
 }
 
 TEST_F(LoadImagesTest, CloseDuringTheThirdImageStopsTheRun) {
-  HttpResponse slow{200, QByteArray(400000, 's')};
-  slow.chunkDelayMs = 10;
-  server.route("/img3.jpg", slow);
+  // Still running when Close is pressed: the rest never comes.
+  HttpResponse running{200, QByteArray(400000, 's')};
+  running.stallAfterBytes = 100000;
+  server.route("/img3.jpg", running);
   Write(tmp.path() + "/marker", "");
   TfmLoadImages d;
   d.setDownloads(urls(5), names(5), cache, false);

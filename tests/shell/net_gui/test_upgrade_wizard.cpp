@@ -8,11 +8,11 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <zip.h>
 
 #include "LoopbackHttpsServer.h"
+#include "Waiting.h"
 #include "udmTharmel.h"
 #include "ufmUpgrade.h"
 
@@ -25,7 +25,9 @@ QByteArray Read(const QString& file) {
 
 QByteArray UpdaterPackage(const QString& dir) {
   const QString path = dir + "/pkg.zip";
-  const QByteArray script = "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$3/started.txt\"\n";
+  // The arguments it was started with, in a file that appears whole.
+  const QByteArray script =
+      "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$3/started.tmp\" && mv \"$3/started.tmp\" \"$3/started.txt\"\n";
   int err = 0;
   zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
   zip_file_add(za, "update.exe", zip_source_buffer(za, script.constData(), script.size(), 0), 0);
@@ -99,7 +101,8 @@ TEST_F(UpgradeWizardTest, ChoosesTheNewestAvailableAndStartsTheVerifiedUpdater) 
   EXPECT_FALSE(w->RestartMode()) << "not before the updater started";
   w->finish();
   EXPECT_TRUE(w->RestartMode());
-  for (int i = 0; i < 200 && !QFile::exists(data + "started.txt"); ++i) QThread::msleep(20);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return QFile::exists(data + "started.txt"); }))
+      << "the updater did not start";
   EXPECT_EQ(Read(data + "started.txt"), "Vitrel-upgrade\n/opt/vitrel/Vitrel\n" + data.toUtf8() + "\n\n");
 }
 
