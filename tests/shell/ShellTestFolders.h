@@ -64,6 +64,14 @@ class ShellTestFolders {
     QFile f(fileName);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
+  // Removes a file and the copies the program kept of it when it was damaged (".bad", ".bad2", …).
+  static void removeWithDamagedCopies(const QString& fileName) {
+    QFile::remove(fileName);
+    const QFileInfo file(fileName);
+    QDir folder = file.dir();
+    for (const QString& copy : folder.entryList({file.fileName() + ".bad*"}, QDir::Files))
+      folder.remove(copy);
+  }
 
   QString program, userConfig, systemConfig, userData;
 

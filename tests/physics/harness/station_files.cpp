@@ -71,6 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     default: {
       TMeteoList list(fuzzsupport::ScratchFile("main"), fuzzsupport::ScratchFile(""));
+      // The block's station is saved into the custom station file: each input starts without the stations
+      // of the inputs before it.
+      QFile::remove(list.GetFileName(-1));
       QStringList messages;
       QString block = QString::fromLatin1(bytes);
       QTextStream in(&block);

@@ -33,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FUZZ_CHECK(udmTharmel::GetConfString("fuzz", "<default>", "Fuzz") == value);
   if (data[0] % 3 != 2)
     FUZZ_CHECK(!udmTharmel::DamagedOptionFiles().contains(folders->userFolder() + "Vitrel.opt"));
-  QFile::remove(file);
+  // The program keeps at most 99 damaged copies of a file and then refuses to write it: each input starts
+  // without the copies of the inputs before it.
+  ShellTestFolders::removeWithDamagedCopies(file);
   return 0;
 }

@@ -17,8 +17,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  ShellTestFolders::write(folders->userFolder() + "Vitrel.opt", "[" + udmTharmel::kReportsSection.toUtf8() +
-                                                                    "]\r\n" + fuzzsupport::Bytes(data, size));
+  const QString file = folders->userFolder() + "Vitrel.opt";
+  // The program keeps at most 99 damaged copies of a file and then refuses to write it: each input starts
+  // without the copies of the inputs before it.
+  ShellTestFolders::removeWithDamagedCopies(file);
+  ShellTestFolders::write(
+      file, "[" + udmTharmel::kReportsSection.toUtf8() + "]\r\n" + fuzzsupport::Bytes(data, size));
   const TReportChecks checks = udmTharmel::GetReportChecks();
   const TReportOpts opts = udmTharmel::GetReportOpts();
   FUZZ_CHECK(opts.indicator1 >= LCAIndPosFirst && opts.indicator1 <= LCAIndPosLast);
