@@ -134,17 +134,17 @@ TtsHome::TtsHome(QWidget* parent) : QWidget(parent) {
 }
 
 void TtsHome::build() {
-  auto* analyse = new QGroupBox(QStringLiteral("Que voulez-vous analyser?"), this);
-  analyse->setObjectName(QStringLiteral("gb__WhatToAnalyse"));
-  FConstrElements = new QRadioButton(QStringLiteral("Eléments de construction"), analyse);
+  FContentBox = new QGroupBox(QStringLiteral("Que voulez-vous analyser?"), this);
+  FContentBox->setObjectName(QStringLiteral("gb__WhatToAnalyse"));
+  FConstrElements = new QRadioButton(QStringLiteral("Eléments de construction"), FContentBox);
   FConstrElements->setObjectName(QStringLiteral("rb__ConstrElements"));
-  FCompleteBuilding = new QRadioButton(QStringLiteral("Bâtiment complet"), analyse);
+  FCompleteBuilding = new QRadioButton(QStringLiteral("Bâtiment complet"), FContentBox);
   FCompleteBuilding->setObjectName(QStringLiteral("rb__CompleteBuiding"));
   FContentGroup = new QButtonGroup(this);
   FContentGroup->addButton(FConstrElements, contElems);
   FContentGroup->addButton(FCompleteBuilding, contBuilding);
   connect(FContentGroup, &QButtonGroup::idClicked, this, &TtsHome::onContent);
-  auto* analyseLay = new QVBoxLayout(analyse);
+  auto* analyseLay = new QVBoxLayout(FContentBox);
   analyseLay->addWidget(FConstrElements);
   analyseLay->addWidget(FCompleteBuilding);
 
@@ -253,7 +253,7 @@ void TtsHome::build() {
   }
 
   auto* top = new QHBoxLayout;
-  top->addWidget(analyse);
+  top->addWidget(FContentBox);
   top->addLayout(how, 1);
   auto* lay = new QVBoxLayout(this);
   lay->addLayout(top);
@@ -325,11 +325,14 @@ QStringList TtsHome::UpdateHomePage() {
   FillChoiceBox(FLimits, lists.thresholds, lists.thresholdIndex);
   FillChoiceBox(FCalcVersion, lists.calcVersions, lists.calcVersionIndex);
   FillChoiceBox(FDataVersion, lists.dataVersions, lists.dataVersionIndex);
-  // The LCA's norm, limits and versions show only with an LCA.
-  for (QWidget* w : {static_cast<QWidget*>(FNormButton), static_cast<QWidget*>(FNormLabel),
-                     static_cast<QWidget*>(FLimits), static_cast<QWidget*>(FLimitsLabel),
-                     static_cast<QWidget*>(FCalcVersion), static_cast<QWidget*>(FDataVersion),
-                     static_cast<QWidget*>(FCalcVersionLabel), static_cast<QWidget*>(FDataVersionLabel)})
+  // What is analysed (elements or the whole building), the LCA's norm, limits and versions show only with an
+  // LCA: building physics alone always works on construction elements.
+  FContentBox->setEnabled(p->IsLCA());
+  for (QWidget* w : {static_cast<QWidget*>(FContentBox), static_cast<QWidget*>(FNormButton),
+                     static_cast<QWidget*>(FNormLabel), static_cast<QWidget*>(FLimits),
+                     static_cast<QWidget*>(FLimitsLabel), static_cast<QWidget*>(FCalcVersion),
+                     static_cast<QWidget*>(FDataVersion), static_cast<QWidget*>(FCalcVersionLabel),
+                     static_cast<QWidget*>(FDataVersionLabel)})
     w->setVisible(p->IsLCA());
   if (p->IsLCA() && FHooks.refreshPrepWorks) FHooks.refreshPrepWorks();
   // A value the norm does not allow is a change of the project: saved, asked about at close, and told (in

@@ -17,6 +17,7 @@
 
 class QButtonGroup;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QMenu;
 class QRadioButton;
@@ -88,6 +89,7 @@ class TtsHome : public QWidget, public TMainSheet {
 
   THooks FHooks;
   bool FFilling = false;
+  QGroupBox* FContentBox = nullptr;
   QRadioButton* FConstrElements = nullptr;
   QRadioButton* FCompleteBuilding = nullptr;
   QButtonGroup* FContentGroup = nullptr;

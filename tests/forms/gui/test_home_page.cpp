@@ -131,13 +131,14 @@ TEST_F(HomePage, TheNoLimitThresholdIsNamedInTheActiveLanguage) {
 
 }  // namespace
 
-// Building physics alone has no LCA: its norm, limits and versions leave the page with their labels; they
-// come back with the LCA.
+// Building physics alone has no LCA: what is analysed (it is always construction elements), its norm,
+// limits and versions leave the page with their labels; they come back with the LCA.
 TEST_F(HomePage, BuildingPhysicsAloneHidesTheLCAChoices) {
   project->setContent(contElems);
   makePage();
-  const char* lcaChoices[] = {"sbNorm",        "la__LCANorm",     "cbLimits",      "la__Threshold",
-                              "cbCalcVersion", "la__CalcVersion", "cbDataVersion", "la__DataVersion"};
+  const char* lcaChoices[] = {"gb__WhatToAnalyse", "sbNorm",        "la__LCANorm",
+                              "cbLimits",          "la__Threshold", "cbCalcVersion",
+                              "la__CalcVersion",   "cbDataVersion", "la__DataVersion"};
   struct Case {
     TOrmaMode mode;
     bool shown;
@@ -151,6 +152,7 @@ TEST_F(HomePage, BuildingPhysicsAloneHidesTheLCAChoices) {
       ASSERT_NE(w, nullptr) << name;
       EXPECT_EQ(!w->isHidden(), c.shown) << name;
     }
+    EXPECT_EQ(page->findChild<QWidget*>("gb__WhatToAnalyse")->isEnabled(), c.shown);
     EXPECT_FALSE(page->findChild<QWidget*>("la__AnalysisMode")->isHidden());
   }
 }
