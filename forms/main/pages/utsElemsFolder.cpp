@@ -18,6 +18,7 @@
 #include "uControlHelpers.h"
 #include "uDicoText.h"
 #include "uFitWhileShown.h"
+#include "uHomePageState.h"
 #include "uLCAUtilsGrids.h"
 #include "uLCAUtilsWidgets.h"
 #include "uMemTableModel.h"
@@ -202,13 +203,15 @@ TLCAComparisonPanel::TLCAComparisonPanel(TMemTable* table, const TNames& n, QWid
 }
 
 void TLCAComparisonPanel::relabel() {
-  const int index = std::max(0, FIndicator->currentIndex());
-  const QSignalBlocker block(FIndicator);
-  FIndicator->clear();
   TdmLCA* lca = LCAViewModule();
+  // Without reference data the names stay as they were (the positions until there were any).
+  if (!lca && FIndicator->count() == LCAIndCount) return;
+  std::vector<TChoiceEntry> entries;
   for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
-    FIndicator->addItem(lca ? lca->GetIndicatorName(k) : QString::number(k));
-  FIndicator->setCurrentIndex(index);
+    entries.push_back({lca ? lca->GetIndicatorName(k) : QString::number(k), k});
+  // The ranking goes by position: the chosen position stays, under the names of the indicators of the moment.
+  const QSignalBlocker block(FIndicator);
+  FillChoiceBox(FIndicator, entries, std::max(0, FIndicator->currentIndex()));
 }
 
 void TLCAComparisonPanel::setFooter(const TLCAImpacts& total, double divisor) {
@@ -474,6 +477,8 @@ void TtsElemsFolder::setTitles() {
 }
 
 void TtsElemsFolder::nameColumns() {
+  // The ranking lists name the indicators the columns name (a norm changes them).
+  for (TLCAComparisonPanel* p : {FElems, FMats, FMatsG}) p->relabel();
   TdmLCA* lca = LCAViewModule();
   const bool byM2 = ckElemsFolder__ImpactsByM2SRE->isChecked(),
              byYear = ckElemsFolder__ImpactsByYear->isChecked();
@@ -504,7 +509,6 @@ void TtsElemsFolder::nameColumns() {
 
 void TtsElemsFolder::afterTranslate() {
   RetranslateLCAView(this);
-  for (TLCAComparisonPanel* p : {FElems, FMats, FMatsG}) p->relabel();
   // The element types are translated texts of the table: the rows again from the last computed building
   // (the materials only when they are shown), with the titles.
   if (folderProject())
