@@ -276,10 +276,34 @@ void TNumericEdit::ShowRefused(const QString& reason) {
   setToolTip(reason);
 }
 
+void TNumericEdit::ShowRefused(const QString& reason, long double kept) {
+  long double refused = 0;
+  FRefusalPending = ReadText(refused);
+  FRefusedValue = FFormat.Clamp(refused);
+  FKeptValue = FFormat.Clamp(kept);
+  FLastGoodValue = FKeptValue;
+  ShowRefused(reason);
+}
+
+void TNumericEdit::ShowKeptValue() {
+  if (!FRefusalPending) return;
+  FRefusalPending = false;
+  FEditingFormula = false;
+  FFormula.clear();
+  FLastChangedValue = FKeptValue;
+  FLastChangedFormula.clear();
+  FLastGoodValue = FKeptValue;
+  if (FChangeTimer) FChangeTimer->Stop();
+  SetTextSilently(FFormat.ValueToText(FKeptValue, true, locale()));
+}
+
 void TNumericEdit::TextChanged() {
   long double v = 0;
   const bool reads = ReadText(v);
   if (reads) ShowInvalid(false);
+  // A text of another value than the refused one ends the refusal (the refused value written again, as
+  // leaving the control writes it, does not).
+  if (FRefusalPending && !FChanging && (!reads || FFormat.Clamp(v) != FRefusedValue)) FRefusalPending = false;
   if (FChanging || !reads) return;
   v = FFormat.Clamp(v);
   if (v == FLastChangedValue && FFormula == FLastChangedFormula) {
@@ -351,7 +375,10 @@ void TNumericEdit::keyPressEvent(QKeyEvent* event) {
       return;
     }
   }
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) FlushChange();
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    FlushChange();
+    ShowKeptValue();
+  }
   if (typed != event->text()) {
     QKeyEvent replaced(event->type(), event->key(), event->modifiers(), typed, event->isAutoRepeat(),
                        ushort(event->count()));
@@ -388,8 +415,10 @@ void TNumericEdit::StoreTypedFormula() {
 void TNumericEdit::focusOutEvent(QFocusEvent* event) {
   StoreTypedFormula();
   const Qt::FocusReason reason = event->reason();
-  if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) ValidateValue();
+  const bool left = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+  if (left) ValidateValue();
   FlushChange();
+  if (left) ShowKeptValue();
   QLineEdit::focusOutEvent(event);
 }
 

@@ -100,6 +100,10 @@ class TNumericEdit : public QLineEdit {
   // Marks the text as refused by its owner (tinted like an unreadable text, the reason as tool tip) until the
   // text changes again.
   void ShowRefused(const QString& reason);
+  // The owner refuses the value just notified and keeps `kept`: the text stays as typed, tinted with the
+  // reason, while the user is in the control; leaving the control or Enter shows the kept value again
+  // (without a change notification), unless the text was changed in between.
+  void ShowRefused(const QString& reason, long double kept);
 
   // Settings. Writing the kind, range, decimals, precision, format or scale shows the value again (the
   // text read under the new setting); bounds and warning values are stored only.
@@ -168,6 +172,8 @@ class TNumericEdit : public QLineEdit {
   void StartChangeTimer();
   void ShowInvalid(bool invalid);
   void StoreTypedFormula();
+  // The kept value of a refused text shown again (nothing when no refusal waits).
+  void ShowKeptValue();
 
   TNumericFormat FFormat;
   QLocale FTextLocale;  // the locale the text was written in
@@ -185,6 +191,9 @@ class TNumericEdit : public QLineEdit {
   long double FLastGoodValue = 0;  // the last value shown by code or notified: Value() of an unreadable text
   bool FMouseOver = false;
   bool FInvalidShown = false;
+  // A refused text waiting to give way to the value its owner kept; the value that was refused.
+  bool FRefusalPending = false;
+  long double FRefusedValue = 0, FKeptValue = 0;
   QPalette FNormalPalette;  // the palette and tool tip before the invalid mark
   QString FNormalToolTip;
 };

@@ -879,9 +879,10 @@ void TtsItem::onNameExit() {
 void TtsItem::onArea() {
   if (filling() || !edItemArea->IsValid()) return;
   if (edItemArea->Value() < 0) {
-    // Refused: the element keeps its area, the field what was typed, tinted, with the reason.
+    // Refused: the element keeps its area; the field keeps what was typed, tinted, with the reason, until it
+    // is left and shows the kept area again.
     const auto say = [] { return translated("ItemAreaNegative", "Une surface ne peut pas être négative."); };
-    edItemArea->ShowRefused(say());
+    edItemArea->ShowRefused(say(), FItem->area());
     FFrame.ShowStatus(TStatusSentence::Said(say));
     return;
   }

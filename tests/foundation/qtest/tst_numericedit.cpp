@@ -106,6 +106,7 @@ class TstNumericEdit : public QObject {
   void formulas();
   void deferredChangeOnManualClock();
   void enterDeliversBeforeTheDefaultButton();
+  void refusedValueGivesWayToTheKeptOne();
   void formSettingsAndReadValues();
 };
 
@@ -340,6 +341,84 @@ void TstNumericEdit::enterDeliversBeforeTheDefaultButton() {
   QTest::keyClick(form.edit, Qt::Key_Return);
   QVERIFY(valueAtAccept);
   QCOMPARE(form.dialog.result(), int(QDialog::Accepted));
+}
+
+// An owner that refuses a negative value and keeps its own: the field keeps what was typed, tinted with the
+// reason, while the user is in it; leaving it or Enter shows the kept value again, silently, also when the
+// refusal comes with the deferred notification that leaving delivers, and for a formula. A text changed
+// after the refusal is the user's again.
+void TstNumericEdit::refusedValueGivesWayToTheKeptOne() {
+  struct Case {
+    const char* what;
+    bool deferred;
+    bool byEnter;
+    QString typed;
+  };
+  const Case cases[] = {{"left", false, false, QStringLiteral("-50")},
+                        {"Enter", false, true, QStringLiteral("-50")},
+                        {"deferred, left", true, false, QStringLiteral("-50")},
+                        {"deferred, Enter", true, true, QStringLiteral("-50")},
+                        {"formula", false, false, QStringLiteral("=-5*10")}};
+  for (const Case& c : cases) {
+    TForm form(German);
+    TManualClock clock;
+    form.edit->SetValueType(vtFloat);
+    form.edit->SetDecimal(2);
+    form.edit->SetAcceptFormula(true);
+    form.edit->SetChangeTimer(std::make_unique<TManualTimer>(clock));
+    form.edit->SetDeferredChange(c.deferred);
+    form.edit->SetValue(210);
+    long double kept = 210;
+    int notified = 0;
+    QObject::connect(form.edit, &TNumericEdit::changed, &form.dialog, [&] {
+      ++notified;
+      if (form.edit->Value() < 0)
+        form.edit->ShowRefused(QStringLiteral("negative"), kept);
+      else
+        kept = form.edit->Value();
+    });
+    form.Enter();
+    form.Retype(c.typed);
+    if (!c.deferred) {
+      QVERIFY2(form.edit->property("invalid").toBool(), c.what);
+      QCOMPARE(form.edit->toolTip(), QStringLiteral("negative"));
+      QCOMPARE(form.edit->text(), c.typed);  // still what was typed while the user is in the field
+    }
+    if (c.byEnter)
+      QTest::keyClick(form.edit, Qt::Key_Return);
+    else
+      form.Leave();
+    QCOMPARE(form.edit->text(), QStringLiteral("210,00"));
+    QVERIFY2(!form.edit->property("invalid").toBool(), c.what);
+    QVERIFY2(form.edit->toolTip().isEmpty(), c.what);
+    QCOMPARE(double(form.edit->Value()), 210.0);
+    QCOMPARE(form.edit->Formula(), QString());
+    const int settled = notified;
+    clock.Advance(1000);
+    QCOMPARE(notified, settled);  // the kept value is no change
+  }
+
+  // Typed on after the refusal: the new text stands.
+  TForm form(English);
+  form.edit->SetValueType(vtFloat);
+  form.edit->SetDecimal(2);
+  form.edit->SetValue(210);
+  QObject::connect(form.edit, &TNumericEdit::changed, &form.dialog, [&] {
+    if (form.edit->Value() < 0) form.edit->ShowRefused(QStringLiteral("negative"), 210);
+  });
+  form.Enter();
+  form.Retype(QStringLiteral("-50"));
+  form.Retype(QStringLiteral("50"));
+  form.Leave();
+  QCOMPARE(form.edit->text(), QStringLiteral("50.00"));
+  // Unreadable after the refusal: marked as such, the kept value read.
+  form.Enter();
+  form.Retype(QStringLiteral("-50"));
+  form.Retype(QStringLiteral("-"));
+  form.Leave();
+  QCOMPARE(form.edit->text(), QStringLiteral("-"));
+  QVERIFY(form.edit->property("invalid").toBool());
+  QCOMPARE(double(form.edit->Value()), 210.0);
 }
 
 void TstNumericEdit::formSettingsAndReadValues() {
