@@ -1,13 +1,28 @@
 #include "uLCAPrefs.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QFile>
 #include <utility>
 
 #include "uHelpersXml.h"
+#include "uLCAUtilsResults.h"
 
 namespace {
+
+// Weights of the colour distance ("red mean" approximation of how the eye weighs the three primaries).
+constexpr double kRedMeanScale = 256;
+constexpr double kGreenWeight = 4;
+constexpr double kBaseWeight = 2;
+constexpr int kChannelMax = 255;
+// An outline is this share of the way from the colour towards black (light plot) or white (dark plot).
+constexpr double kOutlineShade = 0.55;
+
+// The palette's entry at a position taken as it is (0..24).
+int paletteEntry(const TLCAPrefs& prefs, int position) {
+  return ChartShownColor(prefs.colors[static_cast<std::size_t>(position)], LCAChartGround);
+}
 
 // The colour fields in file order (domestic hot water before cooling).
 const std::array<std::pair<const char*, int TLCAPrefs::*>, 22>& colourFields() {
@@ -55,14 +70,44 @@ TLCAPrefs DefaultLCAPrefs() {
   return TLCAPrefs();
 }
 
+const double ChartMinBackgroundDistance = 80;
+const double ChartMinSeriesDistance = 50;
+
+double ChartColorDistance(int a, int b) {
+  const auto channel = [](int color, int shift) { return double((color >> shift) & kChannelMax); };
+  const double rMean = (channel(a, 0) + channel(b, 0)) / 2;
+  const double dr = channel(a, 0) - channel(b, 0);
+  const double dg = channel(a, 8) - channel(b, 8);
+  const double db = channel(a, 16) - channel(b, 16);
+  return std::sqrt((kBaseWeight + rMean / kRedMeanScale) * dr * dr + kGreenWeight * dg * dg +
+                   (kBaseWeight + (kChannelMax - rMean) / kRedMeanScale) * db * db);
+}
+
+int ChartOutlineColor(int color, int background) {
+  if (ChartColorDistance(color, background) >= ChartMinBackgroundDistance) return LCAColorNone;
+  const auto channel = [](int c, int shift) { return (c >> shift) & kChannelMax; };
+  const bool lightPlot =
+      channel(background, 0) + channel(background, 8) + channel(background, 16) > 3 * kChannelMax / 2;
+  const auto shade = [&](int v) {
+    const double target = lightPlot ? 0 : kChannelMax;
+    return int(std::lround(v + (target - v) * kOutlineShade));
+  };
+  return LCAColorRgb(shade(channel(color, 0)), shade(channel(color, 8)), shade(channel(color, 16)));
+}
+
+int ChartShownColor(int color, int background) {
+  const int outline = ChartOutlineColor(color, background);
+  return outline == LCAColorNone ? color : outline;
+}
+
 int LCAResultColor(const TLCAPrefs& prefs, int index) {
   constexpr int kPaletteUsed = 24;
-  return prefs.colors[static_cast<std::size_t>(std::max(index, 0) % kPaletteUsed)];
+  return paletteEntry(prefs, std::max(index, 0) % kPaletteUsed);
 }
 
 int LCAPaletteColor(const TLCAPrefs& prefs, int index) {
   const int n = int(prefs.colors.size());
-  return prefs.colors[static_cast<std::size_t>(((index % n) + n) % n)];
+  return paletteEntry(prefs, ((index % n) + n) % n);
 }
 
 QByteArray SaveLCAPrefsToBytes(const TLCAPrefs& prefs) {

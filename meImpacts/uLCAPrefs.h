@@ -59,11 +59,39 @@ using pTLCAPrefs = TLCAPrefs*;
 // The default preferences.
 TLCAPrefs DefaultLCAPrefs();
 
+// ---- colours on the charts' ground
+
+// The colour value of red, green and blue (0..255 each).
+constexpr int LCAColorRgb(int red, int green, int blue) {
+  return red | (green << 8) | (blue << 16);
+}
+
+// How far apart two colours look (0 for equal colours; about 765 for black and white): the distance of
+// their red, green and blue weighted as the eye sees them.
+double ChartColorDistance(int a, int b);
+// A series filled in a colour shows on the plot's ground when the two colours are at least
+// ChartMinBackgroundDistance apart; two series side by side can be told apart when their colours are at
+// least ChartMinSeriesDistance apart.
+extern const double ChartMinBackgroundDistance;
+extern const double ChartMinSeriesDistance;
+// The colour of the outline of a series drawn in `color` on `background`: none (LCAColorNone) when the
+// colour shows by itself, else a darker (on a light plot) or lighter shade of it that shows.
+int ChartOutlineColor(int color, int background);
+// The colour itself when it shows on the background, else the shade of its outline (ChartOutlineColor).
+int ChartShownColor(int color, int background);
+// The ground the charts, their legends and the tables' swatches draw the palette's colours on: white.
+inline constexpr int LCAChartGround = LCAColorRgb(255, 255, 255);
+
+// ---- the palette
+
 // The colour of the material palette for a list index (index mod 25, any index, negative ones included).
 int LCAPaletteColor(const TLCAPrefs& prefs, int index);
 // The colour of a result row or series by its index: the first 24 entries of the palette in turn (negative
 // indices count as 0), so that the 25th colour stays free for totals.
 int LCAResultColor(const TLCAPrefs& prefs, int index);
+// Both hand out an entry as it shows on LCAChartGround (ChartShownColor): an entry too close to the ground
+// (the near-white of a palette, a white chosen by the user) comes as a darker shade of itself, the same in
+// the rows' swatches as in the charts.
 
 // Writes the preferences file, replacing the old one only when the new one is complete. False with a
 // message when it cannot be written.

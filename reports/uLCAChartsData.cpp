@@ -26,28 +26,21 @@ constexpr std::array<double, 5> kNiceSteps{1, 2, 2.5, 5, 10};
 // Most decimals a tick label gets; tolerance of a tick value being a round number.
 constexpr int kMaxTickDecimals = 9;
 constexpr double kTickTolerance = 1e-9;
-// Weights of the colour distance ("red mean" approximation of how the eye weighs the three primaries).
-constexpr double kRedMeanScale = 256;
-constexpr double kGreenWeight = 4;
-constexpr double kBaseWeight = 2;
-constexpr int kChannelMax = 255;
-// An outline is this share of the way from the colour towards black (light plot) or white (dark plot).
-constexpr double kOutlineShade = 0.55;
-
-int Rgb(int red, int green, int blue) {
-  return red | (green << 8) | (blue << 16);
-}
-
 int NearestInt(double x) {
   return std::isfinite(x) ? int(std::lround(x)) : 0;
 }
 
 }  // namespace
 
-const int ChartTargetColor = Rgb(0, 128, 0);
-const int ChartLimitColor = Rgb(255, 128, 0);
-const std::array<int, 7> RatingBandColors{
-    0, Rgb(255, 0, 0), Rgb(255, 140, 0), Rgb(255, 255, 0), Rgb(173, 255, 47), Rgb(0, 128, 0), Rgb(0, 100, 0)};
+const int ChartTargetColor = LCAColorRgb(0, 128, 0);
+const int ChartLimitColor = LCAColorRgb(255, 128, 0);
+const std::array<int, 7> RatingBandColors{0,
+                                          LCAColorRgb(255, 0, 0),
+                                          LCAColorRgb(255, 140, 0),
+                                          LCAColorRgb(255, 255, 0),
+                                          LCAColorRgb(173, 255, 47),
+                                          LCAColorRgb(0, 128, 0),
+                                          LCAColorRgb(0, 100, 0)};
 
 void AddImpactGraphique(TTabImpactGraphique& tab, const TLCAImpacts& impacts, int couleur,
                         Qt::BrushStyle brushStyle, int id, const QString& name, bool selected) {
@@ -228,29 +221,4 @@ TChartRange NiceRange(const TChartRange& range, int maxTicks) {
   const TChartTicks again = NiceTicks(r, maxTicks);
   return {std::floor(r.min / again.interval + kTickTolerance) * again.interval,
           std::ceil(r.max / again.interval - kTickTolerance) * again.interval};
-}
-
-const double ChartMinBackgroundDistance = 80;
-const double ChartMinSeriesDistance = 50;
-
-double ChartColorDistance(int a, int b) {
-  const auto channel = [](int color, int shift) { return double((color >> shift) & kChannelMax); };
-  const double rMean = (channel(a, 0) + channel(b, 0)) / 2;
-  const double dr = channel(a, 0) - channel(b, 0);
-  const double dg = channel(a, 8) - channel(b, 8);
-  const double db = channel(a, 16) - channel(b, 16);
-  return std::sqrt((kBaseWeight + rMean / kRedMeanScale) * dr * dr + kGreenWeight * dg * dg +
-                   (kBaseWeight + (kChannelMax - rMean) / kRedMeanScale) * db * db);
-}
-
-int ChartOutlineColor(int color, int background) {
-  if (ChartColorDistance(color, background) >= ChartMinBackgroundDistance) return LCAColorNone;
-  const auto channel = [](int c, int shift) { return (c >> shift) & kChannelMax; };
-  const bool lightPlot =
-      channel(background, 0) + channel(background, 8) + channel(background, 16) > 3 * kChannelMax / 2;
-  const auto shade = [&](int v) {
-    const double target = lightPlot ? 0 : kChannelMax;
-    return int(std::lround(v + (target - v) * kOutlineShade));
-  };
-  return Rgb(shade(channel(color, 0)), shade(channel(color, 8)), shade(channel(color, 16)));
 }

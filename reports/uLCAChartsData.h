@@ -4,7 +4,8 @@
 // charts, kept free of widgets so that it is tested without drawing: chart titles and mark texts, the
 // target and limit lines, the value range of an axis, and the target gauge with its six-band rating strip.
 //
-// Colours are Windows colour values 0x00BBGGRR, as in the LCA preferences. Nothing here keeps state.
+// Colours are Windows colour values 0x00BBGGRR, as in the LCA preferences (uLCAPrefs.h, with the colour
+// distance and the rule of what shows on the plot). Nothing here keeps state.
 
 #include <QList>
 #include <QString>
@@ -13,6 +14,7 @@
 
 #include <array>
 
+#include "uLCAPrefs.h"
 #include "uLCATypes.h"
 
 class TMemTable;
@@ -120,21 +122,6 @@ struct TChartTicks {
 TChartTicks NiceTicks(const TChartRange& range, int maxTicks);
 // The range widened outwards to the nearest multiples of the interval of NiceTicks(range, maxTicks).
 TChartRange NiceRange(const TChartRange& range, int maxTicks);
-
-// ---------------------------------------------------------------------------------------------------------
-// Colours
-
-// How far apart two colours look (0 for equal colours; about 765 for black and white): the distance of
-// their red, green and blue weighted as the eye sees them.
-double ChartColorDistance(int a, int b);
-// A series filled in a colour shows on the plot's ground when the two colours are at least
-// ChartMinBackgroundDistance apart; two series side by side can be told apart when their colours are at
-// least ChartMinSeriesDistance apart.
-extern const double ChartMinBackgroundDistance;
-extern const double ChartMinSeriesDistance;
-// The colour of the outline of a series drawn in `color` on `background`: none (LCAColorNone) when the
-// colour shows by itself, else a darker (on a light plot) or lighter shade of it that shows.
-int ChartOutlineColor(int color, int background);
 
 // ---------------------------------------------------------------------------------------------------------
 // Target gauge

@@ -300,8 +300,7 @@ QPen OutlinePen(int color, int background) {
 
 // A series of lines or points is drawn in its colour, or in a shade of it that shows on the plot.
 QColor LineColor(int color, int background) {
-  const int outline = ChartOutlineColor(color, background);
-  return Col(outline == LCAColorNone ? color : outline);
+  return Col(ChartShownColor(color, background));
 }
 
 QBarSet* NewBarSet(const QString& name, int color, Qt::BrushStyle style, int background) {
@@ -434,7 +433,7 @@ int PlotBackgroundColor(const QChart* chart) {
     return QColorToLCAColor(chart->plotAreaBackgroundBrush().color());
   if (chart && chart->isBackgroundVisible() && chart->backgroundBrush().style() != Qt::NoBrush)
     return QColorToLCAColor(chart->backgroundBrush().color());
-  return QColorToLCAColor(Qt::white);
+  return LCAChartGround;
 }
 
 void SetNiceTicks(QValueAxis* axis, int maxTicks) {

@@ -30,6 +30,28 @@ TEST(LCAPrefs, Defaults) {
   EXPECT_EQ(LCAPaletteColor(p, -1), p.colors[24]);
 }
 
+// No palette colour is handed out too close to the charts' white ground, neither the near-white of the
+// default palette (entry 4) nor a white or a pale grey chosen by the user: such an entry comes as a darker
+// shade of itself, for the rows' swatches and the series alike; a colour that shows comes as it is.
+TEST(LCAPrefs, PaletteColoursShowOnTheChartsGround) {
+  TLCAPrefs user = DefaultLCAPrefs();
+  user.colors[0] = LCAColorRgb(255, 255, 255);
+  user.colors[7] = LCAColorRgb(250, 250, 250);
+  user.colors[24] = LCAColorRgb(255, 255, 240);
+  for (const TLCAPrefs& p : {DefaultLCAPrefs(), user})
+    for (int i = -1; i <= int(p.colors.size()); ++i) {
+      SCOPED_TRACE(i);
+      for (const int handed : {LCAPaletteColor(p, i), LCAResultColor(p, i)})
+        EXPECT_GE(ChartColorDistance(handed, LCAChartGround), ChartMinBackgroundDistance) << handed;
+    }
+  const TLCAPrefs p = DefaultLCAPrefs();
+  ASSERT_LT(ChartColorDistance(p.colors[4], LCAChartGround), ChartMinBackgroundDistance);
+  EXPECT_EQ(LCAPaletteColor(p, 4), ChartOutlineColor(p.colors[4], LCAChartGround));
+  EXPECT_EQ(LCAResultColor(p, 4), LCAPaletteColor(p, 4));
+  EXPECT_EQ(LCAPaletteColor(p, 1), p.colors[1]);
+  EXPECT_EQ(LCAResultColor(p, 3), p.colors[3]);  // yellow shows on white
+}
+
 TEST(LCAPrefs, SaveThenLoadKeepsEveryStoredField) {
   QTemporaryDir dir;
   const QString file = dir.filePath("Vitrel.lca");
