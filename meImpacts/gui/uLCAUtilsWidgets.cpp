@@ -227,6 +227,13 @@ void PaintColorSwatch(QLabel* image, int colour, Qt::BrushStyle brushStyle) {
   image->setPixmap(QPixmap::fromImage(img));
 }
 
+QLabel* LCASwatchLabel(QWidget* parent, const QString& name) {
+  auto* l = new QLabel(parent);
+  l->setObjectName(name);
+  l->setFixedSize(kSwatchSize, kSwatchSize);
+  return l;
+}
+
 void CaptureControlBitmap(QWidget* control, QImage& bitmap) {
   if (!control) return;
   bitmap = control->grab().toImage().convertToFormat(QImage::Format_RGB888);

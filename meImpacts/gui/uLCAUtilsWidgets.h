@@ -60,6 +60,8 @@ bool ExportStringGridToCSV(QTableWidget* grid);
 // (the pen in the same colour); the label shows the image again.
 void PaintColorSwatch(QImage& image, int colour, Qt::BrushStyle brushStyle);
 void PaintColorSwatch(QLabel* image, int colour, Qt::BrushStyle brushStyle);
+// A label of the swatch's size, named, for PaintColorSwatch.
+QLabel* LCASwatchLabel(QWidget* parent, const QString& name);
 // The control as it is drawn, 24 bits per pixel, the size of the control.
 void CaptureControlBitmap(QWidget* control, QImage& bitmap);
 // Every pixel of the colour becomes grey (all three components); the image is made 24 bits per pixel

@@ -64,8 +64,8 @@ TTabImpactGraphique RowSeries(const QList<TNamedImpactsRow>& rows, double diviso
   return series;
 }
 
-TTabImpactGraphique ComparisonSeries(TMemTable& t, bool totals, const TPhaseChoice& phases,
-                                     TLCAImpacts* sum) {
+TTabImpactGraphique ComparisonSeries(TMemTable& t, bool totals, const TPhaseChoice& phases, TLCAImpacts* sum,
+                                     const QStringList& phaseNames) {
   TTabImpactGraphique series;
   TLCAImpacts s;
   if (!t.isActive()) return series;
@@ -84,10 +84,14 @@ TTabImpactGraphique ComparisonSeries(TMemTable& t, bool totals, const TPhaseChoi
           t.value(QStringLiteral("name")).toString());
       continue;
     }
-    if (phases.manufacturing) add(rowImpacts(t, QStringLiteral("manuf")), Qt::BDiagPattern, m, QString());
-    if (phases.replacement) add(rowImpacts(t, QStringLiteral("rempl")), Qt::HorPattern, m, QString());
-    if (phases.elimination) add(rowImpacts(t, QStringLiteral("elim")), Qt::VerPattern, m, QString());
-    if (phases.transport) add(rowImpacts(t, QStringLiteral("trans")), Qt::FDiagPattern, m, QString());
+    if (phases.manufacturing)
+      add(rowImpacts(t, QStringLiteral("manuf")), kManufacturingHatch, m, phaseNames.value(0));
+    if (phases.replacement)
+      add(rowImpacts(t, QStringLiteral("rempl")), kReplacementHatch, m, phaseNames.value(2));
+    if (phases.elimination)
+      add(rowImpacts(t, QStringLiteral("elim")), kEliminationHatch, m, phaseNames.value(3));
+    if (phases.transport)
+      add(rowImpacts(t, QStringLiteral("trans")), kTransportHatch, m, phaseNames.value(1));
   }
   if (current >= 0) t.setRecNo(current);
   if (sum) *sum = s;

@@ -28,9 +28,16 @@ TTabImpactGraphique WindowMaterialSeries(const TLCAElement& element, double divi
 TTabImpactGraphique RowSeries(const QList<TNamedImpactsRow>& rows, double divisor,
                               const QList<bool>& chosen = {});
 
+// The hatches that tell the phases of a comparison apart (its key paints them too).
+constexpr Qt::BrushStyle kManufacturingHatch = Qt::BDiagPattern;
+constexpr Qt::BrushStyle kTransportHatch = Qt::FDiagPattern;
+constexpr Qt::BrushStyle kReplacementHatch = Qt::HorPattern;
+constexpr Qt::BrushStyle kEliminationHatch = Qt::VerPattern;
+
 // One series per ticked row of a comparison table ("name", "num_imp1".."num_imp4", "color"); with totals
-// off, one series per chosen phase instead (manufacture backward diagonal, replacement horizontal,
-// elimination vertical, transport forward diagonal; id the row's ordinal among the ticked rows, no name).
-// sum, when given, receives the sum of every series. The table's current row is kept.
+// off, one series per chosen phase instead (manufacture, replacement, elimination, transport), in the row's
+// colour with the phase's hatch, named after its phase by phaseNames (given in the order manufacture,
+// transport, replacement, elimination: the names of the key beside the chart); id the row's ordinal among
+// the ticked rows. sum, when given, receives the sum of every series. The table's current row is kept.
 TTabImpactGraphique ComparisonSeries(TMemTable& table, bool totals, const TPhaseChoice& phases,
-                                     TLCAImpacts* sum = nullptr);
+                                     TLCAImpacts* sum = nullptr, const QStringList& phaseNames = {});

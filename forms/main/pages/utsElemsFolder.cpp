@@ -19,6 +19,7 @@
 #include "uDicoText.h"
 #include "uFitWhileShown.h"
 #include "uHomePageState.h"
+#include "uLCALimitChart.h"
 #include "uLCAUtilsGrids.h"
 #include "uLCAUtilsWidgets.h"
 #include "uMemTableModel.h"
@@ -341,9 +342,27 @@ TtsElemsFolder::TtsElemsFolder(QWidget* parent) : QWidget(parent) {
                   "Elimination", true);
   ckElemsFolder__Total2 =
       LCACheckBox(roElemsFolder__LifeCycle, QStringLiteral("ckElemsFolder__Total2"), "Total", "Total", true);
+  // The key of the phases' hatches: a swatch before each phase's box, hatched as the phase's bars are
+  // (ComparisonSeries), in the colour of the text.
+  const struct {
+    QCheckBox* box;
+    const char* swatch;
+    Qt::BrushStyle hatch;
+  } phaseKeys[] = {{ckElemsFolder__Manufacturing, "imElemsFolderManufacturing", kManufacturingHatch},
+                   {ckElemsFolder__Transport, "imElemsFolderTransport", kTransportHatch},
+                   {ckElemsFolder__Replacement, "imElemsFolderReplacement", kReplacementHatch},
+                   {ckElemsFolder__Elimination, "imElemsFolderElimination", kEliminationHatch}};
+  for (const auto& k : phaseKeys) {
+    QLabel* swatch = LCASwatchLabel(roElemsFolder__LifeCycle, QLatin1String(k.swatch));
+    PaintColorSwatch(swatch, QColorToLCAColor(swatch->palette().color(QPalette::WindowText)), k.hatch);
+    rl->addWidget(swatch);
+    rl->addWidget(k.box);
+    FPhaseSwatches << swatch;
+  }
+  rl->addWidget(ckElemsFolder__Total2);
+  rl->addStretch(1);
   for (QCheckBox* b : {ckElemsFolder__Manufacturing, ckElemsFolder__Transport, ckElemsFolder__Replacement,
                        ckElemsFolder__Elimination, ckElemsFolder__Total2}) {
-    rl->addWidget(b);
     connect(b, &QCheckBox::toggled, this, [this] {
       UpdateElementsFolderPage();
       ShowElementsChart();
@@ -363,7 +382,10 @@ TtsElemsFolder::TtsElemsFolder(QWidget* parent) : QWidget(parent) {
                               folderOnAndEnabled(ckElemsFolder__Transport),
                               folderOnAndEnabled(ckElemsFolder__Replacement),
                               folderOnAndEnabled(ckElemsFolder__Elimination), false};
-    return ComparisonSeries(kbmElements, totals, phases, &sum);
+    // The phases' series are named as the boxes of the key beside the chart name them.
+    const QStringList names{ckElemsFolder__Manufacturing->text(), ckElemsFolder__Transport->text(),
+                            ckElemsFolder__Replacement->text(), ckElemsFolder__Elimination->text()};
+    return ComparisonSeries(kbmElements, totals, phases, &sum, names);
   });
   FMats->setSeriesOf([this](TLCAImpacts& sum) { return ComparisonSeries(kbmMaterials, true, {}, &sum); });
   FMatsG->setSeriesOf([this](TLCAImpacts& sum) { return ComparisonSeries(kbmMaterialsG, true, {}, &sum); });
@@ -468,6 +490,10 @@ void TtsElemsFolder::UpdateElementsFolderPage() {
   for (QCheckBox* b : {ckElemsFolder__Manufacturing, ckElemsFolder__Transport, ckElemsFolder__Replacement,
                        ckElemsFolder__Elimination})
     b->setEnabled(phases);
+  // A phase's key is greyed with its box when its hatch is not drawn.
+  const QCheckBox* boxes[] = {ckElemsFolder__Manufacturing, ckElemsFolder__Transport,
+                              ckElemsFolder__Replacement, ckElemsFolder__Elimination};
+  for (int i = 0; i < FPhaseSwatches.size(); ++i) FPhaseSwatches[i]->setEnabled(folderOnAndEnabled(boxes[i]));
 }
 
 void TtsElemsFolder::setTitles() {

@@ -150,4 +150,6 @@ class TtsElemsFolder : public QWidget, public TMainSheet {
             *ckElemsFolder__Replacement = nullptr, *ckElemsFolder__Elimination = nullptr,
             *ckElemsFolder__Total2 = nullptr;
   QWidget* roElemsFolder__LifeCycle = nullptr;
+  // The hatch swatches before the four phase boxes (imElemsFolderManufacturing … imElemsFolderElimination).
+  QList<QLabel*> FPhaseSwatches;
 };

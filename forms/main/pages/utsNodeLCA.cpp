@@ -109,7 +109,6 @@ constexpr int kWinMatsRows = 4;
 constexpr int kSixColumns = 6;
 constexpr int kTecFolderRows = 9;
 constexpr int kEnergyRows = 8;
-constexpr int kSwatchSize = 12;
 // The columns of the element's materials table.
 const QStringList kItemMaterialColumns{"checked", "matname", "section_id", "massFinish",
                                        "imp1",    "imp2",    "imp3",       "imp4"};
@@ -153,13 +152,6 @@ TLCAUnitView projectUnitView(const QCheckBox* byM2, const QCheckBox* byYear) {
   const TOrmaProject* p = currentProject();
   return ProjectLCAUnitView(LCAViewModule(), {byM2->isChecked(), byYear->isChecked()},
                             p ? double(p->sRef()) : 0, p ? p->bls() : 0);
-}
-
-QLabel* swatch(QWidget* parent, const QString& name) {
-  auto* l = new QLabel(parent);
-  l->setObjectName(name);
-  l->setFixedSize(kSwatchSize, kSwatchSize);
-  return l;
 }
 
 QCheckBox* unitBox(QWidget* parent, QLayout* layout, const QString& name, const char* id, const char* caption,
@@ -215,7 +207,7 @@ TLCAPhasePanel::TLCAPhasePanel(const TNames& n, QWidget* parent) : QWidget(paren
   const char* captions[] = {"Fabrication", "Transport", "Remplacement", "Elimination", "Total"};
   for (int i = 0; i < 5; ++i) {
     QCheckBox* b = LCACheckBox(phases, n.boxPrefix + QLatin1String(names[i]), ids[i], captions[i], true);
-    QLabel* l = swatch(phases, n.legendPrefix + QLatin1String(names[i]));
+    QLabel* l = LCASwatchLabel(phases, n.legendPrefix + QLatin1String(names[i]));
     pl->addWidget(l, i, 0);
     pl->addWidget(b, i, 1);
     FBoxes << b;
@@ -766,7 +758,7 @@ TtsTecFolder::TtsTecFolder(QWidget* parent) : QWidget(parent) {
   const QList<TNamedImpactsRow> rows = TechnicalFolderRows({}, DefaultLCAPrefs());
   for (int i = 0; i < rows.size(); ++i) {
     QCheckBox* b = LCACheckBox(boxes, QLatin1String(names[i]), "", "", true);
-    QLabel* l = swatch(boxes, QLatin1String(legends[i]));
+    QLabel* l = LCASwatchLabel(boxes, QLatin1String(legends[i]));
     bl->addWidget(l, i, 0);
     bl->addWidget(b, i, 1);
     FParts << b;
