@@ -67,6 +67,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QtCharts/QAbstractBarSeries>
+#include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
 #include <algorithm>
 #include <array>
@@ -7949,10 +7951,10 @@ TEST_F(MainRoad, NormAndVersionChangesConnectTheShownDataVersionAndRefillTheOpti
 // ==== Values the element and window pages take as typed ====
 
 // A negative area typed on the element page is refused: the element keeps its area (and its place in the
-// building's LCA), the field keeps the text, tinted, and the status bar says why; a good area is then
-// taken. On the window page, a user LCA value typed into one field leaves the other stored values whole
-// (0.004 is not read back from a field showing two decimals), and the glazing list shows each glazing's U,
-// gp and light transmittance beside its name.
+// building's LCA), the field keeps the text, tinted, while the user is in it, shows the kept area again on
+// Enter, and the status bar says why; a good area is then taken. On the window page, a user LCA value typed
+// into one field leaves the other stored values whole (0.004 is not read back from a field showing two
+// decimals), and the glazing list shows each glazing's U, gp and light transmittance beside its name.
 TEST_F(MainRoad, ElementAreaAndWindowUserLCAValuesAreTakenAsTyped) {
   start({work + kHouse});
   auto* tree = window->findChild<TProjectTree*>();
@@ -7972,7 +7974,14 @@ TEST_F(MainRoad, ElementAreaAndWindowUserLCAValuesAreTakenAsTyped) {
   EXPECT_EQ(area->text(), "-50");
   EXPECT_TRUE(area->property("invalid").toBool());
   EXPECT_FALSE(area->toolTip().isEmpty());
-  EXPECT_EQ(window->statusBar()->currentMessage(), area->toolTip());
+  const QString reason = area->toolTip();
+  EXPECT_EQ(window->statusBar()->currentMessage(), reason);
+  // Enter: the field shows the area the element kept; the status bar still says why.
+  QTest::keyClick(area, Qt::Key_Return);
+  EXPECT_EQ(area->text(), area->Format().ValueToText(before, true, area->locale()));
+  EXPECT_FALSE(area->property("invalid").toBool());
+  EXPECT_EQ(wall->area(), before);
+  EXPECT_EQ(window->statusBar()->currentMessage(), reason);
   typeInto(area, "50");
   EXPECT_DOUBLE_EQ(double(wall->area()), 50);
   EXPECT_FALSE(area->property("invalid").toBool());
@@ -8362,4 +8371,204 @@ TEST_F(MainRoad, TheHiddenElementsFolderMeasuresItsTablesWhenTheyShow) {
       }
     EXPECT_GT(v->model()->rowCount(), 0) << v->objectName().toStdString();
   }
+}
+
+// ==== The elements folder's ranking lists and the key of its phases; the home page without an LCA ====
+
+// Under another norm the indicators change (Luxembourg: Ienv, Iprim, Ieco, Ieco12): the ranking lists of the
+// three comparisons name the indicators their number columns name, the chosen position stays, and the 25
+// highest and the ordering go by the indicator chosen.
+TEST_F(MainRoad, RankingListsNameTheIndicatorsOfTheColumns) {
+  start({work + kHouse});
+  TOrmaProject* p = dm->project();
+  auto* tree = window->findChild<TProjectTree*>();
+  auto* home = qobject_cast<TtsHome*>(window->sheet(TfmMain::TSheet::tsHome));
+  auto* folder = qobject_cast<TtsElemsFolder*>(window->sheet(TfmMain::TSheet::tsElemsFolder));
+  ASSERT_TRUE(p && tree && home && folder);
+  ASSERT_NE(p->LCACalcNorm(), cnLux);
+  tree->SelectElementsFolder();
+  TLCAComparisonPanel* panels[] = {folder->elementsPanel(), folder->materialsPanel(), folder->groupedPanel()};
+  const int chosen = 1;
+  for (TLCAComparisonPanel* panel : panels) panel->indicatorChoice()->setCurrentIndex(chosen);
+  const auto expectListsNameTheColumns = [&](const std::string& when) {
+    SCOPED_TRACE(when);
+    for (TLCAComparisonPanel* panel : panels) {
+      const QComboBox* list = panel->indicatorChoice();
+      SCOPED_TRACE(list->objectName().toStdString());
+      ASSERT_EQ(list->count(), LCAIndCount);
+      EXPECT_EQ(list->currentIndex(), chosen);
+      for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k) {
+        EXPECT_EQ(list->itemText(k - LCAIndPosFirst), dmLCA()->GetIndicatorName(k));
+        const TMemTable* t = panel->table();
+        const QString title =
+            t->fieldDefs()[size_t(t->fieldIndex(QStringLiteral("imp%1").arg(k)))].displayName;
+        EXPECT_TRUE(title.startsWith(list->itemText(k - LCAIndPosFirst))) << title.toStdString();
+      }
+    }
+  };
+  expectListsNameTheColumns("sample's norm");
+  const QString before = folder->elementsPanel()->indicatorChoice()->itemText(chosen);
+
+  tree->SelectElementNode(p);
+  QAction* lux = home->normMenu()->findChild<QAction*>(QStringLiteral("meNorm%1").arg(int(cnLux)));
+  ASSERT_NE(lux, nullptr);
+  lux->trigger();
+  ASSERT_EQ(p->LCACalcNorm(), cnLux);
+  tree->SelectElementsFolder();
+  ASSERT_EQ(window->currentSheet(), TfmMain::TSheet::tsElemsFolder);
+  expectListsNameTheColumns("Luxembourg");
+  EXPECT_NE(folder->elementsPanel()->indicatorChoice()->itemText(chosen), before);
+  // The ordering goes by the indicator the list names.
+  folder->findChild<QPushButton*>("bbOrderElements")->click();
+  TMemTable& t = folder->elements();
+  std::vector<double> ranked;
+  for (int r = 0; r < t.recordCount(); ++r)
+    ranked.push_back(t.valueAt(r, t.fieldIndex(QStringLiteral("num_imp%1").arg(chosen + 1))).toDouble());
+  ASSERT_GT(ranked.size(), 2u);
+  EXPECT_TRUE(std::is_sorted(ranked.begin(), ranked.end()) || std::is_sorted(ranked.rbegin(), ranked.rend()));
+  for (const char* lang : {"meOptionsLangDe", "meOptionsLangFr"}) {
+    window->action(lang)->trigger();
+    expectListsNameTheColumns(lang);
+  }
+}
+
+namespace {
+
+// The bar sets of a chart, by their labels and brushes.
+QList<QPair<QString, QBrush>> barSetsOf(const QChart* chart) {
+  QList<QPair<QString, QBrush>> out;
+  if (!chart) return out;
+  for (QAbstractSeries* s : chart->series())
+    if (auto* bars = qobject_cast<QAbstractBarSeries*>(s))
+      for (const QBarSet* set : bars->barSets())
+        if (set->brush().style() != Qt::NoBrush) out.append({set->label(), set->brush()});
+  return out;
+}
+
+}  // namespace
+
+// The elements comparison, bars side by side without the total, stacks each element's phases in its colour
+// and tells them apart by their hatches: each box of the life cycle has the swatch of its hatch beside it
+// (greyed while the phase is not drawn), the bar sets are named after their phases in the language shown,
+// and every element's bars show on the white plot (no colour near white, as the sample's "North and east
+// windows" had). The folder is photographed in four languages.
+TEST_F(MainRoad, ElementsComparisonKeysItsPhaseHatches) {
+  start({work + kHouse});
+  auto* tree = window->findChild<TProjectTree*>();
+  auto* folder = qobject_cast<TtsElemsFolder*>(window->sheet(TfmMain::TSheet::tsElemsFolder));
+  ASSERT_TRUE(tree && folder);
+  window->resize(1280, 800);
+  tree->SelectElementsFolder();
+  TLCAComparisonPanel* elems = folder->elementsPanel();
+  auto* comparisons = qobject_cast<QTabWidget*>(elems->parentWidget()->parentWidget());
+  ASSERT_NE(comparisons, nullptr);
+  folder->tabs()->setCurrentWidget(comparisons);
+  comparisons->setCurrentWidget(elems);
+  folder->findChild<QRadioButton*>("radProjElems__SelectAll")->click();
+  elems->options().separated->click();
+  folder->totalBox()->setChecked(false);
+  QApplication::processEvents();
+
+  const struct {
+    const char* box;
+    const char* swatch;
+    Qt::BrushStyle hatch;
+  } phases[] = {{"ckElemsFolder__Manufacturing", "imElemsFolderManufacturing", Qt::BDiagPattern},
+                {"ckElemsFolder__Transport", "imElemsFolderTransport", Qt::FDiagPattern},
+                {"ckElemsFolder__Replacement", "imElemsFolderReplacement", Qt::HorPattern},
+                {"ckElemsFolder__Elimination", "imElemsFolderElimination", Qt::VerPattern}};
+  for (const char* lang : {"Fr", "De", "En", "It"}) {
+    SCOPED_TRACE(lang);
+    window->action(QString("meOptionsLang") + lang)->trigger();
+    QApplication::processEvents();
+    const QList<QPair<QString, QBrush>> sets = barSetsOf(elems->charts()[0]);
+    ASSERT_FALSE(sets.isEmpty());
+    for (const auto& ph : phases) {
+      SCOPED_TRACE(ph.box);
+      auto* box = folder->findChild<QCheckBox*>(ph.box);
+      auto* swatch = folder->findChild<QLabel*>(ph.swatch);
+      ASSERT_TRUE(box && swatch);
+      // The swatch stands just before its box, on its line, and holds the hatch of the phase's bars.
+      EXPECT_TRUE(box->isVisible() && swatch->isVisible());
+      EXPECT_TRUE(swatch->isEnabled());
+      const QRect s = swatch->geometry(), b = box->geometry();
+      EXPECT_EQ(swatch->parentWidget(), box->parentWidget());
+      EXPECT_LE(s.right(), b.left());
+      EXPECT_LT(b.left() - s.right(), 3 * s.width());
+      EXPECT_TRUE(s.top() < b.bottom() && b.top() < s.bottom());
+      QImage hatch(s.size(), QImage::Format_RGB888);
+      hatch.fill(swatch->palette().color(QPalette::Window));
+      PaintColorSwatch(hatch, QColorToLCAColor(swatch->palette().color(QPalette::WindowText)), ph.hatch);
+      EXPECT_EQ(swatch->pixmap().toImage().convertToFormat(QImage::Format_RGB888), hatch);
+      // The bars of the phase carry its hatch and its name in the language shown, as its box names it.
+      const QString name = box->text();
+      EXPECT_FALSE(name.isEmpty());
+      int named = 0;
+      for (const auto& [label, brush] : sets)
+        if (brush.style() == ph.hatch) {
+          EXPECT_EQ(label, name);
+          ++named;
+        }
+      EXPECT_GT(named, 0);
+    }
+    // Every bar shows on the plot by its own colour.
+    for (const auto& [label, brush] : sets)
+      EXPECT_GE(ChartColorDistance(QColorToLCAColor(brush.color()), PlotBackgroundColor(elems->charts()[0])),
+                ChartMinBackgroundDistance)
+          << label.toStdString() << " " << brush.color().name().toStdString();
+    const QStringList cut = CutTexts(folder);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+    EXPECT_TRUE(window->grab().save(QDir::currentPath() + "/main_elemsfolder_phases_" +
+                                    QString(lang).toLower() + ".png"));
+  }
+  // A phase left out greys its key; the total alone greys them all.
+  folder->findChild<QCheckBox*>("ckElemsFolder__Replacement")->setChecked(false);
+  EXPECT_FALSE(folder->findChild<QLabel*>("imElemsFolderReplacement")->isEnabled());
+  EXPECT_TRUE(folder->findChild<QLabel*>("imElemsFolderManufacturing")->isEnabled());
+  folder->totalBox()->setChecked(true);
+  for (const auto& ph : phases) EXPECT_FALSE(folder->findChild<QLabel*>(ph.swatch)->isEnabled()) << ph.swatch;
+}
+
+// Building physics alone always works on construction elements: the home page hides what is analysed
+// there (a click on it changed nothing that lasted); it comes back with the LCA, clickable, and the choice
+// made there is saved.
+TEST_F(MainRoad, WhatToAnalyseGoesWithTheLCA) {
+  start({work + kHouse});
+  TOrmaProject* p = dm->project();
+  auto* tree = window->findChild<TProjectTree*>();
+  ASSERT_TRUE(p && tree && p->IsLCA());
+  tree->SelectElementNode(p);
+  ASSERT_EQ(window->currentSheet(), TfmMain::TSheet::tsHome);
+  const auto box = [&] {
+    return window->sheet(TfmMain::TSheet::tsHome)->findChild<QGroupBox*>("gb__WhatToAnalyse");
+  };
+  ASSERT_NE(box(), nullptr);
+  EXPECT_TRUE(box()->isVisible() && box()->isEnabled());
+
+  window->findChild<QAction*>("me__PHB")->trigger();
+  ASSERT_FALSE(p->IsLCA());
+  EXPECT_FALSE(box()->isVisible());
+  EXPECT_FALSE(box()->isEnabled());
+  window->action("ac__FileSave")->trigger();
+  ASSERT_FALSE(p->Modified());
+  window->action("ac__FileClose")->trigger();
+  window->doFileOpen(work + kHouse);
+  p = dm->project();
+  ASSERT_TRUE(p && !p->IsLCA());
+  tree->SelectElementNode(p);
+  EXPECT_FALSE(box()->isVisible());
+
+  window->findChild<QAction*>("me__PHBEcobilan")->trigger();
+  ASSERT_TRUE(p->IsLCA());
+  ASSERT_TRUE(box()->isVisible() && box()->isEnabled());
+  QRadioButton* building = box()->findChild<QRadioButton*>("rb__CompleteBuiding");
+  ASSERT_NE(building, nullptr);
+  QTest::mouseClick(building, Qt::LeftButton);
+  EXPECT_EQ(p->Content(), contBuilding);
+  EXPECT_TRUE(p->Modified());
+  window->action("ac__FileSave")->trigger();
+  window->action("ac__FileClose")->trigger();
+  window->doFileOpen(work + kHouse);
+  ASSERT_NE(dm->project(), nullptr);
+  EXPECT_EQ(dm->project()->Content(), contBuilding);
 }
