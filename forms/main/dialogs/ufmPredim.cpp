@@ -804,6 +804,8 @@ void Tfm__Predim::AfterTranslate(int lang) {
   mtRoomResults->setDisplayName("id_ouvrage", translated("Affectation", "Affectation"));
   mtRoomResults->setDisplayName(nameField(lang), translated("Rooms", "Locaux"));
   mtRoomResults->setDisplayName("area", translated("surfaceM2", "Surface [m²]"));
+  mtRoomResults->setDisplayName("ouvrage_surface",
+                                translated("predimUseArea", "Surface de l'affectation [m²]"));
   mtRoomResults->setDisplayName("r_cooling", translated("predimCooling", "Clim"));
   for (int i = 0; i < PredimLightingCount; ++i)
     mtRoomResults->setDisplayName(QStringLiteral("r_lighting_%1").arg(i),

@@ -288,8 +288,8 @@ TEST(PredimDialog, AZoneTypeWithoutAreaAddsNothingAndKeepsItsOwnEquipment) {
 }
 
 // The dialog in the four languages of the program's dictionary, after each change of language (French again
-// last): the title, the lists and the column titles in the language, and every text whole, the zone names
-// beside their rooms picture.
+// last): the title, the lists and the column titles in the language (the developers' room results too), and
+// every text whole, the zone names beside their rooms picture.
 TEST(PredimDialog, ReadsWholeInTheFourLanguages) {
   FakeTharmelServices services;
   TTranslater& translater = *services.UseShippedDictionary();
@@ -330,7 +330,8 @@ TEST(PredimDialog, ReadsWholeInTheFourLanguages) {
   auto* norm = dlg.findChild<QComboBox*>("cmbNorm");
   auto* unit = dlg.findChild<QComboBox*>("cb__ConsoUnit");
   auto* totals = dlg.findChild<QLabel*>("laTotals");
-  ASSERT_TRUE(zonesGrid && norm && unit && totals);
+  auto* roomsGrid = dlg.findChild<QTableView*>("dgRoomResults");
+  ASSERT_TRUE(zonesGrid && norm && unit && totals && roomsGrid);
   constexpr int kSurfaceColumn = 2, kEquipmentColumn = 8;
   for (const int lang : {1, 2, 3, 0}) {
     SCOPED_TRACE(lang);
@@ -346,6 +347,9 @@ TEST(PredimDialog, ReadsWholeInTheFourLanguages) {
     EXPECT_EQ(m->headerData(kSurfaceColumn, Qt::Horizontal).toString(),
               QString::fromUtf8(texts[lang].surface));
     EXPECT_EQ(m->index(0, 1).data().toString(), QString::fromUtf8(zones[0].names[lang]));
+    for (const QTableView* grid : {zonesGrid, roomsGrid})
+      for (int c = 0; c < grid->model()->columnCount(); ++c)
+        EXPECT_FALSE(grid->model()->headerData(c, Qt::Horizontal).toString().startsWith("fld_")) << c;
     EXPECT_TRUE(totals->text().endsWith(QString::fromUtf8(texts[lang].equipment) + ": 0.0"))
         << totals->text().toStdString();
     const QStringList cut = CutTexts(&dlg) + CellsOutOfSight(zonesGrid, 1) + OversizedWindow(&dlg);
