@@ -190,6 +190,7 @@ void InitLCAElement(TLCAElement& element) {
   in.slope = 0;
   in.against = LCAagExt;
   InitLCAPhasesOutput(in.impactsBTK);
+  in.catalogue = false;
   in.parentZoneCateg = 0;
   element.sections.clear();
   InitIEl(element.info);

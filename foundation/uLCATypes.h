@@ -139,7 +139,8 @@ enum TLCAObjectType : quint8 { LCAmat, LCAequip, LCAenergy, LCATransport, LCAcom
 // MJ per year, MJ per year and m², kWh per year, kWh per year and m².
 enum TLCAEnergyUnity : quint8 { enMJ_y, enMJ_ym2, enKwh_y, enKwh_ym2 };
 
-// LCABTK is a catalogue component whose phase impacts come with the element (impactsBTK).
+// LCABTK is a catalogue component of no other type: its phase impacts come with the element (impactsBTK).
+// A component of another type (a window, a wall ...) keeps that type and is marked by input.catalogue.
 enum TLCAElementType : quint8 {
   LCAWall,
   LCARoof,
@@ -510,6 +511,7 @@ struct TLCAElementInput {
   double slope = 0;  // degrees
   TLCAAgainst against = LCAagExt;
   TLCAPhasesOutput impactsBTK;  // the given impacts of a component
+  bool catalogue = false;       // a catalogue component: its impacts are impactsBTK, whatever its type
   bool isRenoZone = false;      // the element belongs to a renovated zone
   int parentZoneCateg = 0;      // category of the element's zone, 0 for an unheated zone
   bool internal = false;
@@ -526,6 +528,12 @@ struct TLCAElement {
   friend bool operator==(const TLCAElement&, const TLCAElement&) = default;
 };
 using TLCAElements = QList<TLCAElement>;
+
+// Whether the element's impacts are those it carries (impactsBTK): a catalogue component, of type LCABTK or
+// of another type.
+inline bool CarriesItsImpacts(const TLCAElementInput& input) {
+  return input.catalogue || input.typ == LCABTK;
+}
 
 struct TLCAEnergyVectorInput {
   QUuid guid;  // energy-carrier data set

@@ -275,7 +275,7 @@ bool CalcElementsLCA(TLCABuilding& building, TLCANorm norm, const TLCACalcOption
     if (element.input.parentZoneCateg == 0 && (!countWithoutZone || skipZnh)) continue;
     element.info.min_dv = lifeSpan;
     TLCAMatOutput result;
-    if (typ == LCABTK) {
+    if (CarriesItsImpacts(element.input)) {
       result = CatalogueElementLCA(element);
     } else {
       bool own = false;

@@ -366,7 +366,7 @@ TLCAMatOutput CatalogueElementLCA(TLCAElement& element) {
 
 TLCAMatOutput CalcElementLCA(TLCAElement& element, int studyPeriod, TLCAWorkType workType,
                              const TLCACalcOptions& options, TLCANorm norm) {
-  if (element.input.typ == LCABTK) return CatalogueElementLCA(element);
+  if (CarriesItsImpacts(element.input)) return CatalogueElementLCA(element);
   TLCATabLineReturn failures;
   bool hasOwnData = false;
   return CalcElementLCACore(element, 0, studyPeriod, failures, hasOwnData, options, norm, workType);

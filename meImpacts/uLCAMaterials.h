@@ -56,8 +56,8 @@ TLCAMatOutput CalcElementLCACore(TLCAElement& element, int elementIndex, int stu
                                  TLCATabLineReturn& failures, bool& hasOwnData,
                                  const TLCACalcOptions& options, TLCANorm norm, TLCAWorkType workType);
 
-// A catalogue element (LCABTK): the impacts per phase it carries (input.impactsBTK) as its output, also
-// returned.
+// An element that carries its impacts (CarriesItsImpacts: a catalogue component): the impacts per phase it
+// carries (input.impactsBTK) as its output, also returned.
 TLCAMatOutput CatalogueElementLCA(TLCAElement& element);
 
 // One element on its own (element index 0); a catalogue element takes the impacts it carries. The failures

@@ -169,7 +169,8 @@ bool FillLCAFromElem(TMaterialList& registry, TLCAElement& LCAelement, int calcT
       // The figures are per m2 of component, like its U-value and thickness: the element has its area's.
       const TLCAImpacts figures =
           ScaleImpacts(ManufacturerImpacts(*lcia, aLCACalcVersion), LCAelement.input.area);
-      LCAelement.input.typ = LCABTK;
+      // The element keeps the type it has (a window, a wall, ...): its figures come with it.
+      LCAelement.input.catalogue = true;
       InitLCAPhasesOutput(LCAelement.input.impactsBTK);
       LCAelement.input.impactsBTK.impManufacturing = figures;
       LCAelement.input.impactsBTK.impTotal = figures;

@@ -14,7 +14,8 @@
 //
 // Element LCA: FillLCAFromElem fills an LCA element from a construction string (calcType 1) or from a
 // catalogue identifier (calcType 2): a stored construction through its construction string, a variation
-// through the manufacturer's figures it carries, per m2 of component, times the element's area. A catalogue
+// through the manufacturer's figures it carries, per m2 of component, times the element's area (the element
+// keeps its type and is marked as a catalogue component, input.catalogue). A catalogue
 // identifier that cannot be found answers false
 // with a line naming the identifier, a variation without figures or a construction string that does not
 // read answers false with a line naming the element.

@@ -224,6 +224,15 @@ const TProjectMatDB* TOrmaItem::GetMatDB() {
   return FMatDB;
 }
 
+bool TOrmaItem::windowRecord() const {
+  return !FIsDoor && FMatDB && FMatDB->isWindow();
+}
+
+bool TOrmaItem::IsWindow() {
+  GetMatDB();
+  return windowRecord();
+}
+
 namespace {
 
 // The constructions read while a TOrmaItemReadScope is open, by record.
@@ -426,6 +435,8 @@ void TOrmaItem::fillLCAHeader(TLCAElement& el) const {
   el.input.isRenoZone = project && project->IsRenovation();
   if (FIsDoor) {
     el.input.typ = LCADoor;
+  } else if (windowRecord()) {
+    el.input.typ = LCAWindow;
   } else {
     switch (FOwnerEnvType) {
       case evtp_roof:

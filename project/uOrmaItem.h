@@ -1,10 +1,10 @@
 #pragma once
 
 // An opaque construction element of a project (TOrmaItem): a wall, roof, floor or door of the building, or an
-// internal wall or floor. It refers to a construction record of the materials database, or to a variation of
-// a catalogue record, by identifier (a GUID, optionally followed by a separator and a country code); holds
-// its area, adjacency, situation and the lifespans of its layers; and writes and reads its block "ORMAITEM"
-// of the project file.
+// internal wall or floor, or a window of the catalogue. It refers to a construction record of the materials
+// database, or to a variation of a catalogue record, by identifier (a GUID, optionally followed by a
+// separator and a country code); holds its area, adjacency, situation and the lifespans of its layers; and
+// writes and reads its block "ORMAITEM" of the project file.
 //
 // The record is resolved through the material registry (uProjectServices.h) and the result cached until
 // the identifier changes or the block is read again. An identifier that resolves to nothing, or to a
@@ -86,6 +86,9 @@ class TOrmaItem : public TOrmaElem {
   void setGlaserDrawOpt(TGlaserDrawOption value) { FGlaserDrawOpt = value; }
   bool IsDoor() const { return FIsDoor; }
   void setIsDoor(bool value) { FIsDoor = value; }
+  // A window: not a door, and its record is a catalogue component that is a window (TProjectMatDB::isWindow).
+  // Its type is that of its record, not one the element's type buttons choose. Resolves the record.
+  bool IsWindow();
   long double area() const { return Farea; }
   void setArea(long double value) { Farea = value; }
   TOrmaRoofType RoofType() const { return FRoofType; }
@@ -180,8 +183,11 @@ class TOrmaItem : public TOrmaElem {
   void FillUsedMaterialsDB(QList<const TProjectMatDB*>& list);
 
  protected:
-  // The identifying fields of the element record (identifier to adjacency), on a reset record.
+  // The identifying fields of the element record (identifier to adjacency), on a reset record; a window
+  // (IsWindow, its record resolved) is an LCAWindow.
   void fillLCAHeader(TLCAElement& el) const;
+  // The record held is a window's (IsWindow without resolving).
+  bool windowRecord() const;
   // Back to the defaults of a new element (the fields noted in the header stay).
   void reset();
   void clearResolution();

@@ -50,6 +50,9 @@ class TProjectMatDB {
   // The record carries general information (and so its usages).
   virtual bool hasInformation() const = 0;
   virtual TProjectMatDBUsages kindUsages() const = 0;
+  // A catalogue component that is a window: of the glass group, meant for no wall, roof, floor or door.
+  // Default: false.
+  virtual bool isWindow() const { return false; }
   // A construction record: the sections of its construction string with the registry's materials. False
   // (error says why) when the string does not parse or the record is no construction record.
   virtual bool GetSections(TMatSections& sections, QString& error) const = 0;

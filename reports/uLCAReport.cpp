@@ -119,6 +119,10 @@ class TReportWriter {
       return in.name + QStringLiteral(" (") + T("LCANoImpacts", QStringLiteral("sans impacts")) + u')';
     return FLca.GetName(in.guid, LCAmat, FLang, false, removeCode);
   }
+  // The name of data that a manufacturer or the user gives in place of a data set.
+  QString ownDataName() {
+    return T("ManufOrUserLCAData", QStringLiteral("Donn\u00e9e fabricant ou utilisateur"));
+  }
   static QString noImpactsFlag(const TLCAMaterialInput& in) {
     return IsAirWithoutDataSet(in) ? QStringLiteral("1") : QStringLiteral("0");
   }
@@ -352,11 +356,12 @@ using TTabModelIDs = QList<QString>;
 
 // Same layers with the same data: elements that one model describes. Name, area and count do not matter.
 bool sameModelElement(const TLCAElement& a, const TLCAElement& b) {
-  if (a.input.typ != b.input.typ || a.input.slope != b.input.slope || a.input.against != b.input.against ||
+  if (a.input.typ != b.input.typ || a.input.catalogue != b.input.catalogue ||
+      a.input.slope != b.input.slope || a.input.against != b.input.against ||
       a.sections.size() != b.sections.size())
     return false;
   // A catalogue element has no layers: its figures are what it is.
-  if (a.input.typ == LCABTK) {
+  if (CarriesItsImpacts(a.input)) {
     const TLCAPhasesOutput &pa = a.input.impactsBTK, &pb = b.input.impactsBTK;
     if (!SameImpacts(pa.impManufacturing, pb.impManufacturing) ||
         !SameImpacts(pa.impTransport, pb.impTransport) ||
@@ -387,9 +392,11 @@ bool sameModelElement(const TLCAElement& a, const TLCAElement& b) {
   return true;
 }
 
-// A renovation leaves out the elements of renovated zones that have no renovated material.
+// A renovation leaves out the elements of renovated zones that have no renovated material; a catalogue
+// element, which has no layers, counts with the impacts it carries.
 bool leftOutOfRenovation(const TLCABuilding& b, const TLCAElement& e) {
-  return b.input.workType != wtNew && e.input.isRenoZone && !HasRenovatedMaterials(e);
+  return b.input.workType != wtNew && e.input.isRenoZone && !CarriesItsImpacts(e.input) &&
+         !HasRenovatedMaterials(e);
 }
 
 class TBuildingDocument {
@@ -448,7 +455,9 @@ class TBuildingDocument {
     modelIds = TTabModelIDs(list.size());
   }
 
-  void buildModelPass(TReportModels& models, std::initializer_list<TLCAElementType> types,
+  // The models of the elements of these types; a catalogue element (no layers, whatever its type) is an
+  // envelope model, catalogue true for that pass.
+  void buildModelPass(TReportModels& models, std::initializer_list<TLCAElementType> types, bool catalogue,
                       const char* prefix) {
     for (qsizetype n = 0; n < list.size(); ++n) {
       const TLCAElement& e = *list[n];
@@ -458,8 +467,10 @@ class TBuildingDocument {
         modelIds[n] = same->id;
         continue;
       }
-      if (std::find(types.begin(), types.end(), e.input.typ) == types.end() || e.input.against == LCAagInt)
-        continue;
+      const bool typed = CarriesItsImpacts(e.input)
+                             ? catalogue
+                             : std::find(types.begin(), types.end(), e.input.typ) != types.end();
+      if (!typed || e.input.against == LCAagInt) continue;
       TReportModel m;
       m.id = m.display = QString::fromLatin1(prefix) + "_" + QString::number(models.size());
       m.el = &e;
@@ -469,10 +480,10 @@ class TBuildingDocument {
   }
 
   void buildModels() {
-    buildModelPass(envModels, {LCAWall, LCARoof, LCAFloor, LCABTK}, "Env");
-    buildModelPass(doorModels, {LCADoor}, "Door");
-    buildModelPass(intModels, {LCAIntWall, LCAIntFloor}, "Int");
-    buildModelPass(windowModels, {LCAWindow}, "Window");
+    buildModelPass(envModels, {LCAWall, LCARoof, LCAFloor}, true, "Env");
+    buildModelPass(doorModels, {LCADoor}, false, "Door");
+    buildModelPass(intModels, {LCAIntWall, LCAIntFloor}, false, "Int");
+    buildModelPass(windowModels, {LCAWindow}, false, "Window");
   }
 
   // ---- meta, params, quick params ----
@@ -871,9 +882,7 @@ class TBuildingDocument {
         w.attr(mn, "nameGui", m.input.name);
         w.attr(mn, "manufDataWarning",
                own ? (ownDataFlag ? QStringLiteral("2") : QStringLiteral("1")) : QStringLiteral("0"));
-        w.attr(mn, "name",
-               own ? w.T("ManufOrUserLCAData", QStringLiteral("Donn\u00e9e fabricant ou utilisateur"))
-                   : w.dataSetName(m.input, true));
+        w.attr(mn, "name", own ? w.ownDataName() : w.dataSetName(m.input, true));
         w.attr(mn, "id", GUIDToString(m.input.guid));
         w.attr(mn, "noImpacts", TReportWriter::noImpactsFlag(m.input));
         w.attr(mn, "mass", w.F(m.input.mass));
@@ -975,8 +984,9 @@ class TBuildingDocument {
 
   // The eCCC-Bât categories of the lifespan tables with the impacts of the layers that carry their codes,
   // each level summing the levels under it, in the tables' order; only categories that hold something.
-  // Layers whose code the tables do not know, then the technical systems, follow in categories of their
-  // own.
+  // Layers whose code the tables do not know and catalogue elements (no layers, no code: one line each,
+  // their manufacturer's figures), then the technical systems, follow in categories of their own. So
+  // every element the building counts is on a line.
   void writeCostCategories(pugi::xml_node root) {
     pugi::xml_node node = w.node(root, "ecccBat");
     QHash<QString, QList<TCostDetail>> byCode;
@@ -1010,6 +1020,15 @@ class TBuildingDocument {
           takesRow(rgEnvelopes, *e) || (!Q && (takesRow(rgInternalWalls, *e) ||
                                                takesRow(rgInternalFloors, *e) || takesRow(rgNhElements, *e)));
       if (!counted) continue;
+      if (CarriesItsImpacts(e->input)) {
+        TCostDetail d;
+        d.element = e->input.name;
+        d.material = w.ownDataName();
+        d.area = e->input.nb * e->input.area;
+        d.impacts = e->output.impTotal;
+        noCode.append(d);
+        continue;
+      }
       for (const TLCASection& sec : e->sections)
         for (const TLCAMaterial& m : sec.materials) {
           if (renovation && !m.input.renovated) continue;

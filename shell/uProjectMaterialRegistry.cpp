@@ -42,6 +42,11 @@ class TLibraryRecordView final : public TProjectMatDB {
     const TOMatdb_information* info = FRecord->information();
     return TProjectMatDBUsages::fromBits(info ? quint8(info->kindUsages().to_ulong()) : quint8(0));
   }
+  bool isWindow() const override {
+    const TOMatdb_information* info = FRecord->information();
+    return FRecord->getMaterialType() == mdbmatTypeBTK && info && info->groupkind() == mdbGrpGlas &&
+           info->kindUsages().none();
+  }
   bool GetSections(TMatSections& sections, QString& error) const override {
     ClearMatSections(sections);
     const auto* cons = dynamic_cast<const TConstructionMaterialDB*>(FRecord);

@@ -104,6 +104,7 @@
 #include "uLCAFiles.h"
 #include "uLCALimitChart.h"
 #include "uLCAPrefs.h"
+#include "uLCAReport.h"
 #include "uLCAReportShow.h"
 #include "uLCAUtils.h"
 #include "uLCAUtilsFormat.h"
@@ -7217,11 +7218,14 @@ TEST_F(MainRoad, ElementAddedFromACatalogueComponentThroughTheSearch) {
 }
 
 // The shipped sample window "Fenêtre bois (exemple)" added through Add element › construction search: the
-// search's details name its values in words; the element page offers its area and its LCA, which is the
-// variation's sample impact values per m² times the area typed; one U, with installation, in the tree, on the
-// page and at the head of its construction report (the U without installation below it, named); the element
-// is a row of the elements folder and of its comparison, adds its share to the building, prints in the
-// building LCA report and counts in the evolution. A variation without impact values is named on the page.
+// search's details name its values in words; the element is a window, as its component is (the window's
+// picture in the tree, no element-type buttons on its page, "Fenêtre" in the Type column of the elements
+// folder and of the report); the element page offers its area and its LCA, which is the variation's sample
+// impact values per m² times the area typed; one U, with installation, in the tree, on the page and at the
+// head of its construction report (the U without installation below it, named); the element is a row of the
+// elements folder and of its comparison, adds its share to the building, prints in the building LCA report,
+// where it has its line among the cost categories, which add up to the report's total, and counts in the
+// evolution. A variation without impact values is named on the page.
 TEST_F(MainRoad, CatalogueElementCountsInTheBuildingLCAAndItsReport) {
   start({work + kHouse});
   window->resize(1280, 900);
@@ -7273,8 +7277,16 @@ TEST_F(MainRoad, CatalogueElementCountsInTheBuildingLCAAndItsReport) {
   auto* item = dynamic_cast<TOrmaItem*>(tree->GetSelectedElement(false));
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->ConsOrVariationId(), sample->GetVariation(0)->id + ".CH");
+  // A window, as its component is: the window's picture in the tree, no element-type buttons.
+  EXPECT_TRUE(item->IsWindow());
+  const QModelIndex windowNode = tree->FindTreeNode(item, pnkElement);
+  ASSERT_TRUE(windowNode.isValid());
+  EXPECT_EQ(windowNode.data(TProjectTreeModel::ImageIndexRole).toInt(), int(tiWindow));
   auto* page = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
   ASSERT_NE(page, nullptr);
+  QWidget* typeButtons = page->findChild<QWidget*>("rgItem__ElemType");
+  ASSERT_NE(typeButtons, nullptr);
+  EXPECT_FALSE(typeButtons->isVisibleTo(page));
   auto* area = page->findChild<TNumericEdit*>("edItemArea");
   ASSERT_NE(area, nullptr);
   ASSERT_TRUE(area->isVisibleTo(page));
@@ -7320,9 +7332,15 @@ TEST_F(MainRoad, CatalogueElementCountsInTheBuildingLCAAndItsReport) {
   ASSERT_NE(folder, nullptr);
   TMemTable& rows = folder->elements();
   const int idField = rows.fieldIndex("orma_id");
+  QString typeShown;
   bool listed = false;
-  for (int r = 0; r < rows.recordCount(); ++r) listed |= rows.valueAt(r, idField).toString() == item->GUId();
+  for (int r = 0; r < rows.recordCount(); ++r)
+    if (rows.valueAt(r, idField).toString() == item->GUId()) {
+      listed = true;
+      typeShown = rows.valueAt(r, rows.fieldIndex("typeName")).toString();
+    }
   EXPECT_TRUE(listed);
+  EXPECT_EQ(typeShown, QString::fromUtf8("Fenêtre"));
   QTableView* compared = folder->elementsPanel()->selectionGrid();
   const int nameColumn = int(gridFields(compared).indexOf("name"));
   ASSERT_GE(nameColumn, 0);
@@ -7337,15 +7355,41 @@ TEST_F(MainRoad, CatalogueElementCountsInTheBuildingLCAAndItsReport) {
   EXPECT_NEAR(after.impPhases.impTotal[gwp] - before.impPhases.impTotal[gwp], 37.5 * 12, 1e-6);
   EXPECT_GT(after.impTotal[gwp], before.impTotal[gwp]);
   std::unique_ptr<QObject> module = CreateProgramReportModule();
-  const TLCAReportArgs args =
-      LCAReportArgsOf(udmTharmel::GetReportOpts(), false, p->LCACalcNorm(), p->LCACalcOpts());
+  // The report with its cost categories (the eCCC-Bât part of the report choice), its figures over the
+  // building's life.
+  TLCAReportArgs args =
+      LCAReportArgsOf(udmTharmel::GetReportOpts(), true, p->LCACalcNorm(), p->LCACalcOpts());
+  args.unitType = lcaUnitTotal;
   TPreparedReport pages;
   QString xml, error;
   ASSERT_TRUE(PrepareBuildingLCAReport(*dmReportLCA(), *p, args, 0, pages, xml, error))
       << error.toStdString();
-  QStringList printed;
-  for (const TReportPreparedPage& sheet : pages.pages) printed << sheet.texts();
+  QStringList printed, costCategories;
+  for (const TReportPreparedPage& sheet : pages.pages) {
+    printed << sheet.texts();
+    if (sheet.pageName == "PageEcccBat") costCategories << sheet.texts();
+  }
   EXPECT_TRUE(printed.join('\n').contains(item->name())) << item->name().toStdString();
+  // Its type in the report, and its line among the cost categories, whose level-0 lines add up to the
+  // report's total.
+  EXPECT_TRUE(costCategories.contains(item->name())) << costCategories.join('\n').toStdString();
+  pugi::xml_document results;
+  ASSERT_TRUE(results.load_string(xml.toUtf8().constData()));
+  const pugi::xml_node root = results.document_element();
+  QString windowType;
+  for (pugi::xml_node model : root.child("models").child("mod_envelope").children("model"))
+    for (pugi::xml_node row : root.child("elements").child("envelopes").children("element"))
+      if (QString::fromUtf8(row.attribute("name").value()) == item->name() &&
+          QString::fromUtf8(row.attribute("idModel").value()) == model.attribute("id").value())
+        windowType = QString::fromUtf8(model.attribute("typ").value());
+  EXPECT_EQ(windowType, QString::fromUtf8("Fenêtre"));
+  double categories = 0;
+  for (pugi::xml_node c : root.child("ecccBat").children("category"))
+    if (QString::fromUtf8(c.attribute("level").value()) == "0") categories += c.attribute("GWP").as_double();
+  const double total = root.child("results").child("GWP").text().as_double();
+  EXPECT_GT(total, 0);
+  EXPECT_NEAR(categories, total, 0.5) << categories << " " << total;
+  EXPECT_NEAR(total, after.impTotal[gwp], 0.05);
 
   // The evolution draws it: nothing left out, and the years carry the building's totals.
   bool seen = false;

@@ -108,6 +108,7 @@ TLCAElement FilledElement() {
   in.slope = 30;
   in.against = LCAagGrd;
   in.impactsBTK.impTotal = Imp(1, 2, 3, 4);
+  in.catalogue = true;
   in.isRenoZone = true;
   in.parentZoneCateg = 4;
   in.internal = true;
@@ -345,6 +346,7 @@ TEST(LCATypes, InitLCAElementKeepsRenoZoneAndInternal) {
   EXPECT_EQ(e.input.slope, 0);
   EXPECT_EQ(e.input.against, LCAagExt);
   EXPECT_EQ(e.input.impactsBTK, TLCAPhasesOutput{});
+  EXPECT_FALSE(e.input.catalogue);
   EXPECT_EQ(e.input.parentZoneCateg, 0);
   EXPECT_TRUE(e.sections.isEmpty());
   EXPECT_EQ(e.info.index, -1);

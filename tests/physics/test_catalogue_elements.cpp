@@ -220,8 +220,10 @@ TEST(CatalogueElements, ElementLCAOfAVariation) {
         k.answer);
     EXPECT_EQ(error, k.error);
     if (!k.answer) continue;
-    // The manufacturer's figures per m2 times the element's 2 m2, as manufacture and total.
-    EXPECT_EQ(el.input.typ, LCABTK);
+    // The manufacturer's figures per m2 times the element's 2 m2, as manufacture and total; the element
+    // keeps its type and is a catalogue component.
+    EXPECT_EQ(el.input.typ, LCAWindow);
+    EXPECT_TRUE(el.input.catalogue);
     const TLCAPhasesOutput& btk = el.input.impactsBTK;
     for (const auto& [abr, value] : k.perM2) {
       const TIndPos p = lcatest::PosOf(*lca, abr);

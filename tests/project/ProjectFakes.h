@@ -103,7 +103,7 @@ class FakeRegistry : public TProjectMaterialRegistry {
       error += el.input.name + ": no LCA data\r\n";
       return false;
     }
-    el.input.typ = LCABTK;
+    el.input.catalogue = true;
     el.input.impactsBTK.impManufacturing = el.input.impactsBTK.impTotal = it->second;
     return true;
   }

@@ -237,7 +237,8 @@ TEST(BuildingLCARecord, CatalogueVariationsCountWithTheirOwnFiguresOrAreNamed) {
   // The variation with figures counts as a catalogue element of its area; the wall computes as before.
   ASSERT_EQ(b.elements.size(), 2);
   EXPECT_EQ(b.elements[0].input.name, "Fenêtre séjour");
-  EXPECT_EQ(b.elements[0].input.typ, LCABTK);
+  EXPECT_EQ(b.elements[0].input.typ, LCAWall);
+  EXPECT_TRUE(b.elements[0].input.catalogue);
   EXPECT_EQ(b.elements[0].input.area, 4);
   EXPECT_EQ(b.elements[0].input.impactsBTK.impTotal, figures);
   EXPECT_TRUE(b.elements[0].sections.isEmpty());
@@ -358,6 +359,7 @@ void scribble(TLCAElement& e) {
   e.input.internal = true;
   e.input.isRenoZone = !e.input.isRenoZone;
   e.input.impactsBTK.impTotal[2] = 5;
+  e.input.catalogue = true;
   e.info.index = 4;
   e.info.min_dv = 60;
   e.output.returnCode = lca_undefinedError;

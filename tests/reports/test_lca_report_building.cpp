@@ -839,3 +839,65 @@ TEST_F(BuildingDocument, CostCategoriesSumTheLayersOfTheirCodes) {
   }
   SetdmECCCbat(previous);
 }
+
+// Every element the building's total counts is on a line of the cost categories, so that their level-0
+// lines add up to the total: layers with a code and without, catalogue elements (a window of the catalogue
+// and a component of no other type, one line each with their own figures), the technical systems. In a
+// new building and in a renovation, where a catalogue element counts as it does in the building.
+TEST_F(BuildingDocument, CostCategoriesAddUpToTheTotalWithCatalogueElements) {
+  TdmECCCbat eccc(testsupport::fixturesDir() + "/eccc/");
+  TdmECCCbat* previous = SetdmECCCbat(&eccc);
+  TLCAMaterial brick = layer("Brique", kBrick, 0.2, 1100);
+  brick.input.ecccbat = "C02.01";
+  TLCAElement wall = element("Mur", LCAWall, 80, {{brick, layer("Isolant", kStoneWool, 0.1, 30)}});
+  const auto catalogue = [](const char* name, TLCAElementType typ, double area, double perM2) {
+    TLCAElement e;
+    InitLCAElement(e);
+    e.input.name = name;
+    e.input.typ = typ;
+    e.input.catalogue = typ != LCABTK;
+    e.input.area = area;
+    e.input.parentZoneCateg = 1;
+    for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
+      e.input.impactsBTK.impManufacturing[k] = e.input.impactsBTK.impTotal[k] = perM2 * area * k;
+    return e;
+  };
+  for (const TLCAWorkType workType : {wtNew, wtRenov}) {
+    SCOPED_TRACE(int(workType));
+    TLCABuilding b = handBuilding();
+    b.input.workType = workType;
+    b.elements = {wall, catalogue("Fenêtre du catalogue", LCAWindow, 12, 37.5),
+                  catalogue("Composant", LCABTK, 5, 20)};
+    for (TLCAElement& e : b.elements) e.input.isRenoZone = workType == wtRenov;
+    b.equipment.production.input = {equip(kGasBoiler, 10, tecProd)};
+    TLCACalcOptions o = options2023();
+    QString xml, error;
+    ASSERT_TRUE(CalcBuildingLCA(b, cnMinergieEco, o, error)) << error.toStdString();
+    ASSERT_TRUE(BuildLCAReportXML(b, cnMinergieEco, o, TLCALang::French, lcaUnitPerM2Year, xml, error))
+        << error.toStdString();
+    const double D = 60 * 250.0;
+    pugi::xml_document doc;
+    const pugi::xml_node root = parse(doc, xml);
+    QStringList catalogueLines;
+    for (pugi::xml_node c : root.child("ecccBat").children("category"))
+      for (pugi::xml_node d : c.children("detail"))
+        if (attr(d, "material") == lca->Translate("ManufOrUserLCAData", QString()))
+          catalogueLines << attr(c, "code") + "|" + attr(d, "element") + "|" + attr(d, "area");
+    EXPECT_EQ(catalogueLines.join(" / "), "|Fenêtre du catalogue|12 / |Composant|5");
+    for (TIndPos k = 1; k <= 4; ++k) {
+      SCOPED_TRACE(ind(k).toStdString());
+      ASSERT_GT(b.elements[1].output.impTotal[k], 0);
+      double level0 = 0;
+      int lines = 0;
+      for (pugi::xml_node c : root.child("ecccBat").children("category")) {
+        if (attr(c, "level") != "0") continue;
+        level0 += num(attr(c, ind(k)));
+        ++lines;
+      }
+      expectImpact(XMLText(root.child("results").child(ind(k).toUtf8().constData())),
+                   b.output.impTotal[k] / D, digits(k));
+      EXPECT_NEAR(level0, b.output.impTotal[k] / D, lines * halfUnit(k));
+    }
+  }
+  SetdmECCCbat(previous);
+}

@@ -285,7 +285,10 @@ TEST(SampleProjects, CatalogueElementsGetTheirLCADataOrAMessageNamingThem) {
   for (int e = 0; e < 2; ++e) {
     const TLCAElement& figures = b.elements[e + 1];
     EXPECT_EQ(figures.input.name, withFigures[e].name);
-    EXPECT_EQ(figures.input.typ, LCABTK);
+    // Windows of the catalogue (components of glass meant for no wall, roof, floor or door): windows that
+    // carry their figures.
+    EXPECT_EQ(figures.input.typ, LCAWindow);
+    EXPECT_TRUE(figures.input.catalogue);
     EXPECT_EQ(figures.input.area, 2);
     for (const auto& [abr, value] : withFigures[e].perM2) {
       const TIndPos k = lcatest::PosOf(*lca, abr);

@@ -659,6 +659,7 @@ void TtsItem::UpdateItemPageState() {
   }
   if (it) {
     in.isDoor = it->IsDoor();
+    in.isWindow = it->IsWindow();
     const TProjectMatDB* rec = it->GetMatDB();
     in.isConstruction = rec && rec->kind() == TProjectMatDBKind::construction;
     in.isCatalogue = rec && rec->kind() == TProjectMatDBKind::catalogue;

@@ -27,7 +27,7 @@ TItemPageState ItemPageState(const TItemPageInput& in) {
   s.matsShowValuesEnabled = !in.matsStacked;
   if (!in.hasProject) return s;
   const bool hasConstruction = in.isLCA && (in.isConstruction || in.isCatalogue);
-  s.elemType = !in.isDoor;
+  s.elemType = !in.isDoor && !in.isWindow;
   s.internalEnabled = in.isLCA;
   s.situationBox = true;
   s.resumeU = in.isPHB;

@@ -27,6 +27,8 @@ struct TItemPageInput {
   bool isBLD = false;
   bool devVersion = false;
   bool isDoor = false;
+  // The element is a window of the catalogue: its type is its record's.
+  bool isWindow = false;
   // The element's record is a construction (not a single material): its area and LCA make sense.
   bool isConstruction = false;
   // The element's record is a variation of a catalogue component: no layers, but an area and the LCA its

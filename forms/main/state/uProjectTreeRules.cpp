@@ -96,12 +96,13 @@ std::vector<TOrmaTechnical*> TechnicalFolderChildren(const TOrmaProject* project
 int TreeImageIndex(const TProjectNodeData& node) {
   if (node.Kind == pnkTechnicalFolder) return tiTechnicalFolder;
   if (node.Kind == pnkElementsFolder) return tiElementsFolder;
-  const TOrmaElem* e = node.Element;
+  TOrmaElem* e = node.Element;
   if (!e) return tiNone;
   switch (e->elemtype()) {
     case eltOrmaItem: {
-      const auto* it = static_cast<const TOrmaItem*>(e);
+      auto* it = static_cast<TOrmaItem*>(e);
       if (it->IsDoor()) return tiDoor;
+      if (it->IsWindow()) return tiWindow;
       switch (it->OwnerEnvType()) {
         case evtp_roof:
           return tiRoof;

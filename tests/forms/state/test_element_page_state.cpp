@@ -16,6 +16,7 @@ TEST(ItemPageState, ModesDecideGroupOrSituationAndConstructionControls) {
     bool isLCA, isPHB, isConstruction, isDoor;
     bool groupChoice, lcaSituation, construction, resumeU, elemType, internalEnabled;
     bool isCatalogue = false;
+    bool isWindow = false;
   };
   const Case cases[] = {
       // building physics: the group combo, not the LCA situation; no LCA parts
@@ -31,6 +32,8 @@ TEST(ItemPageState, ModesDecideGroupOrSituationAndConstructionControls) {
       // a catalogue variation has its area, summary and LCA in LCA mode, none in building physics alone
       {true, false, false, false, false, true, true, false, true, true, true},
       {false, true, false, false, true, false, false, true, true, false, true},
+      // a window of the catalogue has the type of its component: no element-type buttons
+      {true, false, false, false, false, true, true, false, false, true, true, true},
   };
   for (const Case& c : cases) {
     TItemPageInput in;
@@ -40,8 +43,10 @@ TEST(ItemPageState, ModesDecideGroupOrSituationAndConstructionControls) {
     in.isConstruction = c.isConstruction;
     in.isCatalogue = c.isCatalogue;
     in.isDoor = c.isDoor;
+    in.isWindow = c.isWindow;
     const TItemPageState s = ItemPageState(in);
-    SCOPED_TRACE(testing::Message() << c.isLCA << c.isPHB << c.isConstruction << c.isDoor << c.isCatalogue);
+    SCOPED_TRACE(testing::Message() << c.isLCA << c.isPHB << c.isConstruction << c.isDoor << c.isCatalogue
+                                    << c.isWindow);
     EXPECT_EQ(s.groupChoice, c.groupChoice);
     EXPECT_EQ(s.lcaSituation, c.lcaSituation);
     EXPECT_EQ(s.construction, c.construction);
