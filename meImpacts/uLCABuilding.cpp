@@ -276,7 +276,7 @@ bool CalcElementsLCA(TLCABuilding& building, TLCANorm norm, const TLCACalcOption
     element.info.min_dv = lifeSpan;
     TLCAMatOutput result;
     if (CarriesItsImpacts(element.input)) {
-      result = CatalogueElementLCA(element);
+      result = CatalogueElementLCA(element, lifeSpan, building.input.workType, options, norm);
     } else {
       bool own = false;
       result =

@@ -352,21 +352,30 @@ TLCAMatOutput CalcElementLCACore(TLCAElement& element, int elementIndex, int stu
   return element.output;
 }
 
-TLCAMatOutput CatalogueElementLCA(TLCAElement& element) {
+TLCAMatOutput CatalogueElementLCA(TLCAElement& element, int studyPeriod, TLCAWorkType workType,
+                                  const TLCACalcOptions& options, TLCANorm norm) {
   const TLCAPhasesOutput& btk = element.input.impactsBTK;
+  // The replacements of a layer lasting the study period: none over the period itself, whatever the rule.
+  double n = 0;
+  if (HasStudyPeriod(options) && studyPeriod > 0 && options.year != studyPeriod) {
+    const bool renov = workType == wtRenov || (workType == wtMixed && element.input.isRenoZone);
+    n = GetReplacementCount(studyPeriod, studyPeriod, studyPeriod, options, norm, renov);
+  }
   TLCAMatOutput& out = element.output;
   out.returnCode = lca_ok;
   out.impManufacturing = btk.impManufacturing;
-  out.impTransport = btk.impTransport;
-  out.impReplacement = btk.impReplacement;
   out.impElimination = btk.impElimination;
-  out.impTotal = btk.impTotal;
+  out.impTransport = ScaleImpacts(btk.impTransport, n + 1);
+  out.impReplacement = AddImpacts(ScaleImpacts(btk.impReplacement, n + 1),
+                                  ScaleImpacts(AddImpacts(btk.impManufacturing, btk.impElimination), n));
+  out.impTotal = ScaleImpacts(btk.impTotal, n + 1);
   return out;
 }
 
 TLCAMatOutput CalcElementLCA(TLCAElement& element, int studyPeriod, TLCAWorkType workType,
                              const TLCACalcOptions& options, TLCANorm norm) {
-  if (CarriesItsImpacts(element.input)) return CatalogueElementLCA(element);
+  if (CarriesItsImpacts(element.input))
+    return CatalogueElementLCA(element, studyPeriod, workType, options, norm);
   TLCATabLineReturn failures;
   bool hasOwnData = false;
   return CalcElementLCACore(element, 0, studyPeriod, failures, hasOwnData, options, norm, workType);

@@ -56,9 +56,15 @@ TLCAMatOutput CalcElementLCACore(TLCAElement& element, int elementIndex, int stu
                                  TLCATabLineReturn& failures, bool& hasOwnData,
                                  const TLCACalcOptions& options, TLCANorm norm, TLCAWorkType workType);
 
-// An element that carries its impacts (CarriesItsImpacts: a catalogue component): the impacts per phase it
-// carries (input.impactsBTK) as its output, also returned.
-TLCAMatOutput CatalogueElementLCA(TLCAElement& element);
+// An element that carries its impacts (CarriesItsImpacts: a catalogue component) as its output, also
+// returned. The impacts per phase it carries (input.impactsBTK) are those of the study period, for which
+// they count as they are; over another number of years (options.year) the component counts as a layer whose
+// lifespan is the study period, the default lifespan of a component's layers: manufacture and elimination
+// as given, the replacements of that count (GetReplacementCount; negative when the years are fewer than the
+// period under the fractional rule) in the replacement phase, transport and total times the count + 1.
+// Without a study period (options.year or studyPeriod not positive) the impacts count as they are.
+TLCAMatOutput CatalogueElementLCA(TLCAElement& element, int studyPeriod, TLCAWorkType workType,
+                                  const TLCACalcOptions& options, TLCANorm norm);
 
 // One element on its own (element index 0); a catalogue element takes the impacts it carries. The failures
 // show in the element's output.returnCode and in

@@ -237,6 +237,72 @@ TEST(BuildingLCAElements, NormsSkipReplacedAndUnheatedElements) {
   }
 }
 
+// A catalogue element counts over the years as a layer that lasts the study period does (the default
+// lifespan of a component's layers; the bearing brick of a wall has it too): year by year its total is the
+// same share of its whole-life total as the brick's, under each replacement rule (fractional: the share
+// y / 60; rounded and rounded up: the whole from the first year); over the study period it is the figures
+// it carries, phase by phase.
+TEST(BuildingLCAElements, CatalogueElementCountsOverTheYearsAsALayerOfTheStudyPeriod) {
+  TdmLCA* lca = lcatest::ShippedModule(cnMinergieEco, datKBOB2022v7, verMECO2023);
+  ASSERT_NE(lca, nullptr);
+  lcatest::TUseModule use(lca);
+  TLCAElement window = element("Fenêtre du catalogue", LCAWindow, 1);
+  window.input.catalogue = true;
+  for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k) {
+    window.input.impactsBTK.impManufacturing[k] = 1000 * k;
+    window.input.impactsBTK.impElimination[k] = 100 * k;
+    window.input.impactsBTK.impTotal[k] = 1100 * k;
+  }
+  const struct {
+    TLCANorm norm;
+    TLCANbReplType replacements;
+    bool share;                                 // the years count their share of the whole life
+  } cases[] = {{cnMinergieEco, nrRound, true},  // the norm's fractional rule, whatever the options say
+               {cnFreeCh, nrFrac, true},
+               {cnFreeCh, nrRound, false},
+               {cnFreeCh, nrRoundSup, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "norm " << int(c.norm) << " rule " << int(c.replacements));
+    TLCABuilding b;
+    b.input.lifeSpan = 60;
+    b.input.catFloorArea[1] = 100;
+    b.elements = {element("Mur", LCAWall, 1, {layer("Brique", kBrick, 0.2, 1100)}), window};
+    TLCACalcOptions o = options2023();
+    o.nbReplType = c.replacements;
+    TLCATabLineReturn failures;
+    ASSERT_TRUE(CalcElementsLCA(b, c.norm, o, failures));
+    ASSERT_EQ(b.input.lifeSpan, 60);
+    const TLCAMatOutput wholeWall = b.elements[0].output, wholeWindow = b.elements[1].output;
+    const TLCAPhasesOutput& given = window.input.impactsBTK;
+    EXPECT_EQ(wholeWindow.impManufacturing, given.impManufacturing);
+    EXPECT_EQ(wholeWindow.impReplacement, given.impReplacement);
+    EXPECT_EQ(wholeWindow.impElimination, given.impElimination);
+    EXPECT_EQ(wholeWindow.impTotal, given.impTotal);
+    for (const int year : {1, 10, 30, 59}) {
+      SCOPED_TRACE(year);
+      o.year = year;
+      ASSERT_TRUE(CalcElementsLCA(b, c.norm, o, failures));
+      const double expected = c.share ? year / 60.0 : 1;
+      for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k) {
+        ASSERT_GT(wholeWall.impTotal[k], 0);
+        const double wall = b.elements[0].output.impTotal[k] / wholeWall.impTotal[k];
+        const double catalogue = b.elements[1].output.impTotal[k] / wholeWindow.impTotal[k];
+        EXPECT_NEAR(wall, expected, 1e-12) << k;
+        EXPECT_NEAR(catalogue, expected, 1e-12) << k;
+        // Manufacture and elimination of the first piece; the replacements make up the rest.
+        EXPECT_EQ(b.elements[1].output.impManufacturing[k], given.impManufacturing[k]);
+        EXPECT_NEAR(b.elements[1].output.impManufacturing[k] + b.elements[1].output.impReplacement[k] +
+                        b.elements[1].output.impElimination[k],
+                    b.elements[1].output.impTotal[k], 1e-9 * given.impTotal[k]);
+      }
+      // The phases of the building add the window's.
+      EXPECT_NEAR(b.output.impPhases.impTotal[1],
+                  b.elements[0].output.impTotal[1] + b.elements[1].output.impTotal[1],
+                  1e-9 * b.output.impPhases.impTotal[1]);
+    }
+  }
+}
+
 TEST(BuildingLCA, EmptyBuildingAndFailingMaterial) {
   TdmLCA* lca = lcatest::ShippedModule(cnMinergieEco, datKBOB2022v7, verMECO2023);
   ASSERT_NE(lca, nullptr);

@@ -85,6 +85,48 @@ TEST_F(LCAEvolution, SampleProjectsYearByYear) {
   }
 }
 
+// The shipped sample window of the catalogue at 1200 m² in the sample house (Minergie-ECO: fractional
+// replacements) counts year by year as the house's layers do: in year y the share y / 60 of its whole-life
+// impacts, not all of them from the first year; year 60 is the whole life.
+TEST_F(LCAEvolution, CatalogueElementCountsItsShareYearByYear) {
+  sampletest::ProgramLibraries libs;
+  auto p = sampletest::openSample(sampletest::kHouse);
+  ASSERT_EQ(p->LCACalcNorm(), cnMinergieEco);
+  ASSERT_GT(p->LCACalcOpts().calcVersion, verMECO2011);
+  QList<TLCAOutput> house;
+  ASSERT_EQ(ComputeLCAEvolution(p.get(), house, nullptr), TLCAEvolutionEnd::completed);
+
+  const TBTKMaterialDB* sample = nullptr;
+  for (int d = 0; d < libs.materials.MaterialsDBCount() && !sample; ++d) {
+    const TMaterialsDB* db = libs.materials.MaterialsDBFromIndex(d);
+    for (int i = 0; db && i < db->Count() && !sample; ++i)
+      if (db->GetMaterials(i)->GetDisplayName("", "en") == "Timber window (sample)")
+        sample = dynamic_cast<const TBTKMaterialDB*>(db->GetMaterials(i));
+  }
+  ASSERT_NE(sample, nullptr);
+  TOrmaItem* window = p->AddItem(false);
+  window->SetInfos(sample->GetVariation(0)->id + ".CH", true, false);
+  window->setArea(1200);
+  ASSERT_TRUE(p->CalcLCA(-1)) << p->LCAMessages().join("\n").toStdString();
+  const TLCAElement* whole = nullptr;
+  for (const TLCAElement& e : p->LCABuilding().elements)
+    if (e.id == window->GUId()) whole = &e;
+  ASSERT_NE(whole, nullptr);
+  const TLCAImpacts windowWhole = whole->output.impTotal;
+
+  QList<TLCAOutput> years;
+  ASSERT_EQ(ComputeLCAEvolution(p.get(), years, nullptr), TLCAEvolutionEnd::completed);
+  ASSERT_EQ(years.size(), 60);
+  for (const int year : {1, 2, 30, 59, 60}) {
+    SCOPED_TRACE(year);
+    for (TIndPos k = 1; k <= 4; ++k) {
+      ASSERT_GT(windowWhole[k], 0);
+      const double added = years[year - 1].impPhases.impTotal[k] - house[year - 1].impPhases.impTotal[k];
+      EXPECT_NEAR(added, windowWhole[k] * year / 60, 1e-9 * windowWhole[k]) << k;
+    }
+  }
+}
+
 // Cancel, a failing year and an exception, each at year 10.
 TEST_F(LCAEvolution, EndsEarlyOrFailsWithoutChangingTheProject) {
   sampletest::ProgramLibraries libs;
