@@ -191,9 +191,10 @@ void newBuildingRule(const TLCABuilding& b, const TLCACalcOptions& o, TWorkLimit
 }
 
 // Element group 0..3 of a renovated building element (walls, roofs, floors, windows and doors), 4 for
-// internal walls and floors, -1 for components.
-int renovGroupOf(TLCAElementType typ) {
-  switch (typ) {
+// internal walls and floors, -1 for components of the catalogue, whatever their type.
+int renovGroupOf(const TLCAElementInput& input) {
+  if (CarriesItsImpacts(input)) return -1;
+  switch (input.typ) {
     case LCAWall:
       return 0;
     case LCARoof:
@@ -235,7 +236,7 @@ void renovationRule(const TLCABuilding& b, const TLCACalcOptions& o, TWorkLimits
     for (const TLCAElement& e : b.elements) {
       const int c = e.input.parentZoneCateg;
       if (c < LCAZoneFirst || c > LCAZoneLast || !validZone(c) || !HasRenovatedMaterials(e)) continue;
-      const int g = renovGroupOf(e.input.typ);
+      const int g = renovGroupOf(e.input);
       if (g < 0) continue;
       if (g == 4)
         Z[c][4] = in.catFloorArea[c];
@@ -255,7 +256,7 @@ void renovationRule(const TLCABuilding& b, const TLCACalcOptions& o, TWorkLimits
     for (const TLCAElement& e : b.elements) {
       const int c = e.input.parentZoneCateg;
       if (c < LCAZoneFirst || c > LCAZoneLast || !validZone(c)) continue;
-      const int g = renovGroupOf(e.input.typ);
+      const int g = renovGroupOf(e.input);
       if (g >= 0 && g < 4) W[g] += e.input.nb * e.input.area;
     }
     for (int g = 0; g < LCARenovGroupCount; ++g) {

@@ -326,14 +326,21 @@ TEST_F(TargetsTest, MinergieAOnOldVersionsAndIndicatorsNotCurrent) {
 class RenovationTargetsTest : public TargetsTest {
  protected:
   // 600 m² of renovated housing; walls 2 × 100 m², a roof of 150 m², ten windows of 2 m², an internal wall,
-  // and a large wall of the unheated zone that never counts. The heat production is renewed.
+  // and a large wall of the unheated zone that never counts, nor do the components of the catalogue, of no
+  // other type or a window. The heat production is renewed.
   TLCABuilding building(bool renovatedWalls) {
     TLCABuilding b;
     b.input.workType = wtRenov;
     setArea(b, 1, 600, 1);
-    b.elements = {element(LCAWall, 1, 2, 100, renovatedWalls), element(LCARoof, 1, 1, 150, false),
-                  element(LCAWindow, 1, 10, 2, false),         element(LCAIntWall, 1, 1, 40, true),
-                  element(LCAWall, 0, 1, 1000, true),          element(LCABTK, 1, 1, 500, true)};
+    TLCAElement catalogueWindow = element(LCAWindow, 1, 1, 500, true);
+    catalogueWindow.input.catalogue = true;
+    b.elements = {element(LCAWall, 1, 2, 100, renovatedWalls),
+                  element(LCARoof, 1, 1, 150, false),
+                  element(LCAWindow, 1, 10, 2, false),
+                  element(LCAIntWall, 1, 1, 40, true),
+                  element(LCAWall, 0, 1, 1000, true),
+                  element(LCABTK, 1, 1, 500, true),
+                  catalogueWindow};
     b.equipment.production.input = {equipInput("{134B7CBD-AD3C-4FA2-AE6B-B6C575D5F318}", true)};
     return b;
   }
