@@ -99,14 +99,19 @@ TLCAGlobalData* SetLCAGlobalData(TLCAGlobalData* data) {
 }
 
 TLCADataVersionSet DataVersionsOfDatabase(TLCADataBase db) {
+  // Made once: the version rules ask for them at every element of a building.
+  static const TLCADataVersionSet kbob =
+      dataVersions({datKBOB2011, datKBOB2012, datKBOB2014, datKBOB2016, datKBOB2022, datKBOB2022v3,
+                    datKBOB2022v4, datKBOB2022v5, datKBOB2022v6, datKBOB2022v62, datKBOB2022v7});
+  static const TLCADataVersionSet oko = dataVersions({datOko2016});
+  static const TLCADataVersionSet lux = dataVersions({datLux2016});
   switch (db) {
     case dbKBOB:
-      return dataVersions({datKBOB2011, datKBOB2012, datKBOB2014, datKBOB2016, datKBOB2022, datKBOB2022v3,
-                           datKBOB2022v4, datKBOB2022v5, datKBOB2022v6, datKBOB2022v62, datKBOB2022v7});
+      return kbob;
     case dbOkobauDat:
-      return dataVersions({datOko2016});
+      return oko;
     case dbLux:
-      return dataVersions({datLux2016});
+      return lux;
   }
   return {};
 }
@@ -129,17 +134,23 @@ TLCADataBaseSet NormDatabases(TLCANorm norm) {
 }
 
 TLCADataVersionSet NormDataVersions(TLCANorm norm) {
+  // Made once: the version rules ask for them at every element of a building.
+  static const TLCADataVersionSet all = versionRange(0, 12);
+  static const TLCADataVersionSet dgnb = dataVersions({0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12});
+  static const TLCADataVersionSet lux = dataVersions({3, 5});
+  static const TLCADataVersionSet sia3901 = versionRange(10, 12);
+  static const TLCADataVersionSet others = dataVersions({0, 1, 2, 4, 6, 7, 8, 9, 10, 11, 12});
   switch (norm) {
     case cnFreeCh:
-      return versionRange(0, 12);
+      return all;
     case cnDGNB:
-      return dataVersions({0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12});
+      return dgnb;
     case cnLux:
-      return dataVersions({3, 5});
+      return lux;
     case cn3901:
-      return versionRange(10, 12);
+      return sia3901;
     default:
-      return dataVersions({0, 1, 2, 4, 6, 7, 8, 9, 10, 11, 12});
+      return others;
   }
 }
 
