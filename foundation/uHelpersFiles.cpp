@@ -292,6 +292,10 @@ QString WriteFailureText(const QString& file, qint64 bytesNeeded, const QString&
   return systemError;
 }
 
+QString FileNotWrittenText(const QString& file, const QString& reason) {
+  return translated("FileNotWritten", "Le fichier \"%1\" n'a pas pu être écrit : %2").arg(file, reason);
+}
+
 QString SaveFileWithBackups(const QString& file, const QString& ext, int flags, int count,
                             const std::function<bool(QIODevice& out, QString& error)>& writer) {
   QString f = TrimBlanks(file);
@@ -414,11 +418,12 @@ QString ReadTextFileLimited(const QString& file, int maxChars) {
 void SaveTextToFile(const QString& file, const QString& text, TTextEncoding encoding, bool withBOM) {
   if (file.isEmpty()) throw EFileError(QStringLiteral("No file name given"));
   if (IsFileReadOnly(file))
-    throw EFileError(QStringLiteral("Cannot write the file \"%1\": it is read-only").arg(file));
+    throw EFileError(
+        FileNotWrittenText(file, translated("FileReadOnly", "le fichier est en lecture seule.")));
   const QByteArray bytes = EncodeTextBytes(text, encoding, withBOM);
   const QString error = SaveFileWithBackups(file, QString(), 0, 0, [&](QIODevice& out, QString& err) {
     if (out.write(bytes) == bytes.size()) return true;
-    err = QStringLiteral("Cannot write the file \"%1\": %2").arg(file, out.errorString());
+    err = FileNotWrittenText(file, out.errorString());
     return false;
   });
   if (!error.isEmpty()) throw EFileError(error);

@@ -1,5 +1,7 @@
 #include "uMemTableCsv.h"
 
+#include "uWriteFailure.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -656,9 +658,7 @@ void TMemTableCsv::saveToFile(TMemTable& table, const QString& fileName, const T
   const QByteArray bytes = saveToBytes(table, format);
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly))
-    throw EMemTableError(
-        QStringLiteral("Cannot write the file \"%1\": %2").arg(fileName, file.errorString()));
+    throw EMemTableError(FileNotWrittenText(fileName, file.errorString()));
   if (file.write(bytes) != bytes.size() || !file.commit())
-    throw EMemTableError(
-        QStringLiteral("Cannot write the file \"%1\": %2").arg(fileName, file.errorString()));
+    throw EMemTableError(FileNotWrittenText(fileName, file.errorString()));
 }

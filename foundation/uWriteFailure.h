@@ -15,3 +15,6 @@ TWriteFailure WriteFailureOfFolder(const QString& folder, qint64 bytesNeeded);
 // Why the file could not be written, in the program's language: its folder cannot be made, is read-only
 // or its disk is full; for any other cause the system's text (systemError) as it is.
 QString WriteFailureText(const QString& file, qint64 bytesNeeded, const QString& systemError);
+// "The file could not be written: reason" in the program's language, the file named as given and the reason
+// (the system's text, or the program's own) after it as it is.
+QString FileNotWrittenText(const QString& file, const QString& reason);

@@ -14,6 +14,7 @@
 #include "uHelpersXml.h"
 #include "uMemTable.h"
 #include "uMemTableCsv.h"
+#include "uWriteFailure.h"
 #include "uuue.h"
 
 namespace {
@@ -144,8 +145,7 @@ QString nodeText(const pugi::xml_node& node) {
 bool saveTextFile(const QString& fileName, const QByteArray& bytes, QString* error) {
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    fail(error, translated("LCAFileNotWritten", "Le fichier \"%1\" n'a pas pu être écrit : %2")
-                    .arg(fileName, file.errorString()));
+    fail(error, FileNotWrittenText(fileName, file.errorString()));
     return false;
   }
   return true;

@@ -22,6 +22,7 @@
 #include <cmath>
 
 #include "uHelpersFiles.h"
+#include "uWriteFailure.h"
 
 void EnableControls(QWidget* container, bool enable, bool includeContainer) {
   if (!container) return;
@@ -219,8 +220,7 @@ bool ExportTreeToCSV(QTreeView* tree, const QString& fileName, bool allChildren,
   bytes += (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    const QString error =
-        QStringLiteral("Cannot write the file \"%1\": %2").arg(fileName, file.errorString());
+    const QString error = FileNotWrittenText(fileName, file.errorString());
     if (message)
       *message = error;
     else

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 
+#include "uDicoText.h"
 #include "uLCAChartsDisplay.h"
 #include "uLCALimitChart.h"
 #include "uLCAReport.h"
@@ -152,7 +153,7 @@ bool ShowBuildingLCAReport(TdmReportLCA& module, TOrmaProject& project, const TL
 bool ShowStoredBuildingLCAReport(TOrmaProject& project, QWidget* parent, QString& error) {
   TdmReportLCA* module = dmReportLCA();
   if (!module) {
-    error = QStringLiteral("The LCA report module is not created.");
+    error = translated("LCAReportModuleMissing", "Le module des rapports d'écobilan n'est pas créé.");
     return false;
   }
   TTharmelServices* services = dmTharmel();

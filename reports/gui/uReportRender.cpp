@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+#include "uWriteFailure.h"
+
 namespace {
 
 // Resolution of exported PDF files (dots per inch of the PDF's user space drawing).
@@ -150,7 +152,7 @@ bool ExportReportToPdf(const TPreparedReport& report, const QString& fileName, Q
   }
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly)) {
-    error = QStringLiteral("Cannot write the file %1: %2").arg(fileName, file.errorString());
+    error = FileNotWrittenText(fileName, file.errorString());
     return false;
   }
   {
@@ -178,7 +180,7 @@ bool ExportReportToPdf(const TPreparedReport& report, const QString& fileName, Q
     p.end();
   }
   if (!file.commit()) {
-    error = QStringLiteral("Cannot write the file %1: %2").arg(fileName, file.errorString());
+    error = FileNotWrittenText(fileName, file.errorString());
     return false;
   }
   return true;

@@ -8,7 +8,12 @@
 
 #include <sys/stat.h>
 
+#include "FakeTharmelServices.h"
+#include "TestPaths.h"
 #include "uHelpersFiles.h"
+#include "uMemTable.h"
+#include "uMemTableCsv.h"
+#include "uTranslater.h"
 #include "uWriteFailure.h"
 
 namespace foundation_test_files {
@@ -412,6 +417,45 @@ TEST(Files, WriteFailureNamesAReadOnlyFolderOrAFullDisk) {
         << c.writable << c.volumeReadOnly << c.available;
   QTemporaryDir dir;
   EXPECT_EQ(WriteFailureOfFolder(dir.path(), kNeeded), TWriteFailure::other);
+}
+
+// A file that cannot be written is named in the program's language, French without a dictionary, the
+// system's reason after it as it stands.
+TEST(Files, FileNotWrittenIsSaidInTheProgramsLanguage) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("p.orma");
+  writeAll(file, "kept");
+  makeReadOnly(file);
+  const auto saveMessage = [&] {
+    try {
+      SaveTextToFile(file, "new");
+    } catch (const EFileError& e) {
+      return e.message().toStdString();
+    }
+    return std::string();
+  };
+  EXPECT_EQ(
+      saveMessage(),
+      ("Le fichier \"" + file + "\" n'a pas pu être écrit : le fichier est en lecture seule.").toStdString());
+
+  FakeTharmelServices services;
+  services.programFolder = testsupport::programDir() + "/";
+  services.UseShippedDictionary()->SetActiveLang(1);
+  EXPECT_EQ(saveMessage(),
+            ("Die Datei \"" + file + "\" konnte nicht geschrieben werden: die Datei ist schreibgeschützt.")
+                .toStdString());
+  // The CSV writer says it alike, the system's reason after it.
+  const QString missing = dir.filePath("no-folder/t.csv");
+  const QString csvPrefix = "Die Datei \"" + missing + "\" konnte nicht geschrieben werden: ";
+  TMemTable table;
+  table.addFieldDef("a", TFieldType::String);
+  try {
+    TMemTableCsv::saveToFile(table, missing, csvRefTableFormat());
+    ADD_FAILURE() << "written into a missing folder";
+  } catch (const EMemTableError& e) {
+    EXPECT_TRUE(e.message().startsWith(csvPrefix) && e.message().size() > csvPrefix.size()) << e.what();
+  }
+  EXPECT_EQ(readAll(file), "kept");
 }
 
 }  // namespace foundation_test_files
