@@ -13,6 +13,7 @@
 #include "uHelpers.h"
 #include "uHelpersXml.h"
 #include "uLCAArith.h"
+#include "uLCAPrefs.h"
 #include "uLCAReport.h"
 #include "uLCAUtils.h"
 #include "uLCAUtilsResults.h"
@@ -45,18 +46,15 @@ constexpr int kAffectationIdLast = 12;
 constexpr double kLCAPerCent = 100;
 constexpr int kUnitLast = 3;
 
-// Windows colour values 0x00BBGGRR.
-constexpr int rgbCode(int r, int g, int b) {
-  return r | (g << 8) | (b << 16);
-}
-constexpr int kRed = rgbCode(255, 0, 0), kYellow = rgbCode(255, 255, 0), kGreen = rgbCode(0, 128, 0);
+constexpr int kRed = LCAColorRgb(255, 0, 0), kYellow = LCAColorRgb(255, 255, 0),
+              kGreen = LCAColorRgb(0, 128, 0);
 constexpr std::array<int, 7> kRatingColors = {0,
-                                              rgbCode(255, 0, 0),
-                                              rgbCode(235, 105, 11),
-                                              rgbCode(255, 237, 0),
-                                              rgbCode(201, 210, 0),
-                                              rgbCode(87, 171, 39),
-                                              rgbCode(0, 144, 54)};
+                                              LCAColorRgb(255, 0, 0),
+                                              LCAColorRgb(235, 105, 11),
+                                              LCAColorRgb(255, 237, 0),
+                                              LCAColorRgb(201, 210, 0),
+                                              LCAColorRgb(87, 171, 39),
+                                              LCAColorRgb(0, 144, 54)};
 
 // The year of each data version as the report shows it.
 constexpr std::array<const char*, LCADataVersionCount> kKbobVersions = {
