@@ -50,14 +50,31 @@ QString sysError(int err) {
   return QString::fromLocal8Bit(std::strerror(err));
 }
 
+QString noFileNameText() {
+  return translated("NoFileName", "Aucun nom de fichier n'est donné.");
+}
+
+// The reason given when the test hook refuses an operation.
+QString operationRefused() {
+  return translated("FileOperationRefused", "l'opération est refusée.");
+}
+
+QString notMovedText(const QString& from, const QString& to, const QString& reason) {
+  return translated("FileNotMoved", "\"%1\" n'a pas pu être déplacé vers \"%2\" : %3").arg(from, to, reason);
+}
+
+QString notKeptAsText(const QString& from, const QString& to, const QString& reason) {
+  return translated("FileNotKeptAs", "\"%1\" n'a pas pu être gardé sous \"%2\" : %3").arg(from, to, reason);
+}
+
 // rename(2): replaces a file at `to` in one step. Consults the test hook unless `raw`.
 bool renameEntry(const QString& from, const QString& to, QString& error, bool raw = false) {
   if (!raw && !hookAllows("rename", from)) {
-    error = QStringLiteral("Cannot move \"%1\" to \"%2\": operation refused").arg(from, to);
+    error = notMovedText(from, to, operationRefused());
     return false;
   }
   if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-    error = QStringLiteral("Cannot move \"%1\" to \"%2\": %3").arg(from, to, sysError(errno));
+    error = notMovedText(from, to, sysError(errno));
     return false;
   }
   return true;
@@ -67,13 +84,13 @@ bool renameEntry(const QString& from, const QString& to, QString& error, bool ra
 // Consults the test hook ("link").
 bool linkEntry(const QString& from, const QString& to, QString& error) {
   if (!hookAllows("link", from)) {
-    error = QStringLiteral("Cannot keep \"%1\" as \"%2\": operation refused").arg(from, to);
+    error = notKeptAsText(from, to, operationRefused());
     return false;
   }
   if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) return true;
   const int linkError = errno;
   if (QFile::copy(from, to)) return true;
-  error = QStringLiteral("Cannot keep \"%1\" as \"%2\": %3").arg(from, to, sysError(linkError));
+  error = notKeptAsText(from, to, sysError(linkError));
   return false;
 }
 
@@ -152,7 +169,9 @@ class Rotation {
 QString rotate(const QString& file, const QString& backupName, int count, Rotation& rotation,
                bool keepFile = false) {
   if (backupName == file)
-    return QStringLiteral("The backup of \"%1\" would replace the file itself").arg(file);
+    return translated("BackupWouldReplaceFile",
+                      "La copie de sauvegarde de \"%1\" remplacerait le fichier lui-même.")
+        .arg(file);
   if (!entryExists(file)) return QString();
 
   const QStringList chain = backupChain(backupName, count);
@@ -200,7 +219,9 @@ QString rotate(const QString& file, const QString& backupName, int count) {
 QString restore(const QString& file, const QString& backupName) {
   if (!entryExists(backupName)) return QString();
   if (QFileInfo(file).isDir())
-    return QStringLiteral("Cannot restore \"%1\": a folder of that name is in the way").arg(file);
+    return translated("FileNotRestored",
+                      "Le fichier \"%1\" n'a pas pu être rétabli : un dossier du même nom occupe sa place.")
+        .arg(file);
   ClearReadOnly(backupName);
   if (entryExists(file)) ClearReadOnly(file);
   QString error;
@@ -211,7 +232,7 @@ QString restore(const QString& file, const QString& backupName) {
 bool ensureFolderOf(const QString& file, QString& error) {
   const QString folder = QFileInfo(file).absolutePath();
   if (QFileInfo(folder).isDir() || QDir().mkpath(folder)) return true;
-  error = QStringLiteral("Cannot create the folder \"%1\"").arg(folder);
+  error = FileNotWrittenText(file, FolderCannotBeMadeText(folder));
   return false;
 }
 
@@ -278,8 +299,7 @@ QString WriteFailureText(const QString& file, qint64 bytesNeeded, const QString&
       existing = parent;
     }
     if (!QFileInfo(existing).isDir() || WriteFailureOfFolder(existing, 0) != TWriteFailure::readOnly)
-      return translatedNM("FolderCannotBeMade", "le dossier \"%1\" ne peut pas être créé.")
-          .arg(QDir::toNativeSeparators(folder));
+      return FolderCannotBeMadeText(folder);
   }
   switch (QFileInfo(folder).isDir() ? WriteFailureOfFolder(folder, bytesNeeded) : TWriteFailure::readOnly) {
     case TWriteFailure::readOnly:
@@ -296,10 +316,15 @@ QString FileNotWrittenText(const QString& file, const QString& reason) {
   return translated("FileNotWritten", "Le fichier \"%1\" n'a pas pu être écrit : %2").arg(file, reason);
 }
 
+QString FolderCannotBeMadeText(const QString& folder) {
+  return translatedNM("FolderCannotBeMade", "le dossier \"%1\" ne peut pas être créé.")
+      .arg(QDir::toNativeSeparators(folder));
+}
+
 QString SaveFileWithBackups(const QString& file, const QString& ext, int flags, int count,
                             const std::function<bool(QIODevice& out, QString& error)>& writer) {
   QString f = TrimBlanks(file);
-  if (f.isEmpty()) return QStringLiteral("No file name given");
+  if (f.isEmpty()) return noFileNameText();
   // Through a symbolic link the file it leads to is replaced, not the link.
   if (QFileInfo(f).isSymLink()) {
     const QString target = QFileInfo(f).symLinkTarget();
@@ -307,14 +332,14 @@ QString SaveFileWithBackups(const QString& file, const QString& ext, int flags, 
   }
   QString error;
   if (entryExists(f) && !QFileInfo(f).isFile())
-    return QStringLiteral("Cannot write \"%1\": it is not a regular file").arg(f);
+    return FileNotWrittenText(f, translated("FileNotRegular", "ce n'est pas un fichier ordinaire."));
   if (!ensureFolderOf(f, error)) return error;
 
   QTemporaryFile tmp(f + QStringLiteral(".XXXXXX.tmp"));
-  if (!tmp.open()) return QStringLiteral("Cannot write \"%1\": %2").arg(f, tmp.errorString());
-  if (!writer(tmp, error)) return error.isEmpty() ? QStringLiteral("Cannot write \"%1\"").arg(f) : error;
+  if (!tmp.open()) return FileNotWrittenText(f, tmp.errorString());
+  if (!writer(tmp, error)) return error.isEmpty() ? FileNotWrittenText(f, tmp.errorString()) : error;
   if (!tmp.flush() || ::fsync(tmp.handle()) != 0 || tmp.error() != QFileDevice::NoError)
-    return QStringLiteral("Cannot write \"%1\": %2").arg(f, tmp.errorString());
+    return FileNotWrittenText(f, tmp.errorString());
   const QFileDevice::Permissions perms =
       QFileInfo::exists(f) ? QFile::permissions(f)
                            : QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
@@ -401,22 +426,23 @@ QByteArray EncodeTextBytes(const QString& text, TTextEncoding encoding, bool wit
 QString ReadTextFileLimited(const QString& file, int maxChars) {
   QFile f(file);
   if (QFileInfo(file).isDir() || !f.open(QIODevice::ReadOnly))
-    throw EFileError(
-        QStringLiteral("Cannot open the file \"%1\": %2")
-            .arg(file, QFileInfo(file).isDir() ? QStringLiteral("it is a folder") : f.errorString()));
+    throw EFileError(translated("FileNotOpened", "Le fichier \"%1\" n'a pas pu être ouvert : %2")
+                         .arg(file, QFileInfo(file).isDir() ? translated("FileIsFolder", "c'est un dossier.")
+                                                            : f.errorString()));
   // A cut text needs only its first bytes: a byte-order mark and at most four bytes per character (one
   // character more, so that a sequence cut at the end of the bytes read lies beyond the cut).
   const QByteArray bytes =
       maxChars > 0 ? f.read(qint64(kMaxBomBytes) + kMaxBytesPerChar * (qint64(maxChars) + 1)) : f.readAll();
   if (f.error() != QFileDevice::NoError)
-    throw EFileError(QStringLiteral("Cannot read the file \"%1\": %2").arg(file, f.errorString()));
+    throw EFileError(
+        translated("FileNotRead", "Le fichier \"%1\" n'a pas pu être lu : %2").arg(file, f.errorString()));
   QString text = DecodeTextBytes(bytes);
   if (maxChars > 0 && text.size() > maxChars) text.truncate(maxChars);
   return text;
 }
 
 void SaveTextToFile(const QString& file, const QString& text, TTextEncoding encoding, bool withBOM) {
-  if (file.isEmpty()) throw EFileError(QStringLiteral("No file name given"));
+  if (file.isEmpty()) throw EFileError(noFileNameText());
   if (IsFileReadOnly(file))
     throw EFileError(
         FileNotWrittenText(file, translated("FileReadOnly", "le fichier est en lecture seule.")));

@@ -18,3 +18,5 @@ QString WriteFailureText(const QString& file, qint64 bytesNeeded, const QString&
 // "The file could not be written: reason" in the program's language, the file named as given and the reason
 // (the system's text, or the program's own) after it as it is.
 QString FileNotWrittenText(const QString& file, const QString& reason);
+// "The folder cannot be made", in the program's language, as the reason after a sentence.
+QString FolderCannotBeMadeText(const QString& folder);

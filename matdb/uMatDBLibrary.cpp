@@ -10,6 +10,7 @@
 #include "uHelpers.h"
 #include "uHelpersFiles.h"
 #include "uHelpersXml.h"
+#include "uWriteFailure.h"
 
 namespace {
 
@@ -291,7 +292,7 @@ int TMaterialsDB::SaveToFile(const QString& aFilename) {
   if (code != mdbOk) return code;
   const QString folder = QFileInfo(aFilename).absolutePath();
   if (!QDir().mkpath(folder)) {
-    FLastError = "Cannot create the folder " + quoted(folder);
+    FLastError = FileNotWrittenText(aFilename, FolderCannotBeMadeText(folder));
     return mdbSaveFailed;
   }
   const QString error = SaveFileWithBackups(aFilename, kBackupExt, 0, kLibraryBackupCount,

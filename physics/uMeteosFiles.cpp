@@ -18,6 +18,7 @@
 
 #include "uCalendar.h"
 #include "uCipherKeys.h"
+#include "uDicoText.h"
 #include "uDisplayNumbers.h"
 #include "uExtendedReal.h"
 #include "uHelpers.h"
@@ -137,9 +138,12 @@ void backupAndUpdate(const TMemIniFileEx& ini) {
   const QString backup = BackupFileName(fileName, QString::fromLatin1(StationFileBackupExt), 0);
   if (QFileInfo::exists(fileName)) {
     if (QFileInfo::exists(backup) && !QFile::remove(backup))
-      throw EFileError(QStringLiteral("Cannot replace the backup \"%1\"").arg(backup));
+      throw EFileError(
+          translated("BackupNotReplaced", "La copie de sauvegarde \"%1\" n'a pas pu être remplacée.")
+              .arg(backup));
     if (!QFile::copy(fileName, backup))
-      throw EFileError(QStringLiteral("Cannot keep a backup of \"%1\"").arg(fileName));
+      throw EFileError(translated("BackupNotKept", "Aucune copie de sauvegarde de \"%1\" n'a pu être gardée.")
+                           .arg(fileName));
   }
   ini.UpdateFile();
 }

@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "uDicoText.h"
 #include "uWriteFailure.h"
 
 namespace {
@@ -147,7 +148,7 @@ QImage ReportPictureImage(const TReportItem& item, double dpi) {
 
 bool ExportReportToPdf(const TPreparedReport& report, const QString& fileName, QString& error) {
   if (report.isEmpty()) {
-    error = QStringLiteral("The report has no pages to export.");
+    error = translated("ReportNoPagesToExport", "Le rapport n'a aucune page à exporter.");
     return false;
   }
   QSaveFile file(fileName);
@@ -166,7 +167,7 @@ bool ExportReportToPdf(const TPreparedReport& report, const QString& fileName, Q
     QPainter p;
     if (!p.begin(&writer)) {
       file.cancelWriting();
-      error = QStringLiteral("Cannot start the PDF file %1.").arg(fileName);
+      error = translated("PdfNotStarted", "Le fichier PDF \"%1\" n'a pas pu être commencé.").arg(fileName);
       return false;
     }
     const double dotsPerMm = PdfResolution / MillimetresPerInch;

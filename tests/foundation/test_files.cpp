@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 #include "FakeTharmelServices.h"
@@ -456,6 +458,81 @@ TEST(Files, FileNotWrittenIsSaidInTheProgramsLanguage) {
     EXPECT_TRUE(e.message().startsWith(csvPrefix) && e.message().size() > csvPrefix.size()) << e.what();
   }
   EXPECT_EQ(readAll(file), "kept");
+}
+
+// Files that cannot be read, saved or kept aside are said in the program's language, the system's reason
+// after it as it stands.
+TEST(Files, FileFailuresAreSaidInTheProgramsLanguage) {
+  QTemporaryDir dir;
+  const QString missing = dir.filePath("missing.txt");
+  const QString folder = dir.filePath("sub");
+  const QString file = dir.filePath("lib.xml");
+  const QString underAFile = dir.filePath("plain/t.txt");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  writeAll(file, "2");
+  writeAll(file + ".old", "1");
+  writeAll(dir.filePath("plain"), "0");
+  const auto thrown = [](const std::function<void()>& action) {
+    try {
+      action();
+    } catch (const EFileError& e) {
+      return e.message();
+    }
+    return QString();
+  };
+  const auto writer = [](QIODevice& out, QString&) { return out.write("3") == 1; };
+  const auto refused = [](const QString& op, const QString& path) {
+    return [=](const QString& o, const QString& p) { return !(o == op && p == path); };
+  };
+  FakeTharmelServices services;
+  services.programFolder = testsupport::programDir() + "/";
+  services.UseShippedDictionary()->SetActiveLang(1);
+  const struct {
+    const char* name;
+    std::function<QString()> message;
+    QString expected;
+    bool whole;  // otherwise the message starts with the expected text and the system's reason follows
+  } cases[] = {
+      {"missing file", [&] { return thrown([&] { ReadTextFileLimited(missing); }); },
+       "Die Datei \"" + missing + "\" konnte nicht geöffnet werden: ", false},
+      {"folder read", [&] { return thrown([&] { ReadTextFileLimited(folder); }); },
+       "Die Datei \"" + folder + "\" konnte nicht geöffnet werden: es ist ein Ordner.", true},
+      {"no name", [] { return TrySaveTextToFile("", "x"); }, "Es ist kein Dateiname angegeben.", true},
+      {"folder written", [&] { return TrySaveTextToFile(folder, "x"); },
+       "Die Datei \"" + folder + "\" konnte nicht geschrieben werden: es ist keine gewöhnliche Datei.", true},
+      {"folder under a file", [&] { return TrySaveTextToFile(underAFile, "x"); },
+       "Die Datei \"" + underAFile + "\" konnte nicht geschrieben werden: der Ordner \"" +
+           QFileInfo(underAFile).absolutePath() + "\" kann nicht erstellt werden.",
+       true},
+      {"backup not linked",
+       [&] {
+         FileOpHookGuard guard;
+         SetFileOpHook(refused("link", file));
+         return SaveFileWithBackups(file, ".old", 0, 1, writer);
+       },
+       "\"" + file + "\" konnte nicht als \"" + file +
+           ".old\" aufbewahrt werden: der Vorgang wird verweigert.",
+       true},
+      {"backup not moved",
+       [&] {
+         FileOpHookGuard guard;
+         SetFileOpHook(refused("rename", file + ".old"));
+         return SaveFileWithBackups(file, ".old", 0, 2, writer);
+       },
+       "\"" + file + ".old\" konnte nicht nach \"" + dir.filePath("lib.xml.2.old") +
+           "\" verschoben werden: der Vorgang wird verweigert.",
+       true},
+  };
+  for (const auto& c : cases) {
+    const QString message = c.message();
+    if (c.whole)
+      EXPECT_EQ(message.toStdString(), c.expected.toStdString()) << c.name;
+    else
+      EXPECT_TRUE(message.startsWith(c.expected) && message.size() > c.expected.size())
+          << c.name << ": " << message.toStdString();
+  }
+  EXPECT_EQ(snapshot(dir.path()),
+            (QMap<QString, QByteArray>{{"lib.xml", "2"}, {"lib.xml.old", "1"}, {"plain", "0"}}));
 }
 
 }  // namespace foundation_test_files
