@@ -151,6 +151,7 @@ void TMaterialList::clear() {
   FMaterialsKeys.clear();
   FMaterialsList.clear();
   FMaterialsDBList.clear();
+  FPrivateProjDB = nullptr;
   ResetPositions();
 }
 
@@ -418,6 +419,7 @@ int TMaterialList::AddMaterialsDB(const QString& aFileName, TMaterialsOrigin anO
 
 std::vector<TMaterialsDBSaveError> TMaterialList::SaveMaterialsDBList() {
   std::vector<TMaterialsDBSaveError> errors;
+  if (FPrivateProjDB) return errors;
   for (auto& reg : FMaterialsDBList) {
     if (!reg.db || !reg.db->CanModify() || !reg.db->Modified()) continue;
     const int code = reg.db->SaveToFile(reg.path);
@@ -496,6 +498,7 @@ TMaterialsDB* TMaterialList::GetCustMaterialsDB(bool CreateIfNotFound) {
   return CustomDB(FUserDBIdx, QLatin1String(kUserLibraryName), matorgUser, CreateIfNotFound);
 }
 TMaterialsDB* TMaterialList::GetProjMaterialsDB(bool CreateIfNotFound) {
+  if (FPrivateProjDB) return FPrivateProjDB;
   return CustomDB(FProjDBIdx, QLatin1String(kProjectLibraryName), matorgProjects, CreateIfNotFound);
 }
 TMaterialsDB* TMaterialList::GetGbXmlMaterialsDB(bool CreateIfNotFound) {
@@ -503,6 +506,8 @@ TMaterialsDB* TMaterialList::GetGbXmlMaterialsDB(bool CreateIfNotFound) {
 }
 
 TMaterialsDB* TMaterialList::MaterialsDBFromOrigin(TMaterialsOrigin origin) {
+  if (FPrivateProjDB && (origin == matorgUser || origin == matorgProjects || origin == matorgGbXml))
+    return FPrivateProjDB;
   switch (origin) {
     case matorgUser:
       return GetCustMaterialsDB(true);
@@ -513,6 +518,40 @@ TMaterialsDB* TMaterialList::MaterialsDBFromOrigin(TMaterialsOrigin origin) {
     default:
       return nullptr;
   }
+}
+
+void TMaterialList::OpenPrivateProjectLibrary() {
+  if (FPrivateProjDB) return;
+  auto db = std::make_unique<TMaterialsDB>(this, matorgProjects, true);
+  FPrivateProjDB = db.get();
+  // Registered last and without file: every library keeps its position, and it is never saved.
+  Register(QString(), std::move(db), -1);
+}
+
+void TMaterialList::ClosePrivateProjectLibrary() {
+  TMaterialsDB* db = FPrivateProjDB;
+  if (!db) return;
+  FPrivateProjDB = nullptr;
+  QSet<const TBasicMaterialDB*> records;
+  for (int i = 0; i < db->Count(); ++i) records.insert(db->GetMaterials(i));
+  if (!records.isEmpty())
+    RemoveIndexEntries([&records](const TMaterial* m) { return records.contains(m->ParentMaterial()); });
+  const int at = IndexOfMaterialsDB(db);
+  if (at < 0) return;
+  const bool last = at == int(FMaterialsDBList.size()) - 1;
+  FMaterialsDBList.erase(FMaterialsDBList.begin() + at);
+  // A library registered after it moved up one place.
+  if (!last) ResetPositions();
+}
+
+TPrivateProjectLibraryScope::TPrivateProjectLibraryScope(TMaterialList* registry) {
+  if (!registry || registry->PrivateProjectLibraryOpen()) return;
+  registry->OpenPrivateProjectLibrary();
+  FRegistry = registry;
+}
+
+TPrivateProjectLibraryScope::~TPrivateProjectLibraryScope() {
+  if (FRegistry) FRegistry->ClosePrivateProjectLibrary();
 }
 
 QString TMaterialList::MatDBProjFileName() const {

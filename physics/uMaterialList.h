@@ -128,7 +128,8 @@ class TMaterialList : public TMaterialResolver {
   int AddMaterialsDB(const QString& aFileName, TMaterialsOrigin anOrigin, bool aCanModify,
                      bool forceChildsToRO, QStringList* readComments, int insertIndex = -1);
   // Saves every modifiable library marked modified. A failure is reported for that library and the others
-  // are still saved; the answer lists the failures (empty when all went well).
+  // are still saved; the answer lists the failures (empty when all went well). Nothing while a private
+  // project library is open.
   std::vector<TMaterialsDBSaveError> SaveMaterialsDBList();
 
   // ---- libraries ----
@@ -144,11 +145,23 @@ class TMaterialList : public TMaterialResolver {
   // Null for an empty or reserved identifier.
   TMaterialsDB* GetMaterialsDBOfSupplierID(const QString& CompanyId) const;
   TMaterialsDB* GetCustMaterialsDB(bool CreateIfNotFound);
+  // The project library; while a private one is open (OpenPrivateProjectLibrary), that one.
   TMaterialsDB* GetProjMaterialsDB(bool CreateIfNotFound);
   TMaterialsDB* GetGbXmlMaterialsDB(bool CreateIfNotFound);
   // The custom library of the user, project and building-model origins (created when absent); null for
-  // other origins.
+  // other origins. While a private project library is open, that one for all three.
   TMaterialsDB* MaterialsDBFromOrigin(TMaterialsOrigin origin);
+
+  // ---- private project library ----
+  // For reading a project file without touching the libraries (a file read only to compute it): while it is
+  // open, the project library is one of its own, held in memory and registered after every other library,
+  // so that the records the file brings go there and the libraries keep theirs; no library is saved
+  // (SaveMaterialsDBList saves nothing). Closing it takes its records out of the index and the registry:
+  // the libraries, the index and the project library are what they were. Nothing may keep a record of it
+  // once it is closed. Opening one while one is open does nothing.
+  void OpenPrivateProjectLibrary();
+  void ClosePrivateProjectLibrary();
+  bool PrivateProjectLibraryOpen() const { return FPrivateProjDB != nullptr; }
   QString MatDBProjFileName() const;
   QString CustomFolder() const { return FCustFolder; }
   QString MainFolder() const { return FMainFolder; }
@@ -291,5 +304,18 @@ class TMaterialList : public TMaterialResolver {
   std::vector<std::pair<QString, TMaterial*>> FMaterialsGbXml;
   std::vector<TRegisteredDB> FMaterialsDBList;
   int FUserDBIdx = -1, FProjDBIdx = -1, FGbxmlDBIdx = -1;
+  TMaterialsDB* FPrivateProjDB = nullptr;  // registered in FMaterialsDBList while open
   TProjectUsedMaterialsFunc FProjectUsedMaterials;
+};
+
+// A private project library of the registry for the scope's life (none without registry).
+class TPrivateProjectLibraryScope {
+ public:
+  explicit TPrivateProjectLibraryScope(TMaterialList* registry);
+  ~TPrivateProjectLibraryScope();
+  TPrivateProjectLibraryScope(const TPrivateProjectLibraryScope&) = delete;
+  TPrivateProjectLibraryScope& operator=(const TPrivateProjectLibraryScope&) = delete;
+
+ private:
+  TMaterialList* FRegistry = nullptr;  // null when a scope of the registry was open already
 };

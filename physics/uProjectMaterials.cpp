@@ -137,8 +137,13 @@ int TProjectMaterialsReader::run(QTextStream& file, bool forceReplace) {
   applyNewIds();
 
   QStringList removed;
-  for (TMaterialsDB* db :
-       {FReg.GetCustMaterialsDB(true), FReg.GetProjMaterialsDB(true), FReg.GetGbXmlMaterialsDB(true)})
+  // A file read into a private project library checks that library only: the others stay as they are.
+  const std::vector<TMaterialsDB*> checked =
+      FReg.PrivateProjectLibraryOpen()
+          ? std::vector<TMaterialsDB*>{FReg.GetProjMaterialsDB(true)}
+          : std::vector<TMaterialsDB*>{FReg.GetCustMaterialsDB(true), FReg.GetProjMaterialsDB(true),
+                                       FReg.GetGbXmlMaterialsDB(true)};
+  for (TMaterialsDB* db : checked)
     RemoveInvalidConstructions(FReg, db, &removed, db != FReg.GetCustMaterialsDB(false));
   if (!removed.isEmpty() && FMessages)
     FMessages->append(FReg.Translate(QStringLiteral("WarningLoadedConstructions"),

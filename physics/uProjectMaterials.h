@@ -17,6 +17,10 @@
 //     with that very string (an earlier opening's copy) is taken again instead of a new copy. One that
 //     differs from its own earlier copy in the project library replaces it there;
 //   - with forceReplace every record of the file replaces the library's version as above.
+// While the registry's private project library is open (TMaterialList::OpenPrivateProjectLibrary) that one is
+// the project library: a record of the file that differs from a library's takes a new identifier there, the
+// libraries keep theirs, only that library is checked for constructions with missing materials, and nothing
+// is saved.
 //
 // Bad blocks never stop the reading: a record text that does not load, an old block with a bad identifier,
 // colour or fill, or a record the project library refuses is skipped with a message, and the other blocks

@@ -87,6 +87,7 @@
 #include "uConstruction.h"
 #include "uConstructionCalc.h"
 #include "uConstructionDrawing.h"
+#include "uConstructionString.h"
 #include "uDataModuleReports.h"
 #include "uDicoText.h"
 #include "uDisplayNumbers.h"
@@ -97,6 +98,7 @@
 #include "uGlaser.h"
 #include "uGlazing.h"
 #include "uHelpOpener.h"
+#include "uHomePageState.h"
 #include "uItemReportDelay.h"
 #include "uItemResults.h"
 #include "uLCAArith.h"
@@ -8615,4 +8617,170 @@ TEST_F(MainRoad, WhatToAnalyseGoesWithTheLCA) {
   window->doFileOpen(work + kHouse);
   ASSERT_NE(dm->project(), nullptr);
   EXPECT_EQ(dm->project()->Content(), contBuilding);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The comparison of projects reads other files without touching the open project
+
+// Variants A and B of the house share a construction of the user who saved them, edited between the two saves
+// (its first layer 10 cm thicker in B); this machine's libraries lack it. B opened, then A: comparing A with
+// B gives B its own figures and leaves A's construction, figures, file text and the project library as they
+// were.
+TEST_F(MainRoad, AComparedFileLeavesTheOpenProjectsConstructionsAlone) {
+  start({work + kHouse});
+  TMaterialList* list = dm->MaterialList().materialList();
+  ASSERT_NE(list, nullptr);
+  const QString variantA = work + "variant A.orma", variantB = work + "variant B.orma";
+  const QString shared = "5D0C4F7A-1B2E-4C3D-9E8F-A1B2C3D4E5F6";
+  {
+    TOrmaProject p;
+    p.LoadProject(work + kHouse);
+    TOrmaItem* wall = firstItem(p);
+    ASSERT_NE(wall, nullptr);
+    QString id = wall->ConsOrVariationId(), country;
+    SplitMaterialIdSuffix(id, country);
+    int at = -1;
+    const auto* cons = dynamic_cast<const TConstructionMaterialDB*>(list->FindMaterialDB(id, at));
+    ASSERT_NE(cons, nullptr);
+    std::unique_ptr<TBasicMaterialDB> copy = cons->CreateCopy();
+    auto* mine = static_cast<TConstructionMaterialDB*>(copy.get());
+    mine->id = shared;
+    mine->readonly = false;
+    ASSERT_GE(list->AddMaterialDB(copy, matorgUser), 0);
+    wall->RedirectConstruction(shared);
+    p.SaveProject(variantA);
+    TMatSections sections;
+    ASSERT_TRUE(StrToMatSections(list, mine->construction()->Construction, sections));
+    sections[0].layers[0].Thickness += 0.1L;
+    mine->construction()->Construction = MatSectionsToStr(sections);
+    p.SaveProject(variantB);
+  }
+  int at = -1;
+  ASSERT_TRUE(list->RemoveMaterialDB(list->FindMaterialDB(shared, at)));
+  list->SaveMaterialsDBList();
+
+  window->doFileOpen(variantB);
+  TOrmaProject* b = dm->project();
+  ASSERT_NE(b, nullptr);
+  const long double uB = firstItem(*b)->UValue().U;
+  b->CalcLCA(-1);
+  const TLCAImpacts totalsB = b->LCABuilding().output.impTotal;
+
+  window->doFileOpen(variantA);
+  TOrmaProject* a = dm->project();
+  ASSERT_NE(a, nullptr);
+  TOrmaItem* wallA = firstItem(*a);
+  const long double uA = wallA->UValue().U;
+  ASSERT_NE(uA, uB);
+  a->CalcLCA(-1);
+  const TLCAImpacts totalsA = a->LCABuilding().output.impTotal;
+  ASSERT_NE(totalsA[1], totalsB[1]);
+  const QString textA = projectTextWithoutDate(a);
+  QFile library(list->MatDBProjFileName());
+  ASSERT_TRUE(library.open(QIODevice::ReadOnly));
+  const QByteArray libraryBytes = library.readAll();
+  library.close();
+
+  {
+    TfmBuildingsCompare compare(a, dm->LCAprefs(), window.get());
+    compare.addFiles({variantB});
+    TMemTable& rows = compare.buildings();
+    ASSERT_EQ(rows.recordCount(), 2);
+    for (int k = 1; k <= LCAIndCount; ++k)
+      EXPECT_DOUBLE_EQ(rows.valueAt(1, rows.fieldIndex(QString("imp%1").arg(k))).toDouble(), totalsB[k]) << k;
+  }
+  EXPECT_EQ(dm->project(), a);
+  EXPECT_EQ(wallA->UValue().U, uA);
+  a->CalcLCA(-1);
+  for (int k = 1; k <= LCAIndCount; ++k)
+    EXPECT_DOUBLE_EQ(a->LCABuilding().output.impTotal[k], totalsA[k]) << k;
+  EXPECT_EQ(projectTextWithoutDate(a), textA);
+  EXPECT_FALSE(a->Modified());
+  list->SaveMaterialsDBList();
+  ASSERT_TRUE(library.open(QIODevice::ReadOnly));
+  EXPECT_EQ(library.readAll(), libraryBytes);
+}
+
+// The house open under Minergie-ECO (60 years) compared with its variant under DGNB (50 years): the variant
+// counts over the open project's 60 years, as its lifespan column says, so that both totals cover one
+// period.
+TEST_F(MainRoad, AComparedFileCountsOverTheOpenProjectsStudyPeriod) {
+  start({work + kHouse});
+  const QString dgnb = work + "house under DGNB.orma";
+  {
+    TOrmaProject p;
+    p.LoadProject(work + kHouse);
+    p.setLCACalcNorm(cnDGNB);
+    p.SaveProject(dgnb);
+  }
+  window->doFileOpen(dgnb);
+  TOrmaProject* variant = dm->project();
+  ASSERT_NE(variant, nullptr);
+  ASSERT_EQ(variant->bls(), 50);
+  variant->CalcLCA(-1);
+  const double ownPeriod = variant->LCABuilding().output.impTotal[1];
+  variant->CalcLCA(60);
+  const TLCAImpacts sixtyYears = variant->LCABuilding().output.impTotal;
+  ASSERT_NE(sixtyYears[1], ownPeriod);
+
+  window->doFileOpen(work + kHouse);
+  TOrmaProject* house = dm->project();
+  ASSERT_NE(house, nullptr);
+  ASSERT_EQ(house->bls(), 60);
+  house->CalcLCA(-1);
+  TfmBuildingsCompare compare(house, dm->LCAprefs(), window.get());
+  compare.addFiles({dgnb});
+  TMemTable& rows = compare.buildings();
+  ASSERT_EQ(rows.recordCount(), 2);
+  for (int r = 0; r < 2; ++r) EXPECT_EQ(rows.valueAt(r, rows.fieldIndex("lifespan")).toInt(), 60) << r;
+  for (int k = 1; k <= LCAIndCount; ++k)
+    EXPECT_DOUBLE_EQ(rows.valueAt(1, rows.fieldIndex(QString("imp%1").arg(k))).toDouble(), sixtyYears[k])
+        << k;
+  EXPECT_EQ(dm->LCAGetLifespan(), 60);
+}
+
+// A file saved with older reference data is computed with those of the open project, and its row says so;
+// the open project's row names its own.
+TEST_F(MainRoad, TheComparisonNamesTheDataVersionOfEachRow) {
+  start({work + kHouse});
+  const QString older = work + "house with KBOB 2016.orma";
+  {
+    TOrmaProject p;
+    p.LoadProject(work + kHouse);
+    p.setLCACalcNorm(cnFreeCh);
+    p.LCACalcOpts().calcVersion = verMECO2016;
+    p.LCACalcOpts().dataVersion = datKBOB2016;
+    p.SaveProject(older);
+    TOrmaProject again;
+    again.LoadProject(older);
+    ASSERT_EQ(again.LCAGetDataVersion(), datKBOB2016);
+  }
+  TOrmaProject* house = dm->project();
+  ASSERT_NE(house, nullptr);
+  house->CalcLCA(-1);
+  ASSERT_NE(dmLCA(), nullptr);
+  const QString connected = DataVersionName(dmLCA()->dataVersion());
+  ASSERT_NE(dmLCA()->dataVersion(), datKBOB2016);
+  TfmBuildingsCompare compare(house, dm->LCAprefs(), window.get());
+  compare.addFiles({older});
+  TMemTable& rows = compare.buildings();
+  ASSERT_EQ(rows.recordCount(), 2);
+  const int data = rows.fieldIndex("data");
+  EXPECT_EQ(rows.valueAt(0, data).toString(), connected);
+  EXPECT_EQ(rows.valueAt(1, data).toString(),
+            connected + " (fichier : " + DataVersionName(datKBOB2016) + ")");
+  // The column is shown, titled in the language in use.
+  const int column = compare.grid()->model()->columnCount() - 1;
+  EXPECT_EQ(compare.grid()->model()->headerData(column, Qt::Horizontal).toString(), "Données ACV");
+  compare.resize(1100, 700);
+  compare.show();
+  for (const char* lang : {"Fr", "De", "En", "It"}) {
+    window->action(QString("meOptionsLang") + lang)->trigger();
+    dm->dico()->TranslateForm(&compare);
+    compare.refresh();
+    QApplication::processEvents();
+    EXPECT_TRUE(compare.grab().save(QDir::currentPath() + "/buildings_compare_data_" +
+                                    QString(lang).toLower() + ".png"));
+  }
+  window->action("meOptionsLangFr")->trigger();
 }

@@ -244,6 +244,70 @@ TEST(ProjectMaterials, ConstructionsWithMissingMaterialsLeaveTheProjectLibraryBu
   EXPECT_EQ(reg.find(Guid(7, u'C'), at), nullptr);
 }
 
+// A file read only to be computed: its records that differ from the project library's take identifiers of a
+// private library; the libraries, their files and the index stay as they were, and closing the private
+// library forgets the file's records.
+TEST(ProjectMaterials, AFileReadIntoAPrivateProjectLibraryLeavesTheLibrariesAsTheyWere) {
+  Registry reg;
+  int at = -1;
+  auto stone = withLambda(reg.find(kBrick, at), 2.3L);
+  stone->id = Guid(5, u'A');
+  stone->GetLayer(0)->id = Guid(5, u'B');
+  auto gable = consCopy(reg.find(kWall, at), reg.wallString(0.3L));
+  gable->id = Guid(8, u'C');
+  ASSERT_EQ(reg.load(blocks({stone.get(), gable.get()})).added, 2);
+  const QString projectFile = reg.cust + "ProjectsDBCustom.cel",
+                userFile = reg.cust + "MaterialsDBCustom.cel";
+  const QByteArray projectBytes = ReadFile(projectFile), userBytes = ReadFile(userFile);
+  ASSERT_FALSE(projectBytes.isEmpty());
+  TMaterialsDB* proj = reg.project();
+  const int libraries = reg.list->MaterialsDBCount(), indexed = reg.list->mctCount();
+
+  // The other variant: other stone, a thicker gable and a record no library holds.
+  auto stone2 = withLambda(stone.get(), 2.1L);
+  auto gable2 = consCopy(gable.get(), reg.wallString(0.35L));
+  auto slate = withLambda(reg.find(kBrick, at), 1.7L);
+  slate->id = Guid(11, u'A');
+  slate->GetLayer(0)->id = Guid(11, u'B');
+  QString newLayer, newGable;
+  {
+    const TPrivateProjectLibraryScope scope(reg.list.get());
+    ASSERT_TRUE(reg.list->PrivateProjectLibraryOpen());
+    const auto r = reg.load(blocks({stone2.get(), gable2.get(), slate.get()}));
+    EXPECT_EQ(r.added, 3);
+    ASSERT_EQ(r.newIds.size(), 2);  // the stone's layer, then the gable
+    ASSERT_TRUE(r.newIds[0].startsWith(Guid(5, u'B') + "="));
+    ASSERT_TRUE(r.newIds[1].startsWith(Guid(8, u'C') + "="));
+    newLayer = r.newIds[0].mid(Guid(5, u'B').size() + 1);
+    newGable = r.newIds[1].mid(Guid(8, u'C').size() + 1);
+    // The file computes with its own records ...
+    ASSERT_NE(reg.list->FindMaterial(newLayer), nullptr);
+    EXPECT_NEAR(double(reg.list->FindMaterial(newLayer)->Conductivity()), 2.1, 1e-12);
+    auto* own = dynamic_cast<TConstructionMaterialDB*>(reg.find(newGable, at));
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->construction()->Construction, reg.wallString(0.35L));
+    ASSERT_NE(reg.list->FindMaterial(Guid(11, u'B')), nullptr);
+    // ... and the project library keeps its own.
+    EXPECT_NEAR(double(reg.list->FindMaterial(Guid(5, u'B'))->Conductivity()), 2.3, 1e-12);
+    auto* kept = dynamic_cast<TConstructionMaterialDB*>(reg.find(Guid(8, u'C'), at));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->construction()->Construction, reg.wallString(0.3L));
+    EXPECT_EQ(proj->Count(), 2);
+  }
+  EXPECT_FALSE(reg.list->PrivateProjectLibraryOpen());
+  EXPECT_EQ(reg.project(), proj);
+  EXPECT_EQ(reg.list->MaterialsDBCount(), libraries);
+  EXPECT_EQ(reg.list->mctCount(), indexed);
+  EXPECT_EQ(reg.list->FindMaterial(newLayer), nullptr);
+  EXPECT_EQ(reg.list->FindMaterial(Guid(11, u'B')), nullptr);
+  EXPECT_EQ(reg.find(newGable, at), nullptr);
+  EXPECT_EQ(reg.find(Guid(11, u'A'), at), nullptr);
+  EXPECT_FALSE(proj->Modified());
+  reg.list->SaveMaterialsDBList();
+  EXPECT_EQ(ReadFile(projectFile), projectBytes);
+  EXPECT_EQ(ReadFile(userFile), userBytes);
+}
+
 }  // namespace
 
 TEST(ProjectMaterials, IdentifierPairsReplaceWholeLayerIdentifiersOnly) {

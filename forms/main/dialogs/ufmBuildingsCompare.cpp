@@ -20,9 +20,12 @@
 #include "uControlHelpers.h"
 #include "uCurrentProject.h"
 #include "uDicoText.h"
+#include "uHomePageState.h"
 #include "uLCAArith.h"
+#include "uLCAUtils.h"
 #include "uLCAUtilsFormat.h"
 #include "uLCAUtilsWidgets.h"
+#include "uMaterialList.h"
 #include "uMemTableModel.h"
 #include "uOrmaProject.h"
 #include "uProjectLCAState.h"
@@ -66,17 +69,54 @@ class TOwnLCASettings {
   const TCurrentProjectLCA* FWas = nullptr;
 };
 
+// The program's material registry, null without one.
+TMaterialList* materialRegistry() {
+  TProjectServices* services = ProjectServices();
+  TProjectMaterialRegistry* registry = services ? services->MaterialRegistry() : nullptr;
+  return registry ? registry->MaterialList() : nullptr;
+}
+
+// The data version the LCA reference data are connected with; -1 without them.
+int connectedDataVersion() {
+  const TdmLCA* lca = dmLCA();
+  return lca ? int(lca->dataVersion()) : -1;
+}
+
+// The data version a project's own settings connect with.
+int ownDataVersion(const TOrmaProject& project) {
+  return GetEffectiveDataVersion(project.LCACalcNorm(), project.LCAGetCalcOptions());
+}
+
+// The data version a row was computed with, and the file's own when that is another.
+QString DataVersionText(const TComparedBuilding& building) {
+  const QString used = DataVersionName(building.dataVersion);
+  if (building.ownDataVersion == building.dataVersion || building.ownDataVersion < 0) return used;
+  return translated("ComparedOtherDataVersion", "%1 (fichier : %2)")
+      .replace(QLatin1String("%1"), used)
+      .replace(QLatin1String("%2"), DataVersionName(building.ownDataVersion));
+}
+
 }  // namespace
 
-bool LoadComparedBuilding(const QString& fileName, TComparedBuilding& result, QString& error) {
+bool LoadComparedBuilding(const QString& fileName, TComparedBuilding& result, QString& error,
+                          int studyPeriod) {
   try {
+    // The records the file brings go to a private project library, left after the project is freed: the
+    // file computes with its own constructions and layers, and the libraries, and so the open project,
+    // keep theirs.
+    const TPrivateProjectLibraryScope ownMaterials(materialRegistry());
     TOrmaProject project;
     const TOwnLCASettings own(project);
     project.LoadProject(fileName);
-    if (!project.CalcLCA(-1) && !project.LCABuilding().output.lcaError.isEmpty())
+    const int period = studyPeriod > 0 ? studyPeriod : -1;
+    if (!project.CalcLCA(period) && !project.LCABuilding().output.lcaError.isEmpty())
       error = project.LCABuilding().output.lcaError;
     result.building = project.LCABuilding();
     result.norm = project.LCACalcNorm();
+    result.period = studyPeriod > 0 ? studyPeriod : result.building.input.lifeSpan;
+    // The reference data stay those of the open project.
+    result.dataVersion = connectedDataVersion();
+    result.ownDataVersion = ownDataVersion(project);
     return true;
   } catch (const std::exception& e) {
     error = QString::fromUtf8(e.what());
@@ -94,6 +134,7 @@ TfmBuildingsCompare::TfmBuildingsCompare(TOrmaProject* current, const TLCAPrefs&
   kbmBuildings.addFieldDef(QStringLiteral("Checked"), TFieldType::Boolean);
   kbmBuildings.addFieldDef(QStringLiteral("lifespan"), TFieldType::Float);
   kbmBuildings.addFieldDef(QStringLiteral("sre"), TFieldType::Float);
+  kbmBuildings.addFieldDef(QStringLiteral("data"), TFieldType::String, kNameSize);
   for (int k = 1; k <= LCAIndCount; ++k)
     kbmBuildings.addFieldDef(QStringLiteral("imp%1").arg(k), TFieldType::Float);
   for (int k = 1; k <= LCAIndCount; ++k)
@@ -109,7 +150,7 @@ TfmBuildingsCompare::TfmBuildingsCompare(TOrmaProject* current, const TLCAPrefs&
   auto* list = new QWidget(pages);
   auto* ll = new QVBoxLayout(list);
   FModel = new TMemTableModel(&kbmBuildings, this);
-  FModel->setColumns({"name", "lifespan", "sre", "val1", "val2", "val3", "val4"});
+  FModel->setColumns({"name", "lifespan", "sre", "val1", "val2", "val3", "val4", "data"});
   FModel->setNumberTexts({"val1", "val2", "val3", "val4"});
   FModel->setReadOnly(true);
   gdBuildings = new QTableView(list);
@@ -231,8 +272,17 @@ TfmBuildingsCompare::TfmBuildingsCompare(TOrmaProject* current, const TLCAPrefs&
   bottom->addWidget(box);
   layout->addLayout(bottom);
 
+  // Every file is computed over the current project's study period.
+  if (current)
+    FStudyPeriod = current->bls();
+  else if (TTharmelServices* s = dmTharmel())
+    FStudyPeriod = s->LCAGetLifespan();
   if (current) {
-    FProjects << TComparedBuilding{current->LCABuilding(), current->LCACalcNorm()};
+    TComparedBuilding c{current->LCABuilding(), current->LCACalcNorm()};
+    c.period = c.building.input.lifeSpan;
+    c.dataVersion = connectedDataVersion();
+    c.ownDataVersion = ownDataVersion(*current);
+    FProjects << c;
     addRow(translated("CurrentProject", "Projet courant"), 0, true);
   }
   afterTranslate();
@@ -259,7 +309,8 @@ void TfmBuildingsCompare::addRow(const QString& name, int id, bool append) {
   kbmBuildings.setValue(QStringLiteral("name"), name);
   kbmBuildings.setValue(QStringLiteral("ID"), id);
   kbmBuildings.setValue(QStringLiteral("sre"), GetReferenceArea(c.building, c.norm));
-  kbmBuildings.setValue(QStringLiteral("lifespan"), c.building.input.lifeSpan);
+  kbmBuildings.setValue(QStringLiteral("lifespan"), c.period);
+  kbmBuildings.setValue(QStringLiteral("data"), DataVersionText(c));
   kbmBuildings.setValue(QStringLiteral("Checked"), true);
   for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
     kbmBuildings.setValue(QStringLiteral("imp%1").arg(k), c.building.output.impTotal[k]);
@@ -270,7 +321,7 @@ void TfmBuildingsCompare::addFiles(const QStringList& files) {
   for (const QString& file : files) {
     TComparedBuilding c;
     QString error;
-    if (!LoadComparedBuilding(file, c, error)) {
+    if (!LoadComparedBuilding(file, c, error, FStudyPeriod)) {
       const QString text = translated("error", "error");
       FMessages << text + QStringLiteral(": ") + error;
       if (TTharmelServices* s = dmTharmel())
@@ -320,6 +371,18 @@ void TfmBuildingsCompare::afterTranslate() {
   kbmBuildings.setDisplayName(QStringLiteral("name"), translated("Buildings", "Bâtiments"));
   kbmBuildings.setDisplayName(QStringLiteral("lifespan"), translated("LifespanY", "Lifespan [years]"));
   kbmBuildings.setDisplayName(QStringLiteral("sre"), translated("SREm2", "SRE [m²]"));
+  kbmBuildings.setDisplayName(QStringLiteral("data"), translated("LCAConnectCaption", "Données ACV"));
+  // The data versions in the language in use.
+  const int current = kbmBuildings.recNo();
+  for (int r = 0; r < kbmBuildings.recordCount(); ++r) {
+    kbmBuildings.setRecNo(r);
+    const QString text = DataVersionText(FProjects.value(kbmBuildings.value(QStringLiteral("ID")).toInt()));
+    if (kbmBuildings.value(QStringLiteral("data")).toString() == text) continue;
+    kbmBuildings.edit();
+    kbmBuildings.setValue(QStringLiteral("data"), text);
+    kbmBuildings.post();
+  }
+  if (current >= 0) kbmBuildings.setRecNo(current);
   TdmLCA* lca = LCAViewModule();
   for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
     kbmBuildings.setDisplayName(QStringLiteral("val%1").arg(k),

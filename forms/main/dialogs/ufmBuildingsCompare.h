@@ -6,8 +6,11 @@
 // excavations and energy stacked).
 //
 // Each added file is read into a project object of its own and computed with that project's own options,
-// norm, lifespan and reference area; the program's current project is neither read nor changed. The table
-// and the charts divide by the same divisor (ProjectLCADivisor), so they agree for any reference area.
+// norm, reference area, constructions and materials, over the current project's study period (its lifespan
+// column); the program's current project, its material libraries and its file are neither read nor changed.
+// The LCA reference data stay those of the current project: the last column names the data version each row
+// was computed with, and the file's own when it names another. The table and the charts divide by the same
+// divisor (ProjectLCADivisor), so they agree for any reference area.
 
 #include <QDialog>
 
@@ -30,14 +33,21 @@ QT_END_NAMESPACE
 class TMemTableModel;
 class TOrmaProject;
 
-// One building of the comparison: its computed record and its norm.
+// One building of the comparison: its computed record and its norm, the years its figures count, the data
+// version of the reference data it was computed with and the one its own settings name (-1: none).
 struct TComparedBuilding {
   TLCABuilding building;
   TLCANorm norm = cnMinergieEco;
+  int period = 0;
+  int dataVersion = -1;
+  int ownDataVersion = -1;
 };
-// Reads a project file into a project of its own and computes its building LCA over its own lifespan.
+// Reads a project file into a project of its own and computes its building LCA over studyPeriod years (its
+// own study period when 0). The file's constructions and layers are its own; the material libraries, and so
+// the open project, are left as they were. The reference data are those connected for the open project.
 // False with the reason when the file does not read or compute.
-bool LoadComparedBuilding(const QString& fileName, TComparedBuilding& result, QString& error);
+bool LoadComparedBuilding(const QString& fileName, TComparedBuilding& result, QString& error,
+                          int studyPeriod = 0);
 
 class TfmBuildingsCompare : public QDialog {
   Q_OBJECT
@@ -96,5 +106,6 @@ class TfmBuildingsCompare : public QDialog {
   TLCACharts FCharts{};
   std::function<QStringList()> FChooser;
   QStringList FMessages;
+  int FStudyPeriod = 0;  // years every added file is computed over
   bool FFilling = false;
 };
