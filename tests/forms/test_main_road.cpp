@@ -8779,6 +8779,7 @@ TEST_F(MainRoad, TheComparisonNamesTheDataVersionOfEachRow) {
     dm->dico()->TranslateForm(&compare);
     compare.refresh();
     QApplication::processEvents();
+    compare.grid()->scrollTo(compare.grid()->model()->index(1, column));
     EXPECT_TRUE(compare.grab().save(QDir::currentPath() + "/buildings_compare_data_" +
                                     QString(lang).toLower() + ".png"));
   }
