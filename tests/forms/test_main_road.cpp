@@ -8785,3 +8785,35 @@ TEST_F(MainRoad, TheComparisonNamesTheDataVersionOfEachRow) {
   }
   window->action("meOptionsLangFr")->trigger();
 }
+
+// A compared file whose wall names a construction that neither it nor the libraries hold is compared without
+// the wall, and a warning names the file and the wall; a file that does not read is named with its reason.
+TEST_F(MainRoad, TheComparisonTellsWhatAFileIsComparedWithout) {
+  start({work + kHouse});
+  const QString lacking = work + "house lacking a construction.orma";
+  QString wallName;
+  {
+    TOrmaProject p;
+    p.LoadProject(work + kHouse);
+    TOrmaItem* wall = firstItem(p);
+    ASSERT_NE(wall, nullptr);
+    wallName = wall->name();
+    wall->RedirectConstruction("0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9");
+    p.SaveProject(lacking);
+  }
+  TOrmaProject* house = dm->project();
+  ASSERT_NE(house, nullptr);
+  house->CalcLCA(-1);
+  TfmBuildingsCompare compare(house, dm->LCAprefs(), window.get());
+  questions.clear();
+  compare.addFiles({lacking, work + "missing.orma"});
+  ASSERT_EQ(compare.buildings().recordCount(), 2);
+  ASSERT_EQ(compare.messages().size(), 2);
+  EXPECT_TRUE(
+      compare.messages()[0].startsWith("Le fichier \"" + lacking + "\" est comparé sans ce qui suit :"))
+      << compare.messages()[0].toStdString();
+  EXPECT_TRUE(compare.messages()[0].contains(wallName)) << compare.messages()[0].toStdString();
+  ASSERT_EQ(questions.size(), 2);
+  EXPECT_EQ(questions[0], compare.messages()[0]);
+  EXPECT_TRUE(questions[1].contains("missing.orma")) << questions[1].toStdString();
+}

@@ -109,8 +109,12 @@ bool LoadComparedBuilding(const QString& fileName, TComparedBuilding& result, QS
     const TOwnLCASettings own(project);
     project.LoadProject(fileName);
     const int period = studyPeriod > 0 ? studyPeriod : -1;
-    if (!project.CalcLCA(period) && !project.LCABuilding().output.lcaError.isEmpty())
-      error = project.LCABuilding().output.lcaError;
+    // What the calculation left out (elements, preparatory works, the engine's failures) is told.
+    if (!project.CalcLCA(period)) {
+      QStringList leftOut = project.LCAMessages();
+      if (!project.LCABuilding().output.lcaError.isEmpty()) leftOut << project.LCABuilding().output.lcaError;
+      error = leftOut.join(QStringLiteral("\r\n"));
+    }
     result.building = project.LCABuilding();
     result.norm = project.LCACalcNorm();
     result.period = studyPeriod > 0 ? studyPeriod : result.building.input.lifeSpan;
@@ -325,13 +329,21 @@ void TfmBuildingsCompare::addFiles(const QStringList& files) {
       const QString text = translated("error", "error");
       FMessages << text + QStringLiteral(": ") + error;
       if (TTharmelServices* s = dmTharmel())
-        s->MessageDlgEx(QStringLiteral("error"), text + QStringLiteral("\n") + error, TMsgDlgType::mtError,
-                        mbOK, 0);
+        s->MessageDlgEx(QString(), text + QStringLiteral("\n") + error, TMsgDlgType::mtError, mbOK, 0);
       continue;
     }
     FProjects << c;
     kbmBuildings.last();
     addRow(file, int(FProjects.size()) - 1, true);
+    if (!error.isEmpty()) {
+      const QString text =
+          translated("ComparedFileLeftOut", "Le fichier \"%1\" est comparé sans ce qui suit :")
+              .replace(QLatin1String("%1"), file) +
+          QStringLiteral("\n") + error;
+      FMessages << text;
+      if (TTharmelServices* s = dmTharmel())
+        s->MessageDlgEx(QString(), text, TMsgDlgType::mtWarning, mbOK, 0);
+    }
   }
   refresh();
 }

@@ -45,7 +45,8 @@ struct TComparedBuilding {
 // Reads a project file into a project of its own and computes its building LCA over studyPeriod years (its
 // own study period when 0). The file's constructions and layers are its own; the material libraries, and so
 // the open project, are left as they were. The reference data are those connected for the open project.
-// False with the reason when the file does not read or compute.
+// False with the reason when the file does not read or compute; true with what the calculation left out in
+// error (empty when nothing).
 bool LoadComparedBuilding(const QString& fileName, TComparedBuilding& result, QString& error,
                           int studyPeriod = 0);
 
@@ -58,7 +59,8 @@ class TfmBuildingsCompare : public QDialog {
 
   // Translates the dialog and shows it modally.
   void ShowCompare();
-  // Adds the files in order; a file that does not read shows "error" and the next one is added.
+  // Adds the files in order; a file that does not read shows "error" and the next one is added. A file
+  // whose calculation left something out is added with a warning that names it.
   void addFiles(const QStringList& files);
   // The files chosen by the "&Ajouter" button; the desktop's dialog unless a test puts its own.
   void setFileChooser(std::function<QStringList()> chooser) { FChooser = std::move(chooser); }
