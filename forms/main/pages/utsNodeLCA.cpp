@@ -339,7 +339,7 @@ TtsItemLCA::TtsItemLCA(QWidget* parent) : QWidget(parent) {
   mleft->setContentsMargins(0, 0, 0, 0);
   CreateProjectMaterialsFields(kbmItemMaterials);
   kbmItemMaterials.open();
-  FMaterialsModel = new TSelectionTableModel(&kbmItemMaterials, this);
+  FMaterialsModel = new TItemMaterialsTableModel(&kbmItemMaterials, this);
   FMaterialsModel->setColumns(kItemMaterialColumns);
   dgItemMaterials = new QTableView(mats);
   dgItemMaterials->setObjectName(QStringLiteral("dgItemMaterials"));
