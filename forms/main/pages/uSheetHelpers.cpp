@@ -55,9 +55,11 @@ QVariant TSelectionTableModel::data(const QModelIndex& index, int role) const {
 
 QVariant TItemMaterialsTableModel::data(const QModelIndex& index, int role) const {
   if ((role == Qt::ForegroundRole || role == Qt::FontRole) && index.isValid()) {
-    const int mass = table()->fieldIndex(QStringLiteral("massFinish"));
-    const int thickness = table()->fieldIndex(QStringLiteral("thickness"));
-    if (mass >= 0 && thickness >= 0 && fieldOfColumn(index.column()) == mass &&
+    const int f = fieldOfColumn(index.column());
+    const int thickness = f >= 0 && table()->fieldDefs()[size_t(f)].name == QLatin1String("massFinish")
+                              ? table()->fieldIndex(QStringLiteral("thickness"))
+                              : -1;
+    if (thickness >= 0 &&
         table()->valueAt(index.row(), thickness).toString().trimmed() == QLatin1String("-")) {
       if (role == Qt::ForegroundRole) return QColor(Qt::blue);
       QFont bold;
