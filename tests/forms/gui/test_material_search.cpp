@@ -855,12 +855,17 @@ TEST(MaterialSearch, ListSortsByTheClickedTitleAndTypingSelectsAMaterial) {
 // locked material is maroon in every column.
 TEST(MaterialSearch, LCAColumnSortsByTheActiveDataVersionAndLockedRowsAreMaroon) {
   Scene s;
-  s.services.dataVersion = datOko2016;
-  // The fixture is of use only when the two data versions link different materials.
-  int differing = 0;
-  for (int i = 0; i < s.registry->mctCount(); ++i)
-    differing += s.registry->GetMct(i)->IsLCAOk(datOko2016) != s.registry->GetMct(i)->IsLCAOk(datKBOB2022v7);
-  ASSERT_GT(differing, 0);
+  // The project computes with ÖKOBAUDAT 2016, which links one user material only; KBOB 2022 v7 links many
+  // shipped ones but not that one.
+  const TLCADataVersion active = datOko2016;
+  s.services.dataVersion = active;
+  TSimpleMatEditRec rec;
+  s.registry->FillSimpleMatEditRec(rec, nullptr, s.shipped(true), mdbGrpOthers);
+  rec.display = QStringList{"Oko", "Oko", "Oko", "Oko"};
+  rec.LCACodes.fill(QString());
+  rec.LCACodes[active] = NewGUIDString();
+  s.registry->CreateNewMaterial(rec, matorgUser);
+  ASSERT_TRUE(rec.mat && rec.mat->IsLCAOk(active) && !rec.mat->IsLCAOk(datKBOB2022v7));
   TfmMaterialSearch dlg(s.registry.get(), TfmMaterialSearch::modeSelect);
   dlg.setPreselected(nullptr, 0);
   dlg.vtMaterials->sortByColumn(TfmMaterialSearch::colLCA, Qt::AscendingOrder);
@@ -870,7 +875,7 @@ TEST(MaterialSearch, LCAColumnSortsByTheActiveDataVersionAndLockedRowsAreMaroon)
     const QTreeWidgetItem* first = row->childCount() > 0 ? row->child(0) : row;
     const auto* m = static_cast<const TMaterial*>(first->data(0, Qt::UserRole).value<const void*>());
     ASSERT_NE(m, nullptr);
-    linked.push_back(m->IsLCAOk(datOko2016));
+    linked.push_back(m->IsLCAOk(active));
   }
   EXPECT_TRUE(std::is_sorted(linked.begin(), linked.end())) << "rows without a code before rows with one";
 
