@@ -5,8 +5,10 @@
 #include <QSet>
 #include <exception>
 
+#include "uDicoText.h"
 #include "uLCAArith.h"
 #include "uLCAFiles.h"
+#include "uLCAUtils.h"
 #include "uMatDBLCA.h"
 #include "uMemTableCsv.h"
 #include "uTranslater.h"
@@ -217,8 +219,11 @@ bool TdmLCA::Connect(const QString& path, TLCANorm calcNorm, const TLCACalcOptio
   const int effective = GetEffectiveDataVersion(calcNorm, calcOpts);
   bool ok = true;
   if (effective < 0 || effective >= LCADataVersionCount) {
-    addMessage(QStringLiteral("No LCA data version fits the calculation norm %1 and its options.")
-                   .arg(int(calcNorm)));
+    const QString norm = GetCalcNormName(calcNorm);
+    addMessage(
+        translated("LCANoDataVersionForNorm",
+                   "Aucune version des données ACV ne convient à la norme de calcul %1 et à ses options.")
+            .arg(norm.isEmpty() ? QString::number(int(calcNorm)) : norm));
     ok = false;
   } else {
     FDataVersion = static_cast<TLCADataVersion>(effective);
@@ -231,7 +236,7 @@ bool TdmLCA::Connect(const QString& path, TLCANorm calcNorm, const TLCACalcOptio
     // tables get one impact column per indicator.
     const QStringList lacking = SetupIndicators(calcNorm, calcOpts);
     if (!lacking.isEmpty()) {
-      addMessage(QStringLiteral("The indicator table \"%1\" lacks the indicator %2.")
+      addMessage(translated("LCAIndicatorMissing", "La table des indicateurs \"%1\" n'a pas l'indicateur %2.")
                      .arg(path + "indicators.dat", lacking.join(QStringLiteral(", "))));
       ok = false;
     }
@@ -247,8 +252,9 @@ bool TdmLCA::Connect(const QString& path, TLCANorm calcNorm, const TLCACalcOptio
         try {
           ok = LoadKBOBData(path, calcNorm, userPath, files);
         } catch (const std::exception& e) {
-          addMessage(QStringLiteral("The KBOB data of \"%1\" could not be loaded: %2")
-                         .arg(path + KBOBFolderName(FDataVersion), QString::fromUtf8(e.what())));
+          addMessage(
+              translated("LCAKBOBNotLoaded", "Les données KBOB de \"%1\" n'ont pas pu être chargées : %2")
+                  .arg(path + KBOBFolderName(FDataVersion), QString::fromUtf8(e.what())));
           ok = false;
         }
         break;
@@ -520,8 +526,8 @@ bool TdmLCA::LoadOkoData(const QString& path, TLCADataVersion dataVersion) {
   } catch (const std::exception& e) {
     for (TMemTable* t : {&mtOko, &mtMaterials, &mtEnergy, &mtVehicle})
       if (t->state() != TDataSetState::Browse && t->isActive()) t->cancel();
-    addMessage(
-        QStringLiteral("The ÖKOBAUDAT data could not be converted: %1").arg(QString::fromUtf8(e.what())));
+    addMessage(translated("LCAOkoNotConverted", "Les données ÖKOBAUDAT n'ont pas pu être converties : %1")
+                   .arg(QString::fromUtf8(e.what())));
     return false;
   }
 }
@@ -596,8 +602,9 @@ bool TdmLCA::LoadLuxData(const QString& path, TLCADataVersion dataVersion) {
   } catch (const std::exception& e) {
     for (TMemTable* t : {&mtLux, &mtMaterials})
       if (t->state() != TDataSetState::Browse && t->isActive()) t->cancel();
-    addMessage(QStringLiteral("The Luxembourg LCA data could not be converted: %1")
-                   .arg(QString::fromUtf8(e.what())));
+    addMessage(
+        translated("LCALuxNotConverted", "Les données ACV luxembourgeoises n'ont pas pu être converties : %1")
+            .arg(QString::fromUtf8(e.what())));
     return false;
   }
 }

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "uConstructionString.h"
+#include "uDicoText.h"
 #include "uHelpers.h"
 #include "uHelpersGuid.h"
 #include "uMatDBGroups.h"
@@ -146,7 +147,7 @@ bool ReadOldMaterialRec(const QString& id, const QStringList& block, TOldMateria
     bool ok = false;
     const int number = given.toInt(&ok, 10);
     if (!ok) {
-      error = QStringLiteral("identifier \"%1\" is not a number").arg(given);
+      error = translated("OldMaterialIdNotANumber", "l'identifiant \"%1\" n'est pas un nombre").arg(given);
       return false;
     }
     rec.OldName = given;
@@ -161,13 +162,15 @@ bool ReadOldMaterialRec(const QString& id, const QStringList& block, TOldMateria
 
   int colorIndex = 0, fillIndex = 0;
   if (!indexValue(block, "BackQBColor", colorIndex) || !OldColorOfIndex(colorIndex, rec.Color)) {
-    error = QStringLiteral("colour index \"%1\" is outside the table of colours")
-                .arg(OldBlockValue(block, QStringLiteral("BackQBColor")));
+    error =
+        translated("OldMaterialColourOutside", "l'indice de couleur \"%1\" est hors de la table des couleurs")
+            .arg(OldBlockValue(block, QStringLiteral("BackQBColor")));
     return false;
   }
   if (!indexValue(block, "FillCStyle", fillIndex) || !OldBrushOfIndex(fillIndex, rec.BrushStyle)) {
-    error = QStringLiteral("fill index \"%1\" is outside the table of fills")
-                .arg(OldBlockValue(block, QStringLiteral("FillCStyle")));
+    error =
+        translated("OldMaterialFillOutside", "l'indice de hachure \"%1\" est hors de la table des hachures")
+            .arg(OldBlockValue(block, QStringLiteral("FillCStyle")));
     return false;
   }
 
@@ -192,8 +195,9 @@ bool ReadOldMaterialRec(const QString& id, const QStringList& block, TOldMateria
   if (!IsValidEmissivity(rec.Emissivity)) {
     const long double read = rec.Emissivity;
     rec.Emissivity = read > 1 ? 1 : 0;
-    rec.Notice = QStringLiteral("emissivity \"%1\" is outside 0 to 1, %2 is used")
-                     .arg(OldBlockValue(block, QStringLiteral("Emissivity")), FloatToStrDot(rec.Emissivity));
+    rec.Notice =
+        translated("OldMaterialEmissivityOutside", "l'émissivité \"%1\" est hors de 0 à 1, %2 est pris")
+            .arg(OldBlockValue(block, QStringLiteral("Emissivity")), FloatToStrDot(rec.Emissivity));
   }
   rec.En_Content = number(block, "En_Content");
   rec.Porosity = number(block, "Porosity");

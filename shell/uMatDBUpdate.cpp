@@ -268,7 +268,7 @@ void TMatDBUpdater::downloadOtherFile(TFileInfo& entry) {
   if (!r.ok()) throw std::runtime_error(r.statusText.toStdString());
 }
 
-void TMatDBUpdater::downloadLibrary(TFileInfo& entry) {
+void TMatDBUpdater::downloadLibrary(TFileInfo& entry, const std::function<void()>& stateChanged) {
   QByteArray bytes;
   if (entry.isWeb) {
     const THttpResult r = FHttp.get(entry.href);
@@ -286,6 +286,7 @@ void TMatDBUpdater::downloadLibrary(TFileInfo& entry) {
                                                                              : matorgUser;
   TMaterialsDB db(FRegistry, origin, false);
   entry.state = t("Loading", "Chargement");
+  if (stateChanged) stateChanged();
   if (db.LoadFromBytes(bytes, entry.href) != mdbOk) throw std::runtime_error(db.LastError().toStdString());
   TMaterialsDB* counterpart = nullptr;
   QString name;
@@ -352,7 +353,7 @@ bool TMatDBUpdater::download(const std::function<void(int)>& onState) {
       if (entry.notMatDB)
         downloadOtherFile(entry);
       else
-        downloadLibrary(entry);
+        downloadLibrary(entry, [&] { report(i); });
       entry.state = t("Done", "Fait");
     } catch (const std::exception& e) {
       entry.state = t("Error", "Erreur") + QStringLiteral(": ") + QString::fromUtf8(e.what());

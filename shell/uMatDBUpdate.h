@@ -122,7 +122,8 @@ class TMatDBUpdater {
   const QList<TFileInfo>& files2() const { return FFiles2; }
 
  private:
-  void downloadLibrary(TFileInfo& entry);
+  // stateChanged is called when the entry's state becomes "Loading" (the file is in).
+  void downloadLibrary(TFileInfo& entry, const std::function<void()>& stateChanged);
   void downloadOtherFile(TFileInfo& entry);
   QString t(const char* id, const char* defaultText) const;
 

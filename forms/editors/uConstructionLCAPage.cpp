@@ -152,6 +152,7 @@ TConstructionLCAPage::TConstructionLCAPage(TConstructionEditorFrame& frame, QWid
       pcLCAElem);
   FPhases->setObjectName(QStringLiteral("tsItemLifeCycle"));
   FPhases->setValuesHiddenWhenStacked(true);
+  FPhases->setLifeCycleOrder(true);
   FPhases->phaseBox(4)->setChecked(false);  // the total is drawn on request only
   gdItemLCANum = FPhases->grid();
   connect(FPhases, &TLCAPhasePanel::changed, this, [this] { FillPhasesLCA(); });

@@ -104,8 +104,12 @@ class TMaterialRow : public QTreeWidgetItem {
     const TMaterial* a = rowMaterial(this);
     const TMaterial* b = rowMaterial(&other);
     if (!a || !b) return QTreeWidgetItem::operator<(other);
-    return CompareMaterialsForList(*a, *b, column) < 0;
+    // The LCA column sorts by the data version whose ticks the list shows.
+    const QVariant version = treeWidget() ? treeWidget()->property(kDataVersionProperty) : QVariant();
+    return CompareMaterialsForList(*a, *b, column,
+                                   version.isValid() ? TLCADataVersion(version.toInt()) : datKBOB2022v7) < 0;
   }
+  static constexpr const char* kDataVersionProperty = "lcaDataVersion";
 
  private:
   static const TMaterial* rowMaterial(const QTreeWidgetItem* item) {
@@ -957,6 +961,7 @@ void TfmMaterialSearch::FillMaterialList() {
                                          .remove(QLatin1Char('&')));
   TdmLCA* lca = dmLCA();
   const TLCADataVersion dataVersion = dmTharmel() ? dmTharmel()->LCAGetDataVersion() : datKBOB2022v7;
+  vtMaterials->setProperty(TMaterialRow::kDataVersionProperty, int(dataVersion));
   const TLCALang lcaLang(FRegistry->Dico() ? FRegistry->Dico()->ActiveLang() : 0);
   FRows.reserve(size_t(FRegistry->mctCount()));
   for (int i = 0; i < FRegistry->mctCount(); ++i) {
@@ -1005,7 +1010,8 @@ void TfmMaterialSearch::FillMaterialList() {
     }
     it->setText(colMaterialId, rec->id);
     if (m->ParentMatLayer()) it->setText(colLayerId, m->ParentMatLayer()->id);
-    if (m->Locked()) it->setForeground(colName, kLockedColour);
+    if (m->Locked())
+      for (int c = 0; c < ColumnCount; ++c) it->setForeground(c, kLockedColour);
     if (!row.facts.stillForSale) {
       QFont f = it->font(colName);
       f.setItalic(true);

@@ -21,6 +21,7 @@
 #include <cfenv>
 #include <cmath>
 
+#include "uDicoText.h"
 #include "uHelpersFiles.h"
 #include "uWriteFailure.h"
 
@@ -227,7 +228,7 @@ bool ExportTreeToCSV(QTreeView* tree, const QString& fileName, bool allChildren,
       QMessageBox::warning(tree, QString(), error);
     return false;
   }
-  const QString done = QStringLiteral("CSV Export Completed: ") + fileName;
+  const QString done = translated("msgCSVExportCompleted", "Exportation CSV terminée :") + u' ' + fileName;
   if (message)
     *message = done;
   else

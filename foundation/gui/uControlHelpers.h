@@ -107,7 +107,7 @@ void ResizeBitmapBilinear(QImage& bitmap, int width, int height);
 
 // Writes the tree's rows as ';' text, UTF-8 with a byte-order mark: the column captions, then each
 // top-level row followed by all its children (allChildren) or by its first child only. Every cell is
-// quoted with its quotes doubled. Afterwards the message "CSV Export Completed: <file>" goes to message
-// when given, else to a message box. False when there is no tree, no column or the file cannot be written
-// (then the message names the error).
+// quoted with its quotes doubled. Afterwards the message "Exportation CSV terminée : <file>" (in the
+// program's language) goes to message when given, else to a message box. False when there is no tree, no
+// column or the file cannot be written (then the message names the error).
 bool ExportTreeToCSV(QTreeView* tree, const QString& fileName, bool allChildren, QString* message = nullptr);

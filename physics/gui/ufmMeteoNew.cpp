@@ -215,6 +215,8 @@ TfmMeteoNew::TfmMeteoNew(TMeteoList* list, const QString& climateFolder, QWidget
   QFont bold = laResultTitle->font();
   bold.setBold(true);
   laResultTitle->setFont(bold);
+  laResultSubtitle = new QLabel(resultPage);
+  laResultSubtitle->setObjectName(QStringLiteral("laResultSubtitle"));
   grMonthly = createMonthlyGrid(resultPage);
   auto* values = new QFormLayout;
   const auto valueRow = [&](const char* name, const char* caption, const char* valueName) {
@@ -232,6 +234,7 @@ TfmMeteoNew::TfmMeteoNew(TMeteoList* list, const QString& climateFolder, QWidget
   valueRow("la__AltitudeM", "Altitude [m]", "laResAltitude");
   auto* resultLayout = new QVBoxLayout(resultPage);
   resultLayout->addWidget(laResultTitle);
+  resultLayout->addWidget(laResultSubtitle);
   resultLayout->addLayout(values);
   resultLayout->addWidget(grMonthly, 1);
 
@@ -290,6 +293,8 @@ TfmMeteoNew::TfmMeteoNew(TMeteoList* list, const QString& climateFolder, QWidget
   FErrM = translated("UnableToCreateData", "Erreur de génération des données") + QLatin1Char(' ') +
           translated("Monthlies", "mensuelles");
   translateForm(this);
+  // The result page's header: its title, and the station below it as subtitle.
+  laResultTitle->setText(translated("CliCalculated", "Météo calculé"));
   FPages->setCurrentIndex(PageSite);
   btBack->setEnabled(false);
   btFinish->setEnabled(false);
@@ -432,8 +437,7 @@ void TfmMeteoNew::back() {
 
 void TfmMeteoNew::showResult() {
   const TMeteo& m = *FMeteo;
-  laResultTitle->setText(translated("CliCalculated", "Météo calculé") + QStringLiteral(": ") + m.station() +
-                         QStringLiteral(" (") + m.Country() + QLatin1Char(')'));
+  laResultSubtitle->setText(m.station() + QStringLiteral(" (") + m.Country() + QLatin1Char(')'));
   const auto set = [this](const char* name, const QString& text) {
     if (auto* label = findChild<QLabel*>(QString::fromLatin1(name))) label->setText(text);
   };

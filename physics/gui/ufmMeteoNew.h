@@ -63,6 +63,7 @@ class TfmMeteoNew : public QDialog {
   QComboBox* cbSiteDef = nullptr;
   QLabel* laError = nullptr;
   QLabel* laResultTitle = nullptr;
+  QLabel* laResultSubtitle = nullptr;
   QTableWidget* grMonthly = nullptr;
   QPushButton* btBack = nullptr;
   QPushButton* btNext = nullptr;

@@ -6,7 +6,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 
 QLabel* NewWrappedLabel(const QString& objectName, const QString& text, QWidget* parent) {
   auto* l = new QLabel(text, parent);
@@ -44,6 +46,17 @@ void ShowTransferProgress(QProgressBar* bar, qint64 received, qint64 expected) {
     bar->setVisible(true);
     bar->setRange(0, expected > 0 ? static_cast<int>(qMin<qint64>(expected, INT_MAX)) : 0);
     bar->setValue(static_cast<int>(qMin<qint64>(received, INT_MAX)));
+  }
+  QApplication::processEvents();
+}
+
+void ShowTransferPerMille(QProgressBar* bar, qint64 received, qint64 expected) {
+  constexpr int kPerMille = 1000;
+  if (bar) {
+    bar->setRange(0, kPerMille);
+    const double share =
+        expected > 0 ? std::nearbyint(double(received) / double(expected) * kPerMille) : kPerMille / 2;
+    bar->setValue(static_cast<int>(std::clamp(share, 0.0, double(kPerMille))));
   }
   QApplication::processEvents();
 }

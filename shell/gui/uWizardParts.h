@@ -31,3 +31,7 @@ QHBoxLayout* NewWizardButtons(QWidget* parent, QPushButton*& back, QPushButton*&
 // bar; makes the bar visible and lets pending events run (the window stays usable, Cancel reaches the
 // transfer).
 void ShowTransferProgress(QProgressBar* bar, qint64 received, qint64 expected);
+
+// Shows a transfer on a bar of 0 to 1000: received out of expected in thousandths (halves to even), half way
+// when the size is unknown; lets pending events run.
+void ShowTransferPerMille(QProgressBar* bar, qint64 received, qint64 expected);

@@ -34,14 +34,22 @@ const QString kUpdateIntroDefault = QStringLiteral(
     "données "
     "publiés sur le serveur, et ajouter des bibliothèques partagées d'un dossier du réseau.");
 enum TColumn { colName, colKnown, colLocal, colLocation };
-// The pages' captions on the route map.
+// Each page's caption on the route map and its header's title and subtitle (the intro's subtitle is the
+// intro text).
 struct TPageCaption {
-  const char* id;
+  const char* name;
   const char* caption;
+  const char* title;
+  const char* subtitle;
 };
-const TPageCaption kPageCaptions[] = {{"paIntro_caption", "Introduction"},
-                                      {"paDownloadIndex_caption", "Choix des fournisseurs"},
-                                      {"paDownloadMat_caption", "Téléchargement"}};
+const TPageCaption kPageCaptions[] = {
+    {"paIntro", "Introduction", "Mise à jour des bibliothèques de matériaux", nullptr},
+    {"paDownloadIndex", "Choix des fournisseurs", "Choix des fournisseurs",
+     "Cochez les bibliothèques à mettre à jour. Vous pouvez ajouter une bibliothèque partagée d'un dossier "
+     "du "
+     "réseau."},
+    {"paDownloadMat", "Téléchargement", "Téléchargement",
+     "Les bibliothèques choisies sont téléchargées et enregistrées dans le dossier des bibliothèques."}};
 constexpr int kPageCount = 3;
 
 // A row of the choice and download lists. A column with a value under kSortValueRole (the dates) sorts by
@@ -93,6 +101,13 @@ TfmMatDBUpdate::TfmMatDBUpdate(TMaterialList* registry, const QString& libraryFo
   auto* layout = new QVBoxLayout(this);
   laRouteMap = NewWrappedLabel(QStringLiteral("laRouteMap"), QString(), this);
   layout->addWidget(laRouteMap);
+  laTitle = NewWrappedLabel(QStringLiteral("laTitle"), QString(), this);
+  QFont bold = laTitle->font();
+  bold.setBold(true);
+  laTitle->setFont(bold);
+  laSubtitle = NewWrappedLabel(QStringLiteral("laSubtitle"), QString(), this);
+  layout->addWidget(laTitle);
+  layout->addWidget(laSubtitle);
   FPages = new QStackedWidget(this);
   layout->addWidget(FPages, 1);
 
@@ -188,7 +203,11 @@ TfmMatDBUpdate::TfmMatDBUpdate(TMaterialList* registry, const QString& libraryFo
 
   connect(bbBack, &QPushButton::clicked, this, &TfmMatDBUpdate::goBack);
   connect(bbNext, &QPushButton::clicked, this, &TfmMatDBUpdate::goNext);
-  connect(bbFinish, &QPushButton::clicked, this, &QDialog::accept);
+  // Finish during a download stops it after the running file and closes, as Cancel does.
+  connect(bbFinish, &QPushButton::clicked, this, [this] {
+    if (FRunning) FUpdater.abort();
+    accept();
+  });
   connect(bbCancel, &QPushButton::clicked, this, &TfmMatDBUpdate::reject);
   connect(bb__ProxyParams, &QPushButton::clicked, this, [this] {
     TProxyParams p;
@@ -221,7 +240,7 @@ TfmMatDBUpdate::TfmMatDBUpdate(TMaterialList* registry, const QString& libraryFo
     updateButtons();
   });
   FUpdater.http().setProgress(
-      [this](qint64 received, qint64 expected) { ShowTransferProgress(FProgress, received, expected); });
+      [this](qint64 received, qint64 expected) { ShowTransferPerMille(FProgress, received, expected); });
   showPage(paIntro);
 }
 
@@ -322,14 +341,19 @@ void TfmMatDBUpdate::showPage(TPage page) {
 void TfmMatDBUpdate::updateButtons() {
   const int page = FPages->currentIndex();
   const TPageCaption& c = kPageCaptions[page];
+  const QString name = QLatin1String(c.name);
   laRouteMap->setText(WizardRouteText([this](const QString& id, const QString& text) { return t(id, text); },
-                                      page, kPageCount, QLatin1String(c.id), QString::fromUtf8(c.caption)));
+                                      page, kPageCount, name + QStringLiteral("_caption"),
+                                      QString::fromUtf8(c.caption)));
+  laTitle->setText(t(name + QStringLiteral("_Htitle"), QString::fromUtf8(c.title)));
+  laSubtitle->setVisible(c.subtitle != nullptr);
+  if (c.subtitle) laSubtitle->setText(t(name + QStringLiteral("_Hsubtitle"), QString::fromUtf8(c.subtitle)));
   bbBack->setVisible(page != paIntro && !FRunning);
   bbBack->setEnabled(!FRunning);
   bbNext->setVisible(page != paDownloadMat);
   bbNext->setEnabled(page == paIntro || (page == paDownloadIndex && FUpdater.canDownload()));
   bbFinish->setVisible(page == paDownloadMat);
-  bbFinish->setEnabled(!FRunning);
+  bbFinish->setEnabled(true);
 }
 
 void TfmMatDBUpdate::refreshChoices() {
@@ -371,8 +395,7 @@ void TfmMatDBUpdate::downloadIndex() {
   QByteArray producers, others;
   const bool ok = FUpdater.downloadIndexes(producers, others);
   FProgress = nullptr;
-  pbIndex->setRange(0, 1);
-  pbIndex->setValue(1);
+  pbIndex->setValue(kProgressMax);
   if (!ok) {
     la__IndexDownload->setVisible(false);
     pbIndex->setVisible(false);
@@ -407,6 +430,11 @@ void TfmMatDBUpdate::showState(int index) {
     if (vtFiles2->topLevelItem(i)->data(0, Qt::UserRole).toInt() == index) item = vtFiles2->topLevelItem(i);
   if (!item || index < 0 || index >= FUpdater.files2().size()) return;
   const TFileInfo& f = FUpdater.files2()[index];
+  // A file's transfer starts with its state "Running" and is over (or the shared file read) at the next one.
+  if (f.state == t(QStringLiteral("Running"), QStringLiteral("En cours")))
+    pbMat->setValue(0);
+  else if (f.state != t(QStringLiteral("waiting"), QStringLiteral("en attente")))
+    pbMat->setValue(kProgressMax);
   item->setText(1, f.state);
   item->setText(2, DateText(f.LocalCRD));
   item->setData(2, kSortValueRole, f.LocalCRD);

@@ -52,6 +52,8 @@ class TfmMatDBUpdate : public QDialog {
   void setSharedFileDialog(std::function<QString()> ask) { FAskSharedFile = std::move(ask); }
 
   QLabel* laRouteMap = nullptr;  // "step n of N: page" above the pages
+  QLabel* laTitle = nullptr;     // the page's header: its title in bold
+  QLabel* laSubtitle = nullptr;  // and what the page is for (the intro page has its text)
   QLabel* laProxyParams = nullptr;
   QPushButton* bb__ProxyParams = nullptr;
   QPlainTextEdit* meIntro = nullptr;

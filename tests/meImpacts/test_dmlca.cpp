@@ -601,5 +601,14 @@ TEST(dmLCA, IndicatorTableWithoutANeededIndicatorFailsTheConnectionNamingTheTabl
     ASSERT_FALSE(s.lca.loadMessages().isEmpty());
     EXPECT_TRUE(s.lca.loadMessages().join("\n").contains(lca + "indicators.dat"))
         << s.lca.loadMessages().join("\n").toStdString();
+    // Said in the program's language: French without a dictionary, German with it.
+    EXPECT_TRUE(s.lca.loadMessages().first().startsWith(QString::fromUtf8("La table des indicateurs \"")))
+        << s.lca.loadMessages().first().toStdString();
+    s.services.UseShippedDictionary()->SetActiveLang(1);
+    s.lca.Connect(lca, c.norm, c.options, QString(), 0);
+    EXPECT_TRUE(
+        s.lca.loadMessages().first().startsWith(QString::fromUtf8("In der Tabelle der Indikatoren \"")))
+        << s.lca.loadMessages().first().toStdString();
+    s.services.translater = nullptr;
   }
 }

@@ -144,8 +144,9 @@ TEST(LegacyMaterials, EmissivityOutsideZeroToOneIsBroughtIntoRange) {
     EXPECT_TRUE(error.isEmpty());
     EXPECT_DOUBLE_EQ(double(rec.Emissivity), c.read);
     if (c.noticed)
-      EXPECT_EQ(rec.Notice,
-                QStringLiteral("emissivity \"%1\" is outside 0 to 1, %2 is used").arg(c.value).arg(c.read));
+      EXPECT_EQ(
+          rec.Notice,
+          QString::fromUtf8("l'émissivité \"%1\" est hors de 0 à 1, %2 est pris").arg(c.value).arg(c.read));
     else
       EXPECT_TRUE(rec.Notice.isEmpty());
   }

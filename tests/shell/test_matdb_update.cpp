@@ -142,7 +142,12 @@ TEST_F(MatDBUpdateTest, NewerLibraryAndOtherFilesAreSavedAndLoadedAfterwards) {
   EXPECT_TRUE(u.files()[0].checked) << "published version 4 is newer";
   EXPECT_TRUE(u.canDownload());
 
-  EXPECT_TRUE(u.download());
+  // The library's states as the download list shows them, "Chargement" while the file read is loaded.
+  QStringList states;
+  EXPECT_TRUE(u.download([&](int i) {
+    if (i == 0) states << u.files2()[0].state;
+  }));
+  EXPECT_EQ(states, (QStringList{"en attente", "En cours", "Chargement", "Fait"}));
   const QList<TFileInfo>& done = u.files2();
   ASSERT_EQ(done.size(), 4);
   EXPECT_EQ(done[0].state, "Fait");

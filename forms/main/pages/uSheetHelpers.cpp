@@ -1,5 +1,7 @@
 #include "uSheetHelpers.h"
 
+#include <QColor>
+#include <QFont>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -49,6 +51,23 @@ QVariant TSelectionTableModel::data(const QModelIndex& index, int role) const {
   if (index.column() != firstText || colour < 0 || tick < 0 || !table()->valueAt(index.row(), tick).toBool())
     return {};
   return LCAColorToQColor(table()->valueAt(index.row(), colour).toInt());
+}
+
+QVariant TItemMaterialsTableModel::data(const QModelIndex& index, int role) const {
+  if ((role == Qt::ForegroundRole || role == Qt::FontRole) && index.isValid()) {
+    const int f = fieldOfColumn(index.column());
+    const int thickness = f >= 0 && table()->fieldDefs()[size_t(f)].name == QLatin1String("massFinish")
+                              ? table()->fieldIndex(QStringLiteral("thickness"))
+                              : -1;
+    if (thickness >= 0 &&
+        table()->valueAt(index.row(), thickness).toString().trimmed() == QLatin1String("-")) {
+      if (role == Qt::ForegroundRole) return QColor(Qt::blue);
+      QFont bold;
+      bold.setBold(true);
+      return bold;
+    }
+  }
+  return TSelectionTableModel::data(index, role);
 }
 
 void SortByColumnTitles(QTableView* view, TMemTableModel* model, std::function<void()> after) {

@@ -34,6 +34,14 @@ class TSelectionTableModel : public TRuledTableModel {
   QVariant data(const QModelIndex& index, int role) const override;
 };
 
+// The model of an element's materials grid: a selection grid where the mass ("massFinish") of a material
+// counted without a thickness (its "thickness" reads "-") is in bold blue.
+class TItemMaterialsTableModel : public TSelectionTableModel {
+ public:
+  using TSelectionTableModel::TSelectionTableModel;
+  QVariant data(const QModelIndex& index, int role) const override;
+};
+
 // A click on a column title of the grid sorts its table by the column's values: by the field's numeric twin
 // ("num_" + field, the value behind a formatted text, or the field without its "_str") when the table has
 // one, else by the field itself; each click on a title reverses the order. after, when given, runs once the

@@ -271,7 +271,7 @@ void TLCAPhasePanel::show(const TLCAMatOutput& output, double divisor, const TLC
     FLegends[i]->setVisible(onAndEnabled(FBoxes[i]));
   }
   const TTabImpactGraphique series =
-      PhaseSeries(output, divisor, prefs, choice(), FOptions.isPie(), totalId, FLayerForm);
+      PhaseSeries(output, divisor, prefs, choice(), FOptions.isPie(), totalId, FLayerForm || FLifeCycleOrder);
   const bool values = onAndEnabled(FOptions.showValues) &&
                       !(FValuesHiddenWhenStacked && FOptions.chartType() == TChartTypes::stacked);
   DrawLCAViewCharts(FCharts, series,
@@ -339,7 +339,7 @@ TtsItemLCA::TtsItemLCA(QWidget* parent) : QWidget(parent) {
   mleft->setContentsMargins(0, 0, 0, 0);
   CreateProjectMaterialsFields(kbmItemMaterials);
   kbmItemMaterials.open();
-  FMaterialsModel = new TSelectionTableModel(&kbmItemMaterials, this);
+  FMaterialsModel = new TItemMaterialsTableModel(&kbmItemMaterials, this);
   FMaterialsModel->setColumns(kItemMaterialColumns);
   dgItemMaterials = new QTableView(mats);
   dgItemMaterials->setObjectName(QStringLiteral("dgItemMaterials"));

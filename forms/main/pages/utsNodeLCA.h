@@ -78,6 +78,9 @@ class TLCAPhasePanel : public QWidget {
   // The layer's form: the phases drawn in life-cycle order (manufacture, transport, replacement,
   // elimination) and the grid's titles with the long year form ("m²an").
   void setLayerForm(bool on) { FLayerForm = on; }
+  // The phases drawn in life-cycle order (manufacture, transport, replacement, elimination) with the grid's
+  // own titles.
+  void setLifeCycleOrder(bool on) { FLifeCycleOrder = on; }
 
   QTableWidget* grid() const { return FGrid; }
   const TLCACharts& charts() const { return FCharts; }
@@ -105,6 +108,7 @@ class TLCAPhasePanel : public QWidget {
   QVBoxLayout* FLeft = nullptr;
   bool FValuesHiddenWhenStacked = false;
   bool FLayerForm = false;
+  bool FLifeCycleOrder = false;
 };
 
 // The element (construction item) results: summary labels, life cycle, materials table and chart.

@@ -30,6 +30,8 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeWidget>
+#include <QtCharts/QAbstractBarSeries>
+#include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
 #include <QtCharts/QPieSeries>
 
@@ -46,6 +48,8 @@
 #include "uGlaser.h"
 #include "uLCAArith.h"
 #include "uLCAChartsDisplay.h"
+#include "uLCALimitChart.h"
+#include "uLCAPrefs.h"
 #include "uLCAUtilsFormat.h"
 #include "uLambdaConstruction.h"
 #include "uMatDBMaterials.h"
@@ -929,6 +933,17 @@ TEST(ConstructionEditor, LCAPageChartsFollowTheBoxesTheSelectionAndTheLifespan) 
   phases->options().showValues->setChecked(true);
   QChart* phaseChart = phases->charts()[0];
   EXPECT_EQ(ChartMarks(phaseChart).size(), 4);  // the four phases; the total only on request
+  // The phases in the order of the life cycle: manufacture, transport, replacement, elimination.
+  {
+    const TLCAPrefs prefs = DefaultLCAPrefs();
+    auto* bars = qobject_cast<QAbstractBarSeries*>(phaseChart->series().value(0));
+    ASSERT_NE(bars, nullptr);
+    QList<QColor> colours;
+    for (const QBarSet* set : bars->barSets()) colours << set->brush().color();
+    EXPECT_EQ(colours, (QList<QColor>{
+                           LCAColorToQColor(prefs.colManufacturing), LCAColorToQColor(prefs.colTransport),
+                           LCAColorToQColor(prefs.colReplacement), LCAColorToQColor(prefs.colElimination)}));
+  }
   phases->phaseBox(4)->setChecked(true);
   EXPECT_EQ(ChartMarks(phaseChart).size(), 5);
   phases->options().pie->setChecked(true);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColor>
+#include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,8 +19,11 @@
 
 #include "LayoutChecks.h"
 #include "uControlHelpers.h"
+#include "uLCAUtilsGrids.h"
 #include "uLCAUtilsWidgets.h"
 #include "uLCAViewParts.h"
+#include "uMemTable.h"
+#include "uSheetHelpers.h"
 
 namespace {
 
@@ -471,6 +476,30 @@ TEST(LCAResultGrid, UnitsBelowTitlesAreMeasuredOncePerLook) {
     fit(fresh);
     EXPECT_EQ(widths(view), widths(fresh));
     EXPECT_EQ(view->horizontalHeader()->sizeHint(), fresh->horizontalHeader()->sizeHint());
+  }
+}
+
+// The element's materials grid: the mass of a material counted without a thickness (a layer of fixed LCA
+// mass, its thickness "-") in bold blue, the other masses and cells plain.
+TEST(LCAResultGrid, MassOfAMaterialWithoutThicknessIsBoldBlue) {
+  TMemTable table;
+  CreateProjectMaterialsFields(table);
+  table.open();
+  for (const char* thickness : {"-", "12.0"}) {
+    table.append();
+    table.field("matname").setAsString("m");
+    table.field("thickness").setAsString(thickness);
+    table.field("massFinish").setAsString("30.0");
+    table.post();
+  }
+  TItemMaterialsTableModel model(&table, nullptr);
+  model.setColumns({"checked", "matname", "massFinish"});
+  for (int r = 0; r < 2; ++r) {
+    SCOPED_TRACE(r);
+    const QModelIndex mass = model.index(r, 2);
+    EXPECT_EQ(mass.data(Qt::ForegroundRole).value<QColor>() == QColor(Qt::blue), r == 0);
+    EXPECT_EQ(mass.data(Qt::FontRole).value<QFont>().bold(), r == 0);
+    EXPECT_FALSE(model.index(r, 1).data(Qt::FontRole).value<QFont>().bold());
   }
 }
 

@@ -61,6 +61,8 @@ class SearchServices : public FakeTharmelServices {
  public:
   int answer = mbYes;
   QStringList shown;
+  TLCADataVersion dataVersion = datKBOB2022v7;
+  TLCADataVersion LCAGetDataVersion() const override { return dataVersion; }
   int MessageDlgEx(const QString& ident, const QString& msg, TMsgDlgType, TMsgDlgButtons, int) override {
     shown << (ident.isEmpty() ? msg : ident);
     return answer;
@@ -847,6 +849,45 @@ TEST(MaterialSearch, ListSortsByTheClickedTitleAndTypingSelectsAMaterial) {
             QString::number(double(board->FixedThickness()) * 1000));
   EXPECT_EQ(mm.cbThickUnit->currentText(), "[mm]");
   EXPECT_DOUBLE_EQ(double(mm.seThickness->Value()), double(board->FixedThickness()) * 1000);
+}
+
+// The LCA column sorts by the data version the project computes with, the one whose ticks it shows; a
+// locked material is maroon in every column.
+TEST(MaterialSearch, LCAColumnSortsByTheActiveDataVersionAndLockedRowsAreMaroon) {
+  Scene s;
+  // The project computes with ÖKOBAUDAT 2016, which links one user material only; KBOB 2022 v7 links many
+  // shipped ones but not that one.
+  const TLCADataVersion active = datOko2016;
+  s.services.dataVersion = active;
+  TSimpleMatEditRec rec;
+  s.registry->FillSimpleMatEditRec(rec, nullptr, s.shipped(true), mdbGrpOthers);
+  rec.display = QStringList{"Oko", "Oko", "Oko", "Oko"};
+  rec.LCACodes.fill(QString());
+  rec.LCACodes[active] = NewGUIDString();
+  s.registry->CreateNewMaterial(rec, matorgUser);
+  ASSERT_TRUE(rec.mat && rec.mat->IsLCAOk(active) && !rec.mat->IsLCAOk(datKBOB2022v7));
+  TfmMaterialSearch dlg(s.registry.get(), TfmMaterialSearch::modeSelect);
+  dlg.setPreselected(nullptr, 0);
+  dlg.vtMaterials->sortByColumn(TfmMaterialSearch::colLCA, Qt::AscendingOrder);
+  std::vector<bool> linked;
+  for (int i = 0; i < dlg.vtMaterials->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* row = dlg.vtMaterials->topLevelItem(i);
+    const QTreeWidgetItem* first = row->childCount() > 0 ? row->child(0) : row;
+    const auto* m = static_cast<const TMaterial*>(first->data(0, Qt::UserRole).value<const void*>());
+    ASSERT_NE(m, nullptr);
+    linked.push_back(m->IsLCAOk(active));
+  }
+  EXPECT_TRUE(std::is_sorted(linked.begin(), linked.end())) << "rows without a code before rows with one";
+
+  int locked = 0;
+  for (QTreeWidgetItemIterator it(dlg.vtMaterials); *it; ++it) {
+    const auto* m = static_cast<const TMaterial*>((*it)->data(0, Qt::UserRole).value<const void*>());
+    if (!m || !m->Locked() || !m->ParentMaterial()->IsStillForSale(m->CountryCode())) continue;
+    ++locked;
+    for (int c = 0; c < TfmMaterialSearch::ColumnCount; ++c)
+      EXPECT_EQ((*it)->foreground(c).color(), QColor(0x80, 0x00, 0x00)) << c;
+  }
+  EXPECT_GT(locked, 0);
 }
 
 // The hidden columns hold the KBOB id and name of a material's LCA code, so that the export carries them.

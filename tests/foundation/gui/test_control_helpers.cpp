@@ -237,7 +237,7 @@ TEST(ControlHelpers, TreeExportToCSV) {
   const QString file = dir.filePath("tree.csv");
   QString message;
   ASSERT_TRUE(ExportTreeToCSV(&tree, file, true, &message));
-  EXPECT_EQ(message, "CSV Export Completed: " + file);
+  EXPECT_EQ(message, QString::fromUtf8("Exportation CSV terminée : ") + file);  // French without a dictionary
   QFile f(file);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), QByteArray("\xEF\xBB\xBF"

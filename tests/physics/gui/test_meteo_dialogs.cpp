@@ -169,7 +169,11 @@ TEST(StationWizard, GeneratesAStationFromAPickedSite) {
     wizard.edState->setText("BE");
     QTest::mouseClick(wizard.btNext, Qt::LeftButton);
     ASSERT_EQ(wizard.currentPage(), 1) << wizard.laError->text().toStdString();
-    EXPECT_EQ(wizard.findChild<QLabel*>("laResultTitle")->text(), QString("Météo calculé: Bern (Suisse)"));
+    // The result page's header: the bold title, the station and its country below it.
+    EXPECT_EQ(wizard.findChild<QLabel*>("laResultTitle")->text(), QString("Météo calculé"));
+    EXPECT_TRUE(wizard.findChild<QLabel*>("laResultTitle")->font().bold());
+    EXPECT_EQ(wizard.findChild<QLabel*>("laResultSubtitle")->text(), QString("Bern (Suisse)"));
+    EXPECT_FALSE(wizard.findChild<QLabel*>("laResultSubtitle")->font().bold());
     EXPECT_EQ(wizard.grMonthly->rowCount(), 12);
     EXPECT_EQ(wizard.grMonthly->item(0, 0)->text(), QString("Janvier"));
     EXPECT_NE(wizard.grMonthly->item(6, 1)->text(), QString("---"));

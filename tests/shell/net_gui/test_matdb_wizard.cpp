@@ -15,12 +15,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <memory>
 
 #include "../ShellTestFolders.h"
 #include "LoopbackHttpsServer.h"
+#include "TestPaths.h"
+#include "uWizardParts.h"
 #include "udmTharmel.h"
 #include "ufmMatDBUpdate.h"
 
@@ -77,10 +80,19 @@ TEST(MatDBWizard, LocalIndexSharedFileRemovalAndRouteMap) {
   auto wizard = std::make_unique<TfmMatDBUpdate>(nullptr, folders.program + "MCT", folders.program);
   ASSERT_TRUE(wizard->updater().addSharedFile(shared));
   EXPECT_EQ(wizard->laRouteMap->text(), "Etape 1 de 3 : Introduction");
+  // Each page has its header: a title, and below it what the page is for (the intro page has its text).
+  EXPECT_EQ(wizard->laTitle->text(), QString::fromUtf8("Mise à jour des bibliothèques de matériaux"));
+  EXPECT_TRUE(wizard->laSubtitle->isHidden());
 
   // The index page lists the server's producer and the shared file; only the shared file has a menu.
   wizard->goNext();
   EXPECT_EQ(wizard->laRouteMap->text(), "Etape 2 de 3 : Choix des fournisseurs");
+  EXPECT_EQ(wizard->laTitle->text(), "Choix des fournisseurs");
+  EXPECT_FALSE(wizard->laSubtitle->isHidden());
+  EXPECT_TRUE(wizard->laSubtitle->text().startsWith(QString::fromUtf8("Cochez les bibliothèques")));
+  // The index came in whole: its bar stands at the end of its thousandths.
+  EXPECT_EQ(wizard->pbIndex->maximum(), 1000);
+  EXPECT_EQ(wizard->pbIndex->value(), 1000);
   QTreeWidget* list = wizard->vtFiles;
   ASSERT_EQ(Names(list).size(), 2);
   EXPECT_TRUE(Names(list).contains("Server producer"));
@@ -186,6 +198,74 @@ TEST(MatDBWizard, FailedIndexDownloadOffersNoStaleChoice) {
   wizard.reset();
   qunsetenv("VITREL_CA_FILE");
   qunsetenv("VITREL_MATDB_URL");
+}
+
+// A transfer shows on the bars in thousandths of its size (halves to even), half way when the size is not
+// known.
+TEST(MatDBWizard, TransferShowsInThousandths) {
+  QProgressBar bar;
+  const struct {
+    qint64 received, expected;
+    int shown;
+  } cases[] = {{0, 0, 500},  {700, 0, 500},      {1, 3, 333},       {1, 2000, 0},
+               {3, 2000, 2}, {2000, 2000, 1000}, {3000, 2000, 1000}};
+  for (const auto& c : cases) {
+    ShowTransferPerMille(&bar, c.received, c.expected);
+    EXPECT_EQ(bar.maximum(), 1000);
+    EXPECT_EQ(bar.value(), c.shown) << c.received << " of " << c.expected;
+  }
+}
+
+// A shared library read from its folder: the download list shows it done and the bar at its end.
+TEST(MatDBWizard, SharedLibraryDownloadEndsItsBar) {
+  ProducerSite site;
+  const QString shared = site.tmp.path() + "/shared/Team.cel";
+  QByteArray text = ShellTestFolders::read(testsupport::fixturesDir() + "/matdb/current.cel");
+  text.replace("company=\"Sample producer\"", "company=\"Team\"");
+  ShellTestFolders::write(shared, text);
+  auto wizard = std::make_unique<TfmMatDBUpdate>(nullptr, site.folders.program + "MCT", site.folders.program);
+  ASSERT_TRUE(wizard->updater().addSharedFile(shared));
+  wizard->goNext();
+  QTreeWidgetItem* server = wizard->vtFiles->findItems("Server producer", Qt::MatchExactly).value(0);
+  ASSERT_NE(server, nullptr);
+  server->setCheckState(0, Qt::Unchecked);
+  ASSERT_TRUE(wizard->bbNext->isEnabled());
+  wizard->goNext();
+  EXPECT_EQ(wizard->currentPage(), TfmMatDBUpdate::paDownloadMat);
+  EXPECT_EQ(wizard->laTitle->text(), QString::fromUtf8("Téléchargement"));
+  ASSERT_EQ(wizard->vtFiles2->topLevelItemCount(), 1);
+  EXPECT_EQ(wizard->vtFiles2->topLevelItem(0)->text(1), "Fait");
+  EXPECT_EQ(wizard->pbMat->value(), wizard->pbMat->maximum());
+  EXPECT_TRUE(wizard->updated());
+  wizard.reset();
+}
+
+// Finish stays at hand while the files download: it stops the download and closes the wizard.
+TEST(MatDBWizard, FinishDuringTheDownloadStopsItAndCloses) {
+  ProducerSite site;
+  QByteArray text = ShellTestFolders::read(testsupport::fixturesDir() + "/matdb/current.cel");
+  auto wizard = std::make_unique<TfmMatDBUpdate>(nullptr, site.folders.program + "MCT", site.folders.program);
+  for (const char* name : {"One", "Two"}) {
+    const QString shared = site.tmp.path() + "/shared/" + name + ".cel";
+    ShellTestFolders::write(shared, text);
+    ASSERT_TRUE(wizard->updater().addSharedFile(shared));
+  }
+  wizard->goNext();
+  QTreeWidgetItem* server = wizard->vtFiles->findItems("Server producer", Qt::MatchExactly).value(0);
+  ASSERT_NE(server, nullptr);
+  server->setCheckState(0, Qt::Unchecked);
+  bool enabledWhileRunning = false;
+  QTimer::singleShot(0, wizard.get(), [&] {
+    enabledWhileRunning =
+        !wizard->bbFinish->isHidden() && wizard->bbFinish->isEnabled() && wizard->bbBack->isHidden();
+    wizard->bbFinish->click();
+  });
+  wizard->goNext();
+  EXPECT_TRUE(enabledWhileRunning);
+  EXPECT_EQ(wizard->result(), QDialog::Accepted);
+  ASSERT_EQ(wizard->updater().files2().size(), 2);
+  EXPECT_EQ(wizard->updater().files2()[1].state, "en attente");
+  wizard.reset();
 }
 
 }  // namespace
