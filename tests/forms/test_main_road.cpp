@@ -8683,3 +8683,41 @@ TEST_F(MainRoad, WindowPageRefusesAValueOutsideItsRange) {
   typeInto(page->findChild<TNumericEdit*>("enWinArea"), QLocale().toString(2.5, 'f', 2));
   EXPECT_DOUBLE_EQ(double(standard->FArea), 2.5);
 }
+
+// ==== The element's calculation-options dialog keeps its size ====
+
+// "Modifier" beside the element's situation opens the calculation options without their name row; shown
+// while the event loop runs, the dialog keeps the size it opened with and fits the screen.
+TEST_F(MainRoad, ElementSituationOptionsDialogKeepsItsSize) {
+  start({work + kHouse});
+  auto* pages = qobject_cast<TtsProject*>(window->sheet(TfmMain::TSheet::tsProject));
+  ASSERT_NE(pages, nullptr);
+  pages->hooks().editCalcOptionsNamed = [this](TOrmaCalcOptions& options, const QString& title,
+                                               QString& name) {
+    return EditCalcOptionsNamed(options, title, name, window.get());
+  };
+  auto* tree = window->findChild<TProjectTree*>();
+  TOrmaProject* p = dm->project();
+  ASSERT_TRUE(tree && p);
+  tree->SelectElementNode(p->Items(0));
+  auto* page = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+  ASSERT_NE(page, nullptr);
+  auto* edit = page->findChild<QPushButton*>("bbEditGroup");
+  ASSERT_TRUE(edit && edit->isVisible() && edit->isEnabled());
+  QSize opened, later;
+  bool nameRowHidden = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<TfmOrmaOptions*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    QApplication::processEvents();
+    nameRowHidden = dialog->findChild<QWidget*>("paTopName")->isHidden();
+    opened = dialog->size();
+    QTest::qWait(1500);
+    later = dialog->size();
+    dialog->reject();
+  });
+  edit->click();
+  EXPECT_TRUE(nameRowHidden);
+  EXPECT_EQ(later, opened);
+  EXPECT_LE(later.width(), 1366);
+}
