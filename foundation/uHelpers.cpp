@@ -802,7 +802,7 @@ QByteArray WideTextToUTF8(const QString& text) {
 }
 
 QString URLEncodeUTF8(const QString& text) {
-  static const TSysCharSet safe = MakeCharSet(u"!;=") | CharRangeSet('#', ')') | CharRangeSet('+', '.') |
+  static const TSysCharSet safe = MakeCharSet(u" !;=") | CharRangeSet('#', ')') | CharRangeSet('+', '.') |
                                   CharRangeSet('0', '9') | CharRangeSet('@', '[') | CharRangeSet(']', '_') |
                                   CharRangeSet('a', 'z');
   const QString t = TrimWhitespace(text);

@@ -294,8 +294,8 @@ QString UnescapeString(const QString& text, QChar escapeChar);
 // The UTF-8 bytes of a UTF-16 text; a lone surrogate becomes U+FFFD.
 QByteArray WideTextToUTF8(const QString& text);
 
-// The text trimmed by TrimWhitespace; the safe characters ("!", "#" to ")", "+" to ".", "0" to "9", ";",
-// "=", "@" to "[", "]" to "_", "a" to "z") are copied, every other character is written as its UTF-8
-// bytes, each "%" and two upper-case hexadecimal digits. A space becomes "%20" and a character outside the
-// basic plane the four bytes of its code point.
+// The text trimmed by TrimWhitespace; the safe characters (space, "!", "#" to ")", "+" to ".", "0" to "9",
+// ";", "=", "@" to "[", "]" to "_", "a" to "z") are copied, every other character is written as its UTF-8
+// bytes, each "%" and two upper-case hexadecimal digits. A character outside the basic plane gives the four
+// bytes of its code point. (A library downloaded as "X AG" is saved as "X AG.cel".)
 QString URLEncodeUTF8(const QString& text);

@@ -207,6 +207,8 @@ void TdmLCA::Init(const QString& aPathLCA, const QString& aPathPredim) {
   LoadDataTable(FPathLCA + "kbob_convert.dat", mtConvert, true, false);
   LoadDataTable(FPathLCA + "indicators.dat", mtIndicators, true, false);
   LoadPredimFromInitFiles();
+  // No norm or station chosen yet; the form factor 1, as a pre-dimensioning text without one reads.
+  FpredimParams = TPredimParams{0, 0, 1};
   FPrefs = DefaultLCAPrefs();
 }
 

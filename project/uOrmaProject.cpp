@@ -742,7 +742,9 @@ void TOrmaProject::ReadProjectKeys(const TProjectKeyList& keys, TProjectFileRead
   r.renovSanitary = one("renovSanitary");
   r.renovElectrical = one("renovElectrical");
 
-  const QStringList areas = TrimBlanks(text("catFloorArea")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  // Cut at each blank: an empty part (two blanks in a row) is the 0 of its category, the later ones keep
+  // their places.
+  const QStringList areas = TrimBlanks(text("catFloorArea")).split(QLatin1Char(' '));
   for (int c = 0; c < LCAZoneCount; ++c) {
     long double v = 0;
     FCatFloorArea[size_t(c)] =

@@ -868,7 +868,7 @@ void TdmReportModels::buildReport() {
       return isConstruction(c) && c.flag(QStringLiteral("showLCA")) &&
              value(c, W, "LCA_norm").toString() != QLatin1String("undefined");
     };
-    TReportBand& slca = mat.addDetail(QStringLiteral("baSectionLCA"), sections, 3 * kModelsRow + 4);
+    TReportBand& slca = mat.addDetail(QStringLiteral("baSectionLCA"), sections, kModelsRow + 1);
     slca.visibleRule = lcaShown;
     TReportBand& lhead = slca.addHeader(QStringLiteral("baHeaderLCA"), 9 * kModelsRow + 12);
     lhead.visibleRule = lcaShown;
@@ -931,33 +931,38 @@ void TdmReportModels::buildReport() {
 
     ReportBold(modelsText(slca, QStringLiteral("meLCASectionName"), {0, 1, A4BodyWidthMm, kModelsRow},
                           field(S, "SectionName")));
-    modelsHeadFill(slca, QStringLiteral("meLCAHead"), 1 + kModelsRow, 2 * kModelsRow + 1);
+    // The layers' column titles head the layers and come again at the top of each page the table runs onto;
+    // the element's summary above is printed once.
+    slca.reprintHeader = false;
+    TReportBand& llay = slca.addDetail(QStringLiteral("baLayerLCA"), layersLCA, 2 * kModelsRow);
+    TReportBand& lth = llay.addHeader(QStringLiteral("baHeadLayerLCA"), 2 * kModelsRow + 3);
+    modelsHeadFill(lth, QStringLiteral("meLCAHead"), 0, 2 * kModelsRow + 1);
     // The name column holds the program's material over the reference data's one: one title each.
-    ReportBold(modelsCell(slca, QStringLiteral("meLCAColGui__RptMaterialGui"), "lca", "name",
+    ReportBold(modelsCell(lth, QStringLiteral("meLCAColGui__RptMaterialGui"), "lca", "name",
                           QStringLiteral("Matériau [ApplicationName]")))
-        .rect.moveTop(1.5 + kModelsRow);
-    ReportBold(modelsCell(slca, QStringLiteral("meLCAColDB__RptMaterialDB"), "lca", "name",
+        .rect.moveTop(0.5);
+    ReportBold(modelsCell(lth, QStringLiteral("meLCAColDB__RptMaterialDB"), "lca", "name",
                           QStringLiteral("Matériau [LCADB]")))
-        .rect.moveTop(1.5 + 2 * kModelsRow);
+        .rect.moveTop(0.5 + kModelsRow);
     for (const char* n : {"meLCAColGui__RptMaterialGui", "meLCAColDB__RptMaterialDB"})
-      slca.object(QString::fromLatin1(n))->font.setPointSizeF(kModelsSmallFont - 0.5);
+      lth.object(QString::fromLatin1(n))->font.setPointSizeF(kModelsSmallFont - 0.5);
     const Title ltitles[] = {{"meLCAColThick__RptThick", "thick", "Epaiss. [cm]", kRight},
                              {"meLCAColRho__RptDensity", "rho", "MasseVol [kg/m3]", kRight},
                              {"meLCAColSrc__RptSource", "src", "Source", kRight},
                              {"meLCAColLife__RptLife", "life", "Durée vie [années]", kRight}};
     for (const Title& t : ltitles) {
-      TReportObject& o = ReportFitted(ReportBold(modelsCell(slca, QString::fromLatin1(t.name), "lca",
-                                                            t.column, QString::fromUtf8(t.text), t.align)));
-      o.rect.moveTop(1.5 + kModelsRow);
+      TReportObject& o = ReportFitted(ReportBold(
+          modelsCell(lth, QString::fromLatin1(t.name), "lca", t.column, QString::fromUtf8(t.text), t.align)));
+      o.rect.moveTop(0.5);
       o.rect.setHeight(2 * kModelsRow);
       o.wordWrap = true;
       o.font.setPointSizeF(kModelsSmallFont - 0.5);
     }
     for (int k = 1; k <= 4; ++k) {
-      TReportObject& o = ReportBold(modelsCell(slca, QStringLiteral("meLCAInd%1").arg(k), "lca",
+      TReportObject& o = ReportBold(modelsCell(lth, QStringLiteral("meLCAInd%1").arg(k), "lca",
                                                QStringLiteral("i%1").arg(k).toLatin1().constData(),
                                                QStringLiteral("[LCAabr%1]").arg(k), kRight));
-      o.rect.moveTop(1.5 + kModelsRow);
+      o.rect.moveTop(0.5);
       o.rect.setHeight(2 * kModelsRow);
       o.wordWrap = true;
       o.font.setPointSizeF(kModelsSmallFont - 0.5);
@@ -966,13 +971,12 @@ void TdmReportModels::buildReport() {
     const auto renovation = [W, value](const TReportContext& c) {
       return value(c, W, "LCA_renovation").toString() == QLatin1String("1");
     };
-    TReportObject& renTitle = ReportBold(modelsCell(slca, QStringLiteral("meLCAColRenov__RptRenovated"),
-                                                    "lca", "ren", QStringLiteral("R"), kCenter));
-    renTitle.rect.moveTop(1.5 + kModelsRow);
+    TReportObject& renTitle = ReportBold(modelsCell(lth, QStringLiteral("meLCAColRenov__RptRenovated"), "lca",
+                                                    "ren", QStringLiteral("R"), kCenter));
+    renTitle.rect.moveTop(0.5);
     renTitle.rect.setHeight(2 * kModelsRow);
     renTitle.font.setPointSizeF(kModelsSmallFont - 0.5);
     renTitle.visibleRule = renovation;
-    TReportBand& llay = slca.addDetail(QStringLiteral("baLayerLCA"), layersLCA, 2 * kModelsRow);
     TReportObject& lname2 =
         modelsCell(llay, QStringLiteral("meLCAName"), "lca", "name",
                    field(LL, "CompanyMatName") + QStringLiteral("\n") + field(LL, "LCA_nameKBOB"));

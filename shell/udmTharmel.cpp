@@ -1458,7 +1458,8 @@ namespace {
 // The LCA module's pre-dimensioning back to the program's tables and parameters.
 void startPredimAfresh(TdmLCA& lca) {
   lca.LoadPredimFromInitFiles();
-  lca.predimParams() = TPredimParams();
+  // No norm or station chosen yet; the form factor 1, as a pre-dimensioning text without one reads.
+  lca.predimParams() = TPredimParams{0, 0, 1};
 }
 
 }  // namespace

@@ -711,7 +711,7 @@ void TfmMaterialsDBSearch::setColumnCaptions() {
                                 translatedNM("fld_thick", "épaisseur") + QStringLiteral(" [mm]"),
                                 translatedNM("fld_U_value_with", "U avec pont thermique"),
                                 QStringLiteral("CM 10 cm"), QStringLiteral("CM 3 cm"),
-                                translated("fld_Country", "Pays"), translatedNM("fld_Reference", "Référence"),
+                                translated("fld_Country", "Pays"), translated("fld_Reference", "Référence"),
                                 translatedNM("fld_LCIAReady", "LCA ok")});
   lvBTKLinks->setHeaderLabels({translatedNM("fld_Title", "Titre"), QStringLiteral("KiB"),
                                translatedNM("fld_Address", "Adresse"),
@@ -812,10 +812,12 @@ void TfmMaterialsDBSearch::entryValues(TMatDBRec& rec) {
       rec.UValueWOThBridge = value("Thermal.U_value_without");
       rec.cm1 = value("Thermal.CM1");
       rec.cm2 = value("Thermal.CM2");
+      // Ready for the LCA: marked so, or carrying its own figures (which the element then takes).
       rec.LCIAOk =
+          var->GetLCIAInfo() != nullptr ||
           StripGUIDBraces(
               var->GetValueOf(rec.country, QString(), QStringLiteral("LCIA.KBOB_eq"), true).toString()) ==
-          QLatin1String(kLCAReadyGuid);
+              QLatin1String(kLCAReadyGuid);
     }
   }
 }

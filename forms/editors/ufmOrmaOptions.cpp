@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -69,6 +70,26 @@ const QColor kReadOnlyCell(0xF0, 0xF0, 0xF0);
 constexpr double kOptionsPercent = 100;
 // Vapour densities are computed in kg/m³ and shown in g/m³.
 constexpr double kGramsPerKilogram = 1000;
+
+// A monthly grid whose width hint is the width its columns' titles and values need, with the frame and a
+// vertical scroll bar: never the width its stretching month column took from the room the dialog gave it,
+// which, read back as the grid's minimum, would widen the dialog again and again.
+class TMonthlyGrid final : public QTableWidget {
+ public:
+  using QTableWidget::QTableWidget;
+  QSize sizeHint() const override { return {contentsWidth(), QTableWidget::sizeHint().height()}; }
+  QSize minimumSizeHint() const override {
+    return {contentsWidth(), QTableWidget::minimumSizeHint().height()};
+  }
+
+ private:
+  int contentsWidth() const {
+    int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < columnCount(); ++c)
+      if (!isColumnHidden(c)) width += std::max(horizontalHeader()->sectionSizeHint(c), sizeHintForColumn(c));
+    return width;
+  }
+};
 
 }  // namespace
 
@@ -217,7 +238,7 @@ void TfmOrmaOptions::FormCreate() {
                         "Automatique", ormaHT_Ext),
                   2, 0);
     grid->addWidget(hum, 1, 0);
-    auto* table = new QTableWidget(kMonths, colCount, box);
+    auto* table = new TMonthlyGrid(kMonths, colCount, box);
     table->setObjectName(interior ? QStringLiteral("gr__Interior") : QStringLiteral("gr__Exterior"));
     table->verticalHeader()->setVisible(false);
     table->setHorizontalHeaderLabels({translated("OptMonth", "Mois"), QStringLiteral("°C"),

@@ -300,10 +300,10 @@ void TNumericEdit::ShowKeptValue() {
 void TNumericEdit::TextChanged() {
   long double v = 0;
   const bool reads = ReadText(v);
-  if (reads) ShowInvalid(false);
   // A text of another value than the refused one ends the refusal (the refused value written again, as
-  // leaving the control writes it, does not).
+  // leaving the control writes it, or typed on as "-1.10" after "-1.1", does not, and keeps its mark).
   if (FRefusalPending && !FChanging && (!reads || FFormat.Clamp(v) != FRefusedValue)) FRefusalPending = false;
+  if (reads && !FRefusalPending) ShowInvalid(false);
   if (FChanging || !reads) return;
   v = FFormat.Clamp(v);
   if (v == FLastChangedValue && FFormula == FLastChangedFormula) {

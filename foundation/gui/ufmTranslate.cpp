@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSet>
 #include <QSpinBox>
@@ -581,10 +582,18 @@ void TfmTranslate::setFilter(const QString& text) {
   }
   QStringList fields{QLatin1String(kIdent)};
   for (int i = 0; i < FTranslater.Langsdef().size(); ++i) fields << TTranslater::FieldNameOfLang(i);
-  FDico.setFilterPredicate([t, fields](const TMemTable& table, int record) {
+  // A text anywhere in a field; "*" stands for any run of characters and "?" for one.
+  QString pattern;
+  for (const QChar c : t)
+    pattern += c == u'*'   ? QStringLiteral(".*")
+               : c == u'?' ? QStringLiteral(".")
+                           : QRegularExpression::escape(QString(c));
+  const QRegularExpression match(
+      pattern, QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  FDico.setFilterPredicate([match, fields](const TMemTable& table, int record) {
     for (const QString& f : fields) {
       const int idx = table.fieldIndex(f);
-      if (idx >= 0 && table.rawValue(record, idx).toString().contains(t, Qt::CaseInsensitive)) return true;
+      if (idx >= 0 && match.match(table.rawValue(record, idx).toString()).hasMatch()) return true;
     }
     return false;
   });

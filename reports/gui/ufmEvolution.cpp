@@ -113,16 +113,23 @@ TfmEvolution::TfmEvolution(QWidget* parent) : QDialog(parent) {
   ckTotal2 = new QCheckBox(QStringLiteral("Impacts totaux"), paLengend);
   ckTotal2->setObjectName(QStringLiteral("ck__Total2"));
   const char* swatches[] = {"imgMaterials", "imgTechnical", "imgEnergyConso", "imgTotal2"};
-  QCheckBox* boxes[] = {ckMaterials, ckTechnical, ckEnergyConso, ckTotal2};
+  const std::array<QCheckBox*, 4> boxes = {ckMaterials, ckTechnical, ckEnergyConso, ckTotal2};
+  // The printed legend: the names of the curves drawn, without the screen's tick boxes.
+  std::array<QLabel*, 4> printedNames{};
   for (int i = 0; i < 4; ++i) {
-    boxes[i]->setChecked(i < 3);
+    boxes[size_t(i)]->setChecked(i < 3);
     auto* sw = new QLabel(paLengend);
     sw->setObjectName(QString::fromLatin1(swatches[i]));
     sw->setFixedSize(kSwatchSize, kSwatchSize);
     FSwatches[std::size_t(i)] = sw;
     legend->addWidget(sw);
-    legend->addWidget(boxes[i]);
-    connect(boxes[i], &QCheckBox::toggled, this, &TfmEvolution::UpdateEvolutionCharts);
+    legend->addWidget(boxes[size_t(i)]);
+    auto* name = new QLabel(paLengend);
+    name->setObjectName(QStringLiteral("laPrinted") + QString::fromLatin1(swatches[i]).mid(3));
+    name->hide();
+    printedNames[size_t(i)] = name;
+    legend->addWidget(name);
+    connect(boxes[size_t(i)], &QCheckBox::toggled, this, &TfmEvolution::UpdateEvolutionCharts);
   }
   legend->addStretch(1);
   print->addWidget(paLengend);
@@ -162,9 +169,22 @@ TfmEvolution::TfmEvolution(QWidget* parent) : QDialog(parent) {
   paBottom->addWidget(bbClose);
   v->addLayout(paBottom);
   connect(bbClose, &QPushButton::clicked, this, &QDialog::accept);
-  connect(bbPrint, &QPushButton::clicked, this, [this, paOptions] {
+  connect(bbPrint, &QPushButton::clicked, this, [this, paOptions, boxes, printedNames] {
     paOptions->hide();
+    // Each curve drawn is named beside its colour; the curves left out are not in the legend.
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      const bool drawn = boxes[i]->isChecked();
+      printedNames[i]->setText(QString(boxes[i]->text()).remove(u'&'));
+      boxes[i]->hide();
+      printedNames[i]->setVisible(drawn);
+      FSwatches[i]->setVisible(drawn);
+    }
     emit printRequested(paForPrint);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      printedNames[i]->hide();
+      boxes[i]->show();
+      FSwatches[i]->show();
+    }
     paOptions->show();
   });
 

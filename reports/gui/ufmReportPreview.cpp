@@ -21,6 +21,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -552,9 +553,14 @@ void TfmReportPreview::onExport(TExportFormat format) {
       {FExportHtml, translated("PreviewHtmlFilter", "HTML (*.html *.htm)")},
   };
   const TChoice& choice = choices[int(format)];
-  const QString fileName =
-      chooseFile(true, choice.action->text().remove(QStringLiteral("...")), choice.filter);
+  QString fileName = chooseFile(true, choice.action->text().remove(QStringLiteral("...")), choice.filter);
   if (fileName.isEmpty()) return;
+  // A name typed without extension takes the first of the chosen kind's ("*.pdf" gives ".pdf").
+  if (QFileInfo(fileName).suffix().isEmpty()) {
+    static const QRegularExpression firstPattern(QStringLiteral("\\*\\.(\\w+)"));
+    const QRegularExpressionMatch m = firstPattern.match(choice.filter);
+    if (m.hasMatch()) fileName += u'.' + m.captured(1);
+  }
   QString error;
   if (!exportTo(format, fileName, error)) showError(error);
 }

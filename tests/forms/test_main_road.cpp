@@ -771,17 +771,18 @@ TEST_F(MainRoad, NumericFieldsOfThePagesCarryTheirSettings) {
       // Read with its sign, so that the page refuses a negative area and says why.
       {"edItemArea", vtFloat, vrAll},
       // Window, its glazing and frame, its window-product part.
-      {"enNbObjects", vtInteger, vrPositive, kAny, 1, ffGeneral},
-      {"enWinArea", vtFloat, vrPositiveOrNull},
-      {"enWinLifespan", vtInteger, vrPositive},
-      {"enFrm_Fraction", vtFloat, vrPositiveOrNull, kAny, 100, ffGeneral},
-      {"englz_Kie", vtFloat, vrPositiveOrNull},
-      {"englz_Gp", vtFloat, vrPositiveOrNull, kAny, 1, std::nullopt, 1},
-      {"englz_TLum", vtFloat, vrPositiveOrNull, kAny, 1, std::nullopt, 1},
-      {"englz_nb", vtInteger, vrPositiveOrNull},
-      {"enFrm_U_Value", vtFloat, vrPositiveOrNull, kAny, 1, ffGeneral},
-      {"enInterLength", vtFloat, vrPositiveOrNull, kAny, 1, ffGeneral},
-      {"enU_Value_Lin", vtFloat, vrPositiveOrNull, kAny, 1, ffGeneral},
+      // Read with their signs too: the page refuses what the window cannot hold and says why.
+      {"enNbObjects", vtInteger, vrAll, kAny, 1, ffGeneral},
+      {"enWinArea", vtFloat, vrAll},
+      {"enWinLifespan", vtInteger, vrAll},
+      {"enFrm_Fraction", vtFloat, vrAll, kAny, 100, ffGeneral},
+      {"englz_Kie", vtFloat, vrAll},
+      {"englz_Gp", vtFloat, vrAll},
+      {"englz_TLum", vtFloat, vrAll},
+      {"englz_nb", vtInteger, vrAll},
+      {"enFrm_U_Value", vtFloat, vrAll, kAny, 1, ffGeneral},
+      {"enInterLength", vtFloat, vrAll, kAny, 1, ffGeneral},
+      {"enU_Value_Lin", vtFloat, vrAll, kAny, 1, ffGeneral},
       {"enWinDBHautTraverse", vtFloat, open},
       {"enSHD_WinWidth", vtFloat, open},
       {"enShd_WinHeight", vtFloat, open},
@@ -789,7 +790,7 @@ TEST_F(MainRoad, NumericFieldsOfThePagesCarryTheirSettings) {
   std::vector<Field> all = fields;
   for (const char* part : {"Frame", "Glazing", "Shutter"})
     for (int k = 1; k <= 4; ++k)
-      all.push_back({QByteArray("enWinUserLCA") + part + QByteArray::number(k), vtFloat, vrPositiveOrNull});
+      all.push_back({QByteArray("enWinUserLCA") + part + QByteArray::number(k), vtFloat, vrAll});
   // The frame-surface calculator: every edit 0 or more with one decimal, the two bar counts too.
   TfmFrameCalculator frames(window.get());
   std::vector<std::pair<QWidget*, Field>> checked;
@@ -8816,4 +8817,108 @@ TEST_F(MainRoad, TheComparisonTellsWhatAFileIsComparedWithout) {
   ASSERT_EQ(questions.size(), 2);
   EXPECT_EQ(questions[0], compare.messages()[0]);
   EXPECT_TRUE(questions[1].contains("missing.orma")) << questions[1].toStdString();
+}
+
+// ==== The window page refuses what a window cannot hold ====
+
+// A stray minus typed in the window's area is refused: the window keeps its area and its place in the
+// building's LCA, the field keeps the text, tinted, with the reason in the status bar, and shows the kept
+// area again on Enter. The page's other fields refuse in the same way what lies outside their range: a
+// count of 0, a g-value above 1, a negative glazing U-value or user LCA value.
+TEST_F(MainRoad, WindowPageRefusesAValueOutsideItsRange) {
+  start({work + kHouse});
+  auto* tree = window->findChild<TProjectTree*>();
+  TOrmaProject* p = dm->project();
+  ASSERT_TRUE(tree && p);
+  TOrmaWindow* standard = nullptr;
+  for (int i = 0; i < p->WindowsCount() && !standard; ++i)
+    if (!p->Windows(i)->FIsWinDBProduct) standard = p->Windows(i);
+  ASSERT_NE(standard, nullptr);
+  standard->FDimType = 0;
+  standard->FWinGlazingCheck = true;  // the glazing's own values, editable
+  tree->SelectElementNode(standard);
+  auto* page = qobject_cast<TtsWin*>(window->sheet(TfmMain::TSheet::tsWin));
+  ASSERT_NE(page, nullptr);
+  QApplication::processEvents();
+  ASSERT_TRUE(page->results().lcaOk);
+  const auto nre = page->results().impacts.impTotal;
+  page->findChild<QCheckBox*>("ckWinUserLCAFrame")->click();
+  ASSERT_TRUE(standard->FUserLCAFrame.startsWith("1#"));
+
+  struct Case {
+    const char* field;
+    QString typed;
+    std::function<long double()> stored;
+  };
+  QStringList names;
+  for (TIndPos pos = LCAIndPosFirst; pos <= LCAIndPosLast; ++pos) names << dmLCA()->GetIndicatorName(pos);
+  const std::vector<Case> cases = {
+      {"enWinArea", QLocale().toString(-1.1, 'f', 2), [&] { return standard->FArea; }},
+      {"enNbObjects", "0", [&] { return (long double)standard->FNbObjects; }},
+      {"englz_Gp", "2", [&] { return standard->FGp; }},
+      {"englz_Kie", QLocale().toString(-0.6, 'f', 2), [&] { return standard->FKie; }},
+      {"enWinUserLCAFrame1", "-2",
+       [&] { return ReadUserLCAValues(standard->FUserLCAFrame, names).values[0]; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    auto* e = page->findChild<TNumericEdit*>(c.field);
+    ASSERT_TRUE(e && e->isVisible() && e->isEnabled());
+    const long double before = c.stored();
+    window->statusBar()->clearMessage();
+    typeInto(e, c.typed);
+    EXPECT_EQ(c.stored(), before);
+    EXPECT_EQ(e->text(), c.typed);
+    EXPECT_TRUE(e->property("invalid").toBool());
+    EXPECT_FALSE(e->toolTip().isEmpty());
+    EXPECT_EQ(window->statusBar()->currentMessage(), e->toolTip());
+    QTest::keyClick(e, Qt::Key_Return);
+    EXPECT_EQ(e->text(), e->Format().ValueToText(before, true, e->locale()));
+    EXPECT_FALSE(e->property("invalid").toBool());
+    EXPECT_EQ(c.stored(), before);
+  }
+  QApplication::processEvents();
+  ASSERT_TRUE(page->results().lcaOk);
+  EXPECT_EQ(page->results().impacts.impTotal, nre);
+  // A good value is then taken.
+  typeInto(page->findChild<TNumericEdit*>("enWinArea"), QLocale().toString(2.5, 'f', 2));
+  EXPECT_DOUBLE_EQ(double(standard->FArea), 2.5);
+}
+
+// ==== The element's calculation-options dialog keeps its size ====
+
+// "Modifier" beside the element's situation opens the calculation options without their name row; shown
+// while the event loop runs, the dialog keeps the size it opened with and fits the screen.
+TEST_F(MainRoad, ElementSituationOptionsDialogKeepsItsSize) {
+  start({work + kHouse});
+  auto* pages = qobject_cast<TtsProject*>(window->sheet(TfmMain::TSheet::tsProject));
+  ASSERT_NE(pages, nullptr);
+  pages->hooks().editCalcOptionsNamed = [this](TOrmaCalcOptions& options, const QString& title,
+                                               QString& name) {
+    return EditCalcOptionsNamed(options, title, name, window.get());
+  };
+  auto* tree = window->findChild<TProjectTree*>();
+  TOrmaProject* p = dm->project();
+  ASSERT_TRUE(tree && p);
+  tree->SelectElementNode(p->Items(0));
+  auto* page = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+  ASSERT_NE(page, nullptr);
+  auto* edit = page->findChild<QPushButton*>("bbEditGroup");
+  ASSERT_TRUE(edit && edit->isVisible() && edit->isEnabled());
+  QSize opened, later;
+  bool nameRowHidden = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<TfmOrmaOptions*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    QApplication::processEvents();
+    nameRowHidden = dialog->findChild<QWidget*>("paTopName")->isHidden();
+    opened = dialog->size();
+    QTest::qWait(1500);
+    later = dialog->size();
+    dialog->reject();
+  });
+  edit->click();
+  EXPECT_TRUE(nameRowHidden);
+  EXPECT_EQ(later, opened);
+  EXPECT_LE(later.width(), 1366);
 }

@@ -348,8 +348,8 @@ TEST(URLEncodeUTF8, Table) {
   EXPECT_EQ(URLEncodeUTF8(QStringLiteral("!#$%&'()*+,-.;=@AZ[]^_az")),
             QStringLiteral("!#$%&'()%2A+,-.;=@AZ[]^_az"));
   EXPECT_EQ(URLEncodeUTF8(QStringLiteral("\"<>\\`{|}:?")), QStringLiteral("%22%3C%3E%5C%60%7B%7C%7D%3A%3F"));
-  // A space inside the text is encoded, so the address stays valid.
-  EXPECT_EQ(URLEncodeUTF8(QStringLiteral("\r\na b\t")), QStringLiteral("a%20b"));
+  // A space inside the text is kept: the text names a local file.
+  EXPECT_EQ(URLEncodeUTF8(QStringLiteral("\r\na b\t")), QStringLiteral("a b"));
   // A character outside the basic plane keeps its code point.
   EXPECT_EQ(URLEncodeUTF8(QString::fromUtf16(u"x\U0001F600")), QStringLiteral("x%F0%9F%98%80"));
   EXPECT_EQ(URLEncodeUTF8(QString(QChar(0xD800))), QStringLiteral("%EF%BF%BD"));

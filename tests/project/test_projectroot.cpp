@@ -98,6 +98,17 @@ TEST(ProjectRoot, OlderKeysAndDefaults) {
   EXPECT_EQ(phb.LCACalcOpts().threshold, limMinergieEco);
 }
 
+// A hand-edited double blank between two floor areas is an empty category: the later ones keep their places.
+TEST(ProjectRoot, FloorAreasKeepTheirCategoriesAcrossADoubleBlank) {
+  TOrmaProject p;
+  loadKeys(p, "mode = 2\r\ncatFloorArea = 30  180 7\r\n");
+  EXPECT_EQ(p.catFloorArea(0), 30);
+  EXPECT_EQ(p.catFloorArea(1), 0);
+  EXPECT_EQ(p.catFloorArea(2), 180);
+  EXPECT_EQ(p.catFloorArea(3), 7);
+  EXPECT_EQ(p.catFloorArea(4), 0);
+}
+
 TEST(ProjectRoot, AutoSortAndDeletion) {
   TOrmaProject p;
   TOrmaWindow* a = p.AddWindow(false);

@@ -157,8 +157,8 @@ TEST_F(MatDBUpdateTest, NewerLibraryAndOtherFilesAreSavedAndLoadedAfterwards) {
   EXPECT_EQ(ShellTestFolders::read(folders.program + "MCT/kavo.ads"), "id;name_fr;isVitrel\r\n1;A;1\r\n");
   EXPECT_FALSE(QFile::exists(folders.program + "../evil.ads"));
   EXPECT_FALSE(QFile::exists(folders.program + "MCT/gone.ads"));
-  // The new library under the encoded company name; the old file kept as backup.
-  EXPECT_TRUE(QFile::exists(library + "Sample%2Fproducer%3A%20new.cel"))
+  // The new library under the encoded company name (its blank kept); the old file kept as backup.
+  EXPECT_TRUE(QFile::exists(library + "Sample%2Fproducer%3A new.cel"))
       << QDir(library).entryList().join(",").toStdString();
   EXPECT_TRUE(QFile::exists(library + "Sample producer.cel.old"));
   EXPECT_FALSE(QFile::exists(library + "Sample producer.cel"));

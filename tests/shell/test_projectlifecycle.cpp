@@ -262,6 +262,9 @@ TEST_F(ProjectLifecycle, TransportsAndPredimensioningKeptWhenTheLCADataDoNotConn
   dm->NewProject({});
   EXPECT_EQ(lca.SavePredim(), freshPredim);
   EXPECT_EQ(lca.predimParams(), freshParams);
+  // The form factor of a fresh pre-dimensioning is 1, as a text without one reads: the heating formula
+  // keeps its form-factor term.
+  EXPECT_EQ(lca.predimParams().factForm, 1);
 }
 
 // A project's pre-dimensioning tables are its own: opening it reads its file's over the program's tables (a

@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 
 #include "uControlHelpers.h"
 #include "uDicoText.h"
@@ -137,13 +138,42 @@ QString winShortNumber(long double value) {
   return FormatDisplayDigits(double(value), 15);
 }
 
+// The page's numeric fields read a value with its sign, so that a value the window cannot hold is refused
+// with the reason (see takeTyped) instead of being handed on as 0.
 TNumericEdit* numberEdit(QWidget* parent, const char* name, TValueType type, int decimals) {
   auto* e = new TNumericEdit(parent);
   e->setObjectName(QLatin1String(name));
   e->SetValueType(type);
-  e->SetValueRange(vrPositiveOrNull);
+  e->SetValueRange(vrAll);
   e->SetDecimal(decimals);
   return e;
+}
+
+// What a window value may be: never negative; a count or lifespan at least 1; a fraction at most 1.
+enum class TWinValueKind { NonNegative, Area, AtLeastOne, Fraction };
+
+// The reason a typed value is refused; empty when the window can hold it.
+std::function<QString()> refusalOf(TWinValueKind kind, long double value) {
+  if (kind == TWinValueKind::AtLeastOne && value < 1)
+    return [] { return translated("WinValueAtLeastOne", "Cette valeur doit être d'au moins 1."); };
+  if (std::signbit(value)) {  // "-0" too: typed on, "-0.5" follows
+    if (kind == TWinValueKind::Area)
+      return [] { return translated("ItemAreaNegative", "Une surface ne peut pas être négative."); };
+    return [] { return translated("msgTecNegative", "Cette valeur ne peut pas être négative."); };
+  }
+  if (kind == TWinValueKind::Fraction && value > 1)
+    return [] { return translated("WinValueFraction", "Cette valeur doit être comprise entre 0 et 1."); };
+  return {};
+}
+
+// True when the field's value may be stored. Else the window keeps `kept`: the field keeps what was typed,
+// tinted, with the reason (also in the status bar), until it is left and shows the kept value again.
+bool takeTyped(TfmMain& frame, TNumericEdit* e, TWinValueKind kind, long double kept) {
+  const std::function<QString()> say = refusalOf(kind, e->Value());
+  if (!say) return true;
+  e->ShowRefused(say(), kept);
+  frame.ShowStatus(TStatusSentence::Said(say));
+  return false;
 }
 
 QLabel* winLabel(QWidget* parent, const char* name, const QString& text = QString()) {
@@ -260,7 +290,6 @@ QWidget* TtsWin::buildNamePanel() {
   edWinName->setObjectName(QStringLiteral("edWinName"));
   form->addRow(winLabel(panel, "la__WinName", QStringLiteral("Nom")), edWinName);
   enNbObjects = numberEdit(panel, "enNbObjects", vtInteger, 0);
-  enNbObjects->SetValueRange(vrPositive);
   enNbObjects->SetFloatFormat(ffGeneral);
   enNbObjects->SetValue(1);
   laNbObjects = winLabel(panel, "la__NbObjectsWindows", QStringLiteral("Nombre de fenêtres"));
@@ -277,6 +306,7 @@ QWidget* TtsWin::buildNamePanel() {
   });
   connect(enNbObjects, &TNumericEdit::changed, this, [this] {
     if (filling() || !enNbObjects->IsValid()) return;
+    if (!takeTyped(FFrame, enNbObjects, TWinValueKind::AtLeastOne, FWin->FNbObjects)) return;
     FWin->FNbObjects = int(std::lround(double(enNbObjects->Value())));
     writeBack();
   });
@@ -434,9 +464,7 @@ QWidget* TtsWin::buildStdPage() {
   };
   englzKie = numberEdit(glz, "englz_Kie", vtFloat, 2);
   englzGp = numberEdit(glz, "englz_Gp", vtFloat, 2);
-  englzGp->SetMaxValue(1);
   englzTLum = numberEdit(glz, "englz_TLum", vtFloat, 2);
-  englzTLum->SetMaxValue(1);
   englzNb = numberEdit(glz, "englz_nb", vtInteger, 0);
   addValue(3, "laglz_Kie", "Ug [W/(m²·K)]", englzKie);
   addValue(4, "laglz_Gp", "g", englzGp);
@@ -445,22 +473,24 @@ QWidget* TtsWin::buildStdPage() {
   grid->addWidget(glz, 1, 0);
 
   // Write-back
-  auto onNumber = [this](TNumericEdit* e, auto store) {
-    connect(e, &TNumericEdit::changed, this, [this, e, store] {
+  auto onNumber = [this](TNumericEdit* e, long double TOrmaWindow::*field,
+                         TWinValueKind kind = TWinValueKind::NonNegative, bool whole = false) {
+    connect(e, &TNumericEdit::changed, this, [this, e, field, kind, whole] {
       if (filling() || !e->IsValid()) return;
-      store(*FWin, e->Value());
+      if (!takeTyped(FFrame, e, kind, FWin->*field)) return;
+      FWin->*field = whole ? std::round(e->Value()) : e->Value();
       writeBack();
     });
   };
-  onNumber(enWinArea, [](TOrmaWindow& w, long double v) { w.FArea = v; });
-  onNumber(enFrmFraction, [](TOrmaWindow& w, long double v) { w.FRatioFrame = v; });
-  onNumber(enFrmUValue, [](TOrmaWindow& w, long double v) { w.FUFrame = v; });
-  onNumber(enInterLength, [](TOrmaWindow& w, long double v) { w.FInterLength = v; });
-  onNumber(enUValueLin, [](TOrmaWindow& w, long double v) { w.FInterPSI = v; });
-  onNumber(englzKie, [](TOrmaWindow& w, long double v) { w.FKie = v; });
-  onNumber(englzGp, [](TOrmaWindow& w, long double v) { w.FGp = v; });
-  onNumber(englzTLum, [](TOrmaWindow& w, long double v) { w.FTLum = v; });
-  onNumber(englzNb, [](TOrmaWindow& w, long double v) { w.FGlzNb = std::round(v); });
+  onNumber(enWinArea, &TOrmaWindow::FArea, TWinValueKind::Area);
+  onNumber(enFrmFraction, &TOrmaWindow::FRatioFrame);
+  onNumber(enFrmUValue, &TOrmaWindow::FUFrame);
+  onNumber(enInterLength, &TOrmaWindow::FInterLength);
+  onNumber(enUValueLin, &TOrmaWindow::FInterPSI);
+  onNumber(englzKie, &TOrmaWindow::FKie);
+  onNumber(englzGp, &TOrmaWindow::FGp, TWinValueKind::Fraction);
+  onNumber(englzTLum, &TOrmaWindow::FTLum, TWinValueKind::Fraction);
+  onNumber(englzNb, &TOrmaWindow::FGlzNb, TWinValueKind::NonNegative, true);
   auto onCheck = [this](QCheckBox* c, bool TOrmaWindow::*field) {
     connect(c, &QCheckBox::clicked, this, [this, c, field] {
       if (filling()) return;
@@ -630,6 +660,7 @@ QWidget* TtsWin::buildProducerPage() {
   auto onNumber = [this](TNumericEdit* e, long double TOrmaWindow::*field) {
     connect(e, &TNumericEdit::changed, this, [this, e, field] {
       if (filling() || !e->IsValid()) return;
+      if (!takeTyped(FFrame, e, TWinValueKind::NonNegative, FWin->*field)) return;
       FWin->*field = e->Value();
       UpdateWindowFromWinDB();
       writeBack();
@@ -661,7 +692,6 @@ QWidget* TtsWin::buildLCABox() {
   grid->addWidget(ckWinHorsLCA, 0, 0);
   grid->addWidget(winLabel(gbWinParamsLCA, "la__WinLifespan", QStringLiteral("Durée de vie [ans]")), 0, 1);
   enWinLifespan = numberEdit(gbWinParamsLCA, "enWinLifespan", vtInteger, 0);
-  enWinLifespan->SetValueRange(vrPositive);
   enWinLifespan->SetValue(kDefaultLifespan);
   laWinLifespanDefault = winLabel(gbWinParamsLCA, "laWinLifespanDefault", QString::number(kDefaultLifespan));
   grid->addWidget(enWinLifespan, 0, 2);
@@ -690,7 +720,7 @@ QWidget* TtsWin::buildLCABox() {
       auto* e = new TNumericEdit(gbWinParamsLCA);
       e->setObjectName(QStringLiteral("enWinUserLCA") + QLatin1String(parts[p]) + QString::number(k + 1));
       e->SetValueType(vtFloat);
-      e->SetValueRange(vrPositiveOrNull);
+      e->SetValueRange(vrAll);  // read with its sign: a negative value is refused with the reason
       e->SetDecimal(2);
       b.edits[size_t(k)] = e;
       grid->addWidget(e, 3 + p, 1 + k);
@@ -706,6 +736,7 @@ QWidget* TtsWin::buildLCABox() {
   });
   connect(enWinLifespan, &TNumericEdit::changed, this, [this] {
     if (filling() || !enWinLifespan->IsValid()) return;
+    if (!takeTyped(FFrame, enWinLifespan, TWinValueKind::AtLeastOne, FWin->FLifespan)) return;
     FWin->FLifespan = int(std::lround(double(enWinLifespan->Value())));
     writeBack();
   });
@@ -1343,7 +1374,7 @@ void TtsWin::writeBack() {
   FFrame.RecalcCurrentNode();
 }
 
-void TtsWin::onUserLCA(const TNumericEdit* edited) {
+void TtsWin::onUserLCA(TNumericEdit* edited) {
   if (filling()) return;
   const QStringList names = indicatorNames();
   QString* texts[3] = {&FWin->FUserLCAFrame, &FWin->FUserLCAGlazing, &FWin->FUserLCAShutter};
@@ -1352,6 +1383,10 @@ void TtsWin::onUserLCA(const TNumericEdit* edited) {
     // The stored values keep every digit; only the edited value is taken from its field, whose text shows
     // fewer decimals than a value may have.
     TUserLCAValues v = ReadUserLCAValues(*texts[p], names);
+    for (int k = 0; k < LCAIndCount; ++k)
+      if (b.edits[size_t(k)] == edited &&
+          !takeTyped(FFrame, edited, TWinValueKind::NonNegative, v.values[size_t(k)]))
+        return;
     v.checked = b.box->isChecked();
     for (int k = 0; k < LCAIndCount; ++k) {
       if (b.edits[size_t(k)] == edited) v.values[size_t(k)] = edited->Value();

@@ -138,7 +138,7 @@ class TtsWin : public QWidget, public TMainSheet {
   // The one routine of the write-back side: marks the window modified and asks for its recalculation.
   void writeBack();
   // Rebuilds the three user LCA texts from the stored values, the boxes and the edited field (none: a box).
-  void onUserLCA(const TNumericEdit* edited);
+  void onUserLCA(TNumericEdit* edited);
   void onGroupRow();
   void onShape(int tag);
   void onSearchGlazing();

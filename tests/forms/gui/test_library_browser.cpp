@@ -153,6 +153,17 @@ TEST(LibraryBrowser, ConstructionsAreSearchedAddedEditedCopiedDeletedExportedAnd
   int catalogue = 0;
   for (const TMatDBRec& r : form.entries()) catalogue += r.mat->getMaterialType() == mdbmatTypeBTK;
   EXPECT_EQ(catalogue, 3);
+  // "LCA ok" marks a catalogue variation that carries its own figures.
+  int carrying = 0;
+  for (const TMatDBRec& r : form.entries()) {
+    if (r.mat->getMaterialType() != mdbmatTypeBTK) continue;
+    const TOMatdb_variation* var = static_cast<const TBTKMaterialDB*>(r.mat)->GetVariation(r.varId);
+    if (var && var->GetLCIAInfo()) {
+      ++carrying;
+      EXPECT_TRUE(r.LCIAOk) << form.DisplayName(r).toStdString();
+    }
+  }
+  EXPECT_GE(carrying, 1);
 
   // Search by name (any case) and by thickness.
   QTest::keyClicks(form.edFind, "brick");

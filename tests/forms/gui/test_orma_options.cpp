@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include "../../shell/ShellTestFolders.h"
@@ -156,6 +157,34 @@ TEST_F(OrmaOptionsEditor, FitsASmallScreenWithEveryMonthlyColumnInSight) {
           << grid->objectName().toStdString() << " " << c;
     }
   dialog.grab().save(QStringLiteral("orma_options_fr.png"));
+}
+
+// Opened without its name row (as the element page opens it) or with it, the dialog keeps the size it opened
+// with while the event loop runs: the monthly grids do not widen it step by step.
+TEST_F(OrmaOptionsEditor, KeepsItsSizeWhileShown) {
+  for (const QString& title : {QString(), QStringLiteral("Nom")}) {
+    SCOPED_TRACE(title.toStdString());
+    TfmOrmaOptions dialog;
+    dialog.setOptions(options);
+    dialog.setTitleAndName(title, QStringLiteral("Nord"));
+    dialog.show();
+    QApplication::processEvents();
+    const QSize opened = dialog.size();
+    QTest::qWait(1000);
+    EXPECT_EQ(dialog.size(), opened);
+    // Widened (by the user or a stored placement), it stays as wide as it was made, and the room given to
+    // the grids is not read back as their need: the dialog's minimum stays what its contents ask for.
+    const int minimum = dialog.minimumSizeHint().width();
+    const int gridNeeds = dialog.interiorGrid()->sizeHint().width();
+    dialog.resize(opened.width() + 200, opened.height());
+    QApplication::processEvents();
+    const QSize widened = dialog.size();
+    QTest::qWait(500);
+    EXPECT_EQ(dialog.size(), widened);
+    EXPECT_EQ(dialog.interiorGrid()->sizeHint().width(), gridNeeds);
+    EXPECT_EQ(dialog.minimumSizeHint().width(), minimum);
+    EXPECT_TRUE(OversizedWindow(&dialog).isEmpty()) << OversizedWindow(&dialog).join('\n').toStdString();
+  }
 }
 
 // The exterior grid's absolute humidity (g/m³) is the vapour density of the month's exterior air, computed

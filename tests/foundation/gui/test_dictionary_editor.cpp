@@ -137,6 +137,13 @@ TEST(DictionaryEditor, EditsStampRowsAndTheDictionarySavesAndReadsBack) {
   // Filter on any text.
   form.setFilter("tür");
   EXPECT_EQ(dico.recordCount(), 2);
+  // "*" stands for any run of characters, "?" for one; other characters are taken as they are.
+  form.setFilter("F?nster*n");
+  EXPECT_EQ(dico.recordCount(), 1);
+  form.setFilter("p*e!");
+  EXPECT_EQ(dico.recordCount(), 1);
+  form.setFilter("(");
+  EXPECT_EQ(dico.recordCount(), 0);
   form.setFilter(QString());
   EXPECT_EQ(dico.recordCount(), standard + 5);
 

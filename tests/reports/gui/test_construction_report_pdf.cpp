@@ -801,6 +801,53 @@ TEST(ConstructionReport, LCAPartRenovationColumnLifespansAndSigns) {
   }
 }
 
+// An LCA table too long for its page: the page it runs onto starts with the table's column titles; the
+// element's summary above the table ("Ecobilan", options, properties, totals) is printed once.
+TEST(ConstructionReport, LongLCATableRepeatsItsColumnTitlesNotTheSummary) {
+  HouseReport house;
+  TdmReportModels& module = house.module;
+  TMatModel* wall = FirstConstruction(module.matModels());
+  ASSERT_NE(wall, nullptr);
+  const int sectionCount = int(wall->sections.size());
+  // The wall's pages with `layers` layers in its first section.
+  const auto prepare = [&](int layers, TPreparedReport& pages) {
+    QString xml = QStringLiteral(
+        "<LCAreportElement worktype=\"0\" norm=\"SIA 2032\" bls=\"60\" typ=\"Mur ext\" "
+        "against=\"Air ext\"><sections>");
+    for (int s = 0; s < sectionCount; ++s) {
+      xml += QStringLiteral("<section><materials>");
+      for (int m = 0; m < (s == 0 ? layers : 1); ++m)
+        xml += QStringLiteral(
+                   "<material nameGui=\"Layer %1\" nameKBOB=\"Brick KBOB\" thickness=\"1\" density=\"1100\" "
+                   "lifespan=\"40\" mLS=\"0\" renovated=\"0\" mass=\"0\" reused=\"0\"/>")
+                   .arg(m + 1);
+      xml += QStringLiteral("</materials></section>");
+    }
+    wall->LCAxml = xml + QStringLiteral("</sections></LCAreportElement>");
+    auto doc = std::make_shared<pugi::xml_document>();
+    const QByteArray bytes = wall->LCAxml.toUtf8();
+    ASSERT_TRUE(doc->load_buffer(bytes.constData(), size_t(bytes.size())));
+    wall->lcaDoc = std::move(doc);
+    ASSERT_TRUE(module.PrepareMaterialReport(house.project.get(), MatReportOptionChecks(matrptO_All), pages));
+  };
+  TPreparedReport shortTable, longTable;
+  prepare(1, shortTable);
+  prepare(60, longTable);
+  // The summary as often as with a table that fits its page.
+  for (const char* summary : {"meLCAKbob__RptKbobData", "meLCATitle__RptLCATitle"})
+    EXPECT_EQ(AllNamed(longTable, summary).size(), AllNamed(shortTable, summary).size()) << summary;
+  int pagesWithLayers = 0;
+  for (const TReportPreparedPage& page : longTable.pages) {
+    const auto layers = page.itemsNamed("meLCAName");
+    if (layers.empty()) continue;
+    ++pagesWithLayers;
+    const auto titles = page.itemsNamed("meLCAColGui__RptMaterialGui");
+    ASSERT_FALSE(titles.empty()) << "a page of layers without the column titles";
+    EXPECT_LT(titles.front()->rect.top(), layers.front()->rect.top());
+  }
+  EXPECT_GT(pagesWithLayers, AllNamed(longTable, "meLCATitle__RptLCATitle").size());
+}
+
 // The dynamic table follows its two options: the moduli with their titles, units, the static U, the decrement
 // factor, the heat capacities and their footnote with the dynamic U; the time shifts with theirs; every line
 // with a time shift keeps its captions while either option is on, and the lines shown close up. A minimum

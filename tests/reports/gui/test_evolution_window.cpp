@@ -87,6 +87,31 @@ TEST_F(EvolutionWindow, DrawsTheYearsInThePreferenceColours) {
   }
 }
 
+// The printed picture's legend names the curves drawn beside their colours, without the screen's tick boxes;
+// a curve left out is not in it. The window shows its boxes again afterwards.
+TEST_F(EvolutionWindow, PrintedLegendNamesTheCurvesDrawnWithoutTickBoxes) {
+  auto p = sampletest::openSample(sampletest::kHouse);
+  TfmEvolution w;
+  w.setProject(p.get());
+  ASSERT_TRUE(w.ComputeEvolution());
+  w.show();
+  const std::array<QCheckBox*, 4> boxes = {w.ckMaterials, w.ckTechnical, w.ckEnergyConso, w.ckTotal2};
+  ASSERT_FALSE(w.ckTotal2->isChecked());
+  int printed = 0;
+  QObject::connect(&w, &TfmEvolution::printRequested, [&](QWidget* area) {
+    ++printed;
+    QStringList names;
+    for (QLabel* l : area->findChildren<QLabel*>())
+      if (l->objectName().startsWith("laPrinted") && l->isVisibleTo(area)) names << l->text();
+    for (QCheckBox* b : boxes) EXPECT_FALSE(b->isVisibleTo(area)) << b->objectName().toStdString();
+    EXPECT_EQ(names, (QStringList{w.ckMaterials->text(), w.ckTechnical->text(), w.ckEnergyConso->text()}));
+    EXPECT_FALSE(area->findChild<QLabel*>("imgTotal2")->isVisibleTo(area));
+  });
+  w.findChild<QPushButton*>("bb__Print")->click();
+  EXPECT_EQ(printed, 1);
+  for (QCheckBox* b : boxes) EXPECT_TRUE(b->isVisible());
+}
+
 TEST_F(EvolutionWindow, RenovationKeepsThePerYearTickDisabled) {
   auto p = sampletest::openSample(sampletest::kApartments);
   ASSERT_TRUE(p->IsRenovation());

@@ -440,6 +440,30 @@ TEST_F(ToolsFixture, EachExportWritesAReadableFile) {
   EXPECT_TRUE(messages[0].startsWith("Le fichier")) << messages[0].toStdString();
 }
 
+// A name typed without extension takes the chosen kind's: "walls" gives "walls.pdf", "walls.txt", ...; a name
+// with its own extension is written as typed.
+TEST_F(ToolsFixture, ANameWithoutExtensionTakesTheChosenKinds) {
+  const struct {
+    const char* action;
+    const char* suffix;
+  } kinds[] = {{"acExportPdf", "pdf"}, {"acExportText", "txt"}, {"acExportHtml", "html"}};
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.action);
+    chosen = dir.filePath(QStringLiteral("noext_") + kind.suffix);
+    action(kind.action)->trigger();
+    EXPECT_TRUE(QFile::exists(chosen + u'.' + QLatin1String(kind.suffix)));
+    EXPECT_FALSE(QFile::exists(chosen));
+  }
+  chosen = dir.filePath("walls");
+  action("acExportImages")->trigger();
+  for (const QString& name : ReportImageFileNames(chosen + ".png", report.pageCount()))
+    EXPECT_TRUE(QFile::exists(name)) << name.toStdString();
+  chosen = dir.filePath("walls.log");
+  action("acExportText")->trigger();
+  EXPECT_TRUE(QFile::exists(chosen));
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
 // The preview with its tools in the four languages of the program's dictionary: every text of the tool bar,
 // the file menu and the page setup dialog translated (none left in French outside French), shown whole.
 TEST(ReportPreviewTools, SpeakTheFourLanguages) {
