@@ -183,21 +183,26 @@ int TBasicMaterialDB::addName(const QString& alang, const QString& acountry, con
   return Finformation->addName(alang, acountry, aCaption);
 }
 
-QString TBasicMaterialDB::GetDisplayName(const QString& CountrySpec, const QString& langSpec) const {
-  const TOMatdb_name* byCountry = nullptr;
-  const TOMatdb_name* byLang = nullptr;
-  for (const auto& item : Finformation->Names) {
-    const auto* n = static_cast<const TOMatdb_name*>(item.get());
+int TBasicMaterialDB::DisplayNameIndex(const QString& CountrySpec, const QString& langSpec) const {
+  int byCountry = -1;
+  int byLang = -1;
+  const auto& names = Finformation->Names;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const auto* n = static_cast<const TOMatdb_name*>(names[i].get());
     const bool c = n->isForCountry(CountrySpec);
     const bool l = n->isForLang(langSpec);
-    if (c && l) return n->text;
-    if (c && !byCountry) byCountry = n;
-    if (l && !byLang) byLang = n;
+    if (c && l) return int(i);
+    if (c && byCountry < 0) byCountry = int(i);
+    if (l && byLang < 0) byLang = int(i);
   }
-  if (byCountry) return byCountry->text;
-  if (byLang) return byLang->text;
-  if (!Finformation->Names.empty()) return static_cast<const TOMatdb_name&>(*Finformation->Names[0]).text;
-  return QString();
+  if (byCountry >= 0) return byCountry;
+  if (byLang >= 0) return byLang;
+  return names.empty() ? -1 : 0;
+}
+
+QString TBasicMaterialDB::GetDisplayName(const QString& CountrySpec, const QString& langSpec) const {
+  const int i = DisplayNameIndex(CountrySpec, langSpec);
+  return i < 0 ? QString() : static_cast<const TOMatdb_name&>(*Finformation->Names[std::size_t(i)]).text;
 }
 
 QVariant TBasicMaterialDB::GetValueOf(const QString& CountrySpec, const QString& langSpec,

@@ -81,6 +81,8 @@ class TBasicMaterialDB : public TOMatDBBase {
   // else the first matching the language, else the first of all; "" without names. "*" matches every
   // entry, "" only entries without code; case is ignored.
   QString GetDisplayName(const QString& CountrySpec, const QString& langSpec) const;
+  // The position in the information block's names of the entry GetDisplayName answers; -1 without names.
+  int DisplayNameIndex(const QString& CountrySpec, const QString& langSpec) const;
   // A path without "." names one of the material's own properties; "information.<path>" is answered by the
   // information block; any other path gives null.
   QVariant GetValueOf(const QString& CountrySpec, const QString& langSpec, const QString& fullpropname,

@@ -154,11 +154,12 @@ class TTextBuffer {
   QVarLengthArray<char16_t, 160> FChars;
 };
 
-// A new element of 1 m2 of the type, situation and slope the options give.
+// A new element of 1 m2 of the type, situation, slope and renovation zone the options give.
 TLCAElement ElementOfOptions(const TOrmaCalcOptions& opts) {
   TLCAElement el;
   el.input.area = 1;
   el.input.slope = double(opts.Slope);
+  el.input.isRenoZone = opts.isRenoZone;
   if (opts.IsDoor) {
     el.input.typ = LCADoor;
   } else if (opts.OwnerEnvType == evtp_roof) {

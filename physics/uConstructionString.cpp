@@ -9,6 +9,7 @@
 #include "uHelpers.h"
 #include "uHelpersXml.h"
 #include "uMaterialResolver.h"
+#include "uMaterialsDB.h"
 #include "uuue.h"
 
 namespace {
@@ -151,6 +152,22 @@ QString ComparableId(const QString& id) {
   return TrimBlanks(t).toUpper();
 }
 
+// The identifier a layer takes from the pairs (keyed by comparable identifiers), or the identifier as it is.
+// A library layer named with its country ("<GUID>.CH") is redirected as its bare identifier would be, and
+// keeps its country.
+QString RedirectedLayerId(const QString& id, const QHash<QString, QString>& newIds) {
+  const auto whole = newIds.constFind(ComparableId(id));
+  if (whole != newIds.cend()) return *whole;
+  QString bare = TrimBlanks(id), country;
+  SplitMaterialIdSuffix(bare, country);
+  if (country.isEmpty()) return id;
+  const auto found = newIds.constFind(ComparableId(bare));
+  if (found == newIds.cend()) return id;
+  QString target = *found, targetCountry;
+  SplitMaterialIdSuffix(target, targetCountry);
+  return targetCountry.isEmpty() ? *found + u'.' + country : *found;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -188,9 +205,8 @@ QString ReplaceLayerIds(const QString& construction, const QStringList& pairs) {
       while (end < n && construction[end] != u'(' && construction[end] != u';' && construction[end] != u']')
         ++end;
       const QString id = construction.mid(i + 1, end - i - 1);
-      const auto found = newIds.constFind(ComparableId(id));
       out += c;
-      out += found != newIds.cend() ? *found : id;
+      out += RedirectedLayerId(id, newIds);
       i = end - 1;
       continue;
     }

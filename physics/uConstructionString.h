@@ -49,7 +49,8 @@ QString MatSectionToStr(const TMatSection& section, int version);
 bool StrToMatSection(const TMaterialResolver* registry, QString& text, int& version, TMatSection& section);
 // The construction string with the material identifier of each layer replaced where the identifier pairs
 // (lines "old=new") name it: whole identifiers only, case ignored, braces of neither side taken into
-// account; the first pair of an identifier counts. Section heads (captions) and layer options are left
+// account; the first pair of an identifier counts. A layer named with its country ("<GUID>.CH") takes the
+// pair of its bare identifier and keeps its country. Section heads (captions) and layer options are left
 // as they are; a text that is no construction string comes back unchanged where it holds no "@".
 QString ReplaceLayerIds(const QString& construction, const QStringList& pairs);
 QString MatLayerToStr(const TMatLayer& layer);

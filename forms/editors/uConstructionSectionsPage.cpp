@@ -709,12 +709,14 @@ void TConstructionSectionsPage::refreshTreeTexts() {
       const double thick = double(DisplayedLayerThickness(layer)) * factor;
       setCell(child, colThickness, fixedMass ? QStringLiteral("-") : ShownNumber(thick, decimals));
       setCell(child, colMaterial, m->TranslatedName());
+      // The lifespan the LCA counts for the layer: its own only where the norm lets layers have one.
       int lifespan = layer.Lifespan;
-      if (lifespan == 0 && s < FFrame.editedLCA().sections.size())
+      if (s < FFrame.editedLCA().sections.size())
         for (const TLCAMaterial& lm : FFrame.editedLCA().sections[s].materials)
           if (lm.input.originalLayerID == l) lifespan = lm.info.lifeSpan;
       setCell(child, colLifespan, QString::number(lifespan));
-      setCellLook(child, colLifespan, layer.Lifespan != 0, layer.Lifespan != 0 ? QBrush(Qt::blue) : QBrush());
+      const bool ownLifespan = layer.Lifespan != 0 && FFrame.layerLifespans();
+      setCellLook(child, colLifespan, ownLifespan, ownLifespan ? QBrush(Qt::blue) : QBrush());
       setCell(child, colEccc, layer.eBKPh.isEmpty() ? FFrame.GetDefaultEcccCode(s, l) : layer.eBKPh);
       setCellLook(child, colEccc, !layer.eBKPh.isEmpty(),
                   layer.eBKPh.isEmpty() ? QBrush() : QBrush(Qt::blue));
@@ -836,16 +838,40 @@ void TConstructionSectionsPage::onProportionEdited() {
   FFrame.UpdateConstruction();
 }
 
+void TConstructionSectionsPage::refuseArea(const QString& message) {
+  FFrame.noteMessage(message);
+  QToolTip::showText(enSectArea->mapToGlobal(QPoint(0, enSectArea->height())), message, enSectArea, {},
+                     kBalloonMs);
+}
+
 void TConstructionSectionsPage::onAreaEdited() {
   int s, l;
   if (filling() || !selectedIndexes(s, l)) return;
+  const QString field = componentText("SectArea", "Surface ou longueur de cette section");
   double v = 0;
-  const bool ok = ReadFieldNumber(enSectArea, v);
+  // A text that is no number changes nothing.
+  if (!ReadFieldNumber(enSectArea, v)) {
+    refuseArea(translated("OptValueNotANumber", "%field% : la valeur n'est pas un nombre.")
+                   .replace(QStringLiteral("%field%"), field, Qt::CaseInsensitive));
+    return fillSectionPanel();
+  }
   if (s == 0) {
-    if (ok && v > 0 && v <= kFirstSectionAreaMax) FSections[0].FirstSectionDisplayArea = v;
+    if (!(v >= 0 && v <= kFirstSectionAreaMax)) {
+      QString unit = componentText("SectAreaUnit", "[m²] ou [m]");
+      unit.remove(u'[').remove(u']');
+      refuseArea(
+          translated("OptValueOutOfRange",
+                     "%field% : la valeur doit être comprise entre %min% et %max% %unit%.")
+              .replace(QStringLiteral("%field%"), field, Qt::CaseInsensitive)
+              .replace(QStringLiteral("%min%"), ShownNumber(0, 0), Qt::CaseInsensitive)
+              .replace(QStringLiteral("%max%"), ShownNumber(kFirstSectionAreaMax, 0), Qt::CaseInsensitive)
+              .replace(QStringLiteral("%unit%"), unit, Qt::CaseInsensitive));
+      return fillSectionPanel();
+    }
+    FSections[0].FirstSectionDisplayArea = v;
   } else {
     const long double a = FSections[0].FirstSectionDisplayArea > 0 ? FSections[0].FirstSectionDisplayArea : 1;
-    double ratio = ok ? double(v / a) : 1;
+    double ratio = double(v / a);
     if (!(ratio >= 0 && ratio <= 1)) {
       ratio = 1;
       refuseProportion(enSectArea);
@@ -924,22 +950,29 @@ bool TConstructionSectionsPage::ImportConstruction(const TBasicMaterialDB* const
       hadLayers && !FFrame.confirm("deleteSection",
                                    translated("deleteSection", "Voulez-vous vraiment effacer la section n°") +
                                        QString::number(1));
-  if (refused && !FSections.front().layers.empty())
+  if (refused) {
     FSections.resize(1);
-  else
-    FSections.clear();
-  const int firstImported = int(FSections.size());
-  for (const TMatSection& r : read) {
-    TMatSection sec;
-    ClearMatSection(sec);
-    sec.relativeProportion = r.relativeProportion;
-    sec.offset = r.offset;
-    for (const TMatLayer& l : r.layers)
-      if (l.material) sec.layers.push_back(l);
-    FSections.push_back(sec);
+  } else {
+    // Deleted one after the other from the first: the section left is emptied and keeps its name, its
+    // shown area and its surface resistances.
+    while (FSections.size() > 1) DeleteSection(0, false, true, false);
+    if (!FSections.empty()) FSections[0].layers.clear();
   }
-  FSections[0].relativeProportion = 1;
-  FSections[0].offset = 0;
+  const bool intoRemaining = FSections.size() == 1 && FSections[0].layers.empty();
+  const int firstImported = intoRemaining ? 0 : int(FSections.size());
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    const TMatSection& r = read[i];
+    if (i > 0 || !intoRemaining) {
+      TMatSection sec;
+      ClearMatSection(sec);
+      FSections.push_back(sec);
+    }
+    TMatSection& target = FSections[std::size_t(firstImported) + i];
+    target.relativeProportion = r.relativeProportion;
+    target.offset = r.offset;
+    for (const TMatLayer& l : r.layers)
+      if (l.material) target.layers.push_back(l);
+  }
   FillSectionsTree();
   SelectLayerNode(firstImported, -1);
   FFrame.UpdateConstruction();
@@ -994,13 +1027,22 @@ bool TConstructionSectionsPage::DeleteSection(int section, bool selectNext, bool
                        QString::number(section + 1))))
     return false;
   if (FSections.size() > 1) {
+    const long double shownArea =
+        FSections[0].FirstSectionDisplayArea > 0 ? FSections[0].FirstSectionDisplayArea : 1;
     FSections.erase(FSections.begin() + section);
     if (section == 0) {
-      const long double first = FSections[0].relativeProportion;
-      for (TMatSection& s : FSections)
+      // The next section becomes the first: proportions and offsets count from it, so that the sections
+      // keep their places against each other and the areas shown stay as they were.
+      TMatSection& next = FSections[0];
+      const long double first = next.relativeProportion;
+      const long double origin = next.offset;
+      if (first > 0) next.FirstSectionDisplayArea = shownArea * first;
+      for (TMatSection& s : FSections) {
         s.relativeProportion = first > 0 ? std::min<long double>(1, s.relativeProportion / first) : 1;
-      FSections[0].relativeProportion = 1;
-      FSections[0].offset = 0;
+        s.offset -= origin;
+      }
+      next.relativeProportion = 1;
+      next.offset = 0;
     }
   } else {
     FSections[0].layers.clear();

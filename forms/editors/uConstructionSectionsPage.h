@@ -180,6 +180,8 @@ class TConstructionSectionsPage : public QWidget {
   void onProportionEdited();
   // A proportion or area that would make the section larger than the first: refused, said at the field.
   void refuseProportion(QLineEdit* at);
+  // Says at the area field why the value typed was not taken.
+  void refuseArea(const QString& message);
   void onAreaEdited();
   void onOffsetEdited();
   void onCaptionEdited();

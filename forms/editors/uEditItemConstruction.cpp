@@ -4,7 +4,9 @@
 #include <exception>
 
 #include "uConstructionString.h"
+#include "uHelpers.h"
 #include "uHelpersGuid.h"
+#include "uMatDBInfo.h"
 #include "uMatDBMaterials.h"
 #include "uMaterialList.h"
 #include "uMaterialsDB.h"
@@ -68,6 +70,19 @@ void layersToLifespans(const TMatSections& sections, const TLifespans& shown, co
 void SetSingleRecordName(TBasicMaterialDB& record, const QString& name) {
   if (TOMatdb_information* info = record.information()) info->Names.clear();
   record.addName(QString(), QString(), name);
+}
+
+void ReplaceShownRecordName(TBasicMaterialDB& record, const QString& country, const QString& language,
+                            const QString& name) {
+  const QString text = TrimBlanks(name);
+  TOMatdb_information* info = record.information();
+  if (text.isEmpty() || !info) return;
+  const int shown = record.DisplayNameIndex(country, language);
+  if (shown < 0) {
+    record.addName(QString(), QString(), text);
+    return;
+  }
+  static_cast<TOMatdb_name&>(*info->Names[std::size_t(shown)]).text = text;
 }
 
 TItemConstructionEdit EditItemConstruction(TOrmaItem& item, QWidget* parent, TMaterialList* registry,
@@ -139,8 +154,8 @@ TItemConstructionEdit EditItemConstruction(TOrmaItem& item, QWidget* parent, TMa
     }
     listId = registry->UserDBIdx();
   }
-  // A copy edited without a name keeps the names of its source.
-  if (!edit.ConstructionName.trimmed().isEmpty()) SetSingleRecordName(*record, edit.ConstructionName);
+  // Only the name the user saw changes; a copy edited without a name keeps the names of its source.
+  ReplaceShownRecordName(*record, country, language, edit.ConstructionName);
   record->construction()->Construction = MatSectionsToStr(edit.sections);
   if (record->information()) record->information()->setKindUsages(edit.MaterialsDBKindUsage);
   layersToLifespans(edit.sections, shownLifespans, ownLifespans, item);

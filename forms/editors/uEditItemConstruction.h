@@ -22,6 +22,11 @@ struct TOrmaCalcOptions;
 // Gives the record this one name for every language and country (the names per language would otherwise
 // still be shown in its place).
 void SetSingleRecordName(TBasicMaterialDB& record, const QString& name);
+// Gives the name the record shows for the country and language (GetDisplayName) the text of the edited
+// name; its names in the other languages stay. A blank name or the name already shown changes nothing; a
+// record without names takes it as its general name.
+void ReplaceShownRecordName(TBasicMaterialDB& record, const QString& country, const QString& language,
+                            const QString& name);
 
 struct TEditItemConstructionHooks {
   // The question before a copy of a read-only record is made (identifier, French text); true for Yes.

@@ -1441,7 +1441,7 @@ bool TfmMaterialsDBSearch::ConstructionEdit() {
   if (EditConstruction(QStringLiteral("Edit construction"), FCalcOptions, FMatEditInfo, this, FRegistry)) {
     if (auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel())) dm->updateDefaultOrmaOptions(FCalcOptions);
     if (!FMatEditInfo.sections.empty() && !FMatEditInfo.sections[0].layers.empty()) {
-      SetSingleRecordName(*cons, FMatEditInfo.ConstructionName);
+      ReplaceShownRecordName(*cons, QString(), activeLangName(FRegistry), FMatEditInfo.ConstructionName);
       cons->construction()->Construction = MatSectionsToStr(FMatEditInfo.sections);
       if (cons->information()) cons->information()->setKindUsages(FMatEditInfo.MaterialsDBKindUsage);
       if (TMaterialsDB* db = FRegistry->MaterialsDBFromIndex(listId)) db->SetModified(true);

@@ -8922,3 +8922,84 @@ TEST_F(MainRoad, ElementSituationOptionsDialogKeepsItsSize) {
   EXPECT_EQ(later, opened);
   EXPECT_LE(later.width(), 1366);
 }
+
+// ==== Construction names through the construction editor ====
+
+// The wall's shipped construction edited from the element page: the user's copy is named in French (the
+// program's language) and keeps the construction's German, English and Italian names; OK without a change
+// keeps every name, a name typed again replaces the French one only, and the user's library is saved so.
+TEST_F(MainRoad, EditedConstructionKeepsItsNamesInTheOtherLanguages) {
+  start({work + kHouse});
+  auto* tree = window->findChild<TProjectTree*>();
+  auto* mainTree = window->findChild<TMainTree*>();
+  ASSERT_TRUE(tree && mainTree);
+  mainTree->setConstructionEditor([this](TOrmaItem* item) {
+    return EditItemConstruction(*item, window.get()) == TItemConstructionEdit::changed;
+  });
+  TMaterialList* list = ProjectServices()->MaterialRegistry()->MaterialList();
+  TOrmaItem* wall = dm->project()->Items(0);
+  tree->SelectElementNode(wall);
+  int listId = -1;
+  QString id = wall->ConsOrVariationId(), country;
+  SplitMaterialIdSuffix(id, country);
+  const TBasicMaterialDB* shipped = list->FindMaterialDB(id, listId);
+  ASSERT_NE(shipped, nullptr);
+  ASSERT_TRUE(shipped->readonly);
+  const QStringList langs{"fr", "de", "en", "it"};
+  const auto namesOf = [&](const TBasicMaterialDB* record) {
+    QStringList names;
+    for (const QString& lang : langs) names << record->GetDisplayName(country, lang);
+    return names;
+  };
+  const QStringList original = namesOf(shipped);
+  ASSERT_NE(original[1], original[0]);
+
+  // Each edit: the name in the editor's field, then OK.
+  const auto editWithName = [&](const std::function<void(QLineEdit*)>& name) {
+    bool opened = false;
+    auto* timer = new QTimer(window.get());
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+      auto* form = qobject_cast<TfmEditMaterials*>(QApplication::activeModalWidget());
+      if (!form) return;
+      timer->stop();
+      timer->deleteLater();
+      opened = true;
+      name(form->edConstructionName);
+      form->bbOk->click();
+      if (form->isVisible()) {
+        ADD_FAILURE() << form->lastMessage().toStdString();
+        form->done(QDialog::Rejected);
+      }
+    });
+    timer->start();
+    window->action("acOrma__ItemEdit")->trigger();
+    EXPECT_TRUE(opened);
+  };
+  answer = mbYes;
+  editWithName([](QLineEdit* ed) { ed->setText("Mur de la maison"); });
+  id = wall->ConsOrVariationId();
+  SplitMaterialIdSuffix(id, country);
+  const TBasicMaterialDB* copy = list->FindMaterialDB(id, listId);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy, shipped);
+  QStringList expected = original;
+  expected[0] = "Mur de la maison";
+  EXPECT_EQ(namesOf(copy), expected);
+
+  editWithName([](QLineEdit* ed) { EXPECT_EQ(ed->text(), "Mur de la maison"); });
+  EXPECT_EQ(namesOf(copy), expected);
+
+  editWithName([](QLineEdit* ed) { ed->setText("Mur nord"); });
+  expected[0] = "Mur nord";
+  EXPECT_EQ(namesOf(copy), expected);
+  EXPECT_EQ(namesOf(shipped), original);
+
+  // The user's library as saved.
+  TMaterialsDB user(nullptr, matorgUser, true);
+  ASSERT_EQ(user.LoadFromFile(list->GetMaterialsDBFileName(list->GetCustMaterialsDB(false))), 0)
+      << user.LastError().toStdString();
+  const int at = user.IndexOfMaterialId(copy->id);
+  ASSERT_GE(at, 0);
+  EXPECT_EQ(namesOf(user.GetMaterials(at)), expected);
+}

@@ -471,3 +471,54 @@ TEST(LibraryElementLCA, LayersAreNamedInTheProgramLanguage) {
 }
 
 }  // namespace physics_test_library_element_lca
+
+namespace physics_test_library_element_lca {
+
+// A construction printed for an element of a renovated zone: under the Luxembourg norm the building renews
+// only the element's insulation layers, and the element the options make counts the same.
+TEST(LibraryElementLCA, TheElementOfTheOptionsLiesInTheirRenovationZone) {
+  TdmLCA* lca = lcatest::ShippedModule(cnLux, datLux2016, verMECO2023);
+  ASSERT_NE(lca, nullptr);
+  lcatest::TUseModule use(lca);
+  QTemporaryDir dir;
+  auto registry = ShippedRegistry(dir);
+  const auto* stored = ByEnglishName<TConstructionMaterialDB>(
+      *registry, "External wall, brick with rendered external insulation");
+  ASSERT_NE(stored, nullptr);
+  TMatSections sections;
+  ASSERT_TRUE(StrToMatSections(registry.get(), stored->construction()->Construction, sections));
+  TConstruction construction(registry.get(), sections);
+  TLCACalcOptions options;
+  options.calcVersion = verMECO2023;
+  options.dataVersion = datLux2016;
+  options.year = kStudyPeriod;
+  TOrmaCalcOptions opts;
+  opts.OwnerEnvType = evtp_wall;
+  opts.isRenoZone = true;
+
+  QString error;
+  TLCAElement el = construction.FillAndCalcLCA(opts, cnLux, options, kStudyPeriod, wtMixed, error);
+  EXPECT_TRUE(el.input.isRenoZone);
+  ASSERT_EQ(el.sections.size(), 1);
+  int insulations = 0;
+  for (const TLCAMaterial& m : el.sections[0].materials) {
+    EXPECT_EQ(m.input.renovated, m.input.isInsulation) << m.input.name.toStdString();
+    insulations += m.input.isInsulation;
+  }
+  EXPECT_EQ(insulations, 1);
+
+  // The element as the building fills it.
+  TLCAElement building;
+  building.input.area = 1;
+  building.input.nb = 1;
+  building.input.parentZoneCateg = 1;
+  building.input.typ = el.input.typ;
+  building.input.against = el.input.against;
+  building.input.isRenoZone = true;
+  QString fillError;
+  construction.FillLCA(building, opts, verMECO2023, fillError);
+  CalcElementLCA(building, kStudyPeriod, wtMixed, options, cnLux);
+  EXPECT_EQ(el.output, building.output);
+}
+
+}  // namespace physics_test_library_element_lca

@@ -335,3 +335,62 @@ TEST(ProjectMaterials, IdentifierPairsReplaceWholeLayerIdentifiersOnly) {
     EXPECT_EQ(ReplaceLayerIds(c.construction, pairs), QString(c.expected)) << c.construction;
   EXPECT_EQ(ReplaceLayerIds("001[1;0:0$0.1@abc;]", {}), QString("001[1;0:0$0.1@abc;]"));
 }
+
+// Shipped and producer materials are named with their country in construction strings ("<layer>.CH"): a
+// project carrying an older version of such a material redirects them to its own layer as well.
+TEST(ProjectMaterials, LayersNamedWithTheirCountryAreRedirected) {
+  const QString old = Guid(1, u'B'), other = Guid(11, u'B'), fresh = Guid(3, u'D');
+  const QStringList pairs{old + "=" + fresh, "12=99"};
+  struct Case {
+    QString construction, expected;
+  };
+  const Case cases[] = {
+      {"001[1;0:0$0.1@" + old + ".CH(I0|M0);]", "001[1;0:0$0.1@" + fresh + ".CH(I0|M0);]"},
+      {"001[1;0:0$0.1@" + old.toLower() + ".de;]", "001[1;0:0$0.1@" + fresh + ".de;]"},
+      {"001[1;0:0$0.1@" + old + "]", "001[1;0:0$0.1@" + fresh + "]"},
+      // Whole identifiers only: another layer, and what is no layer identifier with a country.
+      {"001[1;0:0$0.1@" + other + ".CH;0$0.2@12.CH;0$0.3@" + old + ".CHE;]",
+       "001[1;0:0$0.1@" + other + ".CH;0$0.2@12.CH;0$0.3@" + old + ".CHE;]"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ReplaceLayerIds(c.construction, pairs), c.expected) << c.construction.toStdString();
+
+  // The wall of 0.10 m wool and 0.20 m brick, its layers named as the shipped library names them, received
+  // with the wool at 0.035 where the library has 0.040.
+  Registry reg;
+  int at = -1;
+  const auto swiss = [&](long double brick) {
+    return reg.wallString(brick)
+        .replace(kWoolLayer, kWoolLayer + ".CH", Qt::CaseInsensitive)
+        .replace(kBrickLayer, kBrickLayer + ".CH", Qt::CaseInsensitive);
+  };
+  auto* library = dynamic_cast<TConstructionMaterialDB*>(reg.find(kWall, at));
+  ASSERT_NE(library, nullptr);
+  library->construction()->Construction = swiss(0.2L);
+  const auto wool = withLambda(reg.find(kWool, at), 0.035L);
+  const auto wall = consCopy(library, swiss(0.25L));
+  const auto r = reg.load(blocks({wool.get(), wall.get()}));
+  EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join('\n').toStdString();
+  ASSERT_EQ(r.newIds.size(), 2);
+  const QString newLayer = r.newIds[0].mid(kWoolLayer.size() + 1);
+  auto* copy = dynamic_cast<TConstructionMaterialDB*>(reg.find(r.newIds[1].mid(kWall.size() + 1), at));
+  ASSERT_NE(copy, nullptr);
+  const QString cons = copy->construction()->Construction;
+  EXPECT_TRUE(cons.contains(newLayer, Qt::CaseInsensitive)) << cons.toStdString();
+  EXPECT_FALSE(cons.contains(kWoolLayer, Qt::CaseInsensitive)) << cons.toStdString();
+  TMatSections sections;
+  ASSERT_TRUE(StrToMatSections(reg.list.get(), cons, sections));
+  ASSERT_EQ(sections[0].layers.size(), 2u);
+  EXPECT_NEAR(double(sections[0].layers[0].material->Conductivity()), 0.035, 1e-12);
+  EXPECT_NEAR(double(sections[0].layers[1].material->Conductivity()), 0.5, 1e-12);
+
+  // An element of the file on the library's wall takes a copy that computes with the project's wool.
+  bool added = false;
+  QString error;
+  const QString element = ConstructionWithNewIds(*reg.list, kWall, r.newIds, added, error);
+  EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+  auto* own = dynamic_cast<TConstructionMaterialDB*>(reg.find(element, at));
+  ASSERT_NE(own, nullptr);
+  ASSERT_TRUE(StrToMatSections(reg.list.get(), own->construction()->Construction, sections));
+  EXPECT_NEAR(double(sections[0].layers[0].material->Conductivity()), 0.035, 1e-12);
+}

@@ -77,6 +77,8 @@ class EditorServices : public FakeTharmelServices {
   bool IsPHB() const override { return true; }
   int lifespan = kDefaultStudyPeriod;
   int LCAGetLifespan() const override { return lifespan; }
+  TLCANorm norm = cnMinergieEco;
+  TLCANorm LCAGetCalcNorm() const override { return norm; }
   void LCAGetCalcOptions(TLCACalcOptions& opts) const override { opts = lcaOptions(); }
   static TLCACalcOptions lcaOptions() {
     TLCACalcOptions o = dmlcatest::optionsFor(datKBOB2022v7);
@@ -1755,6 +1757,154 @@ TEST(ConstructionEditor, CommandsChangeWhatTheySayAndNothingElse) {
   EXPECT_EQ(place("la__SaturationPressure"), 1);
   EXPECT_EQ(place("la__TemperatureCurve"), 2);
   EXPECT_FALSE(form->tsCondensation->pbDrawCond->curveLegendShown());
+}
+
+// Deleting the first of three sections (the second set back 3 cm, the third 5 cm): the others keep their
+// places against each other and their areas; importing a library construction keeps the offsets it was
+// stored with, and after "Oui" the section left keeps its name and area.
+TEST(ConstructionEditor, FirstSectionDeletedOrImportedKeepsTheGeometry) {
+  Scene s;
+  const TMaterial* concrete = s.material("Reinforced concrete");
+  const TMaterial* wool = s.material("Rock wool");
+  ASSERT_TRUE(concrete && wool);
+  TMatSection a, b, c;
+  a.layers = {layerOf(concrete, 0.2L), layerOf(wool, 0.16L)};
+  a.FirstSectionDisplayArea = 10;
+  a.caption = "A";
+  b.layers = {layerOf(concrete, 0.17L), layerOf(wool, 0.16L)};
+  b.relativeProportion = 0.5L;
+  b.offset = 0.03L;
+  b.caption = "B";
+  c.layers = {layerOf(wool, 0.3L)};
+  c.relativeProportion = 0.25L;
+  c.offset = 0.05L;
+  c.caption = "C";
+  TMaterialEditInfo rec;
+  rec.ConstructionName = "Recess";
+  rec.sections = {a, b, c};
+  TfmEditMaterials form(nullptr, s.registry.get());
+  form.setup("t", Scene::wallOptions(), rec);
+  TConstructionSectionsPage* page = form.tsConstructionGraph;
+  const TOrmaCalcOptions opts = Scene::wallOptions();
+  const auto uOf = [&](const TMatSections& sections) {
+    TConstruction construction(s.registry.get(), sections);
+    long double thick = 0;
+    const TUValueResult u = construction.CalcUValueAndThickness(opts.OwnerEnvAgainst, opts.OwnerEnvType,
+                                                                false, opts.NormForCalc, false, 0, 0, thick);
+    return QString::number(double(u.U), 'f', 3);
+  };
+  // B and C as they stand: C 2 cm behind B.
+  const QString expected = uOf({b, c});
+  TMatSection first = b, shifted = c;
+  first.offset = 0;
+  shifted.offset = 0.05L - 0.03L;
+  ASSERT_EQ(uOf({first, shifted}), expected);
+  ASSERT_NE(uOf({first, c}), expected) << "the recess counts in the U-value";
+
+  ASSERT_TRUE(page->DeleteSection(0, true, true, true));
+  ASSERT_EQ(form.sections().size(), 2u);
+  EXPECT_EQ(form.sections()[0].caption, "B");
+  EXPECT_DOUBLE_EQ(double(form.sections()[0].offset), 0);
+  EXPECT_NEAR(double(form.sections()[1].offset), 0.02, 1e-12);
+  EXPECT_DOUBLE_EQ(double(form.sections()[0].relativeProportion), 1);
+  EXPECT_DOUBLE_EQ(double(form.sections()[1].relativeProportion), 0.5);
+  EXPECT_EQ(form.enUValue->text(), expected);
+  // The areas shown stay: B 5 m², C 2.5 m².
+  page->SelectLayerNode(0, -1);
+  EXPECT_EQ(page->enSectArea->text(), "5.00");
+  page->SelectLayerNode(1, -1);
+  EXPECT_EQ(page->enSectArea->text(), "2.50");
+
+  // A library construction stored with its first section set back (as a section move leaves it).
+  TMatSection moved = c, second = a;
+  second.offset = 0;
+  second.relativeProportion = 0.5L;
+  TConstructionMaterialDB library;
+  library.construction()->Construction = MatSectionsToStr({moved, second});
+  const QString storedU = uOf({moved, second});
+  s.services.answer = mbYes;
+  ASSERT_TRUE(page->ImportConstruction(&library));
+  ASSERT_EQ(form.sections().size(), 2u);
+  EXPECT_NEAR(double(form.sections()[0].offset), 0.05, 1e-12);
+  EXPECT_DOUBLE_EQ(double(form.sections()[1].offset), 0);
+  EXPECT_DOUBLE_EQ(double(form.sections()[1].relativeProportion), 0.5);
+  EXPECT_EQ(form.enUValue->text(), storedU);
+  // The section left by the deletions (the last one, C, shown at 2.5 m²) took the first imported section.
+  EXPECT_EQ(form.sections()[0].caption, "C");
+  EXPECT_DOUBLE_EQ(double(form.sections()[0].FirstSectionDisplayArea), 2.5);
+  EXPECT_TRUE(form.sections()[1].caption.isEmpty());
+  ASSERT_EQ(form.sections()[0].layers.size(), 1u);
+  EXPECT_EQ(form.sections()[0].layers[0].material, wool);
+}
+
+// The area fields: a first-section area above 10000 or a text that is no number is refused with a word at the
+// field and changes nothing.
+TEST(ConstructionEditor, SectionAreasOutOfRangeOrNotANumberAreSaid) {
+  Scene s;
+  const TMaterial* wool = s.material("Rock wool");
+  ASSERT_TRUE(wool);
+  TMatSection a, b;
+  a.layers = {layerOf(wool, 0.2L)};
+  a.FirstSectionDisplayArea = 8;
+  b.layers = {layerOf(wool, 0.1L)};
+  b.relativeProportion = 0.25L;
+  TMaterialEditInfo rec;
+  rec.ConstructionName = "Areas";
+  rec.sections = {a, b};
+  TfmEditMaterials form(nullptr, s.registry.get());
+  form.setup("t", Scene::wallOptions(), rec);
+  TConstructionSectionsPage* page = form.tsConstructionGraph;
+
+  page->SelectLayerNode(0, -1);
+  typeInto(page->enSectArea, "20000");
+  EXPECT_DOUBLE_EQ(double(form.sections()[0].FirstSectionDisplayArea), 8);
+  EXPECT_EQ(page->enSectArea->text(), "8.00");
+  EXPECT_EQ(form.lastMessage(),
+            "Surface ou longueur de cette section : la valeur doit être comprise entre 0 et 10000 m² ou m.");
+  typeInto(page->enSectArea, "10000");
+  EXPECT_DOUBLE_EQ(double(form.sections()[0].FirstSectionDisplayArea), 10000);
+
+  const struct {
+    int section;
+    const char* typed;
+  } words[] = {{0, "abc"}, {1, "abc"}, {1, "5x"}};
+  for (const auto& w : words) {
+    SCOPED_TRACE(w.typed);
+    form.noteMessage(QString());
+    page->SelectLayerNode(w.section, -1);
+    typeInto(page->enSectArea, w.typed);
+    EXPECT_DOUBLE_EQ(double(form.sections()[0].FirstSectionDisplayArea), 10000);
+    EXPECT_DOUBLE_EQ(double(form.sections()[1].relativeProportion), 0.25);
+    EXPECT_EQ(form.lastMessage(), "Surface ou longueur de cette section : la valeur n'est pas un nombre.");
+    EXPECT_EQ(page->enSectArea->text(), w.section == 0 ? "10000.00" : "2500.00");
+  }
+}
+
+// Under the Luxembourg norm the LCA counts no lifespan of a layer's own: the column shows the lifespan the
+// LCA takes, in the plain font; under Minergie-ECO the layer's own, in blue bold.
+TEST(ConstructionEditor, LifespanColumnShowsTheLifespanTheLCACounts) {
+  Scene s;
+  TMatSection a;
+  a.layers = {layerOf(s.material("Reinforced concrete"), 0.2L), layerOf(s.material("Rock wool"), 0.14L)};
+  a.layers[1].Lifespan = 25;
+  TMaterialEditInfo rec;
+  rec.sections = {a};
+  rec.ConstructionName = "C";
+  for (const TLCANorm norm : {cnMinergieEco, cnLux}) {
+    SCOPED_TRACE(int(norm));
+    s.services.norm = norm;
+    TfmEditMaterials form(nullptr, s.registry.get());
+    form.setup("t", Scene::wallOptions(), rec);
+    ASSERT_EQ(form.lcaElement().sections.size(), 1);
+    int counted = -1;
+    for (const TLCAMaterial& m : form.lcaElement().sections[0].materials)
+      if (m.input.originalLayerID == 1) counted = m.info.lifeSpan;
+    ASSERT_GT(counted, 0);
+    EXPECT_EQ(counted == 25, norm != cnLux);
+    const QTreeWidgetItem* row = form.tsConstructionGraph->vtSections->topLevelItem(0)->child(1);
+    EXPECT_EQ(row->text(TfmEditMaterials::colLifespan), QString::number(counted));
+    EXPECT_EQ(row->font(TfmEditMaterials::colLifespan).bold(), norm != cnLux);
+  }
 }
 
 }  // namespace forms_gui_test_construction_editor

@@ -817,4 +817,39 @@ TEST(CatalogueDetails, LanguageVariantsLibraryDateSaleYearsAndAcousticExplanatio
   ASSERT_NE(find(cap("_RwCalc")), nullptr);
 }
 
+// "Modifier" on a construction of the user named in four languages: OK without a change keeps every name, a
+// new name replaces the one shown (English here) and leaves the others.
+TEST(LibraryBrowser, EditReplacesOnlyTheNameShown) {
+  Scene s;
+  const TMaterialsDB* shipped = s.registry->MaterialsDBFromIndex(0);
+  const TBasicMaterialDB* source =
+      shipped->GetMaterials(shipped->IndexOfMaterialId("8EE20F31-1EF5-57F7-A67A-4D11B03556C3"));
+  ASSERT_NE(source, nullptr);
+  std::unique_ptr<TBasicMaterialDB> own = source->CreateCopy();
+  own->id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+  own->readonly = false;
+  TBasicMaterialDB* mine = own.get();
+  ASSERT_GE(s.registry->AddMaterialDB(own, matorgUser), 0);
+  const QStringList langs{"fr", "de", "en", "it"};
+  const auto names = [&] {
+    QStringList n;
+    for (const QString& lang : langs) n << mine->GetDisplayName("", lang);
+    return n;
+  };
+  QStringList expected = names();
+  ASSERT_NE(expected[0], expected[2]);
+
+  TfmMaterialsDBSearch form(nullptr, s.registry.get());
+  form.setup(fmEditMode, TOrmaCalcOptions(), QString());
+  ASSERT_TRUE(form.selectRecord(mine));
+  driveEditor(expected[2], {});
+  ASSERT_TRUE(form.ConstructionEdit());
+  EXPECT_EQ(names(), expected);
+  driveEditor("Wall of the yard", {});
+  ASSERT_TRUE(form.ConstructionEdit());
+  expected[2] = "Wall of the yard";
+  EXPECT_EQ(names(), expected);
+  EXPECT_EQ(form.DisplayName(*form.selectedEntry()), "Wall of the yard");
+}
+
 }  // namespace forms_gui_test_library_browser
