@@ -948,6 +948,17 @@ bool TdmTharmel::LoadMeteos(QStringList& readComments) {
                        TranslateNM(QStringLiteral("fmMeteos_caption"), QStringLiteral("Climats"));
   progress(text);
   bool result = true;
+  // The stations are read anew: options that refer to one take it again by its identifier.
+  const QString defaultStationId = FDefaultORMAopts.meteo ? FDefaultORMAopts.meteo->MeteoId() : QString();
+  const QString projectStationId = FOrmaProject && FOrmaProject->calcoptions().meteo
+                                       ? FOrmaProject->calcoptions().meteo->MeteoId()
+                                       : QString();
+  FDefaultORMAopts.meteo = nullptr;
+  if (FOrmaProject) {
+    TOrmaCalcOptions opts = FOrmaProject->calcoptions();
+    opts.meteo = nullptr;
+    FOrmaProject->setCalcoptions(opts);
+  }
   MeteoList().clear();
   const QString folder = GetLibraryFolder(TLibraryFolderType::libfolder_CLM);
   for (const QString& file : filesOf(folder, QStringLiteral("*.MET"))) {
@@ -969,6 +980,16 @@ bool TdmTharmel::LoadMeteos(QStringList& readComments) {
     }
   }
   MeteoList().sort();
+  const auto retaken = [this](const QString& id) {
+    TMeteo* station = id.isEmpty() ? nullptr : GetMeteoById(id);
+    return station ? station : GetDefaultMeteo();
+  };
+  if (!defaultStationId.isEmpty()) SetCalcOptionsStation(FDefaultORMAopts, retaken(defaultStationId));
+  if (FOrmaProject && !projectStationId.isEmpty()) {
+    TOrmaCalcOptions opts = FOrmaProject->calcoptions();
+    SetCalcOptionsStation(opts, retaken(projectStationId));
+    FOrmaProject->setCalcoptions(opts);
+  }
   return result;
 }
 
@@ -994,6 +1015,21 @@ TMeteo* TdmTharmel::LoadMeteoFromProjectFile(QTextStream& file, QStringList* dat
 
 bool TdmTharmel::IsMeteoUsedByProject(const QString& stationId) {
   return FProject && FProject->usesMeteo(stationId);
+}
+
+void TdmTharmel::MeteoRemoved(const TMeteo* station) {
+  if (!station) return;
+  if (FDefaultORMAopts.meteo == station) {
+    TOrmaCalcOptions opts = FDefaultORMAopts;
+    SetCalcOptionsStation(opts, GetDefaultMeteo());
+    FDefaultORMAopts = opts;
+    SaveCalcOptionsToConf(opts);
+  }
+  if (FOrmaProject && FOrmaProject->calcoptions().meteo == station) {
+    TOrmaCalcOptions opts = FOrmaProject->calcoptions();
+    SetCalcOptionsStation(opts, GetDefaultMeteo());
+    FOrmaProject->setCalcoptions(opts);
+  }
 }
 
 bool TdmTharmel::UpdateMeteo(TMeteo* meteo) {
