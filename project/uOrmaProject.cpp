@@ -796,7 +796,7 @@ void TOrmaProject::ReadFromProjectFile(TProjectFileReader& file) {
     } else {
       applyKeys();
       if (sameName(nested, OrmaCalcOptionsSection)) {
-        TOrmaCalcOptions opts = ReadProjectCalcOptionsBlock(file, nested);
+        TOrmaCalcOptions opts = ReadProjectCalcOptionsBlock(file, nested, true);
         normaliseCalcOptions(opts);
         FCalcOptions = opts;
       } else if (sameName(nested, OrmaGroupBlock)) {
