@@ -112,6 +112,9 @@ class TTharmelServices {
     (void)stationId;
     return false;
   }
+  // The station has left the station list and is freed when this returns: whatever still refers to it takes
+  // another station.
+  virtual void MeteoRemoved(const TMeteo* station) { (void)station; }
 
   // ---- Questions to the user ----
   // Shows the message box with the dictionary text of ident (Msg its French default) and returns the button

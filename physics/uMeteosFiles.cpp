@@ -155,6 +155,37 @@ QStringList stationLines(const TMeteo& station) {
   return scratch.ReadSectionValues(station.MeteoId());
 }
 
+// The identifier of an old-form section that states none: made from the station's name and values, so
+// that a file that is never rewritten (one delivered with the program) gives its station the same
+// identifier at every start, and projects find it again.
+QString madeStationId(const TMemIniFileEx& ini, const QString& section) {
+  return MD5GUIDString((section + u'\n' + ini.ReadSectionValues(section).join(u'\n')).toUtf8());
+}
+
+// A section of the current form in a file of the old form: the file was kept in its old form and a
+// station was written into it since. It is named by the identifier and states the name, not the "id".
+bool isCurrentFormSection(const TMemIniFileEx& ini, const QString& section) {
+  TGUID guid;
+  return section.size() == 36 && TryStrToGUIDEx(section, guid) &&
+         ini.ReadString(section, key::Id, QString()).trimmed().isEmpty() &&
+         !ini.ReadString(section, key::Name, QString()).trimmed().isEmpty();
+}
+
+// The old-form sections of a file of the old form that hold the station of that identifier (by their
+// "id", or by the identifier made from them).
+QStringList oldFormSectionsOf(const TMemIniFileEx& ini, const QString& id) {
+  QStringList found;
+  if (ini.ReadInteger(VersionSection, VersionKey, IniVersionDefault) >= IniVersionWritten) return found;
+  for (const QString& section : ini.ReadSections()) {
+    if (section.compare(VersionSection, Qt::CaseInsensitive) == 0 || isCurrentFormSection(ini, section))
+      continue;
+    QString sectionId = ini.ReadString(section, key::Id, QString()).trimmed();
+    if (sectionId.isEmpty()) sectionId = madeStationId(ini, section);
+    if (sectionId.compare(id, Qt::CaseInsensitive) == 0) found.append(section);
+  }
+  return found;
+}
+
 // True when the INI object holds no section but the version section.
 bool holdsNoStation(const TMemIniFileEx& ini) {
   const QStringList sections = ini.ReadSections();
@@ -234,16 +265,14 @@ TMetDataDescs dataFlagsOf(const TMonthlyCli& data, long double lat, long double 
 bool TMeteo::ReadFromIniFile(TMemIniFileEx& iniFile, const QString& section, int iniVersion,
                              bool& IdCreated) {
   IdCreated = false;
-  if (iniVersion >= IniVersionWritten) {
+  if (iniVersion >= IniVersionWritten || isCurrentFormSection(iniFile, section)) {
     FMeteoId = section;
     FStation = iniFile.ReadString(section, key::Name, QString()).trimmed();
   } else {
     FStation = section;
     FMeteoId = iniFile.ReadString(section, key::Id, QString()).trimmed();
     if (FMeteoId.isEmpty()) {
-      // Made from the station's name and values, so that a file that is never rewritten (one delivered with
-      // the program) gives its station the same identifier at every start, and projects find it again.
-      FMeteoId = MD5GUIDString((section + u'\n' + iniFile.ReadSectionValues(section).join(u'\n')).toUtf8());
+      FMeteoId = madeStationId(iniFile, section);
       iniFile.WriteString(section, key::Id, FMeteoId);
       IdCreated = true;
     }
@@ -303,6 +332,9 @@ void TMeteo::SaveToIniFile() const {
   if (!existed) QDir().mkpath(QFileInfo(fileName).absolutePath());
   TMemIniFileEx ini(fileName);
   if (!existed) ini.WriteInteger(VersionSection, VersionKey, IniVersionWritten);
+  // In a file kept in the old form the station is written in the current form, which reads back as such;
+  // its old-form section goes.
+  for (const QString& section : oldFormSectionsOf(ini, FMeteoId)) ini.EraseSection(section);
   WriteToIniFile(ini);
   ini.UpdateFile();
 }
@@ -311,8 +343,10 @@ void TMeteo::DeleteFromIniFile() const {
   const QString fileName = Filename();
   if (fileName.isEmpty() || !hasCLMExtension(fileName) || !QFileInfo::exists(fileName)) return;
   TMemIniFileEx ini(fileName);
-  if (!ini.SectionExists(FMeteoId)) return;
-  ini.EraseSection(FMeteoId);
+  QStringList sections = oldFormSectionsOf(ini, FMeteoId);
+  if (ini.SectionExists(FMeteoId)) sections.append(FMeteoId);
+  if (sections.isEmpty()) return;
+  for (const QString& section : sections) ini.EraseSection(section);
   backupAndUpdate(ini);
   if (holdsNoStation(ini)) QFile::remove(fileName);
 }
@@ -426,7 +460,10 @@ bool TMeteoList::DeleteMeteo(TMeteo* mto) {
   if (TTharmelServices* services = dmTharmel(); services && services->IsMeteoUsedByProject(mto->MeteoId()))
     return false;
   mto->DeleteFromIniFile();
+  // Unlisted first, so that no holder takes it again; freed once every holder has let it go.
+  const std::unique_ptr<TMeteo> removed = std::move(it->second);
   FList.erase(it);
+  if (TTharmelServices* services = dmTharmel()) services->MeteoRemoved(removed.get());
   return true;
 }
 
@@ -572,7 +609,27 @@ TMeteo* TMeteoList::loadFromProjectFile(QTextStream& file, QStringList* messages
   const bool readable = station->ReadFromProjectFile(file, idCreated, name, isProtected);
   if (name.isEmpty()) return nullptr;
   const int found = idCreated ? IndexOfStationName(name) : IndexOfStationId(station->MeteoId());
-  if (found >= 0) return GetMeteo(found);
+  if (found >= 0) {
+    // The listed station is the project's: where the block brings another climate, the user is told which
+    // one the project computes with.
+    TMeteo* listed = GetMeteo(found);
+    const bool otherAltitude = !isUnknown(station->Altitude()) && station->Altitude() != listed->Altitude();
+    const TMonthlyCli& brought = station->Data();
+    const bool bringsClimate = brought.Te_min != 0 || anyMonthNot(brought.Te_Mth, 0);
+    if (readable && !isProtected && bringsClimate &&
+        (!SameMonthlyCli(listed->Data(), brought) || otherAltitude))
+      if (QStringList* to = dataErrors ? dataErrors : messages) {
+        QString text =
+            tr("MeteoInProjectDiffers",
+               "Le climat \"%1\" du projet a d'autres valeurs que le climat \"%2\" de la liste des "
+               "climats (fichier \"%3\") : le projet est calculé avec les valeurs de la liste, "
+               "celles du projet ne sont pas reprises.");
+        to->append(text.replace(QStringLiteral("%1"), name)
+                       .replace(QStringLiteral("%2"), listed->DisplayNameWithCountry())
+                       .replace(QStringLiteral("%3"), QDir::toNativeSeparators(listed->Filename())));
+      }
+    return listed;
+  }
   if (isProtected) {
     if (messages) {
       QString text = tr("MeteoInProjectNotFound", "Le climat \"%1\"\r\nn'a pas pu être retrouvé.");

@@ -154,6 +154,15 @@ TCalcOptionsSurfResistances SetCalcOptionsSurfResistances(TCalcOptionsSurfResist
   return previous;
 }
 
+void SetCalcOptionsStation(TOrmaCalcOptions& options, TMeteo* station) {
+  if (!station) {
+    clearStationFields(options);
+    return;
+  }
+  takeStation(options, station);
+  fillFromStation(options);
+}
+
 void InitCalcOptions(TOrmaCalcOptions& options) {
   options.options.clear();
   options.NormForCalc = ormanorm_ISO;

@@ -35,6 +35,9 @@ TCalcOptionsSurfResistances SetCalcOptionsSurfResistances(TCalcOptionsSurfResist
 // fields (door, internal, slope, LCA flags, user surface resistances) keep their values. Without any station
 // the station fields are cleared: no station, no climate, no humidity reference.
 void InitCalcOptions(TOrmaCalcOptions& options);
+// Makes the station the options' (its humidity reference included) and copies its climate into them;
+// without a station the station fields are cleared as InitCalcOptions does.
+void SetCalcOptionsStation(TOrmaCalcOptions& options, TMeteo* station);
 
 // ---------------------------------------------------------------------------------------------------------
 // Texts (translated)

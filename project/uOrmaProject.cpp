@@ -798,7 +798,7 @@ void TOrmaProject::ReadFromProjectFile(TProjectFileReader& file) {
     } else {
       applyKeys();
       if (sameName(nested, OrmaCalcOptionsSection)) {
-        TOrmaCalcOptions opts = ReadProjectCalcOptionsBlock(file, nested);
+        TOrmaCalcOptions opts = ReadProjectCalcOptionsBlock(file, nested, true);
         normaliseCalcOptions(opts);
         FCalcOptions = opts;
       } else if (sameName(nested, OrmaGroupBlock)) {
@@ -885,7 +885,7 @@ bool acceptNewerFileVersion(int fileVersion) {
 
 }  // namespace
 
-void TOrmaProject::CheckProjectFile(const QByteArray& bytes, const QString& fileName) {
+void TOrmaProject::CheckProjectFile(const QByteArray& bytes, const QString& fileName, bool acceptCutOff) {
   const auto refuse = [&fileName](QString text, const QString& detail = QString()) {
     throw EFileError(text.replace(QLatin1String("%1"), fileName).replace(QLatin1String("%2"), detail));
   };
@@ -904,7 +904,7 @@ void TOrmaProject::CheckProjectFile(const QByteArray& bytes, const QString& file
     if (sameName(name, "ORMAGROUPS")) projectBlock = true;
     SkipProjectBlock(reader, name);
   }
-  if (reader.incomplete())
+  if (reader.incomplete() && !(acceptCutOff && projectBlock))
     refuse(ProjectText(QStringLiteral("ProjectFileCutOff"),
                        QStringLiteral("Le fichier \"%1\" est incomplet, il n'est pas ouvert : %2")),
            reader.messages().value(0));
@@ -1058,5 +1058,7 @@ void TOrmaProject::SaveProject(const QString& fileName) {
   FFileHeader.ProgVersion = version;
   const QFileInfo info(fileName);
   FLastWriteDate = info.exists() ? info.lastModified() : QDateTime();
+  // The file now holds the whole project.
+  FLoadIncomplete = false;
   ResetModified(true);
 }

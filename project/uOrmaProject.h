@@ -92,9 +92,10 @@ class TOrmaProject : public TOrmaElem {
   static QByteArray ReadProjectFileBytes(const QString& fileName);
   // Refuses bytes that are no project before anything is read from them: raises EFileError, naming the file
   // and what is wrong, for an empty file, a file without the project's block "ORMAGROUPS" (a text or a
-  // binary file) or a file cut off inside a block (with the reader's line and block). For a file of a newer
+  // binary file) or a file cut off inside a block (with the reader's line and block); with acceptCutOff a
+  // file cut off after its project block began passes (it is read as far as it goes). For a file of a newer
   // version it then asks whether to read it, raising EAbort on any answer but Yes. Changes nothing.
-  static void CheckProjectFile(const QByteArray& bytes, const QString& fileName);
+  static void CheckProjectFile(const QByteArray& bytes, const QString& fileName, bool acceptCutOff = false);
   // LoadProject on the bytes of a file that passed CheckProjectFile: the version question is not asked
   // again.
   void LoadCheckedProject(const QByteArray& bytes, const QString& fileName);

@@ -9,6 +9,7 @@
 #include "uBaseDatatypes.h"
 #include "uHelpers.h"
 #include "uHelpersSystem.h"
+#include "uMeteos.h"
 #include "uOrmaCalcOptions.h"
 #include "uProjectServices.h"
 
@@ -317,7 +318,8 @@ bool ReadProjectBlockKeys(TProjectFileReader& file, TProjectKeyList& keys, const
   return false;
 }
 
-TOrmaCalcOptions ReadProjectCalcOptionsBlock(TProjectFileReader& file, const QString& blockName) {
+TOrmaCalcOptions ReadProjectCalcOptionsBlock(TProjectFileReader& file, const QString& blockName,
+                                             bool sayMissingStation) {
   const int optionsAt = file.lineNo();
   QStringList lines;
   ReadProjectBlockToList(file, &lines, QString(), blockName);
@@ -326,6 +328,28 @@ TOrmaCalcOptions ReadProjectCalcOptionsBlock(TProjectFileReader& file, const QSt
   TOrmaCalcOptions opts;
   ReadCalcOptionsFromProject(&lines, stationMissing, opts, &messages);
   for (const QString& m : messages) file.warnAt(optionsAt, m);
+  if (sayMissingStation && stationMissing) {
+    QString stationId;
+    for (const QString& l : lines) {
+      QString name, value;
+      if (SplitNameValue(l, name, value) && name.compare(QLatin1String("meteo"), Qt::CaseInsensitive) == 0) {
+        stationId = UnescapeString(value, QLatin1Char('%'));
+        break;
+      }
+    }
+    if (!stationId.isEmpty()) {
+      const QString taken = opts.meteo
+                                ? opts.meteo->DisplayNameWithCountry()
+                                : ProjectText(QStringLiteral("ProjectStationNone"), QStringLiteral("aucun"));
+      file.warnAt(optionsAt,
+                  ProjectText(QStringLiteral("ProjectStationMissing"),
+                              QStringLiteral("Le climat du projet (identifiant %1) ne se trouve pas "
+                                             "dans la liste des climats : le projet est calculé avec "
+                                             "le climat \"%2\"."))
+                      .replace(QLatin1String("%1"), stationId)
+                      .replace(QLatin1String("%2"), taken));
+    }
+  }
   return opts;
 }
 

@@ -167,8 +167,10 @@ bool ReadProjectBlockKeys(TProjectFileReader& file, TProjectKeyList& keys, const
                           const std::function<void(const QString& nested)>& onNested = {});
 
 // Reads a calculation-options block whose opening line was just read; the messages of its reading become
-// warnings at that line.
-TOrmaCalcOptions ReadProjectCalcOptionsBlock(TProjectFileReader& file, const QString& blockName);
+// warnings at that line. sayMissingStation: a station that the block names but the station list lacks is
+// named in a warning, with the station the options take in its place.
+TOrmaCalcOptions ReadProjectCalcOptionsBlock(TProjectFileReader& file, const QString& blockName,
+                                             bool sayMissingStation = false);
 
 // Consumes the rest of a block whose opening line was just read and appends each key line to list (when
 // given) as prefix + name + "=" + value (values still escaped). Keys of a nested block "X" arrive as

@@ -948,6 +948,17 @@ bool TdmTharmel::LoadMeteos(QStringList& readComments) {
                        TranslateNM(QStringLiteral("fmMeteos_caption"), QStringLiteral("Climats"));
   progress(text);
   bool result = true;
+  // The stations are read anew: options that refer to one take it again by its identifier.
+  const QString defaultStationId = FDefaultORMAopts.meteo ? FDefaultORMAopts.meteo->MeteoId() : QString();
+  const QString projectStationId = FOrmaProject && FOrmaProject->calcoptions().meteo
+                                       ? FOrmaProject->calcoptions().meteo->MeteoId()
+                                       : QString();
+  FDefaultORMAopts.meteo = nullptr;
+  if (FOrmaProject) {
+    TOrmaCalcOptions opts = FOrmaProject->calcoptions();
+    opts.meteo = nullptr;
+    FOrmaProject->setCalcoptions(opts);
+  }
   MeteoList().clear();
   const QString folder = GetLibraryFolder(TLibraryFolderType::libfolder_CLM);
   for (const QString& file : filesOf(folder, QStringLiteral("*.MET"))) {
@@ -969,6 +980,16 @@ bool TdmTharmel::LoadMeteos(QStringList& readComments) {
     }
   }
   MeteoList().sort();
+  const auto retaken = [this](const QString& id) {
+    TMeteo* station = id.isEmpty() ? nullptr : GetMeteoById(id);
+    return station ? station : GetDefaultMeteo();
+  };
+  if (!defaultStationId.isEmpty()) SetCalcOptionsStation(FDefaultORMAopts, retaken(defaultStationId));
+  if (FOrmaProject && !projectStationId.isEmpty()) {
+    TOrmaCalcOptions opts = FOrmaProject->calcoptions();
+    SetCalcOptionsStation(opts, retaken(projectStationId));
+    FOrmaProject->setCalcoptions(opts);
+  }
   return result;
 }
 
@@ -994,6 +1015,21 @@ TMeteo* TdmTharmel::LoadMeteoFromProjectFile(QTextStream& file, QStringList* dat
 
 bool TdmTharmel::IsMeteoUsedByProject(const QString& stationId) {
   return FProject && FProject->usesMeteo(stationId);
+}
+
+void TdmTharmel::MeteoRemoved(const TMeteo* station) {
+  if (!station) return;
+  if (FDefaultORMAopts.meteo == station) {
+    TOrmaCalcOptions opts = FDefaultORMAopts;
+    SetCalcOptionsStation(opts, GetDefaultMeteo());
+    FDefaultORMAopts = opts;
+    SaveCalcOptionsToConf(opts);
+  }
+  if (FOrmaProject && FOrmaProject->calcoptions().meteo == station) {
+    TOrmaCalcOptions opts = FOrmaProject->calcoptions();
+    SetCalcOptionsStation(opts, GetDefaultMeteo());
+    FOrmaProject->setCalcoptions(opts);
+  }
 }
 
 bool TdmTharmel::UpdateMeteo(TMeteo* meteo) {
@@ -1512,7 +1548,8 @@ void handProjectTransportsToLCA(const TOrmaProject& project) {
 bool TdmTharmel::LoadProject(const QString& aFilename, bool aAutosort) {
   // A file that is no project is refused before the open project is closed: it stays as it was.
   const QByteArray bytes = TOrmaProject::ReadProjectFileBytes(aFilename);
-  TOrmaProject::CheckProjectFile(bytes, aFilename);
+  // A file cut off after its project began is opened with what it holds; the user is told below.
+  TOrmaProject::CheckProjectFile(bytes, aFilename, true);
   if (!CloseProject(true)) return false;
   const QFileInfo info(aFilename);
   if (info.absoluteDir().exists())
@@ -1530,7 +1567,16 @@ bool TdmTharmel::LoadProject(const QString& aFilename, bool aAutosort) {
     CloseProject(false);
     throw;
   }
-  if (!FOrmaProject->LoadMessages().isEmpty())
+  if (FOrmaProject->LoadIncomplete())
+    ShowMessage(
+        Translate(QStringLiteral("ProjectReadIncomplete"),
+                  QStringLiteral("Le fichier \"%1\" est incomplet : il s'arrête avant sa fin. Le projet est "
+                                 "ouvert avec ce qui a pu être lu, ce qui suit la coupure manque. "
+                                 "Enregistrez-le sous un autre nom pour garder le fichier endommagé tel "
+                                 "qu'il est."))
+            .replace(QLatin1String("%1"), QDir::toNativeSeparators(aFilename)),
+        FOrmaProject->LoadMessages().join(QLatin1Char('\n')));
+  else if (!FOrmaProject->LoadMessages().isEmpty())
     ShowMessage(Translate(QStringLiteral("ProjectReadWithRemarks"),
                           QStringLiteral("Le projet a été lu, avec les remarques suivantes :")),
                 FOrmaProject->LoadMessages().join(QLatin1Char('\n')));
@@ -1607,6 +1653,19 @@ bool TdmTharmel::SaveProject(const QString& aFilename, TProjectSaveOptions opts)
   // Another user or program wrote the file since this project read or wrote it. Only the project's own
   // file is compared: a date of another file says nothing about this project.
   const QFileInfo onDisk(aFilename);
+  // A file that was read cut off is replaced only when the user agrees: it holds more than the project.
+  if (p.LoadIncomplete() && onDisk.exists() && QFileInfo(p.Filename()) == onDisk) {
+    const int answer = MessageDlgEx(
+        QString(),
+        Translate(
+            QStringLiteral("SaveOverIncompleteFile"),
+            QStringLiteral("Le fichier \"%1\" était incomplet à son ouverture : le projet n'en contient que "
+                           "ce qui a pu être lu.\r\nVoulez-vous vraiment remplacer ce fichier par le projet "
+                           "?\r\n(Non : « Enregistrer sous » garde le fichier endommagé tel qu'il est.)"))
+            .replace(QLatin1String("%1"), QDir::toNativeSeparators(aFilename)),
+        TMsgDlgType::mtWarning, mbYes | mbNo, 0);
+    if (answer != mbYes) return false;
+  }
   if (opts.contains(psa_checklastwrite) && p.LastWriteDate().isValid() && onDisk.exists() &&
       QFileInfo(p.Filename()) == onDisk && onDisk.lastModified().isValid() &&
       onDisk.lastModified() != p.LastWriteDate()) {

@@ -368,6 +368,8 @@ class TdmTharmel : public QObject, public TTharmelServices {
   TMeteo* LoadMeteoFromProjectFile(QTextStream& file, QStringList* dataErrors = nullptr);
   // The open project's stations stay: they are neither edited nor deleted.
   bool IsMeteoUsedByProject(const QString& stationId) override;
+  // The default options (and the open project's, should they refer to it) take the default station.
+  void MeteoRemoved(const TMeteo* station) override;
 
   // ---- Default building-physics calculation options ----
   const TOrmaCalcOptions& DefaultORMAopts() const { return FDefaultORMAopts; }

@@ -126,6 +126,7 @@
 #include "uNewsIndicator.h"
 #include "uNodeLCAState.h"
 #include "uNumericEdit.h"
+#include "uOrmaCalcOptions.h"
 #include "uOrmaEnergy.h"
 #include "uOrmaGroup.h"
 #include "uOrmaItem.h"
@@ -166,6 +167,7 @@
 #include "ufmMaterialSearch.h"
 #include "ufmMaterialsDBSearch.h"
 #include "ufmMeteoNew.h"
+#include "ufmMeteos.h"
 #include "ufmOrmaOptions.h"
 #include "ufmPredim.h"
 #include "ufmPrepareUpgrade.h"
@@ -9002,4 +9004,80 @@ TEST_F(MainRoad, EditedConstructionKeepsItsNamesInTheOtherLanguages) {
   const int at = user.IndexOfMaterialId(copy->id);
   ASSERT_GE(at, 0);
   EXPECT_EQ(namesOf(user.GetMaterials(at)), expected);
+}
+
+// A user station deleted while the default building-physics options use it
+
+// The station is deleted in the station list as the user does it; the construction library's options then
+// show the default station, and the options window opens and closes on live stations only (the GUI tests
+// also run under AddressSanitizer).
+TEST_F(MainRoad, DeletedStationOfTheDefaultOptionsLeavesTheLibraryOptionsOnTheDefaultStation) {
+  start({work + kHouse});
+  TMeteoList* list = dm->MeteoList().meteoList();
+  ASSERT_NE(list, nullptr);
+  TMeteo* shipped = dm->GetDefaultMeteo();
+  ASSERT_NE(shipped, nullptr);
+  auto made = std::make_unique<TMeteo>(list, -1);
+  made->SetInfos("Station utilisateur", shipped->Country(), "", "", "", 1, true);
+  made->Data() = shipped->Data();
+  made->Data().HumTeMin = shipped->Data().HumTeMin - 5;
+  TMeteo* own = made.get();
+  const QString ownId = own->MeteoId();
+  ASSERT_TRUE(list->AddMeteo(made));
+  TOrmaCalcOptions opts = dm->DefaultORMAopts();
+  SetCalcOptionsStation(opts, own);
+  dm->updateDefaultOrmaOptions(opts);
+  ASSERT_EQ(dm->DefaultORMAopts().meteo, own);
+
+  bool deletable = false;
+  QTimer::singleShot(0, [&] {
+    auto* d = qobject_cast<TfmMeteos*>(QApplication::activeModalWidget());
+    if (!d) {
+      if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget())) other->reject();
+      return;
+    }
+    d->confirmDelete = [](const QString&) { return true; };
+    d->focusMeteo(own);
+    deletable = d->focusedMeteo() == own && d->btDelete->isEnabled();
+    d->btDelete->click();
+    d->reject();
+  });
+  window->action("ac__ShowMeteos")->trigger();
+  EXPECT_TRUE(deletable);
+  ASSERT_EQ(list->GetMeteoById(ownId), nullptr);
+  EXPECT_EQ(dm->DefaultORMAopts().meteo, shipped);
+  EXPECT_EQ(dm->DefaultORMAopts().TeMin, shipped->Data().HumTeMin);
+
+  window->setActionHandler("ac__EditConstructions", [this] {
+    TOrmaCalcOptions o = dm->DefaultORMAopts();
+    EditConstructionLibrary(o, window.get());
+    dm->updateDefaultOrmaOptions(o);
+  });
+  QString library, optionsShown, stationShown;
+  QTimer::singleShot(0, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* b = qobject_cast<TfmMaterialsDBSearch*>(modal);
+    if (!b) {
+      if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+      return;
+    }
+    library = b->objectName();
+    QTimer::singleShot(0, [&] {
+      auto* o = qobject_cast<TfmOrmaOptions*>(QApplication::activeModalWidget());
+      if (!o) {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+        return;
+      }
+      optionsShown = o->objectName();
+      if (auto* station = o->findChild<QComboBox*>("cbStation")) stationShown = station->currentText();
+      o->accept();
+    });
+    b->ac__CalcOptions->trigger();
+    b->bbClose->click();
+  });
+  window->action("ac__EditConstructions")->trigger();
+  EXPECT_EQ(library, "fmMaterialsDBSearch");
+  EXPECT_FALSE(optionsShown.isEmpty());
+  EXPECT_EQ(stationShown, shipped->station());
+  EXPECT_EQ(dm->DefaultORMAopts().meteo, shipped);
 }

@@ -12,6 +12,7 @@
 #include "FakeTharmelServices.h"
 #include "TestPaths.h"
 #include "uCipherKeys.h"
+#include "uHelpers.h"
 #include "uHelpersGuid.h"
 #include "uHelpersIni.h"
 #include "uMeteos.h"
@@ -579,4 +580,111 @@ TEST(StationList, ProjectStationThatCannotBeSavedStaysListedWithAMessage) {
   EXPECT_TRUE(dataErrors.front().contains(QStringLiteral("Bloc")));
   EXPECT_TRUE(messages.isEmpty());
   EXPECT_EQ(in.readLine(), QStringLiteral("BEGIN NEXT"));  // the reader goes on after the block
+}
+
+// An old custom station file is kept in its old form while one of its stations does not read. What the user
+// does with the other stations meanwhile reads back as done at the next start: a new station keeps its name
+// and identifier, an edited one comes back once with its new name, a deleted one stays away.
+TEST(StationList, ChangesToAKeptOldCustomFileReadBackAsWritten) {
+  FakeTharmelServices services;
+  Folders f;
+  const QString custom = f.cust + QStringLiteral("custom.CLM");
+  {
+    QFile out(custom);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(
+        "[Listed Id]\nid=0AAAAAAA-1111-2222-3333-444444444444\nTe min=-6\n"
+        "Te Mth=1,2,5,9,13,17,19,18,15,10,5,2\n\n"
+        "[No Id]\nTe min=-9.5\nTe Mth=-2,-1,3,7,11,15,17,16,13,8,2,-1\n\n"
+        "[Broken]\nTe min=-4\nTe Mth=1,2,3,4,5,6,7,8,9,10,11,12\nHumTeMin=abc\n");
+  }
+  TMeteoList list(f.main, f.cust);
+  bool added = false;
+  EXPECT_FALSE(list.loadFromIniFile(custom, nullptr, added));
+  ASSERT_EQ(list.count(), 2);
+  EXPECT_FALSE(QFileInfo::exists(custom + QStringLiteral(".old")));  // kept in its old form
+
+  auto made = userStation(QStringLiteral("Nouvelle"));
+  const TMeteo copy = *made;
+  ASSERT_TRUE(list.AddMeteo(made));
+  TMeteo* noId = list.GetMeteo(list.IndexOfStationName(QStringLiteral("No Id")));
+  ASSERT_NE(noId, nullptr);
+  const QString noIdId = noId->MeteoId();
+  noId->SetInfos(QStringLiteral("Renamed"), QStringLiteral("CH"), QString(), QString(), QString(), 1, false);
+  ASSERT_TRUE(list.UpdateMeteo(noId));
+  ASSERT_TRUE(list.DeleteMeteo(list.GetMeteoById(QStringLiteral("0AAAAAAA-1111-2222-3333-444444444444"))));
+
+  TMeteoList next(f.main, f.cust);
+  EXPECT_FALSE(next.loadFromIniFile(custom, nullptr, added));  // the broken station still does not read
+  ASSERT_EQ(next.count(), 2);
+  const TMeteo* back = next.GetMeteoById(copy.MeteoId());
+  ASSERT_NE(back, nullptr);
+  expectSameStation(copy, *back);
+  const TMeteo* renamed = next.GetMeteoById(noIdId);
+  ASSERT_NE(renamed, nullptr);
+  EXPECT_EQ(renamed->station(), QStringLiteral("Renamed"));
+  EXPECT_EQ(renamed->Data().Te_min, -9.5L);
+  EXPECT_EQ(next.GetMeteoById(QStringLiteral("0AAAAAAA-1111-2222-3333-444444444444")), nullptr);
+  // The broken station is still there for the user to mend.
+  EXPECT_TRUE(TMemIniFileEx(custom).SectionExists(QStringLiteral("Broken")));
+}
+
+// A project block that brings a listed station with another climate tells which climate the project now
+// computes with; the same climate, or a block that brings no climate, says nothing.
+TEST(StationList, ProjectBlockWithOtherValuesThanTheListedStationIsNamed) {
+  FakeTharmelServices services;
+  Folders f;
+  TMeteoList list(f.main, f.cust);
+  auto listed = userStation(QStringLiteral("Listed"));
+  TMeteo* listedRaw = listed.get();
+  ASSERT_TRUE(list.AddMeteo(listed));
+  // The listed station's climate in the form of a project block (monthly temperatures and irradiation with
+  // index 0 first).
+  const TMonthlyCli& d = listedRaw->Data();
+  const auto all13 = [](const TAExtended12& v) { return FloatArrayToStr(v, 0, QStringLiteral(",")); };
+  const auto months = [](const TAExtended12& v) { return FloatArrayToStr(v, 1, QStringLiteral(",")); };
+  const QString climate =
+      QStringLiteral(
+          "  Altitude=410\n  Te_min=%1\n  Te_avr=%2\n  Te_Mth=%3\n  GH_Mth=%4\n  GS_Mth=%5\n"
+          "  GE_Mth=%6\n  GN_Mth=%7\n  GW_Mth=%8\n  HumTeMin=%9\n")
+          .arg(FloatToStrDot(d.Te_min), FloatToStrDot(d.Te_avr), all13(d.Te_Mth), all13(d.GH_Mth),
+               all13(d.GS_Mth), all13(d.GE_Mth), all13(d.GN_Mth), all13(d.GW_Mth),
+               FloatToStrDot(d.HumTeMin)) +
+      QStringLiteral("  HumTeMin2=%1\n  HumTeMth=%2\n  HumRelHum=%3\n")
+          .arg(FloatToStrDot(d.HumTeMin2), months(d.HumTeMth), months(d.HumRelHum));
+  const QString id = listedRaw->MeteoId();
+  const QString head = QStringLiteral("  station=Listed\n  id=%1\n").arg(id);
+  struct Case {
+    const char* what;
+    QString block;
+    bool named;
+  };
+  const Case cases[] = {
+      {"by identifier, same climate", head + climate + QStringLiteral("END\n"), false},
+      {"by identifier, colder", head + QStringLiteral("  Te_min=-20\n") + climate + QStringLiteral("END\n"),
+       true},
+      {"by identifier, higher", head + QStringLiteral("  Altitude=900\n") + climate + QStringLiteral("END\n"),
+       true},
+      {"by name, colder",
+       QStringLiteral("  station=listed\n  Te_min=-20\n  Te_Mth=%1\nEND\n").arg(all13(d.Te_Mth)), true},
+      {"no climate", head + QStringLiteral("END\n"), false},
+      {"protected", head + QStringLiteral("  protected=1\n  Te_min=-20\nEND\n"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QString text = c.block;
+    QTextStream in(&text);
+    QStringList messages, dataErrors;
+    EXPECT_EQ(list.loadFromProjectFile(in, &messages, &dataErrors), listedRaw);
+    EXPECT_TRUE(messages.isEmpty());
+    if (!c.named) {
+      EXPECT_TRUE(dataErrors.isEmpty()) << dataErrors.join('\n').toStdString();
+      continue;
+    }
+    ASSERT_EQ(dataErrors.size(), 1);
+    EXPECT_TRUE(dataErrors.front().contains(listedRaw->DisplayNameWithCountry()));
+    EXPECT_TRUE(dataErrors.front().contains(QDir::toNativeSeparators(list.GetFileName(-1))));
+  }
+  EXPECT_EQ(list.count(), 1);
+  EXPECT_EQ(listedRaw->Data().Te_min, -7.25L);
 }

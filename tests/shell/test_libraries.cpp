@@ -16,6 +16,7 @@
 #include "uHelpersSystem.h"
 #include "uMaterialList.h"
 #include "uMeteos.h"
+#include "uOrmaCalcOptions.h"
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
 #include "uProjectServices.h"
@@ -293,6 +294,49 @@ TEST_F(LibrariesTest, DefaultCalculationOptionsKeptInTheOptionFiles) {
   next.LoadOrmaOptions();
   EXPECT_EQ(next.DefaultORMAopts().BldAltitude, 777);
   EXPECT_TRUE(next.DefaultORMAopts().EnableCondensationCalc);
+}
+
+// The default options' station is deleted from the station list: they take the default station, in memory
+// and in the option file; a reload of the station list gives them their station again by its identifier.
+TEST_F(LibrariesTest, DefaultOptionsLeaveADeletedStationAndTakeTheirsAgainAfterAReload) {
+  TdmTharmel dm;
+  TMeteoList* list = dm.MeteoList().meteoList();
+  ASSERT_NE(list, nullptr);
+  const auto station = [&](const char* name, const QString& id, int level, long double teMin) {
+    auto m = std::make_unique<TMeteo>(list, -1);
+    m->SetInfos(name, "CH", "", "", "", level, false);
+    m->setMeteoId(id);
+    m->Data().Te_min = m->Data().HumTeMin = m->Data().HumTeMin2 = teMin;
+    TMeteo* raw = m.get();
+    EXPECT_TRUE(list->AddMeteo(m));
+    return raw;
+  };
+  TMeteo* zurich = station("Zürich", TdmTharmel::kDefaultMeteoId, 0, -8);
+  TMeteo* own = station("Chez moi", "0AAAAAAA-1111-2222-3333-444444444444", 1, -14);
+  TOrmaCalcOptions opts = dm.DefaultORMAopts();
+  SetCalcOptionsStation(opts, own);
+  dm.updateDefaultOrmaOptions(opts);
+  ASSERT_EQ(dm.DefaultORMAopts().meteo, own);
+  ASSERT_EQ(dm.DefaultORMAopts().TeMin, -14);
+
+  ASSERT_TRUE(list->DeleteMeteo(own));
+  EXPECT_EQ(dm.DefaultORMAopts().meteo, zurich);
+  EXPECT_EQ(dm.DefaultORMAopts().TeMin, -8);
+  EXPECT_EQ(udmTharmel::GetConfString("meteo", "", OrmaCalcOptionsSection)
+                .compare(TdmTharmel::kDefaultMeteoId, Qt::CaseInsensitive),
+            0);
+
+  // The list read again from its files: the same station under a new address.
+  station("Ailleurs", "0BBBBBBB-1111-2222-3333-444444444444", 1, -3);
+  opts = dm.DefaultORMAopts();
+  SetCalcOptionsStation(opts, list->GetMeteoById("0BBBBBBB-1111-2222-3333-444444444444"));
+  dm.updateDefaultOrmaOptions(opts);
+  QStringList comments;
+  dm.LoadMeteos(comments);
+  TMeteo* again = dm.GetMeteoById("0BBBBBBB-1111-2222-3333-444444444444");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(dm.DefaultORMAopts().meteo, again);
+  EXPECT_EQ(dm.DefaultORMAopts().TeMin, -3);
 }
 
 TEST_F(LibrariesTest, ProjectFilesOpenWithThisProgram) {

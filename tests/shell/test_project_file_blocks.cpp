@@ -13,6 +13,7 @@
 #include "uConstructionString.h"
 #include "uMaterialList.h"
 #include "uMeteos.h"
+#include "uOrmaCalcOptions.h"
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
 #include "udmTharmel.h"
@@ -200,6 +201,47 @@ TEST(DataModuleProjectBlocks, ClimateBlockBringsItsStationAndADamagedOneIsReport
   dm.LoadMeteos(comments);
   EXPECT_NE(dm.GetMeteoById(ownId), nullptr);
   EXPECT_EQ(dm.GetMeteoById(damagedId), nullptr);
+}
+
+// A project whose station is no longer in the station list computes with the default station and says so,
+// naming the missing station and the one taken.
+TEST(DataModuleProjectBlocks, ProjectWhoseStationIsNotListedSaysWhichClimateItComputesWith) {
+  DataModule d({"dico.kbm", "Vitrel.opt", "CLM/SIA2028.MET"});
+  TdmTharmel& dm = *d.dm;
+  QStringList comments;
+  dm.LoadMeteos(comments);
+  TMeteo* fallback = dm.GetDefaultMeteo();
+  ASSERT_NE(fallback, nullptr);
+  TMeteoList* list = dm.MeteoList().meteoList();
+  auto made = std::make_unique<TMeteo>(list, -1);
+  made->SetInfos("Bergdorf", "CH", "", "", "", 1, true);
+  made->Data().Te_min = made->Data().HumTeMin = made->Data().HumTeMin2 = -17;
+  TMeteo* own = made.get();
+  const QString ownId = own->MeteoId();
+  ASSERT_TRUE(list->AddMeteo(made));
+
+  QByteArray bytes;
+  {
+    TOrmaProject source;
+    TOrmaCalcOptions opts = source.calcoptions();
+    opts.meteo = own;
+    source.setCalcoptions(opts);
+    bytes = projectFile(source, QString());
+  }
+  ASSERT_TRUE(bytes.contains(ownId.toUtf8()));
+  TOrmaProject listed;
+  listed.LoadProjectFromBytes(bytes, "listed.orma");
+  EXPECT_EQ(listed.calcoptions().meteo, own);
+  EXPECT_TRUE(listed.LoadMessages().isEmpty()) << listed.LoadMessages().join('\n').toStdString();
+
+  ASSERT_TRUE(list->DeleteMeteo(own));
+  TOrmaProject missing;
+  missing.LoadProjectFromBytes(bytes, "missing.orma");
+  EXPECT_EQ(missing.calcoptions().meteo, fallback);
+  ASSERT_EQ(missing.LoadMessages().size(), 1);
+  const QString said = missing.LoadMessages()[0];
+  EXPECT_TRUE(said.contains(ownId)) << said.toStdString();
+  EXPECT_TRUE(said.contains(fallback->DisplayNameWithCountry())) << said.toStdString();
 }
 
 }  // namespace

@@ -458,7 +458,6 @@ TEST_F(ProjectLifecycle, FileThatIsNoProjectIsRefusedAndTheOpenProjectStays) {
       {"blank.orma", " \r\n\r\n", "est vide"},
       {"notes.orma", "Liste des courses\r\nBEGIN rien\r\nEND\r\n", "bloc \"ORMAGROUPS\""},
       {"random.orma", randomBytes, "bloc \"ORMAGROUPS\""},
-      {"truncated.orma", valid.left(valid.indexOf("END")).toUtf8(), "Ligne 3 : le bloc \"ORMAGROUPS\""},
       {"cut-in-materials.orma", "FILE_VERSION=8\r\nBEGIN MATERIALS\r\n  BEGIN {A1}\r\n", "Ligne 2 "},
   };
   for (const Case& c : cases) {
@@ -515,6 +514,63 @@ TEST_F(ProjectLifecycle, FileThatIsNoProjectIsRefusedAndTheOpenProjectStays) {
   const QStringList remarks = messages.filter("remarques");
   ASSERT_EQ(remarks.size(), 1) << messages.join("\n").toStdString();
   EXPECT_TRUE(remarks[0].contains("Ligne 4 : la valeur \"abc\" de \"bls\"")) << remarks[0].toStdString();
+}
+
+// A file cut off inside its project opens with what was read; the user is told that the file is incomplete
+// and where it was cut, and the damaged file is written over only when the user says so.
+TEST_F(ProjectLifecycle, FileCutOffOpensWithWhatWasReadAndIsOverwrittenOnlyWhenTheUserSaysSo) {
+  const QString whole = path("whole.orma");
+  savedProject(whole, "Mur nord")->AddItem(true)->setName("Toit");
+  ASSERT_TRUE(dm->SaveProject(whole, {}));
+  const QByteArray bytes = ShellTestFolders::read(whole);
+  ASSERT_TRUE(bytes.contains("Toit"));
+  const QString file = path("cut.orma");
+  const QByteArray cut = bytes.left(bytes.indexOf("Toit"));
+  ShellTestFolders::write(file, cut);
+
+  messages.clear();
+  asked.clear();
+  ASSERT_TRUE(dm->LoadProject(file, false));
+  EXPECT_TRUE(asked.isEmpty());
+  ASSERT_NE(dm->project(), nullptr);
+  EXPECT_TRUE(dm->project()->LoadIncomplete());
+  EXPECT_EQ(dm->CurrentFileName(), file);
+  ASSERT_GE(dm->project()->ItemsCount(), 1);
+  EXPECT_EQ(dm->project()->Items(0)->name(), "Mur nord");
+  const QStringList told = messages.filter("est incomplet");
+  ASSERT_EQ(told.size(), 1) << messages.join("\n").toStdString();
+  EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(file))) << told[0].toStdString();
+  // Where the file was cut: the block left open and the last line.
+  EXPECT_TRUE(told[0].contains("n'est pas fermé, le fichier se termine à la ligne")) << told[0].toStdString();
+
+  // Saved under its own name: asked first; No writes nothing.
+  answer = mbNo;
+  EXPECT_FALSE(dm->SaveProject(file, {psa_checklastwrite}));
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked[0].contains(QDir::toNativeSeparators(file))) << asked[0].toStdString();
+  EXPECT_EQ(ShellTestFolders::read(file), cut);
+  EXPECT_FALSE(QFileInfo::exists(path("cut.bak")));
+
+  // Under another name: no question, the damaged file stays as it is.
+  asked.clear();
+  const QString mended = path("mended.orma");
+  EXPECT_TRUE(dm->SaveProject(mended, {psa_checklastwrite}));
+  EXPECT_TRUE(asked.isEmpty());
+  EXPECT_EQ(ShellTestFolders::read(file), cut);
+  EXPECT_FALSE(dm->project()->LoadIncomplete());
+  EXPECT_TRUE(dm->SaveProject(mended, {psa_checklastwrite}));
+  EXPECT_TRUE(asked.isEmpty());
+
+  // Opened again and replaced when the user says Yes: the file is whole again.
+  ASSERT_TRUE(dm->LoadProject(file, false));
+  answer = mbYes;
+  EXPECT_TRUE(dm->SaveProject(file, {psa_checklastwrite}));
+  EXPECT_EQ(asked.size(), 1);
+  EXPECT_EQ(ShellTestFolders::read(path("cut.bak")), cut);
+  messages.clear();
+  ASSERT_TRUE(dm->LoadProject(file, false));
+  EXPECT_FALSE(dm->project()->LoadIncomplete());
+  EXPECT_TRUE(messages.filter("est incomplet").isEmpty()) << messages.join("\n").toStdString();
 }
 
 TEST_F(ProjectLifecycle, MergeOfAnotherProjectLeavesTheCurrentProjectAlone) {
