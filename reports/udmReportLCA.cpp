@@ -10,6 +10,7 @@
 
 #include "uBaseDatatypes.h"
 #include "uDicoText.h"
+#include "uDisplayNumbers.h"
 #include "uHelpers.h"
 #include "uHelpersXml.h"
 #include "uLCAArith.h"
@@ -733,6 +734,14 @@ void translateReport(TReport& report) {
 }  // namespace
 
 void TdmReportLCA::RetranslateModule() {
+  // The numbers of the screen, also in a module made before the display language was set.
+  FReport->locale = ReportLocale(true);
+  if (FElementReport) FElementReport->report().locale = ReportLocale(true);
+  if (FConcreteReport) FConcreteReport->report().locale = ReportLocale();
+  if (FLenozReport) {
+    FLenozReport->report().locale = ReportLocale();
+    FLenozReport->normReport().locale = ReportLocale();
+  }
   TTharmelServices* s = dmTharmel();
   TTranslater* dico = s ? s->dico() : nullptr;
   if (!dico || dico->ActiveLang() == FLang) return;
@@ -774,6 +783,8 @@ TConcreteReport& TdmReportLCA::concreteReport() {
 TLenozReport& TdmReportLCA::lenozReport() {
   if (!FLenozReport) {
     FLenozReport = std::make_unique<TLenozReport>();
+    FLenozReport->report().locale = ReportLocale();
+    FLenozReport->normReport().locale = ReportLocale();
     translateReport(FLenozReport->report());
     translateReport(FLenozReport->normReport());
   }
@@ -797,7 +808,7 @@ void TdmReportLCA::PrepareConcreteReport(const TLCAInventory& inv, const TLCAImp
   auto* data = dynamic_cast<TdmTharmel*>(dmTharmel());
   TTranslater* dico = data ? data->dico() : nullptr;
   const int lang = dico ? dico->ActiveLang() : 0;
-  rpt.report().locale = QLocale();
+  rpt.report().locale = ReportLocale();
   rpt.SetApplication(udmTharmel::FormatRPTApplicationTitle(lang, ProjectProgramVersion()),
                      udmTharmel::FormatRPTApplicationOwner(
                          lang, data ? data->ApplicationOwner() : udmTharmel::kApplicationName));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "uDisplayNumbers.h"
 #include "uLCAReport.h"
 #include "uReportLayoutHelpers.h"
 #include "udmReportLCA.h"
@@ -140,9 +141,7 @@ void drawWarningIcon(QPainter& p, const QRectF& target) {
 void TdmReportLCA::buildReport() {
   FReport = std::make_unique<TReport>(QStringLiteral("frLCAMinergieECO"));
   TReport& r = *FReport;
-  QLocale locale;
-  locale.setNumberOptions(QLocale::OmitGroupSeparator);
-  r.locale = locale;
+  r.locale = ReportLocale(true);
   r.defaultFont.setPointSizeF(kFont);
 
   // ---- Data sources ----
