@@ -975,10 +975,12 @@ class TBuildingDocument {
   }
 
   // ---- cost categories ----
-  // One line under a cost category: a layer of a counted element, or a technical system (area 0).
+  // One line under a cost category: a layer of a counted element, a catalogue element (whose mass and
+  // volume are unknown), or a technical system (area 0).
   struct TCostDetail {
     QString element, material, unit;
     double mass = 0, area = 0, volume = 0;
+    bool massKnown = true;  // mass and volume
     TLCAImpacts impacts;
   };
 
@@ -1025,6 +1027,7 @@ class TBuildingDocument {
         d.element = e->input.name;
         d.material = w.ownDataName();
         d.area = e->input.nb * e->input.area;
+        d.massKnown = false;
         d.impacts = e->output.impTotal;
         noCode.append(d);
         continue;
@@ -1102,9 +1105,9 @@ class TBuildingDocument {
       w.attr(n, "element", d.element);
       w.attr(n, "material", d.material);
       w.attr(n, "unit", d.unit);
-      w.attr(n, "mass", w.R(1, d.mass));
+      if (d.massKnown) w.attr(n, "mass", w.R(1, d.mass));
       w.attr(n, "area", w.R(2, d.area));
-      w.attr(n, "volume", w.R(3, d.volume));
+      if (d.massKnown) w.attr(n, "volume", w.R(3, d.volume));
       w.impactAttrs(n, d.impacts, D);
     }
   }

@@ -23,8 +23,8 @@
 // The building document also lists the results by eCCC-Bât cost category ("ecccBat"): the categories of the
 // lifespan tables, each with the impacts of the layers carrying its code and of the categories under it,
 // and one "detail" per layer (element, material, mass, area, volume); layers whose code the tables do not
-// know and the technical systems (area 0, their quantity and unit in "unit") follow in categories of
-// their own.
+// know, catalogue elements (one line each, without mass and volume, which they do not give) and the
+// technical systems (area 0, their quantity and unit in "unit") follow in categories of their own.
 //
 // The schema of both documents is reports/schema/LCAreport.xsd.
 

@@ -540,7 +540,8 @@ class TdmReportLCA::TFiller {
     }
   }
 
-  // The cost categories and their lines; a line without area (a technical system) has no mass or volume.
+  // The cost categories and their lines; a line without area (a technical system) has no mass or volume,
+  // nor has a line without them in the document (a catalogue element).
   void fillCostCategories() {
     for (pugi::xml_node c : elements(child(root, QStringLiteral("ecccBat")))) {
       std::vector<TEcccDetail> lines;
@@ -549,9 +550,11 @@ class TdmReportLCA::TFiller {
         line.element = attr(d, "element");
         line.material = attr(d, "material");
         line.unit = attr(d, "unit");
-        line.mass = numberOr0(attr(d, "mass"));
+        const QString mass = attr(d, "mass"), volume = attr(d, "volume");
+        line.massKnown = !mass.isEmpty() || !volume.isEmpty();
+        line.mass = numberOr0(mass);
         line.area = numberOr0(attr(d, "area"));
-        line.volume = numberOr0(attr(d, "volume"));
+        line.volume = numberOr0(volume);
         for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k) line.imp[size_t(k - 1)] = imp(d, k);
         lines.push_back(line);
       }
