@@ -299,11 +299,18 @@ void writeElementDocument(TReportWriter& w, pugi::xml_node root, const TLCAEleme
   if (const QString type = w.projectTypeLabel(workType, false); !type.isEmpty())
     w.attr(root, "projectType", type);
   if (e.input.against != LCAagInt) w.attr(root, "against", w.againstLabel(e.input.against));
-  w.impactAttrs(root, ref.output.impTotal, x, QStringLiteral("_kbob"));
-  if (own)
-    w.impactAttrs(root, own->output.impTotal, x, QStringLiteral("_manuf"));
-  else
-    w.noImpactAttrs(root, QStringLiteral("_manuf"));
+  if (CarriesItsImpacts(e.input)) {
+    // A catalogue element: no layers, the manufacturer's or user's figures it carries and none of the
+    // reference data.
+    w.noImpactAttrs(root, QStringLiteral("_kbob"));
+    w.impactAttrs(root, ref.output.impTotal, x, QStringLiteral("_manuf"));
+  } else {
+    w.impactAttrs(root, ref.output.impTotal, x, QStringLiteral("_kbob"));
+    if (own)
+      w.impactAttrs(root, own->output.impTotal, x, QStringLiteral("_manuf"));
+    else
+      w.noImpactAttrs(root, QStringLiteral("_manuf"));
+  }
 
   pugi::xml_node sections = w.node(root, "sections");
   for (qsizetype s = 0; s < e.sections.size(); ++s) {
