@@ -35,6 +35,12 @@ QLocale LanguageLocale(int lang) {
   }
 }
 
+QLocale ReportLocale(bool plain) {
+  QLocale locale = DisplayLocale(gDisplayLanguage);
+  if (plain) locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  return locale;
+}
+
 void SetDisplayLanguage(int lang) {
   gDisplayLanguage = lang;
   QLocale::setDefault(DisplayLocale(lang));

@@ -17,6 +17,12 @@ QLocale DisplayLocale(int lang);
 // The locale of the language itself, for its words: month names and dates ("14 déc. 2026" in French).
 QLocale LanguageLocale(int lang);
 
+// The numbers of the reports and of everything exported from them: those of the screen, DisplayLocale of
+// the display language, whatever the default locale was when a report was made (a report module made at
+// start-up, before the language was set, kept the system's decimal comma). plain: without thousands
+// separators. Its dates are those of the same locale.
+QLocale ReportLocale(bool plain = false);
+
 // Makes DisplayLocale(lang) the default locale of the program; DisplayLanguage() gives lang from then on.
 void SetDisplayLanguage(int lang);
 int DisplayLanguage();

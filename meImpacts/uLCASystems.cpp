@@ -213,8 +213,8 @@ void BuildQuickEquipmentInputs(const TLCABuilding& building, const TLCACalcOptio
   if (rt.renovElectrical) {
     if (q + s > 0) add(equipments.electrical, kElecDwelling, q + s, tecElec);
     if (r > 0) add(equipments.electrical, kElecOffice, r, tecElec);
-    // The areas of other uses take the average installation, as in a new building.
-    if (P - q - s - r > 0) add(equipments.electrical, kElecAverage, P - q - s - r, tecElec);
+    // The areas of other uses take the office installation when renewed.
+    if (P - q - s - r > 0) add(equipments.electrical, kElecOffice, P - q - s - r, tecElec);
   }
 }
 

@@ -23,9 +23,8 @@ TLCAEvolutionEnd ComputeLCAEvolution(TOrmaProject* project, QList<TLCAOutput>& y
   // The record is filled once: the year changes only the calculation.
   TLCABuilding building;
   project->FillLCA(building);
-  // A building that leaves something out (an element without construction, ...) is not computed: each year
-  // counts as failed, as the project's own calculation fails then; LCAMessages() says what was left out.
-  const bool leavesOut = !project->LCAMessages().isEmpty();
+  // What the fill leaves out (an element without construction, ...) is counted in no year; the rest is
+  // computed, as on the building page and in the report. LCAMessages() says what was left out.
   // The versions the project computes with and the SIA 2032 version that goes with them, as its own building
   // calculation takes them.
   TLCACalcOptions options = project->LCAGetCalcOptions();
@@ -38,7 +37,7 @@ TLCAEvolutionEnd ComputeLCAEvolution(TOrmaProject* project, QList<TLCAOutput>& y
   const TLCADataSetScope dataSets;
   for (int year = 1; year <= lifespan; ++year) {
     options.year = year;
-    if (!leavesOut && yearCalc(building, norm, options)) {
+    if (yearCalc(building, norm, options)) {
       computed.append(building.output);
     } else {
       TLCAOutput empty;

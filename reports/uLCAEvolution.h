@@ -38,11 +38,11 @@ using TLCAEvolutionYearCalc =
 enum class TLCAEvolutionEnd { completed, cancelled, noProject };
 
 // Computes the years 1 … the project's building lifespan (bls) into `years` (index 0 = year 1). A year
-// whose calculation fails counts with an empty result (zero impacts, statuses red); the loop goes on. When
-// the fill leaves something out (the project's LCAMessages() are not empty afterwards), every year fails so:
-// no curve is drawn without what was left out. A
-// cancel between two years empties `years`. An exception of a year's calculation leaves `years` empty and
-// passes on. A lifespan of 0 or less computes nothing. calc empty: the program's building calculation.
+// whose calculation fails counts with an empty result (zero impacts, statuses red); the loop goes on. What
+// the fill leaves out (the project's LCAMessages() afterwards) counts in no year, and the rest is computed,
+// as the project's own calculation does. A cancel between two years empties `years`. An exception of a year's
+// calculation leaves `years` empty and passes on. A lifespan of 0 or less computes nothing. calc empty: the
+// program's building calculation.
 TLCAEvolutionEnd ComputeLCAEvolution(TOrmaProject* project, QList<TLCAOutput>& years,
                                      TLCAEvolutionProgress* progress = nullptr,
                                      const TLCAEvolutionYearCalc& calc = {});

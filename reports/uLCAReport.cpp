@@ -299,11 +299,18 @@ void writeElementDocument(TReportWriter& w, pugi::xml_node root, const TLCAEleme
   if (const QString type = w.projectTypeLabel(workType, false); !type.isEmpty())
     w.attr(root, "projectType", type);
   if (e.input.against != LCAagInt) w.attr(root, "against", w.againstLabel(e.input.against));
-  w.impactAttrs(root, ref.output.impTotal, x, QStringLiteral("_kbob"));
-  if (own)
-    w.impactAttrs(root, own->output.impTotal, x, QStringLiteral("_manuf"));
-  else
-    w.noImpactAttrs(root, QStringLiteral("_manuf"));
+  if (CarriesItsImpacts(e.input)) {
+    // A catalogue element: no layers, the manufacturer's or user's figures it carries and none of the
+    // reference data.
+    w.noImpactAttrs(root, QStringLiteral("_kbob"));
+    w.impactAttrs(root, ref.output.impTotal, x, QStringLiteral("_manuf"));
+  } else {
+    w.impactAttrs(root, ref.output.impTotal, x, QStringLiteral("_kbob"));
+    if (own)
+      w.impactAttrs(root, own->output.impTotal, x, QStringLiteral("_manuf"));
+    else
+      w.noImpactAttrs(root, QStringLiteral("_manuf"));
+  }
 
   pugi::xml_node sections = w.node(root, "sections");
   for (qsizetype s = 0; s < e.sections.size(); ++s) {
@@ -975,10 +982,12 @@ class TBuildingDocument {
   }
 
   // ---- cost categories ----
-  // One line under a cost category: a layer of a counted element, or a technical system (area 0).
+  // One line under a cost category: a layer of a counted element, a catalogue element (whose mass and
+  // volume are unknown), or a technical system (area 0).
   struct TCostDetail {
     QString element, material, unit;
     double mass = 0, area = 0, volume = 0;
+    bool massKnown = true;  // mass and volume
     TLCAImpacts impacts;
   };
 
@@ -1025,6 +1034,7 @@ class TBuildingDocument {
         d.element = e->input.name;
         d.material = w.ownDataName();
         d.area = e->input.nb * e->input.area;
+        d.massKnown = false;
         d.impacts = e->output.impTotal;
         noCode.append(d);
         continue;
@@ -1102,9 +1112,9 @@ class TBuildingDocument {
       w.attr(n, "element", d.element);
       w.attr(n, "material", d.material);
       w.attr(n, "unit", d.unit);
-      w.attr(n, "mass", w.R(1, d.mass));
+      if (d.massKnown) w.attr(n, "mass", w.R(1, d.mass));
       w.attr(n, "area", w.R(2, d.area));
-      w.attr(n, "volume", w.R(3, d.volume));
+      if (d.massKnown) w.attr(n, "volume", w.R(3, d.volume));
       w.impactAttrs(n, d.impacts, D);
     }
   }

@@ -23,8 +23,8 @@
 // The building document also lists the results by eCCC-Bât cost category ("ecccBat"): the categories of the
 // lifespan tables, each with the impacts of the layers carrying its code and of the categories under it,
 // and one "detail" per layer (element, material, mass, area, volume); layers whose code the tables do not
-// know and the technical systems (area 0, their quantity and unit in "unit") follow in categories of
-// their own.
+// know, catalogue elements (one line each, without mass and volume, which they do not give) and the
+// technical systems (area 0, their quantity and unit in "unit") follow in categories of their own.
 //
 // The schema of both documents is reports/schema/LCAreport.xsd.
 
@@ -64,8 +64,9 @@ bool BuildLCAReportXML(const TLCABuilding& building, TLCANorm norm, const TLCACa
 // The element document of one element (its input, sections and materials filled) over lifespan years for
 // the work type. The element is computed on copies, once with the manufacturer and user data switched off
 // and, when the element uses such data under the options, once with the options as given; the element
-// passed in is not changed. False, xml empty and errorText set, when a material cannot be computed or the
-// document cannot be written.
+// passed in is not changed. A catalogue element (CarriesItsImpacts) has no sections: its figures are its
+// "_manuf" values, its "_kbob" values "-". False, xml empty and errorText set, when a material cannot be
+// computed or the document cannot be written.
 bool BuildLCAElementReportXML(const TLCAElement& element, int lifespan, TLCAWorkType workType, TLCANorm norm,
                               const TLCACalcOptions& options, TLCALang lang, QString& xml,
                               QString& errorText);

@@ -3,6 +3,7 @@
 
 #include <QFont>
 
+#include "uDisplayNumbers.h"
 #include "uProgramLogo.h"
 #include "uReportServices.h"
 
@@ -111,9 +112,7 @@ int TElementLCAReport::layerCount() const {
 void TElementLCAReport::build() {
   FReport = std::make_unique<TReport>(QStringLiteral("frLCAOrma"));
   TReport& r = *FReport;
-  QLocale locale;
-  locale.setNumberOptions(QLocale::OmitGroupSeparator);
-  r.locale = locale;
+  r.locale = ReportLocale(true);
   r.defaultFont.setPointSizeF(kElementFont);
   for (const char* name : ElementReportRootAttributes) r.setVariable(QString::fromLatin1(name), kUndefined);
 

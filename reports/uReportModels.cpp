@@ -388,6 +388,28 @@ void TMatModels::AddMatDB(const TBasicMaterialDB* matdb, const QString& aCountry
   FItems.push_back(std::move(m));
 }
 
+void TMatModels::SetCatalogueElementLCA(const TLCAElement& element) {
+  TTharmelServices* s = services();
+  if (!s || FItems.empty() || FItems.back().basicmattype != MatModelComponent ||
+      !CarriesItsImpacts(element.input))
+    return;
+  TMatModel& m = FItems.back();
+  TLCACalcOptions lcaOpts;
+  s->LCAGetCalcOptions(lcaOpts);
+  const int lifespan = s->LCAGetLifespan();
+  // Over the whole lifespan, whatever horizon a calculation left in the options.
+  lcaOpts.year = lifespan;
+  QString xml, error;
+  if (!BuildLCAElementReportXML(element, lifespan, s->LCAWorkType(), s->LCAGetCalcNorm(), lcaOpts,
+                                TLCALang(activeLang()), xml, error))
+    return;
+  auto doc = std::make_shared<pugi::xml_document>();
+  const QByteArray bytes = xml.toUtf8();
+  if (!doc->load_buffer(bytes.constData(), size_t(bytes.size()))) return;
+  m.LCAxml = xml;
+  m.lcaDoc = std::move(doc);
+}
+
 void TMatModels::AddConstruction(const QString& aMatConsName, const QString& aMatCons,
                                  TMaterialsDBKindUsages akindUsages, const TOrmaCalcOptions& opts,
                                  int aGlaserwantedMonth, TGlaserDrawOption aGlaserDrawOption) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "uBaseDatatypes.h"
+#include "uLCATypes.h"
 #include "uMatDBInfo.h"
 #include "uMathematique.h"
 #include "uReportGlaser.h"
@@ -215,6 +216,10 @@ class TMatModels {
   void AddMatDB(const TBasicMaterialDB* matdb, const QString& aCountry, int aVarId,
                 const TOrmaCalcOptions& opts, const QString& aNewName, int aGlaserwantedMonth,
                 TGlaserDrawOption aGlaserDrawOption);
+  // The LCA part of the last record when it is a component: the document of the catalogue element, which
+  // carries the component's figures for its area (CarriesItsImpacts), over the services' lifespan and with
+  // their norm, work type and options. Nothing for any other record or element.
+  void SetCatalogueElementLCA(const TLCAElement& element);
   // Appends the record of a construction string (nothing for an empty one).
   void AddConstruction(const QString& aMatConsName, const QString& aMatCons,
                        TMaterialsDBKindUsages akindUsages, const TOrmaCalcOptions& opts,

@@ -10,6 +10,7 @@
 
 #include "uBaseDatatypes.h"
 #include "uDicoText.h"
+#include "uDisplayNumbers.h"
 #include "uHelpers.h"
 #include "uHelpersXml.h"
 #include "uLCAArith.h"
@@ -539,7 +540,8 @@ class TdmReportLCA::TFiller {
     }
   }
 
-  // The cost categories and their lines; a line without area (a technical system) has no mass or volume.
+  // The cost categories and their lines; a line without area (a technical system) has no mass or volume,
+  // nor has a line without them in the document (a catalogue element).
   void fillCostCategories() {
     for (pugi::xml_node c : elements(child(root, QStringLiteral("ecccBat")))) {
       std::vector<TEcccDetail> lines;
@@ -548,9 +550,11 @@ class TdmReportLCA::TFiller {
         line.element = attr(d, "element");
         line.material = attr(d, "material");
         line.unit = attr(d, "unit");
-        line.mass = numberOr0(attr(d, "mass"));
+        const QString mass = attr(d, "mass"), volume = attr(d, "volume");
+        line.massKnown = !mass.isEmpty() || !volume.isEmpty();
+        line.mass = numberOr0(mass);
         line.area = numberOr0(attr(d, "area"));
-        line.volume = numberOr0(attr(d, "volume"));
+        line.volume = numberOr0(volume);
         for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k) line.imp[size_t(k - 1)] = imp(d, k);
         lines.push_back(line);
       }
@@ -733,6 +737,14 @@ void translateReport(TReport& report) {
 }  // namespace
 
 void TdmReportLCA::RetranslateModule() {
+  // The numbers of the screen, also in a module made before the display language was set.
+  FReport->locale = ReportLocale(true);
+  if (FElementReport) FElementReport->report().locale = ReportLocale(true);
+  if (FConcreteReport) FConcreteReport->report().locale = ReportLocale();
+  if (FLenozReport) {
+    FLenozReport->report().locale = ReportLocale();
+    FLenozReport->normReport().locale = ReportLocale();
+  }
   TTharmelServices* s = dmTharmel();
   TTranslater* dico = s ? s->dico() : nullptr;
   if (!dico || dico->ActiveLang() == FLang) return;
@@ -774,6 +786,8 @@ TConcreteReport& TdmReportLCA::concreteReport() {
 TLenozReport& TdmReportLCA::lenozReport() {
   if (!FLenozReport) {
     FLenozReport = std::make_unique<TLenozReport>();
+    FLenozReport->report().locale = ReportLocale();
+    FLenozReport->normReport().locale = ReportLocale();
     translateReport(FLenozReport->report());
     translateReport(FLenozReport->normReport());
   }
@@ -797,7 +811,7 @@ void TdmReportLCA::PrepareConcreteReport(const TLCAInventory& inv, const TLCAImp
   auto* data = dynamic_cast<TdmTharmel*>(dmTharmel());
   TTranslater* dico = data ? data->dico() : nullptr;
   const int lang = dico ? dico->ActiveLang() : 0;
-  rpt.report().locale = QLocale();
+  rpt.report().locale = ReportLocale();
   rpt.SetApplication(udmTharmel::FormatRPTApplicationTitle(lang, ProjectProgramVersion()),
                      udmTharmel::FormatRPTApplicationOwner(
                          lang, data ? data->ApplicationOwner() : udmTharmel::kApplicationName));

@@ -154,6 +154,7 @@ class TdmReportLCA : public QObject {
   struct TEcccDetail {
     QString element, material, unit;
     double mass = 0, area = 0, volume = 0;
+    bool massKnown = true;  // mass and volume: a catalogue element gives neither
     std::array<double, 4> imp{};
   };
   void buildReport();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "uDisplayNumbers.h"
 #include "uLCAReport.h"
 #include "uReportLayoutHelpers.h"
 #include "udmReportLCA.h"
@@ -140,9 +141,7 @@ void drawWarningIcon(QPainter& p, const QRectF& target) {
 void TdmReportLCA::buildReport() {
   FReport = std::make_unique<TReport>(QStringLiteral("frLCAMinergieECO"));
   TReport& r = *FReport;
-  QLocale locale;
-  locale.setNumberOptions(QLocale::OmitGroupSeparator);
-  r.locale = locale;
+  r.locale = ReportLocale(true);
   r.defaultFont.setPointSizeF(kFont);
 
   // ---- Data sources ----
@@ -657,7 +656,7 @@ void TdmReportLCA::buildReport() {
   // =========================================================================================================
   // Results by cost category: each category on the colour of its level and indented by it, then its lines
   // (element, material, mass, area, volume; a technical system shows its quantity and unit instead of an
-  // element and no mass, area or volume).
+  // element and no mass, area or volume; a catalogue element no mass or volume).
   TReportPage& p2 = r.addPage(QStringLiteral("PageEcccBat"));
   p2.visibleRule = both(ReportFlagRule("showEcccBat"), ReportFlagRule("isFull"));
   pageHeader(p2);
@@ -684,9 +683,10 @@ void TdmReportLCA::buildReport() {
           };
           if (is("elemName")) return system ? d.unit : d.element;
           if (is("matName")) return d.material;
-          if (is("mass")) return system ? QVariant(QString()) : QVariant(d.mass);
+          const bool sized = !system && d.massKnown;
+          if (is("mass")) return sized ? QVariant(d.mass) : QVariant(QString());
           if (is("area")) return system ? QVariant(QString()) : QVariant(d.area);
-          if (is("volume")) return system ? QVariant(QString()) : QVariant(d.volume);
+          if (is("volume")) return sized ? QVariant(d.volume) : QVariant(QString());
           for (int k = 1; k <= 4; ++k)
             if (field.compare(QStringLiteral("imp") + QString::number(k), Qt::CaseInsensitive) == 0)
               return d.imp[size_t(k - 1)];

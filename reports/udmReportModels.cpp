@@ -235,6 +235,11 @@ bool AddItemToReportModels(TdmReportModels& module, TOrmaItem& item, QStringList
   }
   models.AddMatDB(record, country, varId, item.calcoptions(), item.caption(), item.GlaserWantedMonth(),
                   item.GlaserDrawOpt());
+  // A component's LCA part: the figures the element carries, as the building counts them.
+  if (record->getMaterialType() == mdbmatTypeBTK) {
+    TLCAElement element;
+    if (item.FillLCA(element)) models.SetCatalogueElementLCA(element);
+  }
   return true;
 }
 

@@ -453,6 +453,52 @@ void TdmReportModels::buildReport() {
     richValue(btk, QStringLiteral("meBTKInfos"), {x, 9 + 2 * kModelsRow, w, kModelsRow}, W,
               QStringLiteral("OtherInfos"));
 
+    // A component's LCA (report option), when it is printed for an element of the project: the options of
+    // the calculation, the element's type and situation, and the figures per m² and year it carries, from
+    // the manufacturer or the user (a component has no layers and no reference data).
+    {
+      const auto shown = [isConstruction, W, value](const TReportContext& c) {
+        return !isConstruction(c) && c.flag(QStringLiteral("showLCA")) &&
+               value(c, W, "LCA_norm").toString() != QLatin1String("undefined");
+      };
+      constexpr double top = 9, optX = 0, propX = 95, labelW = 40, valueW = 55, indicatorW = 100,
+                       manufX = 145, totalW = 40, totalsTop = top + 4 * kModelsRow;
+      TReportBand& blca = mat.addChild(QStringLiteral("ChildBTKLCA"), totalsTop + 5 * kModelsRow + 2);
+      blca.visibleRule = shown;
+      modelsSectionTitle(blca, QStringLiteral("meBTKLCATitle__RptLCATitle"), QStringLiteral("Ecobilan"), 2);
+      ReportBold(modelsText(blca, QStringLiteral("meBTKLCAOptions__RptLCACalcOptions"),
+                            {optX, top, 90, kModelsRow}, QStringLiteral("Options de calcul")))
+          .color = kAccent;
+      ReportBold(modelsText(blca, QStringLiteral("meBTKLCAProps__RptLCAProperties"),
+                            {propX, top, 90, kModelsRow}, QStringLiteral("Propriétés")))
+          .color = kAccent;
+      const auto labelled = [&](const char* label, const char* caption, const char* valueName, const char* f,
+                                double lx, double ly) {
+        modelsText(blca, QString::fromLatin1(label), {lx, ly, labelW, kModelsRow},
+                   QString::fromUtf8(caption));
+        ReportBold(modelsText(blca, QString::fromLatin1(valueName), {lx + labelW, ly, valueW, kModelsRow},
+                              field(W, f)));
+      };
+      labelled("meBTKLCABls__RptLifespan", "Durée de vie:", "meBTKLCABlsV", "LCA_bls", optX,
+               top + kModelsRow);
+      labelled("meBTKLCANorm__RptNorm", "Norme:", "meBTKLCANormV", "LCA_norm", optX, top + 2 * kModelsRow);
+      labelled("meBTKLCATyp__RptType", "Type:", "meBTKLCATypV", "LCA_typ", propX, top + kModelsRow);
+      labelled("meBTKLCAAgainst__RptAgainst", "Contre:", "meBTKLCAAgainstV", "LCA_against", propX,
+               top + 2 * kModelsRow);
+      modelsText(blca, QStringLiteral("meBTKLCAManufData__RptManufData"),
+                 {manufX, totalsTop, totalW, kModelsRow}, QStringLiteral("données fabricants"), kRight);
+      static const char* const manufTotals[] = {"LCA_nre_manuf", "LCA_ced_manuf", "LCA_gwp_manuf",
+                                                "LCA_ubp_manuf"};
+      for (int k = 1; k <= 4; ++k) {
+        const double y = totalsTop + k * kModelsRow;
+        ReportFitted(modelsText(
+            blca, QStringLiteral("meBTKLCAIndicator%1").arg(k), {0, y, indicatorW, kModelsRow},
+            QStringLiteral("[LCAabr%1]: [LCAname%1], [LCAunit%1]").arg(k), kLeft, kModelsSmallFont));
+        ReportBold(modelsText(blca, QStringLiteral("meBTKLCAManufTotal%1").arg(k),
+                              {manufX, y, totalW, kModelsRow}, field(W, manufTotals[k - 1]), kRight));
+      }
+    }
+
     // Sections with their layers.
     TReportColumnSet& cols = rpt.addColumnSet(QStringLiteral("lay"), 0);
     cols.addColumn(QStringLiteral("no"), 6);

@@ -236,11 +236,10 @@ bool TfmEvolution::ComputeEvolution() {
   if (end != TLCAEvolutionEnd::completed) return false;
   const QStringList leftOut = FProject->LCAMessages();
   laLeftOut->setVisible(!leftOut.isEmpty());
-  laLeftOut->setText(leftOut.isEmpty() ? QString()
-                                       : translated("EvoLeftOutWarning",
-                                                    "L'écobilan du bâtiment laisse de côté ce qui suit; "
-                                                    "l'évolution n'est pas calculée (valeurs nulles):") +
-                                             u'\n' + leftOut.join(u'\n'));
+  laLeftOut->setText(leftOut.isEmpty()
+                         ? QString()
+                         : translated("EvoLeftOut", "L'évolution des impacts ne compte pas ce qui suit:") +
+                               u'\n' + leftOut.join(u'\n'));
   ckByYear->setEnabled(!FProject->IsRenovation());
   UpdateEvolutionCharts();
   return true;

@@ -9081,3 +9081,112 @@ TEST_F(MainRoad, DeletedStationOfTheDefaultOptionsLeavesTheLibraryOptionsOnTheDe
   EXPECT_EQ(stationShown, shipped->station());
   EXPECT_EQ(dm->DefaultORMAopts().meteo, shipped);
 }
+
+// A catalogue element in the element report and on the cost-category page
+
+namespace {
+
+const TBTKMaterialDB* sampleCatalogueWindow(TMaterialList* registry) {
+  for (int d = 0; d < registry->MaterialsDBCount(); ++d) {
+    const TMaterialsDB* db = registry->MaterialsDBFromIndex(d);
+    for (int i = 0; db && i < db->Count(); ++i)
+      if (db->GetMaterials(i)->GetDisplayName("", "fr") == QString::fromUtf8("Fenêtre bois (exemple)"))
+        return dynamic_cast<const TBTKMaterialDB*>(db->GetMaterials(i));
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// The shipped sample window at 12 m², printed from its page with "Avec LCA": the report has its LCA part, the
+// figures per m² and year it carries (37.5 kg CO2-eq per m² over 60 years); on the cost-category page of the
+// building report its line leaves the unknown mass and volume blank.
+TEST_F(MainRoad, CatalogueElementPrintsItsLCAAndLeavesItsMassBlank) {
+  start({work + kHouse});
+  auto* mainTree = window->findChild<TMainTree*>();
+  auto* tree = window->findChild<TProjectTree*>();
+  TOrmaProject* p = dm->project();
+  ASSERT_TRUE(mainTree && tree && p);
+  mainTree->setConstructionChooser(ConstructionSearchChooser(window.get()));
+  const TBTKMaterialDB* sample = sampleCatalogueWindow(dm->MaterialList().materialList());
+  ASSERT_NE(sample, nullptr);
+  TIndPos gwp = 0;
+  ASSERT_TRUE(dmLCA()->GetPosOfInd("GWP", gwp));
+  QTimer::singleShot(0, [&] {
+    auto* form = qobject_cast<TfmMaterialsDBSearch*>(QApplication::activeModalWidget());
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->selectRecord(sample, "CH"));
+    form->findChild<QAbstractButton*>("bb__Ok")->click();
+  });
+  tree->SelectElementsFolder();
+  window->action("acORMA__ItemAdd")->trigger();
+  auto* item = dynamic_cast<TOrmaItem*>(tree->GetSelectedElement(false));
+  ASSERT_NE(item, nullptr);
+  auto* page = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+  ASSERT_NE(page, nullptr);
+  typeInto(page->findChild<TNumericEdit*>("edItemArea"), "12");
+  QApplication::processEvents();
+  ASSERT_TRUE(page->results().lcaOk) << page->results().lcaError.toStdString();
+  ASSERT_NEAR(page->results().impacts.impTotal[gwp], 37.5 * 12, 1e-9);
+
+  std::vector<TPreparedReport> shown;
+  SetReportPreviewHook([&](const TPreparedReport& pages, QWidget*) { shown.push_back(pages); });
+  bool dialogSeen = false;
+  QTimer::singleShot(0, [&] {
+    auto* form = qobject_cast<TfmSelectReportOrma*>(QApplication::activeModalWidget());
+    ASSERT_NE(form, nullptr);
+    dialogSeen = true;
+    form->findChild<QCheckBox*>("ck__JustLCA")->setChecked(true);
+    form->findChild<QAbstractButton*>("bb__ok")->click();
+  });
+  window->action("acORMAItem__Print")->trigger();
+  SetReportPreviewHook({});
+  EXPECT_TRUE(dialogSeen);
+  ASSERT_EQ(shown.size(), 1u);
+  QStringList titles, types;
+  QString gwpPerM2Year;
+  for (const TReportPreparedPage& sheet : shown[0].pages) {
+    for (const TReportItem* it : sheet.itemsNamed("meBTKLCATitle__RptLCATitle")) titles << it->text;
+    for (const TReportItem* it : sheet.itemsNamed("meBTKLCATypV")) types << it->text;
+    for (const TReportItem* it : sheet.itemsNamed(QStringLiteral("meBTKLCAManufTotal%1").arg(gwp)))
+      gwpPerM2Year = it->text;
+  }
+  EXPECT_TRUE(RenderReportPageImage(shown[0].pages.front(), 90).save("catalogue_element_report.png"));
+  EXPECT_EQ(titles, QStringList{QStringLiteral("Ecobilan")});
+  EXPECT_EQ(types, QStringList{QString::fromUtf8("Fenêtre")});
+  bool number = false;
+  // Rounded to the one decimal of the indicator.
+  EXPECT_NEAR(gwpPerM2Year.toDouble(&number), 37.5 / 60, 0.05) << gwpPerM2Year.toStdString();
+  EXPECT_TRUE(number);
+
+  // The building report's cost categories: the element's line with its area and no mass or volume.
+  ASSERT_TRUE(p->CalcLCA(-1)) << p->LCAMessages().join('\n').toStdString();
+  std::unique_ptr<QObject> module = CreateProgramReportModule();
+  const TLCAReportArgs args =
+      LCAReportArgsOf(udmTharmel::GetReportOpts(), true, p->LCACalcNorm(), p->LCACalcOpts());
+  TPreparedReport pages;
+  QString xml, error;
+  ASSERT_TRUE(PrepareBuildingLCAReport(*dmReportLCA(), *p, args, 0, pages, xml, error))
+      << error.toStdString();
+  // The cells of the element's line: those of its row (an empty cell prints nothing or an empty text).
+  QStringList line{"-", "-", "-", "-"};
+  bool found = false;
+  for (const TReportPreparedPage& sheet : pages.pages) {
+    if (sheet.pageName != "PageEcccBat" || found) continue;
+    for (const TReportItem& row : sheet.items) {
+      if (row.objectName != "meEcccElemName" || row.text != item->name()) continue;
+      found = true;
+      line = QStringList{QString(), QString(), QString(), QString()};
+      const char* const cells[] = {"meEcccMatName", "meEcccMass", "meEcccArea", "meEcccVolume"};
+      for (const TReportItem& it : sheet.items)
+        for (int c = 0; c < 4; ++c)
+          if (it.objectName == QLatin1String(cells[c]) && std::abs(it.rect.top() - row.rect.top()) < 0.5)
+            line[c] = it.text;
+      break;
+    }
+  }
+  EXPECT_TRUE(found);
+  EXPECT_EQ(line, (QStringList{QString::fromUtf8("Donnée fabricant ou utilisateur"), QString(),
+                               QStringLiteral("12.00"), QString()}))
+      << line.join('|').toStdString();
+}

@@ -237,6 +237,54 @@ TEST(BuildingLCAElements, NormsSkipReplacedAndUnheatedElements) {
   }
 }
 
+// A catalogue element is skipped as any element of its type: an internal wall or floor of the catalogue is
+// replaced by the quick estimate and by Luxembourg's automatic internal walls and floors, which stand for all
+// of the building's; a catalogue window and an element of the catalogue type count always.
+TEST(BuildingLCAElements, CatalogueElementsAreSkippedAsTheirType) {
+  TdmLCA* lca = lcatest::ShippedModule(cnMinergieEco, datKBOB2022v7, verMECO2023);
+  ASSERT_NE(lca, nullptr);
+  lcatest::TUseModule use(lca);
+  const auto catalogue = [](const char* name, TLCAElementType typ) {
+    TLCAElement e = element(name, typ, 1);
+    e.input.catalogue = typ != LCABTK;
+    for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k)
+      e.input.impactsBTK.impManufacturing[k] = e.input.impactsBTK.impTotal[k] = 100 * k;
+    return e;
+  };
+  struct Case {
+    TLCANorm norm;
+    bool quick, luxAuto;
+    bool counted[4];  // internal wall, internal floor, window, element of the catalogue type
+  };
+  const Case cases[] = {{cnMinergieEco, true, false, {false, false, true, true}},
+                        {cnMinergieEco, false, false, {true, true, true, true}},
+                        {cnLux, true, true, {false, false, true, true}},
+                        {cnLux, true, false, {true, true, true, true}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "norm " << int(c.norm) << " quick " << c.quick << " lux "
+                                    << c.luxAuto);
+    TLCABuilding b;
+    b.input.workType = wtNew;
+    b.input.catFloorArea[1] = b.input.catFloorAreaE[1][0] = 500;
+    b.elements = {catalogue("Paroi", LCAIntWall), catalogue("Dalle", LCAIntFloor),
+                  catalogue("Fenêtre", LCAWindow), catalogue("Composant", LCABTK)};
+    TLCACalcOptions o = options2023();
+    o.useQuickCalc = c.quick;
+    o.quickParams.intWallAvgHeight = 2.6;
+    o.LuxOpts.autoIntWall = o.LuxOpts.autoIntFloor = c.luxAuto;
+    o.LuxOpts.avgFloorHeight = 2.5;
+    o.year = NormSettings[c.norm].studyPeriod;  // the figures as they are
+    TLCATabLineReturn failures;
+    EXPECT_TRUE(CalcElementsLCA(b, c.norm, o, failures));
+    double counted = 0;
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(b.elements[i].output.impTotal[1] == 100, c.counted[i]) << i;
+      if (c.counted[i]) counted += 100;
+    }
+    EXPECT_DOUBLE_EQ(b.output.impPhases.impTotal[1], counted);
+  }
+}
+
 // A catalogue element counts over the years as a layer that lasts the study period does (the default
 // lifespan of a component's layers; the bearing brick of a wall has it too): year by year its total is the
 // same share of its whole-life total as the brick's, under each replacement rule (fractional: the share

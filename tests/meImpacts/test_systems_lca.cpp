@@ -392,7 +392,7 @@ TEST(QuickEquipment, RenovationByFlags) {
   EXPECT_DOUBLE_EQ(sanitary[2].factor, 100);
 
   // From 2016 the exhaust and ground-heat-exchanger ventilation are gone; the remaining area of other uses
-  // gets the average electrical installation, as in a new building.
+  // gets the office's electrical installation (a new building gives it the average one).
   o.calcVersion = verMECO2016;  // category 6 excluded, 11 included
   b.input.catFloorArea[11] = b.input.catFloorAreaE[11][1] = 50;
   BuildQuickEquipmentInputs(b, o, e);
@@ -401,7 +401,7 @@ TEST(QuickEquipment, RenovationByFlags) {
   ASSERT_EQ(elec.size(), 3);
   EXPECT_DOUBLE_EQ(elec[0].factor, 400);
   EXPECT_EQ(elec[1].guid, kElecOffice);
-  EXPECT_EQ(elec[2].guid, kElecAverage);
+  EXPECT_EQ(elec[2].guid, kElecOffice);
   EXPECT_DOUBLE_EQ(elec[2].factor, 50);
   const QList<QuickInput> sanitary16 = Inputs(e.sanitary);
   ASSERT_EQ(sanitary16.size(), 4);

@@ -127,6 +127,33 @@ TEST_F(LCAEvolution, CatalogueElementCountsItsShareYearByYear) {
   }
 }
 
+// An element whose construction cannot be found is left out of every year, as the building page and the
+// report leave it out; the rest of the building is computed year by year, not drawn at zero.
+TEST_F(LCAEvolution, WhatIsLeftOutCountsInNoYearAndTheRestIsComputed) {
+  sampletest::ProgramLibraries libs;
+  auto p = sampletest::openSample(sampletest::kHouse);
+  QList<TLCAOutput> house;
+  ASSERT_EQ(ComputeLCAEvolution(p.get(), house, nullptr), TLCAEvolutionEnd::completed);
+  TOrmaItem* lost = p->AddItem(false);
+  lost->SetInfos("7B1D2C3E-0000-4000-8000-00000000DEAD", false, false);
+  lost->setName("Mur disparu");
+  lost->setArea(50);
+  EXPECT_FALSE(p->CalcLCA(-1));
+  ASSERT_EQ(p->LCAMessages().size(), 1);
+  const TLCAImpacts whole = p->LCABuilding().output.impTotal;
+
+  QList<TLCAOutput> years;
+  ASSERT_EQ(ComputeLCAEvolution(p.get(), years, nullptr), TLCAEvolutionEnd::completed);
+  ASSERT_EQ(years.size(), 60);
+  ASSERT_EQ(p->LCAMessages().size(), 1);
+  EXPECT_TRUE(p->LCAMessages()[0].contains("Mur disparu"));
+  for (TIndPos k = 1; k <= 4; ++k) {
+    ASSERT_GT(whole[k], 0) << k;
+    EXPECT_DOUBLE_EQ(years.last().impTotal[k], whole[k]) << k;
+    for (const int year : {1, 30, 60}) EXPECT_EQ(years[year - 1].impTotal[k], house[year - 1].impTotal[k]);
+  }
+}
+
 // Cancel, a failing year and an exception, each at year 10.
 TEST_F(LCAEvolution, EndsEarlyOrFailsWithoutChangingTheProject) {
   sampletest::ProgramLibraries libs;

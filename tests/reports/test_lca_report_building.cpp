@@ -884,6 +884,15 @@ TEST_F(BuildingDocument, CostCategoriesAddUpToTheTotalWithCatalogueElements) {
         if (attr(d, "material") == lca->Translate("ManufOrUserLCAData", QString()))
           catalogueLines << attr(c, "code") + "|" + attr(d, "element") + "|" + attr(d, "area");
     EXPECT_EQ(catalogueLines.join(" / "), "|Fenêtre du catalogue|12 / |Composant|5");
+    // A catalogue element gives no mass or volume: its line has none, a layer's line has both.
+    for (pugi::xml_node c : root.child("ecccBat").children("category"))
+      for (pugi::xml_node d : c.children("detail")) {
+        const bool catalogueLine = attr(d, "material") == lca->Translate("ManufOrUserLCAData", QString());
+        const bool layerLine = attr(d, "element") == "Mur";
+        if (!catalogueLine && !layerLine) continue;
+        EXPECT_EQ(bool(d.attribute("mass")), layerLine) << attr(d, "element").toStdString();
+        EXPECT_EQ(bool(d.attribute("volume")), layerLine) << attr(d, "element").toStdString();
+      }
     for (TIndPos k = 1; k <= 4; ++k) {
       SCOPED_TRACE(ind(k).toStdString());
       ASSERT_GT(b.elements[1].output.impTotal[k], 0);

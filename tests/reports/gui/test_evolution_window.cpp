@@ -20,6 +20,7 @@
 #include "uLCAChartsDisplay.h"
 #include "uLCALimitChart.h"
 #include "uMemTableCsv.h"
+#include "uOrmaItem.h"
 #include "uOrmaProject.h"
 #include "uTranslater.h"
 #include "uTranslaterWidgets.h"
@@ -120,6 +121,27 @@ TEST_F(EvolutionWindow, RenovationKeepsThePerYearTickDisabled) {
   ASSERT_TRUE(w.ComputeEvolution());
   EXPECT_FALSE(w.ckByYear->isEnabled());
   EXPECT_TRUE(w.ckByYear->isChecked());
+}
+
+// An element whose construction cannot be found: the window names it and draws the rest of the building.
+TEST_F(EvolutionWindow, NamesWhatIsLeftOutAndDrawsTheRest) {
+  auto p = sampletest::openSample(sampletest::kHouse);
+  TOrmaItem* lost = p->AddItem(false);
+  lost->SetInfos("7B1D2C3E-0000-4000-8000-00000000DEAD", false, false);
+  lost->setName("Mur disparu");
+  TLCAPrefs prefs = DefaultLCAPrefs();
+  prefs.colTotalMaterials = 0xFF00FF;
+  TfmEvolution w;
+  w.setLCAPrefs(prefs);
+  w.setProject(p.get());
+  ASSERT_TRUE(w.ComputeEvolution());
+  auto* leftOut = w.findChild<QLabel*>(QStringLiteral("laEvoLeftOut"));
+  ASSERT_NE(leftOut, nullptr);
+  EXPECT_FALSE(leftOut->isHidden());
+  EXPECT_TRUE(leftOut->text().contains(QStringLiteral("Mur disparu"))) << leftOut->text().toStdString();
+  ASSERT_EQ(w.years().size(), 60);
+  EXPECT_GT(w.years().last().impPhases.impTotal[1], 0);
+  EXPECT_GT(pixelsOf(RenderChartToImage(w.charts()[0], QSize(600, 400)), prefs.colTotalMaterials), 20);
 }
 
 // Cancel at year 10 from the dialog's button, and an exception at year 10: nothing shown, project as it was.

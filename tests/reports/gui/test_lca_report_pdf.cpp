@@ -381,3 +381,46 @@ TEST_F(LCAReportPdf, AProjectWhoseLCACannotBeComputedWritesNoFile) {
 }
 
 }  // namespace
+
+// Under a French-speaking Swiss desktop, whose decimal mark is the comma, every figure of the LCA report and
+// of the construction report, and of their text export, takes the decimal point the screen shows, also from
+// report modules made while the system's locale was still the default (as the program's are, at start-up,
+// before the display language is set).
+TEST_F(LCAReportPdf, EveryFigureTakesTheDecimalPointOfTheScreenUnderAFrenchSwissSystem) {
+  sampletest::ProgramLibraries libs;
+  const QLocale saved;
+  const int displayLanguage = DisplayLanguage();
+  QLocale::setDefault(QLocale(QStringLiteral("fr_CH")));
+  ASSERT_EQ(QLocale().decimalPoint(), QStringLiteral(","));
+  std::unique_ptr<TdmReportLCA> module = CreateReportLCAModule();
+  TdmReportModels constructions;
+  constructions.matModels().setMaterialList(&libs.materials);
+  SetDisplayLanguage(0);
+  auto p = sampletest::openSample(sampletest::kHouse);
+  const TLCAReportArgs args = LCAReportArgsOf(TReportOpts{}, true, p->LCACalcNorm(), p->LCACalcOpts());
+  TPreparedReport lcaPages, constructionPages;
+  QString xml, error;
+  ASSERT_TRUE(PrepareBuildingLCAReport(*module, *p, args, 0, lcaPages, xml, error)) << error.toStdString();
+  QStringList missing;
+  AddProjectToReportModels(constructions, *p, missing);
+  ASSERT_TRUE(
+      constructions.PrepareMaterialReport(p.get(), MatReportOptionChecks(matrptO_All), constructionPages));
+  SetDisplayLanguage(displayLanguage);
+  QLocale::setDefault(saved);
+
+  static const QRegularExpression comma(QStringLiteral("(^|[\\s(])-?\\d+,\\d+($|[\\s)%])"));
+  static const QRegularExpression point(QStringLiteral("(^|\\s)-?\\d+\\.\\d+($|\\s)"));
+  for (const auto& [name, pages] :
+       {std::pair{"lca", &lcaPages}, std::pair{"constructions", &constructionPages}}) {
+    SCOPED_TRACE(name);
+    QStringList cells;
+    for (const QString& line : ReportPlainText(*pages).split(QRegularExpression(QStringLiteral("[\\n\\f]"))))
+      cells << line.split(u'\t');
+    int points = 0;
+    for (const QString& cell : cells) {
+      EXPECT_FALSE(comma.match(cell).hasMatch()) << cell.toStdString();
+      if (point.match(cell).hasMatch()) ++points;
+    }
+    EXPECT_GT(points, 20);
+  }
+}
