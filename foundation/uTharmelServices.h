@@ -140,7 +140,8 @@ class TTharmelServices {
   virtual TLCANorm LCAGetCalcNorm() const { return cnMinergieEco; }
   virtual TLCACalcVersion LCAGetCalcVersion() const { return verMECO2023; }
   virtual TLCADataVersion LCAGetDataVersion() const { return datKBOB2022v7; }
-  // The project's LCA options with the two versions above; without a project opts stays as given.
+  // The project's LCA options with the two versions above, the SIA 2032 version of that calculation version
+  // and year = LCAGetLifespan(); without a project opts stays as given.
   virtual void LCAGetCalcOptions(TLCACalcOptions& opts) const { (void)opts; }
   // Years; the norm's study period without a project.
   virtual int LCAGetLifespan() const { return kDefaultStudyPeriod; }

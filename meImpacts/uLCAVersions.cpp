@@ -19,8 +19,9 @@ TLCA2032Version Ct2032VersionOf(TLCACalcVersion calcVersion) {
 }
 
 TLCA2032Version ResolvedLCACt2032Version(TLCANorm norm, const TLCACalcOptions& stored) {
-  const TLCACalcVersion resolved = ResolvedLCACalcVersion(norm, stored.calcVersion);
-  return resolved == stored.calcVersion ? stored.ct2032version : Ct2032VersionOf(resolved);
+  // The SIA 2032 version follows the calculation version the project computes with, whatever was stored
+  // beside an earlier one.
+  return Ct2032VersionOf(ResolvedLCACalcVersion(norm, stored.calcVersion));
 }
 
 TLCACalcOptions ResolvedLCACalcOptions(TLCANorm norm, const TLCACalcOptions& stored) {

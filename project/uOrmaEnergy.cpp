@@ -164,7 +164,7 @@ bool TOrmaEnergy::CalcLCA() {
   const TOrmaProject* project = Project();
   if (!project) return false;
   try {
-    CalcEnergyLCA(FInput, project->bls(), project->LCACalcOpts().year, double(project->sre()));
+    CalcEnergyLCA(FInput, project->bls(), project->LCAGetCalcOptions().year, double(project->sre()));
     return true;
   } catch (...) {
     return false;

@@ -283,8 +283,8 @@ void TOrmaProject::LoadFromPravixBytes(const QByteArray& bytes, const QString& f
 
   TLCACalcOptions& o = FLCACalcOpts;
   const int replType = XMLReadAttrInt(root, QStringLiteral("nbReplType"), 0);
-  o.calcVersion =
-      replType >= -1 && replType < LCACalcVersionCount - 1 ? TLCACalcVersion(replType + 1) : verMECO2013;
+  SetLCACalcVersion(replType >= -1 && replType < LCACalcVersionCount - 1 ? TLCACalcVersion(replType + 1)
+                                                                         : verMECO2013);
   o.dataVersion = datKBOB2022v7;
   o.threshold = limMinergieEco;
   o.useQuickCalc = false;

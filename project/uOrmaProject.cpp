@@ -45,6 +45,7 @@ TLCACalcOptions NewProjectLCAOptions(int buildingLifespan) {
   TLCACalcOptions o;
   o.nbReplType = nrFrac;
   o.calcVersion = verMECO2023;
+  o.ct2032version = Ct2032VersionOf(o.calcVersion);
   o.dataVersion = datKBOB2022v7;
   // The first limit the new project's norm (Minergie-ECO) allows, as a file without a limit reads.
   o.threshold = limMinergieEco;
@@ -141,7 +142,15 @@ TLCADataVersion TOrmaProject::LCAGetDataVersion() const {
 }
 
 TLCACalcOptions TOrmaProject::LCAGetCalcOptions() const {
-  return ResolvedLCACalcOptions(FLCACalcNorm, FLCACalcOpts);
+  TLCACalcOptions opts = ResolvedLCACalcOptions(FLCACalcNorm, FLCACalcOpts);
+  // Impacts count over the project's study period, whatever an earlier calculation left in the options.
+  opts.year = bls();
+  return opts;
+}
+
+void TOrmaProject::SetLCACalcVersion(TLCACalcVersion version) {
+  FLCACalcOpts.calcVersion = version;
+  FLCACalcOpts.ct2032version = Ct2032VersionOf(version);
 }
 
 int TOrmaProject::ExcavMode() const {

@@ -146,8 +146,11 @@ class TOrmaProject : public TOrmaElem {
   // these, also when the project is read for a comparison and never shown.
   TLCACalcVersion LCAGetCalcVersion() const;
   TLCADataVersion LCAGetDataVersion() const;
-  // The stored options with the versions the project computes with (ResolvedLCACalcOptions).
+  // The stored options with the versions the project computes with (ResolvedLCACalcOptions), the SIA 2032
+  // version of that calculation version, and year = the study period (bls).
   TLCACalcOptions LCAGetCalcOptions() const;
+  // Sets the stored calculation version and the SIA 2032 version that goes with it.
+  void SetLCACalcVersion(TLCACalcVersion version);
   // The building lifespan as entered, and as it counts (the norm's study period unless the norm lets the
   // user set it).
   int BLSStored() const { return FBLS; }

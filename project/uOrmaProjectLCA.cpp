@@ -252,15 +252,19 @@ void TOrmaProject::FillLCATec(TLCAEquipments& tec, bool aFull) const {
 TLCAEquipmentOutput TOrmaProject::CalcLCATec(TLCAEquipments& tec, int year) {
   FillLCATec(tec);
   FLCACalcOpts.year = year == -1 ? bls() : year;
+  TLCACalcOptions options = LCAGetCalcOptions();
+  options.year = FLCACalcOpts.year;
   bool hasOwnData = false;
-  return CalcEquipmentsLCA(tec, bls(), LCAWorkType(), hasOwnData, LCAGetCalcOptions(), FLCACalcNorm);
+  return CalcEquipmentsLCA(tec, bls(), LCAWorkType(), hasOwnData, options, FLCACalcNorm);
 }
 
 bool TOrmaProject::CalcLCA(int year) {
   FillLCA();
   FLCACalcOpts.year = year == -1 ? bls() : year;
   FLCACalcOpts.ct2032version = Ct2032VersionOf(FLCACalcOpts.calcVersion);
+  TLCACalcOptions options = LCAGetCalcOptions();
+  options.year = FLCACalcOpts.year;
   QString error;
-  const bool computed = CalcBuildingLCA(FLCABuilding, FLCACalcNorm, LCAGetCalcOptions(), error);
+  const bool computed = CalcBuildingLCA(FLCABuilding, FLCACalcNorm, options, error);
   return computed && FLCAMessages.isEmpty();
 }

@@ -1298,6 +1298,8 @@ TLCADataVersion TdmTharmel::LCAGetDataVersion() const {
 void TdmTharmel::LCAGetCalcOptions(TLCACalcOptions& opts) const {
   if (!FProject) return;
   opts = ResolvedLCACalcOptions(LCAGetCalcNorm(), FProject->lcaCalcOptions());
+  // Over the project's study period, whatever the last building calculation left in the stored options.
+  opts.year = FProject->buildingLifespan();
 }
 
 int TdmTharmel::LCAGetLifespan() const {

@@ -66,11 +66,18 @@ TMainTree::TMainTree(TfmMain& frame) : QObject(&frame), FFrame(frame) {
     FFrame.EnableActions();
     rebuild();
   };
-  // After the home page corrected the versions for the new norm: the LCA data connected with the data
-  // version shown, the LCA options page (transports, replacements, preparatory works) refilled.
+  // After the home page corrected the versions for the new norm: the data version shown taken as chosen
+  // (the LCA data connected with it, the preparatory works refilled, the project recomputed over the new
+  // norm's study period), then the LCA options page (transports, replacements, ...) refilled.
   home.normChanged = [this] {
-    if (TdmTharmel* dm = currentDataModule()) dm->ConnectLCALibrary();
-    if (FProjectPages) FProjectPages->FillLCAOptionsPage();
+    TdmTharmel* dm = currentDataModule();
+    if (!dm) return;
+    if (!FProjectPages) {
+      dm->ConnectLCALibrary();
+      return;
+    }
+    FProjectPages->onDataVersion(int(dm->LCAGetDataVersion()));
+    FProjectPages->FillLCAOptionsPage();
   };
   home.refreshPrepWorks = [this] {
     if (FProjectPages) FProjectPages->RefreshPrepWorks();

@@ -9190,3 +9190,162 @@ TEST_F(MainRoad, CatalogueElementPrintsItsLCAAndLeavesItsMassBlank) {
                                QStringLiteral("12.00"), QString()}))
       << line.join('|').toStdString();
 }
+
+// ==== Settings derived from the project's inputs, whatever ran before ====
+
+// The sample house from Minergie-ECO to DGNB and back, each time straight from the home page to the pages:
+// the external walls' page (NRE 114261.5 kWh over DGNB's 50 years), the construction editor opened from
+// it, the north and east windows' page and the heat pump show the new norm's figures at once, and a
+// building calculation afterwards (as a report makes) leaves every one of them as shown.
+TEST_F(MainRoad, ANormChangeGivesEveryPageItsStudyPeriodAtOnce) {
+  start({work + kHouse});
+  TOrmaProject* p = dm->project();
+  auto* tree = window->findChild<TProjectTree*>();
+  auto* mainTree = window->findChild<TMainTree*>();
+  auto* home = qobject_cast<TtsHome*>(window->sheet(TfmMain::TSheet::tsHome));
+  auto* itemPage = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+  auto* winPage = qobject_cast<TtsWin*>(window->sheet(TfmMain::TSheet::tsWin));
+  ASSERT_TRUE(p && tree && mainTree && home && itemPage && winPage && p->IsLCA());
+  ASSERT_EQ(p->LCACalcNorm(), cnMinergieEco);
+  mainTree->setConstructionEditor([this](TOrmaItem* item) {
+    return EditItemConstruction(*item, window.get()) == TItemConstructionEdit::changed;
+  });
+  TOrmaItem* wall = nullptr;
+  for (int i = 0; i < p->ItemsCount(); ++i)
+    if (p->Items(i)->name() == "External walls") wall = p->Items(i);
+  TOrmaWindow* north = nullptr;
+  for (int i = 0; i < p->WindowsCount(); ++i)
+    if (p->Windows(i)->caption() == "North and east windows") north = p->Windows(i);
+  ASSERT_TRUE(wall && north && p->TecProd()->sysCount() > 0);
+  TOrmaSys* heatPump = p->TecProd()->sys(0);
+  TIndPos nre = 0;
+  ASSERT_TRUE(dmLCA()->GetPosOfInd("NRE", nre));
+
+  struct TShown {
+    TLCAImpacts wall, editorPerM2, window, heatPump;
+  };
+  const auto shown = [&] {
+    TShown s;
+    tree->SelectElementNode(wall);
+    QApplication::processEvents();
+    EXPECT_TRUE(itemPage->results().lcaOk);
+    s.wall = itemPage->results().impacts.impTotal;
+    answer = mbYes;  // the library's construction is edited as a copy, then cancelled
+    bool edited = false;
+    onModal<TfmEditMaterials>([&](TfmEditMaterials& form) {
+      edited = true;
+      s.editorPerM2 = form.lcaElement().output.impTotal;
+    });
+    itemPage->findChild<QToolButton*>("bb__EditLinkedConstruction")->click();
+    EXPECT_TRUE(edited);
+    tree->SelectElementNode(north);
+    QApplication::processEvents();
+    EXPECT_TRUE(winPage->results().lcaOk);
+    s.window = winPage->results().impacts.impTotal;
+    s.heatPump = heatPump->CalcLCA().impTotal;
+    return s;
+  };
+  const auto chooseNorm = [&](TLCANorm norm) {
+    tree->SelectElementNode(p);
+    for (QAction* a : home->normMenu()->actions())
+      if (a->objectName() == QStringLiteral("meNorm%1").arg(int(norm))) a->trigger();
+    ASSERT_EQ(p->LCACalcNorm(), norm);
+  };
+  const auto expectSame = [&](const TShown& a, const TShown& b, const char* what) {
+    SCOPED_TRACE(what);
+    const auto near = [](const TLCAImpacts& x, const TLCAImpacts& y, const char* figure) {
+      for (int i = 1; i <= 4; ++i)
+        EXPECT_NEAR(x[i], y[i], std::abs(y[i]) * 1e-9 + 1e-9) << figure << ", indicator " << i;
+    };
+    near(a.wall, b.wall, "element page");
+    near(a.editorPerM2, b.editorPerM2, "construction editor");
+    near(a.window, b.window, "window page");
+    near(a.heatPump, b.heatPump, "heat pump");
+  };
+
+  const TShown eco = shown();
+  chooseNorm(cnDGNB);
+  const TShown dgnb = shown();
+  EXPECT_NEAR(dgnb.wall[nre], 114261.5, 0.05);
+  for (int i = 1; i <= 4; ++i)
+    EXPECT_NEAR(dgnb.editorPerM2[i] * double(wall->area()), dgnb.wall[i], std::abs(dgnb.wall[i]) * 1e-6)
+        << "editor per m², indicator " << i;
+  ASSERT_TRUE(p->CalcLCA(-1));
+  expectSame(shown(), dgnb, "DGNB, after the building calculation");
+  chooseNorm(cnMinergieEco);
+  expectSame(shown(), eco, "Minergie-ECO again");
+}
+
+// The quick calculation switched on in the sample house (whose concrete floors are stored at 14 cm, a
+// thickness concrete does not offer): the building counts its internal floors at the 18 cm shown, 0.62 kg
+// CO2-eq and 1.45 kWh (5.22 MJ) NRE per m² SRE and year, and the project read again counts the same.
+TEST_F(MainRoad, QuickCalculationSwitchedOnCountsTheFloorThicknessItShows) {
+  start({work + kHouse});
+  TOrmaProject* p = dm->project();
+  ASSERT_TRUE(p && p->IsLCA());
+  ASSERT_FALSE(p->LCACalcOpts().useQuickCalc);
+  window->action("ac__OrmaOptionsLCA")->trigger();
+  auto* pages = qobject_cast<TtsProject*>(window->sheet(TfmMain::TSheet::tsProject));
+  ASSERT_NE(pages, nullptr);
+  auto* quick = pages->findChild<QRadioButton*>("rbQuickCalc1");
+  auto* thickness = pages->findChild<QComboBox*>("cbIntFloorThickness");
+  ASSERT_TRUE(quick && thickness);
+  TIndPos nre = 0, gwp = 0;
+  ASSERT_TRUE(dmLCA()->GetPosOfInd("NRE", nre) && dmLCA()->GetPosOfInd("GWP", gwp));
+  QTest::mouseClick(quick, Qt::LeftButton);
+  ASSERT_TRUE(dm->LCAIsQuickCalc());
+  EXPECT_EQ(thickness->currentText(), "18cm");
+  EXPECT_EQ(p->LCACalcOpts().quickParams.intFloorThickness,
+            TLCAIntFloorThickness(thickness->currentData().toInt()));
+  const double perM2Year = double(p->sRef()) * p->bls();
+  ASSERT_GT(perM2Year, 0);
+  const TLCAOutput counted = p->LCABuilding().output;  // the recalculation the click asked for
+  EXPECT_NEAR(counted.impQuickInternalFloors.impTotal[nre] / perM2Year, 1.45, 0.005);
+  EXPECT_NEAR(counted.impQuickInternalFloors.impTotal[gwp] / perM2Year, 0.62, 0.005);
+
+  window->action("ac__FileSave")->trigger();
+  window->action("ac__FileClose")->trigger();
+  window->doFileOpen(work + kHouse);
+  p = dm->project();
+  ASSERT_TRUE(p && p->CalcLCA(-1));
+  EXPECT_EQ(p->LCABuilding().output.impTotal, counted.impTotal);
+}
+
+// A project saved with calculation version 2020 and a solar thermal collector on its automatic lifespan,
+// read again and set to SIA 390/1 (whose calculation version is 2023): the collector lasts 30 years at once,
+// and the building counts it so at every calculation.
+TEST_F(MainRoad, TheSIA2032VersionFollowsTheCalculationVersionOfANewNorm) {
+  start({work + kHouse});
+  TOrmaProject* p = dm->project();
+  ASSERT_TRUE(p && p->IsLCA());
+  p->LCACalcOpts().calcVersion = verMECO2020;
+  p->TecSTC()->setIsValid(true);
+  auto* collector = dynamic_cast<TOrmaSysSTC*>(p->TecSTC()->AddSys(itSTC));
+  ASSERT_NE(collector, nullptr);
+  collector->area = 8;
+  p->SetModified();
+  window->action("ac__FileSave")->trigger();
+  window->action("ac__FileClose")->trigger();
+  window->doFileOpen(work + kHouse);
+  p = dm->project();
+  ASSERT_TRUE(p && p->TecSTC()->sysCount() == 1);
+  ASSERT_EQ(p->LCACalcOpts().calcVersion, verMECO2020);
+  TOrmaSys* read = p->TecSTC()->sys(0);
+  ASSERT_TRUE(read->lifespanAuto);
+  EXPECT_EQ(read->DefaultLS(), 20);
+
+  auto* tree = window->findChild<TProjectTree*>();
+  auto* home = qobject_cast<TtsHome*>(window->sheet(TfmMain::TSheet::tsHome));
+  ASSERT_TRUE(tree && home);
+  tree->SelectElementNode(p);
+  for (QAction* a : home->normMenu()->actions())
+    if (a->objectName() == QStringLiteral("meNorm%1").arg(int(cn3901))) a->trigger();
+  ASSERT_EQ(p->LCACalcNorm(), cn3901);
+  ASSERT_EQ(p->LCACalcOpts().calcVersion, verMECO2023);
+  EXPECT_EQ(read->DefaultLS(), 30);
+  ASSERT_TRUE(p->CalcLCA(-1));
+  const TLCAImpacts first = p->LCABuilding().output.impEquipment.impSTC;
+  ASSERT_TRUE(p->CalcLCA(-1));
+  EXPECT_EQ(p->LCABuilding().output.impEquipment.impSTC, first);
+  EXPECT_GT(first[1], 0);
+}

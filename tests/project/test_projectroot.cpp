@@ -70,6 +70,39 @@ TEST(ProjectRoot, CalculationVersionsOfOlderFiles) {
   }
 }
 
+// What the LCA computes with follows what it depends on, whatever was stored beside it: the SIA 2032 version
+// follows the calculation version (a new project's, one read from an older file and then changed), the
+// years counted follow the norm's study period (whatever an earlier building calculation left stored).
+TEST(ProjectRoot, SIA2032VersionAndStudyPeriodFollowWhatTheyDependOn) {
+  TOrmaProject fresh;
+  EXPECT_EQ(fresh.LCACalcOpts().ct2032version, ct2032_2020);
+  EXPECT_EQ(fresh.LCAGetCalcOptions().ct2032version, ct2032_2020);
+
+  TOrmaProject p;
+  loadKeys(p, "mode = 2\r\ncalcVersion = 5\r\n");
+  ASSERT_EQ(p.LCACalcOpts().calcVersion, verMECO2020);
+  TOrmaSys* collector = p.TecSTC()->AddSys(itSTC);
+  ASSERT_TRUE(collector && collector->lifespanAuto);
+  EXPECT_EQ(collector->DefaultLS(), 20);
+  p.SetLCACalcVersion(verMECO2023);
+  EXPECT_EQ(p.LCACalcOpts().ct2032version, ct2032_2020);
+  EXPECT_EQ(collector->DefaultLS(), 30);
+  p.LCACalcOpts().ct2032version = ct2032_Old;  // left stale by a change made elsewhere
+  EXPECT_EQ(p.LCAGetCalcOptions().ct2032version, ct2032_2020);
+  EXPECT_EQ(collector->DefaultLS(), 30);
+
+  struct Case {
+    TLCANorm norm;
+    int storedYear, years;
+  };
+  for (const Case c : {Case{cnDGNB, 60, 50}, Case{cnMinergieEco, 50, 60}}) {
+    SCOPED_TRACE(int(c.norm));
+    p.setLCACalcNorm(c.norm);
+    p.LCACalcOpts().year = c.storedYear;
+    EXPECT_EQ(p.LCAGetCalcOptions().year, c.years);
+  }
+}
+
 TEST(ProjectRoot, OlderKeysAndDefaults) {
   TOrmaProject p;
   loadKeys(

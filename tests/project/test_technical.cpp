@@ -96,11 +96,12 @@ TEST(Technical, NewSystemsServeTheRemainingAreaAndTakeTheirKindsDefaults) {
   EXPECT_FALSE(ven->IsEvac || ven->IsVMC);
   EXPECT_EQ(f.part(itVentil).AddSys(OrmaTecTypeCount), nullptr);
 
-  // Solar thermal lasts 20 years under the older SIA 2032 version, 30 under the newer.
+  // Solar thermal lasts 20 years under the older SIA 2032 version (calculation versions before 2021), 30
+  // under the newer.
   TOrmaSys* stc = f.part(itSTC).AddSys(itSTC);
-  f.p.LCACalcOpts().ct2032version = ct2032_Old;
+  f.p.SetLCACalcVersion(verMECO2020);
   EXPECT_EQ(stc->DefaultLS(), 20);
-  f.p.LCACalcOpts().ct2032version = ct2032_2020;
+  f.p.SetLCACalcVersion(verMECO2023);
   EXPECT_EQ(stc->DefaultLS(), 30);
   stc->lifespanAuto = false;
   stc->lifespan = 12;

@@ -499,9 +499,12 @@ QWidget* TtsProject::buildGeneralTab() {
 
   auto* bld = groupBox(page, "gb__LCABuilding", "Bâtiment");
   auto* bform = new QFormLayout(bld);
-  bform->addRow(label(bld, "la__ProjectType", "Type de projet"),
-                comboBox(bld, "cb__ProjectType", utf8List({"Bâtiment neuf", "Rénovation"}),
-                         [](TOrmaProject& p, int i) { p.setProjectType(TOrmaProjectType(i)); }));
+  // A renovation shows its own quick-calculation tab and check boxes: the page state follows at once.
+  bform->addRow(
+      label(bld, "la__ProjectType", "Type de projet"),
+      comboBox(
+          bld, "cb__ProjectType", utf8List({"Bâtiment neuf", "Rénovation"}),
+          [](TOrmaProject& p, int i) { p.setProjectType(TOrmaProjectType(i)); }, kRecalc | afOptionsView));
   auto* blsRow = new QHBoxLayout;
   blsRow->addWidget(numberEdit(
       bld, "edBLS", true, 0, [](TOrmaProject& p, long double v) { p.setBLS(int(std::llround(double(v)))); }));
@@ -695,8 +698,19 @@ QWidget* TtsProject::buildQuickTab() {
   mlay->addWidget(radio(mode, rg__QuickCalc, "rbQuickCalc1", "Calcul rapide", 1));
   mode->setObjectName(QStringLiteral("rg__QuickCalc"));
   connect(rg__QuickCalc, &QButtonGroup::idClicked, this, [this](int id) {
-    writeBack([id](TOrmaProject& p) { p.LCACalcOpts().useQuickCalc = id > 0; }, kRecalc | afTree);
-    if (!filling()) UpdateProjectPageState();
+    writeBack(
+        [id](TOrmaProject& p) {
+          TLCACalcOptions& o = p.LCACalcOpts();
+          o.useQuickCalc = id > 0;
+          // From now on the estimate counts the floor thickness: the one shown, which the floor type offers.
+          if (o.useQuickCalc)
+            o.quickParams.intFloorThickness =
+                OfferedFloorThickness(o.quickParams.intFloorType, o.quickParams.intFloorThickness);
+        },
+        kRecalc | afTree);
+    if (filling()) return;
+    FillIntFloorThickness();
+    UpdateProjectPageState();
   });
   lay->addWidget(mode);
 
@@ -1459,7 +1473,7 @@ void TtsProject::menuTransport(int transport) {
 void TtsProject::onCalcVersion(int calcVersion) {
   TOrmaProject* p = project();
   if (filling() || !p || calcVersion < 0) return;
-  p->LCACalcOpts().calcVersion = TLCACalcVersion(calcVersion);
+  p->SetLCACalcVersion(TLCACalcVersion(calcVersion));
   if (FHooks.calcVersionChanged) FHooks.calcVersionChanged();
   // The data version the home page selected for the new calculation version (the one the LCA data is
   // connected with), not the one shown before.

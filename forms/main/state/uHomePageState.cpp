@@ -178,7 +178,7 @@ QStringList ApplyHomePageCorrections(TOrmaProject& project, const THomePageLists
   const QStringList said =
       HomePageCorrectionTexts(o.threshold, o.calcVersion, o.dataVersion, lists, translate);
   if (lists.thresholdCorrected) o.threshold = TLCAThreshold(lists.threshold);
-  if (lists.calcVersionCorrected) o.calcVersion = TLCACalcVersion(lists.calcVersion);
+  if (lists.calcVersionCorrected) project.SetLCACalcVersion(TLCACalcVersion(lists.calcVersion));
   if (lists.dataVersionCorrected) o.dataVersion = TLCADataVersion(lists.dataVersion);
   if (!said.isEmpty()) project.SetModified();
   return said;

@@ -225,6 +225,49 @@ TEST_F(ProjectPages, FillingChangesNothingButAnUnofferedThicknessVisibly) {
   EXPECT_EQ(recalcs, 1);
 }
 
+// The quick calculation switched on counts the floor thickness it shows: concrete at 14 cm (what a new
+// project stores) becomes 18 cm, stored before the recalculation.
+TEST_F(ProjectPages, QuickCalculationSwitchedOnStoresTheThicknessItShows) {
+  project->setLCACalcNorm(cnMinergieEco);
+  TQuickParams& q = project->LCACalcOpts().quickParams;
+  ASSERT_EQ(q.intFloorType, ifBetondecke);
+  ASSERT_EQ(q.intFloorThickness, ifT1);
+  page->fill();
+  project->ResetModified(false);
+  TLCAIntFloorThickness counted = ifT1;
+  page->hooks().recalc = [&] {
+    ++recalcs;
+    counted = project->LCACalcOpts().quickParams.intFloorThickness;
+  };
+  click("rbQuickCalc1");
+  ASSERT_TRUE(project->LCACalcOpts().useQuickCalc);
+  EXPECT_EQ(q.intFloorThickness, ifT3);
+  EXPECT_EQ(counted, ifT3);
+  EXPECT_EQ(recalcs, 1);
+  EXPECT_TRUE(project->Modified());
+  auto* thickness = child<QComboBox>("cbIntFloorThickness");
+  EXPECT_EQ(thickness->currentText(), "18cm");
+  EXPECT_EQ(thickness->currentData().toInt(), int(ifT3));
+}
+
+// "Type de projet" shows or hides the renovation's quick-calculation tab and check boxes at once.
+TEST_F(ProjectPages, ProjectTypeShowsTheRenovationChoicesAtOnce) {
+  project->setLCACalcNorm(cnMinergieEco);
+  project->LCACalcOpts().useQuickCalc = true;
+  page->fill();
+  const auto renovationShown = [&] {
+    const bool tab = IsShownInPage(child<QWidget>("ts__ECORenovation"));
+    EXPECT_EQ(IsShownInPage(child<QWidget>("ck__LCARenElect")), tab);
+    EXPECT_EQ(IsShownInPage(child<QWidget>("ts__Excavation")), !tab);
+    return tab;
+  };
+  ASSERT_FALSE(renovationShown());
+  choose("cb__ProjectType", 1);
+  EXPECT_TRUE(renovationShown());
+  choose("cb__ProjectType", 0);
+  EXPECT_FALSE(renovationShown());
+}
+
 TEST_F(ProjectPages, UnreadableNumbersAreShownInvalidAndNeverStored) {
   project->setBLS(60);
   page->fill();
