@@ -7079,7 +7079,7 @@ TEST_P(MainRoadFreshStart, EveryWindowAndDialogWhole) {
 }
 
 // The evolution of impacts of a building whose LCA leaves an element out: the window names the element in red
-// and draws no year computed without it (each year counts as failed: zero); "Imprimer" prints the charts and
+// and draws the rest of the building, as its page and report count it; "Imprimer" prints the charts and
 // their legend in the picture report, titled with the window's caption.
 TEST_F(MainRoad, EvolutionNamesWhatTheBuildingLeavesOutAndPrintsItsCharts) {
   start({work + kHouse});
@@ -7099,7 +7099,7 @@ TEST_F(MainRoad, EvolutionNamesWhatTheBuildingLeavesOutAndPrintsItsCharts) {
     poll.stop();
     seen = true;
     ASSERT_FALSE(evolution->years().isEmpty());
-    for (const TLCAOutput& year : evolution->years()) EXPECT_EQ(year.impTotal, TLCAImpacts{});
+    for (const TLCAOutput& year : evolution->years()) EXPECT_NE(year.impTotal, TLCAImpacts{});
     EXPECT_FALSE(evolution->leftOutWarning()->isHidden());
     EXPECT_TRUE(evolution->leftOutWarning()->text().contains("Mur disparu"))
         << evolution->leftOutWarning()->text().toStdString();
