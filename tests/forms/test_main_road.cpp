@@ -7594,7 +7594,7 @@ TEST_F(MainRoad, ProjectTransportsAndPredimensioningTravelWithTheProject) {
   const QString predim = lca->SavePredim();
   const TPredimParams editedParams = lca->predimParams();
   lca->LoadPredimFromInitFiles();
-  lca->predimParams() = TPredimParams();
+  lca->predimParams() = TPredimParams{0, 0, 1};  // a fresh pre-dimensioning
   const QString shippedPredim = lca->SavePredim();
   ASSERT_NE(predim, shippedPredim);
   ASSERT_TRUE(lca->LoadPredim(predim));
@@ -7611,7 +7611,7 @@ TEST_F(MainRoad, ProjectTransportsAndPredimensioningTravelWithTheProject) {
   window->doFileOpen(work + kApartments);
   SetLCAUserTransportsFromProjectText(*lca, shippedLegs);
   lca->LoadPredimFromInitFiles();
-  lca->predimParams() = TPredimParams();
+  lca->predimParams() = TPredimParams{0, 0, 1};  // a fresh pre-dimensioning
   QFile::remove(udmTharmel::GetOptionsFolder(TOptLocation::optLocation_user, false) + "transportsUser.dat");
   window->doFileOpen(file);
   p = dm->project();
