@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <climits>
@@ -15,6 +16,19 @@ QLabel* NewWrappedLabel(const QString& objectName, const QString& text, QWidget*
   l->setObjectName(objectName);
   l->setWordWrap(true);
   return l;
+}
+
+void AddWizardHeader(QVBoxLayout* layout, QWidget* parent, QLabel*& routeMap, QLabel*& title,
+                     QLabel*& subtitle) {
+  routeMap = NewWrappedLabel(QStringLiteral("laRouteMap"), QString(), parent);
+  title = NewWrappedLabel(QStringLiteral("laTitle"), QString(), parent);
+  QFont bold = title->font();
+  bold.setBold(true);
+  title->setFont(bold);
+  subtitle = NewWrappedLabel(QStringLiteral("laSubtitle"), QString(), parent);
+  layout->addWidget(routeMap);
+  layout->addWidget(title);
+  layout->addWidget(subtitle);
 }
 
 QString WizardRouteText(

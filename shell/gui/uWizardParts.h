@@ -11,10 +11,16 @@ class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 // A word-wrapped label with its object name.
 QLabel* NewWrappedLabel(const QString& objectName, const QString& text, QWidget* parent);
+
+// The head of a wizard's window, added to layout: the route map (laRouteMap), the page's title in bold
+// (laTitle) and its subtitle (laSubtitle), each a word-wrapped label.
+void AddWizardHeader(QVBoxLayout* layout, QWidget* parent, QLabel*& routeMap, QLabel*& title,
+                     QLabel*& subtitle);
 
 // The route map of a wizard's page: "Etape n de m : " and the page's caption (the dictionary's "PageNOfN"
 // and captionId, through translate), page counted from 0.

@@ -99,15 +99,7 @@ TfmMatDBUpdate::TfmMatDBUpdate(TMaterialList* registry, const QString& libraryFo
   setWindowTitle(QStringLiteral("Mise à jour des base de donnée de materiaux"));
   setMinimumSize(kUpdateMinWidth, kUpdateMinHeight);
   auto* layout = new QVBoxLayout(this);
-  laRouteMap = NewWrappedLabel(QStringLiteral("laRouteMap"), QString(), this);
-  layout->addWidget(laRouteMap);
-  laTitle = NewWrappedLabel(QStringLiteral("laTitle"), QString(), this);
-  QFont bold = laTitle->font();
-  bold.setBold(true);
-  laTitle->setFont(bold);
-  laSubtitle = NewWrappedLabel(QStringLiteral("laSubtitle"), QString(), this);
-  layout->addWidget(laTitle);
-  layout->addWidget(laSubtitle);
+  AddWizardHeader(layout, this, laRouteMap, laTitle, laSubtitle);
   FPages = new QStackedWidget(this);
   layout->addWidget(FPages, 1);
 

@@ -44,15 +44,7 @@ TfmUpgrade::TfmUpgrade(const QString& appName, int v1, int v2, int bld, const QS
   setObjectName(QStringLiteral("fmUpgrade"));
   setMinimumSize(kMinWidth, kMinHeight);
   auto* layout = new QVBoxLayout(this);
-  laRouteMap = NewWrappedLabel(QStringLiteral("laRouteMap"), QString(), this);
-  layout->addWidget(laRouteMap);
-  laTitle = NewWrappedLabel(QStringLiteral("laTitle"), QString(), this);
-  QFont bold = laTitle->font();
-  bold.setBold(true);
-  laTitle->setFont(bold);
-  laSubtitle = NewWrappedLabel(QStringLiteral("laSubtitle"), QString(), this);
-  layout->addWidget(laTitle);
-  layout->addWidget(laSubtitle);
+  AddWizardHeader(layout, this, laRouteMap, laTitle, laSubtitle);
   FPages = new QStackedWidget(this);
   FPages->setObjectName(QStringLiteral("pcWizard"));
   layout->addWidget(FPages, 1);
