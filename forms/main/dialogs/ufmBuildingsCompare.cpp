@@ -29,6 +29,7 @@
 #include "uProjectServices.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
+#include "uUserFiles.h"
 #include "udmLCA.h"
 #include "udmTharmel.h"
 #include "utsHome.h"
@@ -73,6 +74,7 @@ bool LoadComparedBuilding(const QString& fileName, TComparedBuilding& result, QS
     TOrmaProject project;
     const TOwnLCASettings own(project);
     project.LoadProject(fileName);
+    const TProjectTransportsScope legs(dmLCA(), project.Transports);
     if (!project.CalcLCA(-1) && !project.LCABuilding().output.lcaError.isEmpty())
       error = project.LCABuilding().output.lcaError;
     result.building = project.LCABuilding();
