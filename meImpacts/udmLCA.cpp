@@ -381,14 +381,25 @@ bool TdmLCA::LoadKBOBData(const QString& path, TLCANorm calcNorm, const QString&
     if (!LoadPlainLCATable(path + "transports.dat", mtTransports, &error)) addMessage(error);
   }
 
-  if (mtUTransports.totalRecordCount() > 0) return ok;
+  // The user's own legs are read once. The table keeps what it holds (the current project's legs, however
+  // few) and takes the user's legs only when nothing was put in it before.
+  if (FOwnTransportsHeld) return ok;
+  const bool fill = !FUserTransportsGiven && mtUTransports.totalRecordCount() == 0;
+  const QString held = fill ? QString() : SaveUserTransportsToStr();
   mtUTransports.emptyTable();
-  if (!userPath.isEmpty() && QFile::exists(userPath + "transportsUser.dat")) {
-    if (LoadUserTransports()) return ok;
+  if (userPath.isEmpty() || !QFile::exists(userPath + "transportsUser.dat") || !LoadUserTransports()) {
+    mtUTransports.emptyTable();
+    if (QFile::exists(path + "transports.dat")) {
+      QString error;
+      if (!LoadPlainLCATable(path + "transports.dat", mtUTransports, &error)) addMessage(error);
+    }
   }
-  if (QFile::exists(path + "transports.dat")) {
-    QString error;
-    if (!LoadPlainLCATable(path + "transports.dat", mtUTransports, &error)) addMessage(error);
+  FOwnTransports = SaveUserTransportsToStr();
+  FOwnTransportsHeld = true;
+  if (!fill) {
+    const bool given = FUserTransportsGiven;
+    RestoreUserTransportsFromStr(held);
+    FUserTransportsGiven = given;
   }
   return ok;
 }

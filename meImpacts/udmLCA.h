@@ -252,13 +252,23 @@ class TdmLCA : public TLCAGlobalData {
   QStringList GetUVEKCementIDs();
 
   // ---- User transports ----------------------------------------------------------------------------------
+  // The user-transport table holds the legs the current project computes with. The user's own legs (their
+  // file, else the standard transports) are read once, at the first connection to a KBOB database: they
+  // fill the table when nothing was put in it before, a new project starts with them, the transport editor
+  // changes them, and SaveUserTransports writes them. Later connections leave the table as it is.
 
   QString SaveUserTransportsToStr();
   // False, the table untouched, when the text is not a transports document.
   bool LoadUserTransportsFromStr(const QString& str);
-  // userPath() + "transportsUser.dat"; false (with a message) when it cannot be written or there is no
-  // user folder. A user file that could not be read is kept as "transportsUser.dat.bad" before the first
-  // save replaces it.
+  // Puts back legs that SaveUserTransportsToStr gave, row for row and names as they were.
+  bool RestoreUserTransportsFromStr(const QString& str);
+  // The table takes the user's own legs (none when they were never read).
+  void StartUserTransportsAfresh();
+  // The table's legs become the user's own as well.
+  void KeepUserTransportsAsOwn();
+  // The user's own legs to userPath() + "transportsUser.dat" (nothing is written when they were never
+  // read); false (with a message) when they cannot be written or there is no user folder. A user file that
+  // could not be read is kept as "transportsUser.dat.bad" before the first save replaces it.
   bool SaveUserTransports();
   bool LoadUserTransports();
 
@@ -285,6 +295,8 @@ class TdmLCA : public TLCAGlobalData {
   bool readPredimFiles(TMemTable& mtOuv, TMemTable& mtLoc);
   // Names the legs without a name from the standard transports, then from the materials.
   void nameTransportLegs(TMemTable& legs);
+  // The legs become the user-transport table's rows.
+  void putUserTransports(TMemTable& legs);
   // Fills the indicators of the connection from the indicator table; answers the identifiers of those the
   // table lacks or gives no column.
   QStringList SetupIndicators(TLCANorm calcNorm, const TLCACalcOptions& calcOpts);
@@ -323,6 +335,11 @@ class TdmLCA : public TLCAGlobalData {
   bool FConnected = false;
   bool FDictionaryMissing = false;
   bool FUserTransportsUnreadable = false;
+  // The user's own transport legs as SaveUserTransportsToXML writes them (valid when FOwnTransportsHeld),
+  // and whether the table was given legs before they were read.
+  QString FOwnTransports;
+  bool FOwnTransportsHeld = false;
+  bool FUserTransportsGiven = false;
   QByteArray FKeyText;
   // The program's work types and premises as the predim folder's files gave them (valid when
   // FShippedPredimHeld).

@@ -932,6 +932,16 @@ void TdmLCA::nameTransportLegs(TMemTable& legs) {
   NameTransportLegs(legs, mtMaterials, QStringLiteral("uqid"), QString());
 }
 
+void TdmLCA::putUserTransports(TMemTable& legs) {
+  if (!mtUTransports.isActive()) mtUTransports.open();
+  if (mtUTransports.state() != TDataSetState::Browse) mtUTransports.cancel();
+  mtUTransports.setFiltered(false);
+  mtUTransports.emptyTable();
+  mtUTransports.copyRowsFrom(legs, true);
+  mtUTransports.first();
+  FUserTransportsGiven = true;
+}
+
 bool TdmLCA::LoadUserTransportsFromStr(const QString& str) {
   try {
     // Texts without names (a project's legs) take them over from the legs held, then from the standard
@@ -941,12 +951,7 @@ bool TdmLCA::LoadUserTransportsFromStr(const QString& str) {
     LoadUserTransportsFromXML(str, legs);
     NameTransportLegs(legs, mtUTransports);
     nameTransportLegs(legs);
-    if (!mtUTransports.isActive()) mtUTransports.open();
-    if (mtUTransports.state() != TDataSetState::Browse) mtUTransports.cancel();
-    mtUTransports.setFiltered(false);
-    mtUTransports.emptyTable();
-    mtUTransports.copyRowsFrom(legs, true);
-    mtUTransports.first();
+    putUserTransports(legs);
     return true;
   } catch (const std::exception& e) {
     addMessage(translated("UserTransportsTextUnreadable",
@@ -956,6 +961,39 @@ bool TdmLCA::LoadUserTransportsFromStr(const QString& str) {
   }
 }
 
+bool TdmLCA::RestoreUserTransportsFromStr(const QString& str) {
+  try {
+    TMemTable legs;
+    DefineLCATable(legs, TLCATableKind::Transports);
+    LoadUserTransportsFromXML(str, legs);
+    putUserTransports(legs);
+    return true;
+  } catch (const std::exception& e) {
+    addMessage(translated("UserTransportsTextUnreadable",
+                          "Les transports de l'utilisateur du projet n'ont pas pu être lus : %1")
+                   .arg(LCATextUnreadableReason(e)));
+    return false;
+  }
+}
+
+void TdmLCA::StartUserTransportsAfresh() {
+  if (FOwnTransportsHeld) {
+    RestoreUserTransportsFromStr(FOwnTransports);
+    return;
+  }
+  // Not read yet: the table stays empty and takes them when they are.
+  TMemTable none;
+  DefineLCATable(none, TLCATableKind::Transports);
+  none.open();
+  putUserTransports(none);
+  FUserTransportsGiven = false;
+}
+
+void TdmLCA::KeepUserTransportsAsOwn() {
+  FOwnTransports = SaveUserTransportsToStr();
+  FOwnTransportsHeld = true;
+}
+
 bool TdmLCA::SaveUserTransports() {
   if (FUserPath.isEmpty()) {
     addMessage(translated("UserTransportsNoFolder",
@@ -963,6 +1001,8 @@ bool TdmLCA::SaveUserTransports() {
                           "dossier de l'utilisateur."));
     return false;
   }
+  // Legs never read are none of the user's: their file stays as it is.
+  if (!FOwnTransportsHeld) return true;
   const QString fileName = FUserPath + "transportsUser.dat";
   if (FUserTransportsUnreadable && QFile::exists(fileName)) {
     // Keep the file that could not be read instead of replacing it unseen.
@@ -977,20 +1017,29 @@ bool TdmLCA::SaveUserTransports() {
     }
     FUserTransportsUnreadable = false;
   }
+  TMemTable own;
+  DefineLCATable(own, TLCATableKind::Transports);
+  try {
+    LoadUserTransportsFromXML(FOwnTransports, own);
+  } catch (const std::exception& e) {
+    addMessage(LCATextUnreadableReason(e));
+    return false;
+  }
   // Legs without a name take it from the file they replace, then from the standard transports and the
   // materials: the user's file never loses the names it had.
   if (QFile::exists(fileName)) {
     TMemTable onDisk;
     DefineLCATable(onDisk, TLCATableKind::Transports);
     try {
-      if (LoadUserTransportsFile(fileName, onDisk)) NameTransportLegs(mtUTransports, onDisk);
+      if (LoadUserTransportsFile(fileName, onDisk)) NameTransportLegs(own, onDisk);
     } catch (const std::exception&) {
       // A file that does not read has been kept aside above; it gives no names.
     }
   }
-  nameTransportLegs(mtUTransports);
+  nameTransportLegs(own);
+  FOwnTransports = SaveUserTransportsToXML(own);
   QString error;
-  if (!SaveUserTransportsFile(fileName, mtUTransports, &error)) {
+  if (!SaveUserTransportsFile(fileName, own, &error)) {
     addMessage(error);
     return false;
   }

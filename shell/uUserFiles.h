@@ -50,3 +50,17 @@ bool SaveLCAPrefsFile(const TLCAPrefs& prefs, QString* error = nullptr);
 // module's table emptied first). The central data module hands them over when it opens and saves a project.
 QString LCAUserTransportsProjectText(TdmLCA& lca);
 void SetLCAUserTransportsFromProjectText(TdmLCA& lca, const QString& text);
+
+// While it lives, the LCA module computes with the transport legs of a project that is not the current one
+// (its "transport" text; none when it is empty); the legs held before are put back when it goes.
+class TProjectTransportsScope {
+ public:
+  TProjectTransportsScope(TdmLCA* lca, const QString& projectText);
+  ~TProjectTransportsScope();
+  TProjectTransportsScope(const TProjectTransportsScope&) = delete;
+  TProjectTransportsScope& operator=(const TProjectTransportsScope&) = delete;
+
+ private:
+  TdmLCA* FLCA;
+  QString FHeld;
+};

@@ -1500,6 +1500,13 @@ void startPredimAfresh(TdmLCA& lca) {
   lca.predimParams() = TPredimParams{0, 0, 1};
 }
 
+// A new current project takes the user's own transport legs and the program's pre-dimensioning: nothing of
+// the previous project goes with it.
+void startProjectDataAfresh(TdmLCA& lca) {
+  lca.StartUserTransportsAfresh();
+  startPredimAfresh(lca);
+}
+
 }  // namespace
 
 TOrmaProject* TdmTharmel::NewProject(TNewProjectOptions opts) {
@@ -1507,10 +1514,11 @@ TOrmaProject* TdmTharmel::NewProject(TNewProjectOptions opts) {
   FOrmaProject = std::make_unique<TOrmaProject>();
   FOrmaProjectLCA = std::make_unique<TOrmaProjectLCA>(*FOrmaProject);
   FProject = FOrmaProjectLCA.get();
-  // A failed connection is reported to the user by the connection itself. The pre-dimensioning starts
-  // afresh whatever the connection gave: the previous project's must not become the new one's.
+  // A failed connection is reported to the user by the connection itself. The transport legs and the
+  // pre-dimensioning start afresh whatever the connection gave: the previous project's must not become the
+  // new one's.
   ConnectLCALibrary();
-  if (TdmLCA* lca = dmLCA()) startPredimAfresh(*lca);
+  if (TdmLCA* lca = dmLCA()) startProjectDataAfresh(*lca);
   AfterProjectCreated();
   return FOrmaProject.get();
 }
@@ -1529,6 +1537,16 @@ void SetLCAUserTransportsFromProjectText(TdmLCA& lca, const QString& text) {
   lca.LoadUserTransportsFromStr(SaveUserTransportsToXML(legs));
 }
 
+TProjectTransportsScope::TProjectTransportsScope(TdmLCA* lca, const QString& projectText) : FLCA(lca) {
+  if (!FLCA) return;
+  FHeld = FLCA->SaveUserTransportsToStr();
+  SetLCAUserTransportsFromProjectText(*FLCA, projectText);
+}
+
+TProjectTransportsScope::~TProjectTransportsScope() {
+  if (FLCA) FLCA->RestoreUserTransportsFromStr(FHeld);
+}
+
 namespace {
 
 // Fills the LCA module's user transports and pre-dimensioning from an opened project's own. They are kept
@@ -1537,8 +1555,8 @@ namespace {
 void handProjectTransportsToLCA(const TOrmaProject& project) {
   TdmLCA* lca = dmLCA();
   if (!lca) return;
-  // A file without transports leaves the legs the user has; one with them brings its own.
-  if (!project.Transports.isEmpty()) SetLCAUserTransportsFromProjectText(*lca, project.Transports);
+  // The project computes with its own legs only: a file without transports has none.
+  SetLCAUserTransportsFromProjectText(*lca, project.Transports);
   // A file without pre-dimensioning starts from the program's tables; one with it is read over them, so
   // that a text damaged in its middle keeps what was read before the damage.
   startPredimAfresh(*lca);
@@ -1598,6 +1616,7 @@ bool TdmTharmel::ImportPravixProject(const QString& aFileName) {
     FOrmaProjectLCA = std::make_unique<TOrmaProjectLCA>(*FOrmaProject);
     FProject = FOrmaProjectLCA.get();
     ConnectLCALibrary();
+    if (TdmLCA* lca = dmLCA()) startProjectDataAfresh(*lca);
     AfterProjectCreated();
   } catch (...) {
     CloseProject(false);

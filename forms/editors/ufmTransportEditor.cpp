@@ -356,7 +356,9 @@ bool Tfm__TransportEditor::OpenFile(const QString& fileName) {
 
 void Tfm__TransportEditor::ConfirmOk() {
   if (mt__Utr.state() != TDataSetState::Browse) mt__Utr.post();
-  if (FLCA) FLCA->LoadUserTransportsFromStr(SaveUserTransportsToXML(mt__Utr));
+  // The legs confirmed are the current project's and the user's own.
+  if (FLCA && FLCA->LoadUserTransportsFromStr(SaveUserTransportsToXML(mt__Utr)))
+    FLCA->KeepUserTransportsAsOwn();
   if (auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel()))
     if (TOrmaProject* project = dm->project();
         project && project->LCACalcOpts().useTransport != LCATransportNone)

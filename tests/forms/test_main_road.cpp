@@ -7622,9 +7622,9 @@ TEST_F(MainRoad, ProjectTransportsAndPredimensioningTravelWithTheProject) {
   for (std::size_t i = 0; i < before.impTotal.items.size(); ++i)
     EXPECT_DOUBLE_EQ(p->LCABuilding().output.impTotal.items[i], before.impTotal.items[i]) << i;
 
-  // A file that holds none leaves the legs the user has and starts the pre-dimensioning afresh.
+  // A file that holds none has no legs and starts the pre-dimensioning afresh.
   window->doFileOpen(work + kApartments);
-  EXPECT_EQ(LCAUserTransportsProjectText(*lca), legs);
+  EXPECT_EQ(LCAUserTransportsProjectText(*lca), QString());
   EXPECT_EQ(lca->SavePredim(), shippedPredim);
 }
 
@@ -9096,6 +9096,42 @@ const TBTKMaterialDB* sampleCatalogueWindow(TMaterialList* registry) {
   return nullptr;
 }
 
+// ---- A project's transport legs and pre-dimensioning are its own ----------------------------------------
+
+namespace {
+
+// The project file as it was written, without the line of the time it was written.
+QString savedTextWithoutDate(const QString& file) {
+  QStringList lines = QString::fromUtf8(ShellTestFolders::read(file)).split('\n');
+  lines.removeIf([](const QString& l) { return l.trimmed().startsWith("WRITEN_DATE"); });
+  return lines.join('\n');
+}
+
+// One transport leg, as a project file keeps it, of km by a vehicle with impacts for the data set of the
+// project's first layer that has manufacturing impacts.
+QString firstLayerLeg(TOrmaProject& p, TdmLCA& lca, int km) {
+  p.CalcLCA(-1);
+  QString material;
+  for (const TLCAElement& e : p.LCABuilding().elements)
+    for (const TLCASection& s : e.sections)
+      for (const TLCAMaterial& m : s.materials)
+        if (material.isEmpty() && !m.input.guid.isNull() && m.output.impManufacturing[1] > 0)
+          material = m.input.guid.toString(QUuid::WithBraces).toUpper();
+  QString vehicle;
+  TMemTable* vehicles = lca.GetKBM(LCATransport);
+  for (int r = 0; vehicles && vehicle.isEmpty() && r < vehicles->totalRecordCount(); ++r) {
+    const QString id = vehicles->rawValue(r, "uqid").toString();
+    TIMat v;
+    if (lca.GetInfos(QUuid::fromString(id), LCATransport, v, LCATransportNone) && v.me_total[1] > 0)
+      vehicle = id;
+  }
+  if (material.isEmpty() || vehicle.isEmpty()) {
+    ADD_FAILURE() << "no layer with manufacturing impacts or no vehicle with impacts";
+    return QString();
+  }
+  return material + ';' + vehicle + ";1;" + QString::number(km) + ";0|";
+}
+
 }  // namespace
 
 // The shipped sample window at 12 m², printed from its page with "Avec LCA": the report has its LCA part, the
@@ -9348,4 +9384,152 @@ TEST_F(MainRoad, TheSIA2032VersionFollowsTheCalculationVersionOfANewNorm) {
   ASSERT_TRUE(p->CalcLCA(-1));
   EXPECT_EQ(p->LCABuilding().output.impEquipment.impSTC, first);
   EXPECT_GT(first[1], 0);
+}
+
+class MainRoadTransports : public MainRoad {
+ protected:
+  // The sample house under the free norm (it counts the transport phase) computing with the user's legs.
+  TOrmaProject* houseOnUserTransports() {
+    start({work + kHouse});
+    TOrmaProject* p = dm->project();
+    if (!p || !dmLCA()) return nullptr;
+    p->setLCACalcNorm(cnFreeCh);
+    p->LCACalcOpts().useTransport = LCATransportUser;
+    dm->ConnectLCALibrary();
+    return p;
+  }
+
+  // The current project saved under file through File › Save as, with these legs.
+  void saveWithLegs(const QString& legs, const QString& file) {
+    SetLCAUserTransportsFromProjectText(*dmLCA(), legs);
+    saveAnswer = file;
+    window->action("ac__FileSaveAs")->trigger();
+  }
+
+  TLCAImpacts totalsOfOpened(const QString& file) {
+    window->doFileOpen(file);
+    if (!dm->project()) return {};
+    dm->project()->CalcLCA(-1);
+    return dm->project()->LCABuilding().output.impTotal;
+  }
+};
+
+// Two variants of the house, one with its concrete by lorry over 4321 km, the other over 20 km: compared
+// while the near one is open, the far one shows the totals it has when opened itself, and the open project
+// keeps its own legs, figures and file.
+TEST_F(MainRoadTransports, AComparedFileComputesWithItsOwnTransportLegs) {
+  TOrmaProject* p = houseOnUserTransports();
+  ASSERT_NE(p, nullptr);
+  TdmLCA& lca = *dmLCA();
+  const QString farLeg = firstLayerLeg(*p, lca, 4321), nearLeg = firstLayerLeg(*p, lca, 20);
+  ASSERT_FALSE(farLeg.isEmpty());
+  const QString far = work + "house far.orma", near = work + "house near.orma";
+  saveWithLegs(farLeg, far);
+  saveWithLegs(nearLeg, near);
+
+  const TLCAImpacts farTotals = totalsOfOpened(far);
+  const TLCAImpacts nearTotals = totalsOfOpened(near);
+  p = dm->project();
+  ASSERT_NE(p, nullptr);
+  ASSERT_GT(farTotals[1], nearTotals[1]);
+  ASSERT_TRUE(dm->SaveProject(near, {}));
+  const QString nearText = savedTextWithoutDate(near);
+
+  {
+    TfmBuildingsCompare compare(p, dm->LCAprefs(), window.get());
+    compare.addFiles({far});
+    TMemTable& rows = compare.buildings();
+    ASSERT_EQ(rows.recordCount(), 2);
+    for (int k = 1; k <= LCAIndCount; ++k)
+      EXPECT_DOUBLE_EQ(rows.valueAt(1, rows.fieldIndex(QString("imp%1").arg(k))).toDouble(), farTotals[k])
+          << k;
+  }
+  EXPECT_EQ(LCAUserTransportsProjectText(lca), nearLeg);
+  p->CalcLCA(-1);
+  EXPECT_DOUBLE_EQ(p->LCABuilding().output.impTotal[1], nearTotals[1]);
+  ASSERT_TRUE(dm->SaveProject(near, {}));
+  EXPECT_EQ(savedTextWithoutDate(near), nearText);
+}
+
+// A file saved without legs computes with none, whichever project was open before, and is saved again
+// without any.
+TEST_F(MainRoadTransports, AFileWithoutTransportLegsTakesNoneFromTheProjectOpenedBefore) {
+  TOrmaProject* p = houseOnUserTransports();
+  ASSERT_NE(p, nullptr);
+  TdmLCA& lca = *dmLCA();
+  const QString farLeg = firstLayerLeg(*p, lca, 4321);
+  ASSERT_FALSE(farLeg.isEmpty());
+  const QString bare = work + "house without legs.orma", far = work + "house far.orma";
+  saveWithLegs(QString(), bare);
+  saveWithLegs(farLeg, far);
+  const auto saveOpened = [&] {
+    ASSERT_NE(dm->project(), nullptr);
+    dm->project()->SetModified();
+    window->action("ac__FileSave")->trigger();
+  };
+  window->doFileOpen(bare);
+  saveOpened();
+  const QString bareText = savedTextWithoutDate(bare);
+  ASSERT_FALSE(
+      bareText.contains(QRegularExpression("^\\s*transport\\s*=", QRegularExpression::MultilineOption)));
+
+  const TLCAImpacts farTotals = totalsOfOpened(far);
+  const TLCAImpacts afterFar = totalsOfOpened(bare);
+  EXPECT_LT(afterFar[1], farTotals[1]);
+  EXPECT_EQ(LCAUserTransportsProjectText(lca), QString());
+  saveOpened();
+  EXPECT_EQ(savedTextWithoutDate(bare), bareText);
+
+  // The same figures after a project without legs of its own.
+  window->doFileOpen(work + kApartments);
+  const TLCAImpacts afterApartments = totalsOfOpened(bare);
+  for (int k = 1; k <= LCAIndCount; ++k) EXPECT_DOUBLE_EQ(afterFar[k], afterApartments[k]) << k;
+}
+
+// After a project with its own legs and pre-dimensioning, File › New and the import of another tool's export
+// start with the user's own legs and the program's pre-dimensioning, and save those.
+TEST_F(MainRoadTransports, ANewOrImportedProjectStartsItsLegsAndPredimensioningAfresh) {
+  TOrmaProject* p = houseOnUserTransports();
+  ASSERT_NE(p, nullptr);
+  TdmLCA& lca = *dmLCA();
+  const QString farLeg = firstLayerLeg(*p, lca, 4321);
+  ASSERT_FALSE(farLeg.isEmpty());
+  answer = mbNo;
+  window->action("ac__FileNew")->trigger();
+  ASSERT_NE(dm->project(), nullptr);
+  const QString ownLegs = LCAUserTransportsProjectText(lca);
+  const QString freshPredim = lca.SavePredim();
+  ASSERT_FALSE(ownLegs.contains(";4321;"));
+
+  const QString far = work + "house far.orma";
+  window->doFileOpen(work + kHouse);
+  lca.predimParams() = TPredimParams{1, 5, 1.5};
+  saveWithLegs(farLeg, far);
+  ASSERT_NE(lca.SavePredim(), freshPredim);
+
+  window->action("ac__FileNew")->trigger();
+  EXPECT_EQ(LCAUserTransportsProjectText(lca), ownLegs);
+  EXPECT_EQ(lca.SavePredim(), freshPredim);
+
+  const QString exportFile = work + "export.pvx";
+  ShellTestFolders::write(
+      exportFile,
+      "<project lifespan=\"60\"><elements><element typ=\"0\" name=\"Mur\" factor=\"10\" "
+      "nb=\"1\" slope=\"90\" id=\"{0B5E6A10-1C2D-4E3F-8A9B-0C1D2E3F4A01}\"><sections>"
+      "<section id=\"0\" areaPercent=\"1\"><materials><material "
+      "guid=\"{958BA083-03C8-4336-BFC5-0DB5B6BC1B43}\" renovated=\"0\" thickness=\"0.2\" "
+      "structure=\"1\"/></materials></section></sections></element></elements></project>");
+  window->doFileOpen(far);
+  ASSERT_EQ(LCAUserTransportsProjectText(lca), farLeg);
+  // What File › Import does with the file chosen.
+  answer = mbNo;
+  ASSERT_TRUE(dm->ImportPravixProject(exportFile));
+  ASSERT_NE(dm->project(), nullptr);
+  ASSERT_EQ(dm->project()->ItemsCount(), 1);
+  EXPECT_EQ(LCAUserTransportsProjectText(lca), ownLegs);
+  EXPECT_EQ(lca.SavePredim(), freshPredim);
+  const QString imported = work + "imported.orma";
+  saveAnswer = imported;
+  window->action("ac__FileSaveAs")->trigger();
+  EXPECT_FALSE(savedTextWithoutDate(imported).contains("4321"));
 }

@@ -496,6 +496,7 @@ TEST(LCAQueries, UserTransportsFileRoundTripAndUnreadableFileKept) {
             standard);  // no user file: the standard transports
   tablesOf(s.lca).mtUTransports.emptyTable();
   tablesOf(s.lca).mtUTransports.appendRecord({kConcrete, "", kMissing, 2, 35, 3});
+  s.lca.KeepUserTransportsAsOwn();  // as the transport editor's OK does
   ASSERT_TRUE(s.lca.SaveUserTransports());
   const QString text = s.lca.SaveUserTransportsToStr();
 
@@ -572,10 +573,12 @@ TEST(LCAQueries, TransportLegNamesSurviveProjectsAndTheUserFile) {
   EXPECT_EQ(held.rawValue(names.size(), "name_fr").toString(), ownName) << "by material";
 
   // Written to the user's file: the names go with it; legs that lost theirs take them from the file.
+  s.lca.KeepUserTransportsAsOwn();
   ASSERT_TRUE(s.lca.SaveUserTransports());
   held.emptyTable();
   held.appendRecord({kMissing, "", otherVehicle, 1, 12, 0});
   held.appendRecord({kConcrete, "", otherVehicle, 1, 5, 0});
+  s.lca.KeepUserTransportsAsOwn();
   ASSERT_TRUE(s.lca.SaveUserTransports());
   TMemTable onDisk;
   DefineLCATable(onDisk, TLCATableKind::Transports);
@@ -583,6 +586,37 @@ TEST(LCAQueries, TransportLegNamesSurviveProjectsAndTheUserFile) {
   ASSERT_EQ(onDisk.totalRecordCount(), 2);
   EXPECT_EQ(onDisk.rawValue(0, "name_fr").toString(), "Mon matériau");
   EXPECT_FALSE(onDisk.rawValue(1, "name_fr").toString().isEmpty()) << "the standard legs' or material's name";
+}
+
+// The table holds the current project's legs: a project without legs keeps none over a new connection, a
+// project's legs never reach the user's file, and a new project starts again with the user's own legs.
+TEST(LCAQueries, AProjectsLegsStayItsOwnAndTheUserFileKeepsTheUsers) {
+  Shipped s;
+  QTemporaryDir user;
+  const QString folder = user.path() + "/";
+  ASSERT_TRUE(s.connect(cnMinergieEco, datKBOB2022v7, folder));
+  TMemTable& held = tablesOf(s.lca).mtUTransports;
+  const int standard = held.totalRecordCount();
+  ASSERT_GT(standard, 0);
+  const QString own = s.lca.SaveUserTransportsToStr();
+
+  ASSERT_TRUE(s.lca.LoadUserTransportsFromStr("<userTransports/>"));
+  ASSERT_TRUE(s.connect(cnMinergieEco, datKBOB2016, folder));
+  EXPECT_EQ(held.totalRecordCount(), 0);
+
+  TMemTable project;
+  DefineLCATable(project, TLCATableKind::Transports);
+  UserTransportsFromProjectText(QString(kConcrete) + ";" + kMissing + ";1;4321;0|", project);
+  ASSERT_TRUE(s.lca.LoadUserTransportsFromStr(SaveUserTransportsToXML(project)));
+  ASSERT_TRUE(s.lca.SaveUserTransports());
+  TMemTable onDisk;
+  DefineLCATable(onDisk, TLCATableKind::Transports);
+  ASSERT_TRUE(LoadUserTransportsFile(folder + "transportsUser.dat", onDisk));
+  EXPECT_EQ(onDisk.totalRecordCount(), standard);
+  EXPECT_FALSE(UserTransportsToProjectText(onDisk).contains(";4321;"));
+
+  s.lca.StartUserTransportsAfresh();
+  EXPECT_EQ(s.lca.SaveUserTransportsToStr(), own);
 }
 
 TEST(LCAQueries, ConvertedDataSetsTakeTheirTranslatedNames) {

@@ -32,6 +32,7 @@
 #include "uProjectServices.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
+#include "uUserFiles.h"
 #include "udmLCA.h"
 #include "udmTharmel.h"
 #include "utsHome.h"
@@ -108,6 +109,7 @@ bool LoadComparedBuilding(const QString& fileName, TComparedBuilding& result, QS
     TOrmaProject project;
     const TOwnLCASettings own(project);
     project.LoadProject(fileName);
+    const TProjectTransportsScope legs(dmLCA(), project.Transports);
     const int period = studyPeriod > 0 ? studyPeriod : -1;
     // What the calculation left out (elements, preparatory works, the engine's failures) is told.
     if (!project.CalcLCA(period)) {
