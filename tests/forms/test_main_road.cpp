@@ -614,7 +614,6 @@ TEST_F(MainRoad, FilesThatAreNoProjectAreRefusedAndTheOpenProjectStays) {
   p->AddItem(true)->setName("Unsaved wall");
   window->EnableActions();
   const int elements = p->ElementsCount();
-  const QByteArray sample = ShellTestFolders::read(house);
   QByteArray randomBytes;
   for (int i = 0; i < 2048; ++i) randomBytes.append(char((i * 7919 + 13) % 251));
   struct Case {
@@ -624,7 +623,6 @@ TEST_F(MainRoad, FilesThatAreNoProjectAreRefusedAndTheOpenProjectStays) {
   const QList<Case> cases = {
       {"notes.orma", "Shopping list\r\nmilk = 2\r\n"},
       {"random.orma", randomBytes},
-      {"truncated.orma", sample.left(sample.size() / 2)},
       {"empty.orma", ""},
       {"newer.orma", "FILE_VERSION=99\r\nBEGIN ORMAGROUPS\r\nEND\r\n"},
   };
@@ -9532,4 +9530,50 @@ TEST_F(MainRoadTransports, ANewOrImportedProjectStartsItsLegsAndPredimensioningA
   saveAnswer = imported;
   window->action("ac__FileSaveAs")->trigger();
   EXPECT_FALSE(savedTextWithoutDate(imported).contains("4321"));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// A project file cut off before its end
+
+// File > Open of a file cut in its middle opens what was read and says that the file is incomplete and where
+// it was cut; File > Save asks before writing over it (No leaves it as it was) and Save As keeps it.
+TEST_F(MainRoad, ProjectFileCutOffOpensWithWhatWasReadAndTheDamagedFileIsKept) {
+  const QString house = work + kHouse;
+  start({house});
+  const QByteArray sample = ShellTestFolders::read(house);
+  const QString file = work + "truncated.orma";
+  const QByteArray cut = sample.left(sample.size() / 2);
+  ShellTestFolders::write(file, cut);
+  messages.clear();
+  questions.clear();
+  answer = mbNo;
+  openAnswer = file;
+  window->action("ac__FileOpen")->trigger();
+  TOrmaProject* p = dm->project();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(dm->CurrentFileName(), file);
+  EXPECT_TRUE(p->LoadIncomplete());
+  EXPECT_GT(p->ElementsCount(), 0);
+  EXPECT_TRUE(questions.isEmpty()) << questions.join("\n").toStdString();
+  const QStringList told = messages.filter("est incomplet");
+  ASSERT_EQ(told.size(), 1) << messages.join("\n").toStdString();
+  EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(file))) << told[0].toStdString();
+  EXPECT_TRUE(told[0].contains("n'est pas fermé, le fichier se termine à la ligne")) << told[0].toStdString();
+
+  window->FileSave();
+  ASSERT_EQ(questions.size(), 1) << questions.join("\n").toStdString();
+  EXPECT_TRUE(questions[0].contains("était incomplet")) << questions[0].toStdString();
+  EXPECT_EQ(ShellTestFolders::read(file), cut);
+
+  questions.clear();
+  const QString mended = work + "mended.orma";
+  saveAnswer = mended;
+  window->SaveProjectAs();
+  EXPECT_TRUE(questions.isEmpty()) << questions.join("\n").toStdString();
+  EXPECT_EQ(ShellTestFolders::read(file), cut);
+  EXPECT_EQ(dm->CurrentFileName(), mended);
+  TOrmaProject reread;
+  reread.LoadProject(mended);
+  EXPECT_FALSE(reread.LoadIncomplete());
+  EXPECT_EQ(reread.ElementsCount(), p->ElementsCount());
 }
