@@ -9004,6 +9004,7 @@ TEST_F(MainRoad, EditedConstructionKeepsItsNamesInTheOtherLanguages) {
   EXPECT_EQ(namesOf(user.GetMaterials(at)), expected);
 }
 
+// ---------------------------------------------------------------------------------------------------------
 // A user station deleted while the default building-physics options use it
 
 // The station is deleted in the station list as the user does it; the construction library's options then
@@ -9080,6 +9081,53 @@ TEST_F(MainRoad, DeletedStationOfTheDefaultOptionsLeavesTheLibraryOptionsOnTheDe
   EXPECT_EQ(dm->DefaultORMAopts().meteo, shipped);
 }
 
+// ---------------------------------------------------------------------------------------------------------
+// A project file cut off before its end
+
+// File > Open of a file cut in its middle opens what was read and says that the file is incomplete and where
+// it was cut; File > Save asks before writing over it (No leaves it as it was) and Save As keeps it.
+TEST_F(MainRoad, ProjectFileCutOffOpensWithWhatWasReadAndTheDamagedFileIsKept) {
+  const QString house = work + kHouse;
+  start({house});
+  const QByteArray sample = ShellTestFolders::read(house);
+  const QString file = work + "truncated.orma";
+  const QByteArray cut = sample.left(sample.size() / 2);
+  ShellTestFolders::write(file, cut);
+  messages.clear();
+  questions.clear();
+  answer = mbNo;
+  openAnswer = file;
+  window->action("ac__FileOpen")->trigger();
+  TOrmaProject* p = dm->project();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(dm->CurrentFileName(), file);
+  EXPECT_TRUE(p->LoadIncomplete());
+  EXPECT_GT(p->ElementsCount(), 0);
+  EXPECT_TRUE(questions.isEmpty()) << questions.join("\n").toStdString();
+  const QStringList told = messages.filter("est incomplet");
+  ASSERT_EQ(told.size(), 1) << messages.join("\n").toStdString();
+  EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(file))) << told[0].toStdString();
+  EXPECT_TRUE(told[0].contains("n'est pas fermé, le fichier se termine à la ligne")) << told[0].toStdString();
+
+  window->FileSave();
+  ASSERT_EQ(questions.size(), 1) << questions.join("\n").toStdString();
+  EXPECT_TRUE(questions[0].contains("était incomplet")) << questions[0].toStdString();
+  EXPECT_EQ(ShellTestFolders::read(file), cut);
+
+  questions.clear();
+  const QString mended = work + "mended.orma";
+  saveAnswer = mended;
+  window->SaveProjectAs();
+  EXPECT_TRUE(questions.isEmpty()) << questions.join("\n").toStdString();
+  EXPECT_EQ(ShellTestFolders::read(file), cut);
+  EXPECT_EQ(dm->CurrentFileName(), mended);
+  TOrmaProject reread;
+  reread.LoadProject(mended);
+  EXPECT_FALSE(reread.LoadIncomplete());
+  EXPECT_EQ(reread.ElementsCount(), p->ElementsCount());
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // A catalogue element in the element report and on the cost-category page
 
 namespace {
@@ -9092,42 +9140,6 @@ const TBTKMaterialDB* sampleCatalogueWindow(TMaterialList* registry) {
         return dynamic_cast<const TBTKMaterialDB*>(db->GetMaterials(i));
   }
   return nullptr;
-}
-
-// ---- A project's transport legs and pre-dimensioning are its own ----------------------------------------
-
-namespace {
-
-// The project file as it was written, without the line of the time it was written.
-QString savedTextWithoutDate(const QString& file) {
-  QStringList lines = QString::fromUtf8(ShellTestFolders::read(file)).split('\n');
-  lines.removeIf([](const QString& l) { return l.trimmed().startsWith("WRITEN_DATE"); });
-  return lines.join('\n');
-}
-
-// One transport leg, as a project file keeps it, of km by a vehicle with impacts for the data set of the
-// project's first layer that has manufacturing impacts.
-QString firstLayerLeg(TOrmaProject& p, TdmLCA& lca, int km) {
-  p.CalcLCA(-1);
-  QString material;
-  for (const TLCAElement& e : p.LCABuilding().elements)
-    for (const TLCASection& s : e.sections)
-      for (const TLCAMaterial& m : s.materials)
-        if (material.isEmpty() && !m.input.guid.isNull() && m.output.impManufacturing[1] > 0)
-          material = m.input.guid.toString(QUuid::WithBraces).toUpper();
-  QString vehicle;
-  TMemTable* vehicles = lca.GetKBM(LCATransport);
-  for (int r = 0; vehicles && vehicle.isEmpty() && r < vehicles->totalRecordCount(); ++r) {
-    const QString id = vehicles->rawValue(r, "uqid").toString();
-    TIMat v;
-    if (lca.GetInfos(QUuid::fromString(id), LCATransport, v, LCATransportNone) && v.me_total[1] > 0)
-      vehicle = id;
-  }
-  if (material.isEmpty() || vehicle.isEmpty()) {
-    ADD_FAILURE() << "no layer with manufacturing impacts or no vehicle with impacts";
-    return QString();
-  }
-  return material + ';' + vehicle + ";1;" + QString::number(km) + ";0|";
 }
 
 }  // namespace
@@ -9384,6 +9396,44 @@ TEST_F(MainRoad, TheSIA2032VersionFollowsTheCalculationVersionOfANewNorm) {
   EXPECT_GT(first[1], 0);
 }
 
+// ---- A project's transport legs and pre-dimensioning are its own ----------------------------------------
+
+namespace {
+
+// The project file as it was written, without the line of the time it was written.
+QString savedTextWithoutDate(const QString& file) {
+  QStringList lines = QString::fromUtf8(ShellTestFolders::read(file)).split('\n');
+  lines.removeIf([](const QString& l) { return l.trimmed().startsWith("WRITEN_DATE"); });
+  return lines.join('\n');
+}
+
+// One transport leg, as a project file keeps it, of km by a vehicle with impacts for the data set of the
+// project's first layer that has manufacturing impacts.
+QString firstLayerLeg(TOrmaProject& p, TdmLCA& lca, int km) {
+  p.CalcLCA(-1);
+  QString material;
+  for (const TLCAElement& e : p.LCABuilding().elements)
+    for (const TLCASection& s : e.sections)
+      for (const TLCAMaterial& m : s.materials)
+        if (material.isEmpty() && !m.input.guid.isNull() && m.output.impManufacturing[1] > 0)
+          material = m.input.guid.toString(QUuid::WithBraces).toUpper();
+  QString vehicle;
+  TMemTable* vehicles = lca.GetKBM(LCATransport);
+  for (int r = 0; vehicles && vehicle.isEmpty() && r < vehicles->totalRecordCount(); ++r) {
+    const QString id = vehicles->rawValue(r, "uqid").toString();
+    TIMat v;
+    if (lca.GetInfos(QUuid::fromString(id), LCATransport, v, LCATransportNone) && v.me_total[1] > 0)
+      vehicle = id;
+  }
+  if (material.isEmpty() || vehicle.isEmpty()) {
+    ADD_FAILURE() << "no layer with manufacturing impacts or no vehicle with impacts";
+    return QString();
+  }
+  return material + ';' + vehicle + ";1;" + QString::number(km) + ";0|";
+}
+
+}  // namespace
+
 class MainRoadTransports : public MainRoad {
  protected:
   // The sample house under the free norm (it counts the transport phase) computing with the user's legs.
@@ -9530,50 +9580,4 @@ TEST_F(MainRoadTransports, ANewOrImportedProjectStartsItsLegsAndPredimensioningA
   saveAnswer = imported;
   window->action("ac__FileSaveAs")->trigger();
   EXPECT_FALSE(savedTextWithoutDate(imported).contains("4321"));
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// A project file cut off before its end
-
-// File > Open of a file cut in its middle opens what was read and says that the file is incomplete and where
-// it was cut; File > Save asks before writing over it (No leaves it as it was) and Save As keeps it.
-TEST_F(MainRoad, ProjectFileCutOffOpensWithWhatWasReadAndTheDamagedFileIsKept) {
-  const QString house = work + kHouse;
-  start({house});
-  const QByteArray sample = ShellTestFolders::read(house);
-  const QString file = work + "truncated.orma";
-  const QByteArray cut = sample.left(sample.size() / 2);
-  ShellTestFolders::write(file, cut);
-  messages.clear();
-  questions.clear();
-  answer = mbNo;
-  openAnswer = file;
-  window->action("ac__FileOpen")->trigger();
-  TOrmaProject* p = dm->project();
-  ASSERT_NE(p, nullptr);
-  EXPECT_EQ(dm->CurrentFileName(), file);
-  EXPECT_TRUE(p->LoadIncomplete());
-  EXPECT_GT(p->ElementsCount(), 0);
-  EXPECT_TRUE(questions.isEmpty()) << questions.join("\n").toStdString();
-  const QStringList told = messages.filter("est incomplet");
-  ASSERT_EQ(told.size(), 1) << messages.join("\n").toStdString();
-  EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(file))) << told[0].toStdString();
-  EXPECT_TRUE(told[0].contains("n'est pas fermé, le fichier se termine à la ligne")) << told[0].toStdString();
-
-  window->FileSave();
-  ASSERT_EQ(questions.size(), 1) << questions.join("\n").toStdString();
-  EXPECT_TRUE(questions[0].contains("était incomplet")) << questions[0].toStdString();
-  EXPECT_EQ(ShellTestFolders::read(file), cut);
-
-  questions.clear();
-  const QString mended = work + "mended.orma";
-  saveAnswer = mended;
-  window->SaveProjectAs();
-  EXPECT_TRUE(questions.isEmpty()) << questions.join("\n").toStdString();
-  EXPECT_EQ(ShellTestFolders::read(file), cut);
-  EXPECT_EQ(dm->CurrentFileName(), mended);
-  TOrmaProject reread;
-  reread.LoadProject(mended);
-  EXPECT_FALSE(reread.LoadIncomplete());
-  EXPECT_EQ(reread.ElementsCount(), p->ElementsCount());
 }
