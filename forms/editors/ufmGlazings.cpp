@@ -33,6 +33,8 @@ constexpr int kNormCount = 3;
 // The translated names are read whole: their table is at least this many characters wide.
 constexpr int kNameChars = 40;
 const QColor kGlazingLockedColour(0xFF, 0xD0, 0xD0);
+// The field each column of the grid shows, its sort key.
+const QStringList kGlazingFields{"Supplier", "Name", "U", "Gp", "TLum", "RLum", "Qi", "Norme", "Locked"};
 
 TNumericEdit* glazingEdit(QWidget* parent, const char* name, bool integer = false) {
   auto* ed = new TNumericEdit(parent);
@@ -78,16 +80,16 @@ TfmGlazings::TfmGlazings(QWidget* parent, TGlazingList* list) : QDialog(parent),
   FitColumnsToTitles(grGlazings, 1);
   grGlazings->verticalHeader()->setVisible(false);
   grGlazings->setSortingEnabled(false);
-  // A click on a title sorts the catalogue on that column; a second click turns the order round.
-  grGlazings->horizontalHeader()->setSectionsClickable(true);
-  grGlazings->horizontalHeader()->setSortIndicatorShown(true);
-  connect(grGlazings->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-    FSortDescending = FSortColumn == column ? !FSortDescending : false;
-    FSortColumn = column;
-    TGlazing* current = SelectedGlazing();
-    fillGrid();
-    if (current) SetSelectedGlazing(current);
-  });
+  // A click on a title sorts the catalogue on that column, a second click turns the order round; a click
+  // with Ctrl or Shift held adds the column as a further key.
+  FSortKeys = new THeaderSortKeys(
+      grGlazings->horizontalHeader(), [](int column) { return kGlazingFields.value(column); },
+      [this] {
+        TGlazing* current = SelectedGlazing();
+        fillGrid();
+        if (current) SetSelectedGlazing(current);
+      },
+      {QStringLiteral("Name")});
   root->addWidget(grGlazings, 1);
 
   auto* panel = new QWidget(this);
@@ -218,41 +220,42 @@ void TfmGlazings::fillGrid() {
   FRows.clear();
   for (int i = 0; FList && i < FList->count(); ++i) FRows.push_back(FList->Glazing(i));
   const int lang = FList ? FList->ActiveLang() : 0;
+  // Numbers by value, texts without regard to case; rows equal in every key in the order of their names.
   std::stable_sort(FRows.begin(), FRows.end(), [lang](const TGlazing* a, const TGlazing* b) {
     return a->GetTranslatedName(lang).compare(b->GetTranslatedName(lang), Qt::CaseInsensitive) < 0;
   });
-  if (FSortColumn >= 0) {
-    // Numbers by value, texts without regard to case.
-    auto key = [this, lang](const TGlazing* g) -> std::pair<double, QString> {
-      switch (FSortColumn) {
-        case 0:
-          return {0, g->FSupplier};
-        case 2:
-          return {double(g->FData.Kie), QString()};
-        case 3:
-          return {double(g->FData.Gp), QString()};
-        case 4:
-          return {double(g->FData.TLum), QString()};
-        case 5:
-          return {double(g->FData.RLum), QString()};
-        case 6:
-          return {double(g->FData.Qi), QString()};
-        case 7:
-          return {0, FList->Norme(g->FIdNorme)};
-        case 8:
-          return {g->FsrcType != kGlzSrcUser ? 1.0 : 0.0, QString()};
-        default:
-          return {0, g->GetTranslatedName(lang)};
-      }
-    };
-    std::stable_sort(FRows.begin(), FRows.end(), [&](const TGlazing* a, const TGlazing* b) {
-      const auto ka = key(FSortDescending ? b : a), kb = key(FSortDescending ? a : b);
-      if (ka.first != kb.first) return ka.first < kb.first;
-      return ka.second.compare(kb.second, Qt::CaseInsensitive) < 0;
-    });
-    grGlazings->horizontalHeader()->setSortIndicator(
-        FSortColumn, FSortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
-  }
+  const auto compare = [this, lang](const QString& field, const TGlazing* a, const TGlazing* b) -> int {
+    const auto number = [](double x, double y) { return x < y ? -1 : (y < x ? 1 : 0); };
+    const auto text = [](const QString& x, const QString& y) { return x.compare(y, Qt::CaseInsensitive); };
+    switch (kGlazingFields.indexOf(field)) {
+      case 0:
+        return text(a->FSupplier, b->FSupplier);
+      case 2:
+        return number(double(a->FData.Kie), double(b->FData.Kie));
+      case 3:
+        return number(double(a->FData.Gp), double(b->FData.Gp));
+      case 4:
+        return number(double(a->FData.TLum), double(b->FData.TLum));
+      case 5:
+        return number(double(a->FData.RLum), double(b->FData.RLum));
+      case 6:
+        return number(double(a->FData.Qi), double(b->FData.Qi));
+      case 7:
+        return text(FList->Norme(a->FIdNorme), FList->Norme(b->FIdNorme));
+      case 8:
+        return number(a->FsrcType != kGlzSrcUser ? 1.0 : 0.0, b->FsrcType != kGlzSrcUser ? 1.0 : 0.0);
+      default:
+        return text(a->GetTranslatedName(lang), b->GetTranslatedName(lang));
+    }
+  };
+  const QStringList keys = sortFields();
+  const bool descending = sortOrder() == Qt::DescendingOrder;
+  std::stable_sort(FRows.begin(), FRows.end(), [&](const TGlazing* a, const TGlazing* b) {
+    for (const QString& field : keys)
+      if (const int c = compare(field, a, b); c != 0) return descending ? c > 0 : c < 0;
+    return false;
+  });
+  FSortKeys->ShowIndicator();
   const QSignalBlocker block(grGlazings);
   grGlazings->setRowCount(int(FRows.size()));
   for (int r = 0; r < int(FRows.size()); ++r) {
@@ -273,6 +276,14 @@ void TfmGlazings::fillGrid() {
       grGlazings->setItem(r, c, item);
     }
   }
+}
+
+QStringList TfmGlazings::sortFields() const {
+  return FSortKeys->keys();
+}
+
+Qt::SortOrder TfmGlazings::sortOrder() const {
+  return FSortKeys->order();
 }
 
 TGlazing* TfmGlazings::SelectedGlazing() const {

@@ -18,6 +18,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class THeaderSortKeys;
 class TGlazing;
 class TGlazingList;
 class TNumericEdit;
@@ -47,6 +48,9 @@ class TfmGlazings : public QDialog {
   void CancelEdit();
   const QString& lastMessage() const { return FLastMessage; }
   int rowCount() const { return int(FRows.size()); }
+  // The fields the grid is sorted by, the first deciding first, and the direction of them all.
+  QStringList sortFields() const;
+  Qt::SortOrder sortOrder() const;
 
   QTableWidget* grGlazings = nullptr;
   QTableWidget* sgNames = nullptr;
@@ -84,6 +88,5 @@ class TfmGlazings : public QDialog {
   bool FInserting = false;
   TGlazing* FLastPostedGlz = nullptr;
   QString FLastMessage;
-  int FSortColumn = -1;  // the column whose title was clicked last, -1 before any
-  bool FSortDescending = false;
+  THeaderSortKeys* FSortKeys = nullptr;
 };

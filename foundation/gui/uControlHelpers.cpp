@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QMessageBox>
 #include <QMetaProperty>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSaveFile>
 #include <QStyleOptionToolButton>
@@ -424,4 +425,47 @@ void FitColumnsToTitles(QTableView* view, int stretch) {
   header->setSectionResizeMode(QHeaderView::ResizeToContents);
   view->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
   if (stretch >= 0) StretchColumnToContents(view, header, stretch);
+}
+
+THeaderSortKeys::THeaderSortKeys(QHeaderView* header, std::function<QString(int)> keyOfColumn,
+                                 std::function<void()> changed, QStringList keys)
+    : QObject(header),
+      FHeader(header),
+      FKeyOfColumn(std::move(keyOfColumn)),
+      FChanged(std::move(changed)),
+      FKeys(std::move(keys)) {
+  header->setSectionsClickable(true);
+  header->setSortIndicatorShown(true);
+  header->viewport()->installEventFilter(this);
+  connect(header, &QHeaderView::sectionClicked, this, [this](int column) { clicked(column); });
+}
+
+bool THeaderSortKeys::eventFilter(QObject* watched, QEvent* event) {
+  // The keys held when a title is pressed decide whether its click adds a key.
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
+    FAddKey = (static_cast<QMouseEvent*>(event)->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
+  return QObject::eventFilter(watched, event);
+}
+
+void THeaderSortKeys::clicked(int column) {
+  const QString key = FKeyOfColumn(column);
+  if (key.isEmpty()) return;
+  if (FAddKey && !FKeys.isEmpty()) {
+    if (!FKeys.contains(key, Qt::CaseInsensitive)) FKeys << key;
+  } else if (!FKeys.isEmpty() && FKeys.first().compare(key, Qt::CaseInsensitive) == 0) {
+    FOrder = FOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+  } else {
+    FKeys = {key};
+    FOrder = Qt::AscendingOrder;
+  }
+  if (FChanged) FChanged();
+  ShowIndicator();
+}
+
+void THeaderSortKeys::ShowIndicator() {
+  int first = -1;
+  for (int c = 0; c < FHeader->count() && first < 0 && !FKeys.isEmpty(); ++c)
+    if (FKeyOfColumn(c).compare(FKeys.first(), Qt::CaseInsensitive) == 0) first = c;
+  const QSignalBlocker block(FHeader);
+  FHeader->setSortIndicator(first, FOrder);
 }

@@ -9,8 +9,11 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QToolButton>
 #include <QWidget>
+
+#include <functional>
 
 class QAbstractItemView;
 class QComboBox;
@@ -51,6 +54,36 @@ void SetTabShown(QTabWidget* tabs, int index, bool shown);
 // included) and, in a list's or tree's header, as its values on screen: now, when the header is shown,
 // whenever the titles change and once the values have changed; wider sections keep their width.
 void FitSectionsToTitles(QHeaderView* header);
+
+// The sort keys that clicks on a header's titles choose. A click on a title sorts by its column alone,
+// ascending; a click on the column of the first key turns the order round; a click with Ctrl or Shift held
+// adds the column as a further key (rows equal in the keys before follow it), all in the direction of the
+// first. The header shows the mark of the order on the column of the first key.
+class THeaderSortKeys : public QObject {
+ public:
+  // keyOfColumn: the key (a field name) of a column, empty for one that does not sort; changed runs after
+  // every click that sorts. The keys start as given, ascending.
+  THeaderSortKeys(QHeaderView* header, std::function<QString(int)> keyOfColumn, std::function<void()> changed,
+                  QStringList keys);
+  // The keys, the first deciding first (compared without regard to case), and the direction of them all.
+  const QStringList& keys() const { return FKeys; }
+  Qt::SortOrder order() const { return FOrder; }
+  // Shows the order's mark on the column of the first key.
+  void ShowIndicator();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void clicked(int column);
+
+  QHeaderView* FHeader;
+  std::function<QString(int)> FKeyOfColumn;
+  std::function<void()> FChanged;
+  QStringList FKeys;
+  Qt::SortOrder FOrder = Qt::AscendingOrder;
+  bool FAddKey = false;
+};
 
 // A hint (tool-tip) window whose text may hold tab characters: the tool-tip font with the face "Arial",
 // no background of its own, the text in the tool-tip text colour 2 pixels in from the top-left corner,

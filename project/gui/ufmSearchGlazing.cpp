@@ -6,7 +6,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
@@ -102,11 +101,13 @@ TfmSearchGlazing::TfmSearchGlazing(TGlazingList* list, TGlazing* preselected, in
   grInfo->setEditTriggers(QAbstractItemView::NoEditTriggers);
   // A click on a column title sorts by that column (a click on the first sort column turns the order round);
   // a click with Ctrl or Shift held adds the column as a further sort key, in the direction of the first.
-  QHeaderView* header = grInfo->horizontalHeader();
-  header->setSectionsClickable(true);
-  header->setSortIndicatorShown(true);
-  header->viewport()->installEventFilter(this);
-  connect(header, &QHeaderView::sectionClicked, this, &TfmSearchGlazing::sortByColumnClicked);
+  FSortKeys = new THeaderSortKeys(
+      grInfo->horizontalHeader(),
+      [this](int column) {
+        const int f = FModel->fieldOfColumn(column);
+        return f < 0 ? QString() : ta__Glazings->fieldDefs()[size_t(f)].name;
+      },
+      [this] { applySort(); }, {QStringLiteral("Name")});
   // The names take the room left; the other columns are as wide as their titles and values.
   FitColumnsToTitles(grInfo, 0);
 
@@ -166,40 +167,18 @@ TfmSearchGlazing::TfmSearchGlazing(TGlazingList* list, TGlazing* preselected, in
 
 TfmSearchGlazing::~TfmSearchGlazing() = default;
 
-bool TfmSearchGlazing::eventFilter(QObject* watched, QEvent* event) {
-  // The keys held when a column title is pressed decide whether its click adds a sort key.
-  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
-    FAddSortKey = (static_cast<QMouseEvent*>(event)->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
-  return QDialog::eventFilter(watched, event);
+QStringList TfmSearchGlazing::sortFields() const {
+  return FSortKeys->keys();
 }
 
-void TfmSearchGlazing::sortByColumnClicked(int column) {
-  const int f = FModel->fieldOfColumn(column);
-  if (f < 0) return;
-  const QString field = ta__Glazings->fieldDefs()[size_t(f)].name;
-  if (FAddSortKey && !FSortFields.isEmpty()) {
-    if (!FSortFields.contains(field, Qt::CaseInsensitive)) FSortFields << field;
-  } else if (!FSortFields.isEmpty() && FSortFields.first().compare(field, Qt::CaseInsensitive) == 0) {
-    FSortOrder = FSortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-  } else {
-    FSortFields = {field};
-    FSortOrder = Qt::AscendingOrder;
-  }
-  applySort();
+Qt::SortOrder TfmSearchGlazing::sortOrder() const {
+  return FSortKeys->order();
 }
 
 void TfmSearchGlazing::applySort() {
-  ta__Glazings->sortOn(FSortFields.join(u';'),
-                       soCaseInsensitive | (FSortOrder == Qt::DescendingOrder ? soDescending : 0u));
-  int first = -1;
-  for (int c = 0; c < FModel->columnCount() && first < 0; ++c) {
-    const int f = FModel->fieldOfColumn(c);
-    if (f >= 0 &&
-        ta__Glazings->fieldDefs()[size_t(f)].name.compare(FSortFields.value(0), Qt::CaseInsensitive) == 0)
-      first = c;
-  }
-  const QSignalBlocker block(grInfo->horizontalHeader());
-  grInfo->horizontalHeader()->setSortIndicator(first, FSortOrder);
+  ta__Glazings->sortOn(FSortKeys->keys().join(u';'),
+                       soCaseInsensitive | (FSortKeys->order() == Qt::DescendingOrder ? soDescending : 0u));
+  FSortKeys->ShowIndicator();
 }
 
 void TfmSearchGlazing::fillTable(int typeMask) {

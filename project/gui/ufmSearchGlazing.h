@@ -17,6 +17,7 @@ class TGlazing;
 class TGlazingList;
 class TMemTable;
 class TMemTableModel;
+class THeaderSortKeys;
 
 class TfmSearchGlazing : public QDialog {
   Q_OBJECT
@@ -36,8 +37,8 @@ class TfmSearchGlazing : public QDialog {
   TGlazing* currentGlazing() const;
   TMemTable* table() const { return ta__Glazings; }
   // The fields the grid is sorted by, the first deciding first, and the direction of them all.
-  QStringList sortFields() const { return FSortFields; }
-  Qt::SortOrder sortOrder() const { return FSortOrder; }
+  QStringList sortFields() const;
+  Qt::SortOrder sortOrder() const;
 
   QLabel* la__Filter = nullptr;
   QLineEdit* edFilter = nullptr;
@@ -57,11 +58,7 @@ class TfmSearchGlazing : public QDialog {
   void edFilterChange();
   void bb__OkClick();
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
-  void sortByColumnClicked(int column);
   void applySort();
   void fillTable(int typeMask);
   void fillSuppliers();
@@ -72,7 +69,5 @@ class TfmSearchGlazing : public QDialog {
   TGlazing* FSelectedGlazing = nullptr;
   bool FInitialized = false;
   bool FHasUnknownSupplier = false;
-  QStringList FSortFields{QStringLiteral("Name")};
-  Qt::SortOrder FSortOrder = Qt::AscendingOrder;
-  bool FAddSortKey = false;
+  THeaderSortKeys* FSortKeys = nullptr;
 };

@@ -1,17 +1,20 @@
 // The glazing catalogue editor and the developer test form, offscreen: a glazing made by the user is named
 // in every language, stored and found again by a new catalogue over the same folders (a restart); a changed
-// kind and refused values; locked entries stay unchanged. The developer form prints its texts for a
-// construction string and merges an old LCA file without writing it.
+// kind and refused values; locked entries stay unchanged; the titles sort the grid by one or several columns.
+// The developer form prints its texts for a construction string and merges an old LCA file without writing
+// it.
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "FakeTharmelServices.h"
 #include "TestPaths.h"
@@ -119,6 +122,66 @@ TEST(GlazingEditor, OwnGlazingIsStoredAndSurvivesARestart) {
   EXPECT_EQ(form.SelectedGlazing(), back);
   EXPECT_TRUE(form.bb__Modify->isEnabled());
   QLocale::setDefault(QLocale::system());
+}
+
+// A click on a title sorts by its column, a second click turns the order round; Ctrl+click adds a column as
+// a further key, so rows equal in the first column follow the second. The current glazing stays current.
+TEST(GlazingEditor, ColumnTitlesSortByOneOrSeveralColumns) {
+  Services services;
+  TGlazingList list{QString(), QString(), nullptr};
+  const struct {
+    const char* name;
+    double u;
+    const char* supplier;
+  } entries[] = {{"Alpha", 1.1, "Sud"}, {"Beta", 0.7, "nord"}, {"Gamma", 0.7, "Sud"}, {"delta", 1.1, "Nord"}};
+  TGlazing* gamma = nullptr;
+  for (const auto& e : entries) {
+    auto g = std::make_unique<TGlazing>(&list);
+    g->FUqName = TGlazing::GetNewUqName();
+    g->FDisplayList[0] = e.name;
+    g->FData.Kie = e.u;
+    g->FSupplier = e.supplier;
+    if (QLatin1String(e.name) == QLatin1String("Gamma")) gamma = g.get();
+    list.Add(std::move(g));
+  }
+  TfmGlazings form(nullptr, &list);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  form.SetSelectedGlazing(gamma);
+  QHeaderView* header = form.grGlazings->horizontalHeader();
+  constexpr int kSupplier = 0, kName = 1, kU = 2;
+  const struct {
+    int column;
+    Qt::KeyboardModifiers keys;
+    QStringList fields;
+    Qt::SortOrder order;
+    QStringList shown;
+  } steps[] = {
+      {kU, Qt::NoModifier, {"U"}, Qt::AscendingOrder, {"Beta", "Gamma", "Alpha", "delta"}},
+      {kSupplier,
+       Qt::ControlModifier,
+       {"U", "Supplier"},
+       Qt::AscendingOrder,
+       {"Beta", "Gamma", "delta", "Alpha"}},
+      {kU, Qt::NoModifier, {"U", "Supplier"}, Qt::DescendingOrder, {"Alpha", "delta", "Gamma", "Beta"}},
+      {kName, Qt::NoModifier, {"Name"}, Qt::AscendingOrder, {"Alpha", "Beta", "delta", "Gamma"}},
+      {kName, Qt::NoModifier, {"Name"}, Qt::DescendingOrder, {"Gamma", "delta", "Beta", "Alpha"}},
+      {kSupplier, Qt::NoModifier, {"Supplier"}, Qt::AscendingOrder, {"Beta", "delta", "Alpha", "Gamma"}},
+  };
+  EXPECT_EQ(form.sortFields(), QStringList{"Name"});
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.fields.join(u';').toStdString());
+    const QPoint at(header->sectionViewportPosition(s.column) + header->sectionSize(s.column) / 2,
+                    header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, s.keys, at);
+    EXPECT_EQ(form.sortFields(), s.fields);
+    EXPECT_EQ(header->sortIndicatorSection(), s.column == kSupplier && s.fields.size() > 1 ? kU : s.column);
+    EXPECT_EQ(header->sortIndicatorOrder(), s.order);
+    QStringList shown;
+    for (int r = 0; r < form.grGlazings->rowCount(); ++r) shown << form.grGlazings->item(r, kName)->text();
+    EXPECT_EQ(shown, s.shown);
+    EXPECT_EQ(form.SelectedGlazing(), gamma);
+  }
 }
 
 TEST(DeveloperForm, PrintsItsTextsForAConstructionAndMergesAnLCAFileIntoItsTableWrittenBack) {
