@@ -297,6 +297,9 @@ class TdmLCA : public TLCAGlobalData {
   void nameTransportLegs(TMemTable& legs);
   // The legs become the user-transport table's rows.
   void putUserTransports(TMemTable& legs);
+  // Reads a transports text into the legs held; nameLegs gives legs without names those of the legs held, the
+  // standard transports and the materials. False, with a message, when the text cannot be read.
+  bool putUserTransportsText(const QString& str, bool nameLegs);
   // Fills the indicators of the connection from the indicator table; answers the identifiers of those the
   // table lacks or gives no column.
   QStringList SetupIndicators(TLCANorm calcNorm, const TLCACalcOptions& calcOpts);

@@ -942,15 +942,15 @@ void TdmLCA::putUserTransports(TMemTable& legs) {
   FUserTransportsGiven = true;
 }
 
-bool TdmLCA::LoadUserTransportsFromStr(const QString& str) {
+bool TdmLCA::putUserTransportsText(const QString& str, bool nameLegs) {
   try {
-    // Texts without names (a project's legs) take them over from the legs held, then from the standard
-    // transports and the materials.
     TMemTable legs;
     DefineLCATable(legs, TLCATableKind::Transports);
     LoadUserTransportsFromXML(str, legs);
-    NameTransportLegs(legs, mtUTransports);
-    nameTransportLegs(legs);
+    if (nameLegs) {
+      NameTransportLegs(legs, mtUTransports);
+      nameTransportLegs(legs);
+    }
     putUserTransports(legs);
     return true;
   } catch (const std::exception& e) {
@@ -961,19 +961,14 @@ bool TdmLCA::LoadUserTransportsFromStr(const QString& str) {
   }
 }
 
+// Texts without names (a project's legs) take them over from the legs held, then from the standard transports
+// and the materials.
+bool TdmLCA::LoadUserTransportsFromStr(const QString& str) {
+  return putUserTransportsText(str, true);
+}
+
 bool TdmLCA::RestoreUserTransportsFromStr(const QString& str) {
-  try {
-    TMemTable legs;
-    DefineLCATable(legs, TLCATableKind::Transports);
-    LoadUserTransportsFromXML(str, legs);
-    putUserTransports(legs);
-    return true;
-  } catch (const std::exception& e) {
-    addMessage(translated("UserTransportsTextUnreadable",
-                          "Les transports de l'utilisateur du projet n'ont pas pu être lus : %1")
-                   .arg(LCATextUnreadableReason(e)));
-    return false;
-  }
+  return putUserTransportsText(str, false);
 }
 
 void TdmLCA::StartUserTransportsAfresh() {
