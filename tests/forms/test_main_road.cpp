@@ -8756,7 +8756,7 @@ class MainRoadOwnLibraries : public MainRoad {
       wizard->bbNext->click();
       EXPECT_TRUE(wizard->updated());
       wizard->bbFinish->click();
-      if (wizard->isVisible()) wizard->reject();
+      if (wizard->isVisible()) wizard->bbCancel->click();
     });
   }
 
@@ -8812,18 +8812,24 @@ TEST_F(MainRoadOwnLibraries, LibrariesUpdatedUnderAnOpenProjectLeaveItsFiguresAn
   ASSERT_GT(before.u.size(), 0u);
   ASSERT_GT(before.u[0], 0);
   ASSERT_NE(before.building[1], 0);
+  ASSERT_FALSE(p->Modified());
 
+  // Each road arms the wizard's driver once the window that leads to the wizard is up.
+  using TArm = std::function<void()>;
   const struct {
     const char* road;
     const char* library;
     const char* companyId;
     const char* idGroup;
-    std::function<void()> update;
+    std::function<void(const TArm&)> update;
   } roads[] = {
       {"help menu", "Team A", "3C1D2B4A-5E6F-4708-9A1B-2C3D4E5F60A1", "5E0A0001",
-       [&] { window->action("ac__UpdateConstructions")->trigger(); }},
+       [&](const TArm& armWizard) {
+         armWizard();
+         window->action("ac__UpdateConstructions")->trigger();
+       }},
       {"construction library", "Team B", "3C1D2B4A-5E6F-4708-9A1B-2C3D4E5F60B2", "5E0B0002",
-       [&] {
+       [&](const TArm& armWizard) {
          QTimer::singleShot(0, [&] {
            auto* browser = qobject_cast<TfmMaterialsDBSearch*>(QApplication::activeModalWidget());
            if (!browser) {
@@ -8831,6 +8837,7 @@ TEST_F(MainRoadOwnLibraries, LibrariesUpdatedUnderAnOpenProjectLeaveItsFiguresAn
              if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
              return;
            }
+           armWizard();
            browser->ac__MaterialsUpdate->trigger();
            browser->reject();
          });
@@ -8839,12 +8846,10 @@ TEST_F(MainRoadOwnLibraries, LibrariesUpdatedUnderAnOpenProjectLeaveItsFiguresAn
   };
   for (const auto& r : roads) {
     SCOPED_TRACE(r.road);
-    const quint64 generation = registry->generation();
-    updateWithSharedLibraryWhenAsked(sharedLibrary(r.library, r.companyId, r.idGroup));
-    r.update();
+    const QString file = sharedLibrary(r.library, r.companyId, r.idGroup);
+    r.update([&] { updateWithSharedLibraryWhenAsked(file); });
     // The libraries were read again, the new one with them.
-    EXPECT_NE(registry->generation(), generation);
-    EXPECT_GE(registry->IndexOfMaterialsDBCompany(r.library), 0);
+    ASSERT_GE(registry->IndexOfMaterialsDBCompany(r.library), 0);
     EXPECT_EQ(dm->project(), p);
     const Figures after = figures();
     EXPECT_EQ(after.hint, before.hint);
