@@ -8865,6 +8865,75 @@ TEST_F(MainRoadOwnLibraries, LibrariesUpdatedUnderAnOpenProjectLeaveItsFiguresAn
   qunsetenv("VITREL_MATDB_URL");
 }
 
+// A producer's library updated while the house is open, its wall on a construction of that library: the
+// new version makes the construction's first layer 10 cm thicker. The update asked for by the user, the wall
+// computes with the new version at once, the project is marked modified and its file saves that version.
+TEST_F(MainRoadOwnLibraries, AnUpdateThatChangesAConstructionOfTheProjectMarksItModified) {
+  qputenv("VITREL_MATDB_URL", "https://127.0.0.1:9/");
+  start({work + kHouse});
+  TOrmaProject* p = dm->project();
+  ASSERT_NE(p, nullptr);
+  TMaterialList* registry = dm->MaterialList().materialList();
+  TOrmaItem* wall = firstItem(*p);
+  ASSERT_NE(wall, nullptr);
+  QString id = wall->ConsOrVariationId(), country;
+  SplitMaterialIdSuffix(id, country);
+  int at = -1;
+  const auto* shipped = dynamic_cast<const TConstructionMaterialDB*>(registry->FindMaterialDB(id, at));
+  ASSERT_NE(shipped, nullptr);
+  TMatSections sections;
+  ASSERT_TRUE(StrToMatSections(registry, shipped->construction()->Construction, sections));
+  const QString ownLayers = MatSectionsToStr(sections);
+  sections[0].layers[0].Thickness += 0.1L;
+  const QString thickerLayers = MatSectionsToStr(sections);
+  const QString producerId = "5E0D0000-0000-4000-8000-000000000001";
+  // Version 1 of the producer's library holds the wall's construction under its own identifier, version 2
+  // (in the shared folder) the same with the first layer thicker.
+  const auto writeLibrary = [&](const QString& file, int version, const QString& layers) {
+    std::unique_ptr<TBasicMaterialDB> copy = shipped->CreateCopy();
+    auto* theirs = static_cast<TConstructionMaterialDB*>(copy.get());
+    theirs->id = producerId;
+    theirs->construction()->Construction = layers;
+    TMaterialsDB library(nullptr, matorgProductor, true);
+    library.SetCompany("Team D");
+    library.SetCompanyId("3C1D2B4A-5E6F-4708-9A1B-2C3D4E5F60D4");
+    library.SetVersion(version);
+    library.SetCreationDate(46000 + version);
+    EXPECT_GE(library.add(std::move(copy), QString()), 0);
+    QDir().mkpath(QFileInfo(file).path());
+    EXPECT_EQ(library.SaveToFile(file), 0) << library.LastError().toStdString();
+  };
+  const QString file = shared.filePath("Team D.cel");
+  writeLibrary(program.filePath("MCT/Team D.cel"), 1, ownLayers);
+  writeLibrary(file, 2, thickerLayers);
+  QStringList comments;
+  dm->LoadMaterials(comments);
+  wall->RedirectConstruction(producerId);
+  const long double uBefore = wall->UValue().U;
+  const QString fileBefore = projectTextWithoutDate(p);
+  ASSERT_TRUE(fileBefore.contains(producerId));
+  ASSERT_FALSE(p->Modified());
+
+  TConstruction thicker(registry, thickerLayers);
+  long double thickness = 0;
+  const TOrmaCalcOptions opts = wall->calcoptions();
+  const TUValueResult expected =
+      thicker.CalcUValueAndThickness(opts.OwnerEnvAgainst, opts.OwnerEnvType, opts.IsDoor, opts.NormForCalc,
+                                     opts.isUserResistances, opts.userRsi, opts.userRse, thickness);
+  ASSERT_TRUE(expected.valid);
+  ASSERT_NE(expected.U, uBefore);
+
+  updateWithSharedLibraryWhenAsked(file);
+  window->action("ac__UpdateConstructions")->trigger();
+  const int library = registry->IndexOfMaterialsDBCompany("Team D");
+  ASSERT_GE(library, 0);
+  ASSERT_EQ(registry->MaterialsDBFromIndex(library)->Version(), 2);
+  EXPECT_EQ(wall->UValue().U, expected.U);
+  EXPECT_TRUE(p->Modified());
+  EXPECT_NE(projectTextWithoutDate(p), fileBefore);
+  qunsetenv("VITREL_MATDB_URL");
+}
+
 // The house open under Minergie-ECO (60 years) compared with its variant under DGNB (50 years): the variant
 // counts over the open project's 60 years, as its lifespan column says, so that both totals cover one
 // period.
