@@ -153,6 +153,7 @@ void TMaterialList::clear() {
   FMaterialsDBList.clear();
   FPrivateProjDB = nullptr;
   ResetPositions();
+  ++FGeneration;
 }
 
 QString TMaterialList::Translate(const QString& ident, const QString& defaultText) const {
@@ -266,6 +267,7 @@ void TMaterialList::ScanMaterialsDBFiles(QStringList* readComments) {
   std::stable_sort(entries.begin(), entries.end(), entryLess);
   FMaterialsDBList.clear();
   ResetPositions();
+  ++FGeneration;
   LoadPass(entries, cachePassProducers, readComments);
 
   if (!FCustFolder.isEmpty()) {
@@ -342,6 +344,8 @@ int TMaterialList::Register(const QString& path, std::unique_ptr<TMaterialsDB> d
   }
   FMaterialsDBList.insert(FMaterialsDBList.begin() + insertIndex, std::move(reg));
   ResetPositions();
+  // A record of an identifier that a later library holds too is now found here.
+  ++FGeneration;
   return insertIndex;
 }
 
@@ -522,10 +526,10 @@ TMaterialsDB* TMaterialList::MaterialsDBFromOrigin(TMaterialsOrigin origin) {
 
 void TMaterialList::OpenPrivateProjectLibrary() {
   if (FPrivateProjDB) return;
-  auto db = std::make_unique<TMaterialsDB>(this, matorgProjects, true);
-  FPrivateProjDB = db.get();
-  // Registered last and without file: every library keeps its position, and it is never saved.
-  Register(QString(), std::move(db), -1);
+  // Registered last and without file: every library keeps its position, and it is never saved. Known as
+  // the private library only once registered, so that a registration that fails leaves nothing behind.
+  FPrivateProjDB = MaterialsDBFromIndex(
+      Register(QString(), std::make_unique<TMaterialsDB>(this, matorgProjects, true), -1));
 }
 
 void TMaterialList::ClosePrivateProjectLibrary() {
@@ -540,6 +544,7 @@ void TMaterialList::ClosePrivateProjectLibrary() {
   if (at < 0) return;
   const bool last = at == int(FMaterialsDBList.size()) - 1;
   FMaterialsDBList.erase(FMaterialsDBList.begin() + at);
+  ++FGeneration;
   // A library registered after it moved up one place.
   if (!last) ResetPositions();
 }
@@ -820,6 +825,7 @@ bool TMaterialList::RemoveMaterialDB(TBasicMaterialDB* aMatDB, std::unique_ptr<T
     if (auto* s = dynamic_cast<TSimpleMaterialDB*>(aMatDB)) RemoveMatDBLayerFromIndex(s, QString());
     std::unique_ptr<TBasicMaterialDB> out = reg.db->remove(aMatDB, false);
     reg.db->SetModified(true);
+    ++FGeneration;
     if (taken) *taken = std::move(out);
     return true;
   }

@@ -115,6 +115,10 @@ class TMaterialList : public TMaterialResolver {
 
   // Frees every indexed material and every library.
   void clear();
+  // Changes whenever library records may have been freed or replaced (clear, a library emptied, inserted
+  // before others or closed, a record taken out): whoever keeps a record across such a step finds it again
+  // by identifier when the number differs from the one it read.
+  quint64 generation() const { return FGeneration; }
   // Loads every library of the main and custom folders (see above), then saves modified libraries;
   // messages are appended to readComments when given. Always true.
   bool LoadFromDirectories(QStringList* readComments);
@@ -305,6 +309,7 @@ class TMaterialList : public TMaterialResolver {
   std::vector<TRegisteredDB> FMaterialsDBList;
   int FUserDBIdx = -1, FProjDBIdx = -1, FGbxmlDBIdx = -1;
   TMaterialsDB* FPrivateProjDB = nullptr;  // registered in FMaterialsDBList while open
+  quint64 FGeneration = 0;
   TProjectUsedMaterialsFunc FProjectUsedMaterials;
 };
 

@@ -194,16 +194,33 @@ const TProjectMatDB* TOrmaItem::getBasicMaterialDB(QString& aCountry, QString& a
   return rec;
 }
 
+namespace {
+
+quint64 registryGeneration() {
+  const TProjectMaterialRegistry* registry = ProjectServices()->MaterialRegistry();
+  return registry ? registry->generation() : 0;
+}
+
+}  // namespace
+
+bool TOrmaItem::resolutionCurrent() const {
+  return FMatDB && FMatDBGeneration == registryGeneration();
+}
+
 bool TOrmaItem::LoadMatDB(bool useCacheIfPossible) {
-  if (useCacheIfPossible && FMatDB) return true;
+  if (useCacheIfPossible && resolutionCurrent()) return true;
+  if (!useCacheIfPossible) clearResolution();
   return getMatDBInfos(FMatDBCountry, FMatDBName, FMatDBVarId) != nullptr;
 }
 
 const TProjectMatDB* TOrmaItem::getMatDBInfos(QString& aCountry, QString& anOrgName, int& aVarId) {
+  // What was read of a record the registry may have freed or replaced since is read again.
+  if (FMatDB && !resolutionCurrent()) clearResolution();
   if (!FMatDB) {
     QString country;
     QString name;
     int varId = 0;
+    FMatDBGeneration = registryGeneration();
     FMatDB = getBasicMaterialDB(country, name, varId);
     if (!FMatDB) {
       clearResolution();

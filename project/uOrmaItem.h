@@ -124,12 +124,14 @@ class TOrmaItem : public TOrmaElem {
   // Points the element at another construction record that stands for its own (the same layers, so the
   // lifespans, name and country stay); the resolution starts again. Not marked modified.
   void RedirectConstruction(const QString& aConsId);
-  // Resolves the identifier (again unless useCacheIfPossible and a record is held); true when found.
+  // Resolves the identifier (again unless useCacheIfPossible and a record is held that the registry has
+  // not freed or replaced since, TProjectMaterialRegistry::generation); true when found.
   bool LoadMatDB(bool useCacheIfPossible);
   // Resolves without touching the cache: the record, the country of the identifier, its display name and
   // the variation index.
   const TProjectMatDB* getBasicMaterialDB(QString& aCountry, QString& anOrgName, int& aVarId) const;
-  // The same through the cache (cleared when nothing is found).
+  // The same through the cache (cleared when nothing is found, resolved again after the registry freed or
+  // replaced records).
   const TProjectMatDB* getMatDBInfos(QString& aCountry, QString& anOrgName, int& aVarId);
   const TProjectMatDB* GetMatDB();
   const TProjectMatDB* MatDB() const { return FMatDB; }
@@ -191,6 +193,8 @@ class TOrmaItem : public TOrmaElem {
   // Back to the defaults of a new element (the fields noted in the header stay).
   void reset();
   void clearResolution();
+  // The record held is the registry's still (no reload or removal since it was found).
+  bool resolutionCurrent() const;
   // Messages about values that do not read go to file when given.
   void applyKeys(const TProjectKeyList& keys, TProjectFileReader* file);
 
@@ -210,6 +214,7 @@ class TOrmaItem : public TOrmaElem {
   long double FUserRse = 0;
   long double FcachedUValue = -1;
   const TProjectMatDB* FMatDB = nullptr;  // owned by the material registry
+  quint64 FMatDBGeneration = 0;           // the registry's generation when FMatDB was found
   int FMatDBListId = 0;
   int FMatDBVarId = 0;
   QString FMatDBCountry;

@@ -97,6 +97,10 @@ class TProjectMaterialRegistry {
                                TLCACalcVersion version, QString& error) = 0;
   // The registry the constructions of its records are computed with.
   virtual TMaterialList* MaterialList() = 0;
+  // A number that changes whenever records may have been freed or replaced (a reload of the libraries, a
+  // record taken out): whoever keeps what a record gave (a record, its name, its figures) finds the record
+  // again by identifier when the number differs from the one read then. Default: 0 (never changes).
+  virtual quint64 generation() const { return 0; }
 };
 
 class TProjectServices {

@@ -13,16 +13,28 @@
 #include "uTharmelServices.h"
 #include "uTranslater.h"
 
-namespace {
-
-class TLibraryRecordView final : public TProjectMatDB {
+// A record of the registry under its identifier. The record found last is kept with the registry and the
+// generation it was found in; any other generation finds it again by identifier (none when it is gone).
+class TMaterialListProjectRegistry::TRecordView final : public TProjectMatDB {
  public:
-  TLibraryRecordView(const TBasicMaterialDB* record, std::function<TMaterialList*()> registry)
-      : FRecord(record), FRegistry(std::move(registry)) {}
+  TRecordView(QString id, std::function<TMaterialList*()> registry)
+      : FId(std::move(id)), FRegistry(std::move(registry)) {}
 
-  QString id() const override { return FRecord->id; }
+  // The record as found now; a record handed in by the registry itself.
+  void hold(const TBasicMaterialDB* record) {
+    FRecord = record;
+    FList = FRegistry ? FRegistry() : nullptr;
+    FGeneration = FList ? FList->generation() : 0;
+  }
+
+  QString id() const override {
+    const TBasicMaterialDB* r = record();
+    return r ? r->id : FId;
+  }
   TProjectMatDBKind kind() const override {
-    switch (FRecord->getMaterialType()) {
+    const TBasicMaterialDB* r = record();
+    if (!r) return TProjectMatDBKind::other;
+    switch (r->getMaterialType()) {
       case mdbmatTypeConstruction:
         return TProjectMatDBKind::construction;
       case mdbmatTypeBTK:
@@ -32,36 +44,43 @@ class TLibraryRecordView final : public TProjectMatDB {
     }
   }
   QString GetDisplayName(const QString& country) const override {
+    const TBasicMaterialDB* r = record();
+    if (!r) return QString();
     TTharmelServices* services = dmTharmel();
     const TTranslater* dico = services ? services->dico() : nullptr;
-    return FRecord->GetDisplayName(country, dico ? dico->ActiveLangName() : QString());
+    return r->GetDisplayName(country, dico ? dico->ActiveLangName() : QString());
   }
-  bool hasInformation() const override { return FRecord->information() != nullptr; }
+  bool hasInformation() const override {
+    const TBasicMaterialDB* r = record();
+    return r && r->information() != nullptr;
+  }
   TProjectMatDBUsages kindUsages() const override {
     // Both sets number wall, roof, floor and door alike.
-    const TOMatdb_information* info = FRecord->information();
+    const TBasicMaterialDB* r = record();
+    const TOMatdb_information* info = r ? r->information() : nullptr;
     return TProjectMatDBUsages::fromBits(info ? quint8(info->kindUsages().to_ulong()) : quint8(0));
   }
   bool isWindow() const override {
-    const TOMatdb_information* info = FRecord->information();
-    return FRecord->getMaterialType() == mdbmatTypeBTK && info && info->groupkind() == mdbGrpGlas &&
+    const TBasicMaterialDB* r = record();
+    const TOMatdb_information* info = r ? r->information() : nullptr;
+    return info && r->getMaterialType() == mdbmatTypeBTK && info->groupkind() == mdbGrpGlas &&
            info->kindUsages().none();
   }
   bool GetSections(TMatSections& sections, QString& error) const override {
     ClearMatSections(sections);
-    const auto* cons = dynamic_cast<const TConstructionMaterialDB*>(FRecord);
+    const TBasicMaterialDB* r = record();
+    const auto* cons = dynamic_cast<const TConstructionMaterialDB*>(r);
     if (!cons || !cons->construction()) {
-      error = QStringLiteral("\"%1\" is no stored construction").arg(FRecord->id);
+      error = QStringLiteral("\"%1\" is no stored construction").arg(FId);
       return false;
     }
-    TMaterialList* registry = FRegistry ? FRegistry() : nullptr;
-    if (registry && StrToMatSections(registry, cons->construction()->Construction, sections)) return true;
+    if (FList && StrToMatSections(FList, cons->construction()->Construction, sections)) return true;
     error = QStringLiteral("The construction \"%1\" names a material that no library holds")
-                .arg(FRecord->GetDisplayName(QString(), QString()));
+                .arg(r->GetDisplayName(QString(), QString()));
     return false;
   }
   bool GetVariationUValue(int varIdx, const QString& country, long double& u) const override {
-    const auto* btk = dynamic_cast<const TBTKMaterialDB*>(FRecord);
+    const auto* btk = dynamic_cast<const TBTKMaterialDB*>(record());
     const TOMatdb_variation* variation = btk ? btk->GetVariation(varIdx) : nullptr;
     if (!variation) return false;
     const QVariant value =
@@ -73,15 +92,29 @@ class TLibraryRecordView final : public TProjectMatDB {
     return true;
   }
   void SaveToProjectFile(QTextStream& file) const override {
-    for (const QString& line : FRecord->SaveToProjectFile()) file << line << ProjectFileLineEnd;
+    if (const TBasicMaterialDB* r = record())
+      for (const QString& line : r->SaveToProjectFile()) file << line << ProjectFileLineEnd;
   }
 
  private:
-  const TBasicMaterialDB* FRecord;
-  std::function<TMaterialList*()> FRegistry;
-};
+  // The record, found again by identifier when the registry is another or has freed records since.
+  const TBasicMaterialDB* record() const {
+    TMaterialList* list = FRegistry ? FRegistry() : nullptr;
+    if (list != FList || (list && list->generation() != FGeneration)) {
+      int listIdx = -1;
+      FList = list;
+      FGeneration = list ? list->generation() : 0;
+      FRecord = list ? list->FindMaterialDB(FId, listIdx) : nullptr;
+    }
+    return FRecord;
+  }
 
-}  // namespace
+  const QString FId;
+  std::function<TMaterialList*()> FRegistry;
+  mutable const TBasicMaterialDB* FRecord = nullptr;
+  mutable TMaterialList* FList = nullptr;
+  mutable quint64 FGeneration = 0;
+};
 
 TMaterialListProjectRegistry::TMaterialListProjectRegistry(std::function<TMaterialList*()> registry)
     : FRegistry(std::move(registry)) {}
@@ -90,9 +123,15 @@ TMaterialListProjectRegistry::~TMaterialListProjectRegistry() = default;
 
 const TProjectMatDB* TMaterialListProjectRegistry::RecordOf(const TBasicMaterialDB* record) {
   if (!record) return nullptr;
-  std::unique_ptr<TProjectMatDB>& view = FViews[record];
-  if (!view) view = std::make_unique<TLibraryRecordView>(record, FRegistry);
+  std::unique_ptr<TRecordView>& view = FViews[record->id.toUpper()];
+  if (!view) view = std::make_unique<TRecordView>(record->id, FRegistry);
+  view->hold(record);
   return view.get();
+}
+
+quint64 TMaterialListProjectRegistry::generation() const {
+  const TMaterialList* registry = FRegistry ? FRegistry() : nullptr;
+  return registry ? registry->generation() : 0;
 }
 
 const TProjectMatDB* TMaterialListProjectRegistry::FindMaterialDB(const QString& id, int& listIdx) {

@@ -2,8 +2,11 @@
 
 // The material registry as the project model asks for it (TProjectMaterialRegistry): library records found
 // by identifier or by one of their variations, the records an element uses, and the registry itself, over
-// the program's TMaterialList. Records are handed out as small views that read the library record when
-// asked; a view stays with its record's address for the registry's lifetime.
+// the program's TMaterialList. Records are handed out as small views, one per record identifier, that live
+// as long as this object: a view reads its library record when asked, and finds it again by identifier
+// once the registry has freed or replaced records (a reload of the libraries, a record taken out, a
+// private library closed). A view whose record is gone answers like a record of nothing (no sections, no
+// U-value, no lines).
 
 #include <functional>
 #include <map>
@@ -33,11 +36,15 @@ class TMaterialListProjectRegistry final : public TProjectMaterialRegistry {
   bool AddProjectRecord(std::unique_ptr<TBasicMaterialDB>& record) override;
   // Over the registry's indexed materials, in index order.
   QString LayerIdForDataSet(const QString& dataSet, double thickness) override;
+  // The registry's generation (TMaterialList::generation); 0 without registry.
+  quint64 generation() const override;
 
   // The view of a library record (null for null).
   const TProjectMatDB* RecordOf(const TBasicMaterialDB* record);
 
  private:
+  class TRecordView;
+
   std::function<TMaterialList*()> FRegistry;
-  std::map<const TBasicMaterialDB*, std::unique_ptr<TProjectMatDB>> FViews;
+  std::map<QString, std::unique_ptr<TRecordView>> FViews;  // by upper-case record identifier
 };

@@ -1037,10 +1037,41 @@ bool TdmTharmel::UpdateMeteo(TMeteo* meteo) {
   return list && list->UpdateMeteo(meteo);
 }
 
+namespace {
+
+// The lines of the records the project uses, as its file's materials block holds them.
+QString UsedRecordsText(TOrmaProject& project) {
+  QList<const TProjectMatDB*> used;
+  project.FillUsedMaterialsDB(used);
+  std::sort(used.begin(), used.end(),
+            [](const TProjectMatDB* a, const TProjectMatDB* b) { return a->id() < b->id(); });
+  QString text;
+  QTextStream out(&text);
+  for (const TProjectMatDB* record : used) record->SaveToProjectFile(out);
+  out.flush();
+  return text;
+}
+
+}  // namespace
+
 bool TdmTharmel::LoadMaterials(QStringList& readComments) {
   QCoreApplication::processEvents();
+  TMaterialList* registry = MaterialList().materialList();
+  const QString usedBefore = FOrmaProject ? UsedRecordsText(*FOrmaProject) : QString();
+  // What was added since the last saving (records an import or the open project brought) is in the files
+  // that are read again.
+  if (registry)
+    for (const TMaterialsDBSaveError& e : registry->SaveMaterialsDBList()) readComments.append(e.message);
   MaterialList().clear();
-  return MaterialList().LoadFromDirectories(readComments);
+  const bool loaded = MaterialList().LoadFromDirectories(readComments);
+  // The open project's elements find their records again by identifier (the registry's generation
+  // changed); a record that the reloaded libraries give otherwise changes what the project saves.
+  if (FOrmaProject) {
+    if (UsedRecordsText(*FOrmaProject) != usedBefore) FOrmaProject->SetModified();
+    if (FMainWindow) FMainWindow->updateInspector();
+    EnableActions();
+  }
+  return loaded;
 }
 
 bool TdmTharmel::LoadGlazings(QStringList& readComments) {

@@ -80,6 +80,7 @@
 #include "LayoutChecks.h"
 #include "LoopbackHttpsServer.h"
 #include "ShellTestFolders.h"
+#include "TestPaths.h"
 #include "WindowWalker.h"
 #include "uApplyControlStates.h"
 #include "uAutoOptStore.h"
@@ -164,6 +165,7 @@
 #include "ufmLayerLCA.h"
 #include "ufmMain.h"
 #include "ufmMatDBExport.h"
+#include "ufmMatDBUpdate.h"
 #include "ufmMaterialSearch.h"
 #include "ufmMaterialsDBSearch.h"
 #include "ufmMeteoNew.h"
@@ -206,9 +208,12 @@ QString programDir() {
 
 class MainRoad : public ::testing::Test {
  protected:
+  // The program folder the window starts on: the shipped one.
+  virtual QString programFolder() const { return programDir(); }
+
   void SetUp() override {
     QApplication::setApplicationVersion("0.1.0.0");
-    udmTharmel::SetProgramFolder(programDir());
+    udmTharmel::SetProgramFolder(programFolder());
     work = folders.userConfig + "projects/";
     QDir().mkpath(work);
     for (const char* name : {kHouse, kApartments})
@@ -8700,6 +8705,233 @@ TEST_F(MainRoad, AComparedFileLeavesTheOpenProjectsConstructionsAlone) {
   list->SaveMaterialsDBList();
   ASSERT_TRUE(library.open(QIODevice::ReadOnly));
   EXPECT_EQ(library.readAll(), libraryBytes);
+}
+
+// The main window over a program folder of its own, whose materials folder the test may write (a library
+// update adds files there): the libraries are copies of the shipped ones, every other entry is linked.
+class MainRoadOwnLibraries : public MainRoad {
+ protected:
+  QString programFolder() const override { return program.path() + "/"; }
+  void SetUp() override {
+    const QDir shipped(programDir());
+    for (const QFileInfo& entry : shipped.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+      const QString to = program.filePath(entry.fileName());
+      if (entry.fileName() != "MCT") {
+        ASSERT_TRUE(QFile::link(entry.absoluteFilePath(), to)) << to.toStdString();
+        continue;
+      }
+      ASSERT_TRUE(QDir().mkpath(to));
+      for (const QFileInfo& file : QDir(entry.absoluteFilePath()).entryInfoList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(file.absoluteFilePath(), to + "/" + file.fileName()));
+    }
+    MainRoad::SetUp();
+  }
+
+  // A producer's library file in a shared folder, of its own company, name and record identifiers (those
+  // of the sample library with the first group replaced).
+  QString sharedLibrary(const QString& name, const QByteArray& companyId, const QByteArray& idGroup) {
+    QByteArray text = ShellTestFolders::read(testsupport::fixturesDir() + "/matdb/current.cel");
+    text.replace("company=\"Sample producer\"", "company=\"" + name.toUtf8() + "\"");
+    text.replace("3C1D2B4A-5E6F-4708-9A1B-2C3D4E5F6071", companyId);
+    text.replace("A1B2C3D4-", idGroup + "-");
+    const QString file = shared.filePath(name + ".cel");
+    ShellTestFolders::write(file, text);
+    return file;
+  }
+
+  // Drives the update wizard once it shows, as a user without connection does: Next (the server does not
+  // answer), the shared library file typed and added, Next (it is copied), Finish.
+  void updateWithSharedLibraryWhenAsked(const QString& file) {
+    QTimer::singleShot(0, [this, file] {
+      auto* wizard = qobject_cast<TfmMatDBUpdate*>(QApplication::activeModalWidget());
+      if (!wizard) {
+        ADD_FAILURE() << "no update wizard";
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+        return;
+      }
+      wizard->bbNext->click();
+      wizard->dlgAddMatDB->setText(file);
+      wizard->bb__Add->click();
+      EXPECT_TRUE(wizard->bbNext->isEnabled());
+      wizard->bbNext->click();
+      EXPECT_TRUE(wizard->updated());
+      wizard->bbFinish->click();
+      if (wizard->isVisible()) wizard->bbCancel->click();
+    });
+  }
+
+  QTemporaryDir program, shared;
+};
+
+// The libraries updated while the house is open, through the help menu's "Téléchargement des nouvelles
+// constructions…" and through the construction library's "Mise à jour des matériaux…": every library is
+// read again and the records the elements held are freed. The elements find their records again by
+// identifier: the tree's hint and its U column, the U-values, the elements' and the building's LCA and the
+// saved file are what they were, and the project is not modified (under AddressSanitizer, an element that
+// kept its record reads freed memory here).
+TEST_F(MainRoadOwnLibraries, LibrariesUpdatedUnderAnOpenProjectLeaveItsFiguresAndFile) {
+  qputenv("VITREL_MATDB_URL", "https://127.0.0.1:9/");
+  start({work + kHouse});
+  window->setActionHandler("ac__EditConstructions", [this] {
+    TOrmaCalcOptions opts = dm->DefaultORMAopts();
+    EditConstructionLibrary(opts, window.get());
+  });
+  TOrmaProject* p = dm->project();
+  auto* tree = window->findChild<TProjectTree*>();
+  ASSERT_TRUE(p && tree);
+  TMaterialList* registry = dm->MaterialList().materialList();
+  ASSERT_NE(registry, nullptr);
+
+  struct Figures {
+    QString hint;
+    std::vector<long double> u;
+    std::vector<TLCAImpacts> elements;
+    TLCAImpacts building{};
+    QString file;
+  };
+  const auto figures = [&] {
+    Figures f;
+    TOrmaItem* wall = firstItem(*p);
+    tree->showHintFor(tree->FindTreeNode(wall, pnkElement));
+    f.hint = tree->hintPanel()->toPlainText();
+    window->grab();  // the tree's U column
+    for (int i = 0; i < p->ItemsCount(); ++i) {
+      TOrmaItem* item = p->Items(i);
+      const TOrmaItemUValue u = item->UValue();
+      f.u.push_back(u.valid ? u.U : -1);
+      TLCAElement el;
+      f.elements.push_back(item->CalcLCA(el) ? item->Impacts().impTotal : TLCAImpacts{});
+      FreeLCAElement(el);
+    }
+    p->CalcLCA(-1);
+    f.building = p->LCABuilding().output.impTotal;
+    f.file = projectTextWithoutDate(p);
+    return f;
+  };
+  const Figures before = figures();
+  ASSERT_GT(before.u.size(), 0u);
+  ASSERT_GT(before.u[0], 0);
+  ASSERT_NE(before.building[1], 0);
+  ASSERT_FALSE(p->Modified());
+
+  // Each road arms the wizard's driver once the window that leads to the wizard is up.
+  using TArm = std::function<void()>;
+  const struct {
+    const char* road;
+    const char* library;
+    const char* companyId;
+    const char* idGroup;
+    std::function<void(const TArm&)> update;
+  } roads[] = {
+      {"help menu", "Team A", "3C1D2B4A-5E6F-4708-9A1B-2C3D4E5F60A1", "5E0A0001",
+       [&](const TArm& armWizard) {
+         armWizard();
+         window->action("ac__UpdateConstructions")->trigger();
+       }},
+      {"construction library", "Team B", "3C1D2B4A-5E6F-4708-9A1B-2C3D4E5F60B2", "5E0B0002",
+       [&](const TArm& armWizard) {
+         QTimer::singleShot(0, [&] {
+           auto* browser = qobject_cast<TfmMaterialsDBSearch*>(QApplication::activeModalWidget());
+           if (!browser) {
+             ADD_FAILURE() << "no construction library";
+             if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+             return;
+           }
+           armWizard();
+           browser->ac__MaterialsUpdate->trigger();
+           browser->reject();
+         });
+         window->action("ac__EditConstructions")->trigger();
+       }},
+  };
+  for (const auto& r : roads) {
+    SCOPED_TRACE(r.road);
+    const QString file = sharedLibrary(r.library, r.companyId, r.idGroup);
+    r.update([&] { updateWithSharedLibraryWhenAsked(file); });
+    // The libraries were read again, the new one with them.
+    ASSERT_GE(registry->IndexOfMaterialsDBCompany(r.library), 0);
+    EXPECT_EQ(dm->project(), p);
+    const Figures after = figures();
+    EXPECT_EQ(after.hint, before.hint);
+    EXPECT_EQ(after.u, before.u);
+    ASSERT_EQ(after.elements.size(), before.elements.size());
+    for (std::size_t i = 0; i < before.elements.size(); ++i)
+      for (int k = 1; k <= LCAIndCount; ++k)
+        EXPECT_DOUBLE_EQ(after.elements[i][k], before.elements[i][k]) << i;
+    for (int k = 1; k <= LCAIndCount; ++k) EXPECT_DOUBLE_EQ(after.building[k], before.building[k]) << k;
+    EXPECT_EQ(after.file, before.file);
+    EXPECT_FALSE(p->Modified());
+  }
+  qunsetenv("VITREL_MATDB_URL");
+}
+
+// A producer's library updated while the house is open, its wall on a construction of that library: the
+// new version makes the construction's first layer 10 cm thicker. The update asked for by the user, the wall
+// computes with the new version at once, the project is marked modified and its file saves that version.
+TEST_F(MainRoadOwnLibraries, AnUpdateThatChangesAConstructionOfTheProjectMarksItModified) {
+  qputenv("VITREL_MATDB_URL", "https://127.0.0.1:9/");
+  start({work + kHouse});
+  TOrmaProject* p = dm->project();
+  ASSERT_NE(p, nullptr);
+  TMaterialList* registry = dm->MaterialList().materialList();
+  TOrmaItem* wall = firstItem(*p);
+  ASSERT_NE(wall, nullptr);
+  QString id = wall->ConsOrVariationId(), country;
+  SplitMaterialIdSuffix(id, country);
+  int at = -1;
+  const auto* shipped = dynamic_cast<const TConstructionMaterialDB*>(registry->FindMaterialDB(id, at));
+  ASSERT_NE(shipped, nullptr);
+  TMatSections sections;
+  ASSERT_TRUE(StrToMatSections(registry, shipped->construction()->Construction, sections));
+  const QString ownLayers = MatSectionsToStr(sections);
+  sections[0].layers[0].Thickness += 0.1L;
+  const QString thickerLayers = MatSectionsToStr(sections);
+  const QString producerId = "5E0D0000-0000-4000-8000-000000000001";
+  // Version 1 of the producer's library holds the wall's construction under its own identifier, version 2
+  // (in the shared folder) the same with the first layer thicker.
+  const auto writeLibrary = [&](const QString& file, int version, const QString& layers) {
+    std::unique_ptr<TBasicMaterialDB> copy = shipped->CreateCopy();
+    auto* theirs = static_cast<TConstructionMaterialDB*>(copy.get());
+    theirs->id = producerId;
+    theirs->construction()->Construction = layers;
+    TMaterialsDB library(nullptr, matorgProductor, true);
+    library.SetCompany("Team D");
+    library.SetCompanyId("3C1D2B4A-5E6F-4708-9A1B-2C3D4E5F60D4");
+    library.SetVersion(version);
+    library.SetCreationDate(46000 + version);
+    EXPECT_GE(library.add(std::move(copy), QString()), 0);
+    QDir().mkpath(QFileInfo(file).path());
+    EXPECT_EQ(library.SaveToFile(file), 0) << library.LastError().toStdString();
+  };
+  const QString file = shared.filePath("Team D.cel");
+  writeLibrary(program.filePath("MCT/Team D.cel"), 1, ownLayers);
+  writeLibrary(file, 2, thickerLayers);
+  QStringList comments;
+  dm->LoadMaterials(comments);
+  wall->RedirectConstruction(producerId);
+  const long double uBefore = wall->UValue().U;
+  const QString fileBefore = projectTextWithoutDate(p);
+  ASSERT_TRUE(fileBefore.contains(producerId));
+  ASSERT_FALSE(p->Modified());
+
+  TConstruction thicker(registry, thickerLayers);
+  long double thickness = 0;
+  const TOrmaCalcOptions opts = wall->calcoptions();
+  const TUValueResult expected =
+      thicker.CalcUValueAndThickness(opts.OwnerEnvAgainst, opts.OwnerEnvType, opts.IsDoor, opts.NormForCalc,
+                                     opts.isUserResistances, opts.userRsi, opts.userRse, thickness);
+  ASSERT_TRUE(expected.valid);
+  ASSERT_NE(expected.U, uBefore);
+
+  updateWithSharedLibraryWhenAsked(file);
+  window->action("ac__UpdateConstructions")->trigger();
+  const int library = registry->IndexOfMaterialsDBCompany("Team D");
+  ASSERT_GE(library, 0);
+  ASSERT_EQ(registry->MaterialsDBFromIndex(library)->Version(), 2);
+  EXPECT_EQ(wall->UValue().U, expected.U);
+  EXPECT_TRUE(p->Modified());
+  EXPECT_NE(projectTextWithoutDate(p), fileBefore);
+  qunsetenv("VITREL_MATDB_URL");
 }
 
 // The house open under Minergie-ECO (60 years) compared with its variant under DGNB (50 years): the variant
