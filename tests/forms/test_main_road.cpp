@@ -8625,11 +8625,23 @@ TEST_F(MainRoad, WhatToAnalyseGoesWithTheLCA) {
 
 namespace {
 
-// Variants A and B of the house saved by a user whose own construction `shared` stands for the house's first
-// element; it was edited between the two saves (its first layer 10 cm thicker in B), and this machine's
-// libraries lack it.
-void saveVariantsOfASharedConstruction(TMaterialList* list, const QString& house, const QString& variantA,
-                                       const QString& variantB, const QString& shared) {
+// Two variants of a project saved into one folder with a construction of their user that stands for the
+// project's first element.
+struct TSharedConstructionVariants {
+  QString a, b;  // file names
+  QString shared = "5D0C4F7A-1B2E-4C3D-9E8F-A1B2C3D4E5F6";
+};
+
+// Variants A and B of the house saved by a user whose own construction stands for the house's first element;
+// it was edited between the two saves (its first layer 10 cm thicker in B), and this machine's libraries
+// lack it.
+void saveVariantsOfASharedConstruction(TdmTharmel& dm, const QString& folder,
+                                       TSharedConstructionVariants& v) {
+  TMaterialList* list = dm.MaterialList().materialList();
+  ASSERT_NE(list, nullptr);
+  const QString house = folder + kHouse;
+  v.a = folder + "variant A.orma";
+  v.b = folder + "variant B.orma";
   {
     TOrmaProject p;
     p.LoadProject(house);
@@ -8642,19 +8654,19 @@ void saveVariantsOfASharedConstruction(TMaterialList* list, const QString& house
     ASSERT_NE(cons, nullptr);
     std::unique_ptr<TBasicMaterialDB> copy = cons->CreateCopy();
     auto* mine = static_cast<TConstructionMaterialDB*>(copy.get());
-    mine->id = shared;
+    mine->id = v.shared;
     mine->readonly = false;
     ASSERT_GE(list->AddMaterialDB(copy, matorgUser), 0);
-    wall->RedirectConstruction(shared);
-    p.SaveProject(variantA);
+    wall->RedirectConstruction(v.shared);
+    p.SaveProject(v.a);
     TMatSections sections;
     ASSERT_TRUE(StrToMatSections(list, mine->construction()->Construction, sections));
     sections[0].layers[0].Thickness += 0.1L;
     mine->construction()->Construction = MatSectionsToStr(sections);
-    p.SaveProject(variantB);
+    p.SaveProject(v.b);
   }
   int at = -1;
-  ASSERT_TRUE(list->RemoveMaterialDB(list->FindMaterialDB(shared, at)));
+  ASSERT_TRUE(list->RemoveMaterialDB(list->FindMaterialDB(v.shared, at)));
   list->SaveMaterialsDBList();
 }
 
@@ -8666,21 +8678,19 @@ void saveVariantsOfASharedConstruction(TMaterialList* list, const QString& house
 // were.
 TEST_F(MainRoad, AComparedFileLeavesTheOpenProjectsConstructionsAlone) {
   start({work + kHouse});
-  TMaterialList* list = dm->MaterialList().materialList();
-  ASSERT_NE(list, nullptr);
-  const QString variantA = work + "variant A.orma", variantB = work + "variant B.orma";
-  const QString shared = "5D0C4F7A-1B2E-4C3D-9E8F-A1B2C3D4E5F6";
-  saveVariantsOfASharedConstruction(list, work + kHouse, variantA, variantB, shared);
+  TSharedConstructionVariants v;
+  saveVariantsOfASharedConstruction(*dm, work, v);
   ASSERT_FALSE(HasFatalFailure());
+  TMaterialList* list = dm->MaterialList().materialList();
 
-  window->doFileOpen(variantB);
+  window->doFileOpen(v.b);
   TOrmaProject* b = dm->project();
   ASSERT_NE(b, nullptr);
   const long double uB = firstItem(*b)->UValue().U;
   b->CalcLCA(-1);
   const TLCAImpacts totalsB = b->LCABuilding().output.impTotal;
 
-  window->doFileOpen(variantA);
+  window->doFileOpen(v.a);
   TOrmaProject* a = dm->project();
   ASSERT_NE(a, nullptr);
   TOrmaItem* wallA = firstItem(*a);
@@ -8697,7 +8707,7 @@ TEST_F(MainRoad, AComparedFileLeavesTheOpenProjectsConstructionsAlone) {
 
   {
     TfmBuildingsCompare compare(a, dm->LCAprefs(), window.get());
-    compare.addFiles({variantB});
+    compare.addFiles({v.b});
     TMemTable& rows = compare.buildings();
     ASSERT_EQ(rows.recordCount(), 2);
     for (int k = 1; k <= LCAIndCount; ++k)
@@ -8734,18 +8744,16 @@ QByteArray materialsBlockOf(const QString& projectFile) {
 // its U-value, its figures and the text it saves, unmodified.
 TEST_F(MainRoad, ImportedConstructionsLeaveTheOpenProjectsConstructionAlone) {
   start({work + kHouse});
-  TMaterialList* list = dm->MaterialList().materialList();
-  ASSERT_NE(list, nullptr);
-  const QString variantA = work + "variant A.orma", variantB = work + "variant B.orma";
-  const QString shared = "5D0C4F7A-1B2E-4C3D-9E8F-A1B2C3D4E5F6";
-  saveVariantsOfASharedConstruction(list, work + kHouse, variantA, variantB, shared);
+  TSharedConstructionVariants v;
+  saveVariantsOfASharedConstruction(*dm, work, v);
   ASSERT_FALSE(HasFatalFailure());
+  TMaterialList* list = dm->MaterialList().materialList();
   const QString colleagues = work + "colleague.orma";
-  const QByteArray block = materialsBlockOf(variantB);
-  ASSERT_TRUE(block.contains(shared.toLatin1()));
+  const QByteArray block = materialsBlockOf(v.b);
+  ASSERT_TRUE(block.contains(v.shared.toLatin1()));
   ShellTestFolders::write(colleagues, block);
 
-  window->doFileOpen(variantA);
+  window->doFileOpen(v.a);
   TOrmaProject* a = dm->project();
   ASSERT_NE(a, nullptr);
   TOrmaItem* wallA = firstItem(*a);
