@@ -286,7 +286,8 @@ void TOrmaProject::AddImportedRecords() {
     const QString id = importedRecordId(*registry, record);
     if (id.isEmpty() || id == exported) continue;
     for (int i = 0; i < ItemsCount(); ++i)
-      if (TOrmaItem* item = Items(i); item->ConsOrVariationId() == exported) item->RedirectConstruction(id);
+      if (TOrmaItem* item = Items(i); item->ConsOrVariationId().compare(exported, Qt::CaseInsensitive) == 0)
+        item->RedirectConstruction(id);
   }
 }
 
