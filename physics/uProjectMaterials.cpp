@@ -218,7 +218,9 @@ void TProjectMaterialsReader::currentBlock(const QString& id, const QString& val
     return;
   }
 
-  if (listId != FProjIdx) {
+  // An import (forceReplace) puts what differs beside the libraries' records, the project library's
+  // included: the open project computes with those, and only the user's own edit changes them.
+  if (listId != FProjIdx || forceReplace) {
     if (auto* simple = dynamic_cast<TSimpleMaterialDB*>(parsed.get())) {
       parsed.release();
       importLayers(std::unique_ptr<TSimpleMaterialDB>(simple), libSimple);
@@ -228,6 +230,7 @@ void TProjectMaterialsReader::currentBlock(const QString& id, const QString& val
       FChanged.emplace_back(static_cast<TConstructionMaterialDB*>(parsed.release()));
       return;
     }
+    if (listId == FProjIdx) return;  // another kind of record the project library holds already
     parsed->id = NewGUIDString();
     if (addToProject(parsed)) ++FAdded;
   } else if (libSimple) {

@@ -16,7 +16,10 @@
 //     pairs of the layers are applied to its construction string, and a construction of the project library
 //     with that very string (an earlier opening's copy) is taken again instead of a new copy. One that
 //     differs from its own earlier copy in the project library replaces it there;
-//   - with forceReplace every record of the file replaces the library's version as above.
+//   - with forceReplace (an import of constructions or of another project's materials) every record of the
+//     file is taken as if a library other than the project library held it, the project library included:
+//     changed layers and constructions go beside under new identifiers, and no record that an open project
+//     computes with is changed.
 // While the registry's private project library is open (TMaterialList::OpenPrivateProjectLibrary) that one is
 // the project library: a record of the file that differs from a library's takes a new identifier there, the
 // libraries keep theirs, only that library is checked for constructions with missing materials, and nothing

@@ -25,6 +25,7 @@
 #include "uOrmaElem.h"
 
 class QPainter;
+class TBasicMaterialDB;
 class TOrmaGroup;
 class TProjectMatDB;
 class TProjectKeyList;
@@ -171,9 +172,10 @@ class TOrmaItem : public TOrmaElem {
   // The element record as an XML text for the optimal-insulation tool (root "element", see
   // WriteLCAElementXML); empty when the record cannot be filled.
   QString QUMOstring();
-  // Fills the element from one element of another LCA tool's project export (see uOrmaPravix.h) and adds
-  // its construction record to the project library; nothing for no element.
-  void LoadFromPravixXML(pugi::xml_node elem);
+  // Fills the element from one element of another LCA tool's project export (see uOrmaPravix.h); nothing
+  // for no element. Returns the construction record the element refers to, for the project library (null
+  // when its identifier is no GUID or the record does not load).
+  std::unique_ptr<TBasicMaterialDB> LoadFromPravixXML(pugi::xml_node elem);
   // Draws the cross-section of the construction for the element's envelope type into the width x height
   // area of the painter; nothing (false) when the painter is not active or there is no construction.
   bool DrawTo(QPainter& canvas, int width, int height);

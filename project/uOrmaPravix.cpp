@@ -13,6 +13,7 @@
 #include "uHelpersGuid.h"
 #include "uHelpersXml.h"
 #include "uMatDBMaterials.h"
+#include "uMaterialList.h"
 #include "uOrmaEnergy.h"
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
@@ -160,8 +161,8 @@ void TOrmaWindow::LoadFromPravixXML(pugi::xml_node elem) {
     if (glazingGuid == QLatin1String(g)) FLCAGlazing.clear();
 }
 
-void TOrmaItem::LoadFromPravixXML(pugi::xml_node elem) {
-  if (!elem) return;
+std::unique_ptr<TBasicMaterialDB> TOrmaItem::LoadFromPravixXML(pugi::xml_node elem) {
+  if (!elem) return nullptr;
   FName = XMLReadAttrString(elem, QStringLiteral("name"), QString());
   Farea = readNumber(elem, "factor", 0) * readNumber(elem, "nb", 0);
   FRoofType = readNumber(elem, "slope", 0) > kSlantedRoofAbove ? roofSlanted : roofFlat;
@@ -189,20 +190,21 @@ void TOrmaItem::LoadFromPravixXML(pugi::xml_node elem) {
   FIsInternal = typ == 5 || typ == 6;
   FIsDoor = typ == 4;
 
-  // The element's construction becomes a read-only record of the project library; an identifier that is
+  // The element's construction becomes a read-only record for the project library; an identifier that is
   // no GUID cannot name a record, and a record that does not load adds nothing.
   TProjectMaterialRegistry* registry = ProjectServices()->MaterialRegistry();
-  if (!registry || !IsValidGUIDString(FConsOrVariationId, true)) return;
+  if (!registry || !IsValidGUIDString(FConsOrVariationId, true)) return nullptr;
   try {
     std::unique_ptr<TBasicMaterialDB> record = TBasicMaterialDB::createFromString(
         PravixConstructionRecordText(FConsOrVariationId, FName, PravixConstructionString(elem, registry)),
         false);
-    if (!record) return;
+    if (!record) return nullptr;
     record->readonly = true;
     if (auto* cons = dynamic_cast<TConstructionMaterialDB*>(record.get()))
       if (cons->construction()) cons->construction()->consref.clear();
-    registry->AddProjectRecord(record);
+    return record;
   } catch (const std::exception&) {
+    return nullptr;
   }
 }
 
@@ -235,6 +237,59 @@ void TOrmaEnergy::LoadFromPravixXML(pugi::xml_node energies) {
 
 // ---------------------------------------------------------------------------------------------------------
 // Project
+
+namespace {
+
+const QString* constructionOf(const TBasicMaterialDB* record) {
+  const auto* cons = dynamic_cast<const TConstructionMaterialDB*>(record);
+  return cons && cons->construction() ? &cons->construction()->Construction : nullptr;
+}
+
+bool sameConstruction(const TBasicMaterialDB* a, const TBasicMaterialDB* b) {
+  const QString* ca = constructionOf(a);
+  const QString* cb = constructionOf(b);
+  return ca && cb && ca->compare(*cb, Qt::CaseInsensitive) == 0;
+}
+
+// The identifier the imported record is found under: its own when no library holds that identifier (it is
+// added) or holds it with the same construction; else a project-library construction of the same name and
+// string, else a new one (added). Empty when the project library refuses the record.
+QString importedRecordId(TProjectMaterialRegistry& registry, std::unique_ptr<TBasicMaterialDB>& record) {
+  const QString id = record->id;
+  TMaterialList* list = registry.MaterialList();
+  int listIdx = -1;
+  const TBasicMaterialDB* held = list ? list->FindMaterialDB(id, listIdx, false) : nullptr;
+  if (!held) return registry.AddProjectRecord(record) ? id : QString();
+  if (sameConstruction(held, record.get())) return id;
+  const QString name = record->GetDisplayName(QStringLiteral("*"), QStringLiteral("*"));
+  if (const TMaterialsDB* own = list->GetProjMaterialsDB(false))
+    for (int m = 0; m < own->Count(); ++m) {
+      const TBasicMaterialDB* earlier = own->GetMaterials(m);
+      if (sameConstruction(earlier, record.get()) &&
+          earlier->GetDisplayName(QStringLiteral("*"), QStringLiteral("*")) == name)
+        return earlier->id;
+    }
+  record->id = NewGUIDString();
+  const QString newId = record->id;
+  return registry.AddProjectRecord(record) ? newId : QString();
+}
+
+}  // namespace
+
+void TOrmaProject::AddImportedRecords() {
+  std::vector<std::unique_ptr<TBasicMaterialDB>> records = std::move(FImportedRecords);
+  FImportedRecords.clear();
+  TProjectMaterialRegistry* registry = ProjectServices()->MaterialRegistry();
+  if (!registry) return;
+  for (std::unique_ptr<TBasicMaterialDB>& record : records) {
+    const QString exported = record->id;
+    const QString id = importedRecordId(*registry, record);
+    if (id.isEmpty() || id == exported) continue;
+    for (int i = 0; i < ItemsCount(); ++i)
+      if (TOrmaItem* item = Items(i); item->ConsOrVariationId().compare(exported, Qt::CaseInsensitive) == 0)
+        item->RedirectConstruction(id);
+  }
+}
 
 bool TOrmaProject::LoadFromPravix(const QString& aFileName) {
   if (!QFileInfo(aFileName).isFile()) return false;
@@ -277,8 +332,8 @@ void TOrmaProject::LoadFromPravixBytes(const QByteArray& bytes, const QString& f
     if (e.type() != pugi::node_element) continue;
     if (XMLReadAttrInt(e, QStringLiteral("typ"), 0) == kWindowType)
       AddWindow(false)->LoadFromPravixXML(e);
-    else
-      AddItem(false)->LoadFromPravixXML(e);
+    else if (std::unique_ptr<TBasicMaterialDB> record = AddItem(false)->LoadFromPravixXML(e))
+      FImportedRecords.push_back(std::move(record));
   }
 
   TLCACalcOptions& o = FLCACalcOpts;

@@ -37,6 +37,7 @@ class TOrmaWindow;
 class TOrmaGroup;
 class TOrmaEnergy;
 class TProjectMatDB;
+class TBasicMaterialDB;
 class TProjectKeyList;
 
 enum TOrmaMode : quint8 { modPHB, modECO, modPHBECO };
@@ -82,10 +83,17 @@ class TOrmaProject : public TOrmaElem {
   // Reads the XML project export of another LCA tool ("*.pvx", see uOrmaPravix.h) into this project, which
   // should be new: false (nothing changed) when the file does not exist. Raises EFileError naming the file
   // and the place when the file cannot be read or is no XML document. The project keeps no file name and
-  // nothing is marked modified.
+  // nothing is marked modified. The construction records of its elements are held by the project until
+  // AddImportedRecords: no library changes before the import goes ahead.
   bool LoadFromPravix(const QString& aFileName);
   // The same on the bytes of such a file; fileName only names it in messages.
   void LoadFromPravixBytes(const QByteArray& bytes, const QString& fileName);
+  // The construction records that the export read last gave its elements, into the project library. A
+  // record that a library holds under the same identifier with the same construction string is taken as it
+  // is there; one that differs goes beside under a new identifier (or takes the project library's
+  // construction of that name and string that an earlier import left), and the elements follow it: the
+  // project computes with the export's own constructions. Nothing is marked modified.
+  void AddImportedRecords();
   // The reading of LoadProject on the bytes of a file (fileName is stored as the project's file name).
   void LoadProjectFromBytes(const QByteArray& bytes, const QString& fileName);
   // The bytes of a project file; raises EFileError naming the file when it cannot be read.
@@ -342,6 +350,8 @@ class TOrmaProject : public TOrmaElem {
   TOrmaCalcOptions FCalcOptions;
   std::vector<std::unique_ptr<TOrmaGroup>> FGroupList;
   std::vector<std::unique_ptr<TOrmaElem>> FElementsList;
+  // Construction records of an export read, until AddImportedRecords.
+  std::vector<std::unique_ptr<TBasicMaterialDB>> FImportedRecords;
   std::unique_ptr<TOrmaEnergy> FEnergy;
   std::array<std::unique_ptr<TOrmaTechnical>, OrmaTecTypeCount> FTechnical;
   TCatFloorArea FCatFloorArea{};

@@ -194,9 +194,17 @@ QString TMaterialListProjectRegistry::LayerIdForDataSet(const QString& dataSet, 
   if (!registry || wanted.isEmpty()) return QString();
   QString best;
   long double bestGap = 0;
+  // What earlier projects and building-model imports left in their libraries is no candidate: the same
+  // export gives the same layers whatever was opened before.
+  const auto leftByEarlierFiles = [registry](const TMaterial* m) {
+    const TMaterialsOrigin origin =
+        m->ParentMaterial() ? registry->FindMaterialDBOrigin(m->ParentMaterial()->id) : matorgApplication;
+    return origin == matorgProjects || origin == matorgGbXml;
+  };
   for (int i = 0; i < registry->mctCount(); ++i) {
     const TMaterial* m = registry->GetMct(i);
     if (!m || StripGUIDBraces(m->LCACode(datKBOB2022v7)).compare(wanted, Qt::CaseInsensitive) != 0) continue;
+    if (leftByEarlierFiles(m)) continue;
     const long double gap = std::fabs(m->FixedThickness() > 0 ? m->FixedThickness() - thickness : 0);
     if (best.isEmpty() || gap < bestGap) {
       best = m->id();

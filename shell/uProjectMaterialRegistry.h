@@ -34,7 +34,8 @@ class TMaterialListProjectRegistry final : public TProjectMaterialRegistry {
   TMaterialList* MaterialList() override { return FRegistry ? FRegistry() : nullptr; }
   // Into the registry's project library (created when missing).
   bool AddProjectRecord(std::unique_ptr<TBasicMaterialDB>& record) override;
-  // Over the registry's indexed materials, in index order.
+  // Over the registry's indexed materials, in index order, but those of the project and building-model
+  // libraries (what earlier files left there).
   QString LayerIdForDataSet(const QString& dataSet, double thickness) override;
   // The registry's generation (TMaterialList::generation); 0 without registry.
   quint64 generation() const override;

@@ -1644,6 +1644,8 @@ bool TdmTharmel::ImportPravixProject(const QString& aFileName) {
   if (!CloseProject(true)) return false;
   try {
     FOrmaProject = std::move(imported);
+    // The export's constructions reach the project library only now that the import goes ahead.
+    FOrmaProject->AddImportedRecords();
     FOrmaProjectLCA = std::make_unique<TOrmaProjectLCA>(*FOrmaProject);
     FProject = FOrmaProjectLCA.get();
     ConnectLCALibrary();

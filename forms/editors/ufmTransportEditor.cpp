@@ -20,6 +20,7 @@
 #include "uOrmaProject.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
+#include "uUserFiles.h"
 #include "udmLCA.h"
 #include "udmTharmel.h"
 
@@ -356,17 +357,26 @@ bool Tfm__TransportEditor::OpenFile(const QString& fileName) {
 
 void Tfm__TransportEditor::ConfirmOk() {
   if (mt__Utr.state() != TDataSetState::Browse) mt__Utr.post();
-  // The legs confirmed are the current project's and the user's own.
-  if (FLCA && FLCA->LoadUserTransportsFromStr(SaveUserTransportsToXML(mt__Utr)))
-    FLCA->KeepUserTransportsAsOwn();
-  if (auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel()))
-    if (TOrmaProject* project = dm->project();
-        project && project->LCACalcOpts().useTransport != LCATransportNone)
-      if (message("changeTransport", QStringLiteral("Voulez-vous utiliser les transports personalisés?"),
-                  int(TMsgDlgType::mtConfirmation), mbYes | mbNo) == mbYes) {
-        project->LCACalcOpts().useTransport = LCATransportUser;
-        project->SetModified();
-      }
+  // The legs confirmed are the current project's. Legs that differ from those it carried modify the
+  // project, whatever is answered below, and become the user's own as well; a look confirmed changes
+  // neither.
+  bool changed = false;
+  if (FLCA) {
+    const QString before = LCAUserTransportsProjectText(*FLCA);
+    if (FLCA->LoadUserTransportsFromStr(SaveUserTransportsToXML(mt__Utr)))
+      changed = LCAUserTransportsProjectText(*FLCA) != before;
+    if (changed) FLCA->KeepUserTransportsAsOwn();
+  }
+  auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel());
+  if (TOrmaProject* project = dm ? dm->project() : nullptr) {
+    if (changed) project->SetModified();
+    if (project->LCACalcOpts().useTransport != LCATransportNone &&
+        message("changeTransport", QStringLiteral("Voulez-vous utiliser les transports personalisés?"),
+                int(TMsgDlgType::mtConfirmation), mbYes | mbNo) == mbYes) {
+      project->LCACalcOpts().useTransport = LCATransportUser;
+      project->SetModified();
+    }
+  }
   accept();
 }
 

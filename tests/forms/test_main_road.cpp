@@ -8628,19 +8628,28 @@ TEST_F(MainRoad, WhatToAnalyseGoesWithTheLCA) {
 // ---------------------------------------------------------------------------------------------------------
 // The comparison of projects reads other files without touching the open project
 
-// Variants A and B of the house share a construction of the user who saved them, edited between the two saves
-// (its first layer 10 cm thicker in B); this machine's libraries lack it. B opened, then A: comparing A with
-// B gives B its own figures and leaves A's construction, figures, file text and the project library as they
-// were.
-TEST_F(MainRoad, AComparedFileLeavesTheOpenProjectsConstructionsAlone) {
-  start({work + kHouse});
-  TMaterialList* list = dm->MaterialList().materialList();
+namespace {
+
+// Two variants of a project saved into one folder with a construction of their user that stands for the
+// project's first element.
+struct TSharedConstructionVariants {
+  QString a, b;  // file names
+  QString shared = "5D0C4F7A-1B2E-4C3D-9E8F-A1B2C3D4E5F6";
+};
+
+// Variants A and B of the house saved by a user whose own construction stands for the house's first element;
+// it was edited between the two saves (its first layer 10 cm thicker in B), and this machine's libraries
+// lack it.
+void saveVariantsOfASharedConstruction(TdmTharmel& dm, const QString& folder,
+                                       TSharedConstructionVariants& v) {
+  TMaterialList* list = dm.MaterialList().materialList();
   ASSERT_NE(list, nullptr);
-  const QString variantA = work + "variant A.orma", variantB = work + "variant B.orma";
-  const QString shared = "5D0C4F7A-1B2E-4C3D-9E8F-A1B2C3D4E5F6";
+  const QString house = folder + kHouse;
+  v.a = folder + "variant A.orma";
+  v.b = folder + "variant B.orma";
   {
     TOrmaProject p;
-    p.LoadProject(work + kHouse);
+    p.LoadProject(house);
     TOrmaItem* wall = firstItem(p);
     ASSERT_NE(wall, nullptr);
     QString id = wall->ConsOrVariationId(), country;
@@ -8650,29 +8659,43 @@ TEST_F(MainRoad, AComparedFileLeavesTheOpenProjectsConstructionsAlone) {
     ASSERT_NE(cons, nullptr);
     std::unique_ptr<TBasicMaterialDB> copy = cons->CreateCopy();
     auto* mine = static_cast<TConstructionMaterialDB*>(copy.get());
-    mine->id = shared;
+    mine->id = v.shared;
     mine->readonly = false;
     ASSERT_GE(list->AddMaterialDB(copy, matorgUser), 0);
-    wall->RedirectConstruction(shared);
-    p.SaveProject(variantA);
+    wall->RedirectConstruction(v.shared);
+    p.SaveProject(v.a);
     TMatSections sections;
     ASSERT_TRUE(StrToMatSections(list, mine->construction()->Construction, sections));
     sections[0].layers[0].Thickness += 0.1L;
     mine->construction()->Construction = MatSectionsToStr(sections);
-    p.SaveProject(variantB);
+    p.SaveProject(v.b);
   }
   int at = -1;
-  ASSERT_TRUE(list->RemoveMaterialDB(list->FindMaterialDB(shared, at)));
+  ASSERT_TRUE(list->RemoveMaterialDB(list->FindMaterialDB(v.shared, at)));
   list->SaveMaterialsDBList();
+}
 
-  window->doFileOpen(variantB);
+}  // namespace
+
+// Variants A and B of the house share a construction of the user who saved them, edited between the two saves
+// (its first layer 10 cm thicker in B); this machine's libraries lack it. B opened, then A: comparing A with
+// B gives B its own figures and leaves A's construction, figures, file text and the project library as they
+// were.
+TEST_F(MainRoad, AComparedFileLeavesTheOpenProjectsConstructionsAlone) {
+  start({work + kHouse});
+  TSharedConstructionVariants v;
+  saveVariantsOfASharedConstruction(*dm, work, v);
+  ASSERT_FALSE(HasFatalFailure());
+  TMaterialList* list = dm->MaterialList().materialList();
+
+  window->doFileOpen(v.b);
   TOrmaProject* b = dm->project();
   ASSERT_NE(b, nullptr);
   const long double uB = firstItem(*b)->UValue().U;
   b->CalcLCA(-1);
   const TLCAImpacts totalsB = b->LCABuilding().output.impTotal;
 
-  window->doFileOpen(variantA);
+  window->doFileOpen(v.a);
   TOrmaProject* a = dm->project();
   ASSERT_NE(a, nullptr);
   TOrmaItem* wallA = firstItem(*a);
@@ -8689,7 +8712,7 @@ TEST_F(MainRoad, AComparedFileLeavesTheOpenProjectsConstructionsAlone) {
 
   {
     TfmBuildingsCompare compare(a, dm->LCAprefs(), window.get());
-    compare.addFiles({variantB});
+    compare.addFiles({v.b});
     TMemTable& rows = compare.buildings();
     ASSERT_EQ(rows.recordCount(), 2);
     for (int k = 1; k <= LCAIndCount; ++k)
@@ -8932,6 +8955,70 @@ TEST_F(MainRoadOwnLibraries, AnUpdateThatChangesAConstructionOfTheProjectMarksIt
   EXPECT_TRUE(p->Modified());
   EXPECT_NE(projectTextWithoutDate(p), fileBefore);
   qunsetenv("VITREL_MATDB_URL");
+}
+
+// The materials block of a project file ("BEGIN MATERIALS" to its "END"), as a constructions file holds it.
+QByteArray materialsBlockOf(const QString& projectFile) {
+  QByteArray block;
+  int depth = 0;
+  for (const QByteArray& line : ShellTestFolders::read(projectFile).split('\n')) {
+    const QByteArray t = line.trimmed();
+    if (depth == 0 && t != "BEGIN MATERIALS") continue;
+    block += line + '\n';
+    if (t.startsWith("BEGIN")) ++depth;
+    if (t == "END" && --depth == 0) break;
+  }
+  return block;
+}
+
+// Variant A of the house open, the library browser imports a colleague's constructions file that holds A's
+// wall construction with its first layer 10 cm thicker (B's): the import is there beside A's own, and A keeps
+// its U-value, its figures and the text it saves, unmodified.
+TEST_F(MainRoad, ImportedConstructionsLeaveTheOpenProjectsConstructionAlone) {
+  start({work + kHouse});
+  TSharedConstructionVariants v;
+  saveVariantsOfASharedConstruction(*dm, work, v);
+  ASSERT_FALSE(HasFatalFailure());
+  TMaterialList* list = dm->MaterialList().materialList();
+  const QString colleagues = work + "colleague.orma";
+  const QByteArray block = materialsBlockOf(v.b);
+  ASSERT_TRUE(block.contains(v.shared.toLatin1()));
+  ShellTestFolders::write(colleagues, block);
+
+  window->doFileOpen(v.a);
+  TOrmaProject* a = dm->project();
+  ASSERT_NE(a, nullptr);
+  TOrmaItem* wallA = firstItem(*a);
+  ASSERT_NE(wallA, nullptr);
+  const long double uA = wallA->UValue().U;
+  a->CalcLCA(-1);
+  const TLCAImpacts totalsA = a->LCABuilding().output.impTotal;
+  const QString textA = projectTextWithoutDate(a);
+  TMaterialsDB* projectLibrary = list->GetProjMaterialsDB(false);
+  ASSERT_NE(projectLibrary, nullptr);
+  const int records = projectLibrary->Count();
+
+  window->setActionHandler("ac__EditConstructions", [this] {
+    TOrmaCalcOptions opts = dm->DefaultORMAopts();
+    EditConstructionLibrary(opts, window.get());
+    dm->updateDefaultOrmaOptions(opts);
+  });
+  answer = mbOK;
+  int imported = -1;
+  onModal<TfmMaterialsDBSearch>([&](TfmMaterialsDBSearch& b) {
+    imported = b.ImportConstructions(colleagues);  // what "Importer..." does with the file chosen
+  });
+  window->action("ac__EditConstructions")->trigger();
+  ASSERT_GE(imported, 1);
+  EXPECT_GT(projectLibrary->Count(), records);
+
+  EXPECT_EQ(firstItem(*a), wallA);
+  EXPECT_DOUBLE_EQ(double(wallA->UValue().U), double(uA));
+  a->CalcLCA(-1);
+  for (int k = 1; k <= LCAIndCount; ++k)
+    EXPECT_DOUBLE_EQ(a->LCABuilding().output.impTotal[k], totalsA[k]) << k;
+  EXPECT_FALSE(a->Modified());
+  EXPECT_EQ(projectTextWithoutDate(a), textA);
 }
 
 // The house open under Minergie-ECO (60 years) compared with its variant under DGNB (50 years): the variant
@@ -9812,4 +9899,198 @@ TEST_F(MainRoadTransports, ANewOrImportedProjectStartsItsLegsAndPredimensioningA
   saveAnswer = imported;
   window->action("ac__FileSaveAs")->trigger();
   EXPECT_FALSE(savedTextWithoutDate(imported).contains("4321"));
+}
+
+// The transport editor opened from the menu on the project that is open: a look confirmed with OK changes
+// neither the project nor the user's own legs (File › New starts with those); legs edited and confirmed
+// mark the project modified whatever the answer to the custom-transports question, and File › Save writes
+// them.
+TEST_F(MainRoadTransports, TheEditorsOkMarksChangedLegsAndKeepsTheUsersOwnOnALook) {
+  TOrmaProject* p = houseOnUserTransports();
+  ASSERT_NE(p, nullptr);
+  installEditorCommands();
+  TdmLCA& lca = *dmLCA();
+  const QString farLeg = firstLayerLeg(*p, lca, 4321);
+  ASSERT_FALSE(farLeg.isEmpty());
+  answer = mbNo;
+  window->action("ac__FileNew")->trigger();
+  const QString ownLegs = LCAUserTransportsProjectText(lca);
+  ASSERT_FALSE(ownLegs.contains(";4321;"));
+  const QString far = work + "house far.orma";
+  window->doFileOpen(work + kHouse);
+  dm->project()->setLCACalcNorm(cnFreeCh);
+  dm->project()->LCACalcOpts().useTransport = LCATransportUser;
+  saveWithLegs(farLeg, far);
+
+  // Runs the editor from the menu on the open project: edit, then OK answered with mbNo.
+  const auto editorOk = [&](const std::function<void(Tfm__TransportEditor&)>& edit) {
+    window->EnableActions();
+    QAction* command = window->action("ac__TransportEditor");
+    ASSERT_TRUE(command->isEnabled());
+    bool confirmed = false;
+    onModal<Tfm__TransportEditor>([&](Tfm__TransportEditor& d) {
+      edit(d);
+      d.ConfirmOk();
+      confirmed = true;
+    });
+    answer = mbNo;
+    command->trigger();
+    ASSERT_TRUE(confirmed);
+  };
+
+  window->doFileOpen(far);
+  p = dm->project();
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(LCAUserTransportsProjectText(lca), farLeg);
+  p->ResetModified(true);
+  editorOk([](Tfm__TransportEditor&) {});
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_FALSE(p->Modified());
+  EXPECT_EQ(LCAUserTransportsProjectText(lca), farLeg);
+  window->action("ac__FileNew")->trigger();
+  EXPECT_EQ(LCAUserTransportsProjectText(lca), ownLegs);
+
+  struct Case {
+    const char* what;
+    TLCATransportType use;
+  };
+  for (const Case& c :
+       {Case{"custom transports declined", LCATransportUser}, Case{"no transports", LCATransportNone}}) {
+    SCOPED_TRACE(c.what);
+    window->doFileOpen(far);
+    p = dm->project();
+    ASSERT_NE(p, nullptr);
+    p->LCACalcOpts().useTransport = c.use;
+    p->ResetModified(true);
+    editorOk([](Tfm__TransportEditor& d) { d.NewLeg(); });
+    ASSERT_FALSE(HasFatalFailure());
+    const QString edited = LCAUserTransportsProjectText(lca);
+    ASSERT_NE(edited, farLeg);
+    EXPECT_TRUE(p->Modified());
+    window->action("ac__FileSave")->trigger();
+    window->doFileOpen(work + kApartments);
+    window->doFileOpen(far);
+    EXPECT_EQ(LCAUserTransportsProjectText(lca), edited);
+    saveWithLegs(farLeg, far);
+  }
+}
+
+// ---- An import of another tool's export computes with the export's own constructions -------------------
+
+namespace {
+
+constexpr char kBrick[] = "958BA083-03C8-4336-BFC5-0DB5B6BC1B43";  // data set of bricks of any thickness
+constexpr char kOSB[] = "BD66B05D-27E3-4ADF-85A2-E0ABBBA686A5";    // data set of OSB of 15, 18 and 22 mm
+
+// Another tool's export of one wall of one layer of the data set, 10 m², the layer thickness given.
+QByteArray oneLayerWallExport(const QString& elementId, const char* thickness, const char* dataSet = kBrick) {
+  return QString(
+             "<project lifespan=\"60\"><elements><element typ=\"0\" name=\"Mur\" factor=\"10\" nb=\"1\" "
+             "slope=\"90\" id=\"{%1}\"><sections><section id=\"0\" areaPercent=\"1\"><materials><material "
+             "guid=\"{%3}\" renovated=\"0\" thickness=\"%2\" "
+             "structure=\"1\"/></materials></section></sections></element></elements></project>")
+      .arg(elementId, QString::fromLatin1(thickness), QString::fromLatin1(dataSet))
+      .toUtf8();
+}
+
+// The construction string the first element of the open project computes with.
+QString firstElementsConstruction(TdmTharmel& dm) {
+  TMaterialList* list = dm.MaterialList().materialList();
+  TOrmaItem* item = dm.project() ? firstItem(*dm.project()) : nullptr;
+  int at = -1;
+  const auto* cons =
+      list && item
+          ? dynamic_cast<const TConstructionMaterialDB*>(list->FindMaterialDB(item->ConsOrVariationId(), at))
+          : nullptr;
+  return cons ? cons->construction()->Construction : QString();
+}
+
+}  // namespace
+
+// The same wall exported at 0.3 m, then at 0.2 m, then at 0.3 m again, each imported through what File ›
+// Import does: each import shows its own export's U-value and total, the last the first's, and File › Save
+// writes the construction it computes with. An import refused at the save question of a modified project
+// leaves nothing of the export in the libraries.
+TEST_F(MainRoad, EachImportOfAnExportComputesWithItsOwnConstructions) {
+  start({work + kHouse});
+  const QString wall = "0B5E6A10-1C2D-4E3F-8A9B-0C1D2E3F4A01";
+  struct Figures {
+    long double u = 0;
+    double total = 0;
+  };
+  const auto imported = [&](const char* thickness) -> Figures {
+    const QString file = work + "export " + thickness + ".pvx";
+    ShellTestFolders::write(file, oneLayerWallExport(wall, thickness));
+    answer = mbNo;
+    if (!dm->ImportPravixProject(file) || !dm->project() || !firstItem(*dm->project())) return {};
+    TOrmaProject* p = dm->project();
+    p->CalcLCA(-1);
+    return {firstItem(*p)->UValue().U, p->LCABuilding().output.impTotal[1]};
+  };
+  const Figures first = imported("0.3");
+  const Figures thinner = imported("0.2");
+  const Figures again = imported("0.3");
+  ASSERT_GT(first.u, 0);
+  EXPECT_NE(thinner.u, first.u);
+  EXPECT_NE(thinner.total, first.total);
+  EXPECT_EQ(again.u, first.u);
+  EXPECT_DOUBLE_EQ(again.total, first.total);
+
+  const QString saved = work + "imported.orma";
+  saveAnswer = saved;
+  window->action("ac__FileSaveAs")->trigger();
+  window->doFileOpen(work + kApartments);
+  window->doFileOpen(saved);
+  ASSERT_NE(dm->project(), nullptr);
+  EXPECT_EQ(firstItem(*dm->project())->UValue().U, first.u);
+
+  // Cancel at the save question: the export's record stays out of the libraries.
+  dm->project()->SetModified();
+  const QString other = "0B5E6A10-1C2D-4E3F-8A9B-0C1D2E3F4A02";
+  const QString file = work + "other export.pvx";
+  ShellTestFolders::write(file, oneLayerWallExport(other, "0.25"));
+  answer = mbCancel;
+  EXPECT_FALSE(dm->ImportPravixProject(file));
+  int at = -1;
+  EXPECT_EQ(dm->MaterialList().materialList()->FindMaterialDB(other, at), nullptr);
+  answer = mbNo;
+}
+
+// An OSB of the export's data set made 20 mm thick, left in the project library by a project opened before,
+// does not become the layer of a 20 mm wall: the export gets the layers it gets on a fresh start (an OSB of
+// the program's library, made 18 or 22 mm thick).
+TEST_F(MainRoad, AnImportTakesNoLayerThatAnEarlierProjectLeftInTheProjectLibrary) {
+  start({work + kHouse});
+  TMaterialList* list = dm->MaterialList().materialList();
+  ASSERT_NE(list, nullptr);
+  const QString file = work + "export.pvx";
+  ShellTestFolders::write(file, oneLayerWallExport("0B5E6A10-1C2D-4E3F-8A9B-0C1D2E3F4A01", "0.02", kOSB));
+  answer = mbNo;
+  ASSERT_TRUE(dm->ImportPravixProject(file));
+  const QString fresh = firstElementsConstruction(*dm);
+  TMatSections sections;
+  ASSERT_TRUE(StrToMatSections(list, fresh, sections));
+  ASSERT_EQ(sections.size(), 1u);
+  ASSERT_EQ(sections[0].layers.size(), 1u);
+  int at = -1;
+  TSimpleMaterialDB* brick = nullptr;
+  ASSERT_NE(list->FindLayerFromMatDB(sections[0].layers[0].material->id(), at, brick), nullptr);
+  ASSERT_NE(brick, nullptr);
+
+  std::unique_ptr<TBasicMaterialDB> copy = brick->CreateCopy();
+  auto* left = static_cast<TSimpleMaterialDB*>(copy.get());
+  left->id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+  for (int l = 0; l < left->LayerCount(); ++l) {
+    TOMatdb_layer* layer = left->GetLayer(l);
+    layer->id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    TOMatdb_geometry* g = layer->GetGeometryInfo(QString());
+    ASSERT_NE(g, nullptr);
+    g->thick = 20;
+  }
+  ASSERT_GE(list->AddMaterialDBInDB(copy, list->GetProjMaterialsDB(true)), 0);
+
+  const QString later = work + "export later.pvx";
+  ShellTestFolders::write(later, oneLayerWallExport("0B5E6A10-1C2D-4E3F-8A9B-0C1D2E3F4A03", "0.02", kOSB));
+  ASSERT_TRUE(dm->ImportPravixProject(later));
+  EXPECT_EQ(firstElementsConstruction(*dm), fresh);
 }

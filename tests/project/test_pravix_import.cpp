@@ -24,7 +24,10 @@ struct Import : ::testing::Test {
   FakeTharmelServices dm;
   FakeProjectServices ps;
   TOrmaProject p;
-  void load(const QString& xml) { p.LoadFromPravixBytes(xml.toUtf8(), "test.pvx"); }
+  void load(const QString& xml) {
+    p.LoadFromPravixBytes(xml.toUtf8(), "test.pvx");
+    p.AddImportedRecords();
+  }
 };
 
 // One element as the only child of "elements".

@@ -42,6 +42,7 @@ TEST(PravixImport, SampleExportGivesTheBuildingLCAItStates) {
   lcatest::TUseModule use(lca);
   TOrmaProject p;
   ASSERT_TRUE(p.LoadFromPravix(samplePvx()));
+  p.AddImportedRecords();
   EXPECT_TRUE(p.CalcLCA(-1)) << p.LCAMessages().join("\n").toStdString();
   const TLCABuilding& b = p.LCABuilding();
 
