@@ -261,9 +261,10 @@ struct TMatModels::TTexts {
   std::array<QString, 3> against;
   QString glaserGraphTitle, glaserGraphTitleRealThick, frsiWarnSupCondensation, frsiWarnSupMoisture,
       frsiNADeltaTIs0, sectionProportion, section, offset, envroof, envfloor, envwall, envDoor, btkUsage,
-      kindUsage, btkThermal, btkThermalNew, btkReference, country, btkThick, btkDensity, btkGeometry, btkU24,
-      btkEta1, btkEta2, btkMetalCladding, btkAcoustic, btkExplainAcoustic, btkRwCalc, btkRwPrimeCalc,
-      btkRwMesured, btkRwPrimeMesured, btkProductCode, btkRadEmissivity, btkRadAbsorp, btkOther;
+      kindUsage, calculatedFor, btkThermal, btkThermalNew, btkReference, country, btkThick, btkDensity,
+      btkGeometry, btkU24, btkEta1, btkEta2, btkMetalCladding, btkAcoustic, btkExplainAcoustic, btkRwCalc,
+      btkRwPrimeCalc, btkRwMesured, btkRwPrimeMesured, btkProductCode, btkRadEmissivity, btkRadAbsorp,
+      btkOther;
 };
 
 TMatModel::TMatModel() = default;
@@ -319,6 +320,7 @@ void TMatModels::LoadTexts() {
   t.envDoor = translatedNM("envDoor", "Porte");
   t.btkUsage = translatedNM("BTK_usage", "Utilisation");
   t.kindUsage = translatedNM("KindUsage", "Utilisation pour");
+  t.calculatedFor = translated("CalculatedFor", "Valeurs calculées pour");
   t.btkThermal = translatedNM("BTK_thermal", "Thermique");
   t.btkThermalNew = translatedNM("BTK_thermalNew", "Capacités thermiques");
   t.btkReference = translatedNM("BTK_reference", "Référence");
@@ -351,7 +353,7 @@ void TMatModels::Clear() {
 
 void TMatModels::AddMatDB(const TBasicMaterialDB* matdb, const QString& aCountry, int aVarId,
                           const TOrmaCalcOptions& opts, const QString& aNewName, int aGlaserwantedMonth,
-                          TGlaserDrawOption aGlaserDrawOption) {
+                          TGlaserDrawOption aGlaserDrawOption, bool chosenForCalculation) {
   if (!matdb) return;
   const TMDBMaterialType type = matdb->getMaterialType();
   if (type != mdbmatTypeBTK && type != mdbmatTypeConstruction) return;
@@ -369,7 +371,11 @@ void TMatModels::AddMatDB(const TBasicMaterialDB* matdb, const QString& aCountry
     m.info = cons->construction() ? cons->construction()->Construction : QString();
     m.cons = std::make_unique<TConstruction>(FRegistry, cons);
     setConstructionValues(m);
-    buildConstruction(m, TMaterialsDBKindUsages());
+    const TOMatdb_information* info = matdb->information();
+    if (chosenForCalculation)
+      buildConstruction(m, info ? info->kindUsages() : TMaterialsDBKindUsages().set(), FTexts->calculatedFor);
+    else
+      buildConstruction(m, TMaterialsDBKindUsages(), FTexts->btkUsage);
     buildElementLCA(m);
   } else if (const auto* btk = dynamic_cast<const TBTKMaterialDB*>(matdb)) {
     m.variation = btk->GetVariation(aVarId);
@@ -425,7 +431,7 @@ void TMatModels::AddConstruction(const QString& aMatConsName, const QString& aMa
   m.calcOpts = opts;
   m.cons = std::make_unique<TConstruction>(FRegistry, aMatCons);
   setConstructionValues(m);
-  buildConstruction(m, akindUsages);
+  buildConstruction(m, akindUsages, FTexts->btkUsage);
   buildElementLCA(m);
   FItems.push_back(std::move(m));
 }
@@ -492,7 +498,8 @@ QStringList layerOptionNotes(const TMatLayer& layer) {
 
 }  // namespace
 
-void TMatModels::buildConstruction(TMatModel& m, TMaterialsDBKindUsages kindUsages) {
+void TMatModels::buildConstruction(TMatModel& m, TMaterialsDBKindUsages kindUsages,
+                                   const QString& situationTitle) {
   TConstruction& cons = *m.cons;
   if (cons.MatSections().empty()) return;
   TOrmaCalcOptions& o = m.calcOpts;
@@ -620,7 +627,7 @@ void TMatModels::buildConstruction(TMatModel& m, TMaterialsDBKindUsages kindUsag
                                                : t.envwall;
   if (o.IsDoor) env = t.envDoor + QStringLiteral(" (") + env + QLatin1Char(')');
   const int side = std::clamp(int(o.OwnerEnvAgainst), 0, 2);
-  m.OtherInfos = t.btkUsage + QStringLiteral(": ") + env + CrLf + t.against[size_t(side)];
+  m.OtherInfos = situationTitle + QStringLiteral(": ") + env + CrLf + t.against[size_t(side)];
   if (o.OwnerEnvAgainst == uag_Earth)
     m.OtherInfos += QStringLiteral(" (") + sig(o.DepthEnv) + QStringLiteral("m)");
   QStringList usages;

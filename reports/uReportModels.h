@@ -212,10 +212,13 @@ class TMatModels {
   TMatModel& GetItem(int index) { return FItems.at(size_t(index)); }
 
   // Appends the record of a library construction or component (nothing for null or a simple material).
-  // An empty name takes the record's name for the country in the active language.
+  // An empty name takes the record's name for the country in the active language. The situation of opts
+  // is an element's use ("Utilisation: Mur"), or, with chosenForCalculation (a record of the library printed
+  // on its own), only the one its values are computed for ("Valeurs calculées pour: Mur"), followed by the
+  // usages the record is made for.
   void AddMatDB(const TBasicMaterialDB* matdb, const QString& aCountry, int aVarId,
                 const TOrmaCalcOptions& opts, const QString& aNewName, int aGlaserwantedMonth,
-                TGlaserDrawOption aGlaserDrawOption);
+                TGlaserDrawOption aGlaserDrawOption, bool chosenForCalculation = false);
   // The LCA part of the last record when it is a component: the document of the catalogue element, which
   // carries the component's figures for its area (CarriesItsImpacts), over the services' lifespan and with
   // their norm, work type and options. Nothing for any other record or element.
@@ -285,7 +288,7 @@ class TMatModels {
   struct TTexts;
   const TMatModel* current() const;
   const TMatModelSection* currentSection() const;
-  void buildConstruction(TMatModel& m, TMaterialsDBKindUsages kindUsages);
+  void buildConstruction(TMatModel& m, TMaterialsDBKindUsages kindUsages, const QString& situationTitle);
   void buildComponent(TMatModel& m);
   void buildElementLCA(TMatModel& m);
   void setConstructionValues(TMatModel& m);

@@ -1,6 +1,5 @@
 #include "uConstructionIFCPage.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -12,6 +11,7 @@
 #include "uDicoText.h"
 #include "uEditorTexts.h"
 #include "uIFCexport.h"
+#include "uSaveFileDialog.h"
 
 using editortexts::label;
 
@@ -36,9 +36,9 @@ TConstructionIFCPage::TConstructionIFCPage(TConstructionEditorFrame& frame, QWid
   bbIFCexport->setEnabled(false);
   connect(bbIFCgen, &QPushButton::clicked, this, &TConstructionIFCPage::GenerateIFC);
   connect(bbIFCexport, &QPushButton::clicked, this, [this] {
-    const QString name = QFileDialog::getSaveFileName(this, bbIFCexport->toolTip(),
-                                                      FFrame.editedName() + QStringLiteral(".ifc"),
-                                                      QStringLiteral("ifc file (*.ifc)"));
+    const QString name =
+        AskSaveFileName(this, bbIFCexport->toolTip(), FFrame.editedName() + QStringLiteral(".ifc"),
+                        QStringLiteral("ifc file (*.ifc)"));
     if (name.isEmpty()) return;
     const QString error = ExportIFC(
         name.endsWith(QStringLiteral(".ifc"), Qt::CaseInsensitive) ? name : name + QStringLiteral(".ifc"));

@@ -72,6 +72,19 @@ void SetSingleRecordName(TBasicMaterialDB& record, const QString& name) {
   record.addName(QString(), QString(), name);
 }
 
+void AppendToRecordNames(TBasicMaterialDB& record, const QString& shownName, const QString& suffix) {
+  TOMatdb_information* info = record.information();
+  bool named = false;
+  if (info)
+    for (const auto& entry : info->Names) {
+      auto& name = static_cast<TOMatdb_name&>(*entry);
+      if (name.text.isEmpty()) continue;
+      name.text += suffix;
+      named = true;
+    }
+  if (!named) SetSingleRecordName(record, shownName + suffix);
+}
+
 void ReplaceShownRecordName(TBasicMaterialDB& record, const QString& country, const QString& language,
                             const QString& name) {
   const QString text = TrimBlanks(name);

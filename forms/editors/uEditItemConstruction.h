@@ -22,6 +22,9 @@ struct TOrmaCalcOptions;
 // Gives the record this one name for every language and country (the names per language would otherwise
 // still be shown in its place).
 void SetSingleRecordName(TBasicMaterialDB& record, const QString& name);
+// Ends every name of the record (each language and country) with suffix, so that a copy keeps a name per
+// language; a record without names takes shownName followed by suffix as its general name.
+void AppendToRecordNames(TBasicMaterialDB& record, const QString& shownName, const QString& suffix);
 // Gives the name the record shows for the country and language (GetDisplayName) the text of the edited
 // name; its names in the other languages stay. A blank name or the name already shown changes nothing; a
 // record without names takes it as its general name.

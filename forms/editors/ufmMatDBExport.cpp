@@ -24,6 +24,7 @@
 #include "uMatDBMaterials.h"
 #include "uMatDBUpdate.h"
 #include "uMaterialList.h"
+#include "uSaveFileDialog.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
 #include "udmTharmel.h"
@@ -353,7 +354,7 @@ bool TfmMatDBExport::SaveLibrary(const QString& fileName) {
 }
 
 void TfmMatDBExport::accept() {
-  QString f = QFileDialog::getSaveFileName(this, QString(), FSourceLibraryFN, LibraryFileFilter());
+  QString f = AskSaveFileName(this, QString(), FSourceLibraryFN, LibraryFileFilter());
   if (f.isEmpty()) return;
   if (QFileInfo(f).suffix().isEmpty()) f += QStringLiteral(".cel");
   if (SaveLibrary(f)) QDialog::accept();

@@ -9,7 +9,6 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -52,6 +51,7 @@
 #include "uMaterialDescription.h"
 #include "uNumericEdit.h"
 #include "uProgramServices.h"
+#include "uSaveFileDialog.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
 #include "udmLCA.h"
@@ -424,8 +424,8 @@ void TfmMaterialSearch::buildControls() {
   meExportMaterialsToCSV = new QAction(componentText("meExportMaterialsToCSV", "Export to CSV"), vtMaterials);
   meExportMaterialsToCSV->setObjectName(QStringLiteral("meExportMaterialsToCSV"));
   connect(meExportMaterialsToCSV, &QAction::triggered, this, [this] {
-    const QString file = QFileDialog::getSaveFileName(
-        this, meExportMaterialsToCSV->text(), QStringLiteral("materials.csv"), QStringLiteral("CSV (*.csv)"));
+    const QString file = AskSaveFileName(this, meExportMaterialsToCSV->text(),
+                                         QStringLiteral("materials.csv"), QStringLiteral("CSV (*.csv)"));
     if (!file.isEmpty()) ExportMaterialsToCSV(file);
   });
   vtMaterials->addAction(meExportMaterialsToCSV);

@@ -65,6 +65,7 @@
 #include "uProjectTreeRules.h"
 #include "uProxyParams.h"
 #include "uReportLauncher.h"
+#include "uSaveFileDialog.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
 #include "udmTharmel.h"
@@ -365,7 +366,7 @@ void TfmMaterialsDBSearch::buildControls() {
   connect(ac__ConstructionDelete, &QAction::triggered, this, [this] { ConstructionDelete(); });
   const QString filter = QStringLiteral("Orma constructions (*.orma)");
   connect(ac__ConstructionExport, &QAction::triggered, this, [this, filter] {
-    const QString f = QFileDialog::getSaveFileName(this, QString(), QString(), filter);
+    const QString f = AskSaveFileName(this, QString(), QString(), filter);
     if (!f.isEmpty()) ExportConstruction(f);
   });
   connect(ac__ConstructionImport, &QAction::triggered, this, [this, filter] {
@@ -625,6 +626,9 @@ void TfmMaterialsDBSearch::buildControls() {
   auto* bottom = new QHBoxLayout;
   laCalcOpts = new QLabel(this);
   laCalcOpts->setObjectName(QStringLiteral("laCalcOpts"));
+  // The way to the calculation options also where the "Options" menu is hidden (a construction picked for
+  // the construction editor): a double-click on the options shown.
+  laCalcOpts->installEventFilter(this);
   laStatus = new QLabel(this);
   laStatus->setObjectName(QStringLiteral("laStatus"));
   bbNewConstruction = new QPushButton(QStringLiteral("Nouvelle construction"), this);
@@ -704,6 +708,8 @@ void TfmMaterialsDBSearch::AfterTranslate() {
   presets[3]->setText(betweenText(200, 300));
   presets[4]->setText(oneText("GreaterThanVal", "Supérieur ou égale à %n%", 300));
   laCalcOpts->setText(CalcOptionsToShortText(FCalcOptions));
+  laCalcOpts->setToolTip(
+      translated("CalcOptionsDblClick", "Double-cliquer pour changer les options de calcul"));
 }
 
 void TfmMaterialsDBSearch::setColumnCaptions() {
@@ -1138,13 +1144,18 @@ int TfmMaterialsDBSearch::DeleteAll(int tag) {
 }
 
 bool TfmMaterialsDBSearch::EditOptions() {
+  // Options the caller keeps to itself (read-only) are still the browser's own to change for the values it
+  // lists; they stay marked so, and so are neither handed back nor stored as the defaults.
+  const bool callersOwn = FCalcOptions.options.contains(ormaOOpt_readonly);
   TOrmaCalcOptions opts = FCalcOptions;
+  opts.options.exclude(ormaOOpt_readonly);
   try {
     if (!EditCalcOptions(opts, this)) return false;
   } catch (const std::runtime_error& e) {
     message(QString::fromUtf8(e.what()), TMsgDlgType::mtError);
     return false;
   }
+  if (callersOwn) opts.options.include(ormaOOpt_readonly);
   FCalcOptions = opts;
   if (auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel())) dm->updateDefaultOrmaOptions(FCalcOptions);
   laCalcOpts->setText(CalcOptionsToShortText(FCalcOptions));
@@ -1224,9 +1235,10 @@ void TfmMaterialsDBSearch::onFocusChanged() {
 void TfmMaterialsDBSearch::PrintEntry() {
   const TMatDBRec* rec = selectedEntry();
   if (!rec) return;
-  // The construction report of the chosen entry alone, with the browser's calculation options.
+  // The construction report of the chosen entry alone, with the browser's calculation options: it names
+  // the situation they set as the one its values are computed for, and the usages of the construction.
   PrepareReportModels(true).matModels().AddMatDB(rec->mat, rec->country, rec->varId, FCalcOptions, QString(),
-                                                 0, gldwopt_AirThickAsX);
+                                                 0, gldwopt_AirThickAsX, true);
   ShowMaterialReport(matrptO_dialog, true, nullptr, this);
 }
 
@@ -1289,6 +1301,10 @@ void TfmMaterialsDBSearch::accept() {
 bool TfmMaterialsDBSearch::eventFilter(QObject* watched, QEvent* event) {
   if (watched == imBTK && event->type() == QEvent::MouseButtonDblClick) {
     ReloadImage();
+    return true;
+  }
+  if (watched == laCalcOpts && event->type() == QEvent::MouseButtonDblClick) {
+    EditOptions();
     return true;
   }
   return QDialog::eventFilter(watched, event);
@@ -1381,11 +1397,12 @@ void TfmMaterialsDBSearch::resync() {
     kept.push_back(rec);
   }
   FEntries = std::move(kept);
-  // The record just made or duplicated passes every filter: the refill looks only for the entry given on
-  // opening.
+  // The record just made or duplicated passes every filter, also when the dialog was opened on another
+  // record (the one an element uses): the refill looks only for the entry given on opening, and would let
+  // the filter hide the new record, which OK would then not choose.
   TBasicMaterialDB* shown = FSelMatDB;
   fillList(true);
-  if (!FSelMatDB && shown &&
+  if (shown &&
       std::any_of(FEntries.begin(), FEntries.end(), [shown](const TMatDBRec& r) { return r.mat == shown; }))
     FSelMatDB = shown;
   ApplyFilter();
@@ -1461,7 +1478,7 @@ bool TfmMaterialsDBSearch::ConstructionCopy() {
   std::unique_ptr<TBasicMaterialDB> copy = rec->mat->CreateCopy();
   auto* cons = static_cast<TConstructionMaterialDB*>(copy.get());
   cons->id = StripGUIDBraces(NewGUIDString());
-  SetSingleRecordName(*cons, DisplayName(*rec) + QStringLiteral(" (1)"));
+  AppendToRecordNames(*cons, DisplayName(*rec), QStringLiteral(" (1)"));
   cons->construction()->consref = QLatin1String(kDBSearchCustomConsRef);
   cons->readonly = false;
   bool dev = false;

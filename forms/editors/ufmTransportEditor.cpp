@@ -18,6 +18,7 @@
 #include "uLCALang.h"
 #include "uMemTableModel.h"
 #include "uOrmaProject.h"
+#include "uSaveFileDialog.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
 #include "uUserFiles.h"
@@ -92,8 +93,7 @@ Tfm__TransportEditor::Tfm__TransportEditor(QWidget* parent, TdmLCA* lca)
   tbSave->setShortcut(QKeySequence::Save);
   const auto fileDialog = [this](bool save) {
     const QString filter = QString::fromLatin1(kTransportFileFilter);
-    return save ? QFileDialog::getSaveFileName(this, componentText("DlgSauvegarder", "Sauvergarder"),
-                                               QString(), filter)
+    return save ? AskSaveFileName(this, componentText("DlgSauvegarder", "Sauvergarder"), QString(), filter)
                 : QFileDialog::getOpenFileName(this, componentText("DlgOuvrir", "Ouvrir"), QString(), filter);
   };
   connect(tbOpen, &QPushButton::clicked, this, [this, fileDialog] {

@@ -770,6 +770,7 @@ constexpr THelpChapterEntry kHelpChapters[] = {
     {"fm__TransportEditor", THelp::buildingLCA},
     {"fmSelectReportOrma", THelp::reports},
     {"fmOrmaOptions", THelp::options},
+    {"fmMatDBUpdate", THelp::options},
     {"fm__PrefsLCA", THelp::options},
 };
 

@@ -1,7 +1,6 @@
 #include "uLCAUtilsWidgets.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
@@ -18,6 +17,7 @@
 #include "uLCALimitChart.h"
 #include "uLCAUtilsFormat.h"
 #include "uMemTableModel.h"
+#include "uSaveFileDialog.h"
 #include "uTharmelServices.h"
 
 namespace {
@@ -187,8 +187,8 @@ bool ExportDBGridToFile(QTableView* grid, const QString& title) {
       tr(QStringLiteral("HTMLFile"), QStringLiteral("HTML file")) + QStringLiteral(" (*.html)");
   const QString xml = tr(QStringLiteral("XMLFile"), QStringLiteral("XML file")) + QStringLiteral(" (*.xml)");
   QString filter = csv;
-  const QString name = QFileDialog::getSaveFileName(
-      grid, QString(), QString(), QStringList{csv, html, xml}.join(QStringLiteral(";;")), &filter);
+  const QString name = AskSaveFileName(grid, QString(), QString(),
+                                       QStringList{csv, html, xml}.join(QStringLiteral(";;")), &filter);
   if (name.isEmpty()) return false;
   const TGridExportFormat format = filter == html  ? TGridExportFormat::HTML
                                    : filter == xml ? TGridExportFormat::XML
@@ -198,7 +198,7 @@ bool ExportDBGridToFile(QTableView* grid, const QString& title) {
 
 bool ExportStringGridToCSV(QTableWidget* grid) {
   if (!grid) return false;
-  const QString name = QFileDialog::getSaveFileName(
+  const QString name = AskSaveFileName(
       grid, QString(), QString(), tr(QStringLiteral("CSVFiles"), QStringLiteral("CSV files")) + " (*.csv)");
   if (name.isEmpty()) return false;
   return saveExport(grid, GridExportDataOfStringGrid(grid), GridExportFileName(name, TGridExportFormat::CSV),

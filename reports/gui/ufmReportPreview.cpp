@@ -21,7 +21,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -38,6 +37,7 @@
 #include "uPreparedReportFile.h"
 #include "uReportExport.h"
 #include "uReportRender.h"
+#include "uSaveFileDialog.h"
 #include "uTharmelServices.h"
 #include "udmTharmel.h"
 
@@ -520,11 +520,12 @@ QString TfmReportPreview::chooseFile(bool save, const QString& title, const QStr
   QString file;
   if (FFileChooser) {
     file = FFileChooser(save, title, filter, folder);
+  } else if (save) {
+    file = AskSaveFileName(this, title, folder, filter);
   } else {
     QFileDialog dialog(this, title, folder, filter);
-    dialog.setObjectName(save ? QStringLiteral("dlgReportSave") : QStringLiteral("dlgReportOpen"));
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setObjectName(QStringLiteral("dlgReportOpen"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
       file = dialog.selectedFiles().first();
   }
@@ -555,14 +556,29 @@ void TfmReportPreview::onExport(TExportFormat format) {
   const TChoice& choice = choices[int(format)];
   QString fileName = chooseFile(true, choice.action->text().remove(QStringLiteral("...")), choice.filter);
   if (fileName.isEmpty()) return;
-  // A name typed without extension takes the first of the chosen kind's ("*.pdf" gives ".pdf").
+  // A name given without extension takes the first of the chosen kind's ("*.pdf" gives ".pdf"); the save
+  // dialog adds it itself before it asks about an existing file.
   if (QFileInfo(fileName).suffix().isEmpty()) {
-    static const QRegularExpression firstPattern(QStringLiteral("\\*\\.(\\w+)"));
-    const QRegularExpressionMatch m = firstPattern.match(choice.filter);
-    if (m.hasMatch()) fileName += u'.' + m.captured(1);
+    const QString suffix = FilterDefaultSuffix(choice.filter);
+    if (!suffix.isEmpty()) fileName += u'.' + suffix;
   }
+  if (format == TExportFormat::Images && !confirmReplacingPages(fileName)) return;
   QString error;
   if (!exportTo(format, fileName, error)) showError(error);
+}
+
+bool TfmReportPreview::confirmReplacingPages(const QString& fileName) {
+  // The pages of a report of several pages go to numbered files ("maison-1.png"): the save dialog asked
+  // about the name typed only.
+  QStringList existing;
+  for (const QString& name : ReportImageFileNames(fileName, pageCount()))
+    if (name != fileName && QFileInfo::exists(name)) existing << QDir::toNativeSeparators(name);
+  if (existing.isEmpty()) return true;
+  const QString question =
+      translated("PreviewReplacePages", "Ces fichiers existent déjà et seront remplacés :\n%1\nContinuer ?")
+          .arg(existing.join(u'\n'));
+  return QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool TfmReportPreview::saveReport(const QString& fileName, QString& error) const {

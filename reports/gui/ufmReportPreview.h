@@ -154,6 +154,9 @@ class TfmReportPreview : public QDialog {
   void onPageSetup();
   void showError(const QString& text);
   QString chooseFile(bool save, const QString& title, const QString& filter);
+  // Yes when none of the page pictures that an export to fileName writes exists besides fileName itself,
+  // else the user's answer to the question that names them.
+  bool confirmReplacingPages(const QString& fileName);
   bool find(bool forward);
   void updateSearchLabel();
   void fillThumbnails();

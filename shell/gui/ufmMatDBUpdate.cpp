@@ -18,10 +18,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "uProgramServices.h"
 #include "uProxyParams.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
 #include "uWizardParts.h"
+#include "udmTharmel.h"
 #include "ufmProxyParams.h"
 #include "ufmWaitingForm.h"
 
@@ -191,6 +193,10 @@ TfmMatDBUpdate::TfmMatDBUpdate(TMaterialList* registry, const QString& libraryFo
   bbNext->setText(QStringLiteral("&Suivant >"));
   bbFinish->setText(QStringLiteral("&Terminer"));
   bbCancel->setText(QStringLiteral("Annuler"));
+  bbHelp = new QPushButton(QStringLiteral("&Aide"), this);
+  bbHelp->setObjectName(QStringLiteral("bbHelp"));
+  bbHelp->setAutoDefault(false);
+  buttons->insertWidget(0, bbHelp);
   layout->addLayout(buttons);
 
   connect(bbBack, &QPushButton::clicked, this, &TfmMatDBUpdate::goBack);
@@ -201,6 +207,10 @@ TfmMatDBUpdate::TfmMatDBUpdate(TMaterialList* registry, const QString& libraryFo
     accept();
   });
   connect(bbCancel, &QPushButton::clicked, this, &TfmMatDBUpdate::reject);
+  connect(bbHelp, &QPushButton::clicked, this, [] {
+    if (auto* data = dynamic_cast<TdmTharmel*>(dmTharmel()))
+      udmTharmel::OpenHelpChapter(*data, udmTharmel::THelpChapter::options);
+  });
   connect(bb__ProxyParams, &QPushButton::clicked, this, [this] {
     TProxyParams p;
     if (EditProxyParams(p, FTranslate, this)) laProxyParams->setText(FUpdater.http().setProxy(p));
@@ -249,6 +259,8 @@ void TfmMatDBUpdate::setTranslate(TTranslateProc translate) {
   bbNext->setText(t(QStringLiteral("Next"), bbNext->text()));
   bbFinish->setText(t(QStringLiteral("Finish"), bbFinish->text()));
   bbCancel->setText(t(QStringLiteral("Cancel"), bbCancel->text()));
+  // The help button's text of the message boxes ("Help" is the main menu's "?").
+  bbHelp->setText(t(QStringLiteral("rscHelp"), QStringLiteral("&Aide")));
   bb__ProxyParams->setText(t(QStringLiteral("ProxyParams"), bb__ProxyParams->text()));
   vtFiles->setHeaderLabels({t(QStringLiteral("Supplier"), QStringLiteral("Fournisseur")),
                             t(QStringLiteral("MatDBFileUpdate"), QStringLiteral("Mise à jour")),

@@ -73,6 +73,7 @@ class TfmMatDBUpdate : public QDialog {
   QPushButton* bbNext = nullptr;
   QPushButton* bbFinish = nullptr;
   QPushButton* bbCancel = nullptr;
+  QPushButton* bbHelp = nullptr;  // the user guide's chapter on the libraries' update
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

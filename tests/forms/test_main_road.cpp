@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
@@ -67,6 +68,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUuid>
 #include <QtCharts/QAbstractBarSeries>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
@@ -141,6 +143,7 @@
 #include "uProjectServices.h"
 #include "uProjectTree.h"
 #include "uProjectTreeRules.h"
+#include "uReportExport.h"
 #include "uReportRender.h"
 #include "uReportSelection.h"
 #include "uReportSettings.h"
@@ -2287,6 +2290,59 @@ TEST_F(MainRoad, PreviewExportsTextInColumnsAndItsDialogsStartInTheFolderUsedLas
   window->action("ac__FileOpen")->trigger();
   ASSERT_FALSE(openFolders.isEmpty());
   EXPECT_EQ(openFolders.last(), exports);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+// File > Print, the building LCA report's preview: each export, given the name of a file that exists typed
+// without its extension ("report-pdf" where "report-pdf.pdf" is), asks before replacing that file, and No
+// leaves its bytes as they were; the pictures of a report of several pages ask about the numbered files they
+// would write.
+TEST_F(MainRoad, PreviewExportsAskBeforeReplacingAFileTypedWithoutExtension) {
+  start({work + kHouse});
+  ASSERT_NE(dm->project(), nullptr);
+  std::unique_ptr<QObject> module = CreateProgramReportModule();
+  const QString exports = QDir::cleanPath(work + "exports");
+  ASSERT_TRUE(QDir().mkpath(exports));
+  const QByteArray users = "a file of the user's";
+  const auto bytesOf = [](const QString& name) {
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+  };
+  onModal<TfmSelectReportOrma>([](TfmSelectReportOrma& form) {
+    form.findChild<QRadioButton*>("ReportTypeItem1")->click();
+    form.findChild<QAbstractButton*>("bb__ok")->click();
+  });
+  onShown<TfmReportPreview>([&](TfmReportPreview& preview) {
+    for (const auto& [action, suffix] : {std::pair{"acExportPdf", "pdf"},
+                                         {"acExportText", "txt"},
+                                         {"acExportHtml", "html"},
+                                         {"acExportImages", "png"}}) {
+      SCOPED_TRACE(action);
+      const QString typed = exports + "/report-" + suffix;
+      const QString named = typed + u'.' + QLatin1String(suffix);
+      const QString existing = QLatin1String(suffix) == QLatin1String("png")
+                                   ? ReportImageFileNames(named, preview.pageCount()).first()
+                                   : named;
+      QFile file(existing);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(users);
+      file.close();
+      QStringList asked;
+      onShown<QMessageBox>([&asked](QMessageBox& box) {
+        asked << box.text();
+        if (QAbstractButton* no = box.button(QMessageBox::No)) no->click();
+      });
+      onModal<QFileDialog>([&](QFileDialog& dialog) {
+        dialog.selectFile(typed);
+        static_cast<QDialog&>(dialog).accept();  // QFileDialog::accept, as its save button does
+      });
+      preview.findChild<QAction*>(action)->trigger();
+      ASSERT_EQ(asked.size(), 1) << "no question before replacing " << existing.toStdString();
+      EXPECT_TRUE(asked[0].contains(QFileInfo(existing).fileName())) << asked[0].toStdString();
+      EXPECT_EQ(bytesOf(existing), users);
+    }
+  });
+  window->action("ac__FilePrint")->trigger();
   EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
@@ -5048,9 +5104,28 @@ QStringList namePrintedProject(TOrmaProject& project) {
 
 // The library browser's "Imprimer" prints the chosen construction's report after the selection dialog, with
 // the title and comments pages of the open project; its "Edition des matériaux..." opens the material search.
+// The construction is one made for roofs only: the report says which situation its values are computed for
+// (the browser's, a wall against the exterior) and that the construction is made for roofs, and never that
+// it is used as a wall.
 TEST_F(MainRoad, LibraryBrowserPrintsTheChosenConstruction) {
   start({work + kHouse});
   const QStringList projectTexts = namePrintedProject(*dm->project());
+  TMaterialList* registry = dm->MaterialList().materialList();
+  const TBasicMaterialDB* source = nullptr;
+  for (int d = 0; d < registry->MaterialsDBCount() && !source; ++d) {
+    const TMaterialsDB* db = registry->MaterialsDBFromIndex(d);
+    for (int i = 0; db && i < db->Count() && !source; ++i)
+      if (db->GetMaterials(i)->getMaterialType() == mdbmatTypeConstruction) source = db->GetMaterials(i);
+  }
+  ASSERT_NE(source, nullptr);
+  std::unique_ptr<TBasicMaterialDB> own = source->CreateCopy();
+  own->id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+  own->readonly = false;
+  SetSingleRecordName(*own, "Toiture du test");
+  ASSERT_NE(own->information(), nullptr);
+  own->information()->setKindUsages(TMaterialsDBKindUsages().set(matdbForRoof));
+  const TBasicMaterialDB* roof = own.get();
+  ASSERT_GE(registry->AddMaterialDB(own, matorgUser), 0);
   window->setActionHandler("ac__EditConstructions", [this] {
     TOrmaCalcOptions opts = dm->DefaultORMAopts();
     EditConstructionLibrary(opts, window.get());
@@ -5064,17 +5139,15 @@ TEST_F(MainRoad, LibraryBrowserPrintsTheChosenConstruction) {
   });
   QString name, materialsShown;
   bool enabledBefore = true, enabledAfter = false;
+  TParentEnveloppeType computedFor = evtp_roof;
   QTimer::singleShot(0, [&] {
     auto* b = qobject_cast<TfmMaterialsDBSearch*>(QApplication::activeModalWidget());
     ASSERT_NE(b, nullptr);
+    computedFor = b->calcOptions().OwnerEnvType;
     b->vtMaterials->setCurrentItem(nullptr);
     enabledBefore = b->acFile__print->isEnabled() && b->selectedEntry() == nullptr;
-    const TMatDBRec* first = nullptr;
-    for (const TMatDBRec* r : b->visibleEntries())
-      if (r->mat->getMaterialType() == mdbmatTypeConstruction && !first) first = r;
-    ASSERT_NE(first, nullptr);
-    name = b->DisplayName(*first);
-    b->selectRecord(first->mat);
+    ASSERT_TRUE(b->selectRecord(roof));
+    name = b->DisplayName(*b->selectedEntry());
     enabledAfter = b->acFile__print->isEnabled();
     QTimer::singleShot(0, [] {
       if (auto* form = qobject_cast<TfmSelectReportOrma*>(QApplication::activeModalWidget()))
@@ -5101,9 +5174,71 @@ TEST_F(MainRoad, LibraryBrowserPrintsTheChosenConstruction) {
   EXPECT_TRUE(printed.contains(name)) << name.toStdString();
   for (const QString& expected : projectTexts)
     EXPECT_TRUE(printed.contains(expected)) << expected.toStdString();
+  ASSERT_EQ(computedFor, evtp_wall);
+  EXPECT_TRUE(printed.contains(QString::fromUtf8("Valeurs calculées pour: Mur"))) << printed.toStdString();
+  EXPECT_TRUE(printed.contains("Utilisation pour: Toit")) << printed.toStdString();
+  EXPECT_FALSE(printed.contains("Utilisation: Mur")) << printed.toStdString();
   ASSERT_NE(dmReportModels(), nullptr);
   EXPECT_EQ(dmReportModels()->matModels().RecordCount(), 0);
   SetReportPreviewHook({});
+}
+
+// The construction editor's "Importer une construction..." picks a construction in the library browser,
+// whose "Options" menu is hidden there: a double-click on the calculation options shown opens them, and the
+// roof chosen there gives the list the U-value of the construction as a roof; the element keeps its own
+// options.
+TEST_F(MainRoad, TheBrowserPickingForTheEditorOpensItsOptionsOnADoubleClick) {
+  start({work + kHouse});
+  TOrmaItem* wall = dm->project()->Items(0);
+  TMaterialEditInfo rec;
+  ASSERT_TRUE(wall->GetSections(rec.sections));
+  rec.ConstructionName = "Mur";
+  TOrmaCalcOptions opts = wall->calcoptions();
+  ASSERT_EQ(opts.OwnerEnvType, evtp_wall);
+  TMaterialList* registry = dm->MaterialList().materialList();
+  bool menuHidden = false, roofOffered = false;
+  double asWall = -1, listed = -2, asRoof = -3;
+  QTimer::singleShot(0, [&] {
+    auto* editor = qobject_cast<TfmEditMaterials*>(QApplication::activeModalWidget());
+    ASSERT_NE(editor, nullptr);
+    QTimer::singleShot(0, [&] {
+      auto* b = qobject_cast<TfmMaterialsDBSearch*>(QApplication::activeModalWidget());
+      ASSERT_NE(b, nullptr);
+      menuHidden = !b->meOptions->menuAction()->isVisible();
+      const std::vector<const TMatDBRec*> shown = b->visibleEntries();
+      ASSERT_FALSE(shown.empty());
+      TBasicMaterialDB* record = shown.front()->mat;
+      ASSERT_TRUE(b->selectRecord(record));
+      asWall = b->selectedEntry()->UValueWThBridge;
+      QTimer::singleShot(0, [&] {
+        auto* options = qobject_cast<TfmOrmaOptions*>(QApplication::activeModalWidget());
+        ASSERT_NE(options, nullptr);
+        auto* roof = options->findChild<QRadioButton*>("rbEnvRoof");
+        ASSERT_NE(roof, nullptr);
+        roofOffered = roof->isEnabled();
+        roof->click();
+        options->findChild<QAbstractButton*>("bb__Ok")->click();
+      });
+      QTest::mouseDClick(b->laCalcOpts, Qt::LeftButton);
+      ASSERT_TRUE(b->selectRecord(record));
+      listed = b->selectedEntry()->UValueWThBridge;
+      const TOrmaCalcOptions& o = b->calcOptions();
+      TConstruction c(registry, static_cast<const TConstructionMaterialDB*>(record));
+      long double thick = 0;
+      asRoof = double(c.CalcUValueAndThickness(o.OwnerEnvAgainst, evtp_roof, false, o.NormForCalc,
+                                               o.isUserResistances, o.userRsi, o.userRse, thick)
+                          .U);
+      b->findChild<QAbstractButton*>("bb__Cancel")->click();
+    });
+    editor->findChild<QAction*>("ac__ImportConstruction")->trigger();
+    editor->bbCancel->click();
+  });
+  EXPECT_FALSE(EditConstruction("Edit construction", opts, rec, window.get()));
+  EXPECT_TRUE(menuHidden);
+  EXPECT_TRUE(roofOffered);
+  EXPECT_NE(asWall, asRoof);
+  EXPECT_DOUBLE_EQ(listed, asRoof);
+  EXPECT_EQ(wall->calcoptions().OwnerEnvType, evtp_wall);
 }
 
 // The construction editor's "&Imprimer" prints the construction as edited, under its name, after the
@@ -7225,6 +7360,55 @@ TEST_F(MainRoad, ElementAddedFromACatalogueComponentThroughTheSearch) {
   EXPECT_TRUE(p->Modified());
 }
 
+// An element's construction replaced through the construction search, a name that matches no construction
+// typed into its filter: the construction made there ("Nouvelle construction") or the copy of the element's
+// ("Dupliquer") is listed and selected all the same, and OK gives it to the element.
+TEST_F(MainRoad, AConstructionMadeInTheSearchUnderAFilterIsTheOneTheElementTakes) {
+  start({work + kHouse});
+  auto* mainTree = window->findChild<TMainTree*>();
+  auto* tree = window->findChild<TProjectTree*>();
+  TOrmaProject* p = dm->project();
+  ASSERT_TRUE(mainTree && tree && p);
+  mainTree->setConstructionChooser(ConstructionSearchChooser(window.get()));
+  TOrmaItem* wall = p->Items(0);
+  TMatSections layers;
+  ASSERT_TRUE(wall->GetSections(layers));
+  ASSERT_FALSE(layers.empty() || layers[0].layers.empty());
+  const TMatLayer firstLayer = layers[0].layers[0];
+  for (const char* command : {"ac__ConstructionAdd", "ac__ConstructionCopy"}) {
+    SCOPED_TRACE(command);
+    const QString before = wall->ConsOrVariationId();
+    tree->SelectElementNode(wall);
+    QString made;
+    bool listed = false;
+    QTimer::singleShot(0, [&] {
+      auto* form = qobject_cast<TfmMaterialsDBSearch*>(QApplication::activeModalWidget());
+      ASSERT_NE(form, nullptr);
+      ASSERT_TRUE(form->selectedEntry());  // the element's
+      QTest::keyClicks(form->edFind, "zzz");
+      // "Nouvelle construction" opens the construction editor: one layer, a name, OK.
+      if (QLatin1String(command) == QLatin1String("ac__ConstructionAdd"))
+        QTimer::singleShot(0, [&] {
+          auto* editor = qobject_cast<TfmEditMaterials*>(QApplication::activeModalWidget());
+          ASSERT_NE(editor, nullptr);
+          editor->edConstructionName->setText("Mur du filtre");
+          editor->tsConstructionGraph->InsertLayer(editor->tsConstructionGraph->GetSelectedSection(false), -1,
+                                                   firstLayer, false, true);
+          editor->accept();
+        });
+      form->findChild<QAction*>(command)->trigger();
+      if (const TMatDBRec* r = form->selectedEntry()) made = TfmMaterialsDBSearch::EntryId(*r);
+      for (const TMatDBRec* r : form->visibleEntries()) listed |= TfmMaterialsDBSearch::EntryId(*r) == made;
+      form->findChild<QAbstractButton*>("bb__Ok")->click();
+    });
+    window->action("acOrma__ItemChange")->trigger();
+    EXPECT_FALSE(made.isEmpty());
+    EXPECT_NE(made, before);
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(wall->ConsOrVariationId(), made);
+  }
+}
+
 // The shipped sample window "Fenêtre bois (exemple)" added through Add element › construction search: the
 // search's details name its values in words; the element is a window, as its component is (the window's
 // picture in the tree, no element-type buttons on its page, "Fenêtre" in the Type column of the elements
@@ -7793,6 +7977,39 @@ TEST_F(MainRoad, F1OpensTheUserGuideAtTheChapterShown) {
   EXPECT_EQ(inDialog, "fm__PrefsLCA: options.html");
   EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
   window->action("meOptionsLangFr")->trigger();
+  udmTharmel::SetUrlOpener({});
+}
+
+// The materials-database update wizard (Options › update of the constructions): its Help button, and F1
+// pressed in it, open the user guide's chapter on it (options.html).
+TEST_F(MainRoad, TheLibraryUpdateWizardOpensItsChapterOfTheUserGuide) {
+  start({work + kHouse});
+  QList<QUrl> opened;
+  udmTharmel::SetUrlOpener([&](const QUrl& url) {
+    opened << url;
+    return true;
+  });
+  const QString guide = QFileInfo(programDir() + "/help/fr/").canonicalFilePath() + "/";
+  QStringList chapters;
+  QTimer::singleShot(0, [&] {
+    auto* wizard = qobject_cast<TfmMatDBUpdate*>(QApplication::activeModalWidget());
+    ASSERT_NE(wizard, nullptr);
+    auto* help = wizard->findChild<QAbstractButton*>("bbHelp");
+    ASSERT_NE(help, nullptr) << "no Help button";
+    const std::function<void()> asks[] = {
+        [&] { help->click(); },
+        [&] { QTest::keyClick(wizard->focusWidget() ? wizard->focusWidget() : wizard, Qt::Key_F1); }};
+    for (const auto& ask : asks) {
+      opened.clear();
+      ask();
+      chapters << (opened.size() == 1 ? opened[0].toLocalFile().remove(guide)
+                                      : QString::number(opened.size()) + " opened");
+    }
+    wizard->bbCancel->click();
+  });
+  window->action("ac__UpdateConstructions")->trigger();
+  EXPECT_EQ(chapters, QStringList({"options.html", "options.html"}));
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
   udmTharmel::SetUrlOpener({});
 }
 

@@ -35,6 +35,7 @@
 #include "uNumericEdit.h"
 #include "uOrmaEnergy.h"
 #include "uOrmaProject.h"
+#include "uSaveFileDialog.h"
 #include "uSheetHelpers.h"
 #include "uSimplePageControl.h"
 #include "uTharmelServices.h"
@@ -276,8 +277,7 @@ Tfm__Predim::Tfm__Predim(QWidget* parent) : QDialog(parent) {
   root->addWidget(FButtons);
 
   FFileDialog = [this](bool save) {
-    return save ? QFileDialog::getSaveFileName(this, translated("DlgSave", "Enregistrer"), QString(),
-                                               kNrjFilter.first())
+    return save ? AskSaveFileName(this, translated("DlgSave", "Enregistrer"), QString(), kNrjFilter.first())
                 : QFileDialog::getOpenFileName(this, translated("DlgOpen", "Ouvrir"), QString(),
                                                kNrjFilter.first());
   };

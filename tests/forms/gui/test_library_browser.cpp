@@ -84,6 +84,11 @@ struct Scene {
     SetLibraryBrowserHooks({});
     QLocale::setDefault(QLocale::system());
   }
+  // The shipped construction named in four languages.
+  const TBasicMaterialDB* shippedConstruction() const {
+    const TMaterialsDB* shipped = registry->MaterialsDBFromIndex(0);
+    return shipped->GetMaterials(shipped->IndexOfMaterialId("8EE20F31-1EF5-57F7-A67A-4D11B03556C3"));
+  }
   // A material of the user's library made from the shipped material of that English name, of free
   // thickness (the shipped layers all have a fixed thickness).
   const TMaterial* material(const QString& english) const {
@@ -821,9 +826,7 @@ TEST(CatalogueDetails, LanguageVariantsLibraryDateSaleYearsAndAcousticExplanatio
 // new name replaces the one shown (English here) and leaves the others.
 TEST(LibraryBrowser, EditReplacesOnlyTheNameShown) {
   Scene s;
-  const TMaterialsDB* shipped = s.registry->MaterialsDBFromIndex(0);
-  const TBasicMaterialDB* source =
-      shipped->GetMaterials(shipped->IndexOfMaterialId("8EE20F31-1EF5-57F7-A67A-4D11B03556C3"));
+  const TBasicMaterialDB* source = s.shippedConstruction();
   ASSERT_NE(source, nullptr);
   std::unique_ptr<TBasicMaterialDB> own = source->CreateCopy();
   own->id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
@@ -850,6 +853,31 @@ TEST(LibraryBrowser, EditReplacesOnlyTheNameShown) {
   expected[2] = "Wall of the yard";
   EXPECT_EQ(names(), expected);
   EXPECT_EQ(form.DisplayName(*form.selectedEntry()), "Wall of the yard");
+}
+
+// "Dupliquer" on a shipped construction named in four languages: the copy keeps a name per language, each
+// followed by " (1)".
+TEST(LibraryBrowser, DuplicateKeepsANamePerLanguage) {
+  Scene s;
+  const TBasicMaterialDB* source = s.shippedConstruction();
+  ASSERT_NE(source, nullptr);
+  const QStringList langs{"fr", "de", "en", "it"};
+  const auto names = [&langs](const TBasicMaterialDB& record) {
+    QStringList n;
+    for (const QString& lang : langs) n << record.GetDisplayName("", lang);
+    return n;
+  };
+  QStringList expected = names(*source);
+  ASSERT_NE(expected[0], expected[2]);
+  for (QString& name : expected) name += " (1)";
+
+  TfmMaterialsDBSearch form(nullptr, s.registry.get());
+  form.setup(fmEditMode, TOrmaCalcOptions(), QString());
+  ASSERT_TRUE(form.selectRecord(source));
+  ASSERT_TRUE(form.ConstructionCopy());
+  ASSERT_TRUE(form.selectedEntry());
+  ASSERT_NE(form.selectedEntry()->mat, source);
+  EXPECT_EQ(names(*form.selectedEntry()->mat), expected);
 }
 
 }  // namespace forms_gui_test_library_browser
