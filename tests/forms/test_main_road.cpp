@@ -9082,6 +9082,73 @@ TEST_F(MainRoad, DeletedStationOfTheDefaultOptionsLeavesTheLibraryOptionsOnTheDe
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// The project page's station box and the station list
+
+// Two stations of the user's own country added to the station list, the project page's building-physics
+// options on that country, one of them deleted in "Voir climats...": the page's station box offers the
+// stations listed now, and every entry picked gives the project a listed station and its climate (the GUI
+// tests also run under AddressSanitizer: the entry of the deleted station was read after it was freed).
+TEST_F(MainRoad, StationDeletedInTheStationListLeavesTheProjectPageOnListedStations) {
+  start({work + kHouse});
+  TOrmaProject* p = dm->project();
+  ASSERT_NE(p, nullptr);
+  if (!p->IsPHB()) window->findChild<QAction*>("me__PHBEcobilan")->trigger();
+  ASSERT_TRUE(dm->IsPHB());
+  TMeteoList* list = dm->MeteoList().meteoList();
+  ASSERT_NE(list, nullptr);
+  const QString country = "AD";
+  const auto addStation = [&](const QString& name, long double designTemperature) {
+    auto made = std::make_unique<TMeteo>(list, -1);
+    made->SetInfos(name, country, "", "", "", 1, true);
+    made->Data() = dm->GetDefaultMeteo()->Data();
+    made->Data().Te_min = made->Data().HumTeMin = made->Data().HumTeMin2 = designTemperature;
+    TMeteo* raw = made.get();
+    EXPECT_TRUE(list->AddMeteo(made));
+    return raw;
+  };
+  TMeteo* low = addStation("Col d'en Bas", -3);
+  TMeteo* high = addStation("Col d'en Haut", -12);
+  const QString highId = high->MeteoId();
+
+  window->action("ac__OrmaOptionsPHB")->trigger();
+  QApplication::processEvents();
+  auto* pages = qobject_cast<TtsProject*>(window->sheet(TfmMain::TSheet::tsProject));
+  ASSERT_NE(pages, nullptr);
+  auto* countries = pages->findChild<QComboBox*>("cbMeteoCountry");
+  auto* stations = pages->findChild<QComboBox*>("cbStation");
+  ASSERT_TRUE(countries && stations);
+  countries->setCurrentIndex(countries->findText(country));
+  ASSERT_EQ(stations->count(), 2);
+  ASSERT_EQ(p->calcoptions().meteo, low);  // the country's first station
+
+  bool deleted = false;
+  QTimer::singleShot(0, [&] {
+    auto* d = qobject_cast<TfmMeteos*>(QApplication::activeModalWidget());
+    if (!d) {
+      if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget())) other->reject();
+      return;
+    }
+    d->confirmDelete = [](const QString&) { return true; };
+    d->focusMeteo(high);
+    deleted = d->focusedMeteo() == high && d->btDelete->isEnabled();
+    d->btDelete->click();
+    d->reject();
+  });
+  window->action("ac__ShowMeteos")->trigger();
+  ASSERT_TRUE(deleted);
+  ASSERT_EQ(list->GetMeteoById(highId), nullptr);
+
+  // Every entry the box offers, picked from the last to the first.
+  EXPECT_EQ(stations->count(), 1);
+  for (int i = stations->count() - 1; i >= 0; --i) {
+    stations->setCurrentIndex(i);
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(p->calcoptions().meteo, low);
+  EXPECT_EQ(p->calcoptions().TeMin, -3);
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // A project file cut off before its end
 
 // File > Open of a file cut in its middle opens what was read and says that the file is incomplete and where
