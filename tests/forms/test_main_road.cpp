@@ -9149,6 +9149,64 @@ TEST_F(MainRoad, StationDeletedInTheStationListLeavesTheProjectPageOnListedStati
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// The comparison of buildings and the open project
+
+// A compared file whose climate block names a station unknown here: the comparison leaves the station list
+// and the user's station file as they were, and a project opened afterwards with a station of that identifier
+// computes with its own climate.
+TEST_F(MainRoad, ComparedFilesStationStaysOutOfTheStationListAndTheUsersStationFile) {
+  start({work + kHouse});
+  TMeteoList* list = dm->MeteoList().meteoList();
+  ASSERT_NE(list, nullptr);
+  const QString customFile = list->GetFileName(-1);
+  const bool customExisted = QFile::exists(customFile);
+  const QByteArray customBytes = customExisted ? ShellTestFolders::read(customFile) : QByteArray();
+  const int listed = list->count();
+  const QString stationId = "0ABCDEF0-1111-2222-3333-444444444444";
+  // The sample house with a climate block of the station and its options on it.
+  const QByteArray house = ShellTestFolders::read(work + kHouse);
+  const auto houseWithStation = [&](const QString& file, int designTemperature) {
+    const QByteArray block = "BEGIN METEO\r\n  station=Hochtal\r\n  id=" + stationId.toLatin1() +
+                             "\r\n  Pays=CH\r\n  Te_min=" + QByteArray::number(designTemperature) +
+                             "\r\n  Te_Mth=0,-2,-1,3,7,11,14,16,15,12,8,3,-1\r\nEND\r\n";
+    const QByteArray options = "  BEGIN OrmaCalcOptions\r\n";
+    QByteArray bytes = house;
+    const qsizetype at = bytes.indexOf(options);
+    EXPECT_GT(at, 0);
+    bytes.insert(at + options.size(), "    meteo                = " + stationId.toLatin1() + "\r\n");
+    bytes.insert(bytes.indexOf("BEGIN ORMAGROUPS"), block);
+    ShellTestFolders::write(work + file, bytes);
+    return work + file;
+  };
+  const QString compared = houseWithStation("compared.orma", -20);
+  const QString own = houseWithStation("own.orma", -5);
+
+  bool added = false;
+  QTimer::singleShot(0, [&] {
+    auto* compare = qobject_cast<TfmBuildingsCompare*>(QApplication::activeModalWidget());
+    if (!compare) {
+      if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget())) other->reject();
+      return;
+    }
+    compare->addFiles({compared});
+    added = compare->buildings().recordCount() == 2;
+    compare->reject();
+  });
+  window->action("ac__BuildingsCompare")->trigger();
+  ASSERT_TRUE(added);
+  EXPECT_EQ(list->count(), listed);
+  EXPECT_EQ(list->GetMeteoById(stationId), nullptr);
+  EXPECT_EQ(QFile::exists(customFile), customExisted);
+  EXPECT_EQ(customExisted ? ShellTestFolders::read(customFile) : QByteArray(), customBytes);
+
+  window->doFileOpen(own);
+  ASSERT_NE(dm->project(), nullptr);
+  ASSERT_NE(dm->project()->calcoptions().meteo, nullptr);
+  EXPECT_EQ(dm->project()->calcoptions().meteo->MeteoId(), stationId);
+  EXPECT_EQ(dm->project()->calcoptions().TeMin, -5);
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // A project file cut off before its end
 
 // File > Open of a file cut in its middle opens what was read and says that the file is incomplete and where
