@@ -9151,6 +9151,55 @@ TEST_F(MainRoad, StationDeletedInTheStationListLeavesTheProjectPageOnListedStati
 // ---------------------------------------------------------------------------------------------------------
 // The comparison of buildings and the open project
 
+// The wall's area tripled on its element page, then "Comparaison de bâtiments": the open project's row holds
+// what its inputs give now, the same when the comparison is opened at once as when the building page was
+// shown first.
+TEST_F(MainRoad, ComparisonShowsTheOpenProjectAsItsInputsGiveWhateverPageCameBefore) {
+  start({work + kHouse});
+  window->resize(1280, 900);
+  TOrmaProject* p = dm->project();
+  auto* tree = window->findChild<TProjectTree*>();
+  ASSERT_TRUE(p && tree);
+  const auto currentRowTotals = [&] {
+    TLCAImpacts totals{};
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+      auto* compare = qobject_cast<TfmBuildingsCompare*>(QApplication::activeModalWidget());
+      if (!compare) {
+        if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget())) other->reject();
+        return;
+      }
+      TMemTable& rows = compare->buildings();
+      shown = rows.recordCount() == 1;
+      for (int k = 1; k <= LCAIndCount; ++k)
+        totals[k] = rows.valueAt(0, rows.fieldIndex(QString("imp%1").arg(k))).toDouble();
+      compare->reject();
+    });
+    window->action("ac__BuildingsCompare")->trigger();
+    EXPECT_TRUE(shown);
+    return totals;
+  };
+  const TLCAImpacts before = currentRowTotals();
+
+  TOrmaItem* wall = p->Items(0);
+  ASSERT_NE(wall, nullptr);
+  tree->SelectElementNode(wall);
+  ASSERT_EQ(window->currentSheet(), TfmMain::TSheet::tsItem);
+  auto* itemPage = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+  ASSERT_NE(itemPage, nullptr);
+  typeInto(itemPage->findChild<TNumericEdit*>("edItemArea"),
+           QLocale().toString(double(wall->area() * 3), 'f', 2));
+  QApplication::processEvents();
+
+  const TLCAImpacts atOnce = currentRowTotals();
+  window->action("ac__OrmaProjectLCA")->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(window->currentSheet(), TfmMain::TSheet::tsProjectLCA);
+  const TLCAImpacts afterBuildingPage = currentRowTotals();
+  ASSERT_NE(afterBuildingPage[1], before[1]);
+  for (int k = 1; k <= LCAIndCount; ++k) EXPECT_DOUBLE_EQ(atOnce[k], afterBuildingPage[k]) << k;
+}
+
 // A compared file whose climate block names a station unknown here: the comparison leaves the station list
 // and the user's station file as they were, and a project opened afterwards with a station of that identifier
 // computes with its own climate.
