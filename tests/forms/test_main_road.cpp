@@ -275,6 +275,38 @@ class MainRoad : public ::testing::Test {
     });
   }
 
+  // The window's command opens its dialog of class D: act on it once it shows, then it is closed (another
+  // dialog is refused). False when no D showed.
+  template <class D>
+  bool actOnDialog(const char* command, const std::function<void(D&)>& act) {
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      auto* d = qobject_cast<D*>(modal);
+      if (!d) {
+        if (auto* other = qobject_cast<QDialog*>(modal)) other->reject();
+        return;
+      }
+      shown = true;
+      act(*d);
+      if (d->isVisible()) d->reject();
+    });
+    window->action(command)->trigger();
+    return shown;
+  }
+
+  // The station deleted in "Voir climats..." as the user does it: false when the dialog would not offer it.
+  bool deleteInStationList(TMeteo* station) {
+    bool deletable = false;
+    actOnDialog<TfmMeteos>("ac__ShowMeteos", [&](TfmMeteos& d) {
+      d.confirmDelete = [](const QString&) { return true; };
+      d.focusMeteo(station);
+      deletable = d.focusedMeteo() == station && d.btDelete->isEnabled();
+      d.btDelete->click();
+    });
+    return deletable;
+  }
+
   // The sample house open on its energy page, under a norm that counts the operating energy (the page's
   // pre-dimensioning button is there); null with the failure told.
   TtsEnergy* houseOnItsEnergyPage() {
@@ -9028,21 +9060,7 @@ TEST_F(MainRoad, DeletedStationOfTheDefaultOptionsLeavesTheLibraryOptionsOnTheDe
   dm->updateDefaultOrmaOptions(opts);
   ASSERT_EQ(dm->DefaultORMAopts().meteo, own);
 
-  bool deletable = false;
-  QTimer::singleShot(0, [&] {
-    auto* d = qobject_cast<TfmMeteos*>(QApplication::activeModalWidget());
-    if (!d) {
-      if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget())) other->reject();
-      return;
-    }
-    d->confirmDelete = [](const QString&) { return true; };
-    d->focusMeteo(own);
-    deletable = d->focusedMeteo() == own && d->btDelete->isEnabled();
-    d->btDelete->click();
-    d->reject();
-  });
-  window->action("ac__ShowMeteos")->trigger();
-  EXPECT_TRUE(deletable);
+  EXPECT_TRUE(deleteInStationList(own));
   ASSERT_EQ(list->GetMeteoById(ownId), nullptr);
   EXPECT_EQ(dm->DefaultORMAopts().meteo, shipped);
   EXPECT_EQ(dm->DefaultORMAopts().TeMin, shipped->Data().HumTeMin);
@@ -9121,21 +9139,7 @@ TEST_F(MainRoad, StationDeletedInTheStationListLeavesTheProjectPageOnListedStati
   ASSERT_EQ(stations->count(), 2);
   ASSERT_EQ(p->calcoptions().meteo, low);  // the country's first station
 
-  bool deleted = false;
-  QTimer::singleShot(0, [&] {
-    auto* d = qobject_cast<TfmMeteos*>(QApplication::activeModalWidget());
-    if (!d) {
-      if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget())) other->reject();
-      return;
-    }
-    d->confirmDelete = [](const QString&) { return true; };
-    d->focusMeteo(high);
-    deleted = d->focusedMeteo() == high && d->btDelete->isEnabled();
-    d->btDelete->click();
-    d->reject();
-  });
-  window->action("ac__ShowMeteos")->trigger();
-  ASSERT_TRUE(deleted);
+  ASSERT_TRUE(deleteInStationList(high));
   ASSERT_EQ(list->GetMeteoById(highId), nullptr);
 
   // Every entry the box offers, picked from the last to the first.
@@ -9162,21 +9166,14 @@ TEST_F(MainRoad, ComparisonShowsTheOpenProjectAsItsInputsGiveWhateverPageCameBef
   ASSERT_TRUE(p && tree);
   const auto currentRowTotals = [&] {
     TLCAImpacts totals{};
-    bool shown = false;
-    QTimer::singleShot(0, [&] {
-      auto* compare = qobject_cast<TfmBuildingsCompare*>(QApplication::activeModalWidget());
-      if (!compare) {
-        if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget())) other->reject();
-        return;
-      }
-      TMemTable& rows = compare->buildings();
-      shown = rows.recordCount() == 1;
+    int rowCount = 0;
+    EXPECT_TRUE(actOnDialog<TfmBuildingsCompare>("ac__BuildingsCompare", [&](TfmBuildingsCompare& compare) {
+      TMemTable& rows = compare.buildings();
+      rowCount = rows.recordCount();
       for (int k = 1; k <= LCAIndCount; ++k)
         totals[k] = rows.valueAt(0, rows.fieldIndex(QString("imp%1").arg(k))).toDouble();
-      compare->reject();
-    });
-    window->action("ac__BuildingsCompare")->trigger();
-    EXPECT_TRUE(shown);
+    }));
+    EXPECT_EQ(rowCount, 1);
     return totals;
   };
   const TLCAImpacts before = currentRowTotals();
@@ -9230,19 +9227,12 @@ TEST_F(MainRoad, ComparedFilesStationStaysOutOfTheStationListAndTheUsersStationF
   const QString compared = houseWithStation("compared.orma", -20);
   const QString own = houseWithStation("own.orma", -5);
 
-  bool added = false;
-  QTimer::singleShot(0, [&] {
-    auto* compare = qobject_cast<TfmBuildingsCompare*>(QApplication::activeModalWidget());
-    if (!compare) {
-      if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget())) other->reject();
-      return;
-    }
-    compare->addFiles({compared});
-    added = compare->buildings().recordCount() == 2;
-    compare->reject();
-  });
-  window->action("ac__BuildingsCompare")->trigger();
-  ASSERT_TRUE(added);
+  int rowCount = 0;
+  ASSERT_TRUE(actOnDialog<TfmBuildingsCompare>("ac__BuildingsCompare", [&](TfmBuildingsCompare& compare) {
+    compare.addFiles({compared});
+    rowCount = compare.buildings().recordCount();
+  }));
+  ASSERT_EQ(rowCount, 2);
   EXPECT_EQ(list->count(), listed);
   EXPECT_EQ(list->GetMeteoById(stationId), nullptr);
   EXPECT_EQ(QFile::exists(customFile), customExisted);
