@@ -291,6 +291,7 @@ class TMeteoList {
 
   TMeteo* GetMeteo(int idx) const;
   int IndexOfStationId(const QString& aStationId) const;
+  // The listed station of that identifier, else the private station of an open private scope.
   TMeteo* GetMeteoById(const QString& aStationId) const;
   int IndexOfStationName(const QString& aStationName) const;
 
@@ -311,7 +312,8 @@ class TMeteoList {
   // Reads one station file "*.CLM" (messages into ReadComments when given).
   bool loadFromIniFile(const QString& aFileName, QStringList* ReadComments, bool& AtLeastOneMeteoWasAdded);
   // Reads one climate block of a project file: the listed station of that identifier (or name), the block's
-  // station appended and saved into the custom station file, or, for a protected station that is not
+  // station appended and saved into the custom station file (while a private scope is open: kept apart as
+  // the scope's, neither listed nor saved), or, for a protected station that is not
   // listed, the default station with a warning in messages (when given). None when the block names no
   // station, and none when the block's station would be added but its climate does not read: it is then
   // neither listed nor saved, and a message naming it goes to dataErrors (to messages when not given).
@@ -330,17 +332,42 @@ class TMeteoList {
   // Such files are never moved aside or rewritten by the loaders.
   bool IsShippedFile(const QString& fileName) const;
 
+  // A private scope: the stations that climate blocks bring while it is open and that the list does not
+  // know are held apart, found by identifier but neither listed, offered nor saved, and freed when it
+  // closes. Opening an open scope does nothing (false).
+  bool OpenPrivateStations();
+  void ClosePrivateStations();
+  bool PrivateStationsOpen() const { return FPrivateOpen; }
+
  private:
   QString tr(const char* id, const char* defaultText) const;
+  // The private station of that identifier or (byName) station name; null when none.
+  TMeteo* privateStation(const QString& key, bool byName) const;
   // Writes the station to its file; EFileError as AddMeteo says.
   void saveStation(const TMeteo& station) const;
 
   TTranslateCLMFunc FTranslate;
   std::vector<std::pair<QString, std::unique_ptr<TMeteo>>> FList;
+  std::vector<std::unique_ptr<TMeteo>> FPrivate;  // the private scope's stations
+  bool FPrivateOpen = false;
   QStringList FCountries;
   QStringList FFileNames;
   QString FMainFolder;
   QString FCustFolder;
+};
+
+// The private stations of the list for the scope's life (none without list): a project read in the scope,
+// a compared file, computes with the climate its file brings, and the station list and the user's station
+// file stay as they were. Free the projects read in the scope before it closes.
+class TPrivateStationsScope {
+ public:
+  explicit TPrivateStationsScope(TMeteoList* list);
+  ~TPrivateStationsScope();
+  TPrivateStationsScope(const TPrivateStationsScope&) = delete;
+  TPrivateStationsScope& operator=(const TPrivateStationsScope&) = delete;
+
+ private:
+  TMeteoList* FList = nullptr;  // null when a scope of the list was open already
 };
 
 // ---------------------------------------------------------------------------------------------------------

@@ -438,7 +438,34 @@ int TMeteoList::IndexOfStationId(const QString& aStationId) const {
 }
 
 TMeteo* TMeteoList::GetMeteoById(const QString& aStationId) const {
-  return GetMeteo(IndexOfStationId(aStationId));
+  if (TMeteo* listed = GetMeteo(IndexOfStationId(aStationId))) return listed;
+  return privateStation(aStationId, false);
+}
+
+TMeteo* TMeteoList::privateStation(const QString& key, bool byName) const {
+  for (const auto& station : FPrivate)
+    if ((byName ? station->station() : station->MeteoId()).compare(key, Qt::CaseInsensitive) == 0)
+      return station.get();
+  return nullptr;
+}
+
+bool TMeteoList::OpenPrivateStations() {
+  if (FPrivateOpen) return false;
+  FPrivateOpen = true;
+  return true;
+}
+
+void TMeteoList::ClosePrivateStations() {
+  FPrivate.clear();
+  FPrivateOpen = false;
+}
+
+TPrivateStationsScope::TPrivateStationsScope(TMeteoList* list) {
+  if (list && list->OpenPrivateStations()) FList = list;
+}
+
+TPrivateStationsScope::~TPrivateStationsScope() {
+  if (FList) FList->ClosePrivateStations();
 }
 
 int TMeteoList::IndexOfStationName(const QString& aStationName) const {
@@ -652,6 +679,13 @@ TMeteo* TMeteoList::loadFromProjectFile(QTextStream& file, QStringList* messages
     return nullptr;
   }
   TMeteo* raw = station.get();
+  // A file read in a private scope keeps its climate to itself: the list and the custom station file
+  // never see it. A second block of the same station in the scope gives the first one.
+  if (FPrivateOpen) {
+    if (TMeteo* held = privateStation(idCreated ? name : raw->MeteoId(), idCreated)) return held;
+    FPrivate.push_back(std::move(station));
+    return raw;
+  }
   AddCountry(raw->Country());
   FList.emplace_back(raw->MeteoId(), std::move(station));
   // The project's climate stays usable for this session even when the custom station file cannot take it.

@@ -1159,6 +1159,8 @@ void TdmTharmel::LCALoadVectorsList() {
 // Climate stations
 
 TMeteo* TdmTharmel::GetMeteoById(const QString& stationId) {
+  // The list answers for the private stations of a compared file too.
+  if (TMeteoList* list = MeteoList().meteoList()) return list->GetMeteoById(stationId);
   for (int i = 0; i < MeteoList().count(); ++i)
     if (TMeteo* m = MeteoList().GetMeteo(i); m && m->MeteoId().compare(stationId, Qt::CaseInsensitive) == 0)
       return m;

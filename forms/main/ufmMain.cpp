@@ -65,6 +65,7 @@
 #include "ufmWaitingForm.h"
 #include "utsElemsFolder.h"
 #include "utsNodeLCA.h"
+#include "utsProject.h"
 #include "utsProjectLCA.h"
 
 namespace {
@@ -562,8 +563,11 @@ void TfmMain::connectOwnCommands() {
     if (FData) FData->OpenIntroOrma();
   });
   setActionHandler(QStringLiteral("acOptions__ImportCustBMP"), [this] { ImportCustBMP(); });
+  // The station dialog adds, edits and deletes stations: the project page lists them again after it.
   setActionHandler(QStringLiteral("ac__ShowMeteos"), [this] {
-    if (FData) FData->ShowMeteos(this);
+    if (!FData) return;
+    FData->ShowMeteos(this);
+    if (auto* pages = qobject_cast<TtsProject*>(madeSheet(TSheet::tsProject))) pages->StationListChanged();
   });
   setActionHandler(QStringLiteral("me__AppFolderProgram"), [this] { openFolder(0); });
   setActionHandler(QStringLiteral("me__AppFolderCommon"), [this] { openFolder(1); });

@@ -283,6 +283,38 @@ class MainRoad : public ::testing::Test {
     });
   }
 
+  // The window's command opens its dialog of class D: act on it once it shows, then it is closed (another
+  // dialog is refused). False when no D showed.
+  template <class D>
+  bool actOnDialog(const char* command, const std::function<void(D&)>& act) {
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      auto* d = qobject_cast<D*>(modal);
+      if (!d) {
+        if (auto* other = qobject_cast<QDialog*>(modal)) other->reject();
+        return;
+      }
+      shown = true;
+      act(*d);
+      if (d->isVisible()) d->reject();
+    });
+    window->action(command)->trigger();
+    return shown;
+  }
+
+  // The station deleted in "Voir climats..." as the user does it: false when the dialog would not offer it.
+  bool deleteInStationList(TMeteo* station) {
+    bool deletable = false;
+    actOnDialog<TfmMeteos>("ac__ShowMeteos", [&](TfmMeteos& d) {
+      d.confirmDelete = [](const QString&) { return true; };
+      d.focusMeteo(station);
+      deletable = d.focusedMeteo() == station && d.btDelete->isEnabled();
+      d.btDelete->click();
+    });
+    return deletable;
+  }
+
   // The sample house open on its energy page, under a norm that counts the operating energy (the page's
   // pre-dimensioning button is there); null with the failure told.
   TtsEnergy* houseOnItsEnergyPage() {
@@ -9564,21 +9596,7 @@ TEST_F(MainRoad, DeletedStationOfTheDefaultOptionsLeavesTheLibraryOptionsOnTheDe
   dm->updateDefaultOrmaOptions(opts);
   ASSERT_EQ(dm->DefaultORMAopts().meteo, own);
 
-  bool deletable = false;
-  QTimer::singleShot(0, [&] {
-    auto* d = qobject_cast<TfmMeteos*>(QApplication::activeModalWidget());
-    if (!d) {
-      if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget())) other->reject();
-      return;
-    }
-    d->confirmDelete = [](const QString&) { return true; };
-    d->focusMeteo(own);
-    deletable = d->focusedMeteo() == own && d->btDelete->isEnabled();
-    d->btDelete->click();
-    d->reject();
-  });
-  window->action("ac__ShowMeteos")->trigger();
-  EXPECT_TRUE(deletable);
+  EXPECT_TRUE(deleteInStationList(own));
   ASSERT_EQ(list->GetMeteoById(ownId), nullptr);
   EXPECT_EQ(dm->DefaultORMAopts().meteo, shipped);
   EXPECT_EQ(dm->DefaultORMAopts().TeMin, shipped->Data().HumTeMin);
@@ -9615,6 +9633,152 @@ TEST_F(MainRoad, DeletedStationOfTheDefaultOptionsLeavesTheLibraryOptionsOnTheDe
   EXPECT_FALSE(optionsShown.isEmpty());
   EXPECT_EQ(stationShown, shipped->station());
   EXPECT_EQ(dm->DefaultORMAopts().meteo, shipped);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The project page's station box and the station list
+
+// Two stations of the user's own country added to the station list, the project page's building-physics
+// options on that country, one of them deleted in "Voir climats...": the page's station box offers the
+// stations listed now, and every entry picked gives the project a listed station and its climate (the GUI
+// tests also run under AddressSanitizer: the entry of the deleted station was read after it was freed).
+TEST_F(MainRoad, StationDeletedInTheStationListLeavesTheProjectPageOnListedStations) {
+  start({work + kHouse});
+  TOrmaProject* p = dm->project();
+  ASSERT_NE(p, nullptr);
+  if (!p->IsPHB()) window->findChild<QAction*>("me__PHBEcobilan")->trigger();
+  ASSERT_TRUE(dm->IsPHB());
+  TMeteoList* list = dm->MeteoList().meteoList();
+  ASSERT_NE(list, nullptr);
+  const QString country = "AD";
+  const auto addStation = [&](const QString& name, long double designTemperature) {
+    auto made = std::make_unique<TMeteo>(list, -1);
+    made->SetInfos(name, country, "", "", "", 1, true);
+    made->Data() = dm->GetDefaultMeteo()->Data();
+    made->Data().Te_min = made->Data().HumTeMin = made->Data().HumTeMin2 = designTemperature;
+    TMeteo* raw = made.get();
+    EXPECT_TRUE(list->AddMeteo(made));
+    return raw;
+  };
+  TMeteo* low = addStation("Col d'en Bas", -3);
+  TMeteo* high = addStation("Col d'en Haut", -12);
+  const QString highId = high->MeteoId();
+
+  window->action("ac__OrmaOptionsPHB")->trigger();
+  QApplication::processEvents();
+  auto* pages = qobject_cast<TtsProject*>(window->sheet(TfmMain::TSheet::tsProject));
+  ASSERT_NE(pages, nullptr);
+  auto* countries = pages->findChild<QComboBox*>("cbMeteoCountry");
+  auto* stations = pages->findChild<QComboBox*>("cbStation");
+  ASSERT_TRUE(countries && stations);
+  countries->setCurrentIndex(countries->findText(country));
+  ASSERT_EQ(stations->count(), 2);
+  ASSERT_EQ(p->calcoptions().meteo, low);  // the country's first station
+
+  ASSERT_TRUE(deleteInStationList(high));
+  ASSERT_EQ(list->GetMeteoById(highId), nullptr);
+
+  // Every entry the box offers, picked from the last to the first.
+  EXPECT_EQ(stations->count(), 1);
+  for (int i = stations->count() - 1; i >= 0; --i) {
+    stations->setCurrentIndex(i);
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(p->calcoptions().meteo, low);
+  EXPECT_EQ(p->calcoptions().TeMin, -3);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The comparison of buildings and the open project
+
+// The wall's area tripled on its element page, then "Comparaison de bâtiments": the open project's row holds
+// what its inputs give now, the same when the comparison is opened at once as when the building page was
+// shown first.
+TEST_F(MainRoad, ComparisonShowsTheOpenProjectAsItsInputsGiveWhateverPageCameBefore) {
+  start({work + kHouse});
+  window->resize(1280, 900);
+  TOrmaProject* p = dm->project();
+  auto* tree = window->findChild<TProjectTree*>();
+  ASSERT_TRUE(p && tree);
+  const auto currentRowTotals = [&] {
+    TLCAImpacts totals{};
+    int rowCount = 0;
+    EXPECT_TRUE(actOnDialog<TfmBuildingsCompare>("ac__BuildingsCompare", [&](TfmBuildingsCompare& compare) {
+      TMemTable& rows = compare.buildings();
+      rowCount = rows.recordCount();
+      for (int k = 1; k <= LCAIndCount; ++k)
+        totals[k] = rows.valueAt(0, rows.fieldIndex(QString("imp%1").arg(k))).toDouble();
+    }));
+    EXPECT_EQ(rowCount, 1);
+    return totals;
+  };
+  const TLCAImpacts before = currentRowTotals();
+
+  TOrmaItem* wall = p->Items(0);
+  ASSERT_NE(wall, nullptr);
+  tree->SelectElementNode(wall);
+  ASSERT_EQ(window->currentSheet(), TfmMain::TSheet::tsItem);
+  auto* itemPage = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+  ASSERT_NE(itemPage, nullptr);
+  typeInto(itemPage->findChild<TNumericEdit*>("edItemArea"),
+           QLocale().toString(double(wall->area() * 3), 'f', 2));
+  QApplication::processEvents();
+
+  const TLCAImpacts atOnce = currentRowTotals();
+  window->action("ac__OrmaProjectLCA")->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(window->currentSheet(), TfmMain::TSheet::tsProjectLCA);
+  const TLCAImpacts afterBuildingPage = currentRowTotals();
+  ASSERT_NE(afterBuildingPage[1], before[1]);
+  for (int k = 1; k <= LCAIndCount; ++k) EXPECT_DOUBLE_EQ(atOnce[k], afterBuildingPage[k]) << k;
+}
+
+// A compared file whose climate block names a station unknown here: the comparison leaves the station list
+// and the user's station file as they were, and a project opened afterwards with a station of that identifier
+// computes with its own climate.
+TEST_F(MainRoad, ComparedFilesStationStaysOutOfTheStationListAndTheUsersStationFile) {
+  start({work + kHouse});
+  TMeteoList* list = dm->MeteoList().meteoList();
+  ASSERT_NE(list, nullptr);
+  const QString customFile = list->GetFileName(-1);
+  const bool customExisted = QFile::exists(customFile);
+  const QByteArray customBytes = customExisted ? ShellTestFolders::read(customFile) : QByteArray();
+  const int listed = list->count();
+  const QString stationId = "0ABCDEF0-1111-2222-3333-444444444444";
+  // The sample house with a climate block of the station and its options on it.
+  const QByteArray house = ShellTestFolders::read(work + kHouse);
+  const auto houseWithStation = [&](const QString& file, int designTemperature) {
+    const QByteArray block = "BEGIN METEO\r\n  station=Hochtal\r\n  id=" + stationId.toLatin1() +
+                             "\r\n  Pays=CH\r\n  Te_min=" + QByteArray::number(designTemperature) +
+                             "\r\n  Te_Mth=0,-2,-1,3,7,11,14,16,15,12,8,3,-1\r\nEND\r\n";
+    const QByteArray options = "  BEGIN OrmaCalcOptions\r\n";
+    QByteArray bytes = house;
+    const qsizetype at = bytes.indexOf(options);
+    EXPECT_GT(at, 0);
+    bytes.insert(at + options.size(), "    meteo                = " + stationId.toLatin1() + "\r\n");
+    bytes.insert(bytes.indexOf("BEGIN ORMAGROUPS"), block);
+    ShellTestFolders::write(work + file, bytes);
+    return work + file;
+  };
+  const QString compared = houseWithStation("compared.orma", -20);
+  const QString own = houseWithStation("own.orma", -5);
+
+  int rowCount = 0;
+  ASSERT_TRUE(actOnDialog<TfmBuildingsCompare>("ac__BuildingsCompare", [&](TfmBuildingsCompare& compare) {
+    compare.addFiles({compared});
+    rowCount = compare.buildings().recordCount();
+  }));
+  ASSERT_EQ(rowCount, 2);
+  EXPECT_EQ(list->count(), listed);
+  EXPECT_EQ(list->GetMeteoById(stationId), nullptr);
+  EXPECT_EQ(QFile::exists(customFile), customExisted);
+  EXPECT_EQ(customExisted ? ShellTestFolders::read(customFile) : QByteArray(), customBytes);
+
+  window->doFileOpen(own);
+  ASSERT_NE(dm->project(), nullptr);
+  ASSERT_NE(dm->project()->calcoptions().meteo, nullptr);
+  EXPECT_EQ(dm->project()->calcoptions().meteo->MeteoId(), stationId);
+  EXPECT_EQ(dm->project()->calcoptions().TeMin, -5);
 }
 
 // ---------------------------------------------------------------------------------------------------------

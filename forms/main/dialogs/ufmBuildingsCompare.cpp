@@ -27,6 +27,7 @@
 #include "uLCAUtilsWidgets.h"
 #include "uMaterialList.h"
 #include "uMemTableModel.h"
+#include "uMeteos.h"
 #include "uOrmaProject.h"
 #include "uProjectLCAState.h"
 #include "uProjectServices.h"
@@ -77,6 +78,12 @@ TMaterialList* materialRegistry() {
   return registry ? registry->MaterialList() : nullptr;
 }
 
+// The program's climate station list, null without one.
+TMeteoList* stationList() {
+  TdmTharmel* data = currentDataModule();
+  return data ? data->MeteoList().meteoList() : nullptr;
+}
+
 // The data version the LCA reference data are connected with; -1 without them.
 int connectedDataVersion() {
   const TdmLCA* lca = dmLCA();
@@ -106,6 +113,9 @@ bool LoadComparedBuilding(const QString& fileName, TComparedBuilding& result, QS
     // file computes with its own constructions and layers, and the libraries, and so the open project,
     // keep theirs.
     const TPrivateProjectLibraryScope ownMaterials(materialRegistry());
+    // So does the climate station its file brings: the station list and the user's station file stay as
+    // they were.
+    const TPrivateStationsScope ownStations(stationList());
     TOrmaProject project;
     const TOwnLCASettings own(project);
     project.LoadProject(fileName);
@@ -284,6 +294,9 @@ TfmBuildingsCompare::TfmBuildingsCompare(TOrmaProject* current, const TLCAPrefs&
   else if (TTharmelServices* s = dmTharmel())
     FStudyPeriod = s->LCAGetLifespan();
   if (current) {
+    // The open project is computed here, over the period the files count, so that its row holds what its
+    // inputs give now whatever page was shown before (an element page recomputes its element only).
+    current->CalcLCA(FStudyPeriod > 0 ? FStudyPeriod : -1);
     TComparedBuilding c{current->LCABuilding(), current->LCACalcNorm()};
     c.period = c.building.input.lifeSpan;
     c.dataVersion = connectedDataVersion();

@@ -7,7 +7,8 @@
 //
 // Each added file is read into a project object of its own and computed with that project's own options,
 // norm, reference area, constructions and materials, over the current project's study period (its lifespan
-// column); the program's current project, its material libraries and its file are neither read nor changed.
+// column); the current project's records and file, the material libraries, the station list and the user's
+// station file are left as they were. The current project's row is computed when the dialog opens.
 // The LCA reference data stay those of the current project: the last column names the data version each row
 // was computed with, and the file's own when it names another. The table and the charts divide by the same
 // divisor (ProjectLCADivisor), so they agree for any reference area.
@@ -53,7 +54,8 @@ bool LoadComparedBuilding(const QString& fileName, TComparedBuilding& result, QS
 class TfmBuildingsCompare : public QDialog {
   Q_OBJECT
  public:
-  // current: the program's current project (its building as last computed), null for none.
+  // current: the program's current project, null for none; its building is computed here, over its study
+  // period as every file is.
   explicit TfmBuildingsCompare(TOrmaProject* current, const TLCAPrefs& prefs, QWidget* parent = nullptr);
   ~TfmBuildingsCompare() override;
 

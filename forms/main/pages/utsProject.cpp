@@ -1293,8 +1293,24 @@ void TtsProject::fillStations(const QString& country) {
     // A foreign station's name is followed by the reference of its data (the Swiss ones share theirs).
     if (country.trimmed().compare(QLatin1String("CH"), Qt::CaseInsensitive) != 0)
       text += QStringLiteral(" (") + METReferencesDisplayText(stations[i]->HumReference()) + QLatin1Char(')');
-    cbStation->addItem(text, QVariant::fromValue(static_cast<void*>(stations[i])));
+    // The entry holds the station's identifier: the station dialog may free a station while it is listed.
+    cbStation->addItem(text, stations[i]->MeteoId());
   }
+}
+
+TMeteo* TtsProject::stationAt(int index) const {
+  TdmTharmel* dm = currentDataModule();
+  if (!dm || index < 0 || index >= cbStation->count()) return nullptr;
+  return dm->GetMeteoById(cbStation->itemData(index).toString());
+}
+
+void TtsProject::StationListChanged() {
+  if (!project()) return;
+  const bool was = FFilling;
+  FFilling = true;
+  fillPHBOptions();
+  FFilling = was;
+  UpdateProjectPageState();
 }
 
 void TtsProject::fillPHBOptions() {
@@ -1309,7 +1325,7 @@ void TtsProject::fillPHBOptions() {
   if (o.meteo) {
     cbMeteoCountry->setCurrentIndex(cbMeteoCountry->findText(o.meteo->Country(), Qt::MatchFixedString));
     fillStations(cbMeteoCountry->currentText());
-    cbStation->setCurrentIndex(cbStation->findData(QVariant::fromValue(static_cast<void*>(o.meteo))));
+    cbStation->setCurrentIndex(cbStation->findData(o.meteo->MeteoId()));
   } else {
     // A project without station shows none: the list's first station would look chosen while the
     // calculation has no climate.
@@ -1563,9 +1579,10 @@ void TtsProject::onMeteoCountry() {
   }
   writeBack(
       [this](TOrmaProject& q) {
-        if (cbStation->count() == 0) return;
+        TMeteo* first = stationAt(0);
+        if (!first) return;
         TOrmaCalcOptions o = q.calcoptions();
-        static_cast<TMeteo*>(cbStation->itemData(0).value<void*>())->FillOrmaOptions(o);
+        first->FillOrmaOptions(o);
         q.setCalcoptions(o);
       },
       afModified | afOptionsView);
@@ -1578,7 +1595,12 @@ void TtsProject::onMeteoCountry() {
 void TtsProject::onStation() {
   TOrmaProject* p = project();
   if (filling() || !p) return;
-  auto* station = static_cast<TMeteo*>(cbStation->currentData().value<void*>());
+  TMeteo* station = stationAt(cbStation->currentIndex());
+  // An entry whose station has left the list: the page shows the list as it is now.
+  if (!station && cbStation->currentIndex() >= 0) {
+    StationListChanged();
+    return;
+  }
   writeBack(
       [station](TOrmaProject& q) {
         if (!station) return;

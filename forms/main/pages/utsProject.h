@@ -30,6 +30,7 @@ class QPlainTextEdit;
 class QTabWidget;
 class QTableWidget;
 class QTextBrowser;
+class TMeteo;
 class TNumericEdit;
 class TOrmaProject;
 class TdmTharmel;
@@ -89,6 +90,9 @@ class TtsProject : public QWidget, public TMainSheet {
   void FillGroupsTable();
   void ShowGroupSummary();
   void UpdateProjectPageState();
+  // The station list changed (the station dialog adds, edits and deletes): the countries and stations are
+  // listed again, the project's station chosen.
+  void StationListChanged();
   // The HTML of the project's building-physics options, for the clipboard; empty without project.
   QString GetCalcOptionsSummary() const;
 
@@ -164,6 +168,8 @@ class TtsProject : public QWidget, public TMainSheet {
   void onMeteoCountry();
   void onStation();
   void fillStations(const QString& country);
+  // The listed station of the station box's entry; null for none and for a station no longer listed.
+  TMeteo* stationAt(int index) const;
   void fillLimitBoxes();
   void fillPHBOptions();
   void fillPrepWorkTable(QTableWidget* table, const QString& text);

@@ -360,7 +360,9 @@ TEST_F(ProjectPages, StationsAltitudeAndSituations) {
   country->setCurrentIndex(country->findText("CH"));
   ASSERT_GT(stations->count(), 0);
   // Swiss stations by their names, foreign ones followed by the reference of their data.
-  auto* first = static_cast<TMeteo*>(stations->itemData(0).value<void*>());
+  // Each entry holds its station's identifier.
+  TMeteo* first = dm->GetMeteoById(stations->itemData(0).toString());
+  ASSERT_NE(first, nullptr);
   EXPECT_EQ(stations->itemText(0), first->station());
   EXPECT_EQ(project->calcoptions().meteo, first);
   EXPECT_TRUE(project->Modified());
@@ -368,7 +370,8 @@ TEST_F(ProjectPages, StationsAltitudeAndSituations) {
     if (country->itemText(i) == "CH") continue;
     country->setCurrentIndex(i);
     if (stations->count() > 0) {
-      auto* foreign = static_cast<TMeteo*>(stations->itemData(0).value<void*>());
+      TMeteo* foreign = dm->GetMeteoById(stations->itemData(0).toString());
+      ASSERT_NE(foreign, nullptr);
       EXPECT_EQ(stations->itemText(0),
                 foreign->station() + " (" + METReferencesDisplayText(foreign->HumReference()) + ")");
     }
