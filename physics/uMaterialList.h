@@ -105,6 +105,12 @@ inline constexpr TMaterialsOrigin kNoMaterialsOrigin = TMaterialsOrigin(255);
 // The identifiers of the library records the open project uses (empty without a project).
 using TProjectUsedMaterialsFunc = std::function<QStringList()>;
 
+// What an open window keeps pointers to in the index (an editor's working layers, a dialog's choice):
+// appends them to held (null and repeated entries allowed).
+using TMaterialHolder = std::function<void(std::vector<const TMaterial*>& held)>;
+// A holder counts while its token lives (TMaterialList::HoldMaterials).
+using TMaterialHoldToken = std::shared_ptr<const TMaterialHolder>;
+
 class TMaterialList : public TMaterialResolver {
  public:
   TMaterialList(const QString& aMainFolder, const QString& aCustFolder, TTranslater* aDico,
@@ -250,14 +256,23 @@ class TMaterialList : public TMaterialResolver {
   // modified, a read-only material or an emissivity outside 0..1; false without material.
   bool UpdateMaterial(TSimpleMatEditRec& EditData);
   // Deletes from a modifiable library its layered materials (bMat) and its components and constructions
-  // (bCons), except what the open project uses and the layered materials a remaining stored construction
-  // uses; those are counted in nUnable. Answers the number deleted. Raises EMatDBLoadError for a library
-  // that may not be modified.
+  // (bCons), except what the open project uses, the layered materials a remaining stored construction
+  // uses and those an open window holds (IsMaterialDBHeld); those are counted in nUnable. Answers the number
+  // deleted. Raises EMatDBLoadError for a library that may not be modified.
   int DeleteMatOrCons(TMaterialsDB* db, int& nUnable, bool bMat, bool bCons);
   // Whether the construction string of some stored construction of some library names the layer.
   bool DidConstructionDBUseMatDBLayer(const QString& LayerId) const;
   // Where DeleteMatOrCons learns what the open project uses; none: nothing is used.
   void SetProjectUsedMaterials(TProjectUsedMaterialsFunc func) { FProjectUsedMaterials = std::move(func); }
+
+  // ---- materials held by open windows ----
+  // Registers the holder for as long as the answer (or a copy of it) lives; the window keeps it beside the
+  // pointers it holds. The registry does not own the window: dropping the token is all it takes to leave.
+  [[nodiscard]] TMaterialHoldToken HoldMaterials(TMaterialHolder holder);
+  // Whether a live holder holds an indexed material of the library record (of its layer aLayerID when not
+  // empty), which deleting that record (or layer) would free. The held pointers are compared with the
+  // index, never read. DeleteMatOrCons keeps such a record; the material search refuses to delete it.
+  bool IsMaterialDBHeld(const TSimpleMaterialDB* matDB, const QString& aLayerID = QString()) const;
 
   // ---- caches ----
   // The pass's libraries taken from its cache; false (cache deleted when it existed) otherwise. digests
@@ -311,6 +326,7 @@ class TMaterialList : public TMaterialResolver {
   TMaterialsDB* FPrivateProjDB = nullptr;  // registered in FMaterialsDBList while open
   quint64 FGeneration = 0;
   TProjectUsedMaterialsFunc FProjectUsedMaterials;
+  mutable std::vector<std::weak_ptr<const TMaterialHolder>> FHolders;  // expired ones dropped when asked
 };
 
 // A private project library of the registry for the scope's life (none without registry).

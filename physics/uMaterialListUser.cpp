@@ -2,6 +2,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <functional>
+
 #include "uHelpers.h"
 #include "uLCAUtils.h"
 #include "uMatDBDate.h"
@@ -296,6 +299,29 @@ bool TMaterialList::DidConstructionDBUseMatDBLayer(const QString& LayerId) const
   return false;
 }
 
+TMaterialHoldToken TMaterialList::HoldMaterials(TMaterialHolder holder) {
+  auto token = std::make_shared<const TMaterialHolder>(std::move(holder));
+  FHolders.push_back(token);
+  return token;
+}
+
+bool TMaterialList::IsMaterialDBHeld(const TSimpleMaterialDB* matDB, const QString& aLayerID) const {
+  if (!matDB) return false;
+  std::erase_if(FHolders, [](const auto& h) { return h.expired(); });
+  std::vector<const TMaterial*> held;
+  for (const auto& h : FHolders)
+    if (const TMaterialHoldToken holder = h.lock(); holder && *holder) (*holder)(held);
+  if (held.empty()) return false;
+  std::sort(held.begin(), held.end(), std::less<>());
+  for (const auto& e : FMaterialsList) {
+    const TMaterial* m = e.second.get();
+    if (m->ParentMaterial() != matDB) continue;
+    if (!aLayerID.isEmpty() && !(m->ParentMatLayer() && m->ParentMatLayer()->id == aLayerID)) continue;
+    if (std::binary_search(held.begin(), held.end(), m, std::less<>())) return true;
+  }
+  return false;
+}
+
 int TMaterialList::DeleteMatOrCons(TMaterialsDB* db, int& nUnable, bool bMat, bool bCons) {
   nUnable = 0;
   if (!db) return 0;
@@ -325,7 +351,7 @@ int TMaterialList::DeleteMatOrCons(TMaterialsDB* db, int& nUnable, bool bMat, bo
     for (int i = db->Count() - 1; i >= 0; --i) {
       auto* simple = dynamic_cast<TSimpleMaterialDB*>(db->GetMaterials(i));
       if (!simple) continue;
-      bool keep = usedByProject(simple);
+      bool keep = usedByProject(simple) || IsMaterialDBHeld(simple);
       for (int l = 0; !keep && l < simple->LayerCount(); ++l)
         keep = DidConstructionDBUseMatDBLayer(simple->GetLayer(l)->id);
       if (keep) {

@@ -1,10 +1,19 @@
 #include "uOrmaElem.h"
 
+#include <atomic>
+
 #include "uHelpersGuid.h"
 #include "uOrmaProject.h"
 #include "uProjectServices.h"
 
-TOrmaElem::TOrmaElem(TOrmaElem* aParent) : FGUID(NewGUIDString()), FParent(aParent) {}
+namespace {
+
+std::atomic<quint64> lastInstance{0};
+
+}  // namespace
+
+TOrmaElem::TOrmaElem(TOrmaElem* aParent)
+    : FGUID(NewGUIDString()), FParent(aParent), FInstance(++lastInstance) {}
 
 TOrmaElem::~TOrmaElem() = default;
 

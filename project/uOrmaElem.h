@@ -38,6 +38,10 @@ class TOrmaElem {
   TOrmaElem& operator=(const TOrmaElem&) = delete;
 
   QString GUId() const { return FGUID; }
+  // A number that no other element made in this run has, the file's identifier notwithstanding: an element
+  // made at the address of a freed one has another number, so a view that keeps an element between events
+  // tells it by this (uOrmaElemRef.h), not by its address.
+  quint64 Instance() const { return FInstance; }
   TOrmaElem* Parent() const { return FParent; }
   // The project the element belongs to: the parent when it is a project; null otherwise.
   TOrmaProject* Project() const;
@@ -69,6 +73,9 @@ class TOrmaElem {
   TOrmaElem* FParent = nullptr;
   bool FModified = false;
   int FIdxList = 0;
+
+ private:
+  quint64 FInstance;
 };
 
 // Readiness messages: returns ok; when ok is false, appends the translation of "errMsgVitrel_" + ident to

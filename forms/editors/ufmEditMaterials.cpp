@@ -230,6 +230,12 @@ TfmEditMaterials::TfmEditMaterials(QWidget* parent, TMaterialList* registry) : Q
   FRegistry = registry;
   if (!FRegistry)
     if (auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel())) FRegistry = dm->MaterialList().materialList();
+  if (FRegistry)
+    FHeldMaterials = FRegistry->HoldMaterials([this](std::vector<const TMaterial*>& held) {
+      for (const TMatSections* sections : {&FSections, &FOrginfo.sections})
+        for (const TMatSection& section : *sections)
+          for (const TMatLayer& layer : section.layers) held.push_back(layer.material);
+    });
   if (TTharmelServices* s = dmTharmel()) {
     FIsLCA = s->IsLCA();
     FIsPHB = s->IsPHB();

@@ -29,6 +29,7 @@
 #include "uLCATypes.h"
 #include "uLCAViewParts.h"
 #include "uLambdaConstruction.h"
+#include "uMaterialList.h"
 #include "uMemTable.h"
 
 class QAction;
@@ -222,4 +223,7 @@ class TfmEditMaterials : public QDialog, public TConstructionEditorFrame {
   bool FIsPHB = true;
   bool FLayerLifespans = true;  // the project's LCA norm takes the layers' own lifespans
   bool FThicknessMM = false;
+  // The working and the handed-in layers' materials, held in the registry so that the material search this
+  // form opens cannot delete them under it.
+  TMaterialHoldToken FHeldMaterials;
 };

@@ -10,11 +10,10 @@
 
 #include "uConstructionMaterial.h"
 #include "uEditorTexts.h"
+#include "uMaterialList.h"
 #include "uTharmelServices.h"
 #include "uTranslater.h"
 #include "ufmMaterialSearch.h"
-
-namespace {}  // namespace
 
 const TMaterial* ShowMaterialReplace(QWidget* parent, TMaterialList* registry, const TMaterial* material,
                                      bool& inWholeConstruction) {
@@ -25,6 +24,14 @@ const TMaterial* ShowMaterialReplace(QWidget* parent, TMaterialList* registry, c
         return SelectMaterial(p, registry, m, unused, true);
       },
       parent);
+  // The material to replace and the replacement chosen stay in the registry while the dialog shows: the
+  // search it opens refuses to delete them.
+  const TMaterialHoldToken held =
+      registry ? registry->HoldMaterials([&dlg](std::vector<const TMaterial*>& materials) {
+        materials.push_back(dlg.replaced());
+        materials.push_back(dlg.replacement());
+      })
+               : nullptr;
   if (dlg.exec() != QDialog::Accepted) return nullptr;
   inWholeConstruction = dlg.inWholeConstruction();
   return dlg.replacement();

@@ -32,6 +32,7 @@ class TfmMaterialReplace : public QDialog {
  public:
   TfmMaterialReplace(const TMaterial* replaced, TReplacementChooser chooser, QWidget* parent = nullptr);
 
+  const TMaterial* replaced() const { return FMatReplaced; }
   const TMaterial* replacement() const { return FMatReplaceWith; }
   bool inWholeConstruction() const;
   // The choice of the replacement ("Matériel remplacé par...").

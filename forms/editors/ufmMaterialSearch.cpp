@@ -1492,7 +1492,8 @@ int TfmMaterialSearch::DeleteAllMaterials(TMaterialsOrigin origin) {
   } else {
     info = manualText("InfoDeleteMaterialFromDB",
                       "XXX matériaux ont été supprimés. YYY matériaux n'ont pas pu être effacés car ils sont "
-                      "utilisés dans le projet actuel ou dans la base de données de constructions");
+                      "utilisés dans le projet actuel, dans une construction en cours d'édition ou dans la "
+                      "base de données de constructions");
     replaceFirstNoCase(info, QStringLiteral("YYY"), QString::number(unable));
   }
   replaceFirstNoCase(info, QStringLiteral("XXX"), QString::number(deleted));
@@ -1548,6 +1549,17 @@ void TfmMaterialSearch::DeleteMaterial() {
             QStringLiteral(
                 "Le matériau est utilisé par une construction de la base de données. Vous devez éditer "
                 "cette construction avant de pouvoir supprimer le matériau."),
+            int(TMsgDlgType::mtError), mbCancel);
+    return;
+  }
+  // An open editor or dialog (the one that opened this search, say) holds pointers to the materials that
+  // the deletion would free: the record, or only the layer of a record of several layers.
+  const QString heldLayer =
+      rec->LayerCount() > 1 && m->ParentMatLayer() ? m->ParentMatLayer()->id : QString();
+  if (FRegistry->IsMaterialDBHeld(rec, heldLayer)) {
+    message("MaterialUsedInEditor",
+            QStringLiteral("Le matériau est utilisé par une construction en cours d'édition. Il ne peut pas "
+                           "être supprimé tant qu'elle est ouverte."),
             int(TMsgDlgType::mtError), mbCancel);
     return;
   }

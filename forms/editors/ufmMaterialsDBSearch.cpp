@@ -1135,8 +1135,9 @@ int TfmMaterialsDBSearch::DeleteAll(int tag) {
     message(
         replaceFirst(replaceFirst(translated("InfoDeleteMaterialFromDB",
                                              "XXX matériaux ont été supprimés. YYY matériaux n'ont pas "
-                                             "pu être effacés car ils sont utilisés dans le projet actuel "
-                                             "ou dans la base de données de constructions"),
+                                             "pu être effacés car ils sont utilisés dans le projet actuel, "
+                                             "dans une construction en cours d'édition ou dans la base "
+                                             "de données de constructions"),
                                   QStringLiteral("XXX"), count),
                      QStringLiteral("YYY"), QString::number(unable)),
         TMsgDlgType::mtInformation);

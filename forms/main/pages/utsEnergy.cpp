@@ -170,7 +170,7 @@ TOrmaEnergy* TtsEnergy::energy() const {
   // nothing.
   TdmTharmel* dm = currentDataModule();
   TOrmaProject* p = dm ? dm->project() : nullptr;
-  return p && FEnergy && p->energy() == FEnergy ? FEnergy : nullptr;
+  return p && FEnergy.is(p->energy()) ? FEnergy.get() : nullptr;
 }
 
 TOrmaElem* TtsEnergy::recalc() {
@@ -189,7 +189,7 @@ void TtsEnergy::fill() {
   TdmTharmel* dm = currentDataModule();
   TOrmaProject* p = dm ? dm->project() : nullptr;
   FEnergy = p ? p->energy() : nullptr;
-  if (FEnergy) ShowEnergyPage(FEnergy);
+  if (FEnergy) ShowEnergyPage(FEnergy.get());
 }
 
 void TtsEnergy::ShowEnergyPage(TOrmaEnergy* energy) {

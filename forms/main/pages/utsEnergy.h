@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "uLCATypes.h"
+#include "uOrmaElemRef.h"
 #include "ufmMain.h"
 
 class QComboBox;
@@ -75,7 +76,7 @@ class TtsEnergy : public QWidget, public TMainSheet {
   bool handlersOff() const;
 
   TfmMain& FFrame;
-  TOrmaEnergy* FEnergy = nullptr;
+  TOrmaElemRef<TOrmaEnergy> FEnergy;
   TVectorEditor FVectorEditor;
   std::function<void(QWidget*)> FPredim;
   std::array<TNumericEdit*, EnergyUseCount> FConso{};

@@ -524,10 +524,10 @@ void TtsItem::afterTranslate() {
   buildTexts();
   RetranslateLCAView(paResumeLCA);
   if (!item()) return;
-  ShowItemPage(FItem);
+  ShowItemPage(FItem.get());
   // The reports shown were laid out in the former language: laid out anew at once, not after the delay that
   // spares the work while the user types.
-  UpdateItemReport(FItem);
+  UpdateItemReport(FItem.get());
 }
 
 bool TtsItem::eventFilter(QObject* watched, QEvent* event) {
@@ -571,11 +571,10 @@ TOrmaProject* TtsItem::project() const {
 }
 
 // The element shown, while it is still one of the current project's (a project closed or an element
-// deleted leaves none).
+// deleted leaves none, also when a new one took its address).
 TOrmaItem* TtsItem::item() const {
   TOrmaProject* p = project();
-  if (!FItem || !p || p != FProject || p->IndexOf(FItem) < 0) return nullptr;
-  return FItem;
+  return FProject.is(p) ? FItem.in(p) : nullptr;
 }
 
 bool TtsItem::filling() const {
@@ -592,7 +591,7 @@ void TtsItem::showElement(TOrmaElem* element) {
 
 void TtsItem::fill() {
   if (item())
-    ShowItemPage(FItem);
+    ShowItemPage(FItem.get());
   else
     FItem = nullptr;
 }
@@ -600,7 +599,7 @@ void TtsItem::fill() {
 void TtsItem::ShowItemPage(TOrmaItem* it) {
   TOrmaProject* p = project();
   if (!p || !it || p->IndexOf(it) < 0) return;
-  if (it != FItem || p != FProject) FHasResults = false;
+  if (!FItem.is(it) || !FProject.is(p)) FHasResults = false;
   FItem = it;
   FProject = p;
   {

@@ -24,6 +24,7 @@
 #include <optional>
 
 #include "uItemResults.h"
+#include "uOrmaElemRef.h"
 #include "uReportEngine.h"
 #include "ufmMain.h"
 
@@ -164,8 +165,8 @@ class TtsItem : public QWidget, public TMainSheet {
   bool loadCataloguePicture(const TBasicMaterialDB* record, QImage& picture, bool& download) const;
 
   TfmMain& FFrame;
-  TOrmaItem* FItem = nullptr;
-  TOrmaProject* FProject = nullptr;
+  TOrmaElemRef<TOrmaItem> FItem;
+  TOrmaElemRef<TOrmaProject> FProject;
   TItemResults FResults;
   bool FHasResults = false;
   int FRecalcCount = 0;

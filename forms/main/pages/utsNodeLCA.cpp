@@ -125,12 +125,11 @@ TOrmaProject* currentProject() {
   return dm ? dm->project() : nullptr;
 }
 
-// The element while the current project holds it: a view keeps the element it shows, which a deletion or
-// another project may have freed since.
+// The element while the current project holds that very element: a view keeps the element it shows, which
+// a deletion or another project may have freed since (and a new element may have taken its address).
 template <class T>
-T* heldByCurrentProject(T* elem) {
-  const TOrmaProject* p = currentProject();
-  return p && p->Holds(elem) ? elem : nullptr;
+T* heldByCurrentProject(const TOrmaElemRef<T>& elem) {
+  return elem.in(currentProject());
 }
 
 TLCAPrefs currentPrefs() {

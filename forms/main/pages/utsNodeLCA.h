@@ -18,6 +18,7 @@
 #include "uLCAViewParts.h"
 #include "uMemTable.h"
 #include "uNodeLCAState.h"
+#include "uOrmaElemRef.h"
 #include "ufmMain.h"
 
 QT_BEGIN_NAMESPACE
@@ -157,7 +158,7 @@ class TtsItemLCA : public QWidget, public TMainSheet {
  private:
   void switchClicked(QCheckBox* sender);
 
-  TOrmaItem* FItem = nullptr;
+  TOrmaElemRef<TOrmaItem> FItem;
   bool FisItemUpdating = false;
   TLCAElement FLast;
   QCheckBox *ck__ImpactsByM2Item = nullptr, *ckItem__ImpactsByM2SRE = nullptr,
@@ -207,7 +208,7 @@ class TtsWinLCA : public QWidget, public TMainSheet {
  private:
   void switchClicked(QCheckBox* sender);
 
-  TOrmaWindow* FWindow = nullptr;
+  TOrmaElemRef<TOrmaWindow> FWindow;
   QCheckBox *ck__ImpactsByM2Win = nullptr, *ckWin__ImpactsByM2SRE = nullptr, *ckWin__ImpactsByYear = nullptr;
   QList<QLabel*> FUserLabels;
   TLCAPhasePanel* FPhases = nullptr;
@@ -287,7 +288,7 @@ class TtsTecLCA : public QWidget, public TMainSheet {
   QCheckBox* byYear() const { return ckTec__ImpactsByYear; }
 
  private:
-  TOrmaTechnical* FPart = nullptr;
+  TOrmaElemRef<TOrmaTechnical> FPart;
   QCheckBox *ckTec__ImpactsByM2SRE = nullptr, *ckTec__ImpactsByYear = nullptr;
   QTabWidget* pcTecResults = nullptr;
   QTableWidget* gdImpactsSysAffect = nullptr;
@@ -324,7 +325,7 @@ class TtsEnergyLCA : public QWidget, public TMainSheet {
   QCheckBox* byYear() const { return ckEnergy__ImpactsByYear; }
 
  private:
-  TOrmaEnergy* FEnergy = nullptr;
+  TOrmaElemRef<TOrmaEnergy> FEnergy;
   QCheckBox *ckEnergy__ImpactsByM2SRE = nullptr, *ckEnergy__ImpactsByYear = nullptr;
   QCheckBox* ckEnergy__ShowValues = nullptr;
   QComboBox* cb__ConsoUnit = nullptr;

@@ -322,10 +322,7 @@ TtsTechnical::~TtsTechnical() {
 TOrmaTechnical* TtsTechnical::part() const {
   TdmTharmel* dm = currentDataModule();
   TOrmaProject* p = dm ? dm->project() : nullptr;
-  if (!p || !FPart) return nullptr;
-  for (int k = 0; k < OrmaTecTypeCount; ++k)
-    if (p->Technical(TOrmaTecType(k)) == FPart) return FPart;
-  return nullptr;
+  return FPart.in(p);
 }
 
 void TtsTechnical::showElement(TOrmaElem* elem) {
@@ -343,16 +340,17 @@ void TtsTechnical::fill() {
     Fmt__Tec->emptyTable();
     FUpdatingFromTec = was;
   } else {
-    ShowTechnicalPage(FPart);
+    ShowTechnicalPage(FPart.get());
   }
 }
 
 QString TtsTechnical::kindName() const {
-  return FPart ? FPart->Getcaption() : QString();
+  const TOrmaTechnical* shown = part();
+  return shown ? shown->Getcaption() : QString();
 }
 
 void TtsTechnical::setSysColumns() {
-  if (!FPart) return;
+  if (!part()) return;
   const QStringList cols = TechnicalSysColumns(FPart->tecType(), pageInput().dataVersion);
   FSysColumns = cols;
   // The enumeration columns are edited with their choice lists (those of the kind shown before go first).
@@ -604,7 +602,7 @@ void TtsTechnical::bbSys__DeleteClick() {
   if (FmtSys->isEmpty()) Fmt__SysAreas->emptyTable();
   FPart->DeleteSys(idx);
   FUpdatingFromTec = false;
-  modified(FPart);
+  modified(FPart.get());
   refreshCalcColumns();
   if (!FmtSys->isEmpty()) dsSysDataChange(false);
   UpdateTechnicalPageState();
@@ -632,7 +630,7 @@ void TtsTechnical::bbTecDeleteClick() {
   FUpdatingFromTec = true;
   Fmt__Tec->deleteRecord();
   FUpdatingFromTec = false;
-  modified(FPart);
+  modified(FPart.get());
   UpdateTechnicalPageState();
 }
 
@@ -640,16 +638,16 @@ void TtsTechnical::ck__TecIsDetailedClick() {
   if (FFrame.UpdatingFromData() || !part()) return;
   FPart->setIsDetails(ck__TecIsDetailed->isChecked());
   UpdateTechnicalPageState();
-  modified(FPart);
+  modified(FPart.get());
 }
 
 TTecPageInput TtsTechnical::pageInput() const {
   TTecPageInput in;
-  if (FPart) {
-    in.kind = FPart->tecType();
-    in.details = FPart->isDetails();
-    in.sysCount = FPart->sysCount();
-    in.tecCount = FPart->tecCount();
+  if (const TOrmaTechnical* shown = part()) {
+    in.kind = shown->tecType();
+    in.details = shown->isDetails();
+    in.sysCount = shown->sysCount();
+    in.tecCount = shown->tecCount();
   }
   if (TdmTharmel* dm = currentDataModule()) {
     in.dataVersion = dm->LCAGetDataVersion();

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "uOrmaElemRef.h"
 #include "uOrmaTechnical.h"
 #include "uTechnicalPageState.h"
 #include "ufmMain.h"
@@ -89,7 +90,7 @@ class TtsTechnical : public QWidget, public TMainSheet {
   void modified(TOrmaElem* element);
 
   TfmMain& FFrame;
-  TOrmaTechnical* FPart = nullptr;
+  TOrmaElemRef<TOrmaTechnical> FPart;
   bool FUpdatingFromTec = false;
   TTecPageState FState;
   QStringList FSysColumns;

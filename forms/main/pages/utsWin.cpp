@@ -477,8 +477,8 @@ QWidget* TtsWin::buildStdPage() {
                          TWinValueKind kind = TWinValueKind::NonNegative, bool whole = false) {
     connect(e, &TNumericEdit::changed, this, [this, e, field, kind, whole] {
       if (filling() || !e->IsValid()) return;
-      if (!takeTyped(FFrame, e, kind, FWin->*field)) return;
-      FWin->*field = whole ? std::round(e->Value()) : e->Value();
+      if (!takeTyped(FFrame, e, kind, FWin.get()->*field)) return;
+      FWin.get()->*field = whole ? std::round(e->Value()) : e->Value();
       writeBack();
     });
   };
@@ -494,7 +494,7 @@ QWidget* TtsWin::buildStdPage() {
   auto onCheck = [this](QCheckBox* c, bool TOrmaWindow::*field) {
     connect(c, &QCheckBox::clicked, this, [this, c, field] {
       if (filling()) return;
-      FWin->*field = c->isChecked();
+      FWin.get()->*field = c->isChecked();
       writeBack();
     });
   };
@@ -660,8 +660,8 @@ QWidget* TtsWin::buildProducerPage() {
   auto onNumber = [this](TNumericEdit* e, long double TOrmaWindow::*field) {
     connect(e, &TNumericEdit::changed, this, [this, e, field] {
       if (filling() || !e->IsValid()) return;
-      if (!takeTyped(FFrame, e, TWinValueKind::NonNegative, FWin->*field)) return;
-      FWin->*field = e->Value();
+      if (!takeTyped(FFrame, e, TWinValueKind::NonNegative, FWin.get()->*field)) return;
+      FWin.get()->*field = e->Value();
       UpdateWindowFromWinDB();
       writeBack();
     });
@@ -672,7 +672,7 @@ QWidget* TtsWin::buildProducerPage() {
   auto onCheck = [this](QCheckBox* c, bool TOrmaWindow::*field) {
     connect(c, &QCheckBox::clicked, this, [this, c, field] {
       if (filling()) return;
-      FWin->*field = c->isChecked();
+      FWin.get()->*field = c->isChecked();
       UpdateWindowFromWinDB();
       writeBack();
     });
@@ -813,7 +813,7 @@ void TtsWin::fillFrameTypes() {
 
 void TtsWin::afterTranslate() {
   buildTexts();
-  if (window()) ShowWindowPage(FWin);
+  if (window()) ShowWindowPage(FWin.get());
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -833,8 +833,7 @@ void TtsWin::Rename(const QString& name) {
 
 TOrmaWindow* TtsWin::window() const {
   TOrmaProject* p = project();
-  if (!FWin || !p || p != FProject || p->IndexOf(FWin) < 0) return nullptr;
-  return FWin;
+  return FProject.is(p) ? FWin.in(p) : nullptr;
 }
 
 bool TtsWin::filling() const {
@@ -881,7 +880,7 @@ void TtsWin::showElement(TOrmaElem* element) {
 
 void TtsWin::fill() {
   if (window())
-    ShowWindowPage(FWin);
+    ShowWindowPage(FWin.get());
   else
     FWin = nullptr;
 }
@@ -889,7 +888,7 @@ void TtsWin::fill() {
 void TtsWin::ShowWindowPage(TOrmaWindow* w) {
   TOrmaProject* p = project();
   if (!p || !w || p->IndexOf(w) < 0) return;
-  if (w != FWin || p != FProject) FHasResults = false;
+  if (!FWin.is(w) || !FProject.is(p)) FHasResults = false;
   FWin = w;
   FProject = p;
   {

@@ -22,6 +22,7 @@
 #include <QWidget>
 
 #include "uElementPageState.h"
+#include "uOrmaElemRef.h"
 #include "uOrmaWindow.h"
 #include "ufmMain.h"
 
@@ -147,8 +148,8 @@ class TtsWin : public QWidget, public TMainSheet {
   void onResellers();
 
   TfmMain& FFrame;
-  TOrmaWindow* FWin = nullptr;
-  TOrmaProject* FProject = nullptr;
+  TOrmaElemRef<TOrmaWindow> FWin;
+  TOrmaElemRef<TOrmaProject> FProject;
   TWindowResults FResults;
   bool FHasResults = false;
   int FRecalcCount = 0;

@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include "uOrmaItem.h"
+
 namespace {
 
 class TQtDelayTimer : public TDelayTimer {
@@ -37,10 +39,10 @@ void TItemReportDelay::DelayUpdateItemReport(TOrmaItem* item) {
 
 void TItemReportDelay::tmDelayUpdReportTimer() {
   FTimer->stop();
-  TOrmaItem* item = FDelayedElemToReport;
+  const TOrmaElemRef<TOrmaItem> requested = FDelayedElemToReport;
   FDelayedElemToReport = nullptr;
   if (FHooks.updatingFromData && FHooks.updatingFromData()) return;
   TOrmaItem* selected = FHooks.selectedElement ? FHooks.selectedElement() : nullptr;
-  if (!selected || selected != item) return;
-  if (FHooks.update) FHooks.update(item);
+  if (!requested.is(selected)) return;
+  if (FHooks.update) FHooks.update(selected);
 }

@@ -2,8 +2,9 @@
 
 // The delayed refresh of a construction element's report previews. Building a report is slow and the
 // element's inputs change at every keystroke, so a refresh is asked for (DelayUpdateItemReport) and served
-// 350 ms after the last request, only for the element of that last request and only while it is still the
-// selected element and the pages are not being filled from data.
+// 350 ms after the last request, only for the element of that last request (that very element, not one made
+// since at its address) and only while it is still the selected element and the pages are not being filled
+// from data.
 //
 // The timer is injected so that tests fire it themselves; the program's is a single-shot QTimer.
 
@@ -11,6 +12,8 @@
 
 #include <functional>
 #include <memory>
+
+#include "uOrmaElemRef.h"
 
 class QTimer;
 class TOrmaItem;
@@ -43,11 +46,11 @@ class TItemReportDelay : public QObject {
   void DelayUpdateItemReport(TOrmaItem* item);
   // The timer's event: serves the pending request when its element is still the selected one.
   void tmDelayUpdReportTimer();
-  TOrmaItem* pending() const { return FDelayedElemToReport; }
+  TOrmaItem* pending() const { return FDelayedElemToReport.get(); }
   TDelayTimer& timer() const { return *FTimer; }
 
  private:
   THooks FHooks;
   std::unique_ptr<TDelayTimer> FTimer;
-  TOrmaItem* FDelayedElemToReport = nullptr;
+  TOrmaElemRef<TOrmaItem> FDelayedElemToReport;  // that very element: not one made at its address since
 };

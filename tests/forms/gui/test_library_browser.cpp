@@ -338,7 +338,8 @@ TEST(LibraryBrowser, DeleteAllMenusMaterialsUpdateAndSorting) {
   EXPECT_EQ(form.DeleteAll(2), 1);
   EXPECT_EQ(form.lastMessage(),
             "1 matériaux ont été supprimés. 1 matériaux n'ont pas pu être effacés car ils sont utilisés dans "
-            "le projet actuel ou dans la base de données de constructions");
+            "le projet actuel, dans une construction en cours d'édition ou dans la base de données de "
+            "constructions");
 
   // The materials update: nothing written leaves the list; an update fills it again.
   const std::size_t before = form.entries().size();

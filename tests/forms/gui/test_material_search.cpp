@@ -528,6 +528,149 @@ TEST(MaterialSearch, ReplacementDialogAndTheEditorsReplacement) {
   EXPECT_TRUE(form.tsConstructionGraph->acReplaceMaterial->isEnabled());
 }
 
+// Runs act on the modal dialog of that type once the next modal loop (the command's) runs; false when
+// no such dialog showed.
+template <class Dialog, class Act>
+std::shared_ptr<bool> inNextModal(Act act) {
+  auto ran = std::make_shared<bool>(false);
+  QTimer::singleShot(0, [act, ran] {
+    auto* dlg = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+    if (!dlg) return;
+    *ran = true;
+    act(*dlg);
+  });
+  return ran;
+}
+
+// The construction editor and its replacement dialog hold materials of the registry while the material
+// search they open can delete them: the search refuses ("Supprimer") or leaves out ("Supprimer tous les
+// matériaux") what they hold, so that after its Annuler the editor computes, draws and returns materials
+// that still exist. Each road runs as the user goes: a layer added through the search, then the road,
+// then the U-value read and the edited layers' materials looked up in the registry.
+TEST(MaterialSearch, MaterialsAnOpenEditorHoldsAreNotDeletedUnderIt) {
+  enum TRoad { deleteInModify, deleteAllInModify, deleteReplacementInReplace };
+  const struct {
+    const char* name;
+    TRoad road;
+  } roads[] = {
+      {"Supprimer in the search of Modifier cette couche", deleteInModify},
+      {"Supprimer tous les matériaux Custom in that search", deleteAllInModify},
+      {"Supprimer of the replacement chosen in Remplacer ce materiel", deleteReplacementInReplace},
+  };
+  for (const auto& c : roads) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    // User materials of one solid shipped material's values, each of its own fixed thickness.
+    const TMaterial* solid = nullptr;
+    for (int i = 0; i < s.registry->mctCount() && !solid; ++i)
+      if (const TMaterial* m = s.registry->GetMct(i); !m->IsAir() && m->Conductivity() > 0) solid = m;
+    ASSERT_TRUE(solid);
+    auto userMaterial = [&](const QString& name, long double fixedMM) {
+      TSimpleMatEditRec rec;
+      s.registry->FillSimpleMatEditRec(rec, nullptr, solid, mdbGrpOthers);
+      rec.display = QStringList{name, name, name, name};
+      rec.FixedThicknessMM = fixedMM;
+      s.registry->CreateNewMaterial(rec, matorgUser);
+      return static_cast<const TMaterial*>(rec.mat);
+    };
+    const TMaterial* x = userMaterial("Laine X", 100);
+    const TMaterial* y = userMaterial("Laine Y", 160);
+    const TMaterial* z = userMaterial("Laine Z", 40);  // held by no one
+    ASSERT_TRUE(x && y && z);
+    const QString xId = x->ParentMatLayer()->id, yId = y->ParentMatLayer()->id, zId = z->ParentMatLayer()->id;
+    TOrmaCalcOptions opts;
+    opts.NormForCalc = ormanorm_ISO;
+    opts.NormVersion = unVer2014;
+    opts.OwnerEnvAgainst = uag_ext;
+    opts.OwnerEnvType = evtp_wall;
+    // The U-value of a wall of that one layer, in an editor of its own.
+    auto uOf = [&](const TMaterial* m) {
+      TfmEditMaterials ref(nullptr, s.registry.get());
+      TMaterialEditInfo rec;
+      rec.sections.resize(1);
+      TMatLayer l;
+      l.material = m;
+      l.Thickness = m->FixedThickness();
+      rec.sections[0].layers = {l};
+      ref.setup("Edit", opts, rec);
+      ref.UpdateConstruction();
+      return ref.lambdaConstruction().U;
+    };
+    const double uX = uOf(x), uY = uOf(y);
+    ASSERT_GT(uX, uY);
+
+    TfmEditMaterials form(nullptr, s.registry.get());
+    form.setup("Edit", opts, TMaterialEditInfo{});
+    auto picked = inNextModal<TfmMaterialSearch>([x](TfmMaterialSearch& dlg) {
+      ASSERT_TRUE(dlg.selectMaterial(x));
+      dlg.bb__Ok->click();
+    });
+    form.tsConstructionGraph->acAddLayer->trigger();  // "Ajouter une couche"
+    ASSERT_TRUE(*picked);
+    ASSERT_EQ(form.sections()[0].layers.size(), 1u);
+    ASSERT_EQ(form.sections()[0].layers[0].material, x);
+    EXPECT_DOUBLE_EQ(form.lambdaConstruction().U, uX);
+    form.tsConstructionGraph->SelectLayerNode(0, 0);
+    s.services.answer = mbYes;  // every question of the search is answered Yes
+    s.services.shown.clear();
+
+    std::shared_ptr<bool> ran;
+    const TMaterial* expected = x;
+    if (c.road == deleteReplacementInReplace) {
+      expected = y;
+      ran = inNextModal<TfmMaterialReplace>([y](TfmMaterialReplace& dlg) {
+        auto chosen = inNextModal<TfmMaterialSearch>([y](TfmMaterialSearch& search) {
+          ASSERT_TRUE(search.selectMaterial(y));
+          search.bb__Ok->click();
+        });
+        dlg.bb__MatReplaceWith->click();  // "Matériel remplacé par..."
+        ASSERT_TRUE(*chosen);
+        auto deleted = inNextModal<TfmMaterialSearch>([y](TfmMaterialSearch& search) {
+          ASSERT_TRUE(search.selectMaterial(y));
+          search.bbMat__Delete->click();  // "Supprimer", answered Yes
+          search.bb__Cancel->click();
+        });
+        dlg.bb__MatReplaceWith->click();
+        ASSERT_TRUE(*deleted);
+        EXPECT_EQ(dlg.laMatReplaceWith->text(), "Laine Y");
+        dlg.bb__Ok->click();
+      });
+      form.tsConstructionGraph->acReplaceMaterial->trigger();  // "Remplacer ce materiel..."
+    } else {
+      const bool all = c.road == deleteAllInModify;
+      ran = inNextModal<TfmMaterialSearch>([x, all](TfmMaterialSearch& dlg) {
+        ASSERT_TRUE(dlg.selectMaterial(x));
+        if (all)
+          dlg.me__DeleteAllMatCustom->trigger();  // answered Yes
+        else
+          dlg.bbMat__Delete->click();  // answered Yes
+        dlg.bb__Cancel->click();       // "&Annuler"
+      });
+      form.tsConstructionGraph->acModifyLayer->trigger();  // "Modifier cette couche"
+    }
+    ASSERT_TRUE(*ran);
+
+    // What the editor holds is still the registry's, and what it computes is that material's figure.
+    EXPECT_EQ(s.registry->FindMaterial(xId), x);
+    if (expected == y) {
+      EXPECT_EQ(s.registry->FindMaterial(yId), y);
+    }
+    ASSERT_EQ(form.sections()[0].layers[0].material, expected);
+    form.UpdateConstruction();
+    EXPECT_DOUBLE_EQ(form.lambdaConstruction().U, expected == x ? uX : uY);
+    if (c.road == deleteAllInModify) {
+      // Y and Z, which no one holds, go; X stays.
+      EXPECT_EQ(s.registry->FindMaterial(yId), nullptr);
+      EXPECT_EQ(s.registry->FindMaterial(zId), nullptr);
+      EXPECT_TRUE(s.services.shown.last().startsWith("2 ")) << s.services.shown.last().toStdString();
+    } else {
+      EXPECT_TRUE(s.services.shown.contains("MaterialUsedInEditor"))
+          << s.services.shown.join('|').toStdString();
+      EXPECT_NE(s.registry->FindMaterial(zId), nullptr);
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Properties inspector of the data page
 

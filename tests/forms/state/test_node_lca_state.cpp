@@ -12,6 +12,8 @@
 #include "uLCAUtilsFormat.h"
 #include "uMemTable.h"
 #include "uNodeLCAState.h"
+#include "uOrmaItem.h"
+#include "uOrmaProject.h"
 
 namespace {
 
@@ -280,56 +282,78 @@ class FakeTimer : public TDelayTimer {
 };
 
 struct DelayFixture {
-  explicit DelayFixture(TOrmaItem* selectedItem) : selected(selectedItem) {
+  explicit DelayFixture(int selectedItem) {
     auto t = std::make_unique<FakeTimer>();
     timer = t.get();
     delay = std::make_unique<TItemReportDelay>(
         TItemReportDelay::THooks{[this] { return selected; }, [this] { return filling; },
                                  [this](TOrmaItem* item) { updates << item; }},
         std::move(t));
+    selected = item(selectedItem);
   }
-  TOrmaItem* selected;
+  // The n-th construction element of the project (from 1), made when asked for.
+  TOrmaItem* item(int n) {
+    while (project.ItemsCount() < n) project.AddItem(false);
+    return project.Items(n - 1);
+  }
+  TOrmaProject project;
+  TOrmaItem* selected = nullptr;
   bool filling = false;
   QList<TOrmaItem*> updates;
   FakeTimer* timer = nullptr;
   std::unique_ptr<TItemReportDelay> delay;
 };
 
-TOrmaItem* fakeItem(int n) {
-  return reinterpret_cast<TOrmaItem*>(std::uintptr_t(0x1000 * n));
-}
-
 TEST(ItemReportDelay, TenRequestsBuildTheReportOnceForTheLastElement) {
-  DelayFixture f(fakeItem(3));
-  for (int i = 1; i <= 10; ++i) f.delay->DelayUpdateItemReport(fakeItem(i % 2 ? 1 : 3));
+  DelayFixture f(3);
+  for (int i = 1; i <= 10; ++i) f.delay->DelayUpdateItemReport(f.item(i % 2 ? 1 : 3));
   EXPECT_EQ(f.timer->starts, 10);  // every request restarts the delay
   EXPECT_TRUE(f.updates.isEmpty());
   f.delay->tmDelayUpdReportTimer();
-  EXPECT_EQ(f.updates, QList<TOrmaItem*>{fakeItem(3)});
+  EXPECT_EQ(f.updates, QList<TOrmaItem*>{f.item(3)});
   EXPECT_FALSE(f.timer->isActive());
   f.delay->tmDelayUpdReportTimer();  // nothing pending any more
   EXPECT_EQ(f.updates.size(), 1);
 }
 
 TEST(ItemReportDelay, ARefreshIsDroppedWhenTheSelectionMovedOrThePagesAreFilled) {
-  DelayFixture moved(fakeItem(1));
-  moved.delay->DelayUpdateItemReport(fakeItem(1));
-  moved.selected = fakeItem(2);
+  DelayFixture moved(1);
+  moved.delay->DelayUpdateItemReport(moved.item(1));
+  moved.selected = moved.item(2);
   moved.delay->tmDelayUpdReportTimer();
   EXPECT_TRUE(moved.updates.isEmpty());
 
-  DelayFixture filling(fakeItem(1));
-  filling.delay->DelayUpdateItemReport(fakeItem(1));
+  DelayFixture filling(1);
+  filling.delay->DelayUpdateItemReport(filling.item(1));
   filling.filling = true;
   filling.delay->tmDelayUpdReportTimer();
   EXPECT_TRUE(filling.updates.isEmpty());
 }
 
+// The user types in an element (a refresh is asked for it), deletes it and makes a new one, which the
+// allocator places where the deleted one was, before the delay ends: the new element is another element,
+// and the refresh asked for the deleted one is not served to it.
+TEST(ItemReportDelay, ARefreshOfADeletedElementIsNotServedToANewOneAtItsAddress) {
+  DelayFixture f(1);
+  TOrmaItem* typedIn = f.item(1);
+  const void* address = typedIn;
+  f.delay->DelayUpdateItemReport(typedIn);
+  ASSERT_TRUE(f.project.DeleteItem(typedIn, false));
+  TOrmaItem* made = nullptr;
+  for (int tries = 0; tries < 8 && !made; ++tries)
+    if (TOrmaItem* it = f.project.AddItem(false); static_cast<const void*>(it) == address) made = it;
+  if (!made) GTEST_SKIP() << "no new element took the deleted one's address (a sanitizer's quarantine)";
+  f.selected = made;
+  f.delay->tmDelayUpdReportTimer();
+  EXPECT_TRUE(f.updates.isEmpty());
+}
+
 TEST(ItemReportDelay, TheProgramsTimerWaits350MillisecondsAfterTheLastRequest) {
-  DelayFixture f(fakeItem(1));
+  DelayFixture f(1);
+  TOrmaItem* one = f.item(1);
   TItemReportDelay real(
-      {[] { return fakeItem(1); }, [] { return false; }, [&f](TOrmaItem* i) { f.updates << i; }});
-  real.DelayUpdateItemReport(fakeItem(1));
+      {[one] { return one; }, [] { return false; }, [&f](TOrmaItem* i) { f.updates << i; }});
+  real.DelayUpdateItemReport(one);
   EXPECT_TRUE(real.timer().isActive());
   auto* timer = real.findChild<QTimer*>("tmDelayUpdReport");
   ASSERT_NE(timer, nullptr);
