@@ -3762,18 +3762,16 @@ TEST_F(MainRoad, ElementSituationsThroughTheOptionsEditorAndWindowGlazingFromThe
 // ---------------------------------------------------------------------------------------------------------
 // The home page's status tiles and their shortcuts; results after a data version change
 
-TEST_F(MainRoad, HomeStatusTilesColourThePartsAndLeadToThem) {
-  start({work + kHouse});
-  TOrmaProject* p = dm->project();
-  ASSERT_NE(p, nullptr);
-  window->resize(1280, 900);
-  ASSERT_EQ(window->currentSheet(), TfmMain::TSheet::tsHome);
-  auto* home = qobject_cast<TtsHome*>(window->sheet(TfmMain::TSheet::tsHome));
+namespace {
+
+// Makes the open project a whole-building LCA under a norm that counts the excavation, as the user does on
+// the home page.
+void countExcavation(TfmMain& window, TOrmaProject& p) {
+  auto* home = qobject_cast<TtsHome*>(window.sheet(TfmMain::TSheet::tsHome));
   ASSERT_NE(home, nullptr);
-  // A whole-building LCA under a norm that counts the excavation.
-  if (!p->IsLCA()) window->findChild<QAction*>("me__PHBEcobilan")->trigger();
-  if (p->Content() != contBuilding) home->findChild<QRadioButton*>("rb__CompleteBuiding")->click();
-  if (!NormSwitch(p->LCACalcNorm(), TNormSwitch::countPrepWorks)) {
+  if (!p.IsLCA()) window.findChild<QAction*>("me__PHBEcobilan")->trigger();
+  if (p.Content() != contBuilding) home->findChild<QRadioButton*>("rb__CompleteBuiding")->click();
+  if (!NormSwitch(p.LCACalcNorm(), TNormSwitch::countPrepWorks)) {
     for (QAction* a : home->normMenu()->actions()) {
       const int norm = a->objectName().mid(QStringLiteral("meNorm").size()).toInt();
       if (NormSwitch(TLCANorm(norm), TNormSwitch::countPrepWorks)) {
@@ -3782,7 +3780,20 @@ TEST_F(MainRoad, HomeStatusTilesColourThePartsAndLeadToThem) {
       }
     }
   }
-  ASSERT_TRUE(NormSwitch(p->LCACalcNorm(), TNormSwitch::countPrepWorks));
+  ASSERT_TRUE(NormSwitch(p.LCACalcNorm(), TNormSwitch::countPrepWorks));
+}
+
+}  // namespace
+
+TEST_F(MainRoad, HomeStatusTilesColourThePartsAndLeadToThem) {
+  start({work + kHouse});
+  TOrmaProject* p = dm->project();
+  ASSERT_NE(p, nullptr);
+  window->resize(1280, 900);
+  ASSERT_EQ(window->currentSheet(), TfmMain::TSheet::tsHome);
+  auto* home = qobject_cast<TtsHome*>(window->sheet(TfmMain::TSheet::tsHome));
+  ASSERT_NE(home, nullptr);
+  ASSERT_NO_FATAL_FAILURE(countExcavation(*window, *p));
   const auto colour = [&](const char* panel) {
     auto* w = home->findChild<QFrame*>(panel);
     EXPECT_NE(w, nullptr) << panel;
@@ -4956,6 +4967,49 @@ TEST_F(MainRoad, PreparatoryWorksOfferTheirDataSetsByName) {
   delegate->setModelData(box, shoring->model(), shoring->model()->index(0, 0));
   EXPECT_EQ(p->PrepWorkShoring, last + "=12");
   EXPECT_EQ(shoring->item(0, 0)->text(), types.back().second);
+  EXPECT_TRUE(p->Modified());
+}
+
+// The excavation's dimensions, distance and density compute with the figure their field shows: a value
+// typed with more decimals than the field shows is taken as shown, rounded.
+TEST_F(MainRoad, ExcavationFieldsComputeWithTheFigureTheyShow) {
+  start({work + kHouse});
+  TOrmaProject* p = dm->project();
+  ASSERT_NE(p, nullptr);
+  ASSERT_NO_FATAL_FAILURE(countExcavation(*window, *p));
+  window->action("ac__OrmaOptionsLCA")->trigger();
+  auto* pages = qobject_cast<TtsProject*>(window->sheet(TfmMain::TSheet::tsProject));
+  ASSERT_NE(pages, nullptr);
+  pages->findChild<QTabWidget*>("pcLCAOptions")
+      ->setCurrentWidget(pages->findChild<QWidget*>("ts__RPT_LCARep_PrepWork"));
+  QApplication::processEvents();
+  struct Case {
+    const char* field;
+    double typed;
+    long double TOrmaProject::*stored;
+    double shown;
+  };
+  const Case cases[] = {
+      {"enLCAexcavLength", 12.345, &TOrmaProject::ExcavLength, 12.35},
+      {"enLCAexcavHeight", 2.004, &TOrmaProject::ExcavHeight, 2.00},
+      {"enLCAexcavDistance", 12.34, &TOrmaProject::ExcavDistance, 12.3},
+      {"enLCAexcavDensity", 1850.06, &TOrmaProject::ExcavDensity, 1850.1},
+  };
+  auto* other = pages->findChild<QComboBox*>("cbLCAexcavMachine");
+  QLocale typing;  // as the user types: no group separator
+  typing.setNumberOptions(QLocale::OmitGroupSeparator);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    auto* e = pages->findChild<TNumericEdit*>(c.field);
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(e->isVisible() && e->isEnabled());
+    typeInto(e, typing.toString(c.typed, 'g', 6));
+    other->setFocus();  // the user leaves the field
+    QApplication::processEvents();
+    EXPECT_EQ(QLocale().toDouble(e->text().remove(QLocale().groupSeparator())), c.shown)
+        << e->text().toStdString();
+    EXPECT_DOUBLE_EQ(double(p->*c.stored), c.shown);
+  }
   EXPECT_TRUE(p->Modified());
 }
 
