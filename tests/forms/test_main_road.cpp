@@ -8794,6 +8794,51 @@ TEST_F(MainRoad, AComparedFileCountsOverTheOpenProjectsStudyPeriod) {
   EXPECT_EQ(dm->LCAGetLifespan(), 60);
 }
 
+// Opened from the menu in German, English and Italian, the comparison names its tabs and its move buttons in
+// that language, and a file from a deep folder leaves the data-version column in view.
+TEST_F(MainRoad, TheComparisonSpeaksTheLanguageInUseAndKeepsTheDataColumnInView) {
+  start({work + kHouse});
+  window->resize(1280, 900);
+  const QString deep = work + "Projets du bureau/2026/Immeubles de la rue du Lac, variantes de chauffage/";
+  ASSERT_TRUE(QDir().mkpath(deep));
+  const QString other = deep + "Immeuble rue du Lac 12, variante pompe à chaleur géothermique.orma";
+  ASSERT_TRUE(QFile::copy(work + kHouse, other));
+  struct Case {
+    const char* lang;
+    QStringList texts;  // the two tabs, then Up and Down
+  };
+  const Case cases[] = {
+      {"De", {"Gebäude", "Vergleich", "Nach oben", "Nach unten"}},
+      {"En", {"Buildings", "Comparison", "Move up", "Move down"}},
+      {"It", {"Edifici", "Confronto", "Sposta su", "Sposta giù"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lang);
+    window->action(QString("meOptionsLang") + c.lang)->trigger();
+    QApplication::processEvents();
+    bool seen = false;
+    onModal<TfmBuildingsCompare>([&](TfmBuildingsCompare& d) {
+      seen = true;
+      d.addFiles({other});
+      QApplication::processEvents();
+      auto* tabs = d.findChild<QTabWidget*>("pcCompare");
+      ASSERT_NE(tabs, nullptr);
+      const QStringList shown{tabs->tabText(0), tabs->tabText(1), d.findChild<QPushButton*>("bbUp")->text(),
+                              d.findChild<QPushButton*>("bbDown")->text()};
+      EXPECT_EQ(shown, c.texts);
+      // Every column, the data version last, lies inside the grid's visible width.
+      QTableView* grid = d.grid();
+      const int last = grid->model()->columnCount() - 1;
+      EXPECT_LE(grid->columnViewportPosition(last) + grid->columnWidth(last), grid->viewport()->width())
+          << grid->columnWidth(0);
+      EXPECT_TRUE(d.grab().save(QDir::currentPath() + "/compare_" + QString(c.lang).toLower() + ".png"));
+    });
+    window->action("ac__BuildingsCompare")->trigger();
+    EXPECT_TRUE(seen);
+  }
+  window->action("meOptionsLangFr")->trigger();
+}
+
 // A file saved with older reference data is computed with those of the open project, and its row says so;
 // the open project's row names its own.
 TEST_F(MainRoad, TheComparisonNamesTheDataVersionOfEachRow) {
