@@ -9206,7 +9206,12 @@ TEST_F(MainRoad, ProjectFileCutOffOpensWithWhatWasReadAndTheDamagedFileIsKept) {
   const QStringList told = messages.filter("est incomplet");
   ASSERT_EQ(told.size(), 1) << messages.join("\n").toStdString();
   EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(file))) << told[0].toStdString();
-  EXPECT_TRUE(told[0].contains("n'est pas fermé, le fichier se termine à la ligne")) << told[0].toStdString();
+  // What was left out, in the user's words: no name of a file block.
+  EXPECT_TRUE(
+      told[0].contains("La fin de cette partie manque, ainsi que les éléments, fenêtres et installations "
+                       "techniques qui la suivaient dans le fichier."))
+      << told[0].toStdString();
+  EXPECT_FALSE(told[0].contains("ORMA")) << told[0].toStdString();
 
   window->FileSave();
   ASSERT_EQ(questions.size(), 1) << questions.join("\n").toStdString();
