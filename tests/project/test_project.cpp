@@ -325,9 +325,10 @@ TEST(ProjectFileReading, TruncatedFileIsMarkedIncompleteAndKeepsWhatWasRead) {
   // The cut is no remark on a line: the user is told, in words of the project, where the file stops and
   // in which part.
   EXPECT_TRUE(p.LoadMessages().isEmpty()) << p.LoadMessages().join("\n").toStdString();
-  EXPECT_EQ(p.LoadCutText(), QString("Le fichier s'arrête à la ligne 7, au milieu de : un élément de "
-                                     "construction. La fin de cette partie manque, ainsi que les éléments, "
-                                     "fenêtres et installations techniques qui la suivaient dans le fichier."));
+  EXPECT_EQ(p.LoadCutText(),
+            QString("Le fichier s'arrête à la ligne 7, au milieu de : un élément de "
+                    "construction. La fin de cette partie manque, ainsi que les éléments, "
+                    "fenêtres et installations techniques qui la suivaient dans le fichier."));
   ASSERT_EQ(p.GroupsCount(), 1);
   EXPECT_EQ(p.Groups(0)->name(), "Situation");
   ASSERT_EQ(p.ItemsCount(), 1);
