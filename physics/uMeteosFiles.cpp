@@ -744,8 +744,6 @@ constexpr int RecHumTeMthAt = RecHumTeMin2At + RealSize;    // 939
 constexpr int RecHumRelHumAt = RecHumTeMthAt + MonthsSize;  // 1059
 static_assert(RecHumRelHumAt + MonthsSize == MetRecordSize);
 
-constexpr quint8 DataPresentMask = 0x07;
-
 QString fromAnsi(const QByteArray& bytes) {
   QStringDecoder decoder("windows-1252");
   return decoder.decode(bytes);
@@ -847,7 +845,8 @@ bool TMeteoList::LoadFromMETFile(const QString& aFilename, QStringList* ReadComm
 
       auto station = std::make_unique<TMeteo>(this, fileIndex);
       station->setMeteoId(id);
-      const TMetDataDescs present = TMetDataDescs::fromBits(quint8(rec[RecDataPresentAt]) & DataPresentMask);
+      // Every value of the record is taken, whatever its flag byte says: the files carry all values of
+      // their stations, and a value left out here would change the station's figures.
       TMonthlyCli data;
       data.Te_min = readReal(rec + RecTeMinAt);
       data.Te_avr = readReal(rec + RecTeAvrAt);
@@ -855,19 +854,12 @@ bool TMeteoList::LoadFromMETFile(const QString& aFilename, QStringList* ReadComm
       TAExtended12* const irradiation[] = {&data.GH_Mth, &data.GS_Mth, &data.GE_Mth, &data.GN_Mth,
                                            &data.GW_Mth};
       for (int k = 0; k < 5; ++k) readMonths(rec + RecGHAt + k * MonthsSize, *irradiation[k]);
-      if (present.contains(met_haveHum)) {
-        data.HumTeMin = readReal(rec + RecHumTeMinAt);
-        data.HumTeMin2 = readReal(rec + RecHumTeMin2At);
-        readMonths(rec + RecHumTeMthAt, data.HumTeMth);
-        readMonths(rec + RecHumRelHumAt, data.HumRelHum);
-      } else {
-        // A station without humidity data: the station temperatures, and no humidity in any month.
-        data.HumTeMin = data.HumTeMin2 = data.Te_min;
-        data.HumTeMth = data.Te_Mth;
-        data.HumRelHum.fill(NoHumidity);
-      }
+      data.HumTeMin = readReal(rec + RecHumTeMinAt);
+      data.HumTeMin2 = readReal(rec + RecHumTeMin2At);
+      readMonths(rec + RecHumTeMthAt, data.HumTeMth);
+      readMonths(rec + RecHumRelHumAt, data.HumRelHum);
       station->Data() = data;
-      station->setDataPresent(present);
+      station->setDataPresent(TMetDataDescs{met_haveHum, met_havegeo, met_haveTherm});
       station->setCanSaveInProject(!enciphered);
       station->setMReference(reference);
       station->setHumReference(TextToMETReferences(text(readInt32(rec + RecHumRefAt))));
@@ -876,11 +868,9 @@ bool TMeteoList::LoadFromMETFile(const QString& aFilename, QStringList* ReadComm
                         text(readInt32(rec + RecStateAt)), text(readInt32(rec + RecClimRegionAt)),
                         text(readInt32(rec + RecSituationAt)), 0, false);
       station->setStationAbv(readShortString(rec + RecAbvAt, AbvSize));
-      if (present.contains(met_havegeo)) {
-        station->setLatitude(readReal(rec + RecLatitudeAt));
-        station->setLongitude(readReal(rec + RecLongitudeAt));
-        station->setAltitude(readReal(rec + RecAltitudeAt));
-      }
+      station->setLatitude(readReal(rec + RecLatitudeAt));
+      station->setLongitude(readReal(rec + RecLongitudeAt));
+      station->setAltitude(readReal(rec + RecAltitudeAt));
       if (listed >= 0) Delete(listed);
       FList.emplace_back(id, std::move(station));
       AddCountry(country);

@@ -96,6 +96,7 @@ void TOrmaProject::Clear() {
   FFileHeader = TOrmaProjectFileHeader();
   FLoadMessages.clear();
   FLoadIncomplete = false;
+  FLoadCutBlocks.clear();
   CreatedProgVersion = ProjectProgramVersion();
   CreatedDate = QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd hh:mm:ss"));
   CommentTitle0.clear();
@@ -916,7 +917,7 @@ void TOrmaProject::CheckProjectFile(const QByteArray& bytes, const QString& file
   if (reader.incomplete() && !(acceptCutOff && projectBlock))
     refuse(ProjectText(QStringLiteral("ProjectFileCutOff"),
                        QStringLiteral("Le fichier \"%1\" est incomplet, il n'est pas ouvert : %2")),
-           reader.messages().value(0));
+           reader.cutMessages().value(0));
   if (!projectBlock)
     refuse(ProjectText(QStringLiteral("ProjectFileNoProject"),
                        QStringLiteral("Le fichier \"%1\" n'est pas un projet : il ne contient pas le bloc "
@@ -971,7 +972,46 @@ void TOrmaProject::readProjectBytes(const QByteArray& bytes, const QString& file
   ApplyNewIds(reader);
   FLoadMessages = reader.messages();
   FLoadIncomplete = reader.incomplete();
+  FLoadCutBlocks = FLoadIncomplete ? reader.openBlocks() : QStringList();
+  FLoadLineCount = reader.lineCount();
   ResetModified(true);
+}
+
+QString TOrmaProject::LoadCutText() const {
+  if (!FLoadIncomplete) return QString();
+  // The innermost block the file stopped in that the user knows as a part of the project.
+  struct TPart {
+    QString block;
+    bool prefix;  // the start of the names of a kind of block
+    const char* id;
+    const char* text;
+  };
+  const TPart parts[] = {
+      {QString::fromLatin1(OrmaWindowBlock), false, "ProjectCutInWindow", "une fenêtre"},
+      {QString::fromLatin1(OrmaItemBlock), false, "ProjectCutInElement", "un élément de construction"},
+      {QStringLiteral("OrmaTec"), true, "ProjectCutInInstallation", "une installation technique"},
+      {QStringLiteral("OrmaSys"), true, "ProjectCutInInstallation", "une installation technique"},
+      {QString::fromLatin1(OrmaEnergyBlock), false, "ProjectCutInEnergy", "les données énergétiques"},
+      {QString::fromLatin1(OrmaGroupBlock), false, "ProjectCutInGroup", "un groupe d'éléments"},
+  };
+  QString part = ProjectText(QStringLiteral("ProjectCutInProject"), QStringLiteral("le projet"));
+  const auto known = [&](const QString& block) {
+    for (const TPart& p : parts)
+      if (p.prefix ? block.startsWith(p.block, Qt::CaseInsensitive)
+                   : block.compare(p.block, Qt::CaseInsensitive) == 0) {
+        part = ProjectText(QString::fromLatin1(p.id), QString::fromUtf8(p.text));
+        return true;
+      }
+    return false;
+  };
+  for (auto b = FLoadCutBlocks.crbegin(); b != FLoadCutBlocks.crend(); ++b)
+    if (known(*b)) break;
+  return ProjectText(QStringLiteral("ProjectCutLeftOut"),
+                     QStringLiteral("Le fichier s'arrête à la ligne %1, au milieu de : %2. La fin de cette "
+                                    "partie manque, ainsi que les éléments, fenêtres et installations "
+                                    "techniques qui la suivaient dans le fichier."))
+      .replace(QLatin1String("%1"), QString::number(FLoadLineCount))
+      .replace(QLatin1String("%2"), part);
 }
 
 void TOrmaProject::ApplyNewIds(TProjectFileReader& file) {
@@ -1069,5 +1109,6 @@ void TOrmaProject::SaveProject(const QString& fileName) {
   FLastWriteDate = info.exists() ? info.lastModified() : QDateTime();
   // The file now holds the whole project.
   FLoadIncomplete = false;
+  FLoadCutBlocks.clear();
   ResetModified(true);
 }

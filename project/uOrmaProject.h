@@ -122,6 +122,9 @@ class TOrmaProject : public TOrmaElem {
   const TOrmaProjectFileHeader& FileHeader() const { return FFileHeader; }
   const QStringList& LoadMessages() const { return FLoadMessages; }
   bool LoadIncomplete() const { return FLoadIncomplete; }
+  // What a file cut off left out, in the user's words: the line it stops at, the part of the project it
+  // stops in, and that what followed that part is missing. Empty when the file was read whole.
+  QString LoadCutText() const;
   // Encoding of the last file read or written.
   TTextEncoding FileEncoding() const { return FFileEncoding; }
   bool ForceReplaceExistingMatDBinProjectsDB = false;
@@ -342,6 +345,8 @@ class TOrmaProject : public TOrmaElem {
   TOrmaProjectFileHeader FFileHeader;
   QStringList FLoadMessages;
   bool FLoadIncomplete = false;
+  QStringList FLoadCutBlocks;  // the blocks the file stopped in, outermost first
+  int FLoadLineCount = 0;      // the lines of the file last read
   // The reading of the bytes; askNewerVersion: the version question is asked for a newer file.
   void readProjectBytes(const QByteArray& bytes, const QString& fileName, bool askNewerVersion);
   TTextEncoding FFileEncoding = TTextEncoding::ANSI;

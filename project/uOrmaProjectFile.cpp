@@ -129,7 +129,13 @@ TProjectFileReader TProjectFileReader::fromBytes(const QByteArray& bytes, TTextE
 
 QString TProjectFileReader::readLine() {
   if (atEnd()) return QString();
-  return TrimBlanks(FLines[FNext++]);
+  QString line = TrimBlanks(FLines[FNext++]);
+  QString name;
+  if (IsProjectBlockBegin(line, &name))
+    FOpenBlocks.append(TrimBlanks(name));
+  else if (IsProjectBlockEnd(line) && !FOpenBlocks.isEmpty())
+    FOpenBlocks.removeLast();
+  return line;
 }
 
 QString TProjectFileReader::takeBlockText(const QString& blockName) {
@@ -160,12 +166,13 @@ void TProjectFileReader::warnAt(int line, const QString& text) {
 
 void TProjectFileReader::unclosedBlock(const QString& blockName, int openedAt) {
   FIncomplete = true;
-  warnAt(openedAt,
-         ProjectText(QStringLiteral("ProjectFileUnclosedBlock"),
-                     QStringLiteral("le bloc \"%1\" ouvert ici n'est pas fermé, le fichier se termine à "
-                                    "la ligne %2 : le projet n'est pas lu en entier"))
-             .replace(QLatin1String("%1"), blockName)
-             .replace(QLatin1String("%2"), QString::number(lineCount())));
+  FCutMessages.append(lineText(
+      openedAt,
+      ProjectText(QStringLiteral("ProjectFileUnclosedBlock"),
+                  QStringLiteral("le bloc \"%1\" ouvert ici n'est pas fermé, le fichier se termine à "
+                                 "la ligne %2 : le projet n'est pas lu en entier"))
+          .replace(QLatin1String("%1"), blockName)
+          .replace(QLatin1String("%2"), QString::number(lineCount()))));
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -98,16 +98,23 @@ class TProjectFileReader {
   void warn(const QString& text);
   // Adds a message about line n.
   void warnAt(int line, const QString& text);
-  // The file ended inside the block opened at line openedAt: a message, and the reading is incomplete.
+  // The file ended inside the block opened at line openedAt: a message in cutMessages(), and the reading is
+  // incomplete.
   void unclosedBlock(const QString& blockName, int openedAt);
   const QStringList& messages() const { return FMessages; }
   // A block was cut off by the end of the file: what was read is not the whole project.
   bool incomplete() const { return FIncomplete; }
+  // The messages of the blocks cut off (unclosedBlock), innermost first; kept apart from messages().
+  const QStringList& cutMessages() const { return FCutMessages; }
+  // The names of the blocks opened and not closed by the lines read so far, outermost first: at the end of
+  // a file cut off, the parts the file stopped in, whichever reader consumed their lines.
+  const QStringList& openBlocks() const { return FOpenBlocks; }
 
  private:
   QStringList FLines;
   qsizetype FNext = 0;
-  QStringList FMessages;
+  QStringList FMessages, FCutMessages;
+  QStringList FOpenBlocks;
   bool FIncomplete = false;
 };
 

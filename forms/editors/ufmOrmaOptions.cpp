@@ -427,7 +427,7 @@ void TfmOrmaOptions::FormShow() {
   const auto checkable = [](QGroupBox* box, bool overridable, bool overridden) {
     box->setCheckable(overridable);
     if (overridable) {
-      box->setTitle(translated("UseSpecificValues", "Utiliser des valeurs spécifique"));
+      box->setTitle(translated("UseSpecificValues", "Utiliser des valeurs spécifiques"));
       box->setChecked(overridden);
     }
   };

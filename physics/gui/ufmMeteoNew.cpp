@@ -325,6 +325,7 @@ void TfmMeteoNew::readSiteFiles(const QString& folder) {
     Site s;
     s.city.cityname = f[NameField].trimmed();
     const QString code = f[CountryField].trimmed();
+    s.city.countryCode = code;
     const auto known = countryNames.find(code);
     s.country = known != countryNames.end() ? known->second : code;
     s.city.lat = StrToFloatDotDef(f.value(LatField), 0);
@@ -381,7 +382,8 @@ void TfmMeteoNew::siteFocused() {
   if (index < 0 || index >= int(FCities.size())) return;
   const TVTCity& c = FCities[size_t(index)];
   edStation->setText(c.cityname);
-  edCountry->setText(c.idcountry >= 0 ? FCountries[c.idcountry] : QString());
+  // The list shows the country's name; the station is filed under its code, as the shipped stations are.
+  edCountry->setText(c.countryCode);
   edLatitude->SetValue(c.lat);
   edLongitude->SetValue(c.lon);
   edAltitude->SetValue(c.alt);

@@ -26,7 +26,8 @@ class TNumericEdit;
 // One site of the site list.
 struct TVTCity {
   QString cityname;
-  int idcountry = -1;  // index in the sorted country list
+  int idcountry = -1;   // index in the sorted country list
+  QString countryCode;  // the code the stations carry ("CH"), which a new station takes
   long double lat = 0, lon = 0, alt = 0;
   int siteDef = 0;  // ordinal of TMeteoSiteDef
 };

@@ -223,7 +223,8 @@ TEST(KlimgenStatus, EachStageGroupReportsItsCode) {
     hourly->hourly[0][0] = 777;
     CalculateHourly(Site(46.95f, 7.43f, 553, folder.c_str()), *hourly);
     EXPECT_EQ(DecodeExtended(hourly->status), static_cast<long double>(c.status));
-    EXPECT_EQ(hourly->hourly[0][0], 777);
+    const float firstHour = hourly->hourly[0][0];  // read by value: the packed record leaves it unaligned
+    EXPECT_EQ(firstHour, 777);
   }
 }
 

@@ -3855,18 +3855,16 @@ TEST_F(MainRoad, ElementSituationsThroughTheOptionsEditorAndWindowGlazingFromThe
 // ---------------------------------------------------------------------------------------------------------
 // The home page's status tiles and their shortcuts; results after a data version change
 
-TEST_F(MainRoad, HomeStatusTilesColourThePartsAndLeadToThem) {
-  start({work + kHouse});
-  TOrmaProject* p = dm->project();
-  ASSERT_NE(p, nullptr);
-  window->resize(1280, 900);
-  ASSERT_EQ(window->currentSheet(), TfmMain::TSheet::tsHome);
-  auto* home = qobject_cast<TtsHome*>(window->sheet(TfmMain::TSheet::tsHome));
+namespace {
+
+// Makes the open project a whole-building LCA under a norm that counts the excavation, as the user does on
+// the home page.
+void countExcavation(TfmMain& window, TOrmaProject& p) {
+  auto* home = qobject_cast<TtsHome*>(window.sheet(TfmMain::TSheet::tsHome));
   ASSERT_NE(home, nullptr);
-  // A whole-building LCA under a norm that counts the excavation.
-  if (!p->IsLCA()) window->findChild<QAction*>("me__PHBEcobilan")->trigger();
-  if (p->Content() != contBuilding) home->findChild<QRadioButton*>("rb__CompleteBuiding")->click();
-  if (!NormSwitch(p->LCACalcNorm(), TNormSwitch::countPrepWorks)) {
+  if (!p.IsLCA()) window.findChild<QAction*>("me__PHBEcobilan")->trigger();
+  if (p.Content() != contBuilding) home->findChild<QRadioButton*>("rb__CompleteBuiding")->click();
+  if (!NormSwitch(p.LCACalcNorm(), TNormSwitch::countPrepWorks)) {
     for (QAction* a : home->normMenu()->actions()) {
       const int norm = a->objectName().mid(QStringLiteral("meNorm").size()).toInt();
       if (NormSwitch(TLCANorm(norm), TNormSwitch::countPrepWorks)) {
@@ -3875,7 +3873,20 @@ TEST_F(MainRoad, HomeStatusTilesColourThePartsAndLeadToThem) {
       }
     }
   }
-  ASSERT_TRUE(NormSwitch(p->LCACalcNorm(), TNormSwitch::countPrepWorks));
+  ASSERT_TRUE(NormSwitch(p.LCACalcNorm(), TNormSwitch::countPrepWorks));
+}
+
+}  // namespace
+
+TEST_F(MainRoad, HomeStatusTilesColourThePartsAndLeadToThem) {
+  start({work + kHouse});
+  TOrmaProject* p = dm->project();
+  ASSERT_NE(p, nullptr);
+  window->resize(1280, 900);
+  ASSERT_EQ(window->currentSheet(), TfmMain::TSheet::tsHome);
+  auto* home = qobject_cast<TtsHome*>(window->sheet(TfmMain::TSheet::tsHome));
+  ASSERT_NE(home, nullptr);
+  ASSERT_NO_FATAL_FAILURE(countExcavation(*window, *p));
   const auto colour = [&](const char* panel) {
     auto* w = home->findChild<QFrame*>(panel);
     EXPECT_NE(w, nullptr) << panel;
@@ -5049,6 +5060,49 @@ TEST_F(MainRoad, PreparatoryWorksOfferTheirDataSetsByName) {
   delegate->setModelData(box, shoring->model(), shoring->model()->index(0, 0));
   EXPECT_EQ(p->PrepWorkShoring, last + "=12");
   EXPECT_EQ(shoring->item(0, 0)->text(), types.back().second);
+  EXPECT_TRUE(p->Modified());
+}
+
+// The excavation's dimensions, distance and density compute with the figure their field shows: a value
+// typed with more decimals than the field shows is taken as shown, rounded.
+TEST_F(MainRoad, ExcavationFieldsComputeWithTheFigureTheyShow) {
+  start({work + kHouse});
+  TOrmaProject* p = dm->project();
+  ASSERT_NE(p, nullptr);
+  ASSERT_NO_FATAL_FAILURE(countExcavation(*window, *p));
+  window->action("ac__OrmaOptionsLCA")->trigger();
+  auto* pages = qobject_cast<TtsProject*>(window->sheet(TfmMain::TSheet::tsProject));
+  ASSERT_NE(pages, nullptr);
+  pages->findChild<QTabWidget*>("pcLCAOptions")
+      ->setCurrentWidget(pages->findChild<QWidget*>("ts__RPT_LCARep_PrepWork"));
+  QApplication::processEvents();
+  struct Case {
+    const char* field;
+    double typed;
+    long double TOrmaProject::*stored;
+    double shown;
+  };
+  const Case cases[] = {
+      {"enLCAexcavLength", 12.345, &TOrmaProject::ExcavLength, 12.35},
+      {"enLCAexcavHeight", 2.004, &TOrmaProject::ExcavHeight, 2.00},
+      {"enLCAexcavDistance", 12.34, &TOrmaProject::ExcavDistance, 12.3},
+      {"enLCAexcavDensity", 1850.06, &TOrmaProject::ExcavDensity, 1850.1},
+  };
+  auto* other = pages->findChild<QComboBox*>("cbLCAexcavMachine");
+  QLocale typing;  // as the user types: no group separator
+  typing.setNumberOptions(QLocale::OmitGroupSeparator);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    auto* e = pages->findChild<TNumericEdit*>(c.field);
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(e->isVisible() && e->isEnabled());
+    typeInto(e, typing.toString(c.typed, 'g', 6));
+    other->setFocus();  // the user leaves the field
+    QApplication::processEvents();
+    EXPECT_EQ(QLocale().toDouble(e->text().remove(QLocale().groupSeparator())), c.shown)
+        << e->text().toStdString();
+    EXPECT_DOUBLE_EQ(double(p->*c.stored), c.shown);
+  }
   EXPECT_TRUE(p->Modified());
 }
 
@@ -9308,6 +9362,51 @@ TEST_F(MainRoad, AComparedFileCountsOverTheOpenProjectsStudyPeriod) {
   EXPECT_EQ(dm->LCAGetLifespan(), 60);
 }
 
+// Opened from the menu in German, English and Italian, the comparison names its tabs and its move buttons in
+// that language, and a file from a deep folder leaves the data-version column in view.
+TEST_F(MainRoad, TheComparisonSpeaksTheLanguageInUseAndKeepsTheDataColumnInView) {
+  start({work + kHouse});
+  window->resize(1280, 900);
+  const QString deep = work + "Projets du bureau/2026/Immeubles de la rue du Lac, variantes de chauffage/";
+  ASSERT_TRUE(QDir().mkpath(deep));
+  const QString other = deep + "Immeuble rue du Lac 12, variante pompe à chaleur géothermique.orma";
+  ASSERT_TRUE(QFile::copy(work + kHouse, other));
+  struct Case {
+    const char* lang;
+    QStringList texts;  // the two tabs, then Up and Down
+  };
+  const Case cases[] = {
+      {"De", {"Gebäude", "Vergleich", "Nach oben", "Nach unten"}},
+      {"En", {"Buildings", "Comparison", "Move up", "Move down"}},
+      {"It", {"Edifici", "Confronto", "Sposta su", "Sposta giù"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lang);
+    window->action(QString("meOptionsLang") + c.lang)->trigger();
+    QApplication::processEvents();
+    bool seen = false;
+    onModal<TfmBuildingsCompare>([&](TfmBuildingsCompare& d) {
+      seen = true;
+      d.addFiles({other});
+      QApplication::processEvents();
+      auto* tabs = d.findChild<QTabWidget*>("pcCompare");
+      ASSERT_NE(tabs, nullptr);
+      const QStringList shown{tabs->tabText(0), tabs->tabText(1), d.findChild<QPushButton*>("bbUp")->text(),
+                              d.findChild<QPushButton*>("bbDown")->text()};
+      EXPECT_EQ(shown, c.texts);
+      // Every column, the data version last, lies inside the grid's visible width.
+      QTableView* grid = d.grid();
+      const int last = grid->model()->columnCount() - 1;
+      EXPECT_LE(grid->columnViewportPosition(last) + grid->columnWidth(last), grid->viewport()->width())
+          << grid->columnWidth(0);
+      EXPECT_TRUE(d.grab().save(QDir::currentPath() + "/compare_" + QString(c.lang).toLower() + ".png"));
+    });
+    window->action("ac__BuildingsCompare")->trigger();
+    EXPECT_TRUE(seen);
+  }
+  window->action("meOptionsLangFr")->trigger();
+}
+
 // A file saved with older reference data is computed with those of the open project, and its row says so;
 // the open project's row names its own.
 TEST_F(MainRoad, TheComparisonNamesTheDataVersionOfEachRow) {
@@ -9807,7 +9906,12 @@ TEST_F(MainRoad, ProjectFileCutOffOpensWithWhatWasReadAndTheDamagedFileIsKept) {
   const QStringList told = messages.filter("est incomplet");
   ASSERT_EQ(told.size(), 1) << messages.join("\n").toStdString();
   EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(file))) << told[0].toStdString();
-  EXPECT_TRUE(told[0].contains("n'est pas fermé, le fichier se termine à la ligne")) << told[0].toStdString();
+  // What was left out, in the user's words: no name of a file block.
+  EXPECT_TRUE(
+      told[0].contains("La fin de cette partie manque, ainsi que les éléments, fenêtres et installations "
+                       "techniques qui la suivaient dans le fichier."))
+      << told[0].toStdString();
+  EXPECT_FALSE(told[0].contains("ORMA")) << told[0].toStdString();
 
   window->FileSave();
   ASSERT_EQ(questions.size(), 1) << questions.join("\n").toStdString();

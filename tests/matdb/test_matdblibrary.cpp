@@ -202,7 +202,8 @@ TEST(MatDBLibrary, DamagedCacheFormRaises) {
   lib.BinaryWrite(w);
   for (qsizetype cut : {qsizetype(3), w.Data().size() / 2, w.Data().size() - 1}) {
     TMaterialsDB back(nullptr, matorgProductor, false);
-    TMatDBReader r(w.Data().left(cut));
+    const QByteArray bytes = w.Data().left(cut);  // the reader views them: they outlive it
+    TMatDBReader r(bytes);
     EXPECT_THROW(back.BinaryRead(r), EMatDBReadError) << cut;
   }
 }

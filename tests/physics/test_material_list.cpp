@@ -377,9 +377,11 @@ TEST(MaterialList, ChangesAndRemoval) {
   EXPECT_EQ(mat, nullptr);
   ASSERT_NE(list->FindMaterial(layerId), nullptr);
 
-  EXPECT_TRUE(list->RemoveMaterialDB(simple));
+  std::unique_ptr<TBasicMaterialDB> removed;
+  EXPECT_TRUE(list->RemoveMaterialDB(simple, &removed));
+  EXPECT_EQ(removed.get(), simple);  // handed to the caller, alive
   EXPECT_EQ(list->FindMaterial(layerId), nullptr);
-  EXPECT_FALSE(list->RemoveMaterialDB(simple));  // freed with the first removal: not listed any more
+  EXPECT_FALSE(list->RemoveMaterialDB(simple));  // not listed any more
   TSimpleMaterialDB stranger;
   EXPECT_FALSE(list->RemoveMaterialDB(&stranger));
   EXPECT_FALSE(list->RemoveMaterialDB(nullptr));

@@ -305,7 +305,7 @@ TEST(StationFile, RedefinedStationWithOtherDataIsRefusedAndTheListedOneStays) {
 // ---------------------------------------------------------------------------------------------------------
 // Binary station files
 
-TEST(StationFileMET, ReadsRecordsHonouringTheirDataFlags) {
+TEST(StationFileMET, ReadsEveryValueOfARecordWhateverItsDataFlags) {
   FakeTharmelServices services;
   TMeteoList list{QString(), QString()};
   QStringList messages;
@@ -329,16 +329,38 @@ TEST(StationFileMET, ReadsRecordsHonouringTheirDataFlags) {
   EXPECT_EQ(col->Data().Te_Mth[0], 0);
   EXPECT_TRUE(col->CanSaveInProject());
   EXPECT_EQ(col->Level(), 0);
-  // The second record has no humidity flag: its stored humidity values are not taken.
-  EXPECT_FALSE(dry->DataPresent().contains(met_haveHum));
-  EXPECT_TRUE(dry->DataPresent().contains(met_havegeo));
+  // The second record has no humidity flag: its stored humidity values are taken all the same, and the
+  // station counts as having all its data.
+  const TMetDataDescs all{met_haveHum, met_havegeo, met_haveTherm};
+  EXPECT_EQ(dry->DataPresent(), all);
   EXPECT_EQ(dry->station(), QStringLiteral("Fixture Sans Humidité"));
   EXPECT_EQ(dry->Country(), QString());  // index -1
-  for (int m = 0; m <= 12; ++m) EXPECT_EQ(dry->Data().HumRelHum[m], -1);
-  EXPECT_EQ(dry->Data().HumTeMin, -8);
-  EXPECT_EQ(dry->Data().HumTeMth, dry->Data().Te_Mth);
+  EXPECT_EQ(dry->Data().HumTeMin, 99);
+  for (int m = 1; m <= 12; ++m) {
+    EXPECT_EQ(dry->Data().HumTeMth[m], 99) << m;
+    EXPECT_EQ(dry->Data().HumRelHum[m], 0.5L) << m;
+  }
   EXPECT_EQ(list.countries(), QStringList{QStringLiteral("FR")});
   EXPECT_EQ(list.GetFileName(dry->ParentFileIndex()), fixture(QStringLiteral("stations_v1.MET")));
+
+  // A station written with any flag byte reads back with every figure it was written with.
+  QTemporaryDir temp;
+  const TMetDataDescs flagBytes[] = {TMetDataDescs{}, TMetDataDescs{met_haveTherm},
+                                     TMetDataDescs{met_haveHum, met_haveTherm},
+                                     TMetDataDescs{met_havegeo, met_haveTherm}};
+  for (const TMetDataDescs flags : flagBytes) {
+    SCOPED_TRACE(int(flags.bits()));
+    auto written = userStation(QStringLiteral("Sion"));
+    written->Data().HumTeMth[7] = 21.5L;  // humidity temperatures of their own
+    written->setDataPresent(flags);
+    const QString file = temp.path() + QStringLiteral("/flags.MET");
+    ASSERT_EQ(SaveToMETFile(file, {written.get()}, QByteArray()), QString());
+    TMeteoList read{QString(), QString()};
+    ASSERT_TRUE(read.LoadFromMETFile(file, &messages));
+    ASSERT_EQ(read.count(), 1);
+    expectSameStation(*written, *read.GetMeteo(0));
+    EXPECT_EQ(read.GetMeteo(0)->DataPresent(), all);
+  }
 }
 
 TEST(StationFileMET, DamagedFilesAreSkippedWithAMessage) {

@@ -322,11 +322,13 @@ TEST(ProjectFileReading, TruncatedFileIsMarkedIncompleteAndKeepsWhatWasRead) {
   TOrmaProject p;
   p.LoadProject(fixture("truncated.orma"));
   EXPECT_TRUE(p.LoadIncomplete());
-  const QString all = p.LoadMessages().join("\n");
-  ASSERT_EQ(p.LoadMessages().size(), 3) << all.toStdString();
-  EXPECT_TRUE(p.LoadMessages()[0].startsWith("Ligne 5 ") && p.LoadMessages()[0].contains("ORMAITEM"));
-  EXPECT_TRUE(p.LoadMessages()[1].startsWith("Ligne 3 ") && p.LoadMessages()[1].contains("ORMAGROUP"));
-  EXPECT_TRUE(p.LoadMessages()[2].startsWith("Ligne 2 ") && p.LoadMessages()[2].contains("ORMAGROUPS"));
+  // The cut is no remark on a line: the user is told, in words of the project, where the file stops and
+  // in which part.
+  EXPECT_TRUE(p.LoadMessages().isEmpty()) << p.LoadMessages().join("\n").toStdString();
+  EXPECT_EQ(p.LoadCutText(),
+            QString("Le fichier s'arrête à la ligne 7, au milieu de : un élément de "
+                    "construction. La fin de cette partie manque, ainsi que les éléments, "
+                    "fenêtres et installations techniques qui la suivaient dans le fichier."));
   ASSERT_EQ(p.GroupsCount(), 1);
   EXPECT_EQ(p.Groups(0)->name(), "Situation");
   ASSERT_EQ(p.ItemsCount(), 1);

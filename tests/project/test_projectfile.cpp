@@ -190,9 +190,12 @@ TEST(ProjectFileBlocks, BlockCutOffByTheEndOfTheFileIsReported) {
   r.readLine();  // the opening, line 2
   SkipProjectBlock(r, "TOP");
   EXPECT_TRUE(r.incomplete());
-  ASSERT_EQ(r.messages().size(), 1);
-  EXPECT_TRUE(r.messages()[0].startsWith("Ligne 2 "));
-  EXPECT_TRUE(r.messages()[0].contains("TOP"));
+  // Reported apart from the remarks on lines, with the block the file stopped in.
+  EXPECT_TRUE(r.messages().isEmpty());
+  ASSERT_EQ(r.cutMessages().size(), 1);
+  EXPECT_TRUE(r.cutMessages()[0].startsWith("Ligne 2 "));
+  EXPECT_TRUE(r.cutMessages()[0].contains("TOP"));
+  EXPECT_EQ(r.openBlocks(), QStringList{"TOP"});
 }
 
 TEST(ProjectFileEncoding, KeepsWindows1252WhenTextsFitAndUtf8OtherwiseWithoutLoss) {

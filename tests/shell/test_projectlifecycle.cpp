@@ -539,9 +539,19 @@ TEST_F(ProjectLifecycle, FileCutOffOpensWithWhatWasReadAndIsOverwrittenOnlyWhenT
   EXPECT_EQ(dm->project()->Items(0)->name(), "Mur nord");
   const QStringList told = messages.filter("est incomplet");
   ASSERT_EQ(told.size(), 1) << messages.join("\n").toStdString();
-  EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(file))) << told[0].toStdString();
-  // Where the file was cut: the block left open and the last line.
-  EXPECT_TRUE(told[0].contains("n'est pas fermé, le fichier se termine à la ligne")) << told[0].toStdString();
+  // A short title; the sentence, what was left out in the user's words and where the file stops in the body.
+  const QString title = "Fichier incomplet: ";
+  ASSERT_TRUE(told[0].startsWith(title)) << told[0].toStdString();
+  const QString body = told[0].mid(title.size());
+  EXPECT_TRUE(body.contains(QDir::toNativeSeparators(file))) << body.toStdString();
+  EXPECT_TRUE(body.contains("Enregistrez-le sous un autre nom")) << body.toStdString();
+  EXPECT_TRUE(
+      body.contains(QString("Le fichier s'arrête à la ligne %1, au milieu de : un élément de construction. "
+                            "La fin de cette partie manque, ainsi que les éléments, fenêtres et "
+                            "installations techniques qui la suivaient dans le fichier.")
+                        .arg(cut.count('\n') + 1)))
+      << body.toStdString();
+  EXPECT_FALSE(body.contains("ORMA")) << body.toStdString();
 
   // Saved under its own name: asked first; No writes nothing.
   answer = mbNo;

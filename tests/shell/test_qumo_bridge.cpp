@@ -65,7 +65,9 @@ TEST_F(QumoBridge, ElementAndOptionsReachTheTool) {
   // Held here as well, so that what the tool kept survives the bridge's unloading.
   QLibrary probe(libraryFile());
   ASSERT_TRUE(probe.load()) << probe.errorString().toStdString();
-  const auto last = reinterpret_cast<const TQumoTestLast* (*)()>(probe.resolve("QumoTestLast"))();
+  // Called as the stand-in defines it (a function giving an untyped pointer), then read in its layout.
+  const auto* last =
+      static_cast<const TQumoTestLast*>(reinterpret_cast<const void* (*)()>(probe.resolve("QumoTestLast"))());
 
   TOrmaProject* p = dm->NewProject({});
   ASSERT_NE(p, nullptr);

@@ -175,8 +175,13 @@ TfmBuildingsCompare::TfmBuildingsCompare(TOrmaProject* current, const TLCAPrefs&
   gdBuildings->verticalHeader()->hide();
   gdBuildings->setSelectionBehavior(QAbstractItemView::SelectRows);
   FModel->bindView(gdBuildings);
-  // The file names take the room left; the numbers are as wide as their titles (with their units).
-  FitColumnsToTitles(gdBuildings, 0);
+  // The numbers are as wide as their titles (with their units), and so is the data version; the file names
+  // take the room left, a long path shortened in its middle on one line (its folder's start and the file's
+  // name stay in sight), so that no column is pushed out of view.
+  FitColumnsToTitles(gdBuildings, -1);
+  gdBuildings->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  gdBuildings->setWordWrap(false);
+  gdBuildings->setTextElideMode(Qt::ElideMiddle);
   connect(gdBuildings, &QTableView::clicked, this, [this] { updateButtons(); });
   ll->addWidget(gdBuildings, 1);
   auto* buttons = new QHBoxLayout;

@@ -263,15 +263,17 @@ QLineEdit* TtsProject::textEdit(QWidget* parent, const char* name,
 }
 
 TNumericEdit* TtsProject::numberEdit(QWidget* parent, const char* name, bool integer, int decimals,
-                                     std::function<void(TOrmaProject&, long double)> write, unsigned after) {
+                                     std::function<void(TOrmaProject&, long double)> write, unsigned after,
+                                     TNumberTaken taken) {
   auto* e = new TNumericEdit(parent);
   e->setObjectName(QLatin1String(name));
   e->SetValueType(integer ? vtInteger : vtFloat);
   if (!integer) e->SetDecimal(decimals);
   // A text that does not read is shown invalid by the control and never stored.
-  connect(e, &TNumericEdit::changed, this, [this, e, write, after] {
+  connect(e, &TNumericEdit::changed, this, [this, e, write, after, taken] {
     if (!e->IsValid()) return;
-    writeBack([&](TOrmaProject& p) { write(p, e->Value()); }, after);
+    const long double value = taken == TNumberTaken::shown ? e->asFloat() : e->Value();
+    writeBack([&](TOrmaProject& p) { write(p, value); }, after);
   });
   return e;
 }
@@ -606,34 +608,43 @@ QWidget* TtsProject::buildPrepWorkTab() {
   auto* computed = new QWidget;
   auto* cform = new QFormLayout(computed);
   cform->addRow(label(computed, "la__LCAexcavLength", "Longueur [m]"),
-                numberEdit(computed, "enLCAexcavLength", false, 2,
-                           [](TOrmaProject& p, long double v) { p.ExcavLength = v; }));
+                numberEdit(
+                    computed, "enLCAexcavLength", false, 2,
+                    [](TOrmaProject& p, long double v) { p.ExcavLength = v; }, kRecalc, TNumberTaken::shown));
   cform->addRow(label(computed, "la__LCAexcavWidth", "Largeur [m]"),
-                numberEdit(computed, "enLCAexcavWidth", false, 2,
-                           [](TOrmaProject& p, long double v) { p.ExcavWidth = v; }));
+                numberEdit(
+                    computed, "enLCAexcavWidth", false, 2,
+                    [](TOrmaProject& p, long double v) { p.ExcavWidth = v; }, kRecalc, TNumberTaken::shown));
   cform->addRow(label(computed, "la__LCAexcavHeight", "Hauteur [m]"),
-                numberEdit(computed, "enLCAexcavHeight", false, 2,
-                           [](TOrmaProject& p, long double v) { p.ExcavHeight = v; }));
+                numberEdit(
+                    computed, "enLCAexcavHeight", false, 2,
+                    [](TOrmaProject& p, long double v) { p.ExcavHeight = v; }, kRecalc, TNumberTaken::shown));
   pcExcav->addTab(computed, QString());
   auto* given = new QWidget;
   auto* gform = new QFormLayout(given);
   gform->addRow(label(given, "la__LCAexcavVolume", "Volume [m³]"),
-                numberEdit(given, "enLCAexcavVolume", false, 2,
-                           [](TOrmaProject& p, long double v) { p.ExcavVolume = v; }));
-  gform->addRow(label(given, "la__LCAExcavBackfill", "Remblai [m³]"),
-                numberEdit(given, "enLCAExcavBackfill", false, 2,
-                           [](TOrmaProject& p, long double v) { p.ExcavBackfill = v; }));
+                numberEdit(
+                    given, "enLCAexcavVolume", false, 2,
+                    [](TOrmaProject& p, long double v) { p.ExcavVolume = v; }, kRecalc, TNumberTaken::shown));
+  gform->addRow(
+      label(given, "la__LCAExcavBackfill", "Remblai [m³]"),
+      numberEdit(
+          given, "enLCAExcavBackfill", false, 2, [](TOrmaProject& p, long double v) { p.ExcavBackfill = v; },
+          kRecalc, TNumberTaken::shown));
   pcExcav->addTab(given, QString());
   elay->addRow(pcExcav);
   auto* vehicle = comboBox(excav, "cbLCAexcavVehicle", {},
                            [](TOrmaProject& p, int i) { p.ExcavVehicle = TLCAExcavVehicle(i); });
   elay->addRow(label(excav, "la__LCAexcavVehicle", "Véhicule"), vehicle);
-  elay->addRow(label(excav, "la__LCAexcavDistance", "Distance [km]"),
-               numberEdit(excav, "enLCAexcavDistance", false, 1,
-                          [](TOrmaProject& p, long double v) { p.ExcavDistance = v; }));
+  elay->addRow(
+      label(excav, "la__LCAexcavDistance", "Distance [km]"),
+      numberEdit(
+          excav, "enLCAexcavDistance", false, 1, [](TOrmaProject& p, long double v) { p.ExcavDistance = v; },
+          kRecalc, TNumberTaken::shown));
   elay->addRow(label(excav, "la__LCAexcavDensity", "Densité [kg/m³]"),
-               numberEdit(excav, "enLCAexcavDensity", false, 1,
-                          [](TOrmaProject& p, long double v) { p.ExcavDensity = v; }));
+               numberEdit(
+                   excav, "enLCAexcavDensity", false, 1,
+                   [](TOrmaProject& p, long double v) { p.ExcavDensity = v; }, kRecalc, TNumberTaken::shown));
   // The machine and vehicle texts, translated with the page (afterTranslate).
   for (const char* m : {"Moyenne", "Avec filtre à particules", "Sans filtre à particules"})
     machine->addItem(QString::fromUtf8(m));

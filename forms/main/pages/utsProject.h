@@ -156,8 +156,12 @@ class TtsProject : public QWidget, public TMainSheet {
   // Binding helpers: each control writes its field through writeBack.
   QLineEdit* textEdit(QWidget* parent, const char* name, std::function<QString&(TOrmaProject&)> field,
                       unsigned after = afModified);
+  // What a number field hands to the project: the value typed, or the value as the field shows it (rounded
+  // to its decimals), so that the figure computed with is the one the user reads.
+  enum class TNumberTaken { typed, shown };
   TNumericEdit* numberEdit(QWidget* parent, const char* name, bool integer, int decimals,
-                           std::function<void(TOrmaProject&, long double)> write, unsigned after = kRecalc);
+                           std::function<void(TOrmaProject&, long double)> write, unsigned after = kRecalc,
+                           TNumberTaken taken = TNumberTaken::typed);
   QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption,
                       std::function<void(TOrmaProject&, bool)> write, unsigned after = kRecalc);
   QComboBox* comboBox(QWidget* parent, const char* name, const QStringList& items,

@@ -226,6 +226,7 @@ TEST_F(OrmaOptionsEditor, FlagsLockAndOverride) {
   dialog.setOptions(options);
   auto* box = child<QGroupBox>(dialog, "gbMInt");
   EXPECT_TRUE(box->isCheckable());
+  EXPECT_EQ(box->title(), QString::fromUtf8("Utiliser des valeurs spécifiques"));
   EXPECT_FALSE(box->isChecked());
   EXPECT_FALSE(child<QGroupBox>(dialog, "gb__Temperature")->isEnabled());
   box->setChecked(true);

@@ -164,7 +164,9 @@ TEST(StationWizard, GeneratesAStationFromAPickedSite) {
     // Pick Bern (the list is sorted by name).
     wizard.tvCities->setCurrentIndex(wizard.tvCities->model()->index(0, 0));
     EXPECT_EQ(wizard.edStation->text(), QString("Bern"));
-    EXPECT_EQ(wizard.edCountry->text(), QString("Suisse"));
+    // The list shows the country's name; the station takes its code, as the shipped stations carry it.
+    EXPECT_EQ(wizard.tvCities->model()->index(0, 1).data().toString(), QString("Suisse"));
+    EXPECT_EQ(wizard.edCountry->text(), QString("CH"));
     EXPECT_DOUBLE_EQ(double(wizard.edAltitude->Value()), 553);
     wizard.edState->setText("BE");
     QTest::mouseClick(wizard.btNext, Qt::LeftButton);
@@ -172,7 +174,7 @@ TEST(StationWizard, GeneratesAStationFromAPickedSite) {
     // The result page's header: the bold title, the station and its country below it.
     EXPECT_EQ(wizard.findChild<QLabel*>("laResultTitle")->text(), QString("Météo calculé"));
     EXPECT_TRUE(wizard.findChild<QLabel*>("laResultTitle")->font().bold());
-    EXPECT_EQ(wizard.findChild<QLabel*>("laResultSubtitle")->text(), QString("Bern (Suisse)"));
+    EXPECT_EQ(wizard.findChild<QLabel*>("laResultSubtitle")->text(), QString("Bern (CH)"));
     EXPECT_FALSE(wizard.findChild<QLabel*>("laResultSubtitle")->font().bold());
     EXPECT_EQ(wizard.grMonthly->rowCount(), 12);
     EXPECT_EQ(wizard.grMonthly->item(0, 0)->text(), QString("Janvier"));
@@ -191,6 +193,9 @@ TEST(StationWizard, GeneratesAStationFromAPickedSite) {
     EXPECT_EQ(made->Level(), 1);
     EXPECT_EQ(made->State(), QString("BE"));
     EXPECT_EQ(made->MReference().reference, QString("Klimvero"));
+    // Filed under the one code of its country: no second entry for Switzerland in the country list.
+    EXPECT_EQ(made->Country(), QString("CH"));
+    EXPECT_EQ(s.list->countries(), (QStringList{"CH", "FR"}));
     EXPECT_TRUE(TMemIniFileEx(s.custom + "custom.CLM").SectionExists(made->MeteoId()));
   }
 }

@@ -8,6 +8,7 @@
 #include "../lca_report_support.h"
 #include "FakeTharmelServices.h"
 #include "ReportTestSupport.h"
+#include "uLCAArith.h"
 #include "uLCAReport.h"
 #include "uOrmaProject.h"
 #include "udmReportLCA.h"
@@ -202,6 +203,40 @@ TEST_F(ReportModule, TableRowsOfTheDocument) {
   EXPECT_FALSE(env.value("typ").toString().isEmpty()) << "a known model gives its type";
   // The ten parts of the totals, in their fixed order.
   EXPECT_EQ(module.table("kbmElemRes")->recordCount(), 10);
+}
+
+// A technical system whose lifespan the user changed prints its lifespan emphasised in the report; the rows
+// with the lifespan of their kind print it plain.
+TEST_F(ReportModule, ATechnicalRowWhoseLifespanWasChangedIsEmphasised) {
+  sampletest::ProgramLibraries libs;
+  auto p = sampletest::openSample(sampletest::kApartments);
+  ASSERT_TRUE(NormSwitch(p->LCACalcNorm(), TNormSwitch::systemsNeedLifespan));
+  TOrmaSys* changedSystem = nullptr;
+  for (int k = 0; k < OrmaTecTypeCount && !changedSystem; ++k) {
+    TOrmaTechnical* part = p->Technical(TOrmaTecType(k));
+    if (part->isValid() && !part->isDetails() && part->sysCount() > 0) changedSystem = part->sys(0);
+  }
+  ASSERT_NE(changedSystem, nullptr);
+  const int changed = changedSystem->DefaultLS() + 7;
+  changedSystem->lifespanAuto = false;
+  changedSystem->lifespan = changed;
+  ASSERT_TRUE(p->CalcLCA(-1));
+  QString document, error;
+  ASSERT_TRUE(BuildLCAReportXML(p->LCABuilding(), p->LCACalcNorm(), p->LCACalcOpts(), TLCALang::French, 0,
+                                document, error))
+      << error.toStdString();
+  args.norm = p->LCACalcNorm();
+  TPreparedReport pages;
+  ASSERT_TRUE(module.PrepareReport(document, args, pages, error)) << error.toStdString();
+  int emphasised = 0, plain = 0;
+  for (const TReportPreparedPage& page : pages.pages)
+    for (const TReportItem* it : page.itemsNamed("meTecLifespan")) {
+      const bool isChanged = it->text == QString::number(changed);
+      EXPECT_EQ(it->font.bold(), isChanged) << it->text.toStdString();
+      ++(isChanged ? emphasised : plain);
+    }
+  EXPECT_GE(emphasised, 1);
+  EXPECT_GE(plain, 1);
 }
 
 TEST_F(ReportModule, WindowPartsFollowTheDataVersion) {
