@@ -273,6 +273,8 @@ class TMaterialList : public TMaterialResolver {
   // empty), which deleting that record (or layer) would free. The held pointers are compared with the
   // index, never read. DeleteMatOrCons keeps such a record; the material search refuses to delete it.
   bool IsMaterialDBHeld(const TSimpleMaterialDB* matDB, const QString& aLayerID = QString()) const;
+  // Whether a live holder holds any material: a reload of the libraries would free it under its window.
+  bool HoldsAnyMaterial() const;
 
   // ---- caches ----
   // The pass's libraries taken from its cache; false (cache deleted when it existed) otherwise. digests

@@ -305,12 +305,26 @@ TMaterialHoldToken TMaterialList::HoldMaterials(TMaterialHolder holder) {
   return token;
 }
 
+namespace {
+
+// The materials the live holders hold now; expired holders are dropped.
+std::vector<const TMaterial*> LiveHeldMaterials(std::vector<std::weak_ptr<const TMaterialHolder>>& holders) {
+  std::erase_if(holders, [](const auto& h) { return h.expired(); });
+  std::vector<const TMaterial*> held;
+  for (const auto& h : holders)
+    if (const TMaterialHoldToken holder = h.lock(); holder && *holder) (*holder)(held);
+  return held;
+}
+
+}  // namespace
+
+bool TMaterialList::HoldsAnyMaterial() const {
+  return !LiveHeldMaterials(FHolders).empty();
+}
+
 bool TMaterialList::IsMaterialDBHeld(const TSimpleMaterialDB* matDB, const QString& aLayerID) const {
   if (!matDB) return false;
-  std::erase_if(FHolders, [](const auto& h) { return h.expired(); });
-  std::vector<const TMaterial*> held;
-  for (const auto& h : FHolders)
-    if (const TMaterialHoldToken holder = h.lock(); holder && *holder) (*holder)(held);
+  std::vector<const TMaterial*> held = LiveHeldMaterials(FHolders);
   if (held.empty()) return false;
   std::sort(held.begin(), held.end(), std::less<>());
   for (const auto& e : FMaterialsList) {

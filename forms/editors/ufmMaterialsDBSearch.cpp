@@ -1169,6 +1169,16 @@ bool TfmMaterialsDBSearch::EditOptions() {
 bool TfmMaterialsDBSearch::MaterialsUpdate() {
   const TLibraryBrowserHooks& hooks = LibraryBrowserHooks();
   auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel());
+  // A reload frees every library material, those an open construction editor or replacement dialog works
+  // with too: no update while one is open.
+  if (FRegistry && FRegistry->HoldsAnyMaterial()) {
+    message(
+        translated("MaterialsUpdateWhileEditing",
+                   "Les bibliothèques ne peuvent pas être mises à jour pendant qu'une construction est en "
+                   "cours d'édition. Fermez l'éditeur de construction, puis mettez-les à jour."),
+        TMsgDlgType::mtError);
+    return false;
+  }
   bool written = false;
   if (hooks.updateMaterials) {
     written = hooks.updateMaterials(this);

@@ -426,6 +426,25 @@ TEST(LibraryBrowser, ImportRefusesAnotherFileAndTheDrawingOutlivesFreedMaterials
   form.pbDraw->grab();  // whatever entry the update selected
   ASSERT_TRUE(form.selectRecord(reloaded));
   drawsTheWall();
+
+  // A material an open construction editor holds would be freed under it by the next update: refused with a
+  // word, nothing is reloaded, and the update goes through once the editor has let go.
+  const TMaterial* held = s.material("Reinforced concrete");
+  ASSERT_TRUE(held);
+  TMaterialHoldToken editor = s.registry->HoldMaterials(
+      [held](std::vector<const TMaterial*>& materials) { materials.push_back(held); });
+  const quint64 generation = s.registry->generation();
+  EXPECT_FALSE(form.MaterialsUpdate());
+  EXPECT_TRUE(
+      form.lastMessage().startsWith(QString::fromUtf8("Les bibliothèques ne peuvent pas être mises à jour")))
+      << form.lastMessage().toStdString();
+  EXPECT_EQ(s.registry->generation(), generation);
+  bool stillIndexed = false;
+  for (int i = 0; i < s.registry->mctCount(); ++i) stillIndexed |= s.registry->GetMct(i) == held;
+  EXPECT_TRUE(stillIndexed);
+  editor.reset();
+  EXPECT_TRUE(form.MaterialsUpdate());
+  EXPECT_NE(s.registry->generation(), generation);
 }
 
 // The reference list's popup unchecks, inverts and checks every reference, each followed by a filter pass;
