@@ -130,11 +130,14 @@ TProjectFileReader TProjectFileReader::fromBytes(const QByteArray& bytes, TTextE
 QString TProjectFileReader::readLine() {
   if (atEnd()) return QString();
   QString line = TrimBlanks(FLines[FNext++]);
-  QString name;
-  if (IsProjectBlockBegin(line, &name))
-    FOpenBlocks.append(TrimBlanks(name));
-  else if (IsProjectBlockEnd(line) && !FOpenBlocks.isEmpty())
+  // Only a line starting with B or E can open or close a block: the others are passed without a copy.
+  const QChar first = line.isEmpty() ? QChar() : line.front().toUpper();
+  if (first == u'B') {
+    QString name;
+    if (IsProjectBlockBegin(line, &name)) FOpenBlocks.append(TrimBlanks(name));
+  } else if (first == u'E' && !FOpenBlocks.isEmpty() && IsProjectBlockEnd(line)) {
     FOpenBlocks.removeLast();
+  }
   return line;
 }
 
