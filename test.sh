@@ -76,7 +76,9 @@ if [ "${VITREL_SANITIZE_GUI:-0}" = "1" ] && [ $# -eq 0 ]; then
   cmake -S . -B "$asan_gui" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVITREL_SANITIZE=ON \
         -DVITREL_BUILD_BENCH=OFF >/dev/null
   # Only the programs of the GUI tests (and what they depend on) are built.
-  gui_targets=$(ctest --test-dir "$asan_gui" -N -L gui | sed -n 's/^ *Test *#[0-9]*: *\([A-Za-z0-9_]*\)$/\1/p')
+  # A test run as shards (name_<i>_of_<n>) is one program.
+  gui_targets=$(ctest --test-dir "$asan_gui" -N -L gui | sed -n 's/^ *Test *#[0-9]*: *\([A-Za-z0-9_]*\)$/\1/p' |
+                sed 's/_[0-9]*_of_[0-9]*$//' | sort -u)
   # shellcheck disable=SC2086
   cmake --build "$asan_gui" -j "$jobs" --target vitrel_data $gui_targets
   # Leaks are not looked for: the platform libraries the windows load keep memory until the process ends.

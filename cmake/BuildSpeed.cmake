@@ -269,7 +269,10 @@ set(VITREL_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per translation unit of the 
 include(${CMAKE_CURRENT_LIST_DIR}/UnityAlone.cmake)
 
 function(_vitrel_unity_build target)
-  if(NOT VITREL_UNITY_BUILD OR target MATCHES "^vitrel_pch_")
+  # A target with the property VITREL_SOURCES_APART compiles each of its files alone, so that its long files
+  # compile side by side.
+  get_target_property(apart ${target} VITREL_SOURCES_APART)
+  if(NOT VITREL_UNITY_BUILD OR target MATCHES "^vitrel_pch_" OR apart)
     return()
   endif()
   get_target_property(source_dir ${target} SOURCE_DIR)

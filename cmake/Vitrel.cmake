@@ -25,11 +25,12 @@ function(vitrel_library target)
   endif()
 endfunction()
 
-# vitrel_gtest(<name> LABEL <labels...> [GUI] [DEPS <targets...>] [SOURCES <files...>])
+# vitrel_gtest(<name> LABEL <labels...> [GUI] [SHARDS <n>] [DEPS <targets...>] [SOURCES <files...>])
 # A GoogleTest executable registered as one CTest test carrying every given label. GUI tests run with the
-# offscreen platform.
+# offscreen platform. With SHARDS n it is registered as n CTest tests <name>_<i>_of_<n>, each running one shard
+# of its cases (GoogleTest's GTEST_SHARD_INDEX / GTEST_TOTAL_SHARDS), so that parallel CTest jobs share them.
 function(vitrel_gtest name)
-  cmake_parse_arguments(ARG "GUI" "" "LABEL;DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "SHARDS" "LABEL;DEPS;SOURCES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE vitrel_test_support_gui)
@@ -38,9 +39,20 @@ function(vitrel_gtest name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   add_dependencies(${name} vitrel_data)
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}"
-                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VITREL_PROGRAM_DIR=${VITREL_PROGRAM_DIR}")
+  set(environment "QT_QPA_PLATFORM=offscreen;VITREL_PROGRAM_DIR=${VITREL_PROGRAM_DIR}")
+  if(NOT ARG_SHARDS)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "${environment}")
+    return()
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    math(EXPR number "${shard} + 1")
+    set(test ${name}_${number}_of_${ARG_SHARDS})
+    add_test(NAME ${test} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${test} PROPERTIES LABELS "${ARG_LABEL}"
+                         ENVIRONMENT "${environment};GTEST_SHARD_INDEX=${shard};GTEST_TOTAL_SHARDS=${ARG_SHARDS}")
+  endforeach()
 endfunction()
 
 # vitrel_benchmark(<name> [DEPS <targets...>] SOURCES <files...>)
