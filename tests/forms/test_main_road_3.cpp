@@ -1326,10 +1326,12 @@ TEST_F(MainRoad, CtrlPPrintsFromTheElementPage) {
 }
 
 // Every window and dialog that a menu command, a page button or a pop-up entry opens, in French, German,
-// English and Italian: no text shows a dictionary identifier or an untranslated marker, none stays in French
-// in another language; every text is whole and every chart legible after the switch to the language. The
-// dialogs are photographed in German and English.
-TEST_F(MainRoad, EveryWindowAndDialogShowsItsTextsInTheChosenLanguage) {
+// English and Italian (one case per language, so that they run side by side): no text shows a dictionary
+// identifier or an untranslated marker, none stays in French in another language; every text is whole and
+// every chart legible after the switch to the language. The dialogs are photographed in German and English.
+class MainRoadEveryWindow : public MainRoad, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MainRoadEveryWindow, ShowsItsTextsInTheChosenLanguage) {
   installWalkedCommands();
   start({work + kHouse});
   ASSERT_NE(dm->project(), nullptr);
@@ -1416,7 +1418,7 @@ TEST_F(MainRoad, EveryWindowAndDialogShowsItsTextsInTheChosenLanguage) {
                  {"material LCA", layerAction("acLayer__MaterialLCA"), {{"print", button("bb__Print")}}}};
   }
   TWindowWalker walker;
-  int lang = 0;
+  const int lang = GetParam();
   QStringList faults;
   const QString out = QDir::currentPath() + "/";
   walker.addCheck([&](const QString& path, QWidget& w) {
@@ -1437,29 +1439,29 @@ TEST_F(MainRoad, EveryWindowAndDialogShowsItsTextsInTheChosenLanguage) {
   });
   const char* const langs[] = {"meOptionsLangFr", "meOptionsLangDe", "meOptionsLangEn", "meOptionsLangIt"};
   QSet<QString> opened;
-  for (lang = 0; lang < 4; ++lang) {
-    window->action(langs[lang])->trigger();
-    for (const auto& [name, show] : pages) {
-      show();
-      QApplication::processEvents();
-      for (const QString& f : TextFaults(*window, lang, dico))
-        faults << QString("[%1] page %2: %3").arg(lang).arg(name, f);
-    }
-    for (const TWalkCommand& c : commands) {
-      messages.clear();
-      const QStringList found = walker.walk(c);
-      if (!found.isEmpty()) opened.insert(c.name);
-      EXPECT_FALSE(dm->project() == nullptr) << c.name.toStdString();
-      if (!messages.isEmpty())
-        std::cout << "[" << lang << "] " << c.name.toStdString()
-                  << " tells: " << messages.join(" / ").toStdString() << "\n";
-    }
+  window->action(langs[lang])->trigger();
+  for (const auto& [name, show] : pages) {
+    show();
+    QApplication::processEvents();
+    for (const QString& f : TextFaults(*window, lang, dico))
+      faults << QString("[%1] page %2: %3").arg(lang).arg(name, f);
+  }
+  for (const TWalkCommand& c : commands) {
+    messages.clear();
+    const QStringList found = walker.walk(c);
+    if (!found.isEmpty()) opened.insert(c.name);
+    EXPECT_FALSE(dm->project() == nullptr) << c.name.toStdString();
+    if (!messages.isEmpty())
+      std::cout << "[" << lang << "] " << c.name.toStdString()
+                << " tells: " << messages.join(" / ").toStdString() << "\n";
   }
   window->action(langs[0])->trigger();
   for (const TWalkCommand& c : commands)
     if (!opened.contains(c.name)) std::cout << "opens no window: " << c.name.toStdString() << "\n";
   for (const QString& f : faults) ADD_FAILURE() << f.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, MainRoadEveryWindow, ::testing::Range(0, 4));
 
 // The element page's report previews speak the program's language and follow a switch of it at once, without
 // a call of the test: no French, identifier, marker or number of another language in the German, English and
