@@ -204,8 +204,6 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
 }
 QT_END_NAMESPACE
 
-
-
 const char kHouse[] = "Sample single-family house.orma";
 const char kApartments[] = "Sample renovated apartment building.orma";
 
@@ -401,7 +399,6 @@ class MainRoad : public ::testing::Test {
   int answer = mbNo;
   QString saveAnswer, openAnswer;
 };
-
 
 // A sheet whose filling fails on first use stands for any start-up step that raises.
 class TFailingSheet : public QWidget, public TMainSheet {

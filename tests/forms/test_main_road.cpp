@@ -25,7 +25,6 @@ void MainRoad::installWalkedCommands() {
   }
 }
 
-
 MainRoad::TWalkPlan MainRoad::walkPlan() {
   TOrmaProject* p = dm->project();
   auto* tree = window->findChild<TProjectTree*>();
