@@ -32,9 +32,11 @@ TEST_F(MainRoad, ElementsOfAnExportSharingAnIdentifierComputeEachWithItsOwnConst
       "<materials><material guid=\"{%2}\" renovated=\"0\" thickness=\"%3\" structure=\"1\"/></materials>"
       "</section></sections></element>");
   const QString brick = QString::fromLatin1(kBrick);
-  ShellTestFolders::write(file, ("<project lifespan=\"60\"><elements>" + wall.arg("Thick", brick, "0.3") +
-                                 wall.arg("Thin", brick, "0.2") + "</elements></project>")
-                                    .toUtf8());
+  ShellTestFolders::write(
+      file, ("<project lifespan=\"60\"><elements>" +
+             wall.arg(QStringLiteral("Thick"), brick, QStringLiteral("0.3")) +
+             wall.arg(QStringLiteral("Thin"), brick, QStringLiteral("0.2")) + "</elements></project>")
+                .toUtf8());
   answer = mbNo;
   openAnswer = file;
   window->action("ac__Import")->trigger();
