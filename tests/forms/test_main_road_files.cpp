@@ -20,10 +20,10 @@ QString shownText(const QString& message, const QString& caption) {
 
 }  // namespace
 
-// File › Import of an export whose two walls share one identifier but not their construction (bricks of
-// 0.3 m and of 0.2 m): each wall computes with its own (the thinner one lets more heat through), and File ›
-// Save As then Open keeps both.
-TEST_F(MainRoad, ElementsOfAnExportSharingAnIdentifierComputeEachWithItsOwnConstruction) {
+// File › Import (shown in developer mode) of an export whose two walls share one identifier but not their
+// construction (bricks of 0.3 m and of 0.2 m): each wall computes with its own (the thinner one lets more heat
+// through), and File › Save As then Open keeps both.
+TEST_F(MainRoadDeveloper, ElementsOfAnExportSharingAnIdentifierComputeEachWithItsOwnConstruction) {
   start({work + kHouse});
   const QString file = work + "two walls.pvx";
   const QString wall = QStringLiteral(
@@ -39,7 +39,10 @@ TEST_F(MainRoad, ElementsOfAnExportSharingAnIdentifierComputeEachWithItsOwnConst
                 .toUtf8());
   answer = mbNo;
   openAnswer = file;
-  window->action("ac__Import")->trigger();
+  window->EnableActions();
+  QAction* import = window->action("ac__Import");
+  ASSERT_TRUE(import->isVisible() && import->isEnabled());
+  import->trigger();
   TOrmaProject* p = dm->project();
   ASSERT_NE(p, nullptr);
   ASSERT_EQ(p->ItemsCount(), 2);

@@ -318,7 +318,9 @@ TfmBuildingsCompare::TfmBuildingsCompare(TOrmaProject* current, const TLCAPrefs&
     // The open project is computed here, over the period the files count, so that its row holds what its
     // inputs give now whatever page was shown before (an element page recomputes its element only).
     current->CalcLCA(FStudyPeriod > 0 ? FStudyPeriod : -1);
-    TComparedBuilding c{current->LCABuilding(), current->LCACalcNorm()};
+    TComparedBuilding c;
+    c.building = current->LCABuilding();
+    c.norm = current->LCACalcNorm();
     c.period = c.building.input.lifeSpan;
     c.dataVersion = connectedDataVersion();
     c.ownDataVersion = ownDataVersion(*current);
