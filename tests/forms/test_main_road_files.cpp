@@ -21,8 +21,8 @@ QString shownText(const QString& message, const QString& caption) {
 }  // namespace
 
 // File › Import (shown in developer mode) of an export whose two walls share one identifier but not their
-// construction (bricks of 0.3 m and of 0.2 m): each wall computes with its own (the thinner one lets more heat
-// through), and File › Save As then Open keeps both.
+// construction (bricks of 0.3 m and of 0.2 m): each wall computes with its own (the thinner one lets more
+// heat through), and File › Save As then Open keeps both.
 TEST_F(MainRoadDeveloper, ElementsOfAnExportSharingAnIdentifierComputeEachWithItsOwnConstruction) {
   start({work + kHouse});
   const QString file = work + "two walls.pvx";
