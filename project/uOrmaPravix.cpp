@@ -277,17 +277,15 @@ QString importedRecordId(TProjectMaterialRegistry& registry, std::unique_ptr<TBa
 }  // namespace
 
 void TOrmaProject::AddImportedRecords() {
-  std::vector<std::unique_ptr<TBasicMaterialDB>> records = std::move(FImportedRecords);
+  std::vector<TImportedRecord> records = std::move(FImportedRecords);
   FImportedRecords.clear();
   TProjectMaterialRegistry* registry = ProjectServices()->MaterialRegistry();
   if (!registry) return;
-  for (std::unique_ptr<TBasicMaterialDB>& record : records) {
-    const QString exported = record->id;
-    const QString id = importedRecordId(*registry, record);
-    if (id.isEmpty() || id == exported) continue;
-    for (int i = 0; i < ItemsCount(); ++i)
-      if (TOrmaItem* item = Items(i); item->ConsOrVariationId().compare(exported, Qt::CaseInsensitive) == 0)
-        item->RedirectConstruction(id);
+  for (TImportedRecord& imported : records) {
+    const QString exported = imported.record->id;
+    const QString id = importedRecordId(*registry, imported.record);
+    if (id.isEmpty() || id == exported || imported.item < 0 || imported.item >= ItemsCount()) continue;
+    Items(imported.item)->RedirectConstruction(id);
   }
 }
 
@@ -333,7 +331,7 @@ void TOrmaProject::LoadFromPravixBytes(const QByteArray& bytes, const QString& f
     if (XMLReadAttrInt(e, QStringLiteral("typ"), 0) == kWindowType)
       AddWindow(false)->LoadFromPravixXML(e);
     else if (std::unique_ptr<TBasicMaterialDB> record = AddItem(false)->LoadFromPravixXML(e))
-      FImportedRecords.push_back(std::move(record));
+      FImportedRecords.push_back({ItemsCount() - 1, std::move(record)});
   }
 
   TLCACalcOptions& o = FLCACalcOpts;

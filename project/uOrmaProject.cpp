@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "uDicoText.h"
 #include "uHelpers.h"
 #include "uHelpersFiles.h"
 #include "uLCAArith.h"
@@ -288,6 +289,7 @@ void TOrmaProject::AddElem(std::unique_ptr<TOrmaElem> elem, bool updModified) {
   TOrmaElem* e = elem.get();
   FElementsList.push_back(std::move(elem));
   e->setIdxList(ElementsCount() - 1);
+  FLastAddedElem = e->GUId();
   if (updModified) {
     e->SetModified();
     SetModified();
@@ -812,7 +814,9 @@ void TOrmaProject::ReadFromProjectFile(TProjectFileReader& file) {
         normaliseCalcOptions(opts);
         FCalcOptions = opts;
       } else if (sameName(nested, OrmaGroupBlock)) {
-        AddGroup(false)->ReadFromProjectFile(file);
+        TOrmaGroup* group = AddGroup(false);
+        group->ReadFromProjectFile(file);
+        FLoadLastGroup = group->Getcaption();
       } else if (sameName(nested, OrmaItemBlock)) {
         AddItem(false)->ReadFromProjectFile(file);
       } else if (sameName(nested, OrmaWindowBlock)) {
@@ -824,6 +828,7 @@ void TOrmaProject::ReadFromProjectFile(TProjectFileReader& file) {
         auto part = std::make_unique<TOrmaTechnical>(this, itProd);
         part->ReadFromProjectFile(file);
         const int kind = part->tecTypeValue();
+        FLoadLastTechnical = kind;
         if (!ReplaceTechnicalPart(std::move(part)))
           file.warnAt(partAt, ProjectText(QStringLiteral("ProjectFileUnknownTechnical"),
                                           QStringLiteral("installation technique de type inconnu (%1) : "
@@ -950,6 +955,9 @@ void TOrmaProject::readProjectBytes(const QByteArray& bytes, const QString& file
   FNewIds.clear();
   FFilename = fileName;
   FLastWriteDate = QDateTime();
+  FLastAddedElem.clear();
+  FLoadLastGroup.clear();
+  FLoadLastTechnical = -1;
   TProjectFileReader reader = TProjectFileReader::fromBytes(bytes, &FFileEncoding);
   bool pending = false;
   QString name = ReadProjectFileHeader(reader, FFileHeader, &pending);
@@ -973,45 +981,139 @@ void TOrmaProject::readProjectBytes(const QByteArray& bytes, const QString& file
   FLoadMessages = reader.messages();
   FLoadIncomplete = reader.incomplete();
   FLoadCutBlocks = FLoadIncomplete ? reader.openBlocks() : QStringList();
-  FLoadLineCount = reader.lineCount();
+  FLoadLineCount = reader.lastLineNo();
+  FLoadCutLine = reader.cutLineNo() > 0;
   ResetModified(true);
 }
 
 QString TOrmaProject::LoadCutText() const {
   if (!FLoadIncomplete) return QString();
-  // The innermost block the file stopped in that the user knows as a part of the project.
-  struct TPart {
-    QString block;
-    bool prefix;  // the start of the names of a kind of block
-    const char* id;
-    const char* text;
+  // Where the file stops: the innermost block of it that the user knows as a part of the project. The
+  // parts follow one another in the file as the project writes them: its settings, the energy, the
+  // elements outside groups, the windows, the groups with their elements, the seven technical
+  // installations by kind.
+  enum TWhere { inProject, inEnergy, inLooseElement, inWindow, inGroup, inGroupedElement, inTechnical };
+  const auto is = [](const QString& block, const char* name) {
+    return block.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
   };
-  const TPart parts[] = {
-      {QString::fromLatin1(OrmaWindowBlock), false, "ProjectCutInWindow", "une fenêtre"},
-      {QString::fromLatin1(OrmaItemBlock), false, "ProjectCutInElement", "un élément de construction"},
-      {QStringLiteral("OrmaTec"), true, "ProjectCutInInstallation", "une installation technique"},
-      {QStringLiteral("OrmaSys"), true, "ProjectCutInInstallation", "une installation technique"},
-      {QString::fromLatin1(OrmaEnergyBlock), false, "ProjectCutInEnergy", "les données énergétiques"},
-      {QString::fromLatin1(OrmaGroupBlock), false, "ProjectCutInGroup", "un groupe d'éléments"},
+  const auto inTechnicalBlock = [](const QString& block) {
+    return block.startsWith(QLatin1String("OrmaTec"), Qt::CaseInsensitive) ||
+           block.startsWith(QLatin1String("OrmaSys"), Qt::CaseInsensitive);
   };
-  QString part = ProjectText(QStringLiteral("ProjectCutInProject"), QStringLiteral("le projet"));
-  const auto known = [&](const QString& block) {
-    for (const TPart& p : parts)
-      if (p.prefix ? block.startsWith(p.block, Qt::CaseInsensitive)
-                   : block.compare(p.block, Qt::CaseInsensitive) == 0) {
-        part = ProjectText(QString::fromLatin1(p.id), QString::fromUtf8(p.text));
-        return true;
-      }
-    return false;
+  const bool grouped = std::any_of(FLoadCutBlocks.cbegin(), FLoadCutBlocks.cend(),
+                                   [&](const QString& b) { return is(b, OrmaGroupBlock); });
+  TWhere where = inProject;
+  for (auto b = FLoadCutBlocks.crbegin(); b != FLoadCutBlocks.crend() && where == inProject; ++b) {
+    if (is(*b, OrmaWindowBlock))
+      where = inWindow;
+    else if (is(*b, OrmaItemBlock))
+      where = grouped ? inGroupedElement : inLooseElement;
+    else if (inTechnicalBlock(*b))
+      where = inTechnical;
+    else if (is(*b, OrmaEnergyBlock))
+      where = inEnergy;
+    else if (is(*b, OrmaGroupBlock))
+      where = inGroup;
+  }
+
+  // The part by its name when the file got that far.
+  const auto named = [](const char* id, const char* text, const char* unnamedId, const char* unnamedText,
+                        const QString& name) {
+    return name.isEmpty() ? ProjectText(QString::fromLatin1(unnamedId), QString::fromUtf8(unnamedText))
+                          : ProjectText(QString::fromLatin1(id), QString::fromUtf8(text))
+                                .replace(QLatin1String("%1"), name);
   };
-  for (auto b = FLoadCutBlocks.crbegin(); b != FLoadCutBlocks.crend(); ++b)
-    if (known(*b)) break;
-  return ProjectText(QStringLiteral("ProjectCutLeftOut"),
-                     QStringLiteral("Le fichier s'arrête à la ligne %1, au milieu de : %2. La fin de cette "
-                                    "partie manque, ainsi que les éléments, fenêtres et installations "
-                                    "techniques qui la suivaient dans le fichier."))
-      .replace(QLatin1String("%1"), QString::number(FLoadLineCount))
-      .replace(QLatin1String("%2"), part);
+  QString elemName;
+  for (const auto& e : FElementsList)
+    if (e->GUId() == FLastAddedElem) elemName = e->Getcaption();
+  const bool technicalKnown = FLoadLastTechnical >= 0 && FLoadLastTechnical < OrmaTecTypeCount;
+  QString part, after;
+  switch (where) {
+    case inProject:
+      part = ProjectText(QStringLiteral("ProjectCutInProject"), QStringLiteral("le projet"));
+      after = ProjectText(QStringLiteral("ProjectCutAfterSettings"),
+                          QStringLiteral("les données énergétiques, les éléments de construction, les "
+                                         "fenêtres et les installations techniques"));
+      break;
+    case inEnergy:
+      part = ProjectText(QStringLiteral("ProjectCutInEnergy"), QStringLiteral("les données énergétiques"));
+      after = ProjectText(QStringLiteral("ProjectCutAfterEnergy"),
+                          QStringLiteral("les éléments de construction, les fenêtres et les installations "
+                                         "techniques"));
+      break;
+    case inLooseElement:
+    case inGroupedElement:
+      part = named("ProjectCutInNamedElement", "l'élément de construction \"%1\"", "ProjectCutInElement",
+                   "un élément de construction", elemName);
+      after = where == inLooseElement
+                  ? ProjectText(QStringLiteral("ProjectCutAfterLooseElement"),
+                                QStringLiteral("les éléments de construction et les fenêtres qui suivaient, "
+                                               "et les installations techniques"))
+                  : ProjectText(QStringLiteral("ProjectCutAfterGroupedElement"),
+                                QStringLiteral("les éléments de construction qui suivaient et les "
+                                               "installations techniques"));
+      break;
+    case inWindow:
+      part = named("ProjectCutInNamedWindow", "la fenêtre \"%1\"", "ProjectCutInWindow", "une fenêtre",
+                   elemName);
+      after = ProjectText(QStringLiteral("ProjectCutAfterWindow"),
+                          QStringLiteral("les fenêtres qui suivaient, les éléments de construction et les "
+                                         "installations techniques"));
+      break;
+    case inGroup:
+      part = named("ProjectCutInNamedGroup", "le groupe d'éléments \"%1\"", "ProjectCutInGroup",
+                   "un groupe d'éléments", FLoadLastGroup);
+      after = ProjectText(QStringLiteral("ProjectCutAfterGroupedElement"),
+                          QStringLiteral("les éléments de construction qui suivaient et les installations "
+                                         "techniques"));
+      break;
+    case inTechnical: {
+      part = named("ProjectCutInNamedInstallation", "l'installation technique \"%1\"",
+                   "ProjectCutInInstallation", "une installation technique",
+                   technicalKnown ? FTechnical[size_t(FLoadLastTechnical)]->caption() : QString());
+      QStringList kinds;
+      for (int k = technicalKnown ? FLoadLastTechnical + 1 : OrmaTecTypeCount; k < OrmaTecTypeCount; ++k)
+        kinds << u'"' + FTechnical[size_t(k)]->caption() + u'"';
+      if (!kinds.isEmpty())
+        after = ProjectText(QStringLiteral("ProjectCutAfterInstallation"),
+                            QStringLiteral("les installations techniques %1"))
+                    .replace(QLatin1String("%1"), kinds.join(QStringLiteral(", ")));
+      break;
+    }
+  }
+
+  QStringList text{ProjectText(QStringLiteral("ProjectCutStopsIn"),
+                               QStringLiteral("Le fichier s'arrête à la ligne %1, au milieu de : %2."))
+                       .replace(QLatin1String("%1"), QString::number(FLoadLineCount))
+                       .replace(QLatin1String("%2"), part)};
+  if (FLoadCutLine)
+    text << ProjectText(QStringLiteral("ProjectCutLineNotRead"),
+                        QStringLiteral("Cette ligne est coupée : elle n'est pas lue."));
+  text << (after.isEmpty() ? ProjectText(QStringLiteral("ProjectCutMissingEnd"),
+                                         QStringLiteral("La fin de cette partie manque."))
+                           : ProjectText(QStringLiteral("ProjectCutMissingAfter"),
+                                         QStringLiteral("La fin de cette partie manque, ainsi que tout ce "
+                                                        "qui la suivait dans le fichier : %1."))
+                                 .replace(QLatin1String("%1"), after));
+  return text.join(u' ');
+}
+
+TOrmaProject::TLoadNotice TOrmaProject::LoadNotice(const QString& fileName) const {
+  const QString remarksTitle =
+      translated("ProjectReadWithRemarks", "Le projet a été lu, avec les remarques suivantes :");
+  const QString remarks = FLoadMessages.join(QLatin1Char('\n'));
+  if (!FLoadIncomplete) return FLoadMessages.isEmpty() ? TLoadNotice{} : TLoadNotice{remarksTitle, remarks};
+  // A short title; the body says what happened, what the user lost and what to do, then the remarks.
+  QStringList body{
+      translated(
+          "ProjectReadIncomplete",
+          "Le fichier \"%1\" est incomplet : il s'arrête avant sa fin. Le projet est ouvert avec ce qui a "
+          "pu être lu, ce qui suit la coupure manque. Enregistrez-le sous un autre nom pour garder le "
+          "fichier endommagé tel qu'il est.")
+          .replace(QLatin1String("%1"), QDir::toNativeSeparators(fileName)),
+      LoadCutText()};
+  if (!FLoadMessages.isEmpty()) body << remarksTitle + QLatin1Char('\n') + remarks;
+  return {translated("ProjectReadIncompleteTitle", "Fichier incomplet"), body.join(QStringLiteral("\n\n"))};
 }
 
 void TOrmaProject::ApplyNewIds(TProjectFileReader& file) {

@@ -91,8 +91,9 @@ class TOrmaProject : public TOrmaElem {
   // The construction records that the export read last gave its elements, into the project library. A
   // record that a library holds under the same identifier with the same construction string is taken as it
   // is there; one that differs goes beside under a new identifier (or takes the project library's
-  // construction of that name and string that an earlier import left), and the elements follow it: the
-  // project computes with the export's own constructions. Nothing is marked modified.
+  // construction of that name and string that an earlier import left), and the element it was read for
+  // follows it: each element computes with its own construction of the export, also when elements share an
+  // identifier. Nothing is marked modified.
   void AddImportedRecords();
   // The reading of LoadProject on the bytes of a file (fileName is stored as the project's file name).
   void LoadProjectFromBytes(const QByteArray& bytes, const QString& fileName);
@@ -123,8 +124,18 @@ class TOrmaProject : public TOrmaElem {
   const QStringList& LoadMessages() const { return FLoadMessages; }
   bool LoadIncomplete() const { return FLoadIncomplete; }
   // What a file cut off left out, in the user's words: the line it stops at, the part of the project it
-  // stops in, and that what followed that part is missing. Empty when the file was read whole.
+  // stops in (the element, window or group by its name, the technical installation by its kind), that a
+  // line the cut ended is not read, and what followed that part in the file and is missing (the kinds of
+  // parts the file holds after it; the technical installations of the kinds that follow by name). Empty
+  // when the file was read whole.
   QString LoadCutText() const;
+  // What opening the file last read tells the user: a title and a text (the file is incomplete, where it
+  // stops and what is missing, then the remarks of LoadMessages), or the remarks alone; both empty when the
+  // file was read whole without remarks. fileName names the file in the text.
+  struct TLoadNotice {
+    QString title, text;
+  };
+  TLoadNotice LoadNotice(const QString& fileName) const;
   // Encoding of the last file read or written.
   TTextEncoding FileEncoding() const { return FFileEncoding; }
   bool ForceReplaceExistingMatDBinProjectsDB = false;
@@ -346,7 +357,13 @@ class TOrmaProject : public TOrmaElem {
   QStringList FLoadMessages;
   bool FLoadIncomplete = false;
   QStringList FLoadCutBlocks;  // the blocks the file stopped in, outermost first
-  int FLoadLineCount = 0;      // the lines of the file last read
+  int FLoadLineCount = 0;      // the lines of the file last read, a cut last line included
+  bool FLoadCutLine = false;   // the file's last line was cut and is not read
+  // The element, the group and the kind of technical installation read last (-1: none): at the end of a
+  // file cut off, those the file stops in.
+  QString FLastAddedElem;
+  QString FLoadLastGroup;
+  int FLoadLastTechnical = -1;
   // The reading of the bytes; askNewerVersion: the version question is asked for a newer file.
   void readProjectBytes(const QByteArray& bytes, const QString& fileName, bool askNewerVersion);
   TTextEncoding FFileEncoding = TTextEncoding::ANSI;
@@ -355,8 +372,13 @@ class TOrmaProject : public TOrmaElem {
   TOrmaCalcOptions FCalcOptions;
   std::vector<std::unique_ptr<TOrmaGroup>> FGroupList;
   std::vector<std::unique_ptr<TOrmaElem>> FElementsList;
-  // Construction records of an export read, until AddImportedRecords.
-  std::vector<std::unique_ptr<TBasicMaterialDB>> FImportedRecords;
+  // Construction records of an export read, until AddImportedRecords, each with the index of the element
+  // it was read for (several elements of an export may carry one identifier with different constructions).
+  struct TImportedRecord {
+    int item = -1;
+    std::unique_ptr<TBasicMaterialDB> record;
+  };
+  std::vector<TImportedRecord> FImportedRecords;
   std::unique_ptr<TOrmaEnergy> FEnergy;
   std::array<std::unique_ptr<TOrmaTechnical>, OrmaTecTypeCount> FTechnical;
   TCatFloorArea FCatFloorArea{};

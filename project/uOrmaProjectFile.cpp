@@ -117,6 +117,25 @@ TProjectFileReader::TProjectFileReader(const QString& text) {
   if (!FLines.isEmpty() && FLines.last().isEmpty()) FLines.removeLast();
   for (QString& l : FLines)
     if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+  // A file that ends without a line break inside a block was cut in the middle of its last line: that line
+  // is not read (a half value would pass for the whole one).
+  if (!FLines.isEmpty() && !text.endsWith(QLatin1Char('\n')) && !text.endsWith(QLatin1Char('\r')) &&
+      endsInsideBlock(FLines)) {
+    FCutLine = FLines.takeLast();
+    FCutLineNo = int(FLines.size()) + 1;
+  }
+}
+
+bool TProjectFileReader::endsInsideBlock(const QStringList& lines) {
+  int depth = 0;
+  for (const QString& l : lines) {
+    const QString line = TrimBlanks(l);
+    if (IsProjectBlockBegin(line))
+      ++depth;
+    else if (depth > 0 && IsProjectBlockEnd(line))
+      --depth;
+  }
+  return depth > 0;
 }
 
 TProjectFileReader TProjectFileReader::fromBytes(const QByteArray& bytes, TTextEncoding* encoding) {
@@ -175,7 +194,7 @@ void TProjectFileReader::unclosedBlock(const QString& blockName, int openedAt) {
                   QStringLiteral("le bloc \"%1\" ouvert ici n'est pas fermé, le fichier se termine à "
                                  "la ligne %2 : le projet n'est pas lu en entier"))
           .replace(QLatin1String("%1"), blockName)
-          .replace(QLatin1String("%2"), QString::number(lineCount()))));
+          .replace(QLatin1String("%2"), QString::number(lastLineNo()))));
 }
 
 // ---------------------------------------------------------------------------------------------------------

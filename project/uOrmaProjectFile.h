@@ -14,9 +14,10 @@
 // takes LF.
 //
 // Damage never stops the reading: a value that does not convert takes its key's default, a header date
-// that does not convert is left at 0, a block cut off by the end of the file ends there. Each such case
-// adds a message naming the line (TProjectFileReader::messages), and a file that ends inside a block marks
-// the reading incomplete.
+// that does not convert is left at 0, a block cut off by the end of the file ends there, and a last line
+// that the cut ended (no line break after it, inside a block) is not read. Each such case adds a message
+// naming the line (TProjectFileReader::messages), and a file that ends inside a block marks the reading
+// incomplete.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -89,6 +90,8 @@ class TProjectFileReader {
   // Number of the last line read; 0 before the first one.
   int lineNo() const { return FNext; }
   int lineCount() const { return int(FLines.size()); }
+  // The number of the file's last line, a cut one that is not read included.
+  int lastLineNo() const { return FCutLineNo > 0 ? FCutLineNo : lineCount(); }
 
   // Consumes the rest of a block whose opening line was just read (nested blocks included) and returns its
   // lines as they stand in the file, up to and including its "END", each ending with CR LF; for readers that
@@ -109,13 +112,22 @@ class TProjectFileReader {
   // The names of the blocks opened and not closed by the lines read so far, outermost first: at the end of
   // a file cut off, the parts the file stopped in, whichever reader consumed their lines.
   const QStringList& openBlocks() const { return FOpenBlocks; }
+  // The last line of a file cut in its middle (no line break after it, a block still open), which is not
+  // read, and its number; empty and 0 when the file ends with a whole line.
+  const QString& cutLine() const { return FCutLine; }
+  int cutLineNo() const { return FCutLineNo; }
 
  private:
+  // The lines leave a block open at their end.
+  static bool endsInsideBlock(const QStringList& lines);
+
   QStringList FLines;
   qsizetype FNext = 0;
   QStringList FMessages, FCutMessages;
   QStringList FOpenBlocks;
   bool FIncomplete = false;
+  QString FCutLine;
+  int FCutLineNo = 0;
 };
 
 // One key line of a block: name and value trimmed of tabs and spaces, value still escaped.

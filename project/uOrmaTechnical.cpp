@@ -39,6 +39,13 @@ int enumValue(const TProjectKeyList& keys, const char* name, int last, TProjectF
   return 0;
 }
 
+// A system's setting as the file holds it, also outside its enumeration; 0 (with a message) when it is no
+// integer.
+template <typename E>
+E storedSetting(const TProjectKeyList& keys, const char* name, TProjectFileReader& file) {
+  return E(keys.integer(QString::fromLatin1(name), 0, &file));
+}
+
 // The tokens of a list of numbers cut at blanks; an empty token leaves its entry; a token that is not a
 // number raises EConvertError.
 template <typename T, size_t N>
@@ -276,7 +283,7 @@ void TOrmaSysProd::ReadFromProjectFile(TProjectFileReader& file) {
   TProjectKeyList keys;
   readBlockKeys(file, keys);
   readBaseKeys(keys, file, DefaultLS());
-  ProdType = TProdType(enumValue(keys, "prodType", prodBHE, file));
+  ProdType = storedSetting<TProdType>(keys, "prodType", file);
   Power = keys.number(QStringLiteral("power"), 0, &file);
   IsMass = keys.isOne(QStringLiteral("isMass"));
   mass = keys.number(QStringLiteral("mass"), 0, &file);
@@ -334,7 +341,7 @@ void TOrmaSysDistrib::ReadFromProjectFile(TProjectFileReader& file) {
   readBlockKeys(file, keys);
   readBaseKeys(keys, file, DefaultLS());
   Power = keys.number(QStringLiteral("power"), 0, &file);
-  Distrib = TDistribType(enumValue(keys, "distrib", distribCeiling, file));
+  Distrib = storedSetting<TDistribType>(keys, "distrib", file);
   readAreas(keys);
   FModified = false;
 }
@@ -375,7 +382,7 @@ void TOrmaSysSanitary::ReadFromProjectFile(TProjectFileReader& file) {
   TProjectKeyList keys;
   readBlockKeys(file, keys);
   readBaseKeys(keys, file, DefaultLS());
-  Degree = TSanitaryDegree(enumValue(keys, "degree", sanOfficeHigh, file));
+  Degree = storedSetting<TSanitaryDegree>(keys, "degree", file);
   isHomeAuto = keys.integer(QStringLiteral("isHomeAuto"), 0, &file) != 0;
   if (keys.find(QStringLiteral("sanitaryAuto"))) sanitaryAuto = keys.isOne(QStringLiteral("sanitaryAuto"));
   sanitaryTyp = TLCASanitary(enumValue(keys, "sanitaryTyp", lcaSanitaryAverageDwellingOfficeComplex, file));
@@ -448,10 +455,10 @@ void TOrmaSysVentil::ReadFromProjectFile(TProjectFileReader& file) {
   readBaseKeys(keys, file, DefaultLS());
   IsEvac = keys.isOne(QStringLiteral("isEvac"));
   IsVMC = keys.isOne(QStringLiteral("isVMC"));
-  Channels = TVentilChannels(enumValue(keys, "channels", chanHDPE, file));
-  AirNeeds = TVentilAirNeeds(enumValue(keys, "airNeeds", an8, file));
+  Channels = storedSetting<TVentilChannels>(keys, "channels", file);
+  AirNeeds = storedSetting<TVentilAirNeeds>(keys, "airNeeds", file);
   IsCanadian = keys.isOne(QStringLiteral("isCanadian"));
-  CanadianLength = TVentilCanadianLength(enumValue(keys, "canadianLength", clLong, file));
+  CanadianLength = storedSetting<TVentilCanadianLength>(keys, "canadianLength", file);
   IndivRoom = keys.integer(QStringLiteral("indivRoom"), 0, &file);
   readAreas(keys);
   FModified = false;
@@ -486,8 +493,8 @@ void TOrmaSysPV::ReadFromProjectFile(TProjectFileReader& file) {
   readBlockKeys(file, keys);
   readBaseKeys(keys, file, kAbsentSolarLifespan);
   area = keys.number(QStringLiteral("area"), 0, &file);
-  montage = TPVMontage(enumValue(keys, "montage", pvMontUndefined, file));
-  techno = TPVTechno(enumValue(keys, "techno", pvTechnoCIS, file));
+  montage = storedSetting<TPVMontage>(keys, "montage", file);
+  techno = storedSetting<TPVTechno>(keys, "techno", file);
   const QString pa = TrimBlanks(keys.raw(QStringLiteral("powerAuto")));
   powerAuto = pa.isEmpty() || pa == QLatin1String("1");
   power = keys.number(QStringLiteral("power"), 0, &file);
@@ -524,8 +531,8 @@ void TOrmaSysSTC::ReadFromProjectFile(TProjectFileReader& file) {
   readBlockKeys(file, keys);
   readBaseKeys(keys, file, kAbsentSolarLifespan);
   area = keys.number(QStringLiteral("area"), 0, &file);
-  usage = TSTCUsage(enumValue(keys, "usage", stcEcsHeat, file));
-  techno = TSTCTechno(enumValue(keys, "techno", stcTechnoPVTstock, file));
+  usage = storedSetting<TSTCUsage>(keys, "usage", file);
+  techno = storedSetting<TSTCTechno>(keys, "techno", file);
   readAreas(keys);
   FModified = false;
 }

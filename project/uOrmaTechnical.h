@@ -28,16 +28,19 @@ enum TOrmaTecType : quint8 { itProd, itDistrib, itSanitary, itElectrical, itVent
 TTecCateg TecCategOfType(TOrmaTecType type, TTecCateg fallback);
 inline constexpr int OrmaTecTypeCount = 7;
 
-enum TProdType : quint8 { prodStd, prodPAC, prodBHE };
-enum TDistribType : quint8 { distribRadiator, distribFloor, distribAir, distribCeiling };
-enum TSanitaryDegree : quint8 { sanOfficeLow, sanOfficeHigh };
-enum TVentilChannels : quint8 { chanSteel, chanHDPE };
-enum TVentilAirNeeds : quint8 { an1, an2, an4, an6, an8 };
-enum TVentilCanadianLength : quint8 { clShort, clLong };
-enum TPVMontage : quint8 { pvMontSlantedRoof, pvMontFlatRoof, pvMontFacade, pvMontUndefined };
-enum TPVTechno : quint8 { pvTechnoMono, pvTechnoMulti, pvTechnoCdTe, pvTechnoCIS };
-enum TSTCUsage : quint8 { stcECS, stcEcsHeat };
-enum TSTCTechno : quint8 { stcTecnoFlat, stcTechnoTube, stcTechnoPVTregen, stcTechnoPVTstock };
+// The settings of systems. A project file may hold any integer for them (a value of a later version): it is
+// kept as read and written back unchanged; the readiness checks and the LCA lines treat a value outside the
+// enumeration as "another type" (no line of that choice, or a line without data set).
+enum TProdType : int { prodStd, prodPAC, prodBHE };
+enum TDistribType : int { distribRadiator, distribFloor, distribAir, distribCeiling };
+enum TSanitaryDegree : int { sanOfficeLow, sanOfficeHigh };
+enum TVentilChannels : int { chanSteel, chanHDPE };
+enum TVentilAirNeeds : int { an1, an2, an4, an6, an8 };
+enum TVentilCanadianLength : int { clShort, clLong };
+enum TPVMontage : int { pvMontSlantedRoof, pvMontFlatRoof, pvMontFacade, pvMontUndefined };
+enum TPVTechno : int { pvTechnoMono, pvTechnoMulti, pvTechnoCdTe, pvTechnoCIS };
+enum TSTCUsage : int { stcECS, stcEcsHeat };
+enum TSTCTechno : int { stcTecnoFlat, stcTechnoTube, stcTechnoPVTregen, stcTechnoPVTstock };
 
 // Floor area per building category 1..12 (index 0 is category 1), m².
 inline constexpr int TecAreaCount = 12;

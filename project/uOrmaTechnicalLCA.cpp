@@ -261,7 +261,8 @@ void TOrmaSysSanitary::fillLines(TLCAEquipInputs& inputs, const TTecAreas& cfa, 
           addLine(inputs, kBathrooms[j], tecSanitary, NbBathroom[size_t(j)] * k);
     }
   }
-  if (office > 0)
+  // A degree outside the enumeration adds no office line.
+  if (office > 0 && (Degree == sanOfficeLow || Degree == sanOfficeHigh))
     addLine(inputs, Degree == sanOfficeHigh ? kSanOfficeHigh : kSanOfficeLow, tecSanitary, office);
   // The area that is neither dwelling nor office counts as dwelling sanitary, also beside office area.
   if (rest > 0) addLine(inputs, kSanDwelling, tecSanitary, rest);
@@ -291,15 +292,17 @@ void TOrmaSysElectrical::fillLines(TLCAEquipInputs& inputs, const TTecAreas& cfa
 void TOrmaSysVentil::fillLines(TLCAEquipInputs& inputs, const TTecAreas& cfa, const TTecAreas& whole,
                                bool isWhole) const {
   const double total = sum(cfa), dwell = dwelling(cfa);
+  // A duct, air flow or earth-air length outside its enumeration adds no line of its own.
   if (IsEvac) addLine(inputs, kExhaust, tecEvac, total);
   if (IsVMC) {
     if (dwell > 0) {
-      addLine(inputs, Channels == chanHDPE ? kDuctHDPE : kDuctSteel, tecVMC, dwell);
+      if (Channels == chanSteel || Channels == chanHDPE)
+        addLine(inputs, Channels == chanHDPE ? kDuctHDPE : kDuctSteel, tecVMC, dwell);
       if (IsCanadian) addLine(inputs, kEarthAirDwelling, tecCanadian, dwell);
     }
     if (total - dwell > 0) {
-      addLine(inputs, kAirNeeds[AirNeeds <= an8 ? AirNeeds : an1], tecVMC, total - dwell);
-      if (IsCanadian)
+      if (AirNeeds >= an1 && AirNeeds <= an8) addLine(inputs, kAirNeeds[AirNeeds], tecVMC, total - dwell);
+      if (IsCanadian && (CanadianLength == clShort || CanadianLength == clLong))
         addLine(inputs, CanadianLength == clLong ? kEarthAirLong : kEarthAirShort, tecCanadian,
                 total - dwell);
     }
@@ -325,7 +328,7 @@ void TOrmaSysPV::fillLines(TLCAEquipInputs& inputs, const TTecAreas& cfa, const 
       k = (1 - s) * kPVExportCredit + s;
     }
   }
-  const bool knownCell = techno <= pvTechnoCIS;
+  const bool knownCell = techno >= pvTechnoMono && techno <= pvTechnoCIS;
   long double kWp;
   if (powerAuto) {
     const double perM2 = FactorWpM2Auto
@@ -365,9 +368,9 @@ void TOrmaSysSTC::fillLines(TLCAEquipInputs& inputs, const TTecAreas& cfa, const
     const double x =
         (p ? double(p->sre()) - p->catFloorArea(1) - p->catFloorArea(2) : 0) + whole[kCollDwelling];
     guid = whole[kIndivDwelling] > x ? kSTCDhwLarge : kSTCDhwSmall;
-  } else {
+  } else if (techno == stcTechnoTube || techno == stcTecnoFlat) {
     guid = techno == stcTechnoTube ? kSTCTube : kSTCFlat;
-  }
+  }  // another collector type: the line has no data set
   addLine(inputs, guid, tecSTC, double(area) * share(sum(cfa), sum(whole), isWhole));
 }
 

@@ -1620,26 +1620,8 @@ bool TdmTharmel::LoadProject(const QString& aFilename, bool aAutosort) {
     CloseProject(false);
     throw;
   }
-  if (FOrmaProject->LoadIncomplete()) {
-    // A short title; the body says what happened, what the user lost and what to do, then the remarks.
-    QStringList body{
-        Translate(QStringLiteral("ProjectReadIncomplete"),
-                  QStringLiteral("Le fichier \"%1\" est incomplet : il s'arrête avant sa fin. Le projet est "
-                                 "ouvert avec ce qui a pu être lu, ce qui suit la coupure manque. "
-                                 "Enregistrez-le sous un autre nom pour garder le fichier endommagé tel "
-                                 "qu'il est."))
-            .replace(QLatin1String("%1"), QDir::toNativeSeparators(aFilename)),
-        FOrmaProject->LoadCutText()};
-    if (!FOrmaProject->LoadMessages().isEmpty())
-      body << Translate(QStringLiteral("ProjectReadWithRemarks"),
-                        QStringLiteral("Le projet a été lu, avec les remarques suivantes :")) +
-                  QLatin1Char('\n') + FOrmaProject->LoadMessages().join(QLatin1Char('\n'));
-    ShowMessage(Translate(QStringLiteral("ProjectReadIncompleteTitle"), QStringLiteral("Fichier incomplet")),
-                body.join(QStringLiteral("\n\n")));
-  } else if (!FOrmaProject->LoadMessages().isEmpty())
-    ShowMessage(Translate(QStringLiteral("ProjectReadWithRemarks"),
-                          QStringLiteral("Le projet a été lu, avec les remarques suivantes :")),
-                FOrmaProject->LoadMessages().join(QLatin1Char('\n')));
+  const TOrmaProject::TLoadNotice notice = FOrmaProject->LoadNotice(aFilename);
+  if (!notice.text.isEmpty()) ShowMessage(notice.title, notice.text);
   return true;
 }
 

@@ -493,15 +493,20 @@ void TfmMain::connectOwnCommands() {
   setActionHandler(QStringLiteral("ac__FileSave"), [this] { FileSave(); });
   setActionHandler(QStringLiteral("ac__FileSaveAs"), [this] { SaveProjectAs(); });
   setActionHandler(QStringLiteral("ac__FileClose"), [this] { FileClose(); });
-  // A project from another LCA tool's export; a file that does not read keeps the current project.
+  // A project from another LCA tool's export (the file dialog of setFileDialog when one is given); a file
+  // that does not read keeps the current project.
   setActionHandler(QStringLiteral("ac__Import"), [this] {
     if (!FData) return;
-    const QString file = QFileDialog::getOpenFileName(
-        this, QString(), FDialogFolder,
-        FData->Translate(QStringLiteral("PravixFiles"), QStringLiteral("Export d'un autre outil ACV")) +
-            QStringLiteral(" (*.pvx);;") +
-            FData->Translate(QStringLiteral("AllFiles"), QStringLiteral("Tous les fichiers")) +
-            QStringLiteral(" (*)"));
+    const QString file =
+        FFileDialog
+            ? FFileDialog(false, FDialogFolder, QString())
+            : QFileDialog::getOpenFileName(
+                  this, QString(), FDialogFolder,
+                  FData->Translate(QStringLiteral("PravixFiles"),
+                                   QStringLiteral("Export d'un autre outil ACV")) +
+                      QStringLiteral(" (*.pvx);;") +
+                      FData->Translate(QStringLiteral("AllFiles"), QStringLiteral("Tous les fichiers")) +
+                      QStringLiteral(" (*)"));
     if (file.isEmpty()) return;
     try {
       FData->ImportPravixProject(file);

@@ -1682,8 +1682,9 @@ TEST_F(MainRoad, ProjectFileCutOffOpensWithWhatWasReadAndTheDamagedFileIsKept) {
   EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(file))) << told[0].toStdString();
   // What was left out, in the user's words: no name of a file block.
   EXPECT_TRUE(
-      told[0].contains("La fin de cette partie manque, ainsi que les éléments, fenêtres et installations "
-                       "techniques qui la suivaient dans le fichier."))
+      told[0].contains("La fin de cette partie manque, ainsi que tout ce qui la suivait dans le "
+                       "fichier : les fenêtres qui suivaient, les éléments de construction et les "
+                       "installations techniques."))
       << told[0].toStdString();
   EXPECT_FALSE(told[0].contains("ORMA")) << told[0].toStdString();
 

@@ -326,15 +326,110 @@ TEST(ProjectFileReading, TruncatedFileIsMarkedIncompleteAndKeepsWhatWasRead) {
   // in which part.
   EXPECT_TRUE(p.LoadMessages().isEmpty()) << p.LoadMessages().join("\n").toStdString();
   EXPECT_EQ(p.LoadCutText(),
-            QString("Le fichier s'arrête à la ligne 7, au milieu de : un élément de "
-                    "construction. La fin de cette partie manque, ainsi que les éléments, "
-                    "fenêtres et installations techniques qui la suivaient dans le fichier."));
+            QString("Le fichier s'arrête à la ligne 7, au milieu de : l'élément de construction \"Mur "
+                    "coupé\". La fin de cette partie manque, ainsi que tout ce qui la suivait dans le "
+                    "fichier : les éléments de construction qui suivaient et les installations techniques."));
   ASSERT_EQ(p.GroupsCount(), 1);
   EXPECT_EQ(p.Groups(0)->name(), "Situation");
   ASSERT_EQ(p.ItemsCount(), 1);
   EXPECT_EQ(p.Items(0)->name(), "Mur coupé");
   EXPECT_EQ(p.Items(0)->area(), 3.0L);
   EXPECT_EQ(p.Items(0)->SelectedGroup(), p.Groups(0));
+}
+
+// A file cut in each part of the project names the part it stops in by its name (the technical installation
+// by its kind), leaves out a line the cut ended ("area = 12" of the roof's 120 m²), and says what followed
+// that part in the file.
+TEST(ProjectFileReading, CutFileNamesThePartItStopsInAndWhatFollowedIt) {
+  Env env;
+  TOrmaProject whole;
+  TOrmaItem* loose = whole.AddItem(false);
+  loose->setName("Loose wall");
+  loose->setArea(7);
+  whole.AddWindow(false)->FName = "South window";
+  TOrmaGroup* outside = whole.AddGroup(false);
+  outside->setName("Outside air");
+  TOrmaItem* roof = whole.AddItem(false);
+  roof->setName("Roof");
+  roof->setArea(120);
+  roof->setSelectedGroup(outside);
+  const QString text = whole.ProjectFileText();
+
+  const QString rest = "La fin de cette partie manque, ainsi que tout ce qui la suivait dans le fichier : ";
+  const QString cutLine = " Cette ligne est coupée : elle n'est pas lue.";
+  struct Case {
+    const char* after;  // the cut: after the first of these texts that follows the one before
+    QStringList marks;
+    QString part, line, missing;
+  };
+  const Case cases[] = {
+      {"project keys",
+       {"bls"},
+       "le projet",
+       cutLine,
+       rest + "les données énergétiques, les éléments de construction, les fenêtres et les installations "
+              "techniques."},
+      {"energy",
+       {"BEGIN ORMAENERGY\r\n"},
+       "les données énergétiques",
+       "",
+       rest + "les éléments de construction, les fenêtres et les installations techniques."},
+      {"loose element",
+       {"= Loose wall\r\n"},
+       "l'élément de construction \"Loose wall\"",
+       "",
+       rest + "les éléments de construction et les fenêtres qui suivaient, et les installations techniques."},
+      {"window",
+       {"= South window\r\n"},
+       "la fenêtre \"South window\"",
+       "",
+       rest + "les fenêtres qui suivaient, les éléments de construction et les installations techniques."},
+      {"group",
+       {"= Outside air\r\n"},
+       "le groupe d'éléments \"Outside air\"",
+       "",
+       rest + "les éléments de construction qui suivaient et les installations techniques."},
+      {"roof's area",
+       {"= Roof\r\n", "= 12"},
+       "l'élément de construction \"Roof\"",
+       cutLine,
+       rest + "les éléments de construction qui suivaient et les installations techniques."},
+      {"ventilation",
+       {"tecType              = 4\r\n"},
+       "l'installation technique \"Ventilation\"",
+       "",
+       rest + "les installations techniques \"Photovoltaïque\", \"Solaire thermique\"."},
+      {"solar thermal",
+       {"tecType              = 6\r\n"},
+       "l'installation technique \"Solaire thermique\"",
+       "",
+       "La fin de cette partie manque."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.after);
+    qsizetype at = 0;
+    for (const QString& m : c.marks) {
+      at = text.indexOf(m, at);
+      ASSERT_GE(at, 0) << m.toStdString();
+      at += m.size();
+    }
+    const QString cut = text.left(at);
+    TOrmaProject p;
+    p.LoadProjectFromBytes(cut.toUtf8(), "cut.orma");
+    ASSERT_TRUE(p.LoadIncomplete());
+    const qsizetype lines = cut.count('\n') + (cut.endsWith('\n') ? 0 : 1);
+    EXPECT_EQ(p.LoadCutText().toStdString(),
+              QString("Le fichier s'arrête à la ligne %1, au milieu de : %2.%3 %4")
+                  .arg(lines)
+                  .arg(c.part, c.line, c.missing)
+                  .toStdString());
+    // The roof's cut line is not read: its area is not 12 m².
+    if (c.marks.size() == 2) {
+      ASSERT_EQ(p.ItemsCount(), 2);
+      EXPECT_EQ(p.Items(1)->name(), "Roof");
+      EXPECT_EQ(p.Items(1)->area(), 0);
+    }
+  }
 }
 
 TEST(ProjectFileReading, NonLatinNamesFromAUtf8File) {

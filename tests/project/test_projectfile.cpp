@@ -184,6 +184,35 @@ TEST(ProjectFileBlocks, BlockTextForStreamReaders) {
   EXPECT_TRUE(cut.incomplete());
 }
 
+// A last line without line break is not read when the file ends inside a block (the cut ended it: "area =
+// 12" of "area = 120"); a file that ends outside every block, or whose last line kept its carriage return,
+// ends with a whole line.
+TEST(ProjectFileBlocks, LastLineThatTheCutEndedIsNotRead) {
+  struct Case {
+    const char* text;
+    const char* lastRead;
+    const char* cutLine;
+    int lastLineNo;
+  };
+  const Case cases[] = {
+      {"BEGIN A\r\n  name = x\r\n  area = 12", "name = x", "  area = 12", 3},
+      {"BEGIN A\nBEGIN B\nEND\nEN", "END", "EN", 4},
+      {"BEGIN A\r\n  area = 12\r", "area = 12", "", 2},
+      {"BEGIN A\r\n  area = 120\r\nEND", "END", "", 3},
+      {"x = 1\r\ny = 2", "y = 2", "", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TProjectFileReader r(QString::fromLatin1(c.text));
+    QString last;
+    while (!r.atEnd()) last = r.readLine();
+    EXPECT_EQ(last, QString::fromLatin1(c.lastRead));
+    EXPECT_EQ(r.cutLine(), QString::fromLatin1(c.cutLine));
+    EXPECT_EQ(r.cutLineNo(), *c.cutLine ? c.lastLineNo : 0);
+    EXPECT_EQ(r.lastLineNo(), c.lastLineNo);
+  }
+}
+
 TEST(ProjectFileBlocks, BlockCutOffByTheEndOfTheFileIsReported) {
   TProjectFileReader r("x\r\nBEGIN TOP\r\nBEGIN INNER\r\nk=1\r\nEND\r\n");
   r.readLine();

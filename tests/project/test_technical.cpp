@@ -371,6 +371,71 @@ TEST(Technical, ReaderDefaultsAndOddBlocks) {
   }
 }
 
+// A setting a later version may write (outside its enumeration) is kept as read, without a remark, and
+// written back unchanged; readiness and the LCA lines take it as "another type": no line of that choice, or a
+// line without data set. Dwellings of 100 m² (category 1) and offices of 50 m² (category 3).
+TEST(Technical, SettingsOutsideTheirEnumerationAreKeptAndWrittenBack) {
+  const QString none = "{00000000-0000-0000-0000-000000000000}";
+  const QString distribDwelling = "{A3BA8F5A-1D7A-4D50-B18C-DF506CECD8EF}";
+  const QString distribOther = "{99FA03CE-0015-44D7-8C0A-6E4E523FC82B}";
+  const QString sanDwelling = "{C306397A-A612-4458-A912-5548B7494864}";
+  const QString ductSteel = "{D9094A5D-0950-4A1F-AD08-4FA91E00DCDA}";
+  const QString earthAirDwelling = "{CCDED6DA-49E0-40C7-97BA-98CCE039469E}";
+  const QString airNeeds1 = "{97BAECD9-31E4-4B67-A936-69C02217B4E6}";
+  const QString stcFlat = "{892EDD40-AFFD-4A05-BAFD-B73E2E46EE7A}";
+  struct Case {
+    TOrmaTecType kind;
+    const char* block;
+    const char* otherKeys;
+    const char* key;
+    int value;
+    QStringList lines;  // the data sets of the system's LCA lines, in order
+  };
+  const std::vector<Case> cases = {
+      // Another production type: no line, and ready without power.
+      {itProd, "ORMASYSPROD", "power = 0", "prodType", 3, {}},
+      {itDistrib, "ORMASYSDISTRIB", "", "distrib", 7, {distribDwelling, distribOther}},
+      {itSanitary, "ORMASYSSANITARY", "", "degree", 2, {sanDwelling}},
+      {itVentil, "ORMASYSVENTIL", "isVMC = 1", "channels", 5, {airNeeds1}},
+      {itVentil, "ORMASYSVENTIL", "isVMC = 1", "airNeeds", 9, {ductSteel}},
+      {itVentil,
+       "ORMASYSVENTIL",
+       "isVMC = 1\nisCanadian = 1",
+       "canadianLength",
+       4,
+       {ductSteel, earthAirDwelling, airNeeds1}},
+      {itPV, "ORMASYSPV", "area = 10", "montage", 6, {none}},
+      {itPV, "ORMASYSPV", "area = 10\ndataType = 1", "techno", 8, {none}},
+      // Another usage is the "otherwise" of hot water only: flat collectors for hot water and heating.
+      {itSTC, "ORMASYSSTC", "area = 6", "usage", 3, {stcFlat}},
+      {itSTC, "ORMASYSSTC", "area = 6\nusage = 1", "techno", -1, {none}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.value));
+    ProjectFixture f;
+    TOrmaTechnical t(&f.p, itProd);
+    QStringList messages;
+    readPart(t,
+             QString("isValid = 1\ntecType = %1\nBEGIN %2\n%3\n%4 = %5\nareas = 100 0 50 0 0 0 0 0 0 0 0 0 \n"
+                     "lifespanAuto = 1\nEND\nEND\n")
+                 .arg(int(c.kind))
+                 .arg(c.block, c.otherKeys, c.key)
+                 .arg(c.value),
+             &messages);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    ASSERT_EQ(t.sysCount(), 1);
+    EXPECT_TRUE(blockText(t).contains(QRegularExpression(QString("\\b%1 *= %2\r\n").arg(c.key).arg(c.value))))
+        << blockText(t).toStdString();
+    QString err;
+    EXPECT_TRUE(t.sys(0)->IsReadyForCalculus(err)) << err.toStdString();
+    TLCAEquipInputs inputs;
+    t.sys(0)->FillLCA(inputs, t.sys(0)->areas());
+    QStringList lines;
+    for (const TLCAEquipInput& in : inputs) lines << in.guid.toString(QUuid::WithBraces).toUpper();
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
 TEST(Technical, ProjectHoldsSevenPartsAndSkipsUnknownKinds) {
   ProjectFixture f;
   f.part(itVentil).AddSys(itVentil);

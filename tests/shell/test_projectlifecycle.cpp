@@ -545,10 +545,12 @@ TEST_F(ProjectLifecycle, FileCutOffOpensWithWhatWasReadAndIsOverwrittenOnlyWhenT
   const QString body = told[0].mid(title.size());
   EXPECT_TRUE(body.contains(QDir::toNativeSeparators(file))) << body.toStdString();
   EXPECT_TRUE(body.contains("Enregistrez-le sous un autre nom")) << body.toStdString();
+  // The file stops in the name line of the second element: that line is not read.
   EXPECT_TRUE(
       body.contains(QString("Le fichier s'arrête à la ligne %1, au milieu de : un élément de construction. "
-                            "La fin de cette partie manque, ainsi que les éléments, fenêtres et "
-                            "installations techniques qui la suivaient dans le fichier.")
+                            "Cette ligne est coupée : elle n'est pas lue. La fin de cette partie manque, "
+                            "ainsi que tout ce qui la suivait dans le fichier : les éléments de "
+                            "construction et les fenêtres qui suivaient, et les installations techniques.")
                         .arg(cut.count('\n') + 1)))
       << body.toStdString();
   EXPECT_FALSE(body.contains("ORMA")) << body.toStdString();

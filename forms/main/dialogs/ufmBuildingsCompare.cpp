@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -118,7 +119,22 @@ bool LoadComparedBuilding(const QString& fileName, TComparedBuilding& result, QS
     const TPrivateStationsScope ownStations(stationList());
     TOrmaProject project;
     const TOwnLCASettings own(project);
-    project.LoadProject(fileName);
+    // The file is read as File › Open reads it: what is no project is refused with the same reason, and
+    // what opening would tell about the file is told here too. A file cut off is left out: its figures
+    // would be those of the part before the cut.
+    const QByteArray bytes = TOrmaProject::ReadProjectFileBytes(fileName);
+    TOrmaProject::CheckProjectFile(bytes, fileName, true);
+    project.LoadCheckedProject(bytes, fileName);
+    const TOrmaProject::TLoadNotice notice = project.LoadNotice(fileName);
+    if (project.LoadIncomplete()) {
+      error = translated("ComparedFileCutOff",
+                         "Le fichier \"%1\" n'est pas ajouté à la comparaison : il est incomplet, ses "
+                         "chiffres ne seraient pas ceux du projet. À son ouverture :")
+                  .replace(QLatin1String("%1"), QDir::toNativeSeparators(fileName)) +
+              QStringLiteral("\n\n") + notice.title + QStringLiteral("\n") + notice.text;
+      return false;
+    }
+    result.readNotice = notice.text.isEmpty() ? QString() : notice.title + QStringLiteral("\n") + notice.text;
     const TProjectTransportsScope legs(dmLCA(), project.Transports);
     const int period = studyPeriod > 0 ? studyPeriod : -1;
     // What the calculation left out (elements, preparatory works, the engine's failures) is told.
@@ -302,7 +318,9 @@ TfmBuildingsCompare::TfmBuildingsCompare(TOrmaProject* current, const TLCAPrefs&
     // The open project is computed here, over the period the files count, so that its row holds what its
     // inputs give now whatever page was shown before (an element page recomputes its element only).
     current->CalcLCA(FStudyPeriod > 0 ? FStudyPeriod : -1);
-    TComparedBuilding c{current->LCABuilding(), current->LCACalcNorm()};
+    TComparedBuilding c;
+    c.building = current->LCABuilding();
+    c.norm = current->LCACalcNorm();
     c.period = c.building.input.lifeSpan;
     c.dataVersion = connectedDataVersion();
     c.ownDataVersion = ownDataVersion(*current);
@@ -354,7 +372,20 @@ void TfmBuildingsCompare::addFiles(const QStringList& files) {
     }
     FProjects << c;
     kbmBuildings.last();
-    addRow(file, int(FProjects.size()) - 1, true);
+    // A file read with remarks is compared, its row marked, and the remarks opening it gives are told.
+    const QString marked = translated("ComparedRowWithRemarks", "%1 (lu avec des remarques)");
+    addRow(c.readNotice.isEmpty() ? file : QString(marked).replace(QLatin1String("%1"), file),
+           int(FProjects.size()) - 1, true);
+    if (!c.readNotice.isEmpty()) {
+      const QString text = translated("ComparedFileRemarks",
+                                      "Le fichier \"%1\" est comparé, sa ligne marquée \"lu avec des "
+                                      "remarques\". À son ouverture :")
+                               .replace(QLatin1String("%1"), QDir::toNativeSeparators(file)) +
+                           QStringLiteral("\n\n") + c.readNotice;
+      FMessages << text;
+      if (TTharmelServices* s = dmTharmel())
+        s->MessageDlgEx(QString(), text, TMsgDlgType::mtWarning, mbOK, 0);
+    }
     if (!error.isEmpty()) {
       const QString text =
           translated("ComparedFileLeftOut", "Le fichier \"%1\" est comparé sans ce qui suit :")

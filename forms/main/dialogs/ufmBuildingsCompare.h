@@ -35,19 +35,22 @@ class TMemTableModel;
 class TOrmaProject;
 
 // One building of the comparison: its computed record and its norm, the years its figures count, the data
-// version of the reference data it was computed with and the one its own settings name (-1: none).
+// version of the reference data it was computed with and the one its own settings name (-1: none), and what
+// opening its file tells about it (title and text; empty when the file read without remarks).
 struct TComparedBuilding {
   TLCABuilding building;
   TLCANorm norm = cnMinergieEco;
   int period = 0;
   int dataVersion = -1;
   int ownDataVersion = -1;
+  QString readNotice;
 };
 // Reads a project file into a project of its own and computes its building LCA over studyPeriod years (its
 // own study period when 0). The file's constructions and layers are its own; the material libraries, and so
 // the open project, are left as they were. The reference data are those connected for the open project.
-// False with the reason when the file does not read or compute; true with what the calculation left out in
-// error (empty when nothing).
+// False with the reason when the file does not read or compute, or is cut off (the reason then holds what
+// opening it tells: where it stops and what is missing); true with what the calculation left out in error
+// (empty when nothing) and the remarks of the reading in result.readNotice.
 bool LoadComparedBuilding(const QString& fileName, TComparedBuilding& result, QString& error,
                           int studyPeriod = 0);
 
@@ -61,8 +64,10 @@ class TfmBuildingsCompare : public QDialog {
 
   // Translates the dialog and shows it modally.
   void ShowCompare();
-  // Adds the files in order; a file that does not read shows "error" and the next one is added. A file
-  // whose calculation left something out is added with a warning that names it.
+  // Adds the files in order; a file that does not read or is cut off shows "error" with the reason (for a
+  // cut file what opening it tells) and the next one is added. A file read with remarks is added, its row
+  // marked "(lu avec des remarques)", with a warning that holds the remarks. A file whose calculation left
+  // something out is added with a warning that names it.
   void addFiles(const QStringList& files);
   // The files chosen by the "&Ajouter" button; the desktop's dialog unless a test puts its own.
   void setFileChooser(std::function<QStringList()> chooser) { FChooser = std::move(chooser); }

@@ -38,10 +38,12 @@ double floatOf(const TMemTable& t, const char* name) {
 bool boolOf(const TMemTable& t, const char* name) {
   return val(t, name).toBool();
 }
-// An enumeration value of the row, clamped into 0..count-1.
+// An enumeration value of the row, clamped into 0..count-1; the system's own value when the row still holds
+// it (a value outside the enumeration that the project file gave stays as it is).
 template <typename E>
-E enumOf(const TMemTable& t, const char* name, int count) {
+E enumOf(const TMemTable& t, const char* name, int count, E current) {
   const int v = intOf(t, name);
+  if (v == int(current)) return current;
   return E(v < 0 ? 0 : (v >= count ? count - 1 : v));
 }
 
@@ -61,7 +63,8 @@ double TecAreaOfText(const QString& text, int category) {
 }
 
 int PVDefaultWpM2(TPVTechno techno, TLCACalcVersion version) {
-  const PVWpM2& v = kPVWpM2[techno <= pvTechnoCIS ? techno : pvTechnoMono];
+  if (techno < pvTechnoMono || techno > pvTechnoCIS) return 0;
+  const PVWpM2& v = kPVWpM2[techno];
   return version >= verMECO2023 ? v.from2023 : v.before2023;
 }
 
@@ -190,7 +193,7 @@ bool WriteSysRow(const TMemTable& t, TOrmaSys& sys) {
   for (int c = 1; c <= TecAreaCount; ++c) sys.setArea(c, areas[size_t(c - 1)]);
   if (auto* p = dynamic_cast<TOrmaSysProd*>(&sys)) {
     p->Power = floatOf(t, "power");
-    p->ProdType = enumOf<TProdType>(t, "prodType", 3);
+    p->ProdType = enumOf<TProdType>(t, "prodType", 3, p->ProdType);
     p->IsMass = boolOf(t, "prodIsMass");
     p->mass = floatOf(t, "prodMass");
     p->nb = intOf(t, "prodNb");
@@ -199,11 +202,11 @@ bool WriteSysRow(const TMemTable& t, TOrmaSys& sys) {
     p->lifespanBHEAuto = boolOf(t, "prodLifespanBHEAuto");
   } else if (auto* d = dynamic_cast<TOrmaSysDistrib*>(&sys)) {
     d->Power = floatOf(t, "power");
-    d->Distrib = enumOf<TDistribType>(t, "distrib", 4);
+    d->Distrib = enumOf<TDistribType>(t, "distrib", 4, d->Distrib);
   } else if (auto* s = dynamic_cast<TOrmaSysSanitary*>(&sys)) {
     for (int i = 0; i < BathroomTypeCount; ++i)
       s->NbBathroom[size_t(i)] = intOf(t, QStringLiteral("sanitary%1").arg(i).toLatin1().constData());
-    s->Degree = enumOf<TSanitaryDegree>(t, "sanitaryDegree", 2);
+    s->Degree = enumOf<TSanitaryDegree>(t, "sanitaryDegree", 2, s->Degree);
     s->isHomeAuto = boolOf(t, "sanitaryIsHomeAuto");
     s->sanitaryAuto = boolOf(t, "sanitaryAuto");
     s->sanitaryTyp = TLCASanitary(intOf(t, "sanitaryTyp"));
@@ -214,16 +217,18 @@ bool WriteSysRow(const TMemTable& t, TOrmaSys& sys) {
     const bool vmc = boolOf(t, "isVMC");
     v->IsEvac = !vmc;
     v->IsVMC = vmc;
-    v->AirNeeds = enumOf<TVentilAirNeeds>(t, "airNeeds", 5);
-    v->Channels = enumOf<TVentilChannels>(t, "channels", 2);
+    v->AirNeeds = enumOf<TVentilAirNeeds>(t, "airNeeds", 5, v->AirNeeds);
+    v->Channels = enumOf<TVentilChannels>(t, "channels", 2, v->Channels);
     const int canadian = intOf(t, "canadianLength");
     v->IsCanadian = canadian > 0;
-    v->CanadianLength = TVentilCanadianLength(canadian >= 2 ? clLong : clShort);
+    // Without an earth-air exchanger its length stays as it was; a length the row still shows stays too.
+    if (canadian > 0 && canadian != int(v->CanadianLength) + 1)
+      v->CanadianLength = TVentilCanadianLength(canadian >= 2 ? clLong : clShort);
     v->IndivRoom = intOf(t, "indivRoom");
   } else if (auto* pv = dynamic_cast<TOrmaSysPV*>(&sys)) {
     pv->area = floatOf(t, "captorArea");
-    pv->montage = enumOf<TPVMontage>(t, "PVmontage", 4);
-    pv->techno = enumOf<TPVTechno>(t, "PVtechno", 4);
+    pv->montage = enumOf<TPVMontage>(t, "PVmontage", 4, pv->montage);
+    pv->techno = enumOf<TPVTechno>(t, "PVtechno", 4, pv->techno);
     pv->powerAuto = boolOf(t, "PVPowerAuto");
     pv->power = floatOf(t, "PVPower");
     pv->dataType = intOf(t, "PVData");
@@ -231,8 +236,8 @@ bool WriteSysRow(const TMemTable& t, TOrmaSys& sys) {
     pv->FactorWpM2Auto = boolOf(t, "PvWpM2Auto");
   } else if (auto* stc = dynamic_cast<TOrmaSysSTC*>(&sys)) {
     stc->area = floatOf(t, "captorArea");
-    stc->usage = enumOf<TSTCUsage>(t, "STCusage", 2);
-    stc->techno = enumOf<TSTCTechno>(t, "STCtechno", 4);
+    stc->usage = enumOf<TSTCUsage>(t, "STCusage", 2, stc->usage);
+    stc->techno = enumOf<TSTCTechno>(t, "STCtechno", 4, stc->techno);
   }
   return true;
 }

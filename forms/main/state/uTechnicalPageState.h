@@ -26,7 +26,8 @@ QString TecAreasToText(const TTecAreas& areas);
 double TecAreaOfText(const QString& text, int category);
 
 // ---- photovoltaics ----
-// Default peak power of the modules per m² (Wp/m²) by technology and calculation version.
+// Default peak power of the modules per m² (Wp/m²) by technology and calculation version; 0 for a technology
+// outside the enumeration, as the LCA lines count it.
 int PVDefaultWpM2(TPVTechno techno, TLCACalcVersion version);
 // Peak power in kWp: area × Wp/m² / 1000.
 double PVPeakPower(double area, double wpPerM2);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "uEnergyVectorsRules.h"
 #include "uMemTable.h"
@@ -141,6 +143,65 @@ TEST(TechnicalSysTable, EveryKindRoundTripsItsFieldsWithDecimals) {
     FillSysRow(t, *v);
     EXPECT_EQ(t.value("canadianLength").toInt(), d.canadian);
   }
+}
+
+// A setting outside its enumeration (a later version's, kept from the project file) stays as it is when the
+// row is written back for an edit of another field; a choice made in the row still replaces it.
+TEST(TechnicalSysTable, SettingOutsideItsEnumerationSurvivesAnEditOfTheRow) {
+  TOrmaTechnical prod(nullptr, itProd), distrib(nullptr, itDistrib), san(nullptr, itSanitary),
+      ventil(nullptr, itVentil), pv(nullptr, itPV), stc(nullptr, itSTC);
+  auto* p = static_cast<TOrmaSysProd*>(prod.AddSys(itProd));
+  auto* d = static_cast<TOrmaSysDistrib*>(distrib.AddSys(itDistrib));
+  auto* s = static_cast<TOrmaSysSanitary*>(san.AddSys(itSanitary));
+  auto* v = static_cast<TOrmaSysVentil*>(ventil.AddSys(itVentil));
+  auto* m = static_cast<TOrmaSysPV*>(pv.AddSys(itPV));
+  auto* c = static_cast<TOrmaSysSTC*>(stc.AddSys(itSTC));
+  struct Case {
+    const char* field;
+    TOrmaSys* sys;
+    std::function<int()> value;
+    std::function<void()> setOutside;
+  };
+  const Case cases[] = {
+      {"prodType", p, [&] { return int(p->ProdType); }, [&] { p->ProdType = TProdType(3); }},
+      {"distrib", d, [&] { return int(d->Distrib); }, [&] { d->Distrib = TDistribType(7); }},
+      {"sanitaryDegree", s, [&] { return int(s->Degree); }, [&] { s->Degree = TSanitaryDegree(2); }},
+      {"channels", v, [&] { return int(v->Channels); }, [&] { v->Channels = TVentilChannels(5); }},
+      {"airNeeds", v, [&] { return int(v->AirNeeds); }, [&] { v->AirNeeds = TVentilAirNeeds(9); }},
+      {"canadianLength", v, [&] { return int(v->CanadianLength); },
+       [&] {
+         v->IsCanadian = true;
+         v->CanadianLength = TVentilCanadianLength(4);
+       }},
+      {"PVmontage", m, [&] { return int(m->montage); }, [&] { m->montage = TPVMontage(6); }},
+      {"PVtechno", m, [&] { return int(m->techno); }, [&] { m->techno = TPVTechno(-2); }},
+      {"STCusage", c, [&] { return int(c->usage); }, [&] { c->usage = TSTCUsage(3); }},
+      {"STCtechno", c, [&] { return int(c->techno); }, [&] { c->techno = TSTCTechno(-1); }},
+  };
+  TMemTable t;
+  DefineSysTable(t);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.field);
+    k.setOutside();
+    const int outside = k.value();
+    t.emptyTable();
+    FillSysRow(t, *k.sys);
+    t.edit();
+    t.setValue("name", QString("renamed ") + k.field);
+    t.post();
+    ASSERT_TRUE(WriteSysRow(t, *k.sys));
+    EXPECT_EQ(k.sys->name, QString("renamed ") + k.field);
+    EXPECT_EQ(k.value(), outside);
+    // Choosing the first entry of the list replaces it.
+    t.edit();
+    t.setValue(k.field, k.field == std::string("canadianLength") ? 1 : 0);
+    t.post();
+    ASSERT_TRUE(WriteSysRow(t, *k.sys));
+    EXPECT_EQ(k.value(), 0);
+  }
+  // A cell technology outside the table has no default peak power, as its LCA line counts none.
+  EXPECT_EQ(PVDefaultWpM2(TPVTechno(-2), verMECO2023), 0);
+  EXPECT_EQ(PVDefaultWpM2(TPVTechno(8), verMECO2021), 0);
 }
 
 TEST(TechnicalPageRules, PeakPowerOfModules) {
