@@ -534,7 +534,7 @@ int TModelReader::layerSetIndex(int s) {
     TIfcLayer layer;
     const int m = la.ref(0);
     layer.material = m >= 0 ? materialIndex(m) : -1;
-    layer.thickness = la.number(1).value_or(0) * FLength;
+    layer.thickness = la.requiredNumber(1) * FLength;
     if (M.schema == TIfcSchema::Ifc4) layer.name = la.string(3);
     const bool ventilated = la.logical(2).value_or(false);
     const QString materialName =
