@@ -54,9 +54,6 @@ TTransform axes(const TVec3& origin, const TVec3& zIn, const TVec3& xIn) {
   return t;
 }
 
-QString noArea(const char* id, const char* text, const QString& what) {
-  return translated(id, text).arg(what);
-}
 
 }  // namespace
 
@@ -133,7 +130,7 @@ TTransform TIfcGeometry::axis2Placement(int index, int depth) {
     return axes({origin.x, origin.y, 0}, {0, 0, 1}, {x.x, x.y, 0});
   }
   if (type != TStepType::IfcAxis2Placement3D)
-    a.fail(translated("IfcPlacementExpected", "une position (IfcAxis2Placement) était attendue."));
+    a.fail(translated("IfcPlacementExpected", "une position était attendue."));
   const int loc = a.ref(0);
   const int axis = a.ref(1);
   const int ref = a.ref(2);
@@ -267,7 +264,7 @@ bool TIfcGeometry::curve(int index, std::vector<TVec2>& points, QString& problem
         return true;
       }
       if (F.type(basis) != TStepType::IfcCircle) {
-        problem = noArea("IfcCurveNotRead", "courbe %1 non lue", F.describe(basis));
+        problem = translated("IfcCurveNotRead", "courbe %1 non lue").arg(F.describe(basis));
         return false;
       }
       const TStepArgs circle = F.args(basis);
@@ -294,7 +291,7 @@ bool TIfcGeometry::curve(int index, std::vector<TVec2>& points, QString& problem
       return true;
     }
     default:
-      problem = noArea("IfcCurveNotRead", "courbe %1 non lue", F.describe(index));
+      problem = translated("IfcCurveNotRead", "courbe %1 non lue").arg(F.describe(index));
       return false;
   }
 }
@@ -338,12 +335,12 @@ bool TIfcGeometry::profile(int index, TIfcSolid& solid, QString& problem) {
       break;
     }
     default:
-      problem = noArea("IfcProfileNotRead", "profil %1 non lu", F.describe(index));
+      problem = translated("IfcProfileNotRead", "profil %1 non lu").arg(F.describe(index));
       return false;
   }
   closeOutline(solid.outer);
   if (solid.outer.size() < 3) {
-    problem = noArea("IfcProfileNotRead", "profil %1 non lu", F.describe(index));
+    problem = translated("IfcProfileNotRead", "profil %1 non lu").arg(F.describe(index));
     return false;
   }
   double area = std::abs(PolygonArea(solid.outer));
@@ -431,7 +428,7 @@ void TIfcGeometry::item(int index, const TTransform& frame, TIfcShape& shape, in
       return;
     default:
       if (shape.problem.isEmpty())
-        shape.problem = noArea("IfcItemNotRead", "forme %1 non lue", F.describe(index));
+        shape.problem = translated("IfcItemNotRead", "forme %1 non lue").arg(F.describe(index));
   }
 }
 

@@ -304,7 +304,7 @@ void TModelReader::readElements() {
 }
 
 QString TModelReader::elementLabel(const TIfcElement& e) const {
-  return QStringLiteral("#%1 \u00AB %2 \u00BB").arg(e.entity).arg(e.name);
+  return QStringLiteral("#%1 « %2 »").arg(e.entity).arg(e.name);
 }
 
 void TModelReader::remark(const TIfcElement& e, const QString& why) {
@@ -777,7 +777,7 @@ void TModelReader::readFigures() {
     // A faceted body: half its horizontal faces (floor and ceiling).
     if (shape.solids.empty() && shape.breps > 0) area = shape.brepLevelArea / 2;
     if (shape.solids.empty() && shape.breps == 0) {
-      M.remarks << translated("IfcSpaceNoArea", "Espace #%1 \u00AB %2 \u00BB : surface inconnue.")
+      M.remarks << translated("IfcSpaceNoArea", "Espace #%1 « %2 » : surface inconnue.")
                        .arg(sp.entity)
                        .arg(sp.name);
       continue;
@@ -839,7 +839,7 @@ bool readZipMember(const QByteArray& zipBytes, QByteArray& out, QString& message
 }
 
 QString failure(const QString& fileName, const QString& message) {
-  return translated("IfcCannotRead", "Le modèle IFC \u00AB %1 \u00BB ne peut pas être lu. %2")
+  return translated("IfcCannotRead", "Le modèle IFC « %1 » ne peut pas être lu. %2")
       .arg(QFileInfo(fileName).fileName(), message);
 }
 
