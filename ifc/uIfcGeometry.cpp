@@ -54,7 +54,6 @@ TTransform axes(const TVec3& origin, const TVec3& zIn, const TVec3& xIn) {
   return t;
 }
 
-
 }  // namespace
 
 TVec3 TTransform::point(const TVec3& p) const {
@@ -117,9 +116,8 @@ TVec3 TIfcGeometry::direction3(int index) {
   return {c[0], c.size() > 1 ? c[1] : 0, c.size() > 2 ? c[2] : 0};
 }
 
-TTransform TIfcGeometry::axis2Placement(int index, int depth) {
+TTransform TIfcGeometry::axis2Placement(int index) {
   if (index < 0) return {};
-  (void)depth;
   const TStepArgs a = F.args(index);
   const TStepType type = F.type(index);
   if (type == TStepType::IfcAxis2Placement2D) {
@@ -170,7 +168,7 @@ TTransform TIfcGeometry::placement(int index) {
   TTransform t = at >= 0 && FPlacements.count(at) ? FPlacements[at] : TTransform();
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     const TStepArgs a = F.args(*it);
-    t = t * axis2Placement(a.ref(1), 0);
+    t = t * axis2Placement(a.ref(1));
     FPlacements[*it] = t;
   }
   return t;
@@ -268,7 +266,7 @@ bool TIfcGeometry::curve(int index, std::vector<TVec2>& points, QString& problem
         return false;
       }
       const TStepArgs circle = F.args(basis);
-      const TTransform c = axis2Placement(circle.requiredRef(0), depth + 1);
+      const TTransform c = axis2Placement(circle.requiredRef(0));
       const double r = circle.requiredNumber(1) * FScale;
       const double base = std::atan2(c.x.y, c.x.x);
       auto angleOf = [&](const std::optional<TVec2>& p, const std::optional<double>& t) {
@@ -314,7 +312,7 @@ bool TIfcGeometry::profile(int index, TIfcSolid& solid, QString& problem) {
   switch (F.type(index)) {
     case TStepType::IfcRectangleProfileDef: {
       const double x = a.requiredNumber(3) * FScale / 2, y = a.requiredNumber(4) * FScale / 2;
-      const TTransform p = axis2Placement(a.ref(2), 0);
+      const TTransform p = axis2Placement(a.ref(2));
       for (const TVec2 c : {TVec2{-x, -y}, TVec2{x, -y}, TVec2{x, y}, TVec2{-x, y}}) {
         const TVec3 w = p.point({c.x, c.y, 0});
         solid.outer.push_back({w.x, w.y});
@@ -390,7 +388,7 @@ void TIfcGeometry::item(int index, const TTransform& frame, TIfcShape& shape, in
         if (shape.problem.isEmpty()) shape.problem = problem;
         return;
       }
-      solid.frame = frame * axis2Placement(a.ref(1), depth + 1);
+      solid.frame = frame * axis2Placement(a.ref(1));
       solid.direction = unit(solid.frame.direction(direction3(a.requiredRef(2))), {0, 0, 1});
       // The depth is scaled with the frame (a mapped item may scale), then to metres.
       const double frameScale =
@@ -403,7 +401,7 @@ void TIfcGeometry::item(int index, const TTransform& frame, TIfcShape& shape, in
     case TStepType::IfcMappedItem: {
       const TStepArgs a = F.args(index);
       const TStepArgs map = F.args(a.requiredRef(0));
-      const TTransform origin = axis2Placement(map.ref(0), depth + 1);
+      const TTransform origin = axis2Placement(map.ref(0));
       const int target = a.ref(1);
       const TTransform t = frame * (target >= 0 ? transformOperator(target) : TTransform()) * origin;
       items(map.requiredRef(1), t, shape, depth + 1, clipped);

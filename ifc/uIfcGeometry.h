@@ -77,7 +77,7 @@ class TIfcGeometry {
   static double projectedArea(const TIfcSolid& solid, const TVec3& n, const TVec3& along);
 
  private:
-  TTransform axis2Placement(int index, int depth);
+  TTransform axis2Placement(int index);
   TTransform transformOperator(int index);
   TVec3 point3(int index);
   TVec3 direction3(int index);

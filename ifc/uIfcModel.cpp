@@ -205,7 +205,6 @@ void TModelReader::readUnits() {
   if (projects.empty()) return;
   const int assignment = F.args(projects.front()).ref(8);
   if (assignment < 0) return;
-  bool angleSeen = false;
   for (int u : F.args(assignment).refs(0)) {
     if (F.type(u) != TStepType::IfcSIUnit && F.type(u) != TStepType::IfcConversionBasedUnit) continue;
     const TStepArgs a = F.args(u);
@@ -225,10 +224,8 @@ void TModelReader::readUnits() {
       FArea = unitScale(u, 0);
     } else if (type == "PLANEANGLEUNIT") {
       FAngle = unitScale(u, 0);
-      angleSeen = true;
     }
   }
-  (void)angleSeen;
 }
 
 // ---------------------------------------------------------------------------------------------------------

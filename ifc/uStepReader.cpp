@@ -144,6 +144,13 @@ int hexValue(char c) {
   return -1;
 }
 
+// An entity begun at line and never ended: the bytes end inside it.
+QString msgEntityCut(int line, int id) {
+  return translated("IfcEntityCut", "Le fichier est coupé dans l'entité #%1 commencée à la ligne %2.")
+      .arg(id)
+      .arg(line);
+}
+
 QString msgCut(int line, int lastId) {
   return translated("IfcFileCut", "Le fichier est coupé à la ligne %1 (dernière entité lue : #%2).")
       .arg(line)
@@ -315,12 +322,12 @@ void TStepFile::indexData(std::size_t pos) {
     const std::size_t typeBegin = pos;
     while (pos < n && isNameChar(d[pos])) ++pos;
     const std::size_t typeLength = pos - typeBegin;
-    if (!skipBlank(d, n, pos) || pos >= n) throw EStepError{msgCut(lineOf(n), int(id))};
+    if (!skipBlank(d, n, pos) || pos >= n) throw EStepError{msgEntityCut(lineOf(start), int(id))};
     if (d[pos] != '(')
       failAt(start, translated("IfcUnreadableEntity", "l'entité #%1 ne peut pas être lue.").arg(id));
     const std::size_t argsBegin = pos;
     const std::size_t end = statementEnd(d, n, pos);
-    if (end == std::string_view::npos) throw EStepError{msgCut(lineOf(start), int(id))};
+    if (end == std::string_view::npos) throw EStepError{msgEntityCut(lineOf(start), int(id))};
     // The arguments end at the last ')' before ';'.
     std::size_t argsEnd = end - 1;
     while (argsEnd > argsBegin && d[argsEnd - 1] != ')') --argsEnd;
