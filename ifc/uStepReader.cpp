@@ -25,7 +25,7 @@ constexpr std::string_view kEndMagic = "END-ISO-10303-21";
 
 struct TTypeName {
   std::string_view name;
-  TStepType type;
+  TStepType type = TStepType::Other;
 };
 
 constexpr TTypeName kTypeNames[] = {
@@ -118,12 +118,39 @@ constexpr TTypeName kTypeNames[] = {
     {"IFCPOLYLOOP", TStepType::IfcPolyLoop},
 };
 
-const std::unordered_map<std::string_view, TStepType>& typeTable() {
-  static const std::unordered_map<std::string_view, TStepType> table = [] {
-    std::unordered_map<std::string_view, TStepType> t;
-    for (const TTypeName& n : kTypeNames) t.emplace(n.name, n.type);
-    return t;
-  }();
+// The type names above in an open-addressing table keyed by an FNV-1a hash of the upper-case name: one hash
+// and, nearly always, one comparison per instance while indexing.
+class TTypeTable {
+ public:
+  TTypeTable() {
+    for (const TTypeName& n : kTypeNames) {
+      std::size_t slot = hash(n.name) & kMask;
+      while (!FSlots[slot].name.empty()) slot = (slot + 1) & kMask;
+      FSlots[slot] = n;
+    }
+  }
+  static std::uint32_t hash(std::string_view upper) {
+    std::uint32_t h = 2166136261u;
+    for (char c : upper) h = (h ^ std::uint8_t(c)) * 16777619u;
+    return h;
+  }
+  TStepType find(std::string_view upper) const {
+    for (std::size_t slot = hash(upper) & kMask;; slot = (slot + 1) & kMask) {
+      const TTypeName& n = FSlots[slot];
+      if (n.name.empty()) return TStepType::Other;
+      if (n.name == upper) return n.type;
+    }
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 256;  // a power of two, over twice the number of names
+  static constexpr std::size_t kMask = kSlots - 1;
+  static_assert(std::size(kTypeNames) * 2 < kSlots);
+  std::array<TTypeName, kSlots> FSlots{};
+};
+
+const TTypeTable& typeTable() {
+  static const TTypeTable table;
   return table;
 }
 
@@ -193,9 +220,17 @@ bool startsWith(const char* d, std::size_t n, std::size_t pos, std::string_view 
 
 // Scans one statement from pos (at its first character) to its ';' outside strings, comments and
 // parentheses. Returns the position after ';', or npos when the bytes end first.
+constexpr std::array<bool, 256> kStatementChars = [] {
+  std::array<bool, 256> t{};
+  for (unsigned char c : std::string_view("'/();")) t[c] = true;
+  return t;
+}();
+
 std::size_t statementEnd(const char* d, std::size_t n, std::size_t pos) {
   int depth = 0;
   while (pos < n) {
+    while (pos < n && !kStatementChars[static_cast<unsigned char>(d[pos])]) ++pos;
+    if (pos >= n) break;
     const char c = d[pos];
     if (c == '\'') {
       ++pos;
@@ -346,8 +381,7 @@ void TStepFile::indexData(std::size_t pos) {
       }
       const std::string_view name =
           isUpper ? std::string_view(d + typeBegin, typeLength) : std::string_view(upper.data(), typeLength);
-      const auto it = table.find(name);
-      if (it != table.end()) type = it->second;
+      type = table.find(name);
     }
     const int index = int(FEntities.size());
     FEntities.push_back({int(id), type, std::uint32_t(typeBegin), std::uint32_t(typeLength),
@@ -398,9 +432,7 @@ QString TStepFile::describe(int index) const {
 }
 
 TStepType TStepFile::typeOf(std::string_view upperName) {
-  const auto& table = typeTable();
-  const auto it = table.find(upperName);
-  return it == table.end() ? TStepType::Other : it->second;
+  return typeTable().find(upperName);
 }
 
 // ---------------------------------------------------------------------------------------------------------
