@@ -11,6 +11,9 @@ namespace {
 
 // Placement chains, mapped items, boolean operands and nested curves deeper than this are refused.
 constexpr int kMaxNesting = 64;
+// Items and curves one body or axis may visit, mapped items and composite curves included: a file whose
+// mapped representations branch at every level would otherwise take exponential time.
+constexpr int kMaxVisits = 200000;
 // Arcs are drawn with a point at least every this many radians.
 constexpr double kArcStep = std::numbers::pi / 36;
 // Below this length a direction has no direction.
@@ -178,7 +181,7 @@ TTransform TIfcGeometry::placement(int index) {
 // Curves and profiles
 
 bool TIfcGeometry::curve(int index, std::vector<TVec2>& points, QString& problem, int depth) {
-  if (depth > kMaxNesting)
+  if (depth > kMaxNesting || ++FVisits > kMaxVisits)
     F.args(index).fail(translated("IfcTooDeep", "les entités sont imbriquées trop profondément."));
   const TStepArgs a = F.args(index);
   switch (F.type(index)) {
@@ -377,7 +380,7 @@ void TIfcGeometry::faces(int faceSet, const TTransform& frame, TIfcShape& shape)
 }
 
 void TIfcGeometry::item(int index, const TTransform& frame, TIfcShape& shape, int depth, bool clipped) {
-  if (depth > kMaxNesting)
+  if (depth > kMaxNesting || ++FVisits > kMaxVisits)
     F.args(index).fail(translated("IfcTooDeep", "les entités sont imbriquées trop profondément."));
   switch (F.type(index)) {
     case TStepType::IfcExtrudedAreaSolid: {
@@ -457,6 +460,7 @@ int TIfcGeometry::bodyRepresentation(int productIndex, bool axis) {
 }
 
 TIfcShape TIfcGeometry::body(int productIndex) {
+  FVisits = 0;
   TIfcShape shape;
   const int rep = bodyRepresentation(productIndex, false);
   if (rep < 0) return shape;
@@ -466,6 +470,7 @@ TIfcShape TIfcGeometry::body(int productIndex) {
 }
 
 std::optional<double> TIfcGeometry::axisLength(int productIndex) {
+  FVisits = 0;
   const int rep = bodyRepresentation(productIndex, true);
   if (rep < 0) return std::nullopt;
   const TStepArgs r = F.args(rep);

@@ -93,6 +93,7 @@ class TIfcGeometry {
   double FScale, FAngle;
   std::unordered_map<int, TTransform> FPlacements;
   TStepArgs FArgs;  // scratch for leaf entities
+  int FVisits = 0;  // items and curves visited for the body or axis being read
 };
 
 double PolygonArea(const std::vector<TVec2>& points);  // signed, counter-clockwise positive

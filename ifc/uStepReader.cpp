@@ -431,10 +431,6 @@ QString TStepFile::describe(int index) const {
   return QStringLiteral("#%1 (%2)").arg(id(index)).arg(QString::fromLatin1(t.data(), int(t.size())));
 }
 
-TStepType TStepFile::typeOf(std::string_view upperName) {
-  return typeTable().find(upperName);
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // Arguments
 
