@@ -7,6 +7,8 @@
 
 #include <zip.h>
 
+#include <numbers>
+
 #include "IfcTestFiles.h"
 #include "TestPaths.h"
 #include "uIfcModel.h"
@@ -101,6 +103,31 @@ TEST(IfcReader, NamesTypesPropertiesAndQuantitiesOfTheModel) {
   EXPECT_FALSE(element(m, TIfcElementKind::Window).isExternal.has_value());
   EXPECT_EQ(element(m, TIfcElementKind::Window).area.source, TIfcSource::Quantity);
   EXPECT_DOUBLE_EQ(element(m, TIfcElementKind::Window).area.value, 2.5);
+}
+
+TEST(IfcReader, SlabOutlineOfLinesAndAnArc) {
+  // A 2 x 2 square closed by a half circle of radius 1 drawn clockwise from 180° to 0° (radians in the file):
+  // 4 + π/2, the arc followed within 0.2 %.
+  const QByteArray d =
+      "#500=IFCSLAB('0S',$,'Apse',$,$,#12,#501,$,.FLOOR.);\n"
+      "#501=IFCPRODUCTDEFINITIONSHAPE($,$,(#502));\n#502=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#503))"
+      ";\n"
+      "#503=IFCEXTRUDEDAREASOLID(#504,#11,#13,0.2);\n#504=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#505);\n"
+      "#505=IFCCOMPOSITECURVE((#506,#507),.F.);\n"
+      "#506=IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.,#510);\n#507=IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.,"
+      "#515);\n"
+      "#511=IFCCARTESIANPOINT((1.,0.));\n#512=IFCCARTESIANPOINT((1.,-2.));\n#513=IFCCARTESIANPOINT((-1.,-2.))"
+      ";\n"
+      "#514=IFCCARTESIANPOINT((-1.,0.));\n#510=IFCPOLYLINE((#511,#512,#513,#514));\n"
+      "#516=IFCAXIS2PLACEMENT2D(#14,$);\n#517=IFCCIRCLE(#516,1.);\n"
+      "#515=IFCTRIMMEDCURVE(#517,(IFCPARAMETERVALUE(3.14159265358979)),(IFCPARAMETERVALUE(0.)),.F.,."
+      "PARAMETER.);\n";
+  TIfcModel m;
+  QString error;
+  ASSERT_TRUE(read(ifcFile("IFC2X3", kMetre, d), m, error)) << error.toStdString();
+  const TIfcElement& slab = element(m, TIfcElementKind::Slab);
+  EXPECT_NEAR(slab.area.value, 4 + std::numbers::pi / 2, 0.002 * (4 + std::numbers::pi / 2));
+  EXPECT_NEAR(slab.thickness.value, 0.2, 1e-9);
 }
 
 TEST(IfcReader, StringEncodings) {
