@@ -1636,10 +1636,14 @@ bool TdmTharmel::LoadProject(const QString& aFilename, bool aAutosort) {
                   QLatin1Char('\n') + FOrmaProject->LoadMessages().join(QLatin1Char('\n'));
     ShowMessage(Translate(QStringLiteral("ProjectReadIncompleteTitle"), QStringLiteral("Fichier incomplet")),
                 body.join(QStringLiteral("\n\n")));
-  } else if (!FOrmaProject->LoadMessages().isEmpty())
-    ShowMessage(Translate(QStringLiteral("ProjectReadWithRemarks"),
-                          QStringLiteral("Le projet a été lu, avec les remarques suivantes :")),
-                FOrmaProject->LoadMessages().join(QLatin1Char('\n')));
+  } else if (!FOrmaProject->LoadMessages().isEmpty()) {
+    // A short title; the body says what happened, then the remarks.
+    ShowMessage(
+        Translate(QStringLiteral("ProjectReadRemarksTitle"), QStringLiteral("Remarques à la lecture")),
+        Translate(QStringLiteral("ProjectReadWithRemarks"),
+                  QStringLiteral("Le projet a été lu, avec les remarques suivantes :")) +
+            QLatin1Char('\n') + FOrmaProject->LoadMessages().join(QLatin1Char('\n')));
+  }
   return true;
 }
 
