@@ -138,6 +138,7 @@ TEST_F(MainRoad, TheIFCExportOfAConstructionAsksAboutTheFileItWrites) {
 // it, and No leaves it as it was.
 TEST_F(MainRoad, TheTransportEditorsSaveAsksAboutTheFileItWrites) {
   start({work + kHouse});
+  installEditorCommands();
   TOrmaProject* p = dm->project();
   auto* tree = window->findChild<TProjectTree*>();
   auto* home = qobject_cast<TtsHome*>(window->sheet(TfmMain::TSheet::tsHome));
