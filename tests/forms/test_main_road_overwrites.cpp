@@ -1,5 +1,4 @@
-// The main road of saves that write over files, each asking once about the files it writes, and of texts a
-// user reads.
+// The main road of saves that ask once about the files they write, and of texts a user reads.
 #include "MainRoadFixture.h"
 #include "uConstructionIFCPage.h"
 
