@@ -603,3 +603,24 @@ void TConstructionMaterialDB::WriteKindBinary(TMatDBWriter& writer) const {
 QString TConstructionMaterialDB::KindText() const {
   return FConstruction->GetElementText();
 }
+
+TMaterialsDBKindUsages RecordKindUsages(const TBasicMaterialDB& record) {
+  const TOMatdb_information* info = record.information();
+  const TMaterialsDBKindUsages named = info ? info->kindUsages() : TMaterialsDBKindUsages();
+  if (named.any()) return named;
+  TMaterialsDBKindUsages designed;
+  if (const auto* cons = dynamic_cast<const TConstructionMaterialDB*>(&record);
+      cons && cons->construction()) {
+    switch (cons->construction()->DesignUsage) {
+      case consDesignForRoof:
+        designed.set(matdbForRoof);
+        break;
+      case consDesignForFloor:
+        designed.set(matdbForFloor);
+        break;
+      default:
+        designed.set(matdbForWall);
+    }
+  }
+  return designed;
+}

@@ -239,3 +239,7 @@ class TConstructionMaterialDB : public TBasicMaterialDB {
  private:
   std::unique_ptr<TOMatdb_construction> FConstruction;
 };
+
+// The element kinds a record is meant for: those its information names, else, for a construction, the kind it
+// was designed for (the shipped constructions name theirs so); none for a record without either.
+TMaterialsDBKindUsages RecordKindUsages(const TBasicMaterialDB& record);

@@ -217,12 +217,21 @@ QString AgainstToText(TOrmaAgainst against, long double depth) {
 QString EnvTypeToText(TParentEnveloppeType type) {
   switch (type) {
     case evtp_roof:
-      return translated(QStringLiteral("envroof"), QStringLiteral("Plafond"));
+      return translated(QStringLiteral("envroof"), QStringLiteral("Toit"));
     case evtp_floor:
       return translated(QStringLiteral("EnvFloor"), QStringLiteral("Plancher"));
     default:
-      return translated(QStringLiteral("EnvWall"), QStringLiteral("Façade"));
+      return translated(QStringLiteral("EnvWall"), QStringLiteral("Mur"));
   }
+}
+
+QString KindUsagesToText(TMaterialsDBKindUsages kinds) {
+  QStringList names;
+  if (kinds.test(matdbForWall)) names << EnvTypeToText(evtp_wall);
+  if (kinds.test(matdbForRoof)) names << EnvTypeToText(evtp_roof);
+  if (kinds.test(matdbForFloor)) names << EnvTypeToText(evtp_floor);
+  if (kinds.test(matdbForDoor)) names << translated(QStringLiteral("envDoor"), QStringLiteral("Porte"));
+  return names.join(u',');
 }
 
 TMaterialsDBConsDesignUsage EnvTypeToDesignUsage(TParentEnveloppeType type) {

@@ -46,6 +46,9 @@ void SetCalcOptionsStation(TOrmaCalcOptions& options, TMeteo* station);
 QString AgainstToText(TOrmaAgainst against, long double depth);
 // Roof, floor or wall (any other value).
 QString EnvTypeToText(TParentEnveloppeType type);
+// The element kinds a record is meant for, named as the situations are (EnvTypeToText) and the door, parted
+// by commas ("Mur,Porte"); empty for none.
+QString KindUsagesToText(TMaterialsDBKindUsages kinds);
 // Design usage of a library construction made for an element of this envelope type.
 TMaterialsDBConsDesignUsage EnvTypeToDesignUsage(TParentEnveloppeType type);
 // A temperature type with its constant or difference (2 significant digits, " °C"); the fallback for an

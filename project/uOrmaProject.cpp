@@ -1099,10 +1099,14 @@ QString TOrmaProject::LoadCutText() const {
 }
 
 TOrmaProject::TLoadNotice TOrmaProject::LoadNotice(const QString& fileName) const {
-  const QString remarksTitle =
-      translated("ProjectReadWithRemarks", "Le projet a été lu, avec les remarques suivantes :");
-  const QString remarks = FLoadMessages.join(QLatin1Char('\n'));
-  if (!FLoadIncomplete) return FLoadMessages.isEmpty() ? TLoadNotice{} : TLoadNotice{remarksTitle, remarks};
+  // The sentence and the remarks go in the body, under a short title.
+  const QString remarks =
+      translated("ProjectReadWithRemarks", "Le projet a été lu, avec les remarques suivantes :") +
+      QLatin1Char('\n') + FLoadMessages.join(QLatin1Char('\n'));
+  if (!FLoadIncomplete)
+    return FLoadMessages.isEmpty()
+               ? TLoadNotice{}
+               : TLoadNotice{translated("ProjectReadRemarksTitle", "Remarques à la lecture"), remarks};
   // A short title; the body says what happened, what the user lost and what to do, then the remarks.
   QStringList body{
       translated(
@@ -1112,7 +1116,7 @@ TOrmaProject::TLoadNotice TOrmaProject::LoadNotice(const QString& fileName) cons
           "fichier endommagé tel qu'il est.")
           .replace(QLatin1String("%1"), QDir::toNativeSeparators(fileName)),
       LoadCutText()};
-  if (!FLoadMessages.isEmpty()) body << remarksTitle + QLatin1Char('\n') + remarks;
+  if (!FLoadMessages.isEmpty()) body << remarks;
   return {translated("ProjectReadIncompleteTitle", "Fichier incomplet"), body.join(QStringLiteral("\n\n"))};
 }
 

@@ -260,11 +260,10 @@ std::vector<pugi::xml_node> elementChildren(pugi::xml_node n) {
 struct TMatModels::TTexts {
   std::array<QString, 3> against;
   QString glaserGraphTitle, glaserGraphTitleRealThick, frsiWarnSupCondensation, frsiWarnSupMoisture,
-      frsiNADeltaTIs0, sectionProportion, section, offset, envroof, envfloor, envwall, envDoor, btkUsage,
-      kindUsage, calculatedFor, btkThermal, btkThermalNew, btkReference, country, btkThick, btkDensity,
-      btkGeometry, btkU24, btkEta1, btkEta2, btkMetalCladding, btkAcoustic, btkExplainAcoustic, btkRwCalc,
-      btkRwPrimeCalc, btkRwMesured, btkRwPrimeMesured, btkProductCode, btkRadEmissivity, btkRadAbsorp,
-      btkOther;
+      frsiNADeltaTIs0, sectionProportion, section, offset, envDoor, btkUsage, kindUsage, calculatedFor,
+      btkThermal, btkThermalNew, btkReference, country, btkThick, btkDensity, btkGeometry, btkU24, btkEta1,
+      btkEta2, btkMetalCladding, btkAcoustic, btkExplainAcoustic, btkRwCalc, btkRwPrimeCalc, btkRwMesured,
+      btkRwPrimeMesured, btkProductCode, btkRadEmissivity, btkRadAbsorp, btkOther;
 };
 
 TMatModel::TMatModel() = default;
@@ -314,9 +313,6 @@ void TMatModels::LoadTexts() {
   t.sectionProportion = translatedNM("SectionProportion", "proportion");
   t.section = translatedNM("section", "section");
   t.offset = translatedNM("SectionOffset", "décalage");
-  t.envroof = translatedNM("envroof", "Toit");
-  t.envfloor = translatedNM("envfloor", "Sol");
-  t.envwall = translatedNM("envwall", "Mur");
   t.envDoor = translatedNM("envDoor", "Porte");
   t.btkUsage = translatedNM("BTK_usage", "Utilisation");
   t.kindUsage = translatedNM("KindUsage", "Utilisation pour");
@@ -371,9 +367,8 @@ void TMatModels::AddMatDB(const TBasicMaterialDB* matdb, const QString& aCountry
     m.info = cons->construction() ? cons->construction()->Construction : QString();
     m.cons = std::make_unique<TConstruction>(FRegistry, cons);
     setConstructionValues(m);
-    const TOMatdb_information* info = matdb->information();
     if (chosenForCalculation)
-      buildConstruction(m, info ? info->kindUsages() : TMaterialsDBKindUsages().set(), FTexts->calculatedFor);
+      buildConstruction(m, RecordKindUsages(*cons), FTexts->calculatedFor);
     else
       buildConstruction(m, TMaterialsDBKindUsages(), FTexts->btkUsage);
     buildElementLCA(m);
@@ -622,20 +617,13 @@ void TMatModels::buildConstruction(TMatModel& m, TMaterialsDBKindUsages kindUsag
   FillReportDynamicValues(matrices, m);
 
   // Description.
-  QString env = o.OwnerEnvType == evtp_roof    ? t.envroof
-                : o.OwnerEnvType == evtp_floor ? t.envfloor
-                                               : t.envwall;
+  QString env = EnvTypeToText(o.OwnerEnvType);
   if (o.IsDoor) env = t.envDoor + QStringLiteral(" (") + env + QLatin1Char(')');
   const int side = std::clamp(int(o.OwnerEnvAgainst), 0, 2);
   m.OtherInfos = situationTitle + QStringLiteral(": ") + env + CrLf + t.against[size_t(side)];
   if (o.OwnerEnvAgainst == uag_Earth)
     m.OtherInfos += QStringLiteral(" (") + sig(o.DepthEnv) + QStringLiteral("m)");
-  QStringList usages;
-  if (kindUsages.test(matdbForWall)) usages << t.envwall;
-  if (kindUsages.test(matdbForRoof)) usages << t.envroof;
-  if (kindUsages.test(matdbForFloor)) usages << t.envfloor;
-  if (kindUsages.test(matdbForDoor)) usages << t.envDoor;
-  if (!usages.isEmpty()) m.OtherInfos += CrLf + ReportInfoLine(t.kindUsage) + usages.join(u',');
+  if (kindUsages.any()) m.OtherInfos += CrLf + ReportInfoLine(t.kindUsage) + KindUsagesToText(kindUsages);
   m.OtherInfos += CrLf;
   if (m.cm1 > 0) m.OtherInfos += ReportInfoBlock(t.btkThermalNew, CrLf + QStringLiteral("[kJ/m²K]"));
   m.otherInfoUDyn = ReportOtherInfoUDyn(m.k1Avg);
@@ -680,15 +668,8 @@ void TMatModels::buildComponent(TMatModel& m) {
       rec.GetValueOf(m.country, lang, QStringLiteral("information.explanation.text"), true).toString();
   m.OtherInfos = ReportInfoLine(t.btkReference) + rec.FCompany;
   if (!m.country.isEmpty()) m.OtherInfos += ReportInfoLine(t.country) + m.country;
-  if (const TOMatdb_information* info = rec.information()) {
-    const TMaterialsDBKindUsages k = info->kindUsages();
-    QStringList usages;
-    if (k.test(matdbForWall)) usages << t.envwall;
-    if (k.test(matdbForRoof)) usages << t.envroof;
-    if (k.test(matdbForFloor)) usages << t.envfloor;
-    if (k.test(matdbForDoor)) usages << t.envDoor;
-    if (!usages.isEmpty()) m.OtherInfos += CrLf + ReportInfoLine(t.kindUsage) + usages.join(u',');
-  }
+  const TMaterialsDBKindUsages k = RecordKindUsages(rec);
+  if (k.any()) m.OtherInfos += CrLf + ReportInfoLine(t.kindUsage) + KindUsagesToText(k);
   m.OtherInfos += CrLf;
   m.otherInfoCMs.clear();
   m.otherInfoUDyn.clear();

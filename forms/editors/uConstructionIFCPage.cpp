@@ -38,10 +38,9 @@ TConstructionIFCPage::TConstructionIFCPage(TConstructionEditorFrame& frame, QWid
   connect(bbIFCexport, &QPushButton::clicked, this, [this] {
     const QString name =
         AskSaveFileName(this, bbIFCexport->toolTip(), FFrame.editedName() + QStringLiteral(".ifc"),
-                        QStringLiteral("ifc file (*.ifc)"));
+                        translated("IFCFiles", "Fichier IFC") + QStringLiteral(" (*.ifc)"));
     if (name.isEmpty()) return;
-    const QString error = ExportIFC(
-        name.endsWith(QStringLiteral(".ifc"), Qt::CaseInsensitive) ? name : name + QStringLiteral(".ifc"));
+    const QString error = ExportIFC(name);
     if (!error.isEmpty()) FFrame.showMessage(error);
   });
   auto* buttons = new QHBoxLayout;

@@ -354,8 +354,6 @@ bool TfmMatDBExport::SaveLibrary(const QString& fileName) {
 }
 
 void TfmMatDBExport::accept() {
-  QString f = AskSaveFileName(this, QString(), FSourceLibraryFN, LibraryFileFilter());
-  if (f.isEmpty()) return;
-  if (QFileInfo(f).suffix().isEmpty()) f += QStringLiteral(".cel");
-  if (SaveLibrary(f)) QDialog::accept();
+  const QString f = AskSaveFileName(this, QString(), FSourceLibraryFN, LibraryFileFilter());
+  if (!f.isEmpty() && SaveLibrary(f)) QDialog::accept();
 }

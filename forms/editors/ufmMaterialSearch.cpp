@@ -516,7 +516,7 @@ QWidget* TfmMaterialSearch::buildFilterPanel() {
   form->addWidget(edFind, row++, 1, 1, 3);
   cb__MatDBKindsList = new QComboBox(page);
   cb__MatDBKindsList->setObjectName(QStringLiteral("cb__MatDBKindsList"));
-  cb__MatDBKindsList->addItems({componentText("kindAll", "Tous"), componentText("kindRoof", "Plafonds"),
+  cb__MatDBKindsList->addItems({componentText("kindAll", "Tous"), componentText("kindRoof", "Toits"),
                                 componentText("kindWall", "Murs"), componentText("kindFloor", "Planchers"),
                                 componentText("kindDoor", "Portes")});
   connect(cb__MatDBKindsList, &QComboBox::currentIndexChanged, this, onChange);

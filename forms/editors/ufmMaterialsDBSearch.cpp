@@ -364,7 +364,7 @@ void TfmMaterialsDBSearch::buildControls() {
   connect(ac__ConstructionEdit, &QAction::triggered, this, [this] { ConstructionEdit(); });
   connect(ac__ConstructionCopy, &QAction::triggered, this, [this] { ConstructionCopy(); });
   connect(ac__ConstructionDelete, &QAction::triggered, this, [this] { ConstructionDelete(); });
-  const QString filter = QStringLiteral("Orma constructions (*.orma)");
+  const QString filter = translated("ConstructionFiles", "Constructions") + QStringLiteral(" (*.orma)");
   connect(ac__ConstructionExport, &QAction::triggered, this, [this, filter] {
     const QString f = AskSaveFileName(this, QString(), QString(), filter);
     if (!f.isEmpty()) ExportConstruction(f);
@@ -446,7 +446,7 @@ void TfmMaterialsDBSearch::buildControls() {
   cbCountry->setObjectName(QStringLiteral("cbCountry"));
   cb__MatDBKindsList = new QComboBox(filterBox);
   cb__MatDBKindsList->setObjectName(QStringLiteral("cb__MatDBKindsList"));
-  cb__MatDBKindsList->addItems({QStringLiteral("Tous"), QStringLiteral("Plafonds"), QStringLiteral("Murs"),
+  cb__MatDBKindsList->addItems({QStringLiteral("Tous"), QStringLiteral("Toits"), QStringLiteral("Murs"),
                                 QStringLiteral("Planchers"), QStringLiteral("Portes")});
   seThickMin = new QDoubleSpinBox(filterBox);
   seThickMin->setObjectName(QStringLiteral("seThickMin"));
@@ -993,8 +993,10 @@ void TfmMaterialsDBSearch::refreshList() {
   }
   markSortColumn();
   vtMaterials->setCurrentItem(select);
-  // The count, a blank and the word, whatever blanks the dictionary's text holds ("9 éléments").
-  laStatus->setText(QString::number(shown) + u' ' + translated("Elements", "éléments").trimmed());
+  // The count, a blank and the word, singular for one, whatever blanks the dictionary's text holds
+  // ("1 élément", "9 éléments").
+  const QString word = shown == 1 ? translated("OneElement", "élément") : translated("Elements", "éléments");
+  laStatus->setText(QString::number(shown) + u' ' + word.trimmed());
   if (!select) onFocusChanged();
 }
 
@@ -1150,6 +1152,9 @@ bool TfmMaterialsDBSearch::EditOptions() {
   const bool callersOwn = FCalcOptions.options.contains(ormaOOpt_readonly);
   TOrmaCalcOptions opts = FCalcOptions;
   opts.options.exclude(ormaOOpt_readonly);
+  // The envelope type the values are listed for is the browser's to choose, also when the caller's element
+  // keeps its own hidden or locked.
+  if (callersOwn) opts.options.exclude(ormaOOpt_hideEnvType).exclude(ormaOOpt_lockEnvType);
   try {
     if (!EditCalcOptions(opts, this)) return false;
   } catch (const std::runtime_error& e) {
@@ -1714,14 +1719,7 @@ void TfmMaterialsDBSearch::FillCatalogueDetails(const TBasicMaterialDB* record, 
               .addMSecs(qint64(std::llround(library->CreationDate() * kMsecPerDay)))
               .toString(QStringLiteral("yyyy.MM.dd hh:mm")));
   }
-  QStringList usages;
-  if (info) {
-    const TMaterialsDBKindUsages u = info->kindUsages();
-    const char* ids[] = {"envwall", "envRoof", "envFloor", "envDoor"};
-    for (int k = 0; k < 4; ++k)
-      if (u.test(std::size_t(k))) usages << nm(QString::fromLatin1(ids[k]), QString());
-  }
-  add(root, QStringLiteral("_usage"), usages.join(u','));
+  add(root, QStringLiteral("_usage"), KindUsagesToText(RecordKindUsages(*record)));
   if (info) {
     QTreeWidgetItem* labels = nullptr;
     QStringList seen;

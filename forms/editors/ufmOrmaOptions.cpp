@@ -166,9 +166,9 @@ void TfmOrmaOptions::FormCreate() {
   rgEnvTypeBox->setObjectName(QStringLiteral("rgEnvType"));
   auto* elay = new QHBoxLayout(rgEnvTypeBox);
   rgEnvType = new QButtonGroup(this);
-  elay->addWidget(radio(rgEnvTypeBox, rgEnvType, "rbEnvRoof", "Plafond", 0));
+  elay->addWidget(radio(rgEnvTypeBox, rgEnvType, "rbEnvRoof", "Toit", 0));
   elay->addWidget(radio(rgEnvTypeBox, rgEnvType, "rbEnvFloor", "Plancher", 1));
-  elay->addWidget(radio(rgEnvTypeBox, rgEnvType, "rbEnvWall", "Façade", 2));
+  elay->addWidget(radio(rgEnvTypeBox, rgEnvType, "rbEnvWall", "Mur", 2));
   top->addWidget(rgEnvTypeBox, 1, 1);
 
   // Situation.
@@ -293,9 +293,9 @@ void TfmOrmaOptions::FormCreate() {
     cbMeteoCountry->setCurrentIndex(cbMeteoCountry->count() > 0 ? 0 : -1);
   }
   rgEnvTypeBox->setTitle(translated("EnvType", "Type d'enveloppe"));
-  rgEnvType->button(0)->setText(translated("envroof", "Plafond"));
-  rgEnvType->button(1)->setText(translated("EnvFloor", "Plancher"));
-  rgEnvType->button(2)->setText(translated("EnvWall", "Façade"));
+  rgEnvType->button(0)->setText(EnvTypeToText(evtp_roof));
+  rgEnvType->button(1)->setText(EnvTypeToText(evtp_floor));
+  rgEnvType->button(2)->setText(EnvTypeToText(evtp_wall));
   gbMInt->setTitle(translated("SituInterior", "Intérieur"));
   gbMExt->setTitle(translated("SituExterior", "Extérieur"));
   if (TdmTharmel* dm = dataModule()) dm->TranslateForm(this);

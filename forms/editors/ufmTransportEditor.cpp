@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <QXmlStreamReader>
 
+#include "uDicoText.h"
 #include "uEditorTexts.h"
 #include "uLCAFiles.h"
 #include "uLCALang.h"
@@ -31,7 +32,6 @@ constexpr int kNewLegDistance = 30;
 constexpr int kNewLegLoss = 1;
 const char* const kVehicleFilter = "(hide <> '1') and (category = '1')";
 const char* const kShownVehiclesFilter = "hide <> '1'";
-const char* const kTransportFileFilter = "Pravix transport files (*.tsp)";
 // The standard transports of the shipped LCA data, in the program folder.
 const char* const kStandardTransportsFile = "LCA/transports.dat";
 
@@ -92,7 +92,7 @@ Tfm__TransportEditor::Tfm__TransportEditor(QWidget* parent, TdmLCA* lca)
   tbOpen->setShortcut(QKeySequence::Open);
   tbSave->setShortcut(QKeySequence::Save);
   const auto fileDialog = [this](bool save) {
-    const QString filter = QString::fromLatin1(kTransportFileFilter);
+    const QString filter = translated("TransportFiles", "Fichier de transports") + QStringLiteral(" (*.tsp)");
     return save ? AskSaveFileName(this, componentText("DlgSauvegarder", "Sauvergarder"), QString(), filter)
                 : QFileDialog::getOpenFileName(this, componentText("DlgOuvrir", "Ouvrir"), QString(), filter);
   };
@@ -101,10 +101,8 @@ Tfm__TransportEditor::Tfm__TransportEditor(QWidget* parent, TdmLCA* lca)
     if (!f.isEmpty()) OpenFile(f);
   });
   connect(tbSave, &QPushButton::clicked, this, [this, fileDialog] {
-    QString f = fileDialog(true);
-    if (f.isEmpty()) return;
-    if (!f.endsWith(QStringLiteral(".tsp"), Qt::CaseInsensitive)) f += QStringLiteral(".tsp");
-    SaveToFile(f);
+    const QString f = fileDialog(true);
+    if (!f.isEmpty()) SaveToFile(f);
   });
   connect(cd__Defaut, &QPushButton::clicked, this, [this] { RestoreDefaults(); });
 

@@ -193,7 +193,7 @@ bool ExportDBGridToFile(QTableView* grid, const QString& title) {
   const TGridExportFormat format = filter == html  ? TGridExportFormat::HTML
                                    : filter == xml ? TGridExportFormat::XML
                                                    : TGridExportFormat::CSV;
-  return saveExport(grid, GridExportDataOfView(grid, title), GridExportFileName(name, format), format);
+  return saveExport(grid, GridExportDataOfView(grid, title), name, format);
 }
 
 bool ExportStringGridToCSV(QTableWidget* grid) {
@@ -201,8 +201,7 @@ bool ExportStringGridToCSV(QTableWidget* grid) {
   const QString name = AskSaveFileName(
       grid, QString(), QString(), tr(QStringLiteral("CSVFiles"), QStringLiteral("CSV files")) + " (*.csv)");
   if (name.isEmpty()) return false;
-  return saveExport(grid, GridExportDataOfStringGrid(grid), GridExportFileName(name, TGridExportFormat::CSV),
-                    TGridExportFormat::CSV);
+  return saveExport(grid, GridExportDataOfStringGrid(grid), name, TGridExportFormat::CSV);
 }
 
 void PaintColorSwatch(QImage& image, int colour, Qt::BrushStyle brushStyle) {

@@ -60,7 +60,9 @@ void fillMonthlyGrid(QTableWidget* grid, const TMonthlyCli* data, bool zeroIsMis
       for (const TAExtended12* a :
            {&data->Te_Mth, &data->GH_Mth, &data->GS_Mth, &data->GE_Mth, &data->GN_Mth, &data->GW_Mth})
         cells << oneDecimal((*a)[m], zeroIsMissing);
-      cells << FormatSignificant(HumidityDigits, QStringLiteral("0"), data->HumTeMth[m])
+      // The humidity temperature with one decimal like the other temperatures (0 °C is a value), the
+      // humidity in per cent.
+      cells << oneDecimal(data->HumTeMth[m], false)
             << FormatSignificant(HumidityDigits, QStringLiteral("0"), data->HumRelHum[m] * Percent);
     } else {
       while (cells.size() < grid->columnCount()) cells << QString::fromLatin1(NoValue);

@@ -22,7 +22,7 @@ inline constexpr char NoValue[] = "---";
 QString oneDecimal(long double value, bool zeroIsMissing = true);
 
 // A grid of 12 months: month name, Te, GH, GS, GE, GN, GW (one decimal; "---" for 0 when zeroIsMissing),
-// humidity temperature and relative humidity in % (two significant digits, "0" for 0).
+// humidity temperature (one decimal) and relative humidity in % (two significant digits, "0" for 0).
 QTableWidget* createMonthlyGrid(QWidget* parent);
 void fillMonthlyGrid(QTableWidget* grid, const TMonthlyCli* data, bool zeroIsMissing);
 

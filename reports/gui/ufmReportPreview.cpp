@@ -513,15 +513,19 @@ bool TfmReportPreview::exportTo(TExportFormat format, const QString& fileName, Q
   return false;
 }
 
-QString TfmReportPreview::chooseFile(bool save, const QString& title, const QString& filter) {
+QString TfmReportPreview::chooseFile(bool save, const QString& title, const QString& filter,
+                                     TSaveFileOptions options) {
   auto* data = dynamic_cast<TdmTharmel*>(dmTharmel());
   TMainWindowServices* window = data ? data->mainWindow() : nullptr;
   const QString folder = window ? window->defaultProjectFolder() : QString();
+  // A name given with an extension of its own ("notes.log") is written as given.
+  options.keepOwnExtension = true;
   QString file;
   if (FFileChooser) {
     file = FFileChooser(save, title, filter, folder);
+    if (save) file = ConfirmedSaveFileName(this, title, file, filter, filter, options);
   } else if (save) {
-    file = AskSaveFileName(this, title, folder, filter);
+    file = AskSaveFileName(this, title, folder, filter, nullptr, options);
   } else {
     QFileDialog dialog(this, title, folder, filter);
     dialog.setObjectName(QStringLiteral("dlgReportOpen"));
@@ -554,31 +558,15 @@ void TfmReportPreview::onExport(TExportFormat format) {
       {FExportHtml, translated("PreviewHtmlFilter", "HTML (*.html *.htm)")},
   };
   const TChoice& choice = choices[int(format)];
-  QString fileName = chooseFile(true, choice.action->text().remove(QStringLiteral("...")), choice.filter);
+  TSaveFileOptions options;
+  // The pictures of a report of several pages go to numbered files ("maison-1.png"): those are asked about.
+  if (format == TExportFormat::Images)
+    options.filesWritten = [this](const QString& name) { return ReportImageFileNames(name, pageCount()); };
+  const QString fileName =
+      chooseFile(true, choice.action->text().remove(QStringLiteral("...")), choice.filter, options);
   if (fileName.isEmpty()) return;
-  // A name given without extension takes the first of the chosen kind's ("*.pdf" gives ".pdf"); the save
-  // dialog adds it itself before it asks about an existing file.
-  if (QFileInfo(fileName).suffix().isEmpty()) {
-    const QString suffix = FilterDefaultSuffix(choice.filter);
-    if (!suffix.isEmpty()) fileName += u'.' + suffix;
-  }
-  if (format == TExportFormat::Images && !confirmReplacingPages(fileName)) return;
   QString error;
   if (!exportTo(format, fileName, error)) showError(error);
-}
-
-bool TfmReportPreview::confirmReplacingPages(const QString& fileName) {
-  // The pages of a report of several pages go to numbered files ("maison-1.png"): the save dialog asked
-  // about the name typed only.
-  QStringList existing;
-  for (const QString& name : ReportImageFileNames(fileName, pageCount()))
-    if (name != fileName && QFileInfo::exists(name)) existing << QDir::toNativeSeparators(name);
-  if (existing.isEmpty()) return true;
-  const QString question =
-      translated("PreviewReplacePages", "Ces fichiers existent déjà et seront remplacés :\n%1\nContinuer ?")
-          .arg(existing.join(u'\n'));
-  return QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No,
-                               QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool TfmReportPreview::saveReport(const QString& fileName, QString& error) const {
@@ -593,9 +581,8 @@ bool TfmReportPreview::openReport(const QString& fileName, QString& error) {
 }
 
 void TfmReportPreview::onSave() {
-  QString fileName = chooseFile(true, FSave->text().remove(QStringLiteral("...")), reportFileFilter());
+  const QString fileName = chooseFile(true, FSave->text().remove(QStringLiteral("...")), reportFileFilter());
   if (fileName.isEmpty()) return;
-  if (QFileInfo(fileName).suffix().isEmpty()) fileName += u'.' + QLatin1String(ReportFileSuffix);
   QString error;
   if (!saveReport(fileName, error)) showError(error);
 }

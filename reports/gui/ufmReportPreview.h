@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "uReportEngine.h"
+#include "uSaveFileDialog.h"
 
 class QAction;
 class QCheckBox;
@@ -153,10 +154,10 @@ class TfmReportPreview : public QDialog {
   void onOpen();
   void onPageSetup();
   void showError(const QString& text);
-  QString chooseFile(bool save, const QString& title, const QString& filter);
-  // Yes when none of the page pictures that an export to fileName writes exists besides fileName itself,
-  // else the user's answer to the question that names them.
-  bool confirmReplacingPages(const QString& fileName);
+  // The file to open, or the file to write under the kind of filter: a name with an extension of its own is
+  // kept, one without takes the kind's, and the files written (those of options) that exist are asked about
+  // once. Empty on cancel.
+  QString chooseFile(bool save, const QString& title, const QString& filter, TSaveFileOptions options = {});
   bool find(bool forward);
   void updateSearchLabel();
   void fillThumbnails();

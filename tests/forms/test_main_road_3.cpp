@@ -2,9 +2,9 @@
 #include "MainRoadFixture.h"
 
 // The construction editor's "Importer une construction..." picks a construction in the library browser,
-// whose "Options" menu is hidden there: a double-click on the calculation options shown opens them, and the
-// roof chosen there gives the list the U-value of the construction as a roof; the element keeps its own
-// options.
+// whose "Options" menu is hidden there: a double-click on the calculation options shown opens them with the
+// envelope type shown, and the roof chosen there gives the list the U-value of the construction as a roof and
+// the options shown name it; the element keeps its own options.
 TEST_F(MainRoad, TheBrowserPickingForTheEditorOpensItsOptionsOnADoubleClick) {
   start({work + kHouse});
   TOrmaItem* wall = dm->project()->Items(0);
@@ -16,6 +16,7 @@ TEST_F(MainRoad, TheBrowserPickingForTheEditorOpensItsOptionsOnADoubleClick) {
   TMaterialList* registry = dm->MaterialList().materialList();
   bool menuHidden = false, roofOffered = false;
   double asWall = -1, listed = -2, asRoof = -3;
+  QString optionsShown;
   QTimer::singleShot(0, [&] {
     auto* editor = qobject_cast<TfmEditMaterials*>(QApplication::activeModalWidget());
     ASSERT_NE(editor, nullptr);
@@ -33,13 +34,14 @@ TEST_F(MainRoad, TheBrowserPickingForTheEditorOpensItsOptionsOnADoubleClick) {
         ASSERT_NE(options, nullptr);
         auto* roof = options->findChild<QRadioButton*>("rbEnvRoof");
         ASSERT_NE(roof, nullptr);
-        roofOffered = roof->isEnabled();
-        roof->click();
+        roofOffered = roof->isVisible() && roof->isEnabled();
+        if (roofOffered) roof->click();
         options->findChild<QAbstractButton*>("bb__Ok")->click();
       });
       QTest::mouseDClick(b->laCalcOpts, Qt::LeftButton);
       ASSERT_TRUE(b->selectRecord(record));
       listed = b->selectedEntry()->UValueWThBridge;
+      optionsShown = b->laCalcOpts->text();
       const TOrmaCalcOptions& o = b->calcOptions();
       TConstruction c(registry, static_cast<const TConstructionMaterialDB*>(record));
       long double thick = 0;
@@ -56,6 +58,7 @@ TEST_F(MainRoad, TheBrowserPickingForTheEditorOpensItsOptionsOnADoubleClick) {
   EXPECT_TRUE(roofOffered);
   EXPECT_NE(asWall, asRoof);
   EXPECT_DOUBLE_EQ(listed, asRoof);
+  EXPECT_TRUE(optionsShown.contains(EnvTypeToText(evtp_roof))) << optionsShown.toStdString();
   EXPECT_EQ(wall->calcoptions().OwnerEnvType, evtp_wall);
 }
 

@@ -255,9 +255,9 @@ TEST(CalcOptions, Texts) {
   EXPECT_EQ(AgainstToText(uag_Earth, 1.234L).right(8), "1,23 [m]");
   QLocale::setDefault(saved);
 
-  EXPECT_EQ(EnvTypeToText(evtp_roof), "Plafond");
+  EXPECT_EQ(EnvTypeToText(evtp_roof), "Toit");
   EXPECT_EQ(EnvTypeToText(evtp_floor), "Plancher");
-  EXPECT_EQ(EnvTypeToText(evpt_none), QString::fromUtf8("Façade"));
+  EXPECT_EQ(EnvTypeToText(evpt_none), "Mur");
   EXPECT_EQ(EnvTypeToDesignUsage(evtp_roof), consDesignForRoof);
   EXPECT_EQ(EnvTypeToDesignUsage(evtp_floor), consDesignForFloor);
   EXPECT_EQ(EnvTypeToDesignUsage(evtp_wall), consDesignForWall);
@@ -287,7 +287,7 @@ TEST(CalcOptions, Texts) {
   o.OwnerEnvType = evtp_roof;
   o.OwnerEnvAgainst = uag_Earth;
   o.DepthEnv = 2;
-  EXPECT_EQ(CalcOptionsToShortText(o), "norme: SIA 180, Plafond contre terre, Profondeur: 2 [m]");
+  EXPECT_EQ(CalcOptionsToShortText(o), "norme: SIA 180, Toit contre terre, Profondeur: 2 [m]");
 }
 
 TEST(CalcOptions, ProjectBlockLayout) {

@@ -16,6 +16,7 @@
 #include "uLambdaConstruction.h"
 #include "uMatDBMaterials.h"
 #include "uMeteos.h"
+#include "uOrmaCalcOptions.h"
 #include "uReportModels.h"
 
 namespace reports_test_construction_models {
@@ -237,5 +238,40 @@ TEST_F(ConstructionModels, ConstructionStringAndNothingForEmptyInput) {
 }
 
 }  // namespace
+
+// Each situation has one name: in the browser's line of options, in the options dialog's source of names, in
+// the print's situation line and in its line of the kinds a construction is for.
+TEST_F(ConstructionModels, EachSituationHasOneNameInTheOptionsAndThePrint) {
+  QString country, name;
+  int varId = 0, listId = -1;
+  const TProjectMatDB* view = project->Items(0)->getBasicMaterialDB(country, name, varId);
+  ASSERT_NE(view, nullptr);
+  const auto* record =
+      dynamic_cast<const TConstructionMaterialDB*>(libs.materials.FindMaterialDB(view->id(), listId));
+  ASSERT_NE(record, nullptr);
+  const struct {
+    TParentEnveloppeType type;
+    TMaterialsDBKindUsage kind;
+    const char* name;
+  } situations[] = {{evtp_wall, matdbForWall, "Mur"},
+                    {evtp_roof, matdbForRoof, "Toit"},
+                    {evtp_floor, matdbForFloor, "Plancher"}};
+  for (const auto& s : situations) {
+    SCOPED_TRACE(s.name);
+    TMatModels models;
+    models.setMaterialList(&libs.materials);
+    TOrmaCalcOptions opts = WithClimate(physicstest::IsoWallOptions(), meteo);
+    opts.OwnerEnvType = s.type;
+    models.AddConstruction("Edited", record->construction()->Construction,
+                           TMaterialsDBKindUsages().set(s.kind), opts, 0, gldwopt_ThickAsX);
+    ASSERT_EQ(models.RecordCount(), 1);
+    const QString printed = models.GetItem(0).OtherInfos;
+    EXPECT_EQ(EnvTypeToText(s.type), s.name);
+    EXPECT_TRUE(CalcOptionsToShortText(opts).contains(QString(", %1 ").arg(s.name)))
+        << CalcOptionsToShortText(opts).toStdString();
+    EXPECT_TRUE(printed.contains(QString("Utilisation: %1").arg(s.name))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QString("Utilisation pour: %1").arg(s.name))) << printed.toStdString();
+  }
+}
 
 }  // namespace reports_test_construction_models

@@ -219,7 +219,8 @@ TfmBuildingsCompare::TfmBuildingsCompare(TOrmaProject* current, const TLCAPrefs&
     const QStringList files = FChooser
                                   ? FChooser()
                                   : QFileDialog::getOpenFileNames(this, QString(), QString(),
-                                                                  QStringLiteral("Vitrel files (*.orma)"));
+                                                                  translated("OrmaFiles", "Fichier projet") +
+                                                                      QStringLiteral(" (*.orma)"));
     addFiles(files);
   });
   connect(bb__Delete, &QPushButton::clicked, this, [this] { deleteCurrent(); });

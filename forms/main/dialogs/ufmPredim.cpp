@@ -61,7 +61,6 @@ constexpr int kZoneNameColumn = 1;
 constexpr int kRoomNameColumn = 1;
 // Room between a zone's name and the picture of its rooms.
 constexpr int kPictureGap = 4;
-const QStringList kNrjFilter = {QStringLiteral("Pravix energy files (*.nrj)")};
 
 double num(const TMemTable& t, int row, const QString& field) {
   const int f = t.fieldIndex(field);
@@ -277,9 +276,10 @@ Tfm__Predim::Tfm__Predim(QWidget* parent) : QDialog(parent) {
   root->addWidget(FButtons);
 
   FFileDialog = [this](bool save) {
-    return save ? AskSaveFileName(this, translated("DlgSave", "Enregistrer"), QString(), kNrjFilter.first())
-                : QFileDialog::getOpenFileName(this, translated("DlgOpen", "Ouvrir"), QString(),
-                                               kNrjFilter.first());
+    const QString filter =
+        translated("PredimFiles", "Fichier de prédimensionnement") + QStringLiteral(" (*.nrj)");
+    return save ? AskSaveFileName(this, translated("DlgSave", "Enregistrer"), QString(), filter)
+                : QFileDialog::getOpenFileName(this, translated("DlgOpen", "Ouvrir"), QString(), filter);
   };
   FRoomsEditor = [](Tfm__Predim& owner, int zoneId) {
     const int row = owner.zoneRow(zoneId);

@@ -24,6 +24,7 @@
 #include "uKlimvero.h"
 #include "uMemTable.h"
 #include "uMemTableCsv.h"
+#include "uMeteoWidgets.h"
 #include "uMeteos.h"
 #include "uNumericEdit.h"
 #include "uTranslater.h"
@@ -361,4 +362,32 @@ TEST(StationDialogs, ReadInGermanAndEnglishWithoutCutTexts) {
     }
   }
   s.services.translater = nullptr;
+}
+
+// The monthly table shows the humidity temperature rounded to one decimal, as it shows the mean temperature
+// of the same value, 10 °C and above included (14.5 stays 14.5; a whole degree shows no decimal).
+TEST(StationTables, ShowTheHumidityTemperatureWithOneDecimalLikeTheOtherTemperatures) {
+  const struct {
+    long double value;
+    const char* shown;
+  } cases[] = {{14.5L, "14.5"},  {9.5L, "9.5"},  {12.96L, "13"},
+               {-3.25L, "-3.3"}, {10.04L, "10"}, {0.4L, "0.4"}};
+  TMonthlyCli data;
+  int month = 1;
+  for (const auto& c : cases) {
+    data.Te_Mth[month] = c.value;
+    data.HumTeMth[month] = c.value;
+    data.HumRelHum[month] = 0.8L;
+    ++month;
+  }
+  QWidget parent;
+  QTableWidget* grid = meteowidgets::createMonthlyGrid(&parent);
+  meteowidgets::fillMonthlyGrid(grid, &data, false);
+  const int te = 1, humidityTe = 7;
+  for (int row = 0; row < int(std::size(cases)); ++row) {
+    SCOPED_TRACE(cases[row].shown);
+    const QString shown = grid->item(row, humidityTe)->text();
+    EXPECT_EQ(shown, grid->item(row, te)->text());
+    EXPECT_EQ(QString(shown).replace(u',', u'.'), QLatin1String(cases[row].shown));
+  }
 }
