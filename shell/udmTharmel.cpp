@@ -1606,9 +1606,9 @@ bool TdmTharmel::LoadProject(const QString& aFilename, bool aAutosort) {
   return openCheckedProject(bytes, aFilename, aAutosort);
 }
 
-bool TdmTharmel::RestoreProject(const QByteArray& bytes, const QString& aFilename) {
+bool TdmTharmel::RestoreProject(const QByteArray& bytes, const QString& aFilename, bool aAutosort) {
   TOrmaProject::CheckProjectFile(bytes, aFilename);
-  if (!openCheckedProject(bytes, aFilename, false)) return false;
+  if (!openCheckedProject(bytes, aFilename, aAutosort)) return false;
   FOrmaProject->SetModified();
   return true;
 }

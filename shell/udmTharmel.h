@@ -507,10 +507,10 @@ class TdmTharmel : public QObject, public TTharmelServices {
   // file that was read as far as it goes are shown to the user and stay in the project's LoadMessages.
   bool LoadProject(const QString& aFilename, bool aAutosort);
   // Opens the bytes of a project file (a recovery copy) as the current project under the file name given
-  // (empty: a project never saved), marked modified so that a save writes that file. Bytes that are no
-  // whole project raise EFileError before anything is closed; the save question may keep the open project
-  // (false).
-  bool RestoreProject(const QByteArray& bytes, const QString& aFilename);
+  // (empty: a project never saved), marked modified so that a save writes that file; aAutosort orders its
+  // elements as LoadProject does. Bytes that are no whole project raise EFileError before anything is
+  // closed; the save question may keep the open project (false).
+  bool RestoreProject(const QByteArray& bytes, const QString& aFilename, bool aAutosort);
   // What a save of the current project would write (empty without project); changes no modified flag.
   QByteArray ProjectSaveBytes();
   // Reads another LCA tool's project export ("*.pvx") into a new project and, once it is read, closes the

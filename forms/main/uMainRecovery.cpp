@@ -1,5 +1,6 @@
 #include "uMainRecovery.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 
@@ -122,7 +123,9 @@ bool TMainRecovery::restore(const TRecoveryCopy& copy) {
     return false;
   }
   try {
-    if (!FData.RestoreProject(bytes, copy.originalFile)) return false;
+    // The elements in the order the window's sort choice gives, as a project opened from its file.
+    const auto* sort = FWindow.findChild<const QCheckBox*>(QStringLiteral("ck__AutoSort"));
+    if (!FData.RestoreProject(bytes, copy.originalFile, sort && sort->isChecked())) return false;
   } catch (const std::exception& e) {
     FData.ShowMessage(
         translated("RecoveryRestoreFailedTitle", "Restauration impossible"),

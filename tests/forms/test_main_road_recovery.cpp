@@ -102,7 +102,8 @@ class MainRoadRecovery : public MainRoad {
     MainRoad::SetUp();
   }
 
-  QString recoveryFolder() const { return folders.userFolder() + uRecovery::kFolderName + "/"; }
+  // The user data folder's "recovery/" (the parent's, in a child program).
+  QString recoveryFolder() const { return uRecovery::RecoveryFolder(false); }
   // The copies and records in the recovery folder (locks left out).
   QStringList recoveryFiles() const {
     return QDir(recoveryFolder()).entryList({"*.orma", "*.ini"}, QDir::Files);
@@ -196,6 +197,7 @@ TEST_F(MainRoadRecovery, KilledProgramsCopyIsOfferedAndRestoresTheSameProjectUnd
   // The kill left the copy and its record, in the user data folder only: the project file is untouched and
   // nothing was written beside it.
   ASSERT_EQ(recoveryFiles().size(), 2) << recoveryFiles().join(", ").toStdString();
+  EXPECT_EQ(recoveryFolder(), folders.userFolder() + "recovery/");
   EXPECT_EQ(ShellTestFolders::read(house), onDisk);
   EXPECT_EQ(QDir(work).entryList(QDir::Files), (QStringList{kApartments, kHouse}));
   const QString copyFile = recoveryFolder() + QDir(recoveryFolder()).entryList({"*.orma"}).first();
@@ -388,6 +390,10 @@ TEST_F(MainRoadRecovery, OfferShowsItsTextsWholeInFourLanguages) {
     SCOPED_TRACE(langs[lang]);
     window->SetLanguage(lang);
     TfmRecoveryCopies d({unsaved, saved, absent}, {}, window.get());
+    // As wide as it opens on the smallest screen the program is made for (the offscreen screen is smaller).
+    d.resize(std::min(d.width() + (kSmallestScreen.width() - d.screen()->availableGeometry().width()),
+                      kSmallestScreen.width()),
+             d.height());
     d.show();
     QApplication::processEvents();
     EXPECT_TRUE(CutTexts(&d).isEmpty()) << CutTexts(&d).join('\n').toStdString();

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -14,6 +15,12 @@
 #include "uDicoText.h"
 
 namespace fm_recovery_copies {
+
+// The dialog's least size, the room a cell needs beside its text and the room left around it on screen.
+constexpr int kMinWidth = 640;
+constexpr int kMinHeight = 260;
+constexpr int kCellPadding = 32;
+constexpr int kScreenMargin = 80;
 
 QString localTime(const QDateTime& t) {
   return QLocale().toString(t, QLocale::ShortFormat);
@@ -63,6 +70,7 @@ TfmRecoveryCopies::TfmRecoveryCopies(QList<TRecoveryCopy> copies, THooks hooks, 
                           translated("RecoveryColFileTime", "Fichier sur le disque du")});
   FList->header()->setStretchLastSection(false);
   FList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  // The file takes the room left.
   FList->header()->setSectionResizeMode(1, QHeaderView::Stretch);
   layout->addWidget(FList, 1);
 
@@ -81,7 +89,20 @@ TfmRecoveryCopies::TfmRecoveryCopies(QList<TRecoveryCopy> copies, THooks hooks, 
   connect(FList, &QTreeWidget::itemDoubleClicked, this, &TfmRecoveryCopies::restoreSelected);
 
   fillList();
-  resize(qMax(sizeHint().width(), 640), qMax(sizeHint().height(), 260));
+  // Wide enough for the whole rows (file names are long), within the screen.
+  int rowWidth = 2 * FList->frameWidth();
+  for (int c = 0; c < FList->columnCount(); ++c) {
+    int column = qMax(FList->header()->sectionSizeHint(c),
+                      FList->header()->fontMetrics().horizontalAdvance(FList->headerItem()->text(c)));
+    for (int r = 0; r < FList->topLevelItemCount(); ++r)
+      column = qMax(column, FList->fontMetrics().horizontalAdvance(FList->topLevelItem(r)->text(c)));
+    rowWidth += column + fm_recovery_copies::kCellPadding;
+  }
+  const QMargins margins = layout->contentsMargins();
+  int width = qMax(rowWidth + margins.left() + margins.right(), fm_recovery_copies::kMinWidth);
+  if (const QScreen* s = screen())
+    width = qMin(width, s->availableGeometry().width() - fm_recovery_copies::kScreenMargin);
+  resize(width, qMax(sizeHint().height(), fm_recovery_copies::kMinHeight));
 }
 
 void TfmRecoveryCopies::fillList() {
