@@ -1603,9 +1603,34 @@ bool TdmTharmel::LoadProject(const QString& aFilename, bool aAutosort) {
   const QByteArray bytes = TOrmaProject::ReadProjectFileBytes(aFilename);
   // A file cut off after its project began is opened with what it holds; the user is told below.
   TOrmaProject::CheckProjectFile(bytes, aFilename, true);
+  return openCheckedProject(bytes, aFilename, aAutosort);
+}
+
+bool TdmTharmel::RestoreProject(const QByteArray& bytes, const QString& aFilename, bool aAutosort) {
+  TOrmaProject::CheckProjectFile(bytes, aFilename);
+  if (!openCheckedProject(bytes, aFilename, aAutosort)) return false;
+  FOrmaProject->SetModified();
+  return true;
+}
+
+QByteArray TdmTharmel::ProjectSaveBytes() {
+  if (!FOrmaProject) return {};
+  takeProjectDataOfLCA();
+  return EncodeProjectText(FOrmaProject->ProjectFileText());
+}
+
+void TdmTharmel::takeProjectDataOfLCA() {
+  // The LCA module holds the project's transports and pre-dimensioning while it is open.
+  if (TdmLCA* lca = dmLCA()) {
+    FOrmaProject->Transports = LCAUserTransportsProjectText(*lca);
+    FOrmaProject->Predim = lca->SavePredim();
+  }
+}
+
+bool TdmTharmel::openCheckedProject(const QByteArray& bytes, const QString& aFilename, bool aAutosort) {
   if (!CloseProject(true)) return false;
   const QFileInfo info(aFilename);
-  if (info.absoluteDir().exists())
+  if (!aFilename.isEmpty() && info.absoluteDir().exists())
     (FMainWindow ? *FMainWindow : noWindow()).SetDefaultProjectFolder(info.absolutePath());
   try {
     FOrmaProject = std::make_unique<TOrmaProject>();
@@ -1721,11 +1746,7 @@ bool TdmTharmel::SaveProject(const QString& aFilename, TProjectSaveOptions opts)
                                     TMsgDlgType::mtWarning, mbYes | mbNo, 0);
     if (answer != mbYes) return false;
   }
-  // The LCA module holds the project's transports and pre-dimensioning while it is open.
-  if (TdmLCA* lca = dmLCA()) {
-    p.Transports = LCAUserTransportsProjectText(*lca);
-    p.Predim = lca->SavePredim();
-  }
+  takeProjectDataOfLCA();
   try {
     p.SaveProject(aFilename);
   } catch (const std::exception& e) {

@@ -506,6 +506,13 @@ class TdmTharmel : public QObject, public TTharmelServices {
   // elements. False (nothing read, no error) when the user kept the previous project. Remarks of a damaged
   // file that was read as far as it goes are shown to the user and stay in the project's LoadMessages.
   bool LoadProject(const QString& aFilename, bool aAutosort);
+  // Opens the bytes of a project file (a recovery copy) as the current project under the file name given
+  // (empty: a project never saved), marked modified so that a save writes that file; aAutosort orders its
+  // elements as LoadProject does. Bytes that are no whole project raise EFileError before anything is
+  // closed; the save question may keep the open project (false).
+  bool RestoreProject(const QByteArray& bytes, const QString& aFilename, bool aAutosort);
+  // What a save of the current project would write (empty without project); changes no modified flag.
+  QByteArray ProjectSaveBytes();
   // Reads another LCA tool's project export ("*.pvx") into a new project and, once it is read, closes the
   // current project (with the save question) and makes the new one current, without file name. False when
   // the user kept the previous project. A file that is missing or cannot be read raises EFileError naming
@@ -547,6 +554,10 @@ class TdmTharmel : public QObject, public TTharmelServices {
   void UpdateInspectorNode(TOrmaElem* elem);
 
  private:
+  // LoadProject once the bytes passed the project check.
+  bool openCheckedProject(const QByteArray& bytes, const QString& aFilename, bool aAutosort);
+  // The transports and pre-dimensioning the LCA module holds for the project, into the project.
+  void takeProjectDataOfLCA();
   // Why nothing was printed: no report windows, no project, a failure (the cause given).
   QString printNotAvailableText();
   QString printNoProjectText();

@@ -38,6 +38,7 @@
 #include "uHelpers.h"
 #include "uItemReportDelay.h"
 #include "uLCAPrefs.h"
+#include "uMainRecovery.h"
 #include "uMainTree.h"
 #include "uMessageDlg.h"
 #include "uNews.h"
@@ -50,6 +51,7 @@
 #include "uProgramServices.h"
 #include "uProgramStart.h"
 #include "uProjectTree.h"
+#include "uRecoveryCopies.h"
 #include "uTranslater.h"
 #include "uUserFiles.h"
 #include "udmLCA.h"
@@ -169,6 +171,7 @@ const QList<TActionDef>& actionTable() {
        true},
       {"acOptions__WarnIfProjectNotSaved", "Prévenir si projet non sauvé", {}, true, true},
       {"acOptions__OpenLastProject", "Réouvrir le dernier projet", {}, true, true},
+      {"acOptions__RecoveryInterval", "Copie de récupération...", {}},
       {"acOptions__ImportCustBMP", "Importer Logo", {}},
       {"meOptionsLayersThicknessMM", "Epaisseur des couches en [mm]", {}, true},
       {"me__AppFolderProgram", "Dossier d'installation...", {}},
@@ -406,8 +409,8 @@ void TfmMain::createMenus() {
   sep->setObjectName(QStringLiteral("meOptionsLangSep"));
   FActions.insert(sep->objectName(), sep);
   add(langs, "ac__OptionsLangEdit");
-  for (const char* name :
-       {"acOptions__LCACalcOptions", "acOptions__WarnIfProjectNotSaved", "acOptions__OpenLastProject"})
+  for (const char* name : {"acOptions__LCACalcOptions", "acOptions__WarnIfProjectNotSaved",
+                           "acOptions__OpenLastProject", "acOptions__RecoveryInterval"})
     add(options, name);
   options->addSeparator();
   add(options, "ac__ConstructionExportLib");
@@ -781,6 +784,7 @@ constexpr THelpChapterEntry kHelpChapters[] = {
     {"fmOrmaOptions", THelp::options},
     {"fmMatDBUpdate", THelp::options},
     {"fm__PrefsLCA", THelp::options},
+    {"fmRecoveryInterval", THelp::options},
 };
 
 bool HelpChapterNamed(const QString& name, udmTharmel::THelpChapter& chapter) {
@@ -1030,6 +1034,7 @@ void TfmMain::EnableActions() {
     if (state.visible) a->setVisible(*state.visible);
   }
   UpdateMainCaption();
+  if (FRecovery) FRecovery->touched();
   if (FInitialized && !s.hasProject) showSheet(TSheet::tsNone);
   if (FTreeHooks.refreshCurrentPage) FTreeHooks.refreshCurrentPage();
 }
@@ -1160,6 +1165,12 @@ void TfmMain::StartUp(TProgramModules& modules, const QStringList& arguments) {
     fillRecentMenus();
   });
   FUpdatingFromData = false;
+  // The copies left by a program that did not end normally are offered once the first project (the command
+  // line's, the last one or a new one) is open: a copy restored takes its place.
+  step(stepName("StartupStepRecovery", "Copies de récupération"), [&] {
+    FRecovery = std::make_unique<TMainRecovery>(*this, *FData, uRecovery::RecoveryFolder(false));
+    FRecovery->offerLeftCopies();
+  });
   EnableActions();
   rememberSettingsAtStart();
   if (!FStartupFailures.isEmpty())
@@ -1617,6 +1628,7 @@ void TfmMain::closeEvent(QCloseEvent* event) {
     if (!udmTharmel::LCAPrefsFileUnreadable() || FData->LCAprefs() != DefaultLCAPrefs())
       udmTharmel::SaveLCAPrefsFile(FData->LCAprefs());
   }
+  if (FRecovery) FRecovery->end();
   if (FAbout) FAbout->close();
   event->accept();
 }

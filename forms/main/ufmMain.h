@@ -34,6 +34,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -54,6 +55,7 @@ class QSplitter;
 class TdmTharmel;
 class TfmAbout;
 class TItemReportDelay;
+class TMainRecovery;
 class TOrmaElem;
 class TOrmaItem;
 class TProgramModules;
@@ -210,6 +212,9 @@ class TfmMain : public QMainWindow, public TMainWindowServices {
   // The messages of start-up steps that failed (also shown to the user).
   const QStringList& startupFailures() const { return FStartupFailures; }
   TfmAbout* aboutBox() const { return FAbout; }
+  // The recovery copies of the open project (uMainRecovery.h): made by the start-up, which offers the copies
+  // left by a program that did not end normally once the first project is open.
+  TMainRecovery* recovery() const { return FRecovery.get(); }
   // The about box: modeless as splash (autoClose), modal otherwise.
   void Showabout(bool autoClose);
 
@@ -344,4 +349,5 @@ class TfmMain : public QMainWindow, public TMainWindowServices {
   std::function<void(TOrmaItem*)> FItemReportUpdate;
   TStatusSentence FStatus;          // the status bar's last sentence
   TStatusSentence FSplashSentence;  // the splash's last loading message, said again after a language switch
+  std::unique_ptr<TMainRecovery> FRecovery;
 };

@@ -1,0 +1,379 @@
+#include "uRecoveryCopies.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QSettings>
+#include <QTimer>
+#include <QUuid>
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "uOrmaProject.h"
+#include "udmTharmel.h"
+
+namespace uRecovery {
+
+QString RecoveryFolder(bool force) {
+  return udmTharmel::GetUserFolder(kFolderName, force);
+}
+
+int RecoveryInterval() {
+  return std::clamp(udmTharmel::ReadUserOptionInt(kOptionSection, kOptionInterval, kDefaultIntervalSeconds),
+                    0, kMaxIntervalSeconds);
+}
+
+bool SetRecoveryInterval(int seconds) {
+  return udmTharmel::WriteUserOptionInt(kOptionSection, kOptionInterval,
+                                        std::clamp(seconds, 0, kMaxIntervalSeconds));
+}
+
+qint64 CopyDelayMs(qint64 changedAgoMs, qint64 typedAgoMs, int intervalSeconds) {
+  if (intervalSeconds <= 0) return -1;
+  qint64 wait = qint64(intervalSeconds) * 1000 - changedAgoMs;
+  if (typedAgoMs >= 0 && typedAgoMs < kTypingPauseMs) wait = std::max(wait, kTypingPauseMs - typedAgoMs);
+  return std::max<qint64>(wait, 0);
+}
+
+}  // namespace uRecovery
+
+namespace recovery_copies {
+
+using namespace uRecovery;
+
+// Record keys.
+const QString kKeyName = QStringLiteral("Project/Name");
+const QString kKeyFile = QStringLiteral("Project/File");
+const QString kKeyTime = QStringLiteral("Copy/Time");
+const QString kKeyPid = QStringLiteral("Copy/Pid");
+const QString kKeyToken = QStringLiteral("Copy/Instance");
+
+// The text after the file's header (its four lines carry the time of writing): two copies with the same
+// text after it hold the same project.
+QByteArrayView bodyOf(const QByteArray& bytes) {
+  qsizetype at = 0;
+  for (int line = 0; line < 4 && at >= 0; ++line) {
+    at = bytes.indexOf('\n', at);
+    if (at >= 0) ++at;
+  }
+  return at < 0 ? QByteArrayView(bytes) : QByteArrayView(bytes).sliced(at);
+}
+
+bool writeAtomically(const QString& fileName, const QByteArray& bytes, QString& error) {
+  QSaveFile out(fileName);
+  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    error = QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + out.errorString();
+    out.cancelWriting();
+    return false;
+  }
+  return true;
+}
+
+// Writes the record through a temporary file that then takes its place.
+bool writeRecord(const QString& fileName, const QString& projectName, const QString& originalFile,
+                 const QString& token, QString& error) {
+  const QString temporary = fileName + QStringLiteral(".new");
+  QFile::remove(temporary);
+  {
+    QSettings record(temporary, QSettings::IniFormat);
+    record.setValue(kKeyName, projectName);
+    record.setValue(kKeyFile, originalFile);
+    record.setValue(kKeyTime, QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
+    record.setValue(kKeyPid, QCoreApplication::applicationPid());
+    record.setValue(kKeyToken, token);
+    record.sync();
+    if (record.status() != QSettings::NoError) {
+      error = QDir::toNativeSeparators(temporary);
+      QFile::remove(temporary);
+      return false;
+    }
+  }
+  std::error_code failed;
+  std::filesystem::rename(QFile::encodeName(temporary).toStdString(),
+                          QFile::encodeName(fileName).toStdString(), failed);
+  if (failed) {
+    error =
+        QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + QString::fromLocal8Bit(failed.message());
+    QFile::remove(temporary);
+    return false;
+  }
+  return true;
+}
+
+// A name in folder that no file holds yet: name, else "base-2.suffix", "base-3.suffix", …
+QString freeName(const QDir& folder, const QString& name) {
+  if (!folder.exists(name)) return folder.filePath(name);
+  const QFileInfo info(name);
+  for (int i = 2;; ++i) {
+    const QString other = info.completeBaseName() + QLatin1Char('-') + QString::number(i) +
+                          (info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix());
+    if (!folder.exists(other)) return folder.filePath(other);
+  }
+}
+
+}  // namespace recovery_copies
+
+// ---------------------------------------------------------------------------------------------------------
+// TRecoveryFolder
+
+TRecoveryFolder::TRecoveryFolder(QString folder)
+    : FFolder(std::move(folder)), FToken(QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+
+TRecoveryFolder::~TRecoveryFolder() = default;
+
+QString TRecoveryFolder::fileOf(const QString& token, const QString& suffix) const {
+  return QDir(FFolder).filePath(token + suffix);
+}
+
+bool TRecoveryFolder::lock(QString& error) {
+  if (FLock) return true;
+  if (FFolder.isEmpty() || !QDir().mkpath(FFolder)) {
+    error = QDir::toNativeSeparators(FFolder);
+    return false;
+  }
+  auto lock = std::make_unique<QLockFile>(fileOf(FToken, uRecovery::kLockSuffix));
+  lock->setStaleLockTime(0);
+  if (!lock->tryLock(0)) {
+    error = QDir::toNativeSeparators(fileOf(FToken, uRecovery::kLockSuffix));
+    return false;
+  }
+  FLock = std::move(lock);
+  return true;
+}
+
+bool TRecoveryFolder::writeCopy(const QByteArray& bytes, const QString& projectName,
+                                const QString& originalFile, QString& error) {
+  if (!lock(error)) return false;
+  // The copy first: a record always describes a copy that is whole.
+  return recovery_copies::writeAtomically(fileOf(FToken, uRecovery::kCopySuffix), bytes, error) &&
+         recovery_copies::writeRecord(fileOf(FToken, uRecovery::kRecordSuffix), projectName, originalFile,
+                                      FToken, error);
+}
+
+void TRecoveryFolder::removeCopy() {
+  if (FFolder.isEmpty()) return;
+  // The record first: a copy without record is never taken for a whole one.
+  QFile::remove(fileOf(FToken, uRecovery::kRecordSuffix));
+  QFile::remove(fileOf(FToken, uRecovery::kCopySuffix));
+}
+
+bool TRecoveryFolder::hasCopy() const {
+  if (FFolder.isEmpty()) return false;
+  return QFileInfo::exists(fileOf(FToken, uRecovery::kCopySuffix)) ||
+         QFileInfo::exists(fileOf(FToken, uRecovery::kRecordSuffix));
+}
+
+void TRecoveryFolder::end() {
+  removeCopy();
+  FLock.reset();
+}
+
+bool TRecoveryFolder::writerRunning(const TRecoveryCopy& copy) const {
+  if (copy.token == FToken) return true;
+  const QString lockFile = fileOf(copy.token, uRecovery::kLockSuffix);
+  if (!QFileInfo::exists(lockFile)) return false;
+  QLockFile probe(lockFile);
+  // Only a writer that is gone gives its lock up: however old the lock, a running writer keeps it.
+  probe.setStaleLockTime(0);
+  if (probe.tryLock(0)) {
+    probe.unlock();
+    return false;
+  }
+  return probe.error() == QLockFile::LockFailedError;
+}
+
+QList<TRecoveryCopy> TRecoveryFolder::leftCopies() const {
+  QList<TRecoveryCopy> copies;
+  const QDir dir(FFolder);
+  if (FFolder.isEmpty() || !dir.exists()) return copies;
+  QStringList tokens;
+  for (const QString& name :
+       dir.entryList({QLatin1Char('*') + uRecovery::kCopySuffix, QLatin1Char('*') + uRecovery::kRecordSuffix},
+                     QDir::Files)) {
+    const QString token = QFileInfo(name).completeBaseName();
+    if (!tokens.contains(token)) tokens << token;
+  }
+  for (const QString& token : tokens) {
+    TRecoveryCopy copy;
+    copy.token = token;
+    copy.copyFile = fileOf(token, uRecovery::kCopySuffix);
+    copy.recordFile = fileOf(token, uRecovery::kRecordSuffix);
+    if (writerRunning(copy)) continue;
+    if (QFileInfo::exists(copy.recordFile)) {
+      QSettings record(copy.recordFile, QSettings::IniFormat);
+      if (record.status() == QSettings::NoError) {
+        copy.projectName = record.value(recovery_copies::kKeyName).toString();
+        copy.originalFile = record.value(recovery_copies::kKeyFile).toString();
+        copy.copiedAt =
+            QDateTime::fromString(record.value(recovery_copies::kKeyTime).toString(), Qt::ISODateWithMs);
+        copy.pid = record.value(recovery_copies::kKeyPid).toLongLong();
+      }
+    }
+    copies << copy;
+  }
+  std::stable_sort(copies.begin(), copies.end(), [](const TRecoveryCopy& a, const TRecoveryCopy& b) {
+    const QDateTime ta = a.copiedAt.isValid() ? a.copiedAt : QFileInfo(a.copyFile).lastModified();
+    const QDateTime tb = b.copiedAt.isValid() ? b.copiedAt : QFileInfo(b.copyFile).lastModified();
+    return ta < tb;
+  });
+  return copies;
+}
+
+bool TRecoveryFolder::readCopy(const TRecoveryCopy& copy, QByteArray& bytes, QString& error) {
+  if (!QFileInfo::exists(copy.recordFile) || !copy.copiedAt.isValid()) {
+    error = QDir::toNativeSeparators(copy.recordFile);
+    return false;
+  }
+  try {
+    bytes = TOrmaProject::ReadProjectFileBytes(copy.copyFile);
+    TOrmaProject::CheckProjectFile(bytes, copy.copyFile);
+    return true;
+  } catch (const std::exception& e) {
+    error = QString::fromUtf8(e.what());
+  }
+  bytes.clear();
+  return false;
+}
+
+bool TRecoveryFolder::discard(const TRecoveryCopy& copy) {
+  const bool record = !QFileInfo::exists(copy.recordFile) || QFile::remove(copy.recordFile);
+  const bool text = !QFileInfo::exists(copy.copyFile) || QFile::remove(copy.copyFile);
+  return record && text;
+}
+
+bool TRecoveryFolder::setAside(const TRecoveryCopy& copy, QString& error) const {
+  const QDir damaged(QDir(FFolder).filePath(uRecovery::kDamagedFolderName));
+  if (!damaged.exists() && !QDir().mkpath(damaged.path())) {
+    error = QDir::toNativeSeparators(damaged.path());
+    return false;
+  }
+  for (const QString& file : {copy.copyFile, copy.recordFile}) {
+    if (!QFileInfo::exists(file)) continue;
+    const QString target = recovery_copies::freeName(damaged, QFileInfo(file).fileName());
+    if (!QFile::rename(file, target)) {
+      error = QDir::toNativeSeparators(file) + QStringLiteral(" → ") + QDir::toNativeSeparators(target);
+      return false;
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TRecoveryKeeper
+
+namespace recovery_copies {
+QElapsedTimer& recoveryClock() {
+  static QElapsedTimer c = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return c;
+}
+}  // namespace recovery_copies
+
+TRecoveryKeeper::TRecoveryKeeper(QString folder, THooks hooks, QObject* parent)
+    : QObject(parent), FFolder(std::move(folder)), FHooks(std::move(hooks)), FTimer(new QTimer(this)) {
+  FTimer->setSingleShot(true);
+  connect(FTimer, &QTimer::timeout, this, &TRecoveryKeeper::due);
+  if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+}
+
+TRecoveryKeeper::~TRecoveryKeeper() {
+  if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+}
+
+bool TRecoveryKeeper::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) FTypedAt = recovery_copies::recoveryClock().elapsed();
+  return QObject::eventFilter(watched, event);
+}
+
+bool TRecoveryKeeper::pending() const {
+  return FTimer->isActive();
+}
+
+void TRecoveryKeeper::touched() {
+  if (FEnded) return;
+  const TProject p = FHooks.state ? FHooks.state() : TProject{};
+  if (!p.open || !p.modified) {
+    FTimer->stop();
+    FChangedAt = -1;
+    if (!FWritten.isNull() || FFolder.hasCopy()) FFolder.removeCopy();
+    FWritten = QByteArray();
+    return;
+  }
+  if (FChangedAt < 0) FChangedAt = recovery_copies::recoveryClock().elapsed();
+  if (!FTimer->isActive()) planNext();
+}
+
+void TRecoveryKeeper::planNext() {
+  const qint64 now = recovery_copies::recoveryClock().elapsed();
+  const qint64 wait = uRecovery::CopyDelayMs(now - FChangedAt, FTypedAt < 0 ? -1 : now - FTypedAt,
+                                             uRecovery::RecoveryInterval());
+  if (wait < 0) {
+    // Copies are switched off: none is left either.
+    FChangedAt = -1;
+    FFolder.removeCopy();
+    FWritten = QByteArray();
+    return;
+  }
+  FTimer->start(int(std::min<qint64>(wait, std::numeric_limits<int>::max())));
+}
+
+void TRecoveryKeeper::due() {
+  if (FEnded || FChangedAt < 0) return;
+  const qint64 now = recovery_copies::recoveryClock().elapsed();
+  const qint64 wait = uRecovery::CopyDelayMs(now - FChangedAt, FTypedAt < 0 ? -1 : now - FTypedAt,
+                                             uRecovery::RecoveryInterval());
+  if (wait > 0) {
+    FTimer->start(int(wait));
+    return;
+  }
+  if (wait == 0) writeNow();
+  FChangedAt = -1;
+}
+
+bool TRecoveryKeeper::writeNow() {
+  if (FEnded) return true;
+  const TProject p = FHooks.state ? FHooks.state() : TProject{};
+  if (!p.open || !p.modified) {
+    touched();
+    return true;
+  }
+  if (uRecovery::RecoveryInterval() <= 0) return true;
+  const QByteArray bytes = FHooks.bytes ? FHooks.bytes() : QByteArray();
+  if (!FWritten.isNull() && recovery_copies::bodyOf(bytes) == recovery_copies::bodyOf(FWritten) &&
+      FFolder.hasCopy())
+    return true;
+  QString error;
+  if (!FFolder.writeCopy(bytes, FHooks.name ? FHooks.name() : QString(),
+                         FHooks.file ? FHooks.file() : QString(), error)) {
+    FLastError = error;
+    if (FHooks.failed) FHooks.failed(error);
+    return false;
+  }
+  FLastError.clear();
+  FWritten = bytes;
+  return true;
+}
+
+void TRecoveryKeeper::intervalChanged() {
+  FTimer->stop();
+  touched();
+}
+
+void TRecoveryKeeper::end() {
+  FTimer->stop();
+  FEnded = true;
+  FFolder.end();
+  FWritten = QByteArray();
+}

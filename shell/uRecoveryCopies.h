@@ -1,0 +1,162 @@
+#pragma once
+
+// Recovery copies of the open project. While the project has unsaved changes, the program keeps what a save
+// would write (the same bytes) in the user data folder's "recovery/" subfolder, never beside the project
+// file. Each running program is an instance with a token of its own; its copy is "<token>.orma", with the
+// record "<token>.ini" beside it (project name, original file or none, time of the copy, process id,
+// token), and the instance holds the lock "<token>.lock" while it runs. A copy whose lock is held belongs to
+// a running program; a copy whose lock is free was left by a program that ended without removing it (a
+// crash, a kill, a power cut) and is offered at the next start. A copy that cannot be read whole is moved
+// into "recovery/damaged/", never deleted.
+//
+// Writes are atomic (a temporary file renamed over the old one): a copy is whole or absent, never cut.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QLockFile;
+class QTimer;
+
+namespace uRecovery {
+
+inline const QString kFolderName = QStringLiteral("recovery");
+inline const QString kDamagedFolderName = QStringLiteral("damaged");
+inline const QString kCopySuffix = QStringLiteral(".orma");
+inline const QString kRecordSuffix = QStringLiteral(".ini");
+inline const QString kLockSuffix = QStringLiteral(".lock");
+
+// The interval between a change and its copy, in seconds (option "Interval" of section "Recovery" in the
+// user's option file): 0 writes no copy.
+inline const QString kOptionSection = QStringLiteral("Recovery");
+inline const QString kOptionInterval = QStringLiteral("Interval");
+constexpr int kDefaultIntervalSeconds = 60;
+constexpr int kMaxIntervalSeconds = 3600;
+// A copy waits while the user types: until no key was pressed for this long.
+constexpr qint64 kTypingPauseMs = 2000;
+
+// The user data folder's "recovery/" (created when force); empty without a user data folder.
+QString RecoveryFolder(bool force);
+// The interval option, within 0 .. kMaxIntervalSeconds.
+int RecoveryInterval();
+bool SetRecoveryInterval(int seconds);
+
+// How long to wait before the copy of a change: the change was made changedAgoMs ago, the last key pressed
+// typedAgoMs ago (negative: none). 0: write it now; -1: never (interval 0).
+qint64 CopyDelayMs(qint64 changedAgoMs, qint64 typedAgoMs, int intervalSeconds);
+
+}  // namespace uRecovery
+
+// A copy in the recovery folder, as its record describes it.
+struct TRecoveryCopy {
+  QString token;         // the instance that wrote it
+  QString copyFile;      // the project text
+  QString recordFile;    // the record beside it
+  QString projectName;   // the project's name when copied (may be empty)
+  QString originalFile;  // the project's file; empty when it was never saved
+  QDateTime copiedAt;
+  qint64 pid = 0;
+};
+
+// One running program's place in the recovery folder: its copy, and the lock that tells others it runs.
+class TRecoveryFolder {
+ public:
+  // folder: the recovery folder (made when the first copy is written).
+  explicit TRecoveryFolder(QString folder);
+  ~TRecoveryFolder();
+  TRecoveryFolder(const TRecoveryFolder&) = delete;
+  TRecoveryFolder& operator=(const TRecoveryFolder&) = delete;
+
+  const QString& folder() const { return FFolder; }
+  const QString& token() const { return FToken; }
+  // Writes this instance's copy and its record, each through a temporary file. False with the reason in
+  // error when either could not be written (a copy written before stays as it was).
+  bool writeCopy(const QByteArray& bytes, const QString& projectName, const QString& originalFile,
+                 QString& error);
+  // Removes this instance's copy and record (the lock stays while the program runs).
+  void removeCopy();
+  bool hasCopy() const;
+  // Removes the copy and gives up the lock: the program ends normally.
+  void end();
+
+  // The copies of the folder whose writer no longer runs (this instance's own left out), oldest first. A
+  // copy without a record (or with a record that does not read) is listed with only its files.
+  QList<TRecoveryCopy> leftCopies() const;
+  // Whether the program that wrote the copy still runs (its lock is held).
+  bool writerRunning(const TRecoveryCopy& copy) const;
+  // The copy's bytes when they read whole as a project: false with the reason in error otherwise (missing,
+  // unreadable, no project, cut off).
+  static bool readCopy(const TRecoveryCopy& copy, QByteArray& bytes, QString& error);
+  // Deletes a copy and its record.
+  static bool discard(const TRecoveryCopy& copy);
+  // Moves a copy and its record into "damaged/" (names made unique); false with the reason in error.
+  bool setAside(const TRecoveryCopy& copy, QString& error) const;
+
+ private:
+  QString fileOf(const QString& token, const QString& suffix) const;
+  bool lock(QString& error);
+
+  QString FFolder;
+  QString FToken;
+  std::unique_ptr<QLockFile> FLock;
+};
+
+// When to write the copy: told of every change of state of the project (touched), it writes the copy once
+// the interval has passed since the first change not yet copied and the user is not typing; it removes the
+// copy when the project is saved or closed (no project, or one without changes). Key presses anywhere in the
+// program count as typing.
+class TRecoveryKeeper : public QObject {
+  Q_OBJECT
+
+ public:
+  struct TProject {
+    bool open = false;
+    bool modified = false;
+  };
+  // state: whether a project is open and modified; bytes: what a save would write; name and file: the
+  // project's name and file (empty: never saved); failed: a copy could not be written (the reason given).
+  struct THooks {
+    std::function<TProject()> state;
+    std::function<QByteArray()> bytes;
+    std::function<QString()> name;
+    std::function<QString()> file;
+    std::function<void(const QString&)> failed;
+  };
+  TRecoveryKeeper(QString folder, THooks hooks, QObject* parent = nullptr);
+  ~TRecoveryKeeper() override;
+
+  TRecoveryFolder& recoveryFolder() { return FFolder; }
+  // The project changed, was saved, closed or opened: the copy is planned or removed.
+  void touched();
+  // Writes the copy now when the project is modified (and the interval is not 0); removes it otherwise.
+  // False when a copy was due and could not be written (the reason in lastError()).
+  bool writeNow();
+  // The interval option changed: the plan follows it (0 removes the copy).
+  void intervalChanged();
+  // The program ends normally: no copy is left and the lock is given up.
+  void end();
+  // A copy is planned.
+  bool pending() const;
+  const QString& lastError() const { return FLastError; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void planNext();
+  void due();
+
+  TRecoveryFolder FFolder;
+  THooks FHooks;
+  QTimer* FTimer;
+  qint64 FChangedAt = -1;  // ms since the epoch of the first change not yet copied; -1: none
+  qint64 FTypedAt = -1;    // of the last key pressed
+  QByteArray FWritten;     // the bytes of the copy on disk
+  bool FEnded = false;
+  QString FLastError;
+};

@@ -1,0 +1,409 @@
+// Recovery copies on the main road: kept while changed, offered after a kill, set aside when damaged.
+#include "MainRoadFixture.h"
+
+#include <QSettings>
+
+#include "Waiting.h"
+#include "uLCATypes.h"
+#include "uMainRecovery.h"
+#include "uRecoveryCopies.h"
+#include "ufmRecoveryCopies.h"
+
+namespace {
+
+// The environment of a child program run by a test: the parent's folders, the project to open and the file
+// to report to.
+const char kChildEnv[] = "VITREL_RECOVERY_CHILD";
+const char kChildConfig[] = "VITREL_RECOVERY_CONFIG";
+const char kChildConfigDirs[] = "VITREL_RECOVERY_CONFIG_DIRS";
+const char kChildData[] = "VITREL_RECOVERY_DATA";
+const char kChildProject[] = "VITREL_RECOVERY_PROJECT";
+const char kChildTest[] = "MainRoadRecovery.ChildProgramEditsAndKeepsItsCopy";
+
+// The project text after its header (which carries the time of writing).
+QByteArray bodyOf(const QByteArray& bytes) {
+  qsizetype at = 0;
+  for (int line = 0; line < 4 && at >= 0; ++line) {
+    at = bytes.indexOf('\n', at);
+    if (at >= 0) ++at;
+  }
+  return at < 0 ? bytes : bytes.mid(at);
+}
+
+// What the user sees of a project's results: each element's U-value and the building's LCA totals.
+QString figuresOf(TOrmaProject& p) {
+  QStringList lines;
+  for (int i = 0; i < p.ItemsCount(); ++i)
+    lines << p.Items(i)->name() + " U=" + QString::number(double(p.Items(i)->UValue().U), 'g', 15);
+  const bool computed = p.CalcLCA(-1);
+  lines << QString("LCA computed=%1").arg(computed);
+  for (TIndPos k = 1; k <= 4; ++k)
+    lines << QString("LCA %1=%2").arg(k).arg(p.LCABuilding().output.impTotal[k], 0, 'g', 15);
+  return lines.join('\n');
+}
+
+// Counts the offers shown while it lives and acts on each (once it is up, in its own event loop).
+class OfferWatch : public QObject {
+ public:
+  explicit OfferWatch(std::function<void(TfmRecoveryCopies&)> act) : FAct(std::move(act)) {
+    QApplication::instance()->installEventFilter(this);
+  }
+  ~OfferWatch() override { QApplication::instance()->removeEventFilter(this); }
+  int shown = 0;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Show) return false;
+    auto* d = qobject_cast<TfmRecoveryCopies*>(o);
+    if (!d) return false;
+    ++shown;
+    QTimer::singleShot(0, this, [this, d = QPointer<TfmRecoveryCopies>(d)] {
+      if (!d) return;
+      FAct(*d);
+      if (d && d->isVisible()) d->reject();
+    });
+    return false;
+  }
+
+ private:
+  std::function<void(TfmRecoveryCopies&)> FAct;
+};
+
+// The next message box that shows gets the answer clicked.
+void answerNextBox(QMessageBox::StandardButton button) {
+  onShown<QMessageBox>([button](QMessageBox& box) {
+    ASSERT_NE(box.button(button), nullptr);
+    box.button(button)->click();
+  });
+}
+
+// The rows of the offer as the user reads them.
+QStringList rowsOf(const TfmRecoveryCopies& d) {
+  QStringList rows;
+  for (int i = 0; i < d.list()->topLevelItemCount(); ++i) {
+    QStringList cells;
+    for (int c = 0; c < d.list()->columnCount(); ++c) cells << d.list()->topLevelItem(i)->text(c);
+    rows << cells.join(" | ");
+  }
+  return rows;
+}
+
+}  // namespace
+
+class MainRoadRecovery : public MainRoad {
+ protected:
+  void SetUp() override {
+    // A child program works in its parent's folders.
+    if (qEnvironmentVariableIsSet(kChildEnv)) {
+      qputenv("XDG_CONFIG_HOME", qgetenv(kChildConfig));
+      qputenv("XDG_CONFIG_DIRS", qgetenv(kChildConfigDirs));
+      qputenv("XDG_DATA_HOME", qgetenv(kChildData));
+    }
+    MainRoad::SetUp();
+  }
+
+  // The user data folder's "recovery/" (the parent's, in a child program).
+  QString recoveryFolder() const { return uRecovery::RecoveryFolder(false); }
+  // The copies and records in the recovery folder (locks left out).
+  QStringList recoveryFiles() const {
+    return QDir(recoveryFolder()).entryList({"*.orma", "*.ini"}, QDir::Files);
+  }
+  QString reportFile() const { return folders.userConfig + "child-report"; }
+
+  // The interval set in Options › "Copie de récupération..." as the user sets it.
+  void setIntervalThroughTheMenu(int seconds) {
+    EXPECT_TRUE(actOnDialog<TfmRecoveryInterval>("acOptions__RecoveryInterval", [&](TfmRecoveryInterval& d) {
+      d.edit()->setFocus();
+      d.edit()->selectAll();
+      QTest::keyClicks(d.edit(), QString::number(seconds));
+      QTest::keyClick(d.edit(), Qt::Key_Return);
+    }));
+    EXPECT_EQ(uRecovery::RecoveryInterval(), seconds);
+  }
+
+  // The wall's area doubled on its page, as the user types it.
+  void editTheWall() {
+    auto* tree = window->findChild<TProjectTree*>();
+    ASSERT_NE(tree, nullptr);
+    TOrmaItem* wall = dm->project()->Items(0);
+    ASSERT_NE(wall, nullptr);
+    tree->SelectElementNode(wall);
+    auto* page = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+    ASSERT_NE(page, nullptr);
+    typeInto(page->findChild<TNumericEdit*>("edItemArea"),
+             QLocale().toString(double(wall->area() * 2), 'f', 2));
+    ASSERT_TRUE(dm->project()->Modified());
+  }
+
+  bool waitForCopy() {
+    return testsupport::WaitUntil([this] { return recoveryFiles().size() == 2; });
+  }
+
+  // This test program run again as a child on the house: it edits, keeps its copy and waits to be killed.
+  void startChild(QProcess& child, const QString& project) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name :
+         {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
+      env.remove(name);
+    env.insert(kChildEnv, reportFile());
+    env.insert(kChildConfig, qEnvironmentVariable("XDG_CONFIG_HOME"));
+    env.insert(kChildConfigDirs, qEnvironmentVariable("XDG_CONFIG_DIRS"));
+    env.insert(kChildData, qEnvironmentVariable("XDG_DATA_HOME"));
+    env.insert(kChildProject, project);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QString("--gtest_filter=") + kChildTest});
+    ASSERT_TRUE(child.waitForStarted());
+  }
+  // The child's report once its copy is on disk: its figures, then its project text.
+  bool waitForChildReport(QProcess& child, QString& figures, QByteArray& text) {
+    const bool reported = testsupport::WaitUntil(
+        [&] { return QFile::exists(reportFile()) || child.state() == QProcess::NotRunning; });
+    if (!reported || !QFile::exists(reportFile())) return false;
+    const QByteArray report = ShellTestFolders::read(reportFile());
+    const qsizetype split = report.indexOf("\n\f\n");
+    figures = QString::fromUtf8(report.left(split));
+    text = report.mid(split + 3);
+    return split > 0;
+  }
+};
+
+// Not a test of its own: the child program of the tests below (skipped when run by itself).
+TEST_F(MainRoadRecovery, ChildProgramEditsAndKeepsItsCopy) {
+  if (!qEnvironmentVariableIsSet(kChildEnv)) GTEST_SKIP() << "run as the child of a recovery test";
+  start({qEnvironmentVariable(kChildProject)});
+  setIntervalThroughTheMenu(1);
+  editTheWall();
+  ASSERT_TRUE(waitForCopy());
+  const QString report = qEnvironmentVariable(kChildEnv);
+  ShellTestFolders::write(report + ".part",
+                          figuresOf(*dm->project()).toUtf8() + "\n\f\n" + dm->ProjectSaveBytes());
+  ASSERT_TRUE(QFile::rename(report + ".part", report));
+  // Killed here.
+  testsupport::WaitUntil([] { return false; });
+}
+
+TEST_F(MainRoadRecovery, KilledProgramsCopyIsOfferedAndRestoresTheSameProjectUnderItsFile) {
+  const QString house = work + kHouse;
+  const QByteArray onDisk = ShellTestFolders::read(house);
+  QProcess child;
+  startChild(child, house);
+  QString figures;
+  QByteArray text;
+  ASSERT_TRUE(waitForChildReport(child, figures, text)) << "the child did not keep a copy";
+  child.kill();  // SIGKILL
+  ASSERT_TRUE(child.waitForFinished());
+  EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+  // The kill left the copy and its record, in the user data folder only: the project file is untouched and
+  // nothing was written beside it.
+  ASSERT_EQ(recoveryFiles().size(), 2) << recoveryFiles().join(", ").toStdString();
+  EXPECT_EQ(recoveryFolder(), folders.userFolder() + "recovery/");
+  EXPECT_EQ(ShellTestFolders::read(house), onDisk);
+  EXPECT_EQ(QDir(work).entryList(QDir::Files), (QStringList{kApartments, kHouse}));
+  const QString copyFile = recoveryFolder() + QDir(recoveryFolder()).entryList({"*.orma"}).first();
+  EXPECT_EQ(bodyOf(ShellTestFolders::read(copyFile)), bodyOf(text));
+
+  QStringList rows;
+  OfferWatch offer([&](TfmRecoveryCopies& d) {
+    rows = rowsOf(d);
+    d.grab().save(QDir::currentPath() + "/recovery_offer_killed.png");
+    d.restoreButton()->click();
+  });
+  start({});
+  ASSERT_EQ(offer.shown, 1);
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_TRUE(rows[0].contains(QDir::toNativeSeparators(house))) << rows[0].toStdString();
+
+  TOrmaProject* p = dm->project();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(dm->CurrentFileName(), house);
+  EXPECT_TRUE(p->Modified());
+  EXPECT_TRUE(window->windowTitle().contains(QFileInfo(house).fileName()))
+      << window->windowTitle().toStdString();
+  EXPECT_EQ(figuresOf(*p), figures);
+  EXPECT_EQ(bodyOf(dm->ProjectSaveBytes()), bodyOf(text));
+  // The restored copy gave way to this program's own.
+  EXPECT_FALSE(QFile::exists(copyFile));
+  EXPECT_EQ(recoveryFiles().size(), 2);
+
+  // Save writes the original file; no copy is left.
+  window->action("ac__FileSave")->trigger();
+  EXPECT_FALSE(p->Modified());
+  EXPECT_EQ(bodyOf(ShellTestFolders::read(house)), bodyOf(text));
+  EXPECT_TRUE(recoveryFiles().isEmpty()) << recoveryFiles().join(", ").toStdString();
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+TEST_F(MainRoadRecovery, CopyOfAProgramStillRunningIsNotOffered) {
+  QProcess child;
+  startChild(child, work + kHouse);
+  QString figures;
+  QByteArray text;
+  ASSERT_TRUE(waitForChildReport(child, figures, text)) << "the child did not keep a copy";
+  const QStringList childsCopy = recoveryFiles();
+  ASSERT_EQ(childsCopy.size(), 2);
+
+  OfferWatch offer([](TfmRecoveryCopies& d) { d.laterButton()->click(); });
+  start({});
+  EXPECT_EQ(offer.shown, 0);
+  EXPECT_EQ(recoveryFiles(), childsCopy) << "the running program's copy stays as it is";
+  child.kill();
+  child.waitForFinished();
+}
+
+TEST_F(MainRoadRecovery, DamagedCopyIsSetAsideWithAMessageAndLaterKeepsTheOthers) {
+  QString error;
+  // A never-saved project's copy and a copy cut off inside its project, their writers gone.
+  QString wholeToken, cutToken;
+  {
+    TRecoveryFolder whole(recoveryFolder()), cut(recoveryFolder());
+    ASSERT_TRUE(whole.writeCopy(ShellTestFolders::read(work + kApartments), "Immeuble", QString(), error));
+    const QByteArray house = ShellTestFolders::read(work + kHouse);
+    ASSERT_TRUE(cut.writeCopy(house, "Maison", work + kHouse, error));
+    ShellTestFolders::write(recoveryFolder() + cut.token() + ".orma", house.left(house.size() / 2));
+    wholeToken = whole.token();
+    cutToken = cut.token();
+  }
+  QStringList rows;
+  OfferWatch offer([&](TfmRecoveryCopies& d) {
+    rows = rowsOf(d);
+    d.laterButton()->click();
+  });
+  start({});
+  // The damaged copy is said, set aside whole and not offered.
+  ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+  EXPECT_TRUE(messages[0].contains("Maison")) << messages[0].toStdString();
+  EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(recoveryFolder() + "damaged")))
+      << messages[0].toStdString();
+  EXPECT_EQ(QDir(recoveryFolder() + "damaged").entryList(QDir::Files),
+            (QStringList{cutToken + ".ini", cutToken + ".orma"}));
+  ASSERT_EQ(offer.shown, 1);
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_TRUE(rows[0].startsWith("Immeuble | " + dm->Translate("RecoveryNeverSaved", "jamais enregistré")))
+      << rows[0].toStdString();
+  // Later: the copy waits for the next start; the project the start opened stays.
+  EXPECT_EQ(recoveryFiles(), (QStringList{wholeToken + ".ini", wholeToken + ".orma"}));
+  ASSERT_NE(dm->project(), nullptr);
+  EXPECT_FALSE(dm->project()->Modified());
+}
+
+TEST_F(MainRoadRecovery, DiscardAsksFirstAndANeverSavedCopyRestoresAsANewProject) {
+  QString error;
+  const QString gone = work + "moved away.orma";
+  QString neverSaved;
+  {
+    TRecoveryFolder moved(recoveryFolder()), unsaved(recoveryFolder());
+    ASSERT_TRUE(moved.writeCopy(ShellTestFolders::read(work + kHouse), "Maison", gone, error));
+    ASSERT_TRUE(unsaved.writeCopy(ShellTestFolders::read(work + kApartments), "Immeuble", QString(), error));
+    neverSaved = unsaved.token();
+  }
+  QStringList rows, rowsAfterNo, rowsAfterYes;
+  OfferWatch offer([&](TfmRecoveryCopies& d) {
+    rows = rowsOf(d);
+    // The first copy (the older one) chosen, then Discard: No keeps it, Yes deletes it.
+    d.list()->setCurrentItem(d.list()->topLevelItem(0));
+    answerNextBox(QMessageBox::No);
+    d.discardButton()->click();
+    rowsAfterNo = rowsOf(d);
+    answerNextBox(QMessageBox::Yes);
+    d.discardButton()->click();
+    rowsAfterYes = rowsOf(d);
+    d.restoreButton()->click();
+  });
+  start({});
+  ASSERT_EQ(offer.shown, 1);
+  ASSERT_EQ(rows.size(), 2);
+  const QString absent = dm->Translate("RecoveryFileAbsent", "absent");
+  EXPECT_TRUE(rows[0].startsWith("Maison | " + QDir::toNativeSeparators(gone))) << rows[0].toStdString();
+  EXPECT_TRUE(rows[0].endsWith(" | " + absent)) << rows[0].toStdString();
+  EXPECT_EQ(rowsAfterNo, rows);
+  EXPECT_EQ(rowsAfterYes, rows.mid(1));
+  // The never-saved copy: a new project without file, modified, whose copy is now this program's.
+  ASSERT_NE(dm->project(), nullptr);
+  EXPECT_TRUE(dm->CurrentFileName().isEmpty());
+  EXPECT_TRUE(dm->project()->Modified());
+  const QByteArray sample = ShellTestFolders::read(work + kApartments);
+  ASSERT_GT(sample.count("BEGIN ORMAITEM"), 0);
+  EXPECT_EQ(dm->ProjectSaveBytes().count("BEGIN ORMAITEM"), sample.count("BEGIN ORMAITEM"));
+  const QStringList left = recoveryFiles();
+  EXPECT_EQ(left.size(), 2);
+  EXPECT_FALSE(left.contains(neverSaved + ".orma"));
+  EXPECT_FALSE(QFileInfo::exists(gone));
+}
+
+TEST_F(MainRoadRecovery, SaveCloseAndQuitRemoveTheCopyAndTheIntervalZeroWritesNone) {
+  const QString house = work + kHouse;
+  start({house});
+  setIntervalThroughTheMenu(1);
+  // Saved.
+  editTheWall();
+  ASSERT_TRUE(waitForCopy());
+  window->action("ac__FileSave")->trigger();
+  EXPECT_FALSE(dm->project()->Modified());
+  EXPECT_TRUE(recoveryFiles().isEmpty());
+  // Closed without saving after the question.
+  editTheWall();
+  ASSERT_TRUE(waitForCopy());
+  answer = mbNo;
+  window->action("ac__FileClose")->trigger();
+  ASSERT_FALSE(questions.isEmpty());
+  EXPECT_EQ(dm->project(), nullptr);
+  EXPECT_TRUE(recoveryFiles().isEmpty());
+  // A new project never saved has its copy too; the program's normal end removes it.
+  window->action("ac__FileNew")->trigger();
+  ASSERT_NE(dm->project(), nullptr);
+  window->action("ac__OrmaOptionsLCA")->trigger();
+  auto* name = window->sheet(TfmMain::TSheet::tsProject)->findChild<QLineEdit*>("edName_Bat");
+  ASSERT_NE(name, nullptr);
+  name->selectAll();
+  QTest::keyClicks(name, "Maison neuve");
+  ASSERT_TRUE(dm->project()->Modified());
+  ASSERT_TRUE(waitForCopy());
+  const QString record = recoveryFolder() + QDir(recoveryFolder()).entryList({"*.ini"}).first();
+  EXPECT_TRUE(QSettings(record, QSettings::IniFormat).value("Project/File").toString().isEmpty());
+  // The interval 0: the copy goes, a change writes none.
+  setIntervalThroughTheMenu(0);
+  EXPECT_TRUE(recoveryFiles().isEmpty());
+  QTest::keyClicks(name, " 2");
+  EXPECT_FALSE(window->recovery()->keeper().pending());
+  setIntervalThroughTheMenu(1);
+  ASSERT_TRUE(waitForCopy());
+  answer = mbNo;
+  EXPECT_TRUE(window->close());
+  window.reset();
+  EXPECT_TRUE(QDir(recoveryFolder()).entryList(QDir::Files).isEmpty()) << "no copy, record or lock left";
+}
+
+TEST_F(MainRoadRecovery, OfferShowsItsTextsWholeInFourLanguages) {
+  start({});
+  QString error;
+  TRecoveryCopy saved, unsaved;
+  saved.projectName = "Maison familiale";
+  saved.originalFile = work + kHouse;
+  saved.copiedAt = QDateTime::currentDateTime();
+  unsaved.projectName = "Immeuble";
+  unsaved.copiedAt = saved.copiedAt.addSecs(-600);
+  TRecoveryCopy absent = saved;
+  absent.originalFile = work + "moved away.orma";
+  const char* langs[] = {"fr", "de", "en", "it"};
+  for (int lang = 0; lang < 4; ++lang) {
+    SCOPED_TRACE(langs[lang]);
+    window->SetLanguage(lang);
+    TfmRecoveryCopies d({unsaved, saved, absent}, {}, window.get());
+    // As wide as it opens on the smallest screen the program is made for (the offscreen screen is smaller).
+    d.resize(std::min(d.width() + (kSmallestScreen.width() - d.screen()->availableGeometry().width()),
+                      kSmallestScreen.width()),
+             d.height());
+    d.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(CutTexts(&d).isEmpty()) << CutTexts(&d).join('\n').toStdString();
+    EXPECT_TRUE(OversizedWindow(&d).isEmpty()) << OversizedWindow(&d).join('\n').toStdString();
+    EXPECT_TRUE(d.grab().save(QDir::currentPath() + "/recovery_offer_" + langs[lang] + ".png"));
+    TfmRecoveryInterval interval(60, window.get());
+    interval.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(CutTexts(&interval).isEmpty()) << CutTexts(&interval).join('\n').toStdString();
+    EXPECT_TRUE(interval.grab().save(QDir::currentPath() + "/recovery_interval_" + langs[lang] + ".png"));
+  }
+  window->SetLanguage(0);
+}
