@@ -24,16 +24,39 @@ std::unique_ptr<TBasicMaterialDB> copyAs(const TBasicMaterialDB& record, const Q
   return copy;
 }
 
-// A copy of the layered material under new identifiers, its own and its layers'; the pairs "old layer=new
-// layer" are appended to pairs.
-std::unique_ptr<TBasicMaterialDB> layeredCopy(const TSimpleMaterialDB& record, QStringList& pairs) {
-  std::unique_ptr<TBasicMaterialDB> copy = copyAs(record, newRecordId());
+// The material of the first insulation layer of the first section of the element's construction; null (the
+// failure told) when there is none.
+const TMaterial* insulationOf(TMaterialList& registry, const TOrmaItem& element) {
+  const TConstructionMaterialDB* cons = constructionOf(registry, element);
+  TMatSections sections;
+  const int l = cons && StrToMatSections(&registry, cons->construction()->Construction, sections)
+                    ? insulationLayer(sections)
+                    : -1;
+  if (l < 0) ADD_FAILURE() << "no insulation layer";
+  return l < 0 ? nullptr : sections[0].layers[std::size_t(l)].material;
+}
+
+// The element's construction string with that insulation layer on another material (empty for none).
+QString withInsulation(TMaterialList& registry, const TOrmaItem& element, const TMaterial* material) {
+  const TConstructionMaterialDB* cons = constructionOf(registry, element);
+  TMatSections sections;
+  if (!material || !cons || !StrToMatSections(&registry, cons->construction()->Construction, sections) ||
+      insulationLayer(sections) < 0)
+    return QString();
+  sections[0].layers[std::size_t(insulationLayer(sections))].material = material;
+  return MatSectionsToStr(sections);
+}
+
+// A copy of the material's layered record under new identifiers, its own and its layers'; layer receives the
+// identifier of the copy of the material's layer.
+std::unique_ptr<TBasicMaterialDB> layeredCopy(const TMaterial& material, QString& layer) {
+  std::unique_ptr<TBasicMaterialDB> copy = copyAs(*material.ParentMaterial(), newRecordId());
   auto* layered = static_cast<TSimpleMaterialDB*>(copy.get());
   for (int l = 0; l < layered->LayerCount(); ++l) {
-    TOMatdb_layer* layer = layered->GetLayer(l);
+    TOMatdb_layer* own = layered->GetLayer(l);
     const QString id = newRecordId();
-    pairs << layer->id + '=' + id;
-    layer->id = id;
+    if (material.ParentMatLayer() && own->id == material.ParentMatLayer()->id) layer = id;
+    own->id = id;
   }
   return copy;
 }
@@ -138,38 +161,35 @@ TEST_F(MainRoadLibraryUpdate, AnUpdateWithoutARecordTheOpenProjectUsesLeavesItWi
       TOrmaItem* wall = firstItem(*p);
       ASSERT_NE(wall, nullptr);
       const TConstructionMaterialDB* shipped = constructionOf(*registry, *wall);
-      ASSERT_NE(shipped, nullptr);
+      const TMaterial* insulation = insulationOf(*registry, *wall);
+      ASSERT_TRUE(shipped && insulation);
 
       // The dropped record is in version 1 only; version 2 holds a record of its own.
       std::vector<std::unique_ptr<TBasicMaterialDB>> version1, version2;
-      std::unique_ptr<TBasicMaterialDB> projectConstruction;
-      QString dropped;
+      QString dropped, layer, otherLayer;
       if (!layerDropped) {
         dropped = newRecordId();
         version1.push_back(copyAs(*shipped, dropped));
         version2.push_back(copyAs(*shipped, newRecordId()));
       } else {
-        TMatSections sections;
-        ASSERT_TRUE(StrToMatSections(registry, shipped->construction()->Construction, sections));
-        const int l = insulationLayer(sections);
-        ASSERT_GE(l, 0);
-        const TSimpleMaterialDB* insulation = sections[0].layers[std::size_t(l)].material->ParentMaterial();
-        ASSERT_NE(insulation, nullptr);
-        QStringList pairs, others;
-        version1.push_back(layeredCopy(*insulation, pairs));
+        version1.push_back(layeredCopy(*insulation, layer));
         dropped = version1.back()->id;
-        version2.push_back(layeredCopy(*insulation, others));
-        projectConstruction = copyAs(*shipped, newRecordId());
-        auto* cons = static_cast<TConstructionMaterialDB*>(projectConstruction.get());
-        cons->construction()->Construction = ReplaceLayerIds(cons->construction()->Construction, pairs);
-      }
-      // The project library's construction is read back with the libraries, as a start reads it.
-      QString wallConstruction = dropped;
-      if (projectConstruction) {
-        wallConstruction = projectConstruction->id;
-        ASSERT_GE(registry->AddMaterialDBInDB(projectConstruction, registry->GetProjMaterialsDB(true)), 0);
+        version2.push_back(layeredCopy(*insulation, otherLayer));
       }
       const QString update = installProducer(company, std::move(version1), std::move(version2));
+      QString wallConstruction = dropped;
+      if (layerDropped) {
+        // The project library's construction on the dropped material, read back with the libraries as a
+        // start reads it.
+        const QString text = withInsulation(*registry, *wall, registry->FindMaterial(layer));
+        ASSERT_FALSE(text.isEmpty());
+        std::unique_ptr<TBasicMaterialDB> own = copyAs(*constructionOf(*registry, *wall), newRecordId());
+        static_cast<TConstructionMaterialDB*>(own.get())->construction()->Construction = text;
+        wallConstruction = own->id;
+        ASSERT_GE(registry->AddMaterialDBInDB(own, registry->GetProjMaterialsDB(true)), 0);
+        QStringList comments;
+        dm->LoadMaterials(comments);
+      }
       wall->RedirectConstruction(wallConstruction);
       wall->SetModified();
       window->action("ac__FileSave")->trigger();
@@ -270,22 +290,17 @@ TEST_F(MainRoad, EditingInTheLibrariesARecordTheOpenProjectUsesModifiesIt) {
     TOrmaItem* wall = firstItem(*p);
     ASSERT_NE(wall, nullptr);
     const TConstructionMaterialDB* shipped = constructionOf(*registry, *wall);
-    ASSERT_NE(shipped, nullptr);
-    TMatSections sections;
-    ASSERT_TRUE(StrToMatSections(registry, shipped->construction()->Construction, sections));
-    const int l = insulationLayer(sections);
-    ASSERT_GE(l, 0);
+    const TMaterial* insulation = insulationOf(*registry, *wall);
+    ASSERT_TRUE(shipped && insulation);
     TSimpleMatEditRec material;
-    registry->FillSimpleMatEditRec(material, sections[0].layers[std::size_t(l)].material, nullptr,
-                                   mdbGrpInsulation);
+    registry->FillSimpleMatEditRec(material, insulation, nullptr, mdbGrpInsulation);
     material.mat = nullptr;
     for (QString& name : material.display) name = QString("Isolant de l'utilisateur %1").arg(n);
     registry->CreateNewMaterial(material, matorgUser);
     ASSERT_NE(material.mat, nullptr);
-    sections[0].layers[std::size_t(l)].material = material.mat;
     std::unique_ptr<TBasicMaterialDB> construction = copyAs(*shipped, newRecordId());
     static_cast<TConstructionMaterialDB*>(construction.get())->construction()->Construction =
-        MatSectionsToStr(sections);
+        withInsulation(*registry, *wall, material.mat);
     const TOwn own{construction.get(), material.mat};
     ASSERT_GE(registry->AddMaterialDB(construction, matorgUser), 0);
     registry->SaveMaterialsDBList();
@@ -328,22 +343,16 @@ TEST_F(MainRoadLibraryUpdate, TheElementPageDrawsNoFreedMaterialWhileTheLibrarie
   ASSERT_TRUE(registry && p && tree);
   TOrmaItem* wall = firstItem(*p);
   ASSERT_NE(wall, nullptr);
-  const TConstructionMaterialDB* shipped = constructionOf(*registry, *wall);
-  ASSERT_NE(shipped, nullptr);
-  TMatSections sections;
-  ASSERT_TRUE(StrToMatSections(registry, shipped->construction()->Construction, sections));
-  const int l = insulationLayer(sections);
-  ASSERT_GE(l, 0);
-  const TSimpleMaterialDB* insulation = sections[0].layers[std::size_t(l)].material->ParentMaterial();
+  const TMaterial* insulation = insulationOf(*registry, *wall);
   ASSERT_NE(insulation, nullptr);
-  QStringList pairs, others;
+  QString layer, otherLayer;
   std::vector<std::unique_ptr<TBasicMaterialDB>> version1, version2;
-  version1.push_back(layeredCopy(*insulation, pairs));
-  version2.push_back(layeredCopy(*insulation, others));
+  version1.push_back(layeredCopy(*insulation, layer));
+  version2.push_back(layeredCopy(*insulation, otherLayer));
   const QString update = installProducer(1, std::move(version1), std::move(version2));
-  std::unique_ptr<TBasicMaterialDB> mine = copyAs(*shipped, newRecordId());
-  auto* cons = static_cast<TConstructionMaterialDB*>(mine.get());
-  cons->construction()->Construction = ReplaceLayerIds(cons->construction()->Construction, pairs);
+  std::unique_ptr<TBasicMaterialDB> mine = copyAs(*constructionOf(*registry, *wall), newRecordId());
+  static_cast<TConstructionMaterialDB*>(mine.get())->construction()->Construction =
+      withInsulation(*registry, *wall, registry->FindMaterial(layer));
   const QString mineName = mine->GetDisplayName(QString(), dm->dico()->ActiveLangName());
   ASSERT_GE(registry->AddMaterialDB(mine, matorgUser), 0);
   registry->SaveMaterialsDBList();
