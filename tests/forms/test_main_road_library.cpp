@@ -1,5 +1,4 @@
-// Library records that the open project uses, dropped or changed under it by an update or an edit in the
-// library dialogs.
+// Library records the open project uses, dropped or changed under it, and the drawings of a reload.
 #include "MainRoadFixture.h"
 
 namespace {
