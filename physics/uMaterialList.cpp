@@ -174,9 +174,19 @@ bool TMaterialList::isCustomFilename(const QString& aFilename) {
          base.compare(QLatin1String(kProjectLibraryName), Qt::CaseInsensitive) == 0;
 }
 
-bool TMaterialList::LoadFromDirectories(QStringList* readComments) {
+bool TMaterialList::LoadFromDirectories(QStringList* readComments, const QString& kept) {
   clear();
   ScanMaterialsDBFiles(readComments);
+  // The kept records no library holds now go into the project library before the constructions are
+  // checked: a construction whose material is one of them keeps it.
+  if (!kept.isEmpty())
+    for (const QString& name : KeepMissingRecords(*this, kept, readComments))
+      if (readComments)
+        readComments->append(
+            Translate(QStringLiteral("ProjectRecordKept"),
+                      QStringLiteral("Les bibliothèques ne contiennent plus \"%name%\" : le projet ouvert en "
+                                     "garde sa copie, mise dans la bibliothèque du projet."))
+                .replace(QStringLiteral("%name%"), name, Qt::CaseInsensitive));
   // Stored constructions whose materials are missing are taken out and named in a warning box. The user's
   // own are named but kept: they come back whole once their materials are there again.
   QStringList removed;

@@ -126,8 +126,11 @@ class TMaterialList : public TMaterialResolver {
   // by identifier when the number differs from the one it read.
   quint64 generation() const { return FGeneration; }
   // Loads every library of the main and custom folders (see above), then saves modified libraries;
-  // messages are appended to readComments when given. Always true.
-  bool LoadFromDirectories(QStringList* readComments);
+  // messages are appended to readComments when given. kept is a materials block as a project file holds it
+  // (the records an open project uses): those of its records that no library holds once the folders are
+  // read go into the project library (KeepMissingRecords of uProjectMaterials.h) before the constructions
+  // are checked for missing materials, each named in readComments. Always true.
+  bool LoadFromDirectories(QStringList* readComments, const QString& kept = QString());
   // The file name without folder and extension is one of the user or project library names.
   static bool isCustomFilename(const QString& aFilename);
 

@@ -51,10 +51,16 @@ QString keyValue(const QStringList& block, const QString& key, bool& hasKey) {
 
 class TProjectMaterialsReader {
  public:
-  TProjectMaterialsReader(TMaterialList& registry, QStringList& newIds, int& added, QStringList* messages)
-      : FReg(registry), FNewIds(newIds), FAdded(added), FMessages(messages) {}
+  // asTheyStand: a record no library holds goes into the project library as it stands (a construction keeps
+  // its reference, a layered record its identifiers, also when the project library has its layers under
+  // others).
+  TProjectMaterialsReader(TMaterialList& registry, QStringList& newIds, int& added, QStringList* messages,
+                          bool asTheyStand = false)
+      : FReg(registry), FNewIds(newIds), FAdded(added), FMessages(messages), FAsTheyStand(asTheyStand) {}
 
-  int run(QTextStream& file, bool forceReplace);
+  // check: constructions with missing materials are then taken out and the libraries saved (a caller that
+  // does both itself passes false).
+  int run(QTextStream& file, bool forceReplace, bool check = true);
 
  private:
   void currentBlock(const QString& id, const QString& value, bool forceReplace);
@@ -71,6 +77,7 @@ class TProjectMaterialsReader {
   QStringList& FNewIds;
   int& FAdded;
   QStringList* FMessages;
+  const bool FAsTheyStand;
   TMaterialsDB* FProj = nullptr;
   int FProjIdx = -1;
   QStringList FConstructions;  // identifiers whose construction strings take the identifier pairs
@@ -106,7 +113,7 @@ bool TProjectMaterialsReader::addToProject(std::unique_ptr<TBasicMaterialDB>& ma
   return false;
 }
 
-int TProjectMaterialsReader::run(QTextStream& file, bool forceReplace) {
+int TProjectMaterialsReader::run(QTextStream& file, bool forceReplace, bool check) {
   FProj = FReg.GetProjMaterialsDB(false);
   FProjIdx = FReg.IndexOfMaterialsDB(FProj);
   const bool force = forceReplace && FProjIdx >= 0;
@@ -135,6 +142,7 @@ int TProjectMaterialsReader::run(QTextStream& file, bool forceReplace) {
     if (ImportOldCompositeMaterial(FReg, id, block) >= 0) ++FAdded;
   addChangedConstructions();
   applyNewIds();
+  if (!check) return blocks;
 
   QStringList removed;
   // A file read into a private project library checks that library only: the others stay as they are.
@@ -187,13 +195,13 @@ void TProjectMaterialsReader::currentBlock(const QString& id, const QString& val
   TBasicMaterialDB* lib = FReg.FindMaterialDB(id, listId, false);
   if (!lib) {
     parsed->readonly = true;
-    if (auto* simple = dynamic_cast<TSimpleMaterialDB*>(parsed.get())) {
+    if (auto* simple = dynamic_cast<TSimpleMaterialDB*>(parsed.get()); simple && !FAsTheyStand) {
       parsed.release();
       importLayers(std::unique_ptr<TSimpleMaterialDB>(simple), nullptr);
       return;
     }
     auto* cons = dynamic_cast<TConstructionMaterialDB*>(parsed.get());
-    if (cons) cons->construction()->consref.clear();
+    if (cons && !FAsTheyStand) cons->construction()->consref.clear();
     const QString newId = parsed->id;
     if (addToProject(parsed)) {
       ++FAdded;
@@ -348,6 +356,47 @@ int loadFromProjectFile(TMaterialList& registry, QTextStream& file, bool forceRe
                         int& addedMatCount, QStringList* messages) {
   TProjectMaterialsReader reader(registry, newIds, addedMatCount, messages);
   return reader.run(file, forceReplace);
+}
+
+QStringList KeepMissingRecords(TMaterialList& registry, const QString& block, QStringList* messages) {
+  // The record blocks whose identifiers no library holds, as they stand.
+  QString missing;
+  QStringList ids;
+  QString text = block;
+  QTextStream in(&text);
+  while (!in.atEnd()) {
+    const QString line = in.readLine();
+    if (isWord(line, "END")) break;
+    if (!isWord(line, "BEGIN")) continue;
+    const QString id = TrimBlanks(TrimBlanks(line).mid(firstWord(line).size()));
+    QString lines = line + u'\n';
+    while (!in.atEnd()) {
+      const QString inner = in.readLine();
+      lines += inner + u'\n';
+      if (isWord(inner, "END")) break;
+    }
+    int listId = -1;
+    if (id.isEmpty() || registry.FindMaterialDB(id, listId, false)) continue;
+    missing += lines;
+    ids.append(id);
+  }
+  QStringList names;
+  if (ids.isEmpty()) return names;
+  QTextStream records(&missing);
+  QStringList newIds;
+  int added = 0;
+  TProjectMaterialsReader(registry, newIds, added, messages, true).run(records, false, false);
+  const TTranslater* dico = registry.Dico();
+  const QString lang = dico ? dico->ActiveLangName() : QStringLiteral("fr");
+  for (const QString& id : ids) {
+    int listId = -1;
+    const TBasicMaterialDB* kept = registry.FindMaterialDB(id, listId, false);
+    if (!kept) continue;
+    QString bare = id, country;
+    SplitMaterialIdSuffix(bare, country);
+    names.append(kept->GetDisplayName(country, lang));
+  }
+  return names;
 }
 
 QString ConstructionWithNewIds(TMaterialList& registry, const QString& consId, const QStringList& newIds,

@@ -46,6 +46,15 @@ class TMaterialsDB;
 int loadFromProjectFile(TMaterialList& registry, QTextStream& file, bool forceReplace, QStringList& newIds,
                         int& addedMatCount, QStringList* messages = nullptr);
 
+// Puts back the records of a materials block (the text loadFromProjectFile reads: what a project file holds
+// for the records its elements use) that no library of the registry holds: they go into the project library
+// as reading that block puts them there, but under their own identifiers (the constructions that name them
+// keep them). A record some library holds, in whatever version, is left as the library has it. Constructions
+// with missing materials are neither checked nor taken out here, and nothing is saved: the caller does both.
+// Answers the display names of the records put back; messages (when given) receives what could not be taken.
+QStringList KeepMissingRecords(TMaterialList& registry, const QString& block,
+                               QStringList* messages = nullptr);
+
 // The project library's construction that stands for the construction record consId once the identifier
 // pairs (lines "old=new") are applied to its construction string, so that an element of the project computes
 // with the project's own layers and not with the library's layers of the old identifiers. Empty when the

@@ -221,6 +221,9 @@ class TMaterialListLibrary final : public TMaterialLibrary {
   bool LoadFromDirectories(QStringList& readComments) override {
     return FList.LoadFromDirectories(&readComments);
   }
+  bool LoadFromDirectoriesKeeping(QStringList& readComments, const QString& kept) override {
+    return FList.LoadFromDirectories(&readComments, kept);
+  }
   QString MatDBProjFileName() const override { return FList.MatDBProjFileName(); }
 
  private:

@@ -83,6 +83,13 @@ class TMaterialLibrary {
   virtual int count() const = 0;
   // Loads every library of the main and the custom materials folders.
   virtual bool LoadFromDirectories(QStringList& readComments) = 0;
+  // The same, keeping records: kept is a project file's materials block (the records the open project
+  // uses), whose records that no library holds once the folders are read go into the library gathered from
+  // projects, each named in readComments. A library without registry has nowhere to keep them.
+  virtual bool LoadFromDirectoriesKeeping(QStringList& readComments, const QString& kept) {
+    (void)kept;
+    return LoadFromDirectories(readComments);
+  }
   // The file of the library gathered from projects; empty when there is none.
   virtual QString MatDBProjFileName() const = 0;
   // Reads the "MATERIALS" block of a project file (the file positioned after its opening line, read up to

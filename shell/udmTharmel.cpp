@@ -1037,12 +1037,10 @@ bool TdmTharmel::UpdateMeteo(TMeteo* meteo) {
   return list && list->UpdateMeteo(meteo);
 }
 
-namespace {
-
-// The lines of the records the project uses, as its file's materials block holds them.
-QString UsedRecordsText(TOrmaProject& project) {
+QString TdmTharmel::UsedRecordsText() {
+  if (!FOrmaProject) return QString();
   QList<const TProjectMatDB*> used;
-  project.FillUsedMaterialsDB(used);
+  FOrmaProject->FillUsedMaterialsDB(used);
   std::sort(used.begin(), used.end(),
             [](const TProjectMatDB* a, const TProjectMatDB* b) { return a->id() < b->id(); });
   QString text;
@@ -1052,26 +1050,33 @@ QString UsedRecordsText(TOrmaProject& project) {
   return text;
 }
 
-}  // namespace
+void TdmTharmel::MarkProjectIfUsedRecordsChanged(const QString& usedBefore) {
+  if (FOrmaProject && UsedRecordsText() != usedBefore) FOrmaProject->SetModified();
+}
 
 bool TdmTharmel::LoadMaterials(QStringList& readComments) {
   QCoreApplication::processEvents();
   TMaterialList* registry = MaterialList().materialList();
-  const QString usedBefore = FOrmaProject ? UsedRecordsText(*FOrmaProject) : QString();
+  const QString usedBefore = UsedRecordsText();
   // What was added since the last saving (records an import or the open project brought) is in the files
   // that are read again.
   if (registry)
     for (const TMaterialsDBSaveError& e : registry->SaveMaterialsDBList()) readComments.append(e.message);
   MaterialList().clear();
-  const bool loaded = MaterialList().LoadFromDirectories(readComments);
+  const bool loaded = MaterialList().LoadFromDirectoriesKeeping(readComments, usedBefore);
   // The open project's elements find their records again by identifier (the registry's generation
   // changed); a record that the reloaded libraries give otherwise changes what the project saves.
   if (FOrmaProject) {
-    if (UsedRecordsText(*FOrmaProject) != usedBefore) FOrmaProject->SetModified();
+    MarkProjectIfUsedRecordsChanged(usedBefore);
     if (FMainWindow) FMainWindow->updateInspector();
     EnableActions();
   }
   return loaded;
+}
+
+void TdmTharmel::ShowLibraryMessages(const QStringList& messages) {
+  if (!messages.isEmpty())
+    ShowMessage(Translate(QStringLiteral("warning"), QStringLiteral("Attention")), messages.join(u'\n'));
 }
 
 bool TdmTharmel::LoadGlazings(QStringList& readComments) {

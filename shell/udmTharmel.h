@@ -317,7 +317,18 @@ class TdmTharmel : public QObject, public TTharmelServices {
   // ---- Libraries: each empties its library and loads it again from its folders. The messages of files
   // that did not load are appended to readComments; false when any file failed. ----
   bool LoadMeteos(QStringList& readComments);
+  // The records the open project used and that the libraries read again no longer hold stay with it: they
+  // go into the project library (as opening its file puts them there) and are named in readComments.
   bool LoadMaterials(QStringList& readComments);
+  // The messages of a reading of the libraries (files set aside, records the open project keeps) shown to
+  // the user, one a line; nothing when there are none.
+  void ShowLibraryMessages(const QStringList& messages);
+  // What the open project's file holds for the library records its elements use (empty without project).
+  QString UsedRecordsText();
+  // After the libraries changed under the open project: when what its file holds for the records it uses
+  // is other than usedBefore (UsedRecordsText before the change), the project is marked modified, so that
+  // Save writes what its figures are computed with.
+  void MarkProjectIfUsedRecordsChanged(const QString& usedBefore);
   // Whether the open project uses the library record: listed in aMctList when given, else among the records
   // its elements use (identifiers compared ignoring case). False when no project is open.
   bool DidCurrentProjectUseMatDB(const QString& MatDBId, const QStringList* aMctList = nullptr);

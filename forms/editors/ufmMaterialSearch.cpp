@@ -1434,6 +1434,8 @@ bool TfmMaterialSearch::ConfirmEdit() {
   if (!IsMaterialEditDataValid()) return false;
   transferManufacturerView(FEditData, true);
   const bool isNew = FEditData.mat == nullptr;
+  TdmTharmel* dm = searchDataModule();
+  const QString usedBefore = dm && !isNew ? dm->UsedRecordsText() : QString();
   try {
     if (isNew)
       FRegistry->CreateNewMaterial(FEditData, matorgUser);
@@ -1444,6 +1446,8 @@ bool TfmMaterialSearch::ConfirmEdit() {
     return false;
   }
   FAtLeastOneMatModified = true;
+  // The open project computes with the material at once: its file is to hold the new version.
+  if (dm && !isNew) dm->MarkProjectIfUsedRecordsChanged(usedBefore);
   const TMaterial* m = FEditData.mat;
   SetMaterialEditMode(false);
   refillKeepingSelection(m);

@@ -1198,15 +1198,15 @@ bool TfmMaterialsDBSearch::MaterialsUpdate() {
   if (!written) return false;
   // The list and the drawing point into the libraries that the reload frees: emptied first.
   forgetEntries();
+  QStringList comments;
   {
     const TWaitingFormGuard waiting(this);
-    if (hooks.reloadMaterials) {
+    if (hooks.reloadMaterials)
       hooks.reloadMaterials();
-    } else if (dm) {
-      QStringList comments;
+    else if (dm)
       dm->LoadMaterials(comments);
-    }
   }
+  if (dm) dm->ShowLibraryMessages(comments);
   fillList(true);
   ApplyFilter();
   if (!selectedEntry() && vtMaterials->topLevelItemCount() > 0)
@@ -1471,14 +1471,18 @@ bool TfmMaterialsDBSearch::ConstructionEdit() {
       cons->information() ? cons->information()->kindUsages() : TMaterialsDBKindUsages().set();
   FMatEditInfo.DisplayMaterialsDBKindUsage = true;
   bool changed = false;
+  auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel());
   if (EditConstruction(QStringLiteral("Edit construction"), FCalcOptions, FMatEditInfo, this, FRegistry)) {
-    if (auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel())) dm->updateDefaultOrmaOptions(FCalcOptions);
+    if (dm) dm->updateDefaultOrmaOptions(FCalcOptions);
     if (!FMatEditInfo.sections.empty() && !FMatEditInfo.sections[0].layers.empty()) {
+      const QString usedBefore = dm ? dm->UsedRecordsText() : QString();
       ReplaceShownRecordName(*cons, QString(), activeLangName(FRegistry), FMatEditInfo.ConstructionName);
       cons->construction()->Construction = MatSectionsToStr(FMatEditInfo.sections);
       if (cons->information()) cons->information()->setKindUsages(FMatEditInfo.MaterialsDBKindUsage);
       if (TMaterialsDB* db = FRegistry->MaterialsDBFromIndex(listId)) db->SetModified(true);
       FAtLeastOneChange = changed = true;
+      // The open project computes with the record at once: its file is to hold the new version.
+      if (dm) dm->MarkProjectIfUsedRecordsChanged(usedBefore);
     }
     FMatEditInfo.sections.clear();
   }

@@ -603,9 +603,12 @@ void TfmMain::connectOnlineServices() {
     if (ShowMatDBUpdate(FData->MaterialList().materialList(),
                         udmTharmel::GetLibraryFolder(TLibraryFolderType::libfolder_MCT),
                         udmTharmel::ProgramFolder(), translate, this)) {
-      const TWaitingFormGuard waiting(this);
       QStringList comments;
-      FData->LoadMaterials(comments);
+      {
+        const TWaitingFormGuard waiting(this);
+        FData->LoadMaterials(comments);
+      }
+      FData->ShowLibraryMessages(comments);
     }
   });
   setActionHandler(QStringLiteral("acHelp__OpenNewsVitrel"), [this, lang] {

@@ -60,7 +60,16 @@ TGlaserDiagram::TGlaserDiagram(QWidget* parent) : QWidget(parent) {
 }
 
 void TGlaserDiagram::setSection(const TGlaserSection& section, int month, TGlaserDrawOption option) {
+  FSource = nullptr;
   FSection = section;
+  FMonth = month;
+  FOption = option;
+  update();
+}
+
+void TGlaserDiagram::setSource(std::function<TGlaserSection()> source, int month, TGlaserDrawOption option) {
+  FSource = std::move(source);
+  FSection = TGlaserSection();
   FMonth = month;
   FOption = option;
   update();
@@ -92,7 +101,10 @@ void TGlaserDiagram::paintEvent(QPaintEvent*) {
   // The diagram, and under it the legend of its curves.
   const int legend = FCurveLegendShown ? GlaserCurveLegendHeight(fontMetrics(), width()) : 0;
   const int h = std::max(0, height() - legend);
-  TConstruction::DrawGlaserTo(FSection, FMonth, painter, width(), h, FMinThickness ? GlaserMinLayerPixels : 0,
-                              FOption, font().pointSize(), FDottedLines);
+  TGlaserSection fromSource;
+  if (FSource) fromSource = FSource();
+  TConstruction::DrawGlaserTo(FSource ? fromSource : FSection, FMonth, painter, width(), h,
+                              FMinThickness ? GlaserMinLayerPixels : 0, FOption, font().pointSize(),
+                              FDottedLines);
   if (FCurveLegendShown) DrawGlaserCurveLegend(painter, QRect(0, h, width(), legend), FDottedLines);
 }

@@ -46,6 +46,10 @@ class TGlaserDiagram : public QWidget {
   explicit TGlaserDiagram(QWidget* parent = nullptr);
   // The checked section (copied), its month 1..12 and how the layer widths are measured.
   void setSection(const TGlaserSection& section, int month, TGlaserDrawOption option = gldwopt_AirThickAsX);
+  // Where each paint takes the section, in place of a copy given once: for owners whose libraries may free
+  // and make again the materials while the diagram shows them. An empty source brings the copy back.
+  void setSource(std::function<TGlaserSection()> source, int month,
+                 TGlaserDrawOption option = gldwopt_AirThickAsX);
   void setMonth(int month);
   // Layers at least GlaserMinLayerPixels wide (minThickness) and dashed curves drawn with longer dashes.
   void setLook(bool minThickness, bool dottedLines);
@@ -60,6 +64,7 @@ class TGlaserDiagram : public QWidget {
 
  private:
   TGlaserSection FSection;
+  std::function<TGlaserSection()> FSource;
   int FMonth = 1;
   TGlaserDrawOption FOption = gldwopt_AirThickAsX;
   bool FMinThickness = true;

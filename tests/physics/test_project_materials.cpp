@@ -394,3 +394,33 @@ TEST(ProjectMaterials, LayersNamedWithTheirCountryAreRedirected) {
   ASSERT_TRUE(StrToMatSections(reg.list.get(), own->construction()->Construction, sections));
   EXPECT_NEAR(double(sections[0].layers[0].material->Conductivity()), 0.035, 1e-12);
 }
+
+// The libraries read again while a project uses wool, brick and a wall of both in the project library; the
+// program library's new version drops the wool and gives the brick another conductivity. The wool of the
+// project's block goes into the project library, so that the wall keeps it and is not taken out; the brick
+// is the library's new one; the kept wool is named once.
+TEST(ProjectMaterials, AReloadKeepsTheKeptRecordsThatNoLibraryHoldsAnyMore) {
+  Registry reg;
+  int at = -1;
+  auto wall = consCopy(reg.find(kWall, at), reg.wallString(0.2L));
+  wall->id = Guid(8, u'C');
+  std::unique_ptr<TBasicMaterialDB> basic = std::move(wall);
+  ASSERT_GE(reg.list->AddMaterialDBInDB(basic, reg.list->GetProjMaterialsDB(true)), 0);
+  reg.list->SaveMaterialsDBList();
+  const QString kept =
+      blocks({reg.find(kWool, at), reg.find(kBrick, at), reg.find(Guid(8, u'C'), at)}, false);
+  WriteFile(reg.main + "own.cel", LibraryXml("company=\"Own\"", {Simple(2, "Brick", 0.6, "Masonry")}));
+
+  QStringList comments;
+  reg.list->LoadFromDirectories(&comments, kept);
+  EXPECT_EQ(reg.list->FindMaterialDBOrigin(kWool), matorgProjects);
+  auto* own = dynamic_cast<TConstructionMaterialDB*>(reg.find(Guid(8, u'C'), at));
+  ASSERT_NE(own, nullptr);
+  TMatSections sections;
+  ASSERT_TRUE(StrToMatSections(reg.list.get(), own->construction()->Construction, sections));
+  ASSERT_EQ(sections[0].layers.size(), 2u);
+  EXPECT_NEAR(double(sections[0].layers[0].material->Conductivity()), 0.04, 1e-12);
+  EXPECT_NEAR(double(sections[0].layers[1].material->Conductivity()), 0.6, 1e-12);
+  ASSERT_EQ(comments.size(), 1) << comments.join('\n').toStdString();
+  EXPECT_TRUE(comments[0].contains("\"Wool\"")) << comments[0].toStdString();
+}

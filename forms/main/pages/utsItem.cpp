@@ -698,13 +698,25 @@ void TtsItem::UpdateItemPageState() {
   showAdvert(false);
 }
 
+quint64 TtsItem::registryGeneration() const {
+  TdmTharmel* dm = currentDataModule();
+  const TMaterialList* registry = dm ? dm->MaterialList().materialList() : nullptr;
+  return registry ? registry->generation() : 0;
+}
+
+bool TtsItem::resultsCurrent() const {
+  return FHasResults && FResultsGeneration == registryGeneration();
+}
+
 void TtsItem::ShowItemResults() {
   TOrmaItem* it = item();
   if (!it) return;
-  if (!FHasResults) {
+  // Results of records that a reload of the libraries has freed since are computed again.
+  if (!resultsCurrent()) {
     TdmTharmel* dm = currentDataModule();
     FResults = ComputeItemResults(*it, dm && dm->IsPHB(), dm && dm->IsLCA());
     FHasResults = true;
+    FResultsGeneration = registryGeneration();
   }
   UpdateItemPageState();
   const TItemResults& r = FResults;
@@ -749,8 +761,12 @@ void TtsItem::ShowItemResults() {
     lca << translated("ItemNoLCA", "Ecobilan non calculable") +
                (r.lcaError.isEmpty() ? QString() : u'\n' + r.lcaError);
   laItemLCA->setText(lca.join(u'\n'));
-  pbDraw->setSections(r.sections, it->OwnerEnvType());
-  pbDrawCond->setSection(r.glaserSection, r.glaserMonth, it->GlaserDrawOpt());
+  // The drawings read the results' materials at each paint: nothing is drawn once the libraries freed them
+  // (a paint while they are read again), until the results are computed again.
+  pbDraw->setSource([this] { return resultsCurrent() ? FResults.sections : TMatSections(); },
+                    it->OwnerEnvType());
+  pbDrawCond->setSource([this] { return resultsCurrent() ? FResults.glaserSection : TGlaserSection(); },
+                        r.glaserMonth, it->GlaserDrawOpt());
   if (FReportRequest) FReportRequest();
 }
 

@@ -159,6 +159,10 @@ class TtsItem : public QWidget, public TMainSheet {
   void onAdvertLink();
   void showAdvert(bool next);
   TOrmaProject* project() const;
+  // The generation of the program's material registry (0 without one).
+  quint64 registryGeneration() const;
+  // Results were computed and the registry has freed no material since: their sections may be read.
+  bool resultsCurrent() const;
   // The tab shown gets the reports prepared last.
   void showPreparedReports();
   // The catalogue picture of a component from the picture cache; download is set when it is not cached yet.
@@ -169,6 +173,8 @@ class TtsItem : public QWidget, public TMainSheet {
   TOrmaElemRef<TOrmaProject> FProject;
   TItemResults FResults;
   bool FHasResults = false;
+  // The registry's generation the results were computed in: their sections point at its materials.
+  quint64 FResultsGeneration = 0;
   int FRecalcCount = 0;
   TOptionsEditor FOptionsEditor;
   TAdvertSource FAdvertSource;
