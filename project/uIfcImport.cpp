@@ -141,9 +141,7 @@ constexpr long double kSecondsPerHour = 3600;
 const QString kPlaceholderCountry = QStringLiteral("CH");
 // Lifespan of the layers of an imported construction; 0: the program's lifespans by kind of material.
 constexpr int kImportedLayerLifespan = 0;
-// The building categories of heated zones, and the zone of an element that bounds none in particular.
-constexpr int kFirstHeatedCategory = 1;
-constexpr int kLastHeatedCategory = 12;
+// The zone of an element that bounds none in particular.
 constexpr int kNoZone = -1;
 // Rounding of window sizes when windows are grouped (m).
 constexpr double kSizeStep = 0.01;
@@ -898,7 +896,8 @@ std::unique_ptr<TOrmaProject> CreateIfcProject(const TIfcModel& model, const TIf
   }
 
   std::vector<std::pair<TIfcSituation, TOrmaGroup*>> situations;
-  const int heatedZone = std::clamp(plan.energyReferenceCategory, kFirstHeatedCategory, kLastHeatedCategory);
+  const int heatedZone =
+      std::clamp(plan.energyReferenceCategory, IfcFirstHeatedCategory, IfcLastHeatedCategory);
   for (const TIfcElementGroup& g : plan.groups) {
     if (g.isOpening()) {
       TOrmaWindow* w = project->AddWindow(false);

@@ -48,6 +48,10 @@ TWinFrameType IfcFrameType(TIfcFrame frame);
 enum class TIfcFigureOrigin { None, Quantity, Geometry, Typed };
 TIfcFigureOrigin IfcFigureOriginOf(TIfcSource source);
 
+// The building categories of heated zones, which take the energy reference area.
+inline constexpr int IfcFirstHeatedCategory = 1;
+inline constexpr int IfcLastHeatedCategory = 12;
+
 // How a material's proposal was found.
 enum class TIfcMatchOrigin { None, Remembered, Name, Kind, User };
 
@@ -102,8 +106,8 @@ struct TIfcImportPlan {
   std::vector<TIfcMaterialChoice> materials;
   double energyReferenceArea = 0;  // m²
   TIfcFigureOrigin energyReferenceOrigin = TIfcFigureOrigin::None;
-  // The building category (1..12) that takes the energy reference area.
-  int energyReferenceCategory = 1;
+  // The building category that takes the energy reference area.
+  int energyReferenceCategory = IfcFirstHeatedCategory;
   QStringList remarks;  // what the model's reading and the plan left out, and why
 };
 

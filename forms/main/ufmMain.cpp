@@ -1421,7 +1421,8 @@ bool TfmMain::ImportIfc() {
   {
     TfmIfcImport review(plan, registry, this);
     review.setMaterialChooser(FIfcMaterialChooser);
-    if (FIfcConstructionChooser) review.setConstructionChooser(FIfcConstructionChooser);
+    review.setConstructionChooser(FIfcConstructionChooser);
+    // The replace buttons follow the choosers given.
     review.AfterTranslate();
     if (review.exec() != QDialog::Accepted) return false;
   }

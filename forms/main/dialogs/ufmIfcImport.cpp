@@ -15,6 +15,7 @@
 #include "uConstructionMaterial.h"
 #include "uDicoText.h"
 #include "uMaterialList.h"
+#include "uTechnicalPageState.h"
 #include "uTharmelServices.h"
 
 namespace {
@@ -88,9 +89,16 @@ TfmIfcImport::TfmIfcImport(TIfcImportPlan& plan, const TMaterialList* registry, 
   FEraLabel->setBuddy(FEra);
   FEraOrigin = new QLabel(this);
   FEraOrigin->setObjectName(QStringLiteral("lbIfcEraOrigin"));
+  FCategory = new QComboBox(this);
+  FCategory->setObjectName(QStringLiteral("cbIfcEraCategory"));
+  connect(FCategory, &QComboBox::currentIndexChanged, this, [this](int i) {
+    if (i >= 0) FPlan.energyReferenceCategory = FCategory->itemData(i).toInt();
+  });
   eraRow->addWidget(FEraLabel);
   eraRow->addWidget(FEra);
-  eraRow->addWidget(FEraOrigin, 1);
+  eraRow->addWidget(FEraOrigin);
+  eraRow->addWidget(FCategory);
+  eraRow->addStretch(1);
   layout->addLayout(eraRow);
   connect(FEra, &QDoubleSpinBox::valueChanged, this, [this](double v) {
     FPlan.energyReferenceArea = v;
@@ -136,6 +144,13 @@ void TfmIfcImport::AfterTranslate() {
   FButtons->button(QDialogButtonBox::Ok)->setText(translated("ok", "OK"));
   FButtons->button(QDialogButtonBox::Cancel)->setText(translated("Cancel", "&Annuler"));
   FEraOrigin->setText(u'(' + IfcFigureOriginText(FPlan.energyReferenceOrigin) + u')');
+  {
+    const QSignalBlocker block(FCategory);
+    FCategory->clear();
+    for (int c = IfcFirstHeatedCategory; c <= IfcLastHeatedCategory; ++c)
+      FCategory->addItem(BuildingCategoryName(c), c);
+    FCategory->setCurrentIndex(FCategory->findData(FPlan.energyReferenceCategory));
+  }
   fillGroups();
   fillMaterials();
   updateState();

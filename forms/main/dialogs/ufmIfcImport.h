@@ -2,7 +2,8 @@
 
 // The review of an IFC model before the new project is made (File > Import an IFC model): the element
 // groups of the plan (type, name, construction or frame, count, area with where it came from, situation),
-// the model's materials with the library material proposed for each, and the energy reference area. The
+// the model's materials with the library material proposed for each, and the energy reference area with the
+// building category that takes it. The
 // user sets the situations the model leaves open ("? to be specified"), chooses a library construction for
 // groups without one, changes a window's frame, and confirms or replaces a proposed material through the
 // material search. OK stays disabled while the plan lacks something (the label under the tables says what);
@@ -80,6 +81,7 @@ class TfmIfcImport : public QDialog {
   QTableWidget* FGroups = nullptr;
   QTableWidget* FMaterials = nullptr;
   QDoubleSpinBox* FEra = nullptr;
+  QComboBox* FCategory = nullptr;
   QLabel* FMissing = nullptr;
   QDialogButtonBox* FButtons = nullptr;
 };
