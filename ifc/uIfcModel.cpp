@@ -1,14 +1,893 @@
-// ifc/uIfcModel.cpp — the building model read from an IFC file.
+// ifc/uIfcModel.cpp — the building model read from an IFC file: spatial structure, elements, their types,
+// properties, quantities and materials, and their areas from the geometry where the model gives none.
 #include "uIfcModel.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <unordered_map>
+
+#include <zip.h>
+
+#include "uDicoText.h"
+#include "uIfcGeometry.h"
+#include "uStepReader.h"
+
+namespace {
+
+// A .ifczip member larger than this is refused (it is read in chunks, whatever size the archive announces).
+constexpr qint64 kMaxMemberBytes = qint64(2) * 1024 * 1024 * 1024 - 1;
+constexpr qint64 kZipChunk = 1 << 20;
+// An extrusion within this cosine of the vertical is a wall's height.
+constexpr double kVerticalCosine = 0.9;
+
+constexpr double kFoot = 0.3048;
+constexpr double kInch = 0.0254;
+
+struct TSiPrefix {
+  std::string_view name;
+  double factor;
+};
+constexpr TSiPrefix kPrefixes[] = {{"EXA", 1e18},  {"PETA", 1e15},  {"TERA", 1e12},   {"GIGA", 1e9},
+                                   {"MEGA", 1e6},  {"KILO", 1e3},   {"HECTO", 1e2},   {"DECA", 1e1},
+                                   {"DECI", 1e-1}, {"CENTI", 1e-2}, {"MILLI", 1e-3},  {"MICRO", 1e-6},
+                                   {"NANO", 1e-9}, {"PICO", 1e-12}, {"FEMTO", 1e-15}, {"ATTO", 1e-18}};
+struct TUnitSymbol {
+  std::string_view prefix;
+  const char* symbol;
+};
+constexpr TUnitSymbol kLengthSymbols[] = {
+    {"", "m"}, {"MILLI", "mm"}, {"CENTI", "cm"}, {"DECI", "dm"}, {"KILO", "km"}};
+
+bool isElementType(TStepType t, TIfcElementKind& kind) {
+  switch (t) {
+    case TStepType::IfcWall:
+    case TStepType::IfcWallStandardCase:
+    case TStepType::IfcWallElementedCase:
+      kind = TIfcElementKind::Wall;
+      return true;
+    case TStepType::IfcSlab:
+    case TStepType::IfcSlabStandardCase:
+    case TStepType::IfcSlabElementedCase:
+      kind = TIfcElementKind::Slab;
+      return true;
+    case TStepType::IfcRoof:
+      kind = TIfcElementKind::Roof;
+      return true;
+    case TStepType::IfcCovering:
+      kind = TIfcElementKind::Covering;
+      return true;
+    case TStepType::IfcCurtainWall:
+      kind = TIfcElementKind::CurtainWall;
+      return true;
+    case TStepType::IfcWindow:
+    case TStepType::IfcWindowStandardCase:
+      kind = TIfcElementKind::Window;
+      return true;
+    case TStepType::IfcDoor:
+    case TStepType::IfcDoorStandardCase:
+      kind = TIfcElementKind::Door;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool isPart(TStepType t) {
+  return t == TStepType::IfcPlate || t == TStepType::IfcPlateStandardCase || t == TStepType::IfcMember ||
+         t == TStepType::IfcMemberStandardCase;
+}
+
+QString latin(std::string_view s) {
+  return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
+
+TIfcSlabType slabTypeOf(std::string_view e) {
+  if (e == "BASESLAB") return TIfcSlabType::BaseSlab;
+  if (e == "FLOOR") return TIfcSlabType::Floor;
+  if (e == "ROOF") return TIfcSlabType::Roof;
+  if (e == "LANDING") return TIfcSlabType::Landing;
+  return TIfcSlabType::Other;
+}
+
+bool meaningfulType(std::string_view e) {
+  return !e.empty() && e != "NOTDEFINED" && e != "USERDEFINED";
+}
+
+// A layer of air by its name: "Air Space", "Luftschicht", "lame d'air", "cámara de aire".
+bool namesAir(const QString& name) {
+  static const QRegularExpression air(QStringLiteral("\\b(air|airspace|luft\\w*|aire|lame d.air|aria)\\b"),
+                                      QRegularExpression::CaseInsensitiveOption);
+  return air.match(name).hasMatch();
+}
+
+class TModelReader {
+ public:
+  TModelReader(const TStepFile& file, TIfcModel& model) : F(file), M(model) {}
+  void read();
+
+ private:
+  void readUnits();
+  double unitScale(int unitIndex, int depth);
+  void readSpatial();
+  void readElements();
+  void readRelations();
+  void readProperties();
+  void readMaterials();
+  void readFigures();
+  int materialIndex(int materialEntity);
+  int layerSetIndex(int setEntity);
+  void applyMaterial(int element, int select);
+  void addMaterial(int element, int materialEntity);
+  QString elementLabel(const TIfcElement& e) const;
+  void remark(const TIfcElement& e, const QString& why);
+  double openingsArea(int elementIndex, const TVec3& normal, const TVec3& along, TIfcGeometry& geometry);
+  static double sumArea(const std::vector<TIfcSheet>& s);
+
+  const TStepFile& F;
+  TIfcModel& M;
+  double FLength = 1, FArea = 1, FAngle = 1;
+  std::unordered_map<int, int> FElementOf;                   // entity index -> element index
+  std::unordered_map<int, int> FSpaceOf;                     // entity index -> space index
+  std::unordered_map<int, int> FStoreyOf;                    // entity index -> storey index
+  std::unordered_map<int, int> FMaterialOf;                  // material entity index -> material index
+  std::unordered_map<int, int> FLayerSetOf;                  // layer set entity index -> layer set index
+  std::unordered_map<int, int> FTypeOf;                      // element index -> type entity index
+  std::unordered_map<int, int> FHostOfOpening;               // opening entity -> host element index
+  std::unordered_map<int, std::vector<int>> FOpenings;       // element index -> opening entity indexes
+  std::unordered_map<int, int> FFillerOf;                    // opening entity -> filling element index
+  std::unordered_map<int, std::vector<int>> FPartEntities;   // element index -> aggregated plates / members
+  std::vector<bool> FHasOwnMaterial;                         // element index -> associated directly
+  std::unordered_map<int, std::vector<int>> FTypeMaterials;  // type entity -> material selects
+  std::unordered_map<int, std::vector<int>> FTypeElements;   // type entity -> element indexes
+  std::vector<TIfcFigure> FQuantityArea, FQuantityWidth, FQuantityHeight;
+};
+
+void TModelReader::read() {
+  const QString schema = F.schema();
+  if (schema == QLatin1String("IFC2X3"))
+    M.schema = TIfcSchema::Ifc2x3;
+  else if (schema == QLatin1String("IFC4") || schema.startsWith(QLatin1String("IFC4X")))
+    M.schema = TIfcSchema::Ifc4;  // IFC4X1 .. IFC4X3 keep the IFC4 entities and attributes read here
+  else
+    throw EStepError{
+        translated("IfcSchemaNotRead", "Le schéma %1 n'est pas lu (seuls IFC2X3 et IFC4 le sont).")
+            .arg(schema)};
+  readUnits();
+  readSpatial();
+  readElements();
+  readRelations();
+  readProperties();
+  readMaterials();
+  readFigures();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Units
+
+double TModelReader::unitScale(int u, int depth) {
+  if (u < 0 || depth > 8) return 1;
+  const TStepArgs a = F.args(u);
+  if (F.type(u) == TStepType::IfcSIUnit) {
+    double factor = 1;
+    const std::string_view prefix = a.enumName(2);
+    for (const TSiPrefix& p : kPrefixes)
+      if (p.name == prefix) factor = p.factor;
+    const std::string_view name = a.enumName(3);
+    if (name == "SQUARE_METRE") return factor * factor;
+    if (name == "CUBIC_METRE") return factor * factor * factor;
+    return factor;
+  }
+  if (F.type(u) == TStepType::IfcConversionBasedUnit) {
+    const int factor = a.ref(3);
+    if (factor >= 0 && F.type(factor) == TStepType::IfcMeasureWithUnit) {
+      const TStepArgs m = F.args(factor);
+      if (const auto v = m.number(0)) return *v * unitScale(m.ref(1), depth + 1);
+    }
+    const QString name = a.string(2).toUpper();
+    if (name.contains(QLatin1String("SQUARE")) && name.contains(QLatin1String("FOOT"))) return kFoot * kFoot;
+    if (name.contains(QLatin1String("FOOT"))) return kFoot;
+    if (name.contains(QLatin1String("INCH"))) return kInch;
+    if (name.contains(QLatin1String("DEGREE"))) return std::numbers::pi / 180;
+  }
+  return 1;
+}
+
+void TModelReader::readUnits() {
+  M.lengthUnit = QStringLiteral("m");
+  FAngle = 1;
+  const auto& projects = F.ofType(TStepType::IfcProject);
+  if (projects.empty()) return;
+  const int assignment = F.args(projects.front()).ref(8);
+  if (assignment < 0) return;
+  bool angleSeen = false;
+  for (int u : F.args(assignment).refs(0)) {
+    if (F.type(u) != TStepType::IfcSIUnit && F.type(u) != TStepType::IfcConversionBasedUnit) continue;
+    const TStepArgs a = F.args(u);
+    const std::string_view type = a.enumName(1);
+    if (type == "LENGTHUNIT") {
+      FLength = unitScale(u, 0);
+      if (F.type(u) == TStepType::IfcSIUnit) {
+        M.lengthUnit = latin(a.enumName(2)).toLower() + QStringLiteral("metre");
+        for (const TUnitSymbol& s : kLengthSymbols)
+          if (s.prefix == a.enumName(2)) M.lengthUnit = QString::fromLatin1(s.symbol);
+      } else {
+        M.lengthUnit = std::abs(FLength - kFoot) < 1e-9   ? QStringLiteral("ft")
+                       : std::abs(FLength - kInch) < 1e-9 ? QStringLiteral("in")
+                                                          : a.string(2);
+      }
+    } else if (type == "AREAUNIT") {
+      FArea = unitScale(u, 0);
+    } else if (type == "PLANEANGLEUNIT") {
+      FAngle = unitScale(u, 0);
+      angleSeen = true;
+    }
+  }
+  (void)angleSeen;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Spatial structure and elements
+
+void TModelReader::readSpatial() {
+  if (!F.ofType(TStepType::IfcProject).empty()) {
+    const TStepArgs p = F.args(F.ofType(TStepType::IfcProject).front());
+    M.projectName = p.string(5).trimmed();
+    if (M.projectName.isEmpty()) M.projectName = p.string(2).trimmed();
+  }
+  if (!F.ofType(TStepType::IfcBuilding).empty()) {
+    const TStepArgs b = F.args(F.ofType(TStepType::IfcBuilding).front());
+    M.buildingName = b.string(2).trimmed();
+    if (M.buildingName.isEmpty()) M.buildingName = b.string(7).trimmed();
+  }
+  for (int s : F.ofType(TStepType::IfcBuildingStorey)) {
+    const TStepArgs a = F.args(s);
+    TIfcStorey st;
+    st.entity = F.id(s);
+    st.name = a.string(2);
+    st.elevation = a.number(9).value_or(0) * FLength;
+    M.storeys.push_back(st);
+  }
+  std::stable_sort(M.storeys.begin(), M.storeys.end(),
+                   [](const TIfcStorey& a, const TIfcStorey& b) { return a.elevation < b.elevation; });
+  for (int i = 0; i < int(M.storeys.size()); ++i) FStoreyOf[F.find(M.storeys[std::size_t(i)].entity)] = i;
+  for (int s : F.ofType(TStepType::IfcSpace)) {
+    const TStepArgs a = F.args(s);
+    TIfcSpace sp;
+    sp.entity = F.id(s);
+    sp.name = a.string(2);
+    sp.longName = a.string(7);
+    FSpaceOf[s] = int(M.spaces.size());
+    M.spaces.push_back(sp);
+  }
+}
+
+void TModelReader::readElements() {
+  std::vector<int> indexes;
+  for (TStepType t :
+       {TStepType::IfcWall, TStepType::IfcWallStandardCase, TStepType::IfcWallElementedCase,
+        TStepType::IfcSlab, TStepType::IfcSlabStandardCase, TStepType::IfcSlabElementedCase,
+        TStepType::IfcRoof, TStepType::IfcCovering, TStepType::IfcCurtainWall, TStepType::IfcWindow,
+        TStepType::IfcWindowStandardCase, TStepType::IfcDoor, TStepType::IfcDoorStandardCase})
+    indexes.insert(indexes.end(), F.ofType(t).begin(), F.ofType(t).end());
+  std::sort(indexes.begin(), indexes.end());
+  for (int i : indexes) {
+    const TStepArgs a = F.args(i);
+    TIfcElement e;
+    isElementType(F.type(i), e.kind);
+    e.entity = F.id(i);
+    e.globalId = a.string(0);
+    e.name = a.string(2);
+    e.objectType = a.string(4);
+    const bool opening = e.kind == TIfcElementKind::Window || e.kind == TIfcElementKind::Door;
+    const int typeAttribute = opening ? 10 : 8;
+    e.predefinedType = latin(a.enumName(typeAttribute));
+    if (e.kind == TIfcElementKind::Slab) e.slabType = slabTypeOf(a.enumName(8));
+    if (e.kind == TIfcElementKind::Roof) e.slabType = TIfcSlabType::Roof;
+    if (opening) {
+      // IfcWindow / IfcDoor: OverallHeight, OverallWidth.
+      if (const auto h = a.number(8); h && *h > 0) e.height = {*h * FLength, TIfcSource::Quantity};
+      if (const auto w = a.number(9); w && *w > 0) e.width = {*w * FLength, TIfcSource::Quantity};
+    }
+    FElementOf[i] = int(M.elements.size());
+    M.elements.push_back(std::move(e));
+  }
+  FHasOwnMaterial.assign(M.elements.size(), false);
+  FQuantityArea.assign(M.elements.size(), {});
+  FQuantityWidth.assign(M.elements.size(), {});
+  FQuantityHeight.assign(M.elements.size(), {});
+}
+
+QString TModelReader::elementLabel(const TIfcElement& e) const {
+  return QStringLiteral("#%1 \u00AB %2 \u00BB").arg(e.entity).arg(e.name);
+}
+
+void TModelReader::remark(const TIfcElement& e, const QString& why) {
+  M.remarks << translated("IfcRemark", "%1 : %2").arg(elementLabel(e), why);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Relationships
+
+void TModelReader::readRelations() {
+  auto element = [&](int entity) {
+    const auto it = FElementOf.find(entity);
+    return it == FElementOf.end() ? -1 : it->second;
+  };
+  for (int r : F.ofType(TStepType::IfcRelContainedInSpatialStructure)) {
+    const TStepArgs a = F.args(r);
+    const auto st = FStoreyOf.find(a.ref(5));
+    if (st == FStoreyOf.end()) continue;
+    for (int o : a.refs(4)) {
+      if (const int e = element(o); e >= 0)
+        M.elements[std::size_t(e)].storey = st->second;
+      else if (const auto sp = FSpaceOf.find(o); sp != FSpaceOf.end())
+        M.spaces[std::size_t(sp->second)].storey = st->second;
+    }
+  }
+  for (int r : F.ofType(TStepType::IfcRelAggregates)) {
+    const TStepArgs a = F.args(r);
+    const int whole = a.ref(4);
+    if (const auto st = FStoreyOf.find(whole); st != FStoreyOf.end()) {
+      for (int o : a.refs(5))
+        if (const auto sp = FSpaceOf.find(o); sp != FSpaceOf.end())
+          M.spaces[std::size_t(sp->second)].storey = st->second;
+      continue;
+    }
+    const int w = element(whole);
+    if (w < 0) continue;
+    for (int o : a.refs(5)) {
+      if (const int p = element(o); p >= 0) {
+        M.elements[std::size_t(w)].parts.push_back(p);
+        M.elements[std::size_t(p)].partOf = w;
+      } else if (isPart(F.type(o))) {
+        FPartEntities[w].push_back(o);
+      }
+    }
+  }
+  for (int r : F.ofType(TStepType::IfcRelVoidsElement)) {
+    const TStepArgs a = F.args(r);
+    const int host = element(a.ref(4));
+    const int opening = a.ref(5);
+    if (host < 0 || opening < 0) continue;
+    FHostOfOpening[opening] = host;
+    FOpenings[host].push_back(opening);
+  }
+  for (int r : F.ofType(TStepType::IfcRelFillsElement)) {
+    const TStepArgs a = F.args(r);
+    const int opening = a.ref(4);
+    const int filler = element(a.ref(5));
+    if (filler < 0 || opening < 0) continue;
+    FFillerOf[opening] = filler;
+    if (const auto h = FHostOfOpening.find(opening); h != FHostOfOpening.end())
+      M.elements[std::size_t(filler)].host = h->second;
+  }
+  for (int r : F.ofType(TStepType::IfcRelDefinesByType)) {
+    const TStepArgs a = F.args(r);
+    const int type = a.ref(5);
+    if (type < 0) continue;
+    std::vector<int> related;
+    for (int o : a.refs(4))
+      if (const int e = element(o); e >= 0) related.push_back(e);
+    if (related.empty()) continue;
+    const TStepArgs t = F.args(type);
+    const QString name = t.string(2);
+    // IfcElementType subtypes carry their PredefinedType after ElementType (IfcSlabType, IfcWallType ...).
+    const std::string_view predefined = t.enumName(9);
+    for (int e : related) {
+      TIfcElement& el = M.elements[std::size_t(e)];
+      el.typeName = name;
+      FTypeOf[e] = type;
+      const QByteArray own = el.predefinedType.toLatin1();
+      if (!meaningfulType(std::string_view(own.constData(), std::size_t(own.size()))) &&
+          meaningfulType(predefined))
+        el.predefinedType = latin(predefined);
+      if (el.kind == TIfcElementKind::Slab && el.slabType == TIfcSlabType::Other)
+        el.slabType = slabTypeOf(predefined);
+      FTypeElements[type].push_back(e);
+    }
+  }
+  // Storeys through the host (windows, doors) or the whole (parts of a roof or curtain wall); slabs of a
+  // roof.
+  for (TIfcElement& e : M.elements) {
+    if (e.storey < 0 && e.host >= 0) e.storey = M.elements[std::size_t(e.host)].storey;
+    if (e.partOf >= 0) {
+      const TIfcElement& whole = M.elements[std::size_t(e.partOf)];
+      if (e.storey < 0) e.storey = whole.storey;
+      if (whole.kind == TIfcElementKind::Roof && e.slabType == TIfcSlabType::Other)
+        e.slabType = TIfcSlabType::Roof;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Properties and quantities
+
+namespace {
+bool isCommonPset(const QString& name) {
+  return name.startsWith(QLatin1String("Pset_")) && name.endsWith(QLatin1String("Common"));
+}
+}  // namespace
+
+void TModelReader::readProperties() {
+  std::unordered_map<int, std::optional<bool>> externalOfPset;
+  auto isExternalOf = [&](int pset) -> std::optional<bool> {
+    const auto it = externalOfPset.find(pset);
+    if (it != externalOfPset.end()) return it->second;
+    std::optional<bool> result;
+    const TStepArgs p = F.args(pset);
+    if (isCommonPset(p.string(2))) {
+      for (int prop : p.refs(4)) {
+        if (F.type(prop) != TStepType::IfcPropertySingleValue) continue;
+        const TStepArgs v = F.args(prop);
+        if (v.string(0) == QLatin1String("IsExternal")) result = v.logical(2);
+      }
+    }
+    externalOfPset[pset] = result;
+    return result;
+  };
+  auto quantities = [&](int q, TIfcFigure& area, TIfcFigure& width, TIfcFigure& height, TIfcElementKind kind,
+                        bool space) {
+    const TStepArgs a = F.args(q);
+    // Preferred names first: the net figure over the gross one.
+    static const char* const wallAreas[] = {"NetSideArea", "GrossSideArea"};
+    static const char* const slabAreas[] = {"NetArea", "GrossArea", "Area"};
+    static const char* const spaceAreas[] = {"NetFloorArea", "GrossFloorArea"};
+    int bestRank = 1000;
+    for (int item : a.refs(5)) {
+      const TStepArgs v = F.args(item);
+      const QString name = v.string(0);
+      if (F.type(item) == TStepType::IfcQuantityArea) {
+        auto rank = [&](const auto& names) {
+          for (int k = 0; k < int(std::size(names)); ++k)
+            if (name == QLatin1String(names[k])) return k;
+          return 1000;
+        };
+        const int r = space                           ? rank(spaceAreas)
+                      : kind == TIfcElementKind::Wall ? rank(wallAreas)
+                                                      : rank(slabAreas);
+        if (r < bestRank) {
+          if (const auto x = v.number(3)) {
+            area = {*x * FArea, TIfcSource::Quantity};
+            bestRank = r;
+          }
+        }
+      } else if (F.type(item) == TStepType::IfcQuantityLength) {
+        if (const auto x = v.number(3)) {
+          if (name == QLatin1String("Width"))
+            width = {*x * FLength, TIfcSource::Quantity};
+          else if (name == QLatin1String("Height"))
+            height = {*x * FLength, TIfcSource::Quantity};
+        }
+      }
+    }
+  };
+  for (int r : F.ofType(TStepType::IfcRelDefinesByProperties)) {
+    const TStepArgs a = F.args(r);
+    std::vector<int> elements, spaces;
+    for (int o : a.refs(4)) {
+      if (const auto e = FElementOf.find(o); e != FElementOf.end())
+        elements.push_back(e->second);
+      else if (const auto s = FSpaceOf.find(o); s != FSpaceOf.end())
+        spaces.push_back(s->second);
+    }
+    if (elements.empty() && spaces.empty()) continue;
+    const int def = a.ref(5);
+    if (def < 0) continue;
+    if (F.type(def) == TStepType::IfcPropertySet) {
+      const std::optional<bool> ext = isExternalOf(def);
+      if (ext)
+        for (int e : elements) M.elements[std::size_t(e)].isExternal = ext;
+    } else if (F.type(def) == TStepType::IfcElementQuantity) {
+      for (int e : elements)
+        quantities(def, FQuantityArea[std::size_t(e)], FQuantityWidth[std::size_t(e)],
+                   FQuantityHeight[std::size_t(e)], M.elements[std::size_t(e)].kind, false);
+      for (int s : spaces) {
+        TIfcFigure w, h;
+        quantities(def, M.spaces[std::size_t(s)].netFloorArea, w, h, TIfcElementKind::Slab, true);
+      }
+    }
+  }
+  // The type's property sets where the occurrence says nothing.
+  for (const auto& [e, type] : FTypeOf) {
+    TIfcElement& el = M.elements[std::size_t(e)];
+    if (el.isExternal) continue;
+    for (int pset : F.args(type).refs(5))
+      if (F.type(pset) == TStepType::IfcPropertySet)
+        if (const auto ext = isExternalOf(pset)) el.isExternal = ext;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Materials
+
+int TModelReader::materialIndex(int m) {
+  const auto it = FMaterialOf.find(m);
+  if (it != FMaterialOf.end()) return it->second;
+  if (F.type(m) != TStepType::IfcMaterial) return -1;
+  const TStepArgs a = F.args(m);
+  TIfcMaterial mat;
+  mat.entity = F.id(m);
+  mat.name = a.string(0);
+  if (M.schema == TIfcSchema::Ifc4) mat.category = a.string(2);
+  const int index = int(M.materials.size());
+  M.materials.push_back(mat);
+  FMaterialOf[m] = index;
+  return index;
+}
+
+int TModelReader::layerSetIndex(int s) {
+  const auto it = FLayerSetOf.find(s);
+  if (it != FLayerSetOf.end()) return it->second;
+  const TStepArgs a = F.args(s);
+  TIfcLayerSet set;
+  set.entity = F.id(s);
+  set.name = a.string(1);
+  for (int l : a.refs(0)) {
+    if (F.type(l) != TStepType::IfcMaterialLayer) continue;
+    const TStepArgs la = F.args(l);
+    TIfcLayer layer;
+    const int m = la.ref(0);
+    layer.material = m >= 0 ? materialIndex(m) : -1;
+    layer.thickness = la.number(1).value_or(0) * FLength;
+    if (M.schema == TIfcSchema::Ifc4) layer.name = la.string(3);
+    const bool ventilated = la.logical(2).value_or(false);
+    const QString materialName =
+        layer.material >= 0 ? M.materials[std::size_t(layer.material)].name : QString();
+    layer.isAirLayer = ventilated || namesAir(materialName) || (layer.material < 0 && namesAir(layer.name));
+    set.layers.push_back(layer);
+  }
+  const int index = int(M.layerSets.size());
+  M.layerSets.push_back(std::move(set));
+  FLayerSetOf[s] = index;
+  return index;
+}
+
+void TModelReader::addMaterial(int element, int m) {
+  const int index = materialIndex(m);
+  if (index < 0) return;
+  auto& list = M.elements[std::size_t(element)].materials;
+  if (std::find(list.begin(), list.end(), index) == list.end()) list.push_back(index);
+}
+
+void TModelReader::applyMaterial(int element, int select) {
+  TIfcElement& e = M.elements[std::size_t(element)];
+  switch (F.type(select)) {
+    case TStepType::IfcMaterial:
+      addMaterial(element, select);
+      break;
+    case TStepType::IfcMaterialList:
+      for (int m : F.args(select).refs(0)) addMaterial(element, m);
+      break;
+    case TStepType::IfcMaterialLayerSetUsage: {
+      const int set = F.args(select).ref(0);
+      if (set >= 0 && F.type(set) == TStepType::IfcMaterialLayerSet) e.layerSet = layerSetIndex(set);
+      break;
+    }
+    case TStepType::IfcMaterialLayerSet:
+      e.layerSet = layerSetIndex(select);
+      break;
+    case TStepType::IfcMaterialLayer:
+      if (const int m = F.args(select).ref(0); m >= 0) addMaterial(element, m);
+      break;
+    case TStepType::IfcMaterialConstituentSet:
+      for (int c : F.args(select).refs(2))
+        if (F.type(c) == TStepType::IfcMaterialConstituent)
+          if (const int m = F.args(c).ref(2); m >= 0) addMaterial(element, m);
+      break;
+    case TStepType::IfcMaterialProfileSetUsage:
+      if (const int set = F.args(select).ref(0); set >= 0) applyMaterial(element, set);
+      break;
+    case TStepType::IfcMaterialProfileSet:
+      if (F.type(select) == TStepType::IfcMaterialProfileSet)
+        for (int p : F.args(select).refs(2))
+          if (F.type(p) == TStepType::IfcMaterialProfile)
+            if (const int m = F.args(p).ref(2); m >= 0) addMaterial(element, m);
+      break;
+    default:
+      break;
+  }
+}
+
+void TModelReader::readMaterials() {
+  for (int r : F.ofType(TStepType::IfcRelAssociatesMaterial)) {
+    const TStepArgs a = F.args(r);
+    const int select = a.ref(5);
+    if (select < 0) continue;
+    for (int o : a.refs(4)) {
+      if (const auto e = FElementOf.find(o); e != FElementOf.end()) {
+        applyMaterial(e->second, select);
+        FHasOwnMaterial[std::size_t(e->second)] = true;
+      } else if (FTypeElements.count(o)) {
+        FTypeMaterials[o].push_back(select);
+      } else if (isPart(F.type(o))) {
+        // Plates and members of a curtain wall: their materials are the curtain wall's.
+        for (const auto& [w, parts] : FPartEntities)
+          if (std::find(parts.begin(), parts.end(), o) != parts.end()) applyMaterial(w, select);
+      }
+    }
+  }
+  for (const auto& [type, selects] : FTypeMaterials)
+    for (int e : FTypeElements[type])
+      if (!FHasOwnMaterial[std::size_t(e)])
+        for (int s : selects) applyMaterial(e, s);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Areas
+
+double TModelReader::sumArea(const std::vector<TIfcSheet>& s) {
+  double a = 0;
+  for (const TIfcSheet& x : s) a += x.area;
+  return a;
+}
+
+double TModelReader::openingsArea(int elementIndex, const TVec3& normal, const TVec3& along,
+                                  TIfcGeometry& geometry) {
+  double total = 0;
+  const auto it = FOpenings.find(elementIndex);
+  if (it == FOpenings.end()) return 0;
+  for (int opening : it->second) {
+    const TIfcShape shape = geometry.body(opening);
+    double area = 0;
+    for (const TIfcSolid& s : shape.solids) area += TIfcGeometry::projectedArea(s, normal, along);
+    if (shape.solids.empty()) {
+      // The window or door that fills it, by its overall size.
+      const auto f = FFillerOf.find(opening);
+      if (f != FFillerOf.end()) {
+        const TIfcElement& filler = M.elements[std::size_t(f->second)];
+        if (filler.width.known() && filler.height.known()) area = filler.width.value * filler.height.value;
+      }
+    }
+    total += area;
+  }
+  return total;
+}
+
+void TModelReader::readFigures() {
+  TIfcGeometry geometry(F, FLength, FAngle);
+  std::vector<int> entityOf(M.elements.size());
+  for (const auto& [entity, e] : FElementOf) entityOf[std::size_t(e)] = entity;
+  const TVec3 up{0, 0, 1};
+  // Windows and doors first: a wall's opening may be measured by its filling.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < int(M.elements.size()); ++i) {
+      TIfcElement& e = M.elements[std::size_t(i)];
+      const bool opening = e.kind == TIfcElementKind::Window || e.kind == TIfcElementKind::Door;
+      const bool composite = e.kind == TIfcElementKind::Roof || e.kind == TIfcElementKind::CurtainWall;
+      if ((pass == 0) != opening || (pass == 1 && composite)) continue;
+      const int entity = entityOf[std::size_t(i)];
+      if (FQuantityArea[std::size_t(i)].known()) e.area = FQuantityArea[std::size_t(i)];
+      if (opening) {
+        if (!e.width.known()) e.width = FQuantityWidth[std::size_t(i)];
+        if (!e.height.known()) e.height = FQuantityHeight[std::size_t(i)];
+        if (e.area.known()) continue;
+        if (e.width.known() && e.height.known()) {
+          e.area = {e.width.value * e.height.value, TIfcSource::Quantity};
+          continue;
+        }
+        remark(e, translated("IfcNoSize", "ni largeur ni hauteur dans le modèle : surface inconnue."));
+        continue;
+      }
+      if (FQuantityWidth[std::size_t(i)].known()) e.thickness = FQuantityWidth[std::size_t(i)];
+      if (e.area.known() && e.thickness.known()) continue;
+      const TIfcShape shape = geometry.body(entity);
+      std::vector<TIfcSheet> sheets;
+      for (const TIfcSolid& s : shape.solids) sheets.push_back(TIfcGeometry::sheet(s));
+      double gross = sumArea(sheets);
+      double thickness = sheets.empty() ? 0 : sheets.front().thickness;
+      TVec3 normal = up, along{1, 0, 0};
+      if (e.kind == TIfcElementKind::Wall) {
+        const TTransform place = geometry.placement(F.args(entity).ref(5));
+        normal = place.y;
+        along = place.x;
+        const auto axis = geometry.axisLength(entity);
+        if (axis && shape.solids.size() == 1 &&
+            std::abs(shape.solids.front().direction.z) >= kVerticalCosine) {
+          const TIfcSolid& s = shape.solids.front();
+          gross = *axis * s.depth * std::abs(s.direction.z);
+        }
+      }
+      if (!e.thickness.known() && thickness > 0) e.thickness = {thickness, TIfcSource::Geometry};
+      if (e.area.known()) continue;
+      if (shape.solids.empty() && shape.breps > 0) {
+        // A boundary representation alone: half its surface estimates one face.
+        gross = shape.brepArea / 2;
+        remark(e, translated("IfcBrepEstimate",
+                             "surface estimée (moitié de la surface de son volume à facettes)."));
+      } else if (shape.solids.empty()) {
+        remark(e, shape.problem.isEmpty()
+                      ? translated(
+                            "IfcNoBody",
+                            "aucune géométrie lue (ni extrusion ni volume à facettes) : surface inconnue.")
+                      : translated("IfcBodyNotRead", "géométrie non lue (%1) : surface inconnue.")
+                            .arg(shape.problem));
+        continue;
+      }
+      if (shape.clipped)
+        remark(e,
+               translated("IfcClipped", "volume découpé : la surface est celle du volume avant la découpe."));
+      const double net = std::max(0.0, gross - openingsArea(i, normal, along, geometry));
+      e.area = {net, TIfcSource::Geometry};
+    }
+  }
+  // Roofs and curtain walls: their own body, else the sum of their parts.
+  for (int i = 0; i < int(M.elements.size()); ++i) {
+    TIfcElement& e = M.elements[std::size_t(i)];
+    if (e.kind != TIfcElementKind::Roof && e.kind != TIfcElementKind::CurtainWall) continue;
+    if (FQuantityArea[std::size_t(i)].known()) {
+      e.area = FQuantityArea[std::size_t(i)];
+      continue;
+    }
+    const TIfcShape own = geometry.body(entityOf[std::size_t(i)]);
+    double area = 0;
+    for (const TIfcSolid& s : own.solids) area += TIfcGeometry::sheet(s).area;
+    if (!own.solids.empty()) {
+      e.area = {std::max(0.0, area - openingsArea(i, {0, 0, 1}, {1, 0, 0}, geometry)), TIfcSource::Geometry};
+      continue;
+    }
+    bool known = true, any = false;
+    TIfcSource source = TIfcSource::Geometry;
+    for (int p : e.parts) {
+      const TIfcElement& part = M.elements[std::size_t(p)];
+      any = true;
+      if (!part.area.known()) known = false;
+      if (part.area.source == TIfcSource::Quantity) source = TIfcSource::Quantity;
+      area += part.area.value;
+    }
+    bool estimated = false;
+    const auto parts = FPartEntities.find(i);
+    if (parts != FPartEntities.end()) {
+      for (int p : parts->second) {
+        if (F.type(p) != TStepType::IfcPlate && F.type(p) != TStepType::IfcPlateStandardCase) continue;
+        const TIfcShape shape = geometry.body(p);
+        any = true;
+        if (!shape.solids.empty()) {
+          for (const TIfcSolid& s : shape.solids) area += TIfcGeometry::sheet(s).area;
+        } else if (shape.breps > 0) {
+          area += shape.brepArea / 2;
+          estimated = true;
+        } else {
+          known = false;
+        }
+      }
+    }
+    if (!any || !known) {
+      remark(e,
+             translated("IfcNoPartsArea", "ni géométrie propre ni parties mesurables : surface inconnue."));
+      continue;
+    }
+    if (estimated)
+      remark(e, translated("IfcBrepEstimate",
+                           "surface estimée (moitié de la surface de son volume à facettes)."));
+    e.area = {area, source};
+  }
+  // Spaces: their net floor area, else the area of their extruded body.
+  for (int s : F.ofType(TStepType::IfcSpace)) {
+    TIfcSpace& sp = M.spaces[std::size_t(FSpaceOf[s])];
+    if (sp.netFloorArea.known()) continue;
+    const TIfcShape shape = geometry.body(s);
+    double area = 0;
+    for (const TIfcSolid& solid : shape.solids) area += solid.profileArea * std::abs(solid.frame.z.z);
+    // A faceted body: half its horizontal faces (floor and ceiling).
+    if (shape.solids.empty() && shape.breps > 0) area = shape.brepLevelArea / 2;
+    if (shape.solids.empty() && shape.breps == 0) {
+      M.remarks << translated("IfcSpaceNoArea", "Espace #%1 \u00AB %2 \u00BB : surface inconnue.")
+                       .arg(sp.entity)
+                       .arg(sp.name);
+      continue;
+    }
+    sp.netFloorArea = {area, TIfcSource::Geometry};
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Files
+
+bool readZipMember(const QByteArray& zipBytes, QByteArray& out, QString& message) {
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* src = zip_source_buffer_create(zipBytes.constData(), zip_uint64_t(zipBytes.size()), 0, &err);
+  if (!src) {
+    zip_error_fini(&err);
+    message = translated("IfcZipNotRead", "l'archive .ifczip ne peut pas être lue.");
+    return false;
+  }
+  zip_t* za = zip_open_from_source(src, ZIP_RDONLY, &err);
+  zip_error_fini(&err);
+  if (!za) {
+    zip_source_free(src);
+    message = translated("IfcZipNotRead", "l'archive .ifczip ne peut pas être lue.");
+    return false;
+  }
+  bool found = false, ok = false;
+  const zip_int64_t n = zip_get_num_entries(za, 0);
+  for (zip_int64_t i = 0; i < n && !found; ++i) {
+    const char* name = zip_get_name(za, zip_uint64_t(i), 0);
+    if (!name || !QString::fromUtf8(name).endsWith(QLatin1String(".ifc"), Qt::CaseInsensitive)) continue;
+    found = true;
+    zip_file_t* f = zip_fopen_index(za, zip_uint64_t(i), 0);
+    if (!f) break;
+    QByteArray chunk(kZipChunk, Qt::Uninitialized);
+    ok = true;
+    for (;;) {
+      const zip_int64_t got = zip_fread(f, chunk.data(), zip_uint64_t(chunk.size()));
+      if (got < 0) {
+        ok = false;
+        break;
+      }
+      if (got == 0) break;
+      if (out.size() + got > kMaxMemberBytes) {
+        ok = false;
+        break;
+      }
+      out.append(chunk.constData(), qsizetype(got));
+    }
+    zip_fclose(f);
+  }
+  zip_close(za);
+  if (!found)
+    message = translated("IfcZipNoIfc", "l'archive .ifczip ne contient aucun fichier .ifc.");
+  else if (!ok)
+    message = translated("IfcZipNotRead", "l'archive .ifczip ne peut pas être lue.");
+  return found && ok;
+}
+
+QString failure(const QString& fileName, const QString& message) {
+  return translated("IfcCannotRead", "Le modèle IFC \u00AB %1 \u00BB ne peut pas être lu. %2")
+      .arg(QFileInfo(fileName).fileName(), message);
+}
+
+}  // namespace
+
+bool ReadIfcModelFromBytes(const QByteArray& bytes, const QString& fileName, TIfcModel& model,
+                           QString& error) {
+  model = TIfcModel();
+  error.clear();
+  if (bytes.startsWith("PK\x03\x04")) {
+    QByteArray inner;
+    QString message;
+    if (!readZipMember(bytes, inner, message)) {
+      error = failure(fileName, message);
+      return false;
+    }
+    return ReadIfcModelFromBytes(inner, fileName, model, error);
+  }
+  try {
+    TStepFile file;
+    file.Open(bytes);
+    TModelReader reader(file, model);
+    reader.read();
+    model.fileName = fileName;
+    return true;
+  } catch (const EStepError& e) {
+    model = TIfcModel();
+    error = failure(fileName, e.message);
+    return false;
+  }
+}
 
 bool ReadIfcModel(const QString& fileName, TIfcModel& model, QString& error) {
   model = TIfcModel();
-  error = QStringLiteral("Cannot read %1: IFC files are not read yet.").arg(fileName);
-  return false;
-}
-
-bool ReadIfcModelFromBytes(const QByteArray&, const QString& fileName, TIfcModel& model, QString& error) {
-  return ReadIfcModel(fileName, model, error);
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) {
+    error = failure(
+        fileName,
+        translated("IfcFileNotOpened", "Le fichier ne peut pas être ouvert : %1").arg(file.errorString()));
+    return false;
+  }
+  const qint64 size = file.size();
+  uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
+  if (mapped) {
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(size));
+    const bool ok = ReadIfcModelFromBytes(bytes, fileName, model, error);
+    file.unmap(mapped);
+    return ok;
+  }
+  return ReadIfcModelFromBytes(file.readAll(), fileName, model, error);
 }

@@ -20,47 +20,48 @@ struct TIfcFigure {
 };
 
 struct TIfcMaterial {
-  int entity = 0;      // the IfcMaterial
-  QString name;        // as the file writes it, decoded (\X\, \X2\ ... \X0\)
-  QString category;    // IFC4 Category where written, else empty
+  int entity = 0;    // the IfcMaterial
+  QString name;      // as the file writes it, decoded (\X\, \X2\ ... \X0\)
+  QString category;  // IFC4 Category where written, else empty
 };
 
 struct TIfcLayer {
-  int material = -1;   // index into TIfcModel::materials, -1 none
-  double thickness = 0; // m
-  bool isAirLayer = false; // IsVentilated set, or no material and named/typed as air
-  QString name;        // IFC4 layer Name where written
+  int material = -1;        // index into TIfcModel::materials, -1 none
+  double thickness = 0;     // m
+  bool isAirLayer = false;  // IsVentilated set, or no material and named/typed as air
+  QString name;             // IFC4 layer Name where written
 };
 
 struct TIfcLayerSet {
-  int entity = 0;      // the IfcMaterialLayerSet
-  QString name;        // LayerSetName, may be empty
-  std::vector<TIfcLayer> layers; // in the order of the set (first = the set's reference side)
+  int entity = 0;                 // the IfcMaterialLayerSet
+  QString name;                   // LayerSetName, may be empty
+  std::vector<TIfcLayer> layers;  // in the order of the set (first = the set's reference side)
 };
 
 struct TIfcStorey {
   int entity = 0;
   QString name;
-  double elevation = 0; // m
+  double elevation = 0;  // m
 };
 
 struct TIfcElement {
   int entity = 0;
   QString globalId, name, objectType;
-  QString typeName;     // the name of its element type (IfcRelDefinesByType), else empty
+  QString typeName;  // the name of its element type (IfcRelDefinesByType), else empty
   TIfcElementKind kind = TIfcElementKind::Wall;
-  TIfcSlabType slabType = TIfcSlabType::Other; // slabs, and roofs made of slabs
-  QString predefinedType; // as written, e.g. "FLOOR", "BASESLAB", "ROOF", "NOTDEFINED"
-  std::optional<bool> isExternal; // Pset_*Common.IsExternal when written
-  int storey = -1;      // index into TIfcModel::storeys (by containment, or through the host / aggregate)
-  int layerSet = -1;    // index into TIfcModel::layerSets (through IfcMaterialLayerSetUsage or the type)
-  std::vector<int> materials; // other associated materials (single material, material list, constituents)
-  TIfcFigure area;      // walls: net side area; slabs/roofs/coverings: net area; windows/doors: width x height
-  TIfcFigure width, height; // windows and doors: OverallWidth / OverallHeight
-  TIfcFigure thickness; // the extruded depth of slabs / the wall thickness where known
-  int host = -1;        // windows and doors: index of the element whose opening they fill, -1 none
-  std::vector<int> parts; // elements aggregated into this one (a roof of slabs, a curtain wall of plates), indexes
-  int partOf = -1;      // the element this one is aggregated into, -1 none
+  TIfcSlabType slabType = TIfcSlabType::Other;  // slabs, and roofs made of slabs
+  QString predefinedType;                       // as written, e.g. "FLOOR", "BASESLAB", "ROOF", "NOTDEFINED"
+  std::optional<bool> isExternal;               // Pset_*Common.IsExternal when written
+  int storey = -1;    // index into TIfcModel::storeys (by containment, or through the host / aggregate)
+  int layerSet = -1;  // index into TIfcModel::layerSets (through IfcMaterialLayerSetUsage or the type)
+  std::vector<int> materials;  // other associated materials (single material, material list, constituents)
+  TIfcFigure area;  // walls: net side area; slabs/roofs/coverings: net area; windows/doors: width x height
+  TIfcFigure width, height;  // windows and doors: OverallWidth / OverallHeight
+  TIfcFigure thickness;      // the extruded depth of slabs / the wall thickness where known
+  int host = -1;             // windows and doors: index of the element whose opening they fill, -1 none
+  std::vector<int>
+      parts;        // elements aggregated into this one (a roof of slabs, a curtain wall of plates), indexes
+  int partOf = -1;  // the element this one is aggregated into, -1 none
 };
 
 struct TIfcSpace {
@@ -74,11 +75,11 @@ struct TIfcModel {
   TIfcSchema schema = TIfcSchema::Ifc2x3;
   QString fileName;
   QString projectName, buildingName;
-  QString lengthUnit;   // e.g. "m", "mm", "ft", as read from IfcUnitAssignment
-  std::vector<TIfcStorey> storeys; // sorted by elevation, lowest first
-  std::vector<TIfcMaterial> materials; // every distinct material the elements use
+  QString lengthUnit;                   // e.g. "m", "mm", "ft", as read from IfcUnitAssignment
+  std::vector<TIfcStorey> storeys;      // sorted by elevation, lowest first
+  std::vector<TIfcMaterial> materials;  // every distinct material the elements use
   std::vector<TIfcLayerSet> layerSets;
-  std::vector<TIfcElement> elements;   // in file order
+  std::vector<TIfcElement> elements;  // in file order
   std::vector<TIfcSpace> spaces;
   QStringList remarks;  // what was read with a remark (e.g. an element whose geometry could not be computed)
 };
@@ -88,4 +89,5 @@ struct TIfcModel {
 // or an entity cannot be read; model is then left empty.
 bool ReadIfcModel(const QString& fileName, TIfcModel& model, QString& error);
 // The same from bytes already in memory (the file name only names it in messages).
-bool ReadIfcModelFromBytes(const QByteArray& bytes, const QString& fileName, TIfcModel& model, QString& error);
+bool ReadIfcModelFromBytes(const QByteArray& bytes, const QString& fileName, TIfcModel& model,
+                           QString& error);

@@ -1,0 +1,795 @@
+// ifc/uStepReader.cpp — index and lazy argument parsing of STEP physical files.
+#include "uStepReader.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+#include "uDicoText.h"
+
+namespace {
+
+// Nesting of lists and typed values deeper than this is refused (no unbounded recursion on hostile input).
+constexpr int kMaxListDepth = 64;
+// Entity numbers up to this many times the number of instances (plus a margin) are looked up in a table
+// indexed by number; sparser numbering uses a hash map, so that a huge number allocates nothing.
+constexpr std::size_t kDenseFactor = 4;
+constexpr std::size_t kDenseMargin = 1024;
+
+constexpr std::string_view kMagic = "ISO-10303-21";
+constexpr std::string_view kEndMagic = "END-ISO-10303-21";
+
+struct TTypeName {
+  std::string_view name;
+  TStepType type;
+};
+
+constexpr TTypeName kTypeNames[] = {
+    {"IFCPROJECT", TStepType::IfcProject},
+    {"IFCSITE", TStepType::IfcSite},
+    {"IFCBUILDING", TStepType::IfcBuilding},
+    {"IFCBUILDINGSTOREY", TStepType::IfcBuildingStorey},
+    {"IFCSPACE", TStepType::IfcSpace},
+    {"IFCWALL", TStepType::IfcWall},
+    {"IFCWALLSTANDARDCASE", TStepType::IfcWallStandardCase},
+    {"IFCWALLELEMENTEDCASE", TStepType::IfcWallElementedCase},
+    {"IFCSLAB", TStepType::IfcSlab},
+    {"IFCSLABSTANDARDCASE", TStepType::IfcSlabStandardCase},
+    {"IFCSLABELEMENTEDCASE", TStepType::IfcSlabElementedCase},
+    {"IFCROOF", TStepType::IfcRoof},
+    {"IFCCOVERING", TStepType::IfcCovering},
+    {"IFCCURTAINWALL", TStepType::IfcCurtainWall},
+    {"IFCWINDOW", TStepType::IfcWindow},
+    {"IFCWINDOWSTANDARDCASE", TStepType::IfcWindowStandardCase},
+    {"IFCDOOR", TStepType::IfcDoor},
+    {"IFCDOORSTANDARDCASE", TStepType::IfcDoorStandardCase},
+    {"IFCPLATE", TStepType::IfcPlate},
+    {"IFCPLATESTANDARDCASE", TStepType::IfcPlateStandardCase},
+    {"IFCMEMBER", TStepType::IfcMember},
+    {"IFCMEMBERSTANDARDCASE", TStepType::IfcMemberStandardCase},
+    {"IFCOPENINGELEMENT", TStepType::IfcOpeningElement},
+    {"IFCOPENINGSTANDARDCASE", TStepType::IfcOpeningStandardCase},
+    {"IFCRELCONTAINEDINSPATIALSTRUCTURE", TStepType::IfcRelContainedInSpatialStructure},
+    {"IFCRELAGGREGATES", TStepType::IfcRelAggregates},
+    {"IFCRELVOIDSELEMENT", TStepType::IfcRelVoidsElement},
+    {"IFCRELFILLSELEMENT", TStepType::IfcRelFillsElement},
+    {"IFCRELDEFINESBYTYPE", TStepType::IfcRelDefinesByType},
+    {"IFCRELDEFINESBYPROPERTIES", TStepType::IfcRelDefinesByProperties},
+    {"IFCRELASSOCIATESMATERIAL", TStepType::IfcRelAssociatesMaterial},
+    {"IFCPROPERTYSET", TStepType::IfcPropertySet},
+    {"IFCPROPERTYSINGLEVALUE", TStepType::IfcPropertySingleValue},
+    {"IFCELEMENTQUANTITY", TStepType::IfcElementQuantity},
+    {"IFCQUANTITYAREA", TStepType::IfcQuantityArea},
+    {"IFCQUANTITYLENGTH", TStepType::IfcQuantityLength},
+    {"IFCMATERIAL", TStepType::IfcMaterial},
+    {"IFCMATERIALLIST", TStepType::IfcMaterialList},
+    {"IFCMATERIALLAYER", TStepType::IfcMaterialLayer},
+    {"IFCMATERIALLAYERSET", TStepType::IfcMaterialLayerSet},
+    {"IFCMATERIALLAYERSETUSAGE", TStepType::IfcMaterialLayerSetUsage},
+    {"IFCMATERIALCONSTITUENTSET", TStepType::IfcMaterialConstituentSet},
+    {"IFCMATERIALCONSTITUENT", TStepType::IfcMaterialConstituent},
+    {"IFCMATERIALPROFILESET", TStepType::IfcMaterialProfileSet},
+    {"IFCMATERIALPROFILESETUSAGE", TStepType::IfcMaterialProfileSetUsage},
+    {"IFCMATERIALPROFILE", TStepType::IfcMaterialProfile},
+    {"IFCUNITASSIGNMENT", TStepType::IfcUnitAssignment},
+    {"IFCSIUNIT", TStepType::IfcSIUnit},
+    {"IFCCONVERSIONBASEDUNIT", TStepType::IfcConversionBasedUnit},
+    {"IFCMEASUREWITHUNIT", TStepType::IfcMeasureWithUnit},
+    {"IFCLOCALPLACEMENT", TStepType::IfcLocalPlacement},
+    {"IFCAXIS2PLACEMENT3D", TStepType::IfcAxis2Placement3D},
+    {"IFCAXIS2PLACEMENT2D", TStepType::IfcAxis2Placement2D},
+    {"IFCCARTESIANPOINT", TStepType::IfcCartesianPoint},
+    {"IFCDIRECTION", TStepType::IfcDirection},
+    {"IFCCARTESIANTRANSFORMATIONOPERATOR3D", TStepType::IfcCartesianTransformationOperator3D},
+    {"IFCCARTESIANTRANSFORMATIONOPERATOR3DNONUNIFORM",
+     TStepType::IfcCartesianTransformationOperator3DnonUniform},
+    {"IFCPRODUCTDEFINITIONSHAPE", TStepType::IfcProductDefinitionShape},
+    {"IFCSHAPEREPRESENTATION", TStepType::IfcShapeRepresentation},
+    {"IFCEXTRUDEDAREASOLID", TStepType::IfcExtrudedAreaSolid},
+    {"IFCRECTANGLEPROFILEDEF", TStepType::IfcRectangleProfileDef},
+    {"IFCARBITRARYCLOSEDPROFILEDEF", TStepType::IfcArbitraryClosedProfileDef},
+    {"IFCARBITRARYPROFILEDEFWITHVOIDS", TStepType::IfcArbitraryProfileDefWithVoids},
+    {"IFCPOLYLINE", TStepType::IfcPolyline},
+    {"IFCCOMPOSITECURVE", TStepType::IfcCompositeCurve},
+    {"IFCCOMPOSITECURVESEGMENT", TStepType::IfcCompositeCurveSegment},
+    {"IFCTRIMMEDCURVE", TStepType::IfcTrimmedCurve},
+    {"IFCCIRCLE", TStepType::IfcCircle},
+    {"IFCLINE", TStepType::IfcLine},
+    {"IFCVECTOR", TStepType::IfcVector},
+    {"IFCINDEXEDPOLYCURVE", TStepType::IfcIndexedPolyCurve},
+    {"IFCCARTESIANPOINTLIST2D", TStepType::IfcCartesianPointList2D},
+    {"IFCMAPPEDITEM", TStepType::IfcMappedItem},
+    {"IFCREPRESENTATIONMAP", TStepType::IfcRepresentationMap},
+    {"IFCBOOLEANCLIPPINGRESULT", TStepType::IfcBooleanClippingResult},
+    {"IFCBOOLEANRESULT", TStepType::IfcBooleanResult},
+    {"IFCFACETEDBREP", TStepType::IfcFacetedBrep},
+    {"IFCCLOSEDSHELL", TStepType::IfcClosedShell},
+    {"IFCOPENSHELL", TStepType::IfcOpenShell},
+    {"IFCCONNECTEDFACESET", TStepType::IfcConnectedFaceSet},
+    {"IFCFACEBASEDSURFACEMODEL", TStepType::IfcFaceBasedSurfaceModel},
+    {"IFCSHELLBASEDSURFACEMODEL", TStepType::IfcShellBasedSurfaceModel},
+    {"IFCFACE", TStepType::IfcFace},
+    {"IFCFACEOUTERBOUND", TStepType::IfcFaceOuterBound},
+    {"IFCFACEBOUND", TStepType::IfcFaceBound},
+    {"IFCPOLYLOOP", TStepType::IfcPolyLoop},
+};
+
+const std::unordered_map<std::string_view, TStepType>& typeTable() {
+  static const std::unordered_map<std::string_view, TStepType> table = [] {
+    std::unordered_map<std::string_view, TStepType> t;
+    for (const TTypeName& n : kTypeNames) t.emplace(n.name, n.type);
+    return t;
+  }();
+  return table;
+}
+
+inline bool isSpace(char c) {
+  return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\v';
+}
+inline bool isNameChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+inline bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+QString msgCut(int line, int lastId) {
+  return translated("IfcFileCut", "Le fichier est coupé à la ligne %1 (dernière entité lue : #%2).")
+      .arg(line)
+      .arg(lastId);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Opening: header and index
+
+void TStepFile::failAt(std::size_t offset, const QString& what) const {
+  throw EStepError{translated("IfcSyntaxAtLine", "Ligne %1 : %2").arg(lineOf(offset)).arg(what)};
+}
+
+int TStepFile::lineOf(std::size_t offset) const {
+  offset = std::min(offset, FSize);
+  return 1 + int(std::count(FData, FData + offset, '\n'));
+}
+
+namespace {
+
+// Skips white space and comments from pos; false when a comment is not closed.
+bool skipBlank(const char* d, std::size_t n, std::size_t& pos) {
+  for (;;) {
+    while (pos < n && isSpace(d[pos])) ++pos;
+    if (pos + 1 < n && d[pos] == '/' && d[pos + 1] == '*') {
+      const char* end = static_cast<const char*>(memmem(d + pos + 2, n - pos - 2, "*/", 2));
+      if (!end) return false;
+      pos = std::size_t(end - d) + 2;
+      continue;
+    }
+    return true;
+  }
+}
+
+bool startsWith(const char* d, std::size_t n, std::size_t pos, std::string_view word) {
+  return n - pos >= word.size() && std::memcmp(d + pos, word.data(), word.size()) == 0;
+}
+
+// Scans one statement from pos (at its first character) to its ';' outside strings, comments and
+// parentheses. Returns the position after ';', or npos when the bytes end first.
+std::size_t statementEnd(const char* d, std::size_t n, std::size_t pos) {
+  int depth = 0;
+  while (pos < n) {
+    const char c = d[pos];
+    if (c == '\'') {
+      ++pos;
+      for (;;) {
+        const char* q = static_cast<const char*>(std::memchr(d + pos, '\'', n - pos));
+        if (!q) return std::string_view::npos;
+        pos = std::size_t(q - d) + 1;
+        if (pos < n && d[pos] == '\'') {
+          ++pos;
+          continue;
+        }
+        break;
+      }
+      continue;
+    }
+    if (c == '/' && pos + 1 < n && d[pos + 1] == '*') {
+      const char* end = static_cast<const char*>(memmem(d + pos + 2, n - pos - 2, "*/", 2));
+      if (!end) return std::string_view::npos;
+      pos = std::size_t(end - d) + 2;
+      continue;
+    }
+    if (c == '(')
+      ++depth;
+    else if (c == ')')
+      --depth;
+    else if (c == ';' && depth <= 0)
+      return pos + 1;
+    ++pos;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+void TStepFile::Open(const QByteArray& bytes) {
+  FData = bytes.constData();
+  FSize = std::size_t(bytes.size());
+  FSchema.clear();
+  FEntities.clear();
+  FDense.clear();
+  FSparse.clear();
+  FByType.assign(std::size_t(TStepType::Count), {});
+
+  std::size_t pos = 0;
+  if (startsWith(FData, FSize, 0, "\xEF\xBB\xBF")) pos = 3;
+  if (!skipBlank(FData, FSize, pos) || !startsWith(FData, FSize, pos, kMagic))
+    throw EStepError{translated("IfcNotStep", "Ce fichier n'est pas un fichier IFC (STEP ISO 10303-21).")};
+  pos += kMagic.size();
+  if (!skipBlank(FData, FSize, pos) || pos >= FSize || FData[pos] != ';')
+    throw EStepError{translated("IfcNotStep", "Ce fichier n'est pas un fichier IFC (STEP ISO 10303-21).")};
+  ++pos;
+  parseHeader(pos);
+  indexData(pos);
+}
+
+void TStepFile::parseHeader(std::size_t& pos) {
+  const QString notStep =
+      translated("IfcNotStep", "Ce fichier n'est pas un fichier IFC (STEP ISO 10303-21).");
+  if (!skipBlank(FData, FSize, pos) || !startsWith(FData, FSize, pos, "HEADER")) throw EStepError{notStep};
+  pos = statementEnd(FData, FSize, pos);
+  bool schemaSeen = false;
+  for (;;) {
+    if (pos == std::string_view::npos || !skipBlank(FData, FSize, pos) || pos >= FSize)
+      throw EStepError{msgCut(lineOf(FSize), 0)};
+    const std::size_t start = pos;
+    const std::size_t end = statementEnd(FData, FSize, pos);
+    if (end == std::string_view::npos) throw EStepError{msgCut(lineOf(FSize), 0)};
+    if (startsWith(FData, FSize, start, "ENDSEC")) {
+      pos = end;
+      break;
+    }
+    if (startsWith(FData, FSize, start, "FILE_SCHEMA")) {
+      schemaSeen = true;
+      const char* q = static_cast<const char*>(std::memchr(FData + start, '\'', end - start));
+      if (q) {
+        const char* q2 = static_cast<const char*>(std::memchr(q + 1, '\'', std::size_t(FData + end - q - 1)));
+        if (q2) FSchema = QString::fromLatin1(q + 1, int(q2 - q - 1)).trimmed().toUpper();
+      }
+    }
+    pos = end;
+  }
+  if (!schemaSeen || FSchema.isEmpty())
+    throw EStepError{translated("IfcNoSchema", "L'en-tête du fichier ne nomme aucun schéma (FILE_SCHEMA).")};
+  if (!skipBlank(FData, FSize, pos) || !startsWith(FData, FSize, pos, "DATA")) throw EStepError{notStep};
+  pos = statementEnd(FData, FSize, pos);
+  if (pos == std::string_view::npos) throw EStepError{msgCut(lineOf(FSize), 0)};
+}
+
+void TStepFile::indexData(std::size_t pos) {
+  const char* d = FData;
+  const std::size_t n = FSize;
+  const auto& table = typeTable();
+  int lastId = 0;
+  int maxId = 0;
+  std::array<char, 64> upper{};
+  for (;;) {
+    if (!skipBlank(d, n, pos) || pos >= n) throw EStepError{msgCut(lineOf(n), lastId)};
+    const std::size_t start = pos;
+    if (d[pos] != '#') {
+      if (startsWith(d, n, pos, "ENDSEC")) {
+        pos = statementEnd(d, n, pos);
+        break;
+      }
+      failAt(start,
+             translated("IfcExpectedEntity", "une entité (#numéro = TYPE(...);) était attendue après #%1.")
+                 .arg(lastId));
+    }
+    ++pos;
+    long long id = 0;
+    const std::size_t digits = pos;
+    while (pos < n && isDigit(d[pos])) {
+      id = id * 10 + (d[pos] - '0');
+      if (id > std::numeric_limits<int>::max())
+        failAt(start, translated("IfcBadNumber", "numéro d'entité invalide."));
+      ++pos;
+    }
+    if (pos == digits || id <= 0) failAt(start, translated("IfcBadNumber", "numéro d'entité invalide."));
+    if (!skipBlank(d, n, pos) || pos >= n) throw EStepError{msgCut(lineOf(n), lastId)};
+    if (d[pos] != '=')
+      failAt(start, translated("IfcUnreadableEntity", "l'entité #%1 ne peut pas être lue.").arg(id));
+    ++pos;
+    if (!skipBlank(d, n, pos) || pos >= n) throw EStepError{msgCut(lineOf(n), lastId)};
+    const std::size_t typeBegin = pos;
+    while (pos < n && isNameChar(d[pos])) ++pos;
+    const std::size_t typeLength = pos - typeBegin;
+    if (!skipBlank(d, n, pos) || pos >= n) throw EStepError{msgCut(lineOf(n), int(id))};
+    if (d[pos] != '(')
+      failAt(start, translated("IfcUnreadableEntity", "l'entité #%1 ne peut pas être lue.").arg(id));
+    const std::size_t argsBegin = pos;
+    const std::size_t end = statementEnd(d, n, pos);
+    if (end == std::string_view::npos) throw EStepError{msgCut(lineOf(start), int(id))};
+    // The arguments end at the last ')' before ';'.
+    std::size_t argsEnd = end - 1;
+    while (argsEnd > argsBegin && d[argsEnd - 1] != ')') --argsEnd;
+    if (argsEnd <= argsBegin)
+      failAt(start, translated("IfcUnreadableEntity", "l'entité #%1 ne peut pas être lue.").arg(id));
+    TStepType type = TStepType::Other;
+    if (typeLength > 0 && typeLength < upper.size()) {
+      bool isUpper = true;
+      for (std::size_t i = 0; i < typeLength; ++i) {
+        char c = d[typeBegin + i];
+        if (c >= 'a' && c <= 'z') {
+          c = char(c - 'a' + 'A');
+          isUpper = false;
+        }
+        upper[i] = c;
+      }
+      const std::string_view name =
+          isUpper ? std::string_view(d + typeBegin, typeLength) : std::string_view(upper.data(), typeLength);
+      const auto it = table.find(name);
+      if (it != table.end()) type = it->second;
+    }
+    const int index = int(FEntities.size());
+    FEntities.push_back({int(id), type, std::uint32_t(typeBegin), std::uint32_t(typeLength),
+                         std::uint32_t(argsBegin), std::uint32_t(argsEnd)});
+    if (type != TStepType::Other) FByType[int(type)].push_back(index);
+    lastId = int(id);
+    maxId = std::max(maxId, int(id));
+    pos = end;
+  }
+  if (pos == std::string_view::npos || !skipBlank(d, n, pos) || !startsWith(d, n, pos, kEndMagic))
+    throw EStepError{msgCut(lineOf(n), lastId)};
+
+  if (std::size_t(maxId) <= kDenseFactor * FEntities.size() + kDenseMargin) {
+    FDense.assign(std::size_t(maxId) + 1, 0);
+    for (int i = 0; i < int(FEntities.size()); ++i) {
+      int& slot = FDense[std::size_t(FEntities[i].id)];
+      if (slot)
+        failAt(FEntities[i].argsBegin,
+               translated("IfcDuplicateEntity", "l'entité #%1 est définie deux fois.").arg(FEntities[i].id));
+      slot = i + 1;
+    }
+  } else {
+    FSparse.reserve(FEntities.size());
+    for (int i = 0; i < int(FEntities.size()); ++i)
+      if (!FSparse.emplace(FEntities[i].id, i).second)
+        failAt(FEntities[i].argsBegin,
+               translated("IfcDuplicateEntity", "l'entité #%1 est définie deux fois.").arg(FEntities[i].id));
+  }
+}
+
+int TStepFile::find(int id) const {
+  if (!FDense.empty() || FSparse.empty()) {
+    if (id <= 0 || std::size_t(id) >= FDense.size()) return -1;
+    return FDense[std::size_t(id)] - 1;
+  }
+  const auto it = FSparse.find(id);
+  return it == FSparse.end() ? -1 : it->second;
+}
+
+std::string_view TStepFile::typeName(int index) const {
+  const TEntity& e = FEntities[std::size_t(index)];
+  return {FData + e.typeBegin, e.typeLength};
+}
+
+QString TStepFile::describe(int index) const {
+  const std::string_view t = typeName(index);
+  return QStringLiteral("#%1 (%2)").arg(id(index)).arg(QString::fromLatin1(t.data(), int(t.size())));
+}
+
+TStepType TStepFile::typeOf(std::string_view upperName) {
+  const auto& table = typeTable();
+  const auto it = table.find(upperName);
+  return it == table.end() ? TStepType::Other : it->second;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Arguments
+
+namespace {
+
+class TArgParser {
+ public:
+  TArgParser(const char* p, const char* end, std::vector<TStepValue>& out) : P(p), End(end), Out(out) {}
+
+  // Parses "(a, b, ...)" at P; false on a syntax error.
+  bool list(TStepValue& result, int depth) {
+    if (depth > kMaxListDepth || P >= End || *P != '(') return false;
+    ++P;
+    const std::size_t base = Stack.size();
+    blank();
+    if (P < End && *P == ')') {
+      ++P;
+    } else {
+      for (;;) {
+        TStepValue v;
+        if (!value(v, depth)) return false;
+        Stack.push_back(v);
+        blank();
+        if (P >= End) return false;
+        if (*P == ',') {
+          ++P;
+          blank();
+          continue;
+        }
+        if (*P == ')') {
+          ++P;
+          break;
+        }
+        return false;
+      }
+    }
+    result = TStepValue();
+    result.kind = TStepKind::List;
+    result.count = int(Stack.size() - base);
+    result.first = int(Out.size());
+    Out.insert(Out.end(), Stack.begin() + std::ptrdiff_t(base), Stack.end());
+    Stack.resize(base);
+    return true;
+  }
+
+  bool atEnd() {
+    blank();
+    return P == End;
+  }
+
+ private:
+  void blank() {
+    for (;;) {
+      while (P < End && isSpace(*P)) ++P;
+      if (End - P >= 2 && P[0] == '/' && P[1] == '*') {
+        const char* e = static_cast<const char*>(memmem(P + 2, std::size_t(End - P - 2), "*/", 2));
+        P = e ? e + 2 : End;
+        continue;
+      }
+      return;
+    }
+  }
+
+  bool value(TStepValue& v, int depth) {
+    if (P >= End) return false;
+    const char c = *P;
+    if (c == '$') {
+      ++P;
+      v.kind = TStepKind::Null;
+      return true;
+    }
+    if (c == '*') {
+      ++P;
+      v.kind = TStepKind::Derived;
+      return true;
+    }
+    if (c == '#') {
+      ++P;
+      long long id = 0;
+      const char* s = P;
+      while (P < End && isDigit(*P)) {
+        id = id * 10 + (*P - '0');
+        if (id > std::numeric_limits<int>::max()) return false;
+        ++P;
+      }
+      if (P == s) return false;
+      v.kind = TStepKind::Ref;
+      v.ref = int(id);
+      return true;
+    }
+    if (c == '\'') {
+      const char* s = ++P;
+      for (;;) {
+        const char* q = static_cast<const char*>(std::memchr(P, '\'', std::size_t(End - P)));
+        if (!q) return false;
+        P = q + 1;
+        if (P < End && *P == '\'') {
+          ++P;
+          continue;
+        }
+        break;
+      }
+      v.kind = TStepKind::String;
+      v.text = std::string_view(s, std::size_t(P - 1 - s));
+      return true;
+    }
+    if (c == '.') {
+      const char* s = ++P;
+      while (P < End && isNameChar(*P)) ++P;
+      if (P >= End || *P != '.') return false;
+      v.kind = TStepKind::Enum;
+      v.text = std::string_view(s, std::size_t(P - s));
+      ++P;
+      return true;
+    }
+    if (c == '"') {
+      const char* s = ++P;
+      while (P < End && *P != '"') ++P;
+      if (P >= End) return false;
+      v.kind = TStepKind::Binary;
+      v.text = std::string_view(s, std::size_t(P - s));
+      ++P;
+      return true;
+    }
+    if (c == '(') return list(v, depth + 1);
+    if (c == '-' || c == '+' || isDigit(c)) return numberValue(v);
+    if (isNameChar(c)) {
+      const char* s = P;
+      while (P < End && isNameChar(*P)) ++P;
+      const std::string_view name(s, std::size_t(P - s));
+      blank();
+      if (P >= End || *P != '(' || depth > kMaxListDepth) return false;
+      ++P;
+      blank();
+      TStepValue inner;
+      if (!value(inner, depth + 1)) return false;
+      blank();
+      if (P >= End || *P != ')') return false;
+      ++P;
+      v.kind = TStepKind::Typed;
+      v.text = name;
+      v.first = int(Out.size());
+      Out.push_back(inner);
+      return true;
+    }
+    return false;
+  }
+
+  bool numberValue(TStepValue& v) {
+    const char* s = P;
+    if (*P == '+')
+      s = ++P;
+    else if (*P == '-')
+      ++P;
+    bool real = false;
+    while (P < End && (isDigit(*P) || *P == '.' || *P == 'E' || *P == 'e' ||
+                       ((*P == '-' || *P == '+') && (P[-1] == 'E' || P[-1] == 'e')))) {
+      if (!isDigit(*P)) real = true;
+      ++P;
+    }
+    double x = 0;
+    const auto r = std::from_chars(s, P, x);
+    if (r.ec != std::errc() || r.ptr != P) {
+      // "1." (a real without decimals) is read by from_chars up to the dot only.
+      if (r.ec == std::errc() && r.ptr + 1 == P && *r.ptr == '.') {
+      } else {
+        return false;
+      }
+    }
+    v.kind = real ? TStepKind::Real : TStepKind::Integer;
+    v.number = x;
+    return true;
+  }
+
+  const char* P;
+  const char* End;
+  std::vector<TStepValue>& Out;
+  std::vector<TStepValue> Stack;
+};
+
+}  // namespace
+
+void TStepFile::args(int index, TStepArgs& out) const {
+  const TEntity& e = FEntities[std::size_t(index)];
+  out.file = this;
+  out.entity = index;
+  out.values.clear();
+  TArgParser parser(FData + e.argsBegin, FData + e.argsEnd, out.values);
+  TStepValue top;
+  if (!parser.list(top, 0) || !parser.atEnd())
+    failAt(e.argsBegin,
+           translated("IfcUnreadableEntityType", "l'entité %1 ne peut pas être lue.").arg(describe(index)));
+  out.top = top.count;
+  out.base = top.first;
+}
+
+TStepArgs TStepFile::args(int index) const {
+  TStepArgs a;
+  args(index, a);
+  return a;
+}
+
+bool TStepFile::decodeString(std::string_view raw, QString& out) {
+  if (raw.find_first_of("\\'") == std::string_view::npos) {
+    out = QString::fromUtf8(raw.data(), qsizetype(raw.size()));
+    return true;
+  }
+  out.clear();
+  std::string run;  // plain bytes, read as UTF-8
+  auto flush = [&] {
+    if (!run.empty()) {
+      out += QString::fromUtf8(run.data(), qsizetype(run.size()));
+      run.clear();
+    }
+  };
+  const std::size_t n = raw.size();
+  std::size_t i = 0;
+  auto hexRun = [&](int digits, std::size_t& j, char32_t& code) {
+    if (j + std::size_t(digits) > n) return false;
+    code = 0;
+    for (int k = 0; k < digits; ++k) {
+      const int h = hexValue(raw[j + std::size_t(k)]);
+      if (h < 0) return false;
+      code = code * 16 + char32_t(h);
+    }
+    j += std::size_t(digits);
+    return true;
+  };
+  while (i < n) {
+    const char c = raw[i];
+    if (c == '\'') {
+      run += '\'';
+      i += (i + 1 < n && raw[i + 1] == '\'') ? 2 : 1;
+      continue;
+    }
+    if (c != '\\') {
+      run += c;
+      ++i;
+      continue;
+    }
+    const std::string_view rest = raw.substr(i);
+    if (rest.starts_with("\\\\")) {
+      run += '\\';
+      i += 2;
+    } else if (rest.starts_with("\\X2\\") || rest.starts_with("\\X4\\")) {
+      const int digits = rest[2] == '2' ? 4 : 8;
+      flush();
+      std::size_t j = i + 4;
+      while (!raw.substr(j).starts_with("\\X0\\")) {
+        char32_t code = 0;
+        if (!hexRun(digits, j, code)) return false;
+        if (digits == 4)
+          out += QChar(char16_t(code));
+        else if (code <= 0x10FFFF)
+          out += QString::fromUcs4(&code, 1);
+        else
+          return false;
+      }
+      i = j + 4;
+    } else if (rest.starts_with("\\X\\")) {
+      std::size_t j = i + 3;
+      char32_t code = 0;
+      if (!hexRun(2, j, code)) return false;
+      flush();
+      out += QChar(char16_t(code));
+      i = j;
+    } else if (rest.starts_with("\\S\\") && rest.size() > 3) {
+      flush();
+      out += QChar(char16_t((static_cast<unsigned char>(rest[3]) & 0x7F) + 0x80));
+      i += 4;
+    } else if (rest.size() >= 4 && rest[1] == 'P' && rest[3] == '\\') {
+      i += 4;  // code page switch: the \S\ characters are read as ISO 8859-1
+    } else {
+      run += c;
+      ++i;
+    }
+  }
+  flush();
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TStepArgs
+
+namespace {
+const TStepValue kNullValue{};
+}
+
+const TStepValue& TStepArgs::at(int i) const {
+  if (i < 0 || i >= top) return kNullValue;
+  return values[std::size_t(base + i)];
+}
+
+bool TStepArgs::isNull(int i) const {
+  const TStepKind k = at(i).kind;
+  return k == TStepKind::Null || k == TStepKind::Derived;
+}
+
+void TStepArgs::fail(const QString& what) const {
+  throw EStepError{translated("IfcEntityNotRead", "L'entité %1 ne peut pas être lue : %2")
+                       .arg(file->describe(entity))
+                       .arg(what)};
+}
+
+QString TStepArgs::string(int i) const {
+  const TStepValue* v = &at(i);
+  if (v->kind == TStepKind::Typed) v = &values[std::size_t(v->first)];
+  if (v->kind != TStepKind::String) return {};
+  QString s;
+  if (!TStepFile::decodeString(v->text, s))
+    fail(translated("IfcBadString", "un texte est mal codé (attribut %1).").arg(i + 1));
+  return s;
+}
+
+std::string_view TStepArgs::enumName(int i) const {
+  const TStepValue& v = at(i);
+  return v.kind == TStepKind::Enum ? v.text : std::string_view();
+}
+
+std::optional<bool> TStepArgs::logical(int i) const {
+  const TStepValue* v = &at(i);
+  if (v->kind == TStepKind::Typed) v = &values[std::size_t(v->first)];
+  if (v->kind != TStepKind::Enum) return std::nullopt;
+  if (v->text == "T" || v->text == "TRUE") return true;
+  if (v->text == "F" || v->text == "FALSE") return false;
+  return std::nullopt;
+}
+
+std::optional<double> TStepArgs::numberOf(const TStepValue& value) const {
+  const TStepValue* v = &value;
+  if (v->kind == TStepKind::Typed) v = &values[std::size_t(v->first)];
+  if (v->kind == TStepKind::Integer || v->kind == TStepKind::Real) return v->number;
+  return std::nullopt;
+}
+
+std::optional<double> TStepArgs::number(int i) const {
+  return numberOf(at(i));
+}
+
+double TStepArgs::requiredNumber(int i) const {
+  const auto x = number(i);
+  if (!x) fail(translated("IfcNumberExpected", "l'attribut %1 devrait être un nombre.").arg(i + 1));
+  return *x;
+}
+
+int TStepArgs::refOf(const TStepValue& v) const {
+  if (v.kind == TStepKind::Null || v.kind == TStepKind::Derived) return -1;
+  if (v.kind != TStepKind::Ref)
+    fail(translated("IfcRefExpected", "une référence à une entité était attendue."));
+  const int index = file->find(v.ref);
+  if (index < 0)
+    throw EStepError{translated("IfcMissingEntity", "L'entité %1 renvoie à l'entité #%2, absente du fichier.")
+                         .arg(file->describe(entity))
+                         .arg(v.ref)};
+  return index;
+}
+
+int TStepArgs::ref(int i) const {
+  return refOf(at(i));
+}
+
+int TStepArgs::requiredRef(int i) const {
+  const int r = ref(i);
+  if (r < 0) fail(translated("IfcRefMissingAttr", "l'attribut %1 devrait renvoyer à une entité.").arg(i + 1));
+  return r;
+}
+
+std::vector<int> TStepArgs::items(int i) const {
+  const TStepValue& v = at(i);
+  std::vector<int> out;
+  if (v.kind != TStepKind::List) return out;
+  out.reserve(std::size_t(v.count));
+  for (int k = 0; k < v.count; ++k) out.push_back(v.first + k);
+  return out;
+}
+
+std::vector<int> TStepArgs::refs(int i) const {
+  const TStepValue& v = at(i);
+  std::vector<int> out;
+  if (v.kind != TStepKind::List) return out;
+  out.reserve(std::size_t(v.count));
+  for (int k = 0; k < v.count; ++k) {
+    const int r = refOf(values[std::size_t(v.first + k)]);
+    if (r >= 0) out.push_back(r);
+  }
+  return out;
+}
+
+std::vector<double> TStepArgs::numbers(int i) const {
+  const TStepValue& v = at(i);
+  std::vector<double> out;
+  if (v.kind != TStepKind::List) return out;
+  out.reserve(std::size_t(v.count));
+  for (int k = 0; k < v.count; ++k) {
+    const auto x = numberOf(values[std::size_t(v.first + k)]);
+    if (!x) fail(translated("IfcNumberExpected", "l'attribut %1 devrait être un nombre.").arg(i + 1));
+    out.push_back(*x);
+  }
+  return out;
+}
