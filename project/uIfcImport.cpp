@@ -541,9 +541,13 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
   std::vector<int> constructionOfSet(model.layerSets.size(), -1);
   QHash<int, int> constructionOfMaterial;  // plan material -> construction
   auto setConstruction = [&](const TIfcElement& e) -> int {
-    if (e.layerSet >= 0 && e.layerSet < int(model.layerSets.size())) {
-      int& c = constructionOfSet[size_t(e.layerSet)];
-      const TIfcLayerSet& set = model.layerSets[size_t(e.layerSet)];
+    // A part without layer set of its own (a slab of a roof) takes its aggregate's.
+    int setIdx = e.layerSet;
+    if (setIdx < 0 && e.partOf >= 0 && e.partOf < int(model.elements.size()))
+      setIdx = model.elements[size_t(e.partOf)].layerSet;
+    if (setIdx >= 0 && setIdx < int(model.layerSets.size())) {
+      int& c = constructionOfSet[size_t(setIdx)];
+      const TIfcLayerSet& set = model.layerSets[size_t(setIdx)];
       if (c < 0) {
         bool hasThickness = false;
         for (const TIfcLayer& l : set.layers) hasThickness = hasThickness || l.thickness > 0;
@@ -552,7 +556,7 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
         TIfcConstructionPlan cp;
         cp.name = set.name.trimmed().isEmpty() ? (e.typeName.isEmpty() ? kindName(e) : e.typeName)
                                                : set.name.trimmed();
-        cp.layerSet = e.layerSet;
+        cp.layerSet = setIdx;
         plan.constructions.push_back(cp);
         for (size_t i = 0; i < set.layers.size(); ++i) {
           const TIfcLayer& l = set.layers[i];
@@ -680,6 +684,16 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
       }
     }
 
+  // The materials that constructions are made of.
+  for (const TIfcConstructionPlan& c : plan.constructions) {
+    if (c.material >= 0) plan.materials[size_t(c.material)].layered = true;
+    if (c.layerSet < 0) continue;
+    for (const TIfcLayer& l : model.layerSets[size_t(c.layerSet)].layers)
+      if (l.material >= 0 && l.material < int(planMaterialOf.size()) &&
+          planMaterialOf[size_t(l.material)] >= 0)
+        plan.materials[size_t(planMaterialOf[size_t(l.material)])].layered = true;
+  }
+
   // ---- proposals
   const QHash<QString, QString> remembered = readChoices(choicesFile);
   for (TIfcMaterialChoice& c : plan.materials) {
@@ -730,7 +744,7 @@ QStringList IfcPlanMissing(const TIfcImportPlan& plan) {
 QStringList IfcUnmatchedMaterials(const TIfcImportPlan& plan) {
   QStringList out;
   for (const TIfcMaterialChoice& c : plan.materials)
-    if (c.libraryId.isEmpty() && !c.air) out << c.name;
+    if (c.libraryId.isEmpty() && !c.air && c.layered) out << c.name;
   return out;
 }
 

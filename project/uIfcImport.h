@@ -61,7 +61,8 @@ struct TIfcMaterialChoice {
   QStringList usedBy;           // the layer sets and elements that use it, each once
   double typicalThickness = 0;  // m, of the first layer using it (0 when no layer does)
   bool air = false;             // only used by air layers
-  QString libraryId;            // the library material (TMaterial::id) proposed or chosen; empty: unmatched
+  bool layered = false;  // a construction's layer is of it (not only a window's or door's material list)
+  QString libraryId;     // the library material (TMaterial::id) proposed or chosen; empty: unmatched
   TIfcMatchOrigin origin = TIfcMatchOrigin::None;
 };
 
@@ -128,7 +129,8 @@ const TMaterial* IfcMaterialKindOf(const QString& name, double thickness, const 
 // made without a situation. (A construction group without construction is left out with a remark unless
 // the user gives it a library construction.) Empty when the project can be made.
 QStringList IfcPlanMissing(const TIfcImportPlan& plan);
-// The materials of the plan without a library material (their names).
+// The materials of the plan that a construction's layer is of and that have no library material (their
+// names).
 QStringList IfcUnmatchedMaterials(const TIfcImportPlan& plan);
 
 // Writes the user's material choices of the plan (model name → library material) into the file, keeping

@@ -47,7 +47,7 @@ TEST_F(MainRoadIfc, ImportsAModelThroughTheReview) {
   answer = mbYes;  // materials left without library material: make the project all the same
   int groups = 0, elements = 0, openSituations = 0;
   bool okRefusedWhileOpen = false;
-  QStringList unmatched;  // the materials the review shows without library material
+  QStringList unmatched;  // the materials the review shows left out of the LCA
   onModal<TfmIfcImport>([&](TfmIfcImport& d) {
     QApplication::processEvents();
     groups = d.groupsTable()->rowCount();
@@ -63,7 +63,8 @@ TEST_F(MainRoadIfc, ImportsAModelThroughTheReview) {
     for (int r = 0; r < groups; ++r)
       elements += d.groupsTable()->item(r, TfmIfcImport::gcCount)->text().toInt();
     for (int r = 0; r < d.materialsTable()->rowCount(); ++r)
-      if (d.materialsTable()->item(r, TfmIfcImport::mcProposal)->text().isEmpty())
+      if (d.materialsTable()->item(r, TfmIfcImport::mcOrigin)->text() ==
+          translated("IfcMatchNone", "aucun : hors de l'écobilan"))
         unmatched << d.materialsTable()->item(r, TfmIfcImport::mcName)->text();
     ASSERT_TRUE(d.okButton()->isEnabled());
     QTest::mouseClick(d.okButton(), Qt::LeftButton);

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <map>
 
 #include "TestPaths.h"
 #include "uConstruction.h"
@@ -386,6 +387,117 @@ TEST_F(IfcImportOnLibrary, ProjectOfThePlan) {
   ASSERT_EQ(remarks.filter("Unobtainium").size(), 1);
   EXPECT_TRUE(p->CommentContain1.contains("Unobtainium"));
   EXPECT_FALSE(p->Modified());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The real exports of four authoring tools
+
+namespace {
+
+struct RealFile {
+  const char* file;
+  int walls, slabs, roofs, coverings, curtainWalls, windows, doors;
+};
+// Counted by type in each file (see tests/ifc).
+const RealFile kRealFiles[] = {
+    {"duplex.ifc", 57, 21, 1, 13, 0, 24, 14},
+    {"example.ifc", 17, 9, 0, 0, 0, 0, 0},
+    {"tested_sample_project.ifc", 3, 2, 0, 0, 1, 9, 1},
+    {"IfcOpenHouse_IFC4.ifc", 4, 2, 1, 0, 0, 5, 1},
+};
+
+TIfcModel readReal(const char* name) {
+  TIfcModel model;
+  QString error;
+  EXPECT_TRUE(ReadIfcModel(testsupport::fixturesDir() + "/ifc/" + name, model, error)) << error.toStdString();
+  return model;
+}
+
+}  // namespace
+
+// Every element of the model is in one group (aggregates through their parts); every group that has a
+// construction, and every window and door group, becomes one project element; elements of one layer set
+// share one construction record.
+TEST_F(IfcImportOnLibrary, RealModelsGiveOneElementPerGroupAndShareConstructions) {
+  for (const RealFile& f : kRealFiles) {
+    SCOPED_TRACE(f.file);
+    const TIfcModel model = readReal(f.file);
+    TIfcImportPlan plan = PlanIfcImport(model, &registry);
+    std::map<TIfcElementKind, int> grouped;
+    for (const TIfcElementGroup& g : plan.groups)
+      for (int e : g.elements) ++grouped[model.elements[size_t(e)].kind];
+    // An aggregate is imported through its parts: it counts as itself.
+    for (const TIfcElement& e : model.elements)
+      if (!e.parts.empty()) ++grouped[e.kind];
+    EXPECT_EQ(grouped[TIfcElementKind::Wall], f.walls);
+    EXPECT_EQ(grouped[TIfcElementKind::Slab], f.slabs);
+    EXPECT_EQ(grouped[TIfcElementKind::Roof], f.roofs);
+    EXPECT_EQ(grouped[TIfcElementKind::Covering], f.coverings);
+    EXPECT_EQ(grouped[TIfcElementKind::CurtainWall], f.curtainWalls);
+    int windows = 0, doors = 0;
+    for (const TIfcElementGroup& g : plan.groups) {
+      if (g.kind == TIfcElementGroup::Kind::Window) windows += g.count();
+      if (g.kind == TIfcElementGroup::Kind::Door) doors += g.count();
+    }
+    EXPECT_EQ(windows, f.windows);
+    EXPECT_EQ(doors, f.doors);
+    // The situations the model leaves open are set by the user; then the project is made.
+    for (TIfcElementGroup& g : plan.groups)
+      if (g.situation == TIfcSituation::Unknown) g.situation = TIfcSituation::Exterior;
+    ASSERT_TRUE(IfcPlanMissing(plan).isEmpty());
+    QStringList remarks;
+    const std::unique_ptr<TOrmaProject> p = CreateIfcProject(model, plan, &registry, remarks);
+    int made = 0, pieces = 0;
+    for (const TIfcElementGroup& g : plan.groups)
+      if (!g.needsConstruction()) ++made;
+    EXPECT_EQ(p->ItemsCount() + p->WindowsCount(), made);
+    for (int i = 0; i < p->WindowsCount(); ++i) pieces += p->Windows(i)->FNbObjects;
+    EXPECT_EQ(pieces, f.windows + f.doors);
+    // Groups of one layer set name one construction record.
+    QMap<int, QString> recordOfSet;
+    for (size_t g = 0, item = 0; g < plan.groups.size(); ++g) {
+      if (plan.groups[g].isOpening() || plan.groups[g].needsConstruction()) continue;
+      const TOrmaItem* it = p->Items(int(item++));
+      ASSERT_NE(it, nullptr);
+      const int c = plan.groups[g].construction;
+      if (recordOfSet.contains(c)) {
+        EXPECT_EQ(recordOfSet.value(c), it->ConsOrVariationId()) << it->name().toStdString();
+      } else {
+        for (const QString& other : recordOfSet) EXPECT_NE(other, it->ConsOrVariationId());
+        recordOfSet.insert(c, it->ConsOrVariationId());
+      }
+    }
+    // Groups left without construction are named in the remarks.
+    for (const TIfcElementGroup& g : plan.groups)
+      if (g.needsConstruction()) EXPECT_EQ(remarks.filter(g.name).size(), 1) << g.name.toStdString();
+  }
+}
+
+// The duplex's exterior wall: its six layers in order with their thicknesses, each with the library
+// material of its kind.
+TEST_F(IfcImportOnLibrary, DuplexExteriorWallIsItsSixLayers) {
+  const TIfcModel model = readReal("duplex.ifc");
+  const TIfcImportPlan plan = PlanIfcImport(model, &registry);
+  const double thicknesses[] = {0.092, 0.025, 0.050, 0.193, 0.041, 0.016};
+  const QString records[] = {
+      kBrickSolid, kAirVertical20, kEps, kConcreteBlock, "E0699DA8-36A5-510F-99FE-03EA4F489BF0",
+      kGypsumBoard};
+  int found = 0;
+  for (const TIfcConstructionPlan& c : plan.constructions) {
+    if (c.layerSet < 0 || model.layerSets[size_t(c.layerSet)].layers.size() != 6) continue;
+    TMatSections sections;
+    ASSERT_TRUE(StrToMatSections(&registry, IfcConstructionString(model, plan, c, &registry, {}), sections));
+    ASSERT_EQ(sections.size(), 1u);
+    const std::vector<TMatLayer>& layers = sections[0].layers;
+    if (layers.size() != 6 || std::fabs(double(layers[0].FileThickness) - 0.092) > 1e-9) continue;
+    ++found;
+    SCOPED_TRACE(c.name.toStdString());
+    for (size_t i = 0; i < 6; ++i) {
+      EXPECT_NEAR(double(layers[i].FileThickness), thicknesses[i], 1e-9) << i;
+      EXPECT_EQ(layers[i].material->ParentMaterial()->id.toUpper(), records[i]) << i;
+    }
+  }
+  EXPECT_GE(found, 1);
 }
 
 }  // namespace project_test_ifc_import

@@ -34,7 +34,7 @@ QString area(double value) {
   return QLocale().toString(value, 'f', 2);
 }
 
-QString matchText(TIfcMatchOrigin origin) {
+QString matchText(TIfcMatchOrigin origin, bool layered) {
   switch (origin) {
     case TIfcMatchOrigin::Remembered:
       return translated("IfcMatchRemembered", "choix précédent");
@@ -47,7 +47,8 @@ QString matchText(TIfcMatchOrigin origin) {
     case TIfcMatchOrigin::None:
       break;
   }
-  return translated("IfcMatchNone", "aucun : hors de l'écobilan");
+  return layered ? translated("IfcMatchNone", "aucun : hors de l'écobilan")
+                 : translated("IfcMatchNoneNeeded", "aucun");
 }
 
 }  // namespace
@@ -218,10 +219,10 @@ void TfmIfcImport::fillMaterials() {
     const QString proposal =
         c.libraryId.isEmpty() && c.air ? translated("IfcAirLayer", "Lame d'air") : materialName(c.libraryId);
     auto* proposed = readOnly(proposal);
-    if (c.libraryId.isEmpty() && !c.air) proposed->setForeground(QColor(0xb0, 0x00, 0x20));
+    if (c.libraryId.isEmpty() && !c.air && c.layered) proposed->setForeground(QColor(0xb0, 0x00, 0x20));
     FMaterials->setItem(r, mcProposal, proposed);
-    FMaterials->setItem(r, mcOrigin,
-                        readOnly(c.libraryId.isEmpty() && c.air ? QString() : matchText(c.origin)));
+    FMaterials->setItem(
+        r, mcOrigin, readOnly(c.libraryId.isEmpty() && c.air ? QString() : matchText(c.origin, c.layered)));
     auto* replace = new QPushButton(translated("IfcReplaceMaterial", "Remplacer…"), FMaterials);
     replace->setObjectName(QStringLiteral("btIfcMaterial%1").arg(r));
     replace->setEnabled(bool(FChooseMaterial));
