@@ -534,7 +534,7 @@ int TModelReader::layerSetIndex(int s) {
     TIfcLayer layer;
     const int m = la.ref(0);
     layer.material = m >= 0 ? materialIndex(m) : -1;
-    layer.thickness = la.number(1).value_or(0) * FLength;
+    layer.thickness = la.requiredNumber(1) * FLength;
     if (M.schema == TIfcSchema::Ifc4) layer.name = la.string(3);
     const bool ventilated = la.logical(2).value_or(false);
     const QString materialName =
@@ -881,13 +881,6 @@ bool ReadIfcModel(const QString& fileName, TIfcModel& model, QString& error) {
         translated("IfcFileNotOpened", "Le fichier ne peut pas être ouvert : %1").arg(file.errorString()));
     return false;
   }
-  const qint64 size = file.size();
-  uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
-  if (mapped) {
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(size));
-    const bool ok = ReadIfcModelFromBytes(bytes, fileName, model, error);
-    file.unmap(mapped);
-    return ok;
-  }
+  // Read whole: one read costs less than the page faults of a mapping.
   return ReadIfcModelFromBytes(file.readAll(), fileName, model, error);
 }

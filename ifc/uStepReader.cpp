@@ -17,6 +17,8 @@ constexpr int kMaxListDepth = 64;
 // indexed by number; sparser numbering uses a hash map, so that a huge number allocates nothing.
 constexpr std::size_t kDenseFactor = 4;
 constexpr std::size_t kDenseMargin = 1024;
+// Real files spend some 60 bytes on an instance: the index is reserved for one every this many bytes.
+constexpr std::size_t kBytesPerEntityGuess = 48;
 
 constexpr std::string_view kMagic = "ISO-10303-21";
 constexpr std::string_view kEndMagic = "END-ISO-10303-21";
@@ -229,6 +231,7 @@ void TStepFile::Open(const QByteArray& bytes) {
   FDense.clear();
   FSparse.clear();
   FByType.assign(std::size_t(TStepType::Count), {});
+  FEntities.reserve(FSize / kBytesPerEntityGuess + 16);
 
   std::size_t pos = 0;
   if (startsWith(FData, FSize, 0, "\xEF\xBB\xBF")) pos = 3;
@@ -400,7 +403,8 @@ namespace {
 
 class TArgParser {
  public:
-  TArgParser(const char* p, const char* end, std::vector<TStepValue>& out) : P(p), End(end), Out(out) {}
+  TArgParser(const char* p, const char* end, std::vector<TStepValue>& out, std::vector<TStepValue>& stack)
+      : P(p), End(end), Out(out), Stack(stack) {}
 
   // Parses "(a, b, ...)" at P; false on a syntax error.
   bool list(TStepValue& result, int depth) {
@@ -570,7 +574,7 @@ class TArgParser {
   const char* P;
   const char* End;
   std::vector<TStepValue>& Out;
-  std::vector<TStepValue> Stack;
+  std::vector<TStepValue>& Stack;  // items of the lists being read, kept between calls
 };
 
 }  // namespace
@@ -580,7 +584,9 @@ void TStepFile::args(int index, TStepArgs& out) const {
   out.file = this;
   out.entity = index;
   out.values.clear();
-  TArgParser parser(FData + e.argsBegin, FData + e.argsEnd, out.values);
+  thread_local std::vector<TStepValue> stack;
+  stack.clear();
+  TArgParser parser(FData + e.argsBegin, FData + e.argsEnd, out.values, stack);
   TStepValue top;
   if (!parser.list(top, 0) || !parser.atEnd())
     failAt(e.argsBegin,

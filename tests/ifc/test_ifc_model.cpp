@@ -28,7 +28,7 @@ std::map<TIfcElementKind, int> countByKind(const TIfcModel& m) {
   return c;
 }
 
-[[maybe_unused]] const TIfcElement* findElement(const TIfcModel& m, int entity) {
+const TIfcElement* findElement(const TIfcModel& m, int entity) {
   for (const TIfcElement& e : m.elements)
     if (e.entity == entity) return &e;
   return nullptr;
@@ -79,3 +79,70 @@ INSTANTIATE_TEST_SUITE_P(Files, IfcRealFile, testing::ValuesIn(kCounts), [](cons
   std::string n = info.param.file;
   return n.substr(0, n.find('.'));
 });
+
+TEST(IfcRealFiles, DuplexExteriorWallReadsAsItsSixLayers) {
+  const TIfcModel m = readFixture("duplex.ifc");
+  const TIfcElement* wall = findElement(m, 3999);  // Basic Wall:Exterior - Brick on Block
+  ASSERT_NE(wall, nullptr);
+  EXPECT_EQ(wall->isExternal, std::optional<bool>(true));
+  ASSERT_GE(wall->layerSet, 0);
+  const TIfcLayerSet& set = m.layerSets[std::size_t(wall->layerSet)];
+  const struct {
+    const char* material;
+    double thickness;
+    bool air;
+  } expected[] = {{"Masonry - Brick", 0.092, false},
+                  {"Misc. Air Layers - Air Space", 0.025, true},
+                  {"Insulation / Thermal Barriers - Rigid insulation", 0.050, false},
+                  {"Masonry - Concrete Block", 0.193, false},
+                  {"Metal - Stud Layer", 0.041, false},
+                  {"Plasterboard", 0.016, false}};
+  ASSERT_EQ(set.layers.size(), std::size(expected));
+  for (std::size_t i = 0; i < set.layers.size(); ++i) {
+    ASSERT_GE(set.layers[i].material, 0);
+    EXPECT_EQ(m.materials[std::size_t(set.layers[i].material)].name, QLatin1String(expected[i].material));
+    EXPECT_NEAR(set.layers[i].thickness, expected[i].thickness, 1e-9);
+    EXPECT_EQ(set.layers[i].isAirLayer, expected[i].air) << i;
+  }
+  // The roof: its slab aggregated into it, typed as a roof.
+  const TIfcElement* roof = findElement(m, 22475);
+  ASSERT_NE(roof, nullptr);
+  ASSERT_EQ(roof->parts.size(), 1u);
+  EXPECT_EQ(m.elements[std::size_t(roof->parts[0])].slabType, TIfcSlabType::Roof);
+  EXPECT_EQ(m.elements[std::size_t(roof->parts[0])].partOf, int(roof - m.elements.data()));
+  // A floor slab and its type.
+  EXPECT_EQ(findElement(m, 5165)->slabType, TIfcSlabType::Floor);
+  // A window in its wall.
+  const TIfcElement* window = findElement(m, 6426);
+  ASSERT_NE(window, nullptr);
+  ASSERT_GE(window->host, 0);
+  EXPECT_EQ(m.elements[std::size_t(window->host)].kind, TIfcElementKind::Wall);
+  EXPECT_NEAR(window->width.value, 4.835, 1e-9);
+}
+
+TEST(IfcRealFiles, RevitMillimetresReadAsMetres) {
+  const TIfcModel m = readFixture("example.ifc");
+  EXPECT_EQ(m.lengthUnit, QStringLiteral("mm"));
+  const TIfcElement* wall = findElement(m, 1469);  // Basic Wall:150 Concrete
+  ASSERT_NE(wall, nullptr);
+  ASSERT_GE(wall->layerSet, 0);
+  const TIfcLayerSet& set = m.layerSets[std::size_t(wall->layerSet)];
+  ASSERT_EQ(set.layers.size(), 1u);
+  EXPECT_NEAR(set.layers[0].thickness, 0.150, 1e-9);
+  EXPECT_NEAR(wall->thickness.value, 0.150, 1e-6);
+  EXPECT_EQ(findElement(m, 917)->slabType, TIfcSlabType::BaseSlab);  // from the slab's own type
+  EXPECT_EQ(findElement(m, 917)->typeName, QStringLiteral("Foundation Slab:125mm SLAB"));
+}
+
+TEST(IfcRealFiles, SpanishNamesAndWindowMaterialLists) {
+  const TIfcModel m = readFixture("tested_sample_project.ifc");
+  const TIfcElement* wall = findElement(m, 186);
+  ASSERT_NE(wall, nullptr);
+  EXPECT_TRUE(wall->name.startsWith(QStringLiteral("Muro b\u00E1sico:Partici\u00F3n")));
+  ASSERT_GE(wall->layerSet, 0);
+  EXPECT_EQ(m.layerSets[std::size_t(wall->layerSet)].layers.size(), 3u);
+  int windowsWithMaterials = 0;
+  for (const TIfcElement& e : m.elements)
+    if (e.kind == TIfcElementKind::Window && !e.materials.empty()) ++windowsWithMaterials;
+  EXPECT_EQ(windowsWithMaterials, 9);
+}

@@ -1,0 +1,68 @@
+// Importing an IFC building model. BM_ReadIfcModel reads a file of the test fixtures into the model the
+// project import works on (the STEP index, the entities, units, materials, and areas from the geometry);
+// BM_ReadIfcModelFromBytes does the same from bytes already in memory, as an independent reader's open is
+// measured.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include "BenchMain.h"
+#include "uIfcModel.h"
+
+namespace {
+
+QString fixture(const char* name) {
+  return QStringLiteral(VITREL_IFC_FIXTURES "/") + QLatin1String(name);
+}
+
+void BM_ReadIfcModel(benchmark::State& state, const char* name) {
+  const QString file = fixture(name);
+  qint64 bytes = QFile(file).size();
+  std::size_t elements = 0;
+  for (auto _ : state) {
+    TIfcModel model;
+    QString error;
+    if (!ReadIfcModel(file, model, error)) {
+      state.SkipWithError(error.toStdString().c_str());
+      break;
+    }
+    elements = model.elements.size();
+    benchmark::DoNotOptimize(model.elements.data());
+  }
+  state.counters["elements"] = double(elements);
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK_CAPTURE(BM_ReadIfcModel, duplex, "duplex.ifc")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadIfcModel, example, "example.ifc")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadIfcModel, tested_sample_project, "tested_sample_project.ifc")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadIfcModel, IfcOpenHouse_IFC4, "IfcOpenHouse_IFC4.ifc")->Unit(benchmark::kMillisecond);
+
+void BM_ReadIfcModelFromBytes(benchmark::State& state) {
+  QFile f(fixture("duplex.ifc"));
+  if (!f.open(QIODevice::ReadOnly)) {
+    state.SkipWithError("duplex.ifc not found");
+    return;
+  }
+  const QByteArray bytes = f.readAll();
+  for (auto _ : state) {
+    TIfcModel model;
+    QString error;
+    if (!ReadIfcModelFromBytes(bytes, QStringLiteral("duplex.ifc"), model, error)) {
+      state.SkipWithError(error.toStdString().c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(model.elements.data());
+  }
+  state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_ReadIfcModelFromBytes)->Unit(benchmark::kMillisecond);
+
+// The building of the project's constructions and elements from the model read comes here, on duplex.ifc.
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return benchsupport::RunBenchmarks<QCoreApplication>(argc, argv);
+}

@@ -1,0 +1,303 @@
+// The IFC reader on small written files: areas from geometry computed by hand, units, properties, string
+// encodings, and the files it refuses.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+#include "TestPaths.h"
+#include "uIfcModel.h"
+#include "uStepReader.h"
+
+namespace {
+
+// A model of one storey around the given DATA lines; #1..#29 are taken by the header entities below.
+QByteArray ifcFile(const char* schema, const char* lengthUnit, const QByteArray& data) {
+  QByteArray f =
+      "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('ViewDefinition [CoordinationView]'),'2;1');\n"
+      "FILE_NAME('t.ifc','2024-01-01T00:00:00',(''),(''),'','','');\nFILE_SCHEMA(('";
+  f += schema;
+  f += "'));\nENDSEC;\nDATA;\n";
+  f += "#1=IFCPROJECT('0P',$,'Project name',$,$,'Long project name',$,$,#2);\n";
+  f += "#2=IFCUNITASSIGNMENT((#3,#4,#5));\n";
+  f += lengthUnit;
+  f += "\n#4=IFCSIUNIT(*,.AREAUNIT.,$,.SQUARE_METRE.);\n#5=IFCSIUNIT(*,.PLANEANGLEUNIT.,$,.RADIAN.);\n";
+  f += "#6=IFCBUILDING('0B',$,'House',$,$,$,$,$,.ELEMENT.,$,$,$);\n";
+  f += "#7=IFCBUILDINGSTOREY('0S',$,'Ground',$,$,$,$,$,.ELEMENT.,0.);\n";
+  f += "#8=IFCBUILDINGSTOREY('0T',$,'Upper',$,$,$,$,$,.ELEMENT.,3000.);\n";
+  f += "#10=IFCCARTESIANPOINT((0.,0.,0.));\n#11=IFCAXIS2PLACEMENT3D(#10,$,$);\n#12=IFCLOCALPLACEMENT($,#11);"
+       "\n";
+  f += "#13=IFCDIRECTION((0.,0.,1.));\n#14=IFCCARTESIANPOINT((0.,0.));\n#15=IFCDIRECTION((1.,0.));\n";
+  f += "#16=IFCDIRECTION((0.,1.,0.));\n#17=IFCDIRECTION((1.,0.,0.));\n";
+  f += data;
+  f += "ENDSEC;\nEND-ISO-10303-21;\n";
+  return f;
+}
+
+const char* const kMetre = "#3=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);";
+const char* const kMilli = "#3=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);";
+const char* const kFoot =
+    "#3=IFCCONVERSIONBASEDUNIT(#9,.LENGTHUNIT.,'FOOT',#18);\n#9=IFCDIMENSIONALEXPONENTS(1,0,0,0,0,0,0);\n"
+    "#18=IFCMEASUREWITHUNIT(IFCLENGTHMEASURE(0.3048),#19);\n#19=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);";
+
+// A wall 5 long, 0.3 thick, 2.5 high (in the file's unit k per metre) on axis x, with a window opening
+// 1.2 x 1.5 and a door filling an opening whose geometry is not given (0.9 x 2.0 from the door).
+QByteArray wallWithOpenings(double k) {
+  auto n = [k](double m) { return QByteArray::number(m * k, 'f', 6); };
+  QByteArray d;
+  d += "#100=IFCWALLSTANDARDCASE('0W',$,'Wall \\X2\\00C9\\X0\\t\\S\\i','',$,#101,#110,$);\n";
+  d += "#101=IFCLOCALPLACEMENT(#12,#102);\n#102=IFCAXIS2PLACEMENT3D(#10,#13,#17);\n";
+  d += "#103=IFCCARTESIANPOINT((" + n(5) + ",0.));\n#104=IFCPOLYLINE((#14,#103));\n";
+  d += "#105=IFCSHAPEREPRESENTATION($,'Axis','Curve2D',(#104));\n";
+  d += "#106=IFCCARTESIANPOINT((" + n(2.5) + ",0.));\n#107=IFCAXIS2PLACEMENT2D(#106,#15);\n";
+  d += "#108=IFCRECTANGLEPROFILEDEF(.AREA.,$,#107," + n(5) + "," + n(0.3) + ");\n";
+  d += "#109=IFCEXTRUDEDAREASOLID(#108,#11,#13," + n(2.5) + ");\n";
+  d += "#110=IFCPRODUCTDEFINITIONSHAPE($,$,(#105,#111));\n#111=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',("
+       "#109));\n";
+  // The window opening: a 1.2 x 1.5 rectangle in the wall's plane (x, z), extruded through the wall (y).
+  d += "#120=IFCOPENINGELEMENT('0O',$,$,$,$,#121,#126,$);\n#121=IFCLOCALPLACEMENT(#101,#122);\n";
+  d += "#122=IFCAXIS2PLACEMENT3D(#123,#16,#17);\n#123=IFCCARTESIANPOINT((" + n(1) + ",0.," + n(1) + "));\n";
+  d += "#124=IFCRECTANGLEPROFILEDEF(.AREA.,$,$," + n(1.2) + "," + n(1.5) + ");\n";
+  d += "#125=IFCEXTRUDEDAREASOLID(#124,$,#13," + n(0.3) + ");\n";
+  d += "#126=IFCPRODUCTDEFINITIONSHAPE($,$,(#127));\n#127=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#125)"
+       ");\n";
+  d += "#128=IFCRELVOIDSELEMENT('0V',$,$,$,#100,#120);\n";
+  d += "#129=IFCWINDOW('0N',$,'Window',$,$,$,$,$," + n(1.5) + "," + n(1.2) + ");\n";
+  d += "#130=IFCRELFILLSELEMENT('0F',$,$,$,#120,#129);\n";
+  d += "#140=IFCOPENINGELEMENT('0P',$,$,$,$,$,$,$);\n#141=IFCRELVOIDSELEMENT('0X',$,$,$,#100,#140);\n";
+  d += "#142=IFCDOOR('0D',$,'Door',$,$,$,$,$," + n(2) + "," + n(0.9) + ");\n";
+  d += "#143=IFCRELFILLSELEMENT('0G',$,$,$,#140,#142);\n";
+  d += "#150=IFCRELCONTAINEDINSPATIALSTRUCTURE('0C',$,$,$,(#100,#129,#142),#8);\n";
+  return d;
+}
+
+// A slab: an L-shaped outline 6 x 4 less a 2 x 2 corner (area 20) with a 1 x 1 void, 0.25 thick.
+QByteArray slabWithVoid(double k) {
+  auto p = [k](int id, double x, double y) {
+    return "#" + QByteArray::number(id) + "=IFCCARTESIANPOINT((" + QByteArray::number(x * k, 'f', 6) + "," +
+           QByteArray::number(y * k, 'f', 6) + "));\n";
+  };
+  QByteArray d;
+  d += "#200=IFCSLAB('0L',$,'Slab',$,$,#12,#210,$,.BASESLAB.);\n";
+  d += p(201, 0, 0) + p(202, 6, 0) + p(203, 6, 2) + p(204, 4, 2) + p(205, 4, 4) + p(206, 0, 4);
+  d += "#207=IFCPOLYLINE((#201,#202,#203,#204,#205,#206,#201));\n";
+  d += p(211, 1, 1) + p(212, 2, 1) + p(213, 2, 2) + p(214, 1, 2);
+  d += "#215=IFCPOLYLINE((#211,#212,#213,#214,#211));\n";
+  d += "#208=IFCARBITRARYPROFILEDEFWITHVOIDS(.AREA.,$,#207,(#215));\n";
+  d += "#209=IFCEXTRUDEDAREASOLID(#208,#11,#13," + QByteArray::number(0.25 * k, 'f', 6) + ");\n";
+  d += "#210=IFCPRODUCTDEFINITIONSHAPE($,$,(#216));\n#216=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#209)"
+       ");\n";
+  d += "#217=IFCRELCONTAINEDINSPATIALSTRUCTURE('0D',$,$,$,(#200),#7);\n";
+  return d;
+}
+
+bool read(const QByteArray& bytes, TIfcModel& model, QString& error) {
+  return ReadIfcModelFromBytes(bytes, QStringLiteral("t.ifc"), model, error);
+}
+
+const TIfcElement& element(const TIfcModel& m, TIfcElementKind kind) {
+  for (const TIfcElement& e : m.elements)
+    if (e.kind == kind) return e;
+  static const TIfcElement none;
+  ADD_FAILURE() << "no element of kind " << int(kind);
+  return none;
+}
+
+}  // namespace
+
+struct TUnitCase {
+  const char* name;
+  const char* unit;
+  double perMetre;
+  const char* symbol;
+};
+
+class IfcAreasInUnit : public testing::TestWithParam<TUnitCase> {};
+
+// Hand figures: wall 5 x 2.5 = 12.5 less the window 1.2 x 1.5 = 1.8 and the door 0.9 x 2.0 = 1.8 → 8.9;
+// slab 6 x 4 − 2 x 2 − 1 x 1 = 19.
+TEST_P(IfcAreasInUnit, WallLessOpeningsAndSlabLessVoidFromGeometry) {
+  const TUnitCase& c = GetParam();
+  TIfcModel m;
+  QString error;
+  ASSERT_TRUE(
+      read(ifcFile("IFC2X3", c.unit, wallWithOpenings(c.perMetre) + slabWithVoid(c.perMetre)), m, error))
+      << error.toStdString();
+  EXPECT_EQ(m.lengthUnit, QLatin1String(c.symbol));
+  const TIfcElement& wall = element(m, TIfcElementKind::Wall);
+  EXPECT_EQ(wall.area.source, TIfcSource::Geometry);
+  EXPECT_NEAR(wall.area.value, 8.9, 1e-6);
+  EXPECT_NEAR(wall.thickness.value, 0.3, 1e-6);
+  const TIfcElement& window = element(m, TIfcElementKind::Window);
+  EXPECT_NEAR(window.width.value, 1.2, 1e-6);
+  EXPECT_NEAR(window.height.value, 1.5, 1e-6);
+  EXPECT_EQ(window.host, 0);
+  EXPECT_EQ(window.storey, 1);
+  const TIfcElement& slab = element(m, TIfcElementKind::Slab);
+  EXPECT_EQ(slab.area.source, TIfcSource::Geometry);
+  EXPECT_NEAR(slab.area.value, 19, 1e-6);
+  EXPECT_NEAR(slab.thickness.value, 0.25, 1e-6);
+  EXPECT_EQ(slab.slabType, TIfcSlabType::BaseSlab);
+  ASSERT_EQ(m.storeys.size(), 2u);
+  EXPECT_NEAR(m.storeys[1].elevation, 3000 / c.perMetre, 1e-9);
+  EXPECT_EQ(slab.storey, 0);
+  EXPECT_EQ(wall.storey, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, IfcAreasInUnit,
+                         testing::Values(TUnitCase{"metre", kMetre, 1, "m"},
+                                         TUnitCase{"millimetre", kMilli, 1000, "mm"},
+                                         TUnitCase{"foot", kFoot, 1 / 0.3048, "ft"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IfcReader, NamesTypesPropertiesAndQuantitiesOfTheModel) {
+  QByteArray d = wallWithOpenings(1);
+  d += "#300=IFCWALLTYPE('0Y',$,'Exterior 300',$,$,(#303),$,$,$,.STANDARD.);\n";
+  d += "#301=IFCRELDEFINESBYTYPE('0Z',$,$,$,(#100),#300);\n";
+  // IsExternal on the type only, a quantity set on the window.
+  d += "#302=IFCPROPERTYSINGLEVALUE('IsExternal',$,IFCBOOLEAN(.T.),$);\n";
+  d += "#303=IFCPROPERTYSET('0Q',$,'Pset_WallCommon',$,(#302));\n";
+  d +=
+      "#304=IFCQUANTITYAREA('Area',$,$,2.5);\n#305=IFCELEMENTQUANTITY('0R',$,'BaseQuantities',$,$,(#304));\n";
+  d += "#306=IFCRELDEFINESBYPROPERTIES('0U',$,$,$,(#129),#305);\n";
+  d += "#307=IFCPROPERTYSINGLEVALUE('IsExternal',$,IFCBOOLEAN(.F.),$);\n";
+  d += "#308=IFCPROPERTYSET('0K',$,'Pset_DoorCommon',$,(#307));\n#309=IFCRELDEFINESBYPROPERTIES('0J',$,$,$,(#"
+       "142),#308);\n";
+  TIfcModel m;
+  QString error;
+  ASSERT_TRUE(read(ifcFile("IFC2X3", kMetre, d), m, error)) << error.toStdString();
+  EXPECT_EQ(m.projectName, QStringLiteral("Long project name"));
+  EXPECT_EQ(m.buildingName, QStringLiteral("House"));
+  const TIfcElement& wall = element(m, TIfcElementKind::Wall);
+  EXPECT_EQ(wall.name, QStringLiteral("Wall \u00C9t\u00E9"));  // \X2\00C9\X0\ and \S\i
+  EXPECT_EQ(wall.typeName, QStringLiteral("Exterior 300"));
+  EXPECT_EQ(wall.isExternal, std::optional<bool>(true));
+  EXPECT_EQ(element(m, TIfcElementKind::Door).isExternal, std::optional<bool>(false));
+  EXPECT_FALSE(element(m, TIfcElementKind::Window).isExternal.has_value());
+  EXPECT_EQ(element(m, TIfcElementKind::Window).area.source, TIfcSource::Quantity);
+  EXPECT_DOUBLE_EQ(element(m, TIfcElementKind::Window).area.value, 2.5);
+}
+
+TEST(IfcReader, StringEncodings) {
+  const struct {
+    const char* raw;
+    QString decoded;
+  } cases[] = {
+      {"it''s", QStringLiteral("it's")},
+      {"\\X\\E9t\\X\\E9", QStringLiteral("\u00E9t\u00E9")},
+      {"M\\X2\\00FC\\X0\\ller", QStringLiteral("M\u00FCller")},
+      {"\\X2\\03B103B2\\X0\\", QStringLiteral("\u03B1\u03B2")},
+      {"\\X4\\0001F600\\X0\\", QString::fromUcs4(U"\U0001F600")},
+      {"B\\S\\|ro", QStringLiteral("B\u00FCro")},
+      {"a\\\\b", QStringLiteral("a\\b")},
+  };
+  for (const auto& c : cases) {
+    QString out;
+    EXPECT_TRUE(TStepFile::decodeString(c.raw, out)) << c.raw;
+    EXPECT_EQ(out, c.decoded) << c.raw;
+  }
+  QString out;
+  EXPECT_FALSE(TStepFile::decodeString("\\X2\\00G1\\X0\\", out));
+}
+
+TEST(IfcReader, ReadsTheSyntaxAuthoringToolsWrite) {
+  // Comments, an entity over several lines, nested lists, typed values, enumerations, $ and *.
+  QByteArray d =
+      "/* a comment; with ( and ' */\n#400=IFCMATERIAL('Brick');\n"
+      "#401=IFCMATERIALLAYER(#400,\n  0.2, .T.);\n#402=IFCMATERIALLAYER($,0.05,$);\n"
+      "#403=IFCMATERIALLAYERSET((#401,#402),'Set "
+      "(a)');\n#404=IFCMATERIALLAYERSETUSAGE(#403,.AXIS2.,.POSITIVE.,0.);\n";
+  d += "#405=IFCWALL('0A',*,'W',$,$,$,$,$);\n#406=IFCRELASSOCIATESMATERIAL('0M',$,$,$,(#405),#404);\n";
+  d += "#407=IFCPROPERTYLISTVALUE('L',$,((1,2),(IFCLABEL('x'),3.E-2)),$);\n";
+  TIfcModel m;
+  QString error;
+  ASSERT_TRUE(read(ifcFile("IFC4", kMetre, d), m, error)) << error.toStdString();
+  ASSERT_EQ(m.layerSets.size(), 1u);
+  const TIfcLayerSet& set = m.layerSets[0];
+  EXPECT_EQ(set.name, QStringLiteral("Set (a)"));
+  ASSERT_EQ(set.layers.size(), 2u);
+  EXPECT_TRUE(set.layers[0].isAirLayer);  // ventilated
+  EXPECT_EQ(m.materials[std::size_t(set.layers[0].material)].name, QStringLiteral("Brick"));
+  EXPECT_EQ(set.layers[1].material, -1);
+  EXPECT_EQ(element(m, TIfcElementKind::Wall).layerSet, 0);
+}
+
+TEST(IfcReader, ReadsTheIfcFileOfAnIfczip) {
+  const QByteArray ifc = ifcFile("IFC2X3", kMetre, slabWithVoid(1));
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("m.ifczip"));
+  int err = 0;
+  zip_t* z = zip_open(path.toLocal8Bit().constData(), ZIP_CREATE, &err);
+  ASSERT_NE(z, nullptr);
+  zip_source_t* readme = zip_source_buffer(z, "notes", 5, 0);
+  zip_file_add(z, "readme.txt", readme, 0);
+  zip_source_t* s = zip_source_buffer(z, ifc.constData(), zip_uint64_t(ifc.size()), 0);
+  zip_file_add(z, "model/m.IFC", s, 0);
+  ASSERT_EQ(zip_close(z), 0);
+  TIfcModel m;
+  QString error;
+  ASSERT_TRUE(ReadIfcModel(path, m, error)) << error.toStdString();
+  EXPECT_NEAR(element(m, TIfcElementKind::Slab).area.value, 19, 1e-6);
+}
+
+struct TBadCase {
+  const char* name;
+  QByteArray bytes;
+  const char* mustName;  // the message names this (a schema, an entity number, a line)
+};
+
+class IfcBadFile : public testing::TestWithParam<TBadCase> {};
+
+TEST_P(IfcBadFile, IsRefusedWithAMessageNamingWhereAndAnEmptyModel) {
+  const TBadCase& c = GetParam();
+  TIfcModel m;
+  m.projectName = QStringLiteral("left over");
+  QString error;
+  EXPECT_FALSE(read(c.bytes, m, error));
+  EXPECT_TRUE(error.contains(QLatin1String(c.mustName))) << error.toStdString();
+  EXPECT_TRUE(m.elements.empty());
+  EXPECT_TRUE(m.projectName.isEmpty());
+}
+
+namespace {
+QByteArray cut(const QByteArray& f, const char* at) {
+  return f.left(f.indexOf(at) + 12);
+}
+const QByteArray kGood = ifcFile("IFC2X3", kMetre, slabWithVoid(1));
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, IfcBadFile,
+    testing::Values(
+        TBadCase{"not_step", "PK-not a model at all", "STEP"}, TBadCase{"text", "hello;\nworld", "STEP"},
+        TBadCase{"schema_ifc2x2", ifcFile("IFC2X2_FINAL", kMetre, ""), "IFC2X2_FINAL"},
+        TBadCase{"schema_cis2", ifcFile("STRUCTURAL_FRAME_SCHEMA", kMetre, ""), "STRUCTURAL_FRAME_SCHEMA"},
+        TBadCase{"cut_in_an_entity", cut(kGood, "#207="), "#207"},
+        TBadCase{"cut_after_an_entity", kGood.left(kGood.indexOf("#208=")), "#215"},
+        TBadCase{"unreadable_entity",
+                 ifcFile("IFC2X3", kMetre,
+                         slabWithVoid(1).replace("#209=IFCEXTRUDEDAREASOLID(#208,",
+                                                 "#209=IFCEXTRUDEDAREASOLID(#208 @,")),
+                 "#209"},
+        TBadCase{"unreadable_layer",
+                 ifcFile("IFC2X3", kMetre,
+                         "#400=IFCMATERIAL('M');\n#401=IFCMATERIALLAYER(#400,'thick',$);\n#402="
+                         "IFCMATERIALLAYERSET((#401),$);\n#403=IFCSLAB('0',$,$,$,$,$,$,$,$);\n#404="
+                         "IFCRELASSOCIATESMATERIAL('1',$,$,$,(#403),#402);\n"),
+                 "#401"},
+        TBadCase{"dangling_reference",
+                 ifcFile("IFC2X3", kMetre, slabWithVoid(1).replace("(#208,#11,#13", "(#9999,#11,#13")),
+                 "#9999"},
+        TBadCase{"placement_cycle",
+                 ifcFile("IFC2X3", kMetre,
+                         slabWithVoid(1).replace("IFCSLAB('0L',$,'Slab',$,$,#12",
+                                                 "IFCSLAB('0L',$,'Slab',$,$,#218") +
+                             "#218=IFCLOCALPLACEMENT(#219,#11);\n#219=IFCLOCALPLACEMENT(#218,#11);\n"),
+                 "#218"},
+        TBadCase{"deep_lists",
+                 ifcFile("IFC2X3", kMetre,
+                         "#400=IFCBUILDINGSTOREY(" + QByteArray(200, '(') + QByteArray(200, ')') + ");\n"),
+                 "#400"}),
+    [](const auto& info) { return std::string(info.param.name); });
