@@ -806,6 +806,10 @@ QString IfcConstructionString(const TIfcModel& model, const TIfcImportPlan& plan
     const TIfcMaterialChoice* choice = l.material >= 0 ? &plan.materials[size_t(l.material)] : nullptr;
     if (choice && !choice->libraryId.isEmpty()) {
       const TMaterial* m = registry ? registry->FindMaterial(choice->libraryId) : nullptr;
+      // An air layer proposed by kind takes the library's air layer of nearest thickness (the air layers of
+      // the tables hold for their own thickness only); any other material its layer of nearest thickness.
+      if (m && m->IsAir() && choice->origin == TIfcMatchOrigin::Kind)
+        m = IfcMaterialKindOf(QStringLiteral("air"), l.thickness, *registry);
       m = nearestOfSameRecord(m, l.thickness, registry);
       id = m ? m->id() : choice->libraryId;
     } else if (l.air || (choice && choice->air)) {

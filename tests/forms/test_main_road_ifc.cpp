@@ -6,12 +6,14 @@
 
 namespace {
 
-// A real model: an authoring tool's export with Spanish material names, windows with a material list, a
-// curtain wall; it leaves some situations open.
-const char kModel[] = "tested_sample_project.ifc";
+// A real model: a program-made IFC4 house whose walls say nothing of their situation (the user sets it) and
+// whose slabs and roof have no material (left out unless the user gives them a construction).
+const char kModel[] = "IfcOpenHouse_IFC4.ifc";
+// An authoring tool's export with long Spanish names, windows with a material list and a curtain wall.
+const char kSpanishModel[] = "tested_sample_project.ifc";
 
-QString modelFile() {
-  return testsupport::fixturesDir() + "/ifc/" + kModel;
+QString modelFile(const char* name = kModel) {
+  return testsupport::fixturesDir() + "/ifc/" + name;
 }
 
 QComboBox* situationCombo(TfmIfcImport& d, int row) {
@@ -153,8 +155,8 @@ TEST_F(MainRoadIfc, CancelAndBadFilesLeaveTheOpenProject) {
 
 // The review whole in each language, saved as a picture.
 TEST_F(MainRoadIfc, ReviewWholeInEveryLanguage) {
-  ASSERT_TRUE(QFileInfo::exists(modelFile()));
-  openAnswer = modelFile();
+  ASSERT_TRUE(QFileInfo::exists(modelFile(kSpanishModel)));
+  openAnswer = modelFile(kSpanishModel);
   for (const char* lang : {"Fr", "De", "En", "It"}) {
     SCOPED_TRACE(lang);
     window->action(QString("meOptionsLang") + lang)->trigger();

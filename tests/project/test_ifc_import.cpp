@@ -469,7 +469,10 @@ TEST_F(IfcImportOnLibrary, RealModelsGiveOneElementPerGroupAndShareConstructions
     }
     // Groups left without construction are named in the remarks.
     for (const TIfcElementGroup& g : plan.groups)
-      if (g.needsConstruction()) EXPECT_EQ(remarks.filter(g.name).size(), 1) << g.name.toStdString();
+      if (g.needsConstruction()) {
+        EXPECT_TRUE(remarks.contains("Élément laissé de côté, sans construction : " + g.name))
+            << g.name.toStdString();
+      }
   }
 }
 
@@ -494,7 +497,8 @@ TEST_F(IfcImportOnLibrary, DuplexExteriorWallIsItsSixLayers) {
     SCOPED_TRACE(c.name.toStdString());
     for (size_t i = 0; i < 6; ++i) {
       EXPECT_NEAR(double(layers[i].FileThickness), thicknesses[i], 1e-9) << i;
-      EXPECT_EQ(layers[i].material->ParentMaterial()->id.toUpper(), records[i]) << i;
+      EXPECT_EQ(layers[i].material->ParentMaterial()->id.toUpper().toStdString(), records[i].toStdString())
+          << i;
     }
   }
   EXPECT_GE(found, 1);

@@ -74,7 +74,7 @@ TfmIfcImport::TfmIfcImport(TIfcImportPlan& plan, const TMaterialList* registry, 
   FMaterials = new QTableWidget(0, MaterialColumns, this);
   FMaterials->setObjectName(QStringLiteral("gdIfcMaterials"));
   FMaterials->verticalHeader()->hide();
-  FMaterials->horizontalHeader()->setSectionResizeMode(mcUsedBy, QHeaderView::Stretch);
+  FMaterials->horizontalHeader()->setStretchLastSection(true);
   FMaterials->setSelectionBehavior(QAbstractItemView::SelectRows);
   layout->addWidget(FMaterials, 2);
 
@@ -213,7 +213,11 @@ void TfmIfcImport::fillMaterials() {
   for (int r = 0; r < int(FPlan.materials.size()); ++r) {
     const TIfcMaterialChoice& c = FPlan.materials[size_t(r)];
     FMaterials->setItem(r, mcName, readOnly(c.name));
-    auto* used = readOnly(c.usedBy.join(QStringLiteral(", ")));
+    // The first user and how many more; the whole list in the tip.
+    const QString more = c.usedBy.size() > 1
+                             ? QStringLiteral(" (+%1)").arg(QLocale().toString(c.usedBy.size() - 1))
+                             : QString();
+    auto* used = readOnly(c.usedBy.value(0) + more);
     used->setToolTip(c.usedBy.join(u'\n'));
     FMaterials->setItem(r, mcUsedBy, used);
     const QString proposal =
