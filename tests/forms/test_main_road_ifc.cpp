@@ -115,7 +115,8 @@ TEST_F(MainRoadIfc, ImportsAModelThroughTheReview) {
   }
 }
 
-// Cancel in the review, and a file that is no IFC model: the house stays open as it was.
+// Cancel in the review, Cancel at the save question of the modified house after the review's OK, and a file
+// that is no IFC model: the house stays open as it was.
 TEST_F(MainRoadIfc, CancelAndBadFilesLeaveTheOpenProject) {
   ASSERT_TRUE(QFileInfo::exists(modelFile()));
   openAnswer = modelFile();
@@ -129,6 +130,23 @@ TEST_F(MainRoadIfc, CancelAndBadFilesLeaveTheOpenProject) {
   EXPECT_EQ(dm->project(), house);
   EXPECT_FALSE(house->Modified());
   EXPECT_TRUE(questions.isEmpty());
+
+  // The house modified: the review's OK asks whether to save it; Cancel there keeps it.
+  house->SetModified();
+  const QString saveQuestion = translated("WouldYouLikeToSave", "Voulez-vous sauver votre projet ?");
+  dm->setDialogHandler([&](const QString& text, TMsgDlgType, TMsgDlgButtons) {
+    questions << text;
+    return text.contains(saveQuestion) ? mbCancel : mbYes;
+  });
+  onModal<TfmIfcImport>([&](TfmIfcImport& d) {
+    for (int r : openRows(d)) situationCombo(d, r)->setCurrentIndex(int(TIfcSituation::Exterior));
+    QTest::mouseClick(d.okButton(), Qt::LeftButton);
+  });
+  window->action("ac__ImportIfc")->trigger();
+  EXPECT_EQ(questions.filter(saveQuestion).size(), 1);
+  EXPECT_EQ(dm->project(), house);
+  EXPECT_TRUE(house->Modified());
+  house->ResetModified(true);
 
   const struct {
     const char* what;
@@ -176,4 +194,36 @@ TEST_F(MainRoadIfc, ReviewWholeInEveryLanguage) {
     EXPECT_TRUE(shown);
     EXPECT_EQ(dm->project(), house);
   }
+}
+
+// A layer of a material the library has no match for: the review shows it out of the LCA and asks before
+// OK; the wall keeps the layer (its U-value is computed), its LCA names the material as not linked, and the
+// remarks say so.
+TEST_F(MainRoadIfc, UnmatchedMaterialIsLeftOutOfTheLCAAndSaidSo) {
+  openAnswer = modelFile("wall-unknown-material.ifc");
+  ASSERT_TRUE(QFileInfo::exists(openAnswer));
+  answer = mbYes;
+  QString shownOrigin;
+  onModal<TfmIfcImport>([&](TfmIfcImport& d) {
+    for (int r = 0; r < d.materialsTable()->rowCount(); ++r)
+      if (d.materialsTable()->item(r, TfmIfcImport::mcName)->text() == "Unobtainium")
+        shownOrigin = d.materialsTable()->item(r, TfmIfcImport::mcOrigin)->text();
+    for (int r : openRows(d)) situationCombo(d, r)->setCurrentIndex(int(TIfcSituation::Exterior));
+    QTest::mouseClick(d.okButton(), Qt::LeftButton);
+  });
+  window->action("ac__ImportIfc")->trigger();
+  EXPECT_EQ(shownOrigin, translated("IfcMatchNone", "aucun : hors de l'écobilan"));
+  EXPECT_EQ(questions.filter("Unobtainium").size(), 1);
+  TOrmaProject* p = dm->project();
+  ASSERT_NE(p, house);
+  ASSERT_EQ(p->ItemsCount(), 1);
+  TOrmaItem* wall = p->Items(0);
+  TMatSections sections;
+  ASSERT_TRUE(wall->GetSections(sections));
+  ASSERT_EQ(sections.size(), 1u);
+  EXPECT_EQ(sections[0].layers.size(), 2u);
+  EXPECT_TRUE(wall->UValue().valid);
+  const QString leftOut = p->LCABuilding().output.lcaError + p->LCAMessages().join('\n');
+  EXPECT_TRUE(leftOut.contains("Unobtainium")) << leftOut.toStdString();
+  EXPECT_TRUE(p->CommentContain1.contains("Unobtainium"));
 }
