@@ -52,6 +52,7 @@ constexpr char kCementScreed[] = "34AE0D5E-9A0B-547D-B313-B8B3C8081AC2";
 constexpr char kGypsumPlaster[] = "0B6FA11D-4407-5D42-ADC8-C2792DFAF1B1";
 constexpr char kLimeCementRender[] = "47FCF177-27CE-5D73-B500-991857E805B1";
 constexpr char kBitumenMembrane[] = "7AB0616D-6D30-5891-8B23-4FF5EE92B95A";
+constexpr char kLimestone[] = "D7507B00-8B1D-5160-AB57-112712B68898";
 // The unventilated vertical air layers of 20 and 50 mm: the air layer of nearest thickness is taken.
 constexpr char kAirVertical20[] = "FEB53A66-AE85-5D0F-ACE7-41676F28AC30";
 constexpr char kAirVertical50[] = "E0699DA8-36A5-510F-99FE-03EA4F489BF0";
@@ -114,6 +115,8 @@ const std::vector<std::pair<QString, QString>>& kindTable() {
       {"alumin", records({kAluminium})},
       {"steel|stahl|acier|acciaio|acero|metal|metall", records({kSteel})},
       {"glass|glas|verre|vetro|vidrio", records({kFloatGlass})},
+      {"stone|naturstein|kalkstein|pierre|pietra|piedra|limestone|marble|marmor|marbre|marmo|marmol",
+       records({kLimestone})},
       {"insulation|dammung|daemmung|isolant|isolation|isolamento|isolante|aislamiento|aislante",
        records({kRockWool})},
   };
@@ -180,17 +183,6 @@ QString bareId(const QString& id) {
   return StripGUIDBraces(id.trimmed()).toUpper();
 }
 
-// The registry's materials (one per layer and country) of a library record.
-std::vector<const TMaterial*> materialsOfRecord(const TMaterialList& registry, const QString& recordId) {
-  std::vector<const TMaterial*> out;
-  const QString id = bareId(recordId);
-  for (int i = 0; i < registry.mctCount(); ++i) {
-    const TMaterial* m = registry.GetMct(i);
-    if (m && m->ParentMaterial() && bareId(m->ParentMaterial()->id) == id) out.push_back(m);
-  }
-  return out;
-}
-
 // The material of the list whose layer thickness is nearest (a material of any thickness is at 0).
 const TMaterial* nearest(const std::vector<const TMaterial*>& materials, double thickness) {
   const TMaterial* best = nullptr;
@@ -205,14 +197,6 @@ const TMaterial* nearest(const std::vector<const TMaterial*>& materials, double 
   return best;
 }
 
-// Another layer of the same library record nearer the thickness (a fixed-thickness product), else the
-// material itself.
-const TMaterial* nearestOfSameRecord(const TMaterial* m, double thickness, const TMaterialList* registry) {
-  if (!m || !registry || m->FixedThickness() <= 0 || !m->ParentMaterial()) return m;
-  const TMaterial* n = nearest(materialsOfRecord(*registry, m->ParentMaterial()->id), thickness);
-  return n ? n : m;
-}
-
 // Names of a library record in all its languages, normalised.
 QStringList recordNames(const TBasicMaterialDB& record) {
   QStringList out;
@@ -224,21 +208,60 @@ QStringList recordNames(const TBasicMaterialDB& record) {
   return out;
 }
 
-// A layered material of the registry one of whose names is the name (normalised).
-const TMaterial* materialNamed(const QString& name, double thickness, const TMaterialList& registry) {
-  if (name.isEmpty()) return nullptr;
-  QHash<QString, bool> checked;
-  for (int i = 0; i < registry.mctCount(); ++i) {
-    const TMaterial* m = registry.GetMct(i);
-    if (!m || !m->ParentMaterial()) continue;
-    const QString rec = bareId(m->ParentMaterial()->id);
-    if (checked.contains(rec)) continue;
-    checked.insert(rec, true);
-    if (recordNames(*m->ParentMaterial()).contains(name))
-      return nearest(materialsOfRecord(registry, rec), thickness);
+// The registry's layered materials (one per layer and country) by library record, and the records by their
+// names in every language (the first record in registry order for a name), made once per import.
+class TLibraryIndex {
+ public:
+  explicit TLibraryIndex(const TMaterialList* registry) {
+    if (!registry) return;
+    for (int i = 0; i < registry->mctCount(); ++i) {
+      const TMaterial* m = registry->GetMct(i);
+      if (!m || !m->ParentMaterial()) continue;
+      const QString rec = bareId(m->ParentMaterial()->id);
+      auto it = FByRecord.find(rec);
+      if (it != FByRecord.end()) {
+        it->push_back(m);
+        continue;
+      }
+      FByRecord.insert(rec, {m});
+      for (const QString& n : recordNames(*m->ParentMaterial()))
+        if (!FRecordByName.contains(n)) FRecordByName.insert(n, rec);
+    }
   }
-  return nullptr;
-}
+  std::vector<const TMaterial*> ofRecord(const QString& recordId) const {
+    return FByRecord.value(bareId(recordId));
+  }
+  // The layer of nearest thickness of a record one of whose names is the name (normalised).
+  const TMaterial* named(const QString& name, double thickness) const {
+    const QString rec = FRecordByName.value(name);
+    return rec.isEmpty() ? nullptr : nearest(ofRecord(rec), thickness);
+  }
+  // The layer of nearest thickness of the records of the kind the name tells.
+  const TMaterial* kindOf(const QString& name, double thickness) const {
+    const QString n = normalised(name);
+    if (n.isEmpty()) return nullptr;
+    for (const auto& [words, recs] : kindTable()) {
+      if (!tells(n, words)) continue;
+      std::vector<const TMaterial*> all;
+      for (const QString& rec : recs.split(u'|')) {
+        const std::vector<const TMaterial*> of = ofRecord(rec);
+        all.insert(all.end(), of.begin(), of.end());
+      }
+      return nearest(all, thickness);
+    }
+    return nullptr;
+  }
+  // Another layer of the same record nearer the thickness (a fixed-thickness product), else the material.
+  const TMaterial* nearestOfSameRecord(const TMaterial* m, double thickness) const {
+    if (!m || m->FixedThickness() <= 0 || !m->ParentMaterial()) return m;
+    const TMaterial* n = nearest(ofRecord(m->ParentMaterial()->id), thickness);
+    return n ? n : m;
+  }
+
+ private:
+  QHash<QString, std::vector<const TMaterial*>> FByRecord;
+  QHash<QString, QString> FRecordByName;
+};
 
 // The remembered choices: normalised model name -> library material identifier.
 QHash<QString, QString> readChoices(const QString& file) {
@@ -478,18 +501,7 @@ TIfcFigureOrigin IfcFigureOriginOf(TIfcSource source) {
 // Materials
 
 const TMaterial* IfcMaterialKindOf(const QString& name, double thickness, const TMaterialList& registry) {
-  const QString n = normalised(name);
-  if (n.isEmpty()) return nullptr;
-  for (const auto& [words, recs] : kindTable()) {
-    if (!tells(n, words)) continue;
-    std::vector<const TMaterial*> all;
-    for (const QString& rec : recs.split(u'|')) {
-      const std::vector<const TMaterial*> of = materialsOfRecord(registry, rec);
-      all.insert(all.end(), of.begin(), of.end());
-    }
-    return nearest(all, thickness);
-  }
-  return nullptr;
+  return TLibraryIndex(&registry).kindOf(name, thickness);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -523,6 +535,7 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
       TIfcMaterialChoice c;
       c.name = name.trimmed().isEmpty() ? translated("IfcMaterialWithoutName", "Matériau sans nom")
                                         : name.trimmed();
+      c.key = key;
       c.air = true;
       plan.materials.push_back(c);
       materialByName.insert(key, idx);
@@ -696,20 +709,21 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
 
   // ---- proposals
   const QHash<QString, QString> remembered = readChoices(choicesFile);
+  const TLibraryIndex library(registry);
   for (TIfcMaterialChoice& c : plan.materials) {
-    const QString key = normalised(c.name);
+    const QString& key = c.key;
     if (registry) {
       if (const QString id = remembered.value(key); !id.isEmpty() && registry->FindMaterial(id)) {
         c.libraryId = id;
         c.origin = TIfcMatchOrigin::Remembered;
         continue;
       }
-      if (const TMaterial* m = materialNamed(key, c.typicalThickness, *registry)) {
+      if (const TMaterial* m = library.named(key, c.typicalThickness)) {
         c.libraryId = m->id();
         c.origin = TIfcMatchOrigin::Name;
         continue;
       }
-      if (const TMaterial* m = IfcMaterialKindOf(c.name, c.typicalThickness, *registry)) {
+      if (const TMaterial* m = library.kindOf(c.name, c.typicalThickness)) {
         c.libraryId = m->id();
         c.origin = TIfcMatchOrigin::Kind;
       }
@@ -769,9 +783,11 @@ bool RememberIfcMaterialChoices(const TIfcImportPlan& plan, const QString& choic
 // ---------------------------------------------------------------------------------------------------------
 // Project
 
-QString IfcConstructionString(const TIfcModel& model, const TIfcImportPlan& plan,
-                              const TIfcConstructionPlan& construction, const TMaterialList* registry,
-                              const QStringList& placeholderIds) {
+namespace {
+
+QString constructionString(const TIfcModel& model, const TIfcImportPlan& plan,
+                           const TIfcConstructionPlan& construction, const TMaterialList* registry,
+                           const TLibraryIndex& library, const QStringList& placeholderIds) {
   struct Layer {
     int material;  // plan material, -1 none
     double thickness;
@@ -783,8 +799,8 @@ QString IfcConstructionString(const TIfcModel& model, const TIfcImportPlan& plan
       int planMaterial = -1;
       if (l.material >= 0 && l.material < int(model.materials.size())) {
         const QString key = normalised(model.materials[size_t(l.material)].name);
-        for (size_t m = 0; m < plan.materials.size(); ++m)
-          if (normalised(plan.materials[m].name) == key) planMaterial = int(m);
+        for (size_t m = 0; m < plan.materials.size() && planMaterial < 0; ++m)
+          if (plan.materials[m].key == key) planMaterial = int(m);
       }
       layers.push_back({planMaterial, l.thickness, l.isAirLayer});
     }
@@ -809,12 +825,11 @@ QString IfcConstructionString(const TIfcModel& model, const TIfcImportPlan& plan
       // An air layer proposed by kind takes the library's air layer of nearest thickness (the air layers of
       // the tables hold for their own thickness only); any other material its layer of nearest thickness.
       if (m && m->IsAir() && choice->origin == TIfcMatchOrigin::Kind)
-        m = IfcMaterialKindOf(QStringLiteral("air"), l.thickness, *registry);
-      m = nearestOfSameRecord(m, l.thickness, registry);
+        m = library.kindOf(QStringLiteral("air"), l.thickness);
+      m = library.nearestOfSameRecord(m, l.thickness);
       id = m ? m->id() : choice->libraryId;
     } else if (l.air || (choice && choice->air)) {
-      const TMaterial* m =
-          registry ? IfcMaterialKindOf(QStringLiteral("air"), l.thickness, *registry) : nullptr;
+      const TMaterial* m = library.kindOf(QStringLiteral("air"), l.thickness);
       if (m) id = m->id();
     } else if (l.material >= 0 && l.material < placeholderIds.size()) {
       id = placeholderIds[l.material];
@@ -824,6 +839,14 @@ QString IfcConstructionString(const TIfcModel& model, const TIfcImportPlan& plan
     any = true;
   }
   return any ? s + u']' : QString();
+}
+
+}  // namespace
+
+QString IfcConstructionString(const TIfcModel& model, const TIfcImportPlan& plan,
+                              const TIfcConstructionPlan& construction, const TMaterialList* registry,
+                              const QStringList& placeholderIds) {
+  return constructionString(model, plan, construction, registry, TLibraryIndex(registry), placeholderIds);
 }
 
 namespace {
@@ -881,8 +904,9 @@ std::unique_ptr<TOrmaProject> CreateIfcProject(const TIfcModel& model, const TIf
 
   // Construction records, one per construction that has layers.
   QStringList recordIds;
+  const TLibraryIndex library(registry);
   for (const TIfcConstructionPlan& c : plan.constructions) {
-    const QString text = IfcConstructionString(model, plan, c, registry, placeholderIds);
+    const QString text = constructionString(model, plan, c, registry, library, placeholderIds);
     if (text.isEmpty()) {
       recordIds << QString();
       continue;

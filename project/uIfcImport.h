@@ -57,8 +57,9 @@ enum class TIfcMatchOrigin { None, Remembered, Name, Kind, User };
 
 // One distinct material of the model (merged by name, case and accents ignored).
 struct TIfcMaterialChoice {
-  QString name;                 // as the model writes it (the first spelling met)
-  QStringList usedBy;           // the layer sets and elements that use it, each once
+  QString name;        // as the model writes it (the first spelling met)
+  QString key;         // the name in lower case without accents: the model's materials of one key are one
+  QStringList usedBy;  // the layer sets and elements that use it, each once
   double typicalThickness = 0;  // m, of the first layer using it (0 when no layer does)
   bool air = false;             // only used by air layers
   bool layered = false;  // a construction's layer is of it (not only a window's or door's material list)

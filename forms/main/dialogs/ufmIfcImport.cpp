@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kDefaultWidth = 1000;
+constexpr int kDefaultWidth = 1180;
 constexpr int kDefaultHeight = 640;
 constexpr double kMaxArea = 1e7;  // m²
 
