@@ -752,6 +752,9 @@ QStringList IfcPlanMissing(const TIfcImportPlan& plan) {
   for (const TIfcElementGroup& g : plan.groups)
     if (g.situation == TIfcSituation::Unknown && !g.needsConstruction())
       out << translated("IfcMissingSituation", "Situation à préciser :") + u' ' + g.name;
+  if (!(plan.energyReferenceArea > 0))
+    out << translated("IfcMissingEra",
+                      "la surface de référence énergétique (le modèle n'a pas de locaux mesurés)");
   return out;
 }
 

@@ -127,7 +127,7 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
 const TMaterial* IfcMaterialKindOf(const QString& name, double thickness, const TMaterialList& registry);
 
 // What the plan still lacks before a project can be made, one line each, translated: the groups that are
-// made without a situation. (A construction group without construction is left out with a remark unless
+// made without a situation, and the energy reference area when neither the model nor the user gave it. (A construction group without construction is left out with a remark unless
 // the user gives it a library construction.) Empty when the project can be made.
 QStringList IfcPlanMissing(const TIfcImportPlan& plan);
 // The materials of the plan that a construction's layer is of and that have no library material (their

@@ -80,9 +80,10 @@ void BM_ImportIfcProject(benchmark::State& state) {
       break;
     }
     TIfcImportPlan plan = PlanIfcImport(model, &registry);
-    // The situations the model leaves open, as the user sets them in the review.
+    // What the model leaves open, as the user sets it in the review.
     for (TIfcElementGroup& g : plan.groups)
       if (g.situation == TIfcSituation::Unknown) g.situation = TIfcSituation::Exterior;
+    if (plan.energyReferenceArea <= 0) plan.energyReferenceArea = 100;
     QStringList remarks;
     const std::unique_ptr<TOrmaProject> project = CreateIfcProject(model, plan, &registry, remarks);
     items = std::size_t(project->ItemsCount() + project->WindowsCount());

@@ -28,6 +28,21 @@ QList<int> openRows(TfmIfcImport& d) {
   return rows;
 }
 
+// What the model leaves open, given as a user gives it: "against the exterior" picked in each open
+// situation's list, and an energy reference area typed where the model has no measured spaces.
+void answerOpenQuestions(TfmIfcImport& d, const char* area = "120") {
+  for (int r : openRows(d)) {
+    QComboBox* c = situationCombo(d, r);
+    c->setFocus();
+    c->setCurrentIndex(int(TIfcSituation::Exterior));
+  }
+  if (d.energyReferenceArea()->value() <= 0) {
+    d.energyReferenceArea()->setFocus();
+    d.energyReferenceArea()->selectAll();
+    QTest::keyClicks(d.energyReferenceArea(), area);
+  }
+}
+
 }  // namespace
 
 class MainRoadIfc : public MainRoad {
@@ -56,12 +71,7 @@ TEST_F(MainRoadIfc, ImportsAModelThroughTheReview) {
     const QList<int> open = openRows(d);
     openSituations = int(open.size());
     okRefusedWhileOpen = open.isEmpty() || (!d.okButton()->isEnabled() && d.missingLabel()->isVisible());
-    // The user picks "against the exterior" in each open situation's list.
-    for (int r : open) {
-      QComboBox* c = situationCombo(d, r);
-      c->setFocus();
-      c->setCurrentIndex(int(TIfcSituation::Exterior));
-    }
+    answerOpenQuestions(d);
     for (int r = 0; r < groups; ++r)
       elements += d.groupsTable()->item(r, TfmIfcImport::gcCount)->text().toInt();
     for (int r = 0; r < d.materialsTable()->rowCount(); ++r)
@@ -101,6 +111,8 @@ TEST_F(MainRoadIfc, ImportsAModelThroughTheReview) {
     EXPECT_TRUE(u.valid) << u.error.toStdString();
     EXPECT_GT(double(u.U), 0);
   }
+  // The model has no measured spaces: the area typed.
+  EXPECT_DOUBLE_EQ(p->catFloorArea(IfcFirstHeatedCategory), 120);
   // The building page in front with the building computed.
   EXPECT_EQ(window->currentSheet(), TfmMain::TSheet::tsProjectLCA);
   EXPECT_FALSE(p->LCABuilding().output.impTotal == TLCAImpacts{});
@@ -139,7 +151,7 @@ TEST_F(MainRoadIfc, CancelAndBadFilesLeaveTheOpenProject) {
     return text.contains(saveQuestion) ? mbCancel : mbYes;
   });
   onModal<TfmIfcImport>([&](TfmIfcImport& d) {
-    for (int r : openRows(d)) situationCombo(d, r)->setCurrentIndex(int(TIfcSituation::Exterior));
+    answerOpenQuestions(d);
     QTest::mouseClick(d.okButton(), Qt::LeftButton);
   });
   window->action("ac__ImportIfc")->trigger();
@@ -208,7 +220,7 @@ TEST_F(MainRoadIfc, UnmatchedMaterialIsLeftOutOfTheLCAAndSaidSo) {
     for (int r = 0; r < d.materialsTable()->rowCount(); ++r)
       if (d.materialsTable()->item(r, TfmIfcImport::mcName)->text() == "Unobtainium")
         shownOrigin = d.materialsTable()->item(r, TfmIfcImport::mcOrigin)->text();
-    for (int r : openRows(d)) situationCombo(d, r)->setCurrentIndex(int(TIfcSituation::Exterior));
+    answerOpenQuestions(d);
     QTest::mouseClick(d.okButton(), Qt::LeftButton);
   });
   window->action("ac__ImportIfc")->trigger();

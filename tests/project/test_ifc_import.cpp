@@ -441,9 +441,11 @@ TEST_F(IfcImportOnLibrary, RealModelsGiveOneElementPerGroupAndShareConstructions
     }
     EXPECT_EQ(windows, f.windows);
     EXPECT_EQ(doors, f.doors);
-    // The situations the model leaves open are set by the user; then the project is made.
+    // The situations the model leaves open, and the energy reference area where it has no measured
+    // spaces, are set by the user; then the project is made.
     for (TIfcElementGroup& g : plan.groups)
       if (g.situation == TIfcSituation::Unknown) g.situation = TIfcSituation::Exterior;
+    if (plan.energyReferenceArea <= 0) plan.energyReferenceArea = 100;
     ASSERT_TRUE(IfcPlanMissing(plan).isEmpty());
     QStringList remarks;
     const std::unique_ptr<TOrmaProject> p = CreateIfcProject(model, plan, &registry, remarks);

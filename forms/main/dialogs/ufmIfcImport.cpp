@@ -105,6 +105,7 @@ TfmIfcImport::TfmIfcImport(TIfcImportPlan& plan, const TMaterialList* registry, 
     FPlan.energyReferenceArea = v;
     FPlan.energyReferenceOrigin = TIfcFigureOrigin::Typed;
     FEraOrigin->setText(u'(' + IfcFigureOriginText(FPlan.energyReferenceOrigin) + u')');
+    updateState();
   });
 
   FMissing = new QLabel(this);
