@@ -11,6 +11,9 @@ namespace {
 
 // Placement chains, mapped items, boolean operands and nested curves deeper than this are refused.
 constexpr int kMaxNesting = 64;
+// Items and curves one body or axis may visit, mapped items and composite curves included: a file whose
+// mapped representations branch at every level would otherwise take exponential time.
+constexpr int kMaxVisits = 200000;
 // Arcs are drawn with a point at least every this many radians.
 constexpr double kArcStep = std::numbers::pi / 36;
 // Below this length a direction has no direction.
@@ -52,10 +55,6 @@ TTransform axes(const TVec3& origin, const TVec3& zIn, const TVec3& xIn) {
   t.x = unit(x, {1, 0, 0});
   t.y = cross(t.z, t.x);
   return t;
-}
-
-QString noArea(const char* id, const char* text, const QString& what) {
-  return translated(id, text).arg(what);
 }
 
 }  // namespace
@@ -120,9 +119,8 @@ TVec3 TIfcGeometry::direction3(int index) {
   return {c[0], c.size() > 1 ? c[1] : 0, c.size() > 2 ? c[2] : 0};
 }
 
-TTransform TIfcGeometry::axis2Placement(int index, int depth) {
+TTransform TIfcGeometry::axis2Placement(int index) {
   if (index < 0) return {};
-  (void)depth;
   const TStepArgs a = F.args(index);
   const TStepType type = F.type(index);
   if (type == TStepType::IfcAxis2Placement2D) {
@@ -133,7 +131,7 @@ TTransform TIfcGeometry::axis2Placement(int index, int depth) {
     return axes({origin.x, origin.y, 0}, {0, 0, 1}, {x.x, x.y, 0});
   }
   if (type != TStepType::IfcAxis2Placement3D)
-    a.fail(translated("IfcPlacementExpected", "une position (IfcAxis2Placement) était attendue."));
+    a.fail(translated("IfcPlacementExpected", "une position était attendue."));
   const int loc = a.ref(0);
   const int axis = a.ref(1);
   const int ref = a.ref(2);
@@ -173,7 +171,7 @@ TTransform TIfcGeometry::placement(int index) {
   TTransform t = at >= 0 && FPlacements.count(at) ? FPlacements[at] : TTransform();
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     const TStepArgs a = F.args(*it);
-    t = t * axis2Placement(a.ref(1), 0);
+    t = t * axis2Placement(a.ref(1));
     FPlacements[*it] = t;
   }
   return t;
@@ -183,7 +181,7 @@ TTransform TIfcGeometry::placement(int index) {
 // Curves and profiles
 
 bool TIfcGeometry::curve(int index, std::vector<TVec2>& points, QString& problem, int depth) {
-  if (depth > kMaxNesting)
+  if (depth > kMaxNesting || ++FVisits > kMaxVisits)
     F.args(index).fail(translated("IfcTooDeep", "les entités sont imbriquées trop profondément."));
   const TStepArgs a = F.args(index);
   switch (F.type(index)) {
@@ -267,11 +265,11 @@ bool TIfcGeometry::curve(int index, std::vector<TVec2>& points, QString& problem
         return true;
       }
       if (F.type(basis) != TStepType::IfcCircle) {
-        problem = noArea("IfcCurveNotRead", "courbe %1 non lue", F.describe(basis));
+        problem = translated("IfcCurveNotRead", "courbe %1 non lue").arg(F.describe(basis));
         return false;
       }
       const TStepArgs circle = F.args(basis);
-      const TTransform c = axis2Placement(circle.requiredRef(0), depth + 1);
+      const TTransform c = axis2Placement(circle.requiredRef(0));
       const double r = circle.requiredNumber(1) * FScale;
       const double base = std::atan2(c.x.y, c.x.x);
       auto angleOf = [&](const std::optional<TVec2>& p, const std::optional<double>& t) {
@@ -294,7 +292,7 @@ bool TIfcGeometry::curve(int index, std::vector<TVec2>& points, QString& problem
       return true;
     }
     default:
-      problem = noArea("IfcCurveNotRead", "courbe %1 non lue", F.describe(index));
+      problem = translated("IfcCurveNotRead", "courbe %1 non lue").arg(F.describe(index));
       return false;
   }
 }
@@ -317,7 +315,7 @@ bool TIfcGeometry::profile(int index, TIfcSolid& solid, QString& problem) {
   switch (F.type(index)) {
     case TStepType::IfcRectangleProfileDef: {
       const double x = a.requiredNumber(3) * FScale / 2, y = a.requiredNumber(4) * FScale / 2;
-      const TTransform p = axis2Placement(a.ref(2), 0);
+      const TTransform p = axis2Placement(a.ref(2));
       for (const TVec2 c : {TVec2{-x, -y}, TVec2{x, -y}, TVec2{x, y}, TVec2{-x, y}}) {
         const TVec3 w = p.point({c.x, c.y, 0});
         solid.outer.push_back({w.x, w.y});
@@ -338,12 +336,12 @@ bool TIfcGeometry::profile(int index, TIfcSolid& solid, QString& problem) {
       break;
     }
     default:
-      problem = noArea("IfcProfileNotRead", "profil %1 non lu", F.describe(index));
+      problem = translated("IfcProfileNotRead", "profil %1 non lu").arg(F.describe(index));
       return false;
   }
   closeOutline(solid.outer);
   if (solid.outer.size() < 3) {
-    problem = noArea("IfcProfileNotRead", "profil %1 non lu", F.describe(index));
+    problem = translated("IfcProfileNotRead", "profil %1 non lu").arg(F.describe(index));
     return false;
   }
   double area = std::abs(PolygonArea(solid.outer));
@@ -382,7 +380,7 @@ void TIfcGeometry::faces(int faceSet, const TTransform& frame, TIfcShape& shape)
 }
 
 void TIfcGeometry::item(int index, const TTransform& frame, TIfcShape& shape, int depth, bool clipped) {
-  if (depth > kMaxNesting)
+  if (depth > kMaxNesting || ++FVisits > kMaxVisits)
     F.args(index).fail(translated("IfcTooDeep", "les entités sont imbriquées trop profondément."));
   switch (F.type(index)) {
     case TStepType::IfcExtrudedAreaSolid: {
@@ -393,7 +391,7 @@ void TIfcGeometry::item(int index, const TTransform& frame, TIfcShape& shape, in
         if (shape.problem.isEmpty()) shape.problem = problem;
         return;
       }
-      solid.frame = frame * axis2Placement(a.ref(1), depth + 1);
+      solid.frame = frame * axis2Placement(a.ref(1));
       solid.direction = unit(solid.frame.direction(direction3(a.requiredRef(2))), {0, 0, 1});
       // The depth is scaled with the frame (a mapped item may scale), then to metres.
       const double frameScale =
@@ -406,7 +404,7 @@ void TIfcGeometry::item(int index, const TTransform& frame, TIfcShape& shape, in
     case TStepType::IfcMappedItem: {
       const TStepArgs a = F.args(index);
       const TStepArgs map = F.args(a.requiredRef(0));
-      const TTransform origin = axis2Placement(map.ref(0), depth + 1);
+      const TTransform origin = axis2Placement(map.ref(0));
       const int target = a.ref(1);
       const TTransform t = frame * (target >= 0 ? transformOperator(target) : TTransform()) * origin;
       items(map.requiredRef(1), t, shape, depth + 1, clipped);
@@ -431,7 +429,7 @@ void TIfcGeometry::item(int index, const TTransform& frame, TIfcShape& shape, in
       return;
     default:
       if (shape.problem.isEmpty())
-        shape.problem = noArea("IfcItemNotRead", "forme %1 non lue", F.describe(index));
+        shape.problem = translated("IfcItemNotRead", "forme %1 non lue").arg(F.describe(index));
   }
 }
 
@@ -462,6 +460,7 @@ int TIfcGeometry::bodyRepresentation(int productIndex, bool axis) {
 }
 
 TIfcShape TIfcGeometry::body(int productIndex) {
+  FVisits = 0;
   TIfcShape shape;
   const int rep = bodyRepresentation(productIndex, false);
   if (rep < 0) return shape;
@@ -471,6 +470,7 @@ TIfcShape TIfcGeometry::body(int productIndex) {
 }
 
 std::optional<double> TIfcGeometry::axisLength(int productIndex) {
+  FVisits = 0;
   const int rep = bodyRepresentation(productIndex, true);
   if (rep < 0) return std::nullopt;
   const TStepArgs r = F.args(rep);

@@ -77,7 +77,7 @@ class TIfcGeometry {
   static double projectedArea(const TIfcSolid& solid, const TVec3& n, const TVec3& along);
 
  private:
-  TTransform axis2Placement(int index, int depth);
+  TTransform axis2Placement(int index);
   TTransform transformOperator(int index);
   TVec3 point3(int index);
   TVec3 direction3(int index);
@@ -93,6 +93,7 @@ class TIfcGeometry {
   double FScale, FAngle;
   std::unordered_map<int, TTransform> FPlacements;
   TStepArgs FArgs;  // scratch for leaf entities
+  int FVisits = 0;  // items and curves visited for the body or axis being read
 };
 
 double PolygonArea(const std::vector<TVec2>& points);  // signed, counter-clockwise positive

@@ -205,7 +205,6 @@ void TModelReader::readUnits() {
   if (projects.empty()) return;
   const int assignment = F.args(projects.front()).ref(8);
   if (assignment < 0) return;
-  bool angleSeen = false;
   for (int u : F.args(assignment).refs(0)) {
     if (F.type(u) != TStepType::IfcSIUnit && F.type(u) != TStepType::IfcConversionBasedUnit) continue;
     const TStepArgs a = F.args(u);
@@ -225,10 +224,8 @@ void TModelReader::readUnits() {
       FArea = unitScale(u, 0);
     } else if (type == "PLANEANGLEUNIT") {
       FAngle = unitScale(u, 0);
-      angleSeen = true;
     }
   }
-  (void)angleSeen;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -304,7 +301,7 @@ void TModelReader::readElements() {
 }
 
 QString TModelReader::elementLabel(const TIfcElement& e) const {
-  return QStringLiteral("#%1 \u00AB %2 \u00BB").arg(e.entity).arg(e.name);
+  return QStringLiteral("#%1 « %2 »").arg(e.entity).arg(e.name);
 }
 
 void TModelReader::remark(const TIfcElement& e, const QString& why) {
@@ -777,7 +774,7 @@ void TModelReader::readFigures() {
     // A faceted body: half its horizontal faces (floor and ceiling).
     if (shape.solids.empty() && shape.breps > 0) area = shape.brepLevelArea / 2;
     if (shape.solids.empty() && shape.breps == 0) {
-      M.remarks << translated("IfcSpaceNoArea", "Espace #%1 \u00AB %2 \u00BB : surface inconnue.")
+      M.remarks << translated("IfcSpaceNoArea", "Espace #%1 « %2 » : surface inconnue.")
                        .arg(sp.entity)
                        .arg(sp.name);
       continue;
@@ -839,7 +836,7 @@ bool readZipMember(const QByteArray& zipBytes, QByteArray& out, QString& message
 }
 
 QString failure(const QString& fileName, const QString& message) {
-  return translated("IfcCannotRead", "Le modèle IFC \u00AB %1 \u00BB ne peut pas être lu. %2")
+  return translated("IfcCannotRead", "Le modèle IFC « %1 » ne peut pas être lu. %2")
       .arg(QFileInfo(fileName).fileName(), message);
 }
 

@@ -25,7 +25,7 @@ constexpr std::string_view kEndMagic = "END-ISO-10303-21";
 
 struct TTypeName {
   std::string_view name;
-  TStepType type;
+  TStepType type = TStepType::Other;
 };
 
 constexpr TTypeName kTypeNames[] = {
@@ -118,12 +118,39 @@ constexpr TTypeName kTypeNames[] = {
     {"IFCPOLYLOOP", TStepType::IfcPolyLoop},
 };
 
-const std::unordered_map<std::string_view, TStepType>& typeTable() {
-  static const std::unordered_map<std::string_view, TStepType> table = [] {
-    std::unordered_map<std::string_view, TStepType> t;
-    for (const TTypeName& n : kTypeNames) t.emplace(n.name, n.type);
-    return t;
-  }();
+// The type names above in an open-addressing table keyed by an FNV-1a hash of the upper-case name: one hash
+// and, nearly always, one comparison per instance while indexing.
+class TTypeTable {
+ public:
+  TTypeTable() {
+    for (const TTypeName& n : kTypeNames) {
+      std::size_t slot = hash(n.name) & kMask;
+      while (!FSlots[slot].name.empty()) slot = (slot + 1) & kMask;
+      FSlots[slot] = n;
+    }
+  }
+  static std::uint32_t hash(std::string_view upper) {
+    std::uint32_t h = 2166136261u;
+    for (char c : upper) h = (h ^ std::uint8_t(c)) * 16777619u;
+    return h;
+  }
+  TStepType find(std::string_view upper) const {
+    for (std::size_t slot = hash(upper) & kMask;; slot = (slot + 1) & kMask) {
+      const TTypeName& n = FSlots[slot];
+      if (n.name.empty()) return TStepType::Other;
+      if (n.name == upper) return n.type;
+    }
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 256;  // a power of two, over twice the number of names
+  static constexpr std::size_t kMask = kSlots - 1;
+  static_assert(std::size(kTypeNames) * 2 < kSlots);
+  std::array<TTypeName, kSlots> FSlots{};
+};
+
+const TTypeTable& typeTable() {
+  static const TTypeTable table;
   return table;
 }
 
@@ -142,6 +169,13 @@ int hexValue(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
+}
+
+// An entity begun at line and never ended: the bytes end inside it.
+QString msgEntityCut(int line, int id) {
+  return translated("IfcEntityCut", "Le fichier est coupé dans l'entité #%1 commencée à la ligne %2.")
+      .arg(id)
+      .arg(line);
 }
 
 QString msgCut(int line, int lastId) {
@@ -186,9 +220,17 @@ bool startsWith(const char* d, std::size_t n, std::size_t pos, std::string_view 
 
 // Scans one statement from pos (at its first character) to its ';' outside strings, comments and
 // parentheses. Returns the position after ';', or npos when the bytes end first.
+constexpr std::array<bool, 256> kStatementChars = [] {
+  std::array<bool, 256> t{};
+  for (unsigned char c : std::string_view("'/();")) t[c] = true;
+  return t;
+}();
+
 std::size_t statementEnd(const char* d, std::size_t n, std::size_t pos) {
   int depth = 0;
   while (pos < n) {
+    while (pos < n && !kStatementChars[static_cast<unsigned char>(d[pos])]) ++pos;
+    if (pos >= n) break;
     const char c = d[pos];
     if (c == '\'') {
       ++pos;
@@ -315,12 +357,12 @@ void TStepFile::indexData(std::size_t pos) {
     const std::size_t typeBegin = pos;
     while (pos < n && isNameChar(d[pos])) ++pos;
     const std::size_t typeLength = pos - typeBegin;
-    if (!skipBlank(d, n, pos) || pos >= n) throw EStepError{msgCut(lineOf(n), int(id))};
+    if (!skipBlank(d, n, pos) || pos >= n) throw EStepError{msgEntityCut(lineOf(start), int(id))};
     if (d[pos] != '(')
       failAt(start, translated("IfcUnreadableEntity", "l'entité #%1 ne peut pas être lue.").arg(id));
     const std::size_t argsBegin = pos;
     const std::size_t end = statementEnd(d, n, pos);
-    if (end == std::string_view::npos) throw EStepError{msgCut(lineOf(start), int(id))};
+    if (end == std::string_view::npos) throw EStepError{msgEntityCut(lineOf(start), int(id))};
     // The arguments end at the last ')' before ';'.
     std::size_t argsEnd = end - 1;
     while (argsEnd > argsBegin && d[argsEnd - 1] != ')') --argsEnd;
@@ -339,8 +381,7 @@ void TStepFile::indexData(std::size_t pos) {
       }
       const std::string_view name =
           isUpper ? std::string_view(d + typeBegin, typeLength) : std::string_view(upper.data(), typeLength);
-      const auto it = table.find(name);
-      if (it != table.end()) type = it->second;
+      type = table.find(name);
     }
     const int index = int(FEntities.size());
     FEntities.push_back({int(id), type, std::uint32_t(typeBegin), std::uint32_t(typeLength),
@@ -388,12 +429,6 @@ std::string_view TStepFile::typeName(int index) const {
 QString TStepFile::describe(int index) const {
   const std::string_view t = typeName(index);
   return QStringLiteral("#%1 (%2)").arg(id(index)).arg(QString::fromLatin1(t.data(), int(t.size())));
-}
-
-TStepType TStepFile::typeOf(std::string_view upperName) {
-  const auto& table = typeTable();
-  const auto it = table.find(upperName);
-  return it == table.end() ? TStepType::Other : it->second;
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -179,7 +179,6 @@ class TStepFile {
   QString describe(int index) const;
   int lineOf(std::size_t offset) const;
 
-  static TStepType typeOf(std::string_view upperName);
   // Decodes a STEP string (the raw text between the quotes): '' and the \X\, \X2\, \X4\, \S\ encodings.
   // False when an encoding is malformed.
   static bool decodeString(std::string_view raw, QString& out);

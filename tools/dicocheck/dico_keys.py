@@ -25,7 +25,7 @@ import sys
 
 from dico_sources import source_lines
 
-FOLDERS = ["foundation", "matdb", "meImpacts", "physics", "climgen", "project", "shell", "reports", "forms",
+FOLDERS = ["foundation", "matdb", "meImpacts", "physics", "ifc", "climgen", "project", "shell", "reports", "forms",
            "app"]
 
 # How an identifier is looked up in the interface dictionary.

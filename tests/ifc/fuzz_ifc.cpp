@@ -1,0 +1,91 @@
+// The IFC reader on mutated files from a fixed seed: it never crashes, hangs or reads out of bounds; every
+// input either reads into a model whose indexes all point inside it, or is refused with a message and an
+// empty model.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <random>
+
+#include "IfcTestFiles.h"
+#include "TestPaths.h"
+#include "uIfcModel.h"
+
+namespace {
+
+constexpr int kRounds = 1500;
+
+QByteArray mutate(QByteArray data, std::mt19937& rng) {
+  static const QByteArray pieces[] = {
+      "(",     ")",     ",",   ";",          "'",         "''",       "#",       "#0",     "#9",
+      "$",     "*",     ".T.", ".X",         "/*",        "*/",       "\\X2\\",  "\\X0\\", "\\X\\",
+      "\\S\\", "1E999", "-1.", "2147483648", "IFCLABEL(", "((((((((", "ENDSEC;", "DATA;",  "\xC3"};
+  const int steps = 1 + int(rng() % 8);
+  for (int s = 0; s < steps; ++s) {
+    const int pos = data.isEmpty() ? 0 : int(rng() % (data.size() + 1));
+    switch (rng() % 5) {
+      case 0:
+        data.truncate(pos);
+        break;
+      case 1:
+        if (!data.isEmpty()) data[pos % data.size()] = char(rng() & 0xFF);
+        break;
+      case 2:
+        data.insert(pos, pieces[rng() % std::size(pieces)]);
+        break;
+      case 3:
+        data.remove(pos, int(rng() % 40));
+        break;
+      default:
+        data.insert(pos, data.mid(int(rng() % (data.size() + 1)), int(rng() % 200)));
+        break;
+    }
+  }
+  return data;
+}
+
+void check(const QByteArray& bytes) {
+  TIfcModel m;
+  QString error;
+  const bool ok = ReadIfcModelFromBytes(bytes, QStringLiteral("fuzz.ifc"), m, error);
+  ASSERT_EQ(ok, error.isEmpty());
+  if (!ok) {
+    ASSERT_TRUE(m.elements.empty() && m.materials.empty() && m.layerSets.empty() && m.storeys.empty());
+    return;
+  }
+  const int elements = int(m.elements.size());
+  for (const TIfcElement& e : m.elements) {
+    ASSERT_LT(e.layerSet, int(m.layerSets.size()));
+    ASSERT_LT(e.storey, int(m.storeys.size()));
+    ASSERT_TRUE(e.host < elements && e.partOf < elements);
+    for (int p : e.parts) ASSERT_TRUE(p >= 0 && p < elements);
+    for (int x : e.materials) ASSERT_TRUE(x >= 0 && x < int(m.materials.size()));
+  }
+  for (const TIfcLayerSet& s : m.layerSets)
+    for (const TIfcLayer& l : s.layers) ASSERT_LT(l.material, int(m.materials.size()));
+}
+
+}  // namespace
+
+TEST(FuzzIfcReader, SurvivesMutatedFiles) {
+  using namespace ifctest;
+  const QByteArray seeds[] = {ifcFile("IFC2X3", kMilli, wallWithOpenings(1000) + slabWithVoid(1000)),
+                              ifcFile("IFC4", kFoot, slabWithVoid(1 / 0.3048))};
+  std::mt19937 rng(119);
+  for (const QByteArray& seed : seeds)
+    for (int i = 0; i < kRounds; ++i) {
+      check(mutate(seed, rng));
+      if (testing::Test::HasFatalFailure()) return;
+    }
+}
+
+TEST(FuzzIfcReader, SurvivesMutatedRealExport) {
+  QFile f(testsupport::fixturesDir() + QStringLiteral("/ifc/IfcOpenHouse_IFC4.ifc"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray seed = f.readAll();
+  std::mt19937 rng(4);
+  for (int i = 0; i < kRounds / 10; ++i) {
+    check(mutate(seed, rng));
+    if (testing::Test::HasFatalFailure()) return;
+  }
+}
