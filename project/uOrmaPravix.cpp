@@ -289,6 +289,10 @@ void TOrmaProject::AddImportedRecords() {
   }
 }
 
+void TOrmaProject::AddImportedRecord(std::unique_ptr<TBasicMaterialDB> record) {
+  if (record) FImportedRecords.push_back(std::move(record));
+}
+
 bool TOrmaProject::LoadFromPravix(const QString& aFileName) {
   if (!QFileInfo(aFileName).isFile()) return false;
   QFile file(aFileName);

@@ -95,6 +95,9 @@ class TOrmaProject : public TOrmaElem {
   // follows it: each element computes with its own construction of the export, also when elements share an
   // identifier. Nothing is marked modified.
   void AddImportedRecords();
+  // Holds a record for the project library until AddImportedRecords, as the export's constructions are held
+  // (the records of another import: its constructions and the materials they use).
+  void AddImportedRecord(std::unique_ptr<TBasicMaterialDB> record);
   // The reading of LoadProject on the bytes of a file (fileName is stored as the project's file name).
   void LoadProjectFromBytes(const QByteArray& bytes, const QString& fileName);
   // The bytes of a project file; raises EFileError naming the file when it cannot be read.

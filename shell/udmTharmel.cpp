@@ -1662,10 +1662,14 @@ bool TdmTharmel::ImportPravixProject(const QString& aFileName) {
     throw EFileError(
         Translate(QStringLiteral("PravixNotFound"), QStringLiteral("Le fichier exporté est introuvable :")) +
         u' ' + aFileName);
-  if (!CloseProject(true)) return false;
+  return AdoptImportedProject(std::move(imported));
+}
+
+bool TdmTharmel::AdoptImportedProject(std::unique_ptr<TOrmaProject> imported) {
+  if (!imported || !CloseProject(true)) return false;
   try {
     FOrmaProject = std::move(imported);
-    // The export's constructions reach the project library only now that the import goes ahead.
+    // The import's records reach the project library only now that the import goes ahead.
     FOrmaProject->AddImportedRecords();
     FOrmaProjectLCA = std::make_unique<TOrmaProjectLCA>(*FOrmaProject);
     FProject = FOrmaProjectLCA.get();

@@ -529,6 +529,11 @@ class TdmTharmel : public QObject, public TTharmelServices {
   // the user kept the previous project. A file that is missing or cannot be read raises EFileError naming
   // the file and the place; the current project is then as it was.
   bool ImportPravixProject(const QString& aFileName);
+  // Closes the current project (with the save question) and makes the imported project current, without
+  // file name: its held records go into the project library, the LCA library is connected and the windows
+  // are filled. False, the project given freed and the current one kept, when the user kept the previous
+  // project.
+  bool AdoptImportedProject(std::unique_ptr<TOrmaProject> imported);
 
   // ---- Optimal-insulation tool (uQumoTypes.h) ----
   // Why the tool cannot be offered (its library is not in the program folder or does not load), in the

@@ -1,14 +1,21 @@
 // Importing an IFC building model. BM_ReadIfcModel reads a file of the test fixtures into the model the
 // project import works on (the STEP index, the entities, units, materials, and areas from the geometry);
 // BM_ReadIfcModelFromBytes does the same from bytes already in memory, as an independent reader's open is
-// measured.
+// measured. BM_ImportIfcProject is the whole import of duplex.ifc without the review: read, geometry, the
+// plan (groups, constructions, material proposals from the shipped library) and the project with its
+// construction records.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include "BenchMain.h"
+#include "ProgramFolder.h"
+#include "uIfcImport.h"
 #include "uIfcModel.h"
+#include "uMaterialList.h"
+#include "uOrmaProject.h"
 
 namespace {
 
@@ -59,7 +66,32 @@ void BM_ReadIfcModelFromBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadIfcModelFromBytes)->Unit(benchmark::kMillisecond);
 
-// The building of the project's constructions and elements from the model read comes here, on duplex.ifc.
+void BM_ImportIfcProject(benchmark::State& state) {
+  QTemporaryDir custom;
+  TMaterialList registry(benchsupport::ProgramDir() + "MCT", custom.path(), nullptr, nullptr);
+  registry.LoadFromDirectories(nullptr);
+  const QString file = fixture("duplex.ifc");
+  std::size_t items = 0;
+  for (auto _ : state) {
+    TIfcModel model;
+    QString error;
+    if (!ReadIfcModel(file, model, error)) {
+      state.SkipWithError(error.toStdString().c_str());
+      break;
+    }
+    TIfcImportPlan plan = PlanIfcImport(model, &registry);
+    // What the model leaves open, as the user sets it in the review.
+    for (TIfcElementGroup& g : plan.groups)
+      if (g.situation == TIfcSituation::Unknown) g.situation = TIfcSituation::Exterior;
+    if (plan.energyReferenceArea <= 0) plan.energyReferenceArea = 100;
+    QStringList remarks;
+    const std::unique_ptr<TOrmaProject> project = CreateIfcProject(model, plan, &registry, remarks);
+    items = std::size_t(project->ItemsCount() + project->WindowsCount());
+    benchmark::DoNotOptimize(project.get());
+  }
+  state.counters["project elements"] = double(items);
+}
+BENCHMARK(BM_ImportIfcProject)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

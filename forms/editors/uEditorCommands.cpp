@@ -1,7 +1,10 @@
 #include "uEditorCommands.h"
 
+#include "uMaterialList.h"
+#include "uOrmaProject.h"
 #include "udmTharmel.h"
 #include "ufmConcrete.h"
+#include "ufmMain.h"
 #include "ufmMaterialSearch.h"
 #include "ufmMaterialsDBSearch.h"
 #include "ufmTransportEditor.h"
@@ -16,6 +19,34 @@ void InstallEditorCommands(QWidget* window, const TActionHandlerSetter& setHandl
     Tfm__TransportEditor editor(window);
     editor.ShowEditor();
   });
+  // The review of an IFC import replaces materials through the material search and gives constructions
+  // through the construction search.
+  if (auto* main = qobject_cast<TfmMain*>(window))
+    main->setIfcImportChoosers(
+        [](QWidget* parent, QString& materialId) {
+          auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel());
+          TMaterialList* registry = dm ? dm->MaterialList().materialList() : nullptr;
+          if (!registry) return false;
+          const TMaterial* material = registry->FindMaterial(materialId);
+          long double thickness = 0;
+          if (!SelectMaterial(parent, registry, material, thickness, true) || !material) return false;
+          materialId = material->id();
+          return true;
+        },
+        [](QWidget* parent, TParentEnveloppeType type, QString& constructionId, QString& name) {
+          auto* dm = dynamic_cast<TdmTharmel*>(dmTharmel());
+          TOrmaCalcOptions options;
+          if (dm && dm->project()) options = dm->project()->calcoptions();
+          options.OwnerEnvType = type;
+          QString id = constructionId;
+          if (!ConstructionSearchChooser(parent)(options, constructionId, id)) return false;
+          constructionId = id;
+          TMaterialList* registry = dm ? dm->MaterialList().materialList() : nullptr;
+          int listIdx = -1;
+          const TBasicMaterialDB* record = registry ? registry->FindMaterialDB(id, listIdx) : nullptr;
+          name = record ? record->GetDisplayName(QStringLiteral("*"), QStringLiteral("*")) : id;
+          return true;
+        });
 }
 
 TConstructionChooser ConstructionSearchChooser(QWidget* parent) {

@@ -36,6 +36,8 @@
 #include "uHelpHandler.h"
 #include "uHelpOpener.h"
 #include "uHelpers.h"
+#include "uIfcImport.h"
+#include "uIfcModel.h"
 #include "uItemReportDelay.h"
 #include "uLCAPrefs.h"
 #include "uMainRecovery.h"
@@ -60,6 +62,7 @@
 #include "ufmAbout.h"
 #include "ufmBuildingsCompare.h"
 #include "ufmEvolution.h"
+#include "ufmIfcImport.h"
 #include "ufmMatDBUpdate.h"
 #include "ufmPrefsLCA.h"
 #include "ufmTranslate.h"
@@ -142,6 +145,7 @@ const QList<TActionDef>& actionTable() {
       {"ac__ConstructionExportLib", "&Sauvegarder dans une librairie...", {}},
       {"ac__FileQuit", "&Quitter", QKeySequence(Qt::CTRL | Qt::Key_Q)},
       {"ac__Import", "Importer...", {}},
+      {"ac__ImportIfc", "Importer un modèle IFC…", {}},
       {"me__FileExportWindowsDB", "Exporter les modèles de fenêtres...", {}},
       // Tools
       {"ac__EditMaterials", "Edition des types de &matériaux...",
@@ -373,6 +377,7 @@ void TfmMain::createMenus() {
   add(file, "ac__FileNew");
   add(file, "ac__FileOpen");
   add(file, "ac__Import");
+  add(file, "ac__ImportIfc");
   me__FileOpenRecent = menuNamed(file, "me__FileOpenRecent", "Projet &récent");
   me__FileOpenRecentFolder = menuNamed(file, "me__FileOpenRecentFolder", "Dossiers récent");
   file->addSeparator();
@@ -518,6 +523,7 @@ void TfmMain::connectOwnCommands() {
     }
     EnableActions();
   });
+  setActionHandler(QStringLiteral("ac__ImportIfc"), [this] { ImportIfc(); });
   setActionHandler(QStringLiteral("ac__FilePrint"), [this] { FilePrint(); });
   // File > Export the window models: the project's products of the window-product database into a
   // spreadsheet.
@@ -1400,6 +1406,70 @@ bool TfmMain::ImportCustBMP() {
   if (FData->ImportCustBMP(file, error)) return true;
   showError(error);
   return false;
+}
+
+bool TfmMain::ImportIfc() {
+  if (!FData) return false;
+  QString file;
+  if (FFileDialog) {
+    file = FFileDialog(false, FDialogFolder, QString());
+  } else {
+    QFileDialog dialog(this, FActions.value(QStringLiteral("ac__ImportIfc"))->text(), FDialogFolder,
+                       FData->Translate(QStringLiteral("IfcFiles"), QStringLiteral("Modèle IFC")) +
+                           QStringLiteral(" (*.ifc *.ifczip);;") +
+                           FData->Translate(QStringLiteral("AllFiles"), QStringLiteral("Tous les fichiers")) +
+                           QStringLiteral(" (*)"));
+    dialog.setObjectName(QStringLiteral("dlgImportIfc"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+      file = dialog.selectedFiles().first();
+  }
+  if (file.isEmpty()) return false;
+  // The model is read and reviewed aside: the open project stays as it is until the review's OK.
+  TIfcModel model;
+  QString error;
+  if (!ReadIfcModel(file, model, error)) {
+    showError(error);
+    return false;
+  }
+  TMaterialList* registry = FData->MaterialList().materialList();
+  const QString userFolder = FData->GetOptionsFolder(TOptLocation::optLocation_user, true);
+  const QString choices =
+      userFolder.isEmpty() ? QString() : QDir(userFolder).filePath(QLatin1String(IfcMaterialChoicesFileName));
+  TIfcImportPlan plan = PlanIfcImport(model, registry, choices);
+  {
+    TfmIfcImport review(plan, registry, this);
+    review.setMaterialChooser(FIfcMaterialChooser);
+    review.setConstructionChooser(FIfcConstructionChooser);
+    // The replace buttons follow the choosers given.
+    review.AfterTranslate();
+    if (review.exec() != QDialog::Accepted) return false;
+  }
+  QStringList remarks;
+  std::unique_ptr<TOrmaProject> project = CreateIfcProject(model, plan, registry, remarks);
+  try {
+    if (!FData->AdoptImportedProject(std::move(project))) {
+      EnableActions();
+      return false;
+    }
+  } catch (const std::exception& e) {
+    showError(QString::fromUtf8(e.what()));
+    EnableActions();
+    return false;
+  }
+  FSavedAs.clear();
+  SetDefaultProjectFolder(QFileInfo(file).absolutePath());
+  // A new project that no file holds yet: the save question comes at its closing.
+  FData->project()->SetModified();
+  EnableActions();
+  if (!RememberIfcMaterialChoices(plan, choices, &error)) ShowStatus(TStatusSentence::Fixed(error));
+  if (QAction* lca = FActions.value(QStringLiteral("ac__OrmaProjectLCA")); lca && lca->isEnabled())
+    lca->trigger();
+  if (!remarks.isEmpty())
+    FData->ShowMessage(
+        FData->Translate(QStringLiteral("IfcRemarksTitle"), QStringLiteral("Remarques de l'import IFC")),
+        remarks.join(u'\n'));
+  return true;
 }
 
 void TfmMain::showError(const QString& text) {

@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "uAutoOptStore.h"
+#include "uBaseDatatypes.h"
 #include "uMainState.h"
 #include "uMainWindowServices.h"
 #include "uProgramServices.h"
@@ -226,6 +227,21 @@ class TfmMain : public QMainWindow, public TMainWindowServices {
   void doFileOpen(const QString& fileName);
   void SaveProjectAs();
   void FileClose();
+  // File > Import an IFC model: asks for the file (the file dialog of setFileDialog when one is given), reads
+  // it (a file that does not read is reported and the open project stays), shows the review; on its OK the
+  // open project is closed the usual way (the save question) and the new project, unsaved and marked
+  // modified, is computed and shown on the building page. The import's remarks are shown once and kept in the
+  // project's remarks; the user's material choices are remembered for the next import. False when no
+  // project was made.
+  bool ImportIfc();
+  // The material search and the construction search of the review (the editors, which this library does not
+  // link); without them the review offers no replacement.
+  void setIfcImportChoosers(
+      std::function<bool(QWidget*, QString&)> material,
+      std::function<bool(QWidget*, TParentEnveloppeType, QString&, QString&)> construction) {
+    FIfcMaterialChooser = std::move(material);
+    FIfcConstructionChooser = std::move(construction);
+  }
   // The print command: the report selection dialog, then the report chosen. False when nothing was shown;
   // the reason is shown to the user unless the dialog was cancelled.
   bool FilePrint();
@@ -337,6 +353,8 @@ class TfmMain : public QMainWindow, public TMainWindowServices {
   QString FDialogFolder;
   QString FSavedAs;  // the name the last save wrote (a save asked for while another file opens)
   TFileDialog FFileDialog;
+  std::function<bool(QWidget*, QString&)> FIfcMaterialChooser;
+  std::function<bool(QWidget*, TParentEnveloppeType, QString&, QString&)> FIfcConstructionChooser;
   TAutoOptStore FStore;
   // The settings file did not read at start, and what a quit would store had the user changed nothing: what
   // a quit right after the start would have stored, with what the parts of the window made since showed

@@ -43,6 +43,7 @@ const QList<TRuleRow>& ruleTable() {
       {"ac__FileSave", TRuleTarget::Enabled, false,
        [](const TMainState& s) { return s.hasProject && s.modified; }},
       {"ac__FileOpen", TRuleTarget::Enabled, false, [](const TMainState& s) { return s.initialized; }},
+      {"ac__ImportIfc", TRuleTarget::Enabled, false, [](const TMainState& s) { return s.initialized; }},
       {"ac__OrmaOptionsPHB", TRuleTarget::Enabled, false,
        [](const TMainState& s) { return P(s) && s.isPHB; }},
       {"ac__OrmaProjectLCA", TRuleTarget::Enabled, false,

@@ -1,0 +1,288 @@
+#include "ufmIfcImport.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "uConstructionMaterial.h"
+#include "uDicoText.h"
+#include "uMaterialList.h"
+#include "uTechnicalPageState.h"
+#include "uTharmelServices.h"
+
+namespace {
+
+constexpr int kDefaultWidth = 1180;
+constexpr int kDefaultHeight = 640;
+constexpr double kMaxArea = 1e7;  // m²
+
+QTableWidgetItem* readOnly(const QString& text) {
+  auto* item = new QTableWidgetItem(text);
+  item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+  return item;
+}
+
+QString area(double value) {
+  return QLocale().toString(value, 'f', 2);
+}
+
+QString matchText(TIfcMatchOrigin origin, bool layered) {
+  switch (origin) {
+    case TIfcMatchOrigin::Remembered:
+      return translated("IfcMatchRemembered", "choix précédent");
+    case TIfcMatchOrigin::Name:
+      return translated("IfcMatchName", "par le nom");
+    case TIfcMatchOrigin::Kind:
+      return translated("IfcMatchKind", "par le genre");
+    case TIfcMatchOrigin::User:
+      return translated("IfcMatchUser", "choisi");
+    case TIfcMatchOrigin::None:
+      break;
+  }
+  return layered ? translated("IfcMatchNone", "aucun : hors de l'écobilan")
+                 : translated("IfcMatchNoneNeeded", "aucun");
+}
+
+}  // namespace
+
+TfmIfcImport::TfmIfcImport(TIfcImportPlan& plan, const TMaterialList* registry, QWidget* parent)
+    : QDialog(parent), FPlan(plan), FRegistry(registry) {
+  setObjectName(QStringLiteral("fmIfcImport"));
+  auto* layout = new QVBoxLayout(this);
+
+  FGroupsTitle = new QLabel(this);
+  FGroupsTitle->setObjectName(QStringLiteral("lbIfcGroups"));
+  layout->addWidget(FGroupsTitle);
+  FGroups = new QTableWidget(0, GroupColumns, this);
+  FGroups->setObjectName(QStringLiteral("gdIfcGroups"));
+  FGroups->verticalHeader()->hide();
+  FGroups->horizontalHeader()->setSectionResizeMode(gcName, QHeaderView::Stretch);
+  FGroups->setSelectionBehavior(QAbstractItemView::SelectRows);
+  layout->addWidget(FGroups, 3);
+
+  FMaterialsTitle = new QLabel(this);
+  FMaterialsTitle->setObjectName(QStringLiteral("lbIfcMaterials"));
+  layout->addWidget(FMaterialsTitle);
+  FMaterials = new QTableWidget(0, MaterialColumns, this);
+  FMaterials->setObjectName(QStringLiteral("gdIfcMaterials"));
+  FMaterials->verticalHeader()->hide();
+  FMaterials->horizontalHeader()->setStretchLastSection(true);
+  FMaterials->setSelectionBehavior(QAbstractItemView::SelectRows);
+  layout->addWidget(FMaterials, 2);
+
+  auto* eraRow = new QHBoxLayout;
+  FEraLabel = new QLabel(this);
+  FEraLabel->setObjectName(QStringLiteral("lbIfcEra"));
+  FEra = new QDoubleSpinBox(this);
+  FEra->setObjectName(QStringLiteral("edIfcEra"));
+  FEra->setRange(0, kMaxArea);
+  FEra->setDecimals(2);
+  FEra->setSuffix(QStringLiteral(" m²"));
+  FEra->setValue(plan.energyReferenceArea);
+  FEraLabel->setBuddy(FEra);
+  FEraOrigin = new QLabel(this);
+  FEraOrigin->setObjectName(QStringLiteral("lbIfcEraOrigin"));
+  FCategory = new QComboBox(this);
+  FCategory->setObjectName(QStringLiteral("cbIfcEraCategory"));
+  connect(FCategory, &QComboBox::currentIndexChanged, this, [this](int i) {
+    if (i >= 0) FPlan.energyReferenceCategory = FCategory->itemData(i).toInt();
+  });
+  eraRow->addWidget(FEraLabel);
+  eraRow->addWidget(FEra);
+  eraRow->addWidget(FEraOrigin);
+  eraRow->addWidget(FCategory);
+  eraRow->addStretch(1);
+  layout->addLayout(eraRow);
+  connect(FEra, &QDoubleSpinBox::valueChanged, this, [this](double v) {
+    FPlan.energyReferenceArea = v;
+    FPlan.energyReferenceOrigin = TIfcFigureOrigin::Typed;
+    FEraOrigin->setText(u'(' + IfcFigureOriginText(FPlan.energyReferenceOrigin) + u')');
+    updateState();
+  });
+
+  FMissing = new QLabel(this);
+  FMissing->setObjectName(QStringLiteral("lbIfcMissing"));
+  FMissing->setWordWrap(true);
+  FMissing->setStyleSheet(QStringLiteral("color: #b00020"));
+  layout->addWidget(FMissing);
+
+  FButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  FButtons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("bb__Ok"));
+  FButtons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("bb__Cancel"));
+  connect(FButtons, &QDialogButtonBox::accepted, this, [this] { okClicked(); });
+  connect(FButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(FButtons);
+
+  AfterTranslate();
+  resize(sizeHint().expandedTo(QSize(kDefaultWidth, kDefaultHeight)));
+}
+
+QPushButton* TfmIfcImport::okButton() const {
+  return FButtons->button(QDialogButtonBox::Ok);
+}
+
+void TfmIfcImport::AfterTranslate() {
+  setWindowTitle(translated("fmIfcImport", "Importer un modèle IFC"));
+  FGroupsTitle->setText(translated("IfcGroupsTitle", "Éléments du modèle"));
+  FMaterialsTitle->setText(translated("IfcMaterialsTitle", "Matériaux du modèle"));
+  FEraLabel->setText(translated("IfcEraLabel", "Surface de référence énergétique"));
+  FGroups->setHorizontalHeaderLabels(
+      {translated("IfcColKind", "Type"), translated("IfcColName", "Nom"),
+       translated("IfcColConstruction", "Construction / cadre"), translated("IfcColCount", "Nombre"),
+       translated("IfcColArea", "Surface [m²]"), translated("IfcColAreaOrigin", "Source"),
+       translated("IfcColSituation", "Situation")});
+  FMaterials->setHorizontalHeaderLabels({translated("IfcColMaterial", "Matériau du modèle"),
+                                         translated("IfcColUsedBy", "Utilisé par"),
+                                         translated("IfcColProposal", "Matériau de la bibliothèque"),
+                                         translated("IfcColMatch", "Trouvé"), QString()});
+  FButtons->button(QDialogButtonBox::Ok)->setText(translated("ok", "OK"));
+  FButtons->button(QDialogButtonBox::Cancel)->setText(translated("Cancel", "&Annuler"));
+  FEraOrigin->setText(u'(' + IfcFigureOriginText(FPlan.energyReferenceOrigin) + u')');
+  {
+    const QSignalBlocker block(FCategory);
+    FCategory->clear();
+    for (int c = IfcFirstHeatedCategory; c <= IfcLastHeatedCategory; ++c)
+      FCategory->addItem(BuildingCategoryName(c), c);
+    FCategory->setCurrentIndex(FCategory->findData(FPlan.energyReferenceCategory));
+  }
+  fillGroups();
+  fillMaterials();
+  updateState();
+}
+
+QString TfmIfcImport::materialName(const QString& id) const {
+  const TMaterial* m = FRegistry && !id.isEmpty() ? FRegistry->FindMaterial(id) : nullptr;
+  return m ? m->DisplayName() : QString();
+}
+
+void TfmIfcImport::fillGroups() {
+  FGroups->setRowCount(int(FPlan.groups.size()));
+  for (int r = 0; r < int(FPlan.groups.size()); ++r) {
+    TIfcElementGroup& g = FPlan.groups[size_t(r)];
+    FGroups->setItem(r, gcKind, readOnly(IfcGroupKindText(g.kind)));
+    FGroups->setItem(r, gcName, readOnly(g.name));
+    if (g.isOpening()) {
+      auto* frame = new QComboBox(FGroups);
+      frame->setObjectName(QStringLiteral("cbIfcFrame%1").arg(r));
+      for (int f = 0; f < IfcFrameCount; ++f) frame->addItem(IfcFrameText(TIfcFrame(f)));
+      frame->setCurrentIndex(int(g.frame));
+      connect(frame, &QComboBox::currentIndexChanged, this, [this, r](int i) {
+        if (i >= 0) FPlan.groups[size_t(r)].frame = TIfcFrame(i);
+      });
+      FGroups->setCellWidget(r, gcConstruction, frame);
+    } else if (g.construction >= 0 && g.libraryConstruction.isEmpty()) {
+      FGroups->removeCellWidget(r, gcConstruction);
+      FGroups->setItem(r, gcConstruction, readOnly(FPlan.constructions[size_t(g.construction)].name));
+    } else {
+      auto* choose =
+          new QPushButton(g.libraryConstruction.isEmpty()
+                              ? translated("IfcChooseConstruction", "Choisir… (sinon laissé de côté)")
+                              : g.libraryConstructionName,
+                          FGroups);
+      choose->setObjectName(QStringLiteral("btIfcConstruction%1").arg(r));
+      choose->setEnabled(bool(FChooseConstruction));
+      connect(choose, &QPushButton::clicked, this, [this, r] { chooseConstruction(r); });
+      FGroups->setCellWidget(r, gcConstruction, choose);
+    }
+    FGroups->setItem(r, gcCount, readOnly(QString::number(g.count())));
+    FGroups->setItem(r, gcArea, readOnly(area(g.area)));
+    FGroups->setItem(r, gcAreaOrigin, readOnly(IfcFigureOriginText(g.areaOrigin)));
+    auto* situation = new QComboBox(FGroups);
+    situation->setObjectName(QStringLiteral("cbIfcSituation%1").arg(r));
+    for (int s = 0; s < IfcSituationCount; ++s) situation->addItem(IfcSituationText(TIfcSituation(s)));
+    situation->setCurrentIndex(int(g.situation));
+    connect(situation, &QComboBox::currentIndexChanged, this, [this, r](int i) {
+      if (i < 0) return;
+      FPlan.groups[size_t(r)].situation = TIfcSituation(i);
+      updateState();
+    });
+    FGroups->setCellWidget(r, gcSituation, situation);
+  }
+  FGroups->resizeColumnsToContents();
+}
+
+void TfmIfcImport::fillMaterials() {
+  FMaterials->setRowCount(int(FPlan.materials.size()));
+  for (int r = 0; r < int(FPlan.materials.size()); ++r) {
+    const TIfcMaterialChoice& c = FPlan.materials[size_t(r)];
+    FMaterials->setItem(r, mcName, readOnly(c.name));
+    // The first user and how many more; the whole list in the tip.
+    const QString more = c.usedBy.size() > 1
+                             ? QStringLiteral(" (+%1)").arg(QLocale().toString(c.usedBy.size() - 1))
+                             : QString();
+    auto* used = readOnly(c.usedBy.value(0) + more);
+    used->setToolTip(c.usedBy.join(u'\n'));
+    FMaterials->setItem(r, mcUsedBy, used);
+    const QString proposal =
+        c.libraryId.isEmpty() && c.air ? translated("IfcAirLayer", "Lame d'air") : materialName(c.libraryId);
+    auto* proposed = readOnly(proposal);
+    if (c.libraryId.isEmpty() && !c.air && c.layered) proposed->setForeground(QColor(0xb0, 0x00, 0x20));
+    FMaterials->setItem(r, mcProposal, proposed);
+    FMaterials->setItem(
+        r, mcOrigin, readOnly(c.libraryId.isEmpty() && c.air ? QString() : matchText(c.origin, c.layered)));
+    auto* replace = new QPushButton(translated("IfcReplaceMaterial", "Remplacer…"), FMaterials);
+    replace->setObjectName(QStringLiteral("btIfcMaterial%1").arg(r));
+    replace->setEnabled(bool(FChooseMaterial));
+    connect(replace, &QPushButton::clicked, this, [this, r] { replaceMaterial(r); });
+    FMaterials->setCellWidget(r, mcReplace, replace);
+  }
+  FMaterials->resizeColumnsToContents();
+}
+
+void TfmIfcImport::updateState() {
+  const QStringList missing = IfcPlanMissing(FPlan);
+  FMissing->setText(missing.isEmpty()
+                        ? QString()
+                        : translated("IfcMissingTitle", "À préciser avant de créer le projet :") + u' ' +
+                              missing.join(QStringLiteral("; ")));
+  FMissing->setVisible(!missing.isEmpty());
+  okButton()->setEnabled(missing.isEmpty());
+}
+
+void TfmIfcImport::chooseConstruction(int group) {
+  if (!FChooseConstruction || group < 0 || group >= int(FPlan.groups.size())) return;
+  TIfcElementGroup& g = FPlan.groups[size_t(group)];
+  QString id = g.libraryConstruction, name;
+  const TParentEnveloppeType type = g.kind == TIfcElementGroup::Kind::Roof    ? evtp_roof
+                                    : g.kind == TIfcElementGroup::Kind::Floor ? evtp_floor
+                                                                              : evtp_wall;
+  if (!FChooseConstruction(this, type, id, name) || id.isEmpty()) return;
+  g.libraryConstruction = id;
+  g.libraryConstructionName = name.isEmpty() ? id : name;
+  fillGroups();
+  updateState();
+}
+
+void TfmIfcImport::replaceMaterial(int material) {
+  if (!FChooseMaterial || material < 0 || material >= int(FPlan.materials.size())) return;
+  QString id = FPlan.materials[size_t(material)].libraryId;
+  if (!FChooseMaterial(this, id) || id.isEmpty()) return;
+  FPlan.materials[size_t(material)].libraryId = id;
+  FPlan.materials[size_t(material)].origin = TIfcMatchOrigin::User;
+  fillMaterials();
+}
+
+void TfmIfcImport::okClicked() {
+  if (!IfcPlanMissing(FPlan).isEmpty()) return;
+  const QStringList unmatched = IfcUnmatchedMaterials(FPlan);
+  if (!unmatched.isEmpty()) {
+    TTharmelServices* s = dmTharmel();
+    const QString question =
+        translated(
+            "IfcAskUnmatched",
+            "Ces matériaux n'ont pas d'équivalent dans la bibliothèque : leurs couches comptent avec des "
+            "valeurs provisoires et restent hors de l'écobilan. Créer le projet quand même ?") +
+        u'\n' + unmatched.join(u'\n');
+    if (!s || s->MessageDlgEx(QString(), question, TMsgDlgType::mtConfirmation, mbYes | mbNo, 0) != mbYes)
+      return;
+  }
+  accept();
+}

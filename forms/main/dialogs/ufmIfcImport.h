@@ -1,0 +1,87 @@
+#pragma once
+
+// The review of an IFC model before the new project is made (File > Import an IFC model): the element
+// groups of the plan (type, name, construction or frame, count, area with where it came from, situation),
+// the model's materials with the library material proposed for each, and the energy reference area with the
+// building category that takes it. The
+// user sets the situations the model leaves open ("? to be specified"), chooses a library construction for
+// groups without one, changes a window's frame, and confirms or replaces a proposed material through the
+// material search. OK stays disabled while the plan lacks something (the label under the tables says what);
+// it asks first when materials remain without a library material. The dialog edits the plan it is given and
+// computes nothing: it shows what the reading gave.
+
+#include <QDialog>
+
+#include <functional>
+
+#include "uIfcImport.h"
+
+class QComboBox;
+class QDialogButtonBox;
+class QDoubleSpinBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class TMaterialList;
+
+class TfmIfcImport : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Chooses a library material (the material search); true with its identifier (TMaterial::id).
+  using TMaterialChooser = std::function<bool(QWidget* parent, QString& materialId)>;
+  // Chooses a library construction for an element of the envelope type; true with its identifier and name.
+  using TConstructionChooser =
+      std::function<bool(QWidget* parent, TParentEnveloppeType type, QString& constructionId, QString& name)>;
+
+  enum GroupColumn {
+    gcKind,
+    gcName,
+    gcConstruction,
+    gcCount,
+    gcArea,
+    gcAreaOrigin,
+    gcSituation,
+    GroupColumns
+  };
+  enum MaterialColumn { mcName, mcUsedBy, mcProposal, mcOrigin, mcReplace, MaterialColumns };
+
+  // The plan is edited in place (not owned; it outlives the dialog); registry names the proposals.
+  TfmIfcImport(TIfcImportPlan& plan, const TMaterialList* registry, QWidget* parent = nullptr);
+
+  void setMaterialChooser(TMaterialChooser choose) { FChooseMaterial = std::move(choose); }
+  void setConstructionChooser(TConstructionChooser choose) { FChooseConstruction = std::move(choose); }
+
+  QTableWidget* groupsTable() const { return FGroups; }
+  QTableWidget* materialsTable() const { return FMaterials; }
+  QDoubleSpinBox* energyReferenceArea() const { return FEra; }
+  QLabel* missingLabel() const { return FMissing; }
+  QPushButton* okButton() const;
+
+  // The texts in the active language.
+  void AfterTranslate();
+
+ private:
+  void fillGroups();
+  void fillMaterials();
+  void updateState();
+  void chooseConstruction(int group);
+  void replaceMaterial(int material);
+  void okClicked();
+  QString materialName(const QString& id) const;
+
+  TIfcImportPlan& FPlan;
+  const TMaterialList* FRegistry;
+  TMaterialChooser FChooseMaterial;
+  TConstructionChooser FChooseConstruction;
+  QLabel* FGroupsTitle = nullptr;
+  QLabel* FMaterialsTitle = nullptr;
+  QLabel* FEraLabel = nullptr;
+  QLabel* FEraOrigin = nullptr;
+  QTableWidget* FGroups = nullptr;
+  QTableWidget* FMaterials = nullptr;
+  QDoubleSpinBox* FEra = nullptr;
+  QComboBox* FCategory = nullptr;
+  QLabel* FMissing = nullptr;
+  QDialogButtonBox* FButtons = nullptr;
+};

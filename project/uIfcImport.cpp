@@ -1,0 +1,986 @@
+#include "uIfcImport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSettings>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "uConstructionMaterial.h"
+#include "uDicoText.h"
+#include "uHelpers.h"
+#include "uHelpersGuid.h"
+#include "uMatDBLayers.h"
+#include "uMatDBMaterials.h"
+#include "uMaterialList.h"
+#include "uOrmaGroup.h"
+#include "uOrmaItem.h"
+#include "uOrmaPravix.h"
+#include "uOrmaProject.h"
+#include "uOrmaWindow.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------------------
+// Library materials of the shipped generic library (MCT/VitrelGeneric.cel) proposed by kind: the identifiers
+// of their records (each record holds one layer of any thickness, or one layer per fixed thickness).
+constexpr char kBrickSolid[] = "7FD5064D-81FC-5373-8403-7382088C7D3F";
+constexpr char kConcreteReinforced[] = "A5FC5EC5-68A4-5228-B42D-C79AD5753DC3";
+constexpr char kConcreteNormal[] = "2D3862CD-573B-5429-BBE8-40F601E37EF8";
+constexpr char kConcreteBlock[] = "4EE3FFFA-FAA7-54A9-A7F0-70BEB15BD9BD";
+constexpr char kRockWool[] = "1E1D909E-5E22-5389-8D28-F5EA288D6A36";
+constexpr char kGlassWool[] = "AB0E1D10-7EE2-5BA1-A769-E2EA8C1CD3BD";
+constexpr char kEps[] = "9289FD60-D189-5E90-9B49-9DD75B853102";
+constexpr char kXps[] = "A18592A8-42A9-5E11-B76A-87B519468338";
+constexpr char kPurPir[] = "CCD47E3B-7C9A-5414-8B02-AEE54B574F46";
+constexpr char kGypsumBoard[] = "BFF97CF3-0456-5302-B297-73E470A929B5";
+constexpr char kSoftwood[] = "CFB43BB0-C23B-50E6-9854-5A2F2B99CD08";
+constexpr char kPlywood[] = "B65ACB72-EEFB-5F04-A770-8182CCDA700D";
+constexpr char kOsb[] = "5261E995-E83F-5387-A070-8886F95F6C2D";
+constexpr char kCeramicTile[] = "FEFA03D6-55B8-54A9-BAEF-36E2F351C269";
+constexpr char kClayRoofTile[] = "E1BC2A5C-6839-592B-B14B-6700203EDF1E";
+constexpr char kSteel[] = "37696920-625E-5C23-9B2D-4F20CC560CC8";
+constexpr char kAluminium[] = "E6276588-2A09-5046-960E-10ADD3636238";
+constexpr char kFloatGlass[] = "84E31493-90CC-5309-94E0-F452E9E24DE9";
+constexpr char kCementScreed[] = "34AE0D5E-9A0B-547D-B313-B8B3C8081AC2";
+constexpr char kGypsumPlaster[] = "0B6FA11D-4407-5D42-ADC8-C2792DFAF1B1";
+constexpr char kLimeCementRender[] = "47FCF177-27CE-5D73-B500-991857E805B1";
+constexpr char kBitumenMembrane[] = "7AB0616D-6D30-5891-8B23-4FF5EE92B95A";
+constexpr char kLimestone[] = "D7507B00-8B1D-5160-AB57-112712B68898";
+// The unventilated vertical air layers of 20 and 50 mm: the air layer of nearest thickness is taken.
+constexpr char kAirVertical20[] = "FEB53A66-AE85-5D0F-ACE7-41676F28AC30";
+constexpr char kAirVertical50[] = "E0699DA8-36A5-510F-99FE-03EA4F489BF0";
+
+// A kind of material: the words that tell it (normalised: lower case, no accents; '|' between; a word of
+// three letters or fewer must stand alone, a longer one may be part of a word, as German compounds are)
+// and the library records it proposes ('|' between; the record with the layer of nearest thickness).
+struct TMaterialKindRow {
+  const char* words;
+  const char* records;
+};
+
+QString records(std::initializer_list<const char*> ids) {
+  QStringList l;
+  for (const char* id : ids) l << QString::fromLatin1(id);
+  return l.join(u'|');
+}
+
+// More particular kinds first: a concrete block is no concrete, a metal stud no metal.
+const std::vector<std::pair<QString, QString>>& kindTable() {
+  static const std::vector<std::pair<QString, QString>> rows = {
+      // The cavity between metal studs counts as an unventilated air layer.
+      {"metal stud|stud layer|metallstander|metallstaender|standerwerk|montant metallique|ossature "
+       "metallique|"
+       "montante metallico|montanti metallici|perfil metalico|montante metalico",
+       records({kAirVertical20, kAirVertical50})},
+      {"air|luft|aire|aria|cavity|air space|airspace|lame d air|luftschicht|intercapedine|camara",
+       records({kAirVertical20, kAirVertical50})},
+      {"concrete block|concrete masonry|cmu|masonry unit|zementstein|betonstein|betonblock|bloc de ciment|"
+       "bloc beton|parpaing|blocco di cemento|blocco in calcestruzzo|bloque de hormigon|bloque de cemento",
+       records({kConcreteBlock})},
+      {"roof tile|dachziegel|tuile|tegola|teja", records({kClayRoofTile})},
+      {"brick|backstein|ziegel|brique|mattone|laterizio|ladrillo", records({kBrickSolid})},
+      {"reinforced|stahlbeton|beton arme|calcestruzzo armato|cemento armato|hormigon armado",
+       records({kConcreteReinforced})},
+      {"concrete|beton|calcestruzzo|hormigon", records({kConcreteNormal})},
+      {"glass wool|glaswolle|laine de verre|lana di vetro|lana de vidrio", records({kGlassWool})},
+      {"mineral wool|mineralwolle|rock wool|rockwool|steinwolle|laine minerale|laine de roche|lana minerale|"
+       "lana di roccia|lana mineral|lana de roca|batt",
+       records({kRockWool})},
+      {"xps|extruded|extrudiert|extrude|estruso|extruido", records({kXps})},
+      {"pur|pir|polyurethan|polyurethane|polyurethanne|poliuretano", records({kPurPir})},
+      {"eps|rigid|polystyrene|polystyrol|polistirene|poliestireno|hartschaum|isolant rigide|isolante rigido|"
+       "aislamiento rigido|expanded",
+       records({kEps})},
+      {"plasterboard|gypsum board|gypsum wall|wallboard|drywall|gipskarton|gipsplatte|plaque de platre|placo|"
+       "cartongesso|carton yeso|placa de yeso|pladur",
+       records({kGypsumBoard})},
+      {"plywood|sperrholz|contreplaque|compensato|contrachapado", records({kPlywood})},
+      {"osb", records({kOsb})},
+      {"ceramic|tile|fliese|keramik|carrelage|ceramique|carreau|piastrell|ceramica|azulejo|baldosa",
+       records({kCeramicTile})},
+      {"timber|wood|lumber|softwood|holz|bois|legno|madera|spruce|fichte|epicea|abete|pino|pine",
+       records({kSoftwood})},
+      {"screed|estrich|unterlagsboden|chape|massetto|mortar|mortier|mortel|malta|mortero",
+       records({kCementScreed})},
+      {"gypsum|plaster|gips|platre|gesso|yeso|enlucido", records({kGypsumPlaster})},
+      {"render|stucco|putz|enduit|intonaco|revoco", records({kLimeCementRender})},
+      {"bitumen|bitum|membrane|abdichtung|etancheite|impermeabil|membrana", records({kBitumenMembrane})},
+      {"alumin", records({kAluminium})},
+      {"steel|stahl|acier|acciaio|acero|metal|metall", records({kSteel})},
+      {"glass|glas|verre|vetro|vidrio", records({kFloatGlass})},
+      {"stone|naturstein|kalkstein|pierre|pietra|piedra|limestone|marble|marmor|marbre|marmo|marmol",
+       records({kLimestone})},
+      {"insulation|dammung|daemmung|isolant|isolation|isolamento|isolante|aislamiento|aislante",
+       records({kRockWool})},
+  };
+  return rows;
+}
+
+// Frame materials that a window's or door's material list names.
+struct TFrameWords {
+  const char* words;
+  TIfcFrame frame;
+};
+constexpr TFrameWords kFrameWords[] = {
+    {"pvc|vinyl|kunststoff|plastique|plastica|plastico", TIfcFrame::PVC},
+    {"alumin|metal|metall|steel|stahl|acier|acciaio|acero", TIfcFrame::Metal},
+    {"wood|timber|holz|bois|legno|madera|pine|oak|eiche|chene", TIfcFrame::Wood},
+};
+
+// Placeholder thermal values of a project material made for a model material the library does not match.
+constexpr long double kPlaceholderLambda = 1.0;    // W/(m K)
+constexpr long double kPlaceholderDensity = 1000;  // kg/m3
+constexpr long double kPlaceholderHeat = 1000;     // J/(kg K)
+constexpr long double kPlaceholderMu = 1;
+constexpr long double kSecondsPerHour = 3600;
+// The country the placeholder materials are made for (the shipped library's).
+const QString kPlaceholderCountry = QStringLiteral("CH");
+// Lifespan of the layers of an imported construction; 0: the program's lifespans by kind of material.
+constexpr int kImportedLayerLifespan = 0;
+// The zone of an element that bounds none in particular.
+constexpr int kNoZone = -1;
+// Rounding of window sizes when windows are grouped (m).
+constexpr double kSizeStep = 0.01;
+
+const QString kChoicesGroup = QStringLiteral("materials");
+
+// Lower case, accents removed, anything but letters and digits one space.
+QString normalised(const QString& text) {
+  QString d = text.normalized(QString::NormalizationForm_D).toLower();
+  QString out;
+  out.reserve(d.size());
+  bool space = true;
+  for (const QChar c : d) {
+    if (c.category() == QChar::Mark_NonSpacing) continue;
+    if (c.isLetterOrNumber()) {
+      out += c;
+      space = false;
+    } else if (!space) {
+      out += u' ';
+      space = true;
+    }
+  }
+  return out.trimmed();
+}
+
+// Whether the normalised name holds one of the words ('|' between; see TMaterialKindRow).
+bool tells(const QString& name, const QString& words) {
+  const QString padded = u' ' + name + u' ';
+  for (const QString& w : words.split(u'|')) {
+    if (w.size() <= 3 ? padded.contains(u' ' + w + u' ') : name.contains(w)) return true;
+  }
+  return false;
+}
+
+QString bareId(const QString& id) {
+  return StripGUIDBraces(id.trimmed()).toUpper();
+}
+
+// The material of the list whose layer thickness is nearest (a material of any thickness is at 0).
+const TMaterial* nearest(const std::vector<const TMaterial*>& materials, double thickness) {
+  const TMaterial* best = nullptr;
+  long double bestGap = std::numeric_limits<long double>::max();
+  for (const TMaterial* m : materials) {
+    const long double gap = m->FixedThickness() > 0 ? std::fabs(m->FixedThickness() - thickness) : 0;
+    if (gap < bestGap) {
+      bestGap = gap;
+      best = m;
+    }
+  }
+  return best;
+}
+
+// Names of a library record in all its languages, normalised.
+QStringList recordNames(const TBasicMaterialDB& record) {
+  QStringList out;
+  for (const QString& entry : record.NamesText().split(QChar(0x00A6))) {
+    const qsizetype colon = entry.indexOf(u':');
+    const QString n = normalised(colon >= 0 ? entry.mid(colon + 1) : entry);
+    if (!n.isEmpty()) out << n;
+  }
+  return out;
+}
+
+// The registry's layered materials (one per layer and country) by library record, and the records by their
+// names in every language (the first record in registry order for a name), made once per import.
+class TLibraryIndex {
+ public:
+  explicit TLibraryIndex(const TMaterialList* registry) {
+    if (!registry) return;
+    for (int i = 0; i < registry->mctCount(); ++i) {
+      const TMaterial* m = registry->GetMct(i);
+      if (!m || !m->ParentMaterial()) continue;
+      const QString rec = bareId(m->ParentMaterial()->id);
+      auto it = FByRecord.find(rec);
+      if (it != FByRecord.end()) {
+        it->push_back(m);
+        continue;
+      }
+      FByRecord.insert(rec, {m});
+      for (const QString& n : recordNames(*m->ParentMaterial()))
+        if (!FRecordByName.contains(n)) FRecordByName.insert(n, rec);
+    }
+  }
+  std::vector<const TMaterial*> ofRecord(const QString& recordId) const {
+    return FByRecord.value(bareId(recordId));
+  }
+  // The layer of nearest thickness of a record one of whose names is the name (normalised).
+  const TMaterial* named(const QString& name, double thickness) const {
+    const QString rec = FRecordByName.value(name);
+    return rec.isEmpty() ? nullptr : nearest(ofRecord(rec), thickness);
+  }
+  // The layer of nearest thickness of the records of the kind the name tells.
+  const TMaterial* kindOf(const QString& name, double thickness) const {
+    const QString n = normalised(name);
+    if (n.isEmpty()) return nullptr;
+    for (const auto& [words, recs] : kindTable()) {
+      if (!tells(n, words)) continue;
+      std::vector<const TMaterial*> all;
+      for (const QString& rec : recs.split(u'|')) {
+        const std::vector<const TMaterial*> of = ofRecord(rec);
+        all.insert(all.end(), of.begin(), of.end());
+      }
+      return nearest(all, thickness);
+    }
+    return nullptr;
+  }
+  // Another layer of the same record nearer the thickness (a fixed-thickness product), else the material.
+  const TMaterial* nearestOfSameRecord(const TMaterial* m, double thickness) const {
+    if (!m || m->FixedThickness() <= 0 || !m->ParentMaterial()) return m;
+    const TMaterial* n = nearest(ofRecord(m->ParentMaterial()->id), thickness);
+    return n ? n : m;
+  }
+
+ private:
+  QHash<QString, std::vector<const TMaterial*>> FByRecord;
+  QHash<QString, QString> FRecordByName;
+};
+
+// The remembered choices: normalised model name -> library material identifier.
+QHash<QString, QString> readChoices(const QString& file) {
+  QHash<QString, QString> out;
+  if (file.isEmpty() || !QFileInfo(file).isFile()) return out;
+  QSettings s(file, QSettings::IniFormat);
+  s.beginGroup(kChoicesGroup);
+  for (const QString& key : s.childKeys()) {
+    // Keys hold the name itself as a value too: QSettings keys cannot hold every character.
+    const QStringList pair = s.value(key).toStringList();
+    if (pair.size() == 2) out.insert(normalised(pair[0]), pair[1]);
+  }
+  return out;
+}
+
+bool isSpaceOfLetters(const QString& s) {
+  return !s.trimmed().isEmpty();
+}
+
+QString kindName(const TIfcElement& e) {
+  switch (e.kind) {
+    case TIfcElementKind::Wall:
+      return translated("IfcKindWall", "Mur");
+    case TIfcElementKind::Slab:
+      return translated("IfcKindSlab", "Dalle");
+    case TIfcElementKind::Roof:
+      return translated("IfcKindRoof", "Toiture");
+    case TIfcElementKind::Covering:
+      return translated("IfcKindCovering", "Revêtement");
+    case TIfcElementKind::CurtainWall:
+      return translated("IfcKindCurtainWall", "Mur-rideau");
+    case TIfcElementKind::Window:
+      return translated("IfcKindWindow", "Fenêtre");
+    case TIfcElementKind::Door:
+      return translated("IfcKindDoor", "Porte");
+  }
+  return QString();
+}
+
+bool isOpening(const TIfcElement& e) {
+  return e.kind == TIfcElementKind::Window || e.kind == TIfcElementKind::Door;
+}
+
+// The element is part of a roof (directly or through the aggregate it belongs to).
+bool inRoof(const TIfcModel& model, const TIfcElement& e) {
+  if (e.kind == TIfcElementKind::Roof || e.slabType == TIfcSlabType::Roof) return true;
+  return e.partOf >= 0 && e.partOf < int(model.elements.size()) &&
+         model.elements[size_t(e.partOf)].kind == TIfcElementKind::Roof;
+}
+
+TIfcElementGroup::Kind groupKindOf(const TIfcModel& model, const TIfcElement& e) {
+  switch (e.kind) {
+    case TIfcElementKind::Window:
+      return TIfcElementGroup::Kind::Window;
+    case TIfcElementKind::Door:
+      return TIfcElementGroup::Kind::Door;
+    case TIfcElementKind::Wall:
+    case TIfcElementKind::CurtainWall:
+      return inRoof(model, e) ? TIfcElementGroup::Kind::Roof : TIfcElementGroup::Kind::Wall;
+    case TIfcElementKind::Covering: {
+      const QString t = e.predefinedType.toUpper();
+      if (t == QLatin1String("ROOFING")) return TIfcElementGroup::Kind::Roof;
+      if (t == QLatin1String("CLADDING") || t == QLatin1String("INSULATION"))
+        return TIfcElementGroup::Kind::Wall;
+      return TIfcElementGroup::Kind::Floor;
+    }
+    default:
+      return inRoof(model, e) ? TIfcElementGroup::Kind::Roof : TIfcElementGroup::Kind::Floor;
+  }
+}
+
+// What the model says of the element's situation; Unknown when it says nothing.
+TIfcSituation situationOf(const TIfcModel& model, const TIfcElement& e, int depth = 0) {
+  if (inRoof(model, e) && e.kind != TIfcElementKind::Covering) return TIfcSituation::Exterior;
+  if (e.kind == TIfcElementKind::Slab) {
+    if (e.slabType == TIfcSlabType::BaseSlab) return TIfcSituation::Ground;
+    // The floor slabs of the lowest storey stand on the ground.
+    if (e.storey == 0 && !model.storeys.empty() && e.isExternal != std::optional<bool>(true) &&
+        e.slabType != TIfcSlabType::Landing)
+      return TIfcSituation::Ground;
+    if (e.isExternal) return *e.isExternal ? TIfcSituation::Exterior : TIfcSituation::Interior;
+    if (e.slabType == TIfcSlabType::Floor || e.slabType == TIfcSlabType::Landing)
+      return TIfcSituation::Interior;
+    return TIfcSituation::Unknown;
+  }
+  if (e.isExternal) return *e.isExternal ? TIfcSituation::Exterior : TIfcSituation::Interior;
+  // A window or door takes the situation of the wall it sits in.
+  if (isOpening(e) && e.host >= 0 && e.host < int(model.elements.size()) && depth == 0)
+    return situationOf(model, model.elements[size_t(e.host)], depth + 1);
+  // A part takes the situation of its aggregate.
+  if (e.partOf >= 0 && e.partOf < int(model.elements.size()) && depth == 0)
+    return situationOf(model, model.elements[size_t(e.partOf)], depth + 1);
+  return TIfcSituation::Unknown;
+}
+
+TIfcFrame frameOf(const TIfcModel& model, const TIfcElement& e) {
+  for (int m : e.materials) {
+    if (m < 0 || m >= int(model.materials.size())) continue;
+    const QString name = normalised(model.materials[size_t(m)].name);
+    for (const TFrameWords& f : kFrameWords)
+      if (tells(name, QString::fromLatin1(f.words))) return f.frame;
+  }
+  return TIfcFrame::Default;
+}
+
+QString elementLabel(const TIfcElement& e) {
+  return e.name.isEmpty() ? kindName(e) + u' ' + QString::number(e.entity)
+                          : e.name + QStringLiteral(" (#") + QString::number(e.entity) + u')';
+}
+
+QString formatMetres(double v) {
+  return QString::number(v, 'f', 2);
+}
+
+// The worst origin of two: geometry before quantity, none before both.
+TIfcFigureOrigin weaker(TIfcFigureOrigin a, TIfcFigureOrigin b) {
+  if (a == TIfcFigureOrigin::None || b == TIfcFigureOrigin::None) return TIfcFigureOrigin::None;
+  if (a == TIfcFigureOrigin::Geometry || b == TIfcFigureOrigin::Geometry) return TIfcFigureOrigin::Geometry;
+  return a;
+}
+
+// The situation's adjacency.
+TOrmaAgainst againstOf(TIfcSituation s) {
+  switch (s) {
+    case TIfcSituation::Ground:
+      return uag_Earth;
+    case TIfcSituation::Unheated:
+      return uag_others;
+    default:
+      return uag_ext;
+  }
+}
+
+TParentEnveloppeType envTypeOf(TIfcElementGroup::Kind kind) {
+  switch (kind) {
+    case TIfcElementGroup::Kind::Roof:
+      return evtp_roof;
+    case TIfcElementGroup::Kind::Floor:
+      return evtp_floor;
+    default:
+      return evtp_wall;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Texts
+
+QString IfcSituationText(TIfcSituation situation) {
+  switch (situation) {
+    case TIfcSituation::Exterior:
+      return translated("IfcSituationExterior", "Contre l'extérieur");
+    case TIfcSituation::Ground:
+      return translated("IfcSituationGround", "Contre le terrain");
+    case TIfcSituation::Unheated:
+      return translated("IfcSituationUnheated", "Contre un local non chauffé");
+    case TIfcSituation::Interior:
+      return translated("IfcSituationInterior", "Intérieur");
+    case TIfcSituation::Unknown:
+      break;
+  }
+  return translated("IfcSituationUnknown", "? à préciser");
+}
+
+QString IfcFrameText(TIfcFrame frame) {
+  switch (frame) {
+    case TIfcFrame::Wood:
+      return translated("IfcFrameWood", "Cadre bois");
+    case TIfcFrame::PVC:
+      return translated("IfcFramePVC", "Cadre PVC");
+    case TIfcFrame::Metal:
+      return translated("IfcFrameMetal", "Cadre métal / aluminium");
+    case TIfcFrame::Default:
+      break;
+  }
+  return translated("IfcFrameDefault", "Fenêtre par défaut");
+}
+
+QString IfcFigureOriginText(TIfcFigureOrigin origin) {
+  switch (origin) {
+    case TIfcFigureOrigin::Quantity:
+      return translated("IfcOriginQuantity", "quantité du modèle");
+    case TIfcFigureOrigin::Geometry:
+      return translated("IfcOriginGeometry", "géométrie");
+    case TIfcFigureOrigin::Typed:
+      return translated("IfcOriginTyped", "saisi");
+    case TIfcFigureOrigin::None:
+      break;
+  }
+  return translated("IfcOriginNone", "inconnue");
+}
+
+QString IfcGroupKindText(TIfcElementGroup::Kind kind) {
+  switch (kind) {
+    case TIfcElementGroup::Kind::Wall:
+      return translated("IfcKindWall", "Mur");
+    case TIfcElementGroup::Kind::Roof:
+      return translated("IfcKindRoof", "Toiture");
+    case TIfcElementGroup::Kind::Floor:
+      return translated("IfcKindFloor", "Plancher");
+    case TIfcElementGroup::Kind::Window:
+      return translated("IfcKindWindow", "Fenêtre");
+    case TIfcElementGroup::Kind::Door:
+      return translated("IfcKindDoor", "Porte");
+  }
+  return QString();
+}
+
+TWinFrameType IfcFrameType(TIfcFrame frame) {
+  switch (frame) {
+    case TIfcFrame::Wood:
+      return FrmWood3;
+    case TIfcFrame::PVC:
+      return FrmPVC;
+    case TIfcFrame::Metal:
+      return FrmMetIso;
+    case TIfcFrame::Default:
+      break;
+  }
+  return FrmWoodMetal;
+}
+
+TIfcFigureOrigin IfcFigureOriginOf(TIfcSource source) {
+  switch (source) {
+    case TIfcSource::Quantity:
+      return TIfcFigureOrigin::Quantity;
+    case TIfcSource::Geometry:
+      return TIfcFigureOrigin::Geometry;
+    case TIfcSource::None:
+      break;
+  }
+  return TIfcFigureOrigin::None;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Materials
+
+const TMaterial* IfcMaterialKindOf(const QString& name, double thickness, const TMaterialList& registry) {
+  return TLibraryIndex(&registry).kindOf(name, thickness);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Plan
+
+TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* registry,
+                             const QString& choicesFile) {
+  TIfcImportPlan plan;
+  const QStringList titleParts = [&] {
+    QStringList l;
+    if (isSpaceOfLetters(model.projectName)) l << model.projectName.trimmed();
+    if (isSpaceOfLetters(model.buildingName) && model.buildingName.trimmed() != model.projectName.trimmed())
+      l << model.buildingName.trimmed();
+    return l;
+  }();
+  plan.title = titleParts.isEmpty() ? QFileInfo(model.fileName).completeBaseName()
+                                    : titleParts.join(QStringLiteral(" – "));
+  plan.remarks = model.remarks;
+
+  // ---- materials, merged by name
+  QHash<QString, int> materialByName;  // normalised name -> index in plan.materials
+  std::vector<int> planMaterialOf(model.materials.size(), -1);
+  auto materialIndex = [&](int modelIdx) -> int {
+    if (modelIdx < 0 || modelIdx >= int(model.materials.size())) return -1;
+    if (planMaterialOf[size_t(modelIdx)] >= 0) return planMaterialOf[size_t(modelIdx)];
+    const QString& name = model.materials[size_t(modelIdx)].name;
+    const QString key = normalised(name);
+    int idx = materialByName.value(key, -1);
+    if (idx < 0) {
+      idx = int(plan.materials.size());
+      TIfcMaterialChoice c;
+      c.name = name.trimmed().isEmpty() ? translated("IfcMaterialWithoutName", "Matériau sans nom")
+                                        : name.trimmed();
+      c.key = key;
+      c.air = true;
+      plan.materials.push_back(c);
+      materialByName.insert(key, idx);
+    }
+    planMaterialOf[size_t(modelIdx)] = idx;
+    return idx;
+  };
+  auto usedBy = [&](int planIdx, const QString& what, double thickness, bool air) {
+    TIfcMaterialChoice& c = plan.materials[size_t(planIdx)];
+    if (!c.usedBy.contains(what)) c.usedBy << what;
+    if (c.typicalThickness <= 0 && thickness > 0) c.typicalThickness = thickness;
+    c.air = c.air && air;
+  };
+
+  // ---- constructions: one per layer set used, one per single material of elements without layers
+  std::vector<int> constructionOfSet(model.layerSets.size(), -1);
+  QHash<int, int> constructionOfMaterial;  // plan material -> construction
+  auto setConstruction = [&](const TIfcElement& e) -> int {
+    // A part without layer set of its own (a slab of a roof) takes its aggregate's.
+    int setIdx = e.layerSet;
+    if (setIdx < 0 && e.partOf >= 0 && e.partOf < int(model.elements.size()))
+      setIdx = model.elements[size_t(e.partOf)].layerSet;
+    if (setIdx >= 0 && setIdx < int(model.layerSets.size())) {
+      int& c = constructionOfSet[size_t(setIdx)];
+      const TIfcLayerSet& set = model.layerSets[size_t(setIdx)];
+      if (c < 0) {
+        bool hasThickness = false;
+        for (const TIfcLayer& l : set.layers) hasThickness = hasThickness || l.thickness > 0;
+        if (!hasThickness) return -1;
+        c = int(plan.constructions.size());
+        TIfcConstructionPlan cp;
+        cp.name = set.name.trimmed().isEmpty() ? (e.typeName.isEmpty() ? kindName(e) : e.typeName)
+                                               : set.name.trimmed();
+        cp.layerSet = setIdx;
+        plan.constructions.push_back(cp);
+        for (size_t i = 0; i < set.layers.size(); ++i) {
+          const TIfcLayer& l = set.layers[i];
+          const int m = materialIndex(l.material);
+          if (m >= 0)
+            usedBy(m, cp.name + QStringLiteral(" / ") + QString::number(i + 1), l.thickness, l.isAirLayer);
+        }
+      }
+      return c;
+    }
+    return -1;
+  };
+
+  // ---- groups
+  struct Key {
+    TIfcElementGroup::Kind kind;
+    int construction;
+    int material;  // elements with one material and no layers
+    TIfcSituation situation;
+    QString type;
+    long width, height;
+    TIfcFrame frame;
+    bool operator==(const Key& o) const {
+      return kind == o.kind && construction == o.construction && material == o.material &&
+             situation == o.situation && type == o.type && width == o.width && height == o.height &&
+             frame == o.frame;
+    }
+  };
+  std::vector<Key> keys;
+  for (size_t i = 0; i < model.elements.size(); ++i) {
+    const TIfcElement& e = model.elements[i];
+    // An aggregate whose parts are elements of the model is imported through its parts.
+    bool partsImported = false;
+    for (int p : e.parts) partsImported = partsImported || (p >= 0 && p < int(model.elements.size()));
+    if (partsImported) continue;
+
+    Key k{groupKindOf(model, e), -1, -1, situationOf(model, e), QString(), 0, 0, TIfcFrame::Default};
+    if (isOpening(e)) {
+      k.type = e.typeName;
+      k.width = e.width.known() ? std::lround(e.width.value / kSizeStep) : 0;
+      k.height = e.height.known() ? std::lround(e.height.value / kSizeStep) : 0;
+      k.frame = frameOf(model, e);
+      for (int m : e.materials) {
+        const int pm = materialIndex(m);
+        if (pm >= 0) usedBy(pm, elementLabel(e), 0, false);
+      }
+    } else {
+      k.construction = setConstruction(e);
+      if (k.construction < 0) {
+        // One material and no layers: listed for a construction of the user's choice.
+        int single = -1;
+        for (int m : e.materials) {
+          const int pm = materialIndex(m);
+          if (pm < 0) continue;
+          usedBy(pm, elementLabel(e), e.thickness.known() ? e.thickness.value : 0, false);
+          if (single < 0) single = pm;
+        }
+        k.material = single;
+        k.type = e.typeName.isEmpty() ? kindName(e) : e.typeName;
+      }
+    }
+    size_t g = 0;
+    while (g < keys.size() && !(keys[g] == k)) ++g;
+    if (g == keys.size()) {
+      keys.push_back(k);
+      TIfcElementGroup group;
+      group.kind = k.kind;
+      group.construction = k.construction;
+      group.situation = k.situation;
+      group.situationFromModel = k.situation != TIfcSituation::Unknown;
+      group.frame = k.frame;
+      group.frameFromModel = k.frame != TIfcFrame::Default;
+      group.areaOrigin = TIfcFigureOrigin::Quantity;
+      if (group.isOpening()) {
+        group.width = e.width.value;
+        group.height = e.height.value;
+        const QString base = e.typeName.isEmpty() ? kindName(e) : e.typeName;
+        group.name =
+            base + u' ' + formatMetres(group.width) + QStringLiteral(" × ") + formatMetres(group.height);
+        group.area = e.area.known() ? e.area.value : group.width * group.height;
+        group.areaOrigin =
+            e.area.known() ? IfcFigureOriginOf(e.area.source)
+                           : weaker(IfcFigureOriginOf(e.width.source), IfcFigureOriginOf(e.height.source));
+      } else if (k.construction >= 0) {
+        group.name = plan.constructions[size_t(k.construction)].name;
+      } else {
+        group.name = k.type;
+        if (k.material >= 0) {
+          TIfcConstructionPlan cp;
+          cp.name = plan.materials[size_t(k.material)].name;
+          cp.material = k.material;
+          // Elements with one material get a construction of that material only where their thickness
+          // is known; else the user chooses one.
+          if (e.thickness.known() && e.thickness.value > 0) {
+            if (!constructionOfMaterial.contains(k.material)) {
+              constructionOfMaterial.insert(k.material, int(plan.constructions.size()));
+              plan.constructions.push_back(cp);
+            }
+            group.construction = constructionOfMaterial.value(k.material);
+            group.name = cp.name;
+          }
+        }
+      }
+      plan.groups.push_back(group);
+    }
+    TIfcElementGroup& group = plan.groups[g];
+    group.elements.push_back(int(i));
+    if (!group.isOpening()) {
+      if (e.area.known()) group.area += e.area.value;
+      group.areaOrigin = weaker(group.areaOrigin, IfcFigureOriginOf(e.area.source));
+    }
+    if (!e.area.known() && !isOpening(e))
+      plan.remarks << translated("IfcRemarkNoArea", "Surface inconnue, comptée 0 :") + u' ' + elementLabel(e);
+  }
+
+  // Groups whose construction name repeats are told apart by their situation, else by their number.
+  for (size_t a = 0; a < plan.groups.size(); ++a)
+    for (size_t b = a + 1; b < plan.groups.size(); ++b) {
+      if (plan.groups[a].name != plan.groups[b].name) continue;
+      for (const size_t i : {a, b}) {
+        TIfcElementGroup& g = plan.groups[i];
+        if (g.name.endsWith(u')')) continue;
+        g.name += QStringLiteral(" (") +
+                  (g.situationFromModel ? IfcSituationText(g.situation) : QString::number(i + 1)) + u')';
+      }
+    }
+
+  // The materials that constructions are made of.
+  for (const TIfcConstructionPlan& c : plan.constructions) {
+    if (c.material >= 0) plan.materials[size_t(c.material)].layered = true;
+    if (c.layerSet < 0) continue;
+    for (const TIfcLayer& l : model.layerSets[size_t(c.layerSet)].layers)
+      if (l.material >= 0 && l.material < int(planMaterialOf.size()) &&
+          planMaterialOf[size_t(l.material)] >= 0)
+        plan.materials[size_t(planMaterialOf[size_t(l.material)])].layered = true;
+  }
+
+  // ---- proposals
+  const QHash<QString, QString> remembered = readChoices(choicesFile);
+  const TLibraryIndex library(registry);
+  for (TIfcMaterialChoice& c : plan.materials) {
+    const QString& key = c.key;
+    if (registry) {
+      if (const QString id = remembered.value(key); !id.isEmpty() && registry->FindMaterial(id)) {
+        c.libraryId = id;
+        c.origin = TIfcMatchOrigin::Remembered;
+        continue;
+      }
+      if (const TMaterial* m = library.named(key, c.typicalThickness)) {
+        c.libraryId = m->id();
+        c.origin = TIfcMatchOrigin::Name;
+        continue;
+      }
+      if (const TMaterial* m = library.kindOf(c.name, c.typicalThickness)) {
+        c.libraryId = m->id();
+        c.origin = TIfcMatchOrigin::Kind;
+      }
+    }
+  }
+
+  // ---- energy reference area: the spaces' net floor areas
+  TIfcFigureOrigin origin = TIfcFigureOrigin::None;
+  double era = 0;
+  bool any = false;
+  for (const TIfcSpace& s : model.spaces) {
+    if (!s.netFloorArea.known()) continue;
+    era += s.netFloorArea.value;
+    origin = any ? weaker(origin, IfcFigureOriginOf(s.netFloorArea.source))
+                 : IfcFigureOriginOf(s.netFloorArea.source);
+    any = true;
+  }
+  plan.energyReferenceArea = era;
+  plan.energyReferenceOrigin = any ? origin : TIfcFigureOrigin::None;
+  return plan;
+}
+
+QStringList IfcPlanMissing(const TIfcImportPlan& plan) {
+  QStringList out;
+  // A group without construction is left out (with a remark) unless the user gives it one.
+  for (const TIfcElementGroup& g : plan.groups)
+    if (g.situation == TIfcSituation::Unknown && !g.needsConstruction())
+      out << translated("IfcMissingSituation", "Situation à préciser :") + u' ' + g.name;
+  if (!(plan.energyReferenceArea > 0))
+    out << translated("IfcMissingEra",
+                      "la surface de référence énergétique (le modèle n'a pas de locaux mesurés)");
+  return out;
+}
+
+QStringList IfcUnmatchedMaterials(const TIfcImportPlan& plan) {
+  QStringList out;
+  for (const TIfcMaterialChoice& c : plan.materials)
+    if (c.libraryId.isEmpty() && !c.air && c.layered) out << c.name;
+  return out;
+}
+
+bool RememberIfcMaterialChoices(const TIfcImportPlan& plan, const QString& choicesFile, QString* error) {
+  if (choicesFile.isEmpty()) return true;
+  QSettings s(choicesFile, QSettings::IniFormat);
+  s.beginGroup(kChoicesGroup);
+  for (const TIfcMaterialChoice& c : plan.materials) {
+    if (c.origin != TIfcMatchOrigin::User || c.libraryId.isEmpty()) continue;
+    const QString key = normalised(c.name).replace(u' ', u'_');
+    s.setValue(key.isEmpty() ? QStringLiteral("_") : key, QStringList{c.name, c.libraryId});
+  }
+  s.endGroup();
+  s.sync();
+  if (s.status() == QSettings::NoError) return true;
+  if (error)
+    *error = translated("IfcChoicesNotSaved", "Les choix de matériaux n'ont pas pu être enregistrés dans") +
+             u' ' + choicesFile;
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Project
+
+namespace {
+
+QString constructionString(const TIfcModel& model, const TIfcImportPlan& plan,
+                           const TIfcConstructionPlan& construction, const TMaterialList* registry,
+                           const TLibraryIndex& library, const QStringList& placeholderIds) {
+  struct Layer {
+    int material;  // plan material, -1 none
+    double thickness;
+    bool air;
+  };
+  std::vector<Layer> layers;
+  if (construction.layerSet >= 0 && construction.layerSet < int(model.layerSets.size())) {
+    for (const TIfcLayer& l : model.layerSets[size_t(construction.layerSet)].layers) {
+      int planMaterial = -1;
+      if (l.material >= 0 && l.material < int(model.materials.size())) {
+        const QString key = normalised(model.materials[size_t(l.material)].name);
+        for (size_t m = 0; m < plan.materials.size() && planMaterial < 0; ++m)
+          if (plan.materials[m].key == key) planMaterial = int(m);
+      }
+      layers.push_back({planMaterial, l.thickness, l.isAirLayer});
+    }
+  } else if (construction.material >= 0) {
+    // The thickness of the first element of a group of this construction.
+    double thickness = 0;
+    for (const TIfcElementGroup& g : plan.groups)
+      if (g.construction >= 0 && &plan.constructions[size_t(g.construction)] == &construction)
+        for (int e : g.elements)
+          if (thickness <= 0 && model.elements[size_t(e)].thickness.known())
+            thickness = model.elements[size_t(e)].thickness.value;
+    layers.push_back({construction.material, thickness, false});
+  }
+  QString s = QStringLiteral("001[1;0:");
+  bool any = false;
+  for (const Layer& l : layers) {
+    if (l.thickness <= 0) continue;
+    QString id;
+    const TIfcMaterialChoice* choice = l.material >= 0 ? &plan.materials[size_t(l.material)] : nullptr;
+    if (choice && !choice->libraryId.isEmpty()) {
+      const TMaterial* m = registry ? registry->FindMaterial(choice->libraryId) : nullptr;
+      // An air layer proposed by kind takes the library's air layer of nearest thickness (the air layers of
+      // the tables hold for their own thickness only); any other material its layer of nearest thickness.
+      if (m && m->IsAir() && choice->origin == TIfcMatchOrigin::Kind)
+        m = library.kindOf(QStringLiteral("air"), l.thickness);
+      m = library.nearestOfSameRecord(m, l.thickness);
+      id = m ? m->id() : choice->libraryId;
+    } else if (l.air || (choice && choice->air)) {
+      const TMaterial* m = library.kindOf(QStringLiteral("air"), l.thickness);
+      if (m) id = m->id();
+    } else if (l.material >= 0 && l.material < placeholderIds.size()) {
+      id = placeholderIds[l.material];
+    }
+    if (id.isEmpty()) continue;
+    s += QString::number(kImportedLayerLifespan) + u'$' + FloatToStrDot(l.thickness) + u'@' + id + u';';
+    any = true;
+  }
+  return any ? s + u']' : QString();
+}
+
+}  // namespace
+
+QString IfcConstructionString(const TIfcModel& model, const TIfcImportPlan& plan,
+                              const TIfcConstructionPlan& construction, const TMaterialList* registry,
+                              const QStringList& placeholderIds) {
+  return constructionString(model, plan, construction, registry, TLibraryIndex(registry), placeholderIds);
+}
+
+namespace {
+
+// A project material of the model material's name with placeholder thermal values and no LCA data set.
+std::unique_ptr<TBasicMaterialDB> placeholderMaterial(const QString& name, QString& layerId) {
+  auto mat = std::make_unique<TSimpleMaterialDB>();
+  mat->id = NewGUIDString();
+  for (const char* lang : {"de", "fr", "it", "en"}) mat->addName(QString::fromLatin1(lang), QString(), name);
+  mat->information()->addcountry(kPlaceholderCountry, 0, 0);
+  TOMatdb_layer* layer = mat->AddLayer();
+  layer->id = NewGUIDString();
+  layer->addGeometry(QString(), 0, QString(), QString(), QString());
+  layer->addThermal(QString(), kPlaceholderLambda, 0, kPlaceholderMu, kPlaceholderMu,
+                    kPlaceholderHeat / kSecondsPerHour, 0, 0, 0, 0, 0);
+  layer->addPhysical(QString(), 0, 0, 0, 0, kPlaceholderDensity, 0, QString(), QString(), QString(),
+                     QString());
+  layerId = layer->id + u'.' + kPlaceholderCountry;
+  return mat;
+}
+
+TOrmaGroup* situationGroup(TOrmaProject& project, TIfcSituation s,
+                           std::vector<std::pair<TIfcSituation, TOrmaGroup*>>& made) {
+  for (const auto& [situation, group] : made)
+    if (situation == s) return group;
+  TOrmaGroup* g = project.AddGroup(false);
+  g->setName(IfcSituationText(s));
+  TOrmaCalcOptions o = g->ownCalcoptions();
+  o.OwnerEnvAgainst = againstOf(s);
+  g->setCalcoptions(o);
+  made.emplace_back(s, g);
+  return g;
+}
+
+}  // namespace
+
+std::unique_ptr<TOrmaProject> CreateIfcProject(const TIfcModel& model, const TIfcImportPlan& plan,
+                                               const TMaterialList* registry, QStringList& remarks) {
+  remarks = plan.remarks;
+  auto project = std::make_unique<TOrmaProject>();
+  project->CommentTitle0 = plan.title;
+  project->CommentContain0 = translated("IfcImportedFrom", "Projet importé du modèle IFC") + u' ' +
+                             QFileInfo(model.fileName).fileName();
+
+  // Placeholder materials of the unmatched materials (only those some construction uses are kept).
+  QStringList placeholderIds;
+  std::vector<std::unique_ptr<TBasicMaterialDB>> placeholders(plan.materials.size());
+  for (size_t m = 0; m < plan.materials.size(); ++m) {
+    QString id;
+    if (plan.materials[m].libraryId.isEmpty() && !plan.materials[m].air)
+      placeholders[m] = placeholderMaterial(plan.materials[m].name, id);
+    placeholderIds << id;
+  }
+  std::vector<bool> placeholderUsed(plan.materials.size(), false);
+
+  // Construction records, one per construction that has layers.
+  QStringList recordIds;
+  const TLibraryIndex library(registry);
+  for (const TIfcConstructionPlan& c : plan.constructions) {
+    const QString text = constructionString(model, plan, c, registry, library, placeholderIds);
+    if (text.isEmpty()) {
+      recordIds << QString();
+      continue;
+    }
+    const QString id = NewGUIDString();
+    std::unique_ptr<TBasicMaterialDB> record;
+    try {
+      record = TBasicMaterialDB::createFromString(PravixConstructionRecordText(id, c.name, text), false);
+    } catch (const std::exception&) {
+      record.reset();
+    }
+    if (!record) {
+      recordIds << QString();
+      continue;
+    }
+    for (int m = 0; m < placeholderIds.size(); ++m)
+      if (!placeholderIds[m].isEmpty() && text.contains(placeholderIds[m])) placeholderUsed[size_t(m)] = true;
+    recordIds << id;
+    project->AddImportedRecord(std::move(record));
+  }
+  for (size_t m = 0; m < placeholders.size(); ++m) {
+    if (!placeholders[m] || !placeholderUsed[m]) continue;
+    project->AddImportedRecord(std::move(placeholders[m]));
+    remarks << translated(
+                   "IfcRemarkUnmatched",
+                   "Matériau sans équivalent dans la bibliothèque, compté avec des valeurs provisoires "
+                   "(λ 1 W/(m·K)) et hors de l'écobilan :") +
+                   u' ' + plan.materials[m].name;
+  }
+
+  std::vector<std::pair<TIfcSituation, TOrmaGroup*>> situations;
+  const int heatedZone =
+      std::clamp(plan.energyReferenceCategory, IfcFirstHeatedCategory, IfcLastHeatedCategory);
+  for (const TIfcElementGroup& g : plan.groups) {
+    if (g.isOpening()) {
+      TOrmaWindow* w = project->AddWindow(false);
+      w->FName = g.name;
+      w->FNbObjects = g.count();
+      w->FArea = g.area;
+      w->FWinFrameCheck = false;
+      w->FWinFrame = IfcFrameType(g.frame);
+      w->FShd_WinWidth = g.width;
+      w->FShd_WinHeight = g.height;
+      w->FParentZone = heatedZone;
+      continue;
+    }
+    QString record = g.libraryConstruction;
+    if (record.isEmpty() && g.construction >= 0 && g.construction < recordIds.size())
+      record = recordIds[g.construction];
+    if (record.isEmpty()) {
+      remarks << translated("IfcRemarkNoConstruction", "Élément laissé de côté, sans construction :") + u' ' +
+                     g.name;
+      continue;
+    }
+    TOrmaItem* item = project->AddItem(false);
+    item->RedirectConstruction(record);
+    item->setParentZone(kNoZone);
+    item->setName(g.name);
+    item->setOwnerEnvType(envTypeOf(g.kind));
+    item->setArea(g.area);
+    item->setIsInternal(g.situation == TIfcSituation::Interior);
+    if (g.situation != TIfcSituation::Interior && g.situation != TIfcSituation::Unknown)
+      item->setSelectedGroup(situationGroup(*project, g.situation, situations));
+    if (g.kind == TIfcElementGroup::Kind::Roof) item->setRoofType(roofFlat);
+  }
+
+  if (plan.energyReferenceArea > 0) project->setCatFloorArea(heatedZone, plan.energyReferenceArea);
+
+  if (!remarks.isEmpty()) {
+    project->CommentTitle1 = translated("IfcRemarksTitle", "Remarques de l'import IFC");
+    project->CommentContain1 = remarks.join(u'\n');
+  }
+  return project;
+}

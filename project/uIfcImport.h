@@ -1,0 +1,164 @@
+#pragma once
+
+// A new project from a building model read from an IFC file (uIfcModel.h), in two steps:
+//
+// 1. PlanIfcImport gathers the model's elements into element groups (one project element each): walls,
+//    roofs, floors and coverings by envelope type, construction and situation; windows and doors by kind,
+//    size and frame. It lists the model's materials (merged by name) with the library material proposed for
+//    each, the energy reference area and what was left out. Nothing is computed beyond what the model gave;
+//    the review dialog shows the plan and lets the user set what the model leaves open.
+// 2. CreateIfcProject makes the project of a plan: one situation per adjacency used, one construction
+//    element or window per group, one construction record per construction (the elements of a material
+//    layer set share it), the energy reference area and the remarks.
+//
+// The situation of a group comes only from what the model says (IsExternal of the common property set, the
+// slab's type, the storey); where it says nothing the group's situation is unknown and the project is not
+// made until the user chose one (IfcPlanMissing). Construction groups without a construction of the model
+// (no layers and no thickness) are left out with a remark unless the user gives them a library construction.
+// Materials the library has no match for keep their layers with a project material of their name, whose
+// thermal values are placeholders and which has no LCA data set: the element's LCA names it as not linked,
+// and the remarks say so.
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+#include "uBaseDatatypes.h"
+#include "uGlazing.h"
+#include "uIfcModel.h"
+
+class TMaterial;
+class TMaterialList;
+class TOrmaProject;
+
+// What an element group stands against; Unknown while neither the model nor the user said it.
+enum class TIfcSituation { Unknown, Exterior, Ground, Unheated, Interior };
+inline constexpr int IfcSituationCount = 5;
+
+// The frame of an imported window or door: the program's default window, or a frame type of the catalogue
+// for the frame material the model names.
+enum class TIfcFrame { Default, Wood, PVC, Metal };
+inline constexpr int IfcFrameCount = 4;
+// The catalogue frame type of a frame choice (FrmWoodMetal, the default window's, for Default).
+TWinFrameType IfcFrameType(TIfcFrame frame);
+
+// Where a figure of the review comes from: the model's quantities, its geometry, or typed by the user.
+enum class TIfcFigureOrigin { None, Quantity, Geometry, Typed };
+TIfcFigureOrigin IfcFigureOriginOf(TIfcSource source);
+
+// The building categories of heated zones, which take the energy reference area.
+inline constexpr int IfcFirstHeatedCategory = 1;
+inline constexpr int IfcLastHeatedCategory = 12;
+
+// How a material's proposal was found.
+enum class TIfcMatchOrigin { None, Remembered, Name, Kind, User };
+
+// One distinct material of the model (merged by name, case and accents ignored).
+struct TIfcMaterialChoice {
+  QString name;        // as the model writes it (the first spelling met)
+  QString key;         // the name in lower case without accents: the model's materials of one key are one
+  QStringList usedBy;  // the layer sets and elements that use it, each once
+  double typicalThickness = 0;  // m, of the first layer using it (0 when no layer does)
+  bool air = false;             // only used by air layers
+  bool layered = false;  // a construction's layer is of it (not only a window's or door's material list)
+  QString libraryId;     // the library material (TMaterial::id) proposed or chosen; empty: unmatched
+  TIfcMatchOrigin origin = TIfcMatchOrigin::None;
+};
+
+// One construction: a material layer set of the model, or the one material of elements without layers.
+struct TIfcConstructionPlan {
+  QString name;
+  int layerSet = -1;  // index into TIfcModel::layerSets; -1 for a single material
+  int material = -1;  // index into TIfcImportPlan::materials when layerSet is -1
+};
+
+// One element group: the elements that become one project element.
+struct TIfcElementGroup {
+  enum class Kind { Wall, Roof, Floor, Window, Door };
+  Kind kind = Kind::Wall;
+  QString name;
+  std::vector<int> elements;  // indexes into TIfcModel::elements
+  // Construction elements: the construction (index into TIfcImportPlan::constructions; -1 none) or a
+  // library construction record the user chose (libraryConstruction, which then counts instead).
+  int construction = -1;
+  QString libraryConstruction;
+  QString libraryConstructionName;
+  // Total area (m²) of the group: windows and doors the area of one piece (width x height).
+  double area = 0;
+  TIfcFigureOrigin areaOrigin = TIfcFigureOrigin::None;
+  TIfcSituation situation = TIfcSituation::Unknown;
+  bool situationFromModel = false;
+  // Windows and doors.
+  double width = 0, height = 0;
+  TIfcFrame frame = TIfcFrame::Default;
+  bool frameFromModel = false;
+
+  bool isOpening() const { return kind == Kind::Window || kind == Kind::Door; }
+  int count() const { return int(elements.size()); }
+  // A construction element group that has neither a construction of the model nor one of the library.
+  bool needsConstruction() const { return !isOpening() && construction < 0 && libraryConstruction.isEmpty(); }
+};
+
+struct TIfcImportPlan {
+  QString title;  // the new project's name: the model's project and building names
+  std::vector<TIfcElementGroup> groups;
+  std::vector<TIfcConstructionPlan> constructions;
+  std::vector<TIfcMaterialChoice> materials;
+  double energyReferenceArea = 0;  // m²
+  TIfcFigureOrigin energyReferenceOrigin = TIfcFigureOrigin::None;
+  // The building category that takes the energy reference area.
+  int energyReferenceCategory = IfcFirstHeatedCategory;
+  QStringList remarks;  // what the model's reading and the plan left out, and why
+};
+
+// The plan of a model. registry (may be null: nothing is proposed) proposes library materials: first the
+// choice remembered in choicesFile (see RememberIfcMaterialChoices; empty: none), then a library material
+// whose name in one of the program's languages is the model's name, then the kind the name tells
+// (IfcMaterialKindOf).
+TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* registry,
+                             const QString& choicesFile = QString());
+
+// The library material of the kind a material's name tells (brick, concrete, concrete block, mineral wool,
+// rigid insulation, plasterboard, timber, plywood, ceramic tile, metal stud, air … in the program's four
+// languages, English and Spanish), of the layer thickness nearest to thickness (m); null when the name
+// tells no kind or the registry does not hold its material.
+const TMaterial* IfcMaterialKindOf(const QString& name, double thickness, const TMaterialList& registry);
+
+// What the plan still lacks before a project can be made, one line each, translated: the groups that are
+// made without a situation, and the energy reference area when neither the model nor the user gave it. (A construction group without construction is left out with a remark unless
+// the user gives it a library construction.) Empty when the project can be made.
+QStringList IfcPlanMissing(const TIfcImportPlan& plan);
+// The materials of the plan that a construction's layer is of and that have no library material (their
+// names).
+QStringList IfcUnmatchedMaterials(const TIfcImportPlan& plan);
+
+// Writes the user's material choices of the plan (model name → library material) into the file, keeping
+// the choices of other names; false with error (naming the file) when it cannot be written.
+bool RememberIfcMaterialChoices(const TIfcImportPlan& plan, const QString& choicesFile,
+                                QString* error = nullptr);
+
+// The construction string of one construction of the plan: its layers in order with their thickness (m),
+// each with the library material of its model material (the layer of nearest thickness of that library
+// material) or placeholderIds' material of that name; air layers without a material take the library's air
+// layer of nearest thickness. Empty when no layer has a thickness above 0.
+QString IfcConstructionString(const TIfcModel& model, const TIfcImportPlan& plan,
+                              const TIfcConstructionPlan& construction, const TMaterialList* registry,
+                              const QStringList& placeholderIds);
+
+// The project of the plan (unsaved, marked modified), named after plan.title; the plan must lack nothing
+// (IfcPlanMissing). Construction records and the placeholder materials go into the project library (through
+// the project's imported records, so the libraries change only when the project is taken) and the remarks
+// into the project's second comment. remarks receives the remarks of the import, one line each.
+std::unique_ptr<TOrmaProject> CreateIfcProject(const TIfcModel& model, const TIfcImportPlan& plan,
+                                               const TMaterialList* registry, QStringList& remarks);
+
+// ---- Texts (translated)
+QString IfcSituationText(TIfcSituation situation);
+QString IfcFrameText(TIfcFrame frame);
+QString IfcFigureOriginText(TIfcFigureOrigin origin);
+QString IfcGroupKindText(TIfcElementGroup::Kind kind);
+
+// The file of the user's remembered material choices, in the user's option folder.
+inline constexpr char IfcMaterialChoicesFileName[] = "ifc-materials.ini";

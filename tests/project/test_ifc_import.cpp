@@ -1,0 +1,509 @@
+// A project from a building model read from an IFC file: element groups and their situations, shared
+// constructions, material proposals of the shipped library, remembered choices, the construction of a
+// layer set against the same construction typed by hand, and the project made of a plan.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <map>
+
+#include "TestPaths.h"
+#include "uConstruction.h"
+#include "uConstructionCalc.h"
+#include "uConstructionMaterial.h"
+#include "uConstructionString.h"
+#include "uIfcImport.h"
+#include "uMatDBMaterials.h"
+#include "uMaterialList.h"
+#include "uOrmaGroup.h"
+#include "uOrmaItem.h"
+#include "uOrmaProject.h"
+#include "uOrmaWindow.h"
+
+namespace project_test_ifc_import {
+
+namespace {
+
+// Records of the shipped generic library (UUID v5 of their keys, see data-src/matdb).
+const QString kBrickSolid = "7FD5064D-81FC-5373-8403-7382088C7D3F";
+const QString kConcreteReinforced = "A5FC5EC5-68A4-5228-B42D-C79AD5753DC3";
+const QString kConcreteBlock = "4EE3FFFA-FAA7-54A9-A7F0-70BEB15BD9BD";
+const QString kRockWool = "1E1D909E-5E22-5389-8D28-F5EA288D6A36";
+const QString kEps = "9289FD60-D189-5E90-9B49-9DD75B853102";
+const QString kGypsumBoard = "BFF97CF3-0456-5302-B297-73E470A929B5";
+const QString kSoftwood = "CFB43BB0-C23B-50E6-9854-5A2F2B99CD08";
+const QString kAirVertical20 = "FEB53A66-AE85-5D0F-ACE7-41676F28AC30";
+
+TIfcFigure geometry(double v) {
+  return {v, TIfcSource::Geometry};
+}
+
+// Sample data: the layers of a brick-veneer wall on concrete block (brick 92 mm, air space 25 mm, rigid
+// insulation 50 mm, concrete block 193 mm, metal stud 41 mm, plasterboard 16 mm), a partition and a slab.
+struct SampleModel {
+  TIfcModel model;
+  int wall(int set, std::optional<bool> external, double area) {
+    TIfcElement e;
+    e.entity = 100 + int(model.elements.size());
+    e.name = "Wall";
+    e.kind = TIfcElementKind::Wall;
+    e.layerSet = set;
+    e.isExternal = external;
+    e.storey = 0;
+    e.area = geometry(area);
+    model.elements.push_back(e);
+    return int(model.elements.size()) - 1;
+  }
+  int slab(TIfcSlabType type, int storey, double area) {
+    TIfcElement e;
+    e.entity = 100 + int(model.elements.size());
+    e.name = "Slab";
+    e.kind = TIfcElementKind::Slab;
+    e.slabType = type;
+    e.layerSet = 2;
+    e.storey = storey;
+    e.area = geometry(area);
+    model.elements.push_back(e);
+    return int(model.elements.size()) - 1;
+  }
+  int opening(TIfcElementKind kind, int host, std::vector<int> materials) {
+    TIfcElement e;
+    e.entity = 100 + int(model.elements.size());
+    e.name = "Window";
+    e.typeName = kind == TIfcElementKind::Window ? "Fixed 1200x1500" : "Single door";
+    e.kind = kind;
+    e.host = host;
+    e.width = geometry(1.2);
+    e.height = geometry(1.5);
+    e.materials = std::move(materials);
+    model.elements.push_back(e);
+    return int(model.elements.size()) - 1;
+  }
+  SampleModel() {
+    model.fileName = "sample.ifc";
+    model.projectName = "Sample project";
+    model.buildingName = "House";
+    model.storeys = {{1, "Ground floor", 0}, {2, "First floor", 3}};
+    for (const char* name : {"Brick, Common", "Air", "Rigid insulation", "Concrete Masonry Units",
+                             "Metal Stud Layer", "Gypsum Wall Board", "Holz", "Unobtainium", "Concrete"})
+      model.materials.push_back({int(model.materials.size()) + 1, name, QString()});
+    TIfcLayerSet exterior{50, "Exterior - Brick on Block", {}};
+    exterior.layers = {{0, 0.092, false, {}}, {1, 0.025, true, {}},  {2, 0.050, false, {}},
+                       {3, 0.193, false, {}}, {4, 0.041, false, {}}, {5, 0.016, false, {}}};
+    TIfcLayerSet partition{
+        51, "Interior - Partition", {{5, 0.016, false, {}}, {7, 0.1, false, {}}, {5, 0.016, false, {}}}};
+    TIfcLayerSet floor{52, "", {{8, 0.2, false, {}}}};
+    model.layerSets = {exterior, partition, floor};
+    model.spaces = {{60, "1", "Living", 0, geometry(40)}, {61, "2", "Bed", 1, geometry(25.5)}};
+  }
+};
+
+const TIfcElementGroup* groupOf(const TIfcImportPlan& plan, int element) {
+  for (const TIfcElementGroup& g : plan.groups)
+    if (std::find(g.elements.begin(), g.elements.end(), element) != g.elements.end()) return &g;
+  return nullptr;
+}
+
+// The shipped library of the program folder.
+class IfcImportOnLibrary : public ::testing::Test {
+ protected:
+  void SetUp() override { registry.LoadFromDirectories(nullptr); }
+  QTemporaryDir custom;
+  TMaterialList registry{testsupport::programDir() + "/MCT", custom.path(), nullptr, nullptr};
+
+  QString recordOf(const QString& materialId) const {
+    const TMaterial* m = registry.FindMaterial(materialId);
+    return m && m->ParentMaterial() ? m->ParentMaterial()->id.toUpper() : QString();
+  }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Situations come only from what the model says.
+
+TEST(IfcImportPlan, SituationOfEachElementFromWhatTheModelSays) {
+  struct Case {
+    const char* what;
+    std::function<int(SampleModel&)> make;
+    TIfcElementGroup::Kind kind;
+    TIfcSituation situation;
+  };
+  const Case cases[] = {
+      {"external wall", [](SampleModel& m) { return m.wall(0, true, 10); }, TIfcElementGroup::Kind::Wall,
+       TIfcSituation::Exterior},
+      {"internal wall", [](SampleModel& m) { return m.wall(1, false, 10); }, TIfcElementGroup::Kind::Wall,
+       TIfcSituation::Interior},
+      {"wall the model says nothing of", [](SampleModel& m) { return m.wall(0, std::nullopt, 10); },
+       TIfcElementGroup::Kind::Wall, TIfcSituation::Unknown},
+      {"base slab", [](SampleModel& m) { return m.slab(TIfcSlabType::BaseSlab, 1, 50); },
+       TIfcElementGroup::Kind::Floor, TIfcSituation::Ground},
+      {"floor of the lowest storey", [](SampleModel& m) { return m.slab(TIfcSlabType::Floor, 0, 50); },
+       TIfcElementGroup::Kind::Floor, TIfcSituation::Ground},
+      {"floor of an upper storey", [](SampleModel& m) { return m.slab(TIfcSlabType::Floor, 1, 50); },
+       TIfcElementGroup::Kind::Floor, TIfcSituation::Interior},
+      {"slab of unknown type upstairs", [](SampleModel& m) { return m.slab(TIfcSlabType::Other, 1, 50); },
+       TIfcElementGroup::Kind::Floor, TIfcSituation::Unknown},
+      {"roof slab", [](SampleModel& m) { return m.slab(TIfcSlabType::Roof, 1, 60); },
+       TIfcElementGroup::Kind::Roof, TIfcSituation::Exterior},
+      {"slab of a roof aggregate",
+       [](SampleModel& m) {
+         TIfcElement roof;
+         roof.kind = TIfcElementKind::Roof;
+         m.model.elements.push_back(roof);
+         const int part = m.slab(TIfcSlabType::Other, 1, 60);
+         m.model.elements[0].parts = {part};
+         m.model.elements[size_t(part)].partOf = 0;
+         return part;
+       },
+       TIfcElementGroup::Kind::Roof, TIfcSituation::Exterior},
+      {"window in an external wall",
+       [](SampleModel& m) { return m.opening(TIfcElementKind::Window, m.wall(0, true, 10), {}); },
+       TIfcElementGroup::Kind::Window, TIfcSituation::Exterior},
+      {"door without host", [](SampleModel& m) { return m.opening(TIfcElementKind::Door, -1, {}); },
+       TIfcElementGroup::Kind::Door, TIfcSituation::Unknown},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SampleModel m;
+    const int e = c.make(m);
+    const TIfcImportPlan plan = PlanIfcImport(m.model, nullptr);
+    const TIfcElementGroup* g = groupOf(plan, e);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->kind, c.kind);
+    EXPECT_EQ(g->situation, c.situation);
+    EXPECT_EQ(g->situationFromModel, c.situation != TIfcSituation::Unknown);
+    // Nothing is made while the model leaves a situation open.
+    EXPECT_EQ(IfcPlanMissing(plan).isEmpty(), c.situation != TIfcSituation::Unknown);
+  }
+}
+
+TEST(IfcImportPlan, GroupsShareConstructionsAndSumTheirAreas) {
+  SampleModel m;
+  const int w1 = m.wall(0, true, 10.5), w2 = m.wall(0, true, 12), w3 = m.wall(0, std::nullopt, 7);
+  const int p1 = m.wall(1, false, 9), p2 = m.wall(1, false, 6);
+  const int win1 = m.opening(TIfcElementKind::Window, w1, {6}),
+            win2 = m.opening(TIfcElementKind::Window, w2, {6});
+  TIfcElement covering;
+  covering.kind = TIfcElementKind::Covering;
+  covering.name = "Carpet";
+  covering.materials = {7};
+  covering.isExternal = false;
+  covering.area = {20, TIfcSource::Quantity};
+  m.model.elements.push_back(covering);
+  const int cov = int(m.model.elements.size()) - 1;
+  TIfcImportPlan plan = PlanIfcImport(m.model, nullptr);
+
+  EXPECT_EQ(plan.title, "Sample project – House");
+  const TIfcElementGroup* exterior = groupOf(plan, w1);
+  ASSERT_NE(exterior, nullptr);
+  EXPECT_EQ(exterior, groupOf(plan, w2));
+  EXPECT_EQ(exterior->count(), 2);
+  EXPECT_DOUBLE_EQ(exterior->area, 22.5);
+  EXPECT_EQ(exterior->areaOrigin, TIfcFigureOrigin::Geometry);
+  // The same layer set in another situation: another group, the same construction.
+  const TIfcElementGroup* open = groupOf(plan, w3);
+  ASSERT_NE(open, exterior);
+  EXPECT_EQ(open->construction, exterior->construction);
+  EXPECT_NE(open->name, exterior->name);
+  EXPECT_EQ(plan.constructions[size_t(exterior->construction)].name, "Exterior - Brick on Block");
+  EXPECT_EQ(groupOf(plan, p1), groupOf(plan, p2));
+  EXPECT_NE(groupOf(plan, p1)->construction, exterior->construction);
+  // Windows of one size and frame are one group of two pieces, the frame from the material list.
+  const TIfcElementGroup* windows = groupOf(plan, win1);
+  EXPECT_EQ(windows, groupOf(plan, win2));
+  EXPECT_EQ(windows->count(), 2);
+  EXPECT_DOUBLE_EQ(windows->area, 1.8);
+  EXPECT_EQ(windows->frame, TIfcFrame::Wood);
+  EXPECT_TRUE(windows->frameFromModel);
+  // One material and no layers: listed for a construction of the user's choice.
+  EXPECT_TRUE(groupOf(plan, cov)->needsConstruction());
+  EXPECT_EQ(groupOf(plan, cov)->areaOrigin, TIfcFigureOrigin::Quantity);
+  // The energy reference area from the spaces' floor areas.
+  EXPECT_DOUBLE_EQ(plan.energyReferenceArea, 65.5);
+  EXPECT_EQ(plan.energyReferenceOrigin, TIfcFigureOrigin::Geometry);
+  // What remains to be said: the open situation (the covering without construction is left out unless
+  // the user gives it one, and then it needs a situation too).
+  EXPECT_EQ(IfcPlanMissing(plan).size(), 1);
+  for (TIfcElementGroup& g : plan.groups)
+    if (g.situation == TIfcSituation::Unknown) g.situation = TIfcSituation::Exterior;
+  EXPECT_TRUE(IfcPlanMissing(plan).isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Materials of the shipped library
+
+TEST_F(IfcImportOnLibrary, ProposesLibraryMaterialsByNameAndKind) {
+  struct Case {
+    const char* name;
+    double thickness;  // m
+    QString record;    // empty: none proposed
+    TIfcMatchOrigin origin;
+  };
+  const Case cases[] = {
+      {"Brick, Common", 0.092, kBrickSolid, TIfcMatchOrigin::Kind},
+      {"Ladrillo visto", 0.115, kBrickSolid, TIfcMatchOrigin::Kind},
+      {"Hormigón armado", 0.2, kConcreteReinforced, TIfcMatchOrigin::Kind},
+      {"Concrete Masonry Units", 0.193, kConcreteBlock, TIfcMatchOrigin::Kind},
+      {"Rigid insulation", 0.05, kEps, TIfcMatchOrigin::Kind},
+      {"Laine de roche", 0.12, kRockWool, TIfcMatchOrigin::Name},
+      {"Gipskarton", 0.016, kGypsumBoard, TIfcMatchOrigin::Kind},
+      {"Madera", 0.02, kSoftwood, TIfcMatchOrigin::Kind},
+      {"Air", 0.025, kAirVertical20, TIfcMatchOrigin::Kind},
+      {"Metal Stud Layer", 0.041, "E0699DA8-36A5-510F-99FE-03EA4F489BF0", TIfcMatchOrigin::Kind},
+      {"Unobtainium", 0.01, QString(), TIfcMatchOrigin::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TIfcModel model;
+    model.materials = {{1, c.name, QString()}};
+    model.layerSets = {{2, "Set", {{0, c.thickness, false, {}}}}};
+    TIfcElement wall;
+    wall.layerSet = 0;
+    wall.isExternal = true;
+    model.elements = {wall};
+    const TIfcImportPlan plan = PlanIfcImport(model, &registry);
+    ASSERT_EQ(plan.materials.size(), 1u);
+    EXPECT_EQ(recordOf(plan.materials[0].libraryId), c.record);
+    EXPECT_EQ(plan.materials[0].origin, c.origin);
+  }
+  // A fixed-thickness product: the layer of nearest thickness (plasterboard 16 mm → 15 mm).
+  const TMaterial* board = IfcMaterialKindOf("Gypsum Wall Board", 0.016, registry);
+  ASSERT_NE(board, nullptr);
+  EXPECT_NEAR(double(board->FixedThickness()), 0.015, 1e-9);
+}
+
+TEST_F(IfcImportOnLibrary, RemembersTheUsersChoicesForTheNextImport) {
+  QTemporaryDir home;
+  const QString file = home.filePath("ifc-materials.ini");
+  SampleModel m;
+  m.wall(0, true, 10);
+  TIfcImportPlan first = PlanIfcImport(m.model, &registry, file);
+  const TMaterial* rockWool = IfcMaterialKindOf("rock wool", 0.05, registry);
+  ASSERT_NE(rockWool, nullptr);
+  for (TIfcMaterialChoice& c : first.materials)
+    if (c.name == "Rigid insulation") {
+      c.libraryId = rockWool->id();
+      c.origin = TIfcMatchOrigin::User;
+    }
+  ASSERT_TRUE(RememberIfcMaterialChoices(first, file));
+
+  // Another model, the same material written otherwise: the choice comes first.
+  TIfcModel other;
+  other.materials = {{1, "RIGID insulation", QString()}, {2, "Brick, Common", QString()}};
+  other.layerSets = {{3, "Set", {{0, 0.05, false, {}}, {1, 0.1, false, {}}}}};
+  TIfcElement wall;
+  wall.layerSet = 0;
+  other.elements = {wall};
+  const TIfcImportPlan next = PlanIfcImport(other, &registry, file);
+  ASSERT_EQ(next.materials.size(), 2u);
+  EXPECT_EQ(next.materials[0].libraryId, rockWool->id());
+  EXPECT_EQ(next.materials[0].origin, TIfcMatchOrigin::Remembered);
+  EXPECT_EQ(next.materials[1].origin, TIfcMatchOrigin::Kind);
+}
+
+TEST_F(IfcImportOnLibrary, LayerSetGivesTheConstructionTypedByHand) {
+  SampleModel m;
+  m.wall(0, true, 10);
+  const TIfcImportPlan plan = PlanIfcImport(m.model, &registry);
+  ASSERT_EQ(plan.constructions.size(), 1u);
+  const QString text = IfcConstructionString(m.model, plan, plan.constructions[0], &registry, {});
+  TMatSections imported;
+  ASSERT_TRUE(StrToMatSections(&registry, text, imported)) << text.toStdString();
+  ASSERT_EQ(imported.size(), 1u);
+  ASSERT_EQ(imported[0].layers.size(), 6u);
+  const double thicknesses[] = {0.092, 0.025, 0.050, 0.193, 0.041, 0.016};
+  const QString records[] = {
+      kBrickSolid, kAirVertical20, kEps, kConcreteBlock, "E0699DA8-36A5-510F-99FE-03EA4F489BF0",
+      kGypsumBoard};
+  TMatSection byHand;
+  for (size_t i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    const TMatLayer& l = imported[0].layers[i];
+    EXPECT_NEAR(double(l.FileThickness), thicknesses[i], 1e-12);
+    EXPECT_EQ(l.material->ParentMaterial()->id.toUpper(), records[i]);
+    // The same materials of the library with the same thicknesses, typed by hand.
+    TMatLayer typed;
+    typed.material = registry.FindMaterial(l.material->id());
+    typed.Thickness =
+        typed.material->FixedThickness() > 0 ? typed.material->FixedThickness() : thicknesses[i];
+    typed.FileThickness = thicknesses[i];
+    byHand.layers.push_back(typed);
+  }
+  TConstruction importedCons(&registry, imported), typedCons(&registry, {byHand});
+  const long double uImported =
+      importedCons.CalcUValue(uag_ext, evtp_wall, false, ormanorm_ISO, false, 0, 0).U;
+  const long double uTyped = typedCons.CalcUValue(uag_ext, evtp_wall, false, ormanorm_ISO, false, 0, 0).U;
+  EXPECT_GT(uImported, 0);
+  EXPECT_DOUBLE_EQ(double(uImported), double(uTyped));
+}
+
+TEST_F(IfcImportOnLibrary, ProjectOfThePlan) {
+  SampleModel m;
+  const int w1 = m.wall(0, true, 10);
+  m.wall(0, true, 5);
+  m.wall(1, false, 9);
+  m.slab(TIfcSlabType::BaseSlab, 0, 50);
+  m.slab(TIfcSlabType::Floor, 1, 45);
+  m.opening(TIfcElementKind::Window, w1, {6});
+  m.opening(TIfcElementKind::Door, w1, {});
+  TIfcImportPlan plan = PlanIfcImport(m.model, &registry);
+  ASSERT_TRUE(IfcPlanMissing(plan).isEmpty()) << IfcPlanMissing(plan).join('\n').toStdString();
+  QStringList remarks;
+  const std::unique_ptr<TOrmaProject> p = CreateIfcProject(m.model, plan, &registry, remarks);
+
+  EXPECT_EQ(p->CommentTitle0, "Sample project – House");
+  ASSERT_EQ(p->ItemsCount(), 4);  // exterior walls, partitions, ground slab, interior floor
+  ASSERT_EQ(p->WindowsCount(), 2);
+  QMap<QString, TOrmaItem*> items;
+  for (int i = 0; i < p->ItemsCount(); ++i) items[p->Items(i)->name()] = p->Items(i);
+  TOrmaItem* exterior = items.value("Exterior - Brick on Block");
+  ASSERT_NE(exterior, nullptr);
+  EXPECT_DOUBLE_EQ(double(exterior->area()), 15);
+  EXPECT_EQ(exterior->OwnerEnvType(), evtp_wall);
+  ASSERT_NE(exterior->SelectedGroup(), nullptr);
+  EXPECT_EQ(exterior->SelectedGroup()->ownCalcoptions().OwnerEnvAgainst, uag_ext);
+  EXPECT_TRUE(items.value("Interior - Partition")->IsInternal());
+  int ground = 0, floors = 0;
+  for (TOrmaItem* item : items)
+    if (item->OwnerEnvType() == evtp_floor) {
+      ++floors;
+      if (item->SelectedGroup() && item->SelectedGroup()->ownCalcoptions().OwnerEnvAgainst == uag_Earth)
+        ++ground;
+    }
+  EXPECT_EQ(floors, 2);
+  EXPECT_EQ(ground, 1);
+  EXPECT_EQ(p->GroupsCount(), 2);  // outside air, ground
+  const TOrmaWindow* window = p->Windows(0);
+  EXPECT_EQ(window->FNbObjects, 1);
+  EXPECT_DOUBLE_EQ(double(window->FArea), 1.8);
+  EXPECT_EQ(window->FWinFrame, FrmWood3);
+  EXPECT_FALSE(window->FWinFrameCheck);
+  EXPECT_EQ(p->Windows(1)->FWinFrame, FrmWoodMetal);  // the door names no frame: the default window
+  EXPECT_DOUBLE_EQ(p->catFloorArea(plan.energyReferenceCategory), 65.5);
+  // The partition's core material is in no library: its layer is kept with a placeholder, and said.
+  ASSERT_EQ(remarks.filter("Unobtainium").size(), 1);
+  EXPECT_TRUE(p->CommentContain1.contains("Unobtainium"));
+  EXPECT_FALSE(p->Modified());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The real exports of four authoring tools
+
+namespace {
+
+struct RealFile {
+  const char* file;
+  int walls, slabs, roofs, coverings, curtainWalls, windows, doors;
+};
+// Counted by type in each file (see tests/ifc).
+const RealFile kRealFiles[] = {
+    {"duplex.ifc", 57, 21, 1, 13, 0, 24, 14},
+    {"example.ifc", 17, 9, 0, 0, 0, 0, 0},
+    {"tested_sample_project.ifc", 3, 2, 0, 0, 1, 9, 1},
+    {"IfcOpenHouse_IFC4.ifc", 4, 2, 1, 0, 0, 5, 1},
+};
+
+TIfcModel readReal(const char* name) {
+  TIfcModel model;
+  QString error;
+  EXPECT_TRUE(ReadIfcModel(testsupport::fixturesDir() + "/ifc/" + name, model, error)) << error.toStdString();
+  return model;
+}
+
+}  // namespace
+
+// Every element of the model is in one group (aggregates through their parts); every group that has a
+// construction, and every window and door group, becomes one project element; elements of one layer set
+// share one construction record.
+TEST_F(IfcImportOnLibrary, RealModelsGiveOneElementPerGroupAndShareConstructions) {
+  for (const RealFile& f : kRealFiles) {
+    SCOPED_TRACE(f.file);
+    const TIfcModel model = readReal(f.file);
+    TIfcImportPlan plan = PlanIfcImport(model, &registry);
+    std::map<TIfcElementKind, int> grouped;
+    for (const TIfcElementGroup& g : plan.groups)
+      for (int e : g.elements) ++grouped[model.elements[size_t(e)].kind];
+    // An aggregate is imported through its parts: it counts as itself.
+    for (const TIfcElement& e : model.elements)
+      if (!e.parts.empty()) ++grouped[e.kind];
+    EXPECT_EQ(grouped[TIfcElementKind::Wall], f.walls);
+    EXPECT_EQ(grouped[TIfcElementKind::Slab], f.slabs);
+    EXPECT_EQ(grouped[TIfcElementKind::Roof], f.roofs);
+    EXPECT_EQ(grouped[TIfcElementKind::Covering], f.coverings);
+    EXPECT_EQ(grouped[TIfcElementKind::CurtainWall], f.curtainWalls);
+    int windows = 0, doors = 0;
+    for (const TIfcElementGroup& g : plan.groups) {
+      if (g.kind == TIfcElementGroup::Kind::Window) windows += g.count();
+      if (g.kind == TIfcElementGroup::Kind::Door) doors += g.count();
+    }
+    EXPECT_EQ(windows, f.windows);
+    EXPECT_EQ(doors, f.doors);
+    // The situations the model leaves open, and the energy reference area where it has no measured
+    // spaces, are set by the user; then the project is made.
+    for (TIfcElementGroup& g : plan.groups)
+      if (g.situation == TIfcSituation::Unknown) g.situation = TIfcSituation::Exterior;
+    if (plan.energyReferenceArea <= 0) plan.energyReferenceArea = 100;
+    ASSERT_TRUE(IfcPlanMissing(plan).isEmpty());
+    QStringList remarks;
+    const std::unique_ptr<TOrmaProject> p = CreateIfcProject(model, plan, &registry, remarks);
+    int made = 0, pieces = 0;
+    for (const TIfcElementGroup& g : plan.groups)
+      if (!g.needsConstruction()) ++made;
+    EXPECT_EQ(p->ItemsCount() + p->WindowsCount(), made);
+    for (int i = 0; i < p->WindowsCount(); ++i) pieces += p->Windows(i)->FNbObjects;
+    EXPECT_EQ(pieces, f.windows + f.doors);
+    // Groups of one layer set name one construction record.
+    QMap<int, QString> recordOfSet;
+    for (size_t g = 0, item = 0; g < plan.groups.size(); ++g) {
+      if (plan.groups[g].isOpening() || plan.groups[g].needsConstruction()) continue;
+      const TOrmaItem* it = p->Items(int(item++));
+      ASSERT_NE(it, nullptr);
+      const int c = plan.groups[g].construction;
+      if (recordOfSet.contains(c)) {
+        EXPECT_EQ(recordOfSet.value(c), it->ConsOrVariationId()) << it->name().toStdString();
+      } else {
+        for (const QString& other : recordOfSet) EXPECT_NE(other, it->ConsOrVariationId());
+        recordOfSet.insert(c, it->ConsOrVariationId());
+      }
+    }
+    // Groups left without construction are named in the remarks.
+    for (const TIfcElementGroup& g : plan.groups)
+      if (g.needsConstruction()) {
+        EXPECT_TRUE(remarks.contains("Élément laissé de côté, sans construction : " + g.name))
+            << g.name.toStdString();
+      }
+  }
+}
+
+// The duplex's exterior wall: its six layers in order with their thicknesses, each with the library
+// material of its kind.
+TEST_F(IfcImportOnLibrary, DuplexExteriorWallIsItsSixLayers) {
+  const TIfcModel model = readReal("duplex.ifc");
+  const TIfcImportPlan plan = PlanIfcImport(model, &registry);
+  const double thicknesses[] = {0.092, 0.025, 0.050, 0.193, 0.041, 0.016};
+  const QString records[] = {
+      kBrickSolid, kAirVertical20, kEps, kConcreteBlock, "E0699DA8-36A5-510F-99FE-03EA4F489BF0",
+      kGypsumBoard};
+  int found = 0;
+  for (const TIfcConstructionPlan& c : plan.constructions) {
+    if (c.layerSet < 0 || model.layerSets[size_t(c.layerSet)].layers.size() != 6) continue;
+    TMatSections sections;
+    ASSERT_TRUE(StrToMatSections(&registry, IfcConstructionString(model, plan, c, &registry, {}), sections));
+    ASSERT_EQ(sections.size(), 1u);
+    const std::vector<TMatLayer>& layers = sections[0].layers;
+    if (layers.size() != 6 || std::fabs(double(layers[0].FileThickness) - 0.092) > 1e-9) continue;
+    ++found;
+    SCOPED_TRACE(c.name.toStdString());
+    for (size_t i = 0; i < 6; ++i) {
+      EXPECT_NEAR(double(layers[i].FileThickness), thicknesses[i], 1e-9) << i;
+      EXPECT_EQ(layers[i].material->ParentMaterial()->id.toUpper().toStdString(), records[i].toStdString())
+          << i;
+    }
+  }
+  EXPECT_GE(found, 1);
+}
+
+}  // namespace project_test_ifc_import
