@@ -284,13 +284,20 @@ void TOrmaProject::AddImportedRecords() {
   for (TImportedRecord& imported : records) {
     const QString exported = imported.record->id;
     const QString id = importedRecordId(*registry, imported.record);
-    if (id.isEmpty() || id == exported || imported.item < 0 || imported.item >= ItemsCount()) continue;
-    Items(imported.item)->RedirectConstruction(id);
+    if (id.isEmpty() || id == exported || imported.item >= ItemsCount()) continue;
+    if (imported.item >= 0) {
+      Items(imported.item)->RedirectConstruction(id);
+      continue;
+    }
+    // A record held for the whole project: every element naming it follows.
+    for (int i = 0; i < ItemsCount(); ++i)
+      if (TOrmaItem* item = Items(i); item->ConsOrVariationId().compare(exported, Qt::CaseInsensitive) == 0)
+        item->RedirectConstruction(id);
   }
 }
 
 void TOrmaProject::AddImportedRecord(std::unique_ptr<TBasicMaterialDB> record) {
-  if (record) FImportedRecords.push_back(std::move(record));
+  if (record) FImportedRecords.push_back({-1, std::move(record)});
 }
 
 bool TOrmaProject::LoadFromPravix(const QString& aFileName) {

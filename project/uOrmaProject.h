@@ -376,7 +376,8 @@ class TOrmaProject : public TOrmaElem {
   std::vector<std::unique_ptr<TOrmaGroup>> FGroupList;
   std::vector<std::unique_ptr<TOrmaElem>> FElementsList;
   // Construction records of an export read, until AddImportedRecords, each with the index of the element
-  // it was read for (several elements of an export may carry one identifier with different constructions).
+  // it was read for (several elements of an export may carry one identifier with different constructions),
+  // or -1 for a record held for the whole project (every element naming it follows it).
   struct TImportedRecord {
     int item = -1;
     std::unique_ptr<TBasicMaterialDB> record;
