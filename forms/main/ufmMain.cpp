@@ -1415,7 +1415,7 @@ bool TfmMain::ImportIfc() {
     file = FFileDialog(false, FDialogFolder, QString());
   } else {
     QFileDialog dialog(this, FActions.value(QStringLiteral("ac__ImportIfc"))->text(), FDialogFolder,
-                       FData->Translate(QStringLiteral("IfcFiles"), QStringLiteral("Modèle IFC")) +
+                       FData->Translate(QStringLiteral("IfcModelFiles"), QStringLiteral("Modèle IFC")) +
                            QStringLiteral(" (*.ifc *.ifczip);;") +
                            FData->Translate(QStringLiteral("AllFiles"), QStringLiteral("Tous les fichiers")) +
                            QStringLiteral(" (*)"));

@@ -163,9 +163,11 @@ TEST_F(MainRoad, ComparisonLeavesOutCutFilesAndMarksAFileReadWithRemarks) {
     opened << messages[0];
   }
   const QString incomplete = "Fichier incomplet";
-  const QString remarks = "Le projet a été lu, avec les remarques suivantes :";
+  const QString remarks = "Remarques à la lecture";
   ASSERT_FALSE(shownText(opened[0], incomplete).isEmpty()) << opened[0].toStdString();
   ASSERT_FALSE(shownText(opened[1], incomplete).isEmpty()) << opened[1].toStdString();
+  ASSERT_TRUE(shownText(opened[2], remarks).startsWith("Le projet a été lu, avec les remarques suivantes :"))
+      << opened[2].toStdString();
   ASSERT_TRUE(shownText(opened[2], remarks).contains("0ABCDEF0-1111-2222-3333-444444444444"))
       << opened[2].toStdString();
   window->doFileOpen(work + kHouse);
