@@ -1,6 +1,7 @@
 #include "uProjectUndo.h"
 
 #include <QCryptographicHash>
+#include <QStringList>
 #include <QTextStream>
 
 #include "uOrmaItem.h"
@@ -10,16 +11,30 @@
 namespace {
 
 const QString kStateBlock = QStringLiteral("ORMAGROUPS");
+// The elements' own numbers (IdxList) in list order.
+const QString kOrderBlock = QStringLiteral("ELEMENTORDER");
+const QString kOrderKey = QStringLiteral("idxList");
 
 }  // namespace
 
 QString ProjectStateText(TOrmaProject& project) {
+  // The elements are written numbered by their places, so that the reading puts each in its place; their own
+  // numbers follow in a block of their own.
+  QStringList numbers;
+  for (int i = 0; i < project.ElementsCount(); ++i) {
+    numbers << QString::number(project.Element(i)->IdxList());
+    project.Element(i)->setIdxList(i);
+  }
   QString text;
   QTextStream out(&text);
   out << "BEGIN " << kStateBlock << ProjectFileLineEndText;
   project.SaveToProjectFile(out, QLatin1String(ProjectFileIndentStep));
   out << "END" << ProjectFileLineEndText;
+  out << "BEGIN " << kOrderBlock << ProjectFileLineEndText;
+  WriteProjectKey(out, kOrderKey, numbers.join(u','), QLatin1String(ProjectFileIndentStep));
+  out << "END" << ProjectFileLineEndText;
   out.flush();
+  for (int i = 0; i < project.ElementsCount(); ++i) project.Element(i)->setIdxList(numbers[i].toInt());
   return text;
 }
 
@@ -29,10 +44,18 @@ void TOrmaProject::ReadStateText(const QString& text, const TOrmaProject& fileOf
   while (!reader.atEnd()) {
     QString name;
     if (!IsProjectBlockBegin(reader.readLine(), &name)) continue;
-    if (TrimBlanks(name).compare(kStateBlock, Qt::CaseInsensitive) == 0)
+    name = TrimBlanks(name);
+    if (name.compare(kStateBlock, Qt::CaseInsensitive) == 0) {
       ReadFromProjectFile(reader);
-    else
+    } else if (name.compare(kOrderBlock, Qt::CaseInsensitive) == 0) {
+      TProjectKeyList keys;
+      ReadProjectBlockKeys(reader, keys, name);
+      const QStringList numbers = keys.raw(kOrderKey).split(u',', Qt::SkipEmptyParts);
+      if (numbers.size() == ElementsCount())
+        for (int i = 0; i < ElementsCount(); ++i) FElementsList[size_t(i)]->setIdxList(numbers[i].toInt());
+    } else {
       SkipProjectBlock(reader, name);
+    }
   }
   FFilename = fileOf.FFilename;
   FLastWriteDate = fileOf.FLastWriteDate;

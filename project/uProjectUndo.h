@@ -5,7 +5,9 @@
 // A state text is the project block of the project file as SaveProject writes it ("BEGIN ORMAGROUPS" …
 // "END"), without the header, whose date changes with the clock, and without the block "MATERIALS": the
 // records of the libraries are no part of the project's state, so reading a state back changes no library.
-// Two states of one project are equal when their texts are.
+// In the block the elements are numbered by their places in the project's list (the order the tree shows),
+// and a block "ELEMENTORDER" after it keeps their own numbers, so that the state reads back in that order
+// with those numbers. Two states of one project are equal when their texts are.
 //
 // The history is a row of states S0 … Sn, step i leading from S(i-1) to S(i) under its name; the position
 // is the state the project stands at. Undo goes one state back, Redo one forward; a step recorded after an
@@ -21,7 +23,7 @@
 
 class TOrmaProject;
 
-// The project's state text (see above). Changes no modified flag.
+// The project's state text (see above). Changes nothing in the project.
 QString ProjectStateText(TOrmaProject& project);
 
 // What a step changed, in the active language (called whenever its name is shown, so that it follows a

@@ -9,6 +9,7 @@
 #include "TestPaths.h"
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
+#include "uOrmaProjectFile.h"
 #include "uProjectUndo.h"
 
 namespace {
@@ -158,4 +159,27 @@ TEST(ProjectUndo, StateTextReadsBackUnderTheSameFile) {
   forward.ReadStateText(after, back);
   EXPECT_EQ(ProjectStateText(forward), after);
   EXPECT_EQ(forward.ItemsCount(), 2);
+
+  // Elements whose own numbers do not follow their places (an order sorted on opening, two equal numbers)
+  // come back in their places with their numbers.
+  const int n = forward.ElementsCount();
+  ASSERT_GE(n, 3);
+  QStringList names;
+  for (int i = 0; i < n; ++i) {
+    forward.Element(i)->setIdxList(i == 0 ? 7 : n - i);
+    names << forward.Element(i)->caption() + "#" + QString::number(forward.Element(i)->IdxList());
+  }
+  forward.Element(1)->setIdxList(forward.Element(2)->IdxList());
+  names[1] = forward.Element(1)->caption() + "#" + QString::number(forward.Element(1)->IdxList());
+  const QString shuffled = ProjectStateText(forward);
+  EXPECT_EQ(forward.Element(0)->IdxList(), 7);  // taking the text changes nothing
+  TOrmaProject again;
+  again.ReadStateText(shuffled, forward);
+  QStringList read;
+  for (int i = 0; i < again.ElementsCount(); ++i)
+    read << again.Element(i)->caption() + "#" + QString::number(again.Element(i)->IdxList());
+  EXPECT_EQ(read, names);
+  SetProjectFileClock([] { return QDateTime(QDate(2026, 12, 13), QTime(12, 0)); });
+  EXPECT_EQ(again.ProjectFileText(), forward.ProjectFileText());
+  SetProjectFileClock(nullptr);
 }
