@@ -179,6 +179,12 @@ void TMainUndo::noteChange(TOrmaElem* elem) {
   TdmTharmel* dm = currentDataModule();
   TOrmaProject* p = dm ? dm->project() : nullptr;
   if (!p) return;
+  // The element of the project's own list (or the project) the change belongs to, through the parents (a
+  // system of a technical installation names the installation); a change to another project's element (one
+  // read for a comparison) is none of this project's.
+  TOrmaElem* top = elem ? elem : p;
+  while (top != p && top->Parent() && top->Parent() != p) top = top->Parent();
+  if (top != p && top->Parent() != p) return;
   if (!FPending) {
     FPending = true;
     FElement = nullptr;
@@ -206,11 +212,9 @@ void TMainUndo::noteChange(TOrmaElem* elem) {
     }
   }
   // A change of the project itself gives way to the element's.
-  // A part of an element (a system of a technical installation) names the element.
-  while (elem && elem != p && !p->Holds(elem) && elem->Parent() && elem->Parent() != p) elem = elem->Parent();
-  if (elem && elem != p && !FElement) {
-    FElement = elem;
-    FElementCaption = elem->caption();
+  if (top != p && !FElement) {
+    FElement = top;
+    FElementCaption = top->caption();
   }
   schedule();
 }
