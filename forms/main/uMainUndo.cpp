@@ -183,7 +183,8 @@ void TMainUndo::noteChange(TOrmaElem* elem) {
   // system of a technical installation names the installation); a change to another project's element (one
   // read for a comparison) is none of this project's.
   TOrmaElem* top = elem ? elem : p;
-  while (top != p && top->Parent() && top->Parent() != p) top = top->Parent();
+  while (top != p && top->elemtype() != eltOrmaProject && top->Parent() && top->Parent() != p)
+    top = top->Parent();
   if (top != p && top->Parent() != p) return;
   if (!FPending) {
     FPending = true;
