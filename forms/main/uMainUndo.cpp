@@ -360,8 +360,9 @@ void TMainUndo::settle() {
                                  ? QString::number(quintptr(FField.data())) + u'|' +
                                        QString::number(FElement.in(p) ? FElement.in(p)->Instance() : 0)
                                  : QString();
-    FHistory.record(stepName(), dm->ProjectStateText(), mergeKey);
-    if (FHistory.atSaved() && p->Modified()) {
+    // A change that led back to the state on disk unmarks the project; a mark without change stays.
+    if (FHistory.record(stepName(), dm->ProjectStateText(), mergeKey) && FHistory.atSaved() &&
+        p->Modified()) {
       // Back at the state on disk.
       FRestoring = true;
       p->ResetModified(true);
