@@ -120,6 +120,10 @@ class TOrmaProject : public TOrmaElem {
   void SaveProject(const QString& fileName);
   // The whole file as text (what SaveProject encodes); writing the text changes no modified flag.
   QString ProjectFileText();
+  // Reads a state text (uProjectUndo.h) into this project, which should be new; it takes the file name,
+  // header, encoding, file date and reading remarks of fileOf: the same project file at another state.
+  // Nothing is marked modified; no library changes.
+  void ReadStateText(const QString& text, const TOrmaProject& fileOf);
 
   QString Filename() const { return FFilename; }
   QDateTime LastWriteDate() const { return FLastWriteDate; }

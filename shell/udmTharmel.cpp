@@ -48,6 +48,7 @@
 #include "uProgramServices.h"
 #include "uProjectMaterialRegistry.h"
 #include "uProjectServices.h"
+#include "uProjectUndo.h"
 #include "uQumoBridge.h"
 #include "uReportSettings.h"
 #include "uTranslater.h"
@@ -1653,6 +1654,33 @@ bool TdmTharmel::openCheckedProject(const QByteArray& bytes, const QString& aFil
   const TOrmaProject::TLoadNotice notice = FOrmaProject->LoadNotice(aFilename);
   if (!notice.text.isEmpty()) ShowMessage(notice.title, notice.text);
   return true;
+}
+
+QString TdmTharmel::ProjectStateText() {
+  if (!FOrmaProject) return QString();
+  if (TdmLCA* lca = dmLCA()) {
+    FOrmaProject->Transports = LCAUserTransportsProjectText(*lca);
+    FOrmaProject->Predim = lca->SavePredim();
+  }
+  return ::ProjectStateText(*FOrmaProject);
+}
+
+void TdmTharmel::RestoreProjectState(const QString& text, bool modified) {
+  if (!FOrmaProject) return;
+  const TLCAConnection before = LCAConnectionAsked();
+  auto restored = std::make_unique<TOrmaProject>();
+  restored->ReadStateText(text, *FOrmaProject);
+  // The previous project is freed only once the window shows the restored one.
+  std::unique_ptr<TOrmaProject> previous = std::move(FOrmaProject);
+  std::unique_ptr<TCurrentProjectLCA> previousLCA = std::move(FOrmaProjectLCA);
+  FOrmaProject = std::move(restored);
+  FOrmaProjectLCA = std::make_unique<TOrmaProjectLCA>(*FOrmaProject);
+  FProject = FOrmaProjectLCA.get();
+  if (!(LCAConnectionAsked() == before)) ConnectLCALibrary();
+  handProjectTransportsToLCA(*FOrmaProject);
+  if (modified) FOrmaProject->SetModified();
+  AfterProjectCreated();
+  EnableActions();
 }
 
 bool TdmTharmel::ImportPravixProject(const QString& aFileName) {

@@ -564,6 +564,14 @@ class TdmTharmel : public QObject, public TTharmelServices {
   // File and program version of the current project's file; -1 and empty without project.
   int ReadingFileVersion() const;
   QString ReadingProgVersion() const;
+  // The current project's state text (uProjectUndo.h) with the transports and pre-dimensioning the LCA
+  // module holds for it, as a save would write them; empty without project.
+  QString ProjectStateText();
+  // Puts the project read from a state text in place of the current one, under the same file: connected
+  // to the LCA data as an opened project is (connected anew only when it asks for other data), its
+  // transports and pre-dimensioning handed to the LCA module, marked modified when asked, and the window
+  // refreshed. Nothing without project.
+  void RestoreProjectState(const QString& text, bool modified);
   // The window shows the current state: pages first, then the tree.
   void AfterProjectCreated();
   void EnableActions();

@@ -42,6 +42,7 @@
 #include "uLCAPrefs.h"
 #include "uMainRecovery.h"
 #include "uMainTree.h"
+#include "uMainUndo.h"
 #include "uMessageDlg.h"
 #include "uNews.h"
 #include "uOrmaEnergy.h"
@@ -144,6 +145,12 @@ const QList<TActionDef>& actionTable() {
       {"ac__FilePrint", "&Imprimer", QKeySequence::Print, false, false, "Visualiser les résultats"},
       {"ac__ConstructionExportLib", "&Sauvegarder dans une librairie...", {}},
       {"ac__FileQuit", "&Quitter", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+      // Edit (uMainUndo.h)
+      {"ac__EditUndo", "&Annuler", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+      {"ac__EditRedo", "&Rétablir", QKeySequence(Qt::CTRL | Qt::Key_Y)},
+      {"ac__EditUndoLibraryNote",
+       "Annuler ne reprend pas les changements des bibliothèques (matériaux, constructions, climats)",
+       {}},
       {"ac__Import", "Importer...", {}},
       {"ac__ImportIfc", "Importer un modèle IFC…", {}},
       {"me__FileExportWindowsDB", "Exporter les modèles de fenêtres...", {}},
@@ -307,6 +314,7 @@ void TfmMain::FormCreate() {
   connectOwnCommands();
   connectLCAViews();
   new TMainTree(*this);
+  FUndo = new TMainUndo(*this);
   showSheet(TSheet::tsEmpty);
 
   if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -325,9 +333,10 @@ void TfmMain::createActions() {
     a->setEnabled(def.checkable);
     if (def.checkable) FAvailable.insert(a->objectName());
     if (def.hint) a->setToolTip(QString::fromUtf8(def.hint));
-    connect(a, &QAction::triggered, this, [this, name = a->objectName()] {
+    connect(a, &QAction::triggered, this, [this, a, name = a->objectName()] {
       const auto handler = FHandlers.value(name);
       if (!handler || !isActionAvailable(name)) return;
+      if (FUndo) FUndo->commandStarts(a);
       handler();
       // Commands whose dialogs change what the project's results are computed from.
       if (name == QLatin1String(kTransportEditorAction)) RecalcCurrentNode();
@@ -391,6 +400,12 @@ void TfmMain::createMenus() {
   file->addSeparator();
   add(file, "ac__FileQuit");
 
+  QMenu* edit = menuNamed(nullptr, "me__EditMenu", "&Édition");
+  add(edit, "ac__EditUndo");
+  add(edit, "ac__EditRedo");
+  edit->addSeparator();
+  add(edit, "ac__EditUndoLibraryNote");
+
   QMenu* tools = menuNamed(nullptr, "me__Tools", "&Outils");
   for (const char* name :
        {"ac__EditMaterials", "ac__EditConstructions", "ac__EditGlazings", "ac__ConcreteCalculator",
@@ -449,13 +464,14 @@ void TfmMain::createLayout() {
   paLeft->setObjectName(QStringLiteral("paLeft"));
   FLeftLayout = new QVBoxLayout(paLeft);
   FLeftLayout->setContentsMargins(0, 0, 0, 0);
-  // The tool bar spans the window: its eight commands carry text, which the tree's width could not hold.
+  // The tool bar spans the window: its ten commands carry text, which the tree's width could not hold.
   tbAll = new QToolBar(this);
   tbAll->setObjectName(QStringLiteral("tbAll"));
   tbAll->setToolButtonStyle(Qt::ToolButtonTextOnly);
   tbAll->setMovable(false);
-  for (const char* name : {"ac__FileNew", "ac__FileSave", "ac__FileOpen", "acHelp__OpenNewsVitrel",
-                           "ac__OrmaOptionsPHB", "ac__OrmaOptionsLCA", "ac__FilePrint", "ac__OrmaProjectLCA"})
+  for (const char* name : {"ac__FileNew", "ac__FileSave", "ac__FileOpen", "ac__EditUndo", "ac__EditRedo",
+                           "acHelp__OpenNewsVitrel", "ac__OrmaOptionsPHB", "ac__OrmaOptionsLCA",
+                           "ac__FilePrint", "ac__OrmaProjectLCA"})
     tbAll->addAction(FActions.value(QLatin1String(name)));
   addToolBar(Qt::TopToolBarArea, tbAll);
   // The project tree's place until the tree is given.
@@ -980,6 +996,7 @@ void TfmMain::setActionHandler(const QString& name, std::function<void()> handle
 // What the data module asks of the window
 
 void TfmMain::UpdateFormData() {
+  if (FUndo) FUndo->projectShown();
   TUpdatingFromData filling(*this);
   FFilled = true;
   // In the order of the kinds, a sheet not made yet by its stand-in (a copy: a fill may make a sheet).
@@ -1001,6 +1018,7 @@ void TfmMain::updateInspector() {
 }
 
 void TfmMain::UpdateInspectorNode(TOrmaElem* elem, bool emptyChildren) {
+  if (FUndo) FUndo->noteChange(elem);
   if (FTreeHooks.updateNode) FTreeHooks.updateNode(elem, emptyChildren);
 }
 
@@ -1027,6 +1045,11 @@ void TfmMain::EnableActions() {
       s.norm = d->LCAGetCalcNorm();
       s.dataVersion = d->LCAGetDataVersion();
     }
+  }
+  if (FUndo) {
+    s.canUndo = FUndo->canUndo();
+    s.canRedo = FUndo->canRedo();
+    FUndo->schedule();
   }
   for (const TActionState& state : EvaluateActionStates(s)) {
     if (state.name == objectName()) {
@@ -1537,6 +1560,7 @@ void TfmMain::AfterTranslate(int langId) {
     }
   }
   FTranslated = true;
+  if (FUndo) FUndo->retranslate();
   for (QWidget* w : FSheets.values())
     if (auto* s = dynamic_cast<TMainSheet*>(w)) s->afterTranslate();
   // Tabs are laid out anew now, visible or not: a hidden tab bar kept the sizes of the former language's

@@ -57,6 +57,7 @@ class TdmTharmel;
 class TfmAbout;
 class TItemReportDelay;
 class TMainRecovery;
+class TMainUndo;
 class TOrmaElem;
 class TOrmaItem;
 class TProgramModules;
@@ -193,6 +194,8 @@ class TfmMain : public QMainWindow, public TMainWindowServices {
     FItemReportUpdate = std::move(updateItemReport);
   }
   TItemReportDelay* itemReportDelay() const { return FItemReportDelay; }
+  // Undo and Redo of the project (menu Edit).
+  TMainUndo* undo() const { return FUndo; }
 
   // ---- TMainWindowServices ----
   void UpdateFormData() override;
@@ -364,6 +367,7 @@ class TfmMain : public QMainWindow, public TMainWindowServices {
   // The tree pane's width as the user chose it (stored, then dragged), whatever room its names take.
   int FTreePaneWidth = 0;
   TItemReportDelay* FItemReportDelay = nullptr;
+  TMainUndo* FUndo = nullptr;
   std::function<void(TOrmaItem*)> FItemReportUpdate;
   TStatusSentence FStatus;          // the status bar's last sentence
   TStatusSentence FSplashSentence;  // the splash's last loading message, said again after a language switch

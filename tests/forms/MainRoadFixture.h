@@ -118,6 +118,7 @@
 #include "uLCAUtilsWidgets.h"
 #include "uMainState.h"
 #include "uMainTree.h"
+#include "uMainUndo.h"
 #include "uMatDBLibrary.h"
 #include "uMatDBMaterials.h"
 #include "uMaterialList.h"
@@ -364,6 +365,8 @@ class MainRoad : public ::testing::Test {
     s.modified = s.hasProject && dm->project()->Modified();
     s.devVersion = dm->devVersion();
     s.showAndSaveDico = dm->ShowAndSaveDico();
+    s.canUndo = window->undo()->canUndo();
+    s.canRedo = window->undo()->canRedo();
     if (s.hasProject) {
       s.norm = dm->LCAGetCalcNorm();
       s.dataVersion = dm->LCAGetDataVersion();

@@ -82,6 +82,8 @@ CALL_FORMS = [
     (r"forms/main/ufmMain\.cpp", "Translate", 0, MANUAL),
     (r"forms/main/ufmMain\.cpp", "TranslateNM", 0, AS_GIVEN),
     (r"forms/main/ufmMain\.cpp", "stepName", 0, MANUAL),
+    (r"forms/main/uMainUndo\.cpp", "say", 0, MANUAL),
+    (r"forms/main/uMainUndo\.cpp", "sayNM", 0, AS_GIVEN),
     (r"forms/main/pages/utsProjectLCA\.cpp", "codeLabel", 2, MANUAL),
     (r"forms/main/(pages|dialogs)/\w+\.cpp", "LCACheckBox", 2, MANUAL),
     (r"forms/main/(pages|dialogs)/\w+\.cpp", "unitBox", 3, MANUAL),

@@ -44,6 +44,8 @@ const QList<TRuleRow>& ruleTable() {
        [](const TMainState& s) { return s.hasProject && s.modified; }},
       {"ac__FileOpen", TRuleTarget::Enabled, false, [](const TMainState& s) { return s.initialized; }},
       {"ac__ImportIfc", TRuleTarget::Enabled, false, [](const TMainState& s) { return s.initialized; }},
+      {"ac__EditUndo", TRuleTarget::Enabled, false, [](const TMainState& s) { return P(s) && s.canUndo; }},
+      {"ac__EditRedo", TRuleTarget::Enabled, false, [](const TMainState& s) { return P(s) && s.canRedo; }},
       {"ac__OrmaOptionsPHB", TRuleTarget::Enabled, false,
        [](const TMainState& s) { return P(s) && s.isPHB; }},
       {"ac__OrmaProjectLCA", TRuleTarget::Enabled, false,

@@ -35,6 +35,8 @@ struct TMainState {
   bool showAndSaveDico = false;               // the developer dictionary switch
   TLCANorm norm = cnMinergieEco;              // the project's LCA norm (read only with a project)
   TLCADataVersion dataVersion = datKBOB2011;  // the project's LCA data version
+  bool canUndo = false;                       // the project's history holds a step to undo
+  bool canRedo = false;                       // ... and one to redo
 };
 
 // The state an action gets: enabled and visible, each only when the rule sets it (an unset one keeps the

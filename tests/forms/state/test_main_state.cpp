@@ -59,6 +59,12 @@ TEST(MainActions, EnablingFollowsProjectModeNormAndModifiedState) {
   empty.initialized = true;
   TMainState devNoProject = empty;
   devNoProject.devVersion = true;
+  TMainState undoable = project(true, true, true, true);
+  undoable.canUndo = true;
+  TMainState redoable = project(true, true, true, false);
+  redoable.canRedo = true;
+  TMainState staleHistory = empty;  // answers of a history without project do not count
+  staleHistory.canUndo = staleHistory.canRedo = true;
   const QList<Case> cases = {
       {"starting",
        starting,
@@ -125,6 +131,10 @@ TEST(MainActions, EnablingFollowsProjectModeNormAndModifiedState) {
        project(false, true, false, false, cnFreeCh, datKBOB2022v62),
        {{"ac__ConcreteCalculator", false}}},
       {"developer", devNoProject, {{"ac__Import", true}}},
+      {"a step to undo", undoable, {{"ac__EditUndo", true}, {"ac__EditRedo", false}}},
+      {"a step to redo", redoable, {{"ac__EditUndo", false}, {"ac__EditRedo", true}}},
+      {"no step", project(true, true, true, true), {{"ac__EditUndo", false}, {"ac__EditRedo", false}}},
+      {"history without project", staleHistory, {{"ac__EditUndo", false}, {"ac__EditRedo", false}}},
   };
   for (const Case& c : cases) {
     const QList<TActionState> states = EvaluateActionStates(c.state);

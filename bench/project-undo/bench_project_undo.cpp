@@ -1,0 +1,119 @@
+// The undo history of a project (uProjectUndo.h) with the program's libraries and LCA data:
+// - one step on the shipped sample house: an element's area changed, the state text taken and recorded,
+//   then undone: the earlier state read back into a new project, alone and with the project's building LCA
+//   computed again as at an opening;
+// - 100 steps on the sample house grown to 2,000 elements (each an area changed): the time of a record and
+//   the bytes the history keeps ("history MB"), beside the size of one state text ("state MB").
+// Run by hand:
+//   build/release/bench/bench_project_undo
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <memory>
+
+#include "BenchMain.h"
+#include "GeneratedProject.h"
+#include "ShippedProgram.h"
+#include "uOrmaItem.h"
+#include "uOrmaProject.h"
+#include "uProjectUndo.h"
+
+namespace {
+
+// The 2,000-element benchmark project.
+constexpr int kLargeProject = 2000;
+// Steps whose memory is measured.
+constexpr int kSteps = 100;
+
+benchsupport::TShippedProgram& program() {
+  static auto* p = new benchsupport::TShippedProgram(true);  // kept for the run
+  return *p;
+}
+
+// The sample house, grown to elements when more than it holds; null (the benchmark skipped) when the
+// program's data did not load.
+std::unique_ptr<TOrmaProject> project(benchmark::State& state, int elements) {
+  if (!program().ready) {
+    state.SkipWithError("the program's libraries or LCA data did not load");
+    return nullptr;
+  }
+  auto p = std::make_unique<TOrmaProject>();
+  p->LoadProject(benchsupport::SampleFile(benchsupport::kSampleHouse));
+  if (elements > p->ElementsCount() && !benchsupport::GrowProject(*p, elements)) {
+    state.SkipWithError("the sample house did not grow");
+    return nullptr;
+  }
+  return p;
+}
+
+// An area typed into the first construction element.
+void typeArea(TOrmaProject& p, int step) {
+  TOrmaItem* item = p.Items(0);
+  item->setArea(10 + step % 50);
+  item->SetModified();
+}
+
+void oneStep(benchmark::State& state, bool computeLCA) {
+  std::unique_ptr<TOrmaProject> p = project(state, 0);
+  if (!p) return;
+  TProjectUndoHistory history;
+  history.reset(ProjectStateText(*p), true);
+  int step = 0;
+  for (auto _ : state) {
+    typeArea(*p, ++step);
+    history.record([] { return QString(); }, ProjectStateText(*p));
+    auto restored = std::make_unique<TOrmaProject>();
+    restored->ReadStateText(history.undo(), *p);
+    if (computeLCA && !restored->CalcLCA(-1)) {
+      state.SkipWithError("the project did not compute");
+      break;
+    }
+    p = std::move(restored);
+    history.reset(history.current(), true);
+  }
+  state.counters["state KB"] = double(history.current().size() * 2) / 1e3;
+}
+
+void BM_UndoStepSampleHouse(benchmark::State& state) {
+  oneStep(state, false);
+}
+
+void BM_UndoStepSampleHouseWithLCA(benchmark::State& state) {
+  oneStep(state, true);
+}
+
+void BM_HundredStepsLargeProject(benchmark::State& state) {
+  std::unique_ptr<TOrmaProject> p = project(state, int(state.range(0)));
+  if (!p) return;
+  qsizetype historyBytes = 0, stateBytes = 0;
+  for (auto _ : state) {
+    TProjectUndoHistory history;
+    history.reset(ProjectStateText(*p), true);
+    for (int i = 1; i <= kSteps; ++i) {
+      typeArea(*p, i);
+      history.record([] { return QString(); }, ProjectStateText(*p));
+    }
+    historyBytes = history.bytes();
+    stateBytes = history.current().toUtf8().size();
+    benchmark::DoNotOptimize(history.undoCount());
+  }
+  state.counters["history MB"] = double(historyBytes) / 1e6;
+  state.counters["state MB"] = double(stateBytes) / 1e6;
+  state.counters["steps"] = kSteps;
+}
+
+BENCHMARK(BM_UndoStepSampleHouse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoStepSampleHouseWithLCA)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HundredStepsLargeProject)
+    ->ArgName("elements")
+    ->Arg(kLargeProject)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return benchsupport::RunBenchmarks<QCoreApplication>(argc, argv);
+}

@@ -1,0 +1,368 @@
+// Undo and Redo of the open project: twenty mixed edits through the pages and menus, undone one by one and
+// redone.
+#include "MainRoadFixture.h"
+
+#include <QToolBar>
+
+namespace {
+
+// What the user sees of a state of the project: its text, the U value of each construction element, the
+// building's LCA totals, and whether it is marked modified.
+struct TShownState {
+  QString text;
+  std::vector<double> uValues;
+  std::vector<double> totals;
+  int elements = 0;
+  bool modified = false;
+};
+
+// The first line where two texts differ, for the failure message.
+std::string firstDifference(const QString& a, const QString& b) {
+  const QStringList la = a.split('\n'), lb = b.split('\n');
+  for (qsizetype i = 0; i < std::max(la.size(), lb.size()); ++i)
+    if (la.value(i) != lb.value(i))
+      return "line " + std::to_string(i + 1) + ": \"" + la.value(i).trimmed().left(200).toStdString() +
+             "\" instead of \"" + lb.value(i).trimmed().left(200).toStdString() + "\"";
+  return std::string();
+}
+
+QMenu* editMenu(TfmMain& window) {
+  return window.menuBar()->findChild<QMenu*>("me__EditMenu");
+}
+
+}  // namespace
+
+class MainRoadUndo : public MainRoad {
+ protected:
+  // The state once the event loop has had the user's action (the step closes then).
+  TShownState shownState() {
+    QApplication::processEvents();
+    TShownState s;
+    TOrmaProject* p = dm->project();
+    if (!p) return s;
+    s.text = projectTextWithoutDate(p);
+    s.elements = p->ElementsCount();
+    for (int i = 0; i < p->ItemsCount(); ++i) s.uValues.push_back(double(p->Items(i)->UValue().U));
+    if (p->IsLCA() && p->CalcLCA(-1))
+      for (TIndPos i = LCAIndPosFirst; i <= LCAIndPosLast; ++i)
+        s.totals.push_back(double(p->LCABuilding().output.impTotal[i]));
+    s.modified = p->Modified();
+    return s;
+  }
+
+  void expectShown(const TShownState& expected, const std::string& what) {
+    SCOPED_TRACE(what);
+    const TShownState now = shownState();
+    EXPECT_EQ(now.elements, expected.elements);
+    EXPECT_TRUE(now.text == expected.text)
+        << "the project's text differs: " << firstDifference(now.text, expected.text);
+    EXPECT_EQ(now.uValues, expected.uValues);
+    ASSERT_EQ(now.totals.size(), expected.totals.size());
+    for (size_t i = 0; i < now.totals.size(); ++i)
+      EXPECT_NEAR(now.totals[i], expected.totals[i], std::abs(expected.totals[i]) * 1e-9 + 1e-12) << i;
+    EXPECT_EQ(now.modified, expected.modified);
+  }
+
+  // The entry of the Edit menu, as the user finds it there: listed, visible and enabled.
+  QAction* editEntry(const char* name) {
+    QMenu* menu = editMenu(*window);
+    QAction* a = window->action(name);
+    EXPECT_TRUE(menu && a && menu->actions().contains(a)) << name;
+    EXPECT_TRUE(a && a->isVisible() && a->isEnabled()) << name;
+    return a;
+  }
+};
+
+TEST_F(MainRoadUndo, TwentyEditsUndoneOneByOneAndRedone) {
+  start({work + kHouse});
+  window->resize(1280, 800);
+  TOrmaProject* p = dm->project();
+  auto* tree = window->findChild<TProjectTree*>();
+  auto* commands = window->findChild<TProjectTreeCommands*>();
+  auto* home = qobject_cast<TtsHome*>(window->sheet(TfmMain::TSheet::tsHome));
+  auto* pages = qobject_cast<TtsProject*>(window->sheet(TfmMain::TSheet::tsProject));
+  auto* itemPage = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+  auto* winPage = qobject_cast<TtsWin*>(window->sheet(TfmMain::TSheet::tsWin));
+  auto* tecPage = qobject_cast<TtsTechnical*>(window->sheet(TfmMain::TSheet::tsTec));
+  ASSERT_TRUE(p && tree && commands && home && pages && itemPage && winPage && tecPage);
+  QAction* undo = window->action("ac__EditUndo");
+  QAction* redo = window->action("ac__EditRedo");
+  ASSERT_TRUE(editMenu(*window) && undo && redo);
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_FALSE(redo->isEnabled());
+  // Tool-bar buttons carry the bare captions.
+  auto* toolBar = window->findChild<QToolBar*>("tbAll");
+  ASSERT_TRUE(toolBar && toolBar->actions().contains(undo) && toolBar->actions().contains(redo));
+
+  // Elements are dragged with the automatic sorting off; a construction is chosen as the user confirms it.
+  window->findChild<QCheckBox*>("ck__AutoSort")->setChecked(false);
+  QString chosen = p->Items(0)->ConsOrVariationId();
+  TProjectTreeHost host;
+  host.chooseConstruction = [&chosen](const TOrmaCalcOptions&, const QString&, QString& id) {
+    id = chosen;
+    return true;
+  };
+  commands->setHost(host);
+  answer = mbYes;
+
+  const auto project = [&] { return dm->project(); };
+  QString copy;  // the duplicate's name
+  const auto item = [&](const char* name) -> TOrmaItem* {
+    for (int i = 0; i < project()->ItemsCount(); ++i)
+      if (project()->Items(i)->name() == name) return project()->Items(i);
+    return nullptr;
+  };
+  const auto selectItem = [&](const char* name) {
+    TOrmaItem* it = item(name);
+    EXPECT_NE(it, nullptr) << name;
+    tree->SelectElementNode(it);
+    EXPECT_EQ(window->currentSheet(), TfmMain::TSheet::tsItem);
+  };
+  const auto typeLine = [](QWidget* page, const char* name, const QString& text) {
+    auto* e = page->findChild<QLineEdit*>(name);
+    ASSERT_TRUE(e && e->isEnabled()) << name;
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, text);
+  };
+  const auto projectPage = [&] {
+    window->action("ac__OrmaOptionsLCA")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(window->currentSheet(), TfmMain::TSheet::tsProject);
+  };
+
+  struct TEdit {
+    const char* what;
+    std::function<void()> make;
+  };
+  const std::vector<TEdit> edits = {
+      {"area typed",
+       [&] {
+         selectItem("External walls");
+         typeInto(itemPage->findChild<TNumericEdit*>("edItemArea"), "123");
+       }},
+      {"name typed", [&] { typeLine(itemPage, "edItemName", "Facade"); }},
+      {"element added",
+       [&] {
+         tree->SelectElementsFolder();
+         window->action("acORMA__ItemAdd")->trigger();
+       }},
+      {"element duplicated",
+       [&] {
+         window->action("acORMA__ItemCopy")->trigger();
+         copy = tree->GetSelectedElement(false)->caption();
+       }},
+      {"element moved",
+       [&] {
+         TProjectTreeModel* m = tree->model();
+         const QModelIndex folder = m->FindTreeNode(nullptr, pnkElementsFolder);
+         std::unique_ptr<QMimeData> drag(m->mimeData({m->index(2, 0, folder)}));
+         ASSERT_TRUE(drag);
+         ASSERT_TRUE(m->dropMimeData(drag.get(), Qt::MoveAction, -1, 0, m->index(0, 0, folder)));
+       }},
+      {"element deleted",
+       [&] {
+         selectItem(copy.toUtf8().constData());
+         window->action("acORMA__ItemDelete")->trigger();
+       }},
+      {"roof area typed",
+       [&] {
+         TOrmaItem* roof = project()->Items(project()->ItemsCount() - 1);
+         tree->SelectElementNode(roof);
+         typeInto(itemPage->findChild<TNumericEdit*>("edItemArea"), "77");
+       }},
+      {"window area typed",
+       [&] {
+         tree->SelectElementNode(project()->Windows(0));
+         ASSERT_EQ(window->currentSheet(), TfmMain::TSheet::tsWin);
+         typeInto(winPage->findChild<TNumericEdit*>("enWinArea"), QLocale().toString(2.4));
+       }},
+      {"technical lifespan",
+       [&] {
+         tree->SelectElementNode(project()->TecProd());
+         ASSERT_EQ(window->currentSheet(), TfmMain::TSheet::tsTec);
+         tecPage->mtSys()->first();
+         ASSERT_TRUE(setCell(tecPage->systemsGrid(), "lifespanAuto", false));
+         ASSERT_TRUE(setCell(tecPage->systemsGrid(), "lifespan", 18));
+       }},
+      {"technical lifespan again", [&] { ASSERT_TRUE(setCell(tecPage->systemsGrid(), "lifespan", 25)); }},
+      {"project name typed",
+       [&] {
+         projectPage();
+         typeLine(pages, "edName_Bat", "Maison Test");
+       }},
+      {"owner city typed", [&] { typeLine(pages, "edMOCity", "Sion"); }},
+      {"project type", [&] { pages->findChild<QComboBox*>("cb__ProjectType")->setCurrentIndex(1); }},
+      {"floor area", [&] { pages->findChild<QTableWidget*>("gdAffectations")->item(4, 2)->setText("250"); }},
+      {"comment title typed", [&] { typeLine(pages, "edCommentTitle0", "Notes"); }},
+      {"building physics version",
+       [&] {
+         auto* version = pages->findChild<QComboBox*>("cb__OrmaNormVersion");
+         ASSERT_TRUE(version && version->isEnabled());
+         version->setCurrentIndex(1 - version->currentIndex());
+       }},
+      {"norm changed",
+       [&] {
+         tree->SelectElementNode(project());
+         for (QAction* a : home->normMenu()->actions())
+           if (a->objectName() == "meNorm" + QString::number(int(cn2000W))) a->trigger();
+       }},
+      {"calculation version",
+       [&] {
+         auto* versions = home->findChild<QComboBox*>("cbCalcVersion");
+         ASSERT_TRUE(versions && versions->count() > 1);
+         const int c = versions->currentIndex() == 0 ? 1 : 0;
+         versions->setCurrentIndex(c);
+         emit versions->activated(c);
+       }},
+      {"window added",
+       [&] {
+         tree->SelectElementsFolder();
+         window->action("ac__ORMAWindowAdd")->trigger();
+       }},
+      {"area typed again",
+       [&] {
+         selectItem("Facade");
+         typeInto(itemPage->findChild<TNumericEdit*>("edItemArea"), "99");
+       }},
+  };
+  ASSERT_EQ(edits.size(), 20u);
+
+  std::vector<TShownState> states{shownState()};
+  EXPECT_FALSE(states[0].modified);
+  for (const TEdit& e : edits) {
+    SCOPED_TRACE(e.what);
+    const int steps = window->undo()->history().undoCount();
+    e.make();
+    states.push_back(shownState());
+    EXPECT_TRUE(states.back().text != states[states.size() - 2].text) << "nothing changed";
+    EXPECT_EQ(window->undo()->history().undoCount(), steps + 1) << "not one step";
+    EXPECT_TRUE(states.back().modified);
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+  }
+  // The last step's name: the field's label and the element.
+  EXPECT_EQ(undo->text(), "Annuler : surface de « Facade »");
+
+  // Undone one by one: through the Edit menu, and every third time with Ctrl+Z in the tree.
+  window->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  for (int i = int(edits.size()) - 1; i >= 0; --i) {
+    if (i % 3 == 0) {
+      tree->view()->setFocus();
+      QTest::keyClick(tree->view(), Qt::Key_Z, Qt::ControlModifier);
+    } else {
+      editEntry("ac__EditUndo")->trigger();
+    }
+    expectShown(states[size_t(i)], std::string("undone: ") + edits[size_t(i)].what);
+  }
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_FALSE(dm->project()->Modified());  // back at the state on disk
+  // Redone to the end: Edit menu, Ctrl+Y and Ctrl+Shift+Z.
+  for (size_t i = 0; i < edits.size(); ++i) {
+    if (i % 3 == 1) {
+      tree->view()->setFocus();
+      QTest::keyClick(tree->view(), Qt::Key_Y, Qt::ControlModifier);
+    } else if (i % 3 == 2) {
+      tree->view()->setFocus();
+      QTest::keyClick(tree->view(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    } else {
+      editEntry("ac__EditRedo")->trigger();
+    }
+    expectShown(states[i + 1], std::string("redone: ") + edits[i].what);
+  }
+  EXPECT_FALSE(redo->isEnabled());
+
+  // A new edit after two undos: nothing to redo any more.
+  editEntry("ac__EditUndo")->trigger();
+  editEntry("ac__EditUndo")->trigger();
+  EXPECT_TRUE(redo->isEnabled());
+  selectItem("Facade");
+  typeInto(itemPage->findChild<TNumericEdit*>("edItemArea"), "55");
+  shownState();
+  EXPECT_FALSE(redo->isEnabled());
+  EXPECT_FALSE(window->undo()->history().canRedo());
+
+  // Saved, then undone and redone: modified, then unmodified again.
+  window->action("ac__FileSave")->trigger();
+  const TShownState saved = shownState();
+  EXPECT_FALSE(saved.modified);
+  editEntry("ac__EditUndo")->trigger();
+  EXPECT_TRUE(dm->project()->Modified());
+  editEntry("ac__EditRedo")->trigger();
+  expectShown(saved, "redone to the saved state");
+  EXPECT_EQ(dm->project()->Filename(), work + kHouse);
+
+  // Opening a project starts the history afresh.
+  window->doFileOpen(work + kApartments);
+  shownState();
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_FALSE(redo->isEnabled());
+}
+
+// The page shows the element it showed (found by its place in the project) after an undo; the names of the
+// steps in the four languages, and the Edit menu photographed in each.
+TEST_F(MainRoadUndo, StepNamesInFourLanguagesAndThePageKeptAcrossUndo) {
+  installEditorCommands();
+  start({work + kHouse});
+  window->resize(1280, 800);
+  TOrmaProject* p = dm->project();
+  auto* tree = window->findChild<TProjectTree*>();
+  auto* itemPage = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+  ASSERT_TRUE(p && tree && itemPage);
+  TOrmaItem* wall = nullptr;
+  for (int i = 0; i < p->ItemsCount(); ++i)
+    if (p->Items(i)->name() == "External walls") wall = p->Items(i);
+  ASSERT_NE(wall, nullptr);
+  const int place = p->IndexOf(wall);
+  tree->SelectElementNode(wall);
+  const long double area = wall->area();
+  typeInto(itemPage->findChild<TNumericEdit*>("edItemArea"), "321");
+  QApplication::processEvents();
+  // Keystrokes in one field are one step.
+  EXPECT_EQ(window->undo()->history().undoCount(), 1);
+
+  struct TLang {
+    const char* action;
+    const char* code;
+    const char* undoText;
+  };
+  const TLang langs[] = {{"meOptionsLangFr", "fr", "Annuler : surface de « External walls »"},
+                         {"meOptionsLangDe", "de", "Rückgängig: Fläche von „External walls“"},
+                         {"meOptionsLangEn", "en", "Undo: area of “External walls”"},
+                         {"meOptionsLangIt", "it", "Annulla: superficie di «External walls»"}};
+  for (const TLang& l : langs) {
+    SCOPED_TRACE(l.code);
+    window->action(l.action)->trigger();
+    QApplication::processEvents();
+    QAction* undo = window->action("ac__EditUndo");
+    EXPECT_EQ(undo->text(), QString::fromUtf8(l.undoText));
+    QMenu* menu = editMenu(*window);
+    menu->popup(window->mapToGlobal(QPoint(40, 40)));
+    QApplication::processEvents();
+    EXPECT_TRUE(menu->grab().save(QDir::currentPath() + "/undo_menu_" + l.code + ".png"));
+    menu->hide();
+  }
+  window->action("meOptionsLangFr")->trigger();
+
+  window->action("ac__EditUndo")->trigger();
+  QApplication::processEvents();
+  p = dm->project();
+  // The same element on its page, read anew; its area is back.
+  EXPECT_EQ(window->currentSheet(), TfmMain::TSheet::tsItem);
+  EXPECT_EQ(tree->GetSelectedElement(false), p->Element(place));
+  EXPECT_EQ(itemPage->findChild<TNumericEdit*>("edItemArea")->Value(), area);
+  EXPECT_FALSE(p->Modified());
+  EXPECT_EQ(window->action("ac__EditRedo")->text(), "Rétablir : surface de « External walls »");
+
+  // After a library command the Edit menu says that Undo leaves the libraries alone.
+  QAction* note = window->action("ac__EditUndoLibraryNote");
+  ASSERT_NE(note, nullptr);
+  window->action("ac__EditRedo")->trigger();
+  QApplication::processEvents();
+  EXPECT_FALSE(note->isVisible());
+  EXPECT_TRUE(actOnDialog<QDialog>("ac__ShowMeteos", [](QDialog&) {}));
+  QApplication::processEvents();
+  EXPECT_TRUE(note->isVisible());
+  EXPECT_FALSE(note->isEnabled());
+}

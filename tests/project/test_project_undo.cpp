@@ -1,0 +1,185 @@
+// The undo history of a project and the state text it keeps: bounds, redo, merged keystrokes, the saved
+// state, and a state read back under the same file.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "TestPaths.h"
+#include "uOrmaItem.h"
+#include "uOrmaProject.h"
+#include "uOrmaProjectFile.h"
+#include "uProjectUndo.h"
+
+namespace {
+
+TUndoStepName named(const QString& name) {
+  return [name] { return name; };
+}
+
+QString state(int i) {
+  return QStringLiteral("BEGIN ORMAGROUPS\r\n  name = state %1\r\nEND\r\n").arg(i);
+}
+
+}  // namespace
+
+TEST(ProjectUndo, StepsGoBackAndForthAndANewStepDropsRedo) {
+  TProjectUndoHistory h;
+  h.reset(state(0), true);
+  EXPECT_FALSE(h.canUndo());
+  EXPECT_FALSE(h.record(named("same"), state(0)));  // nothing changed: no step
+  for (int i = 1; i <= 3; ++i) EXPECT_TRUE(h.record(named(QString("step %1").arg(i)), state(i)));
+  EXPECT_EQ(h.undoName(), "step 3");
+  EXPECT_EQ(h.undo(), state(2));
+  EXPECT_EQ(h.undo(), state(1));
+  EXPECT_EQ(h.redoName(), "step 2");
+  EXPECT_EQ(h.redoCount(), 2);
+  EXPECT_EQ(h.redo(), state(2));
+  EXPECT_EQ(h.current(), state(2));
+  // A new step after an undo: what could be redone is gone.
+  EXPECT_TRUE(h.record(named("other"), state(9)));
+  EXPECT_FALSE(h.canRedo());
+  EXPECT_TRUE(h.redo().isEmpty());
+  EXPECT_EQ(h.undoName(), "other");
+  EXPECT_EQ(h.undo(), state(2));
+  EXPECT_EQ(h.undo(), state(1));
+  EXPECT_EQ(h.undo(), state(0));
+  EXPECT_FALSE(h.canUndo());
+  EXPECT_TRUE(h.undo().isEmpty());
+  EXPECT_EQ(h.current(), state(0));
+}
+
+TEST(ProjectUndo, KeystrokesOfOneFieldMergeUntilClosed) {
+  TProjectUndoHistory h;
+  h.reset(state(0), true);
+  h.record(named("area"), state(1), "area|1");
+  h.record(named("area"), state(2), "area|1");
+  h.record(named("area"), state(3), "area|1");
+  EXPECT_EQ(h.undoCount(), 1);
+  h.closeMerge();
+  h.record(named("area"), state(4), "area|1");
+  h.record(named("name"), state(5), "name|1");
+  EXPECT_EQ(h.undoCount(), 3);
+  EXPECT_EQ(h.undo(), state(4));
+  EXPECT_EQ(h.undo(), state(3));
+  EXPECT_EQ(h.undo(), state(0));
+  // After an undo a step of the same key is a step of its own.
+  h.record(named("area"), state(6), "area|1");
+  h.undo();
+  h.record(named("area"), state(7), "area|1");
+  EXPECT_EQ(h.undoCount(), 1);
+  EXPECT_EQ(h.undo(), state(0));
+}
+
+TEST(ProjectUndo, BoundedByStepsAndBytesKeepingTheNewest) {
+  TProjectUndoHistory bySteps(100);
+  bySteps.reset(state(0), true);
+  for (int i = 1; i <= 150; ++i) bySteps.record(named(QString::number(i)), state(i));
+  EXPECT_EQ(bySteps.undoCount(), 100);
+  while (bySteps.canUndo()) bySteps.undo();
+  EXPECT_EQ(bySteps.current(), state(50));
+  EXPECT_EQ(bySteps.redoName(), "51");
+
+  // Texts that do not compress: a few fill the bytes allowed; the last step always stays.
+  const auto noise = [](int seed) {
+    QString s;
+    quint32 x = 2654435761u * quint32(seed + 1);
+    for (int i = 0; i < 4000; ++i) {
+      x = x * 1103515245u + 12345u;
+      s += QChar(u'!' + (x >> 16) % 90);
+    }
+    return s;
+  };
+  TProjectUndoHistory byBytes(100, 20000);
+  byBytes.reset(noise(0), false);
+  for (int i = 1; i <= 20; ++i) byBytes.record(named(QString::number(i)), noise(i));
+  EXPECT_LE(byBytes.bytes(), 20000);
+  EXPECT_GE(byBytes.undoCount(), 1);
+  EXPECT_LT(byBytes.undoCount(), 20);
+  EXPECT_EQ(byBytes.undoName(), "20");
+  EXPECT_EQ(byBytes.undo(), noise(19));
+
+  TProjectUndoHistory tiny(100, 1);
+  tiny.reset(noise(0), false);
+  tiny.record(named("only"), noise(1));
+  tiny.record(named("last"), noise(2));
+  EXPECT_EQ(tiny.undoCount(), 1);
+  EXPECT_EQ(tiny.undo(), noise(1));
+}
+
+TEST(ProjectUndo, SavedStateIsKnownByItsText) {
+  TProjectUndoHistory h;
+  h.reset(state(0), true);
+  EXPECT_TRUE(h.atSaved());
+  h.record(named("a"), state(1));
+  EXPECT_FALSE(h.atSaved());
+  h.undo();
+  EXPECT_TRUE(h.atSaved());
+  h.redo();
+  // Typed back to the saved text: unmodified again.
+  h.record(named("b"), state(0));
+  EXPECT_TRUE(h.atSaved());
+  h.record(named("c"), state(2));
+  h.markSaved();
+  EXPECT_TRUE(h.atSaved());
+  h.undo();
+  EXPECT_FALSE(h.atSaved());
+  // A project never saved is at no saved state.
+  h.reset(state(0), false);
+  EXPECT_FALSE(h.atSaved());
+}
+
+TEST(ProjectUndo, StateTextReadsBackUnderTheSameFile) {
+  QFile f(testsupport::programDir() + "/samples/Sample single-family house.orma");
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  TOrmaProject p;
+  p.LoadProjectFromBytes(f.readAll(), "/somewhere/house.orma");
+  const QString before = ProjectStateText(p);
+  EXPECT_TRUE(before.startsWith("BEGIN ORMAGROUPS"));
+  EXPECT_FALSE(before.contains("BEGIN MATERIALS"));
+  EXPECT_FALSE(p.Modified());
+
+  TOrmaItem* wall = p.Items(0);
+  ASSERT_NE(wall, nullptr);
+  wall->setArea(wall->area() + 7);
+  TOrmaItem* second = p.Items(1);
+  ASSERT_TRUE(p.DeleteItem(second, true));
+  const QString after = ProjectStateText(p);
+  ASSERT_NE(after, before);
+
+  TOrmaProject back;
+  back.ReadStateText(before, p);
+  EXPECT_EQ(ProjectStateText(back), before);
+  EXPECT_EQ(back.Filename(), "/somewhere/house.orma");
+  EXPECT_EQ(back.FileHeader().FileVersion, p.FileHeader().FileVersion);
+  EXPECT_EQ(back.ItemsCount(), 3);
+  EXPECT_FALSE(back.Modified());
+  TOrmaProject forward;
+  forward.ReadStateText(after, back);
+  EXPECT_EQ(ProjectStateText(forward), after);
+  EXPECT_EQ(forward.ItemsCount(), 2);
+
+  // Elements whose own numbers do not follow their places (an order sorted on opening, two equal numbers)
+  // come back in their places with their numbers.
+  const int n = forward.ElementsCount();
+  ASSERT_GE(n, 3);
+  QStringList names;
+  for (int i = 0; i < n; ++i) {
+    forward.Element(i)->setIdxList(i == 0 ? 7 : n - i);
+    names << forward.Element(i)->caption() + "#" + QString::number(forward.Element(i)->IdxList());
+  }
+  forward.Element(1)->setIdxList(forward.Element(2)->IdxList());
+  names[1] = forward.Element(1)->caption() + "#" + QString::number(forward.Element(1)->IdxList());
+  const QString shuffled = ProjectStateText(forward);
+  EXPECT_EQ(forward.Element(0)->IdxList(), 7);  // taking the text changes nothing
+  TOrmaProject again;
+  again.ReadStateText(shuffled, forward);
+  QStringList read;
+  for (int i = 0; i < again.ElementsCount(); ++i)
+    read << again.Element(i)->caption() + "#" + QString::number(again.Element(i)->IdxList());
+  EXPECT_EQ(read, names);
+  SetProjectFileClock([] { return QDateTime(QDate(2026, 12, 13), QTime(12, 0)); });
+  EXPECT_EQ(again.ProjectFileText(), forward.ProjectFileText());
+  SetProjectFileClock(nullptr);
+}
