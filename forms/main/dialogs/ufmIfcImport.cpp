@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int kDefaultWidth = 1180;
-constexpr int kDefaultHeight = 640;
+constexpr int kIfcReviewWidth = 1180;
+constexpr int kIfcReviewHeight = 640;
 constexpr double kMaxArea = 1e7;  // m²
 
 QTableWidgetItem* readOnly(const QString& text) {
@@ -122,7 +122,7 @@ TfmIfcImport::TfmIfcImport(TIfcImportPlan& plan, const TMaterialList* registry, 
   layout->addWidget(FButtons);
 
   AfterTranslate();
-  resize(sizeHint().expandedTo(QSize(kDefaultWidth, kDefaultHeight)));
+  resize(sizeHint().expandedTo(QSize(kIfcReviewWidth, kIfcReviewHeight)));
 }
 
 QPushButton* TfmIfcImport::okButton() const {
