@@ -7,6 +7,7 @@
 
 #include <random>
 
+#include "ByteMutation.h"
 #include "IfcTestFiles.h"
 #include "TestPaths.h"
 #include "uIfcModel.h"
@@ -20,28 +21,7 @@ QByteArray mutate(QByteArray data, std::mt19937& rng) {
       "(",     ")",     ",",   ";",          "'",         "''",       "#",       "#0",     "#9",
       "$",     "*",     ".T.", ".X",         "/*",        "*/",       "\\X2\\",  "\\X0\\", "\\X\\",
       "\\S\\", "1E999", "-1.", "2147483648", "IFCLABEL(", "((((((((", "ENDSEC;", "DATA;",  "\xC3"};
-  const int steps = 1 + int(rng() % 8);
-  for (int s = 0; s < steps; ++s) {
-    const int pos = data.isEmpty() ? 0 : int(rng() % (data.size() + 1));
-    switch (rng() % 5) {
-      case 0:
-        data.truncate(pos);
-        break;
-      case 1:
-        if (!data.isEmpty()) data[pos % data.size()] = char(rng() & 0xFF);
-        break;
-      case 2:
-        data.insert(pos, pieces[rng() % std::size(pieces)]);
-        break;
-      case 3:
-        data.remove(pos, int(rng() % 40));
-        break;
-      default:
-        data.insert(pos, data.mid(int(rng() % (data.size() + 1)), int(rng() % 200)));
-        break;
-    }
-  }
-  return data;
+  return fuzzsupport::MutateWithPieces(std::move(data), rng, pieces);
 }
 
 void check(const QByteArray& bytes) {

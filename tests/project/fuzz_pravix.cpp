@@ -8,6 +8,7 @@
 
 #include <random>
 
+#include "ByteMutation.h"
 #include "ProjectFakes.h"
 #include "TestPaths.h"
 #include "uHelpersFiles.h"
@@ -28,28 +29,7 @@ QByteArray mutate(QByteArray data, std::mt19937& rng) {
                                       "]",    ";",          "&amp;",      "&#0;",
                                       "<!--", "<![CDATA[",  "\xC3",       "{",
                                       "-1",   "2147483648", "<0 ",        " guid=\""};
-  const int steps = 1 + int(rng() % 8);
-  for (int s = 0; s < steps; ++s) {
-    const int pos = data.isEmpty() ? 0 : int(rng() % (data.size() + 1));
-    switch (rng() % 5) {
-      case 0:
-        data.truncate(pos);
-        break;
-      case 1:
-        if (!data.isEmpty()) data[pos % data.size()] = char(rng() & 0xFF);
-        break;
-      case 2:
-        data.insert(pos, pieces[rng() % std::size(pieces)]);
-        break;
-      case 3:
-        data.remove(pos, int(rng() % 40));
-        break;
-      default:
-        data.insert(pos, data.mid(int(rng() % (data.size() + 1)), int(rng() % 200)));
-        break;
-    }
-  }
-  return data;
+  return fuzzsupport::MutateWithPieces(std::move(data), rng, pieces);
 }
 
 TEST(FuzzPravixImport, SurvivesMutatedExports) {
