@@ -1409,21 +1409,23 @@ bool TfmMain::FilePrint() {
   return false;
 }
 
+QString TfmMain::chooseFileToRead(const QString& action, const QString& filter, const QString& dialogName) {
+  if (FFileDialog) return FFileDialog(false, FDialogFolder, QString());
+  QFileDialog dialog(this, FActions.value(action)->text(), FDialogFolder, filter);
+  dialog.setObjectName(dialogName);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+    return dialog.selectedFiles().first();
+  return QString();
+}
+
 bool TfmMain::ImportCustBMP() {
   if (!FData) return false;
-  QString file;
-  if (FFileDialog) {
-    file = FFileDialog(false, FDialogFolder, QString());
-  } else {
-    QFileDialog dialog(this, FActions.value(QStringLiteral("acOptions__ImportCustBMP"))->text(),
-                       FDialogFolder,
+  const QString file =
+      chooseFileToRead(QStringLiteral("acOptions__ImportCustBMP"),
                        FData->Translate(QStringLiteral("CustLogoFiles"), QStringLiteral("Images")) +
-                           QStringLiteral(" (*.bmp *.png *.jpg *.jpeg)"));
-    dialog.setObjectName(QStringLiteral("dlgImportBMP"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-      file = dialog.selectedFiles().first();
-  }
+                           QStringLiteral(" (*.bmp *.png *.jpg *.jpeg)"),
+                       QStringLiteral("dlgImportBMP"));
   if (file.isEmpty()) return false;
   QString error;
   if (FData->ImportCustBMP(file, error)) return true;
@@ -1433,20 +1435,13 @@ bool TfmMain::ImportCustBMP() {
 
 bool TfmMain::ImportIfc() {
   if (!FData) return false;
-  QString file;
-  if (FFileDialog) {
-    file = FFileDialog(false, FDialogFolder, QString());
-  } else {
-    QFileDialog dialog(this, FActions.value(QStringLiteral("ac__ImportIfc"))->text(), FDialogFolder,
+  const QString file =
+      chooseFileToRead(QStringLiteral("ac__ImportIfc"),
                        FData->Translate(QStringLiteral("IfcModelFiles"), QStringLiteral("Modèle IFC")) +
                            QStringLiteral(" (*.ifc *.ifczip);;") +
                            FData->Translate(QStringLiteral("AllFiles"), QStringLiteral("Tous les fichiers")) +
-                           QStringLiteral(" (*)"));
-    dialog.setObjectName(QStringLiteral("dlgImportIfc"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-      file = dialog.selectedFiles().first();
-  }
+                           QStringLiteral(" (*)"),
+                       QStringLiteral("dlgImportIfc"));
   if (file.isEmpty()) return false;
   // The model is read and reviewed aside: the open project stays as it is until the review's OK.
   TIfcModel model;

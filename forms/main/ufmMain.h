@@ -308,6 +308,9 @@ class TfmMain : public QMainWindow, public TMainWindowServices {
   void storeSettings();
   void rememberSettingsAtStart();
   void showError(const QString& text);
+  // The file to read that the user picks (the file dialog of setFileDialog when one is given): empty when the
+  // dialog was cancelled. action names the command, whose text titles the dialog.
+  QString chooseFileToRead(const QString& action, const QString& filter, const QString& dialogName);
   TdmTharmel* data() const;
   QString askFile(bool save, const QString& proposed);
   void openFolder(int location);
