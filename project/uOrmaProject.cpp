@@ -782,9 +782,15 @@ void TOrmaProject::SaveToProjectFile(QTextStream& file, const QString& indent) {
   opts.isRenoZone = IsRenovation();
   WriteCalcOptionsToProject(file, opts, indent);
   FEnergy->SaveToProjectFile(file, indent);
-  for (int i = 0; i < ItemsCount(); ++i)
-    if (!Items(i)->SelectedGroup()) Items(i)->SaveToProjectFile(file, indent);
-  for (int i = 0; i < WindowsCount(); ++i) Windows(i)->SaveToProjectFile(file, indent);
+  // The elements, then the windows, each in list order (one pass each: Items(i) and Windows(i) search the
+  // list).
+  for (const auto& e : FElementsList)
+    if (e->elemtype() == eltOrmaItem) {
+      auto* item = static_cast<TOrmaItem*>(e.get());
+      if (!item->SelectedGroup()) item->SaveToProjectFile(file, indent);
+    }
+  for (const auto& e : FElementsList)
+    if (e->elemtype() == eltOrmaWindow) static_cast<TOrmaWindow*>(e.get())->SaveToProjectFile(file, indent);
   for (const auto& g : FGroupList) g->SaveToProjectFile(file, indent);
   for (const auto& t : FTechnical) t->SaveToProjectFile(file, indent);
 }
