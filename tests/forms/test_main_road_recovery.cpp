@@ -226,7 +226,7 @@ TEST_F(MainRoadRecovery, KilledProgramsCopyIsOfferedAndRestoresTheSameProjectUnd
   EXPECT_FALSE(QFile::exists(copyFile));
   EXPECT_EQ(recoveryFiles().size(), 2);
 
-  // Save writes the original file; no copy is left.
+  // Saving writes the project back to its own file and takes every recovery copy away.
   window->action("ac__FileSave")->trigger();
   EXPECT_FALSE(p->Modified());
   EXPECT_EQ(bodyOf(ShellTestFolders::read(house)), bodyOf(text));
