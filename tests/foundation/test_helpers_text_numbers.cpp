@@ -96,8 +96,9 @@ const ReadCase kStrToFloatDotCases[] = {
     {"infinity", false, 0},
 };
 
-// Puts a German locale in place for Qt and, when it can be had, for the C library too (a locale that the
-// system lacks is compiled into a temporary folder).
+// Puts a German locale in place for Qt and, when it can be had, a German one that writes a decimal comma for
+// the C library too (the Swiss and Liechtenstein ones write a point; a locale that the system lacks is
+// compiled into a temporary folder).
 class GermanLocale {
  public:
   GermanLocale() {
@@ -123,8 +124,10 @@ class GermanLocale {
 
  private:
   static bool trySet() {
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_CH.UTF-8"})
-      if (std::setlocale(LC_ALL, name)) return true;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_AT.UTF-8", "de_AT.utf8", "de_LU.UTF-8",
+                             "de_LU.utf8", "de_BE.UTF-8", "de_BE.utf8"})
+      if (std::setlocale(LC_ALL, name) && std::string(std::localeconv()->decimal_point) == ",") return true;
+    std::setlocale(LC_ALL, "C");
     return false;
   }
   QLocale savedQt_;
@@ -162,7 +165,8 @@ TEST(FloatToStrDot, TableInGermanLocale) {
   GermanLocale german;
   EXPECT_EQ(QLocale().decimalPoint(), QStringLiteral(","));
   if (!german.cLocaleSet()) {
-    std::cout << "note: no German C library locale on this machine; only Qt's default locale is German\n";
+    std::cout << "note: no German C library locale with a decimal comma on this machine; only Qt's default "
+                 "locale is German\n";
   } else {
     // The C library now writes a decimal comma: the dot routines must not follow it.
     char buf[32];
