@@ -950,6 +950,11 @@ void TOrmaProject::LoadCheckedProject(const QByteArray& bytes, const QString& fi
   FLastWriteDate = info.exists() ? info.lastModified() : QDateTime();
 }
 
+void TOrmaProject::SetFileAsRead(const QDateTime& lastWriteDate, bool readCut) {
+  FLastWriteDate = lastWriteDate;
+  FLoadIncomplete = readCut;
+}
+
 void TOrmaProject::LoadProjectFromBytes(const QByteArray& bytes, const QString& fileName) {
   readProjectBytes(bytes, fileName, true);
 }

@@ -127,6 +127,9 @@ class TOrmaProject : public TOrmaElem {
 
   QString Filename() const { return FFilename; }
   QDateTime LastWriteDate() const { return FLastWriteDate; }
+  // The file's date as another reading of the file knew it, and whether that reading found it cut off (a
+  // recovery copy's record): a save then asks before it replaces a file written since, or one read cut off.
+  void SetFileAsRead(const QDateTime& lastWriteDate, bool readCut);
   const TOrmaProjectFileHeader& FileHeader() const { return FFileHeader; }
   const QStringList& LoadMessages() const { return FLoadMessages; }
   bool LoadIncomplete() const { return FLoadIncomplete; }

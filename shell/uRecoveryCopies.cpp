@@ -9,6 +9,7 @@
 #include <QLockFile>
 #include <QSaveFile>
 #include <QSettings>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QUuid>
 
@@ -18,7 +19,9 @@
 #include <limits>
 #include <system_error>
 
+#include "uDicoText.h"
 #include "uOrmaProject.h"
+#include "uWriteFailure.h"
 #include "udmTharmel.h"
 
 namespace uRecovery {
@@ -44,6 +47,21 @@ qint64 CopyDelayMs(qint64 changedAgoMs, qint64 typedAgoMs, int intervalSeconds) 
   return std::max<qint64>(wait, 0);
 }
 
+QString ProjectNameOf(const TRecoveryCopy& copy) {
+  const QString name = copy.projectName.trimmed();
+  if (!name.isEmpty()) return name;
+  if (!copy.originalFile.isEmpty()) return QFileInfo(copy.originalFile).completeBaseName();
+  return translated("RecoveryUnnamed", "(sans nom)");
+}
+
+bool FileNewerThanCopy(const TRecoveryCopy& copy) {
+  if (copy.originalFile.isEmpty()) return false;
+  const QFileInfo onDisk(copy.originalFile);
+  if (!onDisk.exists()) return false;
+  // A file the project knew no date of was made after it.
+  return !copy.fileDate.isValid() || onDisk.lastModified() > copy.fileDate;
+}
+
 }  // namespace uRecovery
 
 namespace recovery_copies {
@@ -53,6 +71,8 @@ using namespace uRecovery;
 // Record keys.
 const QString kKeyName = QStringLiteral("Project/Name");
 const QString kKeyFile = QStringLiteral("Project/File");
+const QString kKeyFileDate = QStringLiteral("Project/FileDate");
+const QString kKeyFileReadCut = QStringLiteral("Project/FileReadCut");
 const QString kKeyTime = QStringLiteral("Copy/Time");
 const QString kKeyPid = QStringLiteral("Copy/Pid");
 const QString kKeyToken = QStringLiteral("Copy/Instance");
@@ -68,10 +88,25 @@ QByteArrayView bodyOf(const QByteArray& bytes) {
   return at < 0 ? QByteArrayView(bytes) : QByteArrayView(bytes).sliced(at);
 }
 
+// Why no file can be made in the folder, as the system says it (a temporary file is tried there); empty
+// when one can.
+QString folderRefusal(const QString& folder) {
+  QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("XXXXXX.probe")));
+  return probe.open() ? QString() : probe.errorString();
+}
+
+// Why a file of the recovery folder could not be written: in the program's words for a folder that cannot
+// be made, a read-only folder or a full disk, else the system's text (that of the folder when the writer
+// gave none).
+QString notWrittenReason(const QString& file, qint64 bytes, const QString& systemError) {
+  return WriteFailureText(
+      file, bytes, systemError.isEmpty() ? folderRefusal(QFileInfo(file).absolutePath()) : systemError);
+}
+
 bool writeAtomically(const QString& fileName, const QByteArray& bytes, QString& error) {
   QSaveFile out(fileName);
   if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-    error = QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + out.errorString();
+    error = notWrittenReason(fileName, bytes.size(), out.errorString());
     out.cancelWriting();
     return false;
   }
@@ -79,20 +114,25 @@ bool writeAtomically(const QString& fileName, const QByteArray& bytes, QString& 
 }
 
 // Writes the record through a temporary file that then takes its place.
-bool writeRecord(const QString& fileName, const QString& projectName, const QString& originalFile,
-                 const QString& token, QString& error) {
+bool writeRecord(const QString& fileName, const TRecoveryProject& project, const QString& token,
+                 QString& error) {
   const QString temporary = fileName + QStringLiteral(".new");
   QFile::remove(temporary);
   {
     QSettings record(temporary, QSettings::IniFormat);
-    record.setValue(kKeyName, projectName);
-    record.setValue(kKeyFile, originalFile);
+    record.setValue(kKeyName, project.name);
+    record.setValue(kKeyFile, project.file);
+    // In UTC: the date reads back as the same instant whatever the time zone.
+    record.setValue(kKeyFileDate, project.fileDate.isValid()
+                                      ? project.fileDate.toUTC().toString(Qt::ISODateWithMs)
+                                      : QString());
+    record.setValue(kKeyFileReadCut, project.fileReadCut);
     record.setValue(kKeyTime, QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
     record.setValue(kKeyPid, QCoreApplication::applicationPid());
     record.setValue(kKeyToken, token);
     record.sync();
     if (record.status() != QSettings::NoError) {
-      error = QDir::toNativeSeparators(temporary);
+      error = notWrittenReason(temporary, 0, QString());
       QFile::remove(temporary);
       return false;
     }
@@ -101,8 +141,7 @@ bool writeRecord(const QString& fileName, const QString& projectName, const QStr
   std::filesystem::rename(QFile::encodeName(temporary).toStdString(),
                           QFile::encodeName(fileName).toStdString(), failed);
   if (failed) {
-    error =
-        QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + QString::fromLocal8Bit(failed.message());
+    error = notWrittenReason(fileName, 0, QString::fromLocal8Bit(failed.message()));
     QFile::remove(temporary);
     return false;
   }
@@ -136,27 +175,31 @@ QString TRecoveryFolder::fileOf(const QString& token, const QString& suffix) con
 
 bool TRecoveryFolder::lock(QString& error) {
   if (FLock) return true;
-  if (FFolder.isEmpty() || !QDir().mkpath(FFolder)) {
-    error = QDir::toNativeSeparators(FFolder);
+  const QString lockFile = fileOf(FToken, uRecovery::kLockSuffix);
+  if (FFolder.isEmpty()) {
+    // No user data folder to make it in.
+    error = FolderCannotBeMadeText(uRecovery::kFolderName);
     return false;
   }
-  auto lock = std::make_unique<QLockFile>(fileOf(FToken, uRecovery::kLockSuffix));
+  if (!QDir().mkpath(FFolder)) {
+    error = recovery_copies::notWrittenReason(lockFile, 0, QString());
+    return false;
+  }
+  auto lock = std::make_unique<QLockFile>(lockFile);
   lock->setStaleLockTime(0);
   if (!lock->tryLock(0)) {
-    error = QDir::toNativeSeparators(fileOf(FToken, uRecovery::kLockSuffix));
+    error = recovery_copies::notWrittenReason(lockFile, 0, QString());
     return false;
   }
   FLock = std::move(lock);
   return true;
 }
 
-bool TRecoveryFolder::writeCopy(const QByteArray& bytes, const QString& projectName,
-                                const QString& originalFile, QString& error) {
+bool TRecoveryFolder::writeCopy(const QByteArray& bytes, const TRecoveryProject& project, QString& error) {
   if (!lock(error)) return false;
   // The copy first: a record always describes a copy that is whole.
   return recovery_copies::writeAtomically(fileOf(FToken, uRecovery::kCopySuffix), bytes, error) &&
-         recovery_copies::writeRecord(fileOf(FToken, uRecovery::kRecordSuffix), projectName, originalFile,
-                                      FToken, error);
+         recovery_copies::writeRecord(fileOf(FToken, uRecovery::kRecordSuffix), project, FToken, error);
 }
 
 void TRecoveryFolder::removeCopy() {
@@ -174,6 +217,10 @@ bool TRecoveryFolder::hasCopy() const {
 
 void TRecoveryFolder::end() {
   removeCopy();
+  FLock.reset();
+}
+
+void TRecoveryFolder::leave() {
   FLock.reset();
 }
 
@@ -215,6 +262,11 @@ QList<TRecoveryCopy> TRecoveryFolder::leftCopies() const {
         copy.originalFile = record.value(recovery_copies::kKeyFile).toString();
         copy.copiedAt =
             QDateTime::fromString(record.value(recovery_copies::kKeyTime).toString(), Qt::ISODateWithMs);
+        copy.fileDate = record.contains(recovery_copies::kKeyFileDate)
+                            ? QDateTime::fromString(record.value(recovery_copies::kKeyFileDate).toString(),
+                                                    Qt::ISODateWithMs)
+                            : copy.copiedAt;
+        copy.fileReadCut = record.value(recovery_copies::kKeyFileReadCut, false).toBool();
         copy.pid = record.value(recovery_copies::kKeyPid).toLongLong();
       }
     }
@@ -355,8 +407,7 @@ bool TRecoveryKeeper::writeNow() {
       FFolder.hasCopy())
     return true;
   QString error;
-  if (!FFolder.writeCopy(bytes, FHooks.name ? FHooks.name() : QString(),
-                         FHooks.file ? FHooks.file() : QString(), error)) {
+  if (!FFolder.writeCopy(bytes, FHooks.project ? FHooks.project() : TRecoveryProject{}, error)) {
     FLastError = error;
     if (FHooks.failed) FHooks.failed(error);
     return false;
@@ -372,8 +423,35 @@ void TRecoveryKeeper::intervalChanged() {
 }
 
 void TRecoveryKeeper::end() {
+  // After leave() the copy stays for the next start.
+  if (FEnded) return;
   FTimer->stop();
   FEnded = true;
   FFolder.end();
   FWritten = QByteArray();
+}
+
+void TRecoveryKeeper::leave() {
+  if (FEnded) return;
+  // Copied now, however recent the change (a project without changes takes its copy away).
+  writeNow();
+  FTimer->stop();
+  FEnded = true;
+  FFolder.leave();
+}
+
+TRecoveryKeeper::THooks uRecovery::DataModuleHooks(TdmTharmel& data) {
+  TRecoveryKeeper::THooks hooks;
+  hooks.state = [&data] {
+    const TOrmaProject* p = data.project();
+    return TRecoveryKeeper::TProject{p != nullptr, p && p->Modified()};
+  };
+  hooks.bytes = [&data] { return data.ProjectSaveBytes(); };
+  hooks.project = [&data] {
+    const TOrmaProject* p = data.project();
+    if (!p) return TRecoveryProject{};
+    return TRecoveryProject{p->ProjectAddr.company.trimmed(), data.CurrentFileName(), p->LastWriteDate(),
+                            p->LoadIncomplete()};
+  };
+  return hooks;
 }

@@ -3,8 +3,9 @@
 // Recovery copies of the open project. While the project has unsaved changes, the program keeps what a save
 // would write (the same bytes) in the user data folder's "recovery/" subfolder, never beside the project
 // file. Each running program is an instance with a token of its own; its copy is "<token>.orma", with the
-// record "<token>.ini" beside it (project name, original file or none, time of the copy, process id,
-// token), and the instance holds the lock "<token>.lock" while it runs. A copy whose lock is held belongs to
+// record "<token>.ini" beside it (project name, original file or none, the file's date as the project knew
+// it and whether the file was read cut off, time of the copy, process id, token), and the instance holds
+// the lock "<token>.lock" while it runs. A copy whose lock is held belongs to
 // a running program; a copy whose lock is free was left by a program that ended without removing it (a
 // crash, a kill, a power cut) and is offered at the next start. A copy that cannot be read whole is moved
 // into "recovery/damaged/", never deleted.
@@ -22,6 +23,7 @@
 
 class QLockFile;
 class QTimer;
+class TdmTharmel;
 
 namespace uRecovery {
 
@@ -52,6 +54,14 @@ qint64 CopyDelayMs(qint64 changedAgoMs, qint64 typedAgoMs, int intervalSeconds);
 
 }  // namespace uRecovery
 
+// The project a copy is made of, as its record keeps it.
+struct TRecoveryProject {
+  QString name;              // the project's name (may be empty)
+  QString file;              // the project's file; empty when it was never saved
+  QDateTime fileDate{};      // the file's date when the project read or last wrote it; invalid: none
+  bool fileReadCut = false;  // the file was cut off when the project read it
+};
+
 // A copy in the recovery folder, as its record describes it.
 struct TRecoveryCopy {
   QString token;         // the instance that wrote it
@@ -59,9 +69,23 @@ struct TRecoveryCopy {
   QString recordFile;    // the record beside it
   QString projectName;   // the project's name when copied (may be empty)
   QString originalFile;  // the project's file; empty when it was never saved
+  // The file's date as the program that wrote the copy knew it. A record without it (written by an earlier
+  // version) gives the time of the copy: the file was not written later than that.
+  QDateTime fileDate;
+  bool fileReadCut = false;  // the file was read cut off
   QDateTime copiedAt;
   qint64 pid = 0;
 };
+
+namespace uRecovery {
+
+// The copy's project as messages and the offer name it: its name, else its file's name, else "(sans nom)".
+QString ProjectNameOf(const TRecoveryCopy& copy);
+// The file on disk was written after the program that wrote the copy read or wrote it: the copy does not
+// hold what the file now holds. False when the copy has no file or the file is absent.
+bool FileNewerThanCopy(const TRecoveryCopy& copy);
+
+}  // namespace uRecovery
 
 // One running program's place in the recovery folder: its copy, and the lock that tells others it runs.
 class TRecoveryFolder {
@@ -75,14 +99,16 @@ class TRecoveryFolder {
   const QString& folder() const { return FFolder; }
   const QString& token() const { return FToken; }
   // Writes this instance's copy and its record, each through a temporary file. False with the reason in
-  // error when either could not be written (a copy written before stays as it was).
-  bool writeCopy(const QByteArray& bytes, const QString& projectName, const QString& originalFile,
-                 QString& error);
+  // error, in the program's words (a read-only folder, a full disk, a folder that cannot be made; the
+  // system's text otherwise), when either could not be written (a copy written before stays as it was).
+  bool writeCopy(const QByteArray& bytes, const TRecoveryProject& project, QString& error);
   // Removes this instance's copy and record (the lock stays while the program runs).
   void removeCopy();
   bool hasCopy() const;
   // Removes the copy and gives up the lock: the program ends normally.
   void end();
+  // Gives up the lock and leaves the copy for the next start: the program ends with unsaved changes.
+  void leave();
 
   // The copies of the folder whose writer no longer runs (this instance's own left out), oldest first. A
   // copy without a record (or with a record that does not read) is listed with only its files.
@@ -118,13 +144,12 @@ class TRecoveryKeeper : public QObject {
     bool open = false;
     bool modified = false;
   };
-  // state: whether a project is open and modified; bytes: what a save would write; name and file: the
-  // project's name and file (empty: never saved); failed: a copy could not be written (the reason given).
+  // state: whether a project is open and modified; bytes: what a save would write; project: the project's
+  // name and file as the record keeps them; failed: a copy could not be written (the reason given).
   struct THooks {
     std::function<TProject()> state;
     std::function<QByteArray()> bytes;
-    std::function<QString()> name;
-    std::function<QString()> file;
+    std::function<TRecoveryProject()> project;
     std::function<void(const QString&)> failed;
   };
   TRecoveryKeeper(QString folder, THooks hooks, QObject* parent = nullptr);
@@ -138,8 +163,11 @@ class TRecoveryKeeper : public QObject {
   bool writeNow();
   // The interval option changed: the plan follows it (0 removes the copy).
   void intervalChanged();
-  // The program ends normally: no copy is left and the lock is given up.
+  // The program ends normally: no copy is left and the lock is given up (nothing after leave()).
   void end();
+  // The program ends without the user (it was told to terminate): the project's unsaved changes are copied
+  // now, whether the user types or not, and the copy is left for the next start; the lock is given up.
+  void leave();
   // A copy is planned.
   bool pending() const;
   const QString& lastError() const { return FLastError; }
@@ -160,3 +188,12 @@ class TRecoveryKeeper : public QObject {
   bool FEnded = false;
   QString FLastError;
 };
+
+namespace uRecovery {
+
+// The keeper's hooks on the data module's current project (none for a failure): whether it is open and
+// modified, what a save would write, and for the record its name (that of its address block), its file, the
+// file's date as the project read or last wrote it and whether it was read cut off.
+TRecoveryKeeper::THooks DataModuleHooks(TdmTharmel& data);
+
+}  // namespace uRecovery

@@ -1612,9 +1612,12 @@ bool TdmTharmel::LoadProject(const QString& aFilename, bool aAutosort) {
   return openCheckedProject(bytes, aFilename, aAutosort);
 }
 
-bool TdmTharmel::RestoreProject(const QByteArray& bytes, const QString& aFilename, bool aAutosort) {
+bool TdmTharmel::RestoreProject(const QByteArray& bytes, const QString& aFilename, const QDateTime& fileDate,
+                                bool fileReadCut, bool aAutosort) {
   TOrmaProject::CheckProjectFile(bytes, aFilename);
   if (!openCheckedProject(bytes, aFilename, aAutosort)) return false;
+  // The file on disk may have been written since the copy: its date now says nothing of what the copy holds.
+  FOrmaProject->SetFileAsRead(fileDate, fileReadCut);
   FOrmaProject->SetModified();
   return true;
 }

@@ -28,6 +28,7 @@
 // mark ("Vitrel.opt", "dev.ini") is recognised and read as UTF-8.
 
 #include <QColor>
+#include <QDateTime>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -519,9 +520,12 @@ class TdmTharmel : public QObject, public TTharmelServices {
   bool LoadProject(const QString& aFilename, bool aAutosort);
   // Opens the bytes of a project file (a recovery copy) as the current project under the file name given
   // (empty: a project never saved), marked modified so that a save writes that file; aAutosort orders its
-  // elements as LoadProject does. Bytes that are no whole project raise EFileError before anything is
-  // closed; the save question may keep the open project (false).
-  bool RestoreProject(const QByteArray& bytes, const QString& aFilename, bool aAutosort);
+  // elements as LoadProject does. The project takes fileDate as the date it read or last wrote the file
+  // and fileReadCut as a file read cut off, as the program that made the copy knew them: a save asks
+  // before it replaces a file written since, or one that was read cut off. Bytes that are no whole project
+  // raise EFileError before anything is closed; the save question may keep the open project (false).
+  bool RestoreProject(const QByteArray& bytes, const QString& aFilename, const QDateTime& fileDate,
+                      bool fileReadCut, bool aAutosort);
   // What a save of the current project would write (empty without project); changes no modified flag.
   QByteArray ProjectSaveBytes();
   // Reads another LCA tool's project export ("*.pvx") into a new project and, once it is read, closes the

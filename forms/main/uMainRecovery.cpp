@@ -1,10 +1,21 @@
 #include "uMainRecovery.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
+#include <QSocketNotifier>
 
+#include <cerrno>
+#include <csignal>
+#include <cstddef>
 #include <exception>
+#include <functional>
+#include <iterator>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "uDicoText.h"
 #include "uOrmaProject.h"
@@ -16,35 +27,108 @@ namespace main_recovery {
 
 const char kIntervalAction[] = "acOptions__RecoveryInterval";
 
-// How a copy is named in messages: its project's name, else its original file, else its own file.
+// How a copy is named in messages: its project (uRecovery::ProjectNameOf) and the time of the copy; a copy
+// without record by its own file.
 QString copyName(const TRecoveryCopy& copy) {
-  if (!copy.projectName.isEmpty()) return copy.projectName;
-  if (!copy.originalFile.isEmpty()) return QDir::toNativeSeparators(copy.originalFile);
-  return QDir::toNativeSeparators(copy.copyFile);
+  if (!copy.copiedAt.isValid()) return QDir::toNativeSeparators(copy.copyFile);
+  return translated("RecoveryCopyName", "\"%1\" du %2")
+      .arg(uRecovery::ProjectNameOf(copy), QLocale().toString(copy.copiedAt, QLocale::ShortFormat));
+}
+
+// The write end of the pipe the termination signal is told through; -1 while none is installed.
+volatile std::sig_atomic_t terminationPipe = -1;
+
+void onTerminationSignal(int) {
+  const int saved = errno;
+  const char byte = 1;
+  // Only what a signal handler may do: a full pipe already wakes the loop.
+  if (terminationPipe >= 0 && ::write(terminationPipe, &byte, 1) < 0) {
+  }
+  errno = saved;
 }
 
 }  // namespace main_recovery
 
+// Turns the signals that tell the program to end (SIGTERM from the system, SIGINT from Ctrl+C in the terminal
+// that started it, SIGHUP when that terminal closes) into a call in the event loop: the handler writes a
+// byte into a socket pair, whose other end wakes the loop. A second signal of a kind ends the program at
+// once, as it would without the watch. The previous handlers come back when the watch goes.
+class TMainRecovery::TTerminationWatch {
+ public:
+  explicit TTerminationWatch(std::function<void()> terminated) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, FPipe) != 0) {
+      FPipe[0] = FPipe[1] = -1;
+      return;
+    }
+    FNotifier = std::make_unique<QSocketNotifier>(FPipe[0], QSocketNotifier::Read);
+    QObject::connect(FNotifier.get(), &QSocketNotifier::activated, FNotifier.get(),
+                     [this, terminated = std::move(terminated)] {
+                       char bytes[16];
+                       while (::read(FPipe[0], bytes, sizeof bytes) > 0) {
+                       }
+                       terminated();
+                     });
+    FPreviousPipe = main_recovery::terminationPipe;
+    main_recovery::terminationPipe = FPipe[1];
+    struct sigaction action {};
+    action.sa_handler = main_recovery::onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &action, &FPrevious[i]);
+  }
+  ~TTerminationWatch() {
+    if (FPipe[0] < 0) return;
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &FPrevious[i], nullptr);
+    main_recovery::terminationPipe = FPreviousPipe;
+    FNotifier.reset();
+    ::close(FPipe[0]);
+    ::close(FPipe[1]);
+  }
+  TTerminationWatch(const TTerminationWatch&) = delete;
+  TTerminationWatch& operator=(const TTerminationWatch&) = delete;
+
+ private:
+  static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+  int FPipe[2] = {-1, -1};
+  std::unique_ptr<QSocketNotifier> FNotifier;
+  struct sigaction FPrevious[std::size(kSignals)]{};
+  std::sig_atomic_t FPreviousPipe = -1;
+};
+
 TMainRecovery::TMainRecovery(TfmMain& window, TdmTharmel& data, const QString& folder)
     : FWindow(window), FData(data) {
-  TRecoveryKeeper::THooks hooks;
-  hooks.state = [this] {
-    const TOrmaProject* p = FData.project();
-    return TRecoveryKeeper::TProject{p != nullptr, p && p->Modified()};
-  };
-  hooks.bytes = [this] { return FData.ProjectSaveBytes(); };
-  hooks.name = [this] { return FData.project() ? FData.project()->Getcaption() : QString(); };
-  hooks.file = [this] { return FData.CurrentFileName(); };
-  hooks.failed = [this](const QString& reason) {
-    FWindow.ShowStatus(TStatusSentence::Fixed(
-        translated("RecoveryCopyNotWritten", "La copie de récupération n'a pas pu être écrite :") + u' ' +
-        reason));
-  };
+  TRecoveryKeeper::THooks hooks = uRecovery::DataModuleHooks(FData);
+  hooks.failed = [this](const QString& reason) { copyNotWritten(reason); };
   FKeeper = std::make_unique<TRecoveryKeeper>(folder, std::move(hooks));
   FWindow.setActionHandler(QLatin1String(main_recovery::kIntervalAction), [this] { askInterval(); });
+  FTermination = std::make_unique<TTerminationWatch>([this] { terminated(); });
 }
 
 TMainRecovery::~TMainRecovery() = default;
+
+void TMainRecovery::copyNotWritten(const QString& reason) {
+  FWindow.ShowStatus(TStatusSentence::Fixed(
+      translated("RecoveryCopyNotWritten", "La copie de récupération n'a pas pu être écrite :") + u' ' +
+      reason));
+  // The message once for a reason: the copy is tried again at each change, and fails alike.
+  if (reason == FFailureSaid) return;
+  FFailureSaid = reason;
+  FData.ShowMessage(translated("warning", "Attention"),
+                    translated("RecoveryCopyNotWrittenIn",
+                               "La copie de récupération du projet n'a pas pu être écrite dans \"%1\" : %2")
+                            .arg(QDir::toNativeSeparators(FKeeper->recoveryFolder().folder()), reason) +
+                        u'\n' +
+                        translated("RecoveryChangesOnlyInProgram",
+                                   "Tant qu'elle ne peut pas l'être, seul le programme garde les "
+                                   "modifications : enregistrez le projet pour ne pas les perdre."));
+}
+
+void TMainRecovery::terminated() {
+  // Asked to end by the system (a logout, a shutdown): nobody answers a question, the unsaved changes wait
+  // for the next start in their copy, and the program ends as it does normally otherwise.
+  FKeeper->leave();
+  QCoreApplication::exit(0);
+}
 
 void TMainRecovery::touched() {
   FKeeper->touched();
@@ -103,7 +187,7 @@ bool TMainRecovery::offerLeftCopies() {
   hooks.confirmDiscard = [this](const TRecoveryCopy& copy) {
     return FData.MessageDlgEx(QString(),
                               translated("RecoveryDiscardQuestion",
-                                         "Supprimer la copie de récupération de \"%1\" ? Les modifications "
+                                         "Supprimer la copie de récupération de %1 ? Les modifications "
                                          "qu'elle garde seront perdues.")
                                   .replace(QLatin1String("%1"), main_recovery::copyName(copy)),
                               TMsgDlgType::mtConfirmation, mbYes | mbNo, 0) == mbYes;
@@ -125,7 +209,9 @@ bool TMainRecovery::restore(const TRecoveryCopy& copy) {
   try {
     // The elements in the order the window's sort choice gives, as a project opened from its file.
     const auto* sort = FWindow.findChild<const QCheckBox*>(QStringLiteral("ck__AutoSort"));
-    if (!FData.RestoreProject(bytes, copy.originalFile, sort && sort->isChecked())) return false;
+    if (!FData.RestoreProject(bytes, copy.originalFile, copy.fileDate, copy.fileReadCut,
+                              sort && sort->isChecked()))
+      return false;
   } catch (const std::exception& e) {
     FData.ShowMessage(
         translated("RecoveryRestoreFailedTitle", "Restauration impossible"),

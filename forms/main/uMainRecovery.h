@@ -2,7 +2,10 @@
 
 // The main window's recovery copies: the keeper of the open project's copy (uRecoveryCopies.h) on the central
 // data module's project, the offer of the copies left by a program that did not end normally, and the
-// command of the interval option (Options › "Copie de récupération...").
+// command of the interval option (Options › "Copie de récupération..."). A copy that cannot be written is
+// said in the status bar, and once for its reason in a message. Told to terminate (SIGTERM), the program
+// leaves the copy of its unsaved changes for the next start, gives its lock up and ends its event loop
+// without a question.
 
 #include <QList>
 
@@ -37,8 +40,13 @@ class TMainRecovery {
   QString setAside(const TRecoveryCopy& copy, const QString& reason);
   void showDamaged(const QStringList& lines);
   void askInterval();
+  void copyNotWritten(const QString& reason);
+  void terminated();
 
+  class TTerminationWatch;
   TfmMain& FWindow;
   TdmTharmel& FData;
   std::unique_ptr<TRecoveryKeeper> FKeeper;
+  std::unique_ptr<TTerminationWatch> FTermination;
+  QString FFailureSaid;  // the reason a message told last
 };

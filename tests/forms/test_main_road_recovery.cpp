@@ -1,6 +1,9 @@
-// Recovery copies on the main road: kept while changed, offered after a kill, set aside when damaged.
+// Recovery copies on the main road: kept while changed and held while the user types, offered after a kill
+// or a termination, set aside when damaged, said once when they cannot be written, and restored so that a
+// save asks before it replaces a file written since.
 #include "MainRoadFixture.h"
 
+#include <QElapsedTimer>
 #include <QSettings>
 
 #include "Waiting.h"
@@ -69,9 +72,10 @@ class OfferWatch : public QObject {
   std::function<void(TfmRecoveryCopies&)> FAct;
 };
 
-// The next message box that shows gets the answer clicked.
-void answerNextBox(QMessageBox::StandardButton button) {
-  onShown<QMessageBox>([button](QMessageBox& box) {
+// The next message box that shows gets the answer clicked; its text goes to text when given.
+void answerNextBox(QMessageBox::StandardButton button, QString* text = nullptr) {
+  onShown<QMessageBox>([button, text](QMessageBox& box) {
+    if (text) *text = box.text();
     ASSERT_NE(box.button(button), nullptr);
     box.button(button)->click();
   });
@@ -179,11 +183,15 @@ TEST_F(MainRoadRecovery, ChildProgramEditsAndKeepsItsCopy) {
   ShellTestFolders::write(report + ".part",
                           figuresOf(*dm->project()).toUtf8() + "\n\f\n" + dm->ProjectSaveBytes());
   ASSERT_TRUE(QFile::rename(report + ".part", report));
-  // Killed here.
-  testsupport::WaitUntil([] { return false; });
+  // Killed here, or told to terminate: the program's event loop ends, then the program frees its window
+  // without closing it.
+  QEventLoop loop;
+  QTimer::singleShot(testsupport::kHangGuardMs, &loop, &QEventLoop::quit);
+  loop.exec();
+  window.reset();
 }
 
-TEST_F(MainRoadRecovery, KilledProgramsCopyIsOfferedAndRestoresTheSameProjectUnderItsFile) {
+TEST_F(MainRoadRecovery, KilledProgramsCopyRestoresTheSameProjectAndItsSaveAsksOverAFileWrittenSince) {
   const QString house = work + kHouse;
   const QByteArray onDisk = ShellTestFolders::read(house);
   QProcess child;
@@ -202,6 +210,14 @@ TEST_F(MainRoadRecovery, KilledProgramsCopyIsOfferedAndRestoresTheSameProjectUnd
   EXPECT_EQ(QDir(work).entryList(QDir::Files), (QStringList{kApartments, kHouse}));
   const QString copyFile = recoveryFolder() + QDir(recoveryFolder()).entryList({"*.orma"}).first();
   EXPECT_EQ(bodyOf(ShellTestFolders::read(copyFile)), bodyOf(text));
+  // Another program writes the house after the copy.
+  const QByteArray written = onDisk + "\r\n";
+  {
+    ShellTestFolders::write(house, written);
+    QFile f(house);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+  }
 
   QStringList rows;
   OfferWatch offer([&](TfmRecoveryCopies& d) {
@@ -213,6 +229,8 @@ TEST_F(MainRoadRecovery, KilledProgramsCopyIsOfferedAndRestoresTheSameProjectUnd
   ASSERT_EQ(offer.shown, 1);
   ASSERT_EQ(rows.size(), 1);
   EXPECT_TRUE(rows[0].contains(QDir::toNativeSeparators(house))) << rows[0].toStdString();
+  const QString newer = dm->Translate("RecoveryFileNewer", "%1, plus récent que la copie").arg("");
+  EXPECT_TRUE(rows[0].endsWith(newer)) << rows[0].toStdString();
 
   TOrmaProject* p = dm->project();
   ASSERT_NE(p, nullptr);
@@ -226,8 +244,17 @@ TEST_F(MainRoadRecovery, KilledProgramsCopyIsOfferedAndRestoresTheSameProjectUnd
   EXPECT_FALSE(QFile::exists(copyFile));
   EXPECT_EQ(recoveryFiles().size(), 2);
 
-  // Saving writes the project back to its own file and takes every recovery copy away.
+  // The save asks before it replaces the file written since: No keeps it as it is.
+  answer = mbNo;
   window->action("ac__FileSave")->trigger();
+  ASSERT_EQ(questions.size(), 1);
+  EXPECT_TRUE(questions[0].contains("modifié par quelqu'un d'autre")) << questions[0].toStdString();
+  EXPECT_EQ(ShellTestFolders::read(house), written);
+  EXPECT_TRUE(p->Modified());
+  // Yes writes the project back to its own file and takes every recovery copy away.
+  answer = mbYes;
+  window->action("ac__FileSave")->trigger();
+  EXPECT_EQ(questions.size(), 2);
   EXPECT_FALSE(p->Modified());
   EXPECT_EQ(bodyOf(ShellTestFolders::read(house)), bodyOf(text));
   EXPECT_TRUE(recoveryFiles().isEmpty()) << recoveryFiles().join(", ").toStdString();
@@ -251,15 +278,92 @@ TEST_F(MainRoadRecovery, CopyOfAProgramStillRunningIsNotOffered) {
   child.waitForFinished();
 }
 
+// Told to terminate (a logout, a shutdown), the program ends by itself without a question: its copy stays
+// for the next start, its lock does not.
+TEST_F(MainRoadRecovery, TerminatedProgramLeavesItsCopyAndNoLock) {
+  QProcess child;
+  startChild(child, work + kHouse);
+  QString figures;
+  QByteArray text;
+  ASSERT_TRUE(waitForChildReport(child, figures, text)) << "the child did not keep a copy";
+  child.terminate();  // SIGTERM
+  ASSERT_TRUE(child.waitForFinished());
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(child.exitCode(), 0);
+  const QStringList left = QDir(recoveryFolder()).entryList(QDir::Files);
+  ASSERT_EQ(left.size(), 2) << left.join(", ").toStdString();
+  EXPECT_TRUE(QDir(recoveryFolder()).entryList({"*.lock"}, QDir::Files).isEmpty());
+
+  QStringList rows;
+  OfferWatch offer([&](TfmRecoveryCopies& d) {
+    rows = rowsOf(d);
+    d.restoreButton()->click();
+  });
+  start({});
+  ASSERT_EQ(offer.shown, 1);
+  ASSERT_EQ(rows.size(), 1);
+  ASSERT_NE(dm->project(), nullptr);
+  EXPECT_EQ(bodyOf(dm->ProjectSaveBytes()), bodyOf(text));
+}
+
+// The copy waits while the user types, however long the interval passed: a key pressed anywhere holds it
+// until the typing pauses.
+TEST_F(MainRoadRecovery, CopyWaitsWhileTheUserTypes) {
+  start({work + kHouse});
+  setIntervalThroughTheMenu(1);
+  window->action("ac__OrmaOptionsLCA")->trigger();
+  auto* name = window->sheet(TfmMain::TSheet::tsProject)->findChild<QLineEdit*>("edName_Bat");
+  ASSERT_NE(name, nullptr);
+  name->setFocus();
+  name->selectAll();
+  // A key every few tenths of a second, for three times the interval.
+  constexpr int kKeyEveryMs = 250;
+  QElapsedTimer typing;
+  typing.start();
+  while (typing.elapsed() < 3000) {
+    QTest::keyClick(name, Qt::Key_A);
+    ASSERT_TRUE(dm->project()->Modified());
+    QTest::qWait(kKeyEveryMs);
+    ASSERT_TRUE(recoveryFiles().isEmpty())
+        << "copied while the user types, after " << typing.elapsed() << " ms";
+  }
+  EXPECT_TRUE(waitForCopy());
+}
+
+// A copy that cannot be written is said with its reason, in a message once and in the status bar each time.
+TEST_F(MainRoadRecovery, CopyThatCannotBeWrittenIsSaidOnceWithItsReason) {
+  const QString folder = QDir::cleanPath(recoveryFolder());
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).absolutePath()));
+  ShellTestFolders::write(folder, "not a folder");
+  start({work + kHouse});
+  setIntervalThroughTheMenu(1);
+  editTheWall();
+  ASSERT_TRUE(testsupport::WaitUntil([this] { return !messages.isEmpty(); }));
+  const QString reason =
+      QString("le dossier \"%1\" ne peut pas être créé.").arg(QDir::toNativeSeparators(folder));
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains(reason)) << messages[0].toStdString();
+  EXPECT_TRUE(messages[0].contains("enregistrez le projet")) << messages[0].toStdString();
+  EXPECT_TRUE(window->statusBar()->currentMessage().endsWith(reason))
+      << window->statusBar()->currentMessage().toStdString();
+  // Changed again: the copy fails alike, the status bar says it, no second message.
+  window->statusBar()->clearMessage();
+  editTheWall();
+  ASSERT_TRUE(window->recovery()->keeper().pending());
+  ASSERT_TRUE(testsupport::WaitUntil([this] { return !window->recovery()->keeper().pending(); }));
+  EXPECT_TRUE(window->statusBar()->currentMessage().endsWith(reason));
+  EXPECT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+}
+
 TEST_F(MainRoadRecovery, DamagedCopyIsSetAsideWithAMessageAndLaterKeepsTheOthers) {
   QString error;
   // A never-saved project's copy and a copy cut off inside its project, their writers gone.
   QString wholeToken, cutToken;
   {
     TRecoveryFolder whole(recoveryFolder()), cut(recoveryFolder());
-    ASSERT_TRUE(whole.writeCopy(ShellTestFolders::read(work + kApartments), "Immeuble", QString(), error));
+    ASSERT_TRUE(whole.writeCopy(ShellTestFolders::read(work + kApartments), {"Immeuble", QString()}, error));
     const QByteArray house = ShellTestFolders::read(work + kHouse);
-    ASSERT_TRUE(cut.writeCopy(house, "Maison", work + kHouse, error));
+    ASSERT_TRUE(cut.writeCopy(house, {"Maison", work + kHouse}, error));
     ShellTestFolders::write(recoveryFolder() + cut.token() + ".orma", house.left(house.size() / 2));
     wholeToken = whole.token();
     cutToken = cut.token();
@@ -272,7 +376,8 @@ TEST_F(MainRoadRecovery, DamagedCopyIsSetAsideWithAMessageAndLaterKeepsTheOthers
   start({});
   // The damaged copy is said, set aside whole and not offered.
   ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
-  EXPECT_TRUE(messages[0].contains("Maison")) << messages[0].toStdString();
+  // The copy named by its project and its time.
+  EXPECT_TRUE(messages[0].contains("\"Maison\" du ")) << messages[0].toStdString();
   EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(recoveryFolder() + "damaged")))
       << messages[0].toStdString();
   EXPECT_EQ(QDir(recoveryFolder() + "damaged").entryList(QDir::Files),
@@ -293,16 +398,18 @@ TEST_F(MainRoadRecovery, DiscardAsksFirstAndANeverSavedCopyRestoresAsANewProject
   QString neverSaved;
   {
     TRecoveryFolder moved(recoveryFolder()), unsaved(recoveryFolder());
-    ASSERT_TRUE(moved.writeCopy(ShellTestFolders::read(work + kHouse), "Maison", gone, error));
-    ASSERT_TRUE(unsaved.writeCopy(ShellTestFolders::read(work + kApartments), "Immeuble", QString(), error));
+    ASSERT_TRUE(moved.writeCopy(ShellTestFolders::read(work + kHouse), {"Maison", gone}, error));
+    ASSERT_TRUE(
+        unsaved.writeCopy(ShellTestFolders::read(work + kApartments), {"Immeuble", QString()}, error));
     neverSaved = unsaved.token();
   }
   QStringList rows, rowsAfterNo, rowsAfterYes;
+  QString question;
   OfferWatch offer([&](TfmRecoveryCopies& d) {
     rows = rowsOf(d);
     // The first copy (the older one) chosen, then Discard: No keeps it, Yes deletes it.
     d.list()->setCurrentItem(d.list()->topLevelItem(0));
-    answerNextBox(QMessageBox::No);
+    answerNextBox(QMessageBox::No, &question);
     d.discardButton()->click();
     rowsAfterNo = rowsOf(d);
     answerNextBox(QMessageBox::Yes);
@@ -316,6 +423,8 @@ TEST_F(MainRoadRecovery, DiscardAsksFirstAndANeverSavedCopyRestoresAsANewProject
   const QString absent = dm->Translate("RecoveryFileAbsent", "absent");
   EXPECT_TRUE(rows[0].startsWith("Maison | " + QDir::toNativeSeparators(gone))) << rows[0].toStdString();
   EXPECT_TRUE(rows[0].endsWith(" | " + absent)) << rows[0].toStdString();
+  // The question names the copy by its project and its time.
+  EXPECT_TRUE(question.contains("\"Maison\" du ")) << question.toStdString();
   EXPECT_EQ(rowsAfterNo, rows);
   EXPECT_EQ(rowsAfterYes, rows.mid(1));
   // The never-saved copy: a new project without file, modified, whose copy is now this program's.
@@ -380,16 +489,32 @@ TEST_F(MainRoadRecovery, OfferShowsItsTextsWholeInFourLanguages) {
   TRecoveryCopy saved, unsaved;
   saved.projectName = "Maison familiale";
   saved.originalFile = work + kHouse;
+  saved.fileDate = QFileInfo(saved.originalFile).lastModified();
   saved.copiedAt = QDateTime::currentDateTime();
   unsaved.projectName = "Immeuble";
   unsaved.copiedAt = saved.copiedAt.addSecs(-600);
   TRecoveryCopy absent = saved;
   absent.originalFile = work + "moved away.orma";
+  // A file written after the copy's program read it, and a project without name never saved.
+  TRecoveryCopy newer = saved;
+  newer.projectName.clear();
+  newer.fileDate = saved.fileDate.addSecs(-3600);
+  TRecoveryCopy unnamed = unsaved;
+  unnamed.projectName.clear();
   const char* langs[] = {"fr", "de", "en", "it"};
   for (int lang = 0; lang < 4; ++lang) {
     SCOPED_TRACE(langs[lang]);
     window->SetLanguage(lang);
-    TfmRecoveryCopies d({unsaved, saved, absent}, {}, window.get());
+    TfmRecoveryCopies d({unsaved, saved, absent, newer, unnamed}, {}, window.get());
+    const QStringList rows = rowsOf(d);
+    const QString newerText = dm->Translate("RecoveryFileNewer", "%1, plus récent que la copie").arg("");
+    EXPECT_FALSE(rows[1].contains(newerText)) << rows[1].toStdString();
+    EXPECT_TRUE(rows[3].startsWith(QFileInfo(kHouse).completeBaseName() + " | ")) << rows[3].toStdString();
+    EXPECT_TRUE(rows[3].endsWith(dm->Translate("RecoveryFileNewer", "%1, plus récent que la copie")
+                                     .arg(TfmRecoveryCopies::RowTexts(saved).last())))
+        << rows[3].toStdString();
+    EXPECT_TRUE(rows[4].startsWith(dm->Translate("RecoveryUnnamed", "(sans nom)") + " | "))
+        << rows[4].toStdString();
     // As wide as it opens on the smallest screen the program is made for (the offscreen screen is smaller).
     d.resize(std::min(d.width() + (kSmallestScreen.width() - d.screen()->availableGeometry().width()),
                       kSmallestScreen.width()),

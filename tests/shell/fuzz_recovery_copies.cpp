@@ -38,7 +38,8 @@ TEST(FuzzRecoveryCopies, DamagedCopiesAndRecords) {
     QString error, token;
     {
       TRecoveryFolder writer(recovery);
-      ASSERT_TRUE(writer.writeCopy(whole, "P", folders.userConfig + "p.orma", error)) << error.toStdString();
+      ASSERT_TRUE(writer.writeCopy(whole, {"P", folders.userConfig + "p.orma"}, error))
+          << error.toStdString();
       token = writer.token();
     }
     const QString copyFile = QDir(recovery).filePath(token + uRecovery::kCopySuffix);

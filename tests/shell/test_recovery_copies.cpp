@@ -1,16 +1,20 @@
 // Recovery copies in their folder: what a copy and its record hold, which copies are left for the next
-// start (a running writer's are not), damaged copies set aside whole, and when the keeper writes and removes
-// its copy.
+// start (a running writer's are not), damaged copies set aside whole, when the keeper writes and removes
+// its copy and why it cannot write one, and the save of a restored copy that asks before it replaces a file
+// written since the copy or read cut off.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTimeZone>
 
 #include <memory>
 
 #include "ShellTestFolders.h"
 #include "TestPaths.h"
+#include "uOrmaItem.h"
 #include "uOrmaProject.h"
 #include "uOrmaProjectFile.h"
 #include "uRecoveryCopies.h"
@@ -70,7 +74,10 @@ TEST(RecoveryFolder, CopyOfARunningWriterIsNotLeftAndOneOfAWriterGoneIsWithItsRe
   const QString original = env.folders.userConfig + "projects/house.orma";
   auto writer = std::make_unique<TRecoveryFolder>(env.recovery);
   QString error;
-  ASSERT_TRUE(writer->writeCopy(bytes, QString::fromUtf8("Maison « Müller »"), original, error))
+  // The file's date to the millisecond, in a time zone other than UTC.
+  const QDateTime fileDate(QDate(2026, 3, 28), QTime(14, 30, 15, 123), QTimeZone(3600));
+  ASSERT_TRUE(
+      writer->writeCopy(bytes, {QString::fromUtf8("Maison « Müller »"), original, fileDate, true}, error))
       << error.toStdString();
   const QString copyFile = QDir(env.recovery).filePath(writer->token() + uRecovery::kCopySuffix);
   EXPECT_EQ(ShellTestFolders::read(copyFile), bytes);
@@ -91,6 +98,8 @@ TEST(RecoveryFolder, CopyOfARunningWriterIsNotLeftAndOneOfAWriterGoneIsWithItsRe
   EXPECT_EQ(c.token, token);
   EXPECT_EQ(c.projectName, QString::fromUtf8("Maison « Müller »"));
   EXPECT_EQ(c.originalFile, original);
+  EXPECT_EQ(c.fileDate, fileDate);
+  EXPECT_TRUE(c.fileReadCut);
   EXPECT_EQ(c.pid, QCoreApplication::applicationPid());
   EXPECT_TRUE(c.copiedAt.isValid() && c.copiedAt >= before && c.copiedAt <= QDateTime::currentDateTime());
   QByteArray read;
@@ -106,7 +115,7 @@ TEST(RecoveryFolder, NeverSavedProjectKeepsNoFileAndANormalEndLeavesNothing) {
   Env env;
   TRecoveryFolder writer(env.recovery);
   QString error;
-  ASSERT_TRUE(writer.writeCopy(Env::projectBytes(), "New", QString(), error));
+  ASSERT_TRUE(writer.writeCopy(Env::projectBytes(), {"New", QString()}, error));
   ASSERT_TRUE(writer.hasCopy());
   writer.end();
   EXPECT_FALSE(writer.hasCopy());
@@ -114,7 +123,7 @@ TEST(RecoveryFolder, NeverSavedProjectKeepsNoFileAndANormalEndLeavesNothing) {
 
   // A never-saved project's copy, its writer gone without ending: left, with no original file.
   auto second = std::make_unique<TRecoveryFolder>(env.recovery);
-  ASSERT_TRUE(second->writeCopy(Env::projectBytes(), "New", QString(), error));
+  ASSERT_TRUE(second->writeCopy(Env::projectBytes(), {"New", QString()}, error));
   const QString token = second->token();
   second.reset();
   const QList<TRecoveryCopy> left = TRecoveryFolder(env.recovery).leftCopies();
@@ -142,7 +151,7 @@ TEST(RecoveryFolder, DamagedCopiesAreRefusedAndSetAsideWhole) {
     QString error;
     {
       TRecoveryFolder writer(env.recovery);
-      ASSERT_TRUE(writer.writeCopy(whole, "P", QString(), error));
+      ASSERT_TRUE(writer.writeCopy(whole, {"P", QString()}, error));
       const QString copy = QDir(env.recovery).filePath(writer.token() + uRecovery::kCopySuffix);
       ShellTestFolders::write(copy, c.bytes);
       if (!c.record) QFile::remove(QDir(env.recovery).filePath(writer.token() + uRecovery::kRecordSuffix));
@@ -171,8 +180,7 @@ TEST(RecoveryKeeper, WritesWhatASaveWritesWhileModifiedAndRemovesItOnceSavedOrCl
   TRecoveryKeeper::THooks hooks;
   hooks.state = [&] { return state; };
   hooks.bytes = [&] { return bytes; };
-  hooks.name = [] { return QStringLiteral("P"); };
-  hooks.file = [&] { return file; };
+  hooks.project = [&] { return TRecoveryProject{"P", file}; };
   TRecoveryKeeper keeper(env.recovery, hooks);
   TRecoveryFolder other(env.recovery);
   const auto copyOnDisk = [&] {
@@ -221,6 +229,145 @@ TEST(RecoveryKeeper, WritesWhatASaveWritesWhileModifiedAndRemovesItOnceSavedOrCl
   EXPECT_FALSE(keeper.recoveryFolder().hasCopy());
   EXPECT_TRUE(other.leftCopies().isEmpty());
   EXPECT_TRUE(QDir(env.recovery).entryList(QDir::Files).isEmpty());
+}
+
+TEST(RecoveryKeeper, LeavingCopiesTheChangesAtOnceAndGivesTheLockUp) {
+  Env env;
+  TRecoveryKeeper::TProject state{true, true};
+  const QByteArray bytes = Env::projectBytes();
+  TRecoveryKeeper::THooks hooks;
+  hooks.state = [&] { return state; };
+  hooks.bytes = [&] { return bytes; };
+  hooks.project = [] { return TRecoveryProject{"P", QString()}; };
+  const QString locks = QLatin1Char('*') + uRecovery::kLockSuffix;
+  {
+    TRecoveryKeeper keeper(env.recovery, hooks);
+    // Changed just now: the copy waits for the interval, the program is told to end.
+    keeper.touched();
+    ASSERT_TRUE(keeper.pending());
+    keeper.leave();
+    EXPECT_FALSE(keeper.pending());
+    EXPECT_TRUE(QDir(env.recovery).entryList({locks}, QDir::Files).isEmpty()) << "no lock is left";
+    // Whatever the program does while it ends, the copy stays.
+    keeper.touched();
+    keeper.end();
+  }
+  const QList<TRecoveryCopy> left = TRecoveryFolder(env.recovery).leftCopies();
+  ASSERT_EQ(left.size(), 1);
+  QByteArray read;
+  QString error;
+  ASSERT_TRUE(TRecoveryFolder::readCopy(left.first(), read, error)) << error.toStdString();
+  EXPECT_EQ(read, bytes);
+  ASSERT_TRUE(TRecoveryFolder::discard(left.first()));
+
+  // Without unsaved changes nothing is left, the copy written before neither.
+  TRecoveryKeeper keeper(env.recovery, hooks);
+  ASSERT_TRUE(keeper.writeNow());
+  state.modified = false;
+  keeper.leave();
+  EXPECT_TRUE(QDir(env.recovery).entryList(QDir::Files).isEmpty());
+}
+
+// A copy that cannot be written says why in the program's words, as the file of a project that cannot be
+// saved does.
+TEST(RecoveryKeeper, CopyThatCannotBeWrittenSaysWhy) {
+  Env env;
+  // The recovery folder's place is taken by a file.
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(QDir::cleanPath(env.recovery)).absolutePath()));
+  ShellTestFolders::write(QDir::cleanPath(env.recovery), "not a folder");
+  QStringList said;
+  TRecoveryKeeper::THooks hooks;
+  hooks.state = [] { return TRecoveryKeeper::TProject{true, true}; };
+  hooks.bytes = [] { return Env::projectBytes(); };
+  hooks.failed = [&](const QString& reason) { said << reason; };
+  TRecoveryKeeper keeper(env.recovery, hooks);
+  EXPECT_FALSE(keeper.writeNow());
+  const QString expected = QString("le dossier \"%1\" ne peut pas être créé.")
+                               .arg(QDir::toNativeSeparators(QDir::cleanPath(env.recovery)));
+  EXPECT_EQ(keeper.lastError(), expected);
+  EXPECT_EQ(said, QStringList{expected});
+}
+
+// The program that made a copy read the file at a date, maybe cut off; the copy restored keeps what it knew,
+// so that its save asks before it replaces a file written since the copy or one read cut off, as that
+// program would have asked. A file as that program left it is replaced without a question.
+TEST(RecoveryRestore, SaveAsksBeforeItReplacesAFileWrittenSinceTheCopyOrReadCut) {
+  const struct {
+    const char* what;
+    bool readCut, rewrittenAfterCopy;
+    const char* question;  // a part of the question asked before the save; null: none
+  } cases[] = {
+      {"file as the copy's program left it", false, false, nullptr},
+      {"file rewritten after the copy", false, true, "modifié par quelqu'un d'autre"},
+      {"file read cut off", true, false, "était incomplet à son ouverture"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Env env;
+    QStringList asked;
+    int answer = mbNo;
+    env.dm->setDialogHandler([&](const QString& text, TMsgDlgType, TMsgDlgButtons) {
+      asked << text;
+      return answer;
+    });
+    env.dm->setMessageHandler([](const QString&, const QString&) {});
+    // The project's file: two walls, the second left out when the file is cut.
+    const QString file = env.folders.userConfig + "house.orma";
+    TOrmaProject* p = env.dm->NewProject({});
+    p->AddItem(true)->setName("Mur nord");
+    p->AddItem(true)->setName("Toit");
+    ASSERT_TRUE(env.dm->SaveProject(file, {}));
+    if (c.readCut) {
+      const QByteArray whole = ShellTestFolders::read(file);
+      ShellTestFolders::write(file, whole.left(whole.indexOf("Toit")));
+    }
+    // The program that reads it, changes it, keeps its copy and is killed.
+    ASSERT_TRUE(env.dm->LoadProject(file, false));
+    ASSERT_EQ(env.dm->project()->LoadIncomplete(), c.readCut);
+    env.dm->project()->AddItem(true)->setName("Sol");
+    {
+      TRecoveryKeeper keeper(env.recovery, uRecovery::DataModuleHooks(*env.dm));
+      ASSERT_TRUE(keeper.writeNow()) << keeper.lastError().toStdString();
+    }
+    if (c.rewrittenAfterCopy) {
+      // Another program writes the file, its date a minute after the copy.
+      ShellTestFolders::write(file, ShellTestFolders::read(file) + "\r\n");
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    }
+    const QByteArray onDisk = ShellTestFolders::read(file);
+
+    // The next start: the copy is offered, said older than the file when that was written since, and
+    // restored.
+    ASSERT_TRUE(env.dm->CloseProject(false));
+    const QList<TRecoveryCopy> left = TRecoveryFolder(env.recovery).leftCopies();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(uRecovery::FileNewerThanCopy(left.first()), c.rewrittenAfterCopy);
+    QByteArray bytes;
+    QString error;
+    ASSERT_TRUE(TRecoveryFolder::readCopy(left.first(), bytes, error)) << error.toStdString();
+    ASSERT_TRUE(env.dm->RestoreProject(bytes, left.first().originalFile, left.first().fileDate,
+                                       left.first().fileReadCut, false));
+    ASSERT_EQ(env.dm->CurrentFileName(), file);
+
+    asked.clear();
+    if (!c.question) {
+      EXPECT_TRUE(env.dm->SaveProject(file, {psa_checklastwrite}));
+      EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+    } else {
+      // No: the file stays as it is; Yes: the copy's project replaces it.
+      EXPECT_FALSE(env.dm->SaveProject(file, {psa_checklastwrite}));
+      ASSERT_EQ(asked.size(), 1);
+      EXPECT_TRUE(asked[0].contains(QString::fromUtf8(c.question))) << asked[0].toStdString();
+      EXPECT_EQ(ShellTestFolders::read(file), onDisk);
+      answer = mbYes;
+      EXPECT_TRUE(env.dm->SaveProject(file, {psa_checklastwrite}));
+      EXPECT_EQ(asked.size(), 2);
+    }
+    EXPECT_TRUE(ShellTestFolders::read(file).contains("Sol"));
+    EXPECT_FALSE(env.dm->project()->Modified());
+  }
 }
 
 }  // namespace shell_test_recovery_copies

@@ -32,8 +32,6 @@ QString localTime(const QDateTime& t) {
 // TfmRecoveryCopies
 
 QStringList TfmRecoveryCopies::RowTexts(const TRecoveryCopy& copy) {
-  QString name = copy.projectName;
-  if (name.isEmpty() && !copy.originalFile.isEmpty()) name = QFileInfo(copy.originalFile).completeBaseName();
   QString file, fileTime;
   if (copy.originalFile.isEmpty()) {
     file = translated("RecoveryNeverSaved", "jamais enregistré");
@@ -42,8 +40,10 @@ QStringList TfmRecoveryCopies::RowTexts(const TRecoveryCopy& copy) {
     const QFileInfo onDisk(copy.originalFile);
     fileTime = onDisk.exists() ? fm_recovery_copies::localTime(onDisk.lastModified())
                                : translated("RecoveryFileAbsent", "absent");
+    if (uRecovery::FileNewerThanCopy(copy))
+      fileTime = translated("RecoveryFileNewer", "%1, plus récent que la copie").arg(fileTime);
   }
-  return {name, file, fm_recovery_copies::localTime(copy.copiedAt), fileTime};
+  return {uRecovery::ProjectNameOf(copy), file, fm_recovery_copies::localTime(copy.copiedAt), fileTime};
 }
 
 TfmRecoveryCopies::TfmRecoveryCopies(QList<TRecoveryCopy> copies, THooks hooks, QWidget* parent)

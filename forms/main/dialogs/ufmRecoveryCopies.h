@@ -1,10 +1,11 @@
 #pragma once
 
 // The offer of recovery copies at start (TfmRecoveryCopies): one row per copy left by a program that ended
-// without removing it — the project's name, its file (or "never saved"), the time of the copy and the time
-// of the file on disk (or "absent"). "Restore" closes the dialog with the selected copy chosen, "Discard"
-// deletes the selected copy after a question, "Later" closes the dialog and keeps every copy left for the
-// next start.
+// without removing it — the project's name (uRecovery::ProjectNameOf), its file (or "never saved"), the time
+// of the copy and the time of the file on disk (or "absent"), said newer than the copy when it was written
+// after the copy's program read or wrote it. "Restore" closes the dialog with the selected copy chosen,
+// "Discard" deletes the selected copy after a question, "Later" closes the dialog and keeps every copy left
+// for the next start.
 //
 // The recovery interval (TfmRecoveryInterval): seconds between a change and its copy, 0 for none.
 
