@@ -159,8 +159,11 @@ class MainRoadRecovery : public MainRoad {
     child.start(QCoreApplication::applicationFilePath(), {QString("--gtest_filter=") + kChildTest});
     ASSERT_TRUE(child.waitForStarted());
   }
-  // The child's report once its copy is on disk: its figures, then its project text.
-  bool waitForChildReport(QProcess& child, QString& figures, QByteArray& text) {
+  // The child started on the project, and its report once its copy is on disk: its figures, then its project
+  // text. False when it reported nothing.
+  bool childKeepsItsCopy(QProcess& child, const QString& project, QString& figures, QByteArray& text) {
+    startChild(child, project);
+    if (child.state() == QProcess::NotRunning) return false;
     const bool reported = testsupport::WaitUntil(
         [&] { return QFile::exists(reportFile()) || child.state() == QProcess::NotRunning; });
     if (!reported || !QFile::exists(reportFile())) return false;
@@ -195,10 +198,9 @@ TEST_F(MainRoadRecovery, KilledProgramsCopyRestoresTheSameProjectAndItsSaveAsksO
   const QString house = work + kHouse;
   const QByteArray onDisk = ShellTestFolders::read(house);
   QProcess child;
-  startChild(child, house);
   QString figures;
   QByteArray text;
-  ASSERT_TRUE(waitForChildReport(child, figures, text)) << "the child did not keep a copy";
+  ASSERT_TRUE(childKeepsItsCopy(child, house, figures, text)) << "the child did not keep a copy";
   child.kill();  // SIGKILL
   ASSERT_TRUE(child.waitForFinished());
   EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
@@ -263,10 +265,9 @@ TEST_F(MainRoadRecovery, KilledProgramsCopyRestoresTheSameProjectAndItsSaveAsksO
 
 TEST_F(MainRoadRecovery, CopyOfAProgramStillRunningIsNotOffered) {
   QProcess child;
-  startChild(child, work + kHouse);
   QString figures;
   QByteArray text;
-  ASSERT_TRUE(waitForChildReport(child, figures, text)) << "the child did not keep a copy";
+  ASSERT_TRUE(childKeepsItsCopy(child, work + kHouse, figures, text)) << "the child did not keep a copy";
   const QStringList childsCopy = recoveryFiles();
   ASSERT_EQ(childsCopy.size(), 2);
 
@@ -282,10 +283,9 @@ TEST_F(MainRoadRecovery, CopyOfAProgramStillRunningIsNotOffered) {
 // for the next start, its lock does not.
 TEST_F(MainRoadRecovery, TerminatedProgramLeavesItsCopyAndNoLock) {
   QProcess child;
-  startChild(child, work + kHouse);
   QString figures;
   QByteArray text;
-  ASSERT_TRUE(waitForChildReport(child, figures, text)) << "the child did not keep a copy";
+  ASSERT_TRUE(childKeepsItsCopy(child, work + kHouse, figures, text)) << "the child did not keep a copy";
   child.terminate();  // SIGTERM
   ASSERT_TRUE(child.waitForFinished());
   EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
