@@ -5,10 +5,10 @@
 // file. Each running program is an instance with a token of its own; its copy is "<token>.orma", with the
 // record "<token>.ini" beside it (project name, original file or none, the file's date as the project knew
 // it and whether the file was read cut off, time of the copy, process id, token), and the instance holds
-// the lock "<token>.lock" while it runs. A copy whose lock is held belongs to
-// a running program; a copy whose lock is free was left by a program that ended without removing it (a
-// crash, a kill, a power cut) and is offered at the next start. A copy that cannot be read whole is moved
-// into "recovery/damaged/", never deleted.
+// the lock "<token>.lock" while it runs. A copy whose lock is held belongs to a running program; a copy
+// whose lock is free was left by a program that ended without removing it (a crash, a kill, a power cut, a
+// program told to end) and is offered at the next start. A copy that cannot be read whole is moved into
+// "recovery/damaged/", never deleted.
 //
 // Writes are atomic (a temporary file renamed over the old one): a copy is whole or absent, never cut.
 
