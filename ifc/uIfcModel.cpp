@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <numbers>
 #include <unordered_map>
 
@@ -16,6 +18,7 @@
 
 #include "uDicoText.h"
 #include "uIfcGeometry.h"
+#include "uIfcOutline.h"
 #include "uStepReader.h"
 
 namespace {
@@ -120,6 +123,7 @@ class TModelReader {
   void readProperties();
   void readMaterials();
   void readFigures();
+  void readLayout();
   int materialIndex(int materialEntity);
   int layerSetIndex(int setEntity);
   void applyMaterial(int element, int select);
@@ -146,6 +150,12 @@ class TModelReader {
   std::unordered_map<int, std::vector<int>> FTypeMaterials;  // type entity -> material selects
   std::unordered_map<int, std::vector<int>> FTypeElements;   // type entity -> element indexes
   std::vector<TIfcFigure> FQuantityArea, FQuantityWidth, FQuantityHeight;
+  // A layer set usage: the placement axis the layers follow one another along (1..3) and its sense.
+  struct TLayerUsage {
+    int axis = 2;
+    bool positive = true;
+  };
+  std::unordered_map<int, TLayerUsage> FUsageOf;  // element index -> its layer set usage
 };
 
 void TModelReader::read() {
@@ -165,6 +175,7 @@ void TModelReader::read() {
   readProperties();
   readMaterials();
   readFigures();
+  readLayout();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -564,6 +575,9 @@ void TModelReader::applyMaterial(int element, int select) {
     case TStepType::IfcMaterialLayerSetUsage: {
       const int set = F.args(select).ref(0);
       if (set >= 0 && F.type(set) == TStepType::IfcMaterialLayerSet) e.layerSet = layerSetIndex(set);
+      const TStepArgs u = F.args(select);
+      const std::string_view axis = u.enumName(1);
+      FUsageOf[element] = {axis == "AXIS1" ? 1 : axis == "AXIS3" ? 3 : 2, u.enumName(2) != "NEGATIVE"};
       break;
     }
     case TStepType::IfcMaterialLayerSet:
@@ -780,6 +794,159 @@ void TModelReader::readFigures() {
       continue;
     }
     sp.netFloorArea = {area, TIfcSource::Geometry};
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Layout: the storeys' outlines in plan, and which end of each element's layers faces the outside
+
+namespace {
+
+// The walls of a storey close around its floor when what they enclose is at least this many times what they
+// cover (walls that do not close enclose nothing more than themselves).
+constexpr double kClosedOutlineRatio = 2;
+// A wall's sides are probed this far beyond its faces (m); a wall of unknown thickness counts as kProbeWall.
+constexpr double kProbeBeyond = 0.1;
+constexpr double kProbeWall = 0.3;
+// A layer direction within this of the horizontal (z component) tells neither up nor down.
+constexpr double kLevelComponent = 0.1;
+
+bool isRoofElement(const TIfcModel& m, const TIfcElement& e) {
+  if (e.kind == TIfcElementKind::Roof || e.slabType == TIfcSlabType::Roof) return true;
+  return e.partOf >= 0 && m.elements[std::size_t(e.partOf)].kind == TIfcElementKind::Roof;
+}
+
+double lowestZ(const TIfcSolid& s) {
+  double z = std::numeric_limits<double>::max();
+  for (const TVec2& p : s.outer) {
+    const double base = s.frame.point({p.x, p.y, 0}).z;
+    z = std::min({z, base, base + s.direction.z * s.depth});
+  }
+  return z;
+}
+
+struct TBox {
+  double x0 = std::numeric_limits<double>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+  void add(const TVec2& p) {
+    x0 = std::min(x0, p.x);
+    y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x);
+    y1 = std::max(y1, p.y);
+  }
+  bool holds(const TVec2& p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
+};
+
+}  // namespace
+
+void TModelReader::readLayout() {
+  TIfcGeometry geometry(F, FLength, FAngle);
+  const std::size_t n = M.elements.size();
+  std::vector<int> entityOf(n);
+  for (const auto& [entity, e] : FElementOf) entityOf[std::size_t(e)] = entity;
+  std::vector<std::vector<TIfcSolid>> solids(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    TIfcElement& e = M.elements[i];
+    if (e.kind == TIfcElementKind::Window || e.kind == TIfcElementKind::Door ||
+        e.kind == TIfcElementKind::Covering)
+      continue;
+    solids[i] = geometry.body(entityOf[i]).solids;
+    if (solids[i].empty()) continue;
+    double z = 0;
+    for (const TIfcSolid& s : solids[i]) z += IfcSolidCentre(s).z;
+    e.centreZ = z / double(solids[i].size());
+  }
+  // The roofs' solids, with their plan extent.
+  std::vector<std::pair<const TIfcSolid*, TBox>> roofs;
+  for (std::size_t i = 0; i < n; ++i)
+    if (isRoofElement(M, M.elements[i]))
+      for (const TIfcSolid& s : solids[i]) {
+        TBox box;
+        for (const TVec2& p : IfcSolidFootprint(s)) box.add(p);
+        roofs.emplace_back(&s, box);
+      }
+
+  std::vector<std::unique_ptr<TIfcPlanGrid>> grids(M.storeys.size());
+  for (std::size_t st = 0; st < M.storeys.size(); ++st) {
+    TIfcStorey& storey = M.storeys[st];
+    std::vector<std::vector<TVec2>> walls, slabs;
+    for (std::size_t i = 0; i < n; ++i) {
+      const TIfcElement& e = M.elements[i];
+      if (e.storey != int(st) || isRoofElement(M, e)) continue;
+      const bool wall = e.kind == TIfcElementKind::Wall || e.kind == TIfcElementKind::CurtainWall;
+      if (!wall && e.kind != TIfcElementKind::Slab) continue;
+      for (const TIfcSolid& s : solids[i]) (wall ? walls : slabs).push_back(IfcSolidFootprint(s));
+    }
+    auto grid = std::make_unique<TIfcPlanGrid>(walls);
+    if (grid->enclosedArea() > 0 && grid->enclosedArea() >= kClosedOutlineRatio * grid->coveredArea()) {
+      storey.outline = TIfcOutlineSource::Walls;
+    } else {
+      grid = std::make_unique<TIfcPlanGrid>(slabs);
+      if (grid->enclosedArea() > 0) storey.outline = TIfcOutlineSource::Slabs;
+    }
+    if (storey.outline == TIfcOutlineSource::None) continue;
+    storey.outlineArea = grid->enclosedArea();
+    // The floor under a roof whose underside is less than the minimum clear height above the storey.
+    std::vector<std::pair<const TIfcSolid*, TBox>> low;
+    for (const auto& r : roofs)
+      if (lowestZ(*r.first) < storey.elevation + IfcMinClearHeight) low.push_back(r);
+    if (!low.empty()) {
+      long long cells = 0;
+      for (const TVec2& c : grid->enclosedCentres()) {
+        double under = std::numeric_limits<double>::max();
+        for (const auto& [solid, box] : low) {
+          if (!box.holds(c)) continue;
+          if (const auto z = IfcSolidUnderside(*solid, c.x, c.y); z && *z >= storey.elevation)
+            under = std::min(under, *z);
+        }
+        if (under < storey.elevation + IfcMinClearHeight) ++cells;
+      }
+      storey.lowRoofArea = double(cells) * grid->cell() * grid->cell();
+    }
+    grids[st] = std::move(grid);
+  }
+
+  // The side of each element's layers.
+  for (std::size_t i = 0; i < n; ++i) {
+    TIfcElement& e = M.elements[i];
+    int holder = int(i);
+    auto usage = FUsageOf.find(holder);
+    if (usage == FUsageOf.end() && e.layerSet < 0 && e.partOf >= 0) {
+      holder = e.partOf;
+      usage = FUsageOf.find(holder);
+    }
+    if (usage == FUsageOf.end()) continue;
+    const TTransform place = geometry.placement(F.args(entityOf[std::size_t(holder)]).ref(5));
+    const TVec3 axis = usage->second.axis == 1 ? place.x : usage->second.axis == 3 ? place.z : place.y;
+    const double length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+    if (length <= 0) continue;
+    const double sense = usage->second.positive ? 1 / length : -1 / length;
+    const TVec3 d{axis.x * sense, axis.y * sense, axis.z * sense};  // from the first layer to the last
+    if (isRoofElement(M, e)) {
+      // A roof's outside is up.
+      if (std::abs(d.z) > kLevelComponent)
+        e.layerSide = d.z > 0 ? TIfcLayerSide::LastOutside : TIfcLayerSide::FirstOutside;
+    } else if (e.kind == TIfcElementKind::Slab) {
+      // A floor's outside is below: the ground, the outside air or the space under it.
+      if (std::abs(d.z) > kLevelComponent)
+        e.layerSide = d.z > 0 ? TIfcLayerSide::FirstOutside : TIfcLayerSide::LastOutside;
+    } else if (e.kind == TIfcElementKind::Wall || e.kind == TIfcElementKind::CurtainWall) {
+      // A wall's inside is where its storey's outline lies.
+      if (e.storey < 0 || !grids[std::size_t(e.storey)] || solids[i].empty()) continue;
+      const double h = std::sqrt(d.x * d.x + d.y * d.y);
+      if (h <= kLevelComponent) continue;
+      TVec3 c;
+      for (const TIfcSolid& s : solids[i]) {
+        const TVec3 p = IfcSolidCentre(s);
+        c = {c.x + p.x, c.y + p.y, c.z + p.z};
+      }
+      c = {c.x / double(solids[i].size()), c.y / double(solids[i].size()), 0};
+      const TIfcPlanGrid& grid = *grids[std::size_t(e.storey)];
+      const double reach =
+          (e.thickness.known() ? e.thickness.value : kProbeWall) / 2 + kProbeBeyond + grid.cell();
+      const bool ahead = grid.enclosed(c.x + d.x / h * reach, c.y + d.y / h * reach);
+      const bool behind = grid.enclosed(c.x - d.x / h * reach, c.y - d.y / h * reach);
+      if (ahead != behind) e.layerSide = ahead ? TIfcLayerSide::FirstOutside : TIfcLayerSide::LastOutside;
+    }
   }
 }
 
