@@ -919,6 +919,8 @@ void TModelReader::readLayout() {
     const TVec3 axis = usage->second.axis == 1 ? place.x : usage->second.axis == 3 ? place.z : place.y;
     const double length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
     if (length <= 0) continue;
+    // The layers follow one another from the reference line or plane (shifted by the offset, which moves
+    // them but does not turn them) in the usage's sense along its axis.
     const double sense = usage->second.positive ? 1 / length : -1 / length;
     const TVec3 d{axis.x * sense, axis.y * sense, axis.z * sense};  // from the first layer to the last
     if (isRoofElement(M, e)) {

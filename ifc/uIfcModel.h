@@ -76,8 +76,9 @@ struct TIfcElement {
       parts;        // elements aggregated into this one (a roof of slabs, a curtain wall of plates), indexes
   int partOf = -1;  // the element this one is aggregated into, -1 none
   // Which end of its layer set (or its aggregate's) faces the outside: from the layer set usage
-  // (LayerSetDirection, DirectionSense) turned into the world by the element's placement, against the
-  // building's inside for a wall (the side its storey's outline lies on), up for a roof, down for a floor.
+  // (LayerSetDirection and DirectionSense; OffsetFromReferenceLine moves the layers but does not turn them)
+  // turned into the world by the element's placement, against the building's inside for a wall (the side
+  // its storey's outline lies on), up for a roof, down for a floor.
   TIfcLayerSide layerSide = TIfcLayerSide::Unknown;
   std::optional<double> centreZ;  // height of the body's centre (m), where the body was read
 };

@@ -828,7 +828,8 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
   // walls (the walls' footprints and what they enclose; the outline of its slabs where its walls do not
   // close), less the floor under a roof lower than the minimum clear height; a storey of which the model
   // gives no outline counts with its spaces' net floor areas, and the remarks say so. Heated are the storeys
-  // above the ground that hold spaces (all above the ground when the model has no spaces).
+  // above the ground that hold spaces (walls, when the model has no spaces) and have a roof above them
+  // (where the model has roofs).
   std::vector<int> spacesOn(model.storeys.size(), 0);
   std::vector<double> spacesArea(model.storeys.size(), 0);
   TIfcFigureOrigin spacesOrigin = TIfcFigureOrigin::None;
@@ -843,6 +844,18 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
                             : IfcFigureOriginOf(sp.netFloorArea.source);
     anySpace = true;
   }
+  // A storey with no roof above it (a roof level, a roof terrace) is outside, where the model has roofs.
+  std::vector<bool> roofAbove(model.storeys.size(), false);
+  bool anyRoof = false;
+  std::vector<bool> walled(model.storeys.size(), false);
+  for (const TIfcElement& e : model.elements) {
+    if (e.kind == TIfcElementKind::Wall && e.storey >= 0 && e.storey < int(model.storeys.size()))
+      walled[size_t(e.storey)] = true;
+    if (!inRoof(model, e) || !e.centreZ) continue;
+    anyRoof = true;
+    for (size_t st = 0; st < model.storeys.size(); ++st)
+      if (*e.centreZ > model.storeys[st].elevation + kLevelTolerance) roofAbove[st] = true;
+  }
   TIfcFigureOrigin origin = TIfcFigureOrigin::None;
   bool anyStorey = false;
   double era = 0;
@@ -850,7 +863,8 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
     const TIfcStorey& storey = model.storeys[st];
     TIfcEraStorey row;
     row.name = storey.name.trimmed().isEmpty() ? QStringLiteral("#%1").arg(storey.entity) : storey.name;
-    row.heated = !ground.below[st] && (model.spaces.empty() || spacesOn[st] > 0);
+    row.heated = !ground.below[st] && (model.spaces.empty() ? walled[st] : spacesOn[st] > 0) &&
+                 (!anyRoof || roofAbove[st]);
     row.outline = storey.outline;
     row.outlineArea = storey.outlineArea;
     row.lowRoofArea = storey.lowRoofArea;
@@ -869,10 +883,12 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
     }
     plan.eraStoreys.push_back(row);
   }
-  if (!anyStorey && anySpace) {
+  double allSpaces = 0;
+  for (const TIfcSpace& sp : model.spaces)
+    if (sp.netFloorArea.known()) allSpaces += sp.netFloorArea.value;
+  if (!anyStorey && anySpace && allSpaces > 0) {
     // No storey gave a figure: the spaces' net floor areas, said in the remarks.
-    for (const TIfcSpace& sp : model.spaces)
-      if (sp.netFloorArea.known()) era += sp.netFloorArea.value;
+    era = allSpaces;
     origin = spacesOrigin;
     anyStorey = true;
     plan.remarks << translated("IfcRemarkEraAllSpaces",

@@ -120,7 +120,9 @@ struct TIfcElementGroup {
 // spaces only where the model gave no outline.
 struct TIfcEraStorey {
   QString name;
-  bool heated = false;  // a storey above the ground that holds spaces (any above the ground without spaces)
+  // A storey above the ground that holds spaces (walls, in a model without spaces) with a roof above it
+  // (where the model has roofs).
+  bool heated = false;
   TIfcOutlineSource outline = TIfcOutlineSource::None;
   double outlineArea = 0, lowRoofArea = 0;  // m²
   double spacesArea = 0;                    // m², the net floor areas of its spaces

@@ -373,4 +373,68 @@ TEST(IfcEnergyReferenceArea, OutlineOfTheWallsLessTheFloorUnderALowRoof) {
   }
 }
 
+// Each storey of the shared models against its outline by hand from the file's coordinates (cells of 2 cm:
+// within half a per cent).
+//  duplex.ifc, Level 1: the four exterior walls (0.417 thick, centred on their axes) run from (0, -0.2085)
+//   along +x for 8.8, from (8.5915, -0.417) along -y for 17.383, from (8.383, -17.5915) along -x for
+//   8.383, from (0.2085, -17.383) along +y for 16.966: outer faces x = 0 and 8.8, y = 0 and -17.8,
+//   8.8 x 17.8 = 156.64 m². Level 2: its four walls from (0, -0.2085), (8.5915, 0), (8.8, -17.5915),
+//   (0.2085, -17.8): the same faces, 156.64 m². The flat roof at 6.0 is 2.9 above Level 2: nothing left
+//   out. T/FDN (-1.25, top at 0) lies below the ground; the Roof storey (6.0, one space) has no roof above.
+//  IfcOpenHouse_IFC4.ifc (mm): south and north walls 10 000 long, 360 thick, on y = 0 and 5 000; east and
+//   west walls on x = ±4 820: outer faces x = ±5.0, y = -0.18 and 5.18, 10.0 x 5.36 = 53.60 m²; the roof
+//   starts on the walls' tops 3 m up.
+//  tested_sample_project.ifc: no spaces; its walls on Nivel 1 do not close, so its slab's outline counts:
+//   a rectangle 16.9 x 7.4 = 125.06 m². Nivel 2 holds no wall (its slab covers Nivel 1).
+//  example.ifc: its one space stands on Level 2, which has neither walls nor slabs nor a measured space: no
+//   figure, the user types it.
+TEST(IfcEnergyReferenceArea, SharedModelsStoreyByStorey) {
+  struct Storey {
+    const char* name;
+    bool heated;
+    TIfcOutlineSource outline;
+    double area;
+  };
+  struct Case {
+    const char* file;
+    std::vector<Storey> storeys;
+    double era;
+  };
+  const Case cases[] = {
+      {"duplex.ifc",
+       {{"T/FDN", false, TIfcOutlineSource::Walls, 0},
+        {"Level 1", true, TIfcOutlineSource::Walls, 8.8 * 17.8},
+        {"Level 2", true, TIfcOutlineSource::Walls, 8.8 * 17.8},
+        {"Roof", false, TIfcOutlineSource::Walls, 0}},
+       2 * 8.8 * 17.8},
+      {"IfcOpenHouse_IFC4.ifc", {{"#38", true, TIfcOutlineSource::Walls, 10.0 * 5.36}}, 10.0 * 5.36},
+      {"tested_sample_project.ifc",
+       {{"Nivel 1", true, TIfcOutlineSource::Slabs, 16.9 * 7.4},
+        {"Nivel 2", false, TIfcOutlineSource::Slabs, 0}},
+       16.9 * 7.4},
+      {"example.ifc",
+       {{"Level 1", false, TIfcOutlineSource::Slabs, 0}, {"Level 2", true, TIfcOutlineSource::None, 0}},
+       0},
+  };
+  constexpr double kGridShare = 0.005;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const TIfcModel model = readShared(c.file);
+    const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+    ASSERT_EQ(plan.eraStoreys.size(), c.storeys.size());
+    for (size_t i = 0; i < c.storeys.size(); ++i) {
+      const TIfcEraStorey& s = plan.eraStoreys[i];
+      SCOPED_TRACE(s.name.toStdString());
+      EXPECT_EQ(s.name.toStdString(), c.storeys[i].name);
+      EXPECT_EQ(s.heated, c.storeys[i].heated);
+      EXPECT_EQ(s.outline, c.storeys[i].outline);
+      EXPECT_NEAR(s.area(), c.storeys[i].area, c.storeys[i].area * kGridShare);
+      EXPECT_FALSE(IfcEraStoreyText(s).isEmpty());
+    }
+    EXPECT_NEAR(plan.energyReferenceArea, c.era, c.era * kGridShare);
+    EXPECT_EQ(plan.energyReferenceOrigin, c.era > 0 ? TIfcFigureOrigin::Geometry : TIfcFigureOrigin::None);
+    EXPECT_EQ(IfcPlanMissing(plan).join(' ').contains("surface de référence énergétique"), c.era == 0);
+  }
+}
+
 }  // namespace project_test_ifc_import_layout
