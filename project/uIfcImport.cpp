@@ -910,7 +910,7 @@ QString IfcEraStoreyText(const TIfcEraStorey& s) {
   auto m2 = [](double v) { return QString::number(v, 'f', 2) + QStringLiteral(" m²"); };
   QString how;
   if (!s.heated)
-    how = translated("IfcEraNotHeated", "non chauffé (sous le terrain ou sans locaux)");
+    how = translated("IfcEraNotHeated", "non chauffé (sous le terrain, sans locaux ou sur le toit)");
   else if (s.outline == TIfcOutlineSource::None)
     how = translated("IfcEraFromSpaces", "surfaces nettes des locaux (pas de contour)") +
           QStringLiteral(" ") + m2(s.spacesArea);
@@ -919,7 +919,7 @@ QString IfcEraStoreyText(const TIfcEraStorey& s) {
                                                  : translated("IfcEraFromSlabs", "contour des dalles")) +
           u' ' + m2(s.outlineArea) + QStringLiteral(" − ") + m2(s.lowRoofArea) + u' ' +
           translated("IfcEraLowRoof", "sous un toit à moins de 1,0 m");
-  return s.name + QStringLiteral(" : ") + how + QStringLiteral(" = ") + m2(s.area());
+  return translated("IfcRemark", "%1 : %2").arg(s.name, how + QStringLiteral(" = ") + m2(s.area()));
 }
 
 QStringList IfcPlanMissing(const TIfcImportPlan& plan) {
