@@ -810,6 +810,12 @@ constexpr double kProbeBeyond = 0.1;
 constexpr double kProbeWall = 0.3;
 // A layer direction within this of the horizontal (z component) tells neither up nor down.
 constexpr double kLevelComponent = 0.1;
+// The cells of all the storeys' grids together, and the roof tests of one storey, at most: a model of many
+// storeys gets coarser grids, and the floor under low roofs is sampled on fewer cells (each then counting
+// for the cells it stands for).
+constexpr double kModelCells = 64e6;
+constexpr double kMinStoreyCells = 1e4;
+constexpr double kRoofTests = 5e7;
 
 bool isRoofElement(const TIfcModel& m, const TIfcElement& e) {
   if (e.kind == TIfcElementKind::Roof || e.slabType == TIfcSlabType::Roof) return true;
@@ -865,22 +871,46 @@ void TModelReader::readLayout() {
         roofs.emplace_back(&s, box);
       }
 
-  std::vector<std::unique_ptr<TIfcPlanGrid>> grids(M.storeys.size());
+  // The world direction from the first layer of the element's layer set to the last: the usage's axis of
+  // the element's placement (or its aggregate's, whose layer set it takes) in the usage's sense; the
+  // offset from the reference line moves the layers but does not turn them.
+  auto layerDirection = [&](int i) -> std::optional<TVec3> {
+    int holder = i;
+    auto usage = FUsageOf.find(holder);
+    const TIfcElement& e = M.elements[std::size_t(i)];
+    if (usage == FUsageOf.end() && e.layerSet < 0 && e.partOf >= 0) {
+      holder = e.partOf;
+      usage = FUsageOf.find(holder);
+    }
+    if (usage == FUsageOf.end()) return std::nullopt;
+    const TTransform place = geometry.placement(F.args(entityOf[std::size_t(holder)]).ref(5));
+    const TVec3 axis = usage->second.axis == 1 ? place.x : usage->second.axis == 3 ? place.z : place.y;
+    const double length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+    if (!(length > 0)) return std::nullopt;
+    const double sense = usage->second.positive ? 1 / length : -1 / length;
+    return TVec3{axis.x * sense, axis.y * sense, axis.z * sense};
+  };
+  const double storeyCells = std::clamp(kModelCells / double(std::max<std::size_t>(1, M.storeys.size())),
+                                        kMinStoreyCells, TIfcPlanGrid::kPlanMaxCells);
+  std::vector<std::vector<std::size_t>> onStorey(M.storeys.size());
+  for (std::size_t i = 0; i < n; ++i)
+    if (M.elements[i].storey >= 0 && M.elements[i].storey < int(M.storeys.size()))
+      onStorey[std::size_t(M.elements[i].storey)].push_back(i);
   for (std::size_t st = 0; st < M.storeys.size(); ++st) {
     TIfcStorey& storey = M.storeys[st];
     std::vector<std::vector<TVec2>> walls, slabs;
-    for (std::size_t i = 0; i < n; ++i) {
+    for (const std::size_t i : onStorey[st]) {
       const TIfcElement& e = M.elements[i];
-      if (e.storey != int(st) || isRoofElement(M, e)) continue;
+      if (isRoofElement(M, e)) continue;
       const bool wall = e.kind == TIfcElementKind::Wall || e.kind == TIfcElementKind::CurtainWall;
       if (!wall && e.kind != TIfcElementKind::Slab) continue;
       for (const TIfcSolid& s : solids[i]) (wall ? walls : slabs).push_back(IfcSolidFootprint(s));
     }
-    auto grid = std::make_unique<TIfcPlanGrid>(walls);
+    auto grid = std::make_unique<TIfcPlanGrid>(walls, storeyCells);
     if (grid->enclosedArea() > 0 && grid->enclosedArea() >= kClosedOutlineRatio * grid->coveredArea()) {
       storey.outline = TIfcOutlineSource::Walls;
     } else {
-      grid = std::make_unique<TIfcPlanGrid>(slabs);
+      grid = std::make_unique<TIfcPlanGrid>(slabs, storeyCells);
       if (grid->enclosedArea() > 0) storey.outline = TIfcOutlineSource::Slabs;
     }
     if (storey.outline == TIfcOutlineSource::None) continue;
@@ -890,65 +920,58 @@ void TModelReader::readLayout() {
     for (const auto& r : roofs)
       if (lowestZ(*r.first) < storey.elevation + IfcMinClearHeight) low.push_back(r);
     if (!low.empty()) {
+      const std::vector<TVec2> centres = grid->enclosedCentres();
+      const std::size_t stride = std::max<std::size_t>(
+          1, std::size_t(std::ceil(double(centres.size()) * double(low.size()) / kRoofTests)));
       long long cells = 0;
-      for (const TVec2& c : grid->enclosedCentres()) {
+      for (std::size_t k = 0; k < centres.size(); k += stride) {
+        const TVec2& c = centres[k];
         double under = std::numeric_limits<double>::max();
         for (const auto& [solid, box] : low) {
           if (!box.holds(c)) continue;
           if (const auto z = IfcSolidUnderside(*solid, c.x, c.y); z && *z >= storey.elevation)
             under = std::min(under, *z);
         }
-        if (under < storey.elevation + IfcMinClearHeight) ++cells;
+        if (under < storey.elevation + IfcMinClearHeight)
+          cells += std::min<long long>(stride, (long long)(centres.size() - k));
       }
       storey.lowRoofArea = double(cells) * grid->cell() * grid->cell();
     }
-    grids[st] = std::move(grid);
-  }
-
-  // The side of each element's layers.
-  for (std::size_t i = 0; i < n; ++i) {
-    TIfcElement& e = M.elements[i];
-    int holder = int(i);
-    auto usage = FUsageOf.find(holder);
-    if (usage == FUsageOf.end() && e.layerSet < 0 && e.partOf >= 0) {
-      holder = e.partOf;
-      usage = FUsageOf.find(holder);
-    }
-    if (usage == FUsageOf.end()) continue;
-    const TTransform place = geometry.placement(F.args(entityOf[std::size_t(holder)]).ref(5));
-    const TVec3 axis = usage->second.axis == 1 ? place.x : usage->second.axis == 3 ? place.z : place.y;
-    const double length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
-    if (length <= 0) continue;
-    // The layers follow one another from the reference line or plane (shifted by the offset, which moves
-    // them but does not turn them) in the usage's sense along its axis.
-    const double sense = usage->second.positive ? 1 / length : -1 / length;
-    const TVec3 d{axis.x * sense, axis.y * sense, axis.z * sense};  // from the first layer to the last
-    if (isRoofElement(M, e)) {
-      // A roof's outside is up.
-      if (std::abs(d.z) > kLevelComponent)
-        e.layerSide = d.z > 0 ? TIfcLayerSide::LastOutside : TIfcLayerSide::FirstOutside;
-    } else if (e.kind == TIfcElementKind::Slab) {
-      // A floor's outside is below: the ground, the outside air or the space under it.
-      if (std::abs(d.z) > kLevelComponent)
-        e.layerSide = d.z > 0 ? TIfcLayerSide::FirstOutside : TIfcLayerSide::LastOutside;
-    } else if (e.kind == TIfcElementKind::Wall || e.kind == TIfcElementKind::CurtainWall) {
-      // A wall's inside is where its storey's outline lies.
-      if (e.storey < 0 || !grids[std::size_t(e.storey)] || solids[i].empty()) continue;
-      const double h = std::sqrt(d.x * d.x + d.y * d.y);
+    // A wall's inside is where its storey's outline lies.
+    for (const std::size_t i : onStorey[st]) {
+      TIfcElement& e = M.elements[i];
+      if (solids[i].empty() || isRoofElement(M, e)) continue;
+      if (e.kind != TIfcElementKind::Wall && e.kind != TIfcElementKind::CurtainWall) continue;
+      const auto d = layerDirection(int(i));
+      if (!d) continue;
+      const double h = std::sqrt(d->x * d->x + d->y * d->y);
       if (h <= kLevelComponent) continue;
       TVec3 c;
       for (const TIfcSolid& s : solids[i]) {
         const TVec3 p = IfcSolidCentre(s);
-        c = {c.x + p.x, c.y + p.y, c.z + p.z};
+        c = {c.x + p.x, c.y + p.y, 0};
       }
       c = {c.x / double(solids[i].size()), c.y / double(solids[i].size()), 0};
-      const TIfcPlanGrid& grid = *grids[std::size_t(e.storey)];
       const double reach =
-          (e.thickness.known() ? e.thickness.value : kProbeWall) / 2 + kProbeBeyond + grid.cell();
-      const bool ahead = grid.enclosed(c.x + d.x / h * reach, c.y + d.y / h * reach);
-      const bool behind = grid.enclosed(c.x - d.x / h * reach, c.y - d.y / h * reach);
+          (e.thickness.known() ? e.thickness.value : kProbeWall) / 2 + kProbeBeyond + grid->cell();
+      const bool ahead = grid->enclosed(c.x + d->x / h * reach, c.y + d->y / h * reach);
+      const bool behind = grid->enclosed(c.x - d->x / h * reach, c.y - d->y / h * reach);
       if (ahead != behind) e.layerSide = ahead ? TIfcLayerSide::FirstOutside : TIfcLayerSide::LastOutside;
     }
+  }
+
+  // Roofs and floors: up and down.
+  for (std::size_t i = 0; i < n; ++i) {
+    TIfcElement& e = M.elements[i];
+    const bool roof = isRoofElement(M, e);
+    if (!roof && e.kind != TIfcElementKind::Slab) continue;
+    const auto d = layerDirection(int(i));
+    if (!d || std::abs(d->z) <= kLevelComponent) continue;
+    // A roof's outside is up; a floor's is below (the ground, the outside air or the space under it).
+    if (roof)
+      e.layerSide = d->z > 0 ? TIfcLayerSide::LastOutside : TIfcLayerSide::FirstOutside;
+    else
+      e.layerSide = d->z > 0 ? TIfcLayerSide::FirstOutside : TIfcLayerSide::LastOutside;
   }
 }
 

@@ -63,7 +63,7 @@ std::vector<TVec2> convexHull(std::vector<TVec2> p) {
 
 }  // namespace
 
-TIfcPlanGrid::TIfcPlanGrid(const std::vector<std::vector<TVec2>>& footprints) {
+TIfcPlanGrid::TIfcPlanGrid(const std::vector<std::vector<TVec2>>& footprints, double maxCells) {
   double x0 = std::numeric_limits<double>::max(), y0 = x0, x1 = -x0, y1 = -x0;
   for (const auto& f : footprints)
     for (const TVec2& p : f) {
@@ -75,7 +75,7 @@ TIfcPlanGrid::TIfcPlanGrid(const std::vector<std::vector<TVec2>>& footprints) {
     }
   if (x1 < x0 || y1 < y0) return;
   const double span = (x1 - x0 + 2 * kGridMargin * FCell) * (y1 - y0 + 2 * kGridMargin * FCell);
-  if (span / (FCell * FCell) > kPlanMaxCells) FCell = std::sqrt(span / kPlanMaxCells);
+  if (span / (FCell * FCell) > maxCells) FCell = std::sqrt(span / maxCells);
   FX0 = x0 - kGridMargin * FCell;
   FY0 = y0 - kGridMargin * FCell;
   FWidth = int(std::ceil((x1 - x0) / FCell)) + 2 * kGridMargin + 1;
@@ -85,7 +85,15 @@ TIfcPlanGrid::TIfcPlanGrid(const std::vector<std::vector<TVec2>>& footprints) {
   std::vector<double> crossings;
   for (const auto& f : footprints) {
     if (f.size() < 3) continue;
-    for (int j = 0; j < FHeight; ++j) {
+    double low = std::numeric_limits<double>::max(), high = -low;
+    for (const TVec2& p : f) {
+      low = std::min(low, p.y);
+      high = std::max(high, p.y);
+    }
+    if (!std::isfinite(low) || !std::isfinite(high)) continue;
+    const int first = std::max(0, int((low - FY0) / FCell) - 1);
+    const int last = std::min(FHeight - 1, int((high - FY0) / FCell) + 1);
+    for (int j = first; j <= last; ++j) {
       const double y = FY0 + (j + 0.5) * FCell;
       crossings.clear();
       for (size_t a = 0, b = f.size() - 1; a < f.size(); b = a++)

@@ -12,8 +12,8 @@
 class TIfcPlanGrid {
  public:
   // A grid over the footprints (closed polygons in world x, y, m). The cell is kPlanCell, larger when the
-  // footprints span more than kPlanMaxCells of it.
-  explicit TIfcPlanGrid(const std::vector<std::vector<TVec2>>& footprints);
+  // footprints span more than maxCells of it.
+  explicit TIfcPlanGrid(const std::vector<std::vector<TVec2>>& footprints, double maxCells = kPlanMaxCells);
 
   double cell() const { return FCell; }
   // The area covered by the footprints, and the area they enclose with them (m²).
