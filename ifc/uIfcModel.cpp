@@ -813,7 +813,7 @@ constexpr double kLevelComponent = 0.1;
 // The cells of all the storeys' grids together, and the roof tests of one storey, at most: a model of many
 // storeys gets coarser grids, and the floor under low roofs is sampled on fewer cells (each then counting
 // for the cells it stands for).
-constexpr double kModelCells = 64e6;
+constexpr double kModelCells = 16e6;
 constexpr double kMinStoreyCells = 1e4;
 constexpr double kRoofTests = 5e7;
 
@@ -917,8 +917,12 @@ void TModelReader::readLayout() {
     storey.outlineArea = grid->enclosedArea();
     // The floor under a roof whose underside is less than the minimum clear height above the storey.
     std::vector<std::pair<const TIfcSolid*, TBox>> low;
+    // Roofs that come down under the minimum clear height above the storey's level; not a roof lying at
+    // that level (the roof a roof storey stands on).
     for (const auto& r : roofs)
-      if (lowestZ(*r.first) < storey.elevation + IfcMinClearHeight) low.push_back(r);
+      if (lowestZ(*r.first) < storey.elevation + IfcMinClearHeight &&
+          IfcSolidCentre(*r.first).z > storey.elevation + IfcMinClearHeight / 2)
+        low.push_back(r);
     if (!low.empty()) {
       const std::vector<TVec2> centres = grid->enclosedCentres();
       const std::size_t stride = std::max<std::size_t>(

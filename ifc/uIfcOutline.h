@@ -24,8 +24,8 @@ class TIfcPlanGrid {
   // The centres of the enclosed cells.
   std::vector<TVec2> enclosedCentres() const;
 
-  static constexpr double kPlanCell = 0.02;         // m
-  static constexpr double kPlanMaxCells = 4000000;  // cells of one grid at most
+  static constexpr double kPlanCell = 0.02;        // m
+  static constexpr double kPlanMaxCells = 250000;  // cells of one grid at most
 
  private:
   int index(int i, int j) const { return j * FWidth + i; }
