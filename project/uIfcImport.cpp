@@ -937,7 +937,8 @@ QStringList IfcPlanMissing(const TIfcImportPlan& plan) {
   }
   if (!(plan.energyReferenceArea > 0))
     out << translated("IfcMissingEra",
-                      "la surface de référence énergétique (le modèle n'a pas de locaux mesurés)");
+                      "la surface de référence énergétique (le modèle n'a ni contour d'étage chauffé ni "
+                      "locaux mesurés)");
   return out;
 }
 
