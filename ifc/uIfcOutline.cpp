@@ -75,6 +75,7 @@ TIfcPlanGrid::TIfcPlanGrid(const std::vector<std::vector<TVec2>>& footprints, do
     }
   if (x1 < x0 || y1 < y0) return;
   const double span = (x1 - x0 + 2 * kGridMargin * FCell) * (y1 - y0 + 2 * kGridMargin * FCell);
+  if (!std::isfinite(span)) return;  // coordinates no building has
   if (span / (FCell * FCell) > maxCells) FCell = std::sqrt(span / maxCells);
   FX0 = x0 - kGridMargin * FCell;
   FY0 = y0 - kGridMargin * FCell;
