@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <numbers>
 #include <unordered_map>
 
@@ -16,6 +18,7 @@
 
 #include "uDicoText.h"
 #include "uIfcGeometry.h"
+#include "uIfcOutline.h"
 #include "uStepReader.h"
 
 namespace {
@@ -120,6 +123,7 @@ class TModelReader {
   void readProperties();
   void readMaterials();
   void readFigures();
+  void readLayout();
   int materialIndex(int materialEntity);
   int layerSetIndex(int setEntity);
   void applyMaterial(int element, int select);
@@ -146,6 +150,12 @@ class TModelReader {
   std::unordered_map<int, std::vector<int>> FTypeMaterials;  // type entity -> material selects
   std::unordered_map<int, std::vector<int>> FTypeElements;   // type entity -> element indexes
   std::vector<TIfcFigure> FQuantityArea, FQuantityWidth, FQuantityHeight;
+  // A layer set usage: the placement axis the layers follow one another along (1..3) and its sense.
+  struct TLayerUsage {
+    int axis = 2;
+    bool positive = true;
+  };
+  std::unordered_map<int, TLayerUsage> FUsageOf;  // element index -> its layer set usage
 };
 
 void TModelReader::read() {
@@ -165,6 +175,7 @@ void TModelReader::read() {
   readProperties();
   readMaterials();
   readFigures();
+  readLayout();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -564,6 +575,9 @@ void TModelReader::applyMaterial(int element, int select) {
     case TStepType::IfcMaterialLayerSetUsage: {
       const int set = F.args(select).ref(0);
       if (set >= 0 && F.type(set) == TStepType::IfcMaterialLayerSet) e.layerSet = layerSetIndex(set);
+      const TStepArgs u = F.args(select);
+      const std::string_view axis = u.enumName(1);
+      FUsageOf[element] = {axis == "AXIS1" ? 1 : axis == "AXIS3" ? 3 : 2, u.enumName(2) != "NEGATIVE"};
       break;
     }
     case TStepType::IfcMaterialLayerSet:
@@ -780,6 +794,188 @@ void TModelReader::readFigures() {
       continue;
     }
     sp.netFloorArea = {area, TIfcSource::Geometry};
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Layout: the storeys' outlines in plan, and which end of each element's layers faces the outside
+
+namespace {
+
+// The walls of a storey close around its floor when what they enclose is at least this many times what they
+// cover (walls that do not close enclose nothing more than themselves).
+constexpr double kClosedOutlineRatio = 2;
+// A wall's sides are probed this far beyond its faces (m); a wall of unknown thickness counts as kProbeWall.
+constexpr double kProbeBeyond = 0.1;
+constexpr double kProbeWall = 0.3;
+// A layer direction within this of the horizontal (z component) tells neither up nor down.
+constexpr double kLevelComponent = 0.1;
+// The cells of all the storeys' grids together, and the roof tests of one storey, at most: a model of many
+// storeys gets coarser grids, and the floor under low roofs is sampled on fewer cells (each then counting
+// for the cells it stands for).
+constexpr double kModelCells = 16e6;
+constexpr double kMinStoreyCells = 1e4;
+constexpr double kRoofTests = 5e7;
+
+bool isRoofElement(const TIfcModel& m, const TIfcElement& e) {
+  if (e.kind == TIfcElementKind::Roof || e.slabType == TIfcSlabType::Roof) return true;
+  return e.partOf >= 0 && m.elements[std::size_t(e.partOf)].kind == TIfcElementKind::Roof;
+}
+
+double lowestZ(const TIfcSolid& s) {
+  double z = std::numeric_limits<double>::max();
+  for (const TVec2& p : s.outer) {
+    const double base = s.frame.point({p.x, p.y, 0}).z;
+    z = std::min({z, base, base + s.direction.z * s.depth});
+  }
+  return z;
+}
+
+struct TBox {
+  double x0 = std::numeric_limits<double>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+  void add(const TVec2& p) {
+    x0 = std::min(x0, p.x);
+    y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x);
+    y1 = std::max(y1, p.y);
+  }
+  bool holds(const TVec2& p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
+};
+
+}  // namespace
+
+void TModelReader::readLayout() {
+  TIfcGeometry geometry(F, FLength, FAngle);
+  const std::size_t n = M.elements.size();
+  std::vector<int> entityOf(n);
+  for (const auto& [entity, e] : FElementOf) entityOf[std::size_t(e)] = entity;
+  std::vector<std::vector<TIfcSolid>> solids(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    TIfcElement& e = M.elements[i];
+    if (e.kind == TIfcElementKind::Window || e.kind == TIfcElementKind::Door ||
+        e.kind == TIfcElementKind::Covering)
+      continue;
+    solids[i] = geometry.body(entityOf[i]).solids;
+    if (solids[i].empty()) continue;
+    double z = 0;
+    for (const TIfcSolid& s : solids[i]) z += IfcSolidCentre(s).z;
+    e.centreZ = z / double(solids[i].size());
+  }
+  // The roofs' solids, with their plan extent.
+  std::vector<std::pair<const TIfcSolid*, TBox>> roofs;
+  for (std::size_t i = 0; i < n; ++i)
+    if (isRoofElement(M, M.elements[i]))
+      for (const TIfcSolid& s : solids[i]) {
+        TBox box;
+        for (const TVec2& p : IfcSolidFootprint(s)) box.add(p);
+        roofs.emplace_back(&s, box);
+      }
+
+  // The world direction from the first layer of the element's layer set to the last: the usage's axis of
+  // the element's placement (or its aggregate's, whose layer set it takes) in the usage's sense; the
+  // offset from the reference line moves the layers but does not turn them.
+  auto layerDirection = [&](int i) -> std::optional<TVec3> {
+    int holder = i;
+    auto usage = FUsageOf.find(holder);
+    const TIfcElement& e = M.elements[std::size_t(i)];
+    if (usage == FUsageOf.end() && e.layerSet < 0 && e.partOf >= 0) {
+      holder = e.partOf;
+      usage = FUsageOf.find(holder);
+    }
+    if (usage == FUsageOf.end()) return std::nullopt;
+    const TTransform place = geometry.placement(F.args(entityOf[std::size_t(holder)]).ref(5));
+    const TVec3 axis = usage->second.axis == 1 ? place.x : usage->second.axis == 3 ? place.z : place.y;
+    const double length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+    if (!(length > 0)) return std::nullopt;
+    const double sense = usage->second.positive ? 1 / length : -1 / length;
+    return TVec3{axis.x * sense, axis.y * sense, axis.z * sense};
+  };
+  const double storeyCells = std::clamp(kModelCells / double(std::max<std::size_t>(1, M.storeys.size())),
+                                        kMinStoreyCells, TIfcPlanGrid::kPlanMaxCells);
+  std::vector<std::vector<std::size_t>> onStorey(M.storeys.size());
+  for (std::size_t i = 0; i < n; ++i)
+    if (M.elements[i].storey >= 0 && M.elements[i].storey < int(M.storeys.size()))
+      onStorey[std::size_t(M.elements[i].storey)].push_back(i);
+  for (std::size_t st = 0; st < M.storeys.size(); ++st) {
+    TIfcStorey& storey = M.storeys[st];
+    std::vector<std::vector<TVec2>> walls, slabs;
+    for (const std::size_t i : onStorey[st]) {
+      const TIfcElement& e = M.elements[i];
+      if (isRoofElement(M, e)) continue;
+      const bool wall = e.kind == TIfcElementKind::Wall || e.kind == TIfcElementKind::CurtainWall;
+      if (!wall && e.kind != TIfcElementKind::Slab) continue;
+      for (const TIfcSolid& s : solids[i]) (wall ? walls : slabs).push_back(IfcSolidFootprint(s));
+    }
+    auto grid = std::make_unique<TIfcPlanGrid>(walls, storeyCells);
+    if (grid->enclosedArea() > 0 && grid->enclosedArea() >= kClosedOutlineRatio * grid->coveredArea()) {
+      storey.outline = TIfcOutlineSource::Walls;
+    } else {
+      grid = std::make_unique<TIfcPlanGrid>(slabs, storeyCells);
+      if (grid->enclosedArea() > 0) storey.outline = TIfcOutlineSource::Slabs;
+    }
+    if (storey.outline == TIfcOutlineSource::None) continue;
+    storey.outlineArea = grid->enclosedArea();
+    // The floor under a roof whose underside is less than the minimum clear height above the storey.
+    std::vector<std::pair<const TIfcSolid*, TBox>> low;
+    // Roofs that come down under the minimum clear height above the storey's level; not a roof lying at
+    // that level (the roof a roof storey stands on).
+    for (const auto& r : roofs)
+      if (lowestZ(*r.first) < storey.elevation + IfcMinClearHeight &&
+          IfcSolidCentre(*r.first).z > storey.elevation + IfcMinClearHeight / 2)
+        low.push_back(r);
+    if (!low.empty()) {
+      const std::vector<TVec2> centres = grid->enclosedCentres();
+      const std::size_t stride = std::max<std::size_t>(
+          1, std::size_t(std::ceil(double(centres.size()) * double(low.size()) / kRoofTests)));
+      long long cells = 0;
+      for (std::size_t k = 0; k < centres.size(); k += stride) {
+        const TVec2& c = centres[k];
+        double under = std::numeric_limits<double>::max();
+        for (const auto& [solid, box] : low) {
+          if (!box.holds(c)) continue;
+          if (const auto z = IfcSolidUnderside(*solid, c.x, c.y); z && *z >= storey.elevation)
+            under = std::min(under, *z);
+        }
+        if (under < storey.elevation + IfcMinClearHeight)
+          cells += std::min<long long>(stride, (long long)(centres.size() - k));
+      }
+      storey.lowRoofArea = double(cells) * grid->cell() * grid->cell();
+    }
+    // A wall's inside is where its storey's outline lies.
+    for (const std::size_t i : onStorey[st]) {
+      TIfcElement& e = M.elements[i];
+      if (solids[i].empty() || isRoofElement(M, e)) continue;
+      if (e.kind != TIfcElementKind::Wall && e.kind != TIfcElementKind::CurtainWall) continue;
+      const auto d = layerDirection(int(i));
+      if (!d) continue;
+      const double h = std::sqrt(d->x * d->x + d->y * d->y);
+      if (h <= kLevelComponent) continue;
+      TVec3 c;
+      for (const TIfcSolid& s : solids[i]) {
+        const TVec3 p = IfcSolidCentre(s);
+        c = {c.x + p.x, c.y + p.y, 0};
+      }
+      c = {c.x / double(solids[i].size()), c.y / double(solids[i].size()), 0};
+      const double reach =
+          (e.thickness.known() ? e.thickness.value : kProbeWall) / 2 + kProbeBeyond + grid->cell();
+      const bool ahead = grid->enclosed(c.x + d->x / h * reach, c.y + d->y / h * reach);
+      const bool behind = grid->enclosed(c.x - d->x / h * reach, c.y - d->y / h * reach);
+      if (ahead != behind) e.layerSide = ahead ? TIfcLayerSide::FirstOutside : TIfcLayerSide::LastOutside;
+    }
+  }
+
+  // Roofs and floors: up and down.
+  for (std::size_t i = 0; i < n; ++i) {
+    TIfcElement& e = M.elements[i];
+    const bool roof = isRoofElement(M, e);
+    if (!roof && e.kind != TIfcElementKind::Slab) continue;
+    const auto d = layerDirection(int(i));
+    if (!d || std::abs(d->z) <= kLevelComponent) continue;
+    // A roof's outside is up; a floor's is below (the ground, the outside air or the space under it).
+    if (roof)
+      e.layerSide = d->z > 0 ? TIfcLayerSide::LastOutside : TIfcLayerSide::FirstOutside;
+    else
+      e.layerSide = d->z > 0 ? TIfcLayerSide::FirstOutside : TIfcLayerSide::LastOutside;
   }
 }
 

@@ -12,6 +12,10 @@ enum class TIfcElementKind { Wall, Slab, Roof, Covering, CurtainWall, Window, Do
 enum class TIfcSlabType { Other, BaseSlab, Floor, Roof, Landing };
 // Where a figure comes from: the model's base quantities, or computed from its geometry, or nowhere.
 enum class TIfcSource { None, Quantity, Geometry };
+// Which end of an element's layer set faces the outside of the building (see TIfcElement::layerSide).
+enum class TIfcLayerSide { Unknown, FirstOutside, LastOutside };
+// What a storey's outline was taken from: the outer faces of its walls, its slabs' outlines, or nothing.
+enum class TIfcOutlineSource { None, Walls, Slabs };
 
 struct TIfcFigure {
   double value = 0;
@@ -42,7 +46,16 @@ struct TIfcStorey {
   int entity = 0;
   QString name;
   double elevation = 0;  // m
+  // The floor within the outer faces of the storey's walls (where they close around it; else the
+  // outline of its slabs), and the part of it under a roof less than IfcMinClearHeight above the storey's
+  // level; m².
+  double outlineArea = 0;
+  double lowRoofArea = 0;
+  TIfcOutlineSource outline = TIfcOutlineSource::None;
 };
+
+// The clear height under a roof below which a storey's floor is no energy reference area (m).
+inline constexpr double IfcMinClearHeight = 1.0;
 
 struct TIfcElement {
   int entity = 0;
@@ -62,6 +75,12 @@ struct TIfcElement {
   std::vector<int>
       parts;        // elements aggregated into this one (a roof of slabs, a curtain wall of plates), indexes
   int partOf = -1;  // the element this one is aggregated into, -1 none
+  // Which end of its layer set (or its aggregate's) faces the outside: from the layer set usage
+  // (LayerSetDirection and DirectionSense; OffsetFromReferenceLine moves the layers but does not turn them)
+  // turned into the world by the element's placement, against the building's inside for a wall (the side
+  // its storey's outline lies on), up for a roof, down for a floor.
+  TIfcLayerSide layerSide = TIfcLayerSide::Unknown;
+  std::optional<double> centreZ;  // height of the body's centre (m), where the body was read
 };
 
 struct TIfcSpace {

@@ -333,28 +333,89 @@ TIfcElementGroup::Kind groupKindOf(const TIfcModel& model, const TIfcElement& e)
   }
 }
 
-// What the model says of the element's situation; Unknown when it says nothing.
-TIfcSituation situationOf(const TIfcModel& model, const TIfcElement& e, int depth = 0) {
+// Where the ground is: the lowest storey that holds spaces (the lowest at or above the terrain when the
+// model has none) stands on it, and the storeys below it are below the ground, as is a storey whose top is
+// at or below the terrain (the model's level ±0.00).
+struct TGround {
+  int storey = -1;       // index into TIfcModel::storeys, -1 when the model has no storey
+  double elevation = 0;  // m, the ground storey's level
+  std::vector<bool> below;
+};
+// Storey levels within this of the terrain or of the ground storey are at it (m).
+constexpr double kLevelTolerance = 0.5;
+constexpr double kTerrainLevel = 0;
+
+TGround groundOf(const TIfcModel& model) {
+  TGround g;
+  const int storeys = int(model.storeys.size());
+  if (storeys == 0) return g;
+  for (const TIfcSpace& s : model.spaces)
+    if (s.storey >= 0 && s.storey < storeys && (g.storey < 0 || s.storey < g.storey)) g.storey = s.storey;
+  if (g.storey < 0) {
+    g.storey = 0;
+    while (g.storey + 1 < storeys &&
+           model.storeys[size_t(g.storey)].elevation < kTerrainLevel - kLevelTolerance)
+      ++g.storey;
+  }
+  g.elevation = model.storeys[size_t(g.storey)].elevation;
+  g.below.assign(size_t(storeys), false);
+  for (int s = 0; s + 1 < storeys; ++s)
+    g.below[size_t(s)] =
+        s < g.storey || model.storeys[size_t(s + 1)].elevation <= kTerrainLevel + kLevelTolerance / 2;
+  return g;
+}
+
+// The slab lies on the ground: on the ground storey or below it, or without storey at the ground
+// storey's level or lower.
+bool onGround(const TGround& ground, const TIfcElement& e) {
+  if (ground.storey < 0) return false;
+  if (e.storey >= 0) return e.storey <= ground.storey;
+  return e.centreZ && *e.centreZ <= ground.elevation + kLevelTolerance;
+}
+
+// The element's situation from what the model says and where it lies; Unknown when neither tells it.
+// Where the model says IsExternal false of what lies on or in the ground, contradicted receives the ground
+// and the situation is Unknown: the user decides.
+TIfcSituation situationOf(const TIfcModel& model, const TGround& ground, const TIfcElement& e,
+                          TIfcSituation& contradicted, int depth = 0) {
+  contradicted = TIfcSituation::Unknown;
   if (inRoof(model, e) && e.kind != TIfcElementKind::Covering) return TIfcSituation::Exterior;
+  const bool modelSaysInterior = e.isExternal == std::optional<bool>(false);
   if (e.kind == TIfcElementKind::Slab) {
     if (e.slabType == TIfcSlabType::BaseSlab) return TIfcSituation::Ground;
-    // The floor slabs of the lowest storey stand on the ground.
-    if (e.storey == 0 && !model.storeys.empty() && e.isExternal != std::optional<bool>(true) &&
-        e.slabType != TIfcSlabType::Landing)
-      return TIfcSituation::Ground;
+    if (e.slabType != TIfcSlabType::Landing && onGround(ground, e)) {
+      if (!modelSaysInterior) return TIfcSituation::Ground;
+      contradicted = TIfcSituation::Ground;
+      return TIfcSituation::Unknown;
+    }
     if (e.isExternal) return *e.isExternal ? TIfcSituation::Exterior : TIfcSituation::Interior;
     if (e.slabType == TIfcSlabType::Floor || e.slabType == TIfcSlabType::Landing)
       return TIfcSituation::Interior;
     return TIfcSituation::Unknown;
   }
+  // The outer walls of a storey below the ground stand against it.
+  if (e.kind == TIfcElementKind::Wall && e.storey >= 0 && e.storey < int(ground.below.size()) &&
+      ground.below[size_t(e.storey)] && !modelSaysInterior)
+    return TIfcSituation::Ground;
   if (e.isExternal) return *e.isExternal ? TIfcSituation::Exterior : TIfcSituation::Interior;
+  TIfcSituation unused;
   // A window or door takes the situation of the wall it sits in.
   if (isOpening(e) && e.host >= 0 && e.host < int(model.elements.size()) && depth == 0)
-    return situationOf(model, model.elements[size_t(e.host)], depth + 1);
+    return situationOf(model, ground, model.elements[size_t(e.host)], unused, depth + 1);
   // A part takes the situation of its aggregate.
   if (e.partOf >= 0 && e.partOf < int(model.elements.size()) && depth == 0)
-    return situationOf(model, model.elements[size_t(e.partOf)], depth + 1);
+    return situationOf(model, ground, model.elements[size_t(e.partOf)], unused, depth + 1);
   return TIfcSituation::Unknown;
+}
+
+// A layer by its material's name, else its own name, else as an air layer.
+QString layerName(const TIfcModel& model, const TIfcLayer& l) {
+  if (l.material >= 0 && l.material < int(model.materials.size()) &&
+      !model.materials[size_t(l.material)].name.trimmed().isEmpty())
+    return model.materials[size_t(l.material)].name.trimmed();
+  if (!l.name.trimmed().isEmpty()) return l.name.trimmed();
+  return l.isAirLayer ? translated("IfcAirLayer", "Lame d'air")
+                      : translated("IfcMaterialWithoutName", "Matériau sans nom");
 }
 
 TIfcFrame frameOf(const TIfcModel& model, const TIfcElement& e) {
@@ -570,6 +631,11 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
         cp.name = set.name.trimmed().isEmpty() ? (e.typeName.isEmpty() ? kindName(e) : e.typeName)
                                                : set.name.trimmed();
         cp.layerSet = setIdx;
+        for (const TIfcLayer& l : set.layers) {
+          if (l.thickness <= 0) continue;
+          cp.lastLayerName = layerName(model, l);
+          if (cp.firstLayerName.isEmpty()) cp.firstLayerName = cp.lastLayerName;
+        }
         plan.constructions.push_back(cp);
         for (size_t i = 0; i < set.layers.size(); ++i) {
           const TIfcLayer& l = set.layers[i];
@@ -588,17 +654,18 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
     TIfcElementGroup::Kind kind;
     int construction;
     int material;  // elements with one material and no layers
-    TIfcSituation situation;
+    TIfcSituation situation, contradicted;
     QString type;
     long width, height;
     TIfcFrame frame;
     bool operator==(const Key& o) const {
       return kind == o.kind && construction == o.construction && material == o.material &&
-             situation == o.situation && type == o.type && width == o.width && height == o.height &&
-             frame == o.frame;
+             situation == o.situation && contradicted == o.contradicted && type == o.type &&
+             width == o.width && height == o.height && frame == o.frame;
     }
   };
   std::vector<Key> keys;
+  const TGround ground = groundOf(model);
   for (size_t i = 0; i < model.elements.size(); ++i) {
     const TIfcElement& e = model.elements[i];
     // An aggregate whose parts are elements of the model is imported through its parts.
@@ -606,7 +673,9 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
     for (int p : e.parts) partsImported = partsImported || (p >= 0 && p < int(model.elements.size()));
     if (partsImported) continue;
 
-    Key k{groupKindOf(model, e), -1, -1, situationOf(model, e), QString(), 0, 0, TIfcFrame::Default};
+    TIfcSituation contradicted = TIfcSituation::Unknown;
+    const TIfcSituation situation = situationOf(model, ground, e, contradicted);
+    Key k{groupKindOf(model, e), -1, -1, situation, contradicted, QString(), 0, 0, TIfcFrame::Default};
     if (isOpening(e)) {
       k.type = e.typeName;
       k.width = e.width.known() ? std::lround(e.width.value / kSizeStep) : 0;
@@ -640,6 +709,7 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
       group.construction = k.construction;
       group.situation = k.situation;
       group.situationFromModel = k.situation != TIfcSituation::Unknown;
+      group.contradicted = k.contradicted;
       group.frame = k.frame;
       group.frameFromModel = k.frame != TIfcFrame::Default;
       group.areaOrigin = TIfcFigureOrigin::Quantity;
@@ -730,31 +800,145 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
     }
   }
 
-  // ---- energy reference area: the spaces' net floor areas
+  // ---- the outside of each layer set: the side its elements tell, those against the outside, the ground
+  // or an unheated space before interior ones, each by its area (a count where none is known)
+  for (int pass = 0; pass < 2; ++pass)
+    for (TIfcConstructionPlan& c : plan.constructions) {
+      if (c.layerSet < 0 || c.sideFromModel) continue;
+      double first = 0, last = 0;
+      for (const TIfcElementGroup& g : plan.groups) {
+        if (g.construction < 0 || &plan.constructions[size_t(g.construction)] != &c) continue;
+        if (pass == 0 &&
+            (g.situation == TIfcSituation::Interior ||
+             (g.situation == TIfcSituation::Unknown && g.contradicted == TIfcSituation::Unknown)))
+          continue;
+        for (int i : g.elements) {
+          const TIfcElement& e = model.elements[size_t(i)];
+          const double weight = e.area.known() && e.area.value > 0 ? e.area.value : 1;
+          if (e.layerSide == TIfcLayerSide::FirstOutside) first += weight;
+          if (e.layerSide == TIfcLayerSide::LastOutside) last += weight;
+        }
+      }
+      if (first == 0 && last == 0) continue;
+      c.outsideFirst = first > last;
+      c.sideFromModel = true;
+    }
+
+  // ---- energy reference area. Each heated storey counts with the floor within the outer faces of its
+  // walls (the walls' footprints and what they enclose; the outline of its slabs where its walls do not
+  // close), less the floor under a roof lower than the minimum clear height; a storey of which the model
+  // gives no outline counts with its spaces' net floor areas, and the remarks say so. Heated are the storeys
+  // above the ground that hold spaces (walls, when the model has no spaces) and have a roof above them
+  // (where the model has roofs).
+  std::vector<int> spacesOn(model.storeys.size(), 0);
+  std::vector<double> spacesArea(model.storeys.size(), 0);
+  TIfcFigureOrigin spacesOrigin = TIfcFigureOrigin::None;
+  bool anySpace = false;
+  for (const TIfcSpace& sp : model.spaces) {
+    if (sp.storey >= 0 && sp.storey < int(model.storeys.size())) {
+      ++spacesOn[size_t(sp.storey)];
+      if (sp.netFloorArea.known()) spacesArea[size_t(sp.storey)] += sp.netFloorArea.value;
+    }
+    if (!sp.netFloorArea.known()) continue;
+    spacesOrigin = anySpace ? weaker(spacesOrigin, IfcFigureOriginOf(sp.netFloorArea.source))
+                            : IfcFigureOriginOf(sp.netFloorArea.source);
+    anySpace = true;
+  }
+  // A storey with no roof above it (a roof level, a roof terrace) is outside, where the model has roofs.
+  std::vector<bool> roofAbove(model.storeys.size(), false);
+  bool anyRoof = false;
+  std::vector<bool> walled(model.storeys.size(), false);
+  for (const TIfcElement& e : model.elements) {
+    if (e.kind == TIfcElementKind::Wall && e.storey >= 0 && e.storey < int(model.storeys.size()))
+      walled[size_t(e.storey)] = true;
+    if (!inRoof(model, e) || !e.centreZ) continue;
+    anyRoof = true;
+    for (size_t st = 0; st < model.storeys.size(); ++st)
+      if (*e.centreZ > model.storeys[st].elevation + kLevelTolerance) roofAbove[st] = true;
+  }
   TIfcFigureOrigin origin = TIfcFigureOrigin::None;
+  bool anyStorey = false;
   double era = 0;
-  bool any = false;
-  for (const TIfcSpace& s : model.spaces) {
-    if (!s.netFloorArea.known()) continue;
-    era += s.netFloorArea.value;
-    origin = any ? weaker(origin, IfcFigureOriginOf(s.netFloorArea.source))
-                 : IfcFigureOriginOf(s.netFloorArea.source);
-    any = true;
+  for (size_t st = 0; st < model.storeys.size(); ++st) {
+    const TIfcStorey& storey = model.storeys[st];
+    TIfcEraStorey row;
+    row.name = storey.name.trimmed().isEmpty() ? QStringLiteral("#%1").arg(storey.entity) : storey.name;
+    row.heated = !ground.below[st] && (model.spaces.empty() ? walled[st] : spacesOn[st] > 0) &&
+                 (!anyRoof || roofAbove[st]);
+    row.outline = storey.outline;
+    row.outlineArea = storey.outlineArea;
+    row.lowRoofArea = storey.lowRoofArea;
+    row.spacesArea = spacesArea[st];
+    if (row.heated && row.area() > 0) {
+      const TIfcFigureOrigin o =
+          row.outline != TIfcOutlineSource::None ? TIfcFigureOrigin::Geometry : spacesOrigin;
+      origin = anyStorey ? weaker(origin, o) : o;
+      anyStorey = true;
+      era += row.area();
+      if (row.outline == TIfcOutlineSource::None)
+        plan.remarks << translated("IfcRemarkEraSpaces",
+                                   "Surface de référence énergétique prise des surfaces nettes des locaux "
+                                   "(le modèle ne donne pas le contour de l'étage) :") +
+                            u' ' + row.name;
+    }
+    plan.eraStoreys.push_back(row);
+  }
+  double allSpaces = 0;
+  for (const TIfcSpace& sp : model.spaces)
+    if (sp.netFloorArea.known()) allSpaces += sp.netFloorArea.value;
+  if (!anyStorey && anySpace && allSpaces > 0) {
+    // No storey gave a figure: the spaces' net floor areas, said in the remarks.
+    era = allSpaces;
+    origin = spacesOrigin;
+    anyStorey = true;
+    plan.remarks << translated("IfcRemarkEraAllSpaces",
+                               "Surface de référence énergétique prise des surfaces nettes des locaux (le "
+                               "modèle ne donne le contour d'aucun étage).");
   }
   plan.energyReferenceArea = era;
-  plan.energyReferenceOrigin = any ? origin : TIfcFigureOrigin::None;
+  plan.energyReferenceOrigin = anyStorey ? origin : TIfcFigureOrigin::None;
   return plan;
+}
+
+double TIfcEraStorey::area() const {
+  if (!heated) return 0;
+  if (outline != TIfcOutlineSource::None) return std::max(0.0, outlineArea - lowRoofArea);
+  return spacesArea;
+}
+
+QString IfcEraStoreyText(const TIfcEraStorey& s) {
+  auto m2 = [](double v) { return QString::number(v, 'f', 2) + QStringLiteral(" m²"); };
+  QString how;
+  if (!s.heated)
+    how = translated("IfcEraNotHeated", "non chauffé (sous le terrain, sans locaux ou sur le toit)");
+  else if (s.outline == TIfcOutlineSource::None)
+    how = translated("IfcEraFromSpaces", "surfaces nettes des locaux (pas de contour)") +
+          QStringLiteral(" ") + m2(s.spacesArea);
+  else
+    how = (s.outline == TIfcOutlineSource::Walls ? translated("IfcEraFromWalls", "contour extérieur des murs")
+                                                 : translated("IfcEraFromSlabs", "contour des dalles")) +
+          u' ' + m2(s.outlineArea) + QStringLiteral(" − ") + m2(s.lowRoofArea) + u' ' +
+          translated("IfcEraLowRoof", "sous un toit à moins de 1,0 m");
+  return translated("IfcRemark", "%1 : %2").arg(s.name, how + QStringLiteral(" = ") + m2(s.area()));
 }
 
 QStringList IfcPlanMissing(const TIfcImportPlan& plan) {
   QStringList out;
   // A group without construction is left out (with a remark) unless the user gives it one.
-  for (const TIfcElementGroup& g : plan.groups)
-    if (g.situation == TIfcSituation::Unknown && !g.needsConstruction())
-      out << translated("IfcMissingSituation", "Situation à préciser :") + u' ' + g.name;
+  for (const TIfcElementGroup& g : plan.groups) {
+    if (g.situation != TIfcSituation::Unknown || g.needsConstruction()) continue;
+    QString line = translated("IfcMissingSituation", "Situation à préciser :") + u' ' + g.name;
+    // The model's word against what lies below or beside: the user is asked.
+    if (g.contradicted != TIfcSituation::Unknown)
+      line += QStringLiteral(" (") +
+              translated("IfcMissingContradicted", "le modèle le dit intérieur ; trouvé :") + u' ' +
+              IfcSituationText(g.contradicted) + u')';
+    out << line;
+  }
   if (!(plan.energyReferenceArea > 0))
     out << translated("IfcMissingEra",
-                      "la surface de référence énergétique (le modèle n'a pas de locaux mesurés)");
+                      "la surface de référence énergétique (le modèle n'a ni contour d'étage chauffé ni "
+                      "locaux mesurés)");
   return out;
 }
 
@@ -807,6 +991,8 @@ QString constructionString(const TIfcModel& model, const TIfcImportPlan& plan,
       }
       layers.push_back({planMaterial, l.thickness, l.isAirLayer});
     }
+    // The program lists layers from the interior.
+    if (construction.outsideFirst) std::reverse(layers.begin(), layers.end());
   } else if (construction.material >= 0) {
     // The thickness of the first element of a group of this construction.
     double thickness = 0;

@@ -72,6 +72,17 @@ struct TIfcConstructionPlan {
   QString name;
   int layerSet = -1;  // index into TIfcModel::layerSets; -1 for a single material
   int material = -1;  // index into TIfcImportPlan::materials when layerSet is -1
+  // The layer set's first layer faces the outside: the construction takes the set's layers from the last
+  // (the program lists layers from the interior). Found from the sides of the elements that use it (see
+  // TIfcElement::layerSide; an element against the outside, the ground or an unheated space counts before
+  // an interior one, each by its area); sideFromModel false when none told it (the set's first layer is then
+  // taken as the interior one). The user may turn it round.
+  bool outsideFirst = false;
+  bool sideFromModel = false;
+  // The names of the set's first and last layers of some thickness (their material, else the layer's name,
+  // else an air layer); empty for a single material.
+  QString firstLayerName, lastLayerName;
+  const QString& outsideLayerName() const { return outsideFirst ? firstLayerName : lastLayerName; }
 };
 
 // One element group: the elements that become one project element.
@@ -90,6 +101,9 @@ struct TIfcElementGroup {
   TIfcFigureOrigin areaOrigin = TIfcFigureOrigin::None;
   TIfcSituation situation = TIfcSituation::Unknown;
   bool situationFromModel = false;
+  // Where the model's word (IsExternal false) contradicts what lies below or beside (the ground), the
+  // situation stays Unknown and this holds what was found, for the user to decide.
+  TIfcSituation contradicted = TIfcSituation::Unknown;
   // Windows and doors.
   double width = 0, height = 0;
   TIfcFrame frame = TIfcFrame::Default;
@@ -101,6 +115,21 @@ struct TIfcElementGroup {
   bool needsConstruction() const { return !isOpening() && construction < 0 && libraryConstruction.isEmpty(); }
 };
 
+// How one storey counts in the energy reference area: the floor within the outer faces of its walls (or
+// its slabs' outline) less the part under a roof lower than IfcMinClearHeight; the net floor areas of its
+// spaces only where the model gave no outline.
+struct TIfcEraStorey {
+  QString name;
+  // A storey above the ground that holds spaces (walls, in a model without spaces) with a roof above it
+  // (where the model has roofs).
+  bool heated = false;
+  TIfcOutlineSource outline = TIfcOutlineSource::None;
+  double outlineArea = 0, lowRoofArea = 0;  // m²
+  double spacesArea = 0;                    // m², the net floor areas of its spaces
+  // Its share of the energy reference area (0 when not heated), m².
+  double area() const;
+};
+
 struct TIfcImportPlan {
   QString title;  // the new project's name: the model's project and building names
   std::vector<TIfcElementGroup> groups;
@@ -108,6 +137,7 @@ struct TIfcImportPlan {
   std::vector<TIfcMaterialChoice> materials;
   double energyReferenceArea = 0;  // m²
   TIfcFigureOrigin energyReferenceOrigin = TIfcFigureOrigin::None;
+  std::vector<TIfcEraStorey> eraStoreys;  // how the energy reference area was made, storey by storey
   // The building category that takes the energy reference area.
   int energyReferenceCategory = IfcFirstHeatedCategory;
   QStringList remarks;  // what the model's reading and the plan left out, and why
@@ -127,8 +157,9 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
 const TMaterial* IfcMaterialKindOf(const QString& name, double thickness, const TMaterialList& registry);
 
 // What the plan still lacks before a project can be made, one line each, translated: the groups that are
-// made without a situation, and the energy reference area when neither the model nor the user gave it. (A construction group without construction is left out with a remark unless
-// the user gives it a library construction.) Empty when the project can be made.
+// made without a situation, and the energy reference area when neither the model nor the user gave it. (A
+// construction group without construction is left out with a remark unless the user gives it a library
+// construction.) Empty when the project can be made.
 QStringList IfcPlanMissing(const TIfcImportPlan& plan);
 // The materials of the plan that a construction's layer is of and that have no library material (their
 // names).
@@ -153,6 +184,9 @@ QString IfcConstructionString(const TIfcModel& model, const TIfcImportPlan& plan
 // into the project's second comment. remarks receives the remarks of the import, one line each.
 std::unique_ptr<TOrmaProject> CreateIfcProject(const TIfcModel& model, const TIfcImportPlan& plan,
                                                const TMaterialList* registry, QStringList& remarks);
+
+// How a storey's share of the energy reference area was made, one line (translated).
+QString IfcEraStoreyText(const TIfcEraStorey& storey);
 
 // ---- Texts (translated)
 QString IfcSituationText(TIfcSituation situation);

@@ -1,7 +1,10 @@
 // File › Import an IFC model, as a user does it: the file, the review, the new project computed and shown.
 #include "MainRoadFixture.h"
 
+#include "uConstruction.h"
+#include "uConstructionMaterial.h"
 #include "uIfcImport.h"
+#include "uOrmaItem.h"
 #include "ufmIfcImport.h"
 
 namespace {
@@ -63,6 +66,8 @@ TEST_F(MainRoadIfc, ImportsAModelThroughTheReview) {
   openAnswer = modelFile();
   answer = mbYes;  // materials left without library material: make the project all the same
   int groups = 0, elements = 0, openSituations = 0;
+  double proposedEra = 0;
+  QString eraStoreys;
   bool okRefusedWhileOpen = false;
   QStringList unmatched;  // the materials the review shows left out of the LCA
   onModal<TfmIfcImport>([&](TfmIfcImport& d) {
@@ -72,6 +77,12 @@ TEST_F(MainRoadIfc, ImportsAModelThroughTheReview) {
     openSituations = int(open.size());
     okRefusedWhileOpen = open.isEmpty() || (!d.okButton()->isEnabled() && d.missingLabel()->isVisible());
     answerOpenQuestions(d);
+    // The energy reference area the review proposes, then typed over.
+    proposedEra = d.energyReferenceArea()->value();
+    eraStoreys = d.eraStoreysLabel()->isVisible() ? d.eraStoreysLabel()->text() : QString();
+    d.energyReferenceArea()->setFocus();
+    d.energyReferenceArea()->selectAll();
+    QTest::keyClicks(d.energyReferenceArea(), "120");
     for (int r = 0; r < groups; ++r)
       elements += d.groupsTable()->item(r, TfmIfcImport::gcCount)->text().toInt();
     for (int r = 0; r < d.materialsTable()->rowCount(); ++r)
@@ -111,7 +122,11 @@ TEST_F(MainRoadIfc, ImportsAModelThroughTheReview) {
     EXPECT_TRUE(u.valid) << u.error.toStdString();
     EXPECT_GT(double(u.U), 0);
   }
-  // The model has no measured spaces: the area typed.
+  // The review proposed the floor within the walls' outer faces (x = ±5.0, y = -0.18 and 5.18 in the file:
+  // 10.0 x 5.36 = 53.6 m², the model having no spaces), shown with how it was made; the area typed counts.
+  EXPECT_NEAR(proposedEra, 10.0 * 5.36, 0.3);
+  EXPECT_TRUE(eraStoreys.contains(translated("IfcEraFromWalls", "contour extérieur des murs")))
+      << eraStoreys.toStdString();
   EXPECT_DOUBLE_EQ(p->catFloorArea(IfcFirstHeatedCategory), 120);
   // The building page in front with the building computed.
   EXPECT_EQ(window->currentSheet(), TfmMain::TSheet::tsProjectLCA);
@@ -181,6 +196,69 @@ TEST_F(MainRoadIfc, CancelAndBadFilesLeaveTheOpenProject) {
     EXPECT_EQ(dm->project(), house);
     EXPECT_FALSE(house->Modified());
   }
+}
+
+// The duplex in the review: its exterior wall shows its brick outside, the user turns it round and back by
+// its outside-layer button; the slabs on grade the model calls interior are asked about; the energy
+// reference area is shown storey by storey. The project made has the wall's brick outside (the last layer,
+// layers being listed from the room) and the area proposed (two storeys within walls whose outer faces
+// are 8.8 x 17.8 in the file: 313.28 m²).
+TEST_F(MainRoadIfc, DuplexWallTurnedRoundAndBackInTheReview) {
+  openAnswer = modelFile("duplex.ifc");
+  answer = mbYes;
+  const QString wallName = "Basic Wall:Exterior - Brick on Block";
+  QStringList outsides;
+  QString missing, eraStoreys;
+  onModal<TfmIfcImport>([&](TfmIfcImport& d) {
+    QApplication::processEvents();
+    missing = d.missingLabel()->text();
+    eraStoreys = d.eraStoreysLabel()->isVisible() ? d.eraStoreysLabel()->text() : QString();
+    int row = -1;
+    for (int r = 0; r < d.groupsTable()->rowCount(); ++r)
+      if (d.groupsTable()->item(r, TfmIfcImport::gcName)->text() == wallName) row = r;
+    ASSERT_GE(row, 0);
+    auto outside = [&] {
+      return qobject_cast<QPushButton*>(d.groupsTable()->cellWidget(row, TfmIfcImport::gcOutside));
+    };
+    ASSERT_NE(outside(), nullptr);
+    outsides << outside()->text();
+    for (int click = 0; click < 2; ++click) {
+      d.groupsTable()->scrollTo(d.groupsTable()->model()->index(row, TfmIfcImport::gcOutside));
+      QApplication::processEvents();
+      ASSERT_TRUE(outside()->isVisible());
+      QTest::mouseClick(outside(), Qt::LeftButton);
+      QApplication::processEvents();
+      outsides << outside()->text();
+    }
+    answerOpenQuestions(d);
+    ASSERT_TRUE(d.okButton()->isEnabled());
+    QTest::mouseClick(d.okButton(), Qt::LeftButton);
+  });
+  window->action("ac__ImportIfc")->trigger();
+
+  ASSERT_EQ(outsides.size(), 3);
+  EXPECT_TRUE(outsides[0].startsWith("Masonry - Brick")) << outsides[0].toStdString();
+  EXPECT_TRUE(outsides[1].startsWith("Plasterboard")) << outsides[1].toStdString();
+  EXPECT_EQ(outsides[2], outsides[0]);
+  EXPECT_TRUE(missing.contains(translated("IfcMissingContradicted", "le modèle le dit intérieur ; trouvé :")))
+      << missing.toStdString();
+  EXPECT_TRUE(eraStoreys.contains("Level 1") && eraStoreys.contains("Level 2")) << eraStoreys.toStdString();
+  TOrmaProject* p = dm->project();
+  ASSERT_NE(p, house);
+  EXPECT_NEAR(p->catFloorArea(IfcFirstHeatedCategory), 2 * 8.8 * 17.8, 2 * 8.8 * 17.8 * 0.005);
+  bool found = false;
+  for (int i = 0; i < p->ItemsCount(); ++i) {
+    if (p->Items(i)->name() != wallName) continue;
+    found = true;
+    TMatSections sections;
+    ASSERT_TRUE(p->Items(i)->GetSections(sections));
+    ASSERT_FALSE(sections.empty());
+    ASSERT_FALSE(sections[0].layers.empty());
+    const TMaterial* last = sections[0].layers.back().material;
+    ASSERT_TRUE(last && last->ParentMaterial());
+    EXPECT_EQ(last->ParentMaterial()->id.toUpper(), "7FD5064D-81FC-5373-8403-7382088C7D3F");  // solid brick
+  }
+  EXPECT_TRUE(found);
 }
 
 // The review whole in each language, saved as a picture.

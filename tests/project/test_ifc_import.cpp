@@ -122,7 +122,7 @@ class IfcImportOnLibrary : public ::testing::Test {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
-// Situations come only from what the model says.
+// Situations from what the model says and where the ground is.
 
 TEST(IfcImportPlan, SituationOfEachElementFromWhatTheModelSays) {
   struct Case {
@@ -130,6 +130,12 @@ TEST(IfcImportPlan, SituationOfEachElementFromWhatTheModelSays) {
     std::function<int(SampleModel&)> make;
     TIfcElementGroup::Kind kind;
     TIfcSituation situation;
+    TIfcSituation contradicted = TIfcSituation::Unknown;
+  };
+  // A foundation storey without spaces below the ground floor (the sample's storeys move up by one).
+  auto foundation = [](SampleModel& m) {
+    m.model.storeys.insert(m.model.storeys.begin(), TIfcStorey{3, "Foundation", -1.25});
+    for (TIfcSpace& s : m.model.spaces) ++s.storey;
   };
   const Case cases[] = {
       {"external wall", [](SampleModel& m) { return m.wall(0, true, 10); }, TIfcElementGroup::Kind::Wall,
@@ -164,6 +170,55 @@ TEST(IfcImportPlan, SituationOfEachElementFromWhatTheModelSays) {
        TIfcElementGroup::Kind::Window, TIfcSituation::Exterior},
       {"door without host", [](SampleModel& m) { return m.opening(TIfcElementKind::Door, -1, {}); },
        TIfcElementGroup::Kind::Door, TIfcSituation::Unknown},
+      {"floor of the lowest storey with spaces, above a foundation storey",
+       [&](SampleModel& m) {
+         foundation(m);
+         return m.slab(TIfcSlabType::Floor, 1, 50);
+       },
+       TIfcElementGroup::Kind::Floor, TIfcSituation::Ground},
+      {"the same said not external by the model: asked",
+       [&](SampleModel& m) {
+         foundation(m);
+         const int e = m.slab(TIfcSlabType::Floor, 1, 50);
+         m.model.elements[size_t(e)].isExternal = false;
+         return e;
+       },
+       TIfcElementGroup::Kind::Floor, TIfcSituation::Unknown, TIfcSituation::Ground},
+      {"slab of the foundation storey",
+       [&](SampleModel& m) {
+         foundation(m);
+         return m.slab(TIfcSlabType::Other, 0, 5);
+       },
+       TIfcElementGroup::Kind::Floor, TIfcSituation::Ground},
+      {"slab without storey at the ground floor's level",
+       [&](SampleModel& m) {
+         const int e = m.slab(TIfcSlabType::Other, -1, 5);
+         m.model.elements[size_t(e)].centreZ = -0.1;
+         return e;
+       },
+       TIfcElementGroup::Kind::Floor, TIfcSituation::Ground},
+      {"floor of an upper storey above a foundation storey",
+       [&](SampleModel& m) {
+         foundation(m);
+         return m.slab(TIfcSlabType::Floor, 2, 50);
+       },
+       TIfcElementGroup::Kind::Floor, TIfcSituation::Interior},
+      {"wall of a storey below the ground, the model saying nothing",
+       [&](SampleModel& m) {
+         foundation(m);
+         const int e = m.wall(0, std::nullopt, 10);
+         m.model.elements[size_t(e)].storey = 0;
+         return e;
+       },
+       TIfcElementGroup::Kind::Wall, TIfcSituation::Ground},
+      {"partition of a storey below the ground",
+       [&](SampleModel& m) {
+         foundation(m);
+         const int e = m.wall(1, false, 10);
+         m.model.elements[size_t(e)].storey = 0;
+         return e;
+       },
+       TIfcElementGroup::Kind::Wall, TIfcSituation::Interior},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -174,6 +229,7 @@ TEST(IfcImportPlan, SituationOfEachElementFromWhatTheModelSays) {
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->kind, c.kind);
     EXPECT_EQ(g->situation, c.situation);
+    EXPECT_EQ(g->contradicted, c.contradicted);
     EXPECT_EQ(g->situationFromModel, c.situation != TIfcSituation::Unknown);
     // Nothing is made while the model leaves a situation open.
     EXPECT_EQ(IfcPlanMissing(plan).isEmpty(), c.situation != TIfcSituation::Unknown);
@@ -478,15 +534,15 @@ TEST_F(IfcImportOnLibrary, RealModelsGiveOneElementPerGroupAndShareConstructions
   }
 }
 
-// The duplex's exterior wall: its six layers in order with their thicknesses, each with the library
-// material of its kind.
+// The duplex's exterior wall: its six layers in order from the room (plasterboard) to the outside (brick)
+// with their thicknesses, each with the library material of its kind.
 TEST_F(IfcImportOnLibrary, DuplexExteriorWallIsItsSixLayers) {
   const TIfcModel model = readReal("duplex.ifc");
   const TIfcImportPlan plan = PlanIfcImport(model, &registry);
-  const double thicknesses[] = {0.092, 0.025, 0.050, 0.193, 0.041, 0.016};
-  const QString records[] = {
-      kBrickSolid, kAirVertical20, kEps, kConcreteBlock, "E0699DA8-36A5-510F-99FE-03EA4F489BF0",
-      kGypsumBoard};
+  const double thicknesses[] = {0.016, 0.041, 0.193, 0.050, 0.025, 0.092};
+  const QString records[] = {kGypsumBoard,   "E0699DA8-36A5-510F-99FE-03EA4F489BF0",
+                             kConcreteBlock, kEps,
+                             kAirVertical20, kBrickSolid};
   int found = 0;
   for (const TIfcConstructionPlan& c : plan.constructions) {
     if (c.layerSet < 0 || model.layerSets[size_t(c.layerSet)].layers.size() != 6) continue;
@@ -494,7 +550,7 @@ TEST_F(IfcImportOnLibrary, DuplexExteriorWallIsItsSixLayers) {
     ASSERT_TRUE(StrToMatSections(&registry, IfcConstructionString(model, plan, c, &registry, {}), sections));
     ASSERT_EQ(sections.size(), 1u);
     const std::vector<TMatLayer>& layers = sections[0].layers;
-    if (layers.size() != 6 || std::fabs(double(layers[0].FileThickness) - 0.092) > 1e-9) continue;
+    if (layers.size() != 6 || std::fabs(double(layers[5].FileThickness) - 0.092) > 1e-9) continue;
     ++found;
     SCOPED_TRACE(c.name.toStdString());
     for (size_t i = 0; i < 6; ++i) {

@@ -101,6 +101,10 @@ TfmIfcImport::TfmIfcImport(TIfcImportPlan& plan, const TMaterialList* registry, 
   eraRow->addWidget(FCategory);
   eraRow->addStretch(1);
   layout->addLayout(eraRow);
+  FEraStoreys = new QLabel(this);
+  FEraStoreys->setObjectName(QStringLiteral("lbIfcEraStoreys"));
+  FEraStoreys->setWordWrap(true);
+  layout->addWidget(FEraStoreys);
   connect(FEra, &QDoubleSpinBox::valueChanged, this, [this](double v) {
     FPlan.energyReferenceArea = v;
     FPlan.energyReferenceOrigin = TIfcFigureOrigin::Typed;
@@ -138,7 +142,7 @@ void TfmIfcImport::AfterTranslate() {
       {translated("IfcColKind", "Type"), translated("IfcColName", "Nom"),
        translated("IfcColConstruction", "Construction / cadre"), translated("IfcColCount", "Nombre"),
        translated("IfcColArea", "Surface [m²]"), translated("IfcColAreaOrigin", "Source"),
-       translated("IfcColSituation", "Situation")});
+       translated("IfcColSituation", "Situation"), translated("IfcColOutside", "Couche extérieure")});
   FMaterials->setHorizontalHeaderLabels({translated("IfcColMaterial", "Matériau du modèle"),
                                          translated("IfcColUsedBy", "Utilisé par"),
                                          translated("IfcColProposal", "Matériau de la bibliothèque"),
@@ -153,6 +157,10 @@ void TfmIfcImport::AfterTranslate() {
       FCategory->addItem(BuildingCategoryName(c), c);
     FCategory->setCurrentIndex(FCategory->findData(FPlan.energyReferenceCategory));
   }
+  QStringList storeys;
+  for (const TIfcEraStorey& st : FPlan.eraStoreys) storeys << IfcEraStoreyText(st);
+  FEraStoreys->setText(storeys.join(u'\n'));
+  FEraStoreys->setVisible(!storeys.isEmpty());
   fillGroups();
   fillMaterials();
   updateState();
@@ -204,7 +212,24 @@ void TfmIfcImport::fillGroups() {
       FPlan.groups[size_t(r)].situation = TIfcSituation(i);
       updateState();
     });
+    if (g.situation == TIfcSituation::Unknown && g.contradicted != TIfcSituation::Unknown)
+      situation->setToolTip(translated("IfcMissingContradicted", "le modèle le dit intérieur ; trouvé :") +
+                            u' ' + IfcSituationText(g.contradicted));
     FGroups->setCellWidget(r, gcSituation, situation);
+    // The outside layer of a construction of the model, and the button that turns it round.
+    const int c = g.libraryConstruction.isEmpty() ? g.construction : -1;
+    const TIfcConstructionPlan* cp = c >= 0 ? &FPlan.constructions[size_t(c)] : nullptr;
+    if (cp && cp->layerSet >= 0 && !cp->outsideLayerName().isEmpty()) {
+      auto* turn = new QPushButton(cp->outsideLayerName() + QStringLiteral("  ⇄"), FGroups);
+      turn->setObjectName(QStringLiteral("btIfcTurn%1").arg(r));
+      turn->setToolTip(translated("IfcTurnRound", "Retourner : %1 à l'extérieur")
+                           .arg(cp->outsideFirst ? cp->lastLayerName : cp->firstLayerName));
+      connect(turn, &QPushButton::clicked, this, [this, c] { turnRound(c); });
+      FGroups->setCellWidget(r, gcOutside, turn);
+    } else {
+      FGroups->removeCellWidget(r, gcOutside);
+      FGroups->setItem(r, gcOutside, readOnly(QString()));
+    }
   }
   FGroups->resizeColumnsToContents();
 }
@@ -259,6 +284,13 @@ void TfmIfcImport::chooseConstruction(int group) {
   g.libraryConstructionName = name.isEmpty() ? id : name;
   fillGroups();
   updateState();
+}
+
+void TfmIfcImport::turnRound(int construction) {
+  if (construction < 0 || construction >= int(FPlan.constructions.size())) return;
+  TIfcConstructionPlan& c = FPlan.constructions[size_t(construction)];
+  c.outsideFirst = !c.outsideFirst;
+  fillGroups();
 }
 
 void TfmIfcImport::replaceMaterial(int material) {

@@ -3,7 +3,8 @@
 // The review of an IFC model before the new project is made (File > Import an IFC model): the element
 // groups of the plan (type, name, construction or frame, count, area with where it came from, situation),
 // the model's materials with the library material proposed for each, and the energy reference area with the
-// building category that takes it. The
+// building category that takes it and how it was made storey by storey. Each construction of the model
+// shows its outside layer, and the user may turn the construction round. The
 // user sets the situations the model leaves open ("? to be specified"), chooses a library construction for
 // groups without one, changes a window's frame, and confirms or replaces a proposed material through the
 // material search. OK stays disabled while the plan lacks something (the label under the tables says what);
@@ -42,6 +43,7 @@ class TfmIfcImport : public QDialog {
     gcArea,
     gcAreaOrigin,
     gcSituation,
+    gcOutside,
     GroupColumns
   };
   enum MaterialColumn { mcName, mcUsedBy, mcProposal, mcOrigin, mcReplace, MaterialColumns };
@@ -56,6 +58,7 @@ class TfmIfcImport : public QDialog {
   QTableWidget* materialsTable() const { return FMaterials; }
   QDoubleSpinBox* energyReferenceArea() const { return FEra; }
   QLabel* missingLabel() const { return FMissing; }
+  QLabel* eraStoreysLabel() const { return FEraStoreys; }
   QPushButton* okButton() const;
 
   // The texts in the active language.
@@ -66,6 +69,7 @@ class TfmIfcImport : public QDialog {
   void fillMaterials();
   void updateState();
   void chooseConstruction(int group);
+  void turnRound(int construction);
   void replaceMaterial(int material);
   void okClicked();
   QString materialName(const QString& id) const;
@@ -78,6 +82,7 @@ class TfmIfcImport : public QDialog {
   QLabel* FMaterialsTitle = nullptr;
   QLabel* FEraLabel = nullptr;
   QLabel* FEraOrigin = nullptr;
+  QLabel* FEraStoreys = nullptr;
   QTableWidget* FGroups = nullptr;
   QTableWidget* FMaterials = nullptr;
   QDoubleSpinBox* FEra = nullptr;

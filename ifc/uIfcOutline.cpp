@@ -1,0 +1,217 @@
+// ifc/uIfcOutline.cpp — a storey in plan on a grid of cells, and where a vertical line meets a solid.
+#include "uIfcOutline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A solid extruded within this cosine of the vertical, from a profile within kFootprintFlat of the
+// horizontal, has its profile as footprint.
+constexpr double kFootprintVertical = 0.9;
+constexpr double kFootprintFlat = 0.5;
+constexpr double kUndersideTiny = 1e-12;
+// Cells around the footprints, so that the outside is one region.
+constexpr int kGridMargin = 2;
+// Past the first or last height where the line crosses a face of the solid, to test the open ends.
+constexpr double kUndersideBeyond = 1;
+
+TVec3 crossOf(const TVec3& a, const TVec3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double dotOf(const TVec3& a, const TVec3& b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+bool inPolygon(const std::vector<TVec2>& p, double x, double y) {
+  bool in = false;
+  for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+    if ((p[i].y > y) != (p[j].y > y) && x < (p[j].x - p[i].x) * (y - p[i].y) / (p[j].y - p[i].y) + p[i].x)
+      in = !in;
+  }
+  return in;
+}
+
+bool inProfile(const TIfcSolid& s, double u, double v) {
+  if (s.outer.size() < 3 || !inPolygon(s.outer, u, v)) return false;
+  for (const std::vector<TVec2>& hole : s.inners)
+    if (hole.size() >= 3 && inPolygon(hole, u, v)) return false;
+  return true;
+}
+
+std::vector<TVec2> convexHull(std::vector<TVec2> p) {
+  if (p.size() < 3) return p;
+  std::sort(p.begin(), p.end(),
+            [](const TVec2& a, const TVec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  auto turn = [](const TVec2& o, const TVec2& a, const TVec2& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+  };
+  std::vector<TVec2> h(2 * p.size());
+  size_t k = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    while (k >= 2 && turn(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+    h[k++] = p[i];
+  }
+  for (size_t i = p.size() - 1, t = k + 1; i > 0; --i) {
+    while (k >= t && turn(h[k - 2], h[k - 1], p[i - 1]) <= 0) --k;
+    h[k++] = p[i - 1];
+  }
+  h.resize(k - 1);
+  return h;
+}
+
+}  // namespace
+
+TIfcPlanGrid::TIfcPlanGrid(const std::vector<std::vector<TVec2>>& footprints, double maxCells) {
+  double x0 = std::numeric_limits<double>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+  for (const auto& f : footprints)
+    for (const TVec2& p : f) {
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+      x0 = std::min(x0, p.x);
+      y0 = std::min(y0, p.y);
+      x1 = std::max(x1, p.x);
+      y1 = std::max(y1, p.y);
+    }
+  if (x1 < x0 || y1 < y0) return;
+  const double span = (x1 - x0 + 2 * kGridMargin * FCell) * (y1 - y0 + 2 * kGridMargin * FCell);
+  if (!std::isfinite(span)) return;  // coordinates no building has
+  if (span / (FCell * FCell) > maxCells) FCell = std::sqrt(span / maxCells);
+  FX0 = x0 - kGridMargin * FCell;
+  FY0 = y0 - kGridMargin * FCell;
+  FWidth = int(std::ceil((x1 - x0) / FCell)) + 2 * kGridMargin + 1;
+  FHeight = int(std::ceil((y1 - y0) / FCell)) + 2 * kGridMargin + 1;
+  FState.assign(size_t(FWidth) * size_t(FHeight), 0);
+  // Each footprint by rows: the cells whose centre lies between two crossings of its edges.
+  std::vector<double> crossings;
+  for (const auto& f : footprints) {
+    if (f.size() < 3) continue;
+    double low = std::numeric_limits<double>::max(), high = -low;
+    for (const TVec2& p : f) {
+      low = std::min(low, p.y);
+      high = std::max(high, p.y);
+    }
+    if (!std::isfinite(low) || !std::isfinite(high)) continue;
+    const int first = std::max(0, int((low - FY0) / FCell) - 1);
+    const int last = std::min(FHeight - 1, int((high - FY0) / FCell) + 1);
+    for (int j = first; j <= last; ++j) {
+      const double y = FY0 + (j + 0.5) * FCell;
+      crossings.clear();
+      for (size_t a = 0, b = f.size() - 1; a < f.size(); b = a++)
+        if ((f[a].y > y) != (f[b].y > y))
+          crossings.push_back(f[a].x + (f[b].x - f[a].x) * (y - f[a].y) / (f[b].y - f[a].y));
+      std::sort(crossings.begin(), crossings.end());
+      for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
+        const int from = std::max(0, int(std::ceil((crossings[k] - FX0) / FCell - 0.5)));
+        const int to = std::min(FWidth - 1, int(std::floor((crossings[k + 1] - FX0) / FCell - 0.5)));
+        for (int i = from; i <= to; ++i) FState[size_t(index(i, j))] = 1;
+      }
+    }
+  }
+  // The outside: what is reached from the grid's corner without crossing a covered cell.
+  constexpr unsigned char kOutside = 3;
+  std::vector<int> stack{0};
+  FState[0] = kOutside;
+  while (!stack.empty()) {
+    const int c = stack.back();
+    stack.pop_back();
+    const int i = c % FWidth, j = c / FWidth;
+    const int next[4][2] = {{i - 1, j}, {i + 1, j}, {i, j - 1}, {i, j + 1}};
+    for (const auto& n : next) {
+      if (n[0] < 0 || n[1] < 0 || n[0] >= FWidth || n[1] >= FHeight) continue;
+      unsigned char& s = FState[size_t(index(n[0], n[1]))];
+      if (s != 0) continue;
+      s = kOutside;
+      stack.push_back(index(n[0], n[1]));
+    }
+  }
+  for (unsigned char& s : FState) {
+    if (s == 1) ++FCovered;
+    if (s == 0) s = 2;
+    if (s == kOutside) s = 0;
+    if (s != 0) ++FEnclosed;
+  }
+}
+
+bool TIfcPlanGrid::enclosed(double x, double y) const {
+  if (FState.empty()) return false;
+  const int i = int(std::floor((x - FX0) / FCell)), j = int(std::floor((y - FY0) / FCell));
+  if (i < 0 || j < 0 || i >= FWidth || j >= FHeight) return false;
+  return FState[size_t(index(i, j))] != 0;
+}
+
+std::vector<TVec2> TIfcPlanGrid::enclosedCentres() const {
+  std::vector<TVec2> out;
+  out.reserve(size_t(FEnclosed));
+  for (int j = 0; j < FHeight; ++j)
+    for (int i = 0; i < FWidth; ++i)
+      if (FState[size_t(index(i, j))] != 0) out.push_back({FX0 + (i + 0.5) * FCell, FY0 + (j + 0.5) * FCell});
+  return out;
+}
+
+std::optional<double> IfcSolidUnderside(const TIfcSolid& s, double x, double y) {
+  // World = origin + X u + Y v + D t (t in [0, 1]): (u, v, t) along the vertical line are affine in z.
+  const TVec3 X = s.frame.x, Y = s.frame.y;
+  const TVec3 D{s.direction.x * s.depth, s.direction.y * s.depth, s.direction.z * s.depth};
+  const double det = dotOf(X, crossOf(Y, D));
+  if (std::abs(det) < kUndersideTiny) return std::nullopt;
+  const TVec3 ru = crossOf(Y, D), rv = crossOf(D, X), rt = crossOf(X, Y);
+  const TVec3 q{x - s.frame.origin.x, y - s.frame.origin.y, -s.frame.origin.z};
+  const double u0 = dotOf(ru, q) / det, u1 = ru.z / det;
+  const double v0 = dotOf(rv, q) / det, v1 = rv.z / det;
+  const double t0 = dotOf(rt, q) / det, t1 = rt.z / det;
+  // Heights where the line crosses a face: the two ends of the extrusion and the sides of the profile.
+  std::vector<double> z;
+  if (std::abs(t1) > kUndersideTiny) {
+    z.push_back(-t0 / t1);
+    z.push_back((1 - t0) / t1);
+  }
+  auto edges = [&](const std::vector<TVec2>& p) {
+    for (size_t a = 0, b = p.size() - 1; a < p.size(); b = a++) {
+      const double ex = p[a].x - p[b].x, ey = p[a].y - p[b].y;
+      const double den = ex * v1 - ey * u1;
+      if (std::abs(den) > kUndersideTiny) z.push_back(-(ex * (v0 - p[b].y) - ey * (u0 - p[b].x)) / den);
+    }
+  };
+  edges(s.outer);
+  for (const auto& hole : s.inners) edges(hole);
+  if (z.empty()) return std::nullopt;
+  std::sort(z.begin(), z.end());
+  auto inside = [&](double h) {
+    const double t = t0 + h * t1;
+    return t >= 0 && t <= 1 && inProfile(s, u0 + h * u1, v0 + h * v1);
+  };
+  if (inside(z.front() - kUndersideBeyond))
+    return std::nullopt;  // unbounded below: not a solid of finite depth
+  for (size_t k = 0; k + 1 < z.size(); ++k)
+    if (z[k + 1] - z[k] > kUndersideTiny && inside((z[k] + z[k + 1]) / 2)) return z[k];
+  return std::nullopt;
+}
+
+std::vector<TVec2> IfcSolidFootprint(const TIfcSolid& s) {
+  std::vector<TVec2> out;
+  if (std::abs(s.direction.z) >= kFootprintVertical && std::abs(s.frame.z.z) >= kFootprintFlat) {
+    for (const TVec2& p : s.outer) {
+      const TVec3 w = s.frame.point({p.x, p.y, 0});
+      out.push_back({w.x, w.y});
+    }
+    return out;
+  }
+  for (const TVec2& p : s.outer) {
+    const TVec3 w = s.frame.point({p.x, p.y, 0});
+    out.push_back({w.x, w.y});
+    out.push_back({w.x + s.direction.x * s.depth, w.y + s.direction.y * s.depth});
+  }
+  return convexHull(std::move(out));
+}
+
+TVec3 IfcSolidCentre(const TIfcSolid& s) {
+  TVec3 c;
+  for (const TVec2& p : s.outer) {
+    const TVec3 w = s.frame.point({p.x, p.y, 0});
+    c = {c.x + w.x, c.y + w.y, c.z + w.z};
+  }
+  const double n = s.outer.empty() ? 1 : double(s.outer.size());
+  const double h = s.depth / 2;
+  return {c.x / n + s.direction.x * h, c.y / n + s.direction.y * h, c.z / n + s.direction.z * h};
+}

@@ -1,0 +1,70 @@
+// A storey in plan on a grid of cells, and where a vertical line meets a solid: figures by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "uIfcOutline.h"
+
+namespace ifc_test_outline {
+
+namespace {
+
+std::vector<TVec2> rectangle(double x0, double y0, double x1, double y1) {
+  return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
+
+}  // namespace
+
+// Four walls 0.3 thick around 10 x 6 (outer faces): they cover 2 x 10 x 0.3 + 2 x 5.4 x 0.3 = 9.24 m² and
+// enclose, with themselves, 60 m². A U of the same walls without its north wall encloses nothing more than
+// it covers (7.62 m²). Coordinates no building has give an empty grid.
+TEST(IfcPlanGrid, AreaWithinTheOuterFaces) {
+  const auto south = rectangle(0, 0, 10, 0.3), north = rectangle(0, 5.7, 10, 6);
+  const auto west = rectangle(0, 0.3, 0.3, 5.7), east = rectangle(9.7, 0.3, 10, 5.7);
+  struct Case {
+    const char* what;
+    std::vector<std::vector<TVec2>> footprints;
+    double covered, enclosed;
+  };
+  const double huge = std::numeric_limits<double>::max() / 4;
+  const Case cases[] = {
+      {"closed box", {south, north, west, east}, 9.24, 60},
+      {"open U", {south, west, east}, 6.24, 6.24},
+      {"nothing", {}, 0, 0},
+      {"coordinates no building has", {rectangle(-huge, -huge, huge, huge)}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TIfcPlanGrid grid(c.footprints);
+    EXPECT_NEAR(grid.coveredArea(), c.covered, c.covered * 0.01 + 1e-9);
+    EXPECT_NEAR(grid.enclosedArea(), c.enclosed, c.enclosed * 0.005 + 1e-9);
+  }
+  const TIfcPlanGrid box({south, north, west, east});
+  EXPECT_TRUE(box.enclosed(5, 3));
+  EXPECT_FALSE(box.enclosed(-0.5, 3));
+}
+
+// A plate 0.2 thick tilted by a slope of 0.25 along x, its underside through z = 3.5 at x = 0: the line
+// at x enters it at 3.5 + 0.25 x; beside the plate it meets nothing.
+TEST(IfcPlanGrid, UndersideOfATiltedPlate) {
+  TIfcSolid s;
+  const double c = 1 / std::sqrt(1.0625), sn = 0.25 / std::sqrt(1.0625);
+  s.frame.origin = {0, 0, 3.5};
+  s.frame.x = {c, 0, sn};
+  s.frame.y = {0, 1, 0};
+  s.frame.z = {-sn, 0, c};
+  s.outer = rectangle(0, 0, 10 / c, 6);
+  s.direction = s.frame.z;
+  s.depth = 0.2;
+  for (const double x : {0.5, 2.0, 7.5}) {
+    SCOPED_TRACE(x);
+    const auto z = IfcSolidUnderside(s, x, 3);
+    ASSERT_TRUE(z.has_value());
+    EXPECT_NEAR(*z, 3.5 + 0.25 * x, 1e-9);
+  }
+  EXPECT_FALSE(IfcSolidUnderside(s, 5, 7).has_value());
+  EXPECT_FALSE(IfcSolidUnderside(s, -1, 3).has_value());
+}
+
+}  // namespace ifc_test_outline

@@ -1,0 +1,440 @@
+// Where an imported construction has its outside, where the ground is, and the energy reference area of
+// the storeys: on a small box building written here (figures by hand from its coordinates) and on the
+// shared models.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <functional>
+
+#include "TestPaths.h"
+#include "uConstruction.h"
+#include "uConstructionMaterial.h"
+#include "uConstructionString.h"
+#include "uGlaser.h"
+#include "uIfcImport.h"
+#include "uMatDBMaterials.h"
+#include "uMaterialList.h"
+
+namespace project_test_ifc_import_layout {
+
+namespace {
+
+const QString kBrickSolid = "7FD5064D-81FC-5373-8403-7382088C7D3F";
+const QString kGypsumBoard = "BFF97CF3-0456-5302-B297-73E470A929B5";
+
+QString num(double v) {
+  return QString::number(v, 'f', 12);
+}
+
+// A STEP file written entity by entity (numbers from 100; #1..#12 are the project, units and context).
+class TBoxWriter {
+ public:
+  int add(const QString& entity) {
+    FData += QStringLiteral("#%1=%2;\n").arg(FNext).arg(entity);
+    return FNext++;
+  }
+  QString ref(int n) const { return QStringLiteral("#%1").arg(n); }
+  int point(double x, double y, double z) {
+    return add(QStringLiteral("IFCCARTESIANPOINT((%1,%2,%3))").arg(num(x), num(y), num(z)));
+  }
+  int direction(double x, double y, double z) {
+    return add(QStringLiteral("IFCDIRECTION((%1,%2,%3))").arg(num(x), num(y), num(z)));
+  }
+  int placement3(int origin, int axis, int refDirection) {
+    return add(QStringLiteral("IFCAXIS2PLACEMENT3D(#%1,%2,%3)")
+                   .arg(origin)
+                   .arg(axis < 0 ? QStringLiteral("$") : ref(axis),
+                        refDirection < 0 ? QStringLiteral("$") : ref(refDirection)));
+  }
+  int shape(int solid) {
+    const int rep = add(QStringLiteral("IFCSHAPEREPRESENTATION(#3,'Body','SweptSolid',(#%1))").arg(solid));
+    return add(QStringLiteral("IFCPRODUCTDEFINITIONSHAPE($,$,(#%1))").arg(rep));
+  }
+  QByteArray file() const {
+    QString f = QStringLiteral(
+        "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('box.ifc','',(''),(''),'','','');\n"
+        "FILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n"
+        "#1=IFCPROJECT('0P',$,'Box',$,$,$,$,(#3),#10);\n"
+        "#3=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.0E-05,#6,$);\n"
+        "#5=IFCCARTESIANPOINT((0.,0.,0.));\n#6=IFCAXIS2PLACEMENT3D(#5,$,$);\n"
+        "#10=IFCUNITASSIGNMENT((#11,#12));\n#11=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n"
+        "#12=IFCSIUNIT(*,.PLANEANGLEUNIT.,$,.RADIAN.);\n");
+    f += FData;
+    f += QStringLiteral("ENDSEC;\nEND-ISO-10303-21;\n");
+    return f.toUtf8();
+  }
+
+ private:
+  QString FData;
+  int FNext = 100;
+};
+
+// Where the south wall's layer set lies: its placement (origin on the wall's centre line, x along the
+// wall) and its layer set usage.
+struct TWallLayout {
+  double x, refX;  // the placement's origin x (y is 0.15) and its x direction (1 or -1, along world x)
+  bool positive;   // DirectionSense
+  double offset;   // OffsetFromReferenceLine
+};
+
+// One storey at level 3.0 holding one space, enclosed by four walls 0.3 thick whose outer faces run along
+// x = 0, x = 10, y = 0 and y = 6; the south wall (y from 0 to 0.3, said external) is brick 0.1 and gypsum
+// plaster 0.2. With a roof: a plane slab 0.2 thick whose underside rises from 3.5 at x = 0 by 0.25 per
+// metre of x (tilted by its solid's position), over the whole box.
+QByteArray boxModel(const TWallLayout& south, bool roof) {
+  TBoxWriter w;
+  const int site = w.add("IFCSITE('0W',$,'Site',$,$,$,$,$,.ELEMENT.,$,$,$,$,$)");
+  const int building = w.add("IFCBUILDING('0B',$,'Box',$,$,$,$,$,.ELEMENT.,$,$,$)");
+  const int storey = w.add("IFCBUILDINGSTOREY('0S',$,'Upper',$,$,$,$,$,.ELEMENT.,3.)");
+  const int space = w.add("IFCSPACE('0R',$,'1',$,$,$,$,'Room',.ELEMENT.,.INTERNAL.,$)");
+  w.add(QStringLiteral("IFCRELAGGREGATES('0A1',$,$,$,#1,(#%1))").arg(site));
+  w.add(QStringLiteral("IFCRELAGGREGATES('0A2',$,$,$,#%1,(#%2))").arg(site).arg(building));
+  w.add(QStringLiteral("IFCRELAGGREGATES('0A3',$,$,$,#%1,(#%2))").arg(building).arg(storey));
+  w.add(QStringLiteral("IFCRELAGGREGATES('0A4',$,$,$,#%1,(#%2))").arg(storey).arg(space));
+  const int up = w.direction(0, 0, 1);
+  QStringList contained;
+  auto wall = [&](const char* name, double x, double y, double dx, double dy, double length) {
+    const int place = w.add(QStringLiteral("IFCLOCALPLACEMENT($,#%1)")
+                                .arg(w.placement3(w.point(x, y, 3), up, w.direction(dx, dy, 0))));
+    const int profileCentre = w.add(QStringLiteral("IFCCARTESIANPOINT((%1,0.))").arg(num(length / 2)));
+    const int profilePlace = w.add(QStringLiteral("IFCAXIS2PLACEMENT2D(#%1,$)").arg(profileCentre));
+    const int profile = w.add(
+        QStringLiteral("IFCRECTANGLEPROFILEDEF(.AREA.,$,#%1,%2,0.3)").arg(profilePlace).arg(num(length)));
+    const int solid = w.add(QStringLiteral("IFCEXTRUDEDAREASOLID(#%1,#%2,#%3,2.5)")
+                                .arg(profile)
+                                .arg(w.placement3(w.point(0, 0, 0), -1, -1))
+                                .arg(up));
+    const int e = w.add(QStringLiteral("IFCWALL('0%1',$,'%1',$,$,#%2,#%3,$,.NOTDEFINED.)")
+                            .arg(QString::fromLatin1(name))
+                            .arg(place)
+                            .arg(w.shape(solid)));
+    contained << w.ref(e);
+    return e;
+  };
+  const int southWall = wall("South", south.x, 0.15, south.refX, 0, 10);
+  wall("North", 0, 5.85, 1, 0, 10);
+  wall("West", 0.15, 0.3, 0, 1, 5.4);
+  wall("East", 9.85, 0.3, 0, 1, 5.4);
+  const int brick = w.add("IFCMATERIAL('Brick',$,$)");
+  const int plaster = w.add("IFCMATERIAL('Gypsum plaster',$,$)");
+  const int l1 = w.add(QStringLiteral("IFCMATERIALLAYER(#%1,0.1,$,$,$,$,$)").arg(brick));
+  const int l2 = w.add(QStringLiteral("IFCMATERIALLAYER(#%1,0.2,$,$,$,$,$)").arg(plaster));
+  const int set = w.add(QStringLiteral("IFCMATERIALLAYERSET((#%1,#%2),'Brick wall',$)").arg(l1).arg(l2));
+  const int usage = w.add(QStringLiteral("IFCMATERIALLAYERSETUSAGE(#%1,.AXIS2.,%2,%3,$)")
+                              .arg(set)
+                              .arg(south.positive ? ".POSITIVE." : ".NEGATIVE.")
+                              .arg(num(south.offset)));
+  w.add(QStringLiteral("IFCRELASSOCIATESMATERIAL('0M',$,$,$,(#%1),#%2)").arg(southWall).arg(usage));
+  const int external = w.add("IFCPROPERTYSINGLEVALUE('IsExternal',$,IFCBOOLEAN(.T.),$)");
+  const int pset = w.add(QStringLiteral("IFCPROPERTYSET('0P1',$,'Pset_WallCommon',$,(#%1))").arg(external));
+  w.add(QStringLiteral("IFCRELDEFINESBYPROPERTIES('0D',$,$,$,(#%1),#%2)").arg(southWall).arg(pset));
+  if (roof) {
+    // Slope 0.25: cos a = 1 / sqrt(1.0625), sin a = 0.25 / sqrt(1.0625); the profile runs 10 / cos a along
+    // the slope, so that it ends above x = 10.
+    const double c = 1 / std::sqrt(1.0625), s = 0.25 / std::sqrt(1.0625), along = 10 / c;
+    const int p0 = w.add("IFCCARTESIANPOINT((0.,0.))");
+    const int p1 = w.add(QStringLiteral("IFCCARTESIANPOINT((%1,0.))").arg(num(along)));
+    const int p2 = w.add(QStringLiteral("IFCCARTESIANPOINT((%1,6.))").arg(num(along)));
+    const int p3 = w.add("IFCCARTESIANPOINT((0.,6.))");
+    const int line =
+        w.add(QStringLiteral("IFCPOLYLINE((#%1,#%2,#%3,#%4,#%1))").arg(p0).arg(p1).arg(p2).arg(p3));
+    const int profile = w.add(QStringLiteral("IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#%1)").arg(line));
+    const int position = w.placement3(w.point(0, 0, 3.5), w.direction(-s, 0, c), w.direction(c, 0, s));
+    const int solid =
+        w.add(QStringLiteral("IFCEXTRUDEDAREASOLID(#%1,#%2,#%3,0.2)").arg(profile).arg(position).arg(up));
+    const int place =
+        w.add(QStringLiteral("IFCLOCALPLACEMENT($,#%1)").arg(w.placement3(w.point(0, 0, 0), -1, -1)));
+    const int slab =
+        w.add(QStringLiteral("IFCSLAB('0F',$,'Roof',$,$,#%1,#%2,$,.ROOF.)").arg(place).arg(w.shape(solid)));
+    contained << w.ref(slab);
+  }
+  w.add(QStringLiteral("IFCRELCONTAINEDINSPATIALSTRUCTURE('0C',$,$,$,(%1),#%2)")
+            .arg(contained.join(u','))
+            .arg(storey));
+  return w.file();
+}
+
+TIfcModel readBytes(const QByteArray& bytes) {
+  TIfcModel model;
+  QString error;
+  EXPECT_TRUE(ReadIfcModelFromBytes(bytes, "box.ifc", model, error)) << error.toStdString();
+  return model;
+}
+
+TIfcModel readShared(const char* name) {
+  TIfcModel model;
+  QString error;
+  EXPECT_TRUE(ReadIfcModel(testsupport::fixturesDir() + "/ifc/" + name, model, error)) << error.toStdString();
+  return model;
+}
+
+class IfcLayoutOnLibrary : public ::testing::Test {
+ protected:
+  void SetUp() override { registry.LoadFromDirectories(nullptr); }
+  QTemporaryDir custom;
+  TMaterialList registry{testsupport::programDir() + "/MCT", custom.path(), nullptr, nullptr};
+
+  // The construction's layers in the program's order (interior first).
+  TMatSections sections(const TIfcModel& model, const TIfcImportPlan& plan, const TIfcConstructionPlan& c) {
+    TMatSections out;
+    EXPECT_TRUE(StrToMatSections(&registry, IfcConstructionString(model, plan, c, &registry, {}), out));
+    return out;
+  }
+  static QString record(const TMatLayer& l) {
+    return l.material && l.material->ParentMaterial() ? l.material->ParentMaterial()->id.toUpper()
+                                                      : QString();
+  }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Layer sides
+
+// The south wall's outside is y < 0 (the box lies at y > 0). The layers follow one another from the
+// reference line + offset along the placement's y (z up, x the RefDirection: y = z × x) in the usage's
+// sense; the first layer is at the start. By hand, with the wall's centre line at y = 0.15:
+//  placement x = +x: y = +y (inwards); x = -x: y = -y (outwards, the wall "mirrored" in its placement).
+TEST(IfcLayerSides, WallKeepsItsSidesWhateverItsPlacement) {
+  struct Case {
+    const char* what;
+    TWallLayout layout;
+    const char* outside;
+  };
+  const Case cases[] = {
+      // start at y 0.15 - 0.15 = 0 (outer face), going +y: brick first, outside.
+      {"placement along +x, positive sense", {0, 1, true, -0.15}, "Brick"},
+      // start at local y +0.15 = world y 0 (outer face), going local -y = world +y: brick outside.
+      {"mirrored placement, negative sense", {10, -1, false, 0.15}, "Brick"},
+      // start at local y -0.15 = world y 0.3 (inner face), going world -y: brick inside.
+      {"mirrored placement, positive sense", {10, -1, true, -0.15}, "Gypsum plaster"},
+      // start at world y 0.3 (inner face), going -y: brick inside.
+      {"placement along +x, negative sense", {0, 1, false, 0.15}, "Gypsum plaster"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TIfcModel model = readBytes(boxModel(c.layout, false));
+    const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+    ASSERT_EQ(plan.constructions.size(), 1u);
+    const TIfcConstructionPlan& brickWall = plan.constructions[0];
+    EXPECT_TRUE(brickWall.sideFromModel);
+    EXPECT_EQ(brickWall.outsideLayerName().toStdString(), c.outside);
+  }
+}
+
+// The layers go into the construction from the interior: the last one is the outside one, and turning the
+// construction round in the review swaps them.
+TEST_F(IfcLayoutOnLibrary, ConstructionListsTheLayersFromTheInterior) {
+  const TIfcModel model = readBytes(boxModel({10, -1, false, 0.15}, false));
+  TIfcImportPlan plan = PlanIfcImport(model, &registry);
+  ASSERT_EQ(plan.constructions.size(), 1u);
+  for (const bool turned : {false, true}) {
+    SCOPED_TRACE(turned);
+    plan.constructions[0].outsideFirst = !turned;
+    const TMatSections s = sections(model, plan, plan.constructions[0]);
+    ASSERT_EQ(s.size(), 1u);
+    ASSERT_EQ(s[0].layers.size(), 2u);
+    EXPECT_NEAR(double(s[0].layers[turned ? 0 : 1].FileThickness), 0.1, 1e-9);  // the brick
+    EXPECT_EQ(record(s[0].layers[turned ? 0 : 1]), kBrickSolid);
+  }
+}
+
+// The duplex's exterior wall: brick outside, plasterboard beside the room; in a winter month the Glaser
+// temperature falls from the plasterboard towards the brick.
+TEST_F(IfcLayoutOnLibrary, DuplexExteriorWallHasItsBrickOutside) {
+  const TIfcModel model = readShared("duplex.ifc");
+  const TIfcImportPlan plan = PlanIfcImport(model, &registry);
+  int found = 0;
+  for (const TIfcConstructionPlan& c : plan.constructions) {
+    if (c.layerSet < 0 || model.layerSets[size_t(c.layerSet)].layers.size() != 6) continue;
+    if (!c.firstLayerName.startsWith("Masonry - Brick") && !c.lastLayerName.startsWith("Masonry - Brick"))
+      continue;
+    ++found;
+    SCOPED_TRACE(c.name.toStdString());
+    EXPECT_TRUE(c.sideFromModel);
+    EXPECT_TRUE(c.outsideLayerName().startsWith("Masonry - Brick")) << c.outsideLayerName().toStdString();
+    const TMatSections s = sections(model, plan, c);
+    ASSERT_EQ(s.size(), 1u);
+    ASSERT_EQ(s[0].layers.size(), 6u);
+    EXPECT_EQ(record(s[0].layers.front()), kGypsumBoard);
+    EXPECT_EQ(record(s[0].layers.back()), kBrickSolid);
+    TConstruction construction(&registry, s);
+    TOrmaCalcOptions o;
+    o.NormForCalc = ormanorm_ISO;
+    o.OwnerEnvAgainst = uag_ext;
+    o.OwnerEnvType = evtp_wall;
+    o.TiType = ormaTT_Constant;
+    o.TiConst = 20;
+    o.HriType = ormaHT_Constant;
+    o.HriConst = 0.5;
+    for (int m = 1; m <= 12; ++m) {
+      o.TeMetoMth[m] = -5;
+      o.HreMth[m] = 0.8;
+    }
+    std::vector<TGlaserProblem> problems;
+    const TGlaserSection g = construction.CalcGlaserSection(o, 0, problems);
+    ASSERT_FALSE(g.sublayers.empty());
+    const int january = 1;
+    double previous = g.months[january].TSupInt;
+    for (const TGlaserSubLayer& sub : g.sublayers) {
+      EXPECT_LT(sub.glasers[january].T, previous + 1e-9);
+      previous = sub.glasers[january].T;
+    }
+    // The brick is the last Glaser layer, the coldest.
+    ASSERT_FALSE(g.layers.empty());
+    ASSERT_NE(g.layers.back().mat, nullptr);
+    ASSERT_NE(g.layers.back().mat->ParentMaterial(), nullptr);
+    EXPECT_EQ(g.layers.back().mat->ParentMaterial()->id.toUpper(), kBrickSolid);
+    EXPECT_LT(g.sublayers.back().glasers[january].T, 0);
+  }
+  EXPECT_GE(found, 1);
+}
+
+// The duplex's green roof: its layer set is written grass first, stacked downwards from the roof's
+// placement (AXIS3, NEGATIVE): the grass is on top, outside.
+TEST(IfcLayerSides, DuplexGreenRoofHasItsGrassOutside) {
+  const TIfcModel model = readShared("duplex.ifc");
+  const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+  int found = 0;
+  for (const TIfcElementGroup& g : plan.groups) {
+    if (g.kind != TIfcElementGroup::Kind::Roof || g.construction < 0) continue;
+    const TIfcConstructionPlan& c = plan.constructions[size_t(g.construction)];
+    if (c.firstLayerName != "Site - Grass" && c.lastLayerName != "Site - Grass") continue;
+    ++found;
+    EXPECT_TRUE(c.sideFromModel);
+    EXPECT_EQ(c.outsideLayerName().toStdString(), "Site - Grass");
+  }
+  EXPECT_EQ(found, 1);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Situations
+
+// The duplex: a foundation storey (T/FDN, -1.25, no spaces) lies below Level 1, the lowest storey with
+// spaces, whose floor slabs lie on the ground. The model says those slabs are not external: the review asks.
+TEST(IfcSituations, DuplexSlabsOnGradeAreAskedAbout) {
+  const TIfcModel model = readShared("duplex.ifc");
+  const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+  int level1 = -1;
+  for (size_t s = 0; s < model.storeys.size(); ++s)
+    if (model.storeys[s].name == "Level 1") level1 = int(s);
+  ASSERT_GE(level1, 0);
+  int onGrade = 0;
+  for (const TIfcElementGroup& g : plan.groups) {
+    if (g.kind != TIfcElementGroup::Kind::Floor) continue;
+    for (int i : g.elements) {
+      const TIfcElement& e = model.elements[size_t(i)];
+      if (e.kind != TIfcElementKind::Slab || e.storey > level1) continue;
+      SCOPED_TRACE(e.name.toStdString());
+      ++onGrade;
+      if (e.isExternal == std::optional<bool>(false)) {
+        EXPECT_EQ(g.situation, TIfcSituation::Unknown);
+        EXPECT_EQ(g.contradicted, TIfcSituation::Ground);
+        EXPECT_FALSE(g.situationFromModel);
+      } else {
+        EXPECT_EQ(g.situation, TIfcSituation::Ground);
+      }
+    }
+  }
+  EXPECT_GT(onGrade, 0);
+  // The review names each such group with what was found.
+  bool asked = false;
+  for (const QString& line : IfcPlanMissing(plan))
+    asked = asked || line.contains(IfcSituationText(TIfcSituation::Ground));
+  EXPECT_TRUE(asked);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Energy reference area
+
+// The box: the outer faces of its walls enclose 10 × 6 = 60 m²; the roof's underside, 3.5 + 0.25 x, is
+// less than 1.0 above the storey's level 3.0 where 3.5 + 0.25 x < 4.0, i.e. x < 2: 2 × 6 = 12 m² left out.
+// The cells of the plan are 2 cm: a tenth of a per cent of these areas.
+TEST(IfcEnergyReferenceArea, OutlineOfTheWallsLessTheFloorUnderALowRoof) {
+  struct Case {
+    bool roof;
+    double outline, low;
+  };
+  for (const Case& c : {Case{false, 60, 0}, Case{true, 60, 12}}) {
+    SCOPED_TRACE(c.roof);
+    const TIfcModel model = readBytes(boxModel({0, 1, true, -0.15}, c.roof));
+    const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+    ASSERT_EQ(plan.eraStoreys.size(), 1u);
+    const TIfcEraStorey& s = plan.eraStoreys[0];
+    EXPECT_TRUE(s.heated);
+    EXPECT_EQ(s.outline, TIfcOutlineSource::Walls);
+    EXPECT_NEAR(s.outlineArea, c.outline, c.outline * 1e-3);
+    EXPECT_NEAR(s.lowRoofArea, c.low, 0.1);
+    EXPECT_NEAR(plan.energyReferenceArea, c.outline - c.low, 0.1);
+    EXPECT_EQ(plan.energyReferenceOrigin, TIfcFigureOrigin::Geometry);
+  }
+}
+
+// Each storey of the shared models against its outline by hand from the file's coordinates (cells of 2 cm:
+// within half a per cent).
+//  duplex.ifc, Level 1: the four exterior walls (0.417 thick, centred on their axes) run from (0, -0.2085)
+//   along +x for 8.8, from (8.5915, -0.417) along -y for 17.383, from (8.383, -17.5915) along -x for
+//   8.383, from (0.2085, -17.383) along +y for 16.966: outer faces x = 0 and 8.8, y = 0 and -17.8,
+//   8.8 x 17.8 = 156.64 m². Level 2: its four walls from (0, -0.2085), (8.5915, 0), (8.8, -17.5915),
+//   (0.2085, -17.8): the same faces, 156.64 m². The flat roof at 6.0 is 2.9 above Level 2: nothing left
+//   out. T/FDN (-1.25, top at 0) lies below the ground; the Roof storey (6.0, one space) has no roof above.
+//  IfcOpenHouse_IFC4.ifc (mm): south and north walls 10 000 long, 360 thick, on y = 0 and 5 000; east and
+//   west walls on x = ±4 820: outer faces x = ±5.0, y = -0.18 and 5.18, 10.0 x 5.36 = 53.60 m²; the roof
+//   starts on the walls' tops 3 m up.
+//  tested_sample_project.ifc: no spaces; its walls on Nivel 1 do not close, so its slab's outline counts:
+//   a rectangle 16.9 x 7.4 = 125.06 m². Nivel 2 holds no wall (its slab covers Nivel 1).
+//  example.ifc: its one space stands on Level 2, which has neither walls nor slabs nor a measured space: no
+//   figure, the user types it.
+TEST(IfcEnergyReferenceArea, SharedModelsStoreyByStorey) {
+  struct Storey {
+    const char* name;
+    bool heated;
+    TIfcOutlineSource outline;
+    double area;
+  };
+  struct Case {
+    const char* file;
+    std::vector<Storey> storeys;
+    double era;
+  };
+  const Case cases[] = {
+      {"duplex.ifc",
+       {{"T/FDN", false, TIfcOutlineSource::Walls, 0},
+        {"Level 1", true, TIfcOutlineSource::Walls, 8.8 * 17.8},
+        {"Level 2", true, TIfcOutlineSource::Walls, 8.8 * 17.8},
+        {"Roof", false, TIfcOutlineSource::Walls, 0}},
+       2 * 8.8 * 17.8},
+      {"IfcOpenHouse_IFC4.ifc", {{"#38", true, TIfcOutlineSource::Walls, 10.0 * 5.36}}, 10.0 * 5.36},
+      {"tested_sample_project.ifc",
+       {{"Nivel 1", true, TIfcOutlineSource::Slabs, 16.9 * 7.4},
+        {"Nivel 2", false, TIfcOutlineSource::Slabs, 0}},
+       16.9 * 7.4},
+      {"example.ifc",
+       {{"Level 1", false, TIfcOutlineSource::Slabs, 0}, {"Level 2", true, TIfcOutlineSource::None, 0}},
+       0},
+  };
+  constexpr double kGridShare = 0.005;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const TIfcModel model = readShared(c.file);
+    const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+    ASSERT_EQ(plan.eraStoreys.size(), c.storeys.size());
+    for (size_t i = 0; i < c.storeys.size(); ++i) {
+      const TIfcEraStorey& s = plan.eraStoreys[i];
+      SCOPED_TRACE(s.name.toStdString());
+      EXPECT_EQ(s.name.toStdString(), c.storeys[i].name);
+      EXPECT_EQ(s.heated, c.storeys[i].heated);
+      EXPECT_EQ(s.outline, c.storeys[i].outline);
+      EXPECT_NEAR(s.area(), c.storeys[i].area, c.storeys[i].area * kGridShare);
+      EXPECT_FALSE(IfcEraStoreyText(s).isEmpty());
+    }
+    EXPECT_NEAR(plan.energyReferenceArea, c.era, c.era * kGridShare);
+    EXPECT_EQ(plan.energyReferenceOrigin, c.era > 0 ? TIfcFigureOrigin::Geometry : TIfcFigureOrigin::None);
+    EXPECT_EQ(IfcPlanMissing(plan).join(' ').contains("surface de référence énergétique"), c.era == 0);
+  }
+}
+
+}  // namespace project_test_ifc_import_layout
