@@ -127,8 +127,9 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
 const TMaterial* IfcMaterialKindOf(const QString& name, double thickness, const TMaterialList& registry);
 
 // What the plan still lacks before a project can be made, one line each, translated: the groups that are
-// made without a situation, and the energy reference area when neither the model nor the user gave it. (A construction group without construction is left out with a remark unless
-// the user gives it a library construction.) Empty when the project can be made.
+// made without a situation, and the energy reference area when neither the model nor the user gave it. (A
+// construction group without construction is left out with a remark unless the user gives it a library
+// construction.) Empty when the project can be made.
 QStringList IfcPlanMissing(const TIfcImportPlan& plan);
 // The materials of the plan that a construction's layer is of and that have no library material (their
 // names).
@@ -156,7 +157,7 @@ std::unique_ptr<TOrmaProject> CreateIfcProject(const TIfcModel& model, const TIf
 
 // ---- Texts (translated)
 QString IfcSituationText(TIfcSituation situation);
-QString IfcFrameText(TIfcFrame frame);
+QString IfcFrameText(TIfcFrame frame, bool door = false);
 QString IfcFigureOriginText(TIfcFigureOrigin origin);
 QString IfcGroupKindText(TIfcElementGroup::Kind kind);
 

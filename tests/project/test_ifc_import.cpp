@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -476,6 +478,49 @@ TEST_F(IfcImportOnLibrary, RealModelsGiveOneElementPerGroupAndShareConstructions
             << g.name.toStdString();
       }
   }
+}
+
+// The duplex's spaces have no base quantity the reader takes (NetFloorArea): their floor areas are measured
+// on their extruded bodies. The authoring tool wrote each room's area apart, in a quantity set of its own
+// ('GSA BIM Area', read here from the file's text): each space's figure is its room's, and the energy
+// reference area the plan proposes is their sum.
+TEST_F(IfcImportOnLibrary, DuplexEnergyReferenceAreaIsTheSumOfItsRooms) {
+  QFile file(testsupport::fixturesDir() + "/ifc/duplex.ifc");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromLatin1(file.readAll());
+  std::map<int, double> quantity;  // IfcQuantityArea 'GSA BIM Area' -> m²
+  std::map<int, int> setOf;        // IfcElementQuantity -> its one quantity
+  std::map<int, int> spaceSet;     // space -> IfcElementQuantity
+  static const QRegularExpression q("#(\\d+)=IFCQUANTITYAREA\\('GSA BIM Area',\\$,\\$,([0-9.E+-]+)\\);");
+  static const QRegularExpression set("#(\\d+)=IFCELEMENTQUANTITY\\([^;]*\\(#(\\d+)\\)\\);");
+  static const QRegularExpression rel("IFCRELDEFINESBYPROPERTIES\\([^;]*\\(#(\\d+)\\),#(\\d+)\\);");
+  for (auto it = q.globalMatch(text); it.hasNext();) {
+    const auto m = it.next();
+    quantity[m.captured(1).toInt()] = m.captured(2).toDouble();
+  }
+  for (auto it = set.globalMatch(text); it.hasNext();) {
+    const auto m = it.next();
+    setOf[m.captured(1).toInt()] = m.captured(2).toInt();
+  }
+  for (auto it = rel.globalMatch(text); it.hasNext();) {
+    const auto m = it.next();
+    spaceSet[m.captured(1).toInt()] = m.captured(2).toInt();
+  }
+  const TIfcModel model = readReal("duplex.ifc");
+  ASSERT_EQ(model.spaces.size(), 21u);
+  double rooms = 0;
+  for (const TIfcSpace& sp : model.spaces) {
+    SCOPED_TRACE(sp.name.toStdString());
+    ASSERT_TRUE(spaceSet.count(sp.entity) && setOf.count(spaceSet[sp.entity]) &&
+                quantity.count(setOf[spaceSet[sp.entity]]));
+    const double room = quantity[setOf[spaceSet[sp.entity]]];
+    EXPECT_EQ(sp.netFloorArea.source, TIfcSource::Geometry);
+    EXPECT_NEAR(sp.netFloorArea.value, room, 0.01 * room);
+    rooms += room;
+  }
+  const TIfcImportPlan plan = PlanIfcImport(model, &registry);
+  EXPECT_NEAR(plan.energyReferenceArea, rooms, 0.01 * rooms);
+  EXPECT_EQ(plan.energyReferenceOrigin, TIfcFigureOrigin::Geometry);
 }
 
 // The duplex's exterior wall: its six layers in order with their thicknesses, each with the library
