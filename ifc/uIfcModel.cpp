@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <unordered_map>
 
@@ -190,6 +191,25 @@ void reportProgress(TIfcReadProgress* progress, int done) {
 
 void TModelReader::advance(int done) {
   reportProgress(FProgress, done);
+}
+
+// The floor a prism covers, seen from above: its profile as seen from above, and what the horizontal part of
+// its extrusion sweeps, the profile's width across it times its length (a space extruded sideways, as a
+// stair drawn in section is, covers its section's width times its depth).
+double floorCovered(const TIfcSolid& s) {
+  const double flat = s.profileArea * std::abs(s.frame.z.z);
+  const double sx = s.direction.x * s.depth, sy = s.direction.y * s.depth;
+  const double swept = std::hypot(sx, sy);
+  if (!(swept > 0) || s.outer.empty()) return flat;
+  const double ux = -sy / swept, uy = sx / swept;
+  double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+  for (const TVec2& p : s.outer) {
+    const TVec3 w = s.frame.direction({p.x, p.y, 0});
+    const double across = w.x * ux + w.y * uy;
+    lo = std::min(lo, across);
+    hi = std::max(hi, across);
+  }
+  return flat + swept * (hi - lo);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -798,7 +818,7 @@ void TModelReader::readFigures() {
     if (sp.netFloorArea.known()) continue;
     const TIfcShape shape = geometry.body(s);
     double area = 0;
-    for (const TIfcSolid& solid : shape.solids) area += solid.profileArea * std::abs(solid.frame.z.z);
+    for (const TIfcSolid& solid : shape.solids) area += floorCovered(solid);
     // A faceted body: half its horizontal faces (floor and ceiling).
     if (shape.solids.empty() && shape.breps > 0) area = shape.brepLevelArea / 2;
     if (shape.solids.empty() && shape.breps == 0) {

@@ -1625,6 +1625,11 @@ void TfmMain::AfterTranslate(int langId) {
   }
   FTranslated = true;
   if (FUndo) FUndo->retranslate();
+  // The building's calculation wrote what it could not count in the former language: it is computed again
+  // for the pages to show it in the new one.
+  if (TOrmaProject* p = FData ? FData->project() : nullptr;
+      p && (!p->LCABuilding().output.lcaError.isEmpty() || !p->LCAMessages().isEmpty()))
+    p->CalcLCA();
   for (QWidget* w : FSheets.values())
     if (auto* s = dynamic_cast<TMainSheet*>(w)) s->afterTranslate();
   // Tabs are laid out anew now, visible or not: a hidden tab bar kept the sizes of the former language's

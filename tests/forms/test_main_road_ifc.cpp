@@ -314,6 +314,22 @@ TEST_F(MainRoadIfc, UnmatchedMaterialIsLeftOutOfTheLCAAndSaidSo) {
   const QString leftOut = p->LCABuilding().output.lcaError + p->LCAMessages().join('\n');
   EXPECT_TRUE(leftOut.contains("Unobtainium")) << leftOut.toStdString();
   EXPECT_TRUE(p->CommentContain1.contains("Unobtainium"));
+  // The building page says it in the language switched to.
+  auto* page = window->sheet(TfmMain::TSheet::tsProjectLCA);
+  ASSERT_NE(page, nullptr);
+  auto* said = page->findChild<QLabel*>("laLCALeftOut");
+  ASSERT_NE(said, nullptr);
+  const QString french = said->text();
+  EXPECT_TRUE(french.contains("Unobtainium")) << french.toStdString();
+  window->action("meOptionsLangDe")->trigger();
+  QApplication::processEvents();
+  const QString german = said->text();
+  EXPECT_TRUE(german.contains("Unobtainium")) << german.toStdString();
+  for (const QString& line : french.split('\n'))
+    if (line.contains("Unobtainium") && line.trimmed() != "Unobtainium") {
+      EXPECT_FALSE(german.contains(line)) << "still French: " << line.toStdString();
+    }
+  window->action("meOptionsLangFr")->trigger();
 }
 
 // A model of 39 duplexes (93 MB, 2,223 walls) is read aside: the progress shows over the window, which it
@@ -425,6 +441,7 @@ TEST_F(MainRoadIfc, ChooseAndReplaceGoThroughTheLibrarySearches) {
     QTest::mouseClick(replace, Qt::LeftButton);
     proposalShown = materials->item(0, TfmIfcImport::mcProposal)->text();
     originShown = materials->item(0, TfmIfcImport::mcOrigin)->text();
+    QApplication::processEvents();
     const QStringList overlaps = OverlappingControls(&d);
     EXPECT_TRUE(overlaps.isEmpty()) << joined(overlaps);
     answerOpenQuestions(d);

@@ -417,6 +417,17 @@ QStringList OverlappingControls(const QWidget* root) {
       if (controls[i].second.intersects(controls[j].second))
         out << QStringLiteral("%1 lies over %2").arg(Where(b), Where(a));
     }
+  // A widget in a list or table that is no cell's lies over the cells under it.
+  for (const QAbstractItemView* view : root->findChildren<QAbstractItemView*>()) {
+    if (!view->isVisible() || qobject_cast<const QHeaderView*>(view)) continue;
+    for (const QObject* o : view->viewport()->children()) {
+      const auto* w = qobject_cast<const QWidget*>(o);
+      if (!w || !w->isVisible() || PartInSight(w, root).isEmpty()) continue;
+      const QModelIndex at = view->indexAt(w->geometry().center());
+      if (!at.isValid() || view->indexWidget(at) != w)
+        out << QStringLiteral("%1 lies over the cells of %2").arg(Where(w), Where(view));
+    }
+  }
   return out;
 }
 
