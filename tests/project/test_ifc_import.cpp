@@ -181,6 +181,28 @@ TEST(IfcImportPlan, SituationOfEachElementFromWhatTheModelSays) {
   }
 }
 
+// A window of absurd or undefined size (1E308 m wide, not a number high) is named in a few characters, not
+// with the hundreds of digits of its width, and grouped apart from the windows of a building's size.
+TEST(IfcImportPlan, AbsurdWindowSizesAreNamedShort) {
+  SampleModel m;
+  const int w = m.wall(0, true, 10);
+  const int normal = m.opening(TIfcElementKind::Window, w, {});
+  const int wide = m.opening(TIfcElementKind::Window, w, {});
+  m.model.elements[size_t(wide)].width = geometry(1e308);
+  const int undefined = m.opening(TIfcElementKind::Window, w, {});
+  m.model.elements[size_t(undefined)].height = geometry(std::nan(""));
+  const TIfcImportPlan plan = PlanIfcImport(m.model, nullptr);
+  constexpr qsizetype kLongestName = 60;
+  for (const int e : {normal, wide, undefined}) {
+    const TIfcElementGroup* g = groupOf(plan, e);
+    ASSERT_NE(g, nullptr) << e;
+    EXPECT_LE(g->name.size(), kLongestName) << g->name.toStdString();
+  }
+  EXPECT_NE(groupOf(plan, wide), groupOf(plan, normal));
+  EXPECT_NE(groupOf(plan, undefined), groupOf(plan, normal));
+  EXPECT_EQ(groupOf(plan, normal)->name, "Fixed 1200x1500 1.20 × 1.50");
+}
+
 TEST(IfcImportPlan, GroupsShareConstructionsAndSumTheirAreas) {
   SampleModel m;
   const int w1 = m.wall(0, true, 10.5), w2 = m.wall(0, true, 12), w3 = m.wall(0, std::nullopt, 7);
