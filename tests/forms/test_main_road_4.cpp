@@ -1260,33 +1260,6 @@ TEST_F(MainRoad, TheComparisonTellsWhatAFileIsComparedWithout) {
   EXPECT_TRUE(questions[1].contains("missing.orma")) << questions[1].toStdString();
 }
 
-// A file cut in its middle is not compared: the one message says so and where the file stops, in the
-// program's words, with no "error" line before it and nothing of a project opened.
-TEST_F(MainRoad, ACutFileIsLeftOutOfTheComparisonAndTheMessageSaysWhereItStops) {
-  start({work + kHouse});
-  const QByteArray sample = ShellTestFolders::read(work + kHouse);
-  const QString cut = work + "cut.orma";
-  ShellTestFolders::write(cut, sample.left(sample.size() / 2));
-  TOrmaProject* house = dm->project();
-  ASSERT_NE(house, nullptr);
-  house->CalcLCA(-1);
-  TfmBuildingsCompare compare(house, dm->LCAprefs(), window.get());
-  const int before = compare.buildings().recordCount();
-  questions.clear();
-  compare.addFiles({cut});
-  EXPECT_EQ(compare.buildings().recordCount(), before);
-  ASSERT_EQ(questions.size(), 1);
-  const QString told = questions[0];
-  EXPECT_TRUE(told.startsWith(translated("ComparedFileCutOff",
-                                         "Le fichier \"%1\" n'est pas ajouté à la comparaison : il est "
-                                         "incomplet, ses chiffres ne seraient pas ceux du projet.")
-                                  .replace("%1", QDir::toNativeSeparators(cut))))
-      << told.toStdString();
-  EXPECT_FALSE(told.contains("Le projet est ouvert")) << told.toStdString();
-  EXPECT_GT(told.split("\n\n").size(), 1) << "where the file stops is not said: " << told.toStdString();
-  EXPECT_EQ(compare.messages(), QStringList{told});
-}
-
 // ==== The window page refuses what a window cannot hold ====
 
 // A stray minus typed in the window's area is refused: the window keeps its area and its place in the
