@@ -8,6 +8,7 @@
 #include <QMetaObject>
 #include <QMetaProperty>
 #include <QPointer>
+#include <QRecursiveMutex>
 
 #include <algorithm>
 
@@ -134,6 +135,9 @@ bool TTranslaterExtension::TranslateThisObject(QObject*, const QString&) {
 // TTranslater
 
 struct TTranslater::Index {
+  // A lookup may run on a worker thread (an IFC model read aside) while the window translates: the index
+  // and the identifiers appended to the dictionary are changed under this lock.
+  QRecursiveMutex lock;
   QHash<QString, int> rows;
   std::uint64_t stamp = 0;
   int rowCount = -1;
@@ -311,6 +315,7 @@ void TTranslater::RebuildIndexIfNeeded() {
 
 int TTranslater::FindIdent(const QString& ident) {
   if (!FDico) return -1;
+  const QMutexLocker locked(&FIndex->lock);
   const QString key = ident.toLower();
   RebuildIndexIfNeeded();
   int row = FIndex->rows.value(key, -1);
@@ -338,6 +343,7 @@ QString TTranslater::GetTranslation(const QString& ident, const QString& default
                                     const QString& creationInfo, int langId, bool& isRTF,
                                     const QString& langBracket) {
   if (!FDico) return defaultLang;
+  const QMutexLocker locked(&FIndex->lock);
   const int row = FindIdent(ident);
   if (row >= 0) {
     const int rtfField = isRTFfield();

@@ -29,6 +29,12 @@ constexpr qint64 kZipChunk = 1 << 20;
 // An extrusion within this cosine of the vertical is a wall's height.
 constexpr double kVerticalCosine = 0.9;
 
+// The share of the reading's progress done when the file is indexed, the step of each pass over the
+// relations, and where the measuring of the elements (the rest) starts.
+constexpr int kReadIndexed = 300;
+constexpr int kReadStep = 50;
+constexpr int kReadMeasuring = 500;
+
 constexpr double kFoot = 0.3048;
 constexpr double kInch = 0.0254;
 
@@ -111,7 +117,8 @@ bool namesAir(const QString& name) {
 
 class TModelReader {
  public:
-  TModelReader(const TStepFile& file, TIfcModel& model) : F(file), M(model) {}
+  TModelReader(const TStepFile& file, TIfcModel& model, TIfcReadProgress* progress)
+      : F(file), M(model), FProgress(progress) {}
   void read();
 
  private:
@@ -130,11 +137,14 @@ class TModelReader {
   void addMaterial(int element, int materialEntity);
   QString elementLabel(const TIfcElement& e) const;
   void remark(const TIfcElement& e, const QString& why);
+  // Says how far the reading is (0 .. TIfcReadProgress::kIfcReadSteps); throws when it is to stop.
+  void advance(int done);
   double openingsArea(int elementIndex, const TVec3& normal, const TVec3& along, TIfcGeometry& geometry);
   static double sumArea(const std::vector<TIfcSheet>& s);
 
   const TStepFile& F;
   TIfcModel& M;
+  TIfcReadProgress* FProgress;
   double FLength = 1, FArea = 1, FAngle = 1;
   std::unordered_map<int, int> FElementOf;                   // entity index -> element index
   std::unordered_map<int, int> FSpaceOf;                     // entity index -> space index
@@ -171,11 +181,45 @@ void TModelReader::read() {
   readUnits();
   readSpatial();
   readElements();
+  advance(kReadIndexed + kReadStep);
   readRelations();
+  advance(kReadIndexed + 2 * kReadStep);
   readProperties();
+  advance(kReadIndexed + 3 * kReadStep);
   readMaterials();
+  advance(kReadMeasuring);
   readFigures();
   readLayout();
+}
+
+void reportProgress(TIfcReadProgress* progress, int done) {
+  if (!progress) return;
+  if (progress->cancel.load(std::memory_order_relaxed))
+    throw EStepError{translated("IfcReadCancelled", "la lecture a été annulée.")};
+  progress->done.store(done, std::memory_order_relaxed);
+}
+
+void TModelReader::advance(int done) {
+  reportProgress(FProgress, done);
+}
+
+// The floor a prism covers, seen from above: its profile as seen from above, and what the horizontal part of
+// its extrusion sweeps, the profile's width across it times its length (a space extruded sideways, as a
+// stair drawn in section is, covers its section's width times its depth).
+double floorCovered(const TIfcSolid& s) {
+  const double flat = s.profileArea * std::abs(s.frame.z.z);
+  const double sx = s.direction.x * s.depth, sy = s.direction.y * s.depth;
+  const double swept = std::hypot(sx, sy);
+  if (!(swept > 0) || s.outer.empty()) return flat;
+  const double ux = -sy / swept, uy = sx / swept;
+  double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+  for (const TVec2& p : s.outer) {
+    const TVec3 w = s.frame.direction({p.x, p.y, 0});
+    const double across = w.x * ux + w.y * uy;
+    lo = std::min(lo, across);
+    hi = std::max(hi, across);
+  }
+  return flat + swept * (hi - lo);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -312,7 +356,7 @@ void TModelReader::readElements() {
 }
 
 QString TModelReader::elementLabel(const TIfcElement& e) const {
-  return QStringLiteral("#%1 « %2 »").arg(e.entity).arg(e.name);
+  return translated("IfcElementLabel", "#%1 « %2 »").arg(e.entity).arg(e.name);
 }
 
 void TModelReader::remark(const TIfcElement& e, const QString& why) {
@@ -665,9 +709,12 @@ void TModelReader::readFigures() {
   std::vector<int> entityOf(M.elements.size());
   for (const auto& [entity, e] : FElementOf) entityOf[std::size_t(e)] = entity;
   const TVec3 up{0, 0, 1};
+  const double elementsMeasured = std::max<double>(1, 2 * double(M.elements.size()));
   // Windows and doors first: a wall's opening may be measured by its filling.
   for (int pass = 0; pass < 2; ++pass) {
     for (int i = 0; i < int(M.elements.size()); ++i) {
+      advance(kReadMeasuring + int((TIfcReadProgress::kIfcReadSteps - kReadMeasuring) *
+                                   (double(pass) * double(M.elements.size()) + i) / elementsMeasured));
       TIfcElement& e = M.elements[std::size_t(i)];
       const bool opening = e.kind == TIfcElementKind::Window || e.kind == TIfcElementKind::Door;
       const bool composite = e.kind == TIfcElementKind::Roof || e.kind == TIfcElementKind::CurtainWall;
@@ -784,7 +831,7 @@ void TModelReader::readFigures() {
     if (sp.netFloorArea.known()) continue;
     const TIfcShape shape = geometry.body(s);
     double area = 0;
-    for (const TIfcSolid& solid : shape.solids) area += solid.profileArea * std::abs(solid.frame.z.z);
+    for (const TIfcSolid& solid : shape.solids) area += floorCovered(solid);
     // A faceted body: half its horizontal faces (floor and ceiling).
     if (shape.solids.empty() && shape.breps > 0) area = shape.brepLevelArea / 2;
     if (shape.solids.empty() && shape.breps == 0) {
@@ -1038,8 +1085,8 @@ QString failure(const QString& fileName, const QString& message) {
 
 }  // namespace
 
-bool ReadIfcModelFromBytes(const QByteArray& bytes, const QString& fileName, TIfcModel& model,
-                           QString& error) {
+bool ReadIfcModelFromBytes(const QByteArray& bytes, const QString& fileName, TIfcModel& model, QString& error,
+                           TIfcReadProgress* progress) {
   model = TIfcModel();
   error.clear();
   if (bytes.startsWith("PK\x03\x04")) {
@@ -1049,12 +1096,14 @@ bool ReadIfcModelFromBytes(const QByteArray& bytes, const QString& fileName, TIf
       error = failure(fileName, message);
       return false;
     }
-    return ReadIfcModelFromBytes(inner, fileName, model, error);
+    return ReadIfcModelFromBytes(inner, fileName, model, error, progress);
   }
   try {
     TStepFile file;
+    reportProgress(progress, 0);
     file.Open(bytes);
-    TModelReader reader(file, model);
+    reportProgress(progress, kReadIndexed);
+    TModelReader reader(file, model, progress);
     reader.read();
     model.fileName = fileName;
     return true;
@@ -1065,7 +1114,7 @@ bool ReadIfcModelFromBytes(const QByteArray& bytes, const QString& fileName, TIf
   }
 }
 
-bool ReadIfcModel(const QString& fileName, TIfcModel& model, QString& error) {
+bool ReadIfcModel(const QString& fileName, TIfcModel& model, QString& error, TIfcReadProgress* progress) {
   model = TIfcModel();
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) {
@@ -1075,5 +1124,5 @@ bool ReadIfcModel(const QString& fileName, TIfcModel& model, QString& error) {
     return false;
   }
   // Read whole: one read costs less than the page faults of a mapping.
-  return ReadIfcModelFromBytes(file.readAll(), fileName, model, error);
+  return ReadIfcModelFromBytes(file.readAll(), fileName, model, error, progress);
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -103,10 +104,20 @@ struct TIfcModel {
   QStringList remarks;  // what was read with a remark (e.g. an element whose geometry could not be computed)
 };
 
+// How far a reading on another thread has come, and the wish to stop it: the reader writes done (0 ..
+// kIfcReadSteps) as it goes and looks at cancel between its steps and between elements.
+struct TIfcReadProgress {
+  static constexpr int kIfcReadSteps = 1000;
+  std::atomic<int> done{0};
+  std::atomic<bool> cancel{false};
+};
+
 // Reads an IFC file (STEP .ifc, or .ifczip holding one) into model. False, with error in the program's words
 // naming what and where (line / entity number), when the file is not IFC, its schema is not read, it is cut,
-// or an entity cannot be read; model is then left empty.
-bool ReadIfcModel(const QString& fileName, TIfcModel& model, QString& error);
+// or an entity cannot be read; model is then left empty. With progress, it says how far it is and stops
+// (false, model empty) soon after progress->cancel is set.
+bool ReadIfcModel(const QString& fileName, TIfcModel& model, QString& error,
+                  TIfcReadProgress* progress = nullptr);
 // The same from bytes already in memory (the file name only names it in messages).
-bool ReadIfcModelFromBytes(const QByteArray& bytes, const QString& fileName, TIfcModel& model,
-                           QString& error);
+bool ReadIfcModelFromBytes(const QByteArray& bytes, const QString& fileName, TIfcModel& model, QString& error,
+                           TIfcReadProgress* progress = nullptr);

@@ -9,6 +9,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -288,7 +289,7 @@ QString kindName(const TIfcElement& e) {
     case TIfcElementKind::Slab:
       return translated("IfcKindSlab", "Dalle");
     case TIfcElementKind::Roof:
-      return translated("IfcKindRoof", "Toiture");
+      return translated("IfcKindRoof", "Toit");
     case TIfcElementKind::Covering:
       return translated("IfcKindCovering", "Revêtement");
     case TIfcElementKind::CurtainWall:
@@ -433,8 +434,19 @@ QString elementLabel(const TIfcElement& e) {
                           : e.name + QStringLiteral(" (#") + QString::number(e.entity) + u')';
 }
 
+// Centimetres for a building's sizes; a figure past any building in three significant digits (a model's
+// absurd size would otherwise be written with hundreds of digits).
 QString formatMetres(double v) {
-  return QString::number(v, 'f', 2);
+  constexpr double kLargestWrittenWhole = 1e6;  // m
+  return std::abs(v) < kLargestWrittenWhole ? QString::number(v, 'f', 2) : QString::number(v, 'g', 3);
+}
+
+// The size of a window or door in steps of kSizeStep, for grouping; a size no number of steps holds (not
+// finite, or absurd) is one key of its own.
+long sizeSteps(double v) {
+  constexpr double kMostSteps = 1e15;
+  const double steps = v / kSizeStep;
+  return std::isfinite(steps) && std::abs(steps) < kMostSteps ? std::lround(steps) : LONG_MAX;
 }
 
 // The worst origin of two: geometry before quantity, none before both.
@@ -488,7 +500,7 @@ QString IfcSituationText(TIfcSituation situation) {
   return translated("IfcSituationUnknown", "? à préciser");
 }
 
-QString IfcFrameText(TIfcFrame frame) {
+QString IfcFrameText(TIfcFrame frame, bool door) {
   switch (frame) {
     case TIfcFrame::Wood:
       return translated("IfcFrameWood", "Cadre bois");
@@ -499,7 +511,8 @@ QString IfcFrameText(TIfcFrame frame) {
     case TIfcFrame::Default:
       break;
   }
-  return translated("IfcFrameDefault", "Fenêtre par défaut");
+  return door ? translated("IfcFrameDoorDefault", "Porte par défaut")
+              : translated("IfcFrameDefault", "Fenêtre par défaut");
 }
 
 QString IfcFigureOriginText(TIfcFigureOrigin origin) {
@@ -521,7 +534,7 @@ QString IfcGroupKindText(TIfcElementGroup::Kind kind) {
     case TIfcElementGroup::Kind::Wall:
       return translated("IfcKindWall", "Mur");
     case TIfcElementGroup::Kind::Roof:
-      return translated("IfcKindRoof", "Toiture");
+      return translated("IfcKindRoof", "Toit");
     case TIfcElementGroup::Kind::Floor:
       return translated("IfcKindFloor", "Plancher");
     case TIfcElementGroup::Kind::Window:
@@ -678,8 +691,8 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
     Key k{groupKindOf(model, e), -1, -1, situation, contradicted, QString(), 0, 0, TIfcFrame::Default};
     if (isOpening(e)) {
       k.type = e.typeName;
-      k.width = e.width.known() ? std::lround(e.width.value / kSizeStep) : 0;
-      k.height = e.height.known() ? std::lround(e.height.value / kSizeStep) : 0;
+      k.width = e.width.known() ? sizeSteps(e.width.value) : 0;
+      k.height = e.height.known() ? sizeSteps(e.height.value) : 0;
       k.frame = frameOf(model, e);
       for (int m : e.materials) {
         const int pm = materialIndex(m);

@@ -190,7 +190,7 @@ QString IfcEraStoreyText(const TIfcEraStorey& storey);
 
 // ---- Texts (translated)
 QString IfcSituationText(TIfcSituation situation);
-QString IfcFrameText(TIfcFrame frame);
+QString IfcFrameText(TIfcFrame frame, bool door = false);
 QString IfcFigureOriginText(TIfcFigureOrigin origin);
 QString IfcGroupKindText(TIfcElementGroup::Kind kind);
 

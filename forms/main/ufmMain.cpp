@@ -6,16 +6,19 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -23,6 +26,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -32,6 +36,7 @@
 
 #include "uDataModuleReports.h"
 #include "uDialogPlacement.h"
+#include "uDicoText.h"
 #include "uDisplayLanguage.h"
 #include "uHelpHandler.h"
 #include "uHelpOpener.h"
@@ -1433,6 +1438,64 @@ bool TfmMain::ImportCustBMP() {
   return false;
 }
 
+namespace {
+
+// How long a reading may hold the window before its progress shows (a small model opens its review at once,
+// without a flash of progress), and how often the progress is looked at.
+constexpr int kIfcProgressDelayMs = 300;
+constexpr int kIfcProgressPollMs = 50;
+
+enum class TIfcReadAside { Read, Failed, Cancelled };
+
+// Reads the model on a worker thread; one that takes longer than a moment shows a progress dialog whose
+// Cancel stops the reading. The worker has what it is given here and nothing of the window's: the file
+// name, and a job it shares with this routine that holds the model, the message and the progress. While
+// the dialog shows, the window stays responsive, its input taken by the dialog; Cancel waits only for the
+// reader's next look at its flag.
+TIfcReadAside readIfcModelAside(QWidget* parent, const QString& title, const QString& file, TIfcModel& model,
+                                QString& error) {
+  struct TJob {
+    TIfcModel model;
+    QString error;
+    bool ok = false;
+    TIfcReadProgress progress;
+  };
+  auto job = std::make_shared<TJob>();
+  std::unique_ptr<QThread> worker(
+      QThread::create([job, file] { job->ok = ReadIfcModel(file, job->model, job->error, &job->progress); }));
+  worker->start();
+  if (!worker->wait(QDeadlineTimer(kIfcProgressDelayMs))) {
+    QProgressDialog progress(
+        translated("IfcReading", "Lecture du modèle IFC « %1 »…").arg(QFileInfo(file).fileName()),
+        translated("Cancel", "&Annuler"), 0, TIfcReadProgress::kIfcReadSteps, parent);
+    progress.setObjectName(QStringLiteral("dlgIfcReading"));
+    progress.setWindowTitle(title);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    progress.setMinimumDuration(0);
+    progress.setValue(job->progress.done);
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] {
+      job->progress.cancel = true;
+      loop.quit();
+    });
+    QTimer poll;
+    poll.setInterval(kIfcProgressPollMs);
+    QObject::connect(&poll, &QTimer::timeout, &progress, [&] { progress.setValue(job->progress.done); });
+    poll.start();
+    if (worker->isRunning()) loop.exec();
+    worker->wait();
+  }
+  if (job->progress.cancel) return TIfcReadAside::Cancelled;
+  model = std::move(job->model);
+  error = job->error;
+  return job->ok ? TIfcReadAside::Read : TIfcReadAside::Failed;
+}
+
+}  // namespace
+
 bool TfmMain::ImportIfc() {
   if (!FData) return false;
   const QString file =
@@ -1446,10 +1509,18 @@ bool TfmMain::ImportIfc() {
   // The model is read and reviewed aside: the open project stays as it is until the review's OK.
   TIfcModel model;
   QString error;
-  if (!ReadIfcModel(file, model, error)) {
-    showError(error);
-    return false;
+  switch (readIfcModelAside(
+      this, FData->Translate(QStringLiteral("fmIfcImport"), QStringLiteral("Importer un modèle IFC")), file,
+      model, error)) {
+    case TIfcReadAside::Cancelled:
+      return false;
+    case TIfcReadAside::Failed:
+      showError(error);
+      return false;
+    case TIfcReadAside::Read:
+      break;
   }
+  // The plan reads the material library: here, on the window's thread, once the reading is done.
   TMaterialList* registry = FData->MaterialList().materialList();
   const QString userFolder = FData->GetOptionsFolder(TOptLocation::optLocation_user, true);
   const QString choices =
@@ -1459,8 +1530,6 @@ bool TfmMain::ImportIfc() {
     TfmIfcImport review(plan, registry, this);
     review.setMaterialChooser(FIfcMaterialChooser);
     review.setConstructionChooser(FIfcConstructionChooser);
-    // The replace buttons follow the choosers given.
-    review.AfterTranslate();
     if (review.exec() != QDialog::Accepted) return false;
   }
   QStringList remarks;
@@ -1556,6 +1625,11 @@ void TfmMain::AfterTranslate(int langId) {
   }
   FTranslated = true;
   if (FUndo) FUndo->retranslate();
+  // The building's calculation wrote what it could not count in the former language: it is computed again
+  // for the pages to show it in the new one.
+  if (TOrmaProject* p = FData ? FData->project() : nullptr;
+      p && (!p->LCABuilding().output.lcaError.isEmpty() || !p->LCAMessages().isEmpty()))
+    p->CalcLCA();
   for (QWidget* w : FSheets.values())
     if (auto* s = dynamic_cast<TMainSheet*>(w)) s->afterTranslate();
   // Tabs are laid out anew now, visible or not: a hidden tab bar kept the sizes of the former language's

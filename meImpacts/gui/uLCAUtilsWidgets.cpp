@@ -182,10 +182,12 @@ TGridExportData GridExportDataOfStringGrid(const QTableWidget* grid) {
 
 bool ExportDBGridToFile(QTableView* grid, const QString& title) {
   if (!grid) return false;
-  const QString csv = tr(QStringLiteral("CSVFile"), QStringLiteral("CSV file")) + QStringLiteral(" (*.csv)");
+  const QString csv =
+      tr(QStringLiteral("CSVFile"), QStringLiteral("Fichier CSV")) + QStringLiteral(" (*.csv)");
   const QString html =
-      tr(QStringLiteral("HTMLFile"), QStringLiteral("HTML file")) + QStringLiteral(" (*.html)");
-  const QString xml = tr(QStringLiteral("XMLFile"), QStringLiteral("XML file")) + QStringLiteral(" (*.xml)");
+      tr(QStringLiteral("HTMLFile"), QStringLiteral("Fichier HTML")) + QStringLiteral(" (*.html)");
+  const QString xml =
+      tr(QStringLiteral("XMLFile"), QStringLiteral("Fichier XML")) + QStringLiteral(" (*.xml)");
   QString filter = csv;
   const QString name = AskSaveFileName(grid, QString(), QString(),
                                        QStringList{csv, html, xml}.join(QStringLiteral(";;")), &filter);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "uDicoText.h"
 #include "uMessageDlg.h"
 #include "uProgramStart.h"
 #include "udmTharmel.h"
@@ -16,7 +17,15 @@ void showBox(QWidget* parent, const QString& caption, const QString& text, TMsgD
   box->exec();
 }
 
+// A message of more lines than this is shown in a box of its own size that scrolls the text (a message box
+// grows with its text, past the screen's bottom with its OK button).
+constexpr int kMostLinesInABox = 20;
+
 void warn(QWidget* parent, const QString& caption, const QString& text) {
+  if (text.count(u'\n') >= kMostLinesInABox) {
+    ShowBigMessage(caption, text, {translated("ok", "OK")}, 0, 0);
+    return;
+  }
   showBox(parent, caption, text, TMsgDlgType::mtWarning);
 }
 

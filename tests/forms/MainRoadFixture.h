@@ -499,11 +499,24 @@ bool setCell(QTableView* view, const QString& field, const QVariant& value, int 
   return false;
 }
 
-// Runs body on the modal dialog of type D as soon as it is shown.
+// A model file being read aside (File › Import an IFC model), its progress shown or not yet.
+inline bool readingAside() {
+  for (const QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String("dlgIfcReading")) return true;
+  return false;
+}
+
+// Runs body on the modal dialog of type D as soon as it is shown (after the reading of a model, when the
+// command reads one first).
 template <typename D>
 void onModal(std::function<void(D&)> body) {
+  constexpr int kReadingPollMs = 20;
   QTimer::singleShot(0, [body] {
     auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+    if (!d && readingAside()) {
+      QTimer::singleShot(kReadingPollMs, [body] { onModal<D>(body); });
+      return;
+    }
     if (!d) {
       ADD_FAILURE() << "no modal dialog";
       if (QApplication::activeModalWidget()) QApplication::activeModalWidget()->close();

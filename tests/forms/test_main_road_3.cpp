@@ -327,6 +327,15 @@ TEST_F(MainRoad, LanguageSwitchRetranslatesEveryPage) {
     for (int lang = 1; lang <= 3; ++lang)
       if (d->rawValue(r, d->fieldIndex(QString("txt%1").arg(lang))).toString() == t) same.insert(lang);
   }
+  // The texts of the other languages, and for each the languages that spell it the same.
+  std::array<QHash<QString, QSet<int>>, 4> spelled;
+  for (int r = 0; r < d->totalRecordCount(); ++r)
+    for (int a = 1; a <= 3; ++a) {
+      const QString t = d->rawValue(r, d->fieldIndex(QString("txt%1").arg(a))).toString();
+      QSet<int>& same = spelled[size_t(a)][t];
+      for (int b = 1; b <= 3; ++b)
+        if (d->rawValue(r, d->fieldIndex(QString("txt%1").arg(b))).toString() == t) same.insert(b);
+    }
   const auto plain = [](QString t) { return t.remove('&').trimmed(); };
   const QString fileText = p->ProjectFileText();
   const auto isDictionaryFrench = [&](const QString& t) {
@@ -395,11 +404,21 @@ TEST_F(MainRoad, LanguageSwitchRetranslatesEveryPage) {
     ASSERT_NE(shown, nullptr);
     const QMap<QString, QString> fr = texts(shown);
     EXPECT_FALSE(fr.isEmpty());
+    QMap<QString, QString> before = fr;
     for (int lang = 1; lang <= 3; ++lang) {
       window->action(actions[lang])->trigger();
       QApplication::processEvents();
       ASSERT_EQ(window->pcInfo()->currentWidget(), shown);
       const QMap<QString, QString> now = texts(shown);
+      // Switched from German to English and from English to Italian: no text stays in the language before.
+      for (auto it = before.cbegin(); lang > 1 && it != before.cend(); ++it) {
+        const QString t = now.value(it.key());
+        const QSet<int> same = spelled[size_t(lang - 1)].value(t, spelled[size_t(lang - 1)].value(plain(t)));
+        if (t == it.value() && t != fr.value(it.key()) && !same.isEmpty() && !same.contains(lang))
+          ADD_FAILURE() << "language " << lang << " keeps the text \"" << t.toStdString() << "\" of language "
+                        << lang - 1 << " at " << it.key().toStdString();
+      }
+      before = now;
       for (auto it = fr.cbegin(); it != fr.cend(); ++it) {
         if (it.value().trimmed().isEmpty() || !now.contains(it.key())) continue;
         const QString t = now.value(it.key());

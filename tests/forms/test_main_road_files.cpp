@@ -185,11 +185,15 @@ TEST_F(MainRoad, ComparisonLeavesOutCutFilesAndMarksAFileReadWithRemarks) {
   ASSERT_EQ(told.size(), 3) << told.join("\n--\n").toStdString();
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(files[i].toStdString());
-    EXPECT_TRUE(told[i].contains(QString("Le fichier \"%1\" n'est pas ajouté à la comparaison")
-                                     .arg(QDir::toNativeSeparators(files[i]))))
+    // The message starts with what happened (no line of its own before it), then where the file stops as
+    // File › Open says it, without Open's sentence on the project it opens: here nothing is opened.
+    EXPECT_TRUE(told[i].startsWith(QString("Le fichier \"%1\" n'est pas ajouté à la comparaison")
+                                       .arg(QDir::toNativeSeparators(files[i]))))
         << told[i].toStdString();
-    EXPECT_TRUE(told[i].contains(incomplete + "\n" + shownText(opened[i], incomplete)))
-        << told[i].toStdString();
+    const QStringList openSaid = shownText(opened[i], incomplete).split("\n\n");
+    ASSERT_GE(openSaid.size(), 2) << opened[i].toStdString();
+    EXPECT_TRUE(told[i].contains(openSaid[1])) << told[i].toStdString();
+    EXPECT_FALSE(told[i].contains(openSaid[0])) << told[i].toStdString();
   }
   EXPECT_TRUE(told[2].contains(remarks + "\n" + shownText(opened[2], remarks))) << told[2].toStdString();
 }

@@ -1,9 +1,12 @@
 // File › Import an IFC model, as a user does it: the file, the review, the new project computed and shown.
 #include "MainRoadFixture.h"
 
+#include <QProgressDialog>
+
 #include "uConstruction.h"
 #include "uConstructionMaterial.h"
 #include "uIfcImport.h"
+#include "uMaterialList.h"
 #include "uOrmaItem.h"
 #include "ufmIfcImport.h"
 
@@ -45,6 +48,70 @@ void answerOpenQuestions(TfmIfcImport& d, const char* area = "120") {
     QTest::keyClicks(d.energyReferenceArea(), area);
   }
 }
+
+// The duplex copied `copies` times into one model (each copy's entity numbers moved past the previous
+// copy's), written to file: a model as large as an office block's, 2.4 MB and 57 walls a copy.
+bool writeRepeatedDuplex(const QString& file, int copies) {
+  QFile in(modelFile("duplex.ifc"));
+  if (!in.open(QIODevice::ReadOnly)) return false;
+  const QByteArray text = in.readAll();
+  const qsizetype dataStart = text.indexOf("DATA;") + 5;
+  const qsizetype dataEnd = text.lastIndexOf("ENDSEC;");
+  if (dataStart < 5 || dataEnd < dataStart) return false;
+  const QByteArray data = text.mid(dataStart, dataEnd - dataStart);
+  qint64 last = 0;
+  for (qsizetype i = data.indexOf('#'); i >= 0; i = data.indexOf('#', i + 1)) {
+    qsizetype j = i + 1;
+    while (j < data.size() && std::isdigit(static_cast<unsigned char>(data[j]))) ++j;
+    last = std::max(last, data.mid(i + 1, j - i - 1).toLongLong());
+  }
+  QFile out(file);
+  if (!out.open(QIODevice::WriteOnly)) return false;
+  out.write(text.left(dataStart));
+  for (int k = 0; k < copies; ++k) {
+    QByteArray copy;
+    copy.reserve(data.size() + data.size() / 8);
+    qsizetype from = 0;
+    for (qsizetype i = data.indexOf('#'); i >= 0; i = data.indexOf('#', i + 1)) {
+      qsizetype j = i + 1;
+      while (j < data.size() && std::isdigit(static_cast<unsigned char>(data[j]))) ++j;
+      if (j == i + 1) continue;
+      copy += data.mid(from, i + 1 - from);
+      copy += QByteArray::number(data.mid(i + 1, j - i - 1).toLongLong() + k * last);
+      from = j;
+    }
+    copy += data.mid(from);
+    out.write(copy);
+  }
+  out.write(text.mid(dataEnd));
+  return out.error() == QFileDevice::NoError;
+}
+
+// The windows that show while a command runs, by class, and what is done with each as it shows.
+class TShownWindows : public QObject {
+ public:
+  explicit TShownWindows(std::map<QString, std::function<void(QWidget&)>> act) : FAct(std::move(act)) {
+    QApplication::instance()->installEventFilter(this);
+  }
+  ~TShownWindows() override { QApplication::instance()->removeEventFilter(this); }
+  QStringList shown;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Show || !o->isWidgetType() || !static_cast<QWidget*>(o)->isWindow())
+      return false;
+    const QString name = QString::fromLatin1(o->metaObject()->className());
+    shown << name;
+    if (const auto it = FAct.find(name); it != FAct.end())
+      QTimer::singleShot(0, this, [act = it->second, w = QPointer<QWidget>(static_cast<QWidget*>(o))] {
+        if (w) act(*w);
+      });
+    return false;
+  }
+
+ private:
+  std::map<QString, std::function<void(QWidget&)>> FAct;
+};
 
 }  // namespace
 
@@ -131,9 +198,12 @@ TEST_F(MainRoadIfc, ImportsAModelThroughTheReview) {
   // The building page in front with the building computed.
   EXPECT_EQ(window->currentSheet(), TfmMain::TSheet::tsProjectLCA);
   EXPECT_FALSE(p->LCABuilding().output.impTotal == TLCAImpacts{});
-  // The remarks shown once and kept in the project.
-  EXPECT_EQ(messages.filter(translated("IfcRemarksTitle", "Remarques de l'import IFC")).size(),
-            p->CommentContain1.isEmpty() ? 0 : 1);
+  // The remarks (the materials left out, at least) kept in the project and shown once, whole.
+  ASSERT_FALSE(p->CommentContain1.isEmpty());
+  const QStringList shownRemarks =
+      messages.filter(translated("IfcRemarksTitle", "Remarques de l'import IFC"));
+  ASSERT_EQ(shownRemarks.size(), 1);
+  EXPECT_TRUE(shownRemarks[0].contains(p->CommentContain1)) << shownRemarks[0].toStdString();
   // A material without library match is out of the building's LCA, and said so.
   const QString leftOut = p->LCABuilding().output.lcaError + p->LCAMessages().join('\n');
   for (const QString& name : unmatched) {
@@ -274,8 +344,14 @@ TEST_F(MainRoadIfc, ReviewWholeInEveryLanguage) {
       shown = true;
       QApplication::processEvents();
       EXPECT_EQ(d.windowTitle(), translated("fmIfcImport", "Importer un modèle IFC"));
-      const QStringList faults = layoutFaults(&d);
+      const QStringList faults = layoutFaults(&d) + OverlappingControls(&d);
       EXPECT_TRUE(faults.isEmpty()) << joined(faults);
+      // One live situation list per row, each on its own row.
+      const QList<QComboBox*> situations = d.groupsTable()->viewport()->findChildren<QComboBox*>(
+          QRegularExpression("^cbIfcSituation"), Qt::FindDirectChildrenOnly);
+      int live = 0;
+      for (QComboBox* c : situations) live += c->isVisible() ? 1 : 0;
+      EXPECT_LE(live, d.groupsTable()->rowCount());
       EXPECT_TRUE(
           d.grab().save(QDir::currentPath() + "/dialog_fmIfcImport_" + QString(lang).toLower() + ".png"));
       d.reject();
@@ -316,4 +392,168 @@ TEST_F(MainRoadIfc, UnmatchedMaterialIsLeftOutOfTheLCAAndSaidSo) {
   const QString leftOut = p->LCABuilding().output.lcaError + p->LCAMessages().join('\n');
   EXPECT_TRUE(leftOut.contains("Unobtainium")) << leftOut.toStdString();
   EXPECT_TRUE(p->CommentContain1.contains("Unobtainium"));
+  // The building page says it in the language switched to.
+  auto* page = window->sheet(TfmMain::TSheet::tsProjectLCA);
+  ASSERT_NE(page, nullptr);
+  auto* said = page->findChild<QLabel*>("laLCALeftOut");
+  ASSERT_NE(said, nullptr);
+  const QString french = said->text();
+  EXPECT_TRUE(french.contains("Unobtainium")) << french.toStdString();
+  window->action("meOptionsLangDe")->trigger();
+  QApplication::processEvents();
+  const QString german = said->text();
+  EXPECT_TRUE(german.contains("Unobtainium")) << german.toStdString();
+  for (const QString& line : french.split('\n'))
+    if (line.contains("Unobtainium") && line.trimmed() != "Unobtainium") {
+      EXPECT_FALSE(german.contains(line)) << "still French: " << line.toStdString();
+    }
+  window->action("meOptionsLangFr")->trigger();
+}
+
+// A model of 39 duplexes (93 MB, 2,223 walls) is read aside: the progress shows over the window, which it
+// blocks, and Cancel there leaves the open project as it was, with no message; read to its end, the review
+// opens with every wall of the model.
+TEST_F(MainRoadIfc, LargeModelReadsBehindAProgressThatCancels) {
+  constexpr int kCopies = 39;
+  constexpr int kDuplexWalls = 57;
+  const QString file = work + "duplex x39.ifc";
+  ASSERT_TRUE(writeRepeatedDuplex(file, kCopies));
+  openAnswer = file;
+  bool blocking = false;
+  QString label;
+  {
+    TShownWindows watch({{"QProgressDialog",
+                          [&](QWidget& w) {
+                            auto& progress = static_cast<QProgressDialog&>(w);
+                            blocking = QApplication::activeModalWidget() == &progress &&
+                                       progress.windowModality() != Qt::NonModal;
+                            label = progress.labelText();
+                            QPushButton* cancel = progress.findChild<QPushButton*>();
+                            ASSERT_NE(cancel, nullptr);
+                            QTest::mouseClick(cancel, Qt::LeftButton);
+                          }},
+                         {"TfmIfcImport", [](QWidget& w) { static_cast<QDialog&>(w).reject(); }}});
+    window->action("ac__ImportIfc")->trigger();
+    EXPECT_TRUE(watch.shown.contains("QProgressDialog")) << watch.shown.join(", ").toStdString();
+    EXPECT_FALSE(watch.shown.contains("TfmIfcImport"));
+  }
+  EXPECT_TRUE(blocking);
+  EXPECT_TRUE(label.contains("duplex x39.ifc")) << label.toStdString();
+  EXPECT_EQ(dm->project(), house);
+  EXPECT_FALSE(house->Modified());
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+  EXPECT_TRUE(window->isEnabled());
+
+  // Not cancelled: the review of the whole model.
+  int walls = -1;
+  {
+    TShownWindows watch({{"TfmIfcImport", [&](QWidget& w) {
+                            auto& d = static_cast<TfmIfcImport&>(w);
+                            walls = 0;
+                            for (int r = 0; r < d.groupsTable()->rowCount(); ++r)
+                              if (d.groupsTable()->item(r, TfmIfcImport::gcKind)->text() ==
+                                  IfcGroupKindText(TIfcElementGroup::Kind::Wall))
+                                walls += d.groupsTable()->item(r, TfmIfcImport::gcCount)->text().toInt();
+                            d.reject();
+                          }}});
+    window->action("ac__ImportIfc")->trigger();
+    EXPECT_TRUE(watch.shown.contains("QProgressDialog"));
+  }
+  EXPECT_EQ(walls, kCopies * kDuplexWalls);
+  EXPECT_EQ(dm->project(), house);
+  EXPECT_FALSE(house->Modified());
+}
+
+// The review's "Choisir…" gives a group without construction one of the library through the construction
+// search, and "Remplacer…" a model material another library material through the material search, as the
+// program installs them; the new project is made of both.
+TEST_F(MainRoadIfc, ChooseAndReplaceGoThroughTheLibrarySearches) {
+  installEditorCommands();
+  openAnswer = modelFile();
+  answer = mbYes;
+  TMaterialList* registry = dm->MaterialList().materialList();
+  ASSERT_NE(registry, nullptr);
+  QString groupName, constructionId, constructionShown, buttonText;
+  QString materialName, materialId, proposalShown, originShown;
+  bool chooserShown = false, searchShown = false;
+  onModal<TfmIfcImport>([&](TfmIfcImport& d) {
+    QApplication::processEvents();
+    QTableWidget* groups = d.groupsTable();
+    int row = -1;
+    for (int r = 0; r < groups->rowCount() && row < 0; ++r)
+      if (qobject_cast<QPushButton*>(groups->cellWidget(r, TfmIfcImport::gcConstruction))) row = r;
+    ASSERT_GE(row, 0) << "the model was expected to have a group without construction";
+    groupName = groups->item(row, TfmIfcImport::gcName)->text();
+    auto* choose = qobject_cast<QPushButton*>(groups->cellWidget(row, TfmIfcImport::gcConstruction));
+    ASSERT_TRUE(choose->isVisible() && choose->isEnabled());
+    buttonText = choose->text();
+    onModal<TfmMaterialsDBSearch>([&](TfmMaterialsDBSearch& b) {
+      chooserShown = true;
+      const std::vector<const TMatDBRec*> shown = b.visibleEntries();
+      ASSERT_FALSE(shown.empty());
+      ASSERT_TRUE(b.selectRecord(shown.front()->mat));
+      constructionId = TfmMaterialsDBSearch::EntryId(*b.selectedEntry());
+      QTest::mouseClick(b.bbOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(choose, Qt::LeftButton);
+    auto* chosen = qobject_cast<QPushButton*>(groups->cellWidget(row, TfmIfcImport::gcConstruction));
+    ASSERT_NE(chosen, nullptr);
+    constructionShown = chosen->text();
+
+    QTableWidget* materials = d.materialsTable();
+    ASSERT_GT(materials->rowCount(), 0);
+    auto* replace = qobject_cast<QPushButton*>(materials->cellWidget(0, TfmIfcImport::mcReplace));
+    ASSERT_TRUE(replace && replace->isVisible() && replace->isEnabled());
+    materialName = materials->item(0, TfmIfcImport::mcName)->text();
+    const QString before = materials->item(0, TfmIfcImport::mcProposal)->text();
+    onModal<TfmMaterialSearch>([&](TfmMaterialSearch& search) {
+      searchShown = true;
+      for (const TMaterial* m : search.visibleMaterials())
+        if (m->DisplayName() != before && search.selectMaterial(m)) {
+          materialId = m->id();
+          break;
+        }
+      ASSERT_FALSE(materialId.isEmpty());
+      QTest::mouseClick(search.bb__Ok, Qt::LeftButton);
+    });
+    QTest::mouseClick(replace, Qt::LeftButton);
+    proposalShown = materials->item(0, TfmIfcImport::mcProposal)->text();
+    originShown = materials->item(0, TfmIfcImport::mcOrigin)->text();
+    QApplication::processEvents();
+    const QStringList overlaps = OverlappingControls(&d);
+    EXPECT_TRUE(overlaps.isEmpty()) << joined(overlaps);
+    answerOpenQuestions(d);
+    QTest::mouseClick(d.okButton(), Qt::LeftButton);
+  });
+  window->action("ac__ImportIfc")->trigger();
+  ASSERT_TRUE(chooserShown);
+  ASSERT_TRUE(searchShown);
+  EXPECT_EQ(buttonText, translated("IfcChooseConstruction", "Choisir… (sinon laissé de côté)"));
+  int listId = -1;
+  const TBasicMaterialDB* record = registry->FindMaterialDB(constructionId, listId);
+  ASSERT_NE(record, nullptr) << constructionId.toStdString();
+  EXPECT_EQ(constructionShown, record->GetDisplayName("*", "*"));
+  const TMaterial* material = registry->FindMaterial(materialId);
+  ASSERT_NE(material, nullptr);
+  EXPECT_EQ(proposalShown, material->DisplayName());
+  EXPECT_EQ(originShown, translated("IfcMatchUser", "choisi"));
+
+  TOrmaProject* p = dm->project();
+  ASSERT_NE(p, house);
+  // The group without construction is an element of the chosen construction.
+  const TOrmaItem* chosenItem = nullptr;
+  for (int i = 0; i < p->ItemsCount(); ++i)
+    if (p->Items(i)->name() == groupName) chosenItem = p->Items(i);
+  ASSERT_NE(chosenItem, nullptr) << groupName.toStdString();
+  EXPECT_EQ(chosenItem->ConsOrVariationId(), constructionId);
+  // A layer of the replaced model material is of the library material chosen.
+  bool layerOfIt = false;
+  for (int i = 0; i < p->ItemsCount(); ++i) {
+    TMatSections sections;
+    if (!p->Items(i)->GetSections(sections)) continue;
+    for (const auto& section : sections)
+      for (const TMatLayer& layer : section.layers)
+        if (layer.material && layer.material->id() == materialId) layerOfIt = true;
+  }
+  EXPECT_TRUE(layerOfIt) << materialName.toStdString();
 }

@@ -105,6 +105,38 @@ TEST(IfcReader, NamesTypesPropertiesAndQuantitiesOfTheModel) {
   EXPECT_DOUBLE_EQ(element(m, TIfcElementKind::Window).area.value, 2.5);
 }
 
+// Base quantities of the model win over its geometry (wall 8.9 m², slab 19 m² measured): the net figure over
+// the gross one whatever their order, the wall's Width as its thickness; a space's net floor area likewise.
+TEST(IfcReader, BaseQuantitiesOfWallsSlabsAndSpaces) {
+  QByteArray d = wallWithOpenings(1) + slabWithVoid(1);
+  d += "#400=IFCQUANTITYAREA('GrossSideArea',$,$,12.5);\n#401=IFCQUANTITYAREA('NetSideArea',$,$,7.25);\n";
+  d += "#402=IFCQUANTITYLENGTH('Width',$,$,0.32);\n";
+  d += "#403=IFCELEMENTQUANTITY('0A',$,'Qto_WallBaseQuantities',$,$,(#400,#401,#402));\n";
+  d += "#404=IFCRELDEFINESBYPROPERTIES('0B',$,$,$,(#100),#403);\n";
+  d += "#410=IFCQUANTITYAREA('GrossArea',$,$,24.);\n#411=IFCQUANTITYAREA('NetArea',$,$,18.5);\n";
+  d += "#412=IFCELEMENTQUANTITY('0E',$,'Qto_SlabBaseQuantities',$,$,(#410,#411));\n";
+  d += "#413=IFCRELDEFINESBYPROPERTIES('0H',$,$,$,(#200),#412);\n";
+  d += "#420=IFCSPACE('0I',$,'R1',$,$,$,$,'Living',.ELEMENT.,.INTERNAL.,$);\n";
+  d += "#421=IFCRELAGGREGATES('0J',$,$,$,#7,(#420));\n";
+  d += "#422=IFCQUANTITYAREA('GrossFloorArea',$,$,45.);\n#423=IFCQUANTITYAREA('NetFloorArea',$,$,41.75);\n";
+  d += "#424=IFCELEMENTQUANTITY('0M',$,'Qto_SpaceBaseQuantities',$,$,(#422,#423));\n";
+  d += "#425=IFCRELDEFINESBYPROPERTIES('0N',$,$,$,(#420),#424);\n";
+  TIfcModel m;
+  QString error;
+  ASSERT_TRUE(read(ifcFile("IFC2X3", kMetre, d), m, error)) << error.toStdString();
+  const TIfcElement& wall = element(m, TIfcElementKind::Wall);
+  EXPECT_EQ(wall.area.source, TIfcSource::Quantity);
+  EXPECT_DOUBLE_EQ(wall.area.value, 7.25);
+  EXPECT_EQ(wall.thickness.source, TIfcSource::Quantity);
+  EXPECT_DOUBLE_EQ(wall.thickness.value, 0.32);
+  const TIfcElement& slab = element(m, TIfcElementKind::Slab);
+  EXPECT_EQ(slab.area.source, TIfcSource::Quantity);
+  EXPECT_DOUBLE_EQ(slab.area.value, 18.5);
+  ASSERT_EQ(m.spaces.size(), 1u);
+  EXPECT_EQ(m.spaces[0].netFloorArea.source, TIfcSource::Quantity);
+  EXPECT_DOUBLE_EQ(m.spaces[0].netFloorArea.value, 41.75);
+}
+
 TEST(IfcReader, SlabOutlineOfLinesAndAnArc) {
   // A 2 x 2 square closed by a half circle of radius 1 drawn clockwise from 180° to 0° (radians in the file):
   // 4 + π/2, the arc followed within 0.2 %.

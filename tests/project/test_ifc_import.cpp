@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -234,6 +235,28 @@ TEST(IfcImportPlan, SituationOfEachElementFromWhatTheModelSays) {
     // Nothing is made while the model leaves a situation open.
     EXPECT_EQ(IfcPlanMissing(plan).isEmpty(), c.situation != TIfcSituation::Unknown);
   }
+}
+
+// A window of absurd or undefined size (1E308 m wide, not a number high) is named in a few characters, not
+// with the hundreds of digits of its width, and grouped apart from the windows of a building's size.
+TEST(IfcImportPlan, AbsurdWindowSizesAreNamedShort) {
+  SampleModel m;
+  const int w = m.wall(0, true, 10);
+  const int normal = m.opening(TIfcElementKind::Window, w, {});
+  const int wide = m.opening(TIfcElementKind::Window, w, {});
+  m.model.elements[size_t(wide)].width = geometry(1e308);
+  const int undefined = m.opening(TIfcElementKind::Window, w, {});
+  m.model.elements[size_t(undefined)].height = geometry(std::nan(""));
+  const TIfcImportPlan plan = PlanIfcImport(m.model, nullptr);
+  constexpr qsizetype kLongestName = 60;
+  for (const int e : {normal, wide, undefined}) {
+    const TIfcElementGroup* g = groupOf(plan, e);
+    ASSERT_NE(g, nullptr) << e;
+    EXPECT_LE(g->name.size(), kLongestName) << g->name.toStdString();
+  }
+  EXPECT_NE(groupOf(plan, wide), groupOf(plan, normal));
+  EXPECT_NE(groupOf(plan, undefined), groupOf(plan, normal));
+  EXPECT_EQ(groupOf(plan, normal)->name, "Fixed 1200x1500 1.20 × 1.50");
 }
 
 TEST(IfcImportPlan, GroupsShareConstructionsAndSumTheirAreas) {
@@ -532,6 +555,33 @@ TEST_F(IfcImportOnLibrary, RealModelsGiveOneElementPerGroupAndShareConstructions
             << g.name.toStdString();
       }
   }
+}
+
+// The duplex's spaces have no base quantity the reader takes (NetFloorArea): their floor areas are measured
+// on their extruded bodies, by hand here:
+// - A101 "Foyer" (#514): the outline #505 extruded upwards; its 16 corners give by the shoelace formula
+//   15.591342 m².
+// - A105 "Stair" and B105 "Room" (#3456, #3586): drawn in section, a vertical outline 3.750 m wide (x from
+//   -1.995222 to 1.754778, resp. y from -1.810250 to 1.939750) extruded 1.0144 m sideways: they cover
+//   3.750 × 1.0144 = 3.804 m².
+// (The authoring tool also wrote a 'GSA BIM Area' for each room, measured to another boundary: 17.94 m² for
+// the foyer; it is not the figure taken.)
+TEST_F(IfcImportOnLibrary, DuplexSpacesFloorAreasFromTheirBodies) {
+  const struct {
+    const char* name;
+    double area;
+  } rooms[] = {{"A101", 15.591342}, {"A105", 3.750 * 1.0144}, {"B105", 3.750 * 1.0144}};
+  const TIfcModel model = readReal("duplex.ifc");
+  ASSERT_EQ(model.spaces.size(), 21u);
+  for (const auto& room : rooms) {
+    SCOPED_TRACE(room.name);
+    const auto it = std::find_if(model.spaces.begin(), model.spaces.end(),
+                                 [&](const TIfcSpace& sp) { return sp.name == room.name; });
+    ASSERT_NE(it, model.spaces.end());
+    EXPECT_EQ(it->netFloorArea.source, TIfcSource::Geometry);
+    EXPECT_NEAR(it->netFloorArea.value, room.area, 1e-4);
+  }
+  for (const TIfcSpace& sp : model.spaces) EXPECT_GT(sp.netFloorArea.value, 0) << sp.name.toStdString();
 }
 
 // The duplex's exterior wall: its six layers in order from the room (plasterboard) to the outside (brick)

@@ -373,6 +373,64 @@ QStringList CutTexts(const QWidget* root) {
   return out;
 }
 
+namespace {
+
+// The part of w in sight, in root's coordinates: its rectangle cut by every widget that holds it.
+QRect PartInSight(const QWidget* w, const QWidget* root) {
+  QRect r(w->mapTo(root, QPoint(0, 0)), w->size());
+  for (const QWidget* p = w->parentWidget(); p && p != root; p = p->parentWidget())
+    r &= QRect(p->mapTo(root, QPoint(0, 0)), p->size());
+  return r & root->rect();
+}
+
+// The controls of the root in sight, a control's own inner widgets left out (a combo box's field, a spin
+// box's buttons); the widgets of a list's or table's cells are controls of their own.
+void CollectControls(const QWidget* w, const QWidget* root, QList<QPair<const QWidget*, QRect>>& out) {
+  for (const QObject* o : w->children()) {
+    const auto* c = qobject_cast<const QWidget*>(o);
+    if (!c || c->isWindow() || !c->isVisible()) continue;
+    const bool control =
+        qobject_cast<const QAbstractButton*>(c) || qobject_cast<const QComboBox*>(c) ||
+        qobject_cast<const QAbstractSpinBox*>(c) || qobject_cast<const QLineEdit*>(c) ||
+        (qobject_cast<const QLabel*>(c) && !qobject_cast<const QLabel*>(c)->text().isEmpty()) ||
+        (qobject_cast<const QAbstractItemView*>(c) && !qobject_cast<const QHeaderView*>(c));
+    if (control) {
+      const QRect inSight = PartInSight(c, root);
+      if (!inSight.isEmpty()) out.append({c, inSight});
+    }
+    if (!control || qobject_cast<const QAbstractItemView*>(c)) CollectControls(c, root, out);
+  }
+}
+
+}  // namespace
+
+QStringList OverlappingControls(const QWidget* root) {
+  QStringList out;
+  if (!root || !root->isVisible()) return out;
+  QList<QPair<const QWidget*, QRect>> controls;
+  CollectControls(root, root, controls);
+  for (int i = 0; i < controls.size(); ++i)
+    for (int j = i + 1; j < controls.size(); ++j) {
+      const QWidget* a = controls[i].first;
+      const QWidget* b = controls[j].first;
+      if (a->isAncestorOf(b) || b->isAncestorOf(a)) continue;
+      if (controls[i].second.intersects(controls[j].second))
+        out << QStringLiteral("%1 lies over %2").arg(Where(b), Where(a));
+    }
+  // A widget in a list or table that is no cell's lies over the cells under it.
+  for (const QAbstractItemView* view : root->findChildren<QAbstractItemView*>()) {
+    if (!view->isVisible() || qobject_cast<const QHeaderView*>(view)) continue;
+    for (const QObject* o : view->viewport()->children()) {
+      const auto* w = qobject_cast<const QWidget*>(o);
+      if (!w || !w->isVisible() || PartInSight(w, root).isEmpty()) continue;
+      const QModelIndex at = view->indexAt(w->geometry().center());
+      if (!at.isValid() || view->indexWidget(at) != w)
+        out << QStringLiteral("%1 lies over the cells of %2").arg(Where(w), Where(view));
+    }
+  }
+  return out;
+}
+
 QStringList CellsOutOfSight(const QAbstractItemView* view, int column) {
   QStringList out;
   const QAbstractItemModel* m = view ? view->model() : nullptr;

@@ -34,6 +34,11 @@ QStringList CutTexts(const QWidget* root);
 // line per cell; a hidden column is one line.
 QStringList CellsOutOfSight(const QAbstractItemView* view, int column);
 
+// Controls drawn over one another: two visible buttons, fields, combo boxes, labels or lists (a table's
+// cell widgets included) of the root whose parts in sight overlap, neither holding the other, and a widget
+// in a list or table that is no cell's (one left over the cells). One line per fault, naming both.
+QStringList OverlappingControls(const QWidget* root);
+
 // The smallest screen the program is made for (a 1366 × 768 laptop): every window and dialog fits it whole.
 inline constexpr QSize kSmallestScreen{1366, 768};
 

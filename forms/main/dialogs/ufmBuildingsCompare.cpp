@@ -127,11 +127,15 @@ bool LoadComparedBuilding(const QString& fileName, TComparedBuilding& result, QS
     project.LoadCheckedProject(bytes, fileName);
     const TOrmaProject::TLoadNotice notice = project.LoadNotice(fileName);
     if (project.LoadIncomplete()) {
-      error = translated("ComparedFileCutOff",
-                         "Le fichier \"%1\" n'est pas ajouté à la comparaison : il est incomplet, ses "
-                         "chiffres ne seraient pas ceux du projet. À son ouverture :")
-                  .replace(QLatin1String("%1"), QDir::toNativeSeparators(fileName)) +
-              QStringLiteral("\n\n") + notice.title + QStringLiteral("\n") + notice.text;
+      // Where the file stops and what was read with remarks; nothing is opened.
+      QStringList told{
+          translated("ComparedFileCutOff",
+                     "Le fichier \"%1\" n'est pas ajouté à la comparaison : il est incomplet, ses "
+                     "chiffres ne seraient pas ceux du projet.")
+              .replace(QLatin1String("%1"), QDir::toNativeSeparators(fileName)),
+          project.LoadCutText()};
+      if (!project.LoadMessages().isEmpty()) told << project.LoadMessages().join(u'\n');
+      error = told.join(QStringLiteral("\n\n"));
       return false;
     }
     result.readNotice = notice.text.isEmpty() ? QString() : notice.title + QStringLiteral("\n") + notice.text;
@@ -365,10 +369,9 @@ void TfmBuildingsCompare::addFiles(const QStringList& files) {
     TComparedBuilding c;
     QString error;
     if (!LoadComparedBuilding(file, c, error, FStudyPeriod)) {
-      const QString text = translated("error", "error");
-      FMessages << text + QStringLiteral(": ") + error;
-      if (TTharmelServices* s = dmTharmel())
-        s->MessageDlgEx(QString(), text + QStringLiteral("\n") + error, TMsgDlgType::mtError, mbOK, 0);
+      // The message says what failed; the box's kind says it is an error.
+      FMessages << error;
+      if (TTharmelServices* s = dmTharmel()) s->MessageDlgEx(QString(), error, TMsgDlgType::mtError, mbOK, 0);
       continue;
     }
     FProjects << c;

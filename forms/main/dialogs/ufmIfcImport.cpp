@@ -34,6 +34,19 @@ QString area(double value) {
   return QLocale().toString(value, 'f', 2);
 }
 
+// Empties the table, its cell widgets gone with the rows: a widget only taken off its cell would stay on
+// screen over the new rows, live, still bound to its old row.
+void clearRows(QTableWidget* table) {
+  for (int r = 0; r < table->rowCount(); ++r)
+    for (int c = 0; c < table->columnCount(); ++c)
+      if (QWidget* w = table->cellWidget(r, c)) {
+        table->removeCellWidget(r, c);
+        w->hide();
+        w->deleteLater();
+      }
+  table->setRowCount(0);
+}
+
 QString matchText(TIfcMatchOrigin origin, bool layered) {
   switch (origin) {
     case TIfcMatchOrigin::Remembered:
@@ -129,6 +142,16 @@ TfmIfcImport::TfmIfcImport(TIfcImportPlan& plan, const TMaterialList* registry, 
   resize(sizeHint().expandedTo(QSize(kIfcReviewWidth, kIfcReviewHeight)));
 }
 
+void TfmIfcImport::setMaterialChooser(TMaterialChooser choose) {
+  FChooseMaterial = std::move(choose);
+  fillMaterials();
+}
+
+void TfmIfcImport::setConstructionChooser(TConstructionChooser choose) {
+  FChooseConstruction = std::move(choose);
+  fillGroups();
+}
+
 QPushButton* TfmIfcImport::okButton() const {
   return FButtons->button(QDialogButtonBox::Ok);
 }
@@ -172,22 +195,25 @@ QString TfmIfcImport::materialName(const QString& id) const {
 }
 
 void TfmIfcImport::fillGroups() {
+  clearRows(FGroups);
   FGroups->setRowCount(int(FPlan.groups.size()));
   for (int r = 0; r < int(FPlan.groups.size()); ++r) {
     TIfcElementGroup& g = FPlan.groups[size_t(r)];
     FGroups->setItem(r, gcKind, readOnly(IfcGroupKindText(g.kind)));
-    FGroups->setItem(r, gcName, readOnly(g.name));
+    QTableWidgetItem* name = readOnly(g.name);
+    name->setToolTip(g.name);
+    FGroups->setItem(r, gcName, name);
     if (g.isOpening()) {
       auto* frame = new QComboBox(FGroups);
       frame->setObjectName(QStringLiteral("cbIfcFrame%1").arg(r));
-      for (int f = 0; f < IfcFrameCount; ++f) frame->addItem(IfcFrameText(TIfcFrame(f)));
+      for (int f = 0; f < IfcFrameCount; ++f)
+        frame->addItem(IfcFrameText(TIfcFrame(f), g.kind == TIfcElementGroup::Kind::Door));
       frame->setCurrentIndex(int(g.frame));
       connect(frame, &QComboBox::currentIndexChanged, this, [this, r](int i) {
         if (i >= 0) FPlan.groups[size_t(r)].frame = TIfcFrame(i);
       });
       FGroups->setCellWidget(r, gcConstruction, frame);
     } else if (g.construction >= 0 && g.libraryConstruction.isEmpty()) {
-      FGroups->removeCellWidget(r, gcConstruction);
       FGroups->setItem(r, gcConstruction, readOnly(FPlan.constructions[size_t(g.construction)].name));
     } else {
       auto* choose =
@@ -201,7 +227,10 @@ void TfmIfcImport::fillGroups() {
       FGroups->setCellWidget(r, gcConstruction, choose);
     }
     FGroups->setItem(r, gcCount, readOnly(QString::number(g.count())));
-    FGroups->setItem(r, gcArea, readOnly(area(g.area)));
+    // A window's or door's area is that of one piece, the others' that of the whole group.
+    FGroups->setItem(r, gcArea,
+                     readOnly(g.isOpening() ? translated("IfcAreaEach", "%1 par pièce").arg(area(g.area))
+                                            : translated("IfcAreaTotal", "%1 au total").arg(area(g.area))));
     FGroups->setItem(r, gcAreaOrigin, readOnly(IfcFigureOriginText(g.areaOrigin)));
     auto* situation = new QComboBox(FGroups);
     situation->setObjectName(QStringLiteral("cbIfcSituation%1").arg(r));
@@ -235,6 +264,7 @@ void TfmIfcImport::fillGroups() {
 }
 
 void TfmIfcImport::fillMaterials() {
+  clearRows(FMaterials);
   FMaterials->setRowCount(int(FPlan.materials.size()));
   for (int r = 0; r < int(FPlan.materials.size()); ++r) {
     const TIfcMaterialChoice& c = FPlan.materials[size_t(r)];

@@ -51,8 +51,9 @@ class TfmIfcImport : public QDialog {
   // The plan is edited in place (not owned; it outlives the dialog); registry names the proposals.
   TfmIfcImport(TIfcImportPlan& plan, const TMaterialList* registry, QWidget* parent = nullptr);
 
-  void setMaterialChooser(TMaterialChooser choose) { FChooseMaterial = std::move(choose); }
-  void setConstructionChooser(TConstructionChooser choose) { FChooseConstruction = std::move(choose); }
+  // The replace and choose buttons follow the choosers given.
+  void setMaterialChooser(TMaterialChooser choose);
+  void setConstructionChooser(TConstructionChooser choose);
 
   QTableWidget* groupsTable() const { return FGroups; }
   QTableWidget* materialsTable() const { return FMaterials; }
