@@ -412,11 +412,17 @@ TEST(IfcEnergyReferenceArea, SharedModelsStoreyByStorey) {
        {{"Nivel 1", true, TIfcOutlineSource::Slabs, 16.9 * 7.4},
         {"Nivel 2", false, TIfcOutlineSource::Slabs, 0}},
        16.9 * 7.4},
+      // example.ifc's one IfcSpace, on Level 2, is a 100 x 100 mm steel tube (#9989, "100x6.0SHS") extruded
+      // 2.815 m along x, its section turned 4.5 degrees about x (#9972): its footprint is the section's
+      // extent across, 0.1 * (cos 4.5° + sin 4.5°) = 0.1075 m, times 2.815 m (its rounded corners make it a
+      // little less). Level 2 has no outline, so that figure is what is proposed, and said.
       {"example.ifc",
-       {{"Level 1", false, TIfcOutlineSource::Slabs, 0}, {"Level 2", true, TIfcOutlineSource::None, 0}},
-       0},
+       {{"Level 1", false, TIfcOutlineSource::Slabs, 0},
+        {"Level 2", true, TIfcOutlineSource::None, 0.1075 * 2.815}},
+       0.1075 * 2.815},
   };
   constexpr double kGridShare = 0.005;
+  constexpr double kRoundedCornersShare = 0.03;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const TIfcModel model = readShared(c.file);
@@ -428,10 +434,15 @@ TEST(IfcEnergyReferenceArea, SharedModelsStoreyByStorey) {
       EXPECT_EQ(s.name.toStdString(), c.storeys[i].name);
       EXPECT_EQ(s.heated, c.storeys[i].heated);
       EXPECT_EQ(s.outline, c.storeys[i].outline);
-      EXPECT_NEAR(s.area(), c.storeys[i].area, c.storeys[i].area * kGridShare);
+      EXPECT_NEAR(
+          s.area(), c.storeys[i].area,
+          c.storeys[i].area * (s.outline == TIfcOutlineSource::None ? kRoundedCornersShare : kGridShare));
       EXPECT_FALSE(IfcEraStoreyText(s).isEmpty());
     }
-    EXPECT_NEAR(plan.energyReferenceArea, c.era, c.era * kGridShare);
+    const bool fromSpaces = std::any_of(c.storeys.begin(), c.storeys.end(), [](const Storey& s) {
+      return s.outline == TIfcOutlineSource::None && s.area > 0;
+    });
+    EXPECT_NEAR(plan.energyReferenceArea, c.era, c.era * (fromSpaces ? kRoundedCornersShare : kGridShare));
     EXPECT_EQ(plan.energyReferenceOrigin, c.era > 0 ? TIfcFigureOrigin::Geometry : TIfcFigureOrigin::None);
     EXPECT_EQ(IfcPlanMissing(plan).join(' ').contains("surface de référence énergétique"), c.era == 0);
   }
