@@ -1457,6 +1457,7 @@ bool TfmMain::ImportIfc() {
   TIfcImportPlan plan = PlanIfcImport(model, registry, choices);
   {
     TfmIfcImport review(plan, registry, this);
+    review.setModel(&model);
     review.setMaterialChooser(FIfcMaterialChooser);
     review.setConstructionChooser(FIfcConstructionChooser);
     // The replace buttons follow the choosers given.

@@ -35,6 +35,7 @@ TItemResults ComputeItemResults(TOrmaItem& item, bool isPHB, bool isLCA) {
   if (isLCA) {
     TLCAElement el;
     r.lcaOk = item.CalcLCA(el);
+    r.lcaNotLinked = item.LayersWithoutLCA();
     r.lcaArea = el.input.area;
     if (r.lcaOk)
       r.impacts = item.Impacts();
