@@ -707,4 +707,44 @@ TEST_F(IfcImportOnLibrary, UValueOfAPlaceholderLayer) {
   EXPECT_NEAR(*u, 1.0 / (0.13 + 0.20 / 2.3 + 0.16 / 1.0 + 0.04), 5e-4);
 }
 
+// ---------------------------------------------------------------------------------------------------------
+// Layers out of the LCA
+
+// The duplex's green roof: "Site - Grass" and "Roofing - Barrier" have no library match; every other layered
+// material has one with LCA data. Both are named with the constructions that use them. Topsoil, a library
+// material without LCA data, chosen for the grass leaves that layer out as well and is said so; a library
+// material with LCA data chosen for the barrier takes it off the list.
+TEST_F(IfcImportOnLibrary, LayersOutOfTheLCABeforeTheProjectIsMade) {
+  const TIfcModel model = readReal("duplex.ifc");
+  TIfcImportPlan plan = PlanIfcImport(model, &registry);
+  const auto line = [](const QStringList& lines, const char* name) {
+    const QStringList of = lines.filter(QString::fromUtf8(name) + " (");
+    return of.size() == 1 ? of[0] : QString();
+  };
+  QStringList out = IfcLayersOutOfLCA(plan, &registry, datKBOB2022v7);
+  ASSERT_EQ(out.size(), 2) << out.join('\n').toStdString();
+  for (const char* name : {"Site - Grass", "Roofing - Barrier"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(line(out, name).contains("sans équivalent dans la bibliothèque"));
+    EXPECT_TRUE(line(out, name).contains("Live Roof over Wood Joist Flat Roof"));
+  }
+  const TMaterial* topsoil = nullptr;  // the library's topsoil record (key soil-vegetal)
+  for (int i = 0; i < registry.mctCount(); ++i)
+    if (recordOf(registry.GetMct(i)->id()) == "7AF35607-DDC0-5B3C-A1BC-567F69104267") topsoil = registry.GetMct(i);
+  ASSERT_NE(topsoil, nullptr);
+  ASSERT_FALSE(topsoil->IsLCAOk(datKBOB2022v7));
+  const TMaterial* epdm = IfcMaterialKindOf("EPDM", 0.006, registry);
+  ASSERT_NE(epdm, nullptr);
+  ASSERT_TRUE(epdm->IsLCAOk(datKBOB2022v7));
+  for (TIfcMaterialChoice& c : plan.materials) {
+    if (c.name == "Site - Grass") c.libraryId = topsoil->id();
+    if (c.name == "Roofing - Barrier") c.libraryId = epdm->id();
+    if (c.name == "Site - Grass" || c.name == "Roofing - Barrier") c.origin = TIfcMatchOrigin::User;
+  }
+  out = IfcLayersOutOfLCA(plan, &registry, datKBOB2022v7);
+  ASSERT_EQ(out.size(), 1) << out.join('\n').toStdString();
+  EXPECT_TRUE(line(out, "Site - Grass").contains("sans données d'écobilan : " + topsoil->DisplayName()))
+      << out[0].toStdString();
+}
+
 }  // namespace project_test_ifc_import

@@ -224,13 +224,15 @@ void TfmIfcImport::fillUValues(int group) {
   if (group < 0 || group >= int(FPlan.groups.size()) || group >= FGroups->rowCount()) return;
   const TIfcElementGroup& g = FPlan.groups[size_t(group)];
   const std::optional<double> u = FModel ? IfcGroupUValue(*FModel, FPlan, g, FRegistry) : std::nullopt;
+  const bool computed = u.has_value();
+  const double uValue = u.value_or(0);
   const QString stated = IfcStatedUText(g);
   auto* statedItem = readOnly(stated);
-  if (u && IfcStatedUDiffers(g, *u)) {
+  if (computed && IfcStatedUDiffers(g, uValue)) {
     // The difference of the stated value farthest from the computed one, in per cent.
     const double far =
-        std::fabs(g.statedUMin - *u) > std::fabs(g.statedUMax - *u) ? g.statedUMin : g.statedUMax;
-    const long percent = std::lround((far - *u) / *u * 100);
+        std::fabs(g.statedUMin - uValue) > std::fabs(g.statedUMax - uValue) ? g.statedUMin : g.statedUMax;
+    const long percent = std::lround((far - uValue) / uValue * 100);
     statedItem->setText(stated + QStringLiteral(" (") + (percent > 0 ? QStringLiteral("+") : QString()) +
                         QLocale().toString(qlonglong(percent)) + QStringLiteral(" %)"));
     statedItem->setForeground(QColor(0xb0, 0x00, 0x20));
@@ -238,7 +240,7 @@ void TfmIfcImport::fillUValues(int group) {
         translated("IfcStatedUDiffers", "Écart de plus de 10 % avec la valeur U calculée"));
   }
   FGroups->setItem(group, gcStatedU, statedItem);
-  FGroups->setItem(group, gcComputedU, readOnly(u ? QLocale().toString(*u, 'f', 3) : QString()));
+  FGroups->setItem(group, gcComputedU, readOnly(computed ? QLocale().toString(uValue, 'f', 3) : QString()));
 }
 
 void TfmIfcImport::fillMaterials() {
