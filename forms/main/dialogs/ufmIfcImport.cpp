@@ -141,8 +141,9 @@ void TfmIfcImport::AfterTranslate() {
       {translated("IfcColKind", "Type"), translated("IfcColName", "Nom"),
        translated("IfcColConstruction", "Construction / cadre"), translated("IfcColCount", "Nombre"),
        translated("IfcColArea", "Surface [m²]"), translated("IfcColAreaOrigin", "Source"),
-       translated("IfcColStatedU", "U du modèle [W/(m²·K)]"),
-       translated("IfcColComputedU", "U calculé [W/(m²·K)]"), translated("IfcColSituation", "Situation")});
+       translated("IfcColStatedU", "U du modèle") + QStringLiteral("\n[W/(m²·K)]"),
+       translated("IfcColComputedU", "U calculé") + QStringLiteral("\n[W/(m²·K)]"),
+       translated("IfcColSituation", "Situation")});
   FMaterials->setHorizontalHeaderLabels({translated("IfcColMaterial", "Matériau du modèle"),
                                          translated("IfcColUsedBy", "Utilisé par"),
                                          translated("IfcColProposal", "Matériau de la bibliothèque"),

@@ -35,7 +35,8 @@ struct TItemResults {
   TLCAMatOutput impacts;
   double lcaArea = 0;  // the element's area the LCA counts, m²
   QString lcaError;
-  // The materials of layers left out of the element's LCA, linked to no LCA data set (the others count).
+  // The program's not-linked text of each material of layers left out of the element's LCA, linked to no
+  // LCA data set (the other layers count).
   QStringList lcaNotLinked;
 };
 
