@@ -103,6 +103,18 @@ struct SampleModel {
   }
 };
 
+// An external wall of one layer of the material.
+TIfcModel oneLayerWall(const QString& material, double thickness) {
+  TIfcModel model;
+  model.materials = {{1, material, QString()}};
+  model.layerSets = {{2, "Set", {{0, thickness, false, {}}}}};
+  TIfcElement wall;
+  wall.layerSet = 0;
+  wall.isExternal = true;
+  model.elements = {wall};
+  return model;
+}
+
 const TIfcElementGroup* groupOf(const TIfcImportPlan& plan, int element) {
   for (const TIfcElementGroup& g : plan.groups)
     if (std::find(g.elements.begin(), g.elements.end(), element) != g.elements.end()) return &g;
@@ -260,14 +272,7 @@ TEST_F(IfcImportOnLibrary, ProposesLibraryMaterialsByNameAndKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TIfcModel model;
-    model.materials = {{1, c.name, QString()}};
-    model.layerSets = {{2, "Set", {{0, c.thickness, false, {}}}}};
-    TIfcElement wall;
-    wall.layerSet = 0;
-    wall.isExternal = true;
-    model.elements = {wall};
-    const TIfcImportPlan plan = PlanIfcImport(model, &registry);
+    const TIfcImportPlan plan = PlanIfcImport(oneLayerWall(c.name, c.thickness), &registry);
     ASSERT_EQ(plan.materials.size(), 1u);
     EXPECT_EQ(recordOf(plan.materials[0].libraryId), c.record);
     EXPECT_EQ(plan.materials[0].origin, c.origin);
@@ -358,14 +363,8 @@ TEST_F(IfcImportOnLibrary, ProposalsOfRealMaterialNames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TIfcModel model;
-    model.materials = {{1, QString::fromUtf8(c.name), QString()}};
-    model.layerSets = {{2, "Set", {{0, c.thickness, false, {}}}}};
-    TIfcElement wall;
-    wall.layerSet = 0;
-    wall.isExternal = true;
-    model.elements = {wall};
-    const TIfcImportPlan plan = PlanIfcImport(model, &registry);
+    const TIfcImportPlan plan =
+        PlanIfcImport(oneLayerWall(QString::fromUtf8(c.name), c.thickness), &registry);
     ASSERT_EQ(plan.materials.size(), 1u);
     EXPECT_EQ(recordOf(plan.materials[0].libraryId).toStdString(),
               *c.key ? libraryRecord(c.key).toStdString() : std::string());
@@ -730,7 +729,8 @@ TEST_F(IfcImportOnLibrary, LayersOutOfTheLCABeforeTheProjectIsMade) {
   }
   const TMaterial* topsoil = nullptr;  // the library's topsoil record (key soil-vegetal)
   for (int i = 0; i < registry.mctCount(); ++i)
-    if (recordOf(registry.GetMct(i)->id()) == "7AF35607-DDC0-5B3C-A1BC-567F69104267") topsoil = registry.GetMct(i);
+    if (recordOf(registry.GetMct(i)->id()) == "7AF35607-DDC0-5B3C-A1BC-567F69104267")
+      topsoil = registry.GetMct(i);
   ASSERT_NE(topsoil, nullptr);
   ASSERT_FALSE(topsoil->IsLCAOk(datKBOB2022v7));
   const TMaterial* epdm = IfcMaterialKindOf("EPDM", 0.006, registry);
