@@ -128,6 +128,7 @@ class TModelReader {
   void readElements();
   void readRelations();
   void readProperties();
+  void readThermalTransmittance();
   void readMaterials();
   void readFigures();
   void readLayout();
@@ -186,6 +187,7 @@ void TModelReader::read() {
   advance(kReadIndexed + 2 * kReadStep);
   readProperties();
   advance(kReadIndexed + 3 * kReadStep);
+  readThermalTransmittance();
   readMaterials();
   advance(kReadMeasuring);
   readFigures();
@@ -333,6 +335,8 @@ void TModelReader::readElements() {
     TIfcElement e;
     isElementType(F.type(i), e.kind);
     e.entity = F.id(i);
+    const std::string_view type = F.typeName(i);
+    e.ifcType = QString::fromLatin1(type.data(), qsizetype(type.size())).toUpper();
     e.globalId = a.string(0);
     e.name = a.string(2);
     e.objectType = a.string(4);
@@ -552,6 +556,45 @@ void TModelReader::readProperties() {
     for (int pset : F.args(type).refs(5))
       if (F.type(pset) == TStepType::IfcPropertySet)
         if (const auto ext = isExternalOf(pset)) el.isExternal = ext;
+  }
+}
+
+// The U-value the model states for an element: ThermalTransmittance of its common property set (walls,
+// slabs, roofs, windows, doors), of the occurrence first, else of its type. Read apart from the other
+// properties: the review sets it beside the U-value of the element's construction.
+void TModelReader::readThermalTransmittance() {
+  std::unordered_map<int, std::optional<double>> ofPset;
+  auto stated = [&](int pset) -> std::optional<double> {
+    const auto it = ofPset.find(pset);
+    if (it != ofPset.end()) return it->second;
+    std::optional<double> result;
+    const TStepArgs p = F.args(pset);
+    if (isCommonPset(p.string(2)))
+      for (int prop : p.refs(4)) {
+        if (F.type(prop) != TStepType::IfcPropertySingleValue) continue;
+        const TStepArgs v = F.args(prop);
+        if (v.string(0) != QLatin1String("ThermalTransmittance")) continue;
+        if (const auto u = v.number(2); u && std::isfinite(*u) && *u > 0) result = *u;
+      }
+    ofPset[pset] = result;
+    return result;
+  };
+  for (int r : F.ofType(TStepType::IfcRelDefinesByProperties)) {
+    const TStepArgs a = F.args(r);
+    const int def = a.ref(5);
+    if (def < 0 || F.type(def) != TStepType::IfcPropertySet) continue;
+    const std::optional<double> u = stated(def);
+    if (!u) continue;
+    for (int o : a.refs(4))
+      if (const auto e = FElementOf.find(o); e != FElementOf.end())
+        M.elements[std::size_t(e->second)].thermalTransmittance = u;
+  }
+  for (const auto& [e, type] : FTypeOf) {
+    TIfcElement& el = M.elements[std::size_t(e)];
+    if (el.thermalTransmittance) continue;
+    for (int pset : F.args(type).refs(5))
+      if (F.type(pset) == TStepType::IfcPropertySet)
+        if (const auto u = stated(pset)) el.thermalTransmittance = u;
   }
 }
 

@@ -73,6 +73,9 @@ struct TIfcElement {
   TIfcFigure width, height;  // windows and doors: OverallWidth / OverallHeight
   TIfcFigure thickness;      // the extruded depth of slabs / the wall thickness where known
   int host = -1;             // windows and doors: index of the element whose opening they fill, -1 none
+  QString ifcType;           // the entity's type as the file writes it, e.g. "IFCWALLSTANDARDCASE"
+  // Pset_*Common.ThermalTransmittance (W/(m² K)) of the occurrence, else of its type, when written.
+  std::optional<double> thermalTransmittance;
   std::vector<int>
       parts;        // elements aggregated into this one (a roof of slabs, a curtain wall of plates), indexes
   int partOf = -1;  // the element this one is aggregated into, -1 none

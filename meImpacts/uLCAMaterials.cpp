@@ -308,7 +308,7 @@ TLCAMatOutput CalcElementLCACore(TLCAElement& element, int elementIndex, int stu
                            (element.input.parentZoneCateg == 0 || element.input.typ == LCAIntWall ||
                             element.input.typ == LCAIntFloor);
   // Without a study period there is nothing to compute over: the element fails instead of summing zeros.
-  if (!HasStudyPeriod(options)) element.output.returnCode = lca_undefinedError;
+  TLCAReturn failure = HasStudyPeriod(options) ? lca_ok : lca_undefinedError;
 
   for (qsizetype s = 0; s < element.sections.size(); ++s) {
     TLCASection& section = element.sections[s];
@@ -321,14 +321,18 @@ TLCAMatOutput CalcElementLCACore(TLCAElement& element, int elementIndex, int stu
                             studyPeriod, static_cast<int>(i), static_cast<int>(s));
         if (UsesOwnLCAData(m, options)) hasOwnData = true;
       }
-      if (r.returnCode == lca_ok && element.output.returnCode == lca_ok) {
+      // A layer that cannot be computed (no data set) is left out alone: the element's other layers count,
+      // and the element keeps the failure's code.
+      if (r.returnCode == lca_ok) {
         AddToMatOutput(r, element.output);
         AddToMatOutput(r, section.output);
-      } else if (r.returnCode != lca_ok) {
-        element.output.returnCode = r.returnCode;
+      } else if (failure == lca_ok) {
+        failure = r.returnCode;
       }
     }
   }
+
+  if (failure != lca_ok) element.output.returnCode = failure;
 
   // Luxembourg: the "Ieco12" of a section is the thickness-weighted mean over its insulations; the
   // element adds its sections' values.

@@ -187,6 +187,8 @@ TMatLayerMechFastener StrToMechFastener(const QString& code);
 // "0" when not counted, else "1t<type>" + "<GUID>" (type 0) or "<nre=..,gwp=..,ced=..,ubp=..>" (type 1)
 // + "s<1|0>m<mass>l<L2>e<1|0>d<density>".
 QString MechFixLCAToStr(const TMatLayerMechFixLCA& fix);
+// The program's text for a material linked to no LCA data set of the active LCA database (translated).
+QString LCANotLinkedText(const QString& materialName);
 TMatLayerMechFixLCA StrToMechFixLCA(const QString& code);
 // "<1|0>r<rain>f<1|0>d<drainage>t<losses>"; never empty.
 QString InvertedRoofToStr(const TMatLayerInvertedRoof& roof);

@@ -328,13 +328,7 @@ void TConstruction::FillLCA(TLCAElement& LCAelement, const TOrmaCalcOptions& aOp
       // Air has no material impacts: an air layer without a data set is no missing link.
       if (mat.input.guid.isNull() && !ownFigures && !layer.OtherOptions.contains(layOptNotRenewed) &&
           !m.IsAir()) {
-        QString text = translatedNM(QStringLiteral("LCAerrorNoLCALink"),
-                                    QStringLiteral("Le matériau \"XXX\" n'est pas lié à \"YYY\""));
-        const qsizetype x = text.indexOf(QStringLiteral("XXX"));
-        if (x >= 0) text.replace(x, 3, materialName);
-        const qsizetype y = text.indexOf(QStringLiteral("YYY"));
-        if (y >= 0) text.replace(y, 3, databaseName(db));
-        LCAError += LCAelement.input.name + QStringLiteral(": ") + text + kCrLf;
+        LCAError += LCAelement.input.name + QStringLiteral(": ") + LCANotLinkedText(materialName) + kCrLf;
       }
       const bool reused = mat.input.reused;
 
@@ -515,4 +509,15 @@ void TConstruction::FillLifespans(TLCACalcVersion ver, TLCALifespanMode mode, co
     }
   }
   FreeLCAElement(el);
+}
+
+QString LCANotLinkedText(const QString& materialName) {
+  const TdmLCA* lca = dmLCA();
+  QString text = translatedNM(QStringLiteral("LCAerrorNoLCALink"),
+                              QStringLiteral("Le matériau \"XXX\" n'est pas lié à \"YYY\""));
+  const qsizetype x = text.indexOf(QStringLiteral("XXX"));
+  if (x >= 0) text.replace(x, 3, materialName);
+  const qsizetype y = text.indexOf(QStringLiteral("YYY"));
+  if (y >= 0) text.replace(y, 3, databaseName(lca ? lca->database() : dbKBOB));
+  return text;
 }

@@ -13,7 +13,10 @@
 #include <cmath>
 #include <limits>
 
+#include "uConstruction.h"
+#include "uConstructionCalc.h"
 #include "uConstructionMaterial.h"
+#include "uConstructionString.h"
 #include "uDicoText.h"
 #include "uHelpers.h"
 #include "uHelpersGuid.h"
@@ -30,37 +33,69 @@ namespace {
 
 // ---------------------------------------------------------------------------------------------------------
 // Library materials of the shipped generic library (MCT/VitrelGeneric.cel) proposed by kind: the identifiers
-// of their records (each record holds one layer of any thickness, or one layer per fixed thickness).
+// of their records (each record holds one layer of any thickness, or one layer per fixed thickness). Where
+// the library holds a kind in two densities (lightweight and aerated concrete) the denser one is proposed:
+// its higher λ keeps the U-value on the safe side until the user chooses.
 constexpr char kBrickSolid[] = "7FD5064D-81FC-5373-8403-7382088C7D3F";
+constexpr char kBrickHollow[] = "C9EC22FF-8A13-5EBE-BA05-EA64A43F2C0F";
+constexpr char kBrickInsulating[] = "AC128DB2-5605-5AAA-AEC7-FFD3089C2A46";
+constexpr char kSandLime[] = "BDA867BD-7C2F-5D9F-BE03-02CF67DCD0DF";
 constexpr char kConcreteReinforced[] = "A5FC5EC5-68A4-5228-B42D-C79AD5753DC3";
 constexpr char kConcreteNormal[] = "2D3862CD-573B-5429-BBE8-40F601E37EF8";
+constexpr char kConcreteLight[] = "6DBC3636-14A0-59B0-B742-E1420761D0B1";
+constexpr char kAeratedConcrete[] = "DD0911A7-CCD0-54F3-B0D1-2895A75EB9E1";
 constexpr char kConcreteBlock[] = "4EE3FFFA-FAA7-54A9-A7F0-70BEB15BD9BD";
+constexpr char kLightConcreteBlock[] = "C7E295E4-EDFC-5955-9FCE-3AA725A73548";
 constexpr char kRockWool[] = "1E1D909E-5E22-5389-8D28-F5EA288D6A36";
 constexpr char kGlassWool[] = "AB0E1D10-7EE2-5BA1-A769-E2EA8C1CD3BD";
+constexpr char kWoodFibre[] = "A3B43D91-7972-5E78-B936-1C07E6FC6F66";
+constexpr char kCork[] = "16736A8B-C718-5DAE-8163-7F4B8299A1F6";
+constexpr char kFoamGlass[] = "BE50FCF2-DC89-5A53-8A74-DA175D3B41F7";
+constexpr char kCellulose[] = "173CC9AA-72D4-5604-BC30-DAD8B8767B0A";
 constexpr char kEps[] = "9289FD60-D189-5E90-9B49-9DD75B853102";
 constexpr char kXps[] = "A18592A8-42A9-5E11-B76A-87B519468338";
 constexpr char kPurPir[] = "CCD47E3B-7C9A-5414-8B02-AEE54B574F46";
 constexpr char kGypsumBoard[] = "BFF97CF3-0456-5302-B297-73E470A929B5";
 constexpr char kSoftwood[] = "CFB43BB0-C23B-50E6-9854-5A2F2B99CD08";
+constexpr char kHardwood[] = "3D62369E-ACAF-55E1-A903-B390FD7056D5";
+constexpr char kGlulam[] = "06612536-3435-555C-ABFF-500179A2E7EF";
+constexpr char kClt[] = "77FD04D9-D80C-51F9-9586-DEE17B73C303";
 constexpr char kPlywood[] = "B65ACB72-EEFB-5F04-A770-8182CCDA700D";
 constexpr char kOsb[] = "5261E995-E83F-5387-A070-8886F95F6C2D";
+constexpr char kParticleBoard[] = "01198391-F439-5D0A-8F11-CC4B1E8C22C3";
+constexpr char kMdf[] = "F80BC8B5-7027-50FD-8C8F-B5947D310B22";
 constexpr char kCeramicTile[] = "FEFA03D6-55B8-54A9-BAEF-36E2F351C269";
 constexpr char kClayRoofTile[] = "E1BC2A5C-6839-592B-B14B-6700203EDF1E";
+constexpr char kConcreteRoofTile[] = "C7ACDC1A-B9B4-55B7-AD2B-945EF505A454";
+constexpr char kLinoleum[] = "F45B7952-9F29-5BA3-A88D-1EC4A47445AE";
 constexpr char kSteel[] = "37696920-625E-5C23-9B2D-4F20CC560CC8";
+constexpr char kStainlessSteel[] = "B29486BF-DEE3-563F-A208-D9276FFEAA5C";
 constexpr char kAluminium[] = "E6276588-2A09-5046-960E-10ADD3636238";
+constexpr char kCopper[] = "73548FB6-CAE0-5D70-8F8E-DAA11EA4F5E6";
+constexpr char kTitaniumZinc[] = "61DA64D7-A778-51DA-ADF2-EF945580CB80";
 constexpr char kFloatGlass[] = "84E31493-90CC-5309-94E0-F452E9E24DE9";
 constexpr char kCementScreed[] = "34AE0D5E-9A0B-547D-B313-B8B3C8081AC2";
 constexpr char kGypsumPlaster[] = "0B6FA11D-4407-5D42-ADC8-C2792DFAF1B1";
 constexpr char kLimeCementRender[] = "47FCF177-27CE-5D73-B500-991857E805B1";
 constexpr char kBitumenMembrane[] = "7AB0616D-6D30-5891-8B23-4FF5EE92B95A";
+constexpr char kEpdm[] = "3FC3C076-6290-5A20-85DA-9B6F4742A7B7";
+constexpr char kFpoMembrane[] = "05D9EAF7-2A52-5CDD-82BD-59A0E2431AA4";
+constexpr char kVapourBarrier[] = "0D1D065B-378A-5C98-92D0-506827E5EBAD";
 constexpr char kLimestone[] = "D7507B00-8B1D-5160-AB57-112712B68898";
+constexpr char kSandstone[] = "9AD7E757-F63A-544B-9F66-0C0AEF8C21AB";
+constexpr char kGranite[] = "83EDFCEB-50F9-5ECC-BE9E-9343593009E2";
+constexpr char kGravel[] = "C0C6D136-EE9D-5A38-BD9E-BA3E90646874";
 // The unventilated vertical air layers of 20 and 50 mm: the air layer of nearest thickness is taken.
 constexpr char kAirVertical20[] = "FEB53A66-AE85-5D0F-ACE7-41676F28AC30";
 constexpr char kAirVertical50[] = "E0699DA8-36A5-510F-99FE-03EA4F489BF0";
 
-// A kind of material: the words that tell it (normalised: lower case, no accents; '|' between; a word of
-// three letters or fewer must stand alone, a longer one may be part of a word, as German compounds are)
-// and the library records it proposes ('|' between; the record with the layer of nearest thickness).
+// A kind of material: the words that tell it and the library records it proposes ('|' between; the record
+// with the layer of nearest thickness). Words are matched in the normalised name (lower case, no accents,
+// anything but letters and digits a space) as whole words, in any of the program's languages, English and
+// Spanish: an alternative of several words ("laine roche") needs each of them as a word of the name, in any
+// order; a word matches itself or its plural in s. A '*' before a word matches the end of a word, after it
+// the start: German compounds (Leichtbeton, Hochlochziegel, Holzfaserplatte) are told by their head or their
+// first part.
 struct TMaterialKindRow {
   const char* words;
   const char* records;
@@ -72,54 +107,110 @@ QString records(std::initializer_list<const char*> ids) {
   return l.join(u'|');
 }
 
-// More particular kinds first: a concrete block is no concrete, a metal stud no metal.
+// More particular kinds first: a concrete block is no concrete, a perforated brick no solid brick, a metal
+// stud no metal. Air comes last: a name means air only when it tells no material.
 const std::vector<std::pair<QString, QString>>& kindTable() {
   static const std::vector<std::pair<QString, QString>> rows = {
       // The cavity between metal studs counts as an unventilated air layer.
-      {"metal stud|stud layer|metallstander|metallstaender|standerwerk|montant metallique|ossature "
-       "metallique|"
+      {"metal stud|stud layer|metallstander*|standerwerk|montant metallique|ossature metallique|"
        "montante metallico|montanti metallici|perfil metalico|montante metalico",
        records({kAirVertical20, kAirVertical50})},
-      {"air|luft|aire|aria|cavity|air space|airspace|lame d air|luftschicht|intercapedine|camara",
-       records({kAirVertical20, kAirVertical50})},
-      {"concrete block|concrete masonry|cmu|masonry unit|zementstein|betonstein|betonblock|bloc de ciment|"
-       "bloc beton|parpaing|blocco di cemento|blocco in calcestruzzo|bloque de hormigon|bloque de cemento",
+      {"leichtzementstein|blahton*|lightweight block|lightweight concrete block|bloc beton leger|"
+       "blocco calcestruzzo leggero|bloque hormigon ligero|bloque aligerado",
+       records({kLightConcreteBlock})},
+      {"concrete block|concrete masonry|cmu|masonry unit|zementstein|betonstein|betonblock|bloc ciment|"
+       "bloc beton|parpaing|blocco cemento|blocco calcestruzzo|bloque hormigon|bloque cemento",
        records({kConcreteBlock})},
-      {"roof tile|dachziegel|tuile|tegola|teja", records({kClayRoofTile})},
-      {"brick|backstein|ziegel|brique|mattone|laterizio|ladrillo", records({kBrickSolid})},
-      {"reinforced|stahlbeton|beton arme|calcestruzzo armato|cemento armato|hormigon armado",
+      {"aerated|autoclaved|porenbeton|gasbeton|ytong|siporex|cellular concrete|beton cellulaire|"
+       "calcestruzzo cellulare|calcestruzzo aerato|hormigon celular",
+       records({kAeratedConcrete})},
+      {"lightweight concrete|light concrete|*leichtbeton|beton leger|calcestruzzo leggero|hormigon ligero|"
+       "hormigon aligerado",
+       records({kConcreteLight})},
+      {"concrete roof tile|betondachstein|betonziegel*|*betondachziegel|tuile beton|tegola cemento|"
+       "tegola calcestruzzo|teja hormigon",
+       records({kConcreteRoofTile})},
+      {"roof tile|*dachziegel|tonziegel*|tuile|tegola|tegole|teja", records({kClayRoofTile})},
+      {"perforated brick|hollow brick|cored brick|*lochziegel|brique alveolaire|brique creuse|"
+       "brique perforee|brique monomur|mattone forato|mattoni forati|laterizio forato|laterizio alveolato|"
+       "ladrillo hueco|ladrillo perforado|ladrillo alveolar|poroton",
+       records({kBrickHollow})},
+      {"insulating brick|*dammziegel|brique isolante|mattone isolante|ladrillo aislante",
+       records({kBrickInsulating})},
+      {"sand lime|calcium silicate|kalksandstein|silico calcaire|silicocalcareo", records({kSandLime})},
+      {"brick|backstein|*ziegel|brique|mattone|mattoni|laterizio|ladrillo", records({kBrickSolid})},
+      {"reinforced|*stahlbeton|beton arme|calcestruzzo armato|cemento armato|hormigon armado",
        records({kConcreteReinforced})},
-      {"concrete|beton|calcestruzzo|hormigon", records({kConcreteNormal})},
-      {"glass wool|glaswolle|laine de verre|lana di vetro|lana de vidrio", records({kGlassWool})},
-      {"mineral wool|mineralwolle|rock wool|rockwool|steinwolle|laine minerale|laine de roche|lana minerale|"
-       "lana di roccia|lana mineral|lana de roca|batt",
+      {"concrete|*beton|calcestruzzo|hormigon", records({kConcreteNormal})},
+      {"glass wool|*glaswolle|laine verre|lana vetro|lana vidrio|fibreglass|fiberglass",
+       records({kGlassWool})},
+      {"mineral wool|*mineralwolle|rock wool|rockwool|stone wool|*steinwolle|laine minerale|laine roche|"
+       "lana minerale|lana roccia|lana mineral|lana roca|batt|semi rigid",
        records({kRockWool})},
+      {"wood fibre|wood fiber|woodfibre|holzfaser*|fibre bois|fibra legno|fibra madera",
+       records({kWoodFibre})},
+      {"cork|kork*|liege|sughero|corcho", records({kCork})},
+      {"foam glass|foamglas|*schaumglas|cellular glass|verre cellulaire|vetro cellulare|vidrio celular",
+       records({kFoamGlass})},
+      {"cellulose|zellulose*|cellulosa|celulosa", records({kCellulose})},
       {"xps|extruded|extrudiert|extrude|estruso|extruido", records({kXps})},
-      {"pur|pir|polyurethan|polyurethane|polyurethanne|poliuretano", records({kPurPir})},
-      {"eps|rigid|polystyrene|polystyrol|polistirene|poliestireno|hartschaum|isolant rigide|isolante rigido|"
-       "aislamiento rigido|expanded",
+      {"pur|pir|polyurethan*|polyurethane|polyurethanne|poliuretano|polyisocyanurate", records({kPurPir})},
+      {"eps|rigid|polystyrene|polystyrol|polistirene|poliestireno|*hartschaum|styropor|isolant rigide|"
+       "isolante rigido|aislamiento rigido|expanded",
        records({kEps})},
-      {"plasterboard|gypsum board|gypsum wall|wallboard|drywall|gipskarton|gipsplatte|plaque de platre|placo|"
-       "cartongesso|carton yeso|placa de yeso|pladur",
+      {"plasterboard|gypsum board|wallboard|drywall|gipskarton*|gipsplatte|plaque platre|placo|placoplatre|"
+       "cartongesso|carton yeso|placa yeso|pladur",
        records({kGypsumBoard})},
-      {"plywood|sperrholz|contreplaque|compensato|contrachapado", records({kPlywood})},
+      {"plywood|*sperrholz|contreplaque|compensato|contrachapado", records({kPlywood})},
       {"osb", records({kOsb})},
-      {"ceramic|tile|fliese|keramik|carrelage|ceramique|carreau|piastrell|ceramica|azulejo|baldosa",
+      {"particle board|particleboard|chipboard|*spanplatte|panneau particules|truciolare|aglomerado",
+       records({kParticleBoard})},
+      {"mdf", records({kMdf})},
+      {"glulam|glued laminated|*brettschichtholz|lamelle colle|legno lamellare|madera laminada",
+       records({kGlulam})},
+      {"clt|cross laminated|*brettsperrholz|bois lamelle croise|legno lamellare incrociato|"
+       "madera contralaminada",
+       records({kClt})},
+      {"ceramic|tile|fliese*|*fliese|keramik*|carrelage|ceramique|cerame|carreau|piastrella|piastrelle|"
+       "ceramica|azulejo|baldosa",
        records({kCeramicTile})},
-      {"timber|wood|lumber|softwood|holz|bois|legno|madera|spruce|fichte|epicea|abete|pino|pine",
+      {"linoleum|linol*", records({kLinoleum})},
+      {"hardwood|oak|beech|chestnut|*laubholz|eiche*|buche*|kastanie|chene|hetre|chataignier|rovere|"
+       "faggio|castagno|roble|haya|castano",
+       records({kHardwood})},
+      {"timber|wood|lumber|softwood|*holz|holz|bois|legno|madera|spruce|fichte*|epicea|abete|pino|pine|fir|"
+       "tanne|sapin",
        records({kSoftwood})},
-      {"screed|estrich|unterlagsboden|chape|massetto|mortar|mortier|mortel|malta|mortero",
+      {"screed|*estrich|*unterlagsboden|chape|massetto|mortar|mortier|*mortel|malta|mortero|grout",
        records({kCementScreed})},
-      {"gypsum|plaster|gips|platre|gesso|yeso|enlucido", records({kGypsumPlaster})},
-      {"render|stucco|putz|enduit|intonaco|revoco", records({kLimeCementRender})},
-      {"bitumen|bitum|membrane|abdichtung|etancheite|impermeabil|membrana", records({kBitumenMembrane})},
-      {"alumin", records({kAluminium})},
-      {"steel|stahl|acier|acciaio|acero|metal|metall", records({kSteel})},
-      {"glass|glas|verre|vetro|vidrio", records({kFloatGlass})},
-      {"stone|naturstein|kalkstein|pierre|pietra|piedra|limestone|marble|marmor|marbre|marmo|marmol",
+      {"gypsum|plaster|gips|gipsputz|platre|gesso|yeso|enlucido", records({kGypsumPlaster})},
+      {"render|rendering|stucco|*putz|enduit|intonaco|revoco", records({kLimeCementRender})},
+      {"epdm", records({kEpdm})},
+      {"fpo|tpo|polyolefin*|poliolefina", records({kFpoMembrane})},
+      {"vapour barrier|vapor barrier|vapour retarder|vapor retarder|*dampfsperre|*dampfbremse|pare vapeur|"
+       "barriere vapeur|freno vapore|barriera vapore|barrera vapor",
+       records({kVapourBarrier})},
+      {"bitumen|bitum*|*bitumen|bituminous|membrane|*abdichtung|etancheite|impermeabil*|membrana|asphalt",
+       records({kBitumenMembrane})},
+      {"alumin*|allumin*", records({kAluminium})},
+      {"stainless|edelstahl|chromnickelstahl|inox|inoxydable|inossidabile|inoxidable",
+       records({kStainlessSteel})},
+      {"copper|kupfer|cuivre|rame|cobre", records({kCopper})},
+      {"zinc|*zink|zinco", records({kTitaniumZinc})},
+      {"steel|*stahl|acier|acciaio|acero|metal|metall|metallo", records({kSteel})},
+      {"glass|*glas|verre|vetro|vidrio|cristal", records({kFloatGlass})},
+      {"sandstone|*sandstein|gres|arenaria|arenisca|molasse", records({kSandstone})},
+      {"granite|granit|granito", records({kGranite})},
+      {"stone|*naturstein|*kalkstein|pierre|pietra|piedra|limestone|calcaire|marble|marmor|marbre|marmo|"
+       "marmol",
        records({kLimestone})},
-      {"insulation|dammung|daemmung|isolant|isolation|isolamento|isolante|aislamiento|aislante",
+      {"gravel|kies|gravier|ghiaia|grava", records({kGravel})},
+      // Italian ordinary masonry is brick work.
+      {"muratura", records({kBrickSolid})},
+      {"insulation|*dammung|*daemmung|isolant|isolation|isolamento|isolante|aislamiento|aislante",
        records({kRockWool})},
+      {"air|luft|*luftschicht|aire|aria|airspace|air space|lame air|intercapedine|camara|cavity",
+       records({kAirVertical20, kAirVertical50})},
   };
   return rows;
 }
@@ -131,8 +222,8 @@ struct TFrameWords {
 };
 constexpr TFrameWords kFrameWords[] = {
     {"pvc|vinyl|kunststoff|plastique|plastica|plastico", TIfcFrame::PVC},
-    {"alumin|metal|metall|steel|stahl|acier|acciaio|acero", TIfcFrame::Metal},
-    {"wood|timber|holz|bois|legno|madera|pine|oak|eiche|chene", TIfcFrame::Wood},
+    {"alumin*|allumin*|metal|metall|steel|*stahl|acier|acciaio|acero", TIfcFrame::Metal},
+    {"wood|timber|*holz|bois|legno|madera|pine|oak|eiche|chene", TIfcFrame::Wood},
 };
 
 // Placeholder thermal values of a project material made for a model material the library does not match.
@@ -171,11 +262,26 @@ QString normalised(const QString& text) {
   return out.trimmed();
 }
 
-// Whether the normalised name holds one of the words ('|' between; see TMaterialKindRow).
+// Whether a word of a name (normalised) is the table's word (see TMaterialKindRow).
+bool wordIs(QStringView token, QStringView word) {
+  const bool head = word.startsWith(u'*'), tail = word.endsWith(u'*');
+  const QStringView core = word.mid(head ? 1 : 0, word.size() - (head ? 1 : 0) - (tail ? 1 : 0));
+  if (core.isEmpty()) return false;
+  if (head && tail) return token.contains(core);
+  if (head) return token.endsWith(core);
+  if (tail) return token.startsWith(core);
+  return token == core || (token.size() == core.size() + 1 && token.startsWith(core) && token.endsWith(u's'));
+}
+
+// Whether the normalised name tells one of the alternatives ('|' between; see TMaterialKindRow).
 bool tells(const QString& name, const QString& words) {
-  const QString padded = u' ' + name + u' ';
-  for (const QString& w : words.split(u'|')) {
-    if (w.size() <= 3 ? padded.contains(u' ' + w + u' ') : name.contains(w)) return true;
+  const QStringList tokens = name.split(u' ', Qt::SkipEmptyParts);
+  for (const QString& alternative : words.split(u'|')) {
+    const QStringList needed = alternative.split(u' ', Qt::SkipEmptyParts);
+    const bool all = !needed.isEmpty() && std::all_of(needed.begin(), needed.end(), [&](const QString& w) {
+      return std::any_of(tokens.begin(), tokens.end(), [&](const QString& t) { return wordIs(t, w); });
+    });
+    if (all) return true;
   }
   return false;
 }
@@ -209,6 +315,14 @@ QStringList recordNames(const TBasicMaterialDB& record) {
   return out;
 }
 
+// What earlier projects and model imports left in the project library (their placeholders among them) is
+// never proposed: the same model gives the same proposals whatever was opened before.
+bool leftByEarlierFiles(const TMaterialList& registry, const TMaterial& m) {
+  if (!m.ParentMaterial()) return false;
+  const TMaterialsOrigin origin = registry.FindMaterialDBOrigin(m.ParentMaterial()->id);
+  return origin == matorgProjects || origin == matorgGbXml;
+}
+
 // The registry's layered materials (one per layer and country) by library record, and the records by their
 // names in every language (the first record in registry order for a name), made once per import.
 class TLibraryIndex {
@@ -217,7 +331,7 @@ class TLibraryIndex {
     if (!registry) return;
     for (int i = 0; i < registry->mctCount(); ++i) {
       const TMaterial* m = registry->GetMct(i);
-      if (!m || !m->ParentMaterial()) continue;
+      if (!m || !m->ParentMaterial() || leftByEarlierFiles(*registry, *m)) continue;
       const QString rec = bareId(m->ParentMaterial()->id);
       auto it = FByRecord.find(rec);
       if (it != FByRecord.end()) {
@@ -500,6 +614,14 @@ QString IfcSituationText(TIfcSituation situation) {
   return translated("IfcSituationUnknown", "? à préciser");
 }
 
+QString IfcStatedUText(const TIfcElementGroup& group) {
+  if (!(group.statedUMax > 0)) return QString();
+  const auto text = [](double u) { return FloatToStrDot(std::round(u * 1000) / 1000); };
+  return group.statedUMin == group.statedUMax
+             ? text(group.statedUMax)
+             : text(group.statedUMin) + QStringLiteral("–") + text(group.statedUMax);
+}
+
 QString IfcFrameText(TIfcFrame frame, bool door) {
   switch (frame) {
     case TIfcFrame::Wood:
@@ -760,6 +882,11 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
     }
     TIfcElementGroup& group = plan.groups[g];
     group.elements.push_back(int(i));
+    if (e.thermalTransmittance) {
+      const double u = *e.thermalTransmittance;
+      group.statedUMin = group.statedUMax > 0 ? std::min(group.statedUMin, u) : u;
+      group.statedUMax = std::max(group.statedUMax, u);
+    }
     if (!group.isOpening()) {
       if (e.area.known()) group.area += e.area.value;
       group.areaOrigin = weaker(group.areaOrigin, IfcFigureOriginOf(e.area.source));
@@ -796,7 +923,9 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
   for (TIfcMaterialChoice& c : plan.materials) {
     const QString& key = c.key;
     if (registry) {
-      if (const QString id = remembered.value(key); !id.isEmpty() && registry->FindMaterial(id)) {
+      const QString id = remembered.value(key);
+      const TMaterial* rememberedMaterial = id.isEmpty() ? nullptr : registry->FindMaterial(id);
+      if (rememberedMaterial && !leftByEarlierFiles(*registry, *rememberedMaterial)) {
         c.libraryId = id;
         c.origin = TIfcMatchOrigin::Remembered;
         continue;
@@ -955,10 +1084,23 @@ QStringList IfcPlanMissing(const TIfcImportPlan& plan) {
   return out;
 }
 
-QStringList IfcUnmatchedMaterials(const TIfcImportPlan& plan) {
+QStringList IfcLayersOutOfLCA(const TIfcImportPlan& plan, const TMaterialList* registry,
+                              TLCADataVersion version) {
   QStringList out;
-  for (const TIfcMaterialChoice& c : plan.materials)
-    if (c.libraryId.isEmpty() && !c.air && c.layered) out << c.name;
+  for (const TIfcMaterialChoice& c : plan.materials) {
+    if (!c.layered) continue;
+    QString why;
+    if (c.libraryId.isEmpty()) {
+      if (c.air) continue;
+      why = translated("IfcOutUnmatched", "sans équivalent dans la bibliothèque");
+    } else {
+      const TMaterial* m = registry ? registry->FindMaterial(c.libraryId) : nullptr;
+      if (!m || m->IsAir() || m->IsLCAOk(version)) continue;
+      why = translated("IfcOutNoLCAData", "matériau de la bibliothèque sans données d'écobilan :") + u' ' +
+            m->DisplayName();
+    }
+    out << c.name + QStringLiteral(" (") + why + QStringLiteral(") – ") + c.usedBy.join(QStringLiteral(", "));
+  }
   return out;
 }
 
@@ -985,9 +1127,17 @@ bool RememberIfcMaterialChoices(const TIfcImportPlan& plan, const QString& choic
 
 namespace {
 
-QString constructionString(const TIfcModel& model, const TIfcImportPlan& plan,
-                           const TIfcConstructionPlan& construction, const TMaterialList* registry,
-                           const TLibraryIndex& library, const QStringList& placeholderIds) {
+// One layer of an imported construction: the library material (its layer of nearest thickness) or, for a
+// material the library does not match, the plan material whose placeholder it takes.
+struct TImportedLayer {
+  QString id;            // the library material; empty for a placeholder
+  int placeholder = -1;  // the plan material of the placeholder
+  double thickness = 0;  // m
+};
+
+std::vector<TImportedLayer> importedLayers(const TIfcModel& model, const TIfcImportPlan& plan,
+                                           const TIfcConstructionPlan& construction,
+                                           const TMaterialList* registry, const TLibraryIndex& library) {
   struct Layer {
     int material;  // plan material, -1 none
     double thickness;
@@ -1016,11 +1166,11 @@ QString constructionString(const TIfcModel& model, const TIfcImportPlan& plan,
             thickness = model.elements[size_t(e)].thickness.value;
     layers.push_back({construction.material, thickness, false});
   }
-  QString s = QStringLiteral("001[1;0:");
-  bool any = false;
+  std::vector<TImportedLayer> out;
   for (const Layer& l : layers) {
     if (l.thickness <= 0) continue;
-    QString id;
+    TImportedLayer layer;
+    layer.thickness = l.thickness;
     const TIfcMaterialChoice* choice = l.material >= 0 ? &plan.materials[size_t(l.material)] : nullptr;
     if (choice && !choice->libraryId.isEmpty()) {
       const TMaterial* m = registry ? registry->FindMaterial(choice->libraryId) : nullptr;
@@ -1029,18 +1179,36 @@ QString constructionString(const TIfcModel& model, const TIfcImportPlan& plan,
       if (m && m->IsAir() && choice->origin == TIfcMatchOrigin::Kind)
         m = library.kindOf(QStringLiteral("air"), l.thickness);
       m = library.nearestOfSameRecord(m, l.thickness);
-      id = m ? m->id() : choice->libraryId;
+      layer.id = m ? m->id() : choice->libraryId;
     } else if (l.air || (choice && choice->air)) {
       const TMaterial* m = library.kindOf(QStringLiteral("air"), l.thickness);
-      if (m) id = m->id();
-    } else if (l.material >= 0 && l.material < placeholderIds.size()) {
-      id = placeholderIds[l.material];
+      if (m) layer.id = m->id();
+    } else if (l.material >= 0) {
+      layer.placeholder = l.material;
     }
+    if (!layer.id.isEmpty() || layer.placeholder >= 0) out.push_back(layer);
+  }
+  return out;
+}
+
+// The construction string of layers; a placeholder layer takes placeholderIds' material of its plan
+// material (none where that is empty). Empty when no layer is written.
+QString constructionText(const std::vector<TImportedLayer>& layers, const QStringList& placeholderIds) {
+  QString s = QStringLiteral("001[1;0:");
+  bool any = false;
+  for (const TImportedLayer& l : layers) {
+    const QString id = l.placeholder >= 0 ? placeholderIds.value(l.placeholder) : l.id;
     if (id.isEmpty()) continue;
     s += QString::number(kImportedLayerLifespan) + u'$' + FloatToStrDot(l.thickness) + u'@' + id + u';';
     any = true;
   }
   return any ? s + u']' : QString();
+}
+
+QString constructionString(const TIfcModel& model, const TIfcImportPlan& plan,
+                           const TIfcConstructionPlan& construction, const TMaterialList* registry,
+                           const TLibraryIndex& library, const QStringList& placeholderIds) {
+  return constructionText(importedLayers(model, plan, construction, registry, library), placeholderIds);
 }
 
 }  // namespace
@@ -1049,6 +1217,87 @@ QString IfcConstructionString(const TIfcModel& model, const TIfcImportPlan& plan
                               const TIfcConstructionPlan& construction, const TMaterialList* registry,
                               const QStringList& placeholderIds) {
   return constructionString(model, plan, construction, registry, TLibraryIndex(registry), placeholderIds);
+}
+
+namespace {
+
+// The material of a placeholder layer in a U-value computed before the project is made: the placeholder's
+// thermal values, without library record.
+std::unique_ptr<TMaterial> placeholderForCalculation() {
+  TMaterialValues v;
+  v.forceId = QStringLiteral("placeholder");
+  v.conductivity = kPlaceholderLambda;
+  v.density = kPlaceholderDensity;
+  v.thermCapa = kPlaceholderHeat / kSecondsPerHour;
+  v.muMin = v.muMax = kPlaceholderMu;
+  return std::make_unique<TMaterial>(nullptr, nullptr, nullptr, v, nullptr);
+}
+
+// The window or door the project makes of a group.
+void setWindowOfGroup(TOrmaWindow& w, const TIfcElementGroup& g, int zone) {
+  w.FName = g.name;
+  w.FNbObjects = g.count();
+  w.FArea = g.area;
+  w.FWinFrameCheck = false;
+  w.FWinFrame = IfcFrameType(g.frame);
+  w.FShd_WinWidth = g.width;
+  w.FShd_WinHeight = g.height;
+  w.FParentZone = zone;
+}
+
+}  // namespace
+
+std::optional<double> IfcGroupUValue(const TIfcModel& model, const TIfcImportPlan& plan,
+                                     const TIfcElementGroup& group, const TMaterialList* registry) {
+  long double u = 0;
+  if (group.isOpening()) {
+    TOrmaWindow w(nullptr);
+    setWindowOfGroup(w, group, IfcFirstHeatedCategory);
+    u = w.uValueCalc();
+  } else {
+    if (!registry || !group.libraryConstruction.isEmpty() || group.construction < 0 ||
+        group.construction >= int(plan.constructions.size()))
+      return std::nullopt;
+    const std::vector<TImportedLayer> layers = importedLayers(
+        model, plan, plan.constructions[size_t(group.construction)], registry, TLibraryIndex(registry));
+    if (layers.empty()) return std::nullopt;
+    // The library layers as the project reads them, the placeholders put in their places.
+    TMatSections sections;
+    const QString text = constructionText(layers, {});
+    if (text.isEmpty())
+      sections.emplace_back();
+    else if (!StrToMatSections(registry, text, sections) || sections.size() != 1)
+      return std::nullopt;
+    const std::unique_ptr<TMaterial> placeholder = placeholderForCalculation();
+    std::vector<TMatLayer>& made = sections[0].layers;
+    size_t at = 0;
+    for (const TImportedLayer& l : layers) {
+      if (l.placeholder >= 0) {
+        TMatLayer layer;
+        layer.material = placeholder.get();
+        layer.Thickness = layer.FileThickness = l.thickness;
+        layer.Lifespan = kImportedLayerLifespan;
+        made.insert(made.begin() + std::ptrdiff_t(std::min(at, made.size())), layer);
+      }
+      ++at;
+    }
+    const TOrmaCalcOptions options;
+    long double thickness = 0;
+    // The construction only reads the registry (its materials are those of the sections).
+    const TUValueResult r = TConstruction(const_cast<TMaterialList*>(registry), sections)
+                                .CalcUValueAndThickness(againstOf(group.situation), envTypeOf(group.kind),
+                                                        false, options.NormForCalc, false, 0, 0, thickness);
+    if (!r.valid) return std::nullopt;
+    u = r.U;
+  }
+  if (!(u > 0) || !std::isfinite(double(u))) return std::nullopt;
+  return double(u);
+}
+
+bool IfcStatedUDiffers(const TIfcElementGroup& group, double computedU) {
+  if (!(group.statedUMax > 0) || !(computedU > 0)) return false;
+  const double limit = IfcStatedUTolerance * computedU;
+  return std::fabs(group.statedUMin - computedU) > limit || std::fabs(group.statedUMax - computedU) > limit;
 }
 
 namespace {
@@ -1139,20 +1388,22 @@ std::unique_ptr<TOrmaProject> CreateIfcProject(const TIfcModel& model, const TIf
                    u' ' + plan.materials[m].name;
   }
 
+  // The U-values the model states that differ from the computed ones.
+  for (const TIfcElementGroup& g : plan.groups) {
+    if (!(g.statedUMax > 0)) continue;
+    const std::optional<double> u = IfcGroupUValue(model, plan, g, registry);
+    if (u && IfcStatedUDiffers(g, *u))
+      remarks << translated("IfcRemarkStatedU", "Valeur U du modèle %1 W/(m²·K), calculée %2 W/(m²·K) :")
+                         .arg(IfcStatedUText(g), FloatToStrDot(std::round(*u * 1000) / 1000)) +
+                     u' ' + g.name;
+  }
+
   std::vector<std::pair<TIfcSituation, TOrmaGroup*>> situations;
   const int heatedZone =
       std::clamp(plan.energyReferenceCategory, IfcFirstHeatedCategory, IfcLastHeatedCategory);
   for (const TIfcElementGroup& g : plan.groups) {
     if (g.isOpening()) {
-      TOrmaWindow* w = project->AddWindow(false);
-      w->FName = g.name;
-      w->FNbObjects = g.count();
-      w->FArea = g.area;
-      w->FWinFrameCheck = false;
-      w->FWinFrame = IfcFrameType(g.frame);
-      w->FShd_WinWidth = g.width;
-      w->FShd_WinHeight = g.height;
-      w->FParentZone = heatedZone;
+      setWindowOfGroup(*project->AddWindow(false), g, heatedZone);
       continue;
     }
     QString record = g.libraryConstruction;

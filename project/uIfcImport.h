@@ -16,18 +16,20 @@
 // made until the user chose one (IfcPlanMissing). Construction groups without a construction of the model
 // (no layers and no thickness) are left out with a remark unless the user gives them a library construction.
 // Materials the library has no match for keep their layers with a project material of their name, whose
-// thermal values are placeholders and which has no LCA data set: the element's LCA names it as not linked,
-// and the remarks say so.
+// thermal values are placeholders and which has no LCA data set: the element's LCA leaves that layer out
+// (as not linked) and counts the others, and the remarks say so.
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "uBaseDatatypes.h"
 #include "uGlazing.h"
 #include "uIfcModel.h"
+#include "uLCATypes.h"
 
 class TMaterial;
 class TMaterialList;
@@ -104,6 +106,9 @@ struct TIfcElementGroup {
   // Where the model's word (IsExternal false) contradicts what lies below or beside (the ground), the
   // situation stays Unknown and this holds what was found, for the user to decide.
   TIfcSituation contradicted = TIfcSituation::Unknown;
+  // The U-values (W/(m² K)) the model states for the group's elements (ThermalTransmittance of their common
+  // property sets), the least and the greatest; 0 when none states one.
+  double statedUMin = 0, statedUMax = 0;
   // Windows and doors.
   double width = 0, height = 0;
   TIfcFrame frame = TIfcFrame::Default;
@@ -146,14 +151,17 @@ struct TIfcImportPlan {
 // The plan of a model. registry (may be null: nothing is proposed) proposes library materials: first the
 // choice remembered in choicesFile (see RememberIfcMaterialChoices; empty: none), then a library material
 // whose name in one of the program's languages is the model's name, then the kind the name tells
-// (IfcMaterialKindOf).
+// (IfcMaterialKindOf). What earlier projects and imports left in the project library (the placeholders of
+// an earlier import among them) is never proposed.
 TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* registry,
                              const QString& choicesFile = QString());
 
-// The library material of the kind a material's name tells (brick, concrete, concrete block, mineral wool,
-// rigid insulation, plasterboard, timber, plywood, ceramic tile, metal stud, air … in the program's four
-// languages, English and Spanish), of the layer thickness nearest to thickness (m); null when the name
-// tells no kind or the registry does not hold its material.
+// The library material of the kind a material's name tells (solid, hollow and insulating brick, normal,
+// reinforced, lightweight and aerated concrete, concrete block, mineral wool, rigid insulation,
+// plasterboard, timber, plywood, ceramic tile, EPDM, sandstone, metal stud, air … in the program's four
+// languages, English and Spanish; a kind's words count as whole words only, air only where the name tells
+// no material), of the layer thickness nearest to thickness (m); null when the name tells no kind or the
+// registry does not hold its material.
 const TMaterial* IfcMaterialKindOf(const QString& name, double thickness, const TMaterialList& registry);
 
 // What the plan still lacks before a project can be made, one line each, translated: the groups that are
@@ -161,9 +169,13 @@ const TMaterial* IfcMaterialKindOf(const QString& name, double thickness, const 
 // construction group without construction is left out with a remark unless the user gives it a library
 // construction.) Empty when the project can be made.
 QStringList IfcPlanMissing(const TIfcImportPlan& plan);
-// The materials of the plan that a construction's layer is of and that have no library material (their
-// names).
-QStringList IfcUnmatchedMaterials(const TIfcImportPlan& plan);
+
+// The layers the project's LCA will leave out, one line per material (translated): a material of a
+// construction's layer without a library material (its placeholder has no LCA data), or whose library
+// material is linked to no LCA data set of the data version; each with why and the constructions that use
+// it. The other layers of those constructions count. Empty when every layer counts.
+QStringList IfcLayersOutOfLCA(const TIfcImportPlan& plan, const TMaterialList* registry,
+                              TLCADataVersion version);
 
 // Writes the user's material choices of the plan (model name → library material) into the file, keeping
 // the choices of other names; false with error (naming the file) when it cannot be written.
@@ -178,10 +190,23 @@ QString IfcConstructionString(const TIfcModel& model, const TIfcImportPlan& plan
                               const TIfcConstructionPlan& construction, const TMaterialList* registry,
                               const QStringList& placeholderIds);
 
+// The U-value (W/(m² K)) of a group's construction as the project computes it: the construction of the
+// plan, a material without library match with its placeholder values, under the group's situation (the
+// exterior while unknown) and envelope type; windows and doors the window the project makes of the group.
+// None for a group without construction of the plan (or with a library construction chosen) or when the
+// calculation gives none.
+std::optional<double> IfcGroupUValue(const TIfcModel& model, const TIfcImportPlan& plan,
+                                     const TIfcElementGroup& group, const TMaterialList* registry);
+// Whether a U-value the model states for the group is more than IfcStatedUTolerance away from the computed
+// one (relative to the computed one).
+inline constexpr double IfcStatedUTolerance = 0.10;
+bool IfcStatedUDiffers(const TIfcElementGroup& group, double computedU);
+
 // The project of the plan (unsaved, marked modified), named after plan.title; the plan must lack nothing
-// (IfcPlanMissing). Construction records and the placeholder materials go into the project library (through
-// the project's imported records, so the libraries change only when the project is taken) and the remarks
-// into the project's second comment. remarks receives the remarks of the import, one line each.
+// (IfcPlanMissing). The remarks name the groups whose U-value stated by the model differs from the computed
+// one (IfcStatedUDiffers). Construction records and the placeholder materials go into the project library
+// (through the project's imported records, so the libraries change only when the project is taken) and the
+// remarks into the project's second comment. remarks receives the remarks of the import, one line each.
 std::unique_ptr<TOrmaProject> CreateIfcProject(const TIfcModel& model, const TIfcImportPlan& plan,
                                                const TMaterialList* registry, QStringList& remarks);
 
@@ -191,6 +216,8 @@ QString IfcEraStoreyText(const TIfcEraStorey& storey);
 // ---- Texts (translated)
 QString IfcSituationText(TIfcSituation situation);
 QString IfcFrameText(TIfcFrame frame, bool door = false);
+// The U-value the model states for a group (W/(m² K), "min–max" where its elements differ); empty if none.
+QString IfcStatedUText(const TIfcElementGroup& group);
 QString IfcFigureOriginText(TIfcFigureOrigin origin);
 QString IfcGroupKindText(TIfcElementGroup::Kind kind);
 

@@ -504,6 +504,25 @@ bool TOrmaItem::FillLCA(TLCAElement& el, TConstruction& construction) {
   return true;
 }
 
+QStringList TOrmaItem::LayersWithoutLCA() {
+  QStringList out;
+  const TOrmaProject* project = Project();
+  const TProjectMatDB* rec = GetMatDB();
+  TMatSections sections;
+  if (!project || !rec || rec->kind() == TProjectMatDBKind::catalogue || !GetSections(sections)) return out;
+  const TLCADataVersion version = project->LCAGetDataVersion();
+  for (const TMatSection& s : sections) {
+    if (!(s.relativeProportion > 0)) continue;
+    for (const TMatLayer& l : s.layers) {
+      if (!l.material || !(l.Thickness > 0) || l.OtherOptions.contains(layOptNotRenewed)) continue;
+      if (l.material->IsAir() || l.material->IsLCAOk(version)) continue;
+      const QString name = l.material->DisplayName();
+      if (!out.contains(name)) out << name;
+    }
+  }
+  return out;
+}
+
 bool TOrmaItem::CalcLCA(TLCAElement& el) {
   // An element that cannot be computed has no impacts: what an earlier calculation gave no longer holds.
   FImpacts = TLCAMatOutput{};

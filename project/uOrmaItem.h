@@ -166,6 +166,10 @@ class TOrmaItem : public TOrmaElem {
   // The same from the element's construction, already made of those sections. The fill may write into it
   // (TConstruction::FillLCAWritesLayerCodes): elements share one only while it does not.
   bool FillLCA(TLCAElement& el, TConstruction& construction);
+  // The materials of the construction's layers that are linked to no LCA data set of the project's data
+  // version (air layers and layers kept as they are aside), each named once: the element's LCA leaves those
+  // layers out and counts the others. Empty for a catalogue variation or a record that does not resolve.
+  QStringList LayersWithoutLCA();
   // FillLCA, then the element's impacts over the project's building lifespan into Impacts(). False, with
   // Impacts() all zero, without project, when the record cannot be filled, or when the calculation fails.
   bool CalcLCA(TLCAElement& el);

@@ -40,6 +40,7 @@ namespace {
 // Size of the tree's pictures and of the mark of an element that is not ready.
 constexpr int kIconSize = 32;
 constexpr int kNotReadyMark = 12;
+const QColor kNotLinkedColour(0xe0, 0x8a, 0x00);
 // Node height and column widths of the tree (logical pixels).
 constexpr int kCaptionColumnWidth = 185;
 constexpr int kUValueColumnWidth = 71;
@@ -83,6 +84,15 @@ QPixmap drawTreeImage(int image) {
 bool ShowsNotReady(const TProjectNodeData& node) {
   return node.Kind == pnkElement && node.Element && node.Element->elemtype() != eltOrmaProject &&
          !node.Element->Ready();
+}
+
+// Whether the node shows the not-linked mark: a construction element of a project with an LCA whose layers
+// include a material linked to no LCA data set (that layer is left out of the element's LCA).
+bool ShowsNotLinked(const TProjectNodeData& node) {
+  if (node.Kind != pnkElement || !node.Element || node.Element->elemtype() != eltOrmaItem) return false;
+  auto* item = static_cast<TOrmaItem*>(node.Element);
+  const TOrmaProject* project = item->Project();
+  return project && project->IsLCA() && !item->LayersWithoutLCA().isEmpty();
 }
 
 // The tree's view. Its U values are always whole and in sight: the names' column takes the room they leave.
@@ -434,6 +444,7 @@ const TProjectTreeModel::TRowValues& TProjectTreeModel::rowValues(const Node* no
   TRowValues values;
   values.uValue = TreeUValueText(node->data.Element);
   values.notReady = ShowsNotReady(node->data);
+  values.notLinked = ShowsNotLinked(node->data);
   return *FRowValues.insert(node, std::move(values));
 }
 
@@ -501,8 +512,8 @@ int TProjectTreeModel::columnCount(const QModelIndex&) const {
   return ColumnCount;
 }
 
-QIcon TProjectTreeModel::iconOf(int image, bool notReady) const {
-  const int key = image * 2 + (notReady ? 1 : 0);
+QIcon TProjectTreeModel::iconOf(int image, bool notReady, bool notLinked) const {
+  const int key = image * 4 + (notReady ? 1 : 0) + (notLinked ? 2 : 0);
   auto it = FIcons.constFind(key);
   if (it != FIcons.constEnd()) return *it;
   QPixmap pm = drawTreeImage(image);
@@ -513,6 +524,14 @@ QIcon TProjectTreeModel::iconOf(int image, bool notReady) const {
     p.setBrush(QColor(0xd0, 0x10, 0x10));
     p.drawEllipse(
         QRectF(kIconSize - kNotReadyMark - 1, kIconSize - kNotReadyMark - 1, kNotReadyMark, kNotReadyMark));
+  }
+  if (notLinked) {
+    // An orange square in the other corner: a layer is out of the LCA.
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 1.5));
+    p.setBrush(kNotLinkedColour);
+    p.drawRect(QRectF(1, kIconSize - kNotReadyMark - 1, kNotReadyMark, kNotReadyMark));
   }
   QIcon icon(pm);
   FIcons.insert(key, icon);
@@ -535,7 +554,8 @@ QVariant TProjectTreeModel::data(const QModelIndex& index, int role) const {
     case Qt::DecorationRole:
       // The mark painted with the row's U value.
       if (index.column() != colCaption) return {};
-      return iconOf(TreeImageIndex(d), d.Kind == pnkElement && rowValues(n).notReady);
+      if (d.Kind != pnkElement) return iconOf(TreeImageIndex(d), false, false);
+      return iconOf(TreeImageIndex(d), rowValues(n).notReady, rowValues(n).notLinked);
     case Qt::TextAlignmentRole:
       return index.column() == colUValue ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
     case NodeKindRole:
@@ -545,6 +565,8 @@ QVariant TProjectTreeModel::data(const QModelIndex& index, int role) const {
     case NotReadyRole:
       // Asked as it is now.
       return ShowsNotReady(d);
+    case NotLinkedRole:
+      return ShowsNotLinked(d);
     default:
       return {};
   }

@@ -39,7 +39,7 @@ class TProjectTreeModel : public QAbstractItemModel {
   Q_OBJECT
 
  public:
-  enum Role { NodeKindRole = Qt::UserRole + 1, NotReadyRole, ImageIndexRole };
+  enum Role { NodeKindRole = Qt::UserRole + 1, NotReadyRole, ImageIndexRole, NotLinkedRole };
   enum Column { colCaption = 0, colUValue = 1, ColumnCount = 2 };
   // The MIME type of a dragged element node (its position in the project's element list).
   static const char* const kElementMime;
@@ -113,14 +113,16 @@ class TProjectTreeModel : public QAbstractItemModel {
   Node* nodeOf(const QModelIndex& index) const;
   QModelIndex indexOf(const Node* node, int column = 0) const;
   void fillChildren(Node* node);
-  QIcon iconOf(int image, bool notReady) const;
-  // What a row shows beside its name: the text of the element's U value and its not-ready mark. They are
+  QIcon iconOf(int image, bool notReady, bool notLinked) const;
+  // What a row shows beside its name: the text of the element's U value, its not-ready mark and its
+  // not-linked mark (a layer left out of the LCA for want of an LCA data set). They are
   // computed together (the element's construction read once) and once until control returns to the event
   // loop: the column's width is measured on the rows in sight and those rows are then painted with the same
   // values.
   struct TRowValues {
     QString uValue;
     bool notReady = false;
+    bool notLinked = false;
   };
   const TRowValues& rowValues(const Node* node) const;
   void forgetRowValues();

@@ -1528,6 +1528,7 @@ bool TfmMain::ImportIfc() {
   TIfcImportPlan plan = PlanIfcImport(model, registry, choices);
   {
     TfmIfcImport review(plan, registry, this);
+    review.setModel(&model);
     review.setMaterialChooser(FIfcMaterialChooser);
     review.setConstructionChooser(FIfcConstructionChooser);
     if (review.exec() != QDialog::Accepted) return false;

@@ -2,13 +2,17 @@
 #include "MainRoadFixture.h"
 
 #include <QProgressDialog>
+#include <QUuid>
+#include <cmath>
 
 #include "uConstruction.h"
 #include "uConstructionMaterial.h"
 #include "uIfcImport.h"
+#include "uLCAMaterials.h"
 #include "uMaterialList.h"
 #include "uOrmaItem.h"
 #include "ufmIfcImport.h"
+#include "utsItem.h"
 
 namespace {
 
@@ -556,4 +560,136 @@ TEST_F(MainRoadIfc, ChooseAndReplaceGoThroughTheLibrarySearches) {
         if (layer.material && layer.material->id() == materialId) layerOfIt = true;
   }
   EXPECT_TRUE(layerOfIt) << materialName.toStdString();
+}
+
+namespace {
+
+// The library material of the record (by its key in data-src/matdb/materials.csv, whose identifiers are the
+// name-based UUIDs of the keys) with the layer of nearest thickness.
+const TMaterial* libraryLayer(const TMaterialList& registry, const char* key, double thickness) {
+  static const QUuid kNamespace(QStringLiteral("{2f6c1a9e-8d3b-4f47-b0e5-6a9c3d1e7f24}"));
+  const QString record =
+      QUuid::createUuidV5(kNamespace, QString::fromLatin1(key)).toString(QUuid::WithoutBraces).toUpper();
+  const TMaterial* best = nullptr;
+  for (int i = 0; i < registry.mctCount(); ++i) {
+    const TMaterial* m = registry.GetMct(i);
+    if (!m || !m->ParentMaterial() || m->ParentMaterial()->id.toUpper() != record) continue;
+    const auto gap = [&](const TMaterial* x) {
+      return x->FixedThickness() > 0 ? std::fabs(double(x->FixedThickness()) - thickness) : 0.0;
+    };
+    if (!best || gap(m) < gap(best)) best = m;
+  }
+  return best;
+}
+
+}  // namespace
+
+// The duplex has two materials the library does not match, both in its green roof ("Site - Grass" 64 mm
+// and "Roofing - Barrier" 6 mm, over EPDM 6 mm, rigid insulation 76 mm, plywood 19 mm and lumber 286 mm).
+// The question on OK names them with the constructions they are in. The roof's LCA leaves out only those
+// two layers: it equals the LCA of the same roof made by hand of the library's EPDM, EPS, plywood and
+// softwood at the model's thicknesses, computed for the same area, situation and project. The roof's tree
+// icon and its page carry the not-linked mark, and the building's LCA names the layers.
+TEST_F(MainRoadIfc, DuplexRoofLeavesOutOnlyItsUnmatchedLayers) {
+  openAnswer = modelFile("duplex.ifc");
+  answer = mbYes;
+  QStringList unmatched;
+  onModal<TfmIfcImport>([&](TfmIfcImport& d) {
+    for (int r = 0; r < d.materialsTable()->rowCount(); ++r)
+      if (d.materialsTable()->item(r, TfmIfcImport::mcOrigin)->text() ==
+          translated("IfcMatchNone", "aucun : hors de l'écobilan"))
+        unmatched << d.materialsTable()->item(r, TfmIfcImport::mcName)->text();
+    answerOpenQuestions(d);
+    QTest::mouseClick(d.okButton(), Qt::LeftButton);
+  });
+  window->action("ac__ImportIfc")->trigger();
+  unmatched.sort();
+  ASSERT_EQ(unmatched, (QStringList{"Roofing - Barrier", "Site - Grass"}));
+  const QStringList asked = questions.filter(translated(
+      "IfcAskLayersOut",
+      "Ces couches resteront hors de l'écobilan du bâtiment ; les autres couches de leurs éléments comptent. "
+      "Un matériau sans équivalent compte dans la valeur U avec des valeurs provisoires (λ 1 W/(m·K)). Créer "
+      "le projet quand même ?"));
+  ASSERT_EQ(asked.size(), 1) << questions.join('\n').toStdString();
+  for (const QString& name : unmatched)
+    EXPECT_TRUE(asked[0].contains(name + " (") && asked[0].contains("Live Roof")) << asked[0].toStdString();
+
+  TOrmaProject* p = dm->project();
+  ASSERT_NE(p, house);
+  TOrmaItem* roof = nullptr;
+  for (int i = 0; i < p->ItemsCount(); ++i)
+    if (p->Items(i)->OwnerEnvType() == evtp_roof && p->Items(i)->name().contains("Live Roof"))
+      roof = p->Items(i);
+  ASSERT_NE(roof, nullptr);
+  TLCAElement imported;
+  ASSERT_TRUE(roof->CalcLCA(imported));
+  EXPECT_NE(roof->Impacts().returnCode, lca_ok);  // two layers have no data set
+
+  // The same roof by hand: the four layers the library matches, outside first as the model lists them.
+  TMaterialList* registry = dm->MaterialList().materialList();
+  ASSERT_NE(registry, nullptr);
+  const struct {
+    const char* key;
+    double thickness;
+  } layers[] = {{"epdm", 0.006}, {"eps-037", 0.076}, {"plywood", 0.019}, {"softwood", 0.286}};
+  TMatSection byHand;
+  for (const auto& l : layers) {
+    const TMaterial* m = libraryLayer(*registry, l.key, l.thickness);
+    ASSERT_NE(m, nullptr) << l.key;
+    TMatLayer layer;
+    layer.material = m;
+    layer.Thickness = m->FixedThickness() > 0 ? m->FixedThickness() : l.thickness;
+    layer.FileThickness = l.thickness;
+    byHand.layers.push_back(layer);
+  }
+  TConstruction construction(registry, {byHand});
+  TLCAElement hand;
+  QString error;
+  construction.FillLCA(hand, roof->calcoptions(), p->LCAGetCalcVersion(), error);
+  hand.input = imported.input;  // the same element: area, type, situation, zone
+  const TLCAMatOutput handOutput = CalcElementLCA(hand, p->bls(), p->IsRenovation() ? wtRenov : wtNew,
+                                                  p->LCAGetCalcOptions(), p->LCACalcNorm());
+  EXPECT_EQ(handOutput.returnCode, lca_ok) << error.toStdString();
+  for (TIndPos k = LCAIndPosFirst; k <= LCAIndPosLast; ++k) {
+    SCOPED_TRACE(dmLCA()->GetIndicatorName(k).toStdString());
+    EXPECT_GT(handOutput.impTotal[k], 0);
+    EXPECT_NEAR(roof->Impacts().impTotal[k], handOutput.impTotal[k],
+                1e-9 * std::fabs(handOutput.impTotal[k]));
+  }
+  const TIndPos nre = [] {
+    TIndPos pos = 0;
+    dmLCA()->GetPosOfInd("NRE", pos);
+    return pos;
+  }();
+  std::cout << "duplex roof " << double(roof->area()) << " m2, NRE by hand (4 layers) "
+            << handOutput.impTotal[nre] << ", imported " << roof->Impacts().impTotal[nre] << '\n';
+
+  // The building's LCA names the layers left out; the roof's icon carries the mark, a wall of library
+  // materials only does not; the roof's page names the layers left out.
+  const QString leftOut = p->LCABuilding().output.lcaError;
+  for (const QString& name : unmatched) EXPECT_TRUE(leftOut.contains(name)) << leftOut.toStdString();
+  auto* tree = window->findChild<TProjectTree*>();
+  ASSERT_NE(tree, nullptr);
+  const QModelIndex roofNode = tree->model()->FindTreeNode(roof, pnkElement);
+  ASSERT_TRUE(roofNode.isValid());
+  EXPECT_TRUE(roofNode.data(TProjectTreeModel::NotLinkedRole).toBool());
+  for (int i = 0; i < p->ItemsCount(); ++i)
+    if (p->Items(i)->name().contains("Exterior - Brick on Block")) {
+      const QModelIndex wall = tree->model()->FindTreeNode(p->Items(i), pnkElement);
+      EXPECT_FALSE(wall.data(TProjectTreeModel::NotLinkedRole).toBool());
+    }
+  auto* view = tree->findChild<QTreeView*>();
+  ASSERT_NE(view, nullptr);
+  view->scrollTo(roofNode);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(roofNode).center());
+  QApplication::processEvents();
+  auto* page = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+  ASSERT_NE(page, nullptr);
+  QLabel* lca = page->findChild<QLabel*>("laItemLCA");
+  ASSERT_NE(lca, nullptr);
+  for (const QString& name : unmatched) {
+    EXPECT_TRUE(lca->text().contains(LCANotLinkedText(name))) << lca->text().toStdString();
+  }
+  FreeLCAElement(imported);
+  FreeLCAElement(hand);
 }

@@ -140,7 +140,7 @@ TEST_F(MaterialLCA, ImpossibleQuantityIsAFailureOfThatMaterial) {
   }
 }
 
-TEST_F(MaterialLCA, MissingDataSetStopsTheSumsAndIsReportedOnTheMaterial) {
+TEST_F(MaterialLCA, MissingDataSetLeavesOnlyItsLayerOutAndIsReportedOnTheMaterial) {
   TLCAElement e = Element(LCAWall, 10,
                           {Layer(kBrick, 0.1, 900, 0, structBearing), Layer(kUnknown, 0.1, 100, 1),
                            Layer(kConcrete, 0.1, 2300, 2)});
@@ -152,10 +152,12 @@ TEST_F(MaterialLCA, MissingDataSetStopsTheSumsAndIsReportedOnTheMaterial) {
   EXPECT_EQ(e.output.returnCode, lca_matNotExists);
   EXPECT_EQ(ms[1].output.returnCode, lca_matNotExists);
   EXPECT_EQ(failures, (TLCATabLineReturn{{3, 0, 1, lca_matNotExists}}));
-  // The third material is computed, but neither the element nor the section adds it.
+  // The layers before and after the unknown one count: the element and the section are their sum.
   EXPECT_NE(ms[2].output.impTotal, kZero);
-  EXPECT_EQ(r.impTotal, ms[0].output.impTotal);
-  EXPECT_EQ(e.sections[0].output.impTotal, ms[0].output.impTotal);
+  EXPECT_EQ(ms[1].output.impTotal, kZero);
+  const TLCAImpacts both = AddImpacts(ms[0].output.impTotal, ms[2].output.impTotal);
+  EXPECT_EQ(r.impTotal, both);
+  EXPECT_EQ(e.sections[0].output.impTotal, both);
 
   // The single-element entry keeps no list: the failure shows in the outputs.
   TLCAElement single = Element(LCAWall, 10, {Layer(kUnknown, 0.1, 100, 0)});

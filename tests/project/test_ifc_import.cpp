@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QSettings>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +18,7 @@
 #include "uConstructionMaterial.h"
 #include "uConstructionString.h"
 #include "uIfcImport.h"
+#include "uMatDBLayers.h"
 #include "uMatDBMaterials.h"
 #include "uMaterialList.h"
 #include "uOrmaGroup.h"
@@ -100,6 +103,18 @@ struct SampleModel {
     model.spaces = {{60, "1", "Living", 0, geometry(40)}, {61, "2", "Bed", 1, geometry(25.5)}};
   }
 };
+
+// An external wall of one layer of the material.
+TIfcModel oneLayerWall(const QString& material, double thickness) {
+  TIfcModel model;
+  model.materials = {{1, material, QString()}};
+  model.layerSets = {{2, "Set", {{0, thickness, false, {}}}}};
+  TIfcElement wall;
+  wall.layerSet = 0;
+  wall.isExternal = true;
+  model.elements = {wall};
+  return model;
+}
 
 const TIfcElementGroup* groupOf(const TIfcImportPlan& plan, int element) {
   for (const TIfcElementGroup& g : plan.groups)
@@ -336,14 +351,7 @@ TEST_F(IfcImportOnLibrary, ProposesLibraryMaterialsByNameAndKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TIfcModel model;
-    model.materials = {{1, c.name, QString()}};
-    model.layerSets = {{2, "Set", {{0, c.thickness, false, {}}}}};
-    TIfcElement wall;
-    wall.layerSet = 0;
-    wall.isExternal = true;
-    model.elements = {wall};
-    const TIfcImportPlan plan = PlanIfcImport(model, &registry);
+    const TIfcImportPlan plan = PlanIfcImport(oneLayerWall(c.name, c.thickness), &registry);
     ASSERT_EQ(plan.materials.size(), 1u);
     EXPECT_EQ(recordOf(plan.materials[0].libraryId), c.record);
     EXPECT_EQ(plan.materials[0].origin, c.origin);
@@ -352,6 +360,94 @@ TEST_F(IfcImportOnLibrary, ProposesLibraryMaterialsByNameAndKind) {
   const TMaterial* board = IfcMaterialKindOf("Gypsum Wall Board", 0.016, registry);
   ASSERT_NE(board, nullptr);
   EXPECT_NEAR(double(board->FixedThickness()), 0.015, 1e-9);
+}
+
+// A library record by its key in data-src/matdb/materials.csv: the library's identifiers are the name-based
+// UUIDs (version 5) of the keys in the library's own namespace.
+QString libraryRecord(const char* key) {
+  static const QUuid kNamespace(QStringLiteral("{2f6c1a9e-8d3b-4f47-b0e5-6a9c3d1e7f24}"));
+  return QUuid::createUuidV5(kNamespace, QString::fromLatin1(key)).toString(QUuid::WithoutBraces).toUpper();
+}
+
+// Real material names (every material of the four shared models, and names whose kind word stands inside
+// another word) with the record each must get. A kind's word counts only as a whole word; air only where the
+// name means air; the library's own kinds (hollow brick, aerated and lightweight concrete, EPDM, sandstone,
+// hardwood ...) are proposed as themselves.
+TEST_F(IfcImportOnLibrary, ProposalsOfRealMaterialNames) {
+  struct Case {
+    const char* name;
+    double thickness;  // m
+    const char* key;   // the library record's key; "" none
+  };
+  const Case cases[] = {
+      // duplex.ifc
+      {"Ceramic Tile", 0.01, "ceramic-tile"},
+      {"Concrete - Cast In Situ", 0.2, "concrete-normal"},
+      {"Concrete", 0.2, "concrete-normal"},
+      {"Insulation / Thermal Barriers - Rigid insulation", 0.05, "eps-037"},
+      {"Insulation / Thermal Barriers - Semi-rigid insulation", 0.1, "rock-wool"},
+      {"Masonry - Brick", 0.092, "brick-solid"},
+      {"Masonry - Concrete Block", 0.193, "concrete-block"},
+      {"Masonry - Grout", 0.01, "cement-screed"},
+      {"Metal - Steel - 345 MPa", 0.01, "steel"},
+      {"Metal - Stud Layer", 0.041, "air-vertical-unventilated"},
+      {"Misc. Air Layers - Air Space", 0.025, "air-vertical-unventilated-20"},
+      {"Plasterboard", 0.016, "gypsum-board"},
+      {"Roofing - Barrier", 0.001, ""},
+      {"Roofing - EPDM Membrane", 0.003, "epdm"},
+      {"Site - Grass", 0.1, ""},
+      {"Wood - Dimensional Lumber", 0.2, "softwood"},
+      {"Wood - Flooring", 0.02, "softwood"},
+      {"Wood - Sheathing - plywood", 0.019, "plywood"},
+      // example.ifc
+      {"Concrete, Cast-in-Place gray", 0.3, "concrete-normal"},
+      {" <Unnamed>", 0.1, ""},
+      // tested_sample_project.ifc
+      {"Cristal", 0.006, "float-glass"},
+      {"Enlucido - Blanco", 0.015, "gypsum-plaster"},
+      {"Ladrillo de cerámica hueco doble", 0.07, "brick-hollow"},
+      {"Laminate, Linen, Matte", 0.01, ""},
+      {"Madera - Castaño", 0.02, "hardwood"},
+      {"Piedra - Gris", 0.03, "limestone"},
+      {"Pine", 0.05, "softwood"},
+      {"Steel, Chrome Plated", 0.002, "steel"},
+      {"Suelos por defecto", 0.05, ""},
+      {"Textile - Bamboo Weave", 0.005, ""},
+      {"Vidrio", 0.006, "float-glass"},
+      // IfcOpenHouse_IFC4.ifc
+      {"Brick", 0.3, "brick-solid"},
+      // A kind's word inside another word, and the library's own kinds
+      {"Brique alvéolaire", 0.3, "brick-hollow"},
+      {"Béton cellulaire", 0.3, "aerated-concrete-600"},
+      {"Muratura ordinaria", 0.3, "brick-solid"},
+      {"Pietra arenaria", 0.3, "sandstone"},
+      {"Timber battens", 0.03, "softwood"},
+      {"Leichtbeton", 0.25, "concrete-light-1600"},
+      {"Hochlochziegel", 0.365, "brick-hollow"},
+      {"Hollow brick", 0.15, "brick-hollow"},
+      {"EPDM membrane", 0.0015, "epdm"},
+      {"Porenbeton", 0.3, "aerated-concrete-600"},
+      {"Stahlbeton", 0.2, "concrete-reinforced"},
+      {"Hormigón ligero", 0.2, "concrete-light-1600"},
+      {"Mattone forato", 0.12, "brick-hollow"},
+      {"Ladrillos macizos", 0.115, "brick-solid"},
+      {"Wärmedämmung", 0.16, "rock-wool"},
+      {"Cavity insulation", 0.1, "rock-wool"},
+      {"Lame d'air", 0.04, "air-vertical-unventilated"},
+      {"Intercapedine d'aria", 0.02, "air-vertical-unventilated-20"},
+      {"Tuile terre cuite", 0.02, "clay-roof-tile"},
+      {"Holzfaserplatte", 0.06, "wood-fibre"},
+      {"Oak flooring", 0.02, "hardwood"},
+      {"Textile carpet", 0.01, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TIfcImportPlan plan =
+        PlanIfcImport(oneLayerWall(QString::fromUtf8(c.name), c.thickness), &registry);
+    ASSERT_EQ(plan.materials.size(), 1u);
+    EXPECT_EQ(recordOf(plan.materials[0].libraryId).toStdString(),
+              *c.key ? libraryRecord(c.key).toStdString() : std::string());
+  }
 }
 
 TEST_F(IfcImportOnLibrary, RemembersTheUsersChoicesForTheNextImport) {
@@ -381,6 +477,48 @@ TEST_F(IfcImportOnLibrary, RemembersTheUsersChoicesForTheNextImport) {
   EXPECT_EQ(next.materials[0].libraryId, rockWool->id());
   EXPECT_EQ(next.materials[0].origin, TIfcMatchOrigin::Remembered);
   EXPECT_EQ(next.materials[1].origin, TIfcMatchOrigin::Kind);
+}
+
+// What an earlier import left in the project library (a material of the model's name, as its placeholders
+// are) is proposed neither by its name nor through a remembered choice naming it.
+TEST_F(IfcImportOnLibrary, EarlierImportsPlaceholdersAreNeverProposed) {
+  auto placeholder = std::make_unique<TSimpleMaterialDB>();
+  placeholder->id = "5EAF0C1D-0000-4000-8000-000000000001";
+  for (const char* lang : {"de", "fr", "it", "en"}) placeholder->addName(lang, QString(), "Site - Grass");
+  placeholder->information()->addcountry("CH", 0, 0);
+  TOMatdb_layer* layer = placeholder->AddLayer();
+  layer->id = "5EAF0C1D-0000-4000-8000-000000000002";
+  layer->addGeometry(QString(), 0, QString(), QString(), QString());
+  layer->addThermal(QString(), 1, 0, 1, 1, 1000.0L / 3600, 0, 0, 0, 0, 0);
+  layer->addPhysical(QString(), 0, 0, 0, 0, 1000, 0, QString(), QString(), QString(), QString());
+  std::unique_ptr<TBasicMaterialDB> record = std::move(placeholder);
+  ASSERT_GE(registry.AddMaterialDBInDB(record, registry.GetProjMaterialsDB(true)), 0);
+  const TMaterial* left = nullptr;
+  for (int i = 0; i < registry.mctCount(); ++i)
+    if (registry.GetMct(i)->ParentMaterial() &&
+        registry.GetMct(i)->ParentMaterial()->id.toUpper() == "5EAF0C1D-0000-4000-8000-000000000001")
+      left = registry.GetMct(i);
+  ASSERT_NE(left, nullptr);
+
+  QTemporaryDir home;
+  const QString choices = home.filePath("ifc-materials.ini");
+  {
+    QSettings s(choices, QSettings::IniFormat);
+    s.setValue("materials/site_grass", QStringList{"Site - Grass", left->id()});
+  }
+  TIfcModel model;
+  model.materials = {{1, "Site - Grass", QString()}};
+  model.layerSets = {{2, "Set", {{0, 0.064, false, {}}}}};
+  TIfcElement roof;
+  roof.layerSet = 0;
+  model.elements = {roof};
+  for (const QString& file : {QString(), choices}) {
+    SCOPED_TRACE(file.toStdString());
+    const TIfcImportPlan plan = PlanIfcImport(model, &registry, file);
+    ASSERT_EQ(plan.materials.size(), 1u);
+    EXPECT_TRUE(plan.materials[0].libraryId.isEmpty()) << plan.materials[0].libraryId.toStdString();
+    EXPECT_EQ(plan.materials[0].origin, TIfcMatchOrigin::None);
+  }
 }
 
 TEST_F(IfcImportOnLibrary, LayerSetGivesTheConstructionTypedByHand) {
@@ -610,6 +748,109 @@ TEST_F(IfcImportOnLibrary, DuplexExteriorWallIsItsSixLayers) {
     }
   }
   EXPECT_GE(found, 1);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The model's own U-values
+
+// The test wall's type states 0.205 W/(m² K) (Pset_WallCommon.ThermalTransmittance); its layers (reinforced
+// concrete 20 cm, rock wool 16 cm) give by hand 1 / (0.13 + 0.20 / 2.3 + 0.16 / 0.0405 + 0.04) = 0.2377: the
+// stated value is 13.7 % lower, more than 10 %: the plan marks it and the remarks say it.
+TEST_F(IfcImportOnLibrary, StatedUValueBesideTheComputedOne) {
+  const TIfcModel model = readReal("two-layer-wall.ifc");
+  ASSERT_EQ(model.elements.size(), 1u);
+  ASSERT_TRUE(model.elements[0].thermalTransmittance);
+  EXPECT_DOUBLE_EQ(*model.elements[0].thermalTransmittance, 0.205);
+  TIfcImportPlan plan = PlanIfcImport(model, &registry);
+  ASSERT_EQ(plan.groups.size(), 1u);
+  TIfcElementGroup& wall = plan.groups[0];
+  EXPECT_DOUBLE_EQ(wall.statedUMin, 0.205);
+  EXPECT_DOUBLE_EQ(wall.statedUMax, 0.205);
+  EXPECT_EQ(IfcStatedUText(wall), "0.205");
+  const std::optional<double> u = IfcGroupUValue(model, plan, wall, &registry);
+  ASSERT_TRUE(u);
+  EXPECT_NEAR(*u, 1.0 / (0.13 + 0.20 / 2.3 + 0.16 / 0.0405 + 0.04), 5e-4);
+  EXPECT_TRUE(IfcStatedUDiffers(wall, *u));
+  wall.situation = TIfcSituation::Exterior;
+  plan.energyReferenceArea = 10;
+  QStringList remarks;
+  CreateIfcProject(model, plan, &registry, remarks);
+  const QStringList said = remarks.filter(wall.name);
+  ASSERT_EQ(said.filter("0.205").size(), 1) << remarks.join('\n').toStdString();
+  EXPECT_TRUE(said.filter("0.205")[0].contains("0.238"));
+
+  // Where the difference begins: more than 10 % of the computed value, either way; a group whose elements
+  // state several values is marked when one of them is off.
+  struct Case {
+    double min, max, computed;
+    bool differs;
+  };
+  const Case cases[] = {
+      {0.22, 0.22, 0.20, false},   {0.179, 0.179, 0.20, true}, {0.221, 0.221, 0.20, true},
+      {0.181, 0.219, 0.20, false}, {0.19, 0.25, 0.20, true},   {0, 0, 0.20, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.min << "–" << c.max << " against " << c.computed);
+    TIfcElementGroup g;
+    g.statedUMin = c.min;
+    g.statedUMax = c.max;
+    EXPECT_EQ(IfcStatedUDiffers(g, c.computed), c.differs);
+  }
+}
+
+// A layer of a material without library match counts in the U-value with its placeholder (λ 1 W/(m K)), as
+// the project computes it: 1 / (0.13 + 0.20 / 2.3 + 0.16 / 1 + 0.04) for the test wall whose wool is renamed.
+TEST_F(IfcImportOnLibrary, UValueOfAPlaceholderLayer) {
+  const TIfcModel model = readReal("wall-unknown-material.ifc");
+  const TIfcImportPlan plan = PlanIfcImport(model, &registry);
+  ASSERT_EQ(plan.groups.size(), 1u);
+  int unmatched = 0;
+  for (const TIfcMaterialChoice& c : plan.materials) unmatched += c.libraryId.isEmpty() ? 1 : 0;
+  ASSERT_EQ(unmatched, 1);
+  const std::optional<double> u = IfcGroupUValue(model, plan, plan.groups[0], &registry);
+  ASSERT_TRUE(u);
+  EXPECT_NEAR(*u, 1.0 / (0.13 + 0.20 / 2.3 + 0.16 / 1.0 + 0.04), 5e-4);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Layers out of the LCA
+
+// The duplex's green roof: "Site - Grass" and "Roofing - Barrier" have no library match; every other layered
+// material has one with LCA data. Both are named with the constructions that use them. Topsoil, a library
+// material without LCA data, chosen for the grass leaves that layer out as well and is said so; a library
+// material with LCA data chosen for the barrier takes it off the list.
+TEST_F(IfcImportOnLibrary, LayersOutOfTheLCABeforeTheProjectIsMade) {
+  const TIfcModel model = readReal("duplex.ifc");
+  TIfcImportPlan plan = PlanIfcImport(model, &registry);
+  const auto line = [](const QStringList& lines, const char* name) {
+    const QStringList of = lines.filter(QString::fromUtf8(name) + " (");
+    return of.size() == 1 ? of[0] : QString();
+  };
+  QStringList out = IfcLayersOutOfLCA(plan, &registry, datKBOB2022v7);
+  ASSERT_EQ(out.size(), 2) << out.join('\n').toStdString();
+  for (const char* name : {"Site - Grass", "Roofing - Barrier"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(line(out, name).contains("sans équivalent dans la bibliothèque"));
+    EXPECT_TRUE(line(out, name).contains("Live Roof over Wood Joist Flat Roof"));
+  }
+  const TMaterial* topsoil = nullptr;  // the library's topsoil record (key soil-vegetal)
+  for (int i = 0; i < registry.mctCount(); ++i)
+    if (recordOf(registry.GetMct(i)->id()) == "7AF35607-DDC0-5B3C-A1BC-567F69104267")
+      topsoil = registry.GetMct(i);
+  ASSERT_NE(topsoil, nullptr);
+  ASSERT_FALSE(topsoil->IsLCAOk(datKBOB2022v7));
+  const TMaterial* epdm = IfcMaterialKindOf("EPDM", 0.006, registry);
+  ASSERT_NE(epdm, nullptr);
+  ASSERT_TRUE(epdm->IsLCAOk(datKBOB2022v7));
+  for (TIfcMaterialChoice& c : plan.materials) {
+    if (c.name == "Site - Grass") c.libraryId = topsoil->id();
+    if (c.name == "Roofing - Barrier") c.libraryId = epdm->id();
+    if (c.name == "Site - Grass" || c.name == "Roofing - Barrier") c.origin = TIfcMatchOrigin::User;
+  }
+  out = IfcLayersOutOfLCA(plan, &registry, datKBOB2022v7);
+  ASSERT_EQ(out.size(), 1) << out.join('\n').toStdString();
+  EXPECT_TRUE(line(out, "Site - Grass").contains("sans données d'écobilan : " + topsoil->DisplayName()))
+      << out[0].toStdString();
 }
 
 }  // namespace project_test_ifc_import

@@ -12,6 +12,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <cmath>
+#include <optional>
+
 #include "uConstructionMaterial.h"
 #include "uDicoText.h"
 #include "uMaterialList.h"
@@ -165,6 +168,8 @@ void TfmIfcImport::AfterTranslate() {
       {translated("IfcColKind", "Type"), translated("IfcColName", "Nom"),
        translated("IfcColConstruction", "Construction / cadre"), translated("IfcColCount", "Nombre"),
        translated("IfcColArea", "Surface [m²]"), translated("IfcColAreaOrigin", "Source"),
+       translated("IfcColStatedU", "U du modèle") + QStringLiteral("\n[W/(m²·K)]"),
+       translated("IfcColComputedU", "U calculé") + QStringLiteral("\n[W/(m²·K)]"),
        translated("IfcColSituation", "Situation"), translated("IfcColOutside", "Couche extérieure")});
   FMaterials->setHorizontalHeaderLabels({translated("IfcColMaterial", "Matériau du modèle"),
                                          translated("IfcColUsedBy", "Utilisé par"),
@@ -239,6 +244,7 @@ void TfmIfcImport::fillGroups() {
     connect(situation, &QComboBox::currentIndexChanged, this, [this, r](int i) {
       if (i < 0) return;
       FPlan.groups[size_t(r)].situation = TIfcSituation(i);
+      fillUValues(r);
       updateState();
     });
     if (g.situation == TIfcSituation::Unknown && g.contradicted != TIfcSituation::Unknown)
@@ -259,8 +265,37 @@ void TfmIfcImport::fillGroups() {
       FGroups->removeCellWidget(r, gcOutside);
       FGroups->setItem(r, gcOutside, readOnly(QString()));
     }
+    fillUValues(r);
   }
   FGroups->resizeColumnsToContents();
+}
+
+void TfmIfcImport::setModel(const TIfcModel* model) {
+  FModel = model;
+  for (int r = 0; r < FGroups->rowCount(); ++r) fillUValues(r);
+}
+
+void TfmIfcImport::fillUValues(int group) {
+  if (group < 0 || group >= int(FPlan.groups.size()) || group >= FGroups->rowCount()) return;
+  const TIfcElementGroup& g = FPlan.groups[size_t(group)];
+  const std::optional<double> u = FModel ? IfcGroupUValue(*FModel, FPlan, g, FRegistry) : std::nullopt;
+  const bool computed = u.has_value();
+  const double uValue = u.value_or(0);
+  const QString stated = IfcStatedUText(g);
+  auto* statedItem = readOnly(stated);
+  if (computed && IfcStatedUDiffers(g, uValue)) {
+    // The difference of the stated value farthest from the computed one, in per cent.
+    const double far =
+        std::fabs(g.statedUMin - uValue) > std::fabs(g.statedUMax - uValue) ? g.statedUMin : g.statedUMax;
+    const long percent = std::lround((far - uValue) / uValue * 100);
+    statedItem->setText(stated + QStringLiteral(" (") + (percent > 0 ? QStringLiteral("+") : QString()) +
+                        QLocale().toString(qlonglong(percent)) + QStringLiteral(" %)"));
+    statedItem->setForeground(QColor(0xb0, 0x00, 0x20));
+    statedItem->setToolTip(
+        translated("IfcStatedUDiffers", "Écart de plus de 10 % avec la valeur U calculée"));
+  }
+  FGroups->setItem(group, gcStatedU, statedItem);
+  FGroups->setItem(group, gcComputedU, readOnly(computed ? QLocale().toString(uValue, 'f', 3) : QString()));
 }
 
 void TfmIfcImport::fillMaterials() {
@@ -279,10 +314,17 @@ void TfmIfcImport::fillMaterials() {
     const QString proposal =
         c.libraryId.isEmpty() && c.air ? translated("IfcAirLayer", "Lame d'air") : materialName(c.libraryId);
     auto* proposed = readOnly(proposal);
-    if (c.libraryId.isEmpty() && !c.air && c.layered) proposed->setForeground(QColor(0xb0, 0x00, 0x20));
+    // A library material linked to no LCA data set leaves the layer out of the LCA as well.
+    const TMaterial* chosen =
+        FRegistry && !c.libraryId.isEmpty() ? FRegistry->FindMaterial(c.libraryId) : nullptr;
+    const bool noLCAData = chosen && c.layered && !chosen->IsAir() &&
+                           !chosen->IsLCAOk(dmTharmel() ? dmTharmel()->LCAGetDataVersion() : datKBOB2022v7);
+    if ((c.libraryId.isEmpty() && !c.air && c.layered) || noLCAData)
+      proposed->setForeground(QColor(0xb0, 0x00, 0x20));
     FMaterials->setItem(r, mcProposal, proposed);
-    FMaterials->setItem(
-        r, mcOrigin, readOnly(c.libraryId.isEmpty() && c.air ? QString() : matchText(c.origin, c.layered)));
+    QString origin = c.libraryId.isEmpty() && c.air ? QString() : matchText(c.origin, c.layered);
+    if (noLCAData) origin += QStringLiteral(" – ") + translated("IfcNoLCAData", "sans données d'écobilan");
+    FMaterials->setItem(r, mcOrigin, readOnly(origin));
     auto* replace = new QPushButton(translated("IfcReplaceMaterial", "Remplacer…"), FMaterials);
     replace->setObjectName(QStringLiteral("btIfcMaterial%1").arg(r));
     replace->setEnabled(bool(FChooseMaterial));
@@ -330,19 +372,20 @@ void TfmIfcImport::replaceMaterial(int material) {
   FPlan.materials[size_t(material)].libraryId = id;
   FPlan.materials[size_t(material)].origin = TIfcMatchOrigin::User;
   fillMaterials();
+  for (int r = 0; r < FGroups->rowCount(); ++r) fillUValues(r);
 }
 
 void TfmIfcImport::okClicked() {
   if (!IfcPlanMissing(FPlan).isEmpty()) return;
-  const QStringList unmatched = IfcUnmatchedMaterials(FPlan);
-  if (!unmatched.isEmpty()) {
-    TTharmelServices* s = dmTharmel();
+  TTharmelServices* s = dmTharmel();
+  const QStringList out = IfcLayersOutOfLCA(FPlan, FRegistry, s ? s->LCAGetDataVersion() : datKBOB2022v7);
+  if (!out.isEmpty()) {
     const QString question =
-        translated(
-            "IfcAskUnmatched",
-            "Ces matériaux n'ont pas d'équivalent dans la bibliothèque : leurs couches comptent avec des "
-            "valeurs provisoires et restent hors de l'écobilan. Créer le projet quand même ?") +
-        u'\n' + unmatched.join(u'\n');
+        translated("IfcAskLayersOut",
+                   "Ces couches resteront hors de l'écobilan du bâtiment ; les autres couches de leurs "
+                   "éléments comptent. Un matériau sans équivalent compte dans la valeur U avec des valeurs "
+                   "provisoires (λ 1 W/(m·K)). Créer le projet quand même ?") +
+        u'\n' + out.join(u'\n');
     if (!s || s->MessageDlgEx(QString(), question, TMsgDlgType::mtConfirmation, mbYes | mbNo, 0) != mbYes)
       return;
   }

@@ -1,7 +1,9 @@
 #pragma once
 
 // The review of an IFC model before the new project is made (File > Import an IFC model): the element
-// groups of the plan (type, name, construction or frame, count, area with where it came from, situation),
+// groups of the plan (type, name, construction or frame, count, area with where it came from, the U-value
+// the model states beside the one computed for the construction, marked where they differ by more than
+// 10 %, situation),
 // the model's materials with the library material proposed for each, and the energy reference area with the
 // building category that takes it and how it was made storey by storey. Each construction of the model
 // shows its outside layer, and the user may turn the construction round. The
@@ -42,6 +44,8 @@ class TfmIfcImport : public QDialog {
     gcCount,
     gcArea,
     gcAreaOrigin,
+    gcStatedU,
+    gcComputedU,
     gcSituation,
     gcOutside,
     GroupColumns
@@ -51,6 +55,10 @@ class TfmIfcImport : public QDialog {
   // The plan is edited in place (not owned; it outlives the dialog); registry names the proposals.
   TfmIfcImport(TIfcImportPlan& plan, const TMaterialList* registry, QWidget* parent = nullptr);
 
+  // The model the plan was made of (not owned; it outlives the dialog): the U-values of the groups'
+  // constructions are computed from it and shown beside those the model states. Without it, only the
+  // stated ones are shown.
+  void setModel(const TIfcModel* model);
   // The replace and choose buttons follow the choosers given.
   void setMaterialChooser(TMaterialChooser choose);
   void setConstructionChooser(TConstructionChooser choose);
@@ -69,6 +77,7 @@ class TfmIfcImport : public QDialog {
   void fillGroups();
   void fillMaterials();
   void updateState();
+  void fillUValues(int group);
   void chooseConstruction(int group);
   void turnRound(int construction);
   void replaceMaterial(int material);
@@ -76,6 +85,7 @@ class TfmIfcImport : public QDialog {
   QString materialName(const QString& id) const;
 
   TIfcImportPlan& FPlan;
+  const TIfcModel* FModel = nullptr;
   const TMaterialList* FRegistry;
   TMaterialChooser FChooseMaterial;
   TConstructionChooser FChooseConstruction;

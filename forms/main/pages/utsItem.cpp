@@ -760,6 +760,8 @@ void TtsItem::ShowItemResults() {
   if (r.lcaAsked && !r.lcaOk)
     lca << translated("ItemNoLCA", "Ecobilan non calculable") +
                (r.lcaError.isEmpty() ? QString() : u'\n' + r.lcaError);
+  // Layers out of the LCA: the figures above are those of the other layers.
+  if (r.lcaAsked) lca << r.lcaNotLinked;
   laItemLCA->setText(lca.join(u'\n'));
   // The drawings read the results' materials at each paint: nothing is drawn once the libraries freed them
   // (a paint while they are read again), until the results are computed again.

@@ -5,6 +5,7 @@
 // only fills its controls from them; the benchmark measures this pass for a wall of ten layers.
 
 #include <QString>
+#include <QStringList>
 
 #include "uConstruction.h"
 #include "uGlaser.h"
@@ -34,6 +35,9 @@ struct TItemResults {
   TLCAMatOutput impacts;
   double lcaArea = 0;  // the element's area the LCA counts, m²
   QString lcaError;
+  // The program's not-linked text of each material of layers left out of the element's LCA, linked to no
+  // LCA data set (the other layers count).
+  QStringList lcaNotLinked;
 };
 
 // The month by which all condensation found has dried: the latest first dry month of the problems, at least

@@ -1,0 +1,243 @@
+// The command-line tool vitrel-ifc: one line per element of the model with what the import's plan makes of
+// it, in CSV and in JSON lines; a small wall against its figures worked out by hand; an unreadable file ends
+// with the review's message and status 1.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <optional>
+
+#include "TestPaths.h"
+#include "uIfcImport.h"
+#include "uIfcModel.h"
+#include "uMaterialList.h"
+
+namespace project_test_ifc_tool {
+
+namespace {
+
+const QString kHeader = QStringLiteral("GlobalId,type,name,area_m2,area_source,situation,construction,U");
+// The tool prints areas and U-values with 3 decimals.
+constexpr double kPrinted = 5.1e-4;
+
+struct ToolRun {
+  int exitCode = -1;
+  QString out, err;
+};
+
+ToolRun runTool(const QStringList& args) {
+  QProcess tool;
+  // No remembered choices of the machine's user: the plan of the test has none either.
+  tool.start(testsupport::programDir() + QStringLiteral("/vitrel-ifc"),
+             args + QStringList{QStringLiteral("--choices"), QString()});
+  ToolRun run;
+  if (!tool.waitForFinished(120000)) return run;
+  run.exitCode = tool.exitCode();
+  run.out = QString::fromUtf8(tool.readAllStandardOutput());
+  run.err = QString::fromUtf8(tool.readAllStandardError());
+  return run;
+}
+
+QString model(const char* name) {
+  return testsupport::fixturesDir() + "/ifc/" + name;
+}
+
+// The fields of a CSV line (quoted fields with doubled quotes).
+QStringList csvFields(const QString& line) {
+  QStringList fields;
+  QString field;
+  bool quoted = false;
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    const QChar c = line[i];
+    if (quoted) {
+      if (c == u'"' && i + 1 < line.size() && line[i + 1] == u'"') {
+        field += u'"';
+        ++i;
+      } else if (c == u'"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c == u'"') {
+      quoted = true;
+    } else if (c == u',') {
+      fields << field;
+      field.clear();
+    } else {
+      field += c;
+    }
+  }
+  fields << field;
+  return fields;
+}
+
+QString situationWord(TIfcSituation s) {
+  const char* const words[] = {"unknown", "exterior", "ground", "unheated", "interior"};
+  return QString::fromLatin1(words[int(s)]);
+}
+
+std::optional<double> number(const QString& text) {
+  bool ok = false;
+  const double v = text.toDouble(&ok);
+  return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+class IfcTool : public ::testing::Test {
+ protected:
+  void SetUp() override { registry.LoadFromDirectories(nullptr); }
+  QTemporaryDir custom;
+  TMaterialList registry{testsupport::programDir() + "/MCT", custom.path(), nullptr, nullptr};
+};
+
+}  // namespace
+
+// Each shared model: the header, then one line per element in file order, each with the element's
+// identifier and type, its area and its source as the model reading gives them (the figures the review
+// sums), the situation and construction of its group, and the U-value the plan computes; nothing else.
+TEST_F(IfcTool, SharedModelsOneLinePerElementAsThePlanHasIt) {
+  for (const char* file :
+       {"duplex.ifc", "example.ifc", "tested_sample_project.ifc", "IfcOpenHouse_IFC4.ifc"}) {
+    SCOPED_TRACE(file);
+    TIfcModel m;
+    QString error;
+    ASSERT_TRUE(ReadIfcModel(model(file), m, error)) << error.toStdString();
+    const TIfcImportPlan plan = PlanIfcImport(m, &registry);
+    const ToolRun run = runTool({model(file)});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    QStringList lines = run.out.split(u'\n');
+    ASSERT_EQ(lines.takeLast(), QString());  // the last line ends too
+    ASSERT_EQ(lines.size(), qsizetype(m.elements.size()) + 1);
+    EXPECT_EQ(lines.takeFirst(), kHeader);
+    int withU = 0;
+    for (size_t i = 0; i < m.elements.size(); ++i) {
+      const TIfcElement& e = m.elements[i];
+      SCOPED_TRACE(e.globalId.toStdString());
+      const QStringList f = csvFields(lines[qsizetype(i)]);
+      ASSERT_EQ(f.size(), 8) << lines[qsizetype(i)].toStdString();
+      EXPECT_EQ(f[0], e.globalId);
+      EXPECT_TRUE(f[1].startsWith("IFC") && f[1] == f[1].toUpper()) << f[1].toStdString();
+      EXPECT_EQ(f[2], e.name);
+      const bool opening = e.kind == TIfcElementKind::Window || e.kind == TIfcElementKind::Door;
+      if (e.area.known()) {
+        ASSERT_TRUE(number(f[3]));
+        EXPECT_NEAR(*number(f[3]), e.area.value, kPrinted);
+        EXPECT_EQ(f[4], e.area.source == TIfcSource::Quantity ? "quantity" : "geometry");
+      } else if (opening && e.width.known() && e.height.known()) {
+        ASSERT_TRUE(number(f[3]));
+        EXPECT_NEAR(*number(f[3]), e.width.value * e.height.value, kPrinted);
+      } else {
+        EXPECT_TRUE(f[3].isEmpty() && f[4].isEmpty());
+      }
+      const TIfcElementGroup* group = nullptr;
+      for (const TIfcElementGroup& g : plan.groups)
+        if (std::find(g.elements.begin(), g.elements.end(), int(i)) != g.elements.end()) group = &g;
+      EXPECT_EQ(f[5], situationWord(group ? group->situation : TIfcSituation::Unknown));
+      if (group && !group->isOpening() && group->construction >= 0) {
+        EXPECT_EQ(f[6], plan.constructions[size_t(group->construction)].name);
+      }
+      const std::optional<double> u = group ? IfcGroupUValue(m, plan, *group, &registry) : std::nullopt;
+      EXPECT_EQ(bool(u), !f[7].isEmpty());
+      if (u && number(f[7])) {
+        EXPECT_NEAR(*number(f[7]), *u, kPrinted);
+        ++withU;
+      }
+    }
+    EXPECT_GT(withU, 0);
+  }
+}
+
+// The test wall of two layers (Béton armé 20 cm, Laine minérale 16 cm): its area as the model reading
+// gives it, from the geometry; its U-value by hand (EN ISO 6946, heat flowing horizontally: Rsi 0.13,
+// Rse 0.04 m²K/W) with the library's λ of reinforced concrete 2.3 and rock wool 0.0405 W/(m K):
+// 1 / (0.13 + 0.20 / 2.3 + 0.16 / 0.0405 + 0.04) = 1 / 4.20757 = 0.23767 W/(m² K). The same in JSON lines.
+TEST_F(IfcTool, TestWallByHandInCsvAndJson) {
+  const double uByHand = 1.0 / (0.13 + 0.20 / 2.3 + 0.16 / 0.0405 + 0.04);
+  TIfcModel m;
+  QString message;
+  ASSERT_TRUE(ReadIfcModel(model("two-layer-wall.ifc"), m, message));
+  ASSERT_EQ(m.elements.size(), 1u);
+  const double area = m.elements[0].area.value;
+  const ToolRun csv = runTool({model("two-layer-wall.ifc")});
+  ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
+  const QStringList lines = csv.out.split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[0], kHeader);
+  const QStringList f = csvFields(lines[1]);
+  ASSERT_EQ(f.size(), 8);
+  EXPECT_EQ(f[0], "00000D0000000000000000");
+  EXPECT_EQ(f[1], "IFCWALL");
+  EXPECT_EQ(f[2], "Mur d'essai");
+  EXPECT_NEAR(number(f[3]).value_or(0), area, kPrinted);
+  EXPECT_EQ(f[4], "geometry");
+  EXPECT_EQ(f[5], "unknown");  // the model does not say whether the wall is external
+  EXPECT_NEAR(number(f[7]).value_or(0), uByHand, kPrinted);
+
+  const ToolRun json = runTool({model("two-layer-wall.ifc"), QStringLiteral("--json")});
+  ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+  const QStringList objects = json.out.split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(objects.size(), 1);
+  const QJsonObject o = QJsonDocument::fromJson(objects[0].toUtf8()).object();
+  EXPECT_EQ(o.value("GlobalId").toString(), f[0]);
+  EXPECT_EQ(o.value("type").toString(), "IFCWALL");
+  EXPECT_EQ(o.value("name").toString(), "Mur d'essai");
+  EXPECT_NEAR(o.value("area_m2").toDouble(), area, kPrinted);
+  EXPECT_EQ(o.value("area_source").toString(), "geometry");
+  EXPECT_EQ(o.value("situation").toString(), "unknown");
+  EXPECT_EQ(o.value("construction").toString(), f[6]);
+  EXPECT_NEAR(o.value("U").toDouble(), uByHand, kPrinted);
+}
+
+// The program-made house's door and windows by the sizes the file writes on them (OverallHeight ×
+// OverallWidth in mm): the door 2200 × 1000 = 2.2 m², each of the five windows 1600 × 1860 = 2.976 m²,
+// both from the model's figures.
+TEST_F(IfcTool, HouseOpeningsBySizesWrittenInTheFile) {
+  const ToolRun run = runTool({model("IfcOpenHouse_IFC4.ifc")});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  int doors = 0, windows = 0;
+  for (const QString& line : run.out.split(u'\n', Qt::SkipEmptyParts)) {
+    const QStringList f = csvFields(line);
+    if (f.value(1) == "IFCDOOR") {
+      ++doors;
+      EXPECT_NEAR(number(f[3]).value_or(0), 2.2 * 1.0, kPrinted);
+      EXPECT_EQ(f[4], "quantity");
+    } else if (f.value(1) == "IFCWINDOW") {
+      ++windows;
+      EXPECT_NEAR(number(f[3]).value_or(0), 1.6 * 1.86, kPrinted);
+      EXPECT_EQ(f[4], "quantity");
+    }
+  }
+  EXPECT_EQ(doors, 1);
+  EXPECT_EQ(windows, 5);
+}
+
+// A file that is no model, a missing file: the review's message on standard error, nothing on standard
+// output, status 1. A wrong command line: status 2.
+TEST_F(IfcTool, UnreadableFileGivesTheReviewsMessage) {
+  QTemporaryDir dir;
+  const QString notIfc = dir.filePath("notes.ifc");
+  {
+    QFile f(notIfc);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("this is no STEP file\n");
+  }
+  for (const QString& file : {notIfc, dir.filePath("missing.ifc")}) {
+    SCOPED_TRACE(file.toStdString());
+    TIfcModel m;
+    QString message;
+    ASSERT_FALSE(ReadIfcModel(file, m, message));
+    const ToolRun run = runTool({file});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_EQ(run.err.trimmed(), message.trimmed());
+  }
+  EXPECT_EQ(runTool({}).exitCode, 2);
+  EXPECT_EQ(runTool({model("duplex.ifc"), model("example.ifc")}).exitCode, 2);
+}
+
+}  // namespace project_test_ifc_tool
