@@ -16,6 +16,7 @@
 #include "uOrmaGroup.h"
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
+#include "uOrmaWindow.h"
 
 namespace project_test_project {
 

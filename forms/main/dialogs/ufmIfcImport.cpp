@@ -80,7 +80,8 @@ TfmIfcImport::TfmIfcImport(TIfcImportPlan& plan, const TMaterialList* registry, 
   FGroups = new QTableWidget(0, GroupColumns, this);
   FGroups->setObjectName(QStringLiteral("gdIfcGroups"));
   FGroups->verticalHeader()->hide();
-  FGroups->horizontalHeader()->setSectionResizeMode(gcName, QHeaderView::Stretch);
+  // Every column as wide as its contents (fitGroupColumns); the table scrolls sideways when they are wider
+  // than the dialog.
   FGroups->setSelectionBehavior(QAbstractItemView::SelectRows);
   layout->addWidget(FGroups, 3);
 
@@ -267,12 +268,26 @@ void TfmIfcImport::fillGroups() {
     }
     fillUValues(r);
   }
+  fitGroupColumns();
+}
+
+// The columns as wide as their texts, and the outside layer's as wide as its buttons, which the table's own
+// fitting does not measure.
+void TfmIfcImport::fitGroupColumns() {
   FGroups->resizeColumnsToContents();
+  int outside = FGroups->horizontalHeader()->sectionSizeHint(gcOutside);
+  for (int r = 0; r < FGroups->rowCount(); ++r)
+    if (const QWidget* button = FGroups->cellWidget(r, gcOutside))
+      outside = std::max(outside, button->sizeHint().width());
+  // A cell shows its widget inside the grid line.
+  const int gridLine = FGroups->showGrid() ? 1 : 0;
+  FGroups->setColumnWidth(gcOutside, outside + gridLine);
 }
 
 void TfmIfcImport::setModel(const TIfcModel* model) {
   FModel = model;
   for (int r = 0; r < FGroups->rowCount(); ++r) fillUValues(r);
+  fitGroupColumns();
 }
 
 void TfmIfcImport::fillUValues(int group) {

@@ -77,6 +77,7 @@ class TfmIfcImport : public QDialog {
   void fillGroups();
   void fillMaterials();
   void updateState();
+  void fitGroupColumns();
   void fillUValues(int group);
   void chooseConstruction(int group);
   void turnRound(int construction);
