@@ -223,10 +223,11 @@ bool TIfcGeometry::curve(int index, std::vector<TVec2>& points, QString& problem
         const TStepValue& idx = a.values[std::size_t(seg.first)];
         if (idx.kind != TStepKind::List) continue;
         for (int k = 0; k < idx.count; ++k) {
-          const int i = int(a.numberOf(a.values[std::size_t(idx.first + k)]).value_or(0)) - 1;
-          if (i < 0 || i >= int(all.size()))
+          // Tested as a real first: a huge or non-finite index has no integer.
+          const double index = a.numberOf(a.values[std::size_t(idx.first + k)]).value_or(0);
+          if (!(index >= 1 && index <= double(all.size())))
             a.fail(translated("IfcBadIndex", "un indice de point est hors de la liste."));
-          points.push_back(all[std::size_t(i)]);
+          points.push_back(all[std::size_t(index) - 1]);
         }
       }
       return true;
@@ -278,11 +279,20 @@ bool TIfcGeometry::curve(int index, std::vector<TVec2>& points, QString& problem
       };
       if ((!p1 && !t1) || (!p2 && !t2)) return false;
       double s = angleOf(p1, t1), e = angleOf(p2, t2);
-      // Counter-clockwise from the first trim to the second, or clockwise when the sense disagrees.
+      if (!std::isfinite(s) || !std::isfinite(e)) {
+        problem =
+            translated("IfcTrimNotFinite", "courbe %1 coupée à un paramètre infini").arg(F.describe(index));
+        return false;
+      }
+      // Counter-clockwise from the first trim to the second, or clockwise when the sense disagrees: the
+      // angles are first brought within one turn, so that a parameter many turns away costs nothing.
+      constexpr double kTurn = 2 * std::numbers::pi;
+      s = std::fmod(s, kTurn);
+      e = std::fmod(e, kTurn);
       if (sense) {
-        while (e <= s) e += 2 * std::numbers::pi;
+        while (e <= s) e += kTurn;
       } else {
-        while (e >= s) e -= 2 * std::numbers::pi;
+        while (e >= s) e -= kTurn;
       }
       const int steps = std::max(1, int(std::ceil(std::abs(e - s) / kArcStep)));
       for (int k = 0; k <= steps; ++k) {
@@ -391,11 +401,18 @@ void TIfcGeometry::item(int index, const TTransform& frame, TIfcShape& shape, in
         if (shape.problem.isEmpty()) shape.problem = problem;
         return;
       }
+      const TVec3 extrusion = direction3(a.requiredRef(2));
+      if (norm(extrusion) <= kTiny) {
+        // No direction: the solid has no thickness and no area to give.
+        if (shape.problem.isEmpty())
+          shape.problem =
+              translated("IfcZeroDirection", "extrusion %1 sans direction").arg(F.describe(index));
+        return;
+      }
       solid.frame = frame * axis2Placement(a.ref(1));
-      solid.direction = unit(solid.frame.direction(direction3(a.requiredRef(2))), {0, 0, 1});
+      solid.direction = unit(solid.frame.direction(extrusion), {0, 0, 1});
       // The depth is scaled with the frame (a mapped item may scale), then to metres.
-      const double frameScale =
-          norm(solid.frame.z) > kTiny ? norm(solid.frame.direction(direction3(a.requiredRef(2)))) : 1;
+      const double frameScale = norm(solid.frame.z) > kTiny ? norm(solid.frame.direction(extrusion)) : 1;
       solid.depth = a.requiredNumber(3) * FScale * frameScale;
       solid.clipped = clipped;
       shape.solids.push_back(std::move(solid));
@@ -459,13 +476,40 @@ int TIfcGeometry::bodyRepresentation(int productIndex, bool axis) {
   return fallback;
 }
 
+namespace {
+// A placement that only turns about the vertical and shifts: it keeps lengths, areas and which faces are
+// level.
+bool keepsVertical(const TTransform& t) {
+  constexpr double kSame = 1e-9;
+  return std::abs(t.z.z - 1) < kSame && std::abs(norm(t.x) - 1) < kSame && std::abs(norm(t.y) - 1) < kSame &&
+         std::abs(dot(t.x, t.y)) < kSame;
+}
+}  // namespace
+
 TIfcShape TIfcGeometry::body(int productIndex) {
-  FVisits = 0;
   TIfcShape shape;
   const int rep = bodyRepresentation(productIndex, false);
   if (rep < 0) return shape;
   const TTransform frame = placement(F.args(productIndex).ref(5));
-  items(rep, frame, shape, 0, false);
+  if (!keepsVertical(frame)) {
+    FVisits = 0;
+    items(rep, frame, shape, 0, false);
+    return shape;
+  }
+  // A body shared by many products (a type's mapped representation) is measured once, in the products' own
+  // frame, and moved to each.
+  auto measured = FBodies.find(rep);
+  if (measured == FBodies.end()) {
+    FVisits = 0;
+    TIfcShape local;
+    items(rep, TTransform(), local, 0, false);
+    measured = FBodies.emplace(rep, std::move(local)).first;
+  }
+  shape = measured->second;
+  for (TIfcSolid& s : shape.solids) {
+    s.frame = frame * s.frame;
+    s.direction = frame.direction(s.direction);
+  }
   return shape;
 }
 

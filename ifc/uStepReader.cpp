@@ -218,15 +218,16 @@ bool startsWith(const char* d, std::size_t n, std::size_t pos, std::string_view 
   return n - pos >= word.size() && std::memcmp(d + pos, word.data(), word.size()) == 0;
 }
 
-// Scans one statement from pos (at its first character) to its ';' outside strings, comments and
-// parentheses. Returns the position after ';', or npos when the bytes end first.
+// Scans one statement from pos (at its first character) to its ';' outside strings and comments. Returns the
+// position after ';', or npos when the bytes end first or, setting unbalanced, when its parentheses do not
+// close before the ';' (a ';' is never inside them).
 constexpr std::array<bool, 256> kStatementChars = [] {
   std::array<bool, 256> t{};
   for (unsigned char c : std::string_view("'/();")) t[c] = true;
   return t;
 }();
 
-std::size_t statementEnd(const char* d, std::size_t n, std::size_t pos) {
+std::size_t statementEnd(const char* d, std::size_t n, std::size_t pos, bool* unbalanced = nullptr) {
   int depth = 0;
   while (pos < n) {
     while (pos < n && !kStatementChars[static_cast<unsigned char>(d[pos])]) ++pos;
@@ -256,8 +257,11 @@ std::size_t statementEnd(const char* d, std::size_t n, std::size_t pos) {
       ++depth;
     else if (c == ')')
       --depth;
-    else if (c == ';' && depth <= 0)
-      return pos + 1;
+    else if (c == ';') {
+      if (depth == 0) return pos + 1;
+      if (unbalanced) *unbalanced = true;
+      return std::string_view::npos;
+    }
     ++pos;
   }
   return std::string_view::npos;
@@ -268,6 +272,10 @@ std::size_t statementEnd(const char* d, std::size_t n, std::size_t pos) {
 void TStepFile::Open(const QByteArray& bytes) {
   FData = bytes.constData();
   FSize = std::size_t(bytes.size());
+  // The index holds 32-bit offsets.
+  if (FSize > std::numeric_limits<std::uint32_t>::max())
+    throw EStepError{
+        translated("IfcFileTooLarge", "Le fichier dépasse %1 Go, la taille lue au plus.").arg(4)};
   FSchema.clear();
   FEntities.clear();
   FDense.clear();
@@ -361,7 +369,11 @@ void TStepFile::indexData(std::size_t pos) {
     if (d[pos] != '(')
       failAt(start, translated("IfcUnreadableEntity", "l'entité #%1 ne peut pas être lue.").arg(id));
     const std::size_t argsBegin = pos;
-    const std::size_t end = statementEnd(d, n, pos);
+    bool unbalanced = false;
+    const std::size_t end = statementEnd(d, n, pos, &unbalanced);
+    if (unbalanced)
+      failAt(start,
+             translated("IfcUnbalanced", "les parenthèses de l'entité #%1 ne se ferment pas.").arg(id));
     if (end == std::string_view::npos) throw EStepError{msgEntityCut(lineOf(start), int(id))};
     // The arguments end at the last ')' before ';'.
     std::size_t argsEnd = end - 1;
