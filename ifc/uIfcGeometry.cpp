@@ -100,11 +100,26 @@ TIfcGeometry::TIfcGeometry(const TStepFile& file, double lengthScale, double ang
 // ---------------------------------------------------------------------------------------------------------
 // Points, directions, placements
 
+namespace {
+// The 1 to 3 coordinates of a point or direction, those not written 0; read into args, without a list of its
+// own: a model holds millions of points.
+TVec3 coordinates(const TStepFile& file, int index, TStepArgs& args) {
+  file.args(index, args);
+  const TStepValue& list = args.at(0);
+  if (list.kind != TStepKind::List || list.count < 1 || list.count > 3)
+    args.fail(translated("IfcBadPoint", "un point a de 1 à 3 coordonnées."));
+  double c[3] = {0, 0, 0};
+  for (int k = 0; k < list.count; ++k) {
+    const auto x = args.numberOf(args.values[std::size_t(list.first + k)]);
+    if (!x) args.fail(translated("IfcNumberExpected", "l'attribut %1 devrait être un nombre.").arg(1));
+    c[k] = *x;
+  }
+  return {c[0], c[1], c[2]};
+}
+}  // namespace
+
 TVec3 TIfcGeometry::point3(int index) {
-  F.args(index, FArgs);
-  const std::vector<double> c = FArgs.numbers(0);
-  if (c.empty() || c.size() > 3) FArgs.fail(translated("IfcBadPoint", "un point a de 1 à 3 coordonnées."));
-  return {c[0] * FScale, c.size() > 1 ? c[1] * FScale : 0, c.size() > 2 ? c[2] * FScale : 0};
+  return mul(coordinates(F, index, FArgs), FScale);
 }
 
 TVec2 TIfcGeometry::point2(int index) {
@@ -113,10 +128,7 @@ TVec2 TIfcGeometry::point2(int index) {
 }
 
 TVec3 TIfcGeometry::direction3(int index) {
-  F.args(index, FArgs);
-  const std::vector<double> c = FArgs.numbers(0);
-  if (c.empty() || c.size() > 3) FArgs.fail(translated("IfcBadPoint", "un point a de 1 à 3 coordonnées."));
-  return {c[0], c.size() > 1 ? c[1] : 0, c.size() > 2 ? c[2] : 0};
+  return coordinates(F, index, FArgs);
 }
 
 TTransform TIfcGeometry::axis2Placement(int index) {
@@ -185,9 +197,12 @@ bool TIfcGeometry::curve(int index, std::vector<TVec2>& points, QString& problem
     F.args(index).fail(translated("IfcTooDeep", "les entités sont imbriquées trop profondément."));
   const TStepArgs a = F.args(index);
   switch (F.type(index)) {
-    case TStepType::IfcPolyline:
-      for (int p : a.refs(0)) points.push_back(point2(p));
+    case TStepType::IfcPolyline: {
+      const std::vector<int> refs = a.refs(0);
+      points.reserve(points.size() + refs.size());
+      for (int p : refs) points.push_back(point2(p));
       return true;
+    }
     case TStepType::IfcCompositeCurve:
       for (int s : a.refs(0)) {
         if (F.type(s) != TStepType::IfcCompositeCurveSegment) {

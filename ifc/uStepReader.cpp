@@ -17,6 +17,8 @@ constexpr int kMaxListDepth = 64;
 // indexed by number; sparser numbering uses a hash map, so that a huge number allocates nothing.
 constexpr std::size_t kDenseFactor = 4;
 constexpr std::size_t kDenseMargin = 1024;
+// Argument lists longer than this are counted before they are read.
+constexpr std::size_t kCountedSpan = 4096;
 // Real files spend some 60 bytes on an instance: the index is reserved for one every this many bytes.
 constexpr std::size_t kBytesPerEntityGuess = 48;
 
@@ -159,6 +161,10 @@ inline bool isSpace(char c) {
 }
 inline bool isNameChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+// The first character of a typed value's type name.
+inline bool isTypeStart(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 inline bool isDigit(char c) {
   return c >= '0' && c <= '9';
@@ -453,19 +459,29 @@ class TArgParser {
   TArgParser(const char* p, const char* end, std::vector<TStepValue>& out, std::vector<TStepValue>& stack)
       : P(p), End(end), Out(out), Stack(stack) {}
 
-  // Parses "(a, b, ...)" at P; false on a syntax error.
+  // Parses "(a, b, ...)" at P; false on a syntax error. The items of a list are stored together in Out: those
+  // of a list of simple values (numbers, references: the long lists of a model) go there as they are read;
+  // a list that holds lists or typed values gathers its items on Stack first, since the items of those are
+  // stored as they end, before it ends.
   bool list(TStepValue& result, int depth) {
     if (depth > kMaxListDepth || P >= End || *P != '(') return false;
     ++P;
     const std::size_t base = Stack.size();
+    const std::size_t direct = Out.size();
+    bool gathering = false;
     blank();
     if (P < End && *P == ')') {
       ++P;
     } else {
       for (;;) {
+        if (!gathering && P < End && (*P == '(' || isTypeStart(*P))) {
+          Stack.insert(Stack.end(), Out.begin() + std::ptrdiff_t(direct), Out.end());
+          Out.resize(direct);
+          gathering = true;
+        }
         TStepValue v;
         if (!value(v, depth)) return false;
-        Stack.push_back(v);
+        (gathering ? Stack : Out).push_back(v);
         blank();
         if (P >= End) return false;
         if (*P == ',') {
@@ -482,6 +498,11 @@ class TArgParser {
     }
     result = TStepValue();
     result.kind = TStepKind::List;
+    if (!gathering) {
+      result.count = int(Out.size() - direct);
+      result.first = int(direct);
+      return true;
+    }
     result.count = int(Stack.size() - base);
     result.first = int(Out.size());
     Out.insert(Out.end(), Stack.begin() + std::ptrdiff_t(base), Stack.end());
@@ -633,6 +654,15 @@ void TStepFile::args(int index, TStepArgs& out) const {
   out.values.clear();
   thread_local std::vector<TStepValue> stack;
   stack.clear();
+  // A long argument list is counted first, so that its values are stored once: every value but the first of
+  // a list follows a comma, and every list or typed value opens a parenthesis.
+  const std::size_t span = e.argsEnd - e.argsBegin;
+  if (span > kCountedSpan) {
+    const char* begin = FData + e.argsBegin;
+    const std::size_t separators = std::size_t(std::count(begin, begin + span, ',')) +
+                                   2 * std::size_t(std::count(begin, begin + span, '('));
+    out.values.reserve(separators + 1);
+  }
   TArgParser parser(FData + e.argsBegin, FData + e.argsEnd, out.values, stack);
   TStepValue top;
   if (!parser.list(top, 0) || !parser.atEnd())
@@ -640,6 +670,9 @@ void TStepFile::args(int index, TStepArgs& out) const {
            translated("IfcUnreadableEntityType", "l'entité %1 ne peut pas être lue.").arg(describe(index)));
   out.top = top.count;
   out.base = top.first;
+  // The items gathered are kept for the next entity, but not the memory of a huge one.
+  constexpr std::size_t kKeptStack = 1 << 16;
+  if (stack.capacity() > kKeptStack) std::vector<TStepValue>().swap(stack);
 }
 
 TStepArgs TStepFile::args(int index) const {
