@@ -57,6 +57,14 @@ TTransform axes(const TVec3& origin, const TVec3& zIn, const TVec3& xIn) {
   return t;
 }
 
+// A placement that only turns about the vertical and shifts: it keeps lengths, areas and which faces are
+// level, so that what is measured in one frame holds in the other.
+bool keepsVertical(const TTransform& t) {
+  constexpr double kSame = 1e-9;
+  return std::abs(t.z.z - 1) < kSame && std::abs(norm(t.x) - 1) < kSame && std::abs(norm(t.y) - 1) < kSame &&
+         std::abs(dot(t.x, t.y)) < kSame;
+}
+
 }  // namespace
 
 TVec3 TTransform::point(const TVec3& p) const {
@@ -324,14 +332,12 @@ bool TIfcGeometry::curve(int index, std::vector<TVec2>& points, QString& problem
 
 namespace {
 void closeOutline(std::vector<TVec2>& p) {
-  // Drops repeated points and the closing point.
-  std::vector<TVec2> out;
-  out.reserve(p.size());
+  // Drops repeated points and the closing point, in place.
+  std::size_t kept = 0;
   for (const TVec2& v : p)
-    if (out.empty() || std::hypot(v.x - out.back().x, v.y - out.back().y) > 1e-9) out.push_back(v);
-  while (out.size() > 1 && std::hypot(out.front().x - out.back().x, out.front().y - out.back().y) <= 1e-9)
-    out.pop_back();
-  p = std::move(out);
+    if (kept == 0 || std::hypot(v.x - p[kept - 1].x, v.y - p[kept - 1].y) > 1e-9) p[kept++] = v;
+  p.resize(kept);
+  while (p.size() > 1 && std::hypot(p.front().x - p.back().x, p.front().y - p.back().y) <= 1e-9) p.pop_back();
 }
 }  // namespace
 
@@ -439,7 +445,34 @@ void TIfcGeometry::item(int index, const TTransform& frame, TIfcShape& shape, in
       const TTransform origin = axis2Placement(map.ref(0));
       const int target = a.ref(1);
       const TTransform t = frame * (target >= 0 ? transformOperator(target) : TTransform()) * origin;
-      items(map.requiredRef(1), t, shape, depth + 1, clipped);
+      const int mapped = map.requiredRef(1);
+      if (!keepsVertical(t)) {
+        items(mapped, t, shape, depth + 1, clipped);
+        return;
+      }
+      // A representation mapped many times (a type's body, or one that maps another many times) is measured
+      // once, in its own frame, and moved to each place.
+      auto measured = FMapped.find(mapped);
+      if (measured == FMapped.end()) {
+        TIfcShape own;
+        items(mapped, TTransform(), own, depth + 1, false);
+        measured = FMapped.emplace(mapped, std::move(own)).first;
+      }
+      const TIfcShape& own = measured->second;
+      FVisits += int(own.solids.size());
+      if (FVisits > kMaxVisits)
+        F.args(index).fail(translated("IfcTooDeep", "les entités sont imbriquées trop profondément."));
+      for (const TIfcSolid& solid : own.solids) {
+        TIfcSolid& moved = shape.solids.emplace_back(solid);
+        moved.frame = t * solid.frame;
+        moved.direction = t.direction(solid.direction);
+        moved.clipped = solid.clipped || clipped;
+      }
+      shape.brepArea += own.brepArea;
+      shape.brepLevelArea += own.brepLevelArea;
+      shape.breps += own.breps;
+      shape.clipped = shape.clipped || own.clipped;
+      if (shape.problem.isEmpty()) shape.problem = own.problem;
       return;
     }
     case TStepType::IfcBooleanClippingResult:
@@ -491,40 +524,13 @@ int TIfcGeometry::bodyRepresentation(int productIndex, bool axis) {
   return fallback;
 }
 
-namespace {
-// A placement that only turns about the vertical and shifts: it keeps lengths, areas and which faces are
-// level.
-bool keepsVertical(const TTransform& t) {
-  constexpr double kSame = 1e-9;
-  return std::abs(t.z.z - 1) < kSame && std::abs(norm(t.x) - 1) < kSame && std::abs(norm(t.y) - 1) < kSame &&
-         std::abs(dot(t.x, t.y)) < kSame;
-}
-}  // namespace
-
 TIfcShape TIfcGeometry::body(int productIndex) {
+  FVisits = 0;
   TIfcShape shape;
   const int rep = bodyRepresentation(productIndex, false);
   if (rep < 0) return shape;
   const TTransform frame = placement(F.args(productIndex).ref(5));
-  if (!keepsVertical(frame)) {
-    FVisits = 0;
-    items(rep, frame, shape, 0, false);
-    return shape;
-  }
-  // A body shared by many products (a type's mapped representation) is measured once, in the products' own
-  // frame, and moved to each.
-  auto measured = FBodies.find(rep);
-  if (measured == FBodies.end()) {
-    FVisits = 0;
-    TIfcShape local;
-    items(rep, TTransform(), local, 0, false);
-    measured = FBodies.emplace(rep, std::move(local)).first;
-  }
-  shape = measured->second;
-  for (TIfcSolid& s : shape.solids) {
-    s.frame = frame * s.frame;
-    s.direction = frame.direction(s.direction);
-  }
+  items(rep, frame, shape, 0, false);
   return shape;
 }
 

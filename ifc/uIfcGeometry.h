@@ -94,8 +94,8 @@ class TIfcGeometry {
   std::unordered_map<int, TTransform> FPlacements;
   TStepArgs FArgs;  // scratch for leaf entities
   int FVisits = 0;  // items and curves visited for the body or axis being read
-  // Body representation -> its shape in its product's frame: a body shared by many products is measured once.
-  std::unordered_map<int, TIfcShape> FBodies;
+  // Mapped representation -> its shape in its own frame: a representation mapped many times is measured once.
+  std::unordered_map<int, TIfcShape> FMapped;
 };
 
 double PolygonArea(const std::vector<TVec2>& points);  // signed, counter-clockwise positive

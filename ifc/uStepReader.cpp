@@ -456,8 +456,9 @@ namespace {
 
 class TArgParser {
  public:
-  TArgParser(const char* p, const char* end, std::vector<TStepValue>& out, std::vector<TStepValue>& stack)
-      : P(p), End(end), Out(out), Stack(stack) {}
+  TArgParser(const char* base, const char* p, const char* end, std::vector<TStepValue>& out,
+             std::vector<TStepValue>& stack)
+      : Base(base), P(p), End(end), Out(out), Stack(stack) {}
 
   // Parses "(a, b, ...)" at P; false on a syntax error. The items of a list are stored together in Out: those
   // of a list of simple values (numbers, references: the long lists of a model) go there as they are read;
@@ -568,7 +569,7 @@ class TArgParser {
         break;
       }
       v.kind = TStepKind::String;
-      v.text = std::string_view(s, std::size_t(P - 1 - s));
+      v.span = span(s, P - 1);
       return true;
     }
     if (c == '.') {
@@ -576,7 +577,7 @@ class TArgParser {
       while (P < End && isNameChar(*P)) ++P;
       if (P >= End || *P != '.') return false;
       v.kind = TStepKind::Enum;
-      v.text = std::string_view(s, std::size_t(P - s));
+      v.span = span(s, P);
       ++P;
       return true;
     }
@@ -585,7 +586,7 @@ class TArgParser {
       while (P < End && *P != '"') ++P;
       if (P >= End) return false;
       v.kind = TStepKind::Binary;
-      v.text = std::string_view(s, std::size_t(P - s));
+      v.span = span(s, P);
       ++P;
       return true;
     }
@@ -605,7 +606,7 @@ class TArgParser {
       if (P >= End || *P != ')') return false;
       ++P;
       v.kind = TStepKind::Typed;
-      v.text = name;
+      v.span = span(name.data(), name.data() + name.size());
       v.first = int(Out.size());
       Out.push_back(inner);
       return true;
@@ -639,6 +640,11 @@ class TArgParser {
     return true;
   }
 
+  TStepSpan span(const char* begin, const char* end) const {
+    return {std::uint32_t(begin - Base), std::uint32_t(end - begin)};
+  }
+
+  const char* Base;  // the file's first byte
   const char* P;
   const char* End;
   std::vector<TStepValue>& Out;
@@ -663,7 +669,7 @@ void TStepFile::args(int index, TStepArgs& out) const {
                                    2 * std::size_t(std::count(begin, begin + span, '('));
     out.values.reserve(separators + 1);
   }
-  TArgParser parser(FData + e.argsBegin, FData + e.argsEnd, out.values, stack);
+  TArgParser parser(FData, FData + e.argsBegin, FData + e.argsEnd, out.values, stack);
   TStepValue top;
   if (!parser.list(top, 0) || !parser.atEnd())
     failAt(e.argsBegin,
@@ -788,22 +794,35 @@ QString TStepArgs::string(int i) const {
   if (v->kind == TStepKind::Typed) v = &values[std::size_t(v->first)];
   if (v->kind != TStepKind::String) return {};
   QString s;
-  if (!TStepFile::decodeString(v->text, s))
+  if (!TStepFile::decodeString(text(*v), s))
     fail(translated("IfcBadString", "un texte est mal codé (attribut %1).").arg(i + 1));
   return s;
 }
 
+std::string_view TStepArgs::text(const TStepValue& v) const {
+  switch (v.kind) {
+    case TStepKind::String:
+    case TStepKind::Enum:
+    case TStepKind::Binary:
+    case TStepKind::Typed:
+      return file->bytes(v.span);
+    default:
+      return {};
+  }
+}
+
 std::string_view TStepArgs::enumName(int i) const {
   const TStepValue& v = at(i);
-  return v.kind == TStepKind::Enum ? v.text : std::string_view();
+  return v.kind == TStepKind::Enum ? text(v) : std::string_view();
 }
 
 std::optional<bool> TStepArgs::logical(int i) const {
   const TStepValue* v = &at(i);
   if (v->kind == TStepKind::Typed) v = &values[std::size_t(v->first)];
   if (v->kind != TStepKind::Enum) return std::nullopt;
-  if (v->text == "T" || v->text == "TRUE") return true;
-  if (v->text == "F" || v->text == "FALSE") return false;
+  const std::string_view t = text(*v);
+  if (t == "T" || t == "TRUE") return true;
+  if (t == "F" || t == "FALSE") return false;
   return std::nullopt;
 }
 

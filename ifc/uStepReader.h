@@ -114,14 +114,24 @@ enum class TStepType : std::uint16_t {
 // One parsed value of an entity's argument list.
 enum class TStepKind : std::uint8_t { Null, Derived, Integer, Real, String, Enum, Ref, List, Typed, Binary };
 
+// Where a value's text lies in the file's bytes.
+struct TStepSpan {
+  std::uint32_t offset, length;
+};
+
+// 16 bytes: a model's long lists hold millions of values. Only the member its kind names is set.
 struct TStepValue {
   TStepKind kind = TStepKind::Null;
-  int count = 0;          // List: number of items
-  int first = 0;          // List: index of the first item in TStepArgs::values; Typed: index of the value
-  int ref = 0;            // Ref: entity number
-  double number = 0;      // Integer, Real
-  std::string_view text;  // String: raw text between the quotes; Enum: name between the dots; Typed: type
+  int first = 0;  // List: index of the first item in TStepArgs::values; Typed: index of the value
+  union {
+    double number = 0;  // Integer, Real
+    int count;          // List: number of items
+    int ref;            // Ref: entity number
+    TStepSpan span;     // String: raw text between the quotes; Enum: name between the dots; Typed: type; read
+                        // through TStepArgs::text
+  };
 };
+static_assert(sizeof(TStepValue) == 16);
 
 class TStepFile;
 
@@ -134,11 +144,12 @@ struct TStepArgs {
   std::vector<TStepValue> values;
 
   int size() const { return top; }
-  const TStepValue& at(int i) const;          // a Null value beyond the list
-  bool isNull(int i) const;                   // $ or * or absent
-  QString string(int i) const;                // decoded; empty for $
-  std::string_view enumName(int i) const;     // empty unless an enumeration
-  std::optional<bool> logical(int i) const;   // .T. / .F.; none for .U. or $
+  const TStepValue& at(int i) const;                 // a Null value beyond the list
+  bool isNull(int i) const;                          // $ or * or absent
+  QString string(int i) const;                       // decoded; empty for $
+  std::string_view text(const TStepValue& v) const;  // the text of a String, Enum, Binary or Typed value
+  std::string_view enumName(int i) const;            // empty unless an enumeration
+  std::optional<bool> logical(int i) const;          // .T. / .F.; none for .U. or $
   std::optional<double> number(int i) const;  // Integer, Real, or a typed number (IFCLENGTHMEASURE(2.))
   double requiredNumber(int i) const;         // throws when absent
   int ref(int i) const;                       // entity index, -1 for $; throws on a missing entity
@@ -175,6 +186,7 @@ class TStepFile {
   // Arguments of an instance; throws EStepError when they cannot be parsed.
   TStepArgs args(int index) const;
   void args(int index, TStepArgs& out) const;
+  std::string_view bytes(TStepSpan span) const { return {FData + span.offset, span.length}; }
   // "#id (TYPE)" for messages.
   QString describe(int index) const;
   int lineOf(std::size_t offset) const;

@@ -4,6 +4,9 @@
 // measured. BM_ImportIfcProject is the whole import of duplex.ifc without the review: read, geometry, the
 // plan (groups, constructions, material proposals from the shipped library) and the project with its
 // construction records.
+// The hostile files, written at run time, are read at the cost of their bytes: BM_ReadPolyline per point
+// reference of one polyline (10 million: a 50 MB file), BM_ReadSlabsSharingABody per slab of slabs that share
+// one body of 2^15 solids (measured once), BM_ReadUnreferencedPoints and BM_ReadLongString per byte.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -11,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include "BenchMain.h"
+#include "IfcHostileFiles.h"
 #include "ProgramFolder.h"
 #include "uIfcImport.h"
 #include "uIfcModel.h"
@@ -65,6 +69,44 @@ void BM_ReadIfcModelFromBytes(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BM_ReadIfcModelFromBytes)->Unit(benchmark::kMillisecond);
+
+void readHostile(benchmark::State& state, const QByteArray& bytes) {
+  for (auto _ : state) {
+    TIfcModel model;
+    QString error;
+    if (!ReadIfcModelFromBytes(bytes, QStringLiteral("hostile.ifc"), model, error)) {
+      state.SkipWithError(error.toStdString().c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(model.elements.data());
+  }
+  state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void BM_ReadPolyline(benchmark::State& state) {
+  const int references = int(state.range(0));
+  readHostile(state, ifctest::polylineOfPointReferences(references));
+  state.SetItemsProcessed(state.iterations() * references);
+}
+BENCHMARK(BM_ReadPolyline)->Arg(1 << 20)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+
+void BM_ReadSlabsSharingABody(benchmark::State& state) {
+  constexpr int kLevels = 15;
+  const int slabs = int(state.range(0));
+  readHostile(state, ifctest::slabsSharingBranchingBody(slabs, kLevels));
+  state.SetItemsProcessed(state.iterations() * slabs);
+}
+BENCHMARK(BM_ReadSlabsSharingABody)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_ReadUnreferencedPoints(benchmark::State& state) {
+  readHostile(state, ifctest::unreferencedPoints(int(state.range(0))));
+}
+BENCHMARK(BM_ReadUnreferencedPoints)->Arg(3'000'000)->Unit(benchmark::kMillisecond);
+
+void BM_ReadLongString(benchmark::State& state) {
+  readHostile(state, ifctest::longString(int(state.range(0))));
+}
+BENCHMARK(BM_ReadLongString)->Arg(50'000'000)->Unit(benchmark::kMillisecond);
 
 void BM_ImportIfcProject(benchmark::State& state) {
   QTemporaryDir custom;
