@@ -462,6 +462,7 @@ void TIfcGeometry::item(int index, const TTransform& frame, TIfcShape& shape, in
       FVisits += int(own.solids.size());
       if (FVisits > kMaxVisits)
         F.args(index).fail(translated("IfcTooDeep", "les entités sont imbriquées trop profondément."));
+      shape.solids.reserve(shape.solids.size() + own.solids.size());
       for (const TIfcSolid& solid : own.solids) {
         TIfcSolid& moved = shape.solids.emplace_back(solid);
         moved.frame = t * solid.frame;

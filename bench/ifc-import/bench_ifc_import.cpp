@@ -50,17 +50,12 @@ BENCHMARK_CAPTURE(BM_ReadIfcModel, tested_sample_project, "tested_sample_project
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadIfcModel, IfcOpenHouse_IFC4, "IfcOpenHouse_IFC4.ifc")->Unit(benchmark::kMillisecond);
 
-void BM_ReadIfcModelFromBytes(benchmark::State& state) {
-  QFile f(fixture("duplex.ifc"));
-  if (!f.open(QIODevice::ReadOnly)) {
-    state.SkipWithError("duplex.ifc not found");
-    return;
-  }
-  const QByteArray bytes = f.readAll();
+// Reads bytes already in memory, as many times as the state asks, named name in the messages.
+void readBytes(benchmark::State& state, const QByteArray& bytes, const QString& name) {
   for (auto _ : state) {
     TIfcModel model;
     QString error;
-    if (!ReadIfcModelFromBytes(bytes, QStringLiteral("duplex.ifc"), model, error)) {
+    if (!ReadIfcModelFromBytes(bytes, name, model, error)) {
       state.SkipWithError(error.toStdString().c_str());
       break;
     }
@@ -68,19 +63,19 @@ void BM_ReadIfcModelFromBytes(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * bytes.size());
 }
+
+void BM_ReadIfcModelFromBytes(benchmark::State& state) {
+  QFile f(fixture("duplex.ifc"));
+  if (!f.open(QIODevice::ReadOnly)) {
+    state.SkipWithError("duplex.ifc not found");
+    return;
+  }
+  readBytes(state, f.readAll(), QStringLiteral("duplex.ifc"));
+}
 BENCHMARK(BM_ReadIfcModelFromBytes)->Unit(benchmark::kMillisecond);
 
 void readHostile(benchmark::State& state, const QByteArray& bytes) {
-  for (auto _ : state) {
-    TIfcModel model;
-    QString error;
-    if (!ReadIfcModelFromBytes(bytes, QStringLiteral("hostile.ifc"), model, error)) {
-      state.SkipWithError(error.toStdString().c_str());
-      break;
-    }
-    benchmark::DoNotOptimize(model.elements.data());
-  }
-  state.SetBytesProcessed(state.iterations() * bytes.size());
+  readBytes(state, bytes, QStringLiteral("hostile.ifc"));
 }
 
 void BM_ReadPolyline(benchmark::State& state) {
