@@ -206,9 +206,12 @@ bool TIfcGeometry::curve(int index, std::vector<TVec2>& points, QString& problem
   const TStepArgs a = F.args(index);
   switch (F.type(index)) {
     case TStepType::IfcPolyline: {
-      const std::vector<int> refs = a.refs(0);
-      points.reserve(points.size() + refs.size());
-      for (int p : refs) points.push_back(point2(p));
+      // Read from the list in place: a polyline may hold millions of points.
+      const TStepValue& list = a.at(0);
+      if (list.kind != TStepKind::List) return true;
+      points.reserve(points.size() + std::size_t(list.count));
+      for (int k = 0; k < list.count; ++k)
+        if (const int p = a.refOf(a.values[std::size_t(list.first + k)]); p >= 0) points.push_back(point2(p));
       return true;
     }
     case TStepType::IfcCompositeCurve:
