@@ -14,6 +14,8 @@ constexpr int kMaxNesting = 64;
 // Items and curves one body or axis may visit, mapped items and composite curves included: a file whose
 // mapped representations branch at every level would otherwise take exponential time.
 constexpr int kMaxVisits = 200000;
+// A polyline of more points than this keeps this many of those it read, by entity.
+constexpr int kKeptPoints = 1024;
 // Arcs are drawn with a point at least every this many radians.
 constexpr double kArcStep = std::numbers::pi / 36;
 // Below this length a direction has no direction.
@@ -206,12 +208,27 @@ bool TIfcGeometry::curve(int index, std::vector<TVec2>& points, QString& problem
   const TStepArgs a = F.args(index);
   switch (F.type(index)) {
     case TStepType::IfcPolyline: {
-      // Read from the list in place: a polyline may hold millions of points.
+      // Read from the list in place: a polyline may hold millions of points. A long one keeps the points it
+      // read by entity, so that a point it names again and again is read once.
       const TStepValue& list = a.at(0);
       if (list.kind != TStepKind::List) return true;
       points.reserve(points.size() + std::size_t(list.count));
-      for (int k = 0; k < list.count; ++k)
-        if (const int p = a.refOf(a.values[std::size_t(list.first + k)]); p >= 0) points.push_back(point2(p));
+      struct TRead {
+        int entity = -1;
+        TVec2 point;
+      };
+      std::vector<TRead> read(list.count > kKeptPoints ? kKeptPoints : 0);
+      for (int k = 0; k < list.count; ++k) {
+        const int p = a.refOf(a.values[std::size_t(list.first + k)]);
+        if (p < 0) continue;
+        if (read.empty()) {
+          points.push_back(point2(p));
+          continue;
+        }
+        TRead& slot = read[std::size_t(p) % read.size()];
+        if (slot.entity != p) slot = {p, point2(p)};
+        points.push_back(slot.point);
+      }
       return true;
     }
     case TStepType::IfcCompositeCurve:
