@@ -7,6 +7,10 @@
 
 #include "uDicoText.h"
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace {
 
 // Placement chains, mapped items, boolean operands and nested curves deeper than this are refused.
@@ -15,7 +19,7 @@ constexpr int kMaxNesting = 64;
 // mapped representations branch at every level would otherwise take exponential time.
 constexpr int kMaxVisits = 200000;
 // A polyline of more points than this keeps this many of those it read, by entity.
-constexpr int kKeptPoints = 1024;
+constexpr std::size_t kKeptPoints = 1024;
 // Arcs are drawn with a point at least every this many radians.
 constexpr double kArcStep = std::numbers::pi / 36;
 // Below this length a direction has no direction.
@@ -88,19 +92,15 @@ TTransform TTransform::operator*(const TTransform& inner) const {
 
 double PolygonArea(const std::vector<TVec2>& p) {
   double a = 0;
-  const std::size_t n = p.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const TVec2& u = p[i];
-    const TVec2& v = p[(i + 1) % n];
-    a += u.x * v.y - v.x * u.y;
-  }
+  // Each point with the one before it, the first with the last.
+  for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) a += p[j].x * p[i].y - p[i].x * p[j].y;
   return a / 2;
 }
 
 double PolygonPerimeter(const std::vector<TVec2>& p) {
   double l = 0;
-  const std::size_t n = p.size();
-  for (std::size_t i = 0; i < n; ++i) l += std::hypot(p[(i + 1) % n].x - p[i].x, p[(i + 1) % n].y - p[i].y);
+  for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
+    l += std::hypot(p[i].x - p[j].x, p[i].y - p[j].y);
   return l;
 }
 
@@ -202,33 +202,77 @@ TTransform TIfcGeometry::placement(int index) {
 // ---------------------------------------------------------------------------------------------------------
 // Curves and profiles
 
+namespace {
+// Asks for large memory pages over the whole pages of a buffer about to be written: the millions of points of
+// a long outline then take a few hundred page faults in place of tens of thousands.
+void preferLargePages(const void* data, std::size_t bytes) {
+#ifdef __linux__
+  constexpr std::size_t kLargePage = std::size_t(2) << 20;
+  if (bytes < 2 * kLargePage) return;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kLargePage - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
+// The points of a polyline by entity index: a long polyline keeps the points it read, so that a point it
+// names again and again is read once.
+template <class Read>
+class TPolylinePoints {
+ public:
+  TPolylinePoints(std::size_t count, Read read)
+      : FRead(read), FSlots(count > kKeptPoints ? kKeptPoints : 0) {}
+  TVec2 operator()(int entity) {
+    if (FSlots.empty()) return FRead(entity);
+    TSlot& slot = FSlots[std::size_t(entity) % FSlots.size()];
+    if (slot.entity != entity) slot = {entity, FRead(entity)};
+    return slot.point;
+  }
+
+ private:
+  struct TSlot {
+    int entity = -1;
+    TVec2 point;
+  };
+  Read FRead;
+  std::vector<TSlot> FSlots;
+};
+}  // namespace
+
 bool TIfcGeometry::curve(int index, std::vector<TVec2>& points, QString& problem, int depth) {
   if (depth > kMaxNesting || ++FVisits > kMaxVisits)
     F.args(index).fail(translated("IfcTooDeep", "les entités sont imbriquées trop profondément."));
+  auto point = [this](int entity) { return point2(entity); };
+  // A polyline written plainly is read from the bytes in place, without values of its own: it may hold
+  // millions of points.
+  if (F.type(index) == TStepType::IfcPolyline)
+    if (const std::size_t count = F.refListCount(index)) {
+      TStepArgs owner;
+      owner.file = &F;
+      owner.entity = index;
+      TStepValue ref;
+      ref.kind = TStepKind::Ref;
+      TPolylinePoints read(count, point);
+      points.reserve(points.size() + count);
+      preferLargePages(points.data() + points.size(), count * sizeof(TVec2));
+      F.visitRefList(index, [&](int id) {
+        ref.ref = id;
+        points.push_back(read(owner.refOf(ref)));
+      });
+      return true;
+    }
   const TStepArgs a = F.args(index);
   switch (F.type(index)) {
     case TStepType::IfcPolyline: {
-      // Read from the list in place: a polyline may hold millions of points. A long one keeps the points it
-      // read by entity, so that a point it names again and again is read once.
       const TStepValue& list = a.at(0);
       if (list.kind != TStepKind::List) return true;
       points.reserve(points.size() + std::size_t(list.count));
-      struct TRead {
-        int entity = -1;
-        TVec2 point;
-      };
-      std::vector<TRead> read(list.count > kKeptPoints ? kKeptPoints : 0);
-      for (int k = 0; k < list.count; ++k) {
-        const int p = a.refOf(a.values[std::size_t(list.first + k)]);
-        if (p < 0) continue;
-        if (read.empty()) {
-          points.push_back(point2(p));
-          continue;
-        }
-        TRead& slot = read[std::size_t(p) % read.size()];
-        if (slot.entity != p) slot = {p, point2(p)};
-        points.push_back(slot.point);
-      }
+      TPolylinePoints read(std::size_t(list.count), point);
+      for (int k = 0; k < list.count; ++k)
+        if (const int p = a.refOf(a.values[std::size_t(list.first + k)]); p >= 0) points.push_back(read(p));
       return true;
     }
     case TStepType::IfcCompositeCurve:

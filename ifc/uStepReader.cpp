@@ -681,6 +681,45 @@ void TStepFile::args(int index, TStepArgs& out) const {
   if (stack.capacity() > kKeptStack) std::vector<TStepValue>().swap(stack);
 }
 
+std::size_t TStepFile::refListCount(int index) const {
+  const TEntity& e = FEntities[std::size_t(index)];
+  const char* p = FData + e.argsBegin + 1;  // after the '(' of the arguments
+  const char* const end = FData + e.argsEnd;
+  auto blank = [&] {
+    while (p < end && isSpace(*p)) ++p;
+  };
+  blank();
+  if (p == end || *p != '(') return 0;
+  ++p;
+  std::size_t count = 0;
+  for (;;) {
+    blank();
+    if (p == end || *p != '#') return 0;
+    long long id = 0;
+    const char* const digits = ++p;
+    for (; p < end && isDigit(*p); ++p) {
+      id = id * 10 + (*p - '0');
+      if (id > std::numeric_limits<int>::max()) return 0;
+    }
+    if (p == digits) return 0;
+    ++count;
+    blank();
+    if (p == end) return 0;
+    if (*p == ',') {
+      ++p;
+      continue;
+    }
+    if (*p != ')') return 0;
+    ++p;
+    break;
+  }
+  blank();
+  if (p == end || *p != ')') return 0;
+  ++p;
+  blank();
+  return p == end ? count : 0;
+}
+
 TStepArgs TStepFile::args(int index) const {
   TStepArgs a;
   args(index, a);

@@ -187,6 +187,24 @@ class TStepFile {
   TStepArgs args(int index) const;
   void args(int index, TStepArgs& out) const;
   std::string_view bytes(TStepSpan span) const { return {FData + span.offset, span.length}; }
+  // The number of references when the instance's only attribute is a list of references written plainly,
+  // "((#1,#2,...))" with blanks at most between them; 0 for any other form (read it with args). Such a list
+  // is read in place by visitRefList, without values of its own: a polyline may name millions of points.
+  std::size_t refListCount(int index) const;
+  // Calls visit(entity number) for each reference of a list that refListCount counted, in order.
+  template <class Visit>
+  void visitRefList(int index, Visit&& visit) const {
+    const TEntity& e = FEntities[std::size_t(index)];
+    const char* p = FData + e.argsBegin;
+    const char* const end = FData + e.argsEnd;
+    for (;;) {
+      while (p < end && *p != '#') ++p;
+      if (p == end) return;
+      int id = 0;
+      for (++p; p < end && *p >= '0' && *p <= '9'; ++p) id = id * 10 + (*p - '0');
+      visit(id);
+    }
+  }
   // "#id (TYPE)" for messages.
   QString describe(int index) const;
   int lineOf(std::size_t offset) const;

@@ -5,7 +5,8 @@
 // plan (groups, constructions, material proposals from the shipped library) and the project with its
 // construction records.
 // The hostile files, written at run time, are read at the cost of their bytes: BM_ReadPolyline per point
-// reference of one polyline (10 million: a 50 MB file), BM_ReadSlabsSharingABody per slab of slabs that share
+// reference of one polyline (10 million: a 50 MB file), BM_ReadPolylineDictionary the same with and without
+// the dictionary, BM_ReadSlabsSharingABody per slab of slabs that share
 // one body of 2^15 solids (measured once), BM_ReadUnreferencedPoints and BM_ReadLongString per byte.
 #include <benchmark/benchmark.h>
 
@@ -13,15 +14,22 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include "BenchMain.h"
+#include "FakeTharmelServices.h"
 #include "IfcHostileFiles.h"
 #include "ProgramFolder.h"
 #include "uIfcImport.h"
 #include "uIfcModel.h"
 #include "uMaterialList.h"
+#include "uMemTable.h"
 #include "uOrmaProject.h"
+#include "uTranslater.h"
 
 namespace {
+
+constexpr int kDictionaryTextSize = 255;
 
 QString fixture(const char* name) {
   return QStringLiteral(VITREL_IFC_FIXTURES "/") + QLatin1String(name);
@@ -84,6 +92,35 @@ void BM_ReadPolyline(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * references);
 }
 BENCHMARK(BM_ReadPolyline)->Arg(1 << 20)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+
+// The dictionary the texts of the reader are looked up in, side by side: none (no services installed), the
+// translation engine over a dictionary without any row (each text asked for is added to it, as when the
+// program folder's dictionary lacks them) and the program's shipped dictionary.
+enum class TDictionary { None, Empty, Shipped };
+
+void BM_ReadPolylineDictionary(benchmark::State& state) {
+  const auto dictionary = TDictionary(state.range(0));
+  TMemTable empty;
+  for (const char* field : {"ident", "CreateInfo", "txt0", "txt1", "txt2", "txt3"})
+    empty.addFieldDef(QLatin1String(field), TFieldType::String, kDictionaryTextSize);
+  empty.addFieldDef(QStringLiteral("maj"), TFieldType::DateTime);
+  empty.addFieldDef(QStringLiteral("isRTF"), TFieldType::Boolean);
+  empty.open();
+  TTranslater emptyTranslater(&empty, 0);
+  std::optional<FakeTharmelServices> services;
+  if (dictionary != TDictionary::None) services.emplace();
+  if (dictionary == TDictionary::Empty) services->translater = &emptyTranslater;
+  if (dictionary == TDictionary::Shipped) services->UseShippedDictionary();
+  constexpr int kReferences = 1 << 20;
+  readHostile(state, ifctest::polylineOfPointReferences(kReferences));
+  state.SetItemsProcessed(state.iterations() * kReferences);
+}
+BENCHMARK(BM_ReadPolylineDictionary)
+    ->ArgName("dictionary")
+    ->Arg(int(TDictionary::None))
+    ->Arg(int(TDictionary::Empty))
+    ->Arg(int(TDictionary::Shipped))
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ReadSlabsSharingABody(benchmark::State& state) {
   constexpr int kLevels = 15;
