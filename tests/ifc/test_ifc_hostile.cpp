@@ -117,6 +117,16 @@ INSTANTIATE_TEST_SUITE_P(
                         QByteArray(kGoodFile).replace("'Ground',$,$,$,$,$,.ELEMENT.,0.)",
                                                       "'Ground',$,$,$,$,$,.ELEMENT.,1.E308)"),
                         "t.ifc", QStringLiteral("#7 (IFCBUILDINGSTOREY)")},
+        // The points of a polyline read in place from the bytes are entities of the file as well.
+        THostileRefused{
+            "polyline_naming_a_missing_point",
+            QByteArray(kGoodFile).replace("#203,#204,#201))", "#203,#999,#201))"), "t.ifc",
+            translated("IfcMissingEntity", "L'entité %1 renvoie à l'entité #%2, absente du fichier.")
+                .arg(QStringLiteral("#207 (IFCPOLYLINE)"))
+                .arg(999)},
+        THostileRefused{"polyline_naming_an_entity_beyond_any_number",
+                        QByteArray(kGoodFile).replace("#203,#204,#201))", "#203,#99999999999,#201))"),
+                        "t.ifc", QStringLiteral("#207")},
         // An index no integer holds.
         THostileRefused{"line_index_1E300", ifcFile("IFC4", kMetre, slabOf(indexedSquare("1E300"))), "t.ifc",
                         QStringLiteral("#207 (IFCINDEXEDPOLYCURVE)")}),
@@ -160,6 +170,16 @@ INSTANTIATE_TEST_SUITE_P(
         // 1 km and a little more on a side.
         THostileRead{"side_beyond_a_kilometre", ifcFile("IFC2X3", kMetre, slabOf(squareProfile("1001."))),
                      false},
+        // A polyline written plainly is read from the bytes in place, any other writing through its values:
+        // the same square either way.
+        THostileRead{"polyline_with_blanks",
+                     QByteArray(kGoodFile).replace("((#201,#202,#203,#204,#201))",
+                                                   "( ( #201 ,\n#202,\t#203 , #204,#201 ) )"),
+                     true},
+        THostileRead{"polyline_with_a_comment",
+                     QByteArray(kGoodFile).replace("((#201,#202,", "((#201,/* corner */#202,"), true},
+        THostileRead{"polyline_with_a_null_point",
+                     QByteArray(kGoodFile).replace("((#201,#202,", "((#201,$,#202,"), true},
         THostileRead{
             "extruded_along_no_direction",
             ifcFile("IFC2X3", kMetre, slabOf(squareProfile("4."), "#19") + "#19=IFCDIRECTION((0.,0.,0.));\n"),
