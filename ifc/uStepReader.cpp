@@ -22,6 +22,8 @@ constexpr std::size_t kCountedSpan = 4096;
 // Real files spend some 60 bytes on an instance: the index is reserved for one every this many bytes.
 constexpr std::size_t kBytesPerEntityGuess = 48;
 
+// The largest entity number (the largest int), as written.
+constexpr std::string_view kLargestId = "2147483647";
 constexpr std::string_view kMagic = "ISO-10303-21";
 constexpr std::string_view kEndMagic = "END-ISO-10303-21";
 
@@ -695,13 +697,13 @@ std::size_t TStepFile::refListCount(int index) const {
   for (;;) {
     blank();
     if (p == end || *p != '#') return 0;
-    long long id = 0;
     const char* const digits = ++p;
-    for (; p < end && isDigit(*p); ++p) {
-      id = id * 10 + (*p - '0');
-      if (id > std::numeric_limits<int>::max()) return 0;
-    }
-    if (p == digits) return 0;
+    while (p < end && isDigit(*p)) ++p;
+    // No more digits than the largest entity number, and no larger.
+    const std::string_view number(digits, std::size_t(p - digits));
+    if (number.empty() || number.size() > kLargestId.size() ||
+        (number.size() == kLargestId.size() && number > kLargestId))
+      return 0;
     ++count;
     blank();
     if (p == end) return 0;

@@ -3,11 +3,11 @@
 // BM_ReadIfcModelFromBytes does the same from bytes already in memory, as an independent reader's open is
 // measured. BM_ImportIfcProject is the whole import of duplex.ifc without the review: read, geometry, the
 // plan (groups, constructions, material proposals from the shipped library) and the project with its
-// construction records.
+// construction records, with no dictionary, an empty one and the shipped one.
 // The hostile files, written at run time, are read at the cost of their bytes: BM_ReadPolyline per point
-// reference of one polyline (10 million: a 50 MB file), BM_ReadPolylineDictionary the same with and without
-// the dictionary, BM_ReadSlabsSharingABody per slab of slabs that share
-// one body of 2^15 solids (measured once), BM_ReadUnreferencedPoints and BM_ReadLongString per byte.
+// reference of one polyline (10 million: a 50 MB file), BM_ReadPolylineDictionary the same with the three
+// dictionaries, BM_ReadSlabsSharingABody per slab of slabs that share one body of 2^15 solids (measured
+// once), BM_ReadUnreferencedPoints and BM_ReadLongString per byte.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -93,34 +93,44 @@ void BM_ReadPolyline(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadPolyline)->Arg(1 << 20)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 
-// The dictionary the texts of the reader are looked up in, side by side: none (no services installed), the
-// translation engine over a dictionary without any row (each text asked for is added to it, as when the
-// program folder's dictionary lacks them) and the program's shipped dictionary.
+// The dictionary the texts of the reader and the import are looked up in, side by side: none (no services
+// installed), the translation engine over a dictionary without any row (each text asked for is added to it,
+// as when the program folder's dictionary lacks them) and the program's shipped dictionary.
 enum class TDictionary { None, Empty, Shipped };
 
+// Installs the dictionary the state's first argument names for its lifetime.
+class TDictionaryInstalled {
+ public:
+  explicit TDictionaryInstalled(const benchmark::State& state) : FEmptyTranslater(&FEmpty, 0) {
+    for (const char* field : {"ident", "CreateInfo", "txt0", "txt1", "txt2", "txt3"})
+      FEmpty.addFieldDef(QLatin1String(field), TFieldType::String, kDictionaryTextSize);
+    FEmpty.addFieldDef(QStringLiteral("maj"), TFieldType::DateTime);
+    FEmpty.addFieldDef(QStringLiteral("isRTF"), TFieldType::Boolean);
+    FEmpty.open();
+    const auto dictionary = TDictionary(state.range(0));
+    if (dictionary != TDictionary::None) FServices.emplace();
+    if (dictionary == TDictionary::Empty) FServices->translater = &FEmptyTranslater;
+    if (dictionary == TDictionary::Shipped) FServices->UseShippedDictionary();
+  }
+
+ private:
+  TMemTable FEmpty;
+  TTranslater FEmptyTranslater;
+  std::optional<FakeTharmelServices> FServices;
+};
+
+void dictionaryArgs(benchmark::internal::Benchmark* b) {
+  b->ArgName("dictionary");
+  for (TDictionary d : {TDictionary::None, TDictionary::Empty, TDictionary::Shipped}) b->Arg(int(d));
+}
+
 void BM_ReadPolylineDictionary(benchmark::State& state) {
-  const auto dictionary = TDictionary(state.range(0));
-  TMemTable empty;
-  for (const char* field : {"ident", "CreateInfo", "txt0", "txt1", "txt2", "txt3"})
-    empty.addFieldDef(QLatin1String(field), TFieldType::String, kDictionaryTextSize);
-  empty.addFieldDef(QStringLiteral("maj"), TFieldType::DateTime);
-  empty.addFieldDef(QStringLiteral("isRTF"), TFieldType::Boolean);
-  empty.open();
-  TTranslater emptyTranslater(&empty, 0);
-  std::optional<FakeTharmelServices> services;
-  if (dictionary != TDictionary::None) services.emplace();
-  if (dictionary == TDictionary::Empty) services->translater = &emptyTranslater;
-  if (dictionary == TDictionary::Shipped) services->UseShippedDictionary();
+  const TDictionaryInstalled dictionary(state);
   constexpr int kReferences = 1 << 20;
   readHostile(state, ifctest::polylineOfPointReferences(kReferences));
   state.SetItemsProcessed(state.iterations() * kReferences);
 }
-BENCHMARK(BM_ReadPolylineDictionary)
-    ->ArgName("dictionary")
-    ->Arg(int(TDictionary::None))
-    ->Arg(int(TDictionary::Empty))
-    ->Arg(int(TDictionary::Shipped))
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadPolylineDictionary)->Apply(dictionaryArgs)->Unit(benchmark::kMillisecond);
 
 void BM_ReadSlabsSharingABody(benchmark::State& state) {
   constexpr int kLevels = 15;
@@ -141,6 +151,7 @@ void BM_ReadLongString(benchmark::State& state) {
 BENCHMARK(BM_ReadLongString)->Arg(50'000'000)->Unit(benchmark::kMillisecond);
 
 void BM_ImportIfcProject(benchmark::State& state) {
+  const TDictionaryInstalled dictionary(state);
   QTemporaryDir custom;
   TMaterialList registry(benchsupport::ProgramDir() + "MCT", custom.path(), nullptr, nullptr);
   registry.LoadFromDirectories(nullptr);
@@ -165,7 +176,7 @@ void BM_ImportIfcProject(benchmark::State& state) {
   }
   state.counters["project elements"] = double(items);
 }
-BENCHMARK(BM_ImportIfcProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportIfcProject)->Apply(dictionaryArgs)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
