@@ -7,10 +7,6 @@
 
 #include "uDicoText.h"
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
 namespace {
 
 // Placement chains, mapped items, boolean operands and nested curves deeper than this are refused.
@@ -203,21 +199,6 @@ TTransform TIfcGeometry::placement(int index) {
 // Curves and profiles
 
 namespace {
-// Asks for large memory pages over the whole pages of a buffer about to be written: the millions of points of
-// a long outline then take a few hundred page faults in place of tens of thousands.
-void preferLargePages(const void* data, std::size_t bytes) {
-#ifdef __linux__
-  constexpr std::size_t kLargePage = std::size_t(2) << 20;
-  if (bytes < 2 * kLargePage) return;
-  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
-  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kLargePage - 1);
-  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-  (void)data;
-  (void)bytes;
-#endif
-}
-
 // The points of a polyline by entity index: a long polyline keeps the points it read, so that a point it
 // names again and again is read once.
 template <class Read>
@@ -257,7 +238,7 @@ bool TIfcGeometry::curve(int index, std::vector<TVec2>& points, QString& problem
       ref.kind = TStepKind::Ref;
       TPolylinePoints read(count, point);
       points.reserve(points.size() + count);
-      preferLargePages(points.data() + points.size(), count * sizeof(TVec2));
+      PreferLargePages(points.data() + points.size(), count * sizeof(TVec2));
       F.visitRefList(index, [&](int id) {
         ref.ref = id;
         points.push_back(read(owner.refOf(ref)));

@@ -9,6 +9,10 @@
 
 #include "uDicoText.h"
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace {
 
 // Nesting of lists and typed values deeper than this is refused (no unbounded recursion on hostile input).
@@ -19,8 +23,9 @@ constexpr std::size_t kDenseFactor = 4;
 constexpr std::size_t kDenseMargin = 1024;
 // Argument lists longer than this are counted before they are read.
 constexpr std::size_t kCountedSpan = 4096;
-// Real files spend some 60 bytes on an instance: the index is reserved for one every this many bytes.
-constexpr std::size_t kBytesPerEntityGuess = 48;
+// Few instances take fewer bytes than a short point or direction: the index is reserved for one every this
+// many bytes, and the pages of the reserve that no instance reaches are never touched.
+constexpr std::size_t kSmallestEntityBytes = 24;
 
 // The largest entity number (the largest int), as written.
 constexpr std::string_view kLargestId = "2147483647";
@@ -289,7 +294,8 @@ void TStepFile::Open(const QByteArray& bytes) {
   FDense.clear();
   FSparse.clear();
   FByType.assign(std::size_t(TStepType::Count), {});
-  FEntities.reserve(FSize / kBytesPerEntityGuess + 16);
+  FEntities.reserve(FSize / kSmallestEntityBytes + 16);
+  PreferLargePages(FEntities.data(), FEntities.capacity() * sizeof(TEntity));
 
   std::size_t pos = 0;
   if (startsWith(FData, FSize, 0, "\xEF\xBB\xBF")) pos = 3;
@@ -681,6 +687,19 @@ void TStepFile::args(int index, TStepArgs& out) const {
   // The items gathered are kept for the next entity, but not the memory of a huge one.
   constexpr std::size_t kKeptStack = 1 << 16;
   if (stack.capacity() > kKeptStack) std::vector<TStepValue>().swap(stack);
+}
+
+void PreferLargePages(const void* data, std::size_t bytes) {
+#ifdef __linux__
+  constexpr std::size_t kLargePage = std::size_t(2) << 20;
+  if (bytes < 2 * kLargePage) return;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kLargePage - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
 }
 
 std::size_t TStepFile::refListCount(int index) const {

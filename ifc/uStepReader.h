@@ -111,6 +111,10 @@ enum class TStepType : std::uint16_t {
   Count
 };
 
+// Asks for large memory pages over the whole pages of a buffer about to be written: the millions of entities
+// or points of a big model then take a few hundred page faults in place of tens of thousands.
+void PreferLargePages(const void* data, std::size_t bytes);
+
 // One parsed value of an entity's argument list.
 enum class TStepKind : std::uint8_t { Null, Derived, Integer, Real, String, Enum, Ref, List, Typed, Binary };
 
