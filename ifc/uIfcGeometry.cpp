@@ -93,10 +93,16 @@ double PolygonArea(const std::vector<TVec2>& p) {
   return a / 2;
 }
 
+double Distance(const TVec2& a, const TVec2& b) {
+  const double dx = a.x - b.x, dy = a.y - b.y, square = dx * dx + dy * dy;
+  // The square root of the square where it is finite: hypot's care of overflow cost as much as the rest of a
+  // long outline's reading.
+  return std::isfinite(square) ? std::sqrt(square) : std::hypot(dx, dy);
+}
+
 double PolygonPerimeter(const std::vector<TVec2>& p) {
   double l = 0;
-  for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
-    l += std::hypot(p[i].x - p[j].x, p[i].y - p[j].y);
+  for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) l += Distance(p[j], p[i]);
   return l;
 }
 
@@ -240,8 +246,12 @@ bool TIfcGeometry::curve(int index, std::vector<TVec2>& points, QString& problem
       points.reserve(points.size() + count);
       PreferLargePages(points.data() + points.size(), count * sizeof(TVec2));
       F.visitRefList(index, [&](int id) {
-        ref.ref = id;
-        points.push_back(read(owner.refOf(ref)));
+        int p = F.find(id);
+        if (p < 0) {
+          ref.ref = id;
+          p = owner.refOf(ref);  // throws: the entity is missing
+        }
+        points.push_back(read(p));
       });
       return true;
     }
@@ -376,13 +386,16 @@ bool TIfcGeometry::curve(int index, std::vector<TVec2>& points, QString& problem
 }
 
 namespace {
+// Points closer than this are one point of an outline.
+constexpr double kSamePoint = 1e-9;
+
 void closeOutline(std::vector<TVec2>& p) {
   // Drops repeated points and the closing point, in place.
   std::size_t kept = 0;
   for (const TVec2& v : p)
-    if (kept == 0 || std::hypot(v.x - p[kept - 1].x, v.y - p[kept - 1].y) > 1e-9) p[kept++] = v;
+    if (kept == 0 || Distance(v, p[kept - 1]) > kSamePoint) p[kept++] = v;
   p.resize(kept);
-  while (p.size() > 1 && std::hypot(p.front().x - p.back().x, p.front().y - p.back().y) <= 1e-9) p.pop_back();
+  while (p.size() > 1 && Distance(p.front(), p.back()) <= kSamePoint) p.pop_back();
 }
 }  // namespace
 
@@ -591,8 +604,7 @@ std::optional<double> TIfcGeometry::axisLength(int productIndex) {
     std::vector<TVec2> pts;
     QString problem;
     if (!curve(it, pts, problem, 0)) continue;
-    for (std::size_t i = 1; i < pts.size(); ++i)
-      length += std::hypot(pts[i].x - pts[i - 1].x, pts[i].y - pts[i - 1].y);
+    for (std::size_t i = 1; i < pts.size(); ++i) length += Distance(pts[i - 1], pts[i]);
     any = true;
   }
   if (!any) return std::nullopt;

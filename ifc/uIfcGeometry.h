@@ -100,3 +100,4 @@ class TIfcGeometry {
 
 double PolygonArea(const std::vector<TVec2>& points);  // signed, counter-clockwise positive
 double PolygonPerimeter(const std::vector<TVec2>& points);
+double Distance(const TVec2& a, const TVec2& b);
