@@ -14,6 +14,8 @@ constexpr int kMaxNesting = 64;
 // Items and curves one body or axis may visit, mapped items and composite curves included: a file whose
 // mapped representations branch at every level would otherwise take exponential time.
 constexpr int kMaxVisits = 200000;
+// A polyline of more points than this keeps this many of those it read, by entity.
+constexpr std::size_t kKeptPoints = 1024;
 // Arcs are drawn with a point at least every this many radians.
 constexpr double kArcStep = std::numbers::pi / 36;
 // Below this length a direction has no direction.
@@ -57,6 +59,14 @@ TTransform axes(const TVec3& origin, const TVec3& zIn, const TVec3& xIn) {
   return t;
 }
 
+// A placement that only turns about the vertical and shifts: it keeps lengths, areas and which faces are
+// level, so that what is measured in one frame holds in the other.
+bool keepsVertical(const TTransform& t) {
+  constexpr double kSame = 1e-9;
+  return std::abs(t.z.z - 1) < kSame && std::abs(norm(t.x) - 1) < kSame && std::abs(norm(t.y) - 1) < kSame &&
+         std::abs(dot(t.x, t.y)) < kSame;
+}
+
 }  // namespace
 
 TVec3 TTransform::point(const TVec3& p) const {
@@ -78,19 +88,21 @@ TTransform TTransform::operator*(const TTransform& inner) const {
 
 double PolygonArea(const std::vector<TVec2>& p) {
   double a = 0;
-  const std::size_t n = p.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const TVec2& u = p[i];
-    const TVec2& v = p[(i + 1) % n];
-    a += u.x * v.y - v.x * u.y;
-  }
+  // Each point with the one before it, the first with the last.
+  for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) a += p[j].x * p[i].y - p[i].x * p[j].y;
   return a / 2;
+}
+
+double Distance(const TVec2& a, const TVec2& b) {
+  const double dx = a.x - b.x, dy = a.y - b.y, square = dx * dx + dy * dy;
+  // The square root of the square where it is finite: hypot's care of overflow cost as much as the rest of a
+  // long outline's reading.
+  return std::isfinite(square) ? std::sqrt(square) : std::hypot(dx, dy);
 }
 
 double PolygonPerimeter(const std::vector<TVec2>& p) {
   double l = 0;
-  const std::size_t n = p.size();
-  for (std::size_t i = 0; i < n; ++i) l += std::hypot(p[(i + 1) % n].x - p[i].x, p[(i + 1) % n].y - p[i].y);
+  for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) l += Distance(p[j], p[i]);
   return l;
 }
 
@@ -100,11 +112,26 @@ TIfcGeometry::TIfcGeometry(const TStepFile& file, double lengthScale, double ang
 // ---------------------------------------------------------------------------------------------------------
 // Points, directions, placements
 
+namespace {
+// The 1 to 3 coordinates of a point or direction, those not written 0; read into args, without a list of its
+// own: a model holds millions of points.
+TVec3 coordinates(const TStepFile& file, int index, TStepArgs& args) {
+  file.args(index, args);
+  const TStepValue& list = args.at(0);
+  if (list.kind != TStepKind::List || list.count < 1 || list.count > 3)
+    args.fail(translated("IfcBadPoint", "un point a de 1 à 3 coordonnées."));
+  double c[3] = {0, 0, 0};
+  for (int k = 0; k < list.count; ++k) {
+    const auto x = args.numberOf(args.values[std::size_t(list.first + k)]);
+    if (!x) args.fail(translated("IfcNumberExpected", "l'attribut %1 devrait être un nombre.").arg(1));
+    c[k] = *x;
+  }
+  return {c[0], c[1], c[2]};
+}
+}  // namespace
+
 TVec3 TIfcGeometry::point3(int index) {
-  F.args(index, FArgs);
-  const std::vector<double> c = FArgs.numbers(0);
-  if (c.empty() || c.size() > 3) FArgs.fail(translated("IfcBadPoint", "un point a de 1 à 3 coordonnées."));
-  return {c[0] * FScale, c.size() > 1 ? c[1] * FScale : 0, c.size() > 2 ? c[2] * FScale : 0};
+  return mul(coordinates(F, index, FArgs), FScale);
 }
 
 TVec2 TIfcGeometry::point2(int index) {
@@ -113,10 +140,7 @@ TVec2 TIfcGeometry::point2(int index) {
 }
 
 TVec3 TIfcGeometry::direction3(int index) {
-  F.args(index, FArgs);
-  const std::vector<double> c = FArgs.numbers(0);
-  if (c.empty() || c.size() > 3) FArgs.fail(translated("IfcBadPoint", "un point a de 1 à 3 coordonnées."));
-  return {c[0], c.size() > 1 ? c[1] : 0, c.size() > 2 ? c[2] : 0};
+  return coordinates(F, index, FArgs);
 }
 
 TTransform TIfcGeometry::axis2Placement(int index) {
@@ -180,14 +204,68 @@ TTransform TIfcGeometry::placement(int index) {
 // ---------------------------------------------------------------------------------------------------------
 // Curves and profiles
 
+namespace {
+// The points of a polyline by entity index: a long polyline keeps the points it read, so that a point it
+// names again and again is read once.
+template <class Read>
+class TPolylinePoints {
+ public:
+  TPolylinePoints(std::size_t count, Read read)
+      : FRead(read), FSlots(count > kKeptPoints ? kKeptPoints : 0) {}
+  TVec2 operator()(int entity) {
+    if (FSlots.empty()) return FRead(entity);
+    TSlot& slot = FSlots[std::size_t(entity) % FSlots.size()];
+    if (slot.entity != entity) slot = {entity, FRead(entity)};
+    return slot.point;
+  }
+
+ private:
+  struct TSlot {
+    int entity = -1;
+    TVec2 point;
+  };
+  Read FRead;
+  std::vector<TSlot> FSlots;
+};
+}  // namespace
+
 bool TIfcGeometry::curve(int index, std::vector<TVec2>& points, QString& problem, int depth) {
   if (depth > kMaxNesting || ++FVisits > kMaxVisits)
     F.args(index).fail(translated("IfcTooDeep", "les entités sont imbriquées trop profondément."));
+  auto point = [this](int entity) { return point2(entity); };
+  // A polyline written plainly is read from the bytes in place, without values of its own: it may hold
+  // millions of points.
+  if (F.type(index) == TStepType::IfcPolyline)
+    if (const std::size_t count = F.refListCount(index)) {
+      TStepArgs owner;
+      owner.file = &F;
+      owner.entity = index;
+      TStepValue ref;
+      ref.kind = TStepKind::Ref;
+      TPolylinePoints read(count, point);
+      points.reserve(points.size() + count);
+      PreferLargePages(points.data() + points.size(), count * sizeof(TVec2));
+      F.visitRefList(index, [&](int id) {
+        int p = F.find(id);
+        if (p < 0) {
+          ref.ref = id;
+          p = owner.refOf(ref);  // throws: the entity is missing
+        }
+        points.push_back(read(p));
+      });
+      return true;
+    }
   const TStepArgs a = F.args(index);
   switch (F.type(index)) {
-    case TStepType::IfcPolyline:
-      for (int p : a.refs(0)) points.push_back(point2(p));
+    case TStepType::IfcPolyline: {
+      const TStepValue& list = a.at(0);
+      if (list.kind != TStepKind::List) return true;
+      points.reserve(points.size() + std::size_t(list.count));
+      TPolylinePoints read(std::size_t(list.count), point);
+      for (int k = 0; k < list.count; ++k)
+        if (const int p = a.refOf(a.values[std::size_t(list.first + k)]); p >= 0) points.push_back(read(p));
       return true;
+    }
     case TStepType::IfcCompositeCurve:
       for (int s : a.refs(0)) {
         if (F.type(s) != TStepType::IfcCompositeCurveSegment) {
@@ -223,10 +301,11 @@ bool TIfcGeometry::curve(int index, std::vector<TVec2>& points, QString& problem
         const TStepValue& idx = a.values[std::size_t(seg.first)];
         if (idx.kind != TStepKind::List) continue;
         for (int k = 0; k < idx.count; ++k) {
-          const int i = int(a.numberOf(a.values[std::size_t(idx.first + k)]).value_or(0)) - 1;
-          if (i < 0 || i >= int(all.size()))
+          // Tested as a real first: a huge or non-finite index has no integer.
+          const double index = a.numberOf(a.values[std::size_t(idx.first + k)]).value_or(0);
+          if (!(index >= 1 && index <= double(all.size())))
             a.fail(translated("IfcBadIndex", "un indice de point est hors de la liste."));
-          points.push_back(all[std::size_t(i)]);
+          points.push_back(all[std::size_t(index) - 1]);
         }
       }
       return true;
@@ -278,11 +357,20 @@ bool TIfcGeometry::curve(int index, std::vector<TVec2>& points, QString& problem
       };
       if ((!p1 && !t1) || (!p2 && !t2)) return false;
       double s = angleOf(p1, t1), e = angleOf(p2, t2);
-      // Counter-clockwise from the first trim to the second, or clockwise when the sense disagrees.
+      if (!std::isfinite(s) || !std::isfinite(e)) {
+        problem =
+            translated("IfcTrimNotFinite", "courbe %1 coupée à un paramètre infini").arg(F.describe(index));
+        return false;
+      }
+      // Counter-clockwise from the first trim to the second, or clockwise when the sense disagrees: the
+      // angles are first brought within one turn, so that a parameter many turns away costs nothing.
+      constexpr double kTurn = 2 * std::numbers::pi;
+      s = std::fmod(s, kTurn);
+      e = std::fmod(e, kTurn);
       if (sense) {
-        while (e <= s) e += 2 * std::numbers::pi;
+        while (e <= s) e += kTurn;
       } else {
-        while (e >= s) e -= 2 * std::numbers::pi;
+        while (e >= s) e -= kTurn;
       }
       const int steps = std::max(1, int(std::ceil(std::abs(e - s) / kArcStep)));
       for (int k = 0; k <= steps; ++k) {
@@ -298,15 +386,16 @@ bool TIfcGeometry::curve(int index, std::vector<TVec2>& points, QString& problem
 }
 
 namespace {
+// Points closer than this are one point of an outline.
+constexpr double kSamePoint = 1e-9;
+
 void closeOutline(std::vector<TVec2>& p) {
-  // Drops repeated points and the closing point.
-  std::vector<TVec2> out;
-  out.reserve(p.size());
+  // Drops repeated points and the closing point, in place.
+  std::size_t kept = 0;
   for (const TVec2& v : p)
-    if (out.empty() || std::hypot(v.x - out.back().x, v.y - out.back().y) > 1e-9) out.push_back(v);
-  while (out.size() > 1 && std::hypot(out.front().x - out.back().x, out.front().y - out.back().y) <= 1e-9)
-    out.pop_back();
-  p = std::move(out);
+    if (kept == 0 || Distance(v, p[kept - 1]) > kSamePoint) p[kept++] = v;
+  p.resize(kept);
+  while (p.size() > 1 && Distance(p.front(), p.back()) <= kSamePoint) p.pop_back();
 }
 }  // namespace
 
@@ -391,11 +480,18 @@ void TIfcGeometry::item(int index, const TTransform& frame, TIfcShape& shape, in
         if (shape.problem.isEmpty()) shape.problem = problem;
         return;
       }
+      const TVec3 extrusion = direction3(a.requiredRef(2));
+      if (norm(extrusion) <= kTiny) {
+        // No direction: the solid has no thickness and no area to give.
+        if (shape.problem.isEmpty())
+          shape.problem =
+              translated("IfcZeroDirection", "extrusion %1 sans direction").arg(F.describe(index));
+        return;
+      }
       solid.frame = frame * axis2Placement(a.ref(1));
-      solid.direction = unit(solid.frame.direction(direction3(a.requiredRef(2))), {0, 0, 1});
+      solid.direction = unit(solid.frame.direction(extrusion), {0, 0, 1});
       // The depth is scaled with the frame (a mapped item may scale), then to metres.
-      const double frameScale =
-          norm(solid.frame.z) > kTiny ? norm(solid.frame.direction(direction3(a.requiredRef(2)))) : 1;
+      const double frameScale = norm(solid.frame.z) > kTiny ? norm(solid.frame.direction(extrusion)) : 1;
       solid.depth = a.requiredNumber(3) * FScale * frameScale;
       solid.clipped = clipped;
       shape.solids.push_back(std::move(solid));
@@ -407,7 +503,35 @@ void TIfcGeometry::item(int index, const TTransform& frame, TIfcShape& shape, in
       const TTransform origin = axis2Placement(map.ref(0));
       const int target = a.ref(1);
       const TTransform t = frame * (target >= 0 ? transformOperator(target) : TTransform()) * origin;
-      items(map.requiredRef(1), t, shape, depth + 1, clipped);
+      const int mapped = map.requiredRef(1);
+      if (!keepsVertical(t)) {
+        items(mapped, t, shape, depth + 1, clipped);
+        return;
+      }
+      // A representation mapped many times (a type's body, or one that maps another many times) is measured
+      // once, in its own frame, and moved to each place.
+      auto measured = FMapped.find(mapped);
+      if (measured == FMapped.end()) {
+        TIfcShape own;
+        items(mapped, TTransform(), own, depth + 1, false);
+        measured = FMapped.emplace(mapped, std::move(own)).first;
+      }
+      const TIfcShape& own = measured->second;
+      FVisits += int(own.solids.size());
+      if (FVisits > kMaxVisits)
+        F.args(index).fail(translated("IfcTooDeep", "les entités sont imbriquées trop profondément."));
+      shape.solids.reserve(shape.solids.size() + own.solids.size());
+      for (const TIfcSolid& solid : own.solids) {
+        TIfcSolid& moved = shape.solids.emplace_back(solid);
+        moved.frame = t * solid.frame;
+        moved.direction = t.direction(solid.direction);
+        moved.clipped = solid.clipped || clipped;
+      }
+      shape.brepArea += own.brepArea;
+      shape.brepLevelArea += own.brepLevelArea;
+      shape.breps += own.breps;
+      shape.clipped = shape.clipped || own.clipped;
+      if (shape.problem.isEmpty()) shape.problem = own.problem;
       return;
     }
     case TStepType::IfcBooleanClippingResult:
@@ -480,8 +604,7 @@ std::optional<double> TIfcGeometry::axisLength(int productIndex) {
     std::vector<TVec2> pts;
     QString problem;
     if (!curve(it, pts, problem, 0)) continue;
-    for (std::size_t i = 1; i < pts.size(); ++i)
-      length += std::hypot(pts[i].x - pts[i - 1].x, pts[i].y - pts[i - 1].y);
+    for (std::size_t i = 1; i < pts.size(); ++i) length += Distance(pts[i - 1], pts[i]);
     any = true;
   }
   if (!any) return std::nullopt;

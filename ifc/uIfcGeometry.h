@@ -94,7 +94,10 @@ class TIfcGeometry {
   std::unordered_map<int, TTransform> FPlacements;
   TStepArgs FArgs;  // scratch for leaf entities
   int FVisits = 0;  // items and curves visited for the body or axis being read
+  // Mapped representation -> its shape in its own frame: a representation mapped many times is measured once.
+  std::unordered_map<int, TIfcShape> FMapped;
 };
 
 double PolygonArea(const std::vector<TVec2>& points);  // signed, counter-clockwise positive
 double PolygonPerimeter(const std::vector<TVec2>& points);
+double Distance(const TVec2& a, const TVec2& b);

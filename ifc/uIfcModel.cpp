@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -23,9 +24,13 @@
 
 namespace {
 
-// A .ifczip member larger than this is refused (it is read in chunks, whatever size the archive announces).
-constexpr qint64 kMaxMemberBytes = qint64(2) * 1024 * 1024 * 1024 - 1;
-constexpr qint64 kZipChunk = 1 << 20;
+// A .ifczip whose .ifc holds more than this is refused: by the size the archive announces before anything is
+// inflated, and again while inflating, whatever it announced. The largest real models inflate to a few
+// hundred megabytes; the reader needs some four times the file's size in memory.
+constexpr qint64 kMegabyte = 1024 * 1024;
+constexpr qint64 kMaxMemberBytes = 1024 * kMegabyte;
+constexpr qint64 kZipChunk = kMegabyte;
+constexpr std::string_view kZipMagic = "PK\x03\x04";
 // An extrusion within this cosine of the vertical is a wall's height.
 constexpr double kVerticalCosine = 0.9;
 
@@ -37,6 +42,18 @@ constexpr int kReadMeasuring = 500;
 
 constexpr double kFoot = 0.3048;
 constexpr double kInch = 0.0254;
+
+// Conversion units defined through more units than this are refused (a unit that names itself, in a ring).
+constexpr int kMaxUnitChain = 8;
+// The units a building is measured in: a length unit from a micrometre to a kilometre, an angle unit up to a
+// turn. Others (an EXA metre) are refused with the file.
+constexpr double kMinLengthUnit = 1e-6, kMaxLengthUnit = 1e3;
+constexpr double kMaxAngleUnit = 2 * std::numbers::pi;
+// Figures of a building: a length beyond a kilometre, an area beyond a square kilometre, a storey beyond ten
+// kilometres up or down, or any figure that is not finite, come from a broken model.
+constexpr double kMaxLength = 1e3;
+constexpr double kMaxArea = kMaxLength * kMaxLength;
+constexpr double kMaxElevation = 1e4;
 
 struct TSiPrefix {
   std::string_view name;
@@ -132,6 +149,8 @@ class TModelReader {
   void readMaterials();
   void readFigures();
   void readLayout();
+  void checkFigures();
+  double checkedUnit(const TStepArgs& unit, double scale, double least, double most) const;
   int materialIndex(int materialEntity);
   int layerSetIndex(int setEntity);
   void applyMaterial(int element, int select);
@@ -173,9 +192,15 @@ void TModelReader::read() {
   const QString schema = F.schema();
   if (schema == QLatin1String("IFC2X3"))
     M.schema = TIfcSchema::Ifc2x3;
-  else if (schema == QLatin1String("IFC4") || schema.startsWith(QLatin1String("IFC4X")))
-    M.schema = TIfcSchema::Ifc4;  // IFC4X1 .. IFC4X3 keep the IFC4 entities and attributes read here
-  else
+  else if (schema == QLatin1String("IFC4"))
+    M.schema = TIfcSchema::Ifc4;
+  else if (schema.startsWith(QLatin1String("IFC4X"))) {
+    // IFC4X1 .. IFC4X3 keep the IFC4 entities and attributes read here; what they add is not read.
+    M.schema = TIfcSchema::Ifc4;
+    M.remarks << translated("IfcReadAsIfc4",
+                            "Le schéma %1 est lu comme IFC4 : ce qu'il ajoute à IFC4 n'est pas lu.")
+                     .arg(schema);
+  } else
     throw EStepError{
         translated("IfcSchemaNotRead", "Le schéma %1 n'est pas lu (seuls IFC2X3 et IFC4 le sont).")
             .arg(schema)};
@@ -191,6 +216,7 @@ void TModelReader::read() {
   readMaterials();
   advance(kReadMeasuring);
   readFigures();
+  checkFigures();
   readLayout();
 }
 
@@ -228,8 +254,10 @@ double floorCovered(const TIfcSolid& s) {
 // Units
 
 double TModelReader::unitScale(int u, int depth) {
-  if (u < 0 || depth > 8) return 1;
+  if (u < 0) return 1;
   const TStepArgs a = F.args(u);
+  if (depth > kMaxUnitChain)
+    a.fail(translated("IfcUnitRing", "l'unité est définie par elle-même, à travers d'autres unités."));
   if (F.type(u) == TStepType::IfcSIUnit) {
     double factor = 1;
     const std::string_view prefix = a.enumName(2);
@@ -267,7 +295,7 @@ void TModelReader::readUnits() {
     const TStepArgs a = F.args(u);
     const std::string_view type = a.enumName(1);
     if (type == "LENGTHUNIT") {
-      FLength = unitScale(u, 0);
+      FLength = checkedUnit(a, unitScale(u, 0), kMinLengthUnit, kMaxLengthUnit);
       if (F.type(u) == TStepType::IfcSIUnit) {
         M.lengthUnit = latin(a.enumName(2)).toLower() + QStringLiteral("metre");
         for (const TUnitSymbol& s : kLengthSymbols)
@@ -278,11 +306,20 @@ void TModelReader::readUnits() {
                                                           : a.string(2);
       }
     } else if (type == "AREAUNIT") {
-      FArea = unitScale(u, 0);
+      FArea =
+          checkedUnit(a, unitScale(u, 0), kMinLengthUnit * kMinLengthUnit, kMaxLengthUnit * kMaxLengthUnit);
     } else if (type == "PLANEANGLEUNIT") {
-      FAngle = unitScale(u, 0);
+      FAngle = checkedUnit(a, unitScale(u, 0), 0, kMaxAngleUnit);
     }
   }
+}
+
+double TModelReader::checkedUnit(const TStepArgs& unit, double scale, double least, double most) const {
+  if (!(std::isfinite(scale) && scale > 0 && scale >= least && scale <= most))
+    unit.fail(translated("IfcUnitNotBuilding",
+                         "cette unité vaut %1 fois l'unité SI : ce n'est pas celle d'un bâtiment.")
+                  .arg(scale));
+  return scale;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -305,6 +342,9 @@ void TModelReader::readSpatial() {
     st.entity = F.id(s);
     st.name = a.string(2);
     st.elevation = a.number(9).value_or(0) * FLength;
+    if (!(std::abs(st.elevation) <= kMaxElevation))
+      a.fail(
+          translated("IfcStoreyLevel", "son altitude (%1 m) n'est pas celle d'un étage.").arg(st.elevation));
     M.storeys.push_back(st);
   }
   std::stable_sort(M.storeys.begin(), M.storeys.end(),
@@ -679,13 +719,14 @@ void TModelReader::applyMaterial(int element, int select) {
           if (const int m = F.args(c).ref(2); m >= 0) addMaterial(element, m);
       break;
     case TStepType::IfcMaterialProfileSetUsage:
-      if (const int set = F.args(select).ref(0); set >= 0) applyMaterial(element, set);
+      // Only a profile set is followed: a usage that names a usage (itself) would never end.
+      if (const int set = F.args(select).ref(0); set >= 0 && F.type(set) == TStepType::IfcMaterialProfileSet)
+        applyMaterial(element, set);
       break;
     case TStepType::IfcMaterialProfileSet:
-      if (F.type(select) == TStepType::IfcMaterialProfileSet)
-        for (int p : F.args(select).refs(2))
-          if (F.type(p) == TStepType::IfcMaterialProfile)
-            if (const int m = F.args(p).ref(2); m >= 0) addMaterial(element, m);
+      for (int p : F.args(select).refs(2))
+        if (F.type(p) == TStepType::IfcMaterialProfile)
+          if (const int m = F.args(p).ref(2); m >= 0) addMaterial(element, m);
       break;
     default:
       break;
@@ -887,6 +928,29 @@ void TModelReader::readFigures() {
   }
 }
 
+namespace {
+bool plausible(const TIfcFigure& f, double most) {
+  return !f.known() || std::abs(f.value) <= most;  // false for NaN as well
+}
+}  // namespace
+
+void TModelReader::checkFigures() {
+  for (TIfcElement& e : M.elements) {
+    if (plausible(e.area, kMaxArea) && plausible(e.width, kMaxLength) && plausible(e.height, kMaxLength) &&
+        plausible(e.thickness, kMaxLength))
+      continue;
+    remark(e, translated("IfcNotBuildingFigures",
+                         "dimensions infinies ou de plus d'un kilomètre : surface et dimensions inconnues."));
+    e.area = e.width = e.height = e.thickness = TIfcFigure();
+  }
+  for (TIfcSpace& sp : M.spaces) {
+    if (plausible(sp.netFloorArea, kMaxArea)) continue;
+    M.remarks
+        << translated("IfcSpaceNoArea", "Espace #%1 « %2 » : surface inconnue.").arg(sp.entity).arg(sp.name);
+    sp.netFloorArea = TIfcFigure();
+  }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Layout: the storeys' outlines in plan, and which end of each element's layers faces the outside
 
@@ -1072,6 +1136,14 @@ void TModelReader::readLayout() {
 // ---------------------------------------------------------------------------------------------------------
 // Files
 
+QString msgZipTooLarge(qint64 bytes) {
+  return translated("IfcZipTooLarge",
+                    "le fichier .ifc de l'archive .ifczip occupe %1 Mo une fois décompressé, au-delà de la "
+                    "limite de %2 Mo.")
+      .arg((bytes + kMegabyte - 1) / kMegabyte)
+      .arg(kMaxMemberBytes / kMegabyte);
+}
+
 bool readZipMember(const QByteArray& zipBytes, QByteArray& out, QString& message) {
   zip_error_t err;
   zip_error_init(&err);
@@ -1094,6 +1166,14 @@ bool readZipMember(const QByteArray& zipBytes, QByteArray& out, QString& message
     const char* name = zip_get_name(za, zip_uint64_t(i), 0);
     if (!name || !QString::fromUtf8(name).endsWith(QLatin1String(".ifc"), Qt::CaseInsensitive)) continue;
     found = true;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
+        st.size > zip_uint64_t(kMaxMemberBytes)) {
+      zip_close(za);
+      message = msgZipTooLarge(qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(1) << 62)));
+      return false;
+    }
     zip_file_t* f = zip_fopen_index(za, zip_uint64_t(i), 0);
     if (!f) break;
     QByteArray chunk(kZipChunk, Qt::Uninitialized);
@@ -1106,8 +1186,11 @@ bool readZipMember(const QByteArray& zipBytes, QByteArray& out, QString& message
       }
       if (got == 0) break;
       if (out.size() + got > kMaxMemberBytes) {
-        ok = false;
-        break;
+        zip_fclose(f);
+        zip_close(za);
+        out.clear();
+        message = msgZipTooLarge(kMaxMemberBytes + 1);
+        return false;
       }
       out.append(chunk.constData(), qsizetype(got));
     }
@@ -1118,8 +1201,16 @@ bool readZipMember(const QByteArray& zipBytes, QByteArray& out, QString& message
     message = translated("IfcZipNoIfc", "l'archive .ifczip ne contient aucun fichier .ifc.");
   else if (!ok)
     message = translated("IfcZipNotRead", "l'archive .ifczip ne peut pas être lue.");
+  else if (out.startsWith(QByteArray::fromRawData(kZipMagic.data(), qsizetype(kZipMagic.size())))) {
+    // An archive in the archive is not followed: one level is what an .ifczip is.
+    message = translated("IfcZipInZip", "le fichier .ifc de l'archive .ifczip est lui-même une archive.");
+    return false;
+  }
   return found && ok;
 }
+
+bool readStep(const QByteArray& bytes, const QString& fileName, TIfcModel& model, QString& error,
+              TIfcReadProgress* progress);
 
 QString failure(const QString& fileName, const QString& message) {
   return translated("IfcCannotRead", "Le modèle IFC « %1 » ne peut pas être lu. %2")
@@ -1132,15 +1223,33 @@ bool ReadIfcModelFromBytes(const QByteArray& bytes, const QString& fileName, TIf
                            TIfcReadProgress* progress) {
   model = TIfcModel();
   error.clear();
-  if (bytes.startsWith("PK\x03\x04")) {
+  if (std::all_of(bytes.begin(), bytes.end(),
+                  [](char c) { return std::isspace(static_cast<unsigned char>(c)); })) {
+    error = failure(fileName, translated("IfcEmptyFile", "Le fichier est vide."));
+    return false;
+  }
+  const bool zipped =
+      bytes.startsWith(QByteArray::fromRawData(kZipMagic.data(), qsizetype(kZipMagic.size())));
+  if (!zipped && fileName.endsWith(QLatin1String(".ifczip"), Qt::CaseInsensitive)) {
+    error = failure(fileName, translated("IfcNotZip", "Ce fichier .ifczip n'est pas une archive zip."));
+    return false;
+  }
+  if (zipped) {
     QByteArray inner;
     QString message;
     if (!readZipMember(bytes, inner, message)) {
       error = failure(fileName, message);
       return false;
     }
-    return ReadIfcModelFromBytes(inner, fileName, model, error, progress);
+    return readStep(inner, fileName, model, error, progress);
   }
+  return readStep(bytes, fileName, model, error, progress);
+}
+
+namespace {
+
+bool readStep(const QByteArray& bytes, const QString& fileName, TIfcModel& model, QString& error,
+              TIfcReadProgress* progress) {
   try {
     TStepFile file;
     reportProgress(progress, 0);
@@ -1156,6 +1265,8 @@ bool ReadIfcModelFromBytes(const QByteArray& bytes, const QString& fileName, TIf
     return false;
   }
 }
+
+}  // namespace
 
 bool ReadIfcModel(const QString& fileName, TIfcModel& model, QString& error, TIfcReadProgress* progress) {
   model = TIfcModel();

@@ -9,6 +9,10 @@
 
 #include "uDicoText.h"
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace {
 
 // Nesting of lists and typed values deeper than this is refused (no unbounded recursion on hostile input).
@@ -17,9 +21,14 @@ constexpr int kMaxListDepth = 64;
 // indexed by number; sparser numbering uses a hash map, so that a huge number allocates nothing.
 constexpr std::size_t kDenseFactor = 4;
 constexpr std::size_t kDenseMargin = 1024;
-// Real files spend some 60 bytes on an instance: the index is reserved for one every this many bytes.
-constexpr std::size_t kBytesPerEntityGuess = 48;
+// Argument lists longer than this are counted before they are read.
+constexpr std::size_t kCountedSpan = 4096;
+// Few instances take fewer bytes than a short point or direction: the index is reserved for one every this
+// many bytes, and the pages of the reserve that no instance reaches are never touched.
+constexpr std::size_t kSmallestEntityBytes = 24;
 
+// The largest entity number (the largest int), as written.
+constexpr std::string_view kLargestId = "2147483647";
 constexpr std::string_view kMagic = "ISO-10303-21";
 constexpr std::string_view kEndMagic = "END-ISO-10303-21";
 
@@ -160,6 +169,10 @@ inline bool isSpace(char c) {
 inline bool isNameChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
 }
+// The first character of a typed value's type name.
+inline bool isTypeStart(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
 inline bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -218,15 +231,16 @@ bool startsWith(const char* d, std::size_t n, std::size_t pos, std::string_view 
   return n - pos >= word.size() && std::memcmp(d + pos, word.data(), word.size()) == 0;
 }
 
-// Scans one statement from pos (at its first character) to its ';' outside strings, comments and
-// parentheses. Returns the position after ';', or npos when the bytes end first.
+// Scans one statement from pos (at its first character) to its ';' outside strings and comments. Returns the
+// position after ';', or npos when the bytes end first or, setting unbalanced, when its parentheses do not
+// close before the ';' (a ';' is never inside them).
 constexpr std::array<bool, 256> kStatementChars = [] {
   std::array<bool, 256> t{};
   for (unsigned char c : std::string_view("'/();")) t[c] = true;
   return t;
 }();
 
-std::size_t statementEnd(const char* d, std::size_t n, std::size_t pos) {
+std::size_t statementEnd(const char* d, std::size_t n, std::size_t pos, bool* unbalanced = nullptr) {
   int depth = 0;
   while (pos < n) {
     while (pos < n && !kStatementChars[static_cast<unsigned char>(d[pos])]) ++pos;
@@ -256,8 +270,11 @@ std::size_t statementEnd(const char* d, std::size_t n, std::size_t pos) {
       ++depth;
     else if (c == ')')
       --depth;
-    else if (c == ';' && depth <= 0)
-      return pos + 1;
+    else if (c == ';') {
+      if (depth == 0) return pos + 1;
+      if (unbalanced) *unbalanced = true;
+      return std::string_view::npos;
+    }
     ++pos;
   }
   return std::string_view::npos;
@@ -268,12 +285,17 @@ std::size_t statementEnd(const char* d, std::size_t n, std::size_t pos) {
 void TStepFile::Open(const QByteArray& bytes) {
   FData = bytes.constData();
   FSize = std::size_t(bytes.size());
+  // The index holds 32-bit offsets.
+  if (FSize > std::numeric_limits<std::uint32_t>::max())
+    throw EStepError{
+        translated("IfcFileTooLarge", "Le fichier dépasse %1 Go, la taille lue au plus.").arg(4)};
   FSchema.clear();
   FEntities.clear();
   FDense.clear();
   FSparse.clear();
   FByType.assign(std::size_t(TStepType::Count), {});
-  FEntities.reserve(FSize / kBytesPerEntityGuess + 16);
+  FEntities.reserve(FSize / kSmallestEntityBytes + 16);
+  PreferLargePages(FEntities.data(), FEntities.capacity() * sizeof(TEntity));
 
   std::size_t pos = 0;
   if (startsWith(FData, FSize, 0, "\xEF\xBB\xBF")) pos = 3;
@@ -361,7 +383,11 @@ void TStepFile::indexData(std::size_t pos) {
     if (d[pos] != '(')
       failAt(start, translated("IfcUnreadableEntity", "l'entité #%1 ne peut pas être lue.").arg(id));
     const std::size_t argsBegin = pos;
-    const std::size_t end = statementEnd(d, n, pos);
+    bool unbalanced = false;
+    const std::size_t end = statementEnd(d, n, pos, &unbalanced);
+    if (unbalanced)
+      failAt(start,
+             translated("IfcUnbalanced", "les parenthèses de l'entité #%1 ne se ferment pas.").arg(id));
     if (end == std::string_view::npos) throw EStepError{msgEntityCut(lineOf(start), int(id))};
     // The arguments end at the last ')' before ';'.
     std::size_t argsEnd = end - 1;
@@ -438,22 +464,33 @@ namespace {
 
 class TArgParser {
  public:
-  TArgParser(const char* p, const char* end, std::vector<TStepValue>& out, std::vector<TStepValue>& stack)
-      : P(p), End(end), Out(out), Stack(stack) {}
+  TArgParser(const char* base, const char* p, const char* end, std::vector<TStepValue>& out,
+             std::vector<TStepValue>& stack)
+      : Base(base), P(p), End(end), Out(out), Stack(stack) {}
 
-  // Parses "(a, b, ...)" at P; false on a syntax error.
+  // Parses "(a, b, ...)" at P; false on a syntax error. The items of a list are stored together in Out: those
+  // of a list of simple values (numbers, references: the long lists of a model) go there as they are read;
+  // a list that holds lists or typed values gathers its items on Stack first, since the items of those are
+  // stored as they end, before it ends.
   bool list(TStepValue& result, int depth) {
     if (depth > kMaxListDepth || P >= End || *P != '(') return false;
     ++P;
     const std::size_t base = Stack.size();
+    const std::size_t direct = Out.size();
+    bool gathering = false;
     blank();
     if (P < End && *P == ')') {
       ++P;
     } else {
       for (;;) {
+        if (!gathering && P < End && (*P == '(' || isTypeStart(*P))) {
+          Stack.insert(Stack.end(), Out.begin() + std::ptrdiff_t(direct), Out.end());
+          Out.resize(direct);
+          gathering = true;
+        }
         TStepValue v;
         if (!value(v, depth)) return false;
-        Stack.push_back(v);
+        (gathering ? Stack : Out).push_back(v);
         blank();
         if (P >= End) return false;
         if (*P == ',') {
@@ -470,6 +507,11 @@ class TArgParser {
     }
     result = TStepValue();
     result.kind = TStepKind::List;
+    if (!gathering) {
+      result.count = int(Out.size() - direct);
+      result.first = int(direct);
+      return true;
+    }
     result.count = int(Stack.size() - base);
     result.first = int(Out.size());
     Out.insert(Out.end(), Stack.begin() + std::ptrdiff_t(base), Stack.end());
@@ -535,7 +577,7 @@ class TArgParser {
         break;
       }
       v.kind = TStepKind::String;
-      v.text = std::string_view(s, std::size_t(P - 1 - s));
+      v.span = span(s, P - 1);
       return true;
     }
     if (c == '.') {
@@ -543,7 +585,7 @@ class TArgParser {
       while (P < End && isNameChar(*P)) ++P;
       if (P >= End || *P != '.') return false;
       v.kind = TStepKind::Enum;
-      v.text = std::string_view(s, std::size_t(P - s));
+      v.span = span(s, P);
       ++P;
       return true;
     }
@@ -552,7 +594,7 @@ class TArgParser {
       while (P < End && *P != '"') ++P;
       if (P >= End) return false;
       v.kind = TStepKind::Binary;
-      v.text = std::string_view(s, std::size_t(P - s));
+      v.span = span(s, P);
       ++P;
       return true;
     }
@@ -572,7 +614,7 @@ class TArgParser {
       if (P >= End || *P != ')') return false;
       ++P;
       v.kind = TStepKind::Typed;
-      v.text = name;
+      v.span = span(name.data(), name.data() + name.size());
       v.first = int(Out.size());
       Out.push_back(inner);
       return true;
@@ -606,6 +648,11 @@ class TArgParser {
     return true;
   }
 
+  TStepSpan span(const char* begin, const char* end) const {
+    return {std::uint32_t(begin - Base), std::uint32_t(end - begin)};
+  }
+
+  const char* Base;  // the file's first byte
   const char* P;
   const char* End;
   std::vector<TStepValue>& Out;
@@ -621,13 +668,77 @@ void TStepFile::args(int index, TStepArgs& out) const {
   out.values.clear();
   thread_local std::vector<TStepValue> stack;
   stack.clear();
-  TArgParser parser(FData + e.argsBegin, FData + e.argsEnd, out.values, stack);
+  // A long argument list is counted first, so that its values are stored once: every value but the first of
+  // a list follows a comma, and every list or typed value opens a parenthesis.
+  const std::size_t span = e.argsEnd - e.argsBegin;
+  if (span > kCountedSpan) {
+    const char* begin = FData + e.argsBegin;
+    const std::size_t separators = std::size_t(std::count(begin, begin + span, ',')) +
+                                   2 * std::size_t(std::count(begin, begin + span, '('));
+    out.values.reserve(separators + 1);
+  }
+  TArgParser parser(FData, FData + e.argsBegin, FData + e.argsEnd, out.values, stack);
   TStepValue top;
   if (!parser.list(top, 0) || !parser.atEnd())
     failAt(e.argsBegin,
            translated("IfcUnreadableEntityType", "l'entité %1 ne peut pas être lue.").arg(describe(index)));
   out.top = top.count;
   out.base = top.first;
+  // The items gathered are kept for the next entity, but not the memory of a huge one.
+  constexpr std::size_t kKeptStack = 1 << 16;
+  if (stack.capacity() > kKeptStack) std::vector<TStepValue>().swap(stack);
+}
+
+void PreferLargePages(const void* data, std::size_t bytes) {
+#ifdef __linux__
+  constexpr std::size_t kLargePage = std::size_t(2) << 20;
+  if (bytes < 2 * kLargePage) return;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kLargePage - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
+std::size_t TStepFile::refListCount(int index) const {
+  const TEntity& e = FEntities[std::size_t(index)];
+  const char* p = FData + e.argsBegin + 1;  // after the '(' of the arguments
+  const char* const end = FData + e.argsEnd;
+  auto blank = [&] {
+    while (p < end && isSpace(*p)) ++p;
+  };
+  blank();
+  if (p == end || *p != '(') return 0;
+  ++p;
+  std::size_t count = 0;
+  for (;;) {
+    blank();
+    if (p == end || *p != '#') return 0;
+    const char* const digits = ++p;
+    while (p < end && isDigit(*p)) ++p;
+    // No more digits than the largest entity number, and no larger.
+    const std::string_view number(digits, std::size_t(p - digits));
+    if (number.empty() || number.size() > kLargestId.size() ||
+        (number.size() == kLargestId.size() && number > kLargestId))
+      return 0;
+    ++count;
+    blank();
+    if (p == end) return 0;
+    if (*p == ',') {
+      ++p;
+      continue;
+    }
+    if (*p != ')') return 0;
+    ++p;
+    break;
+  }
+  blank();
+  if (p == end || *p != ')') return 0;
+  ++p;
+  blank();
+  return p == end ? count : 0;
 }
 
 TStepArgs TStepFile::args(int index) const {
@@ -743,22 +854,35 @@ QString TStepArgs::string(int i) const {
   if (v->kind == TStepKind::Typed) v = &values[std::size_t(v->first)];
   if (v->kind != TStepKind::String) return {};
   QString s;
-  if (!TStepFile::decodeString(v->text, s))
+  if (!TStepFile::decodeString(text(*v), s))
     fail(translated("IfcBadString", "un texte est mal codé (attribut %1).").arg(i + 1));
   return s;
 }
 
+std::string_view TStepArgs::text(const TStepValue& v) const {
+  switch (v.kind) {
+    case TStepKind::String:
+    case TStepKind::Enum:
+    case TStepKind::Binary:
+    case TStepKind::Typed:
+      return file->bytes(v.span);
+    default:
+      return {};
+  }
+}
+
 std::string_view TStepArgs::enumName(int i) const {
   const TStepValue& v = at(i);
-  return v.kind == TStepKind::Enum ? v.text : std::string_view();
+  return v.kind == TStepKind::Enum ? text(v) : std::string_view();
 }
 
 std::optional<bool> TStepArgs::logical(int i) const {
   const TStepValue* v = &at(i);
   if (v->kind == TStepKind::Typed) v = &values[std::size_t(v->first)];
   if (v->kind != TStepKind::Enum) return std::nullopt;
-  if (v->text == "T" || v->text == "TRUE") return true;
-  if (v->text == "F" || v->text == "FALSE") return false;
+  const std::string_view t = text(*v);
+  if (t == "T" || t == "TRUE") return true;
+  if (t == "F" || t == "FALSE") return false;
   return std::nullopt;
 }
 

@@ -111,17 +111,31 @@ enum class TStepType : std::uint16_t {
   Count
 };
 
+// Asks for large memory pages over the whole pages of a buffer about to be written: the millions of entities
+// or points of a big model then take a few hundred page faults in place of tens of thousands.
+void PreferLargePages(const void* data, std::size_t bytes);
+
 // One parsed value of an entity's argument list.
 enum class TStepKind : std::uint8_t { Null, Derived, Integer, Real, String, Enum, Ref, List, Typed, Binary };
 
+// Where a value's text lies in the file's bytes.
+struct TStepSpan {
+  std::uint32_t offset, length;
+};
+
+// 16 bytes: a model's long lists hold millions of values. Only the member its kind names is set.
 struct TStepValue {
   TStepKind kind = TStepKind::Null;
-  int count = 0;          // List: number of items
-  int first = 0;          // List: index of the first item in TStepArgs::values; Typed: index of the value
-  int ref = 0;            // Ref: entity number
-  double number = 0;      // Integer, Real
-  std::string_view text;  // String: raw text between the quotes; Enum: name between the dots; Typed: type
+  int first = 0;  // List: index of the first item in TStepArgs::values; Typed: index of the value
+  union {
+    double number = 0;  // Integer, Real
+    int count;          // List: number of items
+    int ref;            // Ref: entity number
+    TStepSpan span;     // String: raw text between the quotes; Enum: name between the dots; Typed: type; read
+                        // through TStepArgs::text
+  };
 };
+static_assert(sizeof(TStepValue) == 16);
 
 class TStepFile;
 
@@ -134,11 +148,12 @@ struct TStepArgs {
   std::vector<TStepValue> values;
 
   int size() const { return top; }
-  const TStepValue& at(int i) const;          // a Null value beyond the list
-  bool isNull(int i) const;                   // $ or * or absent
-  QString string(int i) const;                // decoded; empty for $
-  std::string_view enumName(int i) const;     // empty unless an enumeration
-  std::optional<bool> logical(int i) const;   // .T. / .F.; none for .U. or $
+  const TStepValue& at(int i) const;                 // a Null value beyond the list
+  bool isNull(int i) const;                          // $ or * or absent
+  QString string(int i) const;                       // decoded; empty for $
+  std::string_view text(const TStepValue& v) const;  // the text of a String, Enum, Binary or Typed value
+  std::string_view enumName(int i) const;            // empty unless an enumeration
+  std::optional<bool> logical(int i) const;          // .T. / .F.; none for .U. or $
   std::optional<double> number(int i) const;  // Integer, Real, or a typed number (IFCLENGTHMEASURE(2.))
   double requiredNumber(int i) const;         // throws when absent
   int ref(int i) const;                       // entity index, -1 for $; throws on a missing entity
@@ -175,6 +190,25 @@ class TStepFile {
   // Arguments of an instance; throws EStepError when they cannot be parsed.
   TStepArgs args(int index) const;
   void args(int index, TStepArgs& out) const;
+  std::string_view bytes(TStepSpan span) const { return {FData + span.offset, span.length}; }
+  // The number of references when the instance's only attribute is a list of references written plainly,
+  // "((#1,#2,...))" with blanks at most between them; 0 for any other form (read it with args). Such a list
+  // is read in place by visitRefList, without values of its own: a polyline may name millions of points.
+  std::size_t refListCount(int index) const;
+  // Calls visit(entity number) for each reference of a list that refListCount counted, in order.
+  template <class Visit>
+  void visitRefList(int index, Visit&& visit) const {
+    const TEntity& e = FEntities[std::size_t(index)];
+    const char* p = FData + e.argsBegin;
+    const char* const end = FData + e.argsEnd;
+    for (;;) {
+      while (p < end && *p != '#') ++p;
+      if (p == end) return;
+      int id = 0;
+      for (++p; p < end && *p >= '0' && *p <= '9'; ++p) id = id * 10 + (*p - '0');
+      visit(id);
+    }
+  }
   // "#id (TYPE)" for messages.
   QString describe(int index) const;
   int lineOf(std::size_t offset) const;

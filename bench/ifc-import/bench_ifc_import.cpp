@@ -3,21 +3,33 @@
 // BM_ReadIfcModelFromBytes does the same from bytes already in memory, as an independent reader's open is
 // measured. BM_ImportIfcProject is the whole import of duplex.ifc without the review: read, geometry, the
 // plan (groups, constructions, material proposals from the shipped library) and the project with its
-// construction records.
+// construction records, with no dictionary, an empty one and the shipped one.
+// The hostile files, written at run time, are read at the cost of their bytes: BM_ReadPolyline per point
+// reference of one polyline (10 million: a 50 MB file), BM_ReadPolylineDictionary the same with the three
+// dictionaries, BM_ReadSlabsSharingABody per slab of slabs that share one body of 2^15 solids (measured
+// once), BM_ReadUnreferencedPoints and BM_ReadLongString per byte.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include "BenchMain.h"
+#include "FakeTharmelServices.h"
+#include "IfcHostileFiles.h"
 #include "ProgramFolder.h"
 #include "uIfcImport.h"
 #include "uIfcModel.h"
 #include "uMaterialList.h"
+#include "uMemTable.h"
 #include "uOrmaProject.h"
+#include "uTranslater.h"
 
 namespace {
+
+constexpr int kDictionaryTextSize = 255;
 
 QString fixture(const char* name) {
   return QStringLiteral(VITREL_IFC_FIXTURES "/") + QLatin1String(name);
@@ -46,17 +58,12 @@ BENCHMARK_CAPTURE(BM_ReadIfcModel, tested_sample_project, "tested_sample_project
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadIfcModel, IfcOpenHouse_IFC4, "IfcOpenHouse_IFC4.ifc")->Unit(benchmark::kMillisecond);
 
-void BM_ReadIfcModelFromBytes(benchmark::State& state) {
-  QFile f(fixture("duplex.ifc"));
-  if (!f.open(QIODevice::ReadOnly)) {
-    state.SkipWithError("duplex.ifc not found");
-    return;
-  }
-  const QByteArray bytes = f.readAll();
+// Reads bytes already in memory, as many times as the state asks, named name in the messages.
+void readBytes(benchmark::State& state, const QByteArray& bytes, const QString& name) {
   for (auto _ : state) {
     TIfcModel model;
     QString error;
-    if (!ReadIfcModelFromBytes(bytes, QStringLiteral("duplex.ifc"), model, error)) {
+    if (!ReadIfcModelFromBytes(bytes, name, model, error)) {
       state.SkipWithError(error.toStdString().c_str());
       break;
     }
@@ -64,9 +71,87 @@ void BM_ReadIfcModelFromBytes(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * bytes.size());
 }
+
+void BM_ReadIfcModelFromBytes(benchmark::State& state) {
+  QFile f(fixture("duplex.ifc"));
+  if (!f.open(QIODevice::ReadOnly)) {
+    state.SkipWithError("duplex.ifc not found");
+    return;
+  }
+  readBytes(state, f.readAll(), QStringLiteral("duplex.ifc"));
+}
 BENCHMARK(BM_ReadIfcModelFromBytes)->Unit(benchmark::kMillisecond);
 
+void readHostile(benchmark::State& state, const QByteArray& bytes) {
+  readBytes(state, bytes, QStringLiteral("hostile.ifc"));
+}
+
+void BM_ReadPolyline(benchmark::State& state) {
+  const int references = int(state.range(0));
+  readHostile(state, ifctest::polylineOfPointReferences(references));
+  state.SetItemsProcessed(state.iterations() * references);
+}
+BENCHMARK(BM_ReadPolyline)->Arg(1 << 20)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+
+// The dictionary the texts of the reader and the import are looked up in, side by side: none (no services
+// installed), the translation engine over a dictionary without any row (each text asked for is added to it,
+// as when the program folder's dictionary lacks them) and the program's shipped dictionary.
+enum class TDictionary { None, Empty, Shipped };
+
+// Installs the dictionary the state's first argument names for its lifetime.
+class TDictionaryInstalled {
+ public:
+  explicit TDictionaryInstalled(const benchmark::State& state) : FEmptyTranslater(&FEmpty, 0) {
+    for (const char* field : {"ident", "CreateInfo", "txt0", "txt1", "txt2", "txt3"})
+      FEmpty.addFieldDef(QLatin1String(field), TFieldType::String, kDictionaryTextSize);
+    FEmpty.addFieldDef(QStringLiteral("maj"), TFieldType::DateTime);
+    FEmpty.addFieldDef(QStringLiteral("isRTF"), TFieldType::Boolean);
+    FEmpty.open();
+    const auto dictionary = TDictionary(state.range(0));
+    if (dictionary != TDictionary::None) FServices.emplace();
+    if (dictionary == TDictionary::Empty) FServices->translater = &FEmptyTranslater;
+    if (dictionary == TDictionary::Shipped) FServices->UseShippedDictionary();
+  }
+
+ private:
+  TMemTable FEmpty;
+  TTranslater FEmptyTranslater;
+  std::optional<FakeTharmelServices> FServices;
+};
+
+void dictionaryArgs(benchmark::internal::Benchmark* b) {
+  b->ArgName("dictionary");
+  for (TDictionary d : {TDictionary::None, TDictionary::Empty, TDictionary::Shipped}) b->Arg(int(d));
+}
+
+void BM_ReadPolylineDictionary(benchmark::State& state) {
+  const TDictionaryInstalled dictionary(state);
+  constexpr int kReferences = 1 << 20;
+  readHostile(state, ifctest::polylineOfPointReferences(kReferences));
+  state.SetItemsProcessed(state.iterations() * kReferences);
+}
+BENCHMARK(BM_ReadPolylineDictionary)->Apply(dictionaryArgs)->Unit(benchmark::kMillisecond);
+
+void BM_ReadSlabsSharingABody(benchmark::State& state) {
+  constexpr int kLevels = 15;
+  const int slabs = int(state.range(0));
+  readHostile(state, ifctest::slabsSharingBranchingBody(slabs, kLevels));
+  state.SetItemsProcessed(state.iterations() * slabs);
+}
+BENCHMARK(BM_ReadSlabsSharingABody)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_ReadUnreferencedPoints(benchmark::State& state) {
+  readHostile(state, ifctest::unreferencedPoints(int(state.range(0))));
+}
+BENCHMARK(BM_ReadUnreferencedPoints)->Arg(3'000'000)->Unit(benchmark::kMillisecond);
+
+void BM_ReadLongString(benchmark::State& state) {
+  readHostile(state, ifctest::longString(int(state.range(0))));
+}
+BENCHMARK(BM_ReadLongString)->Arg(50'000'000)->Unit(benchmark::kMillisecond);
+
 void BM_ImportIfcProject(benchmark::State& state) {
+  const TDictionaryInstalled dictionary(state);
   QTemporaryDir custom;
   TMaterialList registry(benchsupport::ProgramDir() + "MCT", custom.path(), nullptr, nullptr);
   registry.LoadFromDirectories(nullptr);
@@ -91,7 +176,7 @@ void BM_ImportIfcProject(benchmark::State& state) {
   }
   state.counters["project elements"] = double(items);
 }
-BENCHMARK(BM_ImportIfcProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportIfcProject)->Apply(dictionaryArgs)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

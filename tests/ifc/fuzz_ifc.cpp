@@ -8,7 +8,7 @@
 #include <random>
 
 #include "ByteMutation.h"
-#include "IfcTestFiles.h"
+#include "IfcHostileFiles.h"
 #include "TestPaths.h"
 #include "uIfcModel.h"
 
@@ -54,6 +54,26 @@ TEST(FuzzIfcReader, SurvivesMutatedFiles) {
   std::mt19937 rng(119);
   for (const QByteArray& seed : seeds)
     for (int i = 0; i < kRounds; ++i) {
+      check(mutate(seed, rng));
+      if (testing::Test::HasFatalFailure()) return;
+    }
+}
+
+TEST(FuzzIfcReader, SurvivesMutatedHostileFiles) {
+  // Files built to loop, to take exponential time or to hold figures no building has: their mutations too are
+  // read or refused at once.
+  using namespace ifctest;
+  const QByteArray seeds[] = {
+      ifcFile("IFC4", kMetre,
+              slabOf(squareProfile("4.")) + "#400=IFCMATERIALPROFILESETUSAGE(#400,$,$);\n"
+                                            "#401=IFCRELASSOCIATESMATERIAL('0M',$,$,$,(#200),#400);\n"),
+      ifcFile("IFC2X3", kMetre, slabOf(circleTrimmedAt("1.E15"))),
+      ifcFile("IFC4", kMetre, slabOf(indexedSquare("1E300"))),
+      ifcFile("IFC2X3", "#3=IFCSIUNIT(*,.LENGTHUNIT.,.EXA.,.METRE.);", slabOf(squareProfile("1.E308"))),
+      slabsSharingBranchingBody(8, 8)};
+  std::mt19937 rng(125);
+  for (const QByteArray& seed : seeds)
+    for (int i = 0; i < kRounds / 10; ++i) {
       check(mutate(seed, rng));
       if (testing::Test::HasFatalFailure()) return;
     }

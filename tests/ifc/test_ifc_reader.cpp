@@ -251,7 +251,7 @@ QByteArray cut(const QByteArray& f, const char* at) {
 }
 const QByteArray kGood = ifcFile("IFC2X3", kMetre, slabWithVoid(1));
 // A slab whose body maps, 30 levels deep (within the nesting limit), a representation of two mapped items of
-// the next level: 2^30 items unless the visits are bounded.
+// the next level, down to one solid: 2^30 solids unless the visits are bounded.
 QByteArray branchingMappedItems() {
   QByteArray d = "#900=IFCSLAB('0',$,$,$,$,#12,#901,$,$);\n#901=IFCPRODUCTDEFINITIONSHAPE($,$,(#1000));\n";
   constexpr int kLevels = 30;
@@ -263,7 +263,9 @@ QByteArray branchingMappedItems() {
     d += "#" + item + "=IFCMAPPEDITEM(#" + map + ",$);\n#" + map + "=IFCREPRESENTATIONMAP(#11,#" + next +
          ");\n";
   }
-  d += "#" + QByteArray::number(1000 + 3 * kLevels) + "=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',());\n";
+  d += "#" + QByteArray::number(1000 + 3 * kLevels) +
+       "=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#1200));\n";
+  d += "#1200=IFCEXTRUDEDAREASOLID(#1201,#11,#13,1.);\n#1201=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,1.);\n";
   return d;
 }
 }  // namespace

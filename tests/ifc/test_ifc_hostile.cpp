@@ -1,0 +1,230 @@
+// The IFC reader on hostile files: each is read or refused at once, with figures that are a building's, and a
+// message or remark that names the fault and where it is. The cost of the big ones is measured by
+// bench/ifc-import.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "IfcHostileFiles.h"
+#include "uDicoText.h"
+#include "uIfcModel.h"
+
+using namespace ifctest;
+
+namespace {
+
+// A .ifczip of one member m.ifc holding content, stored, whose announced size is then overwritten with
+// announced (both in its local header and in the central directory), as a crafted archive would announce.
+QByteArray zipAnnouncing(const QByteArray& content, quint32 announced) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("m.ifczip"));
+  int err = 0;
+  zip_t* z = zip_open(path.toLocal8Bit().constData(), ZIP_CREATE, &err);
+  zip_source_t* s = zip_source_buffer(z, content.constData(), zip_uint64_t(content.size()), 0);
+  const zip_int64_t index = zip_file_add(z, "m.ifc", s, 0);
+  zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0);
+  zip_close(z);
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  QByteArray bytes = f.readAll();
+  if (announced == 0) return bytes;
+  auto put = [&](qsizetype at) {
+    for (int k = 0; k < 4; ++k) bytes[at + k] = char((announced >> (8 * k)) & 0xFF);
+  };
+  constexpr qsizetype kLocalSizeAt = 22, kCentralSizeAt = 24;
+  put(kLocalSizeAt);
+  put(bytes.indexOf("PK\x01\x02") + kCentralSizeAt);
+  return bytes;
+}
+
+const TIfcElement* slab(const TIfcModel& m) {
+  for (const TIfcElement& e : m.elements)
+    if (e.kind == TIfcElementKind::Slab) return &e;
+  return nullptr;
+}
+
+bool remarksName(const TIfcModel& m, const QString& what) {
+  return std::any_of(m.remarks.begin(), m.remarks.end(), [&](const QString& r) { return r.contains(what); });
+}
+
+}  // namespace
+
+struct THostileRefused {
+  const char* name;
+  QByteArray bytes;
+  const char* fileName;
+  QString mustSay;  // the message holds this (an entity, a limit, the fault in the program's words)
+};
+
+class IfcHostileRefused : public testing::TestWithParam<THostileRefused> {};
+
+TEST_P(IfcHostileRefused, IsRefusedWithAMessageNamingTheFault) {
+  const THostileRefused& c = GetParam();
+  TIfcModel m;
+  QString error;
+  EXPECT_FALSE(ReadIfcModelFromBytes(c.bytes, QString::fromLatin1(c.fileName), m, error));
+  EXPECT_TRUE(error.contains(c.mustSay))
+      << error.toStdString() << "\nshould say: " << c.mustSay.toStdString();
+  EXPECT_TRUE(m.elements.empty());
+}
+
+namespace {
+const QByteArray kSquareSlab = slabOf(squareProfile("4."));
+const QByteArray kGoodFile = ifcFile("IFC2X3", kMetre, kSquareSlab);
+constexpr quint32 kThreeGigabytes = 3u * 1024 * 1024 * 1024;
+QByteArray nestedZip() {
+  return zipAnnouncing(zipAnnouncing(kGoodFile, 0), 0);
+}
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, IfcHostileRefused,
+    testing::Values(
+        THostileRefused{"empty", "", "t.ifc", translated("IfcEmptyFile", "Le fichier est vide.")},
+        THostileRefused{"blank", " \n\r\n", "t.ifc", translated("IfcEmptyFile", "Le fichier est vide.")},
+        THostileRefused{"ifczip_not_a_zip", kGoodFile, "t.ifczip",
+                        translated("IfcNotZip", "Ce fichier .ifczip n'est pas une archive zip.")},
+        // Refused from the size the archive announces: nothing of the 3 GB is inflated.
+        THostileRefused{"ifczip_announcing_3_GB", zipAnnouncing(kGoodFile, kThreeGigabytes), "t.ifczip",
+                        QStringLiteral("3072")},
+        THostileRefused{
+            "ifczip_in_ifczip", nestedZip(), "t.ifczip",
+            translated("IfcZipInZip", "le fichier .ifc de l'archive .ifczip est lui-même une archive.")},
+        THostileRefused{
+            "unbalanced_parenthesis",
+            QByteArray(kGoodFile).replace("#201=IFCCARTESIANPOINT((0.,0.));",
+                                          "#201=IFCCARTESIANPOINT((0.,0.);"),
+            "t.ifc",
+            translated("IfcUnbalanced", "les parenthèses de l'entité #%1 ne se ferment pas.").arg(201)},
+        // 10^18 m: areas of 10^37 m².
+        THostileRefused{"exa_metre",
+                        ifcFile("IFC2X3", "#3=IFCSIUNIT(*,.LENGTHUNIT.,.EXA.,.METRE.);", kSquareSlab),
+                        "t.ifc", QStringLiteral("#3 (IFCSIUNIT)")},
+        // A foot of 0.3048 of itself: 0.3048^9 m once unrolled.
+        THostileRefused{"unit_naming_itself",
+                        ifcFile("IFC2X3",
+                                "#3=IFCCONVERSIONBASEDUNIT(#9,.LENGTHUNIT.,'FOOT',#18);\n#9="
+                                "IFCDIMENSIONALEXPONENTS(1,0,0,0,0,0,0);\n#18=IFCMEASUREWITHUNIT("
+                                "IFCLENGTHMEASURE(0.3048),#3);",
+                                kSquareSlab),
+                        "t.ifc", QStringLiteral("#3 (IFCCONVERSIONBASEDUNIT)")},
+        THostileRefused{"storey_at_1E308",
+                        QByteArray(kGoodFile).replace("'Ground',$,$,$,$,$,.ELEMENT.,0.)",
+                                                      "'Ground',$,$,$,$,$,.ELEMENT.,1.E308)"),
+                        "t.ifc", QStringLiteral("#7 (IFCBUILDINGSTOREY)")},
+        // The points of a polyline read in place from the bytes are entities of the file as well.
+        THostileRefused{
+            "polyline_naming_a_missing_point",
+            QByteArray(kGoodFile).replace("#203,#204,#201))", "#203,#999,#201))"), "t.ifc",
+            translated("IfcMissingEntity", "L'entité %1 renvoie à l'entité #%2, absente du fichier.")
+                .arg(QStringLiteral("#207 (IFCPOLYLINE)"))
+                .arg(999)},
+        THostileRefused{"polyline_naming_an_entity_beyond_any_number",
+                        QByteArray(kGoodFile).replace("#203,#204,#201))", "#203,#99999999999,#201))"),
+                        "t.ifc", QStringLiteral("#207")},
+        // An index no integer holds.
+        THostileRefused{"line_index_1E300", ifcFile("IFC4", kMetre, slabOf(indexedSquare("1E300"))), "t.ifc",
+                        QStringLiteral("#207 (IFCINDEXEDPOLYCURVE)")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A square slab 4 x 4 m whose material or geometry is hostile: the file reads, and the slab either keeps
+// its area of 16 m² or has none with a remark naming it.
+struct THostileRead {
+  const char* name;
+  QByteArray bytes;
+  bool keepsArea;
+};
+
+class IfcHostileRead : public testing::TestWithParam<THostileRead> {};
+
+TEST_P(IfcHostileRead, ReadsWithTheSlabMeasuredOrNamedInARemark) {
+  const THostileRead& c = GetParam();
+  TIfcModel m;
+  QString error;
+  ASSERT_TRUE(ReadIfcModelFromBytes(c.bytes, QStringLiteral("t.ifc"), m, error)) << error.toStdString();
+  const TIfcElement* s = slab(m);
+  ASSERT_NE(s, nullptr);
+  if (c.keepsArea) {
+    EXPECT_NEAR(s->area.value, 16, 1e-9);
+  } else {
+    EXPECT_FALSE(s->area.known()) << s->area.value;
+    EXPECT_TRUE(remarksName(m, QStringLiteral("#200"))) << m.remarks.join('\n').toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, IfcHostileRead,
+    testing::Values(
+        // The usage names itself instead of a profile set: no material, and no end to following it.
+        THostileRead{"profile_set_usage_naming_itself",
+                     ifcFile("IFC4", kMetre,
+                             kSquareSlab + "#400=IFCMATERIALPROFILESETUSAGE(#400,$,$);\n"
+                                           "#401=IFCRELASSOCIATESMATERIAL('0M',$,$,$,(#200),#400);\n"),
+                     true},
+        THostileRead{"coordinates_1E308", ifcFile("IFC2X3", kMetre, slabOf(squareProfile("1.E308"))), false},
+        // 1 km and a little more on a side.
+        THostileRead{"side_beyond_a_kilometre", ifcFile("IFC2X3", kMetre, slabOf(squareProfile("1001."))),
+                     false},
+        // A polyline written plainly is read from the bytes in place, any other writing through its values:
+        // the same square either way.
+        THostileRead{"polyline_with_blanks",
+                     QByteArray(kGoodFile).replace("((#201,#202,#203,#204,#201))",
+                                                   "( ( #201 ,\n#202,\t#203 , #204,#201 ) )"),
+                     true},
+        THostileRead{"polyline_with_a_comment",
+                     QByteArray(kGoodFile).replace("((#201,#202,", "((#201,/* corner */#202,"), true},
+        THostileRead{"polyline_with_a_null_point",
+                     QByteArray(kGoodFile).replace("((#201,#202,", "((#201,$,#202,"), true},
+        THostileRead{
+            "extruded_along_no_direction",
+            ifcFile("IFC2X3", kMetre, slabOf(squareProfile("4."), "#19") + "#19=IFCDIRECTION((0.,0.,0.));\n"),
+            false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IfcHostile, CircleTrimmedFarFromItsFirstTurnIsDrawnWithinOneTurn) {
+  // From the parameter 10^15 rad to 0, counter-clockwise: 10^15 rad is 10^15 mod 2π within the first turn, so
+  // the outline is an arc of the unit circle closed by its chord, whatever the angle: between 0 and π m².
+  TIfcModel m;
+  QString error;
+  ASSERT_TRUE(ReadIfcModelFromBytes(ifcFile("IFC2X3", kMetre, slabOf(circleTrimmedAt("1.E15"))),
+                                    QStringLiteral("t.ifc"), m, error))
+      << error.toStdString();
+  const TIfcElement* s = slab(m);
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(s->area.known());
+  EXPECT_GT(s->area.value, 0);
+  EXPECT_LE(s->area.value, std::numbers::pi);
+  // The same arc from the parameter brought within the first turn by hand.
+  const double within = std::fmod(1e15, 2 * std::numbers::pi);
+  TIfcModel n;
+  ASSERT_TRUE(ReadIfcModelFromBytes(
+      ifcFile("IFC2X3", kMetre, slabOf(circleTrimmedAt(QByteArray::number(within, 'g', 17).constData()))),
+      QStringLiteral("t.ifc"), n, error));
+  EXPECT_NEAR(s->area.value, slab(n)->area.value, 1e-9);
+}
+
+TEST(IfcHostile, SlabsSharingABodyEachHaveItsArea) {
+  // 2^10 unit squares in each slab's body, by ten levels of representations of two mapped items: 1024 m².
+  constexpr int kSlabs = 20, kLevels = 10;
+  TIfcModel m;
+  QString error;
+  ASSERT_TRUE(
+      ReadIfcModelFromBytes(slabsSharingBranchingBody(kSlabs, kLevels), QStringLiteral("t.ifc"), m, error))
+      << error.toStdString();
+  ASSERT_EQ(m.elements.size(), std::size_t(kSlabs));
+  for (const TIfcElement& e : m.elements) EXPECT_NEAR(e.area.value, 1 << kLevels, 1e-6);
+}
+
+TEST(IfcHostile, SchemaReadAsAnotherIsSaidInTheRemarks) {
+  TIfcModel m;
+  QString error;
+  ASSERT_TRUE(
+      ReadIfcModelFromBytes(ifcFile("IFC4X3_ADD2", kMetre, kSquareSlab), QStringLiteral("t.ifc"), m, error));
+  EXPECT_EQ(m.schema, TIfcSchema::Ifc4);
+  EXPECT_TRUE(remarksName(m, QStringLiteral("IFC4X3_ADD2"))) << m.remarks.join('\n').toStdString();
+}
