@@ -604,11 +604,11 @@ TRegion minus(const TRegion& a, const TRegion& b) {
   return out;
 }
 
-// The part of a cut that reaches the plane at offset along its normal, within the box (lo, hi): the
-// half-plane where the cut's plane crosses, limited to the section of its bounding prism.
-TRegion cutRegion(const TIfcCut& cut, const TIfcPlane& p, double offset, const TVec2& lo, const TVec2& hi) {
+// The part of a cut that reaches the plane, within the box (lo, hi): the half-plane where the cut's plane
+// crosses it, limited to the section of its bounding prism.
+TRegion cutRegion(const TIfcCut& cut, const TIfcPlane& p, const TVec2& lo, const TVec2& hi) {
   // f(a, b) = c + a·fu + b·fv > 0 on the side cut away.
-  const TVec3 at = add(p.origin, mul(p.n, offset));
+  const TVec3 at = p.origin;
   const double c = dot(sub(at, cut.origin), cut.normal), fu = dot(p.u, cut.normal), fv = dot(p.v, cut.normal);
   std::vector<TVec2> box = {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
   std::vector<TVec2> kept;  // the box clipped to f > 0 (Sutherland-Hodgman on a convex polygon)
@@ -679,10 +679,10 @@ TRegion cutRegion(const TIfcCut& cut, const TIfcPlane& p, double offset, const T
   return out;
 }
 
-// A face projected on the plane, less the cuts where they cross it at the face's own offset.
+// A face projected on the plane, less the cuts where they cross the plane (a cut that thins a wall on one
+// side leaves its middle plane whole; a roof plane sloping through it is taken where it meets the middle).
 TRegion faceRegion(const TIfcFacet& face, const std::vector<TIfcCut>& cuts, const TIfcPlane& p) {
   std::vector<std::vector<TVec2>> loops;
-  double offset = 0;
   TVec2 lo{1e300, 1e300}, hi{-1e300, -1e300};
   for (const auto& loop : face.loops) {
     auto& l = loops.emplace_back();
@@ -694,14 +694,12 @@ TRegion faceRegion(const TIfcFacet& face, const std::vector<TIfcCut>& cuts, cons
     }
   }
   if (loops.empty() || loops.front().size() < 3 || std::abs(PolygonArea(loops.front())) < kNoArea) return {};
-  for (const TVec3& w : face.loops.front()) offset += dot(sub(w, p.origin), p.n);
-  offset /= double(face.loops.front().size());
   TRegion region;
   region.push_back(polygonOf(loops));
   const TVec2 margin{1 + hi.x - lo.x, 1 + hi.y - lo.y};
   lo = {lo.x - margin.x, lo.y - margin.y};
   hi = {hi.x + margin.x, hi.y + margin.y};
-  for (const TIfcCut& cut : cuts) region = minus(region, cutRegion(cut, p, offset, lo, hi));
+  for (const TIfcCut& cut : cuts) region = minus(region, cutRegion(cut, p, lo, hi));
   return region;
 }
 
@@ -783,8 +781,8 @@ std::optional<TIfcPlane> TIfcGeometry::middlePlane(const TIfcShape& body, bool u
     sets.push_back({u, area});
   });
   if (sets.empty()) return std::nullopt;
-  const TSet& best =
-      *std::max_element(sets.begin(), sets.end(), [](const TSet& a, const TSet& b) { return a.area < b.area; });
+  const TSet& best = *std::max_element(sets.begin(), sets.end(),
+                                       [](const TSet& a, const TSet& b) { return a.area < b.area; });
   TIfcPlane p;
   p.n = best.n.z < 0 ? mul(best.n, -1) : best.n;
   const TVec3 up{0, 0, 1};
@@ -824,16 +822,17 @@ TIfcOutline TIfcGeometry::silhouette(const TIfcShape& body, const TIfcPlane& pla
 
 TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
                                   const std::vector<TIfcShape>& holes) {
-  // The faces parallel to the plane, on its positive and its negative side.
+  // The faces parallel to the plane, on either side of it (by where they lie: the faces of a surface model
+  // may face either way).
   std::vector<TRegion> front, back;
   eachFace(body, [&](const TIfcFacet& f, const std::vector<TIfcCut>& cuts) {
     const TVec3 n = newell(f.loops.front());
     const double twice = norm(n);
-    if (twice < 2 * kNoArea) return;
-    const double facing = dot(n, plane.n) / twice;
-    if (std::abs(facing) < kParallelCosine) return;
+    if (twice < 2 * kNoArea || std::abs(dot(n, plane.n)) / twice < kParallelCosine) return;
+    double offset = 0;
+    for (const TVec3& q : f.loops.front()) offset += dot(sub(q, plane.origin), plane.n);
     TRegion r = faceRegion(f, cuts, plane);
-    if (!r.empty()) (facing > 0 ? front : back).push_back(std::move(r));
+    if (!r.empty()) (offset >= 0 ? front : back).push_back(std::move(r));
   });
   std::vector<TRegion> taken;
   for (const TIfcShape& r : body.removed) taken.push_back(projection(r, plane));
@@ -844,8 +843,8 @@ TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
   const TRegion grossFront = minus(merged(std::move(front)), removed);
   const TRegion grossBack = minus(merged(std::move(back)), removed);
   const TRegion netFront = minus(grossFront, hole), netBack = minus(grossBack, hole);
-  // The average of both sides is the middle plane's area where the faces slope through the thickness; a
-  // body with faces on one side only (a surface) is measured on those.
+  // Both sides are cut where the cuts meet the middle plane; their average takes a side face that a step
+  // in the thickness shortens by half. A body with faces on one side only (a surface) is measured on those.
   auto mean = [](const TRegion& a, const TRegion& b) {
     if (a.empty() || b.empty()) return regionArea(a) + regionArea(b);
     return (regionArea(a) + regionArea(b)) / 2;

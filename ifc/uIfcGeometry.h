@@ -74,7 +74,7 @@ struct TIfcShape {
 // halfway through its thickness.
 struct TIfcPlane {
   TVec3 origin, u{1, 0, 0}, v{0, 1, 0}, n{0, 0, 1};  // a point of the plane, its axes and its normal
-  double thickness = 0;                             // the body's extent along n, m
+  double thickness = 0;                              // the body's extent along n, m
 };
 
 // A body's outline on a plane.
@@ -98,10 +98,12 @@ class TIfcGeometry {
   // The middle plane of a plate-like body; upright for a wall (the plane's normal lies level). None when the
   // body has no face.
   static std::optional<TIfcPlane> middlePlane(const TIfcShape& body, bool upright);
-  // The body's area on its middle plane, as the average of its faces parallel to the plane on either side
-  // (exact for a plate of even thickness, also cut by sloped half-spaces), the holes' outlines projected on
-  // the plane taken off once wherever they overlap.
-  static TIfcOutline outline(const TIfcShape& body, const TIfcPlane& plane, const std::vector<TIfcShape>& holes);
+  // The body's area on its middle plane: its faces parallel to the plane on either side, projected on it and
+  // merged, less the half-spaces where they cross the middle plane (a roof plane sloping through a knee
+  // wall), the two sides averaged; the holes' outlines projected on the plane taken off once wherever they
+  // overlap.
+  static TIfcOutline outline(const TIfcShape& body, const TIfcPlane& plane,
+                             const std::vector<TIfcShape>& holes);
   // The outline of a body projected on a plane (every face's projection merged).
   static TIfcOutline silhouette(const TIfcShape& body, const TIfcPlane& plane);
   // The faces of an extruded solid: its two ends and its sides.

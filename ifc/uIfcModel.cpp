@@ -148,7 +148,7 @@ class TModelReader {
   std::unordered_map<int, std::vector<int>> FTypeElements;   // type entity -> element indexes
   std::unordered_map<int, int> FOpeningFilledBy;             // element index -> opening entity it fills
   std::vector<TIfcFigure> FQuantityArea, FQuantityWidth, FQuantityHeight;
-  std::vector<int> FQuantityRank;     // element index -> rank of its area's name (the net figure first)
+  std::vector<int> FQuantityRank;    // element index -> rank of its area's name (the net figure first)
   std::vector<bool> FQuantityGross;  // element index -> its area is a gross figure, openings not taken off
 };
 
@@ -659,8 +659,8 @@ std::optional<double> TModelReader::profileArea(int elementIndex, int entity, TI
   const TIfcElement& e = M.elements[std::size_t(elementIndex)];
   std::optional<TIfcPlane> plane;
   if (e.host >= 0) {
-    const auto host = std::find_if(FElementOf.begin(), FElementOf.end(),
-                                   [&](const auto& p) { return p.second == e.host; });
+    const auto host =
+        std::find_if(FElementOf.begin(), FElementOf.end(), [&](const auto& p) { return p.second == e.host; });
     if (host != FElementOf.end())
       plane = TIfcGeometry::middlePlane(geometry.body(host->first),
                                         M.elements[std::size_t(e.host)].kind == TIfcElementKind::Wall);
@@ -695,10 +695,12 @@ void TModelReader::measurePlate(int i, int entity, TIfcGeometry& geometry) {
       e.area.value = std::max(0.0, e.area.value - unshaped);
       return;
     }
-    remark(e, shape.problem.isEmpty()
-                  ? translated("IfcNoBody",
-                               "aucune géométrie lue (ni extrusion ni volume à facettes) : surface inconnue.")
-                  : translated("IfcBodyNotRead", "géométrie non lue (%1) : surface inconnue.").arg(shape.problem));
+    remark(
+        e,
+        shape.problem.isEmpty()
+            ? translated("IfcNoBody",
+                         "aucune géométrie lue (ni extrusion ni volume à facettes) : surface inconnue.")
+            : translated("IfcBodyNotRead", "géométrie non lue (%1) : surface inconnue.").arg(shape.problem));
     return;
   }
   const TIfcOutline outline = TIfcGeometry::outline(shape, *plane, holes);

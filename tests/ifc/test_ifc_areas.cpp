@@ -63,11 +63,10 @@ QByteArray opening(double x, double z, const QByteArray& items, double width, do
 // through the wall. The hole is 1.2 x 1.5 once: 5 x 2.5 - 1.8 = 10.7; the window filling it is not taken
 // off again.
 TEST(IfcAreas, OpeningOfTwoOppositeExtrusionsIsOneHole) {
-  const TIfcModel m =
-      readData(wall(5, 0.3, 2.5) +
-               opening(2, 1.5, "#125,#132", 1.2, 1.5) +
-               "#124=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.2,1.5);\n#125=IFCEXTRUDEDAREASOLID(#124,$,#13,0.3);\n"
-               "#131=IFCDIRECTION((0.,0.,-1.));\n#132=IFCEXTRUDEDAREASOLID(#124,$,#131,0.3);\n");
+  const TIfcModel m = readData(
+      wall(5, 0.3, 2.5) + opening(2, 1.5, "#125,#132", 1.2, 1.5) +
+      "#124=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.2,1.5);\n#125=IFCEXTRUDEDAREASOLID(#124,$,#13,0.3);\n"
+      "#131=IFCDIRECTION((0.,0.,-1.));\n#132=IFCEXTRUDEDAREASOLID(#124,$,#131,0.3);\n");
   EXPECT_NEAR(first(m, TIfcElementKind::Wall).area.value, 10.7, 1e-6);
   EXPECT_NEAR(first(m, TIfcElementKind::Window).area.value, 1.8, 1e-6);
 }
@@ -75,7 +74,8 @@ TEST(IfcAreas, OpeningOfTwoOppositeExtrusionsIsOneHole) {
 // The 'Axis' runs 4.25 along the reference line into the walls it meets; the body is 3.71 long: 3.71 x 2.5.
 TEST(IfcAreas, LengthFromTheBodyNotTheAxis) {
   QByteArray d = wall(3.71, 0.3, 2.5);
-  d.replace("#110=IFCPRODUCTDEFINITIONSHAPE($,$,(#111));", "#110=IFCPRODUCTDEFINITIONSHAPE($,$,(#105,#111));");
+  d.replace("#110=IFCPRODUCTDEFINITIONSHAPE($,$,(#111));",
+            "#110=IFCPRODUCTDEFINITIONSHAPE($,$,(#105,#111));");
   d += "#102=IFCCARTESIANPOINT((-0.27,0.));\n#103=IFCCARTESIANPOINT((3.98,0.));\n"
        "#104=IFCPOLYLINE((#102,#103));\n#105=IFCSHAPEREPRESENTATION($,'Axis','Curve2D',(#104));\n";
   const TIfcModel m = readData(d);
@@ -102,15 +102,14 @@ TEST(IfcAreas, GableClippedByTwoRoofPlanes) {
 // thickness, bounded to x below 2.5: there the middle plane (y 0.15) stops at 1.15, beyond it the wall keeps
 // its 3: 2.5 x 1.15 + 2.5 x 3 = 10.375.
 TEST(IfcAreas, KneeWallClippedAcrossItsThicknessWithinABoundary) {
-  const TIfcModel m = readData(
-      wall(5, 0.3, 3, "#140") +
-      "#140=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#109,#142);\n"
-      "#142=IFCPOLYGONALBOUNDEDHALFSPACE(#143,.F.,#11,#153);\n#143=IFCPLANE(#144);\n"
-      "#144=IFCAXIS2PLACEMENT3D(#145,#151,$);\n#145=IFCCARTESIANPOINT((0.,0.,1.));\n"
-      "#151=IFCDIRECTION((0.,-1.,1.));\n"
-      "#154=IFCCARTESIANPOINT((-1.,-1.));\n#155=IFCCARTESIANPOINT((2.5,-1.));\n"
-      "#156=IFCCARTESIANPOINT((2.5,1.));\n#157=IFCCARTESIANPOINT((-1.,1.));\n"
-      "#153=IFCPOLYLINE((#154,#155,#156,#157,#154));\n");
+  const TIfcModel m = readData(wall(5, 0.3, 3, "#140") +
+                               "#140=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#109,#142);\n"
+                               "#142=IFCPOLYGONALBOUNDEDHALFSPACE(#143,.F.,#11,#153);\n#143=IFCPLANE(#144);\n"
+                               "#144=IFCAXIS2PLACEMENT3D(#145,#151,$);\n#145=IFCCARTESIANPOINT((0.,0.,1.));\n"
+                               "#151=IFCDIRECTION((0.,-1.,1.));\n"
+                               "#154=IFCCARTESIANPOINT((-1.,-1.));\n#155=IFCCARTESIANPOINT((2.5,-1.));\n"
+                               "#156=IFCCARTESIANPOINT((2.5,1.));\n#157=IFCCARTESIANPOINT((-1.,1.));\n"
+                               "#153=IFCPOLYLINE((#154,#155,#156,#157,#154));\n");
   EXPECT_NEAR(first(m, TIfcElementKind::Wall).area.value, 10.375, 1e-5);
 }
 
@@ -142,8 +141,8 @@ TEST(IfcAreas, FacetedBrepMeasuredOnItsFaces) {
                          "#162,#163,#167,#166", "#161,#162,#166,#165", "#163,#160,#164,#167"};
   for (int i = 0; i < 6; ++i) {
     const QByteArray k = QByteArray::number(i);
-    d += "#17" + QByteArray::number(i + 1) + "=IFCFACE((#18" + k + "));\n#18" + k +
-         "=IFCFACEOUTERBOUND(#19" + k + ",.T.);\n#19" + k + "=IFCPOLYLOOP((" + loops[i] + "));\n";
+    d += "#17" + QByteArray::number(i + 1) + "=IFCFACE((#18" + k + "));\n#18" + k + "=IFCFACEOUTERBOUND(#19" +
+         k + ",.T.);\n#19" + k + "=IFCPOLYLOOP((" + loops[i] + "));\n";
   }
   d += "#150=IFCRELCONTAINEDINSPATIALSTRUCTURE('0C',$,$,$,(#100),#7);\n";
   const TIfcModel m = readData(d);
