@@ -610,6 +610,7 @@ TRegion cutRegion(const TIfcCut& cut, const TIfcPlane& p, const TVec2& lo, const
   // f(a, b) = c + a·fu + b·fv > 0 on the side cut away.
   const TVec3 at = p.origin;
   const double c = dot(sub(at, cut.origin), cut.normal), fu = dot(p.u, cut.normal), fv = dot(p.v, cut.normal);
+  if (!std::isfinite(c) || !std::isfinite(fu) || !std::isfinite(fv)) return {};
   std::vector<TVec2> box = {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
   std::vector<TVec2> kept;  // the box clipped to f > 0 (Sutherland-Hodgman on a convex polygon)
   auto f = [&](const TVec2& q) { return c + q.x * fu + q.y * fv; };
@@ -641,6 +642,7 @@ TRegion cutRegion(const TIfcCut& cut, const TIfcPlane& p, const TVec2& lo, const
     for (const TVec2& q : cut.boundary) {
       const double x = q.x - m0.x, y = q.y - m0.y;
       back.push_back({(a11 * x - a01 * y) / det, (-a10 * x + a00 * y) / det});
+      if (!std::isfinite(back.back().x) || !std::isfinite(back.back().y)) return {};
     }
     prism.push_back(polygonOf({back}));
   } else {
@@ -661,11 +663,12 @@ TRegion cutRegion(const TIfcCut& cut, const TIfcPlane& p, const TVec2& lo, const
       if (std::abs(den) < kTiny) continue;
       const TVec2 r{e0.x - m0.x, e0.y - m0.y};
       const double t = (r.x * e.y - r.y * e.x) / den, lambda = (r.x * w.y - r.y * w.x) / den;
-      if (lambda >= 0 && lambda < 1) ts.push_back(t);
+      if (lambda >= 0 && lambda < 1 && std::isfinite(t)) ts.push_back(t);
     }
     std::sort(ts.begin(), ts.end());
     const TVec2 mid{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2};
     const double reach = std::hypot(hi.x - lo.x, hi.y - lo.y) + std::abs(mid.x * k.x + mid.y * k.y);
+    if (!std::isfinite(reach)) return {};
     for (std::size_t i = 0; i + 1 < ts.size(); i += 2) {
       std::vector<TVec2> strip;
       for (const auto& [t, r] : {std::pair{ts[i], -reach}, std::pair{ts[i + 1], -reach},
@@ -688,6 +691,7 @@ TRegion faceRegion(const TIfcFacet& face, const std::vector<TIfcCut>& cuts, cons
     auto& l = loops.emplace_back();
     for (const TVec3& w : loop) {
       const TVec2 q = onPlane(p, w);
+      if (!std::isfinite(q.x) || !std::isfinite(q.y)) return {};  // a figure out of any range
       l.push_back(q);
       lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
       hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};

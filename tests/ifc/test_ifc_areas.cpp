@@ -27,21 +27,6 @@ const TIfcElement& first(const TIfcModel& m, TIfcElementKind kind) {
   return none;
 }
 
-// A wall along x from the origin, its profile length x thickness (y from 0 to thickness) extruded height up
-// (#100, its placement #101, its extrusion #109); body lists the items of its body.
-QByteArray wall(double length, double thickness, double height, const QByteArray& body = "#109") {
-  auto n = [](double v) { return QByteArray::number(v, 'f', 6); };
-  return "#100=IFCWALLSTANDARDCASE('0W',$,'W',$,$,#101,#110,$);\n#101=IFCLOCALPLACEMENT(#12,#11);\n"
-         "#106=IFCCARTESIANPOINT((" +
-         n(length / 2) + "," + n(thickness / 2) +
-         "));\n#107=IFCAXIS2PLACEMENT2D(#106,#15);\n"
-         "#108=IFCRECTANGLEPROFILEDEF(.AREA.,$,#107," +
-         n(length) + "," + n(thickness) + ");\n#109=IFCEXTRUDEDAREASOLID(#108,#11,#13," + n(height) +
-         ");\n"
-         "#110=IFCPRODUCTDEFINITIONSHAPE($,$,(#111));\n#111=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(" +
-         body + "));\n#150=IFCRELCONTAINEDINSPATIALSTRUCTURE('0C',$,$,$,(#100),#7);\n";
-}
-
 // An opening in the wall #100 placed at (x, 0, z) with its local z across the wall (world y) and its body
 // items; a window of the given overall size fills it.
 QByteArray opening(double x, double z, const QByteArray& items, double width, double height) {
@@ -98,18 +83,11 @@ TEST(IfcAreas, GableClippedByTwoRoofPlanes) {
   EXPECT_NEAR(first(m, TIfcElementKind::Wall).area.value, 24, 1e-5);
 }
 
-// A knee wall 5 long, 0.3 thick (y 0 to 0.3), 3 high, under a roof plane z = 1 + y that slopes across its
-// thickness, bounded to x below 2.5: there the middle plane (y 0.15) stops at 1.15, beyond it the wall keeps
+// The knee wall of kneeWall(): 5 long, 0.3 thick, 3 high, under a roof plane z = 1 + y, bounded to x below
+// 2.5: there the middle plane (y 0.15) stops at 1.15, beyond it the wall keeps
 // its 3: 2.5 x 1.15 + 2.5 x 3 = 10.375.
 TEST(IfcAreas, KneeWallClippedAcrossItsThicknessWithinABoundary) {
-  const TIfcModel m = readData(wall(5, 0.3, 3, "#140") +
-                               "#140=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#109,#142);\n"
-                               "#142=IFCPOLYGONALBOUNDEDHALFSPACE(#143,.F.,#11,#153);\n#143=IFCPLANE(#144);\n"
-                               "#144=IFCAXIS2PLACEMENT3D(#145,#151,$);\n#145=IFCCARTESIANPOINT((0.,0.,1.));\n"
-                               "#151=IFCDIRECTION((0.,-1.,1.));\n"
-                               "#154=IFCCARTESIANPOINT((-1.,-1.));\n#155=IFCCARTESIANPOINT((2.5,-1.));\n"
-                               "#156=IFCCARTESIANPOINT((2.5,1.));\n#157=IFCCARTESIANPOINT((-1.,1.));\n"
-                               "#153=IFCPOLYLINE((#154,#155,#156,#157,#154));\n");
+  const TIfcModel m = readData(kneeWall());
   EXPECT_NEAR(first(m, TIfcElementKind::Wall).area.value, 10.375, 1e-5);
 }
 
