@@ -147,6 +147,7 @@ class TModelReader {
   std::unordered_map<int, std::vector<int>> FTypeMaterials;  // type entity -> material selects
   std::unordered_map<int, std::vector<int>> FTypeElements;   // type entity -> element indexes
   std::unordered_map<int, int> FOpeningFilledBy;             // element index -> opening entity it fills
+  std::vector<int> FEntityOf;                                // element index -> entity index
   std::vector<TIfcFigure> FQuantityArea, FQuantityWidth, FQuantityHeight;
   std::vector<int> FQuantityRank;    // element index -> rank of its area's name (the net figure first)
   std::vector<bool> FQuantityGross;  // element index -> its area is a gross figure, openings not taken off
@@ -658,13 +659,9 @@ std::optional<double> TModelReader::profileArea(int elementIndex, int entity, TI
   // The opening it fills, else its own body, seen on its wall's middle plane (else on its own x-z plane).
   const TIfcElement& e = M.elements[std::size_t(elementIndex)];
   std::optional<TIfcPlane> plane;
-  if (e.host >= 0) {
-    const auto host =
-        std::find_if(FElementOf.begin(), FElementOf.end(), [&](const auto& p) { return p.second == e.host; });
-    if (host != FElementOf.end())
-      plane = TIfcGeometry::middlePlane(geometry.body(host->first),
-                                        M.elements[std::size_t(e.host)].kind == TIfcElementKind::Wall);
-  }
+  if (e.host >= 0)
+    plane = TIfcGeometry::middlePlane(geometry.body(FEntityOf[std::size_t(e.host)]),
+                                      M.elements[std::size_t(e.host)].kind == TIfcElementKind::Wall);
   if (!plane) {
     const TTransform place = geometry.placement(F.args(entity).ref(5));
     plane = TIfcPlane{place.origin, place.x, place.z, place.y, 0};
@@ -712,8 +709,9 @@ void TModelReader::measurePlate(int i, int entity, TIfcGeometry& geometry) {
 
 void TModelReader::readFigures() {
   TIfcGeometry geometry(F, FLength, FAngle);
-  std::vector<int> entityOf(M.elements.size());
-  for (const auto& [entity, e] : FElementOf) entityOf[std::size_t(e)] = entity;
+  FEntityOf.assign(M.elements.size(), -1);
+  for (const auto& [entity, e] : FElementOf) FEntityOf[std::size_t(e)] = entity;
+  const std::vector<int>& entityOf = FEntityOf;
   for (int i = 0; i < int(M.elements.size()); ++i) {
     TIfcElement& e = M.elements[std::size_t(i)];
     if (FQuantityArea[std::size_t(i)].known()) e.area = FQuantityArea[std::size_t(i)];
