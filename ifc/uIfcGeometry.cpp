@@ -856,8 +856,7 @@ TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
   TRegion grossBoth, netBoth;
   bg::union_(grossFront, grossBack, grossBoth);
   bg::union_(netFront, netBack, netBoth);
-  TIfcOutline o = outlineOf(grossBoth, netBoth, mean(grossFront, grossBack), mean(netFront, netBack));
-  return o;
+  return outlineOf(grossBoth, netBoth, mean(grossFront, grossBack), mean(netFront, netBack));
 }
 
 #pragma GCC diagnostic pop
