@@ -853,10 +853,10 @@ TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
     if (a.empty() || b.empty()) return regionArea(a) + regionArea(b);
     return (regionArea(a) + regionArea(b)) / 2;
   };
-  TRegion grossBoth, netBoth;
-  bg::union_(grossFront, grossBack, grossBoth);
-  bg::union_(netFront, netBack, netBoth);
-  return outlineOf(grossBoth, netBoth, mean(grossFront, grossBack), mean(netFront, netBack));
+  // The length and the rectangle from one side (the front, or the back of a surface facing away).
+  const bool onFront = !grossFront.empty();
+  return outlineOf(onFront ? grossFront : grossBack, onFront ? netFront : netBack,
+                   mean(grossFront, grossBack), mean(netFront, netBack));
 }
 
 #pragma GCC diagnostic pop
