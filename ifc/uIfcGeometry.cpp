@@ -4,6 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
+
+// Boost.Geometry's overlay code trips GCC's maybe-uninitialized analysis once inlined (a false alarm).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <boost/geometry.hpp>
 
 #include "uDicoText.h"
 
@@ -65,6 +71,37 @@ bool keepsVertical(const TTransform& t) {
   constexpr double kSame = 1e-9;
   return std::abs(t.z.z - 1) < kSame && std::abs(norm(t.x) - 1) < kSame && std::abs(norm(t.y) - 1) < kSame &&
          std::abs(dot(t.x, t.y)) < kSame;
+}
+
+// A cut moved by a map that keeps lengths (keepsVertical).
+void moveCut(TIfcCut& cut, const TTransform& t) {
+  cut.origin = t.point(cut.origin);
+  cut.normal = t.direction(cut.normal);
+  cut.frame = t * cut.frame;
+}
+
+// Adds what a body measured in its own frame holds, moved by a map that keeps lengths, to shape: its solids,
+// faces, cuts and the solids taken away from it.
+void appendMoved(const TIfcShape& own, const TTransform& t, TIfcShape& shape) {
+  shape.solids.reserve(shape.solids.size() + own.solids.size());
+  for (const TIfcSolid& solid : own.solids) {
+    TIfcSolid& moved = shape.solids.emplace_back(solid);
+    moved.frame = t * solid.frame;
+    moved.direction = t.direction(solid.direction);
+    for (TIfcCut& cut : moved.cuts) moveCut(cut, t);
+  }
+  for (const TIfcBrep& brep : own.faceSets) {
+    TIfcBrep& moved = shape.faceSets.emplace_back(brep);
+    for (TIfcFacet& face : moved.faces)
+      for (std::vector<TVec3>& loop : face.loops)
+        for (TVec3& p : loop) p = t.point(p);
+    for (TIfcCut& cut : moved.cuts) moveCut(cut, t);
+  }
+  for (const TIfcShape& removed : own.removed) appendMoved(removed, t, shape.removed.emplace_back());
+  shape.brepArea += own.brepArea;
+  shape.brepLevelArea += own.brepLevelArea;
+  shape.breps += own.breps;
+  if (shape.problem.isEmpty()) shape.problem = own.problem;
 }
 
 }  // namespace
@@ -411,6 +448,17 @@ bool TIfcGeometry::profile(int index, TIfcSolid& solid, QString& problem) {
       }
       break;
     }
+    case TStepType::IfcCircleProfileDef: {
+      const double r = a.requiredNumber(3) * FScale;
+      const TTransform p = axis2Placement(a.ref(2));
+      const int steps = int(std::ceil(2 * std::numbers::pi / kArcStep));
+      for (int k = 0; k < steps; ++k) {
+        const double t = 2 * std::numbers::pi * k / steps;
+        const TVec3 w = p.point({r * std::cos(t), r * std::sin(t), 0});
+        solid.outer.push_back({w.x, w.y});
+      }
+      break;
+    }
     case TStepType::IfcArbitraryClosedProfileDef:
     case TStepType::IfcArbitraryProfileDefWithVoids: {
       if (!curve(a.requiredRef(2), solid.outer, problem, 0)) return false;
@@ -443,12 +491,13 @@ bool TIfcGeometry::profile(int index, TIfcSolid& solid, QString& problem) {
 // ---------------------------------------------------------------------------------------------------------
 // Representation items
 
-void TIfcGeometry::faces(int faceSet, const TTransform& frame, TIfcShape& shape) {
+void TIfcGeometry::faces(int faceSet, const TTransform& frame, TIfcShape& shape, TIfcBrep& brep) {
   // IfcClosedShell, IfcOpenShell, IfcConnectedFaceSet: CfsFaces.
   const TStepArgs set = F.args(faceSet);
   for (int face : set.refs(0)) {
     const TStepArgs f = F.args(face);
     double area = 0, level = 0;
+    TIfcFacet facet;
     for (int bound : f.refs(0)) {
       const TStepArgs fb = F.args(bound);
       const int loop = fb.requiredRef(0);
@@ -459,16 +508,48 @@ void TIfcGeometry::faces(int faceSet, const TTransform& frame, TIfcShape& shape)
       TVec3 n;  // Newell's normal: its length is twice the loop's area
       for (std::size_t i = 0; i < pts.size(); ++i) n = add(n, cross(pts[i], pts[(i + 1) % pts.size()]));
       const double a = norm(n) / 2;
-      const double sign = F.type(bound) == TStepType::IfcFaceOuterBound ? 1 : -1;
+      const bool outer = F.type(bound) == TStepType::IfcFaceOuterBound;
+      const double sign = outer ? 1 : -1;
       area += sign * a;
       if (a > kTiny && std::abs(n.z) / (2 * a) >= kFacingCosine) level += sign * a;
+      // The outer bound first (a face may list its bounds in any order; IFC2x3 may write none as outer).
+      if (outer)
+        facet.loops.insert(facet.loops.begin(), std::move(pts));
+      else
+        facet.loops.push_back(std::move(pts));
     }
     shape.brepArea += std::max(0.0, area);
     shape.brepLevelArea += std::max(0.0, level);
+    if (!facet.loops.empty()) brep.faces.push_back(std::move(facet));
   }
 }
 
-void TIfcGeometry::item(int index, const TTransform& frame, TIfcShape& shape, int depth, bool clipped) {
+bool TIfcGeometry::halfSpace(int index, const TTransform& frame, TIfcCut& cut, int depth) {
+  if (depth > kMaxNesting || ++FVisits > kMaxVisits)
+    F.args(index).fail(translated("IfcTooDeep", "les entités sont imbriquées trop profondément."));
+  const TStepType type = F.type(index);
+  if (type != TStepType::IfcHalfSpaceSolid && type != TStepType::IfcPolygonalBoundedHalfSpace) return false;
+  // BaseSurface (an IfcPlane), AgreementFlag; bounded: Position, PolygonalBoundary.
+  const TStepArgs a = F.args(index);
+  const int surface = a.requiredRef(0);
+  if (F.type(surface) != TStepType::IfcPlane) return false;
+  const TTransform plane = frame * axis2Placement(F.args(surface).requiredRef(0));
+  cut.origin = plane.origin;
+  // The half-space's material lies away from the plane's normal when the flag is true: that side is cut.
+  const TVec3 normal = unit(plane.z, {0, 0, 1});
+  cut.normal = a.logical(1).value_or(true) ? mul(normal, -1) : normal;
+  if (type == TStepType::IfcPolygonalBoundedHalfSpace) {
+    cut.bounded = true;
+    cut.frame = frame * axis2Placement(a.requiredRef(2));
+    QString problem;
+    if (!curve(a.requiredRef(3), cut.boundary, problem, depth + 1)) return false;
+    closeOutline(cut.boundary);
+    if (cut.boundary.size() < 3) return false;
+  }
+  return true;
+}
+
+void TIfcGeometry::item(int index, const TTransform& frame, TIfcShape& shape, int depth) {
   if (depth > kMaxNesting || ++FVisits > kMaxVisits)
     F.args(index).fail(translated("IfcTooDeep", "les entités sont imbriquées trop profondément."));
   switch (F.type(index)) {
@@ -493,7 +574,6 @@ void TIfcGeometry::item(int index, const TTransform& frame, TIfcShape& shape, in
       // The depth is scaled with the frame (a mapped item may scale), then to metres.
       const double frameScale = norm(solid.frame.z) > kTiny ? norm(solid.frame.direction(extrusion)) : 1;
       solid.depth = a.requiredNumber(3) * FScale * frameScale;
-      solid.clipped = clipped;
       shape.solids.push_back(std::move(solid));
       return;
     }
@@ -505,7 +585,7 @@ void TIfcGeometry::item(int index, const TTransform& frame, TIfcShape& shape, in
       const TTransform t = frame * (target >= 0 ? transformOperator(target) : TTransform()) * origin;
       const int mapped = map.requiredRef(1);
       if (!keepsVertical(t)) {
-        items(mapped, t, shape, depth + 1, clipped);
+        items(mapped, t, shape, depth + 1);
         return;
       }
       // A representation mapped many times (a type's body, or one that maps another many times) is measured
@@ -513,57 +593,71 @@ void TIfcGeometry::item(int index, const TTransform& frame, TIfcShape& shape, in
       auto measured = FMapped.find(mapped);
       if (measured == FMapped.end()) {
         TIfcShape own;
-        items(mapped, TTransform(), own, depth + 1, false);
+        items(mapped, TTransform(), own, depth + 1);
         measured = FMapped.emplace(mapped, std::move(own)).first;
       }
       const TIfcShape& own = measured->second;
-      FVisits += int(own.solids.size());
+      FVisits += int(own.solids.size() + own.faceSets.size() + own.removed.size());
       if (FVisits > kMaxVisits)
         F.args(index).fail(translated("IfcTooDeep", "les entités sont imbriquées trop profondément."));
-      shape.solids.reserve(shape.solids.size() + own.solids.size());
-      for (const TIfcSolid& solid : own.solids) {
-        TIfcSolid& moved = shape.solids.emplace_back(solid);
-        moved.frame = t * solid.frame;
-        moved.direction = t.direction(solid.direction);
-        moved.clipped = solid.clipped || clipped;
-      }
-      shape.brepArea += own.brepArea;
-      shape.brepLevelArea += own.brepLevelArea;
-      shape.breps += own.breps;
-      shape.clipped = shape.clipped || own.clipped;
-      if (shape.problem.isEmpty()) shape.problem = own.problem;
+      appendMoved(own, t, shape);
       return;
     }
     case TStepType::IfcBooleanClippingResult:
     case TStepType::IfcBooleanResult: {
-      // The first operand's area is taken; what the second operand cuts away is not subtracted.
+      // Operator, FirstOperand, SecondOperand.
       const TStepArgs a = F.args(index);
-      shape.clipped = true;
-      item(a.requiredRef(1), frame, shape, depth + 1, true);
+      const std::string_view op = a.enumName(0);
+      const int second = a.requiredRef(2);
+      const std::size_t solids = shape.solids.size(), faceSets = shape.faceSets.size();
+      item(a.requiredRef(1), frame, shape, depth + 1);
+      if (op == "UNION") {
+        item(second, frame, shape, depth + 1);
+        return;
+      }
+      if (op != "DIFFERENCE") {
+        if (shape.problem.isEmpty())
+          shape.problem = translated("IfcItemNotRead", "forme %1 non lue").arg(F.describe(index));
+        return;
+      }
+      TIfcCut cut;
+      if (halfSpace(second, frame, cut, depth + 1)) {
+        for (std::size_t k = solids; k < shape.solids.size(); ++k) shape.solids[k].cuts.push_back(cut);
+        for (std::size_t k = faceSets; k < shape.faceSets.size(); ++k) shape.faceSets[k].cuts.push_back(cut);
+        return;
+      }
+      TIfcShape removed;
+      item(second, frame, removed, depth + 1);
+      shape.removed.push_back(std::move(removed));
       return;
     }
-    case TStepType::IfcFacetedBrep:
-      faces(F.args(index).requiredRef(0), frame, shape);
+    case TStepType::IfcFacetedBrep: {
+      TIfcBrep brep;
+      faces(F.args(index).requiredRef(0), frame, shape, brep);
+      shape.faceSets.push_back(std::move(brep));
       ++shape.breps;
       return;
+    }
     case TStepType::IfcFaceBasedSurfaceModel:
-    case TStepType::IfcShellBasedSurfaceModel:
-      for (int set : F.args(index).refs(0)) faces(set, frame, shape);
+    case TStepType::IfcShellBasedSurfaceModel: {
+      TIfcBrep brep;
+      for (int set : F.args(index).refs(0)) faces(set, frame, shape, brep);
+      shape.faceSets.push_back(std::move(brep));
       ++shape.breps;
       return;
+    }
     default:
       if (shape.problem.isEmpty())
         shape.problem = translated("IfcItemNotRead", "forme %1 non lue").arg(F.describe(index));
   }
 }
 
-void TIfcGeometry::items(int representationIndex, const TTransform& frame, TIfcShape& shape, int depth,
-                         bool clipped) {
+void TIfcGeometry::items(int representationIndex, const TTransform& frame, TIfcShape& shape, int depth) {
   const TStepArgs rep = F.args(representationIndex);
-  for (int it : rep.refs(3)) item(it, frame, shape, depth + 1, clipped);
+  for (int it : rep.refs(3)) item(it, frame, shape, depth + 1);
 }
 
-int TIfcGeometry::bodyRepresentation(int productIndex, bool axis) {
+int TIfcGeometry::bodyRepresentation(int productIndex) {
   const TStepArgs p = F.args(productIndex);
   const int shape = p.ref(6);
   if (shape < 0) return -1;
@@ -573,10 +667,6 @@ int TIfcGeometry::bodyRepresentation(int productIndex, bool axis) {
     if (F.type(rep) != TStepType::IfcShapeRepresentation) continue;
     const TStepArgs r = F.args(rep);
     const QString id = r.string(1);
-    if (axis) {
-      if (id.compare(QLatin1String("Axis"), Qt::CaseInsensitive) == 0) return rep;
-      continue;
-    }
     if (id.compare(QLatin1String("Body"), Qt::CaseInsensitive) == 0) return rep;
     if (id.isEmpty() && fallback < 0) fallback = rep;
   }
@@ -586,72 +676,344 @@ int TIfcGeometry::bodyRepresentation(int productIndex, bool axis) {
 TIfcShape TIfcGeometry::body(int productIndex) {
   FVisits = 0;
   TIfcShape shape;
-  const int rep = bodyRepresentation(productIndex, false);
+  const int rep = bodyRepresentation(productIndex);
   if (rep < 0) return shape;
   const TTransform frame = placement(F.args(productIndex).ref(5));
-  items(rep, frame, shape, 0, false);
+  items(rep, frame, shape, 0);
   return shape;
 }
 
-std::optional<double> TIfcGeometry::axisLength(int productIndex) {
-  FVisits = 0;
-  const int rep = bodyRepresentation(productIndex, true);
-  if (rep < 0) return std::nullopt;
-  const TStepArgs r = F.args(rep);
-  double length = 0;
-  bool any = false;
-  for (int it : r.refs(3)) {
-    std::vector<TVec2> pts;
-    QString problem;
-    if (!curve(it, pts, problem, 0)) continue;
-    for (std::size_t i = 1; i < pts.size(); ++i) length += Distance(pts[i - 1], pts[i]);
-    any = true;
-  }
-  if (!any) return std::nullopt;
-  return length;
+// ---------------------------------------------------------------------------------------------------------
+// Areas on a plane
+
+namespace {
+
+namespace bg = boost::geometry;
+using TPoint = bg::model::d2::point_xy<double>;
+using TPolygon = bg::model::polygon<TPoint>;
+using TRegion = bg::model::multi_polygon<TPolygon>;
+
+// Faces within this cosine of the plane are its faces; others (ends, edges, sloped tops) are not.
+constexpr double kParallelCosine = 0.99;
+// Faces of parallel normals within this cosine are one set when the middle plane is chosen.
+constexpr double kSameNormalCosine = 0.999;
+// A wall's plane has a normal within this sine of level.
+constexpr double kLevelSine = 0.5;
+// An outline covering this share of its bounding rectangle is a rectangle.
+constexpr double kRectangleShare = 0.98;
+// Faces and pieces smaller than this (m²) are edges seen side on.
+constexpr double kNoArea = 1e-9;
+
+TVec3 newell(const std::vector<TVec3>& loop) {
+  TVec3 n;
+  for (std::size_t i = 0; i < loop.size(); ++i) n = add(n, cross(loop[i], loop[(i + 1) % loop.size()]));
+  return n;
 }
 
-// ---------------------------------------------------------------------------------------------------------
-// Areas
+// The plane's coordinates of a world point.
+TVec2 onPlane(const TIfcPlane& p, const TVec3& w) {
+  const TVec3 d = sub(w, p.origin);
+  return {dot(d, p.u), dot(d, p.v)};
+}
 
-TIfcSheet TIfcGeometry::sheet(const TIfcSolid& s) {
-  TIfcSheet out;
-  const TVec3 normal = unit(s.frame.z, {0, 0, 1});
-  const double across = s.depth * std::abs(dot(s.direction, normal));  // extrusion across the profile plane
-  const double volume = s.profileArea * across;
-  // The profile read as a strip: long side L and thin side t with L·t = area and L + t = perimeter / 2 (exact
-  // for rectangles).
-  const double half = s.perimeter / 2;
-  const double disc = std::max(0.0, half * half - 4 * s.profileArea);
-  const double longSide = (half + std::sqrt(disc)) / 2;
-  const double thinSide = longSide > kTiny ? s.profileArea / longSide : 0;
-  if (across <= thinSide) {
-    out.area = s.profileArea;
-  } else {
-    out.area = longSide * s.depth;
-    out.length = longSide;
+// A point farther than this (m) from the origin of the model or of the plane measured on is no building's:
+// the measures would overflow on it.
+constexpr double kFarthest = 1e7;
+
+TPolygon polygonOf(const std::vector<std::vector<TVec2>>& loops) {
+  TPolygon poly;
+  for (std::size_t k = 0; k < loops.size(); ++k) {
+    auto& ring = k == 0 ? poly.outer() : poly.inners().emplace_back();
+    for (const TVec2& p : loops[k]) {
+      if (!(std::abs(p.x) <= kFarthest && std::abs(p.y) <= kFarthest))
+        throw std::range_error("outline point beyond any building");
+      ring.push_back({p.x, p.y});
+    }
   }
-  out.thickness = out.area > kTiny ? volume / out.area : 0;
+  bg::correct(poly);
+  return poly;
+}
+
+// Merges regions pairwise (a balanced tree keeps merging many faces fast).
+TRegion merged(std::vector<TRegion> parts) {
+  if (parts.empty()) return {};
+  while (parts.size() > 1) {
+    std::vector<TRegion> next;
+    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+      TRegion u;
+      bg::union_(parts[i], parts[i + 1], u);
+      next.push_back(std::move(u));
+    }
+    if (parts.size() % 2) next.push_back(std::move(parts.back()));
+    parts = std::move(next);
+  }
+  return std::move(parts.front());
+}
+
+TRegion minus(const TRegion& a, const TRegion& b) {
+  if (b.empty()) return a;
+  TRegion out;
+  bg::difference(a, b, out);
   return out;
 }
 
-double TIfcGeometry::projectedArea(const TIfcSolid& s, const TVec3& n, const TVec3& along) {
-  const TVec3 normal = unit(s.frame.z, {0, 0, 1});
-  const double facing = std::abs(dot(normal, n));
-  if (facing >= kFacingCosine) return s.profileArea * facing;
-  // Bounding rectangle in the plane: along, and up = n x along.
-  const TVec3 u = unit(along, {1, 0, 0});
-  const TVec3 v = unit(cross(n, u), {0, 0, 1});
-  double u0 = 1e300, u1 = -1e300, v0 = 1e300, v1 = -1e300;
-  const TVec3 lift = mul(s.direction, s.depth);
-  for (const TVec2& p : s.outer) {
-    const TVec3 w = s.frame.point({p.x, p.y, 0});
-    for (const TVec3& q : {w, add(w, lift)}) {
-      u0 = std::min(u0, dot(q, u));
-      u1 = std::max(u1, dot(q, u));
-      v0 = std::min(v0, dot(q, v));
-      v1 = std::max(v1, dot(q, v));
+// The part of a cut that reaches the plane, within the box (lo, hi): the half-plane where the cut's plane
+// crosses it, limited to the section of its bounding prism.
+TRegion cutRegion(const TIfcCut& cut, const TIfcPlane& p, const TVec2& lo, const TVec2& hi) {
+  // f(a, b) = c + a·fu + b·fv > 0 on the side cut away.
+  const TVec3 at = p.origin;
+  const double c = dot(sub(at, cut.origin), cut.normal), fu = dot(p.u, cut.normal), fv = dot(p.v, cut.normal);
+  if (!std::isfinite(c) || !std::isfinite(fu) || !std::isfinite(fv)) return {};
+  std::vector<TVec2> box = {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
+  std::vector<TVec2> kept;  // the box clipped to f > 0 (Sutherland-Hodgman on a convex polygon)
+  auto f = [&](const TVec2& q) { return c + q.x * fu + q.y * fv; };
+  for (std::size_t i = 0; i < box.size(); ++i) {
+    const TVec2 &a = box[i], &b = box[(i + 1) % box.size()];
+    const double fa = f(a), fb = f(b);
+    if (fa > 0) kept.push_back(a);
+    if ((fa > 0) != (fb > 0)) {
+      const double t = fa / (fa - fb);
+      kept.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
     }
   }
-  return s.outer.empty() ? 0 : (u1 - u0) * (v1 - v0);
+  if (kept.size() < 3) return {};
+  TRegion half;
+  half.push_back(polygonOf({kept}));
+  if (!cut.bounded) return half;
+  // The prism: points whose coordinates in the boundary's frame fall inside the polygon. Its x, y in that
+  // frame are affine in (a, b): (x, y) = m0 + A·(a, b).
+  const TVec3 fx = cut.frame.x, fy = cut.frame.y;
+  const TVec3 d0 = sub(at, cut.frame.origin);
+  const double nx = dot(fx, fx), ny = dot(fy, fy);
+  const TVec2 m0{dot(d0, fx) / nx, dot(d0, fy) / ny};
+  const double a00 = dot(p.u, fx) / nx, a01 = dot(p.v, fx) / nx, a10 = dot(p.u, fy) / ny,
+               a11 = dot(p.v, fy) / ny;
+  const double det = a00 * a11 - a01 * a10;
+  TRegion prism;
+  if (std::abs(det) > 1e-9) {
+    std::vector<TVec2> back;
+    for (const TVec2& q : cut.boundary) {
+      const double x = q.x - m0.x, y = q.y - m0.y;
+      back.push_back({(a11 * x - a01 * y) / det, (-a10 * x + a00 * y) / det});
+      if (!std::isfinite(back.back().x) || !std::isfinite(back.back().y)) return {};
+    }
+    prism.push_back(polygonOf({back}));
+  } else {
+    // The prism runs along the plane: its section is a set of strips across the direction k that the map
+    // flattens, where the line m0 + t·A·s (s across k) crosses the polygon.
+    TVec2 k = std::hypot(a00, a01) > std::hypot(a10, a11) ? TVec2{-a01, a00} : TVec2{-a11, a10};
+    const double kn = std::hypot(k.x, k.y);
+    if (kn < kTiny) return {};
+    k = {k.x / kn, k.y / kn};
+    const TVec2 sAcross{k.y, -k.x};
+    const TVec2 w{a00 * sAcross.x + a01 * sAcross.y, a10 * sAcross.x + a11 * sAcross.y};
+    std::vector<double> ts;
+    const std::size_t n = cut.boundary.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      const TVec2 &e0 = cut.boundary[i], &e1 = cut.boundary[(i + 1) % n];
+      const TVec2 e{e1.x - e0.x, e1.y - e0.y};
+      const double den = w.x * e.y - w.y * e.x;
+      if (std::abs(den) < kTiny) continue;
+      const TVec2 r{e0.x - m0.x, e0.y - m0.y};
+      const double t = (r.x * e.y - r.y * e.x) / den, lambda = (r.x * w.y - r.y * w.x) / den;
+      if (lambda >= 0 && lambda < 1 && std::isfinite(t)) ts.push_back(t);
+    }
+    std::sort(ts.begin(), ts.end());
+    const TVec2 mid{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2};
+    const double reach = std::hypot(hi.x - lo.x, hi.y - lo.y) + std::abs(mid.x * k.x + mid.y * k.y);
+    if (!std::isfinite(reach)) return {};
+    for (std::size_t i = 0; i + 1 < ts.size(); i += 2) {
+      std::vector<TVec2> strip;
+      for (const auto& [t, r] : {std::pair{ts[i], -reach}, std::pair{ts[i + 1], -reach},
+                                 std::pair{ts[i + 1], reach}, std::pair{ts[i], reach}})
+        strip.push_back({sAcross.x * t + k.x * r, sAcross.y * t + k.y * r});
+      prism.push_back(polygonOf({strip}));
+    }
+  }
+  TRegion out;
+  bg::intersection(half, prism, out);
+  return out;
 }
+
+// A face projected on the plane, less the cuts where they cross the plane (a cut that thins a wall on one
+// side leaves its middle plane whole; a roof plane sloping through it is taken where it meets the middle).
+TRegion faceRegion(const TIfcFacet& face, const std::vector<TIfcCut>& cuts, const TIfcPlane& p) {
+  std::vector<std::vector<TVec2>> loops;
+  TVec2 lo{1e300, 1e300}, hi{-1e300, -1e300};
+  for (const auto& loop : face.loops) {
+    auto& l = loops.emplace_back();
+    for (const TVec3& w : loop) {
+      const TVec2 q = onPlane(p, w);
+      if (!std::isfinite(q.x) || !std::isfinite(q.y)) return {};  // a figure out of any range
+      l.push_back(q);
+      lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
+      hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
+    }
+  }
+  if (loops.empty() || loops.front().size() < 3 || std::abs(PolygonArea(loops.front())) < kNoArea) return {};
+  TRegion region;
+  region.push_back(polygonOf(loops));
+  const TVec2 margin{1 + hi.x - lo.x, 1 + hi.y - lo.y};
+  lo = {lo.x - margin.x, lo.y - margin.y};
+  hi = {hi.x + margin.x, hi.y + margin.y};
+  for (const TIfcCut& cut : cuts) region = minus(region, cutRegion(cut, p, lo, hi));
+  return region;
+}
+
+// Visits every face of a body with the cuts that apply to it.
+template <class Visit>
+void eachFace(const TIfcShape& body, Visit&& visit) {
+  for (const TIfcSolid& s : body.solids)
+    for (const TIfcFacet& f : TIfcGeometry::facets(s)) visit(f, s.cuts);
+  for (const TIfcBrep& b : body.faceSets)
+    for (const TIfcFacet& f : b.faces) visit(f, b.cuts);
+}
+
+double regionArea(const TRegion& r) {
+  return std::abs(bg::area(r));
+}
+
+TIfcOutline outlineOf(const TRegion& gross, const TRegion& net, double grossArea, double netArea) {
+  TIfcOutline o;
+  o.gross = grossArea;
+  o.net = netArea;
+  if (!gross.empty()) {
+    const auto box = bg::return_envelope<bg::model::box<TPoint>>(gross);
+    o.length = box.max_corner().x() - box.min_corner().x();
+  }
+  if (!net.empty()) {
+    const auto box = bg::return_envelope<bg::model::box<TPoint>>(net);
+    const double boxArea =
+        (box.max_corner().x() - box.min_corner().x()) * (box.max_corner().y() - box.min_corner().y());
+    o.rectangle = netArea >= kRectangleShare * boxArea;
+  }
+  return o;
+}
+
+}  // namespace
+
+std::vector<TIfcFacet> TIfcGeometry::facets(const TIfcSolid& s) {
+  std::vector<TIfcFacet> out;
+  const TVec3 lift = mul(s.direction, s.depth);
+  std::vector<std::vector<TVec3>> base;
+  base.push_back({});
+  for (const TVec2& p : s.outer) base.back().push_back(s.frame.point({p.x, p.y, 0}));
+  for (const auto& inner : s.inners) {
+    base.push_back({});
+    for (const TVec2& p : inner) base.back().push_back(s.frame.point({p.x, p.y, 0}));
+  }
+  TIfcFacet bottom{base}, top{base};
+  for (auto& loop : top.loops)
+    for (TVec3& p : loop) p = add(p, lift);
+  for (const auto& loop : base)
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+      const TVec3 &a = loop[i], &b = loop[(i + 1) % loop.size()];
+      out.push_back({{{a, b, add(b, lift), add(a, lift)}}});
+    }
+  out.push_back(std::move(bottom));
+  out.push_back(std::move(top));
+  return out;
+}
+
+std::optional<TIfcPlane> TIfcGeometry::middlePlane(const TIfcShape& body, bool upright) {
+  struct TSet {
+    TVec3 n;
+    double area;
+  };
+  std::vector<TSet> sets;
+  double lo = 1e300, hi = -1e300;
+  std::vector<TVec3> points;
+  eachFace(body, [&](const TIfcFacet& f, const std::vector<TIfcCut>&) {
+    const TVec3 n = newell(f.loops.front());
+    const double area = norm(n) / 2;
+    for (const TVec3& p : f.loops.front()) {
+      if (!(std::abs(p.x) <= kFarthest && std::abs(p.y) <= kFarthest && std::abs(p.z) <= kFarthest))
+        throw std::range_error("face beyond any building");
+      points.push_back(p);
+    }
+    if (area < kNoArea) return;
+    const TVec3 u = mul(n, 1 / (2 * area));
+    if (upright && std::abs(u.z) > kLevelSine) return;
+    for (TSet& s : sets)
+      if (std::abs(dot(s.n, u)) >= kSameNormalCosine) {
+        s.area += area;
+        return;
+      }
+    sets.push_back({u, area});
+  });
+  if (sets.empty()) return std::nullopt;
+  const TSet& best = *std::max_element(sets.begin(), sets.end(),
+                                       [](const TSet& a, const TSet& b) { return a.area < b.area; });
+  TIfcPlane p;
+  p.n = best.n.z < 0 ? mul(best.n, -1) : best.n;
+  const TVec3 up{0, 0, 1};
+  p.u = std::abs(p.n.z) < kParallelCosine ? unit(cross(up, p.n), {1, 0, 0})
+                                          : unit(sub(TVec3{1, 0, 0}, mul(p.n, p.n.x)), {0, 1, 0});
+  p.v = cross(p.n, p.u);
+  for (const TVec3& q : points) {
+    lo = std::min(lo, dot(q, p.n));
+    hi = std::max(hi, dot(q, p.n));
+  }
+  p.origin = mul(p.n, (lo + hi) / 2);
+  p.thickness = hi - lo;
+  return p;
+}
+
+namespace {
+
+// Every face of a body projected on the plane and merged, less what its boolean differences take away.
+TRegion projection(const TIfcShape& body, const TIfcPlane& plane) {
+  std::vector<TRegion> parts;
+  eachFace(body, [&](const TIfcFacet& f, const std::vector<TIfcCut>& cuts) {
+    TRegion r = faceRegion(f, cuts, plane);
+    if (!r.empty()) parts.push_back(std::move(r));
+  });
+  std::vector<TRegion> removed;
+  for (const TIfcShape& r : body.removed) removed.push_back(projection(r, plane));
+  return minus(merged(std::move(parts)), merged(std::move(removed)));
+}
+
+}  // namespace
+
+TIfcOutline TIfcGeometry::silhouette(const TIfcShape& body, const TIfcPlane& plane) {
+  const TRegion all = projection(body, plane);
+  const double area = regionArea(all);
+  return outlineOf(all, all, area, area);
+}
+
+TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
+                                  const std::vector<TIfcShape>& holes) {
+  // The faces parallel to the plane, on either side of it (by where they lie: the faces of a surface model
+  // may face either way).
+  std::vector<TRegion> front, back;
+  eachFace(body, [&](const TIfcFacet& f, const std::vector<TIfcCut>& cuts) {
+    const TVec3 n = newell(f.loops.front());
+    const double twice = norm(n);
+    if (twice < 2 * kNoArea || std::abs(dot(n, plane.n)) / twice < kParallelCosine) return;
+    double offset = 0;
+    for (const TVec3& q : f.loops.front()) offset += dot(sub(q, plane.origin), plane.n);
+    TRegion r = faceRegion(f, cuts, plane);
+    if (!r.empty()) (offset >= 0 ? front : back).push_back(std::move(r));
+  });
+  std::vector<TRegion> taken;
+  for (const TIfcShape& r : body.removed) taken.push_back(projection(r, plane));
+  const TRegion removed = merged(std::move(taken));
+  std::vector<TRegion> holeParts;
+  for (const TIfcShape& h : holes) holeParts.push_back(projection(h, plane));
+  const TRegion hole = merged(std::move(holeParts));
+  const TRegion grossFront = minus(merged(std::move(front)), removed);
+  const TRegion grossBack = minus(merged(std::move(back)), removed);
+  const TRegion netFront = minus(grossFront, hole), netBack = minus(grossBack, hole);
+  // Both sides are cut where the cuts meet the middle plane; their average takes a side face that a step
+  // in the thickness shortens by half. A body with faces on one side only (a surface) is measured on those.
+  auto mean = [](const TRegion& a, const TRegion& b) {
+    if (a.empty() || b.empty()) return regionArea(a) + regionArea(b);
+    return (regionArea(a) + regionArea(b)) / 2;
+  };
+  // The length and the rectangle from one side (the front, or the back of a surface facing away).
+  const bool onFront = !grossFront.empty();
+  return outlineOf(onFront ? grossFront : grossBack, onFront ? netFront : netBack,
+                   mean(grossFront, grossBack), mean(netFront, netBack));
+}
+
+#pragma GCC diagnostic pop

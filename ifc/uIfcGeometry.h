@@ -1,5 +1,6 @@
-// ifc/uIfcGeometry.h — the geometry the import measures: placements, profiles and the extruded solids of an
-// element's body, in metres and world coordinates, and the areas taken from them.
+// ifc/uIfcGeometry.h — the geometry the import measures: placements, profiles, the extruded solids and faces
+// of an element's body and the half-spaces that cut them, in metres and world coordinates, and the areas
+// taken from them on the element's middle plane.
 #pragma once
 
 #include <QString>
@@ -26,6 +27,20 @@ struct TTransform {
   TTransform operator*(const TTransform& inner) const;  // this after inner
 };
 
+// A half-space a boolean difference cuts away: the side of the plane its normal points to; when bounded, only
+// inside the prism of a polygon drawn in the frame's x-y plane and running along its z.
+struct TIfcCut {
+  TVec3 origin, normal;  // world; normal of unit length, into the part cut away
+  bool bounded = false;
+  TTransform frame;             // bounded: the polygon's plane -> world
+  std::vector<TVec2> boundary;  // bounded: the polygon
+};
+
+// One planar face: its outer loop then its inner loops, in world coordinates.
+struct TIfcFacet {
+  std::vector<std::vector<TVec3>> loops;
+};
+
 // One extruded solid of a body: its profile in the profile plane, extruded along direction by depth.
 struct TIfcSolid {
   TTransform frame;                        // profile plane (x, y) and its normal (z) -> world
@@ -35,24 +50,39 @@ struct TIfcSolid {
   double perimeter = 0;                    // of the outer outline, m
   TVec3 direction{0, 0, 1};                // world, unit length
   double depth = 0;                        // m
-  bool clipped = false;                    // the first operand of a boolean result
+  std::vector<TIfcCut> cuts;               // half-spaces cut away from it
+};
+
+// The faces of a faceted boundary representation or surface model, and the half-spaces cut away from them.
+struct TIfcBrep {
+  std::vector<TIfcFacet> faces;
+  std::vector<TIfcCut> cuts;
 };
 
 // What an element's body representation holds, as far as the import measures it.
 struct TIfcShape {
   std::vector<TIfcSolid> solids;
+  std::vector<TIfcBrep> faceSets;
+  std::vector<TIfcShape> removed;  // solids a boolean difference takes away
   double brepArea = 0;       // total face area of faceted boundary representations and surface models, m²
   double brepLevelArea = 0;  // the part of it on horizontal faces, m²
   int breps = 0;
-  bool clipped = false;
   QString problem;  // the first item whose area cannot be taken, for the remarks; empty when none
 };
 
-// The face area and thickness of a plate-like solid (a wall, slab, roof or covering).
-struct TIfcSheet {
-  double area = 0;       // m²
-  double thickness = 0;  // m
-  double length = 0;     // the longer side of the profile when it is a section (m), else 0
+// The middle plane of a plate-like body (a wall, slab, roof or covering): the plane of its largest faces,
+// halfway through its thickness.
+struct TIfcPlane {
+  TVec3 origin, u{1, 0, 0}, v{0, 1, 0}, n{0, 0, 1};  // a point of the plane, its axes and its normal
+  double thickness = 0;                              // the body's extent along n, m
+};
+
+// A body's outline on a plane.
+struct TIfcOutline {
+  double gross = 0;        // m², half-spaces and removed solids cut away
+  double net = 0;          // m², the holes taken off too
+  double length = 0;       // extent along the plane's u axis, m
+  bool rectangle = false;  // the net outline fills its bounding rectangle
 };
 
 class TIfcGeometry {
@@ -64,17 +94,20 @@ class TIfcGeometry {
   TTransform placement(int placementIndex);
   // The body of a product (its ObjectPlacement and Representation): every extruded solid it holds.
   TIfcShape body(int productIndex);
-  // The length of a product's 'Axis' representation (a polyline or trimmed curve), when it has one.
-  std::optional<double> axisLength(int productIndex);
 
-  // A plate's face area: the profile area when the extrusion is not thicker than the profile is thin (a slab
-  // drawn in plan and extruded by its thickness, also along a sloped direction: the profile area is taken),
-  // else the profile's long side times the extruded depth (a slab or wall drawn in section and extruded along
-  // its length). The thickness is the volume over that area.
-  static TIfcSheet sheet(const TIfcSolid& solid);
-  // The area of the solid projected on a plane of normal n (unit), through its bounding rectangle in that
-  // plane when the profile does not face it.
-  static double projectedArea(const TIfcSolid& solid, const TVec3& n, const TVec3& along);
+  // The middle plane of a plate-like body; upright for a wall (the plane's normal lies level). None when the
+  // body has no face.
+  static std::optional<TIfcPlane> middlePlane(const TIfcShape& body, bool upright);
+  // The body's area on its middle plane: its faces parallel to the plane on either side, projected on it and
+  // merged, less the half-spaces where they cross the middle plane (a roof plane sloping through a knee
+  // wall), the two sides averaged; the holes' outlines projected on the plane taken off once wherever they
+  // overlap.
+  static TIfcOutline outline(const TIfcShape& body, const TIfcPlane& plane,
+                             const std::vector<TIfcShape>& holes);
+  // The outline of a body projected on a plane (every face's projection merged).
+  static TIfcOutline silhouette(const TIfcShape& body, const TIfcPlane& plane);
+  // The faces of an extruded solid: its two ends and its sides.
+  static std::vector<TIfcFacet> facets(const TIfcSolid& solid);
 
  private:
   TTransform axis2Placement(int index);
@@ -82,12 +115,13 @@ class TIfcGeometry {
   TVec3 point3(int index);
   TVec3 direction3(int index);
   TVec2 point2(int index);
-  void items(int representationIndex, const TTransform& frame, TIfcShape& shape, int depth, bool clipped);
-  void item(int index, const TTransform& frame, TIfcShape& shape, int depth, bool clipped);
+  void items(int representationIndex, const TTransform& frame, TIfcShape& shape, int depth);
+  void item(int index, const TTransform& frame, TIfcShape& shape, int depth);
+  bool halfSpace(int index, const TTransform& frame, TIfcCut& cut, int depth);
   bool profile(int index, TIfcSolid& solid, QString& problem);
   bool curve(int index, std::vector<TVec2>& points, QString& problem, int depth);
-  void faces(int faceSetIndex, const TTransform& frame, TIfcShape& shape);
-  int bodyRepresentation(int productIndex, bool axis);
+  void faces(int faceSetIndex, const TTransform& frame, TIfcShape& shape, TIfcBrep& brep);
+  int bodyRepresentation(int productIndex);
 
   const TStepFile& F;
   double FScale, FAngle;

@@ -31,8 +31,8 @@ constexpr qint64 kMegabyte = 1024 * 1024;
 constexpr qint64 kMaxMemberBytes = 1024 * kMegabyte;
 constexpr qint64 kZipChunk = kMegabyte;
 constexpr std::string_view kZipMagic = "PK\x03\x04";
-// An extrusion within this cosine of the vertical is a wall's height.
-constexpr double kVerticalCosine = 0.9;
+// The rank of a quantity name not among the area names looked for.
+constexpr int kNoRank = 1000;
 
 // The share of the reading's progress done when the file is indexed, the step of each pass over the
 // relations, and where the measuring of the elements (the rest) starts.
@@ -159,8 +159,9 @@ class TModelReader {
   void remark(const TIfcElement& e, const QString& why);
   // Says how far the reading is (0 .. TIfcReadProgress::kIfcReadSteps); throws when it is to stop.
   void advance(int done);
-  double openingsArea(int elementIndex, const TVec3& normal, const TVec3& along, TIfcGeometry& geometry);
-  static double sumArea(const std::vector<TIfcSheet>& s);
+  std::vector<TIfcShape> openingBodies(int elementIndex, TIfcGeometry& geometry, double& unshaped);
+  std::optional<double> profileArea(int elementIndex, int entity, TIfcGeometry& geometry);
+  void measurePlate(int elementIndex, int entity, TIfcGeometry& geometry);
 
   const TStepFile& F;
   TIfcModel& M;
@@ -179,6 +180,8 @@ class TModelReader {
   std::vector<bool> FHasOwnMaterial;                         // element index -> associated directly
   std::unordered_map<int, std::vector<int>> FTypeMaterials;  // type entity -> material selects
   std::unordered_map<int, std::vector<int>> FTypeElements;   // type entity -> element indexes
+  std::unordered_map<int, int> FOpeningFilledBy;             // element index -> opening entity it fills
+  std::vector<int> FEntityOf;                                // element index -> entity index
   std::vector<TIfcFigure> FQuantityArea, FQuantityWidth, FQuantityHeight;
   // A layer set usage: the placement axis the layers follow one another along (1..3) and its sense.
   struct TLayerUsage {
@@ -186,6 +189,8 @@ class TModelReader {
     bool positive = true;
   };
   std::unordered_map<int, TLayerUsage> FUsageOf;  // element index -> its layer set usage
+  std::vector<int> FQuantityRank;    // element index -> rank of its area's name (the net figure first)
+  std::vector<bool> FQuantityGross;  // element index -> its area is a gross figure, openings not taken off
 };
 
 void TModelReader::read() {
@@ -397,6 +402,8 @@ void TModelReader::readElements() {
   FQuantityArea.assign(M.elements.size(), {});
   FQuantityWidth.assign(M.elements.size(), {});
   FQuantityHeight.assign(M.elements.size(), {});
+  FQuantityRank.assign(M.elements.size(), kNoRank);
+  FQuantityGross.assign(M.elements.size(), false);
 }
 
 QString TModelReader::elementLabel(const TIfcElement& e) const {
@@ -460,6 +467,7 @@ void TModelReader::readRelations() {
     const int filler = element(a.ref(5));
     if (filler < 0 || opening < 0) continue;
     FFillerOf[opening] = filler;
+    FOpeningFilledBy[filler] = opening;
     if (const auto h = FHostOfOpening.find(opening); h != FHostOfOpening.end())
       M.elements[std::size_t(filler)].host = h->second;
   }
@@ -527,14 +535,14 @@ void TModelReader::readProperties() {
     externalOfPset[pset] = result;
     return result;
   };
-  auto quantities = [&](int q, TIfcFigure& area, TIfcFigure& width, TIfcFigure& height, TIfcElementKind kind,
-                        bool space) {
+  // The area of the best rank over every quantity set of the element (the net figure over the gross one,
+  // whichever set holds it), and whether it is a gross figure.
+  auto quantities = [&](int q, TIfcFigure& area, int& bestRank, bool* gross, TIfcFigure& width,
+                        TIfcFigure& height, TIfcElementKind kind, bool space) {
     const TStepArgs a = F.args(q);
-    // Preferred names first: the net figure over the gross one.
     static const char* const wallAreas[] = {"NetSideArea", "GrossSideArea"};
     static const char* const slabAreas[] = {"NetArea", "GrossArea", "Area"};
     static const char* const spaceAreas[] = {"NetFloorArea", "GrossFloorArea"};
-    int bestRank = 1000;
     for (int item : a.refs(5)) {
       const TStepArgs v = F.args(item);
       const QString name = v.string(0);
@@ -542,7 +550,7 @@ void TModelReader::readProperties() {
         auto rank = [&](const auto& names) {
           for (int k = 0; k < int(std::size(names)); ++k)
             if (name == QLatin1String(names[k])) return k;
-          return 1000;
+          return kNoRank;
         };
         const int r = space                           ? rank(spaceAreas)
                       : kind == TIfcElementKind::Wall ? rank(wallAreas)
@@ -551,6 +559,7 @@ void TModelReader::readProperties() {
           if (const auto x = v.number(3)) {
             area = {*x * FArea, TIfcSource::Quantity};
             bestRank = r;
+            if (gross) *gross = name.startsWith(QLatin1String("Gross"));
           }
         }
       } else if (F.type(item) == TStepType::IfcQuantityLength) {
@@ -580,12 +589,18 @@ void TModelReader::readProperties() {
       if (ext)
         for (int e : elements) M.elements[std::size_t(e)].isExternal = ext;
     } else if (F.type(def) == TStepType::IfcElementQuantity) {
-      for (int e : elements)
-        quantities(def, FQuantityArea[std::size_t(e)], FQuantityWidth[std::size_t(e)],
-                   FQuantityHeight[std::size_t(e)], M.elements[std::size_t(e)].kind, false);
+      for (int e : elements) {
+        bool gross = FQuantityGross[std::size_t(e)];
+        quantities(def, FQuantityArea[std::size_t(e)], FQuantityRank[std::size_t(e)], &gross,
+                   FQuantityWidth[std::size_t(e)], FQuantityHeight[std::size_t(e)],
+                   M.elements[std::size_t(e)].kind, false);
+        FQuantityGross[std::size_t(e)] = gross;
+      }
       for (int s : spaces) {
         TIfcFigure w, h;
-        quantities(def, M.spaces[std::size_t(s)].netFloorArea, w, h, TIfcElementKind::Slab, true);
+        int rank = kNoRank;
+        quantities(def, M.spaces[std::size_t(s)].netFloorArea, rank, nullptr, w, h, TIfcElementKind::Slab,
+                   true);
       }
     }
   }
@@ -760,102 +775,126 @@ void TModelReader::readMaterials() {
 // ---------------------------------------------------------------------------------------------------------
 // Areas
 
-double TModelReader::sumArea(const std::vector<TIfcSheet>& s) {
-  double a = 0;
-  for (const TIfcSheet& x : s) a += x.area;
-  return a;
+std::vector<TIfcShape> TModelReader::openingBodies(int elementIndex, TIfcGeometry& geometry,
+                                                   double& unshaped) {
+  std::vector<TIfcShape> bodies;
+  unshaped = 0;
+  const auto it = FOpenings.find(elementIndex);
+  if (it == FOpenings.end()) return bodies;
+  for (int opening : it->second) {
+    TIfcShape shape = geometry.body(opening);
+    if (!shape.solids.empty() || !shape.faceSets.empty()) {
+      bodies.push_back(std::move(shape));
+      continue;
+    }
+    // An opening drawn without a body: the window or door that fills it, by its overall size.
+    const auto f = FFillerOf.find(opening);
+    if (f != FFillerOf.end()) {
+      const TIfcElement& filler = M.elements[std::size_t(f->second)];
+      if (filler.width.known() && filler.height.known()) unshaped += filler.width.value * filler.height.value;
+    }
+  }
+  return bodies;
 }
 
-double TModelReader::openingsArea(int elementIndex, const TVec3& normal, const TVec3& along,
-                                  TIfcGeometry& geometry) {
-  double total = 0;
-  const auto it = FOpenings.find(elementIndex);
-  if (it == FOpenings.end()) return 0;
-  for (int opening : it->second) {
-    const TIfcShape shape = geometry.body(opening);
-    double area = 0;
-    for (const TIfcSolid& s : shape.solids) area += TIfcGeometry::projectedArea(s, normal, along);
-    if (shape.solids.empty()) {
-      // The window or door that fills it, by its overall size.
-      const auto f = FFillerOf.find(opening);
-      if (f != FFillerOf.end()) {
-        const TIfcElement& filler = M.elements[std::size_t(f->second)];
-        if (filler.width.known() && filler.height.known()) area = filler.width.value * filler.height.value;
-      }
-    }
-    total += area;
+std::optional<double> TModelReader::profileArea(int elementIndex, int entity, TIfcGeometry& geometry) {
+  // The opening it fills, else its own body, seen on its wall's middle plane (else on its own x-z plane).
+  const TIfcElement& e = M.elements[std::size_t(elementIndex)];
+  std::optional<TIfcPlane> plane;
+  if (e.host >= 0)
+    plane = TIfcGeometry::middlePlane(geometry.body(FEntityOf[std::size_t(e.host)]),
+                                      M.elements[std::size_t(e.host)].kind == TIfcElementKind::Wall);
+  if (!plane) {
+    const TTransform place = geometry.placement(F.args(entity).ref(5));
+    plane = TIfcPlane{place.origin, place.x, place.z, place.y, 0};
   }
-  return total;
+  TIfcShape shape;
+  if (const auto o = FOpeningFilledBy.find(elementIndex); o != FOpeningFilledBy.end())
+    shape = geometry.body(o->second);
+  if (shape.solids.empty() && shape.faceSets.empty()) shape = geometry.body(entity);
+  const TIfcOutline outline = TIfcGeometry::silhouette(shape, *plane);
+  if (outline.net <= 0) return std::nullopt;
+  if (outline.rectangle && e.width.known() && e.height.known()) return std::nullopt;
+  return outline.net;
+}
+
+void TModelReader::measurePlate(int i, int entity, TIfcGeometry& geometry) {
+  TIfcElement& e = M.elements[std::size_t(i)];
+  const bool gross = FQuantityGross[std::size_t(i)];
+  if (e.area.known() && !gross && e.thickness.known()) return;
+  const TIfcShape shape = geometry.body(entity);
+  const auto plane = TIfcGeometry::middlePlane(shape, e.kind == TIfcElementKind::Wall);
+  if (plane && !e.thickness.known() && plane->thickness > 0)
+    e.thickness = {plane->thickness, TIfcSource::Geometry};
+  if (e.area.known() && !gross) return;
+  double unshaped = 0;
+  const std::vector<TIfcShape> holes = openingBodies(i, geometry, unshaped);
+  if (!plane) {
+    if (gross) {
+      e.area.value = std::max(0.0, e.area.value - unshaped);
+      return;
+    }
+    remark(
+        e,
+        shape.problem.isEmpty()
+            ? translated("IfcNoBody",
+                         "aucune géométrie lue (ni extrusion ni volume à facettes) : surface inconnue.")
+            : translated("IfcBodyNotRead", "géométrie non lue (%1) : surface inconnue.").arg(shape.problem));
+    return;
+  }
+  const TIfcOutline outline = TIfcGeometry::outline(shape, *plane, holes);
+  if (gross)
+    e.area.value = std::max(0.0, e.area.value - (outline.gross - outline.net) - unshaped);
+  else
+    e.area = {std::max(0.0, outline.net - unshaped), TIfcSource::Geometry};
 }
 
 void TModelReader::readFigures() {
   TIfcGeometry geometry(F, FLength, FAngle);
-  std::vector<int> entityOf(M.elements.size());
-  for (const auto& [entity, e] : FElementOf) entityOf[std::size_t(e)] = entity;
-  const TVec3 up{0, 0, 1};
-  const double elementsMeasured = std::max<double>(1, 2 * double(M.elements.size()));
-  // Windows and doors first: a wall's opening may be measured by its filling.
-  for (int pass = 0; pass < 2; ++pass) {
-    for (int i = 0; i < int(M.elements.size()); ++i) {
-      advance(kReadMeasuring + int((TIfcReadProgress::kIfcReadSteps - kReadMeasuring) *
-                                   (double(pass) * double(M.elements.size()) + i) / elementsMeasured));
-      TIfcElement& e = M.elements[std::size_t(i)];
-      const bool opening = e.kind == TIfcElementKind::Window || e.kind == TIfcElementKind::Door;
-      const bool composite = e.kind == TIfcElementKind::Roof || e.kind == TIfcElementKind::CurtainWall;
-      if ((pass == 0) != opening || (pass == 1 && composite)) continue;
-      const int entity = entityOf[std::size_t(i)];
-      if (FQuantityArea[std::size_t(i)].known()) e.area = FQuantityArea[std::size_t(i)];
-      if (opening) {
-        if (!e.width.known()) e.width = FQuantityWidth[std::size_t(i)];
-        if (!e.height.known()) e.height = FQuantityHeight[std::size_t(i)];
-        if (e.area.known()) continue;
-        if (e.width.known() && e.height.known()) {
-          e.area = {e.width.value * e.height.value, TIfcSource::Quantity};
-          continue;
-        }
-        remark(e, translated("IfcNoSize", "ni largeur ni hauteur dans le modèle : surface inconnue."));
-        continue;
+  FEntityOf.assign(M.elements.size(), -1);
+  for (const auto& [entity, e] : FElementOf) FEntityOf[std::size_t(e)] = entity;
+  const std::vector<int>& entityOf = FEntityOf;
+  for (int i = 0; i < int(M.elements.size()); ++i) {
+    TIfcElement& e = M.elements[std::size_t(i)];
+    if (FQuantityArea[std::size_t(i)].known()) e.area = FQuantityArea[std::size_t(i)];
+    if (e.kind == TIfcElementKind::Window || e.kind == TIfcElementKind::Door) {
+      if (!e.width.known()) e.width = FQuantityWidth[std::size_t(i)];
+      if (!e.height.known()) e.height = FQuantityHeight[std::size_t(i)];
+    } else if (FQuantityWidth[std::size_t(i)].known()) {
+      e.thickness = FQuantityWidth[std::size_t(i)];
+    }
+  }
+  const double elementsMeasured = std::max<double>(1, double(M.elements.size()));
+  for (int i = 0; i < int(M.elements.size()); ++i) {
+    advance(kReadMeasuring +
+            int((TIfcReadProgress::kIfcReadSteps - kReadMeasuring) * double(i) / elementsMeasured));
+    TIfcElement& e = M.elements[std::size_t(i)];
+    const int entity = entityOf[std::size_t(i)];
+    // The polygon operations refuse outlines they cannot merge: that element's area stays unknown.
+    try {
+      switch (e.kind) {
+        case TIfcElementKind::Window:
+        case TIfcElementKind::Door:
+          if (e.area.known()) break;
+          if (const auto profile = profileArea(i, entity, geometry)) {
+            e.area = {*profile, TIfcSource::Geometry};
+          } else if (e.width.known() && e.height.known()) {
+            e.area = {e.width.value * e.height.value, TIfcSource::Quantity};
+          } else {
+            remark(e, translated("IfcNoSize", "ni largeur ni hauteur dans le modèle : surface inconnue."));
+          }
+          break;
+        case TIfcElementKind::Wall:
+        case TIfcElementKind::Slab:
+        case TIfcElementKind::Covering:
+          measurePlate(i, entity, geometry);
+          break;
+        default:
+          break;
       }
-      if (FQuantityWidth[std::size_t(i)].known()) e.thickness = FQuantityWidth[std::size_t(i)];
-      if (e.area.known() && e.thickness.known()) continue;
-      const TIfcShape shape = geometry.body(entity);
-      std::vector<TIfcSheet> sheets;
-      for (const TIfcSolid& s : shape.solids) sheets.push_back(TIfcGeometry::sheet(s));
-      double gross = sumArea(sheets);
-      double thickness = sheets.empty() ? 0 : sheets.front().thickness;
-      TVec3 normal = up, along{1, 0, 0};
-      if (e.kind == TIfcElementKind::Wall) {
-        const TTransform place = geometry.placement(F.args(entity).ref(5));
-        normal = place.y;
-        along = place.x;
-        const auto axis = geometry.axisLength(entity);
-        if (axis && shape.solids.size() == 1 &&
-            std::abs(shape.solids.front().direction.z) >= kVerticalCosine) {
-          const TIfcSolid& s = shape.solids.front();
-          gross = *axis * s.depth * std::abs(s.direction.z);
-        }
-      }
-      if (!e.thickness.known() && thickness > 0) e.thickness = {thickness, TIfcSource::Geometry};
-      if (e.area.known()) continue;
-      if (shape.solids.empty() && shape.breps > 0) {
-        // A boundary representation alone: half its surface estimates one face.
-        gross = shape.brepArea / 2;
-        remark(e, translated("IfcBrepEstimate",
-                             "surface estimée (moitié de la surface de son volume à facettes)."));
-      } else if (shape.solids.empty()) {
-        remark(e, shape.problem.isEmpty()
-                      ? translated(
-                            "IfcNoBody",
-                            "aucune géométrie lue (ni extrusion ni volume à facettes) : surface inconnue.")
-                      : translated("IfcBodyNotRead", "géométrie non lue (%1) : surface inconnue.")
-                            .arg(shape.problem));
-        continue;
-      }
-      if (shape.clipped)
-        remark(e,
-               translated("IfcClipped", "volume découpé : la surface est celle du volume avant la découpe."));
-      const double net = std::max(0.0, gross - openingsArea(i, normal, along, geometry));
-      e.area = {net, TIfcSource::Geometry};
+    } catch (const std::exception&) {
+      e.area = {};
+      remark(e, translated("IfcGeometryFailed", "géométrie non mesurable : surface inconnue."));
     }
   }
   // Roofs and curtain walls: their own body, else the sum of their parts.
@@ -866,48 +905,64 @@ void TModelReader::readFigures() {
       e.area = FQuantityArea[std::size_t(i)];
       continue;
     }
-    const TIfcShape own = geometry.body(entityOf[std::size_t(i)]);
-    double area = 0;
-    for (const TIfcSolid& s : own.solids) area += TIfcGeometry::sheet(s).area;
-    if (!own.solids.empty()) {
-      e.area = {std::max(0.0, area - openingsArea(i, {0, 0, 1}, {1, 0, 0}, geometry)), TIfcSource::Geometry};
-      continue;
-    }
-    bool known = true, any = false;
-    TIfcSource source = TIfcSource::Geometry;
-    for (int p : e.parts) {
-      const TIfcElement& part = M.elements[std::size_t(p)];
-      any = true;
-      if (!part.area.known()) known = false;
-      if (part.area.source == TIfcSource::Quantity) source = TIfcSource::Quantity;
-      area += part.area.value;
-    }
-    bool estimated = false;
-    const auto parts = FPartEntities.find(i);
-    if (parts != FPartEntities.end()) {
-      for (int p : parts->second) {
-        if (F.type(p) != TStepType::IfcPlate && F.type(p) != TStepType::IfcPlateStandardCase) continue;
-        const TIfcShape shape = geometry.body(p);
+    // Each solid of a body on its own middle plane: a pitched roof's sides slope apart.
+    auto plates = [](const TIfcShape& shape, const std::vector<TIfcShape>& holes) {
+      double area = 0;
+      for (const TIfcSolid& s : shape.solids) {
+        TIfcShape one;
+        one.solids.push_back(s);
+        if (const auto plane = TIfcGeometry::middlePlane(one, false))
+          area += TIfcGeometry::outline(one, *plane, holes).net;
+      }
+      for (const TIfcBrep& b : shape.faceSets) {
+        TIfcShape one;
+        one.faceSets.push_back(b);
+        if (const auto plane = TIfcGeometry::middlePlane(one, false))
+          area += TIfcGeometry::outline(one, *plane, holes).net;
+      }
+      return area;
+    };
+    // The polygon operations refuse outlines they cannot merge: that element's area stays unknown.
+    try {
+      const TIfcShape own = geometry.body(entityOf[std::size_t(i)]);
+      double area = 0;
+      if (!own.solids.empty()) {
+        double unshaped = 0;
+        const std::vector<TIfcShape> holes = openingBodies(i, geometry, unshaped);
+        e.area = {std::max(0.0, plates(own, holes) - unshaped), TIfcSource::Geometry};
+        continue;
+      }
+      bool known = true, any = false;
+      TIfcSource source = TIfcSource::Geometry;
+      for (int p : e.parts) {
+        const TIfcElement& part = M.elements[std::size_t(p)];
         any = true;
-        if (!shape.solids.empty()) {
-          for (const TIfcSolid& s : shape.solids) area += TIfcGeometry::sheet(s).area;
-        } else if (shape.breps > 0) {
-          area += shape.brepArea / 2;
-          estimated = true;
-        } else {
-          known = false;
+        if (!part.area.known()) known = false;
+        if (part.area.source == TIfcSource::Quantity) source = TIfcSource::Quantity;
+        area += part.area.value;
+      }
+      const auto parts = FPartEntities.find(i);
+      if (parts != FPartEntities.end()) {
+        for (int p : parts->second) {
+          if (F.type(p) != TStepType::IfcPlate && F.type(p) != TStepType::IfcPlateStandardCase) continue;
+          const TIfcShape shape = geometry.body(p);
+          any = true;
+          if (!shape.solids.empty() || !shape.faceSets.empty())
+            area += plates(shape, {});
+          else
+            known = false;
         }
       }
+      if (!any || !known) {
+        remark(e,
+               translated("IfcNoPartsArea", "ni géométrie propre ni parties mesurables : surface inconnue."));
+        continue;
+      }
+      e.area = {area, source};
+    } catch (const std::exception&) {
+      e.area = {};
+      remark(e, translated("IfcGeometryFailed", "géométrie non mesurable : surface inconnue."));
     }
-    if (!any || !known) {
-      remark(e,
-             translated("IfcNoPartsArea", "ni géométrie propre ni parties mesurables : surface inconnue."));
-      continue;
-    }
-    if (estimated)
-      remark(e, translated("IfcBrepEstimate",
-                           "surface estimée (moitié de la surface de son volume à facettes)."));
-    e.area = {area, source};
   }
   // Spaces: their net floor area, else the area of their extruded body.
   for (int s : F.ofType(TStepType::IfcSpace)) {

@@ -69,7 +69,9 @@ struct TIfcElement {
   int storey = -1;    // index into TIfcModel::storeys (by containment, or through the host / aggregate)
   int layerSet = -1;  // index into TIfcModel::layerSets (through IfcMaterialLayerSetUsage or the type)
   std::vector<int> materials;  // other associated materials (single material, material list, constituents)
-  TIfcFigure area;  // walls: net side area; slabs/roofs/coverings: net area; windows/doors: width x height
+  // Walls: net side area (the middle plane less the openings); slabs/roofs/coverings: net area; windows and
+  // doors: the opening's (or their own) outline where it is not a rectangle, else width x height.
+  TIfcFigure area;
   TIfcFigure width, height;  // windows and doors: OverallWidth / OverallHeight
   TIfcFigure thickness;      // the extruded depth of slabs / the wall thickness where known
   int host = -1;             // windows and doors: index of the element whose opening they fill, -1 none

@@ -125,6 +125,10 @@ constexpr TTypeName kTypeNames[] = {
     {"IFCFACEOUTERBOUND", TStepType::IfcFaceOuterBound},
     {"IFCFACEBOUND", TStepType::IfcFaceBound},
     {"IFCPOLYLOOP", TStepType::IfcPolyLoop},
+    {"IFCHALFSPACESOLID", TStepType::IfcHalfSpaceSolid},
+    {"IFCPOLYGONALBOUNDEDHALFSPACE", TStepType::IfcPolygonalBoundedHalfSpace},
+    {"IFCPLANE", TStepType::IfcPlane},
+    {"IFCCIRCLEPROFILEDEF", TStepType::IfcCircleProfileDef},
 };
 
 // The type names above in an open-addressing table keyed by an FNV-1a hash of the upper-case name: one hash

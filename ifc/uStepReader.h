@@ -108,6 +108,10 @@ enum class TStepType : std::uint16_t {
   IfcFaceOuterBound,
   IfcFaceBound,
   IfcPolyLoop,
+  IfcHalfSpaceSolid,
+  IfcPolygonalBoundedHalfSpace,
+  IfcPlane,
+  IfcCircleProfileDef,
   Count
 };
 

@@ -85,4 +85,32 @@ inline QByteArray slabWithVoid(double k) {
   return d;
 }
 
+// A wall along x from the origin, its profile length x thickness (y from 0 to thickness) extruded height up
+// (#100, its placement #101, its extrusion #109); body lists the items of its body.
+inline QByteArray wall(double length, double thickness, double height, const QByteArray& body = "#109") {
+  auto n = [](double v) { return QByteArray::number(v, 'f', 6); };
+  return "#100=IFCWALLSTANDARDCASE('0W',$,'W',$,$,#101,#110,$);\n#101=IFCLOCALPLACEMENT(#12,#11);\n"
+         "#106=IFCCARTESIANPOINT((" +
+         n(length / 2) + "," + n(thickness / 2) +
+         "));\n#107=IFCAXIS2PLACEMENT2D(#106,#15);\n"
+         "#108=IFCRECTANGLEPROFILEDEF(.AREA.,$,#107," +
+         n(length) + "," + n(thickness) + ");\n#109=IFCEXTRUDEDAREASOLID(#108,#11,#13," + n(height) +
+         ");\n"
+         "#110=IFCPRODUCTDEFINITIONSHAPE($,$,(#111));\n#111=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(" +
+         body + "));\n#150=IFCRELCONTAINEDINSPATIALSTRUCTURE('0C',$,$,$,(#100),#7);\n";
+}
+
+// A knee wall 5 long, 0.3 thick (y 0 to 0.3), 3 high, under a roof plane z = 1 + y that slopes across its
+// thickness (a bounded half-space), the bound limited to x below 2.5.
+inline QByteArray kneeWall() {
+  return wall(5, 0.3, 3, "#140") +
+         "#140=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#109,#142);\n"
+         "#142=IFCPOLYGONALBOUNDEDHALFSPACE(#143,.F.,#11,#153);\n#143=IFCPLANE(#144);\n"
+         "#144=IFCAXIS2PLACEMENT3D(#145,#151,$);\n#145=IFCCARTESIANPOINT((0.,0.,1.));\n"
+         "#151=IFCDIRECTION((0.,-1.,1.));\n"
+         "#154=IFCCARTESIANPOINT((-1.,-1.));\n#155=IFCCARTESIANPOINT((2.5,-1.));\n"
+         "#156=IFCCARTESIANPOINT((2.5,1.));\n#157=IFCCARTESIANPOINT((-1.,1.));\n"
+         "#153=IFCPOLYLINE((#154,#155,#156,#157,#154));\n";
+}
+
 }  // namespace ifctest

@@ -50,7 +50,8 @@ void check(const QByteArray& bytes) {
 TEST(FuzzIfcReader, SurvivesMutatedFiles) {
   using namespace ifctest;
   const QByteArray seeds[] = {ifcFile("IFC2X3", kMilli, wallWithOpenings(1000) + slabWithVoid(1000)),
-                              ifcFile("IFC4", kFoot, slabWithVoid(1 / 0.3048))};
+                              ifcFile("IFC4", kFoot, slabWithVoid(1 / 0.3048)),
+                              ifcFile("IFC4", kMetre, kneeWall())};
   std::mt19937 rng(119);
   for (const QByteArray& seed : seeds)
     for (int i = 0; i < kRounds; ++i) {

@@ -209,7 +209,8 @@ TEST(IfcHostile, CircleTrimmedFarFromItsFirstTurnIsDrawnWithinOneTurn) {
 }
 
 TEST(IfcHostile, SlabsSharingABodyEachHaveItsArea) {
-  // 2^10 unit squares in each slab's body, by ten levels of representations of two mapped items: 1024 m².
+  // 2^10 unit squares in each slab's body, by ten levels of representations of two mapped items, all mapped
+  // to the same place: they lie on one another, so each slab covers the one square metre.
   constexpr int kSlabs = 20, kLevels = 10;
   TIfcModel m;
   QString error;
@@ -217,7 +218,7 @@ TEST(IfcHostile, SlabsSharingABodyEachHaveItsArea) {
       ReadIfcModelFromBytes(slabsSharingBranchingBody(kSlabs, kLevels), QStringLiteral("t.ifc"), m, error))
       << error.toStdString();
   ASSERT_EQ(m.elements.size(), std::size_t(kSlabs));
-  for (const TIfcElement& e : m.elements) EXPECT_NEAR(e.area.value, 1 << kLevels, 1e-6);
+  for (const TIfcElement& e : m.elements) EXPECT_NEAR(e.area.value, 1.0, 1e-6);
 }
 
 TEST(IfcHostile, SchemaReadAsAnotherIsSaidInTheRemarks) {

@@ -1,0 +1,311 @@
+// The import's wall, slab, window and door areas on the four real exports against an independent measure:
+// IFC++ meshes each element (its Carve geometry, openings cut), and the area is taken from the mesh by a
+// rule of its own.
+//   Wall, slab: the mesh's volume over its thickness. The thickness is the mesh's extent along the normal
+//   of its largest set of parallel faces. For a plate of even thickness, however cut by sloped planes and
+//   openings, the volume is the middle plane's area times the thickness.
+//   Window, door: the opening it fills, meshed, seen on the plane of the wall it cuts (the normal of the
+//   wall mesh's largest faces): its silhouette counted on a 2 mm grid of sample points, so that an opening
+//   of several solids counts once. A window in no opening: its own mesh on the plane of its largest faces.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <ifcpp/IFC4/include/IfcDoor.h>
+#include <ifcpp/IFC4/include/IfcOpeningElement.h>
+#include <ifcpp/IFC4/include/IfcRelFillsElement.h>
+#include <ifcpp/IFC4/include/IfcRelVoidsElement.h>
+#include <ifcpp/IFC4/include/IfcSlab.h>
+#include <ifcpp/IFC4/include/IfcWall.h>
+#include <ifcpp/IFC4/include/IfcWindow.h>
+#include <ifcpp/geometry/Carve/GeometryConverter.h>
+#include <ifcpp/model/BuildingModel.h>
+#include <ifcpp/reader/ReaderSTEP.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "TestPaths.h"
+#include "uIfcModel.h"
+
+namespace {
+
+constexpr double kTolerance = 0.02;
+// Grid step of the silhouette count, m.
+constexpr double kCell = 0.002;
+
+struct TVec {
+  double x = 0, y = 0, z = 0;
+};
+TVec sub(const TVec& a, const TVec& b) {
+  return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+TVec cross(const TVec& a, const TVec& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double dot(const TVec& a, const TVec& b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+double len(const TVec& a) {
+  return std::sqrt(dot(a, a));
+}
+
+// One meshed element: its triangles in world coordinates.
+struct TMesh {
+  std::vector<std::array<TVec, 3>> triangles;
+  double volume = 0;
+};
+
+TVec vec(const carve::geom::vector<3>& v) {
+  return {v.x, v.y, v.z};
+}
+
+// Closed meshes give the volume; open ones (surface models) only their faces.
+TMesh meshOf(const shared_ptr<ProductShapeData>& product) {
+  TMesh m;
+  const carve::math::Matrix place = product->getTransform();
+  auto add = [&](const shared_ptr<carve::mesh::MeshSet<3>>& set, bool closed) {
+    for (carve::mesh::Mesh<3>* mesh : set->meshes) {
+      if (closed) m.volume += mesh->volume();
+      for (carve::mesh::Face<3>* f : mesh->faces) {
+        std::vector<TVec> pts;
+        carve::mesh::Edge<3>* e = f->edge;
+        for (std::size_t k = 0; k < f->n_edges; ++k, e = e->next) pts.push_back(vec(place * e->vert->v));
+        for (std::size_t k = 1; k + 1 < pts.size(); ++k) m.triangles.push_back({pts[0], pts[k], pts[k + 1]});
+      }
+    }
+  };
+  for (const auto& rep : product->m_vec_representations)
+    for (const auto& item : rep->m_vec_item_data) {
+      for (const auto& set : item->m_meshsets) add(set, true);
+      for (const auto& set : item->m_meshsets_open) add(set, false);
+    }
+  m.volume = std::abs(m.volume);
+  return m;
+}
+
+// The unit normal of the largest set of parallel triangles (level normals only when upright).
+TVec largestFacesNormal(const TMesh& m, bool upright) {
+  std::vector<std::pair<TVec, double>> sets;
+  for (const auto& t : m.triangles) {
+    const TVec n = cross(sub(t[1], t[0]), sub(t[2], t[0]));
+    const double a = len(n) / 2;
+    if (a < 1e-12) continue;
+    const TVec u{n.x / (2 * a), n.y / (2 * a), n.z / (2 * a)};
+    if (upright && std::abs(u.z) > 0.5) continue;
+    bool found = false;
+    for (auto& [sn, sa] : sets)
+      if (std::abs(dot(sn, u)) > 0.999) {
+        sa += a;
+        found = true;
+        break;
+      }
+    if (!found) sets.push_back({u, a});
+  }
+  if (sets.empty()) return {0, 0, 1};
+  return std::max_element(sets.begin(), sets.end(), [](auto& a, auto& b) { return a.second < b.second; })
+      ->first;
+}
+
+double plateArea(const TMesh& m, bool upright) {
+  const TVec n = largestFacesNormal(m, upright);
+  double lo = 1e300, hi = -1e300;
+  for (const auto& t : m.triangles)
+    for (const TVec& p : t) {
+      lo = std::min(lo, dot(p, n));
+      hi = std::max(hi, dot(p, n));
+    }
+  return hi > lo ? m.volume / (hi - lo) : 0;
+}
+
+double silhouetteArea(const TMesh& m, const TVec& n) {
+  TVec u = std::abs(n.z) < 0.9 ? cross({0, 0, 1}, n) : cross({0, 1, 0}, n);
+  u = {u.x / len(u), u.y / len(u), u.z / len(u)};
+  const TVec v = cross(n, u);
+  struct T2 {
+    double x, y;
+  };
+  std::vector<std::array<T2, 3>> tris;
+  double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+  for (const auto& t : m.triangles) {
+    std::array<T2, 3> q;
+    for (int k = 0; k < 3; ++k) {
+      q[std::size_t(k)] = {dot(t[std::size_t(k)], u), dot(t[std::size_t(k)], v)};
+      x0 = std::min(x0, q[std::size_t(k)].x);
+      x1 = std::max(x1, q[std::size_t(k)].x);
+      y0 = std::min(y0, q[std::size_t(k)].y);
+      y1 = std::max(y1, q[std::size_t(k)].y);
+    }
+    tris.push_back(q);
+  }
+  if (tris.empty()) return 0;
+  const int nx = int((x1 - x0) / kCell) + 1, ny = int((y1 - y0) / kCell) + 1;
+  std::vector<char> hit(std::size_t(nx) * std::size_t(ny), 0);
+  for (const auto& q : tris) {
+    const double ax = std::min({q[0].x, q[1].x, q[2].x}), bx = std::max({q[0].x, q[1].x, q[2].x});
+    const double ay = std::min({q[0].y, q[1].y, q[2].y}), by = std::max({q[0].y, q[1].y, q[2].y});
+    const double d = (q[1].x - q[0].x) * (q[2].y - q[0].y) - (q[2].x - q[0].x) * (q[1].y - q[0].y);
+    if (std::abs(d) < 1e-14) continue;
+    for (int i = std::max(0, int((ax - x0) / kCell) - 1); i <= std::min(nx - 1, int((bx - x0) / kCell) + 1);
+         ++i)
+      for (int j = std::max(0, int((ay - y0) / kCell) - 1); j <= std::min(ny - 1, int((by - y0) / kCell) + 1);
+           ++j) {
+        const double px = x0 + (i + 0.5) * kCell, py = y0 + (j + 0.5) * kCell;
+        const double l1 = ((q[1].x - px) * (q[2].y - py) - (q[2].x - px) * (q[1].y - py)) / d;
+        const double l2 = ((q[2].x - px) * (q[0].y - py) - (q[0].x - px) * (q[2].y - py)) / d;
+        if (l1 >= 0 && l2 >= 0 && l1 + l2 <= 1) hit[std::size_t(i) * std::size_t(ny) + std::size_t(j)] = 1;
+      }
+  }
+  return double(std::count(hit.begin(), hit.end(), 1)) * kCell * kCell;
+}
+
+const char* kindName(TIfcElementKind k) {
+  switch (k) {
+    case TIfcElementKind::Wall:
+      return "wall";
+    case TIfcElementKind::Slab:
+      return "slab";
+    case TIfcElementKind::Window:
+      return "window";
+    case TIfcElementKind::Door:
+      return "door";
+    default:
+      return "other";
+  }
+}
+
+// An element the mesh measure does not hold, why, and its area by hand from the file's coordinates.
+struct TException {
+  const char* file;
+  int entity;
+  double hand;  // m²
+  const char* reason;
+};
+const TException kExceptions[] = {
+    {"duplex.ifc", 4465, 2.2 * 2.795,
+     "party wall thinned on each side by a bounded half-space parallel to its faces: the volume over the "
+     "full "
+     "thickness undercounts; its middle plane stays whole, 2.2 x 2.795 = 6.149 by hand"},
+    {"duplex.ifc", 5399, 16.966 * 2.9,
+     "party wall drawn as a surface model: IFC++ meshes it open, no volume; its elevation 16.966 x 2.9 = "
+     "49.201 by hand (the recess, 0.436 thick, still straddles the middle plane)"},
+    {"duplex.ifc", 5448, (8.8 + 7.966) / 2 * 2.9 - 2.8 * 2.41 - 3 * 0.759 * 0.819,
+     "IFC++'s mesh keeps one of three stacked 0.759 x 0.819 openings whose edge lies on the wall's mitred "
+     "end; by hand (8.8 + 7.966) / 2 x 2.9 - 2.8 x 2.41 - 3 x 0.759 x 0.819 = 15.698"},
+    {"duplex.ifc", 23162, 1.17253768 * 0.6348,
+     "skylight: its opening is a vertical prism through the sloped roof, no face of it lies in the roof; "
+     "a rectangle, so the model's overall width x height 1.1725 x 0.6348 = 0.744"},
+    {"duplex.ifc", 23251, 1.17253768 * 0.6348, "skylight, as #23162"},
+    {"example.ifc", 9634, 2.75 * 2.0,
+     "footing of uneven thickness (a sloped top, a notch below): the volume over its full 0.5 m undercounts; "
+     "its plan 2.75 x 2.0 = 5.5 by hand"},
+    {"IfcOpenHouse_IFC4.ifc", 2511, 1.6 * 1.86,
+     "window with no body that fills no opening: nothing to mesh; overall 1.6 x 1.86 = 2.976"},
+    {"IfcOpenHouse_IFC4.ifc", 2594, 1.6 * 1.86, "window with no body, as #2511"},
+    {"IfcOpenHouse_IFC4.ifc", 2667, 1.6 * 1.86, "window with no body, as #2511"},
+    {"IfcOpenHouse_IFC4.ifc", 2740, 1.6 * 1.86, "window with no body, as #2511"},
+    {"IfcOpenHouse_IFC4.ifc", 2813, 1.6 * 1.86, "window with no body, as #2511"},
+};
+
+// A window's or door's measure: the opening it fills on its wall's plane, else its own silhouette.
+double fillingArea(GeometryConverter& converter, const std::map<int, shared_ptr<ProductShapeData>>& shapes,
+                   const shared_ptr<ProductShapeData>& own) {
+  const auto element = dynamic_pointer_cast<IfcElement>(own->m_ifc_object_definition.lock());
+  if (element)
+    for (const auto& fills : element->m_FillsVoids_inverse) {
+      const auto rel = fills.lock();
+      if (!rel || !rel->m_RelatingOpeningElement) continue;
+      const shared_ptr<IfcOpeningElement> opening = rel->m_RelatingOpeningElement;
+      const auto voids = opening->m_VoidsElements_inverse.lock();
+      if (!voids || !voids->m_RelatingBuildingElement) continue;
+      const auto wall = shapes.find(voids->m_RelatingBuildingElement->m_entity_id);
+      if (wall == shapes.end()) continue;
+      const TMesh wallMesh = meshOf(wall->second);
+      auto shape = make_shared<ProductShapeData>(opening->m_entity_id);
+      shape->m_ifc_object_definition = opening;
+      converter.convertIfcProductShape(shape);
+      const TMesh hole = meshOf(shape);
+      if (hole.triangles.empty()) continue;
+      // A host with no mesh of its own (a roof of slabs): the opening's own largest faces.
+      const bool upright = dynamic_pointer_cast<IfcWall>(voids->m_RelatingBuildingElement) != nullptr;
+      return silhouetteArea(hole, largestFacesNormal(wallMesh.triangles.empty() ? hole : wallMesh, upright));
+    }
+  const TMesh m = meshOf(own);
+  return m.triangles.empty() ? 0 : silhouetteArea(m, largestFacesNormal(m, false));
+}
+
+const TException* exceptionFor(const char* file, int entity) {
+  for (const TException& x : kExceptions)
+    if (x.entity == entity && std::string(x.file) == file) return &x;
+  return nullptr;
+}
+
+}  // namespace
+
+class IfcMeshed : public testing::TestWithParam<const char*> {};
+
+TEST_P(IfcMeshed, AreasAgreeWithTheMeshedMiddlePlane) {
+  const char* file = GetParam();
+  const QString path = testsupport::fixturesDir() + QStringLiteral("/ifc/") + QLatin1String(file);
+  TIfcModel model;
+  QString error;
+  ASSERT_TRUE(ReadIfcModel(path, model, error)) << error.toStdString();
+
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  std::string content = f.readAll().toStdString();
+  shared_ptr<BuildingModel> ifc = make_shared<BuildingModel>();
+  ReaderSTEP reader;
+  reader.loadModelFromString(content, ifc);
+  GeometryConverter converter(ifc);
+  converter.getGeomSettings()->setNumVerticesPerCircle(128);
+  converter.convertGeometry();
+  const auto& shapes = converter.getShapeInputData();
+
+  std::map<std::string, std::pair<int, int>> counts;  // kind -> within, compared
+  std::ostringstream misses;
+  for (const TIfcElement& e : model.elements) {
+    const bool plate = e.kind == TIfcElementKind::Wall || e.kind == TIfcElementKind::Slab;
+    if (!plate && e.kind != TIfcElementKind::Window && e.kind != TIfcElementKind::Door) continue;
+    const auto it = shapes.find(e.entity);
+    double measure = 0;
+    if (it != shapes.end() && plate) {
+      const TMesh mesh = meshOf(it->second);
+      if (mesh.volume > 0) measure = plateArea(mesh, e.kind == TIfcElementKind::Wall);
+    } else if (it != shapes.end()) {
+      measure = fillingArea(converter, shapes, it->second);
+    }
+    const double diff = measure > 0 ? e.area.value / measure - 1 : 1;
+    const bool within = measure > 0 && std::abs(diff) <= kTolerance;
+    auto& c = counts[kindName(e.kind)];
+    ++c.second;
+    if (within) ++c.first;
+    const TException* x = exceptionFor(file, e.entity);
+    if (!within)
+      misses << "  #" << e.entity << " " << kindName(e.kind) << " '" << e.name.toStdString() << "' import "
+             << std::fixed << std::setprecision(3) << e.area.value << " mesh " << measure << " ("
+             << std::showpos << std::setprecision(1) << diff * 100 << std::noshowpos << " %)"
+             << (x ? std::string(" - ") + x->reason : std::string()) << "\n";
+    if (x) {
+      EXPECT_NEAR(e.area.value, x->hand, kTolerance * x->hand) << file << " #" << e.entity;
+    } else {
+      EXPECT_TRUE(within) << file << " #" << e.entity << " import " << e.area.value << " mesh " << measure;
+    }
+  }
+  std::cout << file << ":";
+  for (const auto& [kind, c] : counts) std::cout << " " << kind << "s " << c.first << "/" << c.second;
+  std::cout << " within 2 %\n" << misses.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, IfcMeshed,
+                         testing::Values("duplex.ifc", "example.ifc", "tested_sample_project.ifc",
+                                         "IfcOpenHouse_IFC4.ifc"),
+                         [](const auto& info) {
+                           std::string n = info.param;
+                           return n.substr(0, n.find('.'));
+                         });
