@@ -230,6 +230,10 @@ class MainRoad : public ::testing::Test {
     dm->setMessageHandler(
         [this](const QString& caption, const QString& text) { messages << caption + ": " + text; });
     window = std::make_unique<TfmMain>();
+    // Every step the road takes is checked: the state the undo history holds is the project's state.
+    TMainUndo::setStepCheck([](const QString& part) {
+      ADD_FAILURE() << "the undo history's state differs from the project's: " << part.toStdString();
+    });
     window->setFileDialog([this](bool save, const QString&, const QString& proposed) {
       proposals << proposed;
       return save ? saveAnswer : openAnswer;
@@ -244,6 +248,7 @@ class MainRoad : public ::testing::Test {
       window.reset();
     }
     reportModule.reset();
+    TMainUndo::setStepCheck(nullptr);
     udmTharmel::SetProgramFolder(QString());
   }
 
