@@ -452,7 +452,13 @@ QString TProjectUndoHistory::firstDifference(const TProjectState& state) const {
     if (!(state[i].id == FState[i].id))
       return StatePartName(state[i].id) + QStringLiteral(" stands where the steps have ") +
              StatePartName(FState[i].id);
-    if (state[i].text != FState[i].text) return StatePartName(state[i].id) + QStringLiteral(" differs");
+    if (state[i].text != FState[i].text) {
+      const QStringList now = state[i].text.split(u'\n'), held = FState[i].text.split(u'\n');
+      qsizetype line = 0;
+      while (line < now.size() && line < held.size() && now[line] == held[line]) ++line;
+      return StatePartName(state[i].id) + QStringLiteral(" differs: \"") + now.value(line).trimmed() +
+             QStringLiteral("\" where the steps have \"") + held.value(line).trimmed() + u'"';
+    }
   }
   return QString();
 }

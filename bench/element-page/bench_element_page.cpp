@@ -161,9 +161,20 @@ void BM_UndoToPaintedPageLargeProject(benchmark::State& state) {
   if (!ready(state)) return;
   Scene& s = scene();
   TdmTharmel* dm = s.modules.dataModule();
-  if (dm->project()->ElementsCount() < kUndoElements &&
-      !benchsupport::GrowProject(*dm->project(), kUndoElements)) {
-    state.SkipWithError("the sample project could not be grown");
+  // The grown project saved and opened, as a user opens a large project.
+  static QTemporaryDir folder;
+  const QString file = folder.filePath(QStringLiteral("large.orma"));
+  if (dm->project()->ElementsCount() < kUndoElements) {
+    if (!benchsupport::GrowProject(*dm->project(), kUndoElements)) {
+      state.SkipWithError("the sample project could not be grown");
+      return;
+    }
+    dm->project()->SaveProject(file);
+    s.window->doFileOpen(file);
+    benchsupport::ReturnToEventLoop();
+  }
+  if (dm->project()->ElementsCount() < kUndoElements) {
+    state.SkipWithError("the grown project did not open");
     return;
   }
   auto* tree = s.window->findChild<TProjectTree*>();

@@ -161,7 +161,18 @@ TMainUndo::~TMainUndo() {
 }
 
 void TMainUndo::schedule() {
+  forgetOpenedModified();
   if (!FRestoring && !FSettle.isActive()) FSettle.start(0);
+}
+
+void TMainUndo::forgetOpenedModified() {
+  // A project marked modified as it opens, without a change told (a restored recovery copy, an imported
+  // model), holds no file's text: its first state is not the state on disk.
+  TdmTharmel* dm = currentDataModule();
+  TOrmaProject* p = dm ? dm->project() : nullptr;
+  if (!FRestoring && !FPending && p && p->Instance() == FProjectInstance && p->Modified() &&
+      FHistory.atSaved() && !FHistory.canUndo() && !FHistory.canRedo())
+    FHistory.reset(FHistory.state(), false);
 }
 
 void TMainUndo::projectShown() {
@@ -170,11 +181,11 @@ void TMainUndo::projectShown() {
   TOrmaProject* p = dm ? dm->project() : nullptr;
   const quint64 instance = p ? p->Instance() : 0;
   if (instance == FProjectInstance) return;
-  // Another project (opened, made new, imported) or none: the history starts afresh at its state. Whether
-  // the state is the one on disk is known once the event loop has it: a project marked modified as it
-  // opens (a restored copy, an import) is then still modified.
+  // Another project (opened, made new, imported) or none: the history starts afresh at its state, the
+  // state on disk when the project is unmodified (see forgetOpenedModified()).
   FProjectInstance = instance;
-  FHistory.reset(p ? dm->ProjectState() : TProjectState(), false);
+  FHistory.reset(p ? dm->ProjectState() : TProjectState(), p && !p->Modified());
+  FFreshProject = p != nullptr;
   FLibraryChangeAt = -1;
   clearStep();
   refresh();
@@ -364,6 +375,13 @@ void TMainUndo::settle() {
     FSettle.start(kModalPollMs);
     return;
   }
+  forgetOpenedModified();
+  if (FFreshProject && !FPending && !FHistory.canUndo() && !FHistory.canRedo()) {
+    // What the opening did after the project was shown (a computation that completes the elements' data)
+    // belongs to the first state.
+    FHistory.reset(dm->ProjectState(), FHistory.atSaved() && !p->Modified());
+  }
+  FFreshProject = false;
   if (FPending) {
     const QString mergeKey = FCommandText.isEmpty() && FTyped && FField
                                  ? QString::number(quintptr(FField.data())) + u'|' +
@@ -392,6 +410,9 @@ void TMainUndo::settle() {
     FHistory.closeMerge();
     FCloseMerge = false;
   }
+  // Keys typed into a field belong to the step that stored them (a field may store its value once the
+  // keys rest).
+  if (FPending) FKeyTarget = nullptr;
   clearStep();
   refresh();
 }

@@ -15,9 +15,9 @@
 // the focus, with the element that was changed or selected. Keystrokes typed into one field are one step
 // until the focus leaves it or the project is saved.
 //
-// The state on disk is the one the project stands at when it is first seen unmodified once the event loop
-// has it: a project opened from its file, or saved. A project marked modified as it opens (a restored
-// recovery copy, an imported model) has no state on disk until it is saved.
+// The state on disk is the one the project stands at when it is seen unmodified: a project opened from its
+// file, or saved. A project marked modified as it opens without a change told (a restored recovery copy,
+// an imported model) has no state on disk until it is saved.
 //
 // A check for the tests (setStepCheck): after every step, Undo and Redo the whole state is written afresh
 // and compared with the state the history holds; a difference is told, naming the part.
@@ -102,6 +102,7 @@ class TMainUndo : public QObject {
   TShownNode shownNode() const;
   void showNode(const TShownNode& node);
   void restore(const QString& state);
+  void forgetOpenedModified();
   // Records the step open; true when the state changed.
   bool recordStep(TOrmaProject& p, const QString& mergeKey);
   void checkState();
@@ -120,6 +121,8 @@ class TMainUndo : public QObject {
   QTimer FSettle;
   quint64 FProjectInstance = 0;
   bool FRestoring = false;
+  // The project was just shown: its state is taken again once the event loop has it.
+  bool FFreshProject = false;
   // The step open: the first element told (a project's own change gives way to an element's), the focused
   // field and its label, the command run.
   bool FPending = false;

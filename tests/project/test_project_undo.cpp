@@ -237,7 +237,8 @@ TEST(ProjectUndo, AStepHoldsOnlyThePartsThatChanged) {
   EXPECT_EQ(h.undo(), StateText(parts({big, "wall 12", big + "y"})));
   EXPECT_EQ(h.placeOf({TStatePartKind::Element, 2}), 3);
   EXPECT_TRUE(h.firstDifference(parts({big, "wall 12", big + "y"})).isEmpty());
-  EXPECT_EQ(h.firstDifference(parts({big, "wall 13", big + "y"})), "element 1 differs");
+  EXPECT_EQ(h.firstDifference(parts({big, "wall 13", big + "y"})),
+            "element 1 differs: \"wall 13\" where the steps have \"wall 12\"");
   EXPECT_EQ(h.firstDifference(parts({big, "wall 12"})), "element 2 is no longer in the project");
   EXPECT_EQ(h.redo(), StateText(parts({big, big + "y"})));
   EXPECT_EQ(h.placeOf({TStatePartKind::Element, 2}), -1);
@@ -328,5 +329,29 @@ TEST(ProjectUndo, PartStepsAndWholeStepsOfARealProjectComeBack) {
     SetProjectFileClock([] { return QDateTime(QDate(2026, 12, 13), QTime(12, 0)); });
     EXPECT_EQ(back.ProjectFileText(), p.ProjectFileText());
     SetProjectFileClock(nullptr);
+  }
+}
+
+// The parts one after the other are the project block as the project writes it, its elements numbered by
+// their places, followed by their own numbers.
+TEST(ProjectUndo, PartsMakeTheProjectBlock) {
+  for (const char* file : {"Sample single-family house.orma", "Sample renovated apartment building.orma"}) {
+    SCOPED_TRACE(file);
+    TOrmaProject p;
+    const QString parts = StateText(loadSample(file, p));
+    QStringList numbers;
+    for (int i = 0; i < p.ElementsCount(); ++i) {
+      numbers << QString::number(p.Element(i)->IdxList());
+      p.Element(i)->setIdxList(i);
+    }
+    QString block;
+    QTextStream out(&block);
+    out << "BEGIN ORMAGROUPS\r\n";
+    p.SaveToProjectFile(out, "  ");
+    out << "END\r\nBEGIN ELEMENTORDER\r\n";
+    WriteProjectKey(out, "idxList", numbers.join(u','), "  ");
+    out << "END\r\n";
+    out.flush();
+    EXPECT_EQ(parts, block);
   }
 }
