@@ -23,7 +23,6 @@
 
 #include "uMainState.h"
 #include "uOrmaEnergy.h"
-#include "uOrmaGroup.h"
 #include "uOrmaProject.h"
 #include "uOrmaTechnical.h"
 #include "uProjectTree.h"
@@ -441,14 +440,13 @@ bool TMainUndo::recordStep(TOrmaProject& p, const QString& mergeKey) {
   TdmTharmel* dm = currentDataModule();
   if (!FCommandText.isEmpty() || !FHistory.holdsLayout(ProjectStateLayout(p)))
     return FHistory.record(stepName(), dm->ProjectState(), mergeKey);
-  // The elements and groups told, by their places.
+  // The elements told, by their places, and every group's own lines (few and short: a change of the
+  // project's options or stations may reach them).
   std::vector<int> places, groups;
-  for (const quint64 instance : FChanged) {
+  for (const quint64 instance : FChanged)
     for (int i = 0; i < p.ElementsCount(); ++i)
       if (p.Element(i)->Instance() == instance) places.push_back(i);
-    for (int g = 0; g < p.GroupsCount(); ++g)
-      if (p.Groups(g)->Instance() == instance) groups.push_back(g);
-  }
+  for (int g = 0; g < p.GroupsCount(); ++g) groups.push_back(g);
   return FHistory.recordParts(stepName(), dm->ProjectStateParts(ProjectStatePartsReached(places, groups)),
                               mergeKey);
 }

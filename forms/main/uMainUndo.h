@@ -7,8 +7,8 @@
 // such notice of a user action opens a step; once control is back in the event loop (and no modal dialog is
 // open) the step is closed and recorded in the history (uProjectUndo.h) when the project's state differs.
 // A value put into a field (typed, picked, checked) is recorded as the parts of the state it can reach: the
-// elements told, the groups when an element was told and the project has groups, and the small parts always
-// (the project's fields, the energy element, the technical installations, the element order). A command
+// elements told, and the small parts always (the project's fields, the energy element, the groups' own lines,
+// the technical installations, the element order). A command
 // (menu entry, tool-bar or page button), or any change after which the state has other parts (an element
 // added, deleted or moved), is recorded from the whole state: a command may rewrite parts it does not tell.
 // A step is named from what the action went through: the command or else the label of the field that had

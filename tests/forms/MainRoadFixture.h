@@ -282,6 +282,23 @@ class MainRoad : public ::testing::Test {
     return red.save(QDir(cache).filePath(hashName), "PNG");
   }
 
+  // The element takes a construction of the project library through the tree's command (acOrma__ItemChange),
+  // the choice answered with the record's identifier.
+  void takeConstruction(TOrmaItem* item, const QString& id) {
+    auto* tree = window->findChild<TProjectTree*>();
+    auto* commands = window->findChild<TProjectTreeCommands*>();
+    ASSERT_TRUE(tree && commands);
+    TProjectTreeHost host;
+    host.chooseConstruction = [id](const TOrmaCalcOptions&, const QString&, QString& chosen) {
+      chosen = id;
+      return true;
+    };
+    commands->setHost(host);
+    tree->SelectElementNode(item);
+    window->action("acOrma__ItemChange")->trigger();
+    QApplication::processEvents();
+  }
+
   // The start-up installs the program's message boxes; the test answers them itself.
   void start(const QStringList& arguments) {
     window->StartUp(modules, arguments);

@@ -270,18 +270,7 @@ TEST_F(MainRoadIfc, UndoAfterAnImportKeepsTheModelUnsaved) {
   for (int i = 1; i < p->ItemsCount() && taken.isEmpty(); ++i)
     if (p->Items(i)->ConsOrVariationId() != first) taken = p->Items(i)->ConsOrVariationId();
   ASSERT_FALSE(taken.isEmpty());
-  auto* tree = window->findChild<TProjectTree*>();
-  auto* commands = window->findChild<TProjectTreeCommands*>();
-  ASSERT_TRUE(tree && commands);
-  TProjectTreeHost host;
-  host.chooseConstruction = [&taken](const TOrmaCalcOptions&, const QString&, QString& id) {
-    id = taken;
-    return true;
-  };
-  commands->setHost(host);
-  tree->SelectElementNode(p->Items(0));
-  window->action("acOrma__ItemChange")->trigger();
-  QApplication::processEvents();
+  takeConstruction(p->Items(0), taken);
   EXPECT_EQ(dm->project()->Items(0)->ConsOrVariationId(), taken);
   auto* itemPage = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
   ASSERT_NE(itemPage, nullptr);

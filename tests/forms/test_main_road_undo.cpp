@@ -425,10 +425,8 @@ TEST_F(MainRoadUndo, TypedValuesAroundASave) {
 TEST_F(MainRoadUndo, ReferencePeriodAndAConstructionTakenAreUndone) {
   start({work + kHouse});
   window->resize(1280, 800);
-  auto* tree = window->findChild<TProjectTree*>();
-  auto* commands = window->findChild<TProjectTreeCommands*>();
   auto* pages = qobject_cast<TtsProject*>(window->sheet(TfmMain::TSheet::tsProject));
-  ASSERT_TRUE(tree && commands && pages);
+  ASSERT_NE(pages, nullptr);
   std::vector<TShownState> states{shownState()};
 
   window->action("ac__OrmaOptionsLCA")->trigger();
@@ -445,15 +443,7 @@ TEST_F(MainRoadUndo, ReferencePeriodAndAConstructionTakenAreUndone) {
   ASSERT_GE(p->ItemsCount(), 2);
   const QString taken = p->Items(1)->ConsOrVariationId();
   ASSERT_NE(taken, p->Items(0)->ConsOrVariationId());
-  TProjectTreeHost host;
-  host.chooseConstruction = [&taken](const TOrmaCalcOptions&, const QString&, QString& id) {
-    id = taken;
-    return true;
-  };
-  commands->setHost(host);
-  tree->SelectElementNode(p->Items(0));
-  window->action("acOrma__ItemChange")->trigger();
-  QApplication::processEvents();
+  takeConstruction(p->Items(0), taken);
   EXPECT_EQ(dm->project()->Items(0)->ConsOrVariationId(), taken);
   states.push_back(shownState());
   EXPECT_EQ(window->undo()->history().undoCount(), 2);
