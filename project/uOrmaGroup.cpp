@@ -72,11 +72,16 @@ TOrmaCalcOptions TOrmaGroup::calcoptions() const {
   return opts;
 }
 
-void TOrmaGroup::SaveToProjectFile(QTextStream& file, const QString& indent) {
+void TOrmaGroup::SaveHeadToProjectFile(QTextStream& file, const QString& indent) {
   const QString in = indent + QLatin1String(ProjectFileIndentStep);
   file << indent << "BEGIN " << OrmaGroupBlock << ProjectFileLineEndText;
   WriteProjectKey(file, QStringLiteral("name"), FName, in);
   WriteCalcOptionsToProject(file, FcalcOptions, in);
+}
+
+void TOrmaGroup::SaveToProjectFile(QTextStream& file, const QString& indent) {
+  SaveHeadToProjectFile(file, indent);
+  const QString in = indent + QLatin1String(ProjectFileIndentStep);
   if (TOrmaProject* project = Project())
     for (int i = 0; i < project->ItemsCount(); ++i) {
       TOrmaItem* item = project->Items(i);

@@ -32,7 +32,10 @@ class TOrmaGroup : public TOrmaElem {
   bool IsReadyForCalculus(QString& err) override;
   // "BEGIN ORMAGROUP", "name", the own options block, the blocks of the project's elements of this
   // situation in list order, "END".
+  // The block "ORMAGROUP": its first line and keys (SaveHeadToProjectFile), the project's construction
+  // elements of the group in list order, then its last line.
   void SaveToProjectFile(QTextStream& file, const QString& indent) override;
+  void SaveHeadToProjectFile(QTextStream& file, const QString& indent);
   void ReadFromProjectFile(TProjectFileReader& file) override;
 
   QString name() const { return FName; }

@@ -771,7 +771,7 @@ void TOrmaProject::ReadProjectKeys(const TProjectKeyList& keys, TProjectFileRead
   Predim = text("predim");
 }
 
-void TOrmaProject::SaveToProjectFile(QTextStream& file, const QString& indent) {
+void TOrmaProject::SaveOwnFieldsToProjectFile(QTextStream& file, const QString& indent) {
   WriteProjectKeys(file, indent);
   TOrmaCalcOptions opts = FCalcOptions;
   opts.OwnerEnvAgainst = uag_others;
@@ -781,6 +781,10 @@ void TOrmaProject::SaveToProjectFile(QTextStream& file, const QString& indent) {
       .exclude(ormaOOpt_lockMeteo);
   opts.isRenoZone = IsRenovation();
   WriteCalcOptionsToProject(file, opts, indent);
+}
+
+void TOrmaProject::SaveToProjectFile(QTextStream& file, const QString& indent) {
+  SaveOwnFieldsToProjectFile(file, indent);
   FEnergy->SaveToProjectFile(file, indent);
   // The elements, then the windows, each in list order (one pass each: Items(i) and Windows(i) search the
   // list).

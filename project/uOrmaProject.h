@@ -69,8 +69,12 @@ class TOrmaProject : public TOrmaElem {
   QString Getcaption() const override;
   bool GetModified() const override;
   void ResetModified(bool doUpdateMenu) override;
-  // The content of the block "ORMAGROUPS" at the indent.
+  // The content of the block "ORMAGROUPS" at the indent: the project's own fields
+  // (SaveOwnFieldsToProjectFile), the energy element, the elements outside groups, the windows, the groups
+  // with their elements and the technical installations.
   void SaveToProjectFile(QTextStream& file, const QString& indent) override;
+  // The project's own fields and calculation options, as the block "ORMAGROUPS" begins.
+  void SaveOwnFieldsToProjectFile(QTextStream& file, const QString& indent);
   void ReadFromProjectFile(TProjectFileReader& file) override;
   // Every element, then the energy element; the message collects the reasons of all that are not ready.
   bool IsReadyForCalculus(QString& err) override;

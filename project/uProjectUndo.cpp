@@ -1,9 +1,14 @@
 #include "uProjectUndo.h"
 
+#include <algorithm>
+
 #include <QCryptographicHash>
+#include <QDataStream>
 #include <QStringList>
 #include <QTextStream>
 
+#include "uOrmaEnergy.h"
+#include "uOrmaGroup.h"
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
 #include "uOrmaProjectFile.h"
@@ -17,25 +22,150 @@ const QString kOrderKey = QStringLiteral("idxList");
 
 }  // namespace
 
-QString ProjectStateText(TOrmaProject& project) {
-  // The elements are written numbered by their places, so that the reading puts each in its place; their own
-  // numbers follow in a block of their own.
-  QStringList numbers;
+namespace {
+
+// The place of the element's group in the project's list of groups; -1 for an element outside groups, or
+// of a group the project does not hold (such an element is not written).
+int groupOf(const TOrmaProject& project, const TOrmaElem* e, bool* written) {
+  const TOrmaGroup* group =
+      e->elemtype() == eltOrmaItem ? static_cast<const TOrmaItem*>(e)->SelectedGroup() : nullptr;
+  const int g = group ? project.IndexOfGroup(group) : -1;
+  *written = !group || g >= 0;
+  return g;
+}
+
+}  // namespace
+
+std::vector<TStatePartId> ProjectStateLayout(const TOrmaProject& project) {
+  std::vector<TStatePartId> layout{{TStatePartKind::Fields, 0}, {TStatePartKind::Energy, 0}};
+  // The elements outside groups, then the windows, each in list order; then each group with its elements
+  // (as the project block writes them).
+  std::vector<std::vector<int>> members(size_t(project.GroupsCount()));
   for (int i = 0; i < project.ElementsCount(); ++i) {
-    numbers << QString::number(project.Element(i)->IdxList());
-    project.Element(i)->setIdxList(i);
+    const TOrmaElem* e = project.Element(i);
+    bool written = false;
+    const int g = groupOf(project, e, &written);
+    if (g >= 0)
+      members[size_t(g)].push_back(i);
+    else if (written && e->elemtype() == eltOrmaItem)
+      layout.push_back({TStatePartKind::Element, i});
   }
+  for (int i = 0; i < project.ElementsCount(); ++i)
+    if (project.Element(i)->elemtype() == eltOrmaWindow) layout.push_back({TStatePartKind::Element, i});
+  for (int g = 0; g < project.GroupsCount(); ++g) {
+    layout.push_back({TStatePartKind::Group, g});
+    for (const int i : members[size_t(g)]) layout.push_back({TStatePartKind::Element, i});
+    layout.push_back({TStatePartKind::GroupEnd, g});
+  }
+  for (int t = 0; t < OrmaTecTypeCount; ++t) layout.push_back({TStatePartKind::Technical, t});
+  layout.push_back({TStatePartKind::Order, 0});
+  return layout;
+}
+
+QString ProjectStatePartText(TOrmaProject& project, TStatePartId id) {
   QString text;
   QTextStream out(&text);
-  out << "BEGIN " << kStateBlock << ProjectFileLineEndText;
-  project.SaveToProjectFile(out, QLatin1String(ProjectFileIndentStep));
-  out << "END" << ProjectFileLineEndText;
-  out << "BEGIN " << kOrderBlock << ProjectFileLineEndText;
-  WriteProjectKey(out, kOrderKey, numbers.join(u','), QLatin1String(ProjectFileIndentStep));
-  out << "END" << ProjectFileLineEndText;
+  const QString indent = QLatin1String(ProjectFileIndentStep);
+  switch (id.kind) {
+    case TStatePartKind::Fields:
+      out << "BEGIN " << kStateBlock << ProjectFileLineEndText;
+      project.SaveOwnFieldsToProjectFile(out, indent);
+      break;
+    case TStatePartKind::Energy:
+      project.energy()->SaveToProjectFile(out, indent);
+      break;
+    case TStatePartKind::Element: {
+      if (id.index < 0 || id.index >= project.ElementsCount()) break;
+      TOrmaElem* e = project.Element(id.index);
+      bool written = false;
+      const int g = groupOf(project, e, &written);
+      if (!written) break;
+      // Written numbered by its place, so that the reading puts it in its place; its own number is kept by
+      // the order part. An element of a group is written inside its group's block.
+      const int own = e->IdxList();
+      e->setIdxList(id.index);
+      e->SaveToProjectFile(out, g >= 0 ? indent + QLatin1String(ProjectFileIndentStep) : indent);
+      e->setIdxList(own);
+      break;
+    }
+    case TStatePartKind::Group:
+      if (id.index >= 0 && id.index < project.GroupsCount())
+        project.Groups(id.index)->SaveHeadToProjectFile(out, indent);
+      break;
+    case TStatePartKind::GroupEnd:
+      if (id.index >= 0 && id.index < project.GroupsCount()) out << indent << "END" << ProjectFileLineEndText;
+      break;
+    case TStatePartKind::Technical:
+      if (id.index >= 0 && id.index < OrmaTecTypeCount)
+        project.Technical(TOrmaTecType(id.index))->SaveToProjectFile(out, indent);
+      break;
+    case TStatePartKind::Order: {
+      QStringList numbers;
+      numbers.reserve(project.ElementsCount());
+      for (int i = 0; i < project.ElementsCount(); ++i)
+        numbers << QString::number(project.Element(i)->IdxList());
+      out << "END" << ProjectFileLineEndText;
+      out << "BEGIN " << kOrderBlock << ProjectFileLineEndText;
+      WriteProjectKey(out, kOrderKey, numbers.join(u','), indent);
+      out << "END" << ProjectFileLineEndText;
+      break;
+    }
+  }
   out.flush();
-  for (int i = 0; i < project.ElementsCount(); ++i) project.Element(i)->setIdxList(numbers[i].toInt());
   return text;
+}
+
+TProjectState ProjectState(TOrmaProject& project) {
+  TProjectState state;
+  for (const TStatePartId id : ProjectStateLayout(project))
+    state.push_back({id, ProjectStatePartText(project, id)});
+  return state;
+}
+
+QString StateText(const TProjectState& state) {
+  qsizetype size = 0;
+  for (const TStatePart& part : state) size += part.text.size();
+  QString text;
+  text.reserve(size);
+  for (const TStatePart& part : state) text += part.text;
+  return text;
+}
+
+QString ProjectStateText(TOrmaProject& project) {
+  return StateText(ProjectState(project));
+}
+
+std::vector<TStatePartId> ProjectStatePartsReached(const std::vector<int>& places,
+                                                   const std::vector<int>& groups) {
+  std::vector<TStatePartId> ids{{TStatePartKind::Fields, 0}, {TStatePartKind::Energy, 0}};
+  for (int t = 0; t < OrmaTecTypeCount; ++t) ids.push_back({TStatePartKind::Technical, t});
+  ids.push_back({TStatePartKind::Order, 0});
+  const auto add = [&ids](TStatePartId id) {
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+  };
+  for (const int place : places) add({TStatePartKind::Element, place});
+  for (const int g : groups) add({TStatePartKind::Group, g});
+  return ids;
+}
+
+QString StatePartName(TStatePartId id) {
+  switch (id.kind) {
+    case TStatePartKind::Fields:
+      return QStringLiteral("project fields");
+    case TStatePartKind::Energy:
+      return QStringLiteral("energy");
+    case TStatePartKind::Element:
+      return QStringLiteral("element %1").arg(id.index);
+    case TStatePartKind::Group:
+      return QStringLiteral("group %1").arg(id.index);
+    case TStatePartKind::GroupEnd:
+      return QStringLiteral("end of group %1").arg(id.index);
+    case TStatePartKind::Technical:
+      return QStringLiteral("technical installation %1").arg(id.index);
+    case TStatePartKind::Order:
+      return QStringLiteral("element order");
+  }
+  return QString();
 }
 
 void TOrmaProject::ReadStateText(const QString& text, const TOrmaProject& fileOf) {
@@ -70,91 +200,265 @@ void TOrmaProject::ReadStateText(const QString& text, const TOrmaProject& fileOf
 
 // ---------------------------------------------------------------------------------------------------------
 
+namespace {
+
+// Steps whose texts take more bytes than this are kept compressed.
+constexpr qsizetype kCompressFrom = 16 * 1024;
+// The first byte of a packed step side: how it is kept.
+constexpr char kPlain = 'p';
+constexpr char kCompressed = 'z';
+
+}  // namespace
+
 TProjectUndoHistory::TProjectUndoHistory(int maxSteps, qsizetype maxBytes)
     : FMaxSteps(maxSteps), FMaxBytes(maxBytes) {
   reset(QString(), false);
 }
 
-QByteArray TProjectUndoHistory::digest(const QString& state) {
-  return QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char*>(state.constData()),
-                                                 state.size() * qsizetype(sizeof(QChar))),
-                                  QCryptographicHash::Sha256);
+qsizetype TProjectUndoHistory::TStep::bytes() const {
+  return before.size() + after.size() +
+         qsizetype((layoutBefore.size() + layoutAfter.size()) * sizeof(TStatePartId));
 }
 
-QString TProjectUndoHistory::unpack(size_t index) const {
-  return QString::fromUtf8(qUncompress(FStates[index].packed));
+QByteArray TProjectUndoHistory::digest(const QString& text) {
+  return QCryptographicHash::hash(
+      QByteArrayView(reinterpret_cast<const char*>(text.constData()), text.size() * qsizetype(sizeof(QChar))),
+      QCryptographicHash::Sha256);
 }
 
-void TProjectUndoHistory::reset(const QString& state, bool saved) {
-  FStates.clear();
-  FStates.push_back({qCompress(state.toUtf8()), {}});
-  FBytes = FStates.back().packed.size();
+QByteArray TProjectUndoHistory::pack(const TPlacedTexts& texts) {
+  QByteArray bytes;
+  QDataStream out(&bytes, QIODevice::WriteOnly);
+  out << quint32(texts.size());
+  for (const auto& [place, text] : texts) out << qint32(place) << text.toUtf8();
+  if (bytes.size() < kCompressFrom) return kPlain + bytes;
+  return kCompressed + qCompress(bytes);
+}
+
+TProjectUndoHistory::TPlacedTexts TProjectUndoHistory::unpack(const QByteArray& packed) {
+  const QByteArray bytes = packed.startsWith(kCompressed) ? qUncompress(packed.mid(1)) : packed.mid(1);
+  QDataStream in(bytes);
+  quint32 count = 0;
+  in >> count;
+  TPlacedTexts texts;
+  for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+    qint32 place = 0;
+    QByteArray text;
+    in >> place >> text;
+    texts.emplace_back(place, QString::fromUtf8(text));
+  }
+  return texts;
+}
+
+void TProjectUndoHistory::placesAnew() {
+  FPlaces.clear();
+  FPlaces.reserve(qsizetype(FState.size()));
+  for (size_t i = 0; i < FState.size(); ++i) FPlaces.insert(key(FState[i].id), int(i));
+}
+
+void TProjectUndoHistory::digestAnew() {
+  QCryptographicHash all(QCryptographicHash::Sha256);
+  for (size_t i = 0; i < FState.size(); ++i) {
+    const quint64 k = key(FState[i].id);
+    all.addData(QByteArrayView(reinterpret_cast<const char*>(&k), sizeof(k)));
+    all.addData(FDigests[i]);
+  }
+  FCurrentDigest = all.result();
+}
+
+void TProjectUndoHistory::setPart(size_t place, TStatePartId id, QString text) {
+  FDigests[place] = digest(text);
+  FState[place] = {id, std::move(text)};
+}
+
+void TProjectUndoHistory::reset(TProjectState state, bool saved) {
+  FSteps.clear();
+  FBytes = 0;
   FPos = 0;
-  FCurrent = state;
-  FCurrentDigest = digest(state);
+  FState = std::move(state);
+  FDigests.clear();
+  for (const TStatePart& part : FState) FDigests.push_back(digest(part.text));
+  placesAnew();
+  digestAnew();
   FSavedDigest = saved ? FCurrentDigest : QByteArray();
   FMergeKey.clear();
 }
 
-bool TProjectUndoHistory::record(const TUndoStepName& name, const QString& state, const QString& mergeKey) {
-  if (state == FCurrent) return false;
-  while (FStates.size() > FPos + 1) {
-    FBytes -= FStates.back().packed.size();
-    FStates.pop_back();
+void TProjectUndoHistory::reset(const QString& text, bool saved) {
+  reset(TProjectState{{TStatePartId{}, text}}, saved);
+}
+
+bool TProjectUndoHistory::record(const TUndoStepName& name, TProjectState state, const QString& mergeKey) {
+  // The parts that differ, place by place.
+  TStep step{name, {}, {}, {}, {}};
+  TPlacedTexts before, after;
+  bool sameLayout = state.size() == FState.size();
+  for (size_t i = 0; i < std::max(state.size(), FState.size()); ++i) {
+    const bool inBefore = i < FState.size(), inAfter = i < state.size();
+    if (inBefore && inAfter && FState[i].id == state[i].id && FState[i].text == state[i].text) continue;
+    if (inBefore && inAfter && !(FState[i].id == state[i].id)) sameLayout = false;
+    if (inBefore) before.emplace_back(int(i), FState[i].text);
+    if (inAfter) after.emplace_back(int(i), state[i].text);
   }
-  QByteArray packed = qCompress(state.toUtf8());
-  if (!mergeKey.isEmpty() && mergeKey == FMergeKey && FPos > 0) {
-    FBytes += packed.size() - FStates[FPos].packed.size();
-    FStates[FPos].packed = std::move(packed);
-  } else {
-    FBytes += packed.size();
-    FStates.push_back({std::move(packed), name});
-    ++FPos;
+  if (before.empty() && after.empty()) return false;
+  if (!sameLayout) {
+    for (const TStatePart& part : FState) step.layoutBefore.push_back(part.id);
+    for (const TStatePart& part : state) step.layoutAfter.push_back(part.id);
   }
-  FCurrent = state;
-  FCurrentDigest = digest(state);
+  step.before = pack(before);
+  step.after = pack(after);
+  // The current state becomes the new one; only the parts that differ are digested anew.
+  FDigests.resize(state.size());
+  for (const auto& [place, text] : after) FDigests[size_t(place)] = digest(text);
+  FState = std::move(state);
+  if (!sameLayout) placesAnew();
+  digestAnew();
+  return push(std::move(step), mergeKey);
+}
+
+bool TProjectUndoHistory::record(const TUndoStepName& name, const QString& text, const QString& mergeKey) {
+  return record(name, TProjectState{{TStatePartId{}, text}}, mergeKey);
+}
+
+bool TProjectUndoHistory::recordParts(const TUndoStepName& name, const TProjectState& parts,
+                                      const QString& mergeKey) {
+  TPlacedTexts before, after;
+  for (const TStatePart& part : parts) {
+    const int place = placeOf(part.id);
+    if (place < 0) return false;
+    if (FState[size_t(place)].text == part.text) continue;
+    before.emplace_back(place, FState[size_t(place)].text);
+    after.emplace_back(place, part.text);
+  }
+  if (after.empty()) return false;
+  for (const auto& [place, text] : after) setPart(size_t(place), FState[size_t(place)].id, text);
+  digestAnew();
+  return push(TStep{name, {}, {}, pack(before), pack(after)}, mergeKey);
+}
+
+bool TProjectUndoHistory::push(TStep step, const QString& mergeKey) {
+  while (FSteps.size() > FPos) {
+    FBytes -= FSteps.back().bytes();
+    FSteps.pop_back();
+  }
+  const bool merge = !mergeKey.isEmpty() && mergeKey == FMergeKey && FPos > 0 &&
+                     FSteps.back().layoutBefore.empty() && step.layoutBefore.empty();
   FMergeKey = mergeKey;
-  while (int(FStates.size()) - 1 > FMaxSteps || (FBytes > FMaxBytes && FStates.size() > 2)) dropOldest();
+  if (!merge) {
+    FBytes += step.bytes();
+    FSteps.push_back(std::move(step));
+    ++FPos;
+  } else {
+    // The last step now leads to this step's result: each part keeps its text from before the last step.
+    TStep& last = FSteps.back();
+    FBytes -= last.bytes();
+    TPlacedTexts before = unpack(last.before), after = unpack(last.after);
+    const TPlacedTexts newBefore = unpack(step.before), newAfter = unpack(step.after);
+    for (size_t i = 0; i < newAfter.size(); ++i) {
+      const auto at = std::find_if(after.begin(), after.end(),
+                                   [&](const auto& placed) { return placed.first == newAfter[i].first; });
+      if (at != after.end()) {
+        at->second = newAfter[i].second;
+      } else {
+        before.push_back(newBefore[i]);
+        after.push_back(newAfter[i]);
+      }
+    }
+    // Parts typed back to where the step began are no longer its parts; a step left without parts goes.
+    TPlacedTexts keptBefore, keptAfter;
+    for (size_t i = 0; i < after.size(); ++i)
+      if (before[i].second != after[i].second) {
+        keptBefore.push_back(std::move(before[i]));
+        keptAfter.push_back(std::move(after[i]));
+      }
+    if (keptAfter.empty()) {
+      FSteps.pop_back();
+      --FPos;
+      FMergeKey.clear();
+      return true;
+    }
+    last.name = step.name;
+    last.before = pack(keptBefore);
+    last.after = pack(keptAfter);
+    FBytes += last.bytes();
+  }
+  while (int(FSteps.size()) > FMaxSteps || (FBytes > FMaxBytes && FSteps.size() > 1)) dropOldest();
   return true;
 }
 
 void TProjectUndoHistory::dropOldest() {
-  FBytes -= FStates.front().packed.size();
-  FStates.pop_front();
-  FStates.front().name = {};
+  FBytes -= FSteps.front().bytes();
+  FSteps.pop_front();
   --FPos;
 }
 
 QString TProjectUndoHistory::undoName() const {
-  return canUndo() && FStates[FPos].name ? FStates[FPos].name() : QString();
+  return canUndo() && FSteps[FPos - 1].name ? FSteps[FPos - 1].name() : QString();
 }
 
 QString TProjectUndoHistory::redoName() const {
-  return canRedo() && FStates[FPos + 1].name ? FStates[FPos + 1].name() : QString();
+  return canRedo() && FSteps[FPos].name ? FSteps[FPos].name() : QString();
+}
+
+void TProjectUndoHistory::apply(const std::vector<TStatePartId>& layout, const QByteArray& texts) {
+  if (!layout.empty()) {
+    // The row of the other side: the parts at places that the step does not hold are the same.
+    FState.resize(layout.size());
+    FDigests.resize(layout.size());
+    for (size_t i = 0; i < layout.size(); ++i) FState[i].id = layout[i];
+    placesAnew();
+  }
+  for (auto& [place, text] : unpack(texts))
+    if (size_t(place) < FState.size()) setPart(size_t(place), FState[size_t(place)].id, std::move(text));
+  digestAnew();
+  FMergeKey.clear();
 }
 
 QString TProjectUndoHistory::undo() {
   if (!canUndo()) return QString();
   --FPos;
-  FCurrent = unpack(FPos);
-  FCurrentDigest = digest(FCurrent);
-  FMergeKey.clear();
-  return FCurrent;
+  apply(FSteps[FPos].layoutBefore, FSteps[FPos].before);
+  return current();
 }
 
 QString TProjectUndoHistory::redo() {
   if (!canRedo()) return QString();
+  apply(FSteps[FPos].layoutAfter, FSteps[FPos].after);
   ++FPos;
-  FCurrent = unpack(FPos);
-  FCurrentDigest = digest(FCurrent);
-  FMergeKey.clear();
-  return FCurrent;
+  return current();
 }
 
 void TProjectUndoHistory::markSaved() {
   FSavedDigest = FCurrentDigest;
+  FMergeKey.clear();
 }
 
 bool TProjectUndoHistory::atSaved() const {
   return !FSavedDigest.isEmpty() && FCurrentDigest == FSavedDigest;
+}
+
+bool TProjectUndoHistory::holdsLayout(const std::vector<TStatePartId>& layout) const {
+  if (layout.size() != FState.size()) return false;
+  for (size_t i = 0; i < layout.size(); ++i)
+    if (!(layout[i] == FState[i].id)) return false;
+  return true;
+}
+
+QString TProjectUndoHistory::firstDifference(const TProjectState& state) const {
+  for (size_t i = 0; i < std::max(state.size(), FState.size()); ++i) {
+    if (i >= FState.size()) return StatePartName(state[i].id) + QStringLiteral(" is missing from the steps");
+    if (i >= state.size())
+      return StatePartName(FState[i].id) + QStringLiteral(" is no longer in the project");
+    if (!(state[i].id == FState[i].id))
+      return StatePartName(state[i].id) + QStringLiteral(" stands where the steps have ") +
+             StatePartName(FState[i].id);
+    if (state[i].text != FState[i].text) {
+      const QStringList now = state[i].text.split(u'\n'), held = FState[i].text.split(u'\n');
+      qsizetype line = 0;
+      while (line < now.size() && line < held.size() && now[line] == held[line]) ++line;
+      return StatePartName(state[i].id) + QStringLiteral(" differs: \"") + now.value(line).trimmed() +
+             QStringLiteral("\" where the steps have \"") + held.value(line).trimmed() + u'"';
+    }
+  }
+  return QString();
 }

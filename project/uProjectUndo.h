@@ -1,6 +1,6 @@
 #pragma once
 
-// The undo history of the open project (TProjectUndoHistory) and the project's state text it keeps.
+// The undo history of the open project (TProjectUndoHistory) and the project's state it keeps.
 //
 // A state text is the project block of the project file as SaveProject writes it ("BEGIN ORMAGROUPS" …
 // "END"), without the header, whose date changes with the clock, and without the block "MATERIALS": the
@@ -9,22 +9,61 @@
 // and a block "ELEMENTORDER" after it keeps their own numbers, so that the state reads back in that order
 // with those numbers. Two states of one project are equal when their texts are.
 //
-// The history is a row of states S0 … Sn, step i leading from S(i-1) to S(i) under its name; the position
-// is the state the project stands at. Undo goes one state back, Redo one forward; a step recorded after an
-// Undo drops the states beyond the position. The states are kept compressed (qCompress of their UTF-8
-// bytes); the oldest go first beyond the count or the bytes allowed. The state last saved is known by a
-// digest of its text, so that any way back to it (undone, or typed back) reads as unmodified.
+// The state is kept as its parts, each the text one thing of the project writes into the state text: the
+// project's own fields (with the block's first line), the energy element, each element by its place in the
+// list, each group's first lines and its last line (the group's elements between them), each technical
+// installation, and the element order (with the block's last line). The state text is the parts' texts one
+// after the other.
+//
+// The history is a row of steps, each leading from one state to the next under its name; the position is
+// the state the project stands at. A step holds only the parts that differ between its two states, part
+// by part in the order of the state: a change of one element holds the before and after text of that
+// element alone; a step that changes the parts' row (an element added, deleted or moved) holds the parts
+// from the first place where the two rows differ. Undo goes one state back, Redo one forward; a step
+// recorded after an Undo drops the steps beyond the position. Large steps are kept compressed; the oldest
+// steps go first beyond the count or the bytes allowed. The state last saved is known by a digest of its
+// parts' digests, so that any way back to it (undone, or typed back) reads as unmodified.
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <deque>
 #include <functional>
+#include <vector>
 
 class TOrmaProject;
 
-// The project's state text (see above). Changes nothing in the project.
+// What a part of a project's state is.
+enum class TStatePartKind : int { Fields, Energy, Element, Group, GroupEnd, Technical, Order };
+struct TStatePartId {
+  TStatePartKind kind = TStatePartKind::Fields;
+  int index = 0;  // the element's place, the group's place, the technical installation's kind
+  bool operator==(const TStatePartId&) const = default;
+};
+struct TStatePart {
+  TStatePartId id;
+  QString text;
+};
+using TProjectState = std::vector<TStatePart>;
+
+// The parts of the project's state, in the order of its text.
+std::vector<TStatePartId> ProjectStateLayout(const TOrmaProject& project);
+// The text of one part of the project's state. Changes nothing in the project.
+QString ProjectStatePartText(TOrmaProject& project, TStatePartId id);
+// The whole state, part by part.
+TProjectState ProjectState(TOrmaProject& project);
+// The state text of a state: its parts' texts one after the other.
+QString StateText(const TProjectState& state);
+// The project's state text. Changes nothing in the project.
 QString ProjectStateText(TOrmaProject& project);
+// The parts that a change of the elements and groups at these places can reach: those elements, the first
+// lines of those groups, and the small parts (the project's fields, the energy element, the technical
+// installations, the element order).
+std::vector<TStatePartId> ProjectStatePartsReached(const std::vector<int>& places,
+                                                   const std::vector<int>& groups = {});
+// A part named for a message ("element 12").
+QString StatePartName(TStatePartId id);
 
 // What a step changed, in the active language (called whenever its name is shown, so that it follows a
 // language switch).
@@ -34,61 +73,94 @@ class TProjectUndoHistory {
  public:
   // At least this many steps are kept ...
   static constexpr int kDefaultMaxSteps = 200;
-  // ... while their compressed states stay within this many bytes; beyond it the oldest steps go, the last
-  // step always stays.
+  // ... while their bytes stay within this many; beyond it the oldest steps go, the last step always stays.
   static constexpr qsizetype kDefaultMaxBytes = 64 * 1024 * 1024;
 
   explicit TProjectUndoHistory(int maxSteps = kDefaultMaxSteps, qsizetype maxBytes = kDefaultMaxBytes);
 
   // Starts afresh at the state (a project opened, made new or closed): no step. saved: the state is the
   // one on disk.
-  void reset(const QString& state, bool saved);
-  // The state the project stands at.
-  const QString& current() const { return FCurrent; }
+  void reset(TProjectState state, bool saved);
+  // A state of one part (a text).
+  void reset(const QString& text, bool saved);
+  // The state the project stands at, part by part, and as its text.
+  const TProjectState& state() const { return FState; }
+  QString current() const { return StateText(FState); }
+  // Whether state() has these parts in this order.
+  bool holdsLayout(const std::vector<TStatePartId>& layout) const;
+  // The place of a part in state() (-1 when it has none).
+  int placeOf(TStatePartId id) const { return FPlaces.value(key(id), -1); }
 
-  // A user action led from current() to state: a step named name, after which state is current; the steps
-  // that could be redone are dropped. A state equal to current() records nothing (false). mergeKey: a
-  // step whose key (not empty) equals the last step's while that step is open for merging (the last thing
-  // recorded, not undone, and no closeMerge() since) takes the place of that step's result instead: a
-  // burst of keystrokes in one field is one step.
-  bool record(const TUndoStepName& name, const QString& state, const QString& mergeKey = QString());
+  // A user action led from the current state to state: a step named name, after which state is current;
+  // the steps that could be redone are dropped. A state equal to the current one records nothing (false).
+  // mergeKey: a step whose key (not empty) equals the last step's while that step is open for merging (the
+  // last thing recorded, not undone, and no closeMerge() or markSaved() since) takes the place of that
+  // step's result instead: a burst of keystrokes in one field is one step; a burst that leads back to where
+  // the step began leaves no step.
+  bool record(const TUndoStepName& name, TProjectState state, const QString& mergeKey = QString());
+  // A state of one part (a text).
+  bool record(const TUndoStepName& name, const QString& text, const QString& mergeKey = QString());
+  // As record(), with the current state's parts replaced by these (each a part of the current state;
+  // false, recording nothing, when one is not): the other parts stay. For a change after which the
+  // project's parts are those the state holds (holdsLayout()).
+  bool recordParts(const TUndoStepName& name, const TProjectState& parts,
+                   const QString& mergeKey = QString());
   // The next step is a step of its own whatever its key.
   void closeMerge() { FMergeKey.clear(); }
 
   bool canUndo() const { return FPos > 0; }
-  bool canRedo() const { return FPos + 1 < FStates.size(); }
+  bool canRedo() const { return FPos < FSteps.size(); }
   // The name of the step Undo / Redo would take (empty when there is none).
   QString undoName() const;
   QString redoName() const;
-  // One step back / forward: the state to read back into the project, which is then current(). Empty (and
-  // nothing moves) when there is no such step.
+  // One step back / forward: the text of the state to read back into the project, which is then current.
+  // Empty (and nothing moves) when there is no such step.
   QString undo();
   QString redo();
 
-  // The current state is the one on disk (the project was saved).
+  // The current state is the one on disk (the project was saved); the next step is one of its own.
   void markSaved();
   // The current state equals the state last saved (false when none was).
   bool atSaved() const;
 
-  // Steps that can be undone / redone, and the bytes the kept states take.
+  // Steps that can be undone / redone, and the bytes the steps take.
   int undoCount() const { return int(FPos); }
-  int redoCount() const { return int(FStates.size() - 1 - FPos); }
+  int redoCount() const { return int(FSteps.size() - FPos); }
   qsizetype bytes() const { return FBytes; }
 
+  // The first part where the state differs from the current one, named; empty when they are equal.
+  QString firstDifference(const TProjectState& state) const;
+
  private:
-  struct TState {
-    QByteArray packed;   // the compressed state
-    TUndoStepName name;  // the step that led here (none for the first state)
+  // The texts one side of a step holds, each at its place in that side's state.
+  using TPlacedTexts = std::vector<std::pair<int, QString>>;
+  struct TStep {
+    TUndoStepName name;
+    // The parts' rows before and after, when they differ (empty: the same row).
+    std::vector<TStatePartId> layoutBefore, layoutAfter;
+    QByteArray before, after;  // packed TPlacedTexts
+    qsizetype bytes() const;
   };
-  static QByteArray digest(const QString& state);
-  QString unpack(size_t index) const;
+  static quint64 key(TStatePartId id) { return (quint64(id.kind) << 32) | quint32(id.index); }
+  static QByteArray digest(const QString& text);
+  static QByteArray pack(const TPlacedTexts& texts);
+  static TPlacedTexts unpack(const QByteArray& packed);
+  // Puts one side of a step into the current state.
+  void apply(const std::vector<TStatePartId>& layout, const QByteArray& texts);
+  void setPart(size_t place, TStatePartId id, QString text);
+  void placesAnew();
+  void digestAnew();
+  // Appends the step, or merges it into the last one.
+  bool push(TStep step, const QString& mergeKey);
   void dropOldest();
 
   int FMaxSteps;
   qsizetype FMaxBytes;
-  std::deque<TState> FStates;
+  std::deque<TStep> FSteps;
   size_t FPos = 0;
-  QString FCurrent;
+  TProjectState FState;
+  std::vector<QByteArray> FDigests;  // of each part's text
+  QHash<quint64, int> FPlaces;
   QByteArray FCurrentDigest;
   QByteArray FSavedDigest;
   QString FMergeKey;

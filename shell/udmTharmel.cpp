@@ -1659,13 +1659,19 @@ bool TdmTharmel::openCheckedProject(const QByteArray& bytes, const QString& aFil
   return true;
 }
 
-QString TdmTharmel::ProjectStateText() {
-  if (!FOrmaProject) return QString();
-  if (TdmLCA* lca = dmLCA()) {
-    FOrmaProject->Transports = LCAUserTransportsProjectText(*lca);
-    FOrmaProject->Predim = lca->SavePredim();
-  }
-  return ::ProjectStateText(*FOrmaProject);
+TProjectState TdmTharmel::ProjectState() {
+  if (!FOrmaProject) return {};
+  takeProjectDataOfLCA();
+  return ::ProjectState(*FOrmaProject);
+}
+
+TProjectState TdmTharmel::ProjectStateParts(const std::vector<TStatePartId>& ids) {
+  if (!FOrmaProject) return {};
+  takeProjectDataOfLCA();
+  TProjectState parts;
+  parts.reserve(ids.size());
+  for (const TStatePartId id : ids) parts.push_back({id, ::ProjectStatePartText(*FOrmaProject, id)});
+  return parts;
 }
 
 void TdmTharmel::RestoreProjectState(const QString& text, bool modified) {

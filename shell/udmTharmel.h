@@ -48,6 +48,7 @@
 #include "uLCATypes.h"
 #include "uMainWindowServices.h"
 #include "uMemTable.h"
+#include "uProjectUndo.h"
 #include "uShellLibraries.h"
 #include "uTharmelServices.h"
 #include "udmLCA.h"
@@ -568,9 +569,10 @@ class TdmTharmel : public QObject, public TTharmelServices {
   // File and program version of the current project's file; -1 and empty without project.
   int ReadingFileVersion() const;
   QString ReadingProgVersion() const;
-  // The current project's state text (uProjectUndo.h) with the transports and pre-dimensioning the LCA
-  // module holds for it, as a save would write them; empty without project.
-  QString ProjectStateText();
+  // The current project's state (uProjectUndo.h) with the transports and pre-dimensioning the LCA module
+  // holds for it, as a save would write them, whole or the parts asked for; empty without project.
+  TProjectState ProjectState();
+  TProjectState ProjectStateParts(const std::vector<TStatePartId>& ids);
   // Puts the project read from a state text in place of the current one, under the same file: connected
   // to the LCA data as an opened project is (connected anew only when it asks for other data), its
   // transports and pre-dimensioning handed to the LCA module, marked modified when asked, and the window

@@ -5,6 +5,7 @@
 // and the whole path from the typed value to the painted page. Target: within one frame (16 ms). Run by
 // hand:
 //   build/release/bench/bench_element_page
+// Then Ctrl+Z on the project grown to 2,000 elements, to the restored and painted page (target: 50 ms).
 // The last benchmark grows the project to 4,400 elements (GeneratedProject.h) and measures a selection in
 // the tree: the element's node focused, its page filled for it (recomputed as the page does when shown) and
 // painted. Target: 30 ms.
@@ -42,6 +43,8 @@ using benchsupport::ProgramDir;
 constexpr int kLayers = 10;
 // The large project of the selection benchmark.
 constexpr int kElements = 4400;
+// The large project of the undo benchmark.
+constexpr int kUndoElements = 2000;
 
 // The program with the sample house open and its first wall on a construction of ten layers, shown on its
 // page. Built once for the run; its set-up is not measured.
@@ -151,6 +154,55 @@ void BM_AreaChangeToPaintedPage(benchmark::State& state) {
                                          double(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
 
+// Ctrl+Z on the project grown to 2,000 elements: an area typed on the wall's page and recorded as a step
+// (not measured), then undone through the Edit menu's command: the project read back, the page filled for
+// the same element and painted.
+void BM_UndoToPaintedPageLargeProject(benchmark::State& state) {
+  if (!ready(state)) return;
+  Scene& s = scene();
+  TdmTharmel* dm = s.modules.dataModule();
+  // The grown project saved and opened, as a user opens a large project.
+  static QTemporaryDir folder;
+  const QString file = folder.filePath(QStringLiteral("large.orma"));
+  if (dm->project()->ElementsCount() < kUndoElements) {
+    if (!benchsupport::GrowProject(*dm->project(), kUndoElements)) {
+      state.SkipWithError("the sample project could not be grown");
+      return;
+    }
+    dm->project()->SaveProject(file);
+    s.window->doFileOpen(file);
+    benchsupport::ReturnToEventLoop();
+  }
+  if (dm->project()->ElementsCount() < kUndoElements) {
+    state.SkipWithError("the grown project did not open");
+    return;
+  }
+  auto* tree = s.window->findChild<TProjectTree*>();
+  tree->updateInspector();
+  QAction* undo = s.window->action(QStringLiteral("ac__EditUndo"));
+  bool big = false;
+  int undone = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    tree->SelectElementNode(dm->project()->Items(0));
+    big = !big;
+    s.area->selectAll();
+    s.area->insert(QLocale().toString(big ? 24.5 : 12.25));
+    s.area->FlushChange();
+    s.window->FlushRecalc();
+    benchsupport::ReturnToEventLoop();
+    const long double typed = dm->project()->Items(0)->area();
+    state.ResumeTiming();
+    undo->trigger();
+    s.page->repaint();
+    benchsupport::ReturnToEventLoop();
+    undone += dm->project()->Items(0)->area() != typed;
+  }
+  state.counters["elements"] = dm->project()->ElementsCount();
+  state.counters["undone"] =
+      double(undone) / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+}
+
 // A construction element selected in the tree of a 4,400-element project: its page filled and painted.
 // Runs last, as it grows the project of the scene.
 void BM_SelectedElementSheet(benchmark::State& state) {
@@ -181,6 +233,7 @@ void BM_SelectedElementSheet(benchmark::State& state) {
 
 BENCHMARK(BM_ElementRecalculation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AreaChangeToPaintedPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoToPaintedPageLargeProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectedElementSheet)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The undo history of a project (uProjectUndo.h) with the program's libraries and LCA data:
-// - one step on the shipped sample house: an element's area changed, the state text taken and recorded,
-//   then undone: the earlier state read back into a new project, alone and with the project's building LCA
-//   computed again as at an opening;
-// - 100 steps on the sample house grown to 2,000 elements (each an area changed): the time of a record and
-//   the bytes the history keeps ("history MB"), beside the size of one state text ("state MB").
+// - one step on the shipped sample house: an element's area changed, the parts it reaches written and
+//   recorded, then undone: the earlier state read back into a new project, alone and with the project's
+//   building LCA computed again as at an opening;
+// - one step on the sample house grown to 2,000 elements (an area changed, the parts it reaches written and
+//   recorded), and 100 such steps: their time and the bytes the history keeps ("history MB"), beside the
+//   size of one state text ("state MB").
 // Run by hand:
 //   build/release/bench/bench_project_undo
 
@@ -55,15 +56,23 @@ void typeArea(TOrmaProject& p, int step) {
   item->SetModified();
 }
 
+// The step of the typed area, as the window records it: the parts the change of that element can reach.
+bool recordArea(TProjectUndoHistory& history, TOrmaProject& p) {
+  TProjectState parts;
+  for (const TStatePartId id : ProjectStatePartsReached({p.IndexOf(p.Items(0))}))
+    parts.push_back({id, ProjectStatePartText(p, id)});
+  return history.recordParts([] { return QString(); }, parts);
+}
+
 void oneStep(benchmark::State& state, bool computeLCA) {
   std::unique_ptr<TOrmaProject> p = project(state, 0);
   if (!p) return;
   TProjectUndoHistory history;
-  history.reset(ProjectStateText(*p), true);
+  history.reset(ProjectState(*p), true);
   int step = 0;
   for (auto _ : state) {
     typeArea(*p, ++step);
-    history.record([] { return QString(); }, ProjectStateText(*p));
+    recordArea(history, *p);
     auto restored = std::make_unique<TOrmaProject>();
     restored->ReadStateText(history.undo(), *p);
     if (computeLCA && !restored->CalcLCA(-1)) {
@@ -71,7 +80,7 @@ void oneStep(benchmark::State& state, bool computeLCA) {
       break;
     }
     p = std::move(restored);
-    history.reset(history.current(), true);
+    history.reset(ProjectState(*p), true);
   }
   state.counters["state KB"] = double(history.current().size() * 2) / 1e3;
 }
@@ -84,16 +93,29 @@ void BM_UndoStepSampleHouseWithLCA(benchmark::State& state) {
   oneStep(state, true);
 }
 
+// One typed area recorded on the large project.
+void BM_StepLargeProject(benchmark::State& state) {
+  std::unique_ptr<TOrmaProject> p = project(state, int(state.range(0)));
+  if (!p) return;
+  TProjectUndoHistory history;
+  history.reset(ProjectState(*p), true);
+  int step = 0;
+  for (auto _ : state) {
+    typeArea(*p, ++step);
+    benchmark::DoNotOptimize(recordArea(history, *p));
+  }
+}
+
 void BM_HundredStepsLargeProject(benchmark::State& state) {
   std::unique_ptr<TOrmaProject> p = project(state, int(state.range(0)));
   if (!p) return;
   qsizetype historyBytes = 0, stateBytes = 0;
   for (auto _ : state) {
     TProjectUndoHistory history;
-    history.reset(ProjectStateText(*p), true);
+    history.reset(ProjectState(*p), true);
     for (int i = 1; i <= kSteps; ++i) {
       typeArea(*p, i);
-      history.record([] { return QString(); }, ProjectStateText(*p));
+      recordArea(history, *p);
     }
     historyBytes = history.bytes();
     stateBytes = history.current().toUtf8().size();
@@ -106,6 +128,7 @@ void BM_HundredStepsLargeProject(benchmark::State& state) {
 
 BENCHMARK(BM_UndoStepSampleHouse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoStepSampleHouseWithLCA)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepLargeProject)->ArgName("elements")->Arg(kLargeProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HundredStepsLargeProject)
     ->ArgName("elements")
     ->Arg(kLargeProject)

@@ -1,5 +1,7 @@
 #include "uMainUndo.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -146,6 +148,7 @@ TMainUndo::TMainUndo(TfmMain& frame) : QObject(&frame), FFrame(frame) {
     // The focus has left: the next keystrokes are a step of their own (once what the field stored as the
     // focus left it has joined its step).
     FLeaving = nullptr;
+    FKeyTarget = nullptr;
     FCloseMerge = true;
     schedule();
   });
@@ -157,7 +160,18 @@ TMainUndo::~TMainUndo() {
 }
 
 void TMainUndo::schedule() {
+  forgetOpenedModified();
   if (!FRestoring && !FSettle.isActive()) FSettle.start(0);
+}
+
+void TMainUndo::forgetOpenedModified() {
+  // A project marked modified as it opens, without a change told (a restored recovery copy, an imported
+  // model), holds no file's text: its first state is not the state on disk.
+  TdmTharmel* dm = currentDataModule();
+  TOrmaProject* p = dm ? dm->project() : nullptr;
+  if (!FRestoring && !FPending && p && p->Instance() == FProjectInstance && p->Modified() &&
+      FHistory.atSaved() && !FHistory.canUndo() && !FHistory.canRedo())
+    FHistory.reset(FHistory.state(), false);
 }
 
 void TMainUndo::projectShown() {
@@ -166,12 +180,15 @@ void TMainUndo::projectShown() {
   TOrmaProject* p = dm ? dm->project() : nullptr;
   const quint64 instance = p ? p->Instance() : 0;
   if (instance == FProjectInstance) return;
-  // Another project (opened, made new, imported) or none: the history starts afresh at its state.
+  // Another project (opened, made new, imported) or none: the history starts afresh at its state, the
+  // state on disk when the project is unmodified (see forgetOpenedModified()).
   FProjectInstance = instance;
-  FHistory.reset(p ? dm->ProjectStateText() : QString(), p && !p->Modified());
+  FHistory.reset(p ? dm->ProjectState() : TProjectState(), p && !p->Modified());
+  FFreshProject = p != nullptr;
   FLibraryChangeAt = -1;
   clearStep();
   refresh();
+  schedule();
 }
 
 void TMainUndo::noteChange(TOrmaElem* elem) {
@@ -186,6 +203,8 @@ void TMainUndo::noteChange(TOrmaElem* elem) {
   while (top != p && top->elemtype() != eltOrmaProject && top->Parent() && top->Parent() != p)
     top = top->Parent();
   if (top != p && top->Parent() != p) return;
+  if (top != p && std::find(FChanged.begin(), FChanged.end(), top->Instance()) == FChanged.end())
+    FChanged.push_back(top->Instance());
   if (!FPending) {
     FPending = true;
     FElement = nullptr;
@@ -338,7 +357,7 @@ void TMainUndo::clearStep() {
   FCommand = nullptr;
   FCommandText.clear();
   FCommandElement.clear();
-  FKeyTarget = nullptr;
+  FChanged.clear();
   FTyped = false;
 }
 
@@ -355,30 +374,81 @@ void TMainUndo::settle() {
     FSettle.start(kModalPollMs);
     return;
   }
+  forgetOpenedModified();
+  if (FFreshProject && !FPending && !FHistory.canUndo() && !FHistory.canRedo()) {
+    // What the opening did after the project was shown (a computation that completes the elements' data)
+    // belongs to the first state.
+    FHistory.reset(dm->ProjectState(), FHistory.atSaved() && !p->Modified());
+  }
+  FFreshProject = false;
   if (FPending) {
     const QString mergeKey = FCommandText.isEmpty() && FTyped && FField
                                  ? QString::number(quintptr(FField.data())) + u'|' +
                                        QString::number(FElement.in(p) ? FElement.in(p)->Instance() : 0)
                                  : QString();
     // A change that led back to the state on disk unmarks the project; a mark without change stays.
-    if (FHistory.record(stepName(), dm->ProjectStateText(), mergeKey) && FHistory.atSaved() &&
-        p->Modified()) {
+    if (recordStep(*p, mergeKey) && FHistory.atSaved() && p->Modified()) {
       // Back at the state on disk.
       FRestoring = true;
       p->ResetModified(true);
       FRestoring = false;
     }
   } else if (!p->Modified() && !FHistory.atSaved()) {
-    // Saved: the state the project stands at is the one on disk.
-    FHistory.record(stepName(), dm->ProjectStateText());
+    // Opened or saved (the save takes the LCA module's data into the project).
+    recordStep(*p, QString());
+  }
+  // Unmarked once the step is in: the state the project stands at is the one on disk (a save that stored
+  // the field being typed into is such a step).
+  if (!p->Modified() && !FHistory.atSaved()) {
     FHistory.markSaved();
+    checkState();
+  } else if (FPending) {
+    checkState();
   }
   if (FCloseMerge) {
     FHistory.closeMerge();
     FCloseMerge = false;
   }
+  // Keys typed into a field belong to the step that stored them (a field may store its value once the
+  // keys rest).
+  if (FPending) FKeyTarget = nullptr;
   clearStep();
   refresh();
+}
+
+namespace {
+
+std::function<void(const QString&)>& stepCheck() {
+  static std::function<void(const QString&)> told;
+  return told;
+}
+
+}  // namespace
+
+void TMainUndo::setStepCheck(std::function<void(const QString&)> told) {
+  stepCheck() = std::move(told);
+}
+
+void TMainUndo::checkState() {
+  TdmTharmel* dm = currentDataModule();
+  if (!stepCheck() || !dm || !dm->project()) return;
+  const QString difference = FHistory.firstDifference(dm->ProjectState());
+  if (!difference.isEmpty()) stepCheck()(difference);
+}
+
+bool TMainUndo::recordStep(TOrmaProject& p, const QString& mergeKey) {
+  TdmTharmel* dm = currentDataModule();
+  if (!FCommandText.isEmpty() || !FHistory.holdsLayout(ProjectStateLayout(p)))
+    return FHistory.record(stepName(), dm->ProjectState(), mergeKey);
+  // The elements told, by their places, and every group's own lines (few and short: a change of the
+  // project's options or stations may reach them).
+  std::vector<int> places, groups;
+  for (const quint64 instance : FChanged)
+    for (int i = 0; i < p.ElementsCount(); ++i)
+      if (p.Element(i)->Instance() == instance) places.push_back(i);
+  for (int g = 0; g < p.GroupsCount(); ++g) groups.push_back(g);
+  return FHistory.recordParts(stepName(), dm->ProjectStateParts(ProjectStatePartsReached(places, groups)),
+                              mergeKey);
 }
 
 TMainUndo::TShownNode TMainUndo::shownNode() const {
@@ -433,6 +503,7 @@ void TMainUndo::restore(const QString& state) {
   showNode(node);
   clearStep();
   refresh();
+  checkState();
 }
 
 void TMainUndo::undo() {

@@ -5,11 +5,22 @@
 //
 // Every change to the project tells the window (an element marked modified: UpdateInspectorNode). The first
 // such notice of a user action opens a step; once control is back in the event loop (and no modal dialog is
-// open) the step is closed: the project's state text is compared with the state it stood at and, when it
-// differs, recorded in the history (uProjectUndo.h). A step is named from what the action went through: the
-// command (menu entry, tool-bar or page button) or else the label of the field that had the focus, with the
-// element that was changed or selected. Keystrokes typed into one field are one step until the focus leaves
-// it.
+// open) the step is closed and recorded in the history (uProjectUndo.h) when the project's state differs.
+// A value put into a field (typed, picked, checked) is recorded as the parts of the state it can reach: the
+// elements told, and the small parts always (the project's fields, the energy element, the groups' own lines,
+// the technical installations, the element order). A command
+// (menu entry, tool-bar or page button), or any change after which the state has other parts (an element
+// added, deleted or moved), is recorded from the whole state: a command may rewrite parts it does not tell.
+// A step is named from what the action went through: the command or else the label of the field that had
+// the focus, with the element that was changed or selected. Keystrokes typed into one field are one step
+// until the focus leaves it or the project is saved.
+//
+// The state on disk is the one the project stands at when it is seen unmodified: a project opened from its
+// file, or saved. A project marked modified as it opens without a change told (a restored recovery copy,
+// an imported model) has no state on disk until it is saved.
+//
+// A check for the tests (setStepCheck): after every step, Undo and Redo the whole state is written afresh
+// and compared with the state the history holds; a difference is told, naming the part.
 //
 // Undo and Redo read the step's state back as a new project under the same file (TdmTharmel::
 // RestoreProjectState): the figures, tree and pages are made anew as at an opening, and the tree shows the
@@ -24,6 +35,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+
+#include <functional>
+#include <vector>
 
 #include "uOrmaElemRef.h"
 #include "uProjectUndo.h"
@@ -69,6 +83,9 @@ class TMainUndo : public QObject {
   // Closes the open step now (the tests and the commands that need the history up to date).
   void settle();
   const TProjectUndoHistory& history() const { return FHistory; }
+  // Told, with the part named, whenever the state the history holds differs from the project's state
+  // written afresh after a step, an Undo or a Redo (none: not checked).
+  static void setStepCheck(std::function<void(const QString&)> told);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -85,6 +102,10 @@ class TMainUndo : public QObject {
   TShownNode shownNode() const;
   void showNode(const TShownNode& node);
   void restore(const QString& state);
+  void forgetOpenedModified();
+  // Records the step open; true when the state changed.
+  bool recordStep(TOrmaProject& p, const QString& mergeKey);
+  void checkState();
   // The caption of a command about to run, with the element the tree has selected.
   void noteCommand(const QString& caption, QObject* source);
   QString selectedCaption() const;
@@ -100,14 +121,18 @@ class TMainUndo : public QObject {
   QTimer FSettle;
   quint64 FProjectInstance = 0;
   bool FRestoring = false;
+  // The project was just shown: its state is taken again once the event loop has it.
+  bool FFreshProject = false;
   // The step open: the first element told (a project's own change gives way to an element's), the focused
   // field and its label, the command run.
   bool FPending = false;
   TOrmaElemRef<TOrmaElem> FElement;
+  // The elements of the project's list told during the step (their instances).
+  std::vector<quint64> FChanged;
   QString FElementCaption;
   QPointer<QWidget> FField;
   QPointer<QWidget> FLeaving;    // the control losing the focus, while it does
-  QPointer<QObject> FKeyTarget;  // the control the user typed into during the action
+  QPointer<QObject> FKeyTarget;  // the control the user typed into since it has had the focus
   bool FTyped = false;           // the step's change came from keystrokes in its field
   bool FCloseMerge = false;
   QPointer<QLabel> FFieldLabel;

@@ -230,6 +230,10 @@ class MainRoad : public ::testing::Test {
     dm->setMessageHandler(
         [this](const QString& caption, const QString& text) { messages << caption + ": " + text; });
     window = std::make_unique<TfmMain>();
+    // Every step the road takes is checked: the state the undo history holds is the project's state.
+    TMainUndo::setStepCheck([](const QString& part) {
+      ADD_FAILURE() << "the undo history's state differs from the project's: " << part.toStdString();
+    });
     window->setFileDialog([this](bool save, const QString&, const QString& proposed) {
       proposals << proposed;
       return save ? saveAnswer : openAnswer;
@@ -244,6 +248,7 @@ class MainRoad : public ::testing::Test {
       window.reset();
     }
     reportModule.reset();
+    TMainUndo::setStepCheck(nullptr);
     udmTharmel::SetProgramFolder(QString());
   }
 
@@ -275,6 +280,23 @@ class MainRoad : public ::testing::Test {
     QImage red(8, 8, QImage::Format_RGB32);
     red.fill(Qt::red);
     return red.save(QDir(cache).filePath(hashName), "PNG");
+  }
+
+  // The element takes a construction of the project library through the tree's command (acOrma__ItemChange),
+  // the choice answered with the record's identifier.
+  void takeConstruction(TOrmaItem* item, const QString& id) {
+    auto* tree = window->findChild<TProjectTree*>();
+    auto* commands = window->findChild<TProjectTreeCommands*>();
+    ASSERT_TRUE(tree && commands);
+    TProjectTreeHost host;
+    host.chooseConstruction = [id](const TOrmaCalcOptions&, const QString&, QString& chosen) {
+      chosen = id;
+      return true;
+    };
+    commands->setHost(host);
+    tree->SelectElementNode(item);
+    window->action("acOrma__ItemChange")->trigger();
+    QApplication::processEvents();
   }
 
   // The start-up installs the program's message boxes; the test answers them itself.

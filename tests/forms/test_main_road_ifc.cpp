@@ -693,3 +693,61 @@ TEST_F(MainRoadIfc, DuplexRoofLeavesOutOnlyItsUnmatchedLayers) {
   FreeLCAElement(imported);
   FreeLCAElement(hand);
 }
+
+// A model imported is no file's text: an element that takes another of the model's constructions, then an
+// area typed, both undone, leave the project modified, and File › New asks before the model goes.
+TEST_F(MainRoadIfc, UndoAfterAnImportKeepsTheModelUnsaved) {
+  openAnswer = modelFile("duplex.ifc");
+  answer = mbYes;
+  onModal<TfmIfcImport>([&](TfmIfcImport& d) {
+    QApplication::processEvents();
+    answerOpenQuestions(d);
+    ASSERT_TRUE(d.okButton()->isEnabled());
+    QTest::mouseClick(d.okButton(), Qt::LeftButton);
+  });
+  // An imported element has no lifespan rows until it is read back from a text (as Undo reads it), which
+  // gives it rows sized to its construction's layers: the only difference the steps may show here.
+  QStringList differences;
+  TMainUndo::setStepCheck([&differences](const QString& part) { differences << part; });
+  window->action("ac__ImportIfc")->trigger();
+  TOrmaProject* p = dm->project();
+  ASSERT_TRUE(p && p != house && p->Modified());
+  ASSERT_GE(p->ItemsCount(), 2);
+  QApplication::processEvents();
+  const QString before = projectTextWithoutDate(p);
+  const TProjectUndoHistory& history = window->undo()->history();
+  EXPECT_FALSE(history.canUndo());
+
+  // The first element takes the construction the model gave another one.
+  const QString first = p->Items(0)->ConsOrVariationId();
+  QString taken;
+  for (int i = 1; i < p->ItemsCount() && taken.isEmpty(); ++i)
+    if (p->Items(i)->ConsOrVariationId() != first) taken = p->Items(i)->ConsOrVariationId();
+  ASSERT_FALSE(taken.isEmpty());
+  takeConstruction(p->Items(0), taken);
+  EXPECT_EQ(dm->project()->Items(0)->ConsOrVariationId(), taken);
+  auto* itemPage = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+  ASSERT_NE(itemPage, nullptr);
+  typeInto(itemPage->findChild<TNumericEdit*>("edItemArea"), "42");
+  QApplication::processEvents();
+  EXPECT_EQ(history.undoCount(), 2);
+
+  window->action("ac__EditUndo")->trigger();
+  window->action("ac__EditUndo")->trigger();
+  QApplication::processEvents();
+  p = dm->project();
+  EXPECT_EQ(p->Items(0)->ConsOrVariationId(), first);
+  for (const QString& d : differences) EXPECT_TRUE(d.contains("\"lifespans ")) << d.toStdString();
+  QString withoutLifespans = before, now = projectTextWithoutDate(p);
+  for (QString* text : {&withoutLifespans, &now})
+    text->remove(QRegularExpression("[ \\t]*lifespans[ \\t]*=[^\\n]*\\n"));
+  EXPECT_TRUE(now == withoutLifespans);
+  EXPECT_TRUE(p->Modified());
+  EXPECT_TRUE(window->action("ac__FileSave")->isEnabled());
+  // File › New: the save question comes; Cancel keeps the model.
+  questions.clear();
+  answer = mbCancel;
+  window->action("ac__FileNew")->trigger();
+  EXPECT_EQ(questions.size(), 1);
+  EXPECT_EQ(dm->project(), p);
+}

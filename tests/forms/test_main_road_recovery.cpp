@@ -532,3 +532,33 @@ TEST_F(MainRoadRecovery, OfferShowsItsTextsWholeInFourLanguages) {
   }
   window->SetLanguage(0);
 }
+
+// A restored copy is no file's text: an area typed, then undone, leaves the project modified and its copy
+// kept, and File › Quit asks before the work goes.
+TEST_F(MainRoadRecovery, UndoAfterARestoreKeepsTheCopyUnsaved) {
+  const QString house = work + kHouse;
+  QString error;
+  {
+    TRecoveryFolder copy(recoveryFolder());
+    ASSERT_TRUE(copy.writeCopy(ShellTestFolders::read(house), "Maison", house, error)) << error.toStdString();
+  }
+  OfferWatch offer([](TfmRecoveryCopies& d) { d.restoreButton()->click(); });
+  start({});
+  ASSERT_EQ(offer.shown, 1);
+  ASSERT_NE(dm->project(), nullptr);
+  ASSERT_TRUE(dm->project()->Modified());
+  QApplication::processEvents();
+  editTheWall();
+  QApplication::processEvents();
+  window->action("ac__EditUndo")->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(dm->project()->Modified());
+  EXPECT_TRUE(window->action("ac__FileSave")->isEnabled());
+  EXPECT_EQ(recoveryFiles().size(), 2) << recoveryFiles().join(", ").toStdString();
+  questions.clear();
+  answer = mbCancel;
+  window->action("ac__FileQuit")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(questions.size(), 1);
+  EXPECT_TRUE(window->isVisible());
+}

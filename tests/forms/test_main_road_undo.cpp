@@ -4,6 +4,8 @@
 
 #include <QToolBar>
 
+#include "Waiting.h"
+
 namespace {
 
 // What the user sees of a state of the project: its text, the U value of each construction element, the
@@ -365,4 +367,93 @@ TEST_F(MainRoadUndo, StepNamesInFourLanguagesAndThePageKeptAcrossUndo) {
   QApplication::processEvents();
   EXPECT_TRUE(note->isVisible());
   EXPECT_FALSE(note->isEnabled());
+}
+
+// A save with the focus in the field ends the step of its keys: Undo after more keys leads back to the
+// saved value, unmodified. A name typed is one step named after the whole name.
+TEST_F(MainRoadUndo, TypedValuesAroundASave) {
+  start({work + kHouse});
+  window->resize(1280, 800);
+  auto* tree = window->findChild<TProjectTree*>();
+  auto* itemPage = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+  ASSERT_TRUE(tree && itemPage);
+  const TProjectUndoHistory& history = window->undo()->history();
+  const auto wall = [&] { return dm->project()->Items(0); };
+  tree->SelectElementNode(wall());
+  QApplication::processEvents();
+  auto* area = itemPage->findChild<TNumericEdit*>("edItemArea");
+  ASSERT_NE(area, nullptr);
+  area->setFocus();
+  area->selectAll();
+  QTest::keyClicks(area, "321");
+  area->FlushChange();
+  QApplication::processEvents();
+  EXPECT_EQ(double(wall()->area()), 321);
+  EXPECT_EQ(history.undoCount(), 1);
+  // Saved with the focus still in the field, then one more key.
+  ASSERT_TRUE(area->hasFocus());
+  QTest::keyClick(area, Qt::Key_S, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_FALSE(dm->project()->Modified());
+  QTest::keyClick(area, '5');
+  area->FlushChange();
+  QApplication::processEvents();
+  EXPECT_EQ(double(wall()->area()), 3215);
+  EXPECT_EQ(history.undoCount(), 2);
+  window->action("ac__EditUndo")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(double(wall()->area()), 321);
+  EXPECT_FALSE(dm->project()->Modified());
+
+  // A name typed key by key: the step is named after the whole name.
+  auto* name = itemPage->findChild<QLineEdit*>("edItemName");
+  ASSERT_NE(name, nullptr);
+  const int before = history.undoCount();
+  name->setFocus();
+  name->selectAll();
+  QTest::keyClicks(name, "Front");
+  QApplication::processEvents();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return wall()->name() == "Front"; }));
+  QApplication::processEvents();
+  EXPECT_EQ(history.undoCount(), before + 1);
+  const QString undoFront = window->action("ac__EditUndo")->text();
+  EXPECT_TRUE(undoFront.endsWith("« Front »")) << undoFront.toStdString();
+}
+
+// The reference period typed on the project's page, and an element that takes another construction of the
+// project library: each undone and redone.
+TEST_F(MainRoadUndo, ReferencePeriodAndAConstructionTakenAreUndone) {
+  start({work + kHouse});
+  window->resize(1280, 800);
+  auto* pages = qobject_cast<TtsProject*>(window->sheet(TfmMain::TSheet::tsProject));
+  ASSERT_NE(pages, nullptr);
+  std::vector<TShownState> states{shownState()};
+
+  window->action("ac__OrmaOptionsLCA")->trigger();
+  QApplication::processEvents();
+  auto* period = pages->findChild<TNumericEdit*>("edBLS");
+  ASSERT_TRUE(period && period->isEnabled());
+  typeInto(period, "45");
+  QApplication::processEvents();
+  EXPECT_EQ(dm->project()->BLSStored(), 45);
+  states.push_back(shownState());
+
+  // The second construction element's construction taken by the first.
+  TOrmaProject* p = dm->project();
+  ASSERT_GE(p->ItemsCount(), 2);
+  const QString taken = p->Items(1)->ConsOrVariationId();
+  ASSERT_NE(taken, p->Items(0)->ConsOrVariationId());
+  takeConstruction(p->Items(0), taken);
+  EXPECT_EQ(dm->project()->Items(0)->ConsOrVariationId(), taken);
+  states.push_back(shownState());
+  EXPECT_EQ(window->undo()->history().undoCount(), 2);
+
+  for (int i = 1; i >= 0; --i) {
+    editEntry("ac__EditUndo")->trigger();
+    expectShown(states[size_t(i)], "undone " + std::to_string(i));
+  }
+  for (size_t i = 1; i < states.size(); ++i) {
+    editEntry("ac__EditRedo")->trigger();
+    expectShown(states[i], "redone " + std::to_string(i));
+  }
 }

@@ -1,5 +1,5 @@
-// The undo history of a project and the state text it keeps: bounds, redo, merged keystrokes, the saved
-// state, and a state read back under the same file.
+// The undo history of a project and the state it keeps: bounds, redo, merged keystrokes, the saved state,
+// steps that hold parts, and a state read back under the same file.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,24 @@ TUndoStepName named(const QString& name) {
 
 QString state(int i) {
   return QStringLiteral("BEGIN ORMAGROUPS\r\n  name = state %1\r\nEND\r\n").arg(i);
+}
+
+// A state of parts: the fields, then one element part per text.
+TProjectState parts(const QStringList& texts) {
+  TProjectState s{{{TStatePartKind::Fields, 0}, "fields\n"}};
+  for (int i = 0; i < texts.size(); ++i) s.push_back({{TStatePartKind::Element, i}, texts[i]});
+  return s;
+}
+
+TStatePart element(int place, const QString& text) {
+  return {{TStatePartKind::Element, place}, text};
+}
+
+TProjectState loadSample(const char* file, TOrmaProject& p) {
+  QFile f(testsupport::programDir() + "/samples/" + file);
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file;
+  p.LoadProjectFromBytes(f.readAll(), QStringLiteral("/somewhere/") + file);
+  return ProjectState(p);
 }
 
 }  // namespace
@@ -182,4 +200,158 @@ TEST(ProjectUndo, StateTextReadsBackUnderTheSameFile) {
   SetProjectFileClock([] { return QDateTime(QDate(2026, 12, 13), QTime(12, 0)); });
   EXPECT_EQ(again.ProjectFileText(), forward.ProjectFileText());
   SetProjectFileClock(nullptr);
+}
+
+TEST(ProjectUndo, KeystrokesAfterASaveAreAStepOfTheirOwn) {
+  TProjectUndoHistory h;
+  h.reset(state(0), true);
+  h.record(named("area"), state(3), "area|1");
+  h.record(named("area"), state(32), "area|1");
+  h.record(named("area"), state(321), "area|1");
+  h.markSaved();
+  h.record(named("area"), state(3215), "area|1");
+  EXPECT_EQ(h.undoCount(), 2);
+  EXPECT_EQ(h.undo(), state(321));
+  EXPECT_TRUE(h.atSaved());
+}
+
+TEST(ProjectUndo, AStepHoldsOnlyThePartsThatChanged) {
+  TProjectUndoHistory h;
+  const QString big(100000, u'x');
+  h.reset(parts({big, "wall 10", big + "y"}), true);
+  EXPECT_TRUE(h.recordParts(named("area"), {element(1, "wall 12")}));
+  EXPECT_FALSE(h.recordParts(named("same"), {element(1, "wall 12"), element(2, big + "y")}));
+  EXPECT_FALSE(h.recordParts(named("none"), {{{TStatePartKind::Group, 0}, "group"}}));  // no such part
+  EXPECT_EQ(h.undoCount(), 1);
+  EXPECT_LT(h.bytes(), 200);  // the two big parts are no part of the step
+  EXPECT_EQ(h.current(), StateText(parts({big, "wall 12", big + "y"})));
+  EXPECT_FALSE(h.atSaved());
+  EXPECT_EQ(h.undo(), StateText(parts({big, "wall 10", big + "y"})));
+  EXPECT_TRUE(h.atSaved());
+  EXPECT_EQ(h.redo(), StateText(parts({big, "wall 12", big + "y"})));
+
+  // An element deleted: the parts' row changes; the step holds the parts from where the rows differ.
+  EXPECT_TRUE(h.record(named("delete"), parts({big, big + "y"})));
+  EXPECT_EQ(h.state().size(), 3u);
+  EXPECT_LT(h.bytes(), 2 * big.size());  // compressed
+  EXPECT_EQ(h.undo(), StateText(parts({big, "wall 12", big + "y"})));
+  EXPECT_EQ(h.placeOf({TStatePartKind::Element, 2}), 3);
+  EXPECT_TRUE(h.firstDifference(parts({big, "wall 12", big + "y"})).isEmpty());
+  EXPECT_EQ(h.firstDifference(parts({big, "wall 13", big + "y"})),
+            "element 1 differs: \"wall 13\" where the steps have \"wall 12\"");
+  EXPECT_EQ(h.firstDifference(parts({big, "wall 12"})), "element 2 is no longer in the project");
+  EXPECT_EQ(h.redo(), StateText(parts({big, big + "y"})));
+  EXPECT_EQ(h.placeOf({TStatePartKind::Element, 2}), -1);
+  // Typed back to the saved parts: unmodified, whatever the way.
+  EXPECT_TRUE(h.record(named("add"), parts({big, "wall 10", big + "y"})));
+  EXPECT_TRUE(h.atSaved());
+  EXPECT_EQ(h.undoCount(), 3);
+}
+
+TEST(ProjectUndo, MergedKeystrokesTakeTheLastNameAndTypedBackLeaveNoStep) {
+  TProjectUndoHistory h;
+  h.reset(parts({"wall", "name F"}), true);
+  h.recordParts(named("de « F »"), {element(1, "name Fa")}, "name|1");
+  h.recordParts(named("de « Fa »"), {element(1, "name Fac")}, "name|1");
+  EXPECT_EQ(h.undoCount(), 1);
+  EXPECT_EQ(h.undoName(), "de « Fa »");
+  // Another part typed into the same step, then both taken back: no step is left.
+  h.recordParts(named("x"), {element(0, "wall 2")}, "name|1");
+  h.recordParts(named("x"), {element(1, "name F")}, "name|1");
+  EXPECT_EQ(h.undoCount(), 1);
+  EXPECT_EQ(h.undo(), StateText(parts({"wall", "name F"})));
+  h.redo();
+  h.recordParts(named("x"), {element(0, "wall")}, "name|1");
+  EXPECT_EQ(h.undoCount(), 2);  // the redo closed the merge: a step of its own
+  h.undo();
+  h.undo();
+  EXPECT_EQ(h.current(), StateText(parts({"wall", "name F"})));
+  h.recordParts(named("a"), {element(0, "wall 5")}, "area|1");
+  h.recordParts(named("a"), {element(0, "wall")}, "area|1");
+  EXPECT_EQ(h.undoCount(), 0);
+  EXPECT_TRUE(h.atSaved());
+}
+
+// Mixed changes of the sample projects recorded as the window does (a part step for a typed value, the
+// whole state for a command), each undone and redone: every state comes back as written afresh.
+TEST(ProjectUndo, PartStepsAndWholeStepsOfARealProjectComeBack) {
+  for (const char* file : {"Sample single-family house.orma", "Sample renovated apartment building.orma"}) {
+    SCOPED_TRACE(file);
+    TOrmaProject p;
+    TProjectUndoHistory h;
+    h.reset(loadSample(file, p), true);
+    ASSERT_GE(p.ItemsCount(), 2);
+    std::vector<QString> texts{ProjectStateText(p)};
+    const auto typed = [&](TOrmaItem* item, const std::function<void()>& change) {
+      change();
+      ASSERT_TRUE(h.holdsLayout(ProjectStateLayout(p)));
+      TProjectState changed;
+      for (const TStatePartId id : ProjectStatePartsReached({p.IndexOf(item)}))
+        changed.push_back({id, ProjectStatePartText(p, id)});
+      EXPECT_TRUE(h.recordParts(named("typed"), changed));
+      texts.push_back(ProjectStateText(p));
+      EXPECT_EQ(h.firstDifference(ProjectState(p)), "");
+    };
+    const auto command = [&](const std::function<void()>& change) {
+      change();
+      EXPECT_TRUE(h.record(named("command"), ProjectState(p)));
+      texts.push_back(ProjectStateText(p));
+      EXPECT_EQ(h.firstDifference(ProjectState(p)), "");
+    };
+    TOrmaItem* first = p.Items(0);
+    typed(first, [&] { first->setArea(first->area() + 3); });
+    typed(first, [&] { first->setName("Renamed"); });
+    // An element moved into a group, and out of it again: the parts' row changes, a whole step.
+    if (p.GroupsCount() > 0) {
+      TOrmaGroup* own = first->SelectedGroup();
+      command([&] { first->setSelectedGroup(own ? nullptr : p.Groups(0)); });
+      command([&] { first->setSelectedGroup(own); });
+    }
+    command([&] {
+      TOrmaItem* second = p.Items(1);
+      p.DeleteItem(second, true);
+    });
+    command([&] { p.MoveElement(p.ElementsCount() - 1, 0); });
+    TOrmaItem* last = p.Items(p.ItemsCount() - 1);
+    typed(last, [&] { last->setArea(last->area() * 2); });
+    for (size_t i = texts.size() - 1; i > 0; --i) {
+      EXPECT_EQ(h.undo(), texts[i - 1]) << i;
+      TOrmaProject back;
+      back.ReadStateText(h.current(), p);
+      EXPECT_EQ(ProjectStateText(back), texts[i - 1]) << i;
+    }
+    EXPECT_TRUE(h.atSaved());
+    for (size_t i = 1; i < texts.size(); ++i) EXPECT_EQ(h.redo(), texts[i]) << i;
+    EXPECT_FALSE(h.atSaved());
+    // The state read back writes the file the project writes.
+    TOrmaProject back;
+    back.ReadStateText(h.current(), p);
+    SetProjectFileClock([] { return QDateTime(QDate(2026, 12, 13), QTime(12, 0)); });
+    EXPECT_EQ(back.ProjectFileText(), p.ProjectFileText());
+    SetProjectFileClock(nullptr);
+  }
+}
+
+// The parts one after the other are the project block as the project writes it, its elements numbered by
+// their places, followed by their own numbers.
+TEST(ProjectUndo, PartsMakeTheProjectBlock) {
+  for (const char* file : {"Sample single-family house.orma", "Sample renovated apartment building.orma"}) {
+    SCOPED_TRACE(file);
+    TOrmaProject p;
+    const QString parts = StateText(loadSample(file, p));
+    QStringList numbers;
+    for (int i = 0; i < p.ElementsCount(); ++i) {
+      numbers << QString::number(p.Element(i)->IdxList());
+      p.Element(i)->setIdxList(i);
+    }
+    QString block;
+    QTextStream out(&block);
+    out << "BEGIN ORMAGROUPS\r\n";
+    p.SaveToProjectFile(out, "  ");
+    out << "END\r\nBEGIN ELEMENTORDER\r\n";
+    WriteProjectKey(out, "idxList", numbers.join(u','), "  ");
+    out << "END\r\n";
+    out.flush();
+    EXPECT_EQ(parts, block);
+  }
 }
