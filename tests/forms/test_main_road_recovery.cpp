@@ -540,7 +540,9 @@ TEST_F(MainRoadRecovery, UndoAfterARestoreKeepsTheCopyUnsaved) {
   QString error;
   {
     TRecoveryFolder copy(recoveryFolder());
-    ASSERT_TRUE(copy.writeCopy(ShellTestFolders::read(house), "Maison", house, error)) << error.toStdString();
+    ASSERT_TRUE(copy.writeCopy(ShellTestFolders::read(house),
+                               {"Maison", house, QFileInfo(house).lastModified()}, error))
+        << error.toStdString();
   }
   OfferWatch offer([](TfmRecoveryCopies& d) { d.restoreButton()->click(); });
   start({});
