@@ -690,24 +690,25 @@ void TOrmaItem::applyKeys(const TProjectKeyList& keys, TProjectFileReader* file)
   FGlaserDrawOpt = readEnum(keys, "GlaserDrawOpt", gldwopt_AirThickAsX, gldwopt_ResistAsX, file);
 
   clearResolution();
-  const TLifespans stored = textToLifespans(keys.raw(QStringLiteral("lifespans")));
-  if (!LoadMatDB(true)) {
-    // The construction is not at hand: the stored lifespans are kept as they are, so that saving the project
-    // does not lose them.
-    FLifespans = stored;
-    return;
-  }
+  FLifespans = textToLifespans(keys.raw(QStringLiteral("lifespans")));
+  FitLifespansToConstruction();
+}
+
+void TOrmaItem::FitLifespansToConstruction() {
+  // The construction is not at hand: the lifespans are kept as they are, so that saving the project does
+  // not lose them.
+  if (!LoadMatDB(true)) return;
   TMatSections sections;
   if (!GetSections(sections)) {
     FLifespans.clear();
     return;
   }
+  const TLifespans held = std::move(FLifespans);
   FLifespans.assign(sections.size(), {});
   for (size_t i = 0; i < sections.size(); ++i) {
     FLifespans[i].assign(sections[i].layers.size(), 0);
-    if (i < stored.size())
-      for (size_t j = 0; j < FLifespans[i].size() && j < stored[i].size(); ++j)
-        FLifespans[i][j] = stored[i][j];
+    if (i < held.size())
+      for (size_t j = 0; j < FLifespans[i].size() && j < held[i].size(); ++j) FLifespans[i][j] = held[i][j];
   }
 }
 

@@ -117,6 +117,9 @@ class TOrmaItem : public TOrmaElem {
   void SetLifespan(int idx1, int idx2, int value);
   void SetLifespansLength(int len);
   void SetLifespansLength(int idx, int len);
+  // One row per section of the construction, one entry per layer, as reading the project sizes them: the
+  // entries held are kept, missing ones are 0. Left as they are while the construction is not at hand.
+  void FitLifespansToConstruction();
 
   // ---- The record
   // Sets the record reference and derives name, envelope type and lifespans from the record; marks the

@@ -294,6 +294,8 @@ void TOrmaProject::AddImportedRecords() {
       if (TOrmaItem* item = Items(i); item->ConsOrVariationId().compare(exported, Qt::CaseInsensitive) == 0)
         item->RedirectConstruction(id);
   }
+  // The elements' lifespans as reading the project back gives them, now that their records are there.
+  for (int i = 0; i < ItemsCount(); ++i) Items(i)->FitLifespansToConstruction();
 }
 
 void TOrmaProject::AddImportedRecord(std::unique_ptr<TBasicMaterialDB> record) {

@@ -705,8 +705,7 @@ TEST_F(MainRoadIfc, UndoAfterAnImportKeepsTheModelUnsaved) {
     ASSERT_TRUE(d.okButton()->isEnabled());
     QTest::mouseClick(d.okButton(), Qt::LeftButton);
   });
-  // An imported element has no lifespan rows until it is read back from a text (as Undo reads it), which
-  // gives it rows sized to its construction's layers: the only difference the steps may show here.
+  // The steps' texts read back as they were written: an imported element has its lifespan rows already.
   QStringList differences;
   TMainUndo::setStepCheck([&differences](const QString& part) { differences << part; });
   window->action("ac__ImportIfc")->trigger();
@@ -737,11 +736,8 @@ TEST_F(MainRoadIfc, UndoAfterAnImportKeepsTheModelUnsaved) {
   QApplication::processEvents();
   p = dm->project();
   EXPECT_EQ(p->Items(0)->ConsOrVariationId(), first);
-  for (const QString& d : differences) EXPECT_TRUE(d.contains("\"lifespans ")) << d.toStdString();
-  QString withoutLifespans = before, now = projectTextWithoutDate(p);
-  for (QString* text : {&withoutLifespans, &now})
-    text->remove(QRegularExpression("[ \\t]*lifespans[ \\t]*=[^\\n]*\\n"));
-  EXPECT_TRUE(now == withoutLifespans);
+  EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
+  EXPECT_TRUE(projectTextWithoutDate(p) == before);
   EXPECT_TRUE(p->Modified());
   EXPECT_TRUE(window->action("ac__FileSave")->isEnabled());
   // File › New: the save question comes; Cancel keeps the model.

@@ -152,10 +152,15 @@ TEST_F(IfcTool, SharedModelsOneLinePerElementAsThePlanHasIt) {
   }
 }
 
-// The test wall of two layers (Béton armé 20 cm, Laine minérale 16 cm): its area as the model reading
-// gives it, from the geometry; its U-value by hand (EN ISO 6946, heat flowing horizontally: Rsi 0.13,
-// Rse 0.04 m²K/W) with the library's λ of reinforced concrete 2.3 and rock wool 0.0405 W/(m K):
-// 1 / (0.13 + 0.20 / 2.3 + 0.16 / 0.0405 + 0.04) = 1 / 4.20757 = 0.23767 W/(m² K). The same in JSON lines.
+// The test wall of two layers (Béton armé 20 cm, Laine minérale 16 cm): its area from the geometry, by hand
+// (lengths in cm): each layer is a 250 × thickness rectangle swept 250 along the solid's x; the solids' axes
+// turn the profile's 250 onto the wall's y and the sweep onto its x, and the wall's placement turns these
+// onto the model's x (length 2.5 m) and z (height 2.5 m), the thickness onto y (0 to 20, then 20 to 36).
+// Both layers face the same 2.5 × 2.5 m, so the wall's area on its middle plane is 6.25 m² (12.5 would be
+// both layers added); the model reading gives the same. Its U-value by hand (EN ISO 6946, heat flowing
+// horizontally: Rsi 0.13, Rse 0.04 m²K/W) with the library's λ of reinforced concrete 2.3 and rock wool
+// 0.0405 W/(m K): 1 / (0.13 + 0.20 / 2.3 + 0.16 / 0.0405 + 0.04) = 1 / 4.20757 = 0.23767 W/(m² K). The same
+// in JSON lines.
 TEST_F(IfcTool, TestWallByHandInCsvAndJson) {
   const double uByHand = 1.0 / (0.13 + 0.20 / 2.3 + 0.16 / 0.0405 + 0.04);
   TIfcModel m;
@@ -163,6 +168,7 @@ TEST_F(IfcTool, TestWallByHandInCsvAndJson) {
   ASSERT_TRUE(ReadIfcModel(model("two-layer-wall.ifc"), m, message));
   ASSERT_EQ(m.elements.size(), 1u);
   const double area = m.elements[0].area.value;
+  EXPECT_NEAR(area, 2.5 * 2.5, 1e-9);
   const ToolRun csv = runTool({model("two-layer-wall.ifc")});
   ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
   const QStringList lines = csv.out.split(u'\n', Qt::SkipEmptyParts);
