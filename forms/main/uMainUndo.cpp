@@ -405,8 +405,10 @@ void TMainUndo::settle() {
   } else if (FPending) {
     checkState();
   }
+  // The focus moved since the last look: the merge ends, unless the step just recorded holds the keys of
+  // the field the focus went to (it reached the field and the field stored before the event loop was idle).
   if (FCloseMerge) {
-    FHistory.closeMerge();
+    if (!(FTyped && FField && FField == QApplication::focusWidget())) FHistory.closeMerge();
     FCloseMerge = false;
   }
   // Keys typed into a field belong to the step that stored them (a field may store its value once the

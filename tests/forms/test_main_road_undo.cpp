@@ -457,3 +457,83 @@ TEST_F(MainRoadUndo, ReferencePeriodAndAConstructionTakenAreUndone) {
     expectShown(states[i], "redone " + std::to_string(i));
   }
 }
+
+// A number typed at a person's pace, each pause longer than the field waits before it stores the value:
+// one step until the focus leaves the field.
+TEST_F(MainRoadUndo, ANumberTypedWithPausesIsOneStep) {
+  start({work + kHouse});
+  window->resize(1280, 800);
+  auto* tree = window->findChild<TProjectTree*>();
+  auto* itemPage = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+  ASSERT_TRUE(tree && itemPage);
+  const auto wall = [&] { return dm->project()->Items(0); };
+  tree->SelectElementNode(wall());
+  QApplication::processEvents();
+  const long double before = wall()->area();
+  auto* area = itemPage->findChild<TNumericEdit*>("edItemArea");
+  ASSERT_NE(area, nullptr);
+  constexpr int kPauseMs = int(TNumericEdit::DefaultDeferredChangeTimeMs) + 150;
+  area->setFocus();
+  area->selectAll();
+  for (const char key : {'4', '5', '6'}) {
+    QTest::keyClick(area, key);
+    QTest::qWait(kPauseMs);
+  }
+  EXPECT_EQ(double(wall()->area()), 456);
+  tree->view()->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(window->undo()->history().undoCount(), 1);
+  window->action("ac__EditUndo")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(wall()->area(), before);
+  EXPECT_FALSE(dm->project()->Modified());
+}
+
+// Letters typed into the name and taken back with the field's own Ctrl+Z: the name is back, and so is the
+// project (no step, unmodified). An earlier step stays the one Undo names.
+TEST_F(MainRoadUndo, ANameTypedAndTakenBackInTheFieldLeavesNoStep) {
+  start({work + kHouse});
+  window->resize(1280, 800);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  auto* tree = window->findChild<TProjectTree*>();
+  auto* itemPage = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+  ASSERT_TRUE(tree && itemPage);
+  const TProjectUndoHistory& history = window->undo()->history();
+  QAction* undo = window->action("ac__EditUndo");
+  const auto wall = [&] { return dm->project()->Items(0); };
+  tree->SelectElementNode(wall());
+  QApplication::processEvents();
+  const QString original = wall()->name();
+  auto* name = itemPage->findChild<QLineEdit*>("edItemName");
+  ASSERT_NE(name, nullptr);
+
+  // Unmodified before: unmodified again. Then with an area step before it: that step is the one left.
+  for (const bool earlierStep : {false, true}) {
+    SCOPED_TRACE(earlierStep ? "after an area step" : "unmodified before");
+    if (earlierStep) {
+      typeInto(itemPage->findChild<TNumericEdit*>("edItemArea"), "42");
+      QApplication::processEvents();
+    }
+    const int steps = history.undoCount();
+    const QString undoText = undo->text();
+    name->setFocus();
+    name->end(false);
+    QTest::keyClicks(name, "xyz");
+    QTest::qWait(int(TNumericEdit::DefaultDeferredChangeTimeMs) + 150);
+    EXPECT_EQ(wall()->name(), original + "xyz");
+    EXPECT_EQ(history.undoCount(), steps + 1);
+    for (int i = 0; i < 5 && name->text() != original; ++i) {
+      QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+      QTest::qWait(int(TNumericEdit::DefaultDeferredChangeTimeMs) + 150);
+    }
+    EXPECT_EQ(name->text(), original);
+    EXPECT_EQ(wall()->name(), original);
+    EXPECT_EQ(history.undoCount(), steps);
+    EXPECT_EQ(undo->text(), undoText);
+    EXPECT_EQ(undo->isEnabled(), earlierStep);
+    EXPECT_EQ(dm->project()->Modified(), earlierStep);
+    tree->view()->setFocus();
+    QApplication::processEvents();
+  }
+}
