@@ -287,21 +287,28 @@ TEST_F(MainRoad, ElementSummaryKeepsItsPartsInPlaceFromElementToElement) {
     }
     return out;
   };
+  // The window was resized: its layouts are done only once every posted layout request has run.
+  const auto settle = [] {
+    for (int pass = 0; pass < 3; ++pass) {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      QApplication::processEvents();
+    }
+  };
   TOrmaItem* wall = p->Items(0);
   TOrmaItem* slab = p->Items(1);
   tree->SelectElementNode(wall);
   page->tabs()->setCurrentWidget(summaryTab);
-  QApplication::processEvents();
+  settle();
   const QStringList forWall = places();
   tree->SelectElementNode(slab);
-  QApplication::processEvents();
+  settle();
   ASSERT_EQ(page->results().glaserRisk, glarisk_ko);
   ASSERT_FALSE(page->findChild<QLabel*>("laConsBottom")->isHidden());
   const QStringList forSlab = places();
   for (size_t i = 0; i < std::size(parts); ++i)
     EXPECT_EQ(forSlab[qsizetype(i)].toStdString(), forWall[qsizetype(i)].toStdString()) << parts[i];
   tree->SelectElementNode(wall);
-  QApplication::processEvents();
+  settle();
   EXPECT_EQ(places().join(' ').toStdString(), forWall.join(' ').toStdString());
 }
 
