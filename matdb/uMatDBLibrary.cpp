@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <sstream>
 
 #include "uHelpers.h"
@@ -75,8 +76,8 @@ int TMaterialsDB::add(std::unique_ptr<TBasicMaterialDB>&& mat, const QString& aC
   if (!mat) return -1;
   checkNewMaterial(*mat);
   mat->FCompany = aCompany.isEmpty() ? FCompany : aCompany;
+  if (!mat->IsProjectOnly()) FModified = true;
   FMatList.push_back(std::move(mat));
-  FModified = true;
   return Count() - 1;
 }
 
@@ -106,7 +107,7 @@ std::unique_ptr<TBasicMaterialDB> TMaterialsDB::remove(TBasicMaterialDB* mat, bo
       break;
     }
   }
-  FModified = true;
+  if (!taken || !taken->IsProjectOnly()) FModified = true;
   if (FreeMat) taken.reset();
   return taken;
 }
@@ -253,7 +254,8 @@ void TMaterialsDB::composeDocument(pugi::xml_document& doc) const {
   XMLSetAttr(root, "xmlns", kNamespace);
   XMLSetAttr(root, "xmlns:xsi", kSchemaInstance);
   XMLSetAttr(root, "xmlns:SchemaLocation", kNamespace + kSchemaFile);
-  for (const auto& m : FMatList) m->SaveToXML(root);
+  for (const auto& m : FMatList)
+    if (!m->IsProjectOnly()) m->SaveToXML(root);
   const QString sig = signatureText();
   if (sig.isEmpty()) return;
   pugi::xml_node s = root.append_child(kSigTag.toUtf8().constData());
@@ -321,8 +323,10 @@ void TMaterialsDB::BinaryWrite(TMatDBWriter& writer) const {
   writer.WriteString(FPublicKey);
   writer.WriteString(FLoadedSig);
   writer.WriteInteger(FLoadedSigVer);
-  writer.WriteInteger(Count());
+  writer.WriteInteger(int(std::count_if(FMatList.begin(), FMatList.end(),
+                                        [](const auto& m) { return !m->IsProjectOnly(); })));
   for (const auto& m : FMatList) {
+    if (m->IsProjectOnly()) continue;
     writer.WriteInteger(int(m->getMaterialType()));
     m->BinaryWrite(writer);
   }
@@ -357,7 +361,8 @@ QString TMaterialsDB::GetNormalizedText() const {
   QString text = u'<' + kRootTag + kMatDBNul + "+company=" + FCompany + kMatDBNul +
                  "+companyid=" + FCompanyId + kMatDBNul + "+crd=" + FloatToStrDot(FCreationDate) + kMatDBNul +
                  "+ver=" + QString::number(FVersion) + kMatDBNul;
-  for (const auto& m : FMatList) text += m->GetElementText();
+  for (const auto& m : FMatList)
+    if (!m->IsProjectOnly()) text += m->GetElementText();
   text += u'>' + kRootTag + kMatDBNul;
   return text.toUpper();
 }

@@ -20,6 +20,10 @@
 // "<file>.2.old" … "<file>.10.old"); when any step fails, the previous file and every backup are as they
 // were before the save.
 //
+// A record held for one open project only (TBasicMaterialDB::IsProjectOnly) is listed like any other, but
+// neither the file, nor the cache form, nor the signed text holds it, and adding or removing it leaves the
+// library unmodified.
+//
 // Signatures: a library holding a key pair (set by the producer's tools through SetKeyPair) is saved with
 // its signature. The private key lives only in memory: no file, stream or cache ever holds it, so a
 // library read back from anywhere has none and is saved unsigned. verify() checks a loaded signature;

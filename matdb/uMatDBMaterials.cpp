@@ -213,6 +213,22 @@ QVariant TBasicMaterialDB::GetValueOf(const QString& CountrySpec, const QString&
   return Finformation->GetValueOf(CountrySpec, langSpec, fullpropname.mid(dot + 1), ReturnDefaultIfNotFound);
 }
 
+bool TBasicMaterialDB::IsProjectOnly() const {
+  return Finformation->IndexOfCompanyRef(QLatin1String(kProjectOnlyRefType), QStringLiteral("*")) >= 0;
+}
+
+void TBasicMaterialDB::SetProjectOnly(bool projectOnly) {
+  if (projectOnly == IsProjectOnly()) return;
+  if (projectOnly) {
+    Finformation->addCompanyRef(QLatin1String(kProjectOnlyRefType), QString());
+    return;
+  }
+  const QLatin1String kind(kProjectOnlyRefType);
+  for (int i = Finformation->IndexOfCompanyRef(kind, QStringLiteral("*")); i >= 0;
+       i = Finformation->IndexOfCompanyRef(kind, QStringLiteral("*")))
+    DeleteArrayItem(Finformation->CompanyRefs, i);
+}
+
 int TBasicMaterialDB::CountryCount() const {
   int count = 0;
   for (const auto& c : Finformation->Countries)

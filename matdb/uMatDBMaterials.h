@@ -26,6 +26,9 @@
 #include "uMatDBInfo.h"
 #include "uMatDBLayers.h"
 
+// The reference kind that marks a record held for one open project only (see TBasicMaterialDB::IsProjectOnly).
+inline constexpr char kProjectOnlyRefType[] = "ProjectOnly";
+
 // The element kind a stored construction is designed for.
 enum TMaterialsDBConsDesignUsage : std::uint8_t { consDesignForWall, consDesignForRoof, consDesignForFloor };
 
@@ -87,6 +90,13 @@ class TBasicMaterialDB : public TOMatDBBase {
   // information block; any other path gives null.
   QVariant GetValueOf(const QString& CountrySpec, const QString& langSpec, const QString& fullpropname,
                       bool ReturnDefaultIfNotFound) const override;
+
+  // A record held for one open project only: a material an imported model named that no library matches (its
+  // values are placeholders), or a construction that names such a material. The project's file carries it
+  // (the mark is a reference of the kind kProjectOnlyRefType, which every text form of the record keeps and
+  // older readers keep as any reference); no library writes it into its file, its cache or its signature.
+  bool IsProjectOnly() const;
+  void SetProjectOnly(bool projectOnly);
 
   // The valid country codes of the countries of sale; at least 1.
   int CountryCount() const;

@@ -431,9 +431,55 @@ int TMaterialList::AddMaterialsDB(const QString& aFileName, TMaterialsOrigin anO
   }
 }
 
+void TMaterialList::MarkProjectOnlyConstructions() {
+  QStringList layers;  // of the project-only materials
+  for (const auto& reg : FMaterialsDBList) {
+    if (!reg.db || !reg.db->CanModify()) continue;
+    for (int m = 0; m < reg.db->Count(); ++m)
+      if (const auto* s = dynamic_cast<const TSimpleMaterialDB*>(reg.db->GetMaterials(m));
+          s && s->IsProjectOnly())
+        for (int l = 0; l < s->LayerCount(); ++l) layers.append(s->GetLayer(l)->id);
+  }
+  if (layers.isEmpty()) return;
+  for (auto& reg : FMaterialsDBList) {
+    if (!reg.db || !reg.db->CanModify()) continue;
+    for (int m = 0; m < reg.db->Count(); ++m) {
+      auto* cons = dynamic_cast<TConstructionMaterialDB*>(reg.db->GetMaterials(m));
+      if (!cons || !cons->construction()) continue;
+      const QString& text = cons->construction()->Construction;
+      const bool projectOnly = std::any_of(layers.begin(), layers.end(), [&text](const QString& id) {
+        return text.contains(id, Qt::CaseInsensitive);
+      });
+      if (projectOnly == cons->IsProjectOnly()) continue;
+      cons->SetProjectOnly(projectOnly);
+      // The library's file gains or loses the construction.
+      reg.db->SetModified(true);
+    }
+  }
+}
+
+int TMaterialList::RemoveProjectOnlyRecords() {
+  MarkProjectOnlyConstructions();
+  QSet<const TBasicMaterialDB*> records;
+  for (const auto& reg : FMaterialsDBList)
+    if (reg.db)
+      for (int m = 0; m < reg.db->Count(); ++m)
+        if (reg.db->GetMaterials(m)->IsProjectOnly()) records.insert(reg.db->GetMaterials(m));
+  if (records.isEmpty()) return 0;
+  RemoveIndexEntries([&records](const TMaterial* m) { return records.contains(m->ParentMaterial()); });
+  for (auto& reg : FMaterialsDBList)
+    if (reg.db)
+      for (int m = reg.db->Count() - 1; m >= 0; --m)
+        if (TBasicMaterialDB* record = reg.db->GetMaterials(m); records.contains(record))
+          reg.db->remove(record, true);
+  ++FGeneration;
+  return int(records.size());
+}
+
 std::vector<TMaterialsDBSaveError> TMaterialList::SaveMaterialsDBList() {
   std::vector<TMaterialsDBSaveError> errors;
   if (FPrivateProjDB) return errors;
+  MarkProjectOnlyConstructions();
   for (auto& reg : FMaterialsDBList) {
     if (!reg.db || !reg.db->CanModify() || !reg.db->Modified()) continue;
     const int code = reg.db->SaveToFile(reg.path);

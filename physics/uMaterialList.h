@@ -142,8 +142,16 @@ class TMaterialList : public TMaterialResolver {
                      bool forceChildsToRO, QStringList* readComments, int insertIndex = -1);
   // Saves every modifiable library marked modified. A failure is reported for that library and the others
   // are still saved; the answer lists the failures (empty when all went well). Nothing while a private
-  // project library is open.
+  // project library is open. The records held for the open project only (TBasicMaterialDB::IsProjectOnly)
+  // are never written: a stored construction of a modifiable library is first marked so when it names a
+  // layer of such a material, and loses the mark when it names none (an edited copy whose placeholder
+  // layers were replaced by library materials is the user's own).
   std::vector<TMaterialsDBSaveError> SaveMaterialsDBList();
+  // Takes every record held for the open project only out of the libraries and the index, once the project
+  // is closed: the libraries are as they were before the records came (an imported model's placeholder
+  // materials and the constructions naming them). The libraries' modified marks stay as they are. Answers
+  // the number of records taken out.
+  int RemoveProjectOnlyRecords();
 
   // ---- libraries ----
   int MaterialsDBCount() const { return int(FMaterialsDBList.size()); }
@@ -315,6 +323,8 @@ class TMaterialList : public TMaterialResolver {
   void TruncateIndex(const TIndexSizes& sizes);
   void RemoveIndexEntries(const std::function<bool(const TMaterial*)>& match);
   void ResetPositions() { FUserDBIdx = FProjDBIdx = FGbxmlDBIdx = -1; }
+  // The project-only mark of the modifiable libraries' stored constructions (see SaveMaterialsDBList).
+  void MarkProjectOnlyConstructions();
   QStringList PassPaths(const std::vector<TMaterialsDBEntry>& entries, TMaterialCachePass pass) const;
   static bool InPass(const TMaterialsDBEntry& entry, TMaterialCachePass pass);
   static bool OriginInPass(TMaterialsOrigin origin, TMaterialCachePass pass);

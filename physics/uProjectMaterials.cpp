@@ -195,13 +195,16 @@ void TProjectMaterialsReader::currentBlock(const QString& id, const QString& val
   TBasicMaterialDB* lib = FReg.FindMaterialDB(id, listId, false);
   if (!lib) {
     parsed->readonly = true;
-    if (auto* simple = dynamic_cast<TSimpleMaterialDB*>(parsed.get()); simple && !FAsTheyStand) {
+    // A record held for the project only goes in as it stands: its layers are its own, never another
+    // record's of the same values.
+    const bool asItStands = FAsTheyStand || parsed->IsProjectOnly();
+    if (auto* simple = dynamic_cast<TSimpleMaterialDB*>(parsed.get()); simple && !asItStands) {
       parsed.release();
       importLayers(std::unique_ptr<TSimpleMaterialDB>(simple), nullptr);
       return;
     }
     auto* cons = dynamic_cast<TConstructionMaterialDB*>(parsed.get());
-    if (cons && !FAsTheyStand) cons->construction()->consref.clear();
+    if (cons && !asItStands) cons->construction()->consref.clear();
     const QString newId = parsed->id;
     if (addToProject(parsed)) {
       ++FAdded;
@@ -391,7 +394,8 @@ QStringList KeepMissingRecords(TMaterialList& registry, const QString& block, QS
   for (const QString& id : ids) {
     int listId = -1;
     const TBasicMaterialDB* kept = registry.FindMaterialDB(id, listId, false);
-    if (!kept) continue;
+    // A record held for the project only was never in a library: nothing went missing.
+    if (!kept || kept->IsProjectOnly()) continue;
     QString bare = id, country;
     SplitMaterialIdSuffix(bare, country);
     names.append(kept->GetDisplayName(country, lang));

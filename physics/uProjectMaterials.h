@@ -6,7 +6,8 @@
 // materials instead (uLegacyMaterials.h). Reading such a block merges it into the registry:
 //
 //   - a record the libraries hold unchanged adds nothing;
-//   - a record no library holds goes to the project library ("ProjectsDBCustom"), read-only;
+//   - a record no library holds goes to the project library ("ProjectsDBCustom"), read-only; one held for
+//     the project only (TBasicMaterialDB::IsProjectOnly) goes there as it stands and is never saved;
 //   - a layered record whose layers differ from the library's goes to the project library as a copy with
 //     only the changed layers; a changed layer gets a new identifier and the pair "old=new" is added to the
 //     identifier list, so that the project can rewrite its construction strings; a changed layer found
@@ -51,7 +52,8 @@ int loadFromProjectFile(TMaterialList& registry, QTextStream& file, bool forceRe
 // as reading that block puts them there, but under their own identifiers (the constructions that name them
 // keep them). A record some library holds, in whatever version, is left as the library has it. Constructions
 // with missing materials are neither checked nor taken out here, and nothing is saved: the caller does both.
-// Answers the display names of the records put back; messages (when given) receives what could not be taken.
+// Answers the display names of the records put back that a library had held (not those held for the project
+// only); messages (when given) receives what could not be taken.
 QStringList KeepMissingRecords(TMaterialList& registry, const QString& block,
                                QStringList* messages = nullptr);
 

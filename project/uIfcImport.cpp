@@ -1302,10 +1302,12 @@ bool IfcStatedUDiffers(const TIfcElementGroup& group, double computedU) {
 
 namespace {
 
-// A project material of the model material's name with placeholder thermal values and no LCA data set.
+// A project material of the model material's name with placeholder thermal values and no LCA data set,
+// held for the project only.
 std::unique_ptr<TBasicMaterialDB> placeholderMaterial(const QString& name, QString& layerId) {
   auto mat = std::make_unique<TSimpleMaterialDB>();
   mat->id = NewGUIDString();
+  mat->SetProjectOnly(true);
   for (const char* lang : {"de", "fr", "it", "en"}) mat->addName(QString::fromLatin1(lang), QString(), name);
   mat->information()->addcountry(kPlaceholderCountry, 0, 0);
   TOMatdb_layer* layer = mat->AddLayer();
@@ -1374,7 +1376,11 @@ std::unique_ptr<TOrmaProject> CreateIfcProject(const TIfcModel& model, const TIf
       continue;
     }
     for (int m = 0; m < placeholderIds.size(); ++m)
-      if (!placeholderIds[m].isEmpty() && text.contains(placeholderIds[m])) placeholderUsed[size_t(m)] = true;
+      if (!placeholderIds[m].isEmpty() && text.contains(placeholderIds[m])) {
+        placeholderUsed[size_t(m)] = true;
+        // A construction naming a placeholder is no library record either.
+        record->SetProjectOnly(true);
+      }
     recordIds << id;
     project->AddImportedRecord(std::move(record));
   }

@@ -206,7 +206,9 @@ bool IfcStatedUDiffers(const TIfcElementGroup& group, double computedU);
 // (IfcPlanMissing). The remarks name the groups whose U-value stated by the model differs from the computed
 // one (IfcStatedUDiffers). Construction records and the placeholder materials go into the project library
 // (through the project's imported records, so the libraries change only when the project is taken) and the
-// remarks into the project's second comment. remarks receives the remarks of the import, one line each.
+// remarks into the project's second comment. The placeholders, and the constructions that name one, are held
+// for the project only (TBasicMaterialDB::IsProjectOnly): the project's file carries them, no library file
+// does, and they leave the registry when the project is closed. remarks receives the remarks of the import, one line each.
 std::unique_ptr<TOrmaProject> CreateIfcProject(const TIfcModel& model, const TIfcImportPlan& plan,
                                                const TMaterialList* registry, QStringList& remarks);
 

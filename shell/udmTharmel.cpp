@@ -1526,6 +1526,9 @@ bool TdmTharmel::CloseProject(bool CheckForSave) {
   FProject = nullptr;
   FOrmaProjectLCA.reset();
   FOrmaProject.reset();
+  // What was held for the closed project alone (an imported model's placeholders) leaves the registry.
+  if (FLibraries.materials)
+    if (TMaterialList* registry = FLibraries.materials->materialList()) registry->RemoveProjectOnlyRecords();
   AfterProjectCreated();
   return result;
 }

@@ -510,7 +510,8 @@ class TdmTharmel : public QObject, public TTharmelServices {
   TOrmaProject* NewProject(TNewProjectOptions opts);
   // Closes the current project. With CheckForSave, a modified project and the window's warning option set,
   // asks "WouldYouLikeToSave" (Yes, No, Cancel): Yes runs the window's save command and closes only when
-  // the project is saved afterwards; Cancel keeps it open. False when the project stays open.
+  // the project is saved afterwards; Cancel keeps it open. False when the project stays open. A closed
+  // project's records held for it alone (TMaterialList::RemoveProjectOnlyRecords) leave the registry.
   bool CloseProject(bool CheckForSave);
   // Reads and checks the file first: a file that cannot be read or is no project (empty, without the
   // project's block, cut off inside a block) raises EFileError, and a file of a newer version that the user

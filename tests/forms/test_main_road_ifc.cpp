@@ -692,6 +692,52 @@ TEST_F(MainRoadIfc, DuplexRoofLeavesOutOnlyItsUnmatchedLayers) {
   }
   FreeLCAElement(imported);
   FreeLCAElement(hand);
+
+  // Saved through File › Save as, then the house opened through File › Open: reading the house writes the
+  // libraries, and neither the project library's file (read back by the library reader) nor the registry
+  // holds the placeholders or the roof's construction naming them. The saved model opens whole: its roof
+  // computes as before.
+  const QString roofName = roof->name();
+  const double roofNre = roof->Impacts().impTotal[nre];
+  QStringList placeholderLayers;
+  for (int i = 0; i < registry->mctCount(); ++i)
+    if (const TMaterial* m = registry->GetMct(i); unmatched.contains(m->DisplayName()))
+      placeholderLayers << m->ParentMatLayer()->id;
+  ASSERT_EQ(placeholderLayers.size(), 2);
+  saveAnswer = work + "duplex.orma";
+  window->action("ac__FileSaveAs")->trigger();
+  openAnswer = work + kHouse;
+  window->action("ac__FileOpen")->trigger();
+  ASSERT_NE(dm->project(), nullptr);
+  ASSERT_EQ(dm->project()->Filename(), work + kHouse);
+  TMaterialsDB onDisk(nullptr, matorgProjects, true);
+  ASSERT_EQ(onDisk.LoadFromFile(registry->MatDBProjFileName()), mdbOk) << onDisk.LastError().toStdString();
+  ASSERT_GT(onDisk.Count(), 0);  // the model's constructions of library materials
+  for (int m = 0; m < onDisk.Count(); ++m) {
+    const TBasicMaterialDB* record = onDisk.GetMaterials(m);
+    const QString name = record->GetDisplayName(QString(), "en");
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_FALSE(unmatched.contains(name));
+    if (const auto* cons = dynamic_cast<const TConstructionMaterialDB*>(record))
+      for (const QString& layer : placeholderLayers)
+        EXPECT_FALSE(cons->construction()->Construction.contains(layer, Qt::CaseInsensitive));
+  }
+  for (const QString& layer : placeholderLayers) EXPECT_EQ(registry->FindMaterial(layer), nullptr);
+
+  openAnswer = work + "duplex.orma";
+  window->action("ac__FileOpen")->trigger();
+  TOrmaProject* reopened = dm->project();
+  ASSERT_NE(reopened, nullptr);
+  ASSERT_EQ(reopened->Filename(), work + "duplex.orma");
+  for (const QString& layer : placeholderLayers) EXPECT_NE(registry->FindMaterial(layer), nullptr);
+  TOrmaItem* roofAgain = nullptr;
+  for (int i = 0; i < reopened->ItemsCount(); ++i)
+    if (reopened->Items(i)->name() == roofName) roofAgain = reopened->Items(i);
+  ASSERT_NE(roofAgain, nullptr);
+  TLCAElement again;
+  roofAgain->CalcLCA(again);
+  EXPECT_DOUBLE_EQ(roofAgain->Impacts().impTotal[nre], roofNre);
+  FreeLCAElement(again);
 }
 
 // A model imported is no file's text: an element that takes another of the model's constructions, then an

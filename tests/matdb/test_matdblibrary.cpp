@@ -250,6 +250,44 @@ TEST(MatDBLibrary, AddRemoveAndImport) {
   EXPECT_TRUE(lib.Modified());
 }
 
+// A record held for one project only is listed, but neither the file, nor the cache form, nor the signed text
+// holds it, and adding or removing it leaves the library unmodified; its mark goes with its text form (the
+// one of project files) and comes off again.
+TEST(MatDBLibrary, ProjectOnlyRecordIsInNoFormOfTheLibrary) {
+  TMaterialsDB lib(nullptr, matorgProjects, true);
+  ASSERT_EQ(lib.LoadFromFile(fixture("current.cel")), 0);
+  QByteArray file;
+  ASSERT_EQ(lib.SaveToBytes(file, "before"), mdbOk);
+  TMatDBWriter cache;
+  lib.BinaryWrite(cache);
+  const QString signedText = lib.GetNormalizedText();
+
+  auto own = std::make_unique<TSimpleMaterialDB>();
+  own->initNew("Placeholder", "Project");
+  own->SetProjectOnly(true);
+  const std::unique_ptr<TBasicMaterialDB> copy = TBasicMaterialDB::createFromString(own->SaveToXMLString(), false);
+  EXPECT_TRUE(copy->IsProjectOnly());
+  TBasicMaterialDB* held = own.get();
+  ASSERT_EQ(lib.add(std::move(own), ""), 3);
+  EXPECT_FALSE(lib.Modified());
+  QByteArray fileWith;
+  ASSERT_EQ(lib.SaveToBytes(fileWith, "before"), mdbOk);
+  EXPECT_EQ(fileWith, file);
+  TMatDBWriter cacheWith;
+  lib.BinaryWrite(cacheWith);
+  EXPECT_EQ(cacheWith.Data(), cache.Data());
+  EXPECT_EQ(lib.GetNormalizedText(), signedText);
+  lib.remove(held, true);
+  EXPECT_FALSE(lib.Modified());
+
+  copy->SetProjectOnly(false);
+  EXPECT_FALSE(copy->IsProjectOnly());
+  EXPECT_EQ(copy->information()->CompanyRefs.size(), 0u);
+  std::unique_ptr<TBasicMaterialDB> plain = copy->CreateCopy();
+  lib.add(std::move(plain), "");
+  EXPECT_TRUE(lib.Modified());
+}
+
 }  // namespace
 
 }  // namespace matdb_test_matdblibrary
