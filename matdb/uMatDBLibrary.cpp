@@ -323,8 +323,8 @@ void TMaterialsDB::BinaryWrite(TMatDBWriter& writer) const {
   writer.WriteString(FPublicKey);
   writer.WriteString(FLoadedSig);
   writer.WriteInteger(FLoadedSigVer);
-  writer.WriteInteger(int(std::count_if(FMatList.begin(), FMatList.end(),
-                                        [](const auto& m) { return !m->IsProjectOnly(); })));
+  writer.WriteInteger(int(
+      std::count_if(FMatList.begin(), FMatList.end(), [](const auto& m) { return !m->IsProjectOnly(); })));
   for (const auto& m : FMatList) {
     if (m->IsProjectOnly()) continue;
     writer.WriteInteger(int(m->getMaterialType()));

@@ -26,7 +26,7 @@
 #include "uMatDBInfo.h"
 #include "uMatDBLayers.h"
 
-// The reference kind that marks a record held for one open project only (see TBasicMaterialDB::IsProjectOnly).
+// The reference kind that marks a record held for one project only (TBasicMaterialDB::IsProjectOnly).
 inline constexpr char kProjectOnlyRefType[] = "ProjectOnly";
 
 // The element kind a stored construction is designed for.

@@ -208,7 +208,8 @@ bool IfcStatedUDiffers(const TIfcElementGroup& group, double computedU);
 // (through the project's imported records, so the libraries change only when the project is taken) and the
 // remarks into the project's second comment. The placeholders, and the constructions that name one, are held
 // for the project only (TBasicMaterialDB::IsProjectOnly): the project's file carries them, no library file
-// does, and they leave the registry when the project is closed. remarks receives the remarks of the import, one line each.
+// does, and they leave the registry when the project is closed. remarks receives the remarks of the import,
+// one line each.
 std::unique_ptr<TOrmaProject> CreateIfcProject(const TIfcModel& model, const TIfcImportPlan& plan,
                                                const TMaterialList* registry, QStringList& remarks);
 

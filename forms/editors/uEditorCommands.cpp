@@ -20,7 +20,8 @@ void InstallEditorCommands(QWidget* window, const TActionHandlerSetter& setHandl
     editor.ShowEditor();
   });
   // The review of an IFC import replaces materials through the material search and gives constructions
-  // through the construction search.
+  // through the construction search; neither lists what the open project, which the import replaces, holds
+  // for itself alone.
   if (auto* main = qobject_cast<TfmMain*>(window))
     main->setIfcImportChoosers(
         [](QWidget* parent, QString& materialId) {
@@ -29,7 +30,7 @@ void InstallEditorCommands(QWidget* window, const TActionHandlerSetter& setHandl
           if (!registry) return false;
           const TMaterial* material = registry->FindMaterial(materialId);
           long double thickness = 0;
-          if (!SelectMaterial(parent, registry, material, thickness, true) || !material) return false;
+          if (!SelectMaterial(parent, registry, material, thickness, true, true) || !material) return false;
           materialId = material->id();
           return true;
         },
@@ -39,7 +40,7 @@ void InstallEditorCommands(QWidget* window, const TActionHandlerSetter& setHandl
           if (dm && dm->project()) options = dm->project()->calcoptions();
           options.OwnerEnvType = type;
           QString id = constructionId;
-          if (!ConstructionSearchChooser(parent)(options, constructionId, id)) return false;
+          if (!ConstructionSearchChooser(parent, true)(options, constructionId, id)) return false;
           constructionId = id;
           TMaterialList* registry = dm ? dm->MaterialList().materialList() : nullptr;
           int listIdx = -1;
@@ -49,15 +50,15 @@ void InstallEditorCommands(QWidget* window, const TActionHandlerSetter& setHandl
         });
 }
 
-TConstructionChooser ConstructionSearchChooser(QWidget* parent) {
-  return [parent](const TOrmaCalcOptions& options, const QString& currentId, QString& chosenId) {
+TConstructionChooser ConstructionSearchChooser(QWidget* parent, bool libraryOnly) {
+  return [parent, libraryOnly](const TOrmaCalcOptions& options, const QString& currentId, QString& chosenId) {
     TOrmaCalcOptions searched = options;
     TMaterialEditInfo info;
     info.MaterialsDBKindUsage.set();
     info.DisplayMaterialsDBKindUsage = false;
     QString id = currentId;
     bool metalCladding = false;
-    if (!SearchConstructions(searched, id, metalCladding, info, parent)) return false;
+    if (!SearchConstructions(searched, id, metalCladding, info, parent, nullptr, libraryOnly)) return false;
     chosenId = id;
     return true;
   };

@@ -24,7 +24,8 @@ void InstallEditorCommands(QWidget* window, const TActionHandlerSetter& setHandl
 // The construction search of the library browser (constructions, catalogue components with their variations
 // and countries, project constructions) as the chooser of the project tree's "Add" and "Replace" commands:
 // the calculation options given, the current record selected on entry; true and the chosen record's
-// identifier on OK (OK without a choice keeps the current one).
+// identifier on OK (OK without a choice keeps the current one). libraryOnly: the records held for the open
+// project only are not listed (a choice for another project).
 using TConstructionChooser =
     std::function<bool(const TOrmaCalcOptions& options, const QString& currentId, QString& chosenId)>;
-TConstructionChooser ConstructionSearchChooser(QWidget* parent);
+TConstructionChooser ConstructionSearchChooser(QWidget* parent, bool libraryOnly = false);

@@ -258,11 +258,12 @@ void transferManufacturerView(TSimpleMatEditRec& e, bool toLines) {
 // Entry points
 
 bool SelectMaterial(QWidget* parent, TMaterialList* registry, const TMaterial*& material,
-                    long double& thickness, bool hideThickness) {
+                    long double& thickness, bool hideThickness, bool libraryOnly) {
   if (!registry) return false;
   TfmMaterialSearch dlg(
       registry, hideThickness ? TfmMaterialSearch::modeSelectNoThickness : TfmMaterialSearch::modeSelect,
       parent);
+  dlg.setLibraryRecordsOnly(libraryOnly);
   dlg.setPreselected(material, material ? thickness : 0);
   if (dlg.exec() != QDialog::Accepted || !dlg.chosenMaterial()) return false;
   material = dlg.chosenMaterial();
@@ -968,6 +969,7 @@ void TfmMaterialSearch::FillMaterialList() {
     const TMaterial* m = FRegistry->GetMct(i);
     if (!m || !m->ParentMaterial()) continue;
     const TSimpleMaterialDB* rec = m->ParentMaterial();
+    if (FLibraryRecordsOnly && rec->IsProjectOnly()) continue;
     QTreeWidgetItem* parent = nullptr;
     if (rec->LayerCount() > 1) {
       QTreeWidgetItem*& g = groupRows[rec];

@@ -40,10 +40,11 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TNumericEdit;
 
-// Chooses a material in the search (hideThickness: no thickness input, the thickness is left alone).
+// Chooses a material in the search (hideThickness: no thickness input, the thickness is left alone;
+// libraryOnly: the materials held for the open project only are not listed, see setLibraryRecordsOnly).
 // True on OK: material and thickness (m) then hold the choice.
 bool SelectMaterial(QWidget* parent, TMaterialList* registry, const TMaterial*& material,
-                    long double& thickness, bool hideThickness);
+                    long double& thickness, bool hideThickness, bool libraryOnly = false);
 void BrowseMaterials(QWidget* parent, TMaterialList* registry);
 // Opens the data page in its editing state on the record's density, display names and manufacturer lines;
 // its OK creates the user material. True when the dialog was closed with OK.
@@ -81,6 +82,9 @@ class TfmMaterialSearch : public QDialog {
 
   // Before showing: the preselected material (stays listed whatever the filters) and thickness (m).
   void setPreselected(const TMaterial* material, long double thickness);
+  // Before setPreselected: the materials held for the open project only (an imported model's placeholders,
+  // TBasicMaterialDB::IsProjectOnly) are not listed, for a choice made for another project.
+  void setLibraryRecordsOnly(bool only) { FLibraryRecordsOnly = only; }
   // Thicknesses typed in millimetres (the main window's option, read when the dialog is made); takes effect
   // at the next setPreselected.
   void setThicknessInMillimetres(bool mm) { FThicknessMM = mm; }
@@ -272,6 +276,7 @@ class TfmMaterialSearch : public QDialog {
   long double FThickness = 0;
   double FOldThicknessValue = 0;
   bool FThicknessMM = false;  // the main window shows layer thicknesses in millimetres
+  bool FLibraryRecordsOnly = false;
   bool FLoading = true;
   bool FLoadingFilter = true;
   bool FEditing = false;

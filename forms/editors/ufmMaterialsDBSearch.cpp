@@ -276,8 +276,10 @@ const TLibraryBrowserHooks& LibraryBrowserHooks() {
 // Entry points
 
 bool SearchConstructions(TOrmaCalcOptions& Options, QString& ConsOrVariationId, bool& MetalCladding,
-                         TMaterialEditInfo& EditInfo, QWidget* parent, TMaterialList* registry) {
+                         TMaterialEditInfo& EditInfo, QWidget* parent, TMaterialList* registry,
+                         bool libraryOnly) {
   TfmMaterialsDBSearch form(parent, registry);
+  form.setLibraryRecordsOnly(libraryOnly);
   form.matEditInfo() = EditInfo;
   form.setup(fmFullSearchMode, Options, ConsOrVariationId);
   // OK without a selected entry chooses nothing: the identifier given stays.
@@ -843,7 +845,7 @@ void TfmMaterialsDBSearch::fillList(bool keepCountries) {
     if (!db) continue;
     for (int m = 0; m < db->Count(); ++m) {
       TBasicMaterialDB* mat = db->GetMaterials(m);
-      if (!mat) continue;
+      if (!mat || (FLibraryRecordsOnly && mat->IsProjectOnly())) continue;
       const TMDBMaterialType type = mat->getMaterialType();
       if (FFormMode == fmSearchConstructionMode && type != mdbmatTypeConstruction) continue;
       if (type == mdbmatTypeBTK) {

@@ -79,9 +79,10 @@ void SetLibraryBrowserHooks(TLibraryBrowserHooks hooks);
 const TLibraryBrowserHooks& LibraryBrowserHooks();
 
 // Entry points (registry: the central data module's when null).
+// libraryOnly: the records held for the open project only are not listed (see setLibraryRecordsOnly).
 bool SearchConstructions(TOrmaCalcOptions& Options, QString& ConsOrVariationId, bool& MetalCladding,
                          TMaterialEditInfo& EditInfo, QWidget* parent = nullptr,
-                         TMaterialList* registry = nullptr);
+                         TMaterialList* registry = nullptr, bool libraryOnly = false);
 bool SelectConstruction(TOrmaCalcOptions Options, bool SingleSection, TBasicMaterialDB*& Selected,
                         QString& ConsId, QWidget* parent = nullptr, TMaterialList* registry = nullptr);
 void EditConstructionLibrary(TOrmaCalcOptions& Options, QWidget* parent = nullptr,
@@ -97,6 +98,10 @@ class TfmMaterialsDBSearch : public QDialog {
   explicit TfmMaterialsDBSearch(QWidget* parent = nullptr, TMaterialList* registry = nullptr);
   ~TfmMaterialsDBSearch() override;
 
+  // Before setup: the records held for the open project only (an imported model's placeholders and the
+  // constructions naming them, TBasicMaterialDB::IsProjectOnly) are not listed, for a choice made for
+  // another project.
+  void setLibraryRecordsOnly(bool only) { FLibraryRecordsOnly = only; }
   // Mode, options and the entry to select first; then fills the list (the entry points call it).
   void setup(TMatDBFormMode mode, const TOrmaCalcOptions& options, const QString& consOrVariationId,
              int maxSections = 0);
@@ -260,6 +265,7 @@ class TfmMaterialsDBSearch : public QDialog {
 
   TMaterialList* FRegistry = nullptr;
   TMatDBFormMode FFormMode = fmEditMode;
+  bool FLibraryRecordsOnly = false;
   TMaterialEditInfo FMatEditInfo;
   TBasicMaterialDB* FSelMatDB = nullptr;
   TBasicMaterialDB* FResultSelectedMat = nullptr;

@@ -693,6 +693,26 @@ TEST_F(MainRoadIfc, DuplexRoofLeavesOutOnlyItsUnmatchedLayers) {
   FreeLCAElement(imported);
   FreeLCAElement(hand);
 
+  // A second import's review, while the duplex is open: its material search, the filter cleared, lists
+  // library materials but none of the duplex's placeholders (the import would close the duplex).
+  QStringList offered;
+  installEditorCommands();
+  onModal<TfmIfcImport>([&](TfmIfcImport& d) {
+    auto* replace = qobject_cast<QPushButton*>(d.materialsTable()->cellWidget(0, TfmIfcImport::mcReplace));
+    ASSERT_NE(replace, nullptr);
+    onModal<TfmMaterialSearch>([&](TfmMaterialSearch& search) {
+      QTest::mouseClick(search.bb__ClearFilter, Qt::LeftButton);
+      for (const TMaterial* m : search.visibleMaterials()) offered << m->DisplayName();
+      QTest::mouseClick(search.bb__Cancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(replace, Qt::LeftButton);
+    d.reject();
+  });
+  window->action("ac__ImportIfc")->trigger();
+  ASSERT_EQ(dm->project(), p);
+  EXPECT_GT(offered.size(), 100);
+  for (const QString& name : unmatched) EXPECT_FALSE(offered.contains(name)) << name.toStdString();
+
   // Saved through File › Save as, then the house opened through File › Open: reading the house writes the
   // libraries, and neither the project library's file (read back by the library reader) nor the registry
   // holds the placeholders or the roof's construction naming them. The saved model opens whole: its roof
@@ -718,9 +738,10 @@ TEST_F(MainRoadIfc, DuplexRoofLeavesOutOnlyItsUnmatchedLayers) {
     const QString name = record->GetDisplayName(QString(), "en");
     SCOPED_TRACE(name.toStdString());
     EXPECT_FALSE(unmatched.contains(name));
-    if (const auto* cons = dynamic_cast<const TConstructionMaterialDB*>(record))
-      for (const QString& layer : placeholderLayers)
-        EXPECT_FALSE(cons->construction()->Construction.contains(layer, Qt::CaseInsensitive));
+    const auto* cons = dynamic_cast<const TConstructionMaterialDB*>(record);
+    for (const QString& layer : placeholderLayers) {
+      EXPECT_FALSE(cons && cons->construction()->Construction.contains(layer, Qt::CaseInsensitive));
+    }
   }
   for (const QString& layer : placeholderLayers) EXPECT_EQ(registry->FindMaterial(layer), nullptr);
 

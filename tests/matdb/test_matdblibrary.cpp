@@ -265,7 +265,8 @@ TEST(MatDBLibrary, ProjectOnlyRecordIsInNoFormOfTheLibrary) {
   auto own = std::make_unique<TSimpleMaterialDB>();
   own->initNew("Placeholder", "Project");
   own->SetProjectOnly(true);
-  const std::unique_ptr<TBasicMaterialDB> copy = TBasicMaterialDB::createFromString(own->SaveToXMLString(), false);
+  const std::unique_ptr<TBasicMaterialDB> copy =
+      TBasicMaterialDB::createFromString(own->SaveToXMLString(), false);
   EXPECT_TRUE(copy->IsProjectOnly());
   TBasicMaterialDB* held = own.get();
   ASSERT_EQ(lib.add(std::move(own), ""), 3);

@@ -387,6 +387,52 @@ TEST(MaterialList, ChangesAndRemoval) {
   EXPECT_FALSE(list->RemoveMaterialDB(nullptr));
 }
 
+// Records held for the open project only: a placeholder material of the project library, a construction of
+// the user naming its layer (it takes the mark when the libraries are saved) and a marked copy whose
+// placeholder layer the user replaced by a library material (the user's own again). The files saved hold
+// neither the placeholder nor the construction naming it, the replaced copy is in the user's file; the
+// project closed, the registry holds neither and no library is left modified.
+TEST(MaterialList, ProjectOnlyRecordsAreNeverSavedAndLeaveWithTheProject) {
+  Folders f;
+  f.lib("p.cel", kProducer, {Simple(1, "Producer")});
+  auto list = f.load();
+  std::unique_ptr<TBasicMaterialDB> placeholder = TBasicMaterialDB::CreateOfType(mdbmatTypeSimple);
+  placeholder->initNew("Placeholder", QString());
+  auto* simple = static_cast<TSimpleMaterialDB*>(placeholder.get());
+  simple->GetLayer(0)->addThermal("", 1, 0, 1, 1, 0.3L, 0, 0, 0, 0, 0);
+  simple->SetProjectOnly(true);
+  const QString placeholderLayer = simple->GetLayer(0)->id;
+  ASSERT_GE(list->AddMaterialDB(placeholder, matorgProjects), 0);
+  const auto construction = [](const char* name, const QString& layer, bool marked) {
+    std::unique_ptr<TBasicMaterialDB> c = TBasicMaterialDB::CreateOfType(mdbmatTypeConstruction);
+    c->initNew(name, QString());
+    static_cast<TConstructionMaterialDB*>(c.get())->construction()->Construction =
+        "001[1;0:0$0.2@" + layer + ";]";
+    c->SetProjectOnly(marked);
+    return c;
+  };
+  std::unique_ptr<TBasicMaterialDB> naming = construction("Naming", placeholderLayer, false);
+  std::unique_ptr<TBasicMaterialDB> replaced = construction("Replaced", Guid(1, u'B'), true);
+  const QString namingId = naming->id, replacedId = replaced->id;
+  ASSERT_GE(list->AddMaterialDB(naming, matorgUser), 0);
+  ASSERT_GE(list->AddMaterialDB(replaced, matorgUser), 0);
+
+  EXPECT_TRUE(list->SaveMaterialsDBList().empty());
+  const QByteArray user = ReadFile(f.cust() + "MaterialsDBCustom.cel");
+  EXPECT_TRUE(user.contains(replacedId.toUtf8()));
+  EXPECT_FALSE(user.contains(namingId.toUtf8()));
+  EXPECT_FALSE(user.contains(placeholderLayer.toUtf8()));
+  EXPECT_FALSE(ReadFile(f.cust() + "ProjectsDBCustom.cel").contains(placeholderLayer.toUtf8()));
+
+  EXPECT_EQ(list->RemoveProjectOnlyRecords(), 2);
+  int listId = -1;
+  EXPECT_EQ(list->FindMaterial(placeholderLayer), nullptr);
+  EXPECT_EQ(list->FindMaterialDB(namingId, listId), nullptr);
+  EXPECT_NE(list->FindMaterialDB(replacedId, listId), nullptr);
+  for (int i = 0; i < list->MaterialsDBCount(); ++i)
+    if (const TMaterialsDB* db = list->MaterialsDBFromIndex(i)) EXPECT_FALSE(db->Modified()) << i;
+}
+
 // The program's own and the producers' libraries can be changed and saved in developer mode only, whether
 // they come from their files or from a cache written in the other mode. A developer's start neither takes
 // out their constructions with missing materials nor writes their files.

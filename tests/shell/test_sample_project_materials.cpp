@@ -168,7 +168,8 @@ TEST(SampleProjectMaterials, ImportedPlaceholdersTravelInTheProjectFileOnly) {
 
   TIfcModel model;
   QString error;
-  ASSERT_TRUE(ReadIfcModel(testsupport::fixturesDir() + "/ifc/duplex.ifc", model, error)) << error.toStdString();
+  ASSERT_TRUE(ReadIfcModel(testsupport::fixturesDir() + "/ifc/duplex.ifc", model, error))
+      << error.toStdString();
   TIfcImportPlan plan = PlanIfcImport(model, &registry);
   QStringList unmatched;
   for (const TIfcMaterialChoice& c : plan.materials)
