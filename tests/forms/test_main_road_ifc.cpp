@@ -713,10 +713,11 @@ TEST_F(MainRoadIfc, DuplexRoofLeavesOutOnlyItsUnmatchedLayers) {
   EXPECT_GT(offered.size(), 100);
   for (const QString& name : unmatched) EXPECT_FALSE(offered.contains(name)) << name.toStdString();
 
-  // Saved through File › Save as, then the house opened through File › Open: reading the house writes the
-  // libraries, and neither the project library's file (read back by the library reader) nor the registry
-  // holds the placeholders or the roof's construction naming them. The saved model opens whole: its roof
-  // computes as before.
+  // Saved through File › Save as, then the house opened through File › Open: the registry holds the
+  // placeholders no more. The saved model opened again through File › Open: it opens whole (its roof computes
+  // as before), and its reading writes the libraries: the project library's file, read back by the library
+  // reader, holds the model's constructions of library materials but neither the placeholders nor the roof's
+  // construction naming them.
   const QString roofName = roof->name();
   const double roofNre = roof->Impacts().impTotal[nre];
   QStringList placeholderLayers;
@@ -730,19 +731,6 @@ TEST_F(MainRoadIfc, DuplexRoofLeavesOutOnlyItsUnmatchedLayers) {
   window->action("ac__FileOpen")->trigger();
   ASSERT_NE(dm->project(), nullptr);
   ASSERT_EQ(dm->project()->Filename(), work + kHouse);
-  TMaterialsDB onDisk(nullptr, matorgProjects, true);
-  ASSERT_EQ(onDisk.LoadFromFile(registry->MatDBProjFileName()), mdbOk) << onDisk.LastError().toStdString();
-  ASSERT_GT(onDisk.Count(), 0);  // the model's constructions of library materials
-  for (int m = 0; m < onDisk.Count(); ++m) {
-    const TBasicMaterialDB* record = onDisk.GetMaterials(m);
-    const QString name = record->GetDisplayName(QString(), "en");
-    SCOPED_TRACE(name.toStdString());
-    EXPECT_FALSE(unmatched.contains(name));
-    const auto* cons = dynamic_cast<const TConstructionMaterialDB*>(record);
-    for (const QString& layer : placeholderLayers) {
-      EXPECT_FALSE(cons && cons->construction()->Construction.contains(layer, Qt::CaseInsensitive));
-    }
-  }
   for (const QString& layer : placeholderLayers) EXPECT_EQ(registry->FindMaterial(layer), nullptr);
 
   openAnswer = work + "duplex.orma";
@@ -757,7 +745,20 @@ TEST_F(MainRoadIfc, DuplexRoofLeavesOutOnlyItsUnmatchedLayers) {
   ASSERT_NE(roofAgain, nullptr);
   TLCAElement again;
   roofAgain->CalcLCA(again);
-  EXPECT_DOUBLE_EQ(roofAgain->Impacts().impTotal[nre], roofNre);
+  EXPECT_NEAR(roofAgain->Impacts().impTotal[nre], roofNre, 1e-9 * roofNre);  // as written to the file
+  TMaterialsDB onDisk(nullptr, matorgProjects, true);
+  ASSERT_EQ(onDisk.LoadFromFile(registry->MatDBProjFileName()), mdbOk) << onDisk.LastError().toStdString();
+  ASSERT_GT(onDisk.Count(), 0);
+  for (int m = 0; m < onDisk.Count(); ++m) {
+    const TBasicMaterialDB* record = onDisk.GetMaterials(m);
+    const QString name = record->GetDisplayName(QString(), "en");
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_FALSE(unmatched.contains(name));
+    const auto* cons = dynamic_cast<const TConstructionMaterialDB*>(record);
+    for (const QString& layer : placeholderLayers) {
+      EXPECT_FALSE(cons && cons->construction()->Construction.contains(layer, Qt::CaseInsensitive));
+    }
+  }
   FreeLCAElement(again);
 }
 

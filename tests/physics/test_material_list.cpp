@@ -430,7 +430,7 @@ TEST(MaterialList, ProjectOnlyRecordsAreNeverSavedAndLeaveWithTheProject) {
   EXPECT_EQ(list->FindMaterialDB(namingId, listId), nullptr);
   EXPECT_NE(list->FindMaterialDB(replacedId, listId), nullptr);
   for (int i = 0; i < list->MaterialsDBCount(); ++i)
-    if (const TMaterialsDB* db = list->MaterialsDBFromIndex(i)) EXPECT_FALSE(db->Modified()) << i;
+    EXPECT_FALSE(list->MaterialsDBFromIndex(i) && list->MaterialsDBFromIndex(i)->Modified()) << i;
 }
 
 // The program's own and the producers' libraries can be changed and saved in developer mode only, whether

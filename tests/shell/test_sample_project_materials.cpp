@@ -234,7 +234,7 @@ TEST(SampleProjectMaterials, ImportedPlaceholdersTravelInTheProjectFileOnly) {
   EXPECT_TRUE(libs.messages.isEmpty()) << libs.messages.join("\n").toStdString();
   EXPECT_EQ(layersNamed(registry, unmatched), layers);
   EXPECT_EQ(uValues(reopened), u);
-  EXPECT_DOUBLE_EQ(lcaTotal(reopened), total);
+  EXPECT_NEAR(lcaTotal(reopened), total, 1e-9 * total);  // the figures as the file writes them
   EXPECT_TRUE(registry.SaveMaterialsDBList().empty());
   expectCleanFile();
   registry.RemoveProjectOnlyRecords();
