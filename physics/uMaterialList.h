@@ -143,9 +143,9 @@ class TMaterialList : public TMaterialResolver {
   // Saves every modifiable library marked modified. A failure is reported for that library and the others
   // are still saved; the answer lists the failures (empty when all went well). Nothing while a private
   // project library is open. The records held for the open project only (TBasicMaterialDB::IsProjectOnly)
-  // are never written: a stored construction of a modifiable library is first marked so when it names a
-  // layer of such a material, and loses the mark when it names none (an edited copy whose placeholder
-  // layers were replaced by library materials is the user's own).
+  // are never written: while such materials are registered, a stored construction of a modifiable library
+  // is first marked so when it names a layer of one, and loses the mark when it names none (an edited copy
+  // whose placeholder layers were replaced by library materials is the user's own).
   std::vector<TMaterialsDBSaveError> SaveMaterialsDBList();
   // Takes every record held for the open project only out of the libraries and the index, once the project
   // is closed: the libraries are as they were before the records came (an imported model's placeholder
