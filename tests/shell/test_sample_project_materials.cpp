@@ -205,20 +205,19 @@ TEST(SampleProjectMaterials, ImportedPlaceholdersTravelInTheProjectFileOnly) {
   };
   EXPECT_TRUE(registry.SaveMaterialsDBList().empty());
   expectCleanFile();
+  // The libraries read again, keeping the records the project uses, as the data module does: they were in
+  // no library, so nothing is said of them.
+  QString kept;
   {
-    // The libraries read again, keeping the records the project uses, as the data module does.
     QList<const TProjectMatDB*> used;
     p->FillUsedMaterialsDB(used);
-    QString kept;
     QTextStream out(&kept);
     for (const TProjectMatDB* record : used) record->SaveToProjectFile(out);
-    out.flush();
-    QStringList comments;
-    registry.LoadFromDirectories(&comments, kept);
-    // They were in no library: nothing is said of them.
-    for (const QString& name : unmatched)
-      EXPECT_TRUE(comments.filter(name).isEmpty()) << comments.join('\n').toStdString();
   }
+  QStringList comments;
+  registry.LoadFromDirectories(&comments, kept);
+  for (const QString& name : unmatched)
+    EXPECT_TRUE(comments.filter(name).isEmpty()) << comments.join('\n').toStdString();
   expectCleanFile();
   EXPECT_EQ(layersNamed(registry, unmatched), layers);
   EXPECT_EQ(uValues(*p), u);
