@@ -345,8 +345,16 @@ TRecoveryKeeper::~TRecoveryKeeper() {
 }
 
 bool TRecoveryKeeper::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) FTypedAt = recovery_copies::recoveryClock().elapsed();
+  if (event->type() == QEvent::KeyPress) FTypedAt = now();
   return QObject::eventFilter(watched, event);
+}
+
+qint64 TRecoveryKeeper::now() const {
+  return FClock ? FClock() : recovery_copies::recoveryClock().elapsed();
+}
+
+void TRecoveryKeeper::setClock(std::function<qint64()> clock) {
+  FClock = std::move(clock);
 }
 
 bool TRecoveryKeeper::pending() const {
@@ -363,14 +371,18 @@ void TRecoveryKeeper::touched() {
     FWritten = QByteArray();
     return;
   }
-  if (FChangedAt < 0) FChangedAt = recovery_copies::recoveryClock().elapsed();
+  if (FChangedAt < 0) FChangedAt = now();
   if (!FTimer->isActive()) planNext();
 }
 
+qint64 TRecoveryKeeper::copyDelay() const {
+  const qint64 at = now();
+  return uRecovery::CopyDelayMs(at - FChangedAt, FTypedAt < 0 ? -1 : at - FTypedAt,
+                                uRecovery::RecoveryInterval());
+}
+
 void TRecoveryKeeper::planNext() {
-  const qint64 now = recovery_copies::recoveryClock().elapsed();
-  const qint64 wait = uRecovery::CopyDelayMs(now - FChangedAt, FTypedAt < 0 ? -1 : now - FTypedAt,
-                                             uRecovery::RecoveryInterval());
+  const qint64 wait = copyDelay();
   if (wait < 0) {
     // Copies are switched off: none is left either.
     FChangedAt = -1;
@@ -383,9 +395,7 @@ void TRecoveryKeeper::planNext() {
 
 void TRecoveryKeeper::due() {
   if (FEnded || FChangedAt < 0) return;
-  const qint64 now = recovery_copies::recoveryClock().elapsed();
-  const qint64 wait = uRecovery::CopyDelayMs(now - FChangedAt, FTypedAt < 0 ? -1 : now - FTypedAt,
-                                             uRecovery::RecoveryInterval());
+  const qint64 wait = copyDelay();
   if (wait > 0) {
     FTimer->start(int(wait));
     return;

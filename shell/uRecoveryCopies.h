@@ -170,18 +170,25 @@ class TRecoveryKeeper : public QObject {
   void leave();
   // A copy is planned.
   bool pending() const;
+  // The clock the keeper plans by, in milliseconds (the program's steady clock until set): a benchmark moves
+  // it on to make a copy due without waiting for the interval.
+  void setClock(std::function<qint64()> clock);
   const QString& lastError() const { return FLastError; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  qint64 now() const;
+  // CopyDelayMs of the first change not yet copied and the last key pressed, by the keeper's clock.
+  qint64 copyDelay() const;
   void planNext();
   void due();
 
   TRecoveryFolder FFolder;
   THooks FHooks;
   QTimer* FTimer;
+  std::function<qint64()> FClock;
   qint64 FChangedAt = -1;  // ms since the epoch of the first change not yet copied; -1: none
   qint64 FTypedAt = -1;    // of the last key pressed
   QByteArray FWritten;     // the bytes of the copy on disk
