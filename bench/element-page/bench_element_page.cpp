@@ -216,8 +216,8 @@ void areaChangeWithCopy(benchmark::State& state) {
   keeper.setClock([] { return clock.now(); });
   const bool due = state.range(0) != 0;
   const qint64 interval = qint64(uRecovery::RecoveryInterval()) * 1000;
-  const QString copy =
-      QDir(keeper.recoveryFolder().folder()).filePath(keeper.recoveryFolder().token() + uRecovery::kCopySuffix);
+  const QString copy = QDir(keeper.recoveryFolder().folder())
+                           .filePath(keeper.recoveryFolder().token() + uRecovery::kCopySuffix);
   const auto copyTime = [&copy] { return QFileInfo(copy).lastModified(); };
   // Whatever copy is planned is let through: the runs start alike.
   const auto letCopyThrough = [&](const QDateTime& before) {
@@ -358,7 +358,11 @@ BENCHMARK(BM_AreaChangeWithCopyDue)->ArgName("due")->Arg(0)->Arg(1)->Unit(benchm
 BENCHMARK(BM_RecoveryCopyBytes)->ArgName("large")->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecoveryCopyWrite)->ArgName("large")->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoToPaintedPageLargeProject)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AreaChangeWithCopyDueLargeProject)->ArgName("due")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AreaChangeWithCopyDueLargeProject)
+    ->ArgName("due")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecoveryCopyBytes)->ArgName("large")->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecoveryCopyWrite)->ArgName("large")->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectedElementSheet)->Unit(benchmark::kMillisecond);
