@@ -219,13 +219,16 @@ void areaChangeWithCopy(benchmark::State& state) {
   const QString copy = QDir(keeper.recoveryFolder().folder())
                            .filePath(keeper.recoveryFolder().token() + uRecovery::kCopySuffix);
   const auto copyTime = [&copy] { return QFileInfo(copy).lastModified(); };
-  // Whatever copy is planned is let through: the runs start alike.
+  // A copy still to be written is let through, to its record on disk: the runs start alike.
   const auto letCopyThrough = [&](const QDateTime& before) {
-    clock.ahead += interval + uRecovery::kTypingPauseMs;
-    keeper.intervalChanged();
+    if (dm->project()->Modified() && copyTime() == before) {
+      clock.ahead += interval + uRecovery::kTypingPauseMs;
+      keeper.intervalChanged();
+    }
     QElapsedTimer guard;
     guard.start();
-    while (dm->project()->Modified() && copyTime() == before && guard.elapsed() < kCopyGuardMs)
+    while (dm->project()->Modified() && (copyTime() == before || keeper.pending()) &&
+           guard.elapsed() < kCopyGuardMs)
       benchsupport::ReturnToEventLoop();
   };
   s.window->findChild<TProjectTree*>()->SelectElementNode(dm->project()->Items(0));
