@@ -14,10 +14,14 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <condition_variable>
 #include <exception>
 #include <filesystem>
 #include <limits>
+#include <mutex>
+#include <optional>
 #include <system_error>
+#include <thread>
 
 #include "uDicoText.h"
 #include "uOrmaProject.h"
@@ -103,10 +107,12 @@ QString notWrittenReason(const QString& file, qint64 bytes, const QString& syste
       file, bytes, systemError.isEmpty() ? folderRefusal(QFileInfo(file).absolutePath()) : systemError);
 }
 
-bool writeAtomically(const QString& fileName, const QByteArray& bytes, QString& error) {
+using TWriteFault = TRecoveryFolder::TWriteFault;
+
+bool writeAtomically(const QString& fileName, const QByteArray& bytes, TWriteFault& fault) {
   QSaveFile out(fileName);
   if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-    error = notWrittenReason(fileName, bytes.size(), out.errorString());
+    fault = {fileName, bytes.size(), out.errorString()};
     out.cancelWriting();
     return false;
   }
@@ -115,7 +121,7 @@ bool writeAtomically(const QString& fileName, const QByteArray& bytes, QString& 
 
 // Writes the record through a temporary file that then takes its place.
 bool writeRecord(const QString& fileName, const TRecoveryProject& project, const QString& token,
-                 QString& error) {
+                 TWriteFault& fault) {
   const QString temporary = fileName + QStringLiteral(".new");
   QFile::remove(temporary);
   {
@@ -132,7 +138,7 @@ bool writeRecord(const QString& fileName, const TRecoveryProject& project, const
     record.setValue(kKeyToken, token);
     record.sync();
     if (record.status() != QSettings::NoError) {
-      error = notWrittenReason(temporary, 0, QString());
+      fault = {temporary, 0, QString()};
       QFile::remove(temporary);
       return false;
     }
@@ -141,7 +147,7 @@ bool writeRecord(const QString& fileName, const TRecoveryProject& project, const
   std::filesystem::rename(QFile::encodeName(temporary).toStdString(),
                           QFile::encodeName(fileName).toStdString(), failed);
   if (failed) {
-    error = notWrittenReason(fileName, 0, QString::fromLocal8Bit(failed.message()));
+    fault = {fileName, 0, QString::fromLocal8Bit(failed.message())};
     QFile::remove(temporary);
     return false;
   }
@@ -197,9 +203,21 @@ bool TRecoveryFolder::lock(QString& error) {
 
 bool TRecoveryFolder::writeCopy(const QByteArray& bytes, const TRecoveryProject& project, QString& error) {
   if (!lock(error)) return false;
+  TWriteFault fault;
+  if (writeFiles(bytes, project, fault)) return true;
+  error = reasonOf(fault);
+  return false;
+}
+
+bool TRecoveryFolder::writeFiles(const QByteArray& bytes, const TRecoveryProject& project,
+                                 TWriteFault& fault) const {
   // The copy first: a record always describes a copy that is whole.
-  return recovery_copies::writeAtomically(fileOf(FToken, uRecovery::kCopySuffix), bytes, error) &&
-         recovery_copies::writeRecord(fileOf(FToken, uRecovery::kRecordSuffix), project, FToken, error);
+  return recovery_copies::writeAtomically(fileOf(FToken, uRecovery::kCopySuffix), bytes, fault) &&
+         recovery_copies::writeRecord(fileOf(FToken, uRecovery::kRecordSuffix), project, FToken, fault);
+}
+
+QString TRecoveryFolder::reasonOf(const TWriteFault& fault) {
+  return recovery_copies::notWrittenReason(fault.file, fault.bytes, fault.systemError);
 }
 
 void TRecoveryFolder::removeCopy() {
@@ -323,6 +341,7 @@ bool TRecoveryFolder::setAside(const TRecoveryCopy& copy, QString& error) const 
 // TRecoveryKeeper
 
 namespace recovery_copies {
+
 QElapsedTimer& recoveryClock() {
   static QElapsedTimer c = [] {
     QElapsedTimer t;
@@ -331,10 +350,151 @@ QElapsedTimer& recoveryClock() {
   }();
   return c;
 }
+
+// The event that asks for the copy at an idle moment: posted below every other priority, it comes after all
+// the events waiting before it (the paint of the last change among them).
+const QEvent::Type kIdleEvent = QEvent::Type(QEvent::registerEventType());
+constexpr int kIdlePriority = Qt::LowEventPriority - 1;
+
+// The user's input: it holds a copy due until the program is idle again.
+bool isInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace recovery_copies
 
+// The outcome of a write on the writing thread, told on the keeper's.
+struct TRecoveryKeeper::TOutcome {
+  quint64 generation = 0;
+  bool written = false;
+  TRecoveryFolder::TWriteFault fault;
+};
+
+// The copies' writes, one at a time on a thread of its own (started by the first): a copy handed over while
+// another is written waits, and a newer one takes its place. Each outcome is posted to the keeper.
+class TRecoveryKeeper::TWriter {
+ public:
+  struct TJob {
+    QByteArray bytes;
+    TRecoveryProject project;
+    quint64 generation = 0;
+  };
+
+  explicit TWriter(TRecoveryKeeper& keeper) : FKeeper(keeper) {}
+  ~TWriter() {
+    {
+      std::lock_guard lock(FMutex);
+      FStop = true;
+      FQueued.reset();
+    }
+    FWake.notify_all();
+    if (FThread.joinable()) FThread.join();
+  }
+  TWriter(const TWriter&) = delete;
+  TWriter& operator=(const TWriter&) = delete;
+
+  void submit(TJob job) {
+    {
+      std::lock_guard lock(FMutex);
+      FNewest = job.bytes;
+      FQueued = std::move(job);
+      if (!FThread.joinable()) FThread = std::thread([this] { run(); });
+    }
+    FWake.notify_all();
+  }
+  // Drops the write waiting and waits for the one under way.
+  void settle() {
+    std::unique_lock lock(FMutex);
+    FQueued.reset();
+    FDone.wait(lock, [this] { return !FRunning; });
+    FNewest = FOnDisk;
+  }
+  // Writes on the caller's thread, the writes settled.
+  bool writeHere(const TJob& job, TRecoveryFolder::TWriteFault& fault) {
+    const bool written = FKeeper.FFolder.writeFiles(job.bytes, job.project, fault);
+    std::lock_guard lock(FMutex);
+    if (written) FOnDisk = job.bytes;
+    FNewest = FOnDisk;
+    return written;
+  }
+  // The copy was removed.
+  void forget() {
+    std::lock_guard lock(FMutex);
+    FOnDisk = FNewest = QByteArray();
+  }
+  // The bytes of the newest copy handed over, or of the one on disk when none is on its way.
+  QByteArray newest() const {
+    std::lock_guard lock(FMutex);
+    return FNewest;
+  }
+  bool busy() const {
+    std::lock_guard lock(FMutex);
+    return FQueued || FRunning;
+  }
+  // How many outcomes were posted to the keeper.
+  quint64 posted() const {
+    std::lock_guard lock(FMutex);
+    return FPosted;
+  }
+
+ private:
+  void run() {
+    std::unique_lock lock(FMutex);
+    for (;;) {
+      FWake.wait(lock, [this] { return FStop || FQueued; });
+      if (FStop) return;
+      const TJob job = std::move(*FQueued);
+      FQueued.reset();
+      FRunning = true;
+      lock.unlock();
+      if (FKeeper.FHooks.writing) FKeeper.FHooks.writing();
+      TOutcome outcome{job.generation, false, {}};
+      outcome.written = FKeeper.FFolder.writeFiles(job.bytes, job.project, outcome.fault);
+      lock.lock();
+      if (outcome.written) FOnDisk = job.bytes;
+      // Failed with no newer copy on its way: the newest is the one on disk.
+      else if (!FQueued)
+        FNewest = FOnDisk;
+      ++FPosted;
+      QMetaObject::invokeMethod(
+          &FKeeper, [keeper = &FKeeper, outcome] { keeper->told(outcome); }, Qt::QueuedConnection);
+      FRunning = false;
+      FDone.notify_all();
+    }
+  }
+
+  TRecoveryKeeper& FKeeper;
+  mutable std::mutex FMutex;
+  std::condition_variable FWake, FDone;
+  std::optional<TJob> FQueued;
+  bool FRunning = false;
+  bool FStop = false;
+  QByteArray FOnDisk, FNewest;
+  quint64 FPosted = 0;
+  std::thread FThread;
+};
+
 TRecoveryKeeper::TRecoveryKeeper(QString folder, THooks hooks, QObject* parent)
-    : QObject(parent), FFolder(std::move(folder)), FHooks(std::move(hooks)), FTimer(new QTimer(this)) {
+    : QObject(parent),
+      FFolder(std::move(folder)),
+      FHooks(std::move(hooks)),
+      FTimer(new QTimer(this)),
+      FWriter(std::make_unique<TWriter>(*this)) {
   FTimer->setSingleShot(true);
   connect(FTimer, &QTimer::timeout, this, &TRecoveryKeeper::due);
   if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
@@ -342,84 +502,182 @@ TRecoveryKeeper::TRecoveryKeeper(QString folder, THooks hooks, QObject* parent)
 
 TRecoveryKeeper::~TRecoveryKeeper() {
   if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+  // A write under way ends before the folder goes.
+  FWriter.reset();
 }
 
 bool TRecoveryKeeper::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) FTypedAt = recovery_copies::recoveryClock().elapsed();
+  const QEvent::Type type = event->type();
+  if (type == QEvent::KeyPress) FTypedAt = now();
+  if (recovery_copies::isInput(type)) FActiveAt = now();
   return QObject::eventFilter(watched, event);
 }
 
+bool TRecoveryKeeper::event(QEvent* event) {
+  if (event->type() != recovery_copies::kIdleEvent) return QObject::event(event);
+  FIdleAsked = false;
+  if (FEnded || FChangedAt < 0) return true;
+  // Input or a change came since the idle moment was asked for: it is still to come.
+  if (FActiveAt != FIdleFrom || copyDelay() != 0)
+    planNext();
+  else
+    copy();
+  return true;
+}
+
+qint64 TRecoveryKeeper::now() const {
+  return FClock ? FClock() : recovery_copies::recoveryClock().elapsed();
+}
+
+void TRecoveryKeeper::setClock(std::function<qint64()> clock) {
+  FClock = std::move(clock);
+}
+
 bool TRecoveryKeeper::pending() const {
-  return FTimer->isActive();
+  return FTimer->isActive() || FIdleAsked || FWriter->busy() || FWriter->posted() != FHandled;
 }
 
 void TRecoveryKeeper::touched() {
   if (FEnded) return;
+  FActiveAt = now();
+  follow();
+}
+
+void TRecoveryKeeper::follow() {
   const TProject p = FHooks.state ? FHooks.state() : TProject{};
   if (!p.open || !p.modified) {
     FTimer->stop();
     FChangedAt = -1;
-    if (!FWritten.isNull() || FFolder.hasCopy()) FFolder.removeCopy();
-    FWritten = QByteArray();
+    removeCopy();
     return;
   }
-  if (FChangedAt < 0) FChangedAt = recovery_copies::recoveryClock().elapsed();
-  if (!FTimer->isActive()) planNext();
+  if (FChangedAt < 0) FChangedAt = now();
+  if (!FTimer->isActive() && !FIdleAsked) planNext();
+}
+
+qint64 TRecoveryKeeper::copyDelay() const {
+  const qint64 at = now();
+  return uRecovery::CopyDelayMs(at - FChangedAt, FTypedAt < 0 ? -1 : at - FTypedAt,
+                                uRecovery::RecoveryInterval());
+}
+
+void TRecoveryKeeper::planIn(qint64 ms) {
+  FTimer->start(int(std::clamp<qint64>(ms, 0, std::numeric_limits<int>::max())));
 }
 
 void TRecoveryKeeper::planNext() {
-  const qint64 now = recovery_copies::recoveryClock().elapsed();
-  const qint64 wait = uRecovery::CopyDelayMs(now - FChangedAt, FTypedAt < 0 ? -1 : now - FTypedAt,
-                                             uRecovery::RecoveryInterval());
+  const qint64 wait = copyDelay();
   if (wait < 0) {
     // Copies are switched off: none is left either.
     FChangedAt = -1;
-    FFolder.removeCopy();
-    FWritten = QByteArray();
+    removeCopy();
     return;
   }
-  FTimer->start(int(std::min<qint64>(wait, std::numeric_limits<int>::max())));
+  planIn(wait);
 }
 
 void TRecoveryKeeper::due() {
   if (FEnded || FChangedAt < 0) return;
-  const qint64 now = recovery_copies::recoveryClock().elapsed();
-  const qint64 wait = uRecovery::CopyDelayMs(now - FChangedAt, FTypedAt < 0 ? -1 : now - FTypedAt,
-                                             uRecovery::RecoveryInterval());
-  if (wait > 0) {
-    FTimer->start(int(wait));
+  const qint64 wait = copyDelay();
+  if (wait != 0) {
+    if (wait > 0)
+      planIn(wait);
+    else
+      FChangedAt = -1;
     return;
   }
-  if (wait == 0) writeNow();
+  // Due: the bytes wait until the program is idle, the last input or change processed and painted.
+  const qint64 quiet = FActiveAt < 0 ? uRecovery::kIdleMs : now() - FActiveAt;
+  if (quiet < uRecovery::kIdleMs) {
+    planIn(uRecovery::kIdleMs - std::max<qint64>(quiet, 0));
+    return;
+  }
+  FIdleAsked = true;
+  FIdleFrom = FActiveAt;
+  QCoreApplication::postEvent(this, new QEvent(recovery_copies::kIdleEvent), recovery_copies::kIdlePriority);
+}
+
+void TRecoveryKeeper::copy() {
+  // A later change plans the next copy.
   FChangedAt = -1;
+  const TProject p = FHooks.state ? FHooks.state() : TProject{};
+  if (!p.open || !p.modified) {
+    follow();
+    return;
+  }
+  if (uRecovery::RecoveryInterval() <= 0) return;
+  QByteArray bytes = FHooks.bytes ? FHooks.bytes() : QByteArray();
+  if (alreadyCopied(bytes)) return;
+  QString error;
+  if (!FFolder.lock(error)) {
+    failed(error);
+    return;
+  }
+  FWriter->submit({std::move(bytes), FHooks.project ? FHooks.project() : TRecoveryProject{}, FGeneration});
+}
+
+bool TRecoveryKeeper::alreadyCopied(const QByteArray& bytes) const {
+  const QByteArray newest = FWriter->newest();
+  return !newest.isNull() && recovery_copies::bodyOf(bytes) == recovery_copies::bodyOf(newest) &&
+         (FWriter->busy() || FFolder.hasCopy());
+}
+
+void TRecoveryKeeper::settleWrites() {
+  FWriter->settle();
+  ++FGeneration;
+}
+
+void TRecoveryKeeper::removeCopy() {
+  if (!FWriter->busy() && FWriter->newest().isNull() && !FFolder.hasCopy()) return;
+  settleWrites();
+  FFolder.removeCopy();
+  FWriter->forget();
+}
+
+void TRecoveryKeeper::told(const TOutcome& outcome) {
+  ++FHandled;
+  if (outcome.generation != FGeneration) return;
+  if (outcome.written)
+    FLastError.clear();
+  else
+    failed(TRecoveryFolder::reasonOf(outcome.fault));
+}
+
+void TRecoveryKeeper::failed(const QString& reason) {
+  FLastError = reason;
+  if (FHooks.failed) FHooks.failed(reason);
 }
 
 bool TRecoveryKeeper::writeNow() {
   if (FEnded) return true;
   const TProject p = FHooks.state ? FHooks.state() : TProject{};
   if (!p.open || !p.modified) {
-    touched();
+    follow();
     return true;
   }
   if (uRecovery::RecoveryInterval() <= 0) return true;
   const QByteArray bytes = FHooks.bytes ? FHooks.bytes() : QByteArray();
-  if (!FWritten.isNull() && recovery_copies::bodyOf(bytes) == recovery_copies::bodyOf(FWritten) &&
-      FFolder.hasCopy())
-    return true;
+  // This copy is the newest: the write waiting gives way, the one under way ends first.
+  settleWrites();
+  if (alreadyCopied(bytes)) return true;
   QString error;
-  if (!FFolder.writeCopy(bytes, FHooks.project ? FHooks.project() : TRecoveryProject{}, error)) {
-    FLastError = error;
-    if (FHooks.failed) FHooks.failed(error);
+  if (!FFolder.lock(error)) {
+    failed(error);
+    return false;
+  }
+  TRecoveryFolder::TWriteFault fault;
+  if (!FWriter->writeHere({bytes, FHooks.project ? FHooks.project() : TRecoveryProject{}, FGeneration},
+                          fault)) {
+    failed(TRecoveryFolder::reasonOf(fault));
     return false;
   }
   FLastError.clear();
-  FWritten = bytes;
   return true;
 }
 
 void TRecoveryKeeper::intervalChanged() {
   FTimer->stop();
-  touched();
+  follow();
 }
 
 void TRecoveryKeeper::end() {
@@ -427,8 +685,9 @@ void TRecoveryKeeper::end() {
   if (FEnded) return;
   FTimer->stop();
   FEnded = true;
+  settleWrites();
   FFolder.end();
-  FWritten = QByteArray();
+  FWriter->forget();
 }
 
 void TRecoveryKeeper::leave() {
@@ -437,6 +696,7 @@ void TRecoveryKeeper::leave() {
   writeNow();
   FTimer->stop();
   FEnded = true;
+  settleWrites();
   FFolder.leave();
 }
 

@@ -11,6 +11,9 @@
 // "recovery/damaged/", never deleted.
 //
 // Writes are atomic (a temporary file renamed over the old one): a copy is whole or absent, never cut.
+//
+// The keeper makes the copy's bytes on the window's thread (the project belongs to it) at an idle moment,
+// never in the turn of a user's input, and writes them on a thread of its own, one write at a time.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -41,6 +44,9 @@ constexpr int kDefaultIntervalSeconds = 60;
 constexpr int kMaxIntervalSeconds = 3600;
 // A copy waits while the user types: until no key was pressed for this long.
 constexpr qint64 kTypingPauseMs = 2000;
+// A copy due waits for an idle moment: no input and no change of the project for this long, and the events
+// before it handled (the change painted).
+constexpr qint64 kIdleMs = 250;
 
 // The user data folder's "recovery/" (created when force); empty without a user data folder.
 QString RecoveryFolder(bool force);
@@ -89,7 +95,16 @@ bool FileNewerThanCopy(const TRecoveryCopy& copy);
 
 // One running program's place in the recovery folder: its copy, and the lock that tells others it runs.
 class TRecoveryFolder {
+  friend class TRecoveryKeeper;
+
  public:
+  // A file that could not be written: its name, the bytes it needed and the system's text (empty: none).
+  struct TWriteFault {
+    QString file;
+    qint64 bytes = 0;
+    QString systemError;
+  };
+
   // folder: the recovery folder (made when the first copy is written).
   explicit TRecoveryFolder(QString folder);
   ~TRecoveryFolder();
@@ -126,16 +141,25 @@ class TRecoveryFolder {
  private:
   QString fileOf(const QString& token, const QString& suffix) const;
   bool lock(QString& error);
+  // Writes the copy and then its record, the lock taken. It reads only the folder and the token, which never
+  // change: it may run on another thread than the window's.
+  bool writeFiles(const QByteArray& bytes, const TRecoveryProject& project, TWriteFault& fault) const;
+  // Why the file of the fault was not written, in the program's words.
+  static QString reasonOf(const TWriteFault& fault);
 
   QString FFolder;
   QString FToken;
   std::unique_ptr<QLockFile> FLock;
 };
 
-// When to write the copy: told of every change of state of the project (touched), it writes the copy once
-// the interval has passed since the first change not yet copied and the user is not typing; it removes the
-// copy when the project is saved or closed (no project, or one without changes). Key presses anywhere in the
-// program count as typing.
+// When to write the copy: told of every change of state of the project (touched), it copies the project once
+// the interval has passed since the first change not yet copied, the user is not typing and the program is
+// idle; it removes the copy when the project is saved or closed (no project, or one without changes). Key
+// presses anywhere in the program count as typing; any input (keys, mouse, wheel, touch) and any change as
+// activity. The bytes are made on the window's thread, written on the keeper's own: a newer copy takes the
+// place of one still waiting to be written, and whatever removes or replaces the copy (saved, closed,
+// writeNow, end, leave) first waits for the write under way, so that the copy on disk is never older than
+// its record and none is left after a normal end.
 class TRecoveryKeeper : public QObject {
   Q_OBJECT
 
@@ -145,12 +169,14 @@ class TRecoveryKeeper : public QObject {
     bool modified = false;
   };
   // state: whether a project is open and modified; bytes: what a save would write; project: the project's
-  // name and file as the record keeps them; failed: a copy could not be written (the reason given).
+  // name and file as the record keeps them; failed: a copy could not be written (the reason given, on the
+  // window's thread); writing: called on the writing thread as a write begins (tests hold a write there).
   struct THooks {
     std::function<TProject()> state;
     std::function<QByteArray()> bytes;
     std::function<TRecoveryProject()> project;
     std::function<void(const QString&)> failed;
+    std::function<void()> writing;
   };
   TRecoveryKeeper(QString folder, THooks hooks, QObject* parent = nullptr);
   ~TRecoveryKeeper() override;
@@ -158,8 +184,9 @@ class TRecoveryKeeper : public QObject {
   TRecoveryFolder& recoveryFolder() { return FFolder; }
   // The project changed, was saved, closed or opened: the copy is planned or removed.
   void touched();
-  // Writes the copy now when the project is modified (and the interval is not 0); removes it otherwise.
-  // False when a copy was due and could not be written (the reason in lastError()).
+  // Writes the copy now, on this thread, when the project is modified (and the interval is not 0); removes
+  // it otherwise. A write under way ends first and one waiting is dropped. False when a copy was due and
+  // could not be written (the reason in lastError()).
   bool writeNow();
   // The interval option changed: the plan follows it (0 removes the copy).
   void intervalChanged();
@@ -168,23 +195,53 @@ class TRecoveryKeeper : public QObject {
   // The program ends without the user (it was told to terminate): the project's unsaved changes are copied
   // now, whether the user types or not, and the copy is left for the next start; the lock is given up.
   void leave();
-  // A copy is planned.
+  // A copy is planned, waits for an idle moment or is being written (its outcome not yet told).
   bool pending() const;
+  // The clock the keeper plans by, in milliseconds (the program's steady clock until set): a benchmark moves
+  // it on to make a copy due without waiting for the interval.
+  void setClock(std::function<qint64()> clock);
   const QString& lastError() const { return FLastError; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
+  class TWriter;
+  struct TOutcome;
+
+  qint64 now() const;
+  // CopyDelayMs of the first change not yet copied and the last key pressed, by the keeper's clock.
+  qint64 copyDelay() const;
+  // The copy planned or removed as the project's state asks.
+  void follow();
+  // The timer started for ms (within what it takes).
+  void planIn(qint64 ms);
   void planNext();
   void due();
+  // The copy's bytes made and handed to the writer (at an idle moment).
+  void copy();
+  // Whether bytes hold the project of the newest copy written or handed to the writer, on disk or on its way.
+  bool alreadyCopied(const QByteArray& bytes) const;
+  // The writes handed over end: the one waiting is dropped, the one under way waited for, and the outcome
+  // of both is no longer told.
+  void settleWrites();
+  void removeCopy();
+  void told(const TOutcome& outcome);
+  void failed(const QString& reason);
 
   TRecoveryFolder FFolder;
   THooks FHooks;
   QTimer* FTimer;
-  qint64 FChangedAt = -1;  // ms since the epoch of the first change not yet copied; -1: none
-  qint64 FTypedAt = -1;    // of the last key pressed
-  QByteArray FWritten;     // the bytes of the copy on disk
+  std::unique_ptr<TWriter> FWriter;
+  std::function<qint64()> FClock;
+  qint64 FChangedAt = -1;   // by the keeper's clock, of the first change not yet copied; -1: none
+  qint64 FTypedAt = -1;     // of the last key pressed
+  qint64 FActiveAt = -1;    // of the last input or change
+  bool FIdleAsked = false;  // the idle moment is asked for (its event posted)
+  qint64 FIdleFrom = -1;    // FActiveAt when it was asked for
+  quint64 FGeneration = 0;  // of the writes whose outcome is told
+  quint64 FHandled = 0;     // outcomes of writes the keeper has handled (told or not)
   bool FEnded = false;
   QString FLastError;
 };

@@ -5,6 +5,10 @@
 // and the whole path from the typed value to the painted page. Target: within one frame (16 ms). Run by
 // hand:
 //   build/release/bench/bench_element_page
+// The same change made while the recovery copy of the changes before it is due (its interval passed, the
+// copy not yet written), beside the same change with no copy due, on the sample house and on the project
+// grown to 2,000 elements: the copy must not show in the change's time. What the copy's bytes and its write
+// cost by themselves is measured beside.
 // Then Ctrl+Z on the project grown to 2,000 elements, to the restored and painted page (target: 50 ms).
 // The last benchmark grows the project to 4,400 elements (GeneratedProject.h) and measures a selection in
 // the tree: the element's node focused, its page filled for it (recomputed as the page does when shown) and
@@ -12,7 +16,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -24,6 +31,7 @@
 #include "ProgramFolder.h"
 #include "uConstructionString.h"
 #include "uItemResults.h"
+#include "uMainRecovery.h"
 #include "uMatDBMaterials.h"
 #include "uNumericEdit.h"
 #include "uOrmaItem.h"
@@ -32,6 +40,7 @@
 #include "uProgramStart.h"
 #include "uProjectServices.h"
 #include "uProjectTree.h"
+#include "uRecoveryCopies.h"
 #include "udmTharmel.h"
 #include "ufmMain.h"
 #include "utsItem.h"
@@ -45,6 +54,8 @@ constexpr int kLayers = 10;
 constexpr int kElements = 4400;
 // The large project of the undo benchmark.
 constexpr int kUndoElements = 2000;
+// The longest a benchmark waits for a recovery copy to reach the disk between two measured changes.
+constexpr qint64 kCopyGuardMs = 10000;
 
 // The program with the sample house open and its first wall on a construction of ten layers, shown on its
 // page. Built once for the run; its set-up is not measured.
@@ -111,6 +122,16 @@ struct Scene {
   }
 };
 
+// The recovery keeper's clock: steady, moved on by the benchmarks to make a copy due without waiting. It
+// starts a day ahead of the program's own, so that a change planned by that one is due at once.
+struct MovableClock {
+  static constexpr qint64 kDayMs = 24 * 3600 * 1000;
+  QElapsedTimer real;
+  qint64 ahead = kDayMs;
+  MovableClock() { real.start(); }
+  qint64 now() const { return real.elapsed() + ahead; }
+};
+
 Scene& scene() {
   static auto* s = new Scene;  // kept for the run
   return *s;
@@ -135,6 +156,16 @@ void BM_ElementRecalculation(benchmark::State& state) {
   state.counters["LCA ok"] = r.lcaOk;
 }
 
+// The area typed on the page: stored, the element recomputed, the page filled and painted.
+void typeArea(Scene& s, double area) {
+  s.area->selectAll();
+  s.area->insert(QLocale().toString(area));
+  s.area->FlushChange();
+  s.window->FlushRecalc();
+  s.page->repaint();
+  benchsupport::ReturnToEventLoop();
+}
+
 // A typed area: stored, the element recomputed once, the page filled and painted.
 void BM_AreaChangeToPaintedPage(benchmark::State& state) {
   if (!ready(state)) return;
@@ -143,15 +174,123 @@ void BM_AreaChangeToPaintedPage(benchmark::State& state) {
   const int before = s.page->recalcCount();
   for (auto _ : state) {
     big = !big;
-    s.area->selectAll();
-    s.area->insert(QLocale().toString(big ? 24.5 : 12.25));
-    s.area->FlushChange();
-    s.window->FlushRecalc();
-    s.page->repaint();
-    benchsupport::ReturnToEventLoop();
+    typeArea(s, big ? 24.5 : 12.25);
   }
   state.counters["recalcs per change"] = double(s.page->recalcCount() - before) /
                                          double(std::max<benchmark::IterationCount>(1, state.iterations()));
+}
+
+// The scene's project grown to 2,000 elements, saved and opened as a user opens a large project (once for
+// the run); false, the benchmark skipped, when it could not be.
+bool largeProject(benchmark::State& state) {
+  Scene& s = scene();
+  TdmTharmel* dm = s.modules.dataModule();
+  static QTemporaryDir folder;
+  const QString file = folder.filePath(QStringLiteral("large.orma"));
+  if (dm->project()->ElementsCount() < kUndoElements) {
+    if (!benchsupport::GrowProject(*dm->project(), kUndoElements)) {
+      state.SkipWithError("the sample project could not be grown");
+      return false;
+    }
+    dm->project()->SaveProject(file);
+    s.window->doFileOpen(file);
+    benchsupport::ReturnToEventLoop();
+  }
+  if (dm->project()->ElementsCount() < kUndoElements) {
+    state.SkipWithError("the grown project did not open");
+    return false;
+  }
+  return true;
+}
+
+// An area typed on the wall's page while the recovery copy of the change before it is due (range 1: the
+// keeper's interval passed, the copy not yet written) or not (range 0), to the painted page. Not measured:
+// the change before (typed the same way), the keeper's clock moved on past the interval, and after the
+// measured change the copy let through (the clock moved on again) until it is on disk. Counter "copies per
+// change": 1 when a copy was due, 0 otherwise.
+void areaChangeWithCopy(benchmark::State& state) {
+  Scene& s = scene();
+  TdmTharmel* dm = s.modules.dataModule();
+  TRecoveryKeeper& keeper = s.window->recovery()->keeper();
+  static MovableClock clock;
+  keeper.setClock([] { return clock.now(); });
+  const bool due = state.range(0) != 0;
+  const qint64 interval = qint64(uRecovery::RecoveryInterval()) * 1000;
+  const QString copy = QDir(keeper.recoveryFolder().folder())
+                           .filePath(keeper.recoveryFolder().token() + uRecovery::kCopySuffix);
+  const auto copyTime = [&copy] { return QFileInfo(copy).lastModified(); };
+  // A copy still to be written is let through, to its record on disk: the runs start alike.
+  const auto letCopyThrough = [&](const QDateTime& before) {
+    if (dm->project()->Modified() && copyTime() == before) {
+      clock.ahead += interval + uRecovery::kTypingPauseMs;
+      keeper.intervalChanged();
+    }
+    QElapsedTimer guard;
+    guard.start();
+    while (dm->project()->Modified() && (copyTime() == before || keeper.pending()) &&
+           guard.elapsed() < kCopyGuardMs)
+      benchsupport::ReturnToEventLoop();
+  };
+  s.window->findChild<TProjectTree*>()->SelectElementNode(dm->project()->Items(0));
+  benchsupport::ReturnToEventLoop();
+  letCopyThrough(copyTime());
+  bool big = false;
+  int copies = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    big = !big;
+    typeArea(s, big ? 18.5 : 9.75);
+    if (due) {
+      clock.ahead += interval;
+      keeper.intervalChanged();
+    }
+    const QDateTime before = copyTime();
+    state.ResumeTiming();
+    typeArea(s, big ? 24.5 : 12.25);
+    state.PauseTiming();
+    if (due) letCopyThrough(before);
+    copies += copyTime() != before;
+    state.ResumeTiming();
+  }
+  keeper.setClock({});
+  state.counters["elements"] = dm->project()->ElementsCount();
+  state.counters["copies per change"] =
+      double(copies) / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+}
+
+void BM_AreaChangeWithCopyDue(benchmark::State& state) {
+  if (ready(state)) areaChangeWithCopy(state);
+}
+
+void BM_AreaChangeWithCopyDueLargeProject(benchmark::State& state) {
+  if (ready(state) && largeProject(state)) areaChangeWithCopy(state);
+}
+
+// What a recovery copy costs by itself on the project open (range 0: the sample house, 1: 2,000 elements):
+// the project's bytes as a save makes them, and their write with the record into the recovery folder.
+void BM_RecoveryCopyBytes(benchmark::State& state) {
+  if (!ready(state) || (state.range(0) != 0 && !largeProject(state))) return;
+  TdmTharmel* dm = scene().modules.dataModule();
+  qint64 size = 0;
+  for (auto _ : state) size = dm->ProjectSaveBytes().size();
+  state.counters["elements"] = dm->project()->ElementsCount();
+  state.counters["bytes"] = double(size);
+}
+
+void BM_RecoveryCopyWrite(benchmark::State& state) {
+  if (!ready(state) || (state.range(0) != 0 && !largeProject(state))) return;
+  TdmTharmel* dm = scene().modules.dataModule();
+  static QTemporaryDir folder;
+  TRecoveryFolder recovery(folder.path());
+  const QByteArray bytes = dm->ProjectSaveBytes();
+  QString error;
+  for (auto _ : state)
+    if (!recovery.writeCopy(bytes, {QStringLiteral("Bench"), QString()}, error)) {
+      state.SkipWithError(qPrintable(error));
+      break;
+    }
+  recovery.end();
+  state.counters["elements"] = dm->project()->ElementsCount();
 }
 
 // Ctrl+Z on the project grown to 2,000 elements: an area typed on the wall's page and recorded as a step
@@ -161,22 +300,7 @@ void BM_UndoToPaintedPageLargeProject(benchmark::State& state) {
   if (!ready(state)) return;
   Scene& s = scene();
   TdmTharmel* dm = s.modules.dataModule();
-  // The grown project saved and opened, as a user opens a large project.
-  static QTemporaryDir folder;
-  const QString file = folder.filePath(QStringLiteral("large.orma"));
-  if (dm->project()->ElementsCount() < kUndoElements) {
-    if (!benchsupport::GrowProject(*dm->project(), kUndoElements)) {
-      state.SkipWithError("the sample project could not be grown");
-      return;
-    }
-    dm->project()->SaveProject(file);
-    s.window->doFileOpen(file);
-    benchsupport::ReturnToEventLoop();
-  }
-  if (dm->project()->ElementsCount() < kUndoElements) {
-    state.SkipWithError("the grown project did not open");
-    return;
-  }
+  if (!largeProject(state)) return;
   auto* tree = s.window->findChild<TProjectTree*>();
   tree->updateInspector();
   QAction* undo = s.window->action(QStringLiteral("ac__EditUndo"));
@@ -233,7 +357,17 @@ void BM_SelectedElementSheet(benchmark::State& state) {
 
 BENCHMARK(BM_ElementRecalculation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AreaChangeToPaintedPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AreaChangeWithCopyDue)->ArgName("due")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecoveryCopyBytes)->ArgName("large")->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecoveryCopyWrite)->ArgName("large")->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoToPaintedPageLargeProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AreaChangeWithCopyDueLargeProject)
+    ->ArgName("due")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecoveryCopyBytes)->ArgName("large")->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecoveryCopyWrite)->ArgName("large")->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectedElementSheet)->Unit(benchmark::kMillisecond);
 
 }  // namespace

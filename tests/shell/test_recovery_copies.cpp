@@ -1,19 +1,27 @@
 // Recovery copies in their folder: what a copy and its record hold, which copies are left for the next
 // start (a running writer's are not), damaged copies set aside whole, when the keeper writes and removes
-// its copy and why it cannot write one, and the save of a restored copy that asks before it replaces a file
-// written since the copy or read cut off.
+// its copy and why it cannot write one, its copies made at an idle moment and written off the window's thread
+// (the newest one on disk whatever the write under way when the project changes, is saved or the program
+// ends), and the save of a restored copy that asks before it replaces a file written since the copy or read
+// cut off.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QSemaphore>
+#include <QThread>
 #include <QTimeZone>
 
+#include <atomic>
 #include <memory>
 
 #include "ShellTestFolders.h"
 #include "TestPaths.h"
+#include "Waiting.h"
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
 #include "uOrmaProjectFile.h"
@@ -42,6 +50,38 @@ struct Env {
     return EncodeProjectText(p.ProjectFileText());
   }
 };
+
+// A keeper's clock the test moves on: a copy is made due without waiting for the interval.
+struct ManualClock {
+  qint64 ms = 0;
+  void attach(TRecoveryKeeper& keeper) {
+    keeper.setClock([this] { return ms; });
+  }
+  // The interval and the idle wait passed since the last change: the keeper plans again, its copy due.
+  void makeDue(TRecoveryKeeper& keeper) {
+    ms += qint64(uRecovery::RecoveryInterval()) * 1000 + uRecovery::kIdleMs;
+    keeper.intervalChanged();
+  }
+};
+
+// The keeper's copy as it lies on disk (empty when there is none).
+QByteArray copyOnDisk(TRecoveryKeeper& keeper) {
+  const QString file = QDir(keeper.recoveryFolder().folder())
+                           .filePath(keeper.recoveryFolder().token() + uRecovery::kCopySuffix);
+  return QFileInfo::exists(file) ? ShellTestFolders::read(file) : QByteArray();
+}
+
+// The project's file text without the time it was written at.
+QByteArray withoutWriteTime(const QByteArray& bytes) {
+  return QString::fromLatin1(bytes).remove(QRegularExpression("WRITEN_DATE=[^\r\n]*")).toLatin1();
+}
+
+// A project text told apart by its name.
+QByteArray projectNamed(const QString& name) {
+  TOrmaProject p;
+  p.ProjectAddr.company = name;
+  return EncodeProjectText(p.ProjectFileText());
+}
 
 }  // namespace
 
@@ -286,6 +326,209 @@ TEST(RecoveryKeeper, CopyThatCannotBeWrittenSaysWhy) {
                                .arg(QDir::toNativeSeparators(QDir::cleanPath(env.recovery)));
   EXPECT_EQ(keeper.lastError(), expected);
   EXPECT_EQ(said, QStringList{expected});
+}
+
+// A copy due is made at an idle moment, never in the turn of the user's input, and holds what the save then
+// writes (but the time of writing).
+TEST(RecoveryKeeper, CopyDueIsMadeWhenTheProgramIsIdleAndHoldsWhatTheSaveWrites) {
+  Env env;
+  env.dm->setMessageHandler([](const QString&, const QString&) {});
+  const QString file = env.folders.userConfig + "house.orma";
+  TOrmaProject* p = env.dm->NewProject({});
+  p->AddItem(true)->setName("Mur nord");
+  ASSERT_TRUE(env.dm->SaveProject(file, {}));
+  p->AddItem(true)->setName("Sol");
+  p->SetModified();
+  TRecoveryKeeper::THooks hooks = uRecovery::DataModuleHooks(*env.dm);
+  int made = 0;
+  hooks.bytes = [&] {
+    ++made;
+    return env.dm->ProjectSaveBytes();
+  };
+  TRecoveryKeeper keeper(env.recovery, hooks);
+  ManualClock clock;
+  clock.attach(keeper);
+  keeper.touched();
+  clock.makeDue(keeper);
+  // A click comes as the copy falls due: the copy waits for the program to be idle again.
+  QObject target;
+  QMouseEvent click(QEvent::MouseButtonPress, QPointF(), QPointF(), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(&target, &click);
+  for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+  EXPECT_EQ(made, 0);
+  EXPECT_TRUE(keeper.pending());
+  EXPECT_TRUE(copyOnDisk(keeper).isEmpty());
+  clock.ms += uRecovery::kIdleMs;
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !keeper.pending(); }));
+  EXPECT_EQ(made, 1);
+  const QByteArray copy = copyOnDisk(keeper);
+  ASSERT_TRUE(copy.contains("Sol"));
+  ASSERT_TRUE(env.dm->SaveProject(file, {}));
+  EXPECT_EQ(withoutWriteTime(copy), withoutWriteTime(ShellTestFolders::read(file)));
+}
+
+// The project changes while a copy is written: the copy waiting for the write gives way to a newer one, and
+// the newest is on disk once the writes are done.
+TEST(RecoveryKeeper, ChangesWhileACopyIsWrittenEndWithTheNewestOnDisk) {
+  Env env;
+  QByteArray bytes = projectNamed("v1");
+  QSemaphore entered, gate;
+  std::atomic<int> writes{0};
+  int made = 0;
+  TRecoveryKeeper::THooks hooks;
+  hooks.state = [] { return TRecoveryKeeper::TProject{true, true}; };
+  hooks.bytes = [&] {
+    ++made;
+    return bytes;
+  };
+  hooks.writing = [&] {
+    ++writes;
+    entered.release();
+    gate.acquire();
+  };
+  TRecoveryKeeper keeper(env.recovery, hooks);
+  ManualClock clock;
+  clock.attach(keeper);
+  keeper.touched();
+  clock.makeDue(keeper);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return entered.tryAcquire(); }));
+  // v1 is being written; v2, then v3, are made meanwhile.
+  for (const char* name : {"v2", "v3"}) {
+    bytes = projectNamed(name);
+    keeper.touched();
+    clock.makeDue(keeper);
+    const int before = made;
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return made > before; }));
+  }
+  EXPECT_TRUE(keeper.pending());
+  EXPECT_EQ(writes, 1);
+  gate.release(2);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !keeper.pending(); }));
+  EXPECT_EQ(writes, 2) << "v2 gave way to v3 before it was written";
+  EXPECT_EQ(copyOnDisk(keeper), bytes) << "v3 on disk";
+  EXPECT_TRUE(keeper.lastError().isEmpty());
+}
+
+// A write under way when the project is saved, the copy written at once or the program ends: the program's
+// action waits for it, and leaves what it says.
+TEST(RecoveryKeeper, WriteUnderWayEndsBeforeTheSaveTheNormalEndOrTheLeave) {
+  enum class Then { saved, writeNow, end, leave };
+  const struct {
+    const char* what;
+    Then then;
+    bool copyLeft;  // the newest copy (else none)
+    bool lockLeft;
+  } cases[] = {
+      {"saved", Then::saved, false, true},
+      {"written at once", Then::writeNow, true, true},
+      {"normal end", Then::end, false, false},
+      {"told to terminate", Then::leave, true, false},
+  };
+  // How long the write is held once it began: the program's action comes meanwhile.
+  constexpr unsigned long kWriteHeldMs = 100;
+  // Made once: a project's text carries the time it is made.
+  const QByteArray v1 = projectNamed("v1"), v2 = projectNamed("v2");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Env env;
+    TRecoveryKeeper::TProject state{true, true};
+    QByteArray bytes = v1;
+    QSemaphore entered;
+    TRecoveryKeeper::THooks hooks;
+    hooks.state = [&] { return state; };
+    hooks.bytes = [&] { return bytes; };
+    hooks.project = [] { return TRecoveryProject{"P", QString()}; };
+    hooks.writing = [&] {
+      entered.release();
+      QThread::msleep(kWriteHeldMs);
+    };
+    auto keeper = std::make_unique<TRecoveryKeeper>(env.recovery, hooks);
+    ManualClock clock;
+    clock.attach(*keeper);
+    keeper->touched();
+    clock.makeDue(*keeper);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return entered.tryAcquire(); }));
+    // Changed again while v1 is written.
+    bytes = v2;
+    switch (c.then) {
+      case Then::saved:
+        state.modified = false;
+        keeper->touched();
+        break;
+      case Then::writeNow:
+        ASSERT_TRUE(keeper->writeNow());
+        break;
+      case Then::end:
+        keeper->end();
+        break;
+      case Then::leave:
+        keeper->leave();
+        break;
+    }
+    const auto files = [&] { return QDir(env.recovery).entryList(QDir::Files, QDir::Name); };
+    const QString token = keeper->recoveryFolder().token();
+    const QStringList expected =
+        QStringList{c.copyLeft ? token + ".ini" : QString(), c.lockLeft ? token + ".lock" : QString(),
+                    c.copyLeft ? token + ".orma" : QString()}
+            .filter(QRegularExpression("."));
+    EXPECT_EQ(files(), expected);
+    EXPECT_EQ(copyOnDisk(*keeper), c.copyLeft ? v2 : QByteArray());
+    // Nothing of the write that was under way comes later.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !keeper->pending(); }));
+    keeper.reset();
+    if (c.lockLeft) continue;
+    EXPECT_EQ(files(), expected);
+    if (c.copyLeft) {
+      const QList<TRecoveryCopy> left = TRecoveryFolder(env.recovery).leftCopies();
+      ASSERT_EQ(left.size(), 1);
+      QByteArray read;
+      QString error;
+      ASSERT_TRUE(TRecoveryFolder::readCopy(left.first(), read, error)) << error.toStdString();
+      EXPECT_EQ(read, v2);
+    }
+  }
+}
+
+// A write that fails on the writing thread is told on the window's thread, with its reason in the program's
+// words; the copy written before stays.
+TEST(RecoveryKeeper, WriteThatFailsOffTheWindowsThreadIsToldOnIt) {
+  Env env;
+  QByteArray bytes = projectNamed("v1");
+  QStringList said;
+  bool saidOnWindowsThread = true;
+  TRecoveryKeeper::THooks hooks;
+  hooks.state = [] { return TRecoveryKeeper::TProject{true, true}; };
+  hooks.bytes = [&] { return bytes; };
+  hooks.failed = [&](const QString& reason) {
+    said << reason;
+    saidOnWindowsThread = saidOnWindowsThread && QThread::currentThread() == qApp->thread();
+  };
+  TRecoveryKeeper keeper(env.recovery, hooks);
+  ManualClock clock;
+  clock.attach(keeper);
+  keeper.touched();
+  clock.makeDue(keeper);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !keeper.pending(); }));
+  const QByteArray v1 = bytes;
+  ASSERT_EQ(copyOnDisk(keeper), v1);
+  // The folder goes away and a file takes its place (its lock kept elsewhere): the next write fails.
+  const QString folder = QDir::cleanPath(env.recovery);
+  ASSERT_TRUE(QDir().rename(folder, folder + "-moved"));
+  ShellTestFolders::write(folder, "not a folder");
+  bytes = projectNamed("v2");
+  keeper.touched();
+  clock.makeDue(keeper);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !keeper.pending(); }));
+  const QString expected =
+      QString("le dossier \"%1\" ne peut pas être créé.").arg(QDir::toNativeSeparators(folder));
+  EXPECT_EQ(said, QStringList{expected});
+  EXPECT_TRUE(saidOnWindowsThread);
+  EXPECT_EQ(keeper.lastError(), expected);
+  EXPECT_EQ(ShellTestFolders::read(folder + "-moved/" + keeper.recoveryFolder().token() + ".orma"), v1);
+  // The folder back, for the lock to go with the keeper.
+  ASSERT_TRUE(QFile::remove(folder));
+  ASSERT_TRUE(QDir().rename(folder + "-moved", folder));
 }
 
 // The program that made a copy read the file at a date, maybe cut off; the copy restored keeps what it knew,
