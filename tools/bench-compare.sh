@@ -85,7 +85,8 @@ if [ ${#programs[@]} -eq 0 ]; then
     [ -x "$p" ] || continue
     prog=$(basename "$p")
     # With a filter, only the programs that hold a benchmark it names.
-    if [ -n "$filter" ] && ! "$p" --benchmark_list_tests --benchmark_filter="$filter" 2>/dev/null | grep -q .; then
+    # (A program may print a line of its own before the list: only benchmark names count.)
+    if [ -n "$filter" ] && ! "$p" --benchmark_list_tests --benchmark_filter="$filter" 2>/dev/null | grep -q '^BM_'; then
       continue
     fi
     programs+=("$prog")
