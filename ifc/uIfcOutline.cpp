@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -108,21 +109,24 @@ TIfcPlanGrid::TIfcPlanGrid(const std::vector<std::vector<TVec2>>& footprints, do
       }
     }
   }
-  // The outside: what is reached from the grid's corner without crossing a covered cell.
+  // The outside: what is reached from the grid's corner without crossing a covered cell, filled a run of
+  // cells along a row at a time; each filled run seeds the runs it touches in the rows above and below.
   constexpr unsigned char kOutside = 3;
-  std::vector<int> stack{0};
-  FState[0] = kOutside;
-  while (!stack.empty()) {
-    const int c = stack.back();
-    stack.pop_back();
-    const int i = c % FWidth, j = c / FWidth;
-    const int next[4][2] = {{i - 1, j}, {i + 1, j}, {i, j - 1}, {i, j + 1}};
-    for (const auto& n : next) {
-      if (n[0] < 0 || n[1] < 0 || n[0] >= FWidth || n[1] >= FHeight) continue;
-      unsigned char& s = FState[size_t(index(n[0], n[1]))];
-      if (s != 0) continue;
-      s = kOutside;
-      stack.push_back(index(n[0], n[1]));
+  std::vector<std::pair<int, int>> seeds{{0, 0}};
+  while (!seeds.empty()) {
+    const auto [i, j] = seeds.back();
+    seeds.pop_back();
+    unsigned char* row = &FState[size_t(index(0, j))];
+    if (row[i] != 0) continue;
+    int from = i, to = i;
+    while (from > 0 && row[from - 1] == 0) --from;
+    while (to + 1 < FWidth && row[to + 1] == 0) ++to;
+    std::fill(row + from, row + to + 1, kOutside);
+    for (const int next : {j - 1, j + 1}) {
+      if (next < 0 || next >= FHeight) continue;
+      const unsigned char* beside = &FState[size_t(index(0, next))];
+      for (int k = from; k <= to; ++k)
+        if (beside[k] == 0 && (k == from || beside[k - 1] != 0)) seeds.emplace_back(k, next);
     }
   }
   for (unsigned char& s : FState) {
