@@ -113,21 +113,28 @@ TIfcPlanGrid::TIfcPlanGrid(const std::vector<std::vector<TVec2>>& footprints, do
       }
     }
   }
-  // The covered runs of each row merged, and the gaps between them: the runs of cells not covered.
-  std::sort(covered.begin(), covered.end(), [](const TRowRun& a, const TRowRun& b) {
-    return a.row < b.row || (a.row == b.row && a.run.from < b.run.from);
-  });
+  // The covered runs by rows (counted, then placed), each row's in order of their first cell.
+  std::vector<int> rowStart(size_t(FHeight) + 1, 0);
+  for (const TRowRun& r : covered) ++rowStart[size_t(r.row) + 1];
+  for (int j = 0; j < FHeight; ++j) rowStart[size_t(j) + 1] += rowStart[size_t(j)];
+  std::vector<TRun> runs(covered.size());
+  {
+    std::vector<int> at(rowStart.begin(), rowStart.end() - 1);
+    for (const TRowRun& r : covered) runs[size_t(at[size_t(r.row)]++)] = r.run;
+  }
+  // Each row's covered runs merged, and the gaps between them: the runs of cells not covered.
   std::vector<TRun> gaps;
   std::vector<int> gapsStart(size_t(FHeight) + 1);
-  for (int j = 0, c = 0; j < FHeight; ++j) {
+  for (int j = 0; j < FHeight; ++j) {
     gapsStart[size_t(j)] = int(gaps.size());
+    const auto begin = runs.begin() + rowStart[size_t(j)], end = runs.begin() + rowStart[size_t(j) + 1];
+    std::sort(begin, end, [](const TRun& a, const TRun& b) { return a.from < b.from; });
     int next = 0;  // the first cell of the row not yet covered nor in a gap
-    for (; c < int(covered.size()) && covered[size_t(c)].row == j; ++c) {
-      const TRun& r = covered[size_t(c)].run;
-      if (r.to < next) continue;
-      if (r.from > next) gaps.push_back({next, r.from - 1});
-      FCovered += r.to - std::max(r.from, next) + 1;
-      next = r.to + 1;
+    for (auto r = begin; r != end; ++r) {
+      if (r->to < next) continue;
+      if (r->from > next) gaps.push_back({next, r->from - 1});
+      FCovered += r->to - std::max(r->from, next) + 1;
+      next = r->to + 1;
     }
     if (next < FWidth) gaps.push_back({next, FWidth - 1});
   }
