@@ -145,7 +145,6 @@ class TModelReader {
   void readElements();
   void readRelations();
   void readProperties();
-  void readThermalTransmittance();
   void readMaterials();
   void readFigures(TIfcGeometry& geometry);
   void readLayout(TIfcGeometry& geometry);
@@ -219,7 +218,6 @@ void TModelReader::read() {
   advance(kReadIndexed + 2 * kReadStep);
   readProperties();
   advance(kReadIndexed + 3 * kReadStep);
-  readThermalTransmittance();
   readMaterials();
   advance(kReadMeasuring);
   // One geometry for the areas and the plan: each body is read once.
@@ -523,21 +521,32 @@ bool isCommonPset(const QString& name) {
 }  // namespace
 
 void TModelReader::readProperties() {
-  std::unordered_map<int, std::optional<bool>> externalOfPset;
-  auto isExternalOf = [&](int pset) -> std::optional<bool> {
-    const auto it = externalOfPset.find(pset);
-    if (it != externalOfPset.end()) return it->second;
-    std::optional<bool> result;
+  // What a common property set (Pset_*Common) says, each set read once: IsExternal, and the U-value the
+  // model states (ThermalTransmittance: walls, slabs, roofs, windows, doors), which the review sets beside
+  // the U-value of the element's construction.
+  struct TCommon {
+    std::optional<bool> isExternal;
+    std::optional<double> thermalTransmittance;
+  };
+  std::unordered_map<int, TCommon> commonOfPset;
+  auto commonOf = [&](int pset) -> const TCommon& {
+    const auto it = commonOfPset.find(pset);
+    if (it != commonOfPset.end()) return it->second;
+    TCommon result;
     const TStepArgs p = F.args(pset);
     if (isCommonPset(p.string(2))) {
       for (int prop : p.refs(4)) {
         if (F.type(prop) != TStepType::IfcPropertySingleValue) continue;
         const TStepArgs v = F.args(prop);
-        if (v.string(0) == QLatin1String("IsExternal")) result = v.logical(2);
+        const QString name = v.string(0);
+        if (name == QLatin1String("IsExternal")) {
+          result.isExternal = v.logical(2);
+        } else if (name == QLatin1String("ThermalTransmittance")) {
+          if (const auto u = v.number(2); u && std::isfinite(*u) && *u > 0) result.thermalTransmittance = u;
+        }
       }
     }
-    externalOfPset[pset] = result;
-    return result;
+    return commonOfPset.emplace(pset, result).first->second;
   };
   // The area of the best rank over every quantity set of the element (the net figure over the gross one,
   // whichever set holds it), and whether it is a gross figure.
@@ -589,9 +598,12 @@ void TModelReader::readProperties() {
     const int def = a.ref(5);
     if (def < 0) continue;
     if (F.type(def) == TStepType::IfcPropertySet) {
-      const std::optional<bool> ext = isExternalOf(def);
-      if (ext)
-        for (int e : elements) M.elements[std::size_t(e)].isExternal = ext;
+      const TCommon& common = commonOf(def);
+      for (int e : elements) {
+        TIfcElement& el = M.elements[std::size_t(e)];
+        if (common.isExternal) el.isExternal = common.isExternal;
+        if (common.thermalTransmittance) el.thermalTransmittance = common.thermalTransmittance;
+      }
     } else if (F.type(def) == TStepType::IfcElementQuantity) {
       for (int e : elements) {
         bool gross = FQuantityGross[std::size_t(e)];
@@ -611,49 +623,14 @@ void TModelReader::readProperties() {
   // The type's property sets where the occurrence says nothing.
   for (const auto& [e, type] : FTypeOf) {
     TIfcElement& el = M.elements[std::size_t(e)];
-    if (el.isExternal) continue;
-    for (int pset : F.args(type).refs(5))
-      if (F.type(pset) == TStepType::IfcPropertySet)
-        if (const auto ext = isExternalOf(pset)) el.isExternal = ext;
-  }
-}
-
-// The U-value the model states for an element: ThermalTransmittance of its common property set (walls,
-// slabs, roofs, windows, doors), of the occurrence first, else of its type. Read apart from the other
-// properties: the review sets it beside the U-value of the element's construction.
-void TModelReader::readThermalTransmittance() {
-  std::unordered_map<int, std::optional<double>> ofPset;
-  auto stated = [&](int pset) -> std::optional<double> {
-    const auto it = ofPset.find(pset);
-    if (it != ofPset.end()) return it->second;
-    std::optional<double> result;
-    const TStepArgs p = F.args(pset);
-    if (isCommonPset(p.string(2)))
-      for (int prop : p.refs(4)) {
-        if (F.type(prop) != TStepType::IfcPropertySingleValue) continue;
-        const TStepArgs v = F.args(prop);
-        if (v.string(0) != QLatin1String("ThermalTransmittance")) continue;
-        if (const auto u = v.number(2); u && std::isfinite(*u) && *u > 0) result = *u;
-      }
-    ofPset[pset] = result;
-    return result;
-  };
-  for (int r : F.ofType(TStepType::IfcRelDefinesByProperties)) {
-    const TStepArgs a = F.args(r);
-    const int def = a.ref(5);
-    if (def < 0 || F.type(def) != TStepType::IfcPropertySet) continue;
-    const std::optional<double> u = stated(def);
-    if (!u) continue;
-    for (int o : a.refs(4))
-      if (const auto e = FElementOf.find(o); e != FElementOf.end())
-        M.elements[std::size_t(e->second)].thermalTransmittance = u;
-  }
-  for (const auto& [e, type] : FTypeOf) {
-    TIfcElement& el = M.elements[std::size_t(e)];
-    if (el.thermalTransmittance) continue;
-    for (int pset : F.args(type).refs(5))
-      if (F.type(pset) == TStepType::IfcPropertySet)
-        if (const auto u = stated(pset)) el.thermalTransmittance = u;
+    const bool external = !el.isExternal, transmittance = !el.thermalTransmittance;
+    if (!external && !transmittance) continue;
+    for (int pset : F.args(type).refs(5)) {
+      if (F.type(pset) != TStepType::IfcPropertySet) continue;
+      const TCommon& common = commonOf(pset);
+      if (external && common.isExternal) el.isExternal = common.isExternal;
+      if (transmittance && common.thermalTransmittance) el.thermalTransmittance = common.thermalTransmittance;
+    }
   }
 }
 
