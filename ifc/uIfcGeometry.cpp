@@ -930,6 +930,12 @@ TIfcOutline outlineOf(const TRegion& gross, const TRegion& net, double grossArea
   return o;
 }
 
+// The outline of a region taken whole, gross and net.
+TIfcOutline wholeOutline(const TRegion& region) {
+  const double area = regionArea(region);
+  return outlineOf(region, region, area, area);
+}
+
 }  // namespace
 
 std::vector<TIfcFacet> TIfcGeometry::facets(const TIfcSolid& s) {
@@ -1016,13 +1022,12 @@ TRegion projection(const TIfcShape& body, const TIfcPlane& plane) {
 }  // namespace
 
 TIfcOutline TIfcGeometry::silhouette(const TIfcShape& body, const TIfcPlane& plane) {
-  const TRegion all = projection(body, plane);
-  const double area = regionArea(all);
-  return outlineOf(all, all, area, area);
+  return wholeOutline(projection(body, plane));
 }
 
 TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
-                                  const std::vector<TIfcBody>& holes) {
+                                  const std::vector<TIfcBody>& holes,
+                                  std::vector<TIfcOutline>* holeOutlines) {
   // The faces parallel to the plane, on either side of it (by where they lie: the faces of a surface model
   // may face either way).
   std::vector<TRegion> front, back;
@@ -1039,7 +1044,10 @@ TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
   for (const TIfcShape& r : body.removed) taken.push_back(projection(r, plane));
   const TRegion removed = merged(std::move(taken));
   std::vector<TRegion> holeParts;
-  for (const TIfcBody& h : holes) holeParts.push_back(projection(*h, plane));
+  for (const TIfcBody& h : holes) {
+    holeParts.push_back(projection(*h, plane));
+    if (holeOutlines) holeOutlines->push_back(wholeOutline(holeParts.back()));
+  }
   const TRegion hole = merged(std::move(holeParts));
   const TRegion grossFront = minus(merged(std::move(front)), removed);
   const TRegion grossBack = minus(merged(std::move(back)), removed);

@@ -114,9 +114,10 @@ class TIfcGeometry {
   // The body's area on its middle plane: its faces parallel to the plane on either side, projected on it and
   // merged, less the half-spaces where they cross the middle plane (a roof plane sloping through a knee
   // wall), the two sides averaged; the holes' outlines projected on the plane taken off once wherever they
-  // overlap.
+  // overlap. With holeOutlines, each hole's outline on the plane too (as silhouette gives it), in order.
   static TIfcOutline outline(const TIfcShape& body, const TIfcPlane& plane,
-                             const std::vector<TIfcBody>& holes);
+                             const std::vector<TIfcBody>& holes,
+                             std::vector<TIfcOutline>* holeOutlines = nullptr);
   // The outline of a body projected on a plane (every face's projection merged).
   static TIfcOutline silhouette(const TIfcShape& body, const TIfcPlane& plane);
   // The faces of an extruded solid: its two ends and its sides.

@@ -158,7 +158,9 @@ class TModelReader {
   void remark(const TIfcElement& e, const QString& why);
   // Says how far the reading is (0 .. TIfcReadProgress::kIfcReadSteps); throws when it is to stop.
   void advance(int done);
-  std::vector<TIfcBody> openingBodies(int elementIndex, TIfcGeometry& geometry, double& unshaped);
+  // The bodies of the element's openings that have one (with their entities when asked for).
+  std::vector<TIfcBody> openingBodies(int elementIndex, TIfcGeometry& geometry, double& unshaped,
+                                      std::vector<int>* entities = nullptr);
   std::optional<double> profileArea(int elementIndex, int entity, TIfcGeometry& geometry);
   void measurePlate(int elementIndex, int entity, TIfcGeometry& geometry);
 
@@ -183,6 +185,13 @@ class TModelReader {
   std::vector<int> FEntityOf;                                // element index -> entity index
   // Host element index -> the middle plane of its body, as its windows and doors are seen on it.
   std::unordered_map<int, std::optional<TIfcPlane>> FHostPlanes;
+  // Opening entity -> its outline on the middle plane of its host (element index), as the host's area
+  // took it off: the window or door that fills it is seen there too.
+  struct THostedOpening {
+    int host = -1;
+    TIfcOutline outline;
+  };
+  std::unordered_map<int, THostedOpening> FOpeningOutlines;
   std::vector<TIfcFigure> FQuantityArea, FQuantityWidth, FQuantityHeight;
   // A layer set usage: the placement axis the layers follow one another along (1..3) and its sense.
   struct TLayerUsage {
@@ -756,8 +765,8 @@ void TModelReader::readMaterials() {
 // ---------------------------------------------------------------------------------------------------------
 // Areas
 
-std::vector<TIfcBody> TModelReader::openingBodies(int elementIndex, TIfcGeometry& geometry,
-                                                  double& unshaped) {
+std::vector<TIfcBody> TModelReader::openingBodies(int elementIndex, TIfcGeometry& geometry, double& unshaped,
+                                                  std::vector<int>* entities) {
   std::vector<TIfcBody> bodies;
   unshaped = 0;
   const auto it = FOpenings.find(elementIndex);
@@ -766,6 +775,7 @@ std::vector<TIfcBody> TModelReader::openingBodies(int elementIndex, TIfcGeometry
     TIfcBody shape = geometry.body(opening);
     if (!shape->solids.empty() || !shape->faceSets.empty()) {
       bodies.push_back(std::move(shape));
+      if (entities) entities->push_back(opening);
       continue;
     }
     // An opening drawn without a body: the window or door that fills it, by its overall size.
@@ -796,11 +806,17 @@ std::optional<double> TModelReader::profileArea(int elementIndex, int entity, TI
     const TTransform place = geometry.placement(F.args(entity).ref(5));
     plane = TIfcPlane{place.origin, place.x, place.z, place.y, 0};
   }
-  TIfcBody shape;
-  if (const auto o = FOpeningFilledBy.find(elementIndex); o != FOpeningFilledBy.end())
-    shape = geometry.body(o->second);
-  if (!shape || (shape->solids.empty() && shape->faceSets.empty())) shape = geometry.body(entity);
-  const TIfcOutline outline = TIfcGeometry::silhouette(*shape, *plane);
+  TIfcOutline outline;
+  const auto o = FOpeningFilledBy.find(elementIndex);
+  const auto seen = o != FOpeningFilledBy.end() ? FOpeningOutlines.find(o->second) : FOpeningOutlines.end();
+  if (seen != FOpeningOutlines.end() && seen->second.host == e.host) {
+    outline = seen->second.outline;
+  } else {
+    TIfcBody shape;
+    if (o != FOpeningFilledBy.end()) shape = geometry.body(o->second);
+    if (!shape || (shape->solids.empty() && shape->faceSets.empty())) shape = geometry.body(entity);
+    outline = TIfcGeometry::silhouette(*shape, *plane);
+  }
   if (outline.net <= 0) return std::nullopt;
   if (outline.rectangle && e.width.known() && e.height.known()) return std::nullopt;
   return outline.net;
@@ -813,11 +829,13 @@ void TModelReader::measurePlate(int i, int entity, TIfcGeometry& geometry) {
   const TIfcBody body = geometry.body(entity);
   const TIfcShape& shape = *body;
   const auto plane = TIfcGeometry::middlePlane(shape, e.kind == TIfcElementKind::Wall);
+  FHostPlanes.emplace(i, plane);  // the plane its windows and doors are seen on
   if (plane && !e.thickness.known() && plane->thickness > 0)
     e.thickness = {plane->thickness, TIfcSource::Geometry};
   if (e.area.known() && !gross) return;
   double unshaped = 0;
-  const std::vector<TIfcBody> holes = openingBodies(i, geometry, unshaped);
+  std::vector<int> openings;
+  const std::vector<TIfcBody> holes = openingBodies(i, geometry, unshaped, &openings);
   if (!plane) {
     if (gross) {
       e.area.value = std::max(0.0, e.area.value - unshaped);
@@ -831,7 +849,9 @@ void TModelReader::measurePlate(int i, int entity, TIfcGeometry& geometry) {
             : translated("IfcBodyNotRead", "géométrie non lue (%1) : surface inconnue.").arg(shape.problem));
     return;
   }
-  const TIfcOutline outline = TIfcGeometry::outline(shape, *plane, holes);
+  std::vector<TIfcOutline> holeOutlines;
+  const TIfcOutline outline = TIfcGeometry::outline(shape, *plane, holes, &holeOutlines);
+  for (std::size_t k = 0; k < openings.size(); ++k) FOpeningOutlines[openings[k]] = {i, holeOutlines[k]};
   if (gross)
     e.area.value = std::max(0.0, e.area.value - (outline.gross - outline.net) - unshaped);
   else
