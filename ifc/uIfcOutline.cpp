@@ -105,7 +105,11 @@ TIfcPlanGrid::TIfcPlanGrid(const std::vector<std::vector<TVec2>>& footprints, do
       for (size_t a = 0, b = f.size() - 1; a < f.size(); b = a++)
         if ((f[a].y > y) != (f[b].y > y))
           crossings.push_back(f[a].x + (f[b].x - f[a].x) * (y - f[a].y) / (f[b].y - f[a].y));
-      std::sort(crossings.begin(), crossings.end());
+      if (crossings.size() == 2) {  // most rows of most footprints
+        if (crossings[1] < crossings[0]) std::swap(crossings[0], crossings[1]);
+      } else {
+        std::sort(crossings.begin(), crossings.end());
+      }
       for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
         const int from = std::max(0, int(std::ceil((crossings[k] - FX0) / FCell - 0.5)));
         const int to = std::min(FWidth - 1, int(std::floor((crossings[k + 1] - FX0) / FCell - 0.5)));
@@ -128,7 +132,7 @@ TIfcPlanGrid::TIfcPlanGrid(const std::vector<std::vector<TVec2>>& footprints, do
   for (int j = 0; j < FHeight; ++j) {
     gapsStart[size_t(j)] = int(gaps.size());
     const auto begin = runs.begin() + rowStart[size_t(j)], end = runs.begin() + rowStart[size_t(j) + 1];
-    std::sort(begin, end, [](const TRun& a, const TRun& b) { return a.from < b.from; });
+    if (end - begin > 1) std::sort(begin, end, [](const TRun& a, const TRun& b) { return a.from < b.from; });
     int next = 0;  // the first cell of the row not yet covered nor in a gap
     for (auto r = begin; r != end; ++r) {
       if (r->to < next) continue;
