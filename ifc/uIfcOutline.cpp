@@ -151,6 +151,7 @@ TIfcPlanGrid::TIfcPlanGrid(const std::vector<std::vector<TVec2>>& footprints, do
     outside[0] = 1;
     stack.emplace_back(0, 0);
   }
+  const auto endsBefore = [](const TRun& r, int cell) { return r.to < cell; };
   long long outsideCells = 0;
   while (!stack.empty()) {
     const auto [g, row] = stack.back();
@@ -163,9 +164,8 @@ TIfcPlanGrid::TIfcPlanGrid(const std::vector<std::vector<TVec2>>& footprints, do
                  end = gaps.begin() + gapsStart[size_t(next) + 1];
       // The first gap of that row that ends at or after this one's first cell, and those after it that
       // start before this one ends.
-      for (auto it =
-               std::lower_bound(begin, end, run.from, [](const TRun&r, int from) { return r.to < from; });
-           it != end && it->from <= run.to; ++it) {
+      for (auto it = std::lower_bound(begin, end, run.from, endsBefore); it != end && it->from <= run.to;
+           ++it) {
         const size_t k = size_t(it - gaps.begin());
         if (outside[k]) continue;
         outside[k] = 1;
